@@ -1,0 +1,18 @@
+# Helpers shared by every component's CMakeLists.
+
+# zelt_test(<name> SOURCES <files...> LIBS <libs...>)
+# A GoogleTest executable whose cases are registered with CTest one by one,
+# so that ctest -j spreads them over the cores.  Test binaries stay out of
+# the run tree.
+function(zelt_test name)
+  if(NOT ZELT_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+endfunction()
+
+find_package(Threads REQUIRED)

@@ -1,0 +1,47 @@
+// The Windows path namespace on Linux.
+//
+// Drive Z: is the native root; further drives map to native folders through
+// ZELT_DRIVES ("C=/some/dir;D=/other") or SetDriveRoot.  Native absolute
+// paths ("/...") are accepted wherever a Windows path is.  Both separators
+// are accepted.  When the exact name of a component does not exist, the
+// component is resolved without regard to case; components that do not
+// exist at all are kept as given, so new files can be created.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace zw {
+
+// The native folder behind a drive letter, "" when the drive is not mapped.
+std::string DriveRoot(char drive);
+// Maps a drive to a native folder; an empty root removes the mapping.
+void SetDriveRoot(char drive, const std::string& nativeRoot);
+
+// The current folder of a drive in Windows form ("C:\Work"); the root of
+// the drive when none was set.  The process's own current folder is kept
+// by the OS; the per-drive ones are remembered here.
+std::string DriveCurrentDir(char drive);
+void SetDriveCurrentDir(char drive, const std::string& windowsDir);
+
+// True for "X:\..." or "X:/..." and for native "/..." paths.
+bool IsAbsolutePath(std::string_view path);
+
+// Windows-form full path of any path: drive letter, backslashes, "." and
+// ".." folded lexically, relative paths taken against the current folder
+// (or the drive's current folder for "X:rel").  Does not touch the disk.
+// Answers "" for an unmapped drive.
+std::string FullWindowsPath(std::string_view path);
+
+// Native path for any Windows or native path, with case-insensitive
+// resolution of existing components.  Answers "" for an unmapped drive.
+std::string ToNative(std::string_view path);
+
+// Windows form of a native absolute path: under the mapped drive with the
+// longest matching root, else under Z:.
+std::string ToWindows(std::string_view nativePath);
+
+// Lexical case-insensitive compare of ASCII letters, as file names compare.
+bool PathEqualNoCase(std::string_view a, std::string_view b);
+
+}  // namespace zw

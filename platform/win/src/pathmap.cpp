@@ -1,0 +1,262 @@
+#include "win/pathmap.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include <vector>
+
+namespace zw {
+
+namespace {
+
+struct DriveState {
+  std::mutex mu;
+  std::map<char, std::string> roots;  // upper-case letter -> native folder, no trailing '/'
+  std::map<char, std::string> cwd;    // upper-case letter -> Windows current folder
+  bool loaded = false;
+};
+
+DriveState& state() {
+  static DriveState* s = new DriveState();
+  return *s;
+}
+
+std::string trimSlash(std::string p) {
+  while (p.size() > 1 && p.back() == '/') p.pop_back();
+  return p;
+}
+
+void loadLocked(DriveState& s) {
+  if (s.loaded) return;
+  s.loaded = true;
+  s.roots['Z'] = "/";
+  if (const char* env = std::getenv("ZELT_DRIVES")) {
+    std::string spec = env;
+    std::size_t pos = 0;
+    while (pos <= spec.size()) {
+      std::size_t end = spec.find(';', pos);
+      if (end == std::string::npos) end = spec.size();
+      std::string item = spec.substr(pos, end - pos);
+      if (item.size() >= 3 && std::isalpha(static_cast<unsigned char>(item[0])) && item[1] == '=')
+        s.roots[static_cast<char>(std::toupper(static_cast<unsigned char>(item[0])))] = trimSlash(item.substr(2));
+      pos = end + 1;
+    }
+  }
+}
+
+bool isSep(char c) { return c == '\\' || c == '/'; }
+bool hasDrive(std::string_view p) {
+  return p.size() >= 2 && p[1] == ':' && std::isalpha(static_cast<unsigned char>(p[0]));
+}
+char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+
+// Splits on either separator, folding "." and ".." (never above the root).
+std::vector<std::string> foldComponents(std::string_view rest, std::vector<std::string> base) {
+  std::size_t i = 0;
+  while (i <= rest.size()) {
+    std::size_t j = i;
+    while (j < rest.size() && !isSep(rest[j])) ++j;
+    std::string_view c = rest.substr(i, j - i);
+    if (c.empty() || c == ".") {
+    } else if (c == "..") {
+      if (!base.empty()) base.pop_back();
+    } else {
+      base.emplace_back(c);
+    }
+    i = j + 1;
+  }
+  return base;
+}
+
+std::vector<std::string> splitWindows(std::string_view absTail) { return foldComponents(absTail, {}); }
+
+std::string nativeCwd() {
+  char buf[4096];
+  if (!getcwd(buf, sizeof buf)) return "/";
+  return buf;
+}
+
+bool exists(const std::string& p) {
+  struct stat st;
+  return lstat(p.c_str(), &st) == 0;
+}
+
+// Appends components to a native folder, matching names without case when
+// the exact one is missing.  Once a component is missing the rest is kept.
+std::string resolveUnder(std::string dir, const std::vector<std::string>& comps) {
+  bool missing = false;
+  for (const auto& c : comps) {
+    std::string next = (dir == "/" ? "/" : dir + "/") + c;
+    if (!missing && !exists(next)) {
+      std::string found;
+      if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d)) {
+          if (PathEqualNoCase(e->d_name, c)) {
+            found = e->d_name;
+            break;
+          }
+        }
+        closedir(d);
+      }
+      if (!found.empty())
+        next = (dir == "/" ? "/" : dir + "/") + found;
+      else
+        missing = true;
+    }
+    dir = std::move(next);
+  }
+  return dir;
+}
+
+}  // namespace
+
+bool PathEqualNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  return true;
+}
+
+std::string DriveRoot(char drive) {
+  auto& s = state();
+  std::lock_guard<std::mutex> lock(s.mu);
+  loadLocked(s);
+  auto it = s.roots.find(upper(drive));
+  return it == s.roots.end() ? std::string() : it->second;
+}
+
+void SetDriveRoot(char drive, const std::string& nativeRoot) {
+  auto& s = state();
+  std::lock_guard<std::mutex> lock(s.mu);
+  loadLocked(s);
+  if (nativeRoot.empty()) {
+    s.roots.erase(upper(drive));
+    s.cwd.erase(upper(drive));
+  } else {
+    s.roots[upper(drive)] = trimSlash(nativeRoot);
+  }
+}
+
+std::string DriveCurrentDir(char drive) {
+  auto& s = state();
+  std::lock_guard<std::mutex> lock(s.mu);
+  auto it = s.cwd.find(upper(drive));
+  if (it != s.cwd.end()) return it->second;
+  return std::string(1, upper(drive)) + ":\\";
+}
+
+void SetDriveCurrentDir(char drive, const std::string& windowsDir) {
+  auto& s = state();
+  std::lock_guard<std::mutex> lock(s.mu);
+  s.cwd[upper(drive)] = windowsDir;
+}
+
+bool IsAbsolutePath(std::string_view path) {
+  if (!path.empty() && path[0] == '/') return true;
+  return hasDrive(path) && path.size() >= 3 && isSep(path[2]);
+}
+
+std::string ToWindows(std::string_view nativePath) {
+  std::string p(nativePath);
+  if (p.empty() || p[0] != '/') p = nativeCwd() + "/" + p;
+  auto comps = foldComponents(p, {});
+  std::string folded = "/";
+  for (std::size_t i = 0; i < comps.size(); ++i) folded += (i ? "/" : "") + comps[i];
+
+  char best = 'Z';
+  std::size_t bestLen = 0;
+  {
+    auto& s = state();
+    std::lock_guard<std::mutex> lock(s.mu);
+    loadLocked(s);
+    for (const auto& [d, root] : s.roots) {
+      if (root == "/") continue;
+      if (folded.size() >= root.size() && folded.compare(0, root.size(), root) == 0 &&
+          (folded.size() == root.size() || folded[root.size()] == '/') && root.size() > bestLen) {
+        best = d;
+        bestLen = root.size();
+      }
+    }
+    if (bestLen == 0 && s.roots.count('Z') && s.roots['Z'] != "/") {
+      // Z: remapped elsewhere: a path outside every drive keeps its native form.
+      return folded;
+    }
+  }
+  std::string tail = folded.substr(bestLen);
+  std::string out = std::string(1, best) + ":";
+  for (char c : tail) out += (c == '/' ? '\\' : c);
+  if (out.size() == 2) out += '\\';
+  return out;
+}
+
+std::string FullWindowsPath(std::string_view path) {
+  if (path.empty()) return {};
+  if (path[0] == '/' && !(path.size() > 1 && path[1] == '/')) return ToWindows(path);
+  char drive;
+  std::string_view rest;
+  std::vector<std::string> base;
+  if (hasDrive(path)) {
+    drive = upper(path[0]);
+    if (DriveRoot(drive).empty()) return {};
+    rest = path.substr(2);
+    if (rest.empty() || !isSep(rest[0])) {
+      std::string cur = DriveCurrentDir(drive);
+      base = splitWindows(std::string_view(cur).substr(2));
+    }
+  } else {
+    std::string cur = ToWindows(nativeCwd());
+    if (!hasDrive(cur)) return ToWindows(nativeCwd() + "/" + std::string(path));
+    drive = upper(cur[0]);
+    rest = path;
+    if (!isSep(path[0])) base = splitWindows(std::string_view(cur).substr(2));
+  }
+  auto comps = foldComponents(rest, std::move(base));
+  std::string out = std::string(1, drive) + ":\\";
+  for (std::size_t i = 0; i < comps.size(); ++i) {
+    if (i) out += '\\';
+    out += comps[i];
+  }
+  // A trailing separator is kept, as GetFullPathName keeps it.
+  if (!comps.empty() && isSep(path.back())) out += '\\';
+  return out;
+}
+
+std::string ToNative(std::string_view path) {
+  if (path.empty()) return {};
+  std::string root;
+  std::vector<std::string> comps;
+  if (path[0] == '/' || path[0] == '\\') {
+    if (path[0] == '/' || path.size() < 2 || !isSep(path[1])) {
+      if (path[0] == '\\') {
+        // "\dir" is rooted on the current drive.
+        std::string full = FullWindowsPath(path);
+        if (full.empty()) return {};
+        return ToNative(full);
+      }
+      root = "/";
+      comps = foldComponents(path.substr(1), {});
+    } else {
+      return {};  // UNC names have no native meaning here
+    }
+  } else if (hasDrive(path)) {
+    std::string full = FullWindowsPath(path);
+    if (full.empty()) return {};
+    root = DriveRoot(full[0]);
+    if (root.empty()) return {};
+    comps = foldComponents(std::string_view(full).substr(3), {});
+  } else {
+    // Relative: taken against the process's current folder.
+    root = "/";
+    comps = foldComponents(path, foldComponents(nativeCwd(), {}));
+  }
+  std::string out = resolveUnder(root, comps);
+  if ((path.back() == '\\' || path.back() == '/') && out.back() != '/') out += '/';
+  return out;
+}
+
+}  // namespace zw

@@ -1,0 +1,43 @@
+#include <gtest/gtest.h>
+
+#include "testkit/sandbox.h"
+#include "win/pathmap.h"
+
+namespace {
+
+using PathMap = zt::SandboxTest;
+
+TEST_F(PathMap, ResolvesWindowsNamesWithoutCase) {
+  sandbox().writeFile("work/demo.zws", "x");
+  EXPECT_EQ(zw::ToNative("C:\\Work\\Demo.ZWS"), sandbox().root() + "/work/demo.zws");
+  EXPECT_EQ(zw::ToNative("c:/WORK/demo.zws"), sandbox().root() + "/work/demo.zws");
+  // A missing tail is kept as given so it can be created.
+  EXPECT_EQ(zw::ToNative("C:\\WORK\\New\\File.c"), sandbox().root() + "/work/New/File.c");
+  // Native paths pass through.
+  EXPECT_EQ(zw::ToNative(sandbox().root() + "/work/demo.zws"), sandbox().root() + "/work/demo.zws");
+  EXPECT_EQ(zw::ToNative("Z:\\tmp"), "/tmp");
+  EXPECT_EQ(zw::ToNative("Q:\\x"), "") << "unmapped drive";
+}
+
+TEST_F(PathMap, WindowsFormOfNativePaths) {
+  EXPECT_EQ(zw::ToWindows(sandbox().root() + "/a/b.c"), "C:\\a\\b.c");
+  EXPECT_EQ(zw::ToWindows(sandbox().root()), "C:\\");
+  EXPECT_EQ(zw::ToWindows("/usr/bin"), "Z:\\usr\\bin");
+}
+
+TEST_F(PathMap, FullPathsFoldDotsAndUseDriveCurrentFolders) {
+  zw::SetDriveCurrentDir('C', "C:\\src\\x");
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"C:\\a\\.\\b\\..\\c.c", "C:\\a\\c.c"},
+      {"C:\\..\\..\\a", "C:\\a"},
+      {"C:rel\\f.c", "C:\\src\\x\\rel\\f.c"},
+      {"C:..\\y", "C:\\src\\y"},
+      {"c:/a/b/", "C:\\a\\b\\"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(zw::FullWindowsPath(c.in), c.out) << c.in;
+}
+
+}  // namespace
