@@ -1,0 +1,23 @@
+// Whole-file writes that never leave a half-written file: the bytes go to
+// a temporary file beside the target, which is then renamed over it.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace zw {
+
+// Writes bytes to nativePath atomically, keeping the target's permission
+// bits when it exists.  Answers false (with errno set) on failure, leaving
+// the old file as it was and no temporary file behind.
+bool WriteFileAtomic(const std::string& nativePath, std::string_view bytes);
+
+// Reads a whole file; false when it cannot be opened or read.
+bool ReadWholeFile(const std::string& nativePath, std::string& bytes);
+
+// Text-mode conversions: "\n" -> "\r\n" on write (a "\r\n" already present
+// stays), and "\r\n" -> "\n" on read (a lone "\r" stays).
+std::string ToCrLf(std::string_view text);
+std::string FromCrLf(std::string_view text);
+
+}  // namespace zw

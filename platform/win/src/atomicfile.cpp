@@ -1,0 +1,102 @@
+#include "win/atomicfile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace zw {
+
+bool WriteFileAtomic(const std::string& nativePath, std::string_view bytes) {
+  std::string dir = ".";
+  std::size_t slash = nativePath.rfind('/');
+  if (slash != std::string::npos) dir = slash == 0 ? "/" : nativePath.substr(0, slash);
+  std::string base = slash == std::string::npos ? nativePath : nativePath.substr(slash + 1);
+  std::string tmp = (dir == "/" ? "/" : dir + "/") + "." + base + ".XXXXXX";
+
+  int fd = mkstemp(tmp.data());
+  if (fd < 0) return false;
+  struct stat st;
+  mode_t mode = 0644;
+  if (stat(nativePath.c_str(), &st) == 0)
+    mode = st.st_mode & 07777;
+  else {
+    mode_t mask = umask(0);
+    umask(mask);
+    mode = 0666 & ~mask;
+  }
+  fchmod(fd, mode);
+
+  const char* p = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int e = errno;
+      ::close(fd);
+      ::unlink(tmp.c_str());
+      errno = e;
+      return false;
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  if (::fsync(fd) != 0 || ::close(fd) != 0) {
+    int e = errno;
+    ::unlink(tmp.c_str());
+    errno = e;
+    return false;
+  }
+  if (::rename(tmp.c_str(), nativePath.c_str()) != 0) {
+    int e = errno;
+    ::unlink(tmp.c_str());
+    errno = e;
+    return false;
+  }
+  return true;
+}
+
+bool ReadWholeFile(const std::string& nativePath, std::string& bytes) {
+  int fd = ::open(nativePath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bytes.clear();
+  char buf[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int e = errno;
+      ::close(fd);
+      errno = e;
+      return false;
+    }
+    if (n == 0) break;
+    bytes.append(buf, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return true;
+}
+
+std::string ToCrLf(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 16);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out += '\r';
+    out += text[i];
+  }
+  return out;
+}
+
+std::string FromCrLf(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    out += text[i];
+  }
+  return out;
+}
+
+}  // namespace zw
