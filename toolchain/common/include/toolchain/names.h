@@ -1,0 +1,35 @@
+// File-name and string helpers shared by the toolchain programs.  Plain
+// functions on zero-terminated 8-bit texts; no state, no allocation.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace tc {
+
+// True as soon as one byte is below 0x20, above 0x7E, or one of + , ; = [ ].
+bool has_illegal_file_chars(const char* name);
+
+// Bucket 0..999: h = 4*h + (signed char)c over the name, modulo 2^32, then
+// modulo 1000.
+unsigned name_hash(const char* name);
+
+// Case-insensitive compare (ASCII letters only), bytes taken as signed.
+// A null text sorts before every text, and equals null.
+std::int16_t compare_nocase(const char* a, const char* b);
+// As compare_nocase over at most count characters.
+std::int16_t compare_nocase_n(const char* a, const char* b, int count);
+
+// Writes the base name of path (no folder, no last extension) into out and
+// answers where the copy stopped in path (the '.' of the extension, or the
+// end).  For an empty path or one ending in a separator, out becomes empty
+// and out is answered.
+const char* base_name(const char* path, char* out);
+
+// Copies text upper-cased (ASCII letters only) with its terminating zero.
+void upper_copy(const char* text, char* out);
+
+// Copies count bytes from source to destination.
+void copy_bytes(void* destination, const void* source, std::size_t count);
+
+}  // namespace tc
