@@ -16,3 +16,4 @@ function(zelt_test name)
 endfunction()
 
 find_package(Threads REQUIRED)
+include(${CMAKE_CURRENT_LIST_DIR}/ZeltVersion.cmake)

@@ -1,5 +1,7 @@
 #include "testkit/sandbox.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -79,6 +81,14 @@ std::string Sandbox::readFile(const std::string& rel) const {
   std::ostringstream ss;
   ss << in.rdbuf();
   return ss.str();
+}
+
+void Sandbox::rewriteKeepingMtime(const std::string& rel, const std::string& bytes) const {
+  struct stat st;
+  if (stat(native(rel).c_str(), &st) != 0) return writeFile(rel, bytes);
+  writeFile(rel, bytes);
+  timespec times[2] = {st.st_atim, st.st_mtim};
+  ASSERT_EQ(utimensat(AT_FDCWD, native(rel).c_str(), times, 0), 0);
 }
 
 bool Sandbox::exists(const std::string& rel) const { return fs::exists(native(rel)); }

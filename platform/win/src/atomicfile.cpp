@@ -58,25 +58,28 @@ bool WriteFileAtomic(const std::string& nativePath, std::string_view bytes) {
   return true;
 }
 
-bool ReadWholeFile(const std::string& nativePath, std::string& bytes) {
-  int fd = ::open(nativePath.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  bytes.clear();
+bool ReadAllFromFd(int fd, std::string& bytes) {
   char buf[65536];
   for (;;) {
     ssize_t n = ::read(fd, buf, sizeof buf);
     if (n < 0) {
       if (errno == EINTR) continue;
-      int e = errno;
-      ::close(fd);
-      errno = e;
       return false;
     }
-    if (n == 0) break;
+    if (n == 0) return true;
     bytes.append(buf, static_cast<std::size_t>(n));
   }
+}
+
+bool ReadWholeFile(const std::string& nativePath, std::string& bytes) {
+  int fd = ::open(nativePath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bytes.clear();
+  bool ok = ReadAllFromFd(fd, bytes);
+  int e = errno;
   ::close(fd);
-  return true;
+  errno = e;
+  return ok;
 }
 
 std::string ToCrLf(std::string_view text) {

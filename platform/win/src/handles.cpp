@@ -100,6 +100,17 @@ std::size_t HandleTable::size() const {
   return impl_->live;
 }
 
+std::vector<HandleTable::Entry> HandleTable::entries() const {
+  std::lock_guard<std::mutex> lock(impl_->mu);
+  std::vector<Entry> out;
+  out.reserve(impl_->live);
+  for (std::size_t i = 0; i < impl_->slots.size(); ++i) {
+    const Slot& s = impl_->slots[i];
+    if (s.obj) out.push_back({(s.gen << kIndexBits) | static_cast<std::uint32_t>(i + 1), s.kind, s.obj});
+  }
+  return out;
+}
+
 namespace {
 struct PointerObject : HandleObject {
   explicit PointerObject(void* p) : ptr(p) {}

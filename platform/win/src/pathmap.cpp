@@ -143,6 +143,10 @@ void SetDriveRoot(char drive, const std::string& nativeRoot) {
 }
 
 std::string DriveCurrentDir(char drive) {
+  // The drive of the process's current folder has that folder as its own,
+  // however the process got there.
+  std::string cur = ToWindows(nativeCwd());
+  if (hasDrive(cur) && upper(cur[0]) == upper(drive)) return cur;
   auto& s = state();
   std::lock_guard<std::mutex> lock(s.mu);
   auto it = s.cwd.find(upper(drive));

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "testkit/sandbox.h"
 #include "win/pathmap.h"
@@ -38,6 +39,26 @@ TEST_F(PathMap, FullPathsFoldDotsAndUseDriveCurrentFolders) {
       {"c:/a/b/", "C:\\a\\b\\"},
   };
   for (const auto& c : cases) EXPECT_EQ(zw::FullWindowsPath(c.in), c.out) << c.in;
+}
+
+}  // namespace
+
+namespace {
+
+using PathMapCwd = zt::SandboxTest;
+
+TEST_F(PathMapCwd, CurrentDriveUsesTheProcessFolderHoweverItWasSet) {
+  sandbox().writeFile("a/b/x", "");
+  zw::SetDriveCurrentDir('C', "C:\\");
+  ASSERT_EQ(chdir((sandbox().root() + "/a/b").c_str()), 0);  // not through the layer
+  EXPECT_EQ(zw::DriveCurrentDir('C'), "C:\\a\\b");
+  EXPECT_EQ(zw::FullWindowsPath("C:x"), "C:\\a\\b\\x");
+  EXPECT_EQ(zw::FullWindowsPath("c:..\\y"), "C:\\a\\y");
+  EXPECT_EQ(zw::ToNative("C:x"), sandbox().root() + "/a/b/x");
+  // Another drive keeps the folder remembered for it.
+  zw::SetDriveCurrentDir('Z', "Z:\\tmp");
+  ASSERT_EQ(chdir(sandbox().root().c_str()), 0);
+  EXPECT_EQ(zw::DriveCurrentDir('Z'), "Z:\\tmp");
 }
 
 }  // namespace

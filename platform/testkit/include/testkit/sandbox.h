@@ -26,6 +26,9 @@ class Sandbox {
   // Writes a file below the root (native relative path), making folders.
   void writeFile(const std::string& rel, const std::string& bytes) const;
   std::string readFile(const std::string& rel) const;
+  // Rewrites a file in place keeping its modification time, as a write
+  // within one timestamp tick of a coarse clock would.
+  void rewriteKeepingMtime(const std::string& rel, const std::string& bytes) const;
   bool exists(const std::string& rel) const;
 
   zw::ManualClock& clock() { return clock_; }

@@ -14,6 +14,9 @@ bool WriteFileAtomic(const std::string& nativePath, std::string_view bytes);
 
 // Reads a whole file; false when it cannot be opened or read.
 bool ReadWholeFile(const std::string& nativePath, std::string& bytes);
+// Reads from an open descriptor to its end (appending); false with errno
+// set on a read error.  The descriptor stays open.
+bool ReadAllFromFd(int fd, std::string& bytes);
 
 // Text-mode conversions: "\n" -> "\r\n" on write (a "\r\n" already present
 // stays), and "\r\n" -> "\n" on read (a lone "\r" stays).

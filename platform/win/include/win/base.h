@@ -112,6 +112,14 @@ union LARGE_INTEGER {
   } u;
   LONGLONG QuadPart;
 };
+union ULARGE_INTEGER {
+  struct {
+    DWORD LowPart;
+    DWORD HighPart;
+  } u;
+  ULONGLONG QuadPart;
+};
+using PULARGE_INTEGER = ULARGE_INTEGER*;
 
 struct POINT {
   LONG x;

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <type_traits>
+#include <vector>
 
 namespace zw {
 
@@ -83,6 +84,14 @@ class HandleTable {
   // Closes the token; answers false for a stale or unknown token.
   bool remove(std::uint32_t token);
   std::size_t size() const;
+
+  struct Entry {
+    std::uint32_t token;
+    Kind kind;
+    std::shared_ptr<HandleObject> obj;
+  };
+  // A snapshot of the live entries (for passing inheritable handles on).
+  std::vector<Entry> entries() const;
 
   template <class T>
   std::shared_ptr<T> getAs(std::uint32_t token, Kind kind = Kind::Any) const {

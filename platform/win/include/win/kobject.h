@@ -70,7 +70,7 @@ std::shared_ptr<T> ObjectFromHandle(HANDLE h, Kind kind = Kind::Any) {
 
 }  // namespace zw
 
-// Generic handle functions (kernel.cpp).
+// Generic handle functions (kernel_wait.cpp).
 BOOL CloseHandle(HANDLE h);
 #define DUPLICATE_CLOSE_SOURCE 0x00000001
 #define DUPLICATE_SAME_ACCESS 0x00000002

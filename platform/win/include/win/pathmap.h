@@ -20,7 +20,8 @@ void SetDriveRoot(char drive, const std::string& nativeRoot);
 
 // The current folder of a drive in Windows form ("C:\Work"); the root of
 // the drive when none was set.  The process's own current folder is kept
-// by the OS; the per-drive ones are remembered here.
+// by the OS and is the answer for its drive; the per-drive ones of the
+// other drives are remembered here.
 std::string DriveCurrentDir(char drive);
 void SetDriveCurrentDir(char drive, const std::string& windowsDir);
 

@@ -1,0 +1,153 @@
+// Win32 files by name: attributes, copy, move, delete, folders, searches,
+// the current folder, full, short and long names, temporary files, drives.
+//
+// Names are Windows or native paths (see pathmap.h).  Plain files report
+// FILE_ATTRIBUTE_ARCHIVE, plus FILE_ATTRIBUTE_READONLY when they have no
+// write permission bit; folders report FILE_ATTRIBUTE_DIRECTORY.  Hidden,
+// system and archive bits given to SetFileAttributes are not kept.
+#pragma once
+
+#include <string>
+
+#include "win/file.h"
+
+enum GET_FILEEX_INFO_LEVELS { GetFileExInfoStandard, GetFileExMaxInfoLevel };
+
+struct WIN32_FILE_ATTRIBUTE_DATA {
+  DWORD dwFileAttributes;
+  FILETIME ftCreationTime;
+  FILETIME ftLastAccessTime;
+  FILETIME ftLastWriteTime;
+  DWORD nFileSizeHigh;
+  DWORD nFileSizeLow;
+};
+using LPWIN32_FILE_ATTRIBUTE_DATA = WIN32_FILE_ATTRIBUTE_DATA*;
+
+struct WIN32_FIND_DATAA {
+  DWORD dwFileAttributes;
+  FILETIME ftCreationTime;
+  FILETIME ftLastAccessTime;
+  FILETIME ftLastWriteTime;
+  DWORD nFileSizeHigh;
+  DWORD nFileSizeLow;
+  DWORD dwReserved0;
+  DWORD dwReserved1;
+  CHAR cFileName[MAX_PATH];
+  CHAR cAlternateFileName[14];  // always empty: there are no short names
+};
+using WIN32_FIND_DATA = WIN32_FIND_DATAA;
+using LPWIN32_FIND_DATAA = WIN32_FIND_DATAA*;
+using LPWIN32_FIND_DATA = WIN32_FIND_DATAA*;
+
+#define MOVEFILE_REPLACE_EXISTING 0x00000001u
+#define MOVEFILE_COPY_ALLOWED 0x00000002u
+#define MOVEFILE_DELAY_UNTIL_REBOOT 0x00000004u
+#define MOVEFILE_WRITE_THROUGH 0x00000008u
+
+#define DRIVE_UNKNOWN 0u
+#define DRIVE_NO_ROOT_DIR 1u
+#define DRIVE_REMOVABLE 2u
+#define DRIVE_FIXED 3u
+#define DRIVE_REMOTE 4u
+#define DRIVE_CDROM 5u
+#define DRIVE_RAMDISK 6u
+
+DWORD GetFileAttributesA(LPCSTR name);
+BOOL GetFileAttributesExA(LPCSTR name, GET_FILEEX_INFO_LEVELS level, LPVOID info);
+// Only FILE_ATTRIBUTE_READONLY has an effect (on plain files): it takes
+// every write permission bit away; clearing it gives back the owner's and
+// those the umask allows.
+BOOL SetFileAttributesA(LPCSTR name, DWORD attributes);
+
+// Copies bytes, permission bits and the last-write time.  The target is
+// written beside itself and renamed into place, so it is never left half
+// written.  failIfExists: ERROR_FILE_EXISTS when the target exists.
+BOOL CopyFileA(LPCSTR from, LPCSTR to, BOOL failIfExists);
+// MoveFile = MoveFileEx with MOVEFILE_COPY_ALLOWED.  A target that exists
+// answers ERROR_ALREADY_EXISTS unless MOVEFILE_REPLACE_EXISTING (never for
+// a folder).  A name that differs only in case renames the file.
+BOOL MoveFileA(LPCSTR from, LPCSTR to);
+BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags);
+// A read-only file answers ERROR_ACCESS_DENIED; a file open in this process
+// without FILE_SHARE_DELETE answers ERROR_SHARING_VIOLATION.  Otherwise the
+// name goes at once (open handles keep working).
+BOOL DeleteFileA(LPCSTR name);
+BOOL CreateDirectoryA(LPCSTR name, LPSECURITY_ATTRIBUTES sa);
+BOOL RemoveDirectoryA(LPCSTR name);
+
+// Searches: "*" and "?" without case, with the DOS rules ("*.*" and "*"
+// match every name, "*." the names without a dot, a "?" before a dot or at
+// the end may match nothing).  Entries come in name order without case;
+// "." and ".." come first for a wildcard search outside a drive's root.
+HANDLE FindFirstFileA(LPCSTR pattern, LPWIN32_FIND_DATAA data);
+BOOL FindNextFileA(HANDLE find, LPWIN32_FIND_DATAA data);
+BOOL FindClose(HANDLE find);
+
+// The current folder in Windows form.  Setting it also records it as its
+// drive's current folder, so "X:name" keeps working after a drive change.
+DWORD GetCurrentDirectoryA(DWORD bufferLength, LPSTR buffer);
+BOOL SetCurrentDirectoryA(LPCSTR path);
+
+// Answers the length without the NUL, or, when the buffer is too small, the
+// size needed with the NUL (the buffer is then left as it was).
+DWORD GetFullPathNameA(LPCSTR name, DWORD bufferLength, LPSTR buffer, LPSTR* filePart);
+// There are no 8.3 names: both give the name of an existing file with each
+// component in its case on disk.
+DWORD GetShortPathNameA(LPCSTR longPath, LPSTR shortPath, DWORD bufferLength);
+DWORD GetLongPathNameA(LPCSTR shortPath, LPSTR longPath, DWORD bufferLength);
+// Looks in `path` (";"-separated) or, when it is NULL, in the current
+// folder and then the folders of PATH.  The extension is added only when
+// the name has none.
+DWORD SearchPathA(LPCSTR path, LPCSTR fileName, LPCSTR extension, DWORD bufferLength, LPSTR buffer,
+                  LPSTR* filePart);
+
+// TEMP, else TMP, else /tmp, in Windows form with a trailing backslash.
+DWORD GetTempPathA(DWORD bufferLength, LPSTR buffer);
+// "<path>\<first 3 chars of prefix><HEX>.TMP".  unique 0: a free number is
+// found and the file is created (empty, exclusively); the number is
+// answered.  Otherwise only the name is formed.
+UINT GetTempFileNameA(LPCSTR path, LPCSTR prefix, UINT unique, LPSTR tempFileName);
+
+// Mapped drives are fixed disks; other letters have no root.
+UINT GetDriveTypeA(LPCSTR rootPath);
+BOOL GetDiskFreeSpaceExA(LPCSTR directory, PULARGE_INTEGER freeToCaller, PULARGE_INTEGER total,
+                         PULARGE_INTEGER totalFree);
+
+#define GetFileAttributes GetFileAttributesA
+#define GetFileAttributesEx GetFileAttributesExA
+#define SetFileAttributes SetFileAttributesA
+#define CopyFile CopyFileA
+#define MoveFile MoveFileA
+#define MoveFileEx MoveFileExA
+#define DeleteFile DeleteFileA
+#define CreateDirectory CreateDirectoryA
+#define RemoveDirectory RemoveDirectoryA
+#define FindFirstFile FindFirstFileA
+#define FindNextFile FindNextFileA
+#define GetCurrentDirectory GetCurrentDirectoryA
+#define SetCurrentDirectory SetCurrentDirectoryA
+#define GetFullPathName GetFullPathNameA
+#define GetShortPathName GetShortPathNameA
+#define GetLongPathName GetLongPathNameA
+#define SearchPath SearchPathA
+#define GetTempPath GetTempPathA
+#define GetTempFileName GetTempFileNameA
+#define GetDriveType GetDriveTypeA
+#define GetDiskFreeSpaceEx GetDiskFreeSpaceExA
+
+namespace zw {
+
+// Creates a new empty file "<dir>\<prefix><6 random letters or digits><ext>"
+// exclusively (O_EXCL), trying other names while one exists, so there is
+// no window between choosing the name and creating the file.  `dir` is a
+// Windows or native folder; *nameOut receives the Windows form.  With
+// handleOut the file is also left open for reading and writing (share
+// read, write and delete).  False with the last error set on failure.
+bool CreateUniqueFile(const std::string& dir, const std::string& prefix, const std::string& ext,
+                      std::string* nameOut, HANDLE* handleOut = nullptr);
+
+// Whether a file name matches a search pattern by the rules of
+// FindFirstFileA.
+bool MatchFilePattern(const std::string& pattern, const std::string& name);
+
+}  // namespace zw

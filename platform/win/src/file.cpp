@@ -1,0 +1,643 @@
+// CreateFileA and the functions on open file handles.
+#include "win/file.h"
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <map>
+#include <mutex>
+#include <optional>
+
+#include "fileobj.h"
+#include "win/filedev.h"
+
+using namespace zw::file;
+
+namespace {
+
+struct Devices {
+  std::mutex mu;
+  std::map<std::string, zw::DeviceOpener> openers;  // upper-case prefix
+};
+Devices& devices() {
+  static Devices* d = new Devices();
+  return *d;
+}
+
+std::string upperAscii(std::string_view s) {
+  std::string r(s);
+  for (char& c : r) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return r;
+}
+
+bool isSep(char c) { return c == '\\' || c == '/'; }
+
+// "\\.\name" gives "name"; a reserved DOS name as the last component (its
+// part before the first dot, trailing spaces ignored) gives that name.
+bool deviceName(std::string_view name, std::string& dev) {
+  if (name.size() > 4 && isSep(name[0]) && isSep(name[1]) && name[2] == '.' && isSep(name[3])) {
+    dev = std::string(name.substr(4));
+    return true;
+  }
+  std::size_t start = name.find_last_of("\\/");
+  start = start == std::string_view::npos ? 0 : start + 1;
+  if (start == 0 && name.size() >= 2 && name[1] == ':') start = 2;
+  std::string_view last = name.substr(start);
+  last = last.substr(0, last.find('.'));
+  while (!last.empty() && (last.back() == ' ' || last.back() == ':')) last.remove_suffix(1);
+  std::string up = upperAscii(last);
+  static const char* const kPlain[] = {"CON", "NUL", "AUX", "PRN", "CONIN$", "CONOUT$"};
+  for (const char* d : kPlain)
+    if (up == d) {
+      dev = up;
+      return true;
+    }
+  if (up.size() == 4 && (up.compare(0, 3, "COM") == 0 || up.compare(0, 3, "LPT") == 0) && up[3] >= '1' &&
+      up[3] <= '9') {
+    dev = up;
+    return true;
+  }
+  return false;
+}
+
+HANDLE openFd(int fd, DWORD access, bool inherit) {
+  auto obj = std::make_shared<zw::FdObject>(fd);
+  obj->access = access;
+  obj->inheritable = inherit;
+  SetLastError(ERROR_SUCCESS);
+  return zw::NewHandle(obj, zw::Kind::File);
+}
+
+HANDLE openDevice(const std::string& dev, DWORD access, DWORD share, DWORD disposition, DWORD flags,
+                  bool inherit, int oflags) {
+  std::string up = upperAscii(dev);
+  DWORD sacc = ShareAccess(access);
+  DWORD gen = ((sacc & kRead) ? GENERIC_READ : 0) | ((sacc & kWrite) ? GENERIC_WRITE : 0);
+  if (up == "NUL") {
+    int fd = ::open("/dev/null", oflags);
+    if (fd < 0) {
+      zw::SetLastErrorFromErrno();
+      return INVALID_HANDLE_VALUE;
+    }
+    return openFd(fd, gen, inherit);
+  }
+  if (up == "CON" || up == "CONIN$" || up == "CONOUT$") {
+    int src = up == "CONIN$" ? 0 : up == "CONOUT$" ? 1 : (sacc & kWrite) ? 1 : 0;
+    int fd = ::fcntl(src, F_DUPFD_CLOEXEC, 3);
+    if (fd < 0) {
+      SetLastError(ERROR_FILE_NOT_FOUND);
+      return INVALID_HANDLE_VALUE;
+    }
+    return openFd(fd, gen, inherit);
+  }
+  zw::DeviceOpener opener;
+  {
+    auto& d = devices();
+    std::lock_guard<std::mutex> lock(d.mu);
+    std::size_t best = 0;
+    for (const auto& [prefix, fn] : d.openers)
+      if (up.compare(0, prefix.size(), prefix) == 0 && prefix.size() >= best) {
+        best = prefix.size();
+        opener = fn;
+      }
+  }
+  if (!opener) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return INVALID_HANDLE_VALUE;
+  }
+  return opener(dev, access, share, disposition, flags, inherit);
+}
+
+HANDLE fail(DWORD err) {
+  SetLastError(err);
+  return INVALID_HANDLE_VALUE;
+}
+
+std::shared_ptr<zw::FdObject> fdOf(HANDLE h) {
+  auto obj = zw::ObjectFromHandle<zw::FdObject>(h);
+  if (!obj || obj->fd() < 0) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return nullptr;
+  }
+  return obj;
+}
+
+bool isStream(int fd) {
+  struct stat st;
+  return ::fstat(fd, &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode));
+}
+bool isRegular(int fd) {
+  struct stat st;
+  return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+}
+bool fdWritable(int fd) {
+  int fl = ::fcntl(fd, F_GETFL);
+  return fl >= 0 && (fl & O_ACCMODE) != O_RDONLY;
+}
+
+void setIoError(int err) {
+  if (err == EBADF)
+    SetLastError(ERROR_ACCESS_DENIED);  // the handle lacks the access
+  else if (err == EAGAIN)
+    SetLastError(ERROR_NO_DATA);
+  else if (err == EPIPE)
+    SetLastError(ERROR_NO_DATA);
+  else if (err == EISDIR)
+    SetLastError(ERROR_INVALID_FUNCTION);
+  else
+    SetLastError(zw::ErrorFromErrno(err));
+}
+
+// Blocks SIGPIPE on this thread for a scope; a SIGPIPE raised meanwhile is
+// taken away instead of ending the process.
+class NoSigPipe {
+ public:
+  NoSigPipe() {
+    sigemptyset(&set_);
+    sigaddset(&set_, SIGPIPE);
+    sigset_t pending;
+    sigpending(&pending);
+    wasPending_ = sigismember(&pending, SIGPIPE) == 1;
+    pthread_sigmask(SIG_BLOCK, &set_, &old_);
+  }
+  ~NoSigPipe() {
+    if (!wasPending_) {
+      sigset_t pending;
+      sigpending(&pending);
+      if (sigismember(&pending, SIGPIPE) == 1) {
+        timespec zero{0, 0};
+        while (sigtimedwait(&set_, nullptr, &zero) < 0 && errno == EINTR) {
+        }
+      }
+    }
+    pthread_sigmask(SIG_SETMASK, &old_, nullptr);
+  }
+
+ private:
+  sigset_t set_, old_;
+  bool wasPending_;
+};
+
+ULONGLONG offsetOf(const OVERLAPPED* ov) { return (static_cast<ULONGLONG>(ov->OffsetHigh) << 32) | ov->Offset; }
+
+}  // namespace
+
+namespace zw {
+void RegisterDeviceOpener(const std::string& prefix, DeviceOpener opener) {
+  auto& d = devices();
+  std::lock_guard<std::mutex> lock(d.mu);
+  if (opener)
+    d.openers[upperAscii(prefix)] = std::move(opener);
+  else
+    d.openers.erase(upperAscii(prefix));
+}
+}  // namespace zw
+
+HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES sa, DWORD disposition, DWORD flags,
+                   HANDLE) {
+  bool inherit = sa && sa->bInheritHandle;
+  if (!name) return fail(ERROR_INVALID_PARAMETER);
+  if (disposition < CREATE_NEW || disposition > TRUNCATE_EXISTING) return fail(ERROR_INVALID_PARAMETER);
+  DWORD sacc = ShareAccess(access);
+  if (flags & FILE_FLAG_DELETE_ON_CLOSE) sacc |= kDelete;
+  bool wantRead = sacc & kRead, wantWrite = sacc & kWrite;
+  if (disposition == TRUNCATE_EXISTING && !wantWrite) return fail(ERROR_INVALID_PARAMETER);
+
+  int oflags = O_CLOEXEC | O_NOCTTY;
+  oflags |= wantWrite ? (wantRead ? O_RDWR : O_WRONLY) : O_RDONLY;
+  if (flags & FILE_FLAG_WRITE_THROUGH) oflags |= O_DSYNC;
+  if ((access & FILE_APPEND_DATA) && !(access & (GENERIC_WRITE | GENERIC_ALL | FILE_WRITE_DATA))) oflags |= O_APPEND;
+
+  std::string dev;
+  if (deviceName(name, dev)) return openDevice(dev, access, share, disposition, flags, inherit, oflags);
+
+  std::string native;
+  if (!ResolveName(name, native)) return INVALID_HANDLE_VALUE;
+
+  std::shared_ptr<FileObject> obj;
+  DWORD lastError = ERROR_SUCCESS;
+  for (int attempt = 0; !obj; ++attempt) {
+    if (attempt == 16) return fail(ERROR_SHARING_VIOLATION);  // the name keeps changing under us
+    FileStat st;
+    if (StatPath(native, st)) {
+      if (disposition == CREATE_NEW) return fail(ERROR_FILE_EXISTS);
+      int extra = 0;
+      if (IsDir(st)) {
+        if (!(flags & FILE_FLAG_BACKUP_SEMANTICS) || wantWrite) return fail(ERROR_ACCESS_DENIED);
+        extra = O_DIRECTORY;
+      }
+      if (IsReadOnly(st) &&
+          (wantWrite || (sacc & kDelete) || disposition == CREATE_ALWAYS || disposition == TRUNCATE_EXISTING))
+        return fail(ERROR_ACCESS_DENIED);
+      int fd = ::open(native.c_str(), (oflags & ~O_ACCMODE) | (IsDir(st) ? O_RDONLY : (oflags & O_ACCMODE)) | extra);
+      if (fd < 0 && errno == EACCES && sacc == 0) fd = ::open(native.c_str(), O_PATH | O_CLOEXEC);
+      if (fd < 0) {
+        if (errno == ENOENT) continue;
+        SetErrorForName(native, errno);
+        return INVALID_HANDLE_VALUE;
+      }
+      FileStat now;
+      if (!StatFd(fd, now)) {
+        int e = errno;
+        ::close(fd);
+        SetErrorForName(native, e);
+        return INVALID_HANDLE_VALUE;
+      }
+      obj = std::make_shared<FileObject>(fd, now.key);
+      if (DWORD err = ShareAcquire(now.key, obj.get(), sacc, share)) return fail(err);
+      obj->shared = true;
+      if (disposition == CREATE_ALWAYS || disposition == TRUNCATE_EXISTING) {
+        if (::ftruncate(fd, 0) != 0) {
+          SetErrorForName(native, errno);
+          return INVALID_HANDLE_VALUE;
+        }
+        if (disposition == CREATE_ALWAYS && (flags & FILE_ATTRIBUTE_READONLY))
+          ::fchmod(fd, now.mode & 07777 & ~0222);
+      }
+      lastError = (disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS) ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS;
+    } else {
+      if (errno != ENOENT) {
+        SetErrorForName(native, errno);
+        return INVALID_HANDLE_VALUE;
+      }
+      if (disposition == OPEN_EXISTING || disposition == TRUNCATE_EXISTING) return fail(MissingError(native));
+      if (native.back() == '/') return fail(ERROR_INVALID_NAME);
+      mode_t mode = (flags & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
+      int fd = ::open(native.c_str(), oflags | O_CREAT | O_EXCL, mode);
+      if (fd < 0) {
+        if (errno == EEXIST) continue;
+        SetErrorForName(native, errno);
+        return INVALID_HANDLE_VALUE;
+      }
+      FileStat now;
+      StatFd(fd, now);
+      obj = std::make_shared<FileObject>(fd, now.key);
+      if (DWORD err = ShareAcquire(now.key, obj.get(), sacc, share)) return fail(err);
+      obj->shared = true;
+      lastError = ERROR_SUCCESS;
+    }
+  }
+  obj->desiredAccess = access;
+  obj->access = (wantRead ? GENERIC_READ : 0) | (wantWrite ? GENERIC_WRITE : 0);
+  obj->inheritable = inherit;
+  if (flags & FILE_FLAG_DELETE_ON_CLOSE) {
+    obj->deleteOnClose = true;
+    obj->nativePath = native;
+  }
+  HANDLE h = zw::NewHandle(obj, zw::Kind::File);
+  SetLastError(lastError);
+  return h;
+}
+
+BOOL ReadFile(HANDLE h, LPVOID buffer, DWORD toRead, LPDWORD read, LPOVERLAPPED ov) {
+  if (read) *read = 0;
+  auto obj = fdOf(h);
+  if (!obj) return FALSE;
+  if (!buffer && toRead) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  int fd = obj->fd();
+  char* p = static_cast<char*>(buffer);
+  bool stream = obj->isPipe || isStream(fd);
+  if (ov && !stream) {
+    ULONGLONG off = offsetOf(ov);
+    DWORD got = 0;
+    while (got < toRead) {
+      ssize_t n = ::pread(fd, p + got, toRead - got, static_cast<off_t>(off + got));
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        setIoError(errno);
+        return FALSE;
+      }
+      if (n == 0) break;
+      got += static_cast<DWORD>(n);
+    }
+    ::lseek(fd, static_cast<off_t>(off + got), SEEK_SET);
+    ov->Internal = 0;
+    ov->InternalHigh = got;
+    if (read) *read = got;
+    return TRUE;
+  }
+  if (toRead == 0) return TRUE;
+  bool regular = !stream && isRegular(fd);
+  DWORD got = 0;
+  while (got < toRead) {
+    ssize_t n = ::read(fd, p + got, toRead - got);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (got > 0) break;
+      setIoError(errno);
+      return FALSE;
+    }
+    if (n == 0) break;
+    got += static_cast<DWORD>(n);
+    if (!regular) break;  // pipes and devices answer what is there
+  }
+  if (read) *read = got;
+  if (ov) ov->InternalHigh = got;
+  if (got == 0 && stream) {
+    SetLastError(ERROR_BROKEN_PIPE);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL WriteFile(HANDLE h, LPCVOID buffer, DWORD toWrite, LPDWORD written, LPOVERLAPPED ov) {
+  if (written) *written = 0;
+  auto obj = fdOf(h);
+  if (!obj) return FALSE;
+  if (!buffer && toWrite) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  int fd = obj->fd();
+  const char* p = static_cast<const char*>(buffer);
+  bool stream = obj->isPipe || isStream(fd);
+  if (ov && !stream) {
+    ULONGLONG off = offsetOf(ov);
+    DWORD done = 0;
+    while (done < toWrite) {
+      ssize_t n = ::pwrite(fd, p + done, toWrite - done, static_cast<off_t>(off + done));
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        setIoError(errno);
+        if (written) *written = done;
+        return FALSE;
+      }
+      done += static_cast<DWORD>(n);
+    }
+    ::lseek(fd, static_cast<off_t>(off + done), SEEK_SET);
+    ov->Internal = 0;
+    ov->InternalHigh = done;
+    if (written) *written = done;
+    return TRUE;
+  }
+  if (toWrite == 0) return TRUE;
+  DWORD done = 0;
+  int err = 0;
+  {
+    std::optional<NoSigPipe> guard;
+    if (stream || !isRegular(fd)) guard.emplace();
+    while (done < toWrite) {
+      ssize_t n = ::write(fd, p + done, toWrite - done);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        err = errno;
+        break;
+      }
+      done += static_cast<DWORD>(n);
+    }
+  }
+  if (written) *written = done;
+  if (ov) ov->InternalHigh = done;
+  if (err) {
+    setIoError(err);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+namespace {
+// Moves the pointer; answers the new position or -1 with the error set.
+long long seekTo(int fd, long long distance, DWORD method) {
+  long long base;
+  switch (method) {
+    case FILE_BEGIN: base = 0; break;
+    case FILE_CURRENT: base = ::lseek(fd, 0, SEEK_CUR); break;
+    case FILE_END: {
+      struct stat st;
+      base = ::fstat(fd, &st) == 0 ? static_cast<long long>(st.st_size) : -1;
+      break;
+    }
+    default: SetLastError(ERROR_INVALID_PARAMETER); return -1;
+  }
+  if (base < 0) {
+    setIoError(errno);
+    return -1;
+  }
+  long long pos = base + distance;
+  if (pos < 0) {
+    SetLastError(ERROR_NEGATIVE_SEEK);
+    return -1;
+  }
+  if (::lseek(fd, static_cast<off_t>(pos), SEEK_SET) < 0) {
+    setIoError(errno);
+    return -1;
+  }
+  return pos;
+}
+}  // namespace
+
+DWORD SetFilePointer(HANDLE h, LONG distance, LONG* distanceHigh, DWORD method) {
+  auto obj = fdOf(h);
+  if (!obj) return INVALID_SET_FILE_POINTER;
+  long long d = distance;
+  if (distanceHigh)
+    d = static_cast<long long>((static_cast<ULONGLONG>(static_cast<DWORD>(*distanceHigh)) << 32) |
+                               static_cast<DWORD>(distance));
+  if (!distanceHigh) {
+    // Without a high part the result must fit in 32 bits: check first so
+    // that the pointer stays where it was.
+    long long cur = method == FILE_CURRENT ? ::lseek(obj->fd(), 0, SEEK_CUR) : 0;
+    if (method == FILE_END) {
+      struct stat st;
+      if (::fstat(obj->fd(), &st) == 0) cur = st.st_size;
+    }
+    if (cur >= 0 && cur + d > 0xFFFFFFFFLL) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return INVALID_SET_FILE_POINTER;
+    }
+  }
+  long long pos = seekTo(obj->fd(), d, method);
+  if (pos < 0) return INVALID_SET_FILE_POINTER;
+  if (distanceHigh) *distanceHigh = static_cast<LONG>(static_cast<ULONGLONG>(pos) >> 32);
+  DWORD low = static_cast<DWORD>(static_cast<ULONGLONG>(pos) & 0xFFFFFFFFu);
+  if (low == INVALID_SET_FILE_POINTER) SetLastError(NO_ERROR);
+  return low;
+}
+
+BOOL SetFilePointerEx(HANDLE h, LARGE_INTEGER distance, LARGE_INTEGER* newPosition, DWORD method) {
+  auto obj = fdOf(h);
+  if (!obj) return FALSE;
+  long long pos = seekTo(obj->fd(), distance.QuadPart, method);
+  if (pos < 0) return FALSE;
+  if (newPosition) newPosition->QuadPart = pos;
+  return TRUE;
+}
+
+BOOL SetEndOfFile(HANDLE h) {
+  auto obj = fdOf(h);
+  if (!obj) return FALSE;
+  int fd = obj->fd();
+  if (!fdWritable(fd)) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+  }
+  off_t pos = ::lseek(fd, 0, SEEK_CUR);
+  if (pos < 0 || ::ftruncate(fd, pos) != 0) {
+    setIoError(errno);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+DWORD GetFileSize(HANDLE h, LPDWORD sizeHigh) {
+  auto obj = fdOf(h);
+  if (!obj) return INVALID_FILE_SIZE;
+  FileStat st;
+  if (!StatFd(obj->fd(), st)) {
+    setIoError(errno);
+    return INVALID_FILE_SIZE;
+  }
+  if (sizeHigh) *sizeHigh = static_cast<DWORD>(st.size >> 32);
+  DWORD low = static_cast<DWORD>(st.size & 0xFFFFFFFFu);
+  if (low == INVALID_FILE_SIZE) SetLastError(NO_ERROR);
+  return low;
+}
+
+BOOL GetFileSizeEx(HANDLE h, LARGE_INTEGER* size) {
+  auto obj = fdOf(h);
+  if (!obj) return FALSE;
+  if (!size) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  FileStat st;
+  if (!StatFd(obj->fd(), st)) {
+    setIoError(errno);
+    return FALSE;
+  }
+  size->QuadPart = static_cast<LONGLONG>(st.size);
+  return TRUE;
+}
+
+BOOL FlushFileBuffers(HANDLE h) {
+  auto obj = fdOf(h);
+  if (!obj) return FALSE;
+  if (!fdWritable(obj->fd())) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+  }
+  if (::fsync(obj->fd()) != 0 && errno != EINVAL && errno != EROFS) {
+    setIoError(errno);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+DWORD GetFileType(HANDLE h) {
+  auto obj = fdOf(h);
+  if (!obj) return FILE_TYPE_UNKNOWN;
+  struct stat st;
+  if (::fstat(obj->fd(), &st) != 0) {
+    setIoError(errno);
+    return FILE_TYPE_UNKNOWN;
+  }
+  SetLastError(NO_ERROR);
+  if (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) return FILE_TYPE_DISK;
+  if (S_ISCHR(st.st_mode)) return FILE_TYPE_CHAR;
+  if (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) return FILE_TYPE_PIPE;
+  return FILE_TYPE_UNKNOWN;
+}
+
+BOOL GetFileTime(HANDLE h, LPFILETIME creation, LPFILETIME lastAccess, LPFILETIME lastWrite) {
+  auto obj = fdOf(h);
+  if (!obj) return FALSE;
+  FileStat st;
+  if (!StatFd(obj->fd(), st)) {
+    setIoError(errno);
+    return FALSE;
+  }
+  if (creation) *creation = CreationTimeOf(st);
+  if (lastAccess) *lastAccess = FileTimeOf(st.atime);
+  if (lastWrite) *lastWrite = FileTimeOf(st.mtime);
+  return TRUE;
+}
+
+BOOL SetFileTime(HANDLE h, const FILETIME* creation, const FILETIME* lastAccess, const FILETIME* lastWrite) {
+  (void)creation;  // no file system here lets the birth time be set
+  auto obj = fdOf(h);
+  if (!obj) return FALSE;
+  if (auto f = std::dynamic_pointer_cast<FileObject>(obj)) {
+    if (!(f->desiredAccess & (GENERIC_WRITE | GENERIC_ALL | FILE_WRITE_ATTRIBUTES))) {
+      SetLastError(ERROR_ACCESS_DENIED);
+      return FALSE;
+    }
+  }
+  auto pick = [](const FILETIME* ft) {
+    // NULL, 0 and 0xFFFFFFFF'FFFFFFFF leave the time as it is.
+    if (!ft || (ft->dwLowDateTime == 0 && ft->dwHighDateTime == 0) ||
+        (ft->dwLowDateTime == 0xFFFFFFFFu && ft->dwHighDateTime == 0xFFFFFFFFu))
+      return timespec{0, UTIME_OMIT};
+    return TimespecOf(*ft);
+  };
+  timespec ts[2] = {pick(lastAccess), pick(lastWrite)};
+  if (ts[0].tv_nsec == UTIME_OMIT && ts[1].tv_nsec == UTIME_OMIT) return TRUE;
+  if (::futimens(obj->fd(), ts) != 0) {
+    setIoError(errno);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL GetFileInformationByHandle(HANDLE h, LPBY_HANDLE_FILE_INFORMATION info) {
+  auto obj = fdOf(h);
+  if (!obj) return FALSE;
+  if (!info) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  FileStat st;
+  if (!StatFd(obj->fd(), st)) {
+    setIoError(errno);
+    return FALSE;
+  }
+  info->dwFileAttributes = AttributesOf(st);
+  info->ftCreationTime = CreationTimeOf(st);
+  info->ftLastAccessTime = FileTimeOf(st.atime);
+  info->ftLastWriteTime = FileTimeOf(st.mtime);
+  info->dwVolumeSerialNumber = static_cast<DWORD>(st.key.dev ^ (static_cast<ULONGLONG>(st.key.dev) >> 32));
+  info->nFileSizeHigh = static_cast<DWORD>(st.size >> 32);
+  info->nFileSizeLow = static_cast<DWORD>(st.size & 0xFFFFFFFFu);
+  info->nNumberOfLinks = st.links;
+  info->nFileIndexHigh = static_cast<DWORD>(static_cast<ULONGLONG>(st.key.ino) >> 32);
+  info->nFileIndexLow = static_cast<DWORD>(static_cast<ULONGLONG>(st.key.ino) & 0xFFFFFFFFu);
+  return TRUE;
+}
+
+namespace {
+std::shared_ptr<FileObject> fileOf(HANDLE h) {
+  auto obj = zw::ObjectFromHandle<FileObject>(h);
+  if (!obj) SetLastError(ERROR_INVALID_HANDLE);
+  return obj;
+}
+ULONGLONG join(DWORD low, DWORD high) { return (static_cast<ULONGLONG>(high) << 32) | low; }
+}  // namespace
+
+BOOL LockFile(HANDLE h, DWORD offsetLow, DWORD offsetHigh, DWORD bytesLow, DWORD bytesHigh) {
+  auto obj = fileOf(h);
+  if (!obj) return FALSE;
+  DWORD err = LockRange(obj->key, obj.get(), join(offsetLow, offsetHigh), join(bytesLow, bytesHigh));
+  if (err) {
+    SetLastError(err);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL UnlockFile(HANDLE h, DWORD offsetLow, DWORD offsetHigh, DWORD bytesLow, DWORD bytesHigh) {
+  auto obj = fileOf(h);
+  if (!obj) return FALSE;
+  DWORD err = UnlockRange(obj->key, obj.get(), join(offsetLow, offsetHigh), join(bytesLow, bytesHigh));
+  if (err) {
+    SetLastError(err);
+    return FALSE;
+  }
+  return TRUE;
+}

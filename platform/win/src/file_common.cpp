@@ -1,0 +1,335 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <map>
+#include <mutex>
+#include <vector>
+
+#include "fileobj.h"
+#include "win/pathmap.h"
+
+namespace zw::file {
+
+namespace {
+
+struct Opener {
+  const void* owner;
+  DWORD access;
+  DWORD share;
+};
+struct Lock {
+  const void* owner;
+  ULONGLONG offset;
+  ULONGLONG length;
+};
+struct Entry {
+  std::vector<Opener> openers;
+  std::vector<Lock> locks;
+};
+
+struct OpenFiles {
+  std::mutex mu;
+  std::map<FileKey, Entry> files;
+};
+
+OpenFiles& openFiles() {
+  static OpenFiles* t = new OpenFiles();  // outlives handles closed at exit
+  return *t;
+}
+
+// Opens without data or delete access neither restrict nor are restricted.
+bool conflicts(const Opener& e, DWORD access, DWORD share) {
+  if (e.access == 0 || access == 0) return false;
+  if ((access & kRead) && !(e.share & FILE_SHARE_READ)) return true;
+  if ((access & kWrite) && !(e.share & FILE_SHARE_WRITE)) return true;
+  if ((access & kDelete) && !(e.share & FILE_SHARE_DELETE)) return true;
+  if ((e.access & kRead) && !(share & FILE_SHARE_READ)) return true;
+  if ((e.access & kWrite) && !(share & FILE_SHARE_WRITE)) return true;
+  if ((e.access & kDelete) && !(share & FILE_SHARE_DELETE)) return true;
+  return false;
+}
+
+DWORD checkLocked(OpenFiles& t, const FileKey& key, DWORD access, DWORD share) {
+  auto it = t.files.find(key);
+  if (it == t.files.end()) return ERROR_SUCCESS;
+  for (const auto& e : it->second.openers)
+    if (conflicts(e, access, share)) return ERROR_SHARING_VIOLATION;
+  return ERROR_SUCCESS;
+}
+
+void dropIfEmpty(OpenFiles& t, std::map<FileKey, Entry>::iterator it) {
+  if (it->second.openers.empty() && it->second.locks.empty()) t.files.erase(it);
+}
+
+void fromStatx(const struct statx& x, FileStat& st) {
+  st.mode = x.stx_mode;
+  st.size = x.stx_size;
+  st.key.dev = makedev(x.stx_dev_major, x.stx_dev_minor);
+  st.key.ino = x.stx_ino;
+  st.links = x.stx_nlink;
+  st.atime = {static_cast<time_t>(x.stx_atime.tv_sec), static_cast<long>(x.stx_atime.tv_nsec)};
+  st.mtime = {static_cast<time_t>(x.stx_mtime.tv_sec), static_cast<long>(x.stx_mtime.tv_nsec)};
+  st.ctime = {static_cast<time_t>(x.stx_ctime.tv_sec), static_cast<long>(x.stx_ctime.tv_nsec)};
+  st.hasBirth = (x.stx_mask & STATX_BTIME) != 0;
+  if (st.hasBirth) st.btime = {static_cast<time_t>(x.stx_btime.tv_sec), static_cast<long>(x.stx_btime.tv_nsec)};
+}
+
+constexpr long long kEpochDiff100ns = 116444736000000000LL;  // 1601 -> 1970
+
+mode_t currentUmask() {
+  // Read without changing it: umask(2) would race with other threads.
+  mode_t mask = 022;
+  if (FILE* f = std::fopen("/proc/self/status", "re")) {
+    char line[256];
+    while (std::fgets(line, sizeof line, f)) {
+      unsigned m;
+      if (std::sscanf(line, "Umask: %o", &m) == 1) {
+        mask = static_cast<mode_t>(m);
+        break;
+      }
+    }
+    std::fclose(f);
+  }
+  return mask;
+}
+
+bool isSep(char c) { return c == '\\' || c == '/'; }
+
+std::size_t lastStart(std::string_view s) {
+  std::size_t start = s.find_last_of("\\/");
+  start = start == std::string_view::npos ? 0 : start + 1;
+  if (start == 0 && s.size() >= 2 && s[1] == ':') start = 2;
+  return start;
+}
+
+// "name. " is "name" in a Windows name; "." and ".." stay.
+std::string trimLast(std::string s) {
+  if (s.empty() || s[0] == '/') return s;
+  std::size_t start = lastStart(s);
+  std::string_view last(s.data() + start, s.size() - start);
+  if (last.find_first_not_of(". ") != std::string_view::npos)
+    while (s.size() > start && (s.back() == '.' || s.back() == ' ')) s.pop_back();
+  return s;
+}
+
+}  // namespace
+
+DWORD ShareAccess(DWORD a) {
+  DWORD r = 0;
+  if (a & GENERIC_ALL) r |= kRead | kWrite | kDelete;
+  if (a & (GENERIC_READ | GENERIC_EXECUTE | FILE_READ_DATA | FILE_EXECUTE)) r |= kRead;
+  if (a & (GENERIC_WRITE | FILE_WRITE_DATA | FILE_APPEND_DATA)) r |= kWrite;
+  if (a & DELETE) r |= kDelete;
+  return r;
+}
+
+FileObject::~FileObject() {
+  DropLocks(key, this);
+  if (shared) ShareRelease(key, this);
+  if (deleteOnClose && !nativePath.empty()) {
+    FileStat st;
+    if (StatPath(nativePath, st) && st.key == key) ::unlink(nativePath.c_str());
+  }
+}
+
+DWORD ShareAcquire(const FileKey& key, const void* owner, DWORD access, DWORD share) {
+  auto& t = openFiles();
+  std::lock_guard<std::mutex> lock(t.mu);
+  DWORD err = checkLocked(t, key, access, share);
+  if (err == ERROR_SUCCESS) t.files[key].openers.push_back({owner, access, share});
+  return err;
+}
+
+void ShareRelease(const FileKey& key, const void* owner) {
+  auto& t = openFiles();
+  std::lock_guard<std::mutex> lock(t.mu);
+  auto it = t.files.find(key);
+  if (it == t.files.end()) return;
+  auto& v = it->second.openers;
+  for (auto e = v.begin(); e != v.end(); ++e)
+    if (e->owner == owner) {
+      v.erase(e);
+      break;
+    }
+  dropIfEmpty(t, it);
+}
+
+DWORD ShareCheck(const FileKey& key, DWORD access, DWORD share) {
+  auto& t = openFiles();
+  std::lock_guard<std::mutex> lock(t.mu);
+  return checkLocked(t, key, access, share);
+}
+
+DWORD LockRange(const FileKey& key, const void* owner, ULONGLONG offset, ULONGLONG length) {
+  auto& t = openFiles();
+  std::lock_guard<std::mutex> lock(t.mu);
+  auto& locks = t.files[key].locks;
+  if (length > 0) {
+    for (const auto& l : locks) {
+      if (l.length == 0) continue;
+      bool overlap = offset < l.offset + l.length && l.offset < offset + length;
+      if (overlap) return ERROR_LOCK_VIOLATION;
+    }
+  }
+  locks.push_back({owner, offset, length});
+  return ERROR_SUCCESS;
+}
+
+DWORD UnlockRange(const FileKey& key, const void* owner, ULONGLONG offset, ULONGLONG length) {
+  auto& t = openFiles();
+  std::lock_guard<std::mutex> lock(t.mu);
+  auto it = t.files.find(key);
+  if (it != t.files.end()) {
+    auto& v = it->second.locks;
+    for (auto l = v.begin(); l != v.end(); ++l)
+      if (l->owner == owner && l->offset == offset && l->length == length) {
+        v.erase(l);
+        dropIfEmpty(t, it);
+        return ERROR_SUCCESS;
+      }
+  }
+  return ERROR_NOT_LOCKED;
+}
+
+void DropLocks(const FileKey& key, const void* owner) {
+  auto& t = openFiles();
+  std::lock_guard<std::mutex> lock(t.mu);
+  auto it = t.files.find(key);
+  if (it == t.files.end()) return;
+  std::erase_if(it->second.locks, [owner](const Lock& l) { return l.owner == owner; });
+  dropIfEmpty(t, it);
+}
+
+bool StatPath(const std::string& native, FileStat& st, bool follow) {
+  struct statx x;
+  int flags = AT_STATX_SYNC_AS_STAT | (follow ? 0 : AT_SYMLINK_NOFOLLOW);
+  if (::statx(AT_FDCWD, native.c_str(), flags, STATX_BASIC_STATS | STATX_BTIME, &x) != 0)
+    return false;
+  fromStatx(x, st);
+  return true;
+}
+
+bool StatFd(int fd, FileStat& st) {
+  struct statx x;
+  if (::statx(fd, "", AT_EMPTY_PATH | AT_STATX_SYNC_AS_STAT, STATX_BASIC_STATS | STATX_BTIME, &x) != 0)
+    return false;
+  fromStatx(x, st);
+  return true;
+}
+
+bool IsDir(const FileStat& st) { return S_ISDIR(st.mode); }
+bool IsReadOnly(const FileStat& st) { return !S_ISDIR(st.mode) && (st.mode & 0222) == 0; }
+
+DWORD AttributesOf(const FileStat& st) {
+  if (S_ISDIR(st.mode)) return FILE_ATTRIBUTE_DIRECTORY;
+  DWORD a = FILE_ATTRIBUTE_ARCHIVE;
+  if (IsReadOnly(st)) a |= FILE_ATTRIBUTE_READONLY;
+  return a;
+}
+
+FILETIME FileTimeOf(const timespec& ts) {
+  long long v = static_cast<long long>(ts.tv_sec) * 10000000LL + ts.tv_nsec / 100 + kEpochDiff100ns;
+  if (v < 0) v = 0;
+  auto u = static_cast<unsigned long long>(v);
+  return FILETIME{static_cast<DWORD>(u & 0xFFFFFFFFu), static_cast<DWORD>(u >> 32)};
+}
+
+timespec TimespecOf(const FILETIME& ft) {
+  long long v = static_cast<long long>((static_cast<unsigned long long>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime) -
+                kEpochDiff100ns;
+  long long sec = v >= 0 ? v / 10000000LL : -((-v + 9999999LL) / 10000000LL);
+  long long rem = v - sec * 10000000LL;
+  return timespec{static_cast<time_t>(sec), static_cast<long>(rem * 100)};
+}
+
+FILETIME CreationTimeOf(const FileStat& st) {
+  if (st.hasBirth) return FileTimeOf(st.btime);
+  bool mFirst = st.mtime.tv_sec < st.ctime.tv_sec ||
+                (st.mtime.tv_sec == st.ctime.tv_sec && st.mtime.tv_nsec <= st.ctime.tv_nsec);
+  return FileTimeOf(mFirst ? st.mtime : st.ctime);
+}
+
+std::string ParentOf(const std::string& native) {
+  std::string p = native;
+  while (p.size() > 1 && p.back() == '/') p.pop_back();
+  std::size_t slash = p.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return p.substr(0, slash);
+}
+
+std::string BaseOf(const std::string& native) {
+  std::string p = native;
+  while (p.size() > 1 && p.back() == '/') p.pop_back();
+  std::size_t slash = p.rfind('/');
+  return slash == std::string::npos ? p : p.substr(slash + 1);
+}
+
+DWORD MissingError(const std::string& native) {
+  struct stat st;
+  std::string parent = ParentOf(native);
+  if (::stat(parent.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return ERROR_FILE_NOT_FOUND;
+  return ERROR_PATH_NOT_FOUND;
+}
+
+void SetErrorForName(const std::string& native, int err) {
+  if (err == ENOENT)
+    SetLastError(MissingError(native));
+  else if (err == ENOTDIR)
+    SetLastError(ERROR_PATH_NOT_FOUND);
+  else
+    SetLastError(ErrorFromErrno(err));
+}
+
+bool ResolveName(LPCSTR name, std::string& native) {
+  if (!name) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
+  }
+  std::string s(name);
+  if (s.empty()) {
+    SetLastError(ERROR_PATH_NOT_FOUND);
+    return false;
+  }
+  if (s.find_first_of("*?<>|\"") != std::string::npos) {
+    SetLastError(ERROR_INVALID_NAME);
+    return false;
+  }
+  if (s.size() >= 2 && isSep(s[0]) && isSep(s[1]) && s[0] == '\\') {
+    SetLastError(ERROR_BAD_NETPATH);
+    return false;
+  }
+  s = trimLast(std::move(s));
+  native = ToNative(s);
+  if (native.empty()) {
+    SetLastError(ERROR_PATH_NOT_FOUND);
+    return false;
+  }
+  return true;
+}
+
+std::string LastComponent(std::string_view name) {
+  std::string s = trimLast(std::string(name));
+  return s.substr(lastStart(s));
+}
+
+mode_t WritableBits() { return static_cast<mode_t>((0222 & ~currentUmask()) | 0200); }
+
+bool WriteAll(int fd, const char* p, size_t n) {
+  while (n > 0) {
+    ssize_t w = ::write(fd, p, n);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += w;
+    n -= static_cast<size_t>(w);
+  }
+  return true;
+}
+
+}  // namespace zw::file

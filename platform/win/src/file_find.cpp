@@ -1,0 +1,201 @@
+// FindFirstFileA / FindNextFileA / FindClose and the DOS wildcard rules.
+#include <dirent.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <vector>
+
+#include "fileobj.h"
+#include "win/filesys.h"
+#include "win/pathmap.h"
+
+using namespace zw::file;
+
+namespace {
+
+// Pattern tokens after the DOS translation: a '?' is kDosQm, a '*' before a
+// '.' is kDosStar, a '.' before '?', '*' or the end is kDosDot.
+enum : int { kStar = 256, kDosStar, kDosQm, kDosDot };
+
+std::vector<int> translate(const std::string& p) {
+  std::vector<int> t;
+  if (p == "*.*") return {kStar};
+  for (std::size_t i = 0; i < p.size(); ++i) {
+    char c = p[i];
+    char next = i + 1 < p.size() ? p[i + 1] : '\0';
+    if (c == '?')
+      t.push_back(kDosQm);
+    else if (c == '*')
+      t.push_back(next == '.' ? kDosStar : kStar);
+    else if (c == '.' && (next == '?' || next == '*' || next == '\0'))
+      t.push_back(kDosDot);
+    else
+      t.push_back(static_cast<unsigned char>(c));
+  }
+  return t;
+}
+
+bool sameChar(int p, char n) {
+  return std::tolower(p) == std::tolower(static_cast<unsigned char>(n));
+}
+
+bool matchTokens(const std::vector<int>& t, const std::string& name) {
+  const std::size_t m = t.size(), n = name.size();
+  std::size_t lastDot = name.rfind('.');
+  // can[i][j]: tokens from i match the name from j.
+  std::vector<std::vector<char>> can(m + 1, std::vector<char>(n + 1, 0));
+  can[m][n] = 1;
+  for (std::size_t i = m; i-- > 0;) {
+    for (std::size_t j = n + 1; j-- > 0;) {
+      bool ok = false;
+      bool more = j < n;
+      switch (t[i]) {
+        case kStar: ok = can[i + 1][j] || (more && can[i][j + 1]); break;
+        case kDosStar: ok = can[i + 1][j] || (more && j != lastDot && can[i][j + 1]); break;
+        case kDosQm:
+          ok = (more && name[j] != '.') ? can[i + 1][j + 1] : can[i + 1][j];
+          break;
+        case kDosDot: ok = more ? (name[j] == '.' && can[i + 1][j + 1]) : can[i + 1][j]; break;
+        default: ok = more && sameChar(t[i], name[j]) && can[i + 1][j + 1]; break;
+      }
+      can[i][j] = ok;
+    }
+  }
+  return can[0][0];
+}
+
+struct Found {
+  std::string name;
+  FileStat st;
+};
+
+class FindObject : public zw::KernelObject {
+ public:
+  std::vector<Found> entries;
+  std::size_t next = 0;
+};
+
+void fill(const Found& f, WIN32_FIND_DATAA* d) {
+  std::memset(d, 0, sizeof *d);
+  d->dwFileAttributes = AttributesOf(f.st);
+  d->ftCreationTime = CreationTimeOf(f.st);
+  d->ftLastAccessTime = FileTimeOf(f.st.atime);
+  d->ftLastWriteTime = FileTimeOf(f.st.mtime);
+  ULONGLONG size = IsDir(f.st) ? 0 : f.st.size;
+  d->nFileSizeHigh = static_cast<DWORD>(size >> 32);
+  d->nFileSizeLow = static_cast<DWORD>(size & 0xFFFFFFFFu);
+  std::memcpy(d->cFileName, f.name.c_str(), f.name.size() + 1);
+}
+
+bool hasWildcard(const std::string& s) { return s.find_first_of("*?") != std::string::npos; }
+
+// Name order without case, as the disk's directory index keeps it.
+bool before(const Found& a, const Found& b) {
+  auto rank = [](const std::string& s) { return s == "." ? 0 : s == ".." ? 1 : 2; };
+  if (rank(a.name) != rank(b.name)) return rank(a.name) < rank(b.name);
+  const std::size_t n = std::min(a.name.size(), b.name.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    int x = std::toupper(static_cast<unsigned char>(a.name[i]));
+    int y = std::toupper(static_cast<unsigned char>(b.name[i]));
+    if (x != y) return x < y;
+  }
+  if (a.name.size() != b.name.size()) return a.name.size() < b.name.size();
+  return a.name < b.name;
+}
+
+HANDLE fail(DWORD err) {
+  SetLastError(err);
+  return INVALID_HANDLE_VALUE;
+}
+
+bool statEntry(const std::string& path, FileStat& st) {
+  return StatPath(path, st) || StatPath(path, st, false);  // a dangling link shows as itself
+}
+
+}  // namespace
+
+namespace zw {
+bool MatchFilePattern(const std::string& pattern, const std::string& name) {
+  return matchTokens(translate(pattern), name);
+}
+}  // namespace zw
+
+HANDLE FindFirstFileA(LPCSTR pattern, LPWIN32_FIND_DATAA data) {
+  if (!pattern || !data) return fail(ERROR_INVALID_PARAMETER);
+  std::string p(pattern);
+  if (p.empty()) return fail(ERROR_PATH_NOT_FOUND);
+  if (p.back() == '\\' || p.back() == '/') return fail(ERROR_FILE_NOT_FOUND);
+  std::size_t cut = p.find_last_of("\\/");
+  cut = cut == std::string::npos ? 0 : cut + 1;
+  if (cut == 0 && p.size() >= 2 && p[1] == ':') cut = 2;
+  std::string dirPart = p.substr(0, cut), namePart = p.substr(cut);
+
+  auto obj = std::make_shared<FindObject>();
+  if (!hasWildcard(namePart)) {
+    std::string native;
+    if (!ResolveName(pattern, native)) return INVALID_HANDLE_VALUE;
+    Found f;
+    if (!statEntry(native, f.st)) {
+      SetErrorForName(native, errno);
+      return INVALID_HANDLE_VALUE;
+    }
+    f.name = BaseOf(native);
+    if (f.name.size() >= MAX_PATH) return fail(ERROR_FILENAME_EXCED_RANGE);
+    obj->entries.push_back(std::move(f));
+  } else {
+    if (hasWildcard(dirPart)) return fail(ERROR_INVALID_NAME);
+    std::string dir;
+    if (!ResolveName(dirPart.empty() ? "." : dirPart.c_str(), dir)) return INVALID_HANDLE_VALUE;
+    FileStat dst;
+    if (!StatPath(dir, dst) || !IsDir(dst)) return fail(ERROR_PATH_NOT_FOUND);
+    DIR* d = opendir(dir.c_str());
+    if (!d) {
+      SetErrorForName(dir, errno);
+      return INVALID_HANDLE_VALUE;
+    }
+    std::string prefix = dir == "/" ? "/" : (dir.back() == '/' ? dir : dir + "/");
+    bool root = zw::ToWindows(dir).size() == 3;  // "X:\"
+    while (dirent* e = readdir(d)) {
+      std::string name = e->d_name;
+      bool dot = name == "." || name == "..";
+      if ((dot && root) || name.size() >= MAX_PATH || !zw::MatchFilePattern(namePart, name)) continue;
+      Found f;
+      f.name = name;
+      if (!statEntry(prefix + name, f.st)) continue;  // gone meanwhile
+      obj->entries.push_back(std::move(f));
+    }
+    closedir(d);
+    std::sort(obj->entries.begin(), obj->entries.end(), before);
+  }
+  if (obj->entries.empty()) return fail(ERROR_FILE_NOT_FOUND);
+  fill(obj->entries[0], data);
+  obj->next = 1;
+  HANDLE h = zw::NewHandle(obj, zw::Kind::FindFile);
+  SetLastError(ERROR_SUCCESS);
+  return h;
+}
+
+BOOL FindNextFileA(HANDLE find, LPWIN32_FIND_DATAA data) {
+  auto obj = zw::ObjectFromHandle<FindObject>(find, zw::Kind::FindFile);
+  if (!obj || !data) {
+    SetLastError(obj ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  if (obj->next >= obj->entries.size()) {
+    SetLastError(ERROR_NO_MORE_FILES);
+    return FALSE;
+  }
+  fill(obj->entries[obj->next++], data);
+  return TRUE;
+}
+
+BOOL FindClose(HANDLE find) {
+  auto& table = zw::HandleTable::instance();
+  auto token = static_cast<std::uint32_t>(find);
+  if (!table.get(token, zw::Kind::FindFile) || !table.remove(token)) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  return TRUE;
+}

@@ -1,0 +1,173 @@
+// Temporary folders and files.
+#include <fcntl.h>
+#include <sys/random.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "fileobj.h"
+#include "win/filesys.h"
+#include "win/pathmap.h"
+
+using namespace zw::file;
+
+namespace {
+
+bool isSep(char c) { return c == '\\' || c == '/'; }
+
+std::uint32_t randomWord() {
+  std::uint32_t v = 0;
+  if (getrandom(&v, sizeof v, 0) != sizeof v) v = static_cast<std::uint32_t>(::getpid()) * 2654435761u ^ static_cast<std::uint32_t>(std::rand());
+  return v;
+}
+
+// The first `count` characters of a multi-byte string (UTF-8 sequences
+// are not cut).
+std::string firstChars(const char* s, int count) {
+  std::string out;
+  if (!s) return out;
+  for (const char* p = s; *p; ++p) {
+    bool continuation = (static_cast<unsigned char>(*p) & 0xC0) == 0x80;
+    if (!continuation && count-- == 0) break;
+    out += *p;
+  }
+  return out;
+}
+
+// A folder given in Windows or native form, resolved and checked.
+bool folder(const char* dir, std::string& native) {
+  if (!ResolveName(dir, native)) return false;
+  FileStat st;
+  if (!StatPath(native, st) || !IsDir(st)) {
+    SetLastError(ERROR_DIRECTORY);
+    return false;
+  }
+  return true;
+}
+
+// Creates a new file exclusively; also refuses a name that exists in
+// another case.  Answers the descriptor, or -1 with errno.
+int createExclusive(const std::string& windowsName, std::string& nativeOut) {
+  nativeOut = zw::ToNative(windowsName);
+  if (nativeOut.empty()) {
+    errno = ENOENT;
+    return -1;
+  }
+  return ::open(nativeOut.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+}
+
+}  // namespace
+
+DWORD GetTempPathA(DWORD bufferLength, LPSTR buffer) {
+  const char* v = nullptr;
+  for (const char* name : {"TMP", "TEMP", "TMPDIR"}) {
+    const char* e = std::getenv(name);
+    if (e && *e) {
+      v = e;
+      break;
+    }
+  }
+  std::string dir = v ? v : "/tmp";
+  std::string win = dir[0] == '/' ? zw::ToWindows(dir) : zw::FullWindowsPath(dir);
+  if (win.empty()) win = dir;
+  if (!isSep(win.back())) win += '\\';
+  if (!buffer || bufferLength <= win.size()) return static_cast<DWORD>(win.size() + 1);
+  std::memcpy(buffer, win.c_str(), win.size() + 1);
+  return static_cast<DWORD>(win.size());
+}
+
+UINT GetTempFileNameA(LPCSTR path, LPCSTR prefix, UINT unique, LPSTR tempFileName) {
+  if (!path || !tempFileName) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  std::string base = path;
+  if (!base.empty() && !isSep(base.back())) base += '\\';
+  base += firstChars(prefix, 3);
+  auto nameOf = [&base](UINT u) {
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "%X", u & 0xFFFFu);
+    return base + hex + ".TMP";
+  };
+  auto give = [tempFileName](const std::string& name) {
+    if (name.size() >= MAX_PATH) {
+      SetLastError(ERROR_BUFFER_OVERFLOW);
+      return false;
+    }
+    std::memcpy(tempFileName, name.c_str(), name.size() + 1);
+    return true;
+  };
+  if (unique != 0) return give(nameOf(unique)) ? unique : 0;
+
+  std::string native;
+  if (!folder(path, native)) return 0;
+  if (nameOf(0xFFFF).size() >= MAX_PATH) {
+    SetLastError(ERROR_BUFFER_OVERFLOW);
+    return 0;
+  }
+  UINT start = randomWord() & 0xFFFFu;
+  for (UINT i = 0; i < 0x10000u; ++i) {
+    UINT u = (start + i) & 0xFFFFu;
+    if (u == 0) continue;
+    std::string name = nameOf(u), created;
+    int fd = createExclusive(name, created);
+    if (fd >= 0) {
+      ::close(fd);
+      give(name);
+      SetLastError(ERROR_SUCCESS);
+      return u;
+    }
+    if (errno != EEXIST) {
+      SetErrorForName(created, errno);
+      return 0;
+    }
+  }
+  SetLastError(ERROR_FILE_EXISTS);
+  return 0;
+}
+
+namespace zw {
+
+bool CreateUniqueFile(const std::string& dir, const std::string& prefix, const std::string& ext,
+                      std::string* nameOut, HANDLE* handleOut) {
+  if (handleOut) *handleOut = INVALID_HANDLE_VALUE;
+  std::string nativeDir;
+  if (!folder(dir.c_str(), nativeDir)) return false;
+  std::string winDir = ToWindows(nativeDir);
+  if (!isSep(winDir.back())) winDir += '\\';
+  static const char kChars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    std::string mid;
+    std::uint64_t r = (static_cast<std::uint64_t>(randomWord()) << 32) | randomWord();
+    for (int i = 0; i < 6; ++i, r /= 36) mid += kChars[r % 36];
+    std::string name = winDir + prefix + mid + ext, native;
+    int fd = createExclusive(name, native);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      SetErrorForName(native, errno);
+      return false;
+    }
+    if (handleOut) {
+      FileStat st;
+      StatFd(fd, st);
+      auto obj = std::make_shared<file::FileObject>(fd, st.key);
+      ShareAcquire(st.key, obj.get(), kRead | kWrite, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+      obj->shared = true;
+      obj->desiredAccess = GENERIC_READ | GENERIC_WRITE;
+      obj->access = GENERIC_READ | GENERIC_WRITE;
+      *handleOut = NewHandle(obj, Kind::File);
+    } else {
+      ::close(fd);
+    }
+    if (nameOut) *nameOut = name;
+    SetLastError(ERROR_SUCCESS);
+    return true;
+  }
+  SetLastError(ERROR_FILE_EXISTS);
+  return false;
+}
+
+}  // namespace zw

@@ -1,0 +1,193 @@
+#include "registry_util.h"
+
+#include "win/atomicfile.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
+
+namespace zw::regutil {
+
+namespace {
+
+// A write within this long of a read may share its timestamp tick (coarse
+// kernel clocks; file systems with 1 or 2 second granularity).
+constexpr std::int64_t kRacyNs = 2'000'000'000;
+
+char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+std::int64_t realtimeNs() {
+  timespec ts;
+  clock_gettime(CLOCK_REALTIME, &ts);
+  return static_cast<std::int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+
+FileStamp stampOf(const struct stat& st) {
+  FileStamp s;
+  s.exists = true;
+  s.dev = st.st_dev;
+  s.ino = st.st_ino;
+  s.size = st.st_size;
+  s.mtimeNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+  return s;
+}
+
+// Reads the whole file and its stamp (taken before reading).  exists=false
+// when it is missing.
+bool readStamped(const std::string& path, std::string& bytes, FileStamp& stamp) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) {
+      stamp = FileStamp{};
+      bytes.clear();
+      return true;
+    }
+    return false;
+  }
+  struct stat st;
+  if (::fstat(fd, &st) != 0) {
+    int e = errno;
+    ::close(fd);
+    errno = e;
+    return false;
+  }
+  stamp = stampOf(st);
+  bytes.clear();
+  bytes.reserve(static_cast<std::size_t>(st.st_size));
+  if (!ReadAllFromFd(fd, bytes)) {
+    int e = errno;
+    ::close(fd);
+    errno = e;
+    return false;
+  }
+  ::close(fd);
+  return true;
+}
+
+}  // namespace
+
+std::string Fold(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = upper(c);
+  return out;
+}
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (upper(a[i]) != upper(b[i])) return false;
+  return true;
+}
+
+bool StatStamp(const std::string& path, FileStamp& stamp) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) {
+      stamp = FileStamp{};
+      return true;
+    }
+    return false;
+  }
+  stamp = stampOf(st);
+  return true;
+}
+
+FileSnapshot::Result FileSnapshot::refresh(const std::string& path) {
+  FileStamp now;
+  if (!StatStamp(path, now)) return Result::Error;
+  if (valid_ && now == stamp_ && !racy_) return Result::Same;
+  if (!now.exists && valid_ && !stamp_.exists) return Result::Same;
+
+  std::int64_t readAt = realtimeNs();
+  std::string bytes;
+  FileStamp read;
+  if (!readStamped(path, bytes, read)) return Result::Error;
+  bool racy = read.exists && read.mtimeNs + kRacyNs > readAt;
+  if (valid_ && read == stamp_ && bytes == bytes_) {
+    racy_ = racy;
+    return Result::Same;
+  }
+  stamp_ = read;
+  bytes_ = std::move(bytes);
+  racy_ = racy;
+  valid_ = true;
+  return Result::Changed;
+}
+
+void FileSnapshot::assign(const std::string& path, std::string bytes) {
+  if (!StatStamp(path, stamp_)) {
+    valid_ = false;
+    return;
+  }
+  bytes_ = std::move(bytes);
+  racy_ = true;
+  valid_ = true;
+}
+
+FileLock::~FileLock() {
+  if (fd_ >= 0) ::close(fd_);  // releases the flock
+}
+
+namespace {
+bool flockRetry(int fd) {
+  while (::flock(fd, LOCK_EX) != 0) {
+    if (errno != EINTR) return false;
+  }
+  return true;
+}
+}  // namespace
+
+bool FileLock::lockFile(const std::string& lockPath) {
+  int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  if (!flockRetry(fd)) {
+    int e = errno;
+    ::close(fd);
+    errno = e;
+    return false;
+  }
+  fd_ = fd;
+  return true;
+}
+
+bool FileLock::lockTarget(const std::string& path, bool create) {
+  for (;;) {
+    bool made = false;
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT && create) {
+      fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      if (fd < 0 && errno == EEXIST) continue;
+      made = fd >= 0;
+    }
+    if (fd < 0) return false;
+    if (!flockRetry(fd)) {
+      int e = errno;
+      ::close(fd);
+      errno = e;
+      return false;
+    }
+    struct stat held, named;
+    if (::fstat(fd, &held) == 0 && ::stat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+        held.st_ino == named.st_ino) {
+      fd_ = fd;
+      created_ = made;
+      return true;
+    }
+    ::close(fd);  // replaced or removed while we waited: lock the new one
+  }
+}
+
+bool MakeFolders(const std::string& path) {
+  if (path.empty()) return false;
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+  std::size_t slash = path.find_last_of('/');
+  if (slash != std::string::npos && slash > 0 && !MakeFolders(path.substr(0, slash))) return false;
+  return ::mkdir(path.c_str(), 0777) == 0 || errno == EEXIST;
+}
+
+}  // namespace zw::regutil

@@ -1,0 +1,593 @@
+// Files by name: attributes, copy, move, delete, folders, searches, the
+// current folder, full/short/long names, temporary files, drives.
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "testkit/sandbox.h"
+#include "win/error.h"
+#include "win/file.h"
+#include "win/filesys.h"
+#include "win/kobject.h"
+#include "win/pathmap.h"
+
+namespace {
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+constexpr DWORD kSentinel = 0xDEADu;
+
+// Names in a native folder, sorted.
+std::vector<std::string> List(const std::string& dir) {
+  std::vector<std::string> out;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) out.push_back(e.path().filename().string());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+std::vector<std::string> Find(const std::string& pattern) {
+  std::vector<std::string> out;
+  WIN32_FIND_DATAA d;
+  HANDLE h = FindFirstFileA(pattern.c_str(), &d);
+  if (h == INVALID_HANDLE_VALUE) return out;
+  do out.emplace_back(d.cFileName);
+  while (FindNextFileA(h, &d));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NO_MORE_FILES));
+  FindClose(h);
+  return out;
+}
+
+std::string FullPath(const char* name) {
+  char buf[MAX_PATH];
+  DWORD n = GetFullPathNameA(name, sizeof buf, buf, nullptr);
+  return n && n < sizeof buf ? std::string(buf, n) : "<" + std::to_string(GetLastError()) + ">";
+}
+
+std::string CurrentDir() {
+  char buf[MAX_PATH];
+  DWORD n = GetCurrentDirectoryA(sizeof buf, buf);
+  return std::string(buf, n);
+}
+
+using FileAttr = zt::SandboxTest;
+
+TEST_F(FileAttr, AttributesAsWindowsReportsThem) {
+  sandbox().writeFile("dir/plain.txt", "12345");
+  sandbox().writeFile("dir/ro.txt", "");
+  chmod(sandbox().native("dir/ro.txt").c_str(), 0444);
+  struct Case {
+    const char* name;
+    DWORD attributes;
+    DWORD error;
+  } cases[] = {
+      {"C:\\", FILE_ATTRIBUTE_DIRECTORY, 0},
+      {"C:\\DIR", FILE_ATTRIBUTE_DIRECTORY, 0},
+      {"c:/dir/", FILE_ATTRIBUTE_DIRECTORY, 0},
+      {"C:\\dir\\Plain.TXT", FILE_ATTRIBUTE_ARCHIVE, 0},
+      {"C:\\dir\\ro.txt", FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_READONLY, 0},
+      {"C:\\dir\\missing.txt", INVALID_FILE_ATTRIBUTES, ERROR_FILE_NOT_FOUND},
+      {"C:\\nodir\\missing.txt", INVALID_FILE_ATTRIBUTES, ERROR_PATH_NOT_FOUND},
+      {"C:\\dir\\plain.txt\\x", INVALID_FILE_ATTRIBUTES, ERROR_PATH_NOT_FOUND},
+      {"C:\\dir\\*.txt", INVALID_FILE_ATTRIBUTES, ERROR_INVALID_NAME},
+      {"Q:\\", INVALID_FILE_ATTRIBUTES, ERROR_PATH_NOT_FOUND},
+  };
+  for (const auto& c : cases) {
+    SetLastError(kSentinel);
+    EXPECT_EQ(GetFileAttributesA(c.name), c.attributes) << c.name;
+    if (c.error) {
+      EXPECT_EQ(GetLastError(), static_cast<DWORD>(c.error)) << c.name;
+    }
+  }
+  WIN32_FILE_ATTRIBUTE_DATA d;
+  ASSERT_TRUE(GetFileAttributesExA("C:\\dir\\plain.txt", GetFileExInfoStandard, &d));
+  EXPECT_EQ(d.nFileSizeLow, 5u);
+  EXPECT_EQ(d.dwFileAttributes, FILE_ATTRIBUTE_ARCHIVE);
+}
+
+TEST_F(FileAttr, ReadOnlyAttributeIsTheWriteBits) {
+  sandbox().writeFile("f.txt", "x");
+  std::string native = sandbox().native("f.txt");
+  chmod(native.c_str(), 0664);
+  ASSERT_TRUE(SetFileAttributesA("C:\\F.txt", FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE));
+  struct stat st;
+  stat(native.c_str(), &st);
+  EXPECT_EQ(st.st_mode & 0777, 0444u);
+  ASSERT_TRUE(SetFileAttributesA("C:\\f.txt", FILE_ATTRIBUTE_NORMAL));
+  stat(native.c_str(), &st);
+  EXPECT_NE(st.st_mode & 0200, 0u) << "the owner may write again";
+  EXPECT_EQ(st.st_mode & 0444, 0444u) << "read bits stay";
+  EXPECT_EQ(GetFileAttributesA("C:\\f.txt"), FILE_ATTRIBUTE_ARCHIVE);
+  // A folder's write bits are never taken away (files could not be made in it).
+  sandbox().writeFile("d/x", "");
+  ASSERT_TRUE(SetFileAttributesA("C:\\d", FILE_ATTRIBUTE_READONLY));
+  stat(sandbox().native("d").c_str(), &st);
+  EXPECT_NE(st.st_mode & 0200, 0u);
+  EXPECT_FALSE(SetFileAttributesA("C:\\none", FILE_ATTRIBUTE_NORMAL));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+}
+
+using FileCopy = zt::SandboxTest;
+
+TEST_F(FileCopy, FailIfExistsKeepsTheTarget) {
+  sandbox().writeFile("a.txt", "new");
+  sandbox().writeFile("b.txt", "old");
+  SetLastError(kSentinel);
+  EXPECT_FALSE(CopyFileA("C:\\a.txt", "C:\\B.TXT", TRUE));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_EXISTS));
+  EXPECT_EQ(sandbox().readFile("b.txt"), "old");
+  EXPECT_TRUE(CopyFileA("C:\\a.txt", "C:\\B.TXT", FALSE));
+  EXPECT_EQ(sandbox().readFile("b.txt"), "new") << "the existing name is replaced, not a new B.TXT made";
+  EXPECT_TRUE(CopyFileA("C:\\A.txt", "C:\\c.txt", TRUE));
+  EXPECT_EQ(sandbox().readFile("c.txt"), "new");
+  EXPECT_EQ(List(sandbox().root()), (std::vector<std::string>{"Temp", "a.txt", "b.txt", "c.txt"}))
+      << "no temporary file stays behind";
+}
+
+TEST_F(FileCopy, CopiesReadOnlyAttributeAndWriteTime) {
+  sandbox().writeFile("src.txt", std::string(200000, 'z'));
+  HANDLE h = CreateFileA("C:\\src.txt", GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  FILETIME t{0x12345678u, 0x01C0FFEEu};
+  ASSERT_TRUE(SetFileTime(h, nullptr, nullptr, &t));
+  CloseHandle(h);
+  ASSERT_TRUE(SetFileAttributesA("C:\\src.txt", FILE_ATTRIBUTE_READONLY));
+  ASSERT_TRUE(CopyFileA("C:\\src.txt", "C:\\dst.txt", TRUE));
+  EXPECT_EQ(sandbox().readFile("dst.txt"), std::string(200000, 'z'));
+  EXPECT_EQ(GetFileAttributesA("C:\\dst.txt"), FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_READONLY);
+  WIN32_FILE_ATTRIBUTE_DATA d;
+  ASSERT_TRUE(GetFileAttributesExA("C:\\dst.txt", GetFileExInfoStandard, &d));
+  EXPECT_EQ(CompareFileTime(&d.ftLastWriteTime, &t), 0);
+  // A read-only target is not overwritten.
+  sandbox().writeFile("other.txt", "o");
+  EXPECT_FALSE(CopyFileA("C:\\other.txt", "C:\\dst.txt", FALSE));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+}
+
+TEST_F(FileCopy, ErrorsLeaveEverythingAsItWas) {
+  sandbox().writeFile("a.txt", "a");
+  sandbox().writeFile("dir/x", "");
+  struct Case {
+    const char* from;
+    const char* to;
+    DWORD error;
+  } cases[] = {
+      {"C:\\missing.txt", "C:\\b.txt", ERROR_FILE_NOT_FOUND},
+      {"C:\\nodir\\m.txt", "C:\\b.txt", ERROR_PATH_NOT_FOUND},
+      {"C:\\a.txt", "C:\\nodir\\b.txt", ERROR_PATH_NOT_FOUND},
+      {"C:\\dir", "C:\\b.txt", ERROR_ACCESS_DENIED},
+      {"C:\\a.txt", "C:\\dir", ERROR_ACCESS_DENIED},
+      {"C:\\a.txt", "C:\\A.TXT", ERROR_SHARING_VIOLATION},  // onto itself
+  };
+  for (const auto& c : cases) {
+    EXPECT_FALSE(CopyFileA(c.from, c.to, FALSE)) << c.from << " -> " << c.to;
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(c.error)) << c.from << " -> " << c.to;
+  }
+  EXPECT_EQ(sandbox().readFile("a.txt"), "a");
+  EXPECT_EQ(List(sandbox().root()), (std::vector<std::string>{"Temp", "a.txt", "dir"}));
+}
+
+using FileMove = zt::SandboxTest;
+
+TEST_F(FileMove, ExistingTargetNeedsReplaceExisting) {
+  sandbox().writeFile("a.txt", "a");
+  sandbox().writeFile("b.txt", "b");
+  SetLastError(kSentinel);
+  EXPECT_FALSE(MoveFileA("C:\\a.txt", "C:\\B.txt"));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+  EXPECT_FALSE(MoveFileExA("C:\\a.txt", "C:\\b.txt", 0));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+  ASSERT_TRUE(MoveFileExA("C:\\a.txt", "C:\\B.TXT", MOVEFILE_REPLACE_EXISTING));
+  EXPECT_EQ(List(sandbox().root()), (std::vector<std::string>{"Temp", "b.txt"}));
+  EXPECT_EQ(sandbox().readFile("b.txt"), "a");
+  // A read-only target stays even with MOVEFILE_REPLACE_EXISTING.
+  sandbox().writeFile("c.txt", "c");
+  ASSERT_TRUE(SetFileAttributesA("C:\\b.txt", FILE_ATTRIBUTE_READONLY));
+  EXPECT_FALSE(MoveFileExA("C:\\c.txt", "C:\\b.txt", MOVEFILE_REPLACE_EXISTING));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  EXPECT_FALSE(MoveFileA("C:\\missing", "C:\\x"));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+  EXPECT_FALSE(MoveFileA("C:\\c.txt", "C:\\nodir\\x"));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
+}
+
+TEST_F(FileMove, RenamesCaseAndMovesFolders) {
+  sandbox().writeFile("readme.txt", "r");
+  ASSERT_TRUE(MoveFileA("C:\\readme.txt", "C:\\README.TXT"));
+  EXPECT_EQ(List(sandbox().root()), (std::vector<std::string>{"README.TXT", "Temp"}));
+  ASSERT_TRUE(MoveFileA("C:\\README.TXT", "C:\\README.TXT")) << "onto itself is nothing";
+
+  sandbox().writeFile("src/a/b.c", "b");
+  ASSERT_TRUE(MoveFileA("C:\\SRC", "C:\\Moved"));
+  EXPECT_EQ(sandbox().readFile("Moved/a/b.c"), "b");
+  sandbox().writeFile("other/x", "");
+  EXPECT_FALSE(MoveFileExA("C:\\Moved", "C:\\other", MOVEFILE_REPLACE_EXISTING)) << "never over a folder";
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+}
+
+TEST_F(FileMove, AcrossFileSystemsOnlyWithCopyAllowed) {
+  std::string other = "/dev/shm/zelt-test-XXXXXX";
+  struct stat a, b;
+  if (stat("/dev/shm", &a) != 0 || !mkdtemp(other.data())) GTEST_SKIP() << "no /dev/shm";
+  stat(sandbox().root().c_str(), &b);
+  if (a.st_dev == b.st_dev) {
+    rmdir(other.c_str());
+    GTEST_SKIP() << "/dev/shm is on the sandbox's file system";
+  }
+  sandbox().writeFile("f.txt", "payload");
+  sandbox().writeFile("d/x", "");
+  std::string target = other + "/f.txt";
+  EXPECT_FALSE(MoveFileExA("C:\\f.txt", target.c_str(), 0));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_SAME_DEVICE));
+  EXPECT_TRUE(sandbox().exists("f.txt"));
+  EXPECT_TRUE(MoveFileA("C:\\f.txt", target.c_str()));
+  EXPECT_FALSE(sandbox().exists("f.txt"));
+  std::string moved;
+  {
+    FILE* f = fopen(target.c_str(), "rb");
+    char buf[32];
+    if (f) moved.assign(buf, fread(buf, 1, sizeof buf, f)), fclose(f);
+  }
+  EXPECT_EQ(moved, "payload");
+  EXPECT_FALSE(MoveFileA("C:\\d", (other + "/d").c_str())) << "folders do not move across";
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_SAME_DEVICE));
+  std::filesystem::remove_all(other);
+}
+
+using FileDirs = zt::SandboxTest;
+
+TEST_F(FileDirs, DeleteAndFolderErrors) {
+  sandbox().writeFile("full/x.txt", "x");
+  sandbox().writeFile("file.txt", "f");
+  sandbox().writeFile("empty/.keep", "");
+  std::filesystem::remove(sandbox().native("empty/.keep"));
+  struct Case {
+    const char* what;
+    BOOL (*call)();
+    DWORD error;
+  } cases[] = {
+      {"mkdir", [] { return CreateDirectoryA("C:\\New", nullptr); }, 0},
+      {"mkdir again", [] { return CreateDirectoryA("C:\\NEW", nullptr); }, ERROR_ALREADY_EXISTS},
+      {"mkdir over a file", [] { return CreateDirectoryA("C:\\file.txt", nullptr); }, ERROR_ALREADY_EXISTS},
+      {"mkdir in a missing folder", [] { return CreateDirectoryA("C:\\a\\b", nullptr); }, ERROR_PATH_NOT_FOUND},
+      {"rmdir not empty", [] { return RemoveDirectoryA("C:\\full"); }, ERROR_DIR_NOT_EMPTY},
+      {"rmdir a file", [] { return RemoveDirectoryA("C:\\file.txt"); }, ERROR_DIRECTORY},
+      {"rmdir missing", [] { return RemoveDirectoryA("C:\\nothing"); }, ERROR_FILE_NOT_FOUND},
+      {"rmdir empty", [] { return RemoveDirectoryA("C:\\EMPTY"); }, 0},
+      {"delete a folder", [] { return DeleteFileA("C:\\full"); }, ERROR_ACCESS_DENIED},
+      {"delete missing", [] { return DeleteFileA("C:\\full\\none.txt"); }, ERROR_FILE_NOT_FOUND},
+      {"delete in a missing folder", [] { return DeleteFileA("C:\\none\\none.txt"); }, ERROR_PATH_NOT_FOUND},
+      {"delete", [] { return DeleteFileA("C:\\FULL\\X.TXT"); }, 0},
+  };
+  for (const auto& c : cases) {
+    SetLastError(kSentinel);
+    BOOL ok = c.call();
+    EXPECT_EQ(ok != FALSE, c.error == 0) << c.what;
+    if (c.error) {
+      EXPECT_EQ(GetLastError(), static_cast<DWORD>(c.error)) << c.what;
+    }
+  }
+  EXPECT_EQ(List(sandbox().root()), (std::vector<std::string>{"New", "Temp", "file.txt", "full"}));
+  EXPECT_TRUE(List(sandbox().native("full")).empty());
+}
+
+TEST_F(FileDirs, CurrentFolderCannotBeRemoved) {
+  sandbox().writeFile("here/x", "");
+  ASSERT_TRUE(SetCurrentDirectoryA("C:\\here"));
+  EXPECT_FALSE(RemoveDirectoryA("C:\\here"));
+  EXPECT_TRUE(DeleteFileA("x"));
+  EXPECT_FALSE(RemoveDirectoryA("."));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+  ASSERT_TRUE(SetCurrentDirectoryA(".."));
+  EXPECT_TRUE(RemoveDirectoryA("here"));
+}
+
+using FileFind = zt::SandboxTest;
+
+TEST_F(FileFind, PatternsFollowTheDosRules) {
+  struct Case {
+    const char* pattern;
+    const char* name;
+    bool match;
+  } cases[] = {
+      {"*", "Makefile", true},     {"*", ".", true},            {"*.*", "Makefile", true},
+      {"*.*", "a.b", true},        {"*.c", "main.c", true},     {"*.c", "MAIN.C", true},
+      {"*.c", "main.cpp", false},  {"*.c", "c", false},         {"*.c", "x.tar.c", true},
+      {"*.", "Makefile", true},    {"*.", "a.c", false},        {"a?.txt", "a.txt", true},
+      {"a?.txt", "ab.txt", true},  {"a?.txt", "abc.txt", false}, {"???", "ab", true},
+      {"???", "abcd", false},      {"a?c", "ac", false},        {"a?c", "a.c", false},
+      {"A*.TXT", "abc.txt", true}, {"*.tar.gz", "x.tar.gz", true}, {"*.txt", "a.txt.bak", false},
+      {"a*.*", "abc", true},       {"a*.*", "bcd", false},      {"*a*", "cab", true},
+      {"x*y", "xy", true},         {"x*y", "x.y", true},        {"file.c", "FILE.C", true},
+      {"*.c*", "a.cpp", true},     {"*.?", "a.c", true},        {"*.?", "a.cc", false},
+      {"*.?", "abc", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(zw::MatchFilePattern(c.pattern, c.name), c.match) << c.pattern << " ~ " << c.name;
+}
+
+TEST_F(FileFind, EnumeratesMatchesInNameOrder) {
+  for (const char* f : {"Makefile", "b.C", "a.c", "a.cpp", "x.tar.gz", "readme.TXT", "ab.txt", "a.txt", "abc.txt"})
+    sandbox().writeFile(std::string("w/") + f, "");
+  sandbox().writeFile("w/Sub/inner.c", "");
+  using V = std::vector<std::string>;
+  struct Case {
+    const char* pattern;
+    V names;
+  } cases[] = {
+      {"C:\\w\\*.c", V{"a.c", "b.C"}},
+      {"C:\\W\\*.*",
+       V{".", "..", "a.c", "a.cpp", "a.txt", "ab.txt", "abc.txt", "b.C", "Makefile", "readme.TXT", "Sub",
+         "x.tar.gz"}},
+      {"c:/w/*.", V{".", "..", "Makefile", "Sub"}},
+      {"C:\\w\\a?.txt", V{"a.txt", "ab.txt"}},
+      {"C:\\w\\*.gz", V{"x.tar.gz"}},
+      {"C:\\w\\README.txt", V{"readme.TXT"}},  // no wildcard: the name as on disk
+      {"C:\\w\\sub\\*", V{".", "..", "inner.c"}},
+      {"C:\\*", V{"Temp", "w"}},  // no "." and ".." at a drive's root
+  };
+  for (const auto& c : cases) EXPECT_EQ(Find(c.pattern), c.names) << c.pattern;
+
+  ASSERT_TRUE(SetCurrentDirectoryA("C:\\w\\Sub"));
+  EXPECT_EQ(Find("*.c"), V{"inner.c"}) << "relative to the current folder";
+  EXPECT_EQ(Find("..\\*.cpp"), V{"a.cpp"});
+}
+
+TEST_F(FileFind, EntriesCarryAttributesSizeAndErrors) {
+  sandbox().writeFile("w/data.bin", std::string(1234, 'd'));
+  sandbox().writeFile("w/Dir/x", "");
+  WIN32_FIND_DATAA d;
+  HANDLE h = FindFirstFileA("C:\\w\\data.BIN", &d);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  EXPECT_STREQ(d.cFileName, "data.bin");
+  EXPECT_EQ(d.nFileSizeLow, 1234u);
+  EXPECT_EQ(d.dwFileAttributes, FILE_ATTRIBUTE_ARCHIVE);
+  EXPECT_EQ(d.cAlternateFileName[0], '\0');
+  EXPECT_FALSE(FindNextFileA(h, &d));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NO_MORE_FILES));
+  EXPECT_TRUE(FindClose(h));
+  EXPECT_FALSE(FindClose(h)) << "closed twice";
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+
+  h = FindFirstFileA("C:\\w\\d*", &d);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  EXPECT_STREQ(d.cFileName, "data.bin");
+  ASSERT_TRUE(FindNextFileA(h, &d));
+  EXPECT_STREQ(d.cFileName, "Dir");
+  EXPECT_EQ(d.dwFileAttributes, FILE_ATTRIBUTE_DIRECTORY);
+  EXPECT_EQ(d.nFileSizeLow, 0u);
+  FindClose(h);
+
+  struct Case {
+    const char* pattern;
+    DWORD error;
+  } errors[] = {
+      {"C:\\w\\*.none", ERROR_FILE_NOT_FOUND},
+      {"C:\\w\\none.txt", ERROR_FILE_NOT_FOUND},
+      {"C:\\nodir\\*.*", ERROR_PATH_NOT_FOUND},
+      {"C:\\w\\data.bin\\*", ERROR_PATH_NOT_FOUND},
+      {"C:\\w\\", ERROR_FILE_NOT_FOUND},
+      {"Q:\\*", ERROR_PATH_NOT_FOUND},
+  };
+  for (const auto& c : errors) {
+    SetLastError(kSentinel);
+    EXPECT_EQ(FindFirstFileA(c.pattern, &d), INVALID_HANDLE_VALUE) << c.pattern;
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(c.error)) << c.pattern;
+  }
+}
+
+using FilePath = zt::SandboxTest;
+
+TEST_F(FilePath, FullPathNamesAgainstTheCurrentFolder) {
+  sandbox().writeFile("work/sub/x", "");
+  ASSERT_TRUE(SetCurrentDirectoryA("c:\\WORK\\sub"));
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"..\\a\\.\\b.c", "C:\\work\\a\\b.c"},
+      {"x.c", "C:\\work\\sub\\x.c"},
+      {".", "C:\\work\\sub"},
+      {"..", "C:\\work"},
+      {"\\y\\z", "C:\\y\\z"},
+      {"C:rel.c", "C:\\work\\sub\\rel.c"},  // the current drive's folder is the current folder
+      {"c:/a/b/", "C:\\a\\b\\"},
+      {"C:\\..\\..\\a", "C:\\a"},
+      {"D:\\a\\..\\b", "D:\\b"},  // unmapped drives are only text
+      {"D:rel", "D:\\rel"},
+      {"sub2/../f.txt", "C:\\work\\sub\\f.txt"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FullPath(c.in), c.out) << c.in;
+  EXPECT_EQ(FullPath(""), "<" + std::to_string(ERROR_INVALID_NAME) + ">");
+}
+
+TEST_F(FilePath, FullPathNameAnswersLengthsAndFilePart) {
+  ASSERT_TRUE(SetCurrentDirectoryA("C:\\"));
+  const std::string want = "C:\\dir\\file.ext";
+  char buf[64];
+  LPSTR part = nullptr;
+  EXPECT_EQ(GetFullPathNameA("dir\\file.ext", sizeof buf, buf, &part), want.size());
+  EXPECT_EQ(std::string(buf), want);
+  ASSERT_NE(part, nullptr);
+  EXPECT_STREQ(part, "file.ext");
+  // Too small (even by the NUL): the size needed with the NUL, buffer untouched.
+  std::memset(buf, '#', sizeof buf);
+  EXPECT_EQ(GetFullPathNameA("dir\\file.ext", static_cast<DWORD>(want.size()), buf, &part), want.size() + 1);
+  EXPECT_EQ(buf[0], '#');
+  EXPECT_EQ(GetFullPathNameA("dir\\file.ext", 0, nullptr, nullptr), want.size() + 1);
+  // A trailing separator has no file part.
+  EXPECT_EQ(GetFullPathNameA("dir\\", sizeof buf, buf, &part), 7u);
+  EXPECT_EQ(part, nullptr);
+}
+
+TEST_F(FilePath, CurrentFolderIsKeptPerDrive) {
+  std::string d = sandbox().root() + "/ddrive";
+  sandbox().writeFile("ddrive/deep/f.txt", "");
+  sandbox().writeFile("work/x", "");
+  zw::SetDriveRoot('D', d);
+  ASSERT_TRUE(SetCurrentDirectoryA("D:\\DEEP"));
+  EXPECT_EQ(CurrentDir(), "D:\\deep");
+  ASSERT_TRUE(SetCurrentDirectoryA("c:\\work"));
+  EXPECT_EQ(CurrentDir(), "C:\\work");
+  EXPECT_EQ(FullPath("D:f.txt"), "D:\\deep\\f.txt");
+  EXPECT_EQ(GetFileAttributesA("D:f.txt"), FILE_ATTRIBUTE_ARCHIVE);
+  ASSERT_TRUE(SetCurrentDirectoryA("D:"));
+  EXPECT_EQ(CurrentDir(), "D:\\deep");
+  EXPECT_EQ(FullPath("C:x"), "C:\\work\\x");
+
+  char small[4];
+  EXPECT_EQ(GetCurrentDirectoryA(sizeof small, small), 8u) << "size with the NUL";
+  sandbox().writeFile("file.txt", "");
+  struct Case {
+    const char* path;
+    DWORD error;
+  } errors[] = {{"C:\\missing", ERROR_FILE_NOT_FOUND}, {"C:\\file.txt", ERROR_DIRECTORY}, {"Q:\\", ERROR_PATH_NOT_FOUND}};
+  for (const auto& c : errors) {
+    EXPECT_FALSE(SetCurrentDirectoryA(c.path)) << c.path;
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(c.error)) << c.path;
+  }
+  EXPECT_EQ(CurrentDir(), "D:\\deep");
+  zw::SetDriveRoot('D', "");
+}
+
+TEST_F(FilePath, ShortAndLongNamesGiveTheCaseOnDisk) {
+  sandbox().writeFile("Work/Demo.zws", "");
+  char buf[MAX_PATH];
+  EXPECT_EQ(GetShortPathNameA("c:\\WORK\\DEMO.ZWS", buf, sizeof buf), 16u);
+  EXPECT_STREQ(buf, "c:\\Work\\Demo.zws");
+  EXPECT_EQ(GetLongPathNameA("C:/work/demo.zws", buf, sizeof buf), 16u);
+  EXPECT_STREQ(buf, "C:\\Work\\Demo.zws");
+  EXPECT_EQ(GetLongPathNameA("C:\\work\\demo.zws", buf, 5), 17u);
+  ASSERT_TRUE(SetCurrentDirectoryA("C:\\work"));
+  EXPECT_EQ(GetShortPathNameA("..\\WORK\\demo.ZWS", buf, sizeof buf), 16u);
+  EXPECT_STREQ(buf, "..\\Work\\Demo.zws");
+  SetLastError(kSentinel);
+  EXPECT_EQ(GetShortPathNameA("C:\\work\\none.zws", buf, sizeof buf), 0u);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+}
+
+TEST_F(FilePath, SearchPathLooksInTheGivenFolders) {
+  sandbox().writeFile("one/tool.exe", "");
+  sandbox().writeFile("two/tool.exe", "");
+  sandbox().writeFile("two/lib.dll", "");
+  char buf[MAX_PATH];
+  LPSTR part = nullptr;
+  DWORD n = SearchPathA("C:\\none;C:\\two;C:\\one", "TOOL", ".exe", sizeof buf, buf, &part);
+  EXPECT_EQ(std::string(buf, n), "C:\\two\\TOOL.exe");
+  EXPECT_STREQ(part, "TOOL.exe");
+  n = SearchPathA("C:\\one;C:\\two", "lib.dll", ".exe", sizeof buf, buf, nullptr);
+  EXPECT_EQ(std::string(buf, n), "C:\\two\\lib.dll") << "no extension added to a name that has one";
+  EXPECT_EQ(SearchPathA("C:\\one", "lib.dll", nullptr, sizeof buf, buf, nullptr), 0u);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+  ASSERT_TRUE(SetCurrentDirectoryA("C:\\one"));
+  n = SearchPathA(nullptr, "tool.exe", nullptr, sizeof buf, buf, nullptr);
+  EXPECT_EQ(std::string(buf, n), "C:\\one\\tool.exe") << "the current folder first";
+}
+
+TEST_F(FilePath, DrivesAndFreeSpace) {
+  EXPECT_EQ(GetDriveTypeA("C:\\"), DRIVE_FIXED);
+  EXPECT_EQ(GetDriveTypeA("c:"), DRIVE_FIXED);
+  EXPECT_EQ(GetDriveTypeA("Z:\\"), DRIVE_FIXED);
+  EXPECT_EQ(GetDriveTypeA("Q:\\"), DRIVE_NO_ROOT_DIR);
+  EXPECT_EQ(GetDriveTypeA("C:\\Temp\\"), DRIVE_NO_ROOT_DIR);
+  ULARGE_INTEGER freeToCaller, total, totalFree;
+  ASSERT_TRUE(GetDiskFreeSpaceExA("C:\\", &freeToCaller, &total, &totalFree));
+  EXPECT_GT(total.QuadPart, 0u);
+  EXPECT_LE(freeToCaller.QuadPart, totalFree.QuadPart);
+  EXPECT_LE(totalFree.QuadPart, total.QuadPart);
+  EXPECT_FALSE(GetDiskFreeSpaceExA("C:\\none", &freeToCaller, nullptr, nullptr));
+}
+
+using FileTemp = zt::SandboxTest;
+
+TEST_F(FileTemp, TempPathFromTheEnvironment) {
+  char buf[MAX_PATH];
+  EXPECT_EQ(GetTempPathA(sizeof buf, buf), 8u);
+  EXPECT_STREQ(buf, "C:\\Temp\\");
+  EXPECT_EQ(GetTempPathA(3, buf), 9u);
+  sandbox().writeFile("other/x", "");
+  sandbox().setEnv("TMP", std::nullopt);
+  sandbox().setEnv("TEMP", sandbox().root() + "/other");
+  GetTempPathA(sizeof buf, buf);
+  EXPECT_STREQ(buf, "C:\\other\\");
+  sandbox().setEnv("TEMP", "C:\\Windows\\Temp\\");
+  GetTempPathA(sizeof buf, buf);
+  EXPECT_STREQ(buf, "C:\\Windows\\Temp\\") << "a Windows-form value is taken as it is";
+  sandbox().setEnv("TMP", sandbox().root());
+  GetTempPathA(sizeof buf, buf);
+  EXPECT_STREQ(buf, "C:\\") << "TMP comes first";
+}
+
+TEST_F(FileTemp, TempFileNamesAreUniqueAndCreated) {
+  char name[MAX_PATH];
+  std::set<std::string> names;
+  std::set<UINT> numbers;
+  for (int i = 0; i < 100; ++i) {
+    UINT u = GetTempFileNameA("C:\\Temp", "OsmoCfg", 0, name);
+    ASSERT_NE(u, 0u) << GetLastError();
+    numbers.insert(u);
+    names.insert(name);
+    char expect[64];
+    std::snprintf(expect, sizeof expect, "C:\\Temp\\Osm%X.TMP", u);
+    EXPECT_STREQ(name, expect);
+    EXPECT_EQ(GetFileAttributesA(name), FILE_ATTRIBUTE_ARCHIVE) << "made empty at once";
+  }
+  EXPECT_EQ(names.size(), 100u);
+  EXPECT_EQ(numbers.size(), 100u);
+  EXPECT_EQ(List(sandbox().tempDir()).size(), 100u);
+
+  // A given number only forms the name (low 16 bits, no file).
+  EXPECT_EQ(GetTempFileNameA("C:\\Temp\\", "std", 0x12AB5, name), 0x12AB5u);
+  EXPECT_STREQ(name, "C:\\Temp\\std2AB5.TMP");
+  EXPECT_EQ(GetFileAttributesA(name), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(GetTempFileNameA("C:\\none", "x", 0, name), 0u);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DIRECTORY));
+}
+
+TEST_F(FileTemp, ConcurrentCallersNeverShareAName) {
+  std::vector<std::vector<std::string>> made(8);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t)
+    threads.emplace_back([&made, t] {
+      for (int i = 0; i < 40; ++i) {
+        char name[MAX_PATH];
+        if (i % 2) {
+          if (GetTempFileNameA("C:\\Temp", "thr", 0, name)) made[t].push_back(name);
+        } else {
+          std::string s;
+          if (zw::CreateUniqueFile("C:\\Temp", "u", ".tmp", &s)) made[t].push_back(s);
+        }
+      }
+    });
+  for (auto& th : threads) th.join();
+  std::set<std::string> all;
+  for (const auto& v : made) {
+    EXPECT_EQ(v.size(), 40u);
+    all.insert(v.begin(), v.end());
+  }
+  EXPECT_EQ(all.size(), 320u);
+  EXPECT_EQ(List(sandbox().tempDir()).size(), 320u);
+}
+
+TEST_F(FileTemp, CreateUniqueFileCanHandBackAnOpenHandle) {
+  std::string name;
+  HANDLE h = INVALID_HANDLE_VALUE;
+  ASSERT_TRUE(zw::CreateUniqueFile(sandbox().tempDir(), "zz", ".dat", &name, &h));
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(name.rfind("C:\\Temp\\zz", 0), 0u) << name;
+  EXPECT_EQ(name.size(), std::string("C:\\Temp\\zz123456.dat").size()) << name;
+  DWORD n;
+  ASSERT_TRUE(WriteFile(h, "abc", 3, &n, nullptr));
+  CloseHandle(h);
+  WIN32_FILE_ATTRIBUTE_DATA d;
+  ASSERT_TRUE(GetFileAttributesExA(name.c_str(), GetFileExInfoStandard, &d));
+  EXPECT_EQ(d.nFileSizeLow, 3u);
+  EXPECT_FALSE(zw::CreateUniqueFile("C:\\none", "zz", ".dat", &name));
+}
+
+}  // namespace

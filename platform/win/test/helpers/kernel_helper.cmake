@@ -1,0 +1,10 @@
+# kernel_helper: the other process of the cross-process kernel-object tests.
+if(NOT ZELT_TESTS)
+  return()
+endif()
+add_executable(kernel_helper ${CMAKE_CURRENT_LIST_DIR}/kernel_helper.cpp)
+target_link_libraries(kernel_helper PRIVATE zwin)
+set_target_properties(kernel_helper PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+if(TARGET zwin_test)
+  add_dependencies(zwin_test kernel_helper)
+endif()

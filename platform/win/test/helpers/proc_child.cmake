@@ -1,0 +1,10 @@
+# proc_child: the child program of the process, environment and mapping tests.
+if(NOT ZELT_TESTS)
+  return()
+endif()
+add_executable(proc_child ${CMAKE_CURRENT_LIST_DIR}/proc_child.cpp)
+target_link_libraries(proc_child PRIVATE zwin)
+set_target_properties(proc_child PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+if(TARGET zwin_test)
+  add_dependencies(zwin_test proc_child)
+endif()
