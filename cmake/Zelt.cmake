@@ -17,3 +17,4 @@ endfunction()
 
 find_package(Threads REQUIRED)
 include(${CMAKE_CURRENT_LIST_DIR}/ZeltVersion.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/ZeltTypelib.cmake)

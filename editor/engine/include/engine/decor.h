@@ -1,0 +1,166 @@
+// Records of the keyword table, the extra comment types, the colour pairs,
+// the line-mark types and the keyword groups that SECEdit keeps.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "win/base.h"
+
+// Passed as the colour when adding keywords: each keyword's colour is then
+// looked up in the keyword file.
+constexpr COLORREF KEYWORD_COLOR_FROM_FILE = 0xF5A5B5C5u;
+
+// The keyword table: 4096 slots, linear probing; one slot always stays
+// free, so it holds at most 4095 keywords of at most 127 bytes.
+constexpr int kKeywordSlots = 4096;
+constexpr int kMaxKeywords = kKeywordSlots - 1;
+constexpr int kMaxKeywordLength = 127;
+
+struct KeywordEntry {
+  char m_word[kMaxKeywordLength + 1];  // upper-cased unless the file's "Case" is set; empty = free
+  LONG m_length;
+  COLORREF m_color;
+  LONG m_attr1;
+  LONG m_attr2;
+};
+
+// Slot of a word: h = h * 33 + c over at most its first 259 bytes (each a
+// signed byte), low 12 bits.
+int KeywordHash(const char* word);
+
+// A block-comment delimiter pair added by a caller (comment types 3, 4 ...).
+// An empty end makes it a line comment.
+struct OEExtraCommentType {
+  std::string m_start;
+  std::string m_end;
+};
+
+struct ColorPair {
+  COLORREF m_fore;
+  COLORREF m_back;
+};
+
+struct LineMarkType {
+  LONG m_layer;              // 0..7: row of the margin image table, colour priority
+  LONG m_column;             // 0..3: margin column
+  LONG m_image;              // index in the mark image lists
+  LONG m_colorsLine;         // non-zero: the mark colours its line
+  COLORREF m_lineTextColor;  // -1 = none
+  COLORREF m_lineBackColor;  // -1 = none
+  LONG m_underlineOn;
+  LONG m_underlinePenStyle;  // 0 (solid); no setter
+  LONG m_underlineWidth;
+  COLORREF m_underlinePenColor;
+};
+
+// A string-keyed hash with chaining that grows itself.  Keys compare
+// exactly (case-sensitive); values are non-zero.
+struct PointerHashEntry {
+  LONG m_value;
+  PointerHashEntry* m_pNext;
+  PointerHashEntry* m_pPrev;
+  DWORD m_hash;
+  std::string m_key;
+};
+
+struct PointerHashBucket {
+  LONG m_count;
+  PointerHashEntry* m_pHead;
+};
+
+class PointerHash {
+ public:
+  PointerHash();
+  virtual ~PointerHash();
+  PointerHash(const PointerHash&) = delete;
+  PointerHash& operator=(const PointerHash&) = delete;
+
+  // FALSE for a zero value or a null or empty key, or when the table could
+  // not grow (it is then emptied).  Equal keys are kept twice; the newer
+  // one is found first.
+  BOOL Add(LONG value, const char* key);
+  // The value of the key, 0 when it is missing.
+  LONG Lookup(const char* key);
+  void Reset();
+  BOOL Rehash();
+
+  // The ELF (PJW) hash of a key, bytes taken as signed.
+  static DWORD HashKey(const char* key);
+  // The modulus used with a bucket count after growth.
+  static LONG ModulusFor(LONG bucketCount);
+
+  PointerHashBucket* m_pBuckets;
+  LONG m_bucketCount;
+  LONG m_modulus;
+  LONG m_entryCount;
+  PointerHashEntry* m_pLastEntry;
+  PointerHashBucket* m_pLastBucket;
+  LONG m_chainLimit;
+
+ private:
+  void Insert(PointerHashEntry* entry, PointerHashBucket* bucket);
+};
+
+// A keyword group: extra words drawn in their own colours.  The group and
+// its hash live at the same index of two parallel arrays.
+struct KeywordGroup {
+  COLORREF m_fore;  // -1: the buffer's text colour
+  COLORREF m_back;  // -1: the buffer's background
+  LONG m_attr1;
+  LONG m_attr2;
+  std::vector<std::string> m_words;
+};
+
+struct KeywordGroupHash {
+  COLORREF m_fore;
+  COLORREF m_back;
+  LONG m_attr1;
+  LONG m_attr2;
+  PointerHash* m_pHash;
+  ~KeywordGroupHash() { delete m_pHash; }
+};
+
+// The keyword-group operations on a pair of parallel arrays; SECEdit and
+// SECKeyWord both use them.
+namespace keyword_groups {
+int Add(std::vector<KeywordGroup*>& groups, std::vector<KeywordGroupHash*>& hashes, COLORREF fore, COLORREF back,
+        int attr1, int attr2);
+BOOL SetColors(std::vector<KeywordGroup*>& groups, std::vector<KeywordGroupHash*>& hashes, int group, COLORREF fore,
+               COLORREF back, int attr1, int attr2);
+BOOL SetWords(std::vector<KeywordGroup*>& groups, std::vector<KeywordGroupHash*>& hashes, int group,
+              const std::vector<std::string>& words);
+BOOL DeleteWords(std::vector<KeywordGroup*>& groups, std::vector<KeywordGroupHash*>& hashes, int group);
+BOOL Remove(std::vector<KeywordGroup*>& groups, std::vector<KeywordGroupHash*>& hashes, int group);
+BOOL RemoveWords(std::vector<KeywordGroup*>& groups, std::vector<KeywordGroupHash*>& hashes, int group,
+                 const std::vector<std::string>& words);
+// The words of a double-NUL-terminated list.
+std::vector<std::string> SplitList(const char* list);
+// The first group (by index) whose words hold word, or null.
+const KeywordGroupHash* Find(const std::vector<KeywordGroupHash*>& hashes, const char* word);
+}  // namespace keyword_groups
+
+// The process-wide keyword groups, consulted after a buffer's own groups.
+class SECKeyWord {
+ public:
+  SECKeyWord();
+  virtual ~SECKeyWord();
+  SECKeyWord(const SECKeyWord&) = delete;
+  SECKeyWord& operator=(const SECKeyWord&) = delete;
+
+  int AddKeywordGroup(COLORREF fore, COLORREF back, int attr1, int attr2);
+  BOOL SetKeywordGroupColors(int group, COLORREF fore, COLORREF back, int attr1, int attr2);
+  BOOL SetKeywordGroupWords(int group, const std::vector<std::string>& words);
+  BOOL SetKeywordGroupWordList(int group, const char* list);
+  BOOL DeleteKeywordGroup(int group);
+  BOOL RemoveKeywordGroups(int group);
+  BOOL RemoveKeywordGroupWords(int group, const std::vector<std::string>& words);
+  BOOL RemoveKeywordGroupWordList(int group, const char* list);
+  KeywordGroup* GetKeywordGroup(int group);
+  KeywordGroupHash* GetKeywordGroupHash(int group);
+
+  LONG m_reserved1;  // -1, unused
+  LONG m_reserved2;  // -1, unused
+  std::vector<KeywordGroup*> m_keywordGroups;
+  std::vector<KeywordGroupHash*> m_keywordGroupHashes;
+};

@@ -1,0 +1,454 @@
+// SECEdit construction, settings, accessors and line attributes.
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+#include "engine/appprofile.h"
+#include "engine/secedit.h"
+#include "win/kobject.h"
+#include "win/syscolor.h"
+
+namespace {
+
+// Keys of the settings in the application profile.
+constexpr const char* kKeyTabSize = "Tab size";
+constexpr const char* kKeyKeepTabs = "Keep tabs";
+constexpr const char* kKeyShowTabs = "Show tabs";
+constexpr const char* kKeyFontName = "Font name";
+constexpr const char* kKeyFontSize = "Font size";
+constexpr const char* kKeyCharSet = "CharSet";
+constexpr const char* kKeyFontWeight = "Font weight";
+constexpr const char* kKeyFontItalic = "Font Italic";
+constexpr const char* kKeyWordWrap = "Word wrap";
+constexpr const char* kKeyInsert = "Insert";
+constexpr const char* kKeyLockFiles = "Lock files";
+constexpr const char* kKeyLineEndType = "Line end type";
+
+constexpr int kDefaultTabSize = 3;
+constexpr size_t kAttrTableEntries = kLineAttrLayers * kLineAttrColumns;
+
+bool ValidAttrCell(int layer, int column) {
+  return layer >= 0 && layer < kLineAttrLayers && column >= 0 && column < kLineAttrColumns;
+}
+
+}  // namespace
+
+SECEdit::SECEdit()
+    : m_padWithSpaces(0),
+      m_mixedLineEnds(0),
+      m_pFirstLine(nullptr),
+      m_pUndo(nullptr),
+      m_autoIndent(1),
+      m_bookmarkCount(0),
+      m_bookmarkCount2(0),
+      m_undoState{},
+      m_hLockedFile(nullptr),
+      m_lineEndLength(2),
+      m_lineEnd{'\r', '\n', 0, 0},
+      m_inComment(0),
+      m_lineCount(1),
+      m_modified(0),
+      m_readOnly(0),
+      m_wordWrap(0),
+      m_tabSize(kDefaultTabSize),
+      m_indentSize(kDefaultTabSize),
+      m_keepTabs(1),
+      m_showTabs(0),
+      m_insertMode(1),
+      m_lockFiles(0),
+      m_lineEndType(0),
+      m_fontName("FixedSys"),
+      m_fontSize(9),
+      m_fontWeight(0),
+      m_fontItalic(0),
+      m_charSet(1),
+      m_chroma(0),
+      m_caseSensitive(0),
+      m_tokenColor(RGB(0, 0, 255)),
+      m_stringColors{0xFFFFFFFFu, 0xFFFFFFFFu},
+      m_stringColor(RGB(0, 0, 0)),
+      m_commentColor(RGB(0, 128, 0)),
+      m_commentBack(0xFFFFFFFFu),
+      m_textColor(RGB(0, 0, 0)),
+      m_backColor(RGB(255, 255, 255)),
+      m_pActiveView(nullptr),
+      m_wordChars{},
+      m_terminatorChars{},
+      m_startChars{},
+      m_pSearchWork(nullptr),
+      m_pKeywordTable(nullptr),
+      m_commentStart1{},
+      m_commentEnd1{},
+      m_commentStart2{},
+      m_commentEnd2{},
+      m_keywordSection("Keywords"),
+      m_pKeywordText(nullptr),
+      m_keywordTextLength(0),
+      m_wrapSearch(1),
+      m_smartIndent(0),
+      m_braceLine(nullptr),
+      m_matchLine(nullptr),
+      m_braceOffset(-1),
+      m_matchOffset(-1),
+      m_braceColors{RGB(128, 0, 0), 0xFFFFFFFFu},
+      m_braceHighlight(0),
+      m_tokenAttr1(0),
+      m_tokenAttr2(0),
+      m_marginColor(GetSysColor(COLOR_SCROLLBAR)),
+      m_showMargin(1),
+      m_marginWidth(16),
+      m_marginScale(1),
+      m_lineNumberShift(0),
+      m_lineNumberFormat("%5d:"),
+      m_continuationNumberText("     :"),
+      m_blankNumberText("      "),
+      m_keywordGroupsOn(0),
+      m_tokenBack(0xFFFFFFFFu),
+      m_commentColoring(0),
+      m_smallMarkImages(nullptr),
+      m_largeMarkImages(nullptr),
+      m_quote1(0),
+      m_quote2(0),
+      m_numberColors{0xFFFFFFFFu, 0xFFFFFFFFu},
+      m_defaultColors{0xFFFFFFFFu, 0xFFFFFFFFu},
+      m_auxColors{0xFFFFFFFFu, 0xFFFFFFFFu} {
+  // The settings read here come from the unnamed profile section: callers
+  // set the file type and load the settings again.
+  Initialize();
+  m_padWithSpaces = 0;
+  m_profileSection = "Parameters";
+  m_fileType = "Default";
+  m_extKeysFile = "VuzuDidIver.ini";
+  m_indentSize = m_tabSize;
+  m_smartIndentWords = {"if", "else", "switch", "case", "default", "for", "while", "do", "{"};
+}
+
+SECEdit::~SECEdit() {
+  DeleteContents();
+  FreeDecorations();
+  delete m_smallMarkImages;
+  delete m_largeMarkImages;
+  // A held file is released with its buffer.
+  if (m_hLockedFile) CloseHandle(m_hLockedFile);
+}
+
+void SECEdit::Initialize() {
+  InitNew();
+  LoadSettings();
+  SetLineEndType(EngineProfileInt(m_profileSection, kKeyLineEndType, 0));
+}
+
+void SECEdit::InitNew() {
+  // The keyword table and text belong to the process-wide caches.
+  m_pKeywordTable = nullptr;
+  m_pKeywordText = nullptr;
+  std::free(m_pSearchWork);
+  m_pSearchWork = nullptr;
+  m_pFirstLine = NewLine(64);
+  ListChanged();
+  m_pUndo = nullptr;
+  SetModified(FALSE);
+  SetReadOnly(FALSE);
+  // A file still held would stay locked with nothing left to release it.
+  if (m_hLockedFile) CloseHandle(m_hLockedFile);
+  m_hLockedFile = nullptr;
+  ClearUndoState();
+  m_lineCount = 1;
+}
+
+void SECEdit::DeleteContents() {
+  if (m_pFirstLine) FreeLineList(m_pFirstLine);
+  m_pFirstLine = nullptr;
+  ResetUndo();
+  std::free(m_pUndo);
+  m_pUndo = nullptr;
+  std::free(m_pSearchWork);
+  m_pSearchWork = nullptr;
+  m_pKeywordTable = nullptr;
+  m_pKeywordText = nullptr;
+}
+
+void SECEdit::LoadSettings() {
+  ReadKeywordFile(std::string());
+  const std::string& s = m_profileSection;
+  int tab = EngineProfileInt(s, kKeyTabSize, kDefaultTabSize);
+  // The tab arithmetic divides by the size: a stored value outside the
+  // range SetTabSize accepts falls back to the default.
+  m_tabSize = tab >= 1 && tab <= 64 ? tab : kDefaultTabSize;
+  m_keepTabs = EngineProfileInt(s, kKeyKeepTabs, 1);
+  m_showTabs = EngineProfileInt(s, kKeyShowTabs, 0);
+  m_fontName = EngineProfileString(s, kKeyFontName, "FixedSys");
+  m_fontSize = EngineProfileInt(s, kKeyFontSize, 9);
+  m_charSet = EngineProfileInt(s, kKeyCharSet, 1);
+  m_fontWeight = EngineProfileInt(s, kKeyFontWeight, 0);
+  m_fontItalic = EngineProfileInt(s, kKeyFontItalic, 0);
+  m_wordWrap = EngineProfileInt(s, kKeyWordWrap, 0);
+  m_insertMode = EngineProfileInt(s, kKeyInsert, 1);
+  m_lockFiles = EngineProfileInt(s, kKeyLockFiles, 0);
+}
+
+void SECEdit::SetFileType(const char* name) { m_fileType = name ? name : ""; }
+
+// ---- virtual operations
+
+BOOL SECEdit::IsModified() { return m_modified; }
+BOOL SECEdit::SetModified(BOOL modified) { return m_modified = modified; }
+BOOL SECEdit::SetLockFiles(BOOL lock) {
+  m_lockFiles = lock;
+  return TRUE;
+}
+BOOL SECEdit::GetLockFiles() { return m_lockFiles; }
+BOOL SECEdit::SetReadOnly(BOOL readOnly) {
+  m_readOnly = readOnly;
+  return TRUE;
+}
+BOOL SECEdit::IsReadOnly() { return m_readOnly; }
+BOOL SECEdit::SetWordWrap(BOOL wrap) {
+  m_wordWrap = wrap;
+  return TRUE;
+}
+BOOL SECEdit::GetWordWrap() { return m_wordWrap; }
+BOOL SECEdit::SetInsertMode(BOOL insert) {
+  m_insertMode = insert;
+  return TRUE;
+}
+BOOL SECEdit::GetInsertMode() { return m_insertMode; }
+BOOL SECEdit::SetTabSize(int size) {
+  if (size < 1 || size > 64) return FALSE;
+  m_tabSize = size;
+  return TRUE;
+}
+int SECEdit::GetTabSize() { return m_tabSize; }
+
+// ---- accessors
+
+BOOL SECEdit::SetIndentSize(int size) {
+  if (size < 1 || size > 64) return FALSE;
+  m_indentSize = size;
+  return TRUE;
+}
+int SECEdit::GetIndentSize() { return m_indentSize; }
+int SECEdit::GetLineEndLength() { return m_lineEndLength; }
+BOOL SECEdit::SetMarginColor(COLORREF color) {
+  m_marginColor = color;
+  return TRUE;
+}
+COLORREF SECEdit::GetMarginColor() { return m_marginColor; }
+BOOL SECEdit::SetShowMargin(BOOL show) {
+  m_showMargin = show;
+  return TRUE;
+}
+BOOL SECEdit::GetShowMargin() { return m_showMargin; }
+BOOL SECEdit::SetMarginScale(int scale) {
+  if (scale < 1 || scale > 4) return FALSE;
+  m_marginScale = scale;
+  m_marginWidth = 0;
+  return TRUE;
+}
+int SECEdit::GetMarginScale() { return m_marginScale; }
+BOOL SECEdit::SetShowLineNumbers(BOOL show) {
+  m_lineNumberShift = show ? -static_cast<LONG>(m_blankNumberText.size()) : 0;
+  RenumberLines(m_pFirstLine);
+  return TRUE;
+}
+BOOL SECEdit::IsShowLineNumbers() { return m_lineNumberShift != 0; }
+BOOL SECEdit::SetCommentColor(COLORREF color) {
+  m_commentColor = color;
+  return TRUE;
+}
+BOOL SECEdit::SetCommentBack(COLORREF color) {
+  m_commentBack = color;
+  return TRUE;
+}
+BOOL SECEdit::GetCommentColor(COLORREF& color) {
+  color = m_commentColor;
+  return TRUE;
+}
+BOOL SECEdit::GetCommentBack(COLORREF& color) {
+  color = m_commentBack;
+  return TRUE;
+}
+BOOL SECEdit::GetCommentPair1(std::string& start, std::string& end) {
+  start = m_commentStart1;
+  end = m_commentEnd1;
+  return TRUE;
+}
+BOOL SECEdit::GetCommentPair2(std::string& start, std::string& end) {
+  start = m_commentStart2;
+  end = m_commentEnd2;
+  return TRUE;
+}
+BOOL SECEdit::SetQuote1(const char* quote) {
+  m_quote1 = quote ? quote[0] : 0;
+  return TRUE;
+}
+BOOL SECEdit::SetQuote2(const char* quote) {
+  m_quote2 = quote ? quote[0] : 0;
+  return TRUE;
+}
+BOOL SECEdit::GetQuote1(std::string& quote) {
+  quote = m_quote1 ? std::string(1, m_quote1) : std::string();
+  return TRUE;
+}
+BOOL SECEdit::GetQuote2(std::string& quote) {
+  quote = m_quote2 ? std::string(1, m_quote2) : std::string();
+  return TRUE;
+}
+
+namespace {
+BOOL SetPair(COLORREF* pair, COLORREF text, COLORREF back) {
+  pair[0] = text;
+  pair[1] = back;
+  return TRUE;
+}
+BOOL GetPair(const COLORREF* pair, COLORREF& text, COLORREF& back) {
+  text = pair[0];
+  back = pair[1];
+  return TRUE;
+}
+}  // namespace
+
+BOOL SECEdit::SetStringColors(COLORREF text, COLORREF back) { return SetPair(m_stringColors, text, back); }
+BOOL SECEdit::GetStringColors(COLORREF& text, COLORREF& back) { return GetPair(m_stringColors, text, back); }
+BOOL SECEdit::SetNumberColors(COLORREF text, COLORREF back) { return SetPair(m_numberColors, text, back); }
+BOOL SECEdit::GetNumberColors(COLORREF& text, COLORREF& back) { return GetPair(m_numberColors, text, back); }
+BOOL SECEdit::SetBraceColors(COLORREF text, COLORREF back) { return SetPair(m_braceColors, text, back); }
+BOOL SECEdit::GetBraceColors(COLORREF& text, COLORREF& back) { return GetPair(m_braceColors, text, back); }
+BOOL SECEdit::SetAuxColors(COLORREF text, COLORREF back) { return SetPair(m_auxColors, text, back); }
+BOOL SECEdit::GetAuxColors(COLORREF& text, COLORREF& back) { return GetPair(m_auxColors, text, back); }
+BOOL SECEdit::GetDefaultColors(COLORREF& text, COLORREF& back) { return GetPair(m_defaultColors, text, back); }
+BOOL SECEdit::SetDefaultColors(COLORREF text, COLORREF back) {
+  SetPair(m_defaultColors, text, back);
+  m_textColor = text == 0xFFFFFFFFu ? 0 : text;
+  m_backColor = back == 0xFFFFFFFFu ? RGB(255, 255, 255) : back;
+  return TRUE;
+}
+BOOL SECEdit::EditDone() { return TRUE; }
+BOOL SECEdit::SetBraceHighlight(BOOL on) { return m_braceHighlight = on; }
+BOOL SECEdit::GetBraceHighlight() { return m_braceHighlight; }
+BOOL SECEdit::GetWrapSearch() { return m_wrapSearch; }
+BOOL SECEdit::ReservedA(int, int) { return 0; }
+BOOL SECEdit::ReservedB(int, int) { return 0; }
+BOOL SECEdit::ReservedC(int, int) { return 1; }
+
+// ---- line attributes
+
+BOOL SECEdit::SetLineUnderline(int line, int width, int style, COLORREF color) {
+  EditLine* l = GetLineOrLast(line);
+  if (!l) return FALSE;
+  l->m_flags |= LINE_UNDERLINE;
+  l->m_underlineColor = color;
+  l->m_underlineStyle = (width & 0xFF) | (style & 0xFF) << 8;
+  return TRUE;
+}
+
+BOOL SECEdit::ClearLineUnderline(int line) {
+  if (line == -1) {
+    for (EditLine* l = GetFirstLine(m_pFirstLine); l; l = l->m_pNext) l->m_flags &= ~LINE_UNDERLINE;
+    return TRUE;
+  }
+  EditLine* l = GetLineOrLast(line);
+  if (!l) return FALSE;
+  l->m_flags &= ~LINE_UNDERLINE;
+  return TRUE;
+}
+
+BOOL SECEdit::EnableLineHighlight(int first, int last, BOOL on) {
+  if (first == 0 || last == 0) return FALSE;
+  if (first > last) std::swap(first, last);
+  EditLine* l = GetLineOrLast(first);
+  EditLine* end = GetLineOrLast(last);
+  for (; l; l = l->m_pNext) {
+    if (on)
+      l->m_flags |= LINE_HIGHLIGHT;
+    else
+      l->m_flags &= ~LINE_HIGHLIGHT;
+    if (l == end) break;
+  }
+  return TRUE;
+}
+
+BOOL SECEdit::SetLineHighlight(int first, int last, COLORREF textColor, COLORREF backColor) {
+  EditLine* l;
+  EditLine* end;
+  if (first == 0 || last == 0) {
+    l = GetFirstLine(m_pFirstLine);
+    end = nullptr;
+  } else {
+    if (first > last) std::swap(first, last);
+    l = GetLineOrLast(first);
+    end = GetLineOrLast(last);
+  }
+  for (; l; l = l->m_pNext) {
+    l->m_flags |= LINE_HIGHLIGHT;
+    l->m_highlightFore = textColor;
+    l->m_highlightBack = backColor;
+    if (l == end) break;
+  }
+  return TRUE;
+}
+
+BOOL SECEdit::GetLineHighlight(int line, COLORREF* backColor, COLORREF* textColor) {
+  if (line == 0) {
+    if (backColor) *backColor = GetSysColor(COLOR_HIGHLIGHT);
+    if (textColor) *textColor = GetSysColor(COLOR_HIGHLIGHTTEXT);
+    return FALSE;
+  }
+  EditLine* l = GetLineOrLast(line);
+  if (!l) return FALSE;
+  if (backColor) *backColor = l->m_highlightBack;
+  if (textColor) *textColor = l->m_highlightFore;
+  return (l->m_flags & LINE_HIGHLIGHT) != 0;
+}
+
+// Layers and columns outside the table are refused rather than written
+// past its end.
+BOOL SECEdit::SetLineAttr(int line, int layer, int column, int image) {
+  if (!ValidAttrCell(layer, column)) return FALSE;
+  EditLine* l = GetLineOrLast(line);
+  if (!l) return FALSE;
+  if (!l->m_attrTable) {
+    l->m_attrTable = static_cast<LONG*>(std::malloc(kAttrTableEntries * sizeof(LONG)));
+    if (!l->m_attrTable) return FALSE;
+    for (size_t i = 0; i < kAttrTableEntries; ++i) l->m_attrTable[i] = -1;
+  }
+  l->m_attrTable[layer * kLineAttrColumns + column] = image;
+  return TRUE;
+}
+
+int SECEdit::GetLineAttr(int line, int layer, int column) {
+  if (!ValidAttrCell(layer, column)) return -1;
+  EditLine* l = GetLineOrLast(line);
+  if (!l || !l->m_attrTable) return -1;
+  return l->m_attrTable[layer * kLineAttrColumns + column];
+}
+
+BOOL SECEdit::ClearLineAttr(int line, int layer, int column) {
+  if (!ValidAttrCell(layer, column)) return FALSE;
+  EditLine* l = GetLineOrLast(line);
+  if (!l) return FALSE;
+  if (l->m_attrTable) l->m_attrTable[layer * kLineAttrColumns + column] = -1;
+  return TRUE;
+}
+
+BOOL SECEdit::ClearAttrRow(int layer) {
+  if (layer != -1 && (layer < 0 || layer >= kLineAttrLayers)) return FALSE;
+  for (EditLine* l = GetFirstLine(m_pFirstLine); l; l = l->m_pNext) {
+    if (!l->m_attrTable) continue;
+    if (layer == -1) {
+      std::free(l->m_attrTable);
+      l->m_attrTable = nullptr;
+    } else {
+      for (int c = 0; c < kLineAttrColumns; ++c) l->m_attrTable[layer * kLineAttrColumns + c] = -1;
+    }
+  }
+  return TRUE;
+}
+
+BOOL SECEdit::SetMarkImages(HGDIOBJ smallBitmap, HGDIOBJ largeBitmap) {
+  if (!m_smallMarkImages) m_smallMarkImages = new MarkImageList{8, 8, 64, RGB(255, 255, 255), {}};
+  if (!m_largeMarkImages) m_largeMarkImages = new MarkImageList{16, 16, 64, RGB(255, 255, 255), {}};
+  m_smallMarkImages->bitmaps.push_back(smallBitmap);
+  m_largeMarkImages->bitmaps.push_back(largeBitmap);
+  return TRUE;
+}

@@ -1,0 +1,290 @@
+// Colour pairs, line-mark types and a buffer's keyword groups.
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/decor.h"
+#include "engine/secedit.h"
+#include "engine/startup.h"
+
+namespace {
+
+constexpr int kMarkGrowth = 8;
+constexpr int kLayers = 8;
+constexpr int kColumns = 4;
+
+template <typename T>
+size_t FirstFree(std::vector<T*>& items) {
+  size_t index = 0;
+  while (index < items.size() && items[index] != nullptr) ++index;
+  if (index == items.size()) items.push_back(nullptr);
+  return index;
+}
+
+template <typename T>
+T* Item(std::vector<T*>& items, int id) {
+  if (id < 0 || static_cast<size_t>(id) >= items.size()) return nullptr;
+  return items[static_cast<size_t>(id)];
+}
+
+// Removes every occurrence of id from a line's marks, keeping the others in
+// order and the free entries (-1) at the end.
+void RemoveMarkId(EditLine* line, LONG id) {
+  if (line->m_marks == nullptr) return;
+  int out = 0;
+  for (int i = 0; i < line->m_markCount; ++i)
+    if (line->m_marks[i] != id) line->m_marks[out++] = line->m_marks[i];
+  for (; out < line->m_markCount; ++out) line->m_marks[out] = -1;
+}
+
+bool HasMark(const EditLine* line, LONG id) {
+  for (int i = 0; i < line->m_markCount && line->m_marks != nullptr; ++i)
+    if (line->m_marks[i] == id) return true;
+  return false;
+}
+
+}  // namespace
+
+void SECEdit::FreeDecorations() {
+  for (OEExtraCommentType* t : m_extraCommentTypes) delete t;
+  m_extraCommentTypes.clear();
+  keyword_groups::Remove(m_keywordGroups, m_keywordGroupHashes, -1);
+  for (LineMarkType* t : m_lineMarkTypes) delete t;
+  m_lineMarkTypes.clear();
+  for (ColorPair* p : m_colorPairs) delete p;
+  m_colorPairs.clear();
+}
+
+// ------------------------------------------------------------ colour pairs
+
+int SECEdit::AddColorPair(COLORREF fore, COLORREF back) {
+  const size_t index = FirstFree(m_colorPairs);
+  m_colorPairs[index] = new ColorPair{fore, back};
+  return static_cast<int>(index);
+}
+
+BOOL SECEdit::SetColorPair(int id, COLORREF fore, COLORREF back) {
+  ColorPair* pair = Item(m_colorPairs, id);
+  if (pair == nullptr) return FALSE;
+  pair->m_fore = fore;
+  pair->m_back = back;
+  return TRUE;
+}
+
+BOOL SECEdit::GetColorPair(int id, COLORREF& fore, COLORREF& back) {
+  ColorPair* pair = Item(m_colorPairs, id);
+  if (pair == nullptr) return FALSE;
+  fore = pair->m_fore;
+  back = pair->m_back;
+  return TRUE;
+}
+
+BOOL SECEdit::DeleteColorPair(int id) {
+  if (id == -1) {
+    for (ColorPair* p : m_colorPairs) delete p;
+    m_colorPairs.clear();
+    return TRUE;
+  }
+  ColorPair* pair = Item(m_colorPairs, id);
+  if (pair == nullptr) return FALSE;
+  delete pair;
+  m_colorPairs[static_cast<size_t>(id)] = nullptr;
+  return TRUE;
+}
+
+// ---------------------------------------------------------- line-mark types
+
+// The layer and column index the margin tables (8 x 4), so values outside
+// them are refused.
+int SECEdit::AddLineMarkType(int layer, int column, int image, BOOL colorsLine, COLORREF lineTextColor,
+                             COLORREF lineBackColor, BOOL underlineOn, int underlineWidth, COLORREF underlinePenColor) {
+  if (layer < 0 || layer >= kLayers || column < 0 || column >= kColumns) return -1;
+  const size_t index = FirstFree(m_lineMarkTypes);
+  m_lineMarkTypes[index] = new LineMarkType{layer,         column,      image, colorsLine,     lineTextColor,
+                                            lineBackColor, underlineOn, 0,     underlineWidth, underlinePenColor};
+  return static_cast<int>(index);
+}
+
+LineMarkType* SECEdit::GetLineMarkType(int id) { return Item(m_lineMarkTypes, id); }
+
+BOOL SECEdit::SetLineMarkLayer(int id, int layer) {
+  LineMarkType* t = GetLineMarkType(id);
+  if (t == nullptr || layer < 0 || layer >= kLayers) return FALSE;
+  t->m_layer = layer;
+  return TRUE;
+}
+
+BOOL SECEdit::GetLineMarkLayer(int id, int& layer) {
+  LineMarkType* t = GetLineMarkType(id);
+  if (t == nullptr) return FALSE;
+  layer = t->m_layer;
+  return TRUE;
+}
+
+#define SCRIBE_MARK_FIELD(Name, Type, field)     \
+  BOOL SECEdit::Set##Name(int id, Type value) {  \
+    LineMarkType* t = GetLineMarkType(id);       \
+    if (t == nullptr) return FALSE;              \
+    t->field = value;                            \
+    return TRUE;                                 \
+  }                                              \
+  BOOL SECEdit::Get##Name(int id, Type& value) { \
+    LineMarkType* t = GetLineMarkType(id);       \
+    if (t == nullptr) return FALSE;              \
+    value = static_cast<Type>(t->field);         \
+    return TRUE;                                 \
+  }
+
+SCRIBE_MARK_FIELD(LineMarkImage, int, m_image)
+SCRIBE_MARK_FIELD(LineMarkColorsLine, BOOL, m_colorsLine)
+SCRIBE_MARK_FIELD(LineMarkTextColor, COLORREF, m_lineTextColor)
+SCRIBE_MARK_FIELD(LineMarkBackColor, COLORREF, m_lineBackColor)
+SCRIBE_MARK_FIELD(LineMarkUnderlineOn, BOOL, m_underlineOn)
+SCRIBE_MARK_FIELD(LineMarkUnderlineWidth, int, m_underlineWidth)
+SCRIBE_MARK_FIELD(LineMarkUnderlineColor, COLORREF, m_underlinePenColor)
+#undef SCRIBE_MARK_FIELD
+
+BOOL SECEdit::SetLineMark(int markId, int line) {
+  if (GetLineMarkType(markId) == nullptr) return FALSE;
+  if (line == -1) return TRUE;
+  EditLine* target = GetLineOrLast(line < 1 ? 1 : line);
+  if (target == nullptr) return FALSE;
+  for (int i = 0; i < target->m_markCount && target->m_marks != nullptr; ++i) {
+    if (target->m_marks[i] == -1) {
+      target->m_marks[i] = markId;
+      return TRUE;
+    }
+  }
+  const int oldCount = target->m_marks != nullptr ? target->m_markCount : 0;
+  const int newCount = oldCount + kMarkGrowth;
+  auto* marks = static_cast<LONG*>(std::malloc(sizeof(LONG) * static_cast<size_t>(newCount)));
+  if (marks == nullptr) return FALSE;
+  if (oldCount > 0) std::memcpy(marks, target->m_marks, sizeof(LONG) * static_cast<size_t>(oldCount));
+  for (int i = oldCount; i < newCount; ++i) marks[i] = -1;
+  marks[oldCount] = markId;
+  std::free(target->m_marks);
+  target->m_marks = marks;
+  target->m_markCount = newCount;
+  return TRUE;
+}
+
+// The id leaves every line that holds it: a later type may reuse the id.
+BOOL SECEdit::DeleteLineMarkType(int id) {
+  EditLine* first = GetFirstLine(m_pFirstLine);
+  if (id == -1) {
+    for (LineMarkType* t : m_lineMarkTypes) delete t;
+    m_lineMarkTypes.clear();
+    for (EditLine* line = first; line != nullptr; line = line->m_pNext) {
+      std::free(line->m_marks);
+      line->m_marks = nullptr;
+      line->m_markCount = 0;
+    }
+    return TRUE;
+  }
+  LineMarkType* t = GetLineMarkType(id);
+  if (t == nullptr) return FALSE;
+  delete t;
+  m_lineMarkTypes[static_cast<size_t>(id)] = nullptr;
+  for (EditLine* line = first; line != nullptr; line = line->m_pNext) RemoveMarkId(line, id);
+  return TRUE;
+}
+
+BOOL SECEdit::GetLineMarks(int line, int& count, LONG*& marks) {
+  EditLine* target = GetLineOrLast(line < 1 ? 1 : line);
+  if (target == nullptr) return FALSE;
+  count = target->m_markCount;
+  marks = target->m_marks;
+  return TRUE;
+}
+
+BOOL SECEdit::FindLineMark(int markId, int& lineNumber) {
+  int number = 1;
+  for (EditLine* line = GetFirstLine(m_pFirstLine); line != nullptr; line = line->m_pNext, ++number) {
+    if (HasMark(line, markId)) {
+      lineNumber = number;
+      return TRUE;
+    }
+  }
+  return FALSE;
+}
+
+BOOL SECEdit::GetLineMarkColors(EditLine* line, COLORREF& fore, COLORREF& back) {
+  if (line == nullptr) return FALSE;
+  COLORREF text[kLayers];
+  COLORREF backs[kLayers];
+  for (int i = 0; i < kLayers; ++i) text[i] = backs[i] = static_cast<COLORREF>(-1);
+  for (int i = 0; i < line->m_markCount && line->m_marks != nullptr; ++i) {
+    const LineMarkType* t = GetLineMarkType(line->m_marks[i]);
+    if (t == nullptr || !t->m_colorsLine || t->m_layer < 0 || t->m_layer >= kLayers) continue;
+    text[t->m_layer] = t->m_lineTextColor;
+    backs[t->m_layer] = t->m_lineBackColor;
+  }
+  fore = back = static_cast<COLORREF>(-1);
+  for (int i = 0; i < kLayers; ++i) {
+    if (text[i] != static_cast<COLORREF>(-1)) {
+      fore = text[i];
+      break;
+    }
+  }
+  for (int i = 0; i < kLayers; ++i) {
+    if (backs[i] != static_cast<COLORREF>(-1)) {
+      back = backs[i];
+      break;
+    }
+  }
+  return TRUE;
+}
+
+int SECEdit::GetTopLineMark(EditLine* line) {
+  if (line == nullptr) return -1;
+  int top = -1;
+  LONG topLayer = -1;
+  for (int i = 0; i < line->m_markCount && line->m_marks != nullptr; ++i) {
+    const LineMarkType* t = GetLineMarkType(line->m_marks[i]);
+    if (t == nullptr) continue;
+    if (t->m_layer >= topLayer) {
+      topLayer = t->m_layer;
+      top = line->m_marks[i];
+    }
+  }
+  return top;
+}
+
+// ----------------------------------------------------------- keyword groups
+
+int SECEdit::AddKeywordGroup(COLORREF fore, COLORREF back, int attr1, int attr2) {
+  return keyword_groups::Add(m_keywordGroups, m_keywordGroupHashes, fore, back, attr1, attr2);
+}
+
+BOOL SECEdit::SetKeywordGroupColors(int group, COLORREF fore, COLORREF back, int attr1, int attr2) {
+  return keyword_groups::SetColors(m_keywordGroups, m_keywordGroupHashes, group, fore, back, attr1, attr2);
+}
+
+BOOL SECEdit::SetKeywordGroupWords(int group, const std::vector<std::string>& words) {
+  return keyword_groups::SetWords(m_keywordGroups, m_keywordGroupHashes, group, words);
+}
+
+BOOL SECEdit::SetKeywordGroupWordList(int group, const char* list) {
+  return SetKeywordGroupWords(group, keyword_groups::SplitList(list));
+}
+
+BOOL SECEdit::DeleteKeywordGroup(int group) {
+  return keyword_groups::DeleteWords(m_keywordGroups, m_keywordGroupHashes, group);
+}
+
+BOOL SECEdit::RemoveKeywordGroups(int group) {
+  return keyword_groups::Remove(m_keywordGroups, m_keywordGroupHashes, group);
+}
+
+BOOL SECEdit::RemoveKeywordGroupWords(int group, const std::vector<std::string>& words) {
+  return keyword_groups::RemoveWords(m_keywordGroups, m_keywordGroupHashes, group, words);
+}
+
+BOOL SECEdit::RemoveKeywordGroupWordList(int group, const char* list) {
+  return RemoveKeywordGroupWords(group, keyword_groups::SplitList(list));
+}
+
+KeywordGroup* SECEdit::GetKeywordGroup(int group) { return Item(m_keywordGroups, group); }
+
+KeywordGroupHash* SECEdit::GetKeywordGroupHash(int group) { return Item(m_keywordGroupHashes, group); }
+
+SECKeyWord* SECEdit::GetSharedKeywords() { return ScribeSharedKeywords(); }

@@ -1,0 +1,358 @@
+// Reading a file into the line list, writing it back, renaming the file
+// and inserting another file's lines.
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "engine/secedit.h"
+#include "engine/strings.h"
+#include "win/error.h"
+#include "win/file.h"
+#include "win/filesys.h"
+#include "win/kobject.h"
+#include "win/text.h"
+#include "win/textfile.h"
+
+#ifndef ERROR_WRITE_FAULT
+#define ERROR_WRITE_FAULT 29L
+#endif
+
+namespace {
+
+// A file is read one piece at a time: at most kPieceBytes that end after
+// the first line end.  The bytes come through a large buffer, so a piece
+// costs no system call of its own.
+constexpr size_t kPieceBytes = 16384;
+constexpr size_t kReadChunk = 1 << 20;
+
+class PieceReader {
+ public:
+  explicit PieceReader(HANDLE file) : file_(file) {}
+  ~PieceReader() { std::free(buf_); }
+  bool Allocate() {
+    buf_ = static_cast<char*>(std::malloc(kReadChunk + kPieceBytes));
+    return buf_ != nullptr;
+  }
+
+  // The next piece into out (kPieceBytes + 2 bytes), NUL-terminated:
+  // its length, 0 at the end of the file, -1 when a read fails.
+  int ReadLine(char* out) {
+    if (!Fill(kPieceBytes)) return -1;
+    const size_t avail = std::min(kPieceBytes, end_ - begin_);
+    if (avail == 0) return 0;
+    const char* p = buf_ + begin_;
+    size_t length = avail;
+    for (size_t i = 0; i < avail; ++i) {
+      char c = p[i];
+      if (c != '\r' && c != '\n') continue;
+      length = i + 1;
+      // After a CR a following LF belongs to it, after an LF a CR.
+      if (i + 1 < avail && p[i + 1] == (c == '\r' ? '\n' : '\r')) ++length;
+      break;
+    }
+    std::memcpy(out, p, length);
+    out[length] = '\0';
+    begin_ += length;
+    return static_cast<int>(length);
+  }
+
+  // One more byte: 1, 0 at the end of the file, -1 when the read fails.
+  int ReadByte(char* c) {
+    if (!Fill(1)) return -1;
+    if (begin_ == end_) return 0;
+    *c = buf_[begin_++];
+    return 1;
+  }
+
+ private:
+  bool Fill(size_t want) {
+    while (end_ - begin_ < want && !eof_) {
+      if (begin_ > 0) {
+        std::memmove(buf_, buf_ + begin_, end_ - begin_);
+        end_ -= begin_;
+        begin_ = 0;
+      }
+      DWORD got = 0;
+      if (!::ReadFile(file_, buf_ + end_, static_cast<DWORD>(kReadChunk + kPieceBytes - end_), &got, nullptr))
+        return false;
+      if (got == 0) eof_ = true;
+      end_ += got;
+    }
+    return true;
+  }
+
+  HANDLE file_;
+  char* buf_ = nullptr;
+  size_t begin_ = 0;
+  size_t end_ = 0;
+  bool eof_ = false;
+};
+
+bool IsReadOnlyFile(const char* path) {
+  DWORD attrs = GetFileAttributesA(path);
+  return attrs != INVALID_FILE_ATTRIBUTES && !(attrs & FILE_ATTRIBUTE_DIRECTORY) && (attrs & FILE_ATTRIBUTE_READONLY);
+}
+
+HANDLE OpenShared(const char* path) {
+  return CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// Completes a piece that ends with a CR split from its LF by the read.
+int CompleteCr(PieceReader& reader, char* piece, int length) {
+  if (length <= 0 || piece[length - 1] != '\r') return length;
+  char c = 0;
+  int got = reader.ReadByte(&c);
+  if (got < 0) return -1;
+  if (got == 1) {
+    piece[length++] = c;
+    piece[length] = '\0';
+  }
+  return length;
+}
+
+void NumberLoadedLines(EditLine* first) {
+  LONG n = 0;
+  for (EditLine* l = first; l; l = l->m_pNext) l->m_loadNumber = ++n;
+}
+
+}  // namespace
+
+namespace {
+
+// Reads all pieces into a new line list that becomes the buffer's.
+int LoadFromFile(SECEdit& edit, PieceReader& reader) {
+  char piece[kPieceBytes + 4];
+  int n = reader.ReadLine(piece);
+  if (n < 0) return IDS_SEC_CANT_READ;
+  if (n == 0) return 0;
+  n = CompleteCr(reader, piece, n);
+  if (n < 0) return IDS_SEC_CANT_READ;
+
+  int type = edit.DetectLineEnd(piece, n);
+  bool undecided = type < 0;
+  edit.SetLineEndType(undecided ? 0 : type);
+  if (std::memchr(piece, '\0', static_cast<size_t>(n))) return IDS_SEC_NULLS_IN_FILE;
+  if (n > static_cast<int>(kPieceBytes) && !std::memchr(piece, edit.m_lineEnd[0], static_cast<size_t>(n)))
+    return IDS_SEC_LINE_TOO_LONG;
+  if (piece[n - 1] == 0x1A) piece[--n] = '\0';
+  EditLine* first = edit.TextToLines(piece);
+  if (!first) return IDS_SEC_CANT_READ;
+  EditLine* last = edit.GetLastLine(first);
+
+  for (;;) {
+    n = reader.ReadLine(piece);
+    if (n == 0) break;
+    if (n > 0) n = CompleteCr(reader, piece, n);
+    if (n < 0) {
+      edit.FreeLineList(first);
+      return IDS_SEC_CANT_READ;
+    }
+    type = edit.DetectLineEnd(piece, n);
+    if (undecided) {
+      if (type >= 0) {
+        edit.SetLineEndType(type);
+        undecided = false;
+      }
+    } else if (type >= 0 && type != edit.m_lineEndType) {
+      edit.m_mixedLineEnds = 1;
+    }
+    if (std::memchr(piece, '\0', static_cast<size_t>(n))) {
+      edit.FreeLineList(first);
+      return IDS_SEC_CANT_READ;
+    }
+    if (piece[n - 1] == 0x1A) piece[--n] = '\0';
+    if (n == 0) continue;
+    EditLine* records = edit.TextToLines(piece);
+    if (!records) {
+      edit.FreeLineList(first);
+      return IDS_SEC_CANT_READ;
+    }
+    if (!edit.EndsWithLineEnd(last)) {
+      // The last line was a full piece without line end: it goes on.
+      if (!edit.EnsureCapacity(last, last->m_length + records->m_length)) {
+        edit.FreeLineList(records);
+        edit.FreeLineList(first);
+        return IDS_SEC_CANT_READ;
+      }
+      std::memcpy(last->m_pText + last->m_length, records->m_pText, static_cast<size_t>(records->m_length));
+      last->m_length += records->m_length;
+      last->m_pText[last->m_length] = '\0';
+      if (edit.m_lineEndLength == 2 && last->m_length >= 3 && last->m_pText[last->m_length - 3] == edit.m_lineEnd[0]) {
+        --last->m_length;
+        last->m_pText[last->m_length] = '\0';
+      }
+      EditLine* rest = records->m_pNext;
+      edit.FreeLine(records);
+      records = rest;
+      if (!records) continue;
+      records->m_pPrev = nullptr;
+    }
+    last->m_pNext = records;
+    records->m_pPrev = last;
+    last = edit.GetLastLine(records);
+  }
+  edit.m_pFirstLine = first;
+  edit.ListChanged();
+  return 0;
+}
+
+}  // namespace
+
+int SECEdit::ReadFile(const char* path) {
+  m_mixedLineEnds = 0;
+  if (m_hLockedFile) {
+    CloseHandle(m_hLockedFile);
+    m_hLockedFile = nullptr;
+  }
+  HANDLE file = OpenShared(path);
+  if (file == INVALID_HANDLE_VALUE) return static_cast<int>(GetLastError());
+  PieceReader reader(file);
+  if (!reader.Allocate()) {
+    CloseHandle(file);
+    return IDS_SEC_NO_MEMORY;
+  }
+
+  if (m_pFirstLine) FreeLineList(m_pFirstLine);
+  m_pFirstLine = nullptr;
+  // The log speaks of the old text.
+  ResetUndo();
+  int r = LoadFromFile(*this, reader);
+  if (r != 0) {
+    m_pFirstLine = NewLine(32);
+    m_lineCount = RenumberLines(m_pFirstLine);
+    CloseHandle(file);
+    return r;
+  }
+  if (!m_pFirstLine) m_pFirstLine = NewLine(32);
+  if (IsReadOnlyFile(path)) m_readOnly = TRUE;
+  if (m_lockFiles)
+    m_hLockedFile = file;
+  else
+    CloseHandle(file);
+  m_lineCount = RenumberLines(m_pFirstLine);
+  NumberLoadedLines(GetFirstLine(m_pFirstLine));
+  m_filePath = path;
+  return m_mixedLineEnds > 0 ? static_cast<int>(IDS_SEC_MIXED_LINE_ENDS) : 0;
+}
+
+int SECEdit::WriteFile(const char* path) {
+  if (IsReadOnlyFile(path)) return IDS_SEC_READONLY;
+  if (m_hLockedFile) {
+    CloseHandle(m_hLockedFile);
+    m_hLockedFile = nullptr;
+  }
+  // The whole text goes to a temporary file that replaces the old one, so
+  // a failed write leaves the old file as it was.
+  size_t total = 0;
+  for (EditLine* l = GetFirstLine(m_pFirstLine); l; l = l->m_pNext)
+    if (l->m_pText) total += static_cast<size_t>(l->m_length);
+  std::string bytes;
+  bytes.reserve(total);
+  for (EditLine* l = GetFirstLine(m_pFirstLine); l; l = l->m_pNext)
+    if (l->m_pText) bytes.append(l->m_pText, static_cast<size_t>(l->m_length));
+
+  int result = 0;
+  const bool written = zw::WriteTextFile(path, bytes, false);
+  if (!written) {
+    result = static_cast<int>(GetLastError());
+    if (result == 0) result = ERROR_WRITE_FAULT;
+  }
+  if (written && m_lockFiles) {
+    HANDLE h = OpenShared(path);
+    if (h == INVALID_HANDLE_VALUE)
+      result = static_cast<int>(GetLastError());
+    else
+      m_hLockedFile = h;
+  }
+  if (written) {
+    MarkUndoSavePoint();
+    SetModified(FALSE);
+    NumberLoadedLines(GetFirstLine(m_pFirstLine));
+  }
+  DWORD attrs = GetFileAttributesA(path);
+  if (attrs != INVALID_FILE_ATTRIBUTES && !(attrs & FILE_ATTRIBUTE_READONLY)) SetReadOnly(FALSE);
+  if (result == 0) m_filePath = path;
+  return result;
+}
+
+int SECEdit::RenameFile(const char* oldPath, const char* newPath) {
+  if (!oldPath || !newPath) return IDS_SEC_CANT_READ;
+  if (lstrcmpiA(oldPath, newPath) == 0) return 0;
+  const bool relock = m_hLockedFile != nullptr;
+  if (relock) {
+    CloseHandle(m_hLockedFile);
+    m_hLockedFile = nullptr;
+  }
+  // The target is replaced only once the source is known to be there, so
+  // a failed rename loses neither file.
+  int result = 0;
+  if (IsReadOnlyFile(newPath))
+    result = IDS_SEC_READONLY;
+  else if (GetFileAttributesA(oldPath) == INVALID_FILE_ATTRIBUTES)
+    result = IDS_SEC_CANT_READ;
+  else if (!MoveFileExA(oldPath, newPath, MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED))
+    result = static_cast<int>(GetLastError());
+  if (relock) {
+    HANDLE h = OpenShared(result == 0 ? newPath : oldPath);
+    if (h == INVALID_HANDLE_VALUE) {
+      if (result == 0) result = static_cast<int>(GetLastError());
+    } else {
+      m_hLockedFile = h;
+    }
+  }
+  return result;
+}
+
+int SECEdit::InsertFileAt(TextPos& pos, const char* path, BOOL recordUndo) {
+  if (m_readOnly) return IDS_SEC_READONLY;
+  if (!pos.line) return IDS_SEC_NO_TEXT;
+  if (pos.offset > 0) pos.offset = 0;
+  SECEdit source;
+  if (int r = source.ReadFile(path)) return r;
+  EditLine* first = source.GetFirstLine(source.m_pFirstLine);
+  // An empty file adds nothing.
+  if (!first || (!first->m_pNext && first->m_length == 0)) return 0;
+  source.m_pFirstLine = nullptr;
+
+  EditLine* target = pos.line;
+  const bool targetWasHead = target->m_pPrev == nullptr && m_pFirstLine == target;
+  const LONG firstNumber = target->m_lineNumber;
+  LONG count = 0;
+  EditLine* inserted = nullptr;
+  for (EditLine* rec = first; rec;) {
+    EditLine* next = rec->m_pNext;
+    rec->m_pNext = rec->m_pPrev = nullptr;
+    // Lines take this buffer's line end; the last line gets one too, so it
+    // stays a line of its own before the target.
+    const bool ended = source.EndsWithLineEnd(rec);
+    const bool foreign = source.m_lineEndLength != m_lineEndLength ||
+                         std::memcmp(source.m_lineEnd, m_lineEnd, static_cast<size_t>(m_lineEndLength)) != 0;
+    if (!ended || foreign) {
+      int visible = ended ? source.VisibleLength(rec) : rec->m_length;
+      if (EnsureCapacity(rec, visible + m_lineEndLength)) {
+        std::memcpy(rec->m_pText + visible, m_lineEnd, static_cast<size_t>(m_lineEndLength));
+        rec->m_length = visible + m_lineEndLength;
+        rec->m_pText[rec->m_length] = '\0';
+      }
+    }
+    LinkBefore(rec, target);
+    if (!inserted) inserted = rec;
+    ++count;
+    rec = next;
+  }
+  if (targetWasHead) m_pFirstLine = inserted;
+  pos.line = inserted;
+  if (recordUndo) {
+    UndoRecord u{};
+    u.kind = UNDO_INSERT_FILE;
+    u.startLine = firstNumber;
+    u.startOffset = 0;
+    u.endLine = firstNumber + count;
+    u.endOffset = 0;
+    AddUndo(u, path);
+  }
+  SetModified(TRUE);
+  m_lineCount += count;
+  return 0;
+}

@@ -1,0 +1,57 @@
+// Helpers for the buffer tests: filling a buffer from a text and reading
+// its lines back.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/secedit.h"
+
+namespace scribe_test {
+
+// Replaces the buffer's lines with the text, split as the buffer splits
+// text (its own line end must be used in the text), and renumbers.
+inline void SetText(SECEdit& e, const std::string& text, int lineEndType = 0) {
+  e.SetLineEndType(lineEndType);
+  if (e.m_pFirstLine) e.FreeLineList(e.m_pFirstLine);
+  e.m_pFirstLine = e.TextToLines(text.c_str());
+  if (!e.m_pFirstLine) e.m_pFirstLine = e.NewLine(32);
+  e.ListChanged();
+  e.m_lineCount = e.RenumberLines(e.m_pFirstLine);
+}
+
+// Every line's bytes, line ends included, as the file would hold them.
+inline std::string Text(SECEdit& e) {
+  std::string out;
+  for (EditLine* l = e.GetFirstLine(e.m_pFirstLine); l; l = l->m_pNext)
+    if (l->m_pText) out.append(l->m_pText, static_cast<size_t>(l->m_length));
+  return out;
+}
+
+// Each line's bytes, line ends included.
+inline std::vector<std::string> Lines(SECEdit& e) {
+  std::vector<std::string> out;
+  for (EditLine* l = e.GetFirstLine(e.m_pFirstLine); l; l = l->m_pNext)
+    out.emplace_back(l->m_pText ? std::string(l->m_pText, static_cast<size_t>(l->m_length)) : std::string());
+  return out;
+}
+
+inline int CountLines(SECEdit& e) {
+  int n = 0;
+  for (EditLine* l = e.GetFirstLine(e.m_pFirstLine); l; l = l->m_pNext) ++n;
+  return n;
+}
+
+// What the views do after every command.
+inline void Refresh(SECEdit& e) { e.m_lineCount = e.RenumberLines(e.m_pFirstLine); }
+
+inline TextPos At(SECEdit& e, int line, int offset) { return TextPos{e.GetLine(line), offset}; }
+
+// A malloc'd result as a string (freed).
+inline std::string Take(char* block) {
+  std::string s = block ? block : "";
+  std::free(block);
+  return s;
+}
+
+}  // namespace scribe_test

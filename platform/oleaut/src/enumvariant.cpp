@@ -1,0 +1,103 @@
+// IEnumVARIANT over a shared list of copied VARIANTs.
+#include "oleaut/enumvariant.h"
+
+#include <atomic>
+#include <memory>
+#include <new>
+#include <vector>
+
+namespace {
+
+struct Items {
+  std::vector<VARIANT> values;
+  ~Items() {
+    for (VARIANT& v : values) VariantClear(&v);
+  }
+};
+
+class EnumVariant final : public IEnumVARIANT {
+ public:
+  EnumVariant(std::shared_ptr<const Items> items, size_t position) : items_(std::move(items)), position_(position) {}
+
+  HRESULT QueryInterface(REFIID riid, void** ppv) override {
+    if (!ppv) return E_POINTER;
+    if (riid == IID_IUnknown || riid == IID_IEnumVARIANT) {
+      *ppv = static_cast<IEnumVARIANT*>(this);
+      AddRef();
+      return S_OK;
+    }
+    *ppv = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG AddRef() override { return ++refs_; }
+  ULONG Release() override {
+    ULONG n = --refs_;
+    if (n == 0) delete this;
+    return n;
+  }
+
+  HRESULT Next(ULONG celt, VARIANT* rgVar, ULONG* fetched) override {
+    if (fetched) *fetched = 0;
+    if (celt && !rgVar) return E_INVALIDARG;
+    if (celt > 1 && !fetched) return E_INVALIDARG;
+    ULONG done = 0;
+    for (; done < celt && position_ < items_->values.size(); ++done, ++position_) {
+      VariantInit(&rgVar[done]);
+      HRESULT hr = VariantCopy(&rgVar[done], &items_->values[position_]);
+      if (FAILED(hr)) {
+        for (ULONG i = 0; i < done; ++i) VariantClear(&rgVar[i]);
+        position_ -= done;
+        return hr;
+      }
+    }
+    if (fetched) *fetched = done;
+    return done == celt ? S_OK : S_FALSE;
+  }
+  HRESULT Skip(ULONG celt) override {
+    size_t left = items_->values.size() - position_;
+    if (celt > left) {
+      position_ = items_->values.size();
+      return S_FALSE;
+    }
+    position_ += celt;
+    return S_OK;
+  }
+  HRESULT Reset() override {
+    position_ = 0;
+    return S_OK;
+  }
+  HRESULT Clone(IEnumVARIANT** out) override {
+    if (!out) return E_POINTER;
+    *out = new (std::nothrow) EnumVariant(items_, position_);
+    return *out ? S_OK : E_OUTOFMEMORY;
+  }
+
+ private:
+  ~EnumVariant() = default;
+  std::shared_ptr<const Items> items_;
+  size_t position_;
+  std::atomic<ULONG> refs_{1};
+};
+
+}  // namespace
+
+namespace zo {
+
+HRESULT CreateEnumVariant(const VARIANT* items, size_t count, IEnumVARIANT** out) {
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  if (count && !items) return E_INVALIDARG;
+  auto list = std::make_shared<Items>();
+  list->values.reserve(count);
+  for (size_t i = 0; i < count; ++i) {
+    VARIANT v;
+    VariantInit(&v);
+    HRESULT hr = VariantCopy(&v, &items[i]);
+    if (FAILED(hr)) return hr;
+    list->values.push_back(v);
+  }
+  *out = new (std::nothrow) EnumVariant(std::move(list), 0);
+  return *out ? S_OK : E_OUTOFMEMORY;
+}
+
+}  // namespace zo

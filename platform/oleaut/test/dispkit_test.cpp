@@ -1,0 +1,108 @@
+// The dispatch kit on a pure dispatch interface: a class that implements
+// IDispatch through ordinary (non-virtual) members described by its own
+// table, as an application object does.
+#include "oleaut/dispkit.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <stdexcept>
+#include <string>
+
+#include "com/comptr.h"
+#include "com/server.h"
+#include "ole_test_util.h"
+#include "oleaut/invoke.h"
+
+using oletest::Show;
+using oletest::Text;
+
+namespace {
+
+constexpr IID IID_ITestApplication = zc::MakeGuid("{5D1A7E20-0B3C-4E8F-9A61-7C2B3D4E5F60}");
+
+class CTestApp : public zc::ComClass<CTestApp, zo::DispatchImpl<IDispatch, CTestApp>> {
+ public:
+  HRESULT get_Visible(VARIANT_BOOL* v) {
+    *v = visible_ ? VARIANT_TRUE : VARIANT_FALSE;
+    return S_OK;
+  }
+  HRESULT put_Visible(VARIANT_BOOL v) {
+    visible_ = v != VARIANT_FALSE;
+    return S_OK;
+  }
+  HRESULT get_HelpFilePath(BSTR* path) {
+    *path = SysAllocString(u"C:\\Zelt\\Help\\Zelt.chm");
+    return S_OK;
+  }
+  // An indexed property: Setting(name) = value.
+  HRESULT get_Setting(BSTR name, VARIANT* value) {
+    VariantInit(value);
+    auto it = settings_.find(zo::AnsiFromBstr(name));
+    return it == settings_.end() ? S_OK : VariantCopy(value, &it->second);
+  }
+  HRESULT put_Setting(BSTR name, VARIANT value) {
+    settings_[zo::AnsiFromBstr(name)] = value;
+    return S_OK;
+  }
+  HRESULT Throw(LONG kind) {
+    if (kind == 1) throw std::bad_alloc();
+    throw std::runtime_error("escaped");
+  }
+
+ private:
+  bool visible_ = true;
+  std::map<std::string, CComVariant> settings_;
+};
+
+const zo::DispatchTable& DispatchTableOf(CTestApp*) {
+  static const zo::DispatchTable table(
+      "ITestApplication", IID_ITestApplication,
+      {
+          zo::PropGet<&CTestApp::get_Visible, VT_BOOL | VT_BYREF>("Visible"),
+          zo::PropPut<&CTestApp::put_Visible, VT_BOOL>("Visible"),
+          zo::PropGet<&CTestApp::get_HelpFilePath, VT_BSTR | VT_BYREF>("HelpFilePath"),
+          zo::PropGet<&CTestApp::get_Setting, VT_BSTR, VT_VARIANT | VT_BYREF>("Setting", {"name"}),
+          zo::PropPut<&CTestApp::put_Setting, VT_BSTR, VT_VARIANT>("Setting", {"name"}),
+          zo::Method<&CTestApp::Throw, VT_I4>("Throw"),
+      });
+  return table;
+}
+
+TEST(DispatchKit, PureDispatchClassWithPropertiesByPosition) {
+  zc::ComPtr<IDispatch> app;
+  ASSERT_EQ(CTestApp::CreateComObject(nullptr, IID_IDispatch, reinterpret_cast<void**>(&app)), S_OK);
+
+  DISPID ids[4];
+  for (int i = 0; i < 4; ++i)
+    ASSERT_EQ(
+        zo::GetDispId(app.Get(), std::vector<const char*>{"visible", "HelpFilePath", "SETTING", "Throw"}[i], &ids[i]),
+        S_OK);
+  EXPECT_EQ(std::vector<DISPID>(ids, ids + 4), (std::vector<DISPID>{1, 2, 3, 4}));
+
+  CComVariant r;
+  ASSERT_EQ(zo::Invoke(app.Get(), "Visible", DISPATCH_PROPERTYPUT, {CComVariant(0)}), S_OK) << "I4 0 becomes FALSE";
+  ASSERT_EQ(zo::Invoke(app.Get(), "Visible", DISPATCH_PROPERTYGET, {}, &r), S_OK);
+  EXPECT_EQ(Show(r), "BOOL 0");
+
+  ASSERT_EQ(zo::Invoke(app.Get(), "HelpFilePath", DISPATCH_PROPERTYGET, {}, &r), S_OK);
+  EXPECT_EQ(Show(r), "BSTR \"C:\\Zelt\\Help\\Zelt.chm\"");
+  EXPECT_EQ(zo::Invoke(app.Get(), "HelpFilePath", DISPATCH_PROPERTYPUT, {Text("x")}), DISP_E_MEMBERNOTFOUND)
+      << "a read-only property refuses setting";
+
+  // The index comes first, the value last (DISPID_PROPERTYPUT).
+  ASSERT_EQ(zo::Invoke(app.Get(), "Setting", DISPATCH_PROPERTYPUT, {Text("Font"), Text("Courier")}), S_OK);
+  ASSERT_EQ(zo::Invoke(app.Get(), "Setting", DISPATCH_PROPERTYGET, {Text("Font")}, &r), S_OK);
+  EXPECT_EQ(Show(r), "BSTR \"Courier\"");
+  ASSERT_EQ(zo::Invoke(app.Get(), "Setting", DISPATCH_PROPERTYGET, {Text("Size")}, &r), S_OK);
+  EXPECT_EQ(Show(r), "EMPTY");
+  EXPECT_EQ(zo::Invoke(app.Get(), "Setting", DISPATCH_PROPERTYPUT, {Text("Font")}), DISP_E_BADPARAMCOUNT);
+
+  // A C++ exception never crosses the interface.
+  EXPECT_EQ(zo::Invoke(app.Get(), "Throw", DISPATCH_METHOD, {CComVariant(1)}), E_OUTOFMEMORY);
+  EXPECT_EQ(zo::Invoke(app.Get(), "Throw", DISPATCH_METHOD, {CComVariant(2)}), E_UNEXPECTED);
+
+  EXPECT_EQ(CTestApp::Table().MemberNames(), (std::vector<std::string>{"Visible", "HelpFilePath", "Setting", "Throw"}));
+}
+
+}  // namespace

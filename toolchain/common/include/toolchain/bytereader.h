@@ -1,0 +1,137 @@
+// Reading IEEE-695 modules byte by byte: numbers, names and counted strings
+// with a small given-back store, the module byte offset, and an optional
+// copy of every byte taken from the source into a sink.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace tc::ieee {
+
+// Where the bytes come from.
+class ByteSource {
+ public:
+  virtual ~ByteSource();
+  // The next byte (0-255), or -1 at the end or on a read error.
+  virtual int get() = 0;
+};
+
+// Bytes of a buffer the caller keeps alive.
+class MemorySource : public ByteSource {
+ public:
+  explicit MemorySource(std::string_view bytes) : bytes_(bytes) {}
+  int get() override { return pos_ < bytes_.size() ? static_cast<unsigned char>(bytes_[pos_++]) : -1; }
+  std::size_t position() const { return pos_; }
+
+ private:
+  std::string_view bytes_;
+  std::size_t pos_ = 0;
+};
+
+// Bytes of an open C stream (the caller positions and closes it).
+class StdioSource : public ByteSource {
+ public:
+  explicit StdioSource(std::FILE* f) : f_(f) {}
+  int get() override { return f_ ? std::getc(f_) : -1; }
+
+ private:
+  std::FILE* f_;
+};
+
+// Where copied bytes go.
+class ByteSink {
+ public:
+  virtual ~ByteSink();
+  // False when the byte could not be written.
+  virtual bool put(std::uint8_t b) = 0;
+};
+
+enum class ReadFailure {
+  EndOfData,         // the source ended (or failed) inside an item
+  BadNumber,         // a number whose first byte is not 0x00-0x8F
+  BadNameLength,     // a name whose length byte is not 0x00-0x7F or 0xD0-0xDF
+  CopyFailed,        // the sink refused a byte
+  GiveBackOverflow,  // more bytes given back than the store holds
+};
+
+class ReadError : public std::runtime_error {
+ public:
+  ReadError(ReadFailure f, std::uint32_t offset);
+  ReadFailure failure;
+  std::uint32_t offset;  // module byte offset when it happened
+};
+
+class ByteReader {
+ public:
+  static constexpr std::size_t kNameMax = 1284;  // characters the name buffer holds
+  static constexpr std::size_t kGiveBackMax = 16;
+
+  explicit ByteReader(ByteSource* source = nullptr) : source_(source) {}
+  virtual ~ByteReader();
+  ByteReader(const ByteReader&) = delete;
+  ByteReader& operator=(const ByteReader&) = delete;
+
+  void setSource(ByteSource* source) { source_ = source; }
+  ByteSource* source() const { return source_; }
+  void setSink(ByteSink* sink) { sink_ = sink; }
+  ByteSink* sink() const { return sink_; }
+
+  // Offset 0 and copying off, for the first byte of a module.
+  void startModule() {
+    offset_ = 0;
+    copying_ = false;
+  }
+  void clearGivenBack() { held_ = 0; }
+  std::size_t givenBackCount() const { return held_; }
+
+  // Offset from the module's first byte of the next byte in stream order.
+  std::uint32_t offset() const { return offset_; }
+  void setOffset(std::uint32_t offset) { offset_ = offset; }
+  // While copying, every byte taken from the source (not from the given-back
+  // store) also goes to the sink.
+  bool copying() const { return copying_; }
+  void setCopying(bool on) { copying_ = on; }
+
+  std::uint8_t readByte();
+  void giveBack(std::uint8_t b);
+  // A number of at most 32 bits kept (longer ones keep their low 32 bits).
+  std::uint32_t readNumber();
+  // As readNumber, but a first byte above 0x8F is given back: absent.
+  std::optional<std::uint32_t> readOptionalNumber();
+  // A name into the name buffer; a name longer than kNameMax is skipped and
+  // reads as empty.  The view lives until the next name is read.
+  std::string_view readName();
+  // A name of any length; false for the empty name.
+  bool readLongName(std::string& out);
+  // A string whose length is a number; a first byte above 0x8F is given
+  // back: absent.  Stored like readName.
+  std::optional<std::string_view> readOptionalCountedString();
+
+  std::string_view nameBuffer() const { return std::string_view(name_, nameLength_); }
+
+ protected:
+  // Called on every failure; must not return.  Throws ReadError unless a
+  // subclass reports the failure its own way.
+  [[noreturn]] virtual void fail(ReadFailure failure);
+
+ private:
+  [[noreturn]] void raise(ReadFailure failure);
+  std::size_t readNameLength();
+  std::uint32_t readNumberAfter(std::uint8_t first);
+  std::string_view readCharacters(std::size_t n);
+
+  ByteSource* source_;
+  ByteSink* sink_ = nullptr;
+  std::uint32_t offset_ = 0;
+  bool copying_ = false;
+  std::uint8_t held_bytes_[kGiveBackMax] = {};
+  std::size_t held_ = 0;
+  char name_[kNameMax + 1] = {};
+  std::size_t nameLength_ = 0;
+};
+
+}  // namespace tc::ieee

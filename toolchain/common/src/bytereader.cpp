@@ -1,0 +1,117 @@
+#include "toolchain/bytereader.h"
+
+namespace tc::ieee {
+
+ByteSource::~ByteSource() = default;
+ByteSink::~ByteSink() = default;
+ByteReader::~ByteReader() = default;
+
+namespace {
+const char* failureText(ReadFailure f) {
+  switch (f) {
+    case ReadFailure::EndOfData:
+      return "unexpected end of module";
+    case ReadFailure::BadNumber:
+      return "malformed number";
+    case ReadFailure::BadNameLength:
+      return "malformed name length";
+    case ReadFailure::CopyFailed:
+      return "copy failed";
+    case ReadFailure::GiveBackOverflow:
+      return "too many bytes given back";
+  }
+  return "read failure";
+}
+}  // namespace
+
+ReadError::ReadError(ReadFailure f, std::uint32_t off) : std::runtime_error(failureText(f)), failure(f), offset(off) {}
+
+void ByteReader::fail(ReadFailure failure) { throw ReadError(failure, offset_); }
+
+void ByteReader::raise(ReadFailure failure) {
+  fail(failure);
+  throw ReadError(failure, offset_);  // for a fail() that returned after all
+}
+
+std::uint8_t ByteReader::readByte() {
+  if (held_ > 0) {
+    ++offset_;
+    return held_bytes_[--held_];
+  }
+  int c = source_ ? source_->get() : -1;
+  if (c < 0) raise(ReadFailure::EndOfData);
+  ++offset_;
+  auto b = static_cast<std::uint8_t>(c);
+  if (copying_ && sink_ && !sink_->put(b)) raise(ReadFailure::CopyFailed);
+  return b;
+}
+
+void ByteReader::giveBack(std::uint8_t b) {
+  if (held_ >= kGiveBackMax) raise(ReadFailure::GiveBackOverflow);
+  held_bytes_[held_++] = b;
+  --offset_;
+}
+
+std::uint32_t ByteReader::readNumberAfter(std::uint8_t first) {
+  if (first < 0x80) return first;
+  if (first > 0x8F) raise(ReadFailure::BadNumber);
+  std::uint32_t v = 0;
+  for (unsigned n = first - 0x80u; n > 0; --n) v = (v << 8) | readByte();
+  return v;
+}
+
+std::uint32_t ByteReader::readNumber() { return readNumberAfter(readByte()); }
+
+std::optional<std::uint32_t> ByteReader::readOptionalNumber() {
+  std::uint8_t first = readByte();
+  if (first > 0x8F) {
+    giveBack(first);
+    return std::nullopt;
+  }
+  return readNumberAfter(first);
+}
+
+std::size_t ByteReader::readNameLength() {
+  std::uint8_t first = readByte();
+  if (first < 0x80) return first;
+  if (first == 0xDE) return readByte();
+  if (first >= 0xD0 && first <= 0xDF) {
+    std::size_t high = readByte();
+    return (high << 8) | readByte();
+  }
+  raise(ReadFailure::BadNameLength);
+}
+
+std::string_view ByteReader::readCharacters(std::size_t n) {
+  if (n > kNameMax) {
+    for (std::size_t i = 0; i < n; ++i) readByte();
+    nameLength_ = 0;
+  } else {
+    for (std::size_t i = 0; i < n; ++i) name_[i] = static_cast<char>(readByte());
+    nameLength_ = n;
+  }
+  name_[nameLength_] = 0;
+  return nameBuffer();
+}
+
+std::string_view ByteReader::readName() { return readCharacters(readNameLength()); }
+
+bool ByteReader::readLongName(std::string& out) {
+  std::size_t n = readNameLength();
+  out.clear();
+  if (n == 0) return false;
+  out.reserve(n);
+  for (std::size_t i = 0; i < n; ++i) out.push_back(static_cast<char>(readByte()));
+  return true;
+}
+
+std::optional<std::string_view> ByteReader::readOptionalCountedString() {
+  std::uint8_t first = readByte();
+  if (first > 0x8F) {
+    giveBack(first);
+    return std::nullopt;
+  }
+  return readCharacters(readNumberAfter(first));
+}
+
+}  // namespace tc::ieee

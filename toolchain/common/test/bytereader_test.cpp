@@ -1,0 +1,223 @@
+#include "toolchain/bytereader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+using tc::ieee::ByteReader;
+using tc::ieee::MemorySource;
+using tc::ieee::ReadError;
+using tc::ieee::ReadFailure;
+
+std::string bytes(std::initializer_list<int> list) {
+  std::string s;
+  for (int b : list) s.push_back(static_cast<char>(b));
+  return s;
+}
+
+class StringSink : public tc::ieee::ByteSink {
+ public:
+  bool put(std::uint8_t b) override {
+    if (refuse) return false;
+    data.push_back(static_cast<char>(b));
+    return true;
+  }
+  std::string data;
+  bool refuse = false;
+};
+
+ReadFailure failureOf(const std::string& input, void (*read)(ByteReader&)) {
+  MemorySource src(input);
+  ByteReader r(&src);
+  try {
+    read(r);
+  } catch (const ReadError& e) {
+    return e.failure;
+  }
+  ADD_FAILURE() << "no failure";
+  return ReadFailure::GiveBackOverflow;
+}
+
+TEST(ByteReader, Numbers) {
+  struct {
+    std::string input;
+    std::uint32_t value;
+  } cases[] = {
+      {bytes({0x84, 0x00, 0x00, 0x01, 0x00}), 256},
+      {bytes({0x80}), 0},
+      {bytes({0x85, 0xAB, 0x12, 0x34, 0x56, 0x78}), 0x12345678},  // low 32 bits of 40
+      {bytes({0x88, 1, 2, 3, 4, 5, 6, 7, 8}), 0x05060708},
+      {bytes({0x81, 0x05}), 5},  // not the shortest form, still read
+      {bytes({0x7F}), 0x7F},
+  };
+  for (const auto& c : cases) {
+    MemorySource src(c.input);
+    ByteReader r(&src);
+    EXPECT_EQ(r.readNumber(), c.value);
+    EXPECT_EQ(r.offset(), c.input.size());
+  }
+  EXPECT_EQ(failureOf(bytes({0x90}), [](ByteReader& r) { r.readNumber(); }), ReadFailure::BadNumber);
+  EXPECT_EQ(failureOf(bytes({0xE1}), [](ByteReader& r) { r.readNumber(); }), ReadFailure::BadNumber);
+  EXPECT_EQ(failureOf(bytes({0x83, 0x01}), [](ByteReader& r) { r.readNumber(); }), ReadFailure::EndOfData);
+}
+
+TEST(ByteReader, OptionalNumberGivesBackARecordCode) {
+  std::string in = bytes({0x05, 0xE1});
+  MemorySource src(in);
+  ByteReader r(&src);
+  EXPECT_EQ(r.readOptionalNumber(), 5u);
+  EXPECT_EQ(r.readOptionalNumber(), std::nullopt);
+  EXPECT_EQ(r.offset(), 1u) << "the offset is unchanged overall";
+  EXPECT_EQ(r.readByte(), 0xE1);
+  EXPECT_EQ(r.offset(), 2u);
+  std::string in2 = bytes({0x80, 0x90});
+  MemorySource src2(in2);
+  ByteReader r2(&src2);
+  EXPECT_EQ(r2.readOptionalNumber(), 0u) << "the empty number is present and 0";
+  EXPECT_EQ(r2.readOptionalNumber(), std::nullopt);
+}
+
+TEST(ByteReader, Names) {
+  std::string n256 = bytes({0xDF, 0x01, 0x00}) + std::string(256, 'q') +
+                     "\x01"
+                     "z";
+  MemorySource src(n256);
+  ByteReader r(&src);
+  EXPECT_EQ(r.readName(), std::string(256, 'q'));
+  EXPECT_EQ(r.readName(), "z");
+
+  // Any D0-DF other than DE takes a two-byte length; DE a one-byte length.
+  std::string other = bytes({0xD3, 0x00, 0x02}) + "ab" + bytes({0xDE, 0x03}) + "cde";
+  MemorySource src2(other);
+  ByteReader r2(&src2);
+  EXPECT_EQ(r2.readName(), "ab");
+  EXPECT_EQ(r2.readName(), "cde");
+
+  EXPECT_EQ(failureOf(bytes({0x80}), [](ByteReader& r) { r.readName(); }), ReadFailure::BadNameLength);
+  EXPECT_EQ(failureOf(bytes({0xE0}), [](ByteReader& r) { r.readName(); }), ReadFailure::BadNameLength);
+  EXPECT_EQ(failureOf(bytes({0x05, 'a', 'b'}), [](ByteReader& r) { r.readName(); }), ReadFailure::EndOfData);
+}
+
+TEST(ByteReader, OverlongNameIsSkippedAndReadsEmpty) {
+  for (std::size_t len : {std::size_t{1284}, std::size_t{1285}}) {
+    std::string in;
+    in += static_cast<char>(0xDF);
+    in += static_cast<char>(len >> 8);
+    in += static_cast<char>(len & 0xFF);
+    in += std::string(len, 'w');
+    in += '\x07';
+    MemorySource src(in);
+    ByteReader r(&src);
+    std::string_view name = r.readName();
+    EXPECT_EQ(name.size(), len == 1284 ? 1284u : 0u);
+    EXPECT_EQ(r.readByte(), 7) << "the reader stands behind the name";
+    // readLongName has no limit.
+    MemorySource src2(in);
+    ByteReader r2(&src2);
+    std::string longName;
+    EXPECT_TRUE(r2.readLongName(longName));
+    EXPECT_EQ(longName.size(), len);
+  }
+}
+
+TEST(ByteReader, OptionalCountedString) {
+  std::string in = bytes({0x03, 'a', 'b', 'c', 0x81, 0x02, 'x', 'y', 0x80, 0xE1});
+  MemorySource src(in);
+  ByteReader r(&src);
+  EXPECT_EQ(r.readOptionalCountedString(), "abc");
+  EXPECT_EQ(r.readOptionalCountedString(), "xy");
+  EXPECT_EQ(r.readOptionalCountedString(), "") << "an empty string is present";
+  EXPECT_EQ(r.readOptionalCountedString(), std::nullopt);
+  EXPECT_EQ(r.readByte(), 0xE1);
+}
+
+TEST(ByteReader, EndOfDataReportsTheOffset) {
+  std::string in = bytes({0xE0, 0x05, 'D', 'V'});
+  MemorySource src(in);
+  ByteReader r(&src);
+  r.readByte();
+  try {
+    r.readName();
+    FAIL();
+  } catch (const ReadError& e) {
+    EXPECT_EQ(e.failure, ReadFailure::EndOfData);
+    EXPECT_EQ(e.offset, 4u);
+  }
+}
+
+TEST(ByteReader, CopiesEveryByteOnceWhileCopying) {
+  std::string in = bytes({0xE0, 0xE5, 0x01, 0xED, 0x02, 0xAA, 0xBB, 0xE1});
+  MemorySource src(in);
+  StringSink sink;
+  ByteReader r(&src);
+  r.setSink(&sink);
+  EXPECT_EQ(r.readByte(), 0xE0);  // before copying: not copied
+  EXPECT_EQ(r.readByte(), 0xE5);
+  r.setCopying(true);
+  EXPECT_EQ(r.readNumber(), 1u);
+  std::uint8_t code = r.readByte();
+  r.giveBack(code);
+  EXPECT_EQ(r.offset(), 3u);
+  EXPECT_EQ(r.readByte(), 0xED) << "given back, read again";
+  EXPECT_EQ(r.readNumber(), 2u);
+  r.readByte();
+  r.readByte();
+  EXPECT_EQ(r.readByte(), 0xE1);
+  EXPECT_EQ(sink.data, bytes({0x01, 0xED, 0x02, 0xAA, 0xBB, 0xE1})) << "0xED was not copied a second time";
+  EXPECT_EQ(r.offset(), in.size());
+}
+
+TEST(ByteReader, CopyFailureAndGiveBackOverflowFail) {
+  std::string in = bytes({1, 2, 3});
+  MemorySource src(in);
+  StringSink sink;
+  sink.refuse = true;
+  ByteReader r(&src);
+  r.setSink(&sink);
+  r.setCopying(true);
+  try {
+    r.readByte();
+    FAIL();
+  } catch (const ReadError& e) {
+    EXPECT_EQ(e.failure, ReadFailure::CopyFailed);
+  }
+  ByteReader r2(nullptr);
+  for (std::size_t i = 0; i < ByteReader::kGiveBackMax; ++i) r2.giveBack(static_cast<std::uint8_t>(i));
+  EXPECT_THROW(r2.giveBack(99), ReadError);
+  for (std::size_t i = ByteReader::kGiveBackMax; i-- > 0;) EXPECT_EQ(r2.readByte(), i) << "last in, first out";
+}
+
+TEST(ByteReader, SubclassReportsFailuresItsOwnWay) {
+  struct Reporting : ByteReader {
+    using ByteReader::ByteReader;
+    [[noreturn]] void fail(ReadFailure f) override { throw std::string(f == ReadFailure::EndOfData ? "eof" : "?"); }
+  };
+  MemorySource src("");
+  Reporting r(&src);
+  try {
+    r.readByte();
+    FAIL();
+  } catch (const std::string& s) {
+    EXPECT_EQ(s, "eof");
+  }
+}
+
+TEST(ByteReader, ReadsAStdioStream) {
+  std::FILE* f = std::tmpfile();
+  ASSERT_NE(f, nullptr);
+  std::string in = bytes({0xE0, 0x05, 'D', 'V', 'o', 'r', 'n', 0x01, 'm'});
+  std::fwrite(in.data(), 1, in.size(), f);
+  std::rewind(f);
+  tc::ieee::StdioSource src(f);
+  ByteReader r(&src);
+  EXPECT_EQ(r.readByte(), 0xE0);
+  EXPECT_EQ(r.readName(), "DVorn");
+  EXPECT_EQ(r.readName(), "m");
+  EXPECT_THROW(r.readByte(), ReadError);
+  std::fclose(f);
+}
+
+}  // namespace

@@ -1,0 +1,18 @@
+// Opening files by Windows or native name through the layer's path mapping.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+namespace qrbind {
+
+// A C stream on the file; null when it cannot be opened (a folder never
+// opens for reading).
+std::FILE* openFile(const std::string& path, const char* mode);
+// With a mode beginning "w": may the file be written; otherwise: does it
+// exist and can it be read.
+bool fileAccess(const std::string& path, const char* mode);
+// The native name of a path.
+std::string nativeName(const std::string& path);
+
+}  // namespace qrbind

@@ -1,0 +1,57 @@
+// The linker's module byte reader and its carry file: reading failures
+// become linker messages, and while copying is on every byte taken from a
+// module goes to the carry file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "toolchain/bytereader.h"
+
+namespace qrbind {
+
+class LinkRun;
+
+// The carry file as the reader's copy destination; its length is the
+// position of the next byte written.
+class CarrySink : public tc::ieee::ByteSink {
+ public:
+  explicit CarrySink(LinkRun& run) : run_(run) {}
+  bool put(std::uint8_t b) override;
+  std::uint32_t length() const { return length_; }
+
+ private:
+  LinkRun& run_;
+  std::uint32_t length_ = 0;
+};
+
+class LinkReader : public tc::ieee::ByteReader {
+ public:
+  explicit LinkReader(LinkRun& run);
+
+  // The name messages give for the current input.
+  void setInputName(const std::string& name) { inputName_ = name; }
+  const std::string& inputName() const { return inputName_; }
+
+  // Starts copying at a record whose code byte was taken before: the code
+  // goes to the carry file first (fatal 23 when it cannot be written).
+  void beginCopy(std::uint8_t code);
+
+  CarrySink& carry() { return carry_; }
+
+ protected:
+  // Fatal 120 with the input's name and the module byte offset; fatal 23
+  // with "Temporary" when the carry file refuses a byte.
+  [[noreturn]] void fail(tc::ieee::ReadFailure failure) override;
+
+ private:
+  LinkRun& run_;
+  CarrySink carry_;
+  std::string inputName_;
+};
+
+// Carry-file position of an SB record whose section index was just read
+// (written in its shortest form): the carry length minus the record so far.
+std::uint32_t loadChunkOffset(std::uint32_t carryLength, std::uint32_t sectionIndex);
+
+}  // namespace qrbind

@@ -1,0 +1,174 @@
+#include "qrbind/driver.h"
+
+#include <time.h>
+#include <unistd.h>
+
+#include <new>
+
+#include "qrbind/interrupt.h"
+#include "qrbind/linker.h"
+#include "qrbind/run.h"
+#include "win/clock.h"
+#include "win/filesys.h"
+
+namespace qrbind {
+
+namespace {
+
+constexpr const char* kUsage = "usage: qrbind [ options ] files.\n";
+constexpr const char* kTitle = "Vantori Unified Linker (32)";
+constexpr int kVersionMajor = 2;
+constexpr int kVersionMinor = 0;
+constexpr char kVersionLetter = 'l';
+
+// The text from the last "." of the file name on is replaced by ext (or
+// ext is appended when the file name has no ".").
+std::string replaceExtension(const std::string& name, const char* ext) {
+  std::size_t sep = name.find_last_of("\\/:");
+  std::size_t dot = name.rfind('.');
+  if (dot == std::string::npos || (sep != std::string::npos && dot < sep)) return name + ext;
+  return name.substr(0, dot) + ext;
+}
+
+std::string withoutFolder(const std::string& name) {
+  std::size_t sep = name.find_last_of("\\/:");
+  return sep == std::string::npos ? name : name.substr(sep + 1);
+}
+
+}  // namespace
+
+void takeArguments(LinkRun& run, int argc, const char* const* argv, const char* const* envp) {
+  run.programName = (argc > 0 && argv && argv[0]) ? argv[0] : "qrbind";
+  run.passArgs = tc::ReadPassArgs(argc, argv, envp);
+  if (run.passArgs.fromEnvironment)
+    for (std::size_t i = 0; envp && envp[i]; ++i) run.environment.emplace_back(envp[i]);
+  run.args = run.passArgs.args;
+}
+
+bool startUp(LinkRun& run) {
+  // 1. Usage.
+  if (run.args.empty() || (run.args.size() == 1 && matchProcessorOption(run.args[0]) >= 0)) {
+    std::fputs(kUsage, run.io.out);
+    std::fflush(run.io.out);
+    return false;
+  }
+
+  // 2. Banner.
+  bool dollar = false, version = false;
+  for (const std::string& a : run.args) {
+    dollar = dollar || a == "-$";
+    version = version || a == "-V";
+  }
+  if (!dollar || version) {
+    std::fprintf(run.io.out, "%s V%d.%d%c", kTitle, kVersionMajor, kVersionMinor, kVersionLetter);
+    std::fputs("\n\n", run.io.out);
+    std::fflush(run.io.out);
+  }
+
+  // 3. The current folder, first in the library folder list.
+  char buf[kMaxPathLength + 1];
+  DWORD n = GetCurrentDirectoryA(sizeof buf, buf);
+  if (n == 0 || n > kMaxPathLength) run.reporter.fatal(131, "260");
+  run.currentFolder = withSeparator(std::string(buf, n));
+  run.folders.insert(run.currentFolder, kFolderCurrent);
+
+  // 4. The LIB folder of the toolchain home.
+  if (auto home = run.lookupEnv("QRHOME")) addLibraryFolder(run, withSeparator(*home) + "LIB\\", kFolderHome, kFatal);
+
+  // 5. Temporary names.
+  run.temps.makeNames(run.lookupEnv("TMP").value_or(run.currentFolder));
+
+  // 6. Start time.
+  time_t now = static_cast<time_t>(zw::ProgramTimeSeconds());
+  struct tm local {};
+  localtime_r(&now, &local);
+  run.startTime =
+      StartTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
+
+  // 7-8. Header defaults (OutputHeader) and empty name tables.
+  run.header = OutputHeader{};
+  run.symbols.clear();
+  return true;
+}
+
+void processArguments(LinkRun& run) {
+  for (std::size_t i = 0; i < run.args.size(); ++i) run.options.feed(run.args[i], InputSource::CommandLine, i == 0);
+  run.options.finish(InputSource::CommandLine);
+}
+
+std::optional<int> checkArguments(LinkRun& run) {
+  Settings& set = run.settings;
+  const InputFile* object = run.inputs.objects.first();
+  const InputFile* library = run.inputs.libraries.first();
+
+  // 1. Nothing to link.  -V alone is a successful run unless something
+  // failed on the way.
+  if (!object && !library) {
+    if (!set.bannerForced) run.reporter.fatal(100);
+    closeAll(run, true);
+    return run.reporter.errors ? -1 : 0;
+  }
+
+  // 3. The output name.
+  if (!set.outputGiven) {
+    std::string base = object ? withoutFolder(object->name) : library->name;
+    set.outputName = replaceExtension(base, set.fixedAddress ? ".abf" : ".abs");
+    if (set.outputName.size() > kMaxPathLength) run.reporter.fatal(101);
+  }
+
+  // 4. Relocatable output needs a name of its own and its debug part.
+  if (set.relocatable && !set.outputGiven) run.reporter.fatal(112);
+  if (set.relocatable && set.noDebug) run.reporter.fatal(113);
+
+  // 5.
+  if (set.fixedAddress) set.debugAll = true;
+
+  // 6. The map name.
+  if (set.map.on && !set.map.fileGiven) {
+    set.mapName = replaceExtension(set.outputName, ".map");
+    if (set.mapName.size() > kMaxPathLength) run.reporter.fatal(101);
+  }
+  return std::nullopt;
+}
+
+int endRun(LinkRun& run) {
+  closeAll(run, false);
+  int status = 0;
+  if (run.reporter.errors) {
+    if (!run.outputNative.empty()) unlink(run.outputNative.c_str());
+    status = -1;
+  }
+  setInterruptPath(kSlotOutput, nullptr);
+  run.outputNative.clear();
+  return status;
+}
+
+int RunLinker(int argc, const char* const* argv, const char* const* envp, const LinkIo& io) {
+  InterruptScope interrupt;
+  LinkRun run(io);
+  try {
+    takeArguments(run, argc, argv, envp);
+    if (!startUp(run)) return 0;
+    processArguments(run);
+    if (std::optional<int> status = checkArguments(run)) return *status;
+    if (run.reporter.commandFileFatal) {
+      closeAll(run, true);
+      return -1;
+    }
+    // The passes from the module reading pass on run here, in their order.
+    return endRun(run);
+  } catch (const RunEnd& end) {
+    return end.status;
+  } catch (const std::bad_alloc&) {
+    try {
+      run.reporter.fatal(131, "0");
+    } catch (const RunEnd& end) {
+      return end.status;
+    }
+  } catch (...) {
+    closeAll(run, true);
+  }
+  return -1;
+}
+
+}  // namespace qrbind

@@ -1,0 +1,167 @@
+#include "qrbind/tempfiles.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "linktest.h"
+#include "qrbind/reader.h"
+#include "qrbind/run.h"
+#include "toolchain/ieee695.h"
+
+namespace qrbind::test {
+namespace {
+
+TEST(LinkTempNames, FolderAndTemplate) {
+  struct {
+    std::string folder, messages, carry;
+  } cases[] = {
+      {"C:\\TEMP", "C:\\TEMP/TQXXXXXX", "C:\\TEMP/TPXXXXXX"},
+      {"C:\\TEMP\\", "C:\\TEMP\\TQXXXXXX", "C:\\TEMP\\TPXXXXXX"},
+      {"/var/tmp/", "/var/tmp/TQXXXXXX", "/var/tmp/TPXXXXXX"},
+  };
+  for (const auto& c : cases) {
+    TempFiles t;
+    t.makeNames(c.folder);
+    EXPECT_EQ(t.messages.path, c.messages);
+    EXPECT_EQ(t.carry.path, c.carry);
+  }
+}
+
+class LinkTempFiles : public LinkerTest {};
+
+TEST_F(LinkTempFiles, FolderIsTmpElseTheCurrentFolder) {
+  write("work/a.rel", module("DVorn"));
+  ParsedRun p = parse({"a.rel"});
+  EXPECT_EQ(p.run->temps.messages.path, sandbox().tempDir() + "/TQXXXXXX");
+  sandbox().setEnv("TMP", std::nullopt);
+  ParsedRun q = parse({"a.rel"});
+  EXPECT_EQ(q.run->temps.messages.path, "C:\\work\\TQXXXXXX");
+  sandbox().setEnv("TMP", "");
+  ParsedRun r = parse({"a.rel"});
+  EXPECT_EQ(r.run->temps.carry.path, "C:\\work\\TPXXXXXX") << "an empty TMP is no folder";
+}
+
+TEST_F(LinkTempFiles, CreatedExclusivelyAndRemoved) {
+  TempFiles t;
+  t.makeNames(sandbox().tempDir());
+  ASSERT_TRUE(t.create(t.messages));
+  ASSERT_TRUE(t.create(t.carry));
+  std::string m = std::filesystem::path(t.messages.nativePath).filename().string();
+  std::string c = std::filesystem::path(t.carry.nativePath).filename().string();
+  EXPECT_EQ(m.size(), 8u);
+  EXPECT_EQ(m.substr(0, 2), "TQ");
+  EXPECT_EQ(c.substr(0, 2), "TP");
+  EXPECT_NE(m.substr(2), "XXXXXX");
+  EXPECT_EQ(t.messages.path, sandbox().tempDir() + "/" + m) << "the kept name is the real one";
+  EXPECT_EQ(tempFiles().size(), 2u);
+
+  // Files already in the folder are never taken over.
+  std::fputs("mine", t.messages.file);
+  TempFiles other;
+  other.makeNames(sandbox().tempDir());
+  ASSERT_TRUE(other.create(other.messages));
+  EXPECT_NE(other.messages.nativePath, t.messages.nativePath);
+
+  t.closeAndRemove(t.messages);
+  t.closeAndRemove(t.carry);
+  other.closeAndRemove(other.messages);
+  EXPECT_TRUE(tempFiles().empty());
+  EXPECT_EQ(t.messages.path, sandbox().tempDir() + "/TQXXXXXX");
+  t.closeAndRemove(t.carry);  // nothing left to do
+
+  TempFiles missing;
+  missing.makeNames(sandbox().native("no/such/folder"));
+  EXPECT_FALSE(missing.create(missing.messages));
+  EXPECT_EQ(missing.messages.file, nullptr);
+}
+
+TEST_F(LinkTempFiles, EveryEndRemovesThem) {
+  write("work/a.rel", module("DVorn"));
+  LinkResult clean = link({"a.rel"});
+  EXPECT_EQ(clean.status, 0);
+  LinkResult warned = link({"-T", "-T", "a.rel"});
+  EXPECT_EQ(warned.status, 0);
+  EXPECT_EQ(warned.err, "qrbind-Warning-518: Illegal parameter \"-T\"\n");
+  LinkResult fatal = link({"-T", "-T", "-r", "a.rel"});
+  EXPECT_EQ(fatal.status, -1);
+  EXPECT_TRUE(tempFiles().empty());
+  EXPECT_EQ(filesIn("work"), std::vector<std::string>{"a.rel"});
+
+  // The message temporary cannot be made: fatal 20 with its name.
+  sandbox().setEnv("TMP", sandbox().native("gone"));
+  LinkResult noTemp = link({"-T", "-T", "a.rel"});
+  EXPECT_EQ(noTemp.status, -1);
+  EXPECT_EQ(noTemp.err, "qrbind-Fatal-020: Can't open \"" + sandbox().native("gone") + "/TQXXXXXX\"\n");
+}
+
+// The module byte reader of the linker.
+
+class LinkReaderTest : public LinkerTest {
+ protected:
+  void SetUp() override {
+    LinkerTest::SetUp();
+    parsed_ = std::make_unique<ParsedRun>(parse({"-V"}));
+  }
+  LinkRun& run() { return *parsed_->run; }
+  std::unique_ptr<ParsedRun> parsed_;
+};
+
+TEST_F(LinkReaderTest, FailuresBecomeMessage120WithTheOffset) {
+  struct {
+    std::string bytes;
+    std::string message;
+  } cases[] = {
+      {"\xE0\x05"
+       "DV",
+       "qrbind-Fatal-120: Bad object format in \"x.rel\" ( 0x00000004 )\n"},
+      {"\xE0\x90", "qrbind-Fatal-120: Bad object format in \"x.rel\" ( 0x00000002 )\n"},
+  };
+  for (const auto& c : cases) {
+    ParsedRun p = parse({"-V"});
+    tc::ieee::MemorySource src(c.bytes);
+    LinkReader reader(*p.run);
+    reader.setSource(&src);
+    reader.setInputName("x.rel");
+    reader.readByte();
+    EXPECT_THROW(reader.readName(), RunEnd);
+    EXPECT_EQ(p.err(), c.message);
+  }
+}
+
+TEST_F(LinkReaderTest, CopiesIntoTheCarryFile) {
+  ASSERT_TRUE(run().temps.create(run().temps.carry));
+  std::string module = "\xE5\x01\xED\x02\xAA\xBB\xE1";
+  tc::ieee::MemorySource src(module);
+  LinkReader reader(run());
+  reader.setSource(&src);
+  EXPECT_EQ(reader.readByte(), tc::ieee::kSB);
+  reader.beginCopy(tc::ieee::kSB);
+  EXPECT_EQ(reader.readNumber(), 1u);
+  EXPECT_EQ(loadChunkOffset(reader.carry().length(), 1), 0u) << "the first SB of the carry file";
+  while (reader.readByte() != tc::ieee::kME) {
+  }
+  EXPECT_EQ(reader.carry().length(), module.size());
+  EXPECT_EQ(contents(run().temps.carry.file), module);
+}
+
+TEST_F(LinkReaderTest, CarryFileThatCannotBeWrittenIsFatal23) {
+  std::string module = "\xE5\x01";
+  tc::ieee::MemorySource src(module);
+  LinkReader reader(run());
+  reader.setSource(&src);
+  reader.readByte();
+  EXPECT_THROW(reader.beginCopy(tc::ieee::kSB), RunEnd);  // no carry file was made
+  EXPECT_EQ(parsed_->err(), "qrbind-Fatal-023: Can't write \"Temporary\"\n");
+}
+
+TEST(LinkLoadChunks, OffsetOfTheRecordStart) {
+  EXPECT_EQ(loadChunkOffset(2, 1), 0u);
+  EXPECT_EQ(loadChunkOffset(100, 127), 98u);
+  EXPECT_EQ(loadChunkOffset(100, 200), 97u) << "81 C8";
+  EXPECT_EQ(loadChunkOffset(100, 0x1234), 96u);
+  EXPECT_EQ(loadChunkOffset(100, 0x12345678), 94u);
+}
+
+}  // namespace
+}  // namespace qrbind::test

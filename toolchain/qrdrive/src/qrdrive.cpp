@@ -1,0 +1,79 @@
+#include "qrdrive/qrdrive.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "qrpassrun/qrpassrun.h"
+#include "win/atomicfile.h"
+#include "win/env.h"
+#include "win/filesys.h"
+#include "win/pathmap.h"
+
+namespace qrdrive {
+
+namespace {
+
+constexpr LONG kFamilyCode = 0x10002;
+
+std::optional<std::string> envValue(const char* name) {
+  auto v = zw::GetEnv(name);
+  if (!v || v->empty()) return std::nullopt;
+  return v;
+}
+
+// The message file: a new file "TC......" in TMP, or in the current folder.
+bool makeMessageFile(std::string& name) {
+  std::string folder = envValue("TMP").value_or(".");
+  if (folder.size() > 1 && folder.back() == '\\') folder.pop_back();
+  if (zw::CreateUniqueFile(folder, "TC", "", &name)) return true;
+  name = folder + (folder.find('/') != std::string::npos ? "/" : "\\") + "TCXXXXXX";
+  return false;
+}
+
+}  // namespace
+
+Links LibraryLinks() { return Links{&GetDriverVersion, &ExecLangModule}; }
+
+int ExitStatus(int result) {
+  if (result == 0) return 0;
+  return result > 0 && result < 256 ? result : 255;
+}
+
+int Main(int argc, char** argv, std::FILE* out, std::FILE* err, const Links& links) {
+  const char* version = links.version ? links.version() : nullptr;
+  if (!version || std::strtod(version, nullptr) < 1.6) {
+    std::fputs("qrdrive-Fatal-101 : DLL version mismatch\n", err);
+    return 1;
+  }
+  std::vector<char*> words;
+  std::string messageFile;
+  try {
+    for (int i = 1; i < argc; ++i) words.push_back(argv[i]);
+    words.push_back(nullptr);
+    if (!makeMessageFile(messageFile)) {
+      std::fprintf(err, "qrdrive-Fatal-20 : Can't open \"%s\"\n", messageFile.c_str());
+      return 2;
+    }
+  } catch (const std::bad_alloc&) {
+    std::fputs("qrdrive-Fatal-104 : Out of memory\n", out);
+    return 2;
+  }
+  auto home = envValue("QRHOME");
+  auto familyHome = envValue("QRHOMEVorn");
+  int result = links.exec(words.data(), argc > 0 ? argc - 1 : 0, messageFile.c_str(), home ? home->c_str() : nullptr,
+                          familyHome ? familyHome->c_str() : nullptr, kFamilyCode);
+  std::string bytes;
+  if (zw::ReadWholeFile(zw::ToNative(messageFile), bytes)) {
+    std::string text = zw::FromCrLf(bytes);
+    std::fwrite(text.data(), 1, text.size(), err);
+    std::fflush(err);
+  }
+  DeleteFileA(messageFile.c_str());
+  return ExitStatus(result);
+}
+
+}  // namespace qrdrive

@@ -1,0 +1,201 @@
+// Starting a pass: "-z@" passes take their arguments from the environment
+// block, qrgen from an ordinary argument vector.  The pass's standard
+// streams go to temporary files whose contents are copied into the
+// message file afterwards, output first.
+#include <cstdio>
+#include <random>
+
+#include "run.h"
+#include "toolchain/names.h"
+#include "toolchain/passargs.h"
+#include "win/atomicfile.h"
+#include "win/filesys.h"
+#include "win/kobject.h"
+#include "win/pathmap.h"
+#include "win/process.h"
+
+namespace qrp {
+
+namespace {
+
+bool isSep(char ch) { return ch == '\\' || ch == '/'; }
+
+std::string quoted(const std::string& word) { return word.find(' ') == std::string::npos ? word : "\"" + word + "\""; }
+
+std::string lastComponent(const std::string& path) {
+  std::size_t sep = path.find_last_of("/\\");
+  return sep == std::string::npos ? path : path.substr(sep + 1);
+}
+
+// A new empty file in folder; the name keeps the folder as given.
+bool createTemp(const std::string& folder, const std::string& prefix, std::string& name, HANDLE* handle) {
+  std::string full;
+  if (!zw::CreateUniqueFile(folder, prefix, "", &full, handle)) return false;
+  name = JoinFolder(folder, lastComponent(full));
+  return true;
+}
+
+void copyOutput(Run& run, const std::string& name, bool isError) {
+  std::string native = zw::ToNative(name), bytes;
+  if (native.empty() || !zw::ReadWholeFile(native, bytes)) {
+    Report(run, kCannotOpen, name);
+    return;
+  }
+  if (bytes.empty()) return;
+  if (!isError && run.has(E)) {
+    std::string text = zw::FromCrLf(bytes);
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+    return;
+  }
+  WriteRaw(run, zw::ToCrLf(bytes));
+  if (!isError) return;
+  for (std::size_t start = 0; start < bytes.size();) {
+    std::size_t end = bytes.find('\n', start);
+    if (end == std::string::npos) end = bytes.size();
+    if (std::string_view(bytes).substr(start, end - start).find("-Warning-") != std::string_view::npos)
+      ++run.warningLines;
+    start = end + 1;
+  }
+}
+
+// Starts program with its standard streams in three new temporary files,
+// waits for its end and copies what it wrote.  A start that fails reports
+// 524; a wait that fails or a child ended by a signal is a failed pass.
+PassResult startPass(Run& run, const std::string& program, const std::vector<std::string>& argv,
+                     const std::vector<std::string>* environment) {
+  static const char* const kPrefixes[3] = {"STDI", "STDO", "STDE"};
+  PassResult result;
+  std::string names[3];
+  HANDLE files[3] = {INVALID_HANDLE_VALUE, INVALID_HANDLE_VALUE, INVALID_HANDLE_VALUE};
+  auto discard = [&] {
+    for (int i = 0; i < 3; ++i) {
+      if (files[i] != INVALID_HANDLE_VALUE) CloseHandle(files[i]);
+      files[i] = INVALID_HANDLE_VALUE;
+      if (!names[i].empty()) DeleteFileA(names[i].c_str());
+    }
+  };
+  for (int i = 0; i < 3; ++i) {
+    if (!createTemp(run.tmpFolder, kPrefixes[i], names[i], &files[i])) {
+      discard();
+      Report(run, kCannotExecute, ProgramText(program));
+      return result;
+    }
+  }
+  zw::ChildStdio stdio{files[0], files[1], files[2]};
+  PROCESS_INFORMATION info{};
+  if (!zw::CreateProcessArgv(program, argv, environment, "", stdio, &info)) {
+    discard();
+    Report(run, kCannotExecute, ProgramText(program));
+    return result;
+  }
+  result.started = true;
+  run.passStarted = true;
+
+  DWORD code = 0;
+  bool ended = WaitForSingleObject(info.hProcess, INFINITE) == WAIT_OBJECT_0 &&
+               GetExitCodeProcess(info.hProcess, &code) && code != STILL_ACTIVE;
+  if (!ended) {
+    // Never leave a child writing into files that are about to go.
+    TerminateProcess(info.hProcess, 1);
+    WaitForSingleObject(info.hProcess, INFINITE);
+  }
+  // A child killed by a signal answers 0xC0000000 | signal: nonzero, so a
+  // failed pass like any other nonzero code.
+  result.ok = ended;
+  result.code = code;
+  CloseHandle(info.hProcess);
+  CloseHandle(info.hThread);
+
+  bool closed = true;
+  for (HANDLE& h : files) {
+    if (!CloseHandle(h)) closed = false;
+    h = INVALID_HANDLE_VALUE;
+  }
+  if (!closed) {
+    Report(run, kCannotExecute, ProgramText(program));
+  } else {
+    copyOutput(run, names[1], false);
+    copyOutput(run, names[2], true);
+  }
+  discard();
+  return result;
+}
+
+}  // namespace
+
+std::string ProgramText(const std::string& program) { return quoted(program); }
+
+std::string JoinFolder(const std::string& folder, const std::string& name) {
+  if (folder.empty()) return name;
+  if (isSep(folder.back())) return folder + name;
+  bool native = folder.find('/') != std::string::npos && folder.find('\\') == std::string::npos;
+  return folder + (native ? '/' : '\\') + name;
+}
+
+std::string MakeTempName(const std::string& folder, const std::string& prefix) {
+  std::string name;
+  if (createTemp(folder, prefix, name, nullptr)) return name;
+  // An unusable folder: the passes that write there will report it.
+  static const char kChars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  std::random_device random;
+  std::string tail;
+  for (int i = 0; i < 6; ++i) tail += kChars[random() % 36];
+  return JoinFolder(folder, prefix + tail);
+}
+
+PassResult RunZPass(Run& run, Pass pass, const std::vector<std::string>& stepWords) {
+  std::vector<std::string> args;
+  if (run.has(H) && (pass == kExpand || pass == kTrans || pass == kBind)) args.push_back("-H");
+  if (pass == kBind) args.insert(args.end(), run.lists[kLinkFiles].begin(), run.lists[kLinkFiles].end());
+  args.insert(args.end(), run.lists[pass].begin(), run.lists[pass].end());
+  args.insert(args.end(), stepWords.begin(), stepWords.end());
+  std::vector<std::string> block = tc::MakePassBlock(run.familyHome, run.home, run.tmp.value_or(""), args);
+
+  PassResult done{true, true, 0};
+  if (run.check) return done;
+  const std::string& program = run.passText[pass];
+  if (run.has(Hash)) {
+    std::string line = ProgramText(program);
+    for (std::size_t i = 7; i < block.size(); ++i) line += " " + block[i];
+    WriteLine(run, line);
+    return done;
+  }
+  return startPass(run, program, {program, "-z@"}, &block);
+}
+
+PassResult RunGen(Run& run, const std::vector<std::string>& words) {
+  PassResult done{true, true, 0};
+  if (run.check) return done;
+  const std::string& program = run.passText[kGen];
+  if (run.has(Hash)) {
+    std::string line = ProgramText(program);
+    for (const auto& w : words) line += " " + quoted(w);
+    WriteLine(run, line);
+    return done;
+  }
+  std::vector<std::string> argv{program};
+  argv.insert(argv.end(), words.begin(), words.end());
+  return startPass(run, program, argv, nullptr);
+}
+
+void WriteVerFile(Run& run, const std::string& source) {
+  RemoveVerFile(run);
+  std::string stem(source.size() + 1, '\0');
+  tc::base_name(source.c_str(), stem.data());
+  stem.resize(std::char_traits<char>::length(stem.c_str()));
+  std::string name = run.tmp ? JoinFolder(*run.tmp, stem + ".ver") : stem + ".ver";
+  std::string text = std::string("; Vorn C Compiler - Driver(32) Version ") + kDriverVersion + " \r\n; Option :";
+  for (std::size_t i = 1; i < run.argv.size(); ++i) text += " " + run.argv[i];
+  text += "\r\n";
+  std::string native = zw::ToNative(name);
+  if (!native.empty() && zw::WriteFileAtomic(native, text)) run.verFile = name;
+}
+
+void RemoveVerFile(Run& run) {
+  if (run.verFile.empty()) return;
+  DeleteFileA(run.verFile.c_str());
+  run.verFile.clear();
+}
+
+}  // namespace qrp

@@ -1,0 +1,88 @@
+#include "qrprep_fixture.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "qrprep/qrprep.h"
+#include "win/filesys.h"
+
+namespace qrprep_test {
+
+namespace {
+std::string readStream(std::FILE* f) {
+  std::string text;
+  std::rewind(f);
+  char buf[4096];
+  std::size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+  std::fclose(f);
+  return text;
+}
+}  // namespace
+
+::testing::AssertionResult Contains(const std::string& text, const std::string& piece) {
+  if (text.find(piece) != std::string::npos) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "\"" << piece << "\" not found in:\n" << text;
+}
+
+int Count(const std::string& text, const std::string& piece) {
+  int n = 0;
+  for (std::size_t p = text.find(piece); p != std::string::npos; p = text.find(piece, p + piece.size())) ++n;
+  return n;
+}
+
+void QrprepTest::SetUp() {
+  zt::SandboxTest::SetUp();
+  ASSERT_TRUE(SetCurrentDirectoryA(sandbox().root().c_str()));
+}
+
+void QrprepTest::TearDown() { zt::SandboxTest::TearDown(); }
+
+Result QrprepTest::runWithEnvironment(const std::vector<std::string>& argv,
+                                      const std::vector<std::string>& environment) {
+  std::vector<const char*> av, ev;
+  for (const auto& a : argv) av.push_back(a.c_str());
+  av.push_back(nullptr);
+  for (const auto& e : environment) ev.push_back(e.c_str());
+  ev.push_back(nullptr);
+  std::FILE* out = std::tmpfile();
+  std::FILE* err = std::tmpfile();
+  Result r;
+  r.status = qrprep_main(static_cast<int>(argv.size()), av.data(), ev.data(), out, err);
+  r.out = readStream(out);
+  r.err = readStream(err);
+  last_ = r;
+  return r;
+}
+
+Result QrprepTest::run(const std::vector<std::string>& args) {
+  std::vector<std::string> argv = {"qrprep"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return runWithEnvironment(argv, environment_);
+}
+
+std::vector<std::string> QrprepTest::lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::size_t p = 0;
+  while (p < text.size()) {
+    std::size_t e = text.find("\r\n", p);
+    if (e == std::string::npos) {
+      out.push_back(text.substr(p));
+      break;
+    }
+    out.push_back(text.substr(p, e - p));
+    p = e + 2;
+  }
+  return out;
+}
+
+std::vector<std::string> QrprepTest::preprocess(const std::string& source, const std::vector<std::string>& options) {
+  write("x.app", source);
+  std::vector<std::string> args = {"-$"};
+  args.insert(args.end(), options.begin(), options.end());
+  args.push_back("x.app");
+  run(args);
+  return exists("x.asm") ? lines(read("x.asm")) : std::vector<std::string>{};
+}
+
+}  // namespace qrprep_test
