@@ -1,5 +1,6 @@
 // The driver's messages, banner and usage text, written to the message
 // file of the call (CR LF line ends, as a text-mode file).
+#include "toolchain/notice.h"
 #include <cstring>
 
 #include "run.h"
@@ -35,7 +36,6 @@ const Entry kTable[] = {
     {kTooManyMs, false, "523 : Too many character for '-Ms'"},
 };
 
-constexpr const char* kNotice = "Copyright(C) 2005 Vantori Corporation";
 
 // Replaces the first %s by a, the second by b.
 std::string fill(const char* format, const std::string& a, const std::string& b) {
@@ -81,7 +81,7 @@ int Report(Run& run, int code, std::optional<std::string> subject, const std::st
 void WriteBanner(Run& run, bool withVersion) {
   WriteLine(run, "Vorn C Compiler (32) Version 4.70");
   if (withVersion) WriteLine(run, std::string("Driver Version ") + kDriverVersion + " ");
-  WriteLine(run, kNotice);
+  WriteLine(run, tc::kNoticeLine);
   WriteLine(run, "");
 }
 

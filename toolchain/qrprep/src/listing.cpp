@@ -7,8 +7,6 @@
 
 namespace qrprep {
 
-const char* const kNoticeLine = "Copyright(C) Vantori. All rights reserved.";
-
 namespace {
 
 std::string expandTabs(std::string_view text) {

@@ -2,6 +2,8 @@
 // width, page headers and the macro definition list.
 #pragma once
 
+#include "toolchain/notice.h"
+
 #include <string>
 #include <string_view>
 
@@ -12,7 +14,7 @@
 namespace qrprep {
 
 // The second banner line, also the first line of a listing.
-extern const char* const kNoticeLine;
+using tc::kNoticeLine;
 
 struct ListingLayout {
   int pageLength = 0;  // 0: only the first page header

@@ -29,7 +29,7 @@ TEST_F(QrprepListingTest, LayoutOfTheFirstPageLinesMessagesAndMacros) {
   write("x.app", "#define LONGER_THAN_SIXTEEN 1\n\tmov\tr0,LONGER_THAN_SIXTEEN\n#define E\n#undef GONE\n#pragma\n");
   Result r = run({"-$", "-l", "x.app"});
   EXPECT_EQ(r.status, 2);
-  const std::string notice = "Copyright(C) Vantori. All rights reserved.";
+  const std::string notice = "Copyright(C) Vantori Corporation";
   const std::string date = "Tue Jul 29 06:07:25 2003";
   EXPECT_EQ(listing(), (Lines{
                            "\f" + notice + blanks(80 - notice.size() - date.size()) + date,
