@@ -1,0 +1,251 @@
+// Name checks, path parts, full and relative paths, folder chains, file
+// lists and file information.
+#include "kitbag/pathutil.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "kbg_test_util.h"
+#include "win/filesys.h"
+#include "win/pathmap.h"
+#include "win/text.h"
+#include "win/version.h"
+
+namespace {
+
+class KbgPaths : public kbgtest::InstallTest {};
+
+struct Parts {
+  std::string drive, folder, name, ext;
+  bool operator==(const Parts&) const = default;
+};
+
+Parts Split(const std::string& path) {
+  char *d = nullptr, *f = nullptr, *n = nullptr, *e = nullptr;
+  EXPECT_TRUE(SplitPath(path.c_str(), &d, &f, &n, &e));
+  Parts p{d, f, n, e};
+  FreeSplitPath(d, f, n, e);
+  return p;
+}
+
+}  // namespace
+
+TEST(KbgNames, ChecksOfTypedNames) {
+  struct Case {
+    const char* text;
+    BOOL fileName, projectName, fileString;
+  };
+  const Case cases[] = {
+      {"a-b.c", FALSE, FALSE, TRUE}, {"A_1.c", TRUE, FALSE, TRUE},
+      {"abc.", FALSE, FALSE, TRUE},  {"C:\\x\\main.c", TRUE, FALSE, FALSE},
+      {".c", FALSE, FALSE, TRUE},    {"Proj_1", TRUE, TRUE, TRUE},
+      {"", FALSE, TRUE, TRUE},       {"a;b", FALSE, FALSE, FALSE},
+      {"x|y", FALSE, FALSE, FALSE},  {"\xE3\x81\x82.c", FALSE, FALSE, FALSE},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CheckFileName(c.text), c.fileName) << c.text;
+    EXPECT_EQ(CheckProjectName(c.text), c.projectName) << c.text;
+    EXPECT_EQ(CheckFileString(c.text), c.fileString) << c.text;
+    EXPECT_TRUE(CheckFullPathName(c.text));
+  }
+}
+
+TEST(KbgNames, PathKindTests) {
+  struct Case {
+    const char* path;
+    BOOL full, network, root, onlyName;
+  };
+  const Case cases[] = {
+      {"C:\\a", TRUE, FALSE, FALSE, FALSE},      {"C:\\", FALSE, FALSE, FALSE, FALSE},
+      {"\\\\srv\\x", FALSE, TRUE, FALSE, FALSE}, {"\\\\", FALSE, FALSE, FALSE, FALSE},
+      {"\\a", FALSE, FALSE, TRUE, FALSE},        {"\\", FALSE, FALSE, FALSE, FALSE},
+      {"a.c", FALSE, FALSE, FALSE, TRUE},        {"a/b.c", FALSE, FALSE, FALSE, TRUE},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsFullPath(c.path), c.full) << c.path;
+    EXPECT_EQ(IsNetworkPath(c.path), c.network) << c.path;
+    EXPECT_EQ(IsRootPath(c.path), c.root) << c.path;
+    EXPECT_EQ(IsOnlyFileNamePath(c.path), c.onlyName) << c.path;
+  }
+}
+
+TEST(KbgNames, SourcePairsShareBaseNameAndSourceExtensions) {
+  EXPECT_TRUE(CompareFileNameAnsExt("x\\main.c", "y\\MAIN.ASM"));
+  EXPECT_TRUE(CompareFileNameAnsExt("main.cc", "Main.Eas"));
+  EXPECT_FALSE(CompareFileNameAnsExt("x\\main.c", "main.h"));
+  EXPECT_FALSE(CompareFileNameAnsExt("x\\main.c", "y\\mainx.c"));
+  EXPECT_FALSE(CompareFileNameAnsExt("main", "main.c"));
+}
+
+TEST(KbgParts, SplitShortAndLongPaths) {
+  EXPECT_EQ(Split("C:\\a\\b.c"), (Parts{"C:", "\\a\\", "b", ".c"}));
+  EXPECT_EQ(Split("x/y.tar.gz"), (Parts{"", "x/", "y.tar", ".gz"}));
+  EXPECT_EQ(Split("noext"), (Parts{"", "", "noext", ""}));
+  // 259 characters and more: text rules, each part cut to 255 bytes.
+  const std::string longFolder = "C:\\" + std::string(300, 'd') + "\\";
+  Parts p = Split(longFolder + "file.txt");
+  EXPECT_EQ(p.drive, "C:");
+  EXPECT_EQ(p.folder, ("\\" + std::string(300, 'd') + "\\").substr(0, 255));
+  EXPECT_EQ(p.name, "file");
+  EXPECT_EQ(p.ext, ".txt");
+  EXPECT_EQ(Split(longFolder + "Makefile").ext, "");
+  EXPECT_EQ(Split(longFolder + "a.b.c").name, "a.b");
+}
+
+TEST(KbgParts, FileNameFolderExtensionAndLastSlash) {
+  EXPECT_EQ(KbgGetFileName("C:\\a\\b.c"), "\\b.c");
+  EXPECT_EQ(KbgGetFileName("b.c"), "b.c");
+  std::string folder = "stale";
+  GetFileDirectory("C:\\a\\b.c", folder);
+  EXPECT_EQ(folder, "\\a\\");
+  GetFileDirectory("x/y/z.c", folder);
+  EXPECT_EQ(folder, "x/y/");
+  GetFileDirectory("z.c", folder);
+  EXPECT_EQ(folder, "");
+
+  std::string s = "C:\\a";
+  AppendLastSlash(s);
+  EXPECT_EQ(s, "C:\\a\\");
+  AppendLastSlash(s);
+  EXPECT_EQ(s, "C:\\a\\");
+  std::string empty;
+  AppendLastSlash(empty);
+  EXPECT_EQ(empty, "");
+  ASSERT_TRUE(zw::SetActiveCodePage(932));
+  std::string so = "C:\\\x83\x5C";  // ends with a character whose trail byte is 0x5C
+  AppendLastSlash(so);
+  EXPECT_EQ(so, "C:\\\x83\x5C\\");
+  EXPECT_EQ(KbgGetFileName("C:\\a\\\x83\x5C"
+                           "b"),
+            "\\\x83\x5C"
+            "b");
+  zw::SetActiveCodePage(0);
+}
+
+TEST_F(KbgPaths, ChangeExtendRefusesFolders) {
+  sandbox().writeFile("Work/dir.zep/x", "");
+  std::string out = "stale";
+  EXPECT_FALSE(ChangeExtend("C:\\Work\\dir.zep", "mak", out));
+  EXPECT_EQ(out, "stale");
+  EXPECT_TRUE(ChangeExtend("C:\\Work\\p.zep", "mak", out));
+  EXPECT_EQ(out, "C:\\Work\\p.mak");
+  EXPECT_TRUE(ChangeExtend("C:\\Work\\p", "zbp", out));
+  EXPECT_EQ(out, "C:\\Work\\p.zbp");
+}
+
+TEST(KbgRelative, ShortCutPaths) {
+  struct Case {
+    const char *base, *path, *out;
+  };
+  const Case cases[] = {
+      {"C:\\p\\q\\f.zep", "C:\\p\\r\\s.c", "..\\r\\s.c"},
+      {"C:\\p\\q\\f.zep", "C:\\x\\s.c", "C:\\x\\s.c"},
+      {"C:\\p\\q\\f.zep", "D:\\p\\r\\s.c", "D:\\p\\r\\s.c"},
+      {"C:\\p\\q\\f.zep", "c:\\P\\Q\\s.c", "s.c"},
+      {"C:\\p\\q\\f.zep", "C:\\p\\q\\sub\\s.c", "sub\\s.c"},
+      {"C:\\p\\q\\r\\f.zep", "C:\\p\\s.c", "..\\..\\s.c"},
+      {"C:\\p\\q\\f.zep", "\\\\srv\\share\\s.c", "\\\\srv\\share\\s.c"},
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    EXPECT_TRUE(CreateShortCutPath(c.base, c.path, out));
+    EXPECT_EQ(out, c.out) << c.base << " + " << c.path;
+  }
+}
+
+TEST_F(KbgPaths, CreateFolderMakesTheChainAboveTheLastName) {
+  EXPECT_TRUE(CreateFolderAPI("C:\\a\\b\\c"));
+  EXPECT_TRUE(sandbox().exists("a/b"));
+  EXPECT_FALSE(sandbox().exists("a/b/c"));
+  EXPECT_TRUE(CreateFolderAPI("C:\\a\\b\\c\\"));
+  EXPECT_TRUE(sandbox().exists("a/b/c"));
+  EXPECT_TRUE(CreateFolderAPI("C:\\x\\y\\f.txt"));
+  EXPECT_TRUE(sandbox().exists("x/y"));
+  EXPECT_FALSE(sandbox().exists("x/y/f.txt"));
+  EXPECT_TRUE(CreateFolderAPI(""));
+  EXPECT_TRUE(CreateFolderAPI("\\"));
+  // A relative path stays below the current folder.
+  ASSERT_TRUE(SetCurrentDirectoryA("C:\\a"));
+  EXPECT_TRUE(CreateFolderAPI("rel\\sub\\"));
+  EXPECT_TRUE(sandbox().exists("a/rel/sub"));
+}
+
+TEST_F(KbgPaths, FullPathFromTheSystemElseByTextRules) {
+  std::string out;
+  ASSERT_TRUE(SetCurrentDirectoryA("C:\\"));
+  sandbox().writeFile("w/x.c", "");
+  ASSERT_TRUE(SetCurrentDirectoryA("C:\\w"));
+  KbgGetFullPathName("x.c", out);
+  EXPECT_EQ(out, "C:\\w\\x.c");
+  KbgGetFullPathName("..\\y\\.\\z.c", out);
+  EXPECT_EQ(out, "C:\\y\\z.c");
+  // Drive Q: is not mapped; its path is completed without the disk.
+  KbgGetFullPathName("Q:\\a\\.\\b\\..\\c.txt", out);
+  EXPECT_EQ(out, "Q:\\a\\c.txt");
+  // The system gives none for an empty path: the current folder, by text.
+  KbgGetFullPathName("", out);
+  EXPECT_EQ(out, "c:\\w");
+}
+
+TEST_F(KbgPaths, LongFormOnlyWhenItDiffersOtherThanInCase) {
+  // There are no 8.3 names here: the long form of an existing path is the
+  // path in its case on disk, which counts as the same path.
+  sandbox().writeFile("Tools/Bin/cc", "");
+  std::string out = "stale";
+  EXPECT_FALSE(CreateLongPathName("C:\\tools\\bin\\", out));
+  EXPECT_EQ(out, "");
+  out = "stale";
+  EXPECT_FALSE(CreateLongPathName("C:\\missing", out));
+  EXPECT_EQ(out, "");
+  EXPECT_FALSE(CreateLongPathName("", out));
+}
+
+TEST_F(KbgPaths, FilesBelowAFolderByExtension) {
+  sandbox().writeFile("src/a.c", "");
+  sandbox().writeFile("src/b.h", "");
+  sandbox().writeFile("src/sub/c.C", "");
+  sandbox().writeFile("src/.hidden/d.c", "");
+  sandbox().writeFile("src/.e.c", "");
+  sandbox().writeFile("src/sub/deep/f.c", "");
+  KbgStringArray out{"stale"};
+  EXPECT_TRUE(GetFiles("C:\\src\\", "c", out));
+  EXPECT_EQ(out, (KbgStringArray{"C:\\src\\a.c", "C:\\src\\sub\\c.C", "C:\\src\\sub\\deep\\f.c"}));
+  EXPECT_TRUE(GetFiles("C:\\nothing\\", "c", out));
+  EXPECT_TRUE(out.empty());
+}
+
+TEST_F(KbgPaths, FileInfoGivesTimeAndVersionTexts) {
+  sandbox().writeFile("lib/plain.dll", "no record");
+  zw::VersionRecord rec;
+  rec.hasFixed = true;
+  rec.blocks.push_back({"040904B0", {{"FileVersion", "1.2.3"}, {"ProductName", "Zelt"}}});
+  rec.blocks.push_back({"041104B0", {{"ProductName", "Zelt JP"}}});
+  sandbox().writeFile("lib/ver.dll", "junk\n" + zw::FormatVersionRecord(rec));
+  // A fixed modification time, independent of the clock.
+  const std::string native = sandbox().native("lib/ver.dll");
+  timespec times[2] = {{0, UTIME_OMIT}, {946684800 + 3661, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, native.c_str(), times, 0), 0);
+  setenv("TZ", "UTC0", 1);
+  tzset();
+
+  KbgStringArray out;
+  EXPECT_TRUE(GetFileInfo("C:\\lib\\ver.dll", {"ProductName", "FileVersion", "Missing"}, out));
+  EXPECT_EQ(out, (KbgStringArray{"2000/01/01 01:01:01", "Zelt JP", "1.2.3", " "}));
+  EXPECT_TRUE(GetFileInfo("C:\\lib\\plain.dll", {"ProductName"}, out));
+  EXPECT_EQ(out.size(), 1u);
+  EXPECT_FALSE(GetFileInfo("C:\\lib\\none.dll", {}, out));
+  EXPECT_TRUE(out.empty());
+}
+
+TEST_F(KbgPaths, TemporaryNameIsFreeAndInTheTemporaryFolder) {
+  std::string a = KbgGetTemporaryFile();
+  std::string b = KbgGetTemporaryFile();
+  ASSERT_FALSE(a.empty());
+  EXPECT_NE(a, b);
+  EXPECT_NE(KbgGetFileName(a.c_str()).find("\\std"), std::string::npos);
+  EXPECT_EQ(GetFileAttributesA(a.c_str()), INVALID_FILE_ATTRIBUTES);
+}

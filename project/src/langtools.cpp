@@ -1,0 +1,80 @@
+#include "projhub/langtools.h"
+
+#include "win/text.h"
+
+namespace projhub {
+
+namespace {
+
+struct Row {
+  const char* name;
+  const char* extensions;
+  int kind;
+};
+
+const Row kToolRows[] = {
+    {"CC", "c;cpp;cxx;cc", 1}, {"AS", "asm;eas", 3}, {"MAC", "mac", 4},          {"APP", "app", 3},
+    {"CCL", "src;cl", 2},      {"MPP", "mpp", 3},    {"LINK", "rel;lcf;lib", 0},
+};
+
+}  // namespace
+
+CLanguage::CLanguage(const char* name, const char* extensions, int kind)
+    : m_name(name), m_extensions(extensions), m_kind(kind) {
+  std::size_t i = 0;
+  while (i <= m_extensions.size()) {
+    std::size_t j = m_extensions.find(';', i);
+    if (j == std::string::npos) j = m_extensions.size();
+    if (j > i) m_extensionList.push_back(m_extensions.substr(i, j - i));
+    i = j + 1;
+  }
+}
+
+BOOL CLanguage::HasExt(const char* extension) const {
+  for (const std::string& e : m_extensionList)
+    if (_stricmp(e.c_str(), extension ? extension : "") == 0) return TRUE;
+  return FALSE;
+}
+
+BOOL CLanguage::FindExt(const char* extension, std::string& name) const {
+  if (!HasExt(extension)) {
+    name.clear();
+    return FALSE;
+  }
+  name = m_name;
+  return TRUE;
+}
+
+CLangTools::CLangTools() {
+  for (const Row& r : kToolRows) {
+    m_tools.push_back(std::make_unique<CLanguage>(r.name, r.extensions, r.kind));
+    m_kinds.push_back(std::make_unique<CLanguage>(r.name, r.extensions, r.kind));
+  }
+  m_kinds.push_back(std::make_unique<CLanguage>("OsmoCfg", "cfg", 1));
+  m_headers.push_back(std::make_unique<CLanguage>("EXT", "h;inc;", 0));
+}
+
+BOOL CLangTools::GetToolName(const char* extension, std::string& name) const {
+  for (const auto& row : m_tools)
+    if (row->FindExt(extension, name)) return TRUE;
+  return FALSE;
+}
+
+int CLangTools::GetLanguageKind(const char* extension) const {
+  for (const auto& row : m_kinds)
+    if (row->HasExt(extension)) return row->GetKind();
+  return 0;
+}
+
+BOOL CLangTools::IsHeaderExtension(const char* extension) const {
+  for (const auto& row : m_headers)
+    if (row->HasExt(extension)) return TRUE;
+  return FALSE;
+}
+
+const CLangTools& LangTools() {
+  static const CLangTools table;
+  return table;
+}
+
+}  // namespace projhub

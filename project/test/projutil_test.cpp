@@ -1,0 +1,158 @@
+// Option finders, profile readers, folder lists, macros and builder values.
+#include "projhub/projutil.h"
+
+#include <gtest/gtest.h>
+
+#include "testkit/sandbox.h"
+#include "win/filesys.h"
+#include "win/registry.h"
+
+using namespace projhub;
+
+TEST(OptionFinders, TokensOutsideQuotes) {
+  struct Case {
+    const char* text;
+    const char* token;
+    int pos;
+  };
+  const Case cases[] = {
+      {"-Ia \"-o x\" -o y", "-o", 11},
+      {"-Ia \"-o x -o y", "-o", -1},  // an unclosed quote runs to the end
+      {"", "-o", -1},
+      {"-o", "-o", 0},
+      {"-O", "-o", -1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FindOptionToken(c.text, c.token), c.pos) << c.text;
+}
+
+TEST(OptionFinders, WordsOutputAndListingOptions) {
+  EXPECT_EQ(FindOptionWord("-cpu -c", "-c"), 5);
+  EXPECT_EQ(FindOptionWord("-cpu", "-c"), -1);
+  EXPECT_EQ(FindOptionWord("x-c -c\t", "-c"), 4);
+  EXPECT_EQ(FindOptionWord("\"-c\" -c", "-c"), 5);
+
+  EXPECT_EQ(FindOutputOption("-opndtrk -o out.rel"), 9);
+  EXPECT_EQ(FindOutputOption("-Oal"), -1);
+  EXPECT_EQ(FindOutputOption("-oout.rel"), 0);
+  EXPECT_EQ(FindOutputOption("x-o a\t-ob"), 6);
+  EXPECT_EQ(FindOutputOption("-opndtrk"), -1);
+
+  EXPECT_EQ(FindListOption("-loop_unroll -l"), 13);
+  EXPECT_EQ(FindListOption("-lvcm"), -1);
+  EXPECT_EQ(FindListOption("-licm -loop_rotation -lfile.lst"), 21);
+  EXPECT_EQ(FindListOption("\"-l\" -l"), 5);
+}
+
+TEST(OptionFinders, FirstWordAndCutOption) {
+  std::string word;
+  EXPECT_EQ(GetFirstWord("  \"a b\" c", word), 7);
+  EXPECT_EQ(word, "a b");
+  EXPECT_EQ(GetFirstWord("\t\r\nabc", word), 6);
+  EXPECT_EQ(word, "abc");
+  EXPECT_EQ(GetFirstWord("", word), 0);
+  EXPECT_EQ(word, "");
+
+  std::string out = "kept";
+  EXPECT_FALSE(CutOption("-a -b", "-o", out));
+  EXPECT_EQ(out, "kept");
+  EXPECT_TRUE(CutOption("-a -o\"x y\" -b", "-o", out));
+  EXPECT_EQ(out, "-a  -b");
+  EXPECT_TRUE(CutOption("-a -o name -b", "-o", out));
+  EXPECT_EQ(out, "-a  name -b");
+  EXPECT_TRUE(CutOption("-a -ox\"y z", "-o", out));
+  EXPECT_EQ(out, "-a ");
+}
+
+class ProfileReaders : public zt::SandboxTest {};
+
+TEST_F(ProfileReaders, ValuesOfAnyLengthAndKeyLists) {
+  const std::string big(3000, 'x');
+  sandbox().writeFile("p.zbp", "[s]\na=" + big + "\nb=2\n[PROJECT!MACRO!Debug]\nOPT=-g\n");
+  std::string v;
+  EXPECT_EQ(ReadProfileStringEx("s", "a", v, "C:\\p.zbp"), 3000u);
+  EXPECT_EQ(v, big);
+  EXPECT_EQ(ReadProfileStringEx("s", ".~ALL", v, "C:\\p.zbp"), 4u);
+  EXPECT_EQ(v, "a;b;");
+  EXPECT_EQ(ReadProfileStringEx("s", ".~all", v, "C:\\p.zbp"), 0u);  // an ordinary key
+  EXPECT_EQ(ReadMacroString("Debug", "opt", v, "C:\\p.zbp"), 2u);
+  EXPECT_EQ(v, "-g");
+  EXPECT_EQ(ReadProfileString("s", "b", "d", v, "C:\\p.zbp"), 1u);
+  EXPECT_EQ(v, "2");
+  EXPECT_EQ(ReadProfileString("s", "none", "dflt", v, "C:\\p.zbp"), 4u);
+  EXPECT_EQ(v, "dflt");
+}
+
+TEST_F(ProfileReaders, LongKeyListsAreReadWhole) {
+  std::string ini = "[s]\n";
+  for (int i = 0; i < 300; ++i) ini += "key" + std::to_string(i) + "=v\n";
+  sandbox().writeFile("k.ini", ini);
+  std::string v;
+  ReadProfileStringEx("s", ".~ALL", v, "C:\\k.ini");
+  EXPECT_EQ(v.substr(0, 10), "key0;key1;");
+  EXPECT_EQ(v.substr(v.size() - 7), "key299;");
+}
+
+TEST_F(ProfileReaders, FolderListsWalkDepthFirstAndEndOnCycles) {
+  sandbox().writeFile("p.zbp",
+                      "[PROJECT]\nSOURCECOUNT=2\nSource0=a.c\nSource1=\nFolder=F1;;F2\n"
+                      "[F1]\nSOURCECOUNT=1\nSource0=b.c\nFolder=F3\n"
+                      "[F3]\nSOURCECOUNT=1\nSource0=c.c\nFolder=project\n"
+                      "[F2]\nSOURCECOUNT=1\nSource0=d.c\n");
+  StringArray list{"first"};
+  ReadFolderList("PROJECT", list, "C:\\p.zbp");
+  EXPECT_EQ(list, (StringArray{"first", "a.c", "", "b.c", "c.c", "d.c"}));
+}
+
+TEST(Macros, ExpandInListOrderAndStopWithoutDollar) {
+  const StringArray names{"A", "B"}, values{"1$(B)", "2$(A)"};
+  std::string text = "$(A)x$(B)";
+  ExpandMacros(text, names, values);
+  EXPECT_EQ(text, "12$(A)x2$(A)");
+  std::string plain = "none";
+  ExpandMacros(plain, names, values);
+  EXPECT_EQ(plain, "none");
+  StringArray list{"$(B)", "keep", "$(C)"};
+  ExpandMacroLists(list, names, values);
+  EXPECT_EQ(list, (StringArray{"2$(A)", "keep", "$(C)"}));
+}
+
+TEST(Macros, MacroTextIsSplitAtLineEndsAndSemicolons) {
+  StringArray names{"old"}, values{"old"};
+  ReadMacroFile("A=1\nB=x=y\r\n;C\r\nD=", names, values);
+  EXPECT_EQ(names, (StringArray{"A", "B", "", "D"}));
+  EXPECT_EQ(values, (StringArray{"1", "x=y", "C", ""}));
+}
+
+class FileAndRegistry : public zt::SandboxTest {};
+
+TEST_F(FileAndRegistry, ReadOnlyAttribute) {
+  sandbox().writeFile("f.zbp", "x");
+  EXPECT_FALSE(IsReadOnlyFile("C:\\f.zbp"));
+  EXPECT_TRUE(ClearReadOnly("C:\\f.zbp"));
+  SetFileAttributesA("C:\\f.zbp", FILE_ATTRIBUTE_READONLY);
+  EXPECT_TRUE(IsReadOnlyFile("C:\\f.zbp"));
+  EXPECT_TRUE(ClearReadOnly("C:\\f.zbp"));
+  EXPECT_FALSE(IsReadOnlyFile("C:\\f.zbp"));
+  EXPECT_FALSE(ClearReadOnly("C:\\missing"));
+  EXPECT_FALSE(IsReadOnlyFile("C:\\missing"));
+}
+
+TEST_F(FileAndRegistry, BuilderValuesWithDefault) {
+  DWORD v = 0;
+  EXPECT_FALSE(GetBuilderRegValue("BuildMake", &v, 7));
+  EXPECT_EQ(v, 7u);
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Vantori\\Dararezidiziz\\Zelt\\Builder", 0, nullptr, 0,
+                            KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            0);
+  DWORD one = 1;
+  RegSetValueExA(key, "BuildMake", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), sizeof one);
+  RegSetValueExA(key, "Text", 0, REG_SZ, reinterpret_cast<const BYTE*>("9"), 2);
+  RegCloseKey(key);
+  EXPECT_TRUE(GetBuilderRegValue("BuildMake", &v, 7));
+  EXPECT_EQ(v, 1u);
+  EXPECT_FALSE(GetBuilderRegValue("UpdateDependencyFile", &v, 3));
+  EXPECT_EQ(v, 3u);
+  EXPECT_FALSE(GetBuilderRegValue("Text", &v, 4));
+  EXPECT_EQ(v, 4u);
+}
