@@ -1,0 +1,197 @@
+// The run of qrparse: start-up, arguments, files, the preprocess-only run
+// or the parser, and the exit status.
+#include <csignal>
+#include <cstring>
+#include <new>
+
+#include "front.h"
+#include "qrparse/qrparse.h"
+#include "toolchain/names.h"
+#include "win/filesys.h"
+#include "win/pathmap.h"
+#include "win/text.h"
+
+extern char** environ;
+
+namespace qrparse {
+
+volatile std::sig_atomic_t g_interrupted = 0;
+
+namespace {
+
+std::optional<std::string> Lookup(const char* const* envp, std::string_view name) {
+  for (const char* const* e = envp ? envp : environ; e && *e; ++e) {
+    const char* eq = std::strchr(*e, '=');
+    if (!eq || static_cast<std::size_t>(eq - *e) != name.size()) continue;
+    if (tc::compare_nocase_n(*e, std::string(name).c_str(), static_cast<int>(name.size())) == 0)
+      return std::string(eq + 1);
+  }
+  return std::nullopt;
+}
+
+// The current folder with exactly one trailing backslash.  A last byte
+// 0x5C that ends a multi-byte character is no backslash.
+std::string CurrentDir() {
+  DWORD n = GetCurrentDirectoryA(0, nullptr);
+  std::string dir(n + 1, '\0');
+  n = GetCurrentDirectoryA(static_cast<DWORD>(dir.size()), dir.data());
+  dir.resize(n);
+  bool endsInBackslash = !dir.empty() && dir.back() == '\\' &&
+                         _mbsbtype(reinterpret_cast<const unsigned char*>(dir.c_str()), dir.size() - 1) != _MBC_TRAIL;
+  if (!endsInBackslash) dir += '\\';
+  return dir;
+}
+
+bool IsAbsolute(const std::string& path) {
+  return (!path.empty() && (path[0] == '\\' || path[0] == '/')) || path.find(':') != std::string::npos;
+}
+
+class Run {
+ public:
+  Run(std::FILE* in, std::FILE* out, std::FILE* err, const char* const* envp) : f_(in, out, err, envp) {}
+
+  int main(int argc, const char* const* argv) {
+    try {
+      try {
+        start(argc, argv);
+        body();
+        return finish();
+      } catch (const std::bad_alloc&) {
+        f_.reporter.report(140);
+      }
+    } catch (const RunStop& stop) {
+      abandon();
+      return stop.status;
+    }
+    return 1;
+  }
+
+ private:
+  void start(int argc, const char* const* argv) {
+    Settings& s = f_.settings;
+    f_.ir.setStream(&f_.stdOut);
+    f_.macros.EnterFirstGroup();
+
+    // The "-z@" form: the first argument begins "-z@".
+    bool block = argc >= 2 && argv[1] && std::strncmp(argv[1], "-z@", 3) == 0;
+    const char* const blockArgv[] = {argc > 0 && argv[0] ? argv[0] : "qrparse", "-z@", nullptr};
+    f_.passArgs = block ? tc::ReadPassArgs(2, blockArgv, f_.envp) : tc::ReadPassArgs(argc, argv, f_.envp);
+    s.currentDir = CurrentDir();
+    std::string tmp = block ? f_.passArgs.tmp : std::string();
+    if (tmp.empty()) tmp = f_.env("TMP").value_or("");
+    while (tmp.size() > 1 && (tmp.back() == '\\' || tmp.back() == '/')) tmp.pop_back();
+    s.tempDir = tmp.empty() ? "." : tmp;
+
+    s.optionEcho = MakeOptionEcho(f_.passArgs.args);
+    ReadOptions(f_, f_.passArgs.args);
+    writeVersionLines();
+
+    if (s.inputName) s.sourcePath = IsAbsolute(*s.inputName) ? *s.inputName : s.currentDir + *s.inputName;
+    f_.source.OpenSource(s.inputName);
+    f_.macros.EnterLateGroup();
+    f_.pp.SetupIncludePath();
+  }
+
+  void body() {
+    Settings& s = f_.settings;
+    bool compile = !s.preprocessOnly();
+    if (compile) {
+      f_.lexer.InitKeywords();
+      if (s.stackCheck && !s.builtinLibrary) f_.ir.writeRecord("STACK,1\n");
+    }
+    if (s.keepComments && !compile) s.mode |= 0x80;
+    if (compile && f_.sections.given) f_.sections.WriteSectionDefaults(f_);
+    if (compile && s.builtinLibrary) {
+      if (!f_.libraryText.openTemporary(s.tempDir, "TQ")) f_.reporter.report(122);
+      f_.ir.setStream(&f_.libraryText);
+    }
+    // The parser also evaluates #if expressions in a preprocess-only run.
+    f_.parser = MakeStubParser(f_);
+    if (!compile) {
+      f_.pp.DoPreprocessOnly();
+      return;
+    }
+    f_.parser->parseUnit();
+  }
+
+  // The two lines appended to the .ver file that the driver wrote.
+  void writeVersionLines() {
+    const Settings& s = f_.settings;
+    if (!s.inputName) return;
+    std::string base(s.inputName->size() + 1, '\0');
+    tc::base_name(s.inputName->c_str(), base.data());
+    base.resize(std::strlen(base.c_str()));
+    if (base.empty()) return;
+    std::string native = zw::ToNative(s.tempDir + "\\" + base + ".ver");
+    if (native.empty()) return;
+    std::FILE* probe = std::fopen(native.c_str(), "rb");
+    if (!probe) return;  // a missing .ver file is not created
+    std::fclose(probe);
+    std::FILE* ver = std::fopen(native.c_str(), "ab");
+    if (!ver) return;
+    if (std::fseek(ver, 0, SEEK_END) == 0)
+      std::fprintf(ver, "; Vorn C Compiler - Parser (32) Version %s\r\n; Option: %s\r\n", kVersion,
+                   s.optionEcho.c_str());
+    std::fclose(ver);
+  }
+
+  int finish() {
+    f_.stdOut.flush();
+    if (f_.outputFile.isOpen() && !f_.outputFile.commit()) f_.reporter.report(125);
+    if (f_.stdOut.failed()) f_.reporter.report(125);
+    f_.libraryText.discard();
+    closeCopy();
+    f_.arenas.freeAreas();
+    // An exit status is 8 bits wide: a count never wraps to 0.
+    unsigned errors = f_.reporter.errorCount();
+    return static_cast<int>(errors > 255 ? 255 : errors);
+  }
+
+  // After a fatal message or an interrupt: nothing half-written stays.
+  void abandon() {
+    f_.stdOut.flush();
+    f_.outputFile.discard();
+    f_.libraryText.discard();
+    closeCopy();
+    f_.arenas.freeAreas();
+  }
+
+  void closeCopy() {
+    f_.reporter.setCopy(nullptr);
+    if (f_.messageCopy) std::fclose(f_.messageCopy);
+    f_.messageCopy = nullptr;
+  }
+
+  Front f_;
+};
+
+void OnInterrupt(int) { g_interrupted = 1; }
+
+}  // namespace
+
+std::optional<std::string> Front::env(std::string_view name) const { return Lookup(envp, name); }
+
+std::optional<std::string> Front::home(std::string_view name) const {
+  if (passArgs.fromEnvironment) {
+    const std::string& entry = name == "QRHOME" ? passArgs.home : passArgs.familyHome;
+    if (entry.empty()) return std::nullopt;
+    return entry;
+  }
+  return env(name);
+}
+
+}  // namespace qrparse
+
+int qrparse_main(int argc, const char* const* argv, const char* const* envp, std::FILE* in, std::FILE* out,
+                 std::FILE* err) {
+  qrparse::g_interrupted = 0;
+  qrparse::Run run(in, out, err, envp);
+  return run.main(argc, argv);
+}
+
+void qrparse_catch_interrupt() {
+  struct sigaction action {};
+  action.sa_handler = qrparse::OnInterrupt;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+}

@@ -1,0 +1,139 @@
+#include "fixture.h"
+
+#include <cstdio>
+
+#include "front.h"
+#include "qrparse/qrparse.h"
+#include "win/filesys.h"
+
+namespace qrparse_test {
+
+namespace {
+std::string ReadStream(std::FILE* f) {
+  std::string text;
+  std::rewind(f);
+  char buf[4096];
+  std::size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+  std::fclose(f);
+  return text;
+}
+}  // namespace
+
+::testing::AssertionResult Contains(const std::string& text, const std::string& piece) {
+  if (text.find(piece) != std::string::npos) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "\"" << piece << "\" not found in:\n" << text;
+}
+
+int Count(const std::string& text, const std::string& piece) {
+  int n = 0;
+  for (std::size_t p = text.find(piece); p != std::string::npos; p = text.find(piece, p + piece.size())) ++n;
+  return n;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::size_t p = 0;
+  while (p < text.size()) {
+    std::size_t e = text.find('\n', p);
+    std::string line = text.substr(p, e == std::string::npos ? std::string::npos : e - p);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    out.push_back(line);
+    if (e == std::string::npos) break;
+    p = e + 1;
+  }
+  return out;
+}
+
+std::ostream& operator<<(std::ostream& os, const Tok& t) { return os << "{" << t.code << ", \"" << t.value << "\"}"; }
+
+void QrparseTest::SetUp() {
+  zt::SandboxTest::SetUp();
+  ASSERT_TRUE(SetCurrentDirectoryA(sandbox().root().c_str()));
+}
+
+Result QrparseTest::runArgv(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+                            const std::string& input) {
+  std::vector<const char*> av, ev;
+  for (const auto& a : argv) av.push_back(a.c_str());
+  av.push_back(nullptr);
+  for (const auto& e : environment) ev.push_back(e.c_str());
+  ev.push_back(nullptr);
+  std::FILE* in = std::tmpfile();
+  std::fwrite(input.data(), 1, input.size(), in);
+  std::rewind(in);
+  std::FILE* out = std::tmpfile();
+  std::FILE* err = std::tmpfile();
+  Result r;
+  r.status = qrparse_main(static_cast<int>(argv.size()), av.data(), ev.data(), in, out, err);
+  std::fclose(in);
+  r.out = ReadStream(out);
+  r.err = ReadStream(err);
+  last_ = r;
+  return r;
+}
+
+Result QrparseTest::run(const std::vector<std::string>& args, const std::string& input) {
+  std::vector<std::string> argv = {"qrparse"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return runArgv(argv, environment_, input);
+}
+
+std::string QrparseTest::compile(const std::string& source, const std::vector<std::string>& options) {
+  write("a.c", source);
+  std::vector<std::string> args = options;
+  args.push_back("a.c");
+  return run(args).out;
+}
+
+std::string QrparseTest::preprocess(const std::string& source, const std::vector<std::string>& options) {
+  return compile(source, options);
+}
+
+std::vector<Tok> QrparseTest::tokens(const std::string& source, const std::vector<std::string>& options) {
+  write("t.c", source);
+  std::FILE* out = std::tmpfile();
+  std::FILE* err = std::tmpfile();
+  std::vector<Tok> toks;
+  {
+    const char* const noEnv[] = {nullptr};
+    qrparse::Front f(nullptr, out, err, noEnv);
+    try {
+      f.ir.setStream(&f.stdOut);
+      f.macros.EnterFirstGroup();
+      f.settings.currentDir = "C:\\";
+      qrparse::ReadOptions(f, options);
+      f.settings.inputName = "t.c";
+      f.settings.sourcePath = "C:\\t.c";
+      f.source.OpenSource(f.settings.inputName);
+      f.macros.EnterLateGroup();
+      f.pp.SetupIncludePath();
+      f.lexer.InitKeywords();
+      for (;;) {
+        int code = f.lexer.NextToken();
+        if (code == qrparse::END_OF_INPUT) break;
+        const qrparse::TokenValue& v = f.lexer.value();
+        std::string value;
+        if (code == qrparse::IDENTIFIER) {
+          value = v.name->name;
+        } else if (code == qrparse::CONSTANT) {
+          char kind[16];
+          std::snprintf(kind, sizeof kind, "%04X:", v.leaf->kind);
+          value = kind + f.ir.operandText(v.leaf);
+        } else if (code == qrparse::STRING) {
+          value = std::to_string(v.leaf->count) + ":" + v.leaf->text;
+        } else {
+          value = std::to_string(v.number);
+        }
+        toks.push_back({code, value});
+      }
+    } catch (const qrparse::RunStop&) {
+      toks.push_back({-2, "stop"});
+    }
+  }
+  std::fclose(out);
+  messages_ = ReadStream(err);
+  return toks;
+}
+
+}  // namespace qrparse_test

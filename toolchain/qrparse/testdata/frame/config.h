@@ -1,0 +1,2 @@
+#define MODE 2
+extern int mode;
