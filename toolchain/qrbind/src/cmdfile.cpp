@@ -1,9 +1,8 @@
+#include "qrbind/cmdlang.h"
 #include "qrbind/inputs.h"
 
 namespace qrbind {
 
-// Command files are kept in their list; their language is read by the
-// command-language pass.
-void readCommandFile(LinkRun&, InputFile&) {}
+void readCommandFile(LinkRun& run, const InputFile& file) { parseCommandFile(run, file.path, file.name); }
 
 }  // namespace qrbind

@@ -3,7 +3,9 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <new>
+#include <vector>
 
 #include "qrbind/interrupt.h"
 #include "qrbind/linker.h"
@@ -109,6 +111,10 @@ std::optional<int> checkArguments(LinkRun& run) {
     return run.reporter.errors ? -1 : 0;
   }
 
+  // 2. Output sections without a fill value of their own take -F's.
+  for (SectionStatement* s = run.layout.sections.first; s; s = s->next)
+    if (s->kind == kStatementItem && !(s->section->placeFlags & kPlaceFillGiven)) s->section->fill = set.fill;
+
   // 3. The output name.
   if (!set.outputGiven) {
     std::string base = object ? withoutFolder(object->name) : library->name;
@@ -128,6 +134,19 @@ std::optional<int> checkArguments(LinkRun& run) {
     set.mapName = replaceExtension(set.outputName, ".map");
     if (set.mapName.size() > kMaxPathLength) run.reporter.fatal(101);
   }
+
+  // 7. Memory areas by start address, then end address.
+  std::vector<MemoryArea*> areas;
+  for (MemoryArea* a = run.layout.areas; a; a = a->next) areas.push_back(a);
+  std::stable_sort(areas.begin(), areas.end(), [](const MemoryArea* x, const MemoryArea* y) {
+    return x->origin != y->origin ? x->origin < y->origin : x->end < y->end;
+  });
+  MemoryArea** link = &run.layout.areas;
+  for (MemoryArea* a : areas) {
+    *link = a;
+    link = &a->next;
+  }
+  *link = nullptr;
   return std::nullopt;
 }
 
@@ -155,7 +174,8 @@ int RunLinker(int argc, const char* const* argv, const char* const* envp, const 
       closeAll(run, true);
       return -1;
     }
-    // The passes from the module reading pass on run here, in their order.
+    readAllModules(run);
+    // The passes after the module reading pass run here, in their order.
     return endRun(run);
   } catch (const RunEnd& end) {
     return end.status;

@@ -203,6 +203,7 @@ InputFile* addToList(LinkRun& run, const std::string& name, const std::string& p
   auto f = std::make_unique<InputFile>();
   f->name = name;
   f->key = key;
+  f->path = path;
   f->named = source != InputSource::SectionSpec;
   return list.append(std::move(f));
 }

@@ -54,6 +54,18 @@ void SymbolTable::enterModuleDefinition(PublicSymbol* d) {
   head = d;
 }
 
+void SymbolTable::enterDefinitionAfter(PublicSymbol* d, PublicSymbol* earlier) {
+  d->previousDefinition = earlier;
+  if (!earlier) {
+    PublicSymbol*& head = definitions[symbolHash(d->name)];
+    d->nameChain = head;
+    head = d;
+    return;
+  }
+  d->nameChain = earlier->nameChain;
+  earlier->nameChain = d;
+}
+
 void SymbolTable::enterCommandDefinition(PublicSymbol* d) {
   PublicSymbol*& head = definitions[symbolHash(d->name)];
   d->nameChain = head;

@@ -21,7 +21,7 @@ TEST_F(LinkInputs, FirstByteDecidesBetweenModuleAndCommandFile) {
   write("work/empty.lcf", "");
   write("work/a.rel", module("DVorn"));
   write("work/lib.lib", RelBuilder("LIBRARY", "lib").me().finish());
-  ParsedRun p = parse({"cmd.rel", "empty.lcf", "a.rel", "lib.lib"});
+  ParsedRun p = parse({"cmd.rel", "empty.lcf", "lib.lib"});
   ASSERT_FALSE(p.ended) << p.err();
   EXPECT_EQ(p.run->inputs.commandFiles.size(), 2u);
   EXPECT_EQ(p.run->inputs.objects.size(), 1u);
@@ -30,8 +30,8 @@ TEST_F(LinkInputs, FirstByteDecidesBetweenModuleAndCommandFile) {
   EXPECT_EQ(p.run->processor.index, kProcessorVorn);
   EXPECT_EQ(p.run->processor.tag, "DVorn");
 
-  // A command file alone links nothing.
-  LinkResult r = link({"cmd.rel"});
+  // A command file that names no input links nothing.
+  LinkResult r = link({"empty.lcf"});
   EXPECT_EQ(r.err, "qrbind-Fatal-100: No source file found in invocation\n");
   EXPECT_EQ(r.status, -1);
 }

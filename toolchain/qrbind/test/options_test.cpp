@@ -78,9 +78,13 @@ TEST_F(LinkOptions, MessagesOfTheOptionLanguage) {
       {{"-w-", "a.rel"}, "qrbind-Fatal-104: Bad parameter syntax\n", -1},
       {{"-w", "-w1", "a.rel"}, "", 0},  // repeated: hidden, and so is its own warning
       {{"-w1", "-w", "a.rel"}, "qrbind-Warning-518: Illegal parameter \"-w\"\n", 0},
-      {{"-ga", "-ng", "a.rel"}, "qrbind-Warning-518: Illegal parameter \"-ng\"\n", 0},
+      // a.rel has no debug part: the debug options that keep it say so.
+      {{"-ga", "-ng", "a.rel"},
+       "qrbind-Warning-518: Illegal parameter \"-ng\"\n"
+       "qrbind-Warning-522: No debug information exist in \"a.rel\"\n",
+       0},
       {{"-k", "-GF", "a.rel"}, "qrbind-Warning-518: Illegal parameter \"-GF\"\n", 0},
-      {{"-GF", "-ga", "a.rel"}, "", 0},
+      {{"-GF", "-ga", "a.rel"}, "qrbind-Warning-522: No debug information exist in \"a.rel\"\n", 0},
       {{"-u", "main", "-u", "main", "a.rel"}, "qrbind-Fatal-104: Bad parameter syntax\n", -1},
       {{"-usections", "a.rel"}, "qrbind-Fatal-104: Bad parameter syntax\n", -1},
       {{"-u", "a+b", "a.rel"}, "qrbind-Fatal-108: Illegal character \"+\"\n", -1},

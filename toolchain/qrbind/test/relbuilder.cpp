@@ -8,11 +8,12 @@ namespace qrbind::test {
 
 namespace ieee = tc::ieee;
 
-RelBuilder::RelBuilder(std::string_view processor, std::string_view module, bool partPointers)
+RelBuilder::RelBuilder(std::string_view processor, std::string_view module, bool partPointers, bool byteOrder)
     : pointers_(partPointers) {
   byte(ieee::kMB).name(processor).name(module);
   if (!partPointers) return;
-  byte(ieee::kAD).number(8).number(4).byte(ieee::letter('L'));
+  byte(ieee::kAD).number(8).number(4);
+  if (byteOrder) byte(ieee::letter('L'));
   for (int n = 0; n < 8; ++n) {
     byte(ieee::kAS).byte(ieee::kASW).number(static_cast<std::uint32_t>(n));
     pointerAt_[n] = bytes_.size();
@@ -114,11 +115,33 @@ RelBuilder& RelBuilder::ld(std::string_view data) {
   return *this;
 }
 RelBuilder& RelBuilder::asg(std::uint32_t start) {
+  if (pointers_ && !trailer_) part(6);
+  trailer_ = true;
   byte(ieee::kAS).byte(ieee::kASG).byte(0xBE).number(start).byte(0xBF);
   return *this;
 }
+RelBuilder& RelBuilder::bb(std::uint8_t type, std::uint32_t size) {
+  byte(ieee::kBB).byte(type).number(size);
+  return *this;
+}
+RelBuilder& RelBuilder::be() {
+  byte(ieee::kBE);
+  return *this;
+}
+RelBuilder& RelBuilder::nn(std::uint32_t index, std::string_view nameText) {
+  byte(ieee::kNN).number(index).name(nameText);
+  return *this;
+}
+RelBuilder& RelBuilder::asnSection(std::uint32_t index, std::uint32_t section, std::uint32_t offset) {
+  byte(ieee::kAS).byte(ieee::kASN).number(index).byte(ieee::letter('R')).number(section).number(offset).byte(0xA5);
+  return *this;
+}
 RelBuilder& RelBuilder::me() {
-  if (pointers_) part(7);
+  if (pointers_) {
+    // Without a trailer the trailer part begins at ME.
+    if (!trailer_) part(6);
+    part(7);
+  }
   byte(ieee::kME);
   return *this;
 }

@@ -10,9 +10,11 @@ namespace qrbind::test {
 
 class RelBuilder {
  public:
-  // MB with the processor tag and module name.  With partPointers, AD and
-  // ASW0 to ASW7 follow; the pointers are filled in by finish().
-  explicit RelBuilder(std::string_view processor, std::string_view module = "m", bool partPointers = true);
+  // MB with the processor tag and module name.  With partPointers, AD (with
+  // the byte-order letter L unless byteOrder is false) and ASW0 to ASW7
+  // follow; the pointers are filled in by finish().
+  explicit RelBuilder(std::string_view processor, std::string_view module = "m", bool partPointers = true,
+                      bool byteOrder = true);
 
   // Raw pieces.
   RelBuilder& byte(std::uint8_t b);
@@ -39,6 +41,12 @@ class RelBuilder {
   RelBuilder& sb(std::uint32_t section);
   RelBuilder& ld(std::string_view data);
   RelBuilder& asg(std::uint32_t start);
+  // Debug-part records: BB with its type and size (the fields that follow
+  // are the caller's), BE, NN, and ASN with "R section, offset, +".
+  RelBuilder& bb(std::uint8_t type, std::uint32_t size = 0);
+  RelBuilder& be();
+  RelBuilder& nn(std::uint32_t index, std::string_view nameText);
+  RelBuilder& asnSection(std::uint32_t index, std::uint32_t section, std::uint32_t offset);
   RelBuilder& me();
 
   std::size_t offset() const { return bytes_.size(); }
@@ -49,6 +57,7 @@ class RelBuilder {
   std::string bytes_;
   std::size_t pointerAt_[8] = {};
   bool pointers_;
+  bool trailer_ = false;  // ASG written: part 6 has begun
 };
 
 }  // namespace qrbind::test

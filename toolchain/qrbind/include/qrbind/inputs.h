@@ -17,9 +17,13 @@ class LinkRun;
 // reported (and for options, every message).
 enum class InputSource { CommandLine, CommandFile, SectionSpec };
 
+struct LinkModule;
+
 struct InputFile {
-  std::string name;  // as written
-  std::string key;   // normalized absolute path of the file as opened
+  std::string name;              // as written
+  std::string key;               // normalized absolute path of the file as opened
+  std::string path;              // the path it was opened by
+  LinkModule* module = nullptr;  // an object file's module once it is read
   // Work fields of the module reading pass and the library search.
   std::uint16_t work0 = 0;
   std::uint32_t work1 = 0;
@@ -103,7 +107,7 @@ bool checkFileName(LinkRun& run, const std::string& name, unsigned fatalKind);
 bool checkPathLength(LinkRun& run, const std::string& name, unsigned fatalKind);
 
 // Reads a command file (the command language).
-void readCommandFile(LinkRun& run, InputFile& file);
+void readCommandFile(LinkRun& run, const InputFile& file);
 
 // The key of a path: upper-cased, absolute, "." and ".." folders folded.
 std::string makeKey(LinkRun& run, const std::string& path);

@@ -13,10 +13,13 @@
 
 #include "qrbind/folders.h"
 #include "qrbind/inputs.h"
+#include "qrbind/layout.h"
 #include "qrbind/linker.h"
 #include "qrbind/messages.h"
+#include "qrbind/modread.h"
 #include "qrbind/options.h"
 #include "qrbind/pools.h"
+#include "qrbind/reader.h"
 #include "qrbind/settings.h"
 #include "qrbind/symtab.h"
 #include "qrbind/tempfiles.h"
@@ -75,6 +78,9 @@ class LinkRun {
   SymbolTable symbols;
   ModuleList modules;
   OptionParser options{*this};
+  Layout layout;         // what the command files built
+  ReadingState reading;  // the module reading pass
+  LinkReader reader{*this};
 
   // The invocation: the program's name and the arguments after it.
   std::string programName;

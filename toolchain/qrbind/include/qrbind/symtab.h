@@ -34,6 +34,9 @@ class SymbolTable {
   // of the same name (which becomes its previousDefinition), else at the
   // head of its chain.
   void enterModuleDefinition(PublicSymbol* d);
+  // A definition read from a module whose earlier definition the reader
+  // chose: directly after it (none: at the head of the chain).
+  void enterDefinitionAfter(PublicSymbol* d, PublicSymbol* earlier);
   // A definition of the command file (the caller found none): at the head.
   void enterCommandDefinition(PublicSymbol* d);
   void enterReference(ExternalSymbol* e);  // at the head

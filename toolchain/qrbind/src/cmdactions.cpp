@@ -1,0 +1,295 @@
+#include "cmdactions.h"
+
+#include <cstring>
+
+#include "qrbind/run.h"
+
+namespace qrbind {
+
+namespace {
+
+bool sameText(const char* a, const char* b) {
+  if (!a || !b) return a == b;
+  return std::strncmp(a, b, kStoredNameMax) == 0;
+}
+
+char upperChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+}  // namespace
+
+const char* CommandActions::store(const std::string& text) {
+  return run_.pools.copyName(std::string_view(text).substr(0, kStoredNameMax));
+}
+
+SectionStatement* CommandActions::newStatement(std::uint16_t kind) {
+  SectionStatement* s = run_.pools.arenaRecord<SectionStatement>();
+  s->kind = kind;
+  return s;
+}
+
+// Memory areas.
+
+MemoryArea* CommandActions::newNamedArea(const std::string& name, std::optional<std::uint16_t> attributes) {
+  MemoryArea* a = run_.pools.arenaRecord<MemoryArea>();
+  a->fullName = a->baseName = store(name);
+  a->kind = kAreaNamed;
+  a->attributes = attributes ? static_cast<std::uint16_t>(*attributes | 0x70) : 0x7F;
+  return a;
+}
+
+MemoryArea* CommandActions::newKindArea(std::uint16_t code, const std::string& text,
+                                        std::optional<std::uint16_t> attributes) {
+  MemoryArea* a = run_.pools.arenaRecord<MemoryArea>();
+  a->fullName = store(text);
+  a->baseName = store(text.substr(0, text.find('.')));
+  a->kind = code & 0x0F;
+  a->attributes = static_cast<std::uint16_t>(attributes.value_or(0) | (code & 0xF0));
+  return a;
+}
+
+std::uint16_t CommandActions::parseAreaAttributes(const std::string& letters) {
+  std::uint16_t bits = 0;
+  for (char c : letters) {
+    char u = upperChar(c);
+    std::uint16_t bit = u == 'R' ? kAreaRead : u == 'W' ? kAreaWrite : u == 'X' ? kAreaExecute : u == 'I' ? kAreaI : 0;
+    if (bit == 0 || (bits & bit)) {
+      std::string one(1, u);
+      run_.reporter.report(kFatal | kAtPosition, 170, one.c_str());
+      continue;
+    }
+    bits |= bit;
+  }
+  return bits;
+}
+
+void CommandActions::addMemoryArea(MemoryArea* area, std::uint32_t origin, std::uint32_t length) {
+  if (length == 0) return;
+  area->origin = origin;
+  if (origin == 0) {
+    area->end = length - 1;
+  } else {
+    std::uint64_t last = std::uint64_t{origin} + length - 1;
+    if (last > 0xFFFFFFFFull) {
+      run_.reporter.report(kFatal | kAtPosition, 152);
+      area->end = 0xFFFFFFFFu;
+    } else {
+      area->end = static_cast<std::uint32_t>(last);
+    }
+  }
+
+  MemoryArea** link = &run_.layout.areas;
+  while (MemoryArea* other = *link) {
+    if (area->kind == kAreaNamed && sameText(area->fullName, other->baseName))
+      run_.reporter.report(kFatal | kAtPosition, 158, area->fullName);
+    const bool overlap = area->origin <= other->end && other->origin <= area->end;
+    const bool sameKind = area->kind != kAreaNamed && area->kind == other->kind &&
+                          (area->attributes & kAreaAccessBits) == (other->attributes & kAreaAccessBits);
+    if (overlap && !sameKind) run_.reporter.report(kFatal | kAtPosition, 168, area->fullName, other->fullName);
+    if (overlap && sameKind && area->attributes == other->attributes) {
+      run_.reporter.report(kWarning | kAtPosition, 520, area->fullName);
+      if (other->origin < area->origin) area->origin = other->origin;
+      if (other->end > area->end) area->end = other->end;
+      area->attributes |= other->attributes;
+      *link = other->next;  // absorbed
+      continue;
+    }
+    link = &other->next;
+  }
+  area->next = nullptr;
+  *link = area;
+}
+
+// Output sections.
+
+void CommandActions::openOutputSection(const std::string& name) {
+  OutputSection* o = run_.pools.arenaRecord<OutputSection>();
+  o->name = store(name);
+  for (SectionStatement* s = run_.layout.sections.first; s; s = s->next) {
+    if (s->kind == kStatementItem && sameText(s->section->name, o->name)) {
+      run_.reporter.report(kError | kAtPosition, 219, o->name);
+      break;
+    }
+  }
+  SectionStatement* st = newStatement(kStatementItem);
+  st->section = o;
+  run_.layout.sections.append(st);
+  current_ = o;
+}
+
+void CommandActions::setSectionAttribute(int which, std::uint16_t type, ExprNode* e) {
+  OutputSection& s = *current_;
+  if (!e && which != kAttributeType) e = newNumberNode(0);
+  const bool hasOrg = s.placementClause == kClauseOrg;
+  const bool hasAlign = s.placementClause == kClauseAlign;
+  const bool hasLength = s.lengthExpr != nullptr;
+  const bool hasAddr = (s.clauseFlags & kClauseFlagAddr) != 0;
+  const bool hasType = s.type != kSectionNormal;
+  bool allowed = false;
+  switch (which) {
+    case kAttributeOrg:
+    case kAttributeAlign:
+      allowed = !(hasOrg || hasAlign || hasLength || hasAddr || hasType);
+      if (!allowed) break;
+      s.placementClause = which == kAttributeOrg ? kClauseOrg : kClauseAlign;
+      if (which == kAttributeOrg) s.clauseFlags |= kClauseFlagOrg;
+      s.orgOrAlignExpr = e;
+      break;
+    case kAttributeLength:
+      allowed = !(hasLength || hasType);
+      if (allowed) s.lengthExpr = e;
+      break;
+    case kAttributeAddr:
+      allowed = !(hasAddr || hasType);
+      if (!allowed) break;
+      s.clauseFlags |= kClauseFlagAddr;
+      s.addrExpr = e;
+      break;
+    case kAttributeType:
+      allowed = !hasType;
+      if (!allowed) break;
+      if (type == kSectionOverlay && !(s.clauseFlags & kClauseFlagOrg)) {
+        run_.reporter.report(kFatal | kAtPosition, 161);
+        return;
+      }
+      s.type = type;
+      break;
+    default:
+      break;
+  }
+  if (!allowed) run_.reporter.report(kFatal | kAtPosition, 160);
+}
+
+void CommandActions::appendSelector(InputSelector* sel) {
+  Layout& l = run_.layout;
+  if (l.lastSelector)
+    l.lastSelector->next = sel;
+  else
+    l.firstSelector = sel;
+  l.lastSelector = sel;
+  SectionStatement* st = newStatement(kStatementItem);
+  st->selector = sel;
+  current_->items.append(st);
+}
+
+void CommandActions::addFileSelector(InputFile* file) {
+  InputSelector* sel = run_.pools.arenaRecord<InputSelector>();
+  sel->file = file;
+  appendSelector(sel);
+}
+
+void CommandActions::addSectionSelector(InputFile* file, const std::string& name) {
+  InputSelector* sel = run_.pools.arenaRecord<InputSelector>();
+  sel->file = file;
+  sel->sectionName = store(name);
+  appendSelector(sel);
+}
+
+void CommandActions::checkDuplicateSelectors() {
+  StatementList& items = current_->items;
+  for (SectionStatement* a = items.first; a; a = a->next) {
+    if (a->kind != kStatementItem) continue;
+    SectionStatement* prev = a;
+    for (SectionStatement* b = a->next; b;) {
+      SectionStatement* following = b->next;
+      if (b->kind == kStatementItem && b->selector->file == a->selector->file &&
+          sameText(b->selector->sectionName, a->selector->sectionName)) {
+        run_.reporter.report(kFatal | kAtPosition, 154);
+        prev->next = following;
+        if (items.last == b) items.last = prev;
+        // The selector leaves the run-wide order too.
+        Layout& l = run_.layout;
+        InputSelector** link = &l.firstSelector;
+        InputSelector* before = nullptr;
+        while (*link && *link != b->selector) {
+          before = *link;
+          link = &(*link)->next;
+        }
+        if (*link) {
+          *link = b->selector->next;
+          if (l.lastSelector == b->selector) l.lastSelector = before;
+        }
+      } else {
+        prev = b;
+      }
+      b = following;
+    }
+  }
+}
+
+void CommandActions::closeOutputSection(std::optional<std::uint32_t> fill, const std::optional<std::string>& owner) {
+  OutputSection& s = *current_;
+  if (fill) {
+    s.fill = static_cast<std::uint16_t>(*fill);
+    s.placeFlags |= kPlaceFillGiven;
+  }
+  if (!owner) return;
+  if (s.type == kSectionDsect || s.type == kSectionCopy) {
+    run_.reporter.report(kError, 218, s.type == kSectionDsect ? "DSECT" : "COPY", s.name);
+    return;
+  }
+  s.ownerBase = s.ownerText = store(*owner);
+}
+
+void CommandActions::closeOutputSectionWithKind(std::optional<std::uint32_t> fill, const std::string& kindText) {
+  OutputSection& s = *current_;
+  closeOutputSection(fill, std::nullopt);
+  if (s.type == kSectionDsect || s.type == kSectionCopy) {
+    run_.reporter.report(kError, 218, s.type == kSectionDsect ? "DSECT" : "COPY", s.name);
+    return;
+  }
+  s.ownerText = store(kindText);
+  s.ownerBase = store(kindText.substr(0, kindText.find('.')));
+}
+
+// Assignments and expressions.
+
+ExprNode* CommandActions::newAssignment(const std::optional<std::string>& target, bool plusAssign, ExprNode* e) {
+  if (!e) e = newNumberNode(0);
+  if (target) {
+    std::string name = target->substr(0, kStoredNameMax);
+    if (!run_.symbols.findDefinition(name.c_str())) {
+      PublicSymbol* d = run_.pools.newPublic();
+      d->name = store(name);
+      run_.symbols.enterCommandDefinition(d);
+    }
+  }
+  ExprNode* value = plusAssign ? newExprNode(kExprPlus, newSymbolNode(target), e) : e;
+  return newExprNode(kExprAssign, newSymbolNode(target), value);
+}
+
+void CommandActions::addAssignmentStatement(ExprNode* node, bool insideBlock) {
+  SectionStatement* st = newStatement(kStatementAssignment);
+  st->assignment = node;
+  if (insideBlock && current_)
+    current_->items.append(st);
+  else
+    run_.layout.sections.append(st);
+}
+
+ExprNode* CommandActions::newExprNode(std::uint16_t code, ExprNode* a, ExprNode* b) {
+  ExprNode* n = run_.pools.arenaRecord<ExprNode>();
+  n->code = code;
+  n->a = a;
+  n->b = b;
+  return n;
+}
+
+ExprNode* CommandActions::newNameFunctionNode(std::uint16_t code, const std::string& name) {
+  ExprNode* operand = newExprNode(kExprName, nullptr, nullptr);
+  operand->name = store(name);
+  return newExprNode(code, operand, nullptr);
+}
+
+ExprNode* CommandActions::newNumberNode(std::uint32_t value) {
+  ExprNode* n = newExprNode(kExprNumber, nullptr, nullptr);
+  n->value = value;
+  return n;
+}
+
+ExprNode* CommandActions::newSymbolNode(const std::optional<std::string>& name) {
+  ExprNode* n = newExprNode(kExprSymbol, nullptr, nullptr);
+  if (name) n->name = store(*name);
+  return n;
+}
+
+}  // namespace qrbind

@@ -1,0 +1,60 @@
+// What each construct of a command file builds: memory areas, output
+// sections, input selectors, assignments and expression nodes.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "qrbind/layout.h"
+
+namespace qrbind {
+
+class LinkRun;
+
+// Which section attribute setSectionAttribute sets.
+inline constexpr int kAttributeType = 0;
+inline constexpr int kAttributeOrg = 1;
+inline constexpr int kAttributeAlign = 2;
+inline constexpr int kAttributeLength = 4;
+inline constexpr int kAttributeAddr = 8;
+
+inline constexpr std::size_t kStoredNameMax = 1024;
+
+class CommandActions {
+ public:
+  explicit CommandActions(LinkRun& run) : run_(run) {}
+
+  MemoryArea* newNamedArea(const std::string& name, std::optional<std::uint16_t> attributes);
+  MemoryArea* newKindArea(std::uint16_t code, const std::string& text, std::optional<std::uint16_t> attributes);
+  std::uint16_t parseAreaAttributes(const std::string& letters);
+  void addMemoryArea(MemoryArea* area, std::uint32_t origin, std::uint32_t length);
+
+  void openOutputSection(const std::string& name);
+  void setSectionAttribute(int which, std::uint16_t type, ExprNode* e);
+  void addFileSelector(InputFile* file);
+  void addSectionSelector(InputFile* file, const std::string& name);
+  void checkDuplicateSelectors();
+  void closeOutputSection(std::optional<std::uint32_t> fill, const std::optional<std::string>& owner);
+  void closeOutputSectionWithKind(std::optional<std::uint32_t> fill, const std::string& kindText);
+  OutputSection* current() const { return current_; }
+
+  // target none: the location counter.
+  ExprNode* newAssignment(const std::optional<std::string>& target, bool plusAssign, ExprNode* e);
+  void addAssignmentStatement(ExprNode* node, bool insideBlock);
+
+  ExprNode* newExprNode(std::uint16_t code, ExprNode* a, ExprNode* b);
+  ExprNode* newNameFunctionNode(std::uint16_t code, const std::string& name);
+  ExprNode* newNumberNode(std::uint32_t value);
+  ExprNode* newSymbolNode(const std::optional<std::string>& name);
+
+ private:
+  const char* store(const std::string& text);
+  SectionStatement* newStatement(std::uint16_t kind);
+  void appendSelector(InputSelector* s);
+
+  LinkRun& run_;
+  OutputSection* current_ = nullptr;
+};
+
+}  // namespace qrbind

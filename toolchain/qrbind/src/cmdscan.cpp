@@ -1,0 +1,431 @@
+#include "cmdscan.h"
+
+#include <sys/stat.h>
+
+#include <cstring>
+
+#include "qrbind/numbers.h"
+#include "qrbind/run.h"
+
+namespace qrbind {
+
+namespace {
+
+char upperChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool equalNoCase(const std::string& a, const char* b) {
+  std::size_t n = std::strlen(b);
+  if (a.size() != n) return false;
+  for (std::size_t i = 0; i < n; ++i)
+    if (upperChar(a[i]) != b[i]) return false;
+  return true;
+}
+
+bool isLetter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool isDigit(int c) { return c >= '0' && c <= '9'; }
+bool isAlnum(int c) { return isLetter(c) || isDigit(c); }
+bool isNameChar(int c) { return isAlnum(c) || c == '$' || c == '_' || c == '.'; }
+bool isBlank(int c) { return c == ' ' || c == '\t' || c == '\n'; }
+bool isGrouping(int c) { return c == '{' || c == '}' || c == '(' || c == ')'; }
+
+struct Keyword {
+  const char* text;
+  Tok token;
+};
+constexpr Keyword kKeywords[] = {
+    {"MEMORY", Tok::Memory}, {"SECTIONS", Tok::Sections}, {"DSECT", Tok::Dsect}, {"NOLOAD", Tok::Noload},
+    {"COPY", Tok::Copy},     {"OVERLAY", Tok::Overlay},   {"ORG", Tok::Org},     {"ORIGIN", Tok::Org},
+    {"LEN", Tok::Length},    {"LENGTH", Tok::Length},     {"ADDR", Tok::Addr},   {"ALIGN", Tok::Align},
+    {"NEXT", Tok::Next},     {"SIZEOF", Tok::Sizeof},
+};
+
+struct AreaKind {
+  const char* text;
+  std::uint16_t code;
+};
+constexpr AreaKind kAreaKinds[] = {
+    {"CODE", 0x44},    {"CODE.L", 0x44},    {"CODE.M", 0x24},    {"CODE.S", 0x14},
+    {"DATA", 0x41},    {"DATA.L", 0x41},    {"DATA.M", 0x21},    {"DATA.S", 0x11},
+    {"ROMDATA", 0x42}, {"ROMDATA.L", 0x42}, {"ROMDATA.M", 0x22}, {"ROMDATA.S", 0x12},
+};
+
+Token simple(Tok t) {
+  Token k;
+  k.type = t;
+  return k;
+}
+
+}  // namespace
+
+Tok keywordToken(const std::string& word) {
+  for (const Keyword& k : kKeywords)
+    if (equalNoCase(word, k.text)) return k.token;
+  return Tok::Name;
+}
+
+std::uint16_t areaKindCode(const std::string& word) {
+  for (const AreaKind& k : kAreaKinds)
+    if (equalNoCase(word, k.text)) return k.code;
+  return 0;
+}
+
+CommandScanner::CommandScanner(LinkRun& run, std::FILE* f, const std::string& name) : run_(run), f_(f), name_(name) {
+  run_.reporter.line = line_;
+  struct stat st;
+  if (fstat(fileno(f_), &st) == 0 && S_ISREG(st.st_mode)) left_ = static_cast<std::uint64_t>(st.st_size);
+}
+
+void CommandScanner::line(int delta) {
+  line_ = static_cast<std::uint16_t>(line_ + delta);
+  run_.reporter.line = line_;
+}
+
+// A carriage return before a line feed never reaches the scanner; 0xFF
+// ends the text like the end of the file.
+int CommandScanner::fileByte() {
+  if (ended_ || left_ == 0) return -1;
+  int c = std::getc(f_);
+  --left_;
+  if (c == '\r' && left_ > 0) {
+    int d = std::getc(f_);
+    if (d == '\n') {
+      c = '\n';
+      --left_;
+    } else if (d != EOF) {
+      std::ungetc(d, f_);
+    }
+  }
+  if (c == EOF || c == 0xFF) {
+    ended_ = true;
+    return -1;
+  }
+  return c;
+}
+
+void CommandScanner::badCharacter() {
+  run_.reporter.position = position_;
+  run_.reporter.fatal(120, name_.c_str());
+}
+
+int CommandScanner::get() {
+  int c;
+  if (pushed_) {
+    c = pushed_;
+    pushed_ = 0;
+  } else {
+    c = fileByte();
+    if (c < 0) return -1;
+    ++position_;
+    if ((c < 0x20 && c != '\t' && c != '\n') || c >= 0x80) badCharacter();
+  }
+  if (c == '\n') line(+1);
+  return c;
+}
+
+int CommandScanner::getInComment() {
+  int c;
+  if (pushed_) {
+    c = pushed_;
+    pushed_ = 0;
+  } else {
+    c = fileByte();
+    if (c < 0) return -1;
+  }
+  if (c == '\n') line(+1);
+  return c;
+}
+
+void CommandScanner::unget(int c) {
+  if (c <= 0) return;
+  pushed_ = c;
+  if (c == '\n') line(-1);
+}
+
+void CommandScanner::skipComment() {
+  int prev = 0;
+  for (;;) {
+    int c = getInComment();
+    if (c < 0) return;  // open at the end of the file: ends there
+    if (prev == '*' && c == '/') return;
+    prev = c;
+  }
+}
+
+void CommandScanner::skipLine() {
+  for (;;) {
+    int c = get();
+    if (c < 0 || c == '\n') return;
+    if (c == '/') {
+      int d = get();
+      if (d == '*') {
+        skipComment();
+        continue;
+      }
+      unget(d);
+    }
+  }
+}
+
+void CommandScanner::skipToBrace() {
+  for (;;) {
+    int c = get();
+    if (c < 0) return;
+    if (c == '}') {
+      unget(c);
+      return;
+    }
+    if (c == '/') {
+      int d = get();
+      if (d == '*') {
+        skipComment();
+        continue;
+      }
+      unget(d);
+    }
+  }
+}
+
+void CommandScanner::startSections() {
+  inSections_ = true;
+  braces_ = 0;
+}
+
+void CommandScanner::endSections() {
+  inSections_ = false;
+  braces_ = 0;
+  wordMode = true;
+  assignment = false;
+  kind = KindState::Off;
+}
+
+Token CommandScanner::next() {
+  if (haveSaved_) {
+    haveSaved_ = false;
+    return std::move(saved_);
+  }
+  for (;;) {
+    int c = get();
+    while (isBlank(c)) c = get();
+    if (c == '/') {
+      int d = get();
+      if (d == '*') {
+        skipComment();
+        continue;
+      }
+      unget(d);
+    }
+    if (wordMode && !assignment) {
+      Token t = word(c);
+      if (t.type == Tok::End && c >= 0) continue;  // the word was only a comment
+      return t;
+    }
+    if (c < 0) return simple(Tok::End);
+    if (isLetter(c) || c == '$' || c == '_' || c == '.') return name(c);
+    if (isDigit(c)) return number(c);
+    return op(c);
+  }
+}
+
+Token CommandScanner::word(int c) {
+  if (c < 0 || c == '=' || c == ';' || c == ',' || c == '[' || c == ']') return op(c);
+  if (inSections_ && isGrouping(c)) return op(c);
+  if (c == '"') return quotedWord();
+
+  std::string w;
+  for (;;) {
+    if (c == '+') {
+      int d = get();
+      if (d == '=') {
+        assignment = true;
+        if (w.empty()) return simple(Tok::PlusAssign);
+        saved_ = simple(Tok::PlusAssign);
+        haveSaved_ = true;
+        break;
+      }
+      unget(d);
+    } else if (c == '/') {
+      int d = get();
+      if (d == '*') {
+        skipComment();
+        if (w.empty()) return simple(Tok::End);  // nothing but a comment: scan again
+        break;
+      }
+      unget(d);
+    }
+    if (w.size() < kWordMax) w.push_back(static_cast<char>(c));
+    if (equalNoCase(w, "MEMORY") || equalNoCase(w, "SECTIONS")) {
+      int d = get();
+      unget(d);
+      if (d == '{') break;
+    }
+    c = get();
+    if (c < 0 || isBlank(c) || c == '=' || c == ';' || (inSections_ && isGrouping(c))) {
+      unget(c);
+      break;
+    }
+  }
+  return classify(std::move(w));
+}
+
+Token CommandScanner::quotedWord() {
+  std::string w;
+  for (;;) {
+    int c = get();
+    if (c < 0 || c == '"') break;
+    if (c == '\n' || c == '\t' || c == '=' || c == ';') {
+      unget(c);
+      break;
+    }
+    if (w.size() < kWordMax) w.push_back(static_cast<char>(c));
+  }
+  return classify(std::move(w));
+}
+
+Token CommandScanner::classify(std::string w) {
+  if (w == "*") return simple(Tok::Mul);
+  if (w == ".") return simple(Tok::Dot);
+  bool plain = true;
+  if (w.size() > 1 && w[0] == '.') {
+    for (std::size_t i = 1; i < w.size() && plain; ++i) plain = isAlnum(static_cast<unsigned char>(w[i]));
+  } else {
+    for (char ch : w) {
+      int u = static_cast<unsigned char>(ch);
+      if (!(isAlnum(u) || u == '$' || u == '_')) {
+        plain = false;
+        break;
+      }
+    }
+  }
+  Token t;
+  t.text = std::move(w);
+  if (!plain) {
+    t.type = (!t.text.empty() && t.text[0] == '-') ? Tok::Option : Tok::File;
+    return t;
+  }
+  t.type = keywordToken(t.text);
+  return t;
+}
+
+Token CommandScanner::name(int c) {
+  std::string w;
+  while (isNameChar(c)) {
+    if (w.size() < kNameMax) w.push_back(static_cast<char>(c));
+    c = get();
+  }
+  unget(c);
+  if (w == ".") return simple(Tok::Dot);
+  if (kind == KindState::Expected) {
+    if (std::uint16_t code = areaKindCode(w)) {
+      lastKindText = w;
+      kind = KindState::Off;
+      Token t;
+      t.type = Tok::Kind;
+      t.text = std::move(w);
+      t.value = code;
+      return t;
+    }
+  }
+  if (w[0] != '.' && w.find('.') != std::string::npos) run_.reporter.report(kFatal | kAtPosition, 108, ".");
+  Token t;
+  t.type = keywordToken(w);
+  t.text = std::move(w);
+  return t;
+}
+
+Token CommandScanner::number(int c) {
+  std::string w;
+  bool tooLong = false;
+  while (isNameChar(c)) {
+    if (w.size() < kWordMax)
+      w.push_back(static_cast<char>(c));
+    else
+      tooLong = true;
+    c = get();
+  }
+  unget(c);
+  std::uint32_t v = 0;
+  if (tooLong || parseLinkNumber(w, run_.settings.suffixNumbers, v) != NumberStatus::Ok) {
+    run_.reporter.report(kFatal | kAtPosition, fillValue ? 157 : 111);
+    v = 0;
+  }
+  Token t;
+  t.type = Tok::Number;
+  t.value = v;
+  return t;
+}
+
+Token CommandScanner::op(int c) {
+  auto followedBy = [&](int second) {
+    int d = get();
+    if (d == second) return true;
+    unget(d);
+    return false;
+  };
+  switch (c) {
+    case -1:
+      return simple(Tok::End);
+    case '!':
+      return simple(followedBy('=') ? Tok::Ne : Tok::Not);
+    case '%':
+      return simple(Tok::Mod);
+    case '&':
+      return simple(followedBy('&') ? Tok::AndAnd : Tok::And);
+    case '(':
+      return simple(Tok::LParen);
+    case ')':
+      return simple(Tok::RParen);
+    case '*':
+      return simple(Tok::Mul);
+    case '+':
+      if (followedBy('=')) {
+        assignment = true;
+        return simple(Tok::PlusAssign);
+      }
+      return simple(Tok::Plus);
+    case ',':
+      return simple(Tok::Comma);
+    case '-':
+      return simple(Tok::Minus);
+    case '/':
+      return simple(Tok::Div);
+    case ':':
+      return simple(Tok::Colon);
+    case ';':
+      assignment = false;
+      return simple(Tok::Semicolon);
+    case '<':
+      if (followedBy('<')) return simple(Tok::Shl);
+      return simple(followedBy('=') ? Tok::Le : Tok::Lt);
+    case '=':
+      if (followedBy('=')) return simple(Tok::Eq);
+      assignment = true;
+      return simple(Tok::Assign);
+    case '>':
+      if (followedBy('>')) return simple(Tok::Shr);
+      if (followedBy('=')) return simple(Tok::Ge);
+      if (kind == KindState::Armed) kind = KindState::Expected;
+      return simple(Tok::Gt);
+    case '{':
+      if (inSections_) ++braces_;
+      return simple(Tok::LBrace);
+    case '}':
+      if (inSections_ && --braces_ == 0) endSections();
+      return simple(Tok::RBrace);
+    case '|':
+      return simple(followedBy('|') ? Tok::OrOr : Tok::Or);
+    case '~':
+      return simple(Tok::Tilde);
+    default: {
+      Token t;
+      t.type = Tok::Bad;
+      while (c >= 0 && !isBlank(c)) {
+        if (t.text.size() < kWordMax) t.text.push_back(static_cast<char>(c));
+        c = get();
+      }
+      unget(c);
+      return t;
+    }
+  }
+}
+
+}  // namespace qrbind

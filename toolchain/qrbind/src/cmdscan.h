@@ -1,0 +1,136 @@
+// The command-language scanner: word mode for input files, options and
+// input blocks, token mode for MEMORY and SECTIONS blocks and expressions.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace qrbind {
+
+class LinkRun;
+
+enum class Tok : std::uint16_t {
+  End = 0,
+  // Operators carry the codes of their expression nodes.
+  Not = 50,
+  Assign = 51,
+  Eq = 53,
+  Ne = 54,
+  Plus = 55,
+  Minus = 56,
+  Mul = 57,
+  Div = 58,
+  Mod = 59,
+  Shr = 60,
+  Shl = 61,
+  Ge = 62,
+  Le = 63,
+  Gt = 64,
+  Lt = 65,
+  AndAnd = 66,
+  OrOr = 67,
+  Tilde = 68,
+  And = 69,
+  Or = 70,
+  PlusAssign = 100,
+  Name,
+  File,
+  Option,
+  Number,
+  Kind,
+  Dot,  // the location counter
+  Memory,
+  Sections,
+  Dsect,
+  Noload,
+  Copy,
+  Overlay,
+  Org,     // ORG, ORIGIN
+  Length,  // LEN, LENGTH
+  Addr,
+  Align,
+  Next,
+  Sizeof,
+  LBrace,
+  RBrace,
+  LParen,
+  RParen,
+  Comma,
+  Colon,
+  Semicolon,
+  Bad,  // an unrecognised character and what follows it up to a blank
+};
+
+struct Token {
+  Tok type = Tok::End;
+  std::string text;         // names, words, kind keywords
+  std::uint32_t value = 0;  // numbers; kind codes
+};
+
+enum class KindState { Off, Armed, Expected };
+
+class CommandScanner {
+ public:
+  static constexpr std::size_t kWordMax = 1026;
+  static constexpr std::size_t kNameMax = 1024;
+
+  CommandScanner(LinkRun& run, std::FILE* f, const std::string& name);
+
+  Token next();
+  // Raw characters up to and including the next line feed (comments
+  // skipped); the end of the file stops it.
+  void skipLine();
+  // Raw characters up to the next "}", which the next token then is.
+  void skipToBrace();
+
+  // A SECTIONS block: braces count from here; the one that brings the
+  // count back ends the block.
+  void startSections();
+  void endSections();
+  bool inSections() const { return inSections_; }
+
+  bool wordMode = true;
+  bool assignment = false;  // token mode until the next ";"
+  KindState kind = KindState::Off;
+  bool fillValue = false;    // the next number is a fill value
+  std::string lastKindText;  // the last area-kind keyword, as written
+
+ private:
+  int fileByte();
+  int get();           // outside comments: checked and counted
+  int getInComment();  // any byte
+  void unget(int c);
+  void skipComment();  // after "/*"
+  void line(int delta);
+  Token word(int c);
+  Token quotedWord();
+  Token classify(std::string w);
+  Token name(int c);
+  Token number(int c);
+  Token op(int c);
+  [[noreturn]] void badCharacter();
+
+  LinkRun& run_;
+  std::FILE* f_;
+  std::string name_;
+  // The text is what the file holds when reading starts: lines that the
+  // run appends to it (a -e file that is the command file itself) are not
+  // read back.
+  std::uint64_t left_ = UINT64_MAX;
+  bool ended_ = false;
+  int pushed_ = 0;  // 0: none
+  std::uint16_t line_ = 1;
+  std::uint32_t position_ = 0;
+  bool haveSaved_ = false;
+  Token saved_;
+  bool inSections_ = false;
+  int braces_ = 0;
+};
+
+// Case-insensitive keyword lookup: the keyword's token, or Tok::Name.
+Tok keywordToken(const std::string& word);
+// The code of an area-kind keyword (CODE.L ...), or 0.
+std::uint16_t areaKindCode(const std::string& word);
+
+}  // namespace qrbind
