@@ -1,0 +1,175 @@
+// Frame windows: CFrameWnd (command routing through the active view, the
+// frame and the application; accelerators; title; menu updates), and the
+// MDI frame and child windows over the window system's MDI client.
+// Layout is kept as state: RecalcLayout counts and sizes the view pane to
+// the client area.
+#pragma once
+
+#include "mfc/resids.h"
+#include "mfc/wnd.h"
+#include "ui/mdi.h"
+
+class CDocument;
+class CView;
+class CMDIChildWnd;
+
+class CFrameWnd : public CWnd {
+  DECLARE_DYNCREATE(CFrameWnd)
+ public:
+  static const CRect rectDefault;
+  CFrameWnd();
+  ~CFrameWnd() override;
+
+  BOOL Create(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyle = WS_OVERLAPPEDWINDOW,
+              const RECT& rect = rectDefault, CWnd* pParentWnd = nullptr, LPCSTR lpszMenuName = nullptr,
+              DWORD dwExStyle = 0, CCreateContext* pContext = nullptr);
+  // The title is the first field of string nIDResource; the menu and the
+  // accelerators of that id come from the resource loaders when there are
+  // any (a frame without them works without menu or keys).
+  virtual BOOL LoadFrame(UINT nIDResource, DWORD dwDefaultStyle = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
+                         CWnd* pParentWnd = nullptr, CCreateContext* pContext = nullptr);
+  BOOL LoadAccelTable(LPCSTR lpszResourceName);
+
+  CView* GetActiveView() const { return m_pViewActive; }
+  void SetActiveView(CView* pViewNew, BOOL bNotify = TRUE);
+  virtual CDocument* GetActiveDocument();
+  virtual CFrameWnd* GetActiveFrame();
+  CWnd* CreateView(CCreateContext* pContext, UINT nID = AFX_IDW_PANE_FIRST);
+  virtual void InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible);
+  virtual void ActivateFrame(int nCmdShow = -1);
+  virtual void RecalcLayout(BOOL bNotify = TRUE);
+  void DelayRecalcLayout(BOOL bNotify = TRUE);
+  virtual void OnUpdateFrameTitle(BOOL bAddToTitle);
+  void UpdateFrameTitleForDocument(LPCSTR lpszDocName);
+  void SetTitle(LPCSTR lpszTitle) { m_strTitle = lpszTitle; }
+  CString GetTitle() const { return m_strTitle; }
+  virtual HACCEL GetDefaultAccelerator();
+  CWnd* GetDescendantWindow(int nID, BOOL bOnlyPerm = FALSE) const;
+  // Runs the update handlers of every item of a pop-up menu.
+  void UpdateMenuItems(CMenu* pMenu);
+
+  BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+  BOOL PreTranslateMessage(MSG* pMsg) override;
+  BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+  void PostNcDestroy() override;
+  virtual BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext);
+  virtual void OnSetPreviewMode(BOOL, void*) {}
+  virtual BOOL IsFrameWnd() const { return TRUE; }
+
+  BOOL m_bAutoMenuEnable = TRUE;  // items without handlers are disabled
+  HACCEL m_hAccelTable;
+  HMENU m_hMenuDefault;
+  CString m_strTitle;
+  UINT m_nIDHelp = 0;
+  int m_nWindow = -1;             // the view number in titles ("Doc:2"), -1 none
+  int m_nRecalcLayoutCount = 0;   // RecalcLayout calls so far
+  CRect m_rectClientLayout;       // the area RecalcLayout gave the view pane
+
+  afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
+  afx_msg void OnDestroy();
+  afx_msg void OnClose();
+  afx_msg void OnSize(UINT nType, int cx, int cy);
+  afx_msg void OnSetFocus(CWnd* pOldWnd);
+  afx_msg void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu);
+  afx_msg LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
+  afx_msg BOOL OnBarCheck(UINT nID);
+  afx_msg void OnUpdateControlBarMenu(CCmdUI* pCmdUI);
+
+ protected:
+  CView* m_pViewActive = nullptr;
+  BOOL m_bTitlePending = FALSE;
+  int OnCreateHelper(LPCREATESTRUCT lpcs, CCreateContext* pContext);
+  DECLARE_MESSAGE_MAP()
+  friend class CView;
+};
+
+class CMDIFrameWnd : public CFrameWnd {
+  DECLARE_DYNCREATE(CMDIFrameWnd)
+ public:
+  CMDIFrameWnd();
+
+  HWND m_hWndMDIClient;
+  // The window menu that lists the children: the pop-up given here, else
+  // the menu bar's second-last pop-up.
+  BOOL CreateClient(LPCREATESTRUCT lpCreateStruct, CMenu* pWindowMenu);
+  virtual HMENU GetWindowMenuPopup(HMENU hMenuBar);
+
+  void MDIActivate(CWnd* pWndActivate);
+  CMDIChildWnd* MDIGetActive(BOOL* pbMaximized = nullptr) const;
+  void MDIIconArrange();
+  void MDIMaximize(CWnd* pWnd);
+  void MDIRestore(CWnd* pWnd);
+  void MDINext();
+  void MDIPrev();
+  void MDICascade();
+  void MDICascade(int nType);
+  void MDITile();
+  void MDITile(int nType);
+  CMenu* MDISetMenu(CMenu* pFrameMenu, CMenu* pWindowMenu);
+  CMDIChildWnd* CreateNewChild(CRuntimeClass* pClass, UINT nResource, HMENU hMenu = HMENU(),
+                               HACCEL hAccel = HACCEL());
+  // The last arrangement asked for: 0 none, ID_WINDOW_CASCADE,
+  // ID_WINDOW_TILE_HORZ, ID_WINDOW_TILE_VERT or ID_WINDOW_ARRANGE.
+  UINT m_nLastArrange = 0;
+
+  CFrameWnd* GetActiveFrame() override;
+  BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  BOOL PreTranslateMessage(MSG* pMsg) override;
+  LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+  BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;
+  BOOL LoadFrame(UINT nIDResource, DWORD dwDefaultStyle = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
+                 CWnd* pParentWnd = nullptr, CCreateContext* pContext = nullptr) override;
+  void OnUpdateFrameTitle(BOOL bAddToTitle) override;
+  void RecalcLayout(BOOL bNotify = TRUE) override;
+
+  afx_msg BOOL OnMDIWindowCmd(UINT nID);
+  afx_msg void OnUpdateMDIWindowCmd(CCmdUI* pCmdUI);
+  afx_msg void OnWindowNew();
+  afx_msg void OnDestroy();
+
+ protected:
+  DECLARE_MESSAGE_MAP()
+};
+
+class CMDIChildWnd : public CFrameWnd {
+  DECLARE_DYNCREATE(CMDIChildWnd)
+ public:
+  CMDIChildWnd();
+  ~CMDIChildWnd() override;
+
+  virtual BOOL Create(LPCSTR lpszClassName, LPCSTR lpszWindowName,
+                      DWORD dwStyle = WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, const RECT& rect = rectDefault,
+                      CMDIFrameWnd* pParentWnd = nullptr, CCreateContext* pContext = nullptr);
+  BOOL LoadFrame(UINT nIDResource, DWORD dwDefaultStyle = WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
+                 CWnd* pParentWnd = nullptr, CCreateContext* pContext = nullptr) override;
+  CMDIFrameWnd* GetMDIFrame() const;
+  void MDIDestroy();
+  void MDIActivate();
+  void MDIMaximize();
+  void MDIRestore();
+  // Menu and accelerators shown while the child is active.
+  HMENU m_hMenuShared;
+
+  BOOL DestroyWindow() override;
+  BOOL PreTranslateMessage(MSG* pMsg) override;
+  LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+  void ActivateFrame(int nCmdShow = -1) override;
+  void OnUpdateFrameTitle(BOOL bAddToTitle) override;
+  virtual void OnUpdateFrameMenu(BOOL bActive, CWnd* pActivateWnd, HMENU hMenuAlt);
+
+  afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
+  afx_msg void OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd);
+  afx_msg void OnWindowPosChanged(WINDOWPOS* lpwndpos);
+
+ protected:
+  DECLARE_MESSAGE_MAP()
+};
+
+namespace zmfc {
+// The PreTranslateMessage of each framework window from the message's
+// window up to hWndStop; TRUE when one of them took the message.
+BOOL WalkPreTranslateTree(HWND hWndStop, MSG* pMsg);
+}  // namespace zmfc

@@ -1,0 +1,73 @@
+// CSplitterWnd as state: rows, columns, panes (views or other windows with
+// ids AFX_IDW_PANE_FIRST + 16 * row + column), pane sizes, the scroll
+// style, and for dynamic splitters splitting and unsplitting.  Pane
+// rectangles follow from the sizes; nothing is drawn.
+#pragma once
+
+#include <vector>
+
+#include "mfc/wnd.h"
+
+#define SPLS_DYNAMIC_SPLIT 0x0100
+#define SPLS_INVERT_TRACKER 0x0200
+
+class CSplitterWnd : public CWnd {
+  DECLARE_DYNAMIC(CSplitterWnd)
+ public:
+  CSplitterWnd();
+  ~CSplitterWnd() override;
+
+  // A dynamic splitter starts with one pane made from pContext's view
+  // class and may split up to nMaxRows x nMaxCols.
+  BOOL Create(CWnd* pParentWnd, int nMaxRows, int nMaxCols, SIZE sizeMin, CCreateContext* pContext,
+              DWORD dwStyle = WS_CHILD | WS_VISIBLE | WS_HSCROLL | WS_VSCROLL | SPLS_DYNAMIC_SPLIT,
+              UINT nID = AFX_IDW_PANE_FIRST);
+  // A static splitter has nRows x nCols panes that the caller creates.
+  BOOL CreateStatic(CWnd* pParentWnd, int nRows, int nCols, DWORD dwStyle = WS_CHILD | WS_VISIBLE,
+                    UINT nID = AFX_IDW_PANE_FIRST);
+  virtual BOOL CreateView(int row, int col, CRuntimeClass* pViewClass, SIZE sizeInit, CCreateContext* pContext);
+
+  int GetRowCount() const { return m_nRows; }
+  int GetColumnCount() const { return m_nCols; }
+  int GetMaxRowCount() const { return m_nMaxRows; }
+  int GetMaxColumnCount() const { return m_nMaxCols; }
+  void GetRowInfo(int row, int& cyCur, int& cyMin) const;
+  void SetRowInfo(int row, int cyIdeal, int cyMin);
+  void GetColumnInfo(int col, int& cxCur, int& cxMin) const;
+  void SetColumnInfo(int col, int cxIdeal, int cxMin);
+  DWORD GetScrollStyle() const { return m_dwScrollStyle; }
+  void SetScrollStyle(DWORD dwStyle) { m_dwScrollStyle = dwStyle & (WS_HSCROLL | WS_VSCROLL); }
+  CWnd* GetPane(int row, int col) const;
+  BOOL IsChildPane(CWnd* pWnd, int* pRow, int* pCol);
+  int IdFromRowCol(int row, int col) const { return AFX_IDW_PANE_FIRST + row * 16 + col; }
+  virtual void RecalcLayout();
+  virtual CWnd* GetActivePane(int* pRow = nullptr, int* pCol = nullptr);
+  virtual void SetActivePane(int row, int col, CWnd* pWnd = nullptr);
+
+  // Dynamic splitters: a new row (column) of views at the given size, and
+  // removing one.
+  virtual BOOL SplitRow(int cyBefore);
+  virtual BOOL SplitColumn(int cxBefore);
+  virtual void DeleteRow(int rowDelete);
+  virtual void DeleteColumn(int colDelete);
+  virtual void DeleteView(int row, int col);
+
+  int m_nRecalcLayoutCount = 0;
+
+  afx_msg void OnSize(UINT nType, int cx, int cy);
+
+ protected:
+  struct RowColInfo {
+    int nMinSize = 0;
+    int nIdealSize = 0;
+    int nCurSize = 0;
+  };
+  int m_nMaxRows = 1, m_nMaxCols = 1;
+  int m_nRows = 0, m_nCols = 0;
+  BOOL m_bHasHScroll = FALSE, m_bHasVScroll = FALSE;
+  DWORD m_dwScrollStyle = 0;
+  std::vector<RowColInfo> m_rows, m_cols;
+  CRuntimeClass* m_pDynamicViewClass = nullptr;
+  CSize m_sizeMin;
+  DECLARE_MESSAGE_MAP()
+};

@@ -1,0 +1,251 @@
+#include "mfc/splitter.h"
+
+#include "mfc/doc.h"
+#include "mfc/exception.h"
+
+IMPLEMENT_DYNAMIC(CSplitterWnd, CWnd)
+
+BEGIN_MESSAGE_MAP(CSplitterWnd, CWnd)
+  ON_WM_SIZE()
+END_MESSAGE_MAP()
+
+CSplitterWnd::CSplitterWnd() = default;
+CSplitterWnd::~CSplitterWnd() = default;
+
+BOOL CSplitterWnd::Create(CWnd* pParentWnd, int nMaxRows, int nMaxCols, SIZE sizeMin, CCreateContext* pContext,
+                          DWORD dwStyle, UINT nID) {
+  if (!pParentWnd || nMaxRows < 1 || nMaxRows > 2 || nMaxCols < 1 || nMaxCols > 2 || !pContext) return FALSE;
+  m_nMaxRows = nMaxRows;
+  m_nMaxCols = nMaxCols;
+  m_sizeMin = sizeMin;
+  m_pDynamicViewClass = pContext->m_pNewViewClass;
+  m_rows.assign(static_cast<size_t>(nMaxRows), RowColInfo{});
+  m_cols.assign(static_cast<size_t>(nMaxCols), RowColInfo{});
+  for (auto& r : m_rows) r.nMinSize = sizeMin.cy;
+  for (auto& c : m_cols) c.nMinSize = sizeMin.cx;
+  m_dwScrollStyle = dwStyle & (WS_HSCROLL | WS_VSCROLL);
+  if (!CreateEx(0, nullptr, nullptr, (dwStyle | WS_CHILD) & ~(WS_HSCROLL | WS_VSCROLL), 0, 0, 0, 0,
+                pParentWnd->m_hWnd, HMENU(nID), nullptr))
+    return FALSE;
+  m_nRows = m_nCols = 1;
+  if (!CreateView(0, 0, m_pDynamicViewClass, CSize(0, 0), pContext)) {
+    DestroyWindow();
+    return FALSE;
+  }
+  SetActivePane(0, 0);
+  RecalcLayout();
+  return TRUE;
+}
+
+BOOL CSplitterWnd::CreateStatic(CWnd* pParentWnd, int nRows, int nCols, DWORD dwStyle, UINT nID) {
+  if (!pParentWnd || nRows < 1 || nRows > 16 || nCols < 1 || nCols > 16) return FALSE;
+  m_nMaxRows = m_nRows = nRows;
+  m_nMaxCols = m_nCols = nCols;
+  m_rows.assign(static_cast<size_t>(nRows), RowColInfo{});
+  m_cols.assign(static_cast<size_t>(nCols), RowColInfo{});
+  m_dwScrollStyle = dwStyle & (WS_HSCROLL | WS_VSCROLL);
+  return CreateEx(0, nullptr, nullptr, (dwStyle | WS_CHILD) & ~(WS_HSCROLL | WS_VSCROLL), 0, 0, 0, 0,
+                  pParentWnd->m_hWnd, HMENU(nID), nullptr);
+}
+
+BOOL CSplitterWnd::CreateView(int row, int col, CRuntimeClass* pViewClass, SIZE sizeInit, CCreateContext* pContext) {
+  if (row < 0 || row >= m_nMaxRows || col < 0 || col >= m_nMaxCols || GetPane(row, col) || !pViewClass) return FALSE;
+  if (sizeInit.cy > 0) m_rows[static_cast<size_t>(row)].nIdealSize = sizeInit.cy;
+  if (sizeInit.cx > 0) m_cols[static_cast<size_t>(col)].nIdealSize = sizeInit.cx;
+  CObject* obj = pViewClass->CreateObject();
+  if (!obj || !obj->IsKindOf(RUNTIME_CLASS(CWnd))) {
+    delete obj;
+    return FALSE;
+  }
+  CWnd* pWnd = static_cast<CWnd*>(obj);
+  CCreateContext context;
+  if (!pContext) {
+    // A view for the document of the splitter's current view.
+    CWnd* current = GetActivePane();
+    if (current && current->IsKindOf(RUNTIME_CLASS(CView))) {
+      context.m_pCurrentDoc = static_cast<CView*>(current)->GetDocument();
+      if (context.m_pCurrentDoc) context.m_pNewDocTemplate = context.m_pCurrentDoc->GetDocTemplate();
+    }
+    pContext = &context;
+  }
+  return pWnd->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(0, 0, sizeInit.cx, sizeInit.cy),
+                      this, static_cast<UINT>(IdFromRowCol(row, col)), pContext);
+}
+
+void CSplitterWnd::GetRowInfo(int row, int& cyCur, int& cyMin) const {
+  if (row < 0 || row >= m_nMaxRows) AfxThrowInvalidArgException();
+  cyCur = m_rows[static_cast<size_t>(row)].nCurSize;
+  cyMin = m_rows[static_cast<size_t>(row)].nMinSize;
+}
+
+void CSplitterWnd::SetRowInfo(int row, int cyIdeal, int cyMin) {
+  if (row < 0 || row >= m_nMaxRows) AfxThrowInvalidArgException();
+  m_rows[static_cast<size_t>(row)].nIdealSize = cyIdeal;
+  m_rows[static_cast<size_t>(row)].nMinSize = cyMin;
+}
+
+void CSplitterWnd::GetColumnInfo(int col, int& cxCur, int& cxMin) const {
+  if (col < 0 || col >= m_nMaxCols) AfxThrowInvalidArgException();
+  cxCur = m_cols[static_cast<size_t>(col)].nCurSize;
+  cxMin = m_cols[static_cast<size_t>(col)].nMinSize;
+}
+
+void CSplitterWnd::SetColumnInfo(int col, int cxIdeal, int cxMin) {
+  if (col < 0 || col >= m_nMaxCols) AfxThrowInvalidArgException();
+  m_cols[static_cast<size_t>(col)].nIdealSize = cxIdeal;
+  m_cols[static_cast<size_t>(col)].nMinSize = cxMin;
+}
+
+CWnd* CSplitterWnd::GetPane(int row, int col) const {
+  if (!m_hWnd) return nullptr;
+  HWND h = ::GetDlgItem(m_hWnd, IdFromRowCol(row, col));
+  return h ? FromHandle(h) : nullptr;
+}
+
+BOOL CSplitterWnd::IsChildPane(CWnd* pWnd, int* pRow, int* pCol) {
+  if (!pWnd || ::GetParent(pWnd->m_hWnd) != m_hWnd) return FALSE;
+  int id = pWnd->GetDlgCtrlID() - AFX_IDW_PANE_FIRST;
+  if (id < 0 || id > 0xFF) return FALSE;
+  if (pRow) *pRow = id / 16;
+  if (pCol) *pCol = id % 16;
+  return TRUE;
+}
+
+// Sizes each row and column from its ideal size; the last takes the rest.
+static void Distribute(std::vector<CSplitterWnd*>::size_type n, int total, int* cur, const int* ideal) {
+  int used = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i + 1 == n) {
+      cur[i] = total - used > 0 ? total - used : 0;
+    } else {
+      int want = ideal[i] > 0 ? ideal[i] : total / static_cast<int>(n);
+      if (used + want > total) want = total - used > 0 ? total - used : 0;
+      cur[i] = want;
+      used += want;
+    }
+  }
+}
+
+void CSplitterWnd::RecalcLayout() {
+  ++m_nRecalcLayoutCount;
+  CRect client;
+  GetClientRect(&client);
+  std::vector<int> h(static_cast<size_t>(m_nRows)), w(static_cast<size_t>(m_nCols));
+  std::vector<int> ih, iw;
+  for (int r = 0; r < m_nRows; ++r) ih.push_back(m_rows[static_cast<size_t>(r)].nIdealSize);
+  for (int c = 0; c < m_nCols; ++c) iw.push_back(m_cols[static_cast<size_t>(c)].nIdealSize);
+  if (m_nRows) Distribute(static_cast<size_t>(m_nRows), client.Height(), h.data(), ih.data());
+  if (m_nCols) Distribute(static_cast<size_t>(m_nCols), client.Width(), w.data(), iw.data());
+  int y = 0;
+  for (int r = 0; r < m_nRows; ++r) {
+    m_rows[static_cast<size_t>(r)].nCurSize = h[static_cast<size_t>(r)];
+    int x = 0;
+    for (int c = 0; c < m_nCols; ++c) {
+      m_cols[static_cast<size_t>(c)].nCurSize = w[static_cast<size_t>(c)];
+      if (CWnd* pane = GetPane(r, c)) pane->MoveWindow(x, y, w[static_cast<size_t>(c)], h[static_cast<size_t>(r)], FALSE);
+      x += w[static_cast<size_t>(c)];
+    }
+    y += h[static_cast<size_t>(r)];
+  }
+}
+
+CWnd* CSplitterWnd::GetActivePane(int* pRow, int* pCol) {
+  CWnd* pView = nullptr;
+  if (CFrameWnd* frame = GetParentFrame()) pView = reinterpret_cast<CWnd*>(frame->GetActiveView());
+  if (!pView || !IsChildPane(pView, pRow, pCol)) {
+    CWnd* focus = GetFocus();
+    if (focus && IsChildPane(focus, pRow, pCol)) return focus;
+    return pView && IsChildPane(pView, pRow, pCol) ? pView : nullptr;
+  }
+  return pView;
+}
+
+void CSplitterWnd::SetActivePane(int row, int col, CWnd* pWnd) {
+  CWnd* pane = pWnd ? pWnd : GetPane(row, col);
+  if (!pane) return;
+  CFrameWnd* frame = GetParentFrame();
+  if (frame && pane->IsKindOf(RUNTIME_CLASS(CView))) frame->SetActiveView(static_cast<CView*>(pane));
+  else pane->SetFocus();
+}
+
+BOOL CSplitterWnd::SplitRow(int cyBefore) {
+  if (m_nRows >= m_nMaxRows || !m_pDynamicViewClass) return FALSE;
+  int row = m_nRows;
+  m_rows[static_cast<size_t>(row - 1)].nIdealSize = cyBefore;
+  for (int c = 0; c < m_nCols; ++c) {
+    if (!CreateView(row, c, m_pDynamicViewClass, CSize(0, 0), nullptr)) {
+      for (int k = 0; k < c; ++k) DeleteView(row, k);
+      return FALSE;
+    }
+  }
+  ++m_nRows;
+  RecalcLayout();
+  return TRUE;
+}
+
+BOOL CSplitterWnd::SplitColumn(int cxBefore) {
+  if (m_nCols >= m_nMaxCols || !m_pDynamicViewClass) return FALSE;
+  int col = m_nCols;
+  m_cols[static_cast<size_t>(col - 1)].nIdealSize = cxBefore;
+  for (int r = 0; r < m_nRows; ++r) {
+    if (!CreateView(r, col, m_pDynamicViewClass, CSize(0, 0), nullptr)) {
+      for (int k = 0; k < r; ++k) DeleteView(k, col);
+      return FALSE;
+    }
+  }
+  ++m_nCols;
+  RecalcLayout();
+  return TRUE;
+}
+
+void CSplitterWnd::DeleteView(int row, int col) {
+  CWnd* pane = GetPane(row, col);
+  if (!pane) return;
+  CFrameWnd* frame = GetParentFrame();
+  if (frame && reinterpret_cast<CWnd*>(frame->GetActiveView()) == pane) {
+    // Another pane becomes the active one first.
+    for (int r = 0; r < m_nRows; ++r) {
+      for (int c = 0; c < m_nCols; ++c) {
+        CWnd* other = GetPane(r, c);
+        if (other && other != pane && other->IsKindOf(RUNTIME_CLASS(CView))) {
+          frame->SetActiveView(static_cast<CView*>(other));
+          r = m_nRows;
+          break;
+        }
+      }
+    }
+  }
+  pane->DestroyWindow();
+}
+
+void CSplitterWnd::DeleteRow(int rowDelete) {
+  if (m_nRows <= 1 || rowDelete < 0 || rowDelete >= m_nRows) return;
+  for (int c = 0; c < m_nCols; ++c) DeleteView(rowDelete, c);
+  // Later rows move up.
+  for (int r = rowDelete + 1; r < m_nRows; ++r) {
+    for (int c = 0; c < m_nCols; ++c) {
+      if (CWnd* pane = GetPane(r, c)) pane->SetDlgCtrlID(IdFromRowCol(r - 1, c));
+    }
+    m_rows[static_cast<size_t>(r - 1)] = m_rows[static_cast<size_t>(r)];
+  }
+  --m_nRows;
+  RecalcLayout();
+}
+
+void CSplitterWnd::DeleteColumn(int colDelete) {
+  if (m_nCols <= 1 || colDelete < 0 || colDelete >= m_nCols) return;
+  for (int r = 0; r < m_nRows; ++r) DeleteView(r, colDelete);
+  for (int c = colDelete + 1; c < m_nCols; ++c) {
+    for (int r = 0; r < m_nRows; ++r) {
+      if (CWnd* pane = GetPane(r, c)) pane->SetDlgCtrlID(IdFromRowCol(r, c - 1));
+    }
+    m_cols[static_cast<size_t>(c - 1)] = m_cols[static_cast<size_t>(c)];
+  }
+  --m_nCols;
+  RecalcLayout();
+}
+
+void CSplitterWnd::OnSize(UINT nType, int cx, int cy) {
+  CWnd::OnSize(nType, cx, cy);
+  RecalcLayout();
+}

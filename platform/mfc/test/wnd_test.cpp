@@ -1,0 +1,316 @@
+// CWnd: creation through the framework's window procedure, message maps
+// and their argument unpacking, handle maps, subclassing, notifications,
+// splitters and threads.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "mfc/mfc.h"
+#include "testkit/sandbox.h"
+#include "testkit/ui.h"
+#include "ui/zui.h"
+
+namespace {
+
+UINT g_registered = 0;
+std::vector<std::string>* g_events = nullptr;
+void Event(const std::string& s) {
+  if (g_events) g_events->push_back(s);
+}
+
+class CProbeWnd : public CWnd {
+ public:
+  ~CProbeWnd() override { Event("dtor"); }
+  afx_msg int OnCreate(LPCREATESTRUCT cs) {
+    Event(std::string("create:") + (cs->lpszName ? cs->lpszName : ""));
+    return CWnd::OnCreate(cs);
+  }
+  afx_msg void OnDestroy() {
+    Event("destroy");
+    CWnd::OnDestroy();
+  }
+  afx_msg void OnSize(UINT type, int cx, int cy) {
+    Event("size:" + std::to_string(type) + "," + std::to_string(cx) + "," + std::to_string(cy));
+  }
+  afx_msg void OnLButtonDown(UINT flags, CPoint pt) {
+    Event("lbutton:" + std::to_string(flags) + "," + std::to_string(pt.x) + "," + std::to_string(pt.y));
+  }
+  afx_msg void OnTimer(UINT_PTR id) { Event("timer:" + std::to_string(id)); }
+  afx_msg LRESULT OnUser(WPARAM w, LPARAM l) { return static_cast<LRESULT>(w + l); }
+  afx_msg LRESULT OnRegistered(WPARAM w, LPARAM) { return static_cast<LRESULT>(w * 2); }
+  afx_msg void OnClicked() { Event("clicked"); }
+  afx_msg void OnNotifyCode(NMHDR* hdr, LRESULT* result) {
+    Event("notify:" + std::to_string(hdr->idFrom));
+    *result = 99;
+  }
+  afx_msg BOOL OnCopyData(CWnd* from, COPYDATASTRUCT* cds) {
+    Event("copydata:" + std::to_string(cds->dwData) + ":" + std::string(static_cast<char*>(cds->lpData), cds->cbData) +
+          (from ? ":from" : ":none"));
+    return TRUE;
+  }
+  void PostNcDestroy() override {
+    Event("postncdestroy");
+    if (deleteSelf) delete this;
+  }
+  bool deleteSelf = false;
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CProbeWnd, CWnd)
+  ON_WM_CREATE()
+  ON_WM_DESTROY()
+  ON_WM_SIZE()
+  ON_WM_LBUTTONDOWN()
+  ON_WM_TIMER()
+  ON_WM_COPYDATA()
+  ON_MESSAGE(WM_USER + 1, OnUser)
+  ON_REGISTERED_MESSAGE(g_registered, OnRegistered)
+  ON_BN_CLICKED(77, OnClicked)
+  ON_NOTIFY(-2, 78, OnNotifyCode)
+END_MESSAGE_MAP()
+
+class MfcWnd : public zt::SandboxTest {
+ protected:
+  void SetUp() override {
+    zt::SandboxTest::SetUp();
+    g_events = &events;
+    g_registered = RegisterWindowMessageA("ZmfcTestMessage");
+  }
+  void TearDown() override {
+    g_events = nullptr;
+    CWnd::DeleteTempMap();
+    zt::SandboxTest::TearDown();
+  }
+  std::vector<std::string> events;
+};
+
+TEST_F(MfcWnd, CreationMessagesAndDestruction) {
+  auto* w = new CProbeWnd;
+  w->deleteSelf = true;
+  ASSERT_TRUE(w->CreateEx(0, nullptr, "probe", WS_OVERLAPPED, 0, 0, 100, 50, HWND(), HMENU()));
+  HWND h = w->m_hWnd;
+  EXPECT_EQ(CWnd::FromHandlePermanent(h), w);
+  EXPECT_EQ(CWnd::FromHandle(h), w);
+  char cls[64];
+  GetClassNameA(h, cls, sizeof cls);
+  EXPECT_STREQ(cls, AFX_WND_CLASS);
+  EXPECT_EQ(events.front(), "create:probe");
+
+  events.clear();
+  w->MoveWindow(0, 0, 300, 200);
+  ::SendMessageA(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(-3, 40));  // signed coordinates
+  EXPECT_EQ(w->SendMessage(WM_USER + 1, 2, 3), 5);
+  EXPECT_EQ(w->SendMessage(g_registered, 21), 42);
+  EXPECT_EQ(events, (std::vector<std::string>{"size:0,300,200", "lbutton:1,-3,40"}));
+
+  // Text goes through the default handling.
+  w->SetWindowText("renamed");
+  CString text;
+  w->GetWindowText(text);
+  EXPECT_EQ(text, CString("renamed"));
+
+  events.clear();
+  w->DestroyWindow();  // deletes itself after WM_NCDESTROY
+  EXPECT_EQ(events, (std::vector<std::string>{"destroy", "postncdestroy", "dtor"}));
+  EXPECT_FALSE(::IsWindow(h));
+  EXPECT_EQ(CWnd::FromHandlePermanent(h), nullptr);
+}
+
+TEST_F(MfcWnd, ObjectDestroyedFirstDestroysItsWindow) {
+  HWND h;
+  {
+    CProbeWnd w;
+    ASSERT_TRUE(w.CreateEx(0, nullptr, "stack", WS_OVERLAPPED, 0, 0, 10, 10, HWND(), HMENU()));
+    h = w.m_hWnd;
+    events.clear();
+  }
+  EXPECT_FALSE(::IsWindow(h));
+  EXPECT_EQ(events.front(), "dtor");
+  EXPECT_EQ(CWnd::FromHandlePermanent(h), nullptr);
+}
+
+class CRefuse : public CWnd {
+ public:
+  afx_msg int OnCreate(LPCREATESTRUCT) { return -1; }
+  void PostNcDestroy() override { Event("postncdestroy"); }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CRefuse, CWnd)
+  ON_WM_CREATE()
+END_MESSAGE_MAP()
+
+TEST_F(MfcWnd, FailedCreationCallsPostNcDestroy) {
+  CRefuse w;
+  EXPECT_FALSE(w.CreateEx(0, nullptr, "x", WS_OVERLAPPED, 0, 0, 10, 10, HWND(), HMENU()));
+  EXPECT_EQ(w.m_hWnd, HWND());
+  EXPECT_EQ(events, (std::vector<std::string>{"postncdestroy"}));
+  CProbeWnd bad;
+  EXPECT_FALSE(bad.CreateEx(0, "NoSuchClass", "x", WS_OVERLAPPED, 0, 0, 10, 10, HWND(), HMENU()));
+  EXPECT_EQ(events.back(), "postncdestroy");
+}
+
+
+TEST_F(MfcWnd, ControlNotificationsAndCopyData) {
+  CProbeWnd parent;
+  ASSERT_TRUE(parent.CreateEx(0, nullptr, "parent", WS_OVERLAPPED, 0, 0, 100, 100, HWND(), HMENU()));
+  HWND button = CreateWindowExA(0, "Button", "OK", WS_CHILD, 0, 0, 10, 10, parent.m_hWnd, HMENU(77u), HINSTANCE(),
+                                nullptr);
+  ASSERT_TRUE(button);
+  events.clear();
+  parent.SendMessage(WM_COMMAND, MAKEWPARAM(77, BN_CLICKED), static_cast<LPARAM>(button.v));
+  parent.SendMessage(WM_COMMAND, MAKEWPARAM(77, BN_DOUBLECLICKED), static_cast<LPARAM>(button.v));  // no entry
+  NMHDR hdr{button, 78, static_cast<UINT>(-2)};
+  ::SetWindowLongA(button, GWL_ID, 78);
+  EXPECT_EQ(parent.SendMessage(WM_NOTIFY, 78, reinterpret_cast<LPARAM>(&hdr)), 99);
+  char data[] = "payload";
+  COPYDATASTRUCT cds{4168, 7, data};
+  EXPECT_EQ(parent.SendMessage(WM_COPYDATA, button.v, reinterpret_cast<LPARAM>(&cds)), TRUE);
+  EXPECT_EQ(events, (std::vector<std::string>{"clicked", "notify:78", "copydata:4168:payload:from"}));
+}
+
+TEST_F(MfcWnd, TimersFollowTheTestClock) {
+  CProbeWnd w;
+  ASSERT_TRUE(w.CreateEx(0, nullptr, "timer", WS_OVERLAPPED, 0, 0, 10, 10, HWND(), HMENU()));
+  events.clear();
+  EXPECT_EQ(w.SetTimer(5, 100), 5u);
+  zt::PumpUntilIdle();
+  EXPECT_TRUE(events.empty());
+  sandbox().clock().advance(250);  // two expiries, one WM_TIMER
+  zt::PumpUntilIdle();
+  EXPECT_EQ(events, (std::vector<std::string>{"timer:5"}));
+  EXPECT_TRUE(w.KillTimer(5));
+}
+
+TEST_F(MfcWnd, AttachSubclassAndTemporaries) {
+  zt::MessageRecorder rec;
+  HWND raw = rec.create("raw");
+  ASSERT_TRUE(raw);
+  CWnd* temp = CWnd::FromHandle(raw);
+  ASSERT_NE(temp, nullptr);
+  EXPECT_EQ(CWnd::FromHandle(raw), temp);
+  EXPECT_EQ(CWnd::FromHandlePermanent(raw), nullptr);
+  CString text;
+  temp->GetWindowText(text);
+  EXPECT_EQ(text, CString("raw"));
+  CWnd::DeleteTempMap();
+  EXPECT_TRUE(::IsWindow(raw));  // temporaries never destroy windows
+
+  // A subclassed window: the map first, then its old procedure.
+  CProbeWnd sub;
+  ASSERT_TRUE(sub.SubclassWindow(raw));
+  rec.clear();
+  events.clear();
+  EXPECT_EQ(sub.SendMessage(WM_USER + 1, 1, 1), 2);  // answered by the map
+  ::SendMessageA(raw, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("via old proc"));
+  EXPECT_EQ(rec.count(WM_SETTEXT), 1u);
+  EXPECT_EQ(rec.count(WM_USER + 1), 0u);
+  EXPECT_EQ(sub.UnsubclassWindow(), raw);
+  EXPECT_EQ(CWnd::FromHandlePermanent(raw), nullptr);
+  ::SendMessageA(raw, WM_USER + 1, 1, 1);
+  EXPECT_EQ(rec.count(WM_USER + 1), 1u);  // the old procedure is back
+
+  CWnd attached;
+  EXPECT_TRUE(attached.Attach(raw));
+  CWnd other;
+  EXPECT_FALSE(other.Attach(raw));  // a window has one permanent object
+  EXPECT_EQ(attached.Detach(), raw);
+  ::DestroyWindow(raw);
+}
+
+TEST_F(MfcWnd, FramesAndViewsFindEachOther) {
+  auto* frame = new CFrameWnd;
+  ASSERT_TRUE(frame->Create(nullptr, "Frame"));
+  CWnd child;
+  ASSERT_TRUE(child.Create(nullptr, "child", WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), frame, 12));
+  CWnd grandchild;
+  ASSERT_TRUE(grandchild.Create(nullptr, "gc", WS_CHILD, CRect(0, 0, 5, 5), &child, 13));
+  EXPECT_EQ(grandchild.GetParentFrame(), frame);
+  EXPECT_EQ(grandchild.GetTopLevelParent(), frame);
+  EXPECT_EQ(grandchild.GetTopLevelFrame(), frame);
+  EXPECT_EQ(frame->GetDlgItem(12), &child);
+  EXPECT_EQ(frame->GetDescendantWindow(13), &grandchild);
+  int before = frame->m_nRecalcLayoutCount;
+  frame->MoveWindow(0, 0, 640, 480);
+  EXPECT_GT(frame->m_nRecalcLayoutCount, before);
+  EXPECT_EQ(frame->m_rectClientLayout, CRect(0, 0, 640, 480));
+  grandchild.DestroyWindow();
+  child.DestroyWindow();
+  frame->DestroyWindow();  // the frame deletes itself
+}
+
+class CPaneView : public CView {
+  DECLARE_DYNCREATE(CPaneView)
+};
+IMPLEMENT_DYNCREATE(CPaneView, CView)
+
+class CSplitFrame : public CFrameWnd {
+ public:
+  CSplitterWnd splitter;
+  BOOL OnCreateClient(LPCREATESTRUCT, CCreateContext* pContext) override {
+    return splitter.Create(this, 2, 2, CSize(10, 10), pContext);
+  }
+};
+
+TEST_F(MfcWnd, DynamicSplitterKeepsPanesAsState) {
+  CCreateContext context;
+  context.m_pNewViewClass = RUNTIME_CLASS(CPaneView);
+  auto* frame = new CSplitFrame;
+  ASSERT_TRUE(frame->Create(nullptr, "Split", WS_OVERLAPPEDWINDOW, CRect(0, 0, 400, 300), nullptr, nullptr, 0,
+                            &context));
+  CSplitterWnd& s = frame->splitter;
+  EXPECT_EQ(s.GetRowCount(), 1);
+  EXPECT_EQ(s.GetColumnCount(), 1);
+  CWnd* first = s.GetPane(0, 0);
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(first->IsKindOf(RUNTIME_CLASS(CPaneView)));
+  EXPECT_EQ(first->GetDlgCtrlID(), AFX_IDW_PANE_FIRST);
+  EXPECT_EQ(frame->GetActiveView(), first);
+  s.MoveWindow(0, 0, 400, 300);
+  EXPECT_TRUE(s.SplitRow(100));
+  EXPECT_FALSE(s.SplitRow(50));  // at most two rows
+  EXPECT_TRUE(s.SplitColumn(150));
+  EXPECT_EQ(s.GetRowCount(), 2);
+  EXPECT_EQ(s.GetColumnCount(), 2);
+  int cur = 0, min = 0;
+  s.GetRowInfo(0, cur, min);
+  EXPECT_EQ(cur, 100);
+  EXPECT_EQ(min, 10);
+  s.GetColumnInfo(1, cur, min);
+  EXPECT_EQ(cur, 250);
+  ASSERT_NE(s.GetPane(1, 1), nullptr);
+  EXPECT_EQ(s.GetPane(1, 1)->GetDlgCtrlID(), s.IdFromRowCol(1, 1));
+  s.SetActivePane(1, 1);
+  EXPECT_EQ(frame->GetActiveView(), s.GetPane(1, 1));
+  s.DeleteRow(0);
+  EXPECT_EQ(s.GetRowCount(), 1);
+  EXPECT_NE(s.GetPane(0, 1), nullptr);  // the lower row moved up
+  EXPECT_EQ(s.GetPane(1, 0), nullptr);
+  EXPECT_EQ(frame->GetActiveView(), s.GetPane(0, 1));
+  s.SetScrollStyle(WS_HSCROLL);
+  EXPECT_EQ(s.GetScrollStyle(), static_cast<DWORD>(WS_HSCROLL));
+  frame->DestroyWindow();
+}
+
+UINT Worker(LPVOID param) {
+  static_cast<std::atomic<DWORD>*>(param)->store(GetCurrentThreadId());
+  return 3;
+}
+
+TEST_F(MfcWnd, WorkerThreadsRunTheirProcedure) {
+  std::atomic<DWORD> ran{0};
+  CWinThread* t = AfxBeginThread(&Worker, &ran, THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED);
+  ASSERT_NE(t, nullptr);
+  t->m_bAutoDelete = FALSE;
+  t->ResumeThread();
+  EXPECT_EQ(WaitForSingleObject(t->m_hThread, 10000), WAIT_OBJECT_0);
+  DWORD code = 0;
+  GetExitCodeThread(t->m_hThread, &code);
+  EXPECT_EQ(code, 3u);
+  EXPECT_NE(ran.load(), 0u);
+  EXPECT_NE(ran.load(), GetCurrentThreadId());
+  delete t;
+}
+
+}  // namespace

@@ -1,0 +1,84 @@
+// Input state: focus, capture, the caret, scroll bars, the keyboard state
+// table and the cursor.  Focus, active window, capture and caret belong to
+// the calling thread, as each thread has its own input state.
+#pragma once
+
+#include "ui/messages.h"
+#include "ui/types.h"
+
+// Focus moves with WM_KILLFOCUS to the old window (wParam: the new one)
+// and WM_SETFOCUS to the new one (wParam: the old one); the new window's
+// top-level window is activated first.  Only windows of the calling
+// thread take the focus.
+HWND SetFocus(HWND hwnd);
+HWND GetFocus();
+
+HWND SetCapture(HWND hwnd);
+BOOL ReleaseCapture();
+HWND GetCapture();
+
+// One caret per thread, owned by a window; it starts hidden, HideCaret and
+// ShowCaret nest.
+BOOL CreateCaret(HWND hwnd, HBITMAP bitmap, int width, int height);
+BOOL DestroyCaret();
+BOOL ShowCaret(HWND hwnd);
+BOOL HideCaret(HWND hwnd);
+BOOL SetCaretPos(int x, int y);
+BOOL GetCaretPos(LPPOINT point);
+UINT GetCaretBlinkTime();
+BOOL SetCaretBlinkTime(UINT milliseconds);
+
+// Scroll bars: SB_HORZ/SB_VERT of a window, SB_CTL of a "ScrollBar"
+// control.  Page and position are clamped to the range; a standard scroll
+// bar whose range becomes empty is hidden (WS_HSCROLL/WS_VSCROLL cleared)
+// unless SIF_DISABLENOSCROLL, and shown again when it is not empty.
+int SetScrollInfo(HWND hwnd, int bar, LPCSCROLLINFO info, BOOL redraw);
+BOOL GetScrollInfo(HWND hwnd, int bar, LPSCROLLINFO info);
+int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw);
+int GetScrollPos(HWND hwnd, int bar);
+BOOL SetScrollRange(HWND hwnd, int bar, int minPos, int maxPos, BOOL redraw);
+BOOL GetScrollRange(HWND hwnd, int bar, LPINT minPos, LPINT maxPos);
+BOOL ShowScrollBar(HWND hwnd, int bar, BOOL show);
+BOOL EnableScrollBar(HWND hwnd, UINT bar, UINT arrows);
+// Moves nothing on screen; sends nothing.  Answers SIMPLEREGION.
+int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* clip, HRGN update, LPRECT updateRect,
+                   UINT flags);
+BOOL ScrollWindow(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* clip);
+#define SW_SCROLLCHILDREN 0x0001
+#define SW_INVALIDATE 0x0002
+#define SW_ERASE 0x0004
+#define SIMPLEREGION 2
+
+// The keyboard state is a table that tests set (zui::SetKeyState): the
+// high bit of the answer is set while a key is down, the low bit while it
+// is toggled.  VK_SHIFT/VK_CONTROL/VK_MENU are down when either of their
+// left or right keys is.
+SHORT GetKeyState(int vk);
+SHORT GetAsyncKeyState(int vk);
+BOOL GetKeyboardState(PBYTE state);
+BOOL SetKeyboardState(PBYTE state);
+// US layout: the character of a virtual key (MAPVK_VK_TO_CHAR) and back.
+UINT MapVirtualKeyA(UINT code, UINT mapType);
+SHORT VkKeyScanA(CHAR ch);
+#define MAPVK_VK_TO_VSC 0
+#define MAPVK_VSC_TO_VK 1
+#define MAPVK_VK_TO_CHAR 2
+
+// Cursors and icons are tokens: the standard ones (IDC_*, IDI_*) have one
+// token each for the process; others come from resource modules.
+HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name);
+HICON LoadIconA(HINSTANCE instance, LPCSTR name);
+HCURSOR SetCursor(HCURSOR cursor);
+HCURSOR GetCursor();
+int ShowCursor(BOOL show);
+BOOL GetCursorPos(LPPOINT point);
+BOOL SetCursorPos(int x, int y);
+BOOL DestroyCursor(HCURSOR cursor);
+BOOL DestroyIcon(HICON icon);
+DWORD GetDoubleClickTime();
+BOOL MessageBeep(UINT type);
+
+#define LoadCursor LoadCursorA
+#define LoadIcon LoadIconA
+#define MapVirtualKey MapVirtualKeyA
+#define VkKeyScan VkKeyScanA

@@ -1,0 +1,226 @@
+// The apartment marshaller: apartment-threaded objects are reached on the
+// thread that owns them (the UI thread) through its message queue.
+#include <atomic>
+
+#include "com/errorinfo.h"
+#include "com/marshal.h"
+#include "com/objbase.h"
+#include "oleaut/dispatch.h"
+#include "oleaut/variant.h"
+#include "ui/apartment.h"
+#include "ui_internal.h"
+
+namespace {
+
+std::atomic<DWORD> g_uiThread{0};
+
+// Runs fn on the owner thread (directly when that is the caller).
+HRESULT RunOn(DWORD owner, const std::function<void()>& fn) {
+  if (owner == GetCurrentThreadId()) {
+    fn();
+    return S_OK;
+  }
+  return zui::CallOnThread(owner, fn) ? S_OK : RPC_E_DISCONNECTED;
+}
+
+void ReleaseOn(DWORD owner, IUnknown* unk) {
+  if (!unk) return;
+  if (owner == GetCurrentThreadId() || !zui::CallOnThread(owner, [unk] { unk->Release(); })) unk->Release();
+}
+
+HRESULT Wrap(IUnknown* object, DWORD owner, REFIID riid, void** ppv);
+
+class DispatchProxy final : public IDispatch {
+ public:
+  DispatchProxy(IUnknown* object, IDispatch* disp, DWORD owner) : object_(object), disp_(disp), owner_(owner) {}
+
+  HRESULT QueryInterface(REFIID riid, void** ppv) override {
+    if (!ppv) return E_POINTER;
+    *ppv = nullptr;
+    if (riid == IID_IUnknown || (riid == IID_IDispatch && disp_)) {
+      *ppv = static_cast<IDispatch*>(this);
+      AddRef();
+      return S_OK;
+    }
+    return E_NOINTERFACE;
+  }
+  ULONG AddRef() override { return ++refs_; }
+  ULONG Release() override {
+    ULONG r = --refs_;
+    if (r == 0) {
+      ReleaseOn(owner_, disp_);
+      ReleaseOn(owner_, object_);
+      delete this;
+    }
+    return r;
+  }
+
+  HRESULT GetTypeInfoCount(UINT* count) override {
+    if (!disp_) return E_NOTIMPL;
+    HRESULT hr = E_FAIL;
+    HRESULT run = RunOn(owner_, [&] { hr = disp_->GetTypeInfoCount(count); });
+    return FAILED(run) ? run : hr;
+  }
+  HRESULT GetTypeInfo(UINT index, LCID lcid, ITypeInfo** info) override {
+    if (!disp_) return E_NOTIMPL;
+    HRESULT hr = E_FAIL;
+    HRESULT run = RunOn(owner_, [&] { hr = disp_->GetTypeInfo(index, lcid, info); });
+    return FAILED(run) ? run : hr;
+  }
+  HRESULT GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID lcid, DISPID* ids) override {
+    if (!disp_) return E_NOTIMPL;
+    HRESULT hr = E_FAIL;
+    HRESULT run = RunOn(owner_, [&] { hr = disp_->GetIDsOfNames(riid, names, count, lcid, ids); });
+    return FAILED(run) ? run : hr;
+  }
+  HRESULT Invoke(DISPID id, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,
+                 EXCEPINFO* excep, UINT* argErr) override {
+    if (!disp_) return E_NOTIMPL;
+    HRESULT hr = E_FAIL;
+    IErrorInfo* error = nullptr;
+    HRESULT run = RunOn(owner_, [&] {
+      SetErrorInfo(0, nullptr);
+      hr = disp_->Invoke(id, riid, lcid, flags, params, result, excep, argErr);
+      if (GetErrorInfo(0, &error) != S_OK) error = nullptr;
+    });
+    if (FAILED(run)) return run;
+    // The callee's error info belongs to the caller's thread now.
+    SetErrorInfo(0, error);
+    if (error) error->Release();
+    if (SUCCEEDED(hr) && result && owner_ != GetCurrentThreadId()) {
+      if (result->vt == VT_DISPATCH && result->pdispVal) {
+        void* p = nullptr;
+        if (SUCCEEDED(Wrap(result->pdispVal, owner_, IID_IDispatch, &p))) result->pdispVal = static_cast<IDispatch*>(p);
+        else result->pdispVal = nullptr;
+      } else if (result->vt == VT_UNKNOWN && result->punkVal) {
+        void* p = nullptr;
+        if (SUCCEEDED(Wrap(result->punkVal, owner_, IID_IUnknown, &p))) result->punkVal = static_cast<IUnknown*>(p);
+        else result->punkVal = nullptr;
+      }
+    }
+    return hr;
+  }
+
+ private:
+  ~DispatchProxy() = default;
+  std::atomic<ULONG> refs_{1};
+  IUnknown* object_;
+  IDispatch* disp_;
+  DWORD owner_;
+};
+
+// Takes over object's reference.
+HRESULT Wrap(IUnknown* object, DWORD owner, REFIID riid, void** ppv) {
+  *ppv = nullptr;
+  if (zui::IsApartmentProxy(object) || zc::UsesFreeThreadedMarshaler(object)) {
+    HRESULT hr = object->QueryInterface(riid, ppv);
+    object->Release();
+    return hr;
+  }
+  IDispatch* disp = nullptr;
+  HRESULT hrOther = E_NOINTERFACE;
+  bool other = !(riid == IID_IUnknown || riid == IID_IDispatch);
+  HRESULT run = RunOn(owner, [&] {
+    if (object->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&disp)) != S_OK) disp = nullptr;
+    if (other) {
+      void* probe = nullptr;
+      hrOther = object->QueryInterface(riid, &probe);
+      if (probe) static_cast<IUnknown*>(probe)->Release();
+    }
+  });
+  if (FAILED(run)) {
+    object->Release();
+    return run;
+  }
+  if (other || (riid == IID_IDispatch && !disp)) {
+    // No proxy can carry a vtable interface across; use IDispatch.
+    ReleaseOn(owner, disp);
+    ReleaseOn(owner, object);
+    return E_NOINTERFACE;
+  }
+  auto* proxy = new DispatchProxy(object, disp, owner);
+  *ppv = static_cast<IDispatch*>(proxy);
+  (void)hrOther;
+  return S_OK;
+}
+
+class Marshaller final : public zc::ApartmentMarshaller {
+ public:
+  DWORD UiThreadId() override { return g_uiThread.load(); }
+
+  HRESULT CreateInstance(IClassFactory* factory, IUnknown* outer, REFIID riid, void** ppv) override {
+    if (!ppv) return E_POINTER;
+    *ppv = nullptr;
+    if (outer) return CLASS_E_NOAGGREGATION;  // an outer object cannot span apartments
+    DWORD owner = g_uiThread.load();
+    if (!owner) return factory->CreateInstance(outer, riid, ppv);
+    IUnknown* object = nullptr;
+    HRESULT hr = E_FAIL;
+    HRESULT run = RunOn(owner, [&] { hr = factory->CreateInstance(nullptr, IID_IUnknown, reinterpret_cast<void**>(&object)); });
+    if (FAILED(run)) return run;
+    if (FAILED(hr)) return hr;
+    return Wrap(object, owner, riid, ppv);
+  }
+
+  HRESULT Unmarshal(IUnknown* object, DWORD ownerThread, REFIID riid, void** ppv) override {
+    if (!ppv || !object) return E_POINTER;
+    object->AddRef();
+    return Wrap(object, ownerThread, riid, ppv);
+  }
+};
+
+Marshaller& TheMarshaller() {
+  static auto* m = new Marshaller;
+  return *m;
+}
+
+}  // namespace
+
+namespace zui {
+
+void BecomeUiThread() {
+  detail::CurrentQueue();
+  g_uiThread = GetCurrentThreadId();
+  zc::SetApartmentMarshaller(&TheMarshaller());
+}
+
+void LeaveUiThread() {
+  DWORD me = GetCurrentThreadId();
+  if (g_uiThread.compare_exchange_strong(me, 0) && zc::GetApartmentMarshaller() == &TheMarshaller())
+    zc::SetApartmentMarshaller(nullptr);
+}
+
+DWORD UiThreadId() { return g_uiThread.load(); }
+
+bool CallOnUiThread(const std::function<void()>& fn) {
+  DWORD t = g_uiThread.load();
+  if (!t) {
+    SetLastError(ERROR_INVALID_THREAD_ID);
+    return false;
+  }
+  return CallOnThread(t, fn);
+}
+
+HRESULT CreateDispatchProxy(IUnknown* object, DWORD ownerThread, REFIID riid, void** ppv) {
+  if (!object || !ppv) return E_POINTER;
+  object->AddRef();
+  return Wrap(object, ownerThread, riid, ppv);
+}
+
+bool IsApartmentProxy(IUnknown* unk) { return unk && dynamic_cast<DispatchProxy*>(unk) != nullptr; }
+
+}  // namespace zui
+
+namespace zui::detail {
+
+void OnThreadEnd(DWORD thread) {
+  if (g_uiThread.compare_exchange_strong(thread, 0) && zc::GetApartmentMarshaller() == &TheMarshaller())
+    zc::SetApartmentMarshaller(nullptr);
+}
+
+void NoteMessageLoop() {
+  if (g_uiThread.load() || zc::GetApartmentMarshaller()) return;
+  if (zc::CurrentApartment() == zc::Apartment::SingleThreaded) BecomeUiThread();
+}
+
+}  // namespace zui::detail

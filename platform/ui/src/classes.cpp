@@ -1,0 +1,319 @@
+// Window classes.
+#include <algorithm>
+#include <cstring>
+
+#include "ui_internal.h"
+#include "win/text.h"
+
+namespace zui::detail {
+
+namespace {
+
+struct ClassTable {
+  std::vector<std::shared_ptr<WndClass>> classes;
+  ATOM nextAtom = 0xC000;
+  bool systemDone = false;
+};
+
+ClassTable& Table() {
+  static ClassTable* t = new ClassTable;
+  return *t;
+}
+
+LRESULT ScrollBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) { return DefWindowProcA(hwnd, msg, wParam, lParam); }
+
+void AddSystem(const char* name, WNDPROC proc, int wndExtra) {
+  auto c = std::make_shared<WndClass>();
+  c->name = name;
+  c->proc = proc;
+  c->wndExtra = wndExtra;
+  c->system = true;
+  c->atom = Table().nextAtom++;
+  Table().classes.push_back(c);
+}
+
+void EnsureSystem() {
+  ClassTable& t = Table();
+  if (t.systemDone) return;
+  t.systemDone = true;
+  for (const char* n : {"Button", "Edit", "Static", "ListBox", "ComboBox", "ComboLBox"}) AddSystem(n, &DefWindowProcA, 0);
+  AddSystem("ScrollBar", &ScrollBarProc, 0);
+  AddSystem("MDIClient", &MdiClientProc, 0);
+  AddSystem("#32770", &DefWindowProcA, 48);
+}
+
+bool NameMatches(const WndClass& c, LPCSTR name) {
+  if (IS_INTRESOURCE(name)) return c.atom == static_cast<ATOM>(reinterpret_cast<ULONG_PTR>(name));
+  return SameText(c.name, name);
+}
+
+}  // namespace
+
+bool SameText(const std::string& a, const char* b) { return b && lstrcmpiA(a.c_str(), b) == 0; }
+
+std::string Lower(const char* s) {
+  std::string r = s ? s : "";
+  for (char& c : r)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return r;
+}
+
+// Under UiMutex: the class for a creation by instance (its own first).
+std::shared_ptr<WndClass> FindClass(LPCSTR name, HINSTANCE inst, bool exact) {
+  EnsureSystem();
+  std::shared_ptr<WndClass> any;
+  for (auto& c : Table().classes) {
+    if (!NameMatches(*c, name)) continue;
+    if (c->inst == inst) return c;
+    if (!any && (!exact || c->system || (c->style & CS_GLOBALCLASS))) any = c;
+  }
+  return exact ? (any && (any->system || (any->style & CS_GLOBALCLASS)) ? any : nullptr) : any;
+}
+
+}  // namespace zui::detail
+
+using namespace zui::detail;
+
+namespace {
+
+ATOM Register(const WNDCLASSEXA& wc) {
+  if (!wc.lpszClassName || (!IS_INTRESOURCE(wc.lpszClassName) && !*wc.lpszClassName) || IS_INTRESOURCE(wc.lpszClassName) ||
+      wc.cbClsExtra < 0 || wc.cbWndExtra < 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  std::lock_guard<std::recursive_mutex> lk(UiMutex());
+  FindClass("", HINSTANCE(), false);  // system classes first
+  auto& classes = Table().classes;
+  for (auto& c : classes) {
+    if (!c->system && SameText(c->name, wc.lpszClassName) && c->inst == wc.hInstance) {
+      SetLastError(ERROR_CLASS_ALREADY_EXISTS);
+      return 0;
+    }
+  }
+  auto c = std::make_shared<WndClass>();
+  c->name = wc.lpszClassName;
+  c->style = wc.style;
+  c->proc = wc.lpfnWndProc;
+  c->clsExtra = wc.cbClsExtra;
+  c->wndExtra = wc.cbWndExtra;
+  c->inst = wc.hInstance;
+  c->icon = wc.hIcon;
+  c->iconSm = wc.hIconSm;
+  c->cursor = wc.hCursor;
+  c->background = wc.hbrBackground;
+  if (wc.lpszMenuName && IS_INTRESOURCE(wc.lpszMenuName))
+    c->menuNameInt = wc.lpszMenuName;
+  else if (wc.lpszMenuName)
+    c->menuName = wc.lpszMenuName;
+  c->extra.assign(static_cast<std::size_t>(wc.cbClsExtra), 0);
+  c->atom = Table().nextAtom++;
+  // A class registered again after it was unregistered is a new class at
+  // the front, so that it wins over system classes of the same name.
+  classes.insert(classes.begin(), c);
+  SetLastError(ERROR_SUCCESS);
+  return c->atom;
+}
+
+std::shared_ptr<WndClass> ClassOfWindow(HWND hwnd) {
+  auto w = GetWndOrError(hwnd);
+  return w ? w->cls : nullptr;
+}
+
+}  // namespace
+
+ATOM RegisterClassA(const WNDCLASSA* wc) {
+  if (!wc) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  WNDCLASSEXA ex{sizeof(WNDCLASSEXA), wc->style, wc->lpfnWndProc, wc->cbClsExtra, wc->cbWndExtra, wc->hInstance,
+                 wc->hIcon, wc->hCursor, wc->hbrBackground, wc->lpszMenuName, wc->lpszClassName, HICON()};
+  return Register(ex);
+}
+
+ATOM RegisterClassExA(const WNDCLASSEXA* wc) {
+  if (!wc || wc->cbSize != sizeof(WNDCLASSEXA)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  return Register(*wc);
+}
+
+BOOL UnregisterClassA(LPCSTR className, HINSTANCE instance) {
+  std::lock_guard<std::recursive_mutex> lk(UiMutex());
+  FindClass("", HINSTANCE(), false);
+  auto& classes = Table().classes;
+  for (auto it = classes.begin(); it != classes.end(); ++it) {
+    const auto& c = *it;
+    if (c->system || !NameMatches(*c, className) || c->inst != instance) continue;
+    if (c->windows > 0) {
+      SetLastError(ERROR_CLASS_HAS_WINDOWS);
+      return FALSE;
+    }
+    classes.erase(it);
+    return TRUE;
+  }
+  SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
+  return FALSE;
+}
+
+BOOL GetClassInfoExA(HINSTANCE instance, LPCSTR className, LPWNDCLASSEXA wc) {
+  if (!wc || !className) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  std::lock_guard<std::recursive_mutex> lk(UiMutex());
+  auto c = FindClass(className, instance, true);
+  if (!c) {
+    SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
+    return FALSE;
+  }
+  wc->style = c->style;
+  wc->lpfnWndProc = c->proc;
+  wc->cbClsExtra = c->clsExtra;
+  wc->cbWndExtra = c->wndExtra;
+  wc->hInstance = c->inst;
+  wc->hIcon = c->icon;
+  wc->hCursor = c->cursor;
+  wc->hbrBackground = c->background;
+  wc->lpszMenuName = c->menuNameInt ? c->menuNameInt : (c->menuName.empty() ? nullptr : c->menuName.c_str());
+  wc->lpszClassName = c->name.c_str();
+  wc->hIconSm = c->iconSm;
+  return c->atom;
+}
+
+BOOL GetClassInfoA(HINSTANCE instance, LPCSTR className, LPWNDCLASSA wc) {
+  if (!wc) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  WNDCLASSEXA ex{};
+  ex.cbSize = sizeof ex;
+  BOOL r = GetClassInfoExA(instance, className, &ex);
+  if (!r) return FALSE;
+  *wc = WNDCLASSA{ex.style, ex.lpfnWndProc, ex.cbClsExtra, ex.cbWndExtra, ex.hInstance, ex.hIcon, ex.hCursor,
+                  ex.hbrBackground, ex.lpszMenuName, ex.lpszClassName};
+  return r;
+}
+
+int GetClassNameA(HWND hwnd, LPSTR buffer, int max) {
+  std::lock_guard<std::recursive_mutex> lk(UiMutex());
+  auto c = ClassOfWindow(hwnd);
+  if (!c) return 0;
+  if (!buffer || max <= 0) {
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return 0;
+  }
+  std::size_t n = std::min<std::size_t>(c->name.size(), static_cast<std::size_t>(max - 1));
+  std::memcpy(buffer, c->name.data(), n);
+  buffer[n] = 0;
+  return static_cast<int>(n);
+}
+
+namespace {
+
+bool ClassValue(const WndClass& c, int index, ULONG_PTR* out) {
+  if (index >= 0) {
+    if (index + static_cast<int>(sizeof(ULONG_PTR)) > c.clsExtra) return false;
+    std::memcpy(out, c.extra.data() + index, sizeof(ULONG_PTR));
+    return true;
+  }
+  switch (index) {
+    case GCLP_MENUNAME: *out = reinterpret_cast<ULONG_PTR>(c.menuNameInt ? c.menuNameInt : c.menuName.c_str()); return true;
+    case GCLP_HBRBACKGROUND: *out = static_cast<ULONG_PTR>(c.background); return true;
+    case GCLP_HCURSOR: *out = static_cast<ULONG_PTR>(c.cursor); return true;
+    case GCLP_HICON: *out = static_cast<ULONG_PTR>(c.icon); return true;
+    case GCLP_HICONSM: *out = static_cast<ULONG_PTR>(c.iconSm); return true;
+    case GCLP_HMODULE: *out = static_cast<ULONG_PTR>(c.inst); return true;
+    case GCL_CBWNDEXTRA: *out = static_cast<ULONG_PTR>(c.wndExtra); return true;
+    case GCL_CBCLSEXTRA: *out = static_cast<ULONG_PTR>(c.clsExtra); return true;
+    case GCLP_WNDPROC: *out = reinterpret_cast<ULONG_PTR>(c.proc); return true;
+    case GCL_STYLE: *out = c.style; return true;
+    case GCW_ATOM: *out = c.atom; return true;
+    default: return false;
+  }
+}
+
+bool SetClassValue(WndClass& c, int index, ULONG_PTR v, ULONG_PTR* old) {
+  if (!ClassValue(c, index, old)) return false;
+  if (index >= 0) {
+    std::memcpy(c.extra.data() + index, &v, sizeof v);
+    return true;
+  }
+  switch (index) {
+    case GCLP_HBRBACKGROUND: c.background = HBRUSH(static_cast<std::uint32_t>(v)); return true;
+    case GCLP_HCURSOR: c.cursor = HCURSOR(static_cast<std::uint32_t>(v)); return true;
+    case GCLP_HICON: c.icon = HICON(static_cast<std::uint32_t>(v)); return true;
+    case GCLP_HICONSM: c.iconSm = HICON(static_cast<std::uint32_t>(v)); return true;
+    case GCLP_WNDPROC: c.proc = reinterpret_cast<WNDPROC>(v); return true;
+    case GCL_STYLE: c.style = static_cast<UINT>(v); return true;
+    default: return false;  // read-only
+  }
+}
+
+}  // namespace
+
+ULONG_PTR GetClassLongPtrA(HWND hwnd, int index) {
+  std::lock_guard<std::recursive_mutex> lk(UiMutex());
+  auto c = ClassOfWindow(hwnd);
+  if (!c) return 0;
+  ULONG_PTR v = 0;
+  if (!ClassValue(*c, index, &v)) SetLastError(ERROR_INVALID_INDEX);
+  return v;
+}
+
+DWORD GetClassLongA(HWND hwnd, int index) {
+  if (index == GCLP_WNDPROC || index == GCLP_MENUNAME) {
+    SetLastError(ERROR_INVALID_INDEX);
+    return 0;
+  }
+  if (index >= 0) {
+    std::lock_guard<std::recursive_mutex> lk(UiMutex());
+    auto c = ClassOfWindow(hwnd);
+    if (!c) return 0;
+    if (index + 4 > c->clsExtra) {
+      SetLastError(ERROR_INVALID_INDEX);
+      return 0;
+    }
+    DWORD v;
+    std::memcpy(&v, c->extra.data() + index, 4);
+    return v;
+  }
+  return static_cast<DWORD>(GetClassLongPtrA(hwnd, index));
+}
+
+ULONG_PTR SetClassLongPtrA(HWND hwnd, int index, LONG_PTR value) {
+  std::lock_guard<std::recursive_mutex> lk(UiMutex());
+  auto c = ClassOfWindow(hwnd);
+  if (!c) return 0;
+  ULONG_PTR old = 0;
+  if (!SetClassValue(*c, index, static_cast<ULONG_PTR>(value), &old)) {
+    SetLastError(ERROR_INVALID_INDEX);
+    return 0;
+  }
+  return old;
+}
+
+DWORD SetClassLongA(HWND hwnd, int index, LONG value) {
+  if (index == GCLP_WNDPROC || index == GCLP_MENUNAME) {
+    SetLastError(ERROR_INVALID_INDEX);
+    return 0;
+  }
+  if (index >= 0) {
+    std::lock_guard<std::recursive_mutex> lk(UiMutex());
+    auto c = ClassOfWindow(hwnd);
+    if (!c) return 0;
+    if (index + 4 > c->clsExtra) {
+      SetLastError(ERROR_INVALID_INDEX);
+      return 0;
+    }
+    DWORD old;
+    std::memcpy(&old, c->extra.data() + index, 4);
+    std::memcpy(c->extra.data() + index, &value, 4);
+    return old;
+  }
+  return static_cast<DWORD>(SetClassLongPtrA(hwnd, index, static_cast<LONG_PTR>(static_cast<DWORD>(value))));
+}
+
+WORD GetClassWord(HWND hwnd, int index) { return static_cast<WORD>(GetClassLongPtrA(hwnd, index)); }

@@ -1,0 +1,364 @@
+// The MDI client window and the default MDI frame and child procedures.
+#include <algorithm>
+#include <string>
+
+#include "ui_internal.h"
+
+namespace zui::detail {
+
+namespace {
+
+HWND ClientOf(HWND child) {
+  std::lock_guard<std::recursive_mutex> lk(UiMutex());
+  auto w = GetWnd(child);
+  return w ? w->parent : HWND();
+}
+
+// Rewrites the child list at the end of the window menu.
+void RefreshWindowMenu(HWND client) {
+  HMENU menu;
+  UINT first;
+  HWND active;
+  std::vector<HWND> kids;
+  {
+    std::lock_guard<std::recursive_mutex> lk(UiMutex());
+    auto c = GetWnd(client);
+    if (!c || !c->mdiWindowMenu || !IsMenu(c->mdiWindowMenu)) return;
+    menu = c->mdiWindowMenu;
+    first = c->mdiFirstChild;
+    active = c->mdiActive;
+    kids = c->mdiChildren;
+  }
+  // Drop the old list (ids first .. first + n) and its separator.
+  for (int i = GetMenuItemCount(menu) - 1; i >= 0; --i) {
+    UINT id = GetMenuItemID(menu, i);
+    if (id != 0xFFFFFFFFu && id >= first && id < first + 0x1000) DeleteMenu(menu, static_cast<UINT>(i), MF_BYPOSITION);
+  }
+  int n = GetMenuItemCount(menu);
+  if (n > 0 && (GetMenuState(menu, static_cast<UINT>(n - 1), MF_BYPOSITION) & MF_SEPARATOR))
+    DeleteMenu(menu, static_cast<UINT>(n - 1), MF_BYPOSITION);
+  if (kids.empty()) return;
+  AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+  for (std::size_t i = 0; i < kids.size() && i < 9; ++i) {
+    char title[256] = "";
+    GetWindowTextA(kids[i], title, sizeof title);
+    std::string text = "&" + std::to_string(i + 1) + " " + title;
+    AppendMenuA(menu, MF_STRING | (kids[i] == active ? MF_CHECKED : 0), first + static_cast<UINT>(i), text.c_str());
+  }
+}
+
+void Renumber(HWND client) {
+  std::lock_guard<std::recursive_mutex> lk(UiMutex());
+  auto c = GetWnd(client);
+  if (!c) return;
+  for (std::size_t i = 0; i < c->mdiChildren.size(); ++i)
+    if (auto k = GetWnd(c->mdiChildren[i])) k->id = c->mdiFirstChild + i;
+}
+
+void Activate(HWND client, HWND child) {
+  HWND old;
+  {
+    std::lock_guard<std::recursive_mutex> lk(UiMutex());
+    auto c = GetWnd(client);
+    if (!c) return;
+    old = c->mdiActive;
+    if (old == child) return;
+    c->mdiActive = child;
+  }
+  LPARAM lOld = static_cast<LPARAM>(static_cast<std::uint32_t>(old));
+  LPARAM lNew = static_cast<LPARAM>(static_cast<std::uint32_t>(child));
+  if (old && IsWindow(old)) {
+    SendMessageA(old, WM_NCACTIVATE, FALSE, 0);
+    SendMessageA(old, WM_MDIACTIVATE, static_cast<WPARAM>(lOld), lNew);
+  }
+  if (child) {
+    {
+      std::lock_guard<std::recursive_mutex> lk(UiMutex());
+      if (auto c = GetWnd(client)) {
+        auto& z = c->children;
+        auto it = std::find(z.begin(), z.end(), child);
+        if (it != z.end()) std::rotate(z.begin(), it, it + 1);
+      }
+    }
+    SendMessageA(child, WM_NCACTIVATE, TRUE, 0);
+    SendMessageA(child, WM_MDIACTIVATE, static_cast<WPARAM>(lOld), lNew);
+    HWND frame = GetParent(client);
+    if (frame && GetActiveWindow() == RootOf(frame)) SetFocus(child);
+  }
+  RefreshWindowMenu(client);
+}
+
+// Ctrl+F6 order: "next" activates the child behind the active one and sends
+// the active one to the bottom; "previous" activates the bottom child.
+HWND Next(HWND client, bool previous) {
+  std::lock_guard<std::recursive_mutex> lk(UiMutex());
+  auto c = GetWnd(client);
+  if (!c || c->children.size() < 2) return HWND();
+  auto& z = c->children;
+  if (previous) return z.back();
+  HWND current = c->mdiActive ? c->mdiActive : z.front();
+  HWND target = z.front() == current ? z[1] : z.front();
+  z.erase(std::remove(z.begin(), z.end(), current), z.end());
+  z.push_back(current);
+  return target;
+}
+
+}  // namespace
+
+LRESULT MdiClientProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_CREATE: {
+      auto* cs = reinterpret_cast<CREATESTRUCTA*>(lParam);
+      auto* ccs = cs ? reinterpret_cast<CLIENTCREATESTRUCT*>(cs->lpCreateParams) : nullptr;
+      std::lock_guard<std::recursive_mutex> lk(UiMutex());
+      if (auto w = GetWnd(hwnd); w && ccs) {
+        w->mdiWindowMenu = HMENU(static_cast<std::uint32_t>(ccs->hWindowMenu));
+        w->mdiFirstChild = ccs->idFirstChild;
+      }
+      return 0;
+    }
+    case WM_MDICREATE: {
+      auto* mcs = reinterpret_cast<MDICREATESTRUCTA*>(lParam);
+      if (!mcs) return 0;
+      UINT id;
+      {
+        std::lock_guard<std::recursive_mutex> lk(UiMutex());
+        auto w = GetWnd(hwnd);
+        if (!w) return 0;
+        id = w->mdiFirstChild + static_cast<UINT>(w->mdiChildren.size());
+      }
+      DWORD style = mcs->style | WS_CHILD | WS_CLIPSIBLINGS | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX |
+                    WS_MAXIMIZEBOX;
+      int x = mcs->x == CW_USEDEFAULT ? 0 : mcs->x, y = mcs->y == CW_USEDEFAULT ? 0 : mcs->y;
+      RECT rc;
+      GetClientRect(hwnd, &rc);
+      int cx = mcs->cx == CW_USEDEFAULT ? rc.right * 3 / 4 : mcs->cx;
+      int cy = mcs->cy == CW_USEDEFAULT ? rc.bottom * 3 / 4 : mcs->cy;
+      // The child records itself before WM_CREATE reaches it, as its
+      // creation may ask the client for the active child.
+      HWND child = CreateWindowExA(WS_EX_MDICHILD, mcs->szClass, mcs->szTitle, style & ~WS_VISIBLE, x, y, cx, cy, hwnd,
+                                   HMENU(id), HINSTANCE(static_cast<std::uint32_t>(mcs->hOwner)), mcs);
+      if (!child) return 0;
+      {
+        std::lock_guard<std::recursive_mutex> lk(UiMutex());
+        if (auto w = GetWnd(hwnd)) w->mdiChildren.push_back(child);
+      }
+      ShowWindow(child, (mcs->style & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED : SW_SHOWNOACTIVATE);
+      Activate(hwnd, child);
+      return static_cast<LRESULT>(static_cast<std::uint32_t>(child));
+    }
+    case WM_MDIDESTROY: {
+      HWND child(static_cast<std::uint32_t>(wParam));
+      bool wasActive;
+      {
+        std::lock_guard<std::recursive_mutex> lk(UiMutex());
+        auto w = GetWnd(hwnd);
+        if (!w) return 0;
+        wasActive = w->mdiActive == child;
+        auto& k = w->mdiChildren;
+        k.erase(std::remove(k.begin(), k.end(), child), k.end());
+        if (wasActive) w->mdiActive = HWND();
+      }
+      if (wasActive) {
+        SendMessageA(child, WM_MDIACTIVATE, wParam, 0);
+      }
+      DestroyWindow(child);
+      Renumber(hwnd);
+      HWND next;
+      {
+        std::lock_guard<std::recursive_mutex> lk(UiMutex());
+        auto w = GetWnd(hwnd);
+        next = w && !w->children.empty() ? w->children.front() : HWND();
+      }
+      if (wasActive && next) Activate(hwnd, next);
+      RefreshWindowMenu(hwnd);
+      return 0;
+    }
+    case WM_MDIACTIVATE:
+      Activate(hwnd, HWND(static_cast<std::uint32_t>(wParam)));
+      return 0;
+    case WM_MDIGETACTIVE: {
+      std::lock_guard<std::recursive_mutex> lk(UiMutex());
+      auto w = GetWnd(hwnd);
+      if (!w) return 0;
+      if (lParam) *reinterpret_cast<BOOL*>(lParam) = w->mdiActive && IsZoomed(w->mdiActive);
+      return static_cast<LRESULT>(static_cast<std::uint32_t>(w->mdiActive));
+    }
+    case WM_MDINEXT: {
+      HWND n = Next(hwnd, lParam != 0);
+      if (n) Activate(hwnd, n);
+      return 0;
+    }
+    case WM_MDIMAXIMIZE:
+      ShowWindow(HWND(static_cast<std::uint32_t>(wParam)), SW_SHOWMAXIMIZED);
+      return 0;
+    case WM_MDIRESTORE:
+      ShowWindow(HWND(static_cast<std::uint32_t>(wParam)), SW_RESTORE);
+      return 0;
+    case WM_MDICASCADE:
+    case WM_MDITILE: {
+      std::vector<HWND> kids;
+      RECT rc;
+      {
+        std::lock_guard<std::recursive_mutex> lk(UiMutex());
+        auto w = GetWnd(hwnd);
+        if (!w) return FALSE;
+        for (HWND h : w->mdiChildren)
+          if (IsWindowVisible(h) && !IsIconic(h)) kids.push_back(h);
+      }
+      GetClientRect(hwnd, &rc);
+      int n = static_cast<int>(kids.size());
+      for (int i = 0; i < n; ++i) {
+        if (IsZoomed(kids[static_cast<std::size_t>(i)])) ShowWindow(kids[static_cast<std::size_t>(i)], SW_RESTORE);
+        int x, y, cx, cy;
+        if (msg == WM_MDICASCADE) {
+          x = y = i * 24;
+          cx = rc.right * 3 / 4;
+          cy = rc.bottom * 3 / 4;
+        } else if (wParam & MDITILE_HORIZONTAL) {
+          x = 0;
+          cx = rc.right;
+          cy = rc.bottom / n;
+          y = i * cy;
+        } else {
+          y = 0;
+          cy = rc.bottom;
+          cx = rc.right / n;
+          x = i * cx;
+        }
+        SetWindowPos(kids[static_cast<std::size_t>(i)], HWND(), x, y, cx, cy, SWP_NOZORDER | SWP_NOACTIVATE);
+      }
+      return n > 0 ? TRUE : FALSE;
+    }
+    case WM_MDIICONARRANGE:
+      return 0;
+    case WM_MDISETMENU: {
+      HMENU frameMenu(static_cast<std::uint32_t>(wParam));
+      HMENU windowMenu(static_cast<std::uint32_t>(lParam));
+      HMENU old;
+      HWND frame = GetParent(hwnd);
+      {
+        std::lock_guard<std::recursive_mutex> lk(UiMutex());
+        auto w = GetWnd(hwnd);
+        if (!w) return 0;
+        old = frame ? GetMenu(frame) : HMENU();
+        if (windowMenu) {
+          w->mdiWindowMenu = windowMenu;
+        }
+      }
+      if (frameMenu && frame) SetMenu(frame, frameMenu);
+      RefreshWindowMenu(hwnd);
+      return static_cast<LRESULT>(static_cast<std::uint32_t>(old));
+    }
+    case WM_MDIREFRESHMENU: {
+      RefreshWindowMenu(hwnd);
+      HWND frame = GetParent(hwnd);
+      return frame ? static_cast<LRESULT>(static_cast<std::uint32_t>(GetMenu(frame))) : 0;
+    }
+    case WM_SETFOCUS: {
+      HWND active;
+      {
+        std::lock_guard<std::recursive_mutex> lk(UiMutex());
+        auto w = GetWnd(hwnd);
+        active = w ? w->mdiActive : HWND();
+      }
+      if (active && !IsIconic(active)) SetFocus(active);
+      return 0;
+    }
+    default:
+      return DefWindowProcA(hwnd, msg, wParam, lParam);
+  }
+}
+
+}  // namespace zui::detail
+
+using namespace zui::detail;
+
+LRESULT DefFrameProcA(HWND hwnd, HWND mdiClient, UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_COMMAND: {
+      UINT id = LOWORD(wParam);
+      std::vector<HWND> kids;
+      UINT first = 0;
+      {
+        std::lock_guard<std::recursive_mutex> lk(UiMutex());
+        auto c = GetWnd(mdiClient);
+        if (c) {
+          kids = c->mdiChildren;
+          first = c->mdiFirstChild;
+        }
+      }
+      if (mdiClient && id >= first && id < first + kids.size()) {
+        Activate(mdiClient, kids[id - first]);
+        return 0;
+      }
+      return DefWindowProcA(hwnd, msg, wParam, lParam);
+    }
+    case WM_SIZE:
+      if (mdiClient) {
+        RECT rc;
+        GetClientRect(hwnd, &rc);
+        MoveWindow(mdiClient, 0, 0, rc.right, rc.bottom, TRUE);
+      }
+      return 0;
+    case WM_SETFOCUS:
+      if (mdiClient) SetFocus(mdiClient);
+      return 0;
+    case WM_NCACTIVATE: {
+      HWND active = mdiClient ? HWND(static_cast<std::uint32_t>(SendMessageA(mdiClient, WM_MDIGETACTIVE, 0, 0))) : HWND();
+      if (active) SendMessageA(active, WM_NCACTIVATE, wParam, lParam);
+      return DefWindowProcA(hwnd, msg, wParam, lParam);
+    }
+    default:
+      return DefWindowProcA(hwnd, msg, wParam, lParam);
+  }
+}
+
+LRESULT DefMDIChildProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  HWND client = ClientOf(hwnd);
+  switch (msg) {
+    case WM_CLOSE:
+      if (client) SendMessageA(client, WM_MDIDESTROY, static_cast<WPARAM>(static_cast<std::uint32_t>(hwnd)), 0);
+      return 0;
+    case WM_SETFOCUS:
+    case WM_CHILDACTIVATE:
+      if (client && HWND(static_cast<std::uint32_t>(SendMessageA(client, WM_MDIGETACTIVE, 0, 0))) != hwnd)
+        Activate(client, hwnd);
+      return 0;
+    case WM_SYSCOMMAND:
+      switch (wParam & 0xFFF0) {
+        case SC_CLOSE: SendMessageA(hwnd, WM_CLOSE, 0, 0); return 0;
+        case SC_NEXTWINDOW: if (client) SendMessageA(client, WM_MDINEXT, 0, 0); return 0;
+        case SC_PREVWINDOW: if (client) SendMessageA(client, WM_MDINEXT, 0, 1); return 0;
+        default: return DefWindowProcA(hwnd, msg, wParam, lParam);
+      }
+    default:
+      return DefWindowProcA(hwnd, msg, wParam, lParam);
+  }
+}
+
+BOOL TranslateMDISysAccel(HWND mdiClient, LPMSG msg) {
+  if (!msg || !IsWindow(mdiClient)) return FALSE;
+  if (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN) return FALSE;
+  if (GetKeyState(VK_CONTROL) >= 0 || GetKeyState(VK_MENU) < 0) return FALSE;
+  HWND active(static_cast<std::uint32_t>(SendMessageA(mdiClient, WM_MDIGETACTIVE, 0, 0)));
+  if (!active) return FALSE;
+  switch (msg->wParam) {
+    case VK_F4:
+      SendMessageA(active, WM_SYSCOMMAND, SC_CLOSE, 0);
+      return TRUE;
+    case VK_F6:
+    case VK_TAB:
+      SendMessageA(active, WM_SYSCOMMAND, GetKeyState(VK_SHIFT) < 0 ? SC_PREVWINDOW : SC_NEXTWINDOW, 0);
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+HWND CreateMDIWindowA(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width, int height,
+                      HWND parent, HINSTANCE instance, LPARAM param) {
+  MDICREATESTRUCTA mcs{className, windowName, HANDLE(static_cast<std::uint32_t>(instance)), x, y, width, height, style,
+                       param};
+  return HWND(static_cast<std::uint32_t>(SendMessageA(parent, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mcs))));
+}

@@ -1,0 +1,963 @@
+// Message queues: posting, sending across threads, retrieval, dispatch,
+// translation, timers and waits.
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstring>
+
+#include "ui_internal.h"
+#include "win/clock.h"
+
+namespace zui::detail {
+
+namespace {
+
+std::map<DWORD, std::shared_ptr<Queue>>& Queues() {  // guarded by WaitMutex
+  static auto* m = new std::map<DWORD, std::shared_ptr<Queue>>;
+  return *m;
+}
+
+std::uint64_t RealMs() {
+  return static_cast<std::uint64_t>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
+}
+
+std::uint64_t ClockMs() { return zw::Clock().monotonicMs(); }
+
+struct Holder {
+  std::shared_ptr<Queue> q;
+  ~Holder() {
+    if (!q) return;
+    DWORD tid = q->thread;
+    OnThreadEnd(tid);
+    FreeThreadWindows(tid);
+    std::lock_guard<std::mutex> lk(zw::WaitMutex());
+    q->alive = false;
+    Queues().erase(tid);
+    for (auto& it : q->sent) {
+      it->aborted = true;
+      it->done = true;
+    }
+    q->sent.clear();
+    q->posted.clear();
+    q->timers.clear();
+    zw::WakeWaiters();
+  }
+};
+thread_local Holder t_holder;
+
+constexpr std::uint32_t kThreadOnly = 0xFFFFFFFFu;  // the (HWND)-1 filter
+
+bool InRange(UINT msg, UINT mn, UINT mx) {
+  if (mn == 0 && mx == 0) return true;
+  if (msg == WM_QUIT) return true;
+  return msg >= mn && msg <= mx;
+}
+
+bool HwndPasses(HWND msgHwnd, HWND filter) {
+  if (!filter) return true;
+  if (static_cast<std::uint32_t>(filter) == kThreadOnly) return !msgHwnd;
+  return msgHwnd == filter;
+}
+
+// Messages whose parameters point into the sender's memory.
+bool PointerMessage(UINT msg) {
+  switch (msg) {
+    case WM_COPYDATA: case WM_SETTEXT: case WM_GETTEXT: case WM_CREATE: case WM_NCCREATE:
+    case WM_WINDOWPOSCHANGING: case WM_WINDOWPOSCHANGED: case WM_GETMINMAXINFO: case WM_STYLECHANGING:
+    case WM_STYLECHANGED: case WM_NCCALCSIZE: case WM_MDICREATE: case WM_DRAWITEM: case WM_MEASUREITEM:
+    case WM_DELETEITEM: case WM_COMPAREITEM: case WM_HELP:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Waits for a reply to a sent item, handling messages sent to this thread.
+class ReplyWait : public zw::Waitable {
+ public:
+  ReplyWait(std::shared_ptr<SentItem> item, std::shared_ptr<Queue> self, bool block)
+      : item_(std::move(item)), self_(std::move(self)), block_(block) {}
+  bool signaled(DWORD) const override { return item_->done || (!block_ && !self_->sent.empty()); }
+
+ private:
+  std::shared_ptr<SentItem> item_;
+  std::shared_ptr<Queue> self_;
+  bool block_;
+};
+
+enum class Reply { Done, TimedOut, Gone };
+
+Reply WaitReply(const std::shared_ptr<SentItem>& item, const std::shared_ptr<Queue>& target, bool block, DWORD timeout,
+                bool finishIfStarted) {
+  auto self = CurrentQueue();
+  const std::uint64_t start = RealMs();
+  for (;;) {
+    {
+      std::lock_guard<std::mutex> lk(zw::WaitMutex());
+      if (item->done) return item->aborted ? Reply::Gone : Reply::Done;
+    }
+    if (!block) ProcessSent(*self);
+    DWORD remaining = INFINITE;
+    if (timeout != INFINITE) {
+      std::uint64_t spent = RealMs() - start;
+      remaining = spent >= timeout ? 0 : static_cast<DWORD>(timeout - spent);
+    }
+    std::shared_ptr<zw::Waitable> w = std::make_shared<ReplyWait>(item, self, block);
+    DWORD r = zw::WaitForObjects(&w, 1, false, remaining);
+    if (r != WAIT_TIMEOUT) continue;
+    std::lock_guard<std::mutex> lk(zw::WaitMutex());
+    if (item->done) return item->aborted ? Reply::Gone : Reply::Done;
+    if (!item->started) {
+      item->cancelled = true;
+      auto& s = target->sent;
+      s.erase(std::remove(s.begin(), s.end(), item), s.end());
+      return Reply::TimedOut;
+    }
+    if (!finishIfStarted) return Reply::TimedOut;
+    timeout = INFINITE;
+  }
+}
+
+std::shared_ptr<SentItem> Enqueue(const std::shared_ptr<Queue>& target, std::shared_ptr<SentItem> item) {
+  std::lock_guard<std::mutex> lk(zw::WaitMutex());
+  if (!target->alive) return nullptr;
+  target->sent.push_back(item);
+  zw::WakeWaiters();
+  return item;
+}
+
+// Sends to a window of another thread.  false: the window or its thread
+// is gone (ERROR_INVALID_WINDOW_HANDLE) or the time ran out (ERROR_TIMEOUT).
+bool SendCross(HWND hwnd, DWORD thread, UINT msg, WPARAM wParam, LPARAM lParam, UINT flags, DWORD timeout,
+               LRESULT* result) {
+  auto target = QueueOf(thread);
+  if (!target) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return false;
+  }
+  if ((flags & SMTO_ABORTIFHUNG) && target->lastRead && RealMs() - target->lastRead > 5000) {
+    bool idle;
+    {
+      std::lock_guard<std::mutex> lk(zw::WaitMutex());
+      idle = !target->sent.empty() || !target->posted.empty();
+    }
+    if (idle) {
+      SetLastError(ERROR_TIMEOUT);
+      return false;
+    }
+  }
+  auto item = std::make_shared<SentItem>();
+  item->hwnd = hwnd;
+  item->msg = msg;
+  item->wParam = wParam;
+  item->lParam = lParam;
+  if (!Enqueue(target, item)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return false;
+  }
+  switch (WaitReply(item, target, (flags & SMTO_BLOCK) != 0, timeout, false)) {
+    case Reply::Done:
+      *result = item->result;
+      return true;
+    case Reply::TimedOut:
+      SetLastError(ERROR_TIMEOUT);
+      return false;
+    default:
+      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+      return false;
+  }
+}
+
+void ReadHappened(Queue& q) { q.lastRead = RealMs(); }
+
+// The first window (tree order) of the thread that needs painting.
+HWND PaintCandidate(DWORD thread, HWND filter) {
+  std::lock_guard<std::recursive_mutex> lk(UiMutex());
+  for (HWND top : ThreadWindows(thread)) {
+    for (HWND h : Subtree(top)) {
+      auto w = GetWnd(h);
+      if (w && w->needsPaint && w->thread == thread && HwndPasses(h, filter)) return h;
+    }
+  }
+  return HWND();
+}
+
+bool PeekCore(Queue& q, MSG* out, HWND filter, UINT mn, UINT mx, UINT flags) {
+  const bool remove = (flags & PM_REMOVE) != 0;
+  DWORD types = flags >> 16;
+  if (!types) types = QS_ALLINPUT | QS_ALLPOSTMESSAGE;
+  ReadHappened(q);
+  ProcessSent(q);
+  if (types == QS_SENDMESSAGE) return false;
+  bool found = false;
+  MSG m{};
+  {
+    std::lock_guard<std::mutex> lk(zw::WaitMutex());
+    for (auto it = q.posted.begin(); it != q.posted.end(); ++it) {
+      if (!HwndPasses(it->hwnd, filter) || !InRange(it->message, mn, mx) || !(QsOf(it->message) & types)) continue;
+      m = *it;
+      if (remove) q.posted.erase(it);
+      found = true;
+      break;
+    }
+    if (!found && q.quit && (types & QS_POSTMESSAGE)) {
+      m = MSG{HWND(), WM_QUIT, static_cast<WPARAM>(q.quitCode), 0, GetTickCount(), POINT{0, 0}};
+      if (remove) q.quit = false;
+      found = true;
+    }
+  }
+  if (!found && (types & QS_PAINT) && InRange(WM_PAINT, mn, mx)) {
+    int pending;
+    {
+      std::lock_guard<std::mutex> lk(zw::WaitMutex());
+      pending = q.paintCount;
+    }
+    if (pending > 0) {
+      HWND h = PaintCandidate(q.thread, filter);
+      if (h) {
+        m = MSG{h, WM_PAINT, 0, 0, GetTickCount(), POINT{0, 0}};
+        found = true;
+      }
+    }
+  }
+  if (!found && (types & QS_TIMER) && InRange(WM_TIMER, mn, mx)) {
+    std::uint64_t now = ClockMs();
+    std::lock_guard<std::mutex> lk(zw::WaitMutex());
+    Timer* best = nullptr;
+    for (Timer& t : q.timers)
+      if (t.due <= now && HwndPasses(t.hwnd, filter) && (!best || t.due < best->due)) best = &t;
+    if (best) {
+      m = MSG{best->hwnd, WM_TIMER, best->id, reinterpret_cast<LPARAM>(best->proc), static_cast<DWORD>(now),
+              POINT{0, 0}};
+      if (remove) best->due = now + best->elapse;
+      found = true;
+    }
+  }
+  if (!found) return false;
+  q.messageTime = m.time;
+  if (HasHooks(WH_GETMESSAGE)) CallHooks(WH_GETMESSAGE, HC_ACTION, remove ? PM_REMOVE : PM_NOREMOVE, reinterpret_cast<LPARAM>(&m));
+  *out = m;
+  return true;
+}
+
+bool HasTimers(Queue& q) {
+  std::lock_guard<std::mutex> lk(zw::WaitMutex());
+  return !q.timers.empty();
+}
+
+// Waits until the queue holds input of the mask that passes the filter.
+void WaitInput(const std::shared_ptr<Queue>& q, HWND filter, UINT mn, UINT mx, DWORD mask) {
+  for (;;) {
+    {
+      std::lock_guard<std::mutex> lk(zw::WaitMutex());
+      q->waitMask = mask;
+      q->filterHwnd = filter;
+      q->filterMin = mn;
+      q->filterMax = mx;
+      q->filtered = true;
+    }
+    // Timers fall due on the layer's clock, which wakes no one: look again
+    // every few milliseconds while the thread has timers.
+    DWORD slice = HasTimers(*q) ? 10 : INFINITE;
+    std::shared_ptr<zw::Waitable> w = q;
+    DWORD r = zw::WaitForObjects(&w, 1, false, slice);
+    {
+      std::lock_guard<std::mutex> lk(zw::WaitMutex());
+      q->filtered = false;
+      q->waitMask = QS_ALLINPUT;
+    }
+    if (r != WAIT_TIMEOUT) return;
+    {
+      std::lock_guard<std::mutex> lk(zw::WaitMutex());
+      if (TimerDue(*q, ClockMs(), filter, true)) return;
+    }
+  }
+}
+
+std::atomic<UINT_PTR> g_nextThreadTimer{1};
+
+}  // namespace
+
+bool Queue::signaled(DWORD) const {
+  if (!sent.empty()) return true;
+  auto passes = [&](const MSG& m) {
+    if (!filtered) return true;
+    return HwndPasses(m.hwnd, filterHwnd) && InRange(m.message, filterMin, filterMax);
+  };
+  for (const MSG& m : posted)
+    if ((QsOf(m.message) & waitMask) && passes(m)) return true;
+  if (quit && (waitMask & QS_POSTMESSAGE)) return true;
+  if (paintCount > 0 && (waitMask & QS_PAINT) && (!filtered || InRange(WM_PAINT, filterMin, filterMax))) return true;
+  if ((waitMask & QS_TIMER) && (!filtered || InRange(WM_TIMER, filterMin, filterMax)) &&
+      TimerDue(*this, ClockMs(), filtered ? filterHwnd : HWND(), filtered))
+    return true;
+  return false;
+}
+
+bool TimerDue(const Queue& q, std::uint64_t now, HWND filter, bool filtered) {
+  for (const Timer& t : q.timers)
+    if (t.due <= now && (!filtered || HwndPasses(t.hwnd, filter))) return true;
+  return false;
+}
+
+std::shared_ptr<Queue> CurrentQueue() {
+  if (!t_holder.q) {
+    auto q = std::make_shared<Queue>(GetCurrentThreadId());
+    std::lock_guard<std::mutex> lk(zw::WaitMutex());
+    Queues()[q->thread] = q;
+    t_holder.q = q;
+  }
+  return t_holder.q;
+}
+
+std::shared_ptr<Queue> QueueOf(DWORD thread) {
+  if (thread == 0) return nullptr;
+  if (t_holder.q && t_holder.q->thread == thread) return t_holder.q;
+  std::lock_guard<std::mutex> lk(zw::WaitMutex());
+  auto it = Queues().find(thread);
+  return it == Queues().end() ? nullptr : it->second;
+}
+
+DWORD QsOf(UINT msg) {
+  if (msg >= WM_KEYFIRST && msg <= WM_KEYLAST) return QS_KEY;
+  if (msg == WM_MOUSEMOVE) return QS_MOUSEMOVE;
+  if (msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST) return QS_MOUSEBUTTON;
+  if (msg == WM_HOTKEY) return QS_HOTKEY;
+  return QS_POSTMESSAGE | QS_ALLPOSTMESSAGE;
+}
+
+void ForgetWindow(HWND hwnd, DWORD thread) {
+  auto q = QueueOf(thread);
+  if (!q) return;
+  std::lock_guard<std::mutex> lk(zw::WaitMutex());
+  auto& t = q->timers;
+  t.erase(std::remove_if(t.begin(), t.end(), [&](const Timer& x) { return x.hwnd == hwnd; }), t.end());
+  auto& p = q->posted;
+  p.erase(std::remove_if(p.begin(), p.end(), [&](const MSG& m) { return m.hwnd == hwnd; }), p.end());
+}
+
+void KillWindowTimers(HWND hwnd, DWORD thread) {
+  auto q = QueueOf(thread);
+  if (!q) return;
+  std::lock_guard<std::mutex> lk(zw::WaitMutex());
+  auto& t = q->timers;
+  t.erase(std::remove_if(t.begin(), t.end(), [&](const Timer& x) { return x.hwnd == hwnd; }), t.end());
+}
+
+bool ProcessSent(Queue& q) {
+  bool any = false;
+  for (;;) {
+    std::shared_ptr<SentItem> it;
+    {
+      std::lock_guard<std::mutex> lk(zw::WaitMutex());
+      while (!q.sent.empty() && q.sent.front()->cancelled) q.sent.pop_front();
+      if (q.sent.empty()) break;
+      it = q.sent.front();
+      q.sent.pop_front();
+      it->started = true;
+    }
+    any = true;
+    q.inSend.push_back(it);
+    LRESULT r = 0;
+    auto finish = [&] {
+      q.inSend.pop_back();
+      std::lock_guard<std::mutex> lk(zw::WaitMutex());
+      if (!it->replied) it->result = r;
+      it->done = true;
+      zw::WakeWaiters();
+    };
+    try {
+      if (it->task) {
+        try {
+          it->task();
+        } catch (...) {
+          it->error = std::current_exception();
+          if (it->notify) throw;
+        }
+      } else if (IsWindow(it->hwnd)) {
+        r = CallProc(it->hwnd, it->msg, it->wParam, it->lParam);
+      }
+    } catch (...) {
+      finish();
+      throw;
+    }
+    finish();
+  }
+  return any;
+}
+
+bool PostTo(DWORD thread, const MSG& msg, bool front) {
+  auto q = QueueOf(thread);
+  if (!q) return false;
+  std::lock_guard<std::mutex> lk(zw::WaitMutex());
+  if (!q->alive) return false;
+  if (front)
+    q->posted.push_front(msg);
+  else
+    q->posted.push_back(msg);
+  zw::WakeWaiters();
+  return true;
+}
+
+bool PostTask(DWORD thread, std::function<void()> fn) {
+  auto q = QueueOf(thread);
+  if (!q) return false;
+  auto item = std::make_shared<SentItem>();
+  item->task = std::move(fn);
+  item->notify = true;
+  return Enqueue(q, item) != nullptr;
+}
+
+LRESULT CallProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (HasHooks(WH_CALLWNDPROC)) {
+    CWPSTRUCT cwp{lParam, wParam, msg, hwnd};
+    CallHooks(WH_CALLWNDPROC, HC_ACTION, t_holder.q && !t_holder.q->inSend.empty() ? 1 : 0,
+              reinterpret_cast<LPARAM>(&cwp));
+  }
+  WNDPROC proc = ProcOf(hwnd);
+  if (!proc) return 0;
+  return proc(hwnd, msg, wParam, lParam);
+}
+
+}  // namespace zui::detail
+
+using namespace zui::detail;
+
+// ---- posting ----
+
+BOOL PostThreadMessageA(DWORD threadId, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (PointerMessage(msg)) {
+    SetLastError(ERROR_MESSAGE_SYNC_ONLY);
+    return FALSE;
+  }
+  if (!PostTo(threadId, MSG{HWND(), msg, wParam, lParam, GetTickCount(), POINT{0, 0}}, false)) {
+    SetLastError(ERROR_INVALID_THREAD_ID);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL PostMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (!hwnd) {
+    CurrentQueue();
+    return PostThreadMessageA(GetCurrentThreadId(), msg, wParam, lParam);
+  }
+  if (PointerMessage(msg)) {
+    SetLastError(ERROR_MESSAGE_SYNC_ONLY);
+    return FALSE;
+  }
+  if (hwnd == HWND_BROADCAST) {
+    std::vector<HWND> tops;
+    EnumWindows([](HWND h, LPARAM p) { reinterpret_cast<std::vector<HWND>*>(p)->push_back(h); return TRUE; },
+                reinterpret_cast<LPARAM>(&tops));
+    for (HWND h : tops) PostMessageA(h, msg, wParam, lParam);
+    return TRUE;
+  }
+  DWORD thread;
+  {
+    std::lock_guard<std::recursive_mutex> lk(UiMutex());
+    auto w = GetWndOrError(hwnd);
+    if (!w) return FALSE;
+    thread = w->thread;
+  }
+  if (!thread) return TRUE;  // the desktop takes nothing
+  if (!PostTo(thread, MSG{hwnd, msg, wParam, lParam, GetTickCount(), POINT{0, 0}}, false)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+void PostQuitMessage(int exitCode) {
+  auto q = CurrentQueue();
+  std::lock_guard<std::mutex> lk(zw::WaitMutex());
+  q->quit = true;
+  q->quitCode = exitCode;
+  zw::WakeWaiters();
+}
+
+// ---- sending ----
+
+namespace {
+
+std::vector<HWND> TopLevels() {
+  std::vector<HWND> tops;
+  EnumWindows([](HWND h, LPARAM p) { reinterpret_cast<std::vector<HWND>*>(p)->push_back(h); return TRUE; },
+              reinterpret_cast<LPARAM>(&tops));
+  return tops;
+}
+
+}  // namespace
+
+LRESULT SendMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (hwnd == HWND_BROADCAST) {
+    for (HWND h : TopLevels()) SendMessageA(h, msg, wParam, lParam);
+    return 0;
+  }
+  DWORD thread;
+  {
+    std::lock_guard<std::recursive_mutex> lk(UiMutex());
+    auto w = GetWndOrError(hwnd);
+    if (!w) return 0;
+    thread = w->thread;
+  }
+  if (!thread || thread == GetCurrentThreadId()) return CallProc(hwnd, msg, wParam, lParam);
+  LRESULT r = 0;
+  if (!SendCross(hwnd, thread, msg, wParam, lParam, SMTO_NORMAL, INFINITE, &r)) return 0;
+  return r;
+}
+
+LRESULT SendMessageTimeoutA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT flags, UINT timeout,
+                            PDWORD_PTR result) {
+  if (result) *result = 0;
+  if (hwnd == HWND_BROADCAST) {
+    for (HWND h : TopLevels()) SendMessageTimeoutA(h, msg, wParam, lParam, flags, timeout, nullptr);
+    return TRUE;
+  }
+  DWORD thread;
+  {
+    std::lock_guard<std::recursive_mutex> lk(UiMutex());
+    auto w = GetWndOrError(hwnd);
+    if (!w) return 0;
+    thread = w->thread;
+  }
+  LRESULT r = 0;
+  if (!thread || thread == GetCurrentThreadId()) {
+    r = CallProc(hwnd, msg, wParam, lParam);
+  } else if (!SendCross(hwnd, thread, msg, wParam, lParam, flags, timeout, &r)) {
+    return 0;
+  }
+  if (result) *result = static_cast<DWORD_PTR>(r);
+  return TRUE;
+}
+
+BOOL SendNotifyMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (hwnd == HWND_BROADCAST) {
+    for (HWND h : TopLevels()) SendNotifyMessageA(h, msg, wParam, lParam);
+    return TRUE;
+  }
+  DWORD thread;
+  {
+    std::lock_guard<std::recursive_mutex> lk(UiMutex());
+    auto w = GetWndOrError(hwnd);
+    if (!w) return FALSE;
+    thread = w->thread;
+  }
+  if (!thread || thread == GetCurrentThreadId()) {
+    CallProc(hwnd, msg, wParam, lParam);
+    return TRUE;
+  }
+  if (PointerMessage(msg)) {
+    SetLastError(ERROR_MESSAGE_SYNC_ONLY);
+    return FALSE;
+  }
+  auto target = QueueOf(thread);
+  auto item = std::make_shared<SentItem>();
+  item->hwnd = hwnd;
+  item->msg = msg;
+  item->wParam = wParam;
+  item->lParam = lParam;
+  item->notify = true;
+  if (!target || !Enqueue(target, item)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL InSendMessage() {
+  auto q = CurrentQueue();
+  return q->inSend.empty() || q->inSend.back()->task ? FALSE : TRUE;
+}
+
+DWORD InSendMessageEx(LPVOID) {
+  auto q = CurrentQueue();
+  if (q->inSend.empty() || q->inSend.back()->task) return ISMEX_NOSEND;
+  const auto& it = q->inSend.back();
+  DWORD r = it->notify ? ISMEX_NOTIFY : ISMEX_SEND;
+  std::lock_guard<std::mutex> lk(zw::WaitMutex());
+  if (it->replied) r |= ISMEX_REPLIED;
+  return r;
+}
+
+BOOL ReplyMessage(LRESULT result) {
+  auto q = CurrentQueue();
+  if (q->inSend.empty() || q->inSend.back()->task) return FALSE;
+  auto& it = q->inSend.back();
+  std::lock_guard<std::mutex> lk(zw::WaitMutex());
+  if (it->replied || it->done) return FALSE;
+  it->result = result;
+  it->replied = true;
+  it->done = true;
+  zw::WakeWaiters();
+  return TRUE;
+}
+
+// ---- retrieval ----
+
+namespace {
+
+bool FilterOk(HWND hwnd) {
+  if (!hwnd || static_cast<std::uint32_t>(hwnd) == kThreadOnly) return true;
+  std::lock_guard<std::recursive_mutex> lk(UiMutex());
+  auto w = GetWnd(hwnd);
+  if (!w || w->thread != GetCurrentThreadId()) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+BOOL GetMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax) {
+  auto q = CurrentQueue();
+  NoteMessageLoop();
+  if (!msg) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return -1;
+  }
+  if (!FilterOk(hwnd)) return -1;
+  for (;;) {
+    if (PeekCore(*q, msg, hwnd, filterMin, filterMax, PM_REMOVE)) return msg->message == WM_QUIT ? FALSE : TRUE;
+    WaitInput(q, hwnd, filterMin, filterMax, QS_ALLINPUT);
+  }
+}
+
+BOOL PeekMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags) {
+  auto q = CurrentQueue();
+  NoteMessageLoop();
+  if (!msg || !FilterOk(hwnd)) return FALSE;
+  return PeekCore(*q, msg, hwnd, filterMin, filterMax, removeFlags) ? TRUE : FALSE;
+}
+
+BOOL WaitMessage() {
+  auto q = CurrentQueue();
+  ReadHappened(*q);
+  ProcessSent(*q);
+  {
+    std::lock_guard<std::mutex> lk(zw::WaitMutex());
+    q->waitMask = QS_ALLINPUT;
+    q->filtered = false;
+    if (q->signaled(q->thread)) return TRUE;
+  }
+  WaitInput(q, HWND(), 0, 0, QS_ALLINPUT);
+  return TRUE;
+}
+
+LRESULT DispatchMessageA(const MSG* msg) {
+  if (!msg) return 0;
+  if (msg->message == WM_TIMER && msg->lParam) {
+    // Only the procedure of a live timer is called.
+    auto q = CurrentQueue();
+    bool ok = false;
+    {
+      std::lock_guard<std::mutex> lk(zw::WaitMutex());
+      for (const Timer& t : q->timers)
+        if (t.hwnd == msg->hwnd && t.id == msg->wParam && reinterpret_cast<LPARAM>(t.proc) == msg->lParam) ok = true;
+    }
+    if (!ok) return 0;
+    reinterpret_cast<TIMERPROC>(msg->lParam)(msg->hwnd, WM_TIMER, msg->wParam, GetTickCount());
+    return 0;
+  }
+  if (!msg->hwnd) return 0;
+  DWORD thread;
+  {
+    std::lock_guard<std::recursive_mutex> lk(UiMutex());
+    auto w = GetWndOrError(msg->hwnd);
+    if (!w) return 0;
+    thread = w->thread;
+  }
+  if (thread && thread != GetCurrentThreadId()) {
+    SetLastError(ERROR_WINDOW_OF_OTHER_THREAD);
+    return 0;
+  }
+  WNDPROC proc = ProcOf(msg->hwnd);
+  if (!proc) return 0;
+  LRESULT r = proc(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+  if (msg->message == WM_PAINT) {
+    // A procedure that does not validate would be asked again forever.
+    std::lock_guard<std::recursive_mutex> lk(UiMutex());
+    if (auto w = GetWnd(msg->hwnd)) SetNeedsPaint(*w, false, false);
+  }
+  return r;
+}
+
+namespace {
+
+// The character a key types on a US keyboard (0: none).
+int KeyChar(UINT vk, bool shift, bool ctrl, bool caps) {
+  if (vk >= 'A' && vk <= 'Z') {
+    if (ctrl) return static_cast<int>(vk - 'A' + 1);
+    bool upper = shift != caps;
+    return static_cast<int>(upper ? vk : vk - 'A' + 'a');
+  }
+  if (vk >= '0' && vk <= '9') {
+    if (ctrl) return 0;
+    static const char shifted[] = ")!@#$%^&*(";
+    return shift ? shifted[vk - '0'] : static_cast<int>(vk);
+  }
+  if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD9) return ctrl ? 0 : static_cast<int>('0' + (vk - VK_NUMPAD0));
+  switch (vk) {
+    case VK_SPACE: return ' ';
+    case VK_RETURN: return ctrl ? '\n' : '\r';
+    case VK_BACK: return ctrl ? 0x7F : 0x08;
+    case VK_TAB: return ctrl ? 0 : '\t';
+    case VK_ESCAPE: return 0x1B;
+    case VK_CANCEL: return ctrl ? 0x03 : 0;
+    case VK_MULTIPLY: return '*';
+    case VK_ADD: return '+';
+    case VK_SUBTRACT: return '-';
+    case VK_DECIMAL: return '.';
+    case VK_DIVIDE: return '/';
+    default: break;
+  }
+  struct Oem {
+    UINT vk;
+    char plain, shifted, control;
+  };
+  static const Oem oem[] = {{VK_OEM_1, ';', ':', 0},    {VK_OEM_PLUS, '=', '+', 0},  {VK_OEM_COMMA, ',', '<', 0},
+                            {VK_OEM_MINUS, '-', '_', 0}, {VK_OEM_PERIOD, '.', '>', 0}, {VK_OEM_2, '/', '?', 0},
+                            {VK_OEM_3, '`', '~', 0},     {VK_OEM_4, '[', '{', 0x1B},   {VK_OEM_5, '\\', '|', 0x1C},
+                            {VK_OEM_6, ']', '}', 0x1D},  {VK_OEM_7, '\'', '"', 0}};
+  for (const Oem& o : oem)
+    if (o.vk == vk) return ctrl ? o.control : (shift ? o.shifted : o.plain);
+  return 0;
+}
+
+}  // namespace
+
+BOOL TranslateMessage(const MSG* msg) {
+  if (!msg) return FALSE;
+  switch (msg->message) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN: {
+      bool shift = GetKeyState(VK_SHIFT) < 0;
+      bool ctrl = GetKeyState(VK_CONTROL) < 0;
+      bool alt = GetKeyState(VK_MENU) < 0 || msg->message == WM_SYSKEYDOWN;
+      bool caps = (GetKeyState(VK_CAPITAL) & 1) != 0;
+      if (ctrl && alt) return TRUE;
+      int ch = KeyChar(static_cast<UINT>(msg->wParam), shift, ctrl, caps);
+      if (ch) {
+        UINT out = msg->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
+        PostTo(GetCurrentThreadId(), MSG{msg->hwnd, out, static_cast<WPARAM>(ch), msg->lParam, msg->time, msg->pt},
+               true);
+      }
+      return TRUE;
+    }
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+LONG GetMessageTime() { return static_cast<LONG>(CurrentQueue()->messageTime); }
+DWORD GetMessagePos() { return 0; }
+LPARAM GetMessageExtraInfo() { return 0; }
+
+DWORD GetQueueStatus(UINT flags) {
+  auto q = CurrentQueue();
+  DWORD bits = 0;
+  std::uint64_t now = ClockMs();
+  {
+    std::lock_guard<std::mutex> lk(zw::WaitMutex());
+    for (const MSG& m : q->posted) bits |= QsOf(m.message);
+    if (q->quit) bits |= QS_POSTMESSAGE | QS_ALLPOSTMESSAGE;
+    if (!q->sent.empty()) bits |= QS_SENDMESSAGE;
+    if (q->paintCount > 0) bits |= QS_PAINT;
+    if (TimerDue(*q, now, HWND(), false)) bits |= QS_TIMER;
+  }
+  bits &= flags;
+  return (bits << 16) | bits;
+}
+
+BOOL GetInputState() { return (GetQueueStatus(QS_INPUT) & 0xFFFF) ? TRUE : FALSE; }
+
+// ---- waits ----
+
+DWORD MsgWaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, DWORD milliseconds, DWORD wakeMask,
+                                  DWORD flags) {
+  if (count > MAXIMUM_WAIT_OBJECTS - 1 || (count && !handles)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return WAIT_FAILED;
+  }
+  auto q = CurrentQueue();
+  ReadHappened(*q);
+  std::vector<std::shared_ptr<zw::Waitable>> objects;
+  for (DWORD i = 0; i < count; ++i) {
+    auto w = zw::WaitableFromHandle(handles[i]);
+    if (!w) return WAIT_FAILED;
+    objects.push_back(std::move(w));
+  }
+  objects.push_back(q);
+  const bool all = (flags & MWMO_WAITALL) != 0;
+  const std::uint64_t start = RealMs();
+  for (;;) {
+    {
+      std::lock_guard<std::mutex> lk(zw::WaitMutex());
+      q->waitMask = wakeMask | QS_SENDMESSAGE;
+      q->filtered = false;
+    }
+    DWORD slice = milliseconds;
+    if ((wakeMask & QS_TIMER) && HasTimers(*q)) slice = 10;
+    if (milliseconds != INFINITE) {
+      std::uint64_t spent = RealMs() - start;
+      DWORD left = spent >= milliseconds ? 0 : static_cast<DWORD>(milliseconds - spent);
+      slice = std::min(slice, left);
+    }
+    DWORD r = zw::WaitForObjects(objects.data(), static_cast<DWORD>(objects.size()), all, slice);
+    {
+      std::lock_guard<std::mutex> lk(zw::WaitMutex());
+      q->waitMask = QS_ALLINPUT;
+    }
+    if (r == WAIT_TIMEOUT) {
+      if (milliseconds != INFINITE && RealMs() - start >= milliseconds) return WAIT_TIMEOUT;
+      continue;
+    }
+    return r;
+  }
+}
+
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds,
+                                DWORD wakeMask) {
+  return MsgWaitForMultipleObjectsEx(count, handles, milliseconds, wakeMask, waitAll ? MWMO_WAITALL : 0);
+}
+
+// ---- registered messages ----
+
+UINT RegisterWindowMessageA(LPCSTR name) {
+  if (!name || !*name) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  static std::mutex m;
+  static auto* names = new std::map<std::string, UINT>;
+  static UINT next = 0xC000;
+  std::lock_guard<std::mutex> lk(m);
+  std::string key = Lower(name);
+  auto it = names->find(key);
+  if (it != names->end()) return it->second;
+  if (next > 0xFFFF) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return 0;
+  }
+  (*names)[key] = next;
+  return next++;
+}
+
+// ---- timers ----
+
+UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc) {
+  if (elapse < USER_TIMER_MINIMUM) elapse = USER_TIMER_MINIMUM;
+  if (elapse > USER_TIMER_MAXIMUM) elapse = USER_TIMER_MAXIMUM;
+  if (hwnd) {
+    std::lock_guard<std::recursive_mutex> lk(UiMutex());
+    auto w = GetWndOrError(hwnd);
+    if (!w) return 0;
+    if (w->thread != GetCurrentThreadId()) {
+      SetLastError(ERROR_ACCESS_DENIED);
+      return 0;
+    }
+  }
+  auto q = CurrentQueue();
+  std::uint64_t now = ClockMs();
+  std::lock_guard<std::mutex> lk(zw::WaitMutex());
+  for (Timer& t : q->timers) {
+    if (t.hwnd == hwnd && t.id == id && (hwnd || id)) {
+      t.elapse = elapse;
+      t.proc = proc;
+      t.due = now + elapse;
+      zw::WakeWaiters();
+      return hwnd ? (id ? id : 1) : id;
+    }
+  }
+  if (!hwnd) id = g_nextThreadTimer++;
+  q->timers.push_back(Timer{hwnd, id, elapse, proc, now + elapse});
+  zw::WakeWaiters();
+  return hwnd ? (id ? id : 1) : id;
+}
+
+BOOL KillTimer(HWND hwnd, UINT_PTR id) {
+  std::shared_ptr<Queue> q;
+  if (hwnd) {
+    std::lock_guard<std::recursive_mutex> lk(UiMutex());
+    auto w = GetWndOrError(hwnd);
+    if (!w) return FALSE;
+    q = QueueOf(w->thread);
+  } else {
+    q = CurrentQueue();
+  }
+  if (!q) return FALSE;
+  std::lock_guard<std::mutex> lk(zw::WaitMutex());
+  auto& t = q->timers;
+  auto it = std::find_if(t.begin(), t.end(), [&](const Timer& x) { return x.hwnd == hwnd && x.id == id; });
+  if (it == t.end()) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  t.erase(it);
+  return TRUE;
+}
+
+// ---- zui services ----
+
+namespace zui {
+
+std::size_t PumpUntilIdle() {
+  auto q = CurrentQueue();
+  std::size_t n = 0;
+  for (std::size_t guard = 0; guard < 1000000; ++guard) {
+    bool sent = ProcessSent(*q);
+    MSG m;
+    if (PeekCore(*q, &m, HWND(), 0, 0, PM_REMOVE)) {
+      if (m.message == WM_QUIT) {
+        PostQuitMessage(static_cast<int>(m.wParam));
+        break;
+      }
+      TranslateMessage(&m);
+      DispatchMessageA(&m);
+      ++n;
+      continue;
+    }
+    if (!sent) break;
+    ++n;
+  }
+  return n;
+}
+
+bool HasQueue(DWORD threadId) { return QueueOf(threadId) != nullptr; }
+
+bool CallOnThread(DWORD threadId, const std::function<void()>& fn, DWORD timeoutMs) {
+  if (threadId == GetCurrentThreadId()) {
+    CurrentQueue();
+    fn();
+    return true;
+  }
+  auto target = QueueOf(threadId);
+  if (!target) {
+    SetLastError(ERROR_INVALID_THREAD_ID);
+    return false;
+  }
+  auto item = std::make_shared<SentItem>();
+  item->task = fn;
+  if (!Enqueue(target, item)) {
+    SetLastError(ERROR_INVALID_THREAD_ID);
+    return false;
+  }
+  switch (WaitReply(item, target, false, timeoutMs, true)) {
+    case Reply::Done:
+      if (item->error) std::rethrow_exception(item->error);
+      return true;
+    case Reply::TimedOut:
+      SetLastError(ERROR_TIMEOUT);
+      return false;
+    default:
+      SetLastError(ERROR_INVALID_THREAD_ID);
+      return false;
+  }
+}
+
+}  // namespace zui

@@ -1,0 +1,686 @@
+// Window state: visibility, minimised/maximised, enabled state, placement,
+// position, size and z-order, properties, and the default procedure.
+#include <algorithm>
+#include <cstring>
+
+#include "ui_internal.h"
+#include "win/text.h"
+
+using namespace zui::detail;
+
+namespace {
+
+// Set by ShowWindow when the minimised/maximised state changes, so that
+// SetWindowPos reports a size change (WM_SIZE) even for the same size.
+thread_local bool t_forceSize = false;
+
+RECT ParentClient(const Wnd& w) {
+  auto p = GetWnd(w.parent);
+  if (!p || p->hwnd == DesktopHwnd() || p->hwnd == MessageRootHwnd()) return RECT{0, 0, ClampScreenW(), ClampScreenH()};
+  return RECT{0, 0, p->rect.right - p->rect.left, p->rect.bottom - p->rect.top};
+}
+
+void Reorder(Wnd& w, HWND after) {
+  auto p = GetWnd(w.parent);
+  if (!p) return;
+  auto& c = p->children;
+  c.erase(std::remove(c.begin(), c.end(), w.hwnd), c.end());
+  if (after == HWND_BOTTOM) {
+    c.push_back(w.hwnd);
+  } else if (after == HWND_TOP || after == HWND_TOPMOST || after == HWND_NOTOPMOST) {
+    if (after == HWND_TOPMOST) w.exStyle |= WS_EX_TOPMOST;
+    if (after == HWND_NOTOPMOST) w.exStyle &= ~WS_EX_TOPMOST;
+    auto it = c.begin();
+    if (!(w.exStyle & WS_EX_TOPMOST))
+      while (it != c.end()) {
+        auto o = GetWnd(*it);
+        if (!o || !(o->exStyle & WS_EX_TOPMOST)) break;
+        ++it;
+      }
+    c.insert(it, w.hwnd);
+  } else {
+    auto it = std::find(c.begin(), c.end(), after);
+    c.insert(it == c.end() ? c.end() : it + 1, w.hwnd);
+  }
+}
+
+}  // namespace
+
+BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
+  WINDOWPOS wp{hwnd, insertAfter, x, y, cx, cy, flags};
+  const bool forceSize = t_forceSize;
+  t_forceSize = false;
+  bool topLevel;
+  {
+    std::lock_guard<std::recursive_mutex> lk(UiMutex());
+    auto w = GetWndOrError(hwnd);
+    if (!w || hwnd == DesktopHwnd()) return FALSE;
+    if (flags & SWP_NOMOVE) {
+      wp.x = w->rect.left;
+      wp.y = w->rect.top;
+    }
+    if (flags & SWP_NOSIZE) {
+      wp.cx = w->rect.right - w->rect.left;
+      wp.cy = w->rect.bottom - w->rect.top;
+    }
+    if (wp.cx < 0) wp.cx = 0;
+    if (wp.cy < 0) wp.cy = 0;
+    topLevel = IsTopLevel(*w);
+  }
+  if (!(flags & SWP_NOSENDCHANGING)) SendMessageA(hwnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&wp));
+  bool changed = false;
+  bool show = false;
+  {
+    std::lock_guard<std::recursive_mutex> lk(UiMutex());
+    auto w = GetWnd(hwnd);
+    if (!w) return FALSE;
+    RECT old = w->rect;
+    if (!(wp.flags & SWP_NOMOVE) && (wp.x != old.left || wp.y != old.top)) {
+      w->rect.left = wp.x;
+      w->rect.top = wp.y;
+      w->rect.right = wp.x + (old.right - old.left);
+      w->rect.bottom = wp.y + (old.bottom - old.top);
+      changed = true;
+    } else {
+      wp.flags |= SWP_NOMOVE;
+    }
+    if (!(wp.flags & SWP_NOSIZE) && (forceSize || wp.cx != old.right - old.left || wp.cy != old.bottom - old.top)) {
+      w->rect.right = w->rect.left + wp.cx;
+      w->rect.bottom = w->rect.top + wp.cy;
+      changed = true;
+      if (!(wp.flags & SWP_NOREDRAW) && (w->style & WS_VISIBLE)) SetNeedsPaint(*w, true, true);
+    } else {
+      wp.flags |= SWP_NOSIZE;
+    }
+    if (!(w->style & (WS_MINIMIZE | WS_MAXIMIZE))) w->normal = w->rect;
+    if (!(wp.flags & SWP_NOZORDER)) {
+      Reorder(*w, wp.hwndInsertAfter);
+      changed = true;
+    }
+    if ((wp.flags & SWP_SHOWWINDOW) && !(w->style & WS_VISIBLE)) {
+      w->style |= WS_VISIBLE;
+      SetNeedsPaint(*w, true, true);
+      changed = show = true;
+    }
+    if ((wp.flags & SWP_HIDEWINDOW) && (w->style & WS_VISIBLE)) {
+      w->style &= ~WS_VISIBLE;
+      SetNeedsPaint(*w, false, false);
+      changed = true;
+    }
+  }
+  if (wp.flags & SWP_FRAMECHANGED) {
+    RECT r;
+    GetWindowRect(hwnd, &r);
+    SendMessageA(hwnd, WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&r));
+    changed = true;
+  }
+  if (topLevel && !(wp.flags & SWP_NOACTIVATE) && IsWindowVisible(hwnd) &&
+      GetWindowThreadProcessId(hwnd, nullptr) == GetCurrentThreadId() && (show || !(wp.flags & SWP_NOZORDER)))
+    SetActiveWindow(hwnd);
+  if (changed) SendMessageA(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&wp));
+  return TRUE;
+}
+
+BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
+  return SetWindowPos(hwnd, HWND(), x, y, width, height,
+                      SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0u : static_cast<UINT>(SWP_NOREDRAW)));
+}
+
+BOOL BringWindowToTop(HWND hwnd) { return SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); }
+
+BOOL GetWindowRect(HWND hwnd, LPRECT rect) {
+  std::lock_guard<std::recursive_mutex> lk(UiMutex());
+  auto w = GetWndOrError(hwnd);
+  if (!w || !rect) return FALSE;
+  *rect = ScreenRect(*w);
+  return TRUE;
+}
+
+BOOL GetClientRect(HWND hwnd, LPRECT rect) {
+  std::lock_guard<std::recursive_mutex> lk(UiMutex());
+  auto w = GetWndOrError(hwnd);
+  if (!w || !rect) return FALSE;
+  *rect = RECT{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
+  return TRUE;
+}
+
+BOOL ClientToScreen(HWND hwnd, LPPOINT point) {
+  std::lock_guard<std::recursive_mutex> lk(UiMutex());
+  auto w = GetWndOrError(hwnd);
+  if (!w || !point) return FALSE;
+  RECT r = ScreenRect(*w);
+  point->x += r.left;
+  point->y += r.top;
+  return TRUE;
+}
+
+BOOL ScreenToClient(HWND hwnd, LPPOINT point) {
+  std::lock_guard<std::recursive_mutex> lk(UiMutex());
+  auto w = GetWndOrError(hwnd);
+  if (!w || !point) return FALSE;
+  RECT r = ScreenRect(*w);
+  point->x -= r.left;
+  point->y -= r.top;
+  return TRUE;
+}
+
+int MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count) {
+  std::lock_guard<std::recursive_mutex> lk(UiMutex());
+  POINT a{0, 0}, b{0, 0};
+  if (from && !ClientToScreen(from, &a)) return 0;
+  if (to && !ClientToScreen(to, &b)) return 0;
+  LONG dx = a.x - b.x, dy = a.y - b.y;
+  for (UINT i = 0; i < count; ++i) {
+    points[i].x += dx;
+    points[i].y += dy;
+  }
+  SetLastError(ERROR_SUCCESS);
+  return MAKELONG(static_cast<WORD>(dx), static_cast<WORD>(dy));
+}
+
+BOOL AdjustWindowRect(LPRECT rect, DWORD, BOOL) { return rect ? TRUE : FALSE; }
+BOOL AdjustWindowRectEx(LPRECT rect, DWORD, BOOL, DWORD) { return rect ? TRUE : FALSE; }
+
+namespace {
+
+HWND Hit(HWND parent, POINT screen) {
+  std::lock_guard<std::recursive_mutex> lk(UiMutex());
+  auto p = GetWnd(parent);
+  if (!p) return HWND();
+  for (HWND h : p->children) {
+    auto w = GetWnd(h);
+    if (!w || !(w->style & WS_VISIBLE)) continue;
+    RECT r = ScreenRect(*w);
+    if (screen.x >= r.left && screen.x < r.right && screen.y >= r.top && screen.y < r.bottom) {
+      HWND deeper = Hit(h, screen);
+      return deeper ? deeper : h;
+    }
+  }
+  return HWND();
+}
+
+}  // namespace
+
+HWND WindowFromPoint(POINT point) {
+  HWND h = Hit(DesktopHwnd(), point);
+  return h ? h : DesktopHwnd();
+}
+
+HWND ChildWindowFromPoint(HWND parent, POINT point) {
+  std::lock_guard<std::recursive_mutex> lk(UiMutex());
+  auto p = GetWndOrError(parent);
+  if (!p) return HWND();
+  if (point.x < 0 || point.y < 0 || point.x >= p->rect.right - p->rect.left || point.y >= p->rect.bottom - p->rect.top)
+    return HWND();
+  for (HWND h : p->children) {
+    auto w = GetWnd(h);
+    if (w && point.x >= w->rect.left && point.x < w->rect.right && point.y >= w->rect.top && point.y < w->rect.bottom)
+      return h;
+  }
+  return parent;
+}
+
+// ---- deferred positions ----
+
+namespace {
+
+struct DeferInfo : zw::KernelObject {
+  std::vector<WINDOWPOS> list;
+};
+
+}  // namespace
+
+HDWP BeginDeferWindowPos(int count) {
+  if (count < 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return HDWP();
+  }
+  return zw::NewHandle(std::make_shared<DeferInfo>(), zw::Kind::Other);
+}
+
+HDWP DeferWindowPos(HDWP info, HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
+  auto d = zw::ObjectFromHandle<DeferInfo>(info, zw::Kind::Other);
+  if (!d) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return HDWP();
+  }
+  if (!IsWindow(hwnd)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    CloseHandle(info);
+    return HDWP();
+  }
+  d->list.push_back(WINDOWPOS{hwnd, insertAfter, x, y, cx, cy, flags});
+  return info;
+}
+
+BOOL EndDeferWindowPos(HDWP info) {
+  auto d = zw::ObjectFromHandle<DeferInfo>(info, zw::Kind::Other);
+  if (!d) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  auto list = d->list;
+  CloseHandle(info);
+  for (const auto& p : list) SetWindowPos(p.hwnd, p.hwndInsertAfter, p.x, p.y, p.cx, p.cy, p.flags);
+  return TRUE;
+}
+
+// ---- visibility and state ----
+
+BOOL IsWindowVisible(HWND hwnd) {
+  std::lock_guard<std::recursive_mutex> lk(UiMutex());
+  auto w = GetWnd(hwnd);
+  if (!w) return FALSE;
+  for (; w; w = GetWnd(w->parent)) {
+    if (!(w->style & WS_VISIBLE)) return FALSE;
+    if (IsTopLevel(*w)) return w->parent == MessageRootHwnd() ? FALSE : TRUE;
+  }
+  return TRUE;
+}
+
+BOOL IsIconic(HWND hwnd) {
+  std::lock_guard<std::recursive_mutex> lk(UiMutex());
+  auto w = GetWnd(hwnd);
+  return w && (w->style & WS_MINIMIZE) ? TRUE : FALSE;
+}
+
+BOOL IsZoomed(HWND hwnd) {
+  std::lock_guard<std::recursive_mutex> lk(UiMutex());
+  auto w = GetWnd(hwnd);
+  return w && (w->style & WS_MAXIMIZE) ? TRUE : FALSE;
+}
+
+BOOL ShowWindow(HWND hwnd, int cmd) {
+  DWORD oldStyle;
+  bool topLevel;
+  bool ownThread;
+  RECT target;
+  bool geometry = false;
+  DWORD newState;  // WS_MINIMIZE / WS_MAXIMIZE / 0
+  {
+    std::lock_guard<std::recursive_mutex> lk(UiMutex());
+    auto w = GetWndOrError(hwnd);
+    if (!w || hwnd == DesktopHwnd()) return FALSE;
+    oldStyle = w->style;
+    topLevel = IsTopLevel(*w);
+    ownThread = w->thread == GetCurrentThreadId();
+    newState = oldStyle & (WS_MINIMIZE | WS_MAXIMIZE);
+    target = w->rect;
+    switch (cmd) {
+      case SW_SHOWMAXIMIZED:
+        newState = WS_MAXIMIZE;
+        break;
+      case SW_MINIMIZE:
+      case SW_SHOWMINIMIZED:
+      case SW_SHOWMINNOACTIVE:
+      case SW_FORCEMINIMIZE:
+        newState = WS_MINIMIZE;
+        break;
+      case SW_SHOWNORMAL:
+      case SW_RESTORE:
+      case SW_SHOWNOACTIVATE:
+      case SW_SHOWDEFAULT:
+        if (cmd == SW_RESTORE && (oldStyle & WS_MINIMIZE) && w->restoreToMax)
+          newState = WS_MAXIMIZE;
+        else
+          newState = 0;
+        break;
+      case SW_HIDE:
+      case SW_SHOW:
+      case SW_SHOWNA:
+        break;
+      default:
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (newState != (oldStyle & (WS_MINIMIZE | WS_MAXIMIZE))) {
+      if (!(oldStyle & (WS_MINIMIZE | WS_MAXIMIZE))) w->normal = w->rect;
+      if (newState == WS_MINIMIZE) w->restoreToMax = (oldStyle & WS_MAXIMIZE) != 0;
+      if (newState == WS_MAXIMIZE) {
+        target = ParentClient(*w);
+      } else if (newState == WS_MINIMIZE) {
+        POINT p = w->minPos.x == -1 ? POINT{0, ParentClient(*w).bottom - 24} : w->minPos;
+        target = RECT{p.x, p.y, p.x + 160, p.y + 24};
+      } else {
+        target = w->normal;
+      }
+      w->style = (w->style & ~(WS_MINIMIZE | WS_MAXIMIZE)) | newState;
+      geometry = true;
+    }
+  }
+  bool wasVisible = (oldStyle & WS_VISIBLE) != 0;
+  bool visible = cmd != SW_HIDE;
+  if (visible != wasVisible) SendMessageA(hwnd, WM_SHOWWINDOW, visible ? TRUE : FALSE, 0);
+  UINT flags = SWP_NOZORDER | SWP_NOACTIVATE;
+  if (visible && !wasVisible) flags |= SWP_SHOWWINDOW;
+  if (!visible && wasVisible) flags |= SWP_HIDEWINDOW;
+  if (!geometry) flags |= SWP_NOMOVE | SWP_NOSIZE;
+  if (geometry || visible != wasVisible) {
+    if (geometry) {
+      // The state changed: WM_SIZE must follow even when the size did not.
+      t_forceSize = true;
+    }
+    SetWindowPos(hwnd, HWND(), target.left, target.top, target.right - target.left, target.bottom - target.top, flags);
+  }
+  if (!IsWindow(hwnd)) return wasVisible;
+  // Activation.
+  bool activates = cmd == SW_SHOW || cmd == SW_SHOWNORMAL || cmd == SW_SHOWMAXIMIZED || cmd == SW_RESTORE ||
+                   cmd == SW_SHOWDEFAULT || cmd == SW_SHOWMINIMIZED;
+  if (topLevel && ownThread && activates) {
+    SetActiveWindow(hwnd);
+  } else if (ownThread && !visible) {
+    auto q = CurrentQueue();
+    HWND active, focus;
+    {
+      std::lock_guard<std::recursive_mutex> lk(UiMutex());
+      active = q->active;
+      focus = q->focus;
+    }
+    if (active == hwnd) SetActiveWindow(GetWindow(hwnd, GW_OWNER));
+    if (focus && IsDescendant(hwnd, focus)) SetFocus(topLevel ? HWND() : GetParent(hwnd));
+  }
+  if (cmd == SW_MINIMIZE && topLevel && ownThread && GetActiveWindow() == hwnd) SetActiveWindow(GetWindow(hwnd, GW_OWNER));
+  return wasVisible;
+}
+
+BOOL ShowWindowAsync(HWND hwnd, int cmd) {
+  DWORD thread = GetWindowThreadProcessId(hwnd, nullptr);
+  if (!thread) return FALSE;
+  if (thread == GetCurrentThreadId()) return ShowWindow(hwnd, cmd);
+  return PostTask(thread, [=] { ShowWindow(hwnd, cmd); }) ? TRUE : FALSE;
+}
+
+BOOL CloseWindow(HWND hwnd) {
+  if (!IsWindow(hwnd)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  ShowWindow(hwnd, SW_MINIMIZE);
+  return TRUE;
+}
+
+BOOL OpenIcon(HWND hwnd) {
+  if (!IsWindow(hwnd)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  ShowWindow(hwnd, SW_SHOWNORMAL);
+  return TRUE;
+}
+
+BOOL FlashWindow(HWND hwnd, BOOL) { return IsWindow(hwnd) ? TRUE : FALSE; }
+
+BOOL EnableWindow(HWND hwnd, BOOL enable) {
+  bool wasDisabled;
+  {
+    std::lock_guard<std::recursive_mutex> lk(UiMutex());
+    auto w = GetWndOrError(hwnd);
+    if (!w) return FALSE;
+    wasDisabled = (w->style & WS_DISABLED) != 0;
+    if (wasDisabled == !enable) return wasDisabled ? TRUE : FALSE;
+    if (enable)
+      w->style &= ~WS_DISABLED;
+    else
+      w->style |= WS_DISABLED;
+  }
+  if (!enable && GetWindowThreadProcessId(hwnd, nullptr) == GetCurrentThreadId()) {
+    HWND focus = GetFocus();
+    if (focus && IsDescendant(hwnd, focus)) SetFocus(HWND());
+    if (GetCapture() && IsDescendant(hwnd, GetCapture())) ReleaseCapture();
+  }
+  SendMessageA(hwnd, WM_ENABLE, enable ? TRUE : FALSE, 0);
+  return wasDisabled ? TRUE : FALSE;
+}
+
+BOOL IsWindowEnabled(HWND hwnd) {
+  std::lock_guard<std::recursive_mutex> lk(UiMutex());
+  auto w = GetWnd(hwnd);
+  return w && !(w->style & WS_DISABLED) ? TRUE : FALSE;
+}
+
+BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* p) {
+  std::lock_guard<std::recursive_mutex> lk(UiMutex());
+  auto w = GetWndOrError(hwnd);
+  if (!w || !p) return FALSE;
+  p->length = sizeof(WINDOWPLACEMENT);
+  p->flags = (w->style & WS_MINIMIZE) && w->restoreToMax ? WPF_RESTORETOMAXIMIZED : 0;
+  p->showCmd = (w->style & WS_MINIMIZE) ? SW_SHOWMINIMIZED : (w->style & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
+  p->ptMinPosition = w->minPos;
+  p->ptMaxPosition = w->maxPos;
+  p->rcNormalPosition = (w->style & (WS_MINIMIZE | WS_MAXIMIZE)) ? w->normal : w->rect;
+  return TRUE;
+}
+
+BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* p) {
+  if (!p || p->length != sizeof(WINDOWPLACEMENT)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  bool normalNow;
+  {
+    std::lock_guard<std::recursive_mutex> lk(UiMutex());
+    auto w = GetWndOrError(hwnd);
+    if (!w) return FALSE;
+    w->normal = p->rcNormalPosition;
+    if (p->flags & WPF_SETMINPOSITION) w->minPos = p->ptMinPosition;
+    w->maxPos = p->ptMaxPosition;
+    w->restoreToMax = (p->flags & WPF_RESTORETOMAXIMIZED) != 0;
+    normalNow = !(w->style & (WS_MINIMIZE | WS_MAXIMIZE));
+  }
+  const RECT& r = p->rcNormalPosition;
+  if (normalNow)
+    SetWindowPos(hwnd, HWND(), r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  ShowWindow(hwnd, static_cast<int>(p->showCmd));
+  return TRUE;
+}
+
+// ---- properties ----
+
+namespace {
+
+std::string PropKey(LPCSTR name) {
+  if (IS_INTRESOURCE(name)) return "#" + std::to_string(reinterpret_cast<ULONG_PTR>(name));
+  return Lower(name);
+}
+
+}  // namespace
+
+BOOL SetPropA(HWND hwnd, LPCSTR name, HANDLE data) {
+  if (!name) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  std::lock_guard<std::recursive_mutex> lk(UiMutex());
+  auto w = GetWndOrError(hwnd);
+  if (!w) return FALSE;
+  std::string key = PropKey(name);
+  for (auto& p : w->props)
+    if (p.first == key) {
+      p.second = data;
+      return TRUE;
+    }
+  w->props.emplace_back(key, data);
+  return TRUE;
+}
+
+HANDLE GetPropA(HWND hwnd, LPCSTR name) {
+  if (!name) return HANDLE();
+  std::lock_guard<std::recursive_mutex> lk(UiMutex());
+  auto w = GetWnd(hwnd);
+  if (!w) return HANDLE();
+  std::string key = PropKey(name);
+  for (auto& p : w->props)
+    if (p.first == key) return p.second;
+  return HANDLE();
+}
+
+HANDLE RemovePropA(HWND hwnd, LPCSTR name) {
+  if (!name) return HANDLE();
+  std::lock_guard<std::recursive_mutex> lk(UiMutex());
+  auto w = GetWnd(hwnd);
+  if (!w) return HANDLE();
+  std::string key = PropKey(name);
+  for (auto it = w->props.begin(); it != w->props.end(); ++it)
+    if (it->first == key) {
+      HANDLE h = it->second;
+      w->props.erase(it);
+      return h;
+    }
+  return HANDLE();
+}
+
+// ---- window procedures ----
+
+LRESULT CallWindowProcA(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (!proc) return 0;
+  return proc(hwnd, msg, wParam, lParam);
+}
+
+namespace {
+
+int CopyOut(const std::string& text, LPSTR buffer, int max) {
+  if (!buffer || max <= 0) return 0;
+  std::string t = text;
+  if (t.size() > static_cast<std::size_t>(max - 1)) zw::SafeTruncate(t, static_cast<std::size_t>(max - 1));
+  std::memcpy(buffer, t.data(), t.size());
+  buffer[t.size()] = 0;
+  return static_cast<int>(t.size());
+}
+
+}  // namespace
+
+LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_NCCREATE: {
+      auto* cs = reinterpret_cast<CREATESTRUCTA*>(lParam);
+      std::lock_guard<std::recursive_mutex> lk(UiMutex());
+      if (auto w = GetWnd(hwnd); w && cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName)) w->text = cs->lpszName;
+      return TRUE;
+    }
+    case WM_SETTEXT: {
+      std::lock_guard<std::recursive_mutex> lk(UiMutex());
+      auto w = GetWnd(hwnd);
+      if (!w) return FALSE;
+      auto* text = reinterpret_cast<LPCSTR>(lParam);
+      w->text = text ? text : "";
+      return TRUE;
+    }
+    case WM_GETTEXT: {
+      std::lock_guard<std::recursive_mutex> lk(UiMutex());
+      auto w = GetWnd(hwnd);
+      if (!w) return 0;
+      return CopyOut(w->text, reinterpret_cast<LPSTR>(lParam), static_cast<int>(wParam));
+    }
+    case WM_GETTEXTLENGTH: {
+      std::lock_guard<std::recursive_mutex> lk(UiMutex());
+      auto w = GetWnd(hwnd);
+      return w ? static_cast<LRESULT>(w->text.size()) : 0;
+    }
+    case WM_CLOSE:
+      DestroyWindow(hwnd);
+      return 0;
+    case WM_WINDOWPOSCHANGED: {
+      auto* wp = reinterpret_cast<WINDOWPOS*>(lParam);
+      if (!wp) return 0;
+      RECT r;
+      DWORD style;
+      {
+        std::lock_guard<std::recursive_mutex> lk(UiMutex());
+        auto w = GetWnd(hwnd);
+        if (!w) return 0;
+        r = w->rect;
+        style = w->style;
+      }
+      if (!(wp->flags & SWP_NOSIZE)) {
+        WPARAM kind = (style & WS_MINIMIZE) ? SIZE_MINIMIZED : (style & WS_MAXIMIZE) ? SIZE_MAXIMIZED : SIZE_RESTORED;
+        LPARAM size = (style & WS_MINIMIZE) ? 0 : MAKELPARAM(r.right - r.left, r.bottom - r.top);
+        SendMessageA(hwnd, WM_SIZE, kind, size);
+      }
+      if (!(wp->flags & SWP_NOMOVE)) SendMessageA(hwnd, WM_MOVE, 0, MAKELPARAM(r.left, r.top));
+      return 0;
+    }
+    case WM_ACTIVATE:
+      if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam)) SetFocus(hwnd);
+      return 0;
+    case WM_NCACTIVATE:
+      return TRUE;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      BeginPaint(hwnd, &ps);
+      EndPaint(hwnd, &ps);
+      return 0;
+    }
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_SETREDRAW: {
+      std::lock_guard<std::recursive_mutex> lk(UiMutex());
+      if (auto w = GetWnd(hwnd)) w->redraw = wParam != 0;
+      return 0;
+    }
+    case WM_SYSCOMMAND:
+      switch (wParam & 0xFFF0) {
+        case SC_CLOSE: SendMessageA(hwnd, WM_CLOSE, 0, 0); return 0;
+        case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); return 0;
+        case SC_MAXIMIZE: ShowWindow(hwnd, SW_MAXIMIZE); return 0;
+        case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); return 0;
+        default: return 0;
+      }
+    case WM_CONTEXTMENU:
+    case WM_HELP: {
+      HWND parent;
+      {
+        std::lock_guard<std::recursive_mutex> lk(UiMutex());
+        auto w = GetWnd(hwnd);
+        if (!w || !(w->style & WS_CHILD) || IsTopLevel(*w)) return msg == WM_HELP ? TRUE : 0;
+        parent = w->parent;
+      }
+      return SendMessageA(parent, msg, wParam, lParam);
+    }
+    case WM_MOUSEACTIVATE: {
+      HWND parent = GetParent(hwnd);
+      if (parent && (GetWindowLongA(hwnd, GWL_STYLE) & WS_CHILD)) {
+        LRESULT r = SendMessageA(parent, WM_MOUSEACTIVATE, wParam, lParam);
+        if (r) return r;
+      }
+      return MA_ACTIVATE;
+    }
+    case WM_SETCURSOR:
+      if (HIWORD(lParam) != 0 && LOWORD(lParam) == HTCLIENT) {
+        std::lock_guard<std::recursive_mutex> lk(UiMutex());
+        auto w = GetWnd(hwnd);
+        if (w && w->cls && w->cls->cursor) {
+          SetCursor(w->cls->cursor);
+          return TRUE;
+        }
+      }
+      return FALSE;
+    case WM_NCHITTEST:
+      return HTCLIENT;
+    case WM_GETICON: {
+      std::lock_guard<std::recursive_mutex> lk(UiMutex());
+      auto w = GetWnd(hwnd);
+      if (!w) return 0;
+      return static_cast<LRESULT>(static_cast<std::uint32_t>(wParam == ICON_BIG ? w->iconBig : w->iconSmall));
+    }
+    case WM_SETICON: {
+      std::lock_guard<std::recursive_mutex> lk(UiMutex());
+      auto w = GetWnd(hwnd);
+      if (!w) return 0;
+      HICON& slot = wParam == ICON_BIG ? w->iconBig : w->iconSmall;
+      HICON old = slot;
+      slot = HICON(static_cast<std::uint32_t>(lParam));
+      return static_cast<LRESULT>(static_cast<std::uint32_t>(old));
+    }
+    case WM_QUERYENDSESSION:
+    case WM_QUERYOPEN:
+      return TRUE;
+    case WM_CHARTOITEM:
+    case WM_VKEYTOITEM:
+      return -1;
+    case WM_SYSKEYDOWN:
+      if (wParam == VK_F4 && (HIWORD(lParam) & 0x2000)) PostMessageA(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+      return 0;
+    default:
+      return 0;
+  }
+}

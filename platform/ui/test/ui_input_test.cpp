@@ -1,0 +1,184 @@
+// Input state: caret, scroll bars, key state, capture; and the MDI client.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "testkit/sandbox.h"
+#include "testkit/ui.h"
+
+namespace {
+
+class UiInput : public zt::SandboxTest {};
+
+TEST_F(UiInput, CaretStartsHiddenAndHideShowNest) {
+  zt::MessageRecorder rec;
+  HWND h = rec.create("edit");
+  HWND other = rec.create("other");
+  EXPECT_FALSE(SetCaretPos(1, 1));  // no caret yet
+  ASSERT_TRUE(CreateCaret(h, HBITMAP(), 2, 14));
+  EXPECT_FALSE(zui::GetCaretState().visible());
+  EXPECT_TRUE(ShowCaret(h));
+  EXPECT_TRUE(zui::GetCaretState().visible());
+  EXPECT_FALSE(ShowCaret(h));  // already shown
+  EXPECT_TRUE(HideCaret(h));
+  EXPECT_TRUE(HideCaret(nullptr));
+  EXPECT_TRUE(ShowCaret(h));
+  EXPECT_FALSE(zui::GetCaretState().visible());
+  EXPECT_TRUE(ShowCaret(h));
+  EXPECT_TRUE(zui::GetCaretState().visible());
+  EXPECT_FALSE(HideCaret(other));  // not the owner
+  EXPECT_TRUE(SetCaretPos(30, 45));
+  POINT p{};
+  EXPECT_TRUE(GetCaretPos(&p));
+  EXPECT_EQ(p.x, 30);
+  EXPECT_EQ(p.y, 45);
+  auto s = zui::GetCaretState();
+  EXPECT_EQ(s.owner, h);
+  EXPECT_EQ(s.width, 2);
+  EXPECT_EQ(s.height, 14);
+  // The caret goes with its window.
+  DestroyWindow(h);
+  EXPECT_FALSE(zui::GetCaretState().exists());
+  EXPECT_FALSE(DestroyCaret());
+  DestroyWindow(other);
+}
+
+TEST_F(UiInput, ScrollBarsClampAndShowThemselves) {
+  zt::MessageRecorder rec;
+  HWND h = rec.create("view", WS_OVERLAPPEDWINDOW);
+  SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+  EXPECT_FALSE(GetScrollInfo(h, SB_VERT, &si));
+  struct Case {
+    UINT mask;
+    int min, max;
+    UINT page;
+    int pos;
+    int wantPos;
+    UINT wantPage;
+    bool visible;
+  };
+  const Case cases[] = {
+      {SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 10, 50, 50, 10, true},
+      {SIF_POS, 0, 0, 0, 95, 90, 10, true},  // the last page starts at 90
+      {SIF_POS, 0, 0, 0, -5, 0, 10, true},
+      {SIF_PAGE, 0, 0, 500, 0, 0, 100, false},  // page larger than the range: hidden
+      {SIF_RANGE | SIF_PAGE | SIF_DISABLENOSCROLL, 0, 5, 20, 0, 0, 6, true},
+      {SIF_RANGE | SIF_PAGE, 10, 10, 0, 0, 10, 0, false},  // empty range
+  };
+  for (const Case& c : cases) {
+    SCROLLINFO in{sizeof in, c.mask, c.min, c.max, c.page, c.pos, 0};
+    int pos = SetScrollInfo(h, SB_VERT, &in, TRUE);
+    EXPECT_EQ(pos, c.wantPos);
+    SCROLLINFO out{sizeof out, SIF_ALL, 0, 0, 0, 0, 0};
+    ASSERT_TRUE(GetScrollInfo(h, SB_VERT, &out));
+    EXPECT_EQ(out.nPos, c.wantPos);
+    EXPECT_EQ(out.nPage, c.wantPage);
+    EXPECT_EQ((GetWindowLongA(h, GWL_STYLE) & WS_VSCROLL) != 0, c.visible) << c.mask << " " << c.page;
+  }
+  EXPECT_TRUE(SetScrollRange(h, SB_HORZ, 0, 200, TRUE));
+  EXPECT_EQ(SetScrollPos(h, SB_HORZ, 120, TRUE), 0);
+  EXPECT_EQ(GetScrollPos(h, SB_HORZ), 120);
+  int mn = -1, mx = -1;
+  EXPECT_TRUE(GetScrollRange(h, SB_HORZ, &mn, &mx));
+  EXPECT_EQ(mx, 200);
+  EXPECT_TRUE(GetWindowLongA(h, GWL_STYLE) & WS_HSCROLL);
+  DestroyWindow(h);
+}
+
+TEST_F(UiInput, KeyStateAndCapture) {
+  zui::ResetKeyState();
+  EXPECT_EQ(GetKeyState(VK_SHIFT), 0);
+  zui::SetKeyState(VK_RSHIFT, true);
+  EXPECT_LT(GetKeyState(VK_SHIFT), 0);
+  EXPECT_LT(GetKeyState(VK_RSHIFT), 0);
+  EXPECT_EQ(GetAsyncKeyState(VK_SHIFT) & 0x8000, 0x8000);
+  zui::SetKeyToggled(VK_CAPITAL, true);
+  EXPECT_EQ(GetKeyState(VK_CAPITAL), 1);
+  BYTE keys[256];
+  ASSERT_TRUE(GetKeyboardState(keys));
+  EXPECT_EQ(keys[VK_SHIFT] & 0x80, 0x80);
+  zui::ResetKeyState();
+  EXPECT_EQ(GetKeyState(VK_SHIFT), 0);
+
+  zt::MessageRecorder rec;
+  HWND a = rec.create("a");
+  HWND b = rec.create("b");
+  EXPECT_FALSE(SetCapture(a));
+  EXPECT_EQ(SetCapture(b), a);
+  ASSERT_EQ(rec.count(WM_CAPTURECHANGED), 1u);
+  EXPECT_EQ(rec.of(WM_CAPTURECHANGED)[0].hwnd, a);
+  EXPECT_EQ(GetCapture(), b);
+  EXPECT_TRUE(ReleaseCapture());
+  EXPECT_FALSE(GetCapture());
+  EXPECT_EQ(rec.count(WM_CAPTURECHANGED), 2u);
+  EXPECT_EQ(LoadCursorA(HINSTANCE(), IDC_ARROW), LoadCursorA(HINSTANCE(), IDC_ARROW));
+  EXPECT_NE(LoadCursorA(HINSTANCE(), IDC_ARROW), LoadCursorA(HINSTANCE(), IDC_IBEAM));
+  HCURSOR beam = LoadCursorA(HINSTANCE(), IDC_IBEAM);
+  SetCursor(beam);
+  EXPECT_EQ(GetCursor(), beam);
+  DestroyWindow(a);
+  DestroyWindow(b);
+}
+
+class UiMdi : public zt::SandboxTest {};
+
+TEST_F(UiMdi, ClientCreatesActivatesListsAndDestroysChildren) {
+  zt::MessageRecorder frameRec, childRec;
+  HWND frame = frameRec.create("Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  HMENU windowMenu = CreatePopupMenu();
+  AppendMenuA(windowMenu, MF_STRING, 500, "&Cascade");
+  CLIENTCREATESTRUCT ccs{HANDLE(static_cast<std::uint32_t>(windowMenu)), 0xFF00};
+  HWND client = CreateWindowExA(0, "MDIClient", "", WS_CHILD | WS_VISIBLE, 0, 0, 800, 600, frame, HMENU(), HINSTANCE(),
+                                &ccs);
+  ASSERT_TRUE(client);
+  // A child class whose procedure records its messages.
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = &DefMDIChildProcA;
+  wc.lpszClassName = "UiMdiChild";
+  ASSERT_TRUE(RegisterClassA(&wc));
+  HWND one = CreateMDIWindowA("UiMdiChild", "one.c", 0, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                              client, HINSTANCE(), 0);
+  ASSERT_TRUE(one);
+  childRec.attach(one);
+  HWND two = CreateMDIWindowA("UiMdiChild", "two.c", 0, 0, 0, 200, 100, client, HINSTANCE(), 0);
+  ASSERT_TRUE(two);
+  BOOL maximised = TRUE;
+  EXPECT_EQ(HWND(static_cast<std::uint32_t>(SendMessageA(client, WM_MDIGETACTIVE, 0, reinterpret_cast<LPARAM>(&maximised)))),
+            two);
+  EXPECT_FALSE(maximised);
+  auto act = childRec.of(WM_MDIACTIVATE);
+  ASSERT_EQ(act.size(), 1u);  // one lost the activation to two
+  EXPECT_EQ(HWND(static_cast<std::uint32_t>(act[0].wParam)), one);
+  EXPECT_EQ(HWND(static_cast<std::uint32_t>(act[0].lParam)), two);
+  EXPECT_EQ(GetFocus(), two);
+  EXPECT_EQ(zui::DumpMenu(windowMenu),
+            "&Cascade [500]\n"
+            "----\n"
+            "&1 one.c [65280]\n"
+            "&2 two.c [65281] checked\n");
+  // The window menu's command activates the child; Ctrl+F6 cycles.
+  DefFrameProcA(frame, client, WM_COMMAND, 0xFF00, 0);
+  EXPECT_EQ(HWND(static_cast<std::uint32_t>(SendMessageA(client, WM_MDIGETACTIVE, 0, 0))), one);
+  zui::SetKeyState(VK_CONTROL, true);
+  MSG f6{one, WM_KEYDOWN, VK_F6, 0, 0, {0, 0}};
+  EXPECT_TRUE(TranslateMDISysAccel(client, &f6));
+  zui::ResetKeyState();
+  EXPECT_EQ(HWND(static_cast<std::uint32_t>(SendMessageA(client, WM_MDIGETACTIVE, 0, 0))), two);
+  // Maximise, tile, then close the active child: the other becomes active.
+  SendMessageA(client, WM_MDIMAXIMIZE, static_cast<WPARAM>(static_cast<std::uint32_t>(two)), 0);
+  EXPECT_TRUE(IsZoomed(two));
+  EXPECT_TRUE(SendMessageA(client, WM_MDITILE, MDITILE_VERTICAL, 0));
+  RECT r;
+  GetWindowRect(one, &r);
+  EXPECT_EQ(r.right - r.left, 400);
+  SendMessageA(two, WM_CLOSE, 0, 0);
+  EXPECT_FALSE(IsWindow(two));
+  EXPECT_EQ(HWND(static_cast<std::uint32_t>(SendMessageA(client, WM_MDIGETACTIVE, 0, 0))), one);
+  EXPECT_EQ(zui::DumpMenu(windowMenu), "&Cascade [500]\n----\n&1 one.c [65280] checked\n");
+  DestroyWindow(frame);
+  DestroyMenu(windowMenu);
+  EXPECT_TRUE(UnregisterClassA("UiMdiChild", HINSTANCE()));
+}
+
+}  // namespace
