@@ -18,9 +18,4 @@ class Parser {
   virtual void parseDirectiveExpression() = 0;
 };
 
-// Until the grammar is in place: reads every token of the unit and writes
-// nothing for them; directive expressions are integer constant
-// expressions evaluated on 32-bit values.
-std::unique_ptr<Parser> MakeStubParser(Front& f);
-
 }  // namespace qrparse

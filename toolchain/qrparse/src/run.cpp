@@ -5,6 +5,7 @@
 #include <new>
 
 #include "front.h"
+#include "grammar.h"
 #include "qrparse/qrparse.h"
 #include "toolchain/names.h"
 #include "win/filesys.h"
@@ -106,7 +107,7 @@ class Run {
       f_.ir.setStream(&f_.libraryText);
     }
     // The parser also evaluates #if expressions in a preprocess-only run.
-    f_.parser = MakeStubParser(f_);
+    f_.parser = MakeGrammarParser(f_);
     if (!compile) {
       f_.pp.DoPreprocessOnly();
       return;
