@@ -1,96 +1,16 @@
 #include "outstream.h"
 
-#include <algorithm>
-
-#include "win/file.h"
-#include "win/filesys.h"
-#include "win/kobject.h"
-
 namespace qrparse {
 
-namespace {
-constexpr std::size_t kFlushSize = 64 * 1024;
-
-std::string folderOf(const std::string& path) {
-  std::size_t cut = path.find_last_of("\\/");
-  if (cut == std::string::npos) {
-    if (path.size() >= 2 && path[1] == ':') return path.substr(0, 2) + ".";
-    return ".";
-  }
-  if (cut == 0) return path.substr(0, 1);
-  if (cut == 2 && path[1] == ':') return path.substr(0, 3);
-  return path.substr(0, cut);
-}
-}  // namespace
-
-FileStream::~FileStream() { discard(); }
-
-bool FileStream::openAtomic(const std::string& target) {
-  discard();
-  DWORD attributes = GetFileAttributesA(target.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)))
-    return false;
-  if (!zw::CreateUniqueFile(folderOf(target), "~qrparse", ".tmp", &temp_, &handle_)) {
-    handle_ = nullptr;
-    return false;
-  }
-  target_ = target;
-  failed_ = false;
-  return true;
-}
-
-bool FileStream::openTemporary(const std::string& dir, const std::string& prefix) {
-  discard();
-  if (!zw::CreateUniqueFile(dir, prefix, "", &temp_, &handle_)) {
-    handle_ = nullptr;
-    return false;
-  }
-  target_.clear();
-  failed_ = false;
-  return true;
-}
-
+// Text mode: each "\n" goes out as CR LF.
 void FileStream::put(std::string_view bytes) {
-  if (!handle_) return;
+  std::string text;
+  text.reserve(bytes.size() + 16);
   for (char c : bytes) {
-    if (c == '\n') buffer_.push_back('\r');
-    buffer_.push_back(c);
+    if (c == '\n') text.push_back('\r');
+    text.push_back(c);
   }
-  if (buffer_.size() >= kFlushSize) flush();
-}
-
-bool FileStream::flush() {
-  std::size_t done = 0;
-  while (!failed_ && done < buffer_.size()) {
-    DWORD written = 0;
-    DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(buffer_.size() - done, 1u << 30));
-    if (!WriteFile(handle_, buffer_.data() + done, chunk, &written, nullptr) || written == 0) failed_ = true;
-    done += written;
-  }
-  buffer_.clear();
-  return !failed_;
-}
-
-bool FileStream::commit() {
-  if (!handle_) return false;
-  bool ok = flush();
-  ok = CloseHandle(handle_) && ok;
-  handle_ = nullptr;
-  if (target_.empty()) return ok;
-  if (ok) ok = MoveFileExA(temp_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING);
-  if (!ok) DeleteFileA(temp_.c_str());
-  temp_.clear();
-  return ok;
-}
-
-void FileStream::discard() {
-  if (handle_) {
-    CloseHandle(handle_);
-    handle_ = nullptr;
-  }
-  if (!temp_.empty()) DeleteFileA(temp_.c_str());
-  temp_.clear();
-  buffer_.clear();
+  file_.write(text);
 }
 
 }  // namespace qrparse

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "win/base.h"
+#include "toolchain/atomicoutput.h"
 
 namespace qrparse {
 
@@ -47,37 +47,27 @@ class StdStream : public OutStream {
 
 class FileStream : public OutStream {
  public:
-  FileStream() = default;
-  ~FileStream() override;
-  FileStream(const FileStream&) = delete;
-  FileStream& operator=(const FileStream&) = delete;
-
   // Prepares the output file target (Windows or native path): false when
   // it is a folder or read-only, or its folder takes no new file.
-  bool openAtomic(const std::string& target);
+  bool openAtomic(const std::string& target) { return file_.open(target, "~qrparse"); }
   // Creates a new temporary file "<dir>\<prefix>XXXXXX" that is written in
   // place; name() gives its name.
-  bool openTemporary(const std::string& dir, const std::string& prefix);
-  bool isOpen() const { return handle_ != nullptr; }
-  const std::string& name() const { return temp_; }
-  bool failed() const override { return failed_; }
+  bool openTemporary(const std::string& dir, const std::string& prefix) { return file_.openTemporary(dir, prefix); }
+  bool isOpen() const { return file_.isOpen(); }
+  const std::string& name() const { return file_.name(); }
+  bool failed() const override { return file_.failed(); }
 
   // Writes out what is buffered and, for an atomic file, renames it over
   // the target.  False (the target unchanged) on any failure.
-  bool commit();
+  bool commit() { return file_.commit(); }
   // Closes and removes the file; the target stays as it was.
-  void discard();
+  void discard() { file_.discard(); }
 
  protected:
   void put(std::string_view bytes) override;
 
  private:
-  bool flush();
-  std::string target_;  // empty for a temporary file
-  std::string temp_;
-  HANDLE handle_ = nullptr;
-  std::string buffer_;
-  bool failed_ = false;
+  tc::AtomicOutput file_;
 };
 
 }  // namespace qrparse
