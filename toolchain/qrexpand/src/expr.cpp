@@ -181,30 +181,7 @@ class Evaluator {
           fail(203);
           return 0;
         }
-        c = static_cast<unsigned char>(s_[pos_++]);
-        switch (c) {
-          case 'a': c = 7; break;
-          case 'b': c = 8; break;
-          case 'f': c = 12; break;
-          case 'n': c = 10; break;
-          case 'r': c = 13; break;
-          case 't': c = 9; break;
-          case 'v': c = 11; break;
-          case '8': c = 8; break;
-          case '9': c = 9; break;
-          default:
-            if (c >= '0' && c <= '7') {
-              unsigned o = c - '0';
-              for (int k = 0; k < 2 && pos_ < s_.size() && s_[pos_] >= '0' && s_[pos_] <= '7'; ++k) {
-                unsigned n = o * 8 + static_cast<unsigned>(s_[pos_] - '0');
-                if (n > 255) break;
-                o = n;
-                ++pos_;
-              }
-              c = static_cast<unsigned char>(o);
-            }
-            break;
-        }
+        c = DecodeEscape(s_, pos_);
       } else {
         ++pos_;
       }
@@ -316,6 +293,32 @@ std::string FormatNumber(std::int32_t value, bool suffixStyle) {
   char buf[24];
   std::snprintf(buf, sizeof buf, suffixStyle ? "0%xh" : "0x%x", static_cast<unsigned>(value));
   return buf;
+}
+
+unsigned char DecodeEscape(std::string_view s, std::size_t& pos) {
+  unsigned char c = static_cast<unsigned char>(s[pos++]);
+  switch (c) {
+    case 'a': return 7;
+    case 'b': return 8;
+    case 'f': return 12;
+    case 'n': return 10;
+    case 'r': return 13;
+    case 't': return 9;
+    case 'v': return 11;
+    case '8': return 8;
+    case '9': return 9;
+    default:
+      break;
+  }
+  if (c < '0' || c > '7') return c;
+  unsigned v = c - '0';
+  for (int k = 0; k < 2 && pos < s.size() && s[pos] >= '0' && s[pos] <= '7'; ++k) {
+    unsigned next = v * 8 + static_cast<unsigned>(s[pos] - '0');
+    if (next > 255) break;
+    v = next;
+    ++pos;
+  }
+  return static_cast<unsigned char>(v);
 }
 
 }  // namespace qx

@@ -20,4 +20,10 @@ ExprResult Evaluate(std::string_view text, bool suffixStyle);
 // "0x%x" in C style, "0%xh" in suffix style.
 std::string FormatNumber(std::int32_t value, bool suffixStyle);
 
+// Decodes the escape whose letter stands at s[pos] (just after the
+// backslash): \a \b \f \n \r \t \v, \8 and \9, up to three octal
+// digits (kept below 256), any other character as itself.  pos moves past
+// the escape.
+unsigned char DecodeEscape(std::string_view s, std::size_t& pos);
+
 }  // namespace qx

@@ -1,5 +1,6 @@
 // The statement loop: one line at a time, its trigger items, statements,
 // directives and the block statements "if", "while" and "repeat".
+#include "expr.h"
 #include "keywords.h"
 #include "run.h"
 
@@ -354,31 +355,7 @@ bool Run::parseQuoted(const std::string& s, std::size_t& pos, std::string& out, 
         error = 201;
         return false;
       }
-      char e = s[pos++];
-      switch (e) {
-        case 'a': c = 7; break;
-        case 'b': c = 8; break;
-        case 'f': c = 12; break;
-        case 'n': c = 10; break;
-        case 'r': c = 13; break;
-        case 't': c = 9; break;
-        case 'v': c = 11; break;
-        case '8': c = 8; break;
-        case '9': c = 9; break;
-        default:
-          if (e >= '0' && e <= '7') {
-            unsigned v = static_cast<unsigned>(e - '0');
-            for (int k = 0; k < 2 && pos < s.size() && s[pos] >= '0' && s[pos] <= '7'; ++k) {
-              unsigned next = v * 8 + static_cast<unsigned>(s[pos] - '0');
-              if (next > 255) break;
-              v = next;
-              ++pos;
-            }
-            c = static_cast<char>(v);
-          } else {
-            c = e;
-          }
-      }
+      c = static_cast<char>(DecodeEscape(s, pos));
     }
     out += c;
   }
