@@ -770,6 +770,24 @@ bool Extra(Wnd& w, int index, std::size_t size) {
   return index >= 0 && static_cast<std::size_t>(index) + size <= w.extra.size();
 }
 
+// Reads a value of the window's extra bytes at index and, when newValue is
+// given, stores it there; answers the old value (0 with the error set for a
+// bad window or index).
+template <class T>
+T AccessExtra(HWND hwnd, int index, const T* newValue) {
+  std::lock_guard<std::recursive_mutex> lk(UiMutex());
+  auto w = GetWndOrError(hwnd);
+  if (!w) return 0;
+  if (!Extra(*w, index, sizeof(T))) {
+    SetLastError(ERROR_INVALID_INDEX);
+    return 0;
+  }
+  T old;
+  std::memcpy(&old, w->extra.data() + index, sizeof old);
+  if (newValue) std::memcpy(w->extra.data() + index, newValue, sizeof *newValue);
+  return old;
+}
+
 void ApplyStyle(HWND hwnd, int index, DWORD value) {
   STYLESTRUCT ss{};
   {
@@ -865,18 +883,7 @@ LONG GetWindowLongA(HWND hwnd, int index) {
     SetLastError(ERROR_INVALID_INDEX);
     return 0;
   }
-  if (index >= 0) {
-    std::lock_guard<std::recursive_mutex> lk(UiMutex());
-    auto w = GetWndOrError(hwnd);
-    if (!w) return 0;
-    if (!Extra(*w, index, 4)) {
-      SetLastError(ERROR_INVALID_INDEX);
-      return 0;
-    }
-    LONG v;
-    std::memcpy(&v, w->extra.data() + index, 4);
-    return v;
-  }
+  if (index >= 0) return AccessExtra<LONG>(hwnd, index, nullptr);
   return static_cast<LONG>(GetWindowLongPtrA(hwnd, index));
 }
 
@@ -885,51 +892,16 @@ LONG SetWindowLongA(HWND hwnd, int index, LONG value) {
     SetLastError(ERROR_INVALID_INDEX);
     return 0;
   }
-  if (index >= 0) {
-    std::lock_guard<std::recursive_mutex> lk(UiMutex());
-    auto w = GetWndOrError(hwnd);
-    if (!w) return 0;
-    if (!Extra(*w, index, 4)) {
-      SetLastError(ERROR_INVALID_INDEX);
-      return 0;
-    }
-    LONG old;
-    std::memcpy(&old, w->extra.data() + index, 4);
-    std::memcpy(w->extra.data() + index, &value, 4);
-    return old;
-  }
+  if (index >= 0) return AccessExtra<LONG>(hwnd, index, &value);
   LONG_PTR v = (index == GWL_STYLE || index == GWL_EXSTYLE || index == GWLP_HWNDPARENT || index == GWLP_HINSTANCE)
                    ? static_cast<LONG_PTR>(static_cast<DWORD>(value))
                    : static_cast<LONG_PTR>(value);
   return static_cast<LONG>(SetWindowLongPtrA(hwnd, index, v));
 }
 
-WORD GetWindowWord(HWND hwnd, int index) {
-  std::lock_guard<std::recursive_mutex> lk(UiMutex());
-  auto w = GetWndOrError(hwnd);
-  if (!w) return 0;
-  if (!Extra(*w, index, 2)) {
-    SetLastError(ERROR_INVALID_INDEX);
-    return 0;
-  }
-  WORD v;
-  std::memcpy(&v, w->extra.data() + index, 2);
-  return v;
-}
+WORD GetWindowWord(HWND hwnd, int index) { return AccessExtra<WORD>(hwnd, index, nullptr); }
 
-WORD SetWindowWord(HWND hwnd, int index, WORD value) {
-  std::lock_guard<std::recursive_mutex> lk(UiMutex());
-  auto w = GetWndOrError(hwnd);
-  if (!w) return 0;
-  if (!Extra(*w, index, 2)) {
-    SetLastError(ERROR_INVALID_INDEX);
-    return 0;
-  }
-  WORD old;
-  std::memcpy(&old, w->extra.data() + index, 2);
-  std::memcpy(w->extra.data() + index, &value, 2);
-  return old;
-}
+WORD SetWindowWord(HWND hwnd, int index, WORD value) { return AccessExtra<WORD>(hwnd, index, &value); }
 
 // ---- text ----
 

@@ -8,43 +8,6 @@
 
 namespace qrparse_test {
 
-namespace {
-std::string ReadStream(std::FILE* f) {
-  std::string text;
-  std::rewind(f);
-  char buf[4096];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-  std::fclose(f);
-  return text;
-}
-}  // namespace
-
-::testing::AssertionResult Contains(const std::string& text, const std::string& piece) {
-  if (text.find(piece) != std::string::npos) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "\"" << piece << "\" not found in:\n" << text;
-}
-
-int Count(const std::string& text, const std::string& piece) {
-  int n = 0;
-  for (std::size_t p = text.find(piece); p != std::string::npos; p = text.find(piece, p + piece.size())) ++n;
-  return n;
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> out;
-  std::size_t p = 0;
-  while (p < text.size()) {
-    std::size_t e = text.find('\n', p);
-    std::string line = text.substr(p, e == std::string::npos ? std::string::npos : e - p);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    out.push_back(line);
-    if (e == std::string::npos) break;
-    p = e + 1;
-  }
-  return out;
-}
-
 std::ostream& operator<<(std::ostream& os, const Tok& t) { return os << "{" << t.code << ", \"" << t.value << "\"}"; }
 
 void QrparseTest::SetUp() {
@@ -67,8 +30,8 @@ Result QrparseTest::runArgv(const std::vector<std::string>& argv, const std::vec
   Result r;
   r.status = qrparse_main(static_cast<int>(argv.size()), av.data(), ev.data(), in, out, err);
   std::fclose(in);
-  r.out = ReadStream(out);
-  r.err = ReadStream(err);
+  r.out = zt::ReadAndClose(out);
+  r.err = zt::ReadAndClose(err);
   last_ = r;
   return r;
 }
@@ -132,7 +95,7 @@ std::vector<Tok> QrparseTest::tokens(const std::string& source, const std::vecto
     }
   }
   std::fclose(out);
-  messages_ = ReadStream(err);
+  messages_ = zt::ReadAndClose(err);
   return toks;
 }
 

@@ -9,14 +9,13 @@
 #include <vector>
 
 #include "testkit/sandbox.h"
+#include "testkit/text.h"
 
 namespace qrparse_test {
 
-// Whether text holds piece, showing the text when it does not.
-::testing::AssertionResult Contains(const std::string& text, const std::string& piece);
-int Count(const std::string& text, const std::string& piece);
-// The lines of a text with LF or CR LF line ends.
-std::vector<std::string> Lines(const std::string& text);
+using zt::Contains;
+using zt::Count;
+using zt::Lines;
 
 struct Result {
   int status = -1;

@@ -8,29 +8,6 @@
 
 namespace qrprep_test {
 
-namespace {
-std::string readStream(std::FILE* f) {
-  std::string text;
-  std::rewind(f);
-  char buf[4096];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-  std::fclose(f);
-  return text;
-}
-}  // namespace
-
-::testing::AssertionResult Contains(const std::string& text, const std::string& piece) {
-  if (text.find(piece) != std::string::npos) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "\"" << piece << "\" not found in:\n" << text;
-}
-
-int Count(const std::string& text, const std::string& piece) {
-  int n = 0;
-  for (std::size_t p = text.find(piece); p != std::string::npos; p = text.find(piece, p + piece.size())) ++n;
-  return n;
-}
-
 void QrprepTest::SetUp() {
   zt::SandboxTest::SetUp();
   ASSERT_TRUE(SetCurrentDirectoryA(sandbox().root().c_str()));
@@ -49,8 +26,8 @@ Result QrprepTest::runWithEnvironment(const std::vector<std::string>& argv,
   std::FILE* err = std::tmpfile();
   Result r;
   r.status = qrprep_main(static_cast<int>(argv.size()), av.data(), ev.data(), out, err);
-  r.out = readStream(out);
-  r.err = readStream(err);
+  r.out = zt::ReadAndClose(out);
+  r.err = zt::ReadAndClose(err);
   last_ = r;
   return r;
 }

@@ -7,13 +7,12 @@
 #include <vector>
 
 #include "testkit/sandbox.h"
+#include "testkit/text.h"
 
 namespace qrprep_test {
 
-// Whether text holds piece, showing the text when it does not.
-::testing::AssertionResult Contains(const std::string& text, const std::string& piece);
-// How often piece occurs in text.
-int Count(const std::string& text, const std::string& piece);
+using zt::Contains;
+using zt::Count;
 
 struct Result {
   int status = -1;
