@@ -133,22 +133,46 @@ void DecSpecs::setDecType(unsigned bit) {
   e.present = true;
 }
 
-void DecSpecs::setDecTypedef() {
+void DecSpecs::setDecTypedef(Type* type) {
   Entry& e = stack_[depth_];
   // A typedef or tag type after type keywords: the keywords are reported
   // and the new type is taken.
   if (e.type & 0x1FF) errTypeComb(e.type);
   e.type = kTypeNamed;
+  e.named = type;
   e.present = true;
 }
 
-int DecSpecs::getBaseType() const {
+void DecSpecs::setQualifier(unsigned q) {
+  Entry& e = stack_[depth_];
+  if (e.quals & q) f_.reporter.report(530);
+  e.quals = static_cast<std::uint8_t>(e.quals | q);
+  e.present = true;
+}
+
+void DecSpecs::setIoClass(std::uint32_t address) {
+  Entry& e = stack_[depth_];
+  if (e.hasIo) {
+    f_.reporter.report(226, "__io");
+    return;
+  }
+  e.hasIo = true;
+  e.io = address;
+  e.present = true;
+}
+
+int DecSpecs::getBaseType(bool bitField) const {
   unsigned b = stack_[depth_].type;
   if (b == kBitVoid) return kVoid;
   if (b == kBitFloat) return kFloat;
   if (b & kBitDouble) return (b & kBitLong) ? kLongDouble : kDouble;
   int base = (b & kBitChar) ? kChar : (b & kBitShort) ? kShort : (b & kBitLong) ? kLong : kInt;
-  return (b & kBitUnsigned) ? base + 1 : base;
+  if (b & kBitUnsigned) return base + 1;
+  if (!(b & kBitSigned)) {
+    if (bitField && f_.settings.declFlagXub) return base + 1;
+    if (base == kChar && f_.settings.plainCharUnsigned) return kUChar;
+  }
+  return base;
 }
 
 void DecSpecs::openBlock() {

@@ -8,6 +8,7 @@
 namespace qrparse {
 
 struct Front;
+struct Type;
 
 // Type keyword bits as TYPESPEC carries them; kTypeNamed marks a typedef
 // or tag type.
@@ -47,16 +48,26 @@ class DecSpecs {
   void setDecClass(unsigned bit);
   void setDecType(unsigned bit);
   // A typedef name, struct, union or enum type was given.
-  void setDecTypedef();
+  void setDecTypedef(Type* type = nullptr);
+  // const (1) or volatile (2).
+  void setQualifier(unsigned q);
+  // __io(address) was given.
+  void setIoClass(std::uint32_t address);
+  bool hasIo() const { return stack_[depth_].hasIo; }
+  std::uint32_t& ioAddress() { return stack_[depth_].io; }
 
-  // The standard type index of the current type bits.
-  int getBaseType() const;
+  // The standard type index of the current type bits; bitField while a
+  // bit-field member is declared (plain int unsigned under -Xub).
+  int getBaseType(bool bitField = false) const;
 
   void openBlock();
   void closeBlock();
 
   std::uint16_t typeBits() const { return stack_[depth_].type; }
   std::uint8_t storage() const { return stack_[depth_].cls; }
+  Type* named() const { return stack_[depth_].named; }
+  std::uint8_t qualifiers() const { return stack_[depth_].quals; }
+  int depth() const { return depth_; }
   int blockDepth() const { return blockDepth_; }
   int paramDepth = 0;
 
@@ -65,6 +76,10 @@ class DecSpecs {
     std::uint16_t type;
     std::uint8_t cls;
     bool present;
+    std::uint8_t quals;
+    Type* named;
+    bool hasIo;
+    std::uint32_t io;
   };
   void errTypeComb(unsigned t);
 

@@ -10,9 +10,10 @@
 #include <memory>
 
 #include "decspec.h"
+#include "declare.h"
+#include "node.h"
 #include "tree.h"
 #include "lexer.h"
-#include "structlayout.h"
 #include "parser.h"
 
 namespace qrparse {
@@ -31,19 +32,25 @@ struct Expr {
   bool isUnsigned;
   bool postfix;  // ++ and -- after the operand
   std::int32_t value;
+  // The operator records for the code generator; a constant folds to a
+  // value-only Node over its constant Leaf.
+  Node* node;
 };
 
 // The value of one grammar symbol.
 struct SemValue {
   TokenValue tok;
   Expr* e = nullptr;
-  const char* name = nullptr;  // a declarator that is just a name
-  bool plain = false;
+  const char* name = nullptr;  // the name a declarator declares
+  std::uint16_t hash = 0;
+  bool plain = false;  // a declarator that is just a name
+  Dec* ops = nullptr;  // a declarator's derivations, base type first
+  Type* type = nullptr;  // a type name
 };
 
 class GrammarActions {
  public:
-  explicit GrammarActions(Front& f) : dec(f), f_(f), numbers_(f) {}
+  explicit GrammarActions(Front& f) : dec(f), f_(f), trees_(f) {}
 
   int lex(SemValue& v);
   void syntaxError(const char* message);
@@ -53,7 +60,14 @@ class GrammarActions {
   Expr* leafExpr();
   Expr* paren(Expr* e) { return e; }
   Expr* unary(int op, Expr* operand, bool postfix);
-  Expr* binary(int op, Expr* left, Expr* right);
+  // For ASSIGNOP, assignOp is the operator index of the compound assignment.
+  Expr* binary(int op, Expr* left, Expr* right, std::uint32_t assignOp = 0);
+  Expr* stringExpr(Leaf* chain);
+  // The type of a type name over the current specifiers.
+  Type* typeNameOf(const Dec* ops);
+  Expr* sizeofType(const Type* t);
+  Expr* sizeofExpr(Expr* operand);
+  Leaf* joinString(Leaf* chain, Leaf* piece) { return trees_.joinString(chain, piece); }
   Expr* conditional(Expr* c, Expr* a, Expr* b);
   Expr* constantExpr(Expr* e);
 
@@ -67,39 +81,58 @@ class GrammarActions {
   // '('; false at end of input.
   bool readInlineAsm(std::uint32_t kind);
 
-  // An init-declarator was read: a typedef declaration makes its name a
-  // typedef name in the current block, any other hides an outer one.
-  void declared(const SemValue& declarator);
+  // An init-declarator was read; initialized when "=" follows.
+  void declared(const SemValue& declarator, bool initialized);
+  void declaredNothing();
+  // A named parameter of a function declarator.
+  void parameter(const SemValue& declarator);
   // The typedef test of the lexer.
   Symbol* typedefName(const NameRecord& name);
   void openBlock();
   void closeBlock();
+  // A function declarator of a prototype ended.
+  void endPrototype();
+  // A syntax error was recovered at file level: open bodies are dropped.
+  void recover();
+  // The body of a function definition starts.
+  void functionBody(const SemValue& declarator);
 
   void openStruct(std::uint32_t kind, const TokenValue* tag);
-  void member(const SemValue& declarator);
-  void bitFieldMember();
+  // A member; width is the bit-field width expression, or null.
+  void member(const SemValue* declarator, Expr* width, bool bitField);
   void closeStruct();
+  void tagReference(std::uint32_t kind, const TokenValue& tag);
+  void openEnum(const TokenValue* tag);
+  void enumerator(const TokenValue& name, Expr* value);
+  void closeEnum();
+  void typeName(const TokenValue& t);
+
+  // Declarator records.
+  Dec* decNode(std::uint16_t code, std::int32_t value);
+  Dec* arrayBound(Expr* count);
+  Dec* pointerAttribute(int token, const TokenValue& t);
+  // __regbank(n): the attribute 4 with the bank in the high byte.
+  Dec* regbankAttribute(Expr* bank);
+  // The pointer after a memory-size keyword or function attribute.
+  Dec* pointerAfter(Dec* attribute);
 
   // Sees every expression statement (in tree form) and statement event.
   std::function<void(const std::string&)> trace;
+  // Sees the operator records of every expression statement and condition.
+  std::function<void(const Node*)> treeHook;
   bool directiveDone = false;
   DecSpecs dec;
+  // Declared names; null while an #if expression is parsed.
+  Declarations* decls = nullptr;
 
  private:
   Expr* make();
+  // The Node of a folded constant or of an operator over the operands.
+  void buildNode(Expr* e, int op, std::uint32_t assignOp);
+  Node* constantNode(const Expr* e);
   bool readAsmText(std::uint32_t kind);
   Front& f_;
-  TypeNumbers numbers_;
-  struct Body {
-    OpenStruct s;
-    bool supported = true;
-  };
-  std::vector<Body> structs_;
-  struct Name {
-    std::string text;
-    Symbol* typedefSymbol;  // null for an ordinary identifier
-  };
-  std::vector<std::vector<Name>> names_ = std::vector<std::vector<Name>>(1);
+  Trees trees_;
 };
 
 // One parse; 0 when the whole input was accepted.
@@ -116,6 +149,7 @@ std::string DumpExpr(const Expr* e);
 
 // The grammar parser behind parser.h; trace, when set, sees what
 // GrammarActions::trace sees.
-std::unique_ptr<Parser> MakeGrammarParser(Front& f, std::function<void(const std::string&)> trace = {});
+std::unique_ptr<Parser> MakeGrammarParser(Front& f, std::function<void(const std::string&)> trace = {},
+                                          std::function<void(const Node*)> treeHook = {});
 
 }  // namespace qrparse

@@ -113,13 +113,13 @@ start : %empty
     ;
 string_literal : YSTRING
     ;
-string_literal : string_literal YSTRING
+string_literal : string_literal YSTRING  { $$.tok.leaf = g.joinString($1.tok.leaf, $2.tok.leaf); }
     ;
 primary_expr : YIDENTIFIER  { $$.e = g.ident($1.tok); }
     ;
 primary_expr : YCONSTANT  { $$.e = g.constant($1.tok); }
     ;
-primary_expr : string_literal  { $$.e = g.leafExpr(); }
+primary_expr : string_literal  { $$.e = g.stringExpr($1.tok.leaf); }
     ;
 primary_expr : YLPAREN expr YRPAREN  { $$.e = g.paren($2.e); }
     ;
@@ -153,11 +153,11 @@ unary_expr : YDEC unary_expr  { $$.e = g.unary(YDEC, $2.e, false); }
     ;
 unary_expr : prefix_operator_expr
     ;
-unary_expr : YSIZEOF unary_expr  { $$.e = g.leafExpr(); }
+unary_expr : YSIZEOF unary_expr  { $$.e = g.sizeofExpr($2.e); }
     ;
 sizeof_type_mark : %empty  { g.dec.pushDec(); }
     ;
-unary_expr : YSIZEOF YLPAREN sizeof_type_mark type_name YRPAREN  { $$.e = g.leafExpr(); }
+unary_expr : YSIZEOF YLPAREN sizeof_type_mark type_name YRPAREN  { $$.e = g.sizeofType($4.type); }
     ;
 prefix_operator_expr : YAMP cast_expr  { $$.e = g.unary(YAMP, $2.e, false); }
     ;
@@ -221,7 +221,7 @@ assignment_expr : conditional_expr
     ;
 assignment_expr : assignment_expr YASSIGN assignment_expr  { $$.e = g.binary(YASSIGN, $1.e, $3.e); }
     ;
-assignment_expr : assignment_expr YASSIGNOP assignment_expr  { $$.e = g.binary(YASSIGNOP, $1.e, $3.e); }
+assignment_expr : assignment_expr YASSIGNOP assignment_expr  { $$.e = g.binary(YASSIGNOP, $1.e, $3.e, $2.tok.number); }
     ;
 expr : assignment_expr
     ;
@@ -229,7 +229,7 @@ expr : expr YCOMMA assignment_expr  { $$.e = g.binary(YCOMMA, $1.e, $3.e); }
     ;
 constant_expr : conditional_expr  { $$.e = g.constantExpr($1.e); }
     ;
-declaration : decl_specifiers YSEMI  { g.dec.clearDec(); }
+declaration : decl_specifiers YSEMI  { g.declaredNothing(); g.dec.clearDec(); }
     ;
 declaration : decl_specifiers init_declarator_list YSEMI  { g.dec.clearDec(); }
     ;
@@ -241,15 +241,15 @@ decl_specifiers : type_specifier
     ;
 decl_specifiers : type_specifier decl_specifiers
     ;
-decl_specifiers : type_qualifier
+decl_specifiers : type_qualifier  { g.dec.setQualifier($1.tok.number); }
     ;
-decl_specifiers : type_qualifier decl_specifiers
+decl_specifiers : type_qualifier decl_specifiers  { g.dec.setQualifier($1.tok.number); }
     ;
 init_declarator_list : init_declarator
     ;
 init_declarator_list : init_declarator_list YCOMMA init_declarator
     ;
-init_declarator : declarator  { g.declared($1); }
+init_declarator : declarator  { g.declared($1, false); }
     ;
 scalar_init_mark : %empty
     ;
@@ -259,11 +259,11 @@ brace_init_mark : %empty
     ;
 init_declarator : init_declarator_head YLBRACE brace_init_mark initializer_list optional_comma YRBRACE  { g.dec.popDec(); }
     ;
-init_declarator_head : declarator YASSIGN  { g.declared($1); g.dec.pushDec(); }
+init_declarator_head : declarator YASSIGN  { g.declared($1, true); g.dec.pushDec(); }
     ;
 storage_class_specifier : YSTORAGE  { g.dec.setDecClass($1.tok.number); }
     ;
-storage_class_specifier : YIOKW YLPAREN constant_expr YRPAREN
+storage_class_specifier : YIOKW YLPAREN constant_expr YRPAREN  { if ($3.e) g.dec.setIoClass(static_cast<std::uint32_t>($3.e->value)); }
     ;
 type_specifier : YTYPESPEC  { g.dec.setDecType($1.tok.number); }
     ;
@@ -271,11 +271,11 @@ type_specifier : struct_specifier
     ;
 type_specifier : enum_specifier
     ;
-type_specifier : YTYPENAME  { g.dec.setDecTypedef(); }
+type_specifier : YTYPENAME  { g.typeName($1.tok); }
     ;
-struct_specifier : struct_head YLBRACE struct_declaration_list YRBRACE  { g.dec.popDec(); g.closeStruct(); g.dec.setDecTypedef(); }
+struct_specifier : struct_head YLBRACE struct_declaration_list YRBRACE  { g.dec.popDec(); g.closeStruct(); }
     ;
-struct_specifier : YSTRUCTUNION YIDENTIFIER  { g.dec.setDecTypedef(); }
+struct_specifier : YSTRUCTUNION YIDENTIFIER  { g.tagReference($1.tok.number, $2.tok); }
     ;
 struct_head : YSTRUCTUNION  { g.openStruct($1.tok.number, nullptr); g.dec.pushDec(); }
     ;
@@ -293,55 +293,55 @@ specifier_qualifier_list : type_specifier
     ;
 specifier_qualifier_list : type_specifier specifier_qualifier_list
     ;
-specifier_qualifier_list : type_qualifier
+specifier_qualifier_list : type_qualifier  { g.dec.setQualifier($1.tok.number); }
     ;
-specifier_qualifier_list : type_qualifier specifier_qualifier_list
+specifier_qualifier_list : type_qualifier specifier_qualifier_list  { g.dec.setQualifier($1.tok.number); }
     ;
 struct_declarator_list : struct_declarator
     ;
 struct_declarator_list : struct_declarator_list YCOMMA struct_declarator
     ;
-struct_declarator : declarator  { g.member($1); }
+struct_declarator : declarator  { g.member(&$1, nullptr, false); }
     ;
-struct_declarator : YCOLON constant_expr  { g.bitFieldMember(); }
+struct_declarator : YCOLON constant_expr  { g.member(nullptr, $2.e, true); }
     ;
-struct_declarator : declarator YCOLON constant_expr  { g.bitFieldMember(); }
+struct_declarator : declarator YCOLON constant_expr  { g.member(&$1, $3.e, true); }
     ;
-enum_specifier : enum_head enumerator_list YRBRACE  { g.dec.popDec(); g.dec.setDecTypedef(); }
+enum_specifier : enum_head enumerator_list YRBRACE  { g.dec.popDec(); g.closeEnum(); }
     ;
-enum_specifier : YENUM YIDENTIFIER  { g.dec.setDecTypedef(); }
+enum_specifier : YENUM YIDENTIFIER  { g.tagReference(3, $2.tok); }
     ;
-enum_head : YENUM YLBRACE  { g.dec.pushDec(); }
+enum_head : YENUM YLBRACE  { g.openEnum(nullptr); g.dec.pushDec(); }
     ;
-enum_head : YENUM YIDENTIFIER YLBRACE  { g.dec.pushDec(); }
+enum_head : YENUM YIDENTIFIER YLBRACE  { g.openEnum(&$2.tok); g.dec.pushDec(); }
     ;
 enumerator_list : enumerator
     ;
 enumerator_list : enumerator_list YCOMMA enumerator
     ;
-enumerator : YIDENTIFIER
+enumerator : YIDENTIFIER  { g.enumerator($1.tok, nullptr); }
     ;
-enumerator : YIDENTIFIER YASSIGN constant_expr
+enumerator : YIDENTIFIER YASSIGN constant_expr  { g.enumerator($1.tok, $3.e); }
     ;
 type_qualifier : YQUALIFIER
     ;
 declarator : direct_declarator
     ;
-declarator : pointer direct_declarator  { $$ = $2; $$.plain = false; }
+declarator : pointer direct_declarator  { $$ = $2; $$.plain = false; $$.ops = qrparse::JoinDecs($1.ops, $2.ops); }
     ;
-direct_declarator : YIDENTIFIER  { $$.name = $1.tok.name ? $1.tok.name->name : nullptr; $$.plain = true; }
+direct_declarator : YIDENTIFIER  { $$.name = $1.tok.name ? $1.tok.name->name : nullptr; $$.hash = $1.tok.name ? $1.tok.name->hash : 0; $$.plain = true; $$.ops = nullptr; }
     ;
 direct_declarator : YLPAREN paren_declarator YRPAREN  { $$ = $2; }
     ;
-direct_declarator : direct_declarator YLBRACK YRBRACK  { $$.plain = false; }
+direct_declarator : direct_declarator YLBRACK YRBRACK  { $$.plain = false; $$.ops = qrparse::JoinDecs(g.decNode(qrparse::kDecArray, -1), $1.ops); }
     ;
 array_bound_mark : %empty  { g.dec.pushDec(); }
     ;
-direct_declarator : direct_declarator YLBRACK array_bound_mark constant_expr YRBRACK  { g.dec.popDec(); $$.plain = false; }
+direct_declarator : direct_declarator YLBRACK array_bound_mark constant_expr YRBRACK  { g.dec.popDec(); $$.plain = false; $$.ops = qrparse::JoinDecs(g.arrayBound($4.e), $1.ops); }
     ;
-direct_declarator : function_declarator  { g.dec.popDec(); --g.dec.paramDepth; $$.plain = false; }
+direct_declarator : function_declarator  { g.dec.popDec(); --g.dec.paramDepth; $$.plain = false; $$.ops = qrparse::JoinDecs(g.decNode(qrparse::kDecFunction, 0), $1.ops); g.endPrototype(); }
     ;
-direct_declarator : function_declarator error  { g.dec.popDec(); --g.dec.paramDepth; $$.plain = false; }
+direct_declarator : function_declarator error  { g.dec.popDec(); --g.dec.paramDepth; $$ = $1; $$.plain = false; $$.ops = qrparse::JoinDecs(g.decNode(qrparse::kDecFunction, 0), $1.ops); g.endPrototype(); }
     ;
 paren_declarator : declarator
     ;
@@ -355,21 +355,21 @@ function_declarator_open : direct_declarator YLPAREN  { g.dec.pushDec(); ++g.dec
     ;
 pointer : pointer_part
     ;
-pointer : pointer_part pointer
+pointer : pointer_part pointer  { $$.ops = qrparse::JoinDecs($1.ops, $2.ops); }
     ;
-pointer_part : YSTAR
+pointer_part : YSTAR  { $$.ops = g.decNode(qrparse::kDecPointer, 0); }
     ;
-pointer_part : YSTAR qualifier_list
+pointer_part : YSTAR qualifier_list  { $$.ops = qrparse::JoinDecs(g.decNode(qrparse::kDecPointer, 0), $2.ops); }
     ;
 pointer_part : pointer_attribute
     ;
-pointer_part : pointer_attribute YSTAR
+pointer_part : pointer_attribute YSTAR  { $$.ops = g.pointerAfter($1.ops); }
     ;
-pointer_part : pointer_attribute YSTAR qualifier_list
+pointer_part : pointer_attribute YSTAR qualifier_list  { $$.ops = qrparse::JoinDecs(g.pointerAfter($1.ops), $3.ops); }
     ;
-qualifier_list : type_qualifier
+qualifier_list : type_qualifier  { $$.ops = g.decNode($1.tok.number == 1 ? qrparse::kDecConst : qrparse::kDecVolatile, 0); }
     ;
-qualifier_list : qualifier_list type_qualifier
+qualifier_list : qualifier_list type_qualifier  { $$.ops = qrparse::JoinDecs($1.ops, g.decNode($2.tok.number == 1 ? qrparse::kDecConst : qrparse::kDecVolatile, 0)); }
     ;
 parameter_type_list : parameter_list
     ;
@@ -381,7 +381,7 @@ parameter_list : parameter_declaration
     ;
 parameter_list : parameter_list YCOMMA parameter_declaration
     ;
-parameter_declaration : decl_specifiers declarator  { g.dec.clearDec(); }
+parameter_declaration : decl_specifiers declarator  { g.parameter($2); g.dec.clearDec(); }
     ;
 parameter_declaration : decl_specifiers  { g.dec.clearDec(); }
     ;
@@ -393,33 +393,33 @@ identifier_list : YIDENTIFIER  { g.dec.clearDec(); }
     ;
 identifier_list : identifier_list YCOMMA YIDENTIFIER  { g.dec.clearDec(); }
     ;
-type_name : specifier_qualifier_list  { g.dec.popDec(); }
+type_name : specifier_qualifier_list  { $$.type = g.typeNameOf(nullptr); g.dec.popDec(); }
     ;
-type_name : specifier_qualifier_list abstract_declarator  { g.dec.popDec(); }
+type_name : specifier_qualifier_list abstract_declarator  { $$.type = g.typeNameOf($2.ops); g.dec.popDec(); }
     ;
 abstract_declarator : pointer
     ;
 abstract_declarator : direct_abstract_declarator
     ;
-abstract_declarator : pointer direct_abstract_declarator
+abstract_declarator : pointer direct_abstract_declarator  { $$.ops = qrparse::JoinDecs($1.ops, $2.ops); }
     ;
-direct_abstract_declarator : YLPAREN abstract_declarator YRPAREN
+direct_abstract_declarator : YLPAREN abstract_declarator YRPAREN  { $$ = $2; }
     ;
-direct_abstract_declarator : YLBRACK YRBRACK
+direct_abstract_declarator : YLBRACK YRBRACK  { $$.ops = g.decNode(qrparse::kDecArray, -1); }
     ;
-direct_abstract_declarator : YLBRACK constant_expr YRBRACK
+direct_abstract_declarator : YLBRACK constant_expr YRBRACK  { $$.ops = g.arrayBound($2.e); }
     ;
-direct_abstract_declarator : direct_abstract_declarator YLBRACK YRBRACK
+direct_abstract_declarator : direct_abstract_declarator YLBRACK YRBRACK  { $$.ops = qrparse::JoinDecs(g.decNode(qrparse::kDecArray, -1), $1.ops); }
     ;
-direct_abstract_declarator : direct_abstract_declarator YLBRACK constant_expr YRBRACK
+direct_abstract_declarator : direct_abstract_declarator YLBRACK constant_expr YRBRACK  { $$.ops = qrparse::JoinDecs(g.arrayBound($3.e), $1.ops); }
     ;
 abstract_function_mark : %empty  { g.dec.pushDec(); }
     ;
-direct_abstract_declarator : YLPAREN abstract_function_mark abstract_parameters_close
+direct_abstract_declarator : YLPAREN abstract_function_mark abstract_parameters_close  { $$.ops = g.decNode(qrparse::kDecFunction, 0); }
     ;
 abstract_suffix_function_mark : %empty  { g.dec.pushDec(); }
     ;
-direct_abstract_declarator : direct_abstract_declarator YLPAREN abstract_suffix_function_mark abstract_parameters_close
+direct_abstract_declarator : direct_abstract_declarator YLPAREN abstract_suffix_function_mark abstract_parameters_close  { $$.ops = qrparse::JoinDecs(g.decNode(qrparse::kDecFunction, 0), $1.ops); }
     ;
 abstract_parameters_close : YRPAREN  { g.dec.popDec(); }
     ;
@@ -541,7 +541,7 @@ external_unit : external_unit external_declaration
     ;
 external_unit : YSEMI
     ;
-external_unit : error  { g.event("error"); g.dec.clearDec(); }
+external_unit : error  { g.event("error"); g.dec.clearDec(); g.recover(); }
     ;
 external_declaration : function_definition  { g.endDeclaration(); }
     ;
@@ -551,35 +551,35 @@ external_declaration : init_declarator_list YSEMI  { g.endDeclaration(); g.dec.c
     ;
 external_declaration : asm_statement
     ;
-body_mark_plain : %empty  { g.dec.popDec(); g.dec.clearDec(); g.dec.paramDepth = 0; }
+body_mark_plain : %empty  { g.functionBody($0); g.dec.popDec(); g.dec.clearDec(); g.dec.paramDepth = 0; }
     ;
 function_definition : function_definition_declarator body_mark_plain compound_statement
     ;
-body_mark_specified : %empty  { g.dec.popDec(); g.dec.clearDec(); g.dec.paramDepth = 0; }
+body_mark_specified : %empty  { g.functionBody($0); g.dec.popDec(); g.dec.clearDec(); g.dec.paramDepth = 0; }
     ;
 function_definition : decl_specifiers function_definition_declarator body_mark_specified compound_statement
     ;
-body_mark_old_style : %empty  { g.dec.popDec(); g.dec.clearDec(); g.dec.paramDepth = 0; }
+body_mark_old_style : %empty  { g.functionBody($-1); g.dec.popDec(); g.dec.clearDec(); g.dec.paramDepth = 0; }
     ;
 function_definition : function_definition_declarator declaration_list body_mark_old_style compound_statement
     ;
-body_mark_specified_old_style : %empty  { g.dec.popDec(); g.dec.clearDec(); g.dec.paramDepth = 0; }
+body_mark_specified_old_style : %empty  { g.functionBody($-1); g.dec.popDec(); g.dec.clearDec(); g.dec.paramDepth = 0; }
     ;
 function_definition : decl_specifiers function_definition_declarator declaration_list body_mark_specified_old_style compound_statement
     ;
 function_definition_declarator : function_declarator
     ;
-function_definition_declarator : pointer function_declarator
+function_definition_declarator : pointer function_declarator  { $$ = $2; }
     ;
 asm_text_mark : %empty  { if (!g.readInlineAsm($-1.tok.number)) YYABORT; }
     ;
 asm_statement : YASM YLPAREN asm_text_mark YSEMI
     ;
-pointer_attribute : YMEMSIZE
+pointer_attribute : YMEMSIZE  { $$.ops = g.pointerAttribute(YMEMSIZE, $1.tok); }
     ;
 pointer_attribute : YSECTIONKW YLPAREN YIDENTIFIER YRPAREN
     ;
-pointer_attribute : YFUNCATTR
+pointer_attribute : YFUNCATTR  { $$.ops = g.pointerAttribute(YFUNCATTR, $1.tok); }
     ;
 pointer_attribute : YRESERVED_67
     ;
@@ -593,7 +593,7 @@ pointer_attribute : YRESERVED_68 YFUNCATTR
     ;
 pointer_attribute : YFUNCATTR YRESERVED_68
     ;
-pointer_attribute : YREGBANK YLPAREN constant_expr YRPAREN
+pointer_attribute : YREGBANK YLPAREN constant_expr YRPAREN  { $$.ops = g.regbankAttribute($3.e); }
     ;
 %%
 

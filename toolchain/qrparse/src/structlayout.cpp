@@ -1,9 +1,8 @@
-// Struct and union layout and their type lines.
+// Struct and union layout.
 #include "structlayout.h"
 
 #include <algorithm>
 
-#include "front.h"
 
 namespace qrparse {
 
@@ -13,10 +12,51 @@ std::uint32_t RoundUp(std::uint32_t v, std::uint32_t to) { return to == 0 ? v : 
 
 }  // namespace
 
-std::uint32_t LayOut(bool isUnion, std::vector<MemberSlot>& members, unsigned packing) {
+std::uint32_t LayOut(bool isUnion, std::vector<MemberSlot>& members, unsigned packing, bool downward) {
   std::uint32_t offset = 0;
   std::uint32_t largest = 0;
-  for (MemberSlot& m : members) {
+  unsigned pos = 0;  // bit position in the open storage unit
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    MemberSlot& m = members[i];
+    if (m.width >= 0) {
+      unsigned u = m.size;
+      if (isUnion) {
+        m.offset = 0;
+        m.position = downward ? u * 8 - unsigned(m.width) : 0;
+        largest = std::max<std::uint32_t>(largest, u);
+        continue;
+      }
+      if (m.width == 0 && m.name.empty()) {
+        // Closes the open unit.
+        m.offset = offset;
+        if (pos != 0) offset += u;
+        pos = 0;
+        continue;
+      }
+      if (downward) {
+        if (pos == 0) pos = u * 8;
+        pos -= unsigned(m.width);
+        m.position = pos;
+      } else {
+        m.position = pos;
+        pos += unsigned(m.width);
+      }
+      m.offset = offset;
+      bool open = false;
+      if (i + 1 < members.size()) {
+        const MemberSlot& n = members[i + 1];
+        if (n.width >= 0 && n.size == u && !(n.width == 0 && n.name.empty())) {
+          bool fits = downward ? pos != 0 && unsigned(n.width) <= pos : unsigned(n.width) + pos <= u * 8;
+          bool same = u != 2 || (n.basicBase == m.basicBase && n.intBase == m.intBase);
+          open = fits && same;
+        }
+      }
+      if (!open) {
+        pos = 0;
+        offset += u;
+      }
+      continue;
+    }
     std::uint32_t s = m.size;
     if (m.aggregate && packing != 1) s = RoundUp(s, packing);
     if (isUnion) {
@@ -34,24 +74,6 @@ std::uint32_t LayOut(bool isUnion, std::vector<MemberSlot>& members, unsigned pa
     offset += s;
   }
   return isUnion ? largest : RoundUp(offset, packing);
-}
-
-std::uint16_t TypeNumbers::nextGlobal() {
-  if (global_ == 39999) f_.reporter.report(136, "TYPE-INDEX");
-  return global_++;
-}
-
-std::uint32_t EndStruct(Front& f, TypeNumbers& numbers, OpenStruct& s) {
-  std::uint32_t size = LayOut(s.isUnion, s.members, f.settings.packing);
-  std::string name = s.tag.substr(0, 1023);
-  f.ir.writeRecord("\t%u,%c,\"%s\",%lu,%u\n", unsigned{s.index}, s.isUnion ? 'u' : 's', name.c_str(),
-                   static_cast<unsigned long>(size), static_cast<unsigned>(s.members.size()));
-  for (const MemberSlot& m : s.members)
-    f.ir.writeRecord("\t,\"%s\",%u,%lu\n", m.name.substr(0, 1023).c_str(), unsigned{m.typeIndex},
-                     static_cast<unsigned long>(m.offset));
-  // The default pointer to the completed type.
-  f.ir.writeRecord("\t%u,p,%u,1\n", unsigned{numbers.nextGlobal()}, unsigned{s.index});
-  return size;
 }
 
 }  // namespace qrparse

@@ -10,38 +10,27 @@ namespace qrparse {
 
 struct Front;
 
+struct Type;
+
 struct MemberSlot {
   std::string name;
   std::uint16_t typeIndex;
   std::uint32_t size;
   bool aggregate;
   std::uint32_t offset;  // set by LayOut
+  // Bit fields: the width (-1 for other members), whether the declared
+  // type is a basic type and whether it is int or unsigned int; LayOut
+  // sets the first bit.
+  int width = -1;
+  bool basicBase = true;
+  bool intBase = true;
+  unsigned position = 0;
+  Type* type = nullptr;
+  std::uint16_t hash = 0;
 };
 
-// Lays out the members in order with packing 1, 2 or 4; answers the size.
-std::uint32_t LayOut(bool isUnion, std::vector<MemberSlot>& members, unsigned packing);
-
-// A struct or union whose body is being read.
-struct OpenStruct {
-  bool isUnion = false;
-  std::uint16_t index = 0;
-  std::string tag;
-  std::vector<MemberSlot> members;
-};
-
-// Type indexes handed out to types made at file scope.
-class TypeNumbers {
- public:
-  explicit TypeNumbers(Front& f) : f_(f) {}
-  std::uint16_t nextGlobal();
-
- private:
-  Front& f_;
-  std::uint16_t global_ = 64;
-};
-
-// Lays out s and writes its struct line, member lines and the line of the
-// default pointer to it; answers its size.
-std::uint32_t EndStruct(Front& f, TypeNumbers& numbers, OpenStruct& s);
+// Lays out the members in order with packing 1, 2 or 4 (bit positions
+// counting down under downward); answers the size.
+std::uint32_t LayOut(bool isUnion, std::vector<MemberSlot>& members, unsigned packing, bool downward = false);
 
 }  // namespace qrparse

@@ -7,11 +7,43 @@
 
 namespace qrparse {
 
+struct Member;
+
+// A type entry.  The common fields come first; the others belong to the
+// kinds named beside them (typetable.h has the kinds and constructors).
 struct Type {
   std::uint16_t index;
   std::uint16_t kind;
   std::uint16_t code;
   std::uint32_t size;
+  Type* derived = nullptr;  // first entry derived from this one
+  Type* sibling = nullptr;  // next entry derived from the same target
+  Type* target = nullptr;   // pointed-to, qualified, named, element, result, bit-field base
+  Type* ultimate = nullptr; // pointers: the first non-pointer type below
+  Type* users = nullptr;    // typedefs: typedefs defined from this one; structs: typedefs naming it
+  Type* scopeLink = nullptr;  // tags and typedefs of one scope; placeholder lists
+  Type* listLink = nullptr;   // array, function and bit-field lists; typedef users
+  Member* members = nullptr;  // structs and unions
+  const char* name = nullptr; // tags and typedef names
+  std::int32_t count = 0;     // arrays (-1 unknown), enums (constants), functions (parameters)
+  std::uint32_t address = 0;  // io entries
+  std::uint16_t hash = 0;
+  std::uint8_t withheld = 0;    // the line waits for an incomplete type below
+  std::uint8_t incomplete = 0;  // structs, unions and enums without their body
+  std::uint8_t level = 0;       // pointers
+  std::uint8_t position = 0;    // bit fields
+  std::uint8_t width = 0;       // bit fields
+  std::uint8_t local = 0;       // made inside a function body
+  std::uint8_t bank = 0;        // register-bank functions
+};
+
+// A member of a struct or union.
+struct Member {
+  Member* next;
+  Type* type;
+  std::uint32_t offset;
+  std::uint16_t hash;
+  const char* name;
 };
 
 // Indexes of the basic types made at start-up.
@@ -88,12 +120,31 @@ enum SymbolClass : std::uint8_t {
   kClassResult = 7,
 };
 
+// Symbol flags beside the class.
+enum SymbolFlag : std::uint8_t {
+  kSymInitialized = 0x08,
+  kSymExternOnly = 0x10,
+  kSymStatic = 0x20,
+  kSymDefined = 0x40,  // file-scope objects; register for automatic ones
+  kSymIo = 0x80,
+};
+
 struct Symbol {
   std::uint8_t cls;
   std::uint16_t number;  // local number (P, S, I) or temporary number (T)
   const char* asmName;   // functions and global objects
   const Type* type;
+  // Declared names (scope.h): the scope list, the name and its hash, the
+  // flags and the memory byte (section class << 4 | memory size).
+  Symbol* next = nullptr;
+  const char* name = nullptr;
+  std::uint16_t hash = 0;
+  std::uint8_t flags = 0;
+  std::uint8_t memory = 0;
+  std::int32_t value = 0;  // enumerators
 };
+
+struct Node;
 
 struct Leaf {
   std::uint16_t kind;
@@ -109,6 +160,12 @@ struct Leaf {
   std::uint16_t count;     // characters of the piece
   const char* text;        // spelled form
   std::uint8_t constSize;  // size index of the const section in use
+  // Temporaries: the Node whose operand slot holds it and the Node whose
+  // result it is.
+  Node* consumer;
+  Node* producer;
+  // Undefined-symbol leaves: the identifier.
+  const struct NameRecord* ident;
 };
 
 // An identifier as the lexer hands it to the parser.

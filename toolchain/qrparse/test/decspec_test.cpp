@@ -51,7 +51,9 @@ TEST_F(QrparseDecSpecs, StorageClasses) {
       {"static __inline int f(void);", ""},
   };
   for (const auto& c : cases) {
-    compile(std::string(c.decl) + "\n");
+    // The unit defines something, and f, so that only the specifiers can
+    // give messages.
+    compile(std::string(c.decl) + "\nint defined;\nstatic int f(void) { return 0; }\n");
     EXPECT_EQ(last_.err, *c.message ? std::string("C:\\a.c 1: ") + c.message + "\n" : "") << c.decl;
   }
 }

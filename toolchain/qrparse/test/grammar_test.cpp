@@ -287,7 +287,7 @@ TEST_F(QrparseGrammar, TypedefNames) {
       "  pt.x = pp->x;\n"
       "}\n");
   EXPECT_EQ(messages_, "");
-  EXPECT_EQ(trace, (Text{"expr (BYTE = 2)", "expr (c = (b + <leaf>))", "expr ((pt . x) = (pp -> x))"}));
+  EXPECT_EQ(trace, (Text{"expr (BYTE = 2)", "expr (c = (b + 1u))", "expr ((pt . x) = (pp -> x))"}));
   // A member or tag spelled like a typedef name stays an identifier.
   parse("typedef int T;\nstruct T { int T; } s;\nvoid f(void) { s.T = 1; }\n");
   EXPECT_EQ(messages_, "");

@@ -78,7 +78,7 @@ TEST_F(QrparseSource, KeptComments) {
   EXPECT_EQ(last_.err, "");
   EXPECT_EQ(lines(source), (std::vector<std::string>{"", "1   1 ", " ", "", "  Y 1"}));
   // Without -E or -P, -C changes nothing.
-  EXPECT_EQ(compile(source, {"-C"}), "FILE,C:\\a.c\nLINE,1\n");
+  EXPECT_EQ(compile(source, {"-C"}), compile(source));
 }
 
 TEST_F(QrparseSource, UnterminatedCommentIsFatal) {

@@ -1,0 +1,141 @@
+// Declared names: the scope table, declarators and the types they make,
+// struct, union and enum bodies, and the symbol lines of objects and
+// functions.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "structlayout.h"
+#include "tree.h"
+#include "typetable.h"
+
+namespace qrparse {
+
+struct Front;
+class DecSpecs;
+
+// Declarator records (kind in the low seven bits, 0x2000 set).
+enum DecKind : std::uint16_t {
+  kDecMemSize = 0x2021,
+  kDecPointer = 0x2023,
+  kDecArray = 0x2025,
+  kDecFunction = 0x2028,
+  kDecAttr = 0x2029,
+  kDecConst = 0x202E,
+  kDecVolatile = 0x202F,
+};
+
+// One derivation of a declarator; a chain in the order the derivations
+// apply to the base type.
+struct Dec {
+  std::uint16_t code;
+  Dec* next;
+  std::int32_t value;  // array count (-1 for "[]"), memory size, attribute
+};
+
+// Appends chain b to chain a.
+Dec* JoinDecs(Dec* a, Dec* b);
+
+// One scope record: a file-scope hash bucket or a block.
+struct Scope {
+  Symbol* objects = nullptr;
+  Symbol* typedefs = nullptr;
+  Symbol* enumerators = nullptr;
+  Type* tags = nullptr;
+  std::uint16_t blockNumber = 0;
+  std::uint16_t line = 0, column = 0;  // of the block's opening brace
+};
+
+class Declarations {
+ public:
+  static constexpr int kScopes = 48;
+
+  Declarations(Front& f, DecSpecs& dec);
+
+  TypeTable types;
+
+  // The typedef of that name visible here, or null.
+  Symbol* findTypedef(std::uint16_t hash, const char* name);
+  // The operand Leaf of an identifier in an expression: a symbol, an
+  // enumerator constant, or an undefined-symbol Leaf; null for a typedef.
+  Leaf* leafFor(const NameRecord* name);
+  // The enumerator of that name visible here, or null.
+  const Symbol* findEnumerator(std::uint16_t hash, const char* name);
+
+  // The base type of the current specifiers (const and volatile applied).
+  Type* baseType(bool bitField = false);
+  // The type of a declarator over base; mode 1 ordinary declarators, 0
+  // typedef names and members, -1 type names.  pendingSize receives a
+  // memory-size keyword that no pointer took.
+  Type* applyDeclarator(Type* base, const Dec* ops, int mode, const char* name, int* pendingSize = nullptr);
+
+  // One init-declarator; initialized when "=" follows.
+  void declare(const char* name, std::uint16_t hash, const Dec* ops, bool initialized);
+  // A named parameter of a function declarator at file level: a symbol of
+  // the parameter scope, so that the body finds it.
+  void declareParameter(const char* name, std::uint16_t hash, const Dec* ops);
+  // A declaration without declarators.
+  void declareNothing();
+
+  void openBlock(std::uint16_t line, std::uint16_t column);
+  void closeBlock();
+  void closeFileScope();
+  // Drops the struct, union and enum bodies left open by a syntax error.
+  void recover() {
+    bodies_.clear();
+    types.structDepth = 0;
+    types.inTypedef = false;
+  }
+  // A prototype's parameter list ended at file level.
+  void endPrototype() { scopes_[32] = Scope{}; }
+  // A function body starts: its name is defined.
+  void functionDefinition(const char* name, std::uint16_t hash);
+
+  // Struct, union and enum bodies and references (kind 1, 2, 3).
+  void openTag(int kind, const char* tag, std::uint16_t hash);
+  void member(const char* name, std::uint16_t hash, const Dec* ops, int width);
+  Type* closeStruct();
+  Type* tagReference(int kind, const char* tag, std::uint16_t hash);
+  void enumerator(const char* name, std::uint16_t hash, bool hasValue, std::int32_t value);
+  Type* closeEnum();
+
+  void outSymDef(Symbol* s);
+  bool sawDefinition = false;
+
+ private:
+  Scope& current(std::uint16_t hash);
+  Scope* scopeOf(int depth, std::uint16_t hash);
+  Symbol* findObject(Scope& s, std::uint16_t hash, const char* name);
+  Type* findTag(Scope& s, std::uint16_t hash, const char* name);
+  std::uint8_t memoryByte(Type* t, int pendingSize, bool initialized, bool isExtern, bool automatic, const char* name);
+  void defineFileScope(Symbol* s, Type* t, std::uint8_t memory, bool initialized, bool isExtern, bool isStatic,
+                       bool fresh);
+  // The pointers of an object's memory size to its type and its parts.
+  void sizePointers(Type* t, std::uint8_t memory);
+  void pointersTo(Type* t, int kind, int depth);
+  void declareFunction(const char* name, std::uint16_t hash, Type* t, int pendingSize);
+  void declareTypedef(const char* name, std::uint16_t hash, Type* t, bool initialized);
+  bool compatible(Type* a, Type* b);
+  void numberBlock();
+  std::uint16_t blockNumber() const;
+  void symbolsOfType(Type* t);
+
+  Front& f_;
+  DecSpecs& dec_;
+  bool countMismatch_ = false;  // set by compatible() for arrays of other counts
+  Scope scopes_[kScopes];
+
+  struct OpenBody {
+    Type* type;
+    std::vector<MemberSlot> members;
+    std::int32_t nextValue = 0;  // enums
+    std::vector<Symbol*> enumerators;
+    std::int32_t min = 0, max = 0;
+    int sizeClass = 3;
+  };
+  std::vector<OpenBody> bodies_;
+};
+
+}  // namespace qrparse

@@ -1,0 +1,122 @@
+// The type table: every C type as one entry with a 16-bit index, the
+// derived types shared between their users, and the type lines that
+// declare them to the code generator.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "tree.h"
+
+namespace qrparse {
+
+struct Front;
+
+enum TypeKind : std::uint16_t {
+  kKindBasic = 0x0008,
+  kKindTypedef = 0x0010,
+  kKindPlaceholder = 0x0011,
+  kKindConst = 0x0020,
+  kKindVolatile = 0x0021,
+  kKindIo = 0x0022,
+  kKindPointer = 0x0040,    // + class 0-13
+  kKindAttribute = 0x0100,  // + 0-13
+  kKindArray = 0x0400,
+  kKindEnum = 0x0403,
+  kKindBitField = 0x0404,
+  kKindStruct = 0x0C01,
+  kKindUnion = 0x0C02,
+  kKindFunctionA = 0x1000,
+  kKindFunctionC = 0x1001,
+  kKindFunctionI = 0x1002,
+  kKindFunctionR = 0x1003,
+};
+
+inline bool IsPointer(const Type* t) { return t && (t->kind & 0xFFF0) == 0x40; }
+inline bool IsAttribute(const Type* t) { return t && (t->kind & 0xFFF0) == 0x100; }
+inline bool IsQualifier(const Type* t) { return t && (t->kind & 0xFFFC) == 0x20 && t->kind != 0x23; }
+inline bool IsStructOrUnion(const Type* t) { return t && (t->kind & 0x0800) != 0; }
+inline bool IsFunction(const Type* t) { return t && (t->kind & 0x1000) != 0; }
+
+class TypeTable {
+ public:
+  explicit TypeTable(Front& f);
+
+  // The entry of a start-up index (1-12, 15, 16; 17-28 and 33-44 pointers).
+  Type* basic(int index);
+  Type* incompleteVoid() { return &incompleteVoid_; }
+  // Maps a basic type from outside the table (the lexer's) to its entry.
+  Type* own(const Type* t);
+
+  Type* newEntry(std::uint16_t kind);
+  Type* makePtrType(Type* t, int kind);
+  Type* makeQualType(Type* t, int qualifier);
+  Type* makeDispType(Type* t, int kind);
+  Type* makeIoType(Type* t, std::uint32_t address);
+  Type* makeArrayType(Type* element, std::int32_t count, bool alsoPointToElement);
+  Type* bitFieldType(Type* base, int position, int width);
+  // A function type with the given result and no parameter list; bank for
+  // the register-bank kind.
+  Type* makeFuncType(Type* result, int kind, int bank = 0);
+  // The type with its withheld parts rebuilt over placeholders.
+  Type* placeholderFor(Type* t);
+
+  bool isTypeWritten(const Type* t) const;
+  // Writes the withheld lines below an entry (the entry itself when force).
+  void outDerPtr(Type* e, Type* target, bool force);
+  // Set while a block's withheld lines are written: the withheld entries
+  // of file scope below them wait for their own completion.
+  bool keepGlobal = false;
+  // A struct or union got its body: resolves the placeholders standing for it.
+  void completePlaceholders(Type* s);
+  // Writes the line of a typedef, struct, enum or other entry.
+  void writeLine(Type* t, const Type* target);
+
+  // Follows typedefs and qualifiers.
+  static Type* strip(Type* t);
+  // Follows typedefs only.
+  static Type* skipTypedefs(Type* t);
+
+  // Set while a struct body or a typedef declaration is read: a pointer to
+  // an incomplete struct then keeps the struct as its target.
+  int structDepth = 0;
+  bool inTypedef = false;
+  // Entries made from now on belong to a function body.
+  bool inFunction() const { return blockLevel > 0; }
+  int blockLevel = 0;
+  // A function definition ended: its entries are forgotten.
+  void endFunction();
+
+  // Called for every entry that a completed placeholder gave a new index,
+  // so that the symbols of that type write their lines again.
+  std::function<void(Type*)> retyped;
+
+ private:
+  void link(Type* target, Type* e);
+  void resolve(Type* e, Type* from, Type* to);
+  Type* ownTarget(Type* e) const { return e->target; }
+
+  Front& f_;
+  Type basic_[45]{};
+  Type incompleteVoid_{1, kKindBasic, 0x03, 0};
+  std::uint16_t global_ = 64;
+  std::uint16_t local_ = 40000;
+  // Lists of shared entries: file scope and the current function.
+  Type* arrays_ = nullptr;
+  Type* functions_ = nullptr;
+  Type* bitFields_ = nullptr;
+  Type* placeholders_ = nullptr;
+  Type* localArrays_ = nullptr;
+  Type* localFunctions_ = nullptr;
+  Type* localDerived_ = nullptr;  // derived from file-scope types inside a function
+  Type* localPlaceholders_ = nullptr;
+};
+
+// The pointer kind of a memory size (0 for none) under the memory model.
+int PointerKindForSize(int size, int memoryModel);
+// The memory size of an io address: 1 below 0x100, 2 below 0x10000, else 3.
+int IoSizeOf(std::uint32_t address);
+// The attribute kind of a memory size 1-14.
+int AttributeKindForSize(int size);
+
+}  // namespace qrparse
