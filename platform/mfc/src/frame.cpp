@@ -1,6 +1,9 @@
 #include "mfc/frame.h"
 
+#include <algorithm>
+
 #include "mfc/app.h"
+#include "mfc/ctlbar.h"
 #include "mfc/doc.h"
 #include "mfc/globals.h"
 
@@ -162,11 +165,10 @@ void CFrameWnd::OnSetFocus(CWnd* pOldWnd) {
 
 void CFrameWnd::RecalcLayout(BOOL) {
   ++m_nRecalcLayoutCount;
-  CRect client;
-  GetClientRect(&client);
-  m_rectClientLayout = client;
-  HWND pane = ::GetDlgItem(m_hWnd, AFX_IDW_PANE_FIRST);
-  if (pane) ::MoveWindow(pane, client.left, client.top, client.Width(), client.Height(), TRUE);
+  CRect rest;
+  RepositionBars(0, 0xFFFF, AFX_IDW_PANE_FIRST, reposQuery, &rest);
+  m_rectClientLayout = rest;
+  RepositionBars(0, 0xFFFF, AFX_IDW_PANE_FIRST);
 }
 
 void CFrameWnd::DelayRecalcLayout(BOOL bNotify) { RecalcLayout(bNotify); }
@@ -342,27 +344,200 @@ void CFrameWnd::OnInitMenuPopup(CMenu* pMenu, UINT nIndex, BOOL bSysMenu) {
   UpdateMenuItems(pMenu);
 }
 
-LRESULT CFrameWnd::OnIdleUpdateCmdUI(WPARAM, LPARAM) {
+LRESULT CFrameWnd::OnIdleUpdateCmdUI(WPARAM wParam, LPARAM) {
   if (m_bTitlePending || (GetStyle() & FWS_ADDTOTITLE)) {
     m_bTitlePending = FALSE;
     OnUpdateFrameTitle(TRUE);
+  }
+  // Floating bars live in frames of their own, outside this window's
+  // descendants: they are updated from here.
+  POSITION pos = m_listControlBars.GetHeadPosition();
+  while (pos) {
+    auto* pBar = static_cast<CControlBar*>(m_listControlBars.GetNext(pos));
+    if (pBar->m_hWnd && pBar->IsFloating() && pBar->m_pDockSite == this)
+      pBar->SendMessage(WM_IDLEUPDATECMDUI, wParam, 0);
   }
   return 0;
 }
 
 BOOL CFrameWnd::OnBarCheck(UINT nID) {
+  if (CControlBar* pBar = GetControlBar(nID)) {
+    ShowControlBar(pBar, (pBar->GetStyle() & WS_VISIBLE) == 0, FALSE);
+    return TRUE;
+  }
   HWND bar = ::GetDlgItem(m_hWnd, static_cast<int>(nID));
   if (!bar) return FALSE;
-  ::ShowWindow(bar, ::IsWindowVisible(bar) ? SW_HIDE : SW_SHOW);
+  ::ShowWindow(bar, (::GetWindowLongA(bar, GWL_STYLE) & WS_VISIBLE) ? SW_HIDE : SW_SHOW);
   RecalcLayout();
   return TRUE;
 }
 
 void CFrameWnd::OnUpdateControlBarMenu(CCmdUI* pCmdUI) {
-  HWND bar = ::GetDlgItem(m_hWnd, static_cast<int>(pCmdUI->m_nID));
+  HWND bar;
+  if (CControlBar* pBar = GetControlBar(pCmdUI->m_nID)) bar = pBar->m_hWnd;
+  else bar = ::GetDlgItem(m_hWnd, static_cast<int>(pCmdUI->m_nID));
   if (!bar) {
     pCmdUI->ContinueRouting();
     return;
   }
-  pCmdUI->SetCheck(::IsWindowVisible(bar) ? 1 : 0);
+  pCmdUI->SetCheck((::GetWindowLongA(bar, GWL_STYLE) & WS_VISIBLE) ? 1 : 0);
+}
+
+// ---------------------------------------------------------------------------
+// Docking
+
+namespace {
+
+const UINT kDockBarIDs[4] = {AFX_IDW_DOCKBAR_TOP, AFX_IDW_DOCKBAR_BOTTOM, AFX_IDW_DOCKBAR_LEFT,
+                             AFX_IDW_DOCKBAR_RIGHT};
+const DWORD kDockBarAligns[4] = {CBRS_ALIGN_TOP, CBRS_ALIGN_BOTTOM, CBRS_ALIGN_LEFT, CBRS_ALIGN_RIGHT};
+
+DWORD AlignOfDockBar(UINT nID) {
+  for (int i = 0; i < 4; ++i)
+    if (kDockBarIDs[i] == nID) return kDockBarAligns[i];
+  return 0;
+}
+
+}  // namespace
+
+void CFrameWnd::EnableDocking(DWORD dwDockStyle) {
+  m_dwDockStyle |= dwDockStyle & CBRS_ALIGN_ANY;
+  for (int i = 0; i < 4; ++i) {
+    if (!(dwDockStyle & kDockBarAligns[i]) || GetDockBar(kDockBarIDs[i])) continue;
+    CDockBar* pDock = new CDockBar(FALSE);
+    pDock->m_bAutoDelete = TRUE;
+    pDock->m_dwStyle = kDockBarAligns[i];
+    if (!pDock->CWnd::Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, kDockBarIDs[i])) {
+      delete pDock;
+      continue;
+    }
+    pDock->m_pDockSite = this;
+    AddControlBar(pDock);
+  }
+}
+
+CDockBar* CFrameWnd::GetDockBar(UINT nDockBarID) const {
+  POSITION pos = m_listControlBars.GetHeadPosition();
+  while (pos) {
+    auto* pBar = static_cast<CControlBar*>(m_listControlBars.GetNext(pos));
+    if (pBar->IsDockBar() && pBar->m_hWnd && static_cast<UINT>(pBar->GetDlgCtrlID()) == nDockBarID)
+      return static_cast<CDockBar*>(pBar);
+  }
+  return nullptr;
+}
+
+BOOL CFrameWnd::CanDock(DWORD dwBarDockStyle, UINT nDockBarID) const {
+  DWORD align = AlignOfDockBar(nDockBarID);
+  return align && (dwBarDockStyle & align) && GetDockBar(nDockBarID);
+}
+
+void CFrameWnd::DockControlBar(CControlBar* pBar, UINT nDockBarID, LPCRECT lpRect) {
+  if (!pBar || !pBar->m_hWnd) return;
+  if (nDockBarID == 0) {
+    DWORD own = pBar->m_dwStyle & CBRS_ALIGN_ANY;
+    for (int i = 0; i < 4 && !nDockBarID; ++i)
+      if ((own & kDockBarAligns[i]) && CanDock(pBar->m_dwDockStyle, kDockBarIDs[i])) nDockBarID = kDockBarIDs[i];
+    for (int i = 0; i < 4 && !nDockBarID; ++i)
+      if (CanDock(pBar->m_dwDockStyle, kDockBarIDs[i])) nDockBarID = kDockBarIDs[i];
+  }
+  CDockBar* pDock = GetDockBar(nDockBarID);
+  if (!pDock) return;
+  pBar->OnLeavePlace();
+  CDockBar* pOld = pBar->m_pDockBar;
+  if (pOld && pOld != pDock) pOld->RemoveControlBar(pBar);
+  pDock->DockControlBar(pBar, lpRect);
+  pBar->m_pDockBar = pDock;
+  pBar->m_pDockSite = this;
+  pBar->m_dwStyle = (pBar->m_dwStyle & ~(CBRS_ALIGN_ANY | CBRS_FLOATING)) | AlignOfDockBar(nDockBarID);
+  if (::GetParent(pBar->m_hWnd) != pDock->m_hWnd) ::SetParent(pBar->m_hWnd, pDock->m_hWnd);
+  // A floating frame left without bars goes.
+  if (pOld && pOld != pDock && pOld->m_bFloating && pOld->GetDockedCount() == 0) {
+    CWnd* mini = pOld->GetParent();
+    if (mini) mini->DestroyWindow();
+  }
+  RecalcLayout();
+}
+
+void CFrameWnd::FloatControlBar(CControlBar* pBar, CPoint point, DWORD dwStyle) {
+  if (!pBar || !pBar->m_hWnd) return;
+  if (pBar->IsFloating()) {
+    CWnd* mini = pBar->m_pDockBar->GetParent();
+    if (mini) mini->SetWindowPos(nullptr, point.x, point.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return;
+  }
+  CRuntimeClass* pClass = m_pFloatingFrameClass ? m_pFloatingFrameClass : RUNTIME_CLASS(CMiniDockFrameWnd);
+  CObject* obj = pClass->CreateObject();
+  if (!obj || !obj->IsKindOf(RUNTIME_CLASS(CMiniDockFrameWnd))) {
+    delete obj;
+    return;
+  }
+  auto* pMini = static_cast<CMiniDockFrameWnd*>(obj);
+  if (!pMini->Create(this, dwStyle)) {
+    return;  // the frame deleted itself
+  }
+  pBar->OnLeavePlace();
+  CDockBar* pOld = pBar->m_pDockBar;
+  if (pOld) pOld->RemoveControlBar(pBar);
+  ::SetParent(pBar->m_hWnd, pMini->m_wndDockBar.m_hWnd);
+  pMini->m_wndDockBar.DockControlBar(pBar);
+  pBar->m_pDockBar = &pMini->m_wndDockBar;
+  pBar->m_pDockSite = this;
+  pBar->m_dwStyle = (pBar->m_dwStyle & ~CBRS_ALIGN_ANY) | (dwStyle & CBRS_ALIGN_ANY) | CBRS_FLOATING;
+  CSize sz = pBar->CalcFixedLayout(FALSE, TRUE);
+  int cx = std::min(static_cast<int>(sz.cx), 1280);
+  int cy = std::min(static_cast<int>(sz.cy), 1024);
+  CString title;
+  pBar->GetWindowText(title);
+  pMini->SetWindowText(title);
+  pMini->SetWindowPos(nullptr, point.x, point.y, cx, cy, SWP_NOZORDER | SWP_NOACTIVATE);
+  pMini->RecalcLayout();
+  if (pBar->GetStyle() & WS_VISIBLE) pMini->ShowWindow(SW_SHOWNA);
+  RecalcLayout();
+}
+
+void CFrameWnd::ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay) {
+  if (!pBar || !pBar->m_hWnd) return;
+  if (bDelay)
+    pBar->DelayShow(bShow);
+  else
+    pBar->ShowWindow(bShow ? SW_SHOWNA : SW_HIDE);
+  // A bar living in a child frame of its own takes that frame along.
+  HWND parent = ::GetParent(pBar->m_hWnd);
+  if (!pBar->m_pDockBar && parent && parent != m_hWnd) {
+    CWnd* pParent = CWnd::FromHandlePermanent(parent);
+    if (pParent && pParent->IsKindOf(RUNTIME_CLASS(CFrameWnd))) pParent->ShowWindow(bShow ? SW_SHOWNA : SW_HIDE);
+  }
+  if (pBar->IsFloating()) {
+    CWnd* mini = pBar->m_pDockBar->GetParent();
+    if (mini) {
+      int visible = pBar->m_pDockBar->GetDockedVisibleCount();
+      mini->ShowWindow(visible ? SW_SHOWNA : SW_HIDE);
+      if (mini->IsKindOf(RUNTIME_CLASS(CFrameWnd))) static_cast<CFrameWnd*>(mini)->RecalcLayout();
+    }
+  }
+  RecalcLayout();
+}
+
+CControlBar* CFrameWnd::GetControlBar(UINT nID) {
+  if (nID == 0) return nullptr;
+  POSITION pos = m_listControlBars.GetHeadPosition();
+  while (pos) {
+    auto* pBar = static_cast<CControlBar*>(m_listControlBars.GetNext(pos));
+    if (pBar->m_hWnd && static_cast<UINT>(pBar->GetDlgCtrlID()) == nID) return pBar;
+  }
+  return nullptr;
+}
+
+void CFrameWnd::AddControlBar(CControlBar* pBar) {
+  if (!m_listControlBars.Find(pBar)) m_listControlBars.AddTail(pBar);
+}
+
+void CFrameWnd::RemoveControlBar(CControlBar* pBar) {
+  POSITION pos = m_listControlBars.Find(pBar);
+  if (pos) m_listControlBars.RemoveAt(pos);
+}
+
+void CFrameWnd::RepositionBars(UINT nIDFirst, UINT nIDLast, UINT nIDLeftOver, UINT nFlag, LPRECT lpRectParam,
+                               LPCRECT lpRectClient, BOOL bStretch) {
+  zmfc::RepositionBars(this, nIDFirst, nIDLast, nIDLeftOver, nFlag, lpRectParam, lpRectClient, bStretch);
 }

@@ -2,6 +2,7 @@
 
 #include "mfc/app.h"
 #include "mfc/exception.h"
+#include "mfc/gdi.h"
 #include "win/kernel.h"
 #include "win/kobject.h"
 
@@ -155,6 +156,8 @@ BOOL CWinThread::OnIdle(LONG lCount) {
     // Temporary objects of handles go at idle time.
     CWnd::DeleteTempMap();
     CMenu::DeleteTempMap();
+    CGdiObject::DeleteTempMap();
+    CDC::DeleteTempMap();
   }
   return lCount < 0;
 }

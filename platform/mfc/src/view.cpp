@@ -1,5 +1,6 @@
 #include "mfc/app.h"
 #include "mfc/doc.h"
+#include "mfc/gdi.h"
 
 IMPLEMENT_DYNAMIC(CView, CWnd)
 
@@ -41,10 +42,8 @@ void CView::OnDestroy() {
 }
 
 void CView::OnPaint() {
-  PAINTSTRUCT ps{};
-  ::BeginPaint(m_hWnd, &ps);
-  OnDraw(nullptr);
-  ::EndPaint(m_hWnd, &ps);
+  CPaintDC dc(this);
+  OnDraw(&dc);
 }
 
 int CView::OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message) {

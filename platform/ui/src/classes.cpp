@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "ctl_internal.h"
 #include "ui_internal.h"
 #include "win/text.h"
 
@@ -36,10 +37,10 @@ void EnsureSystem() {
   ClassTable& t = Table();
   if (t.systemDone) return;
   t.systemDone = true;
-  for (const char* n : {"Button", "Edit", "Static", "ListBox", "ComboBox", "ComboLBox"}) AddSystem(n, &DefWindowProcA, 0);
+  AddSystem("ComboLBox", &DefWindowProcA, 0);
   AddSystem("ScrollBar", &ScrollBarProc, 0);
   AddSystem("MDIClient", &MdiClientProc, 0);
-  AddSystem("#32770", &DefWindowProcA, 48);
+  RegisterControlClasses(&AddSystem);  // "#32770", "Button", "Edit", ... and the common controls
 }
 
 bool NameMatches(const WndClass& c, LPCSTR name) {

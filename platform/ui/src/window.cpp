@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "gdi/gdi.h"
 #include "ui_internal.h"
 #include "win/text.h"
 
@@ -1028,11 +1029,14 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT ps) {
   ps->fErase = w->erase ? TRUE : FALSE;
   ps->rcPaint = RECT{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
   SetNeedsPaint(*w, false, false);
-  ps->hdc = HDC(0x7FFFFu);  // placeholder until the GDI layer provides device contexts
+  ps->hdc = zgdi::CreatePaintDC(hwnd);
   return ps->hdc;
 }
 
-BOOL EndPaint(HWND, const PAINTSTRUCT*) { return TRUE; }
+BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps) {
+  if (ps && ps->hdc) ReleaseDC(hwnd, ps->hdc);
+  return TRUE;
+}
 
 BOOL LockWindowUpdate(HWND) { return TRUE; }
 

@@ -5,6 +5,7 @@
 // the client area.
 #pragma once
 
+#include "mfc/coll.h"
 #include "mfc/resids.h"
 #include "mfc/wnd.h"
 #include "ui/mdi.h"
@@ -12,6 +13,8 @@
 class CDocument;
 class CView;
 class CMDIChildWnd;
+class CControlBar;
+class CDockBar;
 
 class CFrameWnd : public CWnd {
   DECLARE_DYNCREATE(CFrameWnd)
@@ -55,6 +58,35 @@ class CFrameWnd : public CWnd {
   virtual BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext);
   virtual void OnSetPreviewMode(BOOL, void*) {}
   virtual BOOL IsFrameWnd() const { return TRUE; }
+
+  // Docking (the bar classes are in mfc/ctlbar.h).  EnableDocking makes
+  // the dock bars AFX_IDW_DOCKBAR_TOP..BOTTOM for the sides asked for.
+  void EnableDocking(DWORD dwDockStyle);
+  // nDockBarID 0: the side of the bar's own alignment when allowed, else
+  // the first allowed side (top, bottom, left, right).
+  void DockControlBar(CControlBar* pBar, UINT nDockBarID = 0, LPCRECT lpRect = nullptr);
+  // Puts the bar into a new floating frame (m_pFloatingFrameClass) at the
+  // screen point.
+  void FloatControlBar(CControlBar* pBar, CPoint point, DWORD dwStyle = 0x2000L /* CBRS_ALIGN_TOP */);
+  void ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay);
+  CControlBar* GetControlBar(UINT nID);
+  CDockBar* GetDockBar(UINT nDockBarID) const;
+  void AddControlBar(CControlBar* pBar);
+  void RemoveControlBar(CControlBar* pBar);
+  // Whether a bar may dock on a side with these CBRS_ALIGN_ bits.
+  virtual BOOL CanDock(DWORD dwBarDockStyle, UINT nDockBarID) const;
+
+  enum RepositionFlags { reposDefault = 0, reposQuery = 1, reposExtra = 2, reposNoPosLeftOver = 0x8000 };
+  // Lays the visible control bars with ids nIDFirst..nIDLast along the
+  // sides of the client area in child order, then gives the rest to the
+  // window nIDLeftOver.  reposQuery only computes: *lpRectParam gets the
+  // rest and nothing moves.
+  void RepositionBars(UINT nIDFirst, UINT nIDLast, UINT nIDLeftOver, UINT nFlag = reposDefault,
+                      LPRECT lpRectParam = nullptr, LPCRECT lpRectClient = nullptr, BOOL bStretch = TRUE);
+
+  CPtrList m_listControlBars;     // every CControlBar of the frame, docked or floating
+  CRuntimeClass* m_pFloatingFrameClass = nullptr;  // none: CMiniDockFrameWnd
+  DWORD m_dwDockStyle = 0;        // the sides EnableDocking allowed
 
   BOOL m_bAutoMenuEnable = TRUE;  // items without handlers are disabled
   HACCEL m_hAccelTable;

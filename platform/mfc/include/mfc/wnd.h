@@ -13,6 +13,7 @@
 #include "mfc/geometry.h"
 #include "mfc/menu.h"
 #include "mfc/msgmap.h"
+#include "shell/shellapi.h"  // HDROP
 #include "ui/input.h"
 #include "ui/queue.h"
 #include "ui/window.h"
@@ -30,8 +31,6 @@ class CFrameWnd;
 class CScrollBar;
 class CView;
 
-// Files dropped on a window (WM_DROPFILES).
-using HDROP = HANDLE;
 
 // What a frame passes on to the views and child windows it creates.
 struct CCreateContext {

@@ -1,0 +1,734 @@
+// Device contexts: state, drawing records, text metrics and layout, and the
+// font enumeration.
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <utility>
+
+#include "gdi_internal.h"
+#include "win/syscolor.h"
+#include "win/text.h"
+
+namespace zgdi {
+namespace {
+
+enum class Device { Screen, Printer };
+
+struct DcState {
+  HFONT font;
+  HBRUSH brush;
+  HPEN pen;
+  HBITMAP bitmap;
+  COLORREF text = RGB(0, 0, 0);
+  COLORREF bk = RGB(255, 255, 255);
+  int bkMode = OPAQUE;
+  UINT align = TA_LEFT | TA_TOP;
+  int rop2 = R2_COPYPEN;
+  int mapMode = MM_TEXT;
+  POINT pos{0, 0};
+  COLORREF dcBrush = RGB(255, 255, 255);
+  COLORREF dcPen = RGB(0, 0, 0);
+  bool clipped = false;
+  RECT clip{0, 0, 0, 0};
+};
+
+struct DcObject : GdiObject {
+  HWND hwnd;
+  bool windowDc = false;  // from GetDC/GetWindowDC/BeginPaint: ReleaseDC deletes it
+  Device device = Device::Screen;
+  DcState st;
+  std::vector<DcState> saved;
+  std::vector<DrawOp> ops;
+};
+
+std::map<std::uint32_t, std::vector<DrawOp>>& WindowOps() {
+  static std::map<std::uint32_t, std::vector<DrawOp>> m;
+  return m;
+}
+
+std::shared_ptr<DcObject> GetDc(HDC dc) { return std::dynamic_pointer_cast<DcObject>(GetObj(dc)); }
+
+void Hold(HGDIOBJ h, int delta) {
+  if (auto o = GetObj(h)) o->selected += delta;
+}
+
+HDC NewDc(HWND hwnd, bool windowDc, Device device, bool memory) {
+  auto d = std::make_shared<DcObject>();
+  d->type = memory ? OBJ_MEMDC : OBJ_DC;
+  d->hwnd = hwnd;
+  d->windowDc = windowDc;
+  d->device = device;
+  d->st.font = Stock(SYSTEM_FONT);
+  d->st.brush = Stock(WHITE_BRUSH);
+  d->st.pen = Stock(BLACK_PEN);
+  if (memory) {
+    static HBITMAP one = [] {
+      HBITMAP b = NewBitmap(1, 1, 1, 1);
+      if (auto o = GetObj(b)) o->stock = true;
+      return b;
+    }();
+    d->st.bitmap = one;
+  }
+  return AddObject(d);
+}
+
+std::shared_ptr<FontObject> FontOfDc(const DcObject& d) {
+  auto f = std::dynamic_pointer_cast<FontObject>(GetObj(d.st.font));
+  if (!f) f = std::dynamic_pointer_cast<FontObject>(GetObj(Stock(SYSTEM_FONT)));
+  return f;
+}
+
+COLORREF BrushColor(const DcObject& d, HBRUSH brush) {
+  if (brush == Stock(DC_BRUSH)) return d.st.dcBrush;
+  auto b = std::dynamic_pointer_cast<BrushObject>(GetObj(brush));
+  if (!b || b->lb.lbStyle == BS_NULL) return CLR_INVALID;
+  return b->lb.lbColor;
+}
+
+COLORREF PenColor(const DcObject& d) {
+  if (d.st.pen == Stock(DC_PEN)) return d.st.dcPen;
+  auto p = std::dynamic_pointer_cast<PenObject>(GetObj(d.st.pen));
+  if (!p || p->lp.lopnStyle == PS_NULL) return CLR_INVALID;
+  return p->lp.lopnColor;
+}
+
+void Record(DcObject& d, DrawOp op) {
+  op.textColor = d.st.text;
+  op.bkColor = d.st.bk;
+  op.bkMode = d.st.bkMode;
+  op.penColor = PenColor(d);
+  if (op.kind != DrawOp::FillRect && op.kind != DrawOp::FrameRect) op.brushColor = BrushColor(d, d.st.brush);
+  op.font = d.st.font;
+  if (auto f = FontOfDc(d)) {
+    op.face = f->face->face;
+    op.fontHeight = f->lf.lfHeight;
+  }
+  std::lock_guard<std::mutex> lk(GdiMutex());
+  if (d.hwnd) WindowOps()[static_cast<std::uint32_t>(d.hwnd)].push_back(op);
+  d.ops.push_back(std::move(op));
+}
+
+DrawOp Op(DrawOp::Kind kind) {
+  DrawOp op{};
+  op.kind = kind;
+  return op;
+}
+
+int Caps(Device device, int index) {
+  bool printer = device == Device::Printer;
+  switch (index) {
+    case DRIVERVERSION: return 0x4000;
+    case TECHNOLOGY: return printer ? DT_RASPRINTER : DT_RASDISPLAY;
+    case LOGPIXELSX:
+    case LOGPIXELSY: return printer ? 600 : 96;
+    case HORZRES: return printer ? 4800 : 1280;
+    case VERTRES: return printer ? 6300 : 1024;
+    case HORZSIZE: return printer ? 203 : MulDiv(1280, 254, 960);
+    case VERTSIZE: return printer ? 267 : MulDiv(1024, 254, 960);
+    case BITSPIXEL: return printer ? 1 : 32;
+    case PLANES: return 1;
+    case NUMCOLORS: return -1;
+    case RASTERCAPS: return RC_BITBLT;
+    case PHYSICALWIDTH: return printer ? 5100 : 0;
+    case PHYSICALHEIGHT: return printer ? 6600 : 0;
+    case PHYSICALOFFSETX:
+    case PHYSICALOFFSETY: return printer ? 150 : 0;
+    default: return 0;
+  }
+}
+
+// "&x" shows "x"; "&&" shows "&".
+std::string StripPrefix(std::string_view s) {
+  std::string out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '&' && i + 1 < s.size()) ++i;
+    else if (s[i] == '&') continue;
+    out += s[i];
+  }
+  return out;
+}
+
+int LineWidth(const FontObject& f, std::string_view line, bool tabs) {
+  if (!tabs) return TextWidth(f, line);
+  int x = 0, tab = 8 * f.tm.tmAveCharWidth;
+  size_t start = 0;
+  for (size_t i = 0; i <= line.size(); ++i) {
+    if (i == line.size() || line[i] == '\t') {
+      x += TextWidth(f, line.substr(start, i - start));
+      if (i < line.size()) x = (x / tab + 1) * tab;
+      start = i + 1;
+    }
+  }
+  return x;
+}
+
+std::vector<std::string> LayOut(const FontObject& f, std::string_view text, int width, UINT format) {
+  std::vector<std::string> lines;
+  bool tabs = format & DT_EXPANDTABS;
+  auto pushWrapped = [&](std::string_view para) {
+    if (!(format & DT_WORDBREAK) || width <= 0) {
+      lines.emplace_back(para);
+      return;
+    }
+    std::string cur;
+    size_t i = 0;
+    while (i < para.size()) {
+      size_t sp = para.find(' ', i);
+      size_t end = sp == std::string_view::npos ? para.size() : sp;
+      std::string word(para.substr(i, end - i));
+      std::string trial = cur.empty() ? word : cur + " " + word;
+      if (!cur.empty() && LineWidth(f, trial, tabs) > width) {
+        lines.push_back(cur);
+        cur = word;
+      } else {
+        cur = trial;
+      }
+      i = end == para.size() ? end : end + 1;
+    }
+    lines.push_back(cur);
+  };
+  if (format & DT_SINGLELINE) {
+    std::string one;
+    for (char c : text)
+      if (c != '\r' && c != '\n') one += c;
+    lines.push_back(one);
+    return lines;
+  }
+  size_t start = 0;
+  for (size_t i = 0; i <= text.size(); ++i) {
+    if (i == text.size() || text[i] == '\n') {
+      std::string_view para = text.substr(start, i - start);
+      if (!para.empty() && para.back() == '\r') para.remove_suffix(1);
+      pushWrapped(para);
+      start = i + 1;
+    }
+  }
+  return lines;
+}
+
+std::string Ellipsis(const FontObject& f, std::string line, int width, bool tabs) {
+  if (LineWidth(f, line, tabs) <= width) return line;
+  while (!line.empty()) {
+    size_t cut = line.size() - 1;
+    while (cut > 0 && zw::CharLengthAt(line, cut) == 0) --cut;
+    // step back to the start of the last character
+    size_t p = 0, last = 0;
+    while (p < line.size()) {
+      last = p;
+      size_t n = zw::CharLengthAt(line, p);
+      p += n ? n : 1;
+    }
+    line.erase(last);
+    if (LineWidth(f, line + "...", tabs) <= width) break;
+  }
+  return line + "...";
+}
+
+}  // namespace
+
+std::vector<DrawOp> Recording(HDC dc) {
+  auto d = GetDc(dc);
+  if (!d) return {};
+  std::lock_guard<std::mutex> lk(GdiMutex());
+  return d->ops;
+}
+
+std::vector<DrawOp> WindowRecording(HWND hwnd) {
+  std::lock_guard<std::mutex> lk(GdiMutex());
+  auto it = WindowOps().find(static_cast<std::uint32_t>(hwnd));
+  return it == WindowOps().end() ? std::vector<DrawOp>() : it->second;
+}
+
+void ClearWindowRecording(HWND hwnd) {
+  std::lock_guard<std::mutex> lk(GdiMutex());
+  WindowOps().erase(static_cast<std::uint32_t>(hwnd));
+}
+
+std::vector<std::string> TextsDrawn(const std::vector<DrawOp>& ops) {
+  std::vector<std::string> out;
+  for (const DrawOp& op : ops)
+    if (op.kind == DrawOp::Text) out.push_back(op.text);
+  return out;
+}
+
+HDC CreatePaintDC(HWND hwnd) { return NewDc(hwnd, true, Device::Screen, false); }
+
+}  // namespace zgdi
+
+using namespace zgdi;
+
+HDC GetDC(HWND hwnd) { return NewDc(hwnd, true, Device::Screen, false); }
+HDC GetWindowDC(HWND hwnd) { return NewDc(hwnd, true, Device::Screen, false); }
+HDC GetDCEx(HWND hwnd, HRGN, DWORD) { return NewDc(hwnd, true, Device::Screen, false); }
+
+namespace {
+
+BOOL Destroy(HDC dc) {
+  auto d = GetDc(dc);
+  if (!d) return FALSE;
+  Hold(d->st.font, -1);
+  Hold(d->st.brush, -1);
+  Hold(d->st.pen, -1);
+  Hold(d->st.bitmap, -1);
+  return zw::HandleTable::instance().remove(static_cast<std::uint32_t>(dc)) ? TRUE : FALSE;
+}
+
+}  // namespace
+
+int ReleaseDC(HWND hwnd, HDC dc) {
+  auto d = GetDc(dc);
+  if (!d || !d->windowDc || !(d->hwnd == hwnd)) return 0;
+  return Destroy(dc) ? 1 : 0;
+}
+
+HWND WindowFromDC(HDC dc) {
+  auto d = GetDc(dc);
+  return d ? d->hwnd : HWND();
+}
+
+HDC CreateCompatibleDC(HDC dc) {
+  auto d = GetDc(dc);
+  return NewDc(HWND(), false, d ? d->device : Device::Screen, true);
+}
+
+HDC CreateDCA(LPCSTR driver, LPCSTR device, LPCSTR, const void*) {
+  bool display = (!driver || !*driver || _stricmp(driver, "DISPLAY") == 0) &&
+                 (!device || !*device || _stricmp(device, "DISPLAY") == 0);
+  return NewDc(HWND(), false, display ? Device::Screen : Device::Printer, false);
+}
+
+HDC CreateICA(LPCSTR driver, LPCSTR device, LPCSTR output, const void* devMode) {
+  return CreateDCA(driver, device, output, devMode);
+}
+
+BOOL DeleteDC(HDC dc) {
+  auto d = GetDc(dc);
+  if (!d || d->windowDc) return FALSE;
+  return Destroy(dc);
+}
+
+HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
+  auto d = GetDc(dc);
+  auto o = GetObj(object);
+  if (!d || !o) return HGDIOBJ();
+  HGDIOBJ* slot = nullptr;
+  switch (o->type) {
+    case OBJ_FONT: slot = &d->st.font; break;
+    case OBJ_BRUSH: slot = &d->st.brush; break;
+    case OBJ_PEN: slot = &d->st.pen; break;
+    case OBJ_BITMAP:
+      if (d->type != OBJ_MEMDC) return HGDIOBJ();
+      slot = &d->st.bitmap;
+      break;
+    case OBJ_REGION: return HGDIOBJ(static_cast<std::uint32_t>(SelectClipRgn(dc, object)));
+    default: return HGDIOBJ();
+  }
+  HGDIOBJ old = *slot;
+  if (old == object) return old;
+  *slot = object;
+  Hold(object, +1);
+  Hold(old, -1);
+  return old;
+}
+
+HGDIOBJ GetCurrentObject(HDC dc, UINT type) {
+  auto d = GetDc(dc);
+  if (!d) return HGDIOBJ();
+  switch (type) {
+    case OBJ_FONT: return d->st.font;
+    case OBJ_BRUSH: return d->st.brush;
+    case OBJ_PEN: return d->st.pen;
+    case OBJ_BITMAP: return d->st.bitmap;
+    default: return HGDIOBJ();
+  }
+}
+
+int SaveDC(HDC dc) {
+  auto d = GetDc(dc);
+  if (!d) return 0;
+  d->saved.push_back(d->st);
+  for (HGDIOBJ h : {d->st.font, d->st.brush, d->st.pen, d->st.bitmap}) Hold(h, +1);
+  return static_cast<int>(d->saved.size());
+}
+
+BOOL RestoreDC(HDC dc, int saved) {
+  auto d = GetDc(dc);
+  if (!d) return FALSE;
+  int n = static_cast<int>(d->saved.size());
+  int level = saved < 0 ? n + saved + 1 : saved;
+  if (level < 1 || level > n) return FALSE;
+  auto release = [](const DcState& s) {
+    for (HGDIOBJ h : {s.font, s.brush, s.pen, s.bitmap}) Hold(h, -1);
+  };
+  release(d->st);
+  d->st = d->saved[static_cast<size_t>(level - 1)];
+  for (int i = n - 1; i >= level; --i) release(d->saved[static_cast<size_t>(i)]);
+  d->saved.resize(static_cast<size_t>(level - 1));
+  return TRUE;
+}
+
+int GetDeviceCaps(HDC dc, int index) {
+  auto d = GetDc(dc);
+  return Caps(d ? d->device : Device::Screen, index);
+}
+
+#define ZGDI_STATE(Set, Get, Type, field, bad)    \
+  Type Set(HDC dc, Type value) {                  \
+    auto d = GetDc(dc);                           \
+    if (!d) return bad;                           \
+    Type old = d->st.field;                       \
+    d->st.field = value;                          \
+    return old;                                   \
+  }                                               \
+  Type Get(HDC dc) {                              \
+    auto d = GetDc(dc);                           \
+    return d ? d->st.field : bad;                 \
+  }
+
+ZGDI_STATE(SetTextColor, GetTextColor, COLORREF, text, CLR_INVALID)
+ZGDI_STATE(SetBkColor, GetBkColor, COLORREF, bk, CLR_INVALID)
+ZGDI_STATE(SetBkMode, GetBkMode, int, bkMode, 0)
+ZGDI_STATE(SetTextAlign, GetTextAlign, UINT, align, 0xFFFFFFFFu)
+ZGDI_STATE(SetROP2, GetROP2, int, rop2, 0)
+ZGDI_STATE(SetMapMode, GetMapMode, int, mapMode, 0)
+#undef ZGDI_STATE
+
+COLORREF SetDCBrushColor(HDC dc, COLORREF color) {
+  auto d = GetDc(dc);
+  if (!d) return CLR_INVALID;
+  return std::exchange(d->st.dcBrush, color);
+}
+
+COLORREF SetDCPenColor(HDC dc, COLORREF color) {
+  auto d = GetDc(dc);
+  if (!d) return CLR_INVALID;
+  return std::exchange(d->st.dcPen, color);
+}
+
+BOOL GetTextMetricsA(HDC dc, LPTEXTMETRICA metrics) {
+  auto d = GetDc(dc);
+  if (!d || !metrics) return FALSE;
+  *metrics = FontOfDc(*d)->tm;
+  return TRUE;
+}
+
+BOOL GetTextExtentPoint32A(HDC dc, LPCSTR text, int length, LPSIZE size) {
+  auto d = GetDc(dc);
+  if (!d || !size || length < 0 || (!text && length > 0)) return FALSE;
+  auto f = FontOfDc(*d);
+  size->cx = TextWidth(*f, std::string_view(text ? text : "", static_cast<size_t>(length)));
+  size->cy = f->tm.tmHeight;
+  return TRUE;
+}
+
+BOOL GetTextExtentPointA(HDC dc, LPCSTR text, int length, LPSIZE size) {
+  return GetTextExtentPoint32A(dc, text, length, size);
+}
+
+int GetTextFaceA(HDC dc, int size, LPSTR face) {
+  auto d = GetDc(dc);
+  if (!d) return 0;
+  const std::string& name = FontOfDc(*d)->face->face;
+  if (!face) return static_cast<int>(name.size()) + 1;
+  if (size <= 0) return 0;
+  size_t n = std::min(name.size(), static_cast<size_t>(size - 1));
+  std::memcpy(face, name.data(), n);
+  face[n] = 0;
+  return static_cast<int>(n);
+}
+
+BOOL GetCharWidth32A(HDC dc, UINT first, UINT last, LPINT widths) {
+  auto d = GetDc(dc);
+  if (!d || !widths || last < first) return FALSE;
+  auto f = FontOfDc(*d);
+  for (UINT c = first; c <= last; ++c) {
+    char ch = static_cast<char>(c);
+    widths[c - first] = c < 0x80 ? CharWidth(*f, std::string_view(&ch, 1)) : f->tm.tmAveCharWidth;
+  }
+  return TRUE;
+}
+
+BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int length) {
+  return ExtTextOutA(dc, x, y, 0, nullptr, text, length < 0 ? 0 : static_cast<UINT>(length), nullptr);
+}
+
+BOOL ExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT length, const INT*) {
+  auto d = GetDc(dc);
+  if (!d || (!text && length > 0)) return FALSE;
+  DrawOp op = Op(DrawOp::Text);
+  op.text.assign(text ? text : "", length);
+  auto f = FontOfDc(*d);
+  if (d->st.align & TA_UPDATECP) {
+    x = d->st.pos.x;
+    y = d->st.pos.y;
+    d->st.pos.x += TextWidth(*f, op.text);
+  }
+  op.pt = POINT{x, y};
+  if (rect) op.rect = *rect;
+  op.flags = options;
+  Record(*d, std::move(op));
+  return TRUE;
+}
+
+int DrawTextA(HDC dc, LPCSTR text, int length, LPRECT rect, UINT format) {
+  auto d = GetDc(dc);
+  if (!d || !rect || !text) return 0;
+  std::string_view all(text, length < 0 ? std::strlen(text) : static_cast<size_t>(length));
+  std::string shown = (format & DT_NOPREFIX) ? std::string(all) : StripPrefix(all);
+  auto f = FontOfDc(*d);
+  int width = rect->right - rect->left;
+  std::vector<std::string> lines = LayOut(*f, shown, width, format);
+  bool tabs = format & DT_EXPANDTABS;
+  int lineHeight = f->tm.tmHeight;
+  int total = lineHeight * static_cast<int>(lines.size());
+  if (format & DT_CALCRECT) {
+    int widest = 0;
+    for (const std::string& l : lines) widest = std::max(widest, LineWidth(*f, l, tabs));
+    rect->right = rect->left + widest;
+    rect->bottom = rect->top + total;
+    return total;
+  }
+  int y = rect->top;
+  if (format & DT_SINGLELINE) {
+    if (format & DT_VCENTER) y = rect->top + (rect->bottom - rect->top - lineHeight) / 2;
+    else if (format & DT_BOTTOM) y = rect->bottom - lineHeight;
+  }
+  for (std::string& l : lines) {
+    if (format & DT_END_ELLIPSIS) l = Ellipsis(*f, l, width, tabs);
+    int w = LineWidth(*f, l, tabs);
+    int x = rect->left;
+    if (format & DT_CENTER) x = rect->left + (width - w) / 2;
+    else if (format & DT_RIGHT) x = rect->right - w;
+    DrawOp op = Op(DrawOp::Text);
+    op.text = l;
+    op.pt = POINT{x, y};
+    op.rect = *rect;
+    op.flags = format;
+    Record(*d, std::move(op));
+    y += lineHeight;
+  }
+  return total;
+}
+
+namespace {
+
+BOOL RectOp(HDC dc, DrawOp::Kind kind, RECT r, HBRUSH brush = HBRUSH(), bool useBrush = false) {
+  auto d = GetDc(dc);
+  if (!d) return FALSE;
+  DrawOp op = Op(kind);
+  op.rect = r;
+  if (useBrush) {
+    COLORREF c = BrushColor(*d, brush);
+    if (brush && !GetObj(brush)) {
+      // COLOR_* + 1 stands for the system colour's brush.
+      std::uint32_t v = static_cast<std::uint32_t>(brush);
+      if (v >= 1 && v <= 31) c = GetSysColor(static_cast<int>(v - 1));
+    }
+    op.brushColor = c;
+  }
+  Record(*d, std::move(op));
+  return TRUE;
+}
+
+}  // namespace
+
+int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
+  return rect ? RectOp(dc, DrawOp::FillRect, *rect, brush, true) : 0;
+}
+int FrameRect(HDC dc, const RECT* rect, HBRUSH brush) {
+  return rect ? RectOp(dc, DrawOp::FrameRect, *rect, brush, true) : 0;
+}
+BOOL InvertRect(HDC dc, const RECT* rect) { return rect ? RectOp(dc, DrawOp::InvertRect, *rect) : FALSE; }
+BOOL Rectangle(HDC dc, int l, int t, int r, int b) { return RectOp(dc, DrawOp::Rectangle, RECT{l, t, r, b}); }
+BOOL Ellipse(HDC dc, int l, int t, int r, int b) { return RectOp(dc, DrawOp::Ellipse, RECT{l, t, r, b}); }
+BOOL RoundRect(HDC dc, int l, int t, int r, int b, int, int) { return RectOp(dc, DrawOp::RoundRect, RECT{l, t, r, b}); }
+BOOL DrawFocusRect(HDC dc, const RECT* rect) { return rect ? RectOp(dc, DrawOp::FocusRect, *rect) : FALSE; }
+
+BOOL DrawEdge(HDC dc, LPRECT rect, UINT edge, UINT flags) {
+  auto d = GetDc(dc);
+  if (!d || !rect) return FALSE;
+  DrawOp op = Op(DrawOp::Edge);
+  op.rect = *rect;
+  op.flags = (edge << 16) | (flags & 0xFFFF);
+  Record(*d, std::move(op));
+  return TRUE;
+}
+
+BOOL MoveToEx(HDC dc, int x, int y, LPPOINT old) {
+  auto d = GetDc(dc);
+  if (!d) return FALSE;
+  if (old) *old = d->st.pos;
+  d->st.pos = POINT{x, y};
+  return TRUE;
+}
+
+BOOL LineTo(HDC dc, int x, int y) {
+  auto d = GetDc(dc);
+  if (!d) return FALSE;
+  DrawOp op = Op(DrawOp::Line);
+  op.pt = d->st.pos;
+  op.pt2 = POINT{x, y};
+  d->st.pos = op.pt2;
+  Record(*d, std::move(op));
+  return TRUE;
+}
+
+BOOL Polyline(HDC dc, const POINT* points, int count) {
+  if (!points || count < 2) return FALSE;
+  auto d = GetDc(dc);
+  if (!d) return FALSE;
+  for (int i = 1; i < count; ++i) {
+    DrawOp op = Op(DrawOp::Line);
+    op.pt = points[i - 1];
+    op.pt2 = points[i];
+    Record(*d, std::move(op));
+  }
+  return TRUE;
+}
+
+BOOL Polygon(HDC dc, const POINT* points, int count) {
+  if (!points || count < 2) return FALSE;
+  RECT r{points[0].x, points[0].y, points[0].x, points[0].y};
+  for (int i = 1; i < count; ++i) {
+    r.left = std::min(r.left, points[i].x);
+    r.top = std::min(r.top, points[i].y);
+    r.right = std::max(r.right, points[i].x);
+    r.bottom = std::max(r.bottom, points[i].y);
+  }
+  return RectOp(dc, DrawOp::Polygon, r);
+}
+
+BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop) {
+  auto d = GetDc(dc);
+  if (!d) return FALSE;
+  DrawOp op = Op(DrawOp::PatBlt);
+  op.rect = RECT{x, y, x + width, y + height};
+  op.rop = rop;
+  Record(*d, std::move(op));
+  return TRUE;
+}
+
+BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY, DWORD rop) {
+  auto d = GetDc(dest);
+  if (!d) return FALSE;
+  DrawOp op = Op(DrawOp::BitBlt);
+  op.rect = RECT{x, y, x + width, y + height};
+  op.pt2 = POINT{srcX, srcY};
+  op.rop = rop;
+  if (auto s = GetDc(src)) op.bitmap = s->st.bitmap;
+  Record(*d, std::move(op));
+  return TRUE;
+}
+
+BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY, int, int, DWORD rop) {
+  return BitBlt(dest, x, y, width, height, src, srcX, srcY, rop);
+}
+
+COLORREF SetPixel(HDC dc, int x, int y, COLORREF color) {
+  auto d = GetDc(dc);
+  if (!d) return CLR_INVALID;
+  DrawOp op = Op(DrawOp::Pixel);
+  op.pt = POINT{x, y};
+  op.value = color;
+  Record(*d, std::move(op));
+  return color;
+}
+
+BOOL DrawIconEx(HDC dc, int x, int y, HICON icon, int width, int height, UINT, HBRUSH, UINT flags) {
+  auto d = GetDc(dc);
+  if (!d || !icon) return FALSE;
+  SIZE s = IconSize(icon);
+  DrawOp op = Op(DrawOp::Icon);
+  op.rect = RECT{x, y, x + (width ? width : s.cx), y + (height ? height : s.cy)};
+  op.value = static_cast<std::uint32_t>(icon);
+  op.flags = flags;
+  Record(*d, std::move(op));
+  return TRUE;
+}
+
+BOOL DrawIcon(HDC dc, int x, int y, HICON icon) { return DrawIconEx(dc, x, y, icon, 0, 0, 0, HBRUSH(), DI_NORMAL); }
+
+int SelectClipRgn(HDC dc, HRGN region) {
+  auto d = GetDc(dc);
+  if (!d) return ERROR_REGION;
+  if (!region) {
+    d->st.clipped = false;
+    return SIMPLEREGION;
+  }
+  RECT box;
+  int kind = GetRgnBox(region, &box);
+  if (kind == ERROR_REGION) return ERROR_REGION;
+  d->st.clipped = true;
+  d->st.clip = box;
+  return kind;
+}
+
+int IntersectClipRect(HDC dc, int left, int top, int right, int bottom) {
+  auto d = GetDc(dc);
+  if (!d) return ERROR_REGION;
+  RECT r{left, top, right, bottom};
+  if (d->st.clipped) {
+    r = RECT{std::max(r.left, d->st.clip.left), std::max(r.top, d->st.clip.top),
+             std::min(r.right, d->st.clip.right), std::min(r.bottom, d->st.clip.bottom)};
+  }
+  d->st.clipped = true;
+  d->st.clip = r;
+  return (r.right > r.left && r.bottom > r.top) ? SIMPLEREGION : NULLREGION;
+}
+
+int GetClipBox(HDC dc, LPRECT rect) {
+  auto d = GetDc(dc);
+  if (!d || !rect) return ERROR_REGION;
+  if (d->st.clipped) {
+    *rect = d->st.clip;
+  } else {
+    *rect = RECT{0, 0, Caps(d->device, HORZRES), Caps(d->device, VERTRES)};
+  }
+  return (rect->right > rect->left && rect->bottom > rect->top) ? SIMPLEREGION : NULLREGION;
+}
+
+int EnumFontFamiliesExA(HDC, LPLOGFONTA font, FONTENUMPROCA proc, LPARAM param, DWORD) {
+  if (!font || !proc) return 0;
+  std::string want(font->lfFaceName, strnlen(font->lfFaceName, LF_FACESIZE));
+  BYTE charSet = font->lfCharSet;
+  int result = 1;  // nothing matching answers 1, as for an enumeration run to its end
+  for (const FontFaceInfo& face : FontCatalogue()) {
+    if (charSet != DEFAULT_CHARSET && face.charSet != charSet) continue;
+    if (!want.empty() && _stricmp(want.c_str(), face.face.c_str()) != 0) continue;
+    // Without a face name each face is reported once per character set;
+    // with one, a raster face is reported in each of its sizes.
+    std::vector<int> heights;
+    if (!want.empty() && !face.cellHeights.empty()) heights = face.cellHeights;
+    else heights.push_back(face.cellHeights.empty() ? 13 : face.cellHeights.front());
+    for (int c : heights) {
+      FontObject f;
+      f.lf = LOGFONTA{};
+      f.lf.lfHeight = -c;
+      f.lf.lfWeight = FW_NORMAL;
+      f.lf.lfCharSet = face.charSet;
+      std::strncpy(f.lf.lfFaceName, face.face.c_str(), LF_FACESIZE - 1);
+      ComputeFont(f);
+      ENUMLOGFONTEXA elf{};
+      elf.elfLogFont = f.lf;
+      elf.elfLogFont.lfHeight = f.tm.tmHeight;
+      elf.elfLogFont.lfWidth = f.tm.tmAveCharWidth;
+      elf.elfLogFont.lfPitchAndFamily = face.pitchAndFamily;
+      elf.elfLogFont.lfOutPrecision = (face.fontType & TRUETYPE_FONTTYPE) ? OUT_TT_PRECIS : OUT_DEFAULT_PRECIS;
+      std::strncpy(reinterpret_cast<char*>(elf.elfFullName), face.face.c_str(), LF_FULLFACESIZE - 1);
+      std::strncpy(reinterpret_cast<char*>(elf.elfStyle), "Regular", LF_FACESIZE - 1);
+      const char* script = face.charSet == SHIFTJIS_CHARSET ? "Japanese"
+                           : face.charSet == SYMBOL_CHARSET ? "Symbol"
+                           : face.charSet == OEM_CHARSET    ? "OEM/DOS"
+                                                            : "Western";
+      std::strncpy(reinterpret_cast<char*>(elf.elfScript), script, LF_FACESIZE - 1);
+      NEWTEXTMETRICEXA ntm{};
+      static_cast<TEXTMETRICA&>(ntm.ntmTm) = f.tm;
+      ntm.ntmTm.ntmSizeEM = static_cast<UINT>(c);
+      ntm.ntmTm.ntmCellHeight = static_cast<UINT>(f.tm.tmHeight);
+      ntm.ntmTm.ntmAvgWidth = static_cast<UINT>(f.tm.tmAveCharWidth);
+      result = proc(&elf.elfLogFont, &ntm.ntmTm, face.fontType, param);
+      if (result == 0) return 0;
+    }
+  }
+  return result;
+}

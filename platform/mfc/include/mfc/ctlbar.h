@@ -1,0 +1,331 @@
+// Control bars: CControlBar, the dock bars along the frame's sides and
+// the floating frame, CToolBar (buttons as state) and CStatusBar (panes
+// as state; answers the status-bar control's SB_ messages).  Nothing is
+// drawn: sizes come from fixed metrics so that layout is predictable.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "mfc/frame.h"
+#include "ui/statusbar.h"
+
+// Bar styles.
+#define CBRS_ALIGN_LEFT 0x1000L
+#define CBRS_ALIGN_TOP 0x2000L
+#define CBRS_ALIGN_RIGHT 0x4000L
+#define CBRS_ALIGN_BOTTOM 0x8000L
+#define CBRS_ALIGN_ANY 0xF000L
+#define CBRS_BORDER_LEFT 0x0100L
+#define CBRS_BORDER_TOP 0x0200L
+#define CBRS_BORDER_RIGHT 0x0400L
+#define CBRS_BORDER_BOTTOM 0x0800L
+#define CBRS_BORDER_ANY 0x0F00L
+#define CBRS_TOOLTIPS 0x0010L
+#define CBRS_FLYBY 0x0020L
+#define CBRS_FLOAT_MULTI 0x0040L
+#define CBRS_BORDER_3D 0x0080L
+#define CBRS_HIDE_INPLACE 0x0008L
+#define CBRS_SIZE_DYNAMIC 0x0004L
+#define CBRS_SIZE_FIXED 0x0002L
+#define CBRS_FLOATING 0x0001L
+#define CBRS_GRIPPER 0x00400000L
+#define CBRS_ORIENT_HORZ (CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM)
+#define CBRS_ORIENT_VERT (CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT)
+#define CBRS_ORIENT_ANY (CBRS_ORIENT_HORZ | CBRS_ORIENT_VERT)
+#define CBRS_ALL 0x0040FFFFL
+#define CBRS_NOALIGN 0x00000000L
+#define CBRS_LEFT (CBRS_ALIGN_LEFT | CBRS_BORDER_RIGHT)
+#define CBRS_TOP (CBRS_ALIGN_TOP | CBRS_BORDER_BOTTOM)
+#define CBRS_RIGHT (CBRS_ALIGN_RIGHT | CBRS_BORDER_LEFT)
+#define CBRS_BOTTOM (CBRS_ALIGN_BOTTOM | CBRS_BORDER_TOP)
+
+// Control-bar ids beyond those of mfc/wnd.h.
+#define AFX_IDW_CONTROLBAR_FIRST 0xE800
+#define AFX_IDW_CONTROLBAR_LAST 0xE8FF
+#define AFX_IDW_DIALOGBAR 0xE805
+#define AFX_IDW_REBAR 0xE804
+
+// Tool-bar button styles (the state bits ride in the high byte).
+#define TBBS_BUTTON 0x0000
+#define TBBS_SEPARATOR 0x0001
+#define TBBS_CHECKBOX 0x0002
+#define TBBS_GROUP 0x0004
+#define TBBS_CHECKGROUP (TBBS_GROUP | TBBS_CHECKBOX)
+#define TBBS_DROPDOWN 0x0008
+#define TBBS_AUTOSIZE 0x0010
+#define TBBS_NOPREFIX 0x0020
+#define TBBS_CHECKED 0x0100
+#define TBBS_PRESSED 0x0200
+#define TBBS_DISABLED 0x0400
+#define TBBS_HIDDEN 0x0800
+#define TBBS_INDETERMINATE 0x1000
+
+// Status-bar pane styles.
+#define SBPS_NORMAL 0x0000
+#define SBPS_NOBORDERS 0x0100
+#define SBPS_POPOUT 0x0200
+#define SBPS_OWNERDRAW 0x1000
+#define SBPS_DISABLED 0x04000000
+#define SBPS_STRETCH 0x08000000
+
+// Modes of CalcDynamicLayout.
+#define LM_STRETCH 0x01
+#define LM_HORZ 0x02
+#define LM_MRUWIDTH 0x04
+#define LM_HORZDOCK 0x08
+#define LM_VERTDOCK 0x10
+#define LM_LENGTHY 0x20
+#define LM_COMMIT 0x40
+
+class CDockBar;
+class CMiniDockFrameWnd;
+
+namespace zmfc {
+// The fixed metrics of the headless bars: a character cell of the bar's
+// font, the height of a tool bar and of a status bar.
+constexpr int kBarCharWidth = 7;
+constexpr int kBarCharHeight = 16;
+constexpr int kStatusBarHeight = 20;
+constexpr int kToolBarHeight = 28;
+// A tool-bar resource: its command ids (0 for separators) and the size of
+// its button images.  False when the module has no such resource.
+using ToolBarLoader = bool (*)(HINSTANCE module, LPCSTR name, std::vector<UINT>& ids, SIZE& imageSize);
+void SetToolBarLoader(ToolBarLoader loader);
+ToolBarLoader GetToolBarLoader();
+// Width that a pane needs for a text of the bar's font.
+int BarTextWidth(const char* text);
+// Lays the visible control bars among pParent's children with ids
+// nIDFirst..nIDLast along the sides of its client area (or *lpRectClient)
+// in child order and gives the rest to child nIDLeftOver.  Flags are
+// CFrameWnd::reposDefault, reposQuery (only computes: *lpRectParam gets
+// the rest), reposExtra (*lpRectParam holds borders to keep free) and
+// reposNoPosLeftOver.
+void RepositionBars(CWnd* pParent, UINT nIDFirst, UINT nIDLast, UINT nIDLeftOver, UINT nFlag = 0,
+                    LPRECT lpRectParam = nullptr, LPCRECT lpRectClient = nullptr, BOOL bStretch = TRUE);
+}  // namespace zmfc
+
+class CControlBar : public CWnd {
+  DECLARE_DYNAMIC(CControlBar)
+ public:
+  CControlBar();
+  ~CControlBar() override;
+
+  // The size the bar wants when docked (bHorz: along a top or bottom side).
+  virtual CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz);
+  virtual CSize CalcDynamicLayout(int nLength, DWORD nMode);
+  virtual BOOL IsDockBar() const { return FALSE; }
+  virtual void DelayShow(BOOL bShow);
+  // Called by the frame before it docks or floats the bar, so that a bar
+  // living elsewhere (in a child frame of its own) can leave that place.
+  virtual void OnLeavePlace() {}
+
+  void EnableDocking(DWORD dwDockStyle);
+  DWORD GetBarStyle() const { return m_dwStyle; }
+  virtual void SetBarStyle(DWORD dwStyle);
+  void SetBorders(int cxLeft = 0, int cyTop = 0, int cxRight = 0, int cyBottom = 0);
+  CFrameWnd* GetDockingFrame() const;
+  BOOL IsFloating() const;
+  BOOL IsVisible() const;
+  virtual int GetCount() const { return 0; }
+  // The id of the dock bar that holds the bar (AFX_IDW_DOCKBAR_*), 0 none.
+  UINT GetDockBarID() const;
+  // Lays out the bar's own children (a tool bar inside a docking bar).
+  static constexpr UINT reposDefault = 0, reposQuery = 1, reposExtra = 2, reposNoPosLeftOver = 0x8000;
+  void RepositionBars(UINT nIDFirst, UINT nIDLast, UINT nIDLeftOver, UINT nFlag = reposDefault,
+                      LPRECT lpRectParam = nullptr, LPCRECT lpRectClient = nullptr, BOOL bStretch = TRUE);
+
+  void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
+  BOOL PreTranslateMessage(MSG* pMsg) override;
+  void PostNcDestroy() override;
+  BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+
+  DWORD m_dwStyle = 0;
+  DWORD m_dwDockStyle = 0;
+  CFrameWnd* m_pDockSite = nullptr;
+  CDockBar* m_pDockBar = nullptr;
+  CSize m_sizeDefault;
+  BOOL m_bAutoDelete = FALSE;
+  int m_cxLeftBorder = 6, m_cxRightBorder = 0, m_cyTopBorder = 2, m_cyBottomBorder = 2;
+  // The size the bar had when it last floated.
+  CSize m_sizeFloat;
+
+  afx_msg LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
+  afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
+  afx_msg void OnDestroy();
+
+ protected:
+  DECLARE_MESSAGE_MAP()
+};
+
+// One side of a frame (or the inside of a floating frame): rows of bars.
+class CDockBar : public CControlBar {
+  DECLARE_DYNAMIC(CDockBar)
+ public:
+  explicit CDockBar(BOOL bFloating = FALSE);
+  ~CDockBar() override;
+
+  BOOL IsDockBar() const override { return TRUE; }
+  BOOL m_bFloating;
+  // Rows of bars in order; hidden bars keep their place.
+  std::vector<std::vector<CControlBar*>> m_rows;
+
+  // Adds the bar; with a rectangle whose top-left corner lies in a docked
+  // bar, the bar joins that bar's row right after it, else a new row.
+  void DockControlBar(CControlBar* pBar, LPCRECT lpRect = nullptr);
+  BOOL RemoveControlBar(CControlBar* pBar);
+  int GetDockedCount() const;
+  int GetDockedVisibleCount() const;
+  BOOL FindBar(const CControlBar* pBar, int* pRow = nullptr, int* pCol = nullptr) const;
+  CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
+  // Places the visible bars inside the dock bar's client area.
+  void LayoutBars();
+  int GetCount() const override { return GetDockedCount(); }
+};
+
+// The small frame that holds a floating bar in its dock bar 0xE81F.
+class CMiniDockFrameWnd : public CFrameWnd {
+  DECLARE_DYNCREATE(CMiniDockFrameWnd)
+ public:
+  CMiniDockFrameWnd();
+  ~CMiniDockFrameWnd() override;
+  virtual BOOL Create(CWnd* pParent, DWORD dwBarStyle);
+  void RecalcLayout(BOOL bNotify = TRUE) override;
+  CDockBar m_wndDockBar;
+  afx_msg void OnClose();
+
+ protected:
+  DECLARE_MESSAGE_MAP()
+};
+
+class CToolBar : public CControlBar {
+  DECLARE_DYNAMIC(CToolBar)
+ public:
+  CToolBar();
+  ~CToolBar() override;
+
+  BOOL Create(CWnd* pParentWnd, DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_TOP, UINT nID = AFX_IDW_TOOLBAR);
+  BOOL CreateEx(CWnd* pParentWnd, DWORD dwCtrlStyle = 0, DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP,
+                CRect rcBorders = CRect(0, 0, 0, 0), UINT nID = AFX_IDW_TOOLBAR);
+
+  // Buttons: ID_SEPARATOR (0) entries are separators.
+  BOOL SetButtons(const UINT* lpIDArray, int nIDCount);
+  void SetSizes(SIZE sizeButton, SIZE sizeImage);
+  void SetHeight(int cyHeight);
+  // Buttons and sizes from a tool-bar resource through the loader the
+  // resource layer installs (zmfc::SetToolBarLoader).  Without a loader the
+  // bar stays empty and the call succeeds, so that a component without its
+  // resources still runs; with one, a missing resource answers FALSE.
+  BOOL LoadToolBar(UINT nIDResource);
+  BOOL LoadToolBar(LPCSTR lpszResourceName);
+  // Button images are not kept; TRUE.
+  BOOL LoadBitmap(UINT nIDResource);
+
+  int CommandToIndex(UINT nIDFind) const;
+  UINT GetItemID(int nIndex) const;
+  void GetItemRect(int nIndex, LPRECT lpRect) const;
+  UINT GetButtonStyle(int nIndex) const;
+  void SetButtonStyle(int nIndex, UINT nStyle);
+  void GetButtonInfo(int nIndex, UINT& nID, UINT& nStyle, int& iImage) const;
+  // A separator's image is its width.
+  void SetButtonInfo(int nIndex, UINT nID, UINT nStyle, int iImage);
+  BOOL SetButtonText(int nIndex, LPCSTR lpszText);
+  CString GetButtonText(int nIndex) const;
+  int GetCount() const override { return static_cast<int>(m_buttons.size()); }
+  // Inserts a button before nIndex (appends for nIndex out of range).
+  void InsertButton(int nIndex, UINT nID, UINT nStyle = TBBS_BUTTON, int iImage = -1);
+  BOOL DeleteButton(int nIndex);
+
+  CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
+  CSize CalcDynamicLayout(int nLength, DWORD nMode) override;
+  void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
+  // The buttons' update through any command target (a tool bar inside a
+  // docking bar routes through that bar).
+  void UpdateButtons(CCmdTarget* pTarget, BOOL bDisableIfNoHndler);
+
+  struct Button {
+    UINT nID = 0;
+    UINT nStyle = TBBS_BUTTON;
+    int iImage = -1;  // a separator: its width
+    std::string text;
+  };
+  std::vector<Button> m_buttons;
+  CSize m_sizeButton{23, 22};
+  CSize m_sizeImage{16, 15};
+  DWORD m_dwCtrlStyle = 0;  // the tool-bar control's own styles (CreateEx)
+
+ protected:
+  // Button rectangles from the left (or top) edge inside the borders.
+  void LayoutButtons();
+  std::vector<CRect> m_rects;
+};
+
+class CStatusBar : public CControlBar {
+  DECLARE_DYNAMIC(CStatusBar)
+ public:
+  CStatusBar();
+  ~CStatusBar() override;
+
+  BOOL Create(CWnd* pParentWnd, DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_BOTTOM,
+              UINT nID = AFX_IDW_STATUS_BAR);
+  BOOL CreateEx(CWnd* pParentWnd, DWORD dwCtrlStyle = 0, DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_BOTTOM,
+                UINT nID = AFX_IDW_STATUS_BAR);
+
+  // Makes nIDCount panes.  With ids, each id's string is the pane's text
+  // and sets its width; with null, the panes are empty (id 0).  The first
+  // pane stretches.  FALSE when a string is missing (the pane stays).
+  virtual BOOL SetIndicators(const UINT* lpIDArray, int nIDCount);
+
+  int CommandToIndex(UINT nIDFind) const;
+  UINT GetItemID(int nIndex) const;
+  void GetItemRect(int nIndex, LPRECT lpRect) const;
+  CString GetPaneText(int nIndex) const;
+  void GetPaneText(int nIndex, CString& s) const;
+  BOOL SetPaneText(int nIndex, LPCSTR lpszNewText, BOOL bUpdate = TRUE);
+  void GetPaneInfo(int nIndex, UINT& nID, UINT& nStyle, int& cxWidth) const;
+  void SetPaneInfo(int nIndex, UINT nID, UINT nStyle, int cxWidth);
+  UINT GetPaneStyle(int nIndex) const;
+  void SetPaneStyle(int nIndex, UINT nStyle);
+  int GetCount() const override { return static_cast<int>(m_panes.size()); }
+
+  CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
+  void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+  struct Pane {
+    UINT nID = 0;
+    UINT nStyle = SBPS_NORMAL;
+    int cxText = 0;
+    std::string text;
+  };
+  std::vector<Pane> m_panes;
+
+  // The control's own parts (SB_SETPARTS and friends).
+  struct Part {
+    int right = -1;  // right edge, -1 = to the end
+    std::string text;
+    UINT drawKind = 0;  // SBT_* of the last SB_SETTEXT
+    std::string tip;
+    HICON icon;
+  };
+  std::vector<Part> m_parts;
+  BOOL m_bSimple = FALSE;
+  int m_nMinHeight = 0;
+  // Panes updated through SetPaneText so far (tests count redraws).
+  int m_nTextUpdates = 0;
+
+ protected:
+  // Gives the control one part per pane with edges from the pane widths.
+  void UpdateAllPanes(BOOL bUpdateRects, BOOL bUpdateText);
+};
+
+namespace zmfc {
+// The command-UI of a status-bar pane: Enable clears or sets SBPS_DISABLED,
+// SetText the pane's text, SetCheck SBPS_POPOUT.
+class CStatusCmdUI : public CCmdUI {
+ public:
+  void Enable(BOOL bOn = TRUE) override;
+  void SetCheck(int nCheck = 1) override;
+  void SetText(LPCSTR lpszText) override;
+};
+}  // namespace zmfc

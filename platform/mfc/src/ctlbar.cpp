@@ -1,0 +1,336 @@
+// CControlBar, CDockBar and the floating frame.
+
+#include <algorithm>
+#include <cstring>
+
+#include "mfc/ctlbar.h"
+
+namespace zmfc {
+
+int BarTextWidth(const char* text) {
+  if (!text) return 0;
+  return static_cast<int>(std::strlen(text)) * kBarCharWidth;
+}
+
+void RepositionBars(CWnd* pParent, UINT nIDFirst, UINT nIDLast, UINT nIDLeftOver, UINT nFlag, LPRECT lpRectParam,
+                    LPCRECT lpRectClient, BOOL bStretch) {
+  HWND hParent = pParent->m_hWnd;
+  CRect rect;
+  if (lpRectClient)
+    rect = *lpRectClient;
+  else
+    pParent->GetClientRect(&rect);
+  if ((nFlag & ~CFrameWnd::reposNoPosLeftOver) == CFrameWnd::reposExtra && lpRectParam) {
+    rect.left += lpRectParam->left;
+    rect.top += lpRectParam->top;
+    rect.right -= lpRectParam->right;
+    rect.bottom -= lpRectParam->bottom;
+  }
+  BOOL bQuery = (nFlag & ~CFrameWnd::reposNoPosLeftOver) == CFrameWnd::reposQuery;
+  for (HWND h = ::GetWindow(hParent, GW_CHILD); h; h = ::GetWindow(h, GW_HWNDNEXT)) {
+    UINT id = static_cast<UINT>(::GetDlgCtrlID(h));
+    if (id < nIDFirst || id > nIDLast || id == nIDLeftOver) continue;
+    CWnd* pWnd = CWnd::FromHandlePermanent(h);
+    if (!pWnd || !pWnd->IsKindOf(RUNTIME_CLASS(CControlBar))) continue;
+    auto* pBar = static_cast<CControlBar*>(pWnd);
+    DWORD align = pBar->m_dwStyle & CBRS_ALIGN_ANY;
+    if (!align || !(pBar->GetStyle() & WS_VISIBLE)) continue;
+    BOOL bHorz = (align & CBRS_ORIENT_HORZ) != 0;
+    CSize sz = pBar->CalcFixedLayout(bStretch, bHorz);
+    CRect place = rect;
+    if (align & CBRS_ALIGN_TOP) {
+      place.bottom = place.top + std::min(static_cast<int>(sz.cy), rect.Height());
+      rect.top = place.bottom;
+    } else if (align & CBRS_ALIGN_BOTTOM) {
+      place.top = place.bottom - std::min(static_cast<int>(sz.cy), rect.Height());
+      rect.bottom = place.top;
+    } else if (align & CBRS_ALIGN_LEFT) {
+      place.right = place.left + std::min(static_cast<int>(sz.cx), rect.Width());
+      rect.left = place.right;
+    } else {
+      place.left = place.right - std::min(static_cast<int>(sz.cx), rect.Width());
+      rect.right = place.left;
+    }
+    if (!bQuery) {
+      pBar->MoveWindow(&place, FALSE);
+      if (pBar->IsDockBar()) static_cast<CDockBar*>(pBar)->LayoutBars();
+    }
+  }
+  if (bQuery) {
+    if (lpRectParam) *lpRectParam = rect;
+    return;
+  }
+  if (nFlag & CFrameWnd::reposNoPosLeftOver) return;
+  HWND left = ::GetDlgItem(hParent, static_cast<int>(nIDLeftOver));
+  if (left) ::MoveWindow(left, rect.left, rect.top, rect.Width(), rect.Height(), TRUE);
+}
+
+}  // namespace zmfc
+
+void CControlBar::RepositionBars(UINT nIDFirst, UINT nIDLast, UINT nIDLeftOver, UINT nFlag, LPRECT lpRectParam,
+                                 LPCRECT lpRectClient, BOOL bStretch) {
+  zmfc::RepositionBars(this, nIDFirst, nIDLast, nIDLeftOver, nFlag, lpRectParam, lpRectClient, bStretch);
+}
+
+// ---------------------------------------------------------------------------
+// CControlBar
+
+IMPLEMENT_DYNAMIC(CControlBar, CWnd)
+
+BEGIN_MESSAGE_MAP(CControlBar, CWnd)
+  ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
+  ON_WM_CREATE()
+  ON_WM_DESTROY()
+END_MESSAGE_MAP()
+
+CControlBar::CControlBar() = default;
+
+int CControlBar::OnCreate(LPCREATESTRUCT lpcs) {
+  if (CWnd::OnCreate(lpcs) == -1) return -1;
+  // The frame the bar was made in is its dock site.
+  CWnd* parent = CWnd::FromHandlePermanent(::GetParent(m_hWnd));
+  if (parent && parent->IsKindOf(RUNTIME_CLASS(CFrameWnd))) {
+    if (!m_pDockSite) m_pDockSite = static_cast<CFrameWnd*>(parent);
+    static_cast<CFrameWnd*>(parent)->AddControlBar(this);
+  }
+  return 0;
+}
+
+CControlBar::~CControlBar() {
+  if (m_hWnd && ::IsWindow(m_hWnd)) DestroyWindow();
+}
+
+CSize CControlBar::CalcFixedLayout(BOOL, BOOL) { return m_sizeDefault; }
+
+CSize CControlBar::CalcDynamicLayout(int, DWORD nMode) {
+  return CalcFixedLayout((nMode & LM_STRETCH) != 0, (nMode & LM_HORZ) != 0);
+}
+
+void CControlBar::DelayShow(BOOL bShow) { ShowWindow(bShow ? SW_SHOWNA : SW_HIDE); }
+
+void CControlBar::EnableDocking(DWORD dwDockStyle) { m_dwDockStyle = dwDockStyle; }
+
+void CControlBar::SetBarStyle(DWORD dwStyle) { m_dwStyle = dwStyle; }
+
+void CControlBar::SetBorders(int cxLeft, int cyTop, int cxRight, int cyBottom) {
+  m_cxLeftBorder = cxLeft;
+  m_cyTopBorder = cyTop;
+  m_cxRightBorder = cxRight;
+  m_cyBottomBorder = cyBottom;
+}
+
+CFrameWnd* CControlBar::GetDockingFrame() const {
+  if (m_pDockBar && m_pDockBar->m_bFloating) {
+    CWnd* parent = m_pDockBar->GetParent();
+    if (parent && parent->IsKindOf(RUNTIME_CLASS(CFrameWnd))) return static_cast<CFrameWnd*>(parent);
+  }
+  return m_pDockSite;
+}
+
+BOOL CControlBar::IsFloating() const { return m_pDockBar && m_pDockBar->m_bFloating; }
+
+BOOL CControlBar::IsVisible() const { return m_hWnd && (GetStyle() & WS_VISIBLE) != 0; }
+
+UINT CControlBar::GetDockBarID() const {
+  if (!m_pDockBar || !m_pDockBar->m_hWnd) return 0;
+  return static_cast<UINT>(m_pDockBar->GetDlgCtrlID());
+}
+
+void CControlBar::OnUpdateCmdUI(CFrameWnd*, BOOL) {}
+
+BOOL CControlBar::PreTranslateMessage(MSG* pMsg) { return CWnd::PreTranslateMessage(pMsg); }
+
+void CControlBar::PostNcDestroy() {
+  if (m_bAutoDelete) delete this;
+}
+
+BOOL CControlBar::PreCreateWindow(CREATESTRUCT& cs) {
+  if (!cs.lpszClass) {
+    AfxEnsureWndClasses();
+    cs.lpszClass = AFX_WNDCONTROLBAR_CLASS;
+  }
+  // The bar styles live in m_dwStyle, not in the window's style.
+  cs.style &= ~static_cast<LONG>(CBRS_ALL);
+  cs.style |= WS_CLIPSIBLINGS;
+  return TRUE;
+}
+
+LRESULT CControlBar::OnIdleUpdateCmdUI(WPARAM wParam, LPARAM) {
+  if (!(GetStyle() & WS_VISIBLE)) return 0;
+  // Commands of a bar go to the frame it belongs to, also while it floats.
+  CFrameWnd* pTarget = m_pDockSite;
+  if (!pTarget) {
+    CWnd* owner = GetOwner();
+    if (owner && owner->IsKindOf(RUNTIME_CLASS(CFrameWnd))) pTarget = static_cast<CFrameWnd*>(owner);
+  }
+  if (!pTarget) pTarget = GetParentFrame();
+  if (pTarget) OnUpdateCmdUI(pTarget, static_cast<BOOL>(wParam));
+  return 0;
+}
+
+void CControlBar::OnDestroy() {
+  if (m_pDockBar && !IsDockBar()) {
+    m_pDockBar->RemoveControlBar(this);
+    m_pDockBar = nullptr;
+  }
+  if (m_pDockSite) {
+    m_pDockSite->RemoveControlBar(this);
+  }
+  CWnd::OnDestroy();
+}
+
+// ---------------------------------------------------------------------------
+// CDockBar
+
+IMPLEMENT_DYNAMIC(CDockBar, CControlBar)
+
+CDockBar::CDockBar(BOOL bFloating) : m_bFloating(bFloating) {}
+
+CDockBar::~CDockBar() = default;
+
+BOOL CDockBar::FindBar(const CControlBar* pBar, int* pRow, int* pCol) const {
+  for (size_t r = 0; r < m_rows.size(); ++r) {
+    for (size_t c = 0; c < m_rows[r].size(); ++c) {
+      if (m_rows[r][c] == pBar) {
+        if (pRow) *pRow = static_cast<int>(r);
+        if (pCol) *pCol = static_cast<int>(c);
+        return TRUE;
+      }
+    }
+  }
+  return FALSE;
+}
+
+void CDockBar::DockControlBar(CControlBar* pBar, LPCRECT lpRect) {
+  RemoveControlBar(pBar);
+  if (lpRect) {
+    CPoint corner(lpRect->left, lpRect->top);
+    for (auto& row : m_rows) {
+      for (size_t c = 0; c < row.size(); ++c) {
+        CControlBar* other = row[c];
+        if (!other->m_hWnd) continue;
+        CRect rc;
+        other->GetWindowRect(&rc);
+        if (rc.PtInRect(corner)) {
+          row.insert(row.begin() + static_cast<std::ptrdiff_t>(c) + 1, pBar);
+          return;
+        }
+      }
+    }
+  }
+  m_rows.push_back({pBar});
+}
+
+BOOL CDockBar::RemoveControlBar(CControlBar* pBar) {
+  for (size_t r = 0; r < m_rows.size(); ++r) {
+    auto& row = m_rows[r];
+    auto it = std::find(row.begin(), row.end(), pBar);
+    if (it == row.end()) continue;
+    row.erase(it);
+    if (row.empty()) m_rows.erase(m_rows.begin() + static_cast<std::ptrdiff_t>(r));
+    return TRUE;
+  }
+  return FALSE;
+}
+
+int CDockBar::GetDockedCount() const {
+  int n = 0;
+  for (const auto& row : m_rows) n += static_cast<int>(row.size());
+  return n;
+}
+
+int CDockBar::GetDockedVisibleCount() const {
+  int n = 0;
+  for (const auto& row : m_rows)
+    for (CControlBar* b : row)
+      if (b->IsVisible()) ++n;
+  return n;
+}
+
+CSize CDockBar::CalcFixedLayout(BOOL, BOOL bHorz) {
+  int depth = 0;
+  for (const auto& row : m_rows) {
+    int rowDepth = 0;
+    for (CControlBar* b : row) {
+      if (!b->IsVisible()) continue;
+      CSize sz = b->CalcFixedLayout(FALSE, bHorz);
+      rowDepth = std::max(rowDepth, bHorz ? static_cast<int>(sz.cy) : static_cast<int>(sz.cx));
+    }
+    depth += rowDepth;
+  }
+  return bHorz ? CSize(32767, depth) : CSize(depth, 32767);
+}
+
+void CDockBar::LayoutBars() {
+  if (!m_hWnd) return;
+  CRect client;
+  GetClientRect(&client);
+  DWORD align = m_dwStyle & CBRS_ALIGN_ANY;
+  BOOL bHorz = m_bFloating ? TRUE : (align & CBRS_ORIENT_HORZ) != 0;
+  int along = bHorz ? client.Width() : client.Height();
+  int pos = 0;
+  for (const auto& row : m_rows) {
+    int rowDepth = 0;
+    int offset = 0;
+    for (CControlBar* b : row) {
+      if (!b->IsVisible()) continue;
+      CSize sz = b->CalcFixedLayout(FALSE, bHorz);
+      int len = bHorz ? static_cast<int>(sz.cx) : static_cast<int>(sz.cy);
+      int depth = bHorz ? static_cast<int>(sz.cy) : static_cast<int>(sz.cx);
+      len = std::max(0, std::min(len, along - offset));
+      if (bHorz)
+        b->MoveWindow(offset, pos, len, depth, FALSE);
+      else
+        b->MoveWindow(pos, offset, depth, len, FALSE);
+      offset += len;
+      rowDepth = std::max(rowDepth, depth);
+    }
+    pos += rowDepth;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// CMiniDockFrameWnd
+
+IMPLEMENT_DYNCREATE(CMiniDockFrameWnd, CFrameWnd)
+
+BEGIN_MESSAGE_MAP(CMiniDockFrameWnd, CFrameWnd)
+  ON_WM_CLOSE()
+END_MESSAGE_MAP()
+
+CMiniDockFrameWnd::CMiniDockFrameWnd() : m_wndDockBar(TRUE) {}
+
+CMiniDockFrameWnd::~CMiniDockFrameWnd() = default;
+
+BOOL CMiniDockFrameWnd::Create(CWnd* pParent, DWORD dwBarStyle) {
+  AfxEnsureWndClasses();
+  if (!CreateEx(WS_EX_TOOLWINDOW, AFX_WNDFRAMEORVIEW_CLASS, "", WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 100, 50,
+                pParent ? pParent->GetSafeHwnd() : HWND(), HMENU(), nullptr))
+    return FALSE;
+  m_wndDockBar.m_dwStyle = (dwBarStyle & CBRS_ALIGN_ANY) | CBRS_FLOATING;
+  if (!m_wndDockBar.CWnd::Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 50), this,
+                                 AFX_IDW_DOCKBAR_FLOAT)) {
+    DestroyWindow();
+    return FALSE;
+  }
+  if (pParent && pParent->IsKindOf(RUNTIME_CLASS(CFrameWnd)))
+    m_wndDockBar.m_pDockSite = static_cast<CFrameWnd*>(pParent);
+  return TRUE;
+}
+
+void CMiniDockFrameWnd::RecalcLayout(BOOL) {
+  ++m_nRecalcLayoutCount;
+  if (!m_wndDockBar.m_hWnd) return;
+  CRect client;
+  GetClientRect(&client);
+  m_wndDockBar.MoveWindow(&client, FALSE);
+  m_wndDockBar.LayoutBars();
+}
+
+void CMiniDockFrameWnd::OnClose() {
+  // Closing a floating frame hides its bars.
+  for (const auto& row : m_wndDockBar.m_rows)
+    for (CControlBar* b : row) b->ShowWindow(SW_HIDE);
+  ShowWindow(SW_HIDE);
+  if (m_wndDockBar.m_pDockSite) m_wndDockBar.m_pDockSite->RecalcLayout();
+}

@@ -1,0 +1,238 @@
+// CToolBar: buttons kept as state, laid out from fixed metrics.
+
+#include <algorithm>
+
+#include "mfc/ctlbar.h"
+#include "mfc/globals.h"
+
+namespace {
+
+constexpr int kSeparatorWidth = 8;
+
+// The command-UI of a tool-bar button.
+class CToolCmdUI : public CCmdUI {
+ public:
+  void Enable(BOOL bOn) override {
+    m_bEnableChanged = TRUE;
+    auto* pBar = static_cast<CToolBar*>(m_pOther);
+    UINT style = pBar->GetButtonStyle(static_cast<int>(m_nIndex));
+    style = bOn ? (style & ~TBBS_DISABLED) : (style | TBBS_DISABLED);
+    pBar->SetButtonStyle(static_cast<int>(m_nIndex), style & ~TBBS_PRESSED);
+  }
+  void SetCheck(int nCheck) override {
+    auto* pBar = static_cast<CToolBar*>(m_pOther);
+    UINT style = pBar->GetButtonStyle(static_cast<int>(m_nIndex)) & ~(TBBS_CHECKED | TBBS_INDETERMINATE);
+    if (nCheck == 1) style |= TBBS_CHECKED;
+    if (nCheck == 2) style |= TBBS_INDETERMINATE;
+    pBar->SetButtonStyle(static_cast<int>(m_nIndex), style | TBBS_CHECKBOX);
+  }
+  void SetRadio(BOOL bOn) override { SetCheck(bOn ? 1 : 0); }
+  void SetText(LPCSTR) override {}
+};
+
+}  // namespace
+
+IMPLEMENT_DYNAMIC(CToolBar, CControlBar)
+
+CToolBar::CToolBar() {
+  m_cxLeftBorder = 4;
+  m_cxRightBorder = 4;
+  m_cyTopBorder = 3;
+  m_cyBottomBorder = 3;
+}
+
+CToolBar::~CToolBar() = default;
+
+BOOL CToolBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID) {
+  return CreateEx(pParentWnd, 0, dwStyle, CRect(0, 0, 0, 0), nID);
+}
+
+BOOL CToolBar::CreateEx(CWnd* pParentWnd, DWORD dwCtrlStyle, DWORD dwStyle, CRect rcBorders, UINT nID) {
+  m_dwCtrlStyle = dwCtrlStyle;
+  if (rcBorders.left || rcBorders.top || rcBorders.right || rcBorders.bottom)
+    SetBorders(rcBorders.left, rcBorders.top, rcBorders.right, rcBorders.bottom);
+  m_dwStyle = dwStyle & CBRS_ALL;
+  return CWnd::Create(nullptr, nullptr, dwStyle, CRect(0, 0, 0, 0), pParentWnd, nID);
+}
+
+BOOL CToolBar::SetButtons(const UINT* lpIDArray, int nIDCount) {
+  m_buttons.clear();
+  int image = 0;
+  for (int i = 0; i < nIDCount; ++i) {
+    Button b;
+    if (lpIDArray) b.nID = lpIDArray[i];
+    if (b.nID == 0) {
+      b.nStyle = TBBS_SEPARATOR;
+      b.iImage = kSeparatorWidth;
+    } else {
+      b.iImage = image++;
+    }
+    m_buttons.push_back(b);
+  }
+  LayoutButtons();
+  return TRUE;
+}
+
+void CToolBar::SetSizes(SIZE sizeButton, SIZE sizeImage) {
+  m_sizeButton = sizeButton;
+  m_sizeImage = sizeImage;
+  LayoutButtons();
+}
+
+void CToolBar::SetHeight(int cyHeight) {
+  int inner = cyHeight - m_cyTopBorder - m_cyBottomBorder;
+  if (inner > 0) m_sizeButton.cy = inner;
+}
+
+namespace zmfc {
+namespace {
+ToolBarLoader g_toolBarLoader = nullptr;
+}  // namespace
+void SetToolBarLoader(ToolBarLoader loader) { g_toolBarLoader = loader; }
+ToolBarLoader GetToolBarLoader() { return g_toolBarLoader; }
+}  // namespace zmfc
+
+BOOL CToolBar::LoadToolBar(UINT nIDResource) { return LoadToolBar(MAKEINTRESOURCEA(nIDResource)); }
+
+BOOL CToolBar::LoadToolBar(LPCSTR lpszResourceName) {
+  zmfc::ToolBarLoader loader = zmfc::GetToolBarLoader();
+  if (!loader) return TRUE;  // no resources here: an empty bar
+  std::vector<UINT> ids;
+  SIZE image = {16, 15};
+  if (!loader(AfxGetResourceHandle(), lpszResourceName, ids, image)) return FALSE;
+  SetSizes(CSize(image.cx + 7, image.cy + 7), image);
+  return SetButtons(ids.data(), static_cast<int>(ids.size()));
+}
+
+BOOL CToolBar::LoadBitmap(UINT) { return TRUE; }
+
+int CToolBar::CommandToIndex(UINT nIDFind) const {
+  for (size_t i = 0; i < m_buttons.size(); ++i)
+    if (m_buttons[i].nID == nIDFind) return static_cast<int>(i);
+  return -1;
+}
+
+UINT CToolBar::GetItemID(int nIndex) const {
+  if (nIndex < 0 || nIndex >= GetCount()) return 0;
+  return m_buttons[static_cast<size_t>(nIndex)].nID;
+}
+
+void CToolBar::GetItemRect(int nIndex, LPRECT lpRect) const {
+  if (nIndex < 0 || static_cast<size_t>(nIndex) >= m_rects.size()) {
+    *lpRect = CRect(0, 0, 0, 0);
+    return;
+  }
+  *lpRect = m_rects[static_cast<size_t>(nIndex)];
+}
+
+UINT CToolBar::GetButtonStyle(int nIndex) const {
+  if (nIndex < 0 || nIndex >= GetCount()) return 0;
+  return m_buttons[static_cast<size_t>(nIndex)].nStyle;
+}
+
+void CToolBar::SetButtonStyle(int nIndex, UINT nStyle) {
+  if (nIndex < 0 || nIndex >= GetCount()) return;
+  m_buttons[static_cast<size_t>(nIndex)].nStyle = nStyle;
+  LayoutButtons();
+}
+
+void CToolBar::GetButtonInfo(int nIndex, UINT& nID, UINT& nStyle, int& iImage) const {
+  if (nIndex < 0 || nIndex >= GetCount()) {
+    nID = 0;
+    nStyle = 0;
+    iImage = 0;
+    return;
+  }
+  const Button& b = m_buttons[static_cast<size_t>(nIndex)];
+  nID = b.nID;
+  nStyle = b.nStyle;
+  iImage = b.iImage;
+}
+
+void CToolBar::SetButtonInfo(int nIndex, UINT nID, UINT nStyle, int iImage) {
+  if (nIndex < 0 || nIndex >= GetCount()) return;
+  Button& b = m_buttons[static_cast<size_t>(nIndex)];
+  b.nID = nID;
+  b.nStyle = nStyle;
+  b.iImage = iImage;
+  LayoutButtons();
+}
+
+BOOL CToolBar::SetButtonText(int nIndex, LPCSTR lpszText) {
+  if (nIndex < 0 || nIndex >= GetCount()) return FALSE;
+  m_buttons[static_cast<size_t>(nIndex)].text = lpszText ? lpszText : "";
+  return TRUE;
+}
+
+CString CToolBar::GetButtonText(int nIndex) const {
+  if (nIndex < 0 || nIndex >= GetCount()) return CString();
+  return CString(m_buttons[static_cast<size_t>(nIndex)].text.c_str());
+}
+
+void CToolBar::InsertButton(int nIndex, UINT nID, UINT nStyle, int iImage) {
+  Button b;
+  b.nID = nID;
+  b.nStyle = nStyle;
+  b.iImage = (nStyle & TBBS_SEPARATOR) && iImage < 0 ? kSeparatorWidth : iImage;
+  if (nIndex < 0 || nIndex > GetCount())
+    m_buttons.push_back(b);
+  else
+    m_buttons.insert(m_buttons.begin() + nIndex, b);
+  LayoutButtons();
+}
+
+BOOL CToolBar::DeleteButton(int nIndex) {
+  if (nIndex < 0 || nIndex >= GetCount()) return FALSE;
+  m_buttons.erase(m_buttons.begin() + nIndex);
+  LayoutButtons();
+  return TRUE;
+}
+
+void CToolBar::LayoutButtons() {
+  m_rects.clear();
+  BOOL bHorz = (m_dwStyle & CBRS_ORIENT_VERT) == 0 || (m_dwStyle & CBRS_FLOATING);
+  int pos = bHorz ? m_cxLeftBorder : m_cyTopBorder;
+  for (const Button& b : m_buttons) {
+    int len;
+    if (b.nStyle & TBBS_HIDDEN)
+      len = 0;
+    else if (b.nStyle & TBBS_SEPARATOR)
+      len = b.iImage > 0 ? b.iImage : 0;
+    else
+      len = bHorz ? static_cast<int>(m_sizeButton.cx) : static_cast<int>(m_sizeButton.cy);
+    CRect rc = bHorz ? CRect(pos, m_cyTopBorder, pos + len, m_cyTopBorder + m_sizeButton.cy)
+                     : CRect(m_cxLeftBorder, pos, m_cxLeftBorder + m_sizeButton.cx, pos + len);
+    m_rects.push_back(rc);
+    pos += len;
+  }
+}
+
+CSize CToolBar::CalcFixedLayout(BOOL, BOOL bHorz) {
+  LayoutButtons();
+  int along = 0;
+  for (const CRect& rc : m_rects) along += bHorz ? rc.Width() : rc.Height();
+  if (bHorz)
+    return CSize(m_cxLeftBorder + along + m_cxRightBorder, m_cyTopBorder + m_sizeButton.cy + m_cyBottomBorder);
+  return CSize(m_cxLeftBorder + m_sizeButton.cx + m_cxRightBorder, m_cyTopBorder + along + m_cyBottomBorder);
+}
+
+CSize CToolBar::CalcDynamicLayout(int, DWORD nMode) {
+  return CalcFixedLayout((nMode & LM_STRETCH) != 0, (nMode & LM_HORZ) != 0 || (nMode & LM_HORZDOCK) != 0);
+}
+
+void CToolBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) {
+  UpdateButtons(pTarget, bDisableIfNoHndler);
+}
+
+void CToolBar::UpdateButtons(CCmdTarget* pTarget, BOOL bDisableIfNoHndler) {
+  CToolCmdUI state;
+  state.m_pOther = this;
+  state.m_nIndexMax = static_cast<UINT>(GetCount());
+  for (state.m_nIndex = 0; state.m_nIndex < state.m_nIndexMax; state.m_nIndex++) {
+    const Button& b = m_buttons[state.m_nIndex];
+    if (b.nStyle & TBBS_SEPARATOR) continue;
+    state.m_nID = b.nID;
+    state.DoUpdate(pTarget, bDisableIfNoHndler);
+    state.m_nIndexMax = static_cast<UINT>(GetCount());  // handlers may change the bar
+  }
+}

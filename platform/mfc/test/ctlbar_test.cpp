@@ -1,0 +1,350 @@
+// Control bars: layout around the client area, docking and floating, tool
+// bar buttons and command updates, status-bar panes and the SB_ messages.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "mfc/ctlbar.h"
+#include "mfc/mfc.h"
+#include "testkit/sandbox.h"
+#include "testkit/ui.h"
+
+namespace {
+
+constexpr UINT ID_CMD_HANDLED = 40001;
+constexpr UINT ID_CMD_CHECKED = 40002;
+constexpr UINT ID_CMD_NONE = 40003;
+constexpr UINT ID_PANE_A = 40010;
+constexpr UINT ID_PANE_MISSING = 40011;
+
+bool TestStrings(HINSTANCE, UINT id, std::string& text) {
+  static const std::map<UINT, std::string> strings = {{ID_INDICATOR_CAPS, "CAP"},
+                                                      {ID_INDICATOR_NUM, "NUM"},
+                                                      {ID_PANE_A, "Line 0000"}};
+  auto it = strings.find(id);
+  if (it == strings.end()) return false;
+  text = it->second;
+  return true;
+}
+
+class CBarFrame : public CFrameWnd {
+ public:
+  afx_msg void OnHandled() {}
+  afx_msg void OnUpdateChecked(CCmdUI* pCmdUI) { pCmdUI->SetCheck(1); }
+  afx_msg void OnUpdatePaneA(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CBarFrame, CFrameWnd)
+  ON_COMMAND(ID_CMD_HANDLED, OnHandled)
+  ON_UPDATE_COMMAND_UI(ID_CMD_CHECKED, OnUpdateChecked)
+  ON_UPDATE_COMMAND_UI(ID_PANE_A, OnUpdatePaneA)
+END_MESSAGE_MAP()
+
+class MfcCtlBar : public zt::SandboxTest {
+ protected:
+  void SetUp() override {
+    zt::SandboxTest::SetUp();
+    zmfc::SetStringLoader(TestStrings);
+    frame = new CBarFrame;
+    ASSERT_TRUE(frame->Create(nullptr, "Bars", WS_OVERLAPPEDWINDOW, CRect(0, 0, 800, 600)));
+    hwnd = frame->m_hWnd;
+    // The view pane.
+    ASSERT_TRUE(pane.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), frame, AFX_IDW_PANE_FIRST));
+  }
+  void TearDown() override {
+    if (::IsWindow(hwnd)) frame->DestroyWindow();
+    zmfc::SetStringLoader(nullptr);
+    zt::SandboxTest::TearDown();
+  }
+  CRect PaneRect() {
+    CRect rc;
+    pane.GetWindowRect(&rc);
+    frame->ScreenToClient(&rc);
+    return rc;
+  }
+  CRect RectIn(CWnd& w, CWnd* in) {
+    CRect rc;
+    w.GetWindowRect(&rc);
+    in->ScreenToClient(&rc);
+    return rc;
+  }
+
+  CBarFrame* frame = nullptr;
+  HWND hwnd;
+  CWnd pane;
+};
+
+TEST_F(MfcCtlBar, BarsTakeTheSidesAndThePaneGetsTheRest) {
+  CStatusBar status;
+  ASSERT_TRUE(status.Create(frame));
+  CToolBar tools;
+  ASSERT_TRUE(tools.Create(frame, WS_CHILD | WS_VISIBLE | CBRS_TOP, AFX_IDW_TOOLBAR));
+  const UINT buttons[] = {ID_CMD_HANDLED, 0, ID_CMD_CHECKED};
+  tools.SetButtons(buttons, 3);
+  frame->EnableDocking(CBRS_ALIGN_ANY);
+  tools.EnableDocking(CBRS_ALIGN_ANY);
+  frame->DockControlBar(&tools);
+  EXPECT_EQ(tools.GetDockBarID(), static_cast<UINT>(AFX_IDW_DOCKBAR_TOP));
+
+  CRect client;
+  frame->GetClientRect(&client);
+  const int toolH = tools.CalcFixedLayout(FALSE, TRUE).cy;
+  EXPECT_EQ(PaneRect(), CRect(0, toolH, client.right, client.bottom - zmfc::kStatusBarHeight));
+  EXPECT_EQ(frame->m_rectClientLayout, PaneRect());
+  EXPECT_EQ(RectIn(status, frame), CRect(0, client.bottom - zmfc::kStatusBarHeight, client.right, client.bottom));
+
+  // The framework's show/hide commands find the bars by id.
+  frame->SendMessage(WM_COMMAND, ID_VIEW_TOOLBAR, 0);
+  EXPECT_FALSE(tools.IsVisible());
+  EXPECT_EQ(PaneRect().top, 0);
+  frame->SendMessage(WM_COMMAND, ID_VIEW_STATUS_BAR, 0);
+  EXPECT_EQ(PaneRect(), client);
+  frame->SendMessage(WM_COMMAND, ID_VIEW_TOOLBAR, 0);
+  EXPECT_TRUE(tools.IsVisible());
+  EXPECT_EQ(PaneRect().top, toolH);
+
+  CRect query;
+  frame->RepositionBars(0, 0xFFFF, AFX_IDW_PANE_FIRST, CFrameWnd::reposQuery, &query);
+  EXPECT_EQ(query, PaneRect());
+}
+
+TEST_F(MfcCtlBar, DockingPicksTheSideAndTheRow) {
+  frame->EnableDocking(CBRS_ALIGN_TOP | CBRS_ALIGN_LEFT);
+  EXPECT_NE(frame->GetDockBar(AFX_IDW_DOCKBAR_TOP), nullptr);
+  EXPECT_NE(frame->GetDockBar(AFX_IDW_DOCKBAR_LEFT), nullptr);
+  EXPECT_EQ(frame->GetDockBar(AFX_IDW_DOCKBAR_BOTTOM), nullptr);
+
+  struct Case {
+    DWORD barAlign;   // the bar's own alignment
+    DWORD dockStyle;  // the sides it may dock on
+    UINT asked;       // dock bar asked for (0: choose)
+    UINT expected;    // dock bar it lands in (0: none)
+  };
+  const Case cases[] = {
+      {CBRS_ALIGN_LEFT, CBRS_ALIGN_ANY, 0, AFX_IDW_DOCKBAR_LEFT},        // its own side first
+      {CBRS_ALIGN_BOTTOM, CBRS_ALIGN_ANY, 0, AFX_IDW_DOCKBAR_TOP},       // no bottom dock bar: first allowed
+      {CBRS_ALIGN_TOP, CBRS_ALIGN_LEFT, 0, AFX_IDW_DOCKBAR_LEFT},        // only the left side allowed
+      {CBRS_ALIGN_TOP, CBRS_ALIGN_ANY, AFX_IDW_DOCKBAR_LEFT, AFX_IDW_DOCKBAR_LEFT},
+      {CBRS_ALIGN_TOP, CBRS_ALIGN_RIGHT, 0, 0},                          // nowhere to go
+  };
+  UINT id = 0xE820;
+  for (const Case& c : cases) {
+    auto* bar = new CToolBar;
+    bar->m_bAutoDelete = TRUE;
+    ASSERT_TRUE(bar->Create(frame, WS_CHILD | WS_VISIBLE | c.barAlign, id++));
+    bar->EnableDocking(c.dockStyle);
+    frame->DockControlBar(bar, c.asked);
+    EXPECT_EQ(bar->GetDockBarID(), c.expected) << "case " << (id - 0xE820);
+    if (c.expected) {
+      EXPECT_EQ(::GetParent(bar->m_hWnd), frame->GetDockBar(c.expected)->m_hWnd);
+    }
+    EXPECT_EQ(frame->GetControlBar(id - 1), bar);
+  }
+
+  // A rectangle whose corner lies in a docked bar joins that bar's row.
+  CDockBar* top = frame->GetDockBar(AFX_IDW_DOCKBAR_TOP);
+  CControlBar* first = top->m_rows.at(0).at(0);
+  CRect rc;
+  first->GetWindowRect(&rc);
+  rc.OffsetRect(1, 0);
+  auto* next = new CToolBar;
+  next->m_bAutoDelete = TRUE;
+  ASSERT_TRUE(next->Create(frame, WS_CHILD | WS_VISIBLE | CBRS_TOP, 0xE830));
+  next->EnableDocking(CBRS_ALIGN_ANY);
+  frame->DockControlBar(next, AFX_IDW_DOCKBAR_TOP, &rc);
+  ASSERT_EQ(top->m_rows.size(), 1u);
+  EXPECT_EQ(top->m_rows[0].size(), 2u);
+  EXPECT_EQ(top->m_rows[0][1], next);
+  // Without one it opens a new row.
+  frame->DockControlBar(first, AFX_IDW_DOCKBAR_TOP);
+  EXPECT_EQ(top->m_rows.size(), 2u);
+
+  // A destroyed bar leaves its dock bar and the frame's list.
+  next->DestroyWindow();
+  EXPECT_FALSE(top->FindBar(next));
+  EXPECT_EQ(frame->GetControlBar(0xE830), nullptr);
+}
+
+TEST_F(MfcCtlBar, FloatingBarsLiveInAFrameOfTheirOwn) {
+  frame->EnableDocking(CBRS_ALIGN_ANY);
+  auto* bar = new CToolBar;
+  bar->m_bAutoDelete = TRUE;
+  ASSERT_TRUE(bar->Create(frame, WS_CHILD | WS_VISIBLE | CBRS_TOP, 0xE821));
+  const UINT buttons[] = {ID_CMD_HANDLED, ID_CMD_CHECKED};
+  bar->SetButtons(buttons, 2);
+  bar->EnableDocking(CBRS_ALIGN_ANY);
+  frame->DockControlBar(bar);
+  const int dockedTop = PaneRect().top;
+  EXPECT_GT(dockedTop, 0);
+
+  frame->FloatControlBar(bar, CPoint(300, 200));
+  ASSERT_TRUE(bar->IsFloating());
+  EXPECT_EQ(bar->GetDockBarID(), static_cast<UINT>(AFX_IDW_DOCKBAR_FLOAT));
+  CWnd* mini = bar->m_pDockBar->GetParent();
+  ASSERT_NE(mini, nullptr);
+  EXPECT_TRUE(mini->IsKindOf(RUNTIME_CLASS(CMiniDockFrameWnd)));
+  EXPECT_EQ(mini->GetOwner(), frame);
+  EXPECT_EQ(bar->GetDockingFrame(), mini);
+  // The frame's idle update reaches the floating bar; its buttons follow
+  // the frame's handlers.
+  bar->SetButtonStyle(0, TBBS_DISABLED);
+  frame->SendMessage(WM_IDLEUPDATECMDUI, TRUE, 0);
+  EXPECT_FALSE(bar->GetButtonStyle(0) & TBBS_DISABLED);
+  EXPECT_TRUE(bar->GetButtonStyle(1) & TBBS_CHECKED);
+  EXPECT_EQ(frame->GetControlBar(0xE821), bar);
+  EXPECT_EQ(PaneRect().top, 0);  // the top side is empty now
+  CRect rc;
+  mini->GetWindowRect(&rc);
+  EXPECT_EQ(rc.TopLeft(), CPoint(300, 200));
+
+  // Hiding the only bar hides the floating frame.
+  frame->ShowControlBar(bar, FALSE, FALSE);
+  EXPECT_FALSE(mini->GetStyle() & WS_VISIBLE);
+  frame->ShowControlBar(bar, TRUE, FALSE);
+  EXPECT_TRUE(mini->GetStyle() & WS_VISIBLE);
+
+  HWND miniHwnd = mini->m_hWnd;
+  frame->DockControlBar(bar, AFX_IDW_DOCKBAR_TOP);
+  EXPECT_FALSE(bar->IsFloating());
+  EXPECT_FALSE(::IsWindow(miniHwnd));  // an empty floating frame goes
+  EXPECT_EQ(PaneRect().top, dockedTop);
+}
+
+TEST_F(MfcCtlBar, ToolBarButtonsFollowTheirUpdateHandlers) {
+  CToolBar tools;
+  ASSERT_TRUE(tools.Create(frame));
+  const UINT buttons[] = {ID_CMD_HANDLED, 0, ID_CMD_CHECKED, ID_CMD_NONE};
+  tools.SetButtons(buttons, 4);
+  EXPECT_EQ(tools.GetCount(), 4);
+  EXPECT_EQ(tools.CommandToIndex(ID_CMD_CHECKED), 2);
+  EXPECT_EQ(tools.GetButtonStyle(1), static_cast<UINT>(TBBS_SEPARATOR));
+
+  // What the idle update does.
+  tools.SendMessage(WM_IDLEUPDATECMDUI, TRUE, 0);
+  EXPECT_FALSE(tools.GetButtonStyle(0) & TBBS_DISABLED);  // a handler exists
+  EXPECT_TRUE(tools.GetButtonStyle(2) & TBBS_CHECKED);
+  EXPECT_TRUE(tools.GetButtonStyle(3) & TBBS_DISABLED);   // no handler anywhere
+
+  // Rectangles follow the buttons; a separator is its width.
+  CRect r0, r1, r2;
+  tools.GetItemRect(0, &r0);
+  tools.GetItemRect(1, &r1);
+  tools.GetItemRect(2, &r2);
+  EXPECT_EQ(r1.left, r0.right);
+  EXPECT_EQ(r2.left, r1.right);
+  tools.SetButtonInfo(1, 0, TBBS_SEPARATOR, 50);
+  tools.GetItemRect(2, &r2);
+  EXPECT_EQ(r2.left, r0.right + 50);
+
+  tools.InsertButton(0, ID_CMD_NONE);
+  EXPECT_EQ(tools.GetItemID(0), ID_CMD_NONE);
+  tools.InsertButton(99, ID_CMD_HANDLED);  // past the end appends
+  EXPECT_EQ(tools.GetItemID(tools.GetCount() - 1), ID_CMD_HANDLED);
+  EXPECT_TRUE(tools.DeleteButton(0));
+  EXPECT_FALSE(tools.DeleteButton(99));
+}
+
+bool TestToolBars(HINSTANCE, LPCSTR name, std::vector<UINT>& ids, SIZE& image) {
+  if (!IS_INTRESOURCE(name) || reinterpret_cast<std::uintptr_t>(name) != 128) return false;
+  ids = {ID_CMD_HANDLED, 0, ID_CMD_CHECKED};
+  image = {24, 24};
+  return true;
+}
+
+TEST_F(MfcCtlBar, ToolBarResourcesComeThroughTheLoader) {
+  CToolBar tools;
+  ASSERT_TRUE(tools.CreateEx(frame, 0x0800 /* flat */));
+  EXPECT_EQ(tools.m_dwCtrlStyle, 0x0800u);
+  // No resource layer: an empty bar, and the frame still comes up.
+  EXPECT_TRUE(tools.LoadToolBar(128));
+  EXPECT_EQ(tools.GetCount(), 0);
+
+  zmfc::SetToolBarLoader(TestToolBars);
+  EXPECT_TRUE(tools.LoadToolBar(128));
+  EXPECT_EQ(tools.GetCount(), 3);
+  EXPECT_EQ(tools.GetItemID(2), ID_CMD_CHECKED);
+  EXPECT_EQ(tools.m_sizeImage, CSize(24, 24));
+  EXPECT_EQ(tools.m_sizeButton, CSize(31, 31));
+  EXPECT_FALSE(tools.LoadToolBar(129));  // a resource layer without that bar
+  zmfc::SetToolBarLoader(nullptr);
+}
+
+TEST_F(MfcCtlBar, StatusBarPanesFromIndicators) {
+  CStatusBar status;
+  ASSERT_TRUE(status.CreateEx(frame, SBARS_TOOLTIPS));
+  EXPECT_TRUE(status.GetStyle() & SBARS_TOOLTIPS);
+  const UINT ids[] = {0, ID_PANE_A, ID_INDICATOR_CAPS};
+  EXPECT_TRUE(status.SetIndicators(ids, 3));
+  ASSERT_EQ(status.GetCount(), 3);
+  EXPECT_EQ(status.GetPaneText(1), "Line 0000");
+  EXPECT_EQ(status.CommandToIndex(ID_INDICATOR_CAPS), 2);
+  UINT id, style;
+  int width;
+  status.GetPaneInfo(2, id, style, width);
+  EXPECT_EQ(width, zmfc::BarTextWidth("CAP"));
+  EXPECT_EQ(status.GetPaneStyle(0), static_cast<UINT>(SBPS_NOBORDERS | SBPS_STRETCH));
+
+  // The control got one part per pane with the texts.
+  char text[64] = {};
+  EXPECT_EQ(LOWORD(status.SendMessage(SB_GETTEXTA, 2, reinterpret_cast<LPARAM>(text))), 3);
+  EXPECT_STREQ(text, "CAP");
+  int edges[8] = {};
+  EXPECT_EQ(status.SendMessage(SB_GETPARTS, 8, reinterpret_cast<LPARAM>(edges)), 3);
+  EXPECT_LT(edges[0], edges[1]);
+  EXPECT_LT(edges[1], edges[2]);
+
+  // A missing string fails but the pane is made.
+  const UINT bad[] = {0, ID_PANE_MISSING};
+  EXPECT_FALSE(status.SetIndicators(bad, 2));
+  EXPECT_EQ(status.GetCount(), 2);
+  EXPECT_EQ(status.GetItemID(1), ID_PANE_MISSING);
+
+  // Update handlers disable panes; panes without handlers keep their state.
+  const UINT again[] = {0, ID_PANE_A, ID_INDICATOR_NUM};
+  status.SetIndicators(again, 3);
+  status.SendMessage(WM_IDLEUPDATECMDUI, TRUE, 0);
+  EXPECT_TRUE(status.GetPaneStyle(1) & SBPS_DISABLED);
+  EXPECT_FALSE(status.GetPaneStyle(2) & SBPS_DISABLED);
+}
+
+TEST_F(MfcCtlBar, StatusBarAnswersTheControlMessages) {
+  CStatusBar status;
+  ASSERT_TRUE(status.Create(frame));
+  int many[SB_MAXPARTS + 1] = {};
+  EXPECT_FALSE(status.SendMessage(SB_SETPARTS, SB_MAXPARTS + 1, reinterpret_cast<LPARAM>(many)));
+  EXPECT_FALSE(status.SendMessage(SB_SETPARTS, 0, reinterpret_cast<LPARAM>(many)));
+  const int edges[] = {100, 150, -1};
+  ASSERT_TRUE(status.SendMessage(SB_SETPARTS, 3, reinterpret_cast<LPARAM>(edges)));
+  int back[2] = {};
+  EXPECT_EQ(status.SendMessage(SB_GETPARTS, 2, reinterpret_cast<LPARAM>(back)), 3);  // count, copies 2
+  EXPECT_EQ(back[1], 150);
+
+  EXPECT_TRUE(status.SendMessage(SB_SETTEXTA, 1 | SBT_POPOUT, reinterpret_cast<LPARAM>("abc")));
+  EXPECT_FALSE(status.SendMessage(SB_SETTEXTA, 3, reinterpret_cast<LPARAM>("x")));  // no such part
+  LRESULT len = status.SendMessage(SB_GETTEXTLENGTHA, 1, 0);
+  EXPECT_EQ(LOWORD(len), 3);
+  EXPECT_EQ(HIWORD(len), SBT_POPOUT);
+
+  status.SendMessage(SB_SETTIPTEXTA, 2, reinterpret_cast<LPARAM>("a long tip"));
+  char tip[5] = {};
+  status.SendMessage(SB_GETTIPTEXTA, MAKEWPARAM(2, sizeof tip), reinterpret_cast<LPARAM>(tip));
+  EXPECT_STREQ(tip, "a lo");  // cut to the buffer
+
+  HICON icon = ::LoadIconA(HINSTANCE(), IDI_APPLICATION);
+  EXPECT_TRUE(status.SendMessage(SB_SETICON, 0, static_cast<LPARAM>(static_cast<std::uint32_t>(icon))));
+  EXPECT_EQ(HICON(static_cast<std::uint32_t>(status.SendMessage(SB_GETICON, 0, 0))), icon);
+  EXPECT_FALSE(status.SendMessage(SB_SETICON, 7, 0));
+
+  CRect client, part;
+  status.GetClientRect(&client);
+  ASSERT_TRUE(status.SendMessage(SB_GETRECT, 1, reinterpret_cast<LPARAM>(&part)));
+  EXPECT_EQ(part, CRect(100, 0, 150, client.bottom));
+  ASSERT_TRUE(status.SendMessage(SB_GETRECT, 2, reinterpret_cast<LPARAM>(&part)));
+  EXPECT_EQ(part.right, client.right);  // -1 runs to the end
+}
+
+}  // namespace

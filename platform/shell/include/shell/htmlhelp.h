@@ -1,0 +1,38 @@
+// HTML Help, recorded: nothing is shown.  Tests read what was asked.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "win/base.h"
+#include "win/handles.h"
+
+#define HH_DISPLAY_TOPIC 0x0000
+#define HH_HELP_FINDER 0x0000
+#define HH_DISPLAY_TOC 0x0001
+#define HH_DISPLAY_INDEX 0x0002
+#define HH_DISPLAY_SEARCH 0x0003
+#define HH_HELP_CONTEXT 0x000F
+#define HH_CLOSE_ALL 0x0012
+
+// Answers a help window token (HH_CLOSE_ALL: NULL), as a window would be
+// opened for the other commands.  For HH_DISPLAY_TOPIC, HH_DISPLAY_TOC and
+// HH_DISPLAY_INDEX a non-zero data is a topic or keyword text.
+HWND HtmlHelpA(HWND owner, LPCSTR file, UINT command, DWORD_PTR data);
+inline HWND HtmlHelp(HWND owner, LPCSTR file, UINT command, DWORD_PTR data) {
+  return HtmlHelpA(owner, file, command, data);
+}
+
+namespace zsh {
+
+struct HtmlHelpCall {
+  HWND owner;
+  std::string file;  // as given ("C:\Zelt\Help\Zelt.chm::/topic.htm" keeps its "::" part)
+  UINT command = 0;
+  std::string topic;  // the text data, "" for none
+  DWORD_PTR data = 0; // the number (HH_HELP_CONTEXT)
+};
+std::vector<HtmlHelpCall> HtmlHelpLog();
+void ClearHtmlHelpLog();
+
+}  // namespace zsh

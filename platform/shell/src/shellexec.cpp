@@ -1,0 +1,285 @@
+// ShellExecute and FindExecutable over HKEY_CLASSES_ROOT, and dropped-file
+// lists.
+#include <cctype>
+#include <cstring>
+#include <mutex>
+
+#include "shell/shellapi.h"
+#include "ui/messages.h"
+#include "ui/window.h"
+#include "win/filesys.h"
+#include "win/kobject.h"
+#include "win/process.h"
+#include "win/registry.h"
+#include "win/text.h"
+
+namespace {
+
+std::mutex g_mu;
+std::vector<zsh::ShellExecuteCall> g_log;
+zsh::ShellLauncher g_launcher;
+
+bool DefaultLaunch(const std::vector<std::string>& argv, const std::string& directory) {
+  PROCESS_INFORMATION pi{};
+  if (!zw::CreateProcessArgv(argv[0], argv, nullptr, directory, zw::ChildStdio{}, &pi)) return false;
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  return true;
+}
+
+bool DefaultValue(const std::string& key, std::string& value) {
+  HKEY k;
+  if (RegOpenKeyExA(HKEY_CLASSES_ROOT, key.c_str(), 0, KEY_READ, &k) != ERROR_SUCCESS) return false;
+  DWORD type = 0, size = 0;
+  LONG rc = RegQueryValueExA(k, nullptr, nullptr, &type, nullptr, &size);
+  bool ok = false;
+  if (rc == ERROR_SUCCESS && (type == REG_SZ || type == REG_EXPAND_SZ) && size > 0) {
+    std::string buf(size, '\0');
+    if (RegQueryValueExA(k, nullptr, nullptr, &type, reinterpret_cast<LPBYTE>(buf.data()), &size) == ERROR_SUCCESS) {
+      value = buf.c_str();
+      ok = !value.empty();
+    }
+  }
+  RegCloseKey(k);
+  return ok;
+}
+
+std::string Lower(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+std::string ExtensionOf(const std::string& path) {
+  size_t slash = path.find_last_of("\\/");
+  size_t dot = path.rfind('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return std::string();
+  return Lower(path.substr(dot + 1));
+}
+
+bool IsUrl(const std::string& file, std::string& scheme) {
+  size_t colon = file.find(':');
+  if (colon == std::string::npos || colon < 2) return false;  // "C:" is a drive
+  for (size_t i = 0; i < colon; ++i)
+    if (!std::isalpha(static_cast<unsigned char>(file[i])) && file[i] != '+' && file[i] != '-' && file[i] != '.')
+      return false;
+  scheme = Lower(file.substr(0, colon));
+  return true;
+}
+
+// The argument vector for a file: its association's command, or the
+// program itself.  0 or an SE_ERR_ code.
+int CommandFor(const std::string& verb, const std::string& file, const std::string& parameters,
+               std::vector<std::string>& argv) {
+  std::string scheme;
+  std::string key;
+  if (IsUrl(file, scheme)) {
+    key = scheme;
+  } else {
+    if (GetFileAttributesA(file.c_str()) == INVALID_FILE_ATTRIBUTES) return SE_ERR_FNF;
+    std::string ext = ExtensionOf(file);
+    if (ext == "exe" || ext == "com" || ext == "bat" || ext == "cmd") {
+      argv.push_back(file);
+      for (std::string& w : zw::SplitCommandLine(parameters)) argv.push_back(std::move(w));
+      return 0;
+    }
+    if (ext.empty() || !DefaultValue("." + ext, key)) return SE_ERR_NOASSOC;
+  }
+  std::string v = verb;
+  if (v.empty() && !DefaultValue(key + "\\shell", v)) v = "open";
+  std::string command;
+  if (!DefaultValue(key + "\\shell\\" + v + "\\command", command)) return SE_ERR_NOASSOC;
+  std::vector<std::string> params = zw::SplitCommandLine(parameters);
+  bool usedFile = false;
+  for (const std::string& word : zw::SplitCommandLine(command)) {
+    if (word == "%*") {
+      argv.insert(argv.end(), params.begin(), params.end());
+      continue;
+    }
+    std::string out;
+    for (size_t i = 0; i < word.size(); ++i) {
+      if (word[i] == '%' && i + 1 < word.size()) {
+        char c = word[i + 1];
+        if (c == '1' || c == 'L' || c == 'l') {
+          out += file;
+          usedFile = true;
+          ++i;
+          continue;
+        }
+        if (c == '*') {
+          out += parameters;
+          ++i;
+          continue;
+        }
+        if (c == '%') {
+          out += '%';
+          ++i;
+          continue;
+        }
+      }
+      out += word[i];
+    }
+    argv.push_back(out);
+  }
+  if (argv.empty()) return SE_ERR_NOASSOC;
+  if (!usedFile) argv.push_back(file);
+  return 0;
+}
+
+std::string FullPath(LPCSTR file, LPCSTR directory) {
+  std::string f = file ? file : "";
+  if (!directory || !*directory || f.empty()) return f;
+  std::string scheme;
+  bool absolute = f[0] == '\\' || f[0] == '/' || (f.size() > 1 && f[1] == ':');
+  if (absolute || IsUrl(f, scheme)) return f;
+  std::string d = directory;
+  if (d.back() != '\\' && d.back() != '/') d += '\\';
+  return d + f;
+}
+
+}  // namespace
+
+HINSTANCE ShellExecuteA(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR directory, INT show) {
+  zsh::ShellExecuteCall call;
+  call.owner = owner;
+  call.verb = verb ? verb : "";
+  call.file = file ? file : "";
+  call.parameters = parameters ? parameters : "";
+  call.directory = directory ? directory : "";
+  call.show = show;
+  std::string full = FullPath(file, directory);
+  int result = full.empty() ? SE_ERR_FNF : CommandFor(call.verb, full, call.parameters, call.argv);
+  if (result == 0) {
+    zsh::ShellLauncher launcher;
+    {
+      std::lock_guard<std::mutex> lk(g_mu);
+      launcher = g_launcher;
+    }
+    bool started = launcher ? launcher(call.argv, call.directory) : DefaultLaunch(call.argv, call.directory);
+    result = started ? 42 : SE_ERR_FNF;
+  }
+  call.result = result;
+  std::lock_guard<std::mutex> lk(g_mu);
+  g_log.push_back(std::move(call));
+  return HINSTANCE(static_cast<std::uint32_t>(result));
+}
+
+HINSTANCE FindExecutableA(LPCSTR file, LPCSTR directory, LPSTR result) {
+  if (result) *result = 0;
+  std::string full = FullPath(file, directory);
+  std::vector<std::string> argv;
+  int rc = full.empty() ? SE_ERR_FNF : CommandFor("", full, "", argv);
+  if (rc != 0) return HINSTANCE(static_cast<std::uint32_t>(rc));
+  std::string program = argv[0];
+  if (result) {
+    zw::SafeTruncate(program, MAX_PATH - 1);
+    std::memcpy(result, program.c_str(), program.size() + 1);
+  }
+  return HINSTANCE(42u);
+}
+
+namespace {
+
+std::vector<std::string> DropList(HDROP drop, POINT* pt, BOOL* nc) {
+  std::vector<std::string> files;
+  SIZE_T size = GlobalSize(drop);
+  auto* p = static_cast<const char*>(GlobalLock(drop));
+  if (!p || size < sizeof(DROPFILES)) {
+    if (p) GlobalUnlock(drop);
+    return files;
+  }
+  DROPFILES df;
+  std::memcpy(&df, p, sizeof df);
+  if (pt) *pt = df.pt;
+  if (nc) *nc = df.fNC;
+  if (df.fWide) {
+    // UTF-16 names, converted to the active code page.
+    size_t i = df.pFiles;
+    while (i + 1 < size) {
+      std::u16string name;
+      while (i + 1 < size) {
+        char16_t c = static_cast<char16_t>(static_cast<unsigned char>(p[i]) | (static_cast<unsigned char>(p[i + 1]) << 8));
+        i += 2;
+        if (!c) break;
+        name += c;
+      }
+      if (name.empty()) break;
+      files.push_back(zw::FromWide(name));
+    }
+  } else {
+    size_t i = df.pFiles;
+    while (i < size && p[i]) {
+      size_t len = strnlen(p + i, size - i);
+      files.emplace_back(p + i, len);
+      i += len + 1;
+    }
+  }
+  GlobalUnlock(drop);
+  return files;
+}
+
+}  // namespace
+
+UINT DragQueryFileA(HDROP drop, UINT index, LPSTR file, UINT size) {
+  std::vector<std::string> files = DropList(drop, nullptr, nullptr);
+  if (index == 0xFFFFFFFFu) return static_cast<UINT>(files.size());
+  if (index >= files.size()) return 0;
+  std::string name = files[index];
+  if (!file) return static_cast<UINT>(name.size());
+  if (size == 0) return 0;
+  zw::SafeTruncate(name, size - 1);
+  std::memcpy(file, name.c_str(), name.size() + 1);
+  return static_cast<UINT>(name.size());
+}
+
+BOOL DragQueryPoint(HDROP drop, LPPOINT pt) {
+  POINT p{0, 0};
+  BOOL nc = FALSE;
+  DropList(drop, &p, &nc);
+  if (pt) *pt = p;
+  return nc ? FALSE : TRUE;
+}
+
+void DragFinish(HDROP drop) { GlobalFree(drop); }
+
+void DragAcceptFiles(HWND hwnd, BOOL accept) {
+  LONG_PTR ex = GetWindowLongPtrA(hwnd, GWL_EXSTYLE);
+  ex = accept ? (ex | WS_EX_ACCEPTFILES) : (ex & ~static_cast<LONG_PTR>(WS_EX_ACCEPTFILES));
+  SetWindowLongPtrA(hwnd, GWL_EXSTYLE, ex);
+}
+
+namespace zsh {
+
+HGLOBAL MakeDropFiles(const std::vector<std::string>& paths, POINT pt, bool nonClient) {
+  std::string list;
+  for (const std::string& p : paths) {
+    list += p;
+    list += '\0';
+  }
+  list += '\0';
+  HGLOBAL h = GlobalAlloc(GHND, sizeof(DROPFILES) + list.size());
+  if (!h) return h;
+  auto* p = static_cast<char*>(GlobalLock(h));
+  DROPFILES df{static_cast<DWORD>(sizeof(DROPFILES)), pt, nonClient ? TRUE : FALSE, FALSE};
+  std::memcpy(p, &df, sizeof df);
+  std::memcpy(p + sizeof df, list.data(), list.size());
+  GlobalUnlock(h);
+  return h;
+}
+
+std::vector<ShellExecuteCall> ShellExecuteLog() {
+  std::lock_guard<std::mutex> lk(g_mu);
+  return g_log;
+}
+
+void ClearShellExecuteLog() {
+  std::lock_guard<std::mutex> lk(g_mu);
+  g_log.clear();
+}
+
+void SetShellLauncher(ShellLauncher launcher) {
+  std::lock_guard<std::mutex> lk(g_mu);
+  g_launcher = std::move(launcher);
+}
+
+}  // namespace zsh

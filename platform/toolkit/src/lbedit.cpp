@@ -1,0 +1,364 @@
+// SECListBoxEditor and its in-place edit, the folder chooser, the
+// folder-list editor and the browse edits.
+
+#include "toolkit/lbedit.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "com/objbase.h"
+#include "mfc/ctlbar.h"
+#include "shell/commdlg.h"
+
+IMPLEMENT_DYNAMIC(SECListBoxEdit, CEdit)
+IMPLEMENT_DYNAMIC(SECListBoxEditor, CListBox)
+IMPLEMENT_DYNAMIC(SECListBoxDirEditor, SECListBoxEditor)
+IMPLEMENT_DYNAMIC(SECBrowseEditBase, CEdit)
+IMPLEMENT_DYNAMIC(SECBrowseFileEdit, SECBrowseEditBase)
+IMPLEMENT_DYNAMIC(SECBrowseDirEdit, SECBrowseEditBase)
+
+namespace {
+
+constexpr int kLineHeight = 16;
+constexpr int kBorder = 2;
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// SECListBoxEdit
+
+BEGIN_MESSAGE_MAP(SECListBoxEdit, CEdit)
+  ON_WM_KEYDOWN()
+  ON_WM_GETDLGCODE()
+END_MESSAGE_MAP()
+
+void SECListBoxEdit::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
+  if (m_pEditor && (nChar == VK_RETURN || nChar == VK_ESCAPE)) {
+    m_pEditor->StopEditing(nChar == VK_RETURN);
+    return;
+  }
+  CEdit::OnKeyDown(nChar, nRepCnt, nFlags);
+}
+
+UINT SECListBoxEdit::OnGetDlgCode() { return DLGC_WANTALLKEYS; }
+
+// ---------------------------------------------------------------------------
+// SECListBoxEditor
+
+BEGIN_MESSAGE_MAP(SECListBoxEditor, CListBox)
+  ON_WM_KEYDOWN()
+  ON_WM_SYSKEYDOWN()
+  ON_WM_CHAR()
+  ON_WM_LBUTTONDBLCLK()
+END_MESSAGE_MAP()
+
+SECListBoxEditor::SECListBoxEditor() = default;
+
+SECListBoxEditor::~SECListBoxEditor() { delete m_pEdit; }
+
+BOOL SECListBoxEditor::Initialize(CWnd* pDlg, UINT nID, DWORD dwStyle) {
+  if (!pDlg || !SubclassDlgItem(nID, pDlg)) return FALSE;
+  m_dwStyle = dwStyle;
+  EnsureBlankLine();
+  return TRUE;
+}
+
+BOOL SECListBoxEditor::Initialize(CWnd* pListBox, DWORD dwStyle) {
+  if (!pListBox || !pListBox->m_hWnd) return FALSE;
+  HWND h = pListBox->m_hWnd;
+  if (CWnd::FromHandlePermanent(h) == pListBox && pListBox != this) pListBox->Detach();
+  if (!SubclassWindow(h)) return FALSE;
+  m_dwStyle = dwStyle;
+  EnsureBlankLine();
+  return TRUE;
+}
+
+CString SECListBoxEditor::LineText(int nIndex) const {
+  CString s;
+  if (nIndex >= 0 && nIndex < GetCount()) GetText(nIndex, s);
+  return s;
+}
+
+void SECListBoxEditor::EnsureBlankLine() {
+  if (!HasBlankLine() || !m_hWnd) return;
+  int n = GetCount();
+  if (n == 0 || !LineText(n - 1).IsEmpty()) AddString("");
+}
+
+int SECListBoxEditor::GetItemCount() const {
+  int n = GetCount();
+  return HasBlankLine() && n > 0 ? n - 1 : n;
+}
+
+std::vector<CString> SECListBoxEditor::GetItems() const {
+  std::vector<CString> out;
+  for (int i = 0; i < GetItemCount(); ++i) out.push_back(LineText(i));
+  return out;
+}
+
+int SECListBoxEditor::AddItem(LPCSTR lpszText, int nIndex) {
+  int count = GetItemCount();
+  if (nIndex < 0 || nIndex > count) nIndex = count;
+  int at = InsertString(nIndex, lpszText ? lpszText : "");
+  if (at < 0) return at;
+  OnItemAdded(at, lpszText ? lpszText : "");
+  return at;
+}
+
+BOOL SECListBoxEditor::CanDeleteItem(int) { return TRUE; }
+
+BOOL SECListBoxEditor::DeleteItem(int nIndex) {
+  if (nIndex < 0 || nIndex >= GetItemCount()) return FALSE;
+  if (!CanDeleteItem(nIndex)) return FALSE;
+  if (IsEditing()) StopEditing(FALSE);
+  CString text = LineText(nIndex);
+  DeleteString(static_cast<UINT>(nIndex));
+  if (GetCount() > 0) SetCurSel(std::min(nIndex, GetCount() - 1));
+  OnItemDeleted(nIndex, text);
+  return TRUE;
+}
+
+BOOL SECListBoxEditor::MoveItem(int nFrom, int nTo) {
+  if (IsEditing()) StopEditing(TRUE);
+  CString text = LineText(nFrom);
+  DeleteString(static_cast<UINT>(nFrom));
+  InsertString(nTo, text);
+  SetCurSel(nTo);
+  OnItemMoved(nFrom, nTo, text);
+  return TRUE;
+}
+
+BOOL SECListBoxEditor::MoveItemUp() {
+  int sel = GetCurSel();
+  if (sel <= 0 || sel >= GetItemCount()) return FALSE;
+  return MoveItem(sel, sel - 1);
+}
+
+BOOL SECListBoxEditor::MoveItemDown() {
+  int sel = GetCurSel();
+  if (sel < 0 || sel + 1 >= GetItemCount()) return FALSE;
+  return MoveItem(sel, sel + 1);
+}
+
+void SECListBoxEditor::NewItem() {
+  if (HasBlankLine()) {
+    EnsureBlankLine();
+    StartEditing(GetCount() - 1);
+    return;
+  }
+  int at = AddItem("");
+  if (at >= 0) StartEditing(at);
+}
+
+SECListBoxEdit* SECListBoxEditor::CreateEditControl(const CRect& rect) {
+  auto* edit = new SECListBoxEdit;
+  edit->m_pEditor = this;
+  if (!edit->Create(WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, rect, this, LBE_EDIT_ID)) {
+    delete edit;
+    return nullptr;
+  }
+  return edit;
+}
+
+void SECListBoxEditor::StartEditing(int nIndex, LPCSTR lpszFirstChar) {
+  if (IsEditing()) StopEditing(TRUE);
+  if (nIndex < 0 || nIndex >= GetCount()) return;
+  SetCurSel(nIndex);
+  CRect client;
+  GetClientRect(&client);
+  CRect rect(0, nIndex * kLineHeight, client.right, (nIndex + 1) * kLineHeight);
+  if (m_dwStyle & LBE_BROWSE) {
+    // Room for "..." plus two blanks and two borders.
+    int width = zmfc::BarTextWidth("...") + 2 * zmfc::kBarCharWidth + 2 * kBorder;
+    CRect button(rect.right - width, rect.top, rect.right, rect.bottom);
+    rect.right -= width;
+    m_wndBrowse.Create("...", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, button, this, LBE_BROWSE_ID);
+  }
+  delete m_pEdit;
+  m_pEdit = CreateEditControl(rect);
+  if (!m_pEdit) {
+    if (m_wndBrowse.m_hWnd) m_wndBrowse.DestroyWindow();
+    return;
+  }
+  m_nEditIndex = nIndex;
+  CString text = lpszFirstChar ? CString(lpszFirstChar) : LineText(nIndex);
+  m_pEdit->SetWindowText(text);
+  if (lpszFirstChar)
+    m_pEdit->SetSel(text.GetLength(), text.GetLength());
+  else
+    m_pEdit->SetSel(0, -1);
+  m_pEdit->SetFocus();
+}
+
+void SECListBoxEditor::StopEditing(BOOL bCommit) {
+  if (!IsEditing()) return;
+  int index = m_nEditIndex;
+  m_nEditIndex = -1;
+  CString text;
+  if (m_pEdit && m_pEdit->m_hWnd) {
+    m_pEdit->GetWindowText(text);
+    // The object stays until the next edit: this may run inside its own
+    // key handler.
+    m_pEdit->DestroyWindow();
+  }
+  if (m_wndBrowse.m_hWnd) m_wndBrowse.DestroyWindow();
+  if (bCommit) {
+    BOOL onBlank = HasBlankLine() && index == GetCount() - 1;
+    CString old = LineText(index);
+    if (onBlank) {
+      if (!text.IsEmpty()) {
+        DeleteString(static_cast<UINT>(index));
+        InsertString(index, text);
+        SetCurSel(index);
+        OnItemAdded(index, text);
+        EnsureBlankLine();
+      }
+    } else if (old != text) {
+      DeleteString(static_cast<UINT>(index));
+      InsertString(index, text);
+      SetCurSel(index);
+      OnItemRenamed(index, old, text);
+    }
+  }
+  OnEditingStopped();
+  if (m_hWnd) SetFocus();
+}
+
+void SECListBoxEditor::OnItemAdded(int, LPCSTR) {}
+void SECListBoxEditor::OnItemRenamed(int, LPCSTR, LPCSTR) {}
+void SECListBoxEditor::OnItemMoved(int, int, LPCSTR) {}
+void SECListBoxEditor::OnItemDeleted(int, LPCSTR) {}
+
+BOOL SECListBoxEditor::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (LOWORD(wParam) == LBE_BROWSE_ID && HIWORD(wParam) == BN_CLICKED && IsEditing()) {
+    OnBrowse();
+    return TRUE;
+  }
+  return CListBox::OnCommand(wParam, lParam);
+}
+
+void SECListBoxEditor::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
+  if (m_dwStyle & LBE_SHORTCUTS) {
+    if (nChar == VK_INSERT) {
+      NewItem();
+      return;
+    }
+    if (nChar == VK_DELETE) {
+      DeleteItem(GetCurSel());
+      return;
+    }
+  }
+  if (nChar == VK_F2 || nChar == VK_RETURN) {
+    StartEditing(GetCurSel());
+    return;
+  }
+  CListBox::OnKeyDown(nChar, nRepCnt, nFlags);
+}
+
+void SECListBoxEditor::OnSysKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
+  if ((m_dwStyle & LBE_SHORTCUTS) && (nChar == VK_UP || nChar == VK_DOWN)) {
+    if (nChar == VK_UP)
+      MoveItemUp();
+    else
+      MoveItemDown();
+    return;
+  }
+  CListBox::OnSysKeyDown(nChar, nRepCnt, nFlags);
+}
+
+void SECListBoxEditor::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) {
+  if ((m_dwStyle & LBE_AUTOEDIT) && nChar >= 0x20 && nChar != 0x7F) {
+    int sel = GetCurSel();
+    if (sel < 0) sel = HasBlankLine() ? GetCount() - 1 : -1;
+    if (sel >= 0) {
+      char first[2] = {static_cast<char>(nChar), 0};
+      StartEditing(sel, first);
+      return;
+    }
+  }
+  CListBox::OnChar(nChar, nRepCnt, nFlags);
+}
+
+void SECListBoxEditor::OnLButtonDblClk(UINT nFlags, CPoint point) {
+  int index = point.y / kLineHeight;
+  if (index >= 0 && index < GetCount()) {
+    StartEditing(index);
+    return;
+  }
+  CListBox::OnLButtonDblClk(nFlags, point);
+}
+
+// ---------------------------------------------------------------------------
+// Folder chooser and folder-list editor
+
+SECDirSelectDlg::SECDirSelectDlg(LPCSTR lpszTitle, CWnd* pParent, LPCSTR lpszInitialDir)
+    : m_strTitle(lpszTitle ? lpszTitle : ""), m_strInitialDir(lpszInitialDir ? lpszInitialDir : ""),
+      m_pParent(pParent) {}
+
+INT_PTR SECDirSelectDlg::DoModal() {
+  char name[MAX_PATH] = {};
+  BROWSEINFOA bi = {};
+  bi.hwndOwner = m_pParent ? m_pParent->GetSafeHwnd() : HWND();
+  bi.pszDisplayName = name;
+  bi.lpszTitle = m_strTitle.IsEmpty() ? nullptr : static_cast<LPCSTR>(m_strTitle);
+  bi.ulFlags = BIF_RETURNONLYFSDIRS;
+  LPITEMIDLIST list = ::SHBrowseForFolderA(&bi);
+  if (!list) return IDCANCEL;
+  char path[MAX_PATH] = {};
+  BOOL ok = ::SHGetPathFromIDListA(list, path);
+  ::CoTaskMemFree(list);
+  if (!ok) return IDCANCEL;
+  m_strPath = path;
+  return IDOK;
+}
+
+void SECListBoxDirEditor::OnBrowse() {
+  CEdit* edit = GetEditControl();
+  if (!IsEditing() || !edit) return;
+  CString start;
+  edit->GetWindowText(start);
+  SECDirSelectDlg dlg(m_strBrowseTitle, this, start);
+  if (dlg.DoModal() == IDOK) {
+    edit->SetWindowText(dlg.GetPath());
+    edit->SetSel(0, -1);
+  }
+  edit->SetFocus();
+}
+
+// ---------------------------------------------------------------------------
+// Browse edits
+
+BOOL SECBrowseEditBase::Initialize(UINT nID, CWnd* pDlg) { return pDlg && SubclassDlgItem(nID, pDlg); }
+
+BOOL SECBrowseFileEdit::OnBrowse() {
+  // "Text|*.c|All|*.*||" becomes the dialog's NUL-separated pairs.
+  std::string filter = static_cast<LPCSTR>(m_strFilter);
+  std::replace(filter.begin(), filter.end(), '|', '\0');
+  filter.push_back('\0');
+  char file[MAX_PATH] = {};
+  CString current;
+  if (m_hWnd) GetWindowText(current);
+  std::strncpy(file, current, sizeof file - 1);
+  OPENFILENAMEA ofn = {};
+  ofn.lStructSize = sizeof ofn;
+  ofn.hwndOwner = GetParent() ? GetParent()->GetSafeHwnd() : HWND();
+  ofn.lpstrFilter = m_strFilter.IsEmpty() ? nullptr : filter.c_str();
+  ofn.nFilterIndex = 1;
+  ofn.lpstrFile = file;
+  ofn.nMaxFile = sizeof file;
+  ofn.lpstrTitle = m_strTitle.IsEmpty() ? nullptr : static_cast<LPCSTR>(m_strTitle);
+  ofn.lpstrDefExt = m_strDefExt.IsEmpty() ? nullptr : static_cast<LPCSTR>(m_strDefExt);
+  ofn.Flags = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
+  if (!::GetOpenFileNameA(&ofn)) return FALSE;
+  SetWindowText(file);
+  return TRUE;
+}
+
+BOOL SECBrowseDirEdit::OnBrowse() {
+  CString current;
+  if (m_hWnd) GetWindowText(current);
+  SECDirSelectDlg dlg(m_strTitle, GetParent(), current);
+  if (dlg.DoModal() != IDOK) return FALSE;
+  SetWindowText(dlg.GetPath());
+  return TRUE;
+}

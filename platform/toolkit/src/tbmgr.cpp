@@ -1,0 +1,218 @@
+// SECToolBarManager.
+
+#include "toolkit/tbmgr.h"
+
+#include <algorithm>
+
+IMPLEMENT_DYNAMIC(SECToolBarManager, CCmdTarget)
+
+namespace {
+
+constexpr UINT kUserBarFirst = 0xE820;
+constexpr UINT kUserBarLast = 0xE8FE;
+constexpr int kButtonFrame = 7;
+
+}  // namespace
+
+SECToolBarManager::SECToolBarManager(CFrameWnd* pFrameWnd)
+    : m_pToolBarClass(RUNTIME_CLASS(SECCustomToolBar)), m_pFrameWnd(pFrameWnd) {}
+
+SECToolBarManager::~SECToolBarManager() {
+  for (SECCustomToolBar* bar : m_toolBars) bar->m_pManager = nullptr;
+  m_toolBars.clear();
+}
+
+BOOL SECToolBarManager::LoadToolBarResource(UINT nIDSmall, UINT nIDLarge) {
+  m_nIDSmallBitmap = nIDSmall;
+  m_nIDLargeBitmap = nIDLarge;
+  return TRUE;
+}
+
+void SECToolBarManager::SetButtonImages(const UINT* lpIDArray, int nCount) {
+  m_imageIDs.assign(lpIDArray, lpIDArray + std::max(0, nCount));
+}
+
+BOOL SECToolBarManager::GetButtonImage(UINT nID, int& nImage) const {
+  auto it = std::find(m_imageIDs.begin(), m_imageIDs.end(), nID);
+  if (nID == 0 || it == m_imageIDs.end()) return FALSE;
+  nImage = static_cast<int>(it - m_imageIDs.begin());
+  return TRUE;
+}
+
+CSize SECToolBarManager::GetButtonSize() const { return m_bLargeBtns ? m_sizeLarge : m_sizeSmall; }
+
+void SECToolBarManager::SetButtonMap(const SECBtnMapEntry* pMap) {
+  m_buttonMap.clear();
+  for (const SECBtnMapEntry* p = pMap; p && p->m_nType != BUTTON_CLASS_END; ++p) m_buttonMap.push_back(*p);
+}
+
+const SECBtnMapEntry* SECToolBarManager::FindButtonMapEntry(UINT nID) const {
+  for (const SECBtnMapEntry& e : m_buttonMap)
+    if (e.m_nID == nID) return &e;
+  return nullptr;
+}
+
+void SECToolBarManager::DefineDefaultToolBar(UINT nID, LPCSTR lpszTitle, UINT nBtnCount, const UINT* lpBtnIDs,
+                                             DWORD dwAlignment, UINT nDockBarID, UINT nDockNextToID, BOOL bDocked,
+                                             BOOL bVisible) {
+  SECDefaultToolBar def;
+  def.nID = nID;
+  def.strTitle = lpszTitle;
+  if (lpBtnIDs) def.buttons.assign(lpBtnIDs, lpBtnIDs + nBtnCount);
+  def.dwAlignment = dwAlignment;
+  def.nDockBarID = nDockBarID;
+  def.nDockNextToID = nDockNextToID;
+  def.bDocked = bDocked;
+  def.bVisible = bVisible;
+  if (SECDefaultToolBar* old = GetDefaultToolBar(nID))
+    *old = def;
+  else
+    m_defaultBars.push_back(def);
+}
+
+SECDefaultToolBar* SECToolBarManager::GetDefaultToolBar(UINT nID) {
+  for (SECDefaultToolBar& d : m_defaultBars)
+    if (d.nID == nID) return &d;
+  return nullptr;
+}
+
+BOOL SECToolBarManager::DropDefaultToolBar(UINT nID) {
+  auto it = std::find_if(m_defaultBars.begin(), m_defaultBars.end(),
+                         [nID](const SECDefaultToolBar& d) { return d.nID == nID; });
+  if (it == m_defaultBars.end()) return FALSE;
+  m_defaultBars.erase(it);
+  return TRUE;
+}
+
+DWORD SECToolBarManager::GetDefaultBarStyle() const {
+  DWORD style = 0x50002804;  // visible child, top, bottom border, dynamic size
+  if (m_bToolTips) style |= CBRS_TOOLTIPS;
+  if (m_bFlyBy) style |= CBRS_FLYBY;
+  return style;
+}
+
+void SECToolBarManager::SetDefaultDockState() {
+  m_bDefaultDockStateSet = TRUE;
+  // Bars docked next to another come after it.
+  std::vector<SECDefaultToolBar> defs = m_defaultBars;
+  for (const SECDefaultToolBar& def : defs)
+    if (!FindToolBar(def.nID)) CreateDefaultToolBar(def);
+}
+
+SECCustomToolBar* SECToolBarManager::CreateDefaultToolBar(const SECDefaultToolBar& def) {
+  if (!m_pFrameWnd || !m_pFrameWnd->m_hWnd || !m_pToolBarClass) return nullptr;
+  CObject* obj = m_pToolBarClass->CreateObject();
+  if (!obj || !obj->IsKindOf(RUNTIME_CLASS(SECCustomToolBar))) {
+    delete obj;
+    return nullptr;
+  }
+  auto* bar = static_cast<SECCustomToolBar*>(obj);
+  bar->m_pManager = this;
+  bar->m_bAutoDelete = TRUE;
+  if (!bar->CreateEx(GetDefaultBarExStyle(), m_pFrameWnd, GetDefaultBarStyle(), def.nID, def.strTitle)) {
+    bar->m_pManager = nullptr;
+    delete bar;
+    return nullptr;
+  }
+  CSize img = GetButtonSize();
+  bar->SetSizes(CSize(img.cx + kButtonFrame, img.cy + kButtonFrame), img);
+  AddToolBar(bar);
+  bar->SetButtons(def.buttons.data(), static_cast<int>(def.buttons.size()));
+  bar->EnableDocking(def.dwAlignment);
+  if (def.bDocked) {
+    SECCustomToolBar* next = def.nDockNextToID ? FindToolBar(def.nDockNextToID) : nullptr;
+    if (next && next->m_hWnd) {
+      CRect rc;
+      next->GetWindowRect(&rc);
+      if (def.nDockBarID == AFX_IDW_DOCKBAR_TOP || def.nDockBarID == AFX_IDW_DOCKBAR_BOTTOM)
+        rc.OffsetRect(1, 0);
+      else
+        rc.OffsetRect(0, 1);
+      m_pFrameWnd->DockControlBar(bar, def.nDockBarID, &rc);
+    } else {
+      m_pFrameWnd->DockControlBar(bar, def.nDockBarID);
+    }
+  }
+  m_pFrameWnd->RecalcLayout();
+  if (!def.bVisible) m_pFrameWnd->ShowControlBar(bar, FALSE, FALSE);
+  if (!def.bDocked) m_pFrameWnd->FloatControlBar(bar, CPoint(100, 100));
+  return bar;
+}
+
+SECCustomToolBar* SECToolBarManager::CreateUserToolBar(LPCSTR lpszTitle, BOOL bVisible) {
+  if (!m_pFrameWnd || !m_pFrameWnd->m_hWnd || !m_pToolBarClass) return nullptr;
+  UINT nID = 0;
+  for (UINT id = kUserBarFirst; id <= kUserBarLast && !nID; ++id)
+    if (!m_pFrameWnd->GetControlBar(id)) nID = id;
+  if (!nID) return nullptr;
+  CObject* obj = m_pToolBarClass->CreateObject();
+  if (!obj || !obj->IsKindOf(RUNTIME_CLASS(SECCustomToolBar))) {
+    delete obj;
+    return nullptr;
+  }
+  auto* bar = static_cast<SECCustomToolBar*>(obj);
+  bar->m_pManager = this;
+  bar->m_bAutoDelete = TRUE;
+  DWORD style = GetDefaultBarStyle();
+  if (!bVisible) style &= ~static_cast<DWORD>(WS_VISIBLE);
+  if (!bar->CreateEx(GetDefaultBarExStyle(), m_pFrameWnd, style, nID, lpszTitle ? lpszTitle : "")) {
+    bar->m_pManager = nullptr;
+    delete bar;
+    return nullptr;
+  }
+  CSize img = GetButtonSize();
+  bar->SetSizes(CSize(img.cx + kButtonFrame, img.cy + kButtonFrame), img);
+  bar->EnableDocking(CBRS_ALIGN_ANY);
+  AddToolBar(bar);
+  return bar;
+}
+
+SECCustomToolBar* SECToolBarManager::FindToolBar(UINT nID) const {
+  for (SECCustomToolBar* bar : m_toolBars)
+    if (bar->m_hWnd && static_cast<UINT>(bar->GetDlgCtrlID()) == nID) return bar;
+  return nullptr;
+}
+
+void SECToolBarManager::AddToolBar(SECCustomToolBar* pBar) {
+  if (std::find(m_toolBars.begin(), m_toolBars.end(), pBar) == m_toolBars.end()) m_toolBars.push_back(pBar);
+  pBar->m_pManager = this;
+}
+
+void SECToolBarManager::RemoveToolBar(SECCustomToolBar* pBar) {
+  m_toolBars.erase(std::remove(m_toolBars.begin(), m_toolBars.end(), pBar), m_toolBars.end());
+}
+
+BOOL SECToolBarManager::DestroyToolBar(UINT nID) {
+  SECCustomToolBar* bar = FindToolBar(nID);
+  if (!bar) return FALSE;
+  RemoveToolBar(bar);
+  bar->DestroyWindow();
+  if (m_pFrameWnd && m_pFrameWnd->m_hWnd) m_pFrameWnd->RecalcLayout();
+  return TRUE;
+}
+
+void SECToolBarManager::EnableToolTips(BOOL bEnable) {
+  m_bToolTips = bEnable;
+  for (SECCustomToolBar* bar : m_toolBars)
+    bar->SetBarStyle(bEnable ? (bar->GetBarStyle() | CBRS_TOOLTIPS) : (bar->GetBarStyle() & ~CBRS_TOOLTIPS));
+}
+
+void SECToolBarManager::EnableFlyByHelp(BOOL bEnable) {
+  m_bFlyBy = bEnable;
+  for (SECCustomToolBar* bar : m_toolBars)
+    bar->SetBarStyle(bEnable ? (bar->GetBarStyle() | CBRS_FLYBY) : (bar->GetBarStyle() & ~CBRS_FLYBY));
+}
+
+void SECToolBarManager::EnableCoolLook(BOOL bEnable, DWORD dwExStyle) {
+  m_bCoolLook = bEnable;
+  m_dwCoolExStyle = dwExStyle;
+  for (SECCustomToolBar* bar : m_toolBars) bar->SetExBarStyle(bEnable ? dwExStyle : 0, FALSE);
+  if (m_pFrameWnd && m_pFrameWnd->m_hWnd) m_pFrameWnd->RecalcLayout();
+}
+
+void SECToolBarManager::EnableLargeBtns(BOOL bEnable) {
+  m_bLargeBtns = bEnable;
+  CSize img = GetButtonSize();
+  for (SECCustomToolBar* bar : m_toolBars) bar->SetSizes(CSize(img.cx + kButtonFrame, img.cy + kButtonFrame), img);
+  if (m_pFrameWnd && m_pFrameWnd->m_hWnd) m_pFrameWnd->RecalcLayout();
+}

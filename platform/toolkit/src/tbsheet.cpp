@@ -1,0 +1,193 @@
+// The tool-bar customise sheet and its pages.
+
+#include "toolkit/tbsheet.h"
+
+#include "mfc/ctrl.h"
+#include "toolkit/tbmgr.h"
+
+IMPLEMENT_DYNAMIC(SECToolBarSheet, CPropertySheet)
+IMPLEMENT_DYNAMIC(SECToolBarsPage, CPropertyPage)
+IMPLEMENT_DYNAMIC(SECToolBarCmdPage, CPropertyPage)
+
+namespace {
+
+zui::DLGITEMDEF Item(const char* cls, WORD id, DWORD style, short x, short y, short cx, short cy, const char* text = "") {
+  zui::DLGITEMDEF d;
+  d.className = cls;
+  d.id = id;
+  d.style = WS_CHILD | WS_VISIBLE | style;
+  d.x = x;
+  d.y = y;
+  d.cx = cx;
+  d.cy = cy;
+  d.text = text;
+  return d;
+}
+
+zui::DLGDEF PageTemplate(const char* caption) {
+  zui::DLGDEF t;
+  t.style = WS_CHILD | DS_SETFONT;
+  t.cx = 250;
+  t.cy = 150;
+  t.caption = caption;
+  t.fontFace = "MS Shell Dlg";
+  t.fontSize = 8;
+  return t;
+}
+
+constexpr const char* kMark = "[x] ";
+
+// List-box calls on a control of a page (the pages keep no control objects).
+int LbCount(const CDialog* page, int id) { return static_cast<int>(page->SendDlgItemMessage(id, LB_GETCOUNT)); }
+int LbCurSel(const CDialog* page, int id) { return static_cast<int>(page->SendDlgItemMessage(id, LB_GETCURSEL)); }
+void LbSetCurSel(const CDialog* page, int id, int i) { page->SendDlgItemMessage(id, LB_SETCURSEL, static_cast<WPARAM>(i)); }
+void LbReset(const CDialog* page, int id) { page->SendDlgItemMessage(id, LB_RESETCONTENT); }
+void LbAdd(const CDialog* page, int id, LPCSTR text) {
+  page->SendDlgItemMessage(id, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+SECToolBarSheet::SECToolBarSheet() = default;
+SECToolBarSheet::SECToolBarSheet(UINT nIDCaption, CWnd* pParentWnd, UINT iSelectPage)
+    : CPropertySheet(nIDCaption, pParentWnd, iSelectPage) {}
+SECToolBarSheet::SECToolBarSheet(LPCSTR pszCaption, CWnd* pParentWnd, UINT iSelectPage)
+    : CPropertySheet(pszCaption, pParentWnd, iSelectPage) {}
+
+// ---------------------------------------------------------------------------
+// Toolbars page
+
+BEGIN_MESSAGE_MAP(SECToolBarsPage, CPropertyPage)
+  ON_CONTROL(LBN_SELCHANGE, IDC_TBPAGE_LIST, OnSelChange)
+END_MESSAGE_MAP()
+
+SECToolBarsPage::SECToolBarsPage() : m_template(PageTemplate("Toolbars")) {
+  m_template.items = {
+      Item("ListBox", IDC_TBPAGE_LIST, LBS_NOTIFY | WS_BORDER | WS_VSCROLL, 7, 7, 150, 100),
+      Item("Static", IDC_TBPAGE_NAMELABEL, 0, 7, 112, 60, 8, "Toolbar &name:"),
+      Item("Edit", IDC_TBPAGE_NAME, WS_BORDER | ES_AUTOHSCROLL, 70, 110, 87, 12),
+      Item("Button", IDC_TBPAGE_TOOLTIPS, BS_AUTOCHECKBOX, 165, 7, 80, 10, "Show &Tooltips"),
+      Item("Button", IDC_TBPAGE_COOLLOOK, BS_AUTOCHECKBOX, 165, 21, 80, 10, "&Cool Look"),
+      Item("Button", IDC_TBPAGE_LARGEBTNS, BS_AUTOCHECKBOX, 165, 35, 80, 10, "&Large Buttons"),
+  };
+  m_lpDialogTemplate = &m_template;
+}
+
+void SECToolBarsPage::FillList() {
+  if (!m_hWnd || !GetDlgItem(IDC_TBPAGE_LIST)) return;
+  int sel = LbCurSel(this, IDC_TBPAGE_LIST);
+  LbReset(this, IDC_TBPAGE_LIST);
+  for (size_t i = 0; i < m_barIds.size(); ++i) {
+    CString title;
+    if (SECCustomToolBar* bar = m_pManager ? m_pManager->FindToolBar(m_barIds[i]) : nullptr) bar->GetWindowText(title);
+    LbAdd(this, IDC_TBPAGE_LIST, (m_barVisible[i] ? CString(kMark) : CString("    ")) + title);
+  }
+  if (sel >= 0 && sel < LbCount(this, IDC_TBPAGE_LIST)) LbSetCurSel(this, IDC_TBPAGE_LIST, sel);
+}
+
+BOOL SECToolBarsPage::OnInitDialog() {
+  CPropertyPage::OnInitDialog();
+  m_barIds.clear();
+  m_barVisible.clear();
+  if (m_pManager) {
+    for (SECCustomToolBar* bar : m_pManager->m_toolBars) {
+      if (!bar->m_hWnd) continue;
+      m_barIds.push_back(static_cast<UINT>(bar->GetDlgCtrlID()));
+      m_barVisible.push_back(bar->IsVisible());
+    }
+    CheckDlgButton(IDC_TBPAGE_TOOLTIPS, m_pManager->ToolTipsEnabled() ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(IDC_TBPAGE_COOLLOOK, m_pManager->CoolLookEnabled() ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(IDC_TBPAGE_LARGEBTNS, m_pManager->LargeBtnsEnabled() ? BST_CHECKED : BST_UNCHECKED);
+  }
+  FillList();
+  return TRUE;
+}
+
+void SECToolBarsPage::ToggleBar(int nIndex) {
+  if (nIndex < 0 || nIndex >= static_cast<int>(m_barVisible.size())) return;
+  m_barVisible[static_cast<size_t>(nIndex)] = !m_barVisible[static_cast<size_t>(nIndex)];
+  FillList();
+  SetModified(TRUE);
+}
+
+void SECToolBarsPage::OnSelChange() {
+  int sel = LbCurSel(this, IDC_TBPAGE_LIST);
+  CString title;
+  if (sel >= 0 && sel < static_cast<int>(m_barIds.size()) && m_pManager)
+    if (SECCustomToolBar* bar = m_pManager->FindToolBar(m_barIds[static_cast<size_t>(sel)])) bar->GetWindowText(title);
+  SetDlgItemText(IDC_TBPAGE_NAME, title);
+}
+
+BOOL SECToolBarsPage::OnApply() {
+  if (m_pManager && m_hWnd) {
+    m_pManager->EnableToolTips(IsDlgButtonChecked(IDC_TBPAGE_TOOLTIPS) == BST_CHECKED);
+    BOOL cool = IsDlgButtonChecked(IDC_TBPAGE_COOLLOOK) == BST_CHECKED;
+    if (cool != m_pManager->CoolLookEnabled()) m_pManager->EnableCoolLook(cool, m_pManager->m_dwCoolExStyle);
+    BOOL large = IsDlgButtonChecked(IDC_TBPAGE_LARGEBTNS) == BST_CHECKED;
+    if (large != m_pManager->LargeBtnsEnabled()) m_pManager->EnableLargeBtns(large);
+    CFrameWnd* frame = m_pManager->GetFrameWnd();
+    for (size_t i = 0; i < m_barIds.size(); ++i) {
+      SECCustomToolBar* bar = m_pManager->FindToolBar(m_barIds[i]);
+      if (!bar) continue;
+      if (frame && bar->IsVisible() != m_barVisible[i]) frame->ShowControlBar(bar, m_barVisible[i], FALSE);
+    }
+    int sel = LbCurSel(this, IDC_TBPAGE_LIST);
+    CString name;
+    GetDlgItemText(IDC_TBPAGE_NAME, name);
+    name.Trim();
+    if (sel >= 0 && sel < static_cast<int>(m_barIds.size()) && !name.IsEmpty())
+      if (SECCustomToolBar* bar = m_pManager->FindToolBar(m_barIds[static_cast<size_t>(sel)])) bar->SetWindowText(name);
+  }
+  return CPropertyPage::OnApply();
+}
+
+// ---------------------------------------------------------------------------
+// Commands page
+
+BEGIN_MESSAGE_MAP(SECToolBarCmdPage, CPropertyPage)
+  ON_CONTROL(LBN_SELCHANGE, IDC_CMDPAGE_CATEGORIES, OnSelChange)
+END_MESSAGE_MAP()
+
+SECToolBarCmdPage::SECToolBarCmdPage() : m_template(PageTemplate("Commands")) {
+  m_template.items = {
+      Item("ListBox", IDC_CMDPAGE_CATEGORIES, LBS_NOTIFY | WS_BORDER | WS_VSCROLL, 7, 7, 90, 130),
+      Item("ListBox", IDC_CMDPAGE_COMMANDS, WS_BORDER | WS_VSCROLL, 105, 7, 138, 130),
+  };
+  m_lpDialogTemplate = &m_template;
+}
+
+void SECToolBarCmdPage::DefineBtnGroup(LPCSTR lpszTitle, int nBtnCount, const UINT* lpBtnIDs) {
+  Group g;
+  g.title = lpszTitle;
+  if (lpBtnIDs && nBtnCount > 0) g.ids.assign(lpBtnIDs, lpBtnIDs + nBtnCount);
+  m_groups.push_back(g);
+}
+
+BOOL SECToolBarCmdPage::OnInitDialog() {
+  CPropertyPage::OnInitDialog();
+  for (const Group& g : m_groups) LbAdd(this, IDC_CMDPAGE_CATEGORIES, g.title);
+  if (!m_groups.empty()) {
+    LbSetCurSel(this, IDC_CMDPAGE_CATEGORIES, 0);
+    OnSelChange();
+  }
+  return TRUE;
+}
+
+void SECToolBarCmdPage::OnSelChange() {
+  if (!m_hWnd) return;
+  LbReset(this, IDC_CMDPAGE_COMMANDS);
+  int sel = LbCurSel(this, IDC_CMDPAGE_CATEGORIES);
+  if (sel < 0 || sel >= static_cast<int>(m_groups.size())) return;
+  for (UINT id : m_groups[static_cast<size_t>(sel)].ids) {
+    CString text;
+    if (text.LoadString(id)) {
+      int nl = text.Find('\n');
+      if (nl >= 0) text = text.Left(nl);
+    } else {
+      text.Format("%u", id);
+    }
+    LbAdd(this, IDC_CMDPAGE_COMMANDS, text);
+  }
+}

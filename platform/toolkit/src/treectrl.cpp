@@ -1,0 +1,389 @@
+// SECTreeCtrl: the tree-list over the tree-view control.
+
+#include "toolkit/treectrl.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "mfc/ctlbar.h"
+#include "mfc/gdi.h"
+#include "win/syscolor.h"
+
+IMPLEMENT_DYNCREATE(SECTreeCtrl, CTreeCtrl)
+
+BEGIN_MESSAGE_MAP(SECTreeCtrl, CTreeCtrl)
+  ON_WM_DESTROY()
+END_MESSAGE_MAP()
+
+namespace {
+
+std::uint32_t Key(HTREEITEM h) { return static_cast<std::uint32_t>(h); }
+constexpr int kImageWidth = 16;
+
+}  // namespace
+
+SECTreeCtrl::SECTreeCtrl() { m_columns.push_back(Column()); }
+
+SECTreeCtrl::~SECTreeCtrl() = default;
+
+void SECTreeCtrl::OnDestroy() {
+  m_texts.clear();
+  m_selected.clear();
+  m_userStates.clear();
+  m_nodes.clear();
+  CTreeCtrl::OnDestroy();
+}
+
+// ---------------------------------------------------------------------------
+// Columns
+
+int SECTreeCtrl::InsertColumn(int nCol, LPCSTR lpszHeading, int nFormat, int nWidth) {
+  if (nCol < 1) nCol = 1;
+  if (nCol > GetColumnCount()) nCol = GetColumnCount();
+  Column c;
+  c.heading = lpszHeading ? lpszHeading : "";
+  c.format = nFormat;
+  c.width = nWidth;
+  m_columns.insert(m_columns.begin() + nCol, c);
+  for (auto& entry : m_texts) {
+    auto& texts = entry.second;
+    if (static_cast<int>(texts.size()) >= nCol) texts.insert(texts.begin() + (nCol - 1), std::string());
+  }
+  return nCol;
+}
+
+BOOL SECTreeCtrl::DeleteColumn(int nCol) {
+  if (nCol < 1 || nCol >= GetColumnCount()) return FALSE;
+  m_columns.erase(m_columns.begin() + nCol);
+  for (auto& entry : m_texts) {
+    auto& texts = entry.second;
+    if (static_cast<int>(texts.size()) >= nCol) texts.erase(texts.begin() + (nCol - 1));
+  }
+  return TRUE;
+}
+
+CString SECTreeCtrl::GetColumnHeading(int nCol) const {
+  if (nCol < 0 || nCol >= GetColumnCount()) return CString();
+  return CString(m_columns[static_cast<size_t>(nCol)].heading.c_str());
+}
+
+BOOL SECTreeCtrl::SetColumnHeading(int nCol, LPCSTR lpszHeading) {
+  if (nCol < 0 || nCol >= GetColumnCount()) return FALSE;
+  m_columns[static_cast<size_t>(nCol)].heading = lpszHeading ? lpszHeading : "";
+  return TRUE;
+}
+
+int SECTreeCtrl::GetColumnWidth(int nCol) const {
+  if (nCol < 0 || nCol >= GetColumnCount()) return 0;
+  return m_columns[static_cast<size_t>(nCol)].width;
+}
+
+BOOL SECTreeCtrl::SetColumnWidth(int nCol, int nWidth) {
+  if (nCol < 0 || nCol >= GetColumnCount() || nWidth < 0) return FALSE;
+  m_columns[static_cast<size_t>(nCol)].width = nWidth;
+  return TRUE;
+}
+
+int SECTreeCtrl::GetColumnFormat(int nCol) const {
+  if (nCol < 0 || nCol >= GetColumnCount()) return LVCFMT_LEFT;
+  return m_columns[static_cast<size_t>(nCol)].format;
+}
+
+BOOL SECTreeCtrl::SetItemString(HTREEITEM hItem, int nCol, LPCSTR lpszText) {
+  if (!hItem || nCol < 0 || nCol >= GetColumnCount()) return FALSE;
+  if (nCol == 0) return SetItemText(hItem, lpszText);
+  TVITEM probe = {};
+  probe.mask = TVIF_HANDLE;
+  probe.hItem = hItem;
+  if (!GetItem(&probe)) return FALSE;
+  auto& texts = m_texts[Key(hItem)];
+  if (static_cast<int>(texts.size()) < nCol) texts.resize(static_cast<size_t>(nCol));
+  texts[static_cast<size_t>(nCol - 1)] = lpszText ? lpszText : "";
+  return TRUE;
+}
+
+CString SECTreeCtrl::GetItemString(HTREEITEM hItem, int nCol) const {
+  if (!hItem || nCol < 0 || nCol >= GetColumnCount()) return CString();
+  if (nCol == 0) return GetItemText(hItem);
+  auto it = m_texts.find(Key(hItem));
+  if (it == m_texts.end() || static_cast<int>(it->second.size()) < nCol) return CString();
+  return CString(it->second[static_cast<size_t>(nCol - 1)].c_str());
+}
+
+CString SECTreeCtrl::OnGetItemText(HTREEITEM hItem, int nCol) const { return GetItemString(hItem, nCol); }
+
+// ---------------------------------------------------------------------------
+// Rows
+
+BOOL SECTreeCtrl::IsExpanded(HTREEITEM hItem) const {
+  return hItem && (CTreeCtrl::GetItemState(hItem, TVIS_EXPANDED) & TVIS_EXPANDED) != 0;
+}
+
+void SECTreeCtrl::Walk(HTREEITEM hFirst, std::vector<HTREEITEM>& out, bool visibleOnly) const {
+  for (HTREEITEM h = hFirst; h; h = GetNextSiblingItem(h)) {
+    out.push_back(h);
+    if (!visibleOnly || IsExpanded(h)) Walk(GetChildItem(h), out, visibleOnly);
+  }
+}
+
+std::vector<HTREEITEM> SECTreeCtrl::AllItems() const {
+  std::vector<HTREEITEM> out;
+  if (m_hWnd) Walk(GetRootItem(), out, false);
+  return out;
+}
+
+std::vector<HTREEITEM> SECTreeCtrl::VisibleItems() const {
+  std::vector<HTREEITEM> out;
+  if (m_hWnd) Walk(GetRootItem(), out, true);
+  return out;
+}
+
+int SECTreeCtrl::GetVisibleItemCount() const { return static_cast<int>(VisibleItems().size()); }
+
+HTREEITEM SECTreeCtrl::GetItemAtIndex(int nIndex) const {
+  std::vector<HTREEITEM> rows = VisibleItems();
+  if (nIndex < 0 || nIndex >= static_cast<int>(rows.size())) return HTREEITEM();
+  return rows[static_cast<size_t>(nIndex)];
+}
+
+int SECTreeCtrl::GetItemIndex(HTREEITEM hItem) const {
+  std::vector<HTREEITEM> rows = VisibleItems();
+  auto it = std::find(rows.begin(), rows.end(), hItem);
+  return it == rows.end() ? -1 : static_cast<int>(it - rows.begin());
+}
+
+int SECTreeCtrl::GetContentWidth() const {
+  int widest = 0;
+  int indent = m_hWnd ? static_cast<int>(GetIndent()) : 19;
+  for (HTREEITEM h : VisibleItems()) {
+    int depth = 0;
+    for (HTREEITEM p = GetParentItem(h); p; p = GetParentItem(p)) ++depth;
+    CString text = OnGetItemText(h, 0);
+    int w = (depth + 1) * indent + kImageWidth + zmfc::BarTextWidth(text);
+    widest = std::max(widest, w);
+  }
+  return widest;
+}
+
+// ---------------------------------------------------------------------------
+// Selection
+
+BOOL SECTreeCtrl::IsSelected(HTREEITEM hItem) const { return hItem && m_selected.count(Key(hItem)) != 0; }
+
+BOOL SECTreeCtrl::SetSelected(HTREEITEM hItem, BOOL bSelect) {
+  if (!hItem) return FALSE;
+  TVITEM probe = {};
+  probe.mask = TVIF_HANDLE;
+  probe.hItem = hItem;
+  if (!GetItem(&probe)) return FALSE;
+  if (bSelect) {
+    if (!IsMultiSelect()) m_selected.clear();
+    m_selected.insert(Key(hItem));
+  } else {
+    m_selected.erase(Key(hItem));
+  }
+  return TRUE;
+}
+
+BOOL SECTreeCtrl::SetCaretItem(HTREEITEM hItem) { return SelectItem(hItem); }
+
+HTREEITEM SECTreeCtrl::GetFirstSelectedItem() const {
+  for (HTREEITEM h : AllItems())
+    if (IsSelected(h)) return h;
+  return HTREEITEM();
+}
+
+HTREEITEM SECTreeCtrl::GetNextSelectedItem(HTREEITEM hItem) const {
+  std::vector<HTREEITEM> all = AllItems();
+  auto it = std::find(all.begin(), all.end(), hItem);
+  if (it == all.end()) return HTREEITEM();
+  for (++it; it != all.end(); ++it)
+    if (IsSelected(*it)) return *it;
+  return HTREEITEM();
+}
+
+UINT SECTreeCtrl::GetSelectedCount() const { return static_cast<UINT>(m_selected.size()); }
+
+BOOL SECTreeCtrl::SelectRange(int nFirst, int nLast, BOOL bSelect) {
+  std::vector<HTREEITEM> rows = VisibleItems();
+  if (nFirst > nLast) std::swap(nFirst, nLast);
+  if (nFirst < 0 || nLast >= static_cast<int>(rows.size())) return FALSE;
+  if (bSelect && !IsMultiSelect() && nFirst != nLast) return FALSE;
+  for (int i = nFirst; i <= nLast; ++i) SetSelected(rows[static_cast<size_t>(i)], bSelect);
+  return TRUE;
+}
+
+void SECTreeCtrl::SelectAllUnder(HTREEITEM hParent, BOOL bSelect) {
+  if (!hParent) return;
+  std::vector<HTREEITEM> below;
+  Walk(GetChildItem(hParent), below, false);
+  if (bSelect && !IsMultiSelect() && below.size() > 1) below.resize(1);
+  for (HTREEITEM h : below) SetSelected(h, bSelect);
+}
+
+void SECTreeCtrl::ClearSelection() { m_selected.clear(); }
+
+UINT SECTreeCtrl::GetItemState(HTREEITEM hItem, UINT nStateMask) const {
+  UINT state = CTreeCtrl::GetItemState(hItem, nStateMask & ~static_cast<UINT>(TVIS_SELECTED));
+  if ((nStateMask & TVIS_SELECTED) && IsSelected(hItem)) state |= TVIS_SELECTED;
+  return state;
+}
+
+BOOL SECTreeCtrl::SetItemState(HTREEITEM hItem, UINT nState, UINT nStateMask) {
+  if (nStateMask & TVIS_SELECTED) {
+    if (!SetSelected(hItem, (nState & TVIS_SELECTED) != 0)) return FALSE;
+    nStateMask &= ~static_cast<UINT>(TVIS_SELECTED);
+    if (!nStateMask) return TRUE;
+  }
+  return CTreeCtrl::SetItemState(hItem, nState, nStateMask);
+}
+
+LRESULT SECTreeCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case TVM_SELECTITEM:
+      if ((wParam & 0xFF) == TVGN_CARET) {
+        LRESULT r = CTreeCtrl::WindowProc(message, wParam, lParam);
+        HTREEITEM caret = GetSelectedItem();
+        if (r && caret) SetSelected(caret, TRUE);
+        return r;
+      }
+      break;
+    case TVM_INSERTITEMA: {
+      LRESULT r = CTreeCtrl::WindowProc(message, wParam, lParam);
+      HTREEITEM item = HTREEITEM(static_cast<std::uint32_t>(r));
+      if (item) {
+        std::unique_ptr<SECTreeNode> node(CreateTreeNode(item));
+        if (node) {
+          node->m_hItem = item;
+          m_nodes[Key(item)] = std::move(node);
+        }
+      }
+      return r;
+    }
+    case TVM_DELETEITEM: {
+      HTREEITEM item = HTREEITEM(static_cast<std::uint32_t>(lParam));
+      std::vector<HTREEITEM> gone;
+      if (!item || item == TVI_ROOT) {
+        gone = AllItems();
+      } else {
+        gone.push_back(item);
+        Walk(GetChildItem(item), gone, false);
+      }
+      if (m_hEditItem && std::find(gone.begin(), gone.end(), m_hEditItem) != gone.end()) EndEditItem(TRUE);
+      LRESULT r = CTreeCtrl::WindowProc(message, wParam, lParam);
+      if (r)
+        for (HTREEITEM h : gone) {
+          m_selected.erase(Key(h));
+          m_texts.erase(Key(h));
+          m_userStates.erase(Key(h));
+          m_nodes.erase(Key(h));
+        }
+      return r;
+    }
+    default:
+      break;
+  }
+  return CTreeCtrl::WindowProc(message, wParam, lParam);
+}
+
+// ---------------------------------------------------------------------------
+// In-place editing
+
+CWnd* SECTreeCtrl::EditItem(HTREEITEM hItem, int nCol) {
+  if (!hItem || nCol < 0 || nCol >= GetColumnCount()) return nullptr;
+  EndEditItem(FALSE);
+  if (nCol == 0) return EditLabel(hItem);
+  CRect row;
+  if (!GetItemRect(hItem, &row, FALSE)) return nullptr;
+  int left = 0;
+  for (int c = 0; c < nCol; ++c) left += GetColumnWidth(c);
+  CRect cell(left, row.top, left + GetColumnWidth(nCol), row.bottom);
+  if (!m_wndEdit.CreateEx(0, "Edit", OnGetItemText(hItem, nCol), WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL,
+                          cell, this, 1))
+    return nullptr;
+  m_hEditItem = hItem;
+  m_nEditCol = nCol;
+  m_wndEdit.SetFocus();
+  return &m_wndEdit;
+}
+
+BOOL SECTreeCtrl::OnEndEditItem(HTREEITEM, int, const CString&) { return TRUE; }
+
+BOOL SECTreeCtrl::EndEditItem(BOOL bCancel) {
+  if (!m_wndEdit.m_hWnd) return FALSE;
+  HTREEITEM item = m_hEditItem;
+  int col = m_nEditCol;
+  CString text;
+  m_wndEdit.GetWindowText(text);
+  m_hEditItem = HTREEITEM();
+  m_nEditCol = -1;
+  m_wndEdit.DestroyWindow();
+  if (bCancel) return FALSE;
+  if (!OnEndEditItem(item, col, text)) return FALSE;
+  return SetItemString(item, col, text);
+}
+
+// ---------------------------------------------------------------------------
+// Drawing
+
+SECTreeNode* SECTreeCtrl::CreateTreeNode(HTREEITEM) { return new SECTreeNode; }
+
+SECTreeNode* SECTreeCtrl::GetTreeNode(HTREEITEM hItem) const {
+  auto it = m_nodes.find(Key(hItem));
+  return it == m_nodes.end() ? nullptr : it->second.get();
+}
+
+BOOL SECTreeCtrl::SetItemUserState(HTREEITEM hItem, DWORD dwState) {
+  TVITEM probe = {};
+  probe.mask = TVIF_HANDLE;
+  probe.hItem = hItem;
+  if (!hItem || !GetItem(&probe)) return FALSE;
+  m_userStates[Key(hItem)] = dwState;
+  return TRUE;
+}
+
+DWORD SECTreeCtrl::GetItemUserState(HTREEITEM hItem) const {
+  auto it = m_userStates.find(Key(hItem));
+  return it == m_userStates.end() ? 0 : it->second;
+}
+
+void SECTreeCtrl::DrawVisibleItems(CDC* pDC) {
+  if (!pDC || !m_hWnd) return;
+  COLORREF text = GetTextColor();
+  COLORREF bk = GetBkColor();
+  if (text == CLR_INVALID) text = ::GetSysColor(COLOR_WINDOWTEXT);
+  if (bk == CLR_INVALID) bk = ::GetSysColor(COLOR_WINDOW);
+  for (HTREEITEM h : VisibleItems()) {
+    SECTreePaintContext pc;
+    pc.pDC = pDC;
+    pc.hItem = h;
+    pc.nState = GetItemState(h, 0xFFFF);
+    pc.dwUserState = GetItemUserState(h);
+    bool selected = (pc.nState & TVIS_SELECTED) != 0;
+    pc.rgbText = selected ? ::GetSysColor(COLOR_HIGHLIGHTTEXT) : text;
+    pc.rgbBk = selected ? ::GetSysColor(COLOR_HIGHLIGHT) : bk;
+    GetItemImage(h, pc.iImage, pc.iSelectedImage);
+    if (h == GetSelectedItem()) pc.iImage = pc.iSelectedImage;
+    GetItemRect(h, &pc.rectLabel, TRUE);
+    CRect row;
+    GetItemRect(h, &row, FALSE);
+    pc.xOffset = pc.rectLabel.left - row.left;
+    pc.yOffset = row.top;
+    DrawItem(pc);
+  }
+}
+
+void SECTreeCtrl::DrawItem(SECTreePaintContext& pc) { DrawItemBase(pc); }
+
+void SECTreeCtrl::DrawItemBase(SECTreePaintContext& pc) {
+  CDC* dc = pc.pDC;
+  dc->FillSolidRect(&pc.rectLabel, pc.rgbBk);
+  dc->SetTextColor(pc.rgbText);
+  dc->SetBkColor(pc.rgbBk);
+  dc->TextOut(pc.rectLabel.left + 2, pc.rectLabel.top, OnGetItemText(pc.hItem, 0));
+  int x = GetColumnWidth(0);
+  for (int col = 1; col < GetColumnCount(); ++col) {
+    if (GetColumnWidth(col) > 0) dc->TextOut(x + 2, pc.rectLabel.top, OnGetItemText(pc.hItem, col));
+    x += GetColumnWidth(col);
+  }
+}

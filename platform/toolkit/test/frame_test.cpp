@@ -1,0 +1,292 @@
+// SECMDIFrameWnd with docking bars, the tool-bar manager and its custom
+// tool bars with window buttons.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "testkit/sandbox.h"
+#include "testkit/ui.h"
+#include "toolkit/mdiframe.h"
+#include "toolkit/tbmgr.h"
+
+namespace {
+
+constexpr UINT ID_PROJECT_LIST = 54016;
+constexpr UINT ID_PROJECT_COMBO = 13341;
+constexpr UINT ID_FIND = 54033;
+constexpr UINT ID_FIND_COMBO = 13364;
+// Combo-box styles.
+constexpr DWORD kDropDown = 0x0002;
+constexpr DWORD kDropDownList = 0x0003;
+constexpr DWORD kAutoHScroll = 0x0040;
+
+struct Notice {
+  UINT ctrlId;
+  UINT code;
+  HWND wnd;
+};
+
+class CTestMainFrame : public SECMDIFrameWnd {
+ public:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == ztk::ToolBarWndNotifyMessage()) {
+      notices.push_back({LOWORD(wParam), HIWORD(wParam), HWND(static_cast<std::uint32_t>(lParam))});
+      return 0;
+    }
+    return SECMDIFrameWnd::WindowProc(message, wParam, lParam);
+  }
+  std::vector<Notice> notices;
+};
+
+class ToolkitFrame : public zt::SandboxTest {
+ protected:
+  void SetUp() override {
+    zt::SandboxTest::SetUp();
+    frame = new CTestMainFrame;
+    ASSERT_TRUE(frame->Create(nullptr, "Main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 1000, 700)));
+    hwnd = frame->m_hWnd;
+    ASSERT_TRUE(frame->m_hWndMDIClient);
+    frame->EnableDocking(CBRS_ALIGN_ANY);
+    manager = std::make_unique<SECToolBarManager>(frame);
+    frame->SetControlBarManager(manager.get());
+  }
+  void TearDown() override {
+    if (::IsWindow(hwnd)) frame->DestroyWindow();
+    manager.reset();
+    zt::SandboxTest::TearDown();
+  }
+  CRect ClientArea() {
+    CRect rc;
+    ::GetWindowRect(frame->m_hWndMDIClient, &rc);
+    frame->ScreenToClient(&rc);
+    return rc;
+  }
+  void DefineHostBars() {
+    static const SECBtnMapEntry map[] = {
+        COMBO_BUTTON(ID_PROJECT_LIST, ID_PROJECT_COMBO, SECBTN_WND_STYLE, kDropDownList | WS_VSCROLL, 100, 70, 80),
+        COMBO_BUTTON(ID_FIND, ID_FIND_COMBO, SECBTN_WND_STYLE, kDropDown | kAutoHScroll | WS_VSCROLL, 180, 70,
+                     120),
+        BUTTON_MAP_END};
+    manager->SetButtonMap(map);
+    const UINT standard[] = {57600, 57601, 0, ID_PROJECT_LIST, 0, ID_FIND, 57667};
+    const UINT window[] = {57650, 57651};
+    manager->DefineDefaultToolBar(0xE800, "Standard", 7, standard);
+    manager->DefineDefaultToolBar(0xE805, "Window", 2, window, CBRS_ALIGN_ANY, AFX_IDW_DOCKBAR_TOP, 0xE800);
+  }
+
+  CTestMainFrame* frame = nullptr;
+  HWND hwnd;
+  std::unique_ptr<SECToolBarManager> manager;
+};
+
+TEST_F(ToolkitFrame, DefaultToolBarsAreMadeDockedWithTheirComboBoxes) {
+  DefineHostBars();
+  EXPECT_EQ(manager->FindToolBar(0xE800), nullptr);
+  manager->SetDefaultDockState();
+  SECCustomToolBar* standard = manager->FindToolBar(0xE800);
+  SECCustomToolBar* window = manager->FindToolBar(0xE805);
+  ASSERT_NE(standard, nullptr);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(frame->GetControlBar(0xE800), standard);
+  CString title;
+  standard->GetWindowText(title);
+  EXPECT_EQ(title, "Standard");
+  EXPECT_EQ(standard->GetDockBarID(), static_cast<UINT>(AFX_IDW_DOCKBAR_TOP));
+  // Docked next to the standard bar: the same row, after it.
+  CDockBar* top = frame->GetDockBar(AFX_IDW_DOCKBAR_TOP);
+  ASSERT_EQ(top->m_rows.size(), 1u);
+  ASSERT_EQ(top->m_rows[0].size(), 2u);
+  EXPECT_EQ(top->m_rows[0][1], window);
+  EXPECT_GT(ClientArea().top, 0);
+  EXPECT_EQ(standard->GetBarStyle() & (CBRS_ALIGN_TOP | CBRS_TOOLTIPS | CBRS_SIZE_DYNAMIC),
+            static_cast<DWORD>(CBRS_ALIGN_TOP | CBRS_TOOLTIPS | CBRS_SIZE_DYNAMIC));
+
+  // The button map's buttons are combo boxes; the frame heard of each.
+  int index = standard->CommandToIndex(ID_PROJECT_LIST);
+  ASSERT_EQ(index, 3);
+  CWnd* combo = standard->GetButtonWnd(index);
+  ASSERT_NE(combo, nullptr);
+  EXPECT_EQ(combo->GetDlgCtrlID(), static_cast<int>(ID_PROJECT_COMBO));
+  EXPECT_EQ(combo->GetParent(), standard);
+  EXPECT_TRUE((combo->GetStyle() & 3) == kDropDownList);
+  char cls[32] = {};
+  ::GetClassNameA(combo->m_hWnd, cls, sizeof cls);
+  EXPECT_STREQ(cls, "ComboBox");
+  CRect slot, box;
+  standard->GetItemRect(index, &slot);
+  EXPECT_EQ(slot.Width(), 100);
+  combo->GetWindowRect(&box);
+  EXPECT_EQ(box.Height(), slot.Height() + 80);
+  EXPECT_EQ(standard->GetButtonWnd(0), nullptr);
+  ASSERT_EQ(frame->notices.size(), 2u);
+  EXPECT_EQ(frame->notices[0].ctrlId, ID_PROJECT_COMBO);
+  EXPECT_EQ(frame->notices[0].code, static_cast<UINT>(SECWNDBTN_CREATED));
+  EXPECT_EQ(frame->notices[0].wnd, combo->m_hWnd);
+  EXPECT_EQ(frame->notices[1].ctrlId, ID_FIND_COMBO);
+
+  // Enter in a box tells the frame.
+  MSG msg = {};
+  msg.hwnd = standard->GetButtonWnd(standard->CommandToIndex(ID_FIND))->m_hWnd;
+  msg.message = WM_KEYDOWN;
+  msg.wParam = VK_RETURN;
+  EXPECT_TRUE(standard->PreTranslateMessage(&msg));
+  ASSERT_EQ(frame->notices.size(), 3u);
+  EXPECT_EQ(frame->notices[2].code, static_cast<UINT>(SECWNDBTN_ENTER));
+  EXPECT_EQ(frame->notices[2].ctrlId, ID_FIND_COMBO);
+
+  // Removing the button takes its box along.
+  HWND boxHwnd = combo->m_hWnd;
+  EXPECT_TRUE(standard->RemoveButton(index));
+  EXPECT_FALSE(::IsWindow(boxHwnd));
+  EXPECT_EQ(standard->CommandToIndex(ID_PROJECT_LIST), -1);
+  // Adding it again makes a new one, placed where asked.
+  EXPECT_EQ(standard->AddButton(1, ID_PROJECT_LIST), 1);
+  ASSERT_NE(standard->GetButtonWnd(1), nullptr);
+  const int appended = standard->AddButton(-1, 57603);
+  EXPECT_EQ(appended, standard->GetCount() - 1);
+  EXPECT_EQ(standard->GetItemID(appended), 57603u);
+}
+
+TEST_F(ToolkitFrame, DefinitionsSayVisibleAndDocked) {
+  const UINT ids[] = {57600};
+  manager->DefineDefaultToolBar(0xE801 + 1, "Hidden", 1, ids, CBRS_ALIGN_ANY, AFX_IDW_DOCKBAR_LEFT, 0, TRUE, FALSE);
+  manager->DefineDefaultToolBar(0xE803, "Floating", 1, ids, CBRS_ALIGN_ANY, AFX_IDW_DOCKBAR_TOP, 0, FALSE, TRUE);
+  manager->SetDefaultDockState();
+  SECCustomToolBar* hidden = manager->FindToolBar(0xE802);
+  SECCustomToolBar* floating = manager->FindToolBar(0xE803);
+  ASSERT_NE(hidden, nullptr);
+  ASSERT_NE(floating, nullptr);
+  EXPECT_FALSE(hidden->IsVisible());
+  EXPECT_EQ(hidden->GetDockBarID(), static_cast<UINT>(AFX_IDW_DOCKBAR_LEFT));
+  EXPECT_TRUE(floating->IsFloating());
+  EXPECT_EQ(ClientArea(), [&] {
+    CRect rc;
+    frame->GetClientRect(&rc);
+    return rc;
+  }());
+
+  // Dropping a definition and destroying its bar.
+  EXPECT_TRUE(manager->DropDefaultToolBar(0xE802));
+  EXPECT_FALSE(manager->DropDefaultToolBar(0xE802));
+  EXPECT_TRUE(manager->DestroyToolBar(0xE802));
+  EXPECT_EQ(manager->FindToolBar(0xE802), nullptr);
+  EXPECT_EQ(frame->GetControlBar(0xE802), nullptr);
+}
+
+TEST_F(ToolkitFrame, SettingsReachEveryBarAndNewOnes) {
+  DefineHostBars();
+  manager->SetDefaultDockState();
+  manager->EnableCoolLook(TRUE, 0x300);
+  EXPECT_TRUE(manager->CoolLookEnabled());
+  EXPECT_EQ(manager->FindToolBar(0xE800)->GetExBarStyle(), 0x300u);
+  EXPECT_TRUE(manager->FindToolBar(0xE805)->IsCoolLook());
+
+  SECCustomToolBar* mine = manager->CreateUserToolBar("Mine", FALSE);
+  ASSERT_NE(mine, nullptr);
+  EXPECT_EQ(mine->GetDlgCtrlID(), 0xE820);
+  EXPECT_EQ(mine->GetExBarStyle(), 0x300u);
+  EXPECT_FALSE(mine->IsVisible());
+  SECCustomToolBar* second = manager->CreateUserToolBar("Second");
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->GetDlgCtrlID(), 0xE821);
+  EXPECT_TRUE(second->IsVisible());
+
+  const int smallHeight = manager->FindToolBar(0xE800)->CalcFixedLayout(FALSE, TRUE).cy;
+  manager->EnableLargeBtns(TRUE);
+  EXPECT_GT(manager->FindToolBar(0xE800)->CalcFixedLayout(FALSE, TRUE).cy, smallHeight);
+  manager->EnableToolTips(FALSE);
+  EXPECT_FALSE(manager->FindToolBar(0xE800)->GetBarStyle() & CBRS_TOOLTIPS);
+  EXPECT_EQ(manager->GetDefaultBarStyle(), 0x50002804u);
+  manager->EnableFlyByHelp(TRUE);
+  EXPECT_EQ(manager->GetDefaultBarStyle(), 0x50002824u);
+
+  int image = -1;
+  const UINT images[] = {57600, 57601, 57603};
+  manager->SetButtonImages(images, 3);
+  EXPECT_TRUE(manager->GetButtonImage(57603, image));
+  EXPECT_EQ(image, 2);
+  EXPECT_FALSE(manager->GetButtonImage(12345, image));
+}
+
+TEST_F(ToolkitFrame, DockingBarDocksFloatsAsMDIChildAndComesBack) {
+  auto* bar = new SECControlBar;
+  bar->m_bAutoDelete = TRUE;
+  ASSERT_TRUE(bar->Create(frame, "Output", WS_CHILD | WS_VISIBLE | 0x8214, 0x0F30, 0xE821));
+  EXPECT_EQ(bar->GetBarStyle(), 0x8214u);
+  EXPECT_EQ(bar->GetExBarStyle(), 0x0F30u);
+  bar->EnableDocking(CBRS_ALIGN_ANY);
+  frame->DockControlBarEx(bar, 0, 0, 0, 1.0f, 150);
+  EXPECT_EQ(bar->GetDockBarID(), static_cast<UINT>(AFX_IDW_DOCKBAR_BOTTOM));  // its own side
+  CRect client;
+  frame->GetClientRect(&client);
+  EXPECT_EQ(ClientArea().bottom, client.bottom - 150);
+  CRect barRect;
+  bar->GetClientRect(&barRect);
+  EXPECT_EQ(barRect.Height(), 150);
+  EXPECT_EQ(barRect.Width(), client.Width());
+
+  // Borders and gripper only while docked.
+  CRect inside(0, 0, 200, 100);
+  bar->CalcInsideRect(inside, TRUE);
+  EXPECT_EQ(inside.left, bar->m_cxLeftBorder + SECControlBar::kGripperSize);
+
+  ASSERT_TRUE(frame->FloatControlBarInMDIChild(bar, CPoint(10, 10)));
+  ASSERT_TRUE(bar->IsMDIChild());
+  SECControlBarMDIChildWnd* child = bar->GetMDIChildFrame();
+  ASSERT_NE(child, nullptr);
+  EXPECT_EQ(child->GetControlBar(), bar);
+  EXPECT_EQ(::GetParent(child->m_hWnd), frame->m_hWndMDIClient);
+  EXPECT_EQ(bar->GetParent(), child);
+  EXPECT_EQ(ClientArea().bottom, client.bottom);  // nothing docked at the bottom now
+  EXPECT_EQ(frame->GetControlBar(0xE821), bar);
+  CRect childClient, barNow;
+  child->GetClientRect(&childClient);
+  bar->GetClientRect(&barNow);
+  EXPECT_EQ(barNow.Size(), childClient.Size());
+  CRect in2(0, 0, 200, 100);
+  bar->CalcInsideRect(in2, TRUE);
+  EXPECT_EQ(in2, CRect(0, 0, 200, 100));
+
+  // Hiding the bar hides its frame; closing the frame hides, not destroys.
+  frame->ShowControlBar(bar, FALSE, FALSE);
+  EXPECT_FALSE(child->GetStyle() & WS_VISIBLE);
+  frame->ShowControlBar(bar, TRUE, FALSE);
+  EXPECT_TRUE(child->GetStyle() & WS_VISIBLE);
+  child->SendMessage(WM_CLOSE);
+  EXPECT_TRUE(::IsWindow(child->m_hWnd));
+  EXPECT_FALSE(bar->IsVisible());
+
+  HWND childHwnd = child->m_hWnd;
+  frame->ShowControlBar(bar, TRUE, FALSE);
+  frame->DockControlBarEx(bar, AFX_IDW_DOCKBAR_LEFT, 0, 0, 1.0f, 120);
+  EXPECT_FALSE(bar->IsMDIChild());
+  EXPECT_FALSE(::IsWindow(childHwnd));
+  EXPECT_EQ(bar->GetDockBarID(), static_cast<UINT>(AFX_IDW_DOCKBAR_LEFT));
+  EXPECT_EQ(ClientArea().left, 120);
+}
+
+TEST_F(ToolkitFrame, DockControlBarExPutsTheBarInTheRowAsked) {
+  std::vector<SECControlBar*> bars;
+  for (UINT id = 0xE821; id < 0xE824; ++id) {
+    auto* bar = new SECControlBar;
+    bar->m_bAutoDelete = TRUE;
+    ASSERT_TRUE(bar->Create(frame, "Bar", WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, CBRS_EX_STDCONTEXTMENU, id));
+    bar->EnableDocking(CBRS_ALIGN_ANY);
+    bars.push_back(bar);
+  }
+  frame->DockControlBarEx(bars[0], AFX_IDW_DOCKBAR_BOTTOM, 0, 0, 1.0f, 100);
+  frame->DockControlBarEx(bars[1], AFX_IDW_DOCKBAR_BOTTOM, 0, 5, 1.0f, 50);   // past the end: last
+  frame->DockControlBarEx(bars[2], AFX_IDW_DOCKBAR_BOTTOM, 0, 0, 1.0f, 30);   // first row
+  CDockBar* bottom = frame->GetDockBar(AFX_IDW_DOCKBAR_BOTTOM);
+  ASSERT_EQ(bottom->m_rows.size(), 3u);
+  EXPECT_EQ(bottom->m_rows[0][0], bars[2]);
+  EXPECT_EQ(bottom->m_rows[1][0], bars[0]);
+  EXPECT_EQ(bottom->m_rows[2][0], bars[1]);
+  CRect client;
+  frame->GetClientRect(&client);
+  EXPECT_EQ(ClientArea().bottom, client.bottom - 180);
+}
+
+}  // namespace

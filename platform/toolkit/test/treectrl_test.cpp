@@ -1,0 +1,247 @@
+// SECTreeCtrl: columns, texts per column, visible rows, multiple
+// selection kept across caret moves and deletions, in-place editing.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "testkit/sandbox.h"
+#include "gdi/gdi.h"
+#include "mfc/frame.h"
+#include "mfc/gdi.h"
+#include "win/syscolor.h"
+#include "toolkit/treectrl.h"
+
+namespace {
+
+int g_liveNodes = 0;
+
+class CRowNode : public SECTreeNode {
+ public:
+  CRowNode() { ++g_liveNodes; }
+  ~CRowNode() override { --g_liveNodes; }
+  int extra = -12;
+};
+
+class CValueTree : public SECTreeCtrl {
+ public:
+  SECTreeNode* CreateTreeNode(HTREEITEM) override { return new CRowNode; }
+  // Rows whose value column is asked for get a computed text.
+  CString OnGetItemText(HTREEITEM hItem, int nCol) const override {
+    if (nCol == 2) return "v:" + GetItemText(hItem);
+    return SECTreeCtrl::OnGetItemText(hItem, nCol);
+  }
+  void DrawItem(SECTreePaintContext& pc) override {
+    painted.push_back(pc);
+    SECTreeCtrl::DrawItem(pc);
+  }
+  std::vector<SECTreePaintContext> painted;
+  BOOL OnEndEditItem(HTREEITEM, int, const CString& text) override {
+    edits.push_back(text);
+    return text != "bad";
+  }
+  std::vector<CString> edits;
+};
+
+class ToolkitTreeCtrl : public zt::SandboxTest {
+ protected:
+  void SetUp() override {
+    zt::SandboxTest::SetUp();
+    parent = new CFrameWnd;
+    ASSERT_TRUE(parent->Create(nullptr, "Tree", WS_OVERLAPPEDWINDOW, CRect(0, 0, 600, 400)));
+    hwnd = parent->m_hWnd;
+    ASSERT_TRUE(tree.Create(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_LINESATROOT | TVS_EDITLABELS,
+                            CRect(0, 0, 500, 300), parent, 100));
+    // a
+    // +- a1
+    // |  +- a11
+    // +- a2
+    // b
+    a = tree.InsertItem("a");
+    a1 = tree.InsertItem("a1", a);
+    a11 = tree.InsertItem("a11", a1);
+    a2 = tree.InsertItem("a2", a);
+    b = tree.InsertItem("b");
+  }
+  void TearDown() override {
+    if (::IsWindow(hwnd)) parent->DestroyWindow();
+    zt::SandboxTest::TearDown();
+  }
+  std::vector<std::string> Selected() {
+    std::vector<std::string> out;
+    for (HTREEITEM h = tree.GetFirstSelectedItem(); h; h = tree.GetNextSelectedItem(h))
+      out.push_back(static_cast<LPCSTR>(tree.GetItemText(h)));
+    return out;
+  }
+
+  CFrameWnd* parent = nullptr;
+  HWND hwnd;
+  CValueTree tree;
+  HTREEITEM a, a1, a11, a2, b;
+};
+
+TEST_F(ToolkitTreeCtrl, ColumnsHoldTextsPerRow) {
+  EXPECT_EQ(tree.GetColumnCount(), 1);
+  tree.SetColumnHeading(0, "Name");
+  EXPECT_EQ(tree.InsertColumn(1, "Value", LVCFMT_LEFT, 200), 1);
+  EXPECT_EQ(tree.InsertColumn(9, "", LVCFMT_LEFT, 0), 2);  // past the end: last
+  EXPECT_EQ(tree.GetColumnHeading(0), "Name");
+  EXPECT_EQ(tree.GetColumnWidth(1), 200);
+  EXPECT_EQ(tree.GetColumnWidth(2), 0);
+
+  ASSERT_TRUE(tree.SetItemString(a1, 1, "42"));
+  ASSERT_TRUE(tree.SetItemString(a1, 0, "renamed"));
+  EXPECT_EQ(tree.GetItemText(a1), "renamed");
+  EXPECT_EQ(tree.GetItemString(a1, 1), "42");
+  EXPECT_EQ(tree.GetItemString(a2, 1), "");
+  EXPECT_EQ(tree.OnGetItemText(b, 2), "v:b");  // supplied by the window
+  EXPECT_FALSE(tree.SetItemString(a1, 3, "x"));
+
+  // A column put in front moves the texts along; deleting takes them.
+  tree.InsertColumn(1, "Type");
+  EXPECT_EQ(tree.GetItemString(a1, 2), "42");
+  EXPECT_TRUE(tree.DeleteColumn(1));
+  EXPECT_EQ(tree.GetItemString(a1, 1), "42");
+  EXPECT_FALSE(tree.DeleteColumn(0));  // the tree column stays
+
+  // Texts go with their rows.
+  tree.DeleteItem(a);
+  HTREEITEM c = tree.InsertItem("c");
+  EXPECT_EQ(tree.GetItemString(c, 1), "");
+}
+
+TEST_F(ToolkitTreeCtrl, VisibleRowsFollowExpansion) {
+  EXPECT_EQ(tree.GetVisibleItemCount(), 2);  // a, b
+  tree.Expand(a, TVE_EXPAND);
+  EXPECT_TRUE(tree.IsExpanded(a));
+  EXPECT_EQ(tree.GetVisibleItemCount(), 4);  // a, a1, a2, b
+  tree.Expand(a1, TVE_EXPAND);
+  struct Case {
+    int index;
+    HTREEITEM* item;
+  };
+  const Case cases[] = {{0, &a}, {1, &a1}, {2, &a11}, {3, &a2}, {4, &b}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(tree.GetItemAtIndex(c.index), *c.item) << c.index;
+    EXPECT_EQ(tree.GetItemIndex(*c.item), c.index);
+  }
+  EXPECT_EQ(tree.GetItemAtIndex(5), HTREEITEM());
+  tree.Expand(a, TVE_COLLAPSE);
+  EXPECT_EQ(tree.GetItemIndex(a11), -1);  // hidden under a collapsed row
+  EXPECT_EQ(tree.GetItemIndex(b), 1);
+  EXPECT_GT(tree.GetContentWidth(), 0);
+}
+
+TEST_F(ToolkitTreeCtrl, MultipleSelectionSurvivesCaretMoves) {
+  tree.Expand(a, TVE_EXPAND);
+  // Without multiple selection the caret is the selection.
+  tree.SelectItem(a1);
+  tree.SetSelected(b, TRUE);
+  EXPECT_EQ(Selected(), (std::vector<std::string>{"b"}));
+  EXPECT_FALSE(tree.SelectRange(0, 2));
+
+  tree.SetListCtrlStyle(TVXS_MULTISEL | TVXS_HORZLINES);
+  tree.ClearSelection();
+  ASSERT_TRUE(tree.SelectRange(3, 1));  // a1, a2, b in either order
+  EXPECT_EQ(Selected(), (std::vector<std::string>{"a1", "a2", "b"}));
+  tree.SelectItem(a);  // the caret moves, the others stay selected
+  EXPECT_EQ(tree.GetCaretItem(), a);
+  EXPECT_EQ(tree.GetSelectedCount(), 4u);
+  EXPECT_EQ(tree.GetItemState(a2, TVIS_SELECTED), static_cast<UINT>(TVIS_SELECTED));
+  tree.SetItemState(a2, 0, TVIS_SELECTED);
+  EXPECT_FALSE(tree.IsSelected(a2));
+  tree.SetItemState(a2, TVIS_SELECTED | TVIS_BOLD, TVIS_SELECTED | TVIS_BOLD);
+  EXPECT_EQ(tree.GetItemState(a2, TVIS_SELECTED | TVIS_BOLD), static_cast<UINT>(TVIS_SELECTED | TVIS_BOLD));
+  EXPECT_FALSE(tree.SelectRange(0, 9));
+
+  tree.ClearSelection();
+  tree.SelectAllUnder(a);  // the whole branch, hidden rows too, not a itself
+  EXPECT_EQ(Selected(), (std::vector<std::string>{"a1", "a11", "a2"}));
+  tree.DeleteItem(a1);  // deleted rows leave the selection
+  EXPECT_EQ(Selected(), (std::vector<std::string>{"a2"}));
+  EXPECT_EQ(tree.GetSelectedCount(), 1u);
+}
+
+TEST_F(ToolkitTreeCtrl, ColumnsAreEditedInPlace) {
+  tree.InsertColumn(1, "Value", LVCFMT_LEFT, 150);
+  tree.SetItemString(b, 1, "old");
+  CWnd* edit = tree.EditItem(b, 1);
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(tree.GetEditItem(), b);
+  EXPECT_EQ(tree.GetEditColumn(), 1);
+  CString text;
+  edit->GetWindowText(text);
+  EXPECT_EQ(text, "old");
+  CRect cell;
+  edit->GetWindowRect(&cell);
+  tree.ScreenToClient(&cell);
+  EXPECT_EQ(cell.left, tree.GetColumnWidth(0));
+  EXPECT_EQ(cell.Width(), 150);
+
+  edit->SetWindowText("new");
+  EXPECT_TRUE(tree.EndEditItem(FALSE));
+  EXPECT_EQ(tree.GetItemString(b, 1), "new");
+  EXPECT_EQ(tree.GetColumnEdit(), nullptr);
+
+  // The window may refuse a text; a cancelled edit changes nothing.
+  tree.EditItem(b, 1)->SetWindowText("bad");
+  EXPECT_FALSE(tree.EndEditItem(FALSE));
+  tree.EditItem(b, 1)->SetWindowText("gone");
+  EXPECT_FALSE(tree.EndEditItem(TRUE));
+  EXPECT_EQ(tree.GetItemString(b, 1), "new");
+  EXPECT_EQ(tree.edits, (std::vector<CString>{"new", "bad"}));
+
+  // Deleting the row being edited ends the edit.
+  tree.EditItem(b, 1);
+  tree.DeleteItem(b);
+  EXPECT_EQ(tree.GetEditItem(), HTREEITEM());
+  EXPECT_EQ(tree.GetColumnEdit(), nullptr);
+}
+
+TEST_F(ToolkitTreeCtrl, EveryRowHasARecordFromTheFactory) {
+  EXPECT_EQ(g_liveNodes, 5);
+  auto* node = dynamic_cast<CRowNode*>(tree.GetTreeNode(a11));
+  ASSERT_NE(node, nullptr);
+  EXPECT_EQ(node->GetItem(), a11);
+  EXPECT_EQ(node->extra, -12);
+  node->SetFlag(0x20, TRUE);
+  EXPECT_TRUE(tree.GetTreeNode(a11)->GetFlag(0x20));
+  node->SetFlag(0x20, FALSE);
+  EXPECT_FALSE(node->GetFlag(0x20));
+  tree.DeleteItem(a);  // the branch's records go with it
+  EXPECT_EQ(g_liveNodes, 1);
+  EXPECT_EQ(tree.GetTreeNode(a1), nullptr);
+  tree.DeleteAllItems();
+  EXPECT_EQ(g_liveNodes, 0);
+}
+
+TEST_F(ToolkitTreeCtrl, VisibleRowsAreDrawnWithTheirStates) {
+  tree.InsertColumn(1, "Value", LVCFMT_LEFT, 120);
+  tree.InsertColumn(2, "Hidden", LVCFMT_LEFT, 0);
+  tree.SetItemString(b, 1, "2");
+  tree.SetItemImage(b, 3, 4);
+  ASSERT_TRUE(tree.SetItemUserState(b, 5));
+  tree.SelectItem(b);
+  {
+    CClientDC dc(&tree);
+    tree.DrawVisibleItems(&dc);
+    std::vector<std::string> texts;
+    for (const zgdi::DrawOp& op : zgdi::Recording(dc.m_hDC))
+      if (op.kind == zgdi::DrawOp::Text) texts.push_back(op.text);
+    // Rows a and b, each with its columns; a width-0 column is not drawn.
+    EXPECT_EQ(texts, (std::vector<std::string>{"a", "", "b", "2"}));
+  }
+  ASSERT_EQ(tree.painted.size(), 2u);
+  const SECTreePaintContext& row = tree.painted[1];
+  EXPECT_EQ(row.hItem, b);
+  EXPECT_EQ(row.dwUserState, 5u);
+  EXPECT_TRUE(row.nState & TVIS_SELECTED);
+  EXPECT_EQ(row.iImage, 4);  // the caret row shows its selected image
+  EXPECT_EQ(row.rgbBk, ::GetSysColor(COLOR_HIGHLIGHT));
+  EXPECT_EQ(tree.painted[0].rgbBk, ::GetSysColor(COLOR_WINDOW));
+  EXPECT_GT(row.rectLabel.top, tree.painted[0].rectLabel.top);
+  tree.DeleteItem(b);
+  EXPECT_EQ(tree.GetItemUserState(b), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,188 @@
+// "Button" and "Static".
+#include "ctl_internal.h"
+#include "ui/dialog.h"
+
+namespace zui::ctl {
+
+namespace {
+
+struct ButtonState {
+  UINT check = BST_UNCHECKED;
+  bool pushed = false;
+  bool focus = false;
+  HGDIOBJ bitmap;
+  HICON icon;
+};
+
+UINT Kind(DWORD style) { return style & BS_TYPEMASK; }
+bool IsCheckKind(UINT k) {
+  return k == BS_CHECKBOX || k == BS_AUTOCHECKBOX || k == BS_3STATE || k == BS_AUTO3STATE || k == BS_RADIOBUTTON ||
+         k == BS_AUTORADIOBUTTON;
+}
+bool IsThreeState(UINT k) { return k == BS_3STATE || k == BS_AUTO3STATE; }
+
+// The auto radio buttons of the group the button is in: siblings from the
+// last WS_GROUP at or before it to the next WS_GROUP.
+std::vector<HWND> RadioGroup(HWND button) {
+  std::vector<HWND> all;
+  HWND parent = GetParent(button);
+  for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) all.push_back(c);
+  std::size_t at = 0;
+  while (at < all.size() && all[at] != button) ++at;
+  if (at == all.size()) return {button};
+  std::size_t first = at;
+  while (first > 0 && !(StyleOf(all[first]) & WS_GROUP)) --first;
+  std::vector<HWND> group;
+  for (std::size_t i = first; i < all.size(); ++i) {
+    if (i > first && (StyleOf(all[i]) & WS_GROUP)) break;
+    char cls[16] = {};
+    GetClassNameA(all[i], cls, sizeof cls);
+    if (lstrcmpiA(cls, "Button") == 0 && Kind(StyleOf(all[i])) == BS_AUTORADIOBUTTON) group.push_back(all[i]);
+  }
+  return group;
+}
+
+void UserClick(HWND h) {
+  if (!IsWindowEnabled(h)) return;
+  ButtonState* s = Get<ButtonState>(h);
+  UINT k = Kind(StyleOf(h));
+  if (s && k == BS_AUTOCHECKBOX) s->check = s->check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED;
+  if (s && k == BS_AUTO3STATE) s->check = (s->check + 1) % 3;
+  if (s && k == BS_AUTORADIOBUTTON) {
+    for (HWND other : RadioGroup(h))
+      if (other != h) SendMessageA(other, BM_SETCHECK, BST_UNCHECKED, 0);
+    s->check = BST_CHECKED;
+  }
+  NotifyCommand(h, BN_CLICKED);
+}
+
+}  // namespace
+
+LRESULT ButtonProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
+  ButtonState* s = Get<ButtonState>(h);
+  switch (msg) {
+    case WM_NCCREATE:
+      Make<ButtonState>(h);
+      break;
+    case WM_NCDESTROY:
+      Free<ButtonState>(h);
+      break;
+    case BM_GETCHECK:
+      return s && IsCheckKind(Kind(StyleOf(h))) ? s->check : 0;
+    case BM_SETCHECK:
+      if (s && IsCheckKind(Kind(StyleOf(h)))) {
+        UINT v = static_cast<UINT>(wParam);
+        if (v == BST_INDETERMINATE && !IsThreeState(Kind(StyleOf(h)))) v = BST_CHECKED;
+        s->check = v > BST_INDETERMINATE ? BST_CHECKED : v;
+      }
+      return 0;
+    case BM_GETSTATE:
+      if (!s) return 0;
+      return (IsCheckKind(Kind(StyleOf(h))) ? s->check : 0) | (s->pushed ? BST_PUSHED : 0) | (s->focus ? BST_FOCUS : 0);
+    case BM_SETSTATE:
+      if (s) s->pushed = wParam != 0;
+      return 0;
+    case BM_SETSTYLE:
+      SetWindowLongA(h, GWL_STYLE, static_cast<LONG>((StyleOf(h) & 0xFFFF0000u) | LOWORD(wParam)));
+      return 0;
+    case BM_CLICK:
+      UserClick(h);
+      return 0;
+    case BM_SETIMAGE: {
+      if (!s) return 0;
+      if (wParam == IMAGE_ICON) {
+        HICON old = s->icon;
+        s->icon = HICON(static_cast<std::uint32_t>(lParam));
+        return static_cast<LRESULT>(old.v);
+      }
+      HGDIOBJ old = s->bitmap;
+      s->bitmap = HGDIOBJ(static_cast<std::uint32_t>(lParam));
+      return static_cast<LRESULT>(old.v);
+    }
+    case BM_GETIMAGE:
+      if (!s) return 0;
+      return wParam == IMAGE_ICON ? static_cast<LRESULT>(s->icon.v) : static_cast<LRESULT>(s->bitmap.v);
+    case WM_GETDLGCODE: {
+      UINT k = Kind(StyleOf(h));
+      if (k == BS_DEFPUSHBUTTON) return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
+      if (k == BS_PUSHBUTTON || k == BS_PUSHBOX || k == BS_OWNERDRAW) return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
+      if (k == BS_RADIOBUTTON || k == BS_AUTORADIOBUTTON) return DLGC_BUTTON | DLGC_RADIOBUTTON;
+      if (k == BS_GROUPBOX) return DLGC_STATIC;
+      return DLGC_BUTTON;
+    }
+    case WM_SETFOCUS:
+      if (s) s->focus = true;
+      if (StyleOf(h) & BS_NOTIFY) NotifyCommand(h, BN_SETFOCUS);
+      return 0;
+    case WM_KILLFOCUS:
+      if (s) s->focus = false;
+      if (StyleOf(h) & BS_NOTIFY) NotifyCommand(h, BN_KILLFOCUS);
+      return 0;
+    case WM_LBUTTONUP:
+      UserClick(h);
+      return 0;
+    default:
+      break;
+  }
+  return DefWindowProcA(h, msg, wParam, lParam);
+}
+
+namespace {
+struct StaticState {
+  HICON icon;
+  HGDIOBJ image;
+};
+}  // namespace
+
+LRESULT StaticProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
+  StaticState* s = Get<StaticState>(h);
+  switch (msg) {
+    case WM_NCCREATE:
+      Make<StaticState>(h);
+      break;
+    case WM_NCDESTROY:
+      Free<StaticState>(h);
+      break;
+    case STM_SETICON: {
+      if (!s) return 0;
+      HICON old = s->icon;
+      s->icon = HICON(static_cast<std::uint32_t>(wParam));
+      return static_cast<LRESULT>(old.v);
+    }
+    case STM_GETICON:
+      return s ? static_cast<LRESULT>(s->icon.v) : 0;
+    case STM_SETIMAGE: {
+      if (!s) return 0;
+      if (wParam == IMAGE_ICON) return StaticProc(h, STM_SETICON, static_cast<WPARAM>(lParam), 0);
+      HGDIOBJ old = s->image;
+      s->image = HGDIOBJ(static_cast<std::uint32_t>(lParam));
+      return static_cast<LRESULT>(old.v);
+    }
+    case STM_GETIMAGE:
+      if (!s) return 0;
+      return wParam == IMAGE_ICON ? static_cast<LRESULT>(s->icon.v) : static_cast<LRESULT>(s->image.v);
+    case WM_GETDLGCODE:
+      return DLGC_STATIC;
+    case WM_LBUTTONUP:
+      if (StyleOf(h) & SS_NOTIFY) NotifyCommand(h, STN_CLICKED);
+      return 0;
+    default:
+      break;
+  }
+  return DefWindowProcA(h, msg, wParam, lParam);
+}
+
+}  // namespace zui::ctl
+
+namespace zui {
+
+void ClickButton(HWND button) { SendMessageA(button, BM_CLICK, 0, 0); }
+
+void PressDialogButton(HWND dialog, int id) {
+  HWND b = GetDlgItem(dialog, id);
+  // A user cannot press a disabled or hidden button.
+  if (b && (!IsWindowEnabled(b) || !(GetWindowLongA(b, GWL_STYLE) & WS_VISIBLE))) return;
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), ctl::LpOf(b));
+}
+
+}  // namespace zui

@@ -1,0 +1,123 @@
+// Helpers shared by the controls, and the registration of their classes.
+#include <algorithm>
+#include <cstring>
+
+#include "ctl_internal.h"
+#include "ui/dialog.h"
+#include "win/text.h"
+
+namespace zui::ctl {
+
+void NotifyCommand(HWND ctl, int code) {
+  HWND parent = GetParent(ctl);
+  if (!parent) return;
+  SendMessageA(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(ctl), code), LpOf(ctl));
+}
+
+LRESULT NotifyParent(HWND ctl, NMHDR* hdr, UINT code) {
+  hdr->hwndFrom = ctl;
+  hdr->idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(ctl));
+  hdr->code = code;
+  HWND parent = GetParent(ctl);
+  if (!parent) return 0;
+  return SendMessageA(parent, WM_NOTIFY, hdr->idFrom, reinterpret_cast<LPARAM>(hdr));
+}
+
+DWORD StyleOf(HWND h) { return static_cast<DWORD>(GetWindowLongA(h, GWL_STYLE)); }
+
+int CopyOut(const std::string& text, LPSTR buffer, int max) {
+  if (!buffer || max <= 0) return 0;
+  int n = std::min(static_cast<int>(text.size()), max - 1);
+  std::memcpy(buffer, text.data(), static_cast<std::size_t>(n));
+  buffer[n] = 0;
+  return n;
+}
+
+std::string TextOf(LPCSTR s) { return s ? std::string(s) : std::string(); }
+
+std::string WindowText(HWND h) {
+  int n = GetWindowTextLengthA(h);
+  std::string s(static_cast<std::size_t>(n) + 1, '\0');
+  n = GetWindowTextA(h, s.data(), n + 1);
+  s.resize(static_cast<std::size_t>(n));
+  return s;
+}
+
+int CompareNoCase(const std::string& a, const std::string& b) { return lstrcmpiA(a.c_str(), b.c_str()); }
+
+bool PrefixNoCase(const std::string& text, const std::string& prefix) {
+  if (prefix.size() > text.size()) return false;
+  return CompareNoCase(text.substr(0, prefix.size()), prefix) == 0;
+}
+
+int ListModel::add(const std::string& text, bool sorted) {
+  int at = count();
+  if (sorted) {
+    // After equal strings, as the user would expect of a stable list.
+    at = 0;
+    while (at < count() && CompareNoCase(items[static_cast<std::size_t>(at)].text, text) <= 0) ++at;
+  }
+  return insert(at, text);
+}
+
+int ListModel::insert(int index, const std::string& text) {
+  if (index == -1) index = count();
+  if (index < 0 || index > count()) return -1;
+  items.insert(items.begin() + index, ListItem{text, 0, false});
+  if (cur >= index) ++cur;
+  if (anchor >= index) ++anchor;
+  return index;
+}
+
+int ListModel::remove(int index) {
+  if (!valid(index)) return -1;
+  items.erase(items.begin() + index);
+  if (cur == index)
+    cur = -1;
+  else if (cur > index)
+    --cur;
+  if (anchor == index)
+    anchor = -1;
+  else if (anchor > index)
+    --anchor;
+  if (top >= count()) top = std::max(0, count() - 1);
+  return count();
+}
+
+int ListModel::find(int start, const std::string& text, bool exact) const {
+  int n = count();
+  if (n == 0) return -1;
+  int first = (start < 0 || start >= n) ? 0 : start + 1;
+  for (int k = 0; k < n; ++k) {
+    int i = (first + k) % n;
+    const std::string& t = items[static_cast<std::size_t>(i)].text;
+    if (exact ? CompareNoCase(t, text) == 0 : PrefixNoCase(t, text)) return i;
+  }
+  return -1;
+}
+
+}  // namespace zui::ctl
+
+namespace zui::detail {
+
+void RegisterControlClasses(void (*add)(const char* name, WNDPROC proc, int wndExtra)) {
+  const int ptr = static_cast<int>(sizeof(void*));
+  add("#32770", &DefDlgProcA, DLGWINDOWEXTRA);
+  add("Button", &ctl::ButtonProc, ptr);
+  add("Edit", &ctl::EditProc, ptr);
+  add("Static", &ctl::StaticProc, ptr);
+  add("ListBox", &ctl::ListBoxProc, ptr);
+  add("ComboBox", &ctl::ComboBoxProc, ptr);
+  add(WC_LISTVIEWA, &ctl::ListViewProc, ptr);
+  add(WC_TREEVIEWA, &ctl::TreeViewProc, ptr);
+  add(UPDOWN_CLASSA, &ctl::UpDownProc, ptr);
+  add(PROGRESS_CLASSA, &ctl::ProgressProc, ptr);
+  add(WC_TABCONTROLA, &ctl::TabProc, ptr);
+  add(HOTKEY_CLASSA, &ctl::HotKeyProc, ptr);
+  add(TOOLTIPS_CLASSA, &ctl::ToolTipProc, ptr);
+}
+
+}  // namespace zui::detail
+
+void InitCommonControls() {}
+BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* icc) { return icc ? TRUE : FALSE; }

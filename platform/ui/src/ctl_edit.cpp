@@ -1,0 +1,311 @@
+// "Edit": text, selection, modification flag, limit, lines, one level of
+// undo.  The text is the window text (DefWindowProc keeps it).
+#include <algorithm>
+#include <cstring>
+
+#include "ctl_internal.h"
+
+namespace zui::ctl {
+
+namespace {
+
+struct EditState {
+  int selStart = 0;
+  int selEnd = 0;
+  bool modified = false;
+  UINT limit = 0x7FFFFFFE;
+  char password = 0;
+  std::string undo;
+  bool canUndo = false;
+  int firstLine = 0;
+  int leftMargin = 0;
+  int rightMargin = 0;
+};
+
+std::vector<std::string> Lines(const std::string& t) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t nl = t.find('\n', start);
+    if (nl == std::string::npos) {
+      lines.push_back(t.substr(start));
+      return lines;
+    }
+    std::size_t end = nl > start && t[nl - 1] == '\r' ? nl - 1 : nl;
+    lines.push_back(t.substr(start, end - start));
+    start = nl + 1;
+  }
+}
+
+// Index of the first character of each line.
+std::vector<int> LineStarts(const std::string& t) {
+  std::vector<int> starts{0};
+  for (std::size_t i = 0; i < t.size(); ++i)
+    if (t[i] == '\n') starts.push_back(static_cast<int>(i + 1));
+  return starts;
+}
+
+int LineOfChar(const std::string& t, int ch) {
+  auto starts = LineStarts(t);
+  int line = 0;
+  for (std::size_t i = 0; i < starts.size(); ++i)
+    if (starts[i] <= ch) line = static_cast<int>(i);
+  return line;
+}
+
+zui::EditClipboard& Clipboard() {
+  static auto* c = new zui::EditClipboard;
+  return *c;
+}
+
+void SetTextRaw(HWND h, const std::string& text) {
+  DefWindowProcA(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+std::string Fold(HWND h, std::string text) {
+  DWORD style = StyleOf(h);
+  for (char& c : text) {
+    if ((style & ES_UPPERCASE) && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if ((style & ES_LOWERCASE) && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return text;
+}
+
+void Changed(HWND h) {
+  NotifyCommand(h, EN_UPDATE);
+  NotifyCommand(h, EN_CHANGE);
+}
+
+void ReplaceSel(HWND h, EditState* s, const std::string& with, bool canUndo, bool user) {
+  std::string t = WindowText(h);
+  int a = std::min(s->selStart, s->selEnd), b = std::max(s->selStart, s->selEnd);
+  a = std::clamp(a, 0, static_cast<int>(t.size()));
+  b = std::clamp(b, 0, static_cast<int>(t.size()));
+  std::string ins = Fold(h, with);
+  if (user) {
+    std::size_t room = s->limit > t.size() - static_cast<std::size_t>(b - a)
+                           ? s->limit - (t.size() - static_cast<std::size_t>(b - a))
+                           : 0;
+    if (ins.size() > room) {
+      ins.resize(room);
+      NotifyCommand(h, EN_MAXTEXT);
+    }
+  }
+  if (canUndo) {
+    s->undo = t;
+    s->canUndo = true;
+  }
+  t.replace(static_cast<std::size_t>(a), static_cast<std::size_t>(b - a), ins);
+  SetTextRaw(h, t);
+  s->selStart = s->selEnd = a + static_cast<int>(ins.size());
+  if (user) s->modified = true;
+  Changed(h);
+}
+
+}  // namespace
+
+void UserTypeEdit(HWND h, const std::string& text) {
+  EditState* s = Get<EditState>(h);
+  if (!s || (StyleOf(h) & ES_READONLY) || !IsWindowEnabled(h)) return;
+  std::string typed = text;
+  if (StyleOf(h) & ES_NUMBER)
+    typed.erase(std::remove_if(typed.begin(), typed.end(), [](char c) { return c < '0' || c > '9'; }), typed.end());
+  s->selStart = 0;
+  s->selEnd = GetWindowTextLengthA(h);
+  ReplaceSel(h, s, typed, true, true);
+}
+
+LRESULT EditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
+  EditState* s = Get<EditState>(h);
+  switch (msg) {
+    case WM_NCCREATE:
+      Make<EditState>(h);
+      break;
+    case WM_NCDESTROY:
+      Free<EditState>(h);
+      break;
+    case WM_SETTEXT: {
+      // A change by code: the modification flag and undo are cleared, a
+      // single-line edit tells its parent (a multi-line one does not).
+      std::string t = Fold(h, TextOf(reinterpret_cast<LPCSTR>(lParam)));
+      SetTextRaw(h, t);
+      if (s) {
+        s->selStart = s->selEnd = 0;
+        s->modified = false;
+        s->canUndo = false;
+        s->firstLine = 0;
+      }
+      if (!(StyleOf(h) & ES_MULTILINE)) Changed(h);
+      return TRUE;
+    }
+    case EM_GETSEL: {
+      if (!s) return 0;
+      int a = std::min(s->selStart, s->selEnd), b = std::max(s->selStart, s->selEnd);
+      if (wParam) *reinterpret_cast<DWORD*>(wParam) = static_cast<DWORD>(a);
+      if (lParam) *reinterpret_cast<DWORD*>(lParam) = static_cast<DWORD>(b);
+      return (a > 0xFFFF || b > 0xFFFF) ? -1 : MAKELONG(a, b);
+    }
+    case EM_SETSEL: {
+      if (!s) return 0;
+      int len = GetWindowTextLengthA(h);
+      int a = static_cast<int>(static_cast<INT_PTR>(wParam)), b = static_cast<int>(lParam);
+      if (a == -1) {  // no selection: the caret stays where the selection ended
+        s->selStart = s->selEnd;
+        return 0;
+      }
+      if (b < 0 || b > len) b = len;
+      a = std::clamp(a, 0, len);
+      s->selStart = a;
+      s->selEnd = b;
+      return 0;
+    }
+    case EM_REPLACESEL:
+      if (s) ReplaceSel(h, s, TextOf(reinterpret_cast<LPCSTR>(lParam)), wParam != 0, false);
+      return 0;
+    case EM_GETMODIFY:
+      return s && s->modified;
+    case EM_SETMODIFY:
+      if (s) s->modified = wParam != 0;
+      return 0;
+    case EM_LIMITTEXT:
+      if (s) s->limit = wParam ? static_cast<UINT>(wParam) : 0x7FFFFFFE;
+      return 0;
+    case EM_GETLIMITTEXT:
+      return s ? s->limit : 0;
+    case EM_CANUNDO:
+      return s && s->canUndo;
+    case EM_UNDO: {
+      if (!s || !s->canUndo) return FALSE;
+      std::string now = WindowText(h);
+      SetTextRaw(h, s->undo);
+      s->undo = now;
+      s->selStart = s->selEnd = static_cast<int>(GetWindowTextLengthA(h));
+      Changed(h);
+      return TRUE;
+    }
+    case EM_EMPTYUNDOBUFFER:
+      if (s) s->canUndo = false;
+      return 0;
+    case EM_SETREADONLY: {
+      DWORD st = StyleOf(h);
+      SetWindowLongA(h, GWL_STYLE,
+                     static_cast<LONG>(wParam ? (st | ES_READONLY) : (st & ~static_cast<DWORD>(ES_READONLY))));
+      return TRUE;
+    }
+    case EM_SETPASSWORDCHAR:
+      if (s) s->password = static_cast<char>(wParam);
+      return 0;
+    case EM_GETPASSWORDCHAR:
+      return s ? static_cast<unsigned char>(s->password) : 0;
+    case EM_GETLINECOUNT:
+      return static_cast<LRESULT>(Lines(WindowText(h)).size());
+    case EM_LINEINDEX: {
+      std::string t = WindowText(h);
+      int line = static_cast<int>(static_cast<INT_PTR>(wParam));
+      if (line == -1) line = LineOfChar(t, s ? s->selEnd : 0);
+      auto starts = LineStarts(t);
+      return line >= 0 && line < static_cast<int>(starts.size()) ? starts[static_cast<std::size_t>(line)] : -1;
+    }
+    case EM_LINEFROMCHAR: {
+      std::string t = WindowText(h);
+      int ch = static_cast<int>(static_cast<INT_PTR>(wParam));
+      if (ch == -1) ch = s ? std::min(s->selStart, s->selEnd) : 0;
+      return LineOfChar(t, ch);
+    }
+    case EM_LINELENGTH: {
+      std::string t = WindowText(h);
+      int ch = static_cast<int>(static_cast<INT_PTR>(wParam));
+      if (ch == -1) ch = s ? std::min(s->selStart, s->selEnd) : 0;
+      if (ch < 0 || ch > static_cast<int>(t.size())) return 0;
+      return static_cast<LRESULT>(Lines(t)[static_cast<std::size_t>(LineOfChar(t, ch))].size());
+    }
+    case EM_GETLINE: {
+      auto lines = Lines(WindowText(h));
+      std::size_t line = static_cast<std::size_t>(wParam);
+      char* buf = reinterpret_cast<char*>(lParam);
+      if (!buf || line >= lines.size()) return 0;
+      WORD max;
+      std::memcpy(&max, buf, sizeof max);
+      std::size_t n = std::min<std::size_t>(max, lines[line].size());
+      std::memcpy(buf, lines[line].data(), n);  // no terminating NUL, as Windows
+      return static_cast<LRESULT>(n);
+    }
+    case EM_GETFIRSTVISIBLELINE:
+      return s ? s->firstLine : 0;
+    case EM_LINESCROLL:
+      if (s && (StyleOf(h) & ES_MULTILINE)) {
+        int lines = static_cast<int>(Lines(WindowText(h)).size());
+        s->firstLine = std::clamp(s->firstLine + static_cast<int>(lParam), 0, std::max(0, lines - 1));
+      }
+      return TRUE;
+    case EM_SCROLLCARET:
+      return TRUE;
+    case EM_SETMARGINS:
+      if (s) {
+        if (wParam & 1) s->leftMargin = LOWORD(lParam);
+        if (wParam & 2) s->rightMargin = HIWORD(lParam);
+      }
+      return 0;
+    case EM_GETMARGINS:
+      return s ? MAKELONG(s->leftMargin, s->rightMargin) : 0;
+    case EM_SETTABSTOPS:
+      return TRUE;
+    case EM_GETRECT:
+    case EM_SETRECT:
+    case EM_SETRECTNP:
+      if (msg == EM_GETRECT && lParam) GetClientRect(h, reinterpret_cast<LPRECT>(lParam));
+      return 0;
+    case WM_COPY:
+    case WM_CUT:
+    case WM_CLEAR: {
+      if (!s || s->selStart == s->selEnd) return 0;
+      int a = std::min(s->selStart, s->selEnd), b = std::max(s->selStart, s->selEnd);
+      std::string t = WindowText(h);
+      std::string sel = t.substr(static_cast<std::size_t>(std::min<int>(a, static_cast<int>(t.size()))),
+                                 static_cast<std::size_t>(b - a));
+      if (msg != WM_CLEAR && !(StyleOf(h) & ES_PASSWORD) && Clipboard().setText) Clipboard().setText(sel);
+      if (msg != WM_COPY && !(StyleOf(h) & ES_READONLY)) ReplaceSel(h, s, "", true, true);
+      return 0;
+    }
+    case WM_PASTE: {
+      std::string text;
+      if (!s || (StyleOf(h) & ES_READONLY) || !Clipboard().getText || !Clipboard().getText(&text)) return 0;
+      // A single-line edit takes the text up to its first line break.
+      if (!(StyleOf(h) & ES_MULTILINE)) text = text.substr(0, text.find_first_of("\r\n"));
+      ReplaceSel(h, s, text, true, true);
+      return 0;
+    }
+    case WM_GETDLGCODE: {
+      LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+      if ((StyleOf(h) & ES_MULTILINE) && (StyleOf(h) & ES_WANTRETURN)) code |= DLGC_WANTALLKEYS;
+      return code;
+    }
+    case WM_SETFOCUS:
+      NotifyCommand(h, EN_SETFOCUS);
+      return 0;
+    case WM_KILLFOCUS:
+      NotifyCommand(h, EN_KILLFOCUS);
+      return 0;
+    case WM_CHAR: {
+      if (!s || (StyleOf(h) & ES_READONLY)) return 0;
+      char c = static_cast<char>(wParam);
+      if (c == '\b') {
+        if (s->selStart == s->selEnd && s->selStart > 0) --s->selStart;
+        ReplaceSel(h, s, "", true, true);
+      } else if (static_cast<unsigned char>(c) >= 0x20 || ((StyleOf(h) & ES_MULTILINE) && c == '\r')) {
+        if ((StyleOf(h) & ES_NUMBER) && (c < '0' || c > '9')) return 0;
+        ReplaceSel(h, s, c == '\r' ? std::string("\r\n") : std::string(1, c), true, true);
+      }
+      return 0;
+    }
+    default:
+      break;
+  }
+  return DefWindowProcA(h, msg, wParam, lParam);
+}
+
+}  // namespace zui::ctl
+
+namespace zui {
+void SetEditClipboard(EditClipboard clipboard) { ctl::Clipboard() = std::move(clipboard); }
+}  // namespace zui

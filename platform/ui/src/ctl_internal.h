@@ -1,0 +1,95 @@
+// Shared helpers of the controls and the dialog manager.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "ui/commctrl.h"
+#include "ui/controls.h"
+#include "ui/winuser.h"
+#include "win/text.h"
+
+namespace zui::ctl {
+
+// A control's state lives behind the first pointer of its window extra
+// bytes, made at WM_NCCREATE and freed at WM_NCDESTROY.
+template <class S>
+S* Get(HWND h) {
+  return reinterpret_cast<S*>(GetWindowLongPtrA(h, 0));
+}
+template <class S>
+S* Make(HWND h) {
+  S* s = new S;
+  SetWindowLongPtrA(h, 0, reinterpret_cast<LONG_PTR>(s));
+  return s;
+}
+template <class S>
+void Free(HWND h) {
+  delete Get<S>(h);
+  SetWindowLongPtrA(h, 0, 0);
+}
+
+inline HWND HwndOf(std::uintptr_t v) { return HWND(static_cast<std::uint32_t>(v)); }
+inline LPARAM LpOf(HWND h) { return static_cast<LPARAM>(h.v); }
+
+// WM_COMMAND(id, code) from a control to its parent.
+void NotifyCommand(HWND ctl, int code);
+// WM_NOTIFY to the parent with hwndFrom, idFrom and code filled in.
+LRESULT NotifyParent(HWND ctl, NMHDR* hdr, UINT code);
+DWORD StyleOf(HWND h);
+// Copies text with a NUL into a buffer of max bytes; answers the bytes
+// copied (without the NUL).
+int CopyOut(const std::string& text, LPSTR buffer, int max);
+std::string TextOf(LPCSTR s);
+std::string WindowText(HWND h);
+// Case-insensitive comparisons of the active code page.
+int CompareNoCase(const std::string& a, const std::string& b);
+bool PrefixNoCase(const std::string& text, const std::string& prefix);
+
+// The item list shared by list boxes and combo boxes.
+struct ListItem {
+  std::string text;
+  DWORD_PTR data = 0;
+  bool selected = false;
+};
+struct ListModel {
+  std::vector<ListItem> items;
+  int cur = -1;  // the selection (single) or the caret (multiple)
+  int anchor = -1;
+  int top = 0;
+  int itemHeight = 16;
+  int hExtent = 0;
+  int count() const { return static_cast<int>(items.size()); }
+  bool valid(int i) const { return i >= 0 && i < count(); }
+  // Where a new string goes: sorted or at the end.
+  int add(const std::string& text, bool sorted);
+  int insert(int index, const std::string& text);  // -1: the end; -1 answered for a bad index
+  int remove(int index);                           // answers the new count, -1 for a bad index
+  // Search from after start (-1 or out of range: from the start) with
+  // wrap-around; exact or by prefix, without regard to case.
+  int find(int start, const std::string& text, bool exact) const;
+};
+
+// Window procedures of the classes.
+LRESULT ButtonProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT EditProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT StaticProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT ListBoxProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT ComboBoxProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT ListViewProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT TreeViewProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT UpDownProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT ProgressProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT TabProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT HotKeyProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT ToolTipProc(HWND, UINT, WPARAM, LPARAM);
+
+// A user's edit of an edit control: text replaced, EN_UPDATE/EN_CHANGE.
+void UserTypeEdit(HWND edit, const std::string& text);
+
+}  // namespace zui::ctl
+
+namespace zui::detail {
+// Adds the dialog class and the control classes to the system classes.
+void RegisterControlClasses(void (*add)(const char* name, WNDPROC proc, int wndExtra));
+}  // namespace zui::detail

@@ -1,0 +1,481 @@
+// "ListBox" and "ComboBox".
+#include <algorithm>
+#include <cstring>
+
+#include "ctl_internal.h"
+
+namespace zui::ctl {
+
+namespace {
+
+struct ListBoxState {
+  ListModel list;
+  int columnWidth = 0;
+};
+
+bool Multi(HWND h) { return (StyleOf(h) & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0; }
+bool NoStrings(DWORD style, DWORD ownerDraw, DWORD hasStrings) { return (style & ownerDraw) && !(style & hasStrings); }
+
+// String messages shared by list boxes and combo boxes.  An owner-drawn
+// list without strings keeps the lParam as the item's data.
+LRESULT AddOrInsert(ListModel& l, int index, LPARAM lParam, bool sorted, bool noStrings) {
+  std::string text = noStrings ? std::string() : TextOf(reinterpret_cast<LPCSTR>(lParam));
+  int at = index == -2 ? l.add(text, sorted && !noStrings) : l.insert(index, text);
+  if (at < 0) return LB_ERR;
+  if (noStrings) l.items[static_cast<std::size_t>(at)].data = static_cast<DWORD_PTR>(lParam);
+  return at;
+}
+
+LRESULT GetText(const ListModel& l, WPARAM index, LPARAM buffer, bool noStrings) {
+  int i = static_cast<int>(static_cast<INT_PTR>(index));
+  if (!l.valid(i)) return LB_ERR;
+  const ListItem& it = l.items[static_cast<std::size_t>(i)];
+  if (noStrings) {
+    if (buffer) std::memcpy(reinterpret_cast<void*>(buffer), &it.data, sizeof it.data);
+    return sizeof it.data;
+  }
+  if (buffer) std::memcpy(reinterpret_cast<char*>(buffer), it.text.c_str(), it.text.size() + 1);
+  return static_cast<LRESULT>(it.text.size());
+}
+
+}  // namespace
+
+LRESULT ListBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
+  ListBoxState* s = Get<ListBoxState>(h);
+  if (!s && msg != WM_NCCREATE) return DefWindowProcA(h, msg, wParam, lParam);
+  const DWORD style = StyleOf(h);
+  const bool noStrings = NoStrings(style, LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE, LBS_HASSTRINGS);
+  const int i = static_cast<int>(static_cast<INT_PTR>(wParam));
+  switch (msg) {
+    case WM_NCCREATE:
+      Make<ListBoxState>(h);
+      break;
+    case WM_NCDESTROY:
+      Free<ListBoxState>(h);
+      break;
+    case LB_ADDSTRING:
+      return AddOrInsert(s->list, -2, lParam, (style & LBS_SORT) != 0, noStrings);
+    case LB_INSERTSTRING:
+      return AddOrInsert(s->list, i, lParam, false, noStrings);
+    case LB_DELETESTRING: {
+      int n = s->list.remove(i);
+      return n < 0 ? LB_ERR : n;
+    }
+    case LB_RESETCONTENT:
+      s->list = ListModel{};
+      return 0;
+    case LB_GETCOUNT:
+      return s->list.count();
+    case LB_GETTEXT:
+      return GetText(s->list, wParam, lParam, noStrings);
+    case LB_GETTEXTLEN:
+      if (!s->list.valid(i)) return LB_ERR;
+      return noStrings ? static_cast<LRESULT>(sizeof(DWORD_PTR))
+                       : static_cast<LRESULT>(s->list.items[static_cast<std::size_t>(i)].text.size());
+    case LB_SETCURSEL:
+      // A change by code: no LBN_SELCHANGE.  -1 clears and answers LB_ERR.
+      if (Multi(h)) return LB_ERR;
+      if (i == -1) {
+        s->list.cur = -1;
+        return LB_ERR;
+      }
+      if (!s->list.valid(i)) return LB_ERR;
+      s->list.cur = i;
+      return i;
+    case LB_GETCURSEL:
+      if (Multi(h)) return s->list.cur;
+      return s->list.valid(s->list.cur) ? s->list.cur : LB_ERR;
+    case LB_SETSEL: {
+      if (!Multi(h)) return LB_ERR;
+      int idx = static_cast<int>(lParam);
+      if (idx == -1) {
+        for (auto& it : s->list.items) it.selected = wParam != 0;
+        return 0;
+      }
+      if (!s->list.valid(idx)) return LB_ERR;
+      s->list.items[static_cast<std::size_t>(idx)].selected = wParam != 0;
+      s->list.cur = idx;
+      return 0;
+    }
+    case LB_GETSEL:
+      if (!s->list.valid(i)) return LB_ERR;
+      return Multi(h) ? (s->list.items[static_cast<std::size_t>(i)].selected ? 1 : 0) : (s->list.cur == i ? 1 : 0);
+    case LB_GETSELCOUNT: {
+      if (!Multi(h)) return LB_ERR;
+      return std::count_if(s->list.items.begin(), s->list.items.end(), [](const ListItem& it) { return it.selected; });
+    }
+    case LB_GETSELITEMS: {
+      if (!Multi(h)) return LB_ERR;
+      int* out = reinterpret_cast<int*>(lParam);
+      int n = 0;
+      for (int k = 0; k < s->list.count() && n < i; ++k)
+        if (s->list.items[static_cast<std::size_t>(k)].selected) out[n++] = k;
+      return n;
+    }
+    case LB_SELITEMRANGE:
+    case LB_SELITEMRANGEEX: {
+      if (!Multi(h)) return LB_ERR;
+      int first, last;
+      bool select;
+      if (msg == LB_SELITEMRANGE) {
+        select = wParam != 0;
+        first = LOWORD(lParam);
+        last = HIWORD(lParam);
+      } else {
+        first = i;
+        last = static_cast<int>(lParam);
+        select = first <= last;
+        if (!select) std::swap(first, last);
+      }
+      for (int k = std::max(first, 0); k <= last && k < s->list.count(); ++k)
+        s->list.items[static_cast<std::size_t>(k)].selected = select;
+      return 0;
+    }
+    case LB_FINDSTRING:
+    case LB_FINDSTRINGEXACT: {
+      int at = s->list.find(i, TextOf(reinterpret_cast<LPCSTR>(lParam)), msg == LB_FINDSTRINGEXACT);
+      return at < 0 ? LB_ERR : at;
+    }
+    case LB_SELECTSTRING: {
+      if (Multi(h)) return LB_ERR;
+      int at = s->list.find(i, TextOf(reinterpret_cast<LPCSTR>(lParam)), false);
+      if (at < 0) return LB_ERR;
+      s->list.cur = at;
+      return at;
+    }
+    case LB_GETITEMDATA:
+      return s->list.valid(i) ? static_cast<LRESULT>(s->list.items[static_cast<std::size_t>(i)].data) : LB_ERR;
+    case LB_SETITEMDATA:
+      if (!s->list.valid(i)) return LB_ERR;
+      s->list.items[static_cast<std::size_t>(i)].data = static_cast<DWORD_PTR>(lParam);
+      return TRUE;
+    case LB_GETTOPINDEX:
+      return s->list.top;
+    case LB_SETTOPINDEX:
+      if (!s->list.valid(i) && !(i == 0 && s->list.count() == 0)) return LB_ERR;
+      s->list.top = i;
+      return 0;
+    case LB_GETCARETINDEX:
+      return s->list.cur < 0 ? 0 : s->list.cur;
+    case LB_SETCARETINDEX:
+      if (!s->list.valid(i)) return LB_ERR;
+      if (Multi(h)) s->list.cur = i;
+      return 0;
+    case LB_GETANCHORINDEX:
+      return s->list.anchor;
+    case LB_SETANCHORINDEX:
+      if (!s->list.valid(i)) return LB_ERR;
+      s->list.anchor = i;
+      return 0;
+    case LB_GETITEMHEIGHT:
+      return s->list.itemHeight;
+    case LB_SETITEMHEIGHT:
+      if (LOWORD(lParam) == 0 || LOWORD(lParam) > 255) return LB_ERR;
+      s->list.itemHeight = LOWORD(lParam);
+      return 0;
+    case LB_GETHORIZONTALEXTENT:
+      return s->list.hExtent;
+    case LB_SETHORIZONTALEXTENT:
+      s->list.hExtent = i;
+      return 0;
+    case LB_SETCOLUMNWIDTH:
+      s->columnWidth = i;
+      return 0;
+    case LB_SETTABSTOPS:
+      return TRUE;
+    case LB_INITSTORAGE:
+      return static_cast<LRESULT>(s->list.items.size() + wParam);
+    case LB_GETITEMRECT: {
+      if (!s->list.valid(i) && i != 0) return LB_ERR;
+      RECT client;
+      GetClientRect(h, &client);
+      auto* r = reinterpret_cast<RECT*>(lParam);
+      r->left = 0;
+      r->right = client.right;
+      r->top = (i - s->list.top) * s->list.itemHeight;
+      r->bottom = r->top + s->list.itemHeight;
+      return 0;
+    }
+    case LB_ITEMFROMPOINT: {
+      int y = static_cast<short>(HIWORD(lParam));
+      int at = s->list.top + (y < 0 ? 0 : y / std::max(1, s->list.itemHeight));
+      bool outside = at >= s->list.count();
+      if (outside) at = std::max(0, s->list.count() - 1);
+      return MAKELONG(at, outside ? 1 : 0);
+    }
+    case LB_DIR:
+    case LB_ADDFILE:
+      return LB_ERR;
+    case WM_GETDLGCODE:
+      return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_SETFOCUS:
+      if (style & LBS_NOTIFY) NotifyCommand(h, LBN_SETFOCUS);
+      return 0;
+    case WM_KILLFOCUS:
+      if (style & LBS_NOTIFY) NotifyCommand(h, LBN_KILLFOCUS);
+      return 0;
+    default:
+      break;
+  }
+  return DefWindowProcA(h, msg, wParam, lParam);
+}
+
+namespace {
+
+struct ComboState {
+  ListModel list;
+  bool dropped = false;
+  bool extendedUI = false;
+  int droppedWidth = 0;
+  int editHeight = 18;
+  UINT limit = 0x7FFFFFFE;
+  int selStart = 0;
+  int selEnd = 0;
+};
+
+DWORD ComboKind(HWND h) { return StyleOf(h) & 3; }
+
+void SetEditText(HWND h, const std::string& t) {
+  DefWindowProcA(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(t.c_str()));
+}
+
+// Selects an item (or none) and shows it in the edit; no notification.
+void ComboSelect(HWND h, ComboState* s, int index) {
+  s->list.cur = s->list.valid(index) ? index : -1;
+  SetEditText(h, s->list.cur >= 0 ? s->list.items[static_cast<std::size_t>(s->list.cur)].text : std::string());
+  s->selStart = 0;
+  s->selEnd = GetWindowTextLengthA(h);
+}
+
+}  // namespace
+
+LRESULT ComboBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
+  ComboState* s = Get<ComboState>(h);
+  if (!s && msg != WM_NCCREATE) return DefWindowProcA(h, msg, wParam, lParam);
+  const DWORD style = StyleOf(h);
+  const bool noStrings = NoStrings(style, CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE, CBS_HASSTRINGS);
+  const int i = static_cast<int>(static_cast<INT_PTR>(wParam));
+  switch (msg) {
+    case WM_NCCREATE:
+      Make<ComboState>(h);
+      break;
+    case WM_NCDESTROY:
+      Free<ComboState>(h);
+      break;
+    case WM_SETTEXT: {
+      // A drop-down list has no edit: it answers CB_ERR, and shows the
+      // item that starts with the text when there is one.
+      std::string t = TextOf(reinterpret_cast<LPCSTR>(lParam));
+      if (ComboKind(h) == CBS_DROPDOWNLIST) {
+        int at = s->list.find(-1, t, false);
+        if (at >= 0) ComboSelect(h, s, at);
+        return CB_ERR;
+      }
+      SetEditText(h, t);
+      return TRUE;
+    }
+    case CB_ADDSTRING:
+      return AddOrInsert(s->list, -2, lParam, (style & CBS_SORT) != 0, noStrings);
+    case CB_INSERTSTRING:
+      return AddOrInsert(s->list, i, lParam, false, noStrings);
+    case CB_DELETESTRING: {
+      int n = s->list.remove(i);
+      return n < 0 ? CB_ERR : n;
+    }
+    case CB_RESETCONTENT:
+      s->list = ListModel{};
+      SetEditText(h, "");
+      return CB_OKAY;
+    case CB_GETCOUNT:
+      return s->list.count();
+    case CB_GETLBTEXT:
+      return GetText(s->list, wParam, lParam, noStrings);
+    case CB_GETLBTEXTLEN:
+      if (!s->list.valid(i)) return CB_ERR;
+      return noStrings ? static_cast<LRESULT>(sizeof(DWORD_PTR))
+                       : static_cast<LRESULT>(s->list.items[static_cast<std::size_t>(i)].text.size());
+    case CB_SETCURSEL:
+      // A change by code: no CBN_SELCHANGE.  -1 or a bad index clears the
+      // selection and the edit and answers CB_ERR.
+      ComboSelect(h, s, i);
+      return s->list.cur == i && i >= 0 ? i : CB_ERR;
+    case CB_GETCURSEL:
+      return s->list.cur;
+    case CB_FINDSTRING:
+    case CB_FINDSTRINGEXACT: {
+      int at = s->list.find(i, TextOf(reinterpret_cast<LPCSTR>(lParam)), msg == CB_FINDSTRINGEXACT);
+      return at < 0 ? CB_ERR : at;
+    }
+    case CB_SELECTSTRING: {
+      int at = s->list.find(i, TextOf(reinterpret_cast<LPCSTR>(lParam)), false);
+      if (at < 0) return CB_ERR;
+      ComboSelect(h, s, at);
+      return at;
+    }
+    case CB_GETITEMDATA:
+      return s->list.valid(i) ? static_cast<LRESULT>(s->list.items[static_cast<std::size_t>(i)].data) : CB_ERR;
+    case CB_SETITEMDATA:
+      if (!s->list.valid(i)) return CB_ERR;
+      s->list.items[static_cast<std::size_t>(i)].data = static_cast<DWORD_PTR>(lParam);
+      return TRUE;
+    case CB_LIMITTEXT:
+      if (ComboKind(h) == CBS_DROPDOWNLIST) return CB_ERR;
+      s->limit = wParam ? static_cast<UINT>(wParam) : 0x7FFFFFFE;
+      return TRUE;
+    case CB_GETEDITSEL:
+      if (wParam) *reinterpret_cast<DWORD*>(wParam) = static_cast<DWORD>(s->selStart);
+      if (lParam) *reinterpret_cast<DWORD*>(lParam) = static_cast<DWORD>(s->selEnd);
+      return MAKELONG(s->selStart, s->selEnd);
+    case CB_SETEDITSEL: {
+      if (ComboKind(h) == CBS_DROPDOWNLIST) return CB_ERR;
+      int len = GetWindowTextLengthA(h);
+      int a = static_cast<short>(LOWORD(lParam)), b = static_cast<short>(HIWORD(lParam));
+      s->selStart = a < 0 ? 0 : std::min(a, len);
+      s->selEnd = b < 0 ? len : std::min(b, len);
+      return TRUE;
+    }
+    case CB_SHOWDROPDOWN:
+      if (ComboKind(h) == CBS_SIMPLE) return TRUE;
+      if ((wParam != 0) != s->dropped) {
+        s->dropped = wParam != 0;
+        NotifyCommand(h, s->dropped ? CBN_DROPDOWN : CBN_CLOSEUP);
+      }
+      return TRUE;
+    case CB_GETDROPPEDSTATE:
+      return s->dropped;
+    case CB_GETDROPPEDWIDTH: {
+      RECT r;
+      GetWindowRect(h, &r);
+      return std::max<int>(s->droppedWidth, r.right - r.left);
+    }
+    case CB_SETDROPPEDWIDTH:
+      s->droppedWidth = i;
+      return ComboBoxProc(h, CB_GETDROPPEDWIDTH, 0, 0);
+    case CB_GETITEMHEIGHT:
+      return i == -1 ? s->editHeight : s->list.itemHeight;
+    case CB_SETITEMHEIGHT:
+      if (i == -1)
+        s->editHeight = static_cast<int>(lParam);
+      else
+        s->list.itemHeight = static_cast<int>(lParam);
+      return 0;
+    case CB_SETEXTENDEDUI:
+      s->extendedUI = wParam != 0;
+      return CB_OKAY;
+    case CB_GETEXTENDEDUI:
+      return s->extendedUI;
+    case CB_GETTOPINDEX:
+      return s->list.top;
+    case CB_SETTOPINDEX:
+      if (!s->list.valid(i)) return CB_ERR;
+      s->list.top = i;
+      return 0;
+    case CB_GETHORIZONTALEXTENT:
+      return s->list.hExtent;
+    case CB_SETHORIZONTALEXTENT:
+      s->list.hExtent = i;
+      return 0;
+    case CB_INITSTORAGE:
+      return static_cast<LRESULT>(s->list.items.size() + wParam);
+    case CB_GETDROPPEDCONTROLRECT:
+      if (lParam) GetWindowRect(h, reinterpret_cast<LPRECT>(lParam));
+      return TRUE;
+    case CB_DIR:
+      return CB_ERR;
+    case WM_GETDLGCODE:
+      return DLGC_WANTCHARS | DLGC_WANTARROWS | (ComboKind(h) != CBS_DROPDOWNLIST ? DLGC_HASSETSEL : 0);
+    case WM_SETFOCUS:
+      NotifyCommand(h, CBN_SETFOCUS);
+      return 0;
+    case WM_KILLFOCUS:
+      NotifyCommand(h, CBN_KILLFOCUS);
+      return 0;
+    case WM_CLEAR:
+    case WM_CUT:
+    case WM_COPY:
+    case WM_PASTE:
+      return 0;
+    default:
+      break;
+  }
+  return DefWindowProcA(h, msg, wParam, lParam);
+}
+
+}  // namespace zui::ctl
+
+namespace zui {
+
+namespace {
+std::string ClassOf(HWND h) {
+  char cls[64] = {};
+  GetClassNameA(h, cls, sizeof cls);
+  return cls;
+}
+}  // namespace
+
+void SimulateUserSelect(HWND control, int index) {
+  using namespace ctl;
+  if (!IsWindowEnabled(control)) return;
+  std::string cls = ClassOf(control);
+  if (lstrcmpiA(cls.c_str(), "ComboBox") == 0) {
+    auto* s = Get<ComboState>(control);
+    if (!s) return;
+    ComboSelect(control, s, index);
+    if (s->dropped) {
+      s->dropped = false;
+      NotifyCommand(control, CBN_CLOSEUP);
+    }
+    NotifyCommand(control, CBN_SELENDOK);
+    NotifyCommand(control, CBN_SELCHANGE);
+    return;
+  }
+  if (lstrcmpiA(cls.c_str(), "ListBox") == 0) {
+    auto* s = Get<ListBoxState>(control);
+    if (!s) return;
+    if (Multi(control)) {
+      for (auto& it : s->list.items) it.selected = false;
+      if (s->list.valid(index)) s->list.items[static_cast<std::size_t>(index)].selected = true;
+      s->list.anchor = index;
+    }
+    s->list.cur = s->list.valid(index) ? index : -1;
+    if (StyleOf(control) & LBS_NOTIFY) NotifyCommand(control, LBN_SELCHANGE);
+  }
+}
+
+void SimulateUserType(HWND control, const std::string& text) {
+  using namespace ctl;
+  if (!IsWindowEnabled(control)) return;
+  std::string cls = ClassOf(control);
+  if (lstrcmpiA(cls.c_str(), "Edit") == 0) {
+    UserTypeEdit(control, text);
+    return;
+  }
+  if (lstrcmpiA(cls.c_str(), "ComboBox") == 0) {
+    auto* s = Get<ComboState>(control);
+    if (!s) return;
+    if (ComboKind(control) == CBS_DROPDOWNLIST) {
+      // Typing in a drop-down list selects the item that starts with it.
+      int at = s->list.find(s->list.cur, text, false);
+      if (at >= 0 && at != s->list.cur) {
+        ComboSelect(control, s, at);
+        NotifyCommand(control, CBN_SELCHANGE);
+      }
+      return;
+    }
+    std::string t = text.size() > s->limit ? text.substr(0, s->limit) : text;
+    SetEditText(control, t);
+    s->selStart = s->selEnd = static_cast<int>(t.size());
+    NotifyCommand(control, CBN_EDITUPDATE);
+    NotifyCommand(control, CBN_EDITCHANGE);
+  }
+}
+
+void SimulateUserDoubleClick(HWND control, int index) {
+  using namespace ctl;
+  SimulateUserSelect(control, index);
+  std::string cls = ClassOf(control);
+  if (lstrcmpiA(cls.c_str(), "ComboBox") == 0) NotifyCommand(control, CBN_DBLCLK);
+  if (lstrcmpiA(cls.c_str(), "ListBox") == 0 && (StyleOf(control) & LBS_NOTIFY)) NotifyCommand(control, LBN_DBLCLK);
+}
+
+}  // namespace zui

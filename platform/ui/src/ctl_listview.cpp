@@ -1,0 +1,572 @@
+// "SysListView32": columns, items with sub-item texts, states, images and
+// data, sorting and searching.
+#include <algorithm>
+#include <numeric>
+
+#include "ctl_internal.h"
+
+namespace zui::ctl {
+
+namespace {
+
+struct Column {
+  int fmt = LVCFMT_LEFT;
+  int cx = 50;
+  std::string text;
+  int subItem = 0;
+  int image = 0;
+  int order = 0;
+};
+
+struct Row {
+  std::vector<std::string> texts{""};  // by sub-item
+  bool textCallback = false;
+  int image = 0;
+  UINT state = 0;
+  LPARAM lParam = 0;
+  int indent = 0;
+};
+
+struct ListState {
+  std::vector<Column> columns;
+  std::vector<Row> rows;
+  DWORD exStyle = 0;
+  HIMAGELIST lists[3];
+  COLORREF bk = 0xFFFFFF, text = 0, textBk = 0xFFFFFF;
+  int mark = -1;
+  int itemHeight = 16;
+  HWND edit;
+  int editing = -1;
+};
+
+int Count(const ListState* s) { return static_cast<int>(s->rows.size()); }
+bool Valid(const ListState* s, int i) { return i >= 0 && i < Count(s); }
+
+std::string& TextSlot(Row& r, int sub) {
+  if (sub >= static_cast<int>(r.texts.size())) r.texts.resize(static_cast<std::size_t>(sub) + 1);
+  return r.texts[static_cast<std::size_t>(sub)];
+}
+
+std::string TextOfItem(HWND h, ListState* s, int i, int sub) {
+  Row& r = s->rows[static_cast<std::size_t>(i)];
+  if (r.textCallback && sub == 0) {
+    NMLVDISPINFOA di{};
+    char buf[260] = {};
+    di.item.mask = LVIF_TEXT;
+    di.item.iItem = i;
+    di.item.iSubItem = sub;
+    di.item.pszText = buf;
+    di.item.cchTextMax = sizeof buf;
+    di.item.lParam = r.lParam;
+    NotifyParent(h, &di.hdr, LVN_GETDISPINFOA);
+    return di.item.pszText ? std::string(di.item.pszText) : std::string();
+  }
+  return sub < static_cast<int>(r.texts.size()) ? r.texts[static_cast<std::size_t>(sub)] : std::string();
+}
+
+LRESULT SendChange(HWND h, UINT code, int i, const Row& r, UINT newState, UINT oldState, UINT changed) {
+  NMLISTVIEW nm{};
+  nm.iItem = i;
+  nm.uNewState = newState;
+  nm.uOldState = oldState;
+  nm.uChanged = changed;
+  nm.lParam = r.lParam;
+  return NotifyParent(h, &nm.hdr, code);
+}
+
+// Changes an item's state with LVN_ITEMCHANGING (TRUE refuses) and
+// LVN_ITEMCHANGED; keeps one selected item in a single-selection list and
+// one focused item.
+bool SetState(HWND h, ListState* s, int i, UINT state, UINT mask) {
+  Row& r = s->rows[static_cast<std::size_t>(i)];
+  UINT now = (r.state & ~mask) | (state & mask);
+  if (now == r.state) return true;
+  if (SendChange(h, LVN_ITEMCHANGING, i, r, now, r.state, LVIF_STATE)) return false;
+  if ((now & LVIS_SELECTED) && !(r.state & LVIS_SELECTED) && (StyleOf(h) & LVS_SINGLESEL))
+    for (int k = 0; k < Count(s); ++k)
+      if (k != i && (s->rows[static_cast<std::size_t>(k)].state & LVIS_SELECTED)) SetState(h, s, k, 0, LVIS_SELECTED);
+  if ((now & LVIS_FOCUSED) && !(r.state & LVIS_FOCUSED))
+    for (int k = 0; k < Count(s); ++k)
+      if (k != i && (s->rows[static_cast<std::size_t>(k)].state & LVIS_FOCUSED)) SetState(h, s, k, 0, LVIS_FOCUSED);
+  Row& row = s->rows[static_cast<std::size_t>(i)];
+  UINT old = row.state;
+  row.state = now;
+  SendChange(h, LVN_ITEMCHANGED, i, row, now, old, LVIF_STATE);
+  return true;
+}
+
+bool SetItem(HWND h, ListState* s, const LVITEMA& it) {
+  if (!Valid(s, it.iItem) || it.iSubItem < 0) return false;
+  Row& r = s->rows[static_cast<std::size_t>(it.iItem)];
+  if (it.iSubItem > 0) {
+    if (it.mask & LVIF_TEXT)
+      TextSlot(r, it.iSubItem) = TextOf(it.pszText == LPSTR_TEXTCALLBACKA ? nullptr : it.pszText);
+    return true;
+  }
+  UINT changed = 0;
+  if ((it.mask & LVIF_IMAGE) && r.image != it.iImage) changed |= LVIF_IMAGE;
+  if ((it.mask & LVIF_PARAM) && r.lParam != it.lParam) changed |= LVIF_PARAM;
+  if (it.mask & LVIF_TEXT) changed |= LVIF_TEXT;
+  if (changed) {
+    if (SendChange(h, LVN_ITEMCHANGING, it.iItem, r, r.state, r.state, changed)) return false;
+    Row& row = s->rows[static_cast<std::size_t>(it.iItem)];
+    if (it.mask & LVIF_IMAGE) row.image = it.iImage;
+    if (it.mask & LVIF_PARAM) row.lParam = it.lParam;
+    if (it.mask & LVIF_TEXT) {
+      row.textCallback = it.pszText == LPSTR_TEXTCALLBACKA;
+      row.texts[0] = row.textCallback ? std::string() : TextOf(it.pszText);
+    }
+    if (it.mask & LVIF_INDENT) row.indent = it.iIndent;
+    SendChange(h, LVN_ITEMCHANGED, it.iItem, row, row.state, row.state, changed);
+  }
+  if (it.mask & LVIF_INDENT) s->rows[static_cast<std::size_t>(it.iItem)].indent = it.iIndent;
+  if (it.mask & LVIF_STATE) return SetState(h, s, it.iItem, it.state, it.stateMask);
+  return true;
+}
+
+int InsertItem(HWND h, ListState* s, const LVITEMA& it) {
+  if (it.iSubItem != 0 || it.iItem < 0) return -1;
+  Row r;
+  if (it.mask & LVIF_TEXT) {
+    r.textCallback = it.pszText == LPSTR_TEXTCALLBACKA;
+    r.texts[0] = r.textCallback ? std::string() : TextOf(it.pszText);
+  }
+  if (it.mask & LVIF_IMAGE) r.image = it.iImage;
+  if (it.mask & LVIF_PARAM) r.lParam = it.lParam;
+  if (it.mask & LVIF_INDENT) r.indent = it.iIndent;
+  UINT state = (it.mask & LVIF_STATE) ? (it.state & it.stateMask) : 0;
+  int at = std::min(it.iItem, Count(s));
+  DWORD style = StyleOf(h);
+  if (style & (LVS_SORTASCENDING | LVS_SORTDESCENDING)) {
+    bool desc = (style & LVS_SORTDESCENDING) != 0;
+    at = 0;
+    while (at < Count(s)) {
+      int c = CompareNoCase(s->rows[static_cast<std::size_t>(at)].texts[0], r.texts[0]);
+      if (desc ? c < 0 : c > 0) break;
+      ++at;
+    }
+  }
+  s->rows.insert(s->rows.begin() + at, r);
+  if (s->mark >= at) ++s->mark;
+  NMLISTVIEW nm{};
+  nm.iItem = at;
+  nm.lParam = r.lParam;
+  NotifyParent(h, &nm.hdr, LVN_INSERTITEM);
+  if (state) SetState(h, s, at, state, it.stateMask);
+  return at;
+}
+
+void DeleteRow(HWND h, ListState* s, int i, bool notify) {
+  if (notify) {
+    NMLISTVIEW nm{};
+    nm.iItem = i;
+    nm.lParam = s->rows[static_cast<std::size_t>(i)].lParam;
+    NotifyParent(h, &nm.hdr, LVN_DELETEITEM);
+  }
+  s->rows.erase(s->rows.begin() + i);
+  if (s->mark == i)
+    s->mark = -1;
+  else if (s->mark > i)
+    --s->mark;
+}
+
+bool Matches(const Row& r, UINT flags) {
+  UINT want = 0;
+  if (flags & LVNI_SELECTED) want |= LVIS_SELECTED;
+  if (flags & LVNI_FOCUSED) want |= LVIS_FOCUSED;
+  if (flags & LVNI_CUT) want |= LVIS_CUT;
+  if (flags & LVNI_DROPHILITED) want |= LVIS_DROPHILITED;
+  return (r.state & want) == want;
+}
+
+RECT ItemRect(HWND h, ListState* s, int i, int sub) {
+  RECT client;
+  GetClientRect(h, &client);
+  RECT r{0, i * s->itemHeight, client.right, (i + 1) * s->itemHeight};
+  if (sub > 0 || (StyleOf(h) & LVS_TYPEMASK) == LVS_REPORT) {
+    int x = 0;
+    for (std::size_t c = 0; c < s->columns.size(); ++c) {
+      if (static_cast<int>(c) == sub) {
+        r.left = x;
+        r.right = x + s->columns[c].cx;
+        if (sub == 0) r.right = x;
+        break;
+      }
+      x += s->columns[c].cx;
+    }
+    if (sub == 0) {
+      r.left = 0;
+      r.right = 0;
+      for (const Column& c : s->columns) r.right += c.cx;
+    }
+  }
+  return r;
+}
+
+void EndEdit(HWND h, ListState* s, bool cancel) {
+  if (!s->edit) return;
+  std::string text = WindowText(s->edit);
+  HWND edit = s->edit;
+  int i = s->editing;
+  s->edit = HWND();
+  s->editing = -1;
+  if (Valid(s, i)) {
+    NMLVDISPINFOA di{};
+    di.item.mask = LVIF_TEXT | LVIF_PARAM;
+    di.item.iItem = i;
+    di.item.lParam = s->rows[static_cast<std::size_t>(i)].lParam;
+    di.item.pszText = cancel ? nullptr : text.data();
+    di.item.cchTextMax = static_cast<int>(text.size() + 1);
+    if (NotifyParent(h, &di.hdr, LVN_ENDLABELEDITA) && !cancel && Valid(s, i))
+      s->rows[static_cast<std::size_t>(i)].texts[0] = text;
+  }
+  DestroyWindow(edit);
+}
+
+}  // namespace
+
+LRESULT ListViewProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
+  ListState* s = Get<ListState>(h);
+  if (!s && msg != WM_NCCREATE) return DefWindowProcA(h, msg, wParam, lParam);
+  const int i = static_cast<int>(static_cast<INT_PTR>(wParam));
+  switch (msg) {
+    case WM_NCCREATE:
+      Make<ListState>(h);
+      break;
+    case WM_DESTROY:
+      while (!s->rows.empty()) DeleteRow(h, s, Count(s) - 1, true);
+      break;
+    case WM_NCDESTROY:
+      Free<ListState>(h);
+      break;
+    case LVM_GETITEMCOUNT:
+      return Count(s);
+    case LVM_SETITEMCOUNT:
+      if (StyleOf(h) & LVS_OWNERDATA) {
+        Row r;
+        r.textCallback = true;
+        s->rows.resize(static_cast<std::size_t>(std::max(0, i)), r);
+      }
+      return TRUE;
+    case LVM_INSERTCOLUMNA: {
+      auto* c = reinterpret_cast<const LVCOLUMNA*>(lParam);
+      if (!c || i < 0) return -1;
+      Column col;
+      int at = std::min(i, static_cast<int>(s->columns.size()));
+      if (c->mask & LVCF_FMT) col.fmt = c->fmt;
+      if (c->mask & LVCF_WIDTH) col.cx = c->cx;
+      if (c->mask & LVCF_TEXT) col.text = TextOf(c->pszText);
+      col.subItem = (c->mask & LVCF_SUBITEM) ? c->iSubItem : at;
+      if (c->mask & LVCF_IMAGE) col.image = c->iImage;
+      col.order = (c->mask & LVCF_ORDER) ? c->iOrder : at;
+      s->columns.insert(s->columns.begin() + at, col);
+      return at;
+    }
+    case LVM_DELETECOLUMN:
+      if (i < 0 || i >= static_cast<int>(s->columns.size())) return FALSE;
+      s->columns.erase(s->columns.begin() + i);
+      return TRUE;
+    case LVM_GETCOLUMNA: {
+      auto* c = reinterpret_cast<LVCOLUMNA*>(lParam);
+      if (!c || i < 0 || i >= static_cast<int>(s->columns.size())) return FALSE;
+      const Column& col = s->columns[static_cast<std::size_t>(i)];
+      if (c->mask & LVCF_FMT) c->fmt = col.fmt;
+      if (c->mask & LVCF_WIDTH) c->cx = col.cx;
+      if (c->mask & LVCF_TEXT) CopyOut(col.text, c->pszText, c->cchTextMax);
+      if (c->mask & LVCF_SUBITEM) c->iSubItem = col.subItem;
+      if (c->mask & LVCF_IMAGE) c->iImage = col.image;
+      if (c->mask & LVCF_ORDER) c->iOrder = col.order;
+      return TRUE;
+    }
+    case LVM_SETCOLUMNA: {
+      auto* c = reinterpret_cast<const LVCOLUMNA*>(lParam);
+      if (!c || i < 0 || i >= static_cast<int>(s->columns.size())) return FALSE;
+      Column& col = s->columns[static_cast<std::size_t>(i)];
+      if (c->mask & LVCF_FMT) col.fmt = c->fmt;
+      if (c->mask & LVCF_WIDTH) col.cx = c->cx;
+      if (c->mask & LVCF_TEXT) col.text = TextOf(c->pszText);
+      if (c->mask & LVCF_SUBITEM) col.subItem = c->iSubItem;
+      if (c->mask & LVCF_IMAGE) col.image = c->iImage;
+      if (c->mask & LVCF_ORDER) col.order = c->iOrder;
+      return TRUE;
+    }
+    case LVM_GETCOLUMNWIDTH:
+      if (i < 0 || i >= static_cast<int>(s->columns.size())) return 0;
+      return s->columns[static_cast<std::size_t>(i)].cx;
+    case LVM_SETCOLUMNWIDTH: {
+      if (i < 0 || i >= static_cast<int>(s->columns.size())) return FALSE;
+      Column& col = s->columns[static_cast<std::size_t>(i)];
+      int cx = static_cast<short>(LOWORD(lParam));
+      if (cx == LVSCW_AUTOSIZE || cx == LVSCW_AUTOSIZE_USEHEADER) {
+        // Text widths of the fixed 6-pixel cell, plus a margin.
+        std::size_t widest = cx == LVSCW_AUTOSIZE_USEHEADER ? col.text.size() : 0;
+        for (int k = 0; k < Count(s); ++k) widest = std::max(widest, TextOfItem(h, s, k, col.subItem).size());
+        cx = static_cast<int>(widest) * 6 + 12;
+      }
+      col.cx = cx;
+      return TRUE;
+    }
+    case LVM_GETCOLUMNORDERARRAY: {
+      int* out = reinterpret_cast<int*>(lParam);
+      for (int k = 0; k < i && k < static_cast<int>(s->columns.size()); ++k)
+        out[k] = s->columns[static_cast<std::size_t>(k)].order;
+      return TRUE;
+    }
+    case LVM_SETCOLUMNORDERARRAY: {
+      const int* in = reinterpret_cast<const int*>(lParam);
+      for (int k = 0; k < i && k < static_cast<int>(s->columns.size()); ++k)
+        s->columns[static_cast<std::size_t>(k)].order = in[k];
+      return TRUE;
+    }
+    case LVM_INSERTITEMA: {
+      auto* it = reinterpret_cast<const LVITEMA*>(lParam);
+      return it ? InsertItem(h, s, *it) : -1;
+    }
+    case LVM_DELETEITEM:
+      if (!Valid(s, i)) return FALSE;
+      EndEdit(h, s, true);
+      DeleteRow(h, s, i, true);
+      return TRUE;
+    case LVM_DELETEALLITEMS: {
+      EndEdit(h, s, true);
+      NMLISTVIEW nm{};
+      nm.iItem = -1;
+      bool quiet = NotifyParent(h, &nm.hdr, LVN_DELETEALLITEMS) != 0;
+      while (!s->rows.empty()) DeleteRow(h, s, 0, !quiet);
+      return TRUE;
+    }
+    case LVM_GETITEMA: {
+      auto* it = reinterpret_cast<LVITEMA*>(lParam);
+      if (!it || !Valid(s, it->iItem)) return FALSE;
+      Row& r = s->rows[static_cast<std::size_t>(it->iItem)];
+      if (it->mask & LVIF_TEXT) CopyOut(TextOfItem(h, s, it->iItem, it->iSubItem), it->pszText, it->cchTextMax);
+      if (it->mask & LVIF_IMAGE) it->iImage = r.image;
+      if (it->mask & LVIF_PARAM) it->lParam = r.lParam;
+      if (it->mask & LVIF_STATE) it->state = r.state & it->stateMask;
+      if (it->mask & LVIF_INDENT) it->iIndent = r.indent;
+      return TRUE;
+    }
+    case LVM_SETITEMA: {
+      auto* it = reinterpret_cast<const LVITEMA*>(lParam);
+      return it && SetItem(h, s, *it) ? TRUE : FALSE;
+    }
+    case LVM_SETITEMSTATE: {
+      auto* it = reinterpret_cast<const LVITEMA*>(lParam);
+      if (!it) return FALSE;
+      if (i == -1) {
+        for (int k = 0; k < Count(s); ++k) SetState(h, s, k, it->state, it->stateMask);
+        return TRUE;
+      }
+      if (!Valid(s, i)) return FALSE;
+      return SetState(h, s, i, it->state, it->stateMask) ? TRUE : FALSE;
+    }
+    case LVM_GETITEMSTATE:
+      return Valid(s, i) ? (s->rows[static_cast<std::size_t>(i)].state & static_cast<UINT>(lParam)) : 0;
+    case LVM_GETITEMTEXTA: {
+      auto* it = reinterpret_cast<LVITEMA*>(lParam);
+      if (!it || !Valid(s, i)) return 0;
+      return CopyOut(TextOfItem(h, s, i, it->iSubItem), it->pszText, it->cchTextMax);
+    }
+    case LVM_SETITEMTEXTA: {
+      auto* it = reinterpret_cast<const LVITEMA*>(lParam);
+      if (!it || !Valid(s, i)) return FALSE;
+      LVITEMA set{};
+      set.mask = LVIF_TEXT;
+      set.iItem = i;
+      set.iSubItem = it->iSubItem;
+      set.pszText = it->pszText;
+      return SetItem(h, s, set) ? TRUE : FALSE;
+    }
+    case LVM_GETNEXTITEM: {
+      UINT flags = static_cast<UINT>(lParam);
+      if (flags & (LVNI_ABOVE | LVNI_TOLEFT)) {
+        for (int k = i - 1; k >= 0; --k)
+          if (Matches(s->rows[static_cast<std::size_t>(k)], flags)) return k;
+        return -1;
+      }
+      for (int k = i < 0 ? 0 : i + 1; k < Count(s); ++k)
+        if (Matches(s->rows[static_cast<std::size_t>(k)], flags)) return k;
+      return -1;
+    }
+    case LVM_GETSELECTEDCOUNT:
+      return std::count_if(s->rows.begin(), s->rows.end(), [](const Row& r) { return (r.state & LVIS_SELECTED) != 0; });
+    case LVM_GETSELECTIONMARK:
+      return s->mark;
+    case LVM_SETSELECTIONMARK: {
+      int old = s->mark;
+      s->mark = static_cast<int>(lParam);
+      return old;
+    }
+    case LVM_FINDITEMA: {
+      auto* fi = reinterpret_cast<const LVFINDINFOA*>(lParam);
+      int n = Count(s);
+      if (!fi || n == 0) return -1;
+      int first = i < 0 ? 0 : i + 1;
+      int span = (fi->flags & LVFI_WRAP) ? n : n - std::min(first, n);
+      for (int k = 0; k < span; ++k) {
+        int at = (first + k) % n;
+        const Row& r = s->rows[static_cast<std::size_t>(at)];
+        if (fi->flags & LVFI_PARAM) {
+          if (r.lParam == fi->lParam) return at;
+        } else if (fi->flags & (LVFI_STRING | LVFI_PARTIAL)) {
+          std::string t = TextOfItem(h, s, at, 0), want = TextOf(fi->psz);
+          if ((fi->flags & LVFI_PARTIAL) ? PrefixNoCase(t, want) : CompareNoCase(t, want) == 0) return at;
+        }
+      }
+      return -1;
+    }
+    case LVM_SORTITEMS:
+    case LVM_SORTITEMSEX: {
+      auto cmp = reinterpret_cast<PFNLVCOMPARE>(lParam);
+      if (!cmp) return FALSE;
+      std::vector<int> order(s->rows.size());
+      std::iota(order.begin(), order.end(), 0);
+      std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        if (msg == LVM_SORTITEMSEX) return cmp(a, b, static_cast<LPARAM>(wParam)) < 0;
+        return cmp(s->rows[static_cast<std::size_t>(a)].lParam, s->rows[static_cast<std::size_t>(b)].lParam,
+                   static_cast<LPARAM>(wParam)) < 0;
+      });
+      std::vector<Row> sorted;
+      sorted.reserve(order.size());
+      int mark = -1;
+      for (int k : order) {
+        if (k == s->mark) mark = static_cast<int>(sorted.size());
+        sorted.push_back(std::move(s->rows[static_cast<std::size_t>(k)]));
+      }
+      s->rows = std::move(sorted);
+      s->mark = mark;
+      return TRUE;
+    }
+    case LVM_SETEXTENDEDLISTVIEWSTYLE: {
+      DWORD old = s->exStyle;
+      DWORD mask = wParam ? static_cast<DWORD>(wParam) : 0xFFFFFFFFu;
+      s->exStyle = (s->exStyle & ~mask) | (static_cast<DWORD>(lParam) & mask);
+      return old;
+    }
+    case LVM_GETEXTENDEDLISTVIEWSTYLE:
+      return s->exStyle;
+    case LVM_SETIMAGELIST: {
+      if (wParam > LVSIL_STATE) return 0;
+      HIMAGELIST old = s->lists[wParam];
+      s->lists[wParam] = HIMAGELIST(static_cast<std::uint32_t>(lParam));
+      return static_cast<LRESULT>(old.v);
+    }
+    case LVM_GETIMAGELIST:
+      return wParam <= LVSIL_STATE ? static_cast<LRESULT>(s->lists[wParam].v) : 0;
+    case LVM_HITTEST:
+    case LVM_SUBITEMHITTEST: {
+      auto* hi = reinterpret_cast<LVHITTESTINFO*>(lParam);
+      if (!hi) return -1;
+      hi->iItem = -1;
+      hi->iSubItem = 0;
+      if (hi->pt.y < 0) {
+        hi->flags = LVHT_ABOVE;
+        return -1;
+      }
+      int row = hi->pt.y / std::max(1, s->itemHeight);
+      if (row >= Count(s)) {
+        hi->flags = LVHT_NOWHERE;
+        return -1;
+      }
+      hi->iItem = row;
+      hi->flags = LVHT_ONITEMLABEL;
+      if (msg == LVM_SUBITEMHITTEST) {
+        int x = 0;
+        for (std::size_t c = 0; c < s->columns.size(); ++c) {
+          if (hi->pt.x >= x && hi->pt.x < x + s->columns[c].cx) hi->iSubItem = static_cast<int>(c);
+          x += s->columns[c].cx;
+        }
+      }
+      return row;
+    }
+    case LVM_GETITEMRECT: {
+      auto* r = reinterpret_cast<RECT*>(lParam);
+      if (!r || !Valid(s, i)) return FALSE;
+      *r = ItemRect(h, s, i, 0);
+      return TRUE;
+    }
+    case LVM_GETSUBITEMRECT: {
+      auto* r = reinterpret_cast<RECT*>(lParam);
+      if (!r || !Valid(s, i)) return FALSE;
+      int sub = r->top;
+      if (sub < 0 || (sub > 0 && sub >= static_cast<int>(s->columns.size()))) return FALSE;
+      *r = ItemRect(h, s, i, sub);
+      return TRUE;
+    }
+    case LVM_ENSUREVISIBLE:
+    case LVM_REDRAWITEMS:
+    case LVM_UPDATE:
+    case LVM_ARRANGE:
+    case LVM_SCROLL:
+      return TRUE;
+    case LVM_GETTOPINDEX:
+      return 0;
+    case LVM_GETCOUNTPERPAGE: {
+      RECT r;
+      GetClientRect(h, &r);
+      return (r.bottom - r.top) / std::max(1, s->itemHeight);
+    }
+    case LVM_SETBKCOLOR:
+      s->bk = static_cast<COLORREF>(lParam);
+      return TRUE;
+    case LVM_GETBKCOLOR:
+      return s->bk;
+    case LVM_SETTEXTCOLOR:
+      s->text = static_cast<COLORREF>(lParam);
+      return TRUE;
+    case LVM_GETTEXTCOLOR:
+      return s->text;
+    case LVM_SETTEXTBKCOLOR:
+      s->textBk = static_cast<COLORREF>(lParam);
+      return TRUE;
+    case LVM_GETTEXTBKCOLOR:
+      return s->textBk;
+    case LVM_GETSTRINGWIDTHA:
+      return static_cast<LRESULT>(TextOf(reinterpret_cast<LPCSTR>(lParam)).size() * 6);
+    case LVM_GETHEADER:
+      return 0;
+    case LVM_EDITLABELA: {
+      EndEdit(h, s, true);
+      if (!Valid(s, i)) return 0;
+      NMLVDISPINFOA di{};
+      di.item.mask = LVIF_TEXT | LVIF_PARAM;
+      di.item.iItem = i;
+      di.item.lParam = s->rows[static_cast<std::size_t>(i)].lParam;
+      std::string text = TextOfItem(h, s, i, 0);
+      di.item.pszText = text.data();
+      if (NotifyParent(h, &di.hdr, LVN_BEGINLABELEDITA)) return 0;
+      RECT r = ItemRect(h, s, i, 0);
+      s->edit = CreateWindowExA(0, "Edit", text.c_str(), WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, r.left, r.top,
+                                std::max<LONG>(r.right - r.left, 60), s->itemHeight, h, HMENU(), HINSTANCE(), nullptr);
+      s->editing = i;
+      return LpOf(s->edit);
+    }
+    case LVM_GETEDITCONTROL:
+      return LpOf(s->edit);
+    case WM_GETDLGCODE:
+      return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    default:
+      break;
+  }
+  return DefWindowProcA(h, msg, wParam, lParam);
+}
+
+}  // namespace zui::ctl
+
+namespace zui {
+
+void SimulateListClick(HWND list, int item) {
+  using namespace ctl;
+  ListState* s = Get<ListState>(list);
+  if (!s || !IsWindowEnabled(list) || !Valid(s, item)) return;
+  for (int k = 0; k < Count(s); ++k)
+    if (k != item && (s->rows[static_cast<std::size_t>(k)].state & LVIS_SELECTED))
+      SetState(list, s, k, 0, LVIS_SELECTED);
+  SetState(list, s, item, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  s->mark = item;
+  NMITEMACTIVATE nm{};
+  nm.iItem = item;
+  NotifyParent(list, &nm.hdr, NM_CLICK);
+}
+
+}  // namespace zui

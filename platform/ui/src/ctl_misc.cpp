@@ -1,0 +1,701 @@
+// "msctls_updown32", "msctls_progress32", "SysTabControl32",
+// "msctls_hotkey32" and "tooltips_class32".
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "ctl_internal.h"
+#include "ui/input.h"
+
+namespace zui::ctl {
+
+// ---------------------------------------------------------------- up-down
+
+namespace {
+
+struct UpDownState {
+  int lower = 100;  // the default range runs from 100 down to 0
+  int upper = 0;
+  int pos = 0;
+  HWND buddy;
+  int base = 10;
+  std::vector<UDACCEL> accel{UDACCEL{0, 1}};
+};
+
+void ShowInBuddy(HWND h, UpDownState* s) {
+  if (!s->buddy || !(StyleOf(h) & UDS_SETBUDDYINT)) return;
+  char buf[32];
+  if (s->base == 16)
+    std::snprintf(buf, sizeof buf, "0x%X", static_cast<unsigned>(s->pos));
+  else
+    std::snprintf(buf, sizeof buf, "%d", s->pos);
+  SetWindowTextA(s->buddy, buf);
+}
+
+int Clamp(const UpDownState* s, int v) {
+  int lo = std::min(s->lower, s->upper), hi = std::max(s->lower, s->upper);
+  return std::clamp(v, lo, hi);
+}
+
+// Reads the buddy's number; false when it is not one.
+bool ReadBuddy(HWND h, UpDownState* s) {
+  if (!s->buddy || !(StyleOf(h) & UDS_SETBUDDYINT)) return true;
+  std::string t = WindowText(s->buddy);
+  t.erase(std::remove(t.begin(), t.end(), ','), t.end());
+  char* end = nullptr;
+  long v = std::strtol(t.c_str(), &end, s->base == 16 ? 16 : 10);
+  if (t.empty() || (end && *end)) return false;
+  s->pos = Clamp(s, static_cast<int>(v));
+  return true;
+}
+
+}  // namespace
+
+LRESULT UpDownProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
+  UpDownState* s = Get<UpDownState>(h);
+  if (!s && msg != WM_NCCREATE) return DefWindowProcA(h, msg, wParam, lParam);
+  switch (msg) {
+    case WM_NCCREATE:
+      Make<UpDownState>(h);
+      break;
+    case WM_CREATE:
+      if (StyleOf(h) & UDS_AUTOBUDDY) s->buddy = GetWindow(h, GW_HWNDPREV);
+      ShowInBuddy(h, s);
+      return 0;
+    case WM_NCDESTROY:
+      Free<UpDownState>(h);
+      break;
+    case UDM_SETRANGE:
+      s->upper = static_cast<short>(LOWORD(lParam));
+      s->lower = static_cast<short>(HIWORD(lParam));
+      s->pos = Clamp(s, s->pos);
+      return 0;
+    case UDM_GETRANGE:
+      return MAKELONG(s->upper, s->lower);
+    case UDM_SETRANGE32:
+      s->lower = static_cast<int>(static_cast<INT_PTR>(wParam));
+      s->upper = static_cast<int>(lParam);
+      s->pos = Clamp(s, s->pos);
+      return 0;
+    case UDM_GETRANGE32:
+      if (wParam) *reinterpret_cast<int*>(wParam) = s->lower;
+      if (lParam) *reinterpret_cast<int*>(lParam) = s->upper;
+      return 0;
+    case UDM_SETPOS:
+    case UDM_SETPOS32: {
+      int old = s->pos;
+      s->pos = Clamp(s, msg == UDM_SETPOS ? static_cast<short>(LOWORD(lParam)) : static_cast<int>(lParam));
+      ShowInBuddy(h, s);
+      return old;
+    }
+    case UDM_GETPOS: {
+      bool ok = ReadBuddy(h, s);
+      return MAKELONG(s->pos, ok ? 0 : 1);
+    }
+    case UDM_GETPOS32: {
+      bool ok = ReadBuddy(h, s);
+      if (lParam) *reinterpret_cast<BOOL*>(lParam) = ok ? FALSE : TRUE;
+      return s->pos;
+    }
+    case UDM_SETBUDDY: {
+      HWND old = s->buddy;
+      s->buddy = HwndOf(wParam);
+      ShowInBuddy(h, s);
+      return LpOf(old);
+    }
+    case UDM_GETBUDDY:
+      return LpOf(s->buddy);
+    case UDM_SETBASE: {
+      if (wParam != 10 && wParam != 16) return 0;
+      int old = s->base;
+      s->base = static_cast<int>(wParam);
+      ShowInBuddy(h, s);
+      return old;
+    }
+    case UDM_GETBASE:
+      return s->base;
+    case UDM_SETACCEL: {
+      auto* a = reinterpret_cast<const UDACCEL*>(lParam);
+      if (!a || wParam == 0) return FALSE;
+      s->accel.assign(a, a + wParam);
+      return TRUE;
+    }
+    case UDM_GETACCEL: {
+      auto* a = reinterpret_cast<UDACCEL*>(lParam);
+      for (std::size_t k = 0; a && k < wParam && k < s->accel.size(); ++k) a[k] = s->accel[k];
+      return static_cast<LRESULT>(s->accel.size());
+    }
+    default:
+      break;
+  }
+  return DefWindowProcA(h, msg, wParam, lParam);
+}
+
+// ------------------------------------------------------------- progress
+
+namespace {
+struct ProgressState {
+  int lower = 0;
+  int upper = 100;
+  int pos = 0;
+  int step = 10;
+  COLORREF bar = CLR_DEFAULT;
+  COLORREF bk = CLR_DEFAULT;
+  int state = 1;  // PBST_NORMAL
+};
+}  // namespace
+
+LRESULT ProgressProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
+  ProgressState* s = Get<ProgressState>(h);
+  if (!s && msg != WM_NCCREATE) return DefWindowProcA(h, msg, wParam, lParam);
+  auto clamp = [s](int v) { return s->upper >= s->lower ? std::clamp(v, s->lower, s->upper) : v; };
+  switch (msg) {
+    case WM_NCCREATE:
+      Make<ProgressState>(h);
+      break;
+    case WM_NCDESTROY:
+      Free<ProgressState>(h);
+      break;
+    case PBM_SETRANGE:
+    case PBM_SETRANGE32: {
+      LRESULT old = MAKELONG(s->lower, s->upper);
+      if (msg == PBM_SETRANGE) {
+        s->lower = LOWORD(lParam);
+        s->upper = HIWORD(lParam);
+      } else {
+        s->lower = static_cast<int>(static_cast<INT_PTR>(wParam));
+        s->upper = static_cast<int>(lParam);
+      }
+      s->pos = clamp(s->pos);
+      return old;
+    }
+    case PBM_GETRANGE: {
+      if (auto* r = reinterpret_cast<PBRANGE*>(lParam)) *r = PBRANGE{s->lower, s->upper};
+      return wParam ? s->lower : s->upper;
+    }
+    case PBM_SETPOS: {
+      int old = s->pos;
+      s->pos = clamp(static_cast<int>(static_cast<INT_PTR>(wParam)));
+      return old;
+    }
+    case PBM_DELTAPOS: {
+      int old = s->pos;
+      s->pos = clamp(s->pos + static_cast<int>(static_cast<INT_PTR>(wParam)));
+      return old;
+    }
+    case PBM_SETSTEP: {
+      int old = s->step;
+      s->step = static_cast<int>(static_cast<INT_PTR>(wParam));
+      return old;
+    }
+    case PBM_STEPIT: {
+      // Past the end the bar starts again from the beginning.
+      int old = s->pos;
+      int next = s->pos + s->step;
+      if (next > s->upper) next = s->lower + (next - s->upper);
+      if (next < s->lower) next = s->upper - (s->lower - next);
+      s->pos = clamp(next);
+      return old;
+    }
+    case PBM_GETPOS:
+      return s->pos;
+    case PBM_SETBARCOLOR: {
+      COLORREF old = s->bar;
+      s->bar = static_cast<COLORREF>(lParam);
+      return old;
+    }
+    case PBM_SETBKCOLOR: {
+      COLORREF old = s->bk;
+      s->bk = static_cast<COLORREF>(lParam);
+      return old;
+    }
+    case PBM_SETSTATE: {
+      int old = s->state;
+      s->state = static_cast<int>(wParam);
+      return old;
+    }
+    case PBM_GETSTATE:
+      return s->state;
+    case PBM_SETMARQUEE:
+      return TRUE;
+    default:
+      break;
+  }
+  return DefWindowProcA(h, msg, wParam, lParam);
+}
+
+// ------------------------------------------------------------------ tabs
+
+namespace {
+struct Tab {
+  std::string text;
+  int image = -1;
+  LPARAM lParam = 0;
+  DWORD state = 0;
+};
+struct TabState {
+  std::vector<Tab> tabs;
+  int cur = -1;
+  HIMAGELIST images;
+  int fixedWidth = 0;
+  int height = 20;
+};
+
+const int kTabBorder = 2;
+
+RECT TabRect(const TabState* s, int i) {
+  int x = 0;
+  for (int k = 0; k < i; ++k)
+    x += s->fixedWidth ? s->fixedWidth : static_cast<int>(s->tabs[static_cast<std::size_t>(k)].text.size()) * 6 + 12;
+  int w = s->fixedWidth ? s->fixedWidth : static_cast<int>(s->tabs[static_cast<std::size_t>(i)].text.size()) * 6 + 12;
+  return RECT{x, 0, x + w, s->height};
+}
+}  // namespace
+
+LRESULT TabProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
+  TabState* s = Get<TabState>(h);
+  if (!s && msg != WM_NCCREATE) return DefWindowProcA(h, msg, wParam, lParam);
+  const int i = static_cast<int>(static_cast<INT_PTR>(wParam));
+  const int n = s ? static_cast<int>(s->tabs.size()) : 0;
+  switch (msg) {
+    case WM_NCCREATE:
+      Make<TabState>(h);
+      break;
+    case WM_NCDESTROY:
+      Free<TabState>(h);
+      break;
+    case TCM_GETITEMCOUNT:
+      return n;
+    case TCM_INSERTITEMA: {
+      auto* it = reinterpret_cast<const TCITEMA*>(lParam);
+      if (!it || i < 0) return -1;
+      Tab t;
+      if (it->mask & TCIF_TEXT) t.text = TextOf(it->pszText);
+      if (it->mask & TCIF_IMAGE) t.image = it->iImage;
+      if (it->mask & TCIF_PARAM) t.lParam = it->lParam;
+      if (it->mask & TCIF_STATE) t.state = it->dwState & it->dwStateMask;
+      int at = std::min(i, n);
+      s->tabs.insert(s->tabs.begin() + at, t);
+      if (s->cur < 0)
+        s->cur = 0;  // the first tab is selected as it comes
+      else if (s->cur >= at)
+        ++s->cur;
+      return at;
+    }
+    case TCM_DELETEITEM:
+      if (i < 0 || i >= n) return FALSE;
+      s->tabs.erase(s->tabs.begin() + i);
+      if (s->cur == i)
+        s->cur = -1;
+      else if (s->cur > i)
+        --s->cur;
+      return TRUE;
+    case TCM_DELETEALLITEMS:
+      s->tabs.clear();
+      s->cur = -1;
+      return TRUE;
+    case TCM_GETITEMA: {
+      auto* it = reinterpret_cast<TCITEMA*>(lParam);
+      if (!it || i < 0 || i >= n) return FALSE;
+      const Tab& t = s->tabs[static_cast<std::size_t>(i)];
+      if (it->mask & TCIF_TEXT) CopyOut(t.text, it->pszText, it->cchTextMax);
+      if (it->mask & TCIF_IMAGE) it->iImage = t.image;
+      if (it->mask & TCIF_PARAM) it->lParam = t.lParam;
+      if (it->mask & TCIF_STATE) it->dwState = t.state & it->dwStateMask;
+      return TRUE;
+    }
+    case TCM_SETITEMA: {
+      auto* it = reinterpret_cast<const TCITEMA*>(lParam);
+      if (!it || i < 0 || i >= n) return FALSE;
+      Tab& t = s->tabs[static_cast<std::size_t>(i)];
+      if (it->mask & TCIF_TEXT) t.text = TextOf(it->pszText);
+      if (it->mask & TCIF_IMAGE) t.image = it->iImage;
+      if (it->mask & TCIF_PARAM) t.lParam = it->lParam;
+      if (it->mask & TCIF_STATE) t.state = (t.state & ~it->dwStateMask) | (it->dwState & it->dwStateMask);
+      return TRUE;
+    }
+    case TCM_GETCURSEL:
+    case TCM_GETCURFOCUS:
+      return s->cur;
+    case TCM_SETCURSEL:
+    case TCM_SETCURFOCUS: {
+      if (i < 0 || i >= n) return -1;
+      int old = s->cur;
+      s->cur = i;
+      return msg == TCM_SETCURSEL ? old : 0;
+    }
+    case TCM_GETITEMRECT: {
+      auto* r = reinterpret_cast<RECT*>(lParam);
+      if (!r || i < 0 || i >= n) return FALSE;
+      *r = TabRect(s, i);
+      return TRUE;
+    }
+    case TCM_ADJUSTRECT: {
+      // The display area lies below the row of tabs inside a thin border.
+      auto* r = reinterpret_cast<RECT*>(lParam);
+      if (!r) return 0;
+      int sign = wParam ? -1 : 1;
+      r->left += sign * kTabBorder;
+      r->right -= sign * kTabBorder;
+      r->top += sign * (s->height + kTabBorder);
+      r->bottom -= sign * kTabBorder;
+      return 0;
+    }
+    case TCM_SETITEMSIZE: {
+      LRESULT old = MAKELONG(s->fixedWidth, s->height);
+      if (StyleOf(h) & TCS_FIXEDWIDTH) s->fixedWidth = LOWORD(lParam);
+      if (HIWORD(lParam)) s->height = HIWORD(lParam);
+      return old;
+    }
+    case TCM_GETROWCOUNT:
+      return 1;
+    case TCM_SETIMAGELIST: {
+      HIMAGELIST old = s->images;
+      s->images = HIMAGELIST(static_cast<std::uint32_t>(lParam));
+      return static_cast<LRESULT>(old.v);
+    }
+    case TCM_GETIMAGELIST:
+      return static_cast<LRESULT>(s->images.v);
+    case TCM_SETITEMEXTRA:
+      return TRUE;
+    case TCM_HITTEST:
+      return -1;
+    case WM_GETDLGCODE:
+      return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    default:
+      break;
+  }
+  return DefWindowProcA(h, msg, wParam, lParam);
+}
+
+// --------------------------------------------------------------- hot key
+
+namespace {
+struct HotKeyState {
+  WORD vk = 0;
+  WORD mods = 0;
+  WORD invalid = 0;
+  WORD fallback = 0;
+};
+
+WORD CombOf(WORD mods) {
+  bool sh = mods & HOTKEYF_SHIFT, ct = mods & HOTKEYF_CONTROL, al = mods & HOTKEYF_ALT;
+  if (sh && ct && al) return HKCOMB_SCA;
+  if (sh && ct) return HKCOMB_SC;
+  if (sh && al) return HKCOMB_SA;
+  if (ct && al) return HKCOMB_CA;
+  if (sh) return HKCOMB_S;
+  if (ct) return HKCOMB_C;
+  if (al) return HKCOMB_A;
+  return HKCOMB_NONE;
+}
+}  // namespace
+
+LRESULT HotKeyProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
+  HotKeyState* s = Get<HotKeyState>(h);
+  if (!s && msg != WM_NCCREATE) return DefWindowProcA(h, msg, wParam, lParam);
+  switch (msg) {
+    case WM_NCCREATE:
+      Make<HotKeyState>(h);
+      break;
+    case WM_NCDESTROY:
+      Free<HotKeyState>(h);
+      break;
+    case HKM_SETHOTKEY:
+      s->vk = LOBYTE(LOWORD(wParam));
+      s->mods = HIBYTE(LOWORD(wParam));
+      return 0;
+    case HKM_GETHOTKEY:
+      return MAKEWORD(s->vk, s->mods);
+    case HKM_SETRULES:
+      s->invalid = static_cast<WORD>(wParam);
+      s->fallback = LOWORD(lParam);
+      return 0;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN: {
+      // Typing a combination.  Tab, Enter and Escape stay the dialog's;
+      // Backspace and Delete clear the control instead of being taken.
+      WORD vk = static_cast<WORD>(wParam);
+      if (vk == VK_TAB || vk == VK_RETURN || vk == VK_ESCAPE) break;
+      WORD mods = 0;
+      if (GetKeyState(VK_SHIFT) < 0) mods |= HOTKEYF_SHIFT;
+      if (GetKeyState(VK_CONTROL) < 0) mods |= HOTKEYF_CONTROL;
+      if (msg == WM_SYSKEYDOWN || GetKeyState(VK_MENU) < 0) mods |= HOTKEYF_ALT;
+      if (lParam & (1 << 24)) mods |= HOTKEYF_EXT;
+      if (vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU) vk = 0;
+      if ((vk == VK_DELETE || vk == VK_BACK) && !(mods & (HOTKEYF_SHIFT | HOTKEYF_CONTROL | HOTKEYF_ALT))) {
+        vk = 0;
+        mods = 0;
+      } else if (vk == VK_DELETE || vk == VK_BACK) {
+        return 0;  // not a key the control takes
+      }
+      zui::SimulateHotKey(h, vk, mods);
+      return 0;
+    }
+    case WM_GETDLGCODE:
+      return DLGC_WANTCHARS | DLGC_WANTARROWS;
+    default:
+      break;
+  }
+  return DefWindowProcA(h, msg, wParam, lParam);
+}
+
+// --------------------------------------------------------------- tool tips
+
+namespace {
+struct Tool {
+  UINT flags = 0;
+  HWND hwnd;
+  UINT_PTR id = 0;
+  RECT rect{0, 0, 0, 0};
+  HINSTANCE hinst;
+  bool callback = false;
+  LPCSTR resource = nullptr;  // MAKEINTRESOURCE text
+  std::string text;
+  LPARAM lParam = 0;
+};
+struct ToolTipState {
+  std::vector<Tool> tools;
+  bool active = true;
+  int initial = 500, autopop = 5000, reshow = 100;
+  int maxWidth = -1;
+  COLORREF bk = 0xE1FFFF, text = 0;
+  bool tracking = false;
+  LPARAM trackPos = 0;
+};
+
+Tool* FindTool(ToolTipState* s, const TOOLINFOA* ti) {
+  for (Tool& t : s->tools)
+    if (t.hwnd == ti->hwnd && t.id == ti->uId) return &t;
+  return nullptr;
+}
+
+void SetText(Tool& t, const TOOLINFOA* ti) {
+  t.callback = ti->lpszText == LPSTR_TEXTCALLBACKA;
+  t.resource = !t.callback && ti->lpszText && IS_INTRESOURCE(ti->lpszText) ? ti->lpszText : nullptr;
+  t.text = t.callback || t.resource ? std::string() : TextOf(ti->lpszText);
+  t.hinst = ti->hinst;
+}
+
+void FillInfo(const Tool& t, TOOLINFOA* ti, int max) {
+  ti->uFlags = t.flags;
+  ti->hwnd = t.hwnd;
+  ti->uId = t.id;
+  ti->rect = t.rect;
+  ti->hinst = t.hinst;
+  ti->lParam = t.lParam;
+  if (t.callback)
+    ti->lpszText = LPSTR_TEXTCALLBACKA;
+  else if (t.resource)
+    ti->lpszText = const_cast<LPSTR>(t.resource);
+  else if (ti->lpszText && !IS_INTRESOURCE(ti->lpszText) && ti->lpszText != LPSTR_TEXTCALLBACKA)
+    CopyOut(t.text, ti->lpszText, max);
+}
+}  // namespace
+
+LRESULT ToolTipProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
+  ToolTipState* s = Get<ToolTipState>(h);
+  if (!s && msg != WM_NCCREATE) return DefWindowProcA(h, msg, wParam, lParam);
+  auto* ti = reinterpret_cast<TOOLINFOA*>(lParam);
+  switch (msg) {
+    case WM_NCCREATE:
+      Make<ToolTipState>(h);
+      break;
+    case WM_NCDESTROY:
+      Free<ToolTipState>(h);
+      break;
+    case TTM_ADDTOOLA: {
+      if (!ti) return FALSE;
+      Tool t;
+      t.flags = ti->uFlags;
+      t.hwnd = ti->hwnd;
+      t.id = ti->uId;
+      t.rect = ti->rect;
+      t.lParam = ti->lParam;
+      SetText(t, ti);
+      s->tools.push_back(t);
+      return TRUE;
+    }
+    case TTM_DELTOOLA:
+      if (ti)
+        s->tools.erase(std::remove_if(s->tools.begin(), s->tools.end(),
+                                      [ti](const Tool& t) { return t.hwnd == ti->hwnd && t.id == ti->uId; }),
+                       s->tools.end());
+      return 0;
+    case TTM_GETTOOLINFOA: {
+      Tool* t = ti ? FindTool(s, ti) : nullptr;
+      if (!t) return FALSE;
+      FillInfo(*t, ti, 80);
+      return TRUE;
+    }
+    case TTM_SETTOOLINFOA: {
+      Tool* t = ti ? FindTool(s, ti) : nullptr;
+      if (!t) return 0;
+      t->flags = ti->uFlags;
+      t->rect = ti->rect;
+      t->lParam = ti->lParam;
+      SetText(*t, ti);
+      return 0;
+    }
+    case TTM_NEWTOOLRECTA: {
+      Tool* t = ti ? FindTool(s, ti) : nullptr;
+      if (t) t->rect = ti->rect;
+      return 0;
+    }
+    case TTM_UPDATETIPTEXTA: {
+      Tool* t = ti ? FindTool(s, ti) : nullptr;
+      if (t) SetText(*t, ti);
+      return 0;
+    }
+    case TTM_GETTEXTA: {
+      Tool* t = ti ? FindTool(s, ti) : nullptr;
+      if (!t || !ti->lpszText) return 0;
+      if (t->callback) {
+        NMTTDISPINFOA di{};
+        di.hdr.hwndFrom = h;
+        di.hdr.idFrom = t->id;
+        di.hdr.code = TTN_GETDISPINFOA;
+        di.uFlags = t->flags;
+        di.lParam = t->lParam;
+        HWND to = t->hwnd ? t->hwnd : GetParent(h);
+        SendMessageA(to, WM_NOTIFY, t->id, reinterpret_cast<LPARAM>(&di));
+        std::string text =
+            di.lpszText && !IS_INTRESOURCE(di.lpszText) ? std::string(di.lpszText) : std::string(di.szText);
+        CopyOut(text, ti->lpszText, wParam ? static_cast<int>(wParam) : 80);
+      } else {
+        CopyOut(t->text, ti->lpszText, wParam ? static_cast<int>(wParam) : 80);
+      }
+      return 0;
+    }
+    case TTM_GETTOOLCOUNT:
+      return static_cast<LRESULT>(s->tools.size());
+    case TTM_ENUMTOOLSA:
+      if (!ti || wParam >= s->tools.size()) return FALSE;
+      FillInfo(s->tools[wParam], ti, 80);
+      return TRUE;
+    case TTM_ACTIVATE:
+      s->active = wParam != 0;
+      return 0;
+    case TTM_SETDELAYTIME: {
+      int t = static_cast<short>(LOWORD(lParam));
+      switch (wParam) {
+        case TTDT_AUTOMATIC:
+          if (t < 0) t = 500;
+          s->initial = t;
+          s->autopop = t * 10;
+          s->reshow = t / 5;
+          break;
+        case TTDT_INITIAL:
+          s->initial = t < 0 ? 500 : t;
+          break;
+        case TTDT_AUTOPOP:
+          s->autopop = t < 0 ? 5000 : t;
+          break;
+        case TTDT_RESHOW:
+          s->reshow = t < 0 ? 100 : t;
+          break;
+        default:
+          break;
+      }
+      return 0;
+    }
+    case TTM_GETDELAYTIME:
+      switch (wParam) {
+        case TTDT_INITIAL:
+        case TTDT_AUTOMATIC:
+          return s->initial;
+        case TTDT_AUTOPOP:
+          return s->autopop;
+        case TTDT_RESHOW:
+          return s->reshow;
+        default:
+          return 0;
+      }
+    case TTM_SETMAXTIPWIDTH: {
+      int old = s->maxWidth;
+      s->maxWidth = static_cast<int>(lParam);
+      return old;
+    }
+    case TTM_GETMAXTIPWIDTH:
+      return s->maxWidth;
+    case TTM_SETTIPBKCOLOR:
+      s->bk = static_cast<COLORREF>(wParam);
+      return 0;
+    case TTM_GETTIPBKCOLOR:
+      return s->bk;
+    case TTM_SETTIPTEXTCOLOR:
+      s->text = static_cast<COLORREF>(wParam);
+      return 0;
+    case TTM_GETTIPTEXTCOLOR:
+      return s->text;
+    case TTM_TRACKACTIVATE:
+      s->tracking = wParam != 0;
+      return 0;
+    case TTM_TRACKPOSITION:
+      s->trackPos = lParam;
+      return 0;
+    case TTM_RELAYEVENT:
+    case TTM_POP:
+    case TTM_UPDATE:
+      return 0;
+    case TTM_WINDOWFROMPOINT:
+      return 0;
+    default:
+      break;
+  }
+  return DefWindowProcA(h, msg, wParam, lParam);
+}
+
+}  // namespace zui::ctl
+
+namespace zui {
+
+void SimulateSpin(HWND updown, int delta) {
+  using namespace ctl;
+  UpDownState* s = Get<UpDownState>(updown);
+  if (!s || !IsWindowEnabled(updown)) return;
+  ReadBuddy(updown, s);
+  int step = static_cast<int>(s->accel.empty() ? 1 : s->accel.front().nInc);
+  int d = delta * step;
+  NMUPDOWN nm{};
+  nm.iPos = s->pos;
+  nm.iDelta = d;
+  if (NotifyParent(updown, &nm.hdr, UDN_DELTAPOS)) return;
+  int lo = std::min(s->lower, s->upper), hi = std::max(s->lower, s->upper);
+  // The range may run backwards (the default 100..0): "up" moves toward
+  // the upper limit.
+  int next = s->pos + (s->upper >= s->lower ? nm.iDelta : -nm.iDelta);
+  if (next > hi) next = (StyleOf(updown) & UDS_WRAP) ? lo : hi;
+  if (next < lo) next = (StyleOf(updown) & UDS_WRAP) ? hi : lo;
+  s->pos = next;
+  ShowInBuddy(updown, s);
+  HWND parent = GetParent(updown);
+  UINT scroll = (StyleOf(updown) & UDS_HORZ) ? WM_HSCROLL : WM_VSCROLL;
+  SendMessageA(parent, scroll, MAKEWPARAM(SB_THUMBPOSITION, static_cast<WORD>(next)), LpOf(updown));
+  SendMessageA(parent, scroll, MAKEWPARAM(SB_ENDSCROLL, static_cast<WORD>(next)), LpOf(updown));
+}
+
+void SimulateTabClick(HWND tab, int index) {
+  using namespace ctl;
+  TabState* s = Get<TabState>(tab);
+  if (!s || !IsWindowEnabled(tab) || index < 0 || index >= static_cast<int>(s->tabs.size()) || index == s->cur) return;
+  NMHDR nm{};
+  if (NotifyParent(tab, &nm, TCN_SELCHANGING)) return;
+  s->cur = index;
+  NotifyParent(tab, &nm, TCN_SELCHANGE);
+}
+
+void SimulateHotKey(HWND hotkey, WORD vk, WORD modifiers) {
+  using namespace ctl;
+  HotKeyState* s = Get<HotKeyState>(hotkey);
+  if (!s || !IsWindowEnabled(hotkey)) return;
+  WORD mods = modifiers & (HOTKEYF_SHIFT | HOTKEYF_CONTROL | HOTKEYF_ALT | HOTKEYF_EXT);
+  WORD ext = mods & HOTKEYF_EXT;
+  if (vk && (s->invalid & CombOf(mods))) mods = static_cast<WORD>(s->fallback | ext);
+  s->vk = static_cast<WORD>(vk & 0xFF);
+  s->mods = mods;
+  NotifyCommand(hotkey, EN_CHANGE);
+}
+
+}  // namespace zui

@@ -1,0 +1,503 @@
+// The dialog manager: dialogs from templates, the modal loop with its test
+// hook, dialog items and keyboard navigation.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+
+#include "ctl_internal.h"
+#include "ui/dialog.h"
+#include "ui/msgbox.h"
+#include "ui/zui.h"
+
+namespace {
+
+struct DlgInfo {
+  bool modal = false;
+  bool ended = false;
+  INT_PTR result = 0;
+  UINT defId = IDOK;
+  int baseX = 6;  // the template font's base units
+  int baseY = 13;
+};
+
+std::mutex& InfoMutex() {
+  static std::mutex m;
+  return m;
+}
+std::map<HWND, DlgInfo>& Infos() {
+  static auto* m = new std::map<HWND, DlgInfo>;
+  return *m;
+}
+
+DlgInfo* InfoOf(HWND h) {
+  std::lock_guard<std::mutex> lk(InfoMutex());
+  auto it = Infos().find(h);
+  return it == Infos().end() ? nullptr : &it->second;  // nodes stay put in a map
+}
+
+// What the dialog being created passes to its WM_NCCREATE.
+struct Pending {
+  DLGPROC proc = nullptr;
+  DlgInfo info;
+};
+thread_local Pending* t_pending = nullptr;
+
+zui::DialogTemplateLoader g_loader = nullptr;
+std::mutex g_hookMutex;
+zui::ModalHook g_hook;
+
+DLGPROC ProcOf(HWND h) { return reinterpret_cast<DLGPROC>(GetWindowLongPtrA(h, DWLP_DLGPROC)); }
+
+void FontUnits(const zui::DLGDEF& t, int* bx, int* by) {
+  if (t.fontSize == 0 || !(t.style & DS_SETFONT)) {
+    *bx = 8;  // the system font
+    *by = 16;
+    return;
+  }
+  *bx = (6 * t.fontSize + 4) / 8;
+  *by = (13 * t.fontSize + 4) / 8;
+}
+
+RECT ToPixels(int x, int y, int cx, int cy, int bx, int by) {
+  RECT r;
+  r.left = x * bx / 4;
+  r.top = y * by / 8;
+  r.right = r.left + cx * bx / 4;
+  r.bottom = r.top + cy * by / 8;
+  return r;
+}
+
+std::vector<HWND> Children(HWND dlg) {
+  std::vector<HWND> v;
+  for (HWND c = GetWindow(dlg, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) v.push_back(c);
+  return v;
+}
+
+// The control's own style decides, so that a dialog not yet shown has its
+// tab order too.
+bool Usable(HWND c) {
+  DWORD st = static_cast<DWORD>(GetWindowLongA(c, GWL_STYLE));
+  return (st & WS_VISIBLE) && !(st & WS_DISABLED);
+}
+
+bool TabStop(HWND c) { return (GetWindowLongA(c, GWL_STYLE) & WS_TABSTOP) && Usable(c); }
+
+// The controls in tab order: a child with WS_EX_CONTROLPARENT (a property
+// page, a nested dialog) gives its own controls in its place.
+void TabOrder(HWND parent, std::vector<HWND>& out) {
+  for (HWND c : Children(parent)) {
+    if ((GetWindowLongA(c, GWL_EXSTYLE) & WS_EX_CONTROLPARENT) && Usable(c))
+      TabOrder(c, out);
+    else
+      out.push_back(c);
+  }
+}
+
+HWND FirstTabItem(HWND dlg) {
+  std::vector<HWND> all;
+  TabOrder(dlg, all);
+  for (HWND c : all)
+    if (TabStop(c)) return c;
+  return HWND();
+}
+
+// The button that Enter presses.
+HWND DefaultButton(HWND dlg, UINT* id) {
+  LRESULT r = SendMessageA(dlg, DM_GETDEFID, 0, 0);
+  *id = HIWORD(r) == DC_HASDEFID ? LOWORD(r) : IDOK;
+  return GetDlgItem(dlg, static_cast<int>(*id));
+}
+
+}  // namespace
+
+namespace zui {
+
+void SetDialogTemplateLoader(DialogTemplateLoader loader) { g_loader = loader; }
+DialogTemplateLoader GetDialogTemplateLoader() { return g_loader; }
+
+void SetModalHook(ModalHook hook) {
+  std::lock_guard<std::mutex> lk(g_hookMutex);
+  g_hook = std::move(hook);
+}
+
+}  // namespace zui
+
+LRESULT DefDlgProcA(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_NCCREATE && t_pending) {
+    // The dialog's procedure and state go with the window from its first
+    // message on.
+    SetWindowLongPtrA(dlg, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(t_pending->proc));
+    std::lock_guard<std::mutex> lk(InfoMutex());
+    Infos()[dlg] = t_pending->info;
+    t_pending = nullptr;
+  }
+  if (DLGPROC proc = ProcOf(dlg)) {
+    SetWindowLongPtrA(dlg, DWLP_MSGRESULT, 0);
+    INT_PTR r = proc(dlg, msg, wParam, lParam);
+    if (r) {
+      switch (msg) {
+        case WM_INITDIALOG:
+        case WM_CTLCOLORMSGBOX:
+        case WM_CTLCOLOREDIT:
+        case WM_CTLCOLORLISTBOX:
+        case WM_CTLCOLORBTN:
+        case WM_CTLCOLORDLG:
+        case WM_CTLCOLORSCROLLBAR:
+        case WM_CTLCOLORSTATIC:
+        case WM_COMPAREITEM:
+        case WM_VKEYTOITEM:
+        case WM_CHARTOITEM:
+        case WM_QUERYDRAGICON:
+          return r;
+        default:
+          return GetWindowLongPtrA(dlg, DWLP_MSGRESULT);
+      }
+    }
+  }
+  switch (msg) {
+    case WM_CLOSE: {
+      HWND cancel = GetDlgItem(dlg, IDCANCEL);
+      if (cancel && !IsWindowEnabled(cancel)) return 0;
+      SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), zui::ctl::LpOf(cancel));
+      return 0;
+    }
+    case DM_GETDEFID: {
+      DlgInfo* info = InfoOf(dlg);
+      return info && info->defId ? MAKELONG(info->defId, DC_HASDEFID) : 0;
+    }
+    case DM_SETDEFID: {
+      DlgInfo* info = InfoOf(dlg);
+      if (!info) return FALSE;
+      HWND old = GetDlgItem(dlg, static_cast<int>(info->defId));
+      HWND now = GetDlgItem(dlg, static_cast<int>(wParam));
+      if (old && old != now && (SendMessageA(old, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON))
+        SendMessageA(old, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
+      if (now && (SendMessageA(now, WM_GETDLGCODE, 0, 0) & DLGC_UNDEFPUSHBUTTON))
+        SendMessageA(now, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+      info->defId = static_cast<UINT>(wParam);
+      return TRUE;
+    }
+    case WM_NEXTDLGCTL: {
+      HWND target;
+      if (LOWORD(lParam))
+        target = zui::ctl::HwndOf(wParam);
+      else
+        target = GetNextDlgTabItem(dlg, GetFocus(), wParam != 0);
+      if (target) {
+        SetFocus(target);
+        if (SendMessageA(target, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) SendMessageA(target, EM_SETSEL, 0, -1);
+      }
+      return 0;
+    }
+    case WM_GETDLGCODE:
+      return 0;
+    case WM_NCDESTROY: {
+      LRESULT r = DefWindowProcA(dlg, msg, wParam, lParam);
+      std::lock_guard<std::mutex> lk(InfoMutex());
+      Infos().erase(dlg);
+      return r;
+    }
+    default:
+      break;
+  }
+  return DefWindowProcA(dlg, msg, wParam, lParam);
+}
+
+HWND CreateDialogIndirectParamA(HINSTANCE instance, const zui::DLGDEF* tmpl, HWND parent, DLGPROC proc, LPARAM param) {
+  if (!tmpl) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return HWND();
+  }
+  Pending pending;
+  pending.proc = proc;
+  FontUnits(*tmpl, &pending.info.baseX, &pending.info.baseY);
+  RECT r = ToPixels(tmpl->x, tmpl->y, tmpl->cx, tmpl->cy, pending.info.baseX, pending.info.baseY);
+  DWORD style = tmpl->style;
+  if (parent && !(style & WS_CHILD)) {
+    // A top-level dialog is placed in its owner's client coordinates.
+    POINT p{r.left, r.top};
+    ClientToScreen(parent, &p);
+    int dx = p.x - r.left, dy = p.y - r.top;
+    r.left += dx;
+    r.right += dx;
+    r.top += dy;
+    r.bottom += dy;
+  }
+  if ((style & DS_CENTER) && !(style & WS_CHILD)) {
+    int w = r.right - r.left, h = r.bottom - r.top;
+    RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    if (parent) GetWindowRect(GetAncestor(parent, GA_ROOT), &area);
+    r.left = area.left + (area.right - area.left - w) / 2;
+    r.top = area.top + (area.bottom - area.top - h) / 2;
+    r.right = r.left + w;
+    r.bottom = r.top + h;
+  }
+  t_pending = &pending;
+  HWND dlg =
+      CreateWindowExA(tmpl->exStyle, "#32770", tmpl->caption.c_str(), style & ~WS_VISIBLE, r.left, r.top,
+                      r.right - r.left, r.bottom - r.top, parent, HMENU(), instance, reinterpret_cast<LPVOID>(param));
+  t_pending = nullptr;
+  if (!dlg) return HWND();
+  for (const zui::DLGITEMDEF& item : tmpl->items) {
+    RECT ir = ToPixels(item.x, item.y, item.cx, item.cy, pending.info.baseX, pending.info.baseY);
+    HWND c = CreateWindowExA(item.exStyle | WS_EX_NOPARENTNOTIFY, item.className.c_str(), item.text.c_str(),
+                             item.style | WS_CHILD, ir.left, ir.top, ir.right - ir.left, ir.bottom - ir.top, dlg,
+                             HMENU(static_cast<std::uint32_t>(item.id)), instance, nullptr);
+    if (!c && !(style & DS_NOFAILCREATE)) {
+      DWORD error = GetLastError();
+      DestroyWindow(dlg);
+      SetLastError(error);
+      return HWND();
+    }
+    if (c && (item.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON &&
+        (SendMessageA(c, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON)) {
+      if (DlgInfo* info = InfoOf(dlg)) info->defId = item.id;
+    }
+  }
+  HWND first = FirstTabItem(dlg);
+  LRESULT focus = SendMessageA(dlg, WM_INITDIALOG, zui::ctl::LpOf(first), param);
+  if (!IsWindow(dlg)) return HWND();
+  if (focus && first && IsWindow(first)) {
+    SetFocus(first);
+    if (SendMessageA(first, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) SendMessageA(first, EM_SETSEL, 0, -1);
+  }
+  if (style & WS_VISIBLE) ShowWindow(dlg, SW_SHOWNORMAL);
+  return dlg;
+}
+
+HWND CreateDialogParamA(HINSTANCE instance, LPCSTR templateName, HWND parent, DLGPROC proc, LPARAM param) {
+  const zui::DLGDEF* t = g_loader ? g_loader(instance, templateName) : nullptr;
+  if (!t) {
+    SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+    return HWND();
+  }
+  return CreateDialogIndirectParamA(instance, t, parent, proc, param);
+}
+
+INT_PTR DialogBoxIndirectParamA(HINSTANCE instance, const zui::DLGDEF* tmpl, HWND parent, DLGPROC proc, LPARAM param) {
+  if (!tmpl) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return -1;
+  }
+  // The owner is the top-level window of the parent; it is disabled while
+  // the dialog runs.
+  HWND owner = parent ? GetAncestor(parent, GA_ROOT) : HWND();
+  bool disabled = owner && IsWindowEnabled(owner);
+  if (disabled) EnableWindow(owner, FALSE);
+  zui::DLGDEF visible = *tmpl;
+  visible.style |= WS_VISIBLE;
+  HWND dlg = CreateDialogIndirectParamA(instance, &visible, owner ? owner : parent, proc, param);
+  if (!dlg) {
+    if (disabled) EnableWindow(owner, TRUE);
+    return -1;
+  }
+  DlgInfo* info = InfoOf(dlg);
+  if (info) info->modal = true;
+  zui::ModalHook hook;
+  {
+    std::lock_guard<std::mutex> lk(g_hookMutex);
+    hook = g_hook;
+  }
+  info = InfoOf(dlg);
+  if (hook && info && !info->ended) hook(dlg);
+  for (;;) {
+    info = InfoOf(dlg);
+    if (!info || info->ended) break;
+    if (zui::PumpUntilIdle() > 0) continue;
+    info = InfoOf(dlg);
+    if (!info || info->ended) break;
+    // Nobody is left to end it: fail loudly instead of waiting for ever.
+    std::string text = "modal dialog left open: \"" + zui::ctl::WindowText(dlg) + "\"";
+    std::fprintf(stderr, "%s\n", text.c_str());
+    zui::ReportTestFailure(text);
+    info->ended = true;
+    info->result = -1;
+    break;
+  }
+  INT_PTR result = info ? info->result : -1;
+  if (disabled) EnableWindow(owner, TRUE);
+  if (IsWindow(dlg)) DestroyWindow(dlg);
+  return result;
+}
+
+INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND parent, DLGPROC proc, LPARAM param) {
+  const zui::DLGDEF* t = g_loader ? g_loader(instance, templateName) : nullptr;
+  if (!t) {
+    SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+    return -1;
+  }
+  return DialogBoxIndirectParamA(instance, t, parent, proc, param);
+}
+
+BOOL EndDialog(HWND dialog, INT_PTR result) {
+  DlgInfo* info = InfoOf(dialog);
+  if (!info) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  info->ended = true;
+  info->result = result;
+  ShowWindow(dialog, SW_HIDE);
+  return TRUE;
+}
+
+BOOL SetDlgItemTextA(HWND dialog, int id, LPCSTR text) {
+  HWND c = GetDlgItem(dialog, id);
+  return c ? SetWindowTextA(c, text) : FALSE;
+}
+
+UINT GetDlgItemTextA(HWND dialog, int id, LPSTR buffer, int max) {
+  HWND c = GetDlgItem(dialog, id);
+  if (!c) {
+    if (buffer && max > 0) buffer[0] = 0;
+    return 0;
+  }
+  return static_cast<UINT>(GetWindowTextA(c, buffer, max));
+}
+
+BOOL SetDlgItemInt(HWND dialog, int id, UINT value, BOOL isSigned) {
+  char buf[16];
+  if (isSigned)
+    std::snprintf(buf, sizeof buf, "%d", static_cast<int>(value));
+  else
+    std::snprintf(buf, sizeof buf, "%u", value);
+  return SetDlgItemTextA(dialog, id, buf);
+}
+
+UINT GetDlgItemInt(HWND dialog, int id, BOOL* translated, BOOL isSigned) {
+  if (translated) *translated = FALSE;
+  HWND c = GetDlgItem(dialog, id);
+  if (!c) return 0;
+  std::string t = zui::ctl::WindowText(c);
+  std::size_t a = t.find_first_not_of(" \t");
+  std::size_t b = t.find_last_not_of(" \t");
+  if (a == std::string::npos) return 0;
+  t = t.substr(a, b - a + 1);
+  std::size_t i = 0;
+  bool neg = false;
+  if (isSigned && (t[0] == '-' || t[0] == '+')) {
+    neg = t[0] == '-';
+    i = 1;
+  }
+  if (i >= t.size()) return 0;
+  unsigned long long v = 0;
+  for (; i < t.size(); ++i) {
+    if (t[i] < '0' || t[i] > '9') return 0;
+    v = v * 10 + static_cast<unsigned>(t[i] - '0');
+    if (v > 0xFFFFFFFFull) return 0;
+  }
+  if (isSigned && (neg ? v > 0x80000000ull : v > 0x7FFFFFFFull)) return 0;
+  if (translated) *translated = TRUE;
+  return neg ? static_cast<UINT>(-static_cast<long long>(v)) : static_cast<UINT>(v);
+}
+
+BOOL CheckDlgButton(HWND dialog, int id, UINT check) {
+  HWND c = GetDlgItem(dialog, id);
+  if (!c) return FALSE;
+  SendMessageA(c, BM_SETCHECK, check, 0);
+  return TRUE;
+}
+
+UINT IsDlgButtonChecked(HWND dialog, int id) {
+  HWND c = GetDlgItem(dialog, id);
+  return c ? static_cast<UINT>(SendMessageA(c, BM_GETCHECK, 0, 0)) : 0;
+}
+
+BOOL CheckRadioButton(HWND dialog, int firstId, int lastId, int checkId) {
+  for (int id = firstId; id <= lastId; ++id) {
+    HWND c = GetDlgItem(dialog, id);
+    if (c) SendMessageA(c, BM_SETCHECK, id == checkId ? BST_CHECKED : BST_UNCHECKED, 0);
+  }
+  return TRUE;
+}
+
+LRESULT SendDlgItemMessageA(HWND dialog, int id, UINT msg, WPARAM wParam, LPARAM lParam) {
+  HWND c = GetDlgItem(dialog, id);
+  return c ? SendMessageA(c, msg, wParam, lParam) : 0;
+}
+
+HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous) {
+  std::vector<HWND> all;
+  TabOrder(dialog, all);
+  if (all.empty()) return HWND();
+  std::size_t n = all.size();
+  std::size_t at = n;
+  for (std::size_t i = 0; i < n; ++i)
+    if (all[i] == control) at = i;
+  for (std::size_t k = 1; k <= n; ++k) {
+    std::size_t i;
+    if (at == n)
+      i = previous ? n - k : k - 1;
+    else
+      i = previous ? (at + n - k) % n : (at + k) % n;
+    if (TabStop(all[i])) return all[i];
+  }
+  return control;
+}
+
+HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous) {
+  std::vector<HWND> all = Children(dialog);
+  std::size_t n = all.size(), at = n;
+  for (std::size_t i = 0; i < n; ++i)
+    if (all[i] == control) at = i;
+  if (at == n) return HWND();
+  auto group = [&](std::size_t i) { return (GetWindowLongA(all[i], GWL_STYLE) & WS_GROUP) != 0; };
+  std::size_t first = at;
+  while (first > 0 && !group(first)) --first;
+  std::size_t last = at;
+  while (last + 1 < n && !group(last + 1)) ++last;
+  std::size_t size = last - first + 1;
+  for (std::size_t k = 1; k <= size; ++k) {
+    std::size_t i = first + (previous ? (at - first + size - k) % size : (at - first + k) % size);
+    if (Usable(all[i])) return all[i];
+  }
+  return control;
+}
+
+BOOL MapDialogRect(HWND dialog, LPRECT rect) {
+  DlgInfo* info = InfoOf(dialog);
+  if (!info || !rect) return FALSE;
+  *rect = ToPixels(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top, info->baseX, info->baseY);
+  return TRUE;
+}
+
+LONG GetDialogBaseUnits() { return MAKELONG(8, 16); }
+
+BOOL IsDialogMessageA(HWND dialog, LPMSG msg) {
+  if (!msg || !dialog || !(msg->hwnd == dialog || IsChild(dialog, msg->hwnd))) return FALSE;
+  if (msg->message == WM_KEYDOWN) {
+    LRESULT code = SendMessageA(msg->hwnd, WM_GETDLGCODE, msg->wParam, reinterpret_cast<LPARAM>(msg));
+    switch (msg->wParam) {
+      case VK_TAB:
+        if (code & (DLGC_WANTTAB | DLGC_WANTALLKEYS)) break;
+        SendMessageA(dialog, WM_NEXTDLGCTL, GetKeyState(VK_SHIFT) < 0 ? 1 : 0, 0);
+        return TRUE;
+      case VK_RETURN: {
+        if (code & DLGC_WANTALLKEYS) break;
+        UINT id;
+        HWND def = DefaultButton(dialog, &id);
+        if (def && !IsWindowEnabled(def)) return TRUE;
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), zui::ctl::LpOf(def));
+        return TRUE;
+      }
+      case VK_ESCAPE: {
+        if (code & DLGC_WANTALLKEYS) break;
+        HWND cancel = GetDlgItem(dialog, IDCANCEL);
+        if (cancel && !IsWindowEnabled(cancel)) return TRUE;
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), zui::ctl::LpOf(cancel));
+        return TRUE;
+      }
+      default:
+        break;
+    }
+  }
+  if (msg->message == WM_CHAR && (msg->wParam == '\t' || msg->wParam == '\r' || msg->wParam == 0x1B)) {
+    LRESULT code = SendMessageA(msg->hwnd, WM_GETDLGCODE, msg->wParam, reinterpret_cast<LPARAM>(msg));
+    if (!(code & (DLGC_WANTALLKEYS | DLGC_WANTMESSAGE | DLGC_WANTCHARS))) return TRUE;
+  }
+  TranslateMessage(msg);
+  DispatchMessageA(msg);
+  return TRUE;
+}

@@ -1,0 +1,165 @@
+// Message boxes answered from a queue that tests fill.
+#include "ui/msgbox.h"
+
+#include <cstdio>
+#include <deque>
+#include <mutex>
+
+#include "ctl_internal.h"
+
+namespace {
+
+struct BoxState {
+  std::mutex m;
+  std::deque<int> answers;
+  std::vector<zui::MessageBoxRecord> log;
+  zui::TestFailure failure;
+};
+
+BoxState& State() {
+  static auto* s = new BoxState;
+  return *s;
+}
+
+// What a box answers when nobody is there to press a button.
+int NoUserAnswer(UINT type) {
+  switch (type & MB_TYPEMASK) {
+    case MB_OK:
+      return IDOK;
+    case MB_ABORTRETRYIGNORE:
+      return IDABORT;
+    case MB_YESNO:
+      return IDNO;
+    default:
+      return IDCANCEL;  // every other box has a Cancel button
+  }
+}
+
+// Takes the next queued answer; false when there is none.
+bool NextAnswer(int* answer) {
+  BoxState& s = State();
+  std::lock_guard<std::mutex> lk(s.m);
+  if (s.answers.empty()) return false;
+  *answer = s.answers.front();
+  s.answers.pop_front();
+  return true;
+}
+
+int Show(const MSGBOXPARAMSA& p) {
+  zui::MessageBoxRecord rec;
+  rec.owner = p.hwndOwner;
+  rec.text = zui::ctl::TextOf(p.lpszText);
+  rec.caption = p.lpszCaption ? std::string(p.lpszCaption) : std::string("Error");
+  rec.type = p.dwStyle;
+  rec.helpId = p.dwContextHelpId;
+  int answer = 0;
+  bool answered = NextAnswer(&answer);
+  // Help does not close the box: it calls the help callback (or sends
+  // WM_HELP to the owner) and the box waits for the next button.
+  while (answered && answer == IDHELP && (p.dwStyle & MB_HELP)) {
+    HELPINFO hi{};
+    hi.cbSize = sizeof hi;
+    hi.iContextType = 1;  // HELPINFO_WINDOW
+    hi.iCtrlId = IDHELP;
+    hi.dwContextId = p.dwContextHelpId;
+    if (p.lpfnMsgBoxCallback)
+      p.lpfnMsgBoxCallback(&hi);
+    else if (p.hwndOwner)
+      SendMessageA(p.hwndOwner, WM_HELP, 0, reinterpret_cast<LPARAM>(&hi));
+    answered = NextAnswer(&answer);
+  }
+  rec.answered = answered;
+  if (!answered) answer = NoUserAnswer(p.dwStyle);
+  rec.answer = answer;
+  zui::TestFailure failure;
+  {
+    BoxState& s = State();
+    std::lock_guard<std::mutex> lk(s.m);
+    s.log.push_back(rec);
+    failure = s.failure;
+  }
+  if (!answered) {
+    std::fprintf(stderr, "message box without a queued answer: \"%s\" (%s)\n", rec.text.c_str(), rec.caption.c_str());
+    if (failure) failure(rec.text);
+  }
+  return answer;
+}
+
+}  // namespace
+
+int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
+  MSGBOXPARAMSA p{};
+  p.cbSize = sizeof p;
+  p.hwndOwner = owner;
+  p.lpszText = text;
+  p.lpszCaption = caption;
+  p.dwStyle = type;
+  return Show(p);
+}
+
+int MessageBoxExA(HWND owner, LPCSTR text, LPCSTR caption, UINT type, WORD) {
+  return MessageBoxA(owner, text, caption, type);
+}
+
+int MessageBoxIndirectA(const MSGBOXPARAMSA* params) {
+  if (!params) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  return Show(*params);
+}
+
+namespace zui {
+
+void QueueMessageBoxAnswer(int answer) {
+  BoxState& s = State();
+  std::lock_guard<std::mutex> lk(s.m);
+  s.answers.push_back(answer);
+}
+
+std::size_t PendingMessageBoxAnswers() {
+  BoxState& s = State();
+  std::lock_guard<std::mutex> lk(s.m);
+  return s.answers.size();
+}
+
+std::vector<MessageBoxRecord> MessageBoxLog() {
+  BoxState& s = State();
+  std::lock_guard<std::mutex> lk(s.m);
+  return s.log;
+}
+
+void ClearMessageBoxes() {
+  BoxState& s = State();
+  std::lock_guard<std::mutex> lk(s.m);
+  s.log.clear();
+  s.answers.clear();
+}
+
+void SetMessageBoxFailure(TestFailure failure) {
+  BoxState& s = State();
+  std::lock_guard<std::mutex> lk(s.m);
+  s.failure = std::move(failure);
+}
+
+void ReportTestFailure(const std::string& text) {
+  TestFailure failure;
+  {
+    BoxState& s = State();
+    std::lock_guard<std::mutex> lk(s.m);
+    failure = s.failure;
+  }
+  if (failure) failure(text);
+}
+
+}  // namespace zui
+
+// The test runner installs its failure report through this entry, found
+// with dlsym, so that tests need not link this library to get it.
+extern "C" __attribute__((visibility("default"))) void zui_SetTestFailureReport(void (*report)(const char* text)) {
+  if (report == nullptr) {
+    zui::SetMessageBoxFailure(nullptr);
+    return;
+  }
+  zui::SetMessageBoxFailure([report](const std::string& text) { report(text.c_str()); });
+}

@@ -1,0 +1,309 @@
+// Buttons, edits, list boxes and combo boxes: state and the notification
+// rules (code changes are quiet where Windows is quiet, user actions
+// notify).
+#include <cstring>
+
+#include "ctl_test_util.h"
+
+namespace {
+
+using ctltest::ControlTest;
+
+class CtlButton : public ControlTest {};
+
+TEST_F(CtlButton, CodeChangesAreQuietClicksNotifyAndToggleAutoKinds) {
+  struct Case {
+    DWORD style;
+    std::vector<UINT> afterClicks;  // check state after each of three clicks
+  };
+  const Case cases[] = {
+      {BS_AUTOCHECKBOX, {BST_CHECKED, BST_UNCHECKED, BST_CHECKED}},
+      {BS_AUTO3STATE, {BST_CHECKED, BST_INDETERMINATE, BST_UNCHECKED}},
+      {BS_CHECKBOX, {BST_UNCHECKED, BST_UNCHECKED, BST_UNCHECKED}},  // the owner checks a plain box
+      {BS_PUSHBUTTON, {0, 0, 0}},
+  };
+  int id = 100;
+  for (const Case& c : cases) {
+    HWND b = make("Button", c.style, ++id, "b");
+    parent.clear();
+    SendMessageA(b, BM_SETCHECK, BST_CHECKED, 0);
+    SendMessageA(b, BM_SETCHECK, BST_UNCHECKED, 0);
+    EXPECT_TRUE(parent.notes.empty()) << c.style;
+    for (UINT want : c.afterClicks) {
+      zui::ClickButton(b);
+      EXPECT_EQ(SendMessageA(b, BM_GETCHECK, 0, 0), static_cast<LRESULT>(want)) << c.style;
+    }
+    EXPECT_EQ(parent.codes(WM_COMMAND), (std::vector<int>{BN_CLICKED, BN_CLICKED, BN_CLICKED})) << c.style;
+  }
+}
+
+TEST_F(CtlButton, AutoRadioButtonsUncheckOnlyTheirGroupAndDisabledButtonsIgnoreClicks) {
+  HWND a1 = make("Button", BS_AUTORADIOBUTTON | WS_GROUP, 1, "a1");
+  HWND a2 = make("Button", BS_AUTORADIOBUTTON, 2, "a2");
+  HWND b1 = make("Button", BS_AUTORADIOBUTTON | WS_GROUP, 3, "b1");
+  zui::ClickButton(a1);
+  zui::ClickButton(b1);
+  zui::ClickButton(a2);
+  EXPECT_EQ(SendMessageA(a1, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+  EXPECT_EQ(SendMessageA(a2, BM_GETCHECK, 0, 0), BST_CHECKED);
+  EXPECT_EQ(SendMessageA(b1, BM_GETCHECK, 0, 0), BST_CHECKED);
+
+  EnableWindow(a1, FALSE);
+  parent.clear();
+  zui::ClickButton(a1);
+  EXPECT_EQ(SendMessageA(a1, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+  EXPECT_TRUE(parent.notes.empty());
+}
+
+class CtlEdit : public ControlTest {};
+
+TEST_F(CtlEdit, SetTextNotifiesSingleLineOnlyAndClearsTheModifiedFlag) {
+  HWND single = make("Edit", ES_AUTOHSCROLL, 10);
+  HWND multi = make("Edit", ES_MULTILINE, 11);
+  zui::SimulateUserType(single, "typed");
+  EXPECT_EQ(SendMessageA(single, EM_GETMODIFY, 0, 0), TRUE);
+  parent.clear();
+  SetWindowTextA(single, "12");
+  SetWindowTextA(multi, "a\r\nb");
+  ASSERT_EQ(parent.notes.size(), 2u);
+  EXPECT_EQ(parent.notes[0].code, EN_UPDATE);
+  EXPECT_EQ(parent.notes[1].code, EN_CHANGE);
+  EXPECT_EQ(parent.notes[1].id, 10);
+  EXPECT_EQ(SendMessageA(single, EM_GETMODIFY, 0, 0), FALSE);
+  EXPECT_EQ(Text(single), "12");
+}
+
+TEST_F(CtlEdit, TheLimitStopsTheUserButNotCode) {
+  HWND e = make("Edit", 0, 12);
+  SendMessageA(e, EM_LIMITTEXT, 3, 0);
+  SetWindowTextA(e, "123456");
+  EXPECT_EQ(Text(e), "123456");
+  parent.clear();
+  zui::SimulateUserType(e, "abcdef");
+  EXPECT_EQ(Text(e), "abc");
+  EXPECT_EQ(parent.codes(WM_COMMAND), (std::vector<int>{EN_MAXTEXT, EN_UPDATE, EN_CHANGE}));
+
+  HWND number = make("Edit", ES_NUMBER, 13);
+  zui::SimulateUserType(number, "1a2-3");
+  EXPECT_EQ(Text(number), "123");
+}
+
+TEST_F(CtlEdit, SelectionAndReplacement) {
+  HWND e = make("Edit", 0, 14);
+  SetWindowTextA(e, "hello world");
+  struct Case {
+    int start, end;
+    DWORD wantStart, wantEnd;
+  };
+  const Case cases[] = {{0, -1, 0, 11}, {6, 11, 6, 11}, {8, 3, 3, 8}, {4, 99, 4, 11}, {-1, 0, 11, 11}};
+  for (const Case& c : cases) {
+    SendMessageA(e, EM_SETSEL, static_cast<WPARAM>(c.start), c.end);
+    DWORD s = 0, t = 0;
+    SendMessageA(e, EM_GETSEL, reinterpret_cast<WPARAM>(&s), reinterpret_cast<LPARAM>(&t));
+    EXPECT_EQ(s, c.wantStart) << c.start << "," << c.end;
+    EXPECT_EQ(t, c.wantEnd) << c.start << "," << c.end;
+  }
+  SendMessageA(e, EM_SETSEL, 6, 11);
+  SendMessageA(e, EM_REPLACESEL, TRUE, Str("there"));
+  EXPECT_EQ(Text(e), "hello there");
+  EXPECT_EQ(SendMessageA(e, EM_CANUNDO, 0, 0), TRUE);
+  SendMessageA(e, EM_UNDO, 0, 0);
+  EXPECT_EQ(Text(e), "hello world");
+}
+
+TEST_F(CtlEdit, CutCopyAndPasteGoThroughTheShellsClipboard) {
+  static std::string s_clip;
+  s_clip = "pasted\r\nsecond line";
+  zui::SetEditClipboard({[](std::string* t) {
+                           *t = s_clip;
+                           return true;
+                         },
+                         [](const std::string& t) {
+                           s_clip = t;
+                           return true;
+                         }});
+  HWND e = make("Edit", 0, 16);
+  SetWindowTextA(e, "abc");
+  SendMessageA(e, EM_SETSEL, 3, 3);
+  parent.clear();
+  SendMessageA(e, WM_PASTE, 0, 0);
+  EXPECT_EQ(Text(e), "abcpasted");  // up to the line break
+  EXPECT_EQ(SendMessageA(e, EM_GETMODIFY, 0, 0), TRUE);
+  EXPECT_EQ(parent.codes(WM_COMMAND), (std::vector<int>{EN_UPDATE, EN_CHANGE}));
+  SendMessageA(e, EM_SETSEL, 0, 3);
+  SendMessageA(e, WM_CUT, 0, 0);
+  EXPECT_EQ(s_clip, "abc");
+  EXPECT_EQ(Text(e), "pasted");
+  SendMessageA(e, EM_SETSEL, 0, 1);
+  SendMessageA(e, WM_COPY, 0, 0);
+  EXPECT_EQ(s_clip, "p");
+  SendMessageA(e, WM_CLEAR, 0, 0);
+  EXPECT_EQ(Text(e), "asted");
+  EXPECT_EQ(s_clip, "p");
+  zui::SetEditClipboard({});
+  SendMessageA(e, WM_PASTE, 0, 0);
+  EXPECT_EQ(Text(e), "asted");
+}
+
+TEST_F(CtlEdit, LinesOfAMultiLineEdit) {
+  HWND e = make("Edit", ES_MULTILINE, 15);
+  SetWindowTextA(e, "first\r\nsecond line\r\n\r\nlast");
+  EXPECT_EQ(SendMessageA(e, EM_GETLINECOUNT, 0, 0), 4);
+  EXPECT_EQ(SendMessageA(e, EM_LINEINDEX, 1, 0), 7);
+  EXPECT_EQ(SendMessageA(e, EM_LINEINDEX, 9, 0), -1);
+  EXPECT_EQ(SendMessageA(e, EM_LINELENGTH, 8, 0), 11);
+  EXPECT_EQ(SendMessageA(e, EM_LINEFROMCHAR, 20, 0), 2);
+  char buf[32] = {};
+  WORD size = sizeof buf;
+  std::memcpy(buf, &size, sizeof size);
+  EXPECT_EQ(SendMessageA(e, EM_GETLINE, 1, reinterpret_cast<LPARAM>(buf)), 11);
+  EXPECT_EQ(std::string(buf, 11), "second line");
+}
+
+class CtlListBox : public ControlTest {};
+
+TEST_F(CtlListBox, SortedAddsAndQuietSelectionByCode) {
+  HWND lb = make("ListBox", LBS_SORT | LBS_NOTIFY, 20);
+  for (const char* s : {"pear", "Apple", "banana", "apple"}) SendMessageA(lb, LB_ADDSTRING, 0, Str(s));
+  std::vector<std::string> got;
+  for (int i = 0; i < SendMessageA(lb, LB_GETCOUNT, 0, 0); ++i) {
+    char buf[32];
+    SendMessageA(lb, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(buf));
+    got.push_back(buf);
+  }
+  EXPECT_EQ(got, (std::vector<std::string>{"Apple", "apple", "banana", "pear"}));
+
+  parent.clear();
+  EXPECT_EQ(SendMessageA(lb, LB_SETCURSEL, 2, 0), 2);
+  EXPECT_EQ(SendMessageA(lb, LB_SETCURSEL, static_cast<WPARAM>(-1), 0), LB_ERR);  // -1 clears and answers LB_ERR
+  EXPECT_EQ(SendMessageA(lb, LB_GETCURSEL, 0, 0), LB_ERR);
+  EXPECT_EQ(SendMessageA(lb, LB_SETCURSEL, 9, 0), LB_ERR);
+  EXPECT_TRUE(parent.notes.empty());
+
+  zui::SimulateUserSelect(lb, 3);
+  EXPECT_EQ(SendMessageA(lb, LB_GETCURSEL, 0, 0), 3);
+  EXPECT_EQ(parent.codes(WM_COMMAND), (std::vector<int>{LBN_SELCHANGE}));
+
+  HWND quiet = make("ListBox", 0, 21);
+  SendMessageA(quiet, LB_ADDSTRING, 0, Str("x"));
+  parent.clear();
+  zui::SimulateUserSelect(quiet, 0);
+  EXPECT_TRUE(parent.notes.empty());  // without LBS_NOTIFY
+}
+
+TEST_F(CtlListBox, SearchesDeletesAndItemData) {
+  HWND lb = make("ListBox", 0, 22);
+  for (const char* s : {"alpha", "beta", "Alphabet", "gamma"}) SendMessageA(lb, LB_ADDSTRING, 0, Str(s));
+  EXPECT_EQ(SendMessageA(lb, LB_FINDSTRING, static_cast<WPARAM>(-1), Str("alp")), 0);
+  EXPECT_EQ(SendMessageA(lb, LB_FINDSTRING, 0, Str("alp")), 2);
+  EXPECT_EQ(SendMessageA(lb, LB_FINDSTRING, 2, Str("alp")), 0);  // wraps
+  EXPECT_EQ(SendMessageA(lb, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), Str("ALPHABET")), 2);
+  EXPECT_EQ(SendMessageA(lb, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), Str("alp")), LB_ERR);
+
+  SendMessageA(lb, LB_SETITEMDATA, 3, 0x1234);
+  SendMessageA(lb, LB_SETCURSEL, 3, 0);
+  EXPECT_EQ(SendMessageA(lb, LB_DELETESTRING, 1, 0), 3);
+  EXPECT_EQ(SendMessageA(lb, LB_GETCURSEL, 0, 0), 2);  // the selection follows its item
+  EXPECT_EQ(SendMessageA(lb, LB_GETITEMDATA, 2, 0), 0x1234);
+  EXPECT_EQ(SendMessageA(lb, LB_DELETESTRING, 7, 0), LB_ERR);
+  EXPECT_EQ(SendMessageA(lb, LB_GETITEMDATA, 7, 0), LB_ERR);
+}
+
+TEST_F(CtlListBox, MultipleSelection) {
+  HWND lb = make("ListBox", LBS_EXTENDEDSEL, 23);
+  for (const char* s : {"a", "b", "c", "d"}) SendMessageA(lb, LB_ADDSTRING, 0, Str(s));
+  EXPECT_EQ(SendMessageA(lb, LB_SETCURSEL, 1, 0), LB_ERR);
+  SendMessageA(lb, LB_SETSEL, TRUE, 1);
+  SendMessageA(lb, LB_SETSEL, TRUE, 3);
+  EXPECT_EQ(SendMessageA(lb, LB_GETSELCOUNT, 0, 0), 2);
+  int items[4] = {};
+  EXPECT_EQ(SendMessageA(lb, LB_GETSELITEMS, 4, reinterpret_cast<LPARAM>(items)), 2);
+  EXPECT_EQ(items[0], 1);
+  EXPECT_EQ(items[1], 3);
+  SendMessageA(lb, LB_SETSEL, FALSE, static_cast<LPARAM>(-1));
+  EXPECT_EQ(SendMessageA(lb, LB_GETSELCOUNT, 0, 0), 0);
+}
+
+class CtlComboBox : public ControlTest {
+ protected:
+  HWND filled(DWORD style) {
+    HWND cb = make("ComboBox", style, 30);
+    for (const char* s : {"Red", "green", "Blue", "red", "GREEN"}) SendMessageA(cb, CB_ADDSTRING, 0, Str(s));
+    return cb;
+  }
+};
+
+TEST_F(CtlComboBox, FindStringExactIgnoresCaseStartsAfterTheIndexAndWraps) {
+  HWND cb = filled(CBS_DROPDOWN);
+  struct Case {
+    int start;
+    const char* text;
+    LRESULT want;
+  };
+  const Case cases[] = {
+      {-1, "red", 0},                                           // -1: from the beginning
+      {0, "red", 3},                                            // starts after the given index
+      {3, "RED", 0},                                            // wraps around
+      {1, "green", 4},        {4, "green", 1}, {2, "blue", 2},  // the start item itself comes last
+      {-1, "re", CB_ERR},                                       // exact, not a prefix
+      {-1, "purple", CB_ERR}, {99, "Blue", 2},                  // an index beyond the list searches from the beginning
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(SendMessageA(cb, CB_FINDSTRINGEXACT, static_cast<WPARAM>(c.start), Str(c.text)), c.want)
+        << c.start << " " << c.text;
+  EXPECT_EQ(SendMessageA(cb, CB_FINDSTRING, 0, Str("gr")), 1);
+  EXPECT_EQ(SendMessageA(cb, CB_FINDSTRING, 1, Str("gr")), 4);
+}
+
+TEST_F(CtlComboBox, SetCurSelIsQuietAndMinusOneClearsTheSelection) {
+  HWND cb = filled(CBS_DROPDOWNLIST);
+  parent.clear();
+  EXPECT_EQ(SendMessageA(cb, CB_SETCURSEL, 2, 0), 2);
+  EXPECT_EQ(Text(cb), "Blue");
+  EXPECT_EQ(SendMessageA(cb, CB_SETCURSEL, static_cast<WPARAM>(-1), 0), CB_ERR);
+  EXPECT_EQ(SendMessageA(cb, CB_GETCURSEL, 0, 0), CB_ERR);
+  EXPECT_EQ(Text(cb), "");
+  SendMessageA(cb, CB_SETCURSEL, 1, 0);
+  EXPECT_EQ(SendMessageA(cb, CB_SETCURSEL, 17, 0), CB_ERR);  // out of range clears too
+  EXPECT_EQ(SendMessageA(cb, CB_GETCURSEL, 0, 0), CB_ERR);
+  EXPECT_TRUE(parent.notes.empty());
+}
+
+TEST_F(CtlComboBox, UserSelectionNotifiesAndTextFollows) {
+  HWND cb = filled(CBS_DROPDOWN);
+  SendMessageA(cb, CB_SHOWDROPDOWN, TRUE, 0);
+  parent.clear();
+  zui::SimulateUserSelect(cb, 3);
+  EXPECT_EQ(parent.codes(WM_COMMAND), (std::vector<int>{CBN_CLOSEUP, CBN_SELENDOK, CBN_SELCHANGE}));
+  EXPECT_EQ(SendMessageA(cb, CB_GETCURSEL, 0, 0), 3);
+  EXPECT_EQ(Text(cb), "red");
+
+  parent.clear();
+  zui::SimulateUserType(cb, "typed");
+  EXPECT_EQ(parent.codes(WM_COMMAND), (std::vector<int>{CBN_EDITUPDATE, CBN_EDITCHANGE}));
+  parent.clear();
+  SetWindowTextA(cb, "by code");
+  EXPECT_TRUE(parent.notes.empty());
+  EXPECT_EQ(Text(cb), "by code");
+}
+
+TEST_F(CtlComboBox, DropDownListTextSelectsAnItemAndDataRoundTrips) {
+  HWND cb = filled(CBS_DROPDOWNLIST);
+  EXPECT_EQ(SendMessageA(cb, WM_SETTEXT, 0, Str("blu")), CB_ERR);  // no edit control
+  EXPECT_EQ(SendMessageA(cb, CB_GETCURSEL, 0, 0), 2);
+  EXPECT_EQ(Text(cb), "Blue");
+  SendMessageA(cb, WM_SETTEXT, 0, Str("purple"));
+  EXPECT_EQ(SendMessageA(cb, CB_GETCURSEL, 0, 0), 2);
+  EXPECT_EQ(Text(cb), "Blue");
+
+  EXPECT_EQ(SendMessageA(cb, CB_SELECTSTRING, 0, Str("gr")), 1);
+  EXPECT_EQ(SendMessageA(cb, CB_SETITEMDATA, 4, 77), TRUE);
+  EXPECT_EQ(SendMessageA(cb, CB_GETITEMDATA, 4, 0), 77);
+  EXPECT_EQ(SendMessageA(cb, CB_GETITEMDATA, 5, 0), CB_ERR);
+  EXPECT_EQ(SendMessageA(cb, CB_GETLBTEXTLEN, 4, 0), 5);
+  SendMessageA(cb, CB_RESETCONTENT, 0, 0);
+  EXPECT_EQ(SendMessageA(cb, CB_GETCOUNT, 0, 0), 0);
+  EXPECT_EQ(SendMessageA(cb, CB_GETCURSEL, 0, 0), CB_ERR);
+}
+
+}  // namespace

@@ -1,0 +1,77 @@
+// Message boxes answered from the test queue, the log, and the failure of
+// a box nobody answers.
+#include <gtest/gtest-spi.h>
+
+#include <string>
+#include <vector>
+
+#include "ctl_test_util.h"
+#include "ui/msgbox.h"
+
+namespace {
+
+class DlgMsgBox : public ctltest::ControlTest {
+ protected:
+  void TearDown() override {
+    zt::InstallMessageBoxFailure();
+    ControlTest::TearDown();
+  }
+};
+
+TEST_F(DlgMsgBox, QueuedAnswersInOrderAndTheLog) {
+  zt::AnswerMessageBoxes({IDNO, IDRETRY});
+  EXPECT_EQ(MessageBoxA(parent.hwnd, "Save changes?", "Zelt", MB_YESNOCANCEL | MB_ICONQUESTION), IDNO);
+  EXPECT_EQ(MessageBoxA(HWND(), "Again?", nullptr, MB_RETRYCANCEL), IDRETRY);
+  EXPECT_EQ(zui::PendingMessageBoxAnswers(), 0u);
+  auto log = zui::MessageBoxLog();
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[0].owner, parent.hwnd);
+  EXPECT_EQ(log[0].text, "Save changes?");
+  EXPECT_EQ(log[0].caption, "Zelt");
+  EXPECT_EQ(log[0].type, static_cast<UINT>(MB_YESNOCANCEL | MB_ICONQUESTION));
+  EXPECT_TRUE(log[0].answered);
+  EXPECT_EQ(log[1].caption, "Error");  // no caption given
+  zui::ClearMessageBoxes();
+  EXPECT_TRUE(zui::MessageBoxLog().empty());
+}
+
+TEST_F(DlgMsgBox, TheTestkitFailsATestWhoseBoxHasNoAnswer) {
+  EXPECT_NONFATAL_FAILURE(MessageBoxA(HWND(), "Really quit?", "Zelt", MB_YESNO), "Really quit?");
+}
+
+TEST_F(DlgMsgBox, ABoxWithoutAnAnswerReportsItsTextAndAnswersTheNoUserDefault) {
+  std::vector<std::string> failures;
+  zui::SetMessageBoxFailure([&](const std::string& text) { failures.push_back(text); });
+  struct Case {
+    UINT type;
+    int want;
+  };
+  const Case cases[] = {{MB_OK, IDOK},
+                        {MB_OKCANCEL, IDCANCEL},
+                        {MB_YESNO, IDNO},
+                        {MB_YESNOCANCEL, IDCANCEL},
+                        {MB_ABORTRETRYIGNORE, IDABORT},
+                        {MB_RETRYCANCEL, IDCANCEL}};
+  for (const Case& c : cases) EXPECT_EQ(MessageBoxA(HWND(), "nobody", "t", c.type), c.want) << c.type;
+  ASSERT_EQ(failures.size(), std::size(cases));
+  EXPECT_EQ(failures[0], "nobody");
+  EXPECT_FALSE(zui::MessageBoxLog()[0].answered);
+}
+
+TEST_F(DlgMsgBox, HelpCallsTheCallbackWithTheContextAndTheBoxStaysOpen) {
+  static DWORD_PTR s_context = 0;
+  s_context = 0;
+  zt::AnswerMessageBoxes({IDHELP, IDOK});
+  MSGBOXPARAMSA p{};
+  p.cbSize = sizeof p;
+  p.lpszText = "Text";
+  p.lpszCaption = "Caption";
+  p.dwStyle = MB_OK | MB_HELP;
+  p.dwContextHelpId = 4711;
+  p.lpfnMsgBoxCallback = [](LPHELPINFO hi) { s_context = hi->dwContextId; };
+  EXPECT_EQ(MessageBoxIndirectA(&p), IDOK);
+  EXPECT_EQ(s_context, 4711u);
+  EXPECT_EQ(zui::MessageBoxLog().at(0).helpId, 4711u);
+}
+
+}  // namespace
