@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "internal.h"
 #include "oleaut/bstr.h"
 #include "oleaut/safearray.h"
 #include "win/error.h"
@@ -40,8 +41,8 @@ bool IsWordByte(char c) {
 }
 
 // Cells of a row text: each cell ends at ";", a last cell may lack it.
-KbgStringArray SplitCells(const std::string& row) {
-  KbgStringArray cells;
+kbg::StrVec SplitCells(const std::string& row) {
+  kbg::StrVec cells;
   std::size_t i = 0;
   while (i < row.size()) {
     std::size_t j = row.find(';', i);
@@ -125,7 +126,7 @@ const LONG* VariantLong(const VARIANT* v) {
 }
 
 // A one-dimensional BSTR array of the items.
-SAFEARRAY* NewStringVector(const KbgStringArray& items) {
+SAFEARRAY* NewStringVector(const kbg::StrVec& items) {
   SAFEARRAY* psa = SafeArrayCreateVector(VT_BSTR, 0, static_cast<ULONG>(items.size()));
   if (!psa) return nullptr;
   for (LONG i = 0; i < static_cast<LONG>(items.size()); ++i) {
@@ -138,14 +139,14 @@ SAFEARRAY* NewStringVector(const KbgStringArray& items) {
 
 }  // namespace
 
-int StringToArray(const char* text, KbgStringArray& array) {
-  array.clear();
+int StringToArray(const char* text, CStringArray& array) {
+  array.RemoveAll();
   if (!text) return 0;
   int separators = 0;
   const char* start = text;
   for (const char* p = text;; ++p) {
     if (*p == ';' || *p == '\0') {
-      if (p > start) array.emplace_back(start, static_cast<std::size_t>(p - start));
+      if (p > start) array.Add(CString(start, static_cast<int>(p - start)));
       if (*p == '\0') break;
       ++separators;
       start = p + 1;
@@ -154,18 +155,18 @@ int StringToArray(const char* text, KbgStringArray& array) {
   return separators;
 }
 
-BOOL ArrayToString(KbgString& text, const KbgStringArray& array) {
-  for (const std::string& item : array) {
-    text += item;
+BOOL ArrayToString(CString& text, const CStringArray& array) {
+  for (INT_PTR i = 0; i < array.GetSize(); ++i) {
+    text += array[i];
     text += ';';
   }
   return TRUE;
 }
 
-int SearchArrayByString(const char* text, const KbgStringArray& array) {
+int SearchArrayByString(const char* text, const CStringArray& array) {
   if (!text) return -1;
-  for (std::size_t i = 0; i < array.size(); ++i)
-    if (_stricmp(array[i].c_str(), text) == 0) return static_cast<int>(i);
+  for (INT_PTR i = 0; i < array.GetSize(); ++i)
+    if (_stricmp(array[i], text) == 0) return static_cast<int>(i);
   return -1;
 }
 
@@ -194,11 +195,11 @@ BOOL KbgA2H(const char* text, int length, DWORD* value) {
 }
 
 COLORREF StringToRGB(const char* text) {
-  KbgStringArray items;
+  CStringArray items;
   StringToArray(text, items);
   DWORD part[3] = {0, 0, 0};
-  for (std::size_t i = 0; i < 3 && i < items.size(); ++i)
-    KbgA2H(items[i].c_str(), static_cast<int>(items[i].size()), &part[i]);
+  for (INT_PTR i = 0; i < 3 && i < items.GetSize(); ++i)
+    KbgA2H(items[i], items[i].GetLength(), &part[i]);
   return RGB(part[0] & 0xFF, part[1] & 0xFF, part[2] & 0xFF);
 }
 
@@ -233,7 +234,7 @@ BOOL KbgFindWord(const char* text, const char* word, BOOL wholeWord) {
   return FALSE;
 }
 
-BOOL VariantTOCString(const VARIANT* variant, KbgString& text) {
+BOOL VariantTOCString(const VARIANT* variant, CString& text) {
   if (!variant) return FALSE;
   // Only strings: an array of strings also has VT_BSTR in its low bits.
   BSTR* b = VariantBstr(variant);
@@ -242,7 +243,7 @@ BOOL VariantTOCString(const VARIANT* variant, KbgString& text) {
   return TRUE;
 }
 
-BOOL VariantTOCString(VARIANT variant, KbgString& text) { return VariantTOCString(&variant, text); }
+BOOL VariantTOCString(VARIANT variant, CString& text) { return VariantTOCString(&variant, text); }
 
 BOOL VariantTOI4(const VARIANT* variant, LONG& value) {
   if (!variant) return FALSE;
@@ -262,47 +263,47 @@ BOOL InitStringSafeArray(VARIANT* variant) {
   return TRUE;
 }
 
-BOOL StringArrayToSafeArray(VARIANT* variant, const KbgStringArray& array) {
+BOOL StringArrayToSafeArray(VARIANT* variant, const CStringArray& array) {
   SAFEARRAY** slot = StoreSlot(variant);
   if (!slot) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  SAFEARRAY* psa = NewStringVector(array);
+  SAFEARRAY* psa = NewStringVector(kbg::ToVec(array));
   if (!psa) return FALSE;
   *slot = psa;
   return TRUE;
 }
 
-BOOL DWordArrayToSafeArray(VARIANT* variant, const KbgDWordArray& array) {
+BOOL DWordArrayToSafeArray(VARIANT* variant, const CDWordArray& array) {
   SAFEARRAY** slot = StoreSlot(variant);
   if (!slot) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  SAFEARRAY* psa = SafeArrayCreateVector(VT_UI4, 0, static_cast<ULONG>(array.size()));
+  SAFEARRAY* psa = SafeArrayCreateVector(VT_UI4, 0, static_cast<ULONG>(array.GetSize()));
   if (!psa) return FALSE;
-  for (LONG i = 0; i < static_cast<LONG>(array.size()); ++i) {
-    DWORD v = array[static_cast<std::size_t>(i)];
+  for (LONG i = 0; i < static_cast<LONG>(array.GetSize()); ++i) {
+    DWORD v = array[i];
     SafeArrayPutElement(psa, &i, &v);
   }
   *slot = psa;
   return TRUE;
 }
 
-BOOL DimStringArrayToSafeArray(VARIANT* variant, const KbgStringArray& rows) {
-  if (rows.empty()) return FALSE;
+BOOL DimStringArrayToSafeArray(VARIANT* variant, const CStringArray& rows) {
+  if (rows.IsEmpty()) return FALSE;
   SAFEARRAY** slot = StoreSlot(variant);
   if (!slot) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  const std::size_t columns = SplitCells(rows[0]).size();
-  SAFEARRAYBOUND bounds[2] = {{static_cast<ULONG>(rows.size()), 0}, {static_cast<ULONG>(columns), 0}};
+  const std::size_t columns = SplitCells(rows[0].str()).size();
+  SAFEARRAYBOUND bounds[2] = {{static_cast<ULONG>(rows.GetSize()), 0}, {static_cast<ULONG>(columns), 0}};
   SAFEARRAY* psa = SafeArrayCreate(VT_BSTR, 2, bounds);
   if (!psa) return FALSE;
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    KbgStringArray cells = SplitCells(rows[i]);
+  for (INT_PTR i = 0; i < rows.GetSize(); ++i) {
+    kbg::StrVec cells = SplitCells(rows[i].str());
     if (cells.size() < columns) {
       SafeArrayDestroy(psa);
       SetLastError(ERROR_INVALID_PARAMETER);
@@ -319,18 +320,18 @@ BOOL DimStringArrayToSafeArray(VARIANT* variant, const KbgStringArray& rows) {
   return TRUE;
 }
 
-BOOL DimStringArrayToSafeArrayORG(VARIANT* variant, const KbgStringArray& rows) {
+BOOL DimStringArrayToSafeArrayORG(VARIANT* variant, const CStringArray& rows) {
   SAFEARRAY** slot = StoreSlot(variant);
   if (!slot) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  SAFEARRAY* outer = SafeArrayCreateVector(VT_VARIANT, 0, static_cast<ULONG>(rows.size()));
+  SAFEARRAY* outer = SafeArrayCreateVector(VT_VARIANT, 0, static_cast<ULONG>(rows.GetSize()));
   if (!outer) return FALSE;
-  for (LONG i = 0; i < static_cast<LONG>(rows.size()); ++i) {
+  for (LONG i = 0; i < static_cast<LONG>(rows.GetSize()); ++i) {
     VARIANT row;
     VariantInit(&row);
-    row.parray = NewStringVector(SplitCells(rows[static_cast<std::size_t>(i)]));
+    row.parray = NewStringVector(SplitCells(rows[i].str()));
     if (row.parray) row.vt = VT_ARRAY | VT_BSTR;
     SafeArrayPutElement(outer, &i, &row);
     VariantClear(&row);
@@ -339,8 +340,8 @@ BOOL DimStringArrayToSafeArrayORG(VARIANT* variant, const KbgStringArray& rows) 
   return TRUE;
 }
 
-BOOL SafeArrayToStringArray(VARIANT* variant, KbgStringArray& array) {
-  array.clear();
+BOOL SafeArrayToStringArray(VARIANT* variant, CStringArray& array) {
+  array.RemoveAll();
   SAFEARRAY** slot = TakeSlot(variant);
   if (!slot || !*slot) return TRUE;
   SAFEARRAY* psa = *slot;
@@ -349,15 +350,15 @@ BOOL SafeArrayToStringArray(VARIANT* variant, KbgStringArray& array) {
   if (ReadableArray(psa, 1, &vt)) {
     LONG lo, hi;
     Bounds(psa, 1, &lo, &hi);
-    for (LONG i = lo; i <= hi; ++i) array.push_back(ElementText(psa, vt, &i));
+    for (LONG i = lo; i <= hi; ++i) array.Add(CString(ElementText(psa, vt, &i)));
     ok = TRUE;
   }
   DestroyTaken(variant, slot);
   return ok;
 }
 
-BOOL SafeArrayToDimStringArray(VARIANT* variant, KbgStringArray& rows) {
-  rows.clear();
+BOOL SafeArrayToDimStringArray(VARIANT* variant, CStringArray& rows) {
+  rows.RemoveAll();
   SAFEARRAY** slot = TakeSlot(variant);
   if (!slot || !*slot) return TRUE;
   SAFEARRAY* psa = *slot;
@@ -374,7 +375,7 @@ BOOL SafeArrayToDimStringArray(VARIANT* variant, KbgStringArray& rows) {
         row += ElementText(psa, vt, index);
         row += ';';
       }
-      rows.push_back(row);
+      rows.Add(CString(row));
     }
     ok = TRUE;
   }
@@ -382,8 +383,8 @@ BOOL SafeArrayToDimStringArray(VARIANT* variant, KbgStringArray& rows) {
   return ok;
 }
 
-BOOL SafeArrayToDimStringArrayORG(VARIANT* variant, KbgStringArray& rows) {
-  rows.clear();
+BOOL SafeArrayToDimStringArrayORG(VARIANT* variant, CStringArray& rows) {
+  rows.RemoveAll();
   SAFEARRAY** slot = TakeSlot(variant);
   if (!slot || !*slot) return TRUE;
   SAFEARRAY* psa = *slot;
@@ -396,15 +397,15 @@ BOOL SafeArrayToDimStringArrayORG(VARIANT* variant, KbgStringArray& rows) {
       VARIANT element, value;
       VariantInit(&element);
       VariantInit(&value);
-      KbgStringArray cells;
+      CStringArray cells;
       // A copy of the element's own array, which the reader then destroys.
       if (SUCCEEDED(SafeArrayGetElement(psa, &i, &element)) && SUCCEEDED(VariantCopyInd(&value, &element)))
         SafeArrayToStringArray(&value, cells);
       VariantClear(&value);
       VariantClear(&element);
-      std::string row;
+      CString row;
       ArrayToString(row, cells);
-      rows.push_back(row);
+      rows.Add(CString(row));
     }
     ok = TRUE;
   }

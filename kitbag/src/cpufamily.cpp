@@ -22,7 +22,7 @@ const std::string kBuilder = KBG_BUILDER_KEY;
 
 // The process's family list, rebuilt by GetCPUInfoInRegister.
 std::mutex g_familyMutex;
-KbgStringArray g_families;
+kbg::StrVec g_families;
 
 std::string WithoutSlashes(const char* family) {
   std::string f = family ? family : "";
@@ -54,6 +54,12 @@ std::string TemplateFolderOfRefresh() {
   return root + "\\Config\\Builder\\Template\\";
 }
 
+bool Contains(const kbg::StrVec& list, const char* name) {
+  for (const std::string& item : list)
+    if (_stricmp(item.c_str(), name) == 0) return true;
+  return false;
+}
+
 bool FileExists(const std::string& path) {
   DWORD a = GetFileAttributesA(path.c_str());
   return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
@@ -61,8 +67,8 @@ bool FileExists(const std::string& path) {
 
 // A folder entry in its long form without trailing "\".
 std::string NormalisedFolder(std::string entry) {
-  std::string longForm;
-  if (CreateLongPathName(entry.c_str(), longForm)) entry = longForm;
+  CString longForm;
+  if (CreateLongPathName(entry.c_str(), longForm)) entry = longForm.str();
   kbg::TrimTrailingBackslashes(entry);
   return entry;
 }
@@ -72,8 +78,8 @@ int ProfileCount(const char* section, const char* key, const std::string& file) 
   return n < 0 ? 0 : n;
 }
 
-KbgStringArray EnumSubkeys(const std::string& key) {
-  KbgStringArray names;
+kbg::StrVec EnumSubkeys(const std::string& key) {
+  kbg::StrVec names;
   HKEY h = nullptr;
   if (RegOpenKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, KEY_READ, &h) != ERROR_SUCCESS) return names;
   for (DWORD i = 0;; ++i) {
@@ -100,26 +106,26 @@ CCpuSection::CCpuSection(const char* section, const char* templatePath)
 CCpuSection::~CCpuSection() = default;
 
 BOOL CCpuSection::Load() {
-  m_arrEntries.clear();
-  const char* file = m_strTemplatePath.c_str();
-  m_strName = kbg::ReadIniString(m_strSection.c_str(), "Name", "", file);
-  int n = ProfileCount(m_strSection.c_str(), "File", m_strTemplatePath);
+  m_arrEntries.RemoveAll();
+  const char* file = m_strTemplatePath;
+  m_strName = kbg::ReadIniString(m_strSection, "Name", "", file);
+  int n = ProfileCount(m_strSection, "File", m_strTemplatePath.str());
   for (int i = 0; i < n; ++i) {
     std::string key = "File" + std::to_string(i);
-    m_arrEntries.push_back(kbg::ReadIniString(m_strSection.c_str(), key.c_str(), "", file));
+    m_arrEntries.Add(CString(kbg::ReadIniString(m_strSection, key.c_str(), "", file)));
   }
   return TRUE;
 }
 
 BOOL CCpuSection::Save() {
   // Without a family the key would land directly below the builder key.
-  if (m_strFamilyKey.empty() || m_strSectionKey.empty()) return TRUE;
-  kbg::RegWriter key(kBuilder + "\\" + m_strFamilyKey + "\\" + m_strSectionKey);
+  if (m_strFamilyKey.IsEmpty() || m_strSectionKey.IsEmpty()) return TRUE;
+  kbg::RegWriter key(kBuilder + "\\" + m_strFamilyKey.str() + "\\" + m_strSectionKey.str());
   if (!key.ok()) return TRUE;
-  key.SetString("name", m_strName);
-  key.SetDword("file", static_cast<DWORD>(m_arrEntries.size()));
-  for (std::size_t i = 0; i < m_arrEntries.size(); ++i) {
-    std::string entry = m_arrEntries[i];
+  key.SetString("name", m_strName.str());
+  key.SetDword("file", static_cast<DWORD>(m_arrEntries.GetSize()));
+  for (INT_PTR i = 0; i < m_arrEntries.GetSize(); ++i) {
+    std::string entry = m_arrEntries[i].str();
     kbg::TrimTrailingBackslashes(entry);
     key.SetString(("file" + std::to_string(i)).c_str(), entry);
   }
@@ -127,8 +133,8 @@ BOOL CCpuSection::Save() {
 }
 
 BOOL CCpuSection::Trim() {
-  for (std::size_t i = m_arrEntries.size(); i > 1; --i)
-    if (m_arrEntries[i - 1].empty()) m_arrEntries.erase(m_arrEntries.begin() + static_cast<std::ptrdiff_t>(i - 1));
+  for (INT_PTR i = m_arrEntries.GetSize(); i > 1; --i)
+    if (m_arrEntries[i - 1].IsEmpty()) m_arrEntries.RemoveAt(i - 1);
   return TRUE;
 }
 
@@ -141,17 +147,18 @@ CCpuSectionInReg::CCpuSectionInReg(int index, const char* familyKey, const char*
 }
 
 BOOL CCpuSectionInReg::Load() {
-  m_arrEntries.clear();
-  const std::string key = kBuilder + "\\" + m_strFamilyKey + "\\" + m_strSectionKey;
-  if (m_strFamilyKey.empty() || !kbg::RegKeyExists(key)) return TRUE;
-  m_strName.clear();
-  kbg::RegReadString(key, "name", m_strName);
+  m_arrEntries.RemoveAll();
+  const std::string key = kBuilder + "\\" + m_strFamilyKey.str() + "\\" + m_strSectionKey.str();
+  if (m_strFamilyKey.IsEmpty() || !kbg::RegKeyExists(key)) return TRUE;
+  std::string name;
+  kbg::RegReadString(key, "name", name);
+  m_strName = name;
   DWORD n = 0;
   kbg::RegReadDword(key, "file", n);
   auto add = [this](const std::string& folder) {
     std::string entry = NormalisedFolder(folder);
     if (entry.empty() || SearchArrayByString(entry.c_str(), m_arrEntries) >= 0) return false;
-    m_arrEntries.push_back(entry);
+    m_arrEntries.Add(CString(entry));
     return true;
   };
   for (DWORD i = 0; i < n; ++i) {
@@ -160,10 +167,10 @@ BOOL CCpuSectionInReg::Load() {
   }
   // Folders that the environment names join the list.
   std::string variable;
-  if (_stricmp(m_strSection.c_str(), "TMP") == 0)
+  if (_stricmp(m_strSection, "TMP") == 0)
     variable = "TMP";
-  else if (_stricmp(m_strSection.c_str(), "QRHOMExx") == 0 || _stricmp(m_strSection.c_str(), "QRHOME") == 0)
-    variable = m_strName;
+  else if (_stricmp(m_strSection, "QRHOMExx") == 0 || _stricmp(m_strSection, "QRHOME") == 0)
+    variable = m_strName.str();
   if (!variable.empty() && add(kbg::EnvValue(variable.c_str()))) Save();
   return TRUE;
 }
@@ -181,14 +188,14 @@ CCpuFamily::~CCpuFamily() = default;
 
 BOOL CCpuFamily::Load() {
   m_sections.clear();
-  const char* file = m_strTemplatePath.c_str();
+  const char* file = m_strTemplatePath;
   m_strName = kbg::ReadIniString("SYSTEM", "Name", "", file);
   m_strFamilyKey = m_strName;
   m_strSectionList = kbg::ReadIniString("SYSTEM", "Directorys", "", file);
-  KbgStringArray names;
-  StringToArray(m_strSectionList.c_str(), names);
-  for (const std::string& name : names) {
-    auto section = std::make_unique<CCpuSection>(name.c_str(), file);
+  CStringArray names;
+  StringToArray(m_strSectionList, names);
+  for (INT_PTR i = 0; i < names.GetSize(); ++i) {
+    auto section = std::make_unique<CCpuSection>(names[i], file);
     section->m_strFamilyKey = m_strFamilyKey;
     m_sections.push_back(std::move(section));
     m_sections.back()->Load();
@@ -197,11 +204,11 @@ BOOL CCpuFamily::Load() {
 }
 
 BOOL CCpuFamily::Save() {
-  if (m_strFamilyKey.empty()) return TRUE;
+  if (m_strFamilyKey.IsEmpty()) return TRUE;
   {
-    kbg::RegWriter key(kBuilder + "\\" + m_strFamilyKey + "\\SYSTEM");
-    key.SetString("Directorys", m_strSectionList);
-    key.SetString("name", m_strName);
+    kbg::RegWriter key(kBuilder + "\\" + m_strFamilyKey.str() + "\\SYSTEM");
+    key.SetString("Directorys", m_strSectionList.str());
+    key.SetString("name", m_strName.str());
   }
   for (auto& section : m_sections) section->Save();
   return TRUE;
@@ -221,16 +228,17 @@ CCpuFamilyInReg::CCpuFamilyInReg(int index, const char* familyKey) {
 
 BOOL CCpuFamilyInReg::Load() {
   m_sections.clear();
-  const std::string key = kBuilder + "\\" + m_strFamilyKey + "\\SYSTEM";
-  if (m_strFamilyKey.empty() || !kbg::RegKeyExists(key)) return TRUE;
-  m_strName.clear();
-  m_strSectionList.clear();
-  kbg::RegReadString(key, "name", m_strName);
-  kbg::RegReadString(key, "Directorys", m_strSectionList);
-  KbgStringArray names;
-  StringToArray(m_strSectionList.c_str(), names);
-  for (const std::string& name : names) {
-    m_sections.push_back(std::make_unique<CCpuSectionInReg>(m_nIndex, m_strFamilyKey.c_str(), name.c_str(), nullptr));
+  const std::string key = kBuilder + "\\" + m_strFamilyKey.str() + "\\SYSTEM";
+  if (m_strFamilyKey.IsEmpty() || !kbg::RegKeyExists(key)) return TRUE;
+  std::string name, list;
+  kbg::RegReadString(key, "name", name);
+  kbg::RegReadString(key, "Directorys", list);
+  m_strName = name;
+  m_strSectionList = list;
+  CStringArray names;
+  StringToArray(m_strSectionList, names);
+  for (INT_PTR i = 0; i < names.GetSize(); ++i) {
+    m_sections.push_back(std::make_unique<CCpuSectionInReg>(m_nIndex, m_strFamilyKey, names[i], nullptr));
     m_sections.back()->Load();
   }
   return TRUE;
@@ -240,7 +248,7 @@ BOOL CCpuFamilyInReg::Load() {
 
 BOOL GetCPUInfoInRegister() {
   // The families already registered, then those of the template files.
-  KbgStringArray list = EnumSubkeys(kBuilder);
+  kbg::StrVec list = EnumSubkeys(kBuilder);
   const std::string folder = TemplateFolderOfRefresh();
   WIN32_FIND_DATAA fd;
   HANDLE find = FindFirstFileA((folder + "*.ini").c_str(), &fd);
@@ -249,8 +257,8 @@ BOOL GetCPUInfoInRegister() {
       if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
       CCpuFamily family((folder + fd.cFileName).c_str());
       family.Load();
-      if (family.m_strName.empty() || SearchArrayByString(family.m_strName.c_str(), list) >= 0) continue;
-      list.push_back(family.m_strName);
+      if (family.m_strName.IsEmpty() || Contains(list, family.m_strName)) continue;
+      list.push_back(family.m_strName.str());
       family.Save();
     } while (FindNextFileA(find, &fd));
     FindClose(find);
@@ -273,21 +281,22 @@ BOOL GetCPUInfoInRegister() {
   return any;
 }
 
-BOOL GetCPUNameInRegister(KbgStringArray& names) {
-  KbgStringArray list;
+BOOL GetCPUNameInRegister(CStringArray& names) {
+  kbg::StrVec list;
   {
     std::lock_guard<std::mutex> lock(g_familyMutex);
     list = g_families;
   }
   for (const std::string& name : list)
-    if (kbg::RegKeyExists(kBuilder + "\\" + name)) names.push_back(name);
+    if (kbg::RegKeyExists(kBuilder + "\\" + name)) names.Add(CString(name));
   return TRUE;
 }
 
-BOOL GetCpuList(KbgStringArray& names, KbgStringArray& displayNames) {
-  std::string folder;
-  KbgGetFullPathName((KbgGetProgramFolder() + "..\\Config\\Builder\\Template\\").c_str(), folder);
-  AppendLastSlash(folder);
+BOOL GetCpuList(CStringArray& names, CStringArray& displayNames) {
+  CString full;
+  KbgGetFullPathName((KbgGetProgramFolder() + "..\\Config\\Builder\\Template\\").c_str(), full);
+  AppendLastSlash(full);
+  const std::string folder = full.str();
   WIN32_FIND_DATAA fd;
   HANDLE find = FindFirstFileA((folder + "*").c_str(), &fd);
   if (find == INVALID_HANDLE_VALUE) return TRUE;
@@ -296,16 +305,16 @@ BOOL GetCpuList(KbgStringArray& names, KbgStringArray& displayNames) {
     if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || entry.find('.') != std::string::npos) continue;
     std::string file = folder + entry + "\\" + entry + ".INI";
     if (!FileExists(file)) continue;
-    displayNames.push_back(kbg::ReadIniString("SYSTEM", "DisplayName", "", file.c_str()));
+    displayNames.Add(CString(kbg::ReadIniString("SYSTEM", "DisplayName", "", file.c_str())));
     std::string name = kbg::ReadIniString("SYSTEM", "Name", "", file.c_str());
     CharUpperBuffA(name.data(), static_cast<DWORD>(name.size()));
-    names.push_back(name);
+    names.Add(CString(name));
   } while (FindNextFileA(find, &fd));
   FindClose(find);
   return TRUE;
 }
 
-BOOL GetCPUInfoFolder(KbgString& text) {
+BOOL GetCPUInfoFolder(CString& text) {
   text = RootFromFolder() + "Config\\Builder\\Template\\";
   return TRUE;
 }
@@ -316,7 +325,7 @@ static std::string FamilyFolderFile(const char* family) {
 }
 
 BOOL GetCpuInfoString(const char* family, const char* section, const char* key, const char* defaultValue,
-                      KbgString& text) {
+                      CString& text) {
   text = kbg::ReadIniString(section, key, defaultValue ? defaultValue : "", FamilyFolderFile(family).c_str());
   return TRUE;
 }
@@ -327,18 +336,18 @@ BOOL GetCpuInfoDWORD(const char* family, const char* section, const char* key, D
   return TRUE;
 }
 
-KbgString KbgGetDefaultConfigIniPath(const char* family) {
-  return RootFromProgramPath() + "config\\builder\\template\\" + (family ? family : "") + ".ini";
+CString KbgGetDefaultConfigIniPath(const char* family) {
+  return CString(RootFromProgramPath() + "config\\builder\\template\\" + (family ? family : "") + ".ini");
 }
 
-KbgString KbgGetBuilderConfigPath() { return RootFromProgramPath() + "config\\builder\\builder.ini"; }
+CString KbgGetBuilderConfigPath() { return CString(RootFromProgramPath() + "config\\builder\\builder.ini"); }
 
-KbgString KbgGetLibraryNameByOption(const char* family, const char* option) {
-  return kbg::ReadIniString("LibraryInfo", option, "", KbgGetDefaultConfigIniPath(family).c_str());
+CString KbgGetLibraryNameByOption(const char* family, const char* option) {
+  return CString(kbg::ReadIniString("LibraryInfo", option, "", KbgGetDefaultConfigIniPath(family)));
 }
 
-KbgString KbgGetConvertOptionByOption(const char* family, const char* option) {
-  return kbg::ReadIniString("ConvertInfo", option, "", KbgGetDefaultConfigIniPath(family).c_str());
+CString KbgGetConvertOptionByOption(const char* family, const char* option) {
+  return CString(kbg::ReadIniString("ConvertInfo", option, "", KbgGetDefaultConfigIniPath(family)));
 }
 
 static std::string QuorTemplate() { return KbgGetProgramFolder() + "..\\config\\builder\\Template\\Quor.ini"; }
@@ -351,12 +360,12 @@ BOOL IsSupportCPP() {
   return _stricmp(cc, "qrdriveQuorIP") == 0 || _stricmp(cc, "qrdriveQuorIP.exe") == 0;
 }
 
-BOOL GetProjectPathForLodra(KbgString& text) {
+BOOL GetProjectPathForLodra(CString& text) {
   text = KbgGetProgramFolder() + "Config\\Convert\\" + "project.zep";
   return TRUE;
 }
 
-BOOL GetLibraryPathForLodra(KbgString& text) {
+BOOL GetLibraryPathForLodra(CString& text) {
   text = KbgGetProgramFolder() + "Config\\Convert\\" + "library.zep";
   return TRUE;
 }

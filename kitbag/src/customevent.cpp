@@ -20,7 +20,7 @@ BOOL CCustomEventOneData::DelEventData(DWORD event) {
   if (event != m_dwEvent) return FALSE;
   m_bUsed = FALSE;
   m_dwEvent = 0;
-  m_extensions.clear();
+  m_extensions.RemoveAll();
   return TRUE;
 }
 
@@ -59,9 +59,9 @@ UINT CCustomEventData::GetEventID(const char* extension) const {
   return 0;
 }
 
-int CCustomEventData::GetEventID(const char* extension, KbgDWordArray& ids) const {
+int CCustomEventData::GetEventID(const char* extension, CDWordArray& ids) const {
   for (const auto& slot : m_slots)
     if (slot->IsUsed())
-      if (UINT id = slot->IsExt(extension)) ids.push_back(id);
-  return static_cast<int>(ids.size());
+      if (UINT id = slot->IsExt(extension)) ids.Add(id);
+  return static_cast<int>(ids.GetSize());
 }

@@ -11,6 +11,17 @@
 
 namespace kbg {
 
+void AppendAll(CStringArray& out, const StrVec& items) {
+  for (const std::string& item : items) out.Add(CString(item));
+}
+
+StrVec ToVec(const CStringArray& items) {
+  StrVec out;
+  out.reserve(static_cast<std::size_t>(items.GetSize()));
+  for (INT_PTR i = 0; i < items.GetSize(); ++i) out.push_back(items[i].str());
+  return out;
+}
+
 std::size_t LastSeparator(const std::string& path, bool slashToo) {
   std::size_t last = std::string::npos;
   for (std::size_t i = 0; i < path.size();) {
@@ -88,9 +99,9 @@ std::string ReadIniString(const char* section, const char* key, const char* defa
   }
 }
 
-KbgStringArray ReadIniKeys(const char* section, const char* file) {
+StrVec ReadIniKeys(const char* section, const char* file) {
   std::string all = ReadIniString(section, nullptr, "", file);
-  KbgStringArray keys;
+  StrVec keys;
   std::size_t i = 0;
   while (i < all.size()) {
     std::size_t j = all.find('\0', i);

@@ -2,10 +2,18 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "kitbag/kbgtypes.h"
 
 namespace kbg {
+
+using StrVec = std::vector<std::string>;
+
+// Between the standard forms used inside and the MFC forms of the
+// exported signatures.
+void AppendAll(CStringArray& out, const StrVec& items);
+StrVec ToVec(const CStringArray& items);
 
 // The four parts of a path as SplitPath gives them.
 struct PathParts {
@@ -23,7 +31,7 @@ void TrimTrailingBackslashes(std::string& text);
 // A private-profile value of any length (lists with a NULL key too).
 std::string ReadIniString(const char* section, const char* key, const char* defaultValue, const char* file);
 // Names of a section's keys.
-KbgStringArray ReadIniKeys(const char* section, const char* file);
+StrVec ReadIniKeys(const char* section, const char* file);
 
 // Registry values below HKEY_CURRENT_USER.  The readers answer false when
 // the key or value is missing (or has another type).

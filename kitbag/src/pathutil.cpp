@@ -83,7 +83,7 @@ std::string FullPathByText(const std::string& path) {
   return full;
 }
 
-void ListFiles(const std::string& folder, const char* extension, KbgStringArray& out) {
+void ListFiles(const std::string& folder, const char* extension, CStringArray& out) {
   WIN32_FIND_DATAA fd;
   HANDLE h = FindFirstFileA((folder + "*.*").c_str(), &fd);
   if (h == INVALID_HANDLE_VALUE) return;
@@ -96,7 +96,7 @@ void ListFiles(const std::string& folder, const char* extension, KbgStringArray&
     }
     std::size_t dot = name.rfind('.');
     std::string ext = dot == std::string::npos ? std::string() : name.substr(dot + 1);
-    if (_stricmp(ext.c_str(), extension) == 0) out.push_back(folder + name);
+    if (_stricmp(ext.c_str(), extension) == 0) out.Add(CString(folder + name));
   } while (FindNextFileA(h, &fd));
   FindClose(h);
 }
@@ -175,22 +175,23 @@ BOOL FreeSplitPath(char* drive, char* folder, char* name, char* extension) {
   return TRUE;
 }
 
-KbgString KbgGetFileName(const char* path) {
+CString KbgGetFileName(const char* path) {
   std::string p = path ? path : "";
   std::size_t sep = kbg::LastSeparator(p, false);
-  return sep == std::string::npos ? p : p.substr(sep);
+  return CString(sep == std::string::npos ? p : p.substr(sep));
 }
 
-BOOL GetFileDirectory(const char* path, KbgString& folder) {
+BOOL GetFileDirectory(const char* path, CString& folder) {
   std::string p = path ? path : "";
   std::size_t sep = kbg::LastSeparator(p, true);
-  folder = sep == std::string::npos ? std::string() : p.substr(0, sep + 1);
-  std::size_t colon = folder.find(':');
-  if (colon != std::string::npos) folder.erase(0, colon + 1);
+  std::string f = sep == std::string::npos ? std::string() : p.substr(0, sep + 1);
+  std::size_t colon = f.find(':');
+  if (colon != std::string::npos) f.erase(0, colon + 1);
+  folder = f;
   return TRUE;
 }
 
-BOOL ChangeExtend(const char* path, const char* extension, KbgString& out) {
+BOOL ChangeExtend(const char* path, const char* extension, CString& out) {
   std::string p = path ? path : "";
   DWORD attributes = GetFileAttributesA(p.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return FALSE;
@@ -199,19 +200,19 @@ BOOL ChangeExtend(const char* path, const char* extension, KbgString& out) {
   return TRUE;
 }
 
-BOOL AppendLastSlash(KbgString& text) {
-  if (!text.empty() && kbg::LastSeparator(text, false) != text.size() - 1) text += '\\';
+BOOL AppendLastSlash(CString& text) {
+  if (!text.IsEmpty() && kbg::LastSeparator(text.str(), false) != text.str().size() - 1) text += '\\';
   return TRUE;
 }
 
-BOOL KbgGetFullPathName(const char* path, KbgString& out) {
+BOOL KbgGetFullPathName(const char* path, CString& out) {
   std::string p = path ? path : "";
   std::vector<char> buffer(MAX_PATH);
   for (;;) {
     DWORD n = GetFullPathNameA(p.c_str(), static_cast<DWORD>(buffer.size()), buffer.data(), nullptr);
     if (n == 0) break;
     if (n < buffer.size()) {
-      out.assign(buffer.data(), n);
+      out = CString(buffer.data(), static_cast<int>(n));
       return TRUE;
     }
     buffer.assign(n, '\0');
@@ -220,8 +221,8 @@ BOOL KbgGetFullPathName(const char* path, KbgString& out) {
   return TRUE;
 }
 
-BOOL CreateLongPathName(const char* path, KbgString& out) {
-  out.clear();
+BOOL CreateLongPathName(const char* path, CString& out) {
+  out.Empty();
   if (!path || !*path) return FALSE;
   std::vector<char> buffer(MAX_PATH);
   DWORD n;
@@ -237,7 +238,7 @@ BOOL CreateLongPathName(const char* path, KbgString& out) {
   return TRUE;
 }
 
-BOOL CreateShortCutPath(const char* base, const char* path, KbgString& out) {
+BOOL CreateShortCutPath(const char* base, const char* path, CString& out) {
   const std::string p = path ? path : "";
   kbg::PathParts b = kbg::SplitParts(base ? base : "");
   kbg::PathParts t = kbg::SplitParts(p);
@@ -250,7 +251,7 @@ BOOL CreateShortCutPath(const char* base, const char* path, KbgString& out) {
     return TRUE;
   }
   if (_stricmp(b.folder.c_str(), t.folder.c_str()) == 0) {
-    out = t.name + t.extension;
+    out = CString(t.name + t.extension);
     return TRUE;
   }
   std::vector<std::string> bc = Components(b.folder), tc = Components(t.folder);
@@ -263,7 +264,7 @@ BOOL CreateShortCutPath(const char* base, const char* path, KbgString& out) {
   std::string rel;
   for (std::size_t i = common; i < bc.size(); ++i) rel += "..\\";
   for (std::size_t i = common; i < tc.size(); ++i) rel += tc[i] + "\\";
-  out = rel + t.name + t.extension;
+  out = CString(rel + t.name + t.extension);
   return TRUE;
 }
 
@@ -298,40 +299,41 @@ BOOL CreateFolderAPI(const char* path) {
   return TRUE;
 }
 
-KbgString KbgGetTemporaryFile() {
+CString KbgGetTemporaryFile() {
   char folder[MAX_PATH * 4] = {};
   char name[MAX_PATH * 4] = {};
-  if (GetTempPathA(sizeof folder, folder) == 0) return KbgString();
-  if (GetTempFileNameA(folder, "std", 0, name) == 0) return KbgString();
+  if (GetTempPathA(sizeof folder, folder) == 0) return CString();
+  if (GetTempFileNameA(folder, "std", 0, name) == 0) return CString();
   DeleteFileA(name);
   return name;
 }
 
-BOOL GetFiles(const char* folder, const char* extension, KbgStringArray& out) {
-  out.clear();
-  std::string f = folder ? folder : "";
+BOOL GetFiles(const char* folder, const char* extension, CStringArray& out) {
+  out.RemoveAll();
+  CString f = folder ? folder : "";
   AppendLastSlash(f);
-  ListFiles(f, extension ? extension : "", out);
+  ListFiles(f.str(), extension ? extension : "", out);
   return TRUE;
 }
 
-BOOL GetFileInfo(const char* file, const KbgStringArray& keys, KbgStringArray& out) {
-  out.clear();
+BOOL GetFileInfo(const char* file, const CStringArray& keys, CStringArray& out) {
+  out.RemoveAll();
   WIN32_FILE_ATTRIBUTE_DATA data;
   if (!file || !GetFileAttributesExA(file, GetFileExInfoStandard, &data)) return FALSE;
   FILETIME local;
   SYSTEMTIME st = {};
   FileTimeToLocalFileTime(&data.ftLastWriteTime, &local);
   FileTimeToSystemTime(&local, &st);
-  out.push_back(
-      zw::Format("%04d/%02d/%02d %02d:%02d:%02d", st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond));
+  out.Add(CString(
+      zw::Format("%04d/%02d/%02d %02d:%02d:%02d", st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond)));
   DWORD handle = 0;
   DWORD size = GetFileVersionInfoSizeA(file, &handle);
   if (size == 0) return TRUE;
   std::vector<char> block(size);
   if (!GetFileVersionInfoA(file, handle, size, block.data())) return TRUE;
   static const char* const kBlocks[] = {"041104B0", "040904B0", "04090000"};
-  for (const std::string& key : keys) {
+  for (INT_PTR k = 0; k < keys.GetSize(); ++k) {
+    const std::string& key = keys[k].str();
     std::string text = " ";
     for (const char* b : kBlocks) {
       void* value = nullptr;
@@ -342,7 +344,7 @@ BOOL GetFileInfo(const char* file, const KbgStringArray& keys, KbgStringArray& o
         break;
       }
     }
-    out.push_back(text);
+    out.Add(CString(text));
   }
   return TRUE;
 }

@@ -5,6 +5,8 @@
 
 #include "internal.h"
 #include "kitbag/program.h"
+#include "mfc/app.h"
+#include "mfc/doc.h"
 #include "regwrite.h"
 #include "win/clock.h"
 #include "win/error.h"
@@ -45,18 +47,19 @@ DWORD ReadFlag(HKEY key, const char* name) {
 }
 
 // Appends the non-empty values prefix0 .. prefix(count-1).
-void ReadHistory(HKEY key, const char* countName, const char* prefix, KbgStringArray& history) {
+void ReadHistory(HKEY key, const char* countName, const char* prefix, CStringArray& history) {
   DWORD n = ReadFlag(key, countName);
   for (DWORD i = 0; i < n; ++i) {
     std::string entry = ReadText(key, (prefix + std::to_string(i)).c_str());
-    if (!entry.empty()) history.push_back(entry);
+    if (!entry.empty()) history.Add(CString(entry));
   }
 }
 
 // Writes the non-empty entries without gaps; answers how many.
-DWORD WriteHistory(kbg::RegWriter& key, const char* prefix, const KbgStringArray& history) {
+DWORD WriteHistory(kbg::RegWriter& key, const char* prefix, const CStringArray& history) {
   DWORD n = 0;
-  for (const std::string& entry : history) {
+  for (INT_PTR i = 0; i < history.GetSize(); ++i) {
+    const std::string& entry = history[i].str();
     if (entry.empty()) continue;
     key.SetString((prefix + std::to_string(n)).c_str(), entry);
     ++n;
@@ -106,11 +109,11 @@ BOOL SetRegInt(const char* name, DWORD value) {
   return TRUE;
 }
 
-BOOL GetFindFileStringData(KbgString& findText, KbgStringArray& findHistory, KbgString& folder,
-                           KbgStringArray& folderHistory, KbgString& filter, DWORD* word, DWORD* largeSmall,
+BOOL GetFindFileStringData(CString& findText, CStringArray& findHistory, CString& folder,
+                           CStringArray& folderHistory, CString& filter, DWORD* word, DWORD* largeSmall,
                            DWORD* subFolder, DWORD* inProject, DWORD* regExp) {
-  findHistory.clear();
-  folderHistory.clear();
+  findHistory.RemoveAll();
+  folderHistory.RemoveAll();
   if (word) *word = 0;
   if (largeSmall) *largeSmall = 0;
   if (subFolder) *subFolder = 0;
@@ -130,8 +133,8 @@ BOOL GetFindFileStringData(KbgString& findText, KbgStringArray& findHistory, Kbg
   return TRUE;
 }
 
-BOOL SetFindFileStringData(const KbgString& findText, const KbgStringArray& findHistory, const KbgString& folder,
-                           const KbgStringArray& folderHistory, const KbgString& filter, DWORD word, DWORD largeSmall,
+BOOL SetFindFileStringData(const CString& findText, const CStringArray& findHistory, const CString& folder,
+                           const CStringArray& folderHistory, const CString& filter, DWORD word, DWORD largeSmall,
                            DWORD subFolder, DWORD inProject, DWORD regExp) {
   kbg::RegWriter key(kFindFile);
   if (!key.ok()) return TRUE;
@@ -140,45 +143,45 @@ BOOL SetFindFileStringData(const KbgString& findText, const KbgStringArray& find
   key.SetDword("SubFolder", subFolder);
   key.SetDword("InProject", inProject);
   key.SetDword("RegExp", regExp);
-  key.SetString("Filter", filter);
+  key.SetString("Filter", filter.str());
   DWORD n = WriteHistory(key, "String", findHistory);
-  key.SetString("String", findText);
+  key.SetString("String", findText.str());
   key.SetDword("Count", n);
   DWORD m = WriteHistory(key, "Folder", folderHistory);
-  key.SetString("Folder", folder);
+  key.SetString("Folder", folder.str());
   key.SetDword("FolCount", m);
   return TRUE;
 }
 
-BOOL GetReplaceStringData(KbgString& replaceText, KbgStringArray& history) {
-  history.clear();
+BOOL GetReplaceStringData(CString& replaceText, CStringArray& history) {
+  history.RemoveAll();
   const std::string file = ReplaceProfile();
   int n = static_cast<int>(GetPrivateProfileIntA("ReplaceString", "Count", 0, file.c_str()));
   char value[1024];
   for (int i = 0; i < n; ++i) {
     std::string key = "String" + std::to_string(i);
     GetPrivateProfileStringA("ReplaceString", key.c_str(), "", value, sizeof value, file.c_str());
-    history.push_back(value);
+    history.Add(CString(value));
   }
   GetPrivateProfileStringA("ReplaceString", "String", "", value, sizeof value, file.c_str());
   replaceText = value;
   return TRUE;
 }
 
-BOOL SetReplaceStringData(const KbgString& replaceText, const KbgStringArray& history) {
+BOOL SetReplaceStringData(const CString& replaceText, const CStringArray& history) {
   const std::string file = ReplaceProfile();
   const char* f = file.c_str();
-  bool ok = WritePrivateProfileStringA("ReplaceString", "Count", std::to_string(history.size()).c_str(), f);
-  for (std::size_t i = 0; ok && i < history.size(); ++i)
-    ok = WritePrivateProfileStringA("ReplaceString", ("String" + std::to_string(i)).c_str(), history[i].c_str(), f);
-  ok = ok && WritePrivateProfileStringA("ReplaceString", "String", replaceText.c_str(), f);
+  bool ok = WritePrivateProfileStringA("ReplaceString", "Count", std::to_string(history.GetSize()).c_str(), f);
+  for (INT_PTR i = 0; ok && i < history.GetSize(); ++i)
+    ok = WritePrivateProfileStringA("ReplaceString", ("String" + std::to_string(i)).c_str(), history[i], f);
+  ok = ok && WritePrivateProfileStringA("ReplaceString", "String", replaceText, f);
   WritePrivateProfileStringA(nullptr, nullptr, nullptr, f);
   return ok ? TRUE : FALSE;
 }
 
-DWORD GetProString(const char* section, const char* key, const char* defaultValue, KbgString& text, const char* file) {
+DWORD GetProString(const char* section, const char* key, const char* defaultValue, CString& text, const char* file) {
   text = kbg::ReadIniString(section, key, defaultValue, file);
-  return static_cast<DWORD>(text.size());
+  return static_cast<DWORD>(text.GetLength());
 }
 
 BOOL GetDLLLanguage(const char* file, DWORD* language) {
@@ -206,5 +209,19 @@ BOOL StartUsedTime() {
 BOOL EndUsedTime(const char*) {
   std::lock_guard<std::mutex> lock(g_timeMutex);
   if (!g_times.empty()) g_times.pop_back();
+  return TRUE;
+}
+
+BOOL SaveAllDocument() {
+  CWinApp* app = AfxGetApp();
+  if (!app) return TRUE;
+  for (POSITION tp = app->GetFirstDocTemplatePosition(); tp;) {
+    CDocTemplate* docTemplate = app->GetNextDocTemplate(tp);
+    if (!docTemplate) continue;
+    for (POSITION dp = docTemplate->GetFirstDocPosition(); dp;) {
+      CDocument* doc = docTemplate->GetNextDoc(dp);
+      if (doc && doc->IsModified()) doc->DoFileSave();
+    }
+  }
   return TRUE;
 }

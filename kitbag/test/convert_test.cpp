@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "kbg_test_util.h"
 #include "oleaut/bstr.h"
 #include "oleaut/safearray.h"
 #include "win/error.h"
@@ -10,11 +11,11 @@
 
 namespace {
 
-KbgStringArray Split(const char* text, int* separators = nullptr) {
-  KbgStringArray items{"stale"};
+kbgtest::Strs Split(const char* text, int* separators = nullptr) {
+  kbgtest::Arr items{"stale"};
   int n = StringToArray(text, items);
   if (separators) *separators = n;
-  return items;
+  return kbgtest::Vec(items);
 }
 
 // A by-value VARIANT holding an array.
@@ -31,7 +32,7 @@ VARIANT Holding(SAFEARRAY* psa, VARTYPE vt) {
 TEST(KbgLists, SplitDropsEmptyItemsAndCountsSeparators) {
   struct Case {
     const char* text;
-    KbgStringArray items;
+    kbgtest::Strs items;
     int separators;
   };
   const Case cases[] = {
@@ -47,10 +48,10 @@ TEST(KbgLists, SplitDropsEmptyItemsAndCountsSeparators) {
 }
 
 TEST(KbgLists, JoinAppendsAndSearchIgnoresCase) {
-  std::string text = "x;";
-  EXPECT_TRUE(ArrayToString(text, {"a", "", "b"}));
+  CString text = "x;";
+  EXPECT_TRUE(ArrayToString(text, kbgtest::Arr{"a", "", "b"}));
   EXPECT_EQ(text, "x;a;;b;");
-  KbgStringArray list{"Main.c", "util.C", "main.c"};
+  kbgtest::Arr list{"Main.c", "util.C", "main.c"};
   EXPECT_EQ(SearchArrayByString("MAIN.C", list), 0);
   EXPECT_EQ(SearchArrayByString("util.c", list), 1);
   EXPECT_EQ(SearchArrayByString("other", list), -1);
@@ -137,14 +138,14 @@ TEST(KbgVariants, StringsAndNumbersAlsoByReferenceOthersRefused) {
   VariantInit(&v);
   v.vt = VT_BSTR;
   v.bstrVal = text;
-  std::string out;
+  CString out;
   EXPECT_TRUE(VariantTOCString(&v, out));
   EXPECT_EQ(out, "h\xC3\xA9llo");
   VARIANT ref;
   VariantInit(&ref);
   ref.vt = VT_BSTR | VT_BYREF;
   ref.pbstrVal = &text.m_str;
-  out.clear();
+  out.Empty();
   EXPECT_TRUE(VariantTOCString(ref, out));
   EXPECT_EQ(out, "h\xC3\xA9llo");
 
@@ -181,7 +182,7 @@ TEST(KbgSafeArrays, StringListRoundTripThroughTheTransferVariant) {
   EXPECT_EQ(v.vt, VT_BYREF | VT_ARRAY | VT_BSTR);
   ASSERT_NE(v.pparray, nullptr);
   EXPECT_EQ(*v.pparray, nullptr);
-  const KbgStringArray items{"a", "", "\xE3\x81\x82;b"};
+  const kbgtest::Arr items{"a", "", "\xE3\x81\x82;b"};
   ASSERT_TRUE(StringArrayToSafeArray(&v, items));
   SAFEARRAY* psa = *v.pparray;
   ASSERT_NE(psa, nullptr);
@@ -190,13 +191,13 @@ TEST(KbgSafeArrays, StringListRoundTripThroughTheTransferVariant) {
   SafeArrayGetUBound(psa, 1, &hi);
   EXPECT_EQ(lo, 0);
   EXPECT_EQ(hi, 2);
-  KbgStringArray back{"stale"};
+  kbgtest::Arr back{"stale"};
   ASSERT_TRUE(SafeArrayToStringArray(&v, back));
-  EXPECT_EQ(back, items);
+  EXPECT_EQ(kbgtest::Vec(back), kbgtest::Vec(items));
   // The reader destroyed the array and forgot it.
   EXPECT_EQ(*v.pparray, nullptr);
   ASSERT_TRUE(SafeArrayToStringArray(&v, back));
-  EXPECT_TRUE(back.empty());
+  EXPECT_TRUE(back.IsEmpty());
 }
 
 TEST(KbgSafeArrays, WritersRefuseAVariantWithoutAPlaceForTheArray) {
@@ -204,18 +205,18 @@ TEST(KbgSafeArrays, WritersRefuseAVariantWithoutAPlaceForTheArray) {
   VariantInit(&v);
   v.vt = VT_BSTR;
   v.bstrVal = nullptr;
-  EXPECT_FALSE(StringArrayToSafeArray(&v, {"a"}));
+  EXPECT_FALSE(StringArrayToSafeArray(&v, kbgtest::Arr{"a"}));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
-  EXPECT_FALSE(DWordArrayToSafeArray(&v, {1}));
-  EXPECT_FALSE(DimStringArrayToSafeArray(&v, {"a;"}));
-  EXPECT_FALSE(DimStringArrayToSafeArrayORG(nullptr, {"a;"}));
+  EXPECT_FALSE(DWordArrayToSafeArray(&v, kbgtest::DwArr{1}));
+  EXPECT_FALSE(DimStringArrayToSafeArray(&v, kbgtest::Arr{"a;"}));
+  EXPECT_FALSE(DimStringArrayToSafeArrayORG(nullptr, kbgtest::Arr{"a;"}));
   EXPECT_EQ(v.vt, VT_BSTR);
 }
 
 TEST(KbgSafeArrays, DWordArrayIsAVectorOfUI4) {
   VARIANT v;
   InitStringSafeArray(&v);
-  ASSERT_TRUE(DWordArrayToSafeArray(&v, {7, 0xFFFFFFFFu}));
+  ASSERT_TRUE(DWordArrayToSafeArray(&v, kbgtest::DwArr{7, 0xFFFFFFFFu}));
   SAFEARRAY* psa = *v.pparray;
   VARTYPE vt = 0;
   SafeArrayGetVartype(psa, &vt);
@@ -228,7 +229,7 @@ TEST(KbgSafeArrays, DWordArrayIsAVectorOfUI4) {
 }
 
 TEST(KbgSafeArrays, TwoDimensionalTableRoundTripKeepsEmptyCells) {
-  const KbgStringArray rows{"a;;c;", "d;e;f;"};
+  const kbgtest::Arr rows{"a;;c;", "d;e;f;"};
   VARIANT v;
   InitStringSafeArray(&v);
   ASSERT_TRUE(DimStringArrayToSafeArray(&v, rows));
@@ -241,29 +242,29 @@ TEST(KbgSafeArrays, TwoDimensionalTableRoundTripKeepsEmptyCells) {
   SysFreeString(cell);
   // The reader takes the array held directly in the VARIANT.
   VARIANT held = Holding(psa, VT_BSTR);
-  KbgStringArray back;
+  CStringArray back;
   ASSERT_TRUE(SafeArrayToDimStringArray(&held, back));
-  EXPECT_EQ(back, rows);
+  EXPECT_EQ(kbgtest::Vec(back), kbgtest::Vec(rows));
   EXPECT_EQ(held.vt, VT_EMPTY);
 }
 
 TEST(KbgSafeArrays, ShortRowOrNoRowsFailWithoutStoringAnything) {
   VARIANT v;
   InitStringSafeArray(&v);
-  EXPECT_FALSE(DimStringArrayToSafeArray(&v, {}));
-  EXPECT_FALSE(DimStringArrayToSafeArray(&v, {"a;b;", "c;"}));
+  EXPECT_FALSE(DimStringArrayToSafeArray(&v, kbgtest::Arr{}));
+  EXPECT_FALSE(DimStringArrayToSafeArray(&v, kbgtest::Arr{"a;b;", "c;"}));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
   EXPECT_EQ(*v.pparray, nullptr);
   // Extra cells of later rows are dropped.
-  ASSERT_TRUE(DimStringArrayToSafeArray(&v, {"a;", "b;c;"}));
+  ASSERT_TRUE(DimStringArrayToSafeArray(&v, kbgtest::Arr{"a;", "b;c;"}));
   VARIANT held = Holding(*v.pparray, VT_BSTR);
-  KbgStringArray back;
+  CStringArray back;
   SafeArrayToDimStringArray(&held, back);
-  EXPECT_EQ(back, (KbgStringArray{"a;", "b;"}));
+  EXPECT_EQ(kbgtest::Vec(back), (kbgtest::Strs{"a;", "b;"}));
 }
 
 TEST(KbgSafeArrays, RowsOfStringArraysRoundTrip) {
-  const KbgStringArray rows{"a;b;", "", "c;;"};
+  const kbgtest::Arr rows{"a;b;", "", "c;;"};
   VARIANT v;
   InitStringSafeArray(&v);
   ASSERT_TRUE(DimStringArrayToSafeArrayORG(&v, rows));
@@ -277,9 +278,9 @@ TEST(KbgSafeArrays, RowsOfStringArraysRoundTrip) {
   SafeArrayGetElement(outer, &i, &first);
   EXPECT_EQ(first.vt, VT_ARRAY | VT_BSTR);
   VariantClear(&first);
-  KbgStringArray back;
+  CStringArray back;
   ASSERT_TRUE(SafeArrayToDimStringArrayORG(&v, back));
-  EXPECT_EQ(back, rows);
+  EXPECT_EQ(kbgtest::Vec(back), kbgtest::Vec(rows));
   EXPECT_EQ(*v.pparray, nullptr);
 }
 
@@ -298,17 +299,17 @@ TEST(KbgSafeArrays, ReaderStartsAtTheLowerBoundAndConvertsVariants) {
   SafeArrayPutElement(psa, &i, &e);
   VariantClear(&e);
   VARIANT v = Holding(psa, VT_VARIANT);
-  KbgStringArray back;
+  CStringArray back;
   ASSERT_TRUE(SafeArrayToStringArray(&v, back));
-  EXPECT_EQ(back, (KbgStringArray{"12", "x"}));
+  EXPECT_EQ(kbgtest::Vec(back), (kbgtest::Strs{"12", "x"}));
 }
 
 TEST(KbgSafeArrays, ReaderRefusesArraysOfOtherShapes) {
   SAFEARRAYBOUND b[2] = {{1, 0}, {1, 0}};
   VARIANT twoDims = Holding(SafeArrayCreate(VT_BSTR, 2, b), VT_BSTR);
-  KbgStringArray out{"stale"};
+  kbgtest::Arr out{"stale"};
   EXPECT_FALSE(SafeArrayToStringArray(&twoDims, out));
-  EXPECT_TRUE(out.empty());
+  EXPECT_TRUE(out.IsEmpty());
   EXPECT_EQ(twoDims.vt, VT_EMPTY);  // consumed all the same
   VARIANT ints = Holding(SafeArrayCreateVector(VT_I4, 0, 2), VT_I4);
   EXPECT_FALSE(SafeArrayToStringArray(&ints, out));

@@ -22,8 +22,8 @@ class KbgFamilies : public kbgtest::InstallTest {
                         "[QRHOME]\r\nName=QRHOME\r\nFile=1\r\nFile0=C:\\Vorn\\\r\n"
                         "[TMP]\r\nName=TMP\r\nFile=0\r\n");
   }
-  KbgStringArray Entries(const std::string& family, const std::string& section) {
-    KbgStringArray out;
+  kbgtest::Strs Entries(const std::string& family, const std::string& section) {
+    kbgtest::Strs out;
     const std::string key = kBuilder + "\\" + family + "\\" + section;
     long long n = RegDword(key, "file");
     for (long long i = 0; i < n; ++i) out.push_back(RegString(key, ("file" + std::to_string(i)).c_str()));
@@ -40,29 +40,29 @@ TEST_F(KbgFamilies, RefreshCopiesTemplatesAndMergesTheEnvironmentOnce) {
   EXPECT_EQ(RegString(kBuilder + "\\Vorn\\SYSTEM", "Directorys"), "QRHOME;TMP");
   EXPECT_EQ(RegString(kBuilder + "\\Vorn\\SYSTEM", "name"), "Vorn");
   EXPECT_EQ(RegString(kBuilder + "\\Vorn\\TMP", "name"), "TMP");
-  EXPECT_EQ(Entries("Vorn", "TMP"), (KbgStringArray{"C:\\Temp"}));
-  EXPECT_EQ(Entries("Vorn", "QRHOME"), (KbgStringArray{"C:\\Vorn"}));
+  EXPECT_EQ(Entries("Vorn", "TMP"), (kbgtest::Strs{"C:\\Temp"}));
+  EXPECT_EQ(Entries("Vorn", "QRHOME"), (kbgtest::Strs{"C:\\Vorn"}));
 
   // Again, with the variable in another letter case: still one entry.
   sandbox().setEnv("TMP", "c:\\TEMP");
   ASSERT_TRUE(GetCPUInfoInRegister());
-  EXPECT_EQ(Entries("Vorn", "TMP"), (KbgStringArray{"C:\\Temp"}));
+  EXPECT_EQ(Entries("Vorn", "TMP"), (kbgtest::Strs{"C:\\Temp"}));
 
   // A tool-home section takes the variable its display name names.
   sandbox().setEnv("QRHOME", "D:\\qr\\");
   ASSERT_TRUE(GetCPUInfoInRegister());
-  EXPECT_EQ(Entries("Vorn", "QRHOME"), (KbgStringArray{"C:\\Vorn", "D:\\qr"}));
+  EXPECT_EQ(Entries("Vorn", "QRHOME"), (kbgtest::Strs{"C:\\Vorn", "D:\\qr"}));
 
-  KbgStringArray names;
+  CStringArray names;
   GetCPUNameInRegister(names);
-  EXPECT_EQ(names, (KbgStringArray{"Vorn"}));
+  EXPECT_EQ(kbgtest::Vec(names), (kbgtest::Strs{"Vorn"}));
 }
 
 TEST_F(KbgFamilies, RefreshWithoutAnyFamilyAnswersFalse) {
   EXPECT_FALSE(GetCPUInfoInRegister());
-  KbgStringArray names{"kept"};
+  kbgtest::Arr names{"kept"};
   GetCPUNameInRegister(names);
-  EXPECT_EQ(names, (KbgStringArray{"kept"}));
+  EXPECT_EQ(kbgtest::Vec(names), (kbgtest::Strs{"kept"}));
 }
 
 TEST_F(KbgFamilies, TheFirstTemplateOfAFamilyNameWins) {
@@ -90,8 +90,8 @@ TEST_F(KbgFamilies, RegistryFamilyTakesItsOwnEntriesWithoutDuplicates) {
   EXPECT_EQ(inc.m_strSectionKey, "INC");
   EXPECT_EQ(inc.m_strName, "Include");
   EXPECT_EQ(inc.m_nIndex, 0);
-  EXPECT_EQ(inc.m_arrEntries, (KbgStringArray{"C:\\inc", "D:\\x"}));
-  EXPECT_TRUE(family.m_sections[1]->m_arrEntries.empty());
+  EXPECT_EQ(kbgtest::Vec(inc.m_arrEntries), (kbgtest::Strs{"C:\\inc", "D:\\x"}));
+  EXPECT_TRUE(family.m_sections[1]->m_arrEntries.IsEmpty());
 
   CCpuFamilyInReg missing(0, "Nothing");
   EXPECT_TRUE(missing.Load());
@@ -107,9 +107,9 @@ TEST_F(KbgFamilies, TemplateFamilyLoadsSectionsAndSavesEntriesWithoutTrailingSep
   EXPECT_EQ(family.m_strFamilyKey, "Quor");
   ASSERT_EQ(family.m_sections.size(), 1u);
   EXPECT_EQ(family.m_sections[0]->m_strFamilyKey, "Quor");
-  EXPECT_EQ(family.m_sections[0]->m_arrEntries, (KbgStringArray{"", "C:\\a\\", ""}));
+  EXPECT_EQ(kbgtest::Vec(family.m_sections[0]->m_arrEntries), (kbgtest::Strs{"", "C:\\a\\", ""}));
   family.Trim();
-  EXPECT_EQ(family.m_sections[0]->m_arrEntries, (KbgStringArray{"", "C:\\a\\"}));
+  EXPECT_EQ(kbgtest::Vec(family.m_sections[0]->m_arrEntries), (kbgtest::Strs{"", "C:\\a\\"}));
   family.Save();
   EXPECT_EQ(RegDword(kBuilder + "\\Quor\\INC", "file"), 2);
   EXPECT_EQ(RegString(kBuilder + "\\Quor\\INC", "file1"), "C:\\a");
@@ -118,28 +118,28 @@ TEST_F(KbgFamilies, TemplateFamilyLoadsSectionsAndSavesEntriesWithoutTrailingSep
 
 TEST_F(KbgFamilies, TrimKeepsTheFirstEntryAndDropsLaterEmptyOnes) {
   CCpuSection s("X", "");
-  s.m_arrEntries = {"", "a", "", "b", ""};
+  for (const char* e : {"", "a", "", "b", ""}) s.m_arrEntries.Add(e);
   s.Trim();
-  EXPECT_EQ(s.m_arrEntries, (KbgStringArray{"", "a", "b"}));
+  EXPECT_EQ(kbgtest::Vec(s.m_arrEntries), (kbgtest::Strs{"", "a", "b"}));
   // A section without a family writes nothing.
   EXPECT_TRUE(s.Save());
   EXPECT_FALSE(RegKeyOpens(kBuilder + "\\X"));
 }
 
 TEST_F(KbgFamilies, InstallationFilesAndValues) {
-  std::string folder;
+  CString folder;
   GetCPUInfoFolder(folder);
   EXPECT_EQ(folder, "C:\\Zelt\\Config\\Builder\\Template\\");
   EXPECT_EQ(KbgGetDefaultConfigIniPath("Vorn"), "C:\\Zelt\\config\\builder\\template\\Vorn.ini");
   EXPECT_EQ(KbgGetBuilderConfigPath(), "C:\\Zelt\\config\\builder\\builder.ini");
-  std::string lodra;
+  CString lodra;
   GetProjectPathForLodra(lodra);
   EXPECT_EQ(lodra, "C:\\Zelt\\bin\\Config\\Convert\\project.zep");
   GetLibraryPathForLodra(lodra);
   EXPECT_EQ(lodra, "C:\\Zelt\\bin\\Config\\Convert\\library.zep");
 
   sandbox().writeFile(kTemplates + "KavelC/KavelC.INI", "[SYSTEM]\nHexFormat=0x%04X\nCount=12\n");
-  std::string text;
+  CString text;
   GetCpuInfoString("Kavel/C", "SYSTEM", "HexFormat", "dflt", text);
   EXPECT_EQ(text, "0x%04X");
   GetCpuInfoString("Kavel/C", "SYSTEM", "None", "dflt", text);
@@ -170,8 +170,8 @@ TEST_F(KbgFamilies, FamilyFoldersListNamesInUpperCase) {
   sandbox().writeFile(kTemplates + "KavelC/KavelC.INI", "[SYSTEM]\nName=Kavel/c\nDisplayName=Kavel C\n");
   sandbox().writeFile(kTemplates + "Empty/other.ini", "");
   sandbox().writeFile(kTemplates + "x.y/x.y.INI", "[SYSTEM]\nName=dotted\n");
-  KbgStringArray names{"first"}, shown;
+  kbgtest::Arr names{"first"}, shown;
   GetCpuList(names, shown);
-  EXPECT_EQ(names, (KbgStringArray{"first", "KAVEL/C"}));
-  EXPECT_EQ(shown, (KbgStringArray{"Kavel C"}));
+  EXPECT_EQ(kbgtest::Vec(names), (kbgtest::Strs{"first", "KAVEL/C"}));
+  EXPECT_EQ(kbgtest::Vec(shown), (kbgtest::Strs{"Kavel C"}));
 }

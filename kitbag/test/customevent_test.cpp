@@ -13,11 +13,12 @@ TEST(KbgCustomEvents, PoolHandsOutItsIdsInOrderUntilFull) {
   UINT id = 77;
   EXPECT_FALSE(pool.SetEventData(200, "c", &id));
   EXPECT_EQ(id, 77u);
-  KbgDWordArray ids{1};
+  CDWordArray ids;
+  ids.Add(1);
   EXPECT_EQ(pool.GetEventID("C", ids), 11);
-  EXPECT_EQ(ids.front(), 1u);
+  EXPECT_EQ(ids[0], 1u);
   EXPECT_EQ(ids[1], 0x3106u);
-  EXPECT_EQ(ids.back(), 0x310Fu);
+  EXPECT_EQ(ids[ids.GetUpperBound()], 0x310Fu);
 
   CCustomEventData none(5, 4);
   EXPECT_FALSE(none.SetEventData(1, "c", &id));
@@ -32,16 +33,18 @@ TEST(KbgCustomEvents, LookupsFreeingAndReuse) {
   EXPECT_EQ(pool.GetEventID("asm"), a);
   EXPECT_EQ(pool.GetEventID(""), 0u);
   EXPECT_EQ(pool.GetEventID(".c"), 0u);  // stored and compared without the dot
-  KbgDWordArray ids;
+  CDWordArray ids;
   EXPECT_EQ(pool.GetEventID("c", ids), 2);
-  EXPECT_EQ(ids, (KbgDWordArray{a, b}));
+  ASSERT_EQ(ids.GetSize(), 2);
+  EXPECT_EQ(ids[0], a);
+  EXPECT_EQ(ids[1], b);
 
   // An unknown event changes nothing; a known one frees all its slots.
   EXPECT_TRUE(pool.DelEventData(99));
   EXPECT_EQ(pool.GetEventID("h"), c);
   EXPECT_TRUE(pool.DelEventData(2));
   EXPECT_EQ(pool.GetEventID("h"), 0u);
-  ids.clear();
+  ids.RemoveAll();
   EXPECT_EQ(pool.GetEventID("c", ids), 1);
   // The lowest free id is taken again.
   UINT d = 0;

@@ -1,13 +1,42 @@
 // A sandbox with an installation: the program is C:\Zelt\bin\zelt.exe.
 #pragma once
 
+#include <initializer_list>
+#include <ostream>
 #include <string>
+#include <vector>
 
+#include "kitbag/kbgtypes.h"
 #include "kitbag/program.h"
 #include "testkit/sandbox.h"
 #include "win/registry.h"
 
+inline void PrintTo(const CString& s, std::ostream* os) { *os << '"' << s.str() << '"'; }
+
 namespace kbgtest {
+
+using Strs = std::vector<std::string>;
+
+// A string array filled from a list.
+struct Arr : CStringArray {
+  Arr() = default;
+  Arr(std::initializer_list<const char*> items) {
+    for (const char* item : items) Add(CString(item));
+  }
+};
+
+struct DwArr : CDWordArray {
+  DwArr(std::initializer_list<DWORD> items) {
+    for (DWORD item : items) Add(item);
+  }
+};
+
+// The items of a string array, for comparisons.
+inline Strs Vec(const CStringArray& items) {
+  Strs out;
+  for (INT_PTR i = 0; i < items.GetSize(); ++i) out.push_back(items[i].str());
+  return out;
+}
 
 class InstallTest : public zt::SandboxTest {
  protected:

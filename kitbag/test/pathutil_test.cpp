@@ -20,7 +20,7 @@ namespace {
 class KbgPaths : public kbgtest::InstallTest {};
 
 struct Parts {
-  std::string drive, folder, name, ext;
+  CString drive, folder, name, ext;
   bool operator==(const Parts&) const = default;
 };
 
@@ -99,7 +99,7 @@ TEST(KbgParts, SplitShortAndLongPaths) {
 TEST(KbgParts, FileNameFolderExtensionAndLastSlash) {
   EXPECT_EQ(KbgGetFileName("C:\\a\\b.c"), "\\b.c");
   EXPECT_EQ(KbgGetFileName("b.c"), "b.c");
-  std::string folder = "stale";
+  CString folder = "stale";
   GetFileDirectory("C:\\a\\b.c", folder);
   EXPECT_EQ(folder, "\\a\\");
   GetFileDirectory("x/y/z.c", folder);
@@ -107,16 +107,16 @@ TEST(KbgParts, FileNameFolderExtensionAndLastSlash) {
   GetFileDirectory("z.c", folder);
   EXPECT_EQ(folder, "");
 
-  std::string s = "C:\\a";
+  CString s = "C:\\a";
   AppendLastSlash(s);
   EXPECT_EQ(s, "C:\\a\\");
   AppendLastSlash(s);
   EXPECT_EQ(s, "C:\\a\\");
-  std::string empty;
+  CString empty;
   AppendLastSlash(empty);
   EXPECT_EQ(empty, "");
   ASSERT_TRUE(zw::SetActiveCodePage(932));
-  std::string so = "C:\\\x83\x5C";  // ends with a character whose trail byte is 0x5C
+  CString so = "C:\\\x83\x5C";  // ends with a character whose trail byte is 0x5C
   AppendLastSlash(so);
   EXPECT_EQ(so, "C:\\\x83\x5C\\");
   EXPECT_EQ(KbgGetFileName("C:\\a\\\x83\x5C"
@@ -128,7 +128,7 @@ TEST(KbgParts, FileNameFolderExtensionAndLastSlash) {
 
 TEST_F(KbgPaths, ChangeExtendRefusesFolders) {
   sandbox().writeFile("Work/dir.zep/x", "");
-  std::string out = "stale";
+  CString out = "stale";
   EXPECT_FALSE(ChangeExtend("C:\\Work\\dir.zep", "mak", out));
   EXPECT_EQ(out, "stale");
   EXPECT_TRUE(ChangeExtend("C:\\Work\\p.zep", "mak", out));
@@ -151,7 +151,7 @@ TEST(KbgRelative, ShortCutPaths) {
       {"C:\\p\\q\\f.zep", "\\\\srv\\share\\s.c", "\\\\srv\\share\\s.c"},
   };
   for (const Case& c : cases) {
-    std::string out;
+    CString out;
     EXPECT_TRUE(CreateShortCutPath(c.base, c.path, out));
     EXPECT_EQ(out, c.out) << c.base << " + " << c.path;
   }
@@ -175,7 +175,7 @@ TEST_F(KbgPaths, CreateFolderMakesTheChainAboveTheLastName) {
 }
 
 TEST_F(KbgPaths, FullPathFromTheSystemElseByTextRules) {
-  std::string out;
+  CString out;
   ASSERT_TRUE(SetCurrentDirectoryA("C:\\"));
   sandbox().writeFile("w/x.c", "");
   ASSERT_TRUE(SetCurrentDirectoryA("C:\\w"));
@@ -195,7 +195,7 @@ TEST_F(KbgPaths, LongFormOnlyWhenItDiffersOtherThanInCase) {
   // There are no 8.3 names here: the long form of an existing path is the
   // path in its case on disk, which counts as the same path.
   sandbox().writeFile("Tools/Bin/cc", "");
-  std::string out = "stale";
+  CString out = "stale";
   EXPECT_FALSE(CreateLongPathName("C:\\tools\\bin\\", out));
   EXPECT_EQ(out, "");
   out = "stale";
@@ -211,11 +211,11 @@ TEST_F(KbgPaths, FilesBelowAFolderByExtension) {
   sandbox().writeFile("src/.hidden/d.c", "");
   sandbox().writeFile("src/.e.c", "");
   sandbox().writeFile("src/sub/deep/f.c", "");
-  KbgStringArray out{"stale"};
+  kbgtest::Arr out{"stale"};
   EXPECT_TRUE(GetFiles("C:\\src\\", "c", out));
-  EXPECT_EQ(out, (KbgStringArray{"C:\\src\\a.c", "C:\\src\\sub\\c.C", "C:\\src\\sub\\deep\\f.c"}));
+  EXPECT_EQ(kbgtest::Vec(out), (kbgtest::Strs{"C:\\src\\a.c", "C:\\src\\sub\\c.C", "C:\\src\\sub\\deep\\f.c"}));
   EXPECT_TRUE(GetFiles("C:\\nothing\\", "c", out));
-  EXPECT_TRUE(out.empty());
+  EXPECT_TRUE(out.IsEmpty());
 }
 
 TEST_F(KbgPaths, FileInfoGivesTimeAndVersionTexts) {
@@ -232,20 +232,20 @@ TEST_F(KbgPaths, FileInfoGivesTimeAndVersionTexts) {
   setenv("TZ", "UTC0", 1);
   tzset();
 
-  KbgStringArray out;
-  EXPECT_TRUE(GetFileInfo("C:\\lib\\ver.dll", {"ProductName", "FileVersion", "Missing"}, out));
-  EXPECT_EQ(out, (KbgStringArray{"2000/01/01 01:01:01", "Zelt JP", "1.2.3", " "}));
-  EXPECT_TRUE(GetFileInfo("C:\\lib\\plain.dll", {"ProductName"}, out));
-  EXPECT_EQ(out.size(), 1u);
-  EXPECT_FALSE(GetFileInfo("C:\\lib\\none.dll", {}, out));
-  EXPECT_TRUE(out.empty());
+  CStringArray out;
+  EXPECT_TRUE(GetFileInfo("C:\\lib\\ver.dll", kbgtest::Arr{"ProductName", "FileVersion", "Missing"}, out));
+  EXPECT_EQ(kbgtest::Vec(out), (kbgtest::Strs{"2000/01/01 01:01:01", "Zelt JP", "1.2.3", " "}));
+  EXPECT_TRUE(GetFileInfo("C:\\lib\\plain.dll", kbgtest::Arr{"ProductName"}, out));
+  EXPECT_EQ(out.GetSize(), 1);
+  EXPECT_FALSE(GetFileInfo("C:\\lib\\none.dll", kbgtest::Arr{}, out));
+  EXPECT_TRUE(out.IsEmpty());
 }
 
 TEST_F(KbgPaths, TemporaryNameIsFreeAndInTheTemporaryFolder) {
-  std::string a = KbgGetTemporaryFile();
-  std::string b = KbgGetTemporaryFile();
+  std::string a = KbgGetTemporaryFile().str();
+  std::string b = KbgGetTemporaryFile().str();
   ASSERT_FALSE(a.empty());
   EXPECT_NE(a, b);
-  EXPECT_NE(KbgGetFileName(a.c_str()).find("\\std"), std::string::npos);
+  EXPECT_NE(KbgGetFileName(a.c_str()).str().find("\\std"), std::string::npos);
   EXPECT_EQ(GetFileAttributesA(a.c_str()), INVALID_FILE_ATTRIBUTES);
 }

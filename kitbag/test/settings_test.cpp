@@ -46,21 +46,21 @@ TEST_F(KbgSettings, RegIntNeedsTheKeyAndKeepsTheValueWhenMissing) {
 }
 
 TEST_F(KbgSettings, FindStateIsWrittenWithoutGapsAndReadBack) {
-  ASSERT_TRUE(SetFindFileStringData("now", {"one", "", "three"}, "C:\\src", {"", "C:\\a"}, "*.c", 1, 0, 1, 1, 0));
+  ASSERT_TRUE(SetFindFileStringData("now", kbgtest::Arr{"one", "", "three"}, "C:\\src", kbgtest::Arr{"", "C:\\a"}, "*.c", 1, 0, 1, 1, 0));
   EXPECT_EQ(RegDword(kFind, "Count"), 2);
   EXPECT_EQ(RegString(kFind, "String1"), "three");
   EXPECT_EQ(RegDword(kFind, "FolCount"), 1);
   EXPECT_EQ(RegString(kFind, "Folder0"), "C:\\a");
 
-  std::string find, folder, filter;
-  KbgStringArray findHistory{"stale"}, folderHistory{"stale"};
+  CString find, folder, filter;
+  kbgtest::Arr findHistory{"stale"}, folderHistory{"stale"};
   DWORD word = 9, largeSmall = 9, sub = 9, inProject = 9, regExp = 9;
   GetFindFileStringData(find, findHistory, folder, folderHistory, filter, &word, &largeSmall, &sub, &inProject,
                         &regExp);
   EXPECT_EQ(find, "now");
-  EXPECT_EQ(findHistory, (KbgStringArray{"one", "three"}));
+  EXPECT_EQ(kbgtest::Vec(findHistory), (kbgtest::Strs{"one", "three"}));
   EXPECT_EQ(folder, "C:\\src");
-  EXPECT_EQ(folderHistory, (KbgStringArray{"C:\\a"}));
+  EXPECT_EQ(kbgtest::Vec(folderHistory), (kbgtest::Strs{"C:\\a"}));
   EXPECT_EQ(filter, "*.c");
   EXPECT_EQ(word, 1u);
   EXPECT_EQ(largeSmall, 0u);
@@ -70,13 +70,13 @@ TEST_F(KbgSettings, FindStateIsWrittenWithoutGapsAndReadBack) {
 }
 
 TEST_F(KbgSettings, FindStateWithoutKeyClearsOnlyWhatItMust) {
-  std::string find = "keep", folder = "keep", filter = "keep";
-  KbgStringArray findHistory{"x"}, folderHistory{"y"};
+  CString find = "keep", folder = "keep", filter = "keep";
+  kbgtest::Arr findHistory{"x"}, folderHistory{"y"};
   DWORD word = 9, largeSmall = 9, sub = 9, inProject = 9, regExp = 9;
   GetFindFileStringData(find, findHistory, folder, folderHistory, filter, &word, &largeSmall, &sub, &inProject,
                         &regExp);
-  EXPECT_TRUE(findHistory.empty());
-  EXPECT_TRUE(folderHistory.empty());
+  EXPECT_TRUE(findHistory.IsEmpty());
+  EXPECT_TRUE(folderHistory.IsEmpty());
   EXPECT_EQ(word + largeSmall + sub, 0u);
   EXPECT_EQ(inProject, 9u);
   EXPECT_EQ(find, "keep");
@@ -84,22 +84,22 @@ TEST_F(KbgSettings, FindStateWithoutKeyClearsOnlyWhatItMust) {
 
 TEST_F(KbgSettings, ReplaceHistoryLivesBesideTheProgram) {
   sandbox().writeFile("Zelt/bin/.keep", "");
-  ASSERT_TRUE(SetReplaceStringData("cur", {"a", "", "c"}));
+  ASSERT_TRUE(SetReplaceStringData("cur", kbgtest::Arr{"a", "", "c"}));
   EXPECT_TRUE(sandbox().exists("Zelt/bin/zelt.find"));
-  std::string text;
-  KbgStringArray history{"stale"};
+  CString text;
+  kbgtest::Arr history{"stale"};
   GetReplaceStringData(text, history);
   EXPECT_EQ(text, "cur");
-  EXPECT_EQ(history, (KbgStringArray{"a", "", "c"}));
+  EXPECT_EQ(kbgtest::Vec(history), (kbgtest::Strs{"a", "", "c"}));
   // No folder for the profile: the write fails and says so.
   KbgSetProgramPath("C:\\None\\bin\\zelt.exe");
-  EXPECT_FALSE(SetReplaceStringData("x", {}));
+  EXPECT_FALSE(SetReplaceStringData("x", kbgtest::Arr{}));
 }
 
 TEST_F(KbgSettings, ProfileValuesOfAnyLength) {
   const std::string big(3000, 'v');
   sandbox().writeFile("p.ini", "[s]\nk=" + big + "\nshort=x\n");
-  std::string text;
+  CString text;
   EXPECT_EQ(GetProString("s", "k", "", text, "C:\\p.ini"), 3000u);
   EXPECT_EQ(text, big);
   EXPECT_EQ(GetProString("s", "none", "dflt", text, "C:\\p.ini"), 4u);

@@ -32,18 +32,21 @@ std::string Upper(std::string text) {
 }
 
 void AddUnique(StringArray& list, const std::string& entry) {
-  if (SearchArrayByString(entry.c_str(), list) < 0) list.push_back(entry);
+  for (const std::string& item : list)
+    if (_stricmp(item.c_str(), entry.c_str()) == 0) return;
+  list.push_back(entry);
 }
 
 std::string IniValue(const char* section, const char* key, const std::string& file) {
-  std::string value;
+  CString value;
   GetProString(section, key, "", value, file.c_str());
-  return value;
+  return value.str();
 }
 
 StringArray IniKeys(const char* section, const std::string& file) {
-  std::string all;
-  GetProString(section, nullptr, "", all, file.c_str());
+  CString text;
+  GetProString(section, nullptr, "", text, file.c_str());
+  const std::string& all = text.str();
   StringArray keys;
   std::size_t i = 0;
   while (i < all.size()) {
@@ -171,9 +174,9 @@ BOOL CCPUInfo::GetSecondHome(std::string& name, std::string& folder) {
 CCPUInfoInReg::CCPUInfoInReg(const char* name) : CCPUInfo(name, ""), m_familyKey(name ? name : "") {}
 
 BOOL CCPUInfoInReg::Load() {
-  std::string folder;
+  CString folder;
   GetCPUInfoFolder(folder);
-  m_templatePath = folder + WithoutSlashes(m_name) + ".ini";
+  m_templatePath = folder.str() + WithoutSlashes(m_name) + ".ini";
   CCPUInfo::Load();
   m_checkMap.clear();
   for (const std::string& key : IniKeys("CHECK", m_templatePath)) {
@@ -230,10 +233,11 @@ CCPUTools::~CCPUTools() { DeleteAll(); }
 BOOL CCPUTools::Load() {
   DeleteAll();
   if (GetCPUInfoInRegister()) {
-    StringArray names;
-    GetCPUNameInRegister(names);
-    for (const std::string& name : names) {
-      if (!PathExists(KbgGetDefaultConfigIniPath(WithoutSlashes(name).c_str()))) continue;
+    CStringArray registered;
+    GetCPUNameInRegister(registered);
+    for (INT_PTR i = 0; i < registered.GetSize(); ++i) {
+      const std::string& name = registered[i].str();
+      if (!PathExists(KbgGetDefaultConfigIniPath(WithoutSlashes(name).c_str()).str())) continue;
       m_families.push_back(std::make_unique<CCPUInfoInReg>(name.c_str()));
       m_families.back()->Load();
     }

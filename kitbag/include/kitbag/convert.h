@@ -16,11 +16,11 @@
 
 // Empties `array` and appends the non-empty items of `text`; answers the
 // number of ";" in the text.
-int StringToArray(const char* text, KbgStringArray& array);
+int StringToArray(const char* text, CStringArray& array);
 // Appends every item followed by ";" to `text`.
-BOOL ArrayToString(KbgString& text, const KbgStringArray& array);
+BOOL ArrayToString(CString& text, const CStringArray& array);
 // Index of the first item equal to `text` without regard to case, or -1.
-int SearchArrayByString(const char* text, const KbgStringArray& array);
+int SearchArrayByString(const char* text, const CStringArray& array);
 
 // "0x"/"0X" followed by length-2 hexadecimal digits, else a decimal
 // integer as atoi reads it.  A non-digit after "0x" gives 0xFFFFFFFF and
@@ -34,8 +34,8 @@ BOOL KbgFindWord(const char* text, const char* word, BOOL wholeWord);
 
 // A VT_BSTR VARIANT (or a reference to one) as text; FALSE for any other
 // type.
-BOOL VariantTOCString(const VARIANT* variant, KbgString& text);
-BOOL VariantTOCString(VARIANT variant, KbgString& text);
+BOOL VariantTOCString(const VARIANT* variant, CString& text);
+BOOL VariantTOCString(VARIANT variant, CString& text);
 // A VT_I4 VARIANT (or a reference to one) as a number; FALSE otherwise.
 BOOL VariantTOI4(const VARIANT* variant, LONG& value);
 BOOL VariantTOI4(VARIANT variant, LONG& value);
@@ -48,24 +48,24 @@ BOOL VariantTOI4(VARIANT variant, LONG& value);
 // Meant for the user-interface thread: all users share the one place.
 BOOL InitStringSafeArray(VARIANT* variant);
 // One-dimensional array of BSTR, lower bound 0.
-BOOL StringArrayToSafeArray(VARIANT* variant, const KbgStringArray& array);
+BOOL StringArrayToSafeArray(VARIANT* variant, const CStringArray& array);
 // One-dimensional array of VT_UI4.
-BOOL DWordArrayToSafeArray(VARIANT* variant, const KbgDWordArray& array);
+BOOL DWordArrayToSafeArray(VARIANT* variant, const CDWordArray& array);
 // Rows x columns array of BSTR; the columns are the cells of row 0, and a
 // row with fewer cells fails (E_INVALIDARG as the last error).  FALSE for
 // no rows.
-BOOL DimStringArrayToSafeArray(VARIANT* variant, const KbgStringArray& rows);
+BOOL DimStringArrayToSafeArray(VARIANT* variant, const CStringArray& rows);
 // One-dimensional array of VARIANT, each holding a VT_ARRAY|VT_BSTR array
 // with the cells of one row.
-BOOL DimStringArrayToSafeArrayORG(VARIANT* variant, const KbgStringArray& rows);
+BOOL DimStringArrayToSafeArrayORG(VARIANT* variant, const CStringArray& rows);
 
 // The readers take the array from the VARIANT (through its reference when
 // VT_BYREF is set), read it from its lower bound to its upper bound and
 // destroy it, leaving NULL where it was held.  Elements are BSTRs or
 // VARIANTs converted to text.  FALSE (the array destroyed all the same)
 // for an array of another element type or dimension count.
-BOOL SafeArrayToStringArray(VARIANT* variant, KbgStringArray& array);
+BOOL SafeArrayToStringArray(VARIANT* variant, CStringArray& array);
 // Two dimensions: one row text per index of dimension 1.
-BOOL SafeArrayToDimStringArray(VARIANT* variant, KbgStringArray& rows);
+BOOL SafeArrayToDimStringArray(VARIANT* variant, CStringArray& rows);
 // An array of VARIANTs, each a string array: one row text per element.
-BOOL SafeArrayToDimStringArrayORG(VARIANT* variant, KbgStringArray& rows);
+BOOL SafeArrayToDimStringArrayORG(VARIANT* variant, CStringArray& rows);

@@ -10,7 +10,6 @@
 #pragma once
 
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "kitbag/kbgtypes.h"
@@ -32,13 +31,13 @@ class CCpuSection {
   // Drops empty entries from the last down to the second.
   virtual BOOL Trim();
 
-  std::string m_strSection;       // INI section to read
-  std::string m_strTemplatePath;  // the family template file
-  std::string m_strName;          // display name ("Name")
-  KbgStringArray m_arrEntries;    // the entries, in order
-  int m_nIndex = -1;              // the creator's index; kept, not used
-  std::string m_strFamilyKey;     // registry key name of the family
-  std::string m_strSectionKey;    // registry key name of the section
+  CString m_strSection;       // INI section to read
+  CString m_strTemplatePath;  // the family template file
+  CString m_strName;          // display name ("Name")
+  CStringArray m_arrEntries;  // the entries, in order
+  int m_nIndex = -1;          // the creator's index; kept, not used
+  CString m_strFamilyKey;     // registry key name of the family
+  CString m_strSectionKey;    // registry key name of the section
 };
 
 class CCpuSectionInReg : public CCpuSection {
@@ -68,12 +67,12 @@ class CCpuFamily {
   // Trims every section.
   virtual BOOL Trim();
 
-  std::string m_strTemplatePath;
-  std::string m_strName;  // [SYSTEM] "Name"
+  CString m_strTemplatePath;
+  CString m_strName;  // [SYSTEM] "Name"
   std::vector<std::unique_ptr<CCpuSection>> m_sections;
   int m_nIndex = -1;
-  std::string m_strFamilyKey;    // set to the name by Load
-  std::string m_strSectionList;  // "Directorys" as read
+  CString m_strFamilyKey;    // set to the name by Load
+  CString m_strSectionList;  // "Directorys" as read
 };
 
 class CCpuFamilyInReg : public CCpuFamily {
@@ -90,27 +89,27 @@ class CCpuFamilyInReg : public CCpuFamily {
 // least one listed family opens.
 BOOL GetCPUInfoInRegister();
 // Appends the families of the list whose registry key opens.
-BOOL GetCPUNameInRegister(KbgStringArray& names);
+BOOL GetCPUNameInRegister(CStringArray& names);
 // For every subfolder F of the template folder holding "F\F.INI": its
 // [SYSTEM] "DisplayName" and its "Name" in upper case (arrays not cleared).
-BOOL GetCpuList(KbgStringArray& names, KbgStringArray& displayNames);
+BOOL GetCpuList(CStringArray& names, CStringArray& displayNames);
 // The template folder with a trailing "\".
-BOOL GetCPUInfoFolder(KbgString& text);
+BOOL GetCPUInfoFolder(CString& text);
 // A value of the family folder file "<family without '/'>\<same>.INI".
 BOOL GetCpuInfoString(const char* family, const char* section, const char* key, const char* defaultValue,
-                      KbgString& text);
+                      CString& text);
 BOOL GetCpuInfoDWORD(const char* family, const char* section, const char* key, DWORD defaultValue, DWORD* value);
 // "<root>\config\builder\template\<family>.ini".  The project service's
 // workspace model calls KbgGetBuilderConfigPath "EzGetBuilderConfigPath".
-KbgString KbgGetDefaultConfigIniPath(const char* family);
+CString KbgGetDefaultConfigIniPath(const char* family);
 // "<root>\config\builder\builder.ini".
-KbgString KbgGetBuilderConfigPath();
+CString KbgGetBuilderConfigPath();
 // [LibraryInfo] and [ConvertInfo] `option` of the family's template file.
-KbgString KbgGetLibraryNameByOption(const char* family, const char* option);
-KbgString KbgGetConvertOptionByOption(const char* family, const char* option);
+CString KbgGetLibraryNameByOption(const char* family, const char* option);
+CString KbgGetConvertOptionByOption(const char* family, const char* option);
 // The Quor template exists; its [TOOLS] "CC" is the C++ driver.
 BOOL IsSupportQuor();
 BOOL IsSupportCPP();
 // The older project tool's conversion files.
-BOOL GetProjectPathForLodra(KbgString& text);
-BOOL GetLibraryPathForLodra(KbgString& text);
+BOOL GetProjectPathForLodra(CString& text);
+BOOL GetLibraryPathForLodra(CString& text);

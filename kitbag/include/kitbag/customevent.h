@@ -28,7 +28,7 @@ class CCustomEventOneData {
   BOOL m_bUsed = FALSE;
   DWORD m_dwEvent = 0;
   UINT m_nSlotId = 0;
-  KbgStringArray m_extensions;
+  CStringArray m_extensions;
 };
 
 class CCustomEventData {
@@ -48,7 +48,7 @@ class CCustomEventData {
   UINT GetEventID(const char* extension) const;
   // Appends the id of every used slot that lists the extension, in id
   // order; answers the number of elements of `ids` afterwards.
-  int GetEventID(const char* extension, KbgDWordArray& ids) const;
+  int GetEventID(const char* extension, CDWordArray& ids) const;
 
  private:
   std::vector<std::unique_ptr<CCustomEventOneData>> m_slots;

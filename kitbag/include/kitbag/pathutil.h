@@ -41,38 +41,38 @@ BOOL SplitPath(const char* path, char** drive, char** folder, char** name, char*
 BOOL FreeSplitPath(char* drive, char* folder, char* name, char* extension);
 // The text from the last "\" on ("\b.c" for "C:\a\b.c"); the whole path
 // when it has no "\".
-KbgString KbgGetFileName(const char* path);
+CString KbgGetFileName(const char* path);
 // The folder part (to the last "\" or "/", included) without its drive.
-BOOL GetFileDirectory(const char* path, KbgString& folder);
+BOOL GetFileDirectory(const char* path, CString& folder);
 // Drive, folder and base name of `path`, "." and `extension`; FALSE (out
 // untouched) when `path` names an existing folder.
-BOOL ChangeExtend(const char* path, const char* extension, KbgString& out);
+BOOL ChangeExtend(const char* path, const char* extension, CString& out);
 // Appends "\" to a non-empty text that does not end with one.
-BOOL AppendLastSlash(KbgString& text);
+BOOL AppendLastSlash(CString& text);
 
 // The full path of `path`; by text rules ("." and ".." folded) when the
 // system gives none.
-BOOL KbgGetFullPathName(const char* path, KbgString& out);
+BOOL KbgGetFullPathName(const char* path, CString& out);
 // The long (on-disk) form of an existing path; FALSE and an empty `out`
 // when it cannot be had or equals `path` without regard to case.
-BOOL CreateLongPathName(const char* path, KbgString& out);
+BOOL CreateLongPathName(const char* path, CString& out);
 // `path` relative to the folder of the file `base` ("..\r\s.c"); `path`
 // unchanged on another drive, on a network or with no folder in common.
-BOOL CreateShortCutPath(const char* base, const char* path, KbgString& out);
+BOOL CreateShortCutPath(const char* base, const char* path, CString& out);
 // Creates the folders of `path` from the top; the text after the last "\"
 // is a file name unless the path ends with "\".  Existing folders and
 // failures are passed over.
 BOOL CreateFolderAPI(const char* path);
 // A new unique name "std*.TMP" in the temporary folder; the file made for
 // it is deleted again.
-KbgString KbgGetTemporaryFile();
+CString KbgGetTemporaryFile();
 
 // Empties `out`, then lists the full path of every file below `folder`
 // (ending with "\") whose extension equals `extension` (no dot, no case),
 // subfolders depth first; names beginning with "." are skipped.
-BOOL GetFiles(const char* folder, const char* extension, KbgStringArray& out);
+BOOL GetFiles(const char* folder, const char* extension, CStringArray& out);
 // Empties `out`; FALSE when the file's status cannot be read.  Otherwise
 // the last-write time in local time "%04d/%02d/%02d %02d:%02d:%02d", and
 // for a file with a version record one text per key (" " when no language
 // block has it).
-BOOL GetFileInfo(const char* file, const KbgStringArray& keys, KbgStringArray& out);
+BOOL GetFileInfo(const char* file, const CStringArray& keys, CStringArray& out);

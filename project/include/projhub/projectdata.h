@@ -1,0 +1,121 @@
+// The project service's workspace object (CProjectData) and its projects
+// (COneProjectData), with the free functions that find a project, ask the
+// version-control service for an archive's state and show a list of files
+// in a message box.
+//
+// Only the members these functions use are here yet: the error slot, the
+// project lists and maps, the bound partner services.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "com/bstr.h"
+#include "win/base.h"
+
+namespace projhub {
+
+using StringArray = std::vector<std::string>;
+
+// Error codes of the service's last error.
+constexpr DWORD kErrorBadArgument = 0x40030005;  // text 5050
+constexpr DWORD kErrorWriteFile = 0x40030006;    // text 5051
+
+// One project of the workspace.
+class COneProjectData {
+ public:
+  COneProjectData() = default;
+  COneProjectData(std::string key, std::string name) : m_key(std::move(key)), m_name(std::move(name)) {}
+  virtual ~COneProjectData() = default;
+  COneProjectData(const COneProjectData&) = delete;
+  COneProjectData& operator=(const COneProjectData&) = delete;
+
+  std::string m_key;              // full path of the build-profile file (.zbp)
+  std::string m_name;             // "Output" of section "PROJECT"
+  std::string m_workingCopyPath;  // the working copy the settings live in
+};
+
+// The version-control service's status queries: each answers S_OK, or
+// S_FALSE with a NULL answer on failure.
+class IArchiveStatus {
+ public:
+  virtual ~IArchiveStatus() = default;
+  // The archive's information text of the file.
+  virtual HRESULT GetFileInfo(BSTR file, BSTR* answer) = 0;
+  // The name of who has the file checked out; empty when nobody has.
+  virtual HRESULT QueryFileStatus(BSTR file, BSTR* answer) = 0;
+};
+
+// The message-help service's message box: answers the button pressed.
+class IMessageHelp {
+ public:
+  virtual ~IMessageHelp() = default;
+  virtual int ShowMessageBox(const char* caption, const char* text, HWND owner, UINT style, DWORD helpId) = 0;
+};
+
+class CProjectData {
+ public:
+  CProjectData();
+  virtual ~CProjectData();
+  CProjectData(const CProjectData&) = delete;
+  CProjectData& operator=(const CProjectData&) = delete;
+
+  // The last error: its code and the resource text of textId.
+  void SetLastError(DWORD code, UINT textId);
+  void ClearLastError();
+
+  // Clears the read-only attribute, then replaces the file with the text,
+  // each line feed written as CR LF.  The file is replaced in one step, so
+  // a failed write leaves it as it was; then error 0x40030006 (text 5051)
+  // and FALSE.
+  BOOL WriteTextFile(const char* path, const char* text);
+
+  // Appends a project to the workspace and enters it in the key and
+  // working-copy maps.
+  COneProjectData* AddProject(std::unique_ptr<COneProjectData> project);
+  // Appends a project loaded outside the workspace.
+  COneProjectData* AddOtherProject(std::unique_ptr<COneProjectData> project);
+
+  DWORD m_lastErrorCode = 0;
+  UINT m_lastErrorTextId = 0;
+  std::string m_lastErrorText;
+
+  // The projects in workspace order, the maps from build-profile path and
+  // from working-copy path to them, and the projects outside the workspace.
+  std::vector<std::unique_ptr<COneProjectData>> m_projects;
+  std::map<std::string, COneProjectData*> m_keyMap;
+  std::map<std::string, COneProjectData*> m_workingCopyMap;
+  std::vector<std::unique_ptr<COneProjectData>> m_otherProjects;
+
+  // Partner services, bound by the service (not owned); NULL until then.
+  IArchiveStatus* m_pVersionControl = nullptr;
+  IMessageHelp* m_pMessageHelp = nullptr;
+};
+
+// The service's one workspace object.
+CProjectData& GetProjectData();
+
+// The first workspace project whose name equals `name` (no case), else the
+// first whose build-profile base name does; then the first project outside
+// the workspace of that name.  NULL when none.
+COneProjectData* FindProject(const char* name);
+// The project of the key map, else of the working-copy map, else the first
+// project outside the workspace with that build-profile path (no case).
+COneProjectData* FindProjectByKey(const char* key);
+
+// Asks the version-control service about "<folder>\<name and extension of
+// projectPath>": FALSE and state 0 when the information query fails (or
+// no service is bound); state 0 for an empty information text, else 2
+// when someone has the file checked out and 1 when nobody has.
+BOOL QueryArchiveState(const char* folder, const char* projectPath, std::string& info, int* state);
+
+// Shows the files and the resource text of messageId in a message box and
+// answers the button pressed: every path on a line of its own, or with
+// more than ten the first two, "...", and the last two.  Nothing is shown
+// and 0 answered for an empty list.  The box is the message-help
+// service's (messageId as help id) when it is bound, else the system's.
+int ShowFileListMessage(UINT messageId, const StringArray& files, const char* caption, UINT style);
+
+}  // namespace projhub

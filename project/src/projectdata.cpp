@@ -1,0 +1,162 @@
+#include "projhub/projectdata.h"
+
+#include "mfc/cstring.h"
+#include "oleaut/bstr.h"
+#include "projhub/projutil.h"
+#include "ui/msgbox.h"
+#include "win/error.h"
+#include "win/text.h"
+#include "win/textfile.h"
+
+namespace projhub {
+
+namespace {
+
+// Name and extension of a path: the text after its last "\", "/" or ":".
+std::string FileName(const std::string& path) {
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < path.size();) {
+    std::size_t len = zw::CharLengthAt(path, i);
+    if (len == 0) len = 1;
+    if (len == 1 && (path[i] == '\\' || path[i] == '/' || path[i] == ':')) start = i + 1;
+    i += len;
+  }
+  return path.substr(start);
+}
+
+// The base name of a path (no folder, no extension).
+std::string BaseName(const std::string& path) {
+  std::string name = FileName(path);
+  std::size_t dot = name.rfind('.');
+  return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+bool SameNoCase(const std::string& a, const char* b) { return _stricmp(a.c_str(), b) == 0; }
+
+COneProjectData* FromMap(const std::map<std::string, COneProjectData*>& map, const char* key) {
+  auto it = map.find(key);
+  return it == map.end() ? nullptr : it->second;
+}
+
+// A BSTR answer as text, freed.
+std::string TakeAnswer(BSTR answer) {
+  std::string text = answer ? zo::AnsiFromBstr(answer) : std::string();
+  SysFreeString(answer);
+  return text;
+}
+
+}  // namespace
+
+CProjectData::CProjectData() = default;
+CProjectData::~CProjectData() = default;
+
+void CProjectData::SetLastError(DWORD code, UINT textId) {
+  m_lastErrorCode = code;
+  m_lastErrorTextId = textId;
+  CString text;
+  text.LoadString(textId);
+  m_lastErrorText = text.str();
+}
+
+void CProjectData::ClearLastError() {
+  m_lastErrorCode = 0;
+  m_lastErrorTextId = 0;
+  m_lastErrorText.clear();
+}
+
+BOOL CProjectData::WriteTextFile(const char* path, const char* text) {
+  if (!path || !*path) {
+    SetLastError(kErrorWriteFile, 5051);
+    return FALSE;
+  }
+  ClearReadOnly(path);
+  if (!zw::WriteTextFile(path, text ? text : "", true)) {
+    SetLastError(kErrorWriteFile, 5051);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+COneProjectData* CProjectData::AddProject(std::unique_ptr<COneProjectData> project) {
+  COneProjectData* p = project.get();
+  m_projects.push_back(std::move(project));
+  if (!p->m_key.empty()) m_keyMap[p->m_key] = p;
+  if (!p->m_workingCopyPath.empty()) m_workingCopyMap[p->m_workingCopyPath] = p;
+  return p;
+}
+
+COneProjectData* CProjectData::AddOtherProject(std::unique_ptr<COneProjectData> project) {
+  m_otherProjects.push_back(std::move(project));
+  return m_otherProjects.back().get();
+}
+
+CProjectData& GetProjectData() {
+  static CProjectData data;
+  return data;
+}
+
+COneProjectData* FindProject(const char* name) {
+  if (!name) return nullptr;
+  CProjectData& data = GetProjectData();
+  for (const auto& p : data.m_projects)
+    if (SameNoCase(p->m_name, name)) return p.get();
+  for (const auto& p : data.m_projects)
+    if (SameNoCase(BaseName(p->m_key), name)) return p.get();
+  for (const auto& p : data.m_otherProjects)
+    if (SameNoCase(p->m_name, name)) return p.get();
+  return nullptr;
+}
+
+COneProjectData* FindProjectByKey(const char* key) {
+  if (!key) return nullptr;
+  CProjectData& data = GetProjectData();
+  if (COneProjectData* p = FromMap(data.m_keyMap, key)) return p;
+  if (COneProjectData* p = FromMap(data.m_workingCopyMap, key)) return p;
+  for (const auto& p : data.m_otherProjects)
+    if (SameNoCase(p->m_key, key)) return p.get();
+  return nullptr;
+}
+
+BOOL QueryArchiveState(const char* folder, const char* projectPath, std::string& info, int* state) {
+  if (state) *state = 0;
+  info.clear();
+  IArchiveStatus* vc = GetProjectData().m_pVersionControl;
+  if (!vc) return FALSE;
+  const std::string file = std::string(folder ? folder : "") + "\\" + FileName(projectPath ? projectPath : "");
+  BSTR name = zo::BstrFromAnsi(file);
+  BSTR answer = nullptr;
+  HRESULT hr = vc->GetFileInfo(name, &answer);
+  info = TakeAnswer(answer);
+  if (hr != S_OK) {
+    info.clear();
+    SysFreeString(name);
+    return FALSE;
+  }
+  if (!info.empty()) {
+    answer = nullptr;
+    vc->QueryFileStatus(name, &answer);
+    const std::string lockedBy = TakeAnswer(answer);
+    if (state) *state = lockedBy.empty() ? 1 : 2;
+  }
+  SysFreeString(name);
+  return TRUE;
+}
+
+int ShowFileListMessage(UINT messageId, const StringArray& files, const char* caption, UINT style) {
+  if (files.empty()) return 0;
+  std::string text;
+  const std::size_t n = files.size();
+  if (n > 10) {
+    text = files[0] + "\n" + files[1] + "\n" + "...\n" + files[n - 2] + "\n" + files[n - 1] + "\n";
+  } else {
+    for (const std::string& file : files) text += file + "\n";
+  }
+  CString message;
+  message.LoadString(messageId);
+  text += message.str();
+  if (IMessageHelp* help = GetProjectData().m_pMessageHelp)
+    return help->ShowMessageBox(caption, text.c_str(), nullptr, style, messageId);
+  return MessageBoxA(nullptr, text.c_str(), caption, style);
+}
+
+}  // namespace projhub
