@@ -1,0 +1,76 @@
+// The font-and-colour object of a window add-in ("FontColor"): the font
+// and the colours of each kind of text the window draws, kept in the
+// registry under HKCU "Software\Vantori\Dararezidiziz\Zelt\<window key>\".
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "addin/interfaces.h"
+#include "com/server.h"
+#include "gdi/gdi.h"
+
+namespace zaddin {
+
+inline constexpr COLORREF kAutoColor = 0xFFFFFFFF;
+
+// One row of an add-in's colour table, shared by the object and the window.
+struct ColorItem {
+  UINT nameId;            // display name: a string of the resource library
+  const char* valueName;  // name of the row's registry values
+  COLORREF foreColor;
+  COLORREF backColor;
+  COLORREF defaultForeColor;
+  COLORREF defaultBackColor;
+  int autoForeIndex = 8;  // system colour for an automatic text colour
+  int autoBackIndex = 5;  // and for an automatic background
+};
+
+// What a window add-in tells the object about itself.
+struct FontColorConfig {
+  std::string windowKey;          // "<window key>" below the Zelt key
+  UINT windowNameId = 0;          // display name of the window
+  std::vector<ColorItem>* items;  // the module's table
+  std::function<void()> apply;    // rebuild fonts and brushes, redraw
+};
+
+class CFontColor : public zc::ComClass<CFontColor, zo::DispatchImpl<IFontColor>> {
+ public:
+  // Reads the font and colour settings (see Load).
+  explicit CFontColor(FontColorConfig config);
+
+  HRESULT GetSizeMinMax(LONG* pMin, LONG* pMax) override;
+  HRESULT GetItemCount(LONG* pCount) override;
+  HRESULT GetItemName(LONG nIndex, BSTR* pName) override;
+  HRESULT GetFontAndSize(VARIANT_BOOL* pFixedPitchOnly, BSTR* pFaceName, LONG* pPointSize) override;
+  HRESULT SetFontAndSize(BSTR faceName, LONG pointSize) override;
+  HRESULT GetForeColor(LONG* pRed, LONG* pGreen, LONG* pBlue, LONG nIndex) override;
+  HRESULT GetBackColor(LONG* pRed, LONG* pGreen, LONG* pBlue, LONG nIndex) override;
+  HRESULT SetForeColor(LONG red, LONG green, LONG blue, LONG nIndex) override;
+  HRESULT SetBackColor(LONG red, LONG green, LONG blue, LONG nIndex) override;
+  HRESULT Apply() override;
+  HRESULT GetAutoForeColor(LONG* pRed, LONG* pGreen, LONG* pBlue, LONG nIndex) override;
+  HRESULT GetAutoBackColor(LONG* pRed, LONG* pGreen, LONG* pBlue, LONG nIndex) override;
+  HRESULT GetDefaultFontAndSize(VARIANT_BOOL* pFixedPitchOnly, BSTR* pFaceName, LONG* pPointSize) override;
+  HRESULT GetDefaultForeColor(LONG* pRed, LONG* pGreen, LONG* pBlue, LONG nIndex) override;
+  HRESULT GetDefaultBackColor(LONG* pRed, LONG* pGreen, LONG* pBlue, LONG nIndex) override;
+  HRESULT GetWindowName(BSTR* pName) override;
+
+  const LOGFONTA& font() const { return font_; }
+  // The registry key of the window: "Software\...\Zelt\<window key>\".
+  std::string KeyPath(const char* sub) const;
+
+ private:
+  void Load();
+  bool ReadFont(const char* key);
+  void SetColor(LONG red, LONG green, LONG blue, LONG nIndex, bool fore);
+  ColorItem* Row(LONG nIndex) const;
+
+  FontColorConfig config_;
+  LOGFONTA font_{};
+  LONG minSize_ = 0;
+  LONG maxSize_ = 0;
+};
+
+}  // namespace zaddin

@@ -1,0 +1,403 @@
+#include "addin/addinbar.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "addin/addin.h"
+#include "gdi/gdi.h"
+#include "mfc/app.h"
+#include "res/res.h"
+#include "ui/input.h"
+#include "ui/messages.h"
+#include "ui/window.h"
+
+namespace {
+
+// The window's own visible style (its parents may be hidden).
+bool Shown(const CWnd* wnd) { return wnd && (wnd->GetStyle() & WS_VISIBLE); }
+
+constexpr UINT kToggleToolBar = 39170;
+constexpr UINT kBarCheck = 43042;
+constexpr UINT kWmPopMessageString = 0x0375;
+constexpr UINT kWmHelpHitTest = 0x0366;
+constexpr UINT kLabelCtrlId = 0xFFFF;
+
+struct FontMetrics {
+  int height = 16;
+  int maxCharWidth = 8;
+};
+
+FontMetrics Metrics(HWND hwnd, HFONT font) {
+  FontMetrics m;
+  HDC dc = GetDC(hwnd);
+  if (!dc) return m;
+  HGDIOBJ old = font ? SelectObject(dc, font) : HGDIOBJ();
+  TEXTMETRICA tm{};
+  if (GetTextMetricsA(dc, &tm)) {
+    m.height = tm.tmHeight;
+    m.maxCharWidth = tm.tmMaxCharWidth;
+  }
+  if (font) SelectObject(dc, old);
+  ReleaseDC(hwnd, dc);
+  return m;
+}
+
+int TextWidth(HWND hwnd, HFONT font, const char* text) {
+  HDC dc = GetDC(hwnd);
+  if (!dc) return 0;
+  HGDIOBJ old = font ? SelectObject(dc, font) : HGDIOBJ();
+  SIZE size{};
+  GetTextExtentPoint32A(dc, text, static_cast<int>(std::strlen(text)), &size);
+  if (font) SelectObject(dc, old);
+  ReleaseDC(hwnd, dc);
+  return size.cx;
+}
+
+}  // namespace
+
+// --- CChildToolBar ---
+
+IMPLEMENT_DYNAMIC(CChildToolBar, SECToolBar)
+
+CChildToolBar::CChildToolBar() = default;
+
+CChildToolBar::~CChildToolBar() {
+  for (auto& [index, wnd] : m_labels) {
+    if (::IsWindow(wnd->GetSafeHwnd())) wnd->DestroyWindow();
+    delete wnd;
+  }
+  for (auto& [index, wnd] : m_combos) {
+    if (::IsWindow(wnd->GetSafeHwnd())) wnd->DestroyWindow();
+    delete wnd;
+  }
+}
+
+HFONT CChildToolBar::BarFont() const { return HFONT(static_cast<DWORD>(::SendMessageA(m_hWnd, WM_GETFONT, 0, 0))); }
+
+CWnd* CChildToolBar::GetLabel(int nIndex) const {
+  auto it = m_labels.find(nIndex);
+  return it == m_labels.end() ? nullptr : it->second;
+}
+
+CWnd* CChildToolBar::GetComboBox(int nIndex) const {
+  auto it = m_combos.find(nIndex);
+  return it == m_combos.end() ? nullptr : it->second;
+}
+
+void CChildToolBar::PlaceOverSlot(CWnd* wnd, int nIndex, int height) {
+  CRect slot;
+  GetItemRect(nIndex, &slot);
+  int top = slot.top + (slot.Height() - height) / 2;
+  if (top < slot.top) top = slot.top;
+  wnd->MoveWindow(slot.left, top, slot.Width(), height);
+}
+
+int CChildToolBar::InsertStatic(int nIndex, UINT nID, DWORD dwStyle, LPCSTR lpszText) {
+  HFONT font = BarFont();
+  int width = TextWidth(m_hWnd, font, lpszText ? lpszText : "");
+  SetButtonInfo(nIndex, nID, TBBS_SEPARATOR, width);
+  CRect slot;
+  GetItemRect(nIndex, &slot);
+  auto* label = new CWnd;
+  if (!label->CreateEx(0, "Static", lpszText, dwStyle, slot, this, kLabelCtrlId)) {
+    delete label;
+    return -1;
+  }
+  ::SendMessageA(label->GetSafeHwnd(), WM_SETFONT, static_cast<WPARAM>(static_cast<DWORD>(font)), 0);
+  int textHeight = Metrics(m_hWnd, font).height;
+  PlaceOverSlot(label, nIndex, ((textHeight + 1) & ~1) + 4);
+  if (CWnd* old = GetLabel(nIndex)) {
+    old->DestroyWindow();
+    delete old;
+  }
+  m_labels[nIndex] = label;
+  return 0;
+}
+
+int CChildToolBar::InsertLabel(int nIndex, LPCSTR lpszText) {
+  return InsertStatic(nIndex, kLabelCtrlId, WS_CHILD | WS_VISIBLE | SS_CENTER, lpszText);
+}
+
+CWnd* CChildToolBar::InsertComboBox(int nIndex, UINT nID, DWORD dwStyle, int nWidthChars, int nDropItems,
+                                    BOOL bStretch) {
+  HFONT font = BarFont();
+  FontMetrics m = Metrics(m_hWnd, font);
+  SetButtonInfo(nIndex, nID, TBBS_SEPARATOR, nWidthChars * m.maxCharWidth);
+  CRect slot;
+  GetItemRect(nIndex, &slot);
+  CRect rect = slot;
+  rect.bottom = rect.top + slot.Height() + nDropItems * (m.height + 1);
+  auto* combo = new CWnd;
+  if (!combo->CreateEx(0, "ComboBox", nullptr, dwStyle, rect, this, nID)) {
+    delete combo;
+    return nullptr;
+  }
+  ::SendMessageA(combo->GetSafeHwnd(), WM_SETFONT, static_cast<WPARAM>(static_cast<DWORD>(font)), 0);
+  PlaceOverSlot(combo, nIndex, rect.Height());
+  if (CWnd* old = GetComboBox(nIndex)) {
+    old->DestroyWindow();
+    delete old;
+  }
+  m_combos[nIndex] = combo;
+  if (bStretch) m_nStretchID = nID;
+  return combo;
+}
+
+void CChildToolBar::RecalcStretchControl(const CRect& area) {
+  if (m_nStretchID == static_cast<UINT>(-1)) return;
+  int slot = CommandToIndex(m_nStretchID);
+  if (slot < 0) return;
+  CWnd* combo = GetComboBox(slot);
+  int minWidth = 4 * Metrics(m_hWnd, BarFont()).maxCharWidth;
+  int used = 16;
+  for (int i = 0; i < GetCount(); ++i) {
+    if (i == slot) continue;
+    CRect r;
+    GetItemRect(i, &r);
+    used += r.Width();
+  }
+  int width = std::max(minWidth, area.Width() - used);
+  SetButtonInfo(slot, m_nStretchID, TBBS_SEPARATOR, width);
+  if (combo) {
+    CRect r;
+    combo->GetWindowRect(&r);
+    ScreenToClient(&r);
+    combo->MoveWindow(r.left, r.top, width, r.Height());
+  }
+}
+
+BOOL CChildToolBar::FocusByMnemonic(UINT nLetter) {
+  const int letter = std::toupper(static_cast<int>(nLetter));
+  for (auto& [index, label] : m_labels) {
+    CString text;
+    label->GetWindowText(text);
+    std::string t(text);
+    bool match = false;
+    for (size_t i = 0; i + 1 < t.size() && !match; ++i)
+      match = t[i] == '&' && std::toupper(static_cast<unsigned char>(t[i + 1])) == letter;
+    if (!match) continue;
+    for (auto& [comboIndex, combo] : m_combos) {
+      if (comboIndex > index) {
+        combo->SetFocus();
+        break;
+      }
+    }
+    return TRUE;
+  }
+  return FALSE;
+}
+
+void CChildToolBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) {
+  // The bar that holds the tool bar routes its commands.
+  CWnd* parent = GetParent();
+  if (parent && parent->IsKindOf(RUNTIME_CLASS(SECControlBar)))
+    UpdateButtons(parent, bDisableIfNoHndler);
+  else
+    SECToolBar::OnUpdateCmdUI(pTarget, bDisableIfNoHndler);
+}
+
+BOOL CChildToolBar::PreTranslateMessage(MSG* pMsg) { return SECToolBar::PreTranslateMessage(pMsg); }
+
+LRESULT CChildToolBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == kWmHelpHitTest) return static_cast<LRESULT>(GetDlgCtrlID()) + 0x20000;
+  LRESULT result = SECToolBar::WindowProc(message, wParam, lParam);
+  if (message == WM_SETTINGCHANGE) {
+    WPARAM font = static_cast<WPARAM>(static_cast<DWORD>(BarFont()));
+    for (auto& [index, label] : m_labels) ::SendMessageA(label->GetSafeHwnd(), WM_SETFONT, font, 0);
+    for (auto& [index, combo] : m_combos) ::SendMessageA(combo->GetSafeHwnd(), WM_SETFONT, font, 0);
+  }
+  return result;
+}
+
+// --- CAddinBar ---
+
+IMPLEMENT_DYNAMIC(CAddinBar, SECControlBar)
+
+BEGIN_MESSAGE_MAP(CAddinBar, SECControlBar)
+ON_WM_SIZE()
+ON_UPDATE_COMMAND_UI(kBarCheck, OnUpdateBarCheck)
+ON_COMMAND(kToggleToolBar, OnToggleChildToolBar)
+ON_UPDATE_COMMAND_UI(kToggleToolBar, OnUpdateToggleChildToolBar)
+ON_WM_MOUSEACTIVATE()
+ON_MESSAGE(kWmPopMessageString, OnPopMessageString)
+ON_MESSAGE(WM_SETMESSAGESTRING, OnMessageString)
+END_MESSAGE_MAP()
+
+CAddinBar::CAddinBar() = default;
+
+CAddinBar::~CAddinBar() {
+  delete m_pChildToolBar;
+  m_pChildToolBar = nullptr;
+  delete m_pChildWnd;
+  m_pChildWnd = nullptr;
+  SetActiveDock(FALSE);
+}
+
+void CAddinBar::SetActiveDock(BOOL bThis) {
+  zaddin::IApplication* app = zaddin::State().app;
+  if (!app) return;
+  app->put_ActiveDockWnd(bThis ? static_cast<LONG>(m_hWnd.v) : 0);
+}
+
+BOOL CAddinBar::Create(CFrameWnd* pFrame, UINT nID) {
+  if (!pFrame || pFrame->GetControlBar(nID)) return FALSE;
+  m_nBarID = nID;
+  std::string title = zaddin::LoadAddinString(nID);
+  if (!SECControlBar::Create(pFrame, title.c_str(), WS_CHILD | WS_VISIBLE | 0x8214, 0x0F30, nID)) return FALSE;
+  EnableDocking(CBRS_ALIGN_ANY);
+  if (auto* sec = dynamic_cast<SECMDIFrameWnd*>(pFrame))
+    sec->DockControlBarEx(this, 0, 0, 0, 1.0f, 150);
+  else
+    pFrame->DockControlBar(this);
+  return TRUE;
+}
+
+void CAddinBar::ActivateBar() {
+  CFrameWnd* main = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
+  if (!IsWindowVisible()) {
+    if (main) main->ShowControlBar(this, TRUE, FALSE);
+  } else if (IsMDIChild()) {
+    if (CMDIChildWnd* child = GetMDIChildFrame()) {
+      if (child->IsIconic())
+        child->MDIRestore();
+      else
+        MDIActivateFrame(child);
+    }
+  }
+  SetActiveDock(TRUE);
+}
+
+void CAddinBar::ShowChildToolBar(BOOL bShow) {
+  if (!m_pChildToolBar) return;
+  m_pChildToolBar->SetWindowPos(
+      nullptr, 0, 0, 0, 0,
+      SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | (bShow ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
+  LayoutChildren();
+}
+
+void CAddinBar::ToggleChildToolBar() {
+  if (m_pChildToolBar) ShowChildToolBar(!Shown(m_pChildToolBar));
+}
+
+void CAddinBar::ShowMDIChildFrame(int nCmdShow) {
+  if (IsMDIChild())
+    if (CWnd* child = static_cast<CWnd*>(GetMDIChildFrame())) child->ShowWindow(nCmdShow);
+}
+
+BOOL CAddinBar::IsMDIChildMaximized() const {
+  CWnd* child = IsMDIChild() ? static_cast<CWnd*>(GetMDIChildFrame()) : nullptr;
+  return child && child->IsZoomed();
+}
+
+BOOL CAddinBar::IsMDIChildIconic() const {
+  CWnd* child = IsMDIChild() ? static_cast<CWnd*>(GetMDIChildFrame()) : nullptr;
+  return child && child->IsIconic();
+}
+
+BOOL CAddinBar::IsPointInChildToolBar(int x, int y) const {
+  if (!Shown(m_pChildToolBar)) return FALSE;
+  CRect r;
+  m_pChildToolBar->GetWindowRect(&r);
+  return r.PtInRect(CPoint(x, y));
+}
+
+void CAddinBar::MDIActivateFrame(CMDIChildWnd* pFrame) {
+  if (!pFrame) return;
+  CWnd* client = pFrame->GetParent();
+  if (client) ::SendMessageA(client->GetSafeHwnd(), WM_MDIACTIVATE, static_cast<WPARAM>(pFrame->GetSafeHwnd().v), 0);
+}
+
+void CAddinBar::LayoutChildren() {
+  // An MDI child frame without a large icon takes the bar's icon.
+  if (IsMDIChild()) {
+    if (CWnd* child = static_cast<CWnd*>(GetMDIChildFrame())) {
+      HWND h = child->GetSafeHwnd();
+      if (::IsWindow(h) && !::SendMessageA(h, WM_GETICON, ICON_BIG, 0)) {
+        HICON icon = ::LoadIconA(zaddin::AddinResourceHandle(), MAKEINTRESOURCEA(m_nBarID));
+        if (icon) ::SendMessageA(h, WM_SETICON, ICON_BIG, static_cast<LPARAM>(icon.v));
+      }
+    }
+  }
+  CRect rect;
+  GetClientRect(&rect);
+  CWnd* parent = GetParent();
+  if (rect.IsRectEmpty() && parent && IsMDIChild()) parent->ModifyStyle(WS_VISIBLE, 0);
+  if (!IsMDIChild() && !IsFloating()) CalcInsideRect(rect, TRUE);
+  CRect rest = rect;
+  if (m_pChildToolBar && ::IsWindow(m_pChildToolBar->GetSafeHwnd()) && Shown(m_pChildToolBar)) {
+    int height = m_pChildToolBar->CalcFixedLayout(TRUE, TRUE).cy;
+    m_pChildToolBar->MoveWindow(rect.left, rect.top, rect.Width(), height);
+    rest.top = std::min(rect.bottom, rect.top + height);
+  }
+  if (m_pChildWnd && ::IsWindow(m_pChildWnd->GetSafeHwnd())) m_pChildWnd->MoveWindow(&rest);
+  if (m_pChildToolBar && ::IsWindow(m_pChildToolBar->GetSafeHwnd())) m_pChildToolBar->RecalcStretchControl(rect);
+}
+
+void CAddinBar::OnSize(UINT nType, int, int) {
+  if (nType == SIZE_MINIMIZED) return;
+  LayoutChildren();
+}
+
+BOOL CAddinBar::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+  if (m_pChildWnd && m_pChildWnd->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+  return SECControlBar::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+BOOL CAddinBar::PreTranslateMessage(MSG* pMsg) {
+  // Alt+letter: the child tool bar's label mnemonics.
+  if (pMsg->message == WM_SYSKEYDOWN && Shown(m_pChildToolBar)) {
+    int key = std::toupper(static_cast<int>(pMsg->wParam));
+    if (key >= 'A' && key <= 'Z' && m_pChildToolBar->FocusByMnemonic(static_cast<UINT>(key))) return TRUE;
+  }
+  // A floating bar still answers the host's shortcuts.
+  if (pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST && IsFloating() && !IsMDIChild()) {
+    if (auto* main = dynamic_cast<CFrameWnd*>(AfxGetMainWnd()))
+      if (main->m_hAccelTable && ::TranslateAcceleratorA(main->GetSafeHwnd(), main->m_hAccelTable, pMsg)) return TRUE;
+  }
+  // Tab on the tool bar itself goes to the view.
+  if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_TAB && m_pChildToolBar && m_pChildWnd &&
+      pMsg->hwnd == m_pChildToolBar->GetSafeHwnd()) {
+    m_pChildWnd->SetFocus();
+    return TRUE;
+  }
+  return SECControlBar::PreTranslateMessage(pMsg);
+}
+
+void CAddinBar::OnBarActivate() {
+  if (m_pChildWnd && ::IsWindow(m_pChildWnd->GetSafeHwnd())) m_pChildWnd->SetFocus();
+}
+
+int CAddinBar::OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message) {
+  int result = SECControlBar::OnMouseActivate(pDesktopWnd, nHitTest, message);
+  SetActiveDock(TRUE);
+  POINT pt{};
+  ::GetCursorPos(&pt);
+  if (!IsPointInChildToolBar(pt.x, pt.y) && m_pChildWnd) {
+    CWnd* focus = CWnd::GetFocus();
+    if (focus != m_pChildWnd && !(focus && IsChild(focus))) m_pChildWnd->SetFocus();
+  }
+  return result;
+}
+
+void CAddinBar::OnUpdateBarCheck(CCmdUI* pCmdUI) {
+  pCmdUI->SetCheck(IsMDIChild() ? 0 : 1);
+  pCmdUI->Enable(TRUE);
+}
+
+void CAddinBar::OnToggleChildToolBar() { ToggleChildToolBar(); }
+
+void CAddinBar::OnUpdateToggleChildToolBar(CCmdUI* pCmdUI) {
+  if (!m_pChildToolBar) return;
+  pCmdUI->SetCheck(Shown(m_pChildToolBar) ? 1 : 0);
+  pCmdUI->Enable(TRUE);
+}
+
+LRESULT CAddinBar::OnMessageString(WPARAM wParam, LPARAM lParam) {
+  CWnd* main = AfxGetMainWnd();
+  return main ? ::SendMessageA(main->GetSafeHwnd(), WM_SETMESSAGESTRING, wParam, lParam) : 0;
+}
+
+LRESULT CAddinBar::OnPopMessageString(WPARAM wParam, LPARAM lParam) {
+  CWnd* main = AfxGetMainWnd();
+  return main ? ::SendMessageA(main->GetSafeHwnd(), kWmPopMessageString, wParam, lParam) : 0;
+}

@@ -1,0 +1,123 @@
+// The add-in docking bar and its child tool bar in a toolkit frame.
+#include "addin/addinbar.h"
+
+#include <gtest/gtest.h>
+
+#include "mfc/app.h"
+#include "testkit/sandbox.h"
+#include "ui/controls.h"
+#include "ui/input.h"
+#include "ui/messages.h"
+#include "ui/window.h"
+
+namespace {
+
+class TestBar : public CAddinBar {
+ public:
+  explicit TestBar(bool withToolBar) {
+    m_pChildWnd = new CWnd;
+    if (withToolBar) m_pChildToolBar = new CChildToolBar;
+  }
+  // What a derived bar does when its window exists.
+  BOOL Build(CFrameWnd* frame, UINT id) {
+    if (!Create(frame, id)) return FALSE;
+    CRect r(0, 0, 100, 100);
+    if (!m_pChildWnd->CreateEx(0, "Static", "view", WS_CHILD | WS_VISIBLE, r, this, 0xE900)) return FALSE;
+    if (m_pChildToolBar) {
+      if (!m_pChildToolBar->CreateEx(0, this, WS_CHILD | WS_VISIBLE | CBRS_TOP, 0xE820)) return FALSE;
+      static const UINT kButtons[] = {1, 2, 3, 4};
+      m_pChildToolBar->SetButtons(kButtons, 4);
+    }
+    return TRUE;
+  }
+};
+
+class AddinBar : public zt::SandboxTest {
+ protected:
+  void SetUp() override {
+    zt::SandboxTest::SetUp();
+    frame = new SECMDIFrameWnd;
+    ASSERT_TRUE(frame->Create(nullptr, "Frame"));
+    frame->EnableDocking(CBRS_ALIGN_ANY);
+    frame->ShowWindow(SW_SHOW);
+  }
+  void TearDown() override {
+    if (::IsWindow(frame->GetSafeHwnd())) frame->DestroyWindow();
+    zt::SandboxTest::TearDown();
+  }
+  SECMDIFrameWnd* frame = nullptr;
+};
+
+TEST_F(AddinBar, ASecondBarWithTheSameIdIsRefused) {
+  TestBar first(false), second(false);
+  ASSERT_TRUE(first.Build(frame, 0xE840));
+  EXPECT_FALSE(second.Create(frame, 0xE840));
+  EXPECT_EQ(&first, frame->GetControlBar(0xE840));
+  EXPECT_TRUE(first.GetBarStyle() & CBRS_ALIGN_BOTTOM);
+  EXPECT_EQ(0x0F30u, first.GetExBarStyle());
+  first.DestroyWindow();
+}
+
+TEST_F(AddinBar, ToggleCommandFollowsTheChildToolBar) {
+  TestBar bar(true);
+  ASSERT_TRUE(bar.Build(frame, 0xE841));
+  CChildToolBar* tb = bar.GetChildToolBar();
+  ASSERT_TRUE(tb->GetStyle() & WS_VISIBLE);
+  zmfc::TestCmdUI ui;
+  ui.m_nID = 39170;
+  bar.OnCmdMsg(39170, CN_COMMAND, nullptr, nullptr);
+  EXPECT_FALSE(tb->GetStyle() & WS_VISIBLE);
+  bar.OnCmdMsg(39170, CN_COMMAND, nullptr, nullptr);
+  EXPECT_TRUE(tb->GetStyle() & WS_VISIBLE);
+
+  // Without a tool bar the command does nothing and its item gets no state.
+  TestBar plain(false);
+  ASSERT_TRUE(plain.Build(frame, 0xE842));
+  zmfc::TestCmdUI probe;
+  probe.m_nID = 39170;
+  plain.OnCmdMsg(39170, CN_UPDATE_COMMAND_UI, &probe, nullptr);
+  EXPECT_FALSE(probe.m_bEnableChanged);
+  plain.ToggleChildToolBar();
+  bar.DestroyWindow();
+  plain.DestroyWindow();
+}
+
+TEST_F(AddinBar, LabelsAndComboBoxesSitInTheSlots) {
+  TestBar bar(true);
+  ASSERT_TRUE(bar.Build(frame, 0xE843));
+  CChildToolBar* tb = bar.GetChildToolBar();
+  EXPECT_EQ(0, tb->InsertLabel(0, "&Address"));
+  CWnd* combo = tb->InsertComboBox(1, 5001, WS_CHILD | WS_VISIBLE | CBS_DROPDOWN, 10, 5, TRUE);
+  ASSERT_NE(nullptr, combo);
+  EXPECT_EQ(0, tb->InsertLabel(2, "&Size"));
+  EXPECT_EQ(5001u, tb->GetStretchID());
+  EXPECT_EQ(5001, combo->GetDlgCtrlID());
+  EXPECT_EQ(0xFFFF, tb->GetLabel(0)->GetDlgCtrlID());
+  EXPECT_EQ(static_cast<UINT>(TBBS_SEPARATOR), tb->GetButtonStyle(1));
+
+  // Alt+A focuses the box after the label; Alt+S (the last label) is
+  // consumed and the focus stays.
+  EXPECT_TRUE(tb->FocusByMnemonic('a'));
+  EXPECT_EQ(combo, CWnd::GetFocus());
+  EXPECT_TRUE(tb->FocusByMnemonic('S'));
+  EXPECT_EQ(combo, CWnd::GetFocus());
+  EXPECT_FALSE(tb->FocusByMnemonic('Q'));
+
+  // Narrower than the other buttons: the box keeps four character widths.
+  CRect narrow(0, 0, 10, 30);
+  tb->RecalcStretchControl(narrow);
+  CRect slot;
+  tb->GetItemRect(1, &slot);
+  CRect wide(0, 0, 2000, 30);
+  tb->RecalcStretchControl(wide);
+  CRect wider;
+  tb->GetItemRect(1, &wider);
+  EXPECT_GT(slot.Width(), 0);
+  EXPECT_GT(wider.Width(), slot.Width());
+  CRect boxRect;
+  combo->GetWindowRect(&boxRect);
+  EXPECT_EQ(wider.Width(), boxRect.Width());
+  bar.DestroyWindow();
+}
+
+}  // namespace

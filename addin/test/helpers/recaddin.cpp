@@ -1,0 +1,130 @@
+// A test add-in that records what the host calls and answers as the test
+// asks (probe.h).  Built several times under different library names
+// (ADDIN_NAME) with their own class ids (ADDIN_INDEX).
+#include <string>
+
+#include "addin/addin.h"
+#include "oleaut/bstr.h"
+#include "probe.h"
+#include "win/kernel.h"
+
+#ifndef ADDIN_NAME
+#error "ADDIN_NAME"
+#endif
+
+#define RA_STR2(x) #x
+#define RA_STR(x) RA_STR2(x)
+#define RA_GUID(cls) "{9C2D1E00-5A6B-4C7D-8E9F-00000000" RA_STR(ADDIN_INDEX) cls "}"
+
+namespace recaddin {
+
+struct IService : public IDispatch {
+  virtual HRESULT GetCPUName(BSTR* name) = 0;
+
+ protected:
+  ~IService() = default;
+};
+
+inline constexpr IID IID_IService = zc::MakeGuid(RA_GUID("1F"));
+
+}  // namespace recaddin
+
+ZC_DECLARE_INTERFACE(recaddin::IService, IDispatch, recaddin::IID_IService);
+
+namespace recaddin {
+
+const zo::DispatchTable& DispatchTableOf(IService*) {
+  static const zo::DispatchTable table(
+      "IService", IID_IService, {zo::Method<&IService::GetCPUName, VT_BSTR | VT_BYREF | zo::kRetval>("GetCPUName")});
+  return table;
+}
+
+namespace {
+
+const std::string kName = ADDIN_NAME;
+
+std::string Key(const std::string& what) { return kName + "." + what; }
+void Record(const std::string& what) { probe::Record(kName + ":" + what); }
+
+class CService : public zc::ComClass<CService, zo::DispatchImpl<IService>> {
+ public:
+  HRESULT GetCPUName(BSTR* name) override {
+    if (!name) return E_POINTER;
+    std::string family = probe::Text(Key("Family"), "");
+    if (family.empty()) {
+      *name = nullptr;
+      return S_FALSE;
+    }
+    *name = zo::BstrFromAnsi(family);
+    return S_OK;
+  }
+};
+
+class CConnect : public zc::ComClass<CConnect, zaddin::ConnectBase> {
+ protected:
+  const char* ServerType() const override {
+    static std::string type;
+    type = probe::Text(Key("ServerType"), "ADDIN");
+    return type.c_str();
+  }
+  HRESULT ConnectAddin(zaddin::IApplication* app, bool first, LONG cookie) override {
+    Record("connect first=" + std::to_string(first ? 1 : 0) + " cookie=" + std::to_string(cookie));
+    if (probe::Answer(Key("OfferService"), 0)) {
+      zc::ComPtr<IDispatch> service;
+      CService::CreateComObject(nullptr, IID_IDispatch, reinterpret_cast<void**>(&service));
+      zaddin::OfferObject("Service", service.Get());
+    }
+    if (long id = probe::Answer(Key("RegisterCommand"), 0)) {
+      LONG ok = 0;
+      CComBSTR name(probe::Text(Key("CommandName"), "Run"));
+      app->AddCommand(name, id, TRUE, cookie, &ok);
+    }
+    return static_cast<HRESULT>(probe::Answer(Key("OnConnection"), S_OK));
+  }
+  void DisconnectAddin() override { Record("disconnect"); }
+};
+
+class CCommand : public zc::ComClass<CCommand, zaddin::CommandBase> {
+ public:
+  HRESULT get_Object(BSTR bstrProgID, IDispatch** pVal) override {
+    Record("object " + zo::AnsiFromBstr(bstrProgID));
+    return CommandBase::get_Object(bstrProgID, pVal);
+  }
+
+ protected:
+  HRESULT Notify(LONG id, const VARIANT& v1, const VARIANT&) override {
+    std::string detail = "notify " + std::to_string(id) + " tid=" + std::to_string(GetCurrentThreadId());
+    if (v1.vt == VT_BSTR) detail += " v1=" + zo::AnsiFromBstr(v1.bstrVal);
+    if (v1.vt == VT_I4) detail += " v1=" + std::to_string(v1.lVal);
+    if (v1.vt == (VT_BYREF | VT_VARIANT) && v1.pvarVal) {
+      const VARIANT* inner = v1.pvarVal;
+      if (inner->vt == VT_BSTR)
+        detail += " ref=" + zo::AnsiFromBstr(inner->bstrVal);
+      else if (inner->vt == VT_I4)
+        detail += " ref=" + std::to_string(inner->lVal);
+      else
+        detail += " ref.vt=" + std::to_string(inner->vt);
+    }
+    Record(detail);
+    return static_cast<HRESULT>(probe::Answer(Key("Notify." + std::to_string(id)), S_OK));
+  }
+  void Command(LONG id) override { Record("command " + std::to_string(id)); }
+  void CommandUI(LONG id, LONG& flags, std::string& text) override {
+    flags = probe::Answer(Key("CmdUI." + std::to_string(id)), 0);
+    text = probe::Text(Key("CmdUIText." + std::to_string(id)), "");
+  }
+};
+
+const zc::ClassEntry kClasses[] = {
+    zc::ClassOf<CConnect>(zc::MakeGuid(RA_GUID("01")), "Connect").Threading("Both"),
+    zc::ClassOf<CCommand>(zc::MakeGuid(RA_GUID("02")), "Command").Threading("Both"),
+    zc::ClassOf<zaddin::CVersion>(zc::MakeGuid(RA_GUID("03")), "Version").Threading("Both"),
+    zc::ClassOf<CService>(zc::MakeGuid(RA_GUID("04")), "Service").Threading("Both"),
+};
+
+}  // namespace
+}  // namespace recaddin
+
+const zc::ServerInfo kServer =
+    zc::MakeServerInfo(ADDIN_NAME, zc::MakeGuid(RA_GUID("00")), recaddin::kClasses, ADDIN_NAME " Type Library");
+ZELT_ADDIN_MODULE(kServer)

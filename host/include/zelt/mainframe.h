@@ -1,0 +1,149 @@
+// The host's main frame: the message hub that routes commands to add-ins
+// and to the active docking window, carries broadcasts over from other
+// threads and turns copy-data and power events into notifications.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "toolkit/mdiframe.h"
+#include "zelt/notify.h"
+#include "zelt/statusbar.h"
+#include "zelt/toolbars.h"
+
+namespace zelt {
+
+class CServerManager;
+
+// The MDI client: a child window being destroyed is hidden first.
+class CMDIClientWnd : public CWnd {
+ public:
+  afx_msg LRESULT OnMDIDestroy(WPARAM wParam, LPARAM lParam);
+  DECLARE_MESSAGE_MAP()
+};
+
+// The MDI child that hosts a floated docking bar: when it is activated,
+// its bar becomes the frame's active docking window and gets the focus.
+class SECControlBarMDIChildWndEx : public SECControlBarMDIChildWnd {
+  DECLARE_DYNCREATE(SECControlBarMDIChildWndEx)
+ public:
+  afx_msg void OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd);
+  DECLARE_MESSAGE_MAP()
+};
+
+// The floating frame of a docking bar: a click makes its bar (in the
+// floating dock bar, child 0xE81F) the active docking window.
+class SECMiniDockFrameWndEx : public SECMiniDockFrameWnd {
+  DECLARE_DYNCREATE(SECMiniDockFrameWndEx)
+ public:
+  afx_msg int OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message);
+  DECLARE_MESSAGE_MAP()
+};
+
+class CMainFrame : public SECMDIFrameWnd {
+  DECLARE_DYNCREATE(CMainFrame)
+ public:
+  CMainFrame();
+  ~CMainFrame() override;
+
+  static constexpr const char* kClassName = "Vantori IDE CLASS";
+
+  BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+  BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+  BOOL PreTranslateMessage(MSG* pMsg) override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  // The tool-tip text of a command or window id: false when none.
+  bool ToolTipText(UINT id, std::string& text) const;
+
+  CWnd* GetActiveDockWnd() const { return activeDockWnd_; }
+  void SetActiveDockWnd(CWnd* wnd) { activeDockWnd_ = wnd; }
+  BOOL ContextmenuAccelKey() const { return contextmenuAccelKey_; }
+  void SetContextmenuAccelKey(BOOL on) { contextmenuAccelKey_ = on; }
+  // The key text of a command in the user's shortcut table ("" when none).
+  std::string KeyText(LONG id) const;
+  CMySECStatusBar& StatusBar() { return statusBar_; }
+
+  // Tool bars shared with the add-ins.
+  CMySECToolBarManager* ToolBarManager() const { return toolBarManager_.get(); }
+  // The first custom tool bar whose title equals name (no case).
+  SECCustomToolBar* FindToolBarByName(const std::string& name) const;
+  BOOL AddToolButton(const std::string& name, LONG position, LONG style, LONG id);
+  BOOL ShowToolBarByName(const std::string& name, BOOL show);
+  std::vector<HWND> GetComboBoxes(UINT id) const;
+  BOOL AddComboButton(LONG id, LONG style, LONG width, LONG a, LONG b);
+  BOOL AddSystemToolButton(LONG barId, const std::string& name, LONG position, LONG id);
+  BOOL CreateSystemToolBar(LONG barId);
+  BOOL DeleteSystemToolBar(LONG barId);
+  // Buttons of the command on the user tool bars (0xE820-0xE8FF) go.
+  void RemoveToolButtons(UINT id);
+  void DestroyUserToolBars();
+  const std::vector<CSystemToolBarItem>& PendingSystemToolBars() const { return pendingBars_; }
+
+  // The combo boxes of a button id on every tool bar.
+  void AddComboString(UINT id, const char* text);
+  void InsertComboString(UINT id, const char* text);
+  // The exact text goes where present; a null text empties every box.
+  void RemoveComboString(UINT id, const char* text);
+  void SelectComboString(UINT id, const char* text);
+  // The window that receives edit requests: the active docking window,
+  // else the active MDI child's view, else that child; NULL when none.
+  HWND GetEditTarget() const;
+  HFONT NormalFont() const { return normalFont_; }
+  HFONT BoldFont() const { return boldFont_; }
+  // The system's text for an error code followed by text, in a box.
+  int ShowSystemError(DWORD code, UINT type, const std::string& text);
+
+  // Settings / WindowPlacement: "show left top right bottom".
+  void SaveWindowPlacement();
+  BOOL RestoreWindowPlacement();
+
+  afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
+  afx_msg void OnHelpContents();
+  afx_msg void OnHelpIndex();
+  afx_msg void OnHomePage();
+  afx_msg void OnCloseActive();
+  afx_msg void OnCloseAll();
+  afx_msg void OnUpdateHasChild(CCmdUI* pCmdUI);
+  afx_msg LRESULT OnToolBarWndNotify(WPARAM wParam, LPARAM lParam);
+  afx_msg void OnContextMenu(CWnd* pWnd, CPoint point);
+  afx_msg BOOL OnBarCheck(UINT nID);
+  afx_msg void OnUpdateBarCheck(CCmdUI* pCmdUI);
+  afx_msg void OnClose();
+  afx_msg void OnDestroy();
+  afx_msg void OnInitMenu(CMenu* pMenu);
+  afx_msg BOOL OnCopyData(CWnd* pWnd, COPYDATASTRUCT* pCopyDataStruct);
+  afx_msg LRESULT OnHostNotifyAll(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnHostNotifyNamed(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnCopyDataPosted(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnCopyData4168Posted(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnPowerBroadcast(WPARAM wParam, LPARAM lParam);
+
+ private:
+  LRESULT BroadcastCopyData(WPARAM wParam, LPARAM lParam, LONG id);
+  CServerManager* Manager() const;
+
+  BOOL CreateOneSystemToolBar(const CSystemToolBarItem& item);
+
+  CMDIClientWnd mdiClient_;
+  HFONT normalFont_;
+  HFONT boldFont_;
+  CMySECStatusBar statusBar_;
+  std::unique_ptr<CMySECToolBarManager> toolBarManager_;
+  std::vector<SECBtnMapEntry> buttonMap_;  // without the end marker
+  std::vector<CSystemToolBarItem> pendingBars_;
+  CWnd* activeDockWnd_ = nullptr;
+  BOOL contextmenuAccelKey_ = FALSE;
+  BOOL searchDialog_ = TRUE;
+  // Copy-data blocks posted to ourselves and not yet broadcast, by the
+  // number the posted message carries.
+  std::map<LPARAM, std::vector<BYTE>> pendingCopyData_;
+  LPARAM nextCopyData_ = 1;
+
+  DECLARE_MESSAGE_MAP()
+};
+
+}  // namespace zelt

@@ -1,0 +1,119 @@
+// The host program's application: start-up, shut-down, the add-in
+// connection at start, DDE and the services the application object and
+// the add-in manager ask of the host.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "com/comptr.h"
+#include "mfc/app.h"
+#include "zelt/application.h"
+#include "zelt/servermgr.h"
+#include "zelt/statusbar.h"
+
+namespace zelt {
+
+class CMainFrame;
+
+class CZeltCommandLineInfo : public CCommandLineInfo {
+ public:
+  void ParseParam(const char* pszParam, BOOL bFlag, BOOL bLast) override;
+  // "/ExitAfterStart": close the host as soon as start-up is done, after
+  // reporting each connected add-in on standard output.
+  BOOL m_bExitAfterStart = FALSE;
+};
+
+// The recent-file list whose size the Options sheet reads and sets;
+// writing the list also writes its size.
+class CMyRecentFileList : public CRecentFileList {
+ public:
+  CMyRecentFileList(UINT nStart, LPCSTR section, LPCSTR format, int nSize, int nMaxDispLen);
+  void SetSize(int nSize);
+  void WriteList() override;
+};
+
+class CZeltApp : public CWinApp, public HostServices, public ManagerSite {
+ public:
+  CZeltApp();
+  ~CZeltApp() override;
+
+  BOOL InitInstance() override;
+  int ExitInstance() override;
+  BOOL OnDDECommand(LPSTR lpszCommand) override;
+  CDocument* OpenDocumentFile(LPCSTR lpszFileName) override;
+  BOOL PreTranslateMessage(MSG* pMsg) override;
+  afx_msg void OnUpdateRecentFileMenu(CCmdUI* pCmdUI);
+
+  // Start-up steps that tests drive one by one.
+  // Loads "ZeltRes.dll"; FALSE after the "Not Found ZeltRes.dll" box.
+  BOOL LoadResourceLibrary();
+  // "<installation>\SYSTEM\LIB;<old PATH>", with its line on stdout.
+  static void ExtendPath(const std::string& programFile);
+  void ResolveFolders();
+  // The program's full file name (Windows form).
+  virtual std::string ProgramFile() const;
+  BOOL ConnectAddins();
+  std::string LoadString(UINT id) const;
+
+  const std::string& GetProgramFolder() const { return programFolder_; }
+  const std::string& RootFolder() const { return rootFolder_; }
+  CServerManager* GetManager() const { return manager_.get(); }
+  CApplication* GetApplication() const { return application_.Get(); }
+  CMainFrame* GetMainFrame() const;
+  BOOL ExitAfterStart() const { return exitAfterStart_; }
+
+  // HostServices
+  CServerManager* Manager() override { return manager_.get(); }
+  HWND MainWindow() override;
+  std::string HelpFilePath() override { return helpFilePath_; }
+  std::string StartFolder() override { return startFolder_; }
+  IDispatch* HostObject(const std::string& name) override;
+  HWND ActiveDockWnd() override;
+  void SetActiveDockWnd(HWND hwnd) override;
+  MenuContext Menus() override;
+  void RedrawMenuBar() override;
+  void RemoveCommandItems(LONG id) override;
+  BOOL HasButtonImage(LONG id) override;
+  BOOL RegisterBitmaps(LONG bitmapId, LONG bitmapId2, const LONG* ids, LONG count) override;
+  BOOL AddToolButton(const std::string& name, LONG position, LONG style, LONG id) override;
+  BOOL ShowToolBarByName(const std::string& name, BOOL show) override;
+  std::vector<HWND> ComboBoxes(LONG id) override;
+  BOOL AddComboButton(LONG id, LONG style, LONG width, LONG a, LONG b) override;
+  BOOL AddSystemToolButton(LONG barId, const std::string& name, LONG position, LONG id) override;
+  BOOL CreateSystemToolButton(LONG id) override;
+  BOOL DeleteSystemToolButton(LONG id) override;
+  BOOL LoadShortcuts(SECShortcutTable& table) override;
+  void SaveAndApplyShortcuts(SECShortcutTable& table) override;
+  std::string AccelKeyString(LONG id) override;
+
+  // ManagerSite
+  IDispatch* ApplicationDispatch() override;
+  std::string String(UINT id) override { return LoadString(id); }
+  int ShowMessage(const std::string& text, UINT type) override;
+  DWORD UiThreadId() override { return uiThreadId_; }
+  void StoreShortcuts(SECShortcutTable& table) override { SaveAndApplyShortcuts(table); }
+
+ private:
+  HINSTANCE resources_;
+  std::string programFolder_;
+  std::string rootFolder_;
+  std::string startFolder_;
+  std::string helpFilePath_;
+  zc::ComPtr<CApplication> application_;
+  std::unique_ptr<CServerManager> manager_;
+  zc::ComPtr<CStatusBarEx> statusBar_;
+  DWORD uiThreadId_ = 0;
+  BOOL exitAfterStart_ = FALSE;
+  // The parsed command line; the framework keeps a pointer to it.
+  CZeltCommandLineInfo cmdInfo_;
+  DECLARE_MESSAGE_MAP()
+};
+
+CZeltApp* GetZeltApp();
+
+// Shows the resource string id with a line feed and text appended when
+// text is given.
+int ShowMessageWithText(UINT id, UINT type, const std::string& text = {});
+
+}  // namespace zelt

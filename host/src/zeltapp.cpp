@@ -1,0 +1,421 @@
+#include "zelt/zeltapp.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "com/objbase.h"
+#include "oleaut/variant.h"
+#include "res/res.h"
+#include "shell/htmlhelp.h"
+#include "toolkit/cmdlist.h"
+#include "toolkit/splash.h"
+#include "ui/apartment.h"
+#include "ui/messages.h"
+#include "ui/msgbox.h"
+#include "ui/window.h"
+#include "win/env.h"
+#include "win/filesys.h"
+#include "win/module.h"
+#include "zelt/hostutil.h"
+#include "zelt/mainframe.h"
+#include "zelt/notify.h"
+
+namespace zelt {
+
+namespace {
+
+CZeltApp* g_zeltApp = nullptr;
+
+std::string WithoutTrailingBackslash(std::string path) {
+  while (path.size() > 3 && (path.back() == '\\' || path.back() == '/')) path.pop_back();
+  return path;
+}
+
+std::string CurrentFolder() {
+  char buffer[MAX_PATH] = {};
+  GetCurrentDirectoryA(sizeof buffer, buffer);
+  return WithoutTrailingBackslash(buffer);
+}
+
+}  // namespace
+
+void CZeltCommandLineInfo::ParseParam(const char* pszParam, BOOL bFlag, BOOL bLast) {
+  if (bFlag && EqualNoCase(pszParam, "ExitAfterStart")) {
+    m_bExitAfterStart = TRUE;
+    ParseLast(bLast);
+    return;
+  }
+  CCommandLineInfo::ParseParam(pszParam, bFlag, bLast);
+}
+
+CZeltApp* GetZeltApp() { return g_zeltApp; }
+
+CMyRecentFileList::CMyRecentFileList(UINT nStart, LPCSTR section, LPCSTR format, int nSize, int nMaxDispLen)
+    : CRecentFileList(nStart, section, format, nSize, nMaxDispLen) {}
+
+void CMyRecentFileList::SetSize(int nSize) {
+  if (nSize < 0) nSize = 0;
+  m_arrNames.resize(static_cast<size_t>(nSize));
+  m_nSize = nSize;
+}
+
+void CMyRecentFileList::WriteList() {
+  CRecentFileList::WriteList();
+  if (CWinApp* app = AfxGetApp()) app->WriteProfileInt(m_strSectionName, "List", m_nSize);
+}
+
+BEGIN_MESSAGE_MAP(CZeltApp, CWinApp)
+ON_UPDATE_COMMAND_UI(57616, OnUpdateRecentFileMenu)
+END_MESSAGE_MAP()
+
+void CZeltApp::OnUpdateRecentFileMenu(CCmdUI* pCmdUI) {
+  if (!m_pRecentFileList) {
+    pCmdUI->Enable(FALSE);
+    return;
+  }
+  CMenu* menu = pCmdUI->m_pMenu;
+  if (!menu) return;
+  HMENU h = menu->GetSafeHmenu();
+  if (GetMenuItemID(h, static_cast<int>(pCmdUI->m_nIndex)) == 57616) {
+    for (int i = GetMenuItemCount(h) - 1; i > static_cast<int>(pCmdUI->m_nIndex); --i) {
+      UINT id = GetMenuItemID(h, i);
+      if (id >= 57616 && id <= 57631) DeleteMenu(h, static_cast<UINT>(i), MF_BYPOSITION);
+    }
+  }
+  DeleteMenu(h, pCmdUI->m_nIndex, MF_BYPOSITION);
+  CRecentFileList& list = *m_pRecentFileList;
+  UINT at = pCmdUI->m_nIndex;
+  int inserted = 0;
+  if (list.GetSize() == 0 || list[0].IsEmpty()) {
+    InsertMenuA(h, at, MF_BYPOSITION | MF_STRING | MF_GRAYED, 57616, LoadString(57616).c_str());
+    inserted = 1;
+  } else {
+    for (int i = 0; i < list.GetSize() && i < 16 && !list[i].IsEmpty(); ++i) {
+      char text[600];
+      std::snprintf(text, sizeof text, "&%d %s", i + 1, static_cast<const char*>(list[i]));
+      InsertMenuA(h, at + static_cast<UINT>(i), MF_BYPOSITION | MF_STRING, 57616 + static_cast<UINT>(i), text);
+      ++inserted;
+    }
+  }
+  // The menu code goes on after the inserted items.
+  pCmdUI->m_nIndex += static_cast<UINT>(inserted - 1);
+  pCmdUI->m_nIndexMax = static_cast<UINT>(GetMenuItemCount(h));
+  pCmdUI->m_bEnableChanged = TRUE;
+}
+
+int ShowMessageWithText(UINT id, UINT type, const std::string& text) {
+  CZeltApp* app = GetZeltApp();
+  std::string message = app ? app->LoadString(id) : std::string();
+  if (!text.empty()) message += "\n" + text;
+  return app ? app->ShowMessage(message, type) : MessageBoxA(HWND(), message.c_str(), "Zelt", type);
+}
+
+CZeltApp::CZeltApp() : CWinApp("Zelt") { g_zeltApp = this; }
+
+CZeltApp::~CZeltApp() {
+  if (g_zeltApp == this) g_zeltApp = nullptr;
+}
+
+CMainFrame* CZeltApp::GetMainFrame() const { return dynamic_cast<CMainFrame*>(m_pMainWnd); }
+
+std::string CZeltApp::LoadString(UINT id) const {
+  std::string text;
+  zres::LoadText(resources_, id, text);
+  return text;
+}
+
+BOOL CZeltApp::LoadResourceLibrary() {
+  resources_ = LoadLibraryA("ZeltRes.dll");
+  if (!resources_) {
+    MessageBoxA(HWND(), "Not Found ZeltRes.dll", nullptr, MB_OK);
+    return FALSE;
+  }
+  AfxSetResourceHandle(resources_);
+  return TRUE;
+}
+
+void CZeltApp::ExtendPath(const std::string& programFile) {
+  std::string upper = programFile;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  // Drops the length of "BIN\ZELT.EXE", whatever the name really is.
+  std::string folder = upper.size() > 12 ? upper.substr(0, upper.size() - 12) : std::string();
+  folder += "SYSTEM\\LIB";
+  std::string old;
+  try {
+    DWORD size = GetEnvironmentVariableA("PATH", nullptr, 0);
+    std::string buffer(size + 1, '\0');
+    DWORD got = GetEnvironmentVariableA("PATH", buffer.data(), size + 1);
+    buffer.resize(got <= size ? got : 0);
+    old = buffer;
+  } catch (const std::bad_alloc&) {
+    std::fputs("Failed to allocate memory!\n", stdout);
+    std::fflush(stdout);
+    std::exit(1);
+  }
+  std::printf("Original PATH variable is: %s\n", old.c_str());
+  std::fflush(stdout);
+  std::string updated = folder + ";" + old;
+  SetEnvironmentVariableA("PATH", updated.c_str());
+}
+
+std::string CZeltApp::ProgramFile() const {
+  char program[MAX_PATH] = {};
+  GetModuleFileNameA(HMODULE(), program, sizeof program);
+  return program;
+}
+
+void CZeltApp::ResolveFolders() {
+  startFolder_ = CurrentFolder();
+  std::string path = ProgramFile();
+  size_t slash = path.find_last_of("\\/");
+  programFolder_ = WithoutTrailingBackslash(slash == std::string::npos ? std::string() : path.substr(0, slash + 1));
+  SetCurrentDirectoryA(programFolder_.c_str());
+  SetCurrentDirectoryA("..");
+  rootFolder_ = CurrentFolder();
+  SetCurrentDirectoryA(programFolder_.c_str());
+}
+
+BOOL CZeltApp::ConnectAddins() {
+  std::string addinRoot = rootFolder_ + LoadString(13218);
+  if (!manager_->ReadGlobalConnect(addinRoot + LoadString(13210))) return FALSE;
+  manager_->ConnectFolder(addinRoot + "\\User");
+  VARIANT empty;
+  VariantInit(&empty);
+  manager_->NotifyAll(NOTIFY_STARTUP_DONE, empty, empty);
+  return TRUE;
+}
+
+BOOL CZeltApp::InitInstance() {
+  if (!LoadResourceLibrary()) return FALSE;
+  ExtendPath(ProgramFile());
+
+  // The splash window closes by itself; the host keeps no reference.
+  static SECSplashWnd splash;
+  splash.Create(13107, 500);
+
+  if (FAILED(OleInitialize(nullptr))) {
+    ShowMessage(LoadString(13105), MB_OK);
+    return FALSE;
+  }
+  uiThreadId_ = GetCurrentThreadId();
+  zui::BecomeUiThread();
+  SetRegistryKey("Vantori\\Dararezidiziz");
+
+  int listSize = static_cast<int>(GetProfileInt("Recent File List", "List", 4));
+  if (listSize != 0) {
+    m_pRecentFileList = new CMyRecentFileList(57616, "Recent File List", "File%d", listSize, 30);
+    m_pRecentFileList->ReadList();
+  }
+  m_nNumPreviewPages = GetProfileInt("Settings", "PreviewPages", 0);
+
+  application_ = zc::MakeObject<CApplication>(static_cast<HostServices&>(*this));
+  if (!application_) return FALSE;
+  manager_ = std::make_unique<CServerManager>(static_cast<ManagerSite&>(*this));
+  ResolveFolders();
+
+  auto* frame = new CMainFrame;
+  m_pMainWnd = frame;
+  if (!frame->LoadFrame(13100, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE)) {
+    m_pMainWnd = nullptr;
+    return FALSE;
+  }
+
+  statusBar_ = zc::MakeObject<CStatusBarEx>(&frame->StatusBar());
+  if (!statusBar_) return FALSE;
+
+  CZeltCommandLineInfo& cmdInfo = cmdInfo_;
+  ParseCommandLine(cmdInfo);
+  exitAfterStart_ = cmdInfo.m_bExitAfterStart;
+
+  if (!ConnectAddins()) return FALSE;
+  if (exitAfterStart_) {
+    for (int i = 0; i < manager_->GetCount(); ++i) {
+      const CServer* server = manager_->GetAt(i);
+      std::printf("Connected add-in %s (cookie %d): %s\n", server->name.c_str(), server->cookie, server->path.c_str());
+    }
+    std::printf("%d add-in(s) connected\n", manager_->GetCount());
+    std::fflush(stdout);
+  }
+
+  frame->DragAcceptFiles();
+  EnableShellOpen();
+  // Started as an automation server: the main window stays hidden and no
+  // file is opened.
+  if (cmdInfo.m_bRunEmbedded || cmdInfo.m_bRunAutomated) {
+    if (exitAfterStart_) frame->PostMessage(WM_CLOSE, 0, 0);
+    return TRUE;
+  }
+
+  cmdInfo.m_nShellCommand = CCommandLineInfo::FileNothing;
+  if (!ProcessShellCommand(cmdInfo)) return FALSE;
+  if (!frame->RestoreWindowPlacement()) frame->ShowWindow(m_nCmdShow);
+  frame->UpdateWindow();
+
+  SECShortcutTable shortcuts;
+  shortcuts.SetRegistryKey("Software\\Vantori\\Dararezidiziz\\Zelt\\Settings");
+  if (shortcuts.Load()) shortcuts.Apply(frame);
+
+  helpFilePath_ = rootFolder_ + "\\Help\\Zelt.chm";
+  m_pszHelpFilePath = helpFilePath_.c_str();
+
+  if (exitAfterStart_) frame->PostMessage(WM_CLOSE, 0, 0);
+  return TRUE;
+}
+
+int CZeltApp::ExitInstance() {
+  if (manager_) manager_->RemoveAllServers();
+  application_ = nullptr;
+  statusBar_ = nullptr;
+  manager_.reset();
+  HtmlHelpA(HWND(), nullptr, HH_CLOSE_ALL, 0);
+  OleUninitialize();
+  return CWinApp::ExitInstance();
+}
+
+BOOL CZeltApp::OnDDECommand(LPSTR lpszCommand) {
+  if (lpszCommand && std::strncmp(lpszCommand, "[open(\"", 7) == 0) return CWinApp::OnDDECommand(lpszCommand);
+  ShowMessage("This DDE command is not supported.", MB_OK);
+  return FALSE;
+}
+
+CDocument* CZeltApp::OpenDocumentFile(LPCSTR) {
+  // Path-based opening belongs to the host document, which this host does
+  // not have yet.
+  return nullptr;
+}
+
+BOOL CZeltApp::PreTranslateMessage(MSG* pMsg) {
+  if (pMsg->message == WM_HOST_NOTIFY_NAMED && !pMsg->hwnd) {
+    if (manager_) manager_->OnNamedNotify(pMsg->wParam, pMsg->lParam);
+    return TRUE;
+  }
+  return CWinApp::PreTranslateMessage(pMsg);
+}
+
+IDispatch* CZeltApp::HostObject(const std::string& name) {
+  if (name == "StatusBarEx" && statusBar_) {
+    IDispatch* disp = static_cast<IStatusBarEx*>(statusBar_.Get());
+    disp->AddRef();
+    return disp;
+  }
+  // The workspace, edit-jump and external automation objects are not part
+  // of this host yet.
+  return nullptr;
+}
+
+HWND CZeltApp::MainWindow() { return m_pMainWnd ? m_pMainWnd->GetSafeHwnd() : HWND(); }
+
+HWND CZeltApp::ActiveDockWnd() {
+  CMainFrame* frame = GetMainFrame();
+  CWnd* dock = frame ? frame->GetActiveDockWnd() : nullptr;
+  return dock ? dock->GetSafeHwnd() : HWND();
+}
+
+void CZeltApp::SetActiveDockWnd(HWND hwnd) {
+  if (CMainFrame* frame = GetMainFrame()) frame->SetActiveDockWnd(hwnd ? CWnd::FromHandle(hwnd) : nullptr);
+}
+
+MenuContext CZeltApp::Menus() {
+  MenuContext ctx;
+  CMainFrame* frame = GetMainFrame();
+  if (!frame) return ctx;
+  ctx.bar = ::GetMenu(frame->GetSafeHwnd());
+  BOOL maximized = FALSE;
+  ctx.mdiChildActive = frame->MDIGetActive(&maximized) != nullptr;
+  ctx.mdiChildMaximized = ctx.mdiChildActive && maximized;
+  return ctx;
+}
+
+void CZeltApp::RedrawMenuBar() {
+  if (HWND main = MainWindow()) ::DrawMenuBar(main);
+}
+
+void CZeltApp::RemoveCommandItems(LONG id) {
+  MenuContext ctx = Menus();
+  if (ctx.bar && zelt::RemoveCommandItems(ctx.bar, static_cast<UINT>(id))) RedrawMenuBar();
+  if (CMainFrame* frame = GetMainFrame()) frame->RemoveToolButtons(static_cast<UINT>(id));
+}
+
+BOOL CZeltApp::HasButtonImage(LONG id) {
+  CMainFrame* frame = GetMainFrame();
+  int image = 0;
+  return frame && frame->ToolBarManager() && frame->ToolBarManager()->GetButtonImage(static_cast<UINT>(id), image);
+}
+
+BOOL CZeltApp::RegisterBitmaps(LONG bitmapId, LONG bitmapId2, const LONG* ids, LONG count) {
+  CMainFrame* frame = GetMainFrame();
+  SECToolBarManager* manager = frame ? frame->ToolBarManager() : nullptr;
+  if (!manager || (!ids && count > 0)) return FALSE;
+  // The add-in's buttons join the images after those already known.
+  std::vector<UINT> images = manager->m_imageIDs;
+  for (LONG i = 0; i < count; ++i) images.push_back(static_cast<UINT>(ids[i]));
+  if (!manager->LoadToolBarResource(static_cast<UINT>(bitmapId), static_cast<UINT>(bitmapId2))) return FALSE;
+  manager->SetButtonImages(images.data(), static_cast<int>(images.size()));
+  return TRUE;
+}
+
+BOOL CZeltApp::AddToolButton(const std::string& name, LONG position, LONG style, LONG id) {
+  CMainFrame* frame = GetMainFrame();
+  return frame ? frame->AddToolButton(name, position, style, id) : FALSE;
+}
+
+BOOL CZeltApp::ShowToolBarByName(const std::string& name, BOOL show) {
+  CMainFrame* frame = GetMainFrame();
+  return frame ? frame->ShowToolBarByName(name, show) : FALSE;
+}
+
+std::vector<HWND> CZeltApp::ComboBoxes(LONG id) {
+  CMainFrame* frame = GetMainFrame();
+  return frame ? frame->GetComboBoxes(static_cast<UINT>(id)) : std::vector<HWND>();
+}
+
+BOOL CZeltApp::AddComboButton(LONG id, LONG style, LONG width, LONG a, LONG b) {
+  CMainFrame* frame = GetMainFrame();
+  return frame ? frame->AddComboButton(id, style, width, a, b) : FALSE;
+}
+
+BOOL CZeltApp::AddSystemToolButton(LONG barId, const std::string& name, LONG position, LONG id) {
+  CMainFrame* frame = GetMainFrame();
+  return frame ? frame->AddSystemToolButton(barId, name, position, id) : FALSE;
+}
+
+BOOL CZeltApp::CreateSystemToolButton(LONG id) {
+  CMainFrame* frame = GetMainFrame();
+  return frame ? frame->CreateSystemToolBar(id) : TRUE;
+}
+
+BOOL CZeltApp::DeleteSystemToolButton(LONG id) {
+  if (CMainFrame* frame = GetMainFrame()) frame->DeleteSystemToolBar(id);
+  return TRUE;
+}
+
+BOOL CZeltApp::LoadShortcuts(SECShortcutTable& table) {
+  CMainFrame* frame = GetMainFrame();
+  if (!frame) return FALSE;
+  table.SetRegistryKey("Software\\Vantori\\Dararezidiziz\\Zelt\\Settings");
+  table.LoadOrDefault(frame);
+  return TRUE;
+}
+
+void CZeltApp::SaveAndApplyShortcuts(SECShortcutTable& table) {
+  table.Save();
+  if (CMainFrame* frame = GetMainFrame()) table.Apply(frame);
+}
+
+std::string CZeltApp::AccelKeyString(LONG id) {
+  CMainFrame* frame = GetMainFrame();
+  if (!frame || !frame->ContextmenuAccelKey()) return {};
+  return frame->KeyText(id);
+}
+
+IDispatch* CZeltApp::ApplicationDispatch() {
+  return application_ ? static_cast<IDispatch*>(static_cast<zaddin::IApplication*>(application_.Get())) : nullptr;
+}
+
+int CZeltApp::ShowMessage(const std::string& text, UINT type) {
+  return MessageBoxA(MainWindow(), text.c_str(), "Zelt", type);
+}
+
+}  // namespace zelt
