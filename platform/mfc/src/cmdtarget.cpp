@@ -1,6 +1,6 @@
 #include "mfc/cmdtarget.h"
 
-#include "ui/input.h"
+#include "shell/waitcursor.h"
 
 IMPLEMENT_DYNAMIC(CCmdTarget, CObject)
 
@@ -61,6 +61,6 @@ BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
   return entry->pfn(this, call);
 }
 
-void CCmdTarget::BeginWaitCursor() { SetCursor(LoadCursorA(HINSTANCE(), IDC_WAIT)); }
-void CCmdTarget::EndWaitCursor() { SetCursor(LoadCursorA(HINSTANCE(), IDC_ARROW)); }
-void CCmdTarget::RestoreWaitCursor() { BeginWaitCursor(); }
+void CCmdTarget::BeginWaitCursor() { zsh::BeginWaitCursor(); }
+void CCmdTarget::EndWaitCursor() { zsh::EndWaitCursor(); }
+void CCmdTarget::RestoreWaitCursor() { zsh::RestoreWaitCursor(); }

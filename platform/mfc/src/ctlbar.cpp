@@ -20,13 +20,13 @@ void RepositionBars(CWnd* pParent, UINT nIDFirst, UINT nIDLast, UINT nIDLeftOver
     rect = *lpRectClient;
   else
     pParent->GetClientRect(&rect);
-  if ((nFlag & ~CFrameWnd::reposNoPosLeftOver) == CFrameWnd::reposExtra && lpRectParam) {
+  if ((nFlag & ~CWnd::reposNoPosLeftOver) == CWnd::reposExtra && lpRectParam) {
     rect.left += lpRectParam->left;
     rect.top += lpRectParam->top;
     rect.right -= lpRectParam->right;
     rect.bottom -= lpRectParam->bottom;
   }
-  BOOL bQuery = (nFlag & ~CFrameWnd::reposNoPosLeftOver) == CFrameWnd::reposQuery;
+  BOOL bQuery = (nFlag & ~CWnd::reposNoPosLeftOver) == CWnd::reposQuery;
   for (HWND h = ::GetWindow(hParent, GW_CHILD); h; h = ::GetWindow(h, GW_HWNDNEXT)) {
     UINT id = static_cast<UINT>(::GetDlgCtrlID(h));
     if (id < nIDFirst || id > nIDLast || id == nIDLeftOver) continue;
@@ -60,17 +60,12 @@ void RepositionBars(CWnd* pParent, UINT nIDFirst, UINT nIDLast, UINT nIDLeftOver
     if (lpRectParam) *lpRectParam = rect;
     return;
   }
-  if (nFlag & CFrameWnd::reposNoPosLeftOver) return;
+  if (nFlag & CWnd::reposNoPosLeftOver) return;
   HWND left = ::GetDlgItem(hParent, static_cast<int>(nIDLeftOver));
   if (left) ::MoveWindow(left, rect.left, rect.top, rect.Width(), rect.Height(), TRUE);
 }
 
 }  // namespace zmfc
-
-void CControlBar::RepositionBars(UINT nIDFirst, UINT nIDLast, UINT nIDLeftOver, UINT nFlag, LPRECT lpRectParam,
-                                 LPCRECT lpRectClient, BOOL bStretch) {
-  zmfc::RepositionBars(this, nIDFirst, nIDLast, nIDLeftOver, nFlag, lpRectParam, lpRectClient, bStretch);
-}
 
 // ---------------------------------------------------------------------------
 // CControlBar
@@ -333,4 +328,25 @@ void CMiniDockFrameWnd::OnClose() {
     for (CControlBar* b : row) b->ShowWindow(SW_HIDE);
   ShowWindow(SW_HIDE);
   if (m_wndDockBar.m_pDockSite) m_wndDockBar.m_pDockSite->RecalcLayout();
+}
+
+LRESULT CControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_COMMAND:
+    case WM_NOTIFY:
+    case WM_DRAWITEM:
+    case WM_MEASUREITEM:
+    case WM_DELETEITEM:
+    case WM_COMPAREITEM:
+    case WM_VKEYTOITEM:
+    case WM_CHARTOITEM: {
+      LRESULT result = 0;
+      if (OnWndMsg(message, wParam, lParam, &result)) return result;
+      CWnd* owner = GetOwner();
+      if (owner && owner != this && owner->GetSafeHwnd()) return owner->SendMessage(message, wParam, lParam);
+      return result;
+    }
+    default:
+      return CWnd::WindowProc(message, wParam, lParam);
+  }
 }

@@ -84,6 +84,26 @@ std::map<std::uint32_t, std::unique_ptr<CImageList>>& TemporaryLists() {
 }
 }  // namespace
 
+namespace {
+// The image list of a control's answer (a handle).
+CImageList* ImageListOf(LRESULT handle) {
+  return CImageList::FromHandle(HIMAGELIST(static_cast<std::uint32_t>(handle)));
+}
+// Sets an image list (null: none) by a control message; answers the old one.
+CImageList* SendImageList(const CWnd& ctl, UINT msg, WPARAM which, CImageList* list) {
+  return ImageListOf(ctl.SendMessage(msg, which, list ? static_cast<LPARAM>(list->m_hImageList.v) : 0));
+}
+// A hit test at a point by a control's HitTest(Info*); the flags to pFlags.
+template <class Info, class Ctl>
+auto HitTestAt(const Ctl& ctl, CPoint pt, UINT* pFlags) {
+  Info hi{};
+  hi.pt = pt;
+  auto r = ctl.HitTest(&hi);
+  if (pFlags) *pFlags = hi.flags;
+  return r;
+}
+}  // namespace
+
 CImageList* CImageList::FromHandlePermanent(HIMAGELIST h) {
   std::lock_guard<std::mutex> lk(ImageMapMutex());
   auto it = PermanentLists().find(h.v);
@@ -286,23 +306,14 @@ int CListCtrl::GetNextSelectedItem(POSITION& pos) const {
 }
 
 CImageList* CListCtrl::SetImageList(CImageList* pImageList, int nImageListType) {
-  LRESULT old = SendMessage(LVM_SETIMAGELIST, static_cast<WPARAM>(nImageListType),
-                            pImageList ? static_cast<LPARAM>(pImageList->m_hImageList.v) : 0);
-  return CImageList::FromHandle(HIMAGELIST(static_cast<std::uint32_t>(old)));
+  return SendImageList(*this, LVM_SETIMAGELIST, static_cast<WPARAM>(nImageListType), pImageList);
 }
 
 CImageList* CListCtrl::GetImageList(int nImageList) const {
-  return CImageList::FromHandle(
-      HIMAGELIST(static_cast<std::uint32_t>(SendMessage(LVM_GETIMAGELIST, static_cast<WPARAM>(nImageList)))));
+  return ImageListOf(SendMessage(LVM_GETIMAGELIST, static_cast<WPARAM>(nImageList)));
 }
 
-int CListCtrl::HitTest(CPoint pt, UINT* pFlags) const {
-  LVHITTESTINFO hi{};
-  hi.pt = pt;
-  int r = HitTest(&hi);
-  if (pFlags) *pFlags = hi.flags;
-  return r;
-}
+int CListCtrl::HitTest(CPoint pt, UINT* pFlags) const { return HitTestAt<LVHITTESTINFO>(*this, pt, pFlags); }
 
 BOOL CListCtrl::GetItemRect(int nItem, LPRECT lpRect, UINT nCode) const {
   if (!lpRect) return FALSE;
@@ -425,22 +436,14 @@ BOOL CTreeCtrl::ItemHasChildren(HTREEITEM hItem) const {
 }
 
 CImageList* CTreeCtrl::SetImageList(CImageList* pImageList, int nImageListType) {
-  LRESULT old = SendMessage(TVM_SETIMAGELIST, static_cast<WPARAM>(nImageListType),
-                            pImageList ? static_cast<LPARAM>(pImageList->m_hImageList.v) : 0);
-  return CImageList::FromHandle(HIMAGELIST(static_cast<std::uint32_t>(old)));
+  return SendImageList(*this, TVM_SETIMAGELIST, static_cast<WPARAM>(nImageListType), pImageList);
 }
 
 CImageList* CTreeCtrl::GetImageList(UINT nImageList) const {
-  return CImageList::FromHandle(HIMAGELIST(static_cast<std::uint32_t>(SendMessage(TVM_GETIMAGELIST, nImageList))));
+  return ImageListOf(SendMessage(TVM_GETIMAGELIST, nImageList));
 }
 
-HTREEITEM CTreeCtrl::HitTest(CPoint pt, UINT* pFlags) const {
-  TVHITTESTINFO hi{};
-  hi.pt = pt;
-  HTREEITEM h = HitTest(&hi);
-  if (pFlags) *pFlags = hi.flags;
-  return h;
-}
+HTREEITEM CTreeCtrl::HitTest(CPoint pt, UINT* pFlags) const { return HitTestAt<TVHITTESTINFO>(*this, pt, pFlags); }
 
 BOOL CTreeCtrl::GetItemRect(HTREEITEM hItem, LPRECT lpRect, BOOL bTextOnly) const {
   if (!lpRect) return FALSE;
@@ -492,13 +495,10 @@ LONG CTabCtrl::InsertItem(UINT nMask, int nItem, LPCSTR lpszItem, int nImage, LP
 }
 
 CImageList* CTabCtrl::SetImageList(CImageList* pImageList) {
-  LRESULT old = SendMessage(TCM_SETIMAGELIST, 0, pImageList ? static_cast<LPARAM>(pImageList->m_hImageList.v) : 0);
-  return CImageList::FromHandle(HIMAGELIST(static_cast<std::uint32_t>(old)));
+  return SendImageList(*this, TCM_SETIMAGELIST, 0, pImageList);
 }
 
-CImageList* CTabCtrl::GetImageList() const {
-  return CImageList::FromHandle(HIMAGELIST(static_cast<std::uint32_t>(SendMessage(TCM_GETIMAGELIST))));
-}
+CImageList* CTabCtrl::GetImageList() const { return ImageListOf(SendMessage(TCM_GETIMAGELIST)); }
 
 // ------------------------------------------------------------ CHotKeyCtrl
 

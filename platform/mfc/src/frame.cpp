@@ -536,8 +536,3 @@ void CFrameWnd::RemoveControlBar(CControlBar* pBar) {
   POSITION pos = m_listControlBars.Find(pBar);
   if (pos) m_listControlBars.RemoveAt(pos);
 }
-
-void CFrameWnd::RepositionBars(UINT nIDFirst, UINT nIDLast, UINT nIDLeftOver, UINT nFlag, LPRECT lpRectParam,
-                               LPCRECT lpRectClient, BOOL bStretch) {
-  zmfc::RepositionBars(this, nIDFirst, nIDLast, nIDLeftOver, nFlag, lpRectParam, lpRectClient, bStretch);
-}

@@ -264,48 +264,13 @@ class DataSourceImpl : public zc::ComClass<DataSourceImpl, IDataObject> {
     if (!enumerator) return E_POINTER;
     *enumerator = nullptr;
     if (direction != DATADIR_GET || !owner_) return E_NOTIMPL;
-    return EnumFormats(enumerator);
+    return zsh::CreateEnumFormats(owner_->Formats(), enumerator);
   }
   HRESULT DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override { return OLE_E_ADVISENOTSUPPORTED; }
   HRESULT DUnadvise(DWORD) override { return OLE_E_ADVISENOTSUPPORTED; }
   HRESULT EnumDAdvise(IEnumSTATDATA**) override { return OLE_E_ADVISENOTSUPPORTED; }
-  HRESULT EnumFormats(IEnumFORMATETC** out);
   COleDataSource* owner_;
 };
-
-class FormatList : public zc::ComClass<FormatList, IEnumFORMATETC> {
- public:
-  FormatList(std::vector<FORMATETC> f, size_t pos) : formats_(std::move(f)), pos_(pos) {}
-  HRESULT Next(ULONG count, FORMATETC* out, ULONG* fetched) override {
-    if (!out) return E_POINTER;
-    ULONG n = 0;
-    while (n < count && pos_ < formats_.size()) out[n++] = formats_[pos_++];
-    if (fetched) *fetched = n;
-    return n == count ? S_OK : S_FALSE;
-  }
-  HRESULT Skip(ULONG count) override {
-    pos_ = std::min(formats_.size(), pos_ + count);
-    return pos_ < formats_.size() ? S_OK : S_FALSE;
-  }
-  HRESULT Reset() override {
-    pos_ = 0;
-    return S_OK;
-  }
-  HRESULT Clone(IEnumFORMATETC** clone) override {
-    if (!clone) return E_POINTER;
-    *clone = zc::MakeObject<FormatList>(formats_, pos_).Detach();
-    return *clone ? S_OK : E_OUTOFMEMORY;
-  }
-
- private:
-  std::vector<FORMATETC> formats_;
-  size_t pos_;
-};
-
-HRESULT DataSourceImpl::EnumFormats(IEnumFORMATETC** out) {
-  *out = zc::MakeObject<FormatList>(owner_->Formats(), 0).Detach();
-  return *out ? S_OK : E_OUTOFMEMORY;
-}
 
 }  // namespace
 
@@ -385,26 +350,7 @@ HRESULT COleDataSource::Render(FORMATETC* format, STGMEDIUM* medium) {
       *medium = STGMEDIUM{};
       return OnRenderData(&f, medium) ? S_OK : DV_E_FORMATETC;
     }
-    // A copy: a new block, or a clone of the stream at its start.
-    *medium = STGMEDIUM{};
-    if (e.medium.tymed == TYMED_HGLOBAL) {
-      SIZE_T size = GlobalSize(e.medium.hGlobal);
-      medium->hGlobal = zw::GlobalFromBytes(GlobalLock(e.medium.hGlobal), size);
-      GlobalUnlock(e.medium.hGlobal);
-      medium->tymed = TYMED_HGLOBAL;
-      return medium->hGlobal ? S_OK : E_OUTOFMEMORY;
-    }
-    if (e.medium.tymed == TYMED_ISTREAM) {
-      IStream* clone = nullptr;
-      HRESULT hr = e.medium.pstm->Clone(&clone);
-      if (FAILED(hr)) return hr;
-      LARGE_INTEGER zero{};
-      clone->Seek(zero, STREAM_SEEK_SET, nullptr);
-      medium->pstm = clone;
-      medium->tymed = TYMED_ISTREAM;
-      return S_OK;
-    }
-    return DV_E_TYMED;
+    return zsh::CopyMedium(e.medium, medium);
   }
   return Query(format) == DV_E_TYMED ? DV_E_TYMED : DV_E_FORMATETC;
 }

@@ -5,9 +5,12 @@
 #include <set>
 #include <string>
 
+#include "gdi/gdi.h"
 #include "mfc/app.h"
+#include "mfc/ctlbar.h"
 #include "mfc/exception.h"
 #include "mfc/frame.h"
+#include "mfc/gdi.h"
 #include "mfc/globals.h"
 #include "mfc/handlemap.h"
 #include "win/kernel.h"
@@ -627,6 +630,23 @@ HICON CWnd::GetIcon(BOOL bBigIcon) const {
 }
 void CWnd::DragAcceptFiles(BOOL bAccept) {
   ModifyStyleEx(bAccept ? 0 : WS_EX_ACCEPTFILES, bAccept ? WS_EX_ACCEPTFILES : 0);
+}
+void CWnd::SetFont(CFont* pFont, BOOL bRedraw) {
+  HFONT h = pFont ? HFONT(pFont->m_hObject) : HFONT();
+  SendMessage(WM_SETFONT, static_cast<WPARAM>(static_cast<std::uint32_t>(h)), bRedraw ? 1 : 0);
+}
+CFont* CWnd::GetFont() const {
+  HFONT h(static_cast<std::uint32_t>(SendMessage(WM_GETFONT, 0, 0)));
+  return h ? CFont::FromHandle(h) : nullptr;
+}
+
+CDC* CWnd::GetDC() { return CDC::FromHandle(::GetDC(m_hWnd)); }
+CDC* CWnd::GetWindowDC() { return CDC::FromHandle(::GetWindowDC(m_hWnd)); }
+int CWnd::ReleaseDC(CDC* pDC) { return pDC ? ::ReleaseDC(m_hWnd, pDC->m_hDC) : 0; }
+
+void CWnd::RepositionBars(UINT nIDFirst, UINT nIDLast, UINT nIDLeftOver, UINT nFlag, LPRECT lpRectParam,
+                          LPCRECT lpRectClient, BOOL bStretch) {
+  zmfc::RepositionBars(this, nIDFirst, nIDLast, nIDLeftOver, nFlag, lpRectParam, lpRectClient, bStretch);
 }
 
 UINT_PTR CWnd::SetTimer(UINT_PTR nIDEvent, UINT nElapse, TIMERPROC lpfnTimer) {

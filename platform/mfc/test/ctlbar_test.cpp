@@ -20,6 +20,7 @@ constexpr UINT ID_CMD_CHECKED = 40002;
 constexpr UINT ID_CMD_NONE = 40003;
 constexpr UINT ID_PANE_A = 40010;
 constexpr UINT ID_PANE_MISSING = 40011;
+constexpr UINT ID_BAR_COMBO = 40020;
 
 bool TestStrings(HINSTANCE, UINT id, std::string& text) {
   static const std::map<UINT, std::string> strings = {{ID_INDICATOR_CAPS, "CAP"},
@@ -36,12 +37,15 @@ class CBarFrame : public CFrameWnd {
   afx_msg void OnHandled() {}
   afx_msg void OnUpdateChecked(CCmdUI* pCmdUI) { pCmdUI->SetCheck(1); }
   afx_msg void OnUpdatePaneA(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
+  afx_msg void OnComboChange() { ++comboChanges; }
+  int comboChanges = 0;
   DECLARE_MESSAGE_MAP()
 };
 BEGIN_MESSAGE_MAP(CBarFrame, CFrameWnd)
   ON_COMMAND(ID_CMD_HANDLED, OnHandled)
   ON_UPDATE_COMMAND_UI(ID_CMD_CHECKED, OnUpdateChecked)
   ON_UPDATE_COMMAND_UI(ID_PANE_A, OnUpdatePaneA)
+  ON_CBN_SELCHANGE(ID_BAR_COMBO, OnComboChange)
 END_MESSAGE_MAP()
 
 class MfcCtlBar : public zt::SandboxTest {
@@ -110,6 +114,20 @@ TEST_F(MfcCtlBar, BarsTakeTheSidesAndThePaneGetsTheRest) {
   CRect query;
   frame->RepositionBars(0, 0xFFFF, AFX_IDW_PANE_FIRST, CFrameWnd::reposQuery, &query);
   EXPECT_EQ(query, PaneRect());
+}
+
+TEST_F(MfcCtlBar, ChildNotificationsReachTheOwnerFrame) {
+  CToolBar tools;
+  ASSERT_TRUE(tools.Create(frame, WS_CHILD | WS_VISIBLE | CBRS_TOP, AFX_IDW_TOOLBAR));
+  CComboBox combo;
+  ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, CRect(0, 0, 100, 200), &tools, ID_BAR_COMBO));
+  combo.AddString("one");
+  combo.AddString("two");
+  zui::SimulateUserSelect(combo.m_hWnd, 1);
+  EXPECT_EQ(frame->comboChanges, 1);
+  // A command the bar does not handle goes on to the frame as well.
+  tools.SendMessage(WM_COMMAND, MAKEWPARAM(ID_BAR_COMBO, CBN_SELCHANGE), static_cast<LPARAM>(combo.m_hWnd.v));
+  EXPECT_EQ(frame->comboChanges, 2);
 }
 
 TEST_F(MfcCtlBar, DockingPicksTheSideAndTheRow) {

@@ -13,9 +13,11 @@
 #include <mutex>
 #include <sstream>
 
+#include "icons.h"
 #include "resformat.h"
 #include "ui/dialog.h"
 #include "ui/dlgtemplate.h"
+#include "ui/iconloader.h"
 #include "ui/messages.h"
 #include "win/module.h"
 #include "win/text.h"
@@ -229,6 +231,19 @@ bool BitmapSize(HINSTANCE module, LPCSTR name, SIZE& size) {
   return true;
 }
 
+const void* FindIcon(HINSTANCE module, LPCSTR name, SIZE& size) {
+  size = SIZE{0, 0};
+  if (!name) return nullptr;
+  auto l = ModuleOf(module);
+  if (!l) return nullptr;
+  const Resource* r = Find(*l, Kind::Icon, NameFrom(name), ResourceLanguage());
+  if (!r) return nullptr;
+  size = SIZE{r->width, r->height};
+  return r;
+}
+
+bool IconSize(HINSTANCE module, LPCSTR name, SIZE& size) { return FindIcon(module, name, size) != nullptr; }
+
 std::vector<UINT> StringIds(HINSTANCE module) {
   std::vector<UINT> ids;
   if (auto l = ModuleOf(module))
@@ -239,7 +254,10 @@ std::vector<UINT> StringIds(HINSTANCE module) {
   return ids;
 }
 
-void InstallLoaders() { zui::SetDialogTemplateLoader(&FindDialogLoader); }
+void InstallLoaders() {
+  zui::SetDialogTemplateLoader(&FindDialogLoader);
+  zui::SetIconLoader(&LoadIconResource);
+}
 
 }  // namespace zres
 

@@ -63,6 +63,33 @@ const std::map<std::string, std::uint16_t>& KeyNames() {
   return names;
 }
 
+// Flag words of menu items and accelerators, as written; parsing also
+// takes INACTIVE for DISABLED.
+struct FlagName {
+  std::uint32_t flag;
+  const char* name;
+};
+constexpr FlagName kMenuFlagNames[] = {{kGrayed, "GRAYED"},       {kDisabled, "DISABLED"},
+                                       {kChecked, "CHECKED"},     {kMenuBarBreak, "MENUBARBREAK"},
+                                       {kMenuBreak, "MENUBREAK"}, {kHelp, "HELP"}};
+constexpr FlagName kAccelFlagNames[] = {{0x02, "NOINVERT"}, {0x04, "SHIFT"}, {0x08, "CONTROL"}, {0x10, "ALT"}};
+
+// The flag of an upper-case word; 0 if it names none.
+template <size_t N>
+std::uint32_t FlagOf(const FlagName (&names)[N], const std::string& word) {
+  for (const FlagName& f : names)
+    if (word == f.name) return f.flag;
+  return 0;
+}
+// " NAME" for each flag set, in table order.
+template <size_t N>
+std::string FlagWords(const FlagName (&names)[N], std::uint32_t flags) {
+  std::string o;
+  for (const FlagName& f : names)
+    if (flags & f.flag) o += std::string(" ") + f.name;
+  return o;
+}
+
 struct Token {
   enum Type { Word, Quoted, End } type = End;
   std::string text;
@@ -129,25 +156,15 @@ class Lexer {
                 v = v * 16 + (std::isdigit(static_cast<unsigned char>(h)) ? h - '0' : (std::tolower(h) - 'a' + 10));
                 ++n;
               }
-              if (n == 0) {
-                error = "bad \\x escape";
-                failed = true;
-                return false;
-              }
+              if (n == 0) return Error(error, "bad \\x escape");
               s += static_cast<char>(v);
               break;
             }
             default:
-              error = std::string("unknown escape \\") + e;
-              failed = true;
-              return false;
+              return Error(error, std::string("unknown escape \\") + e);
           }
         }
-        if (!closed) {
-          error = "unterminated string";
-          failed = true;
-          return false;
-        }
+        if (!closed) return Error(error, "unterminated string");
         tokens.push_back({Token::Quoted, std::move(s)});
       } else {
         size_t start = i;
@@ -158,6 +175,12 @@ class Lexer {
       }
     }
     return true;
+  }
+
+  bool Error(std::string& error, std::string what) {
+    error = std::move(what);
+    failed = true;
+    return false;
   }
 
   std::string_view text_;
@@ -342,13 +365,9 @@ class Parser {
       }
       for (size_t i = flagsFrom; i < t.size(); ++i) {
         std::string f = Upper(t[i].text);
-        if (f == "GRAYED") m.flags |= kGrayed;
-        else if (f == "DISABLED" || f == "INACTIVE") m.flags |= kDisabled;
-        else if (f == "CHECKED") m.flags |= kChecked;
-        else if (f == "MENUBARBREAK") m.flags |= kMenuBarBreak;
-        else if (f == "MENUBREAK") m.flags |= kMenuBreak;
-        else if (f == "HELP") m.flags |= kHelp;
-        else return Fail("unknown menu flag '" + t[i].text + "'");
+        std::uint32_t flag = FlagOf(kMenuFlagNames, f == "INACTIVE" ? std::string("DISABLED") : f);
+        if (!flag) return Fail("unknown menu flag '" + t[i].text + "'");
+        m.flags |= flag;
       }
       if (m.kind == MenuItem::Popup && !MenuItems(m.children)) return false;
       items.push_back(std::move(m));
@@ -386,10 +405,7 @@ class Parser {
         std::string f = Upper(t[i].text);
         if (f == "VIRTKEY") virtKey = true;
         else if (f == "ASCII") virtKey = false;
-        else if (f == "NOINVERT") a.fVirt |= 0x02;
-        else if (f == "SHIFT") a.fVirt |= 0x04;
-        else if (f == "CONTROL") a.fVirt |= 0x08;
-        else if (f == "ALT") a.fVirt |= 0x10;
+        else if (std::uint32_t flag = FlagOf(kAccelFlagNames, f)) a.fVirt |= static_cast<decltype(a.fVirt)>(flag);
         else return Fail("unknown accelerator flag '" + t[i].text + "'");
       }
       if (virtKey) a.fVirt |= 0x01;
@@ -419,11 +435,14 @@ class Parser {
     return lex_.failed ? false : Fail("ACCELERATORS without END");
   }
 
-  bool Coords(const std::vector<Token>& t, size_t from, std::int16_t* v) {
+  // x, y, cx and cy of a dialog or a control from four tokens at from.
+  template <class Box>
+  bool Coords(const std::vector<Token>& t, size_t from, Box& box) {
+    std::int16_t* v[4] = {&box.x, &box.y, &box.cx, &box.cy};
     for (size_t i = 0; i < 4; ++i) {
       std::int64_t n;
       if (!Number(t[from + i], -32768, 32767, n, "coordinate")) return false;
-      v[i] = static_cast<std::int16_t>(n);
+      *v[i] = static_cast<std::int16_t>(n);
     }
     return true;
   }
@@ -434,13 +453,8 @@ class Parser {
     r.language = language_;
     if (head.size() != 6 || !NameOf(head[1], r.name))
       return lex_.failed ? false : Fail("DIALOG <name> <x> <y> <cx> <cy>");
-    std::int16_t c[4];
-    if (!Coords(head, 2, c)) return false;
     Dialog& d = r.dialog;
-    d.x = c[0];
-    d.y = c[1];
-    d.cx = c[2];
-    d.cy = c[3];
+    if (!Coords(head, 2, d)) return false;
     d.style = 0x80000000u | 0x00C00000u | 0x00080000u | 0x80u;  // WS_POPUP|WS_CAPTION|WS_SYSMENU|DS_MODALFRAME
     if (!Unique(r)) return false;
     std::vector<Token> t;
@@ -477,12 +491,7 @@ class Parser {
         it.id = static_cast<std::uint16_t>(id);
         it.className = t[2].text;
         if (!ParseStyle(t[3].text, it.style)) return Fail("bad control style '" + t[3].text + "'");
-        std::int16_t cc[4];
-        if (!Coords(t, 4, cc)) return false;
-        it.x = cc[0];
-        it.y = cc[1];
-        it.cx = cc[2];
-        it.cy = cc[3];
+        if (!Coords(t, 4, it)) return false;
         size_t i = 8;
         if (i < t.size() && t[i].type == Token::Quoted) it.text = t[i++].text;
         if (i + 1 < t.size() && Upper(t[i].text) == "EXSTYLE") {
@@ -573,13 +582,7 @@ std::string Hex(std::uint32_t v) {
 void WriteMenu(std::string& o, const std::vector<MenuItem>& items, int depth) {
   std::string ind(static_cast<size_t>(depth) * 2, ' ');
   for (const MenuItem& m : items) {
-    std::string flags;
-    if (m.flags & kGrayed) flags += " GRAYED";
-    if (m.flags & kDisabled) flags += " DISABLED";
-    if (m.flags & kChecked) flags += " CHECKED";
-    if (m.flags & kMenuBarBreak) flags += " MENUBARBREAK";
-    if (m.flags & kMenuBreak) flags += " MENUBREAK";
-    if (m.flags & kHelp) flags += " HELP";
+    std::string flags = FlagWords(kMenuFlagNames, m.flags);
     if (m.kind == MenuItem::Separator) {
       o += ind + "SEPARATOR\n";
     } else if (m.kind == MenuItem::Popup) {
@@ -634,10 +637,7 @@ std::string Write(const Module& module) {
         for (const Accel& a : r.accels) {
           o += "  " + std::to_string(a.key) + " " + std::to_string(a.cmd);
           o += (a.fVirt & 0x01) ? " VIRTKEY" : " ASCII";
-          if (a.fVirt & 0x02) o += " NOINVERT";
-          if (a.fVirt & 0x04) o += " SHIFT";
-          if (a.fVirt & 0x08) o += " CONTROL";
-          if (a.fVirt & 0x10) o += " ALT";
+          o += FlagWords(kAccelFlagNames, a.fVirt);
           o += "\n";
         }
         o += "END\n";

@@ -146,7 +146,13 @@ std::vector<UINT> AllFormats(Clipboard& c) {
   return all;
 }
 
-bool OpenedByCaller(Clipboard& c) { return c.open && c.openThread == GetCurrentThreadId(); }
+// Whether the calling thread has the clipboard open; ERROR_CLIPBOARD_NOT_OPEN
+// when not.
+bool CheckOpened(Clipboard& c) {
+  if (c.open && c.openThread == GetCurrentThreadId()) return true;
+  SetLastError(ERROR_CLIPBOARD_NOT_OPEN);
+  return false;
+}
 
 }  // namespace
 
@@ -166,10 +172,7 @@ BOOL OpenClipboard(HWND owner) {
 BOOL CloseClipboard() {
   Clipboard& c = Clip();
   std::lock_guard<std::recursive_mutex> lk(c.mu);
-  if (!OpenedByCaller(c)) {
-    SetLastError(ERROR_CLIPBOARD_NOT_OPEN);
-    return FALSE;
-  }
+  if (!CheckOpened(c)) return FALSE;
   c.open = false;
   c.openBy = HWND();
   c.openThread = 0;
@@ -179,10 +182,7 @@ BOOL CloseClipboard() {
 BOOL EmptyClipboard() {
   Clipboard& c = Clip();
   std::lock_guard<std::recursive_mutex> lk(c.mu);
-  if (!OpenedByCaller(c)) {
-    SetLastError(ERROR_CLIPBOARD_NOT_OPEN);
-    return FALSE;
-  }
+  if (!CheckOpened(c)) return FALSE;
   FreeAll(c);
   c.owner = c.openBy;
   return TRUE;
@@ -191,10 +191,7 @@ BOOL EmptyClipboard() {
 HANDLE SetClipboardData(UINT format, HANDLE data) {
   Clipboard& c = Clip();
   std::lock_guard<std::recursive_mutex> lk(c.mu);
-  if (!OpenedByCaller(c)) {
-    SetLastError(ERROR_CLIPBOARD_NOT_OPEN);
-    return HANDLE();
-  }
+  if (!CheckOpened(c)) return HANDLE();
   if (format == 0) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return HANDLE();
@@ -213,10 +210,7 @@ HANDLE SetClipboardData(UINT format, HANDLE data) {
 HANDLE GetClipboardData(UINT format) {
   Clipboard& c = Clip();
   std::lock_guard<std::recursive_mutex> lk(c.mu);
-  if (!OpenedByCaller(c)) {
-    SetLastError(ERROR_CLIPBOARD_NOT_OPEN);
-    return HANDLE();
-  }
+  if (!CheckOpened(c)) return HANDLE();
   if (HGLOBAL h = Render(c, format)) return h;
   return Synthesize(c, format);
 }
@@ -236,10 +230,7 @@ int CountClipboardFormats() {
 UINT EnumClipboardFormats(UINT format) {
   Clipboard& c = Clip();
   std::lock_guard<std::recursive_mutex> lk(c.mu);
-  if (!OpenedByCaller(c)) {
-    SetLastError(ERROR_CLIPBOARD_NOT_OPEN);
-    return 0;
-  }
+  if (!CheckOpened(c)) return 0;
   std::vector<UINT> all = AllFormats(c);
   SetLastError(NO_ERROR);
   if (format == 0) return all.empty() ? 0 : all[0];

@@ -30,6 +30,16 @@ bool Pop(std::deque<T>& q, T& out) {
   return true;
 }
 
+// The record of a dialog that has no file fields.
+zsh::CommonDialogRecord NewRecord(const char* kind, std::string title, HWND owner, DWORD flags) {
+  zsh::CommonDialogRecord r;
+  r.kind = kind;
+  r.title = std::move(title);
+  r.owner = owner;
+  r.flags = flags;
+  return r;
+}
+
 void Log(zsh::CommonDialogRecord r) {
   if (!r.answered) zui::ReportTestFailure("common dialog with no queued answer: " + r.title);
   std::lock_guard<std::mutex> lk(g_mu);
@@ -153,11 +163,7 @@ DWORD CommDlgExtendedError() { return t_error; }
 BOOL ChooseColorA(CHOOSECOLORA* cc) {
   t_error = 0;
   if (!cc) return FALSE;
-  zsh::CommonDialogRecord r;
-  r.kind = "color";
-  r.title = "Color";
-  r.owner = cc->hwndOwner;
-  r.flags = cc->Flags;
+  zsh::CommonDialogRecord r = NewRecord("color", "Color", cc->hwndOwner, cc->Flags);
   std::optional<COLORREF> a;
   r.answered = Pop(g_colors, a);
   Log(r);
@@ -172,11 +178,7 @@ BOOL ChooseFontA(CHOOSEFONTA* cf) {
     t_error = CDERR_INITIALIZATION;
     return FALSE;
   }
-  zsh::CommonDialogRecord r;
-  r.kind = "font";
-  r.title = "Font";
-  r.owner = cf->hwndOwner;
-  r.flags = cf->Flags;
+  zsh::CommonDialogRecord r = NewRecord("font", "Font", cf->hwndOwner, cf->Flags);
   if (cf->Flags & CF_INITTOLOGFONTSTRUCT) r.fileName = cf->lpLogFont->lfFaceName;
   zsh::FontAnswer a;
   r.answered = Pop(g_fonts, a);
@@ -270,11 +272,8 @@ BOOL PrintDlgA(PRINTDLGA* pd) {
     if (pd->Flags & (PD_RETURNDC | PD_RETURNIC)) pd->hDC = CreateDCA("winspool", zsh::kPrinterName, nullptr, nullptr);
     return TRUE;
   }
-  zsh::CommonDialogRecord r;
-  r.kind = "print";
-  r.title = (pd->Flags & PD_PRINTSETUP) ? "Print Setup" : "Print";
-  r.owner = pd->hwndOwner;
-  r.flags = pd->Flags;
+  zsh::CommonDialogRecord r =
+      NewRecord("print", (pd->Flags & PD_PRINTSETUP) ? "Print Setup" : "Print", pd->hwndOwner, pd->Flags);
   zsh::PrintAnswer a;
   r.answered = Pop(g_prints, a);
   Log(r);
@@ -304,11 +303,7 @@ BOOL PageSetupDlgA(PAGESETUPDLGA* psd) {
     psd->ptPaperSize = paper;
     return TRUE;
   }
-  zsh::CommonDialogRecord r;
-  r.kind = "pagesetup";
-  r.title = "Page Setup";
-  r.owner = psd->hwndOwner;
-  r.flags = psd->Flags;
+  zsh::CommonDialogRecord r = NewRecord("pagesetup", "Page Setup", psd->hwndOwner, psd->Flags);
   zsh::PageSetupAnswer a;
   r.answered = Pop(g_pageSetups, a);
   Log(r);
@@ -331,11 +326,8 @@ BOOL PageSetupDlgA(PAGESETUPDLGA* psd) {
 
 LPITEMIDLIST SHBrowseForFolderA(BROWSEINFOA* bi) {
   if (!bi) return nullptr;
-  zsh::CommonDialogRecord r;
-  r.kind = "folder";
-  r.title = bi->lpszTitle && *bi->lpszTitle ? bi->lpszTitle : "Browse For Folder";
-  r.owner = bi->hwndOwner;
-  r.flags = bi->ulFlags;
+  zsh::CommonDialogRecord r = NewRecord("folder", bi->lpszTitle && *bi->lpszTitle ? bi->lpszTitle : "Browse For Folder",
+                                        bi->hwndOwner, bi->ulFlags);
   std::optional<std::string> a;
   r.answered = Pop(g_folders, a);
   Log(r);

@@ -169,10 +169,7 @@ class DataObject : public zc::ComClass<DataObject, IDataObject> {
     if (direction != DATADIR_GET) return E_NOTIMPL;
     std::vector<FORMATETC> formats;
     for (const Entry& e : entries_) formats.push_back(e.format);
-    auto en = zc::MakeObject<FormatEnum>(std::move(formats), 0);
-    if (!en) return E_OUTOFMEMORY;
-    *enumerator = en.Detach();
-    return S_OK;
+    return CreateEnumFormats(std::move(formats), enumerator);
   }
   HRESULT DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override { return OLE_E_ADVISENOTSUPPORTED; }
   HRESULT DUnadvise(DWORD) override { return OLE_E_ADVISENOTSUPPORTED; }

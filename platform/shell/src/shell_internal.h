@@ -8,7 +8,5 @@
 namespace zsh {
 
 HGLOBAL CopyGlobal(HGLOBAL src);
-HRESULT CopyMedium(const STGMEDIUM& src, STGMEDIUM* out);
-HRESULT CreateEnumFormats(std::vector<FORMATETC> formats, IEnumFORMATETC** out);
 
 }  // namespace zsh

@@ -565,3 +565,23 @@ TEST(ShellWaitCursor, NestsAndRestores) {
 }
 
 }  // namespace
+
+TEST(ShellFormatEnumerator, SkipAndNextAtTheEnd) {
+  std::vector<FORMATETC> formats(3, FORMATETC{CF_TEXT, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL});
+  formats[1].cfFormat = CF_HDROP;
+  IEnumFORMATETC* raw = nullptr;
+  ASSERT_EQ(S_OK, zsh::CreateEnumFormats(formats, &raw));
+  zc::ComPtr<IEnumFORMATETC> e;
+  e.Attach(raw);
+  // A skip that lands exactly on the end skipped all it was asked to.
+  EXPECT_EQ(S_OK, e->Skip(3));
+  EXPECT_EQ(S_FALSE, e->Skip(1));
+  ASSERT_EQ(S_OK, e->Reset());
+  FORMATETC got[4];
+  ULONG fetched = 0;
+  EXPECT_EQ(S_OK, e->Skip(1));
+  EXPECT_EQ(S_FALSE, e->Next(4, got, &fetched));
+  ASSERT_EQ(2u, fetched);
+  EXPECT_EQ(CF_HDROP, got[0].cfFormat);
+  EXPECT_EQ(CF_TEXT, got[1].cfFormat);
+}

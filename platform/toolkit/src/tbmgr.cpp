@@ -12,6 +12,31 @@ constexpr UINT kUserBarFirst = 0xE820;
 constexpr UINT kUserBarLast = 0xE8FE;
 constexpr int kButtonFrame = 7;
 
+// Button and image sizes of a bar from the manager's image size.
+void SetBarSizes(SECCustomToolBar* bar, CSize img) {
+  bar->SetSizes(CSize(img.cx + kButtonFrame, img.cy + kButtonFrame), img);
+}
+
+// A bar of the manager's tool-bar class, created in its frame with the
+// manager's extended style and button sizes; null when it cannot be made.
+SECCustomToolBar* NewToolBar(SECToolBarManager& manager, DWORD style, UINT nID, LPCSTR title) {
+  CObject* obj = manager.m_pToolBarClass->CreateObject();
+  if (!obj || !obj->IsKindOf(RUNTIME_CLASS(SECCustomToolBar))) {
+    delete obj;
+    return nullptr;
+  }
+  auto* bar = static_cast<SECCustomToolBar*>(obj);
+  bar->m_pManager = &manager;
+  bar->m_bAutoDelete = TRUE;
+  if (!bar->CreateEx(manager.GetDefaultBarExStyle(), manager.GetFrameWnd(), style, nID, title)) {
+    bar->m_pManager = nullptr;
+    delete bar;
+    return nullptr;
+  }
+  SetBarSizes(bar, manager.GetButtonSize());
+  return bar;
+}
+
 }  // namespace
 
 SECToolBarManager::SECToolBarManager(CFrameWnd* pFrameWnd)
@@ -101,21 +126,8 @@ void SECToolBarManager::SetDefaultDockState() {
 
 SECCustomToolBar* SECToolBarManager::CreateDefaultToolBar(const SECDefaultToolBar& def) {
   if (!m_pFrameWnd || !m_pFrameWnd->m_hWnd || !m_pToolBarClass) return nullptr;
-  CObject* obj = m_pToolBarClass->CreateObject();
-  if (!obj || !obj->IsKindOf(RUNTIME_CLASS(SECCustomToolBar))) {
-    delete obj;
-    return nullptr;
-  }
-  auto* bar = static_cast<SECCustomToolBar*>(obj);
-  bar->m_pManager = this;
-  bar->m_bAutoDelete = TRUE;
-  if (!bar->CreateEx(GetDefaultBarExStyle(), m_pFrameWnd, GetDefaultBarStyle(), def.nID, def.strTitle)) {
-    bar->m_pManager = nullptr;
-    delete bar;
-    return nullptr;
-  }
-  CSize img = GetButtonSize();
-  bar->SetSizes(CSize(img.cx + kButtonFrame, img.cy + kButtonFrame), img);
+  SECCustomToolBar* bar = NewToolBar(*this, GetDefaultBarStyle(), def.nID, def.strTitle);
+  if (!bar) return nullptr;
   AddToolBar(bar);
   bar->SetButtons(def.buttons.data(), static_cast<int>(def.buttons.size()));
   bar->EnableDocking(def.dwAlignment);
@@ -145,23 +157,10 @@ SECCustomToolBar* SECToolBarManager::CreateUserToolBar(LPCSTR lpszTitle, BOOL bV
   for (UINT id = kUserBarFirst; id <= kUserBarLast && !nID; ++id)
     if (!m_pFrameWnd->GetControlBar(id)) nID = id;
   if (!nID) return nullptr;
-  CObject* obj = m_pToolBarClass->CreateObject();
-  if (!obj || !obj->IsKindOf(RUNTIME_CLASS(SECCustomToolBar))) {
-    delete obj;
-    return nullptr;
-  }
-  auto* bar = static_cast<SECCustomToolBar*>(obj);
-  bar->m_pManager = this;
-  bar->m_bAutoDelete = TRUE;
   DWORD style = GetDefaultBarStyle();
   if (!bVisible) style &= ~static_cast<DWORD>(WS_VISIBLE);
-  if (!bar->CreateEx(GetDefaultBarExStyle(), m_pFrameWnd, style, nID, lpszTitle ? lpszTitle : "")) {
-    bar->m_pManager = nullptr;
-    delete bar;
-    return nullptr;
-  }
-  CSize img = GetButtonSize();
-  bar->SetSizes(CSize(img.cx + kButtonFrame, img.cy + kButtonFrame), img);
+  SECCustomToolBar* bar = NewToolBar(*this, style, nID, lpszTitle ? lpszTitle : "");
+  if (!bar) return nullptr;
   bar->EnableDocking(CBRS_ALIGN_ANY);
   AddToolBar(bar);
   return bar;
@@ -213,6 +212,6 @@ void SECToolBarManager::EnableCoolLook(BOOL bEnable, DWORD dwExStyle) {
 void SECToolBarManager::EnableLargeBtns(BOOL bEnable) {
   m_bLargeBtns = bEnable;
   CSize img = GetButtonSize();
-  for (SECCustomToolBar* bar : m_toolBars) bar->SetSizes(CSize(img.cx + kButtonFrame, img.cy + kButtonFrame), img);
+  for (SECCustomToolBar* bar : m_toolBars) SetBarSizes(bar, img);
   if (m_pFrameWnd && m_pFrameWnd->m_hWnd) m_pFrameWnd->RecalcLayout();
 }

@@ -59,14 +59,8 @@ void UserClick(HWND h) {
 }  // namespace
 
 LRESULT ButtonProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
-  ButtonState* s = Get<ButtonState>(h);
+  ButtonState* s = StateFor<ButtonState>(h, msg);
   switch (msg) {
-    case WM_NCCREATE:
-      Make<ButtonState>(h);
-      break;
-    case WM_NCDESTROY:
-      Free<ButtonState>(h);
-      break;
     case BM_GETCHECK:
       return s && IsCheckKind(Kind(StyleOf(h))) ? s->check : 0;
     case BM_SETCHECK:
@@ -135,14 +129,8 @@ struct StaticState {
 }  // namespace
 
 LRESULT StaticProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
-  StaticState* s = Get<StaticState>(h);
+  StaticState* s = StateFor<StaticState>(h, msg);
   switch (msg) {
-    case WM_NCCREATE:
-      Make<StaticState>(h);
-      break;
-    case WM_NCDESTROY:
-      Free<StaticState>(h);
-      break;
     case STM_SETICON: {
       if (!s) return 0;
       HICON old = s->icon;

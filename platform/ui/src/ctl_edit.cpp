@@ -116,14 +116,8 @@ void UserTypeEdit(HWND h, const std::string& text) {
 }
 
 LRESULT EditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
-  EditState* s = Get<EditState>(h);
+  EditState* s = StateFor<EditState>(h, msg);
   switch (msg) {
-    case WM_NCCREATE:
-      Make<EditState>(h);
-      break;
-    case WM_NCDESTROY:
-      Free<EditState>(h);
-      break;
     case WM_SETTEXT: {
       // A change by code: the modification flag and undo are cleared, a
       // single-line edit tells its parent (a multi-line one does not).

@@ -29,6 +29,19 @@ void Free(HWND h) {
   SetWindowLongPtrA(h, 0, 0);
 }
 
+// A window procedure's state for a message: made at WM_NCCREATE, freed at
+// WM_NCDESTROY (null then, the message going on to DefWindowProc), else
+// as stored.
+template <class S>
+S* StateFor(HWND h, UINT msg) {
+  if (msg == WM_NCCREATE) return Make<S>(h);
+  if (msg == WM_NCDESTROY) {
+    Free<S>(h);
+    return nullptr;
+  }
+  return Get<S>(h);
+}
+
 inline HWND HwndOf(std::uintptr_t v) { return HWND(static_cast<std::uint32_t>(v)); }
 inline LPARAM LpOf(HWND h) { return static_cast<LPARAM>(h.v); }
 

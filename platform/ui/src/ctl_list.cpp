@@ -41,18 +41,12 @@ LRESULT GetText(const ListModel& l, WPARAM index, LPARAM buffer, bool noStrings)
 }  // namespace
 
 LRESULT ListBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
-  ListBoxState* s = Get<ListBoxState>(h);
-  if (!s && msg != WM_NCCREATE) return DefWindowProcA(h, msg, wParam, lParam);
+  ListBoxState* s = StateFor<ListBoxState>(h, msg);
+  if (!s) return DefWindowProcA(h, msg, wParam, lParam);
   const DWORD style = StyleOf(h);
   const bool noStrings = NoStrings(style, LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE, LBS_HASSTRINGS);
   const int i = static_cast<int>(static_cast<INT_PTR>(wParam));
   switch (msg) {
-    case WM_NCCREATE:
-      Make<ListBoxState>(h);
-      break;
-    case WM_NCDESTROY:
-      Free<ListBoxState>(h);
-      break;
     case LB_ADDSTRING:
       return AddOrInsert(s->list, -2, lParam, (style & LBS_SORT) != 0, noStrings);
     case LB_INSERTSTRING:
@@ -250,18 +244,12 @@ void ComboSelect(HWND h, ComboState* s, int index) {
 }  // namespace
 
 LRESULT ComboBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
-  ComboState* s = Get<ComboState>(h);
-  if (!s && msg != WM_NCCREATE) return DefWindowProcA(h, msg, wParam, lParam);
+  ComboState* s = StateFor<ComboState>(h, msg);
+  if (!s) return DefWindowProcA(h, msg, wParam, lParam);
   const DWORD style = StyleOf(h);
   const bool noStrings = NoStrings(style, CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE, CBS_HASSTRINGS);
   const int i = static_cast<int>(static_cast<INT_PTR>(wParam));
   switch (msg) {
-    case WM_NCCREATE:
-      Make<ComboState>(h);
-      break;
-    case WM_NCDESTROY:
-      Free<ComboState>(h);
-      break;
     case WM_SETTEXT: {
       // A drop-down list has no edit: it answers CB_ERR, and shows the
       // item that starts with the text when there is one.

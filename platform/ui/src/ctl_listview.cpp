@@ -226,18 +226,12 @@ void EndEdit(HWND h, ListState* s, bool cancel) {
 }  // namespace
 
 LRESULT ListViewProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
-  ListState* s = Get<ListState>(h);
-  if (!s && msg != WM_NCCREATE) return DefWindowProcA(h, msg, wParam, lParam);
+  ListState* s = StateFor<ListState>(h, msg);
+  if (!s) return DefWindowProcA(h, msg, wParam, lParam);
   const int i = static_cast<int>(static_cast<INT_PTR>(wParam));
   switch (msg) {
-    case WM_NCCREATE:
-      Make<ListState>(h);
-      break;
     case WM_DESTROY:
       while (!s->rows.empty()) DeleteRow(h, s, Count(s) - 1, true);
-      break;
-    case WM_NCDESTROY:
-      Free<ListState>(h);
       break;
     case LVM_GETITEMCOUNT:
       return Count(s);

@@ -53,19 +53,13 @@ bool ReadBuddy(HWND h, UpDownState* s) {
 }  // namespace
 
 LRESULT UpDownProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
-  UpDownState* s = Get<UpDownState>(h);
-  if (!s && msg != WM_NCCREATE) return DefWindowProcA(h, msg, wParam, lParam);
+  UpDownState* s = StateFor<UpDownState>(h, msg);
+  if (!s) return DefWindowProcA(h, msg, wParam, lParam);
   switch (msg) {
-    case WM_NCCREATE:
-      Make<UpDownState>(h);
-      break;
     case WM_CREATE:
       if (StyleOf(h) & UDS_AUTOBUDDY) s->buddy = GetWindow(h, GW_HWNDPREV);
       ShowInBuddy(h, s);
       return 0;
-    case WM_NCDESTROY:
-      Free<UpDownState>(h);
-      break;
     case UDM_SETRANGE:
       s->upper = static_cast<short>(LOWORD(lParam));
       s->lower = static_cast<short>(HIWORD(lParam));
@@ -147,16 +141,10 @@ struct ProgressState {
 }  // namespace
 
 LRESULT ProgressProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
-  ProgressState* s = Get<ProgressState>(h);
-  if (!s && msg != WM_NCCREATE) return DefWindowProcA(h, msg, wParam, lParam);
+  ProgressState* s = StateFor<ProgressState>(h, msg);
+  if (!s) return DefWindowProcA(h, msg, wParam, lParam);
   auto clamp = [s](int v) { return s->upper >= s->lower ? std::clamp(v, s->lower, s->upper) : v; };
   switch (msg) {
-    case WM_NCCREATE:
-      Make<ProgressState>(h);
-      break;
-    case WM_NCDESTROY:
-      Free<ProgressState>(h);
-      break;
     case PBM_SETRANGE:
     case PBM_SETRANGE32: {
       LRESULT old = MAKELONG(s->lower, s->upper);
@@ -254,17 +242,11 @@ RECT TabRect(const TabState* s, int i) {
 }  // namespace
 
 LRESULT TabProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
-  TabState* s = Get<TabState>(h);
-  if (!s && msg != WM_NCCREATE) return DefWindowProcA(h, msg, wParam, lParam);
+  TabState* s = StateFor<TabState>(h, msg);
+  if (!s) return DefWindowProcA(h, msg, wParam, lParam);
   const int i = static_cast<int>(static_cast<INT_PTR>(wParam));
   const int n = s ? static_cast<int>(s->tabs.size()) : 0;
   switch (msg) {
-    case WM_NCCREATE:
-      Make<TabState>(h);
-      break;
-    case WM_NCDESTROY:
-      Free<TabState>(h);
-      break;
     case TCM_GETITEMCOUNT:
       return n;
     case TCM_INSERTITEMA: {
@@ -393,15 +375,9 @@ WORD CombOf(WORD mods) {
 }  // namespace
 
 LRESULT HotKeyProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
-  HotKeyState* s = Get<HotKeyState>(h);
-  if (!s && msg != WM_NCCREATE) return DefWindowProcA(h, msg, wParam, lParam);
+  HotKeyState* s = StateFor<HotKeyState>(h, msg);
+  if (!s) return DefWindowProcA(h, msg, wParam, lParam);
   switch (msg) {
-    case WM_NCCREATE:
-      Make<HotKeyState>(h);
-      break;
-    case WM_NCDESTROY:
-      Free<HotKeyState>(h);
-      break;
     case HKM_SETHOTKEY:
       s->vk = LOBYTE(LOWORD(wParam));
       s->mods = HIBYTE(LOWORD(wParam));
@@ -495,16 +471,10 @@ void FillInfo(const Tool& t, TOOLINFOA* ti, int max) {
 }  // namespace
 
 LRESULT ToolTipProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
-  ToolTipState* s = Get<ToolTipState>(h);
-  if (!s && msg != WM_NCCREATE) return DefWindowProcA(h, msg, wParam, lParam);
+  ToolTipState* s = StateFor<ToolTipState>(h, msg);
+  if (!s) return DefWindowProcA(h, msg, wParam, lParam);
   auto* ti = reinterpret_cast<TOOLINFOA*>(lParam);
   switch (msg) {
-    case WM_NCCREATE:
-      Make<ToolTipState>(h);
-      break;
-    case WM_NCDESTROY:
-      Free<ToolTipState>(h);
-      break;
     case TTM_ADDTOOLA: {
       if (!ti) return FALSE;
       Tool t;

@@ -255,17 +255,11 @@ void EndEdit(HWND h, TreeState* s, bool cancel) {
 }  // namespace
 
 LRESULT TreeViewProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
-  TreeState* s = Get<TreeState>(h);
-  if (!s && msg != WM_NCCREATE) return DefWindowProcA(h, msg, wParam, lParam);
+  TreeState* s = StateFor<TreeState>(h, msg);
+  if (!s) return DefWindowProcA(h, msg, wParam, lParam);
   switch (msg) {
-    case WM_NCCREATE:
-      Make<TreeState>(h);
-      break;
     case WM_DESTROY:
       while (!s->root.children.empty()) Delete(h, s, s->root.children.back());
-      break;
-    case WM_NCDESTROY:
-      Free<TreeState>(h);
       break;
     case TVM_INSERTITEMA: {
       auto* ins = reinterpret_cast<const TVINSERTSTRUCTA*>(lParam);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "ui/iconloader.h"
 #include "ui_internal.h"
 
 using namespace zui::detail;
@@ -539,6 +540,10 @@ HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name) {
 HICON LoadIconA(HINSTANCE instance, LPCSTR name) {
   if (!instance && IS_INTRESOURCE(name) && IsStandardIcon(reinterpret_cast<ULONG_PTR>(name)))
     return HICON(Standard(reinterpret_cast<ULONG_PTR>(name), true));
+  if (instance && name) {
+    if (zui::IconLoader loader = zui::GetIconLoader())
+      if (HICON icon = loader(instance, name)) return icon;
+  }
   SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
   return HICON();
 }

@@ -85,6 +85,7 @@ struct Wnd : zw::HandleObject {
   Life life = Life::Alive;
   HICON iconBig;
   HICON iconSmall;
+  HFONT font;  // WM_SETFONT / WM_GETFONT
   HWND lastActivePopup;
   // MDI client state (class "MDIClient").
   HMENU mdiWindowMenu;

@@ -671,6 +671,21 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       slot = HICON(static_cast<std::uint32_t>(lParam));
       return static_cast<LRESULT>(static_cast<std::uint32_t>(old));
     }
+    case WM_SETFONT: {
+      {
+        std::lock_guard<std::recursive_mutex> lk(UiMutex());
+        auto w = GetWnd(hwnd);
+        if (!w) return 0;
+        w->font = HFONT(static_cast<std::uint32_t>(wParam));
+      }
+      if (LOWORD(lParam)) InvalidateRect(hwnd, nullptr, TRUE);
+      return 0;
+    }
+    case WM_GETFONT: {
+      std::lock_guard<std::recursive_mutex> lk(UiMutex());
+      auto w = GetWnd(hwnd);
+      return w ? static_cast<LRESULT>(static_cast<std::uint32_t>(w->font)) : 0;
+    }
     case WM_QUERYENDSESSION:
     case WM_QUERYOPEN:
       return TRUE;

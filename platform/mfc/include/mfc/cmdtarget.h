@@ -107,6 +107,9 @@ class CCmdTarget : public CObject {
   // Called when the last reference of an automation object goes.
   virtual void OnFinalRelease();
 
+  // The hourglass, nested like CWaitCursor: each Begin needs its End, and
+  // the cursor from before comes back at the last one.  Restore shows the
+  // hourglass again while a Begin is open (after a message box).
   void BeginWaitCursor();
   void EndWaitCursor();
   void RestoreWaitCursor();

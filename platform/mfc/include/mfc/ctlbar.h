@@ -98,7 +98,7 @@ int BarTextWidth(const char* text);
 // Lays the visible control bars among pParent's children with ids
 // nIDFirst..nIDLast along the sides of its client area (or *lpRectClient)
 // in child order and gives the rest to child nIDLeftOver.  Flags are
-// CFrameWnd::reposDefault, reposQuery (only computes: *lpRectParam gets
+// CWnd::reposDefault, reposQuery (only computes: *lpRectParam gets
 // the rest), reposExtra (*lpRectParam holds borders to keep free) and
 // reposNoPosLeftOver.
 void RepositionBars(CWnd* pParent, UINT nIDFirst, UINT nIDLast, UINT nIDLeftOver, UINT nFlag = 0,
@@ -130,15 +130,14 @@ class CControlBar : public CWnd {
   virtual int GetCount() const { return 0; }
   // The id of the dock bar that holds the bar (AFX_IDW_DOCKBAR_*), 0 none.
   UINT GetDockBarID() const;
-  // Lays out the bar's own children (a tool bar inside a docking bar).
-  static constexpr UINT reposDefault = 0, reposQuery = 1, reposExtra = 2, reposNoPosLeftOver = 0x8000;
-  void RepositionBars(UINT nIDFirst, UINT nIDLast, UINT nIDLeftOver, UINT nFlag = reposDefault,
-                      LPRECT lpRectParam = nullptr, LPCRECT lpRectClient = nullptr, BOOL bStretch = TRUE);
 
   void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
   BOOL PreTranslateMessage(MSG* pMsg) override;
   void PostNcDestroy() override;
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+  // Notifications of the bar's child controls (WM_COMMAND, WM_NOTIFY and
+  // the owner-draw messages) that the bar does not handle go to its owner.
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   DWORD m_dwStyle = 0;
   DWORD m_dwDockStyle = 0;

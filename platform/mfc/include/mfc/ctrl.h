@@ -51,6 +51,71 @@ BOOL CreateControl(CWnd* pWnd, LPCSTR lpszClass, LPCSTR lpszText, DWORD dwStyle,
 CString ItemText(HWND hWnd, UINT lenMsg, UINT textMsg, WPARAM index);
 inline LPARAM Lp(const void* p) { return reinterpret_cast<LPARAM>(p); }
 inline LPARAM Lp(HWND h) { return static_cast<LPARAM>(h.v); }
+
+// The messages of the item list of a list box and of a combo box.
+struct ListBoxMessages {
+  static constexpr UINT kGetCount = LB_GETCOUNT, kGetCurSel = LB_GETCURSEL, kSetCurSel = LB_SETCURSEL,
+                        kAddString = LB_ADDSTRING, kInsertString = LB_INSERTSTRING, kDeleteString = LB_DELETESTRING,
+                        kResetContent = LB_RESETCONTENT, kFindString = LB_FINDSTRING,
+                        kFindStringExact = LB_FINDSTRINGEXACT, kSelectString = LB_SELECTSTRING,
+                        kGetItemData = LB_GETITEMDATA, kSetItemData = LB_SETITEMDATA, kGetTopIndex = LB_GETTOPINDEX,
+                        kSetTopIndex = LB_SETTOPINDEX, kGetItemHeight = LB_GETITEMHEIGHT,
+                        kSetItemHeight = LB_SETITEMHEIGHT;
+};
+struct ComboBoxMessages {
+  static constexpr UINT kGetCount = CB_GETCOUNT, kGetCurSel = CB_GETCURSEL, kSetCurSel = CB_SETCURSEL,
+                        kAddString = CB_ADDSTRING, kInsertString = CB_INSERTSTRING, kDeleteString = CB_DELETESTRING,
+                        kResetContent = CB_RESETCONTENT, kFindString = CB_FINDSTRING,
+                        kFindStringExact = CB_FINDSTRINGEXACT, kSelectString = CB_SELECTSTRING,
+                        kGetItemData = CB_GETITEMDATA, kSetItemData = CB_SETITEMDATA, kGetTopIndex = CB_GETTOPINDEX,
+                        kSetTopIndex = CB_SETTOPINDEX, kGetItemHeight = CB_GETITEMHEIGHT,
+                        kSetItemHeight = CB_SETITEMHEIGHT;
+};
+
+// The item-list members list boxes and combo boxes share; Ctl is the
+// control class (a CWnd), Msg its messages.
+template <class Ctl, class Msg>
+class ItemListMembers {
+ public:
+  int GetCount() const { return Int(Msg::kGetCount); }
+  int GetCurSel() const { return Int(Msg::kGetCurSel); }
+  int SetCurSel(int nSelect) { return Int(Msg::kSetCurSel, static_cast<WPARAM>(nSelect)); }
+  int AddString(LPCSTR lpszItem) { return Int(Msg::kAddString, 0, Lp(lpszItem)); }
+  int InsertString(int nIndex, LPCSTR lpszItem) {
+    return Int(Msg::kInsertString, static_cast<WPARAM>(nIndex), Lp(lpszItem));
+  }
+  int DeleteString(UINT nIndex) { return Int(Msg::kDeleteString, nIndex); }
+  void ResetContent() { Send(Msg::kResetContent); }
+  int FindString(int nStartAfter, LPCSTR lpszItem) const {
+    return Int(Msg::kFindString, static_cast<WPARAM>(nStartAfter), Lp(lpszItem));
+  }
+  int FindStringExact(int nIndexStart, LPCSTR lpszFind) const {
+    return Int(Msg::kFindStringExact, static_cast<WPARAM>(nIndexStart), Lp(lpszFind));
+  }
+  int SelectString(int nStartAfter, LPCSTR lpszItem) {
+    return Int(Msg::kSelectString, static_cast<WPARAM>(nStartAfter), Lp(lpszItem));
+  }
+  DWORD_PTR GetItemData(int nIndex) const {
+    return static_cast<DWORD_PTR>(Send(Msg::kGetItemData, static_cast<WPARAM>(nIndex)));
+  }
+  int SetItemData(int nIndex, DWORD_PTR dwItemData) {
+    return Int(Msg::kSetItemData, static_cast<WPARAM>(nIndex), static_cast<LPARAM>(dwItemData));
+  }
+  void* GetItemDataPtr(int nIndex) const { return reinterpret_cast<void*>(GetItemData(nIndex)); }
+  int SetItemDataPtr(int nIndex, void* pData) { return SetItemData(nIndex, reinterpret_cast<DWORD_PTR>(pData)); }
+  int GetTopIndex() const { return Int(Msg::kGetTopIndex); }
+  int SetTopIndex(int nIndex) { return Int(Msg::kSetTopIndex, static_cast<WPARAM>(nIndex)); }
+  int GetItemHeight(int nIndex) const { return Int(Msg::kGetItemHeight, static_cast<WPARAM>(nIndex)); }
+  int SetItemHeight(int nIndex, UINT cyItemHeight) {
+    return Int(Msg::kSetItemHeight, static_cast<WPARAM>(nIndex), cyItemHeight);
+  }
+
+ private:
+  LRESULT Send(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0) const {
+    return static_cast<const Ctl*>(this)->SendMessage(msg, wParam, lParam);
+  }
+  int Int(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0) const { return static_cast<int>(Send(msg, wParam, lParam)); }
+};
 }  // namespace zmfc
 
 class CStatic : public CWnd {
@@ -167,7 +232,7 @@ class CEdit : public CWnd {
   void Paste() { SendMessage(WM_PASTE); }
 };
 
-class CListBox : public CWnd {
+class CListBox : public CWnd, public zmfc::ItemListMembers<CListBox, zmfc::ListBoxMessages> {
   DECLARE_DYNAMIC(CListBox)
  public:
   // Owner drawing, for the classes that override it; nothing is drawn
@@ -182,9 +247,6 @@ class CListBox : public CWnd {
   BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
     return zmfc::CreateControl(this, "ListBox", "", dwStyle, rect, pParentWnd, nID);
   }
-  int GetCount() const { return static_cast<int>(SendMessage(LB_GETCOUNT)); }
-  int GetCurSel() const { return static_cast<int>(SendMessage(LB_GETCURSEL)); }
-  int SetCurSel(int nSelect) { return static_cast<int>(SendMessage(LB_SETCURSEL, static_cast<WPARAM>(nSelect))); }
   int GetSel(int nIndex) const { return static_cast<int>(SendMessage(LB_GETSEL, static_cast<WPARAM>(nIndex))); }
   int SetSel(int nIndex, BOOL bSelect = TRUE) {
     return static_cast<int>(SendMessage(LB_SETSEL, static_cast<WPARAM>(bSelect), nIndex));
@@ -204,31 +266,6 @@ class CListBox : public CWnd {
     rString = zmfc::ItemText(m_hWnd, LB_GETTEXTLEN, LB_GETTEXT, nIndex);
   }
   int GetTextLen(int nIndex) const { return static_cast<int>(SendMessage(LB_GETTEXTLEN, static_cast<WPARAM>(nIndex))); }
-  int AddString(LPCSTR lpszItem) { return static_cast<int>(SendMessage(LB_ADDSTRING, 0, zmfc::Lp(lpszItem))); }
-  int InsertString(int nIndex, LPCSTR lpszItem) {
-    return static_cast<int>(SendMessage(LB_INSERTSTRING, static_cast<WPARAM>(nIndex), zmfc::Lp(lpszItem)));
-  }
-  int DeleteString(UINT nIndex) { return static_cast<int>(SendMessage(LB_DELETESTRING, nIndex)); }
-  void ResetContent() { SendMessage(LB_RESETCONTENT); }
-  int FindString(int nStartAfter, LPCSTR lpszItem) const {
-    return static_cast<int>(SendMessage(LB_FINDSTRING, static_cast<WPARAM>(nStartAfter), zmfc::Lp(lpszItem)));
-  }
-  int FindStringExact(int nIndexStart, LPCSTR lpszFind) const {
-    return static_cast<int>(SendMessage(LB_FINDSTRINGEXACT, static_cast<WPARAM>(nIndexStart), zmfc::Lp(lpszFind)));
-  }
-  int SelectString(int nStartAfter, LPCSTR lpszItem) {
-    return static_cast<int>(SendMessage(LB_SELECTSTRING, static_cast<WPARAM>(nStartAfter), zmfc::Lp(lpszItem)));
-  }
-  DWORD_PTR GetItemData(int nIndex) const {
-    return static_cast<DWORD_PTR>(SendMessage(LB_GETITEMDATA, static_cast<WPARAM>(nIndex)));
-  }
-  int SetItemData(int nIndex, DWORD_PTR dwItemData) {
-    return static_cast<int>(SendMessage(LB_SETITEMDATA, static_cast<WPARAM>(nIndex), static_cast<LPARAM>(dwItemData)));
-  }
-  void* GetItemDataPtr(int nIndex) const { return reinterpret_cast<void*>(GetItemData(nIndex)); }
-  int SetItemDataPtr(int nIndex, void* pData) { return SetItemData(nIndex, reinterpret_cast<DWORD_PTR>(pData)); }
-  int GetTopIndex() const { return static_cast<int>(SendMessage(LB_GETTOPINDEX)); }
-  int SetTopIndex(int nIndex) { return static_cast<int>(SendMessage(LB_SETTOPINDEX, static_cast<WPARAM>(nIndex))); }
   int GetCaretIndex() const { return static_cast<int>(SendMessage(LB_GETCARETINDEX)); }
   int SetCaretIndex(int nIndex, BOOL bScroll = TRUE) {
     return static_cast<int>(SendMessage(LB_SETCARETINDEX, static_cast<WPARAM>(nIndex), bScroll));
@@ -237,18 +274,12 @@ class CListBox : public CWnd {
   void SetAnchorIndex(int nIndex) { SendMessage(LB_SETANCHORINDEX, static_cast<WPARAM>(nIndex)); }
   int GetHorizontalExtent() const { return static_cast<int>(SendMessage(LB_GETHORIZONTALEXTENT)); }
   void SetHorizontalExtent(int cxExtent) { SendMessage(LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(cxExtent)); }
-  int GetItemHeight(int nIndex) const {
-    return static_cast<int>(SendMessage(LB_GETITEMHEIGHT, static_cast<WPARAM>(nIndex)));
-  }
-  int SetItemHeight(int nIndex, UINT cyItemHeight) {
-    return static_cast<int>(SendMessage(LB_SETITEMHEIGHT, static_cast<WPARAM>(nIndex), cyItemHeight));
-  }
   BOOL SetTabStops(int nTabStops, const int* rgTabStops) {
     return static_cast<BOOL>(SendMessage(LB_SETTABSTOPS, static_cast<WPARAM>(nTabStops), zmfc::Lp(rgTabStops)));
   }
 };
 
-class CComboBox : public CWnd {
+class CComboBox : public CWnd, public zmfc::ItemListMembers<CComboBox, zmfc::ComboBoxMessages> {
   DECLARE_DYNAMIC(CComboBox)
  public:
   // Owner drawing, for the classes that override it; nothing is drawn
@@ -263,9 +294,6 @@ class CComboBox : public CWnd {
   BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
     return zmfc::CreateControl(this, "ComboBox", "", dwStyle, rect, pParentWnd, nID);
   }
-  int GetCount() const { return static_cast<int>(SendMessage(CB_GETCOUNT)); }
-  int GetCurSel() const { return static_cast<int>(SendMessage(CB_GETCURSEL)); }
-  int SetCurSel(int nSelect) { return static_cast<int>(SendMessage(CB_SETCURSEL, static_cast<WPARAM>(nSelect))); }
   int GetLBText(int nIndex, LPSTR lpszText) const {
     return static_cast<int>(SendMessage(CB_GETLBTEXT, static_cast<WPARAM>(nIndex), zmfc::Lp(lpszText)));
   }
@@ -275,29 +303,6 @@ class CComboBox : public CWnd {
   int GetLBTextLen(int nIndex) const {
     return static_cast<int>(SendMessage(CB_GETLBTEXTLEN, static_cast<WPARAM>(nIndex)));
   }
-  int AddString(LPCSTR lpszString) { return static_cast<int>(SendMessage(CB_ADDSTRING, 0, zmfc::Lp(lpszString))); }
-  int InsertString(int nIndex, LPCSTR lpszString) {
-    return static_cast<int>(SendMessage(CB_INSERTSTRING, static_cast<WPARAM>(nIndex), zmfc::Lp(lpszString)));
-  }
-  int DeleteString(UINT nIndex) { return static_cast<int>(SendMessage(CB_DELETESTRING, nIndex)); }
-  void ResetContent() { SendMessage(CB_RESETCONTENT); }
-  int FindString(int nStartAfter, LPCSTR lpszString) const {
-    return static_cast<int>(SendMessage(CB_FINDSTRING, static_cast<WPARAM>(nStartAfter), zmfc::Lp(lpszString)));
-  }
-  int FindStringExact(int nIndexStart, LPCSTR lpszFind) const {
-    return static_cast<int>(SendMessage(CB_FINDSTRINGEXACT, static_cast<WPARAM>(nIndexStart), zmfc::Lp(lpszFind)));
-  }
-  int SelectString(int nStartAfter, LPCSTR lpszString) {
-    return static_cast<int>(SendMessage(CB_SELECTSTRING, static_cast<WPARAM>(nStartAfter), zmfc::Lp(lpszString)));
-  }
-  DWORD_PTR GetItemData(int nIndex) const {
-    return static_cast<DWORD_PTR>(SendMessage(CB_GETITEMDATA, static_cast<WPARAM>(nIndex)));
-  }
-  int SetItemData(int nIndex, DWORD_PTR dwItemData) {
-    return static_cast<int>(SendMessage(CB_SETITEMDATA, static_cast<WPARAM>(nIndex), static_cast<LPARAM>(dwItemData)));
-  }
-  void* GetItemDataPtr(int nIndex) const { return reinterpret_cast<void*>(GetItemData(nIndex)); }
-  int SetItemDataPtr(int nIndex, void* pData) { return SetItemData(nIndex, reinterpret_cast<DWORD_PTR>(pData)); }
   BOOL LimitText(int nMaxChars) { return static_cast<BOOL>(SendMessage(CB_LIMITTEXT, static_cast<WPARAM>(nMaxChars))); }
   DWORD GetEditSel() const { return static_cast<DWORD>(SendMessage(CB_GETEDITSEL)); }
   BOOL SetEditSel(int nStartChar, int nEndChar) {
@@ -307,18 +312,10 @@ class CComboBox : public CWnd {
   BOOL GetDroppedState() const { return static_cast<BOOL>(SendMessage(CB_GETDROPPEDSTATE)); }
   int GetDroppedWidth() const { return static_cast<int>(SendMessage(CB_GETDROPPEDWIDTH)); }
   int SetDroppedWidth(UINT nWidth) { return static_cast<int>(SendMessage(CB_SETDROPPEDWIDTH, nWidth)); }
-  int GetItemHeight(int nIndex) const {
-    return static_cast<int>(SendMessage(CB_GETITEMHEIGHT, static_cast<WPARAM>(nIndex)));
-  }
-  int SetItemHeight(int nIndex, UINT cyItemHeight) {
-    return static_cast<int>(SendMessage(CB_SETITEMHEIGHT, static_cast<WPARAM>(nIndex), cyItemHeight));
-  }
   int SetExtendedUI(BOOL bExtended = TRUE) {
     return static_cast<int>(SendMessage(CB_SETEXTENDEDUI, static_cast<WPARAM>(bExtended)));
   }
   BOOL GetExtendedUI() const { return static_cast<BOOL>(SendMessage(CB_GETEXTENDEDUI)); }
-  int GetTopIndex() const { return static_cast<int>(SendMessage(CB_GETTOPINDEX)); }
-  int SetTopIndex(int nIndex) { return static_cast<int>(SendMessage(CB_SETTOPINDEX, static_cast<WPARAM>(nIndex))); }
   void Clear() { SendMessage(WM_CLEAR); }
   void Copy() { SendMessage(WM_COPY); }
   void Cut() { SendMessage(WM_CUT); }

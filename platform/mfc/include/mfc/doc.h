@@ -13,16 +13,7 @@
 #include "mfc/file.h"
 #include "mfc/frame.h"
 #include "mfc/wnd.h"
-
-#ifndef IDOK
-#define IDOK 1
-#define IDCANCEL 2
-#define IDABORT 3
-#define IDRETRY 4
-#define IDIGNORE 5
-#define IDYES 6
-#define IDNO 7
-#endif
+#include "ui/dlgids.h"
 
 class CDC;
 class CDocTemplate;

@@ -76,13 +76,6 @@ class CFrameWnd : public CWnd {
   // Whether a bar may dock on a side with these CBRS_ALIGN_ bits.
   virtual BOOL CanDock(DWORD dwBarDockStyle, UINT nDockBarID) const;
 
-  enum RepositionFlags { reposDefault = 0, reposQuery = 1, reposExtra = 2, reposNoPosLeftOver = 0x8000 };
-  // Lays the visible control bars with ids nIDFirst..nIDLast along the
-  // sides of the client area in child order, then gives the rest to the
-  // window nIDLeftOver.  reposQuery only computes: *lpRectParam gets the
-  // rest and nothing moves.
-  void RepositionBars(UINT nIDFirst, UINT nIDLast, UINT nIDLeftOver, UINT nFlag = reposDefault,
-                      LPRECT lpRectParam = nullptr, LPCRECT lpRectClient = nullptr, BOOL bStretch = TRUE);
 
   CPtrList m_listControlBars;     // every CControlBar of the frame, docked or floating
   CRuntimeClass* m_pFloatingFrameClass = nullptr;  // none: CMiniDockFrameWnd

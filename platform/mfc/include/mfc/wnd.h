@@ -25,8 +25,10 @@
 inline HWND GetNextWindow(HWND hWnd, UINT wCmd) { return GetWindow(hWnd, wCmd); }
 #endif
 
+class CDC;
 class CDocument;
 class CDocTemplate;
+class CFont;
 class CFrameWnd;
 class CScrollBar;
 class CView;
@@ -193,6 +195,26 @@ class CWnd : public CCmdTarget {
   HICON SetIcon(HICON hIcon, BOOL bBigIcon);
   HICON GetIcon(BOOL bBigIcon) const;
   void DragAcceptFiles(BOOL bAccept = TRUE);
+  // The window's font (WM_SETFONT / WM_GETFONT).  GetFont answers a
+  // temporary object, NULL when no font was set.
+  void SetFont(CFont* pFont, BOOL bRedraw = TRUE);
+  CFont* GetFont() const;
+
+  // A device context of the client area (GetDC) or of the whole window,
+  // as a temporary object; give it back with ReleaseDC (1 when released).
+  CDC* GetDC();
+  CDC* GetWindowDC();
+  int ReleaseDC(CDC* pDC);
+
+  // Lays the visible control bars among the children with ids
+  // nIDFirst..nIDLast along the sides of the client area (or
+  // *lpRectClient) in child order, then gives the rest to the child
+  // nIDLeftOver.  reposQuery only computes (*lpRectParam gets the rest,
+  // nothing moves); reposExtra keeps the borders in *lpRectParam free;
+  // reposNoPosLeftOver leaves the left-over window alone.
+  enum RepositionFlags { reposDefault = 0, reposQuery = 1, reposExtra = 2, reposNoPosLeftOver = 0x8000 };
+  void RepositionBars(UINT nIDFirst, UINT nIDLast, UINT nIDLeftOver, UINT nFlag = reposDefault,
+                      LPRECT lpRectParam = nullptr, LPCRECT lpRectClient = nullptr, BOOL bStretch = TRUE);
 
   UINT_PTR SetTimer(UINT_PTR nIDEvent, UINT nElapse, TIMERPROC lpfnTimer = nullptr);
   BOOL KillTimer(UINT_PTR nIDEvent);

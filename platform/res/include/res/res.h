@@ -1,5 +1,5 @@
 // Resource modules: string tables, menus, accelerators, dialog templates
-// and bitmap sizes read from "<Name>RES.res" files.
+// and bitmap and icon sizes read from "<Name>RES.res" files.
 //
 // A resource module is the text file the build compiles from a source in
 // dist/ (format in platform/README.md, "Resource modules").  LoadLibrary
@@ -74,10 +74,17 @@ const zui::DLGDEF* FindDialog(HINSTANCE module, LPCSTR name);
 // Size of a bitmap resource; false when missing.
 bool BitmapSize(HINSTANCE module, LPCSTR name, SIZE& size);
 
+// Size of an icon resource; false when missing.
+bool IconSize(HINSTANCE module, LPCSTR name, SIZE& size);
+// The icon of a module, made once per resource and language and shared by
+// every caller (as LoadIcon's icons are); NULL when missing.  Installed as
+// the window system's icon loader, so LoadIconA finds module icons.
+HICON LoadIconResource(HINSTANCE module, LPCSTR name);
+
 // The ids of a module's string table, ascending (tests and tools).
 std::vector<UINT> StringIds(HINSTANCE module);
 
-// Installs the window system's dialog-template loader.  Runs when the
+// Installs the window system's dialog-template and icon loaders.  Runs when the
 // library is loaded; calling it again is harmless.  (The framework classes
 // install their string, menu and accelerator loaders over this library
 // themselves.)

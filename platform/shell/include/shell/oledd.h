@@ -173,6 +173,12 @@ namespace zsh {
 // own position at the start).
 HRESULT CreateDataObject(IDataObject** data);
 
+// A copy of a medium: a new global block, or a clone of the stream at its
+// start (DV_E_TYMED for other kinds).
+HRESULT CopyMedium(const STGMEDIUM& src, STGMEDIUM* out);
+// An enumerator over a copy of formats, at the start.
+HRESULT CreateEnumFormats(std::vector<FORMATETC> formats, IEnumFORMATETC** out);
+
 struct DragStep {
   HWND window;
   POINT pt{0, 0};  // screen coordinates

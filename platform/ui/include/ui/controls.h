@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 
+#include "ui/dlgids.h"
 #include "ui/types.h"
 
 // Buttons.
@@ -55,21 +56,7 @@
 #define BM_SETIMAGE 0x00F7
 #define BM_SETDONTCLICK 0x00F8
 
-#ifndef BST_UNCHECKED
-#define BST_UNCHECKED 0x0000
-#endif
-#ifndef BST_CHECKED
-#define BST_CHECKED 0x0001
-#endif
-#ifndef BST_INDETERMINATE
-#define BST_INDETERMINATE 0x0002
-#endif
-#ifndef BST_PUSHED
-#define BST_PUSHED 0x0004
-#endif
-#ifndef BST_FOCUS
-#define BST_FOCUS 0x0008
-#endif
+// Check states BST_*: ui/dlgids.h.
 
 #define BN_CLICKED 0
 #define BN_PAINT 1

@@ -21,6 +21,7 @@
 #include <functional>
 #include <string>
 
+#include "ui/dlgids.h"
 #include "ui/dlgtemplate.h"
 #include "ui/types.h"
 
@@ -52,58 +53,6 @@ using DLGPROC = INT_PTR (*)(HWND, UINT, WPARAM, LPARAM);
 #define DWLP_DLGPROC 8
 #define DWLP_USER 16
 #define DLGWINDOWEXTRA 48
-
-// Standard dialog command ids.
-#ifndef IDOK
-#define IDOK 1
-#endif
-#ifndef IDCANCEL
-#define IDCANCEL 2
-#endif
-#ifndef IDABORT
-#define IDABORT 3
-#endif
-#ifndef IDRETRY
-#define IDRETRY 4
-#endif
-#ifndef IDIGNORE
-#define IDIGNORE 5
-#endif
-#ifndef IDYES
-#define IDYES 6
-#endif
-#ifndef IDNO
-#define IDNO 7
-#endif
-#ifndef IDCLOSE
-#define IDCLOSE 8
-#endif
-#ifndef IDHELP
-#define IDHELP 9
-#endif
-#ifndef IDTRYAGAIN
-#define IDTRYAGAIN 10
-#endif
-#ifndef IDCONTINUE
-#define IDCONTINUE 11
-#endif
-
-// Check states of CheckDlgButton/IsDlgButtonChecked.
-#ifndef BST_UNCHECKED
-#define BST_UNCHECKED 0x0000
-#endif
-#ifndef BST_CHECKED
-#define BST_CHECKED 0x0001
-#endif
-#ifndef BST_INDETERMINATE
-#define BST_INDETERMINATE 0x0002
-#endif
-#ifndef BST_PUSHED
-#define BST_PUSHED 0x0004
-#endif
-#ifndef BST_FOCUS
-#define BST_FOCUS 0x0008
-#endif
 
 namespace zui {
 

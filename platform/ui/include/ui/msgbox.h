@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/dlgids.h"
 #include "ui/types.h"
 
 // Buttons.
@@ -56,40 +57,7 @@
 #define MB_MODEMASK 0x00003000
 #define MB_MISCMASK 0x0000C000
 
-// Answers.
-#ifndef IDOK
-#define IDOK 1
-#endif
-#ifndef IDCANCEL
-#define IDCANCEL 2
-#endif
-#ifndef IDABORT
-#define IDABORT 3
-#endif
-#ifndef IDRETRY
-#define IDRETRY 4
-#endif
-#ifndef IDIGNORE
-#define IDIGNORE 5
-#endif
-#ifndef IDYES
-#define IDYES 6
-#endif
-#ifndef IDNO
-#define IDNO 7
-#endif
-#ifndef IDCLOSE
-#define IDCLOSE 8
-#endif
-#ifndef IDHELP
-#define IDHELP 9
-#endif
-#ifndef IDTRYAGAIN
-#define IDTRYAGAIN 10
-#endif
-#ifndef IDCONTINUE
-#define IDCONTINUE 11
-#endif
+// Answers: the standard dialog ids of ui/dlgids.h.
 
 using MSGBOXCALLBACK = void (*)(LPHELPINFO helpInfo);
 

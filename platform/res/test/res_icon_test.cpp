@@ -1,0 +1,73 @@
+// Icons of resource modules through LoadIconA: found by number, "#n" or
+// name without case, in the resource language, one shared object each.
+#include <gtest/gtest.h>
+
+#include "res/res.h"
+#include "testkit/sandbox.h"
+#include "ui/winuser.h"
+#include "win/module.h"
+
+namespace {
+
+class ResIcon : public zt::SandboxTest {
+ protected:
+  void SetUp() override {
+    zt::SandboxTest::SetUp();
+    res = zres::LoadResourceModule(zw::ProgramModule());
+    ASSERT_TRUE(res);
+    ASSERT_TRUE(zw::ModuleIsData(res)) << "the test's resource module was not found";
+    zres::SetResourceLanguage(0x0409);
+  }
+  void TearDown() override {
+    zres::SetResourceLanguage(0);
+    zt::SandboxTest::TearDown();
+  }
+  HINSTANCE res;
+};
+
+TEST_F(ResIcon, LoadIconFindsModuleIconsByNumberOrName) {
+  struct Case {
+    LPCSTR name;
+    LONG size;
+  } cases[] = {
+      {MAKEINTRESOURCEA(1), 32}, {"#1", 32}, {"Tool", 16}, {"tOOL", 16},
+  };
+  for (const Case& c : cases) {
+    HICON icon = LoadIconA(res, c.name);
+    ASSERT_TRUE(icon) << (IS_INTRESOURCE(c.name) ? "#id" : c.name);
+    SIZE s = zgdi::IconSize(icon);
+    EXPECT_EQ(s.cx, c.size);
+    EXPECT_EQ(s.cy, c.size);
+  }
+  // One icon per resource, whatever spelling asked for it.
+  EXPECT_EQ(LoadIconA(res, MAKEINTRESOURCEA(1)), LoadIconA(res, "#1"));
+  EXPECT_EQ(LoadIconA(res, "Tool"), LoadIconA(res, "TOOL"));
+  EXPECT_NE(LoadIconA(res, "Tool"), LoadIconA(res, MAKEINTRESOURCEA(1)));
+}
+
+TEST_F(ResIcon, MissingIconsAndOtherKindsAnswerNull) {
+  SetLastError(0);
+  EXPECT_FALSE(LoadIconA(res, MAKEINTRESOURCEA(2)));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_RESOURCE_NAME_NOT_FOUND));
+  EXPECT_FALSE(LoadIconA(res, MAKEINTRESOURCEA(13106))) << "13106 is a bitmap";
+  EXPECT_FALSE(LoadIconA(res, "Nothing"));
+  EXPECT_FALSE(LoadIconA(zw::ProgramModule(), MAKEINTRESOURCEA(1))) << "a code module holds no icons";
+  // The standard icons stay the window system's own.
+  EXPECT_TRUE(LoadIconA(HINSTANCE(), IDI_APPLICATION));
+  EXPECT_FALSE(LoadIconA(res, IDI_APPLICATION));
+}
+
+TEST_F(ResIcon, TheResourceLanguageChoosesTheIcon) {
+  HICON english = LoadIconA(res, MAKEINTRESOURCEA(1));
+  zres::SetResourceLanguage(0x0411);
+  HICON japanese = LoadIconA(res, MAKEINTRESOURCEA(1));
+  ASSERT_TRUE(japanese);
+  EXPECT_NE(japanese, english);
+  EXPECT_EQ(zgdi::IconSize(japanese).cx, 48);
+  // A language without its own icon falls back to English.
+  zres::SetResourceLanguage(0x0407);
+  EXPECT_EQ(LoadIconA(res, MAKEINTRESOURCEA(1)), english);
+  EXPECT_EQ(LoadIconA(res, "Tool"), LoadIconA(res, "tool"));
+}
+
+}  // namespace
