@@ -91,8 +91,11 @@ void WithdrawObjects() {
 
 HRESULT ConnectBase::OnConnection(IUnknown* pUnk, VARIANT_BOOL bFirst, LONG lCookie) {
   if (!pUnk) return S_FALSE;
+  // The host hands over a counted reference: keep the typed one instead.
   IApplication* app = nullptr;
-  if (FAILED(pUnk->QueryInterface(IID_IApplication, reinterpret_cast<void**>(&app))) || !app) return S_FALSE;
+  HRESULT qi = pUnk->QueryInterface(IID_IApplication, reinterpret_cast<void**>(&app));
+  pUnk->Release();
+  if (FAILED(qi) || !app) return S_FALSE;
   AddinState& state = State();
   if (state.app) state.app->Release();
   state.app = app;

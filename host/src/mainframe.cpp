@@ -115,6 +115,12 @@ ON_UPDATE_COMMAND_UI(54038, OnUpdateHasChild)
 ON_UPDATE_COMMAND_UI_RANGE(57650, 57652, OnUpdateHasChild)
 ON_COMMAND_EX_RANGE(59392, 59647, OnBarCheck)
 ON_UPDATE_COMMAND_UI_RANGE(59392, 59647, OnUpdateBarCheck)
+ON_UPDATE_COMMAND_UI(13364, OnUpdateFindBox)
+ON_COMMAND(54039, OnFocusFindBox)
+ON_COMMAND(54029, OnFindNext)
+ON_COMMAND(54030, OnFindPrevious)
+ON_UPDATE_COMMAND_UI(54029, OnUpdateFindBox)
+ON_UPDATE_COMMAND_UI(54030, OnUpdateFindBox)
 END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame() {
@@ -128,6 +134,7 @@ CMainFrame::CMainFrame() {
   normalFont_ = CreateFontIndirectA(&lf);
   lf.lfWeight = FW_BOLD;
   boldFont_ = CreateFontIndirectA(&lf);
+  LoadSearchHistory();
 }
 
 CMainFrame::~CMainFrame() {
@@ -248,12 +255,11 @@ std::string CMainFrame::KeyText(LONG id) const {
 
 void CMainFrame::OnClose() {
   SaveWindowPlacement();
-  // The exit query: any add-in may keep the host running.
-  if (CServerManager* manager = Manager()) {
-    VARIANT empty = Empty();
-    if (!manager->NotifyAll(NOTIFY_APP_QUERY_EXIT, empty, empty)) return;
-    manager->NotifyAll(NOTIFY_APP_EXIT, empty, empty);
-  }
+  SaveSearchHistory();
+  // The exit query belongs to the host document.
+  CZeltApp* app = GetZeltApp();
+  if (CZeltDoc* doc = app ? app->GetDocument() : nullptr)
+    if (!doc->SaveModified()) return;
   SECMDIFrameWnd::OnClose();
 }
 
@@ -584,6 +590,14 @@ BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam) {
     }
     if (activeDockWnd_->OnCmdMsg(id, CN_COMMAND, nullptr, nullptr)) return TRUE;
   }
+  // The find boxes: the box that sent the notification matters.
+  if (control && id == 13364 && (code == CBN_SELCHANGE || code == CBN_KILLFOCUS)) {
+    if (code == CBN_SELCHANGE)
+      OnFindBoxSelChange(control);
+    else
+      OnFindBoxKillFocus(control);
+    return TRUE;
+  }
   if (SECMDIFrameWnd::OnCommand(wParam, lParam)) return TRUE;
   if (!control && (wParam & 0xF000) == 0xF000) {
     DefWindowProc(WM_SYSCOMMAND, wParam, lParam);
@@ -597,10 +611,15 @@ LRESULT CMainFrame::OnToolBarWndNotify(WPARAM wParam, LPARAM lParam) {
   const UINT code = HIWORD(wParam);
   // The project list and the find box are the host's own: they get the
   // frame fonts (the workspace manager and the find box fill them).
-  if (id == 13341 || id == 13364) {
+  if (id == 13341) {
     if (code == SECWNDBTN_CREATED)
-      ::SendMessageA(HWND(static_cast<DWORD>(lParam)), WM_SETFONT,
-                     static_cast<WPARAM>(static_cast<DWORD>(id == 13341 ? normalFont_ : boldFont_)), TRUE);
+      ::SendMessageA(HWND(static_cast<DWORD>(lParam)), WM_SETFONT, static_cast<WPARAM>(static_cast<DWORD>(normalFont_)),
+                     TRUE);
+    return 0;
+  }
+  if (id == 13364) {
+    if (code == SECWNDBTN_CREATED) SetUpFindBox(HWND(static_cast<DWORD>(lParam)));
+    if (code == SECWNDBTN_ENTER) FindFromBox(FALSE);
     return 0;
   }
   LONG notify = code == SECWNDBTN_CREATED ? NOTIFY_COMBO_INIT : code == SECWNDBTN_ENTER ? NOTIFY_COMBO_ACTION : 0;

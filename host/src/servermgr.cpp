@@ -307,7 +307,9 @@ int CBaseManager::ConnectAddin(const std::string& name, const std::string& path,
   }
   server->command = command;
   int cookie = server->cookie;
+  // The add-in owns the reference it is given.
   IDispatch* app = site_.ApplicationDispatch();
+  if (app) app->AddRef();
   HRESULT hr = connect->OnConnection(app, server->first ? VARIANT_TRUE : VARIANT_FALSE, cookie);
   // The add-in may have been removed during the call (IApplication::Disconnect).
   bool present = false;

@@ -68,6 +68,7 @@ void CMyRecentFileList::WriteList() {
 
 BEGIN_MESSAGE_MAP(CZeltApp, CWinApp)
 ON_UPDATE_COMMAND_UI(57616, OnUpdateRecentFileMenu)
+ON_COMMAND_EX_RANGE(57616, 57631, OnRecentFile)
 END_MESSAGE_MAP()
 
 void CZeltApp::OnUpdateRecentFileMenu(CCmdUI* pCmdUI) {
@@ -103,6 +104,17 @@ void CZeltApp::OnUpdateRecentFileMenu(CCmdUI* pCmdUI) {
   pCmdUI->m_nIndex += static_cast<UINT>(inserted - 1);
   pCmdUI->m_nIndexMax = static_cast<UINT>(GetMenuItemCount(h));
   pCmdUI->m_bEnableChanged = TRUE;
+}
+
+BOOL CZeltApp::OnRecentFile(UINT nID) {
+  // Handled here in every case: the framework's own handling would drop
+  // an entry that fails to open.
+  int index = static_cast<int>(nID) - 57616;
+  if (!m_pRecentFileList || !doc_ || index < 0 || index >= m_pRecentFileList->GetSize()) return TRUE;
+  // A copy: opening reorders the list.
+  std::string path = static_cast<const char*>((*m_pRecentFileList)[index]);
+  if (!path.empty()) doc_->OpenFile(path, 0);
+  return TRUE;
 }
 
 int ShowMessageWithText(UINT id, UINT type, const std::string& text) {
@@ -212,6 +224,8 @@ BOOL CZeltApp::InitInstance() {
 
   application_ = zc::MakeObject<CApplication>(static_cast<HostServices&>(*this));
   if (!application_) return FALSE;
+  editJump_ = zc::MakeObject<CEditJump>();
+  if (!editJump_) return FALSE;
   manager_ = std::make_unique<CServerManager>(static_cast<ManagerSite&>(*this));
   ResolveFolders();
 
@@ -241,6 +255,10 @@ BOOL CZeltApp::InitInstance() {
 
   frame->DragAcceptFiles();
   EnableShellOpen();
+  // The framework's document manager hands the DDE open command to
+  // OpenDocumentFile.
+  if (!m_pDocManager) m_pDocManager = new CDocManager;
+  doc_ = std::make_unique<CZeltDoc>();
   // Started as an automation server: the main window stays hidden and no
   // file is opened.
   if (cmdInfo.m_bRunEmbedded || cmdInfo.m_bRunAutomated) {
@@ -260,6 +278,8 @@ BOOL CZeltApp::InitInstance() {
   helpFilePath_ = rootFolder_ + "\\Help\\Zelt.chm";
   m_pszHelpFilePath = helpFilePath_.c_str();
 
+  if (!cmdInfo.m_strFileName.IsEmpty()) doc_->OpenFile(static_cast<const char*>(cmdInfo.m_strFileName), 0);
+
   if (exitAfterStart_) frame->PostMessage(WM_CLOSE, 0, 0);
   return TRUE;
 }
@@ -267,6 +287,8 @@ BOOL CZeltApp::InitInstance() {
 int CZeltApp::ExitInstance() {
   if (manager_) manager_->RemoveAllServers();
   application_ = nullptr;
+  editJump_ = nullptr;
+  doc_.reset();
   statusBar_ = nullptr;
   manager_.reset();
   HtmlHelpA(HWND(), nullptr, HH_CLOSE_ALL, 0);
@@ -280,10 +302,15 @@ BOOL CZeltApp::OnDDECommand(LPSTR lpszCommand) {
   return FALSE;
 }
 
-CDocument* CZeltApp::OpenDocumentFile(LPCSTR) {
-  // Path-based opening belongs to the host document, which this host does
-  // not have yet.
-  return nullptr;
+CDocument* CZeltApp::OpenDocumentFile(LPCSTR lpszFileName) {
+  if (!doc_ || !lpszFileName) return nullptr;
+  return doc_->OpenFile(lpszFileName, 0) ? doc_.get() : nullptr;
+}
+
+BOOL CZeltApp::OpenFile(const std::string& path, LONG typeId) { return doc_ ? doc_->OpenFile(path, typeId) : FALSE; }
+
+void CZeltApp::SetRecentPathName(const std::string& path) {
+  if (doc_) doc_->SetPathName(path.c_str(), TRUE);
 }
 
 BOOL CZeltApp::PreTranslateMessage(MSG* pMsg) {
@@ -300,7 +327,12 @@ IDispatch* CZeltApp::HostObject(const std::string& name) {
     disp->AddRef();
     return disp;
   }
-  // The workspace, edit-jump and external automation objects are not part
+  if (name == "EditJump" && editJump_) {
+    IDispatch* disp = static_cast<IEditJump*>(editJump_.Get());
+    disp->AddRef();
+    return disp;
+  }
+  // The workspace and external automation objects are not part
   // of this host yet.
   return nullptr;
 }

@@ -54,9 +54,9 @@ void OfferObject(std::string_view name, IDispatch* object);
 IDispatch* FindObject(std::string_view name);  // no reference added
 void WithdrawObjects();
 
-// The Connect object.  OnConnection asks pUnk for IApplication (S_FALSE
-// at once without it), keeps it and the cookie, offers a Version object,
-// then runs ConnectAddin; anything but S_OK undoes the connection and
+// The Connect object.  OnConnection takes over the counted reference pUnk,
+// asks it for IApplication (S_FALSE at once without it), keeps that and
+// the cookie, offers a Version object, then runs ConnectAddin; anything but S_OK undoes the connection and
 // answers S_FALSE.  OnDisconnection runs DisconnectAddin, then releases
 // the offered objects and the application.
 class ConnectBase : public zo::DispatchImpl<IConnect> {

@@ -97,6 +97,24 @@ class CMainFrame : public SECMDIFrameWnd {
   // The system's text for an error code followed by text, in a box.
   int ShowSystemError(DWORD code, UINT type, const std::string& text);
 
+  // Sends an edit request (WM_EDITJUMP_REQUEST) with the edit-jump object
+  // to the edit target after storing kind as its jump type, and answers
+  // the target's answer; a failed execute request shows the not-found
+  // message while the SearchDialog setting is on. 0 without a target.
+  LRESULT SendFindRequest(LONG kind, WPARAM request);
+  BOOL SearchDialog() const { return searchDialog_; }
+  void SetSearchDialog(BOOL on) { searchDialog_ = on; }
+
+  // Search histories (profile section "Search"), newest first, and the
+  // text that find next and find previous look for.
+  void LoadSearchHistory();
+  void SaveSearchHistory();
+  void AddFindHistory(const std::string& text);
+  void AddReplaceHistory(const std::string& text);
+  const std::vector<std::string>& FindHistory() const { return findHistory_; }
+  const std::vector<std::string>& ReplaceHistory() const { return replaceHistory_; }
+  const std::string& SearchText() const { return searchText_; }
+
   // Settings / WindowPlacement: "show left top right bottom".
   void SaveWindowPlacement();
   BOOL RestoreWindowPlacement();
@@ -121,12 +139,21 @@ class CMainFrame : public SECMDIFrameWnd {
   afx_msg LRESULT OnCopyDataPosted(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnCopyData4168Posted(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnPowerBroadcast(WPARAM wParam, LPARAM lParam);
+  afx_msg void OnFindNext();
+  afx_msg void OnFindPrevious();
+  afx_msg void OnFocusFindBox();
+  afx_msg void OnUpdateFindBox(CCmdUI* pCmdUI);
 
  private:
   LRESULT BroadcastCopyData(WPARAM wParam, LPARAM lParam, LONG id);
   CServerManager* Manager() const;
 
   BOOL CreateOneSystemToolBar(const CSystemToolBarItem& item);
+  // The find box: filled when its window is set up, and its notifications.
+  void SetUpFindBox(HWND box);
+  void OnFindBoxSelChange(HWND box);
+  void OnFindBoxKillFocus(HWND box);
+  void FindFromBox(BOOL previous);
 
   CMDIClientWnd mdiClient_;
   HFONT normalFont_;
@@ -138,6 +165,9 @@ class CMainFrame : public SECMDIFrameWnd {
   CWnd* activeDockWnd_ = nullptr;
   BOOL contextmenuAccelKey_ = FALSE;
   BOOL searchDialog_ = TRUE;
+  std::vector<std::string> findHistory_;
+  std::vector<std::string> replaceHistory_;
+  std::string searchText_;
   // Copy-data blocks posted to ourselves and not yet broadcast, by the
   // number the posted message carries.
   std::map<LPARAM, std::vector<BYTE>> pendingCopyData_;

@@ -9,8 +9,10 @@
 #include "com/comptr.h"
 #include "mfc/app.h"
 #include "zelt/application.h"
+#include "zelt/editjump.h"
 #include "zelt/servermgr.h"
 #include "zelt/statusbar.h"
+#include "zelt/zeltdoc.h"
 
 namespace zelt {
 
@@ -44,6 +46,9 @@ class CZeltApp : public CWinApp, public HostServices, public ManagerSite {
   CDocument* OpenDocumentFile(LPCSTR lpszFileName) override;
   BOOL PreTranslateMessage(MSG* pMsg) override;
   afx_msg void OnUpdateRecentFileMenu(CCmdUI* pCmdUI);
+  // Opens entry (id - 57616) of the recent-file list through the host
+  // document; an entry that fails to open stays in the list.
+  afx_msg BOOL OnRecentFile(UINT nID);
 
   // Start-up steps that tests drive one by one.
   // Loads "ZeltRes.dll"; FALSE after the "Not Found ZeltRes.dll" box.
@@ -60,6 +65,8 @@ class CZeltApp : public CWinApp, public HostServices, public ManagerSite {
   const std::string& RootFolder() const { return rootFolder_; }
   CServerManager* GetManager() const { return manager_.get(); }
   CApplication* GetApplication() const { return application_.Get(); }
+  CEditJump* GetEditJump() const { return editJump_.Get(); }
+  CZeltDoc* GetDocument() const { return doc_.get(); }
   CMainFrame* GetMainFrame() const;
   BOOL ExitAfterStart() const { return exitAfterStart_; }
 
@@ -69,6 +76,8 @@ class CZeltApp : public CWinApp, public HostServices, public ManagerSite {
   std::string HelpFilePath() override { return helpFilePath_; }
   std::string StartFolder() override { return startFolder_; }
   IDispatch* HostObject(const std::string& name) override;
+  BOOL OpenFile(const std::string& path, LONG typeId) override;
+  void SetRecentPathName(const std::string& path) override;
   HWND ActiveDockWnd() override;
   void SetActiveDockWnd(HWND hwnd) override;
   MenuContext Menus() override;
@@ -101,6 +110,8 @@ class CZeltApp : public CWinApp, public HostServices, public ManagerSite {
   std::string startFolder_;
   std::string helpFilePath_;
   zc::ComPtr<CApplication> application_;
+  zc::ComPtr<CEditJump> editJump_;
+  std::unique_ptr<CZeltDoc> doc_;
   std::unique_ptr<CServerManager> manager_;
   zc::ComPtr<CStatusBarEx> statusBar_;
   DWORD uiThreadId_ = 0;

@@ -1,0 +1,33 @@
+// The host's single document: it carries every path-based file open of
+// the host and routes a file to the add-in that registered its type, or
+// to the shell.
+#pragma once
+
+#include <string>
+
+#include "mfc/doc.h"
+
+namespace zelt {
+
+class CZeltDoc : public CDocument {
+ public:
+  CZeltDoc() = default;
+  ~CZeltDoc() override = default;
+
+  // Opens path, choosing among add-ins that share its extension by the
+  // type id (0: their default type). The path joins the recent-file list
+  // when an add-in or the shell opened it. An empty path, a type that
+  // only the open-type dialog could settle and workspace or project files
+  // answer FALSE: the dialogs and the workspace manager are not part of
+  // this host yet.
+  BOOL OpenFile(const std::string& path, LONG typeId);
+  // Routes path to the owner of its type (open types when open is TRUE,
+  // save-data types otherwise); without an owner an opened file goes to
+  // the shell.
+  BOOL OpenFileAsType(const std::string& path, std::string typeText, BOOL open);
+  // The exit query: any add-in may keep the host running; when none does,
+  // every add-in hears that the host ends.
+  BOOL SaveModified() override;
+};
+
+}  // namespace zelt
