@@ -34,6 +34,7 @@ class KbgSaveAll : public zt::SandboxTest {
     }
   }
   void TearDown() override {
+    app->CloseAllDocuments(TRUE);
     app.reset();
     zt::SandboxTest::TearDown();
   }
