@@ -3,8 +3,9 @@
 #include <cstring>
 #include <utility>
 
-#include "engine/appprofile.h"
+#include "app_profile.h"
 #include "engine/secedit.h"
+#include "mfc/ctrl.h"
 #include "win/kobject.h"
 #include "win/syscolor.h"
 
@@ -120,7 +121,8 @@ SECEdit::SECEdit()
   m_fileType = "Default";
   m_extKeysFile = "VuzuDidIver.ini";
   m_indentSize = m_tabSize;
-  m_smartIndentWords = {"if", "else", "switch", "case", "default", "for", "while", "do", "{"};
+  for (const char* word : {"if", "else", "switch", "case", "default", "for", "while", "do", "{"})
+    m_smartIndentWords.Add(word);
 }
 
 SECEdit::~SECEdit() {
@@ -169,8 +171,8 @@ void SECEdit::DeleteContents() {
 }
 
 void SECEdit::LoadSettings() {
-  ReadKeywordFile(std::string());
-  const std::string& s = m_profileSection;
+  ReadKeywordFile(CString());
+  const char* s = m_profileSection;
   int tab = EngineProfileInt(s, kKeyTabSize, kDefaultTabSize);
   // The tab arithmetic divides by the size: a stored value outside the
   // range SetTabSize accepts falls back to the default.
@@ -247,7 +249,7 @@ BOOL SECEdit::SetMarginScale(int scale) {
 }
 int SECEdit::GetMarginScale() { return m_marginScale; }
 BOOL SECEdit::SetShowLineNumbers(BOOL show) {
-  m_lineNumberShift = show ? -static_cast<LONG>(m_blankNumberText.size()) : 0;
+  m_lineNumberShift = show ? -static_cast<LONG>(m_blankNumberText.GetLength()) : 0;
   RenumberLines(m_pFirstLine);
   return TRUE;
 }
@@ -268,12 +270,12 @@ BOOL SECEdit::GetCommentBack(COLORREF& color) {
   color = m_commentBack;
   return TRUE;
 }
-BOOL SECEdit::GetCommentPair1(std::string& start, std::string& end) {
+BOOL SECEdit::GetCommentPair1(CString& start, CString& end) {
   start = m_commentStart1;
   end = m_commentEnd1;
   return TRUE;
 }
-BOOL SECEdit::GetCommentPair2(std::string& start, std::string& end) {
+BOOL SECEdit::GetCommentPair2(CString& start, CString& end) {
   start = m_commentStart2;
   end = m_commentEnd2;
   return TRUE;
@@ -286,12 +288,12 @@ BOOL SECEdit::SetQuote2(const char* quote) {
   m_quote2 = quote ? quote[0] : 0;
   return TRUE;
 }
-BOOL SECEdit::GetQuote1(std::string& quote) {
-  quote = m_quote1 ? std::string(1, m_quote1) : std::string();
+BOOL SECEdit::GetQuote1(CString& quote) {
+  quote = m_quote1 ? CString(m_quote1) : CString();
   return TRUE;
 }
-BOOL SECEdit::GetQuote2(std::string& quote) {
-  quote = m_quote2 ? std::string(1, m_quote2) : std::string();
+BOOL SECEdit::GetQuote2(CString& quote) {
+  quote = m_quote2 ? CString(m_quote2) : CString();
   return TRUE;
 }
 
@@ -445,10 +447,15 @@ BOOL SECEdit::ClearAttrRow(int layer) {
   return TRUE;
 }
 
-BOOL SECEdit::SetMarkImages(HGDIOBJ smallBitmap, HGDIOBJ largeBitmap) {
-  if (!m_smallMarkImages) m_smallMarkImages = new MarkImageList{8, 8, 64, RGB(255, 255, 255), {}};
-  if (!m_largeMarkImages) m_largeMarkImages = new MarkImageList{16, 16, 64, RGB(255, 255, 255), {}};
-  m_smallMarkImages->bitmaps.push_back(smallBitmap);
-  m_largeMarkImages->bitmaps.push_back(largeBitmap);
+BOOL SECEdit::SetMarkImages(HBITMAP smallBitmap, HBITMAP largeBitmap) {
+  auto ensure = [](CImageList*& list, int size) {
+    if (list) return;
+    list = new CImageList;
+    list->Create(size, size, ILC_COLOR | ILC_MASK, 0, 64);
+  };
+  ensure(m_smallMarkImages, 8);
+  ensure(m_largeMarkImages, 16);
+  m_smallMarkImages->Add(smallBitmap, RGB(255, 255, 255));
+  m_largeMarkImages->Add(largeBitmap, RGB(255, 255, 255));
   return TRUE;
 }

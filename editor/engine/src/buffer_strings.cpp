@@ -2,6 +2,7 @@
 // beside the library (dist/ScribeCore/ScribeCore.rsrc), in English and
 // Japanese.  Without the module every text is "".
 #include <string>
+#include <utility>
 
 #include "engine/strings.h"
 #include "res/res.h"
@@ -12,21 +13,21 @@ namespace {
 
 LANGID g_language = 0;
 
-HINSTANCE EngineResources() {
+}  // namespace
+
+HINSTANCE ScribeResourceModule() {
   static const HINSTANCE module =
       zres::LoadResourceModule(zw::ModuleFromAddress(reinterpret_cast<const void*>(&LoadEngineString)));
   return module;
 }
 
-}  // namespace
-
-std::string LoadEngineStringLang(UINT id, LANGID language) {
+CString LoadEngineStringLang(UINT id, LANGID language) {
   std::string text;
-  zres::LoadText(EngineResources(), id, text, language);
-  return text;
+  zres::LoadText(ScribeResourceModule(), id, text, language);
+  return CString(std::move(text));
 }
 
-std::string LoadEngineString(UINT id) {
+CString LoadEngineString(UINT id) {
   LANGID language = g_language;
   if (language == 0) language = GetACP() == 932 ? 0x0411 : 0x0409;
   return LoadEngineStringLang(id, language);

@@ -195,15 +195,16 @@ char* SECEdit::GetColumnText(const TextPos& a, const TextPos& b) {
 
 // ---- prepared lines
 
-BOOL SECEdit::InsertLines(int beforeLine, const std::vector<std::string>& lines, int tag) {
+BOOL SECEdit::InsertLines(int beforeLine, const CStringArray& lines, int tag) {
   if (beforeLine == 0) return FALSE;
   EditLine* target = GetLine(beforeLine);
   EditLine* after = target ? nullptr : GetLastLine(m_pFirstLine);
-  for (const std::string& s : lines) {
+  for (INT_PTR i = 0; i < lines.GetSize(); ++i) {
+    const CString& s = lines[i];
     std::string text;
-    text.reserve(s.size() + 2);
-    for (char c : s)
-      if (c != '\r' && c != '\n') text += c;
+    text.reserve(static_cast<size_t>(s.GetLength()) + 2);
+    for (int k = 0; k < s.GetLength(); ++k)
+      if (s[k] != '\r' && s[k] != '\n') text += s[k];
     // Each line takes the buffer's own line end.
     text.append(m_lineEnd, static_cast<size_t>(m_lineEndLength));
     EditLine* rec = TextToLines(text.c_str());
@@ -227,24 +228,22 @@ BOOL SECEdit::InsertLines(int beforeLine, const std::vector<std::string>& lines,
   return TRUE;
 }
 
-BOOL SECEdit::InsertLinesPlain(int beforeLine, const std::vector<std::string>& lines) {
-  return InsertLines(beforeLine, lines, -1);
-}
+BOOL SECEdit::InsertLinesPlain(int beforeLine, const CStringArray& lines) { return InsertLines(beforeLine, lines, -1); }
 
 BOOL SECEdit::InsertLinesFromText(int beforeLine, const char* text) {
   if (beforeLine == 0) return FALSE;
-  std::vector<std::string> lines;
+  CStringArray lines;
   std::string current;
   for (const char* p = text ? text : ""; *p; ++p) {
     if (*p == '\r' || *p == '\n') {
-      lines.push_back(current);
+      lines.Add(CString(current));
       current.clear();
       if (*p == '\r' && p[1] == '\n') ++p;
     } else {
       current += *p;
     }
   }
-  if (!current.empty()) lines.push_back(current);
+  if (!current.empty()) lines.Add(CString(current));
   return InsertLinesPlain(beforeLine, lines);
 }
 
@@ -315,13 +314,13 @@ BOOL SECEdit::GetQuotedSpan(int column, int line, int* kind) {
   return found;
 }
 
-BOOL SECEdit::GetQuotedText(int column, int line, std::string* text, int* kind) {
+BOOL SECEdit::GetQuotedText(int column, int line, CString* text, int* kind) {
   int start = 0, end = 0, k = -1;
   BOOL found = FindQuotedSpan(column, line, start, end, k);
   if (kind) *kind = k;
   if (found && text) {
     EditLine* l = GetLine(line);
-    text->assign(l->m_pText + start, static_cast<size_t>(std::max(0, end - start)));
+    *text = CString(l->m_pText + start, std::max(0, end - start));
   }
   return found;
 }

@@ -13,17 +13,27 @@ constexpr int kLayers = 8;
 constexpr int kColumns = 4;
 
 template <typename T>
-size_t FirstFree(std::vector<T*>& items) {
-  size_t index = 0;
-  while (index < items.size() && items[index] != nullptr) ++index;
-  if (index == items.size()) items.push_back(nullptr);
+using PtrArray = CTypedPtrArray<CPtrArray, T*>;
+
+template <typename T>
+INT_PTR FirstFree(PtrArray<T>& items) {
+  INT_PTR index = 0;
+  while (index < items.GetSize() && items[index] != nullptr) ++index;
+  if (index == items.GetSize()) items.Add(nullptr);
   return index;
 }
 
 template <typename T>
-T* Item(std::vector<T*>& items, int id) {
-  if (id < 0 || static_cast<size_t>(id) >= items.size()) return nullptr;
-  return items[static_cast<size_t>(id)];
+T* Item(const PtrArray<T>& items, int id) {
+  if (id < 0 || id >= items.GetSize()) return nullptr;
+  return items[id];
+}
+
+// Deletes every record and empties the array.
+template <typename T>
+void DeleteAll(PtrArray<T>& items) {
+  for (INT_PTR i = 0; i < items.GetSize(); ++i) delete items[i];
+  items.RemoveAll();
 }
 
 // Removes every occurrence of id from a line's marks, keeping the others in
@@ -45,19 +55,16 @@ bool HasMark(const EditLine* line, LONG id) {
 }  // namespace
 
 void SECEdit::FreeDecorations() {
-  for (OEExtraCommentType* t : m_extraCommentTypes) delete t;
-  m_extraCommentTypes.clear();
+  DeleteAll(m_extraCommentTypes);
   keyword_groups::Remove(m_keywordGroups, m_keywordGroupHashes, -1);
-  for (LineMarkType* t : m_lineMarkTypes) delete t;
-  m_lineMarkTypes.clear();
-  for (ColorPair* p : m_colorPairs) delete p;
-  m_colorPairs.clear();
+  DeleteAll(m_lineMarkTypes);
+  DeleteAll(m_colorPairs);
 }
 
 // ------------------------------------------------------------ colour pairs
 
 int SECEdit::AddColorPair(COLORREF fore, COLORREF back) {
-  const size_t index = FirstFree(m_colorPairs);
+  const INT_PTR index = FirstFree(m_colorPairs);
   m_colorPairs[index] = new ColorPair{fore, back};
   return static_cast<int>(index);
 }
@@ -80,14 +87,13 @@ BOOL SECEdit::GetColorPair(int id, COLORREF& fore, COLORREF& back) {
 
 BOOL SECEdit::DeleteColorPair(int id) {
   if (id == -1) {
-    for (ColorPair* p : m_colorPairs) delete p;
-    m_colorPairs.clear();
+    DeleteAll(m_colorPairs);
     return TRUE;
   }
   ColorPair* pair = Item(m_colorPairs, id);
   if (pair == nullptr) return FALSE;
   delete pair;
-  m_colorPairs[static_cast<size_t>(id)] = nullptr;
+  m_colorPairs[id] = nullptr;
   return TRUE;
 }
 
@@ -98,7 +104,7 @@ BOOL SECEdit::DeleteColorPair(int id) {
 int SECEdit::AddLineMarkType(int layer, int column, int image, BOOL colorsLine, COLORREF lineTextColor,
                              COLORREF lineBackColor, BOOL underlineOn, int underlineWidth, COLORREF underlinePenColor) {
   if (layer < 0 || layer >= kLayers || column < 0 || column >= kColumns) return -1;
-  const size_t index = FirstFree(m_lineMarkTypes);
+  const INT_PTR index = FirstFree(m_lineMarkTypes);
   m_lineMarkTypes[index] = new LineMarkType{layer,         column,      image, colorsLine,     lineTextColor,
                                             lineBackColor, underlineOn, 0,     underlineWidth, underlinePenColor};
   return static_cast<int>(index);
@@ -171,8 +177,7 @@ BOOL SECEdit::SetLineMark(int markId, int line) {
 BOOL SECEdit::DeleteLineMarkType(int id) {
   EditLine* first = GetFirstLine(m_pFirstLine);
   if (id == -1) {
-    for (LineMarkType* t : m_lineMarkTypes) delete t;
-    m_lineMarkTypes.clear();
+    DeleteAll(m_lineMarkTypes);
     for (EditLine* line = first; line != nullptr; line = line->m_pNext) {
       std::free(line->m_marks);
       line->m_marks = nullptr;
@@ -183,7 +188,7 @@ BOOL SECEdit::DeleteLineMarkType(int id) {
   LineMarkType* t = GetLineMarkType(id);
   if (t == nullptr) return FALSE;
   delete t;
-  m_lineMarkTypes[static_cast<size_t>(id)] = nullptr;
+  m_lineMarkTypes[id] = nullptr;
   for (EditLine* line = first; line != nullptr; line = line->m_pNext) RemoveMarkId(line, id);
   return TRUE;
 }
@@ -259,12 +264,14 @@ BOOL SECEdit::SetKeywordGroupColors(int group, COLORREF fore, COLORREF back, int
   return keyword_groups::SetColors(m_keywordGroups, m_keywordGroupHashes, group, fore, back, attr1, attr2);
 }
 
-BOOL SECEdit::SetKeywordGroupWords(int group, const std::vector<std::string>& words) {
+BOOL SECEdit::SetKeywordGroupWords(int group, const CStringArray& words) {
   return keyword_groups::SetWords(m_keywordGroups, m_keywordGroupHashes, group, words);
 }
 
 BOOL SECEdit::SetKeywordGroupWordList(int group, const char* list) {
-  return SetKeywordGroupWords(group, keyword_groups::SplitList(list));
+  CStringArray words;
+  keyword_groups::SplitList(list, words);
+  return keyword_groups::SetWords(m_keywordGroups, m_keywordGroupHashes, group, words);
 }
 
 BOOL SECEdit::DeleteKeywordGroup(int group) {
@@ -275,12 +282,14 @@ BOOL SECEdit::RemoveKeywordGroups(int group) {
   return keyword_groups::Remove(m_keywordGroups, m_keywordGroupHashes, group);
 }
 
-BOOL SECEdit::RemoveKeywordGroupWords(int group, const std::vector<std::string>& words) {
+BOOL SECEdit::RemoveKeywordGroupWords(int group, const CStringArray& words) {
   return keyword_groups::RemoveWords(m_keywordGroups, m_keywordGroupHashes, group, words);
 }
 
 BOOL SECEdit::RemoveKeywordGroupWordList(int group, const char* list) {
-  return RemoveKeywordGroupWords(group, keyword_groups::SplitList(list));
+  CStringArray words;
+  keyword_groups::SplitList(list, words);
+  return keyword_groups::RemoveWords(m_keywordGroups, m_keywordGroupHashes, group, words);
 }
 
 KeywordGroup* SECEdit::GetKeywordGroup(int group) { return Item(m_keywordGroups, group); }

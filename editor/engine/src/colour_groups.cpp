@@ -7,45 +7,44 @@ namespace keyword_groups {
 
 namespace {
 
-bool Exists(const std::vector<KeywordGroup*>& groups, const std::vector<KeywordGroupHash*>& hashes, int group) {
-  return group >= 0 && static_cast<size_t>(group) < groups.size() && static_cast<size_t>(group) < hashes.size() &&
-         groups[static_cast<size_t>(group)] != nullptr && hashes[static_cast<size_t>(group)] != nullptr;
+bool Exists(const KeywordGroupArray& groups, const KeywordGroupHashArray& hashes, int group) {
+  return group >= 0 && group < groups.GetSize() && group < hashes.GetSize() && groups[group] != nullptr &&
+         hashes[group] != nullptr;
 }
 
 // Fills a fresh hash with the non-empty words of the group.
 void RebuildHash(KeywordGroup* g, KeywordGroupHash* h) {
   delete h->m_pHash;
   h->m_pHash = new PointerHash;
-  for (const std::string& w : g->m_words)
-    if (!w.empty()) h->m_pHash->Add(1, w.c_str());
+  for (INT_PTR i = 0; i < g->m_words.GetSize(); ++i)
+    if (!g->m_words[i].IsEmpty()) h->m_pHash->Add(1, g->m_words[i]);
 }
 
-void RemoveAll(std::vector<KeywordGroup*>& groups, std::vector<KeywordGroupHash*>& hashes) {
-  for (KeywordGroup* g : groups) delete g;
-  for (KeywordGroupHash* h : hashes) delete h;
-  groups.clear();
-  hashes.clear();
+void RemoveAll(KeywordGroupArray& groups, KeywordGroupHashArray& hashes) {
+  for (INT_PTR i = 0; i < groups.GetSize(); ++i) delete groups[i];
+  for (INT_PTR i = 0; i < hashes.GetSize(); ++i) delete hashes[i];
+  groups.RemoveAll();
+  hashes.RemoveAll();
 }
 
 }  // namespace
 
-int Add(std::vector<KeywordGroup*>& groups, std::vector<KeywordGroupHash*>& hashes, COLORREF fore, COLORREF back,
-        int attr1, int attr2) {
-  size_t index = 0;
-  while (index < groups.size() && groups[index] != nullptr) ++index;
-  if (index == groups.size()) groups.push_back(nullptr);
-  if (hashes.size() < groups.size()) hashes.resize(groups.size(), nullptr);
+int Add(KeywordGroupArray& groups, KeywordGroupHashArray& hashes, COLORREF fore, COLORREF back, int attr1, int attr2) {
+  INT_PTR index = 0;
+  while (index < groups.GetSize() && groups[index] != nullptr) ++index;
+  if (index == groups.GetSize()) groups.Add(nullptr);
+  if (hashes.GetSize() < groups.GetSize()) hashes.SetSize(groups.GetSize());
   groups[index] = new KeywordGroup{fore, back, attr1, attr2, {}};
   delete hashes[index];
   hashes[index] = new KeywordGroupHash{fore, back, attr1, attr2, new PointerHash};
   return static_cast<int>(index);
 }
 
-BOOL SetColors(std::vector<KeywordGroup*>& groups, std::vector<KeywordGroupHash*>& hashes, int group, COLORREF fore,
-               COLORREF back, int attr1, int attr2) {
+BOOL SetColors(KeywordGroupArray& groups, KeywordGroupHashArray& hashes, int group, COLORREF fore, COLORREF back,
+               int attr1, int attr2) {
   if (!Exists(groups, hashes, group)) return FALSE;
-  KeywordGroup* g = groups[static_cast<size_t>(group)];
-  KeywordGroupHash* h = hashes[static_cast<size_t>(group)];
+  KeywordGroup* g = groups[group];
+  KeywordGroupHash* h = hashes[group];
   g->m_fore = h->m_fore = fore;
   g->m_back = h->m_back = back;
   g->m_attr1 = h->m_attr1 = attr1;
@@ -55,73 +54,72 @@ BOOL SetColors(std::vector<KeywordGroup*>& groups, std::vector<KeywordGroupHash*
 
 // The words join both the group's list and its hash, so that a later
 // removal from the list also takes them out of the scanner's lookups.
-BOOL SetWords(std::vector<KeywordGroup*>& groups, std::vector<KeywordGroupHash*>& hashes, int group,
-              const std::vector<std::string>& words) {
+BOOL SetWords(KeywordGroupArray& groups, KeywordGroupHashArray& hashes, int group, const CStringArray& words) {
   if (!Exists(groups, hashes, group)) return FALSE;
-  KeywordGroup* g = groups[static_cast<size_t>(group)];
-  KeywordGroupHash* h = hashes[static_cast<size_t>(group)];
-  for (const std::string& w : words) {
-    if (w.empty()) continue;
-    g->m_words.push_back(w);
-    if (!h->m_pHash->Add(1, w.c_str())) RebuildHash(g, h);  // growth failed and emptied the hash
+  KeywordGroup* g = groups[group];
+  KeywordGroupHash* h = hashes[group];
+  for (INT_PTR i = 0; i < words.GetSize(); ++i) {
+    const CString& w = words[i];
+    if (w.IsEmpty()) continue;
+    g->m_words.Add(w);
+    if (!h->m_pHash->Add(1, w)) RebuildHash(g, h);  // growth failed and emptied the hash
   }
   return TRUE;
 }
 
-BOOL DeleteWords(std::vector<KeywordGroup*>& groups, std::vector<KeywordGroupHash*>& hashes, int group) {
+BOOL DeleteWords(KeywordGroupArray& groups, KeywordGroupHashArray& hashes, int group) {
   if (group == -1) {
     RemoveAll(groups, hashes);
     return TRUE;
   }
   if (!Exists(groups, hashes, group)) return FALSE;
-  KeywordGroup* g = groups[static_cast<size_t>(group)];
-  g->m_words.clear();
-  RebuildHash(g, hashes[static_cast<size_t>(group)]);
+  KeywordGroup* g = groups[group];
+  g->m_words.RemoveAll();
+  RebuildHash(g, hashes[group]);
   return TRUE;
 }
 
-BOOL Remove(std::vector<KeywordGroup*>& groups, std::vector<KeywordGroupHash*>& hashes, int group) {
+BOOL Remove(KeywordGroupArray& groups, KeywordGroupHashArray& hashes, int group) {
   if (group == -1) {
     RemoveAll(groups, hashes);
     return TRUE;
   }
-  if (group < 0 || static_cast<size_t>(group) >= groups.size() || static_cast<size_t>(group) >= hashes.size())
-    return FALSE;
-  delete groups[static_cast<size_t>(group)];
-  delete hashes[static_cast<size_t>(group)];
-  groups[static_cast<size_t>(group)] = nullptr;
-  hashes[static_cast<size_t>(group)] = nullptr;
+  if (group < 0 || group >= groups.GetSize() || group >= hashes.GetSize()) return FALSE;
+  delete groups[group];
+  delete hashes[group];
+  groups[group] = nullptr;
+  hashes[group] = nullptr;
   return TRUE;
 }
 
-BOOL RemoveWords(std::vector<KeywordGroup*>& groups, std::vector<KeywordGroupHash*>& hashes, int group,
-                 const std::vector<std::string>& words) {
+BOOL RemoveWords(KeywordGroupArray& groups, KeywordGroupHashArray& hashes, int group, const CStringArray& words) {
   if (!Exists(groups, hashes, group)) return FALSE;
-  KeywordGroup* g = groups[static_cast<size_t>(group)];
+  KeywordGroup* g = groups[group];
   bool changed = false;
-  for (std::string& entry : g->m_words) {
-    for (const std::string& w : words) {
-      if (!entry.empty() && entry == w) {
-        entry.clear();
+  for (INT_PTR i = 0; i < g->m_words.GetSize(); ++i) {
+    CString& entry = g->m_words.ElementAt(i);
+    for (INT_PTR k = 0; k < words.GetSize(); ++k) {
+      if (!entry.IsEmpty() && entry == words[k]) {
+        entry.Empty();
         changed = true;
         break;
       }
     }
   }
-  if (changed) RebuildHash(g, hashes[static_cast<size_t>(group)]);
+  if (changed) RebuildHash(g, hashes[group]);
   return TRUE;
 }
 
-std::vector<std::string> SplitList(const char* list) {
-  std::vector<std::string> words;
-  if (list == nullptr) return words;
-  for (const char* p = list; *p != '\0'; p += std::strlen(p) + 1) words.emplace_back(p);
-  return words;
+void SplitList(const char* list, CStringArray& words) {
+  if (list == nullptr) return;
+  for (const char* p = list; *p != '\0'; p += std::strlen(p) + 1) words.Add(p);
 }
 
-const KeywordGroupHash* Find(const std::vector<KeywordGroupHash*>& hashes, const char* word) {
-  for (KeywordGroupHash* h : hashes)
+const KeywordGroupHash* Find(const KeywordGroupHashArray& hashes, const char* word) {
+  for (INT_PTR i = 0; i < hashes.GetSize(); ++i) {
+    const KeywordGroupHash* h = hashes[i];
     if (h != nullptr && h->m_pHash != nullptr && h->m_pHash->Lookup(word) != 0) return h;
+  }
   return nullptr;
 }
 
@@ -141,12 +139,14 @@ BOOL SECKeyWord::SetKeywordGroupColors(int group, COLORREF fore, COLORREF back, 
   return keyword_groups::SetColors(m_keywordGroups, m_keywordGroupHashes, group, fore, back, attr1, attr2);
 }
 
-BOOL SECKeyWord::SetKeywordGroupWords(int group, const std::vector<std::string>& words) {
+BOOL SECKeyWord::SetKeywordGroupWords(int group, const CStringArray& words) {
   return keyword_groups::SetWords(m_keywordGroups, m_keywordGroupHashes, group, words);
 }
 
 BOOL SECKeyWord::SetKeywordGroupWordList(int group, const char* list) {
-  return SetKeywordGroupWords(group, keyword_groups::SplitList(list));
+  CStringArray words;
+  keyword_groups::SplitList(list, words);
+  return keyword_groups::SetWords(m_keywordGroups, m_keywordGroupHashes, group, words);
 }
 
 BOOL SECKeyWord::DeleteKeywordGroup(int group) {
@@ -157,20 +157,22 @@ BOOL SECKeyWord::RemoveKeywordGroups(int group) {
   return keyword_groups::Remove(m_keywordGroups, m_keywordGroupHashes, group);
 }
 
-BOOL SECKeyWord::RemoveKeywordGroupWords(int group, const std::vector<std::string>& words) {
+BOOL SECKeyWord::RemoveKeywordGroupWords(int group, const CStringArray& words) {
   return keyword_groups::RemoveWords(m_keywordGroups, m_keywordGroupHashes, group, words);
 }
 
 BOOL SECKeyWord::RemoveKeywordGroupWordList(int group, const char* list) {
-  return RemoveKeywordGroupWords(group, keyword_groups::SplitList(list));
+  CStringArray words;
+  keyword_groups::SplitList(list, words);
+  return keyword_groups::RemoveWords(m_keywordGroups, m_keywordGroupHashes, group, words);
 }
 
 KeywordGroup* SECKeyWord::GetKeywordGroup(int group) {
-  if (group < 0 || static_cast<size_t>(group) >= m_keywordGroups.size()) return nullptr;
-  return m_keywordGroups[static_cast<size_t>(group)];
+  if (group < 0 || group >= m_keywordGroups.GetSize()) return nullptr;
+  return m_keywordGroups[group];
 }
 
 KeywordGroupHash* SECKeyWord::GetKeywordGroupHash(int group) {
-  if (group < 0 || static_cast<size_t>(group) >= m_keywordGroupHashes.size()) return nullptr;
-  return m_keywordGroupHashes[static_cast<size_t>(group)];
+  if (group < 0 || group >= m_keywordGroupHashes.GetSize()) return nullptr;
+  return m_keywordGroupHashes[group];
 }

@@ -31,7 +31,7 @@ const char kDefaultSection[] = "Default";
 const char kKeywordsKey[] = "Keywords";
 const char kColorsSection[] = "Colors";
 
-std::string g_programFolderOverride;
+CString g_programFolderOverride;
 
 std::string ProfileString(const std::string& section, const char* key, const char* def, const std::string& file,
                           size_t maxChars = kValueBuffer - 1) {
@@ -111,17 +111,17 @@ BOOL AddWordsToTable(SECEdit& edit, KeywordEntry* table, const char* list, COLOR
 
 }  // namespace
 
-std::string KeywordProgramFolder() {
-  if (!g_programFolderOverride.empty()) return g_programFolderOverride;
+CString KeywordProgramFolder() {
+  if (!g_programFolderOverride.IsEmpty()) return g_programFolderOverride;
   char path[MAX_PATH * 4];
   const DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
-  if (n == 0 || n >= sizeof path) return std::string();
+  if (n == 0 || n >= sizeof path) return CString();
   const char* slash = std::strrchr(path, '\\');
-  if (slash == nullptr) return std::string();
-  return std::string(path, static_cast<size_t>(slash - path));
+  if (slash == nullptr) return CString();
+  return CString(path, static_cast<int>(slash - path));
 }
 
-void SetKeywordProgramFolder(const std::string& folder) { g_programFolderOverride = folder; }
+void SetKeywordProgramFolder(const CString& folder) { g_programFolderOverride = folder; }
 
 int KeywordHash(const char* word) {
   std::uint32_t h = 0;
@@ -161,19 +161,20 @@ BOOL SECEdit::IsWordChar(int c) {
 
 // -------------------------------------------------------- keyword settings
 
-BOOL SECEdit::ReadKeywordFile(const std::string& file) {
+BOOL SECEdit::ReadKeywordFile(const CString& file) {
   std::free(m_pSearchWork);
   m_pSearchWork = nullptr;
   m_pKeywordTable = nullptr;
   m_pKeywordText = nullptr;
   m_keywordSection = kKeywordsKey;
 
-  const std::string folder = KeywordProgramFolder();
-  std::string name = file;
+  const std::string folder = KeywordProgramFolder().str();
+  std::string name = file.str();
   if (name.empty()) {
-    const std::string index = folder.empty() || m_extKeysFile.empty() ? std::string() : folder + "\\" + m_extKeysFile;
+    const std::string index =
+        folder.empty() || m_extKeysFile.IsEmpty() ? std::string() : folder + "\\" + m_extKeysFile.str();
     if (!index.empty()) {
-      name = ProfileString(m_fileType, kKeywordsKey, "", index);
+      name = ProfileString(m_fileType.str(), kKeywordsKey, "", index);
       if (name.empty()) name = ProfileString(kDefaultSection, kKeywordsKey, "", index);
     }
   }
@@ -185,19 +186,20 @@ BOOL SECEdit::ReadKeywordFile(const std::string& file) {
     m_keywordFile = folder + "\\" + name;
   }
 
-  const std::string& section = m_profileSection;
-  m_commentColor = ParseColor(ProfileString(section, "Comment", "0,128,0", m_keywordFile).c_str());
-  m_tokenColor = ParseColor(ProfileString(section, "Keyword", "0,0,255", m_keywordFile).c_str());
-  m_textColor = ParseColor(ProfileString(section, "Default Text", "0,0,0", m_keywordFile).c_str());
-  m_backColor = ParseColor(ProfileString(section, "Background", "255,255,255", m_keywordFile).c_str());
+  const std::string& section = m_profileSection.str();
+  const std::string& keywordFile = m_keywordFile.str();
+  m_commentColor = ParseColor(ProfileString(section, "Comment", "0,128,0", keywordFile).c_str());
+  m_tokenColor = ParseColor(ProfileString(section, "Keyword", "0,0,255", keywordFile).c_str());
+  m_textColor = ParseColor(ProfileString(section, "Default Text", "0,0,0", keywordFile).c_str());
+  m_backColor = ParseColor(ProfileString(section, "Background", "255,255,255", keywordFile).c_str());
   // Without a window the text colour of a device context is black.
-  m_stringColor = ParseColor(ProfileString(section, "SQuote", "0,0,0", m_keywordFile).c_str());
-  CopyDelimiter(m_commentStart1, ProfileString(section, "Comment Start 1", "", m_keywordFile).c_str());
-  CopyDelimiter(m_commentStart2, ProfileString(section, "Comment Start 2", "", m_keywordFile).c_str());
-  CopyDelimiter(m_commentEnd1, ProfileString(section, "Comment End 1", "", m_keywordFile).c_str());
-  CopyDelimiter(m_commentEnd2, ProfileString(section, "Comment End 2", "", m_keywordFile).c_str());
-  m_autoIndent = static_cast<BOOL>(GetPrivateProfileIntA(section.c_str(), "Autoindent", 1, m_keywordFile.c_str()));
-  m_caseSensitive = GetPrivateProfileIntA(section.c_str(), "Case", 0, m_keywordFile.c_str()) != 0;
+  m_stringColor = ParseColor(ProfileString(section, "SQuote", "0,0,0", keywordFile).c_str());
+  CopyDelimiter(m_commentStart1, ProfileString(section, "Comment Start 1", "", keywordFile).c_str());
+  CopyDelimiter(m_commentStart2, ProfileString(section, "Comment Start 2", "", keywordFile).c_str());
+  CopyDelimiter(m_commentEnd1, ProfileString(section, "Comment End 1", "", keywordFile).c_str());
+  CopyDelimiter(m_commentEnd2, ProfileString(section, "Comment End 2", "", keywordFile).c_str());
+  m_autoIndent = static_cast<BOOL>(GetPrivateProfileIntA(section.c_str(), "Autoindent", 1, keywordFile.c_str()));
+  m_caseSensitive = GetPrivateProfileIntA(section.c_str(), "Case", 0, keywordFile.c_str()) != 0;
 
   if (!section.empty()) {
     struct Class {
@@ -207,7 +209,7 @@ BOOL SECEdit::ReadKeywordFile(const std::string& file) {
         {"Extra word chars", m_wordChars}, {"Terminator chars", m_terminatorChars}, {"Start chars", m_startChars}};
     for (const Class& c : classes) {
       std::memset(c.table, 0, sizeof(LONG) * 256);
-      const std::string chars = ProfileString(section, c.key, "", m_keywordFile, kClassChars);
+      const std::string chars = ProfileString(section, c.key, "", keywordFile, kClassChars);
       for (const char ch : chars) c.table[static_cast<unsigned char>(ch)] = static_cast<unsigned char>(ch);
     }
   }
@@ -220,12 +222,13 @@ BOOL SECEdit::ReadKeywordFile(const std::string& file) {
 BOOL SECEdit::LoadKeywordTable() {
   m_pKeywordTable = nullptr;
   m_pKeywordText = nullptr;
-  std::map<std::string, char*>* texts = ScribeKeywordTextCache();
-  std::map<std::string, KeywordEntry*>* tables = ScribeKeywordTableCache();
+  CMapStringToPtr* texts = ScribeKeywordTextCache();
+  CMapStringToPtr* tables = ScribeKeywordTableCache();
+  const std::string& keywordFile = m_keywordFile.str();
 
-  HANDLE file = IsFile(m_keywordFile) ? CreateFileA(m_keywordFile.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)
-                                      : INVALID_HANDLE_VALUE;
+  HANDLE file = IsFile(keywordFile) ? CreateFileA(keywordFile.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)
+                                    : INVALID_HANDLE_VALUE;
   if (file == INVALID_HANDLE_VALUE || texts == nullptr || tables == nullptr) {
     if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
     m_chroma = FALSE;
@@ -233,8 +236,8 @@ BOOL SECEdit::LoadKeywordTable() {
   }
   const DWORD size = GetFileSize(file, nullptr);
   m_keywordTextLength = static_cast<LONG>(size);
-  auto cachedText = texts->find(m_keywordFile);
-  if (cachedText == texts->end()) {
+  void* cachedText = nullptr;
+  if (!texts->Lookup(m_keywordFile, cachedText)) {
     char* text = new char[static_cast<size_t>(size) + 32]();
     DWORD read = 0;
     if (size > 0 && (!::ReadFile(file, text, size, &read, nullptr) || read != size)) {
@@ -243,26 +246,27 @@ BOOL SECEdit::LoadKeywordTable() {
       m_chroma = FALSE;
       return FALSE;
     }
-    cachedText = texts->emplace(m_keywordFile, text).first;
+    texts->SetAt(m_keywordFile, text);
+    cachedText = text;
   }
-  m_pKeywordText = cachedText->second;
+  m_pKeywordText = static_cast<char*>(cachedText);
   CloseHandle(file);
 
-  auto cachedTable = tables->find(m_keywordFile);
-  if (cachedTable != tables->end()) {
-    m_pKeywordTable = cachedTable->second;
+  void* cachedTable = nullptr;
+  if (tables->Lookup(m_keywordFile, cachedTable)) {
+    m_pKeywordTable = static_cast<KeywordEntry*>(cachedTable);
     return TRUE;
   }
 
-  std::vector<std::string> words = KeyNames(m_keywordSection, m_keywordFile);
-  if (words.empty()) words = KeyNames(BaseName(m_keywordFile), m_keywordFile);
+  std::vector<std::string> words = KeyNames(m_keywordSection.str(), keywordFile);
+  if (words.empty()) words = KeyNames(BaseName(keywordFile), keywordFile);
   if (words.empty()) {
     m_chroma = FALSE;
     return FALSE;
   }
   auto* table = new KeywordEntry[kKeywordSlots]();
   m_pKeywordTable = table;
-  tables->emplace(m_keywordFile, table);
+  tables->SetAt(m_keywordFile, table);
   std::string list;
   for (const std::string& w : words) list.append(w).push_back('\0');
   list.push_back('\0');
@@ -279,9 +283,10 @@ COLORREF SECEdit::GetKeywordColor(const char* keyword) {
   const COLORREF fallback = m_tokenColor;
   if (keyword == nullptr) return fallback;
   // A keyword listed without a colour name ("word" or "word=") takes colour "1".
-  std::string colorName = ProfileString(kKeywordsKey, keyword, "1", m_keywordFile, kColorName);
-  if (colorName.empty()) colorName = "1";
-  const std::string colorText = ProfileString(kColorsSection, colorName.c_str(), "", m_keywordFile, kColorName);
+  const std::string& file = m_keywordFile.str();
+  const std::string stored = ProfileString(kKeywordsKey, keyword, "1", file, kColorName);
+  const std::string colorName = stored.empty() ? std::string(1, '1') : stored;
+  const std::string colorText = ProfileString(kColorsSection, colorName.c_str(), "", file, kColorName);
   if (colorText.empty()) return fallback;
   return ParseColor(colorText.c_str());
 }
@@ -305,10 +310,12 @@ BOOL SECEdit::SetCommentPair2(const char* start, const char* end) {
 int SECEdit::AddExtraCommentType(const char* start, const char* end) {
   if (start == nullptr || *start == '\0') return -1;
   if (std::strcmp(start, m_commentStart1) == 0 || std::strcmp(start, m_commentStart2) == 0) return -1;
-  for (const OEExtraCommentType* t : m_extraCommentTypes)
+  for (INT_PTR i = 0; i < m_extraCommentTypes.GetSize(); ++i) {
+    const OEExtraCommentType* t = m_extraCommentTypes[i];
     if (t != nullptr && t->m_start == start) return -1;
-  m_extraCommentTypes.push_back(new OEExtraCommentType{start, end != nullptr ? end : ""});
-  return static_cast<int>(m_extraCommentTypes.size()) - 1 + 3;
+  }
+  const INT_PTR index = m_extraCommentTypes.Add(new OEExtraCommentType{start, end != nullptr ? end : ""});
+  return static_cast<int>(index) + 3;
 }
 
 int SECEdit::GetKeywordFileString(const char* section, const char* key, const char* def, char* buffer, int size) {

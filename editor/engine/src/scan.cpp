@@ -121,7 +121,7 @@ int SECEdit::FindCommentStart(const char* text, int length, int* type) {
   if (expanded == nullptr) return -1;
   char* m1 = FindMatch(m_commentStart1, expanded, expandedLength);
   char* m2 = FindMatch(m_commentStart2, expanded, expandedLength);
-  if (m1 == nullptr && m2 == nullptr && m_extraCommentTypes.empty()) {
+  if (m1 == nullptr && m2 == nullptr && m_extraCommentTypes.IsEmpty()) {
     std::free(expanded);
     return -1;
   }
@@ -136,10 +136,10 @@ int SECEdit::FindCommentStart(const char* text, int length, int* type) {
   }
   char* extra = nullptr;
   int extraType = 0;
-  for (size_t i = 0; i < m_extraCommentTypes.size(); ++i) {
+  for (INT_PTR i = 0; i < m_extraCommentTypes.GetSize(); ++i) {
     OEExtraCommentType* t = m_extraCommentTypes[i];
     if (t == nullptr) continue;
-    char* m = FindMatch(t->m_start.data(), expanded, expandedLength);
+    char* m = FindMatch(const_cast<char*>(t->m_start.GetString()), expanded, expandedLength);
     if (m != nullptr && (extra == nullptr || m < extra)) {
       extra = m;
       extraType = static_cast<int>(i) + 3;
@@ -164,9 +164,8 @@ int SECEdit::FindCommentEnd(const char* text, int length, int type) {
     end = m_commentEnd1;
   } else if (type == 2) {
     end = m_commentEnd2;
-  } else if (type >= 3 && static_cast<size_t>(type - 3) < m_extraCommentTypes.size() &&
-             m_extraCommentTypes[static_cast<size_t>(type - 3)] != nullptr) {
-    end = m_extraCommentTypes[static_cast<size_t>(type - 3)]->m_end.data();
+  } else if (type >= 3 && type - 3 < m_extraCommentTypes.GetSize() && m_extraCommentTypes[type - 3] != nullptr) {
+    end = const_cast<char*>(m_extraCommentTypes[type - 3]->m_end.GetString());
   } else {
     return 0;
   }
@@ -275,13 +274,16 @@ BOOL SECEdit::IsInBlockComment(EditLine* line, const char* start, const char* en
       if (opener == nullptr) continue;
     } else {
       std::vector<const char*> lineComments;
-      if (m_extraCommentTypes.empty()) {
+      if (m_extraCommentTypes.IsEmpty()) {
         if (other != nullptr && *other != '\0') lineComments.push_back(other);
       } else {
         if (m_commentEnd1[0] == '\0' && m_commentStart1[0] != '\0') lineComments.push_back(m_commentStart1);
         if (m_commentEnd2[0] == '\0' && m_commentStart2[0] != '\0') lineComments.push_back(m_commentStart2);
-        for (const OEExtraCommentType* t : m_extraCommentTypes)
-          if (t != nullptr && t->m_end.empty() && !t->m_start.empty()) lineComments.push_back(t->m_start.c_str());
+        for (INT_PTR i = 0; i < m_extraCommentTypes.GetSize(); ++i) {
+          const OEExtraCommentType* t = m_extraCommentTypes[i];
+          if (t != nullptr && t->m_end.IsEmpty() && !t->m_start.IsEmpty())
+            lineComments.push_back(t->m_start.GetString());
+        }
       }
       for (const char* delimiter : lineComments) {
         const char* comment = LastOutsideString(*this, delimiter, text, static_cast<int>(opener - text) + 1);
@@ -313,9 +315,9 @@ BOOL SECEdit::GetBlockCommentType(EditLine* line, int* type) {
                               m_commentEnd1[0] == '\0' ? m_commentStart1 : nullptr)) {
     found = 2;
   } else {
-    for (size_t i = 0; i < m_extraCommentTypes.size() && found == 0; ++i) {
+    for (INT_PTR i = 0; i < m_extraCommentTypes.GetSize() && found == 0; ++i) {
       const OEExtraCommentType* t = m_extraCommentTypes[i];
-      if (t != nullptr && IsInBlockComment(line, t->m_start.c_str(), t->m_end.c_str(), nullptr))
+      if (t != nullptr && IsInBlockComment(line, t->m_start.GetString(), t->m_end.GetString(), nullptr))
         found = static_cast<int>(i) + 3;
     }
   }

@@ -8,6 +8,8 @@
 #include <cstring>
 
 #include "engine/decor.h"
+#include "engine/strings.h"
+#include "mfc/extmodule.h"
 #include "win/kernel.h"
 #include "win/kobject.h"
 #include "win/mapping.h"
@@ -21,11 +23,23 @@ constexpr DWORD kClipboardKindSize = 4;
 const char kClipboardKindName[] = "DU104_durud_evozod";
 const char kUpdateChannel[] = "Update";
 
+template <class Free>
+void ForEachValue(const CMapStringToPtr& map, Free free) {
+  POSITION pos = map.GetStartPosition();
+  while (pos != nullptr) {
+    CString key;
+    void* value = nullptr;
+    map.GetNextAssoc(pos, key, value);
+    free(value);
+  }
+}
+
 struct ProcessObjects {
   HINSTANCE instance = nullptr;
+  AFX_EXTENSION_MODULE extension;
   SECKeyWord* keywords = nullptr;
-  std::map<std::string, char*>* textCache = nullptr;
-  std::map<std::string, KeywordEntry*>* tableCache = nullptr;
+  CMapStringToPtr* textCache = nullptr;
+  CMapStringToPtr* tableCache = nullptr;
   HANDLE flagsMapping = nullptr;
   BYTE* flags = nullptr;
   ScribeUpdateChannel channel{nullptr, nullptr, nullptr, nullptr};
@@ -35,27 +49,31 @@ struct ProcessObjects {
 
   void Attach() {
     const DWORD pid = GetCurrentProcessId();
-    const std::string eventName = ScribeChannelName("%s-Event-%d", kUpdateChannel, pid);
-    const std::string ackName = ScribeChannelName("%s-Ack-%d", kUpdateChannel, pid);
-    const std::string memoryName = ScribeChannelName("%s-Memory-%d", kUpdateChannel, pid);
+    const CString eventName = ScribeChannelName("%s-Event-%d", kUpdateChannel, pid);
+    const CString ackName = ScribeChannelName("%s-Ack-%d", kUpdateChannel, pid);
+    const CString memoryName = ScribeChannelName("%s-Memory-%d", kUpdateChannel, pid);
 
     // Each creation opens the object when it exists already.
-    channel.event = CreateEventA(nullptr, FALSE, FALSE, eventName.c_str());
-    channel.ack = CreateEventA(nullptr, FALSE, FALSE, ackName.c_str());
+    channel.event = CreateEventA(nullptr, FALSE, FALSE, eventName);
+    channel.ack = CreateEventA(nullptr, FALSE, FALSE, ackName);
     channel.memory =
-        CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, kUpdateMemorySize, memoryName.c_str());
+        CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, kUpdateMemorySize, memoryName);
     if (channel.memory != nullptr) channel.view = MapViewOfFile(channel.memory, FILE_MAP_WRITE, 0, 0, 0);
 
     flagsMapping =
         CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, kClipboardKindSize, kClipboardKindName);
     if (flagsMapping != nullptr) flags = static_cast<BYTE*>(MapViewOfFile(flagsMapping, FILE_MAP_WRITE, 0, 0, 0));
 
-    textCache = new std::map<std::string, char*>;
-    tableCache = new std::map<std::string, KeywordEntry*>;
+    textCache = new CMapStringToPtr(10);
+    tableCache = new CMapStringToPtr(10);
     keywords = new SECKeyWord;
 
     static const int anchor = 0;
     instance = zw::ModuleFromAddress(&anchor);
+    if (AfxInitExtensionModule(extension, instance)) {
+      extension.hResource = ScribeResourceModule();
+      new CDynLinkLibrary(extension);
+    }
   }
 
   void Detach() {
@@ -64,16 +82,18 @@ struct ProcessObjects {
     if (flagsMapping != nullptr) CloseHandle(flagsMapping);
     flagsMapping = nullptr;
 
+    AfxTermExtensionModule(extension, TRUE);
+
     delete keywords;
     keywords = nullptr;
 
     if (tableCache != nullptr) {
-      for (auto& [path, table] : *tableCache) delete[] table;
+      ForEachValue(*tableCache, [](void* table) { delete[] static_cast<KeywordEntry*>(table); });
       delete tableCache;
       tableCache = nullptr;
     }
     if (textCache != nullptr) {
-      for (auto& [path, text] : *textCache) delete[] text;
+      ForEachValue(*textCache, [](void* text) { delete[] static_cast<char*>(text); });
       delete textCache;
       textCache = nullptr;
     }
@@ -90,13 +110,17 @@ ProcessObjects g_process;
 
 }  // namespace
 
-std::string ScribeChannelName(const char* pattern, const char* channel, DWORD processId) {
-  return zw::Format(pattern, channel, static_cast<int>(processId));
+CString ScribeChannelName(const char* pattern, const char* channel, DWORD processId) {
+  return CString(zw::Format(pattern, channel, static_cast<int>(processId)));
 }
 
-std::map<std::string, char*>* ScribeKeywordTextCache() { return g_process.textCache; }
+extern "C" void CreateDynLinkLibrary() {
+  if (g_process.extension.bInitialized) new CDynLinkLibrary(g_process.extension);
+}
 
-std::map<std::string, KeywordEntry*>* ScribeKeywordTableCache() { return g_process.tableCache; }
+CMapStringToPtr* ScribeKeywordTextCache() { return g_process.textCache; }
+
+CMapStringToPtr* ScribeKeywordTableCache() { return g_process.tableCache; }
 
 SECKeyWord* ScribeSharedKeywords() { return g_process.keywords; }
 

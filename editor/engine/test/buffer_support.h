@@ -2,6 +2,7 @@
 // its lines back.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,20 @@ inline int CountLines(SECEdit& e) {
 inline void Refresh(SECEdit& e) { e.m_lineCount = e.RenumberLines(e.m_pFirstLine); }
 
 inline TextPos At(SECEdit& e, int line, int offset) { return TextPos{e.GetLine(line), offset}; }
+
+// A string array from a list of texts, for the members that take one.
+struct Words : CStringArray {
+  Words(std::initializer_list<const char*> words) {
+    for (const char* w : words) Add(w);
+  }
+};
+
+// The entries of a string array, in order.
+inline std::vector<std::string> ToVector(const CStringArray& words) {
+  std::vector<std::string> out;
+  for (INT_PTR i = 0; i < words.GetSize(); ++i) out.push_back(words[i].str());
+  return out;
+}
 
 // A malloc'd result as a string (freed).
 inline std::string Take(char* block) {

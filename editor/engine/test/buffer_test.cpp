@@ -2,12 +2,10 @@
 // conversion, prepared lines, quote queries and line attributes.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <map>
-
 #include "buffer_support.h"
-#include "engine/appprofile.h"
 #include "engine/strings.h"
+#include "mfc/app.h"
+#include "mfc/ctrl.h"
 #include "testkit/sandbox.h"
 #include "win/syscolor.h"
 #include "win/text.h"
@@ -17,28 +15,6 @@ using namespace scribe_test;
 namespace {
 
 class BufferTest : public zt::SandboxTest {};
-
-// A profile held in memory for the settings tests.
-class MapProfile : public EngineProfile {
- public:
-  std::map<std::string, std::string> values;
-  int GetInt(const std::string& section, const std::string& key, int def) override {
-    auto it = values.find(section + "/" + key);
-    return it == values.end() ? def : std::atoi(it->second.c_str());
-  }
-  std::string GetString(const std::string& section, const std::string& key, const std::string& def) override {
-    auto it = values.find(section + "/" + key);
-    return it == values.end() ? def : it->second;
-  }
-  bool WriteInt(const std::string& section, const std::string& key, int value) override {
-    values[section + "/" + key] = std::to_string(value);
-    return true;
-  }
-  bool WriteString(const std::string& section, const std::string& key, const std::string& value) override {
-    values[section + "/" + key] = value;
-    return true;
-  }
-};
 
 }  // namespace
 
@@ -59,7 +35,8 @@ TEST_F(BufferTest, NewBufferHasOneEmptyUnmodifiedLine) {
   EXPECT_EQ(e.m_fileType, "Default");
   EXPECT_EQ(e.m_profileSection, "Parameters");
   EXPECT_EQ(e.m_extKeysFile, "VuzuDidIver.ini");
-  EXPECT_EQ(e.m_smartIndentWords.size(), 9u);
+  EXPECT_EQ(ToVector(e.m_smartIndentWords),
+            (std::vector<std::string>{"if", "else", "switch", "case", "default", "for", "while", "do", "{"}));
   EXPECT_EQ(e.m_pUndo, nullptr);
 }
 
@@ -88,12 +65,12 @@ TEST_F(BufferTest, RangedSettersRefuseOutOfRangeAndKeepTheValue) {
 }
 
 TEST_F(BufferTest, SettingsComeFromTheApplicationProfile) {
-  MapProfile profile;
-  profile.values["Parameters/Tab size"] = "8";
-  profile.values["Parameters/Keep tabs"] = "0";
-  profile.values["Parameters/Font name"] = "Courier";
-  profile.values["Parameters/Line end type"] = "2";
-  SetEngineProfile(&profile);
+  CWinApp app("ScribeTest");
+  app.SetRegistryKey("Scribe");
+  ASSERT_TRUE(app.WriteProfileInt("Parameters", "Tab size", 8));
+  ASSERT_TRUE(app.WriteProfileInt("Parameters", "Keep tabs", 0));
+  ASSERT_TRUE(app.WriteProfileString("Parameters", "Font name", "Courier"));
+  ASSERT_TRUE(app.WriteProfileInt("Parameters", "Line end type", 2));
   SECEdit e;
   // Construction reads the unnamed section: defaults.
   EXPECT_EQ(e.GetTabSize(), 3);
@@ -106,10 +83,35 @@ TEST_F(BufferTest, SettingsComeFromTheApplicationProfile) {
   EXPECT_EQ(e.m_lineEndType, 2);
   EXPECT_EQ(e.GetLineEndLength(), 1);
   // A tab size that would break the tab arithmetic is not taken.
-  profile.values["Parameters/Tab size"] = "0";
+  ASSERT_TRUE(app.WriteProfileInt("Parameters", "Tab size", 0));
   e.LoadSettings();
   EXPECT_EQ(e.GetTabSize(), 3);
-  SetEngineProfile(nullptr);
+}
+
+TEST_F(BufferTest, MarkImagesGoIntoTwoImageListsThatGrow) {
+  SECEdit e;
+  EXPECT_EQ(e.m_smallMarkImages, nullptr);
+  EXPECT_EQ(e.m_largeMarkImages, nullptr);
+  HBITMAP small = CreateBitmap(8, 8, 1, 32, nullptr);
+  HBITMAP large = CreateBitmap(16, 16, 1, 32, nullptr);
+  ASSERT_NE(small, nullptr);
+  ASSERT_NE(large, nullptr);
+  for (int n = 1; n <= 2; ++n) {
+    ASSERT_TRUE(e.SetMarkImages(small, large));
+    ASSERT_NE(e.m_smallMarkImages, nullptr);
+    ASSERT_NE(e.m_largeMarkImages, nullptr);
+    EXPECT_EQ(e.m_smallMarkImages->GetImageCount(), n);
+    EXPECT_EQ(e.m_largeMarkImages->GetImageCount(), n);
+  }
+  int cx = 0, cy = 0;
+  ASSERT_TRUE(e.m_smallMarkImages->GetIconSize(&cx, &cy));
+  EXPECT_EQ(cx, 8);
+  EXPECT_EQ(cy, 8);
+  ASSERT_TRUE(e.m_largeMarkImages->GetIconSize(&cx, &cy));
+  EXPECT_EQ(cx, 16);
+  EXPECT_EQ(cy, 16);
+  DeleteObject(small);
+  DeleteObject(large);
 }
 
 TEST_F(BufferTest, ExpandTabsUsesTheBufferTabSize) {
@@ -213,7 +215,7 @@ TEST_F(BufferTest, InsertLinesFromTextSplitsAtEveryBreak) {
 TEST_F(BufferTest, InsertLinesMakesContinuationLinesAndKeepsOrderAtTheEnd) {
   SECEdit e;
   SetText(e, "one\r\ntwo\r\nthree\r\nfour\r\n");
-  ASSERT_TRUE(e.InsertLines(3, {"c1", "c2\r\n"}, 5));
+  ASSERT_TRUE(e.InsertLines(3, Words{"c1", "c2\r\n"}, 5));
   EXPECT_EQ(Lines(e), (std::vector<std::string>{"one\r\n", "two\r\n", "c1\r\n", "c2\r\n", "three\r\n", "four\r\n"}));
   EXPECT_EQ(e.m_lineCount, 6);
   EditLine* c1 = e.GetLine(3);
@@ -224,7 +226,7 @@ TEST_F(BufferTest, InsertLinesMakesContinuationLinesAndKeepsOrderAtTheEnd) {
   EXPECT_EQ(e.GetLine(6)->m_lineNumber, 6);
 
   // Past the end the lines follow in the array's order.
-  ASSERT_TRUE(e.InsertLinesPlain(99, {"x", "y", "z"}));
+  ASSERT_TRUE(e.InsertLinesPlain(99, Words{"x", "y", "z"}));
   std::vector<std::string> lines = Lines(e);
   ASSERT_EQ(lines.size(), 9u);
   EXPECT_EQ(lines[6], "x\r\n");
@@ -238,7 +240,7 @@ TEST_F(BufferTest, PreparedLinesTakeTheBufferOwnLineEnd) {
   for (int type : {1, 2, 3}) {
     SECEdit e;
     SetText(e, "", type);
-    ASSERT_TRUE(e.InsertLinesPlain(1, {"abc"}));
+    ASSERT_TRUE(e.InsertLinesPlain(1, Words{"abc"}));
     EditLine* line = e.GetLine(1);
     EXPECT_TRUE(e.EndsWithLineEnd(line)) << type;
     EXPECT_EQ(e.VisibleLength(line), 3) << type;
@@ -272,6 +274,29 @@ TEST_F(BufferTest, IsInStringCountsQuotesAndEscapes) {
   EXPECT_TRUE(e.IsInString(text.c_str(), text.c_str() + text.find("ab")));
 }
 
+TEST_F(BufferTest, QuoteAndCommentGettersAnswerTheStoredTexts) {
+  SECEdit e;
+  CString first = "x", second = "x";
+  EXPECT_TRUE(e.GetQuote1(first));
+  EXPECT_TRUE(e.GetQuote2(second));
+  EXPECT_STREQ(first, "");
+  EXPECT_STREQ(second, "");
+  e.SetQuote1("'");
+  e.SetQuote2("\"ignored");
+  e.GetQuote1(first);
+  e.GetQuote2(second);
+  EXPECT_STREQ(first, "'");
+  EXPECT_STREQ(second, "\"");
+  ASSERT_TRUE(e.SetCommentPair1("/*", "*/"));
+  ASSERT_TRUE(e.SetCommentPair2("//", ""));
+  EXPECT_TRUE(e.GetCommentPair1(first, second));
+  EXPECT_STREQ(first, "/*");
+  EXPECT_STREQ(second, "*/");
+  EXPECT_TRUE(e.GetCommentPair2(first, second));
+  EXPECT_STREQ(first, "//");
+  EXPECT_STREQ(second, "");
+}
+
 TEST_F(BufferTest, QuotedSpansFindTheEnclosingPair) {
   SECEdit e;
   SetText(e, "#include <stdio.h> \"name\" 'c'\r\n");
@@ -288,12 +313,12 @@ TEST_F(BufferTest, QuotedSpansFindTheEnclosingPair) {
       {3, FALSE, -1, ""},
   };
   for (const Case& c : cases) {
-    std::string text;
+    CString text;
     int kind = 99;
     EXPECT_EQ(e.GetQuotedText(c.column, 1, &text, &kind), c.found) << c.column;
     EXPECT_EQ(kind, c.kind) << c.column;
     if (c.found) {
-      EXPECT_EQ(text, c.text) << c.column;
+      EXPECT_STREQ(text, c.text) << c.column;
     }
   }
   int kind = 0;

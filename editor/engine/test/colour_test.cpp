@@ -11,6 +11,7 @@
 namespace {
 
 using scribe_test::SetText;
+using scribe_test::Words;
 
 const COLORREF kNone = static_cast<COLORREF>(-1);
 
@@ -212,10 +213,10 @@ TEST(KeywordGroups, IndexesAreReusedAndWordsFound) {
   EXPECT_EQ(edit.AddKeywordGroup(RGB(1, 0, 0), kNone, 0, 0), 0);
   EXPECT_EQ(edit.AddKeywordGroup(RGB(2, 0, 0), kNone, 0, 0), 1);
   EXPECT_EQ(edit.AddKeywordGroup(RGB(3, 0, 0), kNone, 0, 0), 2);
-  ASSERT_TRUE(edit.SetKeywordGroupWords(1, {"old"}));
+  ASSERT_TRUE(edit.SetKeywordGroupWords(1, Words{"old"}));
   EXPECT_TRUE(edit.RemoveKeywordGroups(1));
   EXPECT_EQ(edit.GetKeywordGroup(1), nullptr);
-  EXPECT_FALSE(edit.SetKeywordGroupWords(1, {"x"}));
+  EXPECT_FALSE(edit.SetKeywordGroupWords(1, Words{"x"}));
   EXPECT_EQ(edit.AddKeywordGroup(RGB(4, 0, 0), RGB(5, 0, 0), 6, 7), 1);
   ASSERT_TRUE(edit.SetKeywordGroupWordList(1, "alpha\0beta\0"));
   EXPECT_EQ(edit.GetKeywordGroupHash(1)->m_pHash->Lookup("old"), 0);
@@ -236,29 +237,29 @@ TEST(KeywordGroups, IndexesAreReusedAndWordsFound) {
   EXPECT_EQ(edit.GetKeywordGroupHash(1)->m_attr2, 2);
   EXPECT_FALSE(edit.SetKeywordGroupColors(9, 0, 0, 0, 0));
   EXPECT_TRUE(edit.RemoveKeywordGroups(-1));
-  EXPECT_TRUE(edit.m_keywordGroups.empty());
-  EXPECT_TRUE(edit.m_keywordGroupHashes.empty());
+  EXPECT_TRUE(edit.m_keywordGroups.IsEmpty());
+  EXPECT_TRUE(edit.m_keywordGroupHashes.IsEmpty());
   EXPECT_FALSE(edit.RemoveKeywordGroups(0));
 }
 
 TEST(KeywordGroups, RemovedWordsAreNoLongerKeywords) {
   SECEdit edit;
   const int g = edit.AddKeywordGroup(kNone, kNone, 0, 0);
-  ASSERT_TRUE(edit.SetKeywordGroupWords(g, {"red", "green", "blue"}));
+  ASSERT_TRUE(edit.SetKeywordGroupWords(g, Words{"red", "green", "blue"}));
   ASSERT_TRUE(edit.RemoveKeywordGroupWordList(g, "green\0"));
-  EXPECT_EQ(edit.GetKeywordGroup(g)->m_words, (std::vector<std::string>{"red", "", "blue"}));
+  EXPECT_EQ(scribe_test::ToVector(edit.GetKeywordGroup(g)->m_words), (std::vector<std::string>{"red", "", "blue"}));
   std::string text = "green blue";
   char* p = text.data();
   int start = 0;
   int end = 0;
   ASSERT_TRUE(edit.FindNextKeyword(&p, &start, &end));
   EXPECT_EQ(std::string(p, static_cast<size_t>(end - start)), "blue");
-  EXPECT_FALSE(edit.RemoveKeywordGroupWords(5, {"red"}));
+  EXPECT_FALSE(edit.RemoveKeywordGroupWords(5, Words{"red"}));
 
   // Deleting a group's words keeps the group and its colours.
   EXPECT_TRUE(edit.DeleteKeywordGroup(g));
   ASSERT_NE(edit.GetKeywordGroup(g), nullptr);
-  EXPECT_TRUE(edit.GetKeywordGroup(g)->m_words.empty());
+  EXPECT_TRUE(edit.GetKeywordGroup(g)->m_words.IsEmpty());
   EXPECT_EQ(edit.GetKeywordGroupHash(g)->m_pHash->Lookup("red"), 0);
   EXPECT_FALSE(edit.DeleteKeywordGroup(3));
   EXPECT_TRUE(edit.DeleteKeywordGroup(-1));

@@ -10,6 +10,7 @@
 
 #include "engine/decor.h"
 #include "engine/secedit.h"
+#include "engine/startup.h"
 #include "testkit/sandbox.h"
 #include "win/filesys.h"
 
@@ -207,6 +208,23 @@ TEST_F(KeywordFileTest, AFileWithoutKeywordsLeavesNoTable) {
   EXPECT_EQ(edit->m_chroma, 1);
   EXPECT_FALSE(edit->LoadKeywordTable());
   EXPECT_EQ(edit->m_chroma, 0);
+}
+
+TEST_F(KeywordFileTest, CachesHoldTheBlocksUnderTheExactPath) {
+  WriteStandardFiles();
+  auto edit = Buffer("c");
+  ASSERT_NE(edit->m_pKeywordTable, nullptr);
+  void* text = nullptr;
+  void* table = nullptr;
+  ASSERT_TRUE(ScribeKeywordTextCache()->Lookup(edit->m_keywordFile, text));
+  EXPECT_EQ(text, edit->m_pKeywordText);
+  ASSERT_TRUE(ScribeKeywordTableCache()->Lookup(edit->m_keywordFile, table));
+  EXPECT_EQ(table, edit->m_pKeywordTable);
+  CString other = edit->m_keywordFile;
+  other.MakeUpper();
+  ASSERT_NE(other, edit->m_keywordFile);
+  EXPECT_FALSE(ScribeKeywordTextCache()->Lookup(other, text));
+  EXPECT_FALSE(ScribeKeywordTableCache()->Lookup(other, table));
 }
 
 TEST_F(KeywordFileTest, BuffersOnOneFileShareAddedWords) {

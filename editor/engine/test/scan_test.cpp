@@ -14,6 +14,7 @@
 namespace {
 
 using scribe_test::SetText;
+using scribe_test::Words;
 
 // A buffer with C-style comments: pair 1 = /* */, pair 2 = // (line).
 class ScanTest : public ::testing::Test {
@@ -196,7 +197,7 @@ TEST_F(ScanTest, BlockCommentTypesOfPairTwoAndExtras) {
 
 TEST_F(ScanTest, KeywordGroupsAreFoundWithTheirExactCase) {
   const int group = edit.AddKeywordGroup(RGB(1, 1, 1), static_cast<COLORREF>(-1), 5, 6);
-  ASSERT_TRUE(edit.SetKeywordGroupWords(group, {"main", "exit"}));
+  ASSERT_TRUE(edit.SetKeywordGroupWords(group, Words{"main", "exit"}));
   edit.m_backColor = RGB(9, 9, 9);
   EXPECT_EQ(Keywords("int Main() { main(); exit(0); }"), (std::vector<std::string>{"main", "exit"}));
   EXPECT_EQ(edit.m_tokenColor, RGB(1, 1, 1));
@@ -208,7 +209,7 @@ TEST_F(ScanTest, KeywordGroupsAreFoundWithTheirExactCase) {
   SECKeyWord* shared = edit.GetSharedKeywords();
   ASSERT_NE(shared, nullptr);
   const int sharedGroup = shared->AddKeywordGroup(RGB(2, 2, 2), RGB(3, 3, 3), 0, 0);
-  shared->SetKeywordGroupWords(sharedGroup, {"exit", "abort"});
+  shared->SetKeywordGroupWords(sharedGroup, Words{"exit", "abort"});
   EXPECT_EQ(Keywords("exit abort"), (std::vector<std::string>{"exit", "abort"}));
   EXPECT_EQ(edit.m_tokenColor, RGB(2, 2, 2));
   Keywords("exit");

@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/decor.h"
+#include "engine/strings.h"
+#include "mfc/extmodule.h"
 #include "testkit/sandbox.h"
 #include "win/file.h"
 #include "win/kernel.h"
@@ -23,7 +27,7 @@ namespace {
 
 const char kChildVariable[] = "SCRIBE_STARTUP_CHILD";
 
-std::string Name(const char* pattern, DWORD pid) { return ScribeChannelName(pattern, "Update", pid); }
+std::string Name(const char* pattern, DWORD pid) { return ScribeChannelName(pattern, "Update", pid).str(); }
 
 std::string SelfPath() {
   char path[4096];
@@ -180,6 +184,22 @@ TEST_F(StartupFlagsTest, AnotherProcessSeesTheSameFlags) {
   CloseHandle(quiet);
   flags[0] = saved[0];
   flags[1] = saved[1];
+}
+
+}  // namespace
+
+namespace {
+
+// The library registers as an extension module: its resources join the
+// chain that framework string lookups search.
+TEST(Startup, TheLibraryJoinsTheResourceChain) {
+  const std::vector<HINSTANCE> chain = zmfc::ResourceChain();
+  EXPECT_NE(std::find(chain.begin(), chain.end(), ScribeResourceModule()), chain.end());
+  CString text;
+  EXPECT_TRUE(text.LoadString(IDS_SEC_MIXED_LINE_ENDS));
+  EXPECT_FALSE(text.IsEmpty());
+  CreateDynLinkLibrary();
+  EXPECT_EQ(zmfc::ResourceChain().size(), chain.size() + 1);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "mfc/cstring.h"
+#include "mfc/extmodule.h"
 
 #include <atomic>
 #include <cstdio>
@@ -452,7 +453,13 @@ LPSTR CString::GetBufferSetLength(int nNewLength) {
   return m_str.data();
 }
 
-BOOL CString::LoadString(UINT nID) { return LoadString(AfxGetResourceHandle(), nID); }
+// The application's resources first, then those of the extension modules.
+BOOL CString::LoadString(UINT nID) {
+  if (LoadString(AfxGetResourceHandle(), nID)) return TRUE;
+  for (HINSTANCE module : zmfc::ResourceChain())
+    if (LoadString(module, nID)) return TRUE;
+  return FALSE;
+}
 
 BOOL CString::LoadString(HINSTANCE hInstance, UINT nID) {
   m_str.clear();

@@ -2,9 +2,8 @@
 // the line-mark types and the keyword groups that SECEdit keeps.
 #pragma once
 
-#include <string>
-#include <vector>
-
+#include "mfc/coll.h"
+#include "mfc/templ.h"
 #include "win/base.h"
 
 // Passed as the colour when adding keywords: each keyword's colour is then
@@ -32,8 +31,8 @@ int KeywordHash(const char* word);
 // A block-comment delimiter pair added by a caller (comment types 3, 4 ...).
 // An empty end makes it a line comment.
 struct OEExtraCommentType {
-  std::string m_start;
-  std::string m_end;
+  CString m_start;
+  CString m_end;
 };
 
 struct ColorPair {
@@ -61,7 +60,7 @@ struct PointerHashEntry {
   PointerHashEntry* m_pNext;
   PointerHashEntry* m_pPrev;
   DWORD m_hash;
-  std::string m_key;
+  CString m_key;
 };
 
 struct PointerHashBucket {
@@ -109,7 +108,7 @@ struct KeywordGroup {
   COLORREF m_back;  // -1: the buffer's background
   LONG m_attr1;
   LONG m_attr2;
-  std::vector<std::string> m_words;
+  CStringArray m_words;
 };
 
 struct KeywordGroupHash {
@@ -121,23 +120,23 @@ struct KeywordGroupHash {
   ~KeywordGroupHash() { delete m_pHash; }
 };
 
+using KeywordGroupArray = CTypedPtrArray<CPtrArray, KeywordGroup*>;
+using KeywordGroupHashArray = CTypedPtrArray<CPtrArray, KeywordGroupHash*>;
+
 // The keyword-group operations on a pair of parallel arrays; SECEdit and
 // SECKeyWord both use them.
 namespace keyword_groups {
-int Add(std::vector<KeywordGroup*>& groups, std::vector<KeywordGroupHash*>& hashes, COLORREF fore, COLORREF back,
-        int attr1, int attr2);
-BOOL SetColors(std::vector<KeywordGroup*>& groups, std::vector<KeywordGroupHash*>& hashes, int group, COLORREF fore,
-               COLORREF back, int attr1, int attr2);
-BOOL SetWords(std::vector<KeywordGroup*>& groups, std::vector<KeywordGroupHash*>& hashes, int group,
-              const std::vector<std::string>& words);
-BOOL DeleteWords(std::vector<KeywordGroup*>& groups, std::vector<KeywordGroupHash*>& hashes, int group);
-BOOL Remove(std::vector<KeywordGroup*>& groups, std::vector<KeywordGroupHash*>& hashes, int group);
-BOOL RemoveWords(std::vector<KeywordGroup*>& groups, std::vector<KeywordGroupHash*>& hashes, int group,
-                 const std::vector<std::string>& words);
-// The words of a double-NUL-terminated list.
-std::vector<std::string> SplitList(const char* list);
+int Add(KeywordGroupArray& groups, KeywordGroupHashArray& hashes, COLORREF fore, COLORREF back, int attr1, int attr2);
+BOOL SetColors(KeywordGroupArray& groups, KeywordGroupHashArray& hashes, int group, COLORREF fore, COLORREF back,
+               int attr1, int attr2);
+BOOL SetWords(KeywordGroupArray& groups, KeywordGroupHashArray& hashes, int group, const CStringArray& words);
+BOOL DeleteWords(KeywordGroupArray& groups, KeywordGroupHashArray& hashes, int group);
+BOOL Remove(KeywordGroupArray& groups, KeywordGroupHashArray& hashes, int group);
+BOOL RemoveWords(KeywordGroupArray& groups, KeywordGroupHashArray& hashes, int group, const CStringArray& words);
+// Appends the words of a double-NUL-terminated list.
+void SplitList(const char* list, CStringArray& words);
 // The first group (by index) whose words hold word, or null.
-const KeywordGroupHash* Find(const std::vector<KeywordGroupHash*>& hashes, const char* word);
+const KeywordGroupHash* Find(const KeywordGroupHashArray& hashes, const char* word);
 }  // namespace keyword_groups
 
 // The process-wide keyword groups, consulted after a buffer's own groups.
@@ -150,17 +149,17 @@ class SECKeyWord {
 
   int AddKeywordGroup(COLORREF fore, COLORREF back, int attr1, int attr2);
   BOOL SetKeywordGroupColors(int group, COLORREF fore, COLORREF back, int attr1, int attr2);
-  BOOL SetKeywordGroupWords(int group, const std::vector<std::string>& words);
+  BOOL SetKeywordGroupWords(int group, const CStringArray& words);
   BOOL SetKeywordGroupWordList(int group, const char* list);
   BOOL DeleteKeywordGroup(int group);
   BOOL RemoveKeywordGroups(int group);
-  BOOL RemoveKeywordGroupWords(int group, const std::vector<std::string>& words);
+  BOOL RemoveKeywordGroupWords(int group, const CStringArray& words);
   BOOL RemoveKeywordGroupWordList(int group, const char* list);
   KeywordGroup* GetKeywordGroup(int group);
   KeywordGroupHash* GetKeywordGroupHash(int group);
 
   LONG m_reserved1;  // -1, unused
   LONG m_reserved2;  // -1, unused
-  std::vector<KeywordGroup*> m_keywordGroups;
-  std::vector<KeywordGroupHash*> m_keywordGroupHashes;
+  KeywordGroupArray m_keywordGroups;
+  KeywordGroupHashArray m_keywordGroupHashes;
 };

@@ -12,12 +12,14 @@
 // or the id of one of the engine's messages (engine/strings.h).
 #pragma once
 
-#include <string>
-#include <vector>
-
+#include "gdi/gdi.h"
+#include "mfc/coll.h"
+#include "mfc/cstring.h"
+#include "mfc/templ.h"
 #include "win/base.h"
 
 class CWnd;
+class CImageList;
 
 // Records of the keyword, colouring and mark tables (engine/decor.h).
 struct OEExtraCommentType;
@@ -136,15 +138,6 @@ struct UndoState {
   LONG savedPosition;  // position at the last successful save
 };
 
-// Images of the mark margin (filled by SetMarkImages).
-struct MarkImageList {
-  int cx = 0;
-  int cy = 0;
-  int grow = 0;
-  COLORREF mask = 0;
-  std::vector<HGDIOBJ> bitmaps;
-};
-
 class SECEdit {
  public:
   SECEdit();
@@ -171,7 +164,7 @@ class SECEdit {
   virtual BOOL LoadKeywordTable();
   virtual BOOL IsInBlockComment(EditLine* line, const char* start, const char* end, const char* other);
   virtual BOOL GetBlockCommentType(EditLine* line, int* type);
-  virtual BOOL ReadKeywordFile(const std::string& file);
+  virtual BOOL ReadKeywordFile(const CString& file);
 
   // ---- construction and reset
   void Initialize();
@@ -196,12 +189,12 @@ class SECEdit {
   BOOL SetCommentBack(COLORREF color);
   BOOL GetCommentColor(COLORREF& color);
   BOOL GetCommentBack(COLORREF& color);
-  BOOL GetCommentPair1(std::string& start, std::string& end);
-  BOOL GetCommentPair2(std::string& start, std::string& end);
+  BOOL GetCommentPair1(CString& start, CString& end);
+  BOOL GetCommentPair2(CString& start, CString& end);
   BOOL SetQuote1(const char* quote);
   BOOL SetQuote2(const char* quote);
-  BOOL GetQuote1(std::string& quote);
-  BOOL GetQuote2(std::string& quote);
+  BOOL GetQuote1(CString& quote);
+  BOOL GetQuote2(CString& quote);
   BOOL SetStringColors(COLORREF text, COLORREF back);
   BOOL GetStringColors(COLORREF& text, COLORREF& back);
   BOOL SetNumberColors(COLORREF text, COLORREF back);
@@ -231,7 +224,7 @@ class SECEdit {
   int GetLineAttr(int line, int layer, int column);
   BOOL ClearLineAttr(int line, int layer, int column);
   BOOL ClearAttrRow(int layer);
-  BOOL SetMarkImages(HGDIOBJ smallBitmap, HGDIOBJ largeBitmap);
+  BOOL SetMarkImages(HBITMAP smallBitmap, HBITMAP largeBitmap);
 
   // ---- positions and text extraction (results are malloc'd; free() them)
   BOOL ComparePositions(const TextPos& a, const TextPos& b);
@@ -242,8 +235,8 @@ class SECEdit {
   int OffsetToColumn(EditLine* line, int offset);
 
   // ---- prepared lines
-  BOOL InsertLines(int beforeLine, const std::vector<std::string>& lines, int tag);
-  BOOL InsertLinesPlain(int beforeLine, const std::vector<std::string>& lines);
+  BOOL InsertLines(int beforeLine, const CStringArray& lines, int tag);
+  BOOL InsertLinesPlain(int beforeLine, const CStringArray& lines);
   BOOL InsertLinesFromText(int beforeLine, const char* text);
 
   // ---- string and quote queries
@@ -251,7 +244,7 @@ class SECEdit {
   BOOL IsColumnInString(int column, int line, BOOL* result);
   BOOL FindQuotedSpan(int column, int line, int& start, int& end, int& kind);
   BOOL GetQuotedSpan(int column, int line, int* kind);
-  BOOL GetQuotedText(int column, int line, std::string* text, int* kind);
+  BOOL GetQuotedText(int column, int line, CString* text, int* kind);
 
   // ---- line list (lines.cpp)
   EditLine* NewLine(int capacity);
@@ -367,11 +360,11 @@ class SECEdit {
   int GetTopLineMark(EditLine* line);
   int AddKeywordGroup(COLORREF fore, COLORREF back, int attr1, int attr2);
   BOOL SetKeywordGroupColors(int group, COLORREF fore, COLORREF back, int attr1, int attr2);
-  BOOL SetKeywordGroupWords(int group, const std::vector<std::string>& words);
+  BOOL SetKeywordGroupWords(int group, const CStringArray& words);
   BOOL SetKeywordGroupWordList(int group, const char* list);
   BOOL DeleteKeywordGroup(int group);
   BOOL RemoveKeywordGroups(int group);
-  BOOL RemoveKeywordGroupWords(int group, const std::vector<std::string>& words);
+  BOOL RemoveKeywordGroupWords(int group, const CStringArray& words);
   BOOL RemoveKeywordGroupWordList(int group, const char* list);
   KeywordGroup* GetKeywordGroup(int group);
   KeywordGroupHash* GetKeywordGroupHash(int group);
@@ -383,11 +376,11 @@ class SECEdit {
   int FindBraceBackward(char up, char down, const TextPos& from, TextPos& found, int stopDepth);
 
   // ---- fields, in declared order
-  std::vector<OEExtraCommentType*> m_extraCommentTypes;
+  CTypedPtrArray<CPtrArray, OEExtraCommentType*> m_extraCommentTypes;
   BOOL m_padWithSpaces;
-  std::string m_fileType;
-  std::string m_extKeysFile;
-  std::string m_filePath;
+  CString m_fileType;
+  CString m_extKeysFile;
+  CString m_filePath;
   LONG m_mixedLineEnds;
   EditLine* m_pFirstLine;
   UndoRecord* m_pUndo;  // kUndoRecords entries
@@ -410,7 +403,7 @@ class SECEdit {
   BOOL m_insertMode;
   BOOL m_lockFiles;
   LONG m_lineEndType;
-  std::string m_fontName;
+  CString m_fontName;
   LONG m_fontSize;
   LONG m_fontWeight;
   BOOL m_fontItalic;
@@ -424,8 +417,8 @@ class SECEdit {
   COLORREF m_commentBack;
   COLORREF m_textColor;
   COLORREF m_backColor;
-  std::string m_profileSection;
-  std::string m_keywordFile;
+  CString m_profileSection;
+  CString m_keywordFile;
   CWnd* m_pActiveView;
   LONG m_wordChars[256];
   LONG m_terminatorChars[256];
@@ -436,12 +429,12 @@ class SECEdit {
   char m_commentEnd1[16];
   char m_commentStart2[16];
   char m_commentEnd2[16];
-  std::string m_keywordSection;
+  CString m_keywordSection;
   char* m_pKeywordText;
   LONG m_keywordTextLength;
   BOOL m_wrapSearch;
   LONG m_smartIndent;
-  std::vector<std::string> m_smartIndentWords;
+  CStringArray m_smartIndentWords;
   EditLine* m_braceLine;
   EditLine* m_matchLine;
   LONG m_braceOffset;
@@ -455,18 +448,18 @@ class SECEdit {
   LONG m_marginWidth;
   LONG m_marginScale;
   LONG m_lineNumberShift;
-  std::string m_lineNumberFormat;
-  std::string m_continuationNumberText;
-  std::string m_blankNumberText;
-  std::vector<LineMarkType*> m_lineMarkTypes;
+  CString m_lineNumberFormat;
+  CString m_continuationNumberText;
+  CString m_blankNumberText;
+  CTypedPtrArray<CPtrArray, LineMarkType*> m_lineMarkTypes;
   BOOL m_keywordGroupsOn;
   COLORREF m_tokenBack;
-  std::vector<KeywordGroup*> m_keywordGroups;
-  std::vector<KeywordGroupHash*> m_keywordGroupHashes;
-  std::vector<ColorPair*> m_colorPairs;
+  CTypedPtrArray<CPtrArray, KeywordGroup*> m_keywordGroups;
+  CTypedPtrArray<CPtrArray, KeywordGroupHash*> m_keywordGroupHashes;
+  CTypedPtrArray<CPtrArray, ColorPair*> m_colorPairs;
   BOOL m_commentColoring;
-  MarkImageList* m_smallMarkImages;
-  MarkImageList* m_largeMarkImages;
+  CImageList* m_smallMarkImages;  // 8x8, masked
+  CImageList* m_largeMarkImages;  // 16x16, masked
   char m_quote1;
   char m_quote2;
   COLORREF m_numberColors[2];

@@ -4,24 +4,28 @@
 // "Update" channel objects.
 #pragma once
 
-#include <map>
-#include <string>
-
+#include "mfc/coll.h"
+#include "mfc/cstring.h"
 #include "win/base.h"
 
 class SECKeyWord;
 struct KeywordEntry;
 
-// Keyword-file path (compared exactly) -> the file's text, and -> the
-// keyword table built from it.  Null outside the library's lifetime.
-std::map<std::string, char*>* ScribeKeywordTextCache();
-std::map<std::string, KeywordEntry*>* ScribeKeywordTableCache();
+// Keyword-file path (compared exactly) -> the file's text (char*, from
+// new[]), and -> the keyword table built from it (KeywordEntry*, from new[]).
+// Null outside the library's lifetime.
+CMapStringToPtr* ScribeKeywordTextCache();
+CMapStringToPtr* ScribeKeywordTableCache();
 
 // The process-wide keyword groups.
 SECKeyWord* ScribeSharedKeywords();
 
 // The library's own module instance.
 HINSTANCE ScribeModuleInstance();
+
+// One more dynamic-link-library record of the library's extension module,
+// for a client that needs the library's resources in its own chain.
+extern "C" void CreateDynLinkLibrary();
 
 // The four-byte block "DU104_durud_evozod" shared by every process of the
 // session; null when it could not be mapped.
@@ -45,4 +49,4 @@ struct ScribeUpdateChannel {
 const ScribeUpdateChannel& ScribeUpdateChannelObjects();
 
 // Names of the objects: "%s-Event-%d", "%s-Ack-%d", "%s-Memory-%d".
-std::string ScribeChannelName(const char* pattern, const char* channel, DWORD processId);
+CString ScribeChannelName(const char* pattern, const char* channel, DWORD processId);

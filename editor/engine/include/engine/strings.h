@@ -2,8 +2,7 @@
 // LoadEngineString(id) when they want the text.
 #pragma once
 
-#include <string>
-
+#include "mfc/cstring.h"
 #include "win/base.h"
 
 enum : UINT {
@@ -29,9 +28,11 @@ enum : UINT {
 // The text of a message in the language chosen by SetEngineLanguage
 // (Japanese while the active code page is 932, else English, until set),
 // in the active code page; "" for an id without text.
-std::string LoadEngineString(UINT id);
+CString LoadEngineString(UINT id);
 // The text in a given language (LANG_JAPANESE 0x11 or any other primary
 // language for English).
-std::string LoadEngineStringLang(UINT id, LANGID language);
+CString LoadEngineStringLang(UINT id, LANGID language);
 // 0 returns to the default choice.
 void SetEngineLanguage(LANGID language);
+// The library's resource module (ScribeCoreRES, else the library itself).
+HINSTANCE ScribeResourceModule();

@@ -18,4 +18,5 @@
 #include "mfc/resids.h"
 #include "mfc/splitter.h"
 #include "mfc/waitcursor.h"
+#include "mfc/extmodule.h"
 #include "mfc/wnd.h"

@@ -1,0 +1,8 @@
+// The engine's settings in the host application's profile.  Without an
+// application object every read answers the default.
+#pragma once
+
+#include "mfc/cstring.h"
+
+int EngineProfileInt(LPCSTR section, LPCSTR key, int def);
+CString EngineProfileString(LPCSTR section, LPCSTR key, LPCSTR def);
