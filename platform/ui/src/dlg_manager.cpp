@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "ctl_internal.h"
+#include "gdi/gdi.h"
 #include "ui/dialog.h"
 #include "ui/msgbox.h"
 #include "ui/zui.h"
@@ -20,6 +21,7 @@ struct DlgInfo {
   UINT defId = IDOK;
   int baseX = 6;  // the template font's base units
   int baseY = 13;
+  HFONT font;  // the template's font (DS_SETFONT), deleted with the dialog
 };
 
 std::mutex& InfoMutex() {
@@ -195,8 +197,16 @@ LRESULT DefDlgProcA(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_NCDESTROY: {
       LRESULT r = DefWindowProcA(dlg, msg, wParam, lParam);
-      std::lock_guard<std::mutex> lk(InfoMutex());
-      Infos().erase(dlg);
+      HFONT font;
+      {
+        std::lock_guard<std::mutex> lk(InfoMutex());
+        auto it = Infos().find(dlg);
+        if (it != Infos().end()) {
+          font = it->second.font;
+          Infos().erase(it);
+        }
+      }
+      if (font) DeleteObject(font);
       return r;
     }
     default:
@@ -240,6 +250,18 @@ HWND CreateDialogIndirectParamA(HINSTANCE instance, const zui::DLGDEF* tmpl, HWN
                       r.right - r.left, r.bottom - r.top, parent, HMENU(), instance, reinterpret_cast<LPVOID>(param));
   t_pending = nullptr;
   if (!dlg) return HWND();
+  // The template's font goes to the dialog and to every control.
+  HFONT font;
+  if ((tmpl->style & DS_SETFONT) && tmpl->fontSize != 0) {
+    LOGFONTA lf{};
+    lf.lfHeight = -MulDiv(tmpl->fontSize, 96, 72);
+    lf.lfWeight = FW_NORMAL;
+    lf.lfCharSet = DEFAULT_CHARSET;
+    std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", tmpl->fontFace.c_str());
+    font = CreateFontIndirectA(&lf);
+    if (DlgInfo* info = InfoOf(dlg)) info->font = font;
+    if (font) SendMessageA(dlg, WM_SETFONT, static_cast<WPARAM>(static_cast<std::uint32_t>(font)), FALSE);
+  }
   for (const zui::DLGITEMDEF& item : tmpl->items) {
     RECT ir = ToPixels(item.x, item.y, item.cx, item.cy, pending.info.baseX, pending.info.baseY);
     HWND c = CreateWindowExA(item.exStyle | WS_EX_NOPARENTNOTIFY, item.className.c_str(), item.text.c_str(),
@@ -251,6 +273,7 @@ HWND CreateDialogIndirectParamA(HINSTANCE instance, const zui::DLGDEF* tmpl, HWN
       SetLastError(error);
       return HWND();
     }
+    if (c && font) SendMessageA(c, WM_SETFONT, static_cast<WPARAM>(static_cast<std::uint32_t>(font)), FALSE);
     if (c && (item.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON &&
         (SendMessageA(c, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON)) {
       if (DlgInfo* info = InfoOf(dlg)) info->defId = item.id;

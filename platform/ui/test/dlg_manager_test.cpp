@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ctl_test_util.h"
+#include "gdi/gdi.h"
 #include "ui/dialog.h"
 
 namespace {
@@ -103,6 +104,28 @@ TEST_F(DlgManager, ATemplateMakesTheControlsInDialogUnits) {
   // The dialog procedure's TRUE gives the focus to the first tab stop.
   EXPECT_EQ(GetFocus(), edit);
   EXPECT_EQ(SendMessageA(dlg, DM_GETDEFID, 0, 0), MAKELONG(IDOK, DC_HASDEFID));
+  DestroyWindow(dlg);
+}
+
+TEST_F(DlgManager, TheTemplateFontGoesToTheDialogAndItsControls) {
+  zui::DLGDEF t = Template();
+  HWND dlg = CreateDialogIndirectParamA(HINSTANCE(), &t, parent.hwnd, &TestDlgProc, 0);
+  ASSERT_TRUE(dlg);
+  const HFONT font = HFONT(static_cast<std::uint32_t>(SendMessageA(dlg, WM_GETFONT, 0, 0)));
+  ASSERT_TRUE(font);
+  LOGFONTA lf{};
+  ASSERT_EQ(GetObjectA(font, sizeof lf, &lf), static_cast<int>(sizeof lf));
+  EXPECT_STREQ(lf.lfFaceName, "MS Shell Dlg");
+  EXPECT_EQ(lf.lfHeight, -11);
+  for (WORD id : {kEdit, kCheck, WORD(IDOK)})
+    EXPECT_EQ(SendMessageA(GetDlgItem(dlg, id), WM_GETFONT, 0, 0), SendMessageA(dlg, WM_GETFONT, 0, 0)) << id;
+  DestroyWindow(dlg);
+
+  // Without DS_SETFONT the system font stays.
+  t.style &= ~DS_SETFONT;
+  dlg = CreateDialogIndirectParamA(HINSTANCE(), &t, parent.hwnd, &TestDlgProc, 0);
+  ASSERT_TRUE(dlg);
+  EXPECT_EQ(SendMessageA(dlg, WM_GETFONT, 0, 0), 0);
   DestroyWindow(dlg);
 }
 
