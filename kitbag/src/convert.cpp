@@ -78,6 +78,17 @@ void DestroyTaken(VARIANT* v, SAFEARRAY** slot) {
   if (!(v->vt & VT_BYREF)) v->vt = VT_EMPTY;
 }
 
+// Runs read on the variant's array, then destroys the array: TRUE for a
+// variant without one, else what read answers.
+template <class Read>
+BOOL ReadTakenArray(VARIANT* v, Read read) {
+  SAFEARRAY** slot = TakeSlot(v);
+  if (!slot || !*slot) return TRUE;
+  const BOOL ok = read(*slot);
+  DestroyTaken(v, slot);
+  return ok;
+}
+
 BSTR NewBstr(const std::string& text) { return zo::BstrFromAnsi(text); }
 
 // An element of an array of BSTR or VARIANT as text.
@@ -342,29 +353,21 @@ BOOL DimStringArrayToSafeArrayORG(VARIANT* variant, const CStringArray& rows) {
 
 BOOL SafeArrayToStringArray(VARIANT* variant, CStringArray& array) {
   array.RemoveAll();
-  SAFEARRAY** slot = TakeSlot(variant);
-  if (!slot || !*slot) return TRUE;
-  SAFEARRAY* psa = *slot;
-  VARTYPE vt;
-  BOOL ok = FALSE;
-  if (ReadableArray(psa, 1, &vt)) {
+  return ReadTakenArray(variant, [&](SAFEARRAY* psa) -> BOOL {
+    VARTYPE vt;
+    if (!ReadableArray(psa, 1, &vt)) return FALSE;
     LONG lo, hi;
     Bounds(psa, 1, &lo, &hi);
     for (LONG i = lo; i <= hi; ++i) array.Add(CString(ElementText(psa, vt, &i)));
-    ok = TRUE;
-  }
-  DestroyTaken(variant, slot);
-  return ok;
+    return TRUE;
+  });
 }
 
 BOOL SafeArrayToDimStringArray(VARIANT* variant, CStringArray& rows) {
   rows.RemoveAll();
-  SAFEARRAY** slot = TakeSlot(variant);
-  if (!slot || !*slot) return TRUE;
-  SAFEARRAY* psa = *slot;
-  VARTYPE vt;
-  BOOL ok = FALSE;
-  if (ReadableArray(psa, 2, &vt)) {
+  return ReadTakenArray(variant, [&](SAFEARRAY* psa) -> BOOL {
+    VARTYPE vt;
+    if (!ReadableArray(psa, 2, &vt)) return FALSE;
     LONG lo1, hi1, lo2, hi2;
     Bounds(psa, 1, &lo1, &hi1);
     Bounds(psa, 2, &lo2, &hi2);
@@ -377,20 +380,15 @@ BOOL SafeArrayToDimStringArray(VARIANT* variant, CStringArray& rows) {
       }
       rows.Add(CString(row));
     }
-    ok = TRUE;
-  }
-  DestroyTaken(variant, slot);
-  return ok;
+    return TRUE;
+  });
 }
 
 BOOL SafeArrayToDimStringArrayORG(VARIANT* variant, CStringArray& rows) {
   rows.RemoveAll();
-  SAFEARRAY** slot = TakeSlot(variant);
-  if (!slot || !*slot) return TRUE;
-  SAFEARRAY* psa = *slot;
-  VARTYPE vt;
-  BOOL ok = FALSE;
-  if (SafeArrayGetDim(psa) == 1 && SUCCEEDED(SafeArrayGetVartype(psa, &vt)) && vt == VT_VARIANT) {
+  return ReadTakenArray(variant, [&](SAFEARRAY* psa) -> BOOL {
+    VARTYPE vt;
+    if (SafeArrayGetDim(psa) != 1 || FAILED(SafeArrayGetVartype(psa, &vt)) || vt != VT_VARIANT) return FALSE;
     LONG lo, hi;
     Bounds(psa, 1, &lo, &hi);
     for (LONG i = lo; i <= hi; ++i) {
@@ -407,8 +405,6 @@ BOOL SafeArrayToDimStringArrayORG(VARIANT* variant, CStringArray& rows) {
       ArrayToString(row, cells);
       rows.Add(CString(row));
     }
-    ok = TRUE;
-  }
-  DestroyTaken(variant, slot);
-  return ok;
+    return TRUE;
+  });
 }
