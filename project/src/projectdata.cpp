@@ -80,8 +80,8 @@ BOOL CProjectData::WriteTextFile(const char* path, const char* text) {
 COneProjectData* CProjectData::AddProject(std::unique_ptr<COneProjectData> project) {
   COneProjectData* p = project.get();
   m_projects.push_back(std::move(project));
-  if (!p->m_key.empty()) m_keyMap[p->m_key] = p;
-  if (!p->m_workingCopyPath.empty()) m_workingCopyMap[p->m_workingCopyPath] = p;
+  if (!p->m_projectFile.empty()) m_keyMap[p->m_projectFile] = p;
+  if (!p->m_workingCopy.empty()) m_workingCopyMap[p->m_workingCopy] = p;
   return p;
 }
 
@@ -99,11 +99,11 @@ COneProjectData* FindProject(const char* name) {
   if (!name) return nullptr;
   CProjectData& data = GetProjectData();
   for (const auto& p : data.m_projects)
-    if (SameNoCase(p->m_name, name)) return p.get();
+    if (SameNoCase(p->m_output, name)) return p.get();
   for (const auto& p : data.m_projects)
-    if (SameNoCase(BaseName(p->m_key), name)) return p.get();
+    if (SameNoCase(BaseName(p->m_projectFile), name)) return p.get();
   for (const auto& p : data.m_otherProjects)
-    if (SameNoCase(p->m_name, name)) return p.get();
+    if (SameNoCase(p->m_output, name)) return p.get();
   return nullptr;
 }
 
@@ -113,7 +113,7 @@ COneProjectData* FindProjectByKey(const char* key) {
   if (COneProjectData* p = FromMap(data.m_keyMap, key)) return p;
   if (COneProjectData* p = FromMap(data.m_workingCopyMap, key)) return p;
   for (const auto& p : data.m_otherProjects)
-    if (SameNoCase(p->m_key, key)) return p.get();
+    if (SameNoCase(p->m_projectFile, key)) return p.get();
   return nullptr;
 }
 

@@ -19,7 +19,7 @@ namespace {
 
 COneProjectData* Add(const char* key, const char* name, const char* copy = "") {
   auto p = std::make_unique<COneProjectData>(key, name);
-  p->m_workingCopyPath = copy;
+  p->m_workingCopy = copy;
   return GetProjectData().AddProject(std::move(p));
 }
 

@@ -1,10 +1,7 @@
-// The project service's workspace object (CProjectData) and its projects
-// (COneProjectData), with the free functions that find a project, ask the
-// version-control service for an archive's state and show a list of files
-// in a message box.
-//
-// Only the members these functions use are here yet: the error slot, the
-// project lists and maps, the bound partner services.
+// The project service's workspace object (CProjectData), with the free
+// functions that find a project, ask the version-control service for an
+// archive's state and show a list of files in a message box.  The projects
+// themselves are COneProjectData (oneproject.h).
 #pragma once
 
 #include <map>
@@ -13,29 +10,14 @@
 #include <vector>
 
 #include "com/bstr.h"
+#include "projhub/oneproject.h"
 #include "win/base.h"
 
 namespace projhub {
 
-using StringArray = std::vector<std::string>;
-
 // Error codes of the service's last error.
 constexpr DWORD kErrorBadArgument = 0x40030005;  // text 5050
 constexpr DWORD kErrorWriteFile = 0x40030006;    // text 5051
-
-// One project of the workspace.
-class COneProjectData {
- public:
-  COneProjectData() = default;
-  COneProjectData(std::string key, std::string name) : m_key(std::move(key)), m_name(std::move(name)) {}
-  virtual ~COneProjectData() = default;
-  COneProjectData(const COneProjectData&) = delete;
-  COneProjectData& operator=(const COneProjectData&) = delete;
-
-  std::string m_key;              // full path of the build-profile file (.zbp)
-  std::string m_name;             // "Output" of section "PROJECT"
-  std::string m_workingCopyPath;  // the working copy the settings live in
-};
 
 // The version-control service's status queries: each answers S_OK, or
 // S_FALSE with a NULL answer on failure.
@@ -72,6 +54,9 @@ class CProjectData {
   // and FALSE.
   BOOL WriteTextFile(const char* path, const char* text);
 
+  // A workspace is open.
+  BOOL IsWorkspaceOpen() const { return !m_workspacePath.empty(); }
+
   // Appends a project to the workspace and enters it in the key and
   // working-copy maps.
   COneProjectData* AddProject(std::unique_ptr<COneProjectData> project);
@@ -88,6 +73,35 @@ class CProjectData {
   std::map<std::string, COneProjectData*> m_keyMap;
   std::map<std::string, COneProjectData*> m_workingCopyMap;
   std::vector<std::unique_ptr<COneProjectData>> m_otherProjects;
+
+  // The open workspace: its path (empty when none is open), its folder
+  // with a trailing backslash and its open-state file (".zop").
+  std::string m_workspacePath;
+  std::string m_workspaceFolder;
+  std::string m_openStateFile;
+  // The active project's name and key, the current and a stored
+  // configuration.
+  std::string m_activeProjectName;
+  std::string m_activeProjectKey;
+  std::string m_activeConfiguration;
+  std::string m_storedConfiguration;
+  // Set when a project's LinkProject list changes.
+  BOOL m_workspaceModified = FALSE;
+  BOOL m_saveOpenState = TRUE;
+  // TEMP and TMP as captured when the workspace object was made; working
+  // copies are named from them.
+  std::string m_tempAtStart;
+  std::string m_tmpAtStart;
+  // The service's settings: the header extensions of the file view's
+  // images and the function-tree extensions.
+  std::string m_headerExtensions = "h;inc";
+  std::string m_functionExtensions = "c;h";
+  // The number format of hexadecimal values (a family template's
+  // "HexFormat"), and whether the last memory layout had a "HEAP" region.
+  std::string m_hexFormat = "0x%08X";
+  BOOL m_useHeap = FALSE;
+  // Files go to version control through a source-code-control provider.
+  BOOL m_useSccProvider = FALSE;
 
   // Partner services, bound by the service (not owned); NULL until then.
   IArchiveStatus* m_pVersionControl = nullptr;
