@@ -1,11 +1,20 @@
 #include "projhub/projutil.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <set>
 
+#include "kitbag/cpufamily.h"
+#include "projhub/cputools.h"
+#include "projhub/oneproject.h"
+#include "projhub/projectdata.h"
+#include "projhub/sourcefile.h"
+#include "win/clock.h"
 #include "win/error.h"
 #include "win/filesys.h"
 #include "win/profile.h"
+#include "win/progfile.h"
 #include "win/registry.h"
 #include "win/text.h"
 
@@ -232,6 +241,168 @@ void ReadMacroFile(const char* text, StringArray& names, StringArray& values) {
       values.push_back(item.substr(eq + 1));
     }
   }
+}
+
+int RemoveOptionWord(std::string& text, const char* word) {
+  const std::string w = word ? word : "";
+  int p = FindOptionWord(text.c_str(), w.c_str());
+  if (p < 0 || w.empty()) return -1;
+  text.erase(static_cast<std::size_t>(p), w.size());
+  return 1;
+}
+
+void CollectOptionValues(const char* text, StringArray& list, const char* option) {
+  const std::string s = text ? text : "";
+  const std::string o = option ? option : "";
+  if (o.empty()) return;
+  std::size_t from = 0;
+  for (;;) {
+    int p = TokenFrom(s, o, from);
+    if (p < 0) return;
+    std::size_t rest = static_cast<std::size_t>(p) + o.size();
+    std::string value;
+    int used = GetFirstWord(s.c_str() + rest, value);
+    if (!value.empty() && value.back() == '\\') value.pop_back();
+    list.push_back(value);
+    // Go on after the value; its quotes are balanced, so the walk outside
+    // quotes stays in step.
+    from = rest + static_cast<std::size_t>(used);
+    if (from <= static_cast<std::size_t>(p)) from = static_cast<std::size_t>(p) + 1;
+  }
+}
+
+namespace {
+
+int FindFilter(const std::string& section, const std::string& extension, std::string& found, const char* file,
+               std::set<std::string, NoCaseLess>& walked) {
+  if (!walked.insert(section).second) return 1;
+  std::string filter;
+  ReadProfileStringEx(section.c_str(), "FILTER", filter, file);
+  for (const std::string& e : SplitNonEmpty(filter))
+    if (_stricmp(e.c_str(), extension.c_str()) == 0) {
+      found = section;
+      return 0;
+    }
+  std::string folders;
+  ReadProfileStringEx(section.c_str(), "Folder", folders, file);
+  for (const std::string& sub : SplitNonEmpty(folders))
+    if (FindFilter(sub, extension, found, file, walked) == 0) return 0;
+  return 1;
+}
+
+std::string FormatLocalTime(long long time, const char* format) {
+  int year = 0, month = 0, day = 0, hour = -1, minute = -1, second = -1;
+  FILETIME utc = zw::FileTimeFromUnixMs(time * 1000), local{};
+  SYSTEMTIME st{};
+  if (time >= -11644473600LL && time < 253402300800LL && FileTimeToLocalFileTime(&utc, &local) &&
+      FileTimeToSystemTime(&local, &st)) {
+    year = st.wYear;
+    month = st.wMonth;
+    day = st.wDay;
+    hour = st.wHour;
+    minute = st.wMinute;
+    second = st.wSecond;
+  }
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, format, year, month, day, hour, minute, second);
+  return buffer;
+}
+
+}  // namespace
+
+int FindFolderByFilter(const char* section, const char* extension, std::string& found, const char* file) {
+  std::set<std::string, NoCaseLess> walked;
+  return FindFilter(section ? section : "", extension ? extension : "", found, file, walked);
+}
+
+BOOL WriteProfileStringEx(const char* section, const char* key, const char* value, const char* file) {
+  ClearReadOnly(file);
+  BOOL ok = WritePrivateProfileStringA(section, key, value, file);
+  WritePrivateProfileStringA(nullptr, nullptr, nullptr, file);
+  return ok;
+}
+
+void WriteFolderFilter(const char* value, const char* file, const char* section) {
+  WritePrivateProfileStringA(section, "FILTER", value, file);
+  WritePrivateProfileStringA(nullptr, nullptr, nullptr, file);
+}
+
+void AddUnique(StringArray& list, const std::string& text) {
+  for (const std::string& entry : list)
+    if (_stricmp(entry.c_str(), text.c_str()) == 0) return;
+  list.push_back(text);
+}
+
+void AddUniqueList(StringArray& list, const StringArray& other) {
+  for (const std::string& entry : other) AddUnique(list, entry);
+}
+
+std::string FormatTimeStamp(long long time) { return FormatLocalTime(time, "%04d-%02d-%02d %02d:%02d:%02d"); }
+
+std::string FormatTimeStampCompact(long long time) { return FormatLocalTime(time, "%04d%02d%02d%02d%02d%02d"); }
+
+BOOL IsFileInProject(const char* path, const char* projectKey) {
+  const COneProjectData* project = FindProjectByKey(projectKey);
+  if (!project) return FALSE;
+  std::string p = path ? path : "";
+  std::size_t sep = p.find_last_of("\\/:");
+  const std::string name = sep == std::string::npos ? p : p.substr(sep + 1);
+  for (const auto& source : project->m_sources)
+    if (_stricmp(source->m_nameWithExt.c_str(), name.c_str()) == 0) return TRUE;
+  return FALSE;
+}
+
+namespace {
+
+// The template file of the project's CPU family: the tool table's, else
+// the one beside the installation.
+std::string FamilyTemplate(const COneProjectData& project) {
+  if (const CCPUInfo* info = CPUTools().FindFamily(project.m_cpuFamily.c_str()))
+    if (!info->GetTemplatePath().empty()) return info->GetTemplatePath();
+  std::string family = project.m_cpuFamily;
+  family.erase(std::remove(family.begin(), family.end(), '/'), family.end());
+  return static_cast<const char*>(KbgGetDefaultConfigIniPath(family.c_str()));
+}
+
+std::string WithoutTrailingBackslash(std::string s) {
+  if (!s.empty() && s.back() == '\\') s.pop_back();
+  return s;
+}
+
+// The first folder of the section's FILE list that holds the compiler.
+std::string FindCompilerHome(const std::string& file, const char* section) {
+  std::string compiler;
+  ReadProfileStringEx("TOOLS", "CC", compiler, file.c_str());
+  const int count = static_cast<int>(GetPrivateProfileIntA(section, "FILE", 0, file.c_str()));
+  for (int i = 0; i < count; ++i) {
+    std::string folder;
+    ReadProfileStringEx(section, ("FILE" + std::to_string(i)).c_str(), folder, file.c_str());
+    if (!folder.empty() && !compiler.empty() && zw::ProgramFileExists(folder + "\\bin\\" + compiler + ".exe"))
+      return folder;
+  }
+  return std::string();
+}
+
+}  // namespace
+
+int GetProjectToolHome(const char* projectKey, std::string& folder) {
+  if (const COneProjectData* project = FindProjectByKey(projectKey))
+    folder = WithoutTrailingBackslash(FindCompilerHome(FamilyTemplate(*project), "QRHOME"));
+  return 1;
+}
+
+int GetFamilyHomeVariable(const char* projectKey, std::string& name) {
+  if (const COneProjectData* project = FindProjectByKey(projectKey)) {
+    ReadProfileStringEx("QRHOMExx", "NAME", name, FamilyTemplate(*project).c_str());
+    name = WithoutTrailingBackslash(name);
+  }
+  return 1;
+}
+
+int GetProjectFamilyHome(const char* projectKey, std::string& folder) {
+  if (const COneProjectData* project = FindProjectByKey(projectKey))
+    folder = WithoutTrailingBackslash(FindCompilerHome(FamilyTemplate(*project), "QRHOMExx"));
+  return 1;
 }
 
 BOOL GetBuilderRegValue(const char* name, DWORD* value, DWORD defaultValue) {

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "kitbag/program.h"
+#include "projhub/oneproject.h"
+#include "projhub/projectdata.h"
+#include "projhub/sourcefile.h"
 #include "testkit/sandbox.h"
 #include "win/filesys.h"
 #include "win/registry.h"
@@ -155,4 +159,103 @@ TEST_F(FileAndRegistry, BuilderValuesWithDefault) {
   EXPECT_EQ(v, 3u);
   EXPECT_FALSE(GetBuilderRegValue("Text", &v, 4));
   EXPECT_EQ(v, 4u);
+}
+
+TEST(ProjRulesOptionUtils, RemoveOptionWordAndCollectValues) {
+  struct Case {
+    const char* text;
+    const char* word;
+    int result;
+    const char* after;
+  };
+  const Case cases[] = {
+      {"-P -c", "-P", 1, " -c"},
+      {"-Pa -c", "-P", -1, "-Pa -c"},
+      {"\"-P\" -c -P", "-P", 1, "\"-P\" -c "},
+      {"-c", "", -1, "-c"},
+  };
+  for (const Case& c : cases) {
+    std::string s = c.text;
+    EXPECT_EQ(RemoveOptionWord(s, c.word), c.result) << c.text;
+    EXPECT_EQ(s, c.after) << c.text;
+  }
+
+  StringArray list{"x"};
+  CollectOptionValues("-Ia\\ -I \"b c\\\" \"-Iq\" -Id -L", list, "-I");
+  EXPECT_EQ(list, (StringArray{"x", "a", "b c", "d"}));
+  list.clear();
+  CollectOptionValues("-L", list, "-L");
+  EXPECT_EQ(list, (StringArray{""}));
+}
+
+TEST(ProjRulesOptionUtils, AddUniqueIgnoresCase) {
+  StringArray list{"A.c"};
+  AddUnique(list, "a.C");
+  AddUnique(list, "b.c");
+  AddUniqueList(list, {"B.C", "c.c", "c.c"});
+  EXPECT_EQ(list, (StringArray{"A.c", "b.c", "c.c"}));
+}
+
+class ProjRulesProfileUtils : public zt::SandboxTest {};
+
+TEST_F(ProjRulesProfileUtils, FolderByFilterDepthFirst) {
+  sandbox().writeFile("p.zbp",
+                      "[PROJECT]\nFolder=F1;F3\nFILTER=h\n[F1]\nFolder=F2\nFILTER=asm\n[F2]\nFILTER=C;src\n"
+                      "[F3]\nFILTER=c\nFolder=PROJECT\n");
+  std::string found = "none";
+  EXPECT_EQ(FindFolderByFilter("PROJECT", "c", found, "C:\\p.zbp"), 0);
+  EXPECT_EQ(found, "F2");
+  EXPECT_EQ(FindFolderByFilter("PROJECT", "H", found, "C:\\p.zbp"), 0);
+  EXPECT_EQ(found, "PROJECT");
+  found = "kept";
+  EXPECT_EQ(FindFolderByFilter("F3", "lib", found, "C:\\p.zbp"), 1);  // the cycle back to F3 ends
+  EXPECT_EQ(found, "kept");
+}
+
+TEST_F(ProjRulesProfileUtils, WritesClearReadOnlyAndFlush) {
+  sandbox().writeFile("p.zbp", "[PROJECT]\n");
+  SetFileAttributesA("C:\\p.zbp", FILE_ATTRIBUTE_READONLY);
+  EXPECT_TRUE(WriteProfileStringEx("Debug!a.c", "NoBuild", "1", "C:\\p.zbp"));
+  EXPECT_FALSE(IsReadOnlyFile("C:\\p.zbp"));
+  WriteFolderFilter("c;h", "C:\\p.zbp", "PROJECT");
+  const std::string text = sandbox().readFile("p.zbp");
+  EXPECT_NE(text.find("NoBuild=1"), std::string::npos);
+  EXPECT_NE(text.find("FILTER=c;h"), std::string::npos);
+}
+
+TEST_F(ProjRulesProfileUtils, TimeStampsInLocalTime) {
+  sandbox().setEnv("TZ", std::string("UTC"));
+  EXPECT_EQ(FormatTimeStamp(951782400 + 3723), "2000-02-29 01:02:03");
+  EXPECT_EQ(FormatTimeStampCompact(951782400 + 3723), "20000229010203");
+  EXPECT_EQ(FormatTimeStamp(-99999999999999LL), "0000-00-00 -1:-1:-1");
+}
+
+TEST_F(ProjRulesProfileUtils, ToolHomesFromTheFamilyTemplate) {
+  KbgSetProgramPath("C:\\Zelt\\bin\\zelt.exe");
+  sandbox().writeFile("Zelt/Config/Builder/Template/KavelC1.ini",
+                      "[TOOLS]\nCC=qrdriveKavelc\n"
+                      "[QRHOME]\nFILE=3\nFILE0=C:\\h1\\\nFILE1=C:\\h2\\\nFILE2=C:\\h3\n"
+                      "[QRHOMExx]\nNAME=KAVELHOME\nFILE=1\nFILE0=C:\\h3\n");
+  sandbox().writeFile("h1/readme", "");
+  sandbox().writeFile("h2/bin/qrdriveKavelc.exe", "");
+  sandbox().writeFile("h3/bin/qrdriveKavelc.exe", "");
+  sandbox().writeFile("homes/p.zbp", "[PROJECT]\nOUTPUT=p.abs\nCPUFAMILY=Kavel/C1\n");
+  COneProjectData* project =
+      GetProjectData().AddProject(std::make_unique<COneProjectData>("C:\\homes\\p.zbp", "p"));
+  project->m_sources.push_back(std::make_unique<COneSourceFile>("C:\\homes\\src\\Main.c", project, TRUE));
+
+  std::string text = "kept";
+  EXPECT_EQ(GetProjectToolHome("C:\\none.zbp", text), 1);
+  EXPECT_EQ(text, "kept");
+  EXPECT_EQ(GetProjectToolHome("C:\\homes\\p.zbp", text), 1);
+  EXPECT_EQ(text, "C:\\h2");
+  EXPECT_EQ(GetFamilyHomeVariable("C:\\homes\\p.zbp", text), 1);
+  EXPECT_EQ(text, "KAVELHOME");
+  EXPECT_EQ(GetProjectFamilyHome("C:\\homes\\p.zbp", text), 1);
+  EXPECT_EQ(text, "C:\\h3");
+
+  EXPECT_TRUE(IsFileInProject("D:\\other\\MAIN.C", "C:\\homes\\p.zbp"));
+  EXPECT_FALSE(IsFileInProject("main.h", "C:\\homes\\p.zbp"));
+  EXPECT_FALSE(IsFileInProject("main.c", "C:\\none.zbp"));
+  KbgSetProgramPath("");
 }

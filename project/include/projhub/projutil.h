@@ -67,6 +67,51 @@ void ExpandMacroLists(StringArray& list, const StringArray& names, const StringA
 // gives an empty name and the item as value.  Both lists are emptied.
 void ReadMacroFile(const char* text, StringArray& names, StringArray& values);
 
+// The same finders under their other names.
+inline int ReadFirstWord(const char* text, std::string& word) { return GetFirstWord(text, word); }
+inline int FindListingOption(const char* text) { return FindListOption(text); }
+// Deletes the characters of `word` where FindOptionWord finds it (the
+// blanks around stay): 1, or -1 with the text unchanged.
+int RemoveOptionWord(std::string& text, const char* word);
+// For every occurrence of `option` (two characters such as "-I" or "-L")
+// outside double quotes, appends the first word after it (attached or
+// after blanks), one trailing backslash removed.
+void CollectOptionValues(const char* text, StringArray& list, const char* option);
+
+// Depth first from `section`: the first section whose "FILTER" list holds
+// `extension` (no case) gives 0 and its name in `found`; 1 when none does.
+int FindFolderByFilter(const char* section, const char* extension, std::string& found, const char* file);
+// Writes a profile value after clearing the file's read-only attribute,
+// then flushes the file's profile cache.
+BOOL WriteProfileStringEx(const char* section, const char* key, const char* value, const char* file);
+// Writes the section's "FILTER" value and flushes.
+void WriteFolderFilter(const char* value, const char* file, const char* section);
+
+// Appends the text unless the list holds it already (no case).
+void AddUnique(StringArray& list, const std::string& text);
+void AddUniqueList(StringArray& list, const StringArray& other);
+
+// Seconds since 1970 as local time "YYYY-MM-DD hh:mm:ss" and
+// "YYYYMMDDhhmmss"; a time that cannot be converted gives -1 for second,
+// minute and hour and 0 for day, month and year.
+std::string FormatTimeStamp(long long time);
+std::string FormatTimeStampCompact(long long time);
+
+// A source of the project of that key (build-profile path) has the same
+// name and extension as `path` (no case); FALSE for an unknown key.
+BOOL IsFileInProject(const char* path, const char* projectKey);
+
+// Tool folders of a project's CPU family, from the family's template file;
+// the project is found by its key and `out` is left alone when there is
+// none.  Each answer loses one trailing backslash; the result is 1.
+// The first "QRHOME" folder (FILE0, FILE1 ... of its FILE count) holding
+// "bin\<compiler>.exe", the compiler being [TOOLS] CC; empty when none.
+int GetProjectToolHome(const char* projectKey, std::string& folder);
+// The "QRHOMExx" NAME: the family-home environment variable.
+int GetFamilyHomeVariable(const char* projectKey, std::string& name);
+// GetProjectToolHome in the section "QRHOMExx".
+int GetProjectFamilyHome(const char* projectKey, std::string& folder);
+
 // A 32-bit value of HKCU "Software\Vantori\Dararezidiziz\Zelt\Builder";
 // FALSE (and the default) when the key or value is missing.
 BOOL GetBuilderRegValue(const char* name, DWORD* value, DWORD defaultValue);
