@@ -4,6 +4,7 @@
 #include "oleaut/bstr.h"
 #include "projhub/projutil.h"
 #include "ui/msgbox.h"
+#include "win/env.h"
 #include "win/error.h"
 #include "win/text.h"
 #include "win/textfile.h"
@@ -45,9 +46,25 @@ std::string TakeAnswer(BSTR answer) {
   return text;
 }
 
+// An environment variable of any length; empty when unset.
+std::string ReadEnvironment(const char* name) {
+  DWORD n = GetEnvironmentVariableA(name, nullptr, 0);
+  if (n == 0) return std::string();
+  std::string value(n, '\0');
+  n = GetEnvironmentVariableA(name, value.data(), n);
+  if (n >= value.size()) return std::string();
+  value.resize(n);
+  return value;
+}
+
 }  // namespace
 
-CProjectData::CProjectData() = default;
+CProjectData::CProjectData() {
+  // Working copies are named from TEMP and TMP as they are now.
+  if (m_tempAtStart.empty()) m_tempAtStart = ReadEnvironment("TEMP");
+  if (m_tmpAtStart.empty()) m_tmpAtStart = ReadEnvironment("TMP");
+}
+
 CProjectData::~CProjectData() = default;
 
 void CProjectData::SetLastError(DWORD code, UINT textId) {

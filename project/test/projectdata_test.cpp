@@ -17,14 +17,28 @@ using namespace projhub;
 
 namespace {
 
-COneProjectData* Add(const char* key, const char* name, const char* copy = "") {
-  auto p = std::make_unique<COneProjectData>(key, name);
-  p->m_workingCopy = copy;
+// A native path below the sandbox root for a "C:\\..." path.
+std::string Native(const char* key) {
+  std::string rel = std::string(key).substr(3);
+  for (char& c : rel)
+    if (c == '\\') c = '/';
+  return rel;
+}
+
+// A project made from a build profile written at `key` with that OUTPUT.
+std::unique_ptr<COneProjectData> Make(zt::Sandbox& box, const char* key, const char* output) {
+  box.writeFile(Native(key), std::string("[PROJECT]\r\nOUTPUT=") + output + "\r\n");
+  return std::make_unique<COneProjectData>(key, "");
+}
+
+COneProjectData* Add(zt::Sandbox& box, const char* key, const char* output, const char* copy = "") {
+  auto p = Make(box, key, output);
+  if (*copy) p->m_workingCopy = copy;
   return GetProjectData().AddProject(std::move(p));
 }
 
-COneProjectData* AddOther(const char* key, const char* name) {
-  return GetProjectData().AddOtherProject(std::make_unique<COneProjectData>(key, name));
+COneProjectData* AddOther(zt::Sandbox& box, const char* key, const char* output) {
+  return GetProjectData().AddOtherProject(Make(box, key, output));
 }
 
 // Resource texts "text <id>" for the ids below 6000.
@@ -69,12 +83,25 @@ class FakeHelp : public IMessageHelp {
 
 }  // namespace
 
-TEST(ProjectData, FindProjectPrefersNamesOverFileNamesThenLooksOutside) {
-  COneProjectData* app = Add("C:\\w\\app.zbp", "tool");
-  COneProjectData* tool = Add("C:\\w\\tool.zbp", "app");
-  COneProjectData* lib = Add("C:\\w\\sub\\mylib.zbp", "mylib.lib");
-  COneProjectData* extra = AddOther("C:\\x\\extra.zbp", "Extra");
-  AddOther("C:\\x\\tool2.zbp", "TOOL");
+class ProjectDataFiles : public zt::SandboxTest {
+ protected:
+  void SetUp() override {
+    zt::SandboxTest::SetUp();
+    zmfc::SetStringLoader(TestStrings);
+    GetProjectData().ClearLastError();
+  }
+  void TearDown() override {
+    zmfc::SetStringLoader(nullptr);
+    zt::SandboxTest::TearDown();
+  }
+};
+
+TEST_F(ProjectDataFiles, FindProjectPrefersNamesOverFileNamesThenLooksOutside) {
+  COneProjectData* app = Add(sandbox(), "C:\\w\\app.zbp", "tool");
+  COneProjectData* tool = Add(sandbox(), "C:\\w\\tool.zbp", "app");
+  COneProjectData* lib = Add(sandbox(), "C:\\w\\sub\\mylib.zbp", "mylib.lib");
+  COneProjectData* extra = AddOther(sandbox(), "C:\\x\\extra.zbp", "Extra");
+  AddOther(sandbox(), "C:\\x\\tool2.zbp", "TOOL");
   struct Case {
     const char* name;
     COneProjectData* found;
@@ -92,28 +119,15 @@ TEST(ProjectData, FindProjectPrefersNamesOverFileNamesThenLooksOutside) {
   for (const Case& c : cases) EXPECT_EQ(FindProject(c.name), c.found) << (c.name ? c.name : "<null>");
 }
 
-TEST(ProjectData, FindProjectByKeyTriesKeysThenWorkingCopiesThenOutside) {
-  COneProjectData* one = Add("C:\\w\\one.zbp", "one", "C:\\Temp\\Zelt\\one1.tmp");
-  COneProjectData* other = AddOther("C:\\x\\Other.zbp", "other");
+TEST_F(ProjectDataFiles, FindProjectByKeyTriesKeysThenWorkingCopiesThenOutside) {
+  COneProjectData* one = Add(sandbox(), "C:\\w\\one.zbp", "one", "C:\\Temp\\Zelt\\one1.tmp");
+  COneProjectData* other = AddOther(sandbox(), "C:\\x\\Other.zbp", "other");
   EXPECT_EQ(FindProjectByKey("C:\\w\\one.zbp"), one);
   EXPECT_EQ(FindProjectByKey("C:\\Temp\\Zelt\\one1.tmp"), one);
   EXPECT_EQ(FindProjectByKey("c:\\x\\other.ZBP"), other);
   EXPECT_EQ(FindProjectByKey("C:\\w\\two.zbp"), nullptr);
   EXPECT_EQ(FindProjectByKey(nullptr), nullptr);
 }
-
-class ProjectDataFiles : public zt::SandboxTest {
- protected:
-  void SetUp() override {
-    zt::SandboxTest::SetUp();
-    zmfc::SetStringLoader(TestStrings);
-    GetProjectData().ClearLastError();
-  }
-  void TearDown() override {
-    zmfc::SetStringLoader(nullptr);
-    zt::SandboxTest::TearDown();
-  }
-};
 
 TEST_F(ProjectDataFiles, WriteTextFileReplacesEvenAReadOnlyFileWithCrLfLines) {
   sandbox().writeFile("w/p.mak", "old text that is longer than the new one\r\n");
@@ -226,4 +240,19 @@ TEST(ProjectData, FileListMessageWithoutMessageHelpUsesTheSystemBox) {
   EXPECT_EQ(log[0].type, static_cast<UINT>(MB_YESNO | MB_ICONEXCLAMATION));
   EXPECT_TRUE(log[0].answered);
   zmfc::SetStringLoader(nullptr);
+}
+
+TEST_F(ProjectDataFiles, TempFoldersAreTakenFromTheEnvironmentWhenTheObjectIsMade) {
+  sandbox().setEnv("TEMP", "C:\\T1");
+  sandbox().setEnv("TMP", std::nullopt);
+  const auto data = std::make_unique<CProjectData>();
+  EXPECT_EQ(data->m_tempAtStart, "C:\\T1");
+  EXPECT_EQ(data->m_tmpAtStart, "");
+  // A later change of the environment does not reach the object.
+  sandbox().setEnv("TEMP", "C:\\T2");
+  EXPECT_EQ(data->m_tempAtStart, "C:\\T1");
+  // A value longer than any fixed buffer is taken whole.
+  const std::string longTemp = "C:\\" + std::string(1500, 'x');
+  sandbox().setEnv("TMP", longTemp);
+  EXPECT_EQ(std::make_unique<CProjectData>()->m_tmpAtStart, longTemp);
 }

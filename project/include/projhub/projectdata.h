@@ -13,6 +13,8 @@
 #include "projhub/oneproject.h"
 #include "win/base.h"
 
+struct tagVARIANT;
+
 namespace projhub {
 
 // Error codes of the service's last error.
@@ -37,6 +39,22 @@ class IMessageHelp {
   virtual int ShowMessageBox(const char* caption, const char* text, HWND owner, UINT style, DWORD helpId) = 0;
 };
 
+// The file view as the makefile writer walks it: a node's children in
+// display order, its label, and whether it is one of the folder-like
+// nodes (walked into, no label of its own taken).
+class IFileViewTree {
+ public:
+  virtual ~IFileViewTree() = default;
+  virtual TreeItemHandle GetFirstChild(TreeItemHandle node) const = 0;
+  virtual TreeItemHandle GetNextSibling(TreeItemHandle node) const = 0;
+  virtual std::string GetLabel(TreeItemHandle node) const = 0;
+  virtual BOOL IsFolderNode(TreeItemHandle node) const = 0;
+};
+
+// The cancel token of a workspace object made now: year, month, day,
+// hour, minute and second, "%d%d%d%d%d%d".
+std::string MakeCancelToken();
+
 class CProjectData {
  public:
   CProjectData();
@@ -53,6 +71,36 @@ class CProjectData {
   // a failed write leaves it as it was; then error 0x40030006 (text 5051)
   // and FALSE.
   BOOL WriteTextFile(const char* path, const char* text);
+
+  // Writes the makefile of the project `projectKey` (its build-profile
+  // path): every configuration, or only `configuration` (the first one
+  // when the project lacks it); `mode` is a MakefileMode; `clean` 1 always
+  // writes the Clean rule.  The makefile is `makefile` when given, else the
+  // build-profile path with extension "mak".  Without a workspace (error
+  // 0x40031000) or project (0x40031103) nothing is written and TRUE is
+  // answered: the error slot tells.  FALSE on a cancel or when no makefile
+  // name can be formed (no error code), or when the file cannot be written.
+  BOOL CreateMakefile(const char* makefile, const char* projectKey, int mode, const char* configuration, int clean);
+  // The same with the makefile path as a VARIANT that is empty or a string.
+  BOOL CreateMakefile(const tagVARIANT& makefile, const char* projectKey, int mode, const char* configuration,
+                      int clean);
+  // Appends the rule "link" that runs the makefiles of the project's link
+  // projects first (nothing when it has none); FALSE (error 0x40031103)
+  // when the key names no project.
+  BOOL WriteLinkRule(std::string& text, const char* projectKey);
+  // Appends "<name>=", then for each file " \" and a line feed before it,
+  // then two line feeds.  A path holding a blank is written in its short
+  // form, or in double quotes when that still holds one.
+  static void WriteFileListMacro(const char* name, const StringArray& files, std::string& text);
+  // The makefile to write: `makefile` when not empty, else the build-profile
+  // path of the project `projectKey` (NULL: the active project) with
+  // everything after its last "." replaced by "mak"; FALSE when none.
+  BOOL ResolveMakefilePath(const char* makefile, std::string& path, const char* projectKey = nullptr) const;
+  // Rebuilds the project's source list in the order of the file view
+  // below `node`; records that no file node names leave the project.
+  void SortProjectFiles(COneProjectData* project, TreeItemHandle node);
+  // A named mutex of the cancel token exists.
+  BOOL IsCancelRequested() const;
 
   // A workspace is open.
   BOOL IsWorkspaceOpen() const { return !m_workspacePath.empty(); }
@@ -103,6 +151,11 @@ class CProjectData {
   // Files go to version control through a source-code-control provider.
   BOOL m_useSccProvider = FALSE;
 
+  // The name of the mutex whose existence cancels makefile generation.
+  std::string m_cancelToken = MakeCancelToken();
+  // The file view (not owned); NULL until it is attached.
+  IFileViewTree* m_pFileView = nullptr;
+
   // Partner services, bound by the service (not owned); NULL until then.
   IArchiveStatus* m_pVersionControl = nullptr;
   IMessageHelp* m_pMessageHelp = nullptr;
@@ -131,5 +184,15 @@ BOOL QueryArchiveState(const char* folder, const char* projectPath, std::string&
 // and 0 answered for an empty list.  The box is the message-help
 // service's (messageId as help id) when it is bound, else the system's.
 int ShowFileListMessage(UINT messageId, const StringArray& files, const char* caption, UINT style);
+
+// Writes the makefile "<folder><title>.mak" of the project at
+// `projectPath` (found by `projectName`, else by that path) and answers
+// its path: a flag that reads as the number 0 writes it for the project
+// alone (MakeSingle), any other with the rules that build the link
+// projects first (MakeLinked); the Clean rule is always written.  FALSE
+// with 0x40030005 (text 5050) when the path or name is empty; else as
+// CreateMakefile.
+BOOL WriteMakefileForProject(const char* projectPath, const char* projectName, const char* flag,
+                             std::string& makefilePath);
 
 }  // namespace projhub

@@ -1,0 +1,193 @@
+// COneProjectData: link projects, the link order, configuration
+// preparation and the linker command file of a configuration.
+//
+// Link projects are named by their OUTPUT and resolved through the
+// workspace (FindProject).  The walks follow them depth first; a project
+// that is already on the path being walked is not entered again, so a
+// cycle in the workspace ends instead of recursing without end.
+#include <algorithm>
+#include <set>
+
+#include "projhub/oneproject.h"
+#include "projhub/projectdata.h"
+#include "projhub/projutil.h"
+#include "projhub/sourcefile.h"
+#include "win/crtpath.h"
+#include "win/filesys.h"
+#include "win/profile.h"
+#include "win/text.h"
+
+namespace projhub {
+
+namespace {
+
+using ProjectPath = std::set<const COneProjectData*>;
+
+void Flush(const std::string& file) { WritePrivateProfileStringA(nullptr, nullptr, nullptr, file.c_str()); }
+
+std::string FullPath(const std::string& path) {
+  std::string buffer(MAX_PATH, '\0');
+  for (;;) {
+    DWORD n = GetFullPathNameA(path.c_str(), static_cast<DWORD>(buffer.size()), buffer.data(), nullptr);
+    if (n == 0) return path;
+    if (n < buffer.size()) {
+      buffer.resize(n);
+      return buffer;
+    }
+    buffer.assign(n + 1, '\0');
+  }
+}
+
+// A path made absolute against the project's folder.
+std::string AbsoluteAgainst(const std::string& path, const std::string& folder) {
+  if (path.size() >= 2 && path[1] == ':') return FullPath(path);
+  if (path.rfind("\\\\", 0) == 0) return path;
+  if (!path.empty() && path[0] == '\\') {
+    std::string drive = folder.size() >= 2 && folder[1] == ':' ? folder.substr(0, 2) : std::string();
+    return FullPath(drive + path);
+  }
+  return FullPath(folder + path);
+}
+
+void WalkLinkOrder(const COneProjectData& project, StringArray& list, BOOL noDuplicates, ProjectPath& path) {
+  path.insert(&project);
+  for (const std::string& name : project.m_linkProjects) {
+    const COneProjectData* link = FindProject(name.c_str());
+    if (!link || path.count(link)) continue;
+    WalkLinkOrder(*link, list, noDuplicates, path);
+  }
+  path.erase(&project);
+  if (noDuplicates) {
+    for (const std::string& entry : list)
+      if (_stricmp(entry.c_str(), project.m_output.c_str()) == 0) return;
+  }
+  list.push_back(project.m_output);
+}
+
+BOOL Prepare(COneProjectData& project, const char* configuration, bool fromFile, ProjectPath& path) {
+  path.insert(&project);
+  for (const std::string& name : project.m_linkProjects) {
+    COneProjectData* link = FindProject(name.c_str());
+    if (!link || path.count(link)) continue;
+    Prepare(*link, configuration, fromFile, path);
+  }
+  path.erase(&project);
+  std::string used = configuration ? configuration : "";
+  if (!project.HasConfiguration(used.c_str())) {
+    if (project.m_configurations.empty()) return FALSE;
+    used = project.m_configurations.front();
+  }
+  if (project.m_settingsCache.HasGroup(used.c_str())) return TRUE;
+  project.LoadConfigurationCache(used.c_str());
+  for (const auto& source : project.m_sources) {
+    if (fromFile) source->LoadSettingsFromFile(used.c_str());
+    else source->LoadSettingsFromProfile(used.c_str());
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+BOOL COneProjectData::LoadLinkProjects() {
+  std::string text;
+  ReadProfileStringEx("PROJECT", "LinkProject", text, m_workingCopy.c_str());
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find(';', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string item = text.substr(start, end - start);
+    start = end + 1;
+    if (item.empty()) continue;
+    const std::string file = AbsoluteAgainst(item, m_projectFolder);
+    std::string output;
+    ReadProfileString("PROJECT", "OUTPUT", "", output, file.c_str());
+    if (output.empty()) continue;
+    if (const COneProjectData* project = FindProject(output.c_str())) m_linkProjects.push_back(project->m_output);
+  }
+  return TRUE;
+}
+
+BOOL COneProjectData::ClearLinkProjects() {
+  std::string text;
+  ReadProfileStringEx("PROJECT", "LinkProject", text, m_workingCopy.c_str());
+  if (!text.empty()) {
+    WritePrivateProfileStringA("PROJECT", "LinkProject", nullptr, m_workingCopy.c_str());
+    Flush(m_workingCopy);
+  }
+  return TRUE;
+}
+
+BOOL COneProjectData::GetLinkProjectList(std::string& text) const {
+  text.clear();
+  for (const std::string& name : m_linkProjects) text += name + ";";
+  return TRUE;
+}
+
+BOOL COneProjectData::AddLinkProject(const char* output) {
+  if (!output || !*output) return FALSE;
+  for (const std::string& name : m_linkProjects)
+    if (_stricmp(name.c_str(), output) == 0) return FALSE;
+  m_linkProjects.push_back(output);
+  GetProjectData().m_workspaceModified = TRUE;
+  return TRUE;
+}
+
+BOOL COneProjectData::RemoveLinkProject(const char* output) {
+  if (!output) return FALSE;
+  for (auto it = m_linkProjects.begin(); it != m_linkProjects.end(); ++it) {
+    if (_stricmp(it->c_str(), output) == 0) {
+      m_linkProjects.erase(it);
+      GetProjectData().m_workspaceModified = TRUE;
+      return TRUE;
+    }
+  }
+  return FALSE;
+}
+
+BOOL COneProjectData::GetLinkOrder(StringArray& list, BOOL noDuplicates) const {
+  ProjectPath path;
+  WalkLinkOrder(*this, list, noDuplicates, path);
+  return TRUE;
+}
+
+BOOL COneProjectData::PrepareConfiguration(const char* configuration) {
+  ProjectPath path;
+  return Prepare(*this, configuration, false, path);
+}
+
+BOOL COneProjectData::PrepareConfigurationFromFile(const char* configuration) {
+  ProjectPath path;
+  return Prepare(*this, configuration, true, path);
+}
+
+BOOL COneProjectData::GetLinkerCommandFile(const char* configuration, std::string& path) const {
+  if (!HasConfiguration(configuration)) return FALSE;
+  for (const auto& source : m_sources) {
+    if (source->IsLcf() && source->IsSelectedLcf(configuration)) {
+      path = source->GetFullPath();
+      return TRUE;
+    }
+  }
+  return FALSE;
+}
+
+BOOL COneProjectData::FindLinkerCommandFile(const char* configuration, std::string& path) const {
+  if (m_configurations.empty()) return FALSE;
+  const std::string used = HasConfiguration(configuration) ? std::string(configuration) : m_configurations.front();
+  return GetLinkerCommandFile(used.c_str(), path);
+}
+
+BOOL COneProjectData::SelectLinkerCommandFile(const char* configuration, const char* fullPath) {
+  if (!HasConfiguration(configuration) || !fullPath) return FALSE;
+  COneSourceFile* selected = nullptr;
+  for (const auto& source : m_sources)
+    if (_stricmp(source->GetFullPath().c_str(), fullPath) == 0) selected = source.get();
+  if (!selected) return FALSE;
+  for (const auto& source : m_sources)
+    if (source->IsLcf()) source->SetNoLCF(configuration, FALSE);
+  if (selected->IsLcf()) selected->SetNoLCF(configuration, TRUE);
+  MarkMacroUpdate(configuration);
+  return TRUE;
+}
+
+}  // namespace projhub
