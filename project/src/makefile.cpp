@@ -11,6 +11,7 @@
 #include "projhub/projectdata.h"
 #include "projhub/projutil.h"
 #include "projhub/sourcefile.h"
+#include "projinternal.h"
 #include "win/clock.h"
 #include "win/crtpath.h"
 #include "win/filesys.h"
@@ -28,62 +29,6 @@ constexpr DWORD kErrorNoProject = 0x40031103;    // text 5036
 // A project of 30 sources or more gets the Clean rule only when asked.
 constexpr std::size_t kCleanSourceLimit = 30;
 
-struct PathParts {
-  std::string drive, dir, fname, ext;
-};
-
-PathParts Split(const std::string& path) {
-  PathParts parts;
-  const std::size_t size = path.size() + 4;
-  std::string drive(size, '\0'), dir(size, '\0'), fname(size, '\0'), ext(size, '\0');
-  _splitpath_s(path.c_str(), drive.data(), size, dir.data(), size, fname.data(), size, ext.data(), size);
-  parts.drive = drive.c_str();
-  parts.dir = dir.c_str();
-  parts.fname = fname.c_str();
-  parts.ext = ext.c_str();
-  return parts;
-}
-
-bool HasBlank(const std::string& text) { return text.find(' ') != std::string::npos; }
-
-std::string Quote(const std::string& text) { return "\"" + text + "\""; }
-
-std::string QuoteIfBlank(const std::string& text) { return HasBlank(text) ? Quote(text) : text; }
-
-std::string Lower(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
-}
-
-std::string FullPath(const std::string& path) {
-  DWORD n = GetFullPathNameA(path.c_str(), 0, nullptr, nullptr);
-  if (n == 0) return path;
-  std::string full(n, '\0');
-  n = GetFullPathNameA(path.c_str(), n, full.data(), nullptr);
-  full.resize(n);
-  return full;
-}
-
-// A path with a drive or beginning with "\\" stays; one beginning with a
-// single "\" gets the project's drive; any other goes below the project
-// folder.
-std::string MakeAbsolute(const COneProjectData& project, const std::string& path) {
-  if (path.size() >= 2 && path[1] == ':') return path;
-  if (path.compare(0, 2, "\\\\") == 0) return path;
-  if (!path.empty() && path[0] == '\\') return FullPath(project.m_drive + path);
-  return FullPath(project.m_drive + project.m_dir + path);
-}
-
-// Relative to the project file's folder, ".\" in front of a relative one.
-std::string MakeRelativeDot(const COneProjectData& project, const std::string& path) {
-  CString out;
-  CreateShortCutPath(project.m_projectFile.c_str(), path.c_str(), out);
-  std::string rel = out.str();
-  if (rel.empty() || (rel.size() >= 2 && rel[1] == ':') || rel[0] == '\\') return rel;
-  return ".\\" + rel;
-}
-
 // Creates the folder (relative to the project) when it names one without
 // unexpanded macros.
 void CreateFolder(const COneProjectData& project, const std::string& folder) {
@@ -91,18 +36,6 @@ void CreateFolder(const COneProjectData& project, const std::string& folder) {
   std::string path = MakeAbsolute(project, folder);
   if (path.back() != '\\') path += '\\';
   CreateFolderAPI(path.c_str());
-}
-
-// "\techo <title>" and each command, echoed first unless it is an echo.
-void AppendStepLines(const std::string& title, const StringArray& commands, std::string& text) {
-  if (!title.empty()) text += "\techo " + title + "\n";
-  for (const std::string& command : commands) {
-    if (command.empty()) continue;
-    std::size_t start = command.find_first_not_of(' ');
-    std::string head = start == std::string::npos ? std::string() : Lower(command.substr(start, 5));
-    if (head != "echo ") text += "\techo " + command + "\n";
-    text += "\t" + command + "\n";
-  }
 }
 
 // Puts the process's current directory back when the writer leaves.
@@ -144,7 +77,7 @@ void WriteProgramRule(COneProjectData& project, const char* cfg, int mode, std::
   project.GetLinkRuleParts(cfg, ruleOptions, ruleFolder, ruleName, MakeSingle);
   if (FindListOption(options.c_str()) >= 0) {
     if (FindOptionWord(options.c_str(), "-lf") < 0) {
-      PathParts name = Split(ruleName);
+      PathParts name = SplitPathParts(ruleName);
       options += " -lf" + QuoteIfBlank(MakeRelativeDot(project, ruleFolder + name.fname + ".map")) + " ";
     }
     std::string map;
@@ -247,7 +180,7 @@ void WriteProjectCustomBuildRule(COneProjectData& project, const char* cfg, cons
   for (const std::string& entry : outputs) {
     if (entry.empty()) continue;
     const std::string comparable =
-        Lower((entry.size() > 2 && entry[1] == ':') || entry.compare(0, 2, "\\\\") == 0 ? entry
+        LowerAscii((entry.size() > 2 && entry[1] == ':') || entry.compare(0, 2, "\\\\") == 0 ? entry
                                                                                         : MakeAbsolute(project, entry));
     for (const auto& source : project.m_sources)
       for (const std::string& produced : source->m_outputs)
@@ -365,7 +298,7 @@ BOOL CProjectData::WriteLinkRule(std::string& text, const char* projectKey) {
   for (const std::string& name : project->m_linkProjects) {
     COneProjectData* linked = FindProject(name.c_str());
     if (!linked) continue;
-    const PathParts parts = Split(linked->m_projectFile);
+    const PathParts parts = SplitPathParts(linked->m_projectFile);
     const std::string makefile = parts.drive + parts.dir + parts.fname + ".mak";
     if (!parts.drive.empty() || !parts.dir.empty())
       text += "\tcd " + parts.drive + parts.dir + "&&Forge $(MAKEFLAGS) -f " + makefile + "\n";
@@ -548,7 +481,7 @@ BOOL WriteMakefileForProject(const char* projectPath, const char* projectName, c
     data.SetLastError(kErrorBadArgument, 5050);
     return FALSE;
   }
-  const PathParts parts = Split(projectPath);
+  const PathParts parts = SplitPathParts(projectPath);
   makefilePath = parts.drive + parts.dir + parts.fname + ".mak";
   COneProjectData* project = FindProject(projectName);
   if (!project) project = FindProjectByKey(projectPath);

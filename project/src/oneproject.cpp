@@ -7,6 +7,7 @@
 #include "projhub/projectdata.h"
 #include "projhub/projutil.h"
 #include "projhub/sourcefile.h"
+#include "projinternal.h"
 #include "win/crtpath.h"
 #include "win/filesys.h"
 #include "win/profile.h"
@@ -15,20 +16,6 @@
 namespace projhub {
 
 namespace {
-
-std::string MacroSection(const char* configuration) {
-  return std::string("PROJECT!MACRO!") + (configuration ? configuration : "");
-}
-
-void Flush(const std::string& file) { WritePrivateProfileStringA(nullptr, nullptr, nullptr, file.c_str()); }
-
-// The path with its extension replaced (drive, folder and title kept).
-std::string ChangeExtension(const std::string& path, const char* ext) {
-  std::size_t slash = path.find_last_of("\\/:");
-  std::size_t dot = path.rfind('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return path + ext;
-  return path.substr(0, dot) + ext;
-}
 
 // Status of a file; FALSE (status zeroed) when it cannot be read.
 BOOL TakeStatus(const std::string& path, CProjectFileStatus& status) {
@@ -59,22 +46,6 @@ BOOL GetModifiedTime(const std::string& path, ULONGLONG* time) {
 
 BOOL FileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
-void SplitList(const std::string& text, StringArray& list) {
-  std::size_t start = 0;
-  while (start <= text.size()) {
-    std::size_t end = text.find(';', start);
-    if (end == std::string::npos) end = text.size();
-    if (end > start) list.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-}
-
-// A folder with exactly one trailing backslash.
-std::string WithBackslash(std::string folder) {
-  if (folder.empty() || folder.back() != '\\') folder += '\\';
-  return folder;
-}
-
 std::string JoinPath(const std::string& folder, const std::string& name) {
   if (folder.empty()) return name;
   return WithBackslash(folder) + name;
@@ -88,9 +59,7 @@ std::string JoinPath(const std::string& folder, const std::string& name) {
 std::string MakeWorkingCopyName(const std::string& folder, const std::string& prefix) {
   std::string name;
   if (zw::CreateUniqueFile(folder, prefix, "", &name)) return name;
-  std::string parent = folder;
-  if (!parent.empty() && parent.back() == '\\') parent.pop_back();
-  CreateDirectoryA(parent.c_str(), nullptr);
+  CreateDirectoryA(DropBackslash(folder).c_str(), nullptr);
   if (zw::CreateUniqueFile(folder, prefix, "", &name)) return name;
   static const char kDigits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
   static unsigned counter = 0;
@@ -106,27 +75,6 @@ std::string MakeWorkingCopyName(const std::string& folder, const std::string& pr
   }
   return name;
 }
-
-// Drive, folder, title and extension of a path of any length (the parts
-// are not cut at the C library's fixed sizes).
-void SplitPath(const std::string& path, std::string& drive, std::string& dir, std::string& title,
-               std::string& ext) {
-  const std::size_t size = path.size() + 1;
-  std::string d(size, '\0'), f(size, '\0'), t(size, '\0'), e(size, '\0');
-  if (_splitpath_s(path.c_str(), d.data(), size, f.data(), size, t.data(), size, e.data(), size) != 0) {
-    drive.clear();
-    dir.clear();
-    title.clear();
-    ext.clear();
-    return;
-  }
-  drive = d.c_str();
-  dir = f.c_str();
-  title = t.c_str();
-  ext = e.c_str();
-}
-
-bool SameNoCase(const std::string& a, const std::string& b) { return _stricmp(a.c_str(), b.c_str()) == 0; }
 
 }  // namespace
 
@@ -148,7 +96,7 @@ COneProjectData::COneProjectData(const char* projectFile, const char* name) {
   ReadProfileString("PROJECT", "CPUFAMILY", "", m_cpuFamily, p);
   m_expandState = 2;
 
-  SplitPath(m_projectFile, m_drive, m_dir, m_title, m_ext);
+  SplitPathParts(m_projectFile, m_drive, m_dir, m_title, m_ext);
 
   // The working copy.
   const std::string extNoDot = m_ext.empty() ? std::string() : m_ext.substr(1);
@@ -187,7 +135,7 @@ COneProjectData::COneProjectData(const char* projectFile, const char* name) {
 
   std::string targets;
   ReadProfileStringEx("PROJECT", "TARGET", targets, p);
-  SplitList(targets, m_configurations);
+  m_configurations = SplitNonEmpty(targets);
 
   const std::string driveDir = m_drive + m_dir;
   m_tempMakefile = driveDir + "tempmake.mak";
@@ -218,7 +166,7 @@ std::string COneProjectData::GetZccPath() const { return m_drive + m_dir + m_tit
 
 std::string COneProjectData::GetTargetTitle() const {
   std::string drive, dir, title, ext;
-  SplitPath(m_output, drive, dir, title, ext);
+  SplitPathParts(m_output, drive, dir, title, ext);
   return title;
 }
 
@@ -236,7 +184,7 @@ BOOL COneProjectData::IsKavelC() const {
 }
 
 BOOL COneProjectData::HasChanged() {
-  Flush(m_workingCopy);
+  FlushProfile(m_workingCopy);
   CProjectFileStatus copy;
   TakeStatus(m_workingCopy, copy);
   const bool later = TimeValue(copy.m_mtime) > TimeValue(m_fileStatus.m_mtime);
@@ -259,10 +207,7 @@ BOOL COneProjectData::IsMakefileStale(int mode) {
 }
 
 BOOL COneProjectData::HasConfiguration(const char* configuration) const {
-  if (!configuration) return FALSE;
-  for (const std::string& name : m_configurations)
-    if (_stricmp(name.c_str(), configuration) == 0) return TRUE;
-  return FALSE;
+  return configuration && ContainsNoCase(m_configurations, configuration) ? TRUE : FALSE;
 }
 
 BOOL COneProjectData::GetConfigurations(StringArray& list) const {
@@ -292,20 +237,17 @@ BOOL COneProjectData::SaveOpenState() {
   WritePrivateProfileStringA("OpenProjectFolder", m_name.c_str(), folders.c_str(), stateFile.c_str());
   WritePrivateProfileStringA("OpenProjectExpand", m_name.c_str(), std::to_string(m_expandState).c_str(),
                              stateFile.c_str());
-  Flush(stateFile);
+  FlushProfile(stateFile);
   return TRUE;
 }
 
 BOOL COneProjectData::IsOpenFolder(const char* folder) const {
-  if (!folder) return FALSE;
-  for (const std::string& name : m_openFolders)
-    if (_stricmp(name.c_str(), folder) == 0) return TRUE;
-  return FALSE;
+  return folder && ContainsNoCase(m_openFolders, folder) ? TRUE : FALSE;
 }
 
 BOOL COneProjectData::MarkMacroUpdate(const char* configuration) {
   WritePrivateProfileStringA(MacroSection(configuration).c_str(), "UPDATE", "1", m_workingCopy.c_str());
-  Flush(m_workingCopy);
+  FlushProfile(m_workingCopy);
   return TRUE;
 }
 
@@ -366,12 +308,12 @@ void COneProjectData::ClearUpdateMarks(const char* configuration) {
     WritePrivateProfileStringA(section.c_str(), "UPDATECONVERT", nullptr, m_workingCopy.c_str());
   }
   for (const auto& source : m_sources) source->ClearUpdateMarks(configuration);
-  Flush(m_workingCopy);
+  FlushProfile(m_workingCopy);
 }
 
 BOOL COneProjectData::WriteSortFlag(int flag) {
   WritePrivateProfileStringA("SYSTEM", "SORT", std::to_string(flag).c_str(), m_dependencyFile.c_str());
-  Flush(m_dependencyFile);
+  FlushProfile(m_dependencyFile);
   return TRUE;
 }
 

@@ -2,6 +2,7 @@
 // object list, "all" rule, conversion rule, step commands, clean commands,
 // custom-build macros), the librarian command file and the two small
 // temporary makefiles the project writes by itself.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -12,6 +13,7 @@
 #include "projhub/projectdata.h"
 #include "projhub/projutil.h"
 #include "projhub/sourcefile.h"
+#include "projinternal.h"
 #include "win/crtpath.h"
 #include "win/filesys.h"
 #include "win/text.h"
@@ -21,97 +23,12 @@ namespace projhub {
 
 namespace {
 
-struct PathParts {
-  std::string drive, dir, fname, ext;
-};
-
-PathParts Split(const std::string& path) {
-  PathParts parts;
-  std::string drive(path.size() + 4, '\0'), dir(path.size() + 4, '\0'), fname(path.size() + 4, '\0'),
-      ext(path.size() + 4, '\0');
-  _splitpath_s(path.c_str(), drive.data(), drive.size(), dir.data(), dir.size(), fname.data(), fname.size(), ext.data(),
-               ext.size());
-  parts.drive = drive.c_str();
-  parts.dir = dir.c_str();
-  parts.fname = fname.c_str();
-  parts.ext = ext.c_str();
-  return parts;
-}
-
-// One trailing backslash dropped.
-std::string StripBackslash(std::string text) {
-  if (!text.empty() && text.back() == '\\') text.pop_back();
-  return text;
-}
-
-bool HasBlank(const std::string& text) { return text.find(' ') != std::string::npos; }
-
-std::string Quote(const std::string& text) { return "\"" + text + "\""; }
-
-std::string QuoteIfBlank(const std::string& text) { return HasBlank(text) ? Quote(text) : text; }
-
-bool SameNoCase(const std::string& a, const std::string& b) { return _stricmp(a.c_str(), b.c_str()) == 0; }
-
-std::string Lower(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
-}
-
-std::string FullPath(const std::string& path) {
-  char buffer[1024];
-  DWORD n = GetFullPathNameA(path.c_str(), sizeof buffer, buffer, nullptr);
-  if (n == 0) return path;
-  if (n < sizeof buffer) return buffer;
-  std::string big(n, '\0');
-  n = GetFullPathNameA(path.c_str(), n, big.data(), nullptr);
-  big.resize(n);
-  return big;
-}
-
-// A path with a drive or beginning with "\\" stays; one beginning with a
-// single "\" gets the project's drive; any other goes below the project
-// folder.  The result is normalised.
-std::string MakeAbsolute(const COneProjectData& project, const std::string& path) {
-  if (path.size() >= 2 && path[1] == ':') return path;
-  if (path.compare(0, 2, "\\\\") == 0) return path;
-  if (!path.empty() && path[0] == '\\') return FullPath(project.m_drive + path);
-  return FullPath(project.m_drive + project.m_dir + path);
-}
-
-// The path relative to the project file's folder.
-std::string MakeRelative(const COneProjectData& project, const std::string& path) {
-  CString out;
-  CreateShortCutPath(project.m_projectFile.c_str(), path.c_str(), out);
-  return out.str();
-}
-
-// The same with ".\" in front of a relative result.
-std::string MakeRelativeDot(const COneProjectData& project, const std::string& path) {
-  std::string rel = MakeRelative(project, path);
-  if (rel.empty()) return rel;
-  if ((rel.size() >= 2 && rel[1] == ':') || rel[0] == '\\') return rel;
-  return ".\\" + rel;
-}
-
 // Absolute and lower case, for comparing custom-build files: an entry of
 // more than two characters with ":" second, or beginning with "\\", is
 // absolute; any other goes below the project folder.
 std::string ComparablePath(const COneProjectData& project, const std::string& entry) {
-  if ((entry.size() > 2 && entry[1] == ':') || entry.compare(0, 2, "\\\\") == 0) return Lower(entry);
-  return Lower(FullPath(project.m_drive + project.m_dir + entry));
-}
-
-// "\techo <title>" and each command, echoed first unless it is an echo.
-void AppendStepLines(const std::string& title, const StringArray& commands, std::string& text) {
-  if (!title.empty()) text += "\techo " + title + "\n";
-  for (const std::string& command : commands) {
-    if (command.empty()) continue;
-    std::size_t start = command.find_first_not_of(' ');
-    std::string head = start == std::string::npos ? std::string() : Lower(command.substr(start, 5));
-    if (head != "echo ") text += "\techo " + command + "\n";
-    text += "\t" + command + "\n";
-  }
+  if ((entry.size() > 2 && entry[1] == ':') || entry.compare(0, 2, "\\\\") == 0) return LowerAscii(entry);
+  return LowerAscii(FullPath(project.m_drive + project.m_dir + entry));
 }
 
 // A configuration of the project, else the active one.
@@ -136,7 +53,7 @@ BOOL COneProjectData::WriteMakefileMacros(const char* configuration, std::string
     ReadMacroString(configuration, key, value, file.c_str());
     const bool isTemp = std::strcmp(key, "TEMP") == 0, isOutput = std::strcmp(key, "OUTPUT") == 0;
     if ((isTemp || isOutput) && !value.empty()) {
-      value = StripBackslash(value);
+      value = DropBackslash(value);
       (isTemp ? tempPresent : outputPresent) = true;
     }
     if (std::strcmp(key, "DefaultOUTPUT") == 0) defaultOutput = value;
@@ -150,7 +67,7 @@ BOOL COneProjectData::WriteMakefileMacros(const char* configuration, std::string
   }
   if (!outputPresent) text += "OUTPUT=" + defaultOutput + "\n";
   if (mode == MakeFal) {
-    PathParts out = Split(m_output);
+    PathParts out = SplitPathParts(m_output);
     text += "TARGET=_FALTMP_\\" + out.fname + ".abf\n";
     text += "OUTPUT=_FALTMP_\n";
   }
@@ -253,7 +170,7 @@ BOOL COneProjectData::GetConversionCommand(const char* configuration, std::strin
   GetLinkRuleParts(configuration, linkOptions, folder, name, MakeSingle);
   GetConvertOption(configuration, options);
   if (FindOptionWord(options.c_str(), "-$") < 0) options += " -$";
-  text = "\tcd " + StripBackslash(folder) + "&&$(CONV) " + options + " " + QuoteIfBlank(name) + "\n";
+  text = "\tcd " + DropBackslash(folder) + "&&$(CONV) " + options + " " + QuoteIfBlank(name) + "\n";
   return TRUE;
 }
 
@@ -268,38 +185,43 @@ BOOL COneProjectData::WriteConversionRule(const char* configuration, std::string
   return TRUE;
 }
 
-BOOL COneProjectData::GetBeforeBuildLines(const char* configuration, std::string& text) {
+namespace {
+
+using TitleGetter = BOOL (COneProjectData::*)(const char*, std::string&) const;
+using CommandsGetter = BOOL (COneProjectData::*)(const char*, StringArray&) const;
+
+// The lines of a build step, its title echoed first (AppendStepLines);
+// with `needsCommand` none at all unless the step has a command.  Answers
+// FALSE only when a command was needed and there is none.
+BOOL StepLines(const COneProjectData& project, const char* configuration, TitleGetter getTitle,
+               CommandsGetter getCommands, bool needsCommand, std::string& text) {
   text.clear();
   std::string title;
   StringArray commands;
-  GetBeforeBuildTitle(configuration, title);
-  GetBeforeBuildCommands(configuration, commands);
-  bool any = false;
-  for (const std::string& command : commands)
-    if (!command.empty()) any = true;
-  if (!any) return FALSE;
+  (project.*getTitle)(configuration, title);
+  (project.*getCommands)(configuration, commands);
+  if (needsCommand &&
+      std::none_of(commands.begin(), commands.end(), [](const std::string& c) { return !c.empty(); }))
+    return FALSE;
   AppendStepLines(title, commands, text);
   return TRUE;
+}
+
+}  // namespace
+
+BOOL COneProjectData::GetBeforeBuildLines(const char* configuration, std::string& text) {
+  return StepLines(*this, configuration, &COneProjectData::GetBeforeBuildTitle,
+                   &COneProjectData::GetBeforeBuildCommands, true, text);
 }
 
 BOOL COneProjectData::GetAfterBuildLines(const char* configuration, std::string& text) {
-  text.clear();
-  std::string title;
-  StringArray commands;
-  GetAfterBuildTitle(configuration, title);
-  GetAfterBuildCommands(configuration, commands);
-  AppendStepLines(title, commands, text);
-  return TRUE;
+  return StepLines(*this, configuration, &COneProjectData::GetAfterBuildTitle, &COneProjectData::GetAfterBuildCommands,
+                   false, text);
 }
 
 BOOL COneProjectData::GetBeforeLinkLines(const char* configuration, std::string& text) {
-  text.clear();
-  std::string title;
-  StringArray commands;
-  GetBeforeLinkTitle(configuration, title);
-  GetBeforeLinkCommands(configuration, commands);
-  AppendStepLines(title, commands, text);
-  return TRUE;
+  return StepLines(*this, configuration, &COneProjectData::GetBeforeLinkTitle, &COneProjectData::GetBeforeLinkCommands,
+                   false, text);
 }
 
 BOOL COneProjectData::GetCleanCommands(const char* configuration, std::string& text, int mode) {
@@ -333,7 +255,7 @@ BOOL COneProjectData::WriteLibrarianFile(const char* configuration, std::string&
   const std::string file = GetLibrarianFilePath();
   ClearReadOnly(file.c_str());
   zw::WriteTextFile(file, text, true);
-  PathParts parts = Split(file);
+  PathParts parts = SplitPathParts(file);
   reference = ".\\" + parts.fname + parts.ext;
   return TRUE;
 }
@@ -353,32 +275,32 @@ BOOL COneProjectData::GetBuildMacroValues(const char* configuration, StringArray
 
 BOOL COneProjectData::GetCustomBuildMacros(const char* configuration, std::string& text, int mode) {
   text.clear();
-  const PathParts workspace = Split(GetProjectData().m_workspacePath);
-  text += "WkspDir=" + workspace.drive + StripBackslash(workspace.dir) + "\n";
+  const PathParts workspace = SplitPathParts(GetProjectData().m_workspacePath);
+  text += "WkspDir=" + workspace.drive + DropBackslash(workspace.dir) + "\n";
   text += "WkspName=" + workspace.fname + "\n";
-  const PathParts name = Split(m_name);
+  const PathParts name = SplitPathParts(m_name);
   if (name.drive.empty() && name.dir.empty())
     text += "ProjDir=.\n";
   else
-    text += "ProjDir=" + name.drive + StripBackslash(name.dir) + "\n";
+    text += "ProjDir=" + name.drive + DropBackslash(name.dir) + "\n";
   text += "ProjName=" + name.fname + "\n";
 
   std::string target;
   GetTargetReference(configuration, target, mode, FALSE);
-  const PathParts targetParts = Split(target);
-  const std::string targetDir = targetParts.drive + StripBackslash(targetParts.dir);
+  const PathParts targetParts = SplitPathParts(target);
+  const std::string targetDir = targetParts.drive + DropBackslash(targetParts.dir);
   text += "TargetPath=" + target + "\nTargetDir=" + targetDir + "\nTargetName=" + targetParts.fname + "\n";
   text += "InputPath=" + target + "\nInputDir=" + targetDir + "\nInputName=" + targetParts.fname + "\n";
 
   std::string folder;
   GetOutputFolder(configuration, folder);
-  text += "OutDir=" + StripBackslash(folder) + "\n";
+  text += "OutDir=" + DropBackslash(folder) + "\n";
   folder.clear();
   GetWorkFolder(configuration, folder);
   text += "TmpDir=" + folder + "\n";
   folder.clear();
   GetTempDir(configuration, folder);
-  text += "IntDir=" + StripBackslash(folder) + "\n";
+  text += "IntDir=" + DropBackslash(folder) + "\n";
   text += "\n";
 
   std::string compile, link, convert, value;

@@ -12,6 +12,7 @@
 #include "projhub/projectdata.h"
 #include "projhub/projutil.h"
 #include "projhub/sourcefile.h"
+#include "projinternal.h"
 #include "win/crtpath.h"
 #include "win/filesys.h"
 #include "win/profile.h"
@@ -22,32 +23,6 @@ namespace projhub {
 namespace {
 
 using ProjectPath = std::set<const COneProjectData*>;
-
-void Flush(const std::string& file) { WritePrivateProfileStringA(nullptr, nullptr, nullptr, file.c_str()); }
-
-std::string FullPath(const std::string& path) {
-  std::string buffer(MAX_PATH, '\0');
-  for (;;) {
-    DWORD n = GetFullPathNameA(path.c_str(), static_cast<DWORD>(buffer.size()), buffer.data(), nullptr);
-    if (n == 0) return path;
-    if (n < buffer.size()) {
-      buffer.resize(n);
-      return buffer;
-    }
-    buffer.assign(n + 1, '\0');
-  }
-}
-
-// A path made absolute against the project's folder.
-std::string AbsoluteAgainst(const std::string& path, const std::string& folder) {
-  if (path.size() >= 2 && path[1] == ':') return FullPath(path);
-  if (path.rfind("\\\\", 0) == 0) return path;
-  if (!path.empty() && path[0] == '\\') {
-    std::string drive = folder.size() >= 2 && folder[1] == ':' ? folder.substr(0, 2) : std::string();
-    return FullPath(drive + path);
-  }
-  return FullPath(folder + path);
-}
 
 void WalkLinkOrder(const COneProjectData& project, StringArray& list, BOOL noDuplicates, ProjectPath& path) {
   path.insert(&project);
@@ -91,14 +66,8 @@ BOOL Prepare(COneProjectData& project, const char* configuration, bool fromFile,
 BOOL COneProjectData::LoadLinkProjects() {
   std::string text;
   ReadProfileStringEx("PROJECT", "LinkProject", text, m_workingCopy.c_str());
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find(';', start);
-    if (end == std::string::npos) end = text.size();
-    const std::string item = text.substr(start, end - start);
-    start = end + 1;
-    if (item.empty()) continue;
-    const std::string file = AbsoluteAgainst(item, m_projectFolder);
+  for (const std::string& item : SplitNonEmpty(text)) {
+    const std::string file = AbsoluteAgainst(item, m_projectFolder, true);
     std::string output;
     ReadProfileString("PROJECT", "OUTPUT", "", output, file.c_str());
     if (output.empty()) continue;
@@ -112,7 +81,7 @@ BOOL COneProjectData::ClearLinkProjects() {
   ReadProfileStringEx("PROJECT", "LinkProject", text, m_workingCopy.c_str());
   if (!text.empty()) {
     WritePrivateProfileStringA("PROJECT", "LinkProject", nullptr, m_workingCopy.c_str());
-    Flush(m_workingCopy);
+    FlushProfile(m_workingCopy);
   }
   return TRUE;
 }

@@ -11,6 +11,7 @@
 #include "projhub/projectdata.h"
 #include "projhub/projutil.h"
 #include "projhub/sourcefile.h"
+#include "projinternal.h"
 #include "win/crtpath.h"
 #include "win/filesys.h"
 #include "win/profile.h"
@@ -20,18 +21,10 @@ namespace projhub {
 
 namespace {
 
-std::string MacroSection(const char* configuration) {
-  return std::string("PROJECT!MACRO!") + (configuration ? configuration : "");
-}
-
-void Flush(const std::string& file) { WritePrivateProfileStringA(nullptr, nullptr, nullptr, file.c_str()); }
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
 std::string Trim(const std::string& text) {
   std::size_t first = 0, last = text.size();
-  while (first < last && (IsBlank(text[first]) || text[first] == '\r' || text[first] == '\n')) ++first;
-  while (last > first && (IsBlank(text[last - 1]) || text[last - 1] == '\r' || text[last - 1] == '\n')) --last;
+  while (first < last && (IsBlankOrTab(text[first]) || text[first] == '\r' || text[first] == '\n')) ++first;
+  while (last > first && (IsBlankOrTab(text[last - 1]) || text[last - 1] == '\r' || text[last - 1] == '\n')) --last;
   return text.substr(first, last - first);
 }
 
@@ -40,48 +33,6 @@ std::string Unquote(std::string text) {
   if (!text.empty() && text.front() == '"') text.erase(0, 1);
   if (!text.empty() && text.back() == '"') text.pop_back();
   return text;
-}
-
-std::string QuoteIfBlank(const std::string& text) {
-  return text.find(' ') != std::string::npos ? "\"" + text + "\"" : text;
-}
-
-std::string DropBackslash(std::string folder) {
-  if (!folder.empty() && folder.back() == '\\') folder.pop_back();
-  return folder;
-}
-
-std::string WithBackslash(std::string folder) {
-  if (folder.empty() || folder.back() != '\\') folder += '\\';
-  return folder;
-}
-
-// The system's full path of a path, of any length.
-std::string FullPath(const std::string& path) {
-  std::string buffer(MAX_PATH, '\0');
-  for (;;) {
-    DWORD n = GetFullPathNameA(path.c_str(), static_cast<DWORD>(buffer.size()), buffer.data(), nullptr);
-    if (n == 0) return path;
-    if (n < buffer.size()) {
-      buffer.resize(n);
-      return buffer;
-    }
-    buffer.assign(n + 1, '\0');
-  }
-}
-
-// A path made absolute against `folder` (drive and folder, any trailing
-// backslash): a path with a drive or one beginning with "\\" stays as it
-// is, one beginning with a single "\" gets the folder's drive in front,
-// any other goes behind the folder; the result is normalised.
-std::string AbsoluteAgainst(const std::string& path, const std::string& folder) {
-  if (path.size() >= 2 && path[1] == ':') return path;
-  if (path.rfind("\\\\", 0) == 0) return path;
-  if (!path.empty() && path[0] == '\\') {
-    std::string drive = folder.size() >= 2 && folder[1] == ':' ? folder.substr(0, 2) : std::string();
-    return FullPath(drive + path);
-  }
-  return FullPath(WithBackslash(folder) + path);
 }
 
 // Drive and folder (with its trailing backslash) and name with extension.
@@ -94,13 +45,6 @@ void SplitFolderName(const std::string& path, std::string& folder, std::string& 
     folder = path.substr(0, slash + 1);
     name = path.substr(slash + 1);
   }
-}
-
-std::string ChangeExtension(const std::string& path, const char* ext) {
-  std::size_t slash = path.find_last_of("\\/:");
-  std::size_t dot = path.rfind('.');
-  std::string base = dot == std::string::npos || (slash != std::string::npos && dot < slash) ? path : path.substr(0, dot);
-  return base + "." + ext;
 }
 
 // The value of the output option at `pos` (the position of its "-o"):
@@ -121,14 +65,14 @@ std::size_t OutputOptionEnd(const std::string& options, std::size_t pos) {
     while (k < options.size()) {
       char c = options[k];
       if (c == '"') quoted = !quoted;
-      else if (!quoted && IsBlank(c)) break;
+      else if (!quoted && IsBlankOrTab(c)) break;
       ++k;
     }
     return k;
   };
-  if (i < options.size() && !IsBlank(options[i])) return skipWord(i);
+  if (i < options.size() && !IsBlankOrTab(options[i])) return skipWord(i);
   std::size_t k = i;
-  while (k < options.size() && IsBlank(options[k])) ++k;
+  while (k < options.size() && IsBlankOrTab(options[k])) ++k;
   if (k < options.size() && options[k] != '-') return skipWord(k);
   return i;
 }
@@ -167,11 +111,11 @@ std::vector<OptionItem> ParseOptionItems(const std::string& options) {
   std::vector<OptionItem> items;
   std::size_t i = 0;
   while (i < options.size()) {
-    while (i < options.size() && IsBlank(options[i])) ++i;
+    while (i < options.size() && IsBlankOrTab(options[i])) ++i;
     if (i >= options.size()) break;
     std::string word, raw;
     bool quoted = false;
-    while (i < options.size() && (quoted || !IsBlank(options[i]))) {
+    while (i < options.size() && (quoted || !IsBlankOrTab(options[i]))) {
       if (options[i] == '"') quoted = !quoted;
       else word += options[i];
       raw += options[i];
@@ -240,23 +184,29 @@ BOOL COneProjectData::GetOutputDir(const char* configuration, std::string& folde
   return TRUE;
 }
 
-BOOL COneProjectData::GetOutputFolder(const char* configuration, std::string& folder) const {
-  GetMacroText(configuration, "OUTPUT", folder);
-  if (folder.empty()) GetMacroText(configuration, "DefaultOUTPUT", folder);
+namespace {
+
+// The key's text through the settings cache, else that of "Default<key>".
+BOOL GetMacroTextOrDefault(const COneProjectData& project, const char* configuration, const char* key,
+                           std::string& value) {
+  project.GetMacroText(configuration, key, value);
+  if (value.empty()) project.GetMacroText(configuration, (std::string("Default") + key).c_str(), value);
   return TRUE;
 }
 
+}  // namespace
+
+BOOL COneProjectData::GetOutputFolder(const char* configuration, std::string& folder) const {
+  return GetMacroTextOrDefault(*this, configuration, "OUTPUT", folder);
+}
+
 BOOL COneProjectData::GetWorkFolder(const char* configuration, std::string& folder) const {
-  GetMacroText(configuration, "WORK", folder);
-  if (folder.empty()) GetMacroText(configuration, "DefaultWORK", folder);
-  return TRUE;
+  return GetMacroTextOrDefault(*this, configuration, "WORK", folder);
 }
 
 BOOL COneProjectData::GetTempDir(const char* configuration, std::string& folder) const {
   if (!HasConfiguration(configuration)) return FALSE;
-  GetMacroText(configuration, "TEMP", folder);
-  if (folder.empty()) GetMacroText(configuration, "DefaultTEMP", folder);
-  return TRUE;
+  return GetMacroTextOrDefault(*this, configuration, "TEMP", folder);
 }
 
 BOOL COneProjectData::GetDefaultTemp(const char* configuration, std::string& folder) const {
@@ -325,12 +275,7 @@ BOOL COneProjectData::GetCBuildOutputLine(const char* configuration, std::string
         CreateFolders(absolute);
       }
     }
-    if (quoteMode == 1) {
-      text += "\"" + value + "\" ";
-    } else {
-      if (!text.empty()) text += " ";
-      text += value;
-    }
+    AppendOutputToLine(text, value, quoteMode);
   }
   return TRUE;
 }
@@ -365,7 +310,7 @@ void WriteMacro(const std::string& file, const char* configuration, const char* 
 
 BOOL COneProjectData::SetDefaultCompile(const char* configuration, const char* options) {
   WriteMacro(m_workingCopy, configuration, "DefaultCompile", options ? options : "");
-  Flush(m_workingCopy);
+  FlushProfile(m_workingCopy);
   return TRUE;
 }
 
@@ -373,7 +318,7 @@ BOOL COneProjectData::SetProjectCompile(const char* configuration, const char* o
   if (!HasConfiguration(configuration)) return FALSE;
   WriteMacro(m_workingCopy, configuration, "ProjectCompile", options ? options : "");
   WriteMacro(m_workingCopy, configuration, "UPDATE", "1");
-  Flush(m_workingCopy);
+  FlushProfile(m_workingCopy);
   if (m_settingsCache.HasGroup(configuration)) m_settingsCache.SetValue(configuration, "ProjectCompile", options ? options : "");
   std::string effective;
   GetCompileOption(configuration, effective);
@@ -384,7 +329,7 @@ BOOL COneProjectData::SetProjectCompile(const char* configuration, const char* o
 BOOL COneProjectData::SetDefaultLink(const char* configuration, const char* options) {
   if (!HasConfiguration(configuration)) return FALSE;
   WriteMacro(m_workingCopy, configuration, "DefaultLink", options ? options : "");
-  Flush(m_workingCopy);
+  FlushProfile(m_workingCopy);
   return TRUE;
 }
 
@@ -397,7 +342,7 @@ BOOL COneProjectData::SetLinkOption(const char* configuration, const char* optio
     WriteMacro(m_workingCopy, configuration, "OUTPUT", DropBackslash(folder).c_str());
   }
   WriteMacro(m_workingCopy, configuration, "ProjectLink", text.c_str());
-  Flush(m_workingCopy);
+  FlushProfile(m_workingCopy);
   return TRUE;
 }
 
@@ -420,13 +365,13 @@ BOOL SetOutputFolderKeys(const COneProjectData& project, const std::string& file
                          const char* folder, const char* folderKey, const char* linkKey) {
   if (!project.HasConfiguration(configuration)) return FALSE;
   WriteMacro(file, configuration, folderKey, folder ? folder : "");
-  Flush(file);
+  FlushProfile(file);
   std::string link;
   ReadMacroString(configuration, linkKey, link, file.c_str());
   if (!RewriteOutputFolder(link, folder)) return TRUE;
   WriteMacro(file, configuration, linkKey, link.c_str());
   WriteMacro(file, configuration, "UPDATE", "1");
-  Flush(file);
+  FlushProfile(file);
   return TRUE;
 }
 
@@ -443,21 +388,21 @@ BOOL COneProjectData::SetDefaultOutputFolder(const char* configuration, const ch
 BOOL COneProjectData::SetDefaultConvert(const char* configuration, const char* options) {
   if (!HasConfiguration(configuration)) return FALSE;
   WriteMacro(m_workingCopy, configuration, "DefaultConvert", options ? options : "");
-  Flush(m_workingCopy);
+  FlushProfile(m_workingCopy);
   return TRUE;
 }
 
 BOOL COneProjectData::SetConvertOption(const char* configuration, const char* options) {
   if (!HasConfiguration(configuration)) return FALSE;
   WriteMacro(m_workingCopy, configuration, "ProjectConvert", options ? options : "");
-  Flush(m_workingCopy);
+  FlushProfile(m_workingCopy);
   return TRUE;
 }
 
 BOOL COneProjectData::SetTempFolder(const char* configuration, const char* folder) {
   if (!HasConfiguration(configuration)) return FALSE;
   WriteMacro(m_workingCopy, configuration, "TEMP", folder ? folder : "");
-  Flush(m_workingCopy);
+  FlushProfile(m_workingCopy);
   if (m_settingsCache.HasGroup(configuration)) m_settingsCache.SetValue(configuration, "TEMP", folder ? folder : "");
   return TRUE;
 }
@@ -465,7 +410,7 @@ BOOL COneProjectData::SetTempFolder(const char* configuration, const char* folde
 BOOL COneProjectData::SetDefaultTempFolder(const char* configuration, const char* folder) {
   if (!HasConfiguration(configuration)) return FALSE;
   WriteMacro(m_workingCopy, configuration, "DefaultTEMP", folder ? folder : "");
-  Flush(m_workingCopy);
+  FlushProfile(m_workingCopy);
   if (m_settingsCache.HasGroup(configuration))
     m_settingsCache.SetValue(configuration, "DefaultTEMP", folder ? folder : "");
   return TRUE;
@@ -476,7 +421,7 @@ BOOL COneProjectData::SetDebugTarget(const char* configuration) {
   std::string path;
   GetTargetPath(configuration, path, 1);
   WriteMacro(m_workingCopy, configuration, "DEBUG", path.c_str());
-  Flush(m_workingCopy);
+  FlushProfile(m_workingCopy);
   return TRUE;
 }
 
@@ -485,7 +430,7 @@ BOOL COneProjectData::SetDefaultDebugTarget(const char* configuration) {
   std::string path;
   GetTargetPath(configuration, path, 1);
   WriteMacro(m_workingCopy, configuration, "DefaultDEBUG", path.c_str());
-  Flush(m_workingCopy);
+  FlushProfile(m_workingCopy);
   return TRUE;
 }
 
@@ -529,11 +474,11 @@ BOOL COneProjectData::GetLinkRuleParts(const char* configuration, std::string& l
   if (pos < 0) {
     std::string output;
     ReadMacroString(configuration, "OUTPUT", output, m_workingCopy.c_str());
-    folder = DropBackslash(AbsoluteAgainst(output, m_projectFolder)) + "\\";
+    folder = DropBackslash(AbsoluteAgainst(output, WithBackslash(m_projectFolder))) + "\\";
     ReadMacroString(configuration, "TARGET_NAME", name, m_workingCopy.c_str());
     return TRUE;
   }
-  const std::string path = AbsoluteAgainst(OutputValueAt(linkOptions, pos), m_projectFolder);
+  const std::string path = AbsoluteAgainst(OutputValueAt(linkOptions, pos), WithBackslash(m_projectFolder));
   SplitFolderName(path, folder, name);
   return TRUE;
 }
@@ -576,7 +521,7 @@ BOOL COneProjectData::GetConvertOutputPath(const char* configuration, std::strin
       break;
     }
   }
-  path = ChangeExtension(target, ext);
+  path = ChangeExtension(target, std::string(".") + ext);
   return TRUE;
 }
 
@@ -590,7 +535,7 @@ BOOL COneProjectData::GetMapFilePath(const char* configuration, std::string& pat
     const std::size_t start = offset + static_cast<std::size_t>(found);
     std::size_t end = start;
     bool quoted = false;
-    while (end < options.size() && (quoted || !IsBlank(options[end]))) {
+    while (end < options.size() && (quoted || !IsBlankOrTab(options[end]))) {
       if (options[end] == '"') quoted = !quoted;
       ++end;
     }
@@ -602,14 +547,14 @@ BOOL COneProjectData::GetMapFilePath(const char* configuration, std::string& pat
       // Macros first: a macro that gives an absolute folder ($(ProjDir))
       // must not be put behind the project folder.
       ExpandMacros(name, m_macroNames, m_macroValues);
-      path = AbsoluteAgainst(name, m_projectFolder);
+      path = AbsoluteAgainst(name, WithBackslash(m_projectFolder));
       return TRUE;
     }
     offset = end;
   }
   std::string target;
   GetTargetPath(configuration, target, 1);
-  path = ChangeExtension(target, "map");
+  path = ChangeExtension(target, ".map");
   return TRUE;
 }
 
@@ -769,7 +714,7 @@ void COneProjectData::CollectPrefixedOptions(const char* options, const char* pr
       continue;
     }
     if (quoted || text.compare(i, head.size(), head) != 0) continue;
-    if (i > 0 && !IsBlank(text[i - 1])) continue;  // the prefix must begin an option
+    if (i > 0 && !IsBlankOrTab(text[i - 1])) continue;  // the prefix must begin an option
     std::string word;
     const int after = GetFirstWord(text.c_str() + i + head.size(), word);
     word = Trim(word);
@@ -818,7 +763,7 @@ BOOL COneProjectData::FindConvertOutputOption(const char* options, std::string& 
     // The value: leading blanks skipped, a quoted stretch kept whole, a
     // blank or comma ends it.
     std::size_t k = valueStart;
-    while (k < text.size() && IsBlank(text[k])) ++k;
+    while (k < text.size() && IsBlankOrTab(text[k])) ++k;
     std::string value;
     bool inQuote = false;
     for (; k < text.size(); ++k) {
@@ -827,7 +772,7 @@ BOOL COneProjectData::FindConvertOutputOption(const char* options, std::string& 
         inQuote = !inQuote;
         continue;
       }
-      if (!inQuote && (IsBlank(v) || v == ',')) break;
+      if (!inQuote && (IsBlankOrTab(v) || v == ',')) break;
       value += v;
     }
     if (value.empty() || value[0] == '-') continue;

@@ -13,6 +13,7 @@
 #include "projhub/projectdata.h"
 #include "projhub/projutil.h"
 #include "projhub/sourcefile.h"
+#include "projinternal.h"
 #include "ui/msgbox.h"
 #include "win/crtpath.h"
 #include "win/filesys.h"
@@ -26,61 +27,6 @@ namespace {
 
 constexpr UINT kTextUnknownDependencySections = 5069;
 
-const char* Str(const char* s) { return s ? s : ""; }
-
-std::string Lower(std::string text) {
-  if (!text.empty()) CharLowerBuffA(text.data(), static_cast<DWORD>(text.size()));
-  return text;
-}
-
-bool SameNoCase(const std::string& a, const std::string& b) { return _stricmp(a.c_str(), b.c_str()) == 0; }
-
-StringArray SplitNonEmpty(const std::string& text) {
-  StringArray items;
-  std::size_t i = 0;
-  while (i <= text.size()) {
-    std::size_t j = text.find(';', i);
-    if (j == std::string::npos) j = text.size();
-    if (j > i) items.push_back(text.substr(i, j - i));
-    i = j + 1;
-  }
-  return items;
-}
-
-bool Contains(const StringArray& list, const std::string& item) {
-  for (const std::string& s : list)
-    if (SameNoCase(s, item)) return true;
-  return false;
-}
-
-std::string FullPath(const std::string& path) {
-  DWORD n = GetFullPathNameA(path.c_str(), 0, nullptr, nullptr);
-  if (n == 0) return path;
-  std::string out(n, '\0');
-  n = GetFullPathNameA(path.c_str(), n, out.data(), nullptr);
-  if (n == 0 || n >= out.size()) return path;
-  out.resize(n);
-  return out;
-}
-
-void SplitPathParts(const std::string& path, std::string& drive, std::string& dir, std::string& fname,
-                    std::string& ext) {
-  const std::size_t n = path.size() + 1;
-  std::vector<char> d(n > 3 ? n : 3), f(n), b(n), e(n);
-  if (_splitpath_s(path.c_str(), d.data(), d.size(), f.data(), f.size(), b.data(), b.size(), e.data(), e.size()) !=
-      0) {
-    drive.clear();
-    dir.clear();
-    fname = path;
-    ext.clear();
-    return;
-  }
-  drive = d.data();
-  dir = f.data();
-  fname = b.data();
-  ext = e.data();
-}
-
 // The text behind the last "\" or "/".
 std::string FileNameOf(const std::string& path) {
   const std::size_t p = path.find_last_of("\\/");
@@ -88,8 +34,6 @@ std::string FileNameOf(const std::string& path) {
 }
 
 std::string SourceKey(int index) { return "SOURCE" + std::to_string(index); }
-
-void Flush(const std::string& file) { WritePrivateProfileStringA(nullptr, nullptr, nullptr, file.c_str()); }
 
 // A SOURCE entry resolved against the project folder: an entry with a
 // drive or beginning with "\\" stands as it is; any other is put below
@@ -121,7 +65,7 @@ void CollectFolders(const COneProjectData& project, const std::string& section, 
     ReadProfileStringEx(section.c_str(), "Folder", folders, project.GetProjectFilePath().c_str());
   ancestors.push_back(section);
   for (const std::string& folder : SplitNonEmpty(folders)) {
-    if (Contains(ancestors, folder) || Contains(list, folder)) continue;
+    if (ContainsNoCase(ancestors, folder) || ContainsNoCase(list, folder)) continue;
     CollectFolders(project, folder, list, ancestors);
     list.push_back(folder);
   }
@@ -132,7 +76,7 @@ void CollectFolders(const COneProjectData& project, const std::string& section, 
 // each sub-folder's.
 void CollectWorkingCopyEntries(const COneProjectData& project, const std::string& section, StringArray& entries,
                                StringArray& walked) {
-  if (Contains(walked, section)) return;
+  if (ContainsNoCase(walked, section)) return;
   walked.push_back(section);
   const std::string file = project.GetProjectFilePath();
   StringArray own;
@@ -175,7 +119,7 @@ void RemoveFunctionSection(const COneProjectData& project, const COneSourceFile&
   if (file.empty() || GetFileAttributesA(file.c_str()) == INVALID_FILE_ATTRIBUTES) return;
   ClearReadOnly(file.c_str());
   WritePrivateProfileStringA(source.GetWrittenPath().c_str(), nullptr, nullptr, file.c_str());
-  Flush(file);
+  FlushProfile(file);
 }
 
 void DeleteSettingsSections(const COneProjectData& project, const COneSourceFile& source) {
@@ -216,8 +160,8 @@ void LoadEntry(COneProjectData& project, const std::string& entry) {
   source->SetWrittenPath(entry);
   COneSourceFile* raw = source.get();
   project.m_sources.push_back(std::move(source));
-  project.m_sourcesByPath[Lower(raw->GetFullPath())] = raw;
-  project.m_sourcesByName[Lower(raw->GetWrittenPath())] = raw;
+  project.m_sourcesByPath[LowerText(raw->GetFullPath())] = raw;
+  project.m_sourcesByName[LowerText(raw->GetWrittenPath())] = raw;
 }
 
 // The project's open folders and expansion state from the workspace's
@@ -276,7 +220,7 @@ BOOL COneProjectData::LoadSources() {
 // ------------------------------------------------------------ lookup
 
 COneSourceFile* COneProjectData::FindSourceFile(const char* fullPath) const {
-  auto it = m_sourcesByPath.find(Lower(Str(fullPath)));
+  auto it = m_sourcesByPath.find(LowerText(Str(fullPath)));
   return it == m_sourcesByPath.end() ? nullptr : it->second;
 }
 
@@ -287,7 +231,7 @@ COneSourceFile* COneProjectData::FindSourceByName(const char* fullPath) const {
 }
 
 COneSourceFile* COneProjectData::FindSourceByWrittenName(const char* writtenPath) const {
-  auto it = m_sourcesByName.find(Lower(Str(writtenPath)));
+  auto it = m_sourcesByName.find(LowerText(Str(writtenPath)));
   return it == m_sourcesByName.end() ? nullptr : it->second;
 }
 
@@ -366,8 +310,8 @@ COneSourceFile* COneProjectData::AddSource(const char* path, BOOL mark) {
   auto source = std::make_unique<COneSourceFile>(full.c_str(), this, FALSE);
   COneSourceFile* raw = source.get();
   m_sources.push_back(std::move(source));
-  m_sourcesByPath[Lower(raw->GetFullPath())] = raw;
-  m_sourcesByName[Lower(raw->GetWrittenPath())] = raw;
+  m_sourcesByPath[LowerText(raw->GetFullPath())] = raw;
+  m_sourcesByName[LowerText(raw->GetWrittenPath())] = raw;
   StringArray configurations;
   GetConfigurations(configurations);
   for (const std::string& cfg : configurations) raw->ReloadSettings(cfg.c_str());
@@ -379,9 +323,9 @@ COneSourceFile* COneProjectData::AddSource(const char* path, BOOL mark) {
 BOOL COneProjectData::RemoveSourceObject(COneSourceFile* source) {
   auto it = std::find_if(m_sources.begin(), m_sources.end(), [&](const auto& s) { return s.get() == source; });
   if (it == m_sources.end()) return FALSE;
-  auto byPath = m_sourcesByPath.find(Lower(source->GetFullPath()));
+  auto byPath = m_sourcesByPath.find(LowerText(source->GetFullPath()));
   if (byPath != m_sourcesByPath.end() && byPath->second == source) m_sourcesByPath.erase(byPath);
-  auto byName = m_sourcesByName.find(Lower(source->GetWrittenPath()));
+  auto byName = m_sourcesByName.find(LowerText(source->GetWrittenPath()));
   if (byName != m_sourcesByName.end() && byName->second == source) m_sourcesByName.erase(byName);
   m_sources.erase(it);
   return TRUE;
@@ -401,7 +345,7 @@ BOOL COneProjectData::RemoveSource(const char* fullPath, const char* section) {
   GetConfigurations(configurations);
   DeleteSettingsSections(*this, *source);
   for (const std::string& cfg : configurations) MarkMacroUpdate(cfg.c_str());
-  Flush(file);
+  FlushProfile(file);
   RemoveFunctionSection(*this, *source);
   RemoveSourceObject(source);
   return TRUE;
@@ -439,7 +383,7 @@ BOOL COneProjectData::RemoveSources(const std::vector<TreeItemHandle>& items, co
     GetConfigurations(configurations);
     for (const std::string& cfg : configurations) MarkMacroUpdate(cfg.c_str());
   }
-  Flush(file);
+  FlushProfile(file);
   return TRUE;
 }
 
@@ -476,7 +420,7 @@ BOOL COneProjectData::WriteSectionSources(const char* section, const StringArray
   GetConfigurations(configurations);
   for (const std::string& cfg : configurations)
     WritePrivateProfileStringA(("PROJECT!MACRO!" + cfg).c_str(), "UPDATE", "1", file.c_str());
-  Flush(file);
+  FlushProfile(file);
   return TRUE;
 }
 
@@ -580,7 +524,7 @@ BOOL COneProjectData::WriteDependencyFile(BOOL force) {
   }
   if (m_dependencyFile.empty()) return FALSE;
   // The [SYSTEM] section (the sort flag) is kept.
-  Flush(m_dependencyFile);
+  FlushProfile(m_dependencyFile);
   CTextLineWriter out;
   std::string sort;
   ReadProfileStringEx("SYSTEM", "SORT", sort, m_dependencyFile.c_str());
@@ -591,7 +535,7 @@ BOOL COneProjectData::WriteDependencyFile(BOOL force) {
   for (const auto& s : m_sources) s->WriteDependencySection(out);
   ClearReadOnly(m_dependencyFile.c_str());
   if (!GetProjectData().WriteTextFile(m_dependencyFile.c_str(), out.m_text.c_str())) return FALSE;
-  Flush(m_dependencyFile);
+  FlushProfile(m_dependencyFile);
   for (const auto& s : m_sources) s->ClearDependencyChanges();
   return TRUE;
 }

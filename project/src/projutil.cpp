@@ -10,6 +10,7 @@
 #include "projhub/oneproject.h"
 #include "projhub/projectdata.h"
 #include "projhub/sourcefile.h"
+#include "projinternal.h"
 #include "win/clock.h"
 #include "win/error.h"
 #include "win/filesys.h"
@@ -21,8 +22,6 @@
 namespace projhub {
 
 namespace {
-
-bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
 
 // FindOptionToken from a position; the text before it holds no open quote.
 int TokenFrom(const std::string& s, const std::string& token, std::size_t start) {
@@ -54,18 +53,6 @@ int FindOptionStart(const std::string& s, const char* option, std::initializer_l
     if (!StartsWithAny(s, u, lookAlikes) && (u == 0 || IsBlankOrTab(s[u - 1]))) return p;
     from = u + 2;
   }
-}
-
-StringArray SplitNonEmpty(const std::string& text) {
-  StringArray items;
-  std::size_t i = 0;
-  while (i <= text.size()) {
-    std::size_t j = text.find(';', i);
-    if (j == std::string::npos) j = text.size();
-    if (j > i) items.push_back(text.substr(i, j - i));
-    i = j + 1;
-  }
-  return items;
 }
 
 struct NoCaseLess {

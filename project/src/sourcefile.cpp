@@ -13,6 +13,7 @@
 #include "projhub/oneproject.h"
 #include "projhub/projectdata.h"
 #include "projhub/projutil.h"
+#include "projinternal.h"
 #include "win/crtpath.h"
 #include "win/filesys.h"
 #include "win/profile.h"
@@ -27,52 +28,18 @@ const char* const kLanguageKeys[] = {"CC", "AS", "MAC", "APP", "CCL", "MPP", "LI
 // The keys the settings cache mirrors.
 const char* const kCachedKeys[] = {"NoBuild", "CustomBuild", "TEMP", "COMPILE", "BlankCompileOption", "UPDATE"};
 
-const char* Str(const char* s) { return s ? s : ""; }
-
-bool SameNoCase(const std::string& a, const char* b) { return _stricmp(a.c_str(), Str(b)) == 0; }
-
 // `item` is one of the ";"-separated entries of `list` (no case; empty
 // entries are not entries).
 bool InList(const std::string& list, const std::string& item) {
   if (item.empty()) return false;
-  std::size_t i = 0;
-  while (i <= list.size()) {
-    std::size_t j = list.find(';', i);
-    if (j == std::string::npos) j = list.size();
-    if (j > i && _stricmp(list.substr(i, j - i).c_str(), item.c_str()) == 0) return true;
-    i = j + 1;
-  }
+  for (const std::string& entry : SplitNonEmpty(list))
+    if (SameNoCase(entry, item)) return true;
   return false;
 }
 
 bool FileExists(const std::string& path) {
   return !path.empty() && GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
-
-std::string QuoteIfBlankText(const std::string& text) {
-  return text.find(' ') != std::string::npos ? "\"" + text + "\"" : text;
-}
-
-// Splits without cutting any part.
-void SplitParts(const std::string& path, std::string& drive, std::string& dir, std::string& fname,
-                std::string& ext) {
-  const std::size_t n = path.size() + 1;
-  std::vector<char> d(n > 3 ? n : 3), f(n), b(n), e(n);
-  if (_splitpath_s(path.c_str(), d.data(), d.size(), f.data(), f.size(), b.data(), b.size(), e.data(), e.size()) !=
-      0) {
-    drive.clear();
-    dir.clear();
-    fname = path;
-    ext.clear();
-    return;
-  }
-  drive = d.data();
-  dir = f.data();
-  fname = b.data();
-  ext = e.data();
-}
-
-void Flush(const char* file) { WritePrivateProfileStringA(nullptr, nullptr, nullptr, file); }
 
 }  // namespace
 
@@ -88,7 +55,7 @@ COneSourceFile::COneSourceFile(const char* fullPath, COneProjectData* project, B
       m_listedPath = static_cast<const char*>(relative);
   }
 
-  SplitParts(m_fullPath, m_drive, m_dir, m_fname, m_ext);
+  SplitPathParts(m_fullPath, m_drive, m_dir, m_fname, m_ext);
   const std::string bareExt = m_ext.empty() ? std::string() : m_ext.substr(1);
 
   m_kind = SOURCE_NONE;
@@ -162,7 +129,7 @@ static BOOL WriteFileSetting(COneSourceFile& source, const char* configuration, 
   const std::string section = SectionOf(Str(configuration), source.m_listedPath);
   const char* file = source.m_pProject->GetProjectFilePath().c_str();
   const BOOL ok = WritePrivateProfileStringA(section.c_str(), key, value, file);
-  Flush(file);
+  FlushProfile(file);
   if (cacheValue) source.m_settingsCache.SetValue(Str(configuration), key, cacheValue);
   return ok;
 }
@@ -350,7 +317,7 @@ void ReadCountedList(const COneSourceFile& source, const char* configuration, co
 // the existence test.
 bool DependencyExists(const COneSourceFile& source, const std::string& path) {
   std::string drive, dir, fname, ext;
-  SplitParts(path, drive, dir, fname, ext);
+  SplitPathParts(path, drive, dir, fname, ext);
   if (!drive.empty() || path.compare(0, 1, "\\") == 0 || !source.m_pProject) return FileExists(path);
   return FileExists(source.m_pProject->GetProjectFolder() + path);
 }
@@ -378,7 +345,7 @@ BOOL COneSourceFile::GetCBuildDependencies(const char* configuration, StringArra
   list.clear();
   for (const std::string& entry : all) {
     if (!DependencyExists(*this, entry)) continue;
-    list.push_back(quote ? QuoteIfBlankText(entry) : entry);
+    list.push_back(quote ? QuoteIfBlank(entry) : entry);
   }
   return TRUE;
 }
@@ -389,7 +356,7 @@ BOOL COneSourceFile::GetCBuildOutputs(const char* configuration, StringArray& li
 }
 
 BOOL COneSourceFile::GetCBuildInputLine(const char* configuration, std::string& text) const {
-  text = QuoteIfBlankText(m_listedPath) + " ";
+  text = QuoteIfBlank(m_listedPath) + " ";
   StringArray deps;
   GetCBuildDependencies(configuration, deps, TRUE, TRUE);
   for (const std::string& d : deps) text += d + " ";
@@ -404,12 +371,7 @@ BOOL COneSourceFile::GetCBuildOutputLine(const char* configuration, std::string&
     ExpandMacros(output, m_macroNames, m_macroValues);
     if (m_pProject) ExpandMacros(output, m_pProject->m_macroNames, m_pProject->m_macroValues);
     if (output.find('$') == std::string::npos) CreateOutputFolder(output.c_str());
-    if (quoted == 1) {
-      text += "\"" + output + "\" ";
-    } else {
-      if (!text.empty()) text += " ";
-      text += output;
-    }
+    AppendOutputToLine(text, output, quoted);
   }
   return TRUE;
 }

@@ -14,6 +14,7 @@
 #include "projhub/oneproject.h"
 #include "projhub/projutil.h"
 #include "projhub/sourcefile.h"
+#include "projinternal.h"
 #include "win/filesys.h"
 #include "win/text.h"
 
@@ -21,22 +22,9 @@ namespace projhub {
 
 namespace {
 
-const char* Str(const char* s) { return s ? s : ""; }
-
-bool HasBlank(const std::string& s) { return s.find(' ') != std::string::npos; }
-
-std::string QuoteBlank(const std::string& s) { return HasBlank(s) ? "\"" + s + "\"" : s; }
-
-std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
-
 bool HasWord(const std::string& options, const char* word) { return FindOptionWord(options.c_str(), word) >= 0; }
 
 bool HasListing(const std::string& options) { return FindListingOption(options.c_str()) >= 0; }
-
-std::string WithoutTrailingBackslash(std::string s) {
-  if (!s.empty() && s.back() == '\\') s.pop_back();
-  return s;
-}
 
 std::string WithoutTrailingBackslashes(std::string s) {
   while (!s.empty() && s.back() == '\\') s.pop_back();
@@ -45,13 +33,9 @@ std::string WithoutTrailingBackslashes(std::string s) {
 
 // "<folder>\<name>", or the name alone for an empty folder.
 std::string JoinFolder(const std::string& folder, const std::string& name) {
-  std::string f = WithoutTrailingBackslash(folder);
+  std::string f = DropBackslash(folder);
   return f.empty() ? name : f + "\\" + name;
 }
-
-struct PathParts {
-  std::string drive, dir, fname, ext;
-};
 
 // Split as _splitpath does, without any length limit; both separators.
 PathParts Split(const std::string& path) {
@@ -77,7 +61,8 @@ PathParts Split(const std::string& path) {
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
-std::string FullPath(const std::string& path) {
+// The full path; by text rules when the system gives none.
+std::string KbgFullPath(const std::string& path) {
   CString full;
   KbgGetFullPathName(path.c_str(), full);
   return static_cast<const char*>(full);
@@ -90,8 +75,8 @@ std::string MakeAbsolute(const std::string& base, const std::string& path) {
   if (path.size() >= 2 && path[1] == ':') return path;
   if (path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1])) return path;
   const PathParts b = Split(base);
-  if (!path.empty() && IsSeparator(path[0])) return FullPath(b.drive + path);
-  return FullPath(b.drive + b.dir + path);
+  if (!path.empty() && IsSeparator(path[0])) return KbgFullPath(b.drive + path);
+  return KbgFullPath(b.drive + b.dir + path);
 }
 
 bool IsRelative(const std::string& path) {
@@ -126,11 +111,6 @@ std::string Trim(const std::string& s) {
   if (a == std::string::npos) return std::string();
   std::size_t b = s.find_last_not_of(' ');
   return s.substr(a, b - a + 1);
-}
-
-std::string ToLower(std::string s) {
-  CharLowerBuffA(s.data(), static_cast<DWORD>(s.size()));
-  return s;
 }
 
 // The value of the first "-o" option of `options`: its first word (attached
@@ -202,6 +182,33 @@ class ProjectMacroGuard {
 
 bool IsCompilerKind(SourceKind kind) { return kind >= CC && kind <= MPP; }
 
+// The file's own compile options, else (unless its "BlankCompileOption" is
+// 1) the project's options given.
+std::string CompileOptionsOf(const COneSourceFile& source, const char* configuration, const char* projectOptions) {
+  std::string options;
+  source.GetSetting(configuration, "COMPILE", options);
+  if (options.empty()) {
+    std::string blank;
+    source.GetSetting(configuration, "BlankCompileOption", blank);
+    if (blank != "1") options = Str(projectOptions);
+  }
+  return options;
+}
+
+// The file's custom-build outputs, empty ones left out, expanded with the
+// file's macros and then the project's.
+StringArray ExpandedCBuildOutputs(const COneSourceFile& source, const char* configuration) {
+  StringArray list, outputs;
+  source.GetCBuildOutputs(configuration, list);
+  for (std::string output : list) {
+    if (output.empty()) continue;
+    ExpandMacros(output, source.m_macroNames, source.m_macroValues);
+    if (source.m_pProject) ExpandMacros(output, source.m_pProject->m_macroNames, source.m_pProject->m_macroValues);
+    outputs.push_back(output);
+  }
+  return outputs;
+}
+
 }  // namespace
 
 // ------------------------------------------------------------ small values
@@ -229,7 +236,7 @@ BOOL COneSourceFile::CreateOutputFolder(const char* path) {
     folder = base + (IsSeparator(p.back()) ? p : parts.dir);
   }
   if (folder.empty()) return TRUE;
-  folder = FullPath(folder);
+  folder = KbgFullPath(folder);
   if (!IsSeparator(folder.back())) folder += '\\';
   CreateFolderAPI(folder.c_str());
   return TRUE;
@@ -285,7 +292,7 @@ BOOL COneSourceFile::GetFalMoveLines(const char* configuration, std::string& tex
   CreateOutputFolder(target.c_str());
   // The name of the remove line is quoted too: the make engine's rm takes
   // one word.
-  text = "\tcp " + QuoteBlank(fal) + " " + QuoteBlank(target) + "\n\trm " + QuoteBlank(parts.fname + parts.ext) +
+  text = "\tcp " + QuoteIfBlank(fal) + " " + QuoteIfBlank(target) + "\n\trm " + QuoteIfBlank(parts.fname + parts.ext) +
          "\n";
   return TRUE;
 }
@@ -295,7 +302,7 @@ BOOL COneSourceFile::GetFalMoveLines(const char* configuration, std::string& tex
 BOOL COneSourceFile::GetObjectTarget(const char* configuration, std::string& text, int mode, BOOL createFolder) {
   if (!IsBuilt(configuration)) return FALSE;
   if (mode == MakeFal) {
-    text = Quoted("$(OUTPUT)\\" + m_objectName);
+    text = Quote("$(OUTPUT)\\" + m_objectName);
     return TRUE;
   }
   std::string options;
@@ -305,18 +312,18 @@ BOOL COneSourceFile::GetObjectTarget(const char* configuration, std::string& tex
     if (createFolder) CreateOutputFolder(value.c_str());
     // Quoted when it holds a blank, so that the make rule and the object
     // list keep it one name.
-    text = QuoteBlank(value);
+    text = QuoteIfBlank(value);
     return TRUE;
   }
   std::string temp;
   GetTempDir(configuration, temp);
   if (temp.empty()) {
-    text = Quoted("$(TEMP)\\" + m_objectName);
+    text = Quote("$(TEMP)\\" + m_objectName);
     return TRUE;
   }
   text = temp + "\\" + m_objectName;
   if (createFolder) CreateOutputFolder(text.c_str());
-  if (HasBlank(temp) || HasBlank(m_objectName)) text = Quoted(text);
+  if (HasBlank(temp) || HasBlank(m_objectName)) text = Quote(text);
   return TRUE;
 }
 
@@ -336,7 +343,7 @@ BOOL COneSourceFile::GetLodraObjectTarget(const char* configuration, std::string
   if (IsRelative(target)) target = ".\\" + target;
   const std::string base = m_pProject ? m_pProject->GetProjectFile() : std::string();
   target = Sibling(MakeAbsolute(base, target), "rel");
-  text = QuoteBlank(target);
+  text = QuoteIfBlank(target);
   return TRUE;
 }
 
@@ -348,7 +355,7 @@ BOOL COneSourceFile::AppendDependencies(const char* configuration, std::string& 
   const std::string base = m_pProject ? m_pProject->GetProjectFile() : std::string();
   if (record)
     for (const std::string& path : record->m_paths)
-      text += " " + QuoteBlank(converted ? path : MakeRelative(base, path));
+      text += " " + QuoteIfBlank(converted ? path : MakeRelative(base, path));
   text += "\n";
   return TRUE;
 }
@@ -381,7 +388,7 @@ BOOL COneSourceFile::WriteMacroBlock(const char* configuration, std::string& tex
   const PathParts output = Split(object);
   auto folderOf = [](const PathParts& parts) {
     if (parts.drive.empty() && parts.dir.empty()) return std::string(".");
-    return parts.drive + WithoutTrailingBackslash(parts.dir);
+    return parts.drive + DropBackslash(parts.dir);
   };
   text = "IntDir=" + WithoutTrailingBackslashes(temp) + "\n";
   text += "InputPath=" + m_listedPath + "\n";
@@ -411,34 +418,23 @@ BOOL COneSourceFile::WriteCustomBuildRule(const char* configuration, std::string
   WriteMacroBlock(configuration, text, mode);
 
   std::string outputs;
-  StringArray list;
-  GetCBuildOutputs(configuration, list);
-  for (std::string output : list) {
-    if (output.empty()) continue;
-    ExpandMacros(output, m_macroNames, m_macroValues);
-    if (m_pProject) ExpandMacros(output, m_pProject->m_macroNames, m_pProject->m_macroValues);
+  for (const std::string& output : ExpandedCBuildOutputs(*this, configuration)) {
     if (output.find('$') == std::string::npos) CreateOutputFolder(output.c_str());
-    outputs += Quoted(output) + " ";
+    outputs += Quote(output) + " ";
   }
 
-  std::string inputs = QuoteBlank(m_listedPath) + " ";
+  std::string inputs = QuoteIfBlank(m_listedPath) + " ";
+  StringArray list;
   GetCBuildDependencies(configuration, list, FALSE, TRUE);
   for (const std::string& dependency : list)
-    if (!dependency.empty()) inputs += QuoteBlank(dependency) + " ";
+    if (!dependency.empty()) inputs += QuoteIfBlank(dependency) + " ";
 
   text += outputs + " : " + inputs + "\n";
 
   std::string comment;
   GetCBuildComment(configuration, comment);
-  if (!comment.empty()) text += "\techo " + comment + "\n";
-
   GetCBuildCommands(configuration, list);
-  for (const std::string& command : list) {
-    if (command.empty()) continue;
-    const std::string lower = ToLower(command.substr(std::min(command.find_first_not_of(' '), command.size())));
-    if (lower.compare(0, 5, "echo ") != 0) text += "\techo " + command + "\n";
-    text += "\t" + command + "\n";
-  }
+  AppendStepLines(comment, list, text);
   text += "\n";
   return TRUE;
 }
@@ -450,7 +446,7 @@ BOOL COneSourceFile::AddMoveLines(BOOL noCopy, const char* firstPath, const char
   auto form = [extension](const std::string& path) {
     const PathParts parts = Split(path);
     const std::string made = parts.drive + parts.dir + parts.fname + "." + Str(extension);
-    return HasBlank(path) ? Quoted(made) : made;
+    return HasBlank(path) ? Quote(made) : made;
   };
   const std::string first = form(Str(firstPath));
   const std::string second = form(Str(secondPath));
@@ -497,6 +493,12 @@ BOOL COneSourceFile::WriteCompileRuleBody(const char* configuration, const char*
   auto move = [&](const char* ext) { AddMoveLines(noCopy, source.c_str(), tempSide.c_str(), ext, lines); };
   auto moveAlways = [&](const char* ext) { AddMoveLines(FALSE, source.c_str(), tempSide.c_str(), ext, lines); };
   auto listingLines = [&] { AddListingLines(noCopy, o.c_str(), source.c_str(), outputSide.c_str(), lines); };
+  // With a listing: its lines, then the macro-expansion file when `med`.
+  auto listingWithMed = [&](bool med) {
+    if (!listing) return;
+    listingLines();
+    if (med) move("med");
+  };
   const bool quorA = m_pProject && m_pProject->IsQuorA();
   const bool macroMed =
       (quorA && !HasWord(o, "-qrmpp=off")) ||
@@ -511,27 +513,18 @@ BOOL COneSourceFile::WriteCompileRuleBody(const char* configuration, const char*
       if (listing && (HasWord(o, "-Xi") || HasWord(o, "-qrmpp=on"))) move("med");
       break;
     case AS:
-      if (listing) {
-        listingLines();
-        if (quorA && HasWord(o, "-qrmpp=on")) move("med");
-      }
+      listingWithMed(quorA && HasWord(o, "-qrmpp=on"));
       break;
     case MAC:
     case APP:
-      if (listing) {
-        listingLines();
-        if (macroMed) move("med");
-      }
+      listingWithMed(macroMed);
       if (HasWord(o, "-Oal")) moveAlways("asm");
       break;
     case CCL:
-      if (listing) listingLines();
+      listingWithMed(false);
       break;
     case MPP:
-      if (listing) {
-        listingLines();
-        if (macroMed) move("med");
-      }
+      listingWithMed(macroMed);
       if (HasWord(o, "-P")) move("i");
       break;
     default:
@@ -573,13 +566,7 @@ BOOL COneSourceFile::WriteSourceRule(const char* configuration, std::string& tex
   if (IsCustomBuild(configuration)) return WriteCustomBuildRule(configuration, text, mode);
   if (!IsCompilerKind(m_kind)) return FALSE;
 
-  std::string o;
-  GetSetting(configuration, "COMPILE", o);
-  if (o.empty()) {
-    std::string blank;
-    GetSetting(configuration, "BlankCompileOption", blank);
-    if (blank != "1") o = Str(projectOptions);
-  }
+  std::string o = CompileOptionsOf(*this, configuration, projectOptions);
   if (o.find("$(") != std::string::npos) WriteMacroBlock(configuration, text, mode);
 
   const bool preprocess = RemoveOptionWord(o, "-P") == 1;
@@ -595,7 +582,7 @@ BOOL COneSourceFile::WriteSourceRule(const char* configuration, std::string& tex
     GetObjectTarget(configuration, target, mode, TRUE);
     source = m_listedPath;
   }
-  text += target + " : " + QuoteBlank(source);
+  text += target + " : " + QuoteIfBlank(source);
   AppendDependencies(configuration, text);
 
   if (!HasWord(o, "-c")) o += " -c ";
@@ -648,13 +635,7 @@ BOOL COneSourceFile::GetOutputFiles(const char* configuration, StringArray& list
     list.push_back("$(OUTPUT)\\" + m_objectName);
     return TRUE;
   }
-  std::string o;
-  GetSetting(configuration, "COMPILE", o);
-  if (o.empty()) {
-    std::string blank;
-    GetSetting(configuration, "BlankCompileOption", blank);
-    if (blank != "1") o = Str(projectOptions);
-  }
+  std::string o = CompileOptionsOf(*this, configuration, projectOptions);
   std::string value;
   if (OutputOptionValue(o, value)) {
     CreateOutputFolder(value.c_str());
@@ -672,14 +653,8 @@ BOOL COneSourceFile::GetOutputSummary(const char* configuration, std::string& te
   const std::string base = m_pProject ? m_pProject->GetProjectFile() : std::string();
   if (IsCustomBuild(configuration)) {
     if (m_pProject) m_pProject->PrepareCustomBuildMacros(configuration, MakeSingle);
-    StringArray outputs;
-    GetCBuildOutputs(configuration, outputs);
-    for (std::string output : outputs) {
-      if (output.empty()) continue;
-      ExpandMacros(output, m_macroNames, m_macroValues);
-      if (m_pProject) ExpandMacros(output, m_pProject->m_macroNames, m_pProject->m_macroValues);
+    for (const std::string& output : ExpandedCBuildOutputs(*this, configuration))
       text += MakeRelativeDot(base, output) + ";";
-    }
     return TRUE;
   }
   if (IsCompilerKind(m_kind)) {
@@ -689,7 +664,7 @@ BOOL COneSourceFile::GetOutputSummary(const char* configuration, std::string& te
   } else if (m_kind == LINK && m_pProject) {
     std::string options, folder, name;
     m_pProject->GetLinkRuleParts(configuration, options, folder, name, MakeSingle);
-    text = MakeRelativeDot(base, WithoutTrailingBackslash(folder) + "\\" + name) + ";";
+    text = MakeRelativeDot(base, DropBackslash(folder) + "\\" + name) + ";";
   }
   return TRUE;
 }
@@ -811,7 +786,7 @@ BOOL COneSourceFile::GetCleanLines(const char* configuration, std::string& text)
       if (m_pProject) ExpandMacros(output, m_pProject->m_macroNames, m_pProject->m_macroValues);
       if (output.find('$') == std::string::npos) CreateOutputFolder(output.c_str());
       if (!line.empty()) line += " ";
-      line += QuoteBlank(output);
+      line += QuoteIfBlank(output);
     }
     text = "\trm " + line + "\n";
     return TRUE;
@@ -821,7 +796,7 @@ BOOL COneSourceFile::GetCleanLines(const char* configuration, std::string& text)
   GetIntermediateFiles(configuration, files);
   if (files.empty()) return FALSE;
   // A name with a blank is quoted: the make engine's rm takes one word.
-  for (const std::string& file : files) text += "\trm " + QuoteBlank(file) + "\n";
+  for (const std::string& file : files) text += "\trm " + QuoteIfBlank(file) + "\n";
   return TRUE;
 }
 

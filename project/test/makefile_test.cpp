@@ -11,6 +11,7 @@
 #include "kitbag/program.h"
 #include "oleaut/bstr.h"
 #include "oleaut/variant.h"
+#include "projfixture.h"
 #include "projhub/cputools.h"
 #include "projhub/oneproject.h"
 #include "projhub/projectdata.h"
@@ -26,24 +27,11 @@ using namespace projhub;
 
 namespace {
 
-class ProjMakeTest : public zt::SandboxTest {
+class ProjMakeTest : public projtest::WorkspaceTest {
  protected:
   void SetUp() override {
-    zt::SandboxTest::SetUp();
+    projtest::WorkspaceTest::SetUp();
     CProjectData& data = GetProjectData();
-    // The workspace object is the process's own: start from an empty one.
-    data.m_projects.clear();
-    data.m_keyMap.clear();
-    data.m_workingCopyMap.clear();
-    data.m_otherProjects.clear();
-    data.m_activeProjectKey.clear();
-    data.m_pFileView = nullptr;
-    data.ClearLastError();
-    data.m_tempAtStart = "C:\\tmp";
-    data.m_tmpAtStart.clear();
-    sandbox().writeFile("tmp/Zelt/.keep", "");
-    data.m_workspacePath = "C:\\ws\\demo.zws";
-    data.m_workspaceFolder = "C:\\ws\\";
     data.m_cancelToken = "ProjMakeCancel" + std::to_string(GetCurrentProcessId());
     // The family's template: its tools and system folders.
     KbgSetProgramPath("C:\\Zelt\\bin\\zelt.exe");
@@ -56,7 +44,7 @@ class ProjMakeTest : public zt::SandboxTest {
   }
   void TearDown() override {
     KbgSetProgramPath("");
-    zt::SandboxTest::TearDown();
+    projtest::WorkspaceTest::TearDown();
   }
 
   // Writes a build profile below C: and adds its project to the workspace.
@@ -127,16 +115,9 @@ const char kCoreProfile[] =
     "ProjectBeforeLinkCommandCount=1\n"
     "ProjectBeforeLinkCommand-0=echo start\n";
 
-const char kExpectedApp[] =
-    "#\n"
-    "# Zelt Generated Forge File, based on app.zbp\n"
-    "#\n"
-    "ifeq($(CFG),Debug)\n"
-    "DefaultTEMP=\n"
-    "DefaultOUTPUT=\n"
-    "DefaultWORK=\n"
-    "TEMP=Debug\\obj\n"
-    "OUTPUT=Debug\n"
+// The lines every configuration block of the app's makefile shares, from
+// WORK to InputName.
+const std::string kAppSharedMacros =
     "WORK=\n"
     "TARGET=\n"
     "TARGET_NAME=app.abs\n"
@@ -171,7 +152,26 @@ const char kExpectedApp[] =
     "TargetName=app\n"
     "InputPath=$(OUTPUT)\\app.abs\n"
     "InputDir=$(OUTPUT)\n"
-    "InputName=app\n"
+    "InputName=app\n";
+
+// The Clean rule of the app in one configuration.
+std::string AppCleanRule(const std::string& cfg) {
+  const std::string obj = "\trm C:\\ws\\app\\" + cfg + "\\obj\\";
+  return "Clean :\n" + obj + "main.asm\n" + obj + "main.i\n" + obj + "main.rel\n" + obj + "main.med\n" + obj +
+         "start.rel\n" + obj + "start.med\n";
+}
+
+const std::string kExpectedApp =
+    "#\n"
+    "# Zelt Generated Forge File, based on app.zbp\n"
+    "#\n"
+    "ifeq($(CFG),Debug)\n"
+    "DefaultTEMP=\n"
+    "DefaultOUTPUT=\n"
+    "DefaultWORK=\n"
+    "TEMP=Debug\\obj\n"
+    "OUTPUT=Debug\n" +
+    kAppSharedMacros +
     "OutDir=Debug\n"
     "TmpDir=\n"
     "IntDir=Debug\\obj\n"
@@ -200,14 +200,8 @@ const char kExpectedApp[] =
     "\n"
     "\"$(TEMP)\\start.rel\" : start.asm\n"
     "\t$(AS) -g -DTAG='#1 -c  $(SysIncludePath) $< -o $@\n"
-    "\n"
-    "Clean :\n"
-    "\trm C:\\ws\\app\\Debug\\obj\\main.asm\n"
-    "\trm C:\\ws\\app\\Debug\\obj\\main.i\n"
-    "\trm C:\\ws\\app\\Debug\\obj\\main.rel\n"
-    "\trm C:\\ws\\app\\Debug\\obj\\main.med\n"
-    "\trm C:\\ws\\app\\Debug\\obj\\start.rel\n"
-    "\trm C:\\ws\\app\\Debug\\obj\\start.med\n"
+    "\n" +
+    AppCleanRule("Debug") +
     "\n"
     "endif\n"
     "\n"
@@ -216,42 +210,8 @@ const char kExpectedApp[] =
     "DefaultOUTPUT=\n"
     "DefaultWORK=\n"
     "TEMP=Release\\obj\n"
-    "OUTPUT=Release\n"
-    "WORK=\n"
-    "TARGET=\n"
-    "TARGET_NAME=app.abs\n"
-    "CC=qrdrive\n"
-    "AS=qrtrans\n"
-    "LINK=qrbind\n"
-    "AR=qrarch\n"
-    "CONV=qrhex\n"
-    "\n"
-    "SysLibraryPath= -L C:\\Zelt\\lib\n"
-    "\n"
-    "SysIncludePath= -I C:\\Zelt\\inc\n"
-    "\n"
-    "INCS= \\\n"
-    "C:\\ws\\app\\app.h\n"
-    "\n"
-    "OBJS= \\\n"
-    "\"$(TEMP)\\main.rel\" \\\n"
-    "\"$(TEMP)\\start.rel\"\n"
-    "\n"
-    "LIBS= \\\n"
-    "C:\\ws\\app\\lib\\util.lib\n"
-    "\n"
-    "LCF=\"my link.lcf\"\n"
-    "\n"
-    "WkspDir=C:\\ws\n"
-    "WkspName=demo\n"
-    "ProjDir=app\n"
-    "ProjName=app\n"
-    "TargetPath=$(OUTPUT)\\app.abs\n"
-    "TargetDir=$(OUTPUT)\n"
-    "TargetName=app\n"
-    "InputPath=$(OUTPUT)\\app.abs\n"
-    "InputDir=$(OUTPUT)\n"
-    "InputName=app\n"
+    "OUTPUT=Release\n" +
+    kAppSharedMacros +
     "OutDir=Release\n"
     "TmpDir=\n"
     "IntDir=Release\\obj\n"
@@ -284,14 +244,8 @@ const char kExpectedApp[] =
     "\n"
     "\"$(TEMP)\\start.rel\" : start.asm\n"
     "\t$(AS) -O -c  $(SysIncludePath) $< -o $@\n"
-    "\n"
-    "Clean :\n"
-    "\trm C:\\ws\\app\\Release\\obj\\main.asm\n"
-    "\trm C:\\ws\\app\\Release\\obj\\main.i\n"
-    "\trm C:\\ws\\app\\Release\\obj\\main.rel\n"
-    "\trm C:\\ws\\app\\Release\\obj\\main.med\n"
-    "\trm C:\\ws\\app\\Release\\obj\\start.rel\n"
-    "\trm C:\\ws\\app\\Release\\obj\\start.med\n"
+    "\n" +
+    AppCleanRule("Release") +
     "\n"
     "endif\n"
     "\n";

@@ -10,6 +10,7 @@
 #include "oleaut/bstr.h"
 #include "oleaut/safearray.h"
 #include "oleaut/variant.h"
+#include "projfixture.h"
 #include "projhub/oneproject.h"
 #include "projhub/projectdata.h"
 #include "projhub/sourcefile.h"
@@ -22,25 +23,11 @@ using namespace projhub;
 
 namespace {
 
-class ProjMakeBuild : public zt::SandboxTest {
+class ProjMakeBuild : public projtest::WorkspaceTest {
  protected:
   void SetUp() override {
-    zt::SandboxTest::SetUp();
-    CProjectData& data = GetProjectData();
-    // The workspace object is the process's own: start from an empty one.
-    data.m_projects.clear();
-    data.m_keyMap.clear();
-    data.m_workingCopyMap.clear();
-    data.m_otherProjects.clear();
-    data.m_activeProjectKey.clear();
-    data.m_pFileView = nullptr;
-    data.ClearLastError();
-    data.m_tempAtStart = "C:\\tmp";
-    data.m_tmpAtStart.clear();
-    sandbox().writeFile("tmp/Zelt/.keep", "");
-    data.m_workspacePath = "C:\\ws\\demo.zws";
-    data.m_workspaceFolder = "C:\\ws\\";
-    data.m_activeConfiguration = "Debug";
+    projtest::WorkspaceTest::SetUp();
+    GetProjectData().m_activeConfiguration = "Debug";
   }
 
   COneProjectData* Load(const std::string& text, const char* output = "p.abs") {

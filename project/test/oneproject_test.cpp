@@ -11,6 +11,7 @@
 
 #include "kitbag/program.h"
 #include "oleaut/bstr.h"
+#include "projfixture.h"
 #include "projhub/cputools.h"
 #include "projhub/projectdata.h"
 #include "projhub/sourcefile.h"
@@ -23,6 +24,7 @@ using namespace projhub;
 namespace {
 
 namespace fs = std::filesystem;
+using projtest::FakeArchive;
 
 class ProjModel : public zt::SandboxTest {
  protected:
@@ -36,11 +38,7 @@ class ProjModel : public zt::SandboxTest {
     data.m_workspaceModified = FALSE;
   }
   void TearDown() override {
-    CProjectData& data = GetProjectData();
-    data.m_projects.clear();
-    data.m_otherProjects.clear();
-    data.m_keyMap.clear();
-    data.m_workingCopyMap.clear();
+    projtest::ClearWorkspaceObject();
     zt::SandboxTest::TearDown();
   }
 
@@ -162,23 +160,6 @@ TEST_F(ProjModel, WorkingCopyLiesInZeltBelowTempThenTmpThenTheProjectFolder) {
     EXPECT_TRUE(sandbox().exists(Rel(a->GetProjectFilePath())));
   }
 }
-
-// A version-control service with canned answers; NULL texts fail.
-class FakeArchive : public IArchiveStatus {
- public:
-  const char* info = nullptr;
-  const char* lockedBy = nullptr;
-  std::vector<std::string> asked;
-  HRESULT GetFileInfo(BSTR file, BSTR* answer) override { return Answer(file, info, answer); }
-  HRESULT QueryFileStatus(BSTR file, BSTR* answer) override { return Answer(file, lockedBy, answer); }
-
- private:
-  HRESULT Answer(BSTR file, const char* text, BSTR* answer) {
-    asked.push_back(zo::AnsiFromBstr(file));
-    *answer = text ? zo::BstrFromAnsi(text) : nullptr;
-    return text ? S_OK : S_FALSE;
-  }
-};
 
 TEST_F(ProjModel, VersionControlStateComesFromTheArchiveOfTheSettingsFile) {
   FakeArchive archive;

@@ -244,15 +244,22 @@ TEST_F(ProjRulesProfileUtils, ToolHomesFromTheFamilyTemplate) {
       GetProjectData().AddProject(std::make_unique<COneProjectData>("C:\\homes\\p.zbp", "p"));
   project->m_sources.push_back(std::make_unique<COneSourceFile>("C:\\homes\\src\\Main.c", project, TRUE));
 
-  std::string text = "kept";
-  EXPECT_EQ(GetProjectToolHome("C:\\none.zbp", text), 1);
-  EXPECT_EQ(text, "kept");
-  EXPECT_EQ(GetProjectToolHome("C:\\homes\\p.zbp", text), 1);
-  EXPECT_EQ(text, "C:\\h2");
-  EXPECT_EQ(GetFamilyHomeVariable("C:\\homes\\p.zbp", text), 1);
-  EXPECT_EQ(text, "KAVELHOME");
-  EXPECT_EQ(GetProjectFamilyHome("C:\\homes\\p.zbp", text), 1);
-  EXPECT_EQ(text, "C:\\h3");
+  // An unknown project leaves the answer alone.
+  const struct {
+    int (*get)(const char*, std::string&);
+    const char* key;
+    const char* expected;
+  } lookups[] = {
+      {GetProjectToolHome, "C:\\none.zbp", "kept"},
+      {GetProjectToolHome, "C:\\homes\\p.zbp", "C:\\h2"},
+      {GetFamilyHomeVariable, "C:\\homes\\p.zbp", "KAVELHOME"},
+      {GetProjectFamilyHome, "C:\\homes\\p.zbp", "C:\\h3"},
+  };
+  for (const auto& lookup : lookups) {
+    std::string text = "kept";
+    EXPECT_EQ(lookup.get(lookup.key, text), 1) << lookup.expected;
+    EXPECT_EQ(text, lookup.expected);
+  }
 
   EXPECT_TRUE(IsFileInProject("D:\\other\\MAIN.C", "C:\\homes\\p.zbp"));
   EXPECT_FALSE(IsFileInProject("main.h", "C:\\homes\\p.zbp"));

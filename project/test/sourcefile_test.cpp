@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "oleaut/bstr.h"
+#include "projfixture.h"
 #include "projhub/oneproject.h"
 #include "projhub/projectdata.h"
 #include "projhub/projutil.h"
@@ -30,32 +31,13 @@ std::string Profile(const std::string& extra, const char* targets = "Debug;Relea
          extra;
 }
 
-// A version-control service with canned answers; NULL texts fail.
-class FakeArchive : public IArchiveStatus {
- public:
-  const char* info = nullptr;
-  const char* lockedBy = nullptr;
-  std::vector<std::string> asked;
-
-  HRESULT GetFileInfo(BSTR file, BSTR* answer) override { return Answer(file, info, answer); }
-  HRESULT QueryFileStatus(BSTR file, BSTR* answer) override { return Answer(file, lockedBy, answer); }
-
- private:
-  HRESULT Answer(BSTR file, const char* text, BSTR* answer) {
-    asked.push_back(zo::AnsiFromBstr(file));
-    *answer = text ? zo::BstrFromAnsi(text) : nullptr;
-    return text ? S_OK : S_FALSE;
-  }
-};
+using projtest::FakeArchive;
 
 class ProjSourcesFile : public zt::SandboxTest {
  protected:
   // A project C:\proj\p.zbp made from the profile text.
   COneProjectData& MakeProject(const std::string& profile) {
-    sandbox().writeFile("proj/p.zbp", profile);
-    // Working copies go below this test's TEMP, also when tests share a process.
-    GetProjectData().m_tempAtStart = sandbox().tempDir();
-    project_ = std::make_unique<COneProjectData>("C:\\proj\\p.zbp", "p");
+    project_ = projtest::MakeSandboxProject(sandbox(), profile);
     return *project_;
   }
 

@@ -261,13 +261,17 @@ TEST_F(ProjRulesTest, TargetReferences) {
       {"-o \"o 1\\a.rel\" -g", "t1", MakeLinked, "\"o 1\\a.rel\""},
       {"-oo2\\x.rel", "", MakeLinked, "o2\\x.rel"},
   };
-  for (const Case& c : cases) {
-    Set(a, "COMPILE", c.compile);
-    Set(a, "TEMP", c.temp);
-    std::string text;
-    EXPECT_TRUE(a.GetObjectTarget("Debug", text, c.mode, TRUE)) << c.compile << c.temp;
-    EXPECT_EQ(text, c.target) << c.compile << c.temp;
-  }
+  // Each case's settings, then the target `get` answers.
+  auto check = [&](const auto& table, auto get) {
+    for (const Case& c : table) {
+      Set(a, "COMPILE", c.compile);
+      Set(a, "TEMP", c.temp);
+      std::string text;
+      EXPECT_TRUE(get(text, c.mode)) << c.compile << c.temp;
+      EXPECT_EQ(text, c.target) << c.compile << c.temp;
+    }
+  };
+  check(cases, [&](std::string& text, int mode) { return a.GetObjectTarget("Debug", text, mode, TRUE); });
   EXPECT_TRUE(IsFolder("C:\\work\\t1"));
   EXPECT_TRUE(IsFolder("C:\\work\\t 2"));
   EXPECT_TRUE(IsFolder("C:\\work\\o 1"));
@@ -281,13 +285,7 @@ TEST_F(ProjRulesTest, TargetReferences) {
       {"-o C:\\abs\\a.obj", "", MakeLinked, "C:\\abs\\a.rel"},
       {"", "", MakeFal, "C:\\work\\$(OUTPUT)\\a.rel"},
   };
-  for (const Case& c : converted) {
-    Set(a, "COMPILE", c.compile);
-    Set(a, "TEMP", c.temp);
-    std::string text;
-    EXPECT_TRUE(a.GetLodraObjectTarget("Debug", text, c.mode)) << c.compile << c.temp;
-    EXPECT_EQ(text, c.target) << c.compile << c.temp;
-  }
+  check(converted, [&](std::string& text, int mode) { return a.GetLodraObjectTarget("Debug", text, mode); });
 
   // Not built: no target, no rule, no outputs, no Clean lines.
   Set(a, "COMPILE", "");

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "mfc/cstring.h"
+#include "projfixture.h"
 #include "projhub/oneproject.h"
 #include "projhub/projectdata.h"
 #include "projhub/projutil.h"
@@ -56,10 +57,7 @@ class ProjSourcesList : public zt::SandboxTest {
   }
 
   COneProjectData& MakeProject(const std::string& profile) {
-    sandbox().writeFile("proj/p.zbp", profile);
-    // Working copies go below this test's TEMP, also when tests share a process.
-    GetProjectData().m_tempAtStart = sandbox().tempDir();
-    project_ = std::make_unique<COneProjectData>("C:\\proj\\p.zbp", "p");
+    project_ = projtest::MakeSandboxProject(sandbox(), profile);
     project_->m_profile.Read(project_->GetProjectFilePath().c_str());
     return *project_;
   }

@@ -1,0 +1,121 @@
+// The project model's shared text and path helpers.
+#include "projinternal.h"
+
+#include <vector>
+
+#include "kitbag/pathutil.h"
+#include "projhub/oneproject.h"
+#include "win/crtpath.h"
+#include "win/filesys.h"
+
+namespace projhub {
+
+std::string LowerAscii(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return text;
+}
+
+std::string LowerText(std::string text) {
+  if (!text.empty()) CharLowerBuffA(text.data(), static_cast<DWORD>(text.size()));
+  return text;
+}
+
+StringArray SplitNonEmpty(const std::string& text) {
+  StringArray items;
+  std::size_t i = 0;
+  while (i <= text.size()) {
+    std::size_t j = text.find(';', i);
+    if (j == std::string::npos) j = text.size();
+    if (j > i) items.push_back(text.substr(i, j - i));
+    i = j + 1;
+  }
+  return items;
+}
+
+std::string FullPath(const std::string& path) {
+  std::string buffer(MAX_PATH, '\0');
+  for (;;) {
+    DWORD n = GetFullPathNameA(path.c_str(), static_cast<DWORD>(buffer.size()), buffer.data(), nullptr);
+    if (n == 0) return path;
+    if (n < buffer.size()) {
+      buffer.resize(n);
+      return buffer;
+    }
+    buffer.assign(n + 1, '\0');
+  }
+}
+
+std::string ChangeExtension(const std::string& path, const std::string& ext) {
+  std::size_t slash = path.find_last_of("\\/:");
+  std::size_t dot = path.rfind('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return path + ext;
+  return path.substr(0, dot) + ext;
+}
+
+PathParts SplitPathParts(const std::string& path) {
+  PathParts parts;
+  SplitPathParts(path, parts.drive, parts.dir, parts.fname, parts.ext);
+  return parts;
+}
+
+void SplitPathParts(const std::string& path, std::string& drive, std::string& dir, std::string& fname,
+                    std::string& ext) {
+  const std::size_t n = path.size() + 1;
+  std::vector<char> d(n > 3 ? n : 3), f(n), b(n), e(n);
+  if (_splitpath_s(path.c_str(), d.data(), d.size(), f.data(), f.size(), b.data(), b.size(), e.data(), e.size()) !=
+      0) {
+    drive.clear();
+    dir.clear();
+    fname = path;
+    ext.clear();
+    return;
+  }
+  drive = d.data();
+  dir = f.data();
+  fname = b.data();
+  ext = e.data();
+}
+
+std::string AbsoluteAgainst(const std::string& path, const std::string& folder, bool normaliseDrivePath) {
+  if (path.size() >= 2 && path[1] == ':') return normaliseDrivePath ? FullPath(path) : path;
+  if (path.rfind("\\\\", 0) == 0) return path;
+  if (!path.empty() && path[0] == '\\') {
+    std::string drive = folder.size() >= 2 && folder[1] == ':' ? folder.substr(0, 2) : std::string();
+    return FullPath(drive + path);
+  }
+  return FullPath(folder + path);
+}
+
+std::string MakeAbsolute(const COneProjectData& project, const std::string& path) {
+  if (path.size() >= 2 && path[1] == ':') return path;
+  if (path.compare(0, 2, "\\\\") == 0) return path;
+  if (!path.empty() && path[0] == '\\') return FullPath(project.m_drive + path);
+  return FullPath(project.m_drive + project.m_dir + path);
+}
+
+std::string MakeRelative(const COneProjectData& project, const std::string& path) {
+  CString out;
+  CreateShortCutPath(project.m_projectFile.c_str(), path.c_str(), out);
+  return out.str();
+}
+
+std::string MakeRelativeDot(const COneProjectData& project, const std::string& path) {
+  std::string rel = MakeRelative(project, path);
+  if (rel.empty()) return rel;
+  if ((rel.size() >= 2 && rel[1] == ':') || rel[0] == '\\') return rel;
+  return ".\\" + rel;
+}
+
+void AppendStepLines(const std::string& title, const StringArray& commands, std::string& text) {
+  if (!title.empty()) text += "\techo " + title + "\n";
+  for (const std::string& command : commands) {
+    if (command.empty()) continue;
+    std::size_t start = command.find_first_not_of(' ');
+    std::string head = start == std::string::npos ? std::string() : LowerAscii(command.substr(start, 5));
+    if (head != "echo ") text += "\techo " + command + "\n";
+    text += "\t" + command + "\n";
+  }
+}
+
+}  // namespace projhub

@@ -1,0 +1,106 @@
+// Small text and path helpers shared by the project model's sources; not
+// part of the service's interface.
+#pragma once
+
+#include <string>
+
+#include "projhub/projutil.h"
+#include "win/base.h"
+#include "win/profile.h"
+#include "win/text.h"
+
+namespace projhub {
+
+class COneProjectData;
+
+inline const char* Str(const char* s) { return s ? s : ""; }
+
+inline bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
+
+inline bool HasBlank(const std::string& text) { return text.find(' ') != std::string::npos; }
+inline std::string Quote(const std::string& text) { return "\"" + text + "\""; }
+inline std::string QuoteIfBlank(const std::string& text) { return HasBlank(text) ? Quote(text) : text; }
+
+inline bool SameNoCase(const std::string& a, const std::string& b) { return _stricmp(a.c_str(), b.c_str()) == 0; }
+inline bool SameNoCase(const std::string& a, const char* b) { return _stricmp(a.c_str(), Str(b)) == 0; }
+
+// The list holds `item` (no case).
+inline bool ContainsNoCase(const StringArray& list, const std::string& item) {
+  for (const std::string& entry : list)
+    if (SameNoCase(entry, item)) return true;
+  return false;
+}
+
+// One output added to an output line: quote mode 1 gives "a" "b" (each
+// followed by a blank), else a b.
+inline void AppendOutputToLine(std::string& line, const std::string& output, int quoteMode) {
+  if (quoteMode == 1) {
+    line += "\"" + output + "\" ";
+  } else {
+    if (!line.empty()) line += " ";
+    line += output;
+  }
+}
+
+// ASCII letters only.
+std::string LowerAscii(std::string text);
+// The active code page's lower case.
+std::string LowerText(std::string text);
+
+// A folder with exactly one trailing backslash.
+inline std::string WithBackslash(std::string folder) {
+  if (folder.empty() || folder.back() != '\\') folder += '\\';
+  return folder;
+}
+// One trailing backslash dropped.
+inline std::string DropBackslash(std::string folder) {
+  if (!folder.empty() && folder.back() == '\\') folder.pop_back();
+  return folder;
+}
+
+inline std::string MacroSection(const char* configuration) { return std::string("PROJECT!MACRO!") + Str(configuration); }
+
+// Writes the profile cache of the file back.
+inline void FlushProfile(const char* file) { WritePrivateProfileStringA(nullptr, nullptr, nullptr, file); }
+inline void FlushProfile(const std::string& file) { FlushProfile(file.c_str()); }
+
+// The ";"-separated entries of a text, empty ones left out.
+StringArray SplitNonEmpty(const std::string& text);
+
+// The system's full path of a path of any length; the path itself when
+// the system gives none.
+std::string FullPath(const std::string& path);
+
+// The path with its extension (".ext") replaced; drive, folder and title
+// kept.
+std::string ChangeExtension(const std::string& path, const std::string& ext);
+
+// Drive, folder, name and extension of a path of any length (the parts are
+// not cut at the C library's fixed sizes).
+struct PathParts {
+  std::string drive, dir, fname, ext;
+};
+PathParts SplitPathParts(const std::string& path);
+void SplitPathParts(const std::string& path, std::string& drive, std::string& dir, std::string& fname,
+                    std::string& ext);
+
+// A path made absolute against `folder` (drive and folder): a path with a
+// drive stays as it is (normalised when `normaliseDrivePath`), one
+// beginning with "\\" stays, one beginning with a single "\" gets the
+// folder's drive in front, any other goes behind the folder; the result
+// is normalised.
+std::string AbsoluteAgainst(const std::string& path, const std::string& folder, bool normaliseDrivePath = false);
+
+// A path with a drive or beginning with "\\" stays; one beginning with a
+// single "\" gets the project's drive; any other goes below the project
+// folder.  The result is normalised.
+std::string MakeAbsolute(const COneProjectData& project, const std::string& path);
+// The path relative to the project file's folder.
+std::string MakeRelative(const COneProjectData& project, const std::string& path);
+// The same with ".\" in front of a relative result.
+std::string MakeRelativeDot(const COneProjectData& project, const std::string& path);
+
+// "\techo <title>" and each command, echoed first unless it is an echo.
+void AppendStepLines(const std::string& title, const StringArray& commands, std::string& text);
+
+}  // namespace projhub
