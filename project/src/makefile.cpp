@@ -299,9 +299,13 @@ BOOL CProjectData::WriteLinkRule(std::string& text, const char* projectKey) {
     COneProjectData* linked = FindProject(name.c_str());
     if (!linked) continue;
     const PathParts parts = SplitPathParts(linked->m_projectFile);
-    const std::string makefile = parts.drive + parts.dir + parts.fname + ".mak";
-    if (!parts.drive.empty() || !parts.dir.empty())
-      text += "\tcd " + parts.drive + parts.dir + "&&Forge $(MAKEFLAGS) -f " + makefile + "\n";
+    // A folder or name with a blank is quoted, or the command would take
+    // it for two words (the quoted folder loses its trailing backslash).
+    const std::string folder = parts.drive + parts.dir;
+    const std::string makefile = QuoteIfBlank(folder + parts.fname + ".mak");
+    if (!folder.empty())
+      text += "\tcd " + (HasBlank(folder) ? Quote(DropBackslash(folder)) : folder) + "&&Forge $(MAKEFLAGS) -f " +
+              makefile + "\n";
     else
       text += "\tForge $(MAKEFLAGS) -f " + makefile + "\n";
   }
@@ -483,8 +487,8 @@ BOOL WriteMakefileForProject(const char* projectPath, const char* projectName, c
   }
   const PathParts parts = SplitPathParts(projectPath);
   makefilePath = parts.drive + parts.dir + parts.fname + ".mak";
-  COneProjectData* project = FindProject(projectName);
-  if (!project) project = FindProjectByKey(projectPath);
+  COneProjectData* project = FindProjectByKey(projectPath);
+  if (!project) project = FindProject(projectName);
   const std::string key = project ? project->m_projectFile : std::string(projectPath);
   const int mode = std::atoi(flag ? flag : "") == 0 ? MakeSingle : MakeLinked;
   return data.CreateMakefile(makefilePath.c_str(), key.c_str(), mode, nullptr, 1);

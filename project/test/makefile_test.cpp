@@ -482,18 +482,20 @@ TEST_F(ProjMakeTest, LinkRuleRunsTheLinkProjectsMakefiles) {
       static_cast<BareProject*>(data.AddProject(std::make_unique<BareProject>("C:\\ws\\main.zbp", "main.abs")));
   data.AddProject(std::make_unique<BareProject>("D:\\other\\sub.zbp", "sub.lib"));
   data.AddProject(std::make_unique<BareProject>("flat.zbp", "flat.lib"));
+  data.AddProject(std::make_unique<BareProject>("C:\\my ws\\io drv.zbp", "io.lib"));
 
   std::string text = "x\n";
   EXPECT_TRUE(data.WriteLinkRule(text, "C:\\ws\\main.zbp"));
   EXPECT_EQ(text, "x\n");
 
-  main->m_linkProjects = {"sub.lib", "ghost.lib", "FLAT.LIB"};
+  main->m_linkProjects = {"sub.lib", "ghost.lib", "FLAT.LIB", "io.lib"};
   text.clear();
   EXPECT_TRUE(data.WriteLinkRule(text, "C:\\ws\\main.zbp"));
   EXPECT_EQ(text,
             "link :\n"
             "\tcd D:\\other\\&&Forge $(MAKEFLAGS) -f D:\\other\\sub.mak\n"
             "\tForge $(MAKEFLAGS) -f flat.mak\n"
+            "\tcd \"C:\\my ws\"&&Forge $(MAKEFLAGS) -f \"C:\\my ws\\io drv.mak\"\n"
             "\n");
 
   text.clear();
@@ -623,6 +625,12 @@ TEST_F(ProjMakeTest, WriteMakefileForProjectBesideTheProject) {
     EXPECT_EQ(text.find("all : link ") != std::string::npos, c.linked) << c.name;
     EXPECT_NE(text.find("\nClean :\n"), std::string::npos);
   }
+
+  // The project's own path names the project even when the name is another's.
+  std::string out;
+  EXPECT_TRUE(WriteMakefileForProject("C:\\ws\\core\\core.zbp", "app.abs", "0", out));
+  EXPECT_EQ(out, "C:\\ws\\core\\core.mak");
+  EXPECT_NE(Read("ws/core/core.mak").find("based on core.zbp"), std::string::npos);
 
   CProjectData& data = GetProjectData();
   struct Bad {
