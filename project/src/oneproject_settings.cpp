@@ -83,8 +83,9 @@ void ReadCommandList(const std::string& file, const char* configuration, const c
   list.clear();
   std::string count;
   ReadMacroString(configuration, (std::string(base) + "Count").c_str(), count, file.c_str());
-  long n = std::strtol(count.c_str(), nullptr, 10);
-  for (long i = 0; i < n; ++i) {
+  const long n = std::strtol(count.c_str(), nullptr, 10);
+  const std::string section = MacroSection(configuration);
+  for (long i : PresentIndexes(ReadKeyNames(section.c_str(), file.c_str()), (std::string(base) + "-").c_str(), n)) {
     std::string value;
     ReadMacroString(configuration, (std::string(base) + "-" + std::to_string(i)).c_str(), value, file.c_str());
     if (!value.empty()) list.push_back(value);

@@ -91,25 +91,20 @@ void CollectWorkingCopyEntries(const COneProjectData& project, const std::string
 // empty entries kept), and the count the section states.
 StringArray ReadRawEntries(const std::string& file, const std::string& section, int* count) {
   StringArray entries;
-  const int n = static_cast<int>(GetPrivateProfileIntA(section.c_str(), "SOURCECOUNT", 0, file.c_str()));
-  for (int i = 0; i < n; ++i) {
-    std::string value;
-    ReadProfileStringEx(section.c_str(), SourceKey(i).c_str(), value, file.c_str());
-    entries.push_back(value);
-  }
-  if (count) *count = n < 0 ? 0 : n;
+  ReadSourceList(section.c_str(), entries, file.c_str());
+  if (count) *count = std::max(0, static_cast<int>(GetPrivateProfileIntA(section.c_str(), "SOURCECOUNT", 0, file.c_str())));
   return entries;
 }
 
-// Writes the kept entries as SOURCE0.., deletes the keys from their count
-// up to `formerCount` - 1 and writes SOURCECOUNT.
+// Writes the kept entries as SOURCE0.., deletes the keys present from
+// their count up to `formerCount` - 1 and writes SOURCECOUNT.
 void WriteKeptEntries(const std::string& file, const std::string& section, const StringArray& kept,
                       int formerCount) {
   const int k = static_cast<int>(kept.size());
+  for (long i : PresentIndexes(ReadKeyNames(section.c_str(), file.c_str()), "SOURCE", formerCount))
+    if (i >= k) WritePrivateProfileStringA(section.c_str(), SourceKey(static_cast<int>(i)).c_str(), nullptr, file.c_str());
   for (int i = 0; i < k; ++i)
     WritePrivateProfileStringA(section.c_str(), SourceKey(i).c_str(), kept[i].c_str(), file.c_str());
-  for (int i = k; i < formerCount; ++i)
-    WritePrivateProfileStringA(section.c_str(), SourceKey(i).c_str(), nullptr, file.c_str());
   WritePrivateProfileStringA(section.c_str(), "SOURCECOUNT", std::to_string(k).c_str(), file.c_str());
 }
 
@@ -194,10 +189,11 @@ BOOL COneProjectData::LoadSourcesFromProfile(BOOL report) {
     if (!data) continue;
     auto countIt = data->m_values.find("SOURCECOUNT");
     const int count = countIt == data->m_values.end() ? 0 : std::atoi(countIt->second.c_str());
-    for (int i = 0; i < count; ++i) {
-      auto it = data->m_values.find(SourceKey(i));
-      if (it == data->m_values.end()) continue;
-      LoadEntry(*this, it->second);
+    StringArray keys;
+    for (const auto& value : data->m_values) keys.push_back(value.first);
+    for (long i : PresentIndexes(keys, "SOURCE", count)) {
+      auto it = data->m_values.find(SourceKey(static_cast<int>(i)));
+      if (it != data->m_values.end()) LoadEntry(*this, it->second);
     }
   }
   LoadProjectState(*this);

@@ -185,12 +185,36 @@ DWORD ReadMacroString(const char* configuration, const char* key, std::string& v
   return ReadProfileStringEx(section.c_str(), key, value, file);
 }
 
+StringArray ReadKeyNames(const char* section, const char* file) {
+  std::string names;
+  ReadProfileStringEx(section, ".~ALL", names, file);
+  StringArray keys;
+  std::size_t start = 0;
+  for (std::size_t semi; (semi = names.find(';', start)) != std::string::npos; start = semi + 1)
+    keys.push_back(names.substr(start, semi - start));
+  return keys;
+}
+
+std::vector<long> PresentIndexes(const StringArray& keys, const char* prefix, long count) {
+  const std::size_t length = std::strlen(prefix ? prefix : "");
+  std::vector<long> indexes;
+  for (const std::string& key : keys) {
+    if (key.size() <= length || _strnicmp(key.c_str(), prefix, length) != 0) continue;
+    const std::string digits = key.substr(length);
+    if (digits.size() > 18 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+    const long n = std::strtol(digits.c_str(), nullptr, 10);
+    if (n < count && std::to_string(n) == digits) indexes.push_back(n);
+  }
+  std::sort(indexes.begin(), indexes.end());
+  indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
+  return indexes;
+}
+
 void ReadSourceList(const char* section, StringArray& list, const char* file) {
-  int n = static_cast<int>(GetPrivateProfileIntA(section, "SOURCECOUNT", 0, file));
-  for (int i = 0; i < n; ++i) {
-    std::string entry;
-    ReadProfileStringEx(section, ("Source" + std::to_string(i)).c_str(), entry, file);
-    list.push_back(entry);
+  const long n = static_cast<int>(GetPrivateProfileIntA(section, "SOURCECOUNT", 0, file));
+  for (long i : PresentIndexes(ReadKeyNames(section, file), "Source", n)) {
+    list.emplace_back();
+    ReadProfileStringEx(section, ("Source" + std::to_string(i)).c_str(), list.back(), file);
   }
 }
 

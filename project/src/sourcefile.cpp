@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "kitbag/customevent.h"
 #include "kitbag/pathutil.h"
 #include "mfc/cstring.h"
 #include "projhub/langtools.h"
@@ -41,7 +42,11 @@ bool FileExists(const std::string& path) {
   return !path.empty() && GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+const CCustomEventData* g_eventPool = nullptr;
+
 }  // namespace
+
+void SetSourceEventPool(const CCustomEventData* pool) { g_eventPool = pool; }
 
 // ------------------------------------------------------------ construction
 
@@ -306,7 +311,10 @@ void ReadCountedList(const COneSourceFile& source, const char* configuration, co
                      const char* itemKey, StringArray& list) {
   list.clear();
   const int count = std::atoi(ReadFileSetting(source, configuration, countKey).c_str());
-  for (int i = 0; i < count; ++i) {
+  if (!source.m_pProject || count <= 0) return;
+  const std::string section = SectionOf(Str(configuration), source.m_listedPath);
+  const StringArray keys = ReadKeyNames(section.c_str(), source.m_pProject->GetProjectFilePath().c_str());
+  for (long i : PresentIndexes(keys, (std::string(itemKey) + "-").c_str(), count)) {
     const std::string key = std::string(itemKey) + "-" + std::to_string(i);
     std::string value = ReadFileSetting(source, configuration, key.c_str());
     if (!value.empty()) list.push_back(value);
@@ -437,9 +445,12 @@ BOOL COneSourceFile::RefreshArchiveStatus() {
 }
 
 int COneSourceFile::GetCustomEventIds(std::vector<DWORD>& ids) const {
-  // No custom event pool is registered with this library.
   ids.clear();
-  return 0;
+  if (!g_eventPool || m_ext.size() < 2) return 0;
+  CDWordArray found;
+  g_eventPool->GetEventID(m_ext.c_str() + 1, found);
+  for (INT_PTR i = 0; i < found.GetSize(); ++i) ids.push_back(found.GetAt(i));
+  return static_cast<int>(ids.size());
 }
 
 // ------------------------------------------------------------ dependency records

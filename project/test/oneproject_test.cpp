@@ -289,11 +289,15 @@ TEST_F(ProjModel, MakefileIsStaleUnlessNewerThanWorkingCopyAndDependencyFile) {
     EXPECT_EQ(p->IsMakefileStale(c.mode) != 0, c.stale)
         << "mode " << c.mode << " invalid " << c.invalid << " times " << c.makefile << "/" << c.copy << "/" << c.zde;
   }
-  // The read-only attribute of the makefile is cleared on the way.
+  // The read-only attribute of the makefile and of the librarian command
+  // file is cleared on the way.
   sandbox().writeFile("w/tempmake.mak", "all:\r\n");
+  sandbox().writeFile("w/app.ZLO", "");
   SetFileAttributesA("C:\\w\\tempmake.mak", FILE_ATTRIBUTE_READONLY);
+  SetFileAttributesA("C:\\w\\app.ZLO", FILE_ATTRIBUTE_READONLY);
   p->IsMakefileStale(1);
   EXPECT_EQ(GetFileAttributesA("C:\\w\\tempmake.mak") & FILE_ATTRIBUTE_READONLY, 0u);
+  EXPECT_EQ(GetFileAttributesA("C:\\w\\app.ZLO") & FILE_ATTRIBUTE_READONLY, 0u);
 }
 
 TEST_F(ProjModel, CompileAndLinkOptionsFallBackToTheTemplate) {
@@ -377,6 +381,111 @@ TEST_F(ProjModel, CommandListsSkipEmptyEntriesAndReadTheCountAsANumber) {
   p->GetAfterBuildCommands("Debug", list);
   EXPECT_TRUE(list.empty());
 }
+
+TEST_F(ProjModel, EachSettingReadsAndWritesItsOwnKey) {
+  auto p = Make();
+  using Reader = BOOL (COneProjectData::*)(const char*, std::string&) const;
+  struct Getter {
+    Reader get;
+    const char* key;
+    const char* fallback;  // nullptr: none
+  };
+  const Getter reads[] = {
+      {&COneProjectData::GetBeforeBuildTitle, "ProjectBeforeBuildTitle", nullptr},
+      {&COneProjectData::GetAfterBuildTitle, "ProjectAfterBuildTitle", nullptr},
+      {&COneProjectData::GetBeforeLinkTitle, "ProjectBeforeLinkTitle", nullptr},
+      {&COneProjectData::GetCBuildComment, "ProjectCBuildComment", nullptr},
+      {&COneProjectData::GetWorkFolder, "WORK", "DefaultWORK"},
+      {&COneProjectData::GetOutputFolder, "OUTPUT", "DefaultOUTPUT"},
+      {&COneProjectData::GetOutputDir, "OUTPUT", "DefaultOUTPUT"},
+      {&COneProjectData::GetTempDir, "TEMP", "DefaultTEMP"},
+      {&COneProjectData::GetDefaultTemp, "DefaultTEMP", nullptr},
+      {&COneProjectData::GetDefaultCompile, "DefaultCompile", nullptr},
+      {&COneProjectData::GetConvertOption, "ProjectConvert", nullptr},  // no fall-back to DefaultConvert
+  };
+  SetMacro(*p, "Debug", "DefaultConvert", "-tmpl");
+  for (const Getter& r : reads) {
+    std::string value = "stale";
+    if (r.fallback) {
+      SetMacro(*p, "Debug", r.fallback, "template");
+      EXPECT_TRUE((p.get()->*r.get)("Debug", value));
+      EXPECT_EQ(value, "template") << r.key;
+    } else {
+      EXPECT_TRUE((p.get()->*r.get)("Debug", value));
+      EXPECT_EQ(value, "") << r.key;
+    }
+    SetMacro(*p, "Debug", r.key, "own");
+    EXPECT_TRUE((p.get()->*r.get)("Debug", value));
+    EXPECT_EQ(value, "own") << r.key;
+    SetMacro(*p, "Debug", r.key, nullptr);
+    if (r.fallback) SetMacro(*p, "Debug", r.fallback, nullptr);
+  }
+
+  using Lister = BOOL (COneProjectData::*)(const char*, StringArray&) const;
+  struct List {
+    Lister get;
+    const char* base;
+  };
+  const List lists[] = {
+      {&COneProjectData::GetBeforeBuildCommands, "ProjectBeforeBuildCommand"},
+      {&COneProjectData::GetAfterBuildCommands, "ProjectAfterBuildCommand"},
+      {&COneProjectData::GetBeforeLinkCommands, "ProjectBeforeLinkCommand"},
+      {&COneProjectData::GetCBuildCommands, "ProjectCBuildCommand"},
+      {&COneProjectData::GetCBuildOutputs, "ProjectCBuildOutput"},
+  };
+  for (const List& l : lists) {
+    SetMacro(*p, "Release", (std::string(l.base) + "Count").c_str(), "2");
+    SetMacro(*p, "Release", (std::string(l.base) + "-1").c_str(), l.base);
+    StringArray list{"old"};
+    EXPECT_TRUE((p.get()->*l.get)("Release", list));
+    EXPECT_EQ(list, (StringArray{l.base}));
+  }
+
+  // Writers: the key each one writes, and whether a name that is not a
+  // configuration is refused (nothing written) or taken as it is.
+  using Writer = BOOL (COneProjectData::*)(const char*, const char*);
+  struct Setter {
+    Writer set;
+    const char* key;
+    bool anyName;
+  };
+  const Setter writes[] = {
+      {&COneProjectData::SetDefaultCompile, "DefaultCompile", true},
+      {&COneProjectData::SetLinkOption, "ProjectLink", true},
+      {&COneProjectData::SetProjectCompile, "ProjectCompile", false},
+      {&COneProjectData::SetDefaultLink, "DefaultLink", false},
+      {&COneProjectData::SetDefaultConvert, "DefaultConvert", false},
+      {&COneProjectData::SetConvertOption, "ProjectConvert", false},
+      {&COneProjectData::SetTempFolder, "TEMP", false},
+      {&COneProjectData::SetDefaultTempFolder, "DefaultTEMP", false},
+  };
+  for (const Setter& w : writes) {
+    EXPECT_EQ((p.get()->*w.set)("Other", "-v") != 0, w.anyName) << w.key;
+    EXPECT_EQ(Macro(*p, "Other", w.key), w.anyName ? "-v" : "") << w.key;
+    EXPECT_TRUE((p.get()->*w.set)("release", "-w")) << w.key;
+    EXPECT_EQ(Macro(*p, "release", w.key), "-w") << w.key;
+  }
+
+  // The folder writers keep a loaded cache up to date.
+  p->LoadConfigurationCache("Debug");
+  std::string folder;
+  EXPECT_TRUE(p->SetDefaultTempFolder("Debug", "tmpl"));
+  EXPECT_TRUE(p->GetTempDir("Debug", folder));
+  EXPECT_EQ(folder, "tmpl");
+  EXPECT_TRUE(p->SetTempFolder("Debug", "own"));
+  EXPECT_TRUE(p->GetTempDir("Debug", folder));
+  EXPECT_EQ(folder, "own");
+  EXPECT_TRUE(p->GetDefaultTemp("Debug", folder));
+  EXPECT_EQ(folder, "tmpl");
+
+  // The template's debug target is the link output as well.
+  SetMacro(*p, "Debug", "ProjectLink", "-oC:\\w\\bin\\app.abs");
+  EXPECT_TRUE(p->SetDefaultDebugTarget("Debug"));
+  EXPECT_EQ(Macro(*p, "Debug", "DefaultDEBUG"), "C:\\w\\bin\\app.abs");
+  EXPECT_FALSE(p->SetDefaultDebugTarget("Other"));
+  EXPECT_EQ(Macro(*p, "Other", "DefaultDEBUG"), "");
+}
+
 
 TEST_F(ProjModel, SetLinkOptionWritesTheOutputFolderOfItsOutputOption) {
   auto p = Make();

@@ -266,3 +266,12 @@ TEST_F(ProjRulesProfileUtils, ToolHomesFromTheFamilyTemplate) {
   EXPECT_FALSE(IsFileInProject("main.c", "C:\\none.zbp"));
   KbgSetProgramPath("");
 }
+
+TEST(ProfileLists, PresentIndexesTakePlainNumbersBelowTheCount) {
+  const StringArray keys{"Source3", "SOURCE0", "source03", "Source", "Sourcex", "Source10", "Source3", "Other1",
+                         "Source-1", "Source99999999999"};
+  EXPECT_EQ(PresentIndexes(keys, "Source", 5), (std::vector<long>{0, 3}));
+  EXPECT_EQ(PresentIndexes(keys, "Source", 11), (std::vector<long>{0, 3, 10}));
+  EXPECT_TRUE(PresentIndexes(keys, "Source", 0).empty());
+  EXPECT_TRUE(PresentIndexes(keys, "Source", -4).empty());
+}

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "kitbag/customevent.h"
 #include "mfc/cstring.h"
 #include "projfixture.h"
 #include "projhub/oneproject.h"
@@ -261,6 +262,32 @@ TEST_F(ProjSourcesList, RemovingSourcesRewritesTheSectionAndDropsTheirSettings) 
   EXPECT_EQ(p.m_sourcesByPath.size(), 2u);
 }
 
+// A damaged count is walked over the entries present only: loading,
+// removal and the custom-build lists answer at once.
+TEST_F(ProjSourcesList, HugeCountsCostOnlyTheEntriesPresent) {
+  COneProjectData& p = MakeProject(
+      "[PROJECT]\r\nOUTPUT=p.abs\r\nTARGET=Debug\r\nSOURCECOUNT=2000000000\r\nSOURCE0=a.c\r\nSOURCE07=no.c\r\n"
+      "SOURCE1999999999=b.c\r\n"
+      "[Debug!a.c]\r\nCBuildCommandCount=2147483647\r\nCBuildCommand-0=one\r\nCBuildCommand-900000=two\r\n"
+      "[PROJECT!MACRO!Debug]\r\nProjectAfterBuildCommandCount=2000000000\r\nProjectAfterBuildCommand-5=after\r\n");
+  EXPECT_TRUE(p.LoadSourcesFromProfile(FALSE));
+  EXPECT_EQ(WrittenPaths(), (StringArray{"a.c", "b.c"}));
+  EXPECT_TRUE(p.LoadSources());
+  EXPECT_EQ(WrittenPaths(), (StringArray{"a.c", "b.c"}));
+
+  StringArray list;
+  p.FindSourceFile("C:\\proj\\a.c")->GetCBuildCommands("Debug", list);
+  EXPECT_EQ(list, (StringArray{"one", "two"}));
+  p.GetAfterBuildCommands("Debug", list);
+  EXPECT_EQ(list, (StringArray{"after"}));
+
+  EXPECT_TRUE(p.RemoveSource("C:\\proj\\a.c", "PROJECT"));
+  EXPECT_EQ(FileValue("PROJECT", "SOURCECOUNT"), "1");
+  EXPECT_EQ(FileValue("PROJECT", "SOURCE0"), "b.c");
+  EXPECT_EQ(FileValue("PROJECT", "SOURCE1999999999"), "<absent>");
+  EXPECT_EQ(FileValue("PROJECT", "SOURCE07"), "no.c");
+}
+
 TEST_F(ProjSourcesList, SectionsSortByFileNameInBothDirections) {
   COneProjectData& p = MakeProject(
       "[PROJECT]\r\nOUTPUT=p.abs\r\nTARGET=Debug\r\n"
@@ -395,6 +422,40 @@ TEST_F(ProjSourcesList, PerConfigurationQueriesOverAllSources) {
   p.RefreshFileExistence();
   EXPECT_NE(p.FindSourceByWrittenName("a.c")->m_fileInfo.m_flags & kFileInfoExists, 0u);
   EXPECT_EQ(p.FindSourceByWrittenName("x.rel")->m_fileInfo.m_flags & kFileInfoExists, 0u);
+}
+
+TEST_F(ProjSourcesList, CustomEventIdsComeFromTheServicePool) {
+  COneProjectData& p = MakeProject(
+      "[PROJECT]\r\nOUTPUT=p.abs\r\nTARGET=Debug\r\nSOURCECOUNT=5\r\n"
+      "SOURCE0=a.c\r\nSOURCE1=sub\\b.ASM\r\nSOURCE2=x.rel\r\nSOURCE3=noext\r\nSOURCE4=c.C\r\n");
+  p.LoadSources();
+  CCustomEventData pool(0x3106, 0x310F);
+  UINT id = 0;
+  ASSERT_TRUE(pool.SetEventData(100, "c;asm", &id));
+  ASSERT_EQ(id, 0x3106u);
+  ASSERT_TRUE(pool.SetEventData(200, "C", &id));
+  ASSERT_TRUE(pool.SetEventData(300, "txt", &id));
+  SetSourceEventPool(&pool);
+  struct Row {
+    const char* written;
+    std::vector<DWORD> ids;
+  } rows[] = {
+      {"a.c", {0x3106, 0x3107}}, {"sub\\b.ASM", {0x3106}}, {"x.rel", {}}, {"noext", {}}, {"c.C", {0x3106, 0x3107}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.written);
+    std::vector<DWORD> ids{1};
+    EXPECT_EQ(p.FindSourceByWrittenName(r.written)->GetCustomEventIds(ids), static_cast<int>(r.ids.size()));
+    EXPECT_EQ(ids, r.ids);
+  }
+  // Every id once, in the order the sources first name it.
+  std::string events = "pre;";
+  p.GetSourceEventIds(events);
+  EXPECT_EQ(events, "pre;12550;12551;");
+  SetSourceEventPool(nullptr);
+  events.clear();
+  p.GetSourceEventIds(events);
+  EXPECT_EQ(events, "");
 }
 
 }  // namespace

@@ -50,8 +50,15 @@ DWORD ReadProfileString(const char* section, const char* key, const char* defaul
 DWORD ReadProfileStringEx(const char* section, const char* key, std::string& value, const char* file);
 // ReadProfileStringEx in the section "PROJECT!MACRO!<configuration>".
 DWORD ReadMacroString(const char* configuration, const char* key, std::string& value, const char* file);
-// Appends "Source0" .. "Source<SOURCECOUNT-1>" of the section (empty
-// entries too).
+// The key names of a section of a profile file.
+StringArray ReadKeyNames(const char* section, const char* file);
+// The numbers n, 0 <= n < count, for which "<prefix><n>" (n in plain
+// decimal) is among `keys`, compared without case, ascending.  Numbered
+// lists are walked over these, so a damaged count costs nothing.
+std::vector<long> PresentIndexes(const StringArray& keys, const char* prefix, long count);
+
+// Appends the entries "Source0" .. "Source<SOURCECOUNT-1>" the section
+// holds, in order (empty ones too).
 void ReadSourceList(const char* section, StringArray& list, const char* file);
 // ReadSourceList of the section, then of every section of its "Folder"
 // list (";"-separated), depth first.  A section already walked is not

@@ -17,6 +17,8 @@
 #include "projhub/profiledata.h"
 #include "win/base.h"
 
+class CCustomEventData;
+
 namespace projhub {
 
 class COneProjectData;
@@ -71,6 +73,10 @@ class CBuilderFileInfo {
   void* m_pData = nullptr;  // stays empty
   DWORD m_flags = 0;
 };
+
+// The project service's custom event pool, which the sources ask for the
+// events registered for their extensions (not owned; NULL: none).
+void SetSourceEventPool(const CCustomEventData* pool);
 
 class COneSourceFile {
  public:
@@ -134,7 +140,8 @@ class COneSourceFile {
   BOOL AddLinkInput(const char* configuration, StringArray& list) const;
   BOOL RefreshExists();
   BOOL RefreshArchiveStatus();
-  // Answers the number of ids in `ids`.
+  // The ids the service's custom event pool (SetSourceEventPool) holds
+  // for the file's extension; answers the number of ids in `ids`.
   int GetCustomEventIds(std::vector<DWORD>& ids) const;
   BOOL AcceptsCustomEvents() const { return TRUE; }
   BOOL IsFunctionSource() const { return (m_flags & kSourceFunction) != 0; }
