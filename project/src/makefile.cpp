@@ -299,13 +299,13 @@ BOOL CProjectData::WriteLinkRule(std::string& text, const char* projectKey) {
     COneProjectData* linked = FindProject(name.c_str());
     if (!linked) continue;
     const PathParts parts = SplitPathParts(linked->m_projectFile);
-    // A folder or name with a blank is quoted, or the command would take
-    // it for two words (the quoted folder loses its trailing backslash).
+    // A makefile name with a blank is quoted: the nested make cuts its
+    // command line into words at blanks.  The engine's "cd" takes the rest
+    // of its command as written, quotes included, so the folder is not.
     const std::string folder = parts.drive + parts.dir;
     const std::string makefile = QuoteIfBlank(folder + parts.fname + ".mak");
     if (!folder.empty())
-      text += "\tcd " + (HasBlank(folder) ? Quote(DropBackslash(folder)) : folder) + "&&Forge $(MAKEFLAGS) -f " +
-              makefile + "\n";
+      text += "\tcd " + folder + "&&Forge $(MAKEFLAGS) -f " + makefile + "\n";
     else
       text += "\tForge $(MAKEFLAGS) -f " + makefile + "\n";
   }
@@ -371,9 +371,13 @@ BOOL CProjectData::CreateMakefile(const char* makefile, const char* projectKey, 
   }
   std::string makefilePath;
   if (!ResolveMakefilePath(makefile, makefilePath, project->m_projectFile.c_str())) return FALSE;
-  if (project->m_resortPending) {
-    SortProjectFiles(project, project->m_resortNode);
+  // The workspace's commands mark a pending re-sort in m_workspaceFlag with
+  // the project's node in m_workspacePointer.
+  if (project->m_resortPending || project->m_workspaceFlag) {
+    SortProjectFiles(project, project->m_resortPending ? project->m_resortNode : project->m_workspacePointer);
     project->m_resortPending = FALSE;
+    project->m_workspaceFlag = 0;
+    project->m_workspacePointer = nullptr;
   }
 
   const std::string& key = project->m_projectFile;

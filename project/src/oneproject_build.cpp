@@ -232,7 +232,20 @@ BOOL COneProjectData::GetCleanCommands(const char* configuration, std::string& t
   }
   std::string outputs;
   GetCBuildOutputLine(configuration, outputs, 0);
-  if (!outputs.empty()) text += "\trm " + outputs + "\n";
+  if (outputs.empty()) return TRUE;
+  // An output with a blank stands in quotes: the engine's rm takes one
+  // word, and "a b.out" unquoted would delete a file "a".
+  if (HasBlank(outputs)) {
+    StringArray entries;
+    GetCBuildOutputs(configuration, entries);
+    outputs.clear();
+    for (std::string entry : entries) {
+      ExpandMacros(entry, m_macroNames, m_macroValues);
+      if (!outputs.empty()) outputs += " ";
+      outputs += QuoteIfBlank(entry);
+    }
+  }
+  text += "\trm " + outputs + "\n";
   return TRUE;
 }
 

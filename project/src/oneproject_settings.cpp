@@ -108,13 +108,19 @@ struct OptionItem {
   std::string value;  // the bare argument
 };
 
+// An option whose file name may follow as the next word: the output option
+// "-o" and a listing option whose letters end in "f" ("-lf", "-lsf").
+bool TakesNextWord(const std::string& raw) {
+  if (raw == "-o") return true;
+  if (raw.size() < 3 || raw.compare(0, 2, "-l") != 0 || raw.back() != 'f') return false;
+  return FindListOption(raw.c_str()) == 0;
+}
+
 std::vector<OptionItem> ParseOptionItems(const std::string& options) {
   std::vector<OptionItem> items;
   std::size_t i = 0;
-  while (i < options.size()) {
+  auto nextWord = [&](std::string& word, std::string& raw) {
     while (i < options.size() && IsBlankOrTab(options[i])) ++i;
-    if (i >= options.size()) break;
-    std::string word, raw;
     bool quoted = false;
     while (i < options.size() && (quoted || !IsBlankOrTab(options[i]))) {
       if (options[i] == '"') quoted = !quoted;
@@ -122,9 +128,27 @@ std::vector<OptionItem> ParseOptionItems(const std::string& options) {
       raw += options[i];
       ++i;
     }
+  };
+  while (i < options.size()) {
+    std::string word, raw;
+    nextWord(word, raw);
+    if (raw.empty()) break;
     OptionItem item;
-    if (!raw.empty() && raw[0] == '-') item.name = raw;
-    else item.value = word;
+    if (raw[0] == '-') {
+      item.name = raw;
+      // "-o out\x.abs": the file belongs to its option, not to the inputs.
+      if (TakesNextWord(raw)) {
+        const std::size_t mark = i;
+        std::string valueWord, valueRaw;
+        nextWord(valueWord, valueRaw);
+        if (!valueRaw.empty() && valueRaw[0] != '-')
+          item.name += " " + valueRaw;
+        else
+          i = mark;
+      }
+    } else {
+      item.value = word;
+    }
     items.push_back(item);
   }
   return items;

@@ -495,7 +495,8 @@ TEST_F(ProjMakeTest, LinkRuleRunsTheLinkProjectsMakefiles) {
             "link :\n"
             "\tcd D:\\other\\&&Forge $(MAKEFLAGS) -f D:\\other\\sub.mak\n"
             "\tForge $(MAKEFLAGS) -f flat.mak\n"
-            "\tcd \"C:\\my ws\"&&Forge $(MAKEFLAGS) -f \"C:\\my ws\\io drv.mak\"\n"
+            // "cd" takes its folder as written; the nested make's -f needs quotes.
+            "\tcd C:\\my ws\\&&Forge $(MAKEFLAGS) -f \"C:\\my ws\\io drv.mak\"\n"
             "\n");
 
   text.clear();
@@ -585,6 +586,41 @@ TEST_F(ProjMakeTest, SortFollowsTheFileViewAndDropsWhatItDoesNotShow) {
   data.m_pFileView = nullptr;
   data.SortProjectFiles(app, &root);
   EXPECT_EQ(app->m_sources.size(), 4u);
+}
+
+// The workspace marks a pending re-sort in m_workspaceFlag with the
+// project's node in m_workspacePointer; the writer sorts once and clears it.
+TEST_F(ProjMakeTest, WorkspaceReSortMarkIsHonouredOnceAndCleared) {
+  COneProjectData* app = AddProject("ws/app/app.zbp", kAppProfile, "app.zpr");
+  auto file = [](const char* label) { return FakeNode{label, false, {}}; };
+  FakeNode root{"app",
+                true,
+                {file("my link.lcf"), file("lib\\util.lib"), file("app.h"), file("start.asm"), file("main.c")}};
+  FakeTree tree(&root);
+  CProjectData& data = GetProjectData();
+  data.m_pFileView = &tree;
+  auto order = [app] {
+    std::vector<std::string> names;
+    for (const auto& source : app->m_sources) names.push_back(source->GetListedPath());
+    return names;
+  };
+  const std::vector<std::string> sorted{"my link.lcf", "lib\\util.lib", "app.h", "start.asm", "main.c"};
+
+  app->m_workspaceFlag = 1;
+  app->m_workspacePointer = &root;
+  ASSERT_TRUE(data.CreateMakefile("", app->m_projectFile.c_str(), MakeSingle, "Debug", 0));
+  EXPECT_EQ(order(), sorted);
+  EXPECT_EQ(app->m_workspaceFlag, 0);
+  EXPECT_EQ(app->m_workspacePointer, nullptr);
+  EXPECT_NE(Read("ws/app/app.mak").find("OBJS= \\\n\"$(TEMP)\\start.rel\" \\\n\"$(TEMP)\\main.rel\"\n\n"),
+            std::string::npos);
+
+  // Without the mark the list stays as it is, whatever the file view shows.
+  std::swap(root.children[3], root.children[4]);
+  FakeTree swapped(&root);
+  data.m_pFileView = &swapped;
+  ASSERT_TRUE(data.CreateMakefile("", app->m_projectFile.c_str(), MakeSingle, "Debug", 0));
+  EXPECT_EQ(order(), sorted);
 }
 
 TEST_F(ProjMakeTest, VariantMakefileNameIsEmptyOrAString) {

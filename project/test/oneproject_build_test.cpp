@@ -362,3 +362,30 @@ TEST_F(ProjMakeBuild, CustomBuildMacroArraysOfTheActiveConfigurationByDefault) {
   SafeArrayDestroy(nameArray);
   SafeArrayDestroy(valueArray);
 }
+
+TEST_F(ProjMakeBuild, CleanCommandsOfTheProjectsOwnOutputs) {
+  COneProjectData* p = Load("[PROJECT!MACRO!Debug]\nOUTPUT=out\\\nTEMP=obj\n");
+  p->PrepareCustomBuildMacros("Debug", MakeSingle);
+  struct Case {
+    StringArray outputs;
+    const char* lines;
+  } cases[] = {
+      {{}, ""},
+      {{"doc.out"}, "\trm doc.out\n"},
+      {{"a.out", "$(OutDir)\\b.out"}, "\trm a.out out\\b.out\n"},
+      // The engine's rm takes one word: a name with a blank is quoted.
+      {{"a b.out", "c.out"}, "\trm \"a b.out\" c.out\n"},
+      {{"$(IntDir)\\x y.h"}, "\trm \"obj\\x y.h\"\n"},
+  };
+  const std::string file = p->GetProjectFilePath();
+  for (const Case& c : cases) {
+    WritePrivateProfileStringA("PROJECT!MACRO!Debug", "ProjectCBuildOutputCount",
+                               std::to_string(c.outputs.size()).c_str(), file.c_str());
+    for (std::size_t i = 0; i < c.outputs.size(); ++i)
+      WritePrivateProfileStringA("PROJECT!MACRO!Debug", ("ProjectCBuildOutput-" + std::to_string(i)).c_str(),
+                                 c.outputs[i].c_str(), file.c_str());
+    std::string text = "Clean :\n";
+    EXPECT_TRUE(p->GetCleanCommands("Debug", text, MakeSingle));
+    EXPECT_EQ(text, "Clean :\n" + std::string(c.lines)) << (c.outputs.empty() ? "(none)" : c.outputs[0]);
+  }
+}

@@ -698,6 +698,23 @@ TEST_F(ProjModel, OptionTextsSplitAndCollectOptions) {
   EXPECT_TRUE(p->SplitOptionArguments("-x a.rel -L lib \"my lib.lib\" -y", options, arguments));
   EXPECT_EQ(options, "-x -L -y");
   EXPECT_EQ(arguments, " a.rel lib \"my lib.lib\"");
+  // A file name written after "-o" or a map-file listing option is that
+  // option's, not an input.
+  struct Split {
+    const char* text;
+    const char* options;
+    const char* arguments;
+  };
+  for (const Split& c : {Split{"-l -o out\\x.abs crt.rel", "-l -o out\\x.abs", " crt.rel"},
+                         Split{"-lf maps\\a.map b.rel", "-lf maps\\a.map", " b.rel"},
+                         Split{"-o \"my out\\x.abs\" c.rel", "-o \"my out\\x.abs\"", " c.rel"},
+                         Split{"-o -x a.rel", "-o -x", " a.rel"},
+                         Split{"-loop_unrollf a.rel", "-loop_unrollf", " a.rel"},
+                         Split{"-ox a.rel", "-ox", " a.rel"}}) {
+    EXPECT_TRUE(p->SplitOptionArguments(c.text, options, arguments)) << c.text;
+    EXPECT_EQ(options, c.options) << c.text;
+    EXPECT_EQ(arguments, c.arguments) << c.text;
+  }
   EXPECT_FALSE(p->SplitOptionArguments("", options, arguments));
   p->GetOptionArguments("-x a.rel", out);
   EXPECT_EQ(out, "a.rel");

@@ -186,7 +186,7 @@ BOOL QueryArchiveState(const char* folder, const char* projectPath, std::string&
 int ShowFileListMessage(UINT messageId, const StringArray& files, const char* caption, UINT style);
 
 // Writes the makefile "<folder><title>.mak" of the project at
-// `projectPath` (found by `projectName`, else by that path) and answers
+// `projectPath` (found by that path, else by `projectName`) and answers
 // its path: a flag that reads as the number 0 writes it for the project
 // alone (MakeSingle), any other with the rules that build the link
 // projects first (MakeLinked); the Clean rule is always written.  FALSE
