@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "kitbag/cpufamily.h"
+#include "kitbag/pathutil.h"
 #include "projhub/cputools.h"
 #include "projhub/oneproject.h"
 #include "projhub/projectdata.h"
@@ -90,15 +91,6 @@ void ReadCommandList(const std::string& file, const char* configuration, const c
     ReadMacroString(configuration, (std::string(base) + "-" + std::to_string(i)).c_str(), value, file.c_str());
     if (!value.empty()) list.push_back(value);
   }
-}
-
-// Creates every missing folder of a folder path.
-void CreateFolders(const std::string& folder) {
-  std::string path = DropBackslash(folder);
-  if (path.empty() || GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) return;
-  std::size_t slash = path.find_last_of('\\');
-  if (slash != std::string::npos && slash > 0 && path[slash - 1] != ':') CreateFolders(path.substr(0, slash));
-  CreateDirectoryA(path.c_str(), nullptr);
 }
 
 // Options and bare words of an option string: a word beginning with "-" is
@@ -297,7 +289,7 @@ BOOL COneProjectData::GetCBuildOutputLine(const char* configuration, std::string
         if (!(folder.size() >= 2 && folder[1] == ':') && folder.rfind("\\\\", 0) != 0) {
           absolute = folder[0] == '\\' ? FullPath(folder) : FullPath(m_projectFolder + folder);
         }
-        CreateFolders(absolute);
+        CreateFolderAPI(WithBackslash(absolute).c_str());
       }
     }
     AppendOutputToLine(text, value, quoteMode);
