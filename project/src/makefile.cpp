@@ -179,9 +179,7 @@ void WriteProjectCustomBuildRule(COneProjectData& project, const char* cfg, cons
   ExpandMacroLists(outputs, names, values);
   for (const std::string& entry : outputs) {
     if (entry.empty()) continue;
-    const std::string comparable =
-        LowerAscii((entry.size() > 2 && entry[1] == ':') || entry.compare(0, 2, "\\\\") == 0 ? entry
-                                                                                        : MakeAbsolute(project, entry));
+    const std::string comparable = ComparablePath(project, entry);
     for (const auto& source : project.m_sources)
       for (const std::string& produced : source->m_outputs)
         if (_stricmp(produced.c_str(), comparable.c_str()) == 0) return;

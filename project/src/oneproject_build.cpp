@@ -23,14 +23,6 @@ namespace projhub {
 
 namespace {
 
-// Absolute and lower case, for comparing custom-build files: an entry of
-// more than two characters with ":" second, or beginning with "\\", is
-// absolute; any other goes below the project folder.
-std::string ComparablePath(const COneProjectData& project, const std::string& entry) {
-  if ((entry.size() > 2 && entry[1] == ':') || entry.compare(0, 2, "\\\\") == 0) return LowerAscii(entry);
-  return LowerAscii(FullPath(project.m_drive + project.m_dir + entry));
-}
-
 // A configuration of the project, else the active one.
 std::string ConfigurationOrActive(const COneProjectData& project, const char* configuration) {
   if (configuration && project.HasConfiguration(configuration)) return configuration;

@@ -87,6 +87,11 @@ std::string AbsoluteAgainst(const std::string& path, const std::string& folder, 
   return FullPath(folder + path);
 }
 
+std::string ComparablePath(const COneProjectData& project, const std::string& entry) {
+  if ((entry.size() > 2 && entry[1] == ':') || entry.compare(0, 2, "\\\\") == 0) return LowerAscii(entry);
+  return LowerAscii(FullPath(project.m_drive + project.m_dir + entry));
+}
+
 std::string MakeAbsolute(const COneProjectData& project, const std::string& path) {
   if (path.size() >= 2 && path[1] == ':') return path;
   if (path.compare(0, 2, "\\\\") == 0) return path;

@@ -99,6 +99,10 @@ std::string MakeAbsolute(const COneProjectData& project, const std::string& path
 std::string MakeRelative(const COneProjectData& project, const std::string& path);
 // The same with ".\" in front of a relative result.
 std::string MakeRelativeDot(const COneProjectData& project, const std::string& path);
+// Absolute and lower case, for comparing custom-build files: an entry of
+// more than two characters with ":" second, or beginning with "\\", is
+// absolute; any other goes below the project folder.
+std::string ComparablePath(const COneProjectData& project, const std::string& entry);
 
 // "\techo <title>" and each command, echoed first unless it is an echo.
 void AppendStepLines(const std::string& title, const StringArray& commands, std::string& text);
