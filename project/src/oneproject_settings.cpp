@@ -81,16 +81,7 @@ std::size_t OutputOptionEnd(const std::string& options, std::size_t pos) {
 // Count key "<base>Count" and entries "<base>-<n>" of the macro section;
 // empty entries skipped.
 void ReadCommandList(const std::string& file, const char* configuration, const char* base, StringArray& list) {
-  list.clear();
-  std::string count;
-  ReadMacroString(configuration, (std::string(base) + "Count").c_str(), count, file.c_str());
-  const long n = std::strtol(count.c_str(), nullptr, 10);
-  const std::string section = MacroSection(configuration);
-  for (long i : PresentIndexes(ReadKeyNames(section.c_str(), file.c_str()), (std::string(base) + "-").c_str(), n)) {
-    std::string value;
-    ReadMacroString(configuration, (std::string(base) + "-" + std::to_string(i)).c_str(), value, file.c_str());
-    if (!value.empty()) list.push_back(value);
-  }
+  ReadCountedList(MacroSection(configuration).c_str(), (std::string(base) + "Count").c_str(), base, file.c_str(), list);
 }
 
 // Options and bare words of an option string: a word beginning with "-" is

@@ -210,6 +210,21 @@ std::vector<long> PresentIndexes(const StringArray& keys, const char* prefix, lo
   return indexes;
 }
 
+void ReadCountedList(const char* section, const char* countKey, const char* itemKey, const char* file,
+                     StringArray& list) {
+  list.clear();
+  std::string count;
+  ReadProfileStringEx(section, countKey, count, file);
+  const long n = std::strtol(count.c_str(), nullptr, 10);
+  if (n <= 0) return;
+  const std::string base = std::string(itemKey) + "-";
+  for (long i : PresentIndexes(ReadKeyNames(section, file), base.c_str(), n)) {
+    std::string value;
+    ReadProfileStringEx(section, (base + std::to_string(i)).c_str(), value, file);
+    if (!value.empty()) list.push_back(value);
+  }
+}
+
 void ReadSourceList(const char* section, StringArray& list, const char* file) {
   const long n = static_cast<int>(GetPrivateProfileIntA(section, "SOURCECOUNT", 0, file));
   for (long i : PresentIndexes(ReadKeyNames(section, file), "Source", n)) {

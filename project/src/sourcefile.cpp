@@ -307,18 +307,12 @@ BOOL COneSourceFile::UpdateOwnOptionFlag(const char* configuration, const char* 
 namespace {
 
 // "<countKey>" read as a number, then every non-empty "<itemKey>-<i>".
-void ReadCountedList(const COneSourceFile& source, const char* configuration, const char* countKey,
+void ReadSettingList(const COneSourceFile& source, const char* configuration, const char* countKey,
                      const char* itemKey, StringArray& list) {
   list.clear();
-  const int count = std::atoi(ReadFileSetting(source, configuration, countKey).c_str());
-  if (!source.m_pProject || count <= 0) return;
+  if (!source.m_pProject) return;
   const std::string section = SectionOf(Str(configuration), source.m_listedPath);
-  const StringArray keys = ReadKeyNames(section.c_str(), source.m_pProject->GetProjectFilePath().c_str());
-  for (long i : PresentIndexes(keys, (std::string(itemKey) + "-").c_str(), count)) {
-    const std::string key = std::string(itemKey) + "-" + std::to_string(i);
-    std::string value = ReadFileSetting(source, configuration, key.c_str());
-    if (!value.empty()) list.push_back(value);
-  }
+  projhub::ReadCountedList(section.c_str(), countKey, itemKey, source.m_pProject->GetProjectFilePath().c_str(), list);
 }
 
 // A dependency as written, made absolute against the project folder for
@@ -338,14 +332,14 @@ BOOL COneSourceFile::GetCBuildComment(const char* configuration, std::string& te
 }
 
 BOOL COneSourceFile::GetCBuildCommands(const char* configuration, StringArray& list) const {
-  ReadCountedList(*this, configuration, "CBuildCommandCount", "CBuildCommand", list);
+  ReadSettingList(*this, configuration, "CBuildCommandCount", "CBuildCommand", list);
   return TRUE;
 }
 
 BOOL COneSourceFile::GetCBuildDependencies(const char* configuration, StringArray& list, BOOL quote,
                                            BOOL existingOnly) const {
   StringArray all;
-  ReadCountedList(*this, configuration, "CBuildDependencyCount", "CBuildDependency", all);
+  ReadSettingList(*this, configuration, "CBuildDependencyCount", "CBuildDependency", all);
   if (!existingOnly) {
     list = all;
     return TRUE;
@@ -359,7 +353,7 @@ BOOL COneSourceFile::GetCBuildDependencies(const char* configuration, StringArra
 }
 
 BOOL COneSourceFile::GetCBuildOutputs(const char* configuration, StringArray& list) const {
-  ReadCountedList(*this, configuration, "CBuildOutputCount", "CBuildOutput", list);
+  ReadSettingList(*this, configuration, "CBuildOutputCount", "CBuildOutput", list);
   return TRUE;
 }
 

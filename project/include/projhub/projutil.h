@@ -57,6 +57,12 @@ StringArray ReadKeyNames(const char* section, const char* file);
 // lists are walked over these, so a damaged count costs nothing.
 std::vector<long> PresentIndexes(const StringArray& keys, const char* prefix, long count);
 
+// Empties the list, then: "<countKey>" of the section read as a number,
+// and every non-empty "<itemKey>-<n>" below it that the section holds, in
+// order.
+void ReadCountedList(const char* section, const char* countKey, const char* itemKey, const char* file,
+                     StringArray& list);
+
 // Appends the entries "Source0" .. "Source<SOURCECOUNT-1>" the section
 // holds, in order (empty ones too).
 void ReadSourceList(const char* section, StringArray& list, const char* file);
