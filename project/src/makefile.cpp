@@ -75,7 +75,7 @@ void WriteProgramRule(COneProjectData& project, const char* cfg, int mode, std::
   }
   std::string ruleOptions, ruleFolder, ruleName;
   project.GetLinkRuleParts(cfg, ruleOptions, ruleFolder, ruleName, MakeSingle);
-  if (FindListOption(options.c_str()) >= 0) {
+  if (FindListingOption(options.c_str()) >= 0) {
     if (FindOptionWord(options.c_str(), "-lf") < 0) {
       PathParts name = SplitPathParts(ruleName);
       options += " -lf" + QuoteIfBlank(MakeRelativeDot(project, ruleFolder + name.fname + ".map")) + " ";

@@ -252,7 +252,7 @@ BOOL COneProjectData::MarkMacroUpdate(const char* configuration) {
 }
 
 void COneProjectData::MarkAllUpdate(const char* configuration) {
-  for (const auto& source : m_sources) source->MarkForUpdate(configuration);
+  for (const auto& source : m_sources) source->MarkUpdateIfInherited(configuration);
   MarkMacroUpdate(configuration);
 }
 
@@ -307,7 +307,7 @@ void COneProjectData::ClearUpdateMarks(const char* configuration) {
     if (GetConvertOutputPath(configuration, converted)) DeleteFileA(converted.c_str());
     WritePrivateProfileStringA(section.c_str(), "UPDATECONVERT", nullptr, m_workingCopy.c_str());
   }
-  for (const auto& source : m_sources) source->ClearUpdateMarks(configuration);
+  for (const auto& source : m_sources) source->SetUpdateFlag(configuration, FALSE);
   FlushProfile(m_workingCopy);
 }
 

@@ -83,8 +83,8 @@ BOOL COneProjectData::WriteObjectList(const char* configuration, std::string& te
     const int kind = source->GetKind();
     if (kind < CC || kind > MPP) continue;
     std::string reference;
-    BOOL found = IsLodraProject() ? source->GetLodraObjectPath(configuration, reference, mode)
-                                  : source->GetObjectReference(configuration, reference, mode, FALSE);
+    BOOL found = IsLodraProject() ? source->GetLodraObjectTarget(configuration, reference, mode)
+                                  : source->GetObjectTarget(configuration, reference, mode, FALSE);
     if (!found) {
       if (!IsLodraProject()) continue;
       reference.clear();
@@ -216,10 +216,10 @@ BOOL COneProjectData::GetBeforeLinkLines(const char* configuration, std::string&
                    false, text);
 }
 
-BOOL COneProjectData::GetCleanCommands(const char* configuration, std::string& text, int mode) {
+BOOL COneProjectData::GetCleanCommands(const char* configuration, std::string& text, int /*mode*/) {
   for (const auto& source : m_sources) {
     std::string lines;
-    source->GetCleanLines(configuration, lines, mode);
+    source->GetCleanLines(configuration, lines);
     text += lines;
   }
   std::string outputs;
@@ -346,7 +346,7 @@ BOOL COneProjectData::PrepareCustomBuildMacros(const char* configuration, int mo
   GetCustomBuildMacros(configuration, text, mode);
   ReadMacroFile(text.c_str(), m_macroNames, m_macroValues);
   for (const auto& source : m_sources)
-    if (source->IsCustomBuild(configuration) != 0) source->PrepareMacros(configuration, mode);
+    if (source->IsCustomBuild(configuration) != 0) source->LoadCustomBuildMacros(configuration, mode);
   return TRUE;
 }
 
@@ -379,8 +379,8 @@ BOOL COneProjectData::AnalyzeCustomBuildDependencies(const char* configuration, 
     source->m_outputs.clear();
     source->m_prerequisites.clear();
     if (!source->IsBuilt(configuration)) continue;
-    source->FillCustomBuildOutputs(configuration, source->m_outputs, compile.c_str(), mode);
-    source->FillCustomBuildInputs(configuration, source->m_prerequisites, mode);
+    source->GetOutputFiles(configuration, source->m_outputs, compile.c_str(), mode);
+    source->CollectLinkDependencies(configuration, source->m_prerequisites);
     ExpandMacroLists(source->m_outputs, names, values);
     ExpandMacroLists(source->m_prerequisites, names, values);
     absolute(source->m_outputs);

@@ -55,8 +55,8 @@ BOOL Prepare(COneProjectData& project, const char* configuration, bool fromFile,
   if (project.m_settingsCache.HasGroup(used.c_str())) return TRUE;
   project.LoadConfigurationCache(used.c_str());
   for (const auto& source : project.m_sources) {
-    if (fromFile) source->LoadSettingsFromFile(used.c_str());
-    else source->LoadSettingsFromProfile(used.c_str());
+    if (fromFile) source->ReloadSettings(used.c_str());
+    else source->LoadSettings(used.c_str());
   }
   return TRUE;
 }
@@ -132,7 +132,7 @@ BOOL COneProjectData::PrepareConfigurationFromFile(const char* configuration) {
 BOOL COneProjectData::GetLinkerCommandFile(const char* configuration, std::string& path) const {
   if (!HasConfiguration(configuration)) return FALSE;
   for (const auto& source : m_sources) {
-    if (source->IsLcf() && source->IsSelectedLcf(configuration)) {
+    if (source->IsLcf() && source->IsLcfUsed(configuration)) {
       path = source->GetFullPath();
       return TRUE;
     }
@@ -153,8 +153,8 @@ BOOL COneProjectData::SelectLinkerCommandFile(const char* configuration, const c
     if (_stricmp(source->GetFullPath().c_str(), fullPath) == 0) selected = source.get();
   if (!selected) return FALSE;
   for (const auto& source : m_sources)
-    if (source->IsLcf()) source->SetNoLCF(configuration, FALSE);
-  if (selected->IsLcf()) selected->SetNoLCF(configuration, TRUE);
+    if (source->IsLcf()) source->SetLcfUsed(configuration, FALSE);
+  if (selected->IsLcf()) selected->SetLcfUsed(configuration, TRUE);
   MarkMacroUpdate(configuration);
   return TRUE;
 }

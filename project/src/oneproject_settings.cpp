@@ -52,7 +52,7 @@ void SplitFolderName(const std::string& path, std::string& folder, std::string& 
 // the first word behind it, trimmed, one pair of quotes dropped.
 std::string OutputValueAt(const std::string& options, int pos) {
   std::string word;
-  GetFirstWord(options.c_str() + pos + 2, word);
+  ReadFirstWord(options.c_str() + pos + 2, word);
   return Unquote(Trim(word));
 }
 
@@ -96,7 +96,7 @@ struct OptionItem {
 bool TakesNextWord(const std::string& raw) {
   if (raw == "-o") return true;
   if (raw.size() < 3 || raw.compare(0, 2, "-l") != 0 || raw.back() != 'f') return false;
-  return FindListOption(raw.c_str()) == 0;
+  return FindListingOption(raw.c_str()) == 0;
 }
 
 std::vector<OptionItem> ParseOptionItems(const std::string& options) {
@@ -330,7 +330,7 @@ BOOL COneProjectData::SetProjectCompile(const char* configuration, const char* o
   if (m_settingsCache.HasGroup(configuration)) m_settingsCache.SetValue(configuration, "ProjectCompile", options ? options : "");
   std::string effective;
   GetCompileOption(configuration, effective);
-  for (const auto& source : m_sources) source->RefreshOwnOptionMark(configuration, effective.c_str());
+  for (const auto& source : m_sources) source->UpdateOwnOptionFlag(configuration, effective.c_str());
   return TRUE;
 }
 
@@ -457,7 +457,7 @@ BOOL COneProjectData::LoadConfigurationCache(const char* configuration) {
 
 BOOL COneProjectData::DropConfigurationCache(const char* configuration) {
   m_settingsCache.RemoveGroup(configuration ? configuration : "");
-  for (const auto& source : m_sources) source->DropCache(configuration);
+  for (const auto& source : m_sources) source->ForgetConfiguration(configuration);
   return TRUE;
 }
 
@@ -538,7 +538,7 @@ BOOL COneProjectData::GetMapFilePath(const char* configuration, std::string& pat
   if (!GetLinkOption(configuration, options)) return FALSE;
   std::size_t offset = 0;
   while (offset < options.size()) {
-    const int found = FindListOption(options.c_str() + offset);
+    const int found = FindListingOption(options.c_str() + offset);
     if (found < 0) break;
     const std::size_t start = offset + static_cast<std::size_t>(found);
     std::size_t end = start;
@@ -551,7 +551,7 @@ BOOL COneProjectData::GetMapFilePath(const char* configuration, std::string& pat
     const std::size_t f = word.find('f');
     if (f != std::string::npos) {
       std::string name = Unquote(word.substr(f + 1));
-      if (name.empty()) GetFirstWord(options.c_str() + end, name);
+      if (name.empty()) ReadFirstWord(options.c_str() + end, name);
       // Macros first: a macro that gives an absolute folder ($(ProjDir))
       // must not be put behind the project folder.
       ExpandMacros(name, m_macroNames, m_macroValues);
@@ -724,7 +724,7 @@ void COneProjectData::CollectPrefixedOptions(const char* options, const char* pr
     if (quoted || text.compare(i, head.size(), head) != 0) continue;
     if (i > 0 && !IsBlankOrTab(text[i - 1])) continue;  // the prefix must begin an option
     std::string word;
-    const int after = GetFirstWord(text.c_str() + i + head.size(), word);
+    const int after = ReadFirstWord(text.c_str() + i + head.size(), word);
     word = Trim(word);
     if (!result.empty()) result += " ";
     result += head + QuoteIfBlank(word);

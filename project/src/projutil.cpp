@@ -94,7 +94,7 @@ BOOL IsReadOnlyFile(const char* path) {
 
 int FindOptionToken(const char* text, const char* token) { return TokenFrom(text ? text : "", token ? token : "", 0); }
 
-int GetFirstWord(const char* text, std::string& word) {
+int ReadFirstWord(const char* text, std::string& word) {
   const std::string s = text ? text : "";
   std::size_t i = 0;
   while (i < s.size() && (IsBlankOrTab(s[i]) || s[i] == '\r' || s[i] == '\n')) ++i;
@@ -146,7 +146,7 @@ int FindOptionWord(const char* text, const char* word) {
 
 int FindOutputOption(const char* text) { return FindOptionStart(text ? text : "", "-o", {"-opndtrk"}); }
 
-int FindListOption(const char* text) {
+int FindListingOption(const char* text) {
   return FindOptionStart(text ? text : "", "-l", {"-licm", "-lvcm", "-loop_unroll", "-loop_rotation"});
 }
 
@@ -287,7 +287,7 @@ void CollectOptionValues(const char* text, StringArray& list, const char* option
     if (p < 0) return;
     std::size_t rest = static_cast<std::size_t>(p) + o.size();
     std::string value;
-    int used = GetFirstWord(s.c_str() + rest, value);
+    int used = ReadFirstWord(s.c_str() + rest, value);
     if (!value.empty() && value.back() == '\\') value.pop_back();
     list.push_back(value);
     // Go on after the value; its quotes are balanced, so the walk outside

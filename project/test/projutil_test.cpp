@@ -41,19 +41,19 @@ TEST(OptionFinders, WordsOutputAndListingOptions) {
   EXPECT_EQ(FindOutputOption("x-o a\t-ob"), 6);
   EXPECT_EQ(FindOutputOption("-opndtrk"), -1);
 
-  EXPECT_EQ(FindListOption("-loop_unroll -l"), 13);
-  EXPECT_EQ(FindListOption("-lvcm"), -1);
-  EXPECT_EQ(FindListOption("-licm -loop_rotation -lfile.lst"), 21);
-  EXPECT_EQ(FindListOption("\"-l\" -l"), 5);
+  EXPECT_EQ(FindListingOption("-loop_unroll -l"), 13);
+  EXPECT_EQ(FindListingOption("-lvcm"), -1);
+  EXPECT_EQ(FindListingOption("-licm -loop_rotation -lfile.lst"), 21);
+  EXPECT_EQ(FindListingOption("\"-l\" -l"), 5);
 }
 
 TEST(OptionFinders, FirstWordAndCutOption) {
   std::string word;
-  EXPECT_EQ(GetFirstWord("  \"a b\" c", word), 7);
+  EXPECT_EQ(ReadFirstWord("  \"a b\" c", word), 7);
   EXPECT_EQ(word, "a b");
-  EXPECT_EQ(GetFirstWord("\t\r\nabc", word), 6);
+  EXPECT_EQ(ReadFirstWord("\t\r\nabc", word), 6);
   EXPECT_EQ(word, "abc");
-  EXPECT_EQ(GetFirstWord("", word), 0);
+  EXPECT_EQ(ReadFirstWord("", word), 0);
   EXPECT_EQ(word, "");
 
   std::string out = "kept";

@@ -286,9 +286,9 @@ TEST_F(ProjSourcesFile, LinkerCommandFileUseIsPerConfiguration) {
   EXPECT_EQ(FileValue("Debug!link.lcf", "NoLCF"), "1");
   EXPECT_FALSE(lcf->IsLcfUsed("Debug"));
   EXPECT_TRUE(lcf->IsLcfUsed("Release"));
-  EXPECT_TRUE(lcf->SetNoLCF("Debug", TRUE));
+  EXPECT_TRUE(lcf->SetLcfUsed("Debug", TRUE));
   EXPECT_EQ(FileValue("Debug!link.lcf", "NoLCF"), "0");
-  EXPECT_TRUE(lcf->IsSelectedLcf("Debug"));
+  EXPECT_TRUE(lcf->IsLcfUsed("Debug"));
 
   // A configuration the project lacks and a file that is no linker
   // command file are refused, and nothing is written.
@@ -415,7 +415,7 @@ TEST_F(ProjSourcesFile, LinkInputsAndFileExistence) {
   s->RefreshExists();
   EXPECT_EQ(s->m_fileInfo.m_flags & (kFileInfoExists | kFileInfoAlways), kFileInfoExists | kFileInfoAlways);
   DeleteFileA("C:\\proj\\later.c");
-  s->RefreshFileExists();
+  s->RefreshExists();
   EXPECT_EQ(s->m_fileInfo.m_flags & kFileInfoExists, 0u);
 }
 

@@ -5,8 +5,8 @@
 // Option strings: options separated by blanks; a double quote opens and
 // closes a quoted stretch in which nothing matches; comparisons are exact.
 //
-// Names elsewhere: GetFirstWord is also called ReadFirstWord and
-// FindListOption FindListingOption.
+// Names elsewhere: ReadFirstWord is also called GetFirstWord and
+// FindListingOption FindListOption.
 #pragma once
 
 #include <string>
@@ -28,7 +28,7 @@ BOOL IsReadOnlyFile(const char* path);
 int FindOptionToken(const char* text, const char* token);
 // The first word after leading white space, ending at a blank outside
 // double quotes, quotes dropped; answers the position just after it.
-int GetFirstWord(const char* text, std::string& word);
+int ReadFirstWord(const char* text, std::string& word);
 // `text` without the option `token` and the rest of its word (a quoted
 // stretch belongs to the word); FALSE (out untouched) when not present.
 BOOL CutOption(const char* text, const char* token, std::string& out);
@@ -40,7 +40,7 @@ int FindOptionWord(const char* text, const char* word);
 int FindOutputOption(const char* text);
 // The first "-l" at the start or after a blank or tab that begins none of
 // "-licm", "-lvcm", "-loop_unroll", "-loop_rotation", or -1.
-int FindListOption(const char* text);
+int FindListingOption(const char* text);
 
 // One profile value of at most 32767 characters; answers its length.
 DWORD ReadProfileString(const char* section, const char* key, const char* defaultValue, std::string& value,
@@ -80,9 +80,6 @@ void ExpandMacroLists(StringArray& list, const StringArray& names, const StringA
 // gives an empty name and the item as value.  Both lists are emptied.
 void ReadMacroFile(const char* text, StringArray& names, StringArray& values);
 
-// The same finders under their other names.
-inline int ReadFirstWord(const char* text, std::string& word) { return GetFirstWord(text, word); }
-inline int FindListingOption(const char* text) { return FindListOption(text); }
 // Deletes the characters of `word` where FindOptionWord finds it (the
 // blanks around stay): 1, or -1 with the text unchanged.
 int RemoveOptionWord(std::string& text, const char* word);

@@ -197,46 +197,9 @@ class COneSourceFile {
   BOOL CreateOutputFolder(const char* path);
   BOOL GetEffectiveTempDir(const char* configuration, std::string& path);
 
-  // ---- Names the project model uses for some of the above ----
-  BOOL LoadSettingsFromProfile(const char* configuration) { return LoadSettings(configuration); }
-  BOOL LoadSettingsFromFile(const char* configuration) { return ReloadSettings(configuration); }
-  BOOL IsSelectedLcf(const char* configuration) const { return IsLcfUsed(configuration); }
-  BOOL SetNoLCF(const char* configuration, BOOL selected) { return SetLcfUsed(configuration, selected); }
-  BOOL GetObjectReference(const char* configuration, std::string& text, int mode, BOOL createFolder) {
-    return GetObjectTarget(configuration, text, mode, createFolder);
-  }
-  BOOL GetLodraObjectPath(const char* configuration, std::string& text, int mode) {
-    return GetLodraObjectTarget(configuration, text, mode);
-  }
-  BOOL GetCBuildOutputs(const char* configuration, std::string& text, int quoted) {
-    return GetCBuildOutputLine(configuration, text, quoted);
-  }
-  BOOL GetCleanLines(const char* configuration, std::string& text, int /*mode*/) {
-    return GetCleanLines(configuration, text);
-  }
-  BOOL GetIntermediateFiles(const char* configuration, StringArray& list, int /*mode*/) {
-    return GetIntermediateFiles(configuration, list);
-  }
-  BOOL RefreshOwnOptionMark(const char* configuration, const char* projectOptions) {
-    return UpdateOwnOptionFlag(configuration, projectOptions);
-  }
-  BOOL MarkForUpdate(const char* configuration) { return MarkUpdateIfInherited(configuration); }
   // Drops the configuration's dependency record and cache entry (all of
   // them for a null configuration).
   BOOL RemoveConfigurationRecord(const char* configuration);
-  BOOL RefreshFileExists() { return RefreshExists(); }
-  int GetEventIds(std::vector<DWORD>& ids) const { return GetCustomEventIds(ids); }
-  BOOL ClearUpdateMarks(const char* configuration) { return SetUpdateFlag(configuration, FALSE); }
-  BOOL DropCache(const char* configuration) { return ForgetConfiguration(configuration); }
-  BOOL PrepareMacros(const char* configuration, int mode) { return LoadCustomBuildMacros(configuration, mode); }
-  BOOL FillCustomBuildOutputs(const char* configuration, StringArray& list, const char* projectOptions, int mode) {
-    return GetOutputFiles(configuration, list, projectOptions, mode);
-  }
-  BOOL FillCustomBuildInputs(const char* configuration, StringArray& list, int /*mode*/) {
-    return CollectLinkDependencies(configuration, list);
-  }
-  BOOL GetTempFolder(const char* configuration, std::string& folder) const { return GetTempDir(configuration, folder); }
-  BOOL SetTempFolder(const char* configuration, const char* folder) { return SetTempDir(configuration, folder); }
   // The file's own COMPILE, without fall-back.
   BOOL GetOwnCompileOption(const char* configuration, std::string& options) const {
     return GetSetting(configuration, "COMPILE", options);
