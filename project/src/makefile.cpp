@@ -371,9 +371,8 @@ BOOL CProjectData::CreateMakefile(const char* makefile, const char* projectKey, 
   if (!ResolveMakefilePath(makefile, makefilePath, project->m_projectFile.c_str())) return FALSE;
   // The workspace's commands mark a pending re-sort in m_workspaceFlag with
   // the project's node in m_workspacePointer.
-  if (project->m_resortPending || project->m_workspaceFlag) {
-    SortProjectFiles(project, project->m_resortPending ? project->m_resortNode : project->m_workspacePointer);
-    project->m_resortPending = FALSE;
+  if (project->m_workspaceFlag) {
+    SortProjectFiles(project, project->m_workspacePointer);
     project->m_workspaceFlag = 0;
     project->m_workspacePointer = nullptr;
   }

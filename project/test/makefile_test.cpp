@@ -569,10 +569,10 @@ TEST_F(ProjMakeTest, SortFollowsTheFileViewAndDropsWhatItDoesNotShow) {
   FakeTree tree(&root);
   CProjectData& data = GetProjectData();
   data.m_pFileView = &tree;
-  app->m_resortPending = TRUE;
-  app->m_resortNode = &root;
+  app->m_workspaceFlag = 1;
+  app->m_workspacePointer = &root;
   ASSERT_TRUE(data.CreateMakefile("", app->m_projectFile.c_str(), MakeSingle, "Debug", 0));
-  EXPECT_FALSE(app->m_resortPending);
+  EXPECT_EQ(app->m_workspaceFlag, 0);
   std::vector<std::string> order;
   for (const auto& source : app->m_sources) order.push_back(source->GetListedPath());
   EXPECT_EQ(order, (std::vector<std::string>{"start.asm", "app.h", "my link.lcf", "main.c"}));

@@ -304,16 +304,14 @@ class COneProjectData {
   std::string m_functionDbFile;  // ".zfv"
   CProfileData m_profile;
   int m_lodraConverted = 0;
+  // Set by the workspace when the file view must be re-sorted below the
+  // project's node (m_workspacePointer) before the next makefile.
   int m_workspaceFlag = 0;
-  void* m_workspacePointer = nullptr;
+  TreeItemHandle m_workspacePointer = nullptr;
   int m_workspaceCount = 0;
   StringArray m_consumedOutputs;
   StringArray m_macroNames;
   StringArray m_macroValues;
-  // The file view must be re-sorted below m_resortNode before the next
-  // makefile is written.
-  BOOL m_resortPending = FALSE;
-  TreeItemHandle m_resortNode = nullptr;
 
  protected:
   // A project without a build profile, for tests: identity fields only.
