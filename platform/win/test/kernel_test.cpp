@@ -404,12 +404,17 @@ TEST(KernelWait, AllTakesEverythingAtOnceOrNothing) {
   Handle m(CreateMutexA(nullptr, FALSE, nullptr));
   Handle s(CreateSemaphoreA(nullptr, 1, 1, nullptr));
   Handle release(CreateEventA(nullptr, FALSE, FALSE, nullptr));
+  Handle owned(CreateEventA(nullptr, TRUE, FALSE, nullptr));
   std::thread owner([&] {
-    WaitForSingleObject(m, 0);
+    WaitForSingleObject(m, kSafety);
+    SetEvent(owned);
     WaitForSingleObject(release, kSafety);
     ReleaseMutex(m);
   });
-  ASSERT_TRUE(Eventually([&] { return WaitOnOtherThread(m, 0) == WAIT_TIMEOUT; }));
+  // The owner takes the mutex before anyone else looks at it (a probing
+  // thread could otherwise take it first and abandon it).
+  EXPECT_EQ(WaitForSingleObject(owned, kSafety), WAIT_OBJECT_0);
+  EXPECT_EQ(WaitOnOtherThread(m, 0), WAIT_TIMEOUT);
   HANDLE all[3] = {e, m, s};
   EXPECT_EQ(WaitForMultipleObjects(3, all, TRUE, 30), WAIT_TIMEOUT);
   EXPECT_EQ(zw::WaitersOn(s), 0);
