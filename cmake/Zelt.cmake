@@ -15,6 +15,15 @@ function(zelt_test name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 endfunction()
 
+# zelt_system_module(<name> <sources...>)
+# A module the debugger side loads by name from System/Lib: "<name>.so"
+# exactly, so "one level up" from it is System and "two levels up" the root.
+set(ZELT_SYSTEM_LIB "${ZELT_ROOT}/System/Lib")
+function(zelt_system_module name)
+  add_library(${name} MODULE ${ARGN})
+  set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX ".so" LIBRARY_OUTPUT_DIRECTORY "${ZELT_SYSTEM_LIB}")
+endfunction()
+
 find_package(Threads REQUIRED)
 include(${CMAKE_CURRENT_LIST_DIR}/ZeltVersion.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/ZeltTypelib.cmake)
