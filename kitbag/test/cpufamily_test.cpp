@@ -11,7 +11,7 @@ using kbgtest::RegString;
 
 namespace {
 
-const std::string kBuilder = "Software\\Vantori\\Dararezidiziz\\Zelt\\Builder";
+using kbgtest::kBuilder;
 const std::string kTemplates = "Zelt/Config/Builder/Template/";
 
 class KbgFamilies : public kbgtest::InstallTest {

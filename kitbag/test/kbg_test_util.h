@@ -15,6 +15,9 @@ inline void PrintTo(const CString& s, std::ostream* os) { *os << '"' << s.str() 
 
 namespace kbgtest {
 
+// The registry key of the family builder settings.
+inline const std::string kBuilder = "Software\\Vantori\\Dararezidiziz\\Zelt\\Builder";
+
 using Strs = std::vector<std::string>;
 
 // A string array filled from a list.

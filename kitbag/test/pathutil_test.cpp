@@ -24,7 +24,7 @@ struct Parts {
   bool operator==(const Parts&) const = default;
 };
 
-Parts Split(const std::string& path) {
+Parts SplitParts(const std::string& path) {
   char *d = nullptr, *f = nullptr, *n = nullptr, *e = nullptr;
   EXPECT_TRUE(SplitPath(path.c_str(), &d, &f, &n, &e));
   Parts p{d, f, n, e};
@@ -82,18 +82,18 @@ TEST(KbgNames, SourcePairsShareBaseNameAndSourceExtensions) {
 }
 
 TEST(KbgParts, SplitShortAndLongPaths) {
-  EXPECT_EQ(Split("C:\\a\\b.c"), (Parts{"C:", "\\a\\", "b", ".c"}));
-  EXPECT_EQ(Split("x/y.tar.gz"), (Parts{"", "x/", "y.tar", ".gz"}));
-  EXPECT_EQ(Split("noext"), (Parts{"", "", "noext", ""}));
+  EXPECT_EQ(SplitParts("C:\\a\\b.c"), (Parts{"C:", "\\a\\", "b", ".c"}));
+  EXPECT_EQ(SplitParts("x/y.tar.gz"), (Parts{"", "x/", "y.tar", ".gz"}));
+  EXPECT_EQ(SplitParts("noext"), (Parts{"", "", "noext", ""}));
   // 259 characters and more: text rules, each part cut to 255 bytes.
   const std::string longFolder = "C:\\" + std::string(300, 'd') + "\\";
-  Parts p = Split(longFolder + "file.txt");
+  Parts p = SplitParts(longFolder + "file.txt");
   EXPECT_EQ(p.drive, "C:");
   EXPECT_EQ(p.folder, ("\\" + std::string(300, 'd') + "\\").substr(0, 255));
   EXPECT_EQ(p.name, "file");
   EXPECT_EQ(p.ext, ".txt");
-  EXPECT_EQ(Split(longFolder + "Makefile").ext, "");
-  EXPECT_EQ(Split(longFolder + "a.b.c").name, "a.b");
+  EXPECT_EQ(SplitParts(longFolder + "Makefile").ext, "");
+  EXPECT_EQ(SplitParts(longFolder + "a.b.c").name, "a.b");
 }
 
 TEST(KbgParts, FileNameFolderExtensionAndLastSlash) {

@@ -13,7 +13,7 @@ using kbgtest::RegString;
 
 namespace {
 
-const std::string kBuilder = "Software\\Vantori\\Dararezidiziz\\Zelt\\Builder";
+using kbgtest::kBuilder;
 const std::string kFind = "Software\\Vantori\\Dararezidiziz\\Zelt\\ZeltDIVOVE";
 
 class KbgSettings : public kbgtest::InstallTest {};

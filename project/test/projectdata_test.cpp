@@ -49,7 +49,7 @@ bool TestStrings(HINSTANCE, UINT id, std::string& text) {
 }
 
 // A version-control service with canned answers; NULL texts fail.
-class FakeArchive : public IArchiveStatus {
+class QueryLogArchive : public IArchiveStatus {
  public:
   const char* info = nullptr;
   const char* lockedBy = nullptr;
@@ -159,7 +159,7 @@ TEST_F(ProjectDataFiles, WriteTextFileFailureSetsTheErrorAndKeepsWhatWasThere) {
 }
 
 TEST(ProjectData, ArchiveStateFromTheVersionControlAnswers) {
-  FakeArchive archive;
+  QueryLogArchive archive;
   GetProjectData().m_pVersionControl = &archive;
   struct Case {
     const char* info;

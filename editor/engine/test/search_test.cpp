@@ -16,7 +16,7 @@ using scribe_test::SetText;
 constexpr DWORD FW = SEC_FIND_FORWARD;
 constexpr DWORD CASE = SEC_FIND_MATCHCASE;
 constexpr DWORD RE = SEC_FIND_REGEX;
-constexpr DWORD WORD = SEC_FIND_WHOLEWORD;
+constexpr DWORD WHOLE = SEC_FIND_WHOLEWORD;
 
 struct FindCase {
   const char* text;
@@ -51,11 +51,11 @@ TEST(FindText, Table) {
        "a",
        FW, 1, 0, 0, 0, 0, 0, 0, 0},  // never inside a character
       // Whole words.
-      {"abc ab", "ab", FW | WORD, 1, 0, 0, 0, 1, 1, 4, 2},
-      {"ab_ ab1 ab", "ab", FW | WORD, 1, 0, 0, 0, 1, 1, 8, 2},
-      {"x\r\nab_\r\nab\xC3\xA9", "ab", FW | WORD, 1, 0, 0, 0, 1, 3, 0, 2},  // a multi-byte neighbour is a boundary
-      {"cab ab", "ab", FW | WORD, 1, 1, 0, 0, 1, 1, 4, 2},  // the start position is no boundary of its own
-      {"abc", "ab", WORD, 1, 2, 0, 0, 0, 0, 0, 0},          // ... nor is the backward search's start
+      {"abc ab", "ab", FW | WHOLE, 1, 0, 0, 0, 1, 1, 4, 2},
+      {"ab_ ab1 ab", "ab", FW | WHOLE, 1, 0, 0, 0, 1, 1, 8, 2},
+      {"x\r\nab_\r\nab\xC3\xA9", "ab", FW | WHOLE, 1, 0, 0, 0, 1, 3, 0, 2},  // a multi-byte neighbour is a boundary
+      {"cab ab", "ab", FW | WHOLE, 1, 1, 0, 0, 1, 1, 4, 2},  // the start position is no boundary of its own
+      {"abc", "ab", WHOLE, 1, 2, 0, 0, 0, 0, 0, 0},          // ... nor is the backward search's start
       // Backward.
       {"aaaa", "aa", 0, 1, 4, 0, 0, 1, 1, 2, 2},
       {"key a\r\nb\r\nc", "key", 0, 3, 1, 0, 0, 1, 1, 0, 3},
@@ -132,7 +132,7 @@ TEST(FindText, DoubleByteCodePage) {
       {"\x82\x60`", "`", FW, 2},  // the first '`' is the trail byte of a character
       {"\x82\x41"
        "A",
-       "A", FW | WORD | CASE, 2},  // the character before is a boundary
+       "A", FW | WHOLE | CASE, 2},  // the character before is a boundary
       {"\x82\x41"
        "A",
        "a", FW, 2},

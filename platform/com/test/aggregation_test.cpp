@@ -41,10 +41,7 @@ class Outer : public zc::ComClass<Outer, ITestCommand> {
   ComPtr<IUnknown> inner_;
 };
 
-ULONG Refs(IUnknown* p) {
-  p->AddRef();
-  return p->Release();
-}
+using comtest::Refs;
 
 TEST_F(ComTest, OuterObjectAnswersTheAggregatedInterface) {
   ASSERT_EQ(Register(), S_OK);

@@ -13,6 +13,12 @@
 
 namespace comtest {
 
+// The reference count of an object, left as it was.
+inline ULONG Refs(IUnknown* p) {
+  p->AddRef();
+  return p->Release();
+}
+
 // A sandbox whose thread is in a single-threaded apartment.
 class ComTest : public zt::SandboxTest {
  protected:

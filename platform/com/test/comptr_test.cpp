@@ -7,6 +7,7 @@
 
 #include "com/errorinfo.h"
 #include "com/server.h"
+#include "com_test_util.h"
 #include "comtest.h"
 
 namespace {
@@ -35,10 +36,7 @@ class Counted : public zc::ComClass<Counted, ITestCommand2, ITestInner> {
   LONG value = 0;
 };
 
-ULONG Refs(IUnknown* p) {
-  p->AddRef();
-  return p->Release();
-}
+using comtest::Refs;
 
 class ComPtrTest : public ::testing::Test {
  protected:

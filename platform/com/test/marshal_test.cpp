@@ -116,10 +116,7 @@ class Shared : public zc::ComClass<Shared, ITestInner> {
 };
 bool Shared::withFtm = false;
 
-ULONG Refs(IUnknown* p) {
-  p->AddRef();
-  return p->Release();
-}
+using comtest::Refs;
 
 // Marshals on this (single-threaded) thread, unmarshals on another.
 HRESULT PassToWorker(IUnknown* obj, ITestInner** seen) {

@@ -11,7 +11,7 @@
 
 namespace {
 
-bool Strings(HINSTANCE, UINT id, std::string& text) {
+bool CmdListStrings(HINSTANCE, UINT id, std::string& text) {
   static const std::map<UINT, std::string> strings = {{57601, "Opens a file\nOpen"}, {57665, "Quits"}};
   auto it = strings.find(id);
   if (it == strings.end()) return false;
@@ -36,7 +36,7 @@ class ToolkitCommands : public zt::SandboxTest {
  protected:
   void SetUp() override {
     zt::SandboxTest::SetUp();
-    zmfc::SetStringLoader(Strings);
+    zmfc::SetStringLoader(CmdListStrings);
   }
   void TearDown() override {
     zmfc::SetStringLoader(nullptr);

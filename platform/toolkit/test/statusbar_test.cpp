@@ -15,7 +15,7 @@ constexpr UINT ID_LINE = 41001;
 constexpr UINT ID_COL = 41002;
 constexpr UINT ID_MODE = 41003;
 
-bool Strings(HINSTANCE, UINT id, std::string& text) {
+bool StatusBarStrings(HINSTANCE, UINT id, std::string& text) {
   static const std::map<UINT, std::string> strings = {
       {ID_LINE, "Ln 00000"}, {ID_COL, "Col 000"}, {ID_MODE, "OVR"}, {ID_INDICATOR_CAPS, "CAP"}};
   auto it = strings.find(id);
@@ -30,7 +30,7 @@ class ToolkitStatusBar : public zt::SandboxTest {
  protected:
   void SetUp() override {
     zt::SandboxTest::SetUp();
-    zmfc::SetStringLoader(Strings);
+    zmfc::SetStringLoader(StatusBarStrings);
     frame = new CFrameWnd;
     ASSERT_TRUE(frame->Create(nullptr, "Main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 900, 600)));
     hwnd = frame->m_hWnd;

@@ -15,7 +15,7 @@
 
 namespace {
 
-bool Strings(HINSTANCE, UINT id, std::string& text) {
+bool SheetStrings(HINSTANCE, UINT id, std::string& text) {
   static const std::map<UINT, std::string> strings = {{57600, "Creates a file\nNew"}, {57601, "Opens a file"}};
   auto it = strings.find(id);
   if (it == strings.end()) return false;
@@ -33,7 +33,7 @@ class ToolkitCustomize : public zt::SandboxTest {
  protected:
   void SetUp() override {
     zt::SandboxTest::SetUp();
-    zmfc::SetStringLoader(Strings);
+    zmfc::SetStringLoader(SheetStrings);
     frame = new SECMDIFrameWnd;
     ASSERT_TRUE(frame->Create(nullptr, "Main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 900, 600)));
     hwnd = frame->m_hWnd;

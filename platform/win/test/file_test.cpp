@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "file_test_util.h"
 #include "testkit/sandbox.h"
 #include "win/error.h"
 #include "win/file.h"
@@ -18,9 +19,9 @@
 
 namespace {
 
-constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+using filetest::kSentinel;
+using filetest::kShareAll;
 constexpr DWORD kRW = GENERIC_READ | GENERIC_WRITE;
-constexpr DWORD kSentinel = 0xDEADu;
 
 HANDLE Open(const std::string& name, DWORD access, DWORD share, DWORD disposition,
             DWORD flags = FILE_ATTRIBUTE_NORMAL) {

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "file_test_util.h"
 #include "testkit/sandbox.h"
 #include "win/error.h"
 #include "win/file.h"
@@ -22,8 +23,8 @@
 
 namespace {
 
-constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-constexpr DWORD kSentinel = 0xDEADu;
+using filetest::kSentinel;
+using filetest::kShareAll;
 
 // Names in a native folder, sorted.
 std::vector<std::string> List(const std::string& dir) {

@@ -12,11 +12,7 @@ using tc::ieee::MemorySource;
 using tc::ieee::ReadError;
 using tc::ieee::ReadFailure;
 
-std::string bytes(std::initializer_list<int> list) {
-  std::string s;
-  for (int b : list) s.push_back(static_cast<char>(b));
-  return s;
-}
+using tctest::bytes;
 
 class StringSink : public tc::ieee::ByteSink {
  public:

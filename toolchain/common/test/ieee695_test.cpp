@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "bytes.h"
 #include "toolchain/bytereader.h"
 
 namespace {
@@ -11,11 +12,7 @@ namespace {
 using tc::ieee::ByteReader;
 using tc::ieee::MemorySource;
 
-std::string bytes(std::initializer_list<int> list) {
-  std::string s;
-  for (int b : list) s.push_back(static_cast<char>(b));
-  return s;
-}
+using tctest::bytes;
 
 TEST(Ieee695Encoding, NumbersTakeTheirShortestForm) {
   struct {

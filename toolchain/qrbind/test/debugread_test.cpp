@@ -12,7 +12,6 @@ namespace {
 
 namespace ieee = tc::ieee;
 
-bool startsWith(const std::string& s, const std::string& prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
 
 // The parts before the debug part: a code section .text of index 1.
 RelBuilder& header(RelBuilder& b) {
@@ -139,7 +138,7 @@ TEST_F(LinkDebugPart, BlocksOutOfPlace) {
   };
   for (const auto& [what, debug] : cases) {
     auto p = readDebug(debug);
-    EXPECT_TRUE(startsWith(p->err(), "qrbind-Fatal-120: Bad object format in \"m.rel\" ( 0x"))
+    EXPECT_TRUE(p->err().starts_with("qrbind-Fatal-120: Bad object format in \"m.rel\" ( 0x"))
         << what << ": " << p->err();
     EXPECT_EQ(p->ended, -1) << what;
   }

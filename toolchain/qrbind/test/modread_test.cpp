@@ -15,7 +15,6 @@ namespace {
 
 namespace ieee = tc::ieee;
 
-bool startsWith(const std::string& s, const std::string& prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
 
 std::string fatal120(const std::string& name, std::size_t offset) {
   char buf[32];
@@ -257,7 +256,7 @@ TEST_F(LinkModules, RecordsThatActOnACurrentRecordThatIsMissing) {
     std::string bytes = b.finish() + c.tail + std::string(1, static_cast<char>(ieee::kME));
     write("work/m.rel", bytes);
     LinkResult r = link({"m.rel"});
-    EXPECT_TRUE(startsWith(r.err, "qrbind-Fatal-120: Bad object format in \"m.rel\" ( 0x00"))
+    EXPECT_TRUE(r.err.starts_with("qrbind-Fatal-120: Bad object format in \"m.rel\" ( 0x00"))
         << c.what << ": " << r.err;
     EXPECT_EQ(r.status, -1) << c.what;
   }
@@ -414,7 +413,7 @@ TEST_F(LinkModules, SectionTypeLetters) {
     auto p = read({"m.rel"});
     const std::string what = std::string(c.processor) + " " + c.letters;
     if (c.flags == 0) {
-      EXPECT_TRUE(startsWith(p->err(), "qrbind-Fatal-120: Bad object format in \"m.rel\" ( 0x0000")) << what;
+      EXPECT_TRUE(p->err().starts_with("qrbind-Fatal-120: Bad object format in \"m.rel\" ( 0x0000")) << what;
       continue;
     }
     ASSERT_EQ(p->err(), "") << what;
@@ -493,13 +492,13 @@ TEST_F(LinkModules, ExternalAttributesAndCommonSizes) {
 TEST_F(LinkModules, NamesThatAreTooLong) {
   write("work/a.rel", RelBuilder("DVorn", std::string(1285, 'n')).adExtension().environment().me().finish());
   LinkResult r = link({"a.rel"});
-  EXPECT_TRUE(startsWith(r.err, "qrbind-Fatal-120: Bad object format in \"a.rel\"")) << r.err;
+  EXPECT_TRUE(r.err.starts_with("qrbind-Fatal-120: Bad object format in \"a.rel\"")) << r.err;
 
   RelBuilder b("DVorn");
   b.adExtension().environment().part(2).st(1, "CD", ".d").part(3).nx(1, std::string(1285, 'x'));
   write("work/b.rel", b.me().finish());
   r = link({"b.rel"});
-  EXPECT_TRUE(startsWith(r.err, "qrbind-Fatal-120: Bad object format in \"b.rel\"")) << r.err;
+  EXPECT_TRUE(r.err.starts_with("qrbind-Fatal-120: Bad object format in \"b.rel\"")) << r.err;
 
   // A long public or section name is kept whole.
   RelBuilder c("DVorn");
@@ -705,7 +704,7 @@ TEST_F(LinkExpressions, MalformedExpressionsAreBadObjectFormat) {
     EXPECT_EQ(read(c.bytes), c.readOk) << c.what;
     EXPECT_EQ(read(c.bytes, true), c.skipOk) << c.what << " (skipped)";
   }
-  EXPECT_TRUE(startsWith(parsed_->err(), "qrbind-Fatal-120: Bad object format in \"m.rel\""));
+  EXPECT_TRUE(parsed_->err().starts_with("qrbind-Fatal-120: Bad object format in \"m.rel\""));
   // I, N and X name records of the data part only.
   run().reading.m.part = 4;
   EXPECT_FALSE(read("\xC9\x20\xE1"));
