@@ -3,7 +3,9 @@
 # zelt_test(<name> SOURCES <files...> LIBS <libs...>)
 # A GoogleTest executable whose cases are registered with CTest one by one,
 # so that ctest -j spreads them over the cores.  Test binaries stay out of
-# the run tree.
+# the run tree.  Build-time rules (cmake/README.md): the sources compile as
+# unity batches over one shared precompiled header, and the cases are listed
+# when ctest runs, not when the program is built.
 function(zelt_test name)
   if(NOT ZELT_TESTS)
     return()
@@ -12,7 +14,11 @@ function(zelt_test name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} ztestkit_auto GTest::gtest GTest::gtest_main Threads::Threads)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ${ZELT_UNITY_TESTS} UNITY_BUILD_BATCH_SIZE ${ZELT_UNITY_BATCH})
+  if(TARGET zelt_test_pch)
+    target_precompile_headers(${name} REUSE_FROM zelt_test_pch)
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 endfunction()
 
 # zelt_system_module(<name> <sources...>)
@@ -25,6 +31,16 @@ function(zelt_system_module name)
 endfunction()
 
 find_package(Threads REQUIRED)
+
+# The precompiled header every test program reuses: GoogleTest and the
+# standard headers the tests use most.  Built once, in its own program.
+if(ZELT_TESTS AND ZELT_TEST_PCH)
+  add_executable(zelt_test_pch ${CMAKE_CURRENT_LIST_DIR}/testpch.cpp)
+  target_link_libraries(zelt_test_pch PRIVATE GTest::gtest GTest::gtest_main Threads::Threads)
+  target_precompile_headers(zelt_test_pch PRIVATE <gtest/gtest.h> <algorithm> <cstdio> <cstdlib> <cstring>
+                            <filesystem> <functional> <map> <memory> <string> <thread> <vector>)
+  set_target_properties(zelt_test_pch PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests/pch")
+endif()
 include(${CMAKE_CURRENT_LIST_DIR}/ZeltVersion.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/ZeltTypelib.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/ZeltRes.cmake)
