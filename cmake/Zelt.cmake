@@ -3,9 +3,9 @@
 # zelt_test(<name> SOURCES <files...> LIBS <libs...>)
 # A GoogleTest executable whose cases are registered with CTest one by one,
 # so that ctest -j spreads them over the cores.  Test binaries stay out of
-# the run tree.  Build-time rules (cmake/README.md): the sources compile as
-# unity batches over one shared precompiled header, and the cases are listed
-# when ctest runs, not when the program is built.
+# the run tree.  Build-time rules (cmake/README.md): the sources share one
+# precompiled header, and the cases are listed when ctest runs, not when the
+# program is built.
 function(zelt_test name)
   if(NOT ZELT_TESTS)
     return()
@@ -14,7 +14,6 @@ function(zelt_test name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} ztestkit_auto GTest::gtest GTest::gtest_main Threads::Threads)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
-  set_target_properties(${name} PROPERTIES UNITY_BUILD ${ZELT_UNITY_TESTS} UNITY_BUILD_BATCH_SIZE ${ZELT_UNITY_BATCH})
   if(TARGET zelt_test_pch)
     target_precompile_headers(${name} REUSE_FROM zelt_test_pch)
   endif()

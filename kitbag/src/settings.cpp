@@ -17,7 +17,7 @@
 
 namespace {
 
-const std::string kBuilder = KBG_BUILDER_KEY;
+const std::string kSettingsBuilder = KBG_BUILDER_KEY;
 const std::string kFindFile = KBG_FINDFILE_KEY;
 const DWORD kMaxRegText = 4095;
 
@@ -78,9 +78,9 @@ std::string ReplaceProfile() {
 
 BOOL GetBuildOption(DWORD* make, DWORD* depend, DWORD* log) {
   DWORD m = 0, d = 0, l = 1;
-  kbg::RegReadDword(kBuilder, "BuildMake", m);
-  kbg::RegReadDword(kBuilder, "BuildDepend", d);
-  kbg::RegReadDword(kBuilder, "BuildLog", l);
+  kbg::RegReadDword(kSettingsBuilder, "BuildMake", m);
+  kbg::RegReadDword(kSettingsBuilder, "BuildDepend", d);
+  kbg::RegReadDword(kSettingsBuilder, "BuildLog", l);
   if (make) *make = m;
   if (depend) *depend = d;
   if (log) *log = l;
@@ -88,7 +88,7 @@ BOOL GetBuildOption(DWORD* make, DWORD* depend, DWORD* log) {
 }
 
 BOOL SetBuildOption(DWORD make, DWORD depend, DWORD log) {
-  kbg::RegWriter key(kBuilder);
+  kbg::RegWriter key(kSettingsBuilder);
   bool ok = key.SetDword("BuildMake", make);
   ok = key.SetDword("BuildDepend", depend) && ok;
   ok = key.SetDword("BuildLog", log) && ok;
@@ -96,14 +96,14 @@ BOOL SetBuildOption(DWORD make, DWORD depend, DWORD log) {
 }
 
 BOOL GetRegInt(const char* name, DWORD* value) {
-  if (!kbg::RegKeyExists(kBuilder)) return FALSE;
+  if (!kbg::RegKeyExists(kSettingsBuilder)) return FALSE;
   DWORD v = 0;
-  if (value && kbg::RegReadDword(kBuilder, name, v)) *value = v;
+  if (value && kbg::RegReadDword(kSettingsBuilder, name, v)) *value = v;
   return TRUE;
 }
 
 BOOL SetRegInt(const char* name, DWORD value) {
-  kbg::RegWriter key(kBuilder);
+  kbg::RegWriter key(kSettingsBuilder);
   if (!key.ok()) return FALSE;
   key.SetDword(name, value);
   return TRUE;

@@ -24,7 +24,6 @@ char* ToCrLfBlock(SECEdit& edit, char* block, int length) {
   return block;
 }
 
-bool IsTrail(const char* text, int pos) { return _mbsbtype(text, static_cast<size_t>(pos)) == _MBC_TRAIL; }
 
 }  // namespace
 
@@ -178,8 +177,8 @@ char* SECEdit::GetColumnText(const TextPos& a, const TextPos& b) {
       int from = startCol;
       int to = std::min(endCol, visible);
       // Keep whole characters.
-      while (from > 0 && IsTrail(expanded, from)) --from;
-      while (to < visible && IsTrail(expanded, to)) ++to;
+      while (from > 0 && _mbsbtype(expanded, static_cast<size_t>(from)) == _MBC_TRAIL) --from;
+      while (to < visible && _mbsbtype(expanded, static_cast<size_t>(to)) == _MBC_TRAIL) ++to;
       std::memcpy(block + n, expanded + from, static_cast<size_t>(to - from));
       n += to - from;
       for (int c = to; c < endCol; ++c) block[n++] = ' ';

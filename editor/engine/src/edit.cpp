@@ -22,7 +22,6 @@ UndoRecord Rec(WORD kind, const EditLine* line, LONG offset) {
   return u;
 }
 
-bool IsTrail(const char* text, int pos) { return _mbsbtype(text, static_cast<size_t>(pos)) == _MBC_TRAIL; }
 
 bool HasLineBreak(const char* text, int length) {
   return std::memchr(text, '\r', static_cast<size_t>(length)) || std::memchr(text, '\n', static_cast<size_t>(length));
@@ -460,7 +459,7 @@ int SECEdit::DeleteBlock(TextPos& a, TextPos& b, BOOL recordUndo) {
   for (EditLine* line = first.line; line; line = line->m_pNext) {
     int off = ColumnToOffset(line, startColumn);
     if (line->m_pText)
-      while (off > 0 && off < line->m_length && IsTrail(line->m_pText, off)) --off;
+      while (off > 0 && off < line->m_length && _mbsbtype(line->m_pText, static_cast<size_t>(off)) == _MBC_TRAIL) --off;
     const int visible = VisibleLength(line);
     if (count > 0 && visible > off) {
       TextPos at{line, off};
@@ -630,7 +629,7 @@ int SECEdit::InsertBlock(TextPos& pos, const char* text, int length, BOOL record
     std::string piece(rec->m_pText, static_cast<size_t>(VisibleLength(rec)));
     int off = ColumnToOffset(line, column);
     if (line->m_pText)
-      while (off > 0 && off < line->m_length && IsTrail(line->m_pText, off)) --off;
+      while (off > 0 && off < line->m_length && _mbsbtype(line->m_pText, static_cast<size_t>(off)) == _MBC_TRAIL) --off;
     TextPos at{line, off};
     r = InsertString(at, piece.c_str(), TRUE, recordUndo);
     if (r) break;

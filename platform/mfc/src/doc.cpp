@@ -7,6 +7,7 @@
 
 #include "mfc/app.h"
 #include "mfc/exception.h"
+#include "mfc_internal.h"
 #include "win/atomicfile.h"
 #include "win/error.h"
 #include "win/filesys.h"
@@ -28,11 +29,7 @@ void Report(const CString& text) {
   else TRACE("%s\n", text);
 }
 
-CString FullPath(LPCSTR path) {
-  char buf[MAX_PATH * 4];
-  DWORD n = GetFullPathNameA(path, sizeof buf, buf, nullptr);
-  return (n == 0 || n >= sizeof buf) ? CString(path) : CString(buf, static_cast<int>(n));
-}
+using zmfc::FullPath;
 
 CString FileNameOf(const CString& path) {
   int cut = -1;

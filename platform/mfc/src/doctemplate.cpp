@@ -4,6 +4,7 @@
 #include "mfc/app.h"
 #include "mfc/doc.h"
 #include "mfc/exception.h"
+#include "mfc_internal.h"
 #include "win/pathmap.h"
 #include "win/text.h"
 #include "win/registry.h"
@@ -16,11 +17,7 @@ IMPLEMENT_DYNAMIC(CDocManager, CObject)
 
 namespace {
 
-CString FullPath(LPCSTR path) {
-  char buf[MAX_PATH * 4];
-  DWORD n = GetFullPathNameA(path, sizeof buf, buf, nullptr);
-  return (n == 0 || n >= sizeof buf) ? CString(path) : CString(buf, static_cast<int>(n));
-}
+using zmfc::FullPath;
 
 // The extensions of a filterExt document string (".txt" or "*.c;*.h").
 std::vector<CString> Extensions(const CString& filterExt) {

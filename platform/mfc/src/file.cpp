@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "mfc/exception.h"
+#include "mfc_internal.h"
 #include "win/error.h"
 #include "win/file.h"
 #include "win/filesys.h"
@@ -18,13 +19,6 @@ IMPLEMENT_DYNAMIC(CFileFind, CObject)
 const HANDLE CFile::hFileNull = HANDLE();
 
 namespace {
-
-CString FullPath(LPCSTR name) {
-  char buf[MAX_PATH * 4];
-  DWORD n = GetFullPathNameA(name, sizeof buf, buf, nullptr);
-  if (n == 0 || n >= sizeof buf) return CString(name);
-  return CString(buf, static_cast<int>(n));
-}
 
 // Last component of a Windows or native path.
 CString NamePart(const CString& path) {
@@ -53,6 +47,15 @@ void FillStatus(const WIN32_FILE_ATTRIBUTE_DATA& d, CFileStatus& s) {
 }
 
 }  // namespace
+
+CString zmfc::FullPath(LPCSTR name) {
+  char buf[MAX_PATH * 4];
+  DWORD n = GetFullPathNameA(name, sizeof buf, buf, nullptr);
+  if (n == 0 || n >= sizeof buf) return CString(name);
+  return CString(buf, static_cast<int>(n));
+}
+
+using zmfc::FullPath;
 
 // ---------------------------------------------------------------- CFile
 

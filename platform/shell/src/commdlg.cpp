@@ -11,19 +11,19 @@
 
 namespace {
 
-std::mutex g_mu;
+std::mutex g_dialogMu;
 std::deque<zsh::FileDialogAnswer> g_files;
 std::deque<std::optional<std::string>> g_folders;
 std::deque<std::optional<COLORREF>> g_colors;
 std::deque<zsh::FontAnswer> g_fonts;
 std::deque<zsh::PrintAnswer> g_prints;
 std::deque<zsh::PageSetupAnswer> g_pageSetups;
-std::vector<zsh::CommonDialogRecord> g_log;
+std::vector<zsh::CommonDialogRecord> g_dialogLog;
 thread_local DWORD t_error = 0;
 
 template <class T>
 bool Pop(std::deque<T>& q, T& out) {
-  std::lock_guard<std::mutex> lk(g_mu);
+  std::lock_guard<std::mutex> lk(g_dialogMu);
   if (q.empty()) return false;
   out = std::move(q.front());
   q.pop_front();
@@ -42,8 +42,8 @@ zsh::CommonDialogRecord NewRecord(const char* kind, std::string title, HWND owne
 
 void Log(zsh::CommonDialogRecord r) {
   if (!r.answered) zui::ReportTestFailure("common dialog with no queued answer: " + r.title);
-  std::lock_guard<std::mutex> lk(g_mu);
-  g_log.push_back(std::move(r));
+  std::lock_guard<std::mutex> lk(g_dialogMu);
+  g_dialogLog.push_back(std::move(r));
 }
 
 std::vector<std::pair<std::string, std::string>> Filters(LPCSTR f) {
@@ -361,44 +361,44 @@ BOOL SHGetPathFromIDListA(LPCITEMIDLIST pidl, LPSTR path) {
 namespace zsh {
 
 void QueueFileDialogAnswer(FileDialogAnswer answer) {
-  std::lock_guard<std::mutex> lk(g_mu);
+  std::lock_guard<std::mutex> lk(g_dialogMu);
   g_files.push_back(std::move(answer));
 }
 void QueueFolderAnswer(std::optional<std::string> folder) {
-  std::lock_guard<std::mutex> lk(g_mu);
+  std::lock_guard<std::mutex> lk(g_dialogMu);
   g_folders.push_back(std::move(folder));
 }
 void QueueColorAnswer(std::optional<COLORREF> color) {
-  std::lock_guard<std::mutex> lk(g_mu);
+  std::lock_guard<std::mutex> lk(g_dialogMu);
   g_colors.push_back(color);
 }
 void QueueFontAnswer(FontAnswer answer) {
-  std::lock_guard<std::mutex> lk(g_mu);
+  std::lock_guard<std::mutex> lk(g_dialogMu);
   g_fonts.push_back(std::move(answer));
 }
 void QueuePrintAnswer(PrintAnswer answer) {
-  std::lock_guard<std::mutex> lk(g_mu);
+  std::lock_guard<std::mutex> lk(g_dialogMu);
   g_prints.push_back(answer);
 }
 void QueuePageSetupAnswer(PageSetupAnswer answer) {
-  std::lock_guard<std::mutex> lk(g_mu);
+  std::lock_guard<std::mutex> lk(g_dialogMu);
   g_pageSetups.push_back(answer);
 }
 
 std::vector<CommonDialogRecord> CommonDialogLog() {
-  std::lock_guard<std::mutex> lk(g_mu);
-  return g_log;
+  std::lock_guard<std::mutex> lk(g_dialogMu);
+  return g_dialogLog;
 }
 
 void ClearCommonDialogs() {
-  std::lock_guard<std::mutex> lk(g_mu);
+  std::lock_guard<std::mutex> lk(g_dialogMu);
   g_files.clear();
   g_folders.clear();
   g_colors.clear();
   g_fonts.clear();
   g_prints.clear();
   g_pageSetups.clear();
-  g_log.clear();
+  g_dialogLog.clear();
 }
 
 }  // namespace zsh

@@ -9,7 +9,7 @@
 
 namespace {
 
-std::mutex g_mu;
+std::mutex g_dragMu;
 std::map<std::uint32_t, IDropTarget*> g_targets;
 zsh::DragHook g_hook;
 
@@ -26,7 +26,7 @@ void Sweep() {
 }
 
 IDropTarget* TargetAt(HWND hwnd, HWND* where) {
-  std::lock_guard<std::mutex> lk(g_mu);
+  std::lock_guard<std::mutex> lk(g_dragMu);
   for (HWND w = hwnd; w; w = GetParent(w)) {
     auto it = g_targets.find(static_cast<std::uint32_t>(w));
     if (it != g_targets.end() && IsWindow(w)) {
@@ -42,7 +42,7 @@ IDropTarget* TargetAt(HWND hwnd, HWND* where) {
 HRESULT RegisterDragDrop(HWND hwnd, IDropTarget* target) {
   if (!target) return E_INVALIDARG;
   if (!IsWindow(hwnd)) return DRAGDROP_E_INVALIDHWND;
-  std::lock_guard<std::mutex> lk(g_mu);
+  std::lock_guard<std::mutex> lk(g_dragMu);
   Sweep();
   auto& slot = g_targets[static_cast<std::uint32_t>(hwnd)];
   if (slot) return DRAGDROP_E_ALREADYREGISTERED;
@@ -52,7 +52,7 @@ HRESULT RegisterDragDrop(HWND hwnd, IDropTarget* target) {
 }
 
 HRESULT RevokeDragDrop(HWND hwnd) {
-  std::lock_guard<std::mutex> lk(g_mu);
+  std::lock_guard<std::mutex> lk(g_dragMu);
   auto it = g_targets.find(static_cast<std::uint32_t>(hwnd));
   if (it == g_targets.end()) return IsWindow(hwnd) ? DRAGDROP_E_NOTREGISTERED : DRAGDROP_E_INVALIDHWND;
   it->second->Release();
@@ -65,7 +65,7 @@ HRESULT DoDragDrop(IDataObject* data, IDropSource* source, DWORD okEffects, DWOR
   *effect = DROPEFFECT_NONE;
   zsh::DragHook hook;
   {
-    std::lock_guard<std::mutex> lk(g_mu);
+    std::lock_guard<std::mutex> lk(g_dragMu);
     hook = g_hook;
   }
   if (!hook) {
@@ -144,12 +144,12 @@ HRESULT DoDragDrop(IDataObject* data, IDropSource* source, DWORD okEffects, DWOR
 namespace zsh {
 
 void SetDragDropHook(DragHook hook) {
-  std::lock_guard<std::mutex> lk(g_mu);
+  std::lock_guard<std::mutex> lk(g_dragMu);
   g_hook = std::move(hook);
 }
 
 IDropTarget* DropTargetOf(HWND hwnd) {
-  std::lock_guard<std::mutex> lk(g_mu);
+  std::lock_guard<std::mutex> lk(g_dragMu);
   auto it = g_targets.find(static_cast<std::uint32_t>(hwnd));
   return it == g_targets.end() ? nullptr : it->second;
 }

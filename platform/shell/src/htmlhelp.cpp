@@ -5,8 +5,8 @@
 
 namespace {
 
-std::mutex g_mu;
-std::vector<zsh::HtmlHelpCall> g_log;
+std::mutex g_helpMu;
+std::vector<zsh::HtmlHelpCall> g_helpLog;
 
 }  // namespace
 
@@ -18,8 +18,8 @@ HWND HtmlHelpA(HWND owner, LPCSTR file, UINT command, DWORD_PTR data) {
   call.data = data;
   bool textData = command == HH_DISPLAY_TOPIC || command == HH_DISPLAY_TOC || command == HH_DISPLAY_INDEX;
   if (textData && data) call.topic = reinterpret_cast<const char*>(data);
-  std::lock_guard<std::mutex> lk(g_mu);
-  g_log.push_back(call);
+  std::lock_guard<std::mutex> lk(g_helpMu);
+  g_helpLog.push_back(call);
   if (command == HH_CLOSE_ALL) return HWND();
   return HWND(0x7FFF0001u);  // the help viewer stands outside this process
 }
@@ -27,13 +27,13 @@ HWND HtmlHelpA(HWND owner, LPCSTR file, UINT command, DWORD_PTR data) {
 namespace zsh {
 
 std::vector<HtmlHelpCall> HtmlHelpLog() {
-  std::lock_guard<std::mutex> lk(g_mu);
-  return g_log;
+  std::lock_guard<std::mutex> lk(g_helpMu);
+  return g_helpLog;
 }
 
 void ClearHtmlHelpLog() {
-  std::lock_guard<std::mutex> lk(g_mu);
-  g_log.clear();
+  std::lock_guard<std::mutex> lk(g_helpMu);
+  g_helpLog.clear();
 }
 
 }  // namespace zsh

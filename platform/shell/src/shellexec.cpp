@@ -15,8 +15,8 @@
 
 namespace {
 
-std::mutex g_mu;
-std::vector<zsh::ShellExecuteCall> g_log;
+std::mutex g_execMu;
+std::vector<zsh::ShellExecuteCall> g_execLog;
 zsh::ShellLauncher g_launcher;
 
 bool DefaultLaunch(const std::vector<std::string>& argv, const std::string& directory) {
@@ -152,15 +152,15 @@ HINSTANCE ShellExecuteA(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parameters,
   if (result == 0) {
     zsh::ShellLauncher launcher;
     {
-      std::lock_guard<std::mutex> lk(g_mu);
+      std::lock_guard<std::mutex> lk(g_execMu);
       launcher = g_launcher;
     }
     bool started = launcher ? launcher(call.argv, call.directory) : DefaultLaunch(call.argv, call.directory);
     result = started ? 42 : SE_ERR_FNF;
   }
   call.result = result;
-  std::lock_guard<std::mutex> lk(g_mu);
-  g_log.push_back(std::move(call));
+  std::lock_guard<std::mutex> lk(g_execMu);
+  g_execLog.push_back(std::move(call));
   return HINSTANCE(static_cast<std::uint32_t>(result));
 }
 
@@ -268,17 +268,17 @@ HGLOBAL MakeDropFiles(const std::vector<std::string>& paths, POINT pt, bool nonC
 }
 
 std::vector<ShellExecuteCall> ShellExecuteLog() {
-  std::lock_guard<std::mutex> lk(g_mu);
-  return g_log;
+  std::lock_guard<std::mutex> lk(g_execMu);
+  return g_execLog;
 }
 
 void ClearShellExecuteLog() {
-  std::lock_guard<std::mutex> lk(g_mu);
-  g_log.clear();
+  std::lock_guard<std::mutex> lk(g_execMu);
+  g_execLog.clear();
 }
 
 void SetShellLauncher(ShellLauncher launcher) {
-  std::lock_guard<std::mutex> lk(g_mu);
+  std::lock_guard<std::mutex> lk(g_execMu);
   g_launcher = std::move(launcher);
 }
 

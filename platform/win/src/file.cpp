@@ -35,7 +35,6 @@ std::string upperAscii(std::string_view s) {
   return r;
 }
 
-bool isSep(char c) { return c == '\\' || c == '/'; }
 
 // "\\.\name" gives "name"; a reserved DOS name as the last component (its
 // part before the first dot, trailing spaces ignored) gives that name.
@@ -113,10 +112,6 @@ HANDLE openDevice(const std::string& dev, DWORD access, DWORD share, DWORD dispo
   return opener(dev, access, share, disposition, flags, inherit);
 }
 
-HANDLE fail(DWORD err) {
-  SetLastError(err);
-  return INVALID_HANDLE_VALUE;
-}
 
 std::shared_ptr<zw::FdObject> fdOf(HANDLE h) {
   auto obj = zw::ObjectFromHandle<zw::FdObject>(h);
@@ -201,12 +196,12 @@ void RegisterDeviceOpener(const std::string& prefix, DeviceOpener opener) {
 HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES sa, DWORD disposition, DWORD flags,
                    HANDLE) {
   bool inherit = sa && sa->bInheritHandle;
-  if (!name) return fail(ERROR_INVALID_PARAMETER);
-  if (disposition < CREATE_NEW || disposition > TRUNCATE_EXISTING) return fail(ERROR_INVALID_PARAMETER);
+  if (!name) return failHandle(ERROR_INVALID_PARAMETER);
+  if (disposition < CREATE_NEW || disposition > TRUNCATE_EXISTING) return failHandle(ERROR_INVALID_PARAMETER);
   DWORD sacc = ShareAccess(access);
   if (flags & FILE_FLAG_DELETE_ON_CLOSE) sacc |= kDelete;
   bool wantRead = sacc & kRead, wantWrite = sacc & kWrite;
-  if (disposition == TRUNCATE_EXISTING && !wantWrite) return fail(ERROR_INVALID_PARAMETER);
+  if (disposition == TRUNCATE_EXISTING && !wantWrite) return failHandle(ERROR_INVALID_PARAMETER);
 
   int oflags = O_CLOEXEC | O_NOCTTY;
   oflags |= wantWrite ? (wantRead ? O_RDWR : O_WRONLY) : O_RDONLY;
@@ -222,18 +217,18 @@ HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES
   std::shared_ptr<FileObject> obj;
   DWORD lastError = ERROR_SUCCESS;
   for (int attempt = 0; !obj; ++attempt) {
-    if (attempt == 16) return fail(ERROR_SHARING_VIOLATION);  // the name keeps changing under us
+    if (attempt == 16) return failHandle(ERROR_SHARING_VIOLATION);  // the name keeps changing under us
     FileStat st;
     if (StatPath(native, st)) {
-      if (disposition == CREATE_NEW) return fail(ERROR_FILE_EXISTS);
+      if (disposition == CREATE_NEW) return failHandle(ERROR_FILE_EXISTS);
       int extra = 0;
       if (IsDir(st)) {
-        if (!(flags & FILE_FLAG_BACKUP_SEMANTICS) || wantWrite) return fail(ERROR_ACCESS_DENIED);
+        if (!(flags & FILE_FLAG_BACKUP_SEMANTICS) || wantWrite) return failHandle(ERROR_ACCESS_DENIED);
         extra = O_DIRECTORY;
       }
       if (IsReadOnly(st) &&
           (wantWrite || (sacc & kDelete) || disposition == CREATE_ALWAYS || disposition == TRUNCATE_EXISTING))
-        return fail(ERROR_ACCESS_DENIED);
+        return failHandle(ERROR_ACCESS_DENIED);
       int fd = ::open(native.c_str(), (oflags & ~O_ACCMODE) | (IsDir(st) ? O_RDONLY : (oflags & O_ACCMODE)) | extra);
       if (fd < 0 && errno == EACCES && sacc == 0) fd = ::open(native.c_str(), O_PATH | O_CLOEXEC);
       if (fd < 0) {
@@ -249,7 +244,7 @@ HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES
         return INVALID_HANDLE_VALUE;
       }
       obj = std::make_shared<FileObject>(fd, now.key);
-      if (DWORD err = ShareAcquire(now.key, obj.get(), sacc, share)) return fail(err);
+      if (DWORD err = ShareAcquire(now.key, obj.get(), sacc, share)) return failHandle(err);
       obj->shared = true;
       if (disposition == CREATE_ALWAYS || disposition == TRUNCATE_EXISTING) {
         if (::ftruncate(fd, 0) != 0) {
@@ -265,8 +260,8 @@ HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES
         SetErrorForName(native, errno);
         return INVALID_HANDLE_VALUE;
       }
-      if (disposition == OPEN_EXISTING || disposition == TRUNCATE_EXISTING) return fail(MissingError(native));
-      if (native.back() == '/') return fail(ERROR_INVALID_NAME);
+      if (disposition == OPEN_EXISTING || disposition == TRUNCATE_EXISTING) return failHandle(MissingError(native));
+      if (native.back() == '/') return failHandle(ERROR_INVALID_NAME);
       mode_t mode = (flags & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
       int fd = ::open(native.c_str(), oflags | O_CREAT | O_EXCL, mode);
       if (fd < 0) {
@@ -277,7 +272,7 @@ HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES
       FileStat now;
       StatFd(fd, now);
       obj = std::make_shared<FileObject>(fd, now.key);
-      if (DWORD err = ShareAcquire(now.key, obj.get(), sacc, share)) return fail(err);
+      if (DWORD err = ShareAcquire(now.key, obj.get(), sacc, share)) return failHandle(err);
       obj->shared = true;
       lastError = ERROR_SUCCESS;
     }

@@ -26,14 +26,14 @@ struct Lock {
   ULONGLONG offset;
   ULONGLONG length;
 };
-struct Entry {
+struct OpenEntry {
   std::vector<Opener> openers;
   std::vector<Lock> locks;
 };
 
 struct OpenFiles {
   std::mutex mu;
-  std::map<FileKey, Entry> files;
+  std::map<FileKey, OpenEntry> files;
 };
 
 OpenFiles& openFiles() {
@@ -61,7 +61,7 @@ DWORD checkLocked(OpenFiles& t, const FileKey& key, DWORD access, DWORD share) {
   return ERROR_SUCCESS;
 }
 
-void dropIfEmpty(OpenFiles& t, std::map<FileKey, Entry>::iterator it) {
+void dropIfEmpty(OpenFiles& t, std::map<FileKey, OpenEntry>::iterator it) {
   if (it->second.openers.empty() && it->second.locks.empty()) t.files.erase(it);
 }
 
@@ -97,7 +97,6 @@ mode_t currentUmask() {
   return mask;
 }
 
-bool isSep(char c) { return c == '\\' || c == '/'; }
 
 std::size_t lastStart(std::string_view s) {
   std::size_t start = s.find_last_of("\\/");

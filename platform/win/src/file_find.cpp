@@ -104,10 +104,6 @@ bool before(const Found& a, const Found& b) {
   return a.name < b.name;
 }
 
-HANDLE fail(DWORD err) {
-  SetLastError(err);
-  return INVALID_HANDLE_VALUE;
-}
 
 bool statEntry(const std::string& path, FileStat& st) {
   return StatPath(path, st) || StatPath(path, st, false);  // a dangling link shows as itself
@@ -122,10 +118,10 @@ bool MatchFilePattern(const std::string& pattern, const std::string& name) {
 }  // namespace zw
 
 HANDLE FindFirstFileA(LPCSTR pattern, LPWIN32_FIND_DATAA data) {
-  if (!pattern || !data) return fail(ERROR_INVALID_PARAMETER);
+  if (!pattern || !data) return failHandle(ERROR_INVALID_PARAMETER);
   std::string p(pattern);
-  if (p.empty()) return fail(ERROR_PATH_NOT_FOUND);
-  if (p.back() == '\\' || p.back() == '/') return fail(ERROR_FILE_NOT_FOUND);
+  if (p.empty()) return failHandle(ERROR_PATH_NOT_FOUND);
+  if (p.back() == '\\' || p.back() == '/') return failHandle(ERROR_FILE_NOT_FOUND);
   std::size_t cut = p.find_last_of("\\/");
   cut = cut == std::string::npos ? 0 : cut + 1;
   if (cut == 0 && p.size() >= 2 && p[1] == ':') cut = 2;
@@ -141,14 +137,14 @@ HANDLE FindFirstFileA(LPCSTR pattern, LPWIN32_FIND_DATAA data) {
       return INVALID_HANDLE_VALUE;
     }
     f.name = BaseOf(native);
-    if (f.name.size() >= MAX_PATH) return fail(ERROR_FILENAME_EXCED_RANGE);
+    if (f.name.size() >= MAX_PATH) return failHandle(ERROR_FILENAME_EXCED_RANGE);
     obj->entries.push_back(std::move(f));
   } else {
-    if (hasWildcard(dirPart)) return fail(ERROR_INVALID_NAME);
+    if (hasWildcard(dirPart)) return failHandle(ERROR_INVALID_NAME);
     std::string dir;
     if (!ResolveName(dirPart.empty() ? "." : dirPart.c_str(), dir)) return INVALID_HANDLE_VALUE;
     FileStat dst;
-    if (!StatPath(dir, dst) || !IsDir(dst)) return fail(ERROR_PATH_NOT_FOUND);
+    if (!StatPath(dir, dst) || !IsDir(dst)) return failHandle(ERROR_PATH_NOT_FOUND);
     DIR* d = opendir(dir.c_str());
     if (!d) {
       SetErrorForName(dir, errno);
@@ -168,7 +164,7 @@ HANDLE FindFirstFileA(LPCSTR pattern, LPWIN32_FIND_DATAA data) {
     closedir(d);
     std::sort(obj->entries.begin(), obj->entries.end(), before);
   }
-  if (obj->entries.empty()) return fail(ERROR_FILE_NOT_FOUND);
+  if (obj->entries.empty()) return failHandle(ERROR_FILE_NOT_FOUND);
   fill(obj->entries[0], data);
   obj->next = 1;
   HANDLE h = zw::NewHandle(obj, zw::Kind::FindFile);

@@ -16,7 +16,6 @@ using namespace zw::file;
 
 namespace {
 
-bool isSep(char c) { return c == '\\' || c == '/'; }
 bool hasDrive(std::string_view p) {
   return p.size() >= 2 && p[1] == ':' && std::isalpha(static_cast<unsigned char>(p[0]));
 }

@@ -16,7 +16,6 @@ using namespace zw::file;
 
 namespace {
 
-bool isSep(char c) { return c == '\\' || c == '/'; }
 
 std::uint32_t randomWord() {
   std::uint32_t v = 0;

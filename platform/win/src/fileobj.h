@@ -15,6 +15,14 @@
 
 namespace zw::file {
 
+inline bool isSep(char c) { return c == '\\' || c == '/'; }
+
+// Sets the last error and answers the failed handle.
+inline HANDLE failHandle(DWORD err) {
+  SetLastError(err);
+  return INVALID_HANDLE_VALUE;
+}
+
 // Access as the share rules see it.
 constexpr DWORD kRead = 1;
 constexpr DWORD kWrite = 2;

@@ -151,7 +151,7 @@ NameLockImpl& TheNameLock() {
   return *lock;
 }
 
-constexpr std::uint32_t kMagic = 0x314F4B5Au;  // "ZKO1"
+constexpr std::uint32_t kSharedMagic = 0x314F4B5Au;  // "ZKO1"
 
 struct SharedBlock {
   std::uint32_t magic;
@@ -290,7 +290,7 @@ std::unique_ptr<NamedSegment> NamedSegment::open(const std::string& key, SyncKin
     b->st.kind = static_cast<std::uint32_t>(kind);
     std::snprintf(b->name, sizeof b->name, "%s", key.c_str());
     b->size = sizeof(SharedBlock);
-    b->magic = kMagic;
+    b->magic = kSharedMagic;
     ::flock(fd, LOCK_SH);  // others may join now
     return std::unique_ptr<NamedSegment>(new NamedSegment(fd, p, shmName, key));
   }
@@ -302,7 +302,7 @@ std::unique_ptr<NamedSegment> NamedSegment::open(const std::string& key, SyncKin
   void* p = ::mmap(nullptr, sizeof(SharedBlock), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
   if (p == MAP_FAILED) return fail(ErrorFromErrno(errno));
   auto* b = static_cast<SharedBlock*>(p);
-  if (b->magic != kMagic || b->size != sizeof(SharedBlock) || b->st.kind != static_cast<std::uint32_t>(kind)) {
+  if (b->magic != kSharedMagic || b->size != sizeof(SharedBlock) || b->st.kind != static_cast<std::uint32_t>(kind)) {
     // Another kind of object holds the name.
     ::munmap(p, sizeof(SharedBlock));
     return fail(ERROR_INVALID_HANDLE);

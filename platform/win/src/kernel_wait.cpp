@@ -34,15 +34,15 @@ std::condition_variable& WaitCond() {
 
 constexpr auto kPollInterval = std::chrono::milliseconds(2);
 
-struct Entry {
+struct WaitEntry {
   Waitable* obj;
   kernel::EventObject* event;  // events see pulses through snapshots
   std::uint32_t since = 0;
 };
 
-bool Signaled(const Entry& e, DWORD tid) { return e.event ? e.event->signaledSince(e.since) : e.obj->signaled(tid); }
+bool Signaled(const WaitEntry& e, DWORD tid) { return e.event ? e.event->signaledSince(e.since) : e.obj->signaled(tid); }
 
-void Acquire(Entry& e, DWORD tid) {
+void Acquire(WaitEntry& e, DWORD tid) {
   if (e.event)
     e.event->acquireSince(e.since);
   else
@@ -53,8 +53,8 @@ void Acquire(Entry& e, DWORD tid) {
 // global order, so that waits in several processes cannot deadlock.
 class SharedLocks {
  public:
-  explicit SharedLocks(const std::vector<Entry>& entries) {
-    for (const Entry& e : entries) {
+  explicit SharedLocks(const std::vector<WaitEntry>& entries) {
+    for (const WaitEntry& e : entries) {
       auto* s = dynamic_cast<kernel::SyncObject*>(e.obj);
       if (s && s->named() && std::find(objs_.begin(), objs_.end(), s) == objs_.end()) objs_.push_back(s);
     }
@@ -72,7 +72,7 @@ class SharedLocks {
   std::vector<kernel::SyncObject*> objs_;
 };
 
-void AddWaiters(std::vector<Entry>& entries, int delta) {
+void AddWaiters(std::vector<WaitEntry>& entries, int delta) {
   for (std::size_t i = 0; i < entries.size(); ++i) {
     auto* s = dynamic_cast<kernel::SyncObject*>(entries[i].obj);
     if (!s) continue;
@@ -91,7 +91,7 @@ DWORD WaitForObjects(const std::shared_ptr<Waitable>* objects, DWORD count, bool
     SetLastError(ERROR_INVALID_PARAMETER);
     return WAIT_FAILED;
   }
-  std::vector<Entry> entries(count);
+  std::vector<WaitEntry> entries(count);
   bool poll = false;
   for (DWORD i = 0; i < count; ++i) {
     if (!objects[i]) {
@@ -119,7 +119,7 @@ DWORD WaitForObjects(const std::shared_ptr<Waitable>* objects, DWORD count, bool
   std::unique_lock<std::mutex> lk(WaitMutex());
   shared.lock();
   AddWaiters(entries, +1);
-  for (Entry& e : entries)
+  for (WaitEntry& e : entries)
     if (e.event) e.since = e.event->st().pulseSeq;
   shared.unlock();
 
@@ -128,10 +128,10 @@ DWORD WaitForObjects(const std::shared_ptr<Waitable>* objects, DWORD count, bool
     bool done = false;
     shared.lock();
     if (waitAll) {
-      done = std::all_of(entries.begin(), entries.end(), [&](const Entry& e) { return Signaled(e, tid); });
+      done = std::all_of(entries.begin(), entries.end(), [&](const WaitEntry& e) { return Signaled(e, tid); });
       if (done) {
         result = WAIT_OBJECT_0;
-        for (Entry& e : entries) Acquire(e, tid);
+        for (WaitEntry& e : entries) Acquire(e, tid);
         for (DWORD i = 0; i < count; ++i) {
           if (entries[i].obj->takeAbandoned() && result == WAIT_OBJECT_0) result = WAIT_ABANDONED_0 + i;
         }
@@ -147,7 +147,7 @@ DWORD WaitForObjects(const std::shared_ptr<Waitable>* objects, DWORD count, bool
     }
     if (!done) {
       // A pulse that could not complete this wait is gone for it.
-      for (Entry& e : entries)
+      for (WaitEntry& e : entries)
         if (e.event) e.since = e.event->st().pulseSeq;
     }
     shared.unlock();

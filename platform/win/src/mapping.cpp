@@ -60,14 +60,14 @@ struct View {
   std::shared_ptr<Section> section;
 };
 
-struct State {
+struct MappingState {
   std::mutex mu;
   std::map<std::uintptr_t, View> views;                  // by the address handed out
   std::map<std::string, std::weak_ptr<Section>> locals;  // named file mappings
 };
 
-State& state() {
-  static State* s = new State();
+MappingState& mappingState() {
+  static MappingState* s = new MappingState();
   return *s;
 }
 
@@ -75,9 +75,9 @@ bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b
 
 Section::~Section() {
   if (!localName.empty()) {
-    std::lock_guard<std::mutex> lock(state().mu);
-    auto it = state().locals.find(localName);
-    if (it != state().locals.end() && it->second.expired()) state().locals.erase(it);
+    std::lock_guard<std::mutex> lock(mappingState().mu);
+    auto it = mappingState().locals.find(localName);
+    if (it != mappingState().locals.end() && it->second.expired()) mappingState().locals.erase(it);
   }
   if (fd < 0) return;
   if (lockHeld && !shmPath.empty() && flock(fd, LOCK_EX | LOCK_NB) == 0) {
@@ -244,9 +244,9 @@ HANDLE newMappingHandle(std::shared_ptr<Section> section, DWORD access, LPSECURI
 }
 
 std::shared_ptr<Section> findLocal(const std::string& key) {
-  std::lock_guard<std::mutex> lock(state().mu);
-  auto it = state().locals.find(key);
-  return it == state().locals.end() ? nullptr : it->second.lock();
+  std::lock_guard<std::mutex> lock(mappingState().mu);
+  auto it = mappingState().locals.find(key);
+  return it == mappingState().locals.end() ? nullptr : it->second.lock();
 }
 
 // A named memory segment as a section (null with the last error set).
@@ -393,8 +393,8 @@ HANDLE CreateFileMappingA(HANDLE file, LPSECURITY_ATTRIBUTES attributes, DWORD p
   section->size = size;
   if (!key.empty()) {
     section->localName = key;
-    std::lock_guard<std::mutex> lock(state().mu);
-    state().locals[key] = section;
+    std::lock_guard<std::mutex> lock(mappingState().mu);
+    mappingState().locals[key] = section;
   }
   HANDLE h = newMappingHandle(std::move(section), access, attributes);
   if (h) SetLastError(ERROR_SUCCESS);
@@ -452,8 +452,8 @@ LPVOID MapViewOfFile(HANDLE mapping, DWORD desiredAccess, DWORD offsetHigh, DWOR
     return nullptr;
   }
   char* address = static_cast<char*>(base) + (offset - start);
-  std::lock_guard<std::mutex> lock(state().mu);
-  state().views[reinterpret_cast<std::uintptr_t>(address)] = View{base, mapLength, obj->section};
+  std::lock_guard<std::mutex> lock(mappingState().mu);
+  mappingState().views[reinterpret_cast<std::uintptr_t>(address)] = View{base, mapLength, obj->section};
   return address;
 }
 
@@ -461,14 +461,14 @@ BOOL UnmapViewOfFile(LPCVOID address) {
   using namespace zw;
   View view;
   {
-    std::lock_guard<std::mutex> lock(state().mu);
-    auto it = state().views.find(reinterpret_cast<std::uintptr_t>(address));
-    if (it == state().views.end()) {
+    std::lock_guard<std::mutex> lock(mappingState().mu);
+    auto it = mappingState().views.find(reinterpret_cast<std::uintptr_t>(address));
+    if (it == mappingState().views.end()) {
       SetLastError(ERROR_INVALID_ADDRESS);
       return FALSE;
     }
     view = std::move(it->second);
-    state().views.erase(it);
+    mappingState().views.erase(it);
   }
   munmap(view.base, view.length);
   return TRUE;  // the section may go here, outside the lock
@@ -479,9 +479,9 @@ BOOL FlushViewOfFile(LPCVOID address, SIZE_T bytes) {
   auto a = reinterpret_cast<std::uintptr_t>(address);
   std::uintptr_t base = 0, end = 0;
   {
-    std::lock_guard<std::mutex> lock(state().mu);
-    auto it = state().views.upper_bound(a);
-    if (it != state().views.begin()) {
+    std::lock_guard<std::mutex> lock(mappingState().mu);
+    auto it = mappingState().views.upper_bound(a);
+    if (it != mappingState().views.begin()) {
       --it;
       base = it->first;
       end = reinterpret_cast<std::uintptr_t>(it->second.base) + it->second.length;

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr DWORD kMagic = 0x3149565Au;  // "ZVI1"
+constexpr DWORD kVersionMagic = 0x3149565Au;  // "ZVI1"
 
 struct Header {
   DWORD magic;
@@ -110,7 +110,7 @@ std::vector<unsigned char> build(const zw::VersionRecord& r, bool utf8) {
     out.push_back(0);
   }
   out.push_back(0);
-  Header h{kMagic, static_cast<DWORD>(out.size()), r.hasFixed ? 1u : 0u, static_cast<DWORD>(trans.size())};
+  Header h{kVersionMagic, static_cast<DWORD>(out.size()), r.hasFixed ? 1u : 0u, static_cast<DWORD>(trans.size())};
   std::memcpy(out.data(), &h, sizeof h);
   return out;
 }
@@ -147,7 +147,7 @@ BOOL VerQueryValueA(LPCVOID block, LPCSTR subBlock, LPVOID* buffer, UINT* len) {
   const auto* base = static_cast<const unsigned char*>(block);
   Header h;
   std::memcpy(&h, base, sizeof h);
-  if (h.magic != kMagic || h.used < kTransAt + h.translations * sizeof(DWORD)) return FALSE;
+  if (h.magic != kVersionMagic || h.used < kTransAt + h.translations * sizeof(DWORD)) return FALSE;
 
   std::vector<std::string_view> parts;
   std::string_view path(subBlock);

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr std::string_view kMagic = "ZELT-VERSION 1";
+constexpr std::string_view kRecordMagic = "ZELT-VERSION 1";
 constexpr const char* kSection = ".zelt_version";
 constexpr std::size_t kMaxRecord = 1 << 20;
 constexpr off_t kMaxScan = 64 << 20;
@@ -138,7 +138,7 @@ bool scanFile(int fd, off_t size, std::string& out) {
   std::string all(static_cast<std::size_t>(size), '\0');
   if (size && !readAt(fd, 0, all.data(), all.size())) return false;
   std::size_t pos = 0;
-  while ((pos = all.find(kMagic, pos)) != std::string::npos) {
+  while ((pos = all.find(kRecordMagic, pos)) != std::string::npos) {
     if (pos == 0 || all[pos - 1] == '\n' || all[pos - 1] == '\0') {
       out = all.substr(pos, kMaxRecord);
       return true;
@@ -164,7 +164,7 @@ std::optional<VersionRecord> ParseVersionRecord(std::string_view text) {
     i = j + 1;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (first) {
-      if (line != kMagic) return std::nullopt;
+      if (line != kRecordMagic) return std::nullopt;
       first = false;
       continue;
     }
@@ -211,7 +211,7 @@ std::string FormatVersionRecord(const VersionRecord& r) {
     return std::to_string(ms >> 16) + "." + std::to_string(ms & 0xFFFF) + "." + std::to_string(ls >> 16) + "." +
            std::to_string(ls & 0xFFFF);
   };
-  std::string out(kMagic);
+  std::string out(kRecordMagic);
   out += "\n";
   if (r.hasFixed) {
     out += "FILEVERSION " + ver(r.fileVersionMS, r.fileVersionLS) + "\n";

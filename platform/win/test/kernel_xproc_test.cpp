@@ -17,7 +17,6 @@
 #include "win/error.h"
 #include "win/kernel.h"
 
-extern char** environ;
 
 namespace {
 

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string>
 
+#include "bytes.h"
+
 namespace {
 
 using tc::ieee::ByteReader;

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -14,7 +15,6 @@
 #include "front.h"
 #include "qrparse/qrparse.h"
 
-extern char** environ;
 
 namespace qrparse_test {
 namespace {

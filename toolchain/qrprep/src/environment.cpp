@@ -1,10 +1,10 @@
 #include "environment.h"
 
+#include <unistd.h>
+
 #include <cstring>
 
 #include "toolchain/names.h"
-
-extern char** environ;
 
 namespace qrprep {
 
