@@ -33,6 +33,7 @@ struct Opnd {
   std::uint8_t index = 0;      // full code of the index register
   std::int32_t disp = 0;
   int step = -1;               // step code 0-3, -1: follow the operand size
+  const char* name = nullptr;  // the operand's text
   const char* str = nullptr;   // string of kind 49, with "" for one quote
   int strLen = 0;
   int strBytes = 0;            // bytes it produces (characters + zero)
@@ -74,11 +75,12 @@ bool ShortLongRegister(int mode, const char* t, int* code) {
   return false;
 }
 
-bool ExtRegister(int mode, const char* t, int* size, int* code) {
+// An extended register by name; with wantSize, only a name of that size.
+bool ExtRegister(int mode, const char* t, int* size, int* code, int wantSize = 0) {
   int n = 0;
   const vorn::ExtRegister* regs = ExtRegisters(mode, &n);
   for (int i = 0; i < n; ++i)
-    if (EqualNoCase(t, regs[i].name)) {
+    if ((!wantSize || regs[i].size == wantSize) && EqualNoCase(t, regs[i].name)) {
       *size = regs[i].size;
       *code = regs[i].code;
       return true;
@@ -236,7 +238,8 @@ bool Assembler::ParseAddressing(char toks[][kTokenSize], int f, int n, Opnd& op)
   int size = 0, code = 0;
   // -r, -r:k
   if (n >= 2 && !std::strcmp(toks[f], "-")) {
-    if (!AnyRegister(mode_, toks[f + 1], &size, &code) || size != kSizeLong) return false;
+    if (ShortLongRegister(mode_, toks[f + 1], &code)) code = ShortToExt(kSizeLong, code);
+    else if (!ExtRegister(mode_, toks[f + 1], &size, &code, kSizeLong)) return false;
     op.kind = kPreDec;
     op.base = std::uint8_t(code);
     op.baseExt = true;
@@ -252,7 +255,7 @@ bool Assembler::ParseAddressing(char toks[][kTokenSize], int f, int n, Opnd& op)
   int fullCode = 0;
   if (isShort) {
     fullCode = ShortToExt(kSizeLong, shortCode);
-  } else if (!ExtRegister(mode_, toks[f], &size, &fullCode) || size != kSizeLong) {
+  } else if (!ExtRegister(mode_, toks[f], &size, &fullCode, kSizeLong)) {
     return false;
   }
   op.base = std::uint8_t(isShort ? shortCode : fullCode);
@@ -323,6 +326,7 @@ bool Assembler::Parse(char* text, Opnd& op) {
   std::size_t len = std::strlen(text);
   while (len && (text[len - 1] == ' ' || text[len - 1] == '\t')) text[--len] = 0;
   if (!len) return false;
+  op.name = text;
   int size = 0, code = 0;
 
   // One-token forms.
@@ -443,7 +447,12 @@ bool RegisterSize(int& size, int regSize) {
   return true;
 }
 
-bool IsLongRegister(const Opnd& op) { return (op.kind == kReg || op.kind == kExtReg) && op.regSize == kSizeLong; }
+// A long register for an indirect jump; in the minimum mode the word names
+// WA, BC, DE, HL stand for the long registers 0-3 inside memory operands.
+bool IsLongRegister(int mode, const Opnd& op) {
+  if (op.kind == kReg && !mode && op.regSize == kSizeWord && op.reg < 4) return true;
+  return (op.kind == kReg || op.kind == kExtReg) && op.regSize == kSizeLong;
+}
 
 bool Assembler::MatchOperand(Opnd& op, std::uint8_t form, int& size) {
   const int k = op.kind;
@@ -547,9 +556,18 @@ bool Assembler::MatchOperand(Opnd& op, std::uint8_t form, int& size) {
       if (k != kReg || (op.regSize != kSizeWord && op.regSize != kSizeLong)) return false;
       if (op.regSize == kSizeWord && op.reg > 3) return false;
       return RegisterSize(size, op.regSize / 2);
-    case 58:
+    case 58: {
       if (k != kReg && k != kExtReg) return false;
+      int rs = 0, rc = 0;
+      // A name of several sizes (RWA0, WA in the minimum mode) takes the size asked for.
+      if (size && op.regSize != size && op.name && ExtRegister(mode_, op.name, &rs, &rc, size)) {
+        op.kind = kExtReg;
+        op.ext = true;
+        op.reg = std::uint8_t(rc);
+        op.regSize = std::uint8_t(rs);
+      }
       return RegisterSize(size, op.regSize);
+    }
     case 54:
       if (k == kCond) return true;
       if (k == kFlagF) {
@@ -573,7 +591,12 @@ bool Assembler::MatchOperand(Opnd& op, std::uint8_t form, int& size) {
         op.kind = kMemory[k - kBareFirst];
         return true;
       }
-      if (IsLongRegister(op)) {
+      int rs = 0, rc = 0;
+      if (k == kExtReg && op.regSize != kSizeLong && ExtRegister(mode_, op.name, &rs, &rc, kSizeLong)) {
+        op.reg = std::uint8_t(rc);
+        op.regSize = kSizeLong;
+      }
+      if (IsLongRegister(mode_, op)) {
         if (op.kind == kReg) {
           op.kind = kInd;
           op.base = op.reg;
@@ -855,7 +878,8 @@ int Assembler::Run(const char* line, bool* forced) {
         if (*q == quote) quote = 0;
         continue;
       }
-      if (*q == '"' || *q == '\'') {
+      // A quote after a letter or digit is a prime (A', XWA'), not a constant.
+      if (*q == '"' || (*q == '\'' && (q == text || !std::isalnum(std::uint8_t(q[-1]))))) {
         quote = *q;
         continue;
       }

@@ -150,6 +150,7 @@ bool Decoder::ApplyForm(std::uint8_t form, const DecodeRecord& rec) {
     case 52:
       if (!Byte(b) || std::uint8_t(b - rec.opcode) > 7) return false;
       if (size_ == kSizeByte && !BytePairName(b - rec.opcode)) return false;
+      if (!mode_ && size_ == kSizeWord && (b - rec.opcode) < 4) return false;
       if (!(op = Add(52))) return false;
       op->reg = std::uint8_t(b - rec.opcode);
       op->regSize = std::uint8_t(size_ * 2);
@@ -175,6 +176,7 @@ bool Decoder::ApplyForm(std::uint8_t form, const DecodeRecord& rec) {
         else return false;
       }
       if ((d & 8) || d > 0x27 || !SetSize(SizeFromStep(d >> 4))) return false;
+      if (!mode_ && size_ == kSizeLong && (d & 7) < 4) return false;
       if (!(op = Add(55))) return false;
       op->reg = std::uint8_t(d & 7);
       op->regSize = size_;
@@ -336,6 +338,8 @@ bool Decoder::Run(Instruction& out) {
       op->extended = true;
     } else {
       op->reg = b0 & 7;
+      // The long registers 0-3 do not exist in the minimum mode.
+      if (!mode_ && size_ == kSizeLong && op->reg < 4) return false;
     }
     if (pos_ >= kMaxInstructionLength) return false;
     const std::uint8_t opb = code_[pos_];
@@ -345,6 +349,8 @@ bool Decoder::Run(Instruction& out) {
         const int dsize = size_ * 2;
         if (dsize > kSizeLong || !ExtRegisterName(mode_, dsize, op->reg & ~(dsize - 1))) return false;
       } else if (size_ == kSizeByte && !BytePairName(op->reg)) {
+        return false;
+      } else if (!mode_ && size_ == kSizeWord && op->reg < 4) {
         return false;
       }
     }
