@@ -90,4 +90,115 @@ TEST(VornAssemble, DataAndBlankLines) {
   });
 }
 
+TEST(VornAssemble, OperandSyntax) {
+  CheckLines({
+      {1, 0x1000, "JR $+4", {0x68, 0x02}},
+      {1, 0x1000, "JR $-2+4", {0x68, 0x00}},
+      {1, 0x1000, "JRL $", {0x78, 0xFD, 0xFF}},
+      {1, 0x1000, "CALR 0x2000", {0x1E, 0xFD, 0x0F}},
+      {1, 0x1000, "LDAR XWA,$+0x100", {0xF3, 0x13, 0xFC, 0x00, 0x30}},
+      {1, 0, "LD A,'a'", {0x21, 0x61}},
+      {1, 0, "LD WA,'ab'", {0x30, 0x62, 0x61}},
+      {1, 0, "LD A,0y101", {0xC9, 0xAD}},
+      {1, 0, "LD A,017", {0x21, 0x0F}},
+      {1, 0, "LD A,-1", {0x21, 0xFF}},
+      {1, 0, "LD A,0x", {}, false},
+      {1, 0, "LD A,09", {}, false},
+      {1, 0, "LD XWA,(-XIX:2)", {0xE4, 0xF1, 0x20}},
+      {1, 0, "LD XWA,(XIX+:8)", {0xE5, 0xF3, 0x20}},
+      {1, 0, "LD XWA,(-XIX)", {0xE4, 0xF2, 0x20}},
+      {1, 0, "LD XWA,(-XIX:3)", {}, false},
+      {1, 0, "LD (XIX+),A", {0xF5, 0xF0, 0x41}},
+      {1, 0, "LD A,(XIX+A)", {0xC3, 0x03, 0xF0, 0xE0, 0x21}},
+      {1, 0, "LD A,(XIX+WA)", {0xC3, 0x07, 0xF0, 0xE0, 0x21}},
+      {1, 0, "LD (0x1234),(XIX)", {0x84, 0x19, 0x34, 0x12}},
+      {1, 0, "ld a, ( xix + 4 )", {0x8C, 0x04, 0x21}},
+      {1, 0, "add a,b", {0xCA, 0x81}},
+  });
+}
+
+TEST(VornAssemble, GroupsByClass) {
+  CheckLines({
+      {1, 0, "PUSH SR", {0x02}},
+      {1, 0, "PUSH F", {0x18}},
+      {1, 0, "PUSH 5", {0x09, 0x05}},
+      {1, 0, "PUSHW 5", {0x0B, 0x05, 0x00}},
+      {1, 0, "EX F,F'", {0x16}},
+      {1, 0, "LD (0x12),5", {0x08, 0x12, 0x05}},
+      {1, 0, "LDW (0x12),5", {0x0A, 0x12, 0x05, 0x00}},
+      {1, 0, "LD XWA,0x12345678", {0x40, 0x78, 0x56, 0x34, 0x12}},
+      {1, 0, "EI 3", {0x06, 0x03}},
+      {1, 0, "DI", {0x06, 0x07}},
+      {1, 0, "LDF 2", {0x17, 0x02}},
+      {1, 0, "RETD -16", {0x0F, 0xF0, 0xFF}},
+      {1, 0, "RET NZ", {0xB0, 0xFE}},
+      {1, 0, "LDX (0x12),0x34", {0xF7, 0x00, 0x12, 0x00, 0x34, 0x00}},
+      {1, 0, "MUL XWA,5", {0xD8, 0x08, 0x05, 0x00}},
+      {1, 0, "MUL WA,5", {0xC9, 0x08, 0x05}},
+      {1, 0, "MULA XIX", {0xDC, 0x19}},
+      {1, 0, "LDC DMAC0,WA", {0xD8, 0x2E, 0x20}},
+      {1, 0, "LDC A,DMAM1", {0xC9, 0x2F, 0x26}},
+      {1, 0, "ldc dmas0,xwa", {0xE8, 0x2E, 0x00}},
+      {1, 0, "LINK XIZ,-16", {0xEE, 0x0C, 0xF0, 0xFF}},
+      {1, 0, "MINC1 4,WA", {0xD8, 0x38, 0x03, 0x00}},
+      {1, 0, "MDEC4 8,BC", {0xD9, 0x3E, 0x04, 0x00}},
+      {1, 0, "MINC4 4,WA", {}, false},
+      {1, 0, "SCC Z,A", {0xC9, 0x76}},
+      {1, 0, "SCC A", {0xC9, 0x78}},
+      {1, 0, "SET 15,WA", {0xD8, 0x31, 0x0F}},
+      {1, 0, "RL 4,XWA", {0xE8, 0xEA, 0x04}},
+      {1, 0, "RL A,WA", {0xD8, 0xFA}},
+      {1, 0, "RL (XIX)", {0x84, 0x7A}},
+      {1, 0, "BIT 3,(XIX)", {0xB4, 0xCB}},
+      {1, 0, "TSET 7,(0x12)", {0xF0, 0x12, 0xAF}},
+      {1, 0, "EX (XIX),WA", {0x94, 0x30}},
+      {1, 0, "CALL Z,XHL+4", {0xBB, 0x04, 0xE6}},
+      {1, 0, "LDA XWA,XIX+4", {0xBC, 0x04, 0x30}},
+      {1, 0, "LDA XWA,0x123456", {0xF2, 0x56, 0x34, 0x12, 0x30}},
+      {1, 0, "JP (XIX+4)", {}, false},
+      {1, 0, "CPL XWA", {}, false},
+  });
+}
+
+TEST(VornAssemble, BlockTransfers) {
+  CheckLines({
+      {1, 0, "LDI", {0x83, 0x10}},
+      {1, 0, "LDIW", {0x93, 0x10}},
+      {1, 0, "LDI (XIX+),(XIY+)", {0x85, 0x10}},
+      {1, 0, "LDDR (XDE-),(XHL-)", {0x83, 0x13}},
+      {0, 0, "LDIR (DE+),(HL+)", {0x83, 0x11}},
+      {1, 0, "CPI A,(XHL+)", {0x83, 0x14}},
+      {1, 0, "CPIR WA,(XIY+)", {0x95, 0x15}},
+      {1, 0, "CPD", {0x83, 0x16}},
+  });
+}
+
+TEST(VornAssemble, PseudoInstructions) {
+  const struct {
+    const char* line;
+    std::vector<int> bytes;
+    std::uint32_t address;
+  } rows[] = {
+      {"DW 1,2,-3", {0x01, 0x00, 0x02, 0x00, 0xFD, 0xFF}, 0x1000},
+      {"DL 0x12345678", {0x78, 0x56, 0x34, 0x12}, 0x1000},
+      {"DB 1,\"A\",2", {0x01, 0x41, 0x00, 0x02}, 0x1000},
+      {"DB \"A,B\"", {0x41, 0x2C, 0x42, 0x00}, 0x1000},
+      {"DB \"\"", {0x00}, 0x1000},
+      {"DB 'x'", {0x78}, 0x1000},
+      {"ORG 0x2000", {}, 0x2000},
+      {"ORG $+2", {}, 0x1002},
+      {"DSB 4", {}, 0x1004},
+      {"DSW 4", {}, 0x1008},
+      {"DSL 4", {}, 0x1010},
+  };
+  for (const auto& r : rows) {
+    vorn::AssemblyWork work;
+    work.address = 0x1000;
+    vorn::AssemblyOptions options;
+    EXPECT_EQ(vorn::AssembleLine(vorn::DeviceTables(0), options, r.line, work, nullptr), 0) << r.line;
+    EXPECT_EQ(std::vector<int>(work.code, work.code + work.length), r.bytes) << r.line;
+    EXPECT_EQ(work.address, r.address) << r.line;
+  }
+}
+
 }  // namespace vorncode_assemble_test
