@@ -6,23 +6,14 @@
 
 #include "kavelc1code/kavelc1.h"
 #include "mnemo/lineasm.h"
-#include "win/kernel.h"
+#include "mnemo/sectionlock.h"
 
 namespace {
 
 constexpr int kFailure = 0xFFFF;
 
-// A zeroed section works, so a call before ASinit or after ASfree is safe.
 CRITICAL_SECTION g_lock;
 MnemoResolver g_resolver = nullptr;
-
-class Locked {
- public:
-  Locked() { EnterCriticalSection(&g_lock); }
-  ~Locked() { LeaveCriticalSection(&g_lock); }
-  Locked(const Locked&) = delete;
-  Locked& operator=(const Locked&) = delete;
-};
 
 int Assemble(const char* line, int address, unsigned char* code, int* length) {
   if (!line || !code || !length) {
@@ -49,28 +40,28 @@ int Assemble(const char* line, int address, unsigned char* code, int* length) {
 extern "C" {
 
 int ASinit(int) {
-  if (!__atomic_load_n(&g_lock.Lock, __ATOMIC_ACQUIRE)) InitializeCriticalSection(&g_lock);
+  mnemo::CreateSection(g_lock);
   return 0;
 }
 
 int ASfree(void) {
-  if (__atomic_load_n(&g_lock.Lock, __ATOMIC_ACQUIRE)) DeleteCriticalSection(&g_lock);
+  mnemo::DeleteSection(g_lock);
   return 0;
 }
 
 int ASasm(int, const char* line, int address, unsigned char* code, int* length) {
-  Locked hold;
+  mnemo::SectionLock hold(g_lock);
   return Assemble(line, address, code, length);
 }
 
 int ASasmEx(int, const char* line, int address, unsigned char* code, int* length, MnemoResolver resolve) {
-  Locked hold;
+  mnemo::SectionLock hold(g_lock);
   g_resolver = resolve;
   return Assemble(line, address, code, length);
 }
 
 int ASdisasm(int, int address, const unsigned char* code, int* length, char* text) {
-  Locked hold;
+  mnemo::SectionLock hold(g_lock);
   char buf[256] = "???";
   int result = kFailure;
   if (code) {

@@ -4,14 +4,17 @@
 #include <cstring>
 
 #include "kavelc1code/kavelc1.h"
+#include "mnemotext/text.h"
 
 namespace kavelc1 {
 namespace {
 
+using mnemo::EqualNoCase;
+using mnemo::kMaxTokens;
+using mnemo::Token;
+
 constexpr int kMaxOperands = 8;
 constexpr int kMaxText = 256;
-constexpr int kMaxTokens = 12;
-constexpr int kTokenSize = 64;
 constexpr int kFailure = 0xFFFF;
 
 enum ParsedKind : std::uint8_t {
@@ -34,12 +37,6 @@ struct Parsed {
   std::uint8_t bit = 0;        // .b
 };
 
-bool EqualNoCase(const char* a, const char* b) {
-  for (; *a && *b; ++a, ++b)
-    if (std::toupper(std::uint8_t(*a)) != std::toupper(std::uint8_t(*b))) return false;
-  return *a == *b;
-}
-
 int FindName(const char* t, const char* const* names, int n) {
   for (int i = 0; i < n; ++i)
     if (EqualNoCase(t, names[i])) return i;
@@ -55,23 +52,6 @@ constexpr const char* kSpecials[3] = {"PSW", "CF", "RBS"};
 bool IsAlu(int m) { return (m >= kADD && m <= kXOR) || m == kCMP; }
 bool IsPrefixKind(int k) { return k == kSrc || k == kDst || k == kMemBit || k == kMemBitA || k == kExtCond || k == kPSW; }
 
-bool Digits(const char* p, int base, int maxDigits, std::uint32_t* v) {
-  if (!*p) return false;
-  std::uint64_t r = 0;
-  int n = 0;
-  for (; *p; ++p) {
-    const int ch = std::toupper(std::uint8_t(*p));
-    int d = -1;
-    if (ch >= '0' && ch <= '9') d = ch - '0';
-    else if (ch >= 'A' && ch <= 'F') d = ch - 'A' + 10;
-    if (d < 0 || d >= base || ++n > maxDigits) return false;
-    r = r * std::uint64_t(base) + std::uint64_t(d);
-    if (r > 0xFFFFFFFFull) return false;
-  }
-  *v = std::uint32_t(r);
-  return true;
-}
-
 class Assembler {
  public:
   Assembler(SymbolResolver resolve, AssemblyWork& work) : resolve_(resolve), work_(work) {}
@@ -80,7 +60,7 @@ class Assembler {
  private:
   bool Number(const char* t, std::uint32_t* v) const;
   bool Parse(char* text, Parsed& op);
-  bool ParseMemory(char toks[][kTokenSize], int n, Parsed& op);
+  bool ParseMemory(Token* toks, int n, Parsed& op);
   bool Accept(int kind, std::uint32_t mask, Parsed& op, bool force16) const;
   int FormOf(const Parsed& op, std::uint32_t mask, bool force16) const;
   bool Encode(int variant, Parsed* ops, bool force16);
@@ -117,7 +97,7 @@ bool Assembler::Number(const char* t, std::uint32_t* v) const {
         break;
       }
       const bool minus = *p++ == '-';
-      char digits[kTokenSize];
+      char digits[mnemo::kTokenSize];
       std::size_t n = 0;
       while (*p == ' ' || *p == '\t') ++p;
       while (*p && *p != '+' && *p != '-' && *p != ' ' && *p != '\t' && n + 1 < sizeof digits) digits[n++] = *p++;
@@ -141,54 +121,20 @@ bool Assembler::Number(const char* t, std::uint32_t* v) const {
     }
     ok = p[1] == 0 && n > 0;
   } else if (t[0] == '0' && (t[1] == 'x' || t[1] == 'X')) {
-    ok = Digits(t + 2, 16, 8, &r);
+    ok = mnemo::ParseDigits(t + 2, 16, 8, &r);
   } else if (t[0] == '0' && (t[1] == 'y' || t[1] == 'Y')) {
-    ok = Digits(t + 2, 2, 31, &r);
+    ok = mnemo::ParseDigits(t + 2, 2, 31, &r);
   } else if (t[0] == '0' && t[1] && t[2] >= '0' && t[2] <= '7') {
-    ok = Digits(t + 1, 8, 11, &r);
+    ok = mnemo::ParseDigits(t + 1, 8, 11, &r);
   } else {
-    ok = Digits(t, 10, 10, &r);
+    ok = mnemo::ParseDigits(t, 10, 10, &r);
   }
   if (!ok) return false;
   *v = neg ? 0u - r : r;
   return true;
 }
 
-// Splits at ( ) + - . into trimmed tokens; a quoted part stays whole.
-int Tokenize(const char* s, char toks[][kTokenSize]) {
-  int n = 0;
-  std::size_t len = 0;
-  char cur[kTokenSize];
-  auto flush = [&]() -> bool {
-    while (len && (cur[len - 1] == ' ' || cur[len - 1] == '\t')) --len;
-    std::size_t b = 0;
-    while (b < len && (cur[b] == ' ' || cur[b] == '\t')) ++b;
-    if (b < len) {
-      if (n >= kMaxTokens) return false;
-      std::memcpy(toks[n], cur + b, len - b);
-      toks[n++][len - b] = 0;
-    }
-    len = 0;
-    return true;
-  };
-  char quote = 0;
-  for (; *s; ++s) {
-    if (!quote && std::strchr("()+-.", *s)) {
-      if (!flush() || n >= kMaxTokens) return -1;
-      toks[n][0] = *s;
-      toks[n++][1] = 0;
-      continue;
-    }
-    if (quote && *s == quote) quote = 0;
-    else if (!quote && *s == '\'') quote = *s;
-    if (len + 1 >= kTokenSize) return -1;
-    cur[len++] = *s;
-  }
-  if (quote || !flush()) return -1;
-  return n;
-}
-
-bool Assembler::ParseMemory(char toks[][kTokenSize], int n, Parsed& op) {
+bool Assembler::ParseMemory(Token* toks, int n, Parsed& op) {
   // toks: "(" ... ")"
   if (n < 3 || std::strcmp(toks[0], "(") || std::strcmp(toks[n - 1], ")")) return false;
   op.kind = kPMem;
@@ -276,8 +222,8 @@ bool Assembler::Parse(char* text, Parsed& op) {
     return true;
   }
 
-  char toks[kMaxTokens][kTokenSize];
-  int n = Tokenize(text, toks);
+  Token toks[kMaxTokens];
+  int n = mnemo::Tokenize(text, "()+-.", '\'', toks);
   if (n <= 0) return false;
   // A bit suffix: operand.b or operand.A
   if (n >= 3 && !std::strcmp(toks[n - 2], ".")) {

@@ -1,8 +1,6 @@
 // Decoding, text, length and classification of Kavel/C1 instructions.
-#include <cstdarg>
-#include <cstdio>
-
 #include "kavelc1code/kavelc1.h"
+#include "mnemotext/text.h"
 
 namespace kavelc1 {
 namespace {
@@ -230,29 +228,11 @@ bool Decoder::Run(Instruction& out) {
   return true;
 }
 
-class Text {
- public:
-  Text(char* out, std::size_t cap) : out_(out), cap_(cap) { out_[0] = 0; }
-  void Put(const char* fmt, ...) __attribute__((format(printf, 2, 3))) {
-    if (len_ + 1 >= cap_) return;
-    va_list ap;
-    va_start(ap, fmt);
-    const int n = std::vsnprintf(out_ + len_, cap_ - len_, fmt, ap);
-    va_end(ap);
-    if (n > 0) len_ = len_ + std::size_t(n) < cap_ ? len_ + std::size_t(n) : cap_ - 1;
-  }
-
- private:
-  char* out_;
-  std::size_t cap_;
-  std::size_t len_ = 0;
-};
-
-void PutDisp(Text& t, const char* base, std::int32_t d) {
+void PutDisp(mnemo::TextBuffer& t, const char* base, std::int32_t d) {
   t.Put("(%s%c0x%02X)", base, d < 0 ? '-' : '+', unsigned(d < 0 ? -d : d));
 }
 
-void PutForm(Text& t, const Operand& op) {
+void PutForm(mnemo::TextBuffer& t, const Operand& op) {
   switch (op.form) {
     case kFormDirect8: t.Put("(0x%02X)", op.value); break;
     case kFormDirect16: t.Put("(0x%04X)", op.value); break;
@@ -273,7 +253,7 @@ void PutForm(Text& t, const Operand& op) {
   }
 }
 
-void PutOperand(Text& t, const Operand& op) {
+void PutOperand(mnemo::TextBuffer& t, const Operand& op) {
   switch (op.kind) {
     case kSrc:
     case kDst: PutForm(t, op); break;
@@ -308,21 +288,7 @@ void PutOperand(Text& t, const Operand& op) {
   }
 }
 
-// Masked comparison of the first bytes with (pattern, mask) rows.
-struct Pattern {
-  std::uint8_t pattern[4];
-  std::uint8_t mask[4];
-};
-
-template <int N>
-bool MatchAny(const std::uint8_t* code, const Pattern (&list)[N], int bytes) {
-  for (const Pattern& p : list) {
-    bool ok = true;
-    for (int i = 0; i < bytes && ok; ++i) ok = (code[i] & p.mask[i]) == p.pattern[i];
-    if (ok) return true;
-  }
-  return false;
-}
+using Pattern = mnemo::BytePattern<4>;
 
 // The memory and register forms of CALL (0xFD) and JP (0xFE).
 #define KAVEL_INDIRECT(op)                                                                              \
@@ -366,7 +332,7 @@ bool Decode(std::uint32_t address, const std::uint8_t* code, Instruction& out) {
 }
 
 void FormatInstruction(const Instruction& ins, char* out, std::size_t cap) {
-  Text t(out, cap);
+  mnemo::TextBuffer t(out, cap);
   t.Put("%s", Row(ins.mnemonic).name);
   for (int i = 0; i < 2; ++i) {
     if (!ins.operands[i].kind) break;
@@ -403,8 +369,8 @@ int InstructionLength(const std::uint8_t* c) {
   return 1;
 }
 
-bool IsCall(const std::uint8_t* code) { return MatchAny(code, kCalls, 4); }
-bool IsJump(const std::uint8_t* code) { return MatchAny(code, kJumps, 4); }
-bool IsReturn(const std::uint8_t* code) { return MatchAny(code, kReturns, 2); }
+bool IsCall(const std::uint8_t* code) { return mnemo::MatchesAny(code, kCalls); }
+bool IsJump(const std::uint8_t* code) { return mnemo::MatchesAny(code, kJumps); }
+bool IsReturn(const std::uint8_t* code) { return mnemo::MatchesAny(code, kReturns); }
 
 }  // namespace kavelc1

@@ -5,14 +5,13 @@
 #include <cstring>
 
 #include "mnemo/lineasm.h"
+#include "mnemo/sectionlock.h"
 #include "vorncode/assemble.h"
 #include "vorncode/decode.h"
 #include "vorncode/format.h"
-#include "win/kernel.h"
 
 namespace {
 
-// A zeroed section works, so a call before ASinit or after ASfree is safe.
 CRITICAL_SECTION g_lock;
 
 // The current tables: built from the constant sets by ASinit; changes of an
@@ -20,14 +19,6 @@ CRITICAL_SECTION g_lock;
 vorn::TableSet g_tables = vorn::DeviceTables(0);
 int g_deviceType = 0;
 MnemoResolver g_resolver = nullptr;
-
-class Locked {
- public:
-  Locked() { EnterCriticalSection(&g_lock); }
-  ~Locked() { LeaveCriticalSection(&g_lock); }
-  Locked(const Locked&) = delete;
-  Locked& operator=(const Locked&) = delete;
-};
 
 int EffectiveMode(int mode) { return g_deviceType == 2 ? 1 : (mode ? 1 : 0); }
 
@@ -75,31 +66,31 @@ int Assemble(int mode, const char* line, int address, unsigned char* code, int* 
 extern "C" {
 
 int ASinit(int deviceType) {
-  if (!__atomic_load_n(&g_lock.Lock, __ATOMIC_ACQUIRE)) InitializeCriticalSection(&g_lock);
-  Locked hold;
+  mnemo::CreateSection(g_lock);
+  mnemo::SectionLock hold(g_lock);
   vorn::ApplyDeviceType(g_tables, deviceType);
   g_deviceType = deviceType;
   return 0;
 }
 
 int ASfree(void) {
-  if (__atomic_load_n(&g_lock.Lock, __ATOMIC_ACQUIRE)) DeleteCriticalSection(&g_lock);
+  mnemo::DeleteSection(g_lock);
   return 0;
 }
 
 int ASasm(int mode, const char* line, int address, unsigned char* code, int* length) {
-  Locked hold;
+  mnemo::SectionLock hold(g_lock);
   return Assemble(mode, line, address, code, length);
 }
 
 int ASasmEx(int mode, const char* line, int address, unsigned char* code, int* length, MnemoResolver resolve) {
-  Locked hold;
+  mnemo::SectionLock hold(g_lock);
   g_resolver = resolve;
   return Assemble(mode, line, address, code, length);
 }
 
 int ASdisasm(int mode, int address, const unsigned char* code, int* length, char* text) {
-  Locked hold;
+  mnemo::SectionLock hold(g_lock);
   const int m = EffectiveMode(mode);
   char buf[256] = "???";
   int result = -1;

@@ -9,37 +9,12 @@
 #include <thread>
 #include <vector>
 
-#include "mnemo/lineasm.h"
+#include "lineasm_api.h"
 
 namespace mnemovorn_test {
 
-struct Api {
-  void* handle = nullptr;
-  ASinitFn init = nullptr;
-  ASfreeFn free = nullptr;
-  ASasmFn assemble = nullptr;
-  ASasmExFn assembleEx = nullptr;
-  ASdisasmFn disasm = nullptr;
-  ASdasmbyteFn length = nullptr;
-  ASclassifyFn isCall = nullptr, isJump = nullptr, isReturn = nullptr;
-};
-
-const Api& Lib() {
-  static Api api = [] {
-    Api a;
-    a.handle = dlopen(MNEMOVORN_MODULE, RTLD_NOW | RTLD_LOCAL);
-    if (!a.handle) return a;
-    a.init = reinterpret_cast<ASinitFn>(dlsym(a.handle, "ASinit"));
-    a.free = reinterpret_cast<ASfreeFn>(dlsym(a.handle, "ASfree"));
-    a.assemble = reinterpret_cast<ASasmFn>(dlsym(a.handle, "ASasm"));
-    a.assembleEx = reinterpret_cast<ASasmExFn>(dlsym(a.handle, "ASasmEx"));
-    a.disasm = reinterpret_cast<ASdisasmFn>(dlsym(a.handle, "ASdisasm"));
-    a.length = reinterpret_cast<ASdasmbyteFn>(dlsym(a.handle, "ASdasmbyte"));
-    a.isCall = reinterpret_cast<ASclassifyFn>(dlsym(a.handle, "ASiscall"));
-    a.isJump = reinterpret_cast<ASclassifyFn>(dlsym(a.handle, "ASisjp"));
-    a.isReturn = reinterpret_cast<ASclassifyFn>(dlsym(a.handle, "ASisret"));
-    return a;
-  }();
+const mnemo_testsupport::LineAssemblerApi& Lib() {
+  static const mnemo_testsupport::LineAssemblerApi api = mnemo_testsupport::LoadLineAssembler(MNEMOVORN_MODULE);
   return api;
 }
 

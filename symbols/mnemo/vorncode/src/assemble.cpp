@@ -6,12 +6,17 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "mnemotext/text.h"
+
 namespace vorn {
 namespace {
 
+using mnemo::EqualNoCase;
+using mnemo::kMaxTokens;
+using mnemo::Token;
+
 constexpr int kMaxOperands = 16;
-constexpr int kMaxTokens = 12;
-constexpr int kTokenSize = 96;
+constexpr int kMaxDigits = 128;
 
 // Operand kinds of the parser (form codes where a form of that number exists).
 enum Kind : std::uint8_t {
@@ -41,12 +46,6 @@ struct Opnd {
 
 int SizeBit(int size) { return size == kSizeByte ? 1 : size == kSizeWord ? 2 : size == kSizeLong ? 4 : 0; }
 int SizeStep(int size) { return size == kSizeWord ? 1 : size == kSizeLong ? 2 : 0; }
-
-bool EqualNoCase(const char* a, const char* b) {
-  for (; *a && *b; ++a, ++b)
-    if (std::toupper(std::uint8_t(*a)) != std::toupper(std::uint8_t(*b))) return false;
-  return *a == *b;
-}
 
 // Full register code of a 3-bit name.
 std::uint8_t ShortToExt(int size, int code) {
@@ -99,22 +98,6 @@ bool AnyRegister(int mode, const char* t, int* size, int* fullCode) {
   return ExtRegister(mode, t, size, fullCode);
 }
 
-// Digits of a number in a base; false on any other character or none.
-bool Digits(const char* p, int base, std::uint32_t* v) {
-  if (!*p) return false;
-  std::uint32_t r = 0;
-  for (; *p; ++p) {
-    const int ch = std::toupper(std::uint8_t(*p));
-    int d = -1;
-    if (ch >= '0' && ch <= '9') d = ch - '0';
-    else if (ch >= 'A' && ch <= 'F') d = ch - 'A' + 10;
-    if (d < 0 || d >= base) return false;
-    r = r * std::uint32_t(base) + std::uint32_t(d);
-  }
-  *v = r;
-  return true;
-}
-
 class Assembler {
  public:
   Assembler(const TableSet& set, const AssemblyOptions& o, AssemblyWork& w)
@@ -126,8 +109,8 @@ class Assembler {
   bool Number(const char* text, std::uint32_t* v) const;
   bool CharConstant(const char* text, std::uint32_t* v) const;
   bool Parse(char* text, Opnd& op);
-  bool ParseParen(char toks[][kTokenSize], int n, Opnd& op);
-  bool ParseAddressing(char toks[][kTokenSize], int first, int n, Opnd& op);
+  bool ParseParen(Token* toks, int n, Opnd& op);
+  bool ParseAddressing(Token* toks, int first, int n, Opnd& op);
   bool MatchRow(int row, int size);
   bool MatchOperand(Opnd& op, std::uint8_t form, int& size);
   bool Emit(std::uint8_t cls, const Entry& e, const Opnd* ops, const std::uint8_t* forms, int size);
@@ -191,50 +174,19 @@ bool Assembler::Number(const char* t, std::uint32_t* v) const {
     }
   }
   bool ok;
-  if (t[0] == '0' && (t[1] == 'x' || t[1] == 'X')) ok = Digits(t + 2, 16, &r);
-  else if (t[0] == '0' && (t[1] == 'y' || t[1] == 'Y')) ok = Digits(t + 2, 2, &r);
-  else if (t[0] == '0' && t[1]) ok = Digits(t + 1, 8, &r);
-  else ok = Digits(t, 10, &r);
+  if (t[0] == '0' && (t[1] == 'x' || t[1] == 'X')) ok = mnemo::ParseDigits(t + 2, 16, kMaxDigits, &r);
+  else if (t[0] == '0' && (t[1] == 'y' || t[1] == 'Y')) ok = mnemo::ParseDigits(t + 2, 2, kMaxDigits, &r);
+  else if (t[0] == '0' && t[1]) ok = mnemo::ParseDigits(t + 1, 8, kMaxDigits, &r);
+  else ok = mnemo::ParseDigits(t, 10, kMaxDigits, &r);
   if (!ok) return false;
   *v = neg ? 0u - r : r;
   return true;
 }
 
-// Splits at ( ) + - : into trimmed tokens; false when there are too many.
-int Tokenize(const char* s, char toks[][kTokenSize]) {
-  int n = 0;
-  std::size_t len = 0;
-  char cur[kTokenSize];
-  auto flush = [&]() -> bool {
-    while (len && (cur[len - 1] == ' ' || cur[len - 1] == '\t')) --len;
-    std::size_t b = 0;
-    while (b < len && (cur[b] == ' ' || cur[b] == '\t')) ++b;
-    if (b < len) {
-      if (n >= kMaxTokens) return false;
-      std::memcpy(toks[n], cur + b, len - b);
-      toks[n++][len - b] = 0;
-    }
-    len = 0;
-    return true;
-  };
-  for (; *s; ++s) {
-    if (std::strchr("()+-:", *s)) {
-      if (!flush() || n >= kMaxTokens) return -1;
-      toks[n][0] = *s;
-      toks[n++][1] = 0;
-    } else {
-      if (len + 1 >= kTokenSize) return -1;
-      cur[len++] = *s;
-    }
-  }
-  if (!flush()) return -1;
-  return n;
-}
-
 bool IsSign(const char* t) { return (t[0] == '+' || t[0] == '-') && !t[1]; }
 
 // The addressing forms inside or without parentheses: toks[first..first+n).
-bool Assembler::ParseAddressing(char toks[][kTokenSize], int f, int n, Opnd& op) {
+bool Assembler::ParseAddressing(Token* toks, int f, int n, Opnd& op) {
   int size = 0, code = 0;
   // -r, -r:k
   if (n >= 2 && !std::strcmp(toks[f], "-")) {
@@ -306,7 +258,7 @@ bool Assembler::ParseAddressing(char toks[][kTokenSize], int f, int n, Opnd& op)
   return true;
 }
 
-bool Assembler::ParseParen(char toks[][kTokenSize], int n, Opnd& op) {
+bool Assembler::ParseParen(Token* toks, int n, Opnd& op) {
   if (n < 3 || std::strcmp(toks[n - 1], ")")) return false;
   std::uint32_t v = 0;
   int rs = 0, rc = 0;
@@ -385,8 +337,8 @@ bool Assembler::Parse(char* text, Opnd& op) {
     return true;
   }
 
-  char toks[kMaxTokens][kTokenSize];
-  const int n = Tokenize(text, toks);
+  Token toks[kMaxTokens];
+  const int n = mnemo::Tokenize(text, "()+-:", 0, toks);
   if (n > 1) {
     if (!std::strcmp(toks[0], "(")) {
       if (ParseParen(toks, n, op)) return true;

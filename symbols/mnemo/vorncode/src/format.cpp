@@ -1,33 +1,14 @@
 // Text of a decoded Vorn instruction.
 #include "vorncode/format.h"
 
-#include <cstdarg>
 #include <cstdio>
-#include <cstring>
+
+#include "mnemotext/text.h"
 
 namespace vorn {
 namespace {
 
-class Text {
- public:
-  Text(char* out, std::size_t cap) : out_(out), cap_(cap) { out_[0] = 0; }
-  void Put(const char* fmt, ...) __attribute__((format(printf, 2, 3))) {
-    if (len_ >= cap_ - 1) return;
-    va_list ap;
-    va_start(ap, fmt);
-    const int n = std::vsnprintf(out_ + len_, cap_ - len_, fmt, ap);
-    va_end(ap);
-    if (n > 0) len_ = len_ + std::size_t(n) < cap_ ? len_ + std::size_t(n) : cap_ - 1;
-  }
-  std::size_t Length() const { return len_; }
-
- private:
-  char* out_;
-  std::size_t cap_;
-  std::size_t len_ = 0;
-};
-
-bool Memory(Text& t, int mode, const Instruction& ins, const Operand& op, bool bare) {
+bool Memory(mnemo::TextBuffer& t, int mode, const Instruction& ins, const Operand& op, bool bare) {
   const char* open = bare ? "" : "(";
   const char* close = bare ? "" : ")";
   const char* base = nullptr;
@@ -80,7 +61,7 @@ bool Memory(Text& t, int mode, const Instruction& ins, const Operand& op, bool b
   }
 }
 
-bool Put(Text& t, const TableSet& set, int mode, const Instruction& ins, const Operand& op) {
+bool Put(mnemo::TextBuffer& t, const TableSet& set, int mode, const Instruction& ins, const Operand& op) {
   const char* name = nullptr;
   switch (op.form) {
     case 51:
@@ -146,7 +127,7 @@ bool Put(Text& t, const TableSet& set, int mode, const Instruction& ins, const O
 
 bool FormatInstruction(const TableSet& set, int mode, const Instruction& ins, char* out, std::size_t cap) {
   mode = mode ? 1 : 0;
-  Text t(out, cap);
+  mnemo::TextBuffer t(out, cap);
   const MnemonicRow& row = Row(set, ins.mnemonic);
   t.Put("%s", row.name);
   if (ins.size) t.Put("%c", ins.size == kSizeByte ? 'B' : ins.size == kSizeWord ? 'W' : 'L');

@@ -1,4 +1,5 @@
 // Instruction length from the first bytes, and the call/jump/return tests.
+#include "mnemotext/text.h"
 #include "vorncode/decode.h"
 
 namespace vorn {
@@ -94,22 +95,8 @@ int RegisterRest(const TableSet& set, std::uint8_t op, std::uint8_t next, std::u
   return -1;
 }
 
-// Masked comparison of code bytes with a list of (pattern, mask) rows.
 template <int N>
-struct Pattern {
-  std::uint8_t pattern[N];
-  std::uint8_t mask[N];
-};
-
-template <int N, int M>
-bool MatchAny(const std::uint8_t* code, const Pattern<N> (&list)[M]) {
-  for (const auto& p : list) {
-    bool ok = true;
-    for (int i = 0; i < N && ok; ++i) ok = (code[i] & p.mask[i]) == p.pattern[i];
-    if (ok) return true;
-  }
-  return false;
-}
+using Pattern = mnemo::BytePattern<N>;
 
 // The memory-operand forms with the operation byte 0xD0 (jump) or
 // 0xE0 (call) under the mask 0xF0: every condition.
@@ -186,8 +173,8 @@ int InstructionLength(const TableSet& set, const std::uint8_t* c) {
   return rest <= 0 ? -1 : own + rest;
 }
 
-bool IsCall(const std::uint8_t* code) { return MatchAny(code, kCalls); }
-bool IsJump(const std::uint8_t* code) { return MatchAny(code, kJumps); }
-bool IsReturn(const std::uint8_t* code) { return MatchAny(code, kReturns); }
+bool IsCall(const std::uint8_t* code) { return mnemo::MatchesAny(code, kCalls); }
+bool IsJump(const std::uint8_t* code) { return mnemo::MatchesAny(code, kJumps); }
+bool IsReturn(const std::uint8_t* code) { return mnemo::MatchesAny(code, kReturns); }
 
 }  // namespace vorn
