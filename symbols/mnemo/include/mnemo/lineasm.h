@@ -1,0 +1,33 @@
+// The nine exports every line-assembler library (MnemoVorn, MnemoKavelC1)
+// offers by plain C names, and their function types for a loader.
+#pragma once
+
+#if defined(__GNUC__)
+#define MNEMO_EXPORT __attribute__((visibility("default")))
+#else
+#define MNEMO_EXPORT
+#endif
+
+extern "C" {
+
+typedef int (*MnemoResolver)(const char* token);
+
+MNEMO_EXPORT int ASinit(int deviceType);
+MNEMO_EXPORT int ASfree(void);
+MNEMO_EXPORT int ASasm(int mode, const char* line, int address, unsigned char* code, int* length);
+MNEMO_EXPORT int ASasmEx(int mode, const char* line, int address, unsigned char* code, int* length,
+                         MnemoResolver resolve);
+MNEMO_EXPORT int ASdisasm(int mode, int address, const unsigned char* code, int* length, char* text);
+MNEMO_EXPORT int ASdasmbyte(const unsigned char* code);
+MNEMO_EXPORT int ASiscall(int mode, int address, const unsigned char* code);
+MNEMO_EXPORT int ASisjp(int mode, int address, const unsigned char* code);
+MNEMO_EXPORT int ASisret(int mode, int address, const unsigned char* code);
+
+typedef int (*ASinitFn)(int);
+typedef int (*ASfreeFn)(void);
+typedef int (*ASasmFn)(int, const char*, int, unsigned char*, int*);
+typedef int (*ASasmExFn)(int, const char*, int, unsigned char*, int*, MnemoResolver);
+typedef int (*ASdisasmFn)(int, int, const unsigned char*, int*, char*);
+typedef int (*ASdasmbyteFn)(const unsigned char*);
+typedef int (*ASclassifyFn)(int, int, const unsigned char*);
+}

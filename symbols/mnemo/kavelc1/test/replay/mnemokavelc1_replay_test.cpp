@@ -1,0 +1,26 @@
+// Replays inputs through MnemoKavelC1's fuzz target entry point.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
+
+namespace mnemokavelc1_replay_test {
+
+TEST(MnemoKavelC1FuzzReplay, Inputs) {
+  const std::string inputs[] = {
+      std::string("\x01\xe1\x12\0\x40\0\0\0LD A,(0x12)", 19),
+      std::string("\x00\xd4\xfb\x10\0\0\0\0ADDC C,(IX-5)", 21),
+      std::string("\x00\xe8\xd0\xfd\0\0\0\0JR M,$-0xffffffff+1"),
+      std::string("\x00\0\0\0\0\0\0\0LD A,'''''''") + std::string(300, ','),
+      std::string("\x10\xfe\x34\x12\0\0\0\0CALL 0y") + std::string(40, '1'),
+      std::string("\x00\0\0\0\0\0\0\0SET ((((((((((((((((((((((((((((((((((((((((((.3"),
+      std::string("\x01", 1),
+      std::string(""),
+  };
+  for (const std::string& in : inputs)
+    EXPECT_EQ(0, LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(in.data()), in.size())) << in;
+}
+
+}  // namespace mnemokavelc1_replay_test
