@@ -4,13 +4,16 @@
 // Load answers 0 and renews the load stamp.
 #pragma once
 
+#include "objread/model.h"
+
 #include "symbols/omf.h"
 
 namespace objread {
 
 class OmfCore : public Omf {
  public:
-  explicit OmfCore(int posting);
+  // The processor description (not owned) may be null: no built-in types.
+  explicit OmfCore(int posting, OMcu* mcu = nullptr);
   ~OmfCore() override;
 
   int Load(const LoadParameters& params) override;
@@ -64,6 +67,9 @@ class OmfCore : public Omf {
                             CStringArray& signatures) override;
   int GetOverloadFunctions(LPCSTR moduleName, CStringArray& scopes, LPCSTR functionName) override;
   OFun* FindOverloadFunction(LPCSTR name, LPCSTR signature) override;
+
+  // Enters a function into the overload table (with C++ support on).
+  int RegisterOverload(OIFun* function);
 
  protected:
   std::int32_t m_loaded = 0;
