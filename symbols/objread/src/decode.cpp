@@ -3,6 +3,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -216,10 +217,6 @@ class Decoder {
         if (c == 'Q') {
           count = Base64(Next());
           if (count <= 0) return false;
-          if (Next() != 'T') {
-            --m_cursor;
-            return false;
-          }
         }
         const int k = Base64(Next());
         const DecodeData& top = Top();
@@ -355,7 +352,7 @@ class Decoder {
   std::string m_text;
   size_t m_cursor = 0;
   size_t m_mark = 0;
-  std::vector<DecodeData> m_stack;
+  std::deque<DecodeData> m_stack;  // references to entries survive pushes
 };
 
 }  // namespace
