@@ -152,7 +152,9 @@ class Decoder {
   // One type code; code is 'b' for a built-in, 'a' for a named type, 'Q'
   // with repeat > 0 for a repeat, -1 for a character that is not a type.
   bool Type(std::string& out, int& code, int depth, int* repeat = nullptr) {
-    if (depth > 64) return false;
+    // Nesting and the total work are bounded: back references into earlier
+    // signatures and huge argument counts cannot run away.
+    if (depth > 64 || ++m_steps > kMaxSteps) return false;
     out.clear();
     code = 0;
     if (AtEnd()) {
@@ -353,6 +355,8 @@ class Decoder {
   size_t m_cursor = 0;
   size_t m_mark = 0;
   std::deque<DecodeData> m_stack;  // references to entries survive pushes
+  static constexpr int kMaxSteps = 20000;
+  int m_steps = 0;
 };
 
 }  // namespace
