@@ -100,7 +100,7 @@ TEST_F(ObjReadFunctions, NestingAndNames) {
   EXPECT_EQ(1, inner->GetNestedFunctionNames2(names));
   EXPECT_EQ(0, names.GetSize());
   EXPECT_EQ(deep, FunctionByAddress(0x122, m));
-  EXPECT_EQ(outer, FunctionByAddress(0x1F0, nullptr) ? FunctionByAddress(0x1F0, m) : nullptr);
+  EXPECT_EQ(outer, FunctionByAddress(0x1F0, m));
   CString text;
   EXPECT_EQ(1, inner->GetPrototypeText(text));
   EXPECT_STREQ("unknown", text);
