@@ -121,14 +121,7 @@ OISym* OIMSym::FindByAddress(DWORD address) const {
 
 std::int32_t OIMSym::FirstPositionOf(DWORD address) const {
   if (m_sort != kSortByAddress) return -1;
-  std::int32_t lo = 0, hi = m_count;
-  while (lo < hi) {
-    const std::int32_t mid = lo + (hi - lo) / 2;
-    if (static_cast<DWORD>(m_items[mid]->m_location) < address)
-      lo = mid + 1;
-    else
-      hi = mid;
-  }
+  const std::int32_t lo = LowerBound(address, [](const OISym* s) { return static_cast<DWORD>(s->m_location); });
   return lo < m_count && static_cast<DWORD>(m_items[lo]->m_location) == address ? lo : -1;
 }
 
@@ -207,14 +200,7 @@ OIFun* OIMFun::FindByName(const char* name) {
 OIFun* OIMFun::FindByAddress(DWORD address) const {
   if (address == kNoAddress) return nullptr;
   if (m_sort == kSortByAddress) {
-    std::int32_t lo = -1, hi = m_count - 1;
-    while (lo < hi) {
-      const std::int32_t mid = (lo + hi + 1) / 2;
-      if (m_items[mid]->m_start <= address)
-        lo = mid;
-      else
-        hi = mid - 1;
-    }
+    const std::int32_t lo = LastAtOrBelow(address, [](const OIFun* e) { return e->m_start; });
     return lo >= 0 && m_items[lo]->Contains(address) ? m_items[lo] : nullptr;
   }
   for (std::int32_t i = 0; i < m_count; ++i)
@@ -263,14 +249,7 @@ OISec* OIMSec::FindByName(const char* name) const {
 
 OISec* OIMSec::FindByAddress(DWORD address) const {
   if (m_sort == kSortByAddress) {
-    std::int32_t lo = -1, hi = m_count - 1;
-    while (lo < hi) {
-      const std::int32_t mid = (lo + hi + 1) / 2;
-      if (m_items[mid]->m_start <= address)
-        lo = mid;
-      else
-        hi = mid - 1;
-    }
+    const std::int32_t lo = LastAtOrBelow(address, [](const OISec* e) { return e->m_start; });
     return lo >= 0 && m_items[lo]->Contains(address) ? m_items[lo] : nullptr;
   }
   for (std::int32_t i = 0; i < m_count; ++i)
@@ -397,41 +376,17 @@ void OIMStm::Sort(int flags) {
 
 std::int32_t OIMStm::LastAtOrBelowAddress(DWORD address) const {
   if (m_sort != kSortByAddress) return -1;
-  std::int32_t lo = -1, hi = m_count - 1;
-  while (lo < hi) {
-    const std::int32_t mid = (lo + hi + 1) / 2;
-    if (m_items[mid]->m_address <= address)
-      lo = mid;
-    else
-      hi = mid - 1;
-  }
-  return lo;
+  return LastAtOrBelow(address, [](const OIStm* s) { return s->m_address; });
 }
 
 std::int32_t OIMStm::LowerBoundAddress(DWORD address) const {
   if (m_sort != kSortByAddress) return -1;
-  std::int32_t lo = 0, hi = m_count;
-  while (lo < hi) {
-    const std::int32_t mid = lo + (hi - lo) / 2;
-    if (m_items[mid]->m_address < address)
-      lo = mid + 1;
-    else
-      hi = mid;
-  }
-  return lo;
+  return LowerBound(address, [](const OIStm* s) { return s->m_address; });
 }
 
 std::int32_t OIMStm::LowerBoundLine(int line) const {
   if (m_sort != kSortByLine) return -1;
-  std::int32_t lo = 0, hi = m_count;
-  while (lo < hi) {
-    const std::int32_t mid = lo + (hi - lo) / 2;
-    if (m_items[mid]->m_line < line)
-      lo = mid + 1;
-    else
-      hi = mid;
-  }
-  return lo;
+  return LowerBound(line, [](const OIStm* s) { return s->m_line; });
 }
 
 void OIMDlt::Sort(int flags) {

@@ -305,10 +305,14 @@ void AppendAliasedConstants(OIMod* module, CStringArray& names, Accept accept) {
   }
 }
 
-OISym* ModuleSymbol(OIMod* module, const char* name) {
+// The symbol an alias chain ends in: the module's own, else the program
+// table's.
+OISym* AliasTarget(OIMod* module, OIMSym* programTable, const char* name) {
   if (module->m_typed)
     if (OISym* s = module->m_typed->FindByName(name)) return s;
-  return module->m_untyped ? module->m_untyped->FindByName(name) : nullptr;
+  if (module->m_untyped)
+    if (OISym* s = module->m_untyped->FindByName(name)) return s;
+  return programTable ? programTable->FindByName(name) : nullptr;
 }
 }  // namespace
 
@@ -333,8 +337,7 @@ int OISrc::GetVisibleVariableNames(CStringArray& names) {
     for (std::int32_t i = 0; i < types->GetCount(); ++i)
       if (OITyph* rec = types->GetAt(i)->Record()) rec->AppendMemberNames(names, 0, 0, 0);
   AppendAliasedConstants(m_module, names, [&](const char* end) {
-    OISym* s = ModuleSymbol(m_module, end);
-    if (!s && Roots().globalVariables) s = Roots().globalVariables->FindByName(end);
+    const OISym* s = AliasTarget(m_module, Roots().globalVariables, end);
     return s && s->m_typeIndex != 0;
   });
   return names.GetSize() > 0;
@@ -347,8 +350,7 @@ int OISrc::GetVisibleUntypedNames(CStringArray& names) {
   if (m_module->m_untyped) m_module->m_untyped->Names(names);
   if (m_language == 2 && m_module->m_typed) m_module->m_typed->Names(names);
   AppendAliasedConstants(m_module, names, [&](const char* end) {
-    OISym* s = ModuleSymbol(m_module, end);
-    if (!s && Roots().staticVariables) s = Roots().staticVariables->FindByName(end);
+    const OISym* s = AliasTarget(m_module, Roots().staticVariables, end);
     return s && s->m_typeIndex == 0;
   });
   return names.GetSize() > 0;

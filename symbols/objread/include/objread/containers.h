@@ -59,6 +59,33 @@ class PointerArray {
     m_items = items;
     m_capacity = m_count;
   }
+  // Binary searches over an array in ascending order of key(element): the
+  // last position whose key is <= value (-1 when none), and the first
+  // position whose key is >= value (the count when none).
+  template <class V, class Key>
+  std::int32_t LastAtOrBelow(V value, Key key) const {
+    std::int32_t lo = -1, hi = m_count - 1;
+    while (lo < hi) {
+      const std::int32_t mid = (lo + hi + 1) / 2;
+      if (key(m_items[mid]) <= value)
+        lo = mid;
+      else
+        hi = mid - 1;
+    }
+    return lo;
+  }
+  template <class V, class Key>
+  std::int32_t LowerBound(V value, Key key) const {
+    std::int32_t lo = 0, hi = m_count;
+    while (lo < hi) {
+      const std::int32_t mid = lo + (hi - lo) / 2;
+      if (key(m_items[mid]) < value)
+        lo = mid + 1;
+      else
+        hi = mid;
+    }
+    return lo;
+  }
   // Shell sort: gap from count/2, halved after each pass.  `before(a, b)`
   // is true when a must come before b; `stop(e)` ends the sort early.
   template <class Before>
