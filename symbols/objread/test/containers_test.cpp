@@ -38,12 +38,19 @@ TEST(ObjReadContainers, ArrayGrowsInStepsOf64AndTrims) {
   for (int i = 0; i < 65; ++i) EXPECT_EQ(&items[static_cast<size_t>(i)], array.GetAt(i));
   EXPECT_EQ(nullptr, array.GetAt(-1));
   EXPECT_EQ(nullptr, array.GetAt(65));
+  for (int i = 65; i < 70; ++i) array.Add(&items[static_cast<size_t>(i)]);
+  EXPECT_EQ(128, array.GetCapacity());
   array.Add(nullptr);
-  EXPECT_EQ(65, array.GetCount());
+  EXPECT_EQ(70, array.GetCount());
   array.Swap(0, 99);  // nothing happens
   EXPECT_EQ(&items[0], array.GetAt(0));
   array.Trim();
-  EXPECT_EQ(65, array.GetCapacity());
+  EXPECT_EQ(70, array.GetCapacity());
+  // Larger tables at least double, so building them stays linear.
+  PointerArray<Item> big;
+  Item one("x");
+  for (int i = 0; i < 129; ++i) big.Add(&one);
+  EXPECT_EQ(256, big.GetCapacity());
 }
 
 TEST(ObjReadContainers, HashOfHighCharactersIsSigned) {

@@ -1,11 +1,13 @@
 // The model's containers: a growable pointer array (PointerArray), the
 // owning array (OMgrA), the name index (PointerHash / OMgrH) and the owning
-// array with a name index (OMgrAH).  Arrays grow in steps of 64 and are
-// trimmed once when finished; name indexes keep chains of at most the
-// chain limit by rehashing to a prime modulus.  Index nodes come from the
+// array with a name index (OMgrAH).  Arrays grow to a multiple of 64, at
+// least doubling, so that building a table of many thousand entries stays
+// linear; they are trimmed once when finished.  Name indexes keep chains of
+// at most the chain limit by rehashing to a prime modulus.  Index nodes come from the
 // pool, keys are borrowed from the elements.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -29,7 +31,7 @@ class PointerArray {
   void Add(T* element) {
     if (!element) return;
     if (m_count >= m_capacity) {
-      const std::int32_t capacity = (m_count / 64 + 1) * 64;
+      const std::int32_t capacity = std::max((m_count / 64 + 1) * 64, m_count / 32 * 64);
       T** items = new T*[static_cast<size_t>(capacity)]();
       for (std::int32_t i = 0; i < m_count; ++i) items[i] = m_items[i];
       delete[] m_items;
