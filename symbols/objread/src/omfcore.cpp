@@ -22,10 +22,10 @@ bool CppSupport() { return R().header && R().header->cppSupport; }
 bool Same(const char* a, const char* b) { return a && b && std::strcmp(a, b) == 0; }
 }  // namespace
 
-OmfCore::OmfCore(int posting, OMcu* mcu) : Omf(posting) { CreateModelRoots(mcu); }
+OmfCore::OmfCore(int posting, OMcu* mcu) : Omf(posting) { CreateModelRoots(mcu, this); }
 
 OmfCore::~OmfCore() {
-  ReleaseModel();
+  ReleaseModelOf(this);
   ResetPointerTypeCounter();
 }
 

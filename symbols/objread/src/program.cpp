@@ -57,13 +57,19 @@ void ReleaseModel() {
   delete r.header;
   r.header = nullptr;
   r.mcu = nullptr;
+  r.owner = nullptr;
   PoolRelease();
 }
 
-void CreateModelRoots(OMcu* mcu) {
+void ReleaseModelOf(const void* owner) {
+  if (g_roots.owner == owner) ReleaseModel();
+}
+
+void CreateModelRoots(OMcu* mcu, const void* owner) {
   ReleaseModel();
   ModelRoots& r = g_roots;
   r.mcu = mcu;
+  r.owner = owner;
   r.header = new OIHed;
   r.modules = new OIMMod;
   r.sections = new OIMSec;

@@ -128,6 +128,15 @@ TEST(ObjReadEntry, TheVornModuleExportsItsEntryPoints) {
   ASSERT_NE(nullptr, omf);
   EXPECT_EQ(0, omf->IsLoaded());
   EXPECT_EQ(0, deleteOmf(omf));
+  HMODULE partial = LoadStub("Partial");
+  EXPECT_EQ(nullptr, newOmf(partial));
+  HMODULE full = LoadStub("Full");
+  omf = newOmf(full);
+  ASSERT_NE(nullptr, omf);
+  EXPECT_EQ(1, omf->m_posting);
+  EXPECT_EQ(0, deleteOmf(omf));
+  FreeLibrary(full);
+  FreeLibrary(partial);
   FreeLibrary(vorn);
 }
 

@@ -201,6 +201,16 @@ TEST_F(ObjReadProgram, PositionIndependentSectionMoves) {
   EXPECT_EQ(1, omf->RelocatePicRegister(0x10, 1));
 }
 
+TEST_F(ObjReadProgram, AnOlderReaderLeavesTheNewModelAlone) {
+  auto older = std::move(omf);
+  omf = std::make_unique<OmfCore>(0, &mcu);
+  OIMod* m = AddModule("m");
+  AddFunction(m, "f", 0x100, 0x10);
+  older.reset();
+  EXPECT_NE(nullptr, omf->FindGlobalFunction("f"));
+  EXPECT_EQ(m, omf->FindModuleByName("m"));
+}
+
 TEST_F(ObjReadProgram, ReleasedModelAnswersNothing) {
   OIMod* m = AddModule("m");
   AddFunction(m, "f", 0x100, 0x10);

@@ -501,16 +501,21 @@ struct ModelRoots {
   OIMSym* allSymbols = nullptr;
   OIMSrc* allSources = nullptr;
   OMgrAH<COverloadFunctionManager>* overloads = nullptr;
-  OMcu* mcu = nullptr;  // not owned
+  OMcu* mcu = nullptr;          // not owned
+  const void* owner = nullptr;  // the reader object the model belongs to
 };
 
 // The roots of the loaded program (process-wide, one reader at a time).
 ModelRoots& Roots();
-// Makes empty roots with the built-in types of the processor description
-// (which may be null) and restarts the pointer-type counter.
-void CreateModelRoots(OMcu* mcu);
+// Makes empty roots for a reader object with the built-in types of the
+// processor description (which may be null) and restarts the pointer-type
+// counter.
+void CreateModelRoots(OMcu* mcu, const void* owner = nullptr);
 // Destroys every root and frees the pool.
 void ReleaseModel();
+// The same, only when the model still belongs to that reader object (a
+// reader made later has replaced it otherwise).
+void ReleaseModelOf(const void* owner);
 bool EncodedNames();
 // Restarts the counter of on-demand pointer-type indexes at 2147483647.
 void ResetPointerTypeCounter();
