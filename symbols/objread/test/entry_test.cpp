@@ -105,6 +105,8 @@ TEST(ObjReadEntry, BindingNeedsAllSevenExports) {
   EXPECT_EQ(2.5, d);
   EXPECT_EQ(1, objread::SIformatInteger(12, nullptr, nullptr, 0, &text));
   EXPECT_STREQ("12", text);
+  EXPECT_EQ(1, objread::SIformatFloat(2.5, nullptr, nullptr, 0, &text));
+  EXPECT_STREQ("2.5", text);
   EXPECT_EQ(0, DeleteOmf(omf));
   EXPECT_FALSE(objread::SymStoreExportsBound());
 

@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "objread/exports.h"
 #include "testmodel.h"
+#include "win/module.h"
 
 namespace program_test {
 using namespace objread;
@@ -199,6 +201,18 @@ TEST_F(ObjReadProgram, PositionIndependentSectionMoves) {
   roots().header->picSupport = 0;
   EXPECT_EQ(0, omf->HasPicSection());
   EXPECT_EQ(1, omf->RelocatePicRegister(0x10, 1));
+}
+
+TEST_F(ObjReadProgram, RegisterIndexesGoThroughSymStore) {
+  ClearSymStoreExports();
+  EXPECT_EQ(0, GetRegisterIndex(1));  // unbound
+  const std::string stub = std::string(OBJREAD_STUB_DIR) + "/SymStoreStubFull.so";
+  HMODULE full = LoadLibraryA(stub.c_str());
+  ASSERT_TRUE(BindSymStoreExports(full));
+  EXPECT_EQ(7, GetRegisterIndex(1));    // "R1"
+  EXPECT_EQ(-1, GetRegisterIndex(9));   // no name: SymStore answers for a null name
+  ClearSymStoreExports();
+  FreeLibrary(full);
 }
 
 TEST_F(ObjReadProgram, AnOlderReaderLeavesTheNewModelAlone) {
