@@ -18,8 +18,7 @@ void BM_SymbolTableAddAndFind(benchmark::State& state) {
   for (auto _ : state) {
     objread::OmfCore reader(0);
     auto* table = objread::Roots().publics;
-    for (int i = 0; i < count; ++i)
-      table->Add(new objread::OISym(names[static_cast<size_t>(i)].c_str(), 8, 0, i));
+    for (int i = 0; i < count; ++i) table->Add(new objread::OISym(names[static_cast<size_t>(i)].c_str(), 8, 0, i));
     for (const std::string& n : names) benchmark::DoNotOptimize(table->FindByName(n.c_str()));
   }
   state.SetItemsProcessed(state.iterations() * count);

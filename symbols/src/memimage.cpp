@@ -163,8 +163,8 @@ void CSymStoreArea::Relocate(DWORD from, int size, int delta) {
 void CSymStoreArea::Dump(CStdioFile& file) const {
   if (!m_inUse) return;
   CString line;
-  line.Format("<<Section>>  address: 0x%08lX, size: 0x%lX. page-number: %d\n", m_start,
-              static_cast<DWORD>(m_total), static_cast<int>(m_pages.GetSize()));
+  line.Format("<<Section>>  address: 0x%08lX, size: 0x%lX. page-number: %d\n", m_start, static_cast<DWORD>(m_total),
+              static_cast<int>(m_pages.GetSize()));
   WriteText(file, line);
   for (INT_PTR i = 0; i < m_pages.GetSize(); ++i)
     if (CSymStorePage* page = m_pages.GetAt(i)) page->Dump(file);
@@ -286,8 +286,8 @@ int CSymStoreAreaManager::WriteImageToTarget() {
   m_consumed = 0;
   m_writtenFlag = 0;
   const int w = m_accessWidth;
-  bool padded = false;        // the last run was filled past its page's end
-  std::uint64_t padEnd = 0;   // first address after that run
+  bool padded = false;       // the last run was filled past its page's end
+  std::uint64_t padEnd = 0;  // first address after that run
   BYTE run[CSymStorePage::kSize + 6];
   for (INT_PTR a = 0; a < m_areas.GetSize(); ++a) {
     const CSymStoreArea* area = m_areas.GetAt(a);

@@ -1,6 +1,7 @@
+#include "symbols/fclass.h"
+
 #include <gtest/gtest.h>
 
-#include "symbols/fclass.h"
 #include "symbols/memimage.h"
 #include "testkit/sandbox.h"
 #include "win/filesys.h"

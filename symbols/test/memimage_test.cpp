@@ -1,9 +1,9 @@
+#include "symbols/memimage.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
-
-#include "symbols/memimage.h"
 
 namespace memimage_test {
 
@@ -74,8 +74,8 @@ TEST(SymMemImage, PageAndAreaRefuseWritesThatDoNotContinueOrOverlap) {
   ASSERT_EQ(1, area.WriteData(0x1000, 300, data.data()));
   EXPECT_EQ(300, area.m_total);
   EXPECT_EQ(2, area.m_pages.GetSize());
-  EXPECT_EQ(0, area.WriteData(0x1010, 4, data.data()));  // overlaps held bytes
-  EXPECT_EQ(0, area.WriteData(0x2000, 4, data.data()));  // not the next address
+  EXPECT_EQ(0, area.WriteData(0x1010, 4, data.data()));    // overlaps held bytes
+  EXPECT_EQ(0, area.WriteData(0x2000, 4, data.data()));    // not the next address
   ASSERT_EQ(1, area.WriteData(0x112C, 300, data.data()));  // fills the last page first
   EXPECT_EQ(600, area.m_total);
   EXPECT_EQ(3, area.m_pages.GetSize());
@@ -254,8 +254,12 @@ TEST(SymMemImage, WriteRangeAlignment) {
     std::int32_t offset;
     BOOL ok;
   } cases[] = {
-      {3, 7, 1, 0, TRUE},        {0x1000, 0x1003, 4, 0, TRUE}, {0x1003, 0x1000, 4, 0, TRUE},
-      {0x1002, 0x1005, 4, 0, FALSE}, {0x1000, 0x1001, 2, 0, TRUE}, {0x1000, 0x1001, 2, 1, FALSE},
+      {3, 7, 1, 0, TRUE},
+      {0x1000, 0x1003, 4, 0, TRUE},
+      {0x1003, 0x1000, 4, 0, TRUE},
+      {0x1002, 0x1005, 4, 0, FALSE},
+      {0x1000, 0x1001, 2, 0, TRUE},
+      {0x1000, 0x1001, 2, 1, FALSE},
       {0x1000, 0x1003, 3, 0, FALSE},
   };
   for (const Case& c : cases)

@@ -167,8 +167,7 @@ class OFun {
   virtual int GetLocalNames(CStringArray& names) = 0;
   virtual int GetNestedFunctionNames(CStringArray& names) = 0;
   virtual int GetNestedFunctionNames2(CStringArray& names) = 0;
-  virtual int GetArgumentList(int unused, DWORD argumentAddress, int types, int values, int format,
-                              CString& text) = 0;
+  virtual int GetArgumentList(int unused, DWORD argumentAddress, int types, int values, int format, CString& text) = 0;
   virtual int IsOverloaded() = 0;
   virtual OTyp* GetClassType() = 0;
 

@@ -26,13 +26,13 @@ const struct {
   const char* code;
   const char* text;
 } kOperators[] = {
-    {".pl", "+"},    {".mi", "-"},    {".ml", "*"},    {".dv", "/"},     {".md", "%"},   {".er", "^"},
-    {".ad", "&"},    {".or", "|"},    {".co", "~"},    {".nt", "!"},     {".as", "="},   {".gt", ">"},
-    {".lt", "<"},    {".apl", "+="},  {".ami", "-="},  {".aml", "*="},   {".adv", "/="}, {".amd", "%="},
-    {".aer", "^="},  {".aad", "&="},  {".aor", "|="},  {".ls", "<<"},    {".rs", ">>"},  {".als", "<<="},
-    {".ars", ">>="}, {".eq", "=="},   {".ne", "!="},   {".le", "<="},    {".ge", ">="},  {".aa", "&&"},
-    {".oo", "||"},   {".pp", "++"},   {".mm", "--"},   {".cm", ","},     {".rm", "->*"}, {".rf", "->"},
-    {".cl", "()"},   {".vc", "[]"},   {".nw", "new"},  {".nwv", "new []"}, {".dl", "delete"}, {".dlv", "delete []"},
+    {".pl", "+"},    {".mi", "-"},   {".ml", "*"},   {".dv", "/"},       {".md", "%"},      {".er", "^"},
+    {".ad", "&"},    {".or", "|"},   {".co", "~"},   {".nt", "!"},       {".as", "="},      {".gt", ">"},
+    {".lt", "<"},    {".apl", "+="}, {".ami", "-="}, {".aml", "*="},     {".adv", "/="},    {".amd", "%="},
+    {".aer", "^="},  {".aad", "&="}, {".aor", "|="}, {".ls", "<<"},      {".rs", ">>"},     {".als", "<<="},
+    {".ars", ">>="}, {".eq", "=="},  {".ne", "!="},  {".le", "<="},      {".ge", ">="},     {".aa", "&&"},
+    {".oo", "||"},   {".pp", "++"},  {".mm", "--"},  {".cm", ","},       {".rm", "->*"},    {".rf", "->"},
+    {".cl", "()"},   {".vc", "[]"},  {".nw", "new"}, {".nwv", "new []"}, {".dl", "delete"}, {".dlv", "delete []"},
 };
 
 bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
@@ -134,18 +134,30 @@ class Decoder {
 
   static const char* Builtin(int c) {
     switch (c) {
-      case 'b': return "bool";
-      case 'c': return "char";
-      case 'd': return "double";
-      case 'e': return "...";
-      case 'f': return "float";
-      case 'i': return "int";
-      case 'l': return "long";
-      case 'r': return "long double";
-      case 's': return "short";
-      case 'v': return "void";
-      case 'w': return "wchar_t";
-      default: return nullptr;
+      case 'b':
+        return "bool";
+      case 'c':
+        return "char";
+      case 'd':
+        return "double";
+      case 'e':
+        return "...";
+      case 'f':
+        return "float";
+      case 'i':
+        return "int";
+      case 'l':
+        return "long";
+      case 'r':
+        return "long double";
+      case 's':
+        return "short";
+      case 'v':
+        return "void";
+      case 'w':
+        return "wchar_t";
+      default:
+        return nullptr;
     }
   }
 
@@ -405,8 +417,7 @@ OIFun* COverloadFunctionManager::FindBySignature(const char* text) const {
   if (!text) return nullptr;
   for (std::int32_t i = 0; i < m_functions.GetCount(); ++i) {
     OIFun* f = m_functions.GetAt(i);
-    if (f->m_decodedName.Get() && std::strcmp(f->m_decodedName.Get(), text) == 0 && f->m_start != kNoAddress)
-      return f;
+    if (f->m_decodedName.Get() && std::strcmp(f->m_decodedName.Get(), text) == 0 && f->m_start != kNoAddress) return f;
   }
   for (std::int32_t i = 0; i < m_functions.GetCount(); ++i) {
     OIFun* f = m_functions.GetAt(i);

@@ -15,10 +15,14 @@ bool InWindow(DWORD address, DWORD from, DWORD length) {
 
 std::int32_t AccessOf(DWORD flags) {
   switch ((flags >> 8) & 3) {
-    case 0: return 0;
-    case 1: return 256;
-    case 2: return 512;
-    default: return -1;
+    case 0:
+      return 0;
+    case 1:
+      return 256;
+    case 2:
+      return 512;
+    default:
+      return -1;
   }
 }
 }  // namespace
@@ -75,11 +79,19 @@ int OIFun::GetReturnTypeIndex() {
 LPCSTR OIFun::GetNameOfKind(int kind) {
   const char* form;
   switch (kind) {
-    case 1: return m_name.Get();
-    case 2: form = m_linkName.Get(); break;
-    case 4: form = m_typingName.Get(); break;
-    case 8: form = m_decodedName.Get(); break;
-    default: return nullptr;
+    case 1:
+      return m_name.Get();
+    case 2:
+      form = m_linkName.Get();
+      break;
+    case 4:
+      form = m_typingName.Get();
+      break;
+    case 8:
+      form = m_decodedName.Get();
+      break;
+    default:
+      return nullptr;
   }
   return form ? form : m_name.Get();
 }
@@ -138,8 +150,7 @@ OFun* OIFun::FindNestedFunction(LPCSTR name) {
 OSym* OIFun::FindLocal(LPCSTR name) {
   for (OIFun* f = this; f; f = f->m_parent) {
     if (!f->m_locals) continue;
-    if (OISym* s = WithAliases(name, m_module, [&](const char* n) { return f->m_locals->FindByName(n); }))
-      return s;
+    if (OISym* s = WithAliases(name, m_module, [&](const char* n) { return f->m_locals->FindByName(n); })) return s;
   }
   return nullptr;
 }
@@ -332,7 +343,11 @@ void OIFun::Finish(int) {
 
 OISym::OISym(const char* name, int kind, int typeIndex, std::int32_t location, const char* valueText,
              const char* secondName)
-    : m_name(name), m_kind(kind), m_typeIndex(typeIndex), m_location(location), m_valueText(valueText),
+    : m_name(name),
+      m_kind(kind),
+      m_typeIndex(typeIndex),
+      m_location(location),
+      m_valueText(valueText),
       m_secondName(secondName) {}
 
 OISym::~OISym() { delete m_registers; }

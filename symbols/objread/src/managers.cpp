@@ -21,20 +21,34 @@ std::uint32_t HashName(const char* text) {
 
 std::uint32_t ModulusFor(std::int32_t lists) {
   switch (lists) {
-    case 8: return 7;
-    case 16: return 13;
-    case 32: return 31;
-    case 64: return 61;
-    case 128: return 127;
-    case 256: return 251;
-    case 512: return 509;
-    case 1024: return 1021;
-    case 2048: return 2039;
-    case 4096: return 4093;
-    case 8192: return 8191;
-    case 16384: return 16381;
-    case 32768: return 32749;
-    default: return 65521;
+    case 8:
+      return 7;
+    case 16:
+      return 13;
+    case 32:
+      return 31;
+    case 64:
+      return 61;
+    case 128:
+      return 127;
+    case 256:
+      return 251;
+    case 512:
+      return 509;
+    case 1024:
+      return 1021;
+    case 2048:
+      return 2039;
+    case 4096:
+      return 4093;
+    case 8192:
+      return 8191;
+    case 16384:
+      return 16381;
+    case 32768:
+      return 32749;
+    default:
+      return 65521;
   }
 }
 
@@ -269,12 +283,23 @@ int OIMSec::NamesByKind(CStringArray& names, int code) const {
     const int kind = m_items[i]->m_kind;
     bool take;
     switch (code) {
-      case 's': take = kind == 1; break;
-      case 't': take = kind == 2; break;
-      case 'u': take = kind == 1 || kind == 2; break;
-      case 'v': take = kind == 3; break;
-      case 'w': take = kind == 4; break;
-      default: take = true;
+      case 's':
+        take = kind == 1;
+        break;
+      case 't':
+        take = kind == 2;
+        break;
+      case 'u':
+        take = kind == 1 || kind == 2;
+        break;
+      case 'v':
+        take = kind == 3;
+        break;
+      case 'w':
+        take = kind == 4;
+        break;
+      default:
+        take = true;
     }
     if (!take) continue;
     names.Add(m_items[i]->Name() ? m_items[i]->Name() : "");

@@ -154,8 +154,8 @@ void OIMod::AddFunction(OIFun* function) {
 void OIMod::AddSymbol(OISym* symbol) {
   if (!symbol) return;
   OIMSym*& table = symbol->m_kind == 16 || symbol->m_kind == 17 ? m_constants
-                   : symbol->m_typeIndex != 0                     ? m_typed
-                                                                  : m_untyped;
+                   : symbol->m_typeIndex != 0                   ? m_typed
+                                                                : m_untyped;
   if (!table) table = new OIMSym;
   table->Add(symbol);
   symbol->m_module = this;
@@ -418,8 +418,8 @@ OMod* OISec::GetModule() { return m_module; }
 
 int OISec::WriteMemory(DWORD address, int length, const BYTE* bytes) {
   if (m_module || length <= 0 || !bytes) return 0;
-  if (address < m_start || std::uint64_t{address} + static_cast<std::uint32_t>(length) >
-                               std::uint64_t{m_start} + m_size)
+  if (address < m_start ||
+      std::uint64_t{address} + static_cast<std::uint32_t>(length) > std::uint64_t{m_start} + m_size)
     return 0;
   if (!m_areas) m_areas = new CSymStoreAreaPtrArray;
   for (INT_PTR i = 0; i < m_areas->GetSize(); ++i) {

@@ -1,9 +1,10 @@
 // The reader object's own state: load parameters and stamp, the stored
 // texts and the reporting of errors to SymStore's error-report thread.
+#include "symbols/omf.h"
+
 #include <atomic>
 
 #include "symbols/errorevent.h"
-#include "symbols/omf.h"
 #include "ui/queue.h"
 #include "win/kernel.h"
 #include "win/kobject.h"
@@ -52,9 +53,7 @@ namespace {
 bool WarningByte(unsigned b) { return b >= 0x20 && b <= 0x5F; }
 
 // A byte of the value (low and high) is of warning class.
-bool AnyWarningByte(int value) {
-  return WarningByte(value & 0xFF) || WarningByte((value >> 8) & 0xFF);
-}
+bool AnyWarningByte(int value) { return WarningByte(value & 0xFF) || WarningByte((value >> 8) & 0xFF); }
 }  // namespace
 
 int Omf::ReportError(int group, int number, LPCSTR text1, LPCSTR text2, int flags) {

@@ -73,10 +73,10 @@ int OmfCore::GetPublicSymbolNames(CStringArray& names) {
   return R().publics ? R().publics->Names(names) : 0;
 }
 
-#define OBJREAD_SECTION_NAMES(Name, Code)                                  \
-  int OmfCore::Name(CStringArray& names) {                                 \
-    Emptied(names);                                                        \
-    return R().sections ? R().sections->NamesByKind(names, Code) : 0;      \
+#define OBJREAD_SECTION_NAMES(Name, Code)                             \
+  int OmfCore::Name(CStringArray& names) {                            \
+    Emptied(names);                                                   \
+    return R().sections ? R().sections->NamesByKind(names, Code) : 0; \
   }
 OBJREAD_SECTION_NAMES(GetSectionNames, 'q')
 OBJREAD_SECTION_NAMES(GetCode16SectionNames, 's')

@@ -256,7 +256,8 @@ int GetRegisterIndex(int number) {
 
 void RelocateProgram(DWORD from, DWORD length, std::int32_t delta) {
   ModelRoots& r = g_roots;
-  for (std::int32_t i = 0; r.modules && i < r.modules->GetCount(); ++i) r.modules->GetAt(i)->Relocate(from, length, delta);
+  for (std::int32_t i = 0; r.modules && i < r.modules->GetCount(); ++i)
+    r.modules->GetAt(i)->Relocate(from, length, delta);
   for (std::int32_t i = 0; r.primarySources && i < r.primarySources->GetCount(); ++i)
     r.primarySources->GetAt(i)->Relocate(from, length, delta);
   if (r.staticVariables) {

@@ -1,9 +1,10 @@
 // Types, members, type text and sizes.
+#include "objread/types.h"
+
 #include <atomic>
 #include <cstring>
 
 #include "objread/decode.h"
-#include "objread/types.h"
 
 namespace objread {
 
@@ -138,10 +139,10 @@ int TypeSize(int index, OIMod* module) { return SizeOfIndex(index, module, 0); }
 
 int OITyp::GetSize() { return SizeOf(this, 0); }
 
-#define OBJREAD_AS(Name, Interface, Record, Kinds)                   \
-  Interface* OITyp::Name() {                                         \
-    const int k = m_kind;                                            \
-    return (Kinds) ? dynamic_cast<Record*>(m_record) : nullptr;      \
+#define OBJREAD_AS(Name, Interface, Record, Kinds)              \
+  Interface* OITyp::Name() {                                    \
+    const int k = m_kind;                                       \
+    return (Kinds) ? dynamic_cast<Record*>(m_record) : nullptr; \
   }
 OBJREAD_AS(AsTypeN, OTypN, OITypN, k == 'N')
 OBJREAD_AS(AsTypeP, OTypP, OITypP, k == 'O' || k == 'P')
@@ -163,8 +164,8 @@ struct TextState {
   int qualifierCount = 0;
 };
 
-int TypeTextRec(int t, OIMod* module, const CString& declarator, TextState& st, const CString& qualifier,
-                CString& out, int depth) {
+int TypeTextRec(int t, OIMod* module, const CString& declarator, TextState& st, const CString& qualifier, CString& out,
+                int depth) {
   if (depth > kMaxDepth) return 0;
   if (t < 256) {
     out += BuiltinTypeName(t);
@@ -447,7 +448,8 @@ void OITyph::AppendMemberNames(CStringArray& names, int withBases, int classPref
     names.Add(prefix + (name ? name : ""));
   }
   if (withBases)
-    if (OITyph* base = BaseRecord(); base && base != this) base->AppendMemberNames(names, withBases, classPrefix, depth + 1);
+    if (OITyph* base = BaseRecord(); base && base != this)
+      base->AppendMemberNames(names, withBases, classPrefix, depth + 1);
 }
 
 int OITyph::GetMemberNames(CStringArray& names, int withBases, int classPrefix) {

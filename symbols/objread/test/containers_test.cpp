@@ -1,9 +1,10 @@
+#include "objread/containers.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "objread/containers.h"
 #include "testmodel.h"
 
 namespace containers_test {

@@ -209,8 +209,8 @@ TEST_F(ObjReadProgram, RegisterIndexesGoThroughSymStore) {
   const std::string stub = std::string(OBJREAD_STUB_DIR) + "/SymStoreStubFull.so";
   HMODULE full = LoadLibraryA(stub.c_str());
   ASSERT_TRUE(BindSymStoreExports(full));
-  EXPECT_EQ(7, GetRegisterIndex(1));    // "R1"
-  EXPECT_EQ(-1, GetRegisterIndex(9));   // no name: SymStore answers for a null name
+  EXPECT_EQ(7, GetRegisterIndex(1));   // "R1"
+  EXPECT_EQ(-1, GetRegisterIndex(9));  // no name: SymStore answers for a null name
   ClearSymStoreExports();
   FreeLibrary(full);
 }

@@ -1,8 +1,8 @@
+#include "objread/readutil.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
-
-#include "objread/readutil.h"
 
 namespace readutil_test {
 using namespace objread;

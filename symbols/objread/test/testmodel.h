@@ -44,10 +44,9 @@ class TestMcu : public OMcu {
       int index, size, kind;
       const char* name;
     } static const table[] = {
-        {1, 0, 1, "void"},          {3, 1, 3, "unsigned char"}, {4, 2, 4, "int"},
-        {7, 4, 7, "unsigned long"}, {10, 4, 196, "float"},      {19, 1, 19, "char"},
-        {20, 4, 20, "long"},        {22, 2, 22, "unsigned short"}, {23, 2, 23, "short int"},
-        {73, 2, 'O', "near*"},      {74, 4, 'P', "far*"},
+        {1, 0, 1, "void"},        {3, 1, 3, "unsigned char"}, {4, 2, 4, "int"},     {7, 4, 7, "unsigned long"},
+        {10, 4, 196, "float"},    {19, 1, 19, "char"},        {20, 4, 20, "long"},  {22, 2, 22, "unsigned short"},
+        {23, 2, 23, "short int"}, {73, 2, 'O', "near*"},      {74, 4, 'P', "far*"},
     };
     for (const E& e : table)
       if (e.index == index) {

@@ -33,20 +33,20 @@ class ObjReadTypes : public ModelFixture {
 };
 
 TEST_F(ObjReadTypes, DeclarationTexts) {
-  Pointer(256, 4);          // int*
-  Qualified(257, 256, 1);   // int* const
-  Qualified(258, 4, 1);     // const int
-  Pointer(259, 258);        // const int*
-  Pointer(260, 19);         // char*
-  Array(261, 260, 9);       // char*[10]
-  Array(262, 19, 9);        // char[10]
-  Pointer(263, 262);        // char(*)[10]
+  Pointer(256, 4);         // int*
+  Qualified(257, 256, 1);  // int* const
+  Qualified(258, 4, 1);    // const int
+  Pointer(259, 258);       // const int*
+  Pointer(260, 19);        // char*
+  Array(261, 260, 9);      // char*[10]
+  Array(262, 19, 9);       // char[10]
+  Pointer(263, 262);       // char(*)[10]
   OITyp* proc = AddType(m, 264, 'x');
   proc->SetRecord(new OITypx(4, 0));
-  Pointer(265, 264);        // proc*
+  Pointer(265, 264);  // proc*
   OITyp* bits = AddType(m, 266, 'g');
   bits->SetRecord(new OITypg(0, 0, 3));
-  Array(267, 4, -1);        // int[]
+  Array(267, 4, -1);  // int[]
   OITyp* rec = AddType(m, 268, 'h', "Point");
   rec->SetRecord(new OITyph('s', 4));
   OITyp* ref = AddType(m, 269, 'i');
@@ -55,16 +55,18 @@ TEST_F(ObjReadTypes, DeclarationTexts) {
   en->SetRecord(new OITypN(1, 2));
   OITyp* td = AddType(m, 271, 'T', "size_t");
   td->SetRecord(new OITypT(7));
-  Qualified(272, 4, 2);     // volatile int
+  Qualified(272, 4, 2);  // volatile int
 
   struct Case {
     int index;
     const char* text;
   } cases[] = {
-      {256, "int*"},          {257, "int* const "},     {259, "const int*"},    {261, "char*[10]"},
-      {263, "char(*)[10]"},   {264, "proc <return: int>"}, {265, "proc*"},      {266, "<bitfield: 3bit>"},
-      {267, "int[]"},         {268, "struct Point"},    {269, "struct Point&"}, {270, "enum Color"},
-      {271, "size_t"},        {272, "volatile int"},    {4, "int"},             {200, "UNKNOWN TYPE"},
+      {256, "int*"},         {257, "int* const "},      {259, "const int*"},
+      {261, "char*[10]"},    {263, "char(*)[10]"},      {264, "proc <return: int>"},
+      {265, "proc*"},        {266, "<bitfield: 3bit>"}, {267, "int[]"},
+      {268, "struct Point"}, {269, "struct Point&"},    {270, "enum Color"},
+      {271, "size_t"},       {272, "volatile int"},     {4, "int"},
+      {200, "UNKNOWN TYPE"},
   };
   for (const Case& c : cases) EXPECT_STREQ(c.text, Text(c.index)) << c.index;
 

@@ -215,9 +215,7 @@ class PointerHash {
   std::int32_t ChainLimit() const { return m_chainLimit; }
 
  private:
-  void AllocateLists() {
-    m_lists = new List[static_cast<size_t>(m_listCount)]();
-  }
+  void AllocateLists() { m_lists = new List[static_cast<size_t>(m_listCount)](); }
   List* ListFor(std::uint32_t h) {
     const std::uint32_t i = h % m_modulus;
     return i < static_cast<std::uint32_t>(m_listCount) && m_lists ? &m_lists[i] : nullptr;

@@ -5,7 +5,6 @@
 #pragma once
 
 #include "objread/model.h"
-
 #include "symbols/omf.h"
 
 namespace objread {

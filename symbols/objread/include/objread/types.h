@@ -67,7 +67,8 @@ class KindRecord {
 
 class OITypN : public OTypN, public KindRecord, public MemoryAllocator<OITypN> {
  public:
-  OITypN(int isSigned, int size) : m_signed(static_cast<std::int16_t>(isSigned)), m_size(static_cast<std::int16_t>(size)) {}
+  OITypN(int isSigned, int size)
+      : m_signed(static_cast<std::int16_t>(isSigned)), m_size(static_cast<std::int16_t>(size)) {}
   ~OITypN() override;
   int IsSigned() override { return m_signed; }
   int GetSize() override { return m_size; }
