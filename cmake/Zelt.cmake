@@ -22,11 +22,13 @@ endfunction()
 
 # zelt_system_module(<name> <sources...>)
 # A module the debugger side loads by name from System/Lib: "<name>.so"
-# exactly, so "one level up" from it is System and "two levels up" the root.
+# exactly, so "one level up" from it is System and "two levels up" the root,
+# where bin holds the platform libraries it finds through its run path.
 set(ZELT_SYSTEM_LIB "${ZELT_ROOT}/System/Lib")
 function(zelt_system_module name)
   add_library(${name} MODULE ${ARGN})
-  set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX ".so" LIBRARY_OUTPUT_DIRECTORY "${ZELT_SYSTEM_LIB}")
+  set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX ".so" LIBRARY_OUTPUT_DIRECTORY "${ZELT_SYSTEM_LIB}"
+                                           BUILD_RPATH "$ORIGIN/../../bin" INSTALL_RPATH "$ORIGIN/../../bin")
 endfunction()
 
 find_package(Threads REQUIRED)

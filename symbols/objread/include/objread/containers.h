@@ -1,0 +1,295 @@
+// The model's containers: a growable pointer array (PointerArray), the
+// owning array (OMgrA), the name index (PointerHash / OMgrH) and the owning
+// array with a name index (OMgrAH).  Arrays grow to a multiple of 64, at
+// least doubling, so that building a table of many thousand entries stays
+// linear; they are trimmed once when finished.  Name indexes keep chains of
+// at most the chain limit by rehashing to a prime modulus.  Index nodes come from the
+// pool, keys are borrowed from the elements.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "objread/readutil.h"
+
+namespace objread {
+
+std::uint32_t HashName(const char* text);
+// The modulus for a number of bucket lists (the largest prime below it).
+std::uint32_t ModulusFor(std::int32_t lists);
+
+template <class T>
+class PointerArray {
+ public:
+  PointerArray() = default;
+  PointerArray(const PointerArray&) = delete;
+  PointerArray& operator=(const PointerArray&) = delete;
+  virtual ~PointerArray() { delete[] m_items; }
+
+  void Add(T* element) {
+    if (!element) return;
+    if (m_count >= m_capacity) {
+      const std::int32_t capacity = std::max((m_count / 64 + 1) * 64, m_count / 32 * 64);
+      T** items = new T*[static_cast<size_t>(capacity)]();
+      for (std::int32_t i = 0; i < m_count; ++i) items[i] = m_items[i];
+      delete[] m_items;
+      m_items = items;
+      m_capacity = capacity;
+    }
+    m_items[m_count++] = element;
+    OnAdded(element);
+  }
+  T* GetAt(std::int32_t index) const { return index < 0 || index >= m_count ? nullptr : m_items[index]; }
+  std::int32_t GetCount() const { return m_count; }
+  std::int32_t GetCapacity() const { return m_capacity; }
+  void Swap(std::int32_t a, std::int32_t b) {
+    if (!GetAt(a) || !GetAt(b)) return;
+    T* t = m_items[a];
+    m_items[a] = m_items[b];
+    m_items[b] = t;
+  }
+  void Detach() {
+    for (std::int32_t i = 0; i < m_count; ++i) m_items[i] = nullptr;
+  }
+  void Trim() {
+    if (m_count <= 0) return;
+    T** items = new T*[static_cast<size_t>(m_count)];
+    for (std::int32_t i = 0; i < m_count; ++i) items[i] = m_items[i];
+    delete[] m_items;
+    m_items = items;
+    m_capacity = m_count;
+  }
+  // Binary searches over an array in ascending order of key(element): the
+  // last position whose key is <= value (-1 when none), and the first
+  // position whose key is >= value (the count when none).
+  template <class V, class Key>
+  std::int32_t LastAtOrBelow(V value, Key key) const {
+    std::int32_t lo = -1, hi = m_count - 1;
+    while (lo < hi) {
+      const std::int32_t mid = (lo + hi + 1) / 2;
+      if (key(m_items[mid]) <= value)
+        lo = mid;
+      else
+        hi = mid - 1;
+    }
+    return lo;
+  }
+  template <class V, class Key>
+  std::int32_t LowerBound(V value, Key key) const {
+    std::int32_t lo = 0, hi = m_count;
+    while (lo < hi) {
+      const std::int32_t mid = lo + (hi - lo) / 2;
+      if (key(m_items[mid]) < value)
+        lo = mid + 1;
+      else
+        hi = mid;
+    }
+    return lo;
+  }
+  // Shell sort: gap from count/2, halved after each pass.  `before(a, b)`
+  // is true when a must come before b; `stop(e)` ends the sort early.
+  template <class Before>
+  void ShellSort(Before before) {
+    for (std::int32_t gap = m_count / 2; gap > 0; gap /= 2)
+      for (std::int32_t i = 0; i + gap < m_count; ++i)
+        for (std::int32_t j = i; j >= 0 && before(m_items[j + gap], m_items[j]); j -= gap) Swap(j, j + gap);
+  }
+
+ protected:
+  virtual void OnAdded(T*) {}
+  std::int32_t m_count = 0;
+  T** m_items = nullptr;
+  std::int32_t m_capacity = 0;
+};
+
+template <class T>
+class OMgrA : public PointerArray<T> {
+ public:
+  ~OMgrA() override {
+    for (std::int32_t i = 0; i < this->m_count; ++i) delete this->m_items[i];
+  }
+  T* Last() const { return m_last; }
+  std::int32_t m_finished = 0;
+
+ protected:
+  void OnAdded(T* element) override { m_last = element; }
+  T* m_last = nullptr;
+};
+
+// A name index over elements owned elsewhere.
+template <class T>
+class PointerHash {
+ public:
+  struct Node : MemoryAllocator<Node> {
+    T* element = nullptr;
+    Node* next = nullptr;
+    std::uint32_t hash = 0;
+    const char* key = nullptr;
+  };
+  struct List {
+    std::int32_t count = 0;
+    Node* first = nullptr;
+  };
+
+  PointerHash() { AllocateLists(); }
+  PointerHash(const PointerHash&) = delete;
+  PointerHash& operator=(const PointerHash&) = delete;
+  virtual ~PointerHash() { Reset(); }
+
+  int Insert(T* element, const char* key) {
+    if (!element || !key || !*key) return 0;
+    if (!m_lists) return 0;
+    Node* node = new Node;
+    if (!node) return 0;
+    node->element = element;
+    node->hash = HashName(key);
+    node->key = key;
+    for (;;) {
+      List* list = ListFor(node->hash);
+      if (list && (list->count == 0 || list->count < m_chainLimit)) {
+        node->next = list->first;
+        list->first = node;
+        ++list->count;
+        ++m_entries;
+        return 1;
+      }
+      if (!Rehash()) {
+        delete node;
+        Reset();
+        return 0;
+      }
+    }
+  }
+
+  T* Find(const char* name) {
+    m_cursor = nullptr;
+    if (!name || !*name || !m_lists) return nullptr;
+    const std::uint32_t h = HashName(name);
+    List* list = ListFor(h);
+    if (!list) return nullptr;
+    for (Node* n = list->first; n; n = n->next)
+      if (n->hash == h && std::strcmp(n->key, name) == 0) {
+        m_cursor = n;
+        m_cursorList = static_cast<std::int32_t>(list - m_lists);
+        return n->element;
+      }
+    return nullptr;
+  }
+
+  // The next element of that name after the cursor, further down the chain.
+  T* FindNext(const char* name) {
+    if (!name || !*name) return nullptr;
+    if (!m_cursor) return Find(name);
+    const std::uint32_t h = HashName(name);
+    for (Node* n = m_cursor->next; n; n = n->next)
+      if (n->hash == h && std::strcmp(n->key, name) == 0) {
+        m_cursor = n;
+        return n->element;
+      }
+    m_cursor = nullptr;
+    return nullptr;
+  }
+
+  void Reset() {
+    if (m_lists) {
+      for (std::int32_t i = 0; i < m_listCount; ++i)
+        for (Node* n = m_lists[i].first; n;) {
+          Node* next = n->next;
+          delete n;
+          n = next;
+        }
+      delete[] m_lists;
+    }
+    m_lists = nullptr;
+    m_listCount = 0;
+    m_entries = 0;
+    m_cursor = nullptr;
+    m_cursorList = 0;
+  }
+
+  std::int32_t ListCount() const { return m_listCount; }
+  std::uint32_t Modulus() const { return m_modulus; }
+  std::int32_t Entries() const { return m_entries; }
+  std::int32_t ChainLimit() const { return m_chainLimit; }
+
+ private:
+  void AllocateLists() { m_lists = new List[static_cast<size_t>(m_listCount)](); }
+  List* ListFor(std::uint32_t h) {
+    const std::uint32_t i = h % m_modulus;
+    return i < static_cast<std::uint32_t>(m_listCount) && m_lists ? &m_lists[i] : nullptr;
+  }
+  bool Grow() {
+    if (m_listCount < 65536) {
+      delete[] m_lists;
+      m_listCount *= 2;
+      m_modulus = ModulusFor(m_listCount);
+      AllocateLists();
+      return true;
+    }
+    if (m_chainLimit >= 65535) return false;
+    for (std::int32_t i = 0; i < m_listCount; ++i) m_lists[i] = List{};
+    m_chainLimit *= 2;
+    return true;
+  }
+  bool Rehash() {
+    if (!m_lists) return false;
+    std::vector<Node*> nodes;
+    nodes.reserve(static_cast<size_t>(m_entries));
+    for (std::int32_t i = 0; i < m_listCount; ++i)
+      for (Node* n = m_lists[i].first; n; n = n->next) nodes.push_back(n);
+    for (;;) {
+      if (!Grow()) {
+        // Hand the nodes back to lists so that Reset frees them.
+        m_lists[0] = List{};
+        for (Node* n : nodes) {
+          n->next = m_lists[0].first;
+          m_lists[0].first = n;
+        }
+        return false;
+      }
+      bool full = false;
+      for (Node* n : nodes) {
+        List* list = ListFor(n->hash);
+        if (list->count != 0 && list->count >= m_chainLimit) {
+          full = true;
+          break;
+        }
+        n->next = list->first;
+        list->first = n;
+        ++list->count;
+      }
+      if (!full) break;
+      for (std::int32_t i = 0; i < m_listCount; ++i) m_lists[i] = List{};
+    }
+    m_cursor = nullptr;
+    return true;
+  }
+
+  List* m_lists = nullptr;
+  std::int32_t m_listCount = 8;
+  std::uint32_t m_modulus = 7;
+  std::int32_t m_entries = 0;
+  Node* m_cursor = nullptr;
+  std::int32_t m_cursorList = 0;
+  std::int32_t m_chainLimit = 10;
+};
+
+template <class T>
+class OMgrH : public PointerHash<T> {};
+
+// An owning array with a name index over the same elements.  Elements
+// give their key through Name().
+template <class T>
+class OMgrAH : public OMgrA<T>, public OMgrH<T> {
+ public:
+  ~OMgrAH() override { this->Reset(); }
+  void AddByName(T* element) {
+    if (!element) return;
+    if (const char* name = element->Name(); name && *name) this->Insert(element, name);
+    this->Add(element);
+  }
+};
+
+}  // namespace objread

@@ -1,0 +1,524 @@
+// The reader's object model: the records behind the model interfaces, the
+// per-kind managers and the program-wide roots.  Records come from the
+// pool (MemoryAllocator); a record's deleting destructor follows its
+// interface's operations.  The model is built once per load, finished
+// once, then only read.
+#pragma once
+
+#include <cstdint>
+
+#include "objread/containers.h"
+#include "objread/readutil.h"
+#include "symbols/omf.h"
+
+namespace objread {
+
+class OIMod;
+class OISrc;
+class OIStm;
+class OISec;
+class OIFun;
+class OISym;
+class OIReg;
+class OILif;
+class OIDlt;
+class OIDed;
+class OITyp;
+class OITyph;
+class OITypx;
+class OIEnmMmb;
+class OIRecMmb;
+class OIArgMmb;
+class OINstTyp;
+class OIFrdCls;
+class OIAcsDec;
+class COverloadFunctionManager;
+
+constexpr std::int32_t kSortNone = 0;
+constexpr std::int32_t kSortByOffset = 1;
+constexpr std::int32_t kSortByAddress = 2;
+constexpr std::int32_t kSortByIndex = 4;
+constexpr std::int32_t kSortByLine = 8;
+constexpr std::int32_t kSortReset = 0x8000;
+
+// ---- managers (sort states and look-ups of their kind) ----
+
+class OIMMod : public OMgrAH<OIMod> {
+ public:
+  int Names(CStringArray& names) const;
+  OIMod* FindByAddress(DWORD address) const;
+  void Finish(int flags);
+};
+
+class OIMSrc : public OMgrAH<OISrc> {
+ public:
+  int Names(CStringArray& names) const;
+  void Finish(int flags);
+};
+
+class OIMSym : public OMgrAH<OISym> {
+ public:
+  ~OIMSym() override;
+  void Add(OISym* symbol);
+  // Second-name index, its link form, then the main index.
+  OISym* FindByName(const char* name);
+  OISym* FindConstant(const char* name, int value);
+  OISym* FindNamedValue(const char* name, const char* text);
+  OISym* FindByAddress(DWORD address) const;
+  std::int32_t FirstPositionOf(DWORD address) const;
+  int NamesAt(DWORD address, CStringArray& names) const;  // appends
+  int Names(CStringArray& names) const;                   // appends
+  void Sort(int flags);
+  void Finish(int flags);
+  std::int32_t m_sort = kSortNone;
+  OMgrH<OISym>* m_second = nullptr;
+};
+
+class OIMFun : public OMgrAH<OIFun> {
+ public:
+  ~OIMFun() override;
+  void Add(OIFun* function);
+  // Decoded names, link names, link names in typing form, plain names.
+  OIFun* FindByName(const char* name);
+  OIFun* FindByAddress(DWORD address) const;
+  // Function name list with an attribute filter (3, 8, 70, 71; else all);
+  // appends; 0 when the manager is empty.
+  int Names(CStringArray& names, int plain, int attribute) const;
+  void Sort(int flags);
+  void Finish(int flags);
+  void Relocate(DWORD from, DWORD length, std::int32_t delta);
+  std::int32_t m_sort = kSortNone;
+  OMgrH<OIFun>* m_decoded = nullptr;
+  OMgrH<OIFun>* m_link = nullptr;
+};
+
+class OIMSec : public OMgrA<OISec> {
+ public:
+  OISec* FindByName(const char* name) const;
+  OISec* FindByAddress(DWORD address) const;
+  OISec* FindByIndex(int index) const;
+  // 's' kind 1, 't' kind 2, 'u' 1 or 2, 'v' 3, 'w' 4, else all; appends.
+  int NamesByKind(CStringArray& names, int code) const;
+  int Indexes(CDWordArray& indexes) const;  // appends
+  void Sort(int flags);
+  void Finish(int flags);
+  std::int32_t m_sort = kSortNone;
+};
+
+class OIMTyp : public OMgrA<OITyp> {
+ public:
+  OITyp* FindByIndex(int index) const;
+  OITyp* FindByName(const char* name) const;
+  void Sort(int flags);
+  void Finish(int flags);
+  std::int32_t m_sort = kSortNone;
+};
+
+class OIMStm : public OMgrA<OIStm> {
+ public:
+  void Sort(int flags);
+  // Binary searches; -1 when nothing or the table is not in that order.
+  std::int32_t LastAtOrBelowAddress(DWORD address) const;
+  std::int32_t LowerBoundAddress(DWORD address) const;
+  std::int32_t LowerBoundLine(int line) const;
+  std::int32_t m_sort = kSortNone;
+};
+
+class OIMDlt : public OMgrA<OIDlt> {
+ public:
+  void Sort(int flags);
+  std::int32_t m_sort = kSortNone;
+};
+
+class OIMLif : public OMgrA<OILif> {
+ public:
+  OILif* FindContaining(DWORD address) const;
+};
+
+class OIMReg : public OMgrA<OIReg> {
+ public:
+  OIReg* FindByIndex(int registerIndex) const;
+  OIReg* FindLiveAt(DWORD address) const;
+};
+
+using OIMEnmMmb = OMgrA<OIEnmMmb>;
+using OIMRecMmb = OMgrA<OIRecMmb>;
+using OIMArgMmb = OMgrA<OIArgMmb>;
+using OIMDed = OMgrA<OIDed>;
+using OIMNstTyp = OMgrA<OINstTyp>;
+using OIMFrdCls = OMgrA<OIFrdCls>;
+using OIMAcsDec = OMgrA<OIAcsDec>;
+
+// ---- header ----
+
+class OIHed : public MemoryAllocator<OIHed> {
+ public:
+  virtual ~OIHed() = default;
+  PoolText processor, moduleName, command;
+  std::int32_t startAddress = -1;
+  std::int32_t bitsPerUnit = 0, unitsPerAddress = 0;
+  std::int32_t byteOrder = 2;
+  std::int32_t formatVersion = 0, formatRevision = 0;
+  std::int32_t moduleType = -1, nameCase = -1;
+  std::int32_t year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+  std::int32_t creationStatus = -1, creationHost = -1;
+  std::int32_t toolNumber = 0, toolVersion = 0, toolRevision = 0, toolRevisionLetter = 0;
+  std::int32_t picSupport = 0;
+  std::int32_t codeSize = -1, dataSize = -1;
+  std::int32_t encodedNames = 0;
+  std::int32_t cppSupport = 0;
+};
+
+// ---- modules, sources, statements, sections ----
+
+class OIMod : public OMod, public MemoryAllocator<OIMod> {
+ public:
+  explicit OIMod(const char* name = nullptr) : m_name(name) {}
+  virtual ~OIMod();
+  const char* Name() const { return m_name.Get(); }
+
+  LPCSTR GetName() override;
+  DWORD GetToolVersion() override;
+  LPCSTR GetSourcePath() override;
+  OSrc* GetSource(int unused) override;
+  int ContainsAddress(DWORD address) override;
+  OFun* FindFunction(LPCSTR name) override;
+  OSym* FindVariable(LPCSTR name) override;
+  OSym* FindConstant(LPCSTR name) override;
+  OTyp* FindType(LPCSTR name, int kind) override;
+  OSec* FindSectionByAddress(DWORD address) override;
+  OFun* FindFunctionByAddress(DWORD address) override;
+  OTyp* GetType(int index) override;
+  OSec* GetSectionByIndex(int index) override;
+  int GetVariableNames(CStringArray& names) override;
+  int GetStaticNames(CStringArray& names) override;
+  int GetMappedStaticNames(CStringArray& names) override;
+  int GetConstantNames(CStringArray& names) override;
+  int GetAllVariableNames(CStringArray& names) override;
+  int GetFunctionNames(CStringArray& names, int plain) override;
+  int GetFunctionNamesFiltered(CStringArray& names, int plain) override;
+  int GetFunctionList(CStringArray& names) override;
+  int GetSectionIndexes(CDWordArray& indexes) override;
+
+  void AddSection(OISec* section);
+  void AddType(OITyp* type);
+  void AddFunction(OIFun* function);
+  void AddSymbol(OISym* symbol);
+  OITyp* TypeByIndex(int index) const;
+  void Relocate(DWORD from, DWORD length, std::int32_t delta);
+  void Finish(int flags);
+
+  PoolText m_name;
+  std::int32_t m_toolVersion = 0;
+  std::int32_t m_toolCode = 0;
+  OIMSec* m_sections = nullptr;
+  OIMTyp* m_types = nullptr;
+  OIMFun* m_functions = nullptr;
+  OIMSym* m_typed = nullptr;
+  OIMSym* m_untyped = nullptr;
+  OIMSym* m_constants = nullptr;
+  OISrc* m_mainSource = nullptr;
+};
+
+class OISrc : public OSrc, public MemoryAllocator<OISrc> {
+ public:
+  explicit OISrc(const char* path = nullptr);
+  virtual ~OISrc();
+  const char* Name() const { return m_path.Get(); }
+
+  LPCSTR GetName() override;
+  LPCSTR GetPath() override;
+  LPCSTR GetModuleName() override;
+  OMod* GetModule(int unused) override;
+  int GetSourceType() override;
+  int GetLanguage() override;
+  OStm* FindStatementByAddress(DWORD address, int atOrAfter, int unused) override;
+  OStm* FindStatementAtAddress(DWORD address, int unused) override;
+  OStm* FindStatementByLine(int line, int n, int nearest) override;
+  int CountStatementsAtLine(int line) override;
+  OStm* NextStatementByAddress(OStm* statement) override;
+  OStm* PrevStatementByAddress(OStm* statement) override;
+  OStm* NextStatementByLine(OStm* statement) override;
+  OStm* PrevStatementByLine(OStm* statement) override;
+  int GetFunctionNames(CStringArray& names, int plain) override;
+  int GetVisibleVariableNames(CStringArray& names) override;
+  int GetVisibleUntypedNames(CStringArray& names) override;
+  int GetAllFunctionNames(CStringArray& names) override;
+
+  void AddStatement(OIStm* statement);
+  // Builds the line-ordered table over the statements (post-processing).
+  void BuildLineTable();
+  OIStm* LastStatementAtOrBelow(DWORD address) const;
+  void Relocate(DWORD from, DWORD length, std::int32_t delta);
+  void Finish(int flags);
+
+  PoolText m_path;
+  PoolText m_fileName;
+  std::int32_t m_kind = -1;
+  std::int32_t m_language = -1;
+  OIMStm* m_byAddress = nullptr;
+  OIMStm* m_byLine = nullptr;
+  OIMod* m_module = nullptr;
+};
+
+class OIStm : public OStm, public MemoryAllocator<OIStm> {
+ public:
+  OIStm(DWORD address = 0, int line = 0, int column = 0)
+      : m_address(address), m_line(line), m_column(static_cast<std::uint16_t>(column)) {}
+  virtual ~OIStm() = default;
+  DWORD GetAddress() override { return m_address; }
+  int GetLength() override { return m_length; }
+  int GetLine() override { return m_line; }
+  int GetColumn() override { return m_column; }
+  OSrc* GetSource() override;
+  DWORD GetFlags() override { return m_flags; }
+
+  DWORD m_address;
+  std::int32_t m_line;
+  std::int16_t m_length = -1;
+  std::uint16_t m_column;
+  DWORD m_flags = 0;
+  OISrc* m_source = nullptr;
+};
+
+class OISec : public OSec, public MemoryAllocator<OISec> {
+ public:
+  OISec(const char* name = nullptr, int index = 0, int kind = -1, DWORD start = kNoAddress, DWORD size = 0)
+      : m_name(name), m_index(index), m_kind(kind), m_start(start), m_size(size) {}
+  virtual ~OISec();
+  const char* Name() const { return m_name.Get(); }
+
+  LPCSTR GetName() override { return m_name.Get(); }
+  int GetIndex() override { return m_index; }
+  int GetKind() override { return m_kind; }
+  DWORD GetStartAddress() override { return m_start; }
+  DWORD GetEndAddress() override { return m_start + m_size - 1; }
+  DWORD GetSize() override { return m_size; }
+  OMod* GetModule() override;
+
+  bool Contains(DWORD address) const {
+    return m_size != 0 && address >= m_start && std::uint64_t{address} < std::uint64_t{m_start} + m_size;
+  }
+  int WriteMemory(DWORD address, int length, const BYTE* bytes);
+  void SortAreas();
+  void Relocate(DWORD from, DWORD length, std::int32_t delta);
+
+  PoolText m_name;
+  std::int32_t m_index;
+  std::int32_t m_kind;
+  DWORD m_start;
+  DWORD m_size;
+  OIMod* m_module = nullptr;
+  CSymStoreAreaPtrArray* m_areas = nullptr;
+};
+
+// ---- functions and symbols ----
+
+class OIFun : public OFun, public MemoryAllocator<OIFun> {
+ public:
+  // Link name and the class-extension flags word (0 for other functions);
+  // the typing and decoded forms follow the header's encoded-names flag.
+  OIFun(const char* name, const char* linkName, int typeIndex, int attribute, DWORD memberFlags = 0,
+        std::int32_t extra = -1);
+  virtual ~OIFun();
+  const char* Name() const { return m_name.Get(); }
+
+  int GetTypeIndex() override { return m_typeIndex; }
+  int GetReturnTypeIndex() override;
+  LPCSTR GetNameOfKind(int kind) override;
+  int GetAttributes() override { return m_attribute; }
+  DWORD GetStartAddress() override { return m_start; }
+  DWORD GetEndAddress() override { return m_start + m_size - 1; }
+  DWORD GetSize() override { return m_size; }
+  int GetFrameSize() override { return m_frameSize; }
+  int GetPushedBytes() override { return m_pushedBytes; }
+  DWORD GetPushMask() override { return m_pushMask; }
+  DWORD GetProcedureAttributes() override;
+  int GetPrototypeText(CString& text) override;
+  OMod* GetModule() override;
+  OFun* GetParentFunction(int outermost) override;
+  OTyp* GetReturnType() override;
+  int ContainsAddress(DWORD address) override;
+  int IsSpFrame() override { return m_spFrame; }
+  OFun* FindNestedFunction(LPCSTR name) override;
+  OSym* FindLocal(LPCSTR name) override;
+  int GetStackDeltaAt(DWORD address) override;
+  int GetLocalNames(CStringArray& names) override;
+  int GetNestedFunctionNames(CStringArray& names) override;
+  int GetNestedFunctionNames2(CStringArray& names) override;
+  int GetArgumentList(int unused, DWORD argumentAddress, int types, int values, int format, CString& text) override;
+  int IsOverloaded() override { return m_overloaded; }
+  OTyp* GetClassType() override;
+
+  void AddLocal(OISym* symbol);
+  void AddNestedFunction(OIFun* function);
+  void AddStackDelta(OIDlt* delta);
+  void AddRegisterEnd(OIDed* end);
+  // Sets the procedure-type words (push mask, pushed bytes) once the
+  // function's type is known.
+  void TakeProcedureType();
+  bool Contains(DWORD address) const {
+    return m_start != kNoAddress && address >= m_start && std::uint64_t{address} < std::uint64_t{m_start} + m_size;
+  }
+  bool Defined() const { return m_start != kNoAddress && m_size > 0; }
+  OIFun* Outermost();
+  OITypx* ProcedureType() const;
+  // Nested-function name list of this function (descendants first).
+  int NestedList(CStringArray& names) const;
+  // Local variable names of this function and all its nested functions.
+  void AllLocalNames(CStringArray& names) const;
+  void Relocate(DWORD from, DWORD length, std::int32_t delta);
+  void Finish(int flags);
+
+  std::int32_t m_typeIndex;
+  std::int32_t m_returnTypeIndex = 0;
+  std::int32_t m_attribute;
+  DWORD m_size = 0;
+  PoolText m_name;
+  PoolText m_linkName;
+  PoolText m_typingName;
+  PoolText m_decodedName;
+  DWORD m_start = kNoAddress;
+  std::int32_t m_frameSize = 0;
+  std::int32_t m_pushedBytes = 0;
+  DWORD m_pushMask = 0;
+  std::int32_t m_spFrame = 0;
+  OIMSym* m_locals = nullptr;
+  OIMFun* m_nested = nullptr;
+  OIMDlt* m_deltas = nullptr;
+  OIMDed* m_registerEnds = nullptr;
+  OIMod* m_module = nullptr;
+  OIFun* m_parent = nullptr;
+  std::int32_t m_memberKind = 16;
+  std::int32_t m_access = 0;
+  std::int32_t m_static = 0;
+  std::int32_t m_extra = -1;
+  OITyph* m_class = nullptr;
+  std::int32_t m_overloaded = 0;
+  COverloadFunctionManager* m_overloads = nullptr;
+};
+
+class OISym : public OSym, public MemoryAllocator<OISym> {
+ public:
+  OISym(const char* name, int kind, int typeIndex = 0, std::int32_t location = 0, const char* valueText = nullptr,
+        const char* secondName = nullptr);
+  virtual ~OISym();
+  const char* Name() const { return m_name.Get(); }
+
+  LPCSTR GetName() override { return m_name.Get(); }
+  int GetKind() override { return m_kind; }
+  int GetTypeIndex() override { return m_typeIndex; }
+  int GetTypeSize() override;
+  int GetTypeText(CString& text) override;
+  OMod* GetModule() override;
+  OFun* GetFunction(int outermost) override;
+  OTyp* GetType() override;
+  int IsLiveAt(DWORD address) override;
+  DWORD GetAddress() override;
+  DWORD GetFrameOffset() override;
+  DWORD GetLocationAt(DWORD address) override;
+  int GetRegisterIndexes(CDWordArray& indexes) override;
+  LPCSTR GetValueText() override;
+  int GetConstantValue() override;
+  int GetLifeRanges(int registerIndex, CDWordArray& starts, CDWordArray& ends) override;
+
+  bool HasAddress() const { return m_kind == 3 || m_kind == 8; }
+  bool IsRegisterKind() const { return m_kind == 2 || m_kind == 10; }
+  void AddRegister(OIReg* reg);
+  void Relocate(DWORD from, DWORD length, std::int32_t delta);
+  void Finish(int flags);
+
+  PoolText m_name;
+  std::int32_t m_kind;
+  std::int32_t m_typeIndex;
+  std::int32_t m_location = 0;  // frame offset, address or constant value
+  OIMReg* m_registers = nullptr;
+  PoolText m_valueText;
+  OIFun* m_function = nullptr;
+  OIMod* m_module = nullptr;
+  PoolText m_secondName;
+};
+
+class OIReg : public OReg, public MemoryAllocator<OIReg> {
+ public:
+  explicit OIReg(int registerIndex) : m_index(registerIndex) {}
+  virtual ~OIReg();
+  int GetRegisterIndex() override { return m_index; }
+  void AddLife(OILif* life);
+  std::int32_t m_index;
+  OIMLif* m_lives = nullptr;
+  OISym* m_symbol = nullptr;
+};
+
+class OILif : public OLif, public MemoryAllocator<OILif> {
+ public:
+  OILif(DWORD start, DWORD end) : m_start(start), m_end(end) {}
+  virtual ~OILif() = default;
+  DWORD GetStartAddress() override { return m_start; }
+  DWORD GetEndAddress() override { return m_end; }
+  // The start itself lies outside, the end inside.
+  bool Contains(DWORD address) const { return m_start < address && address <= m_end; }
+  DWORD m_start;
+  DWORD m_end;
+  OIReg* m_register = nullptr;
+};
+
+class OIDlt : public MemoryAllocator<OIDlt> {
+ public:
+  OIDlt(std::int32_t offset, std::int32_t delta) : m_offset(offset), m_delta(delta) {}
+  virtual ~OIDlt() = default;
+  std::int32_t m_offset;
+  std::int32_t m_delta;
+  OIFun* m_function = nullptr;
+};
+
+class OIDed : public MemoryAllocator<OIDed> {
+ public:
+  OIDed(std::int32_t registerIndex, DWORD end) : m_index(registerIndex), m_end(end) {}
+  virtual ~OIDed() = default;
+  std::int32_t m_index;
+  DWORD m_end;
+  OIFun* m_function = nullptr;
+};
+
+// ---- program-wide roots ----
+
+struct ModelRoots {
+  OIHed* header = nullptr;
+  OIMMod* modules = nullptr;
+  OIMSec* sections = nullptr;
+  OIMSec* loadSections = nullptr;
+  OIMSym* publics = nullptr;
+  OIMSrc* primarySources = nullptr;
+  OIMSrc* includedSources = nullptr;
+  OIMSym* enumConstants = nullptr;
+  OIMSym* namedValues = nullptr;
+  OIMFun* localFunctions = nullptr;
+  OIMFun* globalFunctions = nullptr;
+  OIMSym* globalVariables = nullptr;
+  OIMSym* staticVariables = nullptr;
+  OIMTyp* globalTypes = nullptr;
+  OIMSym* allSymbols = nullptr;
+  OIMSrc* allSources = nullptr;
+  OMgrAH<COverloadFunctionManager>* overloads = nullptr;
+  OMcu* mcu = nullptr;          // not owned
+  const void* owner = nullptr;  // the reader object the model belongs to
+};
+
+// The roots of the loaded program (process-wide, one reader at a time).
+ModelRoots& Roots();
+// Makes empty roots for a reader object with the built-in types of the
+// processor description (which may be null) and restarts the pointer-type
+// counter.
+void CreateModelRoots(OMcu* mcu, const void* owner = nullptr);
+// Destroys every root and frees the pool.
+void ReleaseModel();
+// The same, only when the model still belongs to that reader object (a
+// reader made later has replaced it otherwise).
+void ReleaseModelOf(const void* owner);
+bool EncodedNames();
+// Restarts the counter of on-demand pointer-type indexes at 2147483647.
+void ResetPointerTypeCounter();
+std::int32_t NextPointerTypeIndex();
+
+}  // namespace objread

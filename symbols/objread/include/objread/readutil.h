@@ -1,0 +1,70 @@
+// Reader utilities: texts that tolerate null, file-name tails, source-path
+// normalisation and the small-block pool that model records and names come
+// from.  The pool is process-wide and takes no lock; it is released as a
+// whole with the model.
+#pragma once
+
+#include <cstddef>
+
+#include "mfc/cstring.h"
+
+namespace objread {
+
+// -1, 0 or 1 by unsigned byte order; 2 when either text is null.
+int CompareTexts(const char* a, const char* b);
+// Compares the part of path after its last '/' (else its last '\\') with
+// name, ignoring case; 2 when either is null.
+int CompareFileTails(const char* path, const char* name);
+int CountChar(const char* text, char c);
+// Field number (0-based) between separators; 0 when the text ends first or
+// is null (result empty).  Fields of any length work.
+int GetField(const char* text, char separator, int field, CString& result);
+
+// Blocks of up to 128 bytes come from size classes in steps of 8; larger
+// ones from the heap, recorded so that PoolRelease frees them too.
+void* PoolAlloc(std::size_t size);
+void PoolFree(void* block, std::size_t size);
+void PoolRelease();
+
+// Copies of texts: in the pool up to 64 bytes with the terminator, else on
+// the heap.  A null text is copied as empty.
+char* DupText(const char* text);
+void FreeText(char* text);
+char* AllocTextBytes(int size);
+// A copy of the part after the last '/' or '\\'.
+char* DupFileTail(const char* path);
+
+// Trims blanks and separators, keeps a drive ("C:\") or a leading "/" as
+// the root, drops empty and "." components, folds "..", and joins with
+// '\\' (with '/' when the path uses only '/').  0 for a null text.
+int NormalizePath(const char* text, CString& result);
+
+// An owned pool text.
+class PoolText {
+ public:
+  PoolText() = default;
+  explicit PoolText(const char* text) : m_text(text ? DupText(text) : nullptr) {}
+  PoolText(const PoolText&) = delete;
+  PoolText& operator=(const PoolText&) = delete;
+  ~PoolText() { FreeText(m_text); }
+  void Set(const char* text) {
+    char* copy = text ? DupText(text) : nullptr;
+    FreeText(m_text);
+    m_text = copy;
+  }
+  const char* Get() const { return m_text; }
+  bool Empty() const { return !m_text || !*m_text; }
+
+ private:
+  char* m_text = nullptr;
+};
+
+// Routes a record class's allocations to the pool with its own size.
+template <class T>
+class MemoryAllocator {
+ public:
+  static void* operator new(std::size_t size) { return PoolAlloc(size); }
+  static void operator delete(void* block, std::size_t size) { PoolFree(block, size); }
+};
+
+}  // namespace objread

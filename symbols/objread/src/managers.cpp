@@ -1,0 +1,442 @@
+// The per-kind managers: sort states, extra name indexes, look-ups and the
+// once-per-load finish.
+#include <cstring>
+
+#include "objread/decode.h"
+#include "objread/model.h"
+#include "objread/types.h"
+
+namespace objread {
+
+std::uint32_t HashName(const char* text) {
+  std::uint32_t h = 0;
+  for (const char* p = text; p && *p; ++p) {
+    h = (h << 4) + static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<signed char>(*p)));
+    const std::uint32_t g = h & 0xF0000000u;
+    if (g) h ^= g >> 24;
+    h &= 0x0FFFFFFFu;
+  }
+  return h;
+}
+
+std::uint32_t ModulusFor(std::int32_t lists) {
+  switch (lists) {
+    case 8:
+      return 7;
+    case 16:
+      return 13;
+    case 32:
+      return 31;
+    case 64:
+      return 61;
+    case 128:
+      return 127;
+    case 256:
+      return 251;
+    case 512:
+      return 509;
+    case 1024:
+      return 1021;
+    case 2048:
+      return 2039;
+    case 4096:
+      return 4093;
+    case 8192:
+      return 8191;
+    case 16384:
+      return 16381;
+    case 32768:
+      return 32749;
+    default:
+      return 65521;
+  }
+}
+
+namespace {
+bool Same(const char* a, const char* b) { return a && b && std::strcmp(a, b) == 0; }
+}  // namespace
+
+// ---- modules and sources ----
+
+int OIMMod::Names(CStringArray& names) const {
+  for (std::int32_t i = 0; i < m_count; ++i) names.Add(m_items[i]->Name() ? m_items[i]->Name() : "");
+  return m_count > 0;
+}
+
+OIMod* OIMMod::FindByAddress(DWORD address) const {
+  for (std::int32_t i = 0; i < m_count; ++i)
+    if (m_items[i]->m_sections && m_items[i]->m_sections->FindByAddress(address)) return m_items[i];
+  return nullptr;
+}
+
+void OIMMod::Finish(int) {
+  if (m_finished) return;
+  for (std::int32_t i = 0; i < m_count; ++i) m_items[i]->Finish(0);
+  Trim();
+  m_finished = 1;
+}
+
+int OIMSrc::Names(CStringArray& names) const {
+  for (std::int32_t i = 0; i < m_count; ++i) names.Add(m_items[i]->Name() ? m_items[i]->Name() : "");
+  return m_count > 0;
+}
+
+void OIMSrc::Finish(int flags) {
+  if (m_finished) return;
+  for (std::int32_t i = 0; i < m_count; ++i) m_items[i]->Finish(flags);
+  Trim();
+  m_finished = 1;
+}
+
+// ---- symbols ----
+
+OIMSym::~OIMSym() { delete m_second; }
+
+void OIMSym::Add(OISym* symbol) {
+  if (!symbol) return;
+  if (!symbol->m_secondName.Empty()) {
+    if (!m_second) m_second = new OMgrH<OISym>;
+    m_second->Insert(symbol, symbol->m_secondName.Get());
+  }
+  AddByName(symbol);
+}
+
+OISym* OIMSym::FindByName(const char* name) {
+  if (!name || !*name) return nullptr;
+  if (m_second) {
+    if (OISym* s = m_second->Find(name)) return s;
+    if (EncodedNames() && (name[0] == '_' || name[0] == '?'))
+      if (OISym* s = m_second->Find(LinkForm(name))) return s;
+  }
+  return Find(name);
+}
+
+OISym* OIMSym::FindConstant(const char* name, int value) {
+  for (OISym* s = Find(name); s; s = FindNext(name))
+    if (s->m_kind == 17 && s->m_location == value) return s;
+  return nullptr;
+}
+
+OISym* OIMSym::FindNamedValue(const char* name, const char* text) {
+  for (OISym* s = Find(name); s; s = FindNext(name))
+    if (s->m_kind == 16 && Same(s->m_valueText.Get(), text)) return s;
+  return nullptr;
+}
+
+OISym* OIMSym::FindByAddress(DWORD address) const {
+  if (m_sort == kSortByAddress) {
+    const std::int32_t at = FirstPositionOf(address);
+    return at >= 0 ? m_items[at] : nullptr;
+  }
+  for (std::int32_t i = 0; i < m_count; ++i)
+    if (m_items[i]->HasAddress() && static_cast<DWORD>(m_items[i]->m_location) == address) return m_items[i];
+  return nullptr;
+}
+
+std::int32_t OIMSym::FirstPositionOf(DWORD address) const {
+  if (m_sort != kSortByAddress) return -1;
+  const std::int32_t lo = LowerBound(address, [](const OISym* s) { return static_cast<DWORD>(s->m_location); });
+  return lo < m_count && static_cast<DWORD>(m_items[lo]->m_location) == address ? lo : -1;
+}
+
+int OIMSym::NamesAt(DWORD address, CStringArray& names) const {
+  std::int32_t at = FirstPositionOf(address);
+  if (at < 0) return 0;
+  int n = 0;
+  for (; at < m_count && static_cast<DWORD>(m_items[at]->m_location) == address; ++at, ++n)
+    names.Add(m_items[at]->Name() ? m_items[at]->Name() : "");
+  return n > 0;
+}
+
+int OIMSym::Names(CStringArray& names) const {
+  for (std::int32_t i = 0; i < m_count; ++i) names.Add(m_items[i]->Name() ? m_items[i]->Name() : "");
+  return m_count > 0;
+}
+
+void OIMSym::Sort(int flags) {
+  if (flags & kSortReset) m_sort = kSortNone;
+  if ((flags & 0x7FFF) != kSortByAddress || m_sort == kSortByAddress) return;
+  // Only tables of addressed symbols sort; at the first other kind the sort
+  // stops and the table stays unsorted.
+  for (std::int32_t gap = m_count / 2; gap > 0; gap /= 2)
+    for (std::int32_t i = 0; i + gap < m_count; ++i)
+      for (std::int32_t j = i; j >= 0; j -= gap) {
+        OISym* a = m_items[j];
+        OISym* b = m_items[j + gap];
+        if (!a->HasAddress() || !b->HasAddress()) return;
+        if (static_cast<DWORD>(b->m_location) >= static_cast<DWORD>(a->m_location)) break;
+        Swap(j, j + gap);
+      }
+  if (m_count == 1 && !m_items[0]->HasAddress()) return;
+  m_sort = kSortByAddress;
+}
+
+void OIMSym::Finish(int flags) {
+  if (m_finished) return;
+  Sort(flags);
+  for (std::int32_t i = 0; i < m_count; ++i) m_items[i]->Finish(flags);
+  Trim();
+  m_finished = 1;
+}
+
+// ---- functions ----
+
+OIMFun::~OIMFun() {
+  delete m_decoded;
+  delete m_link;
+}
+
+void OIMFun::Add(OIFun* function) {
+  if (!function) return;
+  if (!function->m_decodedName.Empty()) {
+    if (!m_decoded) m_decoded = new OMgrH<OIFun>;
+    m_decoded->Insert(function, function->m_decodedName.Get());
+  }
+  if (!function->m_linkName.Empty()) {
+    if (!m_link) m_link = new OMgrH<OIFun>;
+    m_link->Insert(function, function->m_linkName.Get());
+  }
+  AddByName(function);
+}
+
+OIFun* OIMFun::FindByName(const char* name) {
+  if (!name || !*name) return nullptr;
+  if (m_decoded)
+    if (OIFun* f = m_decoded->Find(name)) return f;
+  if (m_link) {
+    if (OIFun* f = m_link->Find(name)) return f;
+    if (EncodedNames() && (name[0] == '_' || name[0] == '?'))
+      if (OIFun* f = m_link->Find(LinkForm(name))) return f;
+  }
+  return Find(name);
+}
+
+OIFun* OIMFun::FindByAddress(DWORD address) const {
+  if (address == kNoAddress) return nullptr;
+  if (m_sort == kSortByAddress) {
+    const std::int32_t lo = LastAtOrBelow(address, [](const OIFun* e) { return e->m_start; });
+    return lo >= 0 && m_items[lo]->Contains(address) ? m_items[lo] : nullptr;
+  }
+  for (std::int32_t i = 0; i < m_count; ++i)
+    if (m_items[i]->Contains(address)) return m_items[i];
+  return nullptr;
+}
+
+int OIMFun::Names(CStringArray& names, int plain, int attribute) const {
+  if (m_count == 0) return 0;
+  const bool filter = attribute == 3 || attribute == 8 || attribute == 70 || attribute == 71;
+  for (std::int32_t i = 0; i < m_count; ++i) {
+    const OIFun* f = m_items[i];
+    if (filter && f->m_attribute != attribute) continue;
+    const char* name = plain || f->m_decodedName.Empty() ? f->m_name.Get() : f->m_decodedName.Get();
+    names.Add(name ? name : "");
+  }
+  return 1;
+}
+
+void OIMFun::Sort(int flags) {
+  if (flags & kSortReset) m_sort = kSortNone;
+  if ((flags & 0x7FFF) != kSortByAddress || m_sort == kSortByAddress) return;
+  ShellSort([](const OIFun* a, const OIFun* b) { return a->m_start < b->m_start; });
+  m_sort = kSortByAddress;
+}
+
+void OIMFun::Finish(int) {
+  if (m_finished) return;
+  Sort(kSortByAddress);
+  for (std::int32_t i = 0; i < m_count; ++i) m_items[i]->Finish(0);
+  Trim();
+  m_finished = 1;
+}
+
+void OIMFun::Relocate(DWORD from, DWORD length, std::int32_t delta) {
+  for (std::int32_t i = 0; i < m_count; ++i) m_items[i]->Relocate(from, length, delta);
+}
+
+// ---- sections ----
+
+OISec* OIMSec::FindByName(const char* name) const {
+  for (std::int32_t i = 0; i < m_count; ++i)
+    if (Same(m_items[i]->Name(), name)) return m_items[i];
+  return nullptr;
+}
+
+OISec* OIMSec::FindByAddress(DWORD address) const {
+  if (m_sort == kSortByAddress) {
+    const std::int32_t lo = LastAtOrBelow(address, [](const OISec* e) { return e->m_start; });
+    return lo >= 0 && m_items[lo]->Contains(address) ? m_items[lo] : nullptr;
+  }
+  for (std::int32_t i = 0; i < m_count; ++i)
+    if (m_items[i]->Contains(address)) return m_items[i];
+  return nullptr;
+}
+
+OISec* OIMSec::FindByIndex(int index) const {
+  for (std::int32_t i = 0; i < m_count; ++i)
+    if (m_items[i]->m_index == index) return m_items[i];
+  return nullptr;
+}
+
+int OIMSec::NamesByKind(CStringArray& names, int code) const {
+  int n = 0;
+  for (std::int32_t i = 0; i < m_count; ++i) {
+    const int kind = m_items[i]->m_kind;
+    bool take;
+    switch (code) {
+      case 's':
+        take = kind == 1;
+        break;
+      case 't':
+        take = kind == 2;
+        break;
+      case 'u':
+        take = kind == 1 || kind == 2;
+        break;
+      case 'v':
+        take = kind == 3;
+        break;
+      case 'w':
+        take = kind == 4;
+        break;
+      default:
+        take = true;
+    }
+    if (!take) continue;
+    names.Add(m_items[i]->Name() ? m_items[i]->Name() : "");
+    ++n;
+  }
+  return n > 0;
+}
+
+int OIMSec::Indexes(CDWordArray& indexes) const {
+  for (std::int32_t i = 0; i < m_count; ++i) indexes.Add(static_cast<DWORD>(m_items[i]->m_index));
+  return m_count > 0;
+}
+
+void OIMSec::Sort(int flags) {
+  if (flags & kSortReset) m_sort = kSortNone;
+  if ((flags & 0x7FFF) != kSortByAddress || m_sort == kSortByAddress) return;
+  ShellSort([](const OISec* a, const OISec* b) { return a->m_start < b->m_start; });
+  m_sort = kSortByAddress;
+}
+
+void OIMSec::Finish(int flags) {
+  if (m_finished) return;
+  Sort(flags);
+  for (std::int32_t i = 0; i < m_count; ++i) m_items[i]->SortAreas();
+  Trim();
+  m_finished = 1;
+}
+
+// ---- types ----
+
+namespace {
+OITyp* InPointerChain(OITyp* type, int index) {
+  for (OITyp* p = type->m_pointer; p; p = p->m_pointer)
+    if (p->m_index == index) return p;
+  return nullptr;
+}
+}  // namespace
+
+OITyp* OIMTyp::FindByIndex(int index) const {
+  if (m_sort == kSortByIndex) {
+    std::int32_t lo = 0, hi = m_count - 1;
+    while (lo <= hi) {
+      const std::int32_t mid = lo + (hi - lo) / 2;
+      if (m_items[mid]->m_index == index) return m_items[mid];
+      if (m_items[mid]->m_index < index)
+        lo = mid + 1;
+      else
+        hi = mid - 1;
+    }
+    for (std::int32_t i = 0; i < m_count; ++i)
+      if (OITyp* p = InPointerChain(m_items[i], index)) return p;
+    return nullptr;
+  }
+  for (std::int32_t i = 0; i < m_count; ++i) {
+    if (m_items[i]->m_index == index) return m_items[i];
+    if (OITyp* p = InPointerChain(m_items[i], index)) return p;
+  }
+  return nullptr;
+}
+
+OITyp* OIMTyp::FindByName(const char* name) const {
+  for (std::int32_t i = 0; i < m_count; ++i)
+    if (Same(m_items[i]->Name(), name)) return m_items[i];
+  return nullptr;
+}
+
+void OIMTyp::Sort(int flags) {
+  if (flags & kSortReset) m_sort = kSortNone;
+  if ((flags & 0x7FFF) != kSortByIndex || m_sort == kSortByIndex) return;
+  ShellSort([](const OITyp* a, const OITyp* b) { return a->m_index < b->m_index; });
+  m_sort = kSortByIndex;
+}
+
+void OIMTyp::Finish(int flags) {
+  if (m_finished) return;
+  Sort(flags);
+  Trim();
+  m_finished = 1;
+}
+
+// ---- statements ----
+
+void OIMStm::Sort(int flags) {
+  if (flags & kSortReset) m_sort = kSortNone;
+  const int want = flags & 0x7FFF;
+  if (m_sort == kSortByAddress || m_sort == kSortByLine) return;
+  if (want == kSortByAddress) {
+    ShellSort([](const OIStm* a, const OIStm* b) {
+      return a->m_address != b->m_address ? a->m_address < b->m_address : a->m_line > b->m_line;
+    });
+    m_sort = kSortByAddress;
+  } else if (want == kSortByLine) {
+    ShellSort([](const OIStm* a, const OIStm* b) {
+      return a->m_line != b->m_line ? a->m_line < b->m_line : a->m_address < b->m_address;
+    });
+    m_sort = kSortByLine;
+  }
+}
+
+std::int32_t OIMStm::LastAtOrBelowAddress(DWORD address) const {
+  if (m_sort != kSortByAddress) return -1;
+  return LastAtOrBelow(address, [](const OIStm* s) { return s->m_address; });
+}
+
+std::int32_t OIMStm::LowerBoundAddress(DWORD address) const {
+  if (m_sort != kSortByAddress) return -1;
+  return LowerBound(address, [](const OIStm* s) { return s->m_address; });
+}
+
+std::int32_t OIMStm::LowerBoundLine(int line) const {
+  if (m_sort != kSortByLine) return -1;
+  return LowerBound(line, [](const OIStm* s) { return s->m_line; });
+}
+
+void OIMDlt::Sort(int flags) {
+  if (flags & kSortReset) m_sort = kSortNone;
+  if ((flags & 0x7FFF) != kSortByOffset || m_sort == kSortByOffset) return;
+  ShellSort([](const OIDlt* a, const OIDlt* b) { return a->m_offset < b->m_offset; });
+  m_sort = kSortByOffset;
+}
+
+OILif* OIMLif::FindContaining(DWORD address) const {
+  for (std::int32_t i = 0; i < m_count; ++i)
+    if (m_items[i]->Contains(address)) return m_items[i];
+  return nullptr;
+}
+
+OIReg* OIMReg::FindByIndex(int registerIndex) const {
+  for (std::int32_t i = 0; i < m_count; ++i)
+    if (m_items[i]->m_index == registerIndex) return m_items[i];
+  return nullptr;
+}
+
+OIReg* OIMReg::FindLiveAt(DWORD address) const {
+  for (std::int32_t i = 0; i < m_count; ++i)
+    if (m_items[i]->m_lives && m_items[i]->m_lives->FindContaining(address)) return m_items[i];
+  return nullptr;
+}
+
+}  // namespace objread

@@ -1,0 +1,254 @@
+#include "objread/readutil.h"
+
+#include <cctype>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace objread {
+
+int CompareTexts(const char* a, const char* b) {
+  if (!a || !b) return 2;
+  const int c = std::strcmp(a, b);
+  return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+namespace {
+const char* FileTail(const char* path) {
+  const char* slash = std::strrchr(path, '/');
+  if (slash) return slash + 1;
+  const char* back = std::strrchr(path, '\\');
+  return back ? back + 1 : path;
+}
+}  // namespace
+
+int CompareFileTails(const char* path, const char* name) {
+  if (!path || !name) return 2;
+  const CString tail(FileTail(path));
+  const int c = tail.CompareNoCase(name);
+  return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+int CountChar(const char* text, char c) {
+  int n = 0;
+  if (text)
+    for (; *text; ++text)
+      if (*text == c) ++n;
+  return n;
+}
+
+int GetField(const char* text, char separator, int field, CString& result) {
+  result.Empty();
+  if (!text || field < 0) return 0;
+  const char* p = text;
+  for (int i = 0; i < field; ++i) {
+    const char* next = std::strchr(p, separator);
+    if (!next) return 0;
+    p = next + 1;
+  }
+  const char* end = std::strchr(p, separator);
+  result = CString(p, static_cast<int>(end ? end - p : std::strlen(p)));
+  return 1;
+}
+
+// ---- pool ----
+
+namespace {
+constexpr std::size_t kStep = 8;
+constexpr std::size_t kLargest = 128;
+constexpr std::size_t kBlocksPerChunk = 512;
+constexpr std::size_t kClasses = kLargest / kStep;
+
+struct LargeNode {
+  void* block;
+  LargeNode* next;
+};
+
+struct Pool {
+  void* freeLists[kClasses] = {};
+  bool classMade[kClasses] = {};
+  std::vector<void*> chunks;
+  LargeNode* large = nullptr;
+};
+
+Pool& ThePool() {
+  static Pool pool;
+  return pool;
+}
+
+std::size_t ClassOf(std::size_t size) { return (size + kStep - 1) / kStep - 1; }
+
+void* TakeSmall(std::size_t cls) {
+  Pool& pool = ThePool();
+  pool.classMade[cls] = true;
+  if (!pool.freeLists[cls]) {
+    const std::size_t blockSize = (cls + 1) * kStep;
+    auto* chunk = static_cast<std::uint8_t*>(std::calloc(kBlocksPerChunk, blockSize));
+    if (!chunk) return nullptr;
+    pool.chunks.push_back(chunk);
+    for (std::size_t i = 0; i < kBlocksPerChunk; ++i) {
+      void* next = i + 1 < kBlocksPerChunk ? chunk + (i + 1) * blockSize : nullptr;
+      std::memcpy(chunk + i * blockSize, &next, sizeof next);
+    }
+    pool.freeLists[cls] = chunk;
+  }
+  void* block = pool.freeLists[cls];
+  void* next;
+  std::memcpy(&next, block, sizeof next);
+  pool.freeLists[cls] = next;
+  std::memset(block, 0, sizeof next);
+  return block;
+}
+
+void GiveSmall(void* block, std::size_t cls) {
+  Pool& pool = ThePool();
+  if (!pool.classMade[cls]) return;
+  void* next = pool.freeLists[cls];
+  std::memcpy(block, &next, sizeof next);
+  pool.freeLists[cls] = block;
+}
+}  // namespace
+
+void* PoolAlloc(std::size_t size) {
+  if (size == 0) return nullptr;
+  if (size <= kLargest) return TakeSmall(ClassOf(size));
+  void* block = std::malloc(size);
+  if (!block) return nullptr;
+  auto* node = static_cast<LargeNode*>(TakeSmall(ClassOf(sizeof(LargeNode))));
+  if (!node) {
+    std::free(block);
+    return nullptr;
+  }
+  Pool& pool = ThePool();
+  node->block = block;
+  node->next = pool.large;
+  pool.large = node;
+  return block;
+}
+
+void PoolFree(void* block, std::size_t size) {
+  if (!block || size == 0) return;
+  if (size <= kLargest) {
+    GiveSmall(block, ClassOf(size));
+    return;
+  }
+  Pool& pool = ThePool();
+  for (LargeNode** link = &pool.large; *link; link = &(*link)->next) {
+    if ((*link)->block == block) {
+      LargeNode* node = *link;
+      *link = node->next;
+      GiveSmall(node, ClassOf(sizeof(LargeNode)));
+      break;
+    }
+  }
+  std::free(block);
+}
+
+void PoolRelease() {
+  Pool& pool = ThePool();
+  for (LargeNode* node = pool.large; node; node = node->next) std::free(node->block);
+  pool.large = nullptr;
+  for (void* chunk : pool.chunks) std::free(chunk);
+  pool.chunks.clear();
+  for (std::size_t i = 0; i < kClasses; ++i) {
+    pool.freeLists[i] = nullptr;
+    pool.classMade[i] = false;
+  }
+}
+
+// ---- texts ----
+
+namespace {
+constexpr std::size_t kPoolText = 64;
+}
+
+char* AllocTextBytes(int size) {
+  if (size < 0) return nullptr;
+  const auto n = static_cast<std::size_t>(size);
+  if (n <= kPoolText) return static_cast<char*>(PoolAlloc(n ? n : 1));
+  return static_cast<char*>(std::malloc(n));
+}
+
+char* DupText(const char* text) {
+  if (!text) text = "";
+  const std::size_t n = std::strlen(text) + 1;
+  char* copy = AllocTextBytes(static_cast<int>(n));
+  if (copy) std::memcpy(copy, text, n);
+  return copy;
+}
+
+void FreeText(char* text) {
+  if (!text) return;
+  const std::size_t n = std::strlen(text) + 1;
+  if (n <= kPoolText)
+    PoolFree(text, n);
+  else
+    std::free(text);
+}
+
+char* DupFileTail(const char* path) {
+  if (!path) return DupText("");
+  const char* tail = path;
+  for (const char* p = path; *p; ++p)
+    if (*p == '/' || *p == '\\') tail = p + 1;
+  return DupText(tail);
+}
+
+// ---- paths ----
+
+int NormalizePath(const char* text, CString& result) {
+  result.Empty();
+  if (!text) return 0;
+  std::string s(text);
+  auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; };
+  auto trim = [&](auto pred) {
+    size_t a = 0, b = s.size();
+    while (a < b && pred(s[a])) ++a;
+    while (b > a && pred(s[b - 1])) --b;
+    s = s.substr(a, b - a);
+  };
+  trim([&](char c) { return isBlank(c) || c == '\\'; });
+  std::string prefix;
+  char sep = '\\';
+  if (s.size() >= 2 && std::isalpha(static_cast<unsigned char>(s[0])) && s[1] == ':') {
+    prefix = s.substr(0, 2) + "\\";
+    s.erase(0, 2);
+    while (!s.empty() && s[0] == '\\') s.erase(0, 1);
+  } else if (!s.empty() && s[0] == '/') {
+    prefix = "/";
+    sep = '/';
+    while (!s.empty() && s[0] == '/') s.erase(0, 1);
+  }
+  if (prefix != "/" && s.find('/') != std::string::npos && s.find('\\') == std::string::npos && prefix.empty())
+    sep = '/';
+  while (!s.empty() && (s.back() == '/' || s.back() == '\\')) s.pop_back();
+
+  std::vector<std::string> kept;
+  size_t pos = 0;
+  while (pos <= s.size()) {
+    size_t end = s.find_first_of("\\/", pos);
+    if (end == std::string::npos) end = s.size();
+    std::string part = s.substr(pos, end - pos);
+    pos = end + 1;
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      if (!kept.empty() && kept.back() != "..")
+        kept.pop_back();
+      else
+        kept.push_back(part);
+      continue;
+    }
+    kept.push_back(part);
+  }
+  std::string joined = prefix;
+  for (size_t i = 0; i < kept.size(); ++i) {
+    if (i) joined += sep;
+    joined += kept[i];
+  }
+  result = CString(joined);
+  return 1;
+}
+
+}  // namespace objread

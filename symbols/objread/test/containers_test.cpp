@@ -1,0 +1,132 @@
+#include "objread/containers.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "testmodel.h"
+
+namespace containers_test {
+using namespace objread;
+
+struct Item {
+  explicit Item(std::string n) : name(std::move(n)) {}
+  const char* Name() const { return name.c_str(); }
+  std::string name;
+};
+
+// Names whose hash falls into list `bucket` of a table with `modulus`.
+std::vector<std::string> NamesInBucket(std::uint32_t modulus, std::uint32_t bucket, size_t count) {
+  std::vector<std::string> names;
+  for (int i = 0; names.size() < count; ++i) {
+    std::string n = "n" + std::to_string(i);
+    if (HashName(n.c_str()) % modulus == bucket) names.push_back(n);
+  }
+  return names;
+}
+
+TEST(ObjReadContainers, ArrayGrowsInStepsOf64AndTrims) {
+  PointerArray<Item> array;
+  std::vector<Item> items;
+  items.reserve(70);
+  for (int i = 0; i < 70; ++i) items.emplace_back(std::to_string(i));
+  for (int i = 0; i < 64; ++i) array.Add(&items[static_cast<size_t>(i)]);
+  EXPECT_EQ(64, array.GetCapacity());
+  array.Add(&items[64]);
+  EXPECT_EQ(128, array.GetCapacity());
+  EXPECT_EQ(65, array.GetCount());
+  for (int i = 0; i < 65; ++i) EXPECT_EQ(&items[static_cast<size_t>(i)], array.GetAt(i));
+  EXPECT_EQ(nullptr, array.GetAt(-1));
+  EXPECT_EQ(nullptr, array.GetAt(65));
+  for (int i = 65; i < 70; ++i) array.Add(&items[static_cast<size_t>(i)]);
+  EXPECT_EQ(128, array.GetCapacity());
+  array.Add(nullptr);
+  EXPECT_EQ(70, array.GetCount());
+  array.Swap(0, 99);  // nothing happens
+  EXPECT_EQ(&items[0], array.GetAt(0));
+  array.Trim();
+  EXPECT_EQ(70, array.GetCapacity());
+  // Larger tables at least double, so building them stays linear.
+  PointerArray<Item> big;
+  Item one("x");
+  for (int i = 0; i < 129; ++i) big.Add(&one);
+  EXPECT_EQ(256, big.GetCapacity());
+}
+
+TEST(ObjReadContainers, HashOfHighCharactersIsSigned) {
+  // "\xC1": h = (signed char)0xC1 = -63 as unsigned, top four bits folded and cleared.
+  std::uint32_t h = static_cast<std::uint32_t>(-63);
+  h ^= (h & 0xF0000000u) >> 24;
+  h &= 0x0FFFFFFFu;
+  EXPECT_EQ(h, HashName("\xC1"));
+  EXPECT_EQ(static_cast<std::uint32_t>('a'), HashName("a"));
+  EXPECT_EQ((static_cast<std::uint32_t>('a') << 4) + 'b', HashName("ab"));
+}
+
+TEST(ObjReadContainers, FullChainRehashesToTheNextPrime) {
+  PointerHash<Item> index;
+  EXPECT_EQ(8, index.ListCount());
+  EXPECT_EQ(7u, index.Modulus());
+  const auto names = NamesInBucket(7, 3, 11);
+  std::vector<Item> items;
+  items.reserve(names.size());
+  for (const auto& n : names) items.emplace_back(n);
+  for (size_t i = 0; i < 10; ++i) ASSERT_EQ(1, index.Insert(&items[i], items[i].Name()));
+  EXPECT_EQ(8, index.ListCount());
+  ASSERT_EQ(1, index.Insert(&items[10], items[10].Name()));
+  EXPECT_GE(index.ListCount(), 16);
+  EXPECT_EQ(ModulusFor(index.ListCount()), index.Modulus());
+  EXPECT_EQ(11, index.Entries());
+  for (const Item& item : items) EXPECT_EQ(&item, index.Find(item.Name())) << item.name;
+
+  // Many entries: chains stay at the limit, everything is found.
+  PointerHash<Item> big;
+  std::vector<Item> many;
+  many.reserve(5000);
+  for (int i = 0; i < 5000; ++i) many.emplace_back("sym" + std::to_string(i));
+  for (Item& item : many) ASSERT_EQ(1, big.Insert(&item, item.Name()));
+  EXPECT_GE(big.ListCount(), 512);
+  for (Item& item : many) ASSERT_EQ(&item, big.Find(item.Name()));
+}
+
+TEST(ObjReadContainers, FinishSortsAndTrimsOnce) {
+  OIMSec sections;
+  sections.Add(new OISec("b", 2, 1, 0x200, 0x10));
+  sections.Add(new OISec("a", 1, 1, 0x100, 0x10));
+  sections.Finish(kSortByAddress);
+  EXPECT_EQ(1, sections.m_finished);
+  EXPECT_EQ(0x100u, sections.GetAt(0)->m_start);
+  EXPECT_EQ(2, sections.GetCapacity());
+  sections.Add(new OISec("c", 3, 1, 0x50, 0x10));
+  sections.Finish(kSortByAddress);  // already finished: no sort
+  EXPECT_EQ(0x50u, sections.GetAt(2)->m_start);
+  sections.Sort(kSortReset | kSortByAddress);
+  EXPECT_EQ(0x50u, sections.GetAt(0)->m_start);
+}
+
+TEST(ObjReadContainers, SameNameEntriesAreFoundLastInsertedFirstThroughTheWholeChain) {
+  PointerHash<Item> index;
+  // "x" and "y" in one list of the first table.
+  const std::uint32_t bucket = HashName("x") % 7;
+  std::string other;
+  for (int i = 0; other.empty(); ++i) {
+    std::string n = "y" + std::to_string(i);
+    if (HashName(n.c_str()) % 7 == bucket) other = n;
+  }
+  Item a("x"), b(other), c("x");
+  ASSERT_EQ(1, index.Insert(&a, a.Name()));
+  ASSERT_EQ(1, index.Insert(&b, b.Name()));
+  ASSERT_EQ(1, index.Insert(&c, c.Name()));
+  EXPECT_EQ(&c, index.Find("x"));
+  EXPECT_EQ(&a, index.FindNext("x"));  // past the node of another name
+  EXPECT_EQ(nullptr, index.FindNext("x"));
+  EXPECT_EQ(0, index.Insert(&a, ""));
+  EXPECT_EQ(0, index.Insert(nullptr, "x"));
+  EXPECT_EQ(nullptr, index.Find(""));
+  index.Reset();
+  EXPECT_EQ(nullptr, index.Find("x"));
+  EXPECT_EQ(0, index.Insert(&a, "x"));  // an index without lists takes nothing
+}
+
+}  // namespace containers_test
