@@ -5,6 +5,7 @@
 #include "objread/decode.h"
 #include "objread/model.h"
 #include "objread/types.h"
+#include "objread/readutil.h"
 
 namespace objread {
 
@@ -53,7 +54,6 @@ std::uint32_t ModulusFor(std::int32_t lists) {
 }
 
 namespace {
-bool Same(const char* a, const char* b) { return a && b && std::strcmp(a, b) == 0; }
 }  // namespace
 
 // ---- modules and sources ----
@@ -119,7 +119,7 @@ OISym* OIMSym::FindConstant(const char* name, int value) {
 
 OISym* OIMSym::FindNamedValue(const char* name, const char* text) {
   for (OISym* s = Find(name); s; s = FindNext(name))
-    if (s->m_kind == 16 && Same(s->m_valueText.Get(), text)) return s;
+    if (s->m_kind == 16 && SameText(s->m_valueText.Get(), text)) return s;
   return nullptr;
 }
 
@@ -257,7 +257,7 @@ void OIMFun::Relocate(DWORD from, DWORD length, std::int32_t delta) {
 
 OISec* OIMSec::FindByName(const char* name) const {
   for (std::int32_t i = 0; i < m_count; ++i)
-    if (Same(m_items[i]->Name(), name)) return m_items[i];
+    if (SameText(m_items[i]->Name(), name)) return m_items[i];
   return nullptr;
 }
 
@@ -362,7 +362,7 @@ OITyp* OIMTyp::FindByIndex(int index) const {
 
 OITyp* OIMTyp::FindByName(const char* name) const {
   for (std::int32_t i = 0; i < m_count; ++i)
-    if (Same(m_items[i]->Name(), name)) return m_items[i];
+    if (SameText(m_items[i]->Name(), name)) return m_items[i];
   return nullptr;
 }
 

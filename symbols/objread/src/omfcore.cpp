@@ -5,6 +5,7 @@
 #include "objread/decode.h"
 #include "objread/program.h"
 #include "objread/types.h"
+#include "objread/readutil.h"
 
 namespace objread {
 
@@ -19,7 +20,6 @@ int Emptied(T& array) {
 
 bool CppSupport() { return R().header && R().header->cppSupport; }
 
-bool Same(const char* a, const char* b) { return a && b && std::strcmp(a, b) == 0; }
 }  // namespace
 
 OmfCore::OmfCore(int posting, OMcu* mcu) : Omf(posting) { CreateModelRoots(mcu, this); }
@@ -259,10 +259,10 @@ void MatchingOverloads(COverloadFunctionManager* entry, LPCSTR moduleName, CStri
   const CString className = classFilter ? scopes.GetAt(scopes.GetSize() - 1) : CString();
   for (std::int32_t i = 0; i < entry->GetCount(); ++i) {
     OIFun* f = entry->GetAt(i);
-    if (moduleFilter && !(f->m_module && Same(f->m_module->Name(), moduleName))) continue;
+    if (moduleFilter && !(f->m_module && SameText(f->m_module->Name(), moduleName))) continue;
     if (classFilter) {
       const char* cls = f->m_class && f->m_class->m_owner ? f->m_class->m_owner->Name() : nullptr;
-      if (!Same(cls, className)) continue;
+      if (!SameText(cls, className)) continue;
     }
     visit(i, f);
   }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "objread/decode.h"
+#include "objread/readutil.h"
 
 namespace objread {
 
@@ -13,7 +14,6 @@ std::atomic<std::int32_t> g_pointerIndex{2147483647};
 constexpr int kMaxDepth = 256;
 
 int BuiltinSize(int index) { return Roots().mcu ? Roots().mcu->GetBuiltinSize(index) : 0; }
-bool Same(const char* a, const char* b) { return a && b && std::strcmp(a, b) == 0; }
 }  // namespace
 
 void ResetPointerTypeCounter() { g_pointerIndex = 2147483647; }
@@ -332,7 +332,7 @@ OEnmMmb* OITypN::FindMemberByValue(int value) {
 
 OEnmMmb* OITypN::FindMember(LPCSTR name) {
   for (std::int32_t i = 0; m_members && i < m_members->GetCount(); ++i)
-    if (Same(m_members->GetAt(i)->m_name.Get(), name)) return m_members->GetAt(i);
+    if (SameText(m_members->GetAt(i)->m_name.Get(), name)) return m_members->GetAt(i);
   return nullptr;
 }
 
@@ -430,7 +430,7 @@ int OITyph::GetMemberCount(int withBases) {
 
 ORecMmb* OITyph::FindMember(LPCSTR name, int withBases) {
   for (std::int32_t i = 0; m_members && i < m_members->GetCount(); ++i)
-    if (Same(m_members->GetAt(i)->m_name.Get(), name)) return m_members->GetAt(i);
+    if (SameText(m_members->GetAt(i)->m_name.Get(), name)) return m_members->GetAt(i);
   if (withBases)
     if (OITyph* base = BaseRecord(); base && base != this) return base->FindMember(name, withBases);
   return nullptr;
@@ -469,7 +469,7 @@ OFun* OITyph::FindMethod(LPCSTR name, int withBases) {
   if (m_extension && m_extension->m_methodsA)
     for (std::int32_t i = 0; i < m_extension->m_methodsA->GetCount(); ++i) {
       OIFun* f = m_extension->m_methodsA->GetAt(i);
-      if (Same(f->m_decodedName.Get(), name) || Same(f->m_name.Get(), name)) return f;
+      if (SameText(f->m_decodedName.Get(), name) || SameText(f->m_name.Get(), name)) return f;
     }
   if (withBases)
     if (OITyph* base = BaseRecord(); base && base != this) return base->FindMethod(name, withBases);
@@ -497,9 +497,9 @@ OTyp* OITyph::FindBaseClass(LPCSTR name, int recursive) {
   OITyph* base = BaseRecord();
   OITyp* baseType = base ? base->m_owner : nullptr;
   if (!name || !*name) return baseType;
-  if (m_owner && Same(m_owner->Name(), name)) return m_owner;
+  if (m_owner && SameText(m_owner->Name(), name)) return m_owner;
   if (!baseType) return nullptr;
-  if (Same(baseType->Name(), name)) return baseType;
+  if (SameText(baseType->Name(), name)) return baseType;
   return recursive && base != this ? base->FindBaseClass(name, recursive) : nullptr;
 }
 

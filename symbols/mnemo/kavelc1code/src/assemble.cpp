@@ -20,7 +20,7 @@ constexpr int kFailure = 0xFFFF;
 enum ParsedKind : std::uint8_t {
   kPNone, kPReg, kPPair, kPCond, kPExtCond, kPSpecial, kPValue, kPMem, kPMemBit, kPSPValue,
 };
-enum Special : std::uint8_t { kSpPSW, kSpCF, kSpRBS };
+enum SpecialReg : std::uint8_t { kSpPSW, kSpCF, kSpRBS };
 enum Width : std::uint8_t { kWidthAny, kWidth8, kWidth16 };
 
 struct Parsed {
@@ -47,10 +47,8 @@ constexpr const char* kRegs[8] = {"A", "W", "C", "B", "E", "D", "L", "H"};
 constexpr const char* kPairs[7] = {"WA", "BC", "DE", "HL", "IX", "IY", "SP"};
 constexpr const char* kConds[12] = {"Z", "NZ", "LT", "GE", "LE", "GT", "T", "F", "EQ", "NE", "CS", "CC"};
 constexpr const char* kExtConds[8] = {"M", "P", "SLT", "SGE", "SLE", "SGT", "VS", "VC"};
-constexpr const char* kSpecials[3] = {"PSW", "CF", "RBS"};
+constexpr const char* kSpecialNames[3] = {"PSW", "CF", "RBS"};
 
-bool IsAlu(int m) { return (m >= kADD && m <= kXOR) || m == kCMP; }
-bool IsPrefixKind(int k) { return k == kSrc || k == kDst || k == kMemBit || k == kMemBitA || k == kExtCond || k == kPSW; }
 
 class Assembler {
  public:
@@ -210,7 +208,7 @@ bool Assembler::Parse(char* text, Parsed& op) {
     op.code = std::uint8_t(i);
     return true;
   }
-  if ((i = FindName(text, kSpecials, 3)) >= 0) {
+  if ((i = FindName(text, kSpecialNames, 3)) >= 0) {
     op.kind = kPSpecial;
     op.code = std::uint8_t(i);
     return true;

@@ -10,8 +10,6 @@ constexpr const char* kPairNames[7] = {"WA", "BC", "DE", "HL", "IX", "IY", "SP"}
 constexpr const char* kCondNames[8] = {"Z", "NZ", "LT", "GE", "LE", "GT", "T", "F"};
 constexpr const char* kExtCondNames[8] = {"M", "P", "SLT", "SGE", "SLE", "SGT", "VS", "VC"};
 
-bool IsAlu(int m) { return (m >= kADD && m <= kXOR) || m == kCMP; }
-bool IsPrefixKind(int k) { return k == kSrc || k == kDst || k == kMemBit || k == kMemBitA || k == kExtCond || k == kPSW; }
 
 // Index of the operation byte after a prefix, 0 when the byte is no prefix.
 int OperationIndex(std::uint8_t p) {

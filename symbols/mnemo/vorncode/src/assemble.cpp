@@ -44,7 +44,6 @@ struct Opnd {
   int strBytes = 0;            // bytes it produces (characters + zero)
 };
 
-int SizeBit(int size) { return size == kSizeByte ? 1 : size == kSizeWord ? 2 : size == kSizeLong ? 4 : 0; }
 int SizeStep(int size) { return size == kSizeWord ? 1 : size == kSizeLong ? 2 : 0; }
 
 // Full register code of a 3-bit name.
@@ -75,7 +74,7 @@ bool ShortLongRegister(int mode, const char* t, int* code) {
 }
 
 // An extended register by name; with wantSize, only a name of that size.
-bool ExtRegister(int mode, const char* t, int* size, int* code, int wantSize = 0) {
+bool ParseExtRegister(int mode, const char* t, int* size, int* code, int wantSize = 0) {
   int n = 0;
   const vorn::ExtRegister* regs = ExtRegisters(mode, &n);
   for (int i = 0; i < n; ++i)
@@ -95,7 +94,7 @@ bool AnyRegister(int mode, const char* t, int* size, int* fullCode) {
     *fullCode = ShortToExt(s, c);
     return true;
   }
-  return ExtRegister(mode, t, size, fullCode);
+  return ParseExtRegister(mode, t, size, fullCode);
 }
 
 class Assembler {
@@ -191,7 +190,7 @@ bool Assembler::ParseAddressing(Token* toks, int f, int n, Opnd& op) {
   // -r, -r:k
   if (n >= 2 && !std::strcmp(toks[f], "-")) {
     if (ShortLongRegister(mode_, toks[f + 1], &code)) code = ShortToExt(kSizeLong, code);
-    else if (!ExtRegister(mode_, toks[f + 1], &size, &code, kSizeLong)) return false;
+    else if (!ParseExtRegister(mode_, toks[f + 1], &size, &code, kSizeLong)) return false;
     op.kind = kPreDec;
     op.base = std::uint8_t(code);
     op.baseExt = true;
@@ -207,7 +206,7 @@ bool Assembler::ParseAddressing(Token* toks, int f, int n, Opnd& op) {
   int fullCode = 0;
   if (isShort) {
     fullCode = ShortToExt(kSizeLong, shortCode);
-  } else if (!ExtRegister(mode_, toks[f], &size, &fullCode, kSizeLong)) {
+  } else if (!ParseExtRegister(mode_, toks[f], &size, &fullCode, kSizeLong)) {
     return false;
   }
   op.base = std::uint8_t(isShort ? shortCode : fullCode);
@@ -262,7 +261,7 @@ bool Assembler::ParseParen(Token* toks, int n, Opnd& op) {
   if (n < 3 || std::strcmp(toks[n - 1], ")")) return false;
   std::uint32_t v = 0;
   int rs = 0, rc = 0;
-  if (n == 3 && !ShortLongRegister(mode_, toks[1], &rc) && !ExtRegister(mode_, toks[1], &rs, &rc) &&
+  if (n == 3 && !ShortLongRegister(mode_, toks[1], &rc) && !ParseExtRegister(mode_, toks[1], &rs, &rc) &&
       Number(toks[1], &v)) {
     op.value = v;
     op.kind = AbsKind(v);
@@ -292,7 +291,7 @@ bool Assembler::Parse(char* text, Opnd& op) {
     op.regSize = std::uint8_t(size);
     return true;
   }
-  if (ExtRegister(mode_, text, &size, &code)) {
+  if (ParseExtRegister(mode_, text, &size, &code)) {
     op.kind = kExtReg;
     op.reg = std::uint8_t(code);
     op.regSize = std::uint8_t(size);
@@ -512,7 +511,7 @@ bool Assembler::MatchOperand(Opnd& op, std::uint8_t form, int& size) {
       if (k != kReg && k != kExtReg) return false;
       int rs = 0, rc = 0;
       // A name of several sizes (RWA0, WA in the minimum mode) takes the size asked for.
-      if (size && op.regSize != size && op.name && ExtRegister(mode_, op.name, &rs, &rc, size)) {
+      if (size && op.regSize != size && op.name && ParseExtRegister(mode_, op.name, &rs, &rc, size)) {
         op.kind = kExtReg;
         op.ext = true;
         op.reg = std::uint8_t(rc);
@@ -544,7 +543,7 @@ bool Assembler::MatchOperand(Opnd& op, std::uint8_t form, int& size) {
         return true;
       }
       int rs = 0, rc = 0;
-      if (k == kExtReg && op.regSize != kSizeLong && ExtRegister(mode_, op.name, &rs, &rc, kSizeLong)) {
+      if (k == kExtReg && op.regSize != kSizeLong && ParseExtRegister(mode_, op.name, &rs, &rc, kSizeLong)) {
         op.reg = std::uint8_t(rc);
         op.regSize = kSizeLong;
       }

@@ -6,9 +6,7 @@ namespace {
 
 int SizeFromStep(int step) { return step == 0 ? kSizeByte : step == 1 ? kSizeWord : step == 2 ? kSizeLong : 0; }
 
-int SizeBit(int size) { return size == kSizeByte ? 1 : size == kSizeWord ? 2 : size == kSizeLong ? 4 : 0; }
 
-bool IsLongCode(int c) { return (c & 3) == 0 && (c <= 0x3C || (c >= 0xD0 && c <= 0xFC)); }
 
 class Decoder {
  public:

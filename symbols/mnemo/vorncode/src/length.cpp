@@ -5,7 +5,6 @@
 namespace vorn {
 namespace {
 
-bool IsLongCode(int c) { return (c & 3) == 0 && (c <= 0x3C || (c >= 0xD0 && c <= 0xFC)); }
 bool OutsideBankRange(int c) { return c < 0x40 || c > 0xCF; }
 
 bool ValidExtRegister(int size, int code) {

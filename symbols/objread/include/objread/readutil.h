@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 
 #include "mfc/cstring.h"
 
@@ -12,6 +13,8 @@ namespace objread {
 
 // -1, 0 or 1 by unsigned byte order; 2 when either text is null.
 int CompareTexts(const char* a, const char* b);
+// Two texts, neither null, are equal.
+inline bool SameText(const char* a, const char* b) { return a && b && std::strcmp(a, b) == 0; }
 // Compares the part of path after its last '/' (else its last '\\') with
 // name, ignoring case; 2 when either is null.
 int CompareFileTails(const char* path, const char* name);

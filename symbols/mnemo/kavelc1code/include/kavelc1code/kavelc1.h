@@ -50,6 +50,11 @@ std::uint16_t FirstByteEntry(std::uint8_t byte);
 std::uint16_t RegisterEntry(std::uint8_t byte);
 std::uint16_t MemoryEntry(std::uint8_t byte);
 
+// An arithmetic or logic operation (the ALU rows).
+inline bool IsAlu(int m) { return (m >= kADD && m <= kXOR) || m == kCMP; }
+// An operand kind that travels in a prefix byte.
+inline bool IsPrefixKind(int k) { return k == kSrc || k == kDst || k == kMemBit || k == kMemBitA || k == kExtCond || k == kPSW; }
+
 // The special two-byte instructions: (first, second) -> (mnemonic, variant).
 struct Special {
   std::uint8_t first, second, mnemonic, variant;

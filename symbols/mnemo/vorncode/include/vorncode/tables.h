@@ -11,6 +11,11 @@ namespace vorn {
 // Operand sizes in bytes (0: none).
 enum : std::uint8_t { kSizeNone = 0, kSizeByte = 1, kSizeWord = 2, kSizeLong = 4 };
 
+// The bit of an operand size in a row's size mask.
+inline int SizeBit(int size) { return size == kSizeByte ? 1 : size == kSizeWord ? 2 : size == kSizeLong ? 4 : 0; }
+// A register code that names a whole 32-bit register.
+inline bool IsLongCode(int c) { return (c & 3) == 0 && (c <= 0x3C || (c >= 0xD0 && c <= 0xFC)); }
+
 // One entry of a mnemonic group: base opcode, size mask (bit 0 byte, bit 1
 // word, bit 2 long; 0x80 ends the group), form codes of the two operands.
 struct Entry {
