@@ -1,0 +1,47 @@
+// A stand-in compiler driver library: records each ExecLangModule call in
+// the file FORGE_DRV_LOG names, writes a line to the message file and the
+// file after "-o", and answers FORGE_DRV_RESULT (default 0).
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "win/file.h"
+#include "win/filesys.h"
+#include "win/kobject.h"
+
+namespace {
+
+void writeAll(const std::string& path, const std::string& text, bool append) {
+  HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, append ? OPEN_ALWAYS : CREATE_ALWAYS,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return;
+  if (append) SetFilePointer(h, 0, nullptr, FILE_END);
+  DWORD written = 0;
+  WriteFile(h, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  CloseHandle(h);
+}
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) int ExecLangModule(char** argv, int argc, const char* messageFile,
+                                                                     const char* home, const char* familyHome,
+                                                                     LONG familyCode) {
+  std::string line = "argc=" + std::to_string(argc) + " argv=";
+  std::string output;
+  for (int i = 0; i < argc; ++i) {
+    line += (i ? "|" : "") + std::string(argv[i]);
+    std::string a = argv[i];
+    if (a == "-o" && i + 1 < argc) output = argv[i + 1];
+  }
+  char code[32];
+  std::snprintf(code, sizeof code, "0x%X", static_cast<unsigned>(familyCode));
+  char cwd[1024];
+  DWORD n = GetCurrentDirectoryA(sizeof cwd, cwd);
+  line += std::string(" msg=") + (messageFile ? messageFile : "(null)") + " home=" + (home ? home : "(null)") +
+          " fhome=" + (familyHome ? familyHome : "(null)") + " code=" + code + " cwd=" + std::string(cwd, n) + "\n";
+  if (const char* log = std::getenv("FORGE_DRV_LOG")) writeAll(log, line, true);
+  if (messageFile) writeAll(messageFile, "driver message\n", false);
+  if (!output.empty()) writeAll(output, "object\n", false);
+  const char* result = std::getenv("FORGE_DRV_RESULT");
+  return result ? std::atoi(result) : 0;
+}
