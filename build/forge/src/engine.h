@@ -62,6 +62,7 @@ struct Level {
   std::vector<std::unique_ptr<TargetRule>> rules;
   std::vector<std::vector<std::pair<std::string, TargetRule*>>> index;
   std::vector<CacheEntry> cache;
+  std::vector<std::string> making;  // targets whose dependencies are being made
   bool beforeTaken = false;
   FileTime beforeTime = kMissing;
 };

@@ -123,6 +123,8 @@ int runTargetCommands(Run& run, Level& level, const TargetRule* rule) {
   return RunCommandLine(run, found->command) == -1 ? -1 : 0;
 }
 
+int makeTarget(Run& run, Level& level, const std::string& T, bool required);
+
 int makeExe2(Run& run, const TargetRule& rule, const std::string& T) {
   Level& level = run.cur();
   bool matched = false;
@@ -154,6 +156,11 @@ int makeExe2(Run& run, const TargetRule& rule, const std::string& T) {
         if (implicit.decisive && compareTimeStamp(run, W, implicit.source) == 1) remake = true;
       }
       if (EqualNoCase(D, W)) continue;
+      // A dependency already being made further up is a cycle: skipped like
+      // a dependency on itself instead of recursing without end.
+      bool cycle = false;
+      for (const std::string& m : level.making) cycle = cycle || EqualNoCase(m, D);
+      if (cycle) continue;
       std::string dep = D;
       int b = MakeExe(run, dep, false);
       if (b == -1) return -1;
@@ -213,6 +220,15 @@ int MakeExe(Run& run, std::string& T, bool required) {
     level.beforeTaken = true;
     level.beforeTime = diskTime(T);
   }
+  level.making.push_back(T);
+  int result = makeTarget(run, level, T, required);
+  level.making.pop_back();
+  return result;
+}
+
+namespace {
+
+int makeTarget(Run& run, Level& level, const std::string& T, bool required) {
   if (const TargetRule* rule = FindRule(level, T)) {
     int b = makeExe2(run, *rule, T);
     if (b) return b;
@@ -244,5 +260,7 @@ int MakeExe(Run& run, std::string& T, bool required) {
   level.depText = implicit.source;
   return runTargetCommands(run, level, nullptr) < 0 ? -1 : 1;
 }
+
+}  // namespace
 
 }  // namespace forge

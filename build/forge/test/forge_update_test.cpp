@@ -59,6 +59,10 @@ TEST_F(ForgeUpdateTest, CleanRuleAlwaysRunsAndSelfDependencyDoesNotRecurse) {
   // The dependency on itself is skipped: nothing makes "loop" out of date.
   EXPECT_EQ(Run("-f mk.mak loop"), 0);
   EXPECT_TRUE(Echoes().empty());
+  // So is a longer cycle, which would otherwise recurse without end.
+  Write("cycle.mak", "a : b\n\techo a\n\nb : c\n\techo b\n\nc : a\n\techo c\n");
+  EXPECT_EQ(Run("-f cycle.mak"), 0);
+  EXPECT_EQ(Echoes(), (std::vector<std::string>{"b", "a"}));
 }
 
 TEST_F(ForgeUpdateTest, IgnoredFailureAndBuiltInCopy) {
