@@ -37,9 +37,7 @@ std::string baseOf(const std::string& name) {
 }
 
 // 1 source newer or target missing, 0 not newer, -1 source missing.
-int compareTimeStamp(Run& run, const std::string& target, const std::string& source) {
-  FileTime s = TimeOf(run, source);
-  FileTime t = TimeOf(run, target);
+int compareTimes(const std::string& target, FileTime t, const std::string& source, FileTime s) {
   if (zw::DebugOutputEnabled()) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "0x%08X", static_cast<unsigned>(t));
@@ -50,6 +48,11 @@ int compareTimeStamp(Run& run, const std::string& target, const std::string& sou
   if (s == kMissing) return -1;
   if (t == kMissing || s > t) return 1;
   return 0;
+}
+
+int compareTimeStamp(Run& run, const std::string& target, const std::string& source) {
+  FileTime s = TimeOf(run, source);
+  return compareTimes(target, TimeOf(run, target), source, s);
 }
 
 struct Implicit {
@@ -149,6 +152,8 @@ int makeExe2(Run& run, const TargetRule& rule, const std::string& T) {
         run.remade = true;
       }
     }
+    bool targetTimeKnown = false;
+    FileTime targetTime = kMissing;
     for (std::size_t k = 0; k < rule.depWords.size(); ++k) {
       std::string D = stemmed ? ReplacePercent(rule.depWords[k], stem) : rule.depWords[k];
       if (k == 0) {
@@ -168,7 +173,12 @@ int makeExe2(Run& run, const TargetRule& rule, const std::string& T) {
         remake = true;
         run.remade = true;
       }
-      int cmp = compareTimeStamp(run, W, D);
+      // The target's time changes only when commands ran since it was taken.
+      if (!targetTimeKnown || b == 1) {
+        targetTime = TimeOf(run, W);
+        targetTimeKnown = true;
+      }
+      int cmp = compareTimes(W, targetTime, D, TimeOf(run, D));
       if (cmp == -1) {
         if (b == 0) {
           level.line = rule.line;
