@@ -3,6 +3,7 @@
 
 #include "forge_fixture.h"
 #include "engine.h"
+#include "win/debugout.h"
 #include "win/filesys.h"
 #include "win/pathmap.h"
 
@@ -129,6 +130,28 @@ TEST_F(ForgeEntryTest, DumpModeRunsNothingAndListsMacrosRulesAndCommands) {
   EXPECT_EQ(Run("-y -f empty.mak"), 0);
   EXPECT_EQ(Run("-f empty.mak"), 2);
   EXPECT_NE(AllC().find("E-008-0310:No Targets empty.mak,1\n"), std::string::npos) << AllC();
+}
+
+TEST_F(ForgeEntryTest, PrintListsTheDatabaseBeforeMaking) {
+  Write("mk.mak", "A = 1\n.SUFFIXES: .rel .c\n.c.rel :\n\tcc $<\n\nall :\n\techo x\n");
+  EXPECT_EQ(Run("-p -f mk.mak"), 0);
+  EXPECT_EQ(AllB().substr(0, 89),
+            "MAKEFLAGS : -p -f mk.mak\n\nA : 1\n\nall : \n\techo x\n\n.rel : .c\n\tcc $<\n\n"
+            ".SUFFIXES: .rel .c\n\n");
+}
+
+TEST_F(ForgeEntryTest, TimingAndComparisonsGoToTheDebugChannel) {
+  std::string lines;
+  zw::SetDebugOutputSink([&lines](const std::string& t) { lines += t; });
+  Write("a.c", "");
+  Write("mk.mak", "a.o : a.c\n\techo x\n");
+  EXPECT_EQ(Run("-f mk.mak"), 0);
+  zw::SetDebugOutputSink(nullptr);
+  EXPECT_NE(lines.find("qrpassrun_get_path_by_regstry (Vorn,QRHOMEVorn,qrpassrun.DLL,)\n"), std::string::npos);
+  EXPECT_NE(lines.find("qrpassrun_init = "), std::string::npos);
+  EXPECT_NE(lines.find("makeの解析 "), std::string::npos);
+  EXPECT_NE(lines.find("makeの実行 "), std::string::npos);
+  EXPECT_NE(lines.find("CompareTimeStamp (a.o 0x00000000,a.c 0x"), std::string::npos) << lines;
 }
 
 }  // namespace
