@@ -13,6 +13,7 @@
 #include "win/kobject.h"
 #include "win/process.h"
 #include "win/textfile.h"
+#include "win/threaddir.h"
 
 namespace zcmd {
 
@@ -102,6 +103,27 @@ std::vector<std::string> argsOf(const std::string& text) {
   for (std::size_t i = 1; i < w.size(); ++i)
     if (w[i].empty() || w[i][0] != '/') out.push_back(w[i]);
   return out;
+}
+
+// The interpreter's own search: a bare name in the current folder, then
+// in the folders of PATH (not in the interpreter's own folder).
+std::string findProgram(const std::string& name) {
+  if (name.find_first_of("\\/:") != std::string::npos) return zw::FindProgram(name);
+  std::vector<std::string> folders{zw::CurrentDirectoryNative()};
+  const char* path = std::getenv("PATH");
+  std::string list = path ? path : "";
+  std::size_t pos = 0;
+  while (pos <= list.size()) {
+    std::size_t end = list.find(':', pos);
+    if (end == std::string::npos) end = list.size();
+    if (end > pos) folders.push_back(list.substr(pos, end - pos));
+    pos = end + 1;
+  }
+  for (const std::string& folder : folders) {
+    std::string found = zw::FindProgram(folder + "/" + name);
+    if (!found.empty()) return found;
+  }
+  return {};
 }
 
 const char kNotFound[] = "The system cannot find the file specified.\r\n";
@@ -577,7 +599,8 @@ DWORD Shell::RunProgram(const std::string& text, HANDLE in, HANDLE out, HANDLE e
   if (argv.empty()) return errorLevel;
   zw::ChildStdio stdio{in, out, err};
   PROCESS_INFORMATION pi{};
-  if (!zw::CreateProcessArgv(argv[0], argv, nullptr, "", stdio, &pi)) {
+  std::string program = findProgram(argv[0]);
+  if (program.empty() || !zw::CreateProcessArgv(program, argv, nullptr, "", stdio, &pi)) {
     put(err, "'" + argv[0] + "' is not recognized as an internal or external command,\r\n"
                              "operable program or batch file.\r\n");
     return 9009;
