@@ -8,6 +8,7 @@
 #include "win/env.h"
 #include "win/file.h"
 #include "win/kobject.h"
+#include "win/process.h"
 #include "win/error.h"
 
 namespace forge {
@@ -469,25 +470,7 @@ bool StartsNoCase(const std::string& s, const std::string& prefix) {
 std::string Trim(const std::string& s) { return trimRight(trimLeft(s)); }
 
 std::vector<std::string> Words(const std::string& text, bool removeQuotes) {
-  std::vector<std::string> out;
-  std::string cur;
-  bool quoted = false, any = false;
-  for (char c : text) {
-    if (c == '"') {
-      quoted = !quoted;
-      any = true;
-      if (!removeQuotes) cur += c;
-    } else if (!quoted && isBlank(c)) {
-      if (any) out.push_back(cur);
-      cur.clear();
-      any = false;
-    } else {
-      cur += c;
-      any = true;
-    }
-  }
-  if (any) out.push_back(cur);
-  return out;
+  return zw::SplitQuotedWords(text, removeQuotes);
 }
 
 void SetMacro(std::vector<Macro>& list, const std::string& name, const std::string& value) {

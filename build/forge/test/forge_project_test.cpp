@@ -53,13 +53,7 @@ class ForgeProjectTest : public projtest::WorkspaceTest {
     projtest::WorkspaceTest::SetUp();
     namespace fs = std::filesystem;
     sandbox().setEnv("ZELT_DRIVES", "C=" + sandbox().root());
-    KbgSetProgramPath("C:\\Zelt\\bin\\zelt.exe");
-    sandbox().writeFile("Zelt/Config/Builder/Template/Vorn.ini",
-                        "[TOOLS]\nCC=qrdrive\nAS=qrtrans\nLINK=qrbind\nAR=qrarch\nCONV=qrhex\n"
-                        "[LIB]\nFILE=1\nFILE0=C:\\Zelt\\lib\n[INC]\nFILE=1\nFILE0=C:\\Zelt\\inc\n");
-    sandbox().writeFile("Zelt/lib/.keep", "");
-    sandbox().writeFile("Zelt/inc/.keep", "");
-    projhub::CPUTools().Load();
+    projtest::InstallVornTemplate(sandbox());
     // The linker is a stand-in program on PATH; the compiler the stand-in
     // Vorn driver library in the family home.
     fs::create_directories(sandbox().native("bin"));

@@ -33,27 +33,7 @@ std::string lower(std::string s) {
   return s;
 }
 
-// Words at blanks outside double quotes, the quotes removed.
-std::vector<std::string> words(const std::string& s) {
-  std::vector<std::string> out;
-  std::string cur;
-  bool quoted = false, any = false;
-  for (char c : s) {
-    if (c == '"') {
-      quoted = !quoted;
-      any = true;
-    } else if (!quoted && isBlank(c)) {
-      if (any) out.push_back(cur);
-      cur.clear();
-      any = false;
-    } else {
-      cur += c;
-      any = true;
-    }
-  }
-  if (any) out.push_back(cur);
-  return out;
-}
+std::vector<std::string> words(const std::string& s) { return zw::SplitQuotedWords(s, true); }
 
 void put(HANDLE h, const std::string& text) {
   DWORD written = 0;

@@ -5,23 +5,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "win/file.h"
 #include "win/filesys.h"
-#include "win/kobject.h"
+#include "writefile.h"
 
-namespace {
-
-void writeAll(const std::string& path, const std::string& text, bool append) {
-  HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, append ? OPEN_ALWAYS : CREATE_ALWAYS,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return;
-  if (append) SetFilePointer(h, 0, nullptr, FILE_END);
-  DWORD written = 0;
-  WriteFile(h, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-  CloseHandle(h);
-}
-
-}  // namespace
+using forgehelper::WriteAll;
 
 extern "C" __attribute__((visibility("default"))) int ExecLangModule(char** argv, int argc, const char* messageFile,
                                                                      const char* home, const char* familyHome,
@@ -39,9 +26,9 @@ extern "C" __attribute__((visibility("default"))) int ExecLangModule(char** argv
   DWORD n = GetCurrentDirectoryA(sizeof cwd, cwd);
   line += std::string(" msg=") + (messageFile ? messageFile : "(null)") + " home=" + (home ? home : "(null)") +
           " fhome=" + (familyHome ? familyHome : "(null)") + " code=" + code + " cwd=" + std::string(cwd, n) + "\n";
-  if (const char* log = std::getenv("FORGE_DRV_LOG")) writeAll(log, line, true);
-  if (messageFile) writeAll(messageFile, "driver message\n", false);
-  if (!output.empty()) writeAll(output, "object\n", false);
+  if (const char* log = std::getenv("FORGE_DRV_LOG")) WriteAll(log, line, true);
+  if (messageFile) WriteAll(messageFile, "driver message\n", false);
+  if (!output.empty()) WriteAll(output, "object\n", false);
   const char* result = std::getenv("FORGE_DRV_RESULT");
   return result ? std::atoi(result) : 0;
 }

@@ -14,23 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "win/file.h"
 #include "win/filesys.h"
-#include "win/kobject.h"
+#include "writefile.h"
 
-namespace {
-
-void writeAll(const std::string& path, const std::string& text, bool append) {
-  HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, append ? OPEN_ALWAYS : CREATE_ALWAYS,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return;
-  if (append) SetFilePointer(h, 0, nullptr, FILE_END);
-  DWORD written = 0;
-  WriteFile(h, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-  CloseHandle(h);
-}
-
-}  // namespace
+using forgehelper::WriteAll;
 
 int main(int argc, char** argv) {
   std::string name = argv[0];
@@ -58,19 +45,19 @@ int main(int argc, char** argv) {
   if (const char* log = std::getenv("FORGE_TOOL_LOG")) {
     char cwd[4096];
     std::string dir = getcwd(cwd, sizeof cwd) ? cwd : "?";
-    writeAll(log, name + " " + joined + " @ " + dir + "\n", true);
+    WriteAll(log, name + " " + joined + " @ " + dir + "\n", true);
   }
   std::printf("out:%s\n", name.c_str());
   std::fprintf(stderr, "err:%s\n", name.c_str());
   std::fflush(nullptr);
-  for (const std::string& t : touch) writeAll(t, "touched\n", false);
+  for (const std::string& t : touch) WriteAll(t, "touched\n", false);
   if (!output.empty()) {
     std::string text = "built by " + name + ": " + joined + "\n";
     if (die) {
-      writeAll(output, text.substr(0, text.size() / 2), false);
+      WriteAll(output, text.substr(0, text.size() / 2), false);
       kill(getpid(), SIGKILL);
     }
-    writeAll(output, text, false);
+    WriteAll(output, text, false);
   }
   return exitCode;
 }
