@@ -5,6 +5,9 @@
 #include <algorithm>
 
 #include "forge_fixture.h"
+#include "win/error.h"
+#include "win/pathmap.h"
+#include "win/registry.h"
 
 namespace {
 
@@ -95,6 +98,25 @@ TEST_F(ForgeDriverTest, WithoutLibraryAChildRuns) {
   EXPECT_EQ(Statuses(), (std::vector<int>{0, 5, 2, 8, 10, 3, 1}));
   EXPECT_NE(ToolLog().find("qrdrive -c main.c @ "), std::string::npos) << ToolLog();
   EXPECT_EQ(DriverLog(), "");
+}
+
+TEST_F(ForgeDriverTest, OurVornLibraryIsCalledInProcess) {
+  // The family home is the run tree: its bin folder holds qrpassrun.so.
+  std::string root = zw::ToWindows(QRPASSRUN_DIR);
+  root = root.substr(0, root.find_last_of('\\'));
+  HKEY h;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Vantori\\Dararezidiziz\\Zelt\\Builder\\Vorn\\QRHOMEVorn", 0,
+                            nullptr, 0, KEY_ALL_ACCESS, nullptr, &h, nullptr),
+            ERROR_SUCCESS);
+  RegSetValueExA(h, "file0", 0, REG_SZ, reinterpret_cast<const BYTE*>(root.c_str()),
+                 static_cast<DWORD>(root.size() + 1));
+  RegCloseKey(h);
+  Write("mk.mak", "all :\n\tqrdrive -Q main.c\n");
+  EXPECT_EQ(Run("-f mk.mak"), 2);
+  EXPECT_EQ(Statuses(), (std::vector<int>{0, 5, 2, 8, 9, 4, 4, 1}));
+  ASSERT_GE(calls_.size(), 5u);
+  // The driver's message about the option is in capture file B.
+  EXPECT_NE(calls_[4].b.find("-Q"), std::string::npos) << calls_[4].b;
 }
 
 TEST_F(ForgeDriverTest, DriverWithoutRowFails) {
