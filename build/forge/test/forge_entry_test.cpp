@@ -95,6 +95,18 @@ TEST_F(ForgeEntryTest, CaptureAndBatchFilesLiveInAPrivateTemporaryFolder) {
   EXPECT_EQ(names, (std::vector<std::string>{".", "..", ".keep", "mk.mak"}));
 }
 
+TEST_F(ForgeEntryTest, WithoutCallbackMessagesGoToStandardError) {
+  Write("mk.mak", "all :\n\techo hello\n");
+  char bad[] = "-q";
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(Forge(bad, nullptr), 2);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "F-008-0100:Unrecognized option \"-q\" makefile,0\n");
+  char good[] = "-nk -f mk.mak";
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(Forge(good, nullptr), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");  // -n: the echo does not run
+}
+
 TEST_F(ForgeEntryTest, MessagesInJapanese) {
   forge::SetMessageLanguageForTest(1);
   EXPECT_EQ(Run("-q"), 2);
