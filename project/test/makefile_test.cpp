@@ -34,13 +34,7 @@ class ProjMakeTest : public projtest::WorkspaceTest {
     CProjectData& data = GetProjectData();
     data.m_cancelToken = "ProjMakeCancel" + std::to_string(GetCurrentProcessId());
     // The family's template: its tools and system folders.
-    KbgSetProgramPath("C:\\Zelt\\bin\\zelt.exe");
-    sandbox().writeFile("Zelt/Config/Builder/Template/Vorn.ini",
-                        "[TOOLS]\nCC=qrdrive\nAS=qrtrans\nLINK=qrbind\nAR=qrarch\nCONV=qrhex\n"
-                        "[LIB]\nFILE=1\nFILE0=C:\\Zelt\\lib\n[INC]\nFILE=1\nFILE0=C:\\Zelt\\inc\n");
-    sandbox().writeFile("Zelt/lib/.keep", "");
-    sandbox().writeFile("Zelt/inc/.keep", "");
-    CPUTools().Load();
+    projtest::InstallVornTemplate(sandbox());
   }
   void TearDown() override {
     KbgSetProgramPath("");

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "kitbag/program.h"
 #include "oleaut/bstr.h"
+#include "projhub/cputools.h"
 #include "projhub/oneproject.h"
 #include "projhub/projectdata.h"
 #include "testkit/sandbox.h"
@@ -41,6 +43,19 @@ class WorkspaceTest : public zt::SandboxTest {
     data.m_workspaceFolder = "C:\\ws\\";
   }
 };
+
+// The host at C:\Zelt\bin\zelt.exe with the Vorn family's template: its
+// tools (qrdrive, qrtrans, qrbind, qrarch, qrhex) and system folders
+// C:\Zelt\lib and C:\Zelt\inc.  The caller resets the program path.
+inline void InstallVornTemplate(zt::Sandbox& box) {
+  KbgSetProgramPath("C:\\Zelt\\bin\\zelt.exe");
+  box.writeFile("Zelt/Config/Builder/Template/Vorn.ini",
+                "[TOOLS]\nCC=qrdrive\nAS=qrtrans\nLINK=qrbind\nAR=qrarch\nCONV=qrhex\n"
+                "[LIB]\nFILE=1\nFILE0=C:\\Zelt\\lib\n[INC]\nFILE=1\nFILE0=C:\\Zelt\\inc\n");
+  box.writeFile("Zelt/lib/.keep", "");
+  box.writeFile("Zelt/inc/.keep", "");
+  projhub::CPUTools().Load();
+}
 
 // A project C:\proj\p.zbp made from the profile text; its working copy goes
 // below this test's TEMP, also when tests share a process.

@@ -11,6 +11,7 @@
 #include "fileobj.h"
 #include "win/filesys.h"
 #include "win/pathmap.h"
+#include "win/threaddir.h"
 
 using namespace zw::file;
 
@@ -63,11 +64,7 @@ std::string fullPath(const std::string& name) {
   return out;
 }
 
-std::string currentDir() {
-  char buf[4096];
-  if (!::getcwd(buf, sizeof buf)) return {};
-  return zw::ToWindows(buf);
-}
+std::string currentDir() { return zw::ToWindows(zw::CurrentDirectoryNative()); }
 
 // The same name with every existing component in its case on disk.
 bool diskCase(LPCSTR in, std::string& out) {
@@ -138,7 +135,7 @@ BOOL SetCurrentDirectoryA(LPCSTR path) {
     SetLastError(ERROR_DIRECTORY);
     return FALSE;
   }
-  if (::chdir(native.c_str()) != 0) {
+  if (!zw::detail::SetThreadCurrentDirectoryNative(native) && ::chdir(native.c_str()) != 0) {
     SetErrorForName(native, errno);
     return FALSE;
   }

@@ -17,6 +17,7 @@
 #include "module_names.h"
 #include "win/error.h"
 #include "win/pathmap.h"
+#include "win/threaddir.h"
 
 namespace {
 
@@ -170,8 +171,7 @@ std::vector<std::string> searchFolders(const void* caller) {
     if (!d.empty()) dirs.push_back(d);
   }
   dirs.push_back(dirOf(realPath("/proc/self/exe")));
-  char cwd[PATH_MAX];
-  if (getcwd(cwd, sizeof cwd)) dirs.push_back(cwd);
+  dirs.push_back(zw::CurrentDirectoryNative());
   if (const char* path = std::getenv("PATH")) {
     std::string p = path;
     bool windowsForm = p.find(';') != std::string::npos || p.find('\\') != std::string::npos;

@@ -1,5 +1,7 @@
 #include "win/pathmap.h"
 
+#include "win/threaddir.h"
+
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -75,11 +77,7 @@ std::vector<std::string> foldComponents(std::string_view rest, std::vector<std::
 
 std::vector<std::string> splitWindows(std::string_view absTail) { return foldComponents(absTail, {}); }
 
-std::string nativeCwd() {
-  char buf[4096];
-  if (!getcwd(buf, sizeof buf)) return "/";
-  return buf;
-}
+std::string nativeCwd() { return CurrentDirectoryNative(); }
 
 bool exists(const std::string& p) {
   struct stat st;

@@ -35,6 +35,7 @@
 #include "win/error.h"
 #include "win/kobject.h"
 #include "win/pathmap.h"
+#include "win/threaddir.h"
 
 namespace zw {
 
@@ -158,10 +159,7 @@ std::string programFolder() {
   return p.substr(0, p.rfind('/'));
 }
 
-std::string currentFolder() {
-  char buf[PATH_MAX];
-  return getcwd(buf, sizeof buf) ? std::string(buf) : std::string(".");
-}
+std::string currentFolder() { return CurrentDirectoryNative(); }
 
 // Resolves a program name; "" with the last error set when none is found.
 std::string resolveProgram(std::string_view name, bool search) {
@@ -395,9 +393,18 @@ BOOL start(std::string_view program, bool search, std::vector<std::string> argv,
       }
     }
   }
-  l.path = resolveProgram(program, search);
+  if (detail::IsInterpreterName(program)) {
+    detail::RouteToInterpreter(program, {}, l.path, argv);
+  } else {
+    l.path = resolveProgram(program, search);
+    if (l.path.empty()) return FALSE;
+    std::string resolved = l.path;
+    detail::RouteToInterpreter(program, resolved, l.path, argv);
+  }
   if (l.path.empty()) return FALSE;
-  if (!currentDirectory.empty()) {
+  if (currentDirectory.empty() && HasThreadCurrentDirectory()) {
+    l.cwd = CurrentDirectoryNative();
+  } else if (!currentDirectory.empty()) {
     l.cwd = ToNative(currentDirectory);
     if (!isDir(l.cwd)) {
       SetLastError(ERROR_DIRECTORY);

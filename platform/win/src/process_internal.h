@@ -22,3 +22,23 @@ constexpr DWORD kGenericRead = 0x80000000u;
 constexpr DWORD kGenericWrite = 0x40000000u;
 
 }  // namespace zw::detail
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zw::detail {
+
+// The command interpreter program (zcmd beside this library), "" when
+// missing.
+std::string CommandInterpreterPath();
+// "cmd" or "cmd.exe" in any folder and case.
+bool IsInterpreterName(std::string_view program);
+// For "cmd.exe" and for a resolved batch file: path := the interpreter and
+// argv rewritten for it ("cmd.exe" + the arguments, or "cmd.exe /batch
+// <file> <arguments>").  True when routed; then an empty path means the
+// interpreter is missing (last error set).
+bool RouteToInterpreter(std::string_view program, const std::string& resolved, std::string& path,
+                        std::vector<std::string>& argv);
+
+}  // namespace zw::detail

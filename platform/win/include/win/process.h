@@ -149,6 +149,10 @@ std::string FindProgram(std::string_view name);
 // groups, 2n+1 give n and a literal quote, "" inside a group is a literal
 // quote; the first word takes quotes only as grouping.
 std::vector<std::string> SplitCommandLine(std::string_view commandLine);
+// Words at blanks and tabs outside double quotes, as the command
+// interpreter and the make engine cut their lines (backslashes are plain);
+// the quotes are removed or kept.
+std::vector<std::string> SplitQuotedWords(std::string_view text, bool removeQuotes);
 // The command line that SplitCommandLine turns back into these words.
 std::string JoinCommandLine(const std::vector<std::string>& words);
 

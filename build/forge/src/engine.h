@@ -1,0 +1,142 @@
+// The make engine's run context, make levels and the functions its parts
+// share.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "forge/forge.h"
+#include "win/base.h"
+
+namespace forge {
+
+// A blank between words of a makefile or command line.
+inline bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+using FileTime = std::int64_t;             // seconds
+constexpr FileTime kMissing = INT64_MIN;  // a file that does not exist
+
+struct Macro {
+  std::string name, value;
+};
+
+struct CommandLine {
+  std::string text;
+  int line = 0;
+};
+
+struct TargetRule {
+  std::string targets, deps;  // expanded texts
+  std::vector<std::string> targetWords, depWords;  // quotes removed
+  int targetPct = 0, depPct = 0;  // "%" position: 0 none, 1 first character, 2 later
+  std::vector<CommandLine> commands;
+  int line = 0;
+  bool pattern() const { return targetPct != 0; }
+};
+
+struct SuffixRule {
+  std::string target, source, command;
+  int line = 0;
+};
+
+struct CacheEntry {
+  std::string name;
+  FileTime time = kMissing;
+  int refs = 0;
+};
+
+constexpr int kIndexBuckets = 1000;
+constexpr int kLevels = 5;
+constexpr std::size_t kCacheEntries = 20;
+
+struct Level {
+  bool keepGoing = false, ignoreErrors = false, noExecute = false, print = false, alwaysMake = false;
+  bool replaceRules = false, dump = false;
+  std::string makefile = "makefile";
+  int line = 0;
+  std::string target, depText;  // $@ and the dependency text of the target being made
+  std::string suffixes;
+  int pctLater = 0, pctFirst = 0;
+  std::vector<SuffixRule> suffixRules;
+  std::vector<std::string> goals;
+  std::vector<Macro> cmdMacros, macros;
+  std::vector<std::unique_ptr<TargetRule>> rules;
+  std::vector<std::vector<std::pair<std::string, TargetRule*>>> index;
+  std::vector<CacheEntry> cache;
+  std::vector<std::string> making;  // targets whose dependencies are being made
+  bool beforeTaken = false;
+  FileTime beforeTime = kMissing;
+};
+
+enum class Kind { Compile, Link };
+
+struct Run {
+  int level = 0;
+  Level levels[kLevels];
+  int exitStatus = 0;
+  ForgeCallback callback = nullptr;
+  ForgeMessage* msg = nullptr;  // null: no status calls
+  HANDLE capture[3] = {};       // A, B, C
+  std::string capturePath[3];
+  std::string privateDir;  // capture and batch files live here
+  bool remade = false;
+  bool japanese = false;
+  std::string lineFolder;  // the folder before a "cd" of the current line
+  bool lineChangedFolder = false;
+  // buffers the message record points at
+  std::vector<char> bufA, bufB, bufC, source, target, program;
+  std::string echo;
+
+  Level& cur() { return levels[level]; }
+};
+
+// entry.cpp
+int RunLevel(Run& run, const std::string& args);
+// Sends a status; answers the callback's answer, or `otherwise` without
+// status calls.
+int Status(Run& run, int status, int otherwise = 0);
+void WriteB(Run& run, const std::string& text);
+void WriteC(Run& run, const std::string& text);
+void Message(Run& run, int code, const std::string& arg);
+void Trace(Run& run, const std::string& text);
+void DebugOut(const std::string& text);
+void SetText(std::vector<char>& buffer, const std::string& text);
+bool ReopenCapture(Run& run, int which, bool append);
+
+// reader.cpp
+int ReadMakefile(Run& run, Level& level);
+std::string Expand(Run& run, Level& level, const std::string& text, bool specials);
+TargetRule* FindRule(Level& level, const std::string& name);
+std::vector<std::string> Words(const std::string& text, bool removeQuotes);
+bool EqualNoCase(const std::string& a, const std::string& b);
+bool StartsNoCase(const std::string& s, const std::string& prefix);
+std::string Trim(const std::string& s);
+std::string DefaultGoal(Level& level);
+void InstallBuiltinSuffixes(Level& level);
+void SetMacro(std::vector<Macro>& list, const std::string& name, const std::string& value);
+// The stem of target for a pattern word; false when the pattern cannot match.
+bool Stem(const std::string& target, const std::string& pattern, std::string& stem);
+std::string ReplacePercent(const std::string& text, const std::string& stem);
+
+// update.cpp
+int MakeExe(Run& run, std::string& target, bool required);
+FileTime TimeOf(Run& run, const std::string& name);
+
+// command.cpp
+int RunCommandLine(Run& run, const std::string& text);
+// The child's standard output goes to capture file A (0) or B (1); its
+// start and end are reported when `report` is set.
+int RunChildProcess(Run& run, const std::string& commandLine, Kind kind, int outputCapture, bool report);
+
+// drivers.cpp
+void BindDrivers(Run& run);
+void ReleaseDrivers();
+int RunDriver(Run& run, const std::string& command);
+bool IsDriverName(const std::string& word);
+
+// For tests of the message language: 1 Japanese, 0 English, -1 the system's.
+void SetMessageLanguageForTest(int japanese);
+
+}  // namespace forge

@@ -1,0 +1,169 @@
+// The export: options, the status sequence, capture files and messages.
+#include <gtest/gtest.h>
+
+#include "forge_fixture.h"
+#include "engine.h"
+#include "win/debugout.h"
+#include "win/filesys.h"
+#include "win/pathmap.h"
+
+namespace {
+
+using forgetest::ForgeTest;
+using ForgeEntryTest = ForgeTest;
+
+TEST_F(ForgeEntryTest, OptionErrorsEndTheCallBeforeReading) {
+  struct Case {
+    const char* args;
+    const char* message;
+  } cases[] = {
+      {"-f", "F-008-0101:Missing parameter \"-f\" makefile,0\n"},
+      {"-q", "F-008-0100:Unrecognized option \"-q\" makefile,0\n"},
+      {"- all", "F-008-0100:Unrecognized option \"-\" makefile,0\n"},
+      {"-nq", "F-008-0100:Unrecognized option \"-nq\" makefile,0\n"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Run(c.args), 2) << c.args;
+    EXPECT_EQ(Statuses(), (std::vector<int>{0, 4, 1})) << c.args;
+    ASSERT_EQ(calls_.size(), 3u);
+    EXPECT_EQ(calls_[1].c, c.message) << c.args;
+  }
+}
+
+TEST_F(ForgeEntryTest, MakefileOptionTakesTheRestOfTheWordOrTheNext) {
+  Write("mk.mak", "all :\n\techo from mk\n");
+  Write("makefile", "all :\n\techo from makefile\n");
+  EXPECT_EQ(Run("-fmk.mak"), 0);
+  EXPECT_EQ(Echoes(), std::vector<std::string>{"from mk"});
+  EXPECT_EQ(Run("-f \"mk.mak\""), 0);
+  EXPECT_EQ(Echoes(), std::vector<std::string>{"from mk"});
+  EXPECT_EQ(Run(""), 0);
+  EXPECT_EQ(Echoes(), std::vector<std::string>{"from makefile"});
+  EXPECT_EQ(Run("-f nothere.mak"), 2);
+  EXPECT_NE(AllC().find("F-008-0120:Can't open \"nothere.mak\" nothere.mak,0\n"), std::string::npos) << AllC();
+}
+
+TEST_F(ForgeEntryTest, MakeflagsIsTheWholeArgumentString) {
+  Write("mk.mak", "all :\n\techo [$(MAKEFLAGS)]\n");
+  EXPECT_EQ(Run("-f mk.mak  X=1 all"), 0);
+  EXPECT_EQ(Echoes(), std::vector<std::string>{"[-f mk.mak  X=1 all]"});
+  // A makefile line assigning MAKEFLAGS replaces it.
+  Write("mk2.mak", "MAKEFLAGS = mine\nall :\n\techo [$(MAKEFLAGS)]\n");
+  EXPECT_EQ(Run("-f mk2.mak"), 0);
+  EXPECT_EQ(Echoes(), std::vector<std::string>{"[mine]"});
+}
+
+TEST_F(ForgeEntryTest, EachStatusCallSeesOnlyNewOutput) {
+  InstallTools({"tool"});
+  Write("mk.mak", "all :\n\ttool one\n\ttool two\n");
+  ASSERT_EQ(Run("-f mk.mak"), 0);
+  int toolOk = 0;
+  for (const auto& c : calls_) {
+    if (c.status == FORGE_TOOL_OK) {
+      ++toolOk;
+      EXPECT_EQ(c.a, "out:tool\n");
+      EXPECT_EQ(c.c, "err:tool\n");
+    } else {
+      EXPECT_EQ(c.a, "") << c.status;
+      EXPECT_EQ(c.c, "") << c.status;
+    }
+  }
+  EXPECT_EQ(toolOk, 2);
+  // The capture files are gone after the call, and so is their folder.
+  ASSERT_FALSE(calls_.empty());
+  EXPECT_EQ(GetFileAttributesA(calls_[0].outputFile.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(ForgeEntryTest, CaptureAndBatchFilesLiveInAPrivateTemporaryFolder) {
+  InstallTools({"tool"});
+  Write("mk.mak", "all :\n\ttool x\n");
+  ASSERT_EQ(Run("-f mk.mak"), 0);
+  ASSERT_FALSE(calls_.empty());
+  const std::string temp = zw::ToWindows(sandbox().tempDir());
+  for (const std::string& p : {calls_[0].outputFile, calls_[0].messageFile, calls_[0].errorFile}) {
+    EXPECT_EQ(p.compare(0, temp.size(), temp), 0) << p;
+    EXPECT_NE(p.find("\\forge"), std::string::npos) << p;
+  }
+  // Nothing was left or made in the source folder.
+  WIN32_FIND_DATAA fd;
+  HANDLE f = FindFirstFileA("C:\\work\\*", &fd);
+  std::vector<std::string> names;
+  do {
+    names.push_back(fd.cFileName);
+  } while (FindNextFileA(f, &fd));
+  FindClose(f);
+  EXPECT_EQ(names, (std::vector<std::string>{".", "..", ".keep", "mk.mak"}));
+}
+
+TEST_F(ForgeEntryTest, WithoutCallbackMessagesGoToStandardError) {
+  Write("mk.mak", "all :\n\techo hello\n");
+  char bad[] = "-q";
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(Forge(bad, nullptr), 2);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "F-008-0100:Unrecognized option \"-q\" makefile,0\n");
+  char good[] = "-nk -f mk.mak";
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(Forge(good, nullptr), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");  // -n: the echo does not run
+}
+
+TEST_F(ForgeEntryTest, MessagesInJapanese) {
+  forge::SetMessageLanguageForTest(1);
+  EXPECT_EQ(Run("-q"), 2);
+  forge::SetMessageLanguageForTest(-1);
+  ASSERT_EQ(calls_.size(), 3u);
+  EXPECT_EQ(calls_[1].c, "F-008-0100:存在しないオプションまたはサブオプションを指定しています \"-q\" makefile,0\n");
+}
+
+TEST_F(ForgeEntryTest, UpToDateGoalIsReported) {
+  Write("a.txt", "a");
+  Write("mk.mak", "b.txt : a.txt\n\techo made\n");
+  Write("b.txt", "b");
+  EXPECT_EQ(Run("-f mk.mak b.txt"), 0);
+  EXPECT_TRUE(Echoes().empty());
+  EXPECT_NE(AllB().find("'b.txt' is up to date.\n"), std::string::npos) << AllB();
+}
+
+TEST_F(ForgeEntryTest, DumpModeRunsNothingAndListsMacrosRulesAndCommands) {
+  Write("mk.mak", "A = 1\nB = $(A)2\n\nx y : d1 d2\n\techo $@\n\tcp d1 x\n");
+  EXPECT_EQ(Run("-y -f mk.mak"), 0);
+  ASSERT_EQ(dumps_.size(), 6u);
+  EXPECT_EQ(dumps_[0].name, "MAKEFLAGS");
+  EXPECT_EQ(dumps_[1].name + "=" + dumps_[1].value, "A=1");
+  EXPECT_EQ(dumps_[2].name + "=" + dumps_[2].value, "B=12");
+  EXPECT_EQ(dumps_[3].code, FORGE_DUMP_RULE);
+  EXPECT_EQ(dumps_[3].name + ":" + dumps_[3].value, "x y:d1 d2");
+  EXPECT_EQ(dumps_[4].code, FORGE_DUMP_COMMAND);
+  EXPECT_EQ(dumps_[4].value, "echo $@");
+  EXPECT_EQ(dumps_[5].value, "cp d1 x");
+  EXPECT_TRUE(Echoes().empty());
+  // No targets at all is still a success in dump mode.
+  Write("empty.mak", "A = 1\n");
+  EXPECT_EQ(Run("-y -f empty.mak"), 0);
+  EXPECT_EQ(Run("-f empty.mak"), 2);
+  EXPECT_NE(AllC().find("E-008-0310:No Targets empty.mak,1\n"), std::string::npos) << AllC();
+}
+
+TEST_F(ForgeEntryTest, PrintListsTheDatabaseBeforeMaking) {
+  Write("mk.mak", "A = 1\n.SUFFIXES: .rel .c\n.c.rel :\n\tcc $<\n\nall :\n\techo x\n");
+  EXPECT_EQ(Run("-p -f mk.mak"), 0);
+  EXPECT_EQ(AllB().substr(0, 89),
+            "MAKEFLAGS : -p -f mk.mak\n\nA : 1\n\nall : \n\techo x\n\n.rel : .c\n\tcc $<\n\n"
+            ".SUFFIXES: .rel .c\n\n");
+}
+
+TEST_F(ForgeEntryTest, TimingAndComparisonsGoToTheDebugChannel) {
+  std::string lines;
+  zw::SetDebugOutputSink([&lines](const std::string& t) { lines += t; });
+  Write("a.c", "");
+  Write("mk.mak", "a.o : a.c\n\techo x\n");
+  EXPECT_EQ(Run("-f mk.mak"), 0);
+  zw::SetDebugOutputSink(nullptr);
+  EXPECT_NE(lines.find("qrpassrun_get_path_by_regstry (Vorn,QRHOMEVorn,qrpassrun.DLL,)\n"), std::string::npos);
+  EXPECT_NE(lines.find("qrpassrun_init = "), std::string::npos);
+  EXPECT_NE(lines.find("makeの解析 "), std::string::npos);
+  EXPECT_NE(lines.find("makeの実行 "), std::string::npos);
+  EXPECT_NE(lines.find("CompareTimeStamp (a.o 0x00000000,a.c 0x"), std::string::npos) << lines;
+}
+
+}  // namespace

@@ -1,0 +1,219 @@
+// Target updates and command lines with real files and child programs.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <thread>
+
+#include "forge_fixture.h"
+#include "win/filesys.h"
+#include "win/kobject.h"
+#include "win/file.h"
+#include "win/threaddir.h"
+
+namespace {
+
+using forgetest::ForgeTest;
+using ForgeUpdateTest = ForgeTest;
+
+int countOf(const std::vector<int>& v, int x) { return static_cast<int>(std::count(v.begin(), v.end(), x)); }
+
+TEST_F(ForgeUpdateTest, MissingDependencies) {
+  Write("mk.mak", "prog.abs : main.rel\n\techo link\n");
+  EXPECT_EQ(Run("-f mk.mak"), 0);
+  EXPECT_EQ(Echoes(), std::vector<std::string>{"link"});
+
+  Write("mk.mak", ".SUFFIXES: .rel .c\n.c.rel :\n\techo compile\n\nprog.abs : main.rel\n\techo link\n");
+  EXPECT_EQ(Run("-f mk.mak"), 2);
+  EXPECT_TRUE(Echoes().empty());
+  EXPECT_NE(AllC().find("E-008-0320:File not found 'main.rel' mk.mak,5\n"), std::string::npos) << AllC();
+  // A target named on the command line without any rule.
+  EXPECT_EQ(Run("-f mk.mak other.txt"), 2);
+  EXPECT_NE(AllC().find("E-008-0330:No rule to make target 'other.txt'"), std::string::npos) << AllC();
+}
+
+TEST_F(ForgeUpdateTest, TimesDecide) {
+  Write("a.c", "");
+  Write("mk.mak", "a.o : a.c\n\techo build\n");
+  Write("a.o", "");
+  // Equal times count as up to date; a newer source remakes.
+  EXPECT_EQ(Run("-f mk.mak"), 0);
+  EXPECT_TRUE(Echoes().empty());
+  EXPECT_EQ(Run("-a -f mk.mak"), 0);
+  EXPECT_EQ(Echoes(), std::vector<std::string>{"build"});
+  FILETIME later{0xFFFFFFFFu, 0x7FFFFFFFu};
+  HANDLE h = CreateFileA("a.c", GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  SYSTEMTIME st{2031, 1, 0, 1, 0, 0, 0, 0};
+  SystemTimeToFileTime(&st, &later);
+  SetFileTime(h, nullptr, nullptr, &later);
+  CloseHandle(h);
+  EXPECT_EQ(Run("-f mk.mak"), 0);
+  EXPECT_EQ(Echoes(), std::vector<std::string>{"build"});
+}
+
+TEST_F(ForgeUpdateTest, CleanRuleAlwaysRunsAndSelfDependencyDoesNotRecurse) {
+  Write("mk.mak", "Clean :\n\techo cleaning\n\nloop : loop\n\techo loop\n");
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(Run("-f mk.mak Clean"), 0);
+    EXPECT_EQ(Echoes(), std::vector<std::string>{"cleaning"});
+  }
+  // The dependency on itself is skipped: nothing makes "loop" out of date.
+  EXPECT_EQ(Run("-f mk.mak loop"), 0);
+  EXPECT_TRUE(Echoes().empty());
+  // So is a longer cycle, which would otherwise recurse without end.
+  Write("cycle.mak", "a : b\n\techo a\n\nb : c\n\techo b\n\nc : a\n\techo c\n");
+  EXPECT_EQ(Run("-f cycle.mak"), 0);
+  EXPECT_EQ(Echoes(), (std::vector<std::string>{"b", "a"}));
+}
+
+TEST_F(ForgeUpdateTest, IgnoredFailureAndBuiltInCopy) {
+  Write("a", "content");
+  Write("mk.mak", "all :\n\t-del x.tmp & cp a b\n");
+  EXPECT_EQ(Run("-f mk.mak"), 0);
+  EXPECT_EQ(Read("b"), "content");
+  EXPECT_NE(AllC().find("E-008-0400:Can't execute \"del x.tmp\" mk.mak,2\n"), std::string::npos) << AllC();
+  EXPECT_EQ(countOf(Statuses(), FORGE_LINE_OK), 1);
+  EXPECT_EQ(countOf(Statuses(), FORGE_LINE_FAILED), 0);
+}
+
+TEST_F(ForgeUpdateTest, RemoveDeletesEveryNamedFile) {
+  Write("a", "");
+  Write("b", "");
+  Write("mk.mak", "all :\n\trm a b\n");
+  EXPECT_EQ(Run("-f mk.mak"), 0);
+  EXPECT_FALSE(Exists("a"));
+  EXPECT_FALSE(Exists("b"));
+}
+
+TEST_F(ForgeUpdateTest, NestedMakeRunsInItsFolderAndTheFolderReturns) {
+  Write("sub/marker.txt", "in sub");
+  Write("sub/sub.mak", "all :\n\tcp marker.txt copied.txt\n");
+  Write("top.txt", "at top");
+  Write("mk.mak", "all :\n\tcd sub&&Forge $(MAKEFLAGS) -f sub.mak\n\tcp top.txt here.txt\n");
+  EXPECT_EQ(Run("-f mk.mak"), 0) << AllC();
+  EXPECT_EQ(Read("sub/copied.txt"), "in sub");
+  EXPECT_EQ(Read("here.txt"), "at top");
+  EXPECT_EQ(countOf(Statuses(), FORGE_RUN_BEGIN), 2);
+  char cur[1024];
+  DWORD n = GetCurrentDirectoryA(sizeof cur, cur);
+  EXPECT_EQ(std::string(cur, n), "C:\\work");
+}
+
+TEST_F(ForgeUpdateTest, NestingBeyondFiveLevelsFailsTheCommand) {
+  Write("mk.mak", "all :\n\tForge -f mk.mak\n");
+  EXPECT_EQ(Run("-f mk.mak"), 2);
+  EXPECT_EQ(countOf(Statuses(), FORGE_RUN_BEGIN), 5);
+  EXPECT_NE(AllC().find("E-008-0400:Can't execute \"Forge -f mk.mak\" mk.mak,2\n"), std::string::npos) << AllC();
+}
+
+TEST_F(ForgeUpdateTest, NoExecuteReportsEachTargetOnceAndRunsNothing) {
+  InstallTools({"tool"});
+  Write("a.c", "");
+  Write("b.c", "");
+  Write("mk.mak",
+        "prog.abs : a.rel b.rel\n\ttool -o prog.abs\n\ttool again\n\n"
+        "a.rel : a.c\n\ttool -o a.rel\n\nb.rel : b.c\n\ttool -o b.rel\n");
+  EXPECT_EQ(Run("-n -f mk.mak"), 0);
+  std::vector<int> s = Statuses();
+  EXPECT_EQ(countOf(s, FORGE_WOULD_MAKE), 3);
+  EXPECT_EQ(countOf(s, FORGE_LINE_BEGIN), 0);
+  EXPECT_EQ(countOf(s, FORGE_TOOL_BEGIN), 0);
+  EXPECT_FALSE(Exists("a.rel"));
+  EXPECT_FALSE(Exists("prog.abs"));
+}
+
+TEST_F(ForgeUpdateTest, FailingCommandEndsTheRun) {
+  InstallTools({"tool"});
+  Write("mk.mak", "all :\n\ttool --exit=3\n\techo not reached\n");
+  EXPECT_EQ(Run("-f mk.mak"), 2);
+  EXPECT_EQ(Statuses(), (std::vector<int>{0, 5, 2, 13, 14, 4, 4, 1}));
+  EXPECT_EQ(calls_[5].c, "E-008-0400:Can't execute \"tool --exit=3\" mk.mak,2\n");
+  EXPECT_TRUE(Echoes().empty());
+  // -k reports and goes on; -i ignores the failure for the run's status.
+  EXPECT_EQ(Run("-k -f mk.mak"), 0);
+  EXPECT_EQ(Echoes(), std::vector<std::string>{"not reached"});
+}
+
+TEST_F(ForgeUpdateTest, SeparatorsOfACommandLine) {
+  struct Case {
+    const char* line;
+    std::vector<std::string> echoes;
+    int lineStatus;
+  } cases[] = {
+      {"echo one || echo two", {"one"}, FORGE_LINE_OK},
+      {"tool --exit=1 || echo two", {"two"}, FORGE_LINE_OK},
+      {"tool --exit=1 && echo two", {}, FORGE_LINE_FAILED},
+      {"echo one && echo two", {"one", "two"}, FORGE_LINE_OK},
+      {"-tool --exit=1 && echo two", {"two"}, FORGE_LINE_OK},
+      {"tool --exit=1 & echo two", {"two"}, FORGE_LINE_OK},
+  };
+  InstallTools({"tool"});
+  for (const Case& c : cases) {
+    Write("mk.mak", std::string("all :\n\t") + c.line + "\n");
+    Run("-f mk.mak");
+    EXPECT_EQ(Echoes(), c.echoes) << c.line;
+    EXPECT_EQ(countOf(Statuses(), c.lineStatus), c.lineStatus == FORGE_LINE_FAILED ? 2 : 1) << c.line;
+  }
+}
+
+TEST_F(ForgeUpdateTest, EchoWithRedirectionRunsThroughABatchFile) {
+  Write("mk.mak", "all :\n\techo hello> out.txt\n\techo %FORGE_X%>>out.txt\n");
+  sandbox().setEnv("FORGE_X", "expanded");
+  EXPECT_EQ(Run("-f mk.mak"), 0) << AllC();
+  EXPECT_EQ(Read("out.txt"), "hello\r\nexpanded\r\n");
+  EXPECT_TRUE(Echoes().empty());
+}
+
+TEST_F(ForgeUpdateTest, HalfWrittenTargetsAreDeleted) {
+  InstallTools({"tool"});
+  Write("in.txt", "");
+  struct Case {
+    const char* commands;
+    int cancelAtLine;  // answer -1 to this status 2 (1-based), 0 none
+  } cases[] = {
+      {"\ttool --exit=1 -o out.bin\n", 0},
+      {"\ttool --die -o out.bin\n", 0},
+      {"\ttool -o out.bin\n\techo second\n", 2},
+  };
+  for (const Case& c : cases) {
+    Write("mk.mak", std::string("out.bin : in.txt\n") + c.commands);
+    answers_.clear();
+    if (c.cancelAtLine) answers_[FORGE_LINE_BEGIN] = {0, -1};
+    EXPECT_EQ(Run("-f mk.mak"), 2) << c.commands;
+    EXPECT_FALSE(Exists("out.bin")) << c.commands;
+  }
+  answers_.clear();
+  // A target the failing commands did not touch stays.
+  Write("out.bin", "old");
+  Write("mk.mak", "out.bin : in.txt\n\ttool --exit=1\n");
+  EXPECT_EQ(Run("-a -f mk.mak"), 2);
+  EXPECT_EQ(Read("out.bin"), "old");
+}
+
+TEST_F(ForgeUpdateTest, TargetRefusedAtItsStart) {
+  Write("mk.mak", "all :\n\techo x\n");
+  answers_[FORGE_TARGET_BEGIN] = {-1};
+  EXPECT_EQ(Run("-f mk.mak"), 2);
+  EXPECT_TRUE(Echoes().empty());
+}
+
+TEST_F(ForgeUpdateTest, FolderChangesStayOnTheRunsThread) {
+  InstallTools({"tool"});
+  Write("sub/.keep", "");
+  Write("mk.mak", "all :\n\tcd sub&&tool --touch=made.txt\n");
+  char before[1024];
+  DWORD n = GetCurrentDirectoryA(sizeof before, before);
+  std::string mainFolder(before, n);
+  int result = -1;
+  std::thread worker([&] {
+    zw::BeginThreadCurrentDirectory("C:\\work");
+    result = Run("-f mk.mak");
+    zw::EndThreadCurrentDirectory();
+  });
+  worker.join();
+  EXPECT_EQ(result, 0);
+  EXPECT_TRUE(Exists("sub/made.txt"));
+  n = GetCurrentDirectoryA(sizeof before, before);
+  EXPECT_EQ(std::string(before, n), mainFolder);
+}
+
+}  // namespace
