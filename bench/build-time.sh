@@ -29,6 +29,8 @@ while [ $# -gt 0 ]; do
 done
 
 src=$(cd "$(dirname "$0")/.." && pwd)
+rev=$(git -C "$src" rev-parse --short HEAD 2>/dev/null || echo tree)
+[ -z "$(git -C "$src" status --porcelain 2>/dev/null)" ] || rev="$rev+changes"
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/zelt-build-time.XXXXXX")
 [ "$keep" = 1 ] || trap 'rm -rf "$scratch"' EXIT
 (cd "$src" && git ls-files -z -co --exclude-standard | tar --null -T - -cf -) | (cd "$scratch" && tar xf -)
@@ -71,7 +73,7 @@ end=$(date +%s.%N)
 cpu_seconds; cend=$cpu
 
 ninja_log=$(find out -name .ninja_log | head -n 1)
-echo "cold build of $(git -C "$src" rev-parse --short HEAD 2>/dev/null || echo tree), preset $preset, -j $jobs$([ "$pin" = 1 ] && echo ", pinned to cores 0-$((jobs - 1))")"
+echo "cold build of $rev, preset $preset, -j $jobs$([ "$pin" = 1 ] && echo ", pinned to cores 0-$((jobs - 1))")"
 cat times.txt
 printf '%-10s wall %8.1f s   cpu %8.1f s\n' total "$(minus "$end" "$start")" "$(minus "$cend" "$cstart")"
 [ -f test.log ] && grep -E 'tests passed|tests failed' test.log | tail -n 1
