@@ -21,6 +21,8 @@
 #include "zelt/hostutil.h"
 #include "zelt/mainframe.h"
 #include "zelt/notify.h"
+#include "zelt/workspacemgr.h"
+#include "zelthost/wspath.h"
 
 namespace zelt {
 
@@ -226,6 +228,8 @@ BOOL CZeltApp::InitInstance() {
   if (!application_) return FALSE;
   editJump_ = zc::MakeObject<CEditJump>();
   if (!editJump_) return FALSE;
+  workspace_ = zc::MakeObject<CWorkspace>();
+  if (!workspace_) return FALSE;
   manager_ = std::make_unique<CServerManager>(static_cast<ManagerSite&>(*this));
   ResolveFolders();
 
@@ -278,6 +282,9 @@ BOOL CZeltApp::InitInstance() {
   helpFilePath_ = rootFolder_ + "\\Help\\Zelt.chm";
   m_pszHelpFilePath = helpFilePath_.c_str();
 
+  if (CMySECWorkspaceMgrEx* workspace = frame->WorkspaceManager())
+    if (workspace->LastActive()) workspace->OpenMostRecentWorkspace();
+
   if (!cmdInfo.m_strFileName.IsEmpty()) doc_->OpenFile(static_cast<const char*>(cmdInfo.m_strFileName), 0);
 
   if (exitAfterStart_) frame->PostMessage(WM_CLOSE, 0, 0);
@@ -288,6 +295,7 @@ int CZeltApp::ExitInstance() {
   if (manager_) manager_->RemoveAllServers();
   application_ = nullptr;
   editJump_ = nullptr;
+  workspace_ = nullptr;
   doc_.reset();
   statusBar_ = nullptr;
   manager_.reset();
@@ -332,9 +340,31 @@ IDispatch* CZeltApp::HostObject(const std::string& name) {
     disp->AddRef();
     return disp;
   }
-  // The workspace and external automation objects are not part
-  // of this host yet.
+  if (name == "Workspace" && workspace_) {
+    IDispatch* disp = static_cast<IWorkspace*>(workspace_.Get());
+    disp->AddRef();
+    return disp;
+  }
+  // The external automation object is not part of this host yet.
   return nullptr;
+}
+
+std::string CZeltApp::WorkspacePath() {
+  CMainFrame* frame = GetMainFrame();
+  CMySECWorkspaceMgrEx* workspace = frame ? frame->WorkspaceManager() : nullptr;
+  if (!workspace || workspace->WorkspacePath().empty()) return {};
+  return WithoutTrailingBackslash(zhost::FolderOf(workspace->WorkspacePath()));
+}
+
+std::string CZeltApp::ProjectPath() {
+  CMainFrame* frame = GetMainFrame();
+  CMySECWorkspaceMgrEx* workspace = frame ? frame->WorkspaceManager() : nullptr;
+  if (!workspace || workspace->ActiveProject().empty()) return {};
+  return WithoutTrailingBackslash(zhost::FolderOf(workspace->ActiveProject()));
+}
+
+std::string CZeltApp::OffsetPathName(const std::string& base, const std::string& path) {
+  return zhost::MakeRelativePath(base, path);
 }
 
 HWND CZeltApp::MainWindow() { return m_pMainWnd ? m_pMainWnd->GetSafeHwnd() : HWND(); }

@@ -9,8 +9,10 @@
 #include "ui/msgbox.h"
 #include "ui/window.h"
 #include "zelt/hostutil.h"
+#include "zelt/mainframe.h"
 #include "zelt/notify.h"
 #include "zelt/servermgr.h"
+#include "zelt/workspacemgr.h"
 #include "zelt/zeltapp.h"
 
 namespace zelt {
@@ -63,7 +65,12 @@ BOOL CZeltDoc::OpenFile(const std::string& path, LONG typeId) {
     return FALSE;  // only the open-type dialog could choose
   app->WriteProfileString("Recent Open File Ext", "Extention", typeText.c_str());
   // Workspaces and projects belong to the workspace manager.
-  if (EqualNoCase(ext, "zws") || EqualNoCase(ext, "zpr")) return FALSE;
+  if (EqualNoCase(ext, "zws") || EqualNoCase(ext, "zpr")) {
+    CMainFrame* frame = app->GetMainFrame();
+    CMySECWorkspaceMgrEx* workspace = frame ? frame->WorkspaceManager() : nullptr;
+    if (!workspace) return FALSE;
+    return EqualNoCase(ext, "zws") ? workspace->OpenWorkspace(path.c_str()) : workspace->SetActiveProject(path);
+  }
   if (!OpenFileAsType(path, typeText, TRUE)) return FALSE;
   app->AddToRecentFileList(path.c_str());
   return TRUE;
@@ -108,6 +115,9 @@ BOOL CZeltDoc::SaveModified() {
   CZeltApp* app = GetZeltApp();
   CServerManager* manager = app ? app->GetManager() : nullptr;
   if (!manager) return TRUE;
+  CMainFrame* frame = app->GetMainFrame();
+  if (CMySECWorkspaceMgrEx* workspace = frame ? frame->WorkspaceManager() : nullptr)
+    if (workspace->IsWorkspaceOpen() && !workspace->CloseWorkspace()) return FALSE;
   VARIANT empty;
   VariantInit(&empty);
   if (!manager->NotifyAll(NOTIFY_APP_QUERY_EXIT, empty, empty)) return FALSE;
