@@ -452,4 +452,184 @@ TEST_F(HostWorkspace, TheRecentListReopensTheLastWorkspace) {
   EXPECT_EQ("C:\\w\\ws.zws", mgr->WorkspacePath());
 }
 
+// ---------------------------------------------------------------- IWorkspace
+
+TEST_F(HostWorkspace, TheObjectIsReachedByNameWithItsMembersInOrder) {
+  IDispatch* object = nullptr;
+  ASSERT_EQ(S_OK, App()->get_Object(CComBSTR("Zelt.Workspace"), &object));
+  ASSERT_EQ(Disp(), object);
+  object->Release();
+  static const char* const kMembers[] = {
+      "OpenWorkspaceFlag", "OpenProjectFlag",      "WorkspaceName",     "CurrentProjectName", "CurrentProfileExt",
+      "CreateWorkspaceFile", "OpenWorkspace",      "AddProject",        "RemoveProject",      "OpenProject",
+      "AddProfile",        "SaveFrameState",       "LoadFrameState",    "GetProjectNames",    "EntryProjectServer",
+      "WriteWorkspaceString", "GetWorkspaceString", "RemoveProfile",    "ActivateProfile",    "GetActiveProfile",
+      "GetProfileList",    "SaveWorkspace",        "WriteProjectString", "GetProjectString",  "GetFunctionIdByName",
+      "GetFunctionParams", "CallFunction",         "RenameProject"};
+  for (DISPID expected = 1; const char* name : kMembers) {
+    DISPID id = 0;
+    EXPECT_EQ(S_OK, zo::GetDispId(Disp(), name, &id)) << name;
+    EXPECT_EQ(expected++, id) << name;
+  }
+  CComVariant text("zdp");
+  EXPECT_TRUE(FAILED(zo::Invoke(Disp(), "WorkspaceName", DISPATCH_PROPERTYPUT, {text})));
+  EXPECT_EQ(S_OK, zo::Invoke(Disp(), "CurrentProfileExt", DISPATCH_PROPERTYPUT, {text}));
+  CComVariant got;
+  EXPECT_EQ(S_OK, zo::Invoke(Disp(), "CurrentProfileExt", DISPATCH_PROPERTYGET, {}, &got));
+  EXPECT_EQ("zdp", zo::AnsiFromBstr(got.bstrVal));
+
+  // Full paths, empty while nothing is open.
+  zelt::IWorkspace* w = app->GetWorkspace();
+  BSTR name = nullptr;
+  w->get_WorkspaceName(&name);
+  EXPECT_EQ("", zo::AnsiFromBstr(name));
+  SysFreeString(name);
+  CComVariant opened;
+  ASSERT_EQ(S_OK, zo::Invoke(Disp(), "OpenWorkspace", DISPATCH_METHOD, {CComVariant("C:\\w\\ws.zws")}, &opened));
+  EXPECT_EQ(VT_BOOL, opened.vt);
+  EXPECT_EQ(VARIANT_TRUE, opened.boolVal);
+  w->get_WorkspaceName(&name);
+  EXPECT_EQ("C:\\w\\ws.zws", zo::AnsiFromBstr(name));
+  SysFreeString(name);
+  w->get_CurrentProjectName(&name);
+  EXPECT_EQ("C:\\w\\A.zpr", zo::AnsiFromBstr(name));
+  SysFreeString(name);
+  SHORT flag = 0;
+  w->get_OpenProjectFlag(&flag);
+  EXPECT_EQ(VARIANT_TRUE, flag);
+}
+
+TEST_F(HostWorkspace, StringsGoToTheFileTheArgumentNames) {
+  zelt::IWorkspace* w = app->GetWorkspace();
+  SHORT ok = 0;
+  ASSERT_EQ(S_OK, w->OpenWorkspace(CComBSTR("C:\\w\\ws.zws"), &ok));
+  ASSERT_TRUE(ok);
+  // The bare state file name selects the state file, unmarked.
+  w->WriteWorkspaceString(CComBSTR("Tree"), CComBSTR("k1"), CComBSTR("a"), CComBSTR("WS.ZWA"), &ok);
+  EXPECT_TRUE(ok);
+  w->WriteWorkspaceString(CComBSTR("Tree"), CComBSTR("k2"), CComBSTR("b"), CComBSTR("ws.zwa"), &ok);
+  EXPECT_FALSE(mgr->Copies().IsModified());
+  // Its full path names the workspace file, marked.
+  w->WriteWorkspaceString(CComBSTR("Tree"), CComBSTR("k3"), CComBSTR("c"), CComBSTR("C:\\w\\ws.zwa"), &ok);
+  EXPECT_TRUE(mgr->Copies().Find("C:\\w\\ws.zws")->IsModified());
+
+  BSTR value = zo::BstrFromAnsi("old");
+  w->GetWorkspaceString(CComBSTR("Tree"), CComBSTR(""), CComBSTR(""), &value, 256, CComBSTR("ws.zwa"), &ok);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ("k1\nk2", zo::AnsiFromBstr(value));
+  w->GetWorkspaceString(CComBSTR("Tree"), CComBSTR("k3"), CComBSTR(""), &value, 256, CComBSTR(""), &ok);
+  EXPECT_EQ("c", zo::AnsiFromBstr(value));
+  // An empty value deletes the key.
+  w->WriteWorkspaceString(CComBSTR("Tree"), CComBSTR("k3"), CComBSTR(""), CComBSTR(""), &ok);
+  w->GetWorkspaceString(CComBSTR("Tree"), CComBSTR("k3"), CComBSTR("none"), &value, 256, CComBSTR(""), &ok);
+  EXPECT_EQ("none", zo::AnsiFromBstr(value));
+
+  // Project strings: the active project's files only.
+  w->WriteProjectString(CComBSTR("Build"), CComBSTR("x"), CComBSTR("1"), CComBSTR("C:\\W\\A.ZPR"), &ok);
+  EXPECT_TRUE(ok);
+  w->WriteProjectString(CComBSTR("Build"), CComBSTR("x"), CComBSTR("1"), CComBSTR("C:\\w\\sub\\B.zpr"), &ok);
+  EXPECT_FALSE(ok);
+  w->GetProjectString(CComBSTR("Build"), CComBSTR("x"), CComBSTR(""), &value, 256, CComBSTR("C:\\w\\sub\\B.zpr"),
+                      &ok);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ("", zo::AnsiFromBstr(value));
+  w->GetProjectString(CComBSTR("Build"), CComBSTR("x"), CComBSTR(""), &value, 256, CComBSTR(""), &ok);
+  EXPECT_EQ("1", zo::AnsiFromBstr(value));
+  SysFreeString(value);
+
+  // The connect list holds a library once.
+  const char* tlb = "C:\\inst\\Config\\Addins\\Global\\Lib.tlb";
+  w->EntryProjectServer(CComBSTR(""), CComBSTR(tlb), &ok);
+  EXPECT_TRUE(ok);
+  w->EntryProjectServer(CComBSTR("C:\\w\\A"), CComBSTR(tlb), &ok);
+  char list[64] = {};
+  mgr->GetProjectString("ConnectProject", "List", "", list, sizeof list, "");
+  EXPECT_STREQ("Lib", list);
+  mgr->GetProjectString("ConnectProject", "Lib", "", list, sizeof list, "");
+  EXPECT_STREQ("..\\inst\\Config\\Addins\\Global\\Lib.tlb", list);
+  w->EntryProjectServer(CComBSTR(""), CComBSTR("C:\\w\\missing.tlb"), &ok);
+  EXPECT_FALSE(ok);
+
+  // Offsets against a file follow the same rule.
+  BSTR offset = nullptr;
+  App()->GetOffsetPathName(CComBSTR("C:\\w\\ws.zws"), CComBSTR("C:\\sib\\x.c"), &offset);
+  EXPECT_EQ("..\\sib\\x.c", zo::AnsiFromBstr(offset));
+  SysFreeString(offset);
+}
+
+TEST_F(HostWorkspace, ProjectNamesComeAsAnArrayOfPaths) {
+  zelt::IWorkspace* w = app->GetWorkspace();
+  VARIANT names;
+  VariantInit(&names);
+  names.vt = VT_I4;
+  names.lVal = 7;
+  LONG count = -1;
+  w->GetProjectNames(&names, &count);
+  EXPECT_EQ(0, count);
+  EXPECT_EQ(VT_I4, names.vt);
+  EXPECT_EQ(7, names.lVal);
+  SHORT ok = 0;
+  w->OpenWorkspace(CComBSTR("C:\\w\\ws"), &ok);
+  ASSERT_TRUE(ok);
+  w->GetProjectNames(&names, &count);
+  ASSERT_EQ(2, count);
+  ASSERT_EQ(VT_ARRAY | VT_BSTR, names.vt);
+  LONG i = 1;
+  BSTR second = nullptr;
+  SafeArrayGetElement(names.parray, &i, &second);
+  EXPECT_EQ("C:\\w\\sub\\B.zpr", zo::AnsiFromBstr(second));
+  SysFreeString(second);
+  VariantClear(&names);
+}
+
+// ---------------------------------------------------------------- layout
+
+TEST_F(HostWorkspace, ALayoutFileKeepsTheFrameAndRestoresOnlyItsOwnFormat) {
+  EXPECT_FALSE(mgr->SaveFrameState("", "C:\\w\\lay.ini"));
+  ASSERT_TRUE(mgr->OpenWorkspace("C:\\w\\ws.zws"));
+  EXPECT_FALSE(mgr->SaveFrameState("", ""));
+  frame->SetWindowPos(nullptr, 10, 20, 500, 400, SWP_NOZORDER);
+  ASSERT_TRUE(mgr->SaveFrameState("", "C:\\w\\lay.ini"));
+  std::string text = sandbox().readFile("w/lay.ini");
+  EXPECT_NE(std::string::npos, text.find("[WorkState_v1_1]"));
+  EXPECT_NE(std::string::npos, text.find("[WorkState_v1_1.DockState]"));
+  EXPECT_NE(std::string::npos, text.find("ExistMaximizedMDIChildWindow=FALSE"));
+  EXPECT_NE(std::string::npos, text.find("[Format Version]"));
+  EXPECT_NE(std::string::npos, text.find("Version=2.0"));
+  // Not through the working copies.
+  EXPECT_EQ(nullptr, mgr->Copies().Find("C:\\w\\lay.ini"));
+
+  auto left = [this] {
+    RECT rc{};
+    frame->GetWindowRect(&rc);
+    return rc.left;
+  };
+  frame->SetWindowPos(nullptr, 70, 20, 500, 400, SWP_NOZORDER);
+  ASSERT_TRUE(mgr->LoadFrameState("", "C:\\w\\lay.ini"));
+  EXPECT_EQ(10, left());
+  // An older file restores nothing and still succeeds.
+  frame->SetWindowPos(nullptr, 70, 20, 500, 400, SWP_NOZORDER);
+  WritePrivateProfileStringA("Format Version", nullptr, nullptr, "C:\\w\\lay.ini");
+  EXPECT_TRUE(mgr->LoadFrameState("WorkState_v1_1", "C:\\w\\lay.ini"));
+  EXPECT_EQ(70, left());
+}
+
+TEST(HostLayoutTree, EmptyFloatingDockBarsAreDropped) {
+  SECPTNFactory factory;
+  SECPersistentTreeNode* root = factory.CreateNode("WorkState_v1_1");
+  SECPersistentTreeNode* dock = root->AddChild("DockState");
+  dock->SetIntValue("Bars", 3);
+  const int bars[][2] = {{59419, 1}, {59423, 0}, {59423, 2}};
+  for (int i = 0; i < 3; ++i) {
+    SECPersistentTreeNode* bar = dock->AddChild(("Bar-" + std::to_string(i)).c_str());
+    bar->SetIntValue("BarID", bars[i][0]);
+    bar->SetIntValue("Bars", bars[i][1]);
+  }
+  zelt::CMySECWorkspaceMgrEx::RemoveEmptyFloatingBars(root);
+  EXPECT_NE(nullptr, dock->FindChild("Bar-0"));
+  EXPECT_EQ(nullptr, dock->FindChild("Bar-1"));
+  EXPECT_NE(nullptr, dock->FindChild("Bar-2"));
+  zelt::CMySECWorkspaceMgrEx::RemoveEmptyFloatingBars(nullptr);
+}
+
 }  // namespace
