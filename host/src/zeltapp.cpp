@@ -71,6 +71,8 @@ void CMyRecentFileList::WriteList() {
 BEGIN_MESSAGE_MAP(CZeltApp, CWinApp)
 ON_UPDATE_COMMAND_UI(57616, OnUpdateRecentFileMenu)
 ON_COMMAND_EX_RANGE(57616, 57631, OnRecentFile)
+ON_COMMAND(54005, OnSaveDataAs)
+ON_UPDATE_COMMAND_UI(54005, OnUpdateSaveDataAs)
 END_MESSAGE_MAP()
 
 void CZeltApp::OnUpdateRecentFileMenu(CCmdUI* pCmdUI) {
@@ -118,6 +120,12 @@ BOOL CZeltApp::OnRecentFile(UINT nID) {
   if (!path.empty()) doc_->OpenFile(path, 0);
   return TRUE;
 }
+
+void CZeltApp::OnSaveDataAs() {
+  if (doc_) doc_->SaveDataAs();
+}
+
+void CZeltApp::OnUpdateSaveDataAs(CCmdUI* pCmdUI) { pCmdUI->Enable(manager_ && !manager_->BuildFilter(FALSE).empty()); }
 
 int ShowMessageWithText(UINT id, UINT type, const std::string& text) {
   CZeltApp* app = GetZeltApp();
@@ -263,6 +271,8 @@ BOOL CZeltApp::InitInstance() {
   // OpenDocumentFile.
   if (!m_pDocManager) m_pDocManager = new CDocManager;
   doc_ = std::make_unique<CZeltDoc>();
+  RegisterZeltAuto(ProgramFile());
+  zeltAuto_ = zc::MakeObject<CZeltAuto>();
   // Started as an automation server: the main window stays hidden and no
   // file is opened.
   if (cmdInfo.m_bRunEmbedded || cmdInfo.m_bRunAutomated) {
@@ -285,7 +295,7 @@ BOOL CZeltApp::InitInstance() {
   if (CMySECWorkspaceMgrEx* workspace = frame->WorkspaceManager())
     if (workspace->LastActive()) workspace->OpenMostRecentWorkspace();
 
-  if (!cmdInfo.m_strFileName.IsEmpty()) doc_->OpenFile(static_cast<const char*>(cmdInfo.m_strFileName), 0);
+  if (!cmdInfo.m_strFileName.IsEmpty()) doc_->OpenFile(static_cast<const char*>(cmdInfo.m_strFileName), 0, TRUE);
 
   if (exitAfterStart_) frame->PostMessage(WM_CLOSE, 0, 0);
   return TRUE;
@@ -296,6 +306,7 @@ int CZeltApp::ExitInstance() {
   application_ = nullptr;
   editJump_ = nullptr;
   workspace_ = nullptr;
+  zeltAuto_ = nullptr;
   doc_.reset();
   statusBar_ = nullptr;
   manager_.reset();
@@ -312,7 +323,7 @@ BOOL CZeltApp::OnDDECommand(LPSTR lpszCommand) {
 
 CDocument* CZeltApp::OpenDocumentFile(LPCSTR lpszFileName) {
   if (!doc_ || !lpszFileName) return nullptr;
-  return doc_->OpenFile(lpszFileName, 0) ? doc_.get() : nullptr;
+  return doc_->OpenFile(lpszFileName, 0, TRUE) ? doc_.get() : nullptr;
 }
 
 BOOL CZeltApp::OpenFile(const std::string& path, LONG typeId) { return doc_ ? doc_->OpenFile(path, typeId) : FALSE; }
@@ -345,7 +356,11 @@ IDispatch* CZeltApp::HostObject(const std::string& name) {
     disp->AddRef();
     return disp;
   }
-  // The external automation object is not part of this host yet.
+  if (name == "ZeltAuto" && zeltAuto_) {
+    IDispatch* disp = static_cast<IZeltAuto*>(zeltAuto_.Get());
+    disp->AddRef();
+    return disp;
+  }
   return nullptr;
 }
 

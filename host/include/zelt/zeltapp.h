@@ -13,6 +13,7 @@
 #include "zelt/servermgr.h"
 #include "zelt/statusbar.h"
 #include "zelt/workspace.h"
+#include "zelt/zeltauto.h"
 #include "zelt/zeltdoc.h"
 
 namespace zelt {
@@ -50,6 +51,8 @@ class CZeltApp : public CWinApp, public HostServices, public ManagerSite {
   // Opens entry (id - 57616) of the recent-file list through the host
   // document; an entry that fails to open stays in the list.
   afx_msg BOOL OnRecentFile(UINT nID);
+  afx_msg void OnSaveDataAs();
+  afx_msg void OnUpdateSaveDataAs(CCmdUI* pCmdUI);
 
   // Start-up steps that tests drive one by one.
   // Loads "ZeltRes.dll"; FALSE after the "Not Found ZeltRes.dll" box.
@@ -68,6 +71,7 @@ class CZeltApp : public CWinApp, public HostServices, public ManagerSite {
   CApplication* GetApplication() const { return application_.Get(); }
   CEditJump* GetEditJump() const { return editJump_.Get(); }
   CWorkspace* GetWorkspace() const { return workspace_.Get(); }
+  CZeltAuto* GetZeltAuto() const { return zeltAuto_.Get(); }
   CZeltDoc* GetDocument() const { return doc_.get(); }
   CMainFrame* GetMainFrame() const;
   BOOL ExitAfterStart() const { return exitAfterStart_; }
@@ -118,6 +122,7 @@ class CZeltApp : public CWinApp, public HostServices, public ManagerSite {
   zc::ComPtr<CApplication> application_;
   zc::ComPtr<CEditJump> editJump_;
   zc::ComPtr<CWorkspace> workspace_;
+  zc::ComPtr<zc::ComObject<CZeltAuto>> zeltAuto_;
   std::unique_ptr<CZeltDoc> doc_;
   std::unique_ptr<CServerManager> manager_;
   zc::ComPtr<CStatusBarEx> statusBar_;
