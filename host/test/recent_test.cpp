@@ -2,6 +2,8 @@
 // framework's path-based opening and IApplication::OpenFile.
 #include "hostframe.h"
 #include "oleaut/ccomvariant.h"
+#include "shell/commdlg.h"
+#include "ui/dialog.h"
 #include "zelt/zeltdoc.h"
 
 namespace {
@@ -90,11 +92,15 @@ TEST_F(HostRecent, TheTypeIdChoosesAmongOwnersOfOneExtension) {
   EXPECT_EQ("Listing|*.src", std::string(app->GetProfileString("Recent Open File Ext", "Extention", "?")));
   EXPECT_EQ("C:\\Work\\n.src", Recent()[0]);
 
-  // A type id nobody registered would need the open-type dialog.
+  // A type id nobody registered needs the open-type dialog; cancelling
+  // it or the open dialog opens nothing.
   probe::Reset();
+  zui::SetModalHook([](HWND dialog) { zui::PressDialogButton(dialog, IDCANCEL); });
   App()->OpenFile(CComBSTR("C:\\Work\\o.src"), 9, &ok);
+  zui::SetModalHook({});
   EXPECT_FALSE(ok);
   EXPECT_TRUE(probe::Events().empty());
+  zsh::QueueFileDialogAnswer({false, {}});
   App()->OpenFile(CComBSTR(""), 0, &ok);
   EXPECT_FALSE(ok);
 }

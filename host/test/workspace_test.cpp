@@ -24,6 +24,7 @@ class HostWorkspace : public HostFrame {
   void SetUp() override {
     HostFrame::SetUp();
     if (HasFatalFailure()) return;
+    zsh::ClearCommonDialogs();
     mgr = frame->WorkspaceManager();
     ASSERT_NE(nullptr, mgr);
     // The project list box on a tool bar of its own.

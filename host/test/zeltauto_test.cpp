@@ -21,6 +21,7 @@ class HostAuto : public HostFrame {
   void SetUp() override {
     HostFrame::SetUp();
     if (HasFatalFailure()) return;
+    zsh::ClearCommonDialogs();
     mgr = frame->WorkspaceManager();
     ASSERT_NE(nullptr, mgr);
     sandbox().writeFile("w/ws.zws", "[PROJECT]\r\nA=.\r\n");
