@@ -70,6 +70,7 @@ CEditJump::CEditJump() {
 }
 
 CEditJump::~CEditJump() {
+  CloseSheet();
   VariantClear(&jumpValues_);
   VariantClear(&jumpItemData_);
 }
@@ -102,11 +103,6 @@ HRESULT CEditJump::get_JumpItem(BSTR* result) { return Text(result, jumpItem_); 
 HRESULT CEditJump::put_EnableJumpNextPrev(SHORT value) {
   enableJumpNextPrev_ = value ? TRUE : FALSE;
   return S_OK;
-}
-
-HRESULT CEditJump::OpenDialog(SHORT, SHORT* result) {
-  if (result) *result = VARIANT_FALSE;
-  return E_NOTIMPL;
 }
 
 HRESULT CEditJump::AddJumpItem(BSTR name, BSTR label1, BSTR label2, BSTR owner, SHORT* result) {

@@ -123,6 +123,8 @@ ON_COMMAND(54030, OnFindPrevious)
 ON_UPDATE_COMMAND_UI(54029, OnUpdateFindBox)
 ON_UPDATE_COMMAND_UI(54030, OnUpdateFindBox)
 ON_UPDATE_COMMAND_UI(54017, OnUpdateProjectMenu)
+ON_COMMAND_RANGE(54033, 54035, OnFindReplaceJump)
+ON_UPDATE_COMMAND_UI_RANGE(54033, 54035, OnUpdateFindReplaceJump)
 END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame() {
@@ -815,6 +817,19 @@ void CMainFrame::OnUpdateProjectMenu(CCmdUI* pCmdUI) {
   pCmdUI->m_nIndex += static_cast<UINT>(inserted - 1);
   pCmdUI->m_nIndexMax = static_cast<UINT>(GetMenuItemCount(h));
   pCmdUI->m_bEnableChanged = TRUE;
+}
+
+void CMainFrame::OnFindReplaceJump(UINT nID) {
+  CZeltApp* app = GetZeltApp();
+  if (CEditJump* editJump = app ? app->GetEditJump() : nullptr) {
+    SHORT ok = 0;
+    editJump->OpenDialog(static_cast<SHORT>(nID - 54033), &ok);
+  }
+}
+
+void CMainFrame::OnUpdateFindReplaceJump(CCmdUI* pCmdUI) {
+  CMySECWorkspaceMgrEx* workspace = WorkspaceManager();
+  pCmdUI->Enable(workspace && workspace->IsWorkspaceOpen());
 }
 
 }  // namespace zelt

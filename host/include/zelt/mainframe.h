@@ -150,6 +150,8 @@ class CMainFrame : public SECMDIFrameWnd {
   afx_msg void OnFocusFindBox();
   afx_msg void OnUpdateFindBox(CCmdUI* pCmdUI);
   afx_msg void OnUpdateProjectMenu(CCmdUI* pCmdUI);
+  afx_msg void OnFindReplaceJump(UINT nID);
+  afx_msg void OnUpdateFindReplaceJump(CCmdUI* pCmdUI);
 
  private:
   LRESULT BroadcastCopyData(WPARAM wParam, LPARAM lParam, LONG id);
