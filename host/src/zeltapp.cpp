@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "addin/doctemplate.h"
 #include "com/objbase.h"
 #include "oleaut/variant.h"
 #include "res/res.h"
@@ -19,6 +20,7 @@
 #include "win/filesys.h"
 #include "win/module.h"
 #include "zelt/hostutil.h"
+#include "zelt/lazydocmgr.h"
 #include "zelt/mainframe.h"
 #include "zelt/notify.h"
 #include "zelt/workspacemgr.h"
@@ -268,8 +270,19 @@ BOOL CZeltApp::InitInstance() {
   frame->DragAcceptFiles();
   EnableShellOpen();
   // The framework's document manager hands the DDE open command to
-  // OpenDocumentFile.
-  if (!m_pDocManager) m_pDocManager = new CDocManager;
+  // OpenDocumentFile; its templates carry the file types the shell
+  // registration writes.
+  if (!m_pDocManager) {
+    auto* docManager = new CLazyDocManager;
+    docManager->m_bOpen = TRUE;
+    docManager->m_bDefaultIcon = TRUE;
+    docManager->m_strProgram = ProgramFile();
+    m_pDocManager = docManager;
+    for (UINT id : {13101u, 13102u, 13103u})
+      AddDocTemplate(new CZeltBaseDocTemplate(id, RUNTIME_CLASS(CDocument), RUNTIME_CLASS(CMDIChildWnd),
+                                              RUNTIME_CLASS(CView)));
+    m_pDocManager->RegisterShellFileTypes(TRUE);
+  }
   doc_ = std::make_unique<CZeltDoc>();
   RegisterZeltAuto(ProgramFile());
   zeltAuto_ = zc::MakeObject<CZeltAuto>();

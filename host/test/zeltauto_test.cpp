@@ -9,6 +9,7 @@
 #include "ui/messages.h"
 #include "win/registry.h"
 #include "zelt/filedialogs.h"
+#include "zelt/lazydocmgr.h"
 #include "zelt/workspacemgr.h"
 #include "zelt/zeltauto.h"
 
@@ -232,6 +233,41 @@ TEST_F(HostAuto, AProgramFromOutsideThatNobodyTakesIsNotStarted) {
   auto log = zui::MessageBoxLog();
   ASSERT_EQ(1u, log.size());
   EXPECT_EQ(app->LoadString(13239) + "\nC:\\w\\run.sh", log[0].text);
+}
+
+namespace zeltauto_test {
+std::string ClassRoot(const std::string& key, const char* name = nullptr) {
+  HKEY h;
+  if (RegOpenKeyExA(HKEY_CLASSES_ROOT, key.c_str(), 0, KEY_READ, &h) != ERROR_SUCCESS) return "<none>";
+  char value[260] = {};
+  DWORD size = sizeof value - 1, type = 0;
+  LONG r = RegQueryValueExA(h, name, nullptr, &type, reinterpret_cast<LPBYTE>(value), &size);
+  RegCloseKey(h);
+  return r == ERROR_SUCCESS ? std::string(value) : "<none>";
+}
+}  // namespace zeltauto_test
+
+TEST_F(HostAuto, TheHostsFileTypesAreRegisteredForTheShellAtStart) {
+  using zeltauto_test::ClassRoot;
+  EXPECT_EQ("Zelt Workspace", ClassRoot("Zelt.Workspace"));
+  EXPECT_EQ("C:\\inst\\bin\\zelt.exe,0", ClassRoot("Zelt.Workspace\\DefaultIcon"));
+  EXPECT_EQ("[open(\"%1\")]", ClassRoot("Zelt.Workspace\\shell\\open\\ddeexec"));
+  EXPECT_EQ("C:\\inst\\bin\\zelt.exe /dde", ClassRoot("Zelt.Workspace\\shell\\open\\command"));
+  EXPECT_EQ("<none>", ClassRoot("Zelt.Workspace\\shell\\print\\command"));
+  EXPECT_EQ("Zelt.Workspace", ClassRoot(".zws"));
+  EXPECT_EQ("Zelt.Text", ClassRoot(".txt"));
+  EXPECT_EQ("<none>", ClassRoot(".zws\\ShellNew", "NullFile"));
+
+  // Another program's extension is left alone.
+  zelt::CLazyDocManager manager;
+  manager.m_bOpen = TRUE;
+  manager.m_strProgram = "C:\\Program Files\\z.exe";
+  zelt::RegisterClassRootValue("Other.Type", ".c");
+  manager.AddDocTemplate(new CMultiDocTemplate(13102, RUNTIME_CLASS(CDocument), RUNTIME_CLASS(CMDIChildWnd),
+                                               RUNTIME_CLASS(CView)));
+  manager.RegisterShellFileTypes(FALSE);
+  EXPECT_EQ("Other.Type", ClassRoot(".c"));
+  EXPECT_EQ("\"C:\\Program Files\\z.exe\" \"%1\"", ClassRoot("Zelt.Source\\shell\\open\\command"));
 }
 
 // The last workspace opens at start when the setting says so.
