@@ -2,6 +2,7 @@
 
 #include "oleaut/bstr.h"
 #include "oleaut/variant.h"
+#include "zelt/dispanswer.h"
 
 namespace zelt {
 
@@ -10,24 +11,10 @@ namespace {
 constexpr unsigned kRetBool = VT_BOOL | VT_BYREF | zo::kRetval;
 constexpr unsigned kRetVariant = VT_VARIANT | VT_BYREF | zo::kRetval;
 
-HRESULT Flag(SHORT* result, BOOL value) {
-  if (!result) return E_POINTER;
-  *result = value ? VARIANT_TRUE : VARIANT_FALSE;
-  return S_OK;
-}
-
-HRESULT Text(BSTR* result, const std::string& text) {
-  if (!result) return E_POINTER;
-  *result = zo::BstrFromAnsi(text);
-  return S_OK;
-}
-
-std::string Ansi(BSTR text) { return zo::AnsiFromBstr(text); }
-
-HRESULT EmptyAnswer(VARIANT* result) {
-  if (result) VariantInit(result);
-  return S_OK;
-}
+using answer::Ansi;
+using answer::EmptyAnswer;
+using answer::Flag;
+using answer::Text;
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include "oleaut/bstr.h"
 #include "oleaut/variant.h"
 #include "ui/controls.h"
+#include "zelt/dispanswer.h"
 #include "zelt/hostutil.h"
 #include "zelt/notify.h"
 #include "zelt/servermgr.h"
@@ -79,10 +80,7 @@ void CDlgFileOpen::OnOptions() {
   CServer* owner = manager && !selected.empty() ? manager->FindTypeOwnerByFilter(selected, m_bOpenFileDialog) : nullptr;
   if (!owner || !owner->command) return;
   zc::ComPtr<zaddin::ICommand> hold(owner->command);
-  VARIANT text;
-  VariantInit(&text);
-  text.vt = VT_BSTR;
-  text.bstrVal = zo::BstrFromAnsi(selected);
+  VARIANT text = answer::BstrVariant(selected);
   VARIANT empty;
   VariantInit(&empty);
   hold->OnNotify(m_bOpenFileDialog ? NOTIFY_OPEN_TYPE_OPTIONS : NOTIFY_SAVE_TYPE_OPTIONS, text, empty);

@@ -10,6 +10,7 @@
 #include "zelt/mainframe.h"
 #include "zelt/workspacemgr.h"
 #include "zelt/zeltapp.h"
+#include "zelt/dispanswer.h"
 
 namespace zelt {
 
@@ -21,24 +22,10 @@ constexpr unsigned kRetVariant = VT_VARIANT | VT_BYREF | zo::kRetval;
 // The largest buffer a string read allocates, whatever size is asked.
 constexpr LONG kMaxRead = 1 << 20;
 
-HRESULT Flag(SHORT* result, BOOL value) {
-  if (!result) return E_POINTER;
-  *result = value ? VARIANT_TRUE : VARIANT_FALSE;
-  return S_OK;
-}
-
-HRESULT Text(BSTR* result, const std::string& text) {
-  if (!result) return E_POINTER;
-  *result = zo::BstrFromAnsi(text);
-  return S_OK;
-}
-
-std::string Ansi(BSTR text) { return zo::AnsiFromBstr(text); }
-
-HRESULT EmptyAnswer(VARIANT* result) {
-  if (result) VariantInit(result);
-  return S_OK;
-}
+using answer::Ansi;
+using answer::EmptyAnswer;
+using answer::Flag;
+using answer::Text;
 
 // Reads through `read` into a buffer of size characters and hands the
 // text over in value; a list (no section or key) gets line feeds between

@@ -11,6 +11,7 @@
 #include "win/file.h"
 #include "win/filesys.h"
 #include "win/registry.h"
+#include "zelt/dispanswer.h"
 #include "zelt/hostutil.h"
 #include "zelt/mainframe.h"
 #include "zelt/notify.h"
@@ -236,10 +237,7 @@ BOOL CMySECWorkspaceMgrEx::Notify(LONG id, const std::string& v1, const VARIANT*
   CZeltApp* app = GetZeltApp();
   CServerManager* manager = app ? app->GetManager() : nullptr;
   if (!manager) return TRUE;
-  VARIANT first;
-  VariantInit(&first);
-  first.vt = VT_BSTR;
-  first.bstrVal = zo::BstrFromAnsi(v1);
+  VARIANT first = answer::BstrVariant(v1);
   VARIANT empty;
   VariantInit(&empty);
   BOOL result = manager->NotifyAll(id, first, v2 ? *v2 : empty);
@@ -498,10 +496,7 @@ BOOL CMySECWorkspaceMgrEx::CloseWorkspace() {
   if (readOnly_) {
     ShowHelpBox(13245, workspacePath_, MB_TASKMODAL | MB_ICONEXCLAMATION, kLockTopic);
   } else {
-    VARIANT project;
-    VariantInit(&project);
-    project.vt = VT_BSTR;
-    project.bstrVal = zo::BstrFromAnsi(activeProject_);
+    VARIANT project = answer::BstrVariant(activeProject_);
     BOOL addinsUnsaved = !Notify(NOTIFY_WORKSPACE_QUERY_MODIFIED, workspacePath_, &project);
     VariantClear(&project);
     if (addinsUnsaved || copies_.IsModified()) {
@@ -735,54 +730,45 @@ BOOL CMySECWorkspaceMgrEx::RenameProject(const std::string& oldProject, const st
 
 // ------------------------------------------------------------------ files and sections
 
+BOOL CMySECWorkspaceMgrEx::CreateSignedFile(const std::string& path, UINT existsMessage, UINT version,
+                                            const char* type) {
+  zhost::CreateFolders(path);
+  if (Exists(path)) {
+    ShowMessageWithText(existsMessage, MB_ICONERROR, path);
+    return FALSE;
+  }
+  return copies_.Open(path.c_str(), FALSE) && WriteSignature(path, version, type, TRUE) ? TRUE : FALSE;
+}
+
+BOOL CMySECWorkspaceMgrEx::WriteSignature(const std::string& path, UINT version, const char* type, BOOL mark) {
+  return copies_.WriteString("SIGNATURE", "VERSION", Str(version).c_str(), path.c_str(), mark) &&
+                 copies_.WriteString("SIGNATURE", "TYPE", type, path.c_str(), mark)
+             ? TRUE
+             : FALSE;
+}
+
 BOOL CMySECWorkspaceMgrEx::CreateWorkspaceFile(const std::string& workspacePath) {
   if (workspacePath.empty()) return FALSE;
   std::string path = workspacePath;
   NormaliseWorkspacePath(path);
-  zhost::CreateFolders(path);
-  if (Exists(path)) {
-    ShowMessageWithText(13233, MB_ICONERROR, path);
-    return FALSE;
-  }
-  if (!copies_.Open(path.c_str(), FALSE)) return FALSE;
-  if (!copies_.WriteString("SIGNATURE", "VERSION", Str(13216).c_str(), path.c_str(), TRUE) ||
-      !copies_.WriteString("SIGNATURE", "TYPE", "Zelt_WSP", path.c_str(), TRUE))
-    return FALSE;
-  return CreateWorkspaceStateFile(path);
+  return CreateSignedFile(path, 13233, 13216, "Zelt_WSP") && CreateWorkspaceStateFile(path) ? TRUE : FALSE;
 }
 
 BOOL CMySECWorkspaceMgrEx::CreateProjectFile(const std::string& projectPath) {
   if (projectPath.empty()) return FALSE;
   std::string path = projectPath;
   NormaliseProjectPath(path);
-  zhost::CreateFolders(path);
-  if (Exists(path)) {
-    ShowMessageWithText(13234, MB_ICONERROR, path);
-    return FALSE;
-  }
-  if (!copies_.Open(path.c_str(), FALSE)) return FALSE;
-  if (!copies_.WriteString("SIGNATURE", "VERSION", Str(13217).c_str(), path.c_str(), TRUE) ||
-      !copies_.WriteString("SIGNATURE", "TYPE", "Zelt_PRJ", path.c_str(), TRUE))
-    return FALSE;
-  return CreateProjectStateFile(path);
+  return CreateSignedFile(path, 13234, 13217, "Zelt_PRJ") && CreateProjectStateFile(path) ? TRUE : FALSE;
 }
 
 BOOL CMySECWorkspaceMgrEx::CreateWorkspaceStateFile(const std::string& workspace) {
   std::string state = StateFileOf(workspace, ".zwa");
-  return copies_.Open(state.c_str(), TRUE) &&
-                 copies_.WriteString("SIGNATURE", "VERSION", Str(13216).c_str(), state.c_str(), FALSE) &&
-                 copies_.WriteString("SIGNATURE", "TYPE", "Zelt_ACT_WSP", state.c_str(), FALSE)
-             ? TRUE
-             : FALSE;
+  return copies_.Open(state.c_str(), TRUE) && WriteSignature(state, 13216, "Zelt_ACT_WSP", FALSE) ? TRUE : FALSE;
 }
 
 BOOL CMySECWorkspaceMgrEx::CreateProjectStateFile(const std::string& project) {
   std::string state = ProjectStateFile(project);
-  return copies_.Open(state.c_str(), TRUE) &&
-                 copies_.WriteString("SIGNATURE", "VERSION", Str(13217).c_str(), state.c_str(), FALSE) &&
-                 copies_.WriteString("SIGNATURE", "TYPE", "Zelt_ACT_PRJ", state.c_str(), FALSE)
-             ? TRUE
-             : FALSE;
+  return copies_.Open(state.c_str(), TRUE) && WriteSignature(state, 13217, "Zelt_ACT_PRJ", FALSE) ? TRUE : FALSE;
 }
 
 BOOL CMySECWorkspaceMgrEx::WriteProjectEntry(const std::string& workspace, const std::string& project) {

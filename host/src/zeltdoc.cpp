@@ -9,6 +9,7 @@
 #include "shell/shellapi.h"
 #include "ui/msgbox.h"
 #include "ui/window.h"
+#include "zelt/dispanswer.h"
 #include "zelt/filedialogs.h"
 #include "zelt/hostutil.h"
 #include "zelt/mainframe.h"
@@ -35,19 +36,11 @@ std::string Lower(std::string text) {
   return text;
 }
 
-VARIANT BstrValue(const std::string& text) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_BSTR;
-  v.bstrVal = zo::BstrFromAnsi(text);
-  return v;
-}
-
 BOOL NotifyOwner(CServer* owner, LONG id, const std::string& path, const std::string& typeText) {
   if (!owner || !owner->command) return FALSE;
   zc::ComPtr<zaddin::ICommand> hold(owner->command);
-  VARIANT first = BstrValue(path);
-  VARIANT second = BstrValue(typeText);
+  VARIANT first = answer::BstrVariant(path);
+  VARIANT second = answer::BstrVariant(typeText);
   HRESULT hr = hold->OnNotify(id, first, second);
   VariantClear(&first);
   VariantClear(&second);

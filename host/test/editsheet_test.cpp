@@ -233,15 +233,7 @@ TEST_F(HostEditSheet, AJumpItemOfAnAddinGoesToThatAddinAlone) {
 }
 
 TEST_F(HostEditSheet, TheCommandsAreEnabledWhileAWorkspaceIsOpen) {
-  auto enabled = [this](UINT id) {
-    struct Probe : CCmdUI {
-      BOOL on = FALSE;
-      void Enable(BOOL b) override { on = b; }
-    } state;
-    state.m_nID = id;
-    frame->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &state, nullptr);
-    return state.on;
-  };
+  auto enabled = [this](UINT id) { return hosttest::IsCommandEnabled(frame, id); };
   for (UINT id : {54033u, 54034u, 54035u}) EXPECT_FALSE(enabled(id)) << id;
   sandbox().writeFile("w/ws.zws", "");
   zelt::CMySECWorkspaceMgrEx* mgr = frame->WorkspaceManager();

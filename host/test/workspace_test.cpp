@@ -17,34 +17,19 @@
 
 namespace {
 
-using hosttest::HostFrame;
+using hosttest::HostWorkspaceFrame;
 
-class HostWorkspace : public HostFrame {
+class HostWorkspace : public HostWorkspaceFrame {
  protected:
   void SetUp() override {
-    HostFrame::SetUp();
+    HostWorkspaceFrame::SetUp();
     if (HasFatalFailure()) return;
-    zsh::ClearCommonDialogs();
-    mgr = frame->WorkspaceManager();
-    ASSERT_NE(nullptr, mgr);
     // The project list box on a tool bar of its own.
     ASSERT_TRUE(frame->AddToolButton(app->LoadString(13224), -1, 0, zelt::ID_PROJECT_COMBO));
     ASSERT_FALSE(frame->GetComboBoxes(zelt::ID_PROJECT_COMBO).empty());
     sandbox().writeFile("w/ws.zws", "[PROJECT]\r\nA=.\r\nB=.\\sub\r\n");
     sandbox().writeFile("w/A.zpr", "[SIGNATURE]\r\nTYPE=Zelt_PRJ\r\n");
     sandbox().writeFile("w/sub/B.zpr", "[SIGNATURE]\r\nTYPE=Zelt_PRJ\r\n");
-  }
-  void TearDown() override {
-    zui::SetModalHook({});
-    if (mgr && mgr->IsWorkspaceOpen()) {
-      probe::SetAnswer("Lib.Notify.4110", S_OK);
-      probe::SetAnswer("B.Notify.4110", S_OK);
-      zui::QueueMessageBoxAnswer(IDNO);
-      zui::QueueMessageBoxAnswer(IDOK);
-      mgr->CloseWorkspace();
-    }
-    zui::ClearMessageBoxes();
-    HostFrame::TearDown();
   }
   // Lib's notifications without the thread id.
   static std::vector<std::string> Notes() {
@@ -68,8 +53,6 @@ class HostWorkspace : public HostFrame {
     zui::SetModalHook([id](HWND dialog) { zui::PressDialogButton(dialog, id); });
   }
   IDispatch* Disp() { return static_cast<zelt::IWorkspace*>(app->GetWorkspace()); }
-
-  zelt::CMySECWorkspaceMgrEx* mgr = nullptr;
 };
 
 TEST_F(HostWorkspace, OpeningActivatesThePrimaryProjectThenTellsTheAddins) {
@@ -404,15 +387,7 @@ TEST_F(HostWorkspace, TheProjectMenuListsNineProjectsAndTheRestInADialog) {
 }
 
 TEST_F(HostWorkspace, WorkspaceCommandsAreEnabledWhileAWorkspaceIsOpen) {
-  auto enabled = [this](UINT id) {
-    struct Probe : CCmdUI {
-      BOOL on = FALSE;
-      void Enable(BOOL b) override { on = b; }
-    } state;
-    state.m_nID = id;
-    frame->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &state, nullptr);
-    return state.on;
-  };
+  auto enabled = [this](UINT id) { return hosttest::IsCommandEnabled(frame, id); };
   EXPECT_FALSE(enabled(ID_WORKSPACE_SAVE));
   EXPECT_FALSE(enabled(ID_WORKSPACE_CLOSE));
   ASSERT_TRUE(mgr->OpenWorkspace("C:\\w\\ws.zws"));

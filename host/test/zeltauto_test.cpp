@@ -17,27 +17,13 @@ namespace {
 
 using hosttest::HostFrame;
 
-class HostAuto : public HostFrame {
+class HostAuto : public hosttest::HostWorkspaceFrame {
  protected:
   void SetUp() override {
-    HostFrame::SetUp();
+    HostWorkspaceFrame::SetUp();
     if (HasFatalFailure()) return;
-    zsh::ClearCommonDialogs();
-    mgr = frame->WorkspaceManager();
-    ASSERT_NE(nullptr, mgr);
     sandbox().writeFile("w/ws.zws", "[PROJECT]\r\nA=.\r\n");
     sandbox().writeFile("w/A.zpr", "");
-  }
-  void TearDown() override {
-    zui::SetModalHook({});
-    if (mgr && mgr->IsWorkspaceOpen()) {
-      probe::SetAnswer("Lib.Notify.4110", S_OK);
-      zui::QueueMessageBoxAnswer(IDNO);
-      mgr->CloseWorkspace();
-    }
-    zsh::ClearCommonDialogs();
-    zui::ClearMessageBoxes();
-    HostFrame::TearDown();
   }
   LONG CookieOf(const std::string& name) {
     zelt::CServerManager* manager = app->GetManager();
@@ -47,8 +33,6 @@ class HostAuto : public HostFrame {
   }
   zelt::IZeltAuto* Auto() { return app->GetZeltAuto(); }
   void Command(UINT id) { SendMessageA(Main(), WM_COMMAND, id, 0); }
-
-  zelt::CMySECWorkspaceMgrEx* mgr = nullptr;
 };
 
 TEST_F(HostAuto, CreateWorkspaceMakesSignedFilesAndRefusesBadNames) {

@@ -139,6 +139,10 @@ class CMySECWorkspaceMgrEx : public SECWorkspaceManagerEx {
 
  private:
   BOOL FinishClose(BOOL save);
+  // A new file in the copies with its signature (marked), or the message
+  // when the file exists.
+  BOOL CreateSignedFile(const std::string& path, UINT existsMessage, UINT version, const char* type);
+  BOOL WriteSignature(const std::string& path, UINT version, const char* type, BOOL mark);
   BOOL FailOpen();
   std::string WorkspaceStateFile() const;
   void FillCombo();
