@@ -248,24 +248,16 @@ BOOL CMySECWorkspaceMgrEx::Notify(LONG id, const std::string& v1, const VARIANT*
 int CMySECWorkspaceMgrEx::ShowHelpBox(UINT id, const std::string& text, UINT style, const char* topic) {
   std::string message = Str(id);
   if (!text.empty()) message += "\n" + text;
-  CZeltApp* app = GetZeltApp();
-  g_helpTopic = topic;
-  MSGBOXPARAMSA params{};
-  params.cbSize = sizeof params;
-  params.hwndOwner = app ? app->MainWindow() : HWND();
-  params.lpszText = message.c_str();
-  params.lpszCaption = "Zelt";
-  params.dwStyle = style | 0x4400;
-  params.lpfnMsgBoxCallback = HelpBoxCallback;
-  params.dwLanguageId = 0;
-  MessageBeep(MB_ICONEXCLAMATION);
-  return MessageBoxIndirectA(&params);
+  return ShowHelpText(message, style, topic);
 }
 
 int CMySECWorkspaceMgrEx::ShowFileListBox(UINT id, const std::vector<std::string>& files, UINT style) {
-  std::string message = BuildFileListMessage(files, Str(id));
+  return ShowHelpText(BuildFileListMessage(files, Str(id)), style, kReadOnlyTopic);
+}
+
+int CMySECWorkspaceMgrEx::ShowHelpText(const std::string& message, UINT style, const char* topic) {
   CZeltApp* app = GetZeltApp();
-  g_helpTopic = kReadOnlyTopic;
+  g_helpTopic = topic;
   MSGBOXPARAMSA params{};
   params.cbSize = sizeof params;
   params.hwndOwner = app ? app->MainWindow() : HWND();

@@ -11,7 +11,9 @@ void ShowHostHelpTopic(const char* topic) {
   CZeltApp* app = GetZeltApp();
   if (!app) return;
   IDispatch* application = app->ApplicationDispatch();
-  std::string path = application ? zaddin::GetCpuHelpPath(application, topic) : std::string(topic);
+  std::string path = application ? zaddin::GetCpuHelpPath(application, topic) : std::string();
+  // Without the project's help file the host's own topic is shown.
+  if (path.empty()) path = topic;
   HtmlHelpA(app->MainWindow(), app->HelpFilePath().c_str(), HH_DISPLAY_TOPIC,
             reinterpret_cast<DWORD_PTR>(path.c_str()));
 }

@@ -6,6 +6,7 @@
 #include "oleaut/ccomvariant.h"
 #include "oleaut/invoke.h"
 #include "shell/commdlg.h"
+#include "shell/htmlhelp.h"
 #include "ui/controls.h"
 #include "ui/dialog.h"
 #include "ui/messages.h"
@@ -169,6 +170,9 @@ TEST_F(HostWorkspace, ALockedWorkspaceOpensReadOnlyOrNotAtAll) {
   ASSERT_TRUE(mgr->OpenWorkspace("C:\\w\\ws.zws"));
   EXPECT_TRUE(mgr->IsReadOnly());
   ASSERT_TRUE(mgr->WriteWorkspaceString("Tools", "k", "v", FALSE));
+  // The help button shows the lock topic.
+  zsh::ClearHtmlHelpLog();
+  zui::QueueMessageBoxAnswer(IDHELP);
   zui::QueueMessageBoxAnswer(IDOK);
   EXPECT_FALSE(mgr->SaveWorkspace(""));
   auto log = zui::MessageBoxLog();
@@ -176,6 +180,9 @@ TEST_F(HostWorkspace, ALockedWorkspaceOpensReadOnlyOrNotAtAll) {
   EXPECT_EQ(app->LoadString(13245) + "\nC:\\w\\ws.zws", log[0].text);
   EXPECT_TRUE(log[0].type & MB_HELP);
   EXPECT_EQ("Zelt", log[0].caption);
+  auto help = zsh::HtmlHelpLog();
+  ASSERT_EQ(1u, help.size());
+  EXPECT_NE(std::string::npos, help[0].topic.find("FRM_DLG_LocFile.htm"));
 
   const std::string before = sandbox().readFile("w/ws.zws");
   zui::QueueMessageBoxAnswer(IDOK);
@@ -426,6 +433,14 @@ TEST_F(HostWorkspace, TheRecentListReopensTheLastWorkspace) {
   ASSERT_TRUE(mgr->CloseWorkspace());
   EXPECT_TRUE(mgr->OpenMostRecentWorkspace());
   EXPECT_EQ("C:\\w\\ws.zws", mgr->WorkspacePath());
+}
+
+TEST(HostFileList, LongListsShowTheirEndsOnly) {
+  std::vector<std::string> ten;
+  for (int i = 0; i < 10; ++i) ten.push_back("f" + std::to_string(i));
+  EXPECT_EQ("f0\nf1\nf2\nf3\nf4\nf5\nf6\nf7\nf8\nf9\nRead-only.", zelt::BuildFileListMessage(ten, "Read-only."));
+  ten.push_back("f10");
+  EXPECT_EQ("f0\nf1\n...\nf9\nf10\nRead-only.", zelt::BuildFileListMessage(ten, "Read-only."));
 }
 
 // ---------------------------------------------------------------- IWorkspace

@@ -155,6 +155,9 @@ class CMySECWorkspaceMgrEx : public SECWorkspaceManagerEx {
   BOOL IsActiveProjectFile(const std::string& file, std::string& target) const;
   int ShowHelpBox(UINT id, const std::string& text, UINT style, const char* topic);
   int ShowFileListBox(UINT id, const std::vector<std::string>& files, UINT style);
+  // The help kind of message box: caption "Zelt", the help button, and
+  // the topic shown when it is pressed.
+  int ShowHelpText(const std::string& message, UINT style, const char* topic);
   BOOL Notify(LONG id, const std::string& v1, const VARIANT* v2 = nullptr);
 
   std::string workspacePath_;
