@@ -435,6 +435,59 @@ TEST_F(HostWorkspace, TheRecentListReopensTheLastWorkspace) {
   EXPECT_EQ("C:\\w\\ws.zws", mgr->WorkspacePath());
 }
 
+TEST_F(HostWorkspace, AProjectAloneBecomesAWorkspaceOfItsOwn) {
+  sandbox().writeFile("p/P.zpr", "");
+  // Without a build profile nothing is offered.
+  EXPECT_FALSE(mgr->SetActiveProject("C:\\p\\P.zpr"));
+  EXPECT_TRUE(zui::MessageBoxLog().empty());
+  sandbox().writeFile("p/P.zbp", "");
+  zui::QueueMessageBoxAnswer(IDCANCEL);
+  EXPECT_FALSE(mgr->SetActiveProject("C:\\p\\P.zpr"));
+  EXPECT_FALSE(Has("p/P.zws"));
+  zui::QueueMessageBoxAnswer(IDOK);
+  ASSERT_TRUE(mgr->SetActiveProject("C:\\p\\P"));
+  auto log = zui::MessageBoxLog();
+  ASSERT_EQ(2u, log.size());
+  EXPECT_EQ(app->LoadString(13235) + "\nC:\\p\\P.zws", log[1].text);
+  EXPECT_EQ("C:\\p\\P.zws", mgr->WorkspacePath());
+  EXPECT_EQ("C:\\p\\P.zpr", mgr->ActiveProject());
+  EXPECT_NE(std::string::npos, sandbox().readFile("p/P.zws").find("P=."));
+
+  // Another workspace's project: the open one closes, then the project's
+  // own workspace is offered when there is one.
+  zui::ClearMessageBoxes();
+  EXPECT_FALSE(mgr->OpenWorkspace("C:\\w\\sub\\B.zpr"));
+  EXPECT_TRUE(zui::MessageBoxLog().empty());
+  EXPECT_FALSE(mgr->IsWorkspaceOpen());
+  sandbox().writeFile("w/sub/B.zws", "[PROJECT]\r\nB=.\r\n");
+  zui::QueueMessageBoxAnswer(IDOK);
+  ASSERT_TRUE(mgr->OpenWorkspace("C:\\w\\sub\\B.zpr"));
+  EXPECT_EQ(app->LoadString(13238) + "\nC:\\w\\sub\\B.zws", zui::MessageBoxLog().back().text);
+  EXPECT_EQ("C:\\w\\sub\\B.zws", mgr->WorkspacePath());
+}
+
+TEST_F(HostWorkspace, AProjectInUseOrOfTheSameNameElsewhereIsRefused) {
+  ASSERT_TRUE(mgr->OpenWorkspace("C:\\w\\ws.zws"));
+  sandbox().writeFile("x/C.zpr", "");
+  sandbox().writeFile("x/C.zpr.LOC", "");
+  zui::QueueMessageBoxAnswer(IDOK);
+  EXPECT_FALSE(mgr->AddProject("", "C:\\x\\C.zpr"));
+  EXPECT_EQ(app->LoadString(13254) + "\nC:\\x\\C.zpr", zui::MessageBoxLog().back().text);
+  EXPECT_TRUE(zui::MessageBoxLog().back().type & MB_HELP);
+  // B of another folder is not the workspace's B.
+  sandbox().writeFile("x/B.zpr", "");
+  zui::QueueMessageBoxAnswer(IDOK);
+  EXPECT_FALSE(mgr->SetActiveProject("C:\\x\\B.zpr"));
+  EXPECT_EQ(app->LoadString(13234) + "\nC:\\x\\B.zpr", zui::MessageBoxLog().back().text);
+  EXPECT_EQ("C:\\w\\A.zpr", mgr->ActiveProject());
+  // Removing the last project ends the active one.
+  ASSERT_TRUE(mgr->RemoveProject("", "C:\\w\\sub\\B.zpr"));
+  ASSERT_TRUE(mgr->RemoveProject("C:\\w\\ws", "C:\\w\\A"));
+  EXPECT_EQ("", mgr->ActiveProject());
+  EXPECT_FALSE(Has("w/A.zpr.LOC"));
+  EXPECT_EQ(0, mgr->Projects().GetSize());
+}
+
 TEST(HostFileList, LongListsShowTheirEndsOnly) {
   std::vector<std::string> ten;
   for (int i = 0; i < 10; ++i) ten.push_back("f" + std::to_string(i));
