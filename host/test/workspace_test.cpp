@@ -2,6 +2,7 @@
 // read-only mode, the host's sections and the project commands.
 #include <regex>
 
+#include "addin/doctemplate.h"
 #include "hostframe.h"
 #include "oleaut/ccomvariant.h"
 #include "oleaut/invoke.h"
@@ -656,6 +657,52 @@ TEST_F(HostWorkspace, ALayoutFileKeepsTheFrameAndRestoresOnlyItsOwnFormat) {
   WritePrivateProfileStringA("Format Version", nullptr, nullptr, "C:\\w\\lay.ini");
   EXPECT_TRUE(mgr->LoadFrameState("WorkState_v1_1", "C:\\w\\lay.ini"));
   EXPECT_EQ(70, left());
+}
+
+}  // namespace
+
+// A document kind of an add-in: any file opens.
+class WsLayoutTestDoc : public CDocument {
+  DECLARE_DYNCREATE(WsLayoutTestDoc)
+ public:
+  BOOL OnOpenDocument(LPCSTR) override { return TRUE; }
+};
+IMPLEMENT_DYNCREATE(WsLayoutTestDoc, CDocument)
+
+class WsLayoutTestView : public CView {
+  DECLARE_DYNCREATE(WsLayoutTestView)
+};
+IMPLEMENT_DYNCREATE(WsLayoutTestView, CView)
+
+namespace {
+
+TEST_F(HostWorkspace, ChildFramesAreKeptWithPathsRelativeToTheWorkspace) {
+  auto* docTemplate = new CZeltBaseDocTemplate(13101, RUNTIME_CLASS(WsLayoutTestDoc), RUNTIME_CLASS(CMDIChildWnd),
+                                               RUNTIME_CLASS(WsLayoutTestView), "TestText");
+  app->AddDocTemplate(docTemplate);
+  ASSERT_TRUE(mgr->OpenWorkspace("C:\\w\\ws.zws"));
+  CDocument* doc = docTemplate->OpenDocumentFile("C:\\w\\src\\a.txt");
+  ASSERT_NE(nullptr, doc);
+  CDocument* untitled = docTemplate->OpenDocumentFile(nullptr);
+  ASSERT_NE(nullptr, untitled);
+  ASSERT_TRUE(mgr->SaveFrameState("", "C:\\w\\lay.ini"));
+  std::string text = sandbox().readFile("w/lay.ini");
+  EXPECT_NE(std::string::npos, text.find("DocPathName=.\\src\\a.txt"));
+  EXPECT_NE(std::string::npos, text.find("DocTemplateName=TestText"));
+  EXPECT_NE(std::string::npos, text.find("DocumentString=Zelt Text Document"));
+  // The untitled document is left out.
+  EXPECT_EQ(text.find("DocPathName="), text.rfind("DocPathName="));
+
+  doc->OnCloseDocument();
+  untitled->OnCloseDocument();
+  ASSERT_EQ(nullptr, docTemplate->GetFirstDocPosition());
+  ASSERT_TRUE(mgr->LoadFrameState("", "C:\\w\\lay.ini"));
+  POSITION pos = docTemplate->GetFirstDocPosition();
+  ASSERT_NE(nullptr, pos);
+  CDocument* again = docTemplate->GetNextDoc(pos);
+  EXPECT_EQ(CString("C:\\w\\src\\a.txt"), again->GetPathName());
+  EXPECT_EQ(nullptr, pos);
+  again->OnCloseDocument();
 }
 
 TEST(HostLayoutTree, EmptyFloatingDockBarsAreDropped) {
