@@ -5,6 +5,7 @@
 #include "oleaut/bstr.h"
 #include "oleaut/safearray.h"
 #include "oleaut/variant.h"
+#include "shell/htmlhelp.h"
 #include "ui/controls.h"
 #include "ui/input.h"
 #include "ui/messages.h"
@@ -59,6 +60,12 @@ std::string ComboValue(HWND combo) {
   return sel == CB_ERR ? std::string() : ItemText(combo, sel);
 }
 
+void ShowPageTopic(const char* topic) {
+  CZeltApp* app = GetZeltApp();
+  if (app)
+    HtmlHelpA(app->MainWindow(), app->HelpFilePath().c_str(), HH_DISPLAY_TOPIC, reinterpret_cast<DWORD_PTR>(topic));
+}
+
 // Escape closes the sheet; Enter on a find page presses its default
 // button unless that has the focus.
 BOOL HandleSheetKey(CPropertyPage* page, CEditJumpPropSheet* sheet, MSG* msg, bool enter) {
@@ -91,6 +98,7 @@ ON_BN_CLICKED(54029, OnFindNext)
 ON_BN_CLICKED(54030, OnFindPrevious)
 ON_CBN_EDITCHANGE(kFindBox, OnFindTextChange)
 ON_CBN_SELCHANGE(kFindBox, OnFindTextChange)
+ON_WM_HELPINFO()
 END_MESSAGE_MAP()
 
 CEditFindPropPage::CEditFindPropPage(CEditJump* editJump, CEditJumpPropSheet* sheet, UINT templateId)
@@ -174,6 +182,11 @@ void CEditFindPropPage::DoFind(BOOL previous, LONG kind) {
     FillCombo(kFindBox, frame ? frame->FindHistory() : std::vector<std::string>(), m_pEditJump->FindString());
 }
 
+BOOL CEditFindPropPage::OnHelpInfo(HELPINFO* pHelpInfo) {
+  ShowPageTopic(HelpTopic());
+  return CPropertyPage::OnHelpInfo(pHelpInfo);
+}
+
 void CEditFindPropPage::OnFindNext() { DoFind(FALSE, 0); }
 void CEditFindPropPage::OnFindPrevious() { DoFind(TRUE, 0); }
 
@@ -226,6 +239,7 @@ ON_CBN_EDITCHANGE(kValueCombo, OnValueChange)
 ON_CBN_SELCHANGE(kValueCombo, OnValueChange)
 ON_BN_CLICKED(kJumpButton, OnJump)
 ON_BN_CLICKED(kPreviousButton, OnPrevious)
+ON_WM_HELPINFO()
 END_MESSAGE_MAP()
 
 CEditJumpPropPage::CEditJumpPropPage(CEditJump* editJump, CEditJumpPropSheet* sheet)
@@ -257,6 +271,11 @@ BOOL CEditJumpPropPage::OnSetActive() {
 BOOL CEditJumpPropPage::PreTranslateMessage(MSG* pMsg) {
   if (HandleSheetKey(this, m_pSheet, pMsg, false)) return TRUE;
   return CPropertyPage::PreTranslateMessage(pMsg);
+}
+
+BOOL CEditJumpPropPage::OnHelpInfo(HELPINFO* pHelpInfo) {
+  ShowPageTopic("html\\FRM_DLG_Jump.htm");
+  return CPropertyPage::OnHelpInfo(pHelpInfo);
 }
 
 void CEditJumpPropPage::OnItemChange() { OnSelectItem(); }

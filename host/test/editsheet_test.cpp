@@ -4,6 +4,7 @@
 #include "hostframe.h"
 #include "oleaut/ccomvariant.h"
 #include "oleaut/safearray.h"
+#include "shell/htmlhelp.h"
 #include "sourceview.h"
 #include "ui/controls.h"
 #include "ui/messages.h"
@@ -138,6 +139,15 @@ TEST_F(HostEditSheet, OpenDialogChoosesThePageAndAsksForASuggestionFirst) {
   EXPECT_EQ(sheet, editJump->Sheet());
   EXPECT_EQ(2, sheet->GetActiveIndex());
   for (WPARAM code : view->codes) EXPECT_NE(zelt::EDITJUMP_PREPARE, code);
+
+  // F1 on a page shows its topic.
+  zsh::ClearHtmlHelpLog();
+  HELPINFO info{};
+  info.cbSize = sizeof info;
+  SendMessageA(Page(), WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+  auto help = zsh::HtmlHelpLog();
+  ASSERT_FALSE(help.empty());
+  EXPECT_EQ("html\\FRM_DLG_Jump.htm", help[0].topic);
 
   // Closing the sheet clears the object's pointer; the next one is new.
   editJump->CloseSheet();

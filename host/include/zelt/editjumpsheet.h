@@ -30,6 +30,9 @@ class CEditFindPropPage : public CPropertyPage {
   afx_msg void OnFindNext();
   afx_msg void OnFindPrevious();
   afx_msg void OnFindTextChange();
+  // F1: the page's topic of the host's help file.
+  afx_msg BOOL OnHelpInfo(HELPINFO* pHelpInfo);
+  virtual const char* HelpTopic() const { return "html\\FRM_DLG_Search.htm"; }
 
  protected:
   void TakeOptions();
@@ -45,6 +48,7 @@ class CEditReplacePropPage : public CEditFindPropPage {
   CEditReplacePropPage(CEditJump* editJump, CEditJumpPropSheet* sheet);
   void Refresh() override;
   void UpdateButtons() override;
+  const char* HelpTopic() const override { return "html\\FRM_DLG_Replace.htm"; }
   afx_msg void OnReplace();
   afx_msg void OnReplaceAll();
 
@@ -67,6 +71,7 @@ class CEditJumpPropPage : public CPropertyPage {
   afx_msg void OnValueChange();
   afx_msg void OnJump();
   afx_msg void OnPrevious();
+  afx_msg BOOL OnHelpInfo(HELPINFO* pHelpInfo);
 
  private:
   // The value the controls show ("" when none).
