@@ -124,6 +124,7 @@ ON_UPDATE_COMMAND_UI(54029, OnUpdateFindBox)
 ON_UPDATE_COMMAND_UI(54030, OnUpdateFindBox)
 ON_UPDATE_COMMAND_UI(54017, OnUpdateProjectMenu)
 ON_COMMAND_RANGE(54033, 54035, OnFindReplaceJump)
+ON_WM_DROPFILES()
 ON_UPDATE_COMMAND_UI_RANGE(54033, 54035, OnUpdateFindReplaceJump)
 END_MESSAGE_MAP()
 
@@ -830,6 +831,18 @@ void CMainFrame::OnFindReplaceJump(UINT nID) {
 void CMainFrame::OnUpdateFindReplaceJump(CCmdUI* pCmdUI) {
   CMySECWorkspaceMgrEx* workspace = WorkspaceManager();
   pCmdUI->Enable(workspace && workspace->IsWorkspaceOpen());
+}
+
+void CMainFrame::OnDropFiles(HDROP hDropInfo) {
+  SetActiveWindow();
+  UINT count = DragQueryFileA(hDropInfo, 0xFFFFFFFF, nullptr, 0);
+  CWinApp* app = AfxGetApp();
+  for (UINT i = 0; i < count && app; ++i) {
+    char file[MAX_PATH * 4] = {};
+    DragQueryFileA(hDropInfo, i, file, sizeof file);
+    app->OpenDocumentFile(file);
+  }
+  DragFinish(hDropInfo);
 }
 
 }  // namespace zelt

@@ -217,6 +217,13 @@ TEST_F(HostAuto, AProgramFromOutsideThatNobodyTakesIsNotStarted) {
   auto log = zui::MessageBoxLog();
   ASSERT_EQ(1u, log.size());
   EXPECT_EQ(app->LoadString(13239) + "\nC:\\w\\run.sh", log[0].text);
+
+  // Dropped on the main window: the same.
+  HGLOBAL drop = zsh::MakeDropFiles({"C:\\w\\run.sh"});
+  zui::QueueMessageBoxAnswer(IDOK);
+  SendMessageA(Main(), WM_DROPFILES, static_cast<WPARAM>(static_cast<DWORD>(drop)), 0);
+  EXPECT_TRUE(zsh::ShellExecuteLog().empty());
+  EXPECT_EQ(2u, zui::MessageBoxLog().size());
 }
 
 namespace zeltauto_test {

@@ -151,6 +151,8 @@ class CMainFrame : public SECMDIFrameWnd {
   afx_msg void OnUpdateFindBox(CCmdUI* pCmdUI);
   afx_msg void OnUpdateProjectMenu(CCmdUI* pCmdUI);
   afx_msg void OnFindReplaceJump(UINT nID);
+  // Dropped files open one by one as files from outside.
+  afx_msg void OnDropFiles(HDROP hDropInfo);
   afx_msg void OnUpdateFindReplaceJump(CCmdUI* pCmdUI);
 
  private:
