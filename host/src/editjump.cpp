@@ -2,6 +2,7 @@
 
 #include "oleaut/bstr.h"
 #include "oleaut/variant.h"
+#include "zelt/dispanswer.h"
 
 namespace zelt {
 
@@ -10,24 +11,10 @@ namespace {
 constexpr unsigned kRetBool = VT_BOOL | VT_BYREF | zo::kRetval;
 constexpr unsigned kRetVariant = VT_VARIANT | VT_BYREF | zo::kRetval;
 
-HRESULT Flag(SHORT* result, BOOL value) {
-  if (!result) return E_POINTER;
-  *result = value ? VARIANT_TRUE : VARIANT_FALSE;
-  return S_OK;
-}
-
-HRESULT Text(BSTR* result, const std::string& text) {
-  if (!result) return E_POINTER;
-  *result = zo::BstrFromAnsi(text);
-  return S_OK;
-}
-
-std::string Ansi(BSTR text) { return zo::AnsiFromBstr(text); }
-
-HRESULT EmptyAnswer(VARIANT* result) {
-  if (result) VariantInit(result);
-  return S_OK;
-}
+using answer::Ansi;
+using answer::EmptyAnswer;
+using answer::Flag;
+using answer::Text;
 
 }  // namespace
 
@@ -70,6 +57,7 @@ CEditJump::CEditJump() {
 }
 
 CEditJump::~CEditJump() {
+  CloseSheet();
   VariantClear(&jumpValues_);
   VariantClear(&jumpItemData_);
 }
@@ -102,11 +90,6 @@ HRESULT CEditJump::get_JumpItem(BSTR* result) { return Text(result, jumpItem_); 
 HRESULT CEditJump::put_EnableJumpNextPrev(SHORT value) {
   enableJumpNextPrev_ = value ? TRUE : FALSE;
   return S_OK;
-}
-
-HRESULT CEditJump::OpenDialog(SHORT, SHORT* result) {
-  if (result) *result = VARIANT_FALSE;
-  return E_NOTIMPL;
 }
 
 HRESULT CEditJump::AddJumpItem(BSTR name, BSTR label1, BSTR label2, BSTR owner, SHORT* result) {

@@ -23,6 +23,7 @@
 #include "zelt/hostutil.h"
 #include "zelt/menuops.h"
 #include "zelt/servermgr.h"
+#include "zelt/workspacemgr.h"
 #include "zelt/zeltapp.h"
 
 namespace zelt {
@@ -121,6 +122,10 @@ ON_COMMAND(54029, OnFindNext)
 ON_COMMAND(54030, OnFindPrevious)
 ON_UPDATE_COMMAND_UI(54029, OnUpdateFindBox)
 ON_UPDATE_COMMAND_UI(54030, OnUpdateFindBox)
+ON_UPDATE_COMMAND_UI(54017, OnUpdateProjectMenu)
+ON_COMMAND_RANGE(54033, 54035, OnFindReplaceJump)
+ON_WM_DROPFILES()
+ON_UPDATE_COMMAND_UI_RANGE(54033, 54035, OnUpdateFindReplaceJump)
 END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame() {
@@ -193,6 +198,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   statusBar_.SetIndicatorsEx(-1, kFirstSet, 1, FALSE);
   EnableDocking(CBRS_ALIGN_ANY);
   toolBarManager_->SetDefaultDockState();
+  if (!InitWorkspaceMgrEx(kWorkspaceRegistryBase, RUNTIME_CLASS(CMySECWorkspaceMgrEx), 0, 0)) return -1;
   if (CWinApp* app = AfxGetApp()) {
     contextmenuAccelKey_ = app->GetProfileInt("Settings", "ContextmenuAccelKey", 0) ? TRUE : FALSE;
     searchDialog_ = app->GetProfileInt("Settings", "SearchDialog", 1) ? TRUE : FALSE;
@@ -760,6 +766,83 @@ LRESULT CMainFrame::OnPowerBroadcast(WPARAM wParam, LPARAM) {
     if (CServerManager* manager = Manager())
       manager->NotifyAll(NOTIFY_POWER_EVENT, I4(static_cast<LONG>(wParam)), Empty());
   return TRUE;
+}
+
+CMySECWorkspaceMgrEx* CMainFrame::WorkspaceManager() const {
+  return dynamic_cast<CMySECWorkspaceMgrEx*>(GetWorkspaceMgrEx());
+}
+
+void CMainFrame::RemoveAddinBars() {
+  POSITION pos = m_listControlBars.GetHeadPosition();
+  while (pos) {
+    auto* bar = static_cast<CControlBar*>(m_listControlBars.GetNext(pos));
+    auto* sec = dynamic_cast<SECControlBar*>(bar);
+    if (!sec || !sec->GetSafeHwnd()) continue;
+    UINT id = static_cast<UINT>(sec->GetDlgCtrlID());
+    if (id > 59423 && id != 59647) ShowControlBar(sec, FALSE, FALSE);
+  }
+}
+
+void CMainFrame::OnUpdateProjectMenu(CCmdUI* pCmdUI) {
+  CMenu* menu = pCmdUI->m_pMenu;
+  if (!menu) return;
+  HMENU h = menu->GetSafeHmenu();
+  if (GetMenuItemID(h, static_cast<int>(pCmdUI->m_nIndex)) != ID_PROJECT_FIRST) return;
+  for (int i = GetMenuItemCount(h) - 1; i >= static_cast<int>(pCmdUI->m_nIndex); --i) {
+    UINT id = GetMenuItemID(h, i);
+    if (id >= ID_PROJECT_FIRST && id <= ID_PROJECT_MORE) DeleteMenu(h, static_cast<UINT>(i), MF_BYPOSITION);
+  }
+  CMySECWorkspaceMgrEx* workspace = WorkspaceManager();
+  CZeltApp* app = GetZeltApp();
+  const std::string more = app ? app->LoadString(13256) : std::string();
+  UINT at = pCmdUI->m_nIndex;
+  int inserted = 0;
+  if (!workspace || workspace->Projects().IsEmpty()) {
+    InsertMenuA(h, at, MF_BYPOSITION | MF_STRING | MF_GRAYED, ID_PROJECT_FIRST, more.c_str());
+    inserted = 1;
+  } else {
+    const CProjectNames& projects = workspace->Projects();
+    for (int i = 0; i < projects.GetSize() && i < 9; ++i) {
+      char text[600];
+      std::snprintf(text, sizeof text, "&%d %s", i + 1, projects.GetName(i).c_str());
+      UINT flags = MF_BYPOSITION | MF_STRING;
+      if (EqualNoCase(projects.GetPath(i), workspace->ActiveProject())) flags |= MF_CHECKED;
+      InsertMenuA(h, at + static_cast<UINT>(inserted), flags, ID_PROJECT_FIRST + static_cast<UINT>(i), text);
+      ++inserted;
+    }
+    if (projects.GetSize() > 9) {
+      InsertMenuA(h, at + static_cast<UINT>(inserted), MF_BYPOSITION | MF_STRING, ID_PROJECT_MORE, more.c_str());
+      ++inserted;
+    }
+  }
+  pCmdUI->m_nIndex += static_cast<UINT>(inserted - 1);
+  pCmdUI->m_nIndexMax = static_cast<UINT>(GetMenuItemCount(h));
+  pCmdUI->m_bEnableChanged = TRUE;
+}
+
+void CMainFrame::OnFindReplaceJump(UINT nID) {
+  CZeltApp* app = GetZeltApp();
+  if (CEditJump* editJump = app ? app->GetEditJump() : nullptr) {
+    SHORT ok = 0;
+    editJump->OpenDialog(static_cast<SHORT>(nID - 54033), &ok);
+  }
+}
+
+void CMainFrame::OnUpdateFindReplaceJump(CCmdUI* pCmdUI) {
+  CMySECWorkspaceMgrEx* workspace = WorkspaceManager();
+  pCmdUI->Enable(workspace && workspace->IsWorkspaceOpen());
+}
+
+void CMainFrame::OnDropFiles(HDROP hDropInfo) {
+  SetActiveWindow();
+  UINT count = DragQueryFileA(hDropInfo, 0xFFFFFFFF, nullptr, 0);
+  CWinApp* app = AfxGetApp();
+  for (UINT i = 0; i < count && app; ++i) {
+    char file[MAX_PATH * 4] = {};
+    DragQueryFileA(hDropInfo, i, file, sizeof file);
+    app->OpenDocumentFile(file);
+  }
+  DragFinish(hDropInfo);
 }
 
 }  // namespace zelt

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "addin/doctemplate.h"
 #include "com/objbase.h"
 #include "oleaut/variant.h"
 #include "res/res.h"
@@ -19,8 +20,11 @@
 #include "win/filesys.h"
 #include "win/module.h"
 #include "zelt/hostutil.h"
+#include "zelt/lazydocmgr.h"
 #include "zelt/mainframe.h"
 #include "zelt/notify.h"
+#include "zelt/workspacemgr.h"
+#include "zelthost/wspath.h"
 
 namespace zelt {
 
@@ -69,6 +73,8 @@ void CMyRecentFileList::WriteList() {
 BEGIN_MESSAGE_MAP(CZeltApp, CWinApp)
 ON_UPDATE_COMMAND_UI(57616, OnUpdateRecentFileMenu)
 ON_COMMAND_EX_RANGE(57616, 57631, OnRecentFile)
+ON_COMMAND(54005, OnSaveDataAs)
+ON_UPDATE_COMMAND_UI(54005, OnUpdateSaveDataAs)
 END_MESSAGE_MAP()
 
 void CZeltApp::OnUpdateRecentFileMenu(CCmdUI* pCmdUI) {
@@ -116,6 +122,12 @@ BOOL CZeltApp::OnRecentFile(UINT nID) {
   if (!path.empty()) doc_->OpenFile(path, 0);
   return TRUE;
 }
+
+void CZeltApp::OnSaveDataAs() {
+  if (doc_) doc_->SaveDataAs();
+}
+
+void CZeltApp::OnUpdateSaveDataAs(CCmdUI* pCmdUI) { pCmdUI->Enable(manager_ && !manager_->BuildFilter(FALSE).empty()); }
 
 int ShowMessageWithText(UINT id, UINT type, const std::string& text) {
   CZeltApp* app = GetZeltApp();
@@ -226,6 +238,8 @@ BOOL CZeltApp::InitInstance() {
   if (!application_) return FALSE;
   editJump_ = zc::MakeObject<CEditJump>();
   if (!editJump_) return FALSE;
+  workspace_ = zc::MakeObject<CWorkspace>();
+  if (!workspace_) return FALSE;
   manager_ = std::make_unique<CServerManager>(static_cast<ManagerSite&>(*this));
   ResolveFolders();
 
@@ -256,9 +270,22 @@ BOOL CZeltApp::InitInstance() {
   frame->DragAcceptFiles();
   EnableShellOpen();
   // The framework's document manager hands the DDE open command to
-  // OpenDocumentFile.
-  if (!m_pDocManager) m_pDocManager = new CDocManager;
+  // OpenDocumentFile; its templates carry the file types the shell
+  // registration writes.
+  if (!m_pDocManager) {
+    auto* docManager = new CLazyDocManager;
+    docManager->m_bOpen = TRUE;
+    docManager->m_bDefaultIcon = TRUE;
+    docManager->m_strProgram = ProgramFile();
+    m_pDocManager = docManager;
+    for (UINT id : {13101u, 13102u, 13103u})
+      AddDocTemplate(new CZeltBaseDocTemplate(id, RUNTIME_CLASS(CDocument), RUNTIME_CLASS(CMDIChildWnd),
+                                              RUNTIME_CLASS(CView)));
+    m_pDocManager->RegisterShellFileTypes(TRUE);
+  }
   doc_ = std::make_unique<CZeltDoc>();
+  RegisterZeltAuto(ProgramFile());
+  zeltAuto_ = zc::MakeObject<CZeltAuto>();
   // Started as an automation server: the main window stays hidden and no
   // file is opened.
   if (cmdInfo.m_bRunEmbedded || cmdInfo.m_bRunAutomated) {
@@ -278,7 +305,10 @@ BOOL CZeltApp::InitInstance() {
   helpFilePath_ = rootFolder_ + "\\Help\\Zelt.chm";
   m_pszHelpFilePath = helpFilePath_.c_str();
 
-  if (!cmdInfo.m_strFileName.IsEmpty()) doc_->OpenFile(static_cast<const char*>(cmdInfo.m_strFileName), 0);
+  if (CMySECWorkspaceMgrEx* workspace = frame->WorkspaceManager())
+    if (workspace->LastActive()) workspace->OpenMostRecentWorkspace();
+
+  if (!cmdInfo.m_strFileName.IsEmpty()) doc_->OpenFile(static_cast<const char*>(cmdInfo.m_strFileName), 0, TRUE);
 
   if (exitAfterStart_) frame->PostMessage(WM_CLOSE, 0, 0);
   return TRUE;
@@ -288,6 +318,8 @@ int CZeltApp::ExitInstance() {
   if (manager_) manager_->RemoveAllServers();
   application_ = nullptr;
   editJump_ = nullptr;
+  workspace_ = nullptr;
+  zeltAuto_ = nullptr;
   doc_.reset();
   statusBar_ = nullptr;
   manager_.reset();
@@ -304,7 +336,7 @@ BOOL CZeltApp::OnDDECommand(LPSTR lpszCommand) {
 
 CDocument* CZeltApp::OpenDocumentFile(LPCSTR lpszFileName) {
   if (!doc_ || !lpszFileName) return nullptr;
-  return doc_->OpenFile(lpszFileName, 0) ? doc_.get() : nullptr;
+  return doc_->OpenFile(lpszFileName, 0, TRUE) ? doc_.get() : nullptr;
 }
 
 BOOL CZeltApp::OpenFile(const std::string& path, LONG typeId) { return doc_ ? doc_->OpenFile(path, typeId) : FALSE; }
@@ -332,9 +364,35 @@ IDispatch* CZeltApp::HostObject(const std::string& name) {
     disp->AddRef();
     return disp;
   }
-  // The workspace and external automation objects are not part
-  // of this host yet.
+  if (name == "Workspace" && workspace_) {
+    IDispatch* disp = static_cast<IWorkspace*>(workspace_.Get());
+    disp->AddRef();
+    return disp;
+  }
+  if (name == "ZeltAuto" && zeltAuto_) {
+    IDispatch* disp = static_cast<IZeltAuto*>(zeltAuto_.Get());
+    disp->AddRef();
+    return disp;
+  }
   return nullptr;
+}
+
+std::string CZeltApp::WorkspacePath() {
+  CMainFrame* frame = GetMainFrame();
+  CMySECWorkspaceMgrEx* workspace = frame ? frame->WorkspaceManager() : nullptr;
+  if (!workspace || workspace->WorkspacePath().empty()) return {};
+  return WithoutTrailingBackslash(zhost::FolderOf(workspace->WorkspacePath()));
+}
+
+std::string CZeltApp::ProjectPath() {
+  CMainFrame* frame = GetMainFrame();
+  CMySECWorkspaceMgrEx* workspace = frame ? frame->WorkspaceManager() : nullptr;
+  if (!workspace || workspace->ActiveProject().empty()) return {};
+  return WithoutTrailingBackslash(zhost::FolderOf(workspace->ActiveProject()));
+}
+
+std::string CZeltApp::OffsetPathName(const std::string& base, const std::string& path) {
+  return zhost::MakeRelativePath(base, path);
 }
 
 HWND CZeltApp::MainWindow() { return m_pMainWnd ? m_pMainWnd->GetSafeHwnd() : HWND(); }

@@ -8,9 +8,12 @@
 
 #include "addin/addinbar.h"
 #include "hosttest.h"
+#include "shell/commdlg.h"
+#include "ui/dialog.h"
 #include "ui/msgbox.h"
 #include "ui/window.h"
 #include "zelt/mainframe.h"
+#include "zelt/workspacemgr.h"
 #include "zelt/zeltapp.h"
 
 namespace hosttest {
@@ -66,6 +69,44 @@ class HostFrame : public zt::SandboxTest {
   zelt::CMainFrame* frame = nullptr;
   std::vector<std::unique_ptr<CAddinBar>> ownedBars;
   BOOL started = FALSE;
+};
+
+// Whether the frame enables the command now.
+inline BOOL IsCommandEnabled(CFrameWnd* frame, UINT id) {
+  struct Probe : CCmdUI {
+    BOOL on = FALSE;
+    void Enable(BOOL b) override { on = b; }
+  } state;
+  state.m_nID = id;
+  frame->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &state, nullptr);
+  return state.on;
+}
+
+// The host with its workspace manager; a workspace left open is closed
+// without saving at the end.
+class HostWorkspaceFrame : public HostFrame {
+ protected:
+  void SetUp() override {
+    HostFrame::SetUp();
+    if (HasFatalFailure()) return;
+    zsh::ClearCommonDialogs();
+    mgr = frame->WorkspaceManager();
+    ASSERT_NE(nullptr, mgr);
+  }
+  void TearDown() override {
+    zui::SetModalHook({});
+    if (mgr && mgr->IsWorkspaceOpen()) {
+      for (const char* key : {"Lib.Notify.4110", "B.Notify.4110"}) probe::SetAnswer(key, S_OK);
+      zui::QueueMessageBoxAnswer(IDNO);
+      zui::QueueMessageBoxAnswer(IDOK);
+      mgr->CloseWorkspace();
+    }
+    zsh::ClearCommonDialogs();
+    zui::ClearMessageBoxes();
+    HostFrame::TearDown();
+  }
+
+  zelt::CMySECWorkspaceMgrEx* mgr = nullptr;
 };
 
 }  // namespace hosttest

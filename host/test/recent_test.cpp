@@ -2,6 +2,8 @@
 // framework's path-based opening and IApplication::OpenFile.
 #include "hostframe.h"
 #include "oleaut/ccomvariant.h"
+#include "shell/commdlg.h"
+#include "ui/dialog.h"
 #include "zelt/zeltdoc.h"
 
 namespace {
@@ -46,8 +48,8 @@ TEST_F(HostRecent, ARecentEntryOpensThroughTheOwnerOfItsTypeAndStaysWhenItFails)
   EXPECT_TRUE(probe::EventsOf("B:notify 4101").empty());
   EXPECT_EQ("C:\\Work\\b.txt", Recent()[0]);
 
-  // An owner that refuses, a file nobody opens and a workspace (whose
-  // manager is not part of this host) leave the list as it was.
+  // An owner that refuses, a file nobody opens and a workspace that is
+  // gone leave the list as it was.
   probe::SetAnswer("Lib.Notify.4101", S_FALSE);
   const std::vector<std::string> before = Recent();
   Command(57616);
@@ -59,11 +61,15 @@ TEST_F(HostRecent, ARecentEntryOpensThroughTheOwnerOfItsTypeAndStaysWhenItFails)
   ASSERT_EQ(1u, log.size());
   EXPECT_EQ(app->LoadString(13239) + "\nC:\\Work\\c.none", log[0].text);
   EXPECT_TRUE(log[0].type & MB_ICONERROR);
+  zui::QueueMessageBoxAnswer(IDOK);
   Command(57618);
   EXPECT_EQ(before, Recent());
+  log = zui::MessageBoxLog();
+  ASSERT_EQ(2u, log.size());
+  EXPECT_EQ(app->LoadString(13231) + "\nC:\\Work\\a.zws", log[1].text);
   // An id past the list's entries does nothing.
   Command(57630);
-  EXPECT_EQ(1u, zui::MessageBoxLog().size());
+  EXPECT_EQ(2u, zui::MessageBoxLog().size());
 }
 
 TEST_F(HostRecent, TheTypeIdChoosesAmongOwnersOfOneExtension) {
@@ -86,11 +92,15 @@ TEST_F(HostRecent, TheTypeIdChoosesAmongOwnersOfOneExtension) {
   EXPECT_EQ("Listing|*.src", std::string(app->GetProfileString("Recent Open File Ext", "Extention", "?")));
   EXPECT_EQ("C:\\Work\\n.src", Recent()[0]);
 
-  // A type id nobody registered would need the open-type dialog.
+  // A type id nobody registered needs the open-type dialog; cancelling
+  // it or the open dialog opens nothing.
   probe::Reset();
+  zui::SetModalHook([](HWND dialog) { zui::PressDialogButton(dialog, IDCANCEL); });
   App()->OpenFile(CComBSTR("C:\\Work\\o.src"), 9, &ok);
+  zui::SetModalHook({});
   EXPECT_FALSE(ok);
   EXPECT_TRUE(probe::Events().empty());
+  zsh::QueueFileDialogAnswer({false, {}});
   App()->OpenFile(CComBSTR(""), 0, &ok);
   EXPECT_FALSE(ok);
 }

@@ -92,7 +92,7 @@ class CCommand : public zc::ComClass<CCommand, zaddin::CommandBase> {
   }
 
  protected:
-  HRESULT Notify(LONG id, const VARIANT& v1, const VARIANT&) override {
+  HRESULT Notify(LONG id, const VARIANT& v1, const VARIANT& v2) override {
     std::string detail = "notify " + std::to_string(id) + " tid=" + std::to_string(GetCurrentThreadId());
     if (v1.vt == VT_BSTR) detail += " v1=" + zo::AnsiFromBstr(v1.bstrVal);
     if (v1.vt == VT_I4) detail += " v1=" + std::to_string(v1.lVal);
@@ -105,6 +105,7 @@ class CCommand : public zc::ComClass<CCommand, zaddin::CommandBase> {
       else
         detail += " ref.vt=" + std::to_string(inner->vt);
     }
+    if (v2.vt == VT_BOOL) detail += " v2.bool=" + std::to_string(v2.boolVal);
     Record(detail);
     return static_cast<HRESULT>(probe::Answer(Key("Notify." + std::to_string(id)), S_OK));
   }

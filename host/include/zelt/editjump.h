@@ -11,6 +11,8 @@
 
 namespace zelt {
 
+class CEditJumpPropSheet;
+
 // Request codes of WM_EDITJUMP_REQUEST (wParam; lParam is the object).
 inline constexpr WPARAM EDITJUMP_PREPARE = 0;
 inline constexpr WPARAM EDITJUMP_EXECUTE = 1;
@@ -97,6 +99,11 @@ class CEditJump : public zc::ComClass<CEditJump, zo::DispatchImpl<IEditJump>> {
   // Enable FALSE and both values emptied.
   void ClearJumpData();
   BOOL JumpNextPrevEnabled() const { return enableJumpNextPrev_; }
+  // The open sheet, or NULL.
+  CEditJumpPropSheet* Sheet() const { return sheet_; }
+  // The sheet's window is gone.
+  void SheetGone(CEditJumpPropSheet* sheet);
+  void CloseSheet();
   void SetJumpNextPrevEnabled(BOOL on) { enableJumpNextPrev_ = on; }
 
   // IEditJump
@@ -113,8 +120,9 @@ class CEditJump : public zc::ComClass<CEditJump, zo::DispatchImpl<IEditJump>> {
   HRESULT get_ReplaceAll(SHORT* result) override;
   HRESULT get_JumpItem(BSTR* result) override;
   HRESULT put_EnableJumpNextPrev(SHORT value) override;
-  // The find, replace and jump sheet is not part of this host yet:
-  // answers E_NOTIMPL.
+  // Opens the find, replace and jump sheet on page 1 (Replace), 2 (Jump)
+  // or else Find; the Find and Replace pages first ask the edit target
+  // for a suggestion.
   HRESULT OpenDialog(SHORT page, SHORT* result) override;
   HRESULT AddJumpItem(BSTR name, BSTR label1, BSTR label2, BSTR owner, SHORT* result) override;
   HRESULT SetJumpData(SHORT enable, VARIANT values, VARIANT itemData, SHORT* result) override;
@@ -135,6 +143,7 @@ class CEditJump : public zc::ComClass<CEditJump, zo::DispatchImpl<IEditJump>> {
   VARIANT jumpValues_;
   VARIANT jumpItemData_;
   BOOL enableJumpNextPrev_ = FALSE;
+  CEditJumpPropSheet* sheet_ = nullptr;
 };
 
 }  // namespace zelt

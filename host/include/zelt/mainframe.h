@@ -16,6 +16,7 @@
 namespace zelt {
 
 class CServerManager;
+class CMySECWorkspaceMgrEx;
 
 // The MDI client: a child window being destroyed is hidden first.
 class CMDIClientWnd : public CWnd {
@@ -83,6 +84,11 @@ class CMainFrame : public SECMDIFrameWnd {
   void DestroyUserToolBars();
   const std::vector<CSystemToolBarItem>& PendingSystemToolBars() const { return pendingBars_; }
 
+  // The workspace manager the frame made at its creation.
+  CMySECWorkspaceMgrEx* WorkspaceManager() const;
+  // Hides the add-ins' docking bars (ids above 0xE81F but 0xE8FF).
+  void RemoveAddinBars();
+
   // The combo boxes of a button id on every tool bar.
   void AddComboString(UINT id, const char* text);
   void InsertComboString(UINT id, const char* text);
@@ -143,6 +149,11 @@ class CMainFrame : public SECMDIFrameWnd {
   afx_msg void OnFindPrevious();
   afx_msg void OnFocusFindBox();
   afx_msg void OnUpdateFindBox(CCmdUI* pCmdUI);
+  afx_msg void OnUpdateProjectMenu(CCmdUI* pCmdUI);
+  afx_msg void OnFindReplaceJump(UINT nID);
+  // Dropped files open one by one as files from outside.
+  afx_msg void OnDropFiles(HDROP hDropInfo);
+  afx_msg void OnUpdateFindReplaceJump(CCmdUI* pCmdUI);
 
  private:
   LRESULT BroadcastCopyData(WPARAM wParam, LPARAM lParam, LONG id);

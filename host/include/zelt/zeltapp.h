@@ -12,6 +12,8 @@
 #include "zelt/editjump.h"
 #include "zelt/servermgr.h"
 #include "zelt/statusbar.h"
+#include "zelt/workspace.h"
+#include "zelt/zeltauto.h"
 #include "zelt/zeltdoc.h"
 
 namespace zelt {
@@ -49,6 +51,8 @@ class CZeltApp : public CWinApp, public HostServices, public ManagerSite {
   // Opens entry (id - 57616) of the recent-file list through the host
   // document; an entry that fails to open stays in the list.
   afx_msg BOOL OnRecentFile(UINT nID);
+  afx_msg void OnSaveDataAs();
+  afx_msg void OnUpdateSaveDataAs(CCmdUI* pCmdUI);
 
   // Start-up steps that tests drive one by one.
   // Loads "ZeltRes.dll"; FALSE after the "Not Found ZeltRes.dll" box.
@@ -66,6 +70,8 @@ class CZeltApp : public CWinApp, public HostServices, public ManagerSite {
   CServerManager* GetManager() const { return manager_.get(); }
   CApplication* GetApplication() const { return application_.Get(); }
   CEditJump* GetEditJump() const { return editJump_.Get(); }
+  CWorkspace* GetWorkspace() const { return workspace_.Get(); }
+  CZeltAuto* GetZeltAuto() const { return zeltAuto_.Get(); }
   CZeltDoc* GetDocument() const { return doc_.get(); }
   CMainFrame* GetMainFrame() const;
   BOOL ExitAfterStart() const { return exitAfterStart_; }
@@ -75,6 +81,10 @@ class CZeltApp : public CWinApp, public HostServices, public ManagerSite {
   HWND MainWindow() override;
   std::string HelpFilePath() override { return helpFilePath_; }
   std::string StartFolder() override { return startFolder_; }
+  // The folders of the open workspace's and the active project's files.
+  std::string WorkspacePath() override;
+  std::string ProjectPath() override;
+  std::string OffsetPathName(const std::string& base, const std::string& path) override;
   IDispatch* HostObject(const std::string& name) override;
   BOOL OpenFile(const std::string& path, LONG typeId) override;
   void SetRecentPathName(const std::string& path) override;
@@ -111,6 +121,8 @@ class CZeltApp : public CWinApp, public HostServices, public ManagerSite {
   std::string helpFilePath_;
   zc::ComPtr<CApplication> application_;
   zc::ComPtr<CEditJump> editJump_;
+  zc::ComPtr<CWorkspace> workspace_;
+  zc::ComPtr<zc::ComObject<CZeltAuto>> zeltAuto_;
   std::unique_ptr<CZeltDoc> doc_;
   std::unique_ptr<CServerManager> manager_;
   zc::ComPtr<CStatusBarEx> statusBar_;

@@ -4,11 +4,14 @@
 #include <cstring>
 #include <mutex>
 
+#include <sys/stat.h>
+
 #include "shell/shellapi.h"
 #include "ui/messages.h"
 #include "ui/window.h"
 #include "win/filesys.h"
 #include "win/kobject.h"
+#include "win/pathmap.h"
 #include "win/process.h"
 #include "win/registry.h"
 #include "win/text.h"
@@ -280,6 +283,14 @@ void ClearShellExecuteLog() {
 void SetShellLauncher(ShellLauncher launcher) {
   std::lock_guard<std::mutex> lk(g_execMu);
   g_launcher = std::move(launcher);
+}
+
+bool IsProgramFile(const std::string& path) {
+  std::string ext = ExtensionOf(path);
+  if (ext == "exe" || ext == "com" || ext == "bat" || ext == "cmd" || ext == "sh") return true;
+  struct stat st;
+  if (::stat(zw::ToNative(path).c_str(), &st) != 0) return false;
+  return S_ISREG(st.st_mode) && (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0;
 }
 
 }  // namespace zsh

@@ -86,4 +86,8 @@ using ShellLauncher = std::function<bool(const std::vector<std::string>& argv, c
 // An empty launcher restores the default (zw::CreateProcessArgv).
 void SetShellLauncher(ShellLauncher launcher);
 
+// A file that runs as a program when opened: the extensions exe, com,
+// bat, cmd and sh (no case), or a file with execute permission.
+bool IsProgramFile(const std::string& path);
+
 }  // namespace zsh

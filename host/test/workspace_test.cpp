@@ -1,0 +1,726 @@
+// The workspace manager: open, close, save, project activation, locks,
+// read-only mode, the host's sections and the project commands.
+#include <regex>
+
+#include "addin/doctemplate.h"
+#include "hostframe.h"
+#include "oleaut/ccomvariant.h"
+#include "oleaut/invoke.h"
+#include "shell/commdlg.h"
+#include "shell/htmlhelp.h"
+#include "ui/controls.h"
+#include "ui/dialog.h"
+#include "ui/messages.h"
+#include "win/filesys.h"
+#include "win/profile.h"
+#include "win/registry.h"
+#include "zelt/workspace.h"
+#include "zelt/workspacemgr.h"
+
+namespace {
+
+using hosttest::HostWorkspaceFrame;
+
+class HostWorkspace : public HostWorkspaceFrame {
+ protected:
+  void SetUp() override {
+    HostWorkspaceFrame::SetUp();
+    if (HasFatalFailure()) return;
+    // The project list box on a tool bar of its own.
+    ASSERT_TRUE(frame->AddToolButton(app->LoadString(13224), -1, 0, zelt::ID_PROJECT_COMBO));
+    ASSERT_FALSE(frame->GetComboBoxes(zelt::ID_PROJECT_COMBO).empty());
+    sandbox().writeFile("w/ws.zws", "[PROJECT]\r\nA=.\r\nB=.\\sub\r\n");
+    sandbox().writeFile("w/A.zpr", "[SIGNATURE]\r\nTYPE=Zelt_PRJ\r\n");
+    sandbox().writeFile("w/sub/B.zpr", "[SIGNATURE]\r\nTYPE=Zelt_PRJ\r\n");
+  }
+  // Lib's notifications without the thread id.
+  static std::vector<std::string> Notes() {
+    std::vector<std::string> out;
+    static const std::regex tid(" tid=[0-9]+");
+    for (const std::string& e : probe::EventsOf("Lib:notify ")) out.push_back(std::regex_replace(e.substr(11), tid, ""));
+    return out;
+  }
+  std::string Current() const {
+    char buffer[MAX_PATH] = {};
+    GetCurrentDirectoryA(sizeof buffer, buffer);
+    return buffer;
+  }
+  std::string Title() const {
+    char buffer[256] = {};
+    GetWindowTextA(frame->GetSafeHwnd(), buffer, sizeof buffer);
+    return buffer;
+  }
+  bool Has(const std::string& rel) { return sandbox().exists(rel); }
+  static void PressOnModal(int id) {
+    zui::SetModalHook([id](HWND dialog) { zui::PressDialogButton(dialog, id); });
+  }
+  IDispatch* Disp() { return static_cast<zelt::IWorkspace*>(app->GetWorkspace()); }
+};
+
+TEST_F(HostWorkspace, OpeningActivatesThePrimaryProjectThenTellsTheAddins) {
+  probe::Reset();
+  ASSERT_TRUE(mgr->OpenWorkspace("C:\\w\\ws.zws"));
+  EXPECT_EQ((std::vector<std::string>{"4099 v1=C:\\w\\A.zpr", "4097 v1=C:\\w\\ws.zws", "4118 v1=C:\\w\\ws.zws"}),
+            Notes());
+  // Without a recorded primary project the first one becomes it, in the
+  // state file's copy that nobody needs to save.
+  zhost::CTempFile* state = mgr->Copies().Find("C:\\w\\ws.zwa");
+  ASSERT_NE(nullptr, state);
+  std::string primary;
+  state->GetString("PRIMARY_PROJECT", "NAME", "", primary);
+  EXPECT_EQ("A", primary);
+  EXPECT_FALSE(state->IsModified());
+  EXPECT_FALSE(mgr->Copies().IsModified());
+  for (const char* lock : {"w/ws.zws.LOC", "w/A.zpr.LOC", "w/sub/B.zpr.LOC"}) EXPECT_TRUE(Has(lock)) << lock;
+  EXPECT_EQ("C:\\w", Current());
+  EXPECT_EQ("ws - " + app->LoadString(13100), Title());
+  ASSERT_EQ(2, mgr->Projects().GetSize());
+  EXPECT_EQ("C:\\w\\sub\\B.zpr", mgr->Projects().GetPath(1));
+  EXPECT_EQ("B", mgr->Projects().GetName(1));
+  EXPECT_THROW(mgr->Projects().GetPath(2), std::invalid_argument);
+  std::vector<HWND> combos = frame->GetComboBoxes(zelt::ID_PROJECT_COMBO);
+  ASSERT_FALSE(combos.empty());
+  EXPECT_EQ(2, SendMessageA(combos[0], CB_GETCOUNT, 0, 0));
+  EXPECT_EQ(0, SendMessageA(combos[0], CB_GETCURSEL, 0, 0));
+
+  // The same workspace again, in other letters: nothing happens.
+  probe::Reset();
+  EXPECT_TRUE(mgr->OpenWorkspace("C:\\W\\WS.ZWS"));
+  EXPECT_TRUE(Notes().empty());
+  EXPECT_TRUE(zui::MessageBoxLog().empty());
+
+  // A project file of the workspace becomes the active project.
+  EXPECT_TRUE(mgr->OpenWorkspace("C:\\w\\sub\\B.zpr"));
+  EXPECT_EQ((std::vector<std::string>{"4111 v1=C:\\w\\A.zpr", "4100 v1=C:\\w\\A.zpr", "4099 v1=C:\\w\\sub\\B.zpr"}),
+            Notes());
+  EXPECT_EQ("C:\\w\\sub\\B.zpr", mgr->ActiveProject());
+  EXPECT_EQ(1, SendMessageA(combos[0], CB_GETCURSEL, 0, 0));
+  // The paths the application object offers are folders.
+  BSTR folder = nullptr;
+  App()->get_ProjectPath(&folder);
+  EXPECT_EQ("C:\\w\\sub", zo::AnsiFromBstr(folder));
+  SysFreeString(folder);
+}
+
+TEST_F(HostWorkspace, ClosingAsksSavesOnYesAndCommitsTheCopies) {
+  ASSERT_TRUE(mgr->OpenWorkspace("C:\\w\\ws.zws"));
+  ASSERT_TRUE(mgr->WriteWorkspaceString("Tools", "k", "v", FALSE));
+  ASSERT_TRUE(mgr->WriteProjectString("Build", "x", "1", ""));
+  probe::Reset();
+  zui::QueueMessageBoxAnswer(IDYES);
+  ASSERT_TRUE(mgr->CloseWorkspace());
+  EXPECT_EQ((std::vector<std::string>{"4110 v1=C:\\w\\ws.zws", "4113 v1=C:\\w\\ws.zws",
+                                      "4107 v1=C:\\w\\ws.zws v2.bool=1", "4098 v1=C:\\w\\ws.zws"}),
+            Notes());
+  auto log = zui::MessageBoxLog();
+  ASSERT_EQ(1u, log.size());
+  EXPECT_EQ(app->LoadString(13236), log[0].text);
+  EXPECT_EQ(static_cast<UINT>(MB_YESNOCANCEL | MB_ICONQUESTION), log[0].type & (MB_TYPEMASK | MB_ICONMASK));
+  EXPECT_NE(std::string::npos, sandbox().readFile("w/ws.zws").find("k=v"));
+  EXPECT_NE(std::string::npos, sandbox().readFile("w/A.zpr").find("x=1"));
+  EXPECT_NE(std::string::npos, sandbox().readFile("w/ws.zwa").find("NAME=A"));
+  for (const char* lock : {"w/ws.zws.LOC", "w/A.zpr.LOC", "w/sub/B.zpr.LOC"}) EXPECT_FALSE(Has(lock)) << lock;
+  EXPECT_EQ("C:\\inst\\bin", Current());
+  EXPECT_EQ(app->LoadString(13100), Title());
+  EXPECT_FALSE(mgr->IsWorkspaceOpen());
+  for (HWND combo : frame->GetComboBoxes(zelt::ID_PROJECT_COMBO)) EXPECT_EQ(0, SendMessageA(combo, CB_GETCOUNT, 0, 0));
+}
+
+TEST_F(HostWorkspace, AVetoKeepsEverythingOpenAndNoWritesOnlyTheStateFiles) {
+  const std::string before = sandbox().readFile("w/ws.zws");
+  ASSERT_TRUE(mgr->OpenWorkspace("C:\\w\\ws.zws"));
+  ASSERT_TRUE(mgr->WriteWorkspaceString("Tools", "k", "v", FALSE));
+
+  probe::SetAnswer("Lib.Notify.4110", S_FALSE);
+  EXPECT_FALSE(mgr->CloseWorkspace());
+  EXPECT_TRUE(zui::MessageBoxLog().empty());
+  probe::SetAnswer("Lib.Notify.4110", S_OK);
+  probe::SetAnswer("Lib.Notify.4107", S_FALSE);
+  zui::QueueMessageBoxAnswer(IDYES);
+  EXPECT_FALSE(mgr->CloseWorkspace());
+  zui::QueueMessageBoxAnswer(IDCANCEL);
+  EXPECT_FALSE(mgr->CloseWorkspace());
+  EXPECT_TRUE(mgr->IsWorkspaceOpen());
+  EXPECT_EQ(before, sandbox().readFile("w/ws.zws"));
+  EXPECT_TRUE(Has("w/ws.zws.LOC"));
+
+  probe::SetAnswer("Lib.Notify.4107", S_OK);
+  zui::QueueMessageBoxAnswer(IDNO);
+  ASSERT_TRUE(mgr->CloseWorkspace());
+  EXPECT_EQ(before, sandbox().readFile("w/ws.zws"));
+  EXPECT_NE(std::string::npos, sandbox().readFile("w/ws.zwa").find("Zelt_ACT_WSP"));
+  EXPECT_NE(std::string::npos, sandbox().readFile("w/A.zpa").find("Zelt_ACT_PRJ"));
+}
+
+TEST_F(HostWorkspace, AnAddinWithUnsavedDataMakesTheCloseAsk) {
+  ASSERT_TRUE(mgr->OpenWorkspace("C:\\w\\ws.zws"));
+  probe::SetAnswer("B.Notify.4113", S_FALSE);
+  zui::QueueMessageBoxAnswer(IDNO);
+  EXPECT_TRUE(mgr->CloseWorkspace());
+  EXPECT_EQ(1u, zui::MessageBoxLog().size());
+}
+
+TEST_F(HostWorkspace, ALockedWorkspaceOpensReadOnlyOrNotAtAll) {
+  sandbox().writeFile("w/A.zpr.LOC", "");
+  PressOnModal(IDCANCEL);
+  EXPECT_FALSE(mgr->OpenWorkspace("C:\\w\\ws.zws"));
+  EXPECT_FALSE(mgr->IsWorkspaceOpen());
+  EXPECT_EQ(nullptr, mgr->Copies().Find("C:\\w\\ws.zws"));
+
+  PressOnModal(IDOK);
+  ASSERT_TRUE(mgr->OpenWorkspace("C:\\w\\ws.zws"));
+  EXPECT_TRUE(mgr->IsReadOnly());
+  ASSERT_TRUE(mgr->WriteWorkspaceString("Tools", "k", "v", FALSE));
+  // The help button shows the lock topic.
+  zsh::ClearHtmlHelpLog();
+  zui::QueueMessageBoxAnswer(IDHELP);
+  zui::QueueMessageBoxAnswer(IDOK);
+  EXPECT_FALSE(mgr->SaveWorkspace(""));
+  auto log = zui::MessageBoxLog();
+  ASSERT_EQ(1u, log.size());
+  EXPECT_EQ(app->LoadString(13245) + "\nC:\\w\\ws.zws", log[0].text);
+  EXPECT_TRUE(log[0].type & MB_HELP);
+  EXPECT_EQ("Zelt", log[0].caption);
+  auto help = zsh::HtmlHelpLog();
+  ASSERT_EQ(1u, help.size());
+  EXPECT_NE(std::string::npos, help[0].topic.find("FRM_DLG_LocFile.htm"));
+
+  const std::string before = sandbox().readFile("w/ws.zws");
+  zui::QueueMessageBoxAnswer(IDOK);
+  ASSERT_TRUE(mgr->CloseWorkspace());
+  EXPECT_EQ(2u, zui::MessageBoxLog().size());
+  EXPECT_EQ(before, sandbox().readFile("w/ws.zws"));
+  EXPECT_TRUE(Has("w/ws.zwa"));
+  // The other holder's lock stays; the ones this session added go.
+  EXPECT_TRUE(Has("w/A.zpr.LOC"));
+  EXPECT_FALSE(Has("w/ws.zws.LOC"));
+  EXPECT_FALSE(Has("w/sub/B.zpr.LOC"));
+}
+
+TEST_F(HostWorkspace, TakingTheLocksOverReplacesStaleOnes) {
+  sandbox().writeFile("w/ws.zws.LOC", "stale");
+  PressOnModal(13371);
+  ASSERT_TRUE(mgr->OpenWorkspace("C:\\w\\ws.zws"));
+  EXPECT_FALSE(mgr->IsReadOnly());
+  EXPECT_EQ("", sandbox().readFile("w/ws.zws.LOC"));
+  EXPECT_TRUE(Has("w/A.zpr.LOC"));
+}
+
+TEST_F(HostWorkspace, AFailedOpenClosesItsCopiesAndLeavesNoLock) {
+  std::filesystem::create_directories(std::filesystem::path(sandbox().root()) / "w" / "A.zpa");
+  EXPECT_FALSE(mgr->OpenWorkspace("C:\\w\\ws.zws"));
+  EXPECT_FALSE(mgr->IsWorkspaceOpen());
+  EXPECT_EQ(nullptr, mgr->Copies().Find("C:\\w\\ws.zws"));
+  EXPECT_EQ(nullptr, mgr->Copies().Find("C:\\w\\ws.zwa"));
+  EXPECT_FALSE(Has("w/ws.zws.LOC"));
+  EXPECT_FALSE(Has("w/A.zpr.LOC"));
+}
+
+TEST_F(HostWorkspace, SavingWritesTheOpenFilesOnlyAndReportsAFailedWriteBack) {
+  ASSERT_TRUE(mgr->OpenWorkspace("C:\\w\\ws.zws"));
+  ASSERT_TRUE(mgr->WriteWorkspaceString("Tools", "k", "v", FALSE));
+  // Another file cannot be saved from these copies; the case of the
+  // letters alone names the same file.
+  EXPECT_FALSE(mgr->SaveWorkspace("C:\\w\\other.zws"));
+  EXPECT_EQ("C:\\w\\ws.zws", mgr->WorkspacePath());
+  EXPECT_FALSE(Has("w/other.zws"));
+  probe::Reset();
+  EXPECT_TRUE(mgr->SaveWorkspace("C:\\W\\WS"));
+  EXPECT_EQ((std::vector<std::string>{"4107 v1=C:\\w\\ws.zws v2.bool=0"}), Notes());
+  EXPECT_NE(std::string::npos, sandbox().readFile("w/ws.zws").find("k=v"));
+  EXPECT_FALSE(mgr->Copies().IsModified());
+
+  // The workspace file turned into a folder cannot be written.
+  ASSERT_TRUE(mgr->WriteWorkspaceString("Tools", "k", "w", FALSE));
+  std::filesystem::remove(std::filesystem::path(sandbox().root()) / "w" / "ws.zws");
+  std::filesystem::create_directories(std::filesystem::path(sandbox().root()) / "w" / "ws.zws");
+  EXPECT_FALSE(mgr->SaveWorkspace(""));
+  EXPECT_TRUE(mgr->Copies().IsModified());
+  std::filesystem::remove(std::filesystem::path(sandbox().root()) / "w" / "ws.zws");
+  sandbox().writeFile("w/ws.zws", "");
+}
+
+TEST_F(HostWorkspace, AMissingProjectIsLocatedOrDropped) {
+  sandbox().writeFile("w/ws.zws", "[PROJECT]\r\nGone=.\\old\r\nA=.\r\nLost=.\\x\r\n");
+  sandbox().writeFile("w/new/Gone.zpr", "");
+  sandbox().writeFile("w/new/Other.zpr", "");
+  // Gone: first a file of another name, then the right one; Lost: cancel.
+  zsh::QueueFileDialogAnswer({true, {"C:\\w\\new\\Other.zpr"}});
+  zsh::QueueFileDialogAnswer({true, {"C:\\w\\new\\Gone.zpr"}});
+  zsh::QueueFileDialogAnswer({false, {}});
+  zui::QueueMessageBoxAnswer(IDOK);
+  zui::QueueMessageBoxAnswer(IDOK);
+  ASSERT_TRUE(mgr->OpenWorkspace("C:\\w\\ws.zws"));
+  auto dialogs = zsh::CommonDialogLog();
+  ASSERT_EQ(3u, dialogs.size());
+  EXPECT_EQ("Gone.zpr", dialogs[0].fileName);
+  EXPECT_EQ(app->LoadString(13261), dialogs[0].title);
+  auto log = zui::MessageBoxLog();
+  ASSERT_EQ(2u, log.size());
+  EXPECT_EQ(app->LoadString(13263) + "\n\"Gone.zpr\"", log[0].text);
+  EXPECT_EQ(app->LoadString(13262) + "\n\"Lost.zpr\"", log[1].text);
+  // The located entry moved to the end of the section and joined the list
+  // when it was found; the lost one is gone.
+  char keys[256] = {};
+  DWORD n = mgr->GetWorkspaceString("PROJECT", nullptr, "", keys, sizeof keys, FALSE);
+  EXPECT_EQ(std::string("A\0Gone\0\0", 8), std::string(keys, n + 1));
+  char folder[64] = {};
+  mgr->GetWorkspaceString("PROJECT", "Gone", "", folder, sizeof folder, FALSE);
+  EXPECT_STREQ(".\\new", folder);
+  ASSERT_EQ(2, mgr->Projects().GetSize());
+  EXPECT_EQ("C:\\w\\new\\Gone.zpr", mgr->Projects().GetPath(0));
+  EXPECT_EQ("C:\\w\\A.zpr", mgr->Projects().GetPath(1));
+  zsh::ClearCommonDialogs();
+}
+
+TEST_F(HostWorkspace, ProjectsAreAddedRemovedAndRenamed) {
+  ASSERT_TRUE(mgr->CreateWorkspaceFile("C:\\n\\w\\n"));
+  zhost::CTempFile* ws = mgr->Copies().Find("C:\\n\\w\\n.zws");
+  ASSERT_NE(nullptr, ws);
+  std::string text;
+  ws->GetString("SIGNATURE", "TYPE", "", text);
+  EXPECT_EQ("Zelt_WSP", text);
+  ASSERT_TRUE(mgr->OpenWorkspace("C:\\n\\w\\n.zws"));
+  for (const char* p : {"C:\\n\\w\\P1", "C:\\n\\w\\sub\\P2.zpr", "C:\\n\\sib\\P3", "C:\\n\\wx\\P4"})
+    EXPECT_TRUE(mgr->AddProject("", p)) << p;
+  std::vector<std::pair<const char*, const char*>> stored{
+      {"P1", "."}, {"P2", ".\\sub"}, {"P3", "..\\sib"}, {"P4", "..\\wx"}};
+  for (const auto& [name, folder] : stored) {
+    char value[64] = {};
+    mgr->GetWorkspaceString("PROJECT", name, "", value, sizeof value, FALSE);
+    EXPECT_STREQ(folder, value) << name;
+  }
+  EXPECT_TRUE(Has("n/sib/P3.zpr"));
+  zui::QueueMessageBoxAnswer(IDOK);
+  EXPECT_FALSE(mgr->AddProject("", "C:\\n\\w\\P1"));
+  EXPECT_EQ(app->LoadString(13234) + "\nC:\\n\\w\\P1.zpr", zui::MessageBoxLog().back().text);
+  EXPECT_EQ(4, mgr->Projects().GetSize());
+  EXPECT_EQ("", mgr->ActiveProject());
+
+  // The first added project is the primary one; activating and removing it
+  // makes the next one active.
+  ASSERT_TRUE(mgr->SetActiveProject("C:\\n\\w\\P1.zpr"));
+  probe::Reset();
+  ASSERT_TRUE(mgr->RemoveProject("", "C:\\n\\w\\P1.zpr"));
+  EXPECT_EQ("C:\\n\\w\\sub\\P2.zpr", mgr->ActiveProject());
+  EXPECT_EQ(3, mgr->Projects().GetSize());
+  char primary[64] = {};
+  mgr->GetWorkspaceString("PRIMARY_PROJECT", "NAME", "", primary, sizeof primary, TRUE);
+  EXPECT_STREQ("P2", primary);
+
+  ASSERT_TRUE(mgr->RenameProject("C:\\n\\w\\sub\\P2.zpr", "C:\\n\\w\\sub\\Q2.zpr"));
+  EXPECT_EQ("C:\\n\\w\\sub\\Q2.zpr", mgr->ActiveProject());
+  char keys[128] = {};
+  DWORD n = mgr->GetWorkspaceString("PROJECT", nullptr, "", keys, sizeof keys, FALSE);
+  EXPECT_EQ(std::string("Q2\0P3\0P4\0\0", 10), std::string(keys, n + 1));
+  EXPECT_TRUE(Has("n/w/sub/Q2.zpr.LOC"));
+}
+
+TEST_F(HostWorkspace, ProfilesKeepTheirKindsAndTheActiveOne) {
+  ASSERT_TRUE(mgr->OpenWorkspace("C:\\w\\ws.zws"));
+  const std::string a = "C:\\w\\A.zpr";
+  ASSERT_TRUE(mgr->AddProfile(a, "C:\\w\\dbg\\one.zdp", TRUE));
+  ASSERT_TRUE(mgr->AddProfile(a, "C:\\w\\two.zdp", FALSE));
+  ASSERT_TRUE(mgr->AddProfile(a, "C:\\w\\b.zbx", FALSE));
+  char types[64] = {};
+  mgr->GetProjectString("PROFILE", "TYPE", "", types, sizeof types, "");
+  EXPECT_STREQ("zdp,zbx", types);
+  EXPECT_EQ("C:\\w\\dbg\\one.zdp", mgr->GetActiveProfile(a, ".zdp", TRUE));
+  EXPECT_EQ("C:\\w\\dbg\\one.zdp;C:\\w\\two.zdp;C:\\w\\b.zbx", mgr->GetProfileList(a, ""));
+  EXPECT_TRUE(mgr->ActivateProfile(a, "C:\\w\\two.zdp"));
+  EXPECT_FALSE(mgr->ActivateProfile(a, "C:\\w\\three.zdp"));
+  EXPECT_EQ("two.zdp", mgr->GetActiveProfile(a, "zdp", FALSE));
+
+  ASSERT_TRUE(mgr->RemoveProfile(a, "C:\\w\\two.zdp"));
+  EXPECT_EQ("", mgr->GetActiveProfile(a, "zdp", FALSE));
+  ASSERT_TRUE(mgr->RemoveProfile(a, "C:\\w\\dbg\\one.zdp"));
+  mgr->GetProjectString("PROFILE", "TYPE", "", types, sizeof types, "");
+  EXPECT_STREQ("zbx", types);
+  char sections[256] = {};
+  DWORD n = mgr->GetProjectString(nullptr, nullptr, "", sections, sizeof sections, "");
+  std::string all(sections, n);
+  EXPECT_EQ(std::string::npos, all.find("PROFILE.zdp"));
+  EXPECT_NE(std::string::npos, all.find("PROFILE.zbx"));
+
+  // An active profile recorded only in the project file moves into the
+  // state file at the first question.
+  ASSERT_TRUE(mgr->WriteProjectString("PROFILE", "zbx", "b.zbx", ""));
+  EXPECT_EQ("b.zbx", mgr->GetActiveProfile(a, "zbx", FALSE));
+  char state[64] = {};
+  mgr->GetProjectString("PROFILE", "zbx", "", state, sizeof state, "C:\\W\\A.ZPA");
+  EXPECT_STREQ("b.zbx", state);
+
+  zui::QueueMessageBoxAnswer(IDOK);
+  EXPECT_FALSE(mgr->AddProfile("C:\\w\\none.zpr", "C:\\w\\x.zdp", TRUE));
+  EXPECT_EQ(app->LoadString(13232) + "\nC:\\w\\none.zpr", zui::MessageBoxLog().back().text);
+  EXPECT_FALSE(mgr->AddProfile(a, "C:\\w\\noext", TRUE));
+}
+
+TEST_F(HostWorkspace, TheProjectMenuListsNineProjectsAndTheRestInADialog) {
+  std::string section = "[PROJECT]\r\n";
+  for (char c = 'A'; c <= 'J'; ++c) {
+    section += std::string(1, c) + "=.\r\n";
+    sandbox().writeFile(std::string("w/") + c + ".zpr", "");
+  }
+  sandbox().writeFile("w/ws.zws", section);
+  ASSERT_TRUE(mgr->OpenWorkspace("C:\\w\\ws.zws"));
+  HMENU popup = CreatePopupMenu();
+  AppendMenuA(popup, MF_STRING, zelt::ID_PROJECT_FIRST, "Projects");
+  SendMessageA(Main(), WM_INITMENUPOPUP, static_cast<WPARAM>(static_cast<DWORD>(popup)), 0);
+  ASSERT_EQ(10, GetMenuItemCount(popup));
+  char text[64] = {};
+  GetMenuStringA(popup, 0, text, sizeof text, MF_BYPOSITION);
+  EXPECT_STREQ("&1 A", text);
+  GetMenuStringA(popup, 8, text, sizeof text, MF_BYPOSITION);
+  EXPECT_STREQ("&9 I", text);
+  EXPECT_TRUE(GetMenuState(popup, 0, MF_BYPOSITION) & MF_CHECKED);
+  EXPECT_FALSE(GetMenuState(popup, 1, MF_BYPOSITION) & MF_CHECKED);
+  EXPECT_EQ(static_cast<UINT>(zelt::ID_PROJECT_MORE), GetMenuItemID(popup, 9));
+  DestroyMenu(popup);
+
+  SendMessageA(Main(), WM_COMMAND, zelt::ID_PROJECT_FIRST + 2, 0);
+  EXPECT_EQ("C:\\w\\C.zpr", mgr->ActiveProject());
+  int entries = -1;
+  zui::SetModalHook([&entries](HWND dialog) {
+    HWND list = GetDlgItem(dialog, 13347);
+    entries = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, IDOK)));
+    SendMessageA(list, LB_SETCURSEL, 9, 0);
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(13347, LBN_SELCHANGE), static_cast<LPARAM>(static_cast<DWORD>(list)));
+    zui::PressDialogButton(dialog, IDOK);
+  });
+  SendMessageA(Main(), WM_COMMAND, zelt::ID_PROJECT_MORE, 0);
+  EXPECT_EQ(10, entries);
+  EXPECT_EQ("C:\\w\\J.zpr", mgr->ActiveProject());
+}
+
+TEST_F(HostWorkspace, WorkspaceCommandsAreEnabledWhileAWorkspaceIsOpen) {
+  auto enabled = [this](UINT id) { return hosttest::IsCommandEnabled(frame, id); };
+  EXPECT_FALSE(enabled(ID_WORKSPACE_SAVE));
+  EXPECT_FALSE(enabled(ID_WORKSPACE_CLOSE));
+  ASSERT_TRUE(mgr->OpenWorkspace("C:\\w\\ws.zws"));
+  EXPECT_TRUE(enabled(ID_WORKSPACE_SAVE));
+  EXPECT_TRUE(enabled(ID_WORKSPACE_CLOSE));
+  zui::QueueMessageBoxAnswer(IDNO);
+  SendMessageA(Main(), WM_COMMAND, ID_WORKSPACE_CLOSE, 0);
+  EXPECT_FALSE(mgr->IsWorkspaceOpen());
+  // Open through the file prompt.
+  zsh::QueueFileDialogAnswer({true, {"C:\\w\\ws.zws"}});
+  SendMessageA(Main(), WM_COMMAND, ID_WORKSPACE_OPEN, 0);
+  EXPECT_TRUE(mgr->IsWorkspaceOpen());
+  EXPECT_EQ(1, mgr->m_nOpenState);
+  auto dialogs = zsh::CommonDialogLog();
+  ASSERT_EQ(1u, dialogs.size());
+  EXPECT_EQ("Open Workspace", dialogs[0].title);
+  EXPECT_EQ("zws", dialogs[0].defExt);
+  zsh::ClearCommonDialogs();
+}
+
+TEST_F(HostWorkspace, TheRecentListReopensTheLastWorkspace) {
+  ASSERT_TRUE(mgr->OpenWorkspace("C:\\w\\ws.zws"));
+  ASSERT_FALSE(mgr->m_recentList.empty());
+  EXPECT_EQ(CString("C:\\w\\ws.zws"), mgr->m_recentList.front());
+  mgr->WriteLastActive(1);
+  mgr->WriteRecentListSize(6);
+  HKEY key;
+  ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_CURRENT_USER,
+                                         "Software\\Vantori\\Dararezidiziz\\Zelt\\Recent Workspace List", 0,
+                                         KEY_READ, &key));
+  DWORD value = 0, size = sizeof value, type = 0;
+  EXPECT_EQ(ERROR_SUCCESS, RegQueryValueExA(key, "List", nullptr, &type, reinterpret_cast<LPBYTE>(&value), &size));
+  EXPECT_EQ(6u, value);
+  RegCloseKey(key);
+  zui::QueueMessageBoxAnswer(IDNO);
+  ASSERT_TRUE(mgr->CloseWorkspace());
+  EXPECT_TRUE(mgr->OpenMostRecentWorkspace());
+  EXPECT_EQ("C:\\w\\ws.zws", mgr->WorkspacePath());
+}
+
+TEST_F(HostWorkspace, AProjectAloneBecomesAWorkspaceOfItsOwn) {
+  sandbox().writeFile("p/P.zpr", "");
+  // Without a build profile nothing is offered.
+  EXPECT_FALSE(mgr->SetActiveProject("C:\\p\\P.zpr"));
+  EXPECT_TRUE(zui::MessageBoxLog().empty());
+  sandbox().writeFile("p/P.zbp", "");
+  zui::QueueMessageBoxAnswer(IDCANCEL);
+  EXPECT_FALSE(mgr->SetActiveProject("C:\\p\\P.zpr"));
+  EXPECT_FALSE(Has("p/P.zws"));
+  zui::QueueMessageBoxAnswer(IDOK);
+  ASSERT_TRUE(mgr->SetActiveProject("C:\\p\\P"));
+  auto log = zui::MessageBoxLog();
+  ASSERT_EQ(2u, log.size());
+  EXPECT_EQ(app->LoadString(13235) + "\nC:\\p\\P.zws", log[1].text);
+  EXPECT_EQ("C:\\p\\P.zws", mgr->WorkspacePath());
+  EXPECT_EQ("C:\\p\\P.zpr", mgr->ActiveProject());
+  EXPECT_NE(std::string::npos, sandbox().readFile("p/P.zws").find("P=."));
+
+  // Another workspace's project: the open one closes, then the project's
+  // own workspace is offered when there is one.
+  zui::ClearMessageBoxes();
+  EXPECT_FALSE(mgr->OpenWorkspace("C:\\w\\sub\\B.zpr"));
+  EXPECT_TRUE(zui::MessageBoxLog().empty());
+  EXPECT_FALSE(mgr->IsWorkspaceOpen());
+  sandbox().writeFile("w/sub/B.zws", "[PROJECT]\r\nB=.\r\n");
+  zui::QueueMessageBoxAnswer(IDOK);
+  ASSERT_TRUE(mgr->OpenWorkspace("C:\\w\\sub\\B.zpr"));
+  EXPECT_EQ(app->LoadString(13238) + "\nC:\\w\\sub\\B.zws", zui::MessageBoxLog().back().text);
+  EXPECT_EQ("C:\\w\\sub\\B.zws", mgr->WorkspacePath());
+}
+
+TEST_F(HostWorkspace, AProjectInUseOrOfTheSameNameElsewhereIsRefused) {
+  ASSERT_TRUE(mgr->OpenWorkspace("C:\\w\\ws.zws"));
+  sandbox().writeFile("x/C.zpr", "");
+  sandbox().writeFile("x/C.zpr.LOC", "");
+  zui::QueueMessageBoxAnswer(IDOK);
+  EXPECT_FALSE(mgr->AddProject("", "C:\\x\\C.zpr"));
+  EXPECT_EQ(app->LoadString(13254) + "\nC:\\x\\C.zpr", zui::MessageBoxLog().back().text);
+  EXPECT_TRUE(zui::MessageBoxLog().back().type & MB_HELP);
+  // B of another folder is not the workspace's B.
+  sandbox().writeFile("x/B.zpr", "");
+  zui::QueueMessageBoxAnswer(IDOK);
+  EXPECT_FALSE(mgr->SetActiveProject("C:\\x\\B.zpr"));
+  EXPECT_EQ(app->LoadString(13234) + "\nC:\\x\\B.zpr", zui::MessageBoxLog().back().text);
+  EXPECT_EQ("C:\\w\\A.zpr", mgr->ActiveProject());
+  // Removing the last project ends the active one.
+  ASSERT_TRUE(mgr->RemoveProject("", "C:\\w\\sub\\B.zpr"));
+  ASSERT_TRUE(mgr->RemoveProject("C:\\w\\ws", "C:\\w\\A"));
+  EXPECT_EQ("", mgr->ActiveProject());
+  EXPECT_FALSE(Has("w/A.zpr.LOC"));
+  EXPECT_EQ(0, mgr->Projects().GetSize());
+}
+
+TEST(HostFileList, LongListsShowTheirEndsOnly) {
+  std::vector<std::string> ten;
+  for (int i = 0; i < 10; ++i) ten.push_back("f" + std::to_string(i));
+  EXPECT_EQ("f0\nf1\nf2\nf3\nf4\nf5\nf6\nf7\nf8\nf9\nRead-only.", zelt::BuildFileListMessage(ten, "Read-only."));
+  ten.push_back("f10");
+  EXPECT_EQ("f0\nf1\n...\nf9\nf10\nRead-only.", zelt::BuildFileListMessage(ten, "Read-only."));
+}
+
+// ---------------------------------------------------------------- IWorkspace
+
+TEST_F(HostWorkspace, TheObjectIsReachedByNameWithItsMembersInOrder) {
+  IDispatch* object = nullptr;
+  ASSERT_EQ(S_OK, App()->get_Object(CComBSTR("Zelt.Workspace"), &object));
+  ASSERT_EQ(Disp(), object);
+  object->Release();
+  static const char* const kMembers[] = {
+      "OpenWorkspaceFlag", "OpenProjectFlag",      "WorkspaceName",     "CurrentProjectName", "CurrentProfileExt",
+      "CreateWorkspaceFile", "OpenWorkspace",      "AddProject",        "RemoveProject",      "OpenProject",
+      "AddProfile",        "SaveFrameState",       "LoadFrameState",    "GetProjectNames",    "EntryProjectServer",
+      "WriteWorkspaceString", "GetWorkspaceString", "RemoveProfile",    "ActivateProfile",    "GetActiveProfile",
+      "GetProfileList",    "SaveWorkspace",        "WriteProjectString", "GetProjectString",  "GetFunctionIdByName",
+      "GetFunctionParams", "CallFunction",         "RenameProject"};
+  for (DISPID expected = 1; const char* name : kMembers) {
+    DISPID id = 0;
+    EXPECT_EQ(S_OK, zo::GetDispId(Disp(), name, &id)) << name;
+    EXPECT_EQ(expected++, id) << name;
+  }
+  CComVariant text("zdp");
+  EXPECT_TRUE(FAILED(zo::Invoke(Disp(), "WorkspaceName", DISPATCH_PROPERTYPUT, {text})));
+  EXPECT_EQ(S_OK, zo::Invoke(Disp(), "CurrentProfileExt", DISPATCH_PROPERTYPUT, {text}));
+  CComVariant got;
+  EXPECT_EQ(S_OK, zo::Invoke(Disp(), "CurrentProfileExt", DISPATCH_PROPERTYGET, {}, &got));
+  EXPECT_EQ("zdp", zo::AnsiFromBstr(got.bstrVal));
+
+  // Full paths, empty while nothing is open.
+  zelt::IWorkspace* w = app->GetWorkspace();
+  BSTR name = nullptr;
+  w->get_WorkspaceName(&name);
+  EXPECT_EQ("", zo::AnsiFromBstr(name));
+  SysFreeString(name);
+  CComVariant opened;
+  ASSERT_EQ(S_OK, zo::Invoke(Disp(), "OpenWorkspace", DISPATCH_METHOD, {CComVariant("C:\\w\\ws.zws")}, &opened));
+  EXPECT_EQ(VT_BOOL, opened.vt);
+  EXPECT_EQ(VARIANT_TRUE, opened.boolVal);
+  w->get_WorkspaceName(&name);
+  EXPECT_EQ("C:\\w\\ws.zws", zo::AnsiFromBstr(name));
+  SysFreeString(name);
+  w->get_CurrentProjectName(&name);
+  EXPECT_EQ("C:\\w\\A.zpr", zo::AnsiFromBstr(name));
+  SysFreeString(name);
+  SHORT flag = 0;
+  w->get_OpenProjectFlag(&flag);
+  EXPECT_EQ(VARIANT_TRUE, flag);
+}
+
+TEST_F(HostWorkspace, StringsGoToTheFileTheArgumentNames) {
+  zelt::IWorkspace* w = app->GetWorkspace();
+  SHORT ok = 0;
+  ASSERT_EQ(S_OK, w->OpenWorkspace(CComBSTR("C:\\w\\ws.zws"), &ok));
+  ASSERT_TRUE(ok);
+  // The bare state file name selects the state file, unmarked.
+  w->WriteWorkspaceString(CComBSTR("Tree"), CComBSTR("k1"), CComBSTR("a"), CComBSTR("WS.ZWA"), &ok);
+  EXPECT_TRUE(ok);
+  w->WriteWorkspaceString(CComBSTR("Tree"), CComBSTR("k2"), CComBSTR("b"), CComBSTR("ws.zwa"), &ok);
+  EXPECT_FALSE(mgr->Copies().IsModified());
+  // Its full path names the workspace file, marked.
+  w->WriteWorkspaceString(CComBSTR("Tree"), CComBSTR("k3"), CComBSTR("c"), CComBSTR("C:\\w\\ws.zwa"), &ok);
+  EXPECT_TRUE(mgr->Copies().Find("C:\\w\\ws.zws")->IsModified());
+
+  BSTR value = zo::BstrFromAnsi("old");
+  w->GetWorkspaceString(CComBSTR("Tree"), CComBSTR(""), CComBSTR(""), &value, 256, CComBSTR("ws.zwa"), &ok);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ("k1\nk2", zo::AnsiFromBstr(value));
+  w->GetWorkspaceString(CComBSTR("Tree"), CComBSTR("k3"), CComBSTR(""), &value, 256, CComBSTR(""), &ok);
+  EXPECT_EQ("c", zo::AnsiFromBstr(value));
+  // An empty value deletes the key.
+  w->WriteWorkspaceString(CComBSTR("Tree"), CComBSTR("k3"), CComBSTR(""), CComBSTR(""), &ok);
+  w->GetWorkspaceString(CComBSTR("Tree"), CComBSTR("k3"), CComBSTR("none"), &value, 256, CComBSTR(""), &ok);
+  EXPECT_EQ("none", zo::AnsiFromBstr(value));
+
+  // Project strings: the active project's files only.
+  w->WriteProjectString(CComBSTR("Build"), CComBSTR("x"), CComBSTR("1"), CComBSTR("C:\\W\\A.ZPR"), &ok);
+  EXPECT_TRUE(ok);
+  w->WriteProjectString(CComBSTR("Build"), CComBSTR("x"), CComBSTR("1"), CComBSTR("C:\\w\\sub\\B.zpr"), &ok);
+  EXPECT_FALSE(ok);
+  w->GetProjectString(CComBSTR("Build"), CComBSTR("x"), CComBSTR(""), &value, 256, CComBSTR("C:\\w\\sub\\B.zpr"),
+                      &ok);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ("", zo::AnsiFromBstr(value));
+  w->GetProjectString(CComBSTR("Build"), CComBSTR("x"), CComBSTR(""), &value, 256, CComBSTR(""), &ok);
+  EXPECT_EQ("1", zo::AnsiFromBstr(value));
+  SysFreeString(value);
+
+  // The connect list holds a library once.
+  const char* tlb = "C:\\inst\\Config\\Addins\\Global\\Lib.tlb";
+  w->EntryProjectServer(CComBSTR(""), CComBSTR(tlb), &ok);
+  EXPECT_TRUE(ok);
+  w->EntryProjectServer(CComBSTR("C:\\w\\A"), CComBSTR(tlb), &ok);
+  char list[64] = {};
+  mgr->GetProjectString("ConnectProject", "List", "", list, sizeof list, "");
+  EXPECT_STREQ("Lib", list);
+  mgr->GetProjectString("ConnectProject", "Lib", "", list, sizeof list, "");
+  EXPECT_STREQ("..\\inst\\Config\\Addins\\Global\\Lib.tlb", list);
+  w->EntryProjectServer(CComBSTR(""), CComBSTR("C:\\w\\missing.tlb"), &ok);
+  EXPECT_FALSE(ok);
+
+  // Offsets against a file follow the same rule.
+  BSTR offset = nullptr;
+  App()->GetOffsetPathName(CComBSTR("C:\\w\\ws.zws"), CComBSTR("C:\\sib\\x.c"), &offset);
+  EXPECT_EQ("..\\sib\\x.c", zo::AnsiFromBstr(offset));
+  SysFreeString(offset);
+}
+
+TEST_F(HostWorkspace, ProjectNamesComeAsAnArrayOfPaths) {
+  zelt::IWorkspace* w = app->GetWorkspace();
+  VARIANT names;
+  VariantInit(&names);
+  names.vt = VT_I4;
+  names.lVal = 7;
+  LONG count = -1;
+  w->GetProjectNames(&names, &count);
+  EXPECT_EQ(0, count);
+  EXPECT_EQ(VT_I4, names.vt);
+  EXPECT_EQ(7, names.lVal);
+  SHORT ok = 0;
+  w->OpenWorkspace(CComBSTR("C:\\w\\ws"), &ok);
+  ASSERT_TRUE(ok);
+  w->GetProjectNames(&names, &count);
+  ASSERT_EQ(2, count);
+  ASSERT_EQ(VT_ARRAY | VT_BSTR, names.vt);
+  LONG i = 1;
+  BSTR second = nullptr;
+  SafeArrayGetElement(names.parray, &i, &second);
+  EXPECT_EQ("C:\\w\\sub\\B.zpr", zo::AnsiFromBstr(second));
+  SysFreeString(second);
+  VariantClear(&names);
+}
+
+// ---------------------------------------------------------------- layout
+
+TEST_F(HostWorkspace, ALayoutFileKeepsTheFrameAndRestoresOnlyItsOwnFormat) {
+  EXPECT_FALSE(mgr->SaveFrameState("", "C:\\w\\lay.ini"));
+  ASSERT_TRUE(mgr->OpenWorkspace("C:\\w\\ws.zws"));
+  EXPECT_FALSE(mgr->SaveFrameState("", ""));
+  frame->SetWindowPos(nullptr, 10, 20, 500, 400, SWP_NOZORDER);
+  ASSERT_TRUE(mgr->SaveFrameState("", "C:\\w\\lay.ini"));
+  std::string text = sandbox().readFile("w/lay.ini");
+  EXPECT_NE(std::string::npos, text.find("[WorkState_v1_1]"));
+  EXPECT_NE(std::string::npos, text.find("[WorkState_v1_1.DockState]"));
+  EXPECT_NE(std::string::npos, text.find("ExistMaximizedMDIChildWindow=FALSE"));
+  EXPECT_NE(std::string::npos, text.find("[Format Version]"));
+  EXPECT_NE(std::string::npos, text.find("Version=2.0"));
+  // Not through the working copies.
+  EXPECT_EQ(nullptr, mgr->Copies().Find("C:\\w\\lay.ini"));
+
+  auto left = [this] {
+    RECT rc{};
+    frame->GetWindowRect(&rc);
+    return rc.left;
+  };
+  frame->SetWindowPos(nullptr, 70, 20, 500, 400, SWP_NOZORDER);
+  ASSERT_TRUE(mgr->LoadFrameState("", "C:\\w\\lay.ini"));
+  EXPECT_EQ(10, left());
+  // An older file restores nothing and still succeeds.
+  frame->SetWindowPos(nullptr, 70, 20, 500, 400, SWP_NOZORDER);
+  WritePrivateProfileStringA("Format Version", nullptr, nullptr, "C:\\w\\lay.ini");
+  EXPECT_TRUE(mgr->LoadFrameState("WorkState_v1_1", "C:\\w\\lay.ini"));
+  EXPECT_EQ(70, left());
+}
+
+}  // namespace
+
+// A document kind of an add-in: any file opens.
+class WsLayoutTestDoc : public CDocument {
+  DECLARE_DYNCREATE(WsLayoutTestDoc)
+ public:
+  BOOL OnOpenDocument(LPCSTR) override { return TRUE; }
+};
+IMPLEMENT_DYNCREATE(WsLayoutTestDoc, CDocument)
+
+class WsLayoutTestView : public CView {
+  DECLARE_DYNCREATE(WsLayoutTestView)
+};
+IMPLEMENT_DYNCREATE(WsLayoutTestView, CView)
+
+namespace {
+
+TEST_F(HostWorkspace, ChildFramesAreKeptWithPathsRelativeToTheWorkspace) {
+  auto* docTemplate = new CZeltBaseDocTemplate(13101, RUNTIME_CLASS(WsLayoutTestDoc), RUNTIME_CLASS(CMDIChildWnd),
+                                               RUNTIME_CLASS(WsLayoutTestView), "TestText");
+  app->AddDocTemplate(docTemplate);
+  ASSERT_TRUE(mgr->OpenWorkspace("C:\\w\\ws.zws"));
+  CDocument* doc = docTemplate->OpenDocumentFile("C:\\w\\src\\a.txt");
+  ASSERT_NE(nullptr, doc);
+  CDocument* untitled = docTemplate->OpenDocumentFile(nullptr);
+  ASSERT_NE(nullptr, untitled);
+  ASSERT_TRUE(mgr->SaveFrameState("", "C:\\w\\lay.ini"));
+  std::string text = sandbox().readFile("w/lay.ini");
+  EXPECT_NE(std::string::npos, text.find("DocPathName=.\\src\\a.txt"));
+  EXPECT_NE(std::string::npos, text.find("DocTemplateName=TestText"));
+  EXPECT_NE(std::string::npos, text.find("DocumentString=Zelt Text Document"));
+  // The untitled document is left out.
+  EXPECT_EQ(text.find("DocPathName="), text.rfind("DocPathName="));
+
+  doc->OnCloseDocument();
+  untitled->OnCloseDocument();
+  ASSERT_EQ(nullptr, docTemplate->GetFirstDocPosition());
+  ASSERT_TRUE(mgr->LoadFrameState("", "C:\\w\\lay.ini"));
+  POSITION pos = docTemplate->GetFirstDocPosition();
+  ASSERT_NE(nullptr, pos);
+  CDocument* again = docTemplate->GetNextDoc(pos);
+  EXPECT_EQ(CString("C:\\w\\src\\a.txt"), again->GetPathName());
+  EXPECT_EQ(nullptr, pos);
+  again->OnCloseDocument();
+}
+
+TEST(HostLayoutTree, EmptyFloatingDockBarsAreDropped) {
+  SECPTNFactory factory;
+  SECPersistentTreeNode* root = factory.CreateNode("WorkState_v1_1");
+  SECPersistentTreeNode* dock = root->AddChild("DockState");
+  dock->SetIntValue("Bars", 3);
+  const int bars[][2] = {{59419, 1}, {59423, 0}, {59423, 2}};
+  for (int i = 0; i < 3; ++i) {
+    SECPersistentTreeNode* bar = dock->AddChild(("Bar-" + std::to_string(i)).c_str());
+    bar->SetIntValue("BarID", bars[i][0]);
+    bar->SetIntValue("Bars", bars[i][1]);
+  }
+  zelt::CMySECWorkspaceMgrEx::RemoveEmptyFloatingBars(root);
+  EXPECT_NE(nullptr, dock->FindChild("Bar-0"));
+  EXPECT_EQ(nullptr, dock->FindChild("Bar-1"));
+  EXPECT_NE(nullptr, dock->FindChild("Bar-2"));
+  zelt::CMySECWorkspaceMgrEx::RemoveEmptyFloatingBars(nullptr);
+}
+
+}  // namespace
