@@ -5,6 +5,7 @@
 #include "oleaut/variant.h"
 #include "ui/input.h"
 #include "ui/messages.h"
+#include "zelt/dispanswer.h"
 
 namespace zelt {
 
@@ -46,9 +47,7 @@ std::string Text(BSTR b) { return zo::AnsiFromBstr(b); }
 
 HICON Icon(LONG value) { return HICON(static_cast<DWORD>(value)); }
 
-void EmptyAnswer(VARIANT* result) {
-  if (result) VariantInit(result);
-}
+using answer::EmptyAnswer;
 
 }  // namespace
 

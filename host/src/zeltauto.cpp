@@ -23,7 +23,7 @@ CMySECWorkspaceMgrEx* Manager() {
   return frame ? frame->WorkspaceManager() : nullptr;
 }
 
-bool HasDrive(const std::string& path) {
+bool HasDriveLetter(const std::string& path) {
   return path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0]));
 }
 
@@ -106,7 +106,7 @@ HRESULT CZeltAuto::CreateWorkspace(VARIANT name, VARIANT folder) {
   } else if (!(folder.vt == VT_EMPTY || (folder.vt == VT_ERROR && folder.scode == DISP_E_PARAMNOTFOUND))) {
     return E_FAIL;
   }
-  if (!HasDrive(where)) where = BaseFolder() + where;
+  if (!HasDriveLetter(where)) where = BaseFolder() + where;
   CMySECWorkspaceMgrEx* m = Manager();
   if (!m || !m->CloseWorkspace()) return S_FALSE;
   if (!where.empty() && where.back() == '\\') where.pop_back();
