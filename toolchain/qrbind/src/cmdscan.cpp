@@ -1,11 +1,10 @@
 #include "cmdscan.h"
 
-#include <sys/stat.h>
-
 #include <cstring>
 
 #include "qrbind/numbers.h"
 #include "qrbind/run.h"
+#include "win/crtpath.h"
 
 namespace qrbind {
 
@@ -71,8 +70,8 @@ std::uint16_t areaKindCode(const std::string& word) {
 
 CommandScanner::CommandScanner(LinkRun& run, std::FILE* f, const std::string& name) : run_(run), f_(f), name_(name) {
   run_.reporter.line = line_;
-  struct stat st;
-  if (fstat(fileno(f_), &st) == 0 && S_ISREG(st.st_mode)) left_ = static_cast<std::uint64_t>(st.st_size);
+  long long length = _filelengthi64(fileno(f_));
+  if (length >= 0) left_ = static_cast<std::uint64_t>(length);
 }
 
 void CommandScanner::line(int delta) {

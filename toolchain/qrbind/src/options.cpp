@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "qrbind/files.h"
-#include "qrbind/interrupt.h"
 #include "qrbind/numbers.h"
 #include "qrbind/run.h"
+#include "toolchain/interrupt.h"
 #include "toolchain/names.h"
 
 namespace qrbind {
@@ -218,7 +218,7 @@ void OptionParser::option(const std::string& arg, InputSource source, bool first
   } else if (arg == "-zr") {
     if (set.keepOutput) return repeated("-zr", source);
     set.keepOutput = true;
-    setInterruptKeepsOutput(true);
+    tc::SetInterruptKeepsFile(kSlotOutput, true);
   } else if (arg == "-GF") {
     if (set.debugModules || set.noDebugPart || set.noDebug) return refused("-GF");
     if (set.fixedAddress) return repeated("-GF", source);

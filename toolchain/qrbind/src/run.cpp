@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "qrbind/interrupt.h"
+#include "toolchain/interrupt.h"
 #include "win/env.h"
 
 namespace qrbind {
@@ -81,7 +81,7 @@ void closeAll(LinkRun& run, bool removeOutput) {
   // Only an output this run made is ever removed.
   if (removeOutput && !run.settings.keepOutput && !run.outputNative.empty()) {
     unlink(run.outputNative.c_str());
-    setInterruptPath(kSlotOutput, nullptr);
+    tc::SetInterruptFile(kSlotOutput, nullptr);
     run.outputNative.clear();
   }
 }

@@ -1,12 +1,11 @@
 // File names: how they are stored, checked and found, and temporary files.
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cstdlib>
+#include <cstdio>
 
 #include "run.h"
 #include "toolchain/names.h"
+#include "win/file.h"
 #include "win/filesys.h"
+#include "win/kobject.h"
 #include "win/pathmap.h"
 
 namespace qx {
@@ -29,9 +28,20 @@ void stripTrailing(std::string& s) {
   while (!s.empty() && (s.back() == '\n' || s.back() == ';' || s.back() == '\\')) s.pop_back();
 }
 
-bool isFile(const std::string& nativePath) {
-  struct stat st {};
-  return !nativePath.empty() && stat(nativePath.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+bool isFile(const std::string& name) {
+  DWORD attributes = GetFileAttributesA(name.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// The volume and index of an existing file, which two spellings of one
+// file share.
+bool fileIdentity(const std::string& name, BY_HANDLE_FILE_INFORMATION& info) {
+  HANDLE h = CreateFileA(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  bool ok = GetFileInformationByHandle(h, &info);
+  CloseHandle(h);
+  return ok;
 }
 
 }  // namespace
@@ -83,7 +93,7 @@ std::string Run::storeName(const std::string& given, bool isSource) const {
 std::string Run::findInclude(const std::string& name, bool quoted) const {
   std::string n = lower(name);
   if ((!n.empty() && (n[0] == '\\' || n[0] == '/')) || (n.size() >= 2 && n[1] == ':')) {
-    if (!isFile(native(n))) throw FatalError{20, n};
+    if (!isFile(n)) throw FatalError{20, n};
     return n;
   }
   std::vector<std::string> tried;
@@ -96,25 +106,28 @@ std::string Run::findInclude(const std::string& name, bool quoted) const {
   tried.push_back(familyHome_ + "\\include\\" + n);
   tried.push_back(toolHome_ + "\\include\\" + n);
   for (const auto& t : tried)
-    if (isFile(native(t))) return t;
+    if (isFile(t)) return t;
   throw FatalError{20, tried.back()};
 }
 
-// "<dir>\TPXXXXXX", created exclusively and open for writing and reading.
+// "<dir>\TPxxxxxx", created exclusively and open for writing and reading.
 std::FILE* Run::createTemp(const std::string& dir, std::string& windowsName, std::string& nativeName) {
-  std::string base = native(dir);
-  std::string tmpl = (base.empty() ? std::string("/nonexistent") : base) + "/TPXXXXXX";
-  int fd = mkstemp(tmpl.data());
-  if (fd < 0) throw FatalError{20, dir + "\\TPXXXXXX"};
-  std::FILE* fp = fdopen(fd, "w+b");
-  if (!fp) {
-    close(fd);
-    unlink(tmpl.c_str());
-    throw FatalError{20, dir + "\\TPXXXXXX"};
+  std::string made;
+  std::FILE* fp = nullptr;
+  if (!native(dir).empty() && zw::CreateUniqueFile(dir, "TP", "", &made)) {
+    nativeName = native(made);
+    fp = nativeName.empty() ? nullptr : std::fopen(nativeName.c_str(), "w+b");
+    if (!fp) DeleteFileA(made.c_str());
   }
-  nativeName = tmpl;
-  windowsName = dir + "\\" + tmpl.substr(tmpl.size() - 8);
+  if (!fp) throw FatalError{20, dir + "\\TPXXXXXX"};
+  windowsName = dir + "\\" + made.substr(made.size() - 8);
   return fp;
+}
+
+bool Run::sameFile(const std::string& a, const std::string& b) {
+  BY_HANDLE_FILE_INFORMATION x{}, y{};
+  return fileIdentity(a, x) && fileIdentity(b, y) && x.dwVolumeSerialNumber == y.dwVolumeSerialNumber &&
+         x.nFileIndexHigh == y.nFileIndexHigh && x.nFileIndexLow == y.nFileIndexLow;
 }
 
 int Run::nameId(const std::string& name) {

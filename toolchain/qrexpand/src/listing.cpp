@@ -60,14 +60,8 @@ void Run::listing() {
 
   // The output as written.
   std::vector<std::string> lines;
-  if (outFp_) {
-    if (std::fflush(outFp_) != 0 || std::fseek(outFp_, 0, SEEK_SET) != 0) throw FatalError{22, outputName_};
-    std::string text;
-    char buf[8192];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, outFp_)) > 0) text.append(buf, n);
-    if (std::ferror(outFp_)) throw FatalError{22, outputName_};
-    std::fseek(outFp_, 0, SEEK_END);
+  if (output_.isOpen()) {
+    const std::string& text = outputText_;
     std::size_t start = 0;
     while (start < text.size()) {
       std::size_t nl = text.find('\n', start);

@@ -2,6 +2,7 @@
 // object is one invocation of the program.
 #pragma once
 
+#include "toolchain/atomicoutput.h"
 #include "toolchain/notice.h"
 
 #include <cstdint>
@@ -188,6 +189,8 @@ class Run {
   static std::string native(const std::string& name);
   std::string findInclude(const std::string& name, bool quoted) const;
   std::FILE* createTemp(const std::string& dir, std::string& windowsName, std::string& nativeName);
+  // Whether two names are one existing file.
+  static bool sameFile(const std::string& a, const std::string& b);
   int nameId(const std::string& name);
 
   // input.cpp
@@ -294,8 +297,8 @@ class Run {
   std::string sourceName_, outputName_, listingName_, errorName_;
 
   // work files
-  std::FILE* outFp_ = nullptr;
-  std::string outTempNative_;
+  tc::AtomicOutput output_;
+  std::string outputText_;  // what went to output_, kept for the listing
   std::FILE* errFile_ = nullptr;
   std::FILE* recFp_ = nullptr;
   std::string recName_, recNative_;

@@ -3,7 +3,6 @@
 // through it.
 #pragma once
 
-#include <csignal>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -27,10 +26,6 @@
 #include "tree.h"
 
 namespace qrparse {
-
-// Set by the interrupt handler; the reader ends the run at the next
-// character with status 2.
-extern volatile std::sig_atomic_t g_interrupted;
 
 constexpr char kVersion[] = "1.8r.15";
 

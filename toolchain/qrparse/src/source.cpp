@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "front.h"
+#include "toolchain/interrupt.h"
 #include "win/atomicfile.h"
 #include "win/pathmap.h"
 
@@ -84,7 +85,7 @@ void Source::switchToPending() {
 }
 
 int Source::ReadRawChar() {
-  if (g_interrupted) throw RunStop{2};
+  if (tc::InterruptRaised()) throw RunStop{2};
   if (pending_) switchToPending();
   if (pushCount_ > 0) return pushback_[--pushCount_];
   for (;;) {
