@@ -68,7 +68,14 @@ std::uint16_t areaKindCode(const std::string& word) {
   return 0;
 }
 
-CommandScanner::CommandScanner(LinkRun& run, std::FILE* f, const std::string& name) : run_(run), f_(f), name_(name) {
+CommandScanner::CommandScanner(LinkRun& run, std::FILE* f, const std::string& name)
+    : wordMode(run.commandScan.wordMode),
+      kind(run.commandScan.kind),
+      run_(run),
+      f_(f),
+      name_(name),
+      inSections_(run.commandScan.inSections),
+      braces_(run.commandScan.braces) {
   run_.reporter.line = line_;
   long long length = _filelengthi64(fileno(f_));
   if (length >= 0) left_ = static_cast<std::uint64_t>(length);
