@@ -4,21 +4,12 @@
 
 #include "qrbind/numbers.h"
 #include "qrbind/run.h"
+#include "toolchain/names.h"
 #include "win/crtpath.h"
 
 namespace qrbind {
 
 namespace {
-
-char upperChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool equalNoCase(const std::string& a, const char* b) {
-  std::size_t n = std::strlen(b);
-  if (a.size() != n) return false;
-  for (std::size_t i = 0; i < n; ++i)
-    if (upperChar(a[i]) != b[i]) return false;
-  return true;
-}
 
 bool isLetter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool isDigit(int c) { return c >= '0' && c <= '9'; }
@@ -58,13 +49,13 @@ Token simple(Tok t) {
 
 Tok keywordToken(const std::string& word) {
   for (const Keyword& k : kKeywords)
-    if (equalNoCase(word, k.text)) return k.token;
+    if (tc::equal_nocase(word, k.text)) return k.token;
   return Tok::Name;
 }
 
 std::uint16_t areaKindCode(const std::string& word) {
   for (const AreaKind& k : kAreaKinds)
-    if (equalNoCase(word, k.text)) return k.code;
+    if (tc::equal_nocase(word, k.text)) return k.code;
   return 0;
 }
 
@@ -259,7 +250,7 @@ Token CommandScanner::word(int c) {
       unget(d);
     }
     if (w.size() < kWordMax) w.push_back(static_cast<char>(c));
-    if (equalNoCase(w, "MEMORY") || equalNoCase(w, "SECTIONS")) {
+    if (tc::equal_nocase(w, "MEMORY") || tc::equal_nocase(w, "SECTIONS")) {
       int d = get();
       unget(d);
       if (d == '{') break;

@@ -40,12 +40,6 @@ bool isNameChar(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '$' || c == '_' || c == '.';
 }
 
-std::string upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
-
 }  // namespace
 
 void OptionParser::repeated(const char* what, InputSource source) {
@@ -93,7 +87,7 @@ void OptionParser::value(const std::string& word, InputSource source) {
       classifyInput(run_, word, source);
       break;
     case ArgState::LibraryFolder:
-      addLibraryFolder(run_, upper(word), kFolderOption, fatalKind(source));
+      addLibraryFolder(run_, tc::upper_text(word), kFolderOption, fatalKind(source));
       break;
     case ArgState::MapFile:
       if (takeFileName(word, source)) set.mapName = word;

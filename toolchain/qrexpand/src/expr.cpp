@@ -1,4 +1,5 @@
 #include "expr.h"
+#include "toolchain/names.h"
 
 #include <cstdio>
 
@@ -17,7 +18,6 @@ struct OpEntry {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isAlnum(char c) { return isDigit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 int digitValue(char c) {
   if (isDigit(c)) return c - '0';
   if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
@@ -113,7 +113,7 @@ class Evaluator {
     std::size_t start = pos_;
     while (pos_ < s_.size() && isAlnum(s_[pos_])) ++pos_;
     std::string t;
-    for (std::size_t i = start; i < pos_; ++i) t += upper(s_[i]);
+    for (std::size_t i = start; i < pos_; ++i) t += tc::upper_char(s_[i]);
     int radix = 10;
     std::size_t first = 0, last = t.size();
     if (suffix_) {

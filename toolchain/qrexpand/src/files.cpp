@@ -46,26 +46,20 @@ bool fileIdentity(const std::string& name, BY_HANDLE_FILE_INFORMATION& info) {
 
 }  // namespace
 
-std::string Run::lower(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
-}
-
 std::string Run::native(const std::string& name) { return zw::ToNative(name); }
 
 std::string Run::currentDirectory() const {
   char buf[4096];
   DWORD n = GetCurrentDirectoryA(sizeof buf, buf);
   std::string dir = n > 0 && n < sizeof buf ? std::string(buf, n) : std::string(".");
-  dir = lower(windowsForm(dir));
+  dir = tc::lower_text(windowsForm(dir));
   stripTrailing(dir);
   return dir;
 }
 
 // A home or temporary folder from the environment.
 std::string Run::folderName(const std::string& value) const {
-  std::string v = lower(windowsForm(value));
+  std::string v = tc::lower_text(windowsForm(value));
   stripTrailing(v);
   if (!hasDrive(v)) v = drive_ + v;
   return v;
@@ -84,14 +78,14 @@ void Run::checkFileName(const std::string& name) const {
 
 std::string Run::storeName(const std::string& given, bool isSource) const {
   checkFileName(given);
-  std::string n = lower(windowsForm(given));
+  std::string n = tc::lower_text(windowsForm(given));
   if (hasDrive(n)) return n;
   if (n[0] == '\\') return isSource ? drive_ + n : n;
   return cwd_ + "\\" + n;
 }
 
 std::string Run::findInclude(const std::string& name, bool quoted) const {
-  std::string n = lower(name);
+  std::string n = tc::lower_text(name);
   if ((!n.empty() && (n[0] == '\\' || n[0] == '/')) || (n.size() >= 2 && n[1] == ':')) {
     if (!isFile(n)) throw FatalError{20, n};
     return n;

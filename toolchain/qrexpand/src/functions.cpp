@@ -2,6 +2,7 @@
 #include "expr.h"
 #include "keywords.h"
 #include "run.h"
+#include "toolchain/names.h"
 
 namespace qx {
 
@@ -88,7 +89,7 @@ void Run::expandItem(Line& line, const std::string& s, std::size_t& pos, std::st
   if (isWordStart(n)) {
     std::size_t p = pos + 1;
     std::string w = readWord(s, p);
-    const Keyword* kw = FindKeyword(lower(w));
+    const Keyword* kw = FindKeyword(tc::lower_text(w));
     if (kw && kw->kind() == kKindFunction) {
       function(line, s, p, out, kw->number());
     } else if (kw && (kw->kindClass() == 0xB0 || kw->kindClass() == 0xC0)) {

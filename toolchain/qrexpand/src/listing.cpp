@@ -5,6 +5,7 @@
 
 #include "keywords.h"
 #include "run.h"
+#include "toolchain/names.h"
 
 namespace qx {
 
@@ -115,7 +116,7 @@ void Run::listing() {
       std::size_t p = skipBlanks(text, 2);
       if (p < text.size() && (text[p] == '?' || text[p] == '@')) {
         std::size_t q = p + 1;
-        const Keyword* kw = FindKeyword(lower(readWord(text, q)));
+        const Keyword* kw = FindKeyword(tc::lower_text(readWord(text, q)));
         if (kw && kw->kindClass() == 0xC0) {
           switch (kw->number()) {
             case kDirList: listOn = true; break;

@@ -39,8 +39,7 @@ std::int32_t optionNumber(const std::string& t, std::size_t& i, const std::strin
   while (i < t.size() && isDigit(t[i])) v = v * 10u + static_cast<std::uint32_t>(t[i++] - '0');
   if (i == start) throw FatalError{106, option};
   if (i < t.size()) {
-    char c = t[i];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    char c = tc::upper_char(t[i]);
     if ((i == start + 1 && t[start] == '0' && (c == 'X' || c == 'Y')) || c == 'B' || c == 'D' || c == 'H' ||
         c == 'O' || c == 'Q')
       throw FatalError{105, option};
@@ -181,7 +180,7 @@ void Run::parseOptions(const std::string& text, OptionScan& scan, Line* line, in
           opt_.warned502 = true;
           break;
         }
-        std::string dir = lower(name);
+        std::string dir = tc::lower_text(name);
         while (!dir.empty() && (dir.back() == '\n' || dir.back() == ';' || dir.back() == '\\')) dir.pop_back();
         includeDirs_.push_back(dir);
         break;

@@ -34,17 +34,6 @@ std::string ctimeText(std::int64_t seconds) {
   return buf;
 }
 
-bool equalNoCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
-    if (x != y) return false;
-  }
-  return true;
-}
-
 std::string joinArguments(const std::vector<std::string>& args) {
   std::string text;
   for (const auto& a : args) {
@@ -114,11 +103,11 @@ void Run::showBanner() {
 std::optional<std::string> Run::lookupEnv(const std::string& name) const {
   if (zmode_) {
     const std::string* fixed = nullptr;
-    if (equalNoCase(name, "QRHOME"))
+    if (tc::equal_nocase(name, "QRHOME"))
       fixed = &zHome_;
-    else if (equalNoCase(name, "TMP"))
+    else if (tc::equal_nocase(name, "TMP"))
       fixed = &zTmp_;
-    else if (name.size() > 6 && equalNoCase(name.substr(0, 6), "QRHOME"))
+    else if (name.size() > 6 && tc::equal_nocase(name.substr(0, 6), "QRHOME"))
       fixed = &zFamilyHome_;
     if (fixed && !fixed->empty()) return *fixed;
   }
@@ -128,7 +117,7 @@ std::optional<std::string> Run::lookupEnv(const std::string& name) const {
   for (const char* const* e = block; e && *e; ++e) {
     const char* eq = std::strchr(*e, '=');
     if (!eq || eq == *e) continue;
-    if (equalNoCase(std::string(*e, eq), name)) {
+    if (tc::equal_nocase(std::string(*e, eq), name)) {
       if (eq[1] == 0) return std::nullopt;
       return std::string(eq + 1);
     }

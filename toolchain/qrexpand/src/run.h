@@ -185,7 +185,6 @@ class Run {
   std::string storeName(const std::string& given, bool isSource) const;
   std::string folderName(const std::string& value) const;
   void checkFileName(const std::string& name) const;
-  static std::string lower(std::string s);
   static std::string native(const std::string& name);
   std::string findInclude(const std::string& name, bool quoted) const;
   std::FILE* createTemp(const std::string& dir, std::string& windowsName, std::string& nativeName);

@@ -3,6 +3,7 @@
 #include "expr.h"
 #include "keywords.h"
 #include "run.h"
+#include "toolchain/names.h"
 
 namespace qx {
 
@@ -225,7 +226,7 @@ bool Run::item(Line& line, std::size_t& pos) {
   if (isWordStart(n)) {
     std::size_t p = pos + 1;
     std::string w = readWord(s, p);
-    const Keyword* kw = FindKeyword(lower(w));
+    const Keyword* kw = FindKeyword(tc::lower_text(w));
     if (kw && kw->kindClass() == 0xB0) {
       if (kw->kind() == kKindClause) {
         report(line, 201);
@@ -646,7 +647,7 @@ Line* Run::clauseAfter(Line& closing, Line& next, std::size_t& pos, std::string&
   auto accepted = [&](const std::string& w) { return w == "fi" || (elseAllowed && w == "else"); };
   std::size_t q = skipBlanks(closing.raw, closing.at);
   if (!restIsBlank(closing.raw, q)) {
-    std::string w = lower(readWord(closing.raw, q));
+    std::string w = tc::lower_text(readWord(closing.raw, q));
     if (accepted(w)) {
       word = w;
       pos = q;
@@ -662,7 +663,7 @@ Line* Run::clauseAfter(Line& closing, Line& next, std::size_t& pos, std::string&
     return nullptr;
   }
   q = firstNonBlank(next.raw);
-  std::string w = lower(readWord(next.raw, q));
+  std::string w = tc::lower_text(readWord(next.raw, q));
   if (!accepted(w)) {
     report(closing, 209);
     emit(closing);
@@ -701,7 +702,7 @@ void Run::stmtIf(Line& line, std::size_t& pos) {
       return;
     }
     std::size_t r = firstNonBlank(thenLine.raw);
-    if (lower(readWord(thenLine.raw, r)) != "then") {
+    if (tc::lower_text(readWord(thenLine.raw, r)) != "then") {
       report(line, 209);
       emit(line);
       pushBack(std::move(thenLine));
@@ -711,7 +712,7 @@ void Run::stmtIf(Line& line, std::size_t& pos) {
     thenLine.statement = true;
     holder = &thenLine;
     q = r;
-  } else if (lower(readWord(s, q)) != "then") {
+  } else if (tc::lower_text(readWord(s, q)) != "then") {
     report(line, 209);
     return;
   }
