@@ -3,6 +3,7 @@
 // branch taken, 8 the enclosing region was active.
 #include "front.h"
 #include "preproc.h"
+#include "tree.h"
 
 namespace qrparse {
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "front.h"
+#include "charclass.h"
 #include "macros.h"
 
 namespace qrparse {

@@ -11,7 +11,6 @@
 #include <string_view>
 
 #include "arena.h"
-#include "charclass.h"
 #include "irtext.h"
 #include "lexer.h"
 #include "macros.h"
@@ -23,7 +22,6 @@
 #include "settings.h"
 #include "source.h"
 #include "toolchain/passargs.h"
-#include "tree.h"
 
 namespace qrparse {
 

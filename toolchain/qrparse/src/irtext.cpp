@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "front.h"
+#include "tree.h"
 
 namespace qrparse {
 

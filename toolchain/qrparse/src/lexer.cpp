@@ -3,7 +3,9 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "charclass.h"
 #include "front.h"
+#include "tree.h"
 
 namespace qrparse {
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <ctime>
 
+#include "charclass.h"
 #include "front.h"
 #include "win/clock.h"
 

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "front.h"
+#include "charclass.h"
 #include "toolchain/notice.h"
 #include "win/pathmap.h"
 

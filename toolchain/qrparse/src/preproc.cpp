@@ -2,6 +2,7 @@
 // in the preprocess-only run, and that run itself.
 #include "preproc.h"
 
+#include "charclass.h"
 #include "front.h"
 
 namespace qrparse {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "charclass.h"
 #include "front.h"
 #include "toolchain/interrupt.h"
 #include "win/atomicfile.h"

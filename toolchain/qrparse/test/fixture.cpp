@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "front.h"
+#include "tree.h"
 #include "qrparse/qrparse.h"
 #include "testkit/program.h"
 #include "win/filesys.h"

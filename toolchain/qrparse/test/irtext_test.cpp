@@ -7,6 +7,7 @@
 
 #include "fixture.h"
 #include "front.h"
+#include "tree.h"
 
 namespace qrparse_test {
 namespace {
