@@ -9,7 +9,8 @@
 #include "qrbind/driver.h"
 #include "qrbind/run.h"
 
-namespace qrbind::test {
+namespace qrbind_test {
+using namespace qrbind;
 namespace {
 
 class LinkCommands : public LinkerTest {
@@ -558,4 +559,4 @@ TEST_F(LinkCommands, ChecksAfterTheArgumentsUseTheCommandFiles) {
 }
 
 }  // namespace
-}  // namespace qrbind::test
+}  // namespace qrbind_test

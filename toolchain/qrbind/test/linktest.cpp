@@ -7,7 +7,8 @@
 #include "testkit/program.h"
 #include "win/filesys.h"
 
-namespace qrbind::test {
+namespace qrbind_test {
+using namespace qrbind;
 
 void LinkerTest::SetUp() {
   SandboxTest::SetUp();
@@ -97,4 +98,4 @@ std::vector<std::string> LinkerTest::tempFiles() {
   return names;
 }
 
-}  // namespace qrbind::test
+}  // namespace qrbind_test

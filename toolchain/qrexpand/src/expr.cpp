@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-namespace qx {
+namespace qrexpand {
 
 namespace {
 
@@ -321,4 +321,4 @@ unsigned char DecodeEscape(std::string_view s, std::size_t& pos) {
   return static_cast<unsigned char>(v);
 }
 
-}  // namespace qx
+}  // namespace qrexpand

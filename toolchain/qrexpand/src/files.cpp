@@ -8,7 +8,7 @@
 #include "win/kobject.h"
 #include "win/pathmap.h"
 
-namespace qx {
+namespace qrexpand {
 
 namespace {
 
@@ -131,4 +131,4 @@ int Run::nameId(const std::string& name) {
   return static_cast<int>(names_.size() - 1);
 }
 
-}  // namespace qx
+}  // namespace qrexpand

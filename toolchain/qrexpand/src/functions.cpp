@@ -4,7 +4,7 @@
 #include "run.h"
 #include "toolchain/names.h"
 
-namespace qx {
+namespace qrexpand {
 
 namespace {
 
@@ -191,4 +191,4 @@ void Run::function(Line& line, const std::string& s, std::size_t& pos, std::stri
   }
 }
 
-}  // namespace qx
+}  // namespace qrexpand

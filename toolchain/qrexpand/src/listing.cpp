@@ -7,7 +7,7 @@
 #include "run.h"
 #include "toolchain/names.h"
 
-namespace qx {
+namespace qrexpand {
 
 namespace {
 
@@ -263,4 +263,4 @@ void Run::listing() {
   sput(buf);
 }
 
-}  // namespace qx
+}  // namespace qrexpand

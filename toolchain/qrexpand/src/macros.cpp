@@ -5,7 +5,7 @@
 #include "run.h"
 #include "toolchain/names.h"
 
-namespace qx {
+namespace qrexpand {
 
 namespace {
 
@@ -474,4 +474,4 @@ bool Run::searchMaclibs(Line& line, const std::string& name) {
   return false;
 }
 
-}  // namespace qx
+}  // namespace qrexpand

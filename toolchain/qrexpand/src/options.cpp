@@ -4,7 +4,7 @@
 #include "run.h"
 #include "toolchain/names.h"
 
-namespace qx {
+namespace qrexpand {
 
 namespace {
 
@@ -366,4 +366,4 @@ void Run::parseOptions(const std::string& text, OptionScan& scan, Line* line, in
   }
 }
 
-}  // namespace qx
+}  // namespace qrexpand

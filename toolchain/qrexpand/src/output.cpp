@@ -3,7 +3,7 @@
 
 #include "run.h"
 
-namespace qx {
+namespace qrexpand {
 
 namespace {
 
@@ -134,4 +134,4 @@ void Run::writeXref(const Symbol& sym, char mark, std::uint32_t listNo) {
   if (std::fwrite(r, 1, sizeof r, xrefFp_) != sizeof r) throw FatalError{23, xrefName_};
 }
 
-}  // namespace qx
+}  // namespace qrexpand

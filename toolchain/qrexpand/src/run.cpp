@@ -14,7 +14,7 @@
 #include "win/clock.h"
 #include "win/filesys.h"
 
-namespace qx {
+namespace qrexpand {
 
 const char kProgramName[] = "Vantori Unified Macro processor (32)";
 const char kVersion[] = "V1.0o";
@@ -274,7 +274,7 @@ void Run::openWorkFiles() {
     if (!errFile_) throw FatalError{20, errorName_};
   }
   if (eff_.keepOutput || eff_.listing) {
-    if (native(outputName_).empty() || !output_.open(outputName_, "~qx")) throw FatalError{20, outputName_};
+    if (native(outputName_).empty() || !output_.open(outputName_, "~qrexpand")) throw FatalError{20, outputName_};
     outputText_.clear();
   }
 }
@@ -390,11 +390,11 @@ void Run::fatalCleanup(const FatalError& f) {
   inputs_.clear();
 }
 
-}  // namespace qx
+}  // namespace qrexpand
 
 int qrexpand_main(int argc, const char* const* argv, const char* const* envp, std::FILE* out, std::FILE* err,
                   std::FILE* in) {
-  qx::Run run(out, err, in);
+  qrexpand::Run run(out, err, in);
   return run.main(argc, argv, envp);
 }
 

@@ -14,7 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace qx {
+namespace qrexpand {
 
 constexpr int kMaxFrames = 8;        // control frames above the base
 constexpr int kMaxIncludeDepth = 8;  // nested include files
@@ -334,4 +334,4 @@ class Run {
   std::string listing_;
 };
 
-}  // namespace qx
+}  // namespace qrexpand

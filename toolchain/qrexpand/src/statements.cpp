@@ -5,7 +5,7 @@
 #include "run.h"
 #include "toolchain/names.h"
 
-namespace qx {
+namespace qrexpand {
 
 namespace {
 
@@ -764,4 +764,4 @@ void Run::stmtIf(Line& line, std::size_t& pos) {
   emit(*k);
 }
 
-}  // namespace qx
+}  // namespace qrexpand

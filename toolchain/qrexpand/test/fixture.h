@@ -16,7 +16,7 @@
 #include "testkit/program.h"
 #include "testkit/sandbox.h"
 
-namespace qxt {
+namespace qrexpand_test {
 
 struct Result {
   int rc = 0;
@@ -98,4 +98,4 @@ class QrexpandTest : public zt::SandboxTest {
   Result last;
 };
 
-}  // namespace qxt
+}  // namespace qrexpand_test

@@ -12,7 +12,7 @@
 #include "win/kobject.h"
 #include "win/pathmap.h"
 
-namespace qrp {
+namespace qrpassrun {
 
 namespace {
 
@@ -857,4 +857,4 @@ bool IsNumber(const Run& run, const std::string& text) { return numberValue(run,
 
 int ParseWords(Run& run) { return Parser(run).parse(); }
 
-}  // namespace qrp
+}  // namespace qrpassrun

@@ -14,7 +14,7 @@
 #include "win/pathmap.h"
 #include "win/process.h"
 
-namespace qrp {
+namespace qrpassrun {
 
 namespace {
 
@@ -198,4 +198,4 @@ void RemoveVerFile(Run& run) {
   run.verFile.clear();
 }
 
-}  // namespace qrp
+}  // namespace qrpassrun

@@ -8,7 +8,7 @@
 
 #include "win/base.h"
 
-namespace qrp {
+namespace qrpassrun {
 
 // The pass table; the index is also the number of the pass's option list.
 enum Pass { kParse = 0, kGen = 1, kSpare = 2, kExpand = 3, kPrep = 4, kTrans = 5, kBind = 6, kPassCount = 7 };
@@ -257,4 +257,4 @@ std::string MakeTempName(const std::string& folder, const std::string& prefix);
 void WriteVerFile(Run& run, const std::string& source);
 void RemoveVerFile(Run& run);
 
-}  // namespace qrp
+}  // namespace qrpassrun

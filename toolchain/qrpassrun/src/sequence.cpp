@@ -10,7 +10,7 @@
 #include "win/pathmap.h"
 #include "win/process.h"
 
-namespace qrp {
+namespace qrpassrun {
 
 namespace {
 
@@ -343,4 +343,4 @@ int DoRun(Run& run) {
   return result;
 }
 
-}  // namespace qrp
+}  // namespace qrpassrun
