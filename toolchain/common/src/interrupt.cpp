@@ -55,7 +55,7 @@ void ClearFiles() {
 
 }  // namespace
 
-InterruptScope::InterruptScope(InterruptAction action) {
+InterruptScope::InterruptScope(InterruptAction action, InterruptStart start) {
   ClearFiles();
   g_raised = 0;
   if (sigaction(SIGINT, nullptr, &g_previous) != 0) return;
@@ -64,7 +64,7 @@ InterruptScope::InterruptScope(InterruptAction action) {
   std::memset(&sa, 0, sizeof sa);
   // No SA_RESTART: a console read waiting for input returns at once.
   bool isDefault = !(g_previous.sa_flags & SA_SIGINFO) && g_previous.sa_handler == SIG_DFL;
-  if (!isDefault)
+  if (!isDefault && start == InterruptStart::kKeepIgnored)
     sa.sa_handler = SIG_IGN;
   else
     sa.sa_handler = action == InterruptAction::kSetFlag ? OnInterruptSetFlag : OnInterruptRemoveFiles;

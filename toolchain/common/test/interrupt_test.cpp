@@ -37,6 +37,13 @@ TEST(TcInterrupt, AnIgnoredInterruptStaysIgnored) {
     EXPECT_FALSE(tc::InterruptRaised());
   }
   EXPECT_TRUE(HandlerIs(SIG_IGN));
+  {
+    tc::InterruptScope scope(tc::InterruptAction::kSetFlag, tc::InterruptStart::kAlwaysCatch);
+    raise(SIGINT);
+    EXPECT_TRUE(tc::InterruptRaised()) << "caught whatever the handling was";
+  }
+  EXPECT_TRUE(HandlerIs(SIG_IGN));
+  tc::ClearInterrupt();
   signal(SIGINT, SIG_DFL);
 }
 

@@ -4,6 +4,6 @@
 #include "toolchain/interrupt.h"
 
 int main(int argc, char** argv, char** envp) {
-  tc::InterruptScope interrupt(tc::InterruptAction::kSetFlag);
+  tc::InterruptScope interrupt(tc::InterruptAction::kSetFlag, tc::InterruptStart::kAlwaysCatch);
   return qrparse_main(argc, argv, envp, stdin, stdout, stderr);
 }

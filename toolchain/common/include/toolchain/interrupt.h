@@ -1,8 +1,7 @@
 // The console interrupt (Ctrl+C) for the toolchain programs.  While an
 // InterruptScope lives, the interrupt either raises a flag the program polls
 // at its reading points, or removes the files registered below and ends the
-// process with status 1 at once.  A program started with the interrupt
-// ignored (or handled by someone else) keeps it ignored for the scope.
+// process with status 1 at once.
 #pragma once
 
 namespace tc {
@@ -12,12 +11,16 @@ enum class InterruptAction {
   kRemoveFilesAndExit,  // registered files go (kept ones stay), status 1
 };
 
+// Whether an interrupt that was not in its default handling (ignored, or
+// handled by someone else) when the scope starts stays ignored.
+enum class InterruptStart { kKeepIgnored, kAlwaysCatch };
+
 // Installs the handler for its lifetime and puts back the previous one at
 // the end.  Starting a scope clears the flag and the file list.  One scope
 // at a time.
 class InterruptScope {
  public:
-  explicit InterruptScope(InterruptAction action);
+  explicit InterruptScope(InterruptAction action, InterruptStart start = InterruptStart::kKeepIgnored);
   ~InterruptScope();
   InterruptScope(const InterruptScope&) = delete;
   InterruptScope& operator=(const InterruptScope&) = delete;
