@@ -3,9 +3,7 @@
 
 #include "run.h"
 #include "toolchain/names.h"
-#include "win/file.h"
 #include "win/filesys.h"
-#include "win/kobject.h"
 #include "win/pathmap.h"
 
 namespace qrexpand {
@@ -31,17 +29,6 @@ void stripTrailing(std::string& s) {
 bool isFile(const std::string& name) {
   DWORD attributes = GetFileAttributesA(name.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-// The volume and index of an existing file, which two spellings of one
-// file share.
-bool fileIdentity(const std::string& name, BY_HANDLE_FILE_INFORMATION& info) {
-  HANDLE h = CreateFileA(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return false;
-  bool ok = GetFileInformationByHandle(h, &info);
-  CloseHandle(h);
-  return ok;
 }
 
 }  // namespace
@@ -116,12 +103,6 @@ std::FILE* Run::createTemp(const std::string& dir, std::string& windowsName, std
   if (!fp) throw FatalError{20, dir + "\\TPXXXXXX"};
   windowsName = dir + "\\" + made.substr(made.size() - 8);
   return fp;
-}
-
-bool Run::sameFile(const std::string& a, const std::string& b) {
-  BY_HANDLE_FILE_INFORMATION x{}, y{};
-  return fileIdentity(a, x) && fileIdentity(b, y) && x.dwVolumeSerialNumber == y.dwVolumeSerialNumber &&
-         x.nFileIndexHigh == y.nFileIndexHigh && x.nFileIndexLow == y.nFileIndexLow;
 }
 
 int Run::nameId(const std::string& name) {

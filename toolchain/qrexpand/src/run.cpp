@@ -10,6 +10,7 @@
 #include "toolchain/interrupt.h"
 #include "toolchain/names.h"
 #include "toolchain/passargs.h"
+#include "toolchain/samefile.h"
 #include "win/atomicfile.h"
 #include "win/clock.h"
 #include "win/filesys.h"
@@ -193,7 +194,7 @@ int Run::phases(const std::vector<std::string>& args) {
     for (std::size_t i = 0; i < names.size(); ++i) {
       for (std::size_t j = i + 1; j < names.size(); ++j) {
         // One file under two spellings counts too.
-        if (names[i] == names[j] || sameFile(names[i], names[j])) throw FatalError{104, names[j]};
+        if (names[i] == names[j] || tc::SameFile(names[i], names[j])) throw FatalError{104, names[j]};
       }
     }
   }

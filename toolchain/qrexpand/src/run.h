@@ -188,8 +188,6 @@ class Run {
   static std::string native(const std::string& name);
   std::string findInclude(const std::string& name, bool quoted) const;
   std::FILE* createTemp(const std::string& dir, std::string& windowsName, std::string& nativeName);
-  // Whether two names are one existing file.
-  static bool sameFile(const std::string& a, const std::string& b);
   int nameId(const std::string& name);
 
   // input.cpp
