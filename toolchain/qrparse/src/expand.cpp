@@ -5,9 +5,10 @@
 // further calls.
 #include <algorithm>
 
-#include "front.h"
 #include "charclass.h"
+#include "front.h"
 #include "macros.h"
+#include "source.h"
 
 namespace qrparse {
 

@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "arena.h"
 #include "front.h"
 #include "tree.h"
 

@@ -6,6 +6,9 @@
 
 #include "charclass.h"
 #include "front.h"
+#include "irtext.h"
+#include "preproc.h"
+#include "source.h"
 #include "win/clock.h"
 
 namespace qrparse {

@@ -2,8 +2,12 @@
 // echo for the .ver file.
 #include <string_view>
 
-#include "front.h"
 #include "charclass.h"
+#include "front.h"
+#include "irtext.h"
+#include "macros.h"
+#include "preproc.h"
+#include "sections.h"
 #include "toolchain/notice.h"
 #include "toolchain/samefile.h"
 #include "win/pathmap.h"

@@ -4,6 +4,9 @@
 
 #include "charclass.h"
 #include "front.h"
+#include "irtext.h"
+#include "macros.h"
+#include "source.h"
 
 namespace qrparse {
 

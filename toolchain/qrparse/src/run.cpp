@@ -3,9 +3,15 @@
 #include <cstring>
 #include <new>
 
+#include "arena.h"
 #include "front.h"
 #include "grammar.h"
+#include "irtext.h"
+#include "macros.h"
+#include "preproc.h"
 #include "qrparse/qrparse.h"
+#include "sections.h"
+#include "source.h"
 #include "toolchain/interrupt.h"
 #include "toolchain/names.h"
 #include "win/filesys.h"

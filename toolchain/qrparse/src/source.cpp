@@ -4,6 +4,8 @@
 
 #include "charclass.h"
 #include "front.h"
+#include "irtext.h"
+#include "preproc.h"
 #include "toolchain/interrupt.h"
 #include "win/atomicfile.h"
 #include "win/pathmap.h"

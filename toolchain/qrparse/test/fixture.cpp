@@ -3,9 +3,14 @@
 #include <cstdio>
 
 #include "front.h"
-#include "tree.h"
+#include "irtext.h"
+#include "lexer.h"
+#include "macros.h"
+#include "preproc.h"
 #include "qrparse/qrparse.h"
+#include "source.h"
 #include "testkit/program.h"
+#include "tree.h"
 #include "win/filesys.h"
 
 namespace qrparse_test {

@@ -12,7 +12,9 @@
 
 #include "fixture.h"
 #include "front.h"
+#include "macros.h"
 #include "qrparse/qrparse.h"
+#include "sections.h"
 #include "toolchain/interrupt.h"
 
 extern char** environ;
