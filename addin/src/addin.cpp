@@ -1,12 +1,12 @@
 #include "addin/addin.h"
 
-#include <cctype>
 #include <map>
 
 #include "oleaut/bstr.h"
 #include "oleaut/invoke.h"
 #include "res/res.h"
 #include "shell/htmlhelp.h"
+#include "win/text.h"
 #include "win/version.h"
 
 namespace zaddin {
@@ -18,12 +18,7 @@ HINSTANCE g_resources;
 
 struct NoCaseLess {
   bool operator()(const std::string& a, const std::string& b) const {
-    for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
-      int x = std::toupper(static_cast<unsigned char>(a[i]));
-      int y = std::toupper(static_cast<unsigned char>(b[i]));
-      if (x != y) return x < y;
-    }
-    return a.size() < b.size();
+    return _stricmp(a.c_str(), b.c_str()) < 0;
   }
 };
 
@@ -217,10 +212,7 @@ std::string_view CpuHelpPrefix(std::string_view family) {
   for (const auto& p : kPrefixes) {
     std::string_view f = p.family;
     if (f.size() != family.size()) continue;
-    bool same = true;
-    for (size_t i = 0; i < f.size() && same; ++i)
-      same = std::toupper(static_cast<unsigned char>(f[i])) == std::toupper(static_cast<unsigned char>(family[i]));
-    if (same) return p.prefix;
+    if (_strnicmp(f.data(), family.data(), f.size()) == 0) return p.prefix;
   }
   return {};
 }

@@ -1,17 +1,14 @@
 #include "zelt/hostutil.h"
 
-#include <cctype>
-
 #include "ui/input.h"
 #include "ui/window.h"
+#include "win/text.h"
 
 namespace zelt {
 
 bool EqualNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
-  return true;
+  return a.empty() || _strnicmp(a.data(), b.data(), a.size()) == 0;
 }
 
 std::string Trim(std::string_view text) {

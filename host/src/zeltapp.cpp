@@ -19,6 +19,7 @@
 #include "win/env.h"
 #include "win/filesys.h"
 #include "win/module.h"
+#include "win/text.h"
 #include "zelt/hostutil.h"
 #include "zelt/lazydocmgr.h"
 #include "zelt/mainframe.h"
@@ -162,7 +163,7 @@ BOOL CZeltApp::LoadResourceLibrary() {
 
 void CZeltApp::ExtendPath(const std::string& programFile) {
   std::string upper = programFile;
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (!upper.empty()) CharUpperBuffA(upper.data(), static_cast<DWORD>(upper.size()));
   // Drops the length of "BIN\ZELT.EXE", whatever the name really is.
   std::string folder = upper.size() > 12 ? upper.substr(0, upper.size() - 12) : std::string();
   folder += "SYSTEM\\LIB";

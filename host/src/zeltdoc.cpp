@@ -1,14 +1,12 @@
 #include "zelt/zeltdoc.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "oleaut/bstr.h"
 #include "oleaut/variant.h"
 #include "shell/commdlg.h"
 #include "shell/shellapi.h"
 #include "ui/msgbox.h"
 #include "ui/window.h"
+#include "win/text.h"
 #include "zelt/dispanswer.h"
 #include "zelt/filedialogs.h"
 #include "zelt/hostutil.h"
@@ -32,7 +30,7 @@ std::string ExtensionOf(const std::string& path) {
 }
 
 std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+  if (!text.empty()) CharLowerBuffA(text.data(), static_cast<DWORD>(text.size()));
   return text;
 }
 

@@ -111,6 +111,8 @@ TEST_F(HostProgram, WithoutItsResourceLibraryTheHostSaysSoAndEnds) {
   Install(false);
   int code = -1;
   std::string out = Run(&code);
+  // A start-up that stops ends with the framework's exit code, 0.
+  EXPECT_EQ(0, code) << out;
   EXPECT_NE(std::string::npos, out.find("Not Found ZeltRes.dll")) << out;
   EXPECT_EQ(std::string::npos, out.find("Original PATH")) << out;
 }
@@ -119,6 +121,7 @@ TEST_F(HostProgram, WithoutGlobalConnectStartUpEndsSilently) {
   Install(true);
   int code = -1;
   std::string out = Run(&code);
+  EXPECT_EQ(0, code) << out;
   EXPECT_NE(std::string::npos, out.find("Original PATH variable is:")) << out;
   EXPECT_EQ(std::string::npos, out.find("add-in(s) connected")) << out;
   EXPECT_EQ(std::string::npos, out.find("MessageBox")) << out;

@@ -68,6 +68,7 @@ PathParts SplitLong(const std::string& p) {
   std::size_t dot = file.rfind('.');
   if (dot == std::string::npos) {
     parts.name = file;
+    parts.extension = ".";  // a name without a dot: a lone "."
   } else {
     parts.name = file.substr(0, dot);
     parts.extension = file.substr(dot);

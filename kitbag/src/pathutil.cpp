@@ -46,6 +46,13 @@ std::vector<std::string> Components(const std::string& folder) {
   return out;
 }
 
+// The file name of a path from its parts.  The lone "." extension that a
+// long path's name without a dot splits with is not part of the name.
+std::string FileNameOf(const kbg::PathParts& parts, const std::string& path) {
+  if (parts.extension == "." && (path.empty() || path.back() != '.')) return parts.name;
+  return parts.name + parts.extension;
+}
+
 bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 // The full path by text rules, for paths the system cannot complete.
@@ -67,7 +74,8 @@ std::string FullPathByText(const std::string& path) {
   }
   std::vector<std::string> out = Components(base.substr(drive.size()));
   std::vector<std::string> rest = Components(parts.folder);
-  if (!(parts.name + parts.extension).empty()) rest.push_back(parts.name + parts.extension);
+  const std::string file = FileNameOf(parts, path);
+  if (!file.empty()) rest.push_back(file);
   for (const std::string& c : rest) {
     if (c == ".") continue;
     if (c == "..") {
@@ -251,7 +259,7 @@ BOOL CreateShortCutPath(const char* base, const char* path, CString& out) {
     return TRUE;
   }
   if (_stricmp(b.folder.c_str(), t.folder.c_str()) == 0) {
-    out = CString(t.name + t.extension);
+    out = CString(FileNameOf(t, p));
     return TRUE;
   }
   std::vector<std::string> bc = Components(b.folder), tc = Components(t.folder);
@@ -264,7 +272,7 @@ BOOL CreateShortCutPath(const char* base, const char* path, CString& out) {
   std::string rel;
   for (std::size_t i = common; i < bc.size(); ++i) rel += "..\\";
   for (std::size_t i = common; i < tc.size(); ++i) rel += tc[i] + "\\";
-  out = CString(rel + t.name + t.extension);
+  out = CString(rel + FileNameOf(t, p));
   return TRUE;
 }
 

@@ -92,7 +92,8 @@ TEST(KbgParts, SplitShortAndLongPaths) {
   EXPECT_EQ(p.folder, ("\\" + std::string(300, 'd') + "\\").substr(0, 255));
   EXPECT_EQ(p.name, "file");
   EXPECT_EQ(p.ext, ".txt");
-  EXPECT_EQ(SplitParts(longFolder + "Makefile").ext, "");
+  // A name without a dot gets a lone "." as its extension.
+  EXPECT_EQ(SplitParts(longFolder + "Makefile"), (Parts{"C:", p.folder, "Makefile", "."}));
   EXPECT_EQ(SplitParts(longFolder + "a.b.c").name, "a.b");
 }
 
@@ -155,6 +156,14 @@ TEST(KbgRelative, ShortCutPaths) {
     EXPECT_TRUE(CreateShortCutPath(c.base, c.path, out));
     EXPECT_EQ(out, c.out) << c.base << " + " << c.path;
   }
+  // A long path's name without a dot keeps its spelling.
+  std::string deep;
+  for (int i = 0; i < 25; ++i) deep += "abcdefghi\\";
+  const std::string longPath = "C:\\p\\" + deep + "Makefile";
+  ASSERT_GE(longPath.size(), 259u);
+  CString out;
+  EXPECT_TRUE(CreateShortCutPath("C:\\p\\q\\f.zep", longPath.c_str(), out));
+  EXPECT_EQ(out, "..\\" + deep + "Makefile");
 }
 
 TEST_F(KbgPaths, CreateFolderMakesTheChainAboveTheLastName) {
@@ -186,6 +195,10 @@ TEST_F(KbgPaths, FullPathFromTheSystemElseByTextRules) {
   // Drive Q: is not mapped; its path is completed without the disk.
   KbgGetFullPathName("Q:\\a\\.\\b\\..\\c.txt", out);
   EXPECT_EQ(out, "Q:\\a\\c.txt");
+  std::string deep;
+  for (int i = 0; i < 25; ++i) deep += "abcdefghi\\";
+  KbgGetFullPathName(("Q:\\" + deep + "Makefile").c_str(), out);
+  EXPECT_EQ(out, "Q:\\" + deep + "Makefile");
   // The system gives none for an empty path: the current folder, by text.
   KbgGetFullPathName("", out);
   EXPECT_EQ(out, "c:\\w");

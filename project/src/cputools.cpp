@@ -1,12 +1,12 @@
 #include "projhub/cputools.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "kitbag/convert.h"
 #include "kitbag/cpufamily.h"
 #include "kitbag/program.h"
 #include "kitbag/settings.h"
+#include "projinternal.h"
 #include "win/error.h"
 #include "win/filesys.h"
 #include "win/kobject.h"
@@ -24,17 +24,6 @@ const std::string kBuilder = "Software\\Vantori\\Dararezidiziz\\Zelt\\Builder";
 std::string WithoutSlashes(std::string family) {
   family.erase(std::remove(family.begin(), family.end(), '/'), family.end());
   return family;
-}
-
-std::string Upper(std::string text) {
-  CharUpperBuffA(text.data(), static_cast<DWORD>(text.size()));
-  return text;
-}
-
-void AddUnique(StringArray& list, const std::string& entry) {
-  for (const std::string& item : list)
-    if (_stricmp(item.c_str(), entry.c_str()) == 0) return;
-  list.push_back(entry);
 }
 
 std::string IniValue(const char* section, const char* key, const std::string& file) {
@@ -181,7 +170,7 @@ BOOL CCPUInfoInReg::Load() {
   m_checkMap.clear();
   for (const std::string& key : IniKeys("CHECK", m_templatePath)) {
     std::string value = IniValue("CHECK", key.c_str(), m_templatePath);
-    if (!value.empty()) m_checkMap.emplace(Upper(key), value);
+    if (!value.empty()) m_checkMap.emplace(UpperText(key), value);
   }
   return TRUE;
 }
@@ -202,7 +191,7 @@ BOOL CCPUInfoInReg::FindHomeFolder(std::string& folder) {
   FamilyKey key(m_familyKey, "QRHOME");
   if (!key.ok()) return TRUE;
   const std::string name = key.String("NAME");
-  auto check = m_checkMap.find(Upper(name));
+  auto check = m_checkMap.find(UpperText(name));
   DWORD n = key.Dword("FILE");
   for (DWORD i = 0; i < n; ++i) {
     std::string candidate = key.String("FILE" + std::to_string(i));
@@ -245,7 +234,7 @@ BOOL CCPUTools::Load() {
   }
   // No family registered: the template files beside the installation.
   std::string path = KbgGetProgramPath();
-  for (char& c : path) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  path = LowerAscii(path);
   for (int cut = 0; cut < 2; ++cut) {
     std::size_t sep = path.rfind('\\');
     path.erase(sep == std::string::npos ? 0 : sep);

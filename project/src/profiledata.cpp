@@ -1,23 +1,13 @@
 #include "projhub/profiledata.h"
 
 #include "projhub/projutil.h"
+#include "projinternal.h"
 #include "win/clock.h"
 #include "win/filesys.h"
 #include "win/text.h"
 #include "win/textfile.h"
 
 namespace projhub {
-
-namespace {
-
-std::string Upper(std::string text) {
-  CharUpperBuffA(text.data(), static_cast<DWORD>(text.size()));
-  return text;
-}
-
-bool SameNoCase(const std::string& a, const char* b) { return _stricmp(a.c_str(), b ? b : "") == 0; }
-
-}  // namespace
 
 // ------------------------------------------------------------ CProfileData
 
@@ -41,7 +31,7 @@ BOOL CProfileData::Read(const char* path) {
     std::size_t eq = line.find('=');
     if (eq == std::string::npos) continue;
     // emplace keeps the first value of a key.
-    current->m_values.emplace(Upper(line.substr(0, eq)), line.substr(eq + 1));
+    current->m_values.emplace(UpperText(line.substr(0, eq)), line.substr(eq + 1));
   }
   m_path = path;
   return TRUE;
@@ -64,12 +54,12 @@ BOOL CProfileData::WriteValue(const char* section, const char* key, const char* 
     m_sections.push_back(std::make_unique<CSectionData>(section ? section : ""));
     s = m_sections.back().get();
   }
-  s->m_values[Upper(key ? key : "")] = value ? value : "";
+  s->m_values[UpperText(key ? key : "")] = value ? value : "";
   return TRUE;
 }
 
 BOOL CProfileData::GetValue(const char* section, const char* key, std::string& value) const {
-  const std::string k = Upper(key ? key : "");
+  const std::string k = UpperText(key ? key : "");
   for (const auto& s : m_sections) {
     if (!SameNoCase(s->m_name, section)) continue;
     auto it = s->m_values.find(k);

@@ -3,6 +3,7 @@
 #include "mfc/cstring.h"
 #include "oleaut/bstr.h"
 #include "projhub/projutil.h"
+#include "projinternal.h"
 #include "ui/msgbox.h"
 #include "win/env.h"
 #include "win/error.h"
@@ -31,8 +32,6 @@ std::string BaseName(const std::string& path) {
   std::size_t dot = name.rfind('.');
   return dot == std::string::npos ? name : name.substr(0, dot);
 }
-
-bool SameNoCase(const std::string& a, const char* b) { return _stricmp(a.c_str(), b) == 0; }
 
 COneProjectData* FromMap(const std::map<std::string, COneProjectData*>& map, const char* key) {
   auto it = map.find(key);

@@ -21,6 +21,11 @@ std::string LowerText(std::string text) {
   return text;
 }
 
+std::string UpperText(std::string text) {
+  if (!text.empty()) CharUpperBuffA(text.data(), static_cast<DWORD>(text.size()));
+  return text;
+}
+
 StringArray SplitNonEmpty(const std::string& text) {
   StringArray items;
   std::size_t i = 0;

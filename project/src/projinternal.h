@@ -44,8 +44,9 @@ inline void AppendOutputToLine(std::string& line, const std::string& output, int
 
 // ASCII letters only.
 std::string LowerAscii(std::string text);
-// The active code page's lower case.
+// The active code page's lower (upper) case.
 std::string LowerText(std::string text);
+std::string UpperText(std::string text);
 
 // A folder with exactly one trailing backslash.
 inline std::string WithBackslash(std::string folder) {

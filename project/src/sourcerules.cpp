@@ -106,7 +106,7 @@ std::string Sibling(const std::string& path, const char* ext) {
   return static_cast<const char*>(out);
 }
 
-std::string Trim(const std::string& s) {
+std::string TrimBlanks(const std::string& s) {
   std::size_t a = s.find_first_not_of(' ');
   if (a == std::string::npos) return std::string();
   std::size_t b = s.find_last_not_of(' ');
@@ -734,7 +734,7 @@ BOOL COneSourceFile::GetIntermediateFiles(const char* configuration, StringArray
   std::string temp;
   GetEffectiveTempDir(configuration, temp);
   const std::string base = m_pProject ? m_pProject->GetProjectFile() : std::string();
-  const PathParts parts = Split(Trim(MakeAbsolute(base, JoinFolder(temp, m_nameWithExt))));
+  const PathParts parts = Split(TrimBlanks(MakeAbsolute(base, JoinFolder(temp, m_nameWithExt))));
   const bool quor = m_pProject && m_pProject->IsQuorFamily();
   std::vector<const char*> extensions;
   switch (m_kind) {

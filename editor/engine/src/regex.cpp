@@ -6,11 +6,11 @@
 // operand from byte 3.
 #include "engine/regex.h"
 
-#include <pthread.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+
+#include "win/kernel.h"
 
 namespace {
 
@@ -33,14 +33,9 @@ const char* StackFloor() {
   thread_local bool known = false;
   if (!known) {
     known = true;
-    pthread_attr_t attr;
-    if (pthread_getattr_np(pthread_self(), &attr) == 0) {
-      void* base = nullptr;
-      size_t size = 0;
-      if (pthread_attr_getstack(&attr, &base, &size) == 0 && size > 2 * kStackReserve)
-        floor = static_cast<const char*>(base) + kStackReserve;
-      pthread_attr_destroy(&attr);
-    }
+    ULONG_PTR low = 0, high = 0;
+    GetCurrentThreadStackLimits(&low, &high);
+    if (low != 0 && high - low > 2 * kStackReserve) floor = reinterpret_cast<const char*>(low + kStackReserve);
   }
   return floor;
 }

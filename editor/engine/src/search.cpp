@@ -24,20 +24,6 @@ size_t CharLen(std::string_view text, size_t at) {
   return n == 0 ? 1 : n;
 }
 
-// ASCII letters of single-byte characters to lower case; bytes of
-// multi-byte characters are left alone.
-void FoldLower(char* text, size_t length) {
-  const std::string_view view(text, length);
-  for (size_t i = 0; i < length;) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c < 0x80) {
-      if (c >= 'A' && c <= 'Z') text[i] = static_cast<char>(c + ('a' - 'A'));
-      ++i;
-    } else {
-      i += CharLen(view, i);
-    }
-  }
-}
 
 bool FirstCharIsMultiByte(std::string_view text) { return !text.empty() && CharLen(text, 0) > 1; }
 
@@ -157,7 +143,7 @@ int SECEdit::FindText(TextPos& start, const TextPos& end, SEC_FIND_SPEC& spec) {
   const bool fold = !(spec.flags & SEC_FIND_MATCHCASE) && !isRegex;
 
   std::string pattern(spec.pattern, patternLength);
-  if (fold) FoldLower(pattern.data(), pattern.size());
+  if (fold) CharLowerBuffA(pattern.data(), static_cast<DWORD>(pattern.size()));
   if (start.offset > start.line->m_length) start.offset = start.line->m_length;
   if (start.offset < 0) start.offset = 0;
 
@@ -203,7 +189,7 @@ int SECEdit::FindText(TextPos& start, const TextPos& end, SEC_FIND_SPEC& spec) {
       std::string_view searched = text;
       if (fold) {
         folded.assign(text.data(), text.size());
-        FoldLower(folded.data(), folded.size());
+        CharLowerBuffA(folded.data(), static_cast<DWORD>(folded.size()));
         searched = folded;
       }
       hit = plain.Find(text, searched, from, to, startLimit, !forward);

@@ -1,10 +1,10 @@
 #include "search_regex.h"
 
-#include <pthread.h>
-
 #include <algorithm>
 #include <functional>
 
+#include "win/kernel.h"
+#include "win/kobject.h"
 #include "win/text.h"
 
 namespace {
@@ -17,25 +17,19 @@ constexpr int kInlineChars = 512;
 constexpr size_t kLargeStack = size_t{256} << 20;
 
 void RunOnLargeStack(const std::function<void()>& work) {
-  pthread_attr_t attr;
-  bool started = false;
-  pthread_t thread;
-  if (pthread_attr_init(&attr) == 0) {
-    if (pthread_attr_setstacksize(&attr, kLargeStack) == 0) {
-      started = pthread_create(
-                    &thread, &attr,
-                    [](void* arg) -> void* {
-                      (*static_cast<const std::function<void()>*>(arg))();
-                      return nullptr;
-                    },
-                    const_cast<std::function<void()>*>(&work)) == 0;
-    }
-    pthread_attr_destroy(&attr);
-  }
-  if (started)
-    pthread_join(thread, nullptr);
-  else
+  HANDLE thread = CreateThread(
+      nullptr, kLargeStack,
+      [](LPVOID arg) -> DWORD {
+        (*static_cast<const std::function<void()>*>(arg))();
+        return 0;
+      },
+      const_cast<std::function<void()>*>(&work), 0, nullptr);
+  if (!thread) {
     work();
+    return;
+  }
+  WaitForSingleObject(thread, INFINITE);
+  CloseHandle(thread);
 }
 
 wchar_t WideChar(const char* p, size_t length) {

@@ -15,6 +15,7 @@
 
 #include "fileobj.h"
 #include "win/filedev.h"
+#include "win/filesys.h"
 
 using namespace zw::file;
 
@@ -190,6 +191,23 @@ void RegisterDeviceOpener(const std::string& prefix, DeviceOpener opener) {
     d.openers[upperAscii(prefix)] = std::move(opener);
   else
     d.openers.erase(upperAscii(prefix));
+}
+
+bool CopyPermissions(const std::string& model, HANDLE file) {
+  std::string native;
+  if (!file::ResolveName(model.c_str(), native)) return false;
+  file::FileStat st;
+  if (!file::StatPath(native, st)) {
+    file::SetErrorForName(native, errno);
+    return false;
+  }
+  auto obj = fdOf(file);
+  if (!obj) return false;
+  if (::fchmod(obj->fd(), st.mode & 07777) != 0) {
+    SetLastError(ErrorFromErrno(errno));
+    return false;
+  }
+  return true;
 }
 }  // namespace zw
 

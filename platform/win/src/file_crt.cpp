@@ -1,4 +1,6 @@
-// _fullpath and _access.
+// _fullpath, _access and _filelengthi64.
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -66,4 +68,17 @@ int _access(const char* path, int mode) {
     return -1;
   }
   return 0;
+}
+
+long long _filelengthi64(int fd) {
+  FileStat st;
+  if (fd < 0 || !StatFd(fd, st)) {
+    errno = EBADF;
+    return -1;
+  }
+  if (!S_ISREG(st.mode)) {
+    errno = ESPIPE;
+    return -1;
+  }
+  return static_cast<long long>(st.size);
 }

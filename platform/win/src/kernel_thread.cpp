@@ -201,6 +201,22 @@ std::shared_ptr<Waitable> CurrentProcessWaitable() {
 using namespace zw;
 using namespace zw::kernel;
 
+void GetCurrentThreadStackLimits(PULONG_PTR lowLimit, PULONG_PTR highLimit) {
+  ULONG_PTR low = 0, high = 0;
+  pthread_attr_t attr;
+  if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+    void* base = nullptr;
+    size_t size = 0;
+    if (pthread_attr_getstack(&attr, &base, &size) == 0 && base) {
+      low = reinterpret_cast<ULONG_PTR>(base);
+      high = low + size;
+    }
+    pthread_attr_destroy(&attr);
+  }
+  if (lowLimit) *lowLimit = low;
+  if (highLimit) *highLimit = high;
+}
+
 DWORD GetCurrentThreadId() {
   if (!t_threadId) t_threadId = g_nextThreadId.fetch_add(1);
   return t_threadId;

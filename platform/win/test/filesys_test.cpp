@@ -591,4 +591,30 @@ TEST_F(FileTemp, CreateUniqueFileCanHandBackAnOpenHandle) {
   EXPECT_FALSE(zw::CreateUniqueFile("C:\\none", "zz", ".dat", &name));
 }
 
+TEST_F(FileTemp, CopyPermissionsGivesAFileTheModelsBits) {
+  std::string model = sandbox().tempDir() + "\\model.txt";
+  HANDLE m = CreateFileA(model.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+  ASSERT_NE(m, INVALID_HANDLE_VALUE);
+  CloseHandle(m);
+  std::string nativeModel = zw::ToNative(model);
+  ASSERT_EQ(chmod(nativeModel.c_str(), 0640), 0);
+  std::string name;
+  HANDLE h = INVALID_HANDLE_VALUE;
+  ASSERT_TRUE(zw::CreateUniqueFile(sandbox().tempDir(), "cp", ".tmp", &name, &h));
+  EXPECT_TRUE(zw::CopyPermissions(model, h));
+  struct stat st {};
+  ASSERT_EQ(stat(zw::ToNative(name).c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  // A read-only model makes the copy read-only; the open handle still writes.
+  ASSERT_EQ(chmod(nativeModel.c_str(), 0444), 0);
+  EXPECT_TRUE(zw::CopyPermissions(model, h));
+  EXPECT_NE(GetFileAttributesA(name.c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
+  DWORD n = 0;
+  EXPECT_TRUE(WriteFile(h, "x", 1, &n, nullptr));
+  // A missing model changes nothing.
+  EXPECT_FALSE(zw::CopyPermissions(sandbox().tempDir() + "\\none.txt", h));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+  CloseHandle(h);
+}
+
 }  // namespace

@@ -237,6 +237,32 @@ TEST(KernelThread, BeginThreadEx) {
   CloseHandle(th);
 }
 
+// Records whether a local lies within the thread's reported stack limits
+// and how large the stack is.
+DWORD ReportStackLimits(LPVOID arg) {
+  auto* out = static_cast<ULONG_PTR*>(arg);
+  int local = 0;
+  ULONG_PTR low = 0, high = 0;
+  GetCurrentThreadStackLimits(&low, &high);
+  auto at = reinterpret_cast<ULONG_PTR>(&local);
+  out[0] = low < at && at < high;
+  out[1] = high - low;
+  return 0;
+}
+
+TEST(KernelThread, StackLimitsFollowTheSizeAskedFor) {
+  constexpr SIZE_T kSize = SIZE_T{8} << 20;
+  ULONG_PTR seen[2] = {};
+  HANDLE th = CreateThread(nullptr, kSize, ReportStackLimits, seen, 0, nullptr);
+  ASSERT_NE(th, nullptr);
+  EXPECT_EQ(WaitForSingleObject(th, kSafety), WAIT_OBJECT_0);
+  CloseHandle(th);
+  EXPECT_EQ(seen[0], 1u) << "a local lies inside the limits";
+  EXPECT_GE(seen[1], kSize);
+  ReportStackLimits(seen);
+  EXPECT_EQ(seen[0], 1u) << "the main thread too";
+}
+
 TEST(KernelThread, BadHandlesAndArguments) {
   EXPECT_FALSE(CreateThread(nullptr, 0, nullptr, nullptr, 0, nullptr));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <unistd.h>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -180,6 +182,24 @@ TEST_F(CrtPath, FullPathAndAccess) {
       EXPECT_EQ(errno, c.err) << c.path << " " << c.mode;
     }
   }
+}
+
+TEST_F(CrtPath, FileLengthOfADescriptor) {
+  sandbox().writeFile("five.txt", "12345");
+  std::FILE* f = std::fopen(sandbox().native("five.txt").c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(_filelengthi64(fileno(f)), 5);
+  std::fclose(f);
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  errno = 0;
+  EXPECT_EQ(_filelengthi64(fds[0]), -1);
+  EXPECT_EQ(errno, ESPIPE);
+  close(fds[0]);
+  close(fds[1]);
+  errno = 0;
+  EXPECT_EQ(_filelengthi64(-1), -1);
+  EXPECT_EQ(errno, EBADF);
 }
 
 }  // namespace

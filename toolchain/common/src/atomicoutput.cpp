@@ -73,6 +73,9 @@ bool AtomicOutput::flush() {
 bool AtomicOutput::commit() {
   if (!handle_) return false;
   bool ok = flush() && FlushFileBuffers(handle_);
+  // A replaced target keeps its permissions.
+  if (ok && !target_.empty() && GetFileAttributesA(target_.c_str()) != INVALID_FILE_ATTRIBUTES)
+    zw::CopyPermissions(target_, handle_);
   ok = CloseHandle(handle_) && ok;
   handle_ = nullptr;
   if (target_.empty()) return ok;

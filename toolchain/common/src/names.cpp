@@ -5,8 +5,25 @@
 namespace tc {
 
 namespace {
-unsigned char upper(unsigned char c) { return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c; }
+unsigned char upper(unsigned char c) { return static_cast<unsigned char>(upper_char(static_cast<char>(c))); }
 }  // namespace
+
+std::string upper_text(std::string text) {
+  for (char& c : text) c = upper_char(c);
+  return text;
+}
+
+std::string lower_text(std::string text) {
+  for (char& c : text) c = lower_char(c);
+  return text;
+}
+
+bool equal_nocase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (upper_char(a[i]) != upper_char(b[i])) return false;
+  return true;
+}
 
 bool has_illegal_file_chars(const char* name) {
   for (const unsigned char* p = reinterpret_cast<const unsigned char*>(name); *p; ++p) {

@@ -71,4 +71,14 @@ TEST(ToolchainNames, UpperCopy) {
   EXPECT_STREQ(out, "\xE9Z");
 }
 
+TEST(ToolchainNames, CaseOfStrings) {
+  EXPECT_EQ(tc::upper_text("ab.Z9_\xE9"), "AB.Z9_\xE9");
+  EXPECT_EQ(tc::lower_text("AB.z9_\xC9"), "ab.z9_\xC9");
+  EXPECT_TRUE(tc::equal_nocase("QrHome", "QRHOME"));
+  EXPECT_TRUE(tc::equal_nocase("", ""));
+  EXPECT_FALSE(tc::equal_nocase("QRHOME1", "QRHOME"));
+  EXPECT_FALSE(tc::equal_nocase("[", "{"));  // only letters fold
+  EXPECT_FALSE(tc::equal_nocase("\xE9", "\xC9"));
+}
+
 }  // namespace

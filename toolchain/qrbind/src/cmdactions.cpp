@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "qrbind/run.h"
+#include "toolchain/names.h"
 
 namespace qrbind {
 
@@ -12,8 +13,6 @@ bool sameText(const char* a, const char* b) {
   if (!a || !b) return a == b;
   return std::strncmp(a, b, kStoredNameMax) == 0;
 }
-
-char upperChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 }  // namespace
 
@@ -50,7 +49,7 @@ MemoryArea* CommandActions::newKindArea(std::uint16_t code, const std::string& t
 std::uint16_t CommandActions::parseAreaAttributes(const std::string& letters) {
   std::uint16_t bits = 0;
   for (char c : letters) {
-    char u = upperChar(c);
+    char u = tc::upper_char(c);
     std::uint16_t bit = u == 'R' ? kAreaRead : u == 'W' ? kAreaWrite : u == 'X' ? kAreaExecute : u == 'I' ? kAreaI : 0;
     if (bit == 0 || (bits & bit)) {
       std::string one(1, u);

@@ -547,9 +547,11 @@ class CommandParser {
         return e;
       }
       if (dropWhileRecovering()) continue;
-      if (place == ExprPlace::Assignment) {
+      // Only ";" ends an assignment's token mode: what follows a missing
+      // one is still read as tokens, never as file names.  An unrecognised
+      // character is an error inside the expression.
+      if (place == ExprPlace::Assignment && t != Tok::Bad) {
         errorAt(156);
-        scan_.assignment = false;
         return e;
       }
       errorAt(173);

@@ -1,25 +1,15 @@
 #include "cmdscan.h"
 
-#include <sys/stat.h>
-
 #include <cstring>
 
 #include "qrbind/numbers.h"
 #include "qrbind/run.h"
+#include "toolchain/names.h"
+#include "win/crtpath.h"
 
 namespace qrbind {
 
 namespace {
-
-char upperChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool equalNoCase(const std::string& a, const char* b) {
-  std::size_t n = std::strlen(b);
-  if (a.size() != n) return false;
-  for (std::size_t i = 0; i < n; ++i)
-    if (upperChar(a[i]) != b[i]) return false;
-  return true;
-}
 
 bool isLetter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool isDigit(int c) { return c >= '0' && c <= '9'; }
@@ -59,20 +49,27 @@ Token simple(Tok t) {
 
 Tok keywordToken(const std::string& word) {
   for (const Keyword& k : kKeywords)
-    if (equalNoCase(word, k.text)) return k.token;
+    if (tc::equal_nocase(word, k.text)) return k.token;
   return Tok::Name;
 }
 
 std::uint16_t areaKindCode(const std::string& word) {
   for (const AreaKind& k : kAreaKinds)
-    if (equalNoCase(word, k.text)) return k.code;
+    if (tc::equal_nocase(word, k.text)) return k.code;
   return 0;
 }
 
-CommandScanner::CommandScanner(LinkRun& run, std::FILE* f, const std::string& name) : run_(run), f_(f), name_(name) {
+CommandScanner::CommandScanner(LinkRun& run, std::FILE* f, const std::string& name)
+    : wordMode(run.commandScan.wordMode),
+      kind(run.commandScan.kind),
+      run_(run),
+      f_(f),
+      name_(name),
+      inSections_(run.commandScan.inSections),
+      braces_(run.commandScan.braces) {
   run_.reporter.line = line_;
-  struct stat st;
-  if (fstat(fileno(f_), &st) == 0 && S_ISREG(st.st_mode)) left_ = static_cast<std::uint64_t>(st.st_size);
+  long long length = _filelengthi64(fileno(f_));
+  if (length >= 0) left_ = static_cast<std::uint64_t>(length);
 }
 
 void CommandScanner::line(int delta) {
@@ -253,7 +250,7 @@ Token CommandScanner::word(int c) {
       unget(d);
     }
     if (w.size() < kWordMax) w.push_back(static_cast<char>(c));
-    if (equalNoCase(w, "MEMORY") || equalNoCase(w, "SECTIONS")) {
+    if (tc::equal_nocase(w, "MEMORY") || tc::equal_nocase(w, "SECTIONS")) {
       int d = get();
       unget(d);
       if (d == '{') break;

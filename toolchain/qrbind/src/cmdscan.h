@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string>
 
+#include "qrbind/cmdlang.h"
+
 namespace qrbind {
 
 class LinkRun;
@@ -68,8 +70,6 @@ struct Token {
   std::uint32_t value = 0;  // numbers; kind codes
 };
 
-enum class KindState { Off, Armed, Expected };
-
 class CommandScanner {
  public:
   static constexpr std::size_t kWordMax = 1026;
@@ -90,9 +90,11 @@ class CommandScanner {
   void endSections();
   bool inSections() const { return inSections_; }
 
-  bool wordMode = true;
+  // Word mode, kind state and the SECTIONS braces are the run's; the rest
+  // starts afresh with each file.
+  bool& wordMode;
   bool assignment = false;  // token mode until the next ";"
-  KindState kind = KindState::Off;
+  KindState& kind;
   bool fillValue = false;    // the next number is a fill value
   std::string lastKindText;  // the last area-kind keyword, as written
 
@@ -124,8 +126,8 @@ class CommandScanner {
   std::uint32_t position_ = 0;
   bool haveSaved_ = false;
   Token saved_;
-  bool inSections_ = false;
-  int braces_ = 0;
+  bool& inSections_;
+  int& braces_;
 };
 
 // Case-insensitive keyword lookup: the keyword's token, or Tok::Name.

@@ -7,9 +7,9 @@
 #include <new>
 #include <vector>
 
-#include "qrbind/interrupt.h"
 #include "qrbind/linker.h"
 #include "qrbind/run.h"
+#include "toolchain/interrupt.h"
 #include "win/clock.h"
 #include "win/filesys.h"
 
@@ -157,13 +157,13 @@ int endRun(LinkRun& run) {
     if (!run.outputNative.empty()) unlink(run.outputNative.c_str());
     status = -1;
   }
-  setInterruptPath(kSlotOutput, nullptr);
+  tc::SetInterruptFile(kSlotOutput, nullptr);
   run.outputNative.clear();
   return status;
 }
 
 int RunLinker(int argc, const char* const* argv, const char* const* envp, const LinkIo& io) {
-  InterruptScope interrupt;
+  tc::InterruptScope interrupt(tc::InterruptAction::kRemoveFilesAndExit);
   LinkRun run(io);
   try {
     takeArguments(run, argc, argv, envp);

@@ -1,8 +1,7 @@
 #include "qrbind/files.h"
 
-#include <sys/stat.h>
-
 #include "win/crtpath.h"
+#include "win/filesys.h"
 #include "win/pathmap.h"
 
 namespace qrbind {
@@ -12,16 +11,12 @@ std::string nativeName(const std::string& path) { return zw::ToNative(path); }
 std::FILE* openFile(const std::string& path, const char* mode) {
   std::string native = zw::ToNative(path);
   if (native.empty()) return nullptr;
-  std::FILE* f = std::fopen(native.c_str(), mode);
-  if (!f) return nullptr;
+  // A folder opens for reading here, but is no file to read.
   if (mode[0] == 'r') {
-    struct stat st;
-    if (fstat(fileno(f), &st) != 0 || S_ISDIR(st.st_mode)) {
-      std::fclose(f);
-      return nullptr;
-    }
+    DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return nullptr;
   }
-  return f;
+  return std::fopen(native.c_str(), mode);
 }
 
 bool fileAccess(const std::string& path, const char* mode) {

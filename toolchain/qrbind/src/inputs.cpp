@@ -43,18 +43,9 @@ namespace {
 
 constexpr std::size_t kProcessorNameMax = 9;
 
-char upperChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool equalNoCase(std::string_view a, const char* b) {
-  if (std::strlen(b) != a.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (upperChar(a[i]) != upperChar(b[i])) return false;
-  return true;
-}
-
 bool inList(std::string_view word, std::initializer_list<const char*> list) {
   for (const char* w : list)
-    if (equalNoCase(word, w)) return true;
+    if (tc::equal_nocase(word, w)) return true;
   return false;
 }
 
@@ -76,11 +67,6 @@ bool sameProcessorName(std::string_view name, const char* tag) {
 }
 
 unsigned sourceFatal(InputSource source) { return source == InputSource::CommandFile ? kFatal | kAtPosition : kFatal; }
-
-std::string upper(std::string s) {
-  for (char& c : s) c = upperChar(c);
-  return s;
-}
 
 bool isDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
@@ -118,21 +104,21 @@ std::string makeKey(LinkRun& run, const std::string& path) {
   if (p.size() >= 1 && p[0] == '/' && !(p.size() >= 2 && p[1] == '/')) p = zw::ToWindows(p);
   for (char& c : p)
     if (c == '/') c = '\\';
-  p = upper(p);
+  p = tc::upper_text(p);
 
   std::string abs;
   if (p.size() >= 3 && isDriveLetter(p[0]) && p[1] == ':' && p[2] == '\\') {
     abs = p;
   } else if (p.size() >= 2 && isDriveLetter(p[0]) && p[1] == ':') {
-    abs = upper(withSeparator(zw::DriveCurrentDir(p[0]))) + p.substr(2);
+    abs = tc::upper_text(withSeparator(zw::DriveCurrentDir(p[0]))) + p.substr(2);
   } else if (p.size() >= 2 && p[0] == '\\' && p[1] == '\\') {
     abs = p;
   } else if (!p.empty() && p[0] == '\\') {
     std::string drive =
         run.currentFolder.size() >= 2 && run.currentFolder[1] == ':' ? run.currentFolder.substr(0, 2) : "";
-    abs = upper(drive) + p;
+    abs = tc::upper_text(drive) + p;
   } else {
-    abs = upper(run.currentFolder) + p;
+    abs = tc::upper_text(run.currentFolder) + p;
   }
 
   std::string built;

@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "qrbind/files.h"
-#include "qrbind/interrupt.h"
 #include "qrbind/numbers.h"
 #include "qrbind/run.h"
+#include "toolchain/interrupt.h"
 #include "toolchain/names.h"
 
 namespace qrbind {
@@ -38,12 +38,6 @@ bool literalAllowed(ArgState s) {
 
 bool isNameChar(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '$' || c == '_' || c == '.';
-}
-
-std::string upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
 }
 
 }  // namespace
@@ -93,7 +87,7 @@ void OptionParser::value(const std::string& word, InputSource source) {
       classifyInput(run_, word, source);
       break;
     case ArgState::LibraryFolder:
-      addLibraryFolder(run_, upper(word), kFolderOption, fatalKind(source));
+      addLibraryFolder(run_, tc::upper_text(word), kFolderOption, fatalKind(source));
       break;
     case ArgState::MapFile:
       if (takeFileName(word, source)) set.mapName = word;
@@ -218,7 +212,7 @@ void OptionParser::option(const std::string& arg, InputSource source, bool first
   } else if (arg == "-zr") {
     if (set.keepOutput) return repeated("-zr", source);
     set.keepOutput = true;
-    setInterruptKeepsOutput(true);
+    tc::SetInterruptKeepsFile(kSlotOutput, true);
   } else if (arg == "-GF") {
     if (set.debugModules || set.noDebugPart || set.noDebug) return refused("-GF");
     if (set.fixedAddress) return repeated("-GF", source);

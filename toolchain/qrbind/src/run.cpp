@@ -4,7 +4,8 @@
 
 #include <string>
 
-#include "qrbind/interrupt.h"
+#include "toolchain/interrupt.h"
+#include "toolchain/names.h"
 #include "win/env.h"
 
 namespace qrbind {
@@ -25,17 +26,6 @@ LinkRun::~LinkRun() { closeAll(*this, true); }
 
 namespace {
 bool given(const std::string& v) { return !v.empty() && v[0] != ' '; }
-
-bool sameVariable(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-    if (x != y) return false;
-  }
-  return true;
-}
 }  // namespace
 
 std::optional<std::string> LinkRun::lookupEnv(std::string_view name) const {
@@ -46,7 +36,7 @@ std::optional<std::string> LinkRun::lookupEnv(std::string_view name) const {
     // Otherwise the block is the process environment.
     for (const std::string& entry : environment) {
       std::size_t eq = entry.find('=');
-      if (eq != std::string::npos && sameVariable(std::string_view(entry).substr(0, eq), name)) {
+      if (eq != std::string::npos && tc::equal_nocase(std::string_view(entry).substr(0, eq), name)) {
         std::string v = entry.substr(eq + 1);
         if (v.empty()) return std::nullopt;
         return v;
@@ -81,7 +71,7 @@ void closeAll(LinkRun& run, bool removeOutput) {
   // Only an output this run made is ever removed.
   if (removeOutput && !run.settings.keepOutput && !run.outputNative.empty()) {
     unlink(run.outputNative.c_str());
-    setInterruptPath(kSlotOutput, nullptr);
+    tc::SetInterruptFile(kSlotOutput, nullptr);
     run.outputNative.clear();
   }
 }

@@ -1,11 +1,11 @@
 #include "qrbind/tempfiles.h"
 
-#include <stdlib.h>
 #include <unistd.h>
 
-#include <vector>
+#include <string>
 
-#include "qrbind/interrupt.h"
+#include "toolchain/interrupt.h"
+#include "win/filesys.h"
 #include "win/pathmap.h"
 
 namespace qrbind {
@@ -17,25 +17,24 @@ void TempFiles::makeNames(const std::string& folder) {
 
 bool TempFiles::create(TempFile& t) {
   if (t.file) return true;
-  if (t.path.size() < 6) return false;
-  // The name is chosen and the file made in one step (O_EXCL), so no other
-  // process can slip a file in under the chosen name.
-  std::string native = zw::ToNative(t.path);
-  if (native.size() < 6 || native.compare(native.size() - 6, 6, "XXXXXX") != 0) return false;
-  std::vector<char> buf(native.begin(), native.end());
-  buf.push_back(0);
-  int fd = mkstemp(buf.data());
-  if (fd < 0) return false;
-  std::FILE* f = fdopen(fd, "w+b");
+  std::size_t stem = std::char_traits<char>::length(t.prefix) + 6;
+  if (t.path.size() < stem || t.path.compare(t.path.size() - 6, 6, "XXXXXX") != 0) return false;
+  // The name is chosen and the file made in one step, so no other process
+  // can slip a file in under the chosen name.
+  std::string folder = t.path.substr(0, t.path.size() - stem);
+  if (folder.empty()) folder = ".";
+  std::string made;
+  if (!zw::CreateUniqueFile(folder, t.prefix, "", &made)) return false;
+  std::string native = zw::ToNative(made);
+  std::FILE* f = native.empty() ? nullptr : std::fopen(native.c_str(), "w+b");
   if (!f) {
-    close(fd);
-    unlink(buf.data());
+    DeleteFileA(made.c_str());
     return false;
   }
-  t.nativePath = buf.data();
-  t.path.replace(t.path.size() - 6, 6, t.nativePath.substr(t.nativePath.size() - 6));
+  t.nativePath = native;
+  t.path.replace(t.path.size() - 6, 6, made.substr(made.size() - 6));
   t.file = f;
-  setInterruptPath(t.slot, t.nativePath.c_str());
+  tc::SetInterruptFile(t.slot, t.nativePath.c_str());
   return true;
 }
 
@@ -46,7 +45,7 @@ void TempFiles::closeAndRemove(TempFile& t) {
   }
   if (!t.nativePath.empty()) {
     unlink(t.nativePath.c_str());
-    setInterruptPath(t.slot, nullptr);
+    tc::SetInterruptFile(t.slot, nullptr);
     t.nativePath.clear();
     t.path.replace(t.path.size() - 6, 6, "XXXXXX");
   }

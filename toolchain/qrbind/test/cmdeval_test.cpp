@@ -6,7 +6,8 @@
 #include "linktest.h"
 #include "qrbind/run.h"
 
-namespace qrbind::test {
+namespace qrbind_test {
+using namespace qrbind;
 namespace {
 
 struct Outcome {
@@ -265,4 +266,4 @@ TEST_F(LinkEvaluation, Assignments) {
 }
 
 }  // namespace
-}  // namespace qrbind::test
+}  // namespace qrbind_test

@@ -9,7 +9,8 @@
 #include "qrbind/driver.h"
 #include "qrbind/run.h"
 
-namespace qrbind::test {
+namespace qrbind_test {
+using namespace qrbind;
 namespace {
 
 class LinkCommands : public LinkerTest {
@@ -405,6 +406,13 @@ TEST_F(LinkCommands, ErrorRecovery) {
       {"MEMORY { }\ny = 2;\n", "c.lcf    1: qrbind-Fatal-153: Memory specification ignord\n", "y=2"},
       {"x = 1 2\ny = 2;\n", "c.lcf    1: qrbind-Fatal-156: Semicolon required after expression\n", "x=1; y=2"},
       {"x = 1 + ^ ;\n", "c.lcf    1: qrbind-Fatal-173: Illegal expression\n", "x=(+ 1 0)"},
+      // Only ";" ends an assignment: what follows an error in it is not read
+      // as file names.
+      {"x = 1 ^ 2;\ny = 2;\n", "c.lcf    1: qrbind-Fatal-173: Illegal expression\n", "x=0; y=2"},
+      {"x = 1 2 3.rel;\ny = 2;\n",
+       "c.lcf    1: qrbind-Fatal-156: Semicolon required after expression\n"
+       "c.lcf    1: qrbind-Fatal-111: Illegal numeric constant\n",
+       "x=1; y=2"},
       {"x = ;\n", "c.lcf    1: qrbind-Fatal-173: Illegal expression\n", "x=0"},
       {"x = (1 2) + 3;\n", "c.lcf    1: qrbind-Fatal-173: Illegal expression\n", "x=(+ 0 3)"},
       {"x = NEXT(a) + 1;\n", "c.lcf    1: qrbind-Fatal-173: Illegal expression\n", "x=(+ 0 1)"},
@@ -490,6 +498,27 @@ TEST_F(LinkCommands, TwoCommandFilesShareTheirResults) {
   EXPECT_EQ(p.run->inputs.commandFiles.size(), 2u);
 }
 
+TEST_F(LinkCommands, ScannerModesCarryOverToTheNextCommandFile) {
+  // The first file ends inside a MEMORY block: the second is still read in
+  // token mode with an area kind expected, so CODE is no input file.
+  write("work/one.lcf", "MEMORY {\nROM : ORIGIN = 0 LENGTH = 0x10\n");
+  write("work/two.lcf", "CODE\nx = 1;\n");
+  ParsedRun p = parse({"one.lcf", "two.lcf"});
+  EXPECT_EQ(p.err(),
+            "one.lcf    3: qrbind-Fatal-153: Memory specification ignord\n"
+            "two.lcf    1: qrbind-Fatal-150: Syntax error\n");
+  EXPECT_FALSE(p.ended);
+  EXPECT_EQ(p.run->inputs.objects.size(), 0u);
+  EXPECT_EQ(showSections(p.run->layout), "x=1");
+  // After a complete file the next starts in word mode.
+  write("work/a.rel", module("DVorn", "a"));
+  write("work/three.lcf", "MEMORY { ROM : ORIGIN = 0 LENGTH = 0x10 }\nSECTIONS { .t : { * } }\n");
+  write("work/four.lcf", "a.rel\n");
+  ParsedRun q = parse({"three.lcf", "four.lcf"});
+  EXPECT_EQ(q.err(), "");
+  EXPECT_EQ(q.run->inputs.objects.size(), 1u);
+}
+
 TEST_F(LinkCommands, DeepNestingOverflowsTheParserStack) {
   const std::string deep = "x = " + std::string(200, '(') + "1" + std::string(200, ')') + ";\n";
   ParsedRun p = commands(deep);
@@ -530,4 +559,4 @@ TEST_F(LinkCommands, ChecksAfterTheArgumentsUseTheCommandFiles) {
 }
 
 }  // namespace
-}  // namespace qrbind::test
+}  // namespace qrbind_test

@@ -7,7 +7,8 @@
 #include "qrbind/run.h"
 #include "toolchain/ieee695.h"
 
-namespace qrbind::test {
+namespace qrbind_test {
+using namespace qrbind;
 namespace {
 
 namespace ieee = tc::ieee;
@@ -243,4 +244,4 @@ TEST_F(LinkDebugPart, RecordsThatAreOnlyChecked) {
 }
 
 }  // namespace
-}  // namespace qrbind::test
+}  // namespace qrbind_test

@@ -6,7 +6,8 @@
 #include "qrbind/run.h"
 #include "win/pathmap.h"
 
-namespace qrbind::test {
+namespace qrbind_test {
+using namespace qrbind;
 namespace {
 
 std::string withoutBanner(const std::string& out) {
@@ -201,4 +202,4 @@ TEST_F(LinkInputs, OverlongKeyIsRefused) {
 }
 
 }  // namespace
-}  // namespace qrbind::test
+}  // namespace qrbind_test

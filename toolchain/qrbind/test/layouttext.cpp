@@ -4,7 +4,8 @@
 
 #include "qrbind/inputs.h"
 
-namespace qrbind::test {
+namespace qrbind_test {
+using namespace qrbind;
 
 namespace {
 const char* opText(std::uint16_t code) {
@@ -122,4 +123,4 @@ std::string showSections(const Layout& l) {
   return s;
 }
 
-}  // namespace qrbind::test
+}  // namespace qrbind_test

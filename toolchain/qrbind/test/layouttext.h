@@ -5,7 +5,8 @@
 
 #include "qrbind/layout.h"
 
-namespace qrbind::test {
+namespace qrbind_test {
+using namespace qrbind;
 
 // "(+ a (* b 3))", "." for the location counter, "(SIZEOF .text)".
 std::string showExpr(const ExprNode* n);
@@ -16,4 +17,4 @@ std::string showSelector(const InputSelector* s);
 // The SECTIONS list: "x=(+ x 4); .text{a.rel *(.data) y=1}".
 std::string showSections(const Layout& l);
 
-}  // namespace qrbind::test
+}  // namespace qrbind_test

@@ -4,9 +4,11 @@
 
 #include "qrbind/driver.h"
 #include "qrbind/linker.h"
+#include "testkit/program.h"
 #include "win/filesys.h"
 
-namespace qrbind::test {
+namespace qrbind_test {
+using namespace qrbind;
 
 void LinkerTest::SetUp() {
   SandboxTest::SetUp();
@@ -51,16 +53,17 @@ std::vector<const char*> argvOf(const std::vector<std::string>& args, std::vecto
 }  // namespace
 
 LinkResult LinkerTest::link(const std::vector<std::string>& args) {
-  std::vector<std::string> keep;
-  std::vector<const char*> argv = argvOf(args, keep);
-  LinkIo io{std::tmpfile(), std::tmpfile()};
-  const char* env[] = {nullptr};
+  std::vector<std::string> argv = {"qrbind"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  zt::ProgramRun run = zt::RunInProcess(
+      [](int argc, const char* const* av, const char* const* env, std::FILE*, std::FILE* out, std::FILE* err) {
+        return RunLinker(argc, av, env, LinkIo{out, err});
+      },
+      argv, {});
   LinkResult r;
-  r.status = RunLinker(static_cast<int>(argv.size() - 1), argv.data(), env, io);
-  r.out = contents(io.out);
-  r.err = contents(io.err);
-  std::fclose(io.out);
-  std::fclose(io.err);
+  r.status = run.status;
+  r.out = std::move(run.out);
+  r.err = std::move(run.err);
   return r;
 }
 
@@ -95,4 +98,4 @@ std::vector<std::string> LinkerTest::tempFiles() {
   return names;
 }
 
-}  // namespace qrbind::test
+}  // namespace qrbind_test

@@ -12,7 +12,8 @@
 #include "relbuilder.h"
 #include "testkit/sandbox.h"
 
-namespace qrbind::test {
+namespace qrbind_test {
+using namespace qrbind;
 
 struct LinkResult {
   int status = 0;
@@ -58,4 +59,4 @@ class LinkerTest : public zt::SandboxTest {
 // What a C stream received (the stream stays open).
 std::string contents(std::FILE* f);
 
-}  // namespace qrbind::test
+}  // namespace qrbind_test

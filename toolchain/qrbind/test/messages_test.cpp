@@ -7,7 +7,8 @@
 #include "linktest.h"
 #include "qrbind/run.h"
 
-namespace qrbind::test {
+namespace qrbind_test {
+using namespace qrbind;
 namespace {
 
 TEST(LinkMessages, TablesHoldTheTextsExactly) {
@@ -174,4 +175,4 @@ TEST_F(LinkReporter, CountsNeverWrapToZero) {
 }
 
 }  // namespace
-}  // namespace qrbind::test
+}  // namespace qrbind_test

@@ -10,7 +10,8 @@
 #include "qrbind/run.h"
 #include "toolchain/ieee695.h"
 
-namespace qrbind::test {
+namespace qrbind_test {
+using namespace qrbind;
 namespace {
 
 namespace ieee = tc::ieee;
@@ -711,4 +712,4 @@ TEST_F(LinkExpressions, MalformedExpressionsAreBadObjectFormat) {
 }
 
 }  // namespace
-}  // namespace qrbind::test
+}  // namespace qrbind_test

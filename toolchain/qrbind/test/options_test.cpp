@@ -6,7 +6,8 @@
 #include "qrbind/run.h"
 #include "win/filesys.h"
 
-namespace qrbind::test {
+namespace qrbind_test {
+using namespace qrbind;
 namespace {
 
 const std::string kBanner = "Vantori Unified Linker (32) V2.0l\n\n";
@@ -273,9 +274,10 @@ TEST_F(LinkOptions, VersionWithoutInputsFailsWhenSomethingFailed) {
 }
 
 }  // namespace
-}  // namespace qrbind::test
+}  // namespace qrbind_test
 
-namespace qrbind::test {
+namespace qrbind_test {
+using namespace qrbind;
 namespace {
 
 TEST_F(LinkOptions, EnvironmentBlockGivesTheFolders) {
@@ -319,9 +321,10 @@ TEST_F(LinkOptions, FileAccessTest) {
 }
 
 }  // namespace
-}  // namespace qrbind::test
+}  // namespace qrbind_test
 
-namespace qrbind::test {
+namespace qrbind_test {
+using namespace qrbind;
 namespace {
 
 TEST_F(LinkOptions, OptionStatementsOfCommandFiles) {
@@ -356,4 +359,4 @@ TEST_F(LinkOptions, OptionStatementsOfCommandFiles) {
 }
 
 }  // namespace
-}  // namespace qrbind::test
+}  // namespace qrbind_test

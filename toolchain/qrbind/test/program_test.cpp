@@ -13,7 +13,8 @@
 #include "win/kernel.h"
 #include "win/process.h"
 
-namespace qrbind::test {
+namespace qrbind_test {
+using namespace qrbind;
 namespace {
 
 struct ProgramResult {
@@ -138,4 +139,4 @@ TEST_F(LinkProgram, InterruptRemovesTheTemporaries) {
 }
 
 }  // namespace
-}  // namespace qrbind::test
+}  // namespace qrbind_test

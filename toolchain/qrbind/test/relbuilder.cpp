@@ -4,7 +4,7 @@
 
 #include "toolchain/ieee695.h"
 
-namespace qrbind::test {
+namespace qrbind_test {
 
 namespace ieee = tc::ieee;
 
@@ -148,4 +148,4 @@ RelBuilder& RelBuilder::me() {
 
 std::string RelBuilder::finish() { return bytes_; }
 
-}  // namespace qrbind::test
+}  // namespace qrbind_test

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace qrbind::test {
+namespace qrbind_test {
 
 class RelBuilder {
  public:
@@ -60,4 +60,4 @@ class RelBuilder {
   bool trailer_ = false;  // ASG written: part 6 has begun
 };
 
-}  // namespace qrbind::test
+}  // namespace qrbind_test

@@ -8,7 +8,8 @@
 #include "qrbind/pools.h"
 #include "qrbind/run.h"
 
-namespace qrbind::test {
+namespace qrbind_test {
+using namespace qrbind;
 namespace {
 
 TEST(LinkSymbolHash, ValuesOfNames) {
@@ -323,4 +324,4 @@ TEST_F(LinkSymbolTable, ExhaustionIsFatal131) {
 }
 
 }  // namespace
-}  // namespace qrbind::test
+}  // namespace qrbind_test

@@ -9,7 +9,8 @@
 #include "qrbind/run.h"
 #include "toolchain/ieee695.h"
 
-namespace qrbind::test {
+namespace qrbind_test {
+using namespace qrbind;
 namespace {
 
 TEST(LinkTempNames, FolderAndTemplate) {
@@ -164,4 +165,4 @@ TEST(LinkLoadChunks, OffsetOfTheRecordStart) {
 }
 
 }  // namespace
-}  // namespace qrbind::test
+}  // namespace qrbind_test

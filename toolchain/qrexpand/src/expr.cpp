@@ -1,8 +1,9 @@
 #include "expr.h"
+#include "toolchain/names.h"
 
 #include <cstdio>
 
-namespace qx {
+namespace qrexpand {
 
 namespace {
 
@@ -15,11 +16,9 @@ struct OpEntry {
   int level;
 };
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isAlnum(char c) { return isDigit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+bool isAlnum(char c) { return tc::is_digit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 int digitValue(char c) {
-  if (isDigit(c)) return c - '0';
+  if (tc::is_digit(c)) return c - '0';
   if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
   return 99;
 }
@@ -35,7 +34,7 @@ class Evaluator {
       while (pos_ < s_.size() && (s_[pos_] == ' ' || s_[pos_] == '\t')) ++pos_;
       if (pos_ >= s_.size() || s_[pos_] == ',' || s_[pos_] == ';') break;
       char c = s_[pos_];
-      if (isDigit(c)) {
+      if (tc::is_digit(c)) {
         std::int32_t v = number();
         if (!error_) pushValue(v);
         expectOperand = false;
@@ -113,12 +112,12 @@ class Evaluator {
     std::size_t start = pos_;
     while (pos_ < s_.size() && isAlnum(s_[pos_])) ++pos_;
     std::string t;
-    for (std::size_t i = start; i < pos_; ++i) t += upper(s_[i]);
+    for (std::size_t i = start; i < pos_; ++i) t += tc::upper_char(s_[i]);
     int radix = 10;
     std::size_t first = 0, last = t.size();
     if (suffix_) {
       char end = t.back();
-      if (!isDigit(end)) {
+      if (!tc::is_digit(end)) {
         switch (end) {
           case 'B': radix = 2; --last; break;
           case 'D': radix = 10; --last; break;
@@ -321,4 +320,4 @@ unsigned char DecodeEscape(std::string_view s, std::size_t& pos) {
   return static_cast<unsigned char>(v);
 }
 
-}  // namespace qx
+}  // namespace qrexpand

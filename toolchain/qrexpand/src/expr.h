@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace qx {
+namespace qrexpand {
 
 struct ExprResult {
   std::int32_t value = 0;
@@ -26,4 +26,4 @@ std::string FormatNumber(std::int32_t value, bool suffixStyle);
 // the escape.
 unsigned char DecodeEscape(std::string_view s, std::size_t& pos);
 
-}  // namespace qx
+}  // namespace qrexpand

@@ -1,15 +1,12 @@
 // File names: how they are stored, checked and found, and temporary files.
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cstdlib>
+#include <cstdio>
 
 #include "run.h"
 #include "toolchain/names.h"
 #include "win/filesys.h"
 #include "win/pathmap.h"
 
-namespace qx {
+namespace qrexpand {
 
 namespace {
 
@@ -29,18 +26,12 @@ void stripTrailing(std::string& s) {
   while (!s.empty() && (s.back() == '\n' || s.back() == ';' || s.back() == '\\')) s.pop_back();
 }
 
-bool isFile(const std::string& nativePath) {
-  struct stat st {};
-  return !nativePath.empty() && stat(nativePath.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+bool isFile(const std::string& name) {
+  DWORD attributes = GetFileAttributesA(name.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 }  // namespace
-
-std::string Run::lower(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
-}
 
 std::string Run::native(const std::string& name) { return zw::ToNative(name); }
 
@@ -48,14 +39,14 @@ std::string Run::currentDirectory() const {
   char buf[4096];
   DWORD n = GetCurrentDirectoryA(sizeof buf, buf);
   std::string dir = n > 0 && n < sizeof buf ? std::string(buf, n) : std::string(".");
-  dir = lower(windowsForm(dir));
+  dir = tc::lower_text(windowsForm(dir));
   stripTrailing(dir);
   return dir;
 }
 
 // A home or temporary folder from the environment.
 std::string Run::folderName(const std::string& value) const {
-  std::string v = lower(windowsForm(value));
+  std::string v = tc::lower_text(windowsForm(value));
   stripTrailing(v);
   if (!hasDrive(v)) v = drive_ + v;
   return v;
@@ -74,16 +65,16 @@ void Run::checkFileName(const std::string& name) const {
 
 std::string Run::storeName(const std::string& given, bool isSource) const {
   checkFileName(given);
-  std::string n = lower(windowsForm(given));
+  std::string n = tc::lower_text(windowsForm(given));
   if (hasDrive(n)) return n;
   if (n[0] == '\\') return isSource ? drive_ + n : n;
   return cwd_ + "\\" + n;
 }
 
 std::string Run::findInclude(const std::string& name, bool quoted) const {
-  std::string n = lower(name);
+  std::string n = tc::lower_text(name);
   if ((!n.empty() && (n[0] == '\\' || n[0] == '/')) || (n.size() >= 2 && n[1] == ':')) {
-    if (!isFile(native(n))) throw FatalError{20, n};
+    if (!isFile(n)) throw FatalError{20, n};
     return n;
   }
   std::vector<std::string> tried;
@@ -96,24 +87,21 @@ std::string Run::findInclude(const std::string& name, bool quoted) const {
   tried.push_back(familyHome_ + "\\include\\" + n);
   tried.push_back(toolHome_ + "\\include\\" + n);
   for (const auto& t : tried)
-    if (isFile(native(t))) return t;
+    if (isFile(t)) return t;
   throw FatalError{20, tried.back()};
 }
 
-// "<dir>\TPXXXXXX", created exclusively and open for writing and reading.
+// "<dir>\TPxxxxxx", created exclusively and open for writing and reading.
 std::FILE* Run::createTemp(const std::string& dir, std::string& windowsName, std::string& nativeName) {
-  std::string base = native(dir);
-  std::string tmpl = (base.empty() ? std::string("/nonexistent") : base) + "/TPXXXXXX";
-  int fd = mkstemp(tmpl.data());
-  if (fd < 0) throw FatalError{20, dir + "\\TPXXXXXX"};
-  std::FILE* fp = fdopen(fd, "w+b");
-  if (!fp) {
-    close(fd);
-    unlink(tmpl.c_str());
-    throw FatalError{20, dir + "\\TPXXXXXX"};
+  std::string made;
+  std::FILE* fp = nullptr;
+  if (!native(dir).empty() && zw::CreateUniqueFile(dir, "TP", "", &made)) {
+    nativeName = native(made);
+    fp = nativeName.empty() ? nullptr : std::fopen(nativeName.c_str(), "w+b");
+    if (!fp) DeleteFileA(made.c_str());
   }
-  nativeName = tmpl;
-  windowsName = dir + "\\" + tmpl.substr(tmpl.size() - 8);
+  if (!fp) throw FatalError{20, dir + "\\TPXXXXXX"};
+  windowsName = dir + "\\" + made.substr(made.size() - 8);
   return fp;
 }
 
@@ -124,4 +112,4 @@ int Run::nameId(const std::string& name) {
   return static_cast<int>(names_.size() - 1);
 }
 
-}  // namespace qx
+}  // namespace qrexpand

@@ -2,12 +2,12 @@
 #include "expr.h"
 #include "keywords.h"
 #include "run.h"
+#include "toolchain/names.h"
 
-namespace qx {
+namespace qrexpand {
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isWordStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
 
 }  // namespace
@@ -81,14 +81,14 @@ void Run::expandItem(Line& line, const std::string& s, std::size_t& pos, std::st
     return;
   }
   char n = s[pos + 1];
-  if (isDigit(n) || n == '(') {
+  if (tc::is_digit(n) || n == '(') {
     copyLiteral(s, pos, out, line);
     return;
   }
   if (isWordStart(n)) {
     std::size_t p = pos + 1;
     std::string w = readWord(s, p);
-    const Keyword* kw = FindKeyword(lower(w));
+    const Keyword* kw = FindKeyword(tc::lower_text(w));
     if (kw && kw->kind() == kKindFunction) {
       function(line, s, p, out, kw->number());
     } else if (kw && (kw->kindClass() == 0xB0 || kw->kindClass() == 0xC0)) {
@@ -190,4 +190,4 @@ void Run::function(Line& line, const std::string& s, std::size_t& pos, std::stri
   }
 }
 
-}  // namespace qx
+}  // namespace qrexpand

@@ -2,7 +2,7 @@
 // replayed from memory; the head of the source.
 #include "run.h"
 
-namespace qx {
+namespace qrexpand {
 
 void Run::pushFile(int entry, const std::string& name) {
   std::FILE* fp = std::fopen(native(name).c_str(), "rb");
@@ -197,4 +197,4 @@ std::string Run::substitute(const std::string& raw) const {
   return out;
 }
 
-}  // namespace qx
+}  // namespace qrexpand

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-namespace qx {
+namespace qrexpand {
 
 namespace {
 
@@ -47,4 +47,4 @@ const Keyword* KeywordTable(int* count) {
   return kTable;
 }
 
-}  // namespace qx
+}  // namespace qrexpand

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace qx {
+namespace qrexpand {
 
 // Kind byte: high four bits the kind, low four bits the subkind.
 enum KeywordKind : std::uint8_t {
@@ -69,4 +69,4 @@ const Keyword* FindKeyword(std::string_view word);
 // The whole table in lookup order.
 const Keyword* KeywordTable(int* count);
 
-}  // namespace qx
+}  // namespace qrexpand

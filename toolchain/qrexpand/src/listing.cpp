@@ -5,8 +5,9 @@
 
 #include "keywords.h"
 #include "run.h"
+#include "toolchain/names.h"
 
-namespace qx {
+namespace qrexpand {
 
 namespace {
 
@@ -60,14 +61,8 @@ void Run::listing() {
 
   // The output as written.
   std::vector<std::string> lines;
-  if (outFp_) {
-    if (std::fflush(outFp_) != 0 || std::fseek(outFp_, 0, SEEK_SET) != 0) throw FatalError{22, outputName_};
-    std::string text;
-    char buf[8192];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, outFp_)) > 0) text.append(buf, n);
-    if (std::ferror(outFp_)) throw FatalError{22, outputName_};
-    std::fseek(outFp_, 0, SEEK_END);
+  if (output_.isOpen()) {
+    const std::string& text = outputText_;
     std::size_t start = 0;
     while (start < text.size()) {
       std::size_t nl = text.find('\n', start);
@@ -121,7 +116,7 @@ void Run::listing() {
       std::size_t p = skipBlanks(text, 2);
       if (p < text.size() && (text[p] == '?' || text[p] == '@')) {
         std::size_t q = p + 1;
-        const Keyword* kw = FindKeyword(lower(readWord(text, q)));
+        const Keyword* kw = FindKeyword(tc::lower_text(readWord(text, q)));
         if (kw && kw->kindClass() == 0xC0) {
           switch (kw->number()) {
             case kDirList: listOn = true; break;
@@ -268,4 +263,4 @@ void Run::listing() {
   sput(buf);
 }
 
-}  // namespace qx
+}  // namespace qrexpand

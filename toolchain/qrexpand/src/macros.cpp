@@ -3,8 +3,9 @@
 #include <algorithm>
 
 #include "run.h"
+#include "toolchain/names.h"
 
-namespace qx {
+namespace qrexpand {
 
 namespace {
 
@@ -169,7 +170,7 @@ void Run::stmtDefine(Line& line, std::size_t& pos) {
       }
       q = firstNonBlank(localLine.raw);
       std::size_t r = q;
-      if (lower(readWord(localLine.raw, r)) != "local") {
+      if (tc::lower_text(readWord(localLine.raw, r)) != "local") {
         report(line, 201);
         emit(line);
         pushBack(std::move(localLine));
@@ -179,7 +180,7 @@ void Run::stmtDefine(Line& line, std::size_t& pos) {
       localLine.statement = true;
       holder = &localLine;
     }
-    if (lower(readWord(holder->raw, q)) != "local") {
+    if (tc::lower_text(readWord(holder->raw, q)) != "local") {
       report(*holder, 201);
       return;
     }
@@ -442,7 +443,7 @@ bool Run::searchMaclibs(Line& line, const std::string& name) {
       std::size_t p = firstNonBlank(text);
       if (p >= text.size() || text[p] != trigger_) continue;
       std::size_t q = p + 1;
-      if (lower(readWord(text, q)) != "define" || q >= text.size() || text[q] != '(') continue;
+      if (tc::lower_text(readWord(text, q)) != "define" || q >= text.size() || text[q] != '(') continue;
       std::size_t r = skipBlanks(text, q + 1);
       if (readWord(text, r) != name) continue;
       found = true;
@@ -473,4 +474,4 @@ bool Run::searchMaclibs(Line& line, const std::string& name) {
   return false;
 }
 
-}  // namespace qx
+}  // namespace qrexpand

@@ -4,13 +4,12 @@
 #include "run.h"
 #include "toolchain/names.h"
 
-namespace qx {
+namespace qrexpand {
 
 namespace {
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 bool atWordEnd(const std::string& t, std::size_t i) { return i >= t.size() || isBlank(t[i]); }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isAlpha(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 std::size_t wordEnd(const std::string& t, std::size_t i) {
@@ -36,11 +35,10 @@ std::string readWordArg(const std::string& t, std::size_t& i) {
 std::int32_t optionNumber(const std::string& t, std::size_t& i, const std::string& option) {
   std::size_t start = i;
   std::uint32_t v = 0;
-  while (i < t.size() && isDigit(t[i])) v = v * 10u + static_cast<std::uint32_t>(t[i++] - '0');
+  while (i < t.size() && tc::is_digit(t[i])) v = v * 10u + static_cast<std::uint32_t>(t[i++] - '0');
   if (i == start) throw FatalError{106, option};
   if (i < t.size()) {
-    char c = t[i];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    char c = tc::upper_char(t[i]);
     if ((i == start + 1 && t[start] == '0' && (c == 'X' || c == 'Y')) || c == 'B' || c == 'D' || c == 'H' ||
         c == 'O' || c == 'Q')
       throw FatalError{105, option};
@@ -181,7 +179,7 @@ void Run::parseOptions(const std::string& text, OptionScan& scan, Line* line, in
           opt_.warned502 = true;
           break;
         }
-        std::string dir = lower(name);
+        std::string dir = tc::lower_text(name);
         while (!dir.empty() && (dir.back() == '\n' || dir.back() == ';' || dir.back() == '\\')) dir.pop_back();
         includeDirs_.push_back(dir);
         break;
@@ -226,7 +224,7 @@ void Run::parseOptions(const std::string& text, OptionScan& scan, Line* line, in
               opt_.symbolTable = true;
               opt_.xref = true;
               ++p;
-              while (p < text.size() && isDigit(text[p])) ++p;
+              while (p < text.size() && tc::is_digit(text[p])) ++p;
               break;
             case 'p': {
               ++p;
@@ -299,7 +297,7 @@ void Run::parseOptions(const std::string& text, OptionScan& scan, Line* line, in
         if (p >= text.size()) throw FatalError{106, option};
         std::size_t n0 = p;
         if (isAlpha(text[p]) || text[p] == '_')
-          while (p < text.size() && (isAlpha(text[p]) || isDigit(text[p]) || text[p] == '_')) ++p;
+          while (p < text.size() && (isAlpha(text[p]) || tc::is_digit(text[p]) || text[p] == '_')) ++p;
         std::string name = text.substr(n0, p - n0);
         if (name.empty() || name.size() > static_cast<std::size_t>(kMaxNameLength)) throw FatalError{105, option};
         std::int32_t value = -1;
@@ -327,7 +325,7 @@ void Run::parseOptions(const std::string& text, OptionScan& scan, Line* line, in
       }
       case 'T': {
         std::size_t p = start + 2;
-        while (p < text.size() && (isAlpha(text[p]) || isDigit(text[p]))) ++p;
+        while (p < text.size() && (isAlpha(text[p]) || tc::is_digit(text[p]))) ++p;
         if (!atWordEnd(text, p)) throw FatalError{113, option};
         i = p;
         if (p == start + 2) {
@@ -367,4 +365,4 @@ void Run::parseOptions(const std::string& text, OptionScan& scan, Line* line, in
   }
 }
 
-}  // namespace qx
+}  // namespace qrexpand

@@ -3,7 +3,7 @@
 
 #include "run.h"
 
-namespace qx {
+namespace qrexpand {
 
 namespace {
 
@@ -100,9 +100,14 @@ void Run::emit(Line& line) {
 }
 
 void Run::writeOutput(const std::string& text, int kind, int flags, const Line& line) {
-  if (!outFp_) return;
-  if (std::fwrite(text.data(), 1, text.size(), outFp_) != text.size() || std::fputs("\r\n", outFp_) == EOF)
-    throw FatalError{23, outputName_};
+  if (!output_.isOpen()) return;
+  output_.write(text);
+  output_.write("\r\n");
+  if (output_.failed()) throw FatalError{23, outputName_};
+  if (eff_.listing) {
+    outputText_ += text;
+    outputText_ += "\r\n";
+  }
   writeLineRecord(kind, flags, line);
 }
 
@@ -129,4 +134,4 @@ void Run::writeXref(const Symbol& sym, char mark, std::uint32_t listNo) {
   if (std::fwrite(r, 1, sizeof r, xrefFp_) != sizeof r) throw FatalError{23, xrefName_};
 }
 
-}  // namespace qx
+}  // namespace qrexpand

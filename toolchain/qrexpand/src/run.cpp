@@ -1,7 +1,5 @@
 #include "run.h"
 
-#include <signal.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -9,21 +7,20 @@
 #include <new>
 
 #include "qrexpand/qrexpand.h"
+#include "toolchain/interrupt.h"
 #include "toolchain/names.h"
 #include "toolchain/passargs.h"
+#include "toolchain/samefile.h"
 #include "win/atomicfile.h"
 #include "win/clock.h"
+#include "win/filesys.h"
 
-namespace qx {
+namespace qrexpand {
 
 const char kProgramName[] = "Vantori Unified Macro processor (32)";
 const char kVersion[] = "V1.0o";
 
 namespace {
-
-volatile sig_atomic_t gInterrupted = 0;
-
-extern "C" void onInterrupt(int) { gInterrupted = 1; }
 
 std::string ctimeText(std::int64_t seconds) {
   static const char* const kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
@@ -36,17 +33,6 @@ std::string ctimeText(std::int64_t seconds) {
   std::snprintf(buf, sizeof buf, "%.3s %.3s%3d %.2d:%.2d:%.2d %d", kDays[tm.tm_wday % 7], kMonths[tm.tm_mon % 12],
                 tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, tm.tm_year + 1900);
   return buf;
-}
-
-bool equalNoCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
-    if (x != y) return false;
-  }
-  return true;
 }
 
 std::string joinArguments(const std::vector<std::string>& args) {
@@ -67,10 +53,6 @@ Run::Run(std::FILE* out, std::FILE* err, std::FILE* in) : out_(out), err_(err), 
 
 Run::~Run() {
   closeTemps();
-  if (outFp_) {
-    std::fclose(outFp_);
-    if (!outTempNative_.empty()) unlink(outTempNative_.c_str());
-  }
   if (errFile_) std::fclose(errFile_);
   for (auto& in : inputs_)
     if (in.fp) std::fclose(in.fp);
@@ -84,14 +66,8 @@ int Run::main(int argc, const char* const* argv, const char* const* envp) {
   zHome_ = pass.home;
   zTmp_ = pass.tmp;
 
-  gInterrupted = 0;
-  struct sigaction previous {};
-  struct sigaction action {};
-  sigaction(SIGINT, nullptr, &previous);
-  // No SA_RESTART: a console read waiting for ?in returns at once.
-  action.sa_handler = previous.sa_handler == SIG_DFL ? onInterrupt : SIG_IGN;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, nullptr);
+  // A console read waiting for ?in returns at once on an interrupt.
+  tc::InterruptScope interrupt(tc::InterruptAction::kSetFlag);
 
   int rc;
   try {
@@ -112,12 +88,11 @@ int Run::main(int argc, const char* const* argv, const char* const* envp) {
   }
   std::fflush(out_);
   std::fflush(err_);
-  sigaction(SIGINT, &previous, nullptr);
   return rc;
 }
 
 void Run::checkInterrupt() {
-  if (gInterrupted) throw Interrupted{};
+  if (tc::InterruptRaised()) throw Interrupted{};
 }
 
 void Run::showBanner() {
@@ -129,11 +104,11 @@ void Run::showBanner() {
 std::optional<std::string> Run::lookupEnv(const std::string& name) const {
   if (zmode_) {
     const std::string* fixed = nullptr;
-    if (equalNoCase(name, "QRHOME"))
+    if (tc::equal_nocase(name, "QRHOME"))
       fixed = &zHome_;
-    else if (equalNoCase(name, "TMP"))
+    else if (tc::equal_nocase(name, "TMP"))
       fixed = &zTmp_;
-    else if (name.size() > 6 && equalNoCase(name.substr(0, 6), "QRHOME"))
+    else if (name.size() > 6 && tc::equal_nocase(name.substr(0, 6), "QRHOME"))
       fixed = &zFamilyHome_;
     if (fixed && !fixed->empty()) return *fixed;
   }
@@ -143,7 +118,7 @@ std::optional<std::string> Run::lookupEnv(const std::string& name) const {
   for (const char* const* e = block; e && *e; ++e) {
     const char* eq = std::strchr(*e, '=');
     if (!eq || eq == *e) continue;
-    if (equalNoCase(std::string(*e, eq), name)) {
+    if (tc::equal_nocase(std::string(*e, eq), name)) {
       if (eq[1] == 0) return std::nullopt;
       return std::string(eq + 1);
     }
@@ -218,11 +193,8 @@ int Run::phases(const std::vector<std::string>& args) {
     if (opt_.errorFile) names.push_back(errorName_);
     for (std::size_t i = 0; i < names.size(); ++i) {
       for (std::size_t j = i + 1; j < names.size(); ++j) {
-        bool same = names[i] == names[j];
-        struct stat a {}, b {};
-        if (!same && stat(native(names[i]).c_str(), &a) == 0 && stat(native(names[j]).c_str(), &b) == 0)
-          same = a.st_dev == b.st_dev && a.st_ino == b.st_ino;  // one file under two spellings
-        if (same) throw FatalError{104, names[j]};
+        // One file under two spellings counts too.
+        if (names[i] == names[j] || tc::SameFile(names[i], names[j])) throw FatalError{104, names[j]};
       }
     }
   }
@@ -303,28 +275,8 @@ void Run::openWorkFiles() {
     if (!errFile_) throw FatalError{20, errorName_};
   }
   if (eff_.keepOutput || eff_.listing) {
-    std::string target = native(outputName_);
-    if (target.empty()) throw FatalError{20, outputName_};
-    struct stat st {};
-    if (stat(target.c_str(), &st) == 0 && (S_ISDIR(st.st_mode) || access(target.c_str(), W_OK) != 0))
-      throw FatalError{20, outputName_};
-    std::string tmpl = target + ".XXXXXX";
-    int fd = mkstemp(tmpl.data());
-    if (fd < 0) throw FatalError{20, outputName_};
-    if (stat(target.c_str(), &st) == 0) {
-      fchmod(fd, st.st_mode & 07777);  // a replaced output keeps its permissions
-    } else {
-      mode_t mask = umask(0);
-      umask(mask);
-      fchmod(fd, 0666 & ~mask);
-    }
-    outFp_ = fdopen(fd, "w+b");
-    if (!outFp_) {
-      close(fd);
-      unlink(tmpl.c_str());
-      throw FatalError{20, outputName_};
-    }
-    outTempNative_ = tmpl;
+    if (native(outputName_).empty() || !output_.open(outputName_, "~qrexpand")) throw FatalError{20, outputName_};
+    outputText_.clear();
   }
 }
 
@@ -341,23 +293,14 @@ void Run::closeTemps() {
 // Puts the output in place (keep) or removes it; after errors the target
 // of an earlier run goes too, so that no stale output stays behind.
 void Run::finishOutput(bool keep) {
-  if (!outFp_) return;
-  bool failed = std::fflush(outFp_) != 0 || std::ferror(outFp_);
-  std::fclose(outFp_);
-  outFp_ = nullptr;
-  std::string target = native(outputName_);
-  if (keep && !failed) {
-    if (std::rename(outTempNative_.c_str(), target.c_str()) != 0) {
-      unlink(outTempNative_.c_str());
-      outTempNative_.clear();
-      throw FatalError{23, outputName_};
-    }
-  } else {
-    unlink(outTempNative_.c_str());
-    if (eff_.keepOutput) unlink(target.c_str());
+  if (!output_.isOpen()) return;
+  if (keep && !output_.failed()) {
+    if (output_.commit()) return;
+    if (!output_.failed()) throw FatalError{23, outputName_};  // not renamed
   }
-  outTempNative_.clear();
-  if (failed && keep) throw FatalError{23, outputName_};
+  output_.discard();
+  if (eff_.keepOutput) DeleteFileA(outputName_.c_str());
+  if (keep) throw FatalError{23, outputName_};
 }
 
 int Run::finish() {
@@ -375,12 +318,9 @@ int Run::finish() {
     listing_ += buf;
   }
   closeTemps();
-  if (outFp_) {
+  if (output_.isOpen()) {
     if (!eff_.keepOutput) {
-      std::fclose(outFp_);
-      outFp_ = nullptr;
-      unlink(outTempNative_.c_str());
-      outTempNative_.clear();
+      output_.discard();
     } else {
       finishOutput(errors_ == 0 || eff_.keepOnError);
     }
@@ -427,7 +367,7 @@ void Run::printFatal(const FatalError& f) {
 
 void Run::fatalCleanup(const FatalError& f) {
   closeTemps();
-  if (outFp_) {
+  if (output_.isOpen()) {
     bool keep;
     if (phase_ == 5 && f.number > 0 && f.number < 100)
       keep = errors_ == 0 || eff_.keepOnError;  // the output itself is complete
@@ -437,9 +377,7 @@ void Run::fatalCleanup(const FatalError& f) {
       if (eff_.keepOutput) {
         finishOutput(keep);
       } else {
-        std::fclose(outFp_);
-        outFp_ = nullptr;
-        unlink(outTempNative_.c_str());
+        output_.discard();
       }
     } catch (const FatalError&) {
     }
@@ -453,11 +391,11 @@ void Run::fatalCleanup(const FatalError& f) {
   inputs_.clear();
 }
 
-}  // namespace qx
+}  // namespace qrexpand
 
 int qrexpand_main(int argc, const char* const* argv, const char* const* envp, std::FILE* out, std::FILE* err,
                   std::FILE* in) {
-  qx::Run run(out, err, in);
+  qrexpand::Run run(out, err, in);
   return run.main(argc, argv, envp);
 }
 

@@ -2,6 +2,7 @@
 // object is one invocation of the program.
 #pragma once
 
+#include "toolchain/atomicoutput.h"
 #include "toolchain/notice.h"
 
 #include <cstdint>
@@ -13,7 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace qx {
+namespace qrexpand {
 
 constexpr int kMaxFrames = 8;        // control frames above the base
 constexpr int kMaxIncludeDepth = 8;  // nested include files
@@ -184,7 +185,6 @@ class Run {
   std::string storeName(const std::string& given, bool isSource) const;
   std::string folderName(const std::string& value) const;
   void checkFileName(const std::string& name) const;
-  static std::string lower(std::string s);
   static std::string native(const std::string& name);
   std::string findInclude(const std::string& name, bool quoted) const;
   std::FILE* createTemp(const std::string& dir, std::string& windowsName, std::string& nativeName);
@@ -294,8 +294,8 @@ class Run {
   std::string sourceName_, outputName_, listingName_, errorName_;
 
   // work files
-  std::FILE* outFp_ = nullptr;
-  std::string outTempNative_;
+  tc::AtomicOutput output_;
+  std::string outputText_;  // what went to output_, kept for the listing
   std::FILE* errFile_ = nullptr;
   std::FILE* recFp_ = nullptr;
   std::string recName_, recNative_;
@@ -332,4 +332,4 @@ class Run {
   std::string listing_;
 };
 
-}  // namespace qx
+}  // namespace qrexpand

@@ -3,15 +3,15 @@
 #include "expr.h"
 #include "keywords.h"
 #include "run.h"
+#include "toolchain/names.h"
 
-namespace qx {
+namespace qrexpand {
 
 namespace {
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isWordStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
-bool isWordChar(char c) { return isWordStart(c) || isDigit(c); }
+bool isWordChar(char c) { return isWordStart(c) || tc::is_digit(c); }
 
 }  // namespace
 
@@ -56,7 +56,7 @@ bool Run::copyLiteral(const std::string& s, std::size_t& pos, std::string& out, 
     }
   };
   char n = s[pos + 1];
-  if (isDigit(n)) {
+  if (tc::is_digit(n)) {
     pos += 2;
     copyCount(pos, n - '0');
     return true;
@@ -66,7 +66,7 @@ bool Run::copyLiteral(const std::string& s, std::size_t& pos, std::string& out, 
     if (isLead(s, pos)) {
       out.append(s, pos, 2);
       pos += 2;
-    } else if (s[pos] == trigger_ && pos + 1 < s.size() && isDigit(s[pos + 1])) {
+    } else if (s[pos] == trigger_ && pos + 1 < s.size() && tc::is_digit(s[pos + 1])) {
       int count = s[pos + 1] - '0';
       pos += 2;
       copyCount(pos, count);
@@ -88,13 +88,13 @@ std::size_t Run::skipLiteral(const std::string& s, std::size_t i) const {
     for (int k = 0; k < n && p < s.size(); ++k) p += isLead(s, p) ? 2 : 1;
     return p;
   };
-  if (isDigit(s[i + 1])) return skipCount(i + 2, s[i + 1] - '0');
+  if (tc::is_digit(s[i + 1])) return skipCount(i + 2, s[i + 1] - '0');
   if (s[i + 1] != '(') return i;
   std::size_t p = i + 2;
   while (p < s.size() && s[p] != ')') {
     if (isLead(s, p))
       p += 2;
-    else if (s[p] == trigger_ && p + 1 < s.size() && isDigit(s[p + 1]))
+    else if (s[p] == trigger_ && p + 1 < s.size() && tc::is_digit(s[p + 1]))
       p = skipCount(p + 2, s[p + 1] - '0');
     else
       ++p;
@@ -218,14 +218,14 @@ bool Run::item(Line& line, std::size_t& pos) {
     line.statement = true;  // a macro comment line
     return false;
   }
-  if (isDigit(n) || n == '(') {
+  if (tc::is_digit(n) || n == '(') {
     copyLiteral(s, pos, line.out, line);
     return true;
   }
   if (isWordStart(n)) {
     std::size_t p = pos + 1;
     std::string w = readWord(s, p);
-    const Keyword* kw = FindKeyword(lower(w));
+    const Keyword* kw = FindKeyword(tc::lower_text(w));
     if (kw && kw->kindClass() == 0xB0) {
       if (kw->kind() == kKindClause) {
         report(line, 201);
@@ -646,7 +646,7 @@ Line* Run::clauseAfter(Line& closing, Line& next, std::size_t& pos, std::string&
   auto accepted = [&](const std::string& w) { return w == "fi" || (elseAllowed && w == "else"); };
   std::size_t q = skipBlanks(closing.raw, closing.at);
   if (!restIsBlank(closing.raw, q)) {
-    std::string w = lower(readWord(closing.raw, q));
+    std::string w = tc::lower_text(readWord(closing.raw, q));
     if (accepted(w)) {
       word = w;
       pos = q;
@@ -662,7 +662,7 @@ Line* Run::clauseAfter(Line& closing, Line& next, std::size_t& pos, std::string&
     return nullptr;
   }
   q = firstNonBlank(next.raw);
-  std::string w = lower(readWord(next.raw, q));
+  std::string w = tc::lower_text(readWord(next.raw, q));
   if (!accepted(w)) {
     report(closing, 209);
     emit(closing);
@@ -701,7 +701,7 @@ void Run::stmtIf(Line& line, std::size_t& pos) {
       return;
     }
     std::size_t r = firstNonBlank(thenLine.raw);
-    if (lower(readWord(thenLine.raw, r)) != "then") {
+    if (tc::lower_text(readWord(thenLine.raw, r)) != "then") {
       report(line, 209);
       emit(line);
       pushBack(std::move(thenLine));
@@ -711,7 +711,7 @@ void Run::stmtIf(Line& line, std::size_t& pos) {
     thenLine.statement = true;
     holder = &thenLine;
     q = r;
-  } else if (lower(readWord(s, q)) != "then") {
+  } else if (tc::lower_text(readWord(s, q)) != "then") {
     report(line, 209);
     return;
   }
@@ -763,4 +763,4 @@ void Run::stmtIf(Line& line, std::size_t& pos) {
   emit(*k);
 }
 
-}  // namespace qx
+}  // namespace qrexpand

@@ -9,9 +9,9 @@
 
 namespace {
 
-using qxt::Lf;
+using qrexpand_test::Lf;
 
-class QrexpandProgram : public qxt::QrexpandTest {
+class QrexpandProgram : public qrexpand_test::QrexpandTest {
  protected:
   struct Child {
     pid_t pid = -1;

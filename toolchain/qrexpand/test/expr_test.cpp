@@ -12,7 +12,7 @@ struct Case {
 
 void check(const Case* cases, std::size_t n, bool suffix) {
   for (std::size_t i = 0; i < n; ++i) {
-    qx::ExprResult r = qx::Evaluate(cases[i].text, suffix);
+    qrexpand::ExprResult r = qrexpand::Evaluate(cases[i].text, suffix);
     EXPECT_EQ(r.error, cases[i].error) << cases[i].text;
     EXPECT_EQ(r.value, cases[i].value) << cases[i].text;
   }
@@ -44,21 +44,21 @@ TEST(QrexpandExpr, ErrorsGiveZero) {
 
 TEST(QrexpandExpr, StackLimits) {
   std::string sixteen = std::string(16, '(') + "1" + std::string(16, ')');
-  EXPECT_EQ(qx::Evaluate(sixteen, false).value, 1);
-  EXPECT_EQ(qx::Evaluate(sixteen, false).error, 0);
+  EXPECT_EQ(qrexpand::Evaluate(sixteen, false).value, 1);
+  EXPECT_EQ(qrexpand::Evaluate(sixteen, false).error, 0);
   std::string seventeen = std::string(17, '(') + "1" + std::string(17, ')');
-  EXPECT_EQ(qx::Evaluate(seventeen, false).error, 204);
+  EXPECT_EQ(qrexpand::Evaluate(seventeen, false).error, 204);
   // Values in a row are stacked (and only then found to be two numbers in
   // a row): the seventeenth does not fit.
   std::string values;
   for (int i = 0; i < 17; ++i) values += "1 ";
-  EXPECT_EQ(qx::Evaluate(values, false).error, 204);
-  EXPECT_EQ(qx::Evaluate("1 2", false).error, 203);
+  EXPECT_EQ(qrexpand::Evaluate(values, false).error, 204);
+  EXPECT_EQ(qrexpand::Evaluate("1 2", false).error, 203);
   // Operators waiting for their right operands fill the other stack.
   std::string ops;
   for (int i = 0; i < 8; ++i) ops += "1+(";
-  EXPECT_EQ(qx::Evaluate(ops + "1" + std::string(8, ')'), false).error, 0);
-  EXPECT_EQ(qx::Evaluate(ops + "1+(1" + std::string(9, ')'), false).error, 204);
+  EXPECT_EQ(qrexpand::Evaluate(ops + "1" + std::string(8, ')'), false).error, 0);
+  EXPECT_EQ(qrexpand::Evaluate(ops + "1+(1" + std::string(9, ')'), false).error, 204);
 }
 
 TEST(QrexpandExpr, NumbersInCStyle) {
@@ -85,15 +85,15 @@ TEST(QrexpandExpr, CharacterConstants) {
   };
   check(cases, std::size(cases), false);
   // No escapes in suffix style: the backslash is a character of its own.
-  EXPECT_EQ(qx::Evaluate("'\\n'", true).value, 0x5C6E);
+  EXPECT_EQ(qrexpand::Evaluate("'\\n'", true).value, 0x5C6E);
 }
 
 TEST(QrexpandExpr, NumbersAreWrittenInTheNumberStyle) {
-  EXPECT_EQ(qx::FormatNumber(7, false), "0x7");
-  EXPECT_EQ(qx::FormatNumber(-1, false), "0xffffffff");
-  EXPECT_EQ(qx::FormatNumber(17, true), "011h");
-  EXPECT_EQ(qx::FormatNumber(-1, true), "0ffffffffh");
-  EXPECT_EQ(qx::FormatNumber(0, true), "00h");
+  EXPECT_EQ(qrexpand::FormatNumber(7, false), "0x7");
+  EXPECT_EQ(qrexpand::FormatNumber(-1, false), "0xffffffff");
+  EXPECT_EQ(qrexpand::FormatNumber(17, true), "011h");
+  EXPECT_EQ(qrexpand::FormatNumber(-1, true), "0ffffffffh");
+  EXPECT_EQ(qrexpand::FormatNumber(0, true), "00h");
 }
 
 }  // namespace

@@ -13,9 +13,10 @@
 #include <vector>
 
 #include "qrexpand/qrexpand.h"
+#include "testkit/program.h"
 #include "testkit/sandbox.h"
 
-namespace qxt {
+namespace qrexpand_test {
 
 struct Result {
   int rc = 0;
@@ -53,22 +54,17 @@ class QrexpandTest : public zt::SandboxTest {
   }
 
   Result runRaw(int argc, const char* const* argv, const char* const* envp, const std::string& input) {
-    char* outBuf = nullptr;
-    char* errBuf = nullptr;
-    std::size_t outLen = 0, errLen = 0;
-    std::FILE* out = open_memstream(&outBuf, &outLen);
-    std::FILE* err = open_memstream(&errBuf, &errLen);
-    std::string in = input.empty() ? std::string("\n") : input;
-    std::FILE* inFp = fmemopen(in.data(), input.empty() ? 0 : in.size(), "r");
+    std::vector<std::string> args(argv, argv + argc), environment;
+    for (const char* const* e = envp; e && *e; ++e) environment.push_back(*e);
+    zt::ProgramRun run = zt::RunInProcess(
+        [](int n, const char* const* av, const char* const* ev, std::FILE* in, std::FILE* out, std::FILE* err) {
+          return qrexpand_main(n, av, ev, out, err, in);
+        },
+        args, environment, input);
     Result r;
-    r.rc = qrexpand_main(argc, argv, envp, out, err, inFp);
-    std::fclose(out);
-    std::fclose(err);
-    std::fclose(inFp);
-    r.out.assign(outBuf, outLen);
-    r.err.assign(errBuf, errLen);
-    std::free(outBuf);
-    std::free(errBuf);
+    r.rc = run.status;
+    r.out = std::move(run.out);
+    r.err = std::move(run.err);
     return r;
   }
 
@@ -102,4 +98,4 @@ class QrexpandTest : public zt::SandboxTest {
   Result last;
 };
 
-}  // namespace qxt
+}  // namespace qrexpand_test

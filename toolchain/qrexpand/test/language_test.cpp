@@ -3,7 +3,7 @@
 
 namespace {
 
-using qxt::QrexpandTest;
+using qrexpand_test::QrexpandTest;
 
 class QrexpandLanguage : public QrexpandTest {};
 
@@ -144,7 +144,7 @@ TEST_F(QrexpandLanguage, LocalNamesAreNotReplacedInsideALoopBody) {
 TEST_F(QrexpandLanguage, RedefinitionRules) {
   expand("?define(M) (\n nop\n)\n?define(M) (\n halt\n)\n ?M\n", {"-zr"});
   EXPECT_NE(last.err.find("prog.mac 4 : QREXPAND-Error-206:"), std::string::npos) << last.err;
-  EXPECT_EQ(qxt::Lf(sandbox().readFile("prog.app")),
+  EXPECT_EQ(qrexpand_test::Lf(sandbox().readFile("prog.app")),
             ";+?define(M) (\n;+c:\\prog.mac 4 : QREXPAND-Error-206: Symbol already defined\n nop\n")
       << "the body of the refused definition is not run";
 
@@ -268,7 +268,7 @@ TEST_F(QrexpandLanguage, ConditionalErrors) {
   }
   // A line that is neither "else" nor "fi" is still processed after 209.
   expand("?if(1) then (\n a\n)\n b\n", {"-zr"});
-  EXPECT_EQ(qxt::Lf(sandbox().readFile("prog.app")),
+  EXPECT_EQ(qrexpand_test::Lf(sandbox().readFile("prog.app")),
             " a\n;+)\n;+c:\\prog.mac 3 : QREXPAND-Error-209: Illegal IF macro\n b\n");
 }
 
@@ -338,7 +338,7 @@ TEST_F(QrexpandLanguage, ConsoleInputAndOutput) {
   auto r = run({"-$", "prog.mac"}, "first\nsecond\nthird line\n");
   EXPECT_EQ(r.rc, 0) << r.err;
   EXPECT_EQ(r.out, ">name: first\n>>");
-  EXPECT_EQ(qxt::Lf(sandbox().readFile("prog.app")), " db second, 0xa\n");
+  EXPECT_EQ(qrexpand_test::Lf(sandbox().readFile("prog.app")), " db second, 0xa\n");
 }
 
 TEST_F(QrexpandLanguage, IncludeFiles) {
@@ -350,7 +350,7 @@ TEST_F(QrexpandLanguage, IncludeFiles) {
   env.push_back("QRHOME=" + sandbox().root() + "/home");
   auto r = run({"-I", "inc", "src\\prog.mac"});
   EXPECT_EQ(r.rc, 0) << r.err;
-  EXPECT_EQ(qxt::Lf(sandbox().readFile("prog.app")), " db 1\n db 2\n db 3\n db 4\n db 9\n");
+  EXPECT_EQ(qrexpand_test::Lf(sandbox().readFile("prog.app")), " db 1\n db 2\n db 3\n db 4\n db 9\n");
 
   sandbox().writeFile("prog.mac", " nop\n?include \"missing.inc\"\n");
   r = run({"prog.mac"});
@@ -382,7 +382,7 @@ TEST_F(QrexpandLanguage, MacroLibraries) {
                       "  ?define(LIBM(A)) (\n db ?A\n?LIBS\n)\n?define(LIBS) (lib string)\n");
   EXPECT_EQ(expand("?maclib \"macs.lib\"\n ?LIBM(5)\n ?LIBM(6)\n", {"-l"}), " db 5\nlib string\n db 6\nlib string\n");
   EXPECT_EQ(last.rc, 0) << last.err;
-  std::string listing = qxt::Lf(sandbox().readFile("prog.med"));
+  std::string listing = qrexpand_test::Lf(sandbox().readFile("prog.med"));
   EXPECT_NE(listing.find("LIBM             MAC"), std::string::npos) << listing;
   EXPECT_NE(listing.find("LIBS             STR"), std::string::npos) << listing;
   EXPECT_EQ(listing.find("OTHER"), std::string::npos) << "only the wanted definition is taken";
@@ -403,7 +403,7 @@ TEST_F(QrexpandLanguage, LinesAreAtMost1024Characters) {
   std::string longLine = " db " + std::string(1100, 'x');
   expand(longLine + "\n nop\n", {"-zr"});
   EXPECT_NE(last.err.find("prog.mac 1 : QREXPAND-Error-211:"), std::string::npos);
-  std::string out = qxt::Lf(sandbox().readFile("prog.app"));
+  std::string out = qrexpand_test::Lf(sandbox().readFile("prog.app"));
   EXPECT_EQ(out, ";+" + longLine.substr(0, 1024) + "\n;+c:\\prog.mac 1 : QREXPAND-Error-211: Text too long\n nop\n");
 }
 

@@ -4,8 +4,8 @@
 
 namespace {
 
-using qxt::Lf;
-using qxt::QrexpandTest;
+using qrexpand_test::Lf;
+using qrexpand_test::QrexpandTest;
 
 class QrexpandListing : public QrexpandTest {
  protected:

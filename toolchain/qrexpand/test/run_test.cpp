@@ -5,8 +5,8 @@
 
 namespace {
 
-using qxt::Lf;
-using qxt::QrexpandTest;
+using qrexpand_test::Lf;
+using qrexpand_test::QrexpandTest;
 
 class QrexpandRun : public QrexpandTest {};
 

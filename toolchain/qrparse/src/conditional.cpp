@@ -2,7 +2,12 @@
 // State bits of a group: 1 open for #elif and #else, 2 #else seen, 4 a
 // branch taken, 8 the enclosing region was active.
 #include "front.h"
+#include "lexer.h"
+#include "macros.h"
+#include "parser.h"
 #include "preproc.h"
+#include "source.h"
+#include "tree.h"
 
 namespace qrparse {
 

@@ -3,8 +3,12 @@
 
 #include <cstring>
 
+#include "arena.h"
 #include "decspec.h"
 #include "front.h"
+#include "irtext.h"
+#include "sections.h"
+#include "source.h"
 
 namespace qrparse {
 

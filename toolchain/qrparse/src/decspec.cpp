@@ -2,6 +2,7 @@
 #include "decspec.h"
 
 #include "front.h"
+#include "tree.h"
 
 namespace qrparse {
 

@@ -5,8 +5,10 @@
 // further calls.
 #include <algorithm>
 
+#include "charclass.h"
 #include "front.h"
 #include "macros.h"
+#include "source.h"
 
 namespace qrparse {
 

@@ -3,7 +3,6 @@
 // through it.
 #pragma once
 
-#include <csignal>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -11,32 +10,29 @@
 #include <string>
 #include <string_view>
 
-#include "arena.h"
-#include "charclass.h"
-#include "irtext.h"
-#include "lexer.h"
-#include "macros.h"
 #include "messages.h"
 #include "outstream.h"
-#include "parser.h"
-#include "preproc.h"
-#include "sections.h"
 #include "settings.h"
-#include "source.h"
 #include "toolchain/passargs.h"
-#include "tree.h"
 
 namespace qrparse {
 
-// Set by the interrupt handler; the reader ends the run at the next
-// character with status 2.
-extern volatile std::sig_atomic_t g_interrupted;
+class Arenas;
+class IrWriter;
+class Lexer;
+class Macros;
+class Parser;
+class Preprocessor;
+struct Sections;
+class Source;
 
 constexpr char kVersion[] = "1.8r.15";
 
 struct Front {
-  Front(std::FILE* in, std::FILE* out, std::FILE* err, const char* const* envp)
-      : in(in), out(out), err(err), envp(envp), stdOut(out) {}
+  // The modules are held behind pointers so that this header needs none of
+  // their definitions: a source includes the modules it uses.
+  Front(std::FILE* in, std::FILE* out, std::FILE* err, const char* const* envp);
+  ~Front();
   Front(const Front&) = delete;
   Front& operator=(const Front&) = delete;
 
@@ -48,13 +44,24 @@ struct Front {
 
   Settings settings;
   Reporter reporter{*this};
-  Arenas arenas{reporter};
-  IrWriter ir{*this};
-  Sections sections;
-  Source source{*this};
-  Macros macros{*this};
-  Preprocessor pp{*this};
-  Lexer lexer{*this};
+
+ private:
+  std::unique_ptr<Arenas> arenas_;
+  std::unique_ptr<IrWriter> ir_;
+  std::unique_ptr<Sections> sections_;
+  std::unique_ptr<Source> source_;
+  std::unique_ptr<Macros> macros_;
+  std::unique_ptr<Preprocessor> pp_;
+  std::unique_ptr<Lexer> lexer_;
+
+ public:
+  Arenas& arenas;
+  IrWriter& ir;
+  Sections& sections;
+  Source& source;
+  Macros& macros;
+  Preprocessor& pp;
+  Lexer& lexer;
   std::unique_ptr<Parser> parser;
 
   StdStream stdOut;

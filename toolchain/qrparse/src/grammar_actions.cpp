@@ -1,8 +1,11 @@
 // The actions of the C grammar and the parser object built on them.
 #include <cstdarg>
 
+#include "arena.h"
 #include "front.h"
 #include "grammar.h"
+#include "preproc.h"
+#include "source.h"
 
 namespace qrparse {
 

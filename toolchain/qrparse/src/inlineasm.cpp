@@ -4,6 +4,8 @@
 
 #include "front.h"
 #include "grammar.h"
+#include "irtext.h"
+#include "source.h"
 
 namespace qrparse {
 

@@ -3,14 +3,16 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "arena.h"
 #include "front.h"
+#include "tree.h"
 
 namespace qrparse {
 
 namespace {
 
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* format, ...) {
+std::string IrFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string IrFormat(const char* format, ...) {
   va_list args, copy;
   va_start(args, format);
   va_copy(copy, args);
@@ -64,7 +66,7 @@ std::string IrWriter::operandText(const Leaf* leaf) const {
   std::uint16_t kind = leaf->kind & ~kFlagMem;
   if (kind == kLeafTemporary) {
     const Symbol* s = leaf->symbol;
-    return s ? Format("T%u", unsigned{s->number}) : std::string("other type");
+    return s ? IrFormat("T%u", unsigned{s->number}) : std::string("other type");
   }
   if ((kind & 0xFF00) == 0x0300) {
     const Symbol* s = leaf->symbol;
@@ -72,15 +74,15 @@ std::string IrWriter::operandText(const Leaf* leaf) const {
     switch (s->cls) {
       case kClassFunction:
       case kClassGlobal:
-        return Format("@%.*s", kAsmNameMax, s->asmName ? s->asmName : "");
+        return IrFormat("@%.*s", kAsmNameMax, s->asmName ? s->asmName : "");
       case kClassParam:
-        return Format("P%u", unsigned{s->number});
+        return IrFormat("P%u", unsigned{s->number});
       case kClassStatic:
-        return Format(collectingInline ? "@..S%u" : "S%u", unsigned{s->number});
+        return IrFormat(collectingInline ? "@..S%u" : "S%u", unsigned{s->number});
       case kClassAuto:
-        return Format("I%u", unsigned{s->number});
+        return IrFormat("I%u", unsigned{s->number});
       case kClassTemporary:
-        return Format("T%u", unsigned{s->number});
+        return IrFormat("T%u", unsigned{s->number});
       case kClassResult:
         return "A";
       default:
@@ -98,24 +100,24 @@ std::string IrWriter::operandText(const Leaf* leaf) const {
       case kLeafSChar:
       case kLeafShortConst:
       case kLeafIntConst:
-        return Format("#%d", v);
+        return IrFormat("#%d", v);
       case kLeafUCharConst:
-        return Format("#%u", u);
+        return IrFormat("#%u", u);
       case kLeafUShortConst:
       case kLeafUIntConst:
-        return Format("#U%u", u);
+        return IrFormat("#U%u", u);
       case kLeafLongConst:
-        return Format("#L%d", v);
+        return IrFormat("#L%d", v);
       case kLeafULongConst:
-        return Format("#LU%u", u);
+        return IrFormat("#LU%u", u);
       // The formats are "%.NLe": a long double argument, so the 64-bit value
       // is widened explicitly (64-bit Linux has an 80-bit long double).
       case kLeafFloatConst:
-        return Format("#F%.8Le", static_cast<long double>(leaf->fvalue));
+        return IrFormat("#F%.8Le", static_cast<long double>(leaf->fvalue));
       case kLeafDoubleConst:
-        return Format("#D%.16Le", static_cast<long double>(leaf->fvalue));
+        return IrFormat("#D%.16Le", static_cast<long double>(leaf->fvalue));
       case kLeafLongDoubleConst:
-        return Format("#X%.20Le", static_cast<long double>(leaf->fvalue));
+        return IrFormat("#X%.20Le", static_cast<long double>(leaf->fvalue));
       default:
         return "other type";
     }
@@ -124,12 +126,12 @@ std::string IrWriter::operandText(const Leaf* leaf) const {
     case kLeafBool:
       return leaf->value ? "true" : "false";
     case kLeafLabel:
-      return Format("L%u", unsigned{leaf->label});
+      return IrFormat("L%u", unsigned{leaf->label});
     case kLeafRegister:
-      return Format("G%c%u", SizeLetter(leaf->type), unsigned(leaf->reg % 8));
+      return IrFormat("G%c%u", SizeLetter(leaf->type), unsigned(leaf->reg % 8));
     case kLeafFlag: {
       static const char kFlags[] = "SZVC";
-      return Format("GF%c", kFlags[leaf->reg & 3]);
+      return IrFormat("GF%c", kFlags[leaf->reg & 3]);
     }
     case kLeafControl: {
       char letter = SizeLetter(leaf->type);
@@ -144,7 +146,7 @@ std::string IrWriter::operandText(const Leaf* leaf) const {
       } else {
         n = r > 18 ? r - 10 : r;
       }
-      return Format("GC%c%d", letter, n);
+      return IrFormat("GC%c%d", letter, n);
     }
     default:
       return "other type";

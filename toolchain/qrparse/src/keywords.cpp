@@ -1,5 +1,6 @@
 // The keyword tables: 32 plain keywords, and the family's extended
 // keywords written with two leading underscores.
+#include "charclass.h"
 #include "front.h"
 #include "lexer.h"
 

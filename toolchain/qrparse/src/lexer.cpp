@@ -3,7 +3,14 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "arena.h"
+#include "charclass.h"
 #include "front.h"
+#include "macros.h"
+#include "preproc.h"
+#include "sections.h"
+#include "source.h"
+#include "tree.h"
 
 namespace qrparse {
 

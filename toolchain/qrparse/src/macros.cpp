@@ -4,7 +4,11 @@
 #include <algorithm>
 #include <ctime>
 
+#include "charclass.h"
 #include "front.h"
+#include "irtext.h"
+#include "preproc.h"
+#include "source.h"
 #include "win/clock.h"
 
 namespace qrparse {

@@ -1,8 +1,9 @@
 #include <cstdio>
 
 #include "qrparse/qrparse.h"
+#include "toolchain/interrupt.h"
 
 int main(int argc, char** argv, char** envp) {
-  qrparse_catch_interrupt();
+  tc::InterruptScope interrupt(tc::InterruptAction::kSetFlag, tc::InterruptStart::kAlwaysCatch);
   return qrparse_main(argc, argv, envp, stdin, stdout, stderr);
 }

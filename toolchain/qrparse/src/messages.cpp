@@ -4,6 +4,7 @@
 #include <cstdarg>
 
 #include "front.h"
+#include "source.h"
 
 namespace qrparse {
 

@@ -4,8 +4,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "arena.h"
 #include "declare.h"
 #include "front.h"
+#include "irtext.h"
+#include "sections.h"
 
 namespace qrparse {
 

@@ -1,10 +1,15 @@
 // The command line: options in table order, plain arguments, the option
 // echo for the .ver file.
-#include <filesystem>
 #include <string_view>
 
+#include "charclass.h"
 #include "front.h"
+#include "irtext.h"
+#include "macros.h"
+#include "preproc.h"
+#include "sections.h"
 #include "toolchain/notice.h"
+#include "toolchain/samefile.h"
 #include "win/pathmap.h"
 
 namespace qrparse {
@@ -117,12 +122,6 @@ std::string_view Attached(const std::string& word, const OptionEntry& e) {
   return std::string_view(word).substr(1 + std::char_traits<char>::length(e.literal));
 }
 
-bool SamePath(const std::string& a, const std::string& b) {
-  std::error_code ec;
-  std::string na = zw::ToNative(a), nb = zw::ToNative(b);
-  return !na.empty() && !nb.empty() && std::filesystem::equivalent(na, nb, ec);
-}
-
 class OptionReader {
  public:
   OptionReader(Front& f, std::vector<std::string> words) : f_(f), words_(std::move(words)) {}
@@ -156,7 +155,7 @@ class OptionReader {
       f_.settings.inputName = word;
     } else if (plainCount_ == 2) {
       f_.settings.outputName = word;
-      bool same = f_.settings.inputName && SamePath(*f_.settings.inputName, word);
+      bool same = f_.settings.inputName && tc::SameFile(*f_.settings.inputName, word);
       // Never write over the source.
       if (same || !f_.outputFile.openAtomic(word)) f_.reporter.report(122);
       f_.ir.setStream(&f_.outputFile);

@@ -2,15 +2,16 @@
 // in the preprocess-only run, and that run itself.
 #include "preproc.h"
 
+#include "charclass.h"
 #include "front.h"
+#include "irtext.h"
+#include "macros.h"
+#include "source.h"
 
 namespace qrparse {
 
 namespace {
 
-bool IsAbsolute(const std::string& path) {
-  return (!path.empty() && (path[0] == '\\' || path[0] == '/')) || path.find(':') != std::string::npos;
-}
 
 bool EndsWithSeparator(const std::string& dir) { return !dir.empty() && (dir.back() == '\\' || dir.back() == '/'); }
 

@@ -1,12 +1,18 @@
 // The run of qrparse: start-up, arguments, files, the preprocess-only run
 // or the parser, and the exit status.
-#include <csignal>
 #include <cstring>
 #include <new>
 
+#include "arena.h"
 #include "front.h"
 #include "grammar.h"
+#include "irtext.h"
+#include "macros.h"
+#include "preproc.h"
 #include "qrparse/qrparse.h"
+#include "sections.h"
+#include "source.h"
+#include "toolchain/interrupt.h"
 #include "toolchain/names.h"
 #include "win/filesys.h"
 #include "win/pathmap.h"
@@ -15,8 +21,6 @@
 extern char** environ;
 
 namespace qrparse {
-
-volatile std::sig_atomic_t g_interrupted = 0;
 
 namespace {
 
@@ -43,9 +47,6 @@ std::string CurrentDir() {
   return dir;
 }
 
-bool IsAbsolute(const std::string& path) {
-  return (!path.empty() && (path[0] == '\\' || path[0] == '/')) || path.find(':') != std::string::npos;
-}
 
 class Run {
  public:
@@ -166,8 +167,6 @@ class Run {
   Front f_;
 };
 
-void OnInterrupt(int) { g_interrupted = 1; }
-
 }  // namespace
 
 std::optional<std::string> Front::env(std::string_view name) const { return Lookup(envp, name); }
@@ -185,14 +184,7 @@ std::optional<std::string> Front::home(std::string_view name) const {
 
 int qrparse_main(int argc, const char* const* argv, const char* const* envp, std::FILE* in, std::FILE* out,
                  std::FILE* err) {
-  qrparse::g_interrupted = 0;
+  tc::ClearInterrupt();
   qrparse::Run run(in, out, err, envp);
   return run.main(argc, argv);
-}
-
-void qrparse_catch_interrupt() {
-  struct sigaction action {};
-  action.sa_handler = qrparse::OnInterrupt;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, nullptr);
 }

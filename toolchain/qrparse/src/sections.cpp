@@ -1,6 +1,7 @@
 #include "sections.h"
 
 #include "front.h"
+#include "irtext.h"
 
 namespace qrparse {
 

@@ -2,7 +2,11 @@
 
 #include <cstring>
 
+#include "charclass.h"
 #include "front.h"
+#include "irtext.h"
+#include "preproc.h"
+#include "toolchain/interrupt.h"
 #include "win/atomicfile.h"
 #include "win/pathmap.h"
 
@@ -84,7 +88,7 @@ void Source::switchToPending() {
 }
 
 int Source::ReadRawChar() {
-  if (g_interrupted) throw RunStop{2};
+  if (tc::InterruptRaised()) throw RunStop{2};
   if (pending_) switchToPending();
   if (pushCount_ > 0) return pushback_[--pushCount_];
   for (;;) {

@@ -12,6 +12,11 @@
 
 namespace qrparse {
 
+// A path that names its folder from a root or a drive.
+inline bool IsAbsolute(const std::string& path) {
+  return (!path.empty() && (path[0] == '\\' || path[0] == '/')) || path.find(':') != std::string::npos;
+}
+
 struct Front;
 
 class Source {

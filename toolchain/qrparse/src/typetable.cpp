@@ -3,7 +3,9 @@
 
 #include <vector>
 
+#include "arena.h"
 #include "front.h"
+#include "irtext.h"
 
 namespace qrparse {
 

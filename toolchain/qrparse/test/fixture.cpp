@@ -3,7 +3,14 @@
 #include <cstdio>
 
 #include "front.h"
+#include "irtext.h"
+#include "lexer.h"
+#include "macros.h"
+#include "preproc.h"
 #include "qrparse/qrparse.h"
+#include "source.h"
+#include "testkit/program.h"
+#include "tree.h"
 #include "win/filesys.h"
 
 namespace qrparse_test {
@@ -17,21 +24,11 @@ void QrparseTest::SetUp() {
 
 Result QrparseTest::runArgv(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
                             const std::string& input) {
-  std::vector<const char*> av, ev;
-  for (const auto& a : argv) av.push_back(a.c_str());
-  av.push_back(nullptr);
-  for (const auto& e : environment) ev.push_back(e.c_str());
-  ev.push_back(nullptr);
-  std::FILE* in = std::tmpfile();
-  std::fwrite(input.data(), 1, input.size(), in);
-  std::rewind(in);
-  std::FILE* out = std::tmpfile();
-  std::FILE* err = std::tmpfile();
+  zt::ProgramRun run = zt::RunInProcess(qrparse_main, argv, environment, input);
   Result r;
-  r.status = qrparse_main(static_cast<int>(argv.size()), av.data(), ev.data(), in, out, err);
-  std::fclose(in);
-  r.out = zt::ReadAndClose(out);
-  r.err = zt::ReadAndClose(err);
+  r.status = run.status;
+  r.out = std::move(run.out);
+  r.err = std::move(run.err);
   last_ = r;
   return r;
 }

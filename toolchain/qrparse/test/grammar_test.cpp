@@ -5,6 +5,10 @@
 #include "fixture.h"
 #include "front.h"
 #include "grammar.h"
+#include "irtext.h"
+#include "macros.h"
+#include "preproc.h"
+#include "source.h"
 
 namespace qrparse_test {
 namespace {

@@ -5,8 +5,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "arena.h"
 #include "fixture.h"
 #include "front.h"
+#include "irtext.h"
+#include "tree.h"
 
 namespace qrparse_test {
 namespace {

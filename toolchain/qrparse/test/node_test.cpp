@@ -3,9 +3,14 @@
 
 #include <cstdio>
 
+#include "arena.h"
 #include "fixture.h"
 #include "front.h"
 #include "grammar.h"
+#include "irtext.h"
+#include "macros.h"
+#include "preproc.h"
+#include "source.h"
 
 namespace qrparse_test {
 namespace {

@@ -13,7 +13,10 @@
 
 #include "fixture.h"
 #include "front.h"
+#include "macros.h"
 #include "qrparse/qrparse.h"
+#include "sections.h"
+#include "toolchain/interrupt.h"
 
 
 namespace qrparse_test {
@@ -251,7 +254,7 @@ TEST_F(QrparseProgram, OutputIsWholeOrUntouched) {
 ssize_t InterruptingRead(void* cookie, char* buf, size_t size) {
   int& calls = *static_cast<int*>(cookie);
   if (calls++ > 0) return 0;
-  qrparse::g_interrupted = 1;
+  tc::RaiseInterrupt();
   const char text[] = "int a;\n";
   size_t n = std::min(size, sizeof text - 1);
   std::memcpy(buf, text, n);

@@ -2,6 +2,8 @@
 // comment warnings, pushback, columns, double-byte text, the include stack.
 #include "fixture.h"
 #include "front.h"
+#include "lexer.h"
+#include "source.h"
 
 namespace qrparse_test {
 namespace {

@@ -10,7 +10,7 @@
 
 namespace {
 
-void setUp(qrp::Run& run, char** argv, int argc, const char* home, const char* familyHome) {
+void setUp(qrpassrun::Run& run, char** argv, int argc, const char* home, const char* familyHome) {
   run.home = home && *home ? home : "";
   run.familyHome = familyHome && *familyHome ? familyHome : "";
   run.argv.assign(1, std::string());
@@ -24,7 +24,7 @@ extern "C" int ExecLangModule(char** argv, int argc, const char* messageFile, co
   (void)familyCode;  // one family: the code does not change what the call does
   if (!messageFile) return 2;
   try {
-    qrp::Run run;
+    qrpassrun::Run run;
     HANDLE file = CreateFileA(messageFile, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return 2;
@@ -32,9 +32,9 @@ extern "C" int ExecLangModule(char** argv, int argc, const char* messageFile, co
     int result;
     try {
       setUp(run, argv, argc, home, familyHome);
-      result = qrp::DoRun(run);
+      result = qrpassrun::DoRun(run);
     } catch (const std::bad_alloc&) {
-      result = qrp::Report(run, qrp::kNoMemory, std::nullopt);
+      result = qrpassrun::Report(run, qrpassrun::kNoMemory, std::nullopt);
     }
     CloseHandle(file);
     return result;
@@ -48,14 +48,14 @@ extern "C" int CheckOption(char** argv, int argc, const char* home, const char* 
   (void)familyCode;
   if (message) *message = nullptr;
   try {
-    qrp::Run run;
+    qrpassrun::Run run;
     run.check = true;
     try {
       setUp(run, argv, argc, home, familyHome);
     } catch (const std::bad_alloc&) {
-      return qrp::kNoMemory;
+      return qrpassrun::kNoMemory;
     }
-    int result = qrp::DoRun(run);
+    int result = qrpassrun::DoRun(run);
     if (result == 0) return 0;
     if (message && run.lastSubject) *message = SysAllocString(zw::ToWide(*run.lastSubject).c_str());
     return run.lastCode ? run.lastCode : result;
@@ -64,4 +64,4 @@ extern "C" int CheckOption(char** argv, int argc, const char* home, const char* 
   }
 }
 
-extern "C" const char* GetDriverVersion() { return qrp::kDriverVersion; }
+extern "C" const char* GetDriverVersion() { return qrpassrun::kDriverVersion; }

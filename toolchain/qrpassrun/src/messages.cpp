@@ -6,7 +6,7 @@
 #include "run.h"
 #include "win/file.h"
 
-namespace qrp {
+namespace qrpassrun {
 
 namespace {
 
@@ -90,4 +90,4 @@ void WriteUsage(Run& run) {
   WriteLine(run, "usage: qrdrive [ options ] files.");
 }
 
-}  // namespace qrp
+}  // namespace qrpassrun

@@ -5,13 +5,14 @@
 #include <initializer_list>
 
 #include "run.h"
+#include "toolchain/names.h"
 #include "win/atomicfile.h"
 #include "win/file.h"
 #include "win/filesys.h"
 #include "win/kobject.h"
 #include "win/pathmap.h"
 
-namespace qrp {
+namespace qrpassrun {
 
 namespace {
 
@@ -125,16 +126,9 @@ const Row kLower[] = {
 
 bool startsWith(const std::string& s, const char* prefix) { return s.compare(0, std::strlen(prefix), prefix) == 0; }
 
-bool equalNoCase(const std::string& a, const char* b) {
-  if (a.size() != std::strlen(b)) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  return true;
-}
-
 bool oneOf(const std::string& text, std::initializer_list<const char*> names) {
   for (const char* n : names)
-    if (equalNoCase(text, n)) return true;
+    if (tc::equal_nocase(text, n)) return true;
   return false;
 }
 
@@ -144,11 +138,6 @@ bool isIn(Opt code, std::initializer_list<Opt> set) {
   return false;
 }
 
-bool anySet(const Run& run, std::initializer_list<Opt> set) {
-  for (Opt o : set)
-    if (run.has(o)) return true;
-  return false;
-}
 
 std::string stripDashes(const std::string& name) { return startsWith(name, "-- ") ? name.substr(3) : name; }
 
@@ -841,7 +830,7 @@ Suffix SuffixClass(const std::string& name) {
       {"rel", kRel}, {"lib", kLib},      {"lnk", kCmd},      {"lcf", kCmd},        {"abs", kAbs},
       {"blt", kBlt}, {"s", kForeignAsm}, {"o", kForeignObj}, {"obj", kForeignObj}, {"a", kForeignLib}};
   for (const auto& s : kSuffixes)
-    if (equalNoCase(ext, s.ext)) return s.cls;
+    if (tc::equal_nocase(ext, s.ext)) return s.cls;
   return kNone;
 }
 
@@ -863,4 +852,4 @@ bool IsNumber(const Run& run, const std::string& text) { return numberValue(run,
 
 int ParseWords(Run& run) { return Parser(run).parse(); }
 
-}  // namespace qrp
+}  // namespace qrpassrun

@@ -14,11 +14,10 @@
 #include "win/pathmap.h"
 #include "win/process.h"
 
-namespace qrp {
+namespace qrpassrun {
 
 namespace {
 
-bool isSep(char ch) { return ch == '\\' || ch == '/'; }
 
 std::string quoted(const std::string& word) { return word.find(' ') == std::string::npos ? word : "\"" + word + "\""; }
 
@@ -198,4 +197,4 @@ void RemoveVerFile(Run& run) {
   run.verFile.clear();
 }
 
-}  // namespace qrp
+}  // namespace qrpassrun

@@ -2,13 +2,14 @@
 #pragma once
 
 #include <bitset>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "win/base.h"
 
-namespace qrp {
+namespace qrpassrun {
 
 // The pass table; the index is also the number of the pass's option list.
 enum Pass { kParse = 0, kGen = 1, kSpare = 2, kExpand = 3, kPrep = 4, kTrans = 5, kBind = 6, kPassCount = 7 };
@@ -257,4 +258,13 @@ std::string MakeTempName(const std::string& folder, const std::string& prefix);
 void WriteVerFile(Run& run, const std::string& source);
 void RemoveVerFile(Run& run);
 
-}  // namespace qrp
+// Any of the options is set.
+inline bool anySet(const Run& run, std::initializer_list<Opt> set) {
+  for (Opt o : set)
+    if (run.has(o)) return true;
+  return false;
+}
+
+inline bool isSep(char ch) { return ch == '\\' || ch == '/'; }
+
+}  // namespace qrpassrun

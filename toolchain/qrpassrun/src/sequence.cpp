@@ -10,17 +10,12 @@
 #include "win/pathmap.h"
 #include "win/process.h"
 
-namespace qrp {
+namespace qrpassrun {
 
 namespace {
 
 const char* const kPassNames[kPassCount] = {"qrparse", "qrgen", "cVorn1", "qrexpand", "qrprep", "qrtrans", "qrbind"};
 
-bool anySet(const Run& run, std::initializer_list<Opt> set) {
-  for (Opt o : set)
-    if (run.has(o)) return true;
-  return false;
-}
 
 std::string baseOf(const std::string& path) {
   std::string out(path.size() + 1, '\0');
@@ -35,7 +30,6 @@ std::optional<std::string> envValue(const char* name) {
   return v;
 }
 
-bool isSep(char ch) { return ch == '\\' || ch == '/'; }
 
 void append(std::vector<std::string>& to, std::initializer_list<std::string> words) {
   to.insert(to.end(), words.begin(), words.end());
@@ -343,4 +337,4 @@ int DoRun(Run& run) {
   return result;
 }
 
-}  // namespace qrp
+}  // namespace qrpassrun

@@ -14,7 +14,7 @@
 
 namespace fs = std::filesystem;
 
-namespace qrptest {
+namespace qrpassrun_test {
 
 namespace {
 
@@ -150,4 +150,4 @@ std::map<std::string, std::vector<std::string>> DriverTest::hashLines() const {
   return out;
 }
 
-}  // namespace qrptest
+}  // namespace qrpassrun_test

@@ -11,7 +11,7 @@
 
 #include "testkit/sandbox.h"
 
-namespace qrptest {
+namespace qrpassrun_test {
 
 // How a stand-in pass was started.
 struct Dump {
@@ -61,4 +61,4 @@ class DriverTest : public zt::SandboxTest {
 std::vector<std::string> Words(const std::string& text);
 bool Contains(const std::vector<std::string>& words, const std::vector<std::string>& run);
 
-}  // namespace qrptest
+}  // namespace qrpassrun_test

@@ -9,7 +9,7 @@
 
 namespace fs = std::filesystem;
 
-namespace qrptest {
+namespace qrpassrun_test {
 namespace {
 
 using Strings = std::vector<std::string>;
@@ -234,4 +234,4 @@ TEST_F(QrPassRunDriver, DefaultSettingsFileIsReadAfterTheCommandLine) {
 }
 
 }  // namespace
-}  // namespace qrptest
+}  // namespace qrpassrun_test

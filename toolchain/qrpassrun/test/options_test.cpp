@@ -8,7 +8,7 @@
 
 namespace fs = std::filesystem;
 
-namespace qrptest {
+namespace qrpassrun_test {
 namespace {
 
 using Strings = std::vector<std::string>;
@@ -323,4 +323,4 @@ TEST_F(QrPassRunOptions, PassFoldersFromY) {
 }
 
 }  // namespace
-}  // namespace qrptest
+}  // namespace qrpassrun_test

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "lexer.h"
+#include "toolchain/names.h"
 
 namespace qrprep {
 
@@ -19,12 +20,6 @@ std::string expandTabs(std::string_view text) {
     }
   }
   return out;
-}
-
-std::string upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
 }
 
 }  // namespace
@@ -47,7 +42,7 @@ void Listing::header() {
     ++linesOnPage_;
     first.clear();
   }
-  std::string title = "Preprocessor V2.0j  " + upper(titleBase_);
+  std::string title = "Preprocessor V2.0j  " + tc::upper_text(titleBase_);
   std::size_t titleWidth = static_cast<std::size_t>(std::max(width - 11, 0));
   title.resize(titleWidth, ' ');
   char page[16];

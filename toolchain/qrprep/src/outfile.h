@@ -13,7 +13,4 @@ class AtomicOutput : public tc::AtomicOutput {
   bool open(const std::string& target) { return tc::AtomicOutput::open(target, "~qrp"); }
 };
 
-// Whether two names stand for one existing file.
-bool SameFile(const std::string& a, const std::string& b);
-
 }  // namespace qrprep

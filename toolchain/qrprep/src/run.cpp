@@ -16,6 +16,7 @@
 #include "qrprep/qrprep.h"
 #include "settings.h"
 #include "toolchain/passargs.h"
+#include "toolchain/samefile.h"
 #include "win/atomicfile.h"
 #include "win/clock.h"
 #include "win/filesys.h"
@@ -115,13 +116,13 @@ class Run {
     if (settings_.listing) listingName_ = settings_.listingFile ? *settings_.listingFile : base + ".aed";
 
     // Nothing the run writes may be the source itself.
-    if (settings_.errorFile && SameFile(*settings_.errorFile, settings_.source)) {
+    if (settings_.errorFile && tc::SameFile(*settings_.errorFile, settings_.source)) {
       errorFileRefused_ = true;
       reporter_.fatal(114, *settings_.errorFile);
     }
     if (settings_.errorFile && !openErrorFile()) reporter_.fatal(20, *settings_.errorFile);
     for (const std::string* name : {&outputName_, &listingName_})
-      if (!name->empty() && SameFile(*name, settings_.source)) reporter_.fatal(114, *name);
+      if (!name->empty() && tc::SameFile(*name, settings_.source)) reporter_.fatal(114, *name);
     if (!listingName_.empty() &&
         zw::PathEqualNoCase(zw::FullWindowsPath(listingName_), zw::FullWindowsPath(outputName_)))
       reporter_.fatal(114, listingName_);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "qrprep/qrprep.h"
+#include "testkit/program.h"
 #include "win/filesys.h"
 
 namespace qrprep_test {
@@ -17,17 +18,15 @@ void QrprepTest::TearDown() { zt::SandboxTest::TearDown(); }
 
 Result QrprepTest::runWithEnvironment(const std::vector<std::string>& argv,
                                       const std::vector<std::string>& environment) {
-  std::vector<const char*> av, ev;
-  for (const auto& a : argv) av.push_back(a.c_str());
-  av.push_back(nullptr);
-  for (const auto& e : environment) ev.push_back(e.c_str());
-  ev.push_back(nullptr);
-  std::FILE* out = std::tmpfile();
-  std::FILE* err = std::tmpfile();
+  zt::ProgramRun run = zt::RunInProcess(
+      [](int argc, const char* const* av, const char* const* ev, std::FILE*, std::FILE* out, std::FILE* err) {
+        return qrprep_main(argc, av, ev, out, err);
+      },
+      argv, environment);
   Result r;
-  r.status = qrprep_main(static_cast<int>(argv.size()), av.data(), ev.data(), out, err);
-  r.out = zt::ReadAndClose(out);
-  r.err = zt::ReadAndClose(err);
+  r.status = run.status;
+  r.out = std::move(run.out);
+  r.err = std::move(run.err);
   last_ = r;
   return r;
 }

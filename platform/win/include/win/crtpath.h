@@ -1,4 +1,4 @@
-// Path helpers of the C run-time library, with its limits.
+// Path and file helpers of the C run-time library, with its limits.
 #pragma once
 
 #include <cstddef>
@@ -40,3 +40,8 @@ char* _fullpath(char* absPath, const char* relPath, std::size_t maxLength);
 // 0: exists, 2: writable, 4: readable, 6: both.  Answers 0, or -1 with
 // errno ENOENT (no such file), EACCES (read-only) or EINVAL (other modes).
 int _access(const char* path, int mode);
+
+// The length in bytes of the plain file open on descriptor fd; -1 with
+// errno EBADF for a bad descriptor, or ESPIPE for one that is no plain file
+// (pipe, terminal, device, folder).
+long long _filelengthi64(int fd);

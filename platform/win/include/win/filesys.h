@@ -146,6 +146,12 @@ namespace zw {
 bool CreateUniqueFile(const std::string& dir, const std::string& prefix, const std::string& ext,
                       std::string* nameOut, HANDLE* handleOut = nullptr);
 
+// Gives the open file the permission bits (read-only included) of the
+// file `model` (Windows or native name), as a replacement of model should
+// keep them.  False with the last error set when model cannot be found or
+// the bits cannot be changed.
+bool CopyPermissions(const std::string& model, HANDLE file);
+
 // Whether a file name matches a search pattern by the rules of
 // FindFirstFileA.
 bool MatchFilePattern(const std::string& pattern, const std::string& name);

@@ -128,6 +128,9 @@ DWORD GetCurrentThreadId();
 HANDLE GetCurrentThread();    // pseudo handle 0xFFFFFFFE
 HANDLE GetCurrentProcess();   // pseudo handle 0xFFFFFFFF
 DWORD GetCurrentProcessId();  // getpid()
+// The lowest and highest address of the calling thread's stack (the stack
+// grows down towards the lowest); both 0 when they cannot be found.
+void GetCurrentThreadStackLimits(PULONG_PTR lowLimit, PULONG_PTR highLimit);
 // Priorities are recorded and answered, not applied.
 BOOL SetThreadPriority(HANDLE h, int priority);
 int GetThreadPriority(HANDLE h);

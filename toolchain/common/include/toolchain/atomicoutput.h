@@ -29,7 +29,8 @@ class AtomicOutput {
   const std::string& name() const { return temp_; }
   bool failed() const { return failed_; }
   void write(std::string_view bytes);
-  // Writes what is buffered, closes and renames over the target.  False
+  // Writes what is buffered, closes and renames over the target, which
+  // keeps the permissions of the file it replaces.  False
   // (nothing renamed, the temporary removed) on any failure.
   bool commit();
   // Closes and removes the temporary file.

@@ -1,9 +1,11 @@
 // File-name and string helpers shared by the toolchain programs.  Plain
-// functions on zero-terminated 8-bit texts; no state, no allocation.
+// functions on 8-bit texts; no state.  Case rules touch ASCII letters only.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace tc {
 
@@ -28,6 +30,15 @@ const char* base_name(const char* path, char* out);
 
 // Copies text upper-cased (ASCII letters only) with its terminating zero.
 void upper_copy(const char* text, char* out);
+
+constexpr char upper_char(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
+constexpr char lower_char(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+// The text with its ASCII letters in upper (lower) case.
+std::string upper_text(std::string text);
+std::string lower_text(std::string text);
+// Whether two texts are equal but for the case of ASCII letters.
+bool equal_nocase(std::string_view a, std::string_view b);
 
 // Copies count bytes from source to destination.
 void copy_bytes(void* destination, const void* source, std::size_t count);

@@ -8,6 +8,18 @@ namespace qrbind {
 
 class LinkRun;
 
+enum class KindState { Off, Armed, Expected };
+
+// The scanner state that lives for the run and carries over from one
+// command file to the next (after a complete file: word mode on, kind
+// state off, no SECTIONS block).
+struct CommandScanState {
+  bool wordMode = true;
+  KindState kind = KindState::Off;
+  bool inSections = false;
+  int braces = 0;  // of the SECTIONS block
+};
+
 // Parses one command file.  path is opened; name is what messages show.
 // Fatal messages at position are counted and parsing goes on to the end of
 // the file; the driver ends the run afterwards.

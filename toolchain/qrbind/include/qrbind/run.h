@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "qrbind/cmdlang.h"
 #include "qrbind/folders.h"
 #include "qrbind/inputs.h"
 #include "qrbind/layout.h"
@@ -79,6 +80,7 @@ class LinkRun {
   ModuleList modules;
   OptionParser options{*this};
   Layout layout;         // what the command files built
+  CommandScanState commandScan;
   ReadingState reading;  // the module reading pass
   LinkReader reader{*this};
 

@@ -10,6 +10,9 @@
 
 namespace qrbind {
 
+// The slots of the interrupt handler's file list (toolchain/interrupt.h).
+enum InterruptSlot { kSlotMessages = 0, kSlotCarry = 1, kSlotOutput = 2 };
+
 struct TempFile {
   const char* prefix;      // "TQ" or "TP"
   int slot;                // its slot in the interrupt handler's list
@@ -20,8 +23,8 @@ struct TempFile {
 
 class TempFiles {
  public:
-  TempFile messages{"TQ", 0, {}, {}, nullptr};
-  TempFile carry{"TP", 1, {}, {}, nullptr};
+  TempFile messages{"TQ", kSlotMessages, {}, {}, nullptr};
+  TempFile carry{"TP", kSlotCarry, {}, {}, nullptr};
 
   // folder + "/" + template, without the "/" when the folder ends in a
   // separator.

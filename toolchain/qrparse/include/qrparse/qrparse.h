@@ -10,10 +10,8 @@
 // A source named "-" (or none) is read from in; the intermediate text or
 // the preprocessed source goes to out when no output file is named;
 // messages and the banner go to err.  Answers the exit status: the number
-// of errors (at most 255), 1 after a fatal message, 2 after an interrupt.
+// of errors (at most 255), 1 after a fatal message, 2 after an interrupt
+// (tc::InterruptScope with kSetFlag makes Ctrl+C one: its files are closed
+// and its temporary files removed instead of killing the process).
 int qrparse_main(int argc, const char* const* argv, const char* const* envp, std::FILE* in, std::FILE* out,
                  std::FILE* err);
-
-// Makes Ctrl+C end a run of qrparse_main with status 2 (its files closed
-// and its temporary files removed) instead of killing the process.
-void qrparse_catch_interrupt();

@@ -1,0 +1,42 @@
+// The console interrupt (Ctrl+C) for the toolchain programs.  While an
+// InterruptScope lives, the interrupt either raises a flag the program polls
+// at its reading points, or removes the files registered below and ends the
+// process with status 1 at once.
+#pragma once
+
+namespace tc {
+
+enum class InterruptAction {
+  kSetFlag,             // InterruptRaised() answers true from then on
+  kRemoveFilesAndExit,  // registered files go (kept ones stay), status 1
+};
+
+// Whether an interrupt that was not in its default handling (ignored, or
+// handled by someone else) when the scope starts stays ignored.
+enum class InterruptStart { kKeepIgnored, kAlwaysCatch };
+
+// Installs the handler for its lifetime and puts back the previous one at
+// the end.  Starting a scope clears the flag and the file list.  One scope
+// at a time.
+class InterruptScope {
+ public:
+  explicit InterruptScope(InterruptAction action, InterruptStart start = InterruptStart::kKeepIgnored);
+  ~InterruptScope();
+  InterruptScope(const InterruptScope&) = delete;
+  InterruptScope& operator=(const InterruptScope&) = delete;
+};
+
+bool InterruptRaised();
+// Raises the flag as the interrupt would (kSetFlag form).
+void RaiseInterrupt();
+void ClearInterrupt();
+
+// Files the kRemoveFilesAndExit form removes, by native path, in slots
+// 0..kInterruptFileSlots-1.  nullptr (or a path too long to hold) clears
+// the slot.
+inline constexpr int kInterruptFileSlots = 4;
+void SetInterruptFile(int slot, const char* nativePath);
+// A kept slot's file stays on interrupt.
+void SetInterruptKeepsFile(int slot, bool keep);
+
+}  // namespace tc

@@ -1,0 +1,100 @@
+#include "toolchain/interrupt.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstring>
+
+namespace tc {
+
+namespace {
+
+// The handler does only async-signal-safe work: it sets the flag, or
+// removes the registered files by their native names and ends the process
+// (open streams are closed by the process end).
+constexpr std::size_t kPathMax = 4096;
+char g_paths[kInterruptFileSlots][kPathMax];
+volatile sig_atomic_t g_keep[kInterruptFileSlots];
+volatile sig_atomic_t g_raised = 0;
+struct sigaction g_previous;
+bool g_installed = false;
+
+extern "C" void OnInterruptSetFlag(int) { g_raised = 1; }
+
+extern "C" void OnInterruptRemoveFiles(int) {
+  signal(SIGINT, SIG_IGN);
+  for (int i = 0; i < kInterruptFileSlots; ++i)
+    if (!g_keep[i] && g_paths[i][0]) unlink(g_paths[i]);
+  _exit(1);
+}
+
+// Changes to the file list are made with the interrupt held back.
+class Holding {
+ public:
+  Holding() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    sigprocmask(SIG_BLOCK, &set, &old_);
+  }
+  ~Holding() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
+  Holding(const Holding&) = delete;
+  Holding& operator=(const Holding&) = delete;
+
+ private:
+  sigset_t old_;
+};
+
+void ClearFiles() {
+  Holding hold;
+  for (int i = 0; i < kInterruptFileSlots; ++i) {
+    g_paths[i][0] = 0;
+    g_keep[i] = 0;
+  }
+}
+
+}  // namespace
+
+InterruptScope::InterruptScope(InterruptAction action, InterruptStart start) {
+  ClearFiles();
+  g_raised = 0;
+  if (sigaction(SIGINT, nullptr, &g_previous) != 0) return;
+  g_installed = true;
+  struct sigaction sa;
+  std::memset(&sa, 0, sizeof sa);
+  // No SA_RESTART: a console read waiting for input returns at once.
+  bool isDefault = !(g_previous.sa_flags & SA_SIGINFO) && g_previous.sa_handler == SIG_DFL;
+  if (!isDefault && start == InterruptStart::kKeepIgnored)
+    sa.sa_handler = SIG_IGN;
+  else
+    sa.sa_handler = action == InterruptAction::kSetFlag ? OnInterruptSetFlag : OnInterruptRemoveFiles;
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGINT, &sa, nullptr);
+}
+
+InterruptScope::~InterruptScope() {
+  if (g_installed) sigaction(SIGINT, &g_previous, nullptr);
+  g_installed = false;
+  ClearFiles();
+}
+
+bool InterruptRaised() { return g_raised != 0; }
+void RaiseInterrupt() { g_raised = 1; }
+void ClearInterrupt() { g_raised = 0; }
+
+void SetInterruptFile(int slot, const char* nativePath) {
+  if (slot < 0 || slot >= kInterruptFileSlots) return;
+  Holding hold;
+  if (!nativePath || std::strlen(nativePath) >= kPathMax) {
+    g_paths[slot][0] = 0;
+    return;
+  }
+  std::strcpy(g_paths[slot], nativePath);
+}
+
+void SetInterruptKeepsFile(int slot, bool keep) {
+  if (slot < 0 || slot >= kInterruptFileSlots) return;
+  g_keep[slot] = keep ? 1 : 0;
+}
+
+}  // namespace tc
