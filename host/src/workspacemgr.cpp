@@ -824,15 +824,24 @@ BOOL CMySECWorkspaceMgrEx::ActivateProfile(const std::string& projectPath, const
   return FALSE;
 }
 
-std::string CMySECWorkspaceMgrEx::GetActiveProfile(const std::string& projectPath, const std::string& kindText,
-                                                   BOOL fullPath) {
-  std::string kind = !kindText.empty() && kindText[0] == '.' ? kindText.substr(1) : kindText;
-  std::string project = projectPath;
-  if (!NormaliseProjectPath(project)) return {};
+// The normalised, existing project and the kind without its dot, for the
+// profile queries; a missing project is reported (13232).
+BOOL CMySECWorkspaceMgrEx::OpenProfileQuery(const std::string& projectPath, const std::string& kindText,
+                                            std::string& project, std::string& kind) const {
+  kind = !kindText.empty() && kindText[0] == '.' ? kindText.substr(1) : kindText;
+  project = projectPath;
+  if (!NormaliseProjectPath(project)) return FALSE;
   if (!Exists(project)) {
     ShowMessageWithText(13232, MB_ICONERROR, project);
-    return {};
+    return FALSE;
   }
+  return TRUE;
+}
+
+std::string CMySECWorkspaceMgrEx::GetActiveProfile(const std::string& projectPath, const std::string& kindText,
+                                                   BOOL fullPath) {
+  std::string kind, project;
+  if (!OpenProfileQuery(projectPath, kindText, project, kind)) return {};
   std::string state = ProjectStateFile(project);
   std::string name;
   copies_.GetString("PROFILE", kind.c_str(), "", name, state.c_str());
@@ -848,13 +857,8 @@ std::string CMySECWorkspaceMgrEx::GetActiveProfile(const std::string& projectPat
 }
 
 std::string CMySECWorkspaceMgrEx::GetProfileList(const std::string& projectPath, const std::string& kindText) {
-  std::string kind = !kindText.empty() && kindText[0] == '.' ? kindText.substr(1) : kindText;
-  std::string project = projectPath;
-  if (!NormaliseProjectPath(project)) return {};
-  if (!Exists(project)) {
-    ShowMessageWithText(13232, MB_ICONERROR, project);
-    return {};
-  }
+  std::string kind, project;
+  if (!OpenProfileQuery(projectPath, kindText, project, kind)) return {};
   std::vector<std::string> kinds;
   if (!kind.empty()) {
     kinds.push_back(kind);

@@ -116,6 +116,8 @@ class CMySECWorkspaceMgrEx : public SECWorkspaceManagerEx {
   // Path rules.
   BOOL NormaliseWorkspacePath(std::string& path) const;
   BOOL NormaliseProjectPath(std::string& path) const;
+  BOOL OpenProfileQuery(const std::string& projectPath, const std::string& kindText, std::string& project,
+                        std::string& kind) const;
   BOOL IsLocked(const std::string& workspace);
   void CreateLockFiles();
   void DeleteLockFiles();
