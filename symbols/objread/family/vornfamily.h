@@ -1,0 +1,27 @@
+// The Vorn family part of the reader: the processor description and the
+// closing reader class.
+#pragma once
+
+#include "objread/ieee695.h"
+
+namespace objread {
+
+class OMcuTVorn : public OMcu {
+ public:
+  int GetPushUnit() override;
+  int GetBuiltinSize(int index) override;
+  LPCSTR GetRegisterName(int number) override;
+  int GetBuiltinCount() override;
+  int GetBuiltinType(int entry, OMcuBuiltin& out) override;
+  int GetArgumentPlace(int argumentNumber, OTyp* type, int placementMode) override;
+  int FormatRegisterArgument(int argumentNumber, OTyp* type, void* valueContext, CString& text) override;
+  int GetStackAlignment() override;
+};
+
+class OmfIEEE695TVorn : public OmfIEEE695 {
+ public:
+  explicit OmfIEEE695TVorn(int posting) : OmfIEEE695(posting, new OMcuTVorn) {}
+  int IsVersionKey(const char* name) override;
+};
+
+}  // namespace objread

@@ -1,0 +1,440 @@
+// The IEEE-695 reader's input and load sequence: the byte source over the
+// file buffer, part table and part readers, post-processing and release.
+#include <algorithm>
+
+#include "objread/ieee695.h"
+#include "toolchain/ieee695.h"
+
+namespace objread {
+
+int FileByteSource::get() {
+  OmfIEEE695& f = m_owner;
+  if (f.m_buffered <= 0) {
+    UINT got = 0;
+    try {
+      got = f.Read(f.m_buffer, FCLASS::kBufferSize);
+    } catch (...) {
+      got = 0;
+    }
+    if (got == 0) return -1;
+    f.m_buffered = static_cast<std::int32_t>(got);
+    f.m_readPos = f.m_buffer;
+  }
+  --f.m_buffered;
+  ++f.m_consumed;
+  return *f.m_readPos++;
+}
+
+RecordReader::RecordReader(OmfIEEE695& owner) : ByteReader(nullptr), m_owner(owner) { setReaderForms(true); }
+
+void RecordReader::fail(tc::ieee::ReadFailure) { m_owner.FormatError(); }
+
+OmfIEEE695::OmfIEEE695(int posting, OMcu* mcu)
+    : OmfCore(posting, mcu), m_mcu(mcu), m_source(*this), m_in(*this) {
+  m_in.setSource(&m_source);
+  m_parts[0].offset = 0;
+}
+
+OmfIEEE695::~OmfIEEE695() {
+  DropOpenStatement();
+  ReleaseModelOf(this);
+  ResetPointerTypeCounter();
+}
+
+int OmfIEEE695::IsVersionKey(const char*) { return 0; }
+
+bool OmfIEEE695::KeepStatement(OIMod*, DWORD) { return true; }
+
+int OmfIEEE695::Report(int group, int number, const char* text2, int flags) {
+  return ReportError(group, number, nullptr, text2, flags);
+}
+
+void OmfIEEE695::FormatError() {
+  m_offset = m_in.offset();
+  if (!m_reported) {
+    m_reported = true;
+    Report(0x6000, 164, FormatFileOffset(), 13);
+  }
+  throw LoadStop{};
+}
+
+void OmfIEEE695::ReportOrStop(int group, int number, const char* text2, int flags) {
+  m_offset = m_in.offset();
+  const bool error = (number ? (number & 0xFF) : (group & 0xFF)) < 0x20 || group >= 0x6000;
+  if (error) m_reported = true;
+  if (Report(group, number, text2, flags) != 1) {
+    m_reported = true;
+    throw LoadStop{};
+  }
+}
+
+// ---- input ----
+
+std::uint8_t OmfIEEE695::Peek() {
+  const std::uint8_t b = m_in.readByte();
+  m_in.giveBack(b);
+  return b;
+}
+
+std::string OmfIEEE695::Name(bool* present) {
+  std::string text;
+  const bool any = m_in.readLongName(text);
+  if (present) *present = any;
+  for (char c : text)
+    if (static_cast<unsigned char>(c) >= 0x7F) {
+      ReportOrStop(0x2000, 46, text.c_str(), 9);
+      break;
+    }
+  return text;
+}
+
+void OmfIEEE695::SkipName() {
+  std::string text;
+  m_in.readLongName(text);
+}
+
+void OmfIEEE695::Expect(std::uint8_t code) {
+  if (m_in.readByte() != code) FormatError();
+}
+
+std::optional<std::uint32_t> OmfIEEE695::OptionalNumber(std::uint8_t limit) {
+  if (Peek() >= limit) return std::nullopt;
+  return m_in.readNumber();
+}
+
+bool OmfIEEE695::SeekPart(int part) {
+  const PartEntry& e = m_parts[part];
+  if (e.offset < 0) return false;
+  // A disabled part is passed over: its reader starts at its end and reads nothing.
+  std::int64_t target = e.offset;
+  if (!e.enabled) {
+    m_consumed += e.size;
+    target += e.size;
+  }
+  m_buffered = 0;
+  m_readPos = m_buffer;
+  m_in.clearGivenBack();
+  try {
+    if (Seek(target, CFile::begin) != static_cast<ULONGLONG>(target)) return false;
+  } catch (...) {
+    return false;
+  }
+  m_in.setOffset(static_cast<std::uint32_t>(target));
+  m_offset = static_cast<std::uint32_t>(target);
+  return true;
+}
+
+// ---- load sequence ----
+
+void OmfIEEE695::ResetParseState() {
+  for (int i = 0; i < kParts; ++i) m_parts[i] = PartEntry{};
+  m_parts[0].offset = 0;
+  m_blocks.clear();
+  m_names.clear();
+  m_sourceStack.clear();
+  m_functionStack.clear();
+  for (OISec* s : m_moduleSections) delete s;
+  m_moduleSections.clear();
+  m_publics.clear();
+  m_inInclude = 0;
+  m_module = nullptr;
+  m_loadAddress = -1;
+  m_pending.clear();
+  m_repeat = 1;
+  m_loadSection = nullptr;
+  DropOpenStatement();
+  m_nameCounter = 0;
+  m_sectionCounter = 256;
+  m_reported = false;
+  m_headerRead = 0;
+}
+
+int OmfIEEE695::Load(const LoadParameters& given) {
+  m_memorySaving = given.memorySaving;
+  m_dumpLevel = given.dumpLevel;
+  m_loadStamp = 0;
+  if (given.path.IsEmpty()) return 0;
+  const CString path = given.path;
+  std::int32_t mode = given.mode;
+  if ((mode & 3) == 0) mode = 3;
+  m_loaded = 0;
+  ResetParseState();
+  CreateModelRoots(m_mcu.get(), this);
+
+  if (!Open(path, CFile::modeRead | CFile::typeBinary | CFile::shareDenyNone)) {
+    const int result = Report(0x6000, 161, path, 13);
+    m_loadStamp = NextLoadStamp();
+    return result;
+  }
+  m_consumed = 0;
+  m_buffered = 0;
+  m_in.startModule();
+  m_in.clearGivenBack();
+  if (!(mode & 1))
+    for (int p : {1, 2, 4, 5}) m_parts[p].enabled = 0;
+
+  int result = 1;
+  bool open = true;
+  for (int i = 0; i <= 8 && result == 1; ++i) {
+    if (i > 0 && static_cast<std::int64_t>(m_in.offset()) >= m_lengthLimit) break;
+    if (!SeekPart(i)) {
+      Close();
+      open = false;
+      m_reported = true;
+      Report(0x6000, 160, path, 13);
+      result = 0;
+      break;
+    }
+    result = ReadPart(i) ? 1 : 0;
+    m_names.clear();
+    if (m_abort) result = 0;
+  }
+  if (m_parts[5].size != 0) m_loaded = 1;
+  if (open) Close();
+
+  if (result == 1) {
+    try {
+      result = FinishLoad();
+    } catch (const LoadStop&) {
+      result = 0;
+    }
+  }
+  DropOpenStatement();
+  for (OISec* s : m_moduleSections) delete s;
+  m_moduleSections.clear();
+  for (OISrc* s : m_sourceStack) delete s;
+  m_sourceStack.clear();
+  if (result != 1) {
+    ReleaseModelOf(this);
+    m_loaded = 0;
+    m_headerRead = 0;
+  }
+  m_loadStamp = NextLoadStamp();
+  return result;
+}
+
+bool OmfIEEE695::ReadPart(int part) {
+  try {
+    if (part == 0)
+      ReadHeaderPart();
+    else
+      ReadRecordsOfPart(part);
+    return true;
+  } catch (const LoadStop&) {
+    return false;
+  }
+}
+
+void OmfIEEE695::ReadHeaderPart() {
+  for (;;) {
+    const std::uint8_t b = Peek();
+    if (b == tc::ieee::kMB)
+      ReadMB();
+    else if (b == tc::ieee::kAD)
+      ReadAD();
+    else
+      break;
+  }
+  for (int i = 0; i < 8; ++i) ReadAS();
+  PartEntry* p = m_parts;
+  for (int i = 1; i < kParts; ++i)
+    if (p[i].offset < 0) p[i].offset = 0;
+  for (int i = 6; i >= 1; --i)
+    if (p[i].offset == 0) p[i].offset = p[i + 1].offset;
+  if (p[8].offset <= 0) FormatError();  // no module end: the parts have no bounds
+  for (int i = 0; i <= 7; ++i) {
+    p[i].size = 0;
+    if (i != 0 && p[i].offset == 0) continue;
+    for (int k = i + 1; k <= 8; ++k)
+      if (p[k].offset != 0) {
+        p[i].size = p[k].offset - p[i].offset;
+        break;
+      }
+    if (p[i].size < 0) FormatError();  // parts out of order
+  }
+  if (p[7].offset == p[8].offset) p[7].size = 0;
+  p[8].size = 1;
+  std::int64_t total = 1;
+  for (int i = 0; i <= 7; ++i) total += p[i].size;
+  m_lengthLimit = static_cast<std::int32_t>(std::min<std::int64_t>(total, 0x7FFFFFFF));
+  m_headerRead = 1;
+}
+
+void OmfIEEE695::ReadRecordsOfPart(int part) {
+  const std::int64_t end = std::int64_t{m_parts[part].offset} + m_parts[part].size;
+  while (static_cast<std::int64_t>(m_in.offset()) < end) {
+    if ((part == 5 || part == 6) && m_abort) throw LoadStop{};
+    const std::uint8_t b = Peek();
+    bool handled = true;
+    switch (part) {
+      case 1:
+      case 2:
+        if (b == tc::ieee::kNN)
+          ReadNN();
+        else if (b == tc::ieee::kAT)
+          ReadATN();
+        else
+          handled = false;
+        break;
+      case 3:
+        if (b == tc::ieee::kAS)
+          ReadAS();
+        else if (b == tc::ieee::kST)
+          ReadST();
+        else
+          handled = false;
+        break;
+      case 4:
+        if (b == tc::ieee::kAS)
+          ReadAS();
+        else if (b == tc::ieee::kNI)
+          ReadNI();
+        else if (b == tc::ieee::kNX)
+          ReadNX();
+        else if (b == tc::ieee::kAT) {
+          const std::uint8_t code = m_in.readByte();
+          const std::uint8_t letter = Peek();
+          m_in.giveBack(code);
+          if (letter == tc::ieee::kATX)
+            ReadATX();
+          else
+            ReadATI();
+        } else {
+          handled = false;
+        }
+        break;
+      case 5:
+        if (b == tc::ieee::kAS)
+          ReadAS();
+        else if (b == tc::ieee::kNN)
+          ReadNN();
+        else if (b == tc::ieee::kAT)
+          ReadATN();
+        else if (b == tc::ieee::kTY)
+          ReadTY();
+        else if (b == tc::ieee::kBB)
+          ReadBB();
+        else if (b == tc::ieee::kBE)
+          ReadBE();
+        else
+          handled = false;
+        break;
+      case 6:
+        if (b == tc::ieee::kAS)
+          ReadAS();
+        else if (b == tc::ieee::kSB)
+          ReadSB();
+        else if (b == tc::ieee::kLD)
+          ReadLD();
+        else if (b == tc::ieee::kRE)
+          ReadRE();
+        else
+          handled = false;
+        break;
+      case 7:
+        if (b == tc::ieee::kAS)
+          ReadAS();
+        else
+          handled = false;
+        break;
+      default:
+        if (b == tc::ieee::kME)
+          ReadME();
+        else
+          handled = false;
+        break;
+    }
+    if (!handled) FormatError();
+  }
+  if (part == 5) {
+    if (!m_blocks.empty()) FormatError();
+    CommitStatement();
+  }
+  if (part == 6) WritePending();
+}
+
+void OmfIEEE695::SizeStatements() {
+  ModelRoots& r = Roots();
+  for (std::int32_t i = 0; r.primarySources && i < r.primarySources->GetCount(); ++i) {
+    OISrc* src = r.primarySources->GetAt(i);
+    if (!src->m_byAddress) continue;
+    OIMStm& list = *src->m_byAddress;
+    list.Sort(kSortByAddress);
+    const std::int32_t n = list.GetCount();
+    for (std::int32_t k = 0; k < n; ++k) {
+      OIStm* s = list.GetAt(k);
+      if (k + 1 < n) {
+        const DWORD next = list.GetAt(k + 1)->m_address;
+        const std::uint32_t d = next > s->m_address ? next - s->m_address : 0;
+        s->m_length = static_cast<std::int16_t>(std::min<std::uint32_t>(d, 0x7FFF));
+      } else {
+        s->m_length = -1;
+      }
+      OISec* sec = nullptr;
+      if (src->m_module && src->m_module->m_sections) sec = src->m_module->m_sections->FindByAddress(s->m_address);
+      if (!sec && r.loadSections) sec = r.loadSections->FindByAddress(s->m_address);
+      if (!sec) continue;
+      const std::uint64_t end = std::uint64_t{sec->m_start} + sec->m_size;
+      const std::uint16_t size = static_cast<std::uint16_t>(s->m_length);
+      if (s->m_length < 0 || s->m_address + std::uint64_t{size} > end)
+        s->m_length = static_cast<std::int16_t>(std::min<std::uint64_t>(end - s->m_address, 0x7FFF));
+    }
+    src->BuildLineTable();
+  }
+}
+
+int OmfIEEE695::FinishLoad() {
+  ModelRoots& r = Roots();
+  if (r.modules) r.modules->Finish(0);
+  if (r.sections) r.sections->Finish(kSortByAddress);
+  if (r.loadSections) r.loadSections->Finish(kSortByAddress);
+  if (r.publics) r.publics->Finish(kSortByAddress);
+  SizeStatements();
+  if (r.primarySources) r.primarySources->Finish(0);
+  if (r.includedSources) r.includedSources->Finish(0);
+  for (OIMSym* t : {r.enumConstants, r.namedValues, r.globalVariables, r.staticVariables})
+    if (t) t->Finish(0);
+  if (r.localFunctions) r.localFunctions->Finish(0);
+  if (r.globalFunctions) r.globalFunctions->Finish(0);
+  if (m_abort) return 0;
+
+  if (r.modules && r.allSymbols) {
+    std::vector<OIFun*> work;
+    auto take = [&](OIMSym* table) {
+      for (std::int32_t i = 0; table && i < table->GetCount(); ++i) {
+        OISym* s = table->GetAt(i);
+        if (!r.allSymbols->Find(s->Name())) r.allSymbols->Add(s);
+      }
+    };
+    for (std::int32_t i = 0; i < r.modules->GetCount(); ++i) {
+      OIMod* m = r.modules->GetAt(i);
+      take(m->m_typed);
+      take(m->m_untyped);
+      work.clear();
+      for (std::int32_t k = 0; m->m_functions && k < m->m_functions->GetCount(); ++k)
+        work.push_back(m->m_functions->GetAt(k));
+      while (!work.empty()) {
+        OIFun* f = work.back();
+        work.pop_back();
+        take(f->m_locals);
+        for (std::int32_t k = 0; f->m_nested && k < f->m_nested->GetCount(); ++k) work.push_back(f->m_nested->GetAt(k));
+      }
+    }
+    r.allSymbols->Finish(0);
+  }
+  if (m_abort) return 0;
+
+  if (r.header && r.sections && r.sections->GetCount() > 0) {
+    std::int64_t code = 0, data = 0;
+    for (std::int32_t i = 0; i < r.sections->GetCount(); ++i) {
+      OISec* s = r.sections->GetAt(i);
+      if (s->m_kind == 1 || s->m_kind == 2) code += s->m_size;
+      if (s->m_kind == 3 || s->m_kind == 4) data += s->m_size;
+    }
+    r.header->codeSize = static_cast<std::int32_t>(code);
+    r.header->dataSize = static_cast<std::int32_t>(data);
+  }
+  return m_abort ? 0 : 1;
+}
+
+}  // namespace objread
