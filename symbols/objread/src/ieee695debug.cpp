@@ -351,6 +351,9 @@ void OmfIEEE695::ReadDebugAttribute(int attribute, std::uint32_t symbolIndex, in
       RegisterOverload(f);
       return;
     }
+    case 62:
+      ReadAttr62(typeIndex, block);
+      return;
     case 64:
       if (block != 3) FormatError();
       ReadAttr64(block);
@@ -511,11 +514,6 @@ void OmfIEEE695::SkipToolName() {
   Expect(0x00);
   Expect(0x41);
   SkipName();
-}
-
-void OmfIEEE695::ReadTY() {
-  // Type records are not read yet: a module with them is refused.
-  FormatError();
 }
 
 }  // namespace objread

@@ -142,6 +142,10 @@ class OmfIEEE695 : public OmfCore {
   void ReadToolAssignment(int block);
   void SkipToolName();
   void ReadTY();
+  void ReadAttr62(int typeIndex, int block);
+  std::string ReadAttr65();
+  void ReadClassContents(int typeIndex);
+  void ReadClassTables();
   void CommitStatement();
   void DropOpenStatement();
   OIFun* NewBlockFunction(const std::string& name, int typeIndex, int attribute, std::uint32_t frame,

@@ -287,6 +287,10 @@ class OIAcsDec : public OAcsDec, public MemoryAllocator<OIAcsDec> {
   std::int32_t m_static = 0;
 };
 
+// Access of a member's flags word (bits 8 and 9): 0 public, 256
+// protected, 512 private, -1 for the fourth value.
+std::int32_t MemberAccess(DWORD flags);
+
 // Type by index: the module's table (index below 256: the program-wide
 // one) first, then the program-wide table.
 OITyp* LookupType(int index, OIMod* module);
