@@ -2,6 +2,7 @@
 // file buffer, part table and part readers, post-processing and release.
 #include <algorithm>
 
+#include "objread/dumpomf.h"
 #include "objread/ieee695.h"
 #include "toolchain/ieee695.h"
 
@@ -210,6 +211,14 @@ int OmfIEEE695::Load(const LoadParameters& given) {
     m_headerRead = 0;
   }
   m_loadStamp = NextLoadStamp();
+  if (result == 1 && m_dumpLevel > 0 && (mode & 1)) {
+    try {
+      CDumpOmf dump;
+      dump.Write(path, m_dumpLevel);
+    } catch (...) {
+      // the dump never changes the load
+    }
+  }
   return result;
 }
 

@@ -3,6 +3,7 @@
 // forms our linker writes.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "testkit/dialogs.h"
 #include "testkit/sandbox.h"
 #include "vornfamily.h"
+#include "win/registry.h"
 
 namespace loadtest {
 namespace {
@@ -367,6 +369,82 @@ TEST_F(ReaderLoad, NamedValuesAndTheVersionKey) {
   OSym* size = reader.FindNamedValue("SIZE", "4");
   ASSERT_NE(nullptr, size);
   EXPECT_EQ(16, size->GetKind());
+}
+
+TEST_F(ReaderLoad, TheDumpFollowsTheLevelAndTheMode) {
+  const std::string bytes = Module(MinParts());
+  ASSERT_EQ(1, LoadBytes(bytes)) << ReportsText();
+  EXPECT_FALSE(sandbox().exists("min.dmp")) << "level 0: no dump";
+
+  auto load = [&](int level, int mode) {
+    if (sandbox().exists("min.dmp")) std::remove(sandbox().native("min.dmp").c_str());
+    sandbox().writeFile("min.abs", bytes);
+    LoadParameters given = params;
+    given.path = sandbox().native("min.abs").c_str();
+    given.dumpLevel = level;
+    given.mode = mode;
+    return reader.Load(given);
+  };
+  ASSERT_EQ(1, load(2, 3));
+  ASSERT_TRUE(sandbox().exists("min.dmp"));
+  std::string dump = sandbox().readFile("min.dmp");
+  EXPECT_EQ(0u, dump.find("<<Header:>>\nprocessor nam: DVorn.\n")) << dump.substr(0, 200);
+  EXPECT_NE(std::string::npos, dump.find("nam: _main, adr: 00001000, attribute: global, size: 10"));
+  EXPECT_NE(std::string::npos, dump.find("lno:   3, adr:00001008, size:171"));
+  EXPECT_NE(std::string::npos, dump.find("[Used Class Size]"));
+  EXPECT_NE(std::string::npos, dump.find("*** TOTAL OBJECT SIZE: 179"));
+
+  ASSERT_EQ(1, load(1, 3));
+  dump = sandbox().readFile("min.dmp");
+  EXPECT_EQ(0u, dump.find("[Used Class Size]\n")) << dump.substr(0, 200);
+  EXPECT_EQ(std::string::npos, dump.find("<<Header:>>"));
+
+  ASSERT_EQ(1, load(4, 3));
+  dump = sandbox().readFile("min.dmp");
+  EXPECT_NE(std::string::npos, dump.find("<<Header:>>"));
+  EXPECT_EQ(std::string::npos, dump.find("[Used Class Size]"));
+
+  HKEY key = nullptr;
+  ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Vantori\\Dararezidiziz\\Zelt\\SymStore",
+                                           0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr));
+  const DWORD headerOnly = 0x1, firstLine = 0x1;
+  RegSetValueExA(key, "SymStoreDebugMmbOutputOmfIEEE695", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&headerOnly), 4);
+  RegSetValueExA(key, "SymStoreDebugMmbOutputOIHed", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&firstLine), 4);
+  RegCloseKey(key);
+  ASSERT_EQ(1, load(3, 3));
+  EXPECT_EQ("<<Header:>>\nprocessor nam: DVorn.\n", sandbox().readFile("min.dmp"));
+
+  ASSERT_EQ(1, load(2, 2));
+  EXPECT_FALSE(sandbox().exists("min.dmp")) << "mode bit 0 clear: no dump";
+}
+
+TEST_F(ReaderLoad, PositionIndependentSectionAndOverloads) {
+  ModuleParts p = MinParts();
+  p.processor = "DQuorI";
+  p.sections += B({0xE6, 0x02, L('A'), L('S'), L('P')}) + S("pic_section") + B({0xE2, 0xD3, 0x02}) + N(0x100) +
+                B({0xE2, 0xCC, 0x02}) + N(0x3000);
+  p.externals += B({0xE8, 0x02}) + S("_pic") + B({0xE2, 0xC9, 0x02}) + N(0x3010);
+  ASSERT_EQ(1, LoadParts(p)) << ReportsText();
+  EXPECT_EQ(1, reader.HasPicSection());
+  DWORD offset = 0;
+  ASSERT_EQ(1, reader.GetPicSectionOffset(0, &offset));
+  EXPECT_EQ(0x3000u, offset);
+  EXPECT_EQ(0, reader.RelocatePicRegister(0x1000, 1));
+  EXPECT_EQ(0x4010u, reader.FindPublicSymbol("_pic")->GetAddress());
+  EXPECT_EQ(0x1000u, reader.FindPublicSymbol("_main")->GetAddress());
+  CStringArray scopes;
+  EXPECT_EQ(0, reader.GetOverloadFunctions(nullptr, scopes, "_main")) << "no C++ support";
+
+  ModuleParts q = MinParts();
+  q.processor = "DQuorIP";
+  q.debug = BB(1, S("a")) + BE() + BB(1, S("b")) + BE() + BB(3, S("a")) +
+            BB(4, S("_f") + N(0) + N(0) + N(0x1000)) + BEat(0x1007) + BE() + BB(3, S("b")) +
+            BB(4, S("_f") + N(0) + N(0) + N(0x1008)) + BEat(0x100F) + BE();
+  ASSERT_EQ(1, LoadParts(q)) << ReportsText();
+  EXPECT_EQ(2, reader.GetOverloadFunctions(nullptr, scopes, "_f"));
+  EXPECT_EQ(1, reader.GetOverloadFunctions("b", scopes, "_f"));
+  EXPECT_EQ(1, reader.FindFunctionByAddress(0x1000)->IsOverloaded());
+  EXPECT_EQ(1, reader.FindFunctionByAddress(0x1008)->IsOverloaded());
 }
 
 TEST(VornFamily, ProcessorDescription) {
