@@ -5,98 +5,25 @@
 namespace objread {
 
 namespace {
-struct VornBuiltin {
-  int index;
-  int size;
-  int kind;
-  const char* name;
-};
-constexpr VornBuiltin kVornBuiltins[] = {
-    {0, 1, 191, "label"},
-    {1, 0, 214, "void"},
-    {2, 1, 194, "signed char"},
-    {3, 1, 195, "unsigned char"},
-    {5, 2, 201, "unsigned short int"},
-    {7, 4, 205, "unsigned long"},
-    {10, 4, 198, "float"},
-    {11, 8, 196, "double"},
-    {12, 10, 203, "long double"},
-    {15, 1, 202, "instruction address"},
-    {16, 2, 176, "int"},
-    {18, 2, 177, "unsigned int"},
-    {19, 1, 178, "char"},
-    {20, 4, 179, "long"},
-    {22, 2, 180, "unsigned short"},
-    {23, 2, 181, "short int"},
-    {64, 1, 182, "signed 8-bit"},
-    {65, 2, 183, "signed 16-bit"},
-    {66, 3, 184, "signed 24-bit"},
-    {67, 4, 185, "signed 32-bit"},
-    {68, 1, 225, "unsigned 8-bit"},
-    {69, 2, 226, "unsigned 16-bit"},
-    {70, 3, 227, "unsigned 24-bit"},
-    {71, 4, 228, "unsigned 32-bit"},
-    {72, 2, 78, nullptr},
-    {73, 2, 79, nullptr},
-    {74, 4, 80, nullptr},
-    {75, 4, 168, "signed"},
-    {76, 4, 169, "unsigned"},
-    {77, 0, 164, nullptr},
-    {79, 0, 173, nullptr},
-};
-
-const VornBuiltin* VornEntry(int index) {
-  for (const VornBuiltin& e : kVornBuiltins)
-    if (e.index == index) return &e;
-  return nullptr;
-}
-
 constexpr const char* kVornRegisters[] = {
-    "W",    "A",    "QW",   "QA",   "B",    "C",    "QB",   "QC",   "D",   "E",   "QD",  "QE",  "H",   "L",
-    "QH",   "QL",   "IXH",  "IXL",  "QIXH", "QIXL", "IYH",  "IYL",  "QIYH", "QIYL", "IZH", "IZL", "QIZH", "QIZL",
-    "SPH",  "SPL",  "QSPH", "QSPL", "WA",   "QWA",  "BC",   "QBC",  "DE",  "QDE", "HL",  "QHL", "IX",  "QIX",
-    "IY",   "QIY",  "IZ",   "QIZ",  "SP",   "QSP",  "XWA",  "XBC",  "XDE", "XHL", "XIX", "XIY", "XIZ", "XSP",
+    "W",   "A",   "QW",  "QA",  "B",    "C",    "QB",   "QC",   "D",   "E",   "QD",   "QE",   "H",   "L",
+    "QH",  "QL",  "IXH", "IXL", "QIXH", "QIXL", "IYH",  "IYL",  "QIYH", "QIYL", "IZH", "IZL", "QIZH", "QIZL",
+    "SPH", "SPL", "QSPH", "QSPL", "WA",  "QWA",  "BC",  "QBC",  "DE",  "QDE", "HL",  "QHL", "IX",  "QIX",
+    "IY",  "QIY", "IZ",  "QIZ", "SP",   "QSP",  "XWA",  "XBC",  "XDE", "XHL", "XIX", "XIY", "XIZ", "XSP",
 };
 }  // namespace
 
-int OMcuTVorn::GetPushUnit() { return 1; }
-
-int OMcuTVorn::GetBuiltinSize(int index) {
-  const VornBuiltin* e = VornEntry(index);
-  return e ? e->size : 0;
-}
-
-LPCSTR OMcuTVorn::GetRegisterName(int number) {
-  constexpr int n = static_cast<int>(sizeof kVornRegisters / sizeof kVornRegisters[0]);
-  return number >= 0 && number < n ? kVornRegisters[number] : nullptr;
-}
-
-int OMcuTVorn::GetBuiltinCount() { return 256; }
-
-int OMcuTVorn::GetBuiltinType(int entry, OMcuBuiltin& out) {
-  if (entry < 0 || entry >= 256) return 0;
-  const VornBuiltin* e = VornEntry(entry);
-  if (!e) {
-    out = OMcuBuiltin{0, -1, -1, nullptr};
-    return 0;
-  }
-  out = OMcuBuiltin{e->size, e->index, e->kind, e->name};
-  return e->name != nullptr;
-}
+OMcuTVorn::OMcuTVorn()
+    : OMcuTable(kSmallCoreBuiltins, kSmallCoreBuiltinCount, kVornRegisters,
+                sizeof kVornRegisters / sizeof kVornRegisters[0]) {}
 
 int OMcuTVorn::GetArgumentPlace(int argumentNumber, OTyp* type, int placementMode) {
-  if (placementMode == 256) return type && type->GetSize() <= 4 && argumentNumber <= 3 ? 2 : 1;
-  if (placementMode == 0x8000) return 1;
-  return 0;
+  return SmallCoreArgumentPlace(argumentNumber, type, placementMode);
 }
 
 int OMcuTVorn::FormatRegisterArgument(int argumentNumber, OTyp*, void*, CString& text) {
-  if (argumentNumber > 3) return 0;
-  text = "register";
-  return 1;
+  return SmallCoreRegisterArgument(argumentNumber, text);
 }
-
-int OMcuTVorn::GetStackAlignment() { return 2; }
 
 int OmfIEEE695TVorn::IsVersionKey(const char* name) { return name && std::strcmp(name, "_CVorn_VERSION") == 0; }
 

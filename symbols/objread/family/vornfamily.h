@@ -2,20 +2,18 @@
 // closing reader class.
 #pragma once
 
+#include "mcutable.h"
 #include "objread/ieee695.h"
 
 namespace objread {
 
-class OMcuTVorn : public OMcu {
+class OMcuTVorn : public OMcuTable {
  public:
-  int GetPushUnit() override;
-  int GetBuiltinSize(int index) override;
-  LPCSTR GetRegisterName(int number) override;
-  int GetBuiltinCount() override;
-  int GetBuiltinType(int entry, OMcuBuiltin& out) override;
+  OMcuTVorn();
+  int GetPushUnit() override { return 1; }
   int GetArgumentPlace(int argumentNumber, OTyp* type, int placementMode) override;
   int FormatRegisterArgument(int argumentNumber, OTyp* type, void* valueContext, CString& text) override;
-  int GetStackAlignment() override;
+  int GetStackAlignment() override { return 2; }
 };
 
 class OmfIEEE695TVorn : public OmfIEEE695 {

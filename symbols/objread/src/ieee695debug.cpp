@@ -404,7 +404,6 @@ void OmfIEEE695::ReadAttr7() {
   }
   if (OISec* sec = Roots().sections->FindByAddress(address))
     if (sec->m_kind != 1 && sec->m_kind != 2) return;
-  if (!KeepStatement(m_module, address)) return;
   m_openStatement = new OIStm(address, static_cast<int>(line), static_cast<int>(column & 0xFFFF));
   m_openStatementSource = src;
   if (nextIsBlock()) CommitStatement();

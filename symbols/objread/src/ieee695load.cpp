@@ -44,7 +44,7 @@ OmfIEEE695::~OmfIEEE695() {
 
 int OmfIEEE695::IsVersionKey(const char*) { return 0; }
 
-bool OmfIEEE695::KeepStatement(OIMod*, DWORD) { return true; }
+bool OmfIEEE695::GuardsStatements() const { return false; }
 
 int OmfIEEE695::Report(int group, int number, const char* text2, int flags) {
   return ReportError(group, number, nullptr, text2, flags);
@@ -161,6 +161,7 @@ int OmfIEEE695::Load(const LoadParameters& given) {
   m_loaded = 0;
   ResetParseState();
   CreateModelRoots(m_mcu.get(), this);
+  Roots().statementGuard = GuardsStatements() ? 1 : 0;
 
   if (!Open(path, CFile::modeRead | CFile::typeBinary | CFile::shareDenyNone)) {
     const int result = Report(0x6000, 161, path, 13);
@@ -362,6 +363,36 @@ void OmfIEEE695::ReadRecordsOfPart(int part) {
   if (part == 6) WritePending();
 }
 
+void OmfIEEE695::FitStatements(OISrc& src, OIMSec* table) {
+  if (!src.m_byAddress || !table || table->GetCount() == 0) return;
+  OIMStm& list = *src.m_byAddress;
+  const bool remove = GuardsStatements();
+  std::vector<OIStm*> kept;
+  std::vector<OIStm*> removed;
+  for (std::int32_t k = 0; k < list.GetCount(); ++k) {
+    OIStm* s = list.GetAt(k);
+    OISec* sec = table->FindByAddress(s->m_address);
+    if (!sec) {
+      (remove ? removed : kept).push_back(s);
+      continue;
+    }
+    kept.push_back(s);
+    const std::uint64_t end = std::uint64_t{sec->m_start} + sec->m_size;
+    const std::uint16_t size = static_cast<std::uint16_t>(s->m_length);
+    if (s->m_length < 0 || s->m_address + std::uint64_t{size} > end)
+      s->m_length = static_cast<std::int16_t>(std::min<std::uint64_t>(end - s->m_address, 0x7FFF));
+  }
+  if (removed.empty()) return;
+  list.Detach();
+  delete src.m_byAddress;
+  src.m_byAddress = nullptr;
+  for (OIStm* s : removed) delete s;
+  if (kept.empty()) return;
+  src.m_byAddress = new OIMStm;
+  for (OIStm* s : kept) src.m_byAddress->Add(s);
+  src.m_byAddress->Sort(kSortByAddress);
+}
+
 void OmfIEEE695::SizeStatements() {
   ModelRoots& r = Roots();
   for (std::int32_t i = 0; r.primarySources && i < r.primarySources->GetCount(); ++i) {
@@ -379,15 +410,9 @@ void OmfIEEE695::SizeStatements() {
       } else {
         s->m_length = -1;
       }
-      OISec* sec = nullptr;
-      if (src->m_module && src->m_module->m_sections) sec = src->m_module->m_sections->FindByAddress(s->m_address);
-      if (!sec && r.loadSections) sec = r.loadSections->FindByAddress(s->m_address);
-      if (!sec) continue;
-      const std::uint64_t end = std::uint64_t{sec->m_start} + sec->m_size;
-      const std::uint16_t size = static_cast<std::uint16_t>(s->m_length);
-      if (s->m_length < 0 || s->m_address + std::uint64_t{size} > end)
-        s->m_length = static_cast<std::int16_t>(std::min<std::uint64_t>(end - s->m_address, 0x7FFF));
     }
+    FitStatements(*src, src->m_module ? src->m_module->m_sections : nullptr);
+    FitStatements(*src, r.loadSections);
     src->BuildLineTable();
   }
 }

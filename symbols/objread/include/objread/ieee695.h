@@ -66,9 +66,10 @@ class OmfIEEE695 : public OmfCore {
 
   // Nonzero when the name is the family's version key (attribute 16).
   virtual int IsVersionKey(const char* name);
-  // Whether a line statement at that address is kept for the module (the
-  // Kavel/C family drops statements outside its module's sections).
-  virtual bool KeepStatement(OIMod* module, DWORD address);
+  // The family's statement guard: look-ups by address only inside the
+  // source's module's sections, and statements outside the sections are
+  // removed when the load is finished (Kavel/C).
+  virtual bool GuardsStatements() const;
   // Every report of a load goes through here (tests record them).
   virtual int Report(int group, int number, const char* text2, int flags);
   // The byte-order message box; answers the box's result.
@@ -105,6 +106,7 @@ class OmfIEEE695 : public OmfCore {
   void ReadRecordsOfPart(int part);
   int FinishLoad();
   void SizeStatements();
+  void FitStatements(OISrc& src, OIMSec* table);
   void ResetParseState();
 
   // ---- header, section, external and data records ----
