@@ -417,8 +417,57 @@ void OmfIEEE695::SizeStatements() {
   }
 }
 
+namespace {
+struct HeldRange {
+  OISym* symbol;
+  std::int32_t reg;
+  OILif* life;
+};
+
+void CollectRanges(OIFun& f, std::vector<HeldRange>& out) {
+  for (std::int32_t i = 0; f.m_locals && i < f.m_locals->GetCount(); ++i) {
+    OISym* s = f.m_locals->GetAt(i);
+    if (!s->IsRegisterKind() || !s->m_registers) continue;
+    for (std::int32_t k = 0; k < s->m_registers->GetCount(); ++k) {
+      OIReg* reg = s->m_registers->GetAt(k);
+      for (std::int32_t l = 0; reg->m_lives && l < reg->m_lives->GetCount(); ++l)
+        out.push_back({s, reg->m_index, reg->m_lives->GetAt(l)});
+    }
+  }
+  for (std::int32_t i = 0; f.m_nested && i < f.m_nested->GetCount(); ++i) CollectRanges(*f.m_nested->GetAt(i), out);
+}
+
+// A register life range of a function's variable ends no later than the
+// next range of the same register held by another variable (of the
+// function or a nested one), a recorded register end, and the function's
+// last address.
+void TrimLifeRanges(OIFun& f) {
+  std::vector<HeldRange> all;
+  CollectRanges(f, all);
+  for (const HeldRange& h : all) {
+    if (h.symbol->m_function != &f) continue;
+    DWORD limit = f.Defined() ? f.m_start + f.m_size - 1 : kNoAddress;
+    for (const HeldRange& other : all)
+      if (other.symbol != h.symbol && other.reg == h.reg && other.life->m_start > h.life->m_start &&
+          other.life->m_start < limit)
+        limit = other.life->m_start;
+    for (std::int32_t i = 0; f.m_registerEnds && i < f.m_registerEnds->GetCount(); ++i) {
+      const OIDed* e = f.m_registerEnds->GetAt(i);
+      if (e->m_index == h.reg && e->m_end > h.life->m_start && e->m_end < limit) limit = e->m_end;
+    }
+    if (h.life->m_end > limit) h.life->m_end = limit;
+  }
+  for (std::int32_t i = 0; f.m_nested && i < f.m_nested->GetCount(); ++i) TrimLifeRanges(*f.m_nested->GetAt(i));
+}
+}  // namespace
+
 int OmfIEEE695::FinishLoad() {
   ModelRoots& r = Roots();
+  for (std::int32_t i = 0; r.modules && i < r.modules->GetCount(); ++i) {
+    OIMod* m = r.modules->GetAt(i);
+    for (std::int32_t k = 0; m->m_functions && k < m->m_functions->GetCount(); ++k)
+      TrimLifeRanges(*m->m_functions->GetAt(k));
+  }
   if (r.modules) r.modules->Finish(0);
   if (r.sections) r.sections->Finish(kSortByAddress);
   if (r.loadSections) r.loadSections->Finish(kSortByAddress);

@@ -280,7 +280,7 @@ TEST_F(ReaderLoad, NestedBlocksNamedLikeTheFunctionGetCountedNames) {
             BB(6, S("_main") + N(0) + N(0) + N(0x1006)) +                                   //
             NN(2, "r") + ATN(256, 0, 9) + N(4) + ATN(3, 0, 9) + N(8) + BEat(0x1009) +        //
             BB(6, S("_inner") + N(0) + N(0) + N(0x100A)) + BEat(0x100B) +                   //
-            BEat(0x100F) + BE();
+            ATN(48, 0, 9) + N(0x0C) + BEat(0x100F) + BE();
   ASSERT_EQ(1, LoadParts(p)) << ReportsText();
   auto* f = static_cast<objread::OIFun*>(reader.FindGlobalFunction("_main"));
   ASSERT_NE(nullptr, f);
@@ -306,6 +306,7 @@ TEST_F(ReaderLoad, NestedBlocksNamedLikeTheFunctionGetCountedNames) {
   objread::OIReg* reg = r->m_registers->GetAt(0);
   ASSERT_NE(nullptr, reg->m_lives) << "an index of 256 or more starts a life range";
   EXPECT_EQ(0x100Au, reg->m_lives->GetAt(0)->m_start);
+  EXPECT_EQ(0x100Cu, reg->m_lives->GetAt(0)->m_end) << "trimmed at the function's register end";
 }
 
 TEST_F(ReaderLoad, LinesOfAnIncludedFileAreIgnored) {
