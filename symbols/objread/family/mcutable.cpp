@@ -38,6 +38,8 @@ const FamilyBuiltin kSmallCoreBuiltins[] = {
 const std::size_t kSmallCoreBuiltinCount = sizeof kSmallCoreBuiltins / sizeof kSmallCoreBuiltins[0];
 
 const FamilyBuiltin* OMcuTable::Find(int index) const {
+  for (std::size_t i = 0; i < m_overrideCount; ++i)
+    if (m_overrides[i].index == index) return &m_overrides[i];
   for (std::size_t i = 0; i < m_builtinCount; ++i)
     if (m_builtins[i].index == index) return &m_builtins[i];
   return nullptr;

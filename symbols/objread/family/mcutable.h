@@ -17,9 +17,15 @@ struct FamilyBuiltin {
 
 class OMcuTable : public OMcu {
  public:
+  // Entries of the overrides come before those of the builtins.
   OMcuTable(const FamilyBuiltin* builtins, std::size_t builtinCount, const char* const* registers,
-            std::size_t registerCount)
-      : m_builtins(builtins), m_builtinCount(builtinCount), m_registers(registers), m_registerCount(registerCount) {}
+            std::size_t registerCount, const FamilyBuiltin* overrides = nullptr, std::size_t overrideCount = 0)
+      : m_builtins(builtins),
+        m_builtinCount(builtinCount),
+        m_overrides(overrides),
+        m_overrideCount(overrideCount),
+        m_registers(registers),
+        m_registerCount(registerCount) {}
   // Entries not listed hold {0, -1, -1, none}; indexes of 256 and above
   // have none.
   int GetBuiltinSize(int index) override;
@@ -31,6 +37,8 @@ class OMcuTable : public OMcu {
   const FamilyBuiltin* Find(int index) const;
   const FamilyBuiltin* m_builtins;
   std::size_t m_builtinCount;
+  const FamilyBuiltin* m_overrides;
+  std::size_t m_overrideCount;
   const char* const* m_registers;
   std::size_t m_registerCount;
 };

@@ -5,42 +5,12 @@
 namespace objread {
 
 namespace {
+// Where the Quor types differ from those of the 8/16-bit families: 64-bit
+// and C++ types, 4-byte int and pointers, 8-byte long double.
 const FamilyBuiltin kQuorBuiltins[] = {
-    {0, 1, 191, "label"},
-    {1, 0, 214, "void"},
-    {2, 1, 194, "signed char"},
-    {3, 1, 195, "unsigned char"},
-    {5, 2, 201, "unsigned short int"},
-    {7, 4, 205, "unsigned long"},
-    {8, 8, 229, "signed long long"},
-    {9, 8, 230, "unsigned long long"},
-    {10, 4, 198, "float"},
-    {11, 8, 196, "double"},
-    {12, 8, 203, "long double"},
-    {15, 1, 202, "instruction address"},
-    {16, 4, 176, "int"},
-    {18, 4, 177, "unsigned int"},
-    {19, 1, 178, "char"},
-    {20, 4, 179, "long"},
-    {22, 2, 180, "unsigned short"},
-    {23, 2, 181, "short int"},
-    {26, 4, 231, "bool"},
-    {27, 2, 232, "wchar_t"},
-    {64, 1, 182, "signed 8-bit"},
-    {65, 2, 183, "signed 16-bit"},
-    {66, 3, 184, "signed 24-bit"},
-    {67, 4, 185, "signed 32-bit"},
-    {68, 1, 225, "unsigned 8-bit"},
-    {69, 2, 226, "unsigned 16-bit"},
-    {70, 3, 227, "unsigned 24-bit"},
-    {71, 4, 228, "unsigned 32-bit"},
-    {72, 4, 78, nullptr},
-    {73, 4, 79, nullptr},
-    {74, 4, 80, nullptr},
-    {75, 4, 168, "signed"},
-    {76, 4, 169, "unsigned"},
-    {77, 0, 164, nullptr},
-    {79, 0, 173, nullptr},
+    {8, 8, 229, "signed long long"}, {9, 8, 230, "unsigned long long"}, {12, 8, 203, "long double"},
+    {16, 4, 176, "int"},             {18, 4, 177, "unsigned int"},       {26, 4, 231, "bool"},
+    {27, 2, 232, "wchar_t"},         {72, 4, 78, nullptr},               {73, 4, 79, nullptr},
 };
 
 constexpr const char* kQuorRegisters[] = {
@@ -53,8 +23,9 @@ constexpr const char* kQuorArgumentRegisters[] = {"R4", "R5", "R6", "R7", "R8", 
 }  // namespace
 
 OMcuTQuor::OMcuTQuor()
-    : OMcuTable(kQuorBuiltins, sizeof kQuorBuiltins / sizeof kQuorBuiltins[0], kQuorRegisters,
-                sizeof kQuorRegisters / sizeof kQuorRegisters[0]) {
+    : OMcuTable(kSmallCoreBuiltins, kSmallCoreBuiltinCount, kQuorRegisters,
+                sizeof kQuorRegisters / sizeof kQuorRegisters[0], kQuorBuiltins,
+                sizeof kQuorBuiltins / sizeof kQuorBuiltins[0]) {
   m_instructionSetFlag = 1;
 }
 

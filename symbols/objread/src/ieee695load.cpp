@@ -270,91 +270,47 @@ void OmfIEEE695::ReadHeaderPart() {
   m_headerRead = 1;
 }
 
+namespace {
+// Which record each part reader takes, by the record's first byte.
+struct PartRecord {
+  int part;
+  std::uint8_t code;
+  void (OmfIEEE695::*handler)();
+};
+}  // namespace
+
+void OmfIEEE695::ReadExternalAttribute() {
+  const std::uint8_t code = m_in.readByte();
+  const std::uint8_t letter = Peek();
+  m_in.giveBack(code);
+  if (letter == tc::ieee::kATX)
+    ReadATX();
+  else
+    ReadATI();
+}
+
 void OmfIEEE695::ReadRecordsOfPart(int part) {
+  using R = OmfIEEE695;
+  namespace ie = tc::ieee;
+  static const PartRecord kRecords[] = {
+      {1, ie::kNN, &R::ReadNN}, {1, ie::kAT, &R::ReadATN}, {2, ie::kNN, &R::ReadNN},
+      {2, ie::kAT, &R::ReadATN}, {3, ie::kAS, &R::ReadAS}, {3, ie::kST, &R::ReadST},
+      {4, ie::kAS, &R::ReadAS},  {4, ie::kNI, &R::ReadNI}, {4, ie::kNX, &R::ReadNX},
+      {4, ie::kAT, &R::ReadExternalAttribute},             {5, ie::kAS, &R::ReadAS},
+      {5, ie::kNN, &R::ReadNN},  {5, ie::kAT, &R::ReadATN}, {5, ie::kTY, &R::ReadTY},
+      {5, ie::kBB, &R::ReadBB},  {5, ie::kBE, &R::ReadBE}, {6, ie::kAS, &R::ReadAS},
+      {6, ie::kSB, &R::ReadSB},  {6, ie::kLD, &R::ReadLD}, {6, ie::kRE, &R::ReadRE},
+      {7, ie::kAS, &R::ReadAS},  {8, ie::kME, &R::ReadME},
+  };
   const std::int64_t end = std::int64_t{m_parts[part].offset} + m_parts[part].size;
   while (static_cast<std::int64_t>(m_in.offset()) < end) {
     if ((part == 5 || part == 6) && m_abort) throw LoadStop{};
     const std::uint8_t b = Peek();
-    bool handled = true;
-    switch (part) {
-      case 1:
-      case 2:
-        if (b == tc::ieee::kNN)
-          ReadNN();
-        else if (b == tc::ieee::kAT)
-          ReadATN();
-        else
-          handled = false;
-        break;
-      case 3:
-        if (b == tc::ieee::kAS)
-          ReadAS();
-        else if (b == tc::ieee::kST)
-          ReadST();
-        else
-          handled = false;
-        break;
-      case 4:
-        if (b == tc::ieee::kAS)
-          ReadAS();
-        else if (b == tc::ieee::kNI)
-          ReadNI();
-        else if (b == tc::ieee::kNX)
-          ReadNX();
-        else if (b == tc::ieee::kAT) {
-          const std::uint8_t code = m_in.readByte();
-          const std::uint8_t letter = Peek();
-          m_in.giveBack(code);
-          if (letter == tc::ieee::kATX)
-            ReadATX();
-          else
-            ReadATI();
-        } else {
-          handled = false;
-        }
-        break;
-      case 5:
-        if (b == tc::ieee::kAS)
-          ReadAS();
-        else if (b == tc::ieee::kNN)
-          ReadNN();
-        else if (b == tc::ieee::kAT)
-          ReadATN();
-        else if (b == tc::ieee::kTY)
-          ReadTY();
-        else if (b == tc::ieee::kBB)
-          ReadBB();
-        else if (b == tc::ieee::kBE)
-          ReadBE();
-        else
-          handled = false;
-        break;
-      case 6:
-        if (b == tc::ieee::kAS)
-          ReadAS();
-        else if (b == tc::ieee::kSB)
-          ReadSB();
-        else if (b == tc::ieee::kLD)
-          ReadLD();
-        else if (b == tc::ieee::kRE)
-          ReadRE();
-        else
-          handled = false;
-        break;
-      case 7:
-        if (b == tc::ieee::kAS)
-          ReadAS();
-        else
-          handled = false;
-        break;
-      default:
-        if (b == tc::ieee::kME)
-          ReadME();
-        else
-          handled = false;
-        break;
-    }
-    if (!handled) FormatError();
+    void (OmfIEEE695::*handler)() = nullptr;
+    for (const PartRecord& r : kRecords)
+      if (r.part == part && r.code == b) handler = r.handler;
+    if (!handler) FormatError();
+    (this->*handler)();
   }
   if (part == 5) {
     if (!m_blocks.empty()) FormatError();

@@ -122,6 +122,7 @@ class OmfIEEE695 : public OmfCore {
   void ReadST();
   void ReadNI();
   void ReadATI();
+  void ReadExternalAttribute();
   void ReadNX();
   void ReadATX();
   void ReadSB();
