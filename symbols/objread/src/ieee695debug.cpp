@@ -81,17 +81,7 @@ void OmfIEEE695::ReadBB() {
       const std::uint32_t start = Number();
       OIFun* f = nullptr;
       if (m_module && !name.empty()) {
-        f = m_module->m_functions ? m_module->m_functions->FindByName(name.c_str()) : nullptr;
-        if (f) {
-          f->m_attribute = 8;
-          f->m_typeIndex = typeIndex;
-        } else {
-          f = new OIFun(name.c_str(), name.c_str(), typeIndex, 8);
-          m_module->AddFunction(f);
-          RegisterOverload(f);
-        }
-        f->m_frameSize = static_cast<std::int32_t>(frame);
-        f->m_start = start;
+        f = NewBlockFunction(name, typeIndex, 8, frame, start);
         f->TakeProcedureType();
         r.globalFunctions->Add(f);
       }
@@ -133,17 +123,7 @@ void OmfIEEE695::ReadBB() {
           f->m_attribute = block ? 70 : 71;
           if (!block) r.localFunctions->Add(f);
         } else {
-          f = m_module->m_functions ? m_module->m_functions->FindByName(name.c_str()) : nullptr;
-          if (f) {
-            f->m_attribute = 3;
-            f->m_typeIndex = typeIndex;
-          } else {
-            f = new OIFun(name.c_str(), name.c_str(), typeIndex, 3);
-            m_module->AddFunction(f);
-            RegisterOverload(f);
-          }
-          f->m_frameSize = static_cast<std::int32_t>(frame);
-          f->m_start = start;
+          f = NewBlockFunction(name, typeIndex, 3, frame, start);
         }
         f->TakeProcedureType();
       }
@@ -190,6 +170,22 @@ void OmfIEEE695::ReadBB() {
       FormatError();
   }
   m_blocks.push_back(type);
+}
+
+OIFun* OmfIEEE695::NewBlockFunction(const std::string& name, int typeIndex, int attribute, std::uint32_t frame,
+                                    std::uint32_t start) {
+  OIFun* f = m_module->m_functions ? m_module->m_functions->FindByName(name.c_str()) : nullptr;
+  if (f) {
+    f->m_attribute = attribute;
+    f->m_typeIndex = typeIndex;
+  } else {
+    f = new OIFun(name.c_str(), name.c_str(), typeIndex, attribute);
+    m_module->AddFunction(f);
+    RegisterOverload(f);
+  }
+  f->m_frameSize = static_cast<std::int32_t>(frame);
+  f->m_start = start;
+  return f;
 }
 
 void OmfIEEE695::ReadBE() {

@@ -151,6 +151,8 @@ class OmfIEEE695 : public OmfCore {
   void ReadClassTables();
   void CommitStatement();
   void DropOpenStatement();
+  // The module's function of that name (made when missing) with the block's
+  // attribute, type, frame size and start.
   OIFun* NewBlockFunction(const std::string& name, int typeIndex, int attribute, std::uint32_t frame,
                           std::uint32_t start);
   const char* TopName() const { return m_names.empty() || m_names.back().empty() ? nullptr : m_names.back().c_str(); }
