@@ -372,6 +372,85 @@ TEST_F(ReaderLoad, NamedValuesAndTheVersionKey) {
   EXPECT_EQ(16, size->GetKind());
 }
 
+TEST_F(ReaderLoad, ProcessorTagsSetTheSupportFlags) {
+  const struct {
+    const char* tag;
+    int pic, encoded, cpp;
+  } cases[] = {
+      {"DVorn", 0, 1, 0},  {"DKavelC", 0, 1, 0}, {"DQuorI", 1, 1, 0},  {"QuorA", 1, 1, 0}, {"DQuorIP", 0, 1, 1},
+      {"DKavel", 0, 0, 0}, {"DKavelEX", 0, 0, 0}, {"DSkarn", 0, 0, 0}, {"Quor1", 0, 0, 0}, {"Quor2", 0, 0, 0},
+      {"dvorn", 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    ModuleParts p = MinParts();
+    p.processor = c.tag;
+    ASSERT_EQ(1, LoadParts(p)) << c.tag << ": " << ReportsText();
+    const objread::OIHed& h = *objread::Roots().header;
+    EXPECT_EQ(c.pic, h.picSupport) << c.tag;
+    EXPECT_EQ(c.encoded, h.encodedNames) << c.tag;
+    EXPECT_EQ(c.cpp, h.cppSupport) << c.tag;
+  }
+}
+
+TEST_F(ReaderLoad, CreationStatusWarnsOrStops) {
+  const struct {
+    int status;
+    int loaded;
+    int number;
+    const char* text;
+  } cases[] = {{0, 1, 0, ""}, {1, 1, 32, "Warning"}, {2, 0, 166, "Error"}, {3, 0, 166, "Fatal"}};
+  for (const auto& c : cases) {
+    reader.reports.clear();
+    ModuleParts p = MinParts();
+    p.environment = NN(21, "env") + ATN(21, 0, 52) + B({c.status});
+    EXPECT_EQ(c.loaded, LoadParts(p)) << c.status;
+    if (c.number == 0) {
+      EXPECT_TRUE(reader.reports.empty()) << ReportsText();
+      continue;
+    }
+    ASSERT_EQ(1u, reader.reports.size()) << ReportsText();
+    EXPECT_EQ(0x2000, reader.reports[0].group);
+    EXPECT_EQ(c.number, reader.reports[0].number);
+    EXPECT_EQ(c.text, reader.reports[0].text);
+    EXPECT_EQ(c.number == 32 ? 8 : 13, reader.reports[0].flags);
+  }
+}
+
+TEST_F(ReaderLoad, SectionsOfSizeZeroAndUnknownLoadSections) {
+  ModuleParts p = MinParts();
+  p.sections += B({0xE6, 0x05, L('A'), L('S'), L('R')}) + S("EMPTY") + B({0xE2, 0xD3, 0x05}) + N(0) +
+                B({0xE2, 0xCC, 0x05}) + N(0x8000);
+  // ASP of an undefined section leaves the load address; 1000-byte records
+  // pass through the 2048-byte buffer.
+  p.sections = B({0xE6, 0x01, L('A'), L('S'), L('P')}) + S("CODE") + B({0xE2, 0xD3, 0x01}) + N(0x1000) +
+               B({0xE2, 0xCC, 0x01}) + N(0x1000) + p.sections.substr(p.sections.find(B({0xE6, 0x05})));
+  p.data = B({0xE5, 0x01, 0xE2, 0xD0, 0x01}) + N(0x1000) + B({0xE2, 0xD0, 0x09}) + N(0x7000) +
+           LD(Bytes(1000, 0)) + LD(Bytes(1000, 1)) + LD(Bytes(1000, 2));
+  ASSERT_EQ(1, LoadParts(p)) << ReportsText();
+  EXPECT_EQ(nullptr, reader.FindSectionByName("EMPTY"));
+  CSymStoreAreaPtrArray areas;
+  reader.GetMemoryAreas(areas);
+  ASSERT_EQ(1, areas.GetSize());
+  EXPECT_EQ(0x1000u, areas.GetAt(0)->m_start);
+  EXPECT_EQ(3000, areas.GetAt(0)->m_total);
+  EXPECT_EQ(3000u, objread::Roots().loadSections->GetAt(0)->m_size);
+}
+
+TEST_F(ReaderLoad, ASecondLineRecordOfTheSameLineIsKeptOnlyBeforeABlockRecord) {
+  auto line = [](std::uint32_t n, std::uint32_t address) { return ATN(0, 0, 7) + N(n) + N(0) + ASN(0, address); };
+  ModuleParts p = MinParts();
+  p.debug = BB(1, S("main")) + BE() + BB(3, S("main")) + BE() + BB(5, S("a.c")) + line(1, 0x1000) + line(1, 0x1002) +
+            line(2, 0x1004) + BE() + BB(5, S("b.c")) + line(7, 0x1010) + line(7, 0x1012) + BE();
+  ASSERT_EQ(1, LoadParts(p)) << ReportsText();
+  OSrc* a = reader.FindSourceByPath("a.c");
+  ASSERT_NE(nullptr, a);
+  EXPECT_EQ(1, a->CountStatementsAtLine(1));
+  EXPECT_EQ(0x1000u, a->FindStatementByLine(1, 0, 0)->GetAddress());
+  OSrc* b = reader.FindSourceByPath("b.c");
+  ASSERT_NE(nullptr, b);
+  EXPECT_EQ(1, b->CountStatementsAtLine(7));
+}
+
 TEST_F(ReaderLoad, TheDumpFollowsTheLevelAndTheMode) {
   const std::string bytes = Module(MinParts());
   ASSERT_EQ(1, LoadBytes(bytes)) << ReportsText();
