@@ -43,11 +43,13 @@ class OITyp : public OTyp, public MemoryAllocator<OITyp> {
   // Sets the kind record (owned) and its owner.
   template <class R>
   R* SetRecord(R* record) {
-    delete m_record;
+    DropRecord();
     m_record = record;
     record->m_owner = this;
     return record;
   }
+  // Deletes the kind record (where its class is complete).
+  void DropRecord();
   OITypx* Procedure() const;
   OITyph* Record() const;
 
