@@ -370,6 +370,34 @@ TEST_F(ReaderLoad, NamedValuesAndTheVersionKey) {
   OSym* size = reader.FindNamedValue("SIZE", "4");
   ASSERT_NE(nullptr, size);
   EXPECT_EQ(16, size->GetKind());
+
+  params.memorySaving = 1;
+  sandbox().writeFile("min.abs", Module(p));
+  ASSERT_EQ(1, reader.Load(params)) << ReportsText();
+  EXPECT_EQ(nullptr, reader.FindNamedValue("SIZE", "4")) << "memory saving skips named values";
+  EXPECT_EQ(0u, reader.FindModuleByName("main")->GetToolVersion());
+}
+
+TEST_F(ReaderLoad, EncodedFunctionNamesMakeOverloadedFunctions) {
+  ModuleParts p = MinParts();
+  p.processor = "DQuorIP";
+  auto encoded = [](const std::string& name, const std::string& link, std::uint32_t address) {
+    return NN(1, name) + ATN(1, 0, 61) + N(16) + N(0xFFFFFFFF) + S(link) + ASN(0, address);
+  };
+  p.debug = BB(1, S("main")) + BE() + BB(3, S("main")) + encoded("f", "_f.Fi", 0x1000) +
+            encoded("f", "_f.Fc", 0x1008) + BE();
+  ASSERT_EQ(1, LoadParts(p)) << ReportsText();
+  CStringArray scopes;
+  EXPECT_EQ(2, reader.GetOverloadFunctions(nullptr, scopes, "f"));
+  auto* m = static_cast<objread::OIMod*>(reader.FindModuleByName("main"));
+  ASSERT_NE(nullptr, m);
+  ASSERT_NE(nullptr, m->m_functions);
+  ASSERT_EQ(2, m->m_functions->GetCount());
+  objread::OIFun* f = m->m_functions->GetAt(1);
+  EXPECT_STREQ("_f.Fc", f->GetNameOfKind(2));
+  EXPECT_EQ(0x1008u, f->GetStartAddress());
+  EXPECT_EQ(1, f->IsOverloaded());
+  EXPECT_EQ(1, m->m_functions->GetAt(0)->IsOverloaded());
 }
 
 TEST_F(ReaderLoad, ProcessorTagsSetTheSupportFlags) {
