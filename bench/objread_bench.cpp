@@ -26,3 +26,158 @@ void BM_SymbolTableAddAndFind(benchmark::State& state) {
 BENCHMARK(BM_SymbolTableAddAndFind)->Arg(1000)->Arg(10000)->Arg(50000);
 
 }  // namespace
+
+// Loading a large absolute module (about 50 MB of debug records:
+// functions, locals, lines and types) against reading the same file plainly
+// in 2048-byte blocks.
+#include <cstdio>
+#include <filesystem>
+
+#include "toolchain/ieee695.h"
+
+extern "C" Omf* NewOmf(HMODULE module);
+extern "C" int DeleteOmf(Omf* omf);
+
+namespace {
+
+namespace ie = tc::ieee;
+
+void PutAttribute(std::string& out, std::uint32_t symbol, std::uint32_t type, int attribute) {
+  ie::putByte(out, ie::kAT);
+  ie::putByte(out, ie::kATN);
+  ie::putNumber(out, symbol);
+  ie::putNumber(out, type);
+  ie::putByte(out, static_cast<std::uint8_t>(attribute));
+}
+
+void PutBlock(std::string& out, int type, const std::string& name) {
+  ie::putByte(out, ie::kBB);
+  ie::putByte(out, static_cast<std::uint8_t>(type));
+  ie::putByte(out, 0);
+  ie::putName(out, name);
+}
+
+std::string LargeModulePath() {
+  static const std::string path = [] {
+    const std::string file = (std::filesystem::temp_directory_path() / "objread_bench_large.abs").string();
+    std::string debug;
+    const std::uint32_t functionsPerModule = 200;
+    std::uint32_t address = 0x10000;
+    for (int m = 0; debug.size() < 50u * 1024 * 1024; ++m) {
+      const std::string module = "mod" + std::to_string(m);
+      PutBlock(debug, 1, module);
+      for (std::uint32_t t = 0; t < 20; ++t) {
+        ie::putByte(debug, ie::kNN);
+        ie::putNumber(debug, t + 1);
+        ie::putName(debug, "type" + std::to_string(t));
+        ie::putByte(debug, ie::kTY);
+        ie::putNumber(debug, 300 + t);
+        ie::putByte(debug, ie::letter('N'));
+        ie::putNumber(debug, 0);
+        debug += "T";
+        ie::putNumber(debug, 16);
+      }
+      ie::putByte(debug, ie::kBE);
+      PutBlock(debug, 3, module);
+      const std::uint32_t moduleStart = address;
+      for (std::uint32_t f = 0; f < functionsPerModule; ++f) {
+        PutBlock(debug, 4, "_f" + std::to_string(m) + "_" + std::to_string(f));
+        ie::putNumber(debug, 8);
+        ie::putNumber(debug, 0);
+        ie::putNumber(debug, address);
+        for (std::uint32_t l = 0; l < 8; ++l) {
+          ie::putByte(debug, ie::kNN);
+          ie::putNumber(debug, l + 1);
+          ie::putName(debug, "local" + std::to_string(l));
+          PutAttribute(debug, l + 1, 300 + l, 1);
+          ie::putNumber(debug, l * 2);
+        }
+        ie::putByte(debug, ie::kBE);
+        ie::putNumber(debug, address + 0x3F);
+        address += 0x40;
+      }
+      ie::putByte(debug, ie::kBE);
+      PutBlock(debug, 5, module + ".c");
+      for (std::uint32_t a = moduleStart, line = 1; a < address; a += 4, ++line) {
+        PutAttribute(debug, 0, 0, 7);
+        ie::putNumber(debug, line);
+        ie::putNumber(debug, 0);
+        ie::putByte(debug, ie::kAS);
+        ie::putByte(debug, ie::kASN);
+        ie::putNumber(debug, 0);
+        ie::putNumber(debug, a);
+      }
+      ie::putByte(debug, ie::kBE);
+    }
+    std::string sections;
+    ie::putByte(sections, ie::kST);
+    ie::putNumber(sections, 1);
+    for (char c : {'A', 'S', 'P'}) ie::putByte(sections, ie::letter(c));
+    ie::putName(sections, "CODE");
+    for (std::uint8_t letter : {ie::kASS, ie::kASL}) {
+      ie::putByte(sections, ie::kAS);
+      ie::putByte(sections, letter);
+      ie::putNumber(sections, 1);
+      ie::putNumber(sections, letter == ie::kASS ? address : 0x10000);
+    }
+    std::string head;
+    ie::putByte(head, ie::kMB);
+    ie::putName(head, "DVorn");
+    ie::putName(head, "large");
+    head += std::string("\xEC\x08\x03\xCC", 4);
+    const std::size_t pointers = head.size();
+    for (int k = 0; k < 8; ++k) {
+      ie::putByte(head, ie::kAS);
+      ie::putByte(head, ie::kASW);
+      ie::putNumber(head, static_cast<std::uint32_t>(k));
+      ie::putLongNumber(head, 0);
+    }
+    const auto sectionsAt = static_cast<std::uint32_t>(head.size());
+    const auto debugAt = static_cast<std::uint32_t>(sectionsAt + sections.size());
+    const auto endAt = static_cast<std::uint32_t>(debugAt + debug.size());
+    const std::uint32_t offsets[8] = {0, 0, sectionsAt, 0, debugAt, 0, 0, endAt};
+    for (int k = 0; k < 8; ++k) ie::patchLongNumber(head, pointers + 8 * static_cast<std::size_t>(k) + 3, offsets[k]);
+    std::FILE* out = std::fopen(file.c_str(), "wb");
+    if (out) {
+      std::fwrite(head.data(), 1, head.size(), out);
+      std::fwrite(sections.data(), 1, sections.size(), out);
+      std::fwrite(debug.data(), 1, debug.size(), out);
+      std::fputc(ie::kME, out);
+      std::fclose(out);
+    }
+    return file;
+  }();
+  return path;
+}
+
+void BM_LoadLargeModule(benchmark::State& state) {
+  const std::string path = LargeModulePath();
+  for (auto _ : state) {
+    Omf* omf = NewOmf(nullptr);
+    LoadParameters params;
+    params.path = path.c_str();
+    params.mode = 3;
+    params.bigEndian = 0;
+    omf->SetLoadParameters(params);
+    if (omf->Load(params) != 1) state.SkipWithError("the module did not load");
+    DeleteOmf(omf);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(std::filesystem::file_size(path)));
+}
+BENCHMARK(BM_LoadLargeModule)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_PlainReadLargeModule(benchmark::State& state) {
+  const std::string path = LargeModulePath();
+  char block[2048];
+  for (auto _ : state) {
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    std::size_t total = 0;
+    while (in && std::fread(block, 1, sizeof block, in) > 0) total += sizeof block;
+    if (in) std::fclose(in);
+    benchmark::DoNotOptimize(total);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(std::filesystem::file_size(path)));
+}
+BENCHMARK(BM_PlainReadLargeModule)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace

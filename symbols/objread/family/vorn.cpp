@@ -1,4 +1,4 @@
 // ObjReadVorn: the reader core with the Vorn family part.
-#include "objread/omfcore.h"
+#include "vornfamily.h"
 
-Omf* objread::CreateFamilyReader(int posting) { return new OmfCore(posting); }
+Omf* objread::CreateFamilyReader(int posting) { return new OmfIEEE695TVorn(posting); }

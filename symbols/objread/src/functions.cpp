@@ -12,8 +12,9 @@ namespace {
 bool InWindow(DWORD address, DWORD from, DWORD length) {
   return address >= from && std::uint64_t{address} < std::uint64_t{from} + length;
 }
+}  // namespace
 
-std::int32_t AccessOf(DWORD flags) {
+std::int32_t MemberAccess(DWORD flags) {
   switch ((flags >> 8) & 3) {
     case 0:
       return 0;
@@ -25,7 +26,6 @@ std::int32_t AccessOf(DWORD flags) {
       return -1;
   }
 }
-}  // namespace
 
 // ---- OIFun ----
 
@@ -39,7 +39,7 @@ OIFun::OIFun(const char* name, const char* linkName, int typeIndex, int attribut
   }
   const DWORD kind = memberFlags & 0x3F;
   m_memberKind = kind >= 17 && kind <= 20 ? static_cast<std::int32_t>(kind) : 16;
-  m_access = AccessOf(memberFlags);
+  m_access = MemberAccess(memberFlags);
   m_static = (memberFlags >> 6) & 1;
   m_extra = m_memberKind == 19 || m_memberKind == 20 ? extra : -1;
 }

@@ -218,13 +218,22 @@ OIStm* OISrc::LastStatementAtOrBelow(DWORD address) const {
   return at >= 0 ? m_byAddress->GetAt(at) : nullptr;
 }
 
+bool OISrc::PassesGuard(DWORD address, bool codeOnly) const {
+  if (!Roots().statementGuard) return true;
+  if (!m_module || !m_module->m_sections) return false;
+  OISec* sec = m_module->m_sections->FindByAddress(address);
+  return sec && (!codeOnly || sec->m_kind == 1 || sec->m_kind == 2);
+}
+
 OStm* OISrc::FindStatementByAddress(DWORD address, int atOrAfter, int) {
+  if (!PassesGuard(address, true)) return nullptr;
   if (!m_byAddress || m_byAddress->m_sort != kSortByAddress) return nullptr;
   if (atOrAfter) return m_byAddress->GetAt(m_byAddress->LowerBoundAddress(address));
   return LastStatementAtOrBelow(address);
 }
 
 OStm* OISrc::FindStatementAtAddress(DWORD address, int) {
+  if (!PassesGuard(address, false)) return nullptr;
   OIStm* s = LastStatementAtOrBelow(address);
   return s && s->m_address == address ? s : nullptr;
 }

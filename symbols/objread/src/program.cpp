@@ -117,6 +117,7 @@ OISrc* NearestSource(DWORD address) {
   DWORD bestDistance = 0;
   for (std::int32_t i = 0; g_roots.allSources && i < g_roots.allSources->GetCount(); ++i) {
     OISrc* src = g_roots.allSources->GetAt(i);
+    if (!src->PassesGuard(address, true)) continue;
     OIStm* s = src->LastStatementAtOrBelow(address);
     if (!s) continue;
     const DWORD distance = address - s->m_address;

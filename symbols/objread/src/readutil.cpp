@@ -61,8 +61,10 @@ constexpr std::size_t kLargest = 128;
 constexpr std::size_t kBlocksPerChunk = 512;
 constexpr std::size_t kClasses = kLargest / kStep;
 
-struct LargeNode {
-  void* block;
+// A large block is preceded by its links, so that freeing one takes
+// constant time however many are held.
+struct alignas(16) LargeNode {
+  LargeNode* prev;
   LargeNode* next;
 };
 
@@ -114,18 +116,14 @@ void GiveSmall(void* block, std::size_t cls) {
 void* PoolAlloc(std::size_t size) {
   if (size == 0) return nullptr;
   if (size <= kLargest) return TakeSmall(ClassOf(size));
-  void* block = std::malloc(size);
-  if (!block) return nullptr;
-  auto* node = static_cast<LargeNode*>(TakeSmall(ClassOf(sizeof(LargeNode))));
-  if (!node) {
-    std::free(block);
-    return nullptr;
-  }
+  auto* node = static_cast<LargeNode*>(std::malloc(sizeof(LargeNode) + size));
+  if (!node) return nullptr;
   Pool& pool = ThePool();
-  node->block = block;
+  node->prev = nullptr;
   node->next = pool.large;
+  if (pool.large) pool.large->prev = node;
   pool.large = node;
-  return block;
+  return node + 1;
 }
 
 void PoolFree(void* block, std::size_t size) {
@@ -135,20 +133,22 @@ void PoolFree(void* block, std::size_t size) {
     return;
   }
   Pool& pool = ThePool();
-  for (LargeNode** link = &pool.large; *link; link = &(*link)->next) {
-    if ((*link)->block == block) {
-      LargeNode* node = *link;
-      *link = node->next;
-      GiveSmall(node, ClassOf(sizeof(LargeNode)));
-      break;
-    }
-  }
-  std::free(block);
+  LargeNode* node = static_cast<LargeNode*>(block) - 1;
+  if (node->prev)
+    node->prev->next = node->next;
+  else
+    pool.large = node->next;
+  if (node->next) node->next->prev = node->prev;
+  std::free(node);
 }
 
 void PoolRelease() {
   Pool& pool = ThePool();
-  for (LargeNode* node = pool.large; node; node = node->next) std::free(node->block);
+  for (LargeNode* node = pool.large; node;) {
+    LargeNode* next = node->next;
+    std::free(node);
+    node = next;
+  }
   pool.large = nullptr;
   for (void* chunk : pool.chunks) std::free(chunk);
   pool.chunks.clear();

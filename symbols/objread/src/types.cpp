@@ -33,6 +33,11 @@ const char* BuiltinTypeName(int index) {
 
 // ---- OITyp ----
 
+void OITyp::DropRecord() {
+  delete m_record;
+  m_record = nullptr;
+}
+
 OITyp::~OITyp() {
   delete m_record;
   delete m_pointer;

@@ -53,18 +53,29 @@ void ByteReader::giveBack(std::uint8_t b) {
 }
 
 std::uint32_t ByteReader::readNumberAfter(std::uint8_t first) {
-  if (first < 0x80) return first;
-  if (first > 0x8F) raise(ReadFailure::BadNumber);
+  const bool bracket = readerForms_ && first == 0xBE;
+  if (bracket) first = readByte();
+  if (first < 0x80) {
+    if (bracket) closeBracket();
+    return first;
+  }
+  if (first > (readerForms_ ? 0x84 : 0x8F)) raise(ReadFailure::BadNumber);
   std::uint32_t v = 0;
   for (unsigned n = first - 0x80u; n > 0; --n) v = (v << 8) | readByte();
+  if (bracket) closeBracket();
   return v;
+}
+
+void ByteReader::closeBracket() {
+  const std::uint8_t b = readByte();
+  if (b != 0xBF) giveBack(b);
 }
 
 std::uint32_t ByteReader::readNumber() { return readNumberAfter(readByte()); }
 
 std::optional<std::uint32_t> ByteReader::readOptionalNumber() {
   std::uint8_t first = readByte();
-  if (first > 0x8F) {
+  if (first > 0x8F && !(readerForms_ && first == 0xBE)) {
     giveBack(first);
     return std::nullopt;
   }
@@ -74,6 +85,11 @@ std::optional<std::uint32_t> ByteReader::readOptionalNumber() {
 std::size_t ByteReader::readNameLength() {
   std::uint8_t first = readByte();
   if (first < 0x80) return first;
+  if (readerForms_ && first <= 0x84) {
+    std::size_t n = 0;
+    for (unsigned k = first - 0x80u; k > 0; --k) n = (n << 8) | readByte();
+    return n;
+  }
   if (first == 0xDE) return readByte();
   if (first >= 0xD0 && first <= 0xDF) {
     std::size_t high = readByte();
@@ -100,7 +116,7 @@ bool ByteReader::readLongName(std::string& out) {
   std::size_t n = readNameLength();
   out.clear();
   if (n == 0) return false;
-  out.reserve(n);
+  out.reserve(n < kNameMax ? n : kNameMax);  // a false length ends at the end of the data
   for (std::size_t i = 0; i < n; ++i) out.push_back(static_cast<char>(readByte()));
   return true;
 }

@@ -62,6 +62,53 @@ TEST(ByteReader, Numbers) {
   EXPECT_EQ(failureOf(bytes({0x83, 0x01}), [](ByteReader& r) { r.readNumber(); }), ReadFailure::EndOfData);
 }
 
+TEST(ByteReader, ReaderFormsTakeTheBracketLongNameLengthsAndOnlyFourByteNumbers) {
+  struct {
+    std::string input;
+    std::uint32_t value;
+    std::size_t used;
+  } cases[] = {
+      {bytes({0xBE, 0x82, 0x10, 0x00, 0xBF}), 0x1000, 5},
+      {bytes({0xBE, 0x05, 0xE1}), 5, 2},  // closing byte missing: given back
+      {bytes({0x84, 0, 0, 1, 0}), 256, 5},
+  };
+  for (const auto& c : cases) {
+    MemorySource src(c.input);
+    ByteReader r(&src);
+    r.setReaderForms(true);
+    EXPECT_EQ(r.readNumber(), c.value);
+    EXPECT_EQ(r.offset(), c.used);
+  }
+  auto strict = [](ByteReader& r) {
+    r.setReaderForms(true);
+    r.readNumber();
+  };
+  EXPECT_EQ(failureOf(bytes({0x85, 0, 0, 0, 0, 1}), strict), ReadFailure::BadNumber);
+  EXPECT_EQ(failureOf(bytes({0xBE}), strict), ReadFailure::EndOfData);
+  EXPECT_EQ(failureOf(bytes({0xBE, 0x82, 0x10, 0x00, 0xBF}), [](ByteReader& r) { r.readNumber(); }),
+            ReadFailure::BadNumber)
+      << "the linker never takes the bracket";
+
+  std::string in = bytes({0xBE, 0x07, 0xBF, 0x82, 0x00, 0x02, 'a', 'b', 0x81, 0x01, 'c'});
+  MemorySource src(in);
+  ByteReader r(&src);
+  r.setReaderForms(true);
+  EXPECT_EQ(r.readOptionalNumber(), 7u);
+  EXPECT_EQ(r.readName(), "ab");
+  std::string name;
+  EXPECT_TRUE(r.readLongName(name));
+  EXPECT_EQ(name, "c");
+  EXPECT_EQ(failureOf(bytes({0x81, 0x01, 'c'}), [](ByteReader& rr) { rr.readName(); }), ReadFailure::BadNameLength);
+  EXPECT_EQ(failureOf(bytes({0x84, 0x7F, 0xFF, 0xFF, 0xFF, 'x'}),
+                      [](ByteReader& rr) {
+                        rr.setReaderForms(true);
+                        std::string out;
+                        rr.readLongName(out);
+                      }),
+            ReadFailure::EndOfData)
+      << "a false long length ends at the end of the data";
+}
+
 TEST(ByteReader, OptionalNumberGivesBackARecordCode) {
   std::string in = bytes({0x05, 0xE1});
   MemorySource src(in);

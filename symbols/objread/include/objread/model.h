@@ -249,6 +249,10 @@ class OISrc : public OSrc, public MemoryAllocator<OISrc> {
   // Builds the line-ordered table over the statements (post-processing).
   void BuildLineTable();
   OIStm* LastStatementAtOrBelow(DWORD address) const;
+  // With the family's statement guard on: the address lies in a section of
+  // the source's module (of kind 1 or 2 when codeOnly).  Always true
+  // without the guard.
+  bool PassesGuard(DWORD address, bool codeOnly) const;
   void Relocate(DWORD from, DWORD length, std::int32_t delta);
   void Finish(int flags);
 
@@ -502,6 +506,9 @@ struct ModelRoots {
   OIMSrc* allSources = nullptr;
   OMgrAH<COverloadFunctionManager>* overloads = nullptr;
   OMcu* mcu = nullptr;          // not owned
+  // Family setting: statement look-ups by address only in a section of
+  // the source's module (Kavel/C).
+  std::int32_t statementGuard = 0;
   const void* owner = nullptr;  // the reader object the model belongs to
 };
 

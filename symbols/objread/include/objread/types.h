@@ -43,11 +43,13 @@ class OITyp : public OTyp, public MemoryAllocator<OITyp> {
   // Sets the kind record (owned) and its owner.
   template <class R>
   R* SetRecord(R* record) {
-    delete m_record;
+    DropRecord();
     m_record = record;
     record->m_owner = this;
     return record;
   }
+  // Deletes the kind record (where its class is complete).
+  void DropRecord();
   OITypx* Procedure() const;
   OITyph* Record() const;
 
@@ -286,6 +288,10 @@ class OIAcsDec : public OAcsDec, public MemoryAllocator<OIAcsDec> {
   std::int32_t m_access = -1;
   std::int32_t m_static = 0;
 };
+
+// Access of a member's flags word (bits 8 and 9): 0 public, 256
+// protected, 512 private, -1 for the fourth value.
+std::int32_t MemberAccess(DWORD flags);
 
 // Type by index: the module's table (index below 256: the program-wide
 // one) first, then the program-wide table.

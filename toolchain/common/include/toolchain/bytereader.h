@@ -86,6 +86,12 @@ class ByteReader {
     copying_ = false;
   }
   void clearGivenBack() { held_ = 0; }
+  // Forms only the object readers take (the linker leaves them off): a
+  // number may stand between the bytes 0xBE and 0xBF (the closing byte is
+  // optional), a name length may be 0x80-0x84 and that many length bytes,
+  // and a number's first byte must be 0x00-0x84 (else BadNumber).
+  void setReaderForms(bool on) { readerForms_ = on; }
+  bool readerForms() const { return readerForms_; }
   std::size_t givenBackCount() const { return held_; }
 
   // Offset from the module's first byte of the next byte in stream order.
@@ -98,7 +104,8 @@ class ByteReader {
 
   std::uint8_t readByte();
   void giveBack(std::uint8_t b);
-  // A number of at most 32 bits kept (longer ones keep their low 32 bits).
+  // A number of at most 32 bits kept (longer ones keep their low 32 bits;
+  // with the reader forms longer ones fail).
   std::uint32_t readNumber();
   // As readNumber, but a first byte above 0x8F is given back: absent.
   std::optional<std::uint32_t> readOptionalNumber();
@@ -122,12 +129,14 @@ class ByteReader {
   [[noreturn]] void raise(ReadFailure failure);
   std::size_t readNameLength();
   std::uint32_t readNumberAfter(std::uint8_t first);
+  void closeBracket();
   std::string_view readCharacters(std::size_t n);
 
   ByteSource* source_;
   ByteSink* sink_ = nullptr;
   std::uint32_t offset_ = 0;
   bool copying_ = false;
+  bool readerForms_ = false;
   std::uint8_t held_bytes_[kGiveBackMax] = {};
   std::size_t held_ = 0;
   char name_[kNameMax + 1] = {};

@@ -1,0 +1,192 @@
+// OmfIEEE695: the reader of absolute IEEE-695 modules.  Load reads the
+// file through FCLASS's 2048-byte buffer with the toolchain's ByteReader,
+// splits it into the nine parts the header's part pointers delimit, runs
+// one part reader per part, dispatches every record to its handler and
+// finishes the model.  A family derives from it with its processor
+// description and version key.
+//
+// A handler that meets a malformed record reports it (0x6000/164 with the
+// offset text unless another report is due) and throws LoadStop; a stop
+// the user asked for throws it without a report.  So each failed load
+// reports once.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "objread/omfcore.h"
+#include "toolchain/bytereader.h"
+
+namespace objread {
+
+struct LoadStop {};
+
+class OmfIEEE695;
+
+// Bytes of the reader's file through FCLASS's read buffer.
+class FileByteSource : public tc::ieee::ByteSource {
+ public:
+  explicit FileByteSource(OmfIEEE695& owner) : m_owner(owner) {}
+  int get() override;
+
+ private:
+  OmfIEEE695& m_owner;
+};
+
+// The ByteReader whose failures are the reader's format errors.
+class RecordReader : public tc::ieee::ByteReader {
+ public:
+  explicit RecordReader(OmfIEEE695& owner);
+
+ protected:
+  [[noreturn]] void fail(tc::ieee::ReadFailure failure) override;
+
+ private:
+  OmfIEEE695& m_owner;
+};
+
+class OmfIEEE695 : public OmfCore {
+ public:
+  static constexpr int kParts = 9;
+  struct PartEntry {
+    std::int32_t offset = -1;
+    std::int32_t size = 0;
+    std::int32_t enabled = 1;
+  };
+
+  // Takes ownership of the processor description.
+  OmfIEEE695(int posting, OMcu* mcu);
+  ~OmfIEEE695() override;
+
+  int Load(const LoadParameters& params) override;
+
+  // Nonzero when the name is the family's version key (attribute 16).
+  virtual int IsVersionKey(const char* name);
+  // The family's statement guard: look-ups by address only inside the
+  // source's module's sections, and statements outside the sections are
+  // removed when the load is finished (Kavel/C).
+  virtual bool GuardsStatements() const;
+  // Every report of a load goes through here (tests record them).
+  virtual int Report(int group, int number, const char* text2, int flags);
+  // The byte-order message box; answers the box's result.
+  virtual int ShowByteOrderBox(const char* expected, const char* found);
+
+  // Reports the format error 0x6000/164 with the offset text and stops.
+  [[noreturn]] void FormatError();
+  // Reports; stops unless the report answers 1.
+  void ReportOrStop(int group, int number, const char* text2, int flags);
+
+  const PartEntry& Part(int i) const { return m_parts[i]; }
+  OMcu* Mcu() const { return m_mcu.get(); }
+
+ protected:
+  friend class FileByteSource;
+  friend class RecordReader;
+
+  // ---- input ----
+  std::uint8_t Peek();
+  std::uint32_t Number() { return m_in.readNumber(); }
+  std::uint8_t Byte() { return m_in.readByte(); }
+  // A name of any length; empty when the length is 0 (present false).
+  std::string Name(bool* present = nullptr);
+  void SkipName();
+  // The record's first byte must be code.
+  void Expect(std::uint8_t code);
+  // An optional number or name: read when the next byte is below limit.
+  std::optional<std::uint32_t> OptionalNumber(std::uint8_t limit = 0xE0);
+  bool SeekPart(int part);
+
+  // ---- load sequence ----
+  bool ReadPart(int part);
+  void ReadHeaderPart();
+  void ReadRecordsOfPart(int part);
+  int FinishLoad();
+  void SizeStatements();
+  void FitStatements(OISrc& src, OIMSec* table);
+  void ResetParseState();
+
+  // ---- header, section, external and data records ----
+  void ReadMB();
+  void ReadAD();
+  void ReadAS();
+  void ReadASW();
+  std::uint32_t ReadASSorASL(std::uint8_t letter, std::uint32_t index);
+  std::uint32_t ReadASN();
+  void ReadATN();
+  void ReadHeaderAttribute(int attribute);
+  void ReadNN();
+  void ReadST();
+  void ReadNI();
+  void ReadATI();
+  void ReadExternalAttribute();
+  void ReadNX();
+  void ReadATX();
+  void ReadSB();
+  void ReadLD();
+  void ReadRE();
+  void ReadME();
+  void WritePending();
+
+  // ---- debug blocks and attributes ----
+  void ReadBB();
+  void ReadBE();
+  void ReadDebugAttribute(int attribute, std::uint32_t symbolIndex, int typeIndex, int block);
+  void ReadAttrLocation(int attribute, int typeIndex, int block);
+  void ReadAttrRegister(int typeIndex);
+  void ReadAttr7();
+  void ReadAttr9(std::uint32_t symbolIndex);
+  void ReadAttr16();
+  void ReadAttr19(int typeIndex);
+  void ReadAttr64(int block);
+  void ReadToolAssignment(int block);
+  void SkipToolName();
+  void ReadTY();
+  void ReadAttr62(int typeIndex, int block);
+  std::string ReadAttr65();
+  void ReadClassContents(int typeIndex);
+  void ReadClassTables();
+  void CommitStatement();
+  void DropOpenStatement();
+  // The module's function of that name (made when missing) with the block's
+  // attribute, type, frame size and start.
+  OIFun* NewBlockFunction(const std::string& name, int typeIndex, int attribute, std::uint32_t frame,
+                          std::uint32_t start);
+  const char* TopName() const { return m_names.empty() || m_names.back().empty() ? nullptr : m_names.back().c_str(); }
+  int InnermostBlock() const { return m_blocks.empty() ? 0 : m_blocks.back(); }
+
+  std::unique_ptr<OMcu> m_mcu;
+  FileByteSource m_source;
+  RecordReader m_in;
+  PartEntry m_parts[kParts];
+
+  std::vector<int> m_blocks;
+  std::vector<std::string> m_names;
+  std::vector<OISrc*> m_sourceStack;
+  std::vector<OIFun*> m_functionStack;
+  std::vector<OISec*> m_moduleSections;
+  int m_inInclude = 0;
+  OIMod* m_module = nullptr;
+
+  // Publics by the index of their NI record.
+  std::map<std::uint32_t, OISym*> m_publics;
+
+  // Load cursor.
+  std::int64_t m_loadAddress = -1;
+  std::vector<std::uint8_t> m_pending;
+  std::uint32_t m_repeat = 1;
+  OISec* m_loadSection = nullptr;
+
+  OIStm* m_openStatement = nullptr;
+  OISrc* m_openStatementSource = nullptr;
+  std::uint32_t m_nameCounter = 0;
+  std::int32_t m_sectionCounter = 256;
+  std::int32_t m_memorySaving = 0;
+  std::int32_t m_dumpLevel = 0;
+  bool m_reported = false;
+};
+
+}  // namespace objread

@@ -1,0 +1,514 @@
+// The IEEE-695 reader's debug part: the block grammar (BB/BE) and the
+// debug attributes that make modules, sources, line statements, functions,
+// symbols, register locations and life ranges.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "objread/ieee695.h"
+#include "objread/program.h"
+#include "objread/types.h"
+#include "toolchain/ieee695.h"
+
+namespace objread {
+
+namespace {
+// Whether a block of that type may open (or stay open after a BE) with
+// that innermost block.
+bool BlockFits(int type, int innermost) {
+  switch (type) {
+    case 1:
+    case 3:
+    case 10:
+      return innermost == 0;
+    case 4:
+      return innermost == 3;
+    case 5:
+      return innermost == 0 || innermost == 5;
+    case 6:
+      return innermost == 3 || innermost == 4 || innermost == 6;
+    case 11:
+      return innermost == 10;
+    default:
+      return false;
+  }
+}
+
+int SourceLanguage(const char* path) {
+  const char* dot = path ? std::strrchr(path, '.') : nullptr;
+  if (!dot || std::strpbrk(dot, "\\/")) return -1;
+  static const struct {
+    const char* ext;
+    int type;
+  } kTypes[] = {{"c", 1}, {"asm", 2}, {"cpp", 3}, {"h", 4}, {"mac", 5}, {"app", 6}, {"mpp", 7}};
+  CString ext(dot + 1);
+  for (const auto& t : kTypes)
+    if (ext.CompareNoCase(t.ext) == 0) return t.type;
+  return -1;
+}
+
+bool InFunctionBlock(int block) { return block == 4 || block == 6; }
+}  // namespace
+
+void OmfIEEE695::ReadBB() {
+  Expect(tc::ieee::kBB);
+  const int type = Byte();
+  if (!BlockFits(type, InnermostBlock())) FormatError();
+  const std::uint8_t size = Byte();
+  if (size != 0) {
+    m_in.giveBack(size);
+    Number();
+  }
+  ModelRoots& r = Roots();
+  switch (type) {
+    case 1: {
+      auto* module = new OIMod(Name().c_str());
+      r.modules->AddByName(module);
+      m_module = module;
+      break;
+    }
+    case 3: {
+      const std::string name = Name();
+      OIMod* module = r.modules->Find(name.c_str());
+      if (!module) FormatError();
+      m_module = module;
+      break;
+    }
+    case 4: {
+      const std::string name = Name();
+      const std::uint32_t frame = Number();
+      const int typeIndex = static_cast<int>(Number());
+      const std::uint32_t start = Number();
+      OIFun* f = nullptr;
+      if (m_module && !name.empty()) {
+        f = NewBlockFunction(name, typeIndex, 8, frame, start);
+        f->TakeProcedureType();
+        r.globalFunctions->Add(f);
+      }
+      m_functionStack.push_back(f);
+      break;
+    }
+    case 5: {
+      const std::string path = Name();
+      CString normal;
+      if (!NormalizePath(path.c_str(), normal) || normal.IsEmpty()) FormatError();
+      m_sourceStack.push_back(new OISrc(normal));
+      m_inInclude = m_sourceStack.size() > 1;
+      break;
+    }
+    case 6: {
+      std::string name = Name();
+      const std::uint32_t frame = Number();
+      const int typeIndex = static_cast<int>(Number());
+      const std::uint32_t start = Number();
+      if (Peek() < 0xE0) SkipName();
+      OIFun* f = nullptr;
+      if (m_module && !name.empty()) {
+        if (!m_functionStack.empty()) {
+          OIFun* outermost = m_functionStack.front();
+          OIFun* parent = m_functionStack.back();
+          if (!outermost || !parent) FormatError();
+          const bool sameName = SameText(name.c_str(), outermost->Name()) ||
+                                SameText(name.c_str(), outermost->m_linkName.Get());
+          const bool block = SameText(name.c_str(), outermost->Name());
+          if (sameName) {
+            char buffer[32];
+            std::snprintf(buffer, sizeof buffer, "_%08lx", static_cast<unsigned long>(m_nameCounter++));
+            name += buffer;
+          }
+          f = new OIFun(name.c_str(), name.c_str(), typeIndex, 3);
+          f->m_frameSize = static_cast<std::int32_t>(frame);
+          f->m_start = start;
+          parent->AddNestedFunction(f);
+          f->m_attribute = block ? 70 : 71;
+          if (!block) r.localFunctions->Add(f);
+        } else {
+          f = NewBlockFunction(name, typeIndex, 3, frame, start);
+        }
+        f->TakeProcedureType();
+      }
+      m_functionStack.push_back(f);
+      break;
+    }
+    case 10: {
+      const std::string name = Name();
+      OIMod* module = r.modules->Find(name.c_str());
+      if (!module) {
+        CString path;
+        if (!NormalizePath(name.c_str(), path) || path.IsEmpty()) FormatError();
+        if (OISrc* src = r.primarySources->Find(path)) module = src->m_module;
+        if (!module) {
+          module = new OIMod(path);
+          r.modules->AddByName(module);
+        }
+      }
+      m_module = module;
+      // The version name and numbers are optional (the linker leaves them out).
+      if (Peek() < 0xE0) SkipName();
+      if (Peek() < 0xE0) Number();
+      if (Peek() < 0xE0) SkipName();
+      while (Peek() < 0xE0) Number();
+      m_sectionCounter = 256;
+      break;
+    }
+    case 11: {
+      SkipName();
+      const std::uint8_t sectionType = Byte();
+      Number();
+      const int index = m_sectionCounter++;
+      const std::uint32_t start = Number();
+      OptionalNumber();
+      if (!m_module) FormatError();
+      static const int kKinds[] = {-1, 2, 4, 3, 5, 6};
+      int kind = sectionType <= 5 ? kKinds[sectionType] : -1;
+      if (kind == 2)
+        if (OISec* sec = r.sections->FindByAddress(start)) kind = sec->m_kind;
+      m_moduleSections.push_back(new OISec(nullptr, index, kind, start, 0));
+      break;
+    }
+    default:
+      FormatError();
+  }
+  m_blocks.push_back(type);
+}
+
+OIFun* OmfIEEE695::NewBlockFunction(const std::string& name, int typeIndex, int attribute, std::uint32_t frame,
+                                    std::uint32_t start) {
+  OIFun* f = m_module->m_functions ? m_module->m_functions->FindByName(name.c_str()) : nullptr;
+  if (f) {
+    f->m_attribute = attribute;
+    f->m_typeIndex = typeIndex;
+  } else {
+    f = new OIFun(name.c_str(), name.c_str(), typeIndex, attribute);
+    m_module->AddFunction(f);
+    RegisterOverload(f);
+  }
+  f->m_frameSize = static_cast<std::int32_t>(frame);
+  f->m_start = start;
+  return f;
+}
+
+void OmfIEEE695::ReadBE() {
+  Expect(tc::ieee::kBE);
+  if (m_blocks.empty()) FormatError();
+  const int type = m_blocks.back();
+  m_blocks.pop_back();
+  if (!BlockFits(type, InnermostBlock())) FormatError();
+  m_names.clear();
+  ModelRoots& r = Roots();
+  switch (type) {
+    case 1:
+      if (m_module && m_module->m_types) m_module->m_types->Sort(kSortByIndex);
+      break;
+    case 3:
+      if (m_module && m_module->m_types) m_module->m_types->Finish(kSortByIndex);
+      break;
+    case 4:
+    case 6: {
+      if (Peek() >= 0xE0) FormatError();
+      const std::uint32_t end = Number();
+      OIFun* f = m_functionStack.empty() ? nullptr : m_functionStack.back();
+      if (!m_functionStack.empty()) m_functionStack.pop_back();
+      if (f) f->m_size = end - f->m_start + 1;
+      break;
+    }
+    case 5: {
+      OISrc* src = m_sourceStack.back();
+      m_sourceStack.pop_back();
+      if (!m_sourceStack.empty()) {
+        src->m_kind = 2;
+        if (OISrc* existing = r.includedSources->Find(src->Name())) {
+          delete src;
+          src = existing;
+        } else {
+          r.includedSources->AddByName(src);
+          r.allSources->Add(src);
+        }
+        src->m_module = m_module;
+      } else {
+        src->m_kind = 1;
+        r.primarySources->AddByName(src);
+        src->m_module = m_module;
+        if (m_module) m_module->m_mainSource = src;
+        r.allSources->Add(src);
+      }
+      src->m_language = SourceLanguage(src->Name());
+      m_inInclude = m_sourceStack.size() > 1;
+      break;
+    }
+    case 10:
+      m_sectionCounter = 256;
+      break;
+    case 11: {
+      if (Peek() >= 0xE0) FormatError();
+      const std::uint32_t size = Number();
+      OISec* sec = m_moduleSections.back();
+      m_moduleSections.pop_back();
+      if (static_cast<std::int32_t>(size) > 0 && m_module) {
+        sec->m_size = size;
+        m_module->AddSection(sec);
+      } else {
+        delete sec;
+      }
+      break;
+    }
+    default:
+      FormatError();
+  }
+}
+
+// ---- attributes ----
+
+void OmfIEEE695::ReadDebugAttribute(int attribute, std::uint32_t symbolIndex, int typeIndex, int block) {
+  OIFun* function = m_functionStack.empty() ? nullptr : m_functionStack.back();
+  const char* name = TopName();
+  switch (attribute) {
+    case 1: {
+      const std::uint32_t offset = Number();
+      if (!InFunctionBlock(block)) FormatError();
+      if (function && name) function->AddLocal(new OISym(name, 1, typeIndex, static_cast<std::int32_t>(offset)));
+      return;
+    }
+    case 2:
+    case 10: {
+      if (!InFunctionBlock(block)) FormatError();
+      const std::uint32_t number = Number();
+      if (attribute == 10) Number();
+      if (!function || !name) return;
+      OISym* s = function->m_locals ? function->m_locals->Find(name) : nullptr;
+      if (!s) {
+        s = new OISym(name, 2, typeIndex);
+        function->AddLocal(s);
+      }
+      s->AddRegister(new OIReg(GetRegisterIndex(static_cast<int>(number))));
+      return;
+    }
+    case 3:
+    case 8: {
+      if (attribute == 3 ? !(block == 3 || InFunctionBlock(block)) : block != 3) FormatError();
+      std::string alternate;
+      if (Peek() < 0xE2) alternate = Name();
+      if (!name || !m_module || (attribute == 3 && block != 3 && !function)) FormatError();
+      const std::uint32_t address = ReadASN();
+      const char* second = alternate.empty() ? name : alternate.c_str();
+      auto* s = new OISym(name, attribute, typeIndex, static_cast<std::int32_t>(address), nullptr, second);
+      if (attribute == 8) {
+        s->m_module = m_module;
+        Roots().publics->Add(s);
+        Roots().globalVariables->Add(s);
+      } else if (block == 3) {
+        m_module->AddSymbol(s);
+      } else {
+        function->AddLocal(s);
+      }
+      return;
+    }
+    case 4:  // the linker writes it without values: no effect
+      if (!(block == 3 || InFunctionBlock(block))) FormatError();
+      return;
+    case 5:
+      if (block != 3) FormatError();
+      if (Peek() < 0xE0) SkipName();
+      return;
+    case 7:
+      if (block != 5) FormatError();
+      ReadAttr7();
+      return;
+    case 9:
+      if (!InFunctionBlock(block)) FormatError();
+      ReadAttr9(symbolIndex);
+      return;
+    case 16:
+      if (!(block == 3 || InFunctionBlock(block) || block == 10)) FormatError();
+      ReadAttr16();
+      return;
+    case 19:
+      if (block != 10) FormatError();
+      ReadAttr19(typeIndex);
+      return;
+    case 61: {
+      if (block != 3) FormatError();
+      const std::uint32_t flags = Number();
+      const std::uint32_t extra = Number();
+      const std::string encoded = Name();
+      if (!m_module || (!name && encoded.empty()) || Peek() != tc::ieee::kAS) return;
+      const std::uint32_t address = ReadASN();
+      OIFun* f = m_module->m_functions && !encoded.empty() ? m_module->m_functions->FindByName(encoded.c_str())
+                                                             : nullptr;
+      if (f) {
+        f->m_typeIndex = typeIndex;
+        f->m_start = address;
+      } else {
+        f = new OIFun(name ? name : encoded.c_str(), encoded.c_str(), typeIndex, 0, flags,
+                      static_cast<std::int32_t>(extra));
+        f->m_start = address;
+        m_module->AddFunction(f);
+      }
+      RegisterOverload(f);
+      return;
+    }
+    case 62:
+      ReadAttr62(typeIndex, block);
+      return;
+    case 64:
+      if (block != 3) FormatError();
+      ReadAttr64(block);
+      return;
+    default:
+      FormatError();
+  }
+}
+
+void OmfIEEE695::CommitStatement() {
+  if (!m_openStatement) return;
+  m_openStatementSource->AddStatement(m_openStatement);
+  m_openStatement = nullptr;
+  m_openStatementSource = nullptr;
+}
+
+void OmfIEEE695::DropOpenStatement() {
+  delete m_openStatement;
+  m_openStatement = nullptr;
+  m_openStatementSource = nullptr;
+}
+
+void OmfIEEE695::ReadAttr7() {
+  const std::uint32_t line = Number();
+  const std::uint32_t column = Number();
+  OptionalNumber();
+  OptionalNumber();
+  const DWORD address = ReadASN();
+  const std::int64_t partEnd = std::int64_t{m_parts[5].offset} + m_parts[5].size;
+  auto nextIsBlock = [&] {
+    if (static_cast<std::int64_t>(m_in.offset()) >= partEnd) return true;  // the part ends: nothing more comes
+    const std::uint8_t b = Peek();
+    return b == tc::ieee::kBB || b == tc::ieee::kBE;
+  };
+  if (m_inInclude || m_sourceStack.empty()) return;
+  OISrc* src = m_sourceStack.back();
+  if (m_openStatement) {
+    if (static_cast<std::int32_t>(line) < m_openStatement->m_line && Roots().localFunctions->FindByAddress(address))
+      return;
+    if (m_openStatement->m_address == address) {
+      DropOpenStatement();
+    } else if (m_openStatement->m_line == static_cast<std::int32_t>(line)) {
+      if (nextIsBlock()) CommitStatement();
+      return;
+    } else {
+      CommitStatement();
+    }
+  }
+  if (OISec* sec = Roots().sections->FindByAddress(address))
+    if (sec->m_kind != 1 && sec->m_kind != 2) return;
+  m_openStatement = new OIStm(address, static_cast<int>(line), static_cast<int>(column & 0xFFFF));
+  m_openStatementSource = src;
+  if (nextIsBlock()) CommitStatement();
+}
+
+void OmfIEEE695::ReadAttr9(std::uint32_t symbolIndex) {
+  const std::uint32_t offset = Number();
+  if (m_functionStack.empty() || !m_functionStack.back()) return;
+  OIFun* innermost = m_functionStack.back();
+  if (symbolIndex < 256) {
+    innermost->AddRegisterEnd(new OIDed(GetRegisterIndex(static_cast<int>(symbolIndex)), innermost->m_start + offset));
+    return;
+  }
+  const char* name = TopName();
+  if (!name) return;
+  for (auto it = m_functionStack.rbegin(); it != m_functionStack.rend(); ++it) {
+    OIFun* f = *it;
+    OISym* s = f && f->m_locals ? f->m_locals->Find(name) : nullptr;
+    if (!s) continue;
+    if (s->IsRegisterKind() && s->m_registers && s->m_registers->GetCount() > 0) {
+      s->m_registers->GetAt(0)->AddLife(new OILif(innermost->m_start + offset, kNoAddress));
+      return;
+    }
+    OIFun* outermost = m_functionStack.front();
+    CString text;
+    text.Format("'%s()'", outermost && outermost->Name() ? outermost->Name() : "");
+    ReportOrStop(0x2000, 45, text, 8);
+    return;
+  }
+}
+
+void OmfIEEE695::ReadAttr16() {
+  Byte();
+  const std::uint8_t flag = Byte();
+  Byte();
+  if (m_memorySaving) {
+    SkipName();
+    return;
+  }
+  bool present = false;
+  const std::string value = Name(&present);
+  if (!present) FormatError();
+  const char* name = TopName();
+  if (!name || flag != 0) return;
+  if (!m_module) FormatError();
+  if (IsVersionKey(name) && m_module->m_toolVersion == 0)
+    m_module->m_toolVersion = static_cast<std::int32_t>(std::strtol(value.c_str(), nullptr, 10));
+  OISym* s = Roots().namedValues->FindNamedValue(name, value.c_str());
+  if (!s) {
+    s = new OISym(name, 16, 0, 0, value.c_str());
+    Roots().namedValues->Add(s);
+  }
+  if (!m_module->m_constants || !m_module->m_constants->FindNamedValue(name, value.c_str())) m_module->AddSymbol(s);
+}
+
+void OmfIEEE695::ReadAttr19(int typeIndex) {
+  Number();
+  const std::uint8_t global = Byte();
+  const char* name = TopName();
+  if (!name || (global == 0 && !m_module)) FormatError();
+  const std::uint32_t address = ReadASN();
+  auto* s = new OISym(name, global ? 8 : 3, typeIndex, static_cast<std::int32_t>(address), nullptr, name);
+  if (global) {
+    s->m_module = m_module;
+    Roots().publics->Add(s);
+    Roots().staticVariables->Add(s);
+  } else {
+    m_module->AddSymbol(s);
+  }
+}
+
+void OmfIEEE695::ReadAttr64(int block) {
+  const std::uint8_t form = Byte();
+  if (form != '2' && form != '7') FormatError();
+  const std::uint32_t count = Number();
+  if (form == '7') SkipName();
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const std::uint8_t b = Peek();
+    if (b == tc::ieee::kAS)
+      ReadToolAssignment(block);
+    else if (b == tc::ieee::kAT)
+      SkipToolName();
+    else
+      FormatError();
+  }
+}
+
+void OmfIEEE695::ReadToolAssignment(int block) {
+  Expect(tc::ieee::kAS);
+  Expect(tc::ieee::kASN);
+  Number();
+  if (Peek() >= 0xE0) return;
+  const std::uint32_t value = Number();
+  if (!m_module) FormatError();
+  OIHed& h = *Roots().header;
+  if (m_module->m_toolCode == 0 && block == 3) {
+    m_module->m_toolCode = static_cast<std::int32_t>(value);
+    if (h.picSupport && value != 411 && value != 412 && value != 414) h.picSupport = 0;
+  }
+  if (m_module->m_toolCode == 417) h.encodedNames = 1;
+}
+
+void OmfIEEE695::SkipToolName() {
+  Expect(tc::ieee::kAT);
+  Expect(tc::ieee::kATN);
+  Number();
+  Expect(0x00);
+  Expect(0x41);
+  SkipName();
+}
+
+}  // namespace objread

@@ -1,0 +1,479 @@
+// The IEEE-695 reader's input and load sequence: the byte source over the
+// file buffer, part table and part readers, post-processing and release.
+#include <algorithm>
+
+#include "objread/dumpomf.h"
+#include "objread/ieee695.h"
+#include "toolchain/ieee695.h"
+
+namespace objread {
+
+int FileByteSource::get() {
+  OmfIEEE695& f = m_owner;
+  if (f.m_buffered <= 0) {
+    UINT got = 0;
+    try {
+      got = f.Read(f.m_buffer, FCLASS::kBufferSize);
+    } catch (...) {
+      got = 0;
+    }
+    if (got == 0) return -1;
+    f.m_buffered = static_cast<std::int32_t>(got);
+    f.m_readPos = f.m_buffer;
+  }
+  --f.m_buffered;
+  ++f.m_consumed;
+  return *f.m_readPos++;
+}
+
+RecordReader::RecordReader(OmfIEEE695& owner) : ByteReader(nullptr), m_owner(owner) { setReaderForms(true); }
+
+void RecordReader::fail(tc::ieee::ReadFailure) { m_owner.FormatError(); }
+
+OmfIEEE695::OmfIEEE695(int posting, OMcu* mcu)
+    : OmfCore(posting, mcu), m_mcu(mcu), m_source(*this), m_in(*this) {
+  m_in.setSource(&m_source);
+  m_parts[0].offset = 0;
+}
+
+OmfIEEE695::~OmfIEEE695() {
+  DropOpenStatement();
+  ReleaseModelOf(this);
+  ResetPointerTypeCounter();
+}
+
+int OmfIEEE695::IsVersionKey(const char*) { return 0; }
+
+bool OmfIEEE695::GuardsStatements() const { return false; }
+
+int OmfIEEE695::Report(int group, int number, const char* text2, int flags) {
+  return ReportError(group, number, nullptr, text2, flags);
+}
+
+void OmfIEEE695::FormatError() {
+  m_offset = m_in.offset();
+  if (!m_reported) {
+    m_reported = true;
+    Report(0x6000, 164, FormatFileOffset(), 13);
+  }
+  throw LoadStop{};
+}
+
+void OmfIEEE695::ReportOrStop(int group, int number, const char* text2, int flags) {
+  m_offset = m_in.offset();
+  const bool error = (number ? (number & 0xFF) : (group & 0xFF)) < 0x20 || group >= 0x6000;
+  if (error) m_reported = true;
+  if (Report(group, number, text2, flags) != 1) {
+    m_reported = true;
+    throw LoadStop{};
+  }
+}
+
+// ---- input ----
+
+std::uint8_t OmfIEEE695::Peek() {
+  const std::uint8_t b = m_in.readByte();
+  m_in.giveBack(b);
+  return b;
+}
+
+std::string OmfIEEE695::Name(bool* present) {
+  std::string text;
+  const bool any = m_in.readLongName(text);
+  if (present) *present = any;
+  for (char c : text)
+    if (static_cast<unsigned char>(c) >= 0x7F) {
+      ReportOrStop(0x2000, 46, text.c_str(), 9);
+      break;
+    }
+  return text;
+}
+
+void OmfIEEE695::SkipName() {
+  std::string text;
+  m_in.readLongName(text);
+}
+
+void OmfIEEE695::Expect(std::uint8_t code) {
+  if (m_in.readByte() != code) FormatError();
+}
+
+std::optional<std::uint32_t> OmfIEEE695::OptionalNumber(std::uint8_t limit) {
+  if (Peek() >= limit) return std::nullopt;
+  return m_in.readNumber();
+}
+
+bool OmfIEEE695::SeekPart(int part) {
+  const PartEntry& e = m_parts[part];
+  if (e.offset < 0) return false;
+  // A disabled part is passed over: its reader starts at its end and reads nothing.
+  std::int64_t target = e.offset;
+  if (!e.enabled) {
+    m_consumed += e.size;
+    target += e.size;
+  }
+  m_buffered = 0;
+  m_readPos = m_buffer;
+  m_in.clearGivenBack();
+  try {
+    if (Seek(target, CFile::begin) != static_cast<ULONGLONG>(target)) return false;
+  } catch (...) {
+    return false;
+  }
+  m_in.setOffset(static_cast<std::uint32_t>(target));
+  m_offset = static_cast<std::uint32_t>(target);
+  return true;
+}
+
+// ---- load sequence ----
+
+void OmfIEEE695::ResetParseState() {
+  for (int i = 0; i < kParts; ++i) m_parts[i] = PartEntry{};
+  m_parts[0].offset = 0;
+  m_blocks.clear();
+  m_names.clear();
+  m_sourceStack.clear();
+  m_functionStack.clear();
+  for (OISec* s : m_moduleSections) delete s;
+  m_moduleSections.clear();
+  m_publics.clear();
+  m_inInclude = 0;
+  m_module = nullptr;
+  m_loadAddress = -1;
+  m_pending.clear();
+  m_repeat = 1;
+  m_loadSection = nullptr;
+  DropOpenStatement();
+  m_nameCounter = 0;
+  m_sectionCounter = 256;
+  m_reported = false;
+  m_headerRead = 0;
+}
+
+int OmfIEEE695::Load(const LoadParameters& given) {
+  m_memorySaving = given.memorySaving;
+  m_dumpLevel = given.dumpLevel;
+  m_loadStamp = 0;
+  if (given.path.IsEmpty()) return 0;
+  const CString path = given.path;
+  std::int32_t mode = given.mode;
+  if ((mode & 3) == 0) mode = 3;
+  m_loaded = 0;
+  ResetParseState();
+  CreateModelRoots(m_mcu.get(), this);
+  Roots().statementGuard = GuardsStatements() ? 1 : 0;
+
+  if (!Open(path, CFile::modeRead | CFile::typeBinary | CFile::shareDenyNone)) {
+    const int result = Report(0x6000, 161, path, 13);
+    m_loadStamp = NextLoadStamp();
+    return result;
+  }
+  m_consumed = 0;
+  m_buffered = 0;
+  m_in.startModule();
+  m_in.clearGivenBack();
+  if (!(mode & 1))
+    for (int p : {1, 2, 4, 5}) m_parts[p].enabled = 0;
+
+  int result = 1;
+  bool open = true;
+  for (int i = 0; i <= 8 && result == 1; ++i) {
+    if (i > 0 && static_cast<std::int64_t>(m_in.offset()) >= m_lengthLimit) break;
+    if (!SeekPart(i)) {
+      Close();
+      open = false;
+      m_reported = true;
+      Report(0x6000, 160, path, 13);
+      result = 0;
+      break;
+    }
+    result = ReadPart(i) ? 1 : 0;
+    m_names.clear();
+    if (m_abort) result = 0;
+  }
+  if (m_parts[5].size != 0) m_loaded = 1;
+  if (open) Close();
+
+  if (result == 1) {
+    try {
+      result = FinishLoad();
+    } catch (const LoadStop&) {
+      result = 0;
+    }
+  }
+  DropOpenStatement();
+  for (OISec* s : m_moduleSections) delete s;
+  m_moduleSections.clear();
+  for (OISrc* s : m_sourceStack) delete s;
+  m_sourceStack.clear();
+  if (result != 1) {
+    ReleaseModelOf(this);
+    m_loaded = 0;
+    m_headerRead = 0;
+  }
+  m_loadStamp = NextLoadStamp();
+  if (result == 1 && m_dumpLevel > 0 && (mode & 1)) {
+    try {
+      CDumpOmf dump;
+      dump.Write(path, m_dumpLevel);
+    } catch (...) {
+      // the dump never changes the load
+    }
+  }
+  return result;
+}
+
+bool OmfIEEE695::ReadPart(int part) {
+  try {
+    if (part == 0)
+      ReadHeaderPart();
+    else
+      ReadRecordsOfPart(part);
+    return true;
+  } catch (const LoadStop&) {
+    return false;
+  }
+}
+
+void OmfIEEE695::ReadHeaderPart() {
+  for (;;) {
+    const std::uint8_t b = Peek();
+    if (b == tc::ieee::kMB)
+      ReadMB();
+    else if (b == tc::ieee::kAD)
+      ReadAD();
+    else
+      break;
+  }
+  for (int i = 0; i < 8; ++i) ReadAS();
+  PartEntry* p = m_parts;
+  for (int i = 1; i < kParts; ++i)
+    if (p[i].offset < 0) p[i].offset = 0;
+  for (int i = 6; i >= 1; --i)
+    if (p[i].offset == 0) p[i].offset = p[i + 1].offset;
+  if (p[8].offset <= 0) FormatError();  // no module end: the parts have no bounds
+  for (int i = 0; i <= 7; ++i) {
+    p[i].size = 0;
+    if (i != 0 && p[i].offset == 0) continue;
+    for (int k = i + 1; k <= 8; ++k)
+      if (p[k].offset != 0) {
+        p[i].size = p[k].offset - p[i].offset;
+        break;
+      }
+    if (p[i].size < 0) FormatError();  // parts out of order
+  }
+  if (p[7].offset == p[8].offset) p[7].size = 0;
+  p[8].size = 1;
+  std::int64_t total = 1;
+  for (int i = 0; i <= 7; ++i) total += p[i].size;
+  m_lengthLimit = static_cast<std::int32_t>(std::min<std::int64_t>(total, 0x7FFFFFFF));
+  m_headerRead = 1;
+}
+
+namespace {
+// Which record each part reader takes, by the record's first byte.
+struct PartRecord {
+  int part;
+  std::uint8_t code;
+  void (OmfIEEE695::*handler)();
+};
+}  // namespace
+
+void OmfIEEE695::ReadExternalAttribute() {
+  const std::uint8_t code = m_in.readByte();
+  const std::uint8_t letter = Peek();
+  m_in.giveBack(code);
+  if (letter == tc::ieee::kATX)
+    ReadATX();
+  else
+    ReadATI();
+}
+
+void OmfIEEE695::ReadRecordsOfPart(int part) {
+  using R = OmfIEEE695;
+  namespace ie = tc::ieee;
+  static const PartRecord kRecords[] = {
+      {1, ie::kNN, &R::ReadNN}, {1, ie::kAT, &R::ReadATN}, {2, ie::kNN, &R::ReadNN},
+      {2, ie::kAT, &R::ReadATN}, {3, ie::kAS, &R::ReadAS}, {3, ie::kST, &R::ReadST},
+      {4, ie::kAS, &R::ReadAS},  {4, ie::kNI, &R::ReadNI}, {4, ie::kNX, &R::ReadNX},
+      {4, ie::kAT, &R::ReadExternalAttribute},             {5, ie::kAS, &R::ReadAS},
+      {5, ie::kNN, &R::ReadNN},  {5, ie::kAT, &R::ReadATN}, {5, ie::kTY, &R::ReadTY},
+      {5, ie::kBB, &R::ReadBB},  {5, ie::kBE, &R::ReadBE}, {6, ie::kAS, &R::ReadAS},
+      {6, ie::kSB, &R::ReadSB},  {6, ie::kLD, &R::ReadLD}, {6, ie::kRE, &R::ReadRE},
+      {7, ie::kAS, &R::ReadAS},  {8, ie::kME, &R::ReadME},
+  };
+  const std::int64_t end = std::int64_t{m_parts[part].offset} + m_parts[part].size;
+  while (static_cast<std::int64_t>(m_in.offset()) < end) {
+    if ((part == 5 || part == 6) && m_abort) throw LoadStop{};
+    const std::uint8_t b = Peek();
+    void (OmfIEEE695::*handler)() = nullptr;
+    for (const PartRecord& r : kRecords)
+      if (r.part == part && r.code == b) handler = r.handler;
+    if (!handler) FormatError();
+    (this->*handler)();
+  }
+  if (part == 5) {
+    if (!m_blocks.empty()) FormatError();
+    CommitStatement();
+  }
+  if (part == 6) WritePending();
+}
+
+void OmfIEEE695::FitStatements(OISrc& src, OIMSec* table) {
+  if (!src.m_byAddress || !table || table->GetCount() == 0) return;
+  OIMStm& list = *src.m_byAddress;
+  const bool remove = GuardsStatements();
+  std::vector<OIStm*> kept;
+  std::vector<OIStm*> removed;
+  for (std::int32_t k = 0; k < list.GetCount(); ++k) {
+    OIStm* s = list.GetAt(k);
+    OISec* sec = table->FindByAddress(s->m_address);
+    if (!sec) {
+      (remove ? removed : kept).push_back(s);
+      continue;
+    }
+    kept.push_back(s);
+    const std::uint64_t end = std::uint64_t{sec->m_start} + sec->m_size;
+    const std::uint16_t size = static_cast<std::uint16_t>(s->m_length);
+    if (s->m_length < 0 || s->m_address + std::uint64_t{size} > end)
+      s->m_length = static_cast<std::int16_t>(std::min<std::uint64_t>(end - s->m_address, 0x7FFF));
+  }
+  if (removed.empty()) return;
+  list.Detach();
+  delete src.m_byAddress;
+  src.m_byAddress = nullptr;
+  for (OIStm* s : removed) delete s;
+  if (kept.empty()) return;
+  src.m_byAddress = new OIMStm;
+  for (OIStm* s : kept) src.m_byAddress->Add(s);
+  src.m_byAddress->Sort(kSortByAddress);
+}
+
+void OmfIEEE695::SizeStatements() {
+  ModelRoots& r = Roots();
+  for (std::int32_t i = 0; r.primarySources && i < r.primarySources->GetCount(); ++i) {
+    OISrc* src = r.primarySources->GetAt(i);
+    if (!src->m_byAddress) continue;
+    OIMStm& list = *src->m_byAddress;
+    list.Sort(kSortByAddress);
+    const std::int32_t n = list.GetCount();
+    for (std::int32_t k = 0; k < n; ++k) {
+      OIStm* s = list.GetAt(k);
+      if (k + 1 < n) {
+        const DWORD next = list.GetAt(k + 1)->m_address;
+        const std::uint32_t d = next > s->m_address ? next - s->m_address : 0;
+        s->m_length = static_cast<std::int16_t>(std::min<std::uint32_t>(d, 0x7FFF));
+      } else {
+        s->m_length = -1;
+      }
+    }
+    FitStatements(*src, src->m_module ? src->m_module->m_sections : nullptr);
+    FitStatements(*src, r.loadSections);
+    src->BuildLineTable();
+  }
+}
+
+namespace {
+struct HeldRange {
+  OISym* symbol;
+  std::int32_t reg;
+  OILif* life;
+};
+
+void CollectRanges(OIFun& f, std::vector<HeldRange>& out) {
+  for (std::int32_t i = 0; f.m_locals && i < f.m_locals->GetCount(); ++i) {
+    OISym* s = f.m_locals->GetAt(i);
+    if (!s->IsRegisterKind() || !s->m_registers) continue;
+    for (std::int32_t k = 0; k < s->m_registers->GetCount(); ++k) {
+      OIReg* reg = s->m_registers->GetAt(k);
+      for (std::int32_t l = 0; reg->m_lives && l < reg->m_lives->GetCount(); ++l)
+        out.push_back({s, reg->m_index, reg->m_lives->GetAt(l)});
+    }
+  }
+  for (std::int32_t i = 0; f.m_nested && i < f.m_nested->GetCount(); ++i) CollectRanges(*f.m_nested->GetAt(i), out);
+}
+
+// A register life range of a function's variable ends no later than the
+// next range of the same register held by another variable (of the
+// function or a nested one), a recorded register end, and the function's
+// last address.
+void TrimLifeRanges(OIFun& f) {
+  std::vector<HeldRange> all;
+  CollectRanges(f, all);
+  for (const HeldRange& h : all) {
+    if (h.symbol->m_function != &f) continue;
+    DWORD limit = f.Defined() ? f.m_start + f.m_size - 1 : kNoAddress;
+    for (const HeldRange& other : all)
+      if (other.symbol != h.symbol && other.reg == h.reg && other.life->m_start > h.life->m_start &&
+          other.life->m_start < limit)
+        limit = other.life->m_start;
+    for (std::int32_t i = 0; f.m_registerEnds && i < f.m_registerEnds->GetCount(); ++i) {
+      const OIDed* e = f.m_registerEnds->GetAt(i);
+      if (e->m_index == h.reg && e->m_end > h.life->m_start && e->m_end < limit) limit = e->m_end;
+    }
+    if (h.life->m_end > limit) h.life->m_end = limit;
+  }
+  for (std::int32_t i = 0; f.m_nested && i < f.m_nested->GetCount(); ++i) TrimLifeRanges(*f.m_nested->GetAt(i));
+}
+}  // namespace
+
+int OmfIEEE695::FinishLoad() {
+  ModelRoots& r = Roots();
+  for (std::int32_t i = 0; r.modules && i < r.modules->GetCount(); ++i) {
+    OIMod* m = r.modules->GetAt(i);
+    for (std::int32_t k = 0; m->m_functions && k < m->m_functions->GetCount(); ++k)
+      TrimLifeRanges(*m->m_functions->GetAt(k));
+  }
+  if (r.modules) r.modules->Finish(0);
+  if (r.sections) r.sections->Finish(kSortByAddress);
+  if (r.loadSections) r.loadSections->Finish(kSortByAddress);
+  if (r.publics) r.publics->Finish(kSortByAddress);
+  SizeStatements();
+  if (r.primarySources) r.primarySources->Finish(0);
+  if (r.includedSources) r.includedSources->Finish(0);
+  for (OIMSym* t : {r.enumConstants, r.namedValues, r.globalVariables, r.staticVariables})
+    if (t) t->Finish(0);
+  if (r.localFunctions) r.localFunctions->Finish(0);
+  if (r.globalFunctions) r.globalFunctions->Finish(0);
+  if (m_abort) return 0;
+
+  if (r.modules && r.allSymbols) {
+    std::vector<OIFun*> work;
+    auto take = [&](OIMSym* table) {
+      for (std::int32_t i = 0; table && i < table->GetCount(); ++i) {
+        OISym* s = table->GetAt(i);
+        if (!r.allSymbols->Find(s->Name())) r.allSymbols->Add(s);
+      }
+    };
+    for (std::int32_t i = 0; i < r.modules->GetCount(); ++i) {
+      OIMod* m = r.modules->GetAt(i);
+      take(m->m_typed);
+      take(m->m_untyped);
+      work.clear();
+      for (std::int32_t k = 0; m->m_functions && k < m->m_functions->GetCount(); ++k)
+        work.push_back(m->m_functions->GetAt(k));
+      while (!work.empty()) {
+        OIFun* f = work.back();
+        work.pop_back();
+        take(f->m_locals);
+        for (std::int32_t k = 0; f->m_nested && k < f->m_nested->GetCount(); ++k) work.push_back(f->m_nested->GetAt(k));
+      }
+    }
+    r.allSymbols->Finish(0);
+  }
+  if (m_abort) return 0;
+
+  if (r.header && r.sections && r.sections->GetCount() > 0) {
+    std::int64_t code = 0, data = 0;
+    for (std::int32_t i = 0; i < r.sections->GetCount(); ++i) {
+      OISec* s = r.sections->GetAt(i);
+      if (s->m_kind == 1 || s->m_kind == 2) code += s->m_size;
+      if (s->m_kind == 3 || s->m_kind == 4) data += s->m_size;
+    }
+    r.header->codeSize = static_cast<std::int32_t>(code);
+    r.header->dataSize = static_cast<std::int32_t>(data);
+  }
+  return m_abort ? 0 : 1;
+}
+
+}  // namespace objread

@@ -1,0 +1,597 @@
+// Whole modules through the Vorn family reader: the load sequence, the
+// header, section, external and data records, the debug blocks, and the
+// forms our linker writes.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "modulebytes.h"
+#include "objread/model.h"
+#include "testkit/dialogs.h"
+#include "testkit/sandbox.h"
+#include "vornfamily.h"
+#include "win/registry.h"
+
+namespace loadtest {
+namespace {
+
+struct Reported {
+  int group;
+  int number;
+  std::string text;
+  int flags;
+};
+
+// Records every report; warnings go on, anything else stops.
+class RecordingReader : public objread::OmfIEEE695TVorn {
+ public:
+  RecordingReader() : OmfIEEE695TVorn(0) {}
+  int Report(int group, int number, const char* text2, int flags) override {
+    reports.push_back({group, number, text2 ? text2 : "", flags});
+    return group == 0x2000 && number != 166 ? 1 : 0;
+  }
+  std::vector<Reported> reports;
+};
+
+std::string Bytes(int n, int first) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s.push_back(static_cast<char>((first + i) & 0xFF));
+  return s;
+}
+
+// The module of the acceptance list: one code section, one public, a
+// module with a function, a source with three lines and the load data.
+ModuleParts MinParts() {
+  ModuleParts p;
+  p.extension = NN(20, "ver") + ATN(20, 0, 37) + B({4, 2}) + ATN(20, 0, 38) + B({1}) + ATN(20, 0, 39) + B({1});
+  p.environment = NN(21, "env") + ATN(21, 0, 50) + N(2024) + N(1) + N(15) + N(12) + N(34) + N(56) + ATN(21, 0, 51) +
+                  S("qrbind -ga") + ATN(21, 0, 52) + B({0}) + ATN(21, 0, 53) + B({2}) + ATN(21, 0, 54) +
+                  B({0x82, 0x01, 0x9D, 0x02, 0x00, 0xCC});
+  p.sections = B({0xE6, 0x01, L('A'), L('S'), L('P')}) + S("CODE") + B({0xE2, 0xD3, 0x01}) + N(0x100) +
+               B({0xE2, 0xCC, 0x01}) + N(0x1000);
+  p.externals = B({0xE8, 0x01}) + S("_main") + B({0xF1, 0xC9, 0x01, 0x00, 0x07, 0x00}) + B({0xE2, 0xC9, 0x01}) +
+                N(0x1000);
+  p.debug = BB(1, S("main")) + BE() +                                                              //
+            BB(3, S("main")) +                                                                     //
+            BB(4, S("_main") + N(0) + N(0) + N(0x1000)) + NN(1, "i") + ATN(1, 0, 1) + N(2) +        //
+            BEat(0x100F) + BE() +                                                                  //
+            BB(5, S("main.c")) +                                                                   //
+            ATN(0, 0, 7) + N(1) + N(0) + ASN(0, 0x1000) + ATN(0, 0, 7) + N(2) + N(0) + ASN(0, 0x1004) +  //
+            ATN(0, 0, 7) + N(3) + N(0) + ASN(0, 0x1008) + BE() +                                     //
+            BB(10, S("main") + S("qrasm") + N(0) + S("1.0")) +                                      //
+            BB(11, S("CODE") + B({1}) + N(1) + N(0x1000)) + BEat(0xB3) + BE();
+  p.data = B({0xE5, 0x01, 0xE2, 0xD0, 0x01}) + N(0x1000) + LD(Bytes(127, 0)) + LD(Bytes(46, 127)) + B({0xF7, 0x03}) +
+           LD(B({0xAA, 0xBB}));
+  p.trailer = B({0xE2, 0xC7, 0xBE, 0x82, 0x10, 0x00, 0xBF});
+  return p;
+}
+
+class ReaderLoad : public zt::SandboxTest {
+ protected:
+  // Writes the module and loads it with the big-endian parameter 0.
+  int LoadBytes(const std::string& bytes, int mode = 3, int bigEndian = 0) {
+    sandbox().writeFile("min.abs", bytes);
+    params.path = sandbox().native("min.abs").c_str();
+    params.mode = mode;
+    params.bigEndian = bigEndian;
+    reader.SetLoadParameters(params);
+    return reader.Load(params);
+  }
+  int LoadParts(const ModuleParts& p, int mode = 3) { return LoadBytes(Module(p), mode); }
+  std::string ReportsText() const {
+    std::string s;
+    for (const Reported& r : reader.reports)
+      s += std::to_string(r.group) + "/" + std::to_string(r.number) + " " + r.text + "; ";
+    return s;
+  }
+
+  LoadParameters params;
+  RecordingReader reader;
+};
+
+TEST_F(ReaderLoad, TheSmallModuleLoadsWithSymbolsSectionsLinesAndBytes) {
+  ASSERT_EQ(1, LoadParts(MinParts())) << ReportsText();
+  EXPECT_TRUE(reader.reports.empty()) << ReportsText();
+  EXPECT_EQ(1, reader.IsLoaded());
+
+  CSymStoreAreaPtrArray areas;
+  ASSERT_EQ(1, reader.GetMemoryAreas(areas));
+  ASSERT_EQ(1, areas.GetSize());
+  CSymStoreArea* area = areas.GetAt(0);
+  EXPECT_EQ(0x1000u, area->m_start);
+  EXPECT_EQ(179, area->m_total);
+  CSymStoreAreaManager image;
+  image.CopyAreas(areas);
+  const BYTE tail[] = {0xAA, 0xBB, 0xAA, 0xBB, 0xAA, 0xBB};
+  for (int i = 0; i < 6; ++i) {
+    BYTE b = 0;
+    ASSERT_TRUE(image.ReadByte(0x1000 + 173 + i, b));
+    EXPECT_EQ(tail[i], b) << i;
+  }
+  BYTE b = 0;
+  ASSERT_TRUE(image.ReadByte(0x1000 + 130, b));
+  EXPECT_EQ(130, b);
+
+  ASSERT_EQ(1, objread::Roots().loadSections->GetCount());
+  EXPECT_EQ(179u, objread::Roots().loadSections->GetAt(0)->m_size);
+  OSec* code = reader.FindSectionByName("CODE");
+  ASSERT_NE(nullptr, code);
+  EXPECT_EQ(2, code->GetKind());
+  EXPECT_EQ(0x100u, code->GetSize());
+
+  OFun* f = reader.FindFunctionByAddress(0x1008);
+  ASSERT_NE(nullptr, f);
+  EXPECT_STREQ("_main", f->GetNameOfKind(1));
+  EXPECT_EQ(0x10u, f->GetSize());
+  ASSERT_NE(nullptr, f->FindLocal("i"));
+  EXPECT_EQ(1, f->FindLocal("i")->GetKind());
+
+  OSym* pub = reader.FindPublicSymbol("_main");
+  ASSERT_NE(nullptr, pub);
+  EXPECT_EQ(0x1000u, pub->GetAddress());
+  EXPECT_EQ(0x1000, objread::Roots().header->startAddress);
+
+  OSrc* src = reader.FindSourceByAddress(0x1004);
+  ASSERT_NE(nullptr, src);
+  EXPECT_STREQ("main.c", src->GetName());
+  EXPECT_EQ(1, src->GetLanguage());
+  const int sizes[] = {4, 4, 0xAB};
+  OStm* s = src->FindStatementByLine(1, 0, 0);
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_NE(nullptr, s) << i;
+    EXPECT_EQ(0x1000u + 4 * i, s->GetAddress());
+    EXPECT_EQ(sizes[i], s->GetLength()) << i;
+    s = src->NextStatementByAddress(s);
+  }
+
+  SYSTEMTIME t{};
+  ASSERT_EQ(1, reader.GetCreationTime(&t));
+  EXPECT_EQ(2024, t.wYear);
+  EXPECT_EQ(1, t.wMonth);
+  EXPECT_EQ(0, t.wDayOfWeek);
+  EXPECT_EQ(15, t.wDay);
+  EXPECT_EQ(12, t.wHour);
+  EXPECT_EQ(34, t.wMinute);
+  EXPECT_EQ(56, t.wSecond);
+  EXPECT_EQ(0, t.wMilliseconds);
+  const objread::OIHed& h = *objread::Roots().header;
+  EXPECT_STREQ("DVorn", h.processor.Get());
+  EXPECT_EQ(1, h.byteOrder);
+  EXPECT_EQ(1, h.encodedNames);
+  EXPECT_EQ(413, h.toolNumber);
+  EXPECT_EQ('l', h.toolRevisionLetter);
+  EXPECT_EQ(2, h.creationHost);
+  EXPECT_EQ(0x100, reader.GetObjectSize());
+  EXPECT_NE(0, reader.GetLoadStamp());
+}
+
+TEST_F(ReaderLoad, APartPointerOfZeroTakesTheNextPartsOffset) {
+  ModuleParts p = MinParts();
+  p.environment.clear();
+  ASSERT_EQ(1, LoadParts(p)) << ReportsText();
+  EXPECT_EQ(reader.Part(3).offset, reader.Part(2).offset);
+  EXPECT_EQ(0, reader.Part(2).size);
+  SYSTEMTIME t{};
+  reader.GetCreationTime(&t);
+  EXPECT_EQ(0, t.wYear);
+}
+
+TEST_F(ReaderLoad, ModeTwoReadsOnlySectionsDataAndTrailer) {
+  ModuleParts p = MinParts();
+  p.environment += NN(22, "bad") + ATN(22, 0, 38) + B({2});  // would fail if read
+  ASSERT_EQ(1, LoadParts(p, 2)) << ReportsText();
+  EXPECT_EQ(1, reader.IsLoaded());
+  CStringArray names;
+  EXPECT_EQ(0, reader.GetGlobalFunctionNames(names, 1));
+  EXPECT_EQ(0, reader.GetPublicSymbolNames(names));
+  EXPECT_EQ(nullptr, reader.FindFunctionByAddress(0x1008));
+  CSymStoreAreaPtrArray areas;
+  reader.GetMemoryAreas(areas);
+  ASSERT_EQ(1, areas.GetSize());
+  EXPECT_EQ(179, areas.GetAt(0)->m_total);
+}
+
+TEST_F(ReaderLoad, FailedLoadsReportOnceAndReleaseTheModel) {
+  const std::string whole = Module(MinParts());
+  const std::size_t firstLd = whole.find(LD(Bytes(127, 0)));
+  ASSERT_NE(std::string::npos, firstLd);
+
+  struct Case {
+    const char* what;
+    std::string bytes;
+    int bigEndian;
+    int group, number;
+    std::string text;  // empty: not checked
+  };
+  auto with = [](auto change) {
+    ModuleParts p = MinParts();
+    change(p);
+    return Module(p);
+  };
+  char cut[32];
+  std::snprintf(cut, sizeof cut, "ofs:0x%08lX", static_cast<unsigned long>(firstLd + 20));
+  const Case cases[] = {
+      {"cut inside an LD", whole.substr(0, firstLd + 20), 0, 0x6000, 164, cut},
+      {"module type 2", with([](ModuleParts& p) { p.extension = ATN(20, 0, 38) + B({2}); }), 0, 0x6000, 165, ""},
+      {"big-endian expected", whole, 1, 0x6C00, 0, ""},
+      {"no byte-order letter", with([](ModuleParts& p) { p.ad = B({0xEC, 8, 3}); }), 0, 0x6C00, 0, ""},
+      {"BB4 outside BB3", with([](ModuleParts& p) { p.debug = BB(4, S("_f") + N(0) + N(0) + N(0x1000)) + BEat(1); }), 0,
+       0x6000, 164, ""},
+      {"block open at the end", with([](ModuleParts& p) { p.debug = BB(1, S("m")); }), 0, 0x6000, 164, ""},
+      {"attribute 0", with([](ModuleParts& p) { p.debug = BB(1, S("m")) + ATN(0, 0, 0) + BE(); }), 0, 0x6000, 164, ""},
+      {"attribute in the wrong block",
+       with([](ModuleParts& p) { p.debug = BB(1, S("m")) + NN(1, "x") + ATN(1, 0, 1) + N(0) + BE(); }), 0, 0x6000, 164,
+       ""},
+      {"no number form", with([](ModuleParts& p) { p.trailer = B({0xE2, 0xC7, 0x85, 0, 0, 0, 0x10, 0}); }), 0, 0x6000,
+       164, ""},
+      {"data past the section's end",
+       with([](ModuleParts& p) {
+         p.data = B({0xE5, 0x01, 0xE2, 0xD0, 0x01}) + N(0x1000) + B({0xF7, 0x81, 0x81}) + LD(B({1, 2}));
+       }),
+       0, 0x6000, 164, ""},
+      {"data outside every section",
+       with([](ModuleParts& p) { p.data = B({0xE2, 0xD0, 0x01}) + N(0x5000) + LD(B({1})); }),
+       0, 0x6000, 164, ""},
+      {"load data without an address", with([](ModuleParts& p) { p.data = LD(B({1})); }), 0, 0x6000, 164, ""},
+  };
+  for (const Case& c : cases) {
+    reader.reports.clear();
+    if (c.group == 0x6C00) zt::AnswerMessageBoxes({IDOK});
+    EXPECT_EQ(0, LoadBytes(c.bytes, 3, c.bigEndian)) << c.what;
+    EXPECT_EQ(0, reader.IsLoaded()) << c.what;
+    ASSERT_EQ(1u, reader.reports.size()) << c.what << ": " << ReportsText();
+    EXPECT_EQ(c.group, reader.reports[0].group) << c.what;
+    EXPECT_EQ(c.number, reader.reports[0].number) << c.what;
+    if (!c.text.empty()) {
+      EXPECT_EQ(c.text, reader.reports[0].text) << c.what;
+    }
+    if (c.group == 0x6C00) {
+      EXPECT_EQ(9, reader.reports[0].flags);
+      auto log = zui::MessageBoxLog();
+      ASSERT_EQ(1u, log.size()) << c.what;
+      EXPECT_NE(std::string::npos, log[0].text.find("big-endian")) << log[0].text;
+    }
+    EXPECT_EQ(nullptr, objread::Roots().header) << c.what << ": the model is released";
+    CStringArray names;
+    EXPECT_EQ(0, reader.GetModuleNames(names));
+  }
+}
+
+TEST_F(ReaderLoad, ANameWithAByteAboveTheTextRangeWarnsAndIsKept) {
+  ModuleParts p = MinParts();
+  p.externals = B({0xE8, 0x01, 0x03, 'a', 0x80, 'b', 0xE2, 0xC9, 0x01}) + N(0x1000);
+  ASSERT_EQ(1, LoadParts(p)) << ReportsText();
+  ASSERT_EQ(1u, reader.reports.size());
+  EXPECT_EQ(0x2000, reader.reports[0].group);
+  EXPECT_EQ(46, reader.reports[0].number);
+  EXPECT_EQ(std::string("a\x80" "b"), reader.reports[0].text);
+  EXPECT_EQ(9, reader.reports[0].flags);
+  EXPECT_NE(nullptr, reader.FindPublicSymbol("a\x80" "b"));
+}
+
+TEST_F(ReaderLoad, NestedBlocksNamedLikeTheFunctionGetCountedNames) {
+  ModuleParts p = MinParts();
+  p.debug = BB(1, S("main")) + BE() + BB(3, S("main")) +                                    //
+            BB(4, S("_main") + N(0) + N(0) + N(0x1000)) +                                   //
+            NN(1, "r") + ATN(1, 0, 2) + N(48) +                                             //
+            BB(6, S("_main") + N(0) + N(0) + N(0x1002)) + BEat(0x1005) +                    //
+            BB(6, S("_main") + N(0) + N(0) + N(0x1006)) +                                   //
+            NN(2, "r") + ATN(256, 0, 9) + N(4) + ATN(3, 0, 9) + N(8) + BEat(0x1009) +        //
+            BB(6, S("_inner") + N(0) + N(0) + N(0x100A)) + BEat(0x100B) +                   //
+            ATN(48, 0, 9) + N(0x0C) + BEat(0x100F) + BE();
+  ASSERT_EQ(1, LoadParts(p)) << ReportsText();
+  auto* f = static_cast<objread::OIFun*>(reader.FindGlobalFunction("_main"));
+  ASSERT_NE(nullptr, f);
+  ASSERT_NE(nullptr, f->m_nested);
+  ASSERT_EQ(3, f->m_nested->GetCount());
+  objread::OIFun* first = f->m_nested->GetAt(0);
+  objread::OIFun* second = f->m_nested->GetAt(1);
+  EXPECT_STREQ("_main_00000000", first->Name());
+  EXPECT_EQ(70, first->m_attribute);
+  EXPECT_STREQ("_main_00000001", second->Name());
+  EXPECT_EQ(4u, first->m_size);
+  EXPECT_EQ(71, f->m_nested->GetAt(2)->m_attribute);
+  EXPECT_EQ(nullptr, reader.FindLocalFunction("_main_00000000"));
+  EXPECT_NE(nullptr, reader.FindLocalFunction("_inner"));
+
+  ASSERT_NE(nullptr, second->m_registerEnds) << "an index below 256 ends a register";
+  EXPECT_EQ(1, second->m_registerEnds->GetCount());
+  EXPECT_EQ(0x100Eu, second->m_registerEnds->GetAt(0)->m_end);
+  auto* r = static_cast<objread::OISym*>(f->FindLocal("r"));
+  ASSERT_NE(nullptr, r);
+  EXPECT_EQ(2, r->GetKind());
+  ASSERT_NE(nullptr, r->m_registers);
+  objread::OIReg* reg = r->m_registers->GetAt(0);
+  ASSERT_NE(nullptr, reg->m_lives) << "an index of 256 or more starts a life range";
+  EXPECT_EQ(0x100Au, reg->m_lives->GetAt(0)->m_start);
+  EXPECT_EQ(0x100Cu, reg->m_lives->GetAt(0)->m_end) << "trimmed at the function's register end";
+}
+
+TEST_F(ReaderLoad, LinesOfAnIncludedFileAreIgnored) {
+  ModuleParts p = MinParts();
+  p.debug = BB(1, S("main")) + BE() + BB(3, S("main")) + BE() +                 //
+            BB(5, S("main.c")) + ATN(0, 0, 7) + N(1) + N(0) + ASN(0, 0x1000) +  //
+            BB(5, S("io.h")) + ATN(0, 0, 7) + N(9) + N(0) + ASN(0, 0x1010) + BE() +  //
+            ATN(0, 0, 7) + N(2) + N(0) + ASN(0, 0x1004) + BE();
+  ASSERT_EQ(1, LoadParts(p)) << ReportsText();
+  OSrc* inc = reader.FindSourceByPath("io.h");
+  ASSERT_NE(nullptr, inc);
+  EXPECT_EQ(2, inc->GetSourceType());
+  EXPECT_EQ(nullptr, inc->FindStatementByLine(9, 0, 0));
+  OSrc* main = reader.FindSourceByPath("main.c");
+  ASSERT_NE(nullptr, main);
+  EXPECT_EQ(1, main->GetSourceType());
+  EXPECT_NE(nullptr, main->FindStatementByLine(2, 0, 0));
+}
+
+TEST_F(ReaderLoad, TheFormsOurLinkerWritesLoad) {
+  ModuleParts p = MinParts();
+  // (1) data section with one extra D per E and M bit.
+  p.sections += B({0xE6, 0x02, L('A'), L('S'), L('D'), L('D')}) + S("DATA") + B({0xE2, 0xD3, 0x02}) + N(0x10) +
+                B({0xE2, 0xCC, 0x02}) + N(0x2000);
+  // (2) an external with its attribute, (3) a public without ATI.
+  p.externals = B({0xE9, 0x02}) + S("_ext") + B({0xF1, 0xD8, 0x02, 0x07, 0x80, 0x02}) +  //
+                B({0xE8, 0x01}) + S("_main") + B({0xF1, 0xC9, 0x01, 0x00, 0x07, 0x00}) +   //
+                B({0xE8, 0x03}) + S("_data") +                                             //
+                B({0xE2, 0xC9, 0x03}) + N(0x2000) + B({0xE2, 0xC9, 0x01}) + N(0x1000);
+  // (4) attribute 4 without values, (5) BB10 without version.
+  p.debug = BB(1, S("main")) + BE() + BB(3, S("main")) + NN(1, "v") + ATN(1, 0, 4) +  //
+            BB(4, S("_main") + N(0) + N(0) + N(0x1000)) + NN(2, "w") + ATN(2, 0, 4) + BEat(0x100F) + BE() +
+            BB(10, S("main")) + BB(11, S("CODE") + B({1}) + N(1) + N(0x1000)) + BEat(0xB3) + BE();
+  ASSERT_EQ(1, LoadParts(p)) << ReportsText();
+  OSec* data = reader.FindSectionByName("DATA");
+  ASSERT_NE(nullptr, data);
+  EXPECT_EQ(4, data->GetKind());
+  EXPECT_EQ(nullptr, reader.FindPublicSymbol("_ext"));
+  CStringArray names;
+  reader.GetPublicSymbolNames(names);
+  EXPECT_EQ(2, names.GetSize());
+  ASSERT_NE(nullptr, reader.FindPublicSymbol("_data"));
+  EXPECT_EQ(0x2000u, reader.FindPublicSymbol("_data")->GetAddress());
+  EXPECT_EQ(0x1000u, reader.FindPublicSymbol("_main")->GetAddress()) << "ASI binds by index, not the last public";
+}
+
+TEST_F(ReaderLoad, NamedValuesAndTheVersionKey) {
+  ModuleParts p = MinParts();
+  auto av16 = [](std::uint32_t index, const std::string& value) {
+    return ATN(index, 0, 16) + B({4, 0, 0}) + S(value);
+  };
+  p.debug = BB(1, S("main")) + BE() + BB(1, S("other")) + BE() +                            //
+            BB(3, S("main")) + NN(1, "_CVorn_VERSION") + av16(1, "120") + NN(2, "_CVorn_VERSION") +
+            av16(2, "130") + NN(3, "SIZE") + av16(3, "4") + BE() +                          //
+            BB(3, S("other")) + NN(1, "_CVORN_VERSION") + av16(1, "77") + BE();
+  ASSERT_EQ(1, LoadParts(p)) << ReportsText();
+  OMod* m = reader.FindModuleByName("main");
+  ASSERT_NE(nullptr, m);
+  EXPECT_EQ(120u, m->GetToolVersion());
+  EXPECT_EQ(0u, reader.FindModuleByName("other")->GetToolVersion());
+  OSym* size = reader.FindNamedValue("SIZE", "4");
+  ASSERT_NE(nullptr, size);
+  EXPECT_EQ(16, size->GetKind());
+
+  params.memorySaving = 1;
+  sandbox().writeFile("min.abs", Module(p));
+  ASSERT_EQ(1, reader.Load(params)) << ReportsText();
+  EXPECT_EQ(nullptr, reader.FindNamedValue("SIZE", "4")) << "memory saving skips named values";
+  EXPECT_EQ(0u, reader.FindModuleByName("main")->GetToolVersion());
+}
+
+TEST_F(ReaderLoad, EncodedFunctionNamesMakeOverloadedFunctions) {
+  ModuleParts p = MinParts();
+  p.processor = "DQuorIP";
+  auto encoded = [](const std::string& name, const std::string& link, std::uint32_t address) {
+    return NN(1, name) + ATN(1, 0, 61) + N(16) + N(0xFFFFFFFF) + S(link) + ASN(0, address);
+  };
+  p.debug = BB(1, S("main")) + BE() + BB(3, S("main")) + encoded("f", "_f.Fi", 0x1000) +
+            encoded("f", "_f.Fc", 0x1008) + BE();
+  ASSERT_EQ(1, LoadParts(p)) << ReportsText();
+  CStringArray scopes;
+  EXPECT_EQ(2, reader.GetOverloadFunctions(nullptr, scopes, "f"));
+  auto* m = static_cast<objread::OIMod*>(reader.FindModuleByName("main"));
+  ASSERT_NE(nullptr, m);
+  ASSERT_NE(nullptr, m->m_functions);
+  ASSERT_EQ(2, m->m_functions->GetCount());
+  objread::OIFun* f = m->m_functions->GetAt(1);
+  EXPECT_STREQ("_f.Fc", f->GetNameOfKind(2));
+  EXPECT_EQ(0x1008u, f->GetStartAddress());
+  EXPECT_EQ(1, f->IsOverloaded());
+  EXPECT_EQ(1, m->m_functions->GetAt(0)->IsOverloaded());
+}
+
+TEST_F(ReaderLoad, ProcessorTagsSetTheSupportFlags) {
+  const struct {
+    const char* tag;
+    int pic, encoded, cpp;
+  } cases[] = {
+      {"DVorn", 0, 1, 0},  {"DKavelC", 0, 1, 0}, {"DQuorI", 1, 1, 0},  {"QuorA", 1, 1, 0}, {"DQuorIP", 0, 1, 1},
+      {"DKavel", 0, 0, 0}, {"DKavelEX", 0, 0, 0}, {"DSkarn", 0, 0, 0}, {"Quor1", 0, 0, 0}, {"Quor2", 0, 0, 0},
+      {"dvorn", 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    ModuleParts p = MinParts();
+    p.processor = c.tag;
+    ASSERT_EQ(1, LoadParts(p)) << c.tag << ": " << ReportsText();
+    const objread::OIHed& h = *objread::Roots().header;
+    EXPECT_EQ(c.pic, h.picSupport) << c.tag;
+    EXPECT_EQ(c.encoded, h.encodedNames) << c.tag;
+    EXPECT_EQ(c.cpp, h.cppSupport) << c.tag;
+  }
+}
+
+TEST_F(ReaderLoad, CreationStatusWarnsOrStops) {
+  const struct {
+    int status;
+    int loaded;
+    int number;
+    const char* text;
+  } cases[] = {{0, 1, 0, ""}, {1, 1, 32, "Warning"}, {2, 0, 166, "Error"}, {3, 0, 166, "Fatal"}};
+  for (const auto& c : cases) {
+    reader.reports.clear();
+    ModuleParts p = MinParts();
+    p.environment = NN(21, "env") + ATN(21, 0, 52) + B({c.status});
+    EXPECT_EQ(c.loaded, LoadParts(p)) << c.status;
+    if (c.number == 0) {
+      EXPECT_TRUE(reader.reports.empty()) << ReportsText();
+      continue;
+    }
+    ASSERT_EQ(1u, reader.reports.size()) << ReportsText();
+    EXPECT_EQ(0x2000, reader.reports[0].group);
+    EXPECT_EQ(c.number, reader.reports[0].number);
+    EXPECT_EQ(c.text, reader.reports[0].text);
+    EXPECT_EQ(c.number == 32 ? 8 : 13, reader.reports[0].flags);
+  }
+}
+
+TEST_F(ReaderLoad, SectionsOfSizeZeroAndUnknownLoadSections) {
+  ModuleParts p = MinParts();
+  p.sections += B({0xE6, 0x05, L('A'), L('S'), L('R')}) + S("EMPTY") + B({0xE2, 0xD3, 0x05}) + N(0) +
+                B({0xE2, 0xCC, 0x05}) + N(0x8000);
+  // ASP of an undefined section leaves the load address; 1000-byte records
+  // pass through the 2048-byte buffer.
+  p.sections = B({0xE6, 0x01, L('A'), L('S'), L('P')}) + S("CODE") + B({0xE2, 0xD3, 0x01}) + N(0x1000) +
+               B({0xE2, 0xCC, 0x01}) + N(0x1000) + p.sections.substr(p.sections.find(B({0xE6, 0x05})));
+  p.data = B({0xE5, 0x01, 0xE2, 0xD0, 0x01}) + N(0x1000) + B({0xE2, 0xD0, 0x09}) + N(0x7000) +
+           LD(Bytes(1000, 0)) + LD(Bytes(1000, 1)) + LD(Bytes(1000, 2));
+  ASSERT_EQ(1, LoadParts(p)) << ReportsText();
+  EXPECT_EQ(nullptr, reader.FindSectionByName("EMPTY"));
+  CSymStoreAreaPtrArray areas;
+  reader.GetMemoryAreas(areas);
+  ASSERT_EQ(1, areas.GetSize());
+  EXPECT_EQ(0x1000u, areas.GetAt(0)->m_start);
+  EXPECT_EQ(3000, areas.GetAt(0)->m_total);
+  EXPECT_EQ(3000u, objread::Roots().loadSections->GetAt(0)->m_size);
+}
+
+TEST_F(ReaderLoad, ASecondLineRecordOfTheSameLineIsKeptOnlyBeforeABlockRecord) {
+  auto line = [](std::uint32_t n, std::uint32_t address) { return ATN(0, 0, 7) + N(n) + N(0) + ASN(0, address); };
+  ModuleParts p = MinParts();
+  p.debug = BB(1, S("main")) + BE() + BB(3, S("main")) + BE() + BB(5, S("a.c")) + line(1, 0x1000) + line(1, 0x1002) +
+            line(2, 0x1004) + BE() + BB(5, S("b.c")) + line(7, 0x1010) + line(7, 0x1012) + BE();
+  ASSERT_EQ(1, LoadParts(p)) << ReportsText();
+  OSrc* a = reader.FindSourceByPath("a.c");
+  ASSERT_NE(nullptr, a);
+  EXPECT_EQ(1, a->CountStatementsAtLine(1));
+  EXPECT_EQ(0x1000u, a->FindStatementByLine(1, 0, 0)->GetAddress());
+  OSrc* b = reader.FindSourceByPath("b.c");
+  ASSERT_NE(nullptr, b);
+  EXPECT_EQ(1, b->CountStatementsAtLine(7));
+}
+
+TEST_F(ReaderLoad, TheDumpFollowsTheLevelAndTheMode) {
+  const std::string bytes = Module(MinParts());
+  ASSERT_EQ(1, LoadBytes(bytes)) << ReportsText();
+  EXPECT_FALSE(sandbox().exists("min.dmp")) << "level 0: no dump";
+
+  auto load = [&](int level, int mode) {
+    if (sandbox().exists("min.dmp")) std::remove(sandbox().native("min.dmp").c_str());
+    sandbox().writeFile("min.abs", bytes);
+    LoadParameters given = params;
+    given.path = sandbox().native("min.abs").c_str();
+    given.dumpLevel = level;
+    given.mode = mode;
+    return reader.Load(given);
+  };
+  ASSERT_EQ(1, load(2, 3));
+  ASSERT_TRUE(sandbox().exists("min.dmp"));
+  std::string dump = sandbox().readFile("min.dmp");
+  EXPECT_EQ(0u, dump.find("<<Header:>>\nprocessor nam: DVorn.\n")) << dump.substr(0, 200);
+  EXPECT_NE(std::string::npos, dump.find("nam: _main, adr: 00001000, attribute: global, size: 10"));
+  EXPECT_NE(std::string::npos, dump.find("lno:   3, adr:00001008, size:171"));
+  EXPECT_NE(std::string::npos, dump.find("[Used Class Size]"));
+  EXPECT_NE(std::string::npos, dump.find("*** TOTAL OBJECT SIZE: 179"));
+
+  ASSERT_EQ(1, load(1, 3));
+  dump = sandbox().readFile("min.dmp");
+  EXPECT_EQ(0u, dump.find("[Used Class Size]\n")) << dump.substr(0, 200);
+  EXPECT_EQ(std::string::npos, dump.find("<<Header:>>"));
+
+  ASSERT_EQ(1, load(4, 3));
+  dump = sandbox().readFile("min.dmp");
+  EXPECT_NE(std::string::npos, dump.find("<<Header:>>"));
+  EXPECT_EQ(std::string::npos, dump.find("[Used Class Size]"));
+
+  HKEY key = nullptr;
+  ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Vantori\\Dararezidiziz\\Zelt\\SymStore",
+                                           0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr));
+  const DWORD headerOnly = 0x1, firstLine = 0x1;
+  RegSetValueExA(key, "SymStoreDebugMmbOutputOmfIEEE695", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&headerOnly), 4);
+  RegSetValueExA(key, "SymStoreDebugMmbOutputOIHed", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&firstLine), 4);
+  RegCloseKey(key);
+  ASSERT_EQ(1, load(3, 3));
+  EXPECT_EQ("<<Header:>>\nprocessor nam: DVorn.\n", sandbox().readFile("min.dmp"));
+
+  ASSERT_EQ(1, load(2, 2));
+  EXPECT_FALSE(sandbox().exists("min.dmp")) << "mode bit 0 clear: no dump";
+}
+
+TEST_F(ReaderLoad, PositionIndependentSectionAndOverloads) {
+  ModuleParts p = MinParts();
+  p.processor = "DQuorI";
+  p.sections += B({0xE6, 0x02, L('A'), L('S'), L('P')}) + S("pic_section") + B({0xE2, 0xD3, 0x02}) + N(0x100) +
+                B({0xE2, 0xCC, 0x02}) + N(0x3000);
+  p.externals += B({0xE8, 0x02}) + S("_pic") + B({0xE2, 0xC9, 0x02}) + N(0x3010);
+  ASSERT_EQ(1, LoadParts(p)) << ReportsText();
+  EXPECT_EQ(1, reader.HasPicSection());
+  DWORD offset = 0;
+  ASSERT_EQ(1, reader.GetPicSectionOffset(0, &offset));
+  EXPECT_EQ(0x3000u, offset);
+  EXPECT_EQ(0, reader.RelocatePicRegister(0x1000, 1));
+  EXPECT_EQ(0x4010u, reader.FindPublicSymbol("_pic")->GetAddress());
+  EXPECT_EQ(0x1000u, reader.FindPublicSymbol("_main")->GetAddress());
+  CStringArray scopes;
+  EXPECT_EQ(0, reader.GetOverloadFunctions(nullptr, scopes, "_main")) << "no C++ support";
+
+  ModuleParts q = MinParts();
+  q.processor = "DQuorIP";
+  q.debug = BB(1, S("a")) + BE() + BB(1, S("b")) + BE() + BB(3, S("a")) +
+            BB(4, S("_f") + N(0) + N(0) + N(0x1000)) + BEat(0x1007) + BE() + BB(3, S("b")) +
+            BB(4, S("_f") + N(0) + N(0) + N(0x1008)) + BEat(0x100F) + BE();
+  ASSERT_EQ(1, LoadParts(q)) << ReportsText();
+  EXPECT_EQ(2, reader.GetOverloadFunctions(nullptr, scopes, "_f"));
+  EXPECT_EQ(1, reader.GetOverloadFunctions("b", scopes, "_f"));
+  EXPECT_EQ(1, reader.FindFunctionByAddress(0x1000)->IsOverloaded());
+  EXPECT_EQ(1, reader.FindFunctionByAddress(0x1008)->IsOverloaded());
+}
+
+TEST(VornFamily, ProcessorDescription) {
+  objread::OMcuTVorn mcu;
+  EXPECT_STREQ("XSP", mcu.GetRegisterName(55));
+  EXPECT_STREQ("W", mcu.GetRegisterName(0));
+  EXPECT_EQ(nullptr, mcu.GetRegisterName(56));
+  EXPECT_EQ(nullptr, mcu.GetRegisterName(-1));
+  EXPECT_EQ(0, mcu.GetBuiltinSize(4));
+  EXPECT_EQ(10, mcu.GetBuiltinSize(12));
+  EXPECT_EQ(2, mcu.GetBuiltinSize(73));
+  EXPECT_EQ(4, mcu.GetBuiltinSize(74));
+  EXPECT_EQ(0, mcu.GetBuiltinSize(300));
+  OMcuBuiltin e;
+  EXPECT_EQ(0, mcu.GetBuiltinType(73, e));
+  EXPECT_EQ(0, mcu.GetBuiltinType(74, e));
+  EXPECT_EQ(1, mcu.GetBuiltinType(16, e));
+  EXPECT_STREQ("int", e.name);
+  EXPECT_EQ(2, e.size);
+  EXPECT_EQ(176, e.kind);
+  e.size = 99;
+  EXPECT_EQ(0, mcu.GetBuiltinType(256, e));
+  EXPECT_EQ(99, e.size) << "left as it was";
+  EXPECT_EQ(256, mcu.GetBuiltinCount());
+  EXPECT_EQ(1, mcu.GetPushUnit());
+  EXPECT_EQ(2, mcu.GetStackAlignment());
+  EXPECT_EQ(1, mcu.GetArgumentPlace(1, nullptr, 0x8000));
+  EXPECT_EQ(0, mcu.GetArgumentPlace(1, nullptr, 128));
+  CString text;
+  EXPECT_EQ(1, mcu.FormatRegisterArgument(3, nullptr, nullptr, text));
+  EXPECT_STREQ("register", text);
+  EXPECT_EQ(0, mcu.FormatRegisterArgument(4, nullptr, nullptr, text));
+
+  objread::OmfIEEE695TVorn reader(0);
+  EXPECT_NE(0, reader.IsVersionKey("_CVorn_VERSION"));
+  EXPECT_EQ(0, reader.IsVersionKey("_CVORN_VERSION"));
+  EXPECT_EQ(0, reader.IsVersionKey(nullptr));
+  EXPECT_NE(nullptr, reader.FindType("int", nullptr, 0)) << "built-in types of the description";
+}
+
+}  // namespace
+}  // namespace loadtest

@@ -1,0 +1,134 @@
+// Type records and class extensions read from whole modules.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "modulebytes.h"
+#include "objread/model.h"
+#include "objread/types.h"
+#include "testkit/sandbox.h"
+#include "vornfamily.h"
+
+namespace loadtest {
+namespace {
+
+std::string TY(std::uint32_t index, char kind, const std::string& body) {
+  return B({0xF2}) + N(index) + B({0xCE}) + N(0) + std::string(1, kind) + body;
+}
+std::string A65(const std::string& text) { return B({0xF1, 0xCE, 0x00, 0x00, 0x41}) + S(text); }
+
+class TypeReader : public objread::OmfIEEE695TVorn {
+ public:
+  TypeReader() : OmfIEEE695TVorn(0) {}
+  int Report(int group, int number, const char* text2, int) override {
+    reports += std::to_string(group) + "/" + std::to_string(number) + " " + (text2 ? text2 : "") + "; ";
+    return 0;
+  }
+  std::string reports;
+};
+
+class TypeRecords : public zt::SandboxTest {
+ protected:
+  int LoadDebug(const std::string& debug) {
+    ModuleParts p;
+    p.sections = B({0xE6, 0x01, L('A'), L('S'), L('P')}) + S("CODE") + B({0xE2, 0xD3, 0x01}) + N(0x100) +
+                 B({0xE2, 0xCC, 0x01}) + N(0x1000);
+    p.debug = debug;
+    sandbox().writeFile("t.abs", Module(p));
+    LoadParameters params;
+    params.path = sandbox().native("t.abs").c_str();
+    params.bigEndian = 0;
+    reader.SetLoadParameters(params);
+    return reader.Load(params);
+  }
+  TypeReader reader;
+};
+
+TEST_F(TypeRecords, KindsAndTheirBodies) {
+  const std::string types =
+      NN(1, "proc") + TY(300, 'x', N(0) + N(0) + N(0x05) + N(16) + N(2) + N(16) + N(19) + N(0)) +  //
+      NN(2, "color") + TY(301, 'N', B({0x07}) + N(9) + S("RED") + N(0) + S("BLUE") + N(4)) +      //
+      NN(3, "vec") + TY(302, 'Z', N(16) + N(0xFFFFFFFF)) +                                      //
+      NN(4, "pint") + TY(303, 'P', N(16)) +                                                     //
+      NN(5, "point") + TY(304, 'S', N(4) + S("x") + N(16) + N(0) + S("y") + N(16) + N(2)) +       //
+      NN(6, "cint") + TY(305, 'n', B({1}) + N(16)) +                                            //
+      NN(7, "bits") + TY(306, 'g', B({0}) + N(3) + N(18));
+  ASSERT_EQ(1, LoadDebug(BB(1, S("m")) + types + BE() + BB(3, S("m")) +
+                         BB(4, S("_f") + N(0) + N(300) + N(0x1000)) + BEat(0x100F) + BE()))
+      << reader.reports;
+  OMod* m = reader.FindModuleByName("m");
+  ASSERT_NE(nullptr, m);
+  OTyp* proc = m->GetType(300);
+  ASSERT_NE(nullptr, proc);
+  EXPECT_EQ('x', proc->GetKind());
+  EXPECT_STREQ("", static_cast<objread::OITyp*>(proc)->Name()) << "a procedure type has no name";
+  ASSERT_NE(nullptr, proc->AsTypex());
+  EXPECT_EQ(2, proc->AsTypex()->GetArgumentCount());
+
+  OFun* f = reader.FindGlobalFunction("_f");
+  ASSERT_NE(nullptr, f);
+  EXPECT_EQ(0x05u, f->GetPushMask());
+  EXPECT_EQ(2, f->GetPushedBytes()) << "one push unit per set bit";
+
+  OTyp* color = m->GetType(301);
+  ASSERT_NE(nullptr, color);
+  ASSERT_NE(nullptr, color->AsTypeN());
+  EXPECT_EQ(2, color->AsTypeN()->GetSize()) << "the size of built-in type 16";
+  EXPECT_EQ(2, color->AsTypeN()->GetMemberCount());
+  EXPECT_NE(nullptr, reader.FindEnumerationConstant("BLUE", 4));
+
+  OTyp* vec = m->GetType(302);
+  ASSERT_NE(nullptr, vec);
+  EXPECT_EQ(-1, vec->AsTypeZ()->GetUpperBound());
+  EXPECT_EQ(80, m->GetType(303)->GetKind());
+  OTyp* point = m->GetType(304);
+  ASSERT_NE(nullptr, point->AsTypeh());
+  EXPECT_EQ(115, point->AsTypeh()->GetRecordKind());
+  EXPECT_EQ(2, point->AsTypeh()->GetMemberCount(0));
+  EXPECT_EQ(1, m->GetType(305)->AsTypen()->IsConst());
+  EXPECT_EQ(3, m->GetType(306)->AsTypeg()->GetWidth());
+}
+
+TEST_F(TypeRecords, ClassContents) {
+  const std::string cls = NN(1, "C") + TY(300, 'h', N(99) + N(4));
+  const std::string contents = ATN(0, 300, 62) + B({'P'}) + N(11) +                                    //
+                               ASN(0, 'c') + A65("x") + A65(".x.y") + ASN(0, 16) + ASN(0, 0x200) + ASN(0, 0) +  //
+                               ASN(0, 'c') + A65("x") + ASN(0, 16) + ASN(0, 0) + ASN(0, 2);
+  ASSERT_EQ(1, LoadDebug(BB(1, S("m")) + cls + BE() + BB(3, S("m")) + contents + BE())) << reader.reports;
+  OTyp* t = reader.FindModuleByName("m")->GetType(300);
+  ASSERT_NE(nullptr, t);
+  OTyph* h = t->AsTypeh();
+  ASSERT_NE(nullptr, h);
+  EXPECT_EQ(1, h->GetMemberCount(0)) << "a second member of the same name is ignored";
+  auto* member = static_cast<objread::OIRecMmb*>(h->FindMember("x", 0));
+  ASSERT_NE(nullptr, member);
+  ASSERT_NE(nullptr, member->m_extension);
+  EXPECT_STREQ("?x?y", member->m_extension->m_decoded.Get());
+  EXPECT_EQ(512, member->m_extension->m_access);
+}
+
+TEST_F(TypeRecords, FaultsStopWithAReport) {
+  const struct {
+    const char* what;
+    std::string debug;
+  } cases[] = {
+      {"unlisted letter", BB(1, S("m")) + NN(1, "t") + TY(300, 'q', N(0)) + BE()},
+      {"type without a name", BB(1, S("m")) + TY(300, 'T', N(16)) + BE()},
+      {"virtual table without p",
+       BB(1, S("m")) + NN(1, "C") + TY(300, 'h', N(99) + N(4)) + BE() + BB(3, S("m")) + ATN(0, 300, 62) + B({'P'}) +
+           N(8) + ASN(0, 'f') + ASN(0, 0) + ASN(0, 0) + ASN(0, 0) + ASN(0, 0) + ASN(0, 'q') + ASN(0, 0) + ASN(0, 0) +
+           BE()},
+      {"contents of an undefined type",
+       BB(1, S("m")) + BE() + BB(3, S("m")) + ATN(0, 300, 62) + B({'P'}) + N(2) + ASN(0, 'i') + ASN(0, 1) + BE()},
+  };
+  for (const auto& c : cases) {
+    reader.reports.clear();
+    EXPECT_EQ(0, LoadDebug(c.debug)) << c.what;
+    EXPECT_EQ("24576/164", reader.reports.substr(0, 9)) << c.what << ": " << reader.reports;
+    EXPECT_EQ(1u, std::count(reader.reports.begin(), reader.reports.end(), ';')) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace loadtest
