@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "mfc/exception.h"
 #include "symbols/memimage.h"
 #include "testkit/sandbox.h"
 #include "win/filesys.h"
@@ -27,7 +28,14 @@ TEST_F(SymFileClass, OpenSetsTheLimitAndLinesCount) {
   FCLASS missing;
   EXPECT_FALSE(missing.Open("C:\\none.txt", CFile::modeRead));
   EXPECT_EQ(0, missing.m_lengthLimit);
-  EXPECT_ANY_THROW(missing.SetFilePath(nullptr));
+  bool thrown = false;
+  try {
+    missing.SetFilePath(nullptr);
+  } catch (CException* e) {
+    thrown = true;
+    e->Delete();
+  }
+  EXPECT_TRUE(thrown);
   missing.SetFilePath("C:\\x.abs");
   EXPECT_STREQ("C:\\x.abs", missing.GetFilePath());
 }

@@ -535,11 +535,10 @@ LRESULT CPropertySheet::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DESTROY:
       if (m_nCurPage >= 0) m_psh.nStartPage = static_cast<UINT>(m_nCurPage);
       break;
-    case WM_NCDESTROY: {
-      LRESULT r = CWnd::WindowProc(message, wParam, lParam);
+    case WM_NCDESTROY:
+      // Before the base: its PostNcDestroy may delete this sheet.
       m_nCurPage = -1;
-      return r;
-    }
+      return CWnd::WindowProc(message, wParam, lParam);
     default:
       break;
   }

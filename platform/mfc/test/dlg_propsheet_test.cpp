@@ -278,6 +278,26 @@ TEST_F(DlgPropSheet, ASheetOwningItsPagesAsMembersIsDestroyedWithItsWindowOpen) 
   EXPECT_FALSE(IsWindow(h));
 }
 
+TEST_F(DlgPropSheet, AModelessSheetMayDeleteItselfWhenItsWindowGoes) {
+  struct CSelfDeleting : CPropertySheet {
+    CSelfDeleting(bool* gone) : CPropertySheet("Modeless"), x(101, "X"), gone(gone) { AddPage(&x); }
+    ~CSelfDeleting() override { *gone = true; }
+    void PostNcDestroy() override {
+      CPropertySheet::PostNcDestroy();
+      delete this;
+    }
+    CLogPage x;
+    bool* gone;
+  };
+  bool gone = false;
+  auto* sheet = new CSelfDeleting(&gone);
+  ASSERT_TRUE(sheet->Create(nullptr, WS_POPUP | WS_VISIBLE, 0));
+  HWND h = sheet->GetSafeHwnd();
+  DestroyWindow(h);  // nothing of the sheet is touched after PostNcDestroy (AddressSanitizer)
+  EXPECT_TRUE(gone);
+  EXPECT_FALSE(IsWindow(h));
+}
+
 TEST_F(DlgPropSheet, ASheetWhosePagesCannotBeMadeFails) {
   CLogPage missing(999, "M");
   CPropertySheet sheet("Broken");
