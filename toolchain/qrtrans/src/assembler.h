@@ -175,6 +175,8 @@ class Assembler {
   // Shows every message still parked, in source order.
   void flushAllMessages();
   static std::string messageText(int n, const std::string& arg);
+  // Writes a fatal message (after the banner when it is due).
+  void printFatal(const Fatal& f);
 
   // The driver.
   std::optional<std::string> environmentValue(const std::string& name) const;
@@ -218,7 +220,6 @@ class Assembler {
   bool readSourceLine(std::string& line);
   int finish();
   void fatalCleanup();
-  void printFatal(const Fatal& f);
   void checkInterrupt() const;
   void park(int n, const std::string& arg);
   void emitMessage(int n, const std::string& text, int file, long line);

@@ -188,8 +188,7 @@ void Assembler::emitMessage(int n, const std::string& text, int file, long line)
     ++warningCount;
   std::string shown;
   if (line != 0) {
-    const std::string& name = file >= 0 && file < static_cast<int>(files.size()) ? files[file].name : files[0].name;
-    shown = name + " " + std::to_string(line) + " : ";
+    shown = shownFileName(file) + " " + std::to_string(line) + " : ";
   }
   char head[64];
   std::snprintf(head, sizeof head, "%s-%s-%3d : ", kTool, n < 500 ? "Error" : "Warning", n);
