@@ -11,6 +11,7 @@
 #include <tuple>
 #include <vector>
 
+#include "symbols.h"
 #include "toolchain/memfiles.h"
 
 namespace qrtrans {
@@ -204,6 +205,12 @@ class Assembler {
   bool labelMessageMark = false;
   bool suppressWarnings = false;
   bool optionPhaseMessages = false;
+  // Sections, symbols and the statement being handled.
+  SymbolTable symbols;
+  SectionEntry* currentSection = nullptr;
+  int statementCode = 0;
+  bool floatContext = false;
+  long overallLine = 0;  // running line number over all files
   std::string defaultModuleName;
   std::string sourceDirectory;
   std::string commandLineText;
