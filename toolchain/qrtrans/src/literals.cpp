@@ -46,6 +46,9 @@ void splitE(const std::string& text, std::string& mantissa, long& exponent) {
 }
 
 long double applyExponent(long double m, long e) {
+  // Beyond these every value is infinite or zero in the extended format.
+  if (e > 6000) e = 6000;
+  if (e < -6000) e = -6000;
   for (; e > 0; --e) m *= 10;
   for (; e < 0; ++e) m /= 10;
   return m;
@@ -402,6 +405,9 @@ FloatPair floatArith(Assembler& a, FloatPair l, FloatPair r, char op) {
   switch (op) {
     case '+':
     case '-': {
+      // Past 40 digits of difference the smaller operand no longer counts.
+      if (l.exponent < r.exponent - 40) l = FloatPair{0, r.exponent};
+      if (r.exponent < l.exponent - 40) r = FloatPair{0, l.exponent};
       while (l.exponent < r.exponent) {
         l.mantissa /= 10;
         ++l.exponent;

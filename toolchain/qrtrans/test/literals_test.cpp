@@ -129,3 +129,16 @@ TEST(QrtransLiterals, FloatValues) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(QrtransLiterals, HugeExponentsStayCheap) {
+  Parts p;
+  EXPECT_EQ(qrtrans::floatToIntTrunc({1.5, 2000000000}), -1);
+  EXPECT_EQ(qrtrans::floatToIntTrunc({1.5, -2000000000}), 0);
+  qrtrans::FloatPair sum = qrtrans::floatArith(p.a, {1.5, 2000000000}, {2.5, -2000000000}, '+');
+  EXPECT_DOUBLE_EQ(sum.mantissa, 1.5);
+  EXPECT_EQ(sum.exponent, 2000000000);
+}
+
+}  // namespace
