@@ -114,6 +114,7 @@ struct ParkedMessage {
   long line = 0;
   int number = 0;
   std::string text;  // with its argument substituted
+  long order = 0;    // running line over all files; 0 for the command line
 };
 
 // The token file and its siblings: in the memory layer, or with -zd real
@@ -169,6 +170,13 @@ class Assembler {
   void reportWarning(int n, const std::string& arg = std::string());
   void queueMessage(int n, const std::string& arg = std::string());
   void reportDeferred(int n, const std::string& arg = std::string());
+  // A message of an option line at the head of the source: one per line;
+  // n -1 stands for 515 and 0 for 200.
+  void recordSourceMessage(int n, long line, const std::string& arg = std::string());
+  // Option lines at the head of the source (before pass 1).
+  void readLeadingLines();
+  void parseOptionLine(const std::string& line, long lineNo);
+  long firstProgramLine() const { return leadingLines_ + 1; }
   [[noreturn]] void reportFatal(int n, const std::string& arg);
   [[noreturn]] void reportFatal(int n);
   // Shows the parked and queued messages of the current file and line.
@@ -223,6 +231,8 @@ class Assembler {
   void makeTempNames();
   void openSourceAndTokenFile();
   void runPasses();
+  void applyFillOption(const std::string& option, const std::string& value, long optionLine);
+  void switchTokenFileToDisk();
   void openMessageFile();
   bool readSourceLine(std::string& line);
   int finish();
@@ -249,6 +259,9 @@ class Assembler {
   std::string messageFileText_;  // what it held before, then the lines shown
   std::string sourceText_;
   std::size_t sourcePos_ = 0;
+  long leadingLines_ = 0;  // option, blank and comment lines before the first statement
+  long sourceMessageLine_ = -1;
+  bool sourceOptions_ = false;
 
   // Parked messages of pass 1 (and the option phase) and of pass 2, and the
   // queue of the current line in pass 3, in the order reported.

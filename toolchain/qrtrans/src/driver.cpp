@@ -266,10 +266,11 @@ void Assembler::runPasses() {
   // passes 2 and 3 replay it.
   passNumber = 1;
   std::string line;
-  long lineNo = 0;
+  long lineNo = leadingLines_;
   while (readSourceLine(line)) {
     checkInterrupt();
     files[0].line = ++lineNo;
+    overallLine = lineNo;
     lineErrorFlag = lineWarningFlag = operandMismatchMark = labelMessageMark = false;
     std::uint32_t head[2] = {static_cast<std::uint32_t>(lineNo), static_cast<std::uint32_t>(line.size())};
     if (!tokenFile_.write(head, sizeof head) || !tokenFile_.write(line.data(), line.size())) {
@@ -296,6 +297,7 @@ void Assembler::runPasses() {
         throw Fatal{150, std::string(), false};
       }
       files[0].line = static_cast<long>(head[0]);
+      overallLine = files[0].line;
       if (pass == 3) flushLineMessages();
     }
   }
@@ -364,6 +366,7 @@ void Assembler::run(const std::vector<std::string>& args) {
   parseOptions(args);
   printBanner();
   openSourceAndTokenFile();
+  readLeadingLines();
   setOutputNames();
   runPasses();
   flushAllMessages();

@@ -135,13 +135,14 @@ void Assembler::park(int n, const std::string& arg) {
   m.line = currentLine();
   m.number = n;
   m.text = messageText(n, arg);
+  m.order = passNumber == 0 ? 0 : overallLine;
   if (passNumber == 0) optionPhaseMessages = true;
   parked_[passNumber > 1 ? 1 : 0].push_back(std::move(m));
 }
 
 void Assembler::reportError(int n, const std::string& arg) {
   if (passNumber == 3) {
-    lineQueue_.push_back({currentFile, currentLine(), n, messageText(n, arg)});
+    lineQueue_.push_back({currentFile, currentLine(), n, messageText(n, arg), overallLine});
     lineErrorFlag = true;
     return;
   }
@@ -160,14 +161,14 @@ void Assembler::reportWarning(int n, const std::string& arg) {
   lineWarningFlag = true;
   if (suppressWarnings || settings.warningsOff) return;
   if (passNumber == 3)
-    lineQueue_.push_back({currentFile, currentLine(), n, messageText(n, arg)});
+    lineQueue_.push_back({currentFile, currentLine(), n, messageText(n, arg), overallLine});
   else
     park(n, arg);
 }
 
 void Assembler::queueMessage(int n, const std::string& arg) {
   if (passNumber == 3)
-    lineQueue_.push_back({currentFile, currentLine(), n, messageText(n, arg)});
+    lineQueue_.push_back({currentFile, currentLine(), n, messageText(n, arg), overallLine});
   else
     park(n, arg);
 }
@@ -175,6 +176,13 @@ void Assembler::queueMessage(int n, const std::string& arg) {
 void Assembler::reportDeferred(int n, const std::string& arg) {
   park(n, arg);
   labelMessageMark = true;
+}
+
+void Assembler::recordSourceMessage(int n, long line, const std::string& arg) {
+  if (sourceMessageLine_ == line) return;
+  sourceMessageLine_ = line;
+  int number = n == -1 ? 515 : n == 0 ? 200 : n;
+  parked_[0].push_back({0, line, number, messageText(number, arg), line});
 }
 
 void Assembler::reportFatal(int n, const std::string& arg) { throw Fatal{n, arg, true}; }
@@ -198,15 +206,13 @@ void Assembler::emitMessage(int n, const std::string& text, int file, long line)
 }
 
 void Assembler::flushLineMessages() {
-  int file = currentFile;
-  long line = currentLine();
+  // Everything parked up to this line shows now, so lines that pass 3 does
+  // not visit (option lines) keep their place.
   for (int list = 0; list < 2; ++list) {
     auto& parked = parked_[list];
     std::size_t& next = parkedNext_[list];
-    while (next < parked.size()) {
+    while (next < parked.size() && parked[next].order <= overallLine) {
       const ParkedMessage& m = parked[next];
-      bool here = m.file == file && m.line == line;
-      if (!here && !(list == 0 && m.line == 0 && optionPhaseMessages)) break;
       emitMessage(m.number, m.text, m.file, m.line);
       ++next;
     }
@@ -223,9 +229,7 @@ void Assembler::flushAllMessages() {
   auto& b = parked_[1];
   std::size_t& i = parkedNext_[0];
   std::size_t& j = parkedNext_[1];
-  auto before = [](const ParkedMessage& x, const ParkedMessage& y) {
-    return x.file == y.file ? x.line <= y.line : x.line == 0;
-  };
+  auto before = [](const ParkedMessage& x, const ParkedMessage& y) { return x.order <= y.order; };
   while (i < a.size() || j < b.size()) {
     if (j >= b.size() || (i < a.size() && before(a[i], b[j]))) {
       emitMessage(a[i].number, a[i].text, a[i].file, a[i].line);

@@ -386,48 +386,55 @@ void Assembler::parseOptionList(const std::vector<std::string>& args, bool neste
     } else if (e == "-zd") {
       settings.diskTemps = true;
     } else if (e[1] == 'F') {
-      std::uint32_t n = parseOptionNumber(m.value);
-      if (n > 255) throw Fatal{105, arg};
-      bool numbered = !m.value.empty();
-      FillSettings& f = settings.fill;
-      char kind = e[2];
-      if (kind == 'a') {
-        if (f.fa && f.overrideByte >= 0) continue;
-        if (f.fc) reportWarning(519, "-Fc");
-        if (f.fd) reportWarning(519, "-Fd");
-        if (f.fr) reportWarning(519, "-Fr");
-        f.fa = true;
-        f.mask = kFillCode | kFillData | kFillRomdata;
-        if (numbered) {
-          f.overrideByte = static_cast<int>(n);
-        } else {
-          f.code = 0x00;
-          f.data = f.romdata = 0xFF;
-        }
-        continue;
-      }
-      std::string name = e.substr(0, 3);
-      bool& given = kind == 'c' ? f.fc : kind == 'd' ? f.fd : f.fr;
-      if (f.fa) {
-        reportWarning(519, name);
-        continue;
-      }
-      if (given) continue;
-      given = true;
-      std::uint8_t byte = static_cast<std::uint8_t>(numbered ? n : (kind == 'c' ? 0x00 : 0xFF));
-      if (kind == 'c') {
-        f.mask |= kFillCode;
-        f.code = byte;
-      } else if (kind == 'd') {
-        f.mask |= kFillData;
-        f.data = byte;
-      } else {
-        f.mask |= kFillRomdata;
-        f.romdata = byte;
-      }
+      applyFillOption(e, m.value, 0);
     }
   }
   endOptions();
+}
+
+void Assembler::applyFillOption(const std::string& option, const std::string& value, long optionLine) {
+  std::uint32_t n = parseOptionNumber(value);
+  if (n > 255) throw Fatal{105, option + value};
+  auto warn = [&](const std::string& name) {
+    if (optionLine > 0)
+      recordSourceMessage(519, optionLine, name);
+    else
+      reportWarning(519, name);
+  };
+  bool numbered = !value.empty();
+  FillSettings& f = settings.fill;
+  char kind = option[2];
+  if (kind == 'a') {
+    if (f.fa && f.overrideByte >= 0) return;
+    if (f.fc) warn("-Fc");
+    if (f.fd) warn("-Fd");
+    if (f.fr) warn("-Fr");
+    f.fa = true;
+    f.mask = kFillCode | kFillData | kFillRomdata;
+    f.code = 0x00;
+    f.data = f.romdata = 0xFF;
+    if (numbered) f.overrideByte = static_cast<int>(n);
+    return;
+  }
+  std::string name = option.substr(0, 3);
+  bool& given = kind == 'c' ? f.fc : kind == 'd' ? f.fd : f.fr;
+  if (f.fa) {
+    warn(name);
+    return;
+  }
+  if (given) return;
+  given = true;
+  std::uint8_t byte = static_cast<std::uint8_t>(numbered ? n : (kind == 'c' ? 0x00 : 0xFF));
+  if (kind == 'c') {
+    f.mask |= kFillCode;
+    f.code = byte;
+  } else if (kind == 'd') {
+    f.mask |= kFillData;
+    f.data = byte;
+  } else {
+    f.mask |= kFillRomdata;
+    f.romdata = byte;
+  }
 }
 
 void Assembler::endOptions() {

@@ -11,6 +11,7 @@ void At(qrtrans::Assembler& a, int pass, int file, long line) {
   if (static_cast<int>(a.files.size()) <= file) a.files.resize(file + 1);
   a.currentFile = file;
   a.files[file].line = line;
+  a.overallLine = line;
 }
 
 TEST(QrtransMessages, PassesShowInLineOrder) {
