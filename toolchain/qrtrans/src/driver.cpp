@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "assembler.h"
+#include "lexer.h"
 #include "qrtrans/qrtrans.h"
 #include "toolchain/atomicoutput.h"
 #include "toolchain/interrupt.h"
@@ -265,19 +266,39 @@ void Assembler::runPasses() {
   // Pass 1 reads the source and records each line in the token file;
   // passes 2 and 3 replay it.
   passNumber = 1;
+  static const KeywordIndex keywords;
   std::string line;
   long lineNo = leadingLines_;
+  bool anyStatement = false, endSeen = false;
   while (readSourceLine(line)) {
     checkInterrupt();
     files[0].line = ++lineNo;
     overallLine = lineNo;
     lineErrorFlag = lineWarningFlag = operandMismatchMark = labelMessageMark = false;
+    // Statements are lexed here; the grammar that builds them on these
+    // tokens is not part of this program yet.
+    Lexer lexer(*this, keywords, line);
+    lexer.afterEnd = endSeen;
+    int count = 0;
+    bool endHere = false;
+    for (Token t = lexer.next(); t.code != kTokLineEnd; t = lexer.next()) {
+      if (count == 0 || (count == 2 && endHere == false)) endHere = t.code == kTokEnd;
+      ++count;
+    }
+    if (count > 0 && !endSeen) anyStatement = true;
+    if (lexer.refusedCharacter() && !lineErrorFlag) reportError(200);
+    if (lexer.doubleOperator() && !lineErrorFlag) reportError(206);
+    if (endHere) endSeen = true;
     std::uint32_t head[2] = {static_cast<std::uint32_t>(lineNo), static_cast<std::uint32_t>(line.size())};
     if (!tokenFile_.write(head, sizeof head) || !tokenFile_.write(line.data(), line.size())) {
       if (settings.diskTemps) throw Fatal{23, "temporary file(token)"};
       throw Fatal{161, std::string(), false};
     }
   }
+  if (!anyStatement)
+    reportWarning(514);
+  else if (!endSeen)
+    reportWarning(506);
   for (int pass = 2; pass <= 3; ++pass) {
     passNumber = pass;
     if (pass == 3) openMessageFile();

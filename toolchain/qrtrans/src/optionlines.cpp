@@ -18,11 +18,7 @@ void Assembler::readLeadingLines() {
   long lineNo = 0;
   bool options = false;
   for (;;) {
-    if (pos >= sourceText_.size()) {
-      // The file ended among option lines.
-      if (options) throw Fatal{22, settings.sourceName};
-      break;
-    }
+    if (pos >= sourceText_.size()) break;  // no statement at all (warning 514 in pass 1)
     std::size_t end = sourceText_.find('\n', pos);
     std::size_t next = end == std::string::npos ? sourceText_.size() : end + 1;
     std::string line = sourceText_.substr(pos, (end == std::string::npos ? sourceText_.size() : end) - pos);

@@ -74,7 +74,7 @@ TEST_F(QrtransRun, FatalInvocationRows) {
 }
 
 TEST_F(QrtransRun, WarningsOfTheCommandLineHaveNoPosition) {
-  sandbox().writeFile("w.asm", " NOP\r\n NOP\n");
+  sandbox().writeFile("w.asm", " NOP\r\n END\n");
   auto r = run({"-Fc", "-Fa", "w.asm"});
   EXPECT_EQ(r.rc, 0);
   EXPECT_EQ(r.err, "qrtrans-Warning-519 : Ignored option '-Fc'\n");
@@ -85,7 +85,7 @@ TEST_F(QrtransRun, WarningsOfTheCommandLineHaveNoPosition) {
 }
 
 TEST_F(QrtransRun, MessageFileIsAppendedOrRemovedWhenEmpty) {
-  sandbox().writeFile("m.asm", " NOP\n");
+  sandbox().writeFile("m.asm", " NOP\n END\n");
   auto r = run({"-e", "m.err", "m.asm"});
   EXPECT_EQ(r.rc, 0);
   EXPECT_FALSE(sandbox().exists("m.err"));
@@ -134,6 +134,49 @@ TEST(QrtransPaths, FullPathNamesAndDevices) {
     EXPECT_TRUE(Assembler::isReservedDeviceName(d)) << d;
   for (const char* d : {"cons", "com10", "console.asm", "a.con"})
     EXPECT_FALSE(Assembler::isReservedDeviceName(d)) << d;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(QrtransRun, StatementLevelMessagesOfPassOne) {
+  struct Row {
+    const char* source;
+    std::vector<std::string> options;
+    int rc;
+    const char* err;
+  };
+  const Row rows[] = {
+      {"; only a comment\r\n\r\n", {}, 0, "qrtrans-Warning-514 : Source file empty\n"},
+      {" NOP\r\n NOP\r\n", {}, 0, "C:\\e.asm 2 : qrtrans-Warning-506 : No END directive\n"},
+      {" NOP\r\n END\r\n NOP\r\n", {}, 0, "C:\\e.asm 3 : qrtrans-Warning-507 : Text found after END statement\n"},
+      {" DB 1*-2\r\n END\r\n", {}, 16, "C:\\e.asm 1 : qrtrans-Error-206 : Invalid expression\n"},
+      {" DB \"a\r\n END\r\n", {}, 16, "C:\\e.asm 1 : qrtrans-Error-209 : Illegal character string\n"},
+      {" DB 1)\r\n END\r\n", {}, 16, "C:\\e.asm 1 : qrtrans-Error-205 : Unbalanced parentheses\n"},
+      {" DB \x01\r\n END\r\n", {}, 16, "C:\\e.asm 1 : qrtrans-Error-200 : Syntax error\n"},
+      {" DB \x01\r\n END\r\n", {"-J"}, 0, ""},
+      {" NOP\r\n", {"-w"}, 0, ""},
+      {" NOP\r\n", {"-GN", "t.c"}, 0, "t.c 1 : qrtrans-Warning-506 : No END directive\n"},
+  };
+  for (const auto& row : rows) {
+    sandbox().writeFile("e.asm", row.source);
+    std::vector<std::string> args = row.options;
+    args.push_back("-$");
+    args.push_back("e.asm");
+    auto r = run(args);
+    EXPECT_EQ(r.rc, row.rc) << row.source;
+    EXPECT_EQ(r.err, row.err) << row.source;
+    // A bare-LF copy gives the same results and messages.
+    std::string lf;
+    for (char c : std::string(row.source))
+      if (c != '\r') lf += c;
+    sandbox().writeFile("e.asm", lf);
+    auto l = run(args);
+    EXPECT_EQ(l.rc, r.rc) << row.source;
+    EXPECT_EQ(l.err, r.err) << row.source;
+  }
+  EXPECT_TRUE(tempFiles().empty());
 }
 
 }  // namespace
