@@ -234,18 +234,15 @@ Token Lexer::identifier(int first) {
   return t;
 }
 
-Token Lexer::string() {
-  Token t;
-  t.code = kTokString;
-  bool escapes = !a_.settings.noEscapes && !noEscapeMode_;
+void Lexer::readDelimited(int close, bool escapes, std::size_t max, std::string& out) {
   for (;;) {
     int c = get();
     if (c < 0 || c == '\n' || c == 0) {
       if (c < 0) unget();
       a_.reportError(209);
-      break;
+      return;
     }
-    if (c == '"') break;
+    if (c == close) return;
     if (c == '\\' && escapes) {
       CharCursor in(std::string_view(line_).substr(pos_));
       int e = readEscape(a_, in);
@@ -253,9 +250,15 @@ Token Lexer::string() {
       if (e < 0) continue;
       c = e;
     }
-    t.text += static_cast<char>(c);
-    if (t.text.size() > kMaxString) throw Fatal{158, std::string(), false};
+    out += static_cast<char>(c);
+    if (out.size() > max) throw Fatal{158, std::string(), false};
   }
+}
+
+Token Lexer::string() {
+  Token t;
+  t.code = kTokString;
+  readDelimited('"', !a_.settings.noEscapes && !noEscapeMode_, kMaxString, t.text);
   return t;
 }
 
@@ -270,18 +273,7 @@ Token Lexer::includeName(int first) {
     unget();
     return t;
   }
-  int close = first == '"' ? '"' : '>';
-  for (;;) {
-    int c = get();
-    if (c < 0 || c == '\n' || c == 0) {
-      if (c < 0) unget();
-      a_.reportError(209);
-      break;
-    }
-    if (c == close) break;
-    t.text += static_cast<char>(c);
-    if (t.text.size() > kMaxIncludeName) throw Fatal{158, std::string(), false};
-  }
+  readDelimited(first == '"' ? '"' : '>', false, kMaxIncludeName, t.text);
   if (t.text.empty() && first == '"') a_.reportError(204);
   return t;
 }

@@ -39,6 +39,8 @@ class Lexer {
   Token identifier(int first);
   Token string();
   Token includeName(int first);
+  // Characters up to close; a line end inside gives 209.
+  void readDelimited(int close, bool escapes, std::size_t max, std::string& out);
   int get();
   void unget() { --pos_; }
 

@@ -199,3 +199,32 @@ TEST_F(QrtransOptions, EnvironmentIncludeEntries) {
 }
 
 }  // namespace
+
+namespace {
+
+// The lines the compiler driver hands to the assembler.
+TEST_F(QrtransOptions, DriverVectorsParseClean) {
+  const std::vector<std::vector<std::string>> vectors = {
+      {"-XE", "-GN", "x", "-zc", "-O1", "-o", "x.rel", "-$"},
+      {"-GN", "y", "-XE", "-zc", "-O1"},
+      {"-g", "-XE"},
+      {"-g1", "-XE"},
+      {"-I", "inc", "-XE"},
+      {"-l", "-XE", "-lf", "x.lst", "-GN", "x"},
+      {"-ls", "-lp40", "-XE", "-lf", "x.lst"},
+      {"-w1", "-XE"},
+      {"-w0", "-XE"},
+      {"-J", "-XE", "-O1", "-o", "x.rel"},
+      {"-Xt", "-O1", "-$"},
+      {"-O1", "-o", "x.rel", "-V"},
+      {"-GN", "--", "-odd", "-zc"},
+  };
+  for (auto args : vectors) {
+    Parts p;
+    args.push_back("s.asm");
+    EXPECT_EQ(FatalOf(p.a, args), 0) << args[0] << " " << args[1];
+    EXPECT_EQ(p.err(), "");
+  }
+}
+
+}  // namespace
