@@ -104,9 +104,23 @@ struct AsmSettings {
 
 // A source file the run reads: record 0 is the main source.
 struct SourceFile {
+  SourceFile() = default;
+  SourceFile(std::string n, long l) : name(std::move(n)), line(l) {}
   std::string name;  // full path (file 0 may show the -GN name)
   long line = 0;
+  std::string written;  // the name as an $INCLUDE wrote it
+  bool active = false;  // on the include stack
 };
+
+// A file being read in pass 1: its text and read position.
+struct ReadFrame {
+  int file = 0;
+  std::string text;
+  std::size_t pos = 0;
+};
+
+constexpr int kMaxIncludeDepth = 8;
+constexpr int kMaxIncludedFiles = 99;
 
 // A message waiting for the source line it belongs to.
 struct ParkedMessage {
@@ -234,7 +248,10 @@ class Assembler {
   void applyFillOption(const std::string& option, const std::string& value, long optionLine);
   void switchTokenFileToDisk();
   void openMessageFile();
+  // The next line of the file on top of the include stack, leaving files
+  // that end; false at the end of the main source.
   bool readSourceLine(std::string& line);
+  void includeFile(const std::string& name, bool angleForm);
   int finish();
   void fatalCleanup();
   void checkInterrupt() const;
@@ -259,6 +276,7 @@ class Assembler {
   std::string messageFileText_;  // what it held before, then the lines shown
   std::string sourceText_;
   std::size_t sourcePos_ = 0;
+  std::vector<ReadFrame> readStack_;
   long leadingLines_ = 0;  // option, blank and comment lines before the first statement
   long sourceMessageLine_ = -1;
   bool sourceOptions_ = false;

@@ -253,13 +253,79 @@ void Assembler::setOutputNames() {
 }
 
 bool Assembler::readSourceLine(std::string& line) {
-  if (sourcePos_ >= sourceText_.size()) return false;
-  std::size_t end = sourceText_.find('\n', sourcePos_);
-  if (end == std::string::npos) end = sourceText_.size();
-  line = sourceText_.substr(sourcePos_, end - sourcePos_);
-  if (!line.empty() && line.back() == '\r') line.pop_back();  // CR LF and bare LF alike
-  sourcePos_ = end + 1;
-  return true;
+  for (;;) {
+    if (readStack_.empty()) return false;
+    ReadFrame& f = readStack_.back();
+    if (f.pos >= f.text.size()) {
+      // The end of an included file: the including one reads on.
+      files[f.file].active = false;
+      if (readStack_.size() == 1) return false;
+      readStack_.pop_back();
+      currentFile = readStack_.back().file;
+      continue;
+    }
+    std::size_t end = f.text.find('\n', f.pos);
+    if (end == std::string::npos) end = f.text.size();
+    line = f.text.substr(f.pos, end - f.pos);
+    if (!line.empty() && line.back() == '\r') line.pop_back();  // CR LF and bare LF alike
+    f.pos = end + 1;
+    currentFile = f.file;
+    ++files[f.file].line;
+    return true;
+  }
+}
+
+void Assembler::includeFile(const std::string& name, bool angleForm) {
+  if (lineErrorFlag) return;
+  int known = -1;
+  for (std::size_t i = 1; i < files.size(); ++i)
+    if (files[i].written == name) known = static_cast<int>(i);
+  if (static_cast<int>(readStack_.size()) > kMaxIncludeDepth) {
+    reportError(234);
+    return;
+  }
+  if (known >= 0 && files[known].active) {
+    reportError(200);  // an include of itself
+    return;
+  }
+  if (isReservedDeviceName(name)) {
+    reportError(236);
+    return;
+  }
+  std::string path = name;
+  bool rooted = (name.size() >= 2 && name[1] == ':') || (!name.empty() && (name[0] == '\\' || name[0] == '/'));
+  if (!rooted) {
+    std::vector<std::string> dirs;
+    const std::string& reading = files[currentFile].name;
+    dirs.push_back(reading.substr(0, reading.find_last_of('\\') + 1));
+    dirs.insert(dirs.end(), settings.includeDirs.begin(), settings.includeDirs.end());
+    path.clear();
+    for (std::size_t i = angleForm ? 1 : 0; i < dirs.size() && path.empty(); ++i)
+      if (isPlainFile(dirs[i] + name)) path = dirs[i] + name;
+    if (path.empty()) throw Fatal{20, name};
+    for (char& c : path)
+      if (c == '/') c = '\\';
+  }
+  if (known < 0 && static_cast<int>(files.size()) > kMaxIncludedFiles) throw Fatal{161, std::string(), false};
+  std::string native = nativeName(path);
+  std::FILE* fp = native.empty() ? nullptr : std::fopen(native.c_str(), "rb");
+  if (!fp) throw Fatal{20, name};
+  ReadFrame frame;
+  char buf[16384];
+  std::size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, fp)) > 0) frame.text.append(buf, n);
+  bool bad = std::ferror(fp) != 0;
+  std::fclose(fp);
+  if (bad) throw Fatal{22, name};
+  if (known < 0) {
+    files.emplace_back(path, 0);
+    files.back().written = name;
+    known = static_cast<int>(files.size()) - 1;
+  }
+  files[known].line = 0;  // every inclusion starts at line 1
+  files[known].active = true;
+  frame.file = known;
+  readStack_.push_back(std::move(frame));
 }
 
 void Assembler::runPasses() {
@@ -268,31 +334,43 @@ void Assembler::runPasses() {
   passNumber = 1;
   static const KeywordIndex keywords;
   std::string line;
-  long lineNo = leadingLines_;
   bool anyStatement = false, endSeen = false;
+  readStack_.clear();
+  readStack_.push_back(ReadFrame{0, sourceText_, sourcePos_});
+  files[0].active = true;
+  files[0].line = leadingLines_;
+  overallLine = leadingLines_;
   while (readSourceLine(line)) {
     checkInterrupt();
-    files[0].line = ++lineNo;
-    overallLine = lineNo;
+    ++overallLine;
     lineErrorFlag = lineWarningFlag = operandMismatchMark = labelMessageMark = false;
     // Statements are lexed here; the grammar that builds them on these
     // tokens is not part of this program yet.
     Lexer lexer(*this, keywords, line);
     lexer.afterEnd = endSeen;
     int count = 0;
-    bool endHere = false;
+    bool endHere = false, includeHere = false;
+    std::string includeName;
     for (Token t = lexer.next(); t.code != kTokLineEnd; t = lexer.next()) {
       if (count == 0 || (count == 2 && endHere == false)) endHere = t.code == kTokEnd;
+      if (count == 0 && t.code == kTokInclude) includeHere = true;
+      if (count == 1 && includeHere) includeName = t.text;
       ++count;
     }
     if (count > 0 && !endSeen) anyStatement = true;
     if (lexer.refusedCharacter() && !lineErrorFlag) reportError(200);
     if (lexer.doubleOperator() && !lineErrorFlag) reportError(206);
     if (endHere) endSeen = true;
-    std::uint32_t head[2] = {static_cast<std::uint32_t>(lineNo), static_cast<std::uint32_t>(line.size())};
+    std::uint32_t head[4] = {static_cast<std::uint32_t>(currentFile),
+                             static_cast<std::uint32_t>(files[currentFile].line),
+                             static_cast<std::uint32_t>(overallLine), static_cast<std::uint32_t>(line.size())};
     if (!tokenFile_.write(head, sizeof head) || !tokenFile_.write(line.data(), line.size())) {
       if (settings.diskTemps) throw Fatal{23, "temporary file(token)"};
       throw Fatal{161, std::string(), false};
+    }
+    if (includeHere && !includeName.empty()) {
+      std::size_t open = line.find_first_of("\"<", line.find_first_of("$"));
+      includeFile(includeName, open != std::string::npos && line[open] == '<');
     }
   }
   if (!anyStatement)
@@ -308,17 +386,18 @@ void Assembler::runPasses() {
     }
     for (;;) {
       checkInterrupt();
-      std::uint32_t head[2];
+      std::uint32_t head[4];
       long got = tokenFile_.read(head, sizeof head);
       if (got == 0) break;
-      std::string text(head[1], '\0');
-      if (got != static_cast<long>(sizeof head) ||
-          (head[1] > 0 && tokenFile_.read(text.data(), head[1]) != static_cast<long>(head[1]))) {
+      std::string text(head[3], '\0');
+      if (got != static_cast<long>(sizeof head) || head[0] >= files.size() ||
+          (head[3] > 0 && tokenFile_.read(text.data(), head[3]) != static_cast<long>(head[3]))) {
         if (settings.diskTemps) throw Fatal{22, "temporary file(token)"};
         throw Fatal{150, std::string(), false};
       }
-      files[0].line = static_cast<long>(head[0]);
-      overallLine = files[0].line;
+      currentFile = static_cast<int>(head[0]);
+      files[currentFile].line = static_cast<long>(head[1]);
+      overallLine = static_cast<long>(head[2]);
       if (pass == 3) flushLineMessages();
     }
   }

@@ -148,7 +148,7 @@ TEST_F(QrtransRun, StatementLevelMessagesOfPassOne) {
     const char* err;
   };
   const Row rows[] = {
-      {"; only a comment\r\n\r\n", {}, 0, "qrtrans-Warning-514 : Source file empty\n"},
+      {"; only a comment\r\n\r\n", {}, 0, "C:\\e.asm 2 : qrtrans-Warning-514 : Source file empty\n"},
       {" NOP\r\n NOP\r\n", {}, 0, "C:\\e.asm 2 : qrtrans-Warning-506 : No END directive\n"},
       {" NOP\r\n END\r\n NOP\r\n", {}, 0, "C:\\e.asm 3 : qrtrans-Warning-507 : Text found after END statement\n"},
       {" DB 1*-2\r\n END\r\n", {}, 16, "C:\\e.asm 1 : qrtrans-Error-206 : Invalid expression\n"},

@@ -68,7 +68,7 @@ TEST_F(QrtransOptionLines, ValuesAndTemporaryFilesOnDisk) {
   // Only option lines and comments: an empty source, not a read failure.
   Parts q;
   EXPECT_EQ(assemble(q, "-l\r\n; c\r\n"), 0);
-  EXPECT_EQ(q.err(), "qrtrans-Warning-514 : Source file empty\n");
+  EXPECT_EQ(q.err(), "C:\\s.asm 2 : qrtrans-Warning-514 : Source file empty\n");
 }
 
 }  // namespace
