@@ -1,0 +1,291 @@
+// The state of one qrtrans run and the routines of its phases.  One
+// Assembler object is one invocation of the program.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "symbols.h"
+#include "toolchain/memfiles.h"
+
+namespace qrtrans {
+
+extern const char kTool[];
+extern const char kTitle[];
+extern const char kVersion[];
+
+// Ends the run with a numbered fatal message (20-24, 100-111, 150-163).
+struct Fatal {
+  int number;
+  std::string arg;
+  bool hasArg = true;
+};
+
+// Ends the run after the console interrupt.
+struct Interrupted {};
+
+// Ends the run at once with a status and no message (-V alone).
+struct QuietExit {
+  int status;
+};
+
+// Exit statuses.
+constexpr int kExitOk = 0;
+constexpr int kExitErrors = 16;
+constexpr int kExitInvocation = 128;
+constexpr int kExitIo = 176;
+constexpr int kExitSystem = 192;
+
+constexpr std::size_t kCommandLineMax = 5000;
+constexpr std::size_t kPathMax = 259;
+constexpr int kIncludeEntries = 50;  // entry 0 is the folder of the file being read
+
+enum class Core { A, B };
+
+// Section kinds the fill options name.
+constexpr unsigned kFillCode = 1;
+constexpr unsigned kFillData = 2;
+constexpr unsigned kFillRomdata = 4;
+
+struct FillSettings {
+  unsigned mask = 0;
+  std::uint8_t code = 0x00;
+  std::uint8_t data = 0xFF;
+  std::uint8_t romdata = 0xFF;
+  int overrideByte = -1;  // -Fa with a number
+  bool fa = false, fc = false, fd = false, fr = false;
+};
+
+struct AsmSettings {
+  std::string sourceName;
+  std::string objectName;
+  bool objectGiven = false;
+  bool listing = false;
+  std::string listingName;
+  bool listingNameGiven = false;
+  bool symbolTable = true;
+  bool nosymSet = false;
+  bool xref = false;
+  bool plainListing = false;
+  int pageLength = 65535;
+  bool pageLengthSet = false;
+  int pageWidth = 256;
+  bool pageWidthSet = false;
+  std::string errorFile;
+  bool errorFileGiven = false;
+  int debug = 0;  // 0 off, 1 on, 2 the alternative level
+  bool debugSet = false;
+  bool suffixNumbers = false;  // -H
+  std::vector<std::string> includeDirs;  // entries 1 onward
+  bool optimizeBranches = true;
+  bool optimizeSet = false;
+  bool bannerForced = false;  // -V
+  bool warningsOff = false;
+  bool warningsSet = false;
+  bool noObject = false;      // -Xt
+  bool bannerOff = false;     // -$
+  bool noEscapes = false;     // -XE
+  bool noTitlePage = false;   // -T
+  bool eightBit = false;      // -J
+  bool keepObject = false;    // -zr
+  std::string moduleFileName; // -GN
+  bool moduleFileNameGiven = false;
+  bool quietWarnings = false; // -zc
+  bool diskTemps = false;     // -zd
+  FillSettings fill;
+  Core core = Core::A;
+};
+
+// A source file the run reads: record 0 is the main source.
+struct SourceFile {
+  SourceFile() = default;
+  SourceFile(std::string n, long l) : name(std::move(n)), line(l) {}
+  std::string name;  // full path (file 0 may show the -GN name)
+  long line = 0;
+  std::string written;  // the name as an $INCLUDE wrote it
+  bool active = false;  // on the include stack
+};
+
+// A file being read in pass 1: its text and read position.
+struct ReadFrame {
+  int file = 0;
+  std::string text;
+  std::size_t pos = 0;
+};
+
+constexpr int kMaxIncludeDepth = 8;
+constexpr int kMaxIncludedFiles = 99;
+
+// A message waiting for the source line it belongs to.
+struct ParkedMessage {
+  int file = 0;
+  long line = 0;
+  int number = 0;
+  std::string text;  // with its argument substituted
+  long order = 0;    // running line over all files; 0 for the command line
+};
+
+// The token file and its siblings: in the memory layer, or with -zd real
+// files created exclusively in the temporary folder.
+class TempFile {
+ public:
+  TempFile(tc::MemFiles* layer, std::string messageName) : layer_(layer), messageName_(std::move(messageName)) {}
+  ~TempFile();
+  bool isOpen() const { return handle_ >= 0 || fp_ != nullptr; }
+  // Creates the file "<folder><prefix>XXXXXX"; with disk false in the layer.
+  bool create(const std::string& folder, const std::string& prefix, bool disk);
+  bool write(const void* data, std::size_t n);
+  long read(void* data, std::size_t n);
+  bool rewind();
+  // Closes and removes; false when the close failed.
+  bool closeAndRemove();
+  const std::string& name() const { return name_; }
+  const std::string& messageName() const { return messageName_; }
+  bool onDisk() const { return fp_ != nullptr || !nativeName_.empty(); }
+
+ private:
+  tc::MemFiles* layer_;
+  std::string messageName_;
+  std::string name_;
+  std::string nativeName_;
+  int handle_ = -1;
+  std::FILE* fp_ = nullptr;
+};
+
+class Assembler {
+ public:
+  Assembler(std::FILE* out, std::FILE* err, const char* const* envp);
+  ~Assembler();
+
+  int main(int argc, const char* const* argv);
+
+  // Options (command line and -f files).
+  void parseOptions(const std::vector<std::string>& args);
+  void addIncludeDir(const std::string& text);
+  std::uint32_t parseOptionNumber(const std::string& text) const;
+  // Listing setters shared with the option lines of a source: -1 without
+  // effect when the setting was made already, else 0.
+  int setListingPlain();
+  int setListingXref();
+  int setListingNosym();
+  int setPageLength(const std::string& digits);
+  int setPageWidth(const std::string& digits);
+  int setListingName(const std::string& name);
+  std::vector<std::string> readCommandFile(const std::string& path, std::size_t budget);
+
+  // Messages.
+  void reportError(int n, const std::string& arg = std::string());
+  void reportWarning(int n, const std::string& arg = std::string());
+  void queueMessage(int n, const std::string& arg = std::string());
+  void reportDeferred(int n, const std::string& arg = std::string());
+  // A message of an option line at the head of the source: one per line;
+  // n -1 stands for 515 and 0 for 200.
+  void recordSourceMessage(int n, long line, const std::string& arg = std::string());
+  // Option lines at the head of the source (before pass 1).
+  void readLeadingLines();
+  void parseOptionLine(const std::string& line, long lineNo);
+  long firstProgramLine() const { return leadingLines_ + 1; }
+  [[noreturn]] void reportFatal(int n, const std::string& arg);
+  [[noreturn]] void reportFatal(int n);
+  // Shows the parked and queued messages of the current file and line.
+  void flushLineMessages();
+  // Shows every message still parked, in source order.
+  void flushAllMessages();
+  static std::string messageText(int n, const std::string& arg);
+  // Writes a fatal message (after the banner when it is due).
+  void printFatal(const Fatal& f);
+
+  // The driver.
+  std::optional<std::string> environmentValue(const std::string& name) const;
+  // Absolute Windows-form path, or nothing when the name cannot be one.
+  static std::optional<std::string> fullPathName(const std::string& name);
+  static bool isReservedDeviceName(const std::string& name);
+  // The native path of a Windows or native name ("" for an unmapped drive).
+  static std::string nativeName(const std::string& name);
+  static bool isPlainFile(const std::string& name);
+  // The name file n shows in message positions.
+  const std::string& shownFileName(int n) const;
+  void printBanner();
+  void setOutputNames();
+
+  AsmSettings settings;
+  std::vector<SourceFile> files;
+  int currentFile = 0;
+  int passNumber = 0;
+  int sizingIteration = 0;
+  long errorCount = 0;
+  long warningCount = 0;
+  bool lineErrorFlag = false;
+  bool lineWarningFlag = false;
+  bool operandMismatchMark = false;
+  bool labelMessageMark = false;
+  bool suppressWarnings = false;
+  bool optionPhaseMessages = false;
+  // Sections, symbols and the statement being handled.
+  SymbolTable symbols;
+  SectionEntry* currentSection = nullptr;
+  int statementCode = 0;
+  bool floatContext = false;
+  long overallLine = 0;  // running line number over all files
+  std::string defaultModuleName;
+  std::string sourceDirectory;
+  std::string commandLineText;
+
+ private:
+  void run(const std::vector<std::string>& args);
+  void parseOptionList(const std::vector<std::string>& args, bool nested);
+  void endOptions();
+  void addEnvironmentIncludes();
+  void makeTempNames();
+  void openSourceAndTokenFile();
+  void runPasses();
+  void applyFillOption(const std::string& option, const std::string& value, long optionLine);
+  void switchTokenFileToDisk();
+  void openMessageFile();
+  // The next line of the file on top of the include stack, leaving files
+  // that end; false at the end of the main source.
+  bool readSourceLine(std::string& line);
+  void includeFile(const std::string& name, bool angleForm);
+  int finish();
+  void fatalCleanup();
+  void checkInterrupt() const;
+  void park(int n, const std::string& arg);
+  void emitMessage(int n, const std::string& text, int file, long line);
+  void writeMessageLine(const std::string& line);
+  long currentLine() const;
+
+  std::FILE* out_;
+  std::FILE* err_;
+  const char* const* envp_;
+  bool fromEnvironment_ = false;
+  std::string familyHome_, home_, tmp_;
+  bool bannerPrinted_ = false;
+  int optionsGiven_ = 0;
+  bool onlyV_ = true;
+
+  tc::MemFiles layer_;
+  std::string tempFolder_;
+  TempFile tokenFile_;
+  bool messageFileOpen_ = false;
+  std::string messageFileText_;  // what it held before, then the lines shown
+  std::string sourceText_;
+  std::size_t sourcePos_ = 0;
+  std::vector<ReadFrame> readStack_;
+  long leadingLines_ = 0;  // option, blank and comment lines before the first statement
+  long sourceMessageLine_ = -1;
+  bool sourceOptions_ = false;
+
+  // Parked messages of pass 1 (and the option phase) and of pass 2, and the
+  // queue of the current line in pass 3, in the order reported.
+  std::vector<ParkedMessage> parked_[2];
+  std::size_t parkedNext_[2] = {0, 0};
+  std::vector<ParkedMessage> lineQueue_;
+};
+
+}  // namespace qrtrans

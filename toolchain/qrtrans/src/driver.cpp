@@ -1,0 +1,518 @@
+// The program's start and finish: arguments, banner, output names, the
+// token file, the passes, the fatal exit and the exit status.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "assembler.h"
+#include "lexer.h"
+#include "qrtrans/qrtrans.h"
+#include "toolchain/atomicoutput.h"
+#include "toolchain/interrupt.h"
+#include "toolchain/names.h"
+#include "toolchain/passargs.h"
+#include "win/filesys.h"
+#include "win/pathmap.h"
+
+namespace qrtrans {
+
+const char kTool[] = "qrtrans";
+const char kTitle[] = "Vorn Relocatable Assembler (32)";
+const char kVersion[] = "V2.2i";
+
+namespace {
+
+const char* const kReservedDevices[] = {"AUX",  "CON",  "NUL",  "PRN",  "COM1", "COM2",   "COM3",   "COM4",
+                                        "COM5", "COM6", "COM7", "COM8", "COM9", "LPT1",   "LPT2",   "LPT3",
+                                        "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9",   "CLOCK$", "CONFIG$"};
+
+// The file part of a path (after the last "\", "/" or drive colon).
+std::string filePart(const std::string& path) {
+  std::size_t at = path.find_last_of("\\/:");
+  return at == std::string::npos ? path : path.substr(at + 1);
+}
+
+std::string withoutLastExtension(const std::string& name) {
+  std::size_t dot = name.rfind('.');
+  return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+}  // namespace
+
+TempFile::~TempFile() { closeAndRemove(); }
+
+bool TempFile::create(const std::string& folder, const std::string& prefix, bool disk) {
+  if (!disk) {
+    name_ = folder + prefix + "XXXXXX";
+    handle_ = layer_->open(name_);
+    return handle_ >= 0;
+  }
+  std::string dir = folder;
+  if (dir.empty()) {
+    char buf[1024];
+    DWORD n = GetCurrentDirectoryA(sizeof buf, buf);
+    dir = n > 0 && n < sizeof buf ? std::string(buf, n) : std::string(".");
+  }
+  std::string made;
+  if (!zw::CreateUniqueFile(dir, prefix, "", &made)) return false;
+  name_ = made;
+  nativeName_ = zw::ToNative(made);
+  fp_ = nativeName_.empty() ? nullptr : std::fopen(nativeName_.c_str(), "w+b");
+  if (!fp_) {
+    DeleteFileA(made.c_str());
+    nativeName_.clear();
+    return false;
+  }
+  return true;
+}
+
+bool TempFile::write(const void* data, std::size_t n) {
+  if (fp_) return std::fwrite(data, 1, n, fp_) == n;
+  return layer_->write(handle_, data, n) == static_cast<long>(n);
+}
+
+long TempFile::read(void* data, std::size_t n) {
+  if (fp_) {
+    std::size_t got = std::fread(data, 1, n, fp_);
+    return std::ferror(fp_) ? -1 : static_cast<long>(got);
+  }
+  return layer_->read(handle_, data, n);
+}
+
+bool TempFile::rewind() {
+  if (fp_) return std::fflush(fp_) == 0 && std::fseek(fp_, 0, SEEK_SET) == 0;
+  return layer_->seek(handle_, 0, 0) == 0;
+}
+
+bool TempFile::closeAndRemove() {
+  bool ok = true;
+  if (fp_) {
+    ok = std::fclose(fp_) == 0;
+    fp_ = nullptr;
+  }
+  if (!nativeName_.empty()) {
+    std::remove(nativeName_.c_str());
+    nativeName_.clear();
+  }
+  if (handle_ >= 0) {
+    ok = layer_->close(handle_) == 0 && ok;
+    layer_->remove(name_);
+    handle_ = -1;
+  }
+  return ok;
+}
+
+Assembler::Assembler(std::FILE* out, std::FILE* err, const char* const* envp)
+    : out_(out), err_(err), envp_(envp), tokenFile_(&layer_, "tokenfile") {}
+
+Assembler::~Assembler() = default;
+
+std::optional<std::string> Assembler::environmentValue(const std::string& name) const {
+  if (fromEnvironment_) {
+    const std::string* fixed = nullptr;
+    if (name == "QRHOME")
+      fixed = &home_;
+    else if (name == "TMP")
+      fixed = &tmp_;
+    else if (name.compare(0, 6, "QRHOME") == 0)
+      fixed = &familyHome_;
+    if (fixed && !fixed->empty()) return *fixed;
+  }
+  const char* const* block = fromEnvironment_ ? environ : envp_;
+  for (const char* const* e = block; e && *e; ++e) {
+    const char* eq = std::strchr(*e, '=');
+    if (!eq || eq == *e) continue;
+    if (std::string(*e, eq) == name) return std::string(eq + 1);
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> Assembler::fullPathName(const std::string& name) {
+  if (name.empty() || name.size() > kPathMax) return std::nullopt;
+  std::string full = zw::FullWindowsPath(name);
+  if (full.empty()) return std::nullopt;
+  std::string part = filePart(full);
+  if (part.empty()) return std::nullopt;  // only a root
+  if (part.size() > 256) full.resize(full.size() - part.size() + 256);
+  return full;
+}
+
+bool Assembler::isReservedDeviceName(const std::string& name) {
+  std::string base = filePart(name);
+  base = base.substr(0, base.find('.'));
+  if (base.size() > 7) base.resize(7);
+  base = tc::upper_text(base);
+  for (const char* d : kReservedDevices)
+    if (base == d) return true;
+  return false;
+}
+
+std::string Assembler::nativeName(const std::string& name) { return zw::ToNative(name); }
+
+bool Assembler::isPlainFile(const std::string& name) {
+  DWORD a = GetFileAttributesA(name.c_str());
+  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+const std::string& Assembler::shownFileName(int n) const {
+  // -GN renames the main source only; include files keep their names.
+  if (n == 0 && settings.moduleFileNameGiven) return settings.moduleFileName;
+  if (n < 0 || n >= static_cast<int>(files.size())) return files.at(0).name;
+  return files[n].name;
+}
+
+void Assembler::printBanner() {
+  if (bannerPrinted_) return;
+  if (settings.bannerOff && !settings.bannerForced) return;
+  bannerPrinted_ = true;
+  std::fprintf(out_, "%s %s\n\n", kTitle, kVersion);
+}
+
+void Assembler::checkInterrupt() const {
+  if (tc::InterruptRaised()) throw Interrupted{};
+}
+
+void Assembler::makeTempNames() {
+  std::string folder = environmentValue("TMP").value_or(std::string());
+  folder = folder.substr(0, folder.find(';'));
+  if (!folder.empty() && folder.back() != '\\' && folder.back() != '/') folder += '\\';
+  tempFolder_ = folder;
+}
+
+void Assembler::openSourceAndTokenFile() {
+  const std::string& src = settings.sourceName;
+  if (isReservedDeviceName(src)) throw Fatal{102, src};
+  std::optional<std::string> full = fullPathName(src);
+  if (!full) throw Fatal{101, src};
+  sourceDirectory = full->substr(0, full->find_last_of('\\')) + "/";
+  std::string native = nativeName(src);
+  std::FILE* fp = native.empty() ? nullptr : std::fopen(native.c_str(), "rb");
+  if (!fp) throw Fatal{20, src};
+  char buf[16384];
+  std::size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, fp)) > 0) sourceText_.append(buf, n);
+  bool bad = std::ferror(fp) != 0;
+  std::fclose(fp);
+  if (bad) throw Fatal{22, src};
+  files.clear();
+  files.push_back(SourceFile{*full, 0});
+  currentFile = 0;
+  if (!tokenFile_.create(tempFolder_, "TP", settings.diskTemps)) {
+    if (settings.diskTemps) throw Fatal{20, "tokenfile"};
+    throw Fatal{161, std::string(), false};
+  }
+}
+
+void Assembler::setOutputNames() {
+  std::string base = settings.sourceName;
+  if (base.size() >= 2 && base[1] == ':' && (base.size() < 3 || base[2] != '\\')) base = base.substr(2);
+  if (!settings.noObject && !settings.objectGiven) settings.objectName = withoutLastExtension(filePart(base)) + ".rel";
+  if (!settings.noObject && isReservedDeviceName(settings.objectName)) throw Fatal{102, settings.objectName};
+  if (settings.listing) {
+    if (!settings.listingNameGiven) settings.listingName = withoutLastExtension(filePart(base)) + ".lst";
+    if (isReservedDeviceName(settings.listingName)) throw Fatal{102, settings.listingName};
+  }
+  if (settings.moduleFileNameGiven) {
+    defaultModuleName = settings.moduleFileName;
+  } else {
+    std::string part = filePart(settings.sourceName);
+    if (!part.empty() && part[0] == '.') throw Fatal{101, settings.sourceName};
+    defaultModuleName = part.substr(0, part.find('.'));
+  }
+  std::optional<std::string> source = fullPathName(settings.sourceName);
+  if (!source) throw Fatal{101, settings.sourceName};
+  if (files.empty()) files.emplace_back();
+  files[0].name = *source;
+  sourceDirectory = source->substr(0, source->find_last_of('\\')) + "/";
+
+  auto same = [](const std::optional<std::string>& a, const std::optional<std::string>& b) {
+    return a && b && zw::PathEqualNoCase(*a, *b);
+  };
+  std::optional<std::string> object;
+  if (!settings.noObject) {
+    object = fullPathName(settings.objectName);
+    if (!object) throw Fatal{101, settings.objectName};
+    if (same(object, source)) throw Fatal{104, settings.objectName};
+  }
+  if (settings.listing) {
+    std::optional<std::string> listing = fullPathName(settings.listingName);
+    if (!listing) throw Fatal{101, settings.listingName};
+    if (same(listing, source)) throw Fatal{104, settings.listingName};
+    if (same(listing, object)) throw Fatal{103, settings.listingName};
+  }
+  if (!settings.errorFile.empty()) {
+    std::optional<std::string> messages = fullPathName(settings.errorFile);
+    if (!messages) throw Fatal{101, settings.errorFile};
+    if (same(messages, source)) throw Fatal{104, settings.errorFile};
+    if (same(messages, object)) throw Fatal{103, settings.errorFile};
+  }
+}
+
+bool Assembler::readSourceLine(std::string& line) {
+  for (;;) {
+    if (readStack_.empty()) return false;
+    ReadFrame& f = readStack_.back();
+    if (f.pos >= f.text.size()) {
+      // The end of an included file: the including one reads on.
+      files[f.file].active = false;
+      if (readStack_.size() == 1) return false;
+      readStack_.pop_back();
+      currentFile = readStack_.back().file;
+      continue;
+    }
+    std::size_t end = f.text.find('\n', f.pos);
+    if (end == std::string::npos) end = f.text.size();
+    line = f.text.substr(f.pos, end - f.pos);
+    if (!line.empty() && line.back() == '\r') line.pop_back();  // CR LF and bare LF alike
+    f.pos = end + 1;
+    currentFile = f.file;
+    ++files[f.file].line;
+    return true;
+  }
+}
+
+void Assembler::includeFile(const std::string& name, bool angleForm) {
+  if (lineErrorFlag) return;
+  int known = -1;
+  for (std::size_t i = 1; i < files.size(); ++i)
+    if (files[i].written == name) known = static_cast<int>(i);
+  if (static_cast<int>(readStack_.size()) > kMaxIncludeDepth) {
+    reportError(234);
+    return;
+  }
+  if (known >= 0 && files[known].active) {
+    reportError(200);  // an include of itself
+    return;
+  }
+  if (isReservedDeviceName(name)) {
+    reportError(236);
+    return;
+  }
+  std::string path = name;
+  bool rooted = (name.size() >= 2 && name[1] == ':') || (!name.empty() && (name[0] == '\\' || name[0] == '/'));
+  if (!rooted) {
+    std::vector<std::string> dirs;
+    const std::string& reading = files[currentFile].name;
+    dirs.push_back(reading.substr(0, reading.find_last_of('\\') + 1));
+    dirs.insert(dirs.end(), settings.includeDirs.begin(), settings.includeDirs.end());
+    path.clear();
+    for (std::size_t i = angleForm ? 1 : 0; i < dirs.size() && path.empty(); ++i)
+      if (isPlainFile(dirs[i] + name)) path = dirs[i] + name;
+    if (path.empty()) throw Fatal{20, name};
+    for (char& c : path)
+      if (c == '/') c = '\\';
+  }
+  if (known < 0 && static_cast<int>(files.size()) > kMaxIncludedFiles) throw Fatal{161, std::string(), false};
+  std::string native = nativeName(path);
+  std::FILE* fp = native.empty() ? nullptr : std::fopen(native.c_str(), "rb");
+  if (!fp) throw Fatal{20, name};
+  ReadFrame frame;
+  char buf[16384];
+  std::size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, fp)) > 0) frame.text.append(buf, n);
+  bool bad = std::ferror(fp) != 0;
+  std::fclose(fp);
+  if (bad) throw Fatal{22, name};
+  if (known < 0) {
+    files.emplace_back(path, 0);
+    files.back().written = name;
+    known = static_cast<int>(files.size()) - 1;
+  }
+  files[known].line = 0;  // every inclusion starts at line 1
+  files[known].active = true;
+  frame.file = known;
+  readStack_.push_back(std::move(frame));
+}
+
+void Assembler::runPasses() {
+  // Pass 1 reads the source and records each line in the token file;
+  // passes 2 and 3 replay it.
+  passNumber = 1;
+  static const KeywordIndex keywords;
+  std::string line;
+  bool anyStatement = false, endSeen = false;
+  readStack_.clear();
+  readStack_.push_back(ReadFrame{0, sourceText_, sourcePos_});
+  files[0].active = true;
+  files[0].line = leadingLines_;
+  overallLine = leadingLines_;
+  while (readSourceLine(line)) {
+    checkInterrupt();
+    ++overallLine;
+    lineErrorFlag = lineWarningFlag = operandMismatchMark = labelMessageMark = false;
+    // Statements are lexed here; the grammar that builds them on these
+    // tokens is not part of this program yet.
+    Lexer lexer(*this, keywords, line);
+    lexer.afterEnd = endSeen;
+    int count = 0;
+    bool endHere = false, includeHere = false;
+    std::string includeName;
+    for (Token t = lexer.next(); t.code != kTokLineEnd; t = lexer.next()) {
+      if (count == 0 || (count == 2 && endHere == false)) endHere = t.code == kTokEnd;
+      if (count == 0 && t.code == kTokInclude) includeHere = true;
+      if (count == 1 && includeHere) includeName = t.text;
+      ++count;
+    }
+    if (count > 0 && !endSeen) anyStatement = true;
+    if (lexer.refusedCharacter() && !lineErrorFlag) reportError(200);
+    if (lexer.doubleOperator() && !lineErrorFlag) reportError(206);
+    if (endHere) endSeen = true;
+    std::uint32_t head[4] = {static_cast<std::uint32_t>(currentFile),
+                             static_cast<std::uint32_t>(files[currentFile].line),
+                             static_cast<std::uint32_t>(overallLine), static_cast<std::uint32_t>(line.size())};
+    if (!tokenFile_.write(head, sizeof head) || !tokenFile_.write(line.data(), line.size())) {
+      if (settings.diskTemps) throw Fatal{23, "temporary file(token)"};
+      throw Fatal{161, std::string(), false};
+    }
+    if (includeHere && !includeName.empty()) {
+      std::size_t open = line.find_first_of("\"<", line.find_first_of("$"));
+      includeFile(includeName, open != std::string::npos && line[open] == '<');
+    }
+  }
+  if (!anyStatement)
+    reportWarning(514);
+  else if (!endSeen)
+    reportWarning(506);
+  for (int pass = 2; pass <= 3; ++pass) {
+    passNumber = pass;
+    if (pass == 3) openMessageFile();
+    if (!tokenFile_.rewind()) {
+      if (settings.diskTemps) throw Fatal{24, "temporary file(token)"};
+      throw Fatal{150, std::string(), false};
+    }
+    for (;;) {
+      checkInterrupt();
+      std::uint32_t head[4];
+      long got = tokenFile_.read(head, sizeof head);
+      if (got == 0) break;
+      std::string text(head[3], '\0');
+      if (got != static_cast<long>(sizeof head) || head[0] >= files.size() ||
+          (head[3] > 0 && tokenFile_.read(text.data(), head[3]) != static_cast<long>(head[3]))) {
+        if (settings.diskTemps) throw Fatal{22, "temporary file(token)"};
+        throw Fatal{150, std::string(), false};
+      }
+      currentFile = static_cast<int>(head[0]);
+      files[currentFile].line = static_cast<long>(head[1]);
+      overallLine = static_cast<long>(head[2]);
+      if (pass == 3) flushLineMessages();
+    }
+  }
+}
+
+void Assembler::openMessageFile() {
+  if (settings.errorFile.empty()) return;
+  if (isReservedDeviceName(settings.errorFile)) throw Fatal{102, settings.errorFile};
+  std::string native = nativeName(settings.errorFile);
+  if (native.empty()) throw Fatal{20, settings.errorFile};
+  if (std::FILE* fp = std::fopen(native.c_str(), "rb")) {
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, fp)) > 0) messageFileText_.append(buf, n);
+    std::fclose(fp);
+  }
+  messageFileOpen_ = true;
+}
+
+void Assembler::writeMessageLine(const std::string& line) {
+  if (messageFileOpen_) messageFileText_ += line + "\r\n";
+  std::fflush(out_);
+  std::fprintf(err_, "%s\n", line.c_str());
+}
+
+int Assembler::finish() {
+  if (!tokenFile_.closeAndRemove()) throw Fatal{21, "tokenfile"};
+  if (messageFileOpen_) {
+    messageFileOpen_ = false;
+    if (messageFileText_.empty()) {
+      DeleteFileA(settings.errorFile.c_str());
+    } else {
+      tc::AtomicOutput file;
+      if (!file.open(settings.errorFile, "QM")) throw Fatal{20, settings.errorFile};
+      file.write(messageFileText_);
+      if (!file.commit()) throw Fatal{21, settings.errorFile};
+    }
+  }
+  return errorCount > 0 ? kExitErrors : kExitOk;
+}
+
+void Assembler::fatalCleanup() {
+  tokenFile_.closeAndRemove();
+  if (messageFileOpen_ && !messageFileText_.empty()) {
+    // Lines already shown stay in the message file.
+    tc::AtomicOutput file;
+    if (file.open(settings.errorFile, "QM")) {
+      file.write(messageFileText_);
+      file.commit();
+    }
+  }
+  messageFileOpen_ = false;
+}
+
+void Assembler::run(const std::vector<std::string>& args) {
+  std::size_t total = 0;
+  for (const auto& a : args) total += a.size() + 1;
+  if (total > kCommandLineMax) throw Fatal{162, std::string(), false};
+  commandLineText.clear();
+  for (const auto& a : args) {
+    if (!commandLineText.empty()) commandLineText += ' ';
+    commandLineText += a;
+  }
+  makeTempNames();
+  passNumber = 0;
+  parseOptions(args);
+  printBanner();
+  openSourceAndTokenFile();
+  readLeadingLines();
+  setOutputNames();
+  runPasses();
+  flushAllMessages();
+}
+
+int Assembler::main(int argc, const char* const* argv) {
+  if (argc <= 1) {
+    std::fprintf(out_, "usage: %s [ options ] file.\n", kTool);
+    std::fflush(out_);
+    return kExitOk;
+  }
+  tc::PassArgs pass = tc::ReadPassArgs(argc, argv, envp_);
+  fromEnvironment_ = pass.fromEnvironment;
+  familyHome_ = pass.familyHome;
+  home_ = pass.home;
+  tmp_ = pass.tmp;
+
+  tc::InterruptScope interrupt(tc::InterruptAction::kSetFlag);
+  int rc;
+  try {
+    run(pass.args);
+    rc = finish();
+  } catch (const Fatal& f) {
+    printFatal(f);
+    fatalCleanup();
+    rc = f.number < 100 ? kExitIo : f.number < 150 ? kExitInvocation : kExitSystem;
+  } catch (const QuietExit& q) {
+    fatalCleanup();
+    rc = q.status;
+  } catch (const std::bad_alloc&) {
+    Fatal f{161, std::string(), false};
+    printFatal(f);
+    fatalCleanup();
+    rc = kExitSystem;
+  } catch (const Interrupted&) {
+    fatalCleanup();
+    rc = kExitSystem;
+  }
+  std::fflush(out_);
+  std::fflush(err_);
+  return rc;
+}
+
+}  // namespace qrtrans
+
+int qrtrans_main(int argc, const char* const* argv, const char* const* envp, std::FILE* out, std::FILE* err) {
+  qrtrans::Assembler assembler(out, err, envp);
+  return assembler.main(argc, argv);
+}

@@ -1,0 +1,281 @@
+#include "lexer.h"
+
+#include <cstring>
+
+#include "assembler.h"
+#include "toolchain/names.h"
+
+namespace qrtrans {
+
+KeywordIndex::KeywordIndex() {
+  for (const Keyword& k : kKeywordTable) buckets_[tc::name_hash(k.name)].push_back(&k);
+}
+
+const Keyword* KeywordIndex::find(const std::string& name) const {
+  std::string upper = tc::upper_text(name);
+  const auto& chain = buckets_[tc::name_hash(upper.c_str())];
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+    if (upper == (*it)->name) return *it;
+  return nullptr;
+}
+
+namespace {
+
+bool nameStart(int c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '$' || c == '.' || c == ':' || c == '_';
+}
+bool nameChar(int c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '\'' || c == '.' ||
+         c == '_';
+}
+bool plainNameStart(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '.' || c == '_'; }
+bool isOperatorChar(int c) { return c != 0 && std::strchr("%&*+-/^|~", c) != nullptr; }
+
+constexpr std::size_t kMaxName = 1024;
+constexpr std::size_t kMaxString = 10050;
+constexpr std::size_t kMaxIncludeName = 260;
+
+}  // namespace
+
+Lexer::Lexer(Assembler& a, const KeywordIndex& keywords, std::string line)
+    : a_(a), keywords_(keywords), line_(std::move(line)) {}
+
+int Lexer::get() {
+  if (pos_ >= line_.size()) {
+    ++pos_;
+    return -1;
+  }
+  int c = static_cast<unsigned char>(line_[pos_++]);
+  if (!a_.settings.eightBit && ((c <= 0x08) || (c >= 0x0E && c <= 0x1F) || c >= 0x80)) refused_ = true;
+  return c;
+}
+
+void Lexer::scanOperands(bool beforeOperands) {
+  if (a_.lineErrorFlag) return;
+  int depth = 0;
+  bool inString = false, inChar = false;
+  std::vector<std::size_t> opens;        // positions of open '(' by depth
+  std::size_t operandStart = pos_;
+  auto finishOperand = [&](std::size_t end) {
+    if (!beforeOperands) return;
+    std::size_t b = operandStart, e = end;
+    while (b < e && (line_[b] == ' ' || line_[b] == '\t')) ++b;
+    while (e > b && (line_[e - 1] == ' ' || line_[e - 1] == '\t')) --e;
+    if (e - b < 2 || line_[b] != '(' || line_[e - 1] != ')') return;
+    // The group must close at the last character.
+    int d = 0;
+    bool str = false, chr = false;
+    for (std::size_t i = b; i < e; ++i) {
+      char c = line_[i];
+      if (str) {
+        if (c == '"') str = false;
+        continue;
+      }
+      if (chr) {
+        if (c == '\'') chr = false;
+        continue;
+      }
+      if (c == '"') str = true;
+      else if (c == '\'' && !(i > b && nameChar(static_cast<unsigned char>(line_[i - 1])) && line_[i - 1] != '\''))
+        chr = true;
+      else if (c == '(') ++d;
+      else if (c == ')' && --d == 0 && i != e - 1) return;
+    }
+    line_[b] = '[';
+    line_[e - 1] = ']';
+  };
+  std::size_t i = pos_;
+  for (; i < line_.size(); ++i) {
+    char c = line_[i];
+    if (inString) {
+      if (c == '\\' && !a_.settings.noEscapes && i + 1 < line_.size()) ++i;
+      else if (c == '"') inString = false;
+      continue;
+    }
+    if (inChar) {
+      if (c == '\\' && !a_.settings.noEscapes && i + 1 < line_.size()) ++i;
+      else if (c == '\'') inChar = false;
+      continue;
+    }
+    if (c == ';') break;
+    if (c == '"') {
+      inString = true;
+    } else if (c == '\'') {
+      // A quote right after a name belongs to a primed register (XWA').
+      bool primed = i > 0 && nameChar(static_cast<unsigned char>(line_[i - 1])) && line_[i - 1] != '\'';
+      if (!primed) inChar = true;
+    } else if (c == '(') {
+      ++depth;
+      opens.push_back(i);
+    } else if (c == ')') {
+      if (depth == 0) {
+        if (!beforeOperands) a_.reportError(205);
+        return;
+      }
+      --depth;
+      opens.pop_back();
+    } else if (c == ',') {
+      if (depth > 0) {
+        if (!beforeOperands) a_.reportError(205);
+        return;
+      }
+      finishOperand(i);
+      operandStart = i + 1;
+    }
+  }
+  if (depth > 0) {
+    if (!beforeOperands && !a_.lineErrorFlag) a_.reportError(205);
+    return;
+  }
+  finishOperand(i);
+}
+
+Token Lexer::next() {
+  Token t;
+  int c;
+  do c = get();
+  while (c == ' ' || c == '\t' || c == '\f' || c == '\v' || c == '\r');
+  if (c < 0 || c == '\n') {
+    t.code = kTokLineEnd;
+    return t;
+  }
+  if (afterEnd) {
+    if (c != ';' && !a_.lineWarningFlag) a_.reportWarning(507);
+    pos_ = line_.size();
+    t.code = kTokLineEnd;
+    return t;
+  }
+  if (c == ';') {
+    pos_ = line_.size();
+    t.code = kTokLineEnd;
+    return t;
+  }
+  if (position_ == 0 || position_ == 2) {
+    unget();
+    scanOperands(position_ == 2);
+    c = get();
+  }
+  bool first = position_ == 0;
+  ++position_;
+
+  if (includeMode_) {
+    includeMode_ = false;
+    t = includeName(c);
+  } else if (nameStart(c)) {
+    t = identifier(c);
+    if (first && (t.code == kTokMnemonic)) position_ = 2;
+    else if (first && t.code >= 256 && t.code != kTokIdentifier && t.code != kTokModuleName) position_ = 3;
+  } else if ((c >= '0' && c <= '9') || c == '\'') {
+    CharCursor in(std::string_view(line_).substr(pos_));
+    t.literal = scanNumber(a_, in, c, floatPrecisionContext);
+    pos_ += in.position();
+    t.code = t.literal.token;
+  } else if (c == '"') {
+    t = string();
+  } else if (c == '<' && pos_ < line_.size() && line_[pos_] == '<') {
+    ++pos_;
+    t.code = kTokShl;
+  } else if (c == '>' && pos_ < line_.size() && line_[pos_] == '>') {
+    ++pos_;
+    t.code = kTokShr;
+  } else {
+    t.code = c;
+  }
+
+  bool isOperator = (t.code < 256 && isOperatorChar(t.code)) || t.code == kTokShl || t.code == kTokShr;
+  if (operatorLast_ && (t.code == '+' || t.code == '-')) ++operatorRun_;
+  operatorLast_ = isOperator;
+  return t;
+}
+
+Token Lexer::identifier(int first) {
+  Token t;
+  std::string name(1, static_cast<char>(first));
+  int c;
+  while ((c = get()) >= 0 && (nameChar(c) || (moduleMode_ && c == '-')))
+    if (name.size() < kMaxName) name += static_cast<char>(c);
+  unget();
+  if (name == "$") {
+    t.code = kTokIdentifier;
+    t.text = name;
+    return t;
+  }
+  if (moduleMode_ && plainNameStart(first)) {
+    moduleMode_ = false;
+    t.code = kTokModuleName;
+    t.text = name;
+    return t;
+  }
+  const Keyword* k = keywords_.find(name);
+  floatPrecisionContext = 0;
+  if (k && !(conditionsAsNames_ && k->token == kTokCondition)) {
+    t.code = k->token;
+    t.value = k->value;
+    t.size = k->size;
+    t.text = k->name;
+    if (k->token == kTokFim) floatPrecisionContext = k->value == 0 ? 32 : k->value <= 2 ? 64 : 80;
+    if (k->token == kTokFdatas) floatPrecisionContext = 32;
+    if (k->token == kTokFdatad) floatPrecisionContext = 64;
+    if (k->token == kTokFdatax) floatPrecisionContext = 80;
+    if (k->token == kTokSymbolT) conditionsAsNames_ = true;
+    if (k->token == kTokDebugString) noEscapeMode_ = true;
+    if (k->token == kTokInclude) includeMode_ = true;
+    if (k->token == kTokModule) moduleMode_ = true;
+    return t;
+  }
+  if (plainNameStart(first)) {
+    t.code = kTokIdentifier;
+    t.text = name;
+    return t;
+  }
+  // ':' or '$' first: that character alone, the rest read again.
+  pos_ -= name.size() - 1;
+  t.code = first;
+  return t;
+}
+
+void Lexer::readDelimited(int close, bool escapes, std::size_t max, std::string& out) {
+  for (;;) {
+    int c = get();
+    if (c < 0 || c == '\n' || c == 0) {
+      if (c < 0) unget();
+      a_.reportError(209);
+      return;
+    }
+    if (c == close) return;
+    if (c == '\\' && escapes) {
+      CharCursor in(std::string_view(line_).substr(pos_));
+      int e = readEscape(a_, in);
+      pos_ += in.position();
+      if (e < 0) continue;
+      c = e;
+    }
+    out += static_cast<char>(c);
+    if (out.size() > max) throw Fatal{158, std::string(), false};
+  }
+}
+
+Token Lexer::string() {
+  Token t;
+  t.code = kTokString;
+  readDelimited('"', !a_.settings.noEscapes && !noEscapeMode_, kMaxString, t.text);
+  return t;
+}
+
+Token Lexer::includeName(int first) {
+  Token t;
+  t.code = kTokString;
+  if (first != '"' && first != '<') {
+    // An unquoted name runs to the next blank.
+    t.text = static_cast<char>(first);
+    int c;
+    while ((c = get()) >= 0 && c != ' ' && c != '\t' && c != ';') t.text += static_cast<char>(c);
+    unget();
+    return t;
+  }
+  readDelimited(first == '"' ? '"' : '>', false, kMaxIncludeName, t.text);
+  if (t.text.empty() && first == '"') a_.reportError(204);
+  return t;
+}
+
+}  // namespace qrtrans

@@ -1,0 +1,61 @@
+// Tokens of one source line for the statement grammar.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "keywords.h"
+#include "literals.h"
+
+namespace qrtrans {
+
+class Assembler;
+
+struct Token {
+  int code = kTokLineEnd;
+  int value = 0;
+  int size = -1;      // mnemonics: the suffix's operation size
+  std::string text;   // identifiers, module names, strings, include names
+  NumLiteral literal; // numbers and character constants
+};
+
+class Lexer {
+ public:
+  // line: one source line without its line end.
+  Lexer(Assembler& a, const KeywordIndex& keywords, std::string line);
+  Token next();
+  // Two operators in a row were seen (error 206 at the end of the statement).
+  bool doubleOperator() const { return operatorRun_ > 0; }
+  // A byte that only -J admits was read (error 200 at the end of the statement).
+  bool refusedCharacter() const { return refused_; }
+  // The line as the look-ahead left it (memory operands bracketed).
+  const std::string& line() const { return line_; }
+  // Set once END has been handled: later text gives warning 507.
+  bool afterEnd = false;
+  int floatPrecisionContext = 0;
+
+ private:
+  void scanOperands(bool beforeOperands);
+  Token identifier(int first);
+  Token string();
+  Token includeName(int first);
+  // Characters up to close; a line end inside gives 209.
+  void readDelimited(int close, bool escapes, std::size_t max, std::string& out);
+  int get();
+  void unget() { --pos_; }
+
+  Assembler& a_;
+  const KeywordIndex& keywords_;
+  std::string line_;
+  std::size_t pos_ = 0;
+  int position_ = 0;  // token position in the statement
+  bool moduleMode_ = false;
+  bool includeMode_ = false;
+  bool noEscapeMode_ = false;
+  bool conditionsAsNames_ = false;
+  bool operatorLast_ = false;
+  int operatorRun_ = 0;
+  bool refused_ = false;
+};
+
+}  // namespace qrtrans

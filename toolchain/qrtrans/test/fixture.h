@@ -1,0 +1,101 @@
+// Runs qrtrans in-process inside a sandbox whose root is the current
+// folder, with captured console streams, and drives its parts directly.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "assembler.h"
+#include "qrtrans/qrtrans.h"
+#include "testkit/program.h"
+#include "testkit/sandbox.h"
+
+namespace qrtrans_test {
+
+struct Result {
+  int rc = 0;
+  std::string out;
+  std::string err;
+};
+
+class QrtransTest : public zt::SandboxTest {
+ protected:
+  void SetUp() override {
+    zt::SandboxTest::SetUp();
+    ASSERT_EQ(chdir(sandbox().root().c_str()), 0);
+    sandbox().setEnv("SOURCE_DATE_EPOCH", std::string("946782245"));
+    env = {"TMP=" + sandbox().tempDir()};
+  }
+
+  Result runArgv(const std::vector<std::string>& argv) {
+    zt::ProgramRun run = zt::RunInProcess(
+        [](int n, const char* const* av, const char* const* ev, std::FILE*, std::FILE* out, std::FILE* err) {
+          return qrtrans_main(n, av, ev, out, err);
+        },
+        argv, env);
+    return Result{run.status, std::move(run.out), std::move(run.err)};
+  }
+
+  Result run(const std::vector<std::string>& args) {
+    std::vector<std::string> argv = {"qrtrans"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return runArgv(argv);
+  }
+
+  // Files left in the temporary folder.
+  std::vector<std::string> tempFiles() {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(sandbox().tempDir()))
+      names.push_back(e.path().filename().string());
+    return names;
+  }
+
+  std::vector<std::string> env;
+};
+
+// An assembler whose console streams are scratch files.
+class Parts {
+ public:
+  Parts() : out_(std::tmpfile()), err_(std::tmpfile()), a(out_, err_, kNoEnv) {}
+  ~Parts() {
+    std::fclose(out_);
+    std::fclose(err_);
+  }
+  // What went to standard error so far.
+  std::string err() {
+    std::fflush(err_);
+    std::string text;
+    std::rewind(err_);
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, err_)) > 0) text.append(buf, n);
+    return text;
+  }
+
+ private:
+  static constexpr const char* kNoEnv[] = {nullptr};
+  std::FILE* out_;
+  std::FILE* err_;
+
+ public:
+  qrtrans::Assembler a;
+};
+
+// The fatal number an option vector ends with, 0 when it parses.
+inline int FatalOf(qrtrans::Assembler& a, const std::vector<std::string>& args, std::string* arg = nullptr) {
+  try {
+    a.parseOptions(args);
+  } catch (const qrtrans::Fatal& f) {
+    if (arg) *arg = f.arg;
+    return f.number;
+  }
+  return 0;
+}
+
+}  // namespace qrtrans_test

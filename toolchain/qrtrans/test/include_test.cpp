@@ -1,0 +1,55 @@
+// $INCLUDE: search, nesting, recursion, devices and message positions.
+#include "fixture.h"
+
+namespace {
+
+using qrtrans_test::QrtransTest;
+using qrtrans_test::Result;
+
+class QrtransInclude : public QrtransTest {
+ protected:
+  Result assemble(const std::string& src, std::vector<std::string> args = {}) {
+    sandbox().writeFile("m.asm", src);
+    args.push_back("-$");
+    args.push_back("m.asm");
+    return run(args);
+  }
+};
+
+TEST_F(QrtransInclude, FilesAreFoundThroughTheSearchList) {
+  std::filesystem::create_directories(sandbox().root() + "/inc");
+  std::filesystem::create_directories(sandbox().root() + "/home/include");
+  sandbox().writeFile("inc/a.inc", " DB 1*-2\r\n");
+  sandbox().writeFile("home/include/b.inc", " NOP\n DB 1*-2\n");
+  sandbox().writeFile("local.inc", " NOP\r\n");
+  auto r = assemble("$INCLUDE \"a.inc\"\r\n$INCLUDE <b.inc>\r\n$INCLUDE \"local.inc\"\r\n $INCLUDE \"a.inc\"\r\n END\r\n",
+                    {"-Iinc"});
+  // Not found without the folders.
+  EXPECT_EQ(r.rc, 176);
+  EXPECT_EQ(r.err, "qrtrans-Fatal-  20 : Can't open \"b.inc\"\r\nqrtrans  Terminated\n");
+  env.push_back("QRHOMEVorn=C:\\home");
+  r = assemble("$INCLUDE \"a.inc\"\r\n$INCLUDE <b.inc>\r\n$INCLUDE \"local.inc\"\r\n$INCLUDE \"a.inc\"\r\n END\r\n",
+               {"-Iinc"});
+  EXPECT_EQ(r.rc, 16);
+  // An included file starts at line 1 each time it is entered.
+  EXPECT_EQ(r.err,
+            ".\\inc\\a.inc 1 : qrtrans-Error-206 : Invalid expression\n"
+            "C:\\home\\include\\b.inc 2 : qrtrans-Error-206 : Invalid expression\n"
+            ".\\inc\\a.inc 1 : qrtrans-Error-206 : Invalid expression\n");
+  EXPECT_TRUE(tempFiles().empty());
+}
+
+TEST_F(QrtransInclude, NamesTheStatementCannotEnter) {
+  sandbox().writeFile("self.inc", "$INCLUDE \"self.inc\"\r\n");
+  for (int i = 1; i <= 9; ++i)
+    sandbox().writeFile("n" + std::to_string(i) + ".inc", "$INCLUDE \"n" + std::to_string(i + 1) + ".inc\"\r\n");
+  sandbox().writeFile("n10.inc", " NOP\r\n");
+  auto r = assemble("$INCLUDE \"self.inc\"\r\n$INCLUDE \"n1.inc\"\r\n$INCLUDE \"con.inc\"\r\n END\r\n");
+  EXPECT_EQ(r.rc, 16);
+  EXPECT_EQ(r.err,
+            "C:\\self.inc 1 : qrtrans-Error-200 : Syntax error\n"
+            "C:\\n8.inc 1 : qrtrans-Error-234 : The nesting level is exceeded\n"
+            "C:\\m.asm 3 : qrtrans-Error-236 : File must be a disk\n");
+}
+
+}  // namespace

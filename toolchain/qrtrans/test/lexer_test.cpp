@@ -1,0 +1,126 @@
+// The source lexer: keywords, names, operand look-ahead, strings.
+#include "fixture.h"
+#include "lexer.h"
+
+namespace {
+
+using qrtrans_test::Parts;
+
+struct Lexed {
+  std::vector<qrtrans::Token> tokens;
+  std::string line;
+  bool doubleOperator = false;
+  std::string err;
+};
+
+Lexed Lex(const std::string& line, bool noEscapes = false) {
+  static const qrtrans::KeywordIndex keywords;
+  Parts p;
+  p.a.files = {{"t.asm", 0}};
+  p.a.passNumber = 1;
+  p.a.files[0].line = 1;
+  p.a.settings.noEscapes = noEscapes;
+  qrtrans::Lexer lexer(p.a, keywords, line);
+  Lexed r;
+  for (int i = 0; i < 100; ++i) {
+    qrtrans::Token t = lexer.next();
+    if (t.code == qrtrans::kTokLineEnd) break;
+    r.tokens.push_back(t);
+  }
+  r.line = lexer.line();
+  r.doubleOperator = lexer.doubleOperator();
+  p.a.flushAllMessages();
+  r.err = p.err();
+  return r;
+}
+
+std::vector<int> Codes(const Lexed& l) {
+  std::vector<int> codes;
+  for (const auto& t : l.tokens) codes.push_back(t.code);
+  return codes;
+}
+
+TEST(QrtransLexer, KeywordTable) {
+  static_assert(qrtrans::kKeywordCount == 637);
+  qrtrans::KeywordIndex k;
+  struct Row {
+    const char* name;
+    int token;
+    int value;
+    int size;
+  };
+  const Row rows[] = {
+      {"ld", qrtrans::kTokMnemonic, 1030, -1},  {"LDW", qrtrans::kTokMnemonic, 1030, 16},
+      {"xwa'", qrtrans::kTokRegister, 254, -1}, {"XWA", qrtrans::kTokRegister, 258, -1},
+      {"MIN", qrtrans::kTokMnemonic, 1096, -1}, {"max", qrtrans::kTokMnemonic, 1001, -1},
+      {"NORMAL", qrtrans::kTokMnemonic, 1000, -1}, {"MINIMUM", qrtrans::kTokControlWord, 0, -1},
+      {"nz", qrtrans::kTokCondition, 14, -1},   {"$include", qrtrans::kTokInclude, 284, -1},
+      {"FIMXH", qrtrans::kTokFim, 3, -1},       {"LARGE", qrtrans::kTokSizeClass, 24, -1},
+      {"DSD", qrtrans::kTokStorage, 332, -1},   {"INTNEST", qrtrans::kTokRegister, 265, -1},
+      {"DMAD7", qrtrans::kTokRegister, 281, -1}, {"JPIC", qrtrans::kTokMnemonic, 1097, -1},
+  };
+  for (const auto& row : rows) {
+    const qrtrans::Keyword* kw = k.find(row.name);
+    ASSERT_NE(kw, nullptr) << row.name;
+    EXPECT_EQ(kw->token, row.token) << row.name;
+    EXPECT_EQ(kw->value, row.value) << row.name;
+    EXPECT_EQ(kw->size, row.size) << row.name;
+  }
+  EXPECT_EQ(k.find("Lab"), nullptr);
+}
+
+TEST(QrtransLexer, NamesAndRegisters) {
+  Lexed upper = Lex("LD A,(XHL)"), lower = Lex("ld a,(xhl)");
+  EXPECT_EQ(Codes(upper), Codes(lower));
+  EXPECT_EQ(upper.line, "LD A,[XHL]");
+  Lexed names = Lex("Lab: LD LAB,XWA'");
+  ASSERT_EQ(names.tokens.size(), 6u);
+  EXPECT_EQ(names.tokens[0].code, qrtrans::kTokIdentifier);
+  EXPECT_EQ(names.tokens[0].text, "Lab");
+  EXPECT_EQ(names.tokens[1].code, ':');
+  EXPECT_EQ(names.tokens[3].text, "LAB");
+  EXPECT_EQ(names.tokens[5].code, qrtrans::kTokRegister);
+  EXPECT_EQ(names.tokens[5].value, 254);
+  Lexed ch = Lex(" LD A, 'A'");
+  EXPECT_EQ(ch.tokens.back().code, qrtrans::kTokenInteger);
+  EXPECT_EQ(ch.tokens.back().literal.text, "+41");
+  Lexed dollar = Lex(" JR $");
+  EXPECT_EQ(dollar.tokens.back().code, qrtrans::kTokIdentifier);
+  EXPECT_EQ(dollar.tokens.back().text, "$");
+}
+
+TEST(QrtransLexer, MemoryOperandsAndParentheses) {
+  EXPECT_EQ(Lex(" LD A,(1+2)").line, " LD A,[1+2]");
+  EXPECT_EQ(Lex(" LD A,(1+2)*3").line, " LD A,(1+2)*3");
+  EXPECT_EQ(Lex(" LD (XIX+4),(1)").line, " LD [XIX+4],[1]");
+  EXPECT_EQ(Lex("LAB: LD A,(1) ; (x)").line, "LAB: LD A,[1] ; (x)");
+  EXPECT_EQ(Lex(" DB (1)").line, " DB (1)");  // only instructions take memory operands
+  for (const char* bad : {" DB 1)", " DB (1,2)", " DB (1"}) {
+    Lexed l = Lex(bad);
+    EXPECT_NE(l.err.find("-205 : Unbalanced parentheses"), std::string::npos) << bad;
+  }
+}
+
+TEST(QrtransLexer, OperatorsStringsAndComments) {
+  EXPECT_TRUE(Lex(" DB 1*-2").doubleOperator);
+  EXPECT_FALSE(Lex(" DB -2").doubleOperator);
+  EXPECT_FALSE(Lex(" DB 1-2").doubleOperator);
+  Lexed s = Lex(" DB \"a\\x41\\0\"");
+  ASSERT_EQ(s.tokens.back().code, qrtrans::kTokString);
+  EXPECT_EQ(s.tokens.back().text, std::string("aA\0", 3));
+  EXPECT_EQ(Lex(" DB \"a\\x41\"", true).tokens.back().text, "a\\x41");
+  EXPECT_EQ(Lex(" FILE \"c:\\new\"").tokens.back().text, "c:\\new");
+  Lexed open = Lex(" DB \"abc");
+  EXPECT_NE(open.err.find("-209 :"), std::string::npos);
+  EXPECT_EQ(Codes(Lex(" DB 1<<2>>3 ; note")),
+            (std::vector<int>{qrtrans::kTokDb, qrtrans::kTokenInteger, qrtrans::kTokShl, qrtrans::kTokenInteger,
+                              qrtrans::kTokShr, qrtrans::kTokenInteger}));
+  Lexed inc = Lex("$INCLUDE \"a b.inc\"");
+  EXPECT_EQ(inc.tokens.back().text, "a b.inc");
+  EXPECT_NE(Lex("$INCLUDE \"\"").err.find("-204 :"), std::string::npos);
+  Lexed mod = Lex(" MODULE my-mod");
+  EXPECT_EQ(mod.tokens.back().code, qrtrans::kTokModuleName);
+  EXPECT_EQ(mod.tokens.back().text, "my-mod");
+}
+
+}  // namespace
