@@ -2,6 +2,7 @@
 
 #include "qrbind/allocate.h"
 #include "qrbind/binding.h"
+#include "qrbind/driver.h"
 #include "qrbind/library.h"
 #include "qrbind/modread.h"
 #include "qrbind/run.h"
@@ -57,10 +58,13 @@ PassTest::Outcome PassTest::link(const std::vector<std::string>& args, Until unt
   run.searchLibraries = [&run](const char* n) { return searchLibraries(run, n); };
   try {
     readAllModules(run);
-    resolveAllReferences(run);
-    allocateCommons(run);
-    bindInputSections(run);
-    if (until == Until::Allocation) allocateSections(run);
+    if (until == Until::Allocation) {
+      runLinkPasses(run);
+    } else {
+      resolveAllReferences(run);
+      allocateCommons(run);
+      bindInputSections(run);
+    }
   } catch (const RunEnd& e) {
     o.p->ended = e.status;
   }
