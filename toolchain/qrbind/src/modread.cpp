@@ -266,6 +266,7 @@ class ModuleReader {
     }
     r_.readByte();
     readExpression(run_);
+    if (st_.tokens.count == 0) bad();  // a start address needs a value
     r_.readByte();
     if (st_.startTokens.count == 0) {
       keepStartExpression(run_);

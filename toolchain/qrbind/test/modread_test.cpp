@@ -469,6 +469,15 @@ TEST_F(LinkModules, TrailerRecords) {
   early.adExtension().environment().asg(5);
   write("work/c.rel", early.me().finish());
   EXPECT_EQ(link({"c.rel"}).err, "qrbind-Fatal-132: Malformed \"\" of \"c.rel\"\n");
+
+  // A start address without a value.
+  RelBuilder empty("DVorn", "e");
+  empty.adExtension().environment().part(2).st(1, "CP", ".text").ass(1, 0).asgExpression("");
+  const std::string bytes = empty.me().finish();
+  write("work/e.rel", bytes);
+  LinkResult r = link({"e.rel"});
+  EXPECT_EQ(r.status, -1);
+  EXPECT_EQ(r.err, fatal120("e.rel", bytes.size() - 2)) << "the offset of the closing bracket";
 }
 
 TEST_F(LinkModules, ExternalAttributesAndCommonSizes) {

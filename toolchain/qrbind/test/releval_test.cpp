@@ -105,6 +105,14 @@ TEST_F(RelocationEvaluation, EmptyOrUnbalancedListIsFatal120) {
   EXPECT_TRUE(eval({}).ended);
   EXPECT_NE(err().find("Fatal-120"), std::string::npos) << err();
   EXPECT_TRUE(eval({fn(0xA5)}).ended) << "an operator without operands";
+
+  // The message names the module's file.
+  InputFile file;
+  file.name = "mod.rel";
+  LinkModule m{};
+  m.inputFile = &file;
+  EXPECT_THROW(evaluateExpression(run(), 0, 0, nullptr, 0, &m), RunEnd);
+  EXPECT_NE(err().find("qrbind-Fatal-120: Bad object format in \"mod.rel\""), std::string::npos) << err();
 }
 
 TEST_F(RelocationEvaluation, InBlockWithSizeZeroIsFatal134) {
