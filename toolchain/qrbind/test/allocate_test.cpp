@@ -179,5 +179,34 @@ TEST_F(SectionAllocation, OverlapOfFixedAndExplicitSections) {
   EXPECT_EQ(o.err(), "qrbind-Error-206: Section \".text\" overlap\n");
 }
 
+TEST_F(SectionAllocation, PlacementByKind) {
+  write("work/a.rel", sectionModule("a", {{".data", "CD", 0x10}, {".text", "CP", 0x10}, {".const", "CR", 0x8}}));
+  write("work/s.lcf",
+        "MEMORY {\n"
+        "    DATA : origin=0x1000 length=0x100\n"
+        "    CODE : origin=0x2000 length=0x100\n"
+        "}\n");
+  Outcome o = link({"a.rel", "s.lcf"}, Until::Allocation);
+  ASSERT_FALSE(o.ended()) << o.err();
+  EXPECT_EQ(o.err(), "");
+  EXPECT_EQ(o.section(".data")->orgAddress, 0x1000u);
+  EXPECT_EQ(o.section(".text")->orgAddress, 0x2000u);
+  EXPECT_EQ(o.section(".const")->orgAddress, 0x2010u) << "romdata goes to a code area when no romdata area has room";
+  EXPECT_STREQ(o.section(".const")->ownerText, "CODE");
+}
+
+TEST_F(SectionAllocation, AlignmentThatIsNoPowerOfTwo) {
+  write("work/a.rel", sectionModule("a", {{".first", "CP", 4}, {".text", "CP", 4}}));
+  write("work/s.lcf",
+        "SECTIONS {\n"
+        "  .first : { a.rel(.first) }\n"
+        "  .text ALIGN = 6 : { a.rel(.text) }\n"
+        "}\n");
+  Outcome o = link({"a.rel", "s.lcf"}, Until::Allocation);
+  ASSERT_FALSE(o.ended()) << o.err();
+  EXPECT_EQ(o.err(), "qrbind-Warning-505: \"6\" is not a power of 2\n");
+  EXPECT_EQ(o.section(".text")->orgAddress, 6u);
+}
+
 }  // namespace
 }  // namespace qrbind_test
