@@ -847,21 +847,7 @@ class Allocator {
         continue;
       }
       unconfigured_ = false;
-      bool placed = false;
-      for (const FreeBlock& b : list) {
-        if (b.length == 0 || !trialFit(o, b.start, b.length)) continue;
-        setDot(static_cast<std::uint32_t>(b.start));
-        placeOutputSection(o, 1, both);
-        o->placeFlags |= kPlaceOrgAssigned;
-        if (both) {
-          o->placeFlags |= kPlaceAddrAssigned;
-          o->addrAddress = o->orgAddress;
-        }
-        carve(list, o->orgAddress, o->size);
-        placed = true;
-        break;
-      }
-      if (!placed) run_.reporter.fatal(166, o->name);
+      if (!placeIn(o, list, both, false)) run_.reporter.fatal(166, o->name);
     }
   }
 

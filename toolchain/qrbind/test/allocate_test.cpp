@@ -11,7 +11,6 @@ namespace qrbind_test {
 using namespace qrbind;
 namespace {
 
-using Names = std::vector<std::string>;
 
 class SectionAllocation : public PassTest {
  protected:
@@ -206,6 +205,25 @@ TEST_F(SectionAllocation, AlignmentThatIsNoPowerOfTwo) {
   ASSERT_FALSE(o.ended()) << o.err();
   EXPECT_EQ(o.err(), "qrbind-Warning-505: \"6\" is not a power of 2\n");
   EXPECT_EQ(o.section(".text")->orgAddress, 6u);
+}
+
+TEST_F(SectionAllocation, NoRoomInMemoryAndPaddingWithoutAttributeI) {
+  write("work/a.rel", sectionModule("a", {{".text", "CP", 0x20}}));
+  write("work/s.lcf", "MEMORY {\n    ROM : origin=0x1000 length=0x10\n}\n");
+  Outcome o = link({"a.rel", "s.lcf"}, Until::Allocation);
+  ASSERT_FALSE(o.ended()) << o.err();
+  EXPECT_EQ(o.err(),
+            "qrbind-Error-205: Can't allocate \".text\"\n"
+            "qrbind-Error-201: \".text\" enters unconfigured memory at \"0x0\"\n");
+  EXPECT_EQ(o.section(".text")->orgAddress, 0u) << "placed in unconfigured space";
+
+  write("work/s.lcf",
+        "MEMORY {\n    ROM (RX) : ORIGIN = 0x1000 LENGTH = 0x100\n}\n"
+        "SECTIONS {\n  .text LENGTH = 0x30 : { a.rel(.text) } = 0xFF > ROM\n}\n");
+  Outcome fill = link({"a.rel", "s.lcf"}, Until::Allocation);
+  ASSERT_FALSE(fill.ended()) << fill.err();
+  EXPECT_EQ(fill.err(), "qrbind-Error-228: Illegal padding \".text\" \n");
+  EXPECT_EQ(pieces(fill.section(".text")), (Names{"1000-101f:.text", "1020-102f:-"}));
 }
 
 }  // namespace

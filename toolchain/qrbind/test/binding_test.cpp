@@ -11,7 +11,6 @@ namespace qrbind_test {
 using namespace qrbind;
 namespace {
 
-using Names = std::vector<std::string>;
 
 class InputBinding : public PassTest {};
 

@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "libbuilder.h"
-#include "linktest.h"
+#include "passtest.h"
 #include "qrbind/modread.h"
 #include "qrbind/run.h"
 #include "toolchain/ieee695.h"
@@ -18,23 +18,11 @@ namespace qrbind_test {
 using namespace qrbind;
 namespace {
 
-// A DVorn module with a code section .text of four bytes, a public for each
-// defined name and an external for each referred one.
+// A member with a code section .text of four bytes, a public at its start
+// for each defined name and an external for each referred one.
 std::string memberModule(const std::string& name, const std::vector<std::string>& defines,
                          const std::vector<std::string>& refers) {
-  RelBuilder b("DVorn", name);
-  b.adExtension().environment();
-  b.part(2).st(1, "CP", ".text").ass(1, 4);
-  b.part(3);
-  std::uint32_t index = 32;
-  for (const std::string& d : defines) {
-    b.ni(index, d).asiSection(index, 1, 0);
-    ++index;
-  }
-  std::uint32_t x = 1;
-  for (const std::string& r : refers) b.nx(x++, r);
-  b.part(5).sb(1).ld("\x01\x02\x03\x04");
-  return b.me().finish();
+  return sectionModule(name, {{".text", "CP", 4}}, defines, refers);
 }
 
 std::string readTestData(const std::string& file) {

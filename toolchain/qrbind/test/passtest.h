@@ -11,6 +11,8 @@
 
 namespace qrbind_test {
 
+using Names = std::vector<std::string>;
+
 struct SectionSpec {
   std::string name;
   std::string letters;  // ST type letters, e.g. "CP"
