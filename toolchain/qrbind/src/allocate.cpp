@@ -405,23 +405,45 @@ class Allocator {
     if (record) insertSorted(o);
   }
 
+  // Same-named M and E sections of one selector begin at one address; the
+  // group ends where the longest ends.
+  struct SharedGroup {
+    const char* name = nullptr;
+    std::uint32_t start = 0, end = 0;
+    bool haveEnd = false;
+  };
+  void enterGroup(SharedGroup& g, const InputSection* s) {
+    if (!(s->typeFlags & (kTypeM | kTypeE))) return;
+    if (!g.name || !sameName(g.name, s->name)) {
+      g.name = s->name;
+      g.start = dot();
+      g.haveEnd = false;
+    } else {
+      setDot(g.start);
+    }
+  }
+  // True for an E section that ends elsewhere than the group.
+  bool leaveGroup(SharedGroup& g, const InputSection* s) {
+    if (!(s->typeFlags & (kTypeM | kTypeE))) return false;
+    if (!g.haveEnd) {
+      g.end = dot();
+      g.haveEnd = true;
+      return false;
+    }
+    const bool unequal = (s->typeFlags & kTypeE) && dot() != g.end;
+    if (g.end > dot())
+      setDot(g.end);
+    else
+      g.end = dot();
+    return unequal;
+  }
+
   void placeInputSections(OutputSection* o, InputSelector* sel, int pass, bool both) {
     const bool record = pass == 1 || both;
-    const char* groupName = nullptr;
-    std::uint32_t groupStart = 0, groupEnd = 0;
-    bool haveEnd = false;
+    SharedGroup group;
     for (BoundSection* b = sel->bound; b; b = b->next) {
       InputSection* s = b->section;
-      const bool shared = s->typeFlags & (kTypeM | kTypeE);
-      if (shared) {
-        if (!groupName || !sameName(groupName, s->name)) {
-          groupName = s->name;
-          groupStart = dot();
-          haveEnd = false;
-        } else {
-          setDot(groupStart);
-        }
-      }
+      enterGroup(group, s);
       if (!set_.relocatable || (o->typeFlags & kTypeA)) s->typeFlags |= kTypeA;
       const std::uint32_t before = dot();
       alignDot(s->alignment);
@@ -430,18 +452,7 @@ class Allocator {
       if (record) s->address = start;
       if (pass == 2 || both) settleSymbols(s, start);
       setDot(start + s->size);
-      if (shared) {
-        if (haveEnd) {
-          if ((s->typeFlags & kTypeE) && dot() != groupEnd) run_.reporter.report(kError, 206, s->name);
-          if (groupEnd > dot())
-            setDot(groupEnd);
-          else
-            groupEnd = dot();
-        } else {
-          groupEnd = dot();
-          haveEnd = true;
-        }
-      }
+      if (leaveGroup(group, s)) run_.reporter.report(kError, 206, s->name);
       if (record) recordPiece(o, start, start + s->size - 1, s, 0);
     }
   }
@@ -625,30 +636,13 @@ class Allocator {
         continue;
       }
       if (!it->selector) continue;
-      const char* groupName = nullptr;
-      std::uint32_t groupStart = 0, groupEnd = 0;
-      bool haveEnd = false;
+      SharedGroup group;
       for (BoundSection* b = it->selector->bound; b; b = b->next) {
         const InputSection* s = b->section;
-        const bool shared = s->typeFlags & (kTypeM | kTypeE);
-        if (shared) {
-          if (!groupName || !sameName(groupName, s->name)) {
-            groupName = s->name;
-            groupStart = dot();
-            haveEnd = false;
-          } else {
-            setDot(groupStart);
-          }
-        }
+        enterGroup(group, s);
         alignDot(s->alignment, false);
         setDot(dot() + s->size);
-        if (shared) {
-          if (haveEnd && groupEnd > dot())
-            setDot(groupEnd);
-          else
-            groupEnd = dot();
-          haveEnd = true;
-        }
+        leaveGroup(group, s);
       }
     }
     const std::uint64_t used = std::uint64_t(dot()) - start;

@@ -62,33 +62,9 @@ TEST(LibraryLayout, NameHash) {
   EXPECT_EQ(libraryNameHash("\xE9"), (0x10000u - 23u) % 1024u);
 }
 
-class LibrarySearch : public LinkerTest {
+class LibrarySearch : public PassTest {
  protected:
-  struct Outcome {
-    std::unique_ptr<ParsedRun> p;
-    int passes = -1;
-    LinkRun& run() { return *p->run; }
-    std::vector<std::string> modules() {
-      std::vector<std::string> names;
-      for (LinkModule* m = run().modules.first; m; m = m->next) names.push_back(m->name);
-      return names;
-    }
-  };
-  // The module reading pass and the resolution with the library search.
-  Outcome resolve(const std::vector<std::string>& args) {
-    Outcome o;
-    o.p = std::make_unique<ParsedRun>(parse(args));
-    if (o.p->ended) return o;
-    LinkRun& run = *o.p->run;
-    run.searchLibraries = [&run](const char* n) { return searchLibraries(run, n); };
-    try {
-      readAllModules(run);
-      o.passes = resolveAllReferences(run);
-    } catch (const RunEnd& e) {
-      o.p->ended = e.status;
-    }
-    return o;
-  }
+  Outcome resolve(const std::vector<std::string>& args) { return link(args, Until::Resolution); }
   void writeLibrary(const std::string& file, const std::vector<std::string>& members) {
     write("work/" + file, buildLibrary(file, "qrarch -r " + file, members));
   }

@@ -50,6 +50,12 @@ std::vector<std::string> PassTest::Outcome::inputs(const char* name) {
   return out;
 }
 
+Names PassTest::Outcome::modules() {
+  Names names;
+  for (LinkModule* m = run().modules.first; m; m = m->next) names.push_back(m->name);
+  return names;
+}
+
 PassTest::Outcome PassTest::link(const std::vector<std::string>& args, Until until) {
   Outcome o;
   o.p = std::make_unique<ParsedRun>(parse(args));
@@ -61,9 +67,11 @@ PassTest::Outcome PassTest::link(const std::vector<std::string>& args, Until unt
     if (until == Until::Allocation) {
       runLinkPasses(run);
     } else {
-      resolveAllReferences(run);
-      allocateCommons(run);
-      bindInputSections(run);
+      o.passes = resolveAllReferences(run);
+      if (until == Until::Binding) {
+        allocateCommons(run);
+        bindInputSections(run);
+      }
     }
   } catch (const RunEnd& e) {
     o.p->ended = e.status;

@@ -29,9 +29,10 @@ std::string sectionModule(const std::string& name, const std::vector<SectionSpec
 
 class PassTest : public LinkerTest {
  protected:
-  enum class Until { Binding, Allocation };
+  enum class Until { Resolution, Binding, Allocation };
   struct Outcome {
     std::unique_ptr<ParsedRun> p;
+    int passes = -1;  // of the resolution that left a name unresolved
     LinkRun& run() { return *p->run; }
     std::string err() { return p->err(); }
     bool ended() const { return p->ended.has_value(); }
@@ -39,9 +40,10 @@ class PassTest : public LinkerTest {
     // Names of the input sections bound to an output section, as
     // "module:section", in input-list order.
     std::vector<std::string> inputs(const char* name);
+    Names modules();  // names of the linked modules, in order
   };
-  // Argument processing, reading, resolution, commons, binding and, with
-  // Until::Allocation, allocation.
+  // Argument processing, reading, resolution with the library search, then
+  // commons and binding, then allocation, as far as until says.
   Outcome link(const std::vector<std::string>& args, Until until);
 };
 
