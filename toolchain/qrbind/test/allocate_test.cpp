@@ -11,7 +11,6 @@ namespace qrbind_test {
 using namespace qrbind;
 namespace {
 
-
 class SectionAllocation : public PassTest {
  protected:
   // "start-end:input" for each piece (input "-" for a gap, "+" for padding

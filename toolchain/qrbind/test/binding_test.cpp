@@ -11,7 +11,6 @@ namespace qrbind_test {
 using namespace qrbind;
 namespace {
 
-
 class InputBinding : public PassTest {};
 
 TEST_F(InputBinding, UnselectedSectionsShareADefaultOutputSection) {
