@@ -4,9 +4,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <new>
+#include <string_view>
 #include <vector>
 
+#include "qrbind/allocate.h"
+#include "qrbind/binding.h"
+#include "qrbind/library.h"
 #include "qrbind/linker.h"
 #include "qrbind/run.h"
 #include "toolchain/interrupt.h"
@@ -150,6 +155,40 @@ std::optional<int> checkArguments(LinkRun& run) {
   return std::nullopt;
 }
 
+void checkPicSizes(LinkRun& run) {
+  constexpr std::uint64_t kLimit = 0x8000;
+  std::uint64_t code = 0, area = 0, data = 0;
+  for (LinkModule* m = run.modules.first; m; m = m->next) {
+    for (InputSection* s = m->sections; s; s = s->next) {
+      const std::string_view name = s->name ? s->name : "";
+      if (name == "near_pic" || name == "near_pid")
+        code += s->size;
+      else if (name == "near_pid_area")
+        area += s->size;
+      else if (name == "near_pid_data")
+        data += s->size;
+      if (code > kLimit || area > kLimit || data > kLimit || area + data > kLimit) {
+        run.reporter.report(kError, 350);
+        return;
+      }
+    }
+  }
+}
+
+void runLinkPasses(LinkRun& run) {
+  // 8.
+  if (run.settings.picCheck) checkPicSizes(run);
+  // 9-10. Resolution with the library search; the unresolved report.
+  run.searchLibraries = [&run](const char* name) { return searchLibraries(run, name); };
+  const int unresolvedPasses = resolveAllReferences(run);
+  if (unresolvedPasses != 0 && !run.settings.relocatable && countUnresolved(run) != 0)
+    reportUnresolvedByModule(run);
+  // 11-13.
+  allocateCommons(run);
+  bindInputSections(run);
+  allocateSections(run);
+}
+
 int endRun(LinkRun& run) {
   closeAll(run, false);
   int status = 0;
@@ -175,7 +214,7 @@ int RunLinker(int argc, const char* const* argv, const char* const* envp, const 
       return -1;
     }
     readAllModules(run);
-    // The passes after the module reading pass run here, in their order.
+    runLinkPasses(run);
     return endRun(run);
   } catch (const RunEnd& end) {
     return end.status;

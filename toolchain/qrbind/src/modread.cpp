@@ -6,6 +6,7 @@
 #include "debugread.h"
 #include "qrbind/files.h"
 #include "qrbind/layout.h"
+#include "qrbind/library.h"
 #include "qrbind/run.h"
 #include "toolchain/ieee695.h"
 
@@ -146,6 +147,7 @@ class ModuleReader {
     mod->inputFile = st_.input;
     run_.modules.append(mod);
     if (st_.mode == ReaderMode::ObjectPass && st_.input) st_.input->module = mod;
+    if (st_.mode == ReaderMode::LibraryMember && st_.member) st_.member->module = mod;
 
     const Settings& set = run_.settings;
     if (set.debugModules) {
@@ -264,6 +266,7 @@ class ModuleReader {
     }
     r_.readByte();
     readExpression(run_);
+    if (st_.tokens.count == 0) bad();  // a start address needs a value
     r_.readByte();
     if (st_.startTokens.count == 0) {
       keepStartExpression(run_);
@@ -522,6 +525,7 @@ class ModuleReader {
     m_.lastPublic = p;
     m_.publicSymbol = p;
     run_.symbols.enterDefinitionAfter(p, found);
+    if (st_.mode == ReaderMode::LibraryMember) noteMemberDefinition(run_, p);
     PublicSymbol*& head = st_.publicsByIndex[indexChain(m_.module, index)];
     p->indexChain = head;
     head = p;

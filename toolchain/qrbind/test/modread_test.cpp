@@ -316,7 +316,9 @@ TEST_F(LinkModules, PublicsDefinedTwice) {
 TEST_F(LinkModules, DebugInformationThatIsMissing) {
   write("work/a.rel", textModule("a"));
   write("work/sub/b.rel", textModule("b", "other"));
-  const std::string warning = "qrbind-Warning-522: No debug information exist in \"a.rel\"\n";
+  // Both modules refer to "ext", which nothing defines.
+  const std::string unresolved = "qrbind-Warning-511: Unresolved external symbol \"ext\"\n";
+  const std::string warning = "qrbind-Warning-522: No debug information exist in \"a.rel\"\n" + unresolved;
   struct {
     std::vector<std::string> args;
     std::string err;
@@ -325,9 +327,10 @@ TEST_F(LinkModules, DebugInformationThatIsMissing) {
       {{"-GF", "a.rel"}, warning},
       {{"-gm", "a.rel", "a.rel"}, warning},
       {{"-gm", "x\\a.rel", "a.rel"}, warning},
-      {{"-gm", "b.rel", "a.rel", "sub\\b.rel"}, "qrbind-Warning-522: No debug information exist in \"sub\\b.rel\"\n"},
-      {{"-gm", "other.rel", "a.rel"}, ""},
-      {{"a.rel"}, ""},
+      {{"-gm", "b.rel", "a.rel", "sub\\b.rel"},
+       "qrbind-Warning-522: No debug information exist in \"sub\\b.rel\"\n" + unresolved + unresolved},
+      {{"-gm", "other.rel", "a.rel"}, unresolved},
+      {{"a.rel"}, unresolved},
   };
   for (const auto& c : cases) {
     LinkResult r = link(c.args);
@@ -466,6 +469,15 @@ TEST_F(LinkModules, TrailerRecords) {
   early.adExtension().environment().asg(5);
   write("work/c.rel", early.me().finish());
   EXPECT_EQ(link({"c.rel"}).err, "qrbind-Fatal-132: Malformed \"\" of \"c.rel\"\n");
+
+  // A start address without a value.
+  RelBuilder empty("DVorn", "e");
+  empty.adExtension().environment().part(2).st(1, "CP", ".text").ass(1, 0).asgExpression("");
+  const std::string bytes = empty.me().finish();
+  write("work/e.rel", bytes);
+  LinkResult r = link({"e.rel"});
+  EXPECT_EQ(r.status, -1);
+  EXPECT_EQ(r.err, fatal120("e.rel", bytes.size() - 2)) << "the offset of the closing bracket";
 }
 
 TEST_F(LinkModules, ExternalAttributesAndCommonSizes) {

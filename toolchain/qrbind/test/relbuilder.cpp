@@ -120,6 +120,14 @@ RelBuilder& RelBuilder::asg(std::uint32_t start) {
   byte(ieee::kAS).byte(ieee::kASG).byte(0xBE).number(start).byte(0xBF);
   return *this;
 }
+RelBuilder& RelBuilder::asgExpression(std::string_view expression) {
+  if (pointers_ && !trailer_) part(6);
+  trailer_ = true;
+  byte(ieee::kAS).byte(ieee::kASG).byte(0xBE);
+  bytes_.append(expression);
+  byte(0xBF);
+  return *this;
+}
 RelBuilder& RelBuilder::bb(std::uint8_t type, std::uint32_t size) {
   byte(ieee::kBB).byte(type).number(size);
   return *this;

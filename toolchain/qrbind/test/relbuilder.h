@@ -41,6 +41,8 @@ class RelBuilder {
   RelBuilder& sb(std::uint32_t section);
   RelBuilder& ld(std::string_view data);
   RelBuilder& asg(std::uint32_t start);
+  // An ASG record around the given expression bytes.
+  RelBuilder& asgExpression(std::string_view expression);
   // Debug-part records: BB with its type and size (the fields that follow
   // are the caller's), BE, NN, and ASN with "R section, offset, +".
   RelBuilder& bb(std::uint8_t type, std::uint32_t size = 0);

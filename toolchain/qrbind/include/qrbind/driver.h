@@ -21,6 +21,13 @@ void processArguments(LinkRun& run);
 // The checks and derived names after the arguments; a status when the run
 // ends here.
 std::optional<int> checkArguments(LinkRun& run);
+// The -picVorn check: the near sections together within 32k (error 350
+// once).
+void checkPicSizes(LinkRun& run);
+// The passes after the module reading pass: the -picVorn check, resolution
+// with the library search, the unresolved report, common blocks, binding
+// and allocation.
+void runLinkPasses(LinkRun& run);
 // Closes everything; -1 when an error was counted (the output this run made
 // is then removed), else 0.
 int endRun(LinkRun& run);

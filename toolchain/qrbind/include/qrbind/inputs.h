@@ -17,6 +17,7 @@ class LinkRun;
 // reported (and for options, every message).
 enum class InputSource { CommandLine, CommandFile, SectionSpec };
 
+struct LibraryIndex;
 struct LinkModule;
 
 struct InputFile {
@@ -29,6 +30,7 @@ struct InputFile {
   std::uint32_t work1 = 0;
   std::uint32_t work2 = 0;
   std::uint32_t work3 = 0;
+  LibraryIndex* library = nullptr;  // a library's index once it is read
   InputFile* next = nullptr;
   bool named = false;  // named on the command line or as a command-file input
 };

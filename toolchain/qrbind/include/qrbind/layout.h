@@ -189,6 +189,7 @@ struct Layout {
   InputSelector* firstSelector = nullptr;
   InputSelector* lastSelector = nullptr;
   StatementList absoluteSections{};  // one section per absolute input section (binding)
+  StatementList sortedSections{};    // placed sections by ascending ORG address (allocation)
   CommandValue dot{};
 };
 

@@ -83,6 +83,7 @@ class LinkRun {
   CommandScanState commandScan;
   ReadingState reading;  // the module reading pass
   LinkReader reader{*this};
+  EvaluationState evaluation;
 
   // The invocation: the program's name and the arguments after it.
   std::string programName;
