@@ -366,6 +366,10 @@ class TimerControllerQuorA_QuorD4 : public TimerControllerQuorA {
     counter = static_cast<std::uint16_t>(c);
   }
   void reset() override { control = initialControl, counter = 0, reload = 0, lastCycle = 0; }
+  void setControl(int timer, std::uint32_t value) override {
+    if (timer == 0) control = static_cast<std::uint8_t>(value);
+  }
+  std::uint32_t getCount(int timer) const override { return timer == 0 ? counter : 0; }
 };
 
 class ExceptionMediatorVornPart : public ExceptionMediatorVorn {

@@ -429,6 +429,9 @@ class ISS_API CSWaitControllerVorn : public CSWaitController {
 class ISS_API TimerController : public Controller {
  public:
   virtual void advance(std::uint32_t cycles) { (void)cycles; }
+  // The control and count of a part's own timer (bit 0 of control: running).
+  virtual void setControl(int timer, std::uint32_t control) { (void)timer, (void)control; }
+  virtual std::uint32_t getCount(int timer) const { (void)timer; return 0; }
   Address rangeFirst = 0, rangeLast = 0;
   bool isTarget(Address a, int size) const override { (void)size; return rangeLast && a >= rangeFirst && a <= rangeLast; }
 };

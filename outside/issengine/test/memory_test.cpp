@@ -1,0 +1,157 @@
+// Memory areas, attributes, monitors, counters and configuration.
+#include <gtest/gtest.h>
+
+#include "engine_support.h"
+#include "testkit/sandbox.h"
+#include "win/error.h"
+#include "win/kobject.h"
+#include "win/mapping.h"
+#include "win/registry.h"
+
+using namespace iss;
+
+namespace {
+
+class MemoryTest : public zt::SandboxTest {
+ protected:
+  void TearDown() override {
+    disconnectSimulator();
+    zt::SandboxTest::TearDown();
+  }
+};
+
+TEST_F(MemoryTest, DefaultsWithoutRegistryValues) {
+  InstanceInfo* in = connectSimulator("VornD2", 0);
+  ASSERT_NE(nullptr, in);
+  std::uint32_t v = 0;
+  ASSERT_EQ(0, in->memoryMap->read(0x1000, &v, 1));
+  EXPECT_EQ(0xCDu, v);
+  EXPECT_EQ(8192u, in->traceManager->getMaxCount());
+  EXPECT_FALSE(in->configuration->getLogger());
+}
+
+TEST_F(MemoryTest, RegistryValuesApply) {
+  HKEY key = nullptr;
+  ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_CURRENT_USER, Configuration::kKey, 0, nullptr, 0, KEY_ALL_ACCESS,
+                                           nullptr, &key, nullptr));
+  DWORD initial = 0x11, size = 300, logger = 1;
+  RegSetValueExA(key, "InitialValue", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&initial), 4);
+  RegSetValueExA(key, "TraceBufferSize", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&size), 4);
+  RegSetValueExA(key, "Logger", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&logger), 4);
+  RegCloseKey(key);
+  InstanceInfo* in = connectSimulator("VornD2", 0);
+  ASSERT_NE(nullptr, in);
+  std::uint8_t b = 0;
+  in->memoryMap->readNoRestriction(0x3000, &b, 1);
+  EXPECT_EQ(0x11, b);
+  EXPECT_EQ(100u * 8192u, in->traceManager->getMaxCount());  // clamped to 100
+  EXPECT_TRUE(in->configuration->getLogger());
+}
+
+TEST_F(MemoryTest, AttributesAndMonitors) {
+  InstanceInfo* in = connectSimulator("VornD2", 0);
+  ASSERT_NE(nullptr, in);
+  struct Row {
+    Address address;
+    int fromProgram;
+    int want;
+  };
+  const Row rows[] = {
+      {0xFE0000, 1, -1},  // the program's store into program memory is refused
+      {0xFE0000, 0, 0},   // the debugger's is not
+      {0x1000, 1, 0},
+  };
+  for (const Row& r : rows) EXPECT_EQ(r.want, in->memoryMap->write(r.address, 0x42, 1, r.fromProgram)) << std::hex << r.address;
+
+  struct Recorder : IIOMemoryMonitor {
+    std::vector<std::string>* log;
+    std::string name;
+    bool isTarget(Address a, int) const override { return a == 0x200; }
+    void onWrite(Address, std::uint32_t, std::uint32_t v, int) override { log->push_back(name + std::to_string(v)); }
+  };
+  std::vector<std::string> log;
+  for (const char* n : {"first", "second"}) {
+    auto* m = new Recorder;
+    m->log = &log;
+    m->name = n;
+    in->ioMonitorList->add(m);
+  }
+  in->memoryMap->write(0x200, 7, 1, 1);
+  in->memoryMap->write(0x1200, 7, 1, 1);  // data area: no monitor
+  EXPECT_EQ((std::vector<std::string>{"first7", "second7"}), log);
+}
+
+TEST_F(MemoryTest, AreaListManagement) {
+  InstanceInfo* in = connectSimulator("VornD2", 0);
+  ASSERT_NE(nullptr, in);
+  CreateMemoryAreaInfo bad{0, 0, 0, 0x10, 0, 0, 0};
+  EXPECT_NE(0, in->memoryMap->createMemoryArea(&bad));
+  CreateMemoryAreaInfo wrap{9, 9, 0xFFFFFFF0, 0x20, 0, 0, 0};
+  EXPECT_NE(0, in->memoryMap->createMemoryArea(&wrap));
+  EXPECT_NE(0, in->memoryMap->deleteMemoryArea(42));
+  EXPECT_EQ(0, in->memoryMap->deleteAllMemoryArea());
+  EXPECT_EQ(0, in->memoryAreaList->getCount());
+}
+
+TEST_F(MemoryTest, AccessCountersInSharedMemory) {
+  InstanceInfo* in = connectSimulator("VornD2", 0);
+  ASSERT_NE(nullptr, in);
+  const Address start = 0x2000;
+  const std::uint32_t size = 0x40;
+  CreateMemoryAreaInfo info{5, 5, start, size, 0, 1, 0};
+  ASSERT_EQ(0, in->memoryMap->createMemoryArea(&info));
+  ASSERT_EQ(0, in->memoryAccessCounter->createCounter(5, start, size, 1));
+  EXPECT_EQ(1, in->memoryAccessCounter->getCounterSizeType(start));
+  HANDLE h = OpenFileMappingA(FILE_MAP_READ, FALSE, "quorsim005.mem");
+  ASSERT_TRUE(h);
+  const auto* view = static_cast<const std::uint16_t*>(MapViewOfFile(h, FILE_MAP_READ, 0, 0, size * 7));
+  ASSERT_NE(nullptr, view);
+  in->bus->read(start + 1, 1);
+  in->bus->read(start + 4, 4);
+  in->bus->write(start + 6, 1, 2);
+  EXPECT_EQ(0, view[0]);
+  EXPECT_EQ(1, view[1]);       // unit 0: byte read at offset 1
+  EXPECT_EQ(1, view[14 + 6]);  // unit 1: word read
+  EXPECT_EQ(1, view[14 + 12]); // unit 1: halfword write at offset 2
+  UnmapViewOfFile(view);
+  CloseHandle(h);
+  EXPECT_EQ(0, in->memoryAccessCounter->deleteCounter(5));
+  EXPECT_EQ(0, in->memoryAccessCounter->getCounterSizeType(start));
+}
+
+TEST_F(MemoryTest, TraceModesAndTypes) {
+  InstanceInfo* in = connectSimulator("VornD2", 0);
+  ASSERT_NE(nullptr, in);
+  std::vector<std::uint8_t> zeros(16, 0);
+  in->memoryMap->writeNoRestriction(0xFE0000, zeros.data(), 16);
+  in->traceManager->setMode(1);
+  in->execution->executeStepAddress(2, 0xFE0000);
+  ASSERT_EQ(2u, in->traceManager->getCount());
+  EXPECT_EQ(128u, in->traceManager->getTraceInfo(0)->status);
+  EXPECT_EQ(0xFE0001u, in->traceManager->getTraceInfo(1)->value1);
+  in->traceManager->clear();
+  in->traceManager->setMode(7);
+  in->bus->write(0x1000, 3, 1);
+  in->bus->read(0x100, 1);
+  ASSERT_EQ(2u, in->traceManager->getCount());
+  EXPECT_EQ(17u, in->traceManager->getTraceInfo(0)->status);
+  EXPECT_EQ(64u, in->traceManager->getTraceInfo(1)->status);
+  EXPECT_EQ(nullptr, in->traceManager->getTraceInfo(1u << 30));
+}
+
+TEST_F(MemoryTest, RegistersAreViewsOfOneBuffer) {
+  InstanceInfo* in = connectSimulator("VornD2", 0);
+  ASSERT_NE(nullptr, in);
+  RegisterMap& map = *in->registerMap;
+  ASSERT_TRUE(map.write(0, "XWA0", 0x11223344));
+  EXPECT_EQ(0x3344u, map.read(4, "WA0"));
+  EXPECT_EQ(0x44u, map.read(8, "A0"));
+  EXPECT_EQ(0x33u, map.read(8, "W0"));
+  EXPECT_EQ(nullptr, map.getRegisterByName(99, "XWA0"));
+  ASSERT_NE(nullptr, map.getRegisterByName(16, "SR"));
+  map.write(16, "SR", 0x0300);
+  map.reset();
+  EXPECT_EQ(0u, map.read(16, "SR"));
+}
+
+}  // namespace
