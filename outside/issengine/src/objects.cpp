@@ -19,24 +19,33 @@ void ErrorStatus::setErrorCode(int code) { g_errorCode.store(code); }
 
 Configuration::Configuration() = default;
 
+const char* const Configuration::kValueNames[7] = {"Message",         "Warn",   "Error",      "InitialValue",
+                                                   "TraceBufferSize", "Logger", "LowPriority"};
+
 void Configuration::load() {
   HKEY key = nullptr;
   if (RegOpenKeyExA(HKEY_CURRENT_USER, kKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return;
-  auto value = [&](const char* name, int fallback) {
-    DWORD type = 0, data = 0, size = sizeof data;
-    if (RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<LPBYTE>(&data), &size) != ERROR_SUCCESS ||
-        type != REG_DWORD)
-      return fallback;
-    return static_cast<int>(data);
-  };
-  message_ = value("Message", 1) != 0;
-  warn_ = value("Warn", 1) != 0;
-  error_ = value("Error", 1) != 0;
-  initialValue_ = static_cast<std::uint8_t>(value("InitialValue", 0xCD));
-  traceBufferSize_ = std::clamp(value("TraceBufferSize", 1), 0, 100);
-  logger_ = value("Logger", 0) != 0;
-  lowPriority_ = value("LowPriority", 0) != 0;
+  for (const char* name : kValueNames) {
+    std::uint8_t data[64] = {};
+    DWORD type = 0, size = sizeof data;
+    if (RegQueryValueExA(key, name, nullptr, &type, data, &size) == ERROR_SUCCESS)
+      applyValue(name, type, data, size > sizeof data ? 0 : size);
+  }
   RegCloseKey(key);
+}
+
+void Configuration::applyValue(const char* name, std::uint32_t type, const std::uint8_t* data, std::uint32_t size) {
+  if (!name || !data || type != REG_DWORD || size != 4) return;
+  std::int32_t v = 0;
+  std::memcpy(&v, data, 4);
+  std::string n(name);
+  if (n == "Message") message_ = v != 0;
+  else if (n == "Warn") warn_ = v != 0;
+  else if (n == "Error") error_ = v != 0;
+  else if (n == "InitialValue") initialValue_ = static_cast<std::uint8_t>(v);
+  else if (n == "TraceBufferSize") traceBufferSize_ = std::clamp(v, 0, 100);
+  else if (n == "Logger") logger_ = v != 0;
+  else if (n == "LowPriority") lowPriority_ = v != 0;
 }
 
 // ------------------------------------------------------------- registers

@@ -56,6 +56,10 @@ class ISS_API Configuration {
   static constexpr const char* kKey = "Software\\Vantori\\Dararezidiziz\\Zelt\\Simulator\\Configuration";
   Configuration();
   void load();
+  // One registry value as read: only a 4-byte REG_DWORD counts; anything
+  // else leaves the default.  Unknown names are ignored.
+  void applyValue(const char* name, std::uint32_t type, const std::uint8_t* data, std::uint32_t size);
+  static const char* const kValueNames[7];
   bool getMessage() const { return message_; }
   bool getWarn() const { return warn_; }
   bool getError() const { return error_; }
