@@ -15,28 +15,6 @@ namespace iss {
 namespace {
 constexpr std::uint32_t kExecutionRecords = 65536;
 
-// Core register rows: name, group, size, offset in the value buffer.
-struct CoreRegister {
-  const char* name;
-  int group;
-  int size;
-  int offset;
-};
-
-// Vorn: the current bank's views and the four banks (XWA0..XHL3 etc.).
-const CoreRegister kVornRegisters[] = {
-    {"PC", 16, 4, 0},    {"XIX", 16, 4, 4},   {"XIY", 16, 4, 8},    {"XIZ", 16, 4, 12},  {"XNSP", 16, 4, 16},
-    {"INTNEST", 15, 2, 22}, {"XSP", 16, 4, 24}, {"SR", 16, 2, 30},   {"IX", 4, 2, 6},     {"IY", 4, 2, 10},
-    {"IZ", 4, 2, 14},    {"SP", 4, 2, 26},    {"XWA", 0, 4, 32},    {"XBC", 0, 4, 36},   {"XDE", 0, 4, 40},
-    {"XHL", 0, 4, 44},   {"WA", 4, 2, 34},    {"BC", 4, 2, 38},     {"DE", 4, 2, 42},    {"HL", 4, 2, 46},
-    {"F", 16, 1, 30},    {"W", 8, 1, 35},     {"A", 8, 1, 34},      {"B", 8, 1, 39},     {"C", 8, 1, 38},
-    {"D", 8, 1, 43},     {"E", 8, 1, 42},     {"H", 8, 1, 47},      {"L", 8, 1, 46},     {"XWA'", 16, 4, 48},
-    {"XBC'", 16, 4, 52}, {"XDE'", 16, 4, 56}, {"XHL'", 16, 4, 60},  {"WA'", 16, 2, 50},  {"BC'", 16, 2, 54},
-    {"DE'", 16, 2, 58},  {"HL'", 16, 2, 62},  {"F'", 16, 1, 64},    {"W'", 16, 1, 51},   {"A'", 16, 1, 50},
-    {"B'", 16, 1, 55},   {"C'", 16, 1, 54},   {"D'", 16, 1, 59},    {"E'", 16, 1, 58},   {"H'", 16, 1, 63},
-    {"L'", 16, 1, 62},
-};
-
 const char* const kQuorACoprocessor[][2] = {
     {"BadVAddr", "8"}, {"Count", "8"},  {"Compare", "8"}, {"Status", "8"},  {"Cause", "8"},   {"EPC", "8"},
     {"PRId", "8"},     {"Config", "8"}, {"Debug", "8"},   {"DEPC", "8"},    {"ErrorEPC", "8"}, {"DESAVE", "8"},
@@ -154,32 +132,80 @@ int FactoryVorn::createSeriesCommonPart() {
   return 0;
 }
 
+// Vorn value buffer: PC 0, XIX 4, XIY 8, XIZ 12, XNSP 16, INTNEST 20, XSP 24,
+// SR 28 (F its low byte); banks 0-3 at 32 + 16b (XWA, XBC, XDE, XHL; the R
+// names their low words and bytes, the Q names their high words and bytes);
+// the current-bank names view bank 0; the primed set at 96, F' 112; the DMA
+// registers from 116 (8 channels).
 void FactoryVorn::createRegister() {
   RegisterMap& map = *instance->registerMap;
+  auto add = [&](const std::string& name, int group, int size, int offset) {
+    if (!map.getRegisterByName(group, name)) map.addRegister(name, group, size, offset);
+  };
+  static const char* const kPairs[] = {"WA", "BC", "DE", "HL"};
+  static const char* const kBytes[] = {"W", "A", "B", "C", "D", "E", "H", "L"};
+  // byte k of pair k / 2: W and B etc. are the high bytes of the low word
+  auto byteOffset = [](int k) { return 4 * (k / 2) + (k % 2 == 0 ? 1 : 0); };
+  add("PC", 16, 4, 0);
   if (instance->cpuType != 0 && instance->cpuType != 1) {
-    map.addRegister("PC", 16, 4, 0);
-    map.addRegister("SR", 16, 2, 30);
+    add("SR", 16, 2, 28);
     return;
   }
-  for (const CoreRegister& r : kVornRegisters) map.addRegister(r.name, r.group, r.size, r.offset);
-  // The banks: XWA0..XHL3 (group 0) and their halves and bytes.
-  static const char* const kLong[] = {"XWA", "XBC", "XDE", "XHL"};
-  static const char* const kWord[] = {"WA", "BC", "DE", "HL"};
-  static const char* const kByte[] = {"W", "A", "B", "C", "D", "E", "H", "L"};
-  static const int kByteOffset[] = {1, 0, 5, 4, 9, 8, 13, 12};
+  const char* const kIndex[] = {"IX", "IY", "IZ"};
+  for (int i = 0; i < 3; ++i) {
+    int o = 4 + 4 * i;
+    add(std::string("X") + kIndex[i], 16, 4, o);
+    add(kIndex[i], 4, 2, o);
+    add(std::string(kIndex[i]) + "H", 14, 1, o + 1);
+    add(std::string(kIndex[i]) + "L", 14, 1, o);
+    add(std::string("Q") + kIndex[i], 13, 2, o + 2);
+    add(std::string("Q") + kIndex[i] + "H", 14, 1, o + 3);
+    add(std::string("Q") + kIndex[i] + "L", 14, 1, o + 2);
+  }
+  add("XNSP", 16, 4, 16);
+  add("INTNEST", 15, 2, 20);
+  add("XSP", 16, 4, 24);
+  add("SP", 4, 2, 24);
+  add("SPH", 14, 1, 25);
+  add("SPL", 14, 1, 24);
+  add("QSP", 13, 2, 26);
+  add("QSPH", 14, 1, 27);
+  add("QSPL", 14, 1, 26);
+  add("SR", 16, 2, 28);
+  add("F", 16, 1, 28);
   for (int bank = 0; bank < 4; ++bank) {
-    int base = 80 + 16 * bank;
+    int base = 32 + 16 * bank;
+    std::string b = std::to_string(bank);
     for (int i = 0; i < 4; ++i) {
-      std::string n = std::to_string(bank);
-      map.addRegister(kLong[i] + n, 0, 4, base + 4 * i);
-      map.addRegister(std::string("Q") + kLong[i] + n, 13, 4, base + 4 * i);
-      map.addRegister(kWord[i] + n, 4, 2, base + 4 * i);
+      add(std::string("X") + kPairs[i] + b, 12, 4, base + 4 * i);
+      add(std::string("R") + kPairs[i] + b, 13, 2, base + 4 * i);
+      add(std::string("Q") + kPairs[i] + b, 13, 2, base + 4 * i + 2);
     }
-    for (int i = 0; i < 8; ++i) {
-      std::string n = std::to_string(bank);
-      map.addRegister(kByte[i] + n, 8, 1, base + kByteOffset[i]);
-      map.addRegister(std::string("Q") + kByte[i] + n, 14, 1, base + kByteOffset[i] + 2);
+    for (int k = 0; k < 8; ++k) {
+      add(std::string("R") + kBytes[k] + b, 14, 1, base + byteOffset(k));
+      add(std::string("Q") + kBytes[k] + b, 14, 1, base + byteOffset(k) + 2);
     }
+  }
+  for (int i = 0; i < 4; ++i) {
+    add(std::string("X") + kPairs[i], 0, 4, 32 + 4 * i);
+    add(kPairs[i], 4, 2, 32 + 4 * i);
+    add(std::string("X") + kPairs[i] + "'", 16, 4, 96 + 4 * i);
+    add(std::string(kPairs[i]) + "'", 16, 2, 96 + 4 * i);
+    add(std::string("Q") + kPairs[i] + "'", 16, 2, 98 + 4 * i);
+  }
+  for (int k = 0; k < 8; ++k) {
+    add(kBytes[k], 8, 1, 32 + byteOffset(k));
+    add(std::string(kBytes[k]) + "'", 16, 1, 96 + byteOffset(k));
+    add(std::string("Q") + kBytes[k] + "'", 16, 1, 98 + byteOffset(k));
+  }
+  add("F'", 16, 1, 112);
+  int channels = instance->cpuType == 0 ? 4 : 8;
+  for (int c = 0; c < channels; ++c) {
+    std::string n = std::to_string(c);
+    add("XDMAS" + n, 15, 4, 116 + 4 * c);
+    add("XDMAD" + n, 15, 4, 148 + 4 * c);
+    add("XDMAM" + n, 15, 2, 180 + 2 * c);
+    add("XDMAC" + n, 15, 1, 196 + c);
   }
   map.write(16, "XSP", 0x100);
 }

@@ -143,15 +143,61 @@ TEST_F(MemoryTest, RegistersAreViewsOfOneBuffer) {
   InstanceInfo* in = connectSimulator("VornD2", 0);
   ASSERT_NE(nullptr, in);
   RegisterMap& map = *in->registerMap;
-  ASSERT_TRUE(map.write(0, "XWA0", 0x11223344));
-  EXPECT_EQ(0x3344u, map.read(4, "WA0"));
-  EXPECT_EQ(0x44u, map.read(8, "A0"));
-  EXPECT_EQ(0x33u, map.read(8, "W0"));
+  ASSERT_TRUE(map.write(12, "XWA1", 0x11223344));
+  EXPECT_EQ(0x3344u, map.read(13, "RWA1"));
+  EXPECT_EQ(0x1122u, map.read(13, "QWA1"));
+  EXPECT_EQ(0x44u, map.read(14, "RA1"));
+  EXPECT_EQ(0x33u, map.read(14, "RW1"));
+  EXPECT_EQ(0x22u, map.read(14, "QA1"));
+  ASSERT_TRUE(map.write(0, "XWA", 0xAABBCCDD));  // the current names view bank 0
+  EXPECT_EQ(0xAABBCCDDu, map.read(12, "XWA0"));
   EXPECT_EQ(nullptr, map.getRegisterByName(99, "XWA0"));
-  ASSERT_NE(nullptr, map.getRegisterByName(16, "SR"));
   map.write(16, "SR", 0x0300);
+  EXPECT_EQ(0x0300u, map.read(16, "SR"));
   map.reset();
   EXPECT_EQ(0u, map.read(16, "SR"));
+}
+
+// Every core name and group the front's Vorn rows name exists.
+TEST_F(MemoryTest, VornRowsResolve) {
+  struct Rows {
+    std::vector<std::string> names;
+    int group;
+  };
+  std::vector<Rows> rows = {
+      {{"PC", "XIX", "XIY", "XIZ", "XNSP", "XSP", "SR", "F"}, 16},
+      {{"INTNEST"}, 15},
+      {{"IX", "IY", "IZ", "SP", "WA", "BC", "DE", "HL"}, 4},
+      {{"XWA", "XBC", "XDE", "XHL"}, 0},
+      {{"W", "A", "B", "C", "D", "E", "H", "L"}, 8},
+      {{"XWA'", "XBC'", "XDE'", "XHL'", "WA'", "BC'", "DE'", "HL'", "F'", "W'", "A'", "B'", "C'", "D'", "E'", "H'",
+        "L'", "QWA'", "QBC'", "QDE'", "QHL'", "QW'", "QA'", "QB'", "QC'", "QD'", "QE'", "QH'", "QL'"},
+       16},
+      {{"QWA0", "QBC0", "QDE0", "QHL0", "QIX", "QIY", "QIZ", "QSP"}, 13},
+      {{"QW0", "QA0", "QB0", "QC0", "QD0", "QE0", "QH0", "QL0", "IXH", "IXL", "IYH", "IYL", "IZH", "IZL", "SPH", "SPL",
+        "QIXH", "QIXL", "QIYH", "QIYL", "QIZH", "QIZL", "QSPH", "QSPL"},
+       14},
+  };
+  for (int b = 0; b < 4; ++b) {
+    std::string n = std::to_string(b);
+    rows.push_back({{"XWA" + n, "XBC" + n, "XDE" + n, "XHL" + n}, 12});
+    rows.push_back({{"RWA" + n, "RBC" + n, "RDE" + n, "RHL" + n, "QWA" + n, "QBC" + n, "QDE" + n, "QHL" + n}, 13});
+    rows.push_back({{"RW" + n, "RA" + n, "RB" + n, "RC" + n, "RD" + n, "RE" + n, "RH" + n, "RL" + n, "QW" + n, "QA" + n,
+                     "QB" + n, "QC" + n, "QD" + n, "QE" + n, "QH" + n, "QL" + n},
+                    14});
+  }
+  for (const char* part : {"VornD2", "VornD1"}) {
+    InstanceInfo* in = connectSimulator(part, 0);
+    ASSERT_NE(nullptr, in);
+    for (const Rows& r : rows)
+      for (const std::string& name : r.names)
+        EXPECT_NE(nullptr, in->registerMap->getRegisterByName(r.group, name)) << part << " " << name << " " << r.group;
+    int channels = std::string(part) == "VornD2" ? 4 : 8;
+    for (int c = 0; c < channels; ++c)
+      for (const char* d : {"XDMAS", "XDMAD", "XDMAM", "XDMAC"})
+        EXPECT_NE(nullptr, in->registerMap->getRegisterByName(15, d + std::to_string(c))) << part << d << c;
+    EXPECT_EQ(nullptr, in->registerMap->getRegisterByName(15, "XDMAS" + std::to_string(channels)));
+  }
 }
 
 }  // namespace
