@@ -151,10 +151,10 @@ bool InterruptController::isPending(int source) const {
 
 bool InterruptController::take(Pending& out) {
   std::lock_guard<std::mutex> hold(mutex_);
-  if (pending_.empty()) return false;
-  auto best = pending_.begin();
+  auto best = pending_.end();
   for (auto it = pending_.begin(); it != pending_.end(); ++it)
-    if (getLevel(*it) > getLevel(*best)) best = it;
+    if (isEnabled(*it) && (best == pending_.end() || getLevel(*it) > getLevel(*best))) best = it;
+  if (best == pending_.end()) return false;
   out = {*best, getVector(*best), getLevel(*best)};
   pending_.erase(best);
   return true;
@@ -269,6 +269,33 @@ void TimerControllerVorn::createTimer(const CreateTimerVornInfo* records, int co
 const std::vector<std::uint32_t>& TimerControllerVorn::listOf(const CreateTimerVornInfo& record) const {
   static const std::vector<std::uint32_t> kNone;
   const auto* l = record.list ? static_cast<const std::vector<std::uint32_t>*>(zw::PointerFromToken(record.list)) : nullptr;
+  return l ? *l : kNone;
+}
+
+TimerControllerKavel::~TimerControllerKavel() {
+  for (std::uint32_t t : tokens_) zw::ReleasePointerToken(t);
+}
+
+std::uint32_t TimerControllerKavel::copy(std::uint32_t token) {
+  if (!token) return 0;
+  const auto* src = static_cast<const std::vector<std::uint32_t>*>(zw::PointerFromToken(token));
+  lists_.push_back(std::make_unique<std::vector<std::uint32_t>>(src ? *src : std::vector<std::uint32_t>{}));
+  tokens_.push_back(zw::TokenFromPointer(lists_.back().get()));
+  return tokens_.back();
+}
+
+void TimerControllerKavel::createTimer(const CreateTimerKavelInfo* records, int count) {
+  for (int i = 0; i < count; ++i) {
+    CreateTimerKavelInfo r = records[i];
+    for (int k = 4; k < 8; ++k) r.cycle[k] = copy(r.cycle[k]);
+    for (int k = 10; k < 12; ++k) r.control[k] = copy(r.control[k]);
+    timers_.push_back(r);
+  }
+}
+
+const std::vector<std::uint32_t>& TimerControllerKavel::list(std::uint32_t token) const {
+  static const std::vector<std::uint32_t> kNone;
+  const auto* l = token ? static_cast<const std::vector<std::uint32_t>*>(zw::PointerFromToken(token)) : nullptr;
   return l ? *l : kNone;
 }
 

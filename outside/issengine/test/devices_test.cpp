@@ -1,6 +1,8 @@
 // Device models as the core receives them.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "engine_support.h"
 #include "testkit/sandbox.h"
 
@@ -134,6 +136,31 @@ TEST_F(DeviceTest, InterruptTables) {
   EXPECT_EQ(0xFFFF90u, ic->getInterruptInfo(36)->vector);
   EXPECT_STREQ("INTWD", InterruptSourceName(*ic->getInterruptInfo(9)));
 
+  in = connectSimulator("VornD1", 0);
+  ASSERT_NE(nullptr, in);
+  ic = dynamic_cast<InterruptController*>(in->controllerMap->find("InterruptController"));
+  struct Priority {
+    int source;
+    std::uint32_t reg, bit, kind, level;
+  };
+  const Priority fixed[] = {{0, 0, 8, 2, 7},     {9, 0, 0, 2, 7},    {8, 0, 8, 0, 0},     {10, 0xF0, 0, 0, 0},
+                            {11, 0xD0, 0, 0, 0}, {12, 0xD0, 4, 0, 0}, {22, 0xD4, 0, 0, 0}, {52, 0xF1, 0, 0, 0}};
+  for (const Priority& p : fixed) {
+    const InterruptInfo* info = ic->getInterruptInfo(p.source);
+    EXPECT_EQ(p.reg, info->priorityRegister) << p.source;
+    EXPECT_EQ(p.bit, info->bit) << p.source;
+    EXPECT_EQ(p.kind, info->kind) << p.source;
+    EXPECT_EQ(p.level, info->value7) << p.source;
+  }
+  // no two sources share a register and bit
+  std::set<std::pair<std::uint32_t, std::uint32_t>> seen;
+  for (int i = 10; i < ic->getInterruptInfoCount(); ++i) {
+    const InterruptInfo* info = ic->getInterruptInfo(i);
+    if (info->priorityRegister) {
+      EXPECT_TRUE(seen.insert({info->priorityRegister, info->bit}).second) << i;
+    }
+  }
+
   in = connectSimulator("KavelD1", 0);
   ASSERT_NE(nullptr, in);
   ic = dynamic_cast<InterruptController*>(in->controllerMap->find("InterruptController"));
@@ -193,6 +220,45 @@ TEST_F(DeviceTest, KavelRegistersAndAliases) {
   EXPECT_EQ(0x5A, back);
   EXPECT_NE(nullptr, in->registerMap->getRegisterByName(8, "Status"));
   EXPECT_NE(nullptr, in->registerMap->getRegisterByName(7, "R31"));
+}
+
+TEST_F(DeviceTest, KavelTimerRecords) {
+  InstanceInfo* in = connectSimulator("KavelD1", 0);
+  ASSERT_NE(nullptr, in);
+  auto* timers = dynamic_cast<TimerControllerKavel*>(in->controllerMap->find("TimerController"));
+  ASSERT_NE(nullptr, timers);
+  ASSERT_EQ(8u, timers->timers().size());
+  const CreateTimerKavelInfo& t6 = timers->timers()[6];
+  EXPECT_EQ(13u, t6.interruptIndex);
+  EXPECT_EQ(0x31u, t6.cycle[2]);
+  EXPECT_EQ(0x32u, t6.cycle[11]);
+  EXPECT_EQ(0x80u, t6.control[3]);
+  EXPECT_EQ((std::vector<std::uint32_t>{1024, 64, 4, 2}), timers->list(t6.cycle[4]));
+  EXPECT_EQ((std::vector<std::uint32_t>{1, 0}), timers->list(t6.control[10]));
+  EXPECT_EQ((std::vector<std::uint32_t>{1, 1, 0, 0, 1, 1, 1, 1}), timers->list(timers->timers()[1].control[10]));
+  EXPECT_EQ(std::vector<std::uint32_t>{0}, timers->list(timers->timers()[7].control[11]));
+
+  in = connectSimulator("KavelD3", 0);
+  ASSERT_NE(nullptr, in);
+  timers = dynamic_cast<TimerControllerKavel*>(in->controllerMap->find("TimerController"));
+  ASSERT_EQ(4u, timers->timers().size());
+  EXPECT_EQ((std::vector<std::uint32_t>{1, 1, 1, 1, 0}), timers->list(timers->timers()[2].control[11]));
+  EXPECT_EQ((std::vector<std::uint32_t>{512, 32, 2}), timers->list(timers->timers()[3].cycle[4]));
+}
+
+TEST_F(DeviceTest, KavelD3WatchdogInterruptNeedsItsModeBit) {
+  InstanceInfo* in = connectSimulator("KavelD3", 0);
+  ASSERT_NE(nullptr, in);
+  auto* ic = dynamic_cast<InterruptController*>(in->controllerMap->find("InterruptController"));
+  std::uint8_t zero = 0, mode = 0x04;
+  in->memoryMap->writeNoRestriction(0x34, &zero, 1);
+  ic->raise(3);  // INTWDT
+  InterruptController::Pending p{};
+  EXPECT_FALSE(ic->take(p));
+  in->memoryMap->writeNoRestriction(0x34, &mode, 1);
+  ASSERT_TRUE(ic->take(p));
+  EXPECT_EQ(3, p.source);
+  EXPECT_EQ(0xFFFCu - 2 * 2, p.vector);
 }
 
 TEST_F(DeviceTest, RecreatingBuildsAFreshFactory) {

@@ -159,11 +159,15 @@ struct SourceTable {
     }
   }
 
-  // Priority registers of the Vorn sources: the rows the parts fix, then
-  // pairs of sources per register from 0xD0 on (our rule).
+  // Priority registers of the Vorn sources: the rows the parts fix (INT0
+  // 0xF0; on the parts with registers at 0xD0: INT1 0xD0 bit 0, INT2 0xD0
+  // bit 4, INTTA0 0xD4, INTTC0 0xF1), the rest by our rule: two sources a
+  // register, the even one at bit 0, the odd one at bit 4.
   void FillVorn(int i, InterruptInfo& r) {
     r.vector = 0xFFFF00 + 4 * i;
     bool unused = names[i] == "-";
+    bool low = kPart == VornD2 || kPart == VornD3;  // registers from 0x90, DMA ends at 0xA5
+    r.bit = 4 * ((i - 11) % 2 == 0 ? 0 : 1);
     if (i < 8 || i == 9) {
       r.priorityRegister = 0;
       r.bit = i < 8 ? 8 : 0;
@@ -176,11 +180,18 @@ struct SourceTable {
       r.priorityRegister = 0xF0;
       r.bit = 0;
     } else if (i >= 52) {
-      r.priorityRegister = 0xF1 + (i - 52) / 2;
+      r.priorityRegister = (low ? 0xA5 : 0xF1) + (i - 52) / 2;
       r.bit = 4 * ((i - 52) % 2);
-    } else {
+    } else if (low) {
+      r.priorityRegister = 0x90 + (i - 11) / 2;
+    } else if (i <= 18) {
       r.priorityRegister = 0xD0 + (i - 11) / 2;
-      r.bit = 4 * ((i - 11) % 2);
+    } else if (i <= 21) {
+      r.priorityRegister = 0xE3 + (i - 19) / 2;
+      r.bit = 4 * ((i - 19) % 2);
+    } else {
+      r.priorityRegister = 0xD4 + (i - 22) / 2;
+      r.bit = 4 * ((i - 22) % 2);
     }
   }
 
@@ -348,6 +359,94 @@ class PartCSWaitControllerVorn : public CSWaitControllerVorn {
   }
 };
 
+// Kavel timers: the static records (lists null), then per group the lists
+// built here and handed to the core, which copies them.
+constexpr std::uint32_t kM1 = 0xFFFFFFFFu;
+struct KavelTimerRow {
+  std::uint32_t number, interruptIndex;
+  std::uint32_t cycle[9];     // cycle values 1-4 and 9-13
+  std::uint32_t control[10];  // control values 1-10
+};
+const KavelTimerRow kKavelTimersD1[] = {
+    {0, 11, {0xFDC, 0x10, 0x2A, 0x38, 0x26, 0x26, 1, 0, 0}, {0xFDD, 0x20, kM1, 0, 0xF74, 0x10, 0x2C, 7, 0x2A, 3}},
+    {1, 12, {0xFDC, 0x10, 0x2B, 0x38, 0x27, 0x27, 1, 0, 0}, {0xFDD, 0x20, kM1, 0, 0xF74, 0x10, 0x2C, 7, 0x2B, 3}},
+    {2, 23, {0xFDC, 0x10, 0xF8C, 0x38, 0xF88, 0xF88, 1, 0, 0}, {0xFDD, 0x20, kM1, 0, 0xF74, 0x20, 0xF8E, 7, 0xF8C, 3}},
+    {3, 24, {0xFDC, 0x10, 0xF8D, 0x38, 0xF89, 0xF89, 1, 0, 0}, {0xFDD, 0x20, kM1, 0, 0xF74, 0x20, 0xF8E, 7, 0xF8D, 3}},
+    {4, 12, {0xFDC, 0x10, 0x2B, 0x38, 0x26, 0x26, 2, 0, 0}, {0xFDD, 0x20, kM1, 0, 0xF74, 0x10, 0x2C, 7, 0x2B, 3}},
+    {5, 24, {0xFDC, 0x10, 0xF8D, 0x38, 0xF88, 0xF88, 2, 0, 0}, {0xFDD, 0x20, kM1, 0, 0xF74, 0x20, 0xF8E, 7, 0xF8D, 3}},
+    {6, 13, {0xFDC, 0x10, 0x31, 0x18, 0x2D, 0x2F, 2, 0x32, 2}, {0xFDD, 0x20, 0x32, 0x80, 0xF74, 1, 0x32, 1, 0x31, 7}},
+    {7, 20, {0xFDC, 0x10, 0xFAC, 0x18, 0xFA8, 0xFAA, 2, 0xFAD, 2}, {0xFDD, 0x20, 0xFAD, 0x80, 0xF74, 2, 0xFAD, 1, 0xFAC, 7}},
+};
+const KavelTimerRow kKavelTimersD3[] = {
+    {0, 10, {0x36, 0x10, 0x1A, 0x70, 0x1C, 0x1C, 1, 0, 0}, {0x39, 0x40, kM1, 0, kM1, 0, 0x1A, 8, 0x1A, 7}},
+    {1, 11, {0x36, 0x10, 0x1B, 0x70, 0x1D, 0x1D, 1, 0, 0}, {0x39, 0x40, kM1, 0, kM1, 0, 0x1B, 8, 0x1B, 7}},
+    {2, 11, {0x36, 0x10, 0x1B, 0x70, 0x1C, 0x1C, 2, 0, 0}, {0x39, 0x40, kM1, 0, kM1, 0, 0x1B, 8, 0x1B, 7}},
+    {3, 7, {0x36, 0x10, 0x14, 0x0C, 0x10, 0x12, 2, 0x14, 0x40}, {0x39, 0x40, kM1, 0, kM1, 0, 0x14, 0x30, 0x14, 3}},
+};
+
+class PartTimerControllerKavel : public TimerControllerKavel {
+ public:
+  using List = std::vector<std::uint32_t>;
+  struct Group {
+    int first, count;
+    List cycle5, cycle6, cycle7, cycle8;
+    std::vector<List> control1;  // per timer of the group
+    std::vector<List> control2;
+  };
+
+  PartTimerControllerKavel() {
+    rangeFirst = 0;
+    rangeLast = kPart == KavelD3 ? 0x3F : 0xFFF;
+    timerCount = kPart == KavelD3 ? 4 : 8;
+    auto base = [](std::initializer_list<std::uint32_t> dividers) {
+      List l;
+      for (std::uint32_t d : dividers) l.push_back(calcBaseCycle(d));
+      return l;
+    };
+    std::vector<Group> groups;
+    if (kPart == KavelD3) {
+      groups.push_back({0, 2, base({512, 32, 8, 2}), base({977, 32, 8, 2}), List(4, 0), {1, 0, 0, 0},
+                        {{1, 0}, {1, 0}}, {{0}, {0}}});
+      groups.push_back({2, 1, base({512, 32, 8, 2}), base({977, 32, 8, 2}), List(4, 0), {1, 0, 0, 0}, {{1, 0}},
+                        {{1, 1, 1, 1, 0}}});
+      groups.push_back({3, 1, base({512, 32, 2}), base({977, 32, 2}), List(3, 0), {1, 0, 0}, {{1, 0}}, {{0}}});
+    } else {
+      List c5 = base({2048, 1024, 256, 64, 16, 4, 2, 1}), c6 = base({1954, 977, 256, 64, 16, 4, 2, 1});
+      List even = {1, 0, 1, 0, 1, 1, 1, 1}, odd = {1, 1, 0, 0, 1, 1, 1, 1};
+      groups.push_back({0, 4, c5, c6, List(8, 0), {1, 1, 0, 0, 0, 0, 0, 0}, {even, odd, even, odd},
+                        {{0, 0}, {0, 0}, {0, 0}, {0, 0}}});
+      groups.push_back({4, 2, c5, c6, List(8, 0), {1, 1, 0, 0, 0, 0, 0, 0},
+                        {{1, 1, 1, 1, 1, 1, 0, 1}, {1, 1, 1, 1, 1, 1, 0, 1}}, {{0, 0}, {0, 0}}});
+      groups.push_back({6, 2, base({1024, 64, 4, 2}), base({977, 64, 4, 2}), List(4, 0), {1, 0, 0, 0}, {{1, 0}, {1, 0}},
+                        {{0, 0}, kPart == KavelD2 ? List{0, 0} : List{0}}});
+    }
+    const KavelTimerRow* rows = kPart == KavelD3 ? kKavelTimersD3 : kKavelTimersD1;
+    for (Group& g : groups) {
+      std::vector<std::uint32_t> tokens;
+      auto token = [&](List& l) {
+        tokens.push_back(zw::TokenFromPointer(&l));
+        return tokens.back();
+      };
+      std::vector<CreateTimerKavelInfo> records;
+      for (int t = 0; t < g.count; ++t) {
+        const KavelTimerRow& row = rows[g.first + t];
+        CreateTimerKavelInfo r{};
+        r.number = row.number;
+        r.interruptIndex = row.interruptIndex;
+        for (int k = 0; k < 4; ++k) r.cycle[k] = row.cycle[k];
+        r.cycle[4] = token(g.cycle5), r.cycle[5] = token(g.cycle6), r.cycle[6] = token(g.cycle7), r.cycle[7] = token(g.cycle8);
+        for (int k = 0; k < 5; ++k) r.cycle[8 + k] = row.cycle[4 + k];
+        for (int k = 0; k < 10; ++k) r.control[k] = row.control[k];
+        r.control[10] = token(g.control1[t]);
+        r.control[11] = token(g.control2[t]);
+        records.push_back(r);
+      }
+      createTimer(records.data(), static_cast<int>(records.size()));
+      for (std::uint32_t tk : tokens) zw::ReleasePointerToken(tk);
+    }
+  }
+};
+
 // QuorD4's own timer: a 16-bit down counter while control bit 0 is set; on
 // passing zero it reloads when a reload value is set.
 class TimerControllerQuorA_QuorD4 : public TimerControllerQuorA {
@@ -497,9 +596,7 @@ class PartFactory : public FamilyFactory {
                           : kPart == KavelD2 ? new SYSCRMonitorKavel(0xFDD, 0x40, 0xFDE, 0)
                                              : new SYSCRMonitorKavel(0x39, 0x80, 0xFFFFFFFF, 0));
       auto* interrupts = Keep(new PartInterruptControllerKavel);
-      auto* timers = Keep(new TimerControllerKavel);
-      timers->rangeLast = kPart == KavelD3 ? 0x3F : 0xFFF;
-      timers->timerCount = kPart == KavelD3 ? 4 : 8;
+      auto* timers = Keep(new PartTimerControllerKavel);
       in.controllerMap->add("InterruptController", interrupts);
       in.controllerMap->add("TimerController", timers);
       if (kPart == KavelD3) {

@@ -452,9 +452,30 @@ class ISS_API TimerControllerVorn : public TimerController {
   std::vector<CreateTimerVornInfo> timers_;
   std::vector<std::unique_ptr<std::vector<std::uint32_t>>> lists_;
 };
+// Kavel timer record: cycle values 5-8 and control values 11-12 are list
+// references (tokens of std::vector<std::uint32_t>), 0 in static records.
+struct CreateTimerKavelInfo {
+  std::uint32_t number;
+  std::uint32_t interruptIndex;
+  std::uint32_t cycle[13];
+  std::uint32_t control[12];
+};
 class ISS_API TimerControllerKavel : public TimerController {
  public:
+  ~TimerControllerKavel() override;
   int timerCount = 0;
+  // Base cycles of a clock divider.
+  static std::uint32_t calcBaseCycle(std::uint32_t divider) { return divider; }
+  // Copies the records and their lists; the caller may free both afterwards.
+  void createTimer(const CreateTimerKavelInfo* records, int count);
+  const std::vector<CreateTimerKavelInfo>& timers() const { return timers_; }
+  const std::vector<std::uint32_t>& list(std::uint32_t token) const;
+
+ private:
+  std::uint32_t copy(std::uint32_t token);
+  std::vector<CreateTimerKavelInfo> timers_;
+  std::vector<std::unique_ptr<std::vector<std::uint32_t>>> lists_;
+  std::vector<std::uint32_t> tokens_;
 };
 
 // Kavel register monitors.
