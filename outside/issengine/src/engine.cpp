@@ -278,6 +278,14 @@ void FactoryKavel::createRegister() {
 
 // ------------------------------------------------------------- instance
 
+namespace {
+template <class T>
+void FreeObject(T*& p) {
+  delete p;
+  p = nullptr;
+}
+}  // namespace
+
 void InstanceInfo::destroy() {
   if (execution) {
     execution->stop();
@@ -295,45 +303,27 @@ void InstanceInfo::destroy() {
   ioMonitorList = nullptr;
   delete controllerMap;
   controllerMap = nullptr;
-  delete execution;
-  execution = nullptr;
-  delete exceptionMediator;
-  delete triggerActionManager;
-  delete eventManager;
-  delete breakPointList;
-  delete programCounter;
-  delete executeCycle;
-  delete bus;
-  delete executionLog;
-  delete lapTimer;
-  delete output;
-  delete messageLog;
-  delete memoryAccessCounter;
-  delete dataLog;
-  delete memoryMap;
-  delete registerMap;
-  delete traceManager;
-  delete synchronous;
-  delete configuration;
-  exceptionMediator = nullptr;
-  triggerActionManager = nullptr;
-  eventManager = nullptr;
-  breakPointList = nullptr;
-  programCounter = nullptr;
-  executeCycle = nullptr;
-  bus = nullptr;
-  executionLog = nullptr;
-  lapTimer = nullptr;
-  output = nullptr;
-  messageLog = nullptr;
-  memoryAccessCounter = nullptr;
-  dataLog = nullptr;
-  memoryMap = memoryAccess = nullptr;
+  FreeObject(execution);
+  FreeObject(exceptionMediator);
+  FreeObject(triggerActionManager);
+  FreeObject(eventManager);
+  FreeObject(breakPointList);
+  FreeObject(programCounter);
+  FreeObject(executeCycle);
+  FreeObject(bus);
+  FreeObject(executionLog);
+  FreeObject(lapTimer);
+  FreeObject(output);
+  FreeObject(messageLog);
+  FreeObject(memoryAccessCounter);
+  FreeObject(dataLog);
+  memoryAccess = nullptr;
   memoryAreaList = nullptr;
-  registerMap = nullptr;
-  traceManager = nullptr;
-  synchronous = nullptr;
-  configuration = nullptr;
+  FreeObject(memoryMap);
+  FreeObject(registerMap);
+  FreeObject(traceManager);
+  FreeObject(synchronous);
+  FreeObject(configuration);
 }
 
 // ------------------------------------------------------------ the devices

@@ -105,14 +105,20 @@ void Execution::join() {
 
 void Execution::setStepper(std::unique_ptr<IStepper> stepper) { stepper_ = std::move(stepper); }
 
-int Execution::executeThread(Callback callback, void* value) {
+// Claims the run: false (error set) while running or without a stepper.
+bool Execution::begin() {
   if (status_.load() == kRunning || !stepper_) {
     ErrorStatus::setErrorCode(kErrorState);
-    return -1;
+    return false;
   }
   join();
   stopRequest_.store(false);
   status_.store(kRunning);
+  return true;
+}
+
+int Execution::executeThread(Callback callback, void* value) {
+  if (!begin()) return -1;
   thread_ = std::thread([this, callback, value] {
     run(0, true);
     if (callback) callback(value);
@@ -121,13 +127,7 @@ int Execution::executeThread(Callback callback, void* value) {
 }
 
 int Execution::executeStepAddress(std::uint32_t count, Address address) {
-  if (status_.load() == kRunning || !stepper_) {
-    ErrorStatus::setErrorCode(kErrorState);
-    return -1;
-  }
-  join();
-  stopRequest_.store(false);
-  status_.store(kRunning);
+  if (!begin()) return -1;
   stepper_->setPC(address);
   run(count, true);
   return 0;

@@ -206,22 +206,28 @@ void MemoryMap::reset() {}
 
 // ------------------------------------------------------------------ bus
 
-std::uint32_t Bus::read(Address address, int size) {
+// Counters, trace, events and waits of one program access.
+void Bus::observe(Address address, std::uint32_t value, int size, bool isWrite) {
   InstanceInfo& in = *instance_;
-  std::uint32_t value = 0;
-  if (in.memoryMap->read(address, &value, size) != 0) value = 0;
   if (in.memoryAccessCounter && !in.memoryAccessCounter->empty())
-    in.memoryAccessCounter->count(address, size, MemoryAccessCounter::kRead);
-  if ((in.traceManager->getMode() != 0)) {
+    in.memoryAccessCounter->count(address, size, isWrite ? MemoryAccessCounter::kWrite : MemoryAccessCounter::kRead);
+  if (in.traceManager->getMode() != 0) {
     MemoryArea* area = in.memoryMap->findArea(address);
     bool io = area && area->getAttribute() == 2;
-    if (in.traceManager->record(io ? 64 : 16, address, value, size, in.executeCycle->getExecuteCount()) &&
+    std::uint32_t type = (io ? 64 : 16) + (isWrite ? 1 : 0);
+    if (in.traceManager->record(type, address, value, size, in.executeCycle->getExecuteCount()) &&
         in.traceManager->getFullBreak())
       in.execution->requestBreak();
   }
-  if (in.eventManager && !in.eventManager->empty()) in.eventManager->onData(address, value, false);
+  if (in.eventManager && !in.eventManager->empty()) in.eventManager->onData(address, value, isWrite);
   if (auto* cs = in.controllerMap ? dynamic_cast<CSWaitController*>(in.controllerMap->find("CSWaitController")) : nullptr)
     waits_ += cs->getWait(address);
+}
+
+std::uint32_t Bus::read(Address address, int size) {
+  std::uint32_t value = 0;
+  if (instance_->memoryMap->read(address, &value, size) != 0) value = 0;
+  observe(address, value, size, false);
   return value;
 }
 
@@ -233,18 +239,7 @@ void Bus::write(Address address, std::uint32_t value, int size) {
   if (in.memoryMap->write(address, value, size, 1) != 0) return;
   if (logging)
     in.dataLog->onWrite(in.executeCycle->getExecuteCount(), in.programCounter->read(), address, size, before, value);
-  if (in.memoryAccessCounter && !in.memoryAccessCounter->empty())
-    in.memoryAccessCounter->count(address, size, MemoryAccessCounter::kWrite);
-  if ((in.traceManager->getMode() != 0)) {
-    MemoryArea* area = in.memoryMap->findArea(address);
-    bool io = area && area->getAttribute() == 2;
-    if (in.traceManager->record(io ? 65 : 17, address, value, size, in.executeCycle->getExecuteCount()) &&
-        in.traceManager->getFullBreak())
-      in.execution->requestBreak();
-  }
-  if (in.eventManager && !in.eventManager->empty()) in.eventManager->onData(address, value, true);
-  if (auto* cs = in.controllerMap ? dynamic_cast<CSWaitController*>(in.controllerMap->find("CSWaitController")) : nullptr)
-    waits_ += cs->getWait(address);
+  observe(address, value, size, true);
 }
 
 int Bus::fetch(Address address, std::uint8_t* code, int length) {

@@ -261,6 +261,31 @@ TEST_F(DeviceTest, KavelD3WatchdogInterruptNeedsItsModeBit) {
   EXPECT_EQ(0xFFFCu - 2 * 2, p.vector);
 }
 
+TEST_F(DeviceTest, ByteOrderAndVersions) {
+  struct Row {
+    const char* part;
+    int endian;
+    bool big;
+  };
+  const Row rows[] = {{"QuorD1", 1, true}, {"QuorD1", 0, false}, {"VornD2", 1, false}};
+  for (const Row& r : rows) {
+    setEndian(r.endian);
+    InstanceInfo* in = connectSimulator(r.part, 0);
+    ASSERT_NE(nullptr, in);
+    EXPECT_EQ(r.big, in->memoryMap->isBigEndian()) << r.part << r.endian;
+    char* text = getCpuVierion();
+    ASSERT_NE(nullptr, text);
+    EXPECT_EQ(0, std::strncmp(text, r.part, std::strlen(r.part)));
+    freeIssMemory(text);
+  }
+  setEndian(0);
+  disconnectSimulator();
+  EXPECT_EQ(nullptr, getCpuVierion());
+  char* core = getCoreVierion();
+  ASSERT_NE(nullptr, core);
+  freeIssMemory(core);
+}
+
 TEST_F(DeviceTest, RecreatingBuildsAFreshFactory) {
   // KavelD3's WDTCR1 monitor is in the list, which frees it once.
   for (int i = 0; i < 3; ++i) {

@@ -927,6 +927,7 @@ class ISS_API Execution {
   void join();
 
  private:
+  bool begin();
   void run(std::uint64_t limit, bool skipFirstBreak);
   InstanceInfo* instance_;
   std::unique_ptr<IStepper> stepper_;
@@ -947,6 +948,7 @@ class ISS_API Bus {
   std::uint32_t takeWaits() { std::uint32_t w = waits_; waits_ = 0; return w; }
 
  private:
+  void observe(Address address, std::uint32_t value, int size, bool isWrite);
   InstanceInfo* instance_;
   std::uint32_t waits_ = 0;
 };
