@@ -249,18 +249,19 @@ TimerControllerVorn::~TimerControllerVorn() {
 }
 
 void TimerControllerVorn::createTimer(const CreateTimerVornInfo* records, int count) {
-  std::map<std::uint32_t, std::uint32_t> copied;  // caller's token -> ours
+  std::map<std::uint32_t, std::size_t> copied;  // caller's token -> our list
   for (int i = 0; i < count; ++i) {
     CreateTimerVornInfo r = records[i];
-    if (r.list) {
-      auto it = copied.find(r.list);
+    const std::uint32_t token = r.list;  // a packed field: read it by value
+    if (token) {
+      auto it = copied.find(token);
       if (it == copied.end()) {
-        const auto* src = static_cast<const std::vector<std::uint32_t>*>(zw::PointerFromToken(r.list));
+        const auto* src = static_cast<const std::vector<std::uint32_t>*>(zw::PointerFromToken(token));
         lists_.push_back(std::make_unique<std::vector<std::uint32_t>>(src ? *src : std::vector<std::uint32_t>{}));
-        it = copied.emplace(r.list, 0).first;
+        it = copied.emplace(token, lists_.size() - 1).first;
       }
       // one token per record, so each is released once
-      r.list = zw::TokenFromPointer(lists_.back().get());
+      r.list = zw::TokenFromPointer(lists_[it->second].get());
     }
     timers_.push_back(r);
   }

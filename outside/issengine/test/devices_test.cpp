@@ -97,20 +97,20 @@ TEST_F(DeviceTest, TimerAndDmaRecords) {
   ASSERT_NE(nullptr, timers);
   ASSERT_EQ(16u, timers->timers().size());
   const CreateTimerVornInfo& t3 = timers->timers()[3];
-  EXPECT_EQ(3u, t3.number);
-  EXPECT_EQ(25u, t3.interruptIndex);
-  EXPECT_EQ(0x110Cu, t3.registerA);
-  EXPECT_EQ(0xC0u, t3.maskA);
-  EXPECT_EQ(0x1108u, t3.registerB);
-  EXPECT_EQ(6, t3.bitB);
+  EXPECT_EQ(3u, +t3.number);
+  EXPECT_EQ(25u, +t3.interruptIndex);
+  EXPECT_EQ(0x110Cu, +t3.registerA);
+  EXPECT_EQ(0xC0u, +t3.maskA);
+  EXPECT_EQ(0x1108u, +t3.registerB);
+  EXPECT_EQ(6, +t3.bitB);
   EXPECT_EQ(std::vector<std::uint32_t>{0}, timers->listOf(t3));
-  EXPECT_EQ(0x110Bu, t3.registerC);
-  EXPECT_EQ(1u, t3.widthC);
-  EXPECT_EQ(0x10E1u, t3.registerD);
-  EXPECT_EQ(0x110Cu, t3.registerE);
-  EXPECT_EQ(0u, t3.first);
+  EXPECT_EQ(0x110Bu, +t3.registerC);
+  EXPECT_EQ(1u, +t3.widthC);
+  EXPECT_EQ(0x10E1u, +t3.registerD);
+  EXPECT_EQ(0x110Cu, +t3.registerE);
+  EXPECT_EQ(0u, +t3.first);
   // the paired timers take the second 8-bit timer's interrupt and list {1, 0}
-  EXPECT_EQ(23u, timers->timers()[12].interruptIndex);
+  EXPECT_EQ(23u, +timers->timers()[12].interruptIndex);
   EXPECT_EQ((std::vector<std::uint32_t>{1, 0}), timers->listOf(timers->timers()[12]));
 
   in = connectSimulator("VornD2", 0);

@@ -199,4 +199,52 @@ TEST_F(RunTest, MessageRingWrapsAndStampsExecuteCount) {
   EXPECT_EQ(0xFE0002u, messages[2].pc);
 }
 
+TEST_F(RunTest, DataLogRecordsLoggedStores) {
+  ASSERT_EQ(0, in_->dataLog->addSymbol(3, 0x1000, 2));
+  in_->programCounter->write(0xFE0004);
+  in_->bus->write(0x1000, 0x1234, 2);
+  in_->bus->write(0x1100, 0x55, 1);  // no symbol there
+  const std::uint8_t* d = in_->dataLog->getLog();
+  EXPECT_EQ(in_->dataLog->getLogSize(), isstest::Word(d));  // end counted from the part
+  ASSERT_EQ(12u, isstest::Word(d + 4));
+  ASSERT_EQ(12u, isstest::Word(d + 8));  // one record
+  const std::uint8_t* r = d + 12;
+  EXPECT_EQ(0xFE0004u, isstest::Word(r + 4));
+  EXPECT_EQ(3, r[8] | r[9] << 8);
+  EXPECT_EQ(2, r[11]);
+  EXPECT_EQ(0x1000u, isstest::Word(r + 12));
+  EXPECT_EQ(0xCDCDu, isstest::Word(r + 16));
+  EXPECT_EQ(0x1234u, isstest::Word(r + 20));
+  EXPECT_EQ(0, in_->dataLog->delSymbol(3));
+  EXPECT_NE(0, in_->dataLog->delSymbol(3));
+}
+
+TEST_F(RunTest, SequenceFiresAfterItsEventsInOrder) {
+  EventInfoAddress first{1, {0, 0xFE0003, 0, 0}}, second{1, {0, 0xFE0006, 0, 0}};
+  ASSERT_NE(0, in_->eventManager->createEvent(1, 2, &first));
+  ASSERT_NE(0, in_->eventManager->createEvent(2, 2, &second));
+  EventInfoSequence too_short{{1}, {}};
+  EXPECT_EQ(0, in_->eventManager->createEvent(10, 5, &too_short));
+  EventInfoSequence sequence{{2, 1}, {}};  // second before first
+  ASSERT_NE(0, in_->eventManager->createEvent(10, 5, &sequence));
+  ASSERT_NE(0, in_->triggerActionManager->createUserTriggerAction(1, 8, nullptr, nullptr));
+  ASSERT_NE(0, in_->eventManager->linkTriggerAction(10, 1));
+  in_->execution->setStepBudget(40);
+  in_->programCounter->write(0xFE0000);
+  RunEnd end;
+  ASSERT_EQ(0, in_->execution->executeThread(&RunEnd::Callback, &end));
+  end.Wait();
+  in_->execution->join();
+  EXPECT_EQ(0xFE0000u + 40, in_->programCounter->read());  // 1 then 2 never completes {2, 1}
+  EventInfoSequence inOrder{{1, 2}, {}};
+  ASSERT_NE(0, in_->eventManager->createEvent(10, 5, &inOrder));  // keeps its link
+  in_->programCounter->write(0xFE0000);
+  RunEnd again;
+  ASSERT_EQ(0, in_->execution->executeThread(&RunEnd::Callback, &again));
+  again.Wait();
+  in_->execution->join();
+  EXPECT_EQ(0xFE0006u, in_->programCounter->read());
+  EXPECT_EQ(0, in_->eventManager->linkTriggerAction(99, 1));
+}
+
 }  // namespace

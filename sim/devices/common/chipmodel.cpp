@@ -4,7 +4,6 @@
 #include <cstring>
 #include <new>
 #include <strings.h>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -108,9 +107,12 @@ struct SourceTable {
   std::vector<std::uint32_t> tokens;
 
   SourceTable() {
-    std::istringstream in(kRow.sources);
-    std::string n;
-    while (in >> n) names.push_back(n);
+    for (const char* p = kRow.sources; *p;) {
+      const char* end = std::strchr(p, ' ');
+      if (!end) end = p + std::strlen(p);
+      if (end > p) names.emplace_back(p, end);
+      p = *end ? end + 1 : end;
+    }
     int count = static_cast<int>(names.size());
     records.assign(count, InterruptInfo{});
     references.assign(static_cast<std::size_t>(count) * 4, 0);
