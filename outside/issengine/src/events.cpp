@@ -208,36 +208,41 @@ TriggerAction* TriggerActionManager::get(int id) const {
   return id >= 0 && id < kActionCount ? actions_[id].get() : nullptr;
 }
 
-// Message kinds: 22 break, 23/24 logger on/off, 25/26 LAP timer on/off,
-// 27/28 interrupt raised/cleared; other kinds write 29 with the core kind.
+// Message kinds of the log viewer's catalogue: 22 break, 23/24 logger
+// on/off, 25/26 LAP timer on/off, 27/28 interrupt raised/cleared (source,
+// count), 29 stream (value, count), 30 transfer (from, to), 31 hit event
+// (kind 16), 32 clear sequential event (kind 17, restarts the sequences);
+// the count is the execute count.  Connect, control and callback actions
+// have no peripheral behind them and write nothing.
 void TriggerActionManager::execute(int id) {
   TriggerAction* action = get(id);
   if (!action || !instance_) return;
   InstanceInfo& in = *instance_;
-  MessageLog* log = in.messageLog;
   const CreateTriggerActionInfo* info = action->getInfo();
-  std::uint32_t a = info ? info->a : 0, b = info ? info->b : 0;
-  auto message = [&](std::uint32_t code) {
-    if (log) log->write(code, a, b, 0);
+  std::uint32_t count = in.executeCycle ? in.executeCycle->getExecuteCount() : 0;
+  auto message = [&](std::uint32_t code, std::uint32_t a, std::uint32_t b) {
+    if (in.messageLog) in.messageLog->write(code, a, b, 0);
+  };
+  auto onOff = [&] {
+    auto* i = dynamic_cast<const CreateTriggerActionOnOffInfo*>(info);
+    return i && i->on != 0;
   };
   switch (action->getKind()) {
     case 8:
       in.execution->requestBreak();
-      message(22);
+      message(22, count, 0);
       break;
     case 9:
     case 15: {
-      auto* onOff = dynamic_cast<const CreateTriggerActionOnOffInfo*>(info);
-      bool on = onOff && onOff->on != 0;
+      bool on = onOff();
       in.configuration->setLogger(on);
-      message(on ? 23 : 24);
+      message(on ? 23 : 24, count, 0);
       break;
     }
     case 10: {
-      auto* onOff = dynamic_cast<const CreateTriggerActionOnOffInfo*>(info);
-      bool on = onOff && onOff->on != 0;
+      bool on = onOff();
       in.lapTimer->setRunning(on);
-      message(on ? 25 : 26);
+      message(on ? 25 : 26, count, 0);
       break;
     }
     case 1:
@@ -252,13 +257,41 @@ void TriggerActionManager::execute(int id) {
         if (action->getKind() == 11) ctl->clear(source);
         else ctl->raise(source);
       }
-      message(action->getKind() == 11 ? 28 : 27);
+      message(action->getKind() == 11 ? 28 : 27, static_cast<std::uint32_t>(source), count);
       break;
     }
+    case 3:
+    case 4:
+    case 5:
+    case 6: {
+      auto* stream = dynamic_cast<const CreateTriggerActionStreamInfo*>(info);
+      message(29, stream ? stream->v1 : 0, count);
+      break;
+    }
+    case 13: {
+      auto* stream = dynamic_cast<const CreateTriggerActionIOStreamInfo*>(info);
+      message(29, stream ? stream->value : 0, count);
+      break;
+    }
+    case 7: {
+      auto* transfer = dynamic_cast<const CreateTriggerActionTransferInfo*>(info);
+      message(30, transfer ? transfer->v[0] : 0, transfer ? transfer->v[1] : 0);
+      break;
+    }
+    case 16:
+      message(31, count, 0);
+      break;
+    case 17:
+      if (in.eventManager) in.eventManager->restartSequences();
+      message(32, count, 0);
+      break;
     default:
-      message(29);
       break;
   }
+}
+
+void EventManager::restartSequences() {
+  for (auto& [id, e] : events_) e->sequenceStep = 0;
 }
 
 }  // namespace iss

@@ -166,7 +166,20 @@ TEST_F(RunTest, InterruptActionRaisesSource) {
   auto messages = isstest::ReadMessagePart(in_->messageLog->getLog());
   ASSERT_EQ(2u, messages.size());
   EXPECT_EQ(27, messages[0].kind);
+  EXPECT_EQ(21u, messages[0].a);  // "Trigger Interrupt (%d) occurred at %d"
   EXPECT_EQ(28, messages[1].kind);
+  auto* transfer = new CreateTriggerActionTransferInfo;
+  transfer->v[0] = 0x1000;
+  transfer->v[1] = 0x2000;
+  ASSERT_NE(0, in_->triggerActionManager->createUserTriggerAction(9, 7, transfer, nullptr));
+  in_->triggerActionManager->execute(9);
+  ASSERT_NE(0, in_->triggerActionManager->createUserTriggerAction(10, 12, new CreateTriggerActionConnectInfo, nullptr));
+  in_->triggerActionManager->execute(10);  // no peripheral: no message
+  messages = isstest::ReadMessagePart(in_->messageLog->getLog());
+  ASSERT_EQ(3u, messages.size());
+  EXPECT_EQ(30, messages[2].kind);
+  EXPECT_EQ(0x1000u, messages[2].a);
+  EXPECT_EQ(0x2000u, messages[2].b);
   EXPECT_EQ(0, in_->triggerActionManager->createUserTriggerAction(356, 8, nullptr, nullptr));
 }
 

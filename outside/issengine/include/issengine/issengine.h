@@ -761,9 +761,10 @@ struct ISS_API CreateTriggerActionIOStreamInfo : CreateTriggerActionInfo { std::
 struct ISS_API CreateTriggerActionControlInfo : CreateTriggerActionInfo { std::uint32_t v1 = 0, v2 = 0; };
 struct ISS_API CreateTriggerActionCallbackInfo : CreateTriggerActionInfo { std::uint32_t v1 = 0, v2 = 0, v3 = 0; };
 
-// Core kinds: 1, 2, 11 interrupt; 3-6 streams; 7 transfer; 8 break; 9, 15
-// logger on/off; 10 LAP timer on/off; 12 connect; 13 I/O stream; 14
-// control; 16, 17 plain; 101 callback.
+// Core kinds: 1, 2 raise and 11 clear an interrupt; 3-6 streams; 7
+// transfer; 8 break; 9, 15 logger on/off; 10 LAP timer on/off; 12 connect;
+// 13 I/O stream; 14 control; 16 hit event; 17 clear sequential events; 101
+// callback.
 class ISS_API TriggerAction {
  public:
   TriggerAction(int id, int kind, std::unique_ptr<CreateTriggerActionInfo> info, bool system)
@@ -870,6 +871,7 @@ class ISS_API EventManager {
   void onExecute(Address pc);
   void onData(Address address, std::uint32_t value, bool write);
   void onRegisterStep();
+  void restartSequences();
   bool empty() const { return events_.empty(); }
 
  private:
