@@ -260,4 +260,17 @@ TEST_F(RunTest, SequenceFiresAfterItsEventsInOrder) {
   EXPECT_EQ(0, in_->eventManager->linkTriggerAction(99, 1));
 }
 
+TEST_F(RunTest, PendingInterruptIsTakenThroughItsVector) {
+  const std::uint8_t vector[4] = {0x40, 0x00, 0xFE, 0x00};  // INTTA0 (21) at 0xFFFF54
+  in_->memoryMap->writeNoRestriction(0xFFFF54, vector, 4);
+  auto* ic = dynamic_cast<InterruptController*>(in_->controllerMap->find("InterruptController"));
+  ic->raise(21);
+  in_->execution->executeStepAddress(1, 0xFE0000);
+  EXPECT_EQ(0xFE0041u, in_->programCounter->read());
+  EXPECT_FALSE(ic->isPending(21));
+  auto records = isstest::ReadExecutionPart(in_->executionLog->getLogHeader());
+  ASSERT_EQ(1u, records.size());
+  EXPECT_EQ(0xFE0040u, records[0].second);
+}
+
 }  // namespace
