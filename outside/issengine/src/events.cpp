@@ -223,6 +223,7 @@ void TriggerActionManager::execute(int id) {
   auto message = [&](std::uint32_t code, std::uint32_t a, std::uint32_t b) {
     if (in.messageLog) in.messageLog->write(code, a, b, 0);
   };
+  if (in.traceManager) in.traceManager->markTrigger();
   auto onOff = [&] {
     auto* i = dynamic_cast<const CreateTriggerActionOnOffInfo*>(info);
     return i && i->on != 0;

@@ -168,7 +168,7 @@ void Execution::run(std::uint64_t limit, bool skipFirstBreak) {
       }
       std::uint32_t stamp = in.executeCycle->getExecuteCount();
       if (in.configuration->getLogger()) in.executionLog->write(stamp, pc);
-      if ((in.traceManager->getMode() != 0) && in.traceManager->record(128, pc, 0, 0, stamp) && in.traceManager->getFullBreak())
+      if ((in.traceManager->getMode() != 0) && in.traceManager->record(128, pc, 0, 0, stamp, pc) && in.traceManager->getFullBreak())
         stopRequest_.store(true);
       std::uint32_t cycles = stepper_->step(in);
       in.executeCycle->add(cycles);

@@ -263,17 +263,12 @@ void MemoryAccessCounter::count(Address address, int size, Kind kind) {
 
 void TraceManager::configure(int bufferSize) {
   frames_.assign(static_cast<std::size_t>(bufferSize < 0 ? 0 : bufferSize) * 8192, TraceInfo{});
-  clear();
+  clearTraceData();
 }
 
-void TraceManager::clear() {
+void TraceManager::clearTraceData() {
   next_ = 0;
   count_ = 0;
-}
-
-std::uint32_t TraceManager::getFirst() const {
-  if (frames_.empty() || count_ < frames_.size()) return 0;
-  return next_;
 }
 
 const TraceInfo* TraceManager::getTraceInfo(std::uint32_t physical) const {
@@ -284,21 +279,27 @@ const TraceInfo* TraceManager::getTraceInfo(std::uint32_t physical) const {
   return &frames_[physical];
 }
 
-bool TraceManager::record(std::uint32_t type, Address address, std::uint32_t value, int size, std::uint32_t stamp) {
-  if (!writing_ || frames_.empty()) return false;
+void TraceManager::markTrigger() {
+  if (count_ == 0) return;
+  frames_[(next_ + frames_.size() - 1) % frames_.size()].trigger = true;
+}
+
+bool TraceManager::record(std::uint32_t type, Address address, std::uint32_t value, int size, std::uint32_t stamp,
+                          Address pc) {
+  if (!writing_ || frames_.empty() || (!overWrite_ && isFullTraceData())) return false;
   bool take = false;
   switch (type) {
-    case 128: take = mode_ == 1 || mode_ == 3 || mode_ >= 5; break;
+    case 128: take = mode_ == 1 || mode_ == 3 || mode_ == 5 || mode_ == 7; break;
     case 16: case 17: take = mode_ == 2 || mode_ == 3 || mode_ == 6 || mode_ == 7; break;
     case 64: case 65: take = mode_ >= 4; break;
     default: break;
   }
   if (!take) return false;
-  frames_[next_] = TraceInfo{address, type, value, static_cast<std::uint32_t>(size), stamp};
+  frames_[next_] = TraceInfo{type, address, value, stamp, pc, static_cast<std::uint8_t>(size), false};
   next_ = (next_ + 1) % frames_.size();
-  bool wasFull = isFull();
+  bool wasFull = isFullTraceData();
   if (count_ < frames_.size()) ++count_;
-  return !wasFull && isFull();
+  return !wasFull && isFullTraceData();
 }
 
 }  // namespace iss

@@ -215,7 +215,8 @@ void Bus::observe(Address address, std::uint32_t value, int size, bool isWrite) 
     MemoryArea* area = in.memoryMap->findArea(address);
     bool io = area && area->getAttribute() == 2;
     std::uint32_t type = (io ? 64 : 16) + (isWrite ? 1 : 0);
-    if (in.traceManager->record(type, address, value, size, in.executeCycle->getExecuteCount()) &&
+    if (in.traceManager->record(type, address, value, size, in.executeCycle->getExecuteCount(),
+                                in.programCounter->read()) &&
         in.traceManager->getFullBreak())
       in.execution->requestBreak();
   }

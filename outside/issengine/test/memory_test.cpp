@@ -26,7 +26,7 @@ TEST_F(MemoryTest, DefaultsWithoutRegistryValues) {
   std::uint32_t v = 0;
   ASSERT_EQ(0, in->memoryMap->read(0x1000, &v, 1));
   EXPECT_EQ(0xCDu, v);
-  EXPECT_EQ(8192u, in->traceManager->getMaxCount());
+  EXPECT_EQ(8192u, in->traceManager->getTraceMaxCount());
   EXPECT_FALSE(in->configuration->getLogger());
 }
 
@@ -44,7 +44,7 @@ TEST_F(MemoryTest, RegistryValuesApply) {
   std::uint8_t b = 0;
   in->memoryMap->readNoRestriction(0x3000, &b, 1);
   EXPECT_EQ(0x11, b);
-  EXPECT_EQ(100u * 8192u, in->traceManager->getMaxCount());  // clamped to 100
+  EXPECT_EQ(100u * 8192u, in->traceManager->getTraceMaxCount());  // clamped to 100
   EXPECT_TRUE(in->configuration->getLogger());
 }
 
@@ -122,21 +122,52 @@ TEST_F(MemoryTest, AccessCountersInSharedMemory) {
 TEST_F(MemoryTest, TraceModesAndTypes) {
   InstanceInfo* in = connectSimulator("VornD2", 0);
   ASSERT_NE(nullptr, in);
+  TraceManager& trace = *in->traceManager;
   std::vector<std::uint8_t> zeros(16, 0);
   in->memoryMap->writeNoRestriction(0xFE0000, zeros.data(), 16);
-  in->traceManager->setMode(1);
-  in->execution->executeStepAddress(2, 0xFE0000);
-  ASSERT_EQ(2u, in->traceManager->getCount());
-  EXPECT_EQ(128u, in->traceManager->getTraceInfo(0)->status);
-  EXPECT_EQ(0xFE0001u, in->traceManager->getTraceInfo(1)->value1);
-  in->traceManager->clear();
-  in->traceManager->setMode(7);
-  in->bus->write(0x1000, 3, 1);
-  in->bus->read(0x100, 1);
-  ASSERT_EQ(2u, in->traceManager->getCount());
-  EXPECT_EQ(17u, in->traceManager->getTraceInfo(0)->status);
-  EXPECT_EQ(64u, in->traceManager->getTraceInfo(1)->status);
-  EXPECT_EQ(nullptr, in->traceManager->getTraceInfo(1u << 30));
+  struct Row {
+    int mode;
+    std::vector<std::uint32_t> types;  // after two instructions, a data store and an I/O load
+  };
+  const Row rows[] = {
+      {0, {}},
+      {1, {128, 128}},
+      {2, {17}},
+      {3, {128, 128, 17}},
+      {4, {64}},
+      {5, {128, 128, 64}},
+      {6, {17, 64}},
+      {7, {128, 128, 17, 64}},
+  };
+  for (const Row& r : rows) {
+    trace.clearTraceData();
+    trace.setMode(r.mode);
+    in->execution->executeStepAddress(2, 0xFE0000);
+    in->bus->write(0x1000, 3, 2);
+    in->bus->read(0x100, 1);
+    std::vector<std::uint32_t> types;
+    for (std::uint32_t i = 0; i < trace.getTraceCount(); ++i) types.push_back(trace.getTraceInfo(i)->type);
+    EXPECT_EQ(r.types, types) << "mode " << r.mode;
+  }
+  const TraceInfo* store = trace.getTraceInfo(2);
+  EXPECT_EQ(0x1000u, store->value1);
+  EXPECT_EQ(3u, store->value2);
+  EXPECT_EQ(2, store->accessSize);
+  EXPECT_EQ(nullptr, trace.getTraceInfo(1u << 30));
+
+  // a full buffer without overwrite keeps its frames; full break stops a run
+  trace.configure(1);
+  trace.setMode(1);
+  trace.setOverWrite(false);
+  trace.setFullBreak(true);
+  in->execution->executeStepAddress(10000, 0xFE0000);
+  EXPECT_TRUE(trace.isFullTraceData());
+  EXPECT_EQ(8192u, in->executeCycle->getExecuteCount() - 16);  // 8 modes x 2 steps before
+  EXPECT_EQ(0xFE0000u, trace.getTraceInfo(0)->value1);
+  trace.setTraceWriteMode(0);
+  trace.clearTraceData();
+  in->execution->executeStepAddress(1, 0xFE0000);
+  EXPECT_EQ(0u, trace.getTraceCount());
 }
 
 TEST_F(MemoryTest, RegistersAreViewsOfOneBuffer) {

@@ -698,14 +698,17 @@ class ISS_API MemoryAccessCounter {
 };
 
 // ------------------------------------------------------------------ trace
-// Modes 0-7 (0 off, 1 execution, 2 data, 3 both, 4 I/O, 5-7 with I/O);
-// frame types 128 execution, 16/17 data read/write, 64/65 I/O read/write.
+// Modes 0-7 (0 off, 1 execution, 2 data, 3 both, 4 I/O, 5 execution and
+// I/O, 6 data and I/O, 7 all); record types 128 execution, 16/17 data
+// read/write, 64/65 I/O read/write.
 struct TraceInfo {
-  std::uint32_t value1;  // address
-  std::uint32_t status;  // frame type
-  std::uint32_t value2;  // value
-  std::uint32_t value3;  // size
-  std::uint32_t value4;  // stamp
+  std::uint32_t type;
+  std::uint32_t value1;  // address (execution: the PC)
+  std::uint32_t value2;  // value read or written (execution: 0)
+  std::uint32_t value3;  // execute count
+  std::uint32_t value4;  // PC of a data access (execution: the PC)
+  std::uint8_t accessSize;  // 1, 2 or 4; 0 for execution
+  bool trigger;             // the frame at which a trigger fired
 };
 class ISS_API TraceManager : public IssObject {
  public:
@@ -714,22 +717,33 @@ class ISS_API TraceManager : public IssObject {
   int getMode() const { return mode_; }
   void setFullBreak(bool on) { fullBreak_ = on; }
   bool getFullBreak() const { return fullBreak_; }
-  void setWriting(bool on) { writing_ = on; }
-  void clear();
-  void reset() override { clear(); }
-  std::uint32_t getMaxCount() const { return static_cast<std::uint32_t>(frames_.size()); }
-  std::uint32_t getCount() const { return count_; }
-  std::uint32_t getFirst() const;  // physical index of the oldest frame
-  bool isFull() const { return count_ == frames_.size() && !frames_.empty(); }
+  void setTraceWriteMode(int on) { writing_ = on != 0; }
+  int getTraceWriteMode() const { return writing_ ? 1 : 0; }
+  // Kept for the front; sampling and delay do not change what is recorded.
+  void setSamplingSteps(std::uint32_t s) { sampling_ = s; }
+  std::uint32_t getSamplingSteps() const { return sampling_; }
+  void setDelaySteps(std::uint32_t s) { delay_ = s; }
+  std::uint32_t getDelaySteps() const { return delay_; }
+  // Off: a full buffer keeps its frames and records no more.
+  void setOverWrite(bool on) { overWrite_ = on; }
+  bool getOverWrite() const { return overWrite_; }
+  void clearTraceData();
+  void reset() override { clearTraceData(); }
+  std::uint32_t getTraceMaxCount() const { return static_cast<std::uint32_t>(frames_.size()); }
+  std::uint32_t getTraceCount() const { return count_; }
+  std::uint32_t getWritePosition() const { return next_; }
+  bool isFullTraceData() const { return count_ == frames_.size() && !frames_.empty(); }
   const TraceInfo* getTraceInfo(std::uint32_t physical) const;
+  // Marks the newest frame as the trigger frame.
+  void markTrigger();
   // Records a frame when the mode takes it; answers true when the buffer became full.
-  bool record(std::uint32_t type, Address address, std::uint32_t value, int size, std::uint32_t stamp);
+  bool record(std::uint32_t type, Address address, std::uint32_t value, int size, std::uint32_t stamp, Address pc);
 
  private:
   std::vector<TraceInfo> frames_;
-  std::uint32_t next_ = 0, count_ = 0;
+  std::uint32_t next_ = 0, count_ = 0, sampling_ = 0, delay_ = 0;
   int mode_ = 0;
-  bool fullBreak_ = false, writing_ = true;
+  bool fullBreak_ = false, writing_ = true, overWrite_ = true;
 };
 
 // ------------------------------------------------------- trigger actions
