@@ -106,6 +106,8 @@ InstanceInfo* FactoryCommon::createInstance() {
     in->memoryAreaList = &in->memoryMap->areas();
     if (!in->ioMonitorList) in->ioMonitorList = new IOMonitorList;
     createDefaultMemoryMapping();
+    in->memoryMap->enableCounters();
+    in->configuration->setEndian(family_ == 2 ? bigEndian_ : 0);
     if (setRelation() != 0) throw 0;
     createRegisterBank();
     createRegister();

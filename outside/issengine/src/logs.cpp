@@ -1,4 +1,5 @@
 // Log rings in shared memory, access counters and the trace buffer.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -110,21 +111,41 @@ void ExecutionLog::setByteOrder(bool bigEndian) { image()[7] = bigEndian ? 1 : 0
 
 DataLog::DataLog(std::uint32_t records) : Log(24, records, 0, false) {}
 
-int DataLog::addSymbol(std::uint16_t id, Address address, int size) {
+LogSymbol::LogSymbol(const _VarLogInfo& info)
+    : id_(info.id),
+      attribute_(info.attribute),
+      address_(info.address),
+      size_(info.size),
+      name_(info.variableName, strnlen(info.variableName, std::min<std::size_t>(info.variableNameLength, 1024))),
+      function_(info.functionName, strnlen(info.functionName, std::min<std::size_t>(info.functionNameLength, 1024))),
+      file_(info.fileName, strnlen(info.fileName, std::min<std::size_t>(info.fileNameLength, 1024))) {}
+
+DataLog::~DataLog() {
+  for (LogSymbol* s : symbols_) delete s;
+}
+
+int DataLog::addSymbol(const _VarLogInfo* info) {
+  if (!info) {
+    ErrorStatus::setErrorCode(kErrorState);
+    return -1;
+  }
+  auto symbol = std::make_unique<LogSymbol>(*info);
   std::lock_guard<std::mutex> hold(symbolMutex_);
-  for (Symbol& s : symbols_)
-    if (s.id == id) {
-      s = {id, address, size};
+  for (LogSymbol*& s : symbols_)
+    if (s->getID() == symbol->getID()) {
+      delete s;
+      s = symbol.release();
       return 0;
     }
-  symbols_.push_back({id, address, size});
+  symbols_.push_back(symbol.release());
   return 0;
 }
 
 int DataLog::delSymbol(std::uint16_t id) {
   std::lock_guard<std::mutex> hold(symbolMutex_);
   for (auto it = symbols_.begin(); it != symbols_.end(); ++it)
-    if (it->id == id) {
+    if ((*it)->getID() == id) {
+      delete *it;
       symbols_.erase(it);
       return 0;
     }
@@ -138,9 +159,9 @@ void DataLog::onWrite(std::uint32_t stamp, Address pc, Address address, int size
   bool found = false;
   {
     std::lock_guard<std::mutex> hold(symbolMutex_);
-    for (const Symbol& s : symbols_)
-      if (address - s.address < static_cast<std::uint32_t>(s.size)) {
-        id = s.id;
+    for (const LogSymbol* s : symbols_)
+      if (address - s->getAddress() < s->getSize()) {
+        id = s->getID();
         found = true;
         break;
       }
@@ -177,16 +198,18 @@ void MessageLog::write(std::uint32_t code, std::uint32_t a, std::uint32_t b, std
 
 MemoryAccessCounter::~MemoryAccessCounter() { deleteCounterAll(); }
 
-void MemoryAccessCounter::release(Counter& c) {
-  if (c.view) UnmapViewOfFile(c.view);
-  if (c.mapping) CloseHandle(HANDLE(c.mapping));
-  if (c.mutex) CloseHandle(HANDLE(c.mutex));
+void MemoryAccessCounter::release(MACData* c) {
+  if (c->view_) UnmapViewOfFile(c->view_);
+  if (c->mapping_) CloseHandle(HANDLE(c->mapping_));
+  if (c->mutex_) CloseHandle(HANDLE(c->mutex_));
+  delete c;
 }
 
-int MemoryAccessCounter::createCounter(std::uint32_t number, Address start, std::uint32_t size, int sizeType) {
+int MemoryAccessCounter::createCounter(std::uint32_t number, Address start, std::uint32_t size, int sizeType,
+                                       int attribute) {
   std::lock_guard<std::mutex> hold(lock_);
   for (auto it = counters_.begin(); it != counters_.end(); ++it)
-    if (it->number == number) {
+    if ((*it)->number_ == number) {
       release(*it);
       counters_.erase(it);
       break;
@@ -197,25 +220,26 @@ int MemoryAccessCounter::createCounter(std::uint32_t number, Address start, std:
     ErrorStatus::setErrorCode(kErrorResource);
     return -1;
   }
+  auto c = std::make_unique<MACData>();
+  c->number_ = number, c->attribute_ = attribute, c->sizeType_ = sizeType, c->start_ = start, c->size_ = size;
   char name[32];
   std::snprintf(name, sizeof name, "quorsim%03u.mem", number & 0xFFu);
-  Counter c{number, start, size, sizeType, 0, 0, nullptr};
-  c.view = MapShared(static_cast<std::uint32_t>(bytes), c.mapping, name);
-  if (!c.view) {
+  c->view_ = MapShared(static_cast<std::uint32_t>(bytes), c->mapping_, name);
+  if (!c->view_) {
     ErrorStatus::setErrorCode(kErrorResource);
     return -1;
   }
-  std::memset(c.view, 0, bytes);
+  std::memset(c->view_, 0, bytes);
   std::snprintf(name, sizeof name, "quorsim%03u.mtx", number & 0xFFu);
-  c.mutex = static_cast<std::uint32_t>(CreateMutexA(nullptr, FALSE, name));
-  counters_.push_back(c);
+  c->mutex_ = static_cast<std::uint32_t>(CreateMutexA(nullptr, FALSE, name));
+  counters_.push_back(c.release());
   return 0;
 }
 
 int MemoryAccessCounter::deleteCounter(std::uint32_t number) {
   std::lock_guard<std::mutex> hold(lock_);
   for (auto it = counters_.begin(); it != counters_.end(); ++it)
-    if (it->number == number) {
+    if ((*it)->number_ == number) {
       release(*it);
       counters_.erase(it);
       return 0;
@@ -225,15 +249,15 @@ int MemoryAccessCounter::deleteCounter(std::uint32_t number) {
 
 int MemoryAccessCounter::deleteCounterAll() {
   std::lock_guard<std::mutex> hold(lock_);
-  for (Counter& c : counters_) release(c);
+  for (MACData* c : counters_) release(c);
   counters_.clear();
   return 0;
 }
 
 int MemoryAccessCounter::getCounterSizeType(Address start) const {
   std::lock_guard<std::mutex> hold(lock_);
-  for (const Counter& c : counters_)
-    if (c.start == start) return c.sizeType;
+  for (const MACData* c : counters_)
+    if (c->start_ == start) return c->sizeType_;
   return 0;
 }
 
@@ -242,14 +266,15 @@ int MemoryAccessCounter::getCounterSizeType(Address start) const {
 void MemoryAccessCounter::count(Address address, int size, Kind kind) {
   if (kind == kFetch) return;
   std::lock_guard<std::mutex> hold(lock_);
-  for (Counter& c : counters_) {
-    if (address - c.start >= c.size) continue;
-    std::uint32_t offset = address - c.start;
+  for (MACData* counter : counters_) {
+    MACData& c = *counter;
+    if (address - c.start_ >= c.size_) continue;
+    std::uint32_t offset = address - c.start_;
     int slot = size == 1 ? static_cast<int>(offset & 3) : size == 2 ? 4 + static_cast<int>((offset >> 1) & 1) : 6;
     if (kind == kWrite) slot += 7;
-    int width = c.sizeType == 1 ? 2 : 4;
-    std::uint8_t* p = c.view + static_cast<std::size_t>(offset / 4) * 14 * width + slot * width;
-    if (static_cast<std::size_t>(p - c.view) + width > static_cast<std::size_t>(c.size) * 7 * width / 2) return;
+    int width = c.sizeType_ == 1 ? 2 : 4;
+    std::uint8_t* p = c.view_ + static_cast<std::size_t>(offset / 4) * 14 * width + slot * width;
+    if (static_cast<std::size_t>(p - c.view_) + width > static_cast<std::size_t>(c.size_) * 7 * width / 2) return;
     std::uint32_t v = 0;
     std::memcpy(&v, p, width);
     std::uint32_t max = width == 2 ? 0xFFFFu : 0xFFFFFFFFu;

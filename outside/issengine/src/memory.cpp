@@ -147,6 +147,11 @@ int MemoryMap::createMemoryArea(const CreateMemoryAreaInfo* info) {
     return -1;
   }
   if (getAtNumber(info->number)) deleteMemoryArea(info->number);
+  if (countersOn_ && instance_ && instance_->memoryAccessCounter &&
+      instance_->memoryAccessCounter->createCounter(info->number, info->start, info->size,
+                                                    static_cast<int>(info->secondAttribute),
+                                                    static_cast<int>(info->attribute)) != 0)
+    return -1;
   areas_.areas_.push_back(std::make_unique<MemoryArea>(*info));
   return 0;
 }

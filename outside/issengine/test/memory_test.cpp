@@ -98,10 +98,14 @@ TEST_F(MemoryTest, AccessCountersInSharedMemory) {
   ASSERT_NE(nullptr, in);
   const Address start = 0x2000;
   const std::uint32_t size = 0x40;
-  CreateMemoryAreaInfo info{5, 5, start, size, 0, 1, 0};
+  CreateMemoryAreaInfo info{5, 5, start, size, 0, 1, 0};  // counter size type 1
   ASSERT_EQ(0, in->memoryMap->createMemoryArea(&info));
-  ASSERT_EQ(0, in->memoryAccessCounter->createCounter(5, start, size, 1));
   EXPECT_EQ(1, in->memoryAccessCounter->getCounterSizeType(start));
+  ASSERT_EQ(1u, in->memoryAccessCounter->getCounterList().size());  // the parts' own areas have none
+  const MACData* mac = in->memoryAccessCounter->getCounterList()[0];
+  EXPECT_EQ(5u, mac->getNumber());
+  EXPECT_EQ(size * 7, mac->getAccessCountLogSize());
+  EXPECT_TRUE(mac->isMasterArea());
   HANDLE h = OpenFileMappingA(FILE_MAP_READ, FALSE, "quorsim005.mem");
   ASSERT_TRUE(h);
   const auto* view = static_cast<const std::uint16_t*>(MapViewOfFile(h, FILE_MAP_READ, 0, 0, size * 7));

@@ -213,7 +213,19 @@ TEST_F(RunTest, MessageRingWrapsAndStampsExecuteCount) {
 }
 
 TEST_F(RunTest, DataLogRecordsLoggedStores) {
-  ASSERT_EQ(0, in_->dataLog->addSymbol(3, 0x1000, 2));
+  _VarLogInfo var{};
+  var.id = 3;
+  var.address = 0x1000;
+  var.size = 2;
+  std::strcpy(var.variableName, "count");
+  var.variableNameLength = 5;
+  std::strcpy(var.functionName, "main");
+  var.functionNameLength = 4;
+  ASSERT_EQ(0, in_->dataLog->addSymbol(&var));
+  ASSERT_EQ(1u, in_->dataLog->getLogSymbolList().size());
+  EXPECT_STREQ("count", in_->dataLog->getLogSymbolList()[0]->getSymbolName());
+  EXPECT_EQ(4, in_->dataLog->getLogSymbolList()[0]->getFunctionNameLength());
+  EXPECT_EQ(0, in_->dataLog->getLogSymbolList()[0]->getFileNameLength());
   in_->programCounter->write(0xFE0004);
   in_->bus->write(0x1000, 0x1234, 2);
   in_->bus->write(0x1100, 0x55, 1);  // no symbol there

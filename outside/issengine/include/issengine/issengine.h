@@ -68,6 +68,11 @@ class ISS_API Configuration {
   bool getLogger() const { return logger_.load(); }
   void setLogger(bool on) { logger_.store(on); }
   bool getLowPriority() const { return lowPriority_; }
+  // Byte order of the target (1 big-endian), set at connection.
+  int getEndian() const { return endian_; }
+  void setEndian(int bigEndian) { endian_ = bigEndian; }
+  // The log file's name; the front puts it in its folder unless it names a drive.
+  const char* getLogFileName() const { return "quorsim.lvf"; }
 
  private:
   bool message_ = true, warn_ = true, error_ = true;
@@ -75,6 +80,7 @@ class ISS_API Configuration {
   int traceBufferSize_ = 1;
   std::atomic<bool> logger_{false};
   bool lowPriority_ = false;
+  int endian_ = 0;
 };
 
 // ---------------------------------------------------------------- memory
@@ -175,6 +181,8 @@ class ISS_API MemoryMap : public IssObject {
   Address resolve(Address address) const;
   void reset() override;
   MemoryAreaList& areas() { return areas_; }
+  // From then on a created area with counter size type 1 or 2 gets counters.
+  void enableCounters() { countersOn_ = true; }
   bool isBigEndian() const { return bigEndian_; }
   void setBigEndian(bool big) { bigEndian_ = big; }
 
@@ -192,6 +200,7 @@ class ISS_API MemoryMap : public IssObject {
   mutable std::recursive_mutex pageMutex_;
   std::vector<std::uint32_t> regions_;
   bool bigEndian_ = false;
+  bool countersOn_ = false;
 };
 
 // ------------------------------------------------------------- registers
@@ -640,21 +649,58 @@ class ISS_API ExecutionLog : public Log {
   void setByteOrder(bool bigEndian);
 };
 
+#pragma pack(push, 1)
+struct _VarLogInfo {  // 3086 bytes
+  std::uint16_t id;
+  std::uint8_t variableNameLength;
+  std::uint8_t functionNameLength;
+  std::uint8_t fileNameLength;
+  std::uint8_t attribute;
+  std::uint32_t address;
+  std::uint32_t size;
+  char variableName[1024];
+  char functionName[1024];
+  char fileName[1024];
+};
+#pragma pack(pop)
+static_assert(sizeof(_VarLogInfo) == 3086);
+
+// A logged variable: what the front registered, names kept with their lengths.
+class ISS_API LogSymbol {
+ public:
+  explicit LogSymbol(const _VarLogInfo& info);
+  std::uint16_t getID() const { return id_; }
+  int getVariableNameLength() const { return static_cast<int>(name_.size()); }
+  int getFunctionNameLength() const { return static_cast<int>(function_.size()); }
+  int getFileNameLength() const { return static_cast<int>(file_.size()); }
+  int getAttribute() const { return attribute_; }
+  Address getAddress() const { return address_; }
+  std::uint32_t getSize() const { return size_; }
+  const char* getSymbolName() const { return name_.c_str(); }
+  const char* getFunctionName() const { return function_.c_str(); }
+  const char* getFileName() const { return file_.c_str(); }
+
+ private:
+  std::uint16_t id_;
+  int attribute_;
+  Address address_;
+  std::uint32_t size_;
+  std::string name_, function_, file_;
+};
+
 class ISS_API DataLog : public Log {
  public:
   explicit DataLog(std::uint32_t records = 16384);
-  int addSymbol(std::uint16_t id, Address address, int size);  // 0 success
-  int delSymbol(std::uint16_t id);
+  ~DataLog() override;
+  int addSymbol(const _VarLogInfo* info);  // 0 success; an id in use is replaced
+  int delSymbol(std::uint16_t id);         // 0 success
+  // The list in registration order; not to be kept across add or delete.
+  const std::vector<LogSymbol*>& getLogSymbolList() const { return symbols_; }
   // A program store: logs it when a symbol covers the address.
   void onWrite(std::uint32_t stamp, Address pc, Address address, int size, std::uint32_t before, std::uint32_t after);
 
  private:
-  struct Symbol {
-    std::uint16_t id;
-    Address address;
-    int size;
-  };
-  std::vector<Symbol> symbols_;
+  std::vector<LogSymbol*> symbols_;
   std::mutex symbolMutex_;
 };
 
@@ -672,28 +718,48 @@ class ISS_API MessageLog : public Log {
 // Instance entry 21: access counters per area in "quorsim%03d.mem", guarded
 // by "quorsim%03d.mtx"; per address unit 7 bytes (counter size 16) or 14
 // (32): read, write, fetch counters of 16 or 32 bits and a flag byte.
+// The counters of one area ("master" area: one that has its own counters).
+class ISS_API MACData {
+ public:
+  std::uint32_t getNumber() const { return number_; }
+  int getAttribute() const { return attribute_; }
+  int getCounterSizeType() const { return sizeType_; }
+  Address getStartAddress() const { return start_; }
+  std::uint32_t getSize() const { return size_; }
+  bool isMasterArea() const { return true; }
+  const std::uint8_t* getLog() const { return view_; }
+  std::uint32_t getAccessCountLogSize() const { return size_ * (sizeType_ == 1 ? 7 : 14); }
+
+ private:
+  friend class MemoryAccessCounter;
+  std::uint32_t number_ = 0;
+  int attribute_ = 0, sizeType_ = 0;
+  Address start_ = 0;
+  std::uint32_t size_ = 0;
+  std::uint32_t mapping_ = 0, mutex_ = 0;  // HANDLE tokens
+  std::uint8_t* view_ = nullptr;
+};
+
+// Instance entry 21: access counters per area in "quorsim%03d.mem", guarded
+// by "quorsim%03d.mtx"; unit u covers start + 4u with 14 counters of 16
+// (type 1) or 32 bits (type 2): byte reads at offsets 0-3, halfword reads 0
+// and 2, word read, then the same seven for writes.
 class ISS_API MemoryAccessCounter {
  public:
   ~MemoryAccessCounter();
-  int createCounter(std::uint32_t number, Address start, std::uint32_t size, int sizeType);
+  int createCounter(std::uint32_t number, Address start, std::uint32_t size, int sizeType, int attribute = 0);
   int deleteCounter(std::uint32_t number);
   int deleteCounterAll();
   int getCounterSizeType(Address start) const;
+  // In creation order; not to be kept across create or delete.
+  const std::vector<MACData*>& getCounterList() const { return counters_; }
   enum Kind { kRead = 0, kWrite = 1, kFetch = 2 };
   void count(Address address, int size, Kind kind);
   bool empty() const { return counters_.empty(); }
 
  private:
-  struct Counter {
-    std::uint32_t number;
-    Address start;
-    std::uint32_t size;
-    int sizeType;
-    std::uint32_t mapping, mutex;  // HANDLE tokens
-    std::uint8_t* view;
-  };
-  void release(Counter& c);
-  std::vector<Counter> counters_;
+  static void release(MACData* c);
+  std::vector<MACData*> counters_;
   mutable std::mutex lock_;
 };
 
