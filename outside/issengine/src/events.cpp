@@ -1,0 +1,298 @@
+// Events and trigger actions.
+#include <cstring>
+
+#include "issengine/issengine.h"
+#include "win/handles.h"
+
+namespace iss {
+
+bool MatchCondition(const ConditionRecord& condition, std::uint32_t value) {
+  switch (condition.code) {
+    case 0: return value == condition.a;
+    case 1: return value != condition.a;
+    case 2: return value >= condition.b && value <= condition.c;
+    case 3: return value < condition.b || value > condition.c;
+    case 4: return true;
+    case 5: return (value & condition.c) == (condition.a & condition.c);
+    default: return false;
+  }
+}
+
+int EventManager::createEvent(int id, int kind, const void* info) {
+  if (kind < 0 || kind > 6 || (!info && kind != 5 && kind != 6) ||
+      ((kind == 5 || kind == 6) && !info)) {
+    ErrorStatus::setErrorCode(kErrorState);
+    return 0;
+  }
+  auto e = std::make_unique<Event>(id, kind);
+  switch (kind) {
+    case 2: {
+      const auto* a = static_cast<const EventInfoAddress*>(info);
+      e->passCount = a->passCount;
+      e->first = a->condition;
+      break;
+    }
+    case 4: {
+      const auto* r = static_cast<const EventInfoRegister*>(info);
+      e->passCount = r->passCount;
+      e->group = r->group;
+      e->registerName = r->name;
+      e->first = r->condition;
+      break;
+    }
+    case 5:
+    case 6:
+      e->sequence = *static_cast<const EventInfoSequence*>(info);
+      if (kind == 5 && e->sequence.first.size() < 2) {
+        ErrorStatus::setErrorCode(kErrorState);
+        return 0;
+      }
+      break;
+    default: {
+      const auto* g = static_cast<const EventInfoGeneral*>(info);
+      e->passCount = g->passCount;
+      e->combination = g->combination;
+      e->first = g->first;
+      e->second = g->second;
+      break;
+    }
+  }
+  if (e->passCount == 0) e->passCount = 1;
+  e->remaining = e->passCount;
+  int previousAction = -1;
+  if (auto it = events_.find(id); it != events_.end()) previousAction = it->second->getTriggerAction();
+  e->setTriggerAction(previousAction);
+  events_[id] = std::move(e);
+  return 1;
+}
+
+int EventManager::deleteEvent(int id) {
+  if (events_.erase(id) == 0) {
+    ErrorStatus::setErrorCode(kErrorNoObject);
+    return 0;
+  }
+  return 1;
+}
+
+int EventManager::deleteEventAll() {
+  events_.clear();
+  return 1;
+}
+
+int EventManager::linkTriggerAction(int event, int action) {
+  Event* e = getEvent(event);
+  if (!e || action < 0 || action >= TriggerActionManager::kActionCount) {
+    ErrorStatus::setErrorCode(kErrorNoObject);
+    return 0;
+  }
+  e->setTriggerAction(action);
+  return 1;
+}
+
+Event* EventManager::getEvent(int id) const {
+  auto it = events_.find(id);
+  return it == events_.end() ? nullptr : it->second.get();
+}
+
+// A condition met: count the pass; the last pass fires the linked action
+// and advances the sequences that wait for this event.
+void EventManager::hit(Event& e) {
+  if (e.remaining > 1) {
+    --e.remaining;
+    return;
+  }
+  e.remaining = e.passCount;
+  if (e.getTriggerAction() >= 0 && instance_ && instance_->triggerActionManager)
+    instance_->triggerActionManager->execute(e.getTriggerAction());
+  std::vector<Event*> completed;
+  for (auto& [id, s] : events_) {
+    if (s->getKind() == 5 && !s->sequence.first.empty()) {
+      if (s->sequence.first[s->sequenceStep] == e.getId() && ++s->sequenceStep == s->sequence.first.size()) {
+        s->sequenceStep = 0;
+        completed.push_back(s.get());
+      }
+    } else if (s->getKind() == 6) {
+      for (int clearId : s->sequence.second)
+        if (clearId == e.getId())
+          for (auto& [id2, t] : events_)
+            if (t->getKind() == 5) t->sequenceStep = 0;
+    }
+  }
+  for (Event* s : completed)
+    if (s->getTriggerAction() >= 0 && instance_ && instance_->triggerActionManager)
+      instance_->triggerActionManager->execute(s->getTriggerAction());
+}
+
+void EventManager::onExecute(Address pc) {
+  for (auto& [id, e] : events_) {
+    bool match = false;
+    if (e->getKind() == 2) match = MatchCondition(e->first, pc);
+    else if (e->getKind() == 3) match = MatchCondition(e->first, pc);
+    if (match) hit(*e);
+  }
+}
+
+void EventManager::onData(Address address, std::uint32_t value, bool write) {
+  for (auto& [id, e] : events_) {
+    int k = e->getKind();
+    if (k != 0 && k != 1) continue;
+    // combination: 0 address only, 1 address and value, 2 address or value, 4 value only
+    bool addr = MatchCondition(e->first, address);
+    bool val = MatchCondition(e->second, value);
+    bool match = e->combination == 0 ? addr : e->combination == 1 ? addr && val : e->combination == 2 ? addr || val : val;
+    if (k == 1 && !write) match = match && e->first.code != 0xFF;  // kind 1: any access
+    if (k == 0 && !write) match = false;                          // kind 0: stores only
+    if (match) hit(*e);
+  }
+}
+
+void EventManager::onRegisterStep() {
+  if (!instance_ || !instance_->registerMap) return;
+  for (auto& [id, e] : events_) {
+    if (e->getKind() != 4) continue;
+    Register* r = instance_->registerMap->getRegisterByName(static_cast<int>(e->group), e->registerName);
+    if (r && MatchCondition(e->first, r->read())) hit(*e);
+  }
+}
+
+// -------------------------------------------------------- trigger actions
+
+TriggerActionManager::TriggerActionManager() = default;
+
+TriggerActionManager::~TriggerActionManager() {
+  for (std::uint32_t t : tokens_)
+    if (t) zw::ReleasePointerToken(t);
+}
+
+int TriggerActionManager::create(int id, int kind, CreateTriggerActionInfo* info, std::uint32_t* handle, bool system) {
+  std::unique_ptr<CreateTriggerActionInfo> owned(info);
+  if (id < 0 || id >= kActionCount) {
+    ErrorStatus::setErrorCode(kErrorState);
+    return 0;
+  }
+  deleteTriggerAction(id);
+  actions_[id] = std::make_unique<TriggerAction>(id, kind, std::move(owned), system);
+  tokens_[id] = zw::TokenFromPointer(actions_[id].get());
+  if (handle) *handle = tokens_[id];
+  return 1;
+}
+
+int TriggerActionManager::createUserTriggerAction(int id, int kind, CreateTriggerActionInfo* info,
+                                                   std::uint32_t* handle) {
+  return create(id, kind, info, handle, false);
+}
+
+int TriggerActionManager::createSystemTriggerAction(int id, int kind, CreateTriggerActionInfo* info,
+                                                     std::uint32_t* handle) {
+  return create(id, kind, info, handle, true);
+}
+
+int TriggerActionManager::deleteTriggerAction(int id) {
+  if (id < 0 || id >= kActionCount) return 0;
+  if (tokens_[id]) zw::ReleasePointerToken(tokens_[id]);
+  tokens_[id] = 0;
+  bool had = actions_[id] != nullptr;
+  actions_[id].reset();
+  return had ? 1 : 0;
+}
+
+int TriggerActionManager::deleteUserTriggerActionAll() {
+  for (int id = 0; id < kActionCount; ++id)
+    if (actions_[id] && !actions_[id]->isSystem()) deleteTriggerAction(id);
+  return 1;
+}
+
+int TriggerActionManager::resetUserTriggerActionAll() { return 1; }
+
+TriggerAction* TriggerActionManager::get(int id) const {
+  return id >= 0 && id < kActionCount ? actions_[id].get() : nullptr;
+}
+
+// Message kinds of the log viewer's catalogue: 22 break, 23/24 logger
+// on/off, 25/26 LAP timer on/off, 27/28 interrupt raised/cleared (source,
+// count), 29 stream (value, count), 30 transfer (from, to), 31 hit event
+// (kind 16), 32 clear sequential event (kind 17, restarts the sequences);
+// the count is the execute count.  Connect, control and callback actions
+// have no peripheral behind them and write nothing.
+void TriggerActionManager::execute(int id) {
+  TriggerAction* action = get(id);
+  if (!action || !instance_) return;
+  InstanceInfo& in = *instance_;
+  const CreateTriggerActionInfo* info = action->getInfo();
+  std::uint32_t count = in.executeCycle ? in.executeCycle->getExecuteCount() : 0;
+  auto message = [&](std::uint32_t code, std::uint32_t a, std::uint32_t b) {
+    if (in.messageLog) in.messageLog->write(code, a, b, 0);
+  };
+  if (in.traceManager) in.traceManager->markTrigger();
+  auto onOff = [&] {
+    auto* i = dynamic_cast<const CreateTriggerActionOnOffInfo*>(info);
+    return i && i->on != 0;
+  };
+  switch (action->getKind()) {
+    case 8:
+      in.execution->requestBreak();
+      message(22, count, 0);
+      break;
+    case 9:
+    case 15: {
+      bool on = onOff();
+      in.configuration->setLogger(on);
+      message(on ? 23 : 24, count, 0);
+      break;
+    }
+    case 10: {
+      bool on = onOff();
+      in.lapTimer->setRunning(on);
+      message(on ? 25 : 26, count, 0);
+      break;
+    }
+    case 1:
+    case 2:
+    case 11: {
+      auto* ctl = in.controllerMap ? dynamic_cast<InterruptController*>(in.controllerMap->find("InterruptController"))
+                                   : nullptr;
+      int source = 0;
+      if (auto* i = dynamic_cast<const CreateTriggerActionInterruptInfo*>(info)) source = i->source;
+      if (auto* x = dynamic_cast<const CreateTriggerActionExceptionInfo*>(info)) source = x->source;
+      if (ctl) {
+        if (action->getKind() == 11) ctl->clear(source);
+        else ctl->raise(source);
+      }
+      message(action->getKind() == 11 ? 28 : 27, static_cast<std::uint32_t>(source), count);
+      break;
+    }
+    case 3:
+    case 4:
+    case 5:
+    case 6: {
+      auto* stream = dynamic_cast<const CreateTriggerActionStreamInfo*>(info);
+      message(29, stream ? stream->v1 : 0, count);
+      break;
+    }
+    case 13: {
+      auto* stream = dynamic_cast<const CreateTriggerActionIOStreamInfo*>(info);
+      message(29, stream ? stream->value : 0, count);
+      break;
+    }
+    case 7: {
+      auto* transfer = dynamic_cast<const CreateTriggerActionTransferInfo*>(info);
+      message(30, transfer ? transfer->v[0] : 0, transfer ? transfer->v[1] : 0);
+      break;
+    }
+    case 16:
+      message(31, count, 0);
+      break;
+    case 17:
+      if (in.eventManager) in.eventManager->restartSequences();
+      message(32, count, 0);
+      break;
+    default:
+      break;
+  }
+}
+
+void EventManager::restartSequences() {
+  for (auto& [id, e] : events_) e->sequenceStep = 0;
+}
+
+}  // namespace iss

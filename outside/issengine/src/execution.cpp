@@ -1,0 +1,187 @@
+// The run loop, the program counter and the default steppers.
+#include "issengine/issengine.h"
+#include "kavelc1code/kavelc1.h"
+#include "vorncode/decode.h"
+
+namespace iss {
+
+namespace {
+constexpr int kBatch = 64;  // instructions per hold of the core's lock
+
+// Advances by the instruction length (Vorn and Kavel/C1 from their decoders,
+// QuorA 4, other Kavel parts 1), a cycle a byte plus the bus's waits.
+class DefaultStepper : public IStepper {
+ public:
+  DefaultStepper(int family, int cpuType) : family_(family), cpuType_(cpuType) {}
+
+  void reset(InstanceInfo& in) override {
+    pc_ = 0;
+    if (family_ == 2) {
+      pc_ = 0xBFC00000u;
+    } else if (family_ == 3) {
+      const auto& v = in.exceptionMediator ? in.exceptionMediator->vectorInfo() : std::vector<std::uint32_t>{};
+      if (v.size() >= 2) {
+        std::uint8_t b[2];
+        in.memoryMap->readInstruction(v[1], b, 2);
+        pc_ = b[0] | b[1] << 8;
+      }
+    } else if (in.memoryAreaList) {
+      for (int i = 0; i < in.memoryAreaList->getCount(); ++i)
+        if (in.memoryAreaList->get(i)->getAttribute() == 1) {
+          pc_ = in.memoryAreaList->get(i)->getStart();
+          break;
+        }
+    }
+  }
+
+  std::uint32_t step(InstanceInfo& in) override {
+    std::uint8_t code[8] = {};
+    int length = 1;
+    if (family_ == 0) {
+      in.bus->fetch(pc_, code, vorn::kMaxInstructionLength);
+      length = vorn::InstructionLength(vorn::DeviceTables(cpuType_), code);
+    } else if (family_ == 3 && cpuType_ == 7) {
+      in.bus->fetch(pc_, code, 8);
+      length = kavelc1::InstructionLength(code);
+    } else if (family_ == 2) {
+      in.bus->fetch(pc_, code, 4);
+      length = 4;
+    } else {
+      in.bus->fetch(pc_, code, 1);
+    }
+    if (length <= 0) length = 1;
+    pc_ += static_cast<Address>(length);
+    return static_cast<std::uint32_t>(length) + in.bus->takeWaits();
+  }
+
+  bool acceptInterrupt(InstanceInfo& in, Address vector, int level) override {
+    (void)level;
+    if (family_ == 2) {
+      pc_ = vector;
+      return true;
+    }
+    int size = family_ == 3 ? 2 : 4;
+    std::uint8_t b[4] = {};
+    in.memoryMap->readInstruction(vector, b, size);
+    pc_ = family_ == 3 ? static_cast<Address>(b[0] | b[1] << 8)
+                       : static_cast<Address>(b[0] | b[1] << 8 | b[2] << 16) ;
+    return true;
+  }
+
+  Address getPC() const override { return pc_; }
+  void setPC(Address pc) override { pc_ = pc; }
+
+ private:
+  int family_, cpuType_;
+  Address pc_ = 0;
+};
+}  // namespace
+
+std::unique_ptr<IStepper> MakeDefaultStepper(int family, int cpuType) {
+  return std::make_unique<DefaultStepper>(family, cpuType);
+}
+
+Address ProgramCounter::read() const {
+  IStepper* s = instance_->execution ? instance_->execution->stepper() : nullptr;
+  return s ? s->getPC() : 0;
+}
+
+void ProgramCounter::write(Address pc) {
+  if (IStepper* s = instance_->execution ? instance_->execution->stepper() : nullptr) s->setPC(pc);
+}
+
+void ProgramCounter::reset() {
+  if (IStepper* s = instance_->execution ? instance_->execution->stepper() : nullptr) s->reset(*instance_);
+}
+
+Execution::~Execution() { join(); }
+
+void Execution::join() {
+  if (thread_.joinable()) {
+    if (thread_.get_id() == std::this_thread::get_id()) thread_.detach();
+    else thread_.join();
+  }
+}
+
+void Execution::setStepper(std::unique_ptr<IStepper> stepper) { stepper_ = std::move(stepper); }
+
+// Claims the run: false (error set) while running or without a stepper.
+bool Execution::begin() {
+  if (status_.load() == kRunning || !stepper_) {
+    ErrorStatus::setErrorCode(kErrorState);
+    return false;
+  }
+  join();
+  stopRequest_.store(false);
+  status_.store(kRunning);
+  return true;
+}
+
+int Execution::executeThread(Callback callback, void* value) {
+  if (!begin()) return -1;
+  thread_ = std::thread([this, callback, value] {
+    run(0, true);
+    if (callback) callback(value);
+  });
+  return 0;
+}
+
+int Execution::executeStepAddress(std::uint32_t count, Address address) {
+  if (!begin()) return -1;
+  stepper_->setPC(address);
+  run(count, true);
+  return 0;
+}
+
+// Runs until a stop, a break point (not at the first instruction), the
+// limit or the step budget.  The stop request is cleared by the starters.
+void Execution::run(std::uint64_t limit, bool skipFirstBreak) {
+  InstanceInfo& in = *instance_;
+  std::uint64_t done = 0;
+  bool first = true, end = false;
+  auto* timer = dynamic_cast<TimerController*>(in.controllerMap->find("TimerController"));
+  auto* interrupts = dynamic_cast<InterruptController*>(in.controllerMap->find("InterruptController"));
+  while (!end) {
+    in.synchronous->lock();
+    for (int i = 0; i < kBatch; ++i) {
+      if (stopRequest_.load() || (limit && done >= limit) || (budget_ && done >= budget_)) {
+        end = true;
+        break;
+      }
+      Address pc = stepper_->getPC();
+      if (!first || !skipFirstBreak) {
+        if (in.breakPointList->isBreak(pc)) {
+          end = true;
+          break;
+        }
+        if (!in.eventManager->empty()) {
+          in.eventManager->onExecute(pc);
+          if (stopRequest_.load()) {
+            end = true;
+            break;
+          }
+        }
+      }
+      if (interrupts) {
+        InterruptController::Pending p;
+        if (interrupts->take(p) && stepper_->acceptInterrupt(in, p.vector, p.level)) pc = stepper_->getPC();
+      }
+      std::uint32_t stamp = in.executeCycle->getExecuteCount();
+      if (in.configuration->getLogger()) in.executionLog->write(stamp, pc);
+      if ((in.traceManager->getMode() != 0) && in.traceManager->record(128, pc, 0, 0, stamp, pc) && in.traceManager->getFullBreak())
+        stopRequest_.store(true);
+      std::uint32_t cycles = stepper_->step(in);
+      in.executeCycle->add(cycles);
+      in.lapTimer->add(cycles);
+      if (timer) timer->advance(cycles);
+      if (!in.eventManager->empty()) in.eventManager->onRegisterStep();
+      ++done;
+      first = false;
+    }
+    in.synchronous->unlock();
+  }
+  in.executeCycle->setExecuteAddress(stepper_->getPC());
+  status_.store(kStopped);
+}
+
+}  // namespace iss

@@ -1,0 +1,259 @@
+// Memory areas, pages, aliases, monitors and the bus.
+#include <algorithm>
+#include <cstring>
+
+#include "issengine/issengine.h"
+
+namespace iss {
+
+namespace {
+constexpr Address kPageBits = 12;
+constexpr Address kPageSize = 1u << kPageBits;
+}  // namespace
+
+IssObject::~IssObject() = default;
+
+IOMonitorList::~IOMonitorList() {
+  for (IIOMemoryMonitor* m : monitors_) delete m;
+}
+
+bool IOMonitorList::holds(const void* p) const {
+  return std::find(monitors_.begin(), monitors_.end(), p) != monitors_.end();
+}
+
+MemoryMap::MemoryMap() = default;
+MemoryMap::~MemoryMap() = default;
+
+bool MemoryMap::checkSize(int size) { return size == 1 || size == 2 || size == 4; }
+
+bool MemoryMap::checkRestriction(Address from, Address to, int access) {
+  (void)to;
+  MemoryArea* area = findArea(from);
+  return !(area && area->getAttribute() == 1 && access == 1);
+}
+
+void MemoryMap::setRelation(InstanceInfo* instance) { IssObject::setRelation(instance); }
+
+std::uint8_t* MemoryMap::byteAt(Address address) {
+  std::lock_guard<std::recursive_mutex> hold(pageMutex_);
+  address = resolve(address);
+  Address page = address >> kPageBits;
+  auto it = pages_.find(page);
+  if (it == pages_.end()) {
+    std::unique_ptr<std::uint8_t[]> bytes(new std::uint8_t[kPageSize]);
+    std::uint8_t fill = instance_ && instance_->configuration ? instance_->configuration->getInitialValue() : 0xCD;
+    std::memset(bytes.get(), fill, kPageSize);
+    it = pages_.emplace(page, std::move(bytes)).first;
+  }
+  return it->second.get() + (address & (kPageSize - 1));
+}
+
+std::uint8_t MemoryMap::peek(Address address) const {
+  std::lock_guard<std::recursive_mutex> hold(pageMutex_);
+  Address a = resolve(address);
+  auto it = pages_.find(a >> kPageBits);
+  if (it != pages_.end()) return it->second[a & (kPageSize - 1)];
+  return instance_ && instance_->configuration ? instance_->configuration->getInitialValue() : 0xCD;
+}
+
+// Values cross the interface as numbers; their bytes lie in the target's order.
+std::uint32_t MemoryMap::load(Address address, int size) {
+  std::uint32_t v = 0;
+  for (int i = 0; i < size; ++i) {
+    std::uint32_t b = peek(address + i);
+    v |= bigEndian_ ? b << (8 * (size - 1 - i)) : b << (8 * i);
+  }
+  return v;
+}
+
+void MemoryMap::store(Address address, std::uint32_t value, int size) {
+  for (int i = 0; i < size; ++i) *byteAt(address + i) = static_cast<std::uint8_t>(value >> (8 * (bigEndian_ ? size - 1 - i : i)));
+}
+
+int MemoryMap::access(Address address, std::uint32_t* value, int size, bool isWrite, bool program, bool notify) {
+  if (!checkSize(size)) {
+    ErrorStatus::setErrorCode(kErrorState);
+    return -1;
+  }
+  MemoryArea* area = findArea(address);
+  if (isWrite && program && area && area->getAttribute() == 1) return -1;  // program stores into ROM refused
+  bool monitored = notify && area && area->getAttribute() == 2 && instance_ && instance_->ioMonitorList;
+  if (isWrite) {
+    std::uint32_t old = monitored ? load(address, size) : 0;
+    store(address, *value, size);
+    if (monitored) {
+      IOMonitorList& list = *instance_->ioMonitorList;
+      for (int i = 0; i < list.getCount(); ++i)
+        if (list.get(i)->isTarget(address, size)) list.get(i)->onWrite(address, old, *value, size);
+    }
+  } else {
+    *value = load(address, size);
+    if (monitored) {
+      IOMonitorList& list = *instance_->ioMonitorList;
+      for (int i = 0; i < list.getCount(); ++i)
+        if (list.get(i)->isTarget(address, size)) list.get(i)->onRead(address, *value, size);
+    }
+  }
+  return 0;
+}
+
+int MemoryMap::read(Address address, std::uint32_t* value, int size) {
+  return access(address, value, size, false, true, true);
+}
+int MemoryMap::write(Address address, std::uint32_t value, int size, int fromProgram) {
+  return access(address, &value, size, true, fromProgram != 0, true);
+}
+int MemoryMap::writeWithCondition(Address address, std::uint32_t value, int size) {
+  return access(address, &value, size, true, true, true);
+}
+int MemoryMap::writeWithoutNotify(Address address, std::uint32_t value, int size) {
+  return access(address, &value, size, true, false, false);
+}
+
+int MemoryMap::readNoRestriction(Address address, void* value, int size) {
+  if (size < 0) return -1;
+  auto* out = static_cast<std::uint8_t*>(value);
+  if (size == 1 || size == 2 || size == 4) {
+    std::uint32_t v = load(address, size);
+    std::memcpy(out, &v, size);
+    return 0;
+  }
+  for (int i = 0; i < size; ++i) out[i] = peek(address + i);
+  return 0;
+}
+
+int MemoryMap::writeNoRestriction(Address address, const void* value, int size) {
+  if (size < 0) return -1;
+  const auto* in = static_cast<const std::uint8_t*>(value);
+  if (size == 1 || size == 2 || size == 4) {
+    std::uint32_t v = 0;
+    std::memcpy(&v, in, size);
+    store(address, v, size);
+    return 0;
+  }
+  for (int i = 0; i < size; ++i) *byteAt(address + i) = in[i];
+  return 0;
+}
+
+int MemoryMap::readInstruction(Address address, std::uint8_t* code, int length) {
+  for (int i = 0; i < length; ++i) code[i] = peek(address + i);
+  return 0;
+}
+
+int MemoryMap::createMemoryArea(const CreateMemoryAreaInfo* info) {
+  if (!info || info->number < 1 || info->number > 256 || info->size == 0 ||
+      static_cast<std::uint64_t>(info->start) + info->size > 0x100000000ull) {
+    ErrorStatus::setErrorCode(kErrorState);
+    return -1;
+  }
+  if (getAtNumber(info->number)) deleteMemoryArea(info->number);
+  if (countersOn_ && instance_ && instance_->memoryAccessCounter &&
+      instance_->memoryAccessCounter->createCounter(info->number, info->start, info->size,
+                                                    static_cast<int>(info->secondAttribute),
+                                                    static_cast<int>(info->attribute)) != 0)
+    return -1;
+  areas_.areas_.push_back(std::make_unique<MemoryArea>(*info));
+  return 0;
+}
+
+int MemoryMap::deleteMemoryArea(std::uint32_t number) {
+  auto& v = areas_.areas_;
+  auto it = std::find_if(v.begin(), v.end(), [&](const auto& a) { return a->getNumber() == number; });
+  if (it == v.end()) {
+    ErrorStatus::setErrorCode(kErrorNoObject);
+    return -1;
+  }
+  v.erase(it);
+  return 0;
+}
+
+int MemoryMap::deleteAllMemoryArea() {
+  areas_.areas_.clear();
+  return 0;
+}
+
+MemoryArea* MemoryMap::getAtNumber(std::uint32_t number) const {
+  for (const auto& a : areas_.areas_)
+    if (a->getNumber() == number) return a.get();
+  return nullptr;
+}
+
+MemoryArea* MemoryMap::findArea(Address address) const {
+  for (const auto& a : areas_.areas_)
+    if (a->contains(address)) return a.get();
+  return nullptr;
+}
+
+void MemoryMap::setMappingTable(const MemoryMappingTable* records, int count) {
+  mapping_.assign(records, records + (records ? std::max(count, 0) : 0));
+}
+
+void MemoryMap::setRegionAddressTable(const std::uint32_t* boundaries, int count) {
+  regions_.assign(boundaries, boundaries + (boundaries ? std::max(count, 0) : 0));
+}
+
+// An address inside a mapping record's range and its aliases names one
+// storage: the lowest of the record's start and its alias starts.
+Address MemoryMap::resolve(Address address) const {
+  for (const MemoryMappingTable& r : mapping_) {
+    if (address - r.start >= r.size) continue;
+    Address base = r.start;
+    for (Address alias : r.alias) {
+      if (alias == 0xFFFFFFFFu) break;
+      base = std::min(base, alias);
+    }
+    return base + (address - r.start);
+  }
+  return address;
+}
+
+void MemoryMap::reset() {}
+
+// ------------------------------------------------------------------ bus
+
+// Counters, trace, events and waits of one program access.
+void Bus::observe(Address address, std::uint32_t value, int size, bool isWrite) {
+  InstanceInfo& in = *instance_;
+  if (in.memoryAccessCounter && !in.memoryAccessCounter->empty())
+    in.memoryAccessCounter->count(address, size, isWrite ? MemoryAccessCounter::kWrite : MemoryAccessCounter::kRead);
+  if (in.traceManager->getMode() != 0) {
+    MemoryArea* area = in.memoryMap->findArea(address);
+    bool io = area && area->getAttribute() == 2;
+    std::uint32_t type = (io ? 64 : 16) + (isWrite ? 1 : 0);
+    if (in.traceManager->record(type, address, value, size, in.executeCycle->getExecuteCount(),
+                                in.programCounter->read()) &&
+        in.traceManager->getFullBreak())
+      in.execution->requestBreak();
+  }
+  if (in.eventManager && !in.eventManager->empty()) in.eventManager->onData(address, value, isWrite);
+  if (auto* cs = in.controllerMap ? dynamic_cast<CSWaitController*>(in.controllerMap->find("CSWaitController")) : nullptr)
+    waits_ += cs->getWait(address);
+}
+
+std::uint32_t Bus::read(Address address, int size) {
+  std::uint32_t value = 0;
+  if (instance_->memoryMap->read(address, &value, size) != 0) value = 0;
+  observe(address, value, size, false);
+  return value;
+}
+
+void Bus::write(Address address, std::uint32_t value, int size) {
+  InstanceInfo& in = *instance_;
+  std::uint32_t before = 0;
+  bool logging = in.dataLog && in.configuration->getLogger();
+  if (logging) in.memoryMap->readNoRestriction(address, &before, size);
+  if (in.memoryMap->write(address, value, size, 1) != 0) return;
+  if (logging)
+    in.dataLog->onWrite(in.executeCycle->getExecuteCount(), in.programCounter->read(), address, size, before, value);
+  observe(address, value, size, true);
+}
+
+int Bus::fetch(Address address, std::uint8_t* code, int length) {
+  InstanceInfo& in = *instance_;
+  in.memoryMap->readInstruction(address, code, length);
+  if (in.memoryAccessCounter && !in.memoryAccessCounter->empty())
+    in.memoryAccessCounter->count(address, 1, MemoryAccessCounter::kFetch);
+  return 0;
+}
+
+}  // namespace iss

@@ -1,0 +1,328 @@
+// Errors, configuration, registers, break points, controllers, output.
+#include <algorithm>
+#include <cstring>
+
+#include "issengine/issengine.h"
+#include "win/handles.h"
+#include "win/error.h"
+#include "win/registry.h"
+
+namespace iss {
+
+namespace {
+std::atomic<int> g_errorCode{0};
+}  // namespace
+
+void ErrorStatus::reset() { g_errorCode.store(0); }
+int ErrorStatus::getErrorCode() { return g_errorCode.load(); }
+void ErrorStatus::setErrorCode(int code) { g_errorCode.store(code); }
+
+Configuration::Configuration() = default;
+
+const char* const Configuration::kValueNames[7] = {"Message",         "Warn",   "Error",      "InitialValue",
+                                                   "TraceBufferSize", "Logger", "LowPriority"};
+
+void Configuration::load() {
+  HKEY key = nullptr;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, kKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return;
+  for (const char* name : kValueNames) {
+    std::uint8_t data[64] = {};
+    DWORD type = 0, size = sizeof data;
+    if (RegQueryValueExA(key, name, nullptr, &type, data, &size) == ERROR_SUCCESS)
+      applyValue(name, type, data, size > sizeof data ? 0 : size);
+  }
+  RegCloseKey(key);
+}
+
+void Configuration::applyValue(const char* name, std::uint32_t type, const std::uint8_t* data, std::uint32_t size) {
+  if (!name || !data || type != REG_DWORD || size != 4) return;
+  std::int32_t v = 0;
+  std::memcpy(&v, data, 4);
+  std::string n(name);
+  if (n == "Message") message_ = v != 0;
+  else if (n == "Warn") warn_ = v != 0;
+  else if (n == "Error") error_ = v != 0;
+  else if (n == "InitialValue") initialValue_ = static_cast<std::uint8_t>(v);
+  else if (n == "TraceBufferSize") traceBufferSize_ = std::clamp(v, 0, 100);
+  else if (n == "Logger") logger_ = v != 0;
+  else if (n == "LowPriority") lowPriority_ = v != 0;
+}
+
+// ------------------------------------------------------------- registers
+
+std::uint32_t Register::read() const {
+  std::uint32_t v = 0;
+  std::memcpy(&v, buffer_ + offset_, size_ > 4 ? 4 : size_);
+  return v & mask_;
+}
+
+void Register::write(std::uint32_t value) {
+  value &= mask_;
+  std::memcpy(buffer_ + offset_, &value, size_ > 4 ? 4 : size_);
+}
+
+RegisterMap::RegisterMap() : buffer_(kBufferSize, 0), initial_(kBufferSize, 0) {}
+
+Register* RegisterMap::addRegister(const std::string& name, int group, int size, int offset, std::uint32_t mask) {
+  if (offset < 0 || size <= 0 || offset + std::min(size, 4) > kBufferSize) return nullptr;
+  if (size < 4) mask &= (1u << (8 * size)) - 1;
+  registers_.push_back(std::make_unique<Register>(name, group, size, offset, mask, buffer_.data()));
+  Register* r = registers_.back().get();
+  byName_.emplace(std::make_pair(group, name), r);
+  return r;
+}
+
+Register* RegisterMap::getRegisterByName(int group, const std::string& name) const {
+  auto it = byName_.find({group, name});
+  return it == byName_.end() ? nullptr : it->second;
+}
+
+std::uint32_t RegisterMap::read(int group, const std::string& name) const {
+  Register* r = getRegisterByName(group, name);
+  return r ? r->read() : 0;
+}
+
+bool RegisterMap::write(int group, const std::string& name, std::uint32_t value) {
+  Register* r = getRegisterByName(group, name);
+  if (!r) return false;
+  r->write(value);
+  return true;
+}
+
+// ---------------------------------------------------------- break points
+
+int BreakPointList::addBreakPoint(BreakPoint* bp) {
+  std::unique_ptr<BreakPoint> owned(bp);
+  if (!bp || find(bp->getNumber())) {
+    ErrorStatus::setErrorCode(kErrorState);
+    return -1;
+  }
+  list_.push_back(std::move(owned));
+  return 0;
+}
+
+int BreakPointList::deleteBreakPoint(int number) {
+  auto it = std::find_if(list_.begin(), list_.end(), [&](const auto& b) { return b->getNumber() == number; });
+  if (it == list_.end()) {
+    ErrorStatus::setErrorCode(kErrorNoObject);
+    return -1;
+  }
+  list_.erase(it);
+  return 0;
+}
+
+int BreakPointList::deleteAllBreakPoint() {
+  list_.clear();
+  return 0;
+}
+
+BreakPoint* BreakPointList::find(int number) const {
+  for (const auto& b : list_)
+    if (b->getNumber() == number) return b.get();
+  return nullptr;
+}
+
+bool BreakPointList::isBreak(Address pc) const {
+  for (const auto& b : list_)
+    if (b->isBreak(pc)) return true;
+  return false;
+}
+
+// ----------------------------------------------------- interrupt sources
+
+void ExceptionMediator::setVectorInfo(int count, const std::uint32_t* record) {
+  vectorInfo_.assign(record, record + (record ? std::max(count, 0) * 2 : 0));
+}
+
+void InterruptController::raise(int source) {
+  std::lock_guard<std::mutex> hold(mutex_);
+  if (std::find(pending_.begin(), pending_.end(), source) == pending_.end()) pending_.push_back(source);
+}
+
+void InterruptController::clear(int source) {
+  std::lock_guard<std::mutex> hold(mutex_);
+  pending_.erase(std::remove(pending_.begin(), pending_.end(), source), pending_.end());
+}
+
+bool InterruptController::isPending(int source) const {
+  std::lock_guard<std::mutex> hold(mutex_);
+  return std::find(pending_.begin(), pending_.end(), source) != pending_.end();
+}
+
+bool InterruptController::take(Pending& out) {
+  std::lock_guard<std::mutex> hold(mutex_);
+  auto best = pending_.end();
+  for (auto it = pending_.begin(); it != pending_.end(); ++it)
+    if (isEnabled(*it) && (best == pending_.end() || getLevel(*it) > getLevel(*best))) best = it;
+  if (best == pending_.end()) return false;
+  out = {*best, getVector(*best), getLevel(*best)};
+  pending_.erase(best);
+  return true;
+}
+
+void InterruptController::reset() {
+  std::lock_guard<std::mutex> hold(mutex_);
+  pending_.clear();
+}
+
+void ControllerMap::add(const std::string& name, IssObject* object) {
+  for (auto& e : order_)
+    if (e.first == name) {
+      e.second = object;
+      return;
+    }
+  order_.emplace_back(name, object);
+}
+
+IssObject* ControllerMap::find(const std::string& name) const {
+  for (const auto& e : order_)
+    if (e.first == name) return e.second;
+  return nullptr;
+}
+
+void Output::write(const char* text) {
+  text_ += text;
+  if (function_) function_(user_, text);
+}
+
+IStepper::~IStepper() = default;
+CreateTriggerActionInfo::~CreateTriggerActionInfo() = default;
+
+}  // namespace iss
+
+namespace iss {
+
+const char* InterruptSourceName(const InterruptInfo& info) {
+  return info.name ? static_cast<const char*>(zw::PointerFromToken(info.name)) : nullptr;
+}
+
+Address InterruptController::getVector(int source) const {
+  const InterruptInfo* i = getInterruptInfo(source);
+  return i ? i->vector : 0;
+}
+
+int InterruptController::getLevel(int source) const {
+  const InterruptInfo* i = getInterruptInfo(source);
+  if (!i) return 0;
+  return i->kind == 2 ? 7 : 1;
+}
+
+bool DMAControllerVorn::isTarget(Address a, int size) const {
+  (void)size;
+  for (const auto& c : channels_)
+    if (a == c.register1 || a == c.register2 || a == c.priorityRegister) return true;
+  return false;
+}
+
+void CSWaitControllerVorn::createCSWait(int kind, const CreateCSWaitVornInfo* areas, int count,
+                                        const std::uint32_t* waitTable, int waitCount, std::uint32_t waitMask) {
+  kind_ = kind;
+  areas_.assign(areas, areas + count);
+  waits_.assign(waitTable, waitTable + waitCount);
+  mask_ = waitMask;
+  extra_.clear();
+  for (auto& a : areas_)
+    if (a.extra) {
+      const auto* words = static_cast<const std::uint32_t*>(zw::PointerFromToken(a.extra));
+      if (words) extra_.assign(words, words + 4);
+      a.extra = 0;  // the caller's record may go away
+    }
+}
+
+// The wait registers start at 0: no waits until the program sets them.
+int CSWaitControllerVorn::getWait(Address address) const {
+  (void)address;
+  return 0;
+}
+
+bool CSWaitControllerVorn::isTarget(Address a, int size) const {
+  (void)size;
+  for (const auto& area : areas_)
+    for (std::uint32_t r : area.registers)
+      if (r != 0xFFFFFFFFu && r == a) return true;
+  return false;
+}
+
+TimerControllerVorn::~TimerControllerVorn() {
+  for (auto& t : timers_)
+    if (t.list) zw::ReleasePointerToken(t.list);
+}
+
+void TimerControllerVorn::createTimer(const CreateTimerVornInfo* records, int count) {
+  std::map<std::uint32_t, std::size_t> copied;  // caller's token -> our list
+  for (int i = 0; i < count; ++i) {
+    CreateTimerVornInfo r = records[i];
+    const std::uint32_t token = r.list;  // a packed field: read it by value
+    if (token) {
+      auto it = copied.find(token);
+      if (it == copied.end()) {
+        const auto* src = static_cast<const std::vector<std::uint32_t>*>(zw::PointerFromToken(token));
+        lists_.push_back(std::make_unique<std::vector<std::uint32_t>>(src ? *src : std::vector<std::uint32_t>{}));
+        it = copied.emplace(token, lists_.size() - 1).first;
+      }
+      // one token per record, so each is released once
+      r.list = zw::TokenFromPointer(lists_[it->second].get());
+    }
+    timers_.push_back(r);
+  }
+}
+
+const std::vector<std::uint32_t>& TimerControllerVorn::listOf(const CreateTimerVornInfo& record) const {
+  static const std::vector<std::uint32_t> kNone;
+  const auto* l = record.list ? static_cast<const std::vector<std::uint32_t>*>(zw::PointerFromToken(record.list)) : nullptr;
+  return l ? *l : kNone;
+}
+
+TimerControllerKavel::~TimerControllerKavel() {
+  for (std::uint32_t t : tokens_) zw::ReleasePointerToken(t);
+}
+
+std::uint32_t TimerControllerKavel::copy(std::uint32_t token) {
+  if (!token) return 0;
+  const auto* src = static_cast<const std::vector<std::uint32_t>*>(zw::PointerFromToken(token));
+  lists_.push_back(std::make_unique<std::vector<std::uint32_t>>(src ? *src : std::vector<std::uint32_t>{}));
+  tokens_.push_back(zw::TokenFromPointer(lists_.back().get()));
+  return tokens_.back();
+}
+
+void TimerControllerKavel::createTimer(const CreateTimerKavelInfo* records, int count) {
+  for (int i = 0; i < count; ++i) {
+    CreateTimerKavelInfo r = records[i];
+    for (int k = 4; k < 8; ++k) r.cycle[k] = copy(r.cycle[k]);
+    for (int k = 10; k < 12; ++k) r.control[k] = copy(r.control[k]);
+    timers_.push_back(r);
+  }
+}
+
+const std::vector<std::uint32_t>& TimerControllerKavel::list(std::uint32_t token) const {
+  static const std::vector<std::uint32_t> kNone;
+  const auto* l = token ? static_cast<const std::vector<std::uint32_t>*>(zw::PointerFromToken(token)) : nullptr;
+  return l ? *l : kNone;
+}
+
+namespace {
+std::unique_ptr<FactoryInstructionKavel> g_kavelInstructions;
+std::unique_ptr<FactoryInstructionVorn> g_vornInstructions;
+std::mutex g_instructionMutex;
+}  // namespace
+
+FactoryInstructionKavel* FactoryInstructionKavel::getInstance() {
+  std::lock_guard<std::mutex> hold(g_instructionMutex);
+  if (!g_kavelInstructions) g_kavelInstructions = std::make_unique<FactoryInstructionKavel>();
+  return g_kavelInstructions.get();
+}
+void FactoryInstructionKavel::deleteInstance() {
+  std::lock_guard<std::mutex> hold(g_instructionMutex);
+  g_kavelInstructions.reset();
+}
+FactoryInstructionVorn* FactoryInstructionVorn::getInstance() {
+  std::lock_guard<std::mutex> hold(g_instructionMutex);
+  if (!g_vornInstructions) g_vornInstructions = std::make_unique<FactoryInstructionVorn>();
+  return g_vornInstructions.get();
+}
+void FactoryInstructionVorn::deleteInstance() {
+  std::lock_guard<std::mutex> hold(g_instructionMutex);
+  g_vornInstructions.reset();
+}
+
+}  // namespace iss
