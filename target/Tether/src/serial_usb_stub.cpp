@@ -1,0 +1,6 @@
+#include "channels_impl.h"
+
+namespace tether {
+CComThread* MakeSerialThread(const UPChannel&) { return nullptr; }
+CComThread* MakeUsbThread(const UPChannel&) { return nullptr; }
+}  // namespace tether
