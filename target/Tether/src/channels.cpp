@@ -8,7 +8,7 @@ namespace tether {
 
 BOOL CLocalThread::InitInstance() {
   // Local targets are served by the simulator's manager: no channel here.
-  ::SetEvent(initEvent_);
+  SignalInit();
   return TRUE;
 }
 

@@ -49,8 +49,15 @@ CComThread::~CComThread() {
 }
 
 BOOL CComThread::InitInstance() {
-  ::SetEvent(initEvent_);
+  SignalInit();
   return FALSE;
+}
+
+void CComThread::SignalInit() {
+  // The thread's message queue exists before anyone may post to it.
+  MSG msg;
+  PeekMessageA(&msg, HWND(), 0, 0, PM_NOREMOVE);
+  ::SetEvent(initEvent_);
 }
 
 int CComThread::ExitInstance() {

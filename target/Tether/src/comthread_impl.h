@@ -55,6 +55,8 @@ class tether::CComThread : public CWinThread {
   Recycler* pool() { return pool_; }
   bool isOpen() const { return open_ != 0; }
   bool inDisorder();
+  // Makes the thread's queue and signals the end of InitInstance.
+  void SignalInit();
 
   // Start-up handshake.
   HANDLE initEvent_{};

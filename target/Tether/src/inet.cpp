@@ -75,7 +75,7 @@ class CInetThread : public CComThread {
 
   BOOL InitInstance() override {
     if (!AfxSocketInit()) {
-      ::SetEvent(initEvent_);
+      SignalInit();
       return FALSE;
     }
     socket_ = new CdbgSocket(this);
@@ -86,7 +86,7 @@ class CInetThread : public CComThread {
       socket_->StopTimeOut();
     }
     open_ = connected ? 1 : 0;
-    ::SetEvent(initEvent_);
+    SignalInit();
     return connected ? TRUE : FALSE;
   }
 
