@@ -116,10 +116,13 @@ BOOL CAsyncSocket::AsyncSelect(long lEvent) {
 BOOL CAsyncSocket::Connect(const char* host, UINT port) {
   sockaddr_in a{};
   if (!Resolve(host, port, a)) return FALSE;
-  if (::connect(static_cast<int>(m_hSocket), reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) return TRUE;
-  if (errno == EINPROGRESS) {
-    // Watch again: the connection's end is reported now.
+  if (::connect(static_cast<int>(m_hSocket), reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
+    // Watched again, now as a connected socket.
     AsyncSelect(m_lEvents);
+    return TRUE;
+  }
+  if (errno == EINPROGRESS) {
+    zw::NoteSocketConnecting(m_hSocket);
     errno = EWOULDBLOCK;
   }
   return FALSE;
@@ -218,6 +221,7 @@ BOOL CSocket::Connect(const char* host, UINT port) {
     errno = err;
     return FALSE;
   }
+  AsyncSelect(m_lEvents);
   return TRUE;
 }
 

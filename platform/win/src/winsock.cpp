@@ -17,6 +17,8 @@ thread_local int t_wsaError = 0;
 struct Watch {
   long mask = 0;
   long armed = 0;
+  unsigned generation = 0;
+  bool idle = false;  // neither connected, connecting nor listening
   bool connecting = false;
   bool closed = false;
   std::function<void(long, int)> fn;
@@ -40,15 +42,29 @@ class Watcher {
       w.mask = mask;
       w.armed = mask;
       w.closed = false;
-      int err = 0;
-      socklen_t len = sizeof err;
+      w.connecting = false;
+      w.generation = ++generation_;
+      int saved = errno;
       sockaddr_storage peer{};
       socklen_t plen = sizeof peer;
-      // A socket not yet connected reports its connection (or its failure).
-      w.connecting = getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &plen) != 0 && errno == ENOTCONN &&
-                     getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) == 0;
+      int acc = 0;
+      socklen_t alen = sizeof acc;
+      bool listening = getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &acc, &alen) == 0 && acc != 0;
+      bool connected = getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &plen) == 0;
+      // A socket that is not connected yet is left alone until its connect starts.
+      w.idle = !listening && !connected;
+      errno = saved;
       w.fn = std::move(fn);
     }
+    Wake();
+  }
+
+  void Connecting(int fd) {
+    std::lock_guard<std::mutex> g(lock_);
+    auto it = watches_.find(fd);
+    if (it == watches_.end()) return;
+    it->second.idle = false;
+    it->second.connecting = true;
     Wake();
   }
 
@@ -74,17 +90,22 @@ class Watcher {
   void Loop() {
     for (;;) {
       std::vector<pollfd> fds;
+      std::vector<unsigned> gens;
       fds.push_back({wake_[0], POLLIN, 0});
+      gens.push_back(0);
       {
         std::lock_guard<std::mutex> g(lock_);
         for (auto& [fd, w] : watches_) {
           short ev = 0;
-          if (w.closed) continue;
+          if (w.closed || w.idle) continue;
           if (w.connecting) ev |= POLLOUT;
           if (w.armed & (FD_READ | FD_ACCEPT | FD_CLOSE)) ev |= POLLIN;
           if (w.armed & FD_OOB) ev |= POLLPRI;
           if (w.armed & FD_WRITE) ev |= POLLOUT;
-          if (ev) fds.push_back({fd, ev, 0});
+          if (ev) {
+            fds.push_back({fd, ev, 0});
+            gens.push_back(w.generation);
+          }
         }
       }
       if (poll(fds.data(), fds.size(), -1) < 0) continue;
@@ -98,8 +119,10 @@ class Watcher {
         std::lock_guard<std::mutex> g(lock_);
         for (size_t i = 1; i < fds.size(); ++i) {
           auto it = watches_.find(fds[i].fd);
-          if (it == watches_.end() || !fds[i].revents) continue;
+          // A descriptor closed and reused meanwhile belongs to another watch.
+          if (it == watches_.end() || !fds[i].revents || it->second.generation != gens[i]) continue;
           Watch& w = it->second;
+          if (w.closed || w.idle) continue;
           short re = fds[i].revents;
           if (w.connecting && (re & (POLLOUT | POLLERR | POLLHUP))) {
             int err = 0;
@@ -149,6 +172,7 @@ class Watcher {
 
   std::mutex lock_;
   std::map<int, Watch> watches_;
+  unsigned generation_ = 0;
   int wake_[2];
 };
 }  // namespace
@@ -226,4 +250,5 @@ void WatchSocket(SOCKET s, long mask, std::function<void(long, int)> fn) {
   Watcher::Get().Set(static_cast<int>(s), mask, std::move(fn));
 }
 void RearmSocket(SOCKET s, long events) { Watcher::Get().Rearm(static_cast<int>(s), events); }
+void NoteSocketConnecting(SOCKET s) { Watcher::Get().Connecting(static_cast<int>(s)); }
 }  // namespace zw

@@ -83,4 +83,7 @@ int WsaErrorFromErrno(int error);
 // would have blocked; FD_CLOSE once.  A mask of 0 stops the reports.
 void WatchSocket(SOCKET s, long mask, std::function<void(long event, int error)> fn);
 void RearmSocket(SOCKET s, long events);
+// A socket that is neither connected nor listening is not watched until
+// its connect starts: the caller tells the watcher then.
+void NoteSocketConnecting(SOCKET s);
 }  // namespace zw
