@@ -5,6 +5,7 @@
 #include <string>
 
 #include "channels_impl.h"
+#include "cutter.h"
 #include "mfc/socket.h"
 #include "tether/packers.h"
 #include "ui/queue.h"
@@ -44,20 +45,13 @@ class CInetThread;
 class CdbgSocket : public CTimeOutSocket {
  public:
   explicit CdbgSocket(CInetThread* owner) : owner_(owner) {}
-  ~CdbgSocket() override { delete[] body_; }
   void OnReceive(int error) override;
   void OnClose(int error) override;
 
  private:
   void Lost();
   CInetThread* owner_;
-  int state_ = 0;
-  unsigned char size_[2] = {};
-  int sizeHave_ = 0;
-  int missing_ = 0;
-  int received_ = 0;
-  int length_ = 0;
-  unsigned char* body_ = nullptr;
+  StreamCutter cutter_;
 };
 
 class CInetThread : public CComThread {
@@ -130,50 +124,24 @@ class CInetThread : public CComThread {
 };
 
 void CdbgSocket::Lost() {
-  delete[] body_;
-  body_ = nullptr;
-  state_ = 0;
-  sizeHave_ = 0;
+  cutter_.reset();
   owner_->LostFromSocket();
 }
 
 void CdbgSocket::OnReceive(int) {
+  unsigned char buf[4096];
   for (;;) {
     if (m_hSocket == INVALID_SOCKET) return;
-    if (state_ == 0) {
-      int n = CAsyncSocket::Receive(size_ + sizeHave_, 2 - sizeHave_);
-      if (n == 0) return Lost();
-      if (n < 0) {
-        if (errno == EAGAIN || errno == EWOULDBLOCK) return;
-        return Lost();
-      }
-      sizeHave_ += n;
-      if (sizeHave_ < 2) continue;
-      sizeHave_ = 0;
-      int size = static_cast<int>(word2int(size_));
-      // A reply holds at least its size, its id and the trailer.
-      if (size < 12) return Lost();
-      length_ = size - 2;
-      body_ = new unsigned char[static_cast<size_t>(length_)];
-      received_ = 0;
-      missing_ = length_;
-      state_ = 1;
-    } else {
-      int n = CAsyncSocket::Receive(body_ + received_, missing_);
-      if (n == 0) return Lost();
-      if (n < 0) {
-        if (errno == EAGAIN || errno == EWOULDBLOCK) return;
-        return Lost();
-      }
-      received_ += n;
-      missing_ -= n;
-      if (missing_ == 0) {
-        state_ = 0;
-        unsigned char* body = body_;
-        body_ = nullptr;
-        owner_->Receive(body, length_, length_ - 8);
-      }
+    int n = CAsyncSocket::Receive(buf, sizeof buf);
+    if (n == 0) return Lost();
+    if (n < 0) {
+      if (errno == EAGAIN || errno == EWOULDBLOCK) return;
+      return Lost();
     }
+    bool ok = cutter_.feed(buf, static_cast<size_t>(n), [this](unsigned char* body, int length, int trailer) {
+      owner_->Receive(body, length, trailer);
+    });
+    if (!ok) return Lost();
   }
 }
 
