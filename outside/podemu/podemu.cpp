@@ -1,6 +1,8 @@
 // podemu: answers pod requests on 127.0.0.1 (an ephemeral port) and takes
 // script commands, one line each, on a second port.  It prints
 // "podemu <pod port> <control port>" on its standard output when ready.
+// With "--unix <path>" it also takes the pod link on that Unix socket (the
+// USB pod library's stand-in connects there).
 //
 // Packets: a 16-bit size (the whole packet), a 16-bit command id, data;
 // replies carry an 8-byte trailer (error flag, error number, 16-bit CPU
@@ -25,6 +27,7 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -293,9 +296,21 @@ std::string Control(const std::string& line) {
 
 }  // namespace
 
-int main() {
+int ListenUnix(const char* path) {
+  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un a{};
+  a.sun_family = AF_UNIX;
+  std::snprintf(a.sun_path, sizeof a.sun_path, "%s", path);
+  unlink(path);
+  bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  listen(fd, 4);
+  return fd;
+}
+
+int main(int argc, char** argv) {
   int podPort = 0, ctlPort = 0;
   int podListen = Listen(podPort);
+  int unixListen = argc > 2 && std::strcmp(argv[1], "--unix") == 0 ? ListenUnix(argv[2]) : -1;
   int ctlListen = Listen(ctlPort);
   std::printf("podemu %d %d\n", podPort, ctlPort);
   std::fflush(stdout);
@@ -304,6 +319,7 @@ int main() {
   std::string ctlIn;
   for (;;) {
     std::vector<pollfd> fds = {{podListen, POLLIN, 0}, {ctlListen, POLLIN, 0}};
+    if (unixListen >= 0) fds.push_back({unixListen, POLLIN, 0});
     if (g_pod >= 0) fds.push_back({g_pod, POLLIN, 0});
     if (ctl >= 0) fds.push_back({ctl, POLLIN, 0});
     // Ends when its parent is gone.
@@ -313,13 +329,13 @@ int main() {
     }
     for (auto& p : fds) {
       if (!p.revents) continue;
-      if (p.fd == podListen) {
-        int fd = accept4(podListen, nullptr, nullptr, SOCK_CLOEXEC);
+      if (p.fd == podListen || p.fd == unixListen) {
+        int fd = accept4(p.fd, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd >= 0) {
           CloseLink();
           g_pod = fd;
           int one = 1;
-          setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+          if (p.fd == podListen) setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
           podIn.clear();
         }
       } else if (p.fd == ctlListen) {

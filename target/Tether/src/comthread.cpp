@@ -356,6 +356,21 @@ bool CComThread::Receive(unsigned char* body, int length, int trailerOffset) {
   return result;
 }
 
+void CComThread::FailHead(Postcard* card, int errorId) {
+  bool more = false;
+  {
+    std::lock_guard<std::recursive_mutex> g(lock_);
+    if (!inFlight_ || queue_.empty() || queue_.front() != card) return;
+    queue_.pop_front();
+    inFlight_ = 0;
+    filter_ = nullptr;
+    filterArg_ = nullptr;
+    more = !queue_.empty();
+  }
+  Complete(card, errorId);
+  if (more && open_) ::PostThreadMessageA(m_nThreadID, kMsgCard, 0, 0);
+}
+
 void CComThread::Complete(Postcard* card, int errorId) {
   card->setErr(errorId);
   Log(card, true);

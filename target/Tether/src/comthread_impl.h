@@ -48,6 +48,8 @@ class tether::CComThread : public CWinThread {
   // The channel lost its peer: every queued card ends with -160 and the
   // channel counts as closed.
   void ChannelLost();
+  // Ends the card in flight with an error id (a channel's own failure).
+  void FailHead(Postcard* card, int errorId);
   // Completes a card with an error id (asynchronous cards go back to the pool).
   void Complete(Postcard* card, int errorId);
 

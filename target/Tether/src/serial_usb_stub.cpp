@@ -2,5 +2,4 @@
 
 namespace tether {
 CComThread* MakeSerialThread(const UPChannel&) { return nullptr; }
-CComThread* MakeUsbThread(const UPChannel&) { return nullptr; }
 }  // namespace tether

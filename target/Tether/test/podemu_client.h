@@ -20,14 +20,16 @@ namespace tethertest {
 
 class PodEmu {
  public:
-  PodEmu() {
+  explicit PodEmu(const std::string& unixPath = "") {
     int out[2];
     if (pipe(out) != 0) return;
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_adddup2(&fa, out[1], 1);
     posix_spawn_file_actions_addclose(&fa, out[0]);
-    char* argv[] = {const_cast<char*>(ZELT_PODEMU), nullptr};
+    std::string flag = "--unix";
+    char* argv[] = {const_cast<char*>(ZELT_PODEMU), unixPath.empty() ? nullptr : flag.data(),
+                    const_cast<char*>(unixPath.c_str()), nullptr};
     if (posix_spawn(&pid_, ZELT_PODEMU, &fa, nullptr, argv, environ) != 0) pid_ = 0;
     posix_spawn_file_actions_destroy(&fa);
     close(out[1]);
