@@ -128,7 +128,11 @@ BOOL CAsyncSocket::Connect(const char* host, UINT port) {
   return FALSE;
 }
 
-BOOL CAsyncSocket::Listen(int backlog) { return ::listen(static_cast<int>(m_hSocket), backlog) == 0; }
+BOOL CAsyncSocket::Listen(int backlog) {
+  if (::listen(static_cast<int>(m_hSocket), backlog) != 0) return FALSE;
+  AsyncSelect(m_lEvents);  // watched again, now as a listening socket
+  return TRUE;
+}
 
 BOOL CAsyncSocket::Accept(CAsyncSocket& r) {
   int fd = ::accept4(static_cast<int>(m_hSocket), nullptr, nullptr, SOCK_CLOEXEC);
