@@ -48,6 +48,11 @@ TEST_F(BootTest, BootThenKillUnloadsInOrder) {
   EXPECT_TRUE(tab.relay && tab.trace && tab.status);
   EXPECT_EQ(*calls_, "RelayNew StsNew TraceNew ");
   EXPECT_EQ(startModes_(), 0);
+  // The emergency goes to the message-post function once a status companion is there.
+  Rec().clear();
+  man_.SetMessagePostFunction(&RecordNotify);
+  man_.RecvEmergency();
+  EXPECT_EQ(Rec().count(0x2200, 0), 1);
   calls_->clear();
   EXPECT_TRUE(man_.kill(tab));
   EXPECT_EQ(*calls_, "StsDelete TraceDelete RelayDelete ");
@@ -62,6 +67,10 @@ TEST_F(BootTest, RefusedStartModeUnloadsEverything) {
   EXPECT_EQ(startModes_(), 1);
   EXPECT_EQ(*calls_, "RelayNew StsNew TraceNew StsDelete TraceDelete RelayDelete ");
   EXPECT_FALSE(tab.relay || tab.trace || tab.status);
+  Rec().clear();
+  man_.SetMessagePostFunction(&RecordNotify);
+  man_.RecvEmergency();  // no status companion: nothing
+  EXPECT_EQ(Rec().count(0x2200, 0), 0);
   // A library without the creation functions boots nothing.
   EXPECT_FALSE(man_.boot(tab, "NoSuchRelay", 0));
 }
