@@ -240,14 +240,24 @@ BOOL BuildCommDCBA(LPCSTR definition, LPDCB dcb) {
   return TRUE;
 }
 
-BOOL GetCommState(HANDLE h, LPDCB dcb) {
+namespace zw {
+namespace {
+// The port of a handle and its terminal settings.
+std::shared_ptr<SerialPort> PortSettings(HANDLE h, const void* arg, termios& t) {
   auto p = PortOf(h);
-  if (!p || !dcb) return FALSE;
-  termios t{};
+  if (!p || !arg) return nullptr;
   if (tcgetattr(p->fd(), &t) != 0) {
     SetLastError(ERROR_INVALID_HANDLE);
-    return FALSE;
+    return nullptr;
   }
+  return p;
+}
+}  // namespace
+}  // namespace zw
+
+BOOL GetCommState(HANDLE h, LPDCB dcb) {
+  termios t{};
+  if (!zw::PortSettings(h, dcb, t)) return FALSE;
   std::memset(dcb, 0, sizeof *dcb);
   dcb->DCBlength = sizeof *dcb;
   dcb->BaudRate = zw::BaudOf(cfgetospeed(&t));
@@ -274,13 +284,9 @@ BOOL GetCommState(HANDLE h, LPDCB dcb) {
 }
 
 BOOL SetCommState(HANDLE h, LPDCB dcb) {
-  auto p = PortOf(h);
-  if (!p || !dcb) return FALSE;
   termios t{};
-  if (tcgetattr(p->fd(), &t) != 0) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return FALSE;
-  }
+  auto p = zw::PortSettings(h, dcb, t);
+  if (!p) return FALSE;
   speed_t speed = zw::SpeedOf(dcb->BaudRate);
   if (speed == B0 || dcb->ByteSize < 5 || dcb->ByteSize > 8 || dcb->Parity > SPACEPARITY || dcb->StopBits > 2) {
     SetLastError(ERROR_INVALID_PARAMETER);

@@ -2,7 +2,7 @@
 // notes every creation and deletion.
 #include <string>
 
-#include "tether/tetherman.h"
+#include "../tether_testing.h"
 
 namespace relaystub {
 
@@ -16,24 +16,6 @@ class StubRelay : public RelayMan {
     ++g_startModes;
     return g_startModeOk;
   }
-};
-class StubStatus : public StatusMan {
- public:
-  void PollStatus() override {}
-  unsigned UpdateStatus(const unsigned char*) override { return 0; }
-  bool GetStatusField(int, long& v) override {
-    v = 0;
-    return true;
-  }
-  void SetStatusData(int, const unsigned char*, int) override {}
-  void NoteReceived(DWORD, int) override {}
-  bool IsStatusLate(DWORD) override { return false; }
-  bool SetExtraStatus(int) override { return false; }
-  void PollStatusData() override {}
-  unsigned GetCpuStatus() override { return 0; }
-  unsigned GetStandby() override { return 0; }
-  unsigned GetEmuStatus() override { return 0; }
-  void SetCpuStatus(unsigned) override {}
 };
 class StubTrace : public TraceMan {
  public:
@@ -53,7 +35,7 @@ RelayMan* RelayNew(TetherMan*, PRCpuinf*, PREmuinf*, PRReginf*) {
 }
 StatusMan* StsNew(TetherMan*) {
   g_calls += "StsNew ";
-  return new StubStatus;
+  return new tethertest::RecordingStatus;
 }
 TraceMan* TraceNew(TetherMan*, PRCpuinf*, PREmuinf*, NotifyFunction) {
   g_calls += "TraceNew ";
