@@ -237,3 +237,26 @@ TEST_F(TcpTest, FirmwareDownloadInBlocks) {
   // A file that cannot be opened is an error.
   EXPECT_LT(man_.firmDownload(sandbox().native("missing.bin").c_str(), 0x1000, 1), 0);
 }
+
+TEST_F(TcpTest, ConnectWithAPodDefinition) {
+  const unsigned char block[] = {0xAA, 0xBB};
+  int a = 0;
+  long b = 0;
+  PRFminf info{};
+  PRFpgainf fpga{};
+  EXPECT_EQ(man_.connectTopdown(2, const_cast<unsigned char*>(block), &a, &b, &info, &fpga), 0);
+  EXPECT_EQ(fpga.kind, 2);
+  EXPECT_EQ(fpga.version, 7);
+  EXPECT_EQ(info[7], 1024);
+  EXPECT_EQ(man_.is_connected(), 1);
+  auto log = pod_.log();
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log[0], "000c 0002aabb");
+  // -5 counts as connected; other errors do not.
+  pod_.cmd("reply 0c 0100000002000302100200004C09110000000034000004004C09040100000200000207 1 5");
+  EXPECT_EQ(man_.connectTopdown(0, nullptr, nullptr, nullptr, nullptr, nullptr), -5);
+  EXPECT_EQ(man_.is_connected(), 1);
+  pod_.cmd("reply 0c - 1 6");
+  EXPECT_EQ(man_.connectTopdown(0, nullptr, nullptr, nullptr, nullptr, nullptr), -6);
+  EXPECT_EQ(man_.is_connected(), 0);
+}
