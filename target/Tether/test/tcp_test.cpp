@@ -260,3 +260,20 @@ TEST_F(TcpTest, ConnectWithAPodDefinition) {
   EXPECT_EQ(man_.connectTopdown(0, nullptr, nullptr, nullptr, nullptr, nullptr), -6);
   EXPECT_EQ(man_.is_connected(), 0);
 }
+
+TEST_F(TcpTest, PostedCardsGoBackToThePool) {
+  man_.checkEx();
+  for (int i = 0; i < 200 && pod_.log().empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_EQ(pod_.log()[0], "00f1 -");
+  // Every card is free again once the reply was handled.
+  std::vector<Postcard*> cards;
+  for (int i = 0; i < 200; ++i) {
+    while (Postcard* c = man_.get(0x41, 8)) cards.push_back(c);
+    if (cards.size() == 16) break;
+    for (Postcard* c : cards) man_.release(c);
+    cards.clear();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_EQ(cards.size(), 16u);
+  for (Postcard* c : cards) man_.release(c);
+}
