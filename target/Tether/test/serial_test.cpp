@@ -6,6 +6,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <future>
 
@@ -183,4 +184,38 @@ TEST_F(SerialTest, UnknownPortNeverWakes) {
   UPChannel ch = channel(0, "");
   std::strcpy(reinterpret_cast<char*>(ch.first + 4), "COM9");
   EXPECT_FALSE(man_.wakeUp(&ch, 0, 0));
+}
+
+namespace serialtest {
+class LateStatus : public RecordingStatus {
+ public:
+  std::atomic<bool> late{false};
+  bool IsStatusLate(DWORD) override { return late; }
+  bool SetExtraStatus(int) override { return true; }
+};
+}  // namespace serialtest
+
+TEST_F(SerialTest, PlainLinkWatchEntersAndLeavesTheDisorder) {
+  UPChannel ch = channel(0, "-8:0:0:0");
+  ch.notify = &RecordNotify;
+  ASSERT_TRUE(man_.wakeUp(&ch, 100000, 0));
+  serialtest::LateStatus status;
+  TellBuddyTab(BuddyTab{nullptr, &status}, const_cast<ThreadGrip&>(man_.grip()));
+  Rec().clear();
+  auto f = start(0x41, {});  // starts the thread's timer
+  podRead(5);
+  podWrite(Reply(0x41, false));
+  ASSERT_EQ(f.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+  status.late = true;
+  for (int i = 0; i < 300 && Rec().count(0x2406, 0) == 0; ++i) {
+    sandbox().clock().advance(100);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(Rec().count(0x2406, 0), 1);
+  EXPECT_EQ(Rec().count(0x2400, 6), 1);
+  // The pod's recovery packet (id 4) ends the disorder's recovery.
+  podWrite({0x00, 0x0c, 0x00, 0x04, 0, 0, 0, 0, 0, 0, 0, 0});
+  for (int i = 0; i < 300 && Rec().count(0x2406, 2) == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(Rec().count(0x2406, 2), 1);
+  EXPECT_EQ(Rec().count(0x2400, 8), 1);
 }
