@@ -2,7 +2,12 @@
 // script commands, one line each, on a second port.  It prints
 // "podemu <pod port> <control port>" on its standard output when ready.
 // With "--unix <path>" it also takes the pod link on that Unix socket (the
-// USB pod library's stand-in connects there).
+// USB pod library's stand-in connects there).  With "--pty plain" or
+// "--pty handshake <baud>" the pod link is a pty instead, whose device name
+// ends the ready line: requests carry a checksum byte; in handshake mode the
+// pod answers the baud blocks with the baud rate, waits for "BSET_END" and
+// ends its replies with a checksum byte.  The control command
+// "scramble <key>" scrambles every byte both ways (0: off).
 //
 // Packets: a 16-bit size (the whole packet), a 16-bit command id, data;
 // replies carry an 8-byte trailer (error flag, error number, 16-bit CPU
@@ -25,6 +30,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -62,6 +68,20 @@ struct State {
 } st;
 
 int g_pod = -1;
+bool g_pty = false;
+bool g_checksum = false;  // handshake mode
+bool g_handshaken = true;
+std::string g_baud;
+int g_key = 0;
+
+unsigned char Scr(unsigned char b) {
+  unsigned v = ((b << 4) | (b >> 4)) & 0xFF;
+  return static_cast<unsigned char>(((v << g_key) | (v >> (8 - g_key))) & 0xFF);
+}
+unsigned char Descr(unsigned char b) {
+  unsigned v = ((b >> g_key) | (b << (8 - g_key))) & 0xFF;
+  return static_cast<unsigned char>(((v << 4) | (v >> 4)) & 0xFF);
+}
 
 int Listen(int& port) {
   int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -111,12 +131,29 @@ Bytes Packet(int id, const Reply& r) {
   p.push_back(static_cast<unsigned char>(status >> 8));
   p.push_back(static_cast<unsigned char>(status));
   for (int i = 0; i < 4; ++i) p.push_back(0);
+  if (g_checksum) {
+    size += 1;
+    p[0] = static_cast<unsigned char>(size >> 8);
+    p[1] = static_cast<unsigned char>(size);
+    unsigned sum = 0;
+    for (auto b : p) sum += b;
+    p.push_back(static_cast<unsigned char>(sum));
+  }
   return p;
 }
 
 void CloseLink() {
+  if (g_pty) return;  // the pty stays
   if (g_pod >= 0) close(g_pod);
   g_pod = -1;
+}
+
+ssize_t PodSend(const unsigned char* p, size_t n) {
+  if (!g_pty) return send(g_pod, p, n, MSG_NOSIGNAL);
+  if (!g_key) return write(g_pod, p, n);
+  Bytes b(p, p + n);
+  for (auto& c : b) c = Scr(c);
+  return write(g_pod, b.data(), n);
 }
 
 void Write(const Bytes& p) {
@@ -135,7 +172,7 @@ void Write(const Bytes& p) {
       n = static_cast<size_t>(st.exitAfter);
       die = true;
     }
-    if (n > 0 && send(g_pod, p.data() + off, n, MSG_NOSIGNAL) < 0) return CloseLink();
+    if (n > 0 && PodSend(p.data() + off, n) < 0) return CloseLink();
     off += n;
     if (st.closeAfter >= 0) st.closeAfter -= static_cast<long>(n);
     if (st.exitAfter >= 0) st.exitAfter -= static_cast<long>(n);
@@ -213,7 +250,8 @@ Reply Default(int id, const Bytes& req) {
 
 void OnRequest(const Bytes& pkt) {
   int id = (pkt[2] << 8) | pkt[3];
-  Bytes data(pkt.begin() + 4, pkt.end());
+  // Serial requests end with their checksum byte.
+  Bytes data(pkt.begin() + 4, pkt.end() - (g_pty && pkt.size() > 4 ? 1 : 0));
   char idText[8];
   std::snprintf(idText, sizeof idText, "%04x", id);
   st.log.push_back(std::string(idText) + " " + HexText(data.data(), data.size()));
@@ -280,6 +318,9 @@ std::string Control(const std::string& line) {
     in >> st.closeAfter;
   } else if (cmd == "exitafter") {
     in >> st.exitAfter;
+  } else if (cmd == "scramble") {
+    in >> g_key;
+    g_key &= 7;
   } else if (cmd == "exit") {
     _exit(0);
   } else if (cmd == "log") {
@@ -311,8 +352,21 @@ int main(int argc, char** argv) {
   int podPort = 0, ctlPort = 0;
   int podListen = Listen(podPort);
   int unixListen = argc > 2 && std::strcmp(argv[1], "--unix") == 0 ? ListenUnix(argv[2]) : -1;
+  std::string ptyName;
+  if (argc > 2 && std::strcmp(argv[1], "--pty") == 0) {
+    g_pod = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    grantpt(g_pod);
+    unlockpt(g_pod);
+    ptyName = ptsname(g_pod);
+    g_pty = true;
+    if (std::strcmp(argv[2], "handshake") == 0) {
+      g_checksum = true;
+      g_handshaken = false;
+      g_baud = argc > 3 ? argv[3] : "115200";
+    }
+  }
   int ctlListen = Listen(ctlPort);
-  std::printf("podemu %d %d\n", podPort, ctlPort);
+  std::printf("podemu %d %d %s\n", podPort, ctlPort, ptyName.c_str());
   std::fflush(stdout);
   int ctl = -1;
   Bytes podIn;
@@ -347,12 +401,33 @@ int main(int argc, char** argv) {
         }
       } else if (p.fd == g_pod) {
         unsigned char buf[4096];
-        ssize_t n = recv(g_pod, buf, sizeof buf, 0);
+        ssize_t n = g_pty ? read(g_pod, buf, sizeof buf) : recv(g_pod, buf, sizeof buf, 0);
         if (n <= 0) {
+          if (g_pty) {
+            usleep(10000);  // no one on the other side yet
+            continue;
+          }
           CloseLink();
           continue;
         }
-        podIn.insert(podIn.end(), buf, buf + n);
+        if (g_key)
+          for (ssize_t i = 0; i < n; ++i) buf[i] = Descr(buf[i]);
+        if (!g_handshaken) {
+          static std::string seen;
+          static bool answered = false;
+          seen.append(reinterpret_cast<char*>(buf), static_cast<size_t>(n));
+          if (!answered && seen.find('\x1c') != std::string::npos) {
+            answered = true;
+            Write(Bytes(g_baud.begin(), g_baud.end()));
+          }
+          size_t end = seen.find("BSET_END");
+          if (end == std::string::npos) continue;
+          g_handshaken = true;
+          std::string rest = seen.substr(end + 8);
+          podIn.assign(rest.begin(), rest.end());
+        } else {
+          podIn.insert(podIn.end(), buf, buf + n);
+        }
         while (podIn.size() >= 4) {
           size_t size = (podIn[0] << 8) | podIn[1];
           if (size < 4) {

@@ -20,17 +20,18 @@ namespace tethertest {
 
 class PodEmu {
  public:
-  explicit PodEmu(const std::string& unixPath = "") {
+  // args: "--unix <path>", "--pty plain" or "--pty handshake <baud>".
+  explicit PodEmu(std::vector<std::string> args = {}) {
     int out[2];
     if (pipe(out) != 0) return;
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_adddup2(&fa, out[1], 1);
     posix_spawn_file_actions_addclose(&fa, out[0]);
-    std::string flag = "--unix";
-    char* argv[] = {const_cast<char*>(ZELT_PODEMU), unixPath.empty() ? nullptr : flag.data(),
-                    const_cast<char*>(unixPath.c_str()), nullptr};
-    if (posix_spawn(&pid_, ZELT_PODEMU, &fa, nullptr, argv, environ) != 0) pid_ = 0;
+    std::vector<char*> argv = {const_cast<char*>(ZELT_PODEMU)};
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    if (posix_spawn(&pid_, ZELT_PODEMU, &fa, nullptr, argv.data(), environ) != 0) pid_ = 0;
     posix_spawn_file_actions_destroy(&fa);
     close(out[1]);
     std::string line;
@@ -42,7 +43,9 @@ class PodEmu {
       line += c;
     }
     close(out[0]);
-    std::sscanf(line.c_str(), "podemu %d %d", &port_, &controlPort_);
+    char pty[256] = {};
+    std::sscanf(line.c_str(), "podemu %d %d %255s", &port_, &controlPort_, pty);
+    pty_ = pty;
     diag = "line '" + line + "' errno " + std::to_string(errno);
     control_ = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a{};
@@ -70,6 +73,8 @@ class PodEmu {
 
   std::string diag;
   int port() const { return port_; }
+  // The pod side's pty device (with --pty).
+  const std::string& pty() const { return pty_; }
   bool ready() const { return port_ > 0 && control_ >= 0; }
 
   // One command; its answer (without the line end).
@@ -104,6 +109,7 @@ class PodEmu {
   pid_t pid_ = 0;
   int port_ = 0;
   int controlPort_ = 0;
+  std::string pty_;
   int control_ = -1;
 };
 

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <future>
 
+#include "podemu_client.h"
 #include "serial_link.h"
 #include "tether_testing.h"
 #include "testkit/sandbox.h"
@@ -218,4 +219,45 @@ TEST_F(SerialTest, PlainLinkWatchEntersAndLeavesTheDisorder) {
   for (int i = 0; i < 300 && Rec().count(0x2406, 2) == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(Rec().count(0x2406, 2), 1);
   EXPECT_EQ(Rec().count(0x2400, 8), 1);
+}
+
+TEST(SerialEmulator, HandshakeAndScrambledLinkToThePodEmulator) {
+  zt::Sandbox box;
+  PodEmu pod({"--pty", "handshake", "38400"});
+  ASSERT_TRUE(pod.ready());
+  ASSERT_FALSE(pod.pty().empty());
+  zw::SetSerialPortDevice("COM8", pod.pty());
+  OpenMan man;
+  UPChannel ch{};
+  ch.kind = kChannelSerial;
+  DWORD baud = 38400;
+  std::memcpy(ch.first, &baud, 4);
+  std::strcpy(reinterpret_cast<char*>(ch.first + 4), "COM8");
+  std::strcpy(reinterpret_cast<char*>(ch.second), "8:0:0:0");
+  ASSERT_TRUE(man.wakeUp(&ch, 0, 0));
+  int a = 0;
+  long b = 0;
+  PRFminf info{};
+  EXPECT_EQ(man.connect(&a, &b, &info), 0);
+  EXPECT_EQ(info[7], 1024);
+  // Security on: both sides scramble from here.
+  Postcard* c = man.get(34, 16);
+  c->long2dword_send(0x12345678);
+  c->int2word_send(4);
+  c->data2buf_send("ABCD", 4);
+  EXPECT_EQ(man.sendCommand(c), 0);
+  man.release(c);
+  pod.cmd("scramble 3");
+  pod.cmd("reply 41 - 1 4");
+  c = man.get(0x41, 11);
+  const unsigned char data[] = {1, 2, 3};
+  c->data2buf_send(data, 3);
+  EXPECT_EQ(man.sendrecv(c), -4);
+  man.release(c);
+  auto log = pod.log();
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[1], "0041 010203");
+  ManTab tab;
+  man.kill(tab);
+  zw::SetSerialPortDevice("COM8", "");
 }

@@ -19,7 +19,7 @@ class UsbTest : public zt::SandboxTest {
     zt::SandboxTest::SetUp();
     Rec().clear();
     socketPath_ = sandbox().native("pod.sock");
-    pod_ = std::make_unique<PodEmu>(socketPath_);
+    pod_ = std::make_unique<PodEmu>(std::vector<std::string>{"--unix", socketPath_});
     ASSERT_TRUE(pod_->ready());
     sandbox().writeFile("podlink.txt", "3 unix:" + socketPath_ + "\n");
     sandbox().setEnv("ZELT_PODLINK_TABLE", sandbox().native("podlink.txt"));
