@@ -306,3 +306,19 @@ TEST_F(ComThreadTest, QuorErrorSeventeenFetchesTheErrorText) {
   ASSERT_FALSE(Rec().lines.empty());
   EXPECT_EQ(Rec().lines.back(), "error:bad");
 }
+
+TEST_F(ComThreadTest, UnsolicitedStatusPackets) {
+  reply(0x202, {}, 0, 0, 0x0005);
+  reply(0x201, {}, 0, 0, 0x0020);  // a stop cause in the CPU status
+  reply(0x201, {}, 0, 0, 0x0000);
+  EXPECT_EQ(Rec().count(0x2300, 5), 1);
+  EXPECT_EQ(Rec().count(0x2200, 0), 1);
+  // They answer no card.
+  auto a = start(0x41);
+  ASSERT_TRUE(waitSent(1));
+  reply(0x201, {});
+  EXPECT_FALSE(ready(a, 50));
+  reply(0x41, {});
+  ASSERT_TRUE(ready(a));
+  EXPECT_EQ(a.get().first, 0);
+}
