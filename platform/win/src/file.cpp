@@ -13,6 +13,7 @@
 #include <mutex>
 #include <optional>
 
+#include "comm_internal.h"
 #include "fileobj.h"
 #include "win/filedev.h"
 #include "win/filesys.h"
@@ -311,6 +312,13 @@ BOOL ReadFile(HANDLE h, LPVOID buffer, DWORD toRead, LPDWORD read, LPOVERLAPPED 
   if (read) *read = 0;
   auto obj = fdOf(h);
   if (!obj) return FALSE;
+  if (auto port = std::dynamic_pointer_cast<zw::SerialPort>(obj)) {
+    DWORD got = 0;
+    BOOL ok = port->read(buffer, toRead, &got);
+    if (read) *read = got;
+    if (ov) ov->InternalHigh = got;
+    return ok;
+  }
   if (!buffer && toRead) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;

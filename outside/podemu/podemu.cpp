@@ -1,0 +1,461 @@
+// podemu: answers pod requests on 127.0.0.1 (an ephemeral port) and takes
+// script commands, one line each, on a second port.  It prints
+// "podemu <pod port> <control port>" on its standard output when ready.
+// With "--unix <path>" it also takes the pod link on that Unix socket (the
+// USB pod library's stand-in connects there).  With "--pty plain" or
+// "--pty handshake <baud>" the pod link is a pty instead, whose device name
+// ends the ready line: requests carry a checksum byte; in handshake mode the
+// pod answers the baud blocks with the baud rate, waits for "BSET_END" and
+// ends its replies with a checksum byte.  The control command
+// "scramble <key>" scrambles every byte both ways (0: off).
+//
+// Packets: a 16-bit size (the whole packet), a 16-bit command id, data;
+// replies carry an 8-byte trailer (error flag, error number, 16-bit CPU
+// status, 32-bit standby/emulator status) after their data.
+//
+// Control commands (each answered by one line, "ok" unless said):
+//   reply <id> <hex data> [<flag> <number> <cpu status>]  queue a reply for id
+//   status <cpu status>            CPU status of every later trailer
+//   send <id> <hex data> [<flag> <number> <cpu status>]   unsolicited packet
+//   drop | hold | release | corrupt | wrongid | stale | badsize
+//                                  faults of the next reply (hold keeps every
+//                                  reply until release)
+//   segment <n>                    send replies in pieces of n bytes
+//   closeafter <k> | exitafter <k> close the pod link / end the program after
+//                                  k more reply bytes
+//   exit                           end at once
+//   log                            the requests seen: "<id> <hex data>" each,
+//                                  then "end"
+//   clear                          forget the requests seen
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+struct Reply {
+  Bytes data;
+  int flag = 0;
+  int number = 0;
+  int status = -1;
+};
+
+struct State {
+  std::map<int, std::deque<Reply>> scripted;
+  std::map<int, Bytes> last;  // last reply packet per id (for stale)
+  std::vector<std::string> log;
+  int cpuStatus = 0;
+  bool drop = false, hold = false, corrupt = false, wrongId = false, stale = false, badSize = false;
+  long closeAfter = -1, exitAfter = -1;
+  int segment = 0;
+  std::vector<Bytes> held;
+} st;
+
+int g_pod = -1;
+bool g_pty = false;
+bool g_checksum = false;  // handshake mode
+bool g_handshaken = true;
+std::string g_baud;
+int g_key = 0;
+
+unsigned char Scr(unsigned char b) {
+  unsigned v = ((b << 4) | (b >> 4)) & 0xFF;
+  return static_cast<unsigned char>(((v << g_key) | (v >> (8 - g_key))) & 0xFF);
+}
+unsigned char Descr(unsigned char b) {
+  unsigned v = ((b >> g_key) | (b << (8 - g_key))) & 0xFF;
+  return static_cast<unsigned char>(((v << 4) | (v >> 4)) & 0xFF);
+}
+
+int Listen(int& port) {
+  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  int one = 1;
+  setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  listen(fd, 4);
+  socklen_t len = sizeof a;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+  port = ntohs(a.sin_port);
+  return fd;
+}
+
+Bytes Hex(const std::string& s) {
+  Bytes b;
+  std::string h;
+  for (char c : s)
+    if (isxdigit(static_cast<unsigned char>(c))) h += c;
+  for (size_t i = 0; i + 1 < h.size(); i += 2) b.push_back(static_cast<unsigned char>(std::stoi(h.substr(i, 2), nullptr, 16)));
+  return b;
+}
+
+std::string HexText(const unsigned char* p, size_t n) {
+  std::string s;
+  char buf[4];
+  for (size_t i = 0; i < n; ++i) {
+    std::snprintf(buf, sizeof buf, "%02x", p[i]);
+    s += buf;
+  }
+  return s.empty() ? "-" : s;
+}
+
+Bytes Packet(int id, const Reply& r) {
+  Bytes p;
+  size_t size = 4 + r.data.size() + 8;
+  p.push_back(static_cast<unsigned char>(size >> 8));
+  p.push_back(static_cast<unsigned char>(size));
+  p.push_back(static_cast<unsigned char>(id >> 8));
+  p.push_back(static_cast<unsigned char>(id));
+  p.insert(p.end(), r.data.begin(), r.data.end());
+  int status = r.status >= 0 ? r.status : st.cpuStatus;
+  p.push_back(static_cast<unsigned char>(r.flag));
+  p.push_back(static_cast<unsigned char>(r.number));
+  p.push_back(static_cast<unsigned char>(status >> 8));
+  p.push_back(static_cast<unsigned char>(status));
+  for (int i = 0; i < 4; ++i) p.push_back(0);
+  if (g_checksum) {
+    size += 1;
+    p[0] = static_cast<unsigned char>(size >> 8);
+    p[1] = static_cast<unsigned char>(size);
+    unsigned sum = 0;
+    for (auto b : p) sum += b;
+    p.push_back(static_cast<unsigned char>(sum));
+  }
+  return p;
+}
+
+void CloseLink() {
+  if (g_pty) return;  // the pty stays
+  if (g_pod >= 0) close(g_pod);
+  g_pod = -1;
+}
+
+ssize_t PodSend(const unsigned char* p, size_t n) {
+  if (!g_pty) return send(g_pod, p, n, MSG_NOSIGNAL);
+  if (!g_key) return write(g_pod, p, n);
+  Bytes b(p, p + n);
+  for (auto& c : b) c = Scr(c);
+  return write(g_pod, b.data(), n);
+}
+
+void Write(const Bytes& p) {
+  if (g_pod < 0) return;
+  size_t off = 0;
+  while (off < p.size()) {
+    size_t n = p.size() - off;
+    if (st.segment > 0 && n > static_cast<size_t>(st.segment)) n = static_cast<size_t>(st.segment);
+    bool cut = false;
+    if (st.closeAfter >= 0 && static_cast<long>(n) >= st.closeAfter) {
+      n = static_cast<size_t>(st.closeAfter);
+      cut = true;
+    }
+    bool die = false;
+    if (st.exitAfter >= 0 && static_cast<long>(n) >= st.exitAfter) {
+      n = static_cast<size_t>(st.exitAfter);
+      die = true;
+    }
+    if (n > 0 && PodSend(p.data() + off, n) < 0) return CloseLink();
+    off += n;
+    if (st.closeAfter >= 0) st.closeAfter -= static_cast<long>(n);
+    if (st.exitAfter >= 0) st.exitAfter -= static_cast<long>(n);
+    if (die) _exit(3);
+    if (cut) {
+      st.closeAfter = -1;
+      return CloseLink();
+    }
+    if (st.segment > 0) usleep(2000);
+  }
+}
+
+void Answer(int id, Bytes packet) {
+  if (st.drop) {
+    st.drop = false;
+    return;
+  }
+  if (st.corrupt && packet.size() > 4) {
+    st.corrupt = false;
+    for (size_t i = 4; i < packet.size() - 8; ++i) packet[i] ^= 0x5A;
+  }
+  if (st.wrongId) {
+    st.wrongId = false;
+    packet[3] = static_cast<unsigned char>(packet[3] + 1);
+  }
+  if (st.badSize) {
+    st.badSize = false;
+    packet[0] = 0;
+    packet[1] = 4;
+  }
+  if (st.stale) {
+    st.stale = false;
+    auto it = st.last.find(id);
+    if (it != st.last.end()) {
+      if (st.hold)
+        st.held.push_back(it->second);
+      else
+        Write(it->second);
+    }
+  }
+  st.last[id] = packet;
+  if (st.hold)
+    st.held.push_back(packet);
+  else
+    Write(packet);
+}
+
+Reply Default(int id, const Bytes& req) {
+  Reply r;
+  switch (id) {
+    case 0x08:
+    case 0x0c:
+    case 0x301:
+      // start value, a 32-bit value, then the firmware information.
+      r.data = Hex("01 00000002 00 03 02 10 0200 004C0911 000000 0034 00000400 4C09 04 01 00000200");
+      if (id == 0x0c) {
+        Bytes more = Hex("00 02 07");
+        r.data.insert(r.data.end(), more.begin(), more.end());
+      }
+      break;
+    case 0xf1: r.data = Hex("00001000 00002000 0003"); break;
+    case 0xe9: {
+      r.data = Hex("0011");
+      const char* text = "pod error text";
+      r.data.push_back(static_cast<unsigned char>(std::strlen(text)));
+      r.data.insert(r.data.end(), text, text + std::strlen(text));
+      break;
+    }
+    case 0x13: r.data = Hex("0000"); break;
+    default: break;
+  }
+  (void)req;
+  return r;
+}
+
+void OnRequest(const Bytes& pkt) {
+  int id = (pkt[2] << 8) | pkt[3];
+  // Serial requests end with their checksum byte.
+  Bytes data(pkt.begin() + 4, pkt.end() - (g_pty && pkt.size() > 4 ? 1 : 0));
+  char idText[8];
+  std::snprintf(idText, sizeof idText, "%04x", id);
+  st.log.push_back(std::string(idText) + " " + HexText(data.data(), data.size()));
+  Reply r;
+  auto it = st.scripted.find(id);
+  if (it != st.scripted.end() && !it->second.empty()) {
+    r = it->second.front();
+    it->second.pop_front();
+  } else {
+    r = Default(id, data);
+  }
+  Answer(id, Packet(id, r));
+}
+
+Reply ParseReply(std::istringstream& in) {
+  Reply r;
+  std::string hex;
+  in >> hex;
+  if (hex != "-") r.data = Hex(hex);
+  std::string f, n, s;
+  if (in >> f) r.flag = std::stoi(f, nullptr, 0);
+  if (in >> n) r.number = std::stoi(n, nullptr, 0);
+  if (in >> s) r.status = std::stoi(s, nullptr, 0);
+  return r;
+}
+
+std::string Control(const std::string& line) {
+  std::istringstream in(line);
+  std::string cmd;
+  in >> cmd;
+  if (cmd == "reply" || cmd == "send") {
+    std::string id;
+    in >> id;
+    int n = std::stoi(id, nullptr, 16);
+    Reply r = ParseReply(in);
+    if (cmd == "reply")
+      st.scripted[n].push_back(r);
+    else
+      Write(Packet(n, r));
+  } else if (cmd == "status") {
+    std::string v;
+    in >> v;
+    st.cpuStatus = std::stoi(v, nullptr, 0);
+  } else if (cmd == "drop") {
+    st.drop = true;
+  } else if (cmd == "hold") {
+    st.hold = true;
+  } else if (cmd == "release") {
+    st.hold = false;
+    auto held = std::move(st.held);
+    st.held.clear();
+    for (auto& p : held) Write(p);
+  } else if (cmd == "corrupt") {
+    st.corrupt = true;
+  } else if (cmd == "wrongid") {
+    st.wrongId = true;
+  } else if (cmd == "stale") {
+    st.stale = true;
+  } else if (cmd == "badsize") {
+    st.badSize = true;
+  } else if (cmd == "segment") {
+    in >> st.segment;
+  } else if (cmd == "closeafter") {
+    in >> st.closeAfter;
+  } else if (cmd == "exitafter") {
+    in >> st.exitAfter;
+  } else if (cmd == "scramble") {
+    in >> g_key;
+    g_key &= 7;
+  } else if (cmd == "exit") {
+    _exit(0);
+  } else if (cmd == "log") {
+    std::string out;
+    for (auto& l : st.log) out += l + "\n";
+    return out + "end";
+  } else if (cmd == "clear") {
+    st.log.clear();
+  } else {
+    return "error unknown command";
+  }
+  return "ok";
+}
+
+}  // namespace
+
+int ListenUnix(const char* path) {
+  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un a{};
+  a.sun_family = AF_UNIX;
+  std::snprintf(a.sun_path, sizeof a.sun_path, "%s", path);
+  unlink(path);
+  bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  listen(fd, 4);
+  return fd;
+}
+
+int main(int argc, char** argv) {
+  int podPort = 0, ctlPort = 0;
+  int podListen = Listen(podPort);
+  int unixListen = argc > 2 && std::strcmp(argv[1], "--unix") == 0 ? ListenUnix(argv[2]) : -1;
+  std::string ptyName;
+  if (argc > 2 && std::strcmp(argv[1], "--pty") == 0) {
+    g_pod = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    grantpt(g_pod);
+    unlockpt(g_pod);
+    ptyName = ptsname(g_pod);
+    g_pty = true;
+    if (std::strcmp(argv[2], "handshake") == 0) {
+      g_checksum = true;
+      g_handshaken = false;
+      g_baud = argc > 3 ? argv[3] : "115200";
+    }
+  }
+  int ctlListen = Listen(ctlPort);
+  std::printf("podemu %d %d %s\n", podPort, ctlPort, ptyName.c_str());
+  std::fflush(stdout);
+  int ctl = -1;
+  Bytes podIn;
+  std::string ctlIn;
+  for (;;) {
+    std::vector<pollfd> fds = {{podListen, POLLIN, 0}, {ctlListen, POLLIN, 0}};
+    if (unixListen >= 0) fds.push_back({unixListen, POLLIN, 0});
+    if (g_pod >= 0) fds.push_back({g_pod, POLLIN, 0});
+    if (ctl >= 0) fds.push_back({ctl, POLLIN, 0});
+    // Ends when its parent is gone.
+    if (poll(fds.data(), fds.size(), 1000) <= 0) {
+      if (getppid() == 1) return 0;
+      continue;
+    }
+    for (auto& p : fds) {
+      if (!p.revents) continue;
+      if (p.fd == podListen || p.fd == unixListen) {
+        int fd = accept4(p.fd, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd >= 0) {
+          CloseLink();
+          g_pod = fd;
+          int one = 1;
+          if (p.fd == podListen) setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+          podIn.clear();
+        }
+      } else if (p.fd == ctlListen) {
+        int fd = accept4(ctlListen, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd >= 0) {
+          if (ctl >= 0) close(ctl);
+          ctl = fd;
+          ctlIn.clear();
+        }
+      } else if (p.fd == g_pod) {
+        unsigned char buf[4096];
+        ssize_t n = g_pty ? read(g_pod, buf, sizeof buf) : recv(g_pod, buf, sizeof buf, 0);
+        if (n <= 0) {
+          if (g_pty) {
+            usleep(10000);  // no one on the other side yet
+            continue;
+          }
+          CloseLink();
+          continue;
+        }
+        if (g_key)
+          for (ssize_t i = 0; i < n; ++i) buf[i] = Descr(buf[i]);
+        if (!g_handshaken) {
+          static std::string seen;
+          static bool answered = false;
+          seen.append(reinterpret_cast<char*>(buf), static_cast<size_t>(n));
+          if (!answered && seen.find('\x1c') != std::string::npos) {
+            answered = true;
+            Write(Bytes(g_baud.begin(), g_baud.end()));
+          }
+          size_t end = seen.find("BSET_END");
+          if (end == std::string::npos) continue;
+          g_handshaken = true;
+          std::string rest = seen.substr(end + 8);
+          podIn.assign(rest.begin(), rest.end());
+        } else {
+          podIn.insert(podIn.end(), buf, buf + n);
+        }
+        while (podIn.size() >= 4) {
+          size_t size = (podIn[0] << 8) | podIn[1];
+          if (size < 4) {
+            podIn.clear();
+            break;
+          }
+          if (podIn.size() < size) break;
+          Bytes pkt(podIn.begin(), podIn.begin() + static_cast<long>(size));
+          podIn.erase(podIn.begin(), podIn.begin() + static_cast<long>(size));
+          OnRequest(pkt);
+        }
+      } else if (p.fd == ctl) {
+        char buf[4096];
+        ssize_t n = recv(ctl, buf, sizeof buf, 0);
+        if (n <= 0) {
+          close(ctl);
+          ctl = -1;
+          continue;
+        }
+        ctlIn.append(buf, static_cast<size_t>(n));
+        size_t nl;
+        while ((nl = ctlIn.find('\n')) != std::string::npos) {
+          std::string line = ctlIn.substr(0, nl);
+          ctlIn.erase(0, nl + 1);
+          std::string out = Control(line) + "\n";
+          (void)!send(ctl, out.data(), out.size(), MSG_NOSIGNAL);
+        }
+      }
+    }
+  }
+}

@@ -1,0 +1,153 @@
+// Podlink: the USB pod access library's stand-in.  Device numbers map to
+// pod emulator endpoints through a table file named by ZELT_PODLINK_TABLE,
+// one device a line: "<number> unix:<socket path>" or
+// "<number> tcp:<port>" (127.0.0.1).  Reads wait at most the read time-out.
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace podlink {
+
+using FT_STATUS = std::uint32_t;
+constexpr FT_STATUS kOk = 0;
+constexpr FT_STATUS kInvalidHandle = 1;
+constexpr FT_STATUS kDeviceNotFound = 2;
+constexpr FT_STATUS kDeviceNotOpened = 3;
+constexpr FT_STATUS kIoError = 4;
+
+struct Device {
+  int fd = -1;
+  std::uint32_t readTimeout = 0;   // 0: wait without limit
+  std::uint32_t writeTimeout = 0;
+};
+
+int Connect(const std::string& where) {
+  if (where.rfind("unix:", 0) == 0) {
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    std::string path = where.substr(5);
+    if (path.size() >= sizeof a.sun_path) return -1;
+    std::strcpy(a.sun_path, path.c_str());
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) return fd;
+    if (fd >= 0) close(fd);
+    return -1;
+  }
+  if (where.rfind("tcp:", 0) == 0) {
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(static_cast<std::uint16_t>(std::atoi(where.c_str() + 4)));
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) return fd;
+    if (fd >= 0) close(fd);
+  }
+  return -1;
+}
+
+long long NowMs() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return t.tv_sec * 1000LL + t.tv_nsec / 1000000;
+}
+
+}  // namespace podlink
+
+using namespace podlink;
+
+extern "C" {
+
+FT_STATUS FT_Open(int number, void** handle) {
+  if (!handle) return kInvalidHandle;
+  *handle = nullptr;
+  const char* table = std::getenv("ZELT_PODLINK_TABLE");
+  if (!table) return kDeviceNotFound;
+  std::ifstream in(table);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream ls(line);
+    int n = -1;
+    std::string where;
+    if (!(ls >> n >> where) || n != number) continue;
+    int fd = Connect(where);
+    if (fd < 0) return kDeviceNotOpened;
+    auto* d = new Device;
+    d->fd = fd;
+    *handle = d;
+    return kOk;
+  }
+  return kDeviceNotFound;
+}
+
+FT_STATUS FT_Close(void* handle) {
+  auto* d = static_cast<Device*>(handle);
+  if (!d) return kInvalidHandle;
+  close(d->fd);
+  delete d;
+  return kOk;
+}
+
+FT_STATUS FT_SetTimeouts(void* handle, std::uint32_t readMs, std::uint32_t writeMs) {
+  auto* d = static_cast<Device*>(handle);
+  if (!d) return kInvalidHandle;
+  d->readTimeout = readMs;
+  d->writeTimeout = writeMs;
+  return kOk;
+}
+
+FT_STATUS FT_Write(void* handle, const void* buffer, std::uint32_t count, std::uint32_t* written) {
+  auto* d = static_cast<Device*>(handle);
+  if (written) *written = 0;
+  if (!d) return kInvalidHandle;
+  std::uint32_t done = 0;
+  while (done < count) {
+    ssize_t n = send(d->fd, static_cast<const char*>(buffer) + done, count - done, MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return kIoError;
+    done += static_cast<std::uint32_t>(n);
+  }
+  if (written) *written = done;
+  return kOk;
+}
+
+FT_STATUS FT_Read(void* handle, void* buffer, std::uint32_t count, std::uint32_t* got) {
+  auto* d = static_cast<Device*>(handle);
+  if (got) *got = 0;
+  if (!d) return kInvalidHandle;
+  const long long deadline = d->readTimeout ? NowMs() + d->readTimeout : 0;
+  std::uint32_t done = 0;
+  while (done < count) {
+    int wait = -1;
+    if (deadline) {
+      long long left = deadline - NowMs();
+      if (left <= 0) break;
+      wait = static_cast<int>(left);
+    }
+    pollfd p{d->fd, POLLIN, 0};
+    int r = poll(&p, 1, wait);
+    if (r < 0 && errno == EINTR) continue;
+    if (r == 0) break;
+    ssize_t n = recv(d->fd, static_cast<char*>(buffer) + done, count - done, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (got) *got = done;
+      return kIoError;  // the device is gone
+    }
+    done += static_cast<std::uint32_t>(n);
+  }
+  if (got) *got = done;
+  return kOk;
+}
+
+}  // extern "C"

@@ -1,0 +1,168 @@
+// The protocol manager of one pod connection.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+
+#include "mfc/coll.h"
+#include "mfc/cstring.h"
+#include "tether/comthread.h"
+#include "tether/postcard.h"
+#include "tether/records.h"
+#include "ui/types.h"
+
+// The companions as the manager boots them (their libraries implement them).
+class RelayMan {
+ public:
+  virtual ~RelayMan();
+  virtual bool SetStartMode(short mode) = 0;
+};
+class StatusMan : public StatusBuddy {};
+class TraceMan : public TraceBuddy {};
+
+struct ManTab {
+  RelayMan* relay = nullptr;
+  TraceMan* trace = nullptr;
+  StatusMan* status = nullptr;
+};
+
+class TetherMan {
+ public:
+  TetherMan();
+  TetherMan(const TetherMan&) = delete;
+  TetherMan& operator=(const TetherMan&) = delete;
+
+  virtual ~TetherMan();
+  virtual bool wakeUp(const UPChannel* channel, unsigned long recoverInterval, int dummy);
+  virtual bool kill(ManTab& tab);
+  virtual int firmDownload(const char* file, unsigned long address, int firmware);
+  virtual int firmDownloadFunc(void* file, unsigned long* address, int* more, unsigned remaining);
+  virtual int connect(int* a, long* b, PRFminf* info);
+  virtual int connectTopdown(int n, unsigned char* block, int* a, long* b, PRFminf* info, PRFpgainf* fpga);
+  virtual int close();
+  // (the information reads of the command set follow here)
+  virtual void checkEx();
+  // (the command set follows here)
+  virtual long command(long code, void* in, void** out);
+  virtual int getTargetProcessorName(CStringArray& names);
+  virtual int setProcesserName(CString name);
+  // (the command set follows here)
+  virtual bool boot(ManTab& tab, const char* library, short mode);
+  // (the command set follows here)
+  virtual int GetTimeout0(long* value);
+  virtual int SetTimeout0(long value);
+  virtual int GetTimeout1(long* value);
+  virtual int SetTimeout1(long value);
+  virtual int GetTimeout2(long* value);
+  virtual int SetTimeout2(long value);
+  virtual int GetTraceReceiveSize(long* value);
+  virtual int SetTraceReceiveSize(long value);
+  virtual int SetSendRecvBufSize(long value);
+  virtual Postcard* get(int commandId, unsigned capacity);
+  virtual int send(Postcard* card);
+  virtual int sendrecv(Postcard* card);
+  virtual int sendCommand(Postcard* card);
+  virtual void post(Postcard* card);
+  virtual void release(Postcard* card);
+  virtual void addr2buf_send(std::uint32_t v, unsigned char* buf, int& pos);
+  virtual void buf2addr_recv(const unsigned char* buf, std::uint32_t& v, int& pos);
+  virtual void bank2buf_send(std::uint32_t v, unsigned char* buf, int& pos);
+  virtual void buf2bank_recv(const unsigned char* buf, std::uint32_t& v, int& pos);
+  virtual void regdata2buf_send(std::uint32_t v, unsigned char* buf, int& pos);
+  virtual void buf2regdata_recv(const unsigned char* buf, std::uint32_t& v, int& pos);
+  virtual void io2buf_send(std::uint32_t v, unsigned char* buf, int& pos);
+  virtual void buf2io_recv(const unsigned char* buf, std::uint32_t& v, int& pos);
+  virtual void databus2buf_send(std::uint32_t v, unsigned char* buf, int& pos);
+  virtual void buf2databus_recv(const unsigned char* buf, std::uint32_t& v, int& pos);
+  virtual void statusbus2buf_send(std::uint32_t v, unsigned char* buf, int& pos);
+  virtual void buf2statusbus_recv(const unsigned char* buf, std::uint32_t& v, int& pos);
+  virtual void ude_status2buf_send(std::uint32_t v, unsigned char* buf, int& pos);
+  virtual void buf2timer_recv(const unsigned char* buf, std::uint32_t& v, int& pos);
+  virtual void buf2execpc_recv(const unsigned char* buf, std::uint32_t& v, int& pos);
+  virtual void extbus2buf_send(std::uint32_t v, unsigned char* buf, int& pos);
+  virtual void buf2extbus_recv(const unsigned char* buf, std::uint32_t& v, int& pos);
+  virtual void buf2other_recv(const unsigned char* buf, std::uint32_t& v, int& pos);
+  virtual void fmaddr2buf_send(std::uint32_t v, unsigned char* buf, int& pos);
+  virtual void buf2ude_status_recv(const unsigned char* buf, std::uint32_t& v, int& pos);
+  virtual void event2buf_send(const PRevent& e, unsigned char* buf, int& pos);
+  virtual void eventex2buf_send(const PReventex& e, unsigned char* buf, int& pos);
+  virtual void eventtx2buf_send(PReventtx_t* e, unsigned char* buf, int& pos);
+  virtual void eventtxnew2buf_send(PReventtx_t* e, int extra, unsigned char* buf, int& pos);
+  virtual void buf2event_recv(const unsigned char* buf, PRevent& e, int& pos);
+  virtual void buf2eventex_recv(const unsigned char* buf, PReventex*& e, int& pos);
+  virtual void buf2eventtx_recv(const unsigned char* buf, PReventtx_t* e, int& pos);
+  virtual void buf2eventtxnew_recv(const unsigned char* buf, PReventtx_t* e, int* extra, int& pos);
+  virtual void RecvEmergency();
+  virtual int is_connected();
+  virtual bool errorOut(long id, CString& text);
+  virtual int check(unsigned long* a, unsigned long* b, int* c);
+  virtual void SetCallBackFunction(NotifyFunction f);
+  virtual void SetMessagePostFunction(NotifyFunction f);
+  virtual void SetWriteLog(int flag);
+  virtual void SetResourceMessage(CString& text);
+  virtual NotifyFunction GetCallBackFunction();
+  virtual NotifyFunction GetWriteLogProc();
+  virtual NotifyFunction GetMessagePostFunction();
+  virtual CString& GetResourceMessage();
+  virtual int setComDisorder_RecoverInterval(unsigned long interval);
+  // (the security operations of the command set follow here)
+  virtual int getbufsiz();
+
+  // Plain members.
+  bool IsWriteLogReceiveData() const { return (options_ & 8) != 0; }
+  int dummy_mode() const { return dummy_; }
+  bool IsQuor() const { return (static_cast<std::uint32_t>(fminf_[4]) & ~0xFFFu) == 0x1000; }
+  bool IsQuorA() const { return (static_cast<std::uint32_t>(fminf_[4]) & ~0xFFFu) == 0x4000; }
+  int CheckPcbusError(int result) const { return (fminf_[4] == 0x700 && result == -128) ? 0 : result; }
+  int CheckPerformaceSettingNumber(int n) const {
+    return fminf_[4] != 0x700 ? 0 : (emuinf_[15] < n ? -33 : 0);
+  }
+  int GetMaxSendBufSize(int overhead) const { return bufsiz_ - overhead; }
+  const ThreadGrip& grip() const { return *grip_; }
+  PRFminf& fminf() { return fminf_; }
+  PRCpuinf& cpuinf() { return cpuinf_; }
+  PREmuinf& emuinf() { return emuinf_; }
+  const ManTab& companions() const { return *tab_; }
+  void setName(const CString& name) { name_ = name; }
+  const CString& name() const { return name_; }
+
+ protected:
+  // Reads the firmware information reply form into the held record.
+  void readFminf(Postcard* card);
+  int getValue(int command, long* value);
+  int setValue(int command, long value);
+  void unloadCompanions();
+
+  ThreadGrip* grip_;
+  Recycler* pool_ = nullptr;
+  // The information block.
+  PRFminf fminf_{};
+  PRCpuinf cpuinf_{};
+  PREmuinf emuinf_{};
+  PRReginf reginf_{};
+  PRIntrinf intrinf_{};
+  PRIoinf ioinf_{};
+  int connected_ = 0;
+  int dummy_ = 0;
+  CString name_;
+  ManTab* tab_;
+  HWND mainWindow_{};
+  std::mutex lock_;
+  std::uint32_t options_ = 0;
+  NotifyFunction callback_ = nullptr;
+  NotifyFunction messagePost_ = nullptr;
+  int writeLog_ = 0;
+  CString resourceMessage_;
+  int bufsiz_ = 0;
+  std::uint32_t securityCode_ = 0;
+  CString securityText_;
+  // Module handles of the booted companions by key ("Relay", "sts", "trace").
+  std::map<std::string, HMODULE> modules_;
+};
+
+extern "C" {
+TetherMan* TetherNew(const char* name);
+void TetherDelete(TetherMan* p);
+}

@@ -1,0 +1,263 @@
+// The serial channel on a pty: the test plays the pod on the master side.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+
+#include "podemu_client.h"
+#include "serial_link.h"
+#include "tether_testing.h"
+#include "testkit/sandbox.h"
+#include "win/comm.h"
+
+using namespace tethertest;
+
+namespace serialtest {
+
+class SerialTest : public zt::SandboxTest {
+ protected:
+  void SetUp() override {
+    zt::SandboxTest::SetUp();
+    master_ = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master_, 0);
+    ASSERT_EQ(grantpt(master_), 0);
+    ASSERT_EQ(unlockpt(master_), 0);
+    slave_ = ptsname(master_);
+    zw::SetSerialPortDevice("COM7", slave_);
+  }
+  void TearDown() override {
+    ManTab tab;
+    man_.kill(tab);
+    if (master_ >= 0) close(master_);
+    zw::SetSerialPortDevice("COM7", "");
+    zt::SandboxTest::TearDown();
+  }
+  UPChannel channel(DWORD baud, const char* settings) {
+    UPChannel ch{};
+    ch.kind = kChannelSerial;
+    std::memcpy(ch.first, &baud, 4);
+    std::strcpy(reinterpret_cast<char*>(ch.first + 4), "COM7");
+    std::strcpy(reinterpret_cast<char*>(ch.second), settings);
+    return ch;
+  }
+  // Reads n bytes from the pod side (at most 5 s).
+  std::vector<unsigned char> podRead(size_t n) {
+    std::vector<unsigned char> out;
+    while (out.size() < n) {
+      pollfd p{master_, POLLIN, 0};
+      if (poll(&p, 1, 5000) <= 0) break;
+      unsigned char buf[256];
+      ssize_t k = read(master_, buf, std::min(sizeof buf, n - out.size()));
+      if (k <= 0) break;
+      out.insert(out.end(), buf, buf + k);
+    }
+    return out;
+  }
+  void podWrite(const std::vector<unsigned char>& b) { ASSERT_EQ(write(master_, b.data(), b.size()), ssize_t(b.size())); }
+  std::future<int> start(int id, std::vector<unsigned char> data) {
+    return std::async(std::launch::async, [this, id, data] {
+      Postcard* c = man_.get(id, static_cast<unsigned>(data.size()) + 8);
+      if (!c) return -999;
+      c->data2buf_send(data.data(), static_cast<int>(data.size()));
+      int r = man_.sendrecv(c);
+      man_.release(c);
+      return r;
+    });
+  }
+  static std::vector<unsigned char> Reply(int id, bool checksum, int flag = 0, int number = 0) {
+    std::vector<unsigned char> b = {0, static_cast<unsigned char>(checksum ? 13 : 12), 0, static_cast<unsigned char>(id),
+                                    static_cast<unsigned char>(flag), static_cast<unsigned char>(number), 0, 0, 0, 0, 0, 0};
+    if (checksum) {
+      unsigned sum = 0;
+      for (auto c : b) sum += c;
+      b.push_back(static_cast<unsigned char>(sum));
+    }
+    return b;
+  }
+  termios slaveTermios() {
+    termios t{};
+    int fd = open(slave_.c_str(), O_RDWR | O_NOCTTY);
+    tcgetattr(fd, &t);
+    close(fd);
+    return t;
+  }
+
+  int master_ = -1;
+  std::string slave_;
+  OpenMan man_;
+};
+
+}  // namespace serialtest
+
+using serialtest::SerialTest;
+
+TEST_F(SerialTest, PlainModeRequestsAndReplies) {
+  UPChannel ch = channel(0, "-8:0:0:0");
+  ASSERT_TRUE(man_.wakeUp(&ch, 0, 0));
+  termios t = slaveTermios();
+  EXPECT_EQ(cfgetospeed(&t), B115200);
+  auto f = start(0x41, {1, 2, 3});
+  EXPECT_EQ(podRead(8), (std::vector<unsigned char>{0x00, 0x08, 0x00, 0x41, 0x01, 0x02, 0x03, 0x4F}));
+  podWrite(Reply(0x41, false, 1, 5));
+  ASSERT_EQ(f.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+  EXPECT_EQ(f.get(), -5);
+}
+
+TEST_F(SerialTest, HandshakeModeAndChecksums) {
+  UPChannel ch = channel(38400, "8:2:0:1");
+  auto woke = std::async(std::launch::async, [&] { return man_.wakeUp(&ch, 0, 0); });
+  auto block = podRead(100);
+  ASSERT_EQ(block.size(), 100u);
+  EXPECT_EQ(block[0], 0x1C);
+  podWrite({'3', '8', '4', '0', '0'});
+  // Whatever handshake blocks were still on their way, then the end marker.
+  std::string seen;
+  while (seen.find("BSET_END") == std::string::npos) {
+    auto b = podRead(1);
+    if (b.empty()) break;
+    seen += static_cast<char>(b[0]);
+  }
+  EXPECT_NE(seen.find("BSET_END"), std::string::npos);
+  ASSERT_TRUE(woke.get());
+  termios t = slaveTermios();
+  EXPECT_EQ(cfgetospeed(&t), B38400);
+  // (a pty keeps no parity setting)
+  auto f = start(0x41, {});
+  EXPECT_EQ(podRead(5).size(), 5u);
+  auto bad = Reply(0x41, true);
+  bad.back() ^= 1;
+  podWrite(bad);  // a wrong checksum: dropped
+  podWrite(Reply(0x41, true, 1, 3));
+  ASSERT_EQ(f.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+  EXPECT_EQ(f.get(), -3);
+}
+
+TEST_F(SerialTest, XonXoffCharacters) {
+  UPChannel ch = channel(9600, "-8:0:0:2:11:13");
+  ASSERT_TRUE(man_.wakeUp(&ch, 0, 0));
+  termios t = slaveTermios();
+  EXPECT_EQ(t.c_cc[VSTART], 0x11);
+  EXPECT_EQ(t.c_cc[VSTOP], 0x13);
+  EXPECT_TRUE(t.c_iflag & IXON);
+}
+
+TEST_F(SerialTest, SecurityModeScramblesEveryByte) {
+  UPChannel ch = channel(0, "");
+  ASSERT_TRUE(man_.wakeUp(&ch, 0, 0));
+  Postcard* c = man_.get(34, 16);
+  c->long2dword_send(0x12345678);
+  c->int2word_send(0);
+  EXPECT_EQ(man_.sendCommand(c), 0);
+  man_.release(c);
+  auto f = start(0x41, {1, 2, 3});
+  std::vector<unsigned char> expect = {0x00, 0x08, 0x00, 0x41, 0x01, 0x02, 0x03, 0x4F};
+  for (auto& b : expect) b = tether::Scramble(b, 5);
+  EXPECT_EQ(podRead(8), expect);
+  auto reply = Reply(0x41, false);
+  for (auto& b : reply) b = tether::Scramble(b, 5);
+  podWrite(reply);
+  ASSERT_EQ(f.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+  EXPECT_EQ(f.get(), 0);
+}
+
+TEST_F(SerialTest, DeviceGoneInTheMiddleOfAReply) {
+  UPChannel ch = channel(0, "-8:0:0:0");
+  ASSERT_TRUE(man_.wakeUp(&ch, 0, 0));
+  auto f = start(0x41, {});
+  podRead(5);
+  podWrite({0x00, 0x0c, 0x00});
+  close(master_);
+  master_ = -1;
+  ASSERT_EQ(f.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+  EXPECT_EQ(f.get(), -160);
+  auto g = start(0x41, {});
+  ASSERT_EQ(g.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+  EXPECT_EQ(g.get(), -160);
+}
+
+TEST_F(SerialTest, UnknownPortNeverWakes) {
+  UPChannel ch = channel(0, "");
+  std::strcpy(reinterpret_cast<char*>(ch.first + 4), "COM9");
+  EXPECT_FALSE(man_.wakeUp(&ch, 0, 0));
+}
+
+namespace serialtest {
+class LateStatus : public RecordingStatus {
+ public:
+  std::atomic<bool> late{false};
+  bool IsStatusLate(DWORD) override { return late; }
+  bool SetExtraStatus(int) override { return true; }
+};
+}  // namespace serialtest
+
+TEST_F(SerialTest, PlainLinkWatchEntersAndLeavesTheDisorder) {
+  UPChannel ch = channel(0, "-8:0:0:0");
+  ch.notify = &RecordNotify;
+  ASSERT_TRUE(man_.wakeUp(&ch, 100000, 0));
+  serialtest::LateStatus status;
+  TellBuddyTab(BuddyTab{nullptr, &status}, const_cast<ThreadGrip&>(man_.grip()));
+  Rec().clear();
+  auto f = start(0x41, {});  // starts the thread's timer
+  podRead(5);
+  podWrite(Reply(0x41, false));
+  ASSERT_EQ(f.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+  status.late = true;
+  for (int i = 0; i < 300 && Rec().count(0x2406, 0) == 0; ++i) {
+    sandbox().clock().advance(100);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(Rec().count(0x2406, 0), 1);
+  EXPECT_EQ(Rec().count(0x2400, 6), 1);
+  // The pod's recovery packet (id 4) ends the disorder's recovery.
+  podWrite({0x00, 0x0c, 0x00, 0x04, 0, 0, 0, 0, 0, 0, 0, 0});
+  for (int i = 0; i < 300 && Rec().count(0x2406, 2) == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(Rec().count(0x2406, 2), 1);
+  EXPECT_EQ(Rec().count(0x2400, 8), 1);
+}
+
+TEST(SerialEmulator, HandshakeAndScrambledLinkToThePodEmulator) {
+  zt::Sandbox box;
+  PodEmu pod({"--pty", "handshake", "38400"});
+  ASSERT_TRUE(pod.ready());
+  ASSERT_FALSE(pod.pty().empty());
+  zw::SetSerialPortDevice("COM8", pod.pty());
+  OpenMan man;
+  UPChannel ch{};
+  ch.kind = kChannelSerial;
+  DWORD baud = 38400;
+  std::memcpy(ch.first, &baud, 4);
+  std::strcpy(reinterpret_cast<char*>(ch.first + 4), "COM8");
+  std::strcpy(reinterpret_cast<char*>(ch.second), "8:0:0:0");
+  ASSERT_TRUE(man.wakeUp(&ch, 0, 0));
+  int a = 0;
+  long b = 0;
+  PRFminf info{};
+  EXPECT_EQ(man.connect(&a, &b, &info), 0);
+  EXPECT_EQ(info[7], 1024);
+  // Security on: both sides scramble from here.
+  Postcard* c = man.get(34, 16);
+  c->long2dword_send(0x12345678);
+  c->int2word_send(4);
+  c->data2buf_send("ABCD", 4);
+  EXPECT_EQ(man.sendCommand(c), 0);
+  man.release(c);
+  pod.cmd("scramble 3");
+  pod.cmd("reply 41 - 1 4");
+  c = man.get(0x41, 11);
+  const unsigned char data[] = {1, 2, 3};
+  c->data2buf_send(data, 3);
+  EXPECT_EQ(man.sendrecv(c), -4);
+  man.release(c);
+  auto log = pod.log();
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[1], "0041 010203");
+  ManTab tab;
+  man.kill(tab);
+  zw::SetSerialPortDevice("COM8", "");
+}

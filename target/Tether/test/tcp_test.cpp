@@ -1,0 +1,279 @@
+// The TCP channel and the manager against the pod emulator on loopback.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+
+#include "podemu_client.h"
+#include "tether_testing.h"
+#include "testkit/dialogs.h"
+#include "testkit/sandbox.h"
+#include "ui/dialog.h"
+#include "ui/window.h"
+#include "ui/zui.h"
+
+using namespace tethertest;
+
+namespace tcptest {
+
+UPChannel TcpChannel(int port) {
+  UPChannel ch{};
+  ch.kind = kChannelTcp;
+  std::uint16_t p = static_cast<std::uint16_t>(port);
+  std::memcpy(ch.first, &p, 2);
+  std::strcpy(reinterpret_cast<char*>(ch.first + 2), "127.0.0.1");
+  ch.notify = &RecordNotify;
+  return ch;
+}
+
+class TcpTest : public zt::SandboxTest {
+ protected:
+  void SetUp() override {
+    zt::SandboxTest::SetUp();
+    Rec().clear();
+    ASSERT_TRUE(pod_.ready()) << pod_.diag;
+    UPChannel ch = TcpChannel(pod_.port());
+    ASSERT_TRUE(man_.wakeUp(&ch, 0, 0));
+    man_.SetCallBackFunction(&RecordNotify);
+  }
+  void TearDown() override {
+    ManTab tab;
+    man_.kill(tab);
+    zt::SandboxTest::TearDown();
+  }
+  // Sends a card; the result and the first n reply bytes.
+  std::pair<int, std::vector<unsigned char>> exchange(int id, std::vector<unsigned char> data, int n = 0) {
+    Postcard* c = man_.get(id, static_cast<unsigned>(data.size()) + 8);
+    if (!c) return {-999, {}};
+    if (!data.empty()) c->data2buf_send(data.data(), static_cast<int>(data.size()));
+    int r = man_.sendrecv(c);
+    std::vector<unsigned char> got;
+    for (int i = 0; i < n && r >= 0; ++i) got.push_back(static_cast<unsigned char>(c->byte2u_int_recv()));
+    if (r >= 0) r = c->readErr();
+    man_.release(c);
+    return {r, got};
+  }
+  std::future<std::pair<int, std::vector<unsigned char>>> start(int id) {
+    return std::async(std::launch::async, [this, id] { return exchange(id, {}); });
+  }
+
+  PodEmu pod_;
+  OpenMan man_;
+};
+
+}  // namespace tcptest
+
+using tcptest::TcpTest;
+using tcptest::TcpChannel;
+
+TEST_F(TcpTest, RequestAndReplyOnTheWire) {
+  auto r = exchange(0x41, {1, 2, 3});
+  EXPECT_EQ(r.first, 0);
+  auto log = pod_.log();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0], "0041 010203");
+
+  EXPECT_EQ(pod_.cmd("reply 41 - 1 5"), "ok");
+  EXPECT_EQ(exchange(0x41, {}).first, -5);
+
+  // A reply that arrives in pieces is put together.
+  pod_.cmd("segment 3");
+  pod_.cmd("reply 42 a1b2c3d4e5f6");
+  auto s = exchange(0x42, {}, 6);
+  EXPECT_EQ(s.first, 0);
+  EXPECT_EQ(s.second, (std::vector<unsigned char>{0xa1, 0xb2, 0xc3, 0xd4, 0xe5, 0xf6}));
+}
+
+TEST_F(TcpTest, UnsolicitedErrorCompletesTheCardInFlight) {
+  pod_.cmd("hold");
+  auto f = start(0x41);
+  for (int i = 0; i < 200 && pod_.log().empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  pod_.cmd("send e0 - 1 7");
+  ASSERT_EQ(f.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+  EXPECT_EQ(f.get().first, -7);
+}
+
+TEST_F(TcpTest, HeldReplyTimesOutEveryQueuedCard) {
+  pod_.cmd("hold");
+  auto a = start(0x41);
+  for (int i = 0; i < 200 && pod_.log().empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  auto b = start(0x42);
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  sandbox().clock().advance(10000);
+  ASSERT_EQ(a.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+  ASSERT_EQ(b.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+  EXPECT_EQ(a.get().first, -160);
+  EXPECT_EQ(b.get().first, -160);
+}
+
+TEST_F(TcpTest, PeerLostInTheMiddleOfAReply) {
+  struct Case {
+    const char* fault;
+  } cases[] = {{"closeafter 7"}, {"badsize"}};
+  for (const Case& c : cases) {
+    ManTab tab;
+    man_.kill(tab);
+    UPChannel ch = TcpChannel(pod_.port());
+    ASSERT_TRUE(man_.wakeUp(&ch, 0, 0));
+    pod_.cmd("reply 41 0102030405060708");
+    pod_.cmd(c.fault);
+    auto f = start(0x41);
+    ASSERT_EQ(f.wait_for(std::chrono::seconds(5)), std::future_status::ready) << c.fault;
+    EXPECT_EQ(f.get().first, -160) << c.fault;
+    // The channel is closed: later cards end at once.
+    EXPECT_EQ(exchange(0x41, {}).first, -160) << c.fault;
+  }
+}
+
+TEST_F(TcpTest, PodThatDiesEndsTheCard) {
+  pod_.cmd("exitafter 5");
+  auto f = start(0x41);
+  ASSERT_EQ(f.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+  EXPECT_EQ(f.get().first, -160);
+}
+
+TEST_F(TcpTest, ConnectReadsTheFirmwareInformation) {
+  int a = 0;
+  long b = 0;
+  PRFminf info{};
+  EXPECT_EQ(man_.connect(&a, &b, &info), 0);
+  EXPECT_EQ(a, 1);
+  EXPECT_EQ(b, 2);
+  EXPECT_EQ(info[4], 0x200);
+  EXPECT_EQ(info[7], 1024);
+  EXPECT_EQ(info[9], 4);
+  EXPECT_EQ(info[12], 3);
+  EXPECT_EQ(info[13], 4);
+  EXPECT_EQ(man_.getbufsiz(), 1024);
+  EXPECT_EQ(man_.is_connected(), 1);
+  unsigned long ca = 0, cb = 0;
+  int cc = 0;
+  man_.cpuinf()[5] = 4;
+  EXPECT_EQ(man_.check(&ca, &cb, &cc), 0);
+  EXPECT_EQ(ca, 0x1000u);
+  EXPECT_EQ(cb, 0x2000u);
+  EXPECT_EQ(cc, 3);
+  // kill closes the connection.
+  ManTab tab;
+  EXPECT_TRUE(man_.kill(tab));
+  auto log = pod_.log();
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.back(), "0009 -");
+}
+
+TEST_F(TcpTest, DummyModeSendsNothing) {
+  ManTab tab;
+  man_.kill(tab);
+  UPChannel ch = TcpChannel(pod_.port());
+  ASSERT_TRUE(man_.wakeUp(&ch, 0, 1));
+  PRFminf info{};
+  EXPECT_EQ(man_.connect(nullptr, nullptr, &info), 0);
+  const std::int32_t expect[18] = {0, 3, 2, 0x10, 0x200, 0x4C0911, 0x34, 1024, 0x4C09, 3, 1, 512, 3, 4, 1, 0, 1, 1};
+  for (int i = 0; i < 18; ++i) EXPECT_EQ(info[i], expect[i]) << i;
+  unsigned long x = 7;
+  EXPECT_EQ(man_.check(&x, nullptr, nullptr), 0);
+  EXPECT_EQ(x, 7u);
+  EXPECT_EQ(man_.close(), 0);
+  long t = 0;
+  EXPECT_EQ(man_.GetTimeout0(&t), 0);
+  EXPECT_EQ(t, 10000);
+  EXPECT_TRUE(pod_.log().empty());
+}
+
+TEST_F(TcpTest, KillWithoutConnectionSendsNoClose) {
+  ManTab tab;
+  EXPECT_TRUE(man_.kill(tab));
+  EXPECT_TRUE(pod_.log().empty());
+  EXPECT_EQ(man_.get(0x41, 8), nullptr);
+  EXPECT_EQ(man_.send(nullptr), -1);
+}
+
+namespace tcptest {
+
+// Ends the progress dialog: lets the clock run until the worker is done.
+zt::ModalHookScope* DriveDialog(zt::Sandbox& box, std::string* caption, std::string* line) {
+  return new zt::ModalHookScope([&box, caption, line](HWND dlg) {
+    char text[256] = {};
+    GetWindowTextA(dlg, text, sizeof text);
+    *caption = text;
+    GetDlgItemTextA(dlg, 14303, text, sizeof text);
+    *line = text;
+    for (int i = 0; i < 1000 && IsWindowVisible(dlg); ++i) {
+      box.clock().advance(500);
+      zui::PumpUntilIdle();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  });
+}
+
+}  // namespace tcptest
+
+TEST_F(TcpTest, FirmwareDownloadInBlocks) {
+  EXPECT_EQ(man_.firmDownload("image.bin", 0x1000, 1), -1);  // not connected
+  ASSERT_EQ(man_.connect(nullptr, nullptr, nullptr), 0);
+  sandbox().writeFile("image.bin", std::string(2018, 'x'));
+  pod_.cmd("clear");
+  std::string caption, line;
+  std::unique_ptr<zt::ModalHookScope> hook(tcptest::DriveDialog(sandbox(), &caption, &line));
+  std::string file = sandbox().native("image.bin") + " (Ver.1.2)";
+  EXPECT_EQ(man_.firmDownload(file.c_str(), 0x1000, 1), 0);
+  EXPECT_EQ(caption, "Downloading Firmware");
+  EXPECT_EQ(line, "Downloading image.bin (Ver.1.2)");
+  auto log = pod_.log();
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[0].substr(0, 19), "000a 010000100003f1");
+  EXPECT_EQ(log[1].substr(0, 19), "000a 00000013f103f1");
+
+  // The replacement texts; a failing block stops the download with its error.
+  CString texts("downloading firmware=Transfer;DOWNLOADING %s=Sending %s %d");
+  man_.SetResourceMessage(texts);
+  pod_.cmd("clear");
+  pod_.cmd("reply 0a - 1 9");
+  EXPECT_EQ(man_.firmDownload(file.c_str(), 0x1000, 1), -9);
+  EXPECT_EQ(caption, "Transfer");
+  EXPECT_EQ(line, "Sending image.bin (Ver.1.2) %d");
+  EXPECT_EQ(pod_.log().size(), 1u);
+
+  // A file that cannot be opened is an error.
+  EXPECT_LT(man_.firmDownload(sandbox().native("missing.bin").c_str(), 0x1000, 1), 0);
+}
+
+TEST_F(TcpTest, ConnectWithAPodDefinition) {
+  const unsigned char block[] = {0xAA, 0xBB};
+  int a = 0;
+  long b = 0;
+  PRFminf info{};
+  PRFpgainf fpga{};
+  EXPECT_EQ(man_.connectTopdown(2, const_cast<unsigned char*>(block), &a, &b, &info, &fpga), 0);
+  EXPECT_EQ(fpga.kind, 2);
+  EXPECT_EQ(fpga.version, 7);
+  EXPECT_EQ(info[7], 1024);
+  EXPECT_EQ(man_.is_connected(), 1);
+  auto log = pod_.log();
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log[0], "000c 0002aabb");
+  // -5 counts as connected; other errors do not.
+  pod_.cmd("reply 0c 0100000002000302100200004C09110000000034000004004C09040100000200000207 1 5");
+  EXPECT_EQ(man_.connectTopdown(0, nullptr, nullptr, nullptr, nullptr, nullptr), -5);
+  EXPECT_EQ(man_.is_connected(), 1);
+  pod_.cmd("reply 0c - 1 6");
+  EXPECT_EQ(man_.connectTopdown(0, nullptr, nullptr, nullptr, nullptr, nullptr), -6);
+  EXPECT_EQ(man_.is_connected(), 0);
+}
+
+TEST_F(TcpTest, PostedCardsGoBackToThePool) {
+  man_.checkEx();
+  for (int i = 0; i < 200 && pod_.log().empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_EQ(pod_.log()[0], "00f1 -");
+  // Every card is free again once the reply was handled.
+  std::vector<Postcard*> cards;
+  for (int i = 0; i < 200; ++i) {
+    while (Postcard* c = man_.get(0x41, 8)) cards.push_back(c);
+    if (cards.size() == 16) break;
+    for (Postcard* c : cards) man_.release(c);
+    cards.clear();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_EQ(cards.size(), 16u);
+  for (Postcard* c : cards) man_.release(c);
+}
