@@ -442,7 +442,10 @@ void Declarations::declare(const char* name, std::uint16_t hash, const Dec* ops,
   std::uint8_t storage = dec_.storage();
   bool isTypedef = storage == kStoreTypedef;
   // Old-style parameter declarations belong to the function definition.
-  if (dec_.paramDepth > 0 && dec_.blockDepth() == 0) return;
+  if (dec_.paramDepth > 0 && dec_.blockDepth() == 0) {
+    declareOldStyle(name, hash, ops);
+    return;
+  }
   types.inTypedef = isTypedef;
   Type* base = baseType();
   int pending = 0;
@@ -612,6 +615,7 @@ void Declarations::declareParameter(const char* name, std::uint16_t hash, const 
   if (storage & kStoreRegister) s->flags |= kSymDefined;
   s->next = scope.objects;
   scope.objects = s;
+  params_.push_back({s, nullptr, false});
 }
 
 void Declarations::declareFunction(const char* name, std::uint16_t hash, Type* t, int pending) {
@@ -745,6 +749,7 @@ void Declarations::closeBlock() {
   int d = dec_.blockDepth();
   if (d < 1 || d > 16) return;
   Scope& s = scopes_[31 + d];
+  if (d == 1) endFunction();
   if (s.blockNumber) {
     f_.source.WriteLineRecord();
     f_.ir.writeRecord("},%u\n", unsigned{s.blockNumber});
@@ -762,6 +767,7 @@ void Declarations::closeBlock() {
   if (d == 1) {
     types.endFunction();
     f_.ir.endFunction();
+    finishFunction();
   }
 }
 
@@ -785,12 +791,6 @@ void Declarations::closeFileScope() {
   if (anySymbol && !anyDefined && !f_.settings.builtinLibrary) f_.reporter.report(392);
 }
 
-void Declarations::functionDefinition(const char* name, std::uint16_t hash) {
-  sawDefinition = true;
-  if (!name) return;
-  if (Symbol* s = findObject(scopes_[hash & 31], hash, name); s && s->cls == kClassFunction)
-    s->flags = static_cast<std::uint8_t>(s->flags & ~kSymExternOnly);
-}
 
 void Declarations::openTag(int kind, const char* tag, std::uint16_t hash) {
   if (bodies_.size() >= 15 && kind != 3) f_.reporter.report(134);

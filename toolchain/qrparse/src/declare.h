@@ -89,9 +89,47 @@ class Declarations {
     types.inTypedef = false;
   }
   // A prototype's parameter list ended at file level.
-  void endPrototype() { scopes_[32] = Scope{}; }
-  // A function body starts: its name is defined.
-  void functionDefinition(const char* name, std::uint16_t hash);
+  void endPrototype() {
+    scopes_[32] = Scope{};
+    params_.clear();
+  }
+  // A parameter item of the function declarator being read at file level:
+  // unnamed (type only) or the ellipsis.
+  void unnamedParameter(const Dec* ops);
+  // A name of an old-style identifier list; its declaration may follow
+  // before the body.
+  void identifierParameter(const char* name, std::uint16_t hash);
+  // The declaration of an old-style parameter.
+  void declareOldStyle(const char* name, std::uint16_t hash, const Dec* ops);
+  void ellipsis();
+
+  // A function body starts: writes its opening records.
+  void beginFunction(const char* name, std::uint16_t hash, const Dec* ops);
+  // A return point; hasValue when the result was assigned before.
+  void writeReturn(bool hasValue);
+  // The body's closing brace: the closing records, then (after the
+  // function's memory is released) the missing-return check.
+  void endFunction();
+  void finishFunction();
+  // The function being defined.
+  struct CurrentFunction {
+    bool open = false;
+    const char* name = nullptr;
+    Type* type = nullptr;
+    Type* result = nullptr;
+    bool declaredBefore = false;
+    Symbol* hidden = nullptr;  // the struct-return parameter
+  };
+  CurrentFunction function;
+  // Set after a return (statements after it are not reached).
+  bool unreachable = false;
+  bool returnedValue = false;
+
+  // Undeclared names: the placeholder of this block, a new placeholder, and
+  // an implicitly declared function.
+  Symbol* findPlaceholder(std::uint16_t hash, const char* name);
+  Symbol* placeholderSymbol(const char* name, std::uint16_t hash);
+  Symbol* implicitFunction(const char* name, std::uint16_t hash, const Type* t, bool implicit);
 
   // Struct, union and enum bodies and references (kind 1, 2, 3).
   void openTag(int kind, const char* tag, std::uint16_t hash);
@@ -136,6 +174,15 @@ class Declarations {
     int sizeClass = 3;
   };
   std::vector<OpenBody> bodies_;
+
+  // The parameter items of the function declarator at file level, in order.
+  struct ParamItem {
+    Symbol* named;      // named parameters
+    Type* type;         // unnamed ones
+    bool ellipsis;
+    bool oldStyle = false;
+  };
+  std::vector<ParamItem> params_;
 };
 
 }  // namespace qrparse

@@ -11,6 +11,7 @@
 
 #include "decspec.h"
 #include "declare.h"
+#include "exprcode.h"
 #include "node.h"
 #include "tree.h"
 #include "lexer.h"
@@ -50,7 +51,7 @@ struct SemValue {
 
 class GrammarActions {
  public:
-  explicit GrammarActions(Front& f) : dec(f), f_(f), trees_(f) {}
+  explicit GrammarActions(Front& f) : dec(f), f_(f), trees_(f), code_(f, trees_) {}
 
   int lex(SemValue& v);
   void syntaxError(const char* message);
@@ -69,6 +70,18 @@ class GrammarActions {
   Expr* sizeofExpr(Expr* operand);
   Leaf* joinString(Leaf* chain, Leaf* piece) { return trees_.joinString(chain, piece); }
   Expr* conditional(Expr* c, Expr* a, Expr* b);
+  Expr* castExpr(const Type* t, Expr* e);
+  // return with or without a value.
+  void returnStatement(Expr* e);
+  void ellipsis() {
+    if (decls) decls->ellipsis();
+  }
+  void identifierParameter(const TokenValue& t) {
+    if (decls && t.name && t.name->name) decls->identifierParameter(t.name->name, t.name->hash);
+  }
+  void unnamedParameter(const Dec* ops) {
+    if (decls) decls->unnamedParameter(ops);
+  }
   Expr* constantExpr(Expr* e);
 
   void directiveEnd(std::uint32_t which, Expr* e);
@@ -133,6 +146,7 @@ class GrammarActions {
   bool readAsmText(std::uint32_t kind);
   Front& f_;
   Trees trees_;
+  ExprCode code_;
 };
 
 // One parse; 0 when the whole input was accepted.

@@ -166,6 +166,8 @@ struct Leaf {
   Node* producer;
   // Undefined-symbol leaves: the identifier.
   const struct NameRecord* ident;
+  // Temporaries: the evaluation weight, 0x8000 once computed.
+  std::uint16_t weight;
 };
 
 // An identifier as the lexer hands it to the parser.

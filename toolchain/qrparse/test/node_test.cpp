@@ -222,24 +222,27 @@ class QrparseParsedTrees : public QrparseTest {
   }
 };
 
-TEST_F(QrparseParsedTrees, StatementsBecomeOperatorRecordsWithFoldedConstants) {
+TEST_F(QrparseParsedTrees, StatementsBecomeTypedOperatorRecords) {
+  // Results carry their types; constants fold later, in the optimiser.
   EXPECT_EQ(trees("int a, b;\nenum { K = 4 };\nvoid f(void) { int i; a = b + 2 * 3; a += K; i++; a = b = i; }\n"),
             (std::vector<std::string>{
-                "  Op \"=\" (2 Operands + ReOp) Re <NULL>",
+                "  Op \"=\" (2 Operands + ReOp) Re <6>",
                 "    Sym Global : _a 'a' <6>",
-                "    Op \"+\" (2 Operands + ReOp) Re <NULL>",
+                "    Op \"+\" (2 Operands + ReOp) Re <6>",
                 "      Sym Global : _b 'b' <6>",
-                "      Val Sint : 6 (0x6) <6>",
-                "  Op \"+=\" (2 Operands + ReOp) Re <NULL>",
+                "      Op \"*\" (2 Operands + ReOp) Re <6>",
+                "        Val Sint : 2 (0x2) <6>",
+                "        Val Sint : 3 (0x3) <6>",
+                "  Op \"+=\" (2 Operands + ReOp) Re <6>",
                 "    Sym Global : _a 'a' <6>",
                 "    Val Sint : 4 (0x4) <6>",
-                "  Op \"++\" (2 Operands + ReOp) Re <NULL>",
+                "  Op \"++\" (2 Operands + ReOp) Re <6>",
                 "    Sym Auto : I1 'i' <6>",
                 "    Val Sint : 1 (0x1) <6>",
                 // Assignments group to the right.
-                "  Op \"=\" (2 Operands + ReOp) Re <NULL>",
+                "  Op \"=\" (2 Operands + ReOp) Re <6>",
                 "    Sym Global : _a 'a' <6>",
-                "    Op \"=\" (2 Operands + ReOp) Re <NULL>",
+                "    Op \"=\" (2 Operands + ReOp) Re <6>",
                 "      Sym Global : _b 'b' <6>",
                 "      Sym Auto : I1 'i' <6>",
             }));
@@ -247,9 +250,9 @@ TEST_F(QrparseParsedTrees, StatementsBecomeOperatorRecordsWithFoldedConstants) {
   std::vector<std::string> dump = trees("void f(int a) { a = 1; }\n");
   ASSERT_EQ(dump.size(), 3u);
   EXPECT_EQ(dump[1].rfind("    Sym Para : P", 0), 0u) << dump[1];
-  // An undeclared name stays an undefined-symbol operand for later lookup.
+  // An undeclared name becoming an operand is declared as an int on the spot.
   EXPECT_EQ(trees("void f(void) { x = 1; }\n"),
-            (std::vector<std::string>{"  Op \"=\" (2 Operands + ReOp) Re <NULL>", "    Undef Symbol : x",
+            (std::vector<std::string>{"  Op \"=\" (2 Operands + ReOp) Re <6>", "    Sym Auto : I1 'x' <6>",
                                       "    Val Sint : 1 (0x1) <6>"}));
 }
 
