@@ -620,6 +620,10 @@ void Declarations::declareParameter(const char* name, std::uint16_t hash, const 
 
 void Declarations::declareFunction(const char* name, std::uint16_t hash, Type* t, int pending) {
   std::uint8_t storage = dec_.storage();
+  const Type* fn = TypeTable::skipTypedefs(t);
+  while (fn && IsAttribute(fn)) fn = fn->target;
+  if (prototypeEllipsis_ && fn && fn->kind == kKindFunctionA) f_.reporter.report(374);
+  prototypeEllipsis_ = false;
   bool inBlock = dec_.blockDepth() > 0;
   if (inBlock && (storage & (kStoreAuto | kStoreRegister))) f_.reporter.report(560, name);
   std::uint8_t memory = memoryByte(t, pending, false, true, false, name);

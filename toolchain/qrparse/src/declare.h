@@ -91,6 +91,8 @@ class Declarations {
   // A prototype's parameter list ended at file level.
   void endPrototype() {
     scopes_[32] = Scope{};
+    prototypeEllipsis_ = false;
+    for (const ParamItem& p : params_) prototypeEllipsis_ |= p.ellipsis;
     params_.clear();
   }
   // A parameter item of the function declarator being read at file level:
@@ -183,6 +185,8 @@ class Declarations {
     bool oldStyle = false;
   };
   std::vector<ParamItem> params_;
+  // The last prototype ended with "...".
+  bool prototypeEllipsis_ = false;
 };
 
 }  // namespace qrparse

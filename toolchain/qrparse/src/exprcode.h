@@ -52,6 +52,9 @@ class ExprCode {
   Leaf* convConstLeaf(Leaf* l, const Type* t, bool warn);
   // The lvalue test; op names the operator in 295.
   bool lvalue(const Node* e, const char* op);
+  // True, after 296, when an assignment to an object of type t touches a
+  // const part.
+  bool constObject(const Type* t, int depth);
   // Pointer compatibility of an assignment-like pair; op names it.
   void samePointer(const Type* to, const Type* from, const char* op);
   // An undefined-symbol Leaf used as a value (isValue) or called.

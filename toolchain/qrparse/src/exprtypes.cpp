@@ -1,5 +1,6 @@
 // The typed expression builders and the type rules they apply.
 #include <cstring>
+#include <string_view>
 
 #include "arena.h"
 #include "declare.h"
@@ -153,8 +154,46 @@ bool ExprCode::lvalue(const Node* e, const char* op) {
   }
   const Type* t = Plain(l->type);
   if (ok && t && (t->kind == kKindArray || IsFunction(t))) ok = false;
-  if (!ok) f_.reporter.report(295, op);
+  if (!ok) {
+    std::string_view name(op);
+    if (name == "&")
+      f_.reporter.report(277);
+    else if (name == "++" || name == "--")
+      f_.reporter.report(301, op);
+    else
+      f_.reporter.report(295, op);
+  }
   return ok;
+}
+
+bool ExprCode::constObject(const Type* t, int depth) {
+  for (; t && depth < 32; ++depth) {
+    switch (t->kind) {
+      case kKindTypedef:
+      case kKindVolatile:
+      case kKindIo:
+      case kKindArray:
+      case kKindBitField:
+        t = t->target;
+        continue;
+      case kKindConst:
+        f_.reporter.report(296);
+        return true;
+      case kKindStruct:
+      case kKindUnion:
+        if (t->incomplete) return false;
+        for (const Member* m = t->members; m; m = m->next)
+          if (m->type != t && constObject(m->type, depth + 1)) return true;
+        return false;
+      default:
+        if (IsAttribute(t)) {
+          t = t->target;
+          continue;
+        }
+        return false;
+    }
+  }
+  return false;
 }
 
 void ExprCode::samePointer(const Type* to, const Type* from, const char* op) {
@@ -493,7 +532,7 @@ Node* ExprCode::assign(Node* l, Node* r, int context) {
   retypeVoid(r);
   const Type* a = TypeOfNode(l);
   const Type* b = TypeOfNode(r);
-  if (context == 1 && !lvalue(l, "=")) return nullptr;
+  if (context == 1 && (constObject(l->reop->type, 0) || !lvalue(l, "="))) return nullptr;
   Node* n = binary(l, r, kIxAssign, a);
   if (!n) return nullptr;
   if (ArithType(a) && ArithType(b)) {
@@ -534,7 +573,7 @@ Node* ExprCode::assignOp(Node* l, Node* r, int op) {
   const Type* b0 = TypeOfNode(r);
   bool integralOnly = op == 9 || op == 10 || op == 11 || op >= 12;
   if (integralOnly && (FloatingType(a0) || FloatingType(b0))) f_.reporter.report(270, name);
-  if (!lvalue(l, name)) return nullptr;
+  if (constObject(l->reop->type, 0) || !lvalue(l, name)) return nullptr;
   retypeVoid(l);
   retypeVoid(r);
   const Type* a = TypeOfNode(l);
@@ -594,7 +633,7 @@ Node* ExprCode::incDec(Node* e, int op, bool postfix) {
   const char* name = op == kIxPlusAssign ? "++" : "--";
   const Type* t = TypeOfNode(e);
   if (VoidType(t)) f_.reporter.report(300);
-  if (!lvalue(e, name)) return nullptr;
+  if (constObject(e->reop->type, 0) || !lvalue(e, name)) return nullptr;
   Leaf* one = f_.arenas.make<Leaf>(7);
   int index = f_.settings.smallAsChar ? kChar : kInt;
   one->kind = f_.settings.smallAsChar ? kLeafSChar : kLeafIntConst;
@@ -648,7 +687,12 @@ Node* ExprCode::addr(Node* e) {
     return nullptr;
   }
   if (!decls || !t) return nullptr;
-  Type* p = decls->types.makePtrType(table(e->reop->type), PointerKindForSize(0, f_.settings.memoryModel));
+  int size = 0;
+  if (e->code == kNodeReOp && e->reop->symbol && (e->reop->kind & kFlagSymbol)) {
+    size = e->reop->symbol->memory & 15;
+    if (size == 1) size = 2;
+  }
+  Type* p = decls->types.makePtrType(table(e->reop->type), PointerKindForSize(size, f_.settings.memoryModel));
   return unary(e, kIxAddr, p);
 }
 

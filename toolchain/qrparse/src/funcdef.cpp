@@ -74,7 +74,6 @@ void Declarations::declareOldStyle(const char* name, std::uint16_t hash, const D
 
 void Declarations::ellipsis() {
   if (dec_.blockDepth() > 0 || dec_.paramDepth != 1) return;
-  if (f_.settings.funcAttr == FuncAttr::Adecl) f_.reporter.report(374);
   params_.push_back({nullptr, nullptr, true});
 }
 
