@@ -205,7 +205,7 @@ Type* Declarations::applyDeclarator(Type* t, const Dec* ops, int mode, const cha
             break;
         }
         attribute = 0;
-        t = types.makeFuncType(t, kind, bank);
+        t = types.makeFuncType(t, kind, bank, d->value, d->params);
         break;
       }
       case kDecAttr:
@@ -633,6 +633,8 @@ void Declarations::declareFunction(const char* name, std::uint16_t hash, Type* t
     if (old->cls != kClassFunction || (old->memory & 15) != (memory & 15) ||
         !compatible(const_cast<Type*>(old->type), t))
       f_.reporter.report(262, name);
+    else
+      compareFunctionTypes(old->type, t, 0);
     return;
   }
   int arena = inBlock ? 3 : 2;

@@ -32,7 +32,8 @@ enum DecKind : std::uint16_t {
 struct Dec {
   std::uint16_t code;
   Dec* next;
-  std::int32_t value;  // array count (-1 for "[]"), memory size, attribute
+  std::int32_t value;  // array count (-1 for "[]"), memory size, attribute; parameter count
+  TypeParam* params = nullptr;  // function declarators with a prototype
 };
 
 // Appends chain b to chain a.
@@ -50,6 +51,14 @@ struct Scope {
 
 class Declarations {
  public:
+  // A parameter item of the function declarator at file level.
+  struct ParamItem {
+    Symbol* named;  // named parameters
+    Type* type;     // unnamed ones
+    bool ellipsis;
+    bool oldStyle = false;
+  };
+
   static constexpr int kScopes = 48;
 
   Declarations(Front& f, DecSpecs& dec);
@@ -89,6 +98,12 @@ class Declarations {
     types.inTypedef = false;
   }
   // A prototype's parameter list ended at file level.
+  // The parameter count and adjusted types of the prototype just read at
+  // file level go into its function declarator record.
+  void prototypeOf(Dec* function);
+  // Checks a redeclaration (mode 0) or a definition (1, 2 old-style)
+  // against the earlier function type.
+  void compareFunctionTypes(const Type* old, const Type* now, int mode);
   void endPrototype() {
     scopes_[32] = Scope{};
     prototypeEllipsis_ = false;
@@ -177,16 +192,12 @@ class Declarations {
   };
   std::vector<OpenBody> bodies_;
 
-  // The parameter items of the function declarator at file level, in order.
-  struct ParamItem {
-    Symbol* named;      // named parameters
-    Type* type;         // unnamed ones
-    bool ellipsis;
-    bool oldStyle = false;
-  };
   std::vector<ParamItem> params_;
   // The last prototype ended with "...".
   bool prototypeEllipsis_ = false;
+  // A parameter's type as function types hold it.
+  Type* adjustParameter(Type* t);
+  TypeParam* parameterList(const std::vector<ParamItem>& items, int& count, bool definition);
 };
 
 }  // namespace qrparse

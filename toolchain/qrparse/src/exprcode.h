@@ -50,6 +50,12 @@ class ExprCode {
   // constant on the spot.
   void insConvNode(Node* node, const Type* t, int slot);
   Leaf* convConstLeaf(Leaf* l, const Type* t, bool warn);
+  // Decides the comparison cmp of an operand of type t with the value in
+  // its second slot from t's range: the slot then holds the int result 1
+  // or 0 and the answer is true.
+  bool chkCmpMaxMin(Node* cmp, const Type* t);
+  // True when value does not fit the integer type of the code's low byte.
+  static bool isOutOfRange(std::uint16_t code, std::int32_t value);
   // The lvalue test; op names the operator in 295.
   bool lvalue(const Node* e, const char* op);
   // True, after 296, when an assignment to an object of type t touches a
@@ -64,6 +70,12 @@ class ExprCode {
 
   // Optimiser.
   Node* optLOG(Node* n);
+  // The integer constant a constant expression folds to; 210 and null for
+  // anything else.
+  Leaf* chkConstExpr(Node* e);
+  // True when the tree holds operators whose rewrites the optimiser does
+  // not have yet (conditions, logical and conditional operators, commas).
+  static bool needsLaterRewrites(const Node* n);
 
   // Writes one statement's expression; kind names it in tree dumps.
   void emitStatement(Node* root, const char* kind);

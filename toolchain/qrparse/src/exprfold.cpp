@@ -96,6 +96,98 @@ Leaf* ExprCode::convConstLeaf(Leaf* l, const Type* t, bool warn) {
   return l;
 }
 
+bool ExprCode::chkCmpMaxMin(Node* cmp, const Type* t) {
+  Leaf* k = cmp ? cmp->right : nullptr;
+  if (!k || !FoldConstant(k) || !t) return false;
+  double v = ReadConstant(k);
+  const Type* type = TypeTable::strip(const_cast<Type*>(t));
+  while (type && IsAttribute(type)) type = TypeTable::strip(type->target);
+  if (!type || (type->code & 0x3F) == 3) return false;
+  int op = OpOf(cmp);
+  bool equality = op == 44 || op == 45;
+  double lo, hi;
+  std::uint16_t code = type->code;
+  if (type->kind == kKindBitField) {
+    const Type* base = type->target ? TypeTable::strip(type->target) : nullptr;
+    double span = std::ldexp(1.0, type->width);
+    if (base && (base->code & 0x08)) {
+      lo = -span / 2;
+      hi = span / 2 - 1;
+    } else {
+      lo = 0;
+      hi = span - 1;
+    }
+  } else if (code & 0x20) {
+    int cls = code & 7;
+    if (cls == 5) {
+      lo = -kFloatMax;
+      hi = kFloatMax;
+    } else if (cls == 6) {
+      lo = -kDoubleMax;
+      hi = kDoubleMax;
+    } else if (cls == 7) {
+      return false;
+    } else {
+      f_.reporter.report(701, "chkCmpMaxMin");
+      return false;
+    }
+  } else {
+    int cls = code & 7;
+    double bits = cls == 1 ? 8 : cls == 2 ? 16 : 32;
+    double span = std::ldexp(1.0, static_cast<int>(bits));
+    if (code & 0x08) {
+      lo = -span / 2;
+      hi = equality ? span - 1 : span / 2 - 1;
+    } else {
+      lo = equality ? -span / 2 : 0;
+      hi = span - 1;
+    }
+  }
+  int result;
+  switch (op) {
+    case 40:  // <=
+    case 43:  // >
+      if (v >= hi) result = op == 40;
+      else if (v < lo) result = op == 43;
+      else return false;
+      break;
+    case 41:  // <
+    case 42:  // >=
+      if (v > hi) result = op == 41;
+      else if (v <= lo) result = op == 42;
+      else return false;
+      break;
+    case 44:
+    case 45:
+      if (v < lo || v > hi) result = op == 45;
+      else return false;
+      break;
+    default:
+      return false;
+  }
+  Leaf* r = f_.arenas.make<Leaf>(7);
+  r->kind = kLeafIntConst;
+  r->type = standard(kInt);
+  r->typeCode = 0x0A;
+  r->value = result;
+  cmp->right = r;
+  return true;
+}
+
+bool ExprCode::isOutOfRange(std::uint16_t code, std::int32_t value) {
+  if (!(code & 0x18)) return true;
+  std::uint32_t u = static_cast<std::uint32_t>(value);
+  switch (code & 0x1F) {
+    case 0x09: return value < -128 || value > 127;
+    case 0x0A: return value < -32768 || value > 32767;
+    case 0x11: return u > 255;
+    case 0x12: return u > 65535;
+    case 0x0C:
+    case 0x14: return false;
+    default: return true;
+  }
+}
+
 double ExprCode::wrapIntValue(double v, int bytes, bool isSigned) {
   if (f_.settings.warnLevel >= 2) f_.reporter.report(516);
   double modulus = std::ldexp(1.0, 8 * bytes);
@@ -342,6 +434,28 @@ Node* ExprCode::optLOG(Node* n) {
     }
     return optGeneral(n);
   }
+}
+
+Leaf* ExprCode::chkConstExpr(Node* e) {
+  if (e && e->code != kNodeReOp) e = optLOG(e);
+  Leaf* l = e ? e->reop : nullptr;
+  bool ok = e && e->code == kNodeReOp && l &&
+            ((l->kind & kFlagInteger) || (l->kind & ~kFlagMem) == kLeafBool) && l->typeCode != 3 &&
+            (l->typeCode >> 8) == 0;
+  if (!ok) {
+    f_.reporter.report(210);
+    return nullptr;
+  }
+  return l;
+}
+
+bool ExprCode::needsLaterRewrites(const Node* n) {
+  if (!n || n->code == kNodeReOp) return false;
+  int op = OpOf(n);
+  if ((n->code & (kNodeCondition | kNodeCall)) || op == 50 || op == 51 || op == 52 || op == 36) return true;
+  for (const Leaf* l : {n->left, n->right})
+    if (FoldTemporary(l) && l->producer && needsLaterRewrites(l->producer)) return true;
+  return false;
 }
 
 Node* ExprCode::optGeneral(Node* n) {

@@ -30,6 +30,11 @@ bool SameParamName(const Symbol* s, std::uint16_t hash, const char* name) {
   return s->hash == hash && s->name && std::strcmp(s->name, name) == 0;
 }
 
+bool OnlyVoidParameter(const std::vector<qrparse::Declarations::ParamItem>& items) {
+  return items.size() == 1 && !items[0].named && !items[0].ellipsis && items[0].type &&
+         TypeTable::strip(items[0].type)->kind == kKindBasic && TypeTable::strip(items[0].type)->index == kVoid;
+}
+
 bool ValueResult(const Type* result) {
   const Type* r = result ? TypeTable::strip(const_cast<Type*>(result)) : nullptr;
   return r && !(r->kind == kKindBasic && r->index == kVoid);
@@ -75,6 +80,76 @@ void Declarations::declareOldStyle(const char* name, std::uint16_t hash, const D
 void Declarations::ellipsis() {
   if (dec_.blockDepth() > 0 || dec_.paramDepth != 1) return;
   params_.push_back({nullptr, nullptr, true});
+}
+
+Type* Declarations::adjustParameter(Type* t) {
+  Type* s = TypeTable::skipTypedefs(t);
+  int kind = PointerKindForSize(0, f_.settings.memoryModel);
+  if (s && s->kind == kKindArray) return types.makePtrType(s->target, kind);
+  if (s && IsFunction(s)) return types.makePtrType(s, kind);
+  while (s && IsQualifier(s)) s = TypeTable::skipTypedefs(s->target);
+  return s;
+}
+
+TypeParam* Declarations::parameterList(const std::vector<ParamItem>& items, int& count, bool definition) {
+  count = 0;
+  TypeParam* first = nullptr;
+  TypeParam** at = &first;
+  if (OnlyVoidParameter(items)) return nullptr;
+  for (const ParamItem& p : items) {
+    Type* t = p.ellipsis ? nullptr : adjustParameter(p.named ? const_cast<Type*>(p.named->type) : p.type);
+    Type* st = t ? TypeTable::strip(t) : nullptr;
+    if (!p.ellipsis && st && st->kind == kKindBasic && st->index == kVoid)
+      f_.reporter.report(definition ? 227 : 573);
+    if (p.oldStyle && !definition && p.named) f_.reporter.report(244, p.named->name);
+    TypeParam* tp = f_.arenas.make<TypeParam>(2);
+    tp->type = t;
+    *at = tp;
+    at = &tp->next;
+    ++count;
+  }
+  return first;
+}
+
+void Declarations::prototypeOf(Dec* function) {
+  if (params_.empty()) return;  // "()": no prototype
+  for (const ParamItem& p : params_)
+    if (p.oldStyle) return;
+  int count = 0;
+  function->params = parameterList(params_, count, false);
+  function->value = count;
+}
+
+void Declarations::compareFunctionTypes(const Type* old, const Type* now, int mode) {
+  old = TypeTable::skipTypedefs(const_cast<Type*>(old));
+  now = TypeTable::skipTypedefs(const_cast<Type*>(now));
+  while (old && IsAttribute(old)) old = TypeTable::skipTypedefs(old->target);
+  while (now && IsAttribute(now)) now = TypeTable::skipTypedefs(now->target);
+  if (!old || !now || !IsFunction(old) || !IsFunction(now) || old == now) return;
+  if (now->count < 0) {
+    int position = 1;
+    for (const TypeParam* p = old->params; p; p = p->next, ++position) {
+      const Type* t = p->type ? TypeTable::strip(p->type) : nullptr;
+      if (!t || (t->kind == kKindBasic && (t->index == kChar || t->index == kUChar || t->index == kShort ||
+                                           t->index == kUShort || t->index == kFloat)))
+        f_.reporter.report(580, position);
+    }
+    return;
+  }
+  if (old->count < 0) return;
+  if (old->count != now->count) {
+    if (mode == 0)
+      f_.reporter.report(584);
+    else
+      f_.reporter.report(now->count == 0 ? 573 : old->count == 0 ? 571 : 581);
+    return;
+  }
+  int position = 1;
+  for (const TypeParam *a = old->params, *b = now->params; a && b; a = a->next, b = b->next, ++position) {
+    if (a->type == b->type || (a->type && b->type && compatible(a->type, b->type))) continue;
+    f_.reporter.report(mode == 0 ? 580 : 581, position);
+    if (mode != 0) return;
+  }
 }
 
 void Declarations::beginFunction(const char* name, std::uint16_t hash, const Dec* ops) {
@@ -136,27 +211,21 @@ void Declarations::beginFunction(const char* name, std::uint16_t hash, const Dec
   if (IsFunction(r)) f_.reporter.report(232);
 
   // Parameters: "(void)" alone counts none.
-  int count = 0;
-  bool onlyVoid = items.size() == 1 && !items[0].named && !items[0].ellipsis && items[0].type &&
-                  TypeTable::strip(items[0].type)->kind == kKindBasic && TypeTable::strip(items[0].type)->index == kVoid;
-  if (onlyVoid) items.clear();
   if (f_.settings.warnLevel >= 3 && !items.empty() && items[0].oldStyle) f_.reporter.report(585, name);
   for (const ParamItem& p : items) {
-    if (!p.named && !p.ellipsis) f_.reporter.report(227);
+    const Type* pt = p.type ? TypeTable::strip(p.type) : nullptr;
+    if (!p.named && !p.ellipsis && !(pt && pt->kind == kKindBasic && pt->index == kVoid)) f_.reporter.report(227);
     if (p.ellipsis && (kind == kKindFunctionA)) f_.reporter.report(374);
-    ++count;
   }
+  int count = 0;
+  TypeParam* params = parameterList(items, count, true);
+  if (OnlyVoidParameter(items)) items.clear();
   if ((kind == kKindFunctionI || kind == kKindFunctionR) && count > 0) f_.reporter.report(374);
   bool structReturn = kind == kKindFunctionC && r->size > 4 && !voidResult;
   if (structReturn) ++count;
   if (count > kMaxParameters) f_.reporter.report(364);
-
-  Type* fn = types.newEntry(static_cast<std::uint16_t>(kind));
-  static constexpr std::uint16_t kCodes[] = {0x81, 0x82, 0x83, 0x86};
-  fn->code = kCodes[kind & 3];
-  fn->target = result;
-  fn->count = count;
-  fn->bank = static_cast<std::uint8_t>(bank);
+  Type* fn = types.makeFuncType(result, kind, bank, count, structReturn ? nullptr : params, true);
+  if (!fn) return;
 
   // An earlier declaration of the name.
   Scope& scope = scopes_[hash & 31];
@@ -172,6 +241,8 @@ void Declarations::beginFunction(const char* name, std::uint16_t hash, const Dec
       f_.reporter.report(262, name);
     } else {
       declaredBefore = true;
+      bool oldStyle = !items.empty() && items[0].oldStyle;
+      compareFunctionTypes(ot, fn, oldStyle ? 2 : 1);
       if (isStatic && !(old->flags & kSymStatic)) {
         if (f_.settings.strictAnsi)
           f_.reporter.report(262, name);

@@ -122,6 +122,12 @@ class GrammarActions {
 
   // Declarator records.
   Dec* decNode(std::uint16_t code, std::int32_t value);
+  // The function declarator record of the parameter list just read.
+  Dec* functionDec() {
+    Dec* d = decNode(kDecFunction, -1);
+    if (decls && dec.blockDepth() == 0 && dec.paramDepth == 0) decls->prototypeOf(d);
+    return d;
+  }
   Dec* arrayBound(Expr* count);
   Dec* pointerAttribute(int token, const TokenValue& t);
   // __regbank(n): the attribute 4 with the bank in the high byte.

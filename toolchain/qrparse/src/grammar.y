@@ -339,9 +339,9 @@ array_bound_mark : %empty  { g.dec.pushDec(); }
     ;
 direct_declarator : direct_declarator YLBRACK array_bound_mark constant_expr YRBRACK  { g.dec.popDec(); $$.plain = false; $$.ops = qrparse::JoinDecs(g.arrayBound($4.e), $1.ops); }
     ;
-direct_declarator : function_declarator  { g.dec.popDec(); --g.dec.paramDepth; $$.plain = false; $$.ops = qrparse::JoinDecs(g.decNode(qrparse::kDecFunction, 0), $1.ops); g.endPrototype(); }
+direct_declarator : function_declarator  { g.dec.popDec(); --g.dec.paramDepth; $$.plain = false; $$.ops = qrparse::JoinDecs(g.functionDec(), $1.ops); g.endPrototype(); }
     ;
-direct_declarator : function_declarator error  { g.dec.popDec(); --g.dec.paramDepth; $$ = $1; $$.plain = false; $$.ops = qrparse::JoinDecs(g.decNode(qrparse::kDecFunction, 0), $1.ops); g.endPrototype(); }
+direct_declarator : function_declarator error  { g.dec.popDec(); --g.dec.paramDepth; $$ = $1; $$.plain = false; $$.ops = qrparse::JoinDecs(g.decNode(qrparse::kDecFunction, -1), $1.ops); g.endPrototype(); }
     ;
 paren_declarator : declarator
     ;
@@ -415,11 +415,11 @@ direct_abstract_declarator : direct_abstract_declarator YLBRACK constant_expr YR
     ;
 abstract_function_mark : %empty  { g.dec.pushDec(); }
     ;
-direct_abstract_declarator : YLPAREN abstract_function_mark abstract_parameters_close  { $$.ops = g.decNode(qrparse::kDecFunction, 0); }
+direct_abstract_declarator : YLPAREN abstract_function_mark abstract_parameters_close  { $$.ops = g.decNode(qrparse::kDecFunction, -1); }
     ;
 abstract_suffix_function_mark : %empty  { g.dec.pushDec(); }
     ;
-direct_abstract_declarator : direct_abstract_declarator YLPAREN abstract_suffix_function_mark abstract_parameters_close  { $$.ops = qrparse::JoinDecs(g.decNode(qrparse::kDecFunction, 0), $1.ops); }
+direct_abstract_declarator : direct_abstract_declarator YLPAREN abstract_suffix_function_mark abstract_parameters_close  { $$.ops = qrparse::JoinDecs(g.decNode(qrparse::kDecFunction, -1), $1.ops); }
     ;
 abstract_parameters_close : YRPAREN  { g.dec.popDec(); }
     ;

@@ -425,6 +425,19 @@ Expr* GrammarActions::conditional(Expr* c, Expr* a, Expr* b) {
 
 Expr* GrammarActions::constantExpr(Expr* e) {
   if (!e) return nullptr;
+  // Declarations fold through the typed trees; trees with conditions keep
+  // the parser's own value until their rewrites exist.
+  if (decls && e->node && !ExprCode::needsLaterRewrites(e->node)) {
+    code_.decls = decls;
+    const Leaf* k = code_.chkConstExpr(e->node);
+    if (!k) return nullptr;
+    Expr* c = make();
+    c->isConstant = true;
+    c->isUnsigned = !(k->typeCode & 0x08);
+    c->value = k->value;
+    c->node = trees_.makeLeafNode(const_cast<Leaf*>(k));
+    return c;
+  }
   if (!e->isConstant) {
     f_.reporter.report(210);
     return nullptr;

@@ -29,6 +29,13 @@ class QrparseBody : public QrparseTest {
     }
     return out;
   }
+  // The table lines (those that begin with a tab) of a compile.
+  std::vector<std::string> tableLines(const std::string& source) {
+    std::vector<std::string> out;
+    for (const std::string& line : Lines(compile(source)))
+      if (!line.empty() && line[0] == '\t') out.push_back(line);
+    return out;
+  }
   // The operation records (neither table nor frame lines) of a compile.
   std::vector<std::string> records(const std::string& source, const std::vector<std::string>& options = {}) {
     std::vector<std::string> out;
@@ -74,8 +81,9 @@ TEST_F(QrparseBody, DefinitionRecords) {
   EXPECT_EQ(body("int f(int a) { int b; b = a + 1; return b; }\nint g(int c) { return c; }\n"),
             (L{"BEGIN,f", "\t64,x,\"f\",c,6,1", "\t,\"a\",6,1", "\t@_f,\"f\",64,4,1,3,0", "\tI1,\"b\",6,1,1", "\tT1,6",
                "\tT2,6", "+,P1,#1,T2", "=,I1,T2,T1", "\tT3,6", "=,A,I1,T3", "END,f", "END,f", "},1", "{,1",
-               // The next function numbers its temporaries and parameters from 1 again.
-               "BEGIN,g", "\t65,x,\"g\",c,6,1", "\t,\"c\",6,1", "\t@_g,\"g\",65,4,1,3,0", "\tT1,6", "=,A,P1,T1",
+               // The next function numbers its temporaries and parameters from 1
+               // again; the same function type is shared.
+               "BEGIN,g", "\t64,x,\"g\",c,6,1", "\t,\"c\",6,1", "\t@_g,\"g\",64,4,1,3,0", "\tT1,6", "=,A,P1,T1",
                "END,g", "END,g", "},1"}));
   EXPECT_EQ(last_.err, "");
 
@@ -132,6 +140,45 @@ TEST_F(QrparseBody, DefinitionMessages) {
   EXPECT_TRUE(Contains(last_.err, "QRPARSE-Error-364: Compiler limit, too many parameter")) << last_.err;
   compile("int f(" + many.substr(0, many.rfind(',')) + ") { return 0; }\n");
   EXPECT_EQ(last_.err, "");
+}
+
+TEST_F(QrparseBody, PrototypesAndSharedFunctionTypes) {
+  // A definition takes the type of its matching prototype; declared types
+  // keep their line without a count.
+  EXPECT_EQ(body("int f(int a);\nint f(int a) { return a; }\n")[1], "\t64,x,\"f\",c,6,1");
+  EXPECT_EQ(tableLines("int f(int a);\nint g(int b);\nint h(char c);\nint x;\n"),
+            (L{"\t64,x,\"\",c,6,-1", "\t@_f,\"f\",64,6,0,3,0", "\t@_g,\"g\",64,6,0,3,0", "\t65,x,\"\",c,6,-1",
+               "\t@_h,\"h\",65,6,0,3,0", "\t@_x,\"x\",6,4,0,3,2"}));
+  const struct {
+    const char* source;
+    const char* message;
+  } cases[] = {
+      {"int f(int a, long b);\nint f(int a, int b);\n", "QRPARSE-Warning-580: Illegal prototype in '2'th parameter"},
+      {"int f(int a);\nint f(int a, int b);\n", "QRPARSE-Warning-584: Parameter number mismatch in prototype"},
+      {"int f(char c);\nint f();\n", "QRPARSE-Warning-580: Illegal prototype in '1'th parameter"},
+      {"int f(int a);\nint f(long a) { return 0; }\n", "581: Different declaration parameter list from definition"},
+      {"int f(int a);\nint f(void) { return 0; }\n", "573: Illegal declaration without formal argument list"},
+      {"int f(void);\nint f(int a) { return a; }\n", "571: Illegal declaration with formal argument list"},
+      {"int f();\nint f(int a) { return a; }\n", ""},
+      {"int f(int a[]);\nint f(int *a) { return 0; }\n", ""},
+      {"int f(const int a);\nint f(int a) { return 0; }\n", ""},
+  };
+  for (const auto& c : cases) {
+    compile(std::string(c.source) + "int x;\n");
+    if (*c.message)
+      EXPECT_TRUE(Contains(last_.err, c.message)) << c.source << last_.err;
+    else
+      EXPECT_EQ(last_.err, "") << c.source;
+  }
+}
+
+TEST_F(QrparseBody, ConstantExpressionsFoldAsTyped) {
+  // Array bounds and enumerators fold in the types of their operands.
+  EXPECT_EQ(tableLines("int a[sizeof(long) * 2];\n")[0], "\t64,a,6,1,8");
+  EXPECT_EQ(tableLines("enum { K = (char)300 };\nint x;\n")[1], "\t,\"K\",44");
+  EXPECT_EQ(tableLines("enum { K = 1 << 17 };\nint x;\n")[1], "\t,\"K\",2");
+  compile("int v;\nint a[v];\n");
+  EXPECT_TRUE(Contains(last_.err, "QRPARSE-Error-210: Constant expected")) << last_.err;
 }
 
 TEST_F(QrparseBody, EvaluationOrderAndSteps) {

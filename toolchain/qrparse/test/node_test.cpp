@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "arena.h"
+#include "exprcode.h"
 #include "fixture.h"
 #include "front.h"
 #include "grammar.h"
@@ -118,6 +119,53 @@ TEST(QrparseNode, CommutativeOperandsPutConstantsRightAndPointersLeft) {
   decl->kind = 0x2020;
   EXPECT_EQ(s.trees.makeBinaryNode(s.trees.makeLeafNode(decl), s.constant(1), 0xE50F), nullptr);
   EXPECT_EQ(s.trees.makeLeafNode(nullptr), nullptr);
+}
+
+TEST(QrparseNode, ComparisonsDecidedByTheOperandRange) {
+  const struct {
+    int typeIndex;
+    int op;  // operator index
+    double value;
+    bool floating;
+    int decided;  // -1 not decided, else the result
+  } cases[] = {
+      // Equality is widened to what the bits hold in either signedness.
+      {kInt, 44, 70000, false, 0},    {kInt, 45, 70000, false, 1},    {kInt, 44, 40000, false, -1},
+      {kUChar, 41, 0, false, 0},      {kUChar, 40, 255, false, 1},    {kUChar, 44, -1, false, -1},
+      {kChar, 43, 127, false, 0},     {kChar, 42, -128, false, 1},    {kChar, 41, 100, false, -1},
+      // The float row uses the type's exact largest value.
+      {kFloat, 43, 3.5e38, true, 0},  {kFloat, 40, 3.4028234663852886e38, true, 1},
+      {kFloat, 43, 3.4e38, true, -1}, {kLongDouble, 43, 1e300, true, -1},
+  };
+  for (const auto& c : cases) {
+    Scratch s;
+    ExprCode code(s.f, s.trees);
+    Node* k = s.constant(0);
+    if (c.floating) {
+      k->reop->kind = kLeafDoubleConst;
+      k->reop->type = BasicType(kDouble);
+      k->reop->typeCode = k->reop->type->code;
+      k->reop->fvalue = c.value;
+    } else {
+      k->reop->kind = kLeafLongConst;
+      k->reop->type = BasicType(kLong);
+      k->reop->typeCode = k->reop->type->code;
+      k->reop->value = static_cast<std::int32_t>(c.value);
+    }
+    Node* cmp = s.trees.makeBinaryNode(s.sym("x", 1, c.typeIndex), k, Operator(c.op).code);
+    bool decided = code.chkCmpMaxMin(cmp, BasicType(c.typeIndex));
+    EXPECT_EQ(decided, c.decided >= 0) << c.typeIndex << " " << c.op << " " << c.value;
+    if (decided) {
+      EXPECT_EQ(cmp->right->kind, kLeafIntConst);
+      EXPECT_EQ(cmp->right->value, c.decided);
+    }
+  }
+  EXPECT_TRUE(ExprCode::isOutOfRange(0x12, -1));
+  EXPECT_FALSE(ExprCode::isOutOfRange(0x0A, 32767));
+  EXPECT_TRUE(ExprCode::isOutOfRange(0x0A, 32768));
+  EXPECT_TRUE(ExprCode::isOutOfRange(0x09, 128));
+  EXPECT_FALSE(ExprCode::isOutOfRange(0x14, -1));
+  EXPECT_TRUE(ExprCode::isOutOfRange(0x25, 0));
 }
 
 TEST(QrparseNode, CopiedTreeOutlivesTheExpressionArena) {
