@@ -605,17 +605,23 @@ void Declarations::declareParameter(const char* name, std::uint16_t hash, const 
   if (storage & ~kStoreRegister) f_.reporter.report(560, name);
   Type* t = applyDeclarator(baseType(), ops, 0, name);
   if (!t || dec_.blockDepth() > 0 || dec_.paramDepth != 1) return;
+  Symbol* s = newParameter(name, hash, t);
+  if (!s) return;
+  if (storage & kStoreRegister) s->flags |= kSymDefined;
+  params_.push_back({s, nullptr, false});
+}
+
+Symbol* Declarations::newParameter(const char* name, std::uint16_t hash, Type* t) {
   Scope& scope = scopes_[32];
-  if (findObject(scope, hash, name)) return;
+  if (findObject(scope, hash, name)) return nullptr;
   Symbol* s = f_.arenas.make<Symbol>(2);
   s->name = f_.arenas.saveString(2, std::string(name).substr(0, 1023));
   s->hash = hash;
   s->cls = kClassParam;
   s->type = t;
-  if (storage & kStoreRegister) s->flags |= kSymDefined;
   s->next = scope.objects;
   scope.objects = s;
-  params_.push_back({s, nullptr, false});
+  return s;
 }
 
 void Declarations::declareFunction(const char* name, std::uint16_t hash, Type* t, int pending) {

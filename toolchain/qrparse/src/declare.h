@@ -195,6 +195,9 @@ class Declarations {
   std::vector<ParamItem> params_;
   // The last prototype ended with "...".
   bool prototypeEllipsis_ = false;
+  // A parameter symbol in the scope of the function's body; null when the
+  // name is taken.
+  Symbol* newParameter(const char* name, std::uint16_t hash, Type* t);
   // A parameter's type as function types hold it.
   Type* adjustParameter(Type* t);
   TypeParam* parameterList(const std::vector<ParamItem>& items, int& count, bool definition);

@@ -90,6 +90,8 @@ class ExprCode {
   Node* unary(Node* e, int op, const Type* t);
   Leaf* valueOf(Node* n) const { return n ? n->reop : nullptr; }
   void retypeVoid(Node* n);
+  // c op k where c is itself a comparison: decided by folding both cases.
+  Node* cmpChain(Node* l, Node* r, int op);
   // An undeclared name becoming an operand is declared on the spot.
   void resolveOperand(Node* n);
   const Type* offsetType(const Type* pointer);

@@ -302,6 +302,30 @@ Node* ExprCode::unaryOp(Node* e, int op) {
     return e;
   }
   const Type* promoted = arithType(t, nullptr);
+  Leaf* k = e->code == kNodeReOp ? valueOf(e) : nullptr;
+  if (k && (k->kind & (kFlagInteger | kFlagFloating))) {
+    // Constants fold in place.
+    if (op == 35) {
+      k->value = ~k->value;
+    } else if (op == 34 && (k->kind & kFlagFloating)) {
+      k->fvalue = -k->fvalue;
+    } else if (op == 34) {
+      bool isSigned = k->typeCode & 0x08;
+      double v = -(isSigned ? double(k->value) : double(static_cast<std::uint32_t>(k->value)));
+      if (f_.settings.smallAsChar && (k->kind == kLeafSChar || k->kind == kLeafUCharConst)) {
+        const Type* small = k->kind == kLeafSChar && v >= -128 && v <= 127 ? standard(kChar)
+                            : v >= 0 && v <= 255                          ? standard(kUChar)
+                                                                          : standard(kInt);
+        k->value = static_cast<std::int32_t>(v);
+        k->kind = kLeafLongConst;  // read as a signed word by the conversion
+        e->reop = convConstLeaf(k, small, false);
+        return e;
+      }
+      k->value = static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(k->value));
+    }
+    e->reop = convConstLeaf(k, promoted, false);
+    return e;
+  }
   Node* n = unary(e, op, promoted);
   if (n) insConvNode(n, promoted, 1);
   return n;
@@ -319,7 +343,10 @@ Node* ExprCode::arith(Node* l, Node* r, int op) {
       f_.reporter.report(270, name);
       return l;
     }
-    if (IsComparison(op)) return binary(l, r, op, standard(kBool));
+    if (IsComparison(op)) {
+      if (Node* chain = cmpChain(l, r, op)) return chain;
+      return binary(l, r, op, standard(kBool));
+    }
     if (op == kIxShl || op == kIxShr) {
       const Type* t = arithType(a, nullptr);
       Node* n = binary(l, r, op, t);
@@ -358,6 +385,52 @@ Node* ExprCode::arith(Node* l, Node* r, int op) {
   }
   f_.reporter.report(IsStructOrUnion(a) || IsStructOrUnion(b) ? 289 : 270, name);
   return l;
+}
+
+Node* ExprCode::cmpChain(Node* l, Node* r, int op) {
+  auto isComparisonNode = [](const Node* n) { return n && n->code != kNodeReOp && IsComparison(OpOf(n)); };
+  auto constantLeaf = [](const Node* n) {
+    return n && n->code == kNodeReOp && n->reop && (n->reop->kind & (kFlagInteger | kFlagFloating)) ? n->reop
+                                                                                                     : nullptr;
+  };
+  Node* c1 = nullptr;
+  Leaf* k = nullptr;
+  if (isComparisonNode(l) && constantLeaf(r)) {
+    c1 = l;
+    k = constantLeaf(r);
+  } else if (isComparisonNode(r) && constantLeaf(l)) {
+    // k op c1 is c1 op' k with the operator mirrored.
+    c1 = r;
+    k = constantLeaf(l);
+    static constexpr int kMirror[6] = {42, 43, 40, 41, 44, 45};
+    op = kMirror[op - 40];
+  } else {
+    return nullptr;
+  }
+  if (f_.settings.warnLevel >= 3) f_.reporter.report(558);
+  auto holds = [&](int value) {
+    Leaf* a = f_.arenas.make<Leaf>(7);
+    a->kind = kLeafIntConst;
+    a->type = standard(kBool);
+    a->typeCode = a->type->code;
+    a->value = value;
+    Leaf* b = f_.arenas.make<Leaf>(7);
+    *b = *k;
+    Leaf* v = optConstLeaf(op, a, b, standard(kBool));
+    return v && v->value != 0;
+  };
+  bool whenTrue = holds(1), whenFalse = holds(0);
+  if (whenTrue == whenFalse) {
+    // Decided either way: c1 for its effects, then the answer.
+    Leaf* answer = f_.arenas.make<Leaf>(7);
+    answer->kind = kLeafIntConst;
+    answer->type = standard(kInt);
+    answer->typeCode = answer->type->code;
+    answer->value = whenTrue;
+    return binary(c1, trees_.makeLeafNode(answer), kOpCmLog, standard(kBool));
+  }
+  if (whenTrue) return c1;
+  return unary(c1, kIxNot, standard(kBool));
 }
 
 Node* ExprCode::add(Node* l, Node* r) {
@@ -510,12 +583,14 @@ Node* ExprCode::cond(Node* c, Node* t, Node* e) {
       return nullptr;
     }
   }
+  bool bothBool = a && b && a->index == kBool && b->index == kBool;
   Node* pair = binary(t, e, 51, type);
-  if (pair && ArithType(type)) {
-    insConvNode(pair, type, 1);
-    insConvNode(pair, type, 2);
+  if (pair && ArithType(type) && !bothBool) {
+    if (a->index != kBool) insConvNode(pair, type, 1);
+    if (b->index != kBool) insConvNode(pair, type, 2);
   }
-  return pair ? binary(c, pair, 50, type) : nullptr;
+  if (!pair) return nullptr;
+  return bothBool ? binary(c, pair, kOpQuLog, standard(kBool)) : binary(c, pair, 50, type);
 }
 
 Node* ExprCode::assign(Node* l, Node* r, int context) {
@@ -812,9 +887,12 @@ Node* ExprCode::cast(const Type* t, Node* e) {
       return nullptr;
     }
     if (ArithType(target) && IsPointer(s) && target->size < s->size) f_.reporter.report(653, "cast");
-  } else if (t == decls->types.incompleteVoid()) {
+  } else if (decls && t == decls->types.incompleteVoid()) {
     f_.reporter.report(271);
     return nullptr;
+  } else if (VoidType(s)) {
+    if (e->code & kNodeCall) return e;
+    retypeVoid(e);
   }
   Leaf* l = valueOf(e);
   if (e->code == kNodeReOp && l && (l->kind & (kFlagInteger | kFlagFloating)) && !VoidType(target)) {

@@ -51,15 +51,8 @@ void Declarations::unnamedParameter(const Dec* ops) {
 void Declarations::identifierParameter(const char* name, std::uint16_t hash) {
   if (dec_.blockDepth() > 0 || dec_.paramDepth != 1) return;
   if (std::strlen(name) >= 1024) f_.reporter.reportLongIdentifier(name);
-  Scope& scope = scopes_[32];
-  if (findObject(scope, hash, name)) return;
-  Symbol* s = f_.arenas.make<Symbol>(2);
-  s->name = f_.arenas.saveString(2, std::string(name).substr(0, 1023));
-  s->hash = hash;
-  s->cls = kClassParam;
-  s->type = types.basic(kInt);
-  s->next = scope.objects;
-  scope.objects = s;
+  Symbol* s = newParameter(name, hash, types.basic(kInt));
+  if (!s) return;
   ParamItem item{s, nullptr, false};
   item.oldStyle = true;
   params_.push_back(item);

@@ -149,6 +149,8 @@ class GrammarActions {
   // The Node of a folded constant or of an operator over the operands.
   void buildNode(Expr* e, int op, std::uint32_t assignOp);
   Node* constantNode(const Expr* e);
+  // The Expr of a size the typed builders computed.
+  Expr* sizeExpr(Node* n);
   bool readAsmText(std::uint32_t kind);
   Front& f_;
   Trees trees_;

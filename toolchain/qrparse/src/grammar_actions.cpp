@@ -215,18 +215,21 @@ Type* GrammarActions::typeNameOf(const Dec* ops) {
   return decls->applyDeclarator(decls->baseType(), ops, -1, nullptr);
 }
 
+Expr* GrammarActions::sizeExpr(Node* n) {
+  if (!n) return nullptr;
+  Expr* e = make();
+  e->isConstant = true;
+  e->isUnsigned = true;
+  e->value = n->reop->value;
+  e->node = n;
+  return e;
+}
+
 Expr* GrammarActions::sizeofType(const Type* t) {
   if (!t) return leafExpr();
   if (decls) {
     code_.decls = decls;
-    Node* n = code_.sizeofType(t);
-    if (!n) return nullptr;
-    Expr* e = make();
-    e->isConstant = true;
-    e->isUnsigned = true;
-    e->value = n->reop->value;
-    e->node = n;
-    return e;
+    return sizeExpr(code_.sizeofType(t));
   }
   const Type* s = TypeTable::strip(const_cast<Type*>(t));
   if (FunctionOrBitField(s)) {
@@ -246,14 +249,7 @@ Expr* GrammarActions::sizeofExpr(Expr* operand) {
   if (!operand) return nullptr;
   if (decls && operand->node) {
     code_.decls = decls;
-    Node* n = code_.sizeofExpr(operand->node);
-    if (!n) return nullptr;
-    Expr* e = make();
-    e->isConstant = true;
-    e->isUnsigned = true;
-    e->value = n->reop->value;
-    e->node = n;
-    return e;
+    return sizeExpr(code_.sizeofExpr(operand->node));
   }
   // A named object or a string: the size of its type.
   const Leaf* l = operand->node && operand->node->code == kNodeReOp ? operand->node->reop : nullptr;

@@ -350,6 +350,28 @@ TEST_F(QrparseBody, OperatorsWithoutRewritesStopWithInternalError) {
   }
 }
 
+TEST_F(QrparseBody, ComparisonOfAComparisonWithAConstant) {
+  // Decided for both values of the inner comparison: a sequence ending in
+  // the constant; for one of them: the inner comparison or its negation.
+  const struct {
+    const char* expr;
+    const char* routine;
+  } cases[] = {
+      {"a < b < 5", "optLogical"},   // always true: CMLOG
+      {"a < b > 5", "optLogical"},   // never: CMLOG
+      {"a < b == 1", "optCompare"},  // the inner comparison itself
+      {"0 == (a < b)", "optNotNode"},  // its negation, the operator mirrored
+  };
+  for (const auto& c : cases) {
+    compile(std::string("int a, b, x;\nvoid f(void) { x = ") + c.expr + "; }\n", {"-w3"});
+    EXPECT_TRUE(Contains(last_.err, "QRPARSE-Warning-558: Multiple comparison operator in expression"))
+        << c.expr << last_.err;
+    EXPECT_TRUE(Contains(last_.err, std::string("701: ") + c.routine)) << c.expr << last_.err;
+  }
+  compile("int a, b, x;\nvoid f(void) { x = a < b < 5; }\n", {"-w2"});
+  EXPECT_FALSE(Contains(last_.err, "558")) << last_.err;
+}
+
 TEST_F(QrparseBody, FloatConstantLimits) {
   const struct {
     const char* constant;
