@@ -545,10 +545,48 @@ Node* ExprCode::optConstNode(Node* n) {
     if (!v) return nullptr;
     return becomeValue(n, v);
   }
+  auto negated = [](Leaf* x) -> Node* {
+    Node* p = FoldTemporary(x) && !(x->kind & kFlagMem) ? x->producer : nullptr;
+    return p && OpOf(p) == 34 && p->code != kNodeReOp ? p : nullptr;
+  };
+  auto take = [n](Leaf*& slot, Leaf* value) {
+    slot = value;
+    if (FoldTemporary(value)) value->consumer = n;
+  };
+  if (op == 15 || op == 16) {
+    // X + (-Y) is X - Y, X - (-Y) is X + Y; (-X) + Y is Y - X.
+    if (Node* m = negated(R)) {
+      n->code = Operator(op == 15 ? 16 : 15).code;
+      take(n->right, m->left);
+      op = OpOf(n);
+      R = n->right;
+    }
+    if (op == 15)
+      if (Node* m = negated(L)) {
+        n->code = Operator(16).code;
+        take(n->left, R);
+        take(n->right, m->left);
+        return n;
+      }
+  }
   Node* P = FoldTemporary(L) && !(L->kind & kFlagMem) ? L->producer : nullptr;
   if (!P || !(P->code & kNodeRight) || !P->right) return n;
   int op1 = OpOf(P);
   Leaf* c1 = P->right;
+  if ((n->code & kNodeCommutative) && !(n->code & kNodeCondition) && !FoldConstant(R)) {
+    // (X op c) op Y becomes (X op Y) op c; (c - X) + Y becomes (Y - X) + c.
+    if (op1 == op && FoldConstant(c1)) {
+      P->right = R;
+      if (FoldTemporary(R)) R->consumer = P;
+      n->right = c1;
+    } else if (op == 15 && op1 == 16 && FoldConstant(P->left) && !FoldConstant(P->right)) {
+      Leaf* c = P->left;
+      P->left = R;
+      if (FoldTemporary(R)) R->consumer = P;
+      n->right = c;
+    }
+    return n;
+  }
   if (!FoldConstant(R) || !FoldConstant(c1)) return n;
   auto hoist = [&](Leaf* c) {
     P->right = c;

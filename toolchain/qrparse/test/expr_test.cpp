@@ -313,6 +313,11 @@ TEST_F(QrparseBody, ConstantFolding) {
       {"y = (x + 3) - 5;", {"-,@_x,#2,T2", "=,@_y,T2,T1"}},
       {"y = (x * 2) * 4;", {"*,@_x,#8,T2", "=,@_y,T2,T1"}},
       {"y = (x + 1) * 3;", {"*,@_x,#3,T3", "+,T3,#3,T2", "=,@_y,T2,T1"}},
+      // Negations are absorbed; constants move outwards.
+      {"y = x + -y;", {"-,@_x,@_y,T2", "=,@_y,T2,T1"}},
+      {"y = x - -y;", {"+,@_x,@_y,T2", "=,@_y,T2,T1"}},
+      {"y = -x + y;", {"-,@_y,@_x,T2", "=,@_y,T2,T1"}},
+      {"y = (x + 1) + y;", {"+,@_x,@_y,T3", "+,T3,#1,T2", "=,@_y,T2,T1"}},
       // Division by a zero constant leaves the dividend.
       {"y = x / 0;", {"=,@_y,@_x,T1"}},
       // A constant stored into a narrower object is converted.
