@@ -63,6 +63,8 @@ class ExprCode {
   bool constObject(const Type* t, int depth);
   // Pointer compatibility of an assignment-like pair; op names it.
   void samePointer(const Type* to, const Type* from, const char* op);
+  // The pointer kinds of a pair fit (else 653 naming op).
+  bool pointerKindFits(const Type* to, const Type* from, const char* op);
   // An undefined-symbol Leaf used as a value (isValue) or called.
   Leaf* resolveUndefIdent(Leaf* l, bool isValue);
   Symbol* makeImplicitFunc(const char* name, std::uint16_t hash, bool implicit);

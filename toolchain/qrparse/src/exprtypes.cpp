@@ -196,6 +196,19 @@ bool ExprCode::constObject(const Type* t, int depth) {
   return false;
 }
 
+bool ExprCode::pointerKindFits(const Type* to, const Type* from, const char* op) {
+  int a = to->kind & 15, b = from->kind & 15;
+  if (a == b) return true;
+  // Assignments take to as the destination; other operators the smaller class.
+  std::string_view name(op);
+  bool assignment = name == "=" || name == "return" || name == "initializing" || name == "argument";
+  if (!assignment && a > b) std::swap(a, b);
+  auto mapped = [](int c) { return c >= 3 ? 1 : c; };
+  if (mapped(a) < mapped(b)) return true;
+  f_.reporter.report(653, op);
+  return false;
+}
+
 void ExprCode::samePointer(const Type* to, const Type* from, const char* op) {
   const Type* a = Plain(to);
   const Type* b = Plain(from);
@@ -214,10 +227,12 @@ void ExprCode::samePointer(const Type* to, const Type* from, const char* op) {
       return;
     }
   }
-  // Qualifiers level by level: the source's must be among the destination's.
+  // Qualifiers level by level: the source's must be among the destination's;
+  // the pointer kinds must fit.
   const Type* x = a;
   const Type* y = b;
   while (x && y && IsPointer(x) && IsPointer(y)) {
+    if (!pointerKindFits(x, y, op)) return;
     auto bits = [](const Type*& t) {
       int q = 0;
       t = t->target;

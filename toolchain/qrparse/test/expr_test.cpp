@@ -234,6 +234,9 @@ TEST_F(QrparseBody, ConversionAndPointerWarnings) {
       {"void *v; int *p;", "p = v; v = p;", {}, ""},
       {"int *p; int i;", "p = i;", {}, "QRPARSE-Warning-549"},
       {"int *p;", "p = 0;", {}, ""},
+      // A near (2-byte) pointer cannot hold a default (4-byte) one.
+      {"int __near *np; int *p;", "np = p;", {"-ms"}, "QRPARSE-Warning-653: Illegal pointer operation '=', pointer size mismatch"},
+      {"int __near *np; int *p;", "p = np;", {"-ms"}, ""},
       {"int x;", "x;", {"-w3"}, "QRPARSE-Warning-552: Meaningless statement"},
       {"int x;", "x;", {"-w2"}, ""},
       {"int x;", "x = 1;", {"-w3"}, ""},
