@@ -796,6 +796,14 @@ Node* ExprCode::indir(Node* e) {
   }
   const Type* object = t->target;
   const Type* po = Plain(object);
+  if (po && po->kind == kKindPlaceholder) po = Plain(po->target);
+  if (IsStructOrUnion(po) && po->incomplete) {
+    if (po->name)
+      f_.reporter.report(254, po->name);
+    else
+      f_.reporter.report(272);
+    if (decls) object = decls->types.incompleteVoid();
+  }
   Node* n = unary(e, kIxMem, object);
   if (n && po && po->kind == kKindArray && decls) {
     Type* p = decls->types.makePtrType(po->target, PointerKindForSize(0, f_.settings.memoryModel));
@@ -843,25 +851,41 @@ Node* ExprCode::member(Node* e, const NameRecord* name, bool arrow) {
     return nullptr;
   }
   const Type* t = TypeOfNode(e);
-  const Type* s = arrow ? (IsPointer(t) ? Plain(t->target) : nullptr) : t;
+  bool viaPointer = IsPointer(t);
+  const Type* s = viaPointer ? Plain(t->target) : t;
   if (s && s->kind == kKindPlaceholder) s = Plain(s->target);
   if (!IsStructOrUnion(s)) {
-    if (arrow && IsStructOrUnion(t))
-      f_.reporter.report(275, name->name);
-    else if (!arrow && IsPointer(t) && IsStructOrUnion(Plain(t->target)))
-      f_.reporter.report(274, name->name);
-    else
-      f_.reporter.report(arrow ? 251 : 250, name->name);
+    if (!viaPointer && !IsStructOrUnion(t)) f_.reporter.report(272);
+    f_.reporter.report(arrow ? 251 : 250, name->name);
     return nullptr;
   }
+  // The wrong operator is reported; the access is still made.
+  if (arrow && !viaPointer) f_.reporter.report(275);
+  if (!arrow && viaPointer) f_.reporter.report(274);
   const Member* m = s->members;
   while (m && !(m->name && std::strcmp(m->name, name->name) == 0)) m = m->next;
   if (!m) {
     f_.reporter.report(278, name->name);
     return nullptr;
   }
-  Node* base = arrow ? e : addr(e);
+  Node* base = viaPointer ? e : addr(e);
   if (!base || !decls) return nullptr;
+  // Qualifiers of the object reach its members.
+  int qualifiers = 0;
+  const Type* bt = TypeOfNode(base);
+  for (const Type* w = bt ? bt->target : nullptr; w && (w->kind == kKindTypedef || IsQualifier(w) ||
+                                                       IsAttribute(w) || w->kind == kKindIo);
+       w = w->target)
+    qualifiers |= w->kind == kKindConst ? 1 : (w->kind == kKindVolatile || w->kind == kKindIo) ? 2 : 0;
+  Type* mt = m->type;
+  auto has = [](const Type* x, int kind) {
+    for (; x && (x->kind == kKindTypedef || IsQualifier(x)); x = x->target)
+      if (x->kind == kind) return true;
+    return false;
+  };
+  if ((qualifiers & 1) && mt->kind != kKindBitField && !has(mt, kKindConst)) mt = decls->types.makeQualType(mt, kKindConst);
+  if ((qualifiers & 2) && mt->kind != kKindBitField && !has(mt, kKindVolatile))
+    mt = decls->types.makeQualType(mt, kKindVolatile);
   Leaf* off = f_.arenas.make<Leaf>(7);
   const Type* ot = offsetType(TypeOfNode(base));
   std::uint32_t offset = m->type && m->type->kind == kKindBitField ? m->offset / 8 : m->offset;
@@ -869,7 +893,7 @@ Node* ExprCode::member(Node* e, const NameRecord* name, bool arrow) {
   off->type = ot;
   off->typeCode = ot->code;
   off->value = static_cast<std::int32_t>(offset);
-  Type* p = decls->types.makePtrType(m->type, PointerKindForSize(0, f_.settings.memoryModel));
+  Type* p = decls->types.makePtrType(mt, PointerKindForSize(0, f_.settings.memoryModel));
   Node* sum = binary(base, trees_.makeLeafNode(off), kIxOffset, p);
   Node* n = indir(sum);
   if (n && m->type && m->type->kind == kKindBitField) n->code = Operator(kIxLdst).code;
