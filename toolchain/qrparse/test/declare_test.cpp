@@ -1,28 +1,19 @@
 // Declarations: the type table, symbol lines, scopes and their messages.
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 
 #include "fixture.h"
 
 namespace qrparse_test {
 namespace {
 
-std::string ReadFixture(const std::string& name) {
-  std::ifstream in(std::string(QRPARSE_TESTDATA) + "/decl/" + name, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string ReadFixture(const std::string& name) { return TestData("decl/" + name); }
 
 class QrparseDeclare : public QrparseTest {
  protected:
   // The table lines (those that begin with a tab) of a compile.
   std::vector<std::string> tableLines(const std::string& source, const std::vector<std::string>& options = {}) {
-    std::vector<std::string> out;
-    for (const std::string& line : Lines(compile(source, options)))
-      if (!line.empty() && line[0] == '\t') out.push_back(line);
-    return out;
+    return TableLines(compile(source, options));
   }
 };
 

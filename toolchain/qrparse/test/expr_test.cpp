@@ -2,19 +2,13 @@
 // operation records, and the records of function definitions.
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 
 #include "fixture.h"
 
 namespace qrparse_test {
 namespace {
 
-std::string BodyFixture(const std::string& name) {
-  std::ifstream in(std::string(QRPARSE_TESTDATA) + "/body/" + name, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string BodyFixture(const std::string& name) { return TestData("body/" + name); }
 
 class QrparseBody : public QrparseTest {
  protected:
@@ -30,12 +24,7 @@ class QrparseBody : public QrparseTest {
     return out;
   }
   // The table lines (those that begin with a tab) of a compile.
-  std::vector<std::string> tableLines(const std::string& source) {
-    std::vector<std::string> out;
-    for (const std::string& line : Lines(compile(source)))
-      if (!line.empty() && line[0] == '\t') out.push_back(line);
-    return out;
-  }
+  std::vector<std::string> tableLines(const std::string& source) { return TableLines(compile(source)); }
   // The operation records (neither table nor frame lines) of a compile.
   std::vector<std::string> records(const std::string& source, const std::vector<std::string>& options = {}) {
     std::vector<std::string> out;
