@@ -150,6 +150,8 @@ void Declarations::beginFunction(const char* name, std::uint16_t hash, const Dec
   std::vector<ParamItem> items;
   items.swap(params_);
   if (!name) return;
+  if (dec_.storage() & kStoreTypedef) f_.reporter.report(230, "typedef");
+  if (dec_.hasIo()) f_.reporter.report(560, name);
   // Trailing attributes and memory sizes of the declarator belong to the
   // function itself.
   std::vector<const Dec*> chain;

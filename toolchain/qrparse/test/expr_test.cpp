@@ -117,6 +117,8 @@ TEST_F(QrparseBody, DefinitionMessages) {
       {"int f(int);\nint __adecl f(int a) { return a; }\n", {}, "QRPARSE-Error-262: Redeclaration of 'f'"},
       {"int f(void) { return 1; }\nint f(void) { return 2; }\n", {}, "QRPARSE-Error-262: Redeclaration of 'f'"},
       {"int f(int) { return 1; }\n", {}, "QRPARSE-Error-227"},
+      {"typedef int f(void) { return 1; }\n", {}, "QRPARSE-Error-230: Illegal declaration 'typedef'"},
+      {"__io(0x10) int f(void) { return 1; }\n", {}, "560: Bad storage class 'f'"},
   };
   for (const auto& c : cases) {
     compile(c.source, c.options);
