@@ -205,7 +205,7 @@ Type* Declarations::applyDeclarator(Type* t, const Dec* ops, int mode, const cha
             break;
         }
         attribute = 0;
-        t = types.makeFuncType(t, kind, bank);
+        t = types.makeFuncType(t, kind, bank, d->value, d->params);
         break;
       }
       case kDecAttr:
@@ -442,7 +442,10 @@ void Declarations::declare(const char* name, std::uint16_t hash, const Dec* ops,
   std::uint8_t storage = dec_.storage();
   bool isTypedef = storage == kStoreTypedef;
   // Old-style parameter declarations belong to the function definition.
-  if (dec_.paramDepth > 0 && dec_.blockDepth() == 0) return;
+  if (dec_.paramDepth > 0 && dec_.blockDepth() == 0) {
+    declareOldStyle(name, hash, ops);
+    return;
+  }
   types.inTypedef = isTypedef;
   Type* base = baseType();
   int pending = 0;
@@ -602,20 +605,31 @@ void Declarations::declareParameter(const char* name, std::uint16_t hash, const 
   if (storage & ~kStoreRegister) f_.reporter.report(560, name);
   Type* t = applyDeclarator(baseType(), ops, 0, name);
   if (!t || dec_.blockDepth() > 0 || dec_.paramDepth != 1) return;
+  Symbol* s = newParameter(name, hash, t);
+  if (!s) return;
+  if (storage & kStoreRegister) s->flags |= kSymDefined;
+  params_.push_back({s, nullptr, false});
+}
+
+Symbol* Declarations::newParameter(const char* name, std::uint16_t hash, Type* t) {
   Scope& scope = scopes_[32];
-  if (findObject(scope, hash, name)) return;
+  if (findObject(scope, hash, name)) return nullptr;
   Symbol* s = f_.arenas.make<Symbol>(2);
   s->name = f_.arenas.saveString(2, std::string(name).substr(0, 1023));
   s->hash = hash;
   s->cls = kClassParam;
   s->type = t;
-  if (storage & kStoreRegister) s->flags |= kSymDefined;
   s->next = scope.objects;
   scope.objects = s;
+  return s;
 }
 
 void Declarations::declareFunction(const char* name, std::uint16_t hash, Type* t, int pending) {
   std::uint8_t storage = dec_.storage();
+  const Type* fn = TypeTable::skipTypedefs(t);
+  while (fn && IsAttribute(fn)) fn = fn->target;
+  if (prototypeEllipsis_ && fn && fn->kind == kKindFunctionA) f_.reporter.report(374);
+  prototypeEllipsis_ = false;
   bool inBlock = dec_.blockDepth() > 0;
   if (inBlock && (storage & (kStoreAuto | kStoreRegister))) f_.reporter.report(560, name);
   std::uint8_t memory = memoryByte(t, pending, false, true, false, name);
@@ -625,6 +639,8 @@ void Declarations::declareFunction(const char* name, std::uint16_t hash, Type* t
     if (old->cls != kClassFunction || (old->memory & 15) != (memory & 15) ||
         !compatible(const_cast<Type*>(old->type), t))
       f_.reporter.report(262, name);
+    else
+      compareFunctionTypes(old->type, t, 0);
     return;
   }
   int arena = inBlock ? 3 : 2;
@@ -745,6 +761,7 @@ void Declarations::closeBlock() {
   int d = dec_.blockDepth();
   if (d < 1 || d > 16) return;
   Scope& s = scopes_[31 + d];
+  if (d == 1) endFunction();
   if (s.blockNumber) {
     f_.source.WriteLineRecord();
     f_.ir.writeRecord("},%u\n", unsigned{s.blockNumber});
@@ -762,6 +779,7 @@ void Declarations::closeBlock() {
   if (d == 1) {
     types.endFunction();
     f_.ir.endFunction();
+    finishFunction();
   }
 }
 
@@ -785,12 +803,6 @@ void Declarations::closeFileScope() {
   if (anySymbol && !anyDefined && !f_.settings.builtinLibrary) f_.reporter.report(392);
 }
 
-void Declarations::functionDefinition(const char* name, std::uint16_t hash) {
-  sawDefinition = true;
-  if (!name) return;
-  if (Symbol* s = findObject(scopes_[hash & 31], hash, name); s && s->cls == kClassFunction)
-    s->flags = static_cast<std::uint8_t>(s->flags & ~kSymExternOnly);
-}
 
 void Declarations::openTag(int kind, const char* tag, std::uint16_t hash) {
   if (bodies_.size() >= 15 && kind != 3) f_.reporter.report(134);

@@ -32,7 +32,8 @@ enum DecKind : std::uint16_t {
 struct Dec {
   std::uint16_t code;
   Dec* next;
-  std::int32_t value;  // array count (-1 for "[]"), memory size, attribute
+  std::int32_t value;  // array count (-1 for "[]"), memory size, attribute; parameter count
+  TypeParam* params = nullptr;  // function declarators with a prototype
 };
 
 // Appends chain b to chain a.
@@ -50,6 +51,14 @@ struct Scope {
 
 class Declarations {
  public:
+  // A parameter item of the function declarator at file level.
+  struct ParamItem {
+    Symbol* named;  // named parameters
+    Type* type;     // unnamed ones
+    bool ellipsis;
+    bool oldStyle = false;
+  };
+
   static constexpr int kScopes = 48;
 
   Declarations(Front& f, DecSpecs& dec);
@@ -89,9 +98,55 @@ class Declarations {
     types.inTypedef = false;
   }
   // A prototype's parameter list ended at file level.
-  void endPrototype() { scopes_[32] = Scope{}; }
-  // A function body starts: its name is defined.
-  void functionDefinition(const char* name, std::uint16_t hash);
+  // The parameter count and adjusted types of the prototype just read at
+  // file level go into its function declarator record.
+  void prototypeOf(Dec* function);
+  // Checks a redeclaration (mode 0) or a definition (1, 2 old-style)
+  // against the earlier function type.
+  void compareFunctionTypes(const Type* old, const Type* now, int mode);
+  void endPrototype() {
+    scopes_[32] = Scope{};
+    prototypeEllipsis_ = false;
+    for (const ParamItem& p : params_) prototypeEllipsis_ |= p.ellipsis;
+    params_.clear();
+  }
+  // A parameter item of the function declarator being read at file level:
+  // unnamed (type only) or the ellipsis.
+  void unnamedParameter(const Dec* ops);
+  // A name of an old-style identifier list; its declaration may follow
+  // before the body.
+  void identifierParameter(const char* name, std::uint16_t hash);
+  // The declaration of an old-style parameter.
+  void declareOldStyle(const char* name, std::uint16_t hash, const Dec* ops);
+  void ellipsis();
+
+  // A function body starts: writes its opening records.
+  void beginFunction(const char* name, std::uint16_t hash, const Dec* ops);
+  // A return point; hasValue when the result was assigned before.
+  void writeReturn(bool hasValue);
+  // The body's closing brace: the closing records, then (after the
+  // function's memory is released) the missing-return check.
+  void endFunction();
+  void finishFunction();
+  // The function being defined.
+  struct CurrentFunction {
+    bool open = false;
+    const char* name = nullptr;
+    Type* type = nullptr;
+    Type* result = nullptr;
+    bool declaredBefore = false;
+    Symbol* hidden = nullptr;  // the struct-return parameter
+  };
+  CurrentFunction function;
+  // Set after a return (statements after it are not reached).
+  bool unreachable = false;
+  bool returnedValue = false;
+
+  // Undeclared names: the placeholder of this block, a new placeholder, and
+  // an implicitly declared function.
+  Symbol* findPlaceholder(std::uint16_t hash, const char* name);
+  Symbol* placeholderSymbol(const char* name, std::uint16_t hash);
+  Symbol* implicitFunction(const char* name, std::uint16_t hash, const Type* t, bool implicit);
 
   // Struct, union and enum bodies and references (kind 1, 2, 3).
   void openTag(int kind, const char* tag, std::uint16_t hash);
@@ -136,6 +191,16 @@ class Declarations {
     int sizeClass = 3;
   };
   std::vector<OpenBody> bodies_;
+
+  std::vector<ParamItem> params_;
+  // The last prototype ended with "...".
+  bool prototypeEllipsis_ = false;
+  // A parameter symbol in the scope of the function's body; null when the
+  // name is taken.
+  Symbol* newParameter(const char* name, std::uint16_t hash, Type* t);
+  // A parameter's type as function types hold it.
+  Type* adjustParameter(Type* t);
+  TypeParam* parameterList(const std::vector<ParamItem>& items, int& count, bool definition);
 };
 
 }  // namespace qrparse

@@ -11,6 +11,7 @@
 
 #include "decspec.h"
 #include "declare.h"
+#include "exprcode.h"
 #include "node.h"
 #include "tree.h"
 #include "lexer.h"
@@ -50,7 +51,7 @@ struct SemValue {
 
 class GrammarActions {
  public:
-  explicit GrammarActions(Front& f) : dec(f), f_(f), trees_(f) {}
+  explicit GrammarActions(Front& f) : dec(f), f_(f), trees_(f), code_(f, trees_) {}
 
   int lex(SemValue& v);
   void syntaxError(const char* message);
@@ -69,6 +70,18 @@ class GrammarActions {
   Expr* sizeofExpr(Expr* operand);
   Leaf* joinString(Leaf* chain, Leaf* piece) { return trees_.joinString(chain, piece); }
   Expr* conditional(Expr* c, Expr* a, Expr* b);
+  Expr* castExpr(const Type* t, Expr* e);
+  // return with or without a value.
+  void returnStatement(Expr* e);
+  void ellipsis() {
+    if (decls) decls->ellipsis();
+  }
+  void identifierParameter(const TokenValue& t) {
+    if (decls && t.name && t.name->name) decls->identifierParameter(t.name->name, t.name->hash);
+  }
+  void unnamedParameter(const Dec* ops) {
+    if (decls) decls->unnamedParameter(ops);
+  }
   Expr* constantExpr(Expr* e);
 
   void directiveEnd(std::uint32_t which, Expr* e);
@@ -109,6 +122,12 @@ class GrammarActions {
 
   // Declarator records.
   Dec* decNode(std::uint16_t code, std::int32_t value);
+  // The function declarator record of the parameter list just read.
+  Dec* functionDec() {
+    Dec* d = decNode(kDecFunction, -1);
+    if (decls && dec.blockDepth() == 0 && dec.paramDepth == 0) decls->prototypeOf(d);
+    return d;
+  }
   Dec* arrayBound(Expr* count);
   Dec* pointerAttribute(int token, const TokenValue& t);
   // __regbank(n): the attribute 4 with the bank in the high byte.
@@ -130,9 +149,12 @@ class GrammarActions {
   // The Node of a folded constant or of an operator over the operands.
   void buildNode(Expr* e, int op, std::uint32_t assignOp);
   Node* constantNode(const Expr* e);
+  // The Expr of a size the typed builders computed.
+  Expr* sizeExpr(Node* n);
   bool readAsmText(std::uint32_t kind);
   Front& f_;
   Trees trees_;
+  ExprCode code_;
 };
 
 // One parse; 0 when the whole input was accepted.

@@ -175,7 +175,7 @@ cast_expr : unary_expr
     ;
 cast_type_mark : %empty  { g.dec.pushDec(); }
     ;
-cast_expr : YLPAREN cast_type_mark type_name YRPAREN cast_expr  { $$.e = $5.e; }
+cast_expr : YLPAREN cast_type_mark type_name YRPAREN cast_expr  { $$.e = g.castExpr($3.type, $5.e); }
     ;
 conditional_expr : cast_expr
     ;
@@ -339,9 +339,9 @@ array_bound_mark : %empty  { g.dec.pushDec(); }
     ;
 direct_declarator : direct_declarator YLBRACK array_bound_mark constant_expr YRBRACK  { g.dec.popDec(); $$.plain = false; $$.ops = qrparse::JoinDecs(g.arrayBound($4.e), $1.ops); }
     ;
-direct_declarator : function_declarator  { g.dec.popDec(); --g.dec.paramDepth; $$.plain = false; $$.ops = qrparse::JoinDecs(g.decNode(qrparse::kDecFunction, 0), $1.ops); g.endPrototype(); }
+direct_declarator : function_declarator  { g.dec.popDec(); --g.dec.paramDepth; $$.plain = false; $$.ops = qrparse::JoinDecs(g.functionDec(), $1.ops); g.endPrototype(); }
     ;
-direct_declarator : function_declarator error  { g.dec.popDec(); --g.dec.paramDepth; $$ = $1; $$.plain = false; $$.ops = qrparse::JoinDecs(g.decNode(qrparse::kDecFunction, 0), $1.ops); g.endPrototype(); }
+direct_declarator : function_declarator error  { g.dec.popDec(); --g.dec.paramDepth; $$ = $1; $$.plain = false; $$.ops = qrparse::JoinDecs(g.decNode(qrparse::kDecFunction, -1), $1.ops); g.endPrototype(); }
     ;
 paren_declarator : declarator
     ;
@@ -373,7 +373,7 @@ qualifier_list : qualifier_list type_qualifier  { $$.ops = qrparse::JoinDecs($1.
     ;
 parameter_type_list : parameter_list
     ;
-parameter_type_list : parameter_list YCOMMA YELLIPSIS
+parameter_type_list : parameter_list YCOMMA YELLIPSIS  { g.ellipsis(); }
     ;
 parameter_type_list : error
     ;
@@ -383,15 +383,15 @@ parameter_list : parameter_list YCOMMA parameter_declaration
     ;
 parameter_declaration : decl_specifiers declarator  { g.parameter($2); g.dec.clearDec(); }
     ;
-parameter_declaration : decl_specifiers  { g.dec.clearDec(); }
+parameter_declaration : decl_specifiers  { g.unnamedParameter(nullptr); g.dec.clearDec(); }
     ;
-parameter_declaration : decl_specifiers abstract_declarator  { g.dec.clearDec(); }
+parameter_declaration : decl_specifiers abstract_declarator  { g.unnamedParameter($2.ops); g.dec.clearDec(); }
     ;
 identifier_list : %empty
     ;
-identifier_list : YIDENTIFIER  { g.dec.clearDec(); }
+identifier_list : YIDENTIFIER  { g.dec.clearDec(); g.identifierParameter($1.tok); }
     ;
-identifier_list : identifier_list YCOMMA YIDENTIFIER  { g.dec.clearDec(); }
+identifier_list : identifier_list YCOMMA YIDENTIFIER  { g.dec.clearDec(); g.identifierParameter($3.tok); }
     ;
 type_name : specifier_qualifier_list  { $$.type = g.typeNameOf(nullptr); g.dec.popDec(); }
     ;
@@ -415,11 +415,11 @@ direct_abstract_declarator : direct_abstract_declarator YLBRACK constant_expr YR
     ;
 abstract_function_mark : %empty  { g.dec.pushDec(); }
     ;
-direct_abstract_declarator : YLPAREN abstract_function_mark abstract_parameters_close  { $$.ops = g.decNode(qrparse::kDecFunction, 0); }
+direct_abstract_declarator : YLPAREN abstract_function_mark abstract_parameters_close  { $$.ops = g.decNode(qrparse::kDecFunction, -1); }
     ;
 abstract_suffix_function_mark : %empty  { g.dec.pushDec(); }
     ;
-direct_abstract_declarator : direct_abstract_declarator YLPAREN abstract_suffix_function_mark abstract_parameters_close  { $$.ops = qrparse::JoinDecs(g.decNode(qrparse::kDecFunction, 0), $1.ops); }
+direct_abstract_declarator : direct_abstract_declarator YLPAREN abstract_suffix_function_mark abstract_parameters_close  { $$.ops = qrparse::JoinDecs(g.decNode(qrparse::kDecFunction, -1), $1.ops); }
     ;
 abstract_parameters_close : YRPAREN  { g.dec.popDec(); }
     ;
@@ -531,9 +531,9 @@ jump_statement : YCONTINUE YSEMI
     ;
 jump_statement : YBREAK YSEMI
     ;
-jump_statement : YRETURN YSEMI
+jump_statement : YRETURN YSEMI  { g.returnStatement(nullptr); }
     ;
-jump_statement : YRETURN expr YSEMI
+jump_statement : YRETURN expr YSEMI  { g.returnStatement($2.e); }
     ;
 external_unit : external_declaration
     ;
@@ -551,25 +551,25 @@ external_declaration : init_declarator_list YSEMI  { g.endDeclaration(); g.dec.c
     ;
 external_declaration : asm_statement
     ;
-body_mark_plain : %empty  { g.functionBody($0); g.dec.popDec(); g.dec.clearDec(); g.dec.paramDepth = 0; }
+body_mark_plain : %empty  { g.dec.popDec(); g.functionBody($0); g.dec.clearDec(); g.dec.paramDepth = 0; }
     ;
 function_definition : function_definition_declarator body_mark_plain compound_statement
     ;
-body_mark_specified : %empty  { g.functionBody($0); g.dec.popDec(); g.dec.clearDec(); g.dec.paramDepth = 0; }
+body_mark_specified : %empty  { g.dec.popDec(); g.functionBody($0); g.dec.clearDec(); g.dec.paramDepth = 0; }
     ;
 function_definition : decl_specifiers function_definition_declarator body_mark_specified compound_statement
     ;
-body_mark_old_style : %empty  { g.functionBody($-1); g.dec.popDec(); g.dec.clearDec(); g.dec.paramDepth = 0; }
+body_mark_old_style : %empty  { g.dec.popDec(); g.functionBody($-1); g.dec.clearDec(); g.dec.paramDepth = 0; }
     ;
 function_definition : function_definition_declarator declaration_list body_mark_old_style compound_statement
     ;
-body_mark_specified_old_style : %empty  { g.functionBody($-1); g.dec.popDec(); g.dec.clearDec(); g.dec.paramDepth = 0; }
+body_mark_specified_old_style : %empty  { g.dec.popDec(); g.functionBody($-1); g.dec.clearDec(); g.dec.paramDepth = 0; }
     ;
 function_definition : decl_specifiers function_definition_declarator declaration_list body_mark_specified_old_style compound_statement
     ;
 function_definition_declarator : function_declarator
     ;
-function_definition_declarator : pointer function_declarator  { $$ = $2; }
+function_definition_declarator : pointer function_declarator  { $$ = $2; $$.ops = qrparse::JoinDecs($1.ops, $2.ops); }
     ;
 asm_text_mark : %empty  { if (!g.readInlineAsm($-1.tok.number)) YYABORT; }
     ;

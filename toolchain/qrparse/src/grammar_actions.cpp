@@ -93,93 +93,121 @@ Node* GrammarActions::constantNode(const Expr* e) {
 
 void GrammarActions::buildNode(Expr* e, int op, std::uint32_t assignOp) {
   if (!decls) return;  // #if expressions need no operator records
-  if (e->isConstant) {
-    e->node = constantNode(e);
+  code_.decls = decls;
+  if (op == 0) {
+    if (e->isConstant) e->node = constantNode(e);
     return;
   }
   Node* l = e->left ? e->left->node : nullptr;
   Node* r = e->right ? e->right->node : nullptr;
-  auto binaryCode = [](int o) -> std::uint16_t {
+  auto arithIndex = [](int o) {
     switch (o) {
-      case PLUS: return 0xE50F;
-      case MINUS: return 0xE410;
-      case STAR: return 0xE511;
-      case SLASH: return 0xE412;
-      case PERCENT: return 0xE413;
-      case SHL: return 0xE414;
-      case SHR: return 0xE415;
-      case AMP: return 0xE516;
-      case BAR: return 0xE517;
-      case CARET: return 0xE518;
-      case LE: return 0xF428;
-      case LT: return 0xF429;
-      case GE: return 0xF42A;
-      case GT: return 0xF42B;
-      case EQ: return 0xF52C;
-      case NE: return 0xF52D;
-      case ANDAND: return 0xF42E;
-      case OROR: return 0xF42F;
-      case ASSIGN: return 0xE201;
-      case COMMA: return 0xE434;
+      case STAR: return 17;
+      case SLASH: return 18;
+      case PERCENT: return 19;
+      case SHL: return 20;
+      case SHR: return 21;
+      case AMP: return 22;
+      case BAR: return 23;
+      case CARET: return 24;
+      case LE: return 40;
+      case LT: return 41;
+      case GE: return 42;
+      case GT: return 43;
+      case EQ: return 44;
+      case NE: return 45;
       default: return 0;
     }
   };
   switch (op) {
-    case QUEST: {
-      Node* pair = trees_.makeBinaryNode(r, e->third ? e->third->node : nullptr, 0xE033);
-      e->node = l && r && pair ? trees_.makeBinaryNode(l, pair, 0xE032) : nullptr;
+    case QUEST:
+      e->node = code_.cond(l, r, e->third ? e->third->node : nullptr);
       return;
-    }
     case ASSIGNOP:
-      e->node = l && r && assignOp >= 5 && assignOp <= 14
-                    ? trees_.makeBinaryNode(l, r, static_cast<std::uint16_t>(0xE200 | assignOp))
-                    : nullptr;
+      e->node = assignOp >= 5 && assignOp <= 14 ? code_.assignOp(l, r, static_cast<int>(assignOp)) : nullptr;
       return;
-    case LBRACK: {
-      // a[i]: the object at a + i.
-      Node* sum = l && r ? trees_.makeBinaryNode(l, r, 0xE519) : nullptr;
-      e->node = trees_.makeUnaryNode(sum, 0x601F);
+    case ASSIGN:
+      e->node = code_.assign(l, r, 1);
       return;
-    }
+    case LBRACK:
+      e->node = code_.index(l, r);
+      return;
     case LPAREN:
-      e->node = trees_.makeUnaryNode(l, 0x6835);
+      e->node = code_.call(l);
       return;
     case DOT:
     case ARROW:
-      // Member offsets come with the member types.
-      e->node = nullptr;
+      e->node = code_.member(l, e->right ? e->right->name : nullptr, op == ARROW);
       return;
     default:
       break;
   }
   if (e->right) {
-    std::uint16_t code = binaryCode(op);
-    e->node = code && l && r ? trees_.makeBinaryNode(l, r, code) : nullptr;
+    switch (op) {
+      case PLUS: e->node = code_.add(l, r); return;
+      case MINUS: e->node = code_.sub(l, r); return;
+      case ANDAND: e->node = code_.logic(l, r, kOpAndAnd); return;
+      case OROR: e->node = code_.logic(l, r, kOpOrOr); return;
+      case COMMA: e->node = code_.comma(l, r); return;
+      default: {
+        int ix = arithIndex(op);
+        e->node = ix ? code_.arith(l, r, ix) : nullptr;
+        return;
+      }
+    }
+  }
+  switch (op) {
+    case PLUS: e->node = code_.unaryOp(l, 33); break;
+    case MINUS: e->node = code_.unaryOp(l, 34); break;
+    case TILDE: e->node = code_.unaryOp(l, 35); break;
+    case NOT: e->node = code_.unaryOp(l, 36); break;
+    case AMP: e->node = code_.addr(l); break;
+    case STAR: e->node = code_.indir(l); break;
+    case INC: e->node = code_.incDec(l, 5, e->postfix); break;
+    case DEC: e->node = code_.incDec(l, 6, e->postfix); break;
+    default: e->node = nullptr; break;
+  }
+}
+
+Expr* GrammarActions::castExpr(const Type* t, Expr* operand) {
+  if (!operand) return nullptr;
+  if (!decls) return operand;
+  code_.decls = decls;
+  Expr* e = make();
+  *e = *operand;
+  e->node = code_.cast(t, operand->node);
+  return e;
+}
+
+void GrammarActions::returnStatement(Expr* e) {
+  if (trace) trace(e ? "return " + DumpExpr(e) : std::string("return"));
+  if (!decls || !decls->function.open) return;
+  code_.decls = decls;
+  if (!e) {
+    decls->writeReturn(false);
     return;
   }
-  std::uint16_t code = 0;
-  switch (op) {
-    case PLUS: code = 0x6421; break;
-    case MINUS: code = 0x6422; break;
-    case TILDE: code = 0x6423; break;
-    case NOT: code = 0x6424; break;
-    case AMP: code = 0x6025; break;
-    case STAR: code = 0x601F; break;
-    case INC: code = e->postfix ? 0xE226 : 0xE205; break;
-    case DEC: code = e->postfix ? 0xE227 : 0xE206; break;
-    default: break;
+  const Type* result = decls->function.result;
+  const Type* r = result ? TypeTable::strip(const_cast<Type*>(result)) : nullptr;
+  if (r && r->kind == kKindBasic && r->index == kVoid) {
+    f_.reporter.report(561);
+  } else if (e->node) {
+    Node* target;
+    if (Symbol* hidden = decls->function.hidden) {
+      Leaf* p = f_.arenas.make<Leaf>(7);
+      p->kind = kLeafParam;
+      p->symbol = hidden;
+      p->type = hidden->type;
+      p->typeCode = hidden->type ? hidden->type->code : 0;
+      target = code_.indir(trees_.makeLeafNode(p));
+    } else {
+      target = code_.resultNode(result);
+    }
+    Node* n = code_.assign(target, e->node, 70);
+    code_.emitStatement(n, "return");
   }
-  if (!code || !l) {
-    e->node = nullptr;
-  } else if (op == INC || op == DEC) {
-    // Both forms carry the step as their second operand.
-    Expr one{};
-    one.isConstant = true;
-    one.value = 1;
-    e->node = trees_.makeBinaryNode(l, constantNode(&one), code);
-  } else {
-    e->node = trees_.makeUnaryNode(l, code);
-  }
+  decls->writeReturn(true);
+  f_.arenas.resetArea(7);
 }
 
 Type* GrammarActions::typeNameOf(const Dec* ops) {
@@ -187,8 +215,22 @@ Type* GrammarActions::typeNameOf(const Dec* ops) {
   return decls->applyDeclarator(decls->baseType(), ops, -1, nullptr);
 }
 
+Expr* GrammarActions::sizeExpr(Node* n) {
+  if (!n) return nullptr;
+  Expr* e = make();
+  e->isConstant = true;
+  e->isUnsigned = true;
+  e->value = n->reop->value;
+  e->node = n;
+  return e;
+}
+
 Expr* GrammarActions::sizeofType(const Type* t) {
   if (!t) return leafExpr();
+  if (decls) {
+    code_.decls = decls;
+    return sizeExpr(code_.sizeofType(t));
+  }
   const Type* s = TypeTable::strip(const_cast<Type*>(t));
   if (FunctionOrBitField(s)) {
     f_.reporter.report(273);
@@ -205,6 +247,10 @@ Expr* GrammarActions::sizeofType(const Type* t) {
 
 Expr* GrammarActions::sizeofExpr(Expr* operand) {
   if (!operand) return nullptr;
+  if (decls && operand->node) {
+    code_.decls = decls;
+    return sizeExpr(code_.sizeofExpr(operand->node));
+  }
   // A named object or a string: the size of its type.
   const Leaf* l = operand->node && operand->node->code == kNodeReOp ? operand->node->reop : nullptr;
   if (l && (l->kind & kFlagSymbol) && l->type) return sizeofType(l->type);
@@ -252,7 +298,10 @@ Expr* GrammarActions::ident(const TokenValue& t) {
       e->isConstant = true;
       e->value = en->value;
     }
-  if (decls) e->node = e->isConstant ? constantNode(e) : trees_.makeLeafNode(decls->leafFor(t.name));
+  if (decls) {
+    code_.decls = decls;
+    e->node = e->isConstant ? constantNode(e) : code_.ident(t.name);
+  }
   return e;
 }
 
@@ -264,7 +313,12 @@ Expr* GrammarActions::constant(const TokenValue& t) {
   e->isUnsigned = l->kind == kLeafUIntConst || l->kind == kLeafULongConst || l->kind == kLeafUCharConst ||
                   l->kind == kLeafUShortConst;
   e->value = (l->kind & kFlagFloating) ? static_cast<std::int32_t>(l->fvalue) : l->value;
-  if (decls) e->node = trees_.makeLeafNode(const_cast<Leaf*>(l));
+  if (decls) {
+    // Folding rewrites constant leaves in place: each use gets its own.
+    Leaf* own = f_.arenas.make<Leaf>(7);
+    *own = *l;
+    e->node = trees_.makeLeafNode(own);
+  }
   return e;
 }
 
@@ -367,6 +421,19 @@ Expr* GrammarActions::conditional(Expr* c, Expr* a, Expr* b) {
 
 Expr* GrammarActions::constantExpr(Expr* e) {
   if (!e) return nullptr;
+  // Declarations fold through the typed trees; trees with conditions keep
+  // the parser's own value until their rewrites exist.
+  if (decls && e->node && !ExprCode::needsLaterRewrites(e->node)) {
+    code_.decls = decls;
+    const Leaf* k = code_.chkConstExpr(e->node);
+    if (!k) return nullptr;
+    Expr* c = make();
+    c->isConstant = true;
+    c->isUnsigned = !(k->typeCode & 0x08);
+    c->value = k->value;
+    c->node = trees_.makeLeafNode(const_cast<Leaf*>(k));
+    return c;
+  }
   if (!e->isConstant) {
     f_.reporter.report(210);
     return nullptr;
@@ -396,6 +463,10 @@ void GrammarActions::statement(Expr* e) {
 
 void GrammarActions::endStatement(Expr* e) {
   statement(e);
+  if (e && e->node && decls && decls->function.open) {
+    code_.decls = decls;
+    code_.emitStatement(e->node, "expr");
+  }
   f_.arenas.resetArea(7);
 }
 
@@ -447,7 +518,7 @@ void GrammarActions::recover() {
 }
 
 void GrammarActions::functionBody(const SemValue& declarator) {
-  if (decls) decls->functionDefinition(declarator.name, declarator.hash);
+  if (decls) decls->beginFunction(declarator.name, declarator.hash, declarator.ops);
 }
 
 void GrammarActions::openStruct(std::uint32_t kind, const TokenValue* tag) {

@@ -1,6 +1,7 @@
 #include "lexer.h"
 
 #include <cmath>
+#include <limits>
 #include <cstdlib>
 
 #include "arena.h"
@@ -477,21 +478,24 @@ void Lexer::LexNumber(int first) {
   else if (c >= 0)
     stepBack();
   double value = std::strtod(text.c_str(), nullptr);
+  // A constant must round to zero or to a finite normal value of its type;
+  // the type's own limits stand in for one that does not.
   if (type == kFloat) {
-    if (std::isinf(value) || value > 3.402823466e38) {
+    float rounded = std::strtof(text.c_str(), nullptr);
+    if (std::isinf(rounded)) {
       f_.reporter.report(342);
-      value = 3.402823466e38;
-    } else if (value != 0 && value < 1.175494351e-38) {
+      value = std::numeric_limits<float>::max();
+    } else if (rounded != 0 && rounded < std::numeric_limits<float>::min()) {
       f_.reporter.report(342);
-      value = 1.175494351e-38;
+      value = std::numeric_limits<float>::min();
     }
   } else if (type == kDouble) {
     if (std::isinf(value)) {
       f_.reporter.report(342);
-      value = 1.7976931348623157e308;
-    } else if (value != 0 && value < 2.2250738585072014e-308) {
+      value = std::numeric_limits<double>::max();
+    } else if (value != 0 && value < std::numeric_limits<double>::min()) {
       f_.reporter.report(342);
-      value = 2.2250738585072014e-308;
+      value = std::numeric_limits<double>::min();
     }
   } else if (std::isinf(value)) {
     f_.reporter.report(342);

@@ -8,6 +8,7 @@
 namespace qrparse {
 
 struct Member;
+struct TypeParam;
 
 // A type entry.  The common fields come first; the others belong to the
 // kinds named beside them (typetable.h has the kinds and constructors).
@@ -35,6 +36,13 @@ struct Type {
   std::uint8_t width = 0;       // bit fields
   std::uint8_t local = 0;       // made inside a function body
   std::uint8_t bank = 0;        // register-bank functions
+  TypeParam* params = nullptr;  // functions with a prototype, in order
+};
+
+// One parameter type of a function type; null type for "...".
+struct TypeParam {
+  TypeParam* next;
+  Type* type;
 };
 
 // A member of a struct or union.
@@ -166,6 +174,8 @@ struct Leaf {
   Node* producer;
   // Undefined-symbol leaves: the identifier.
   const struct NameRecord* ident;
+  // Temporaries: the evaluation weight, 0x8000 once computed.
+  std::uint16_t weight;
 };
 
 // An identifier as the lexer hands it to the parser.

@@ -399,17 +399,32 @@ Type* TypeTable::bitFieldType(Type* base, int position, int width) {
   return b;
 }
 
-Type* TypeTable::makeFuncType(Type* result, int kind, int bank) {
+Type* TypeTable::makeFuncType(Type* result, int kind, int bank, int count, TypeParam* params, bool definition) {
   result = own(result);
   if (!result) return nullptr;
-  for (Type* fn = inFunction() ? localFunctions_ : functions_; fn; fn = fn->listLink)
-    if (fn->kind == kind && fn->target == result && fn->count == -1 && fn->bank == bank) return fn;
+  auto sameParams = [](const TypeParam* a, const TypeParam* b) {
+    for (; a && b; a = a->next, b = b->next)
+      if (a->type != b->type && !(a->type && b->type && a->type->index == b->type->index)) return false;
+    return !a && !b;
+  };
+  if (kind != kKindFunctionR || !definition)
+    for (Type* fn = inFunction() ? localFunctions_ : functions_; fn; fn = fn->listLink)
+      if (fn->kind == kind && fn->target == result && fn->count == count && fn->bank == bank &&
+          sameParams(fn->params, params) && (definition || !fn->withheld))
+        return fn;
   Type* fn = newEntry(static_cast<std::uint16_t>(kind));
   static constexpr std::uint16_t kCodes[] = {0x81, 0x82, 0x83, 0x86};
   fn->code = kCodes[kind & 3];
   fn->target = result;
-  fn->count = -1;
+  fn->count = count;
+  fn->params = params;
   fn->bank = static_cast<std::uint8_t>(bank);
+  if (definition) {
+    Type*& list = fn->local ? localFunctions_ : functions_;
+    fn->listLink = list;
+    list = fn;
+    return fn;
+  }
   if (isTypeWritten(result)) {
     Type*& list = fn->local ? localFunctions_ : functions_;
     fn->listLink = list;

@@ -57,7 +57,11 @@ class TypeTable {
   Type* bitFieldType(Type* base, int position, int width);
   // A function type with the given result and no parameter list; bank for
   // the register-bank kind.
-  Type* makeFuncType(Type* result, int kind, int bank = 0);
+  // count is the parameter count (-1 without prototype) and params their
+  // adjusted types; identical function types are shared.  A definition's
+  // type writes no line here (its own line names it).
+  Type* makeFuncType(Type* result, int kind, int bank = 0, int count = -1, TypeParam* params = nullptr,
+                     bool definition = false);
   // The type with its withheld parts rebuilt over placeholders.
   Type* placeholderFor(Type* t);
 

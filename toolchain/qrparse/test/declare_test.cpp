@@ -1,28 +1,19 @@
 // Declarations: the type table, symbol lines, scopes and their messages.
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 
 #include "fixture.h"
 
 namespace qrparse_test {
 namespace {
 
-std::string ReadFixture(const std::string& name) {
-  std::ifstream in(std::string(QRPARSE_TESTDATA) + "/decl/" + name, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string ReadFixture(const std::string& name) { return TestData("decl/" + name); }
 
 class QrparseDeclare : public QrparseTest {
  protected:
   // The table lines (those that begin with a tab) of a compile.
   std::vector<std::string> tableLines(const std::string& source, const std::vector<std::string>& options = {}) {
-    std::vector<std::string> out;
-    for (const std::string& line : Lines(compile(source, options)))
-      if (!line.empty() && line[0] == '\t') out.push_back(line);
-    return out;
+    return TableLines(compile(source, options));
   }
 };
 
@@ -226,8 +217,9 @@ TEST_F(QrparseDeclare, ScopesHideAndRestore) {
   EXPECT_TRUE(Contains(last_.err, "QRPARSE-Error-216")) << last_.err;
   // Enumerators are constants in bounds, and an inner one hides an outer.
   EXPECT_EQ(tableLines("enum { N = 3 };\nvoid f(void) { enum { N = 5 }; }\nint a[N + 1];\n"),
-            (std::vector<std::string>{"\t64,n,\"\",1", "\t,\"N\",3", "\t40000,n,\"\",1", "\t,\"N\",5", "\t65,a,6,1,4",
-                                      "\t66,p,65,1", "\t@_a,\"a\",65,4,0,3,2"}));
+            (std::vector<std::string>{"\t64,n,\"\",1", "\t,\"N\",3", "\t65,x,\"f\",c,1,0", "\t@_f,\"f\",65,4,1,3,0",
+                                      "\t40000,n,\"\",1", "\t,\"N\",5", "\t66,a,6,1,4", "\t67,p,66,1",
+                                      "\t@_a,\"a\",66,4,0,3,2"}));
 }
 
 TEST_F(QrparseDeclare, LocalSymbolsAndBlocks) {
@@ -237,9 +229,9 @@ TEST_F(QrparseDeclare, LocalSymbolsAndBlocks) {
   // Register automatics carry 2, others 1; the inner block is numbered 2
   // when its first symbol is written, and closed again.
   std::vector<std::string> lines = Lines(text);
-  std::vector<std::string> tail(lines.end() - 8, lines.end());
+  std::vector<std::string> tail(lines.end() - 11, lines.end());
   EXPECT_EQ(tail, (L{"\tI1,\"r\",6,2,1", "\tI2,\"n\",6,1,1", "\tS1,\"s\",6,3,1,3,2", "LINE,1,53", "{,2",
-                     "\tI3,\"in\",6,1,2", "LINE,1,63", "},2"}));
+                     "\tI3,\"in\",6,1,2", "LINE,1,63", "},2", "LINE,1,65", "END,f", "},1"}));
 }
 
 TEST_F(QrparseDeclare, MemorySizesPointersAndIo) {
@@ -285,7 +277,8 @@ TEST_F(QrparseDeclare, BlockExternRefersToTheFileScopeObject) {
   using L = std::vector<std::string>;
   // The definition's line is the last word on x: the block's extern
   // declaration writes no line of its own.
-  EXPECT_EQ(tableLines("int x = 1;\nvoid f(void) { extern int x; }\n"), (L{"\t@_x,\"x\",6,4,0,3,1"}));
+  EXPECT_EQ(tableLines("int x = 1;\nvoid f(void) { extern int x; }\n"),
+            (L{"\t@_x,\"x\",6,4,0,3,1", "\t64,x,\"f\",c,1,0", "\t@_f,\"f\",64,4,1,3,0"}));
   EXPECT_EQ(last_.err, "");
   compile("int x;\nvoid f(void) { extern long x; }\n");
   EXPECT_EQ(last_.err, "C:\\a.c 2: QRPARSE-Error-262: Redeclaration of 'x'\n");

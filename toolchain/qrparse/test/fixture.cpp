@@ -1,6 +1,8 @@
 #include "fixture.h"
 
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 
 #include "front.h"
 #include "irtext.h"
@@ -37,6 +39,20 @@ Result QrparseTest::run(const std::vector<std::string>& args, const std::string&
   std::vector<std::string> argv = {"qrparse"};
   argv.insert(argv.end(), args.begin(), args.end());
   return runArgv(argv, environment_, input);
+}
+
+std::string TestData(const std::string& rel) {
+  std::ifstream in(std::string(QRPARSE_TESTDATA) + "/" + rel, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::vector<std::string> TableLines(const std::string& text) {
+  std::vector<std::string> out;
+  for (const std::string& line : Lines(text))
+    if (!line.empty() && line[0] == '\t') out.push_back(line);
+  return out;
 }
 
 std::string QrparseTest::compile(const std::string& source, const std::vector<std::string>& options) {

@@ -31,6 +31,11 @@ struct Tok {
 };
 std::ostream& operator<<(std::ostream& os, const Tok& t);
 
+// A file of testdata/ (rel is the path below it), whole.
+std::string TestData(const std::string& rel);
+// The table lines (those that begin with a tab) of an intermediate text.
+std::vector<std::string> TableLines(const std::string& text);
+
 class QrparseTest : public zt::SandboxTest {
  protected:
   void SetUp() override;

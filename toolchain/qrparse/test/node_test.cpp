@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "arena.h"
+#include "exprcode.h"
 #include "fixture.h"
 #include "front.h"
 #include "grammar.h"
@@ -120,6 +121,53 @@ TEST(QrparseNode, CommutativeOperandsPutConstantsRightAndPointersLeft) {
   EXPECT_EQ(s.trees.makeLeafNode(nullptr), nullptr);
 }
 
+TEST(QrparseNode, ComparisonsDecidedByTheOperandRange) {
+  const struct {
+    int typeIndex;
+    int op;  // operator index
+    double value;
+    bool floating;
+    int decided;  // -1 not decided, else the result
+  } cases[] = {
+      // Equality is widened to what the bits hold in either signedness.
+      {kInt, 44, 70000, false, 0},    {kInt, 45, 70000, false, 1},    {kInt, 44, 40000, false, -1},
+      {kUChar, 41, 0, false, 0},      {kUChar, 40, 255, false, 1},    {kUChar, 44, -1, false, -1},
+      {kChar, 43, 127, false, 0},     {kChar, 42, -128, false, 1},    {kChar, 41, 100, false, -1},
+      // The float row uses the type's exact largest value.
+      {kFloat, 43, 3.5e38, true, 0},  {kFloat, 40, 3.4028234663852886e38, true, 1},
+      {kFloat, 43, 3.4e38, true, -1}, {kLongDouble, 43, 1e300, true, -1},
+  };
+  for (const auto& c : cases) {
+    Scratch s;
+    ExprCode code(s.f, s.trees);
+    Node* k = s.constant(0);
+    if (c.floating) {
+      k->reop->kind = kLeafDoubleConst;
+      k->reop->type = BasicType(kDouble);
+      k->reop->typeCode = k->reop->type->code;
+      k->reop->fvalue = c.value;
+    } else {
+      k->reop->kind = kLeafLongConst;
+      k->reop->type = BasicType(kLong);
+      k->reop->typeCode = k->reop->type->code;
+      k->reop->value = static_cast<std::int32_t>(c.value);
+    }
+    Node* cmp = s.trees.makeBinaryNode(s.sym("x", 1, c.typeIndex), k, Operator(c.op).code);
+    bool decided = code.chkCmpMaxMin(cmp, BasicType(c.typeIndex));
+    EXPECT_EQ(decided, c.decided >= 0) << c.typeIndex << " " << c.op << " " << c.value;
+    if (decided) {
+      EXPECT_EQ(cmp->right->kind, kLeafIntConst);
+      EXPECT_EQ(cmp->right->value, c.decided);
+    }
+  }
+  EXPECT_TRUE(ExprCode::isOutOfRange(0x12, -1));
+  EXPECT_FALSE(ExprCode::isOutOfRange(0x0A, 32767));
+  EXPECT_TRUE(ExprCode::isOutOfRange(0x0A, 32768));
+  EXPECT_TRUE(ExprCode::isOutOfRange(0x09, 128));
+  EXPECT_FALSE(ExprCode::isOutOfRange(0x14, -1));
+  EXPECT_TRUE(ExprCode::isOutOfRange(0x25, 0));
+}
+
 TEST(QrparseNode, CopiedTreeOutlivesTheExpressionArena) {
   Scratch s;
   // a < b + c
@@ -222,24 +270,27 @@ class QrparseParsedTrees : public QrparseTest {
   }
 };
 
-TEST_F(QrparseParsedTrees, StatementsBecomeOperatorRecordsWithFoldedConstants) {
+TEST_F(QrparseParsedTrees, StatementsBecomeTypedOperatorRecords) {
+  // Results carry their types; constants fold later, in the optimiser.
   EXPECT_EQ(trees("int a, b;\nenum { K = 4 };\nvoid f(void) { int i; a = b + 2 * 3; a += K; i++; a = b = i; }\n"),
             (std::vector<std::string>{
-                "  Op \"=\" (2 Operands + ReOp) Re <NULL>",
+                "  Op \"=\" (2 Operands + ReOp) Re <6>",
                 "    Sym Global : _a 'a' <6>",
-                "    Op \"+\" (2 Operands + ReOp) Re <NULL>",
+                "    Op \"+\" (2 Operands + ReOp) Re <6>",
                 "      Sym Global : _b 'b' <6>",
-                "      Val Sint : 6 (0x6) <6>",
-                "  Op \"+=\" (2 Operands + ReOp) Re <NULL>",
+                "      Op \"*\" (2 Operands + ReOp) Re <6>",
+                "        Val Sint : 2 (0x2) <6>",
+                "        Val Sint : 3 (0x3) <6>",
+                "  Op \"+=\" (2 Operands + ReOp) Re <6>",
                 "    Sym Global : _a 'a' <6>",
                 "    Val Sint : 4 (0x4) <6>",
-                "  Op \"++\" (2 Operands + ReOp) Re <NULL>",
+                "  Op \"++\" (2 Operands + ReOp) Re <6>",
                 "    Sym Auto : I1 'i' <6>",
                 "    Val Sint : 1 (0x1) <6>",
                 // Assignments group to the right.
-                "  Op \"=\" (2 Operands + ReOp) Re <NULL>",
+                "  Op \"=\" (2 Operands + ReOp) Re <6>",
                 "    Sym Global : _a 'a' <6>",
-                "    Op \"=\" (2 Operands + ReOp) Re <NULL>",
+                "    Op \"=\" (2 Operands + ReOp) Re <6>",
                 "      Sym Global : _b 'b' <6>",
                 "      Sym Auto : I1 'i' <6>",
             }));
@@ -247,9 +298,9 @@ TEST_F(QrparseParsedTrees, StatementsBecomeOperatorRecordsWithFoldedConstants) {
   std::vector<std::string> dump = trees("void f(int a) { a = 1; }\n");
   ASSERT_EQ(dump.size(), 3u);
   EXPECT_EQ(dump[1].rfind("    Sym Para : P", 0), 0u) << dump[1];
-  // An undeclared name stays an undefined-symbol operand for later lookup.
+  // An undeclared name becoming an operand is declared as an int on the spot.
   EXPECT_EQ(trees("void f(void) { x = 1; }\n"),
-            (std::vector<std::string>{"  Op \"=\" (2 Operands + ReOp) Re <NULL>", "    Undef Symbol : x",
+            (std::vector<std::string>{"  Op \"=\" (2 Operands + ReOp) Re <6>", "    Sym Auto : I1 'x' <6>",
                                       "    Val Sint : 1 (0x1) <6>"}));
 }
 

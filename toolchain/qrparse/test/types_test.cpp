@@ -1,7 +1,6 @@
 // Struct and union layout under each packing, and their type lines.
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 
 #include "fixture.h"
 #include "structlayout.h"
@@ -9,21 +8,13 @@
 namespace qrparse_test {
 namespace {
 
-std::string Golden(const std::string& name) {
-  std::ifstream in(std::string(QRPARSE_TESTDATA) + "/" + name, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string Golden(const std::string& name) { return TestData(name); }
 
 class QrparseTypes : public QrparseTest {
  protected:
   // The table lines (those that begin with a tab) of a compile.
   std::vector<std::string> typeLines(const std::string& source, const std::vector<std::string>& options = {}) {
-    std::vector<std::string> out;
-    for (const std::string& line : Lines(compile(source, options)))
-      if (!line.empty() && line[0] == '\t') out.push_back(line);
-    return out;
+    return TableLines(compile(source, options));
   }
 };
 

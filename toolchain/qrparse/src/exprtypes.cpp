@@ -1,0 +1,1051 @@
+// The typed expression builders and the type rules they apply.
+#include <cstring>
+#include <string_view>
+
+#include "arena.h"
+#include "declare.h"
+#include "exprcode.h"
+#include "front.h"
+#include "irtext.h"
+#include "sections.h"
+
+namespace qrparse {
+
+namespace {
+
+// Operator indexes the builders use.
+enum : int {
+  kIxAssign = 1,
+  kIxAconv = 3,
+  kIxAssignResult = 4,
+  kIxPlusAssign = 5,
+  kIxPlus = 15,
+  kIxMinus = 16,
+  kIxShl = 20,
+  kIxShr = 21,
+  kIxAnd = 22,
+  kIxOr = 23,
+  kIxAdd = 25,
+  kIxOffset = 26,
+  kIxSub = 27,
+  kIxPsub = 29,
+  kIxMem = 31,
+  kIxLdst = 32,
+  kIxNot = 36,
+  kIxAddr = 37,
+  kIxPostInc = 38,
+  kIxComma = 52,
+};
+
+const Type* Plain(const Type* t) { return t ? TypeTable::strip(const_cast<Type*>(t)) : nullptr; }
+const Type* TypeOfNode(const Node* n) { return n && n->reop ? Plain(n->reop->type) : nullptr; }
+bool VoidType(const Type* t) { return t && t->kind == kKindBasic && t->code == 3; }
+bool ArithType(const Type* t) {
+  return t && (t->kind == kKindBasic || t->kind == kKindEnum || t->kind == kKindBitField) && t->code != 3;
+}
+bool IntegralType(const Type* t) { return ArithType(t) && (t->code & 0x18); }
+bool FloatingType(const Type* t) { return ArithType(t) && (t->code & 0x20); }
+bool DerivedNonPointer(const Type* t) {
+  return t && (t->kind == kKindArray || IsStructOrUnion(t) || IsFunction(t));
+}
+bool IsComparison(int op) { return op >= 40 && op <= 45; }
+bool IntegralOnly(int op) { return op == 19 || op == kIxShl || op == kIxShr || (op >= kIxAnd && op <= 24); }
+
+}  // namespace
+
+bool SameTypeRecord(const Type* a, const Type* b) {
+  if (a == b) return true;
+  return a && b && a->kind == kKindBasic && b->kind == kKindBasic && a->index == b->index;
+}
+
+const Type* ExprCode::standard(int index) const {
+  return decls ? decls->types.basic(index) : BasicType(index);
+}
+
+Type* ExprCode::table(const Type* t) const {
+  if (!t) return nullptr;
+  if (decls) return decls->types.own(t);
+  return const_cast<Type*>(t);
+}
+
+const Type* ExprCode::offsetType(const Type* pointer) {
+  static constexpr int kIndexTypes[14] = {9, 5, 5, 3, 5, 5, 5, 5, 5, 5, 5, 5, 5, 9};
+  const Type* p = Plain(pointer);
+  int cls = p && IsPointer(p) ? p->kind & 15 : 0;
+  return standard(kIndexTypes[cls < 14 ? cls : 0]);
+}
+
+const Type* ExprCode::arithType(const Type* a, const Type* b) {
+  int c1 = a ? a->code & 0xFF : 0, c2 = b ? b->code & 0xFF : 0;
+  auto either = [&](int c) { return c1 == c || c2 == c; };
+  int index = either(0x27)   ? kLongDouble
+              : either(0x26) ? kDouble
+              : either(0x25) ? kFloat
+              : either(0x14) ? kULong
+              : either(0x0C) ? kLong
+              : either(0x12) ? kUInt
+              : (!f_.settings.smallAsChar || either(0x0A)) ? kInt
+              : either(0x11) ? kUChar
+                             : kChar;
+  const Type* chosen = standard(index);
+  for (const Type* t : {a, b})
+    if (t && t->code == chosen->code && t->index != kBool && t->kind != kKindBitField) return t;
+  return chosen;
+}
+
+void ExprCode::resolveOperand(Node* n) {
+  if (n && n->code == kNodeReOp && n->reop && (n->reop->kind & ~kFlagMem) == kLeafUndefined)
+    n->reop = resolveUndefIdent(n->reop, true);
+}
+
+Node* ExprCode::binary(Node* l, Node* r, int op, const Type* t) {
+  resolveOperand(l);
+  resolveOperand(r);
+  Node* n = trees_.makeBinaryNode(l, r, Operator(op).code);
+  if (!n) return nullptr;
+  n->reop->type = t;
+  n->reop->typeCode = t ? t->code : 0;
+  return n;
+}
+
+Node* ExprCode::unary(Node* e, int op, const Type* t) {
+  resolveOperand(e);
+  Node* n = trees_.makeUnaryNode(e, Operator(op).code);
+  if (!n) return nullptr;
+  n->reop->type = t;
+  n->reop->typeCode = t ? t->code : 0;
+  return n;
+}
+
+void ExprCode::retypeVoid(Node* n) {
+  Leaf* l = valueOf(n);
+  if (!l || !VoidType(Plain(l->type))) return;
+  f_.reporter.report(300);
+  l->type = standard(kInt);
+  l->typeCode = l->type->code;
+}
+
+Node* ExprCode::ident(const NameRecord* name) {
+  if (!decls) return nullptr;
+  Leaf* l = decls->leafFor(name);
+  if (!l) return nullptr;
+  Node* n = trees_.makeLeafNode(l);
+  const Type* t = Plain(l->type);
+  if (t && (t->kind == kKindArray || IsFunction(t))) {
+    Type* target = t->kind == kKindArray ? t->target : const_cast<Type*>(t);
+    Type* p = decls->types.makePtrType(target, PointerKindForSize(0, f_.settings.memoryModel));
+    return unary(n, kIxAddr, p);
+  }
+  return n;
+}
+
+bool ExprCode::lvalue(const Node* e, const char* op) {
+  const Leaf* l = valueOf(const_cast<Node*>(e));
+  if (!l) return false;
+  int code = e->code;
+  bool ok = false;
+  if (code == kNodeReOp) {
+    std::uint16_t kind = l->kind & ~kFlagMem;
+    ok = (kind & kFlagSymbol) && kind != kLeafFunction;
+    if (kind == kLeafUndefined) ok = true;
+  } else {
+    int ix = OpOf(e);
+    ok = ix == kIxMem || ix == kIxLdst;
+  }
+  const Type* t = Plain(l->type);
+  if (ok && t && (t->kind == kKindArray || IsFunction(t))) ok = false;
+  if (!ok) {
+    std::string_view name(op);
+    if (name == "&")
+      f_.reporter.report(277);
+    else if (name == "++" || name == "--")
+      f_.reporter.report(301, op);
+    else
+      f_.reporter.report(295, op);
+  }
+  return ok;
+}
+
+bool ExprCode::constObject(const Type* t, int depth) {
+  for (; t && depth < 32; ++depth) {
+    switch (t->kind) {
+      case kKindTypedef:
+      case kKindVolatile:
+      case kKindIo:
+      case kKindArray:
+      case kKindBitField:
+        t = t->target;
+        continue;
+      case kKindConst:
+        f_.reporter.report(296);
+        return true;
+      case kKindStruct:
+      case kKindUnion:
+        if (t->incomplete) return false;
+        for (const Member* m = t->members; m; m = m->next)
+          if (m->type != t && constObject(m->type, depth + 1)) return true;
+        return false;
+      default:
+        if (IsAttribute(t)) {
+          t = t->target;
+          continue;
+        }
+        return false;
+    }
+  }
+  return false;
+}
+
+bool ExprCode::pointerKindFits(const Type* to, const Type* from, const char* op) {
+  int a = to->kind & 15, b = from->kind & 15;
+  if (a == b) return true;
+  // Assignments take to as the destination; other operators the smaller class.
+  std::string_view name(op);
+  bool assignment = name == "=" || name == "return" || name == "initializing" || name == "argument";
+  if (!assignment && a > b) std::swap(a, b);
+  auto mapped = [](int c) { return c >= 3 ? 1 : c; };
+  if (mapped(a) < mapped(b)) return true;
+  f_.reporter.report(653, op);
+  return false;
+}
+
+void ExprCode::samePointer(const Type* to, const Type* from, const char* op) {
+  const Type* a = Plain(to);
+  const Type* b = Plain(from);
+  if (!IsPointer(a) || !IsPointer(b) || a == b) return;
+  const Type* ua = Plain(a->ultimate);
+  const Type* ub = Plain(b->ultimate);
+  bool generic = (ua && ua->index == kVoid && a->level == 1) || (ub && ub->index == kVoid && b->level == 1);
+  if (!generic) {
+    if (SameTypeRecord(ua, ub)) {
+      if (a->level != b->level) {
+        f_.reporter.report(549, op);
+        return;
+      }
+    } else {
+      f_.reporter.report(550, op);
+      return;
+    }
+  }
+  // Qualifiers level by level: the source's must be among the destination's;
+  // the pointer kinds must fit.
+  const Type* x = a;
+  const Type* y = b;
+  while (x && y && IsPointer(x) && IsPointer(y)) {
+    if (!pointerKindFits(x, y, op)) return;
+    auto bits = [](const Type*& t) {
+      int q = 0;
+      t = t->target;
+      while (t && (t->kind == kKindTypedef || IsQualifier(t) || IsAttribute(t) || t->kind == kKindIo)) {
+        if (t->kind == kKindConst) q |= 1;
+        if (t->kind == kKindVolatile) q |= 2;
+        t = t->target;
+      }
+      return q;
+    };
+    int qa = bits(x), qb = bits(y);
+    if ((qb & ~qa) != 0) {
+      f_.reporter.report(545);
+      return;
+    }
+  }
+}
+
+void ExprCode::insConvNode(Node* node, const Type* t, int slot) {
+  if (!node || !t) return;
+  Leaf*& x = slot == 1 ? node->left : node->right;
+  if (!x) return;
+  if (!(x->kind & kFlagTyped)) {
+    trees_.dumpNode(node, 0);
+    f_.reporter.report(701, " insConvNode : !IsTp");
+    return;
+  }
+  const Type* s = x->type;
+  if (x->kind & kFlagMem) {
+    const Type* p = Plain(s);
+    if (!IsPointer(p)) {
+      f_.reporter.report(272);
+      return;
+    }
+    s = p->target;
+  }
+  if (!s) return;
+  if (SameTypeRecord(s, t)) return;
+  if (x->kind & (kFlagInteger | kFlagFloating)) {
+    x = convConstLeaf(x, t, true);
+    return;
+  }
+  const Type* ps = Plain(s);
+  const Type* pt = Plain(t);
+  if (ps && pt && !(ps->code & 0xFFC0) && !(pt->code & 0xFFC0)) {
+    bool sf = ps->code & 0x20, tf = pt->code & 0x20;
+    int w = f_.settings.warnLevel;
+    if (sf && (pt->code & 0x18)) {
+      if (w >= 2) f_.reporter.report(514);
+    } else if (sf) {
+      if (w >= 3 && ps->size > pt->size) f_.reporter.report(547);
+    } else if (!tf) {
+      if (w >= 3 && ps->size > pt->size) f_.reporter.report(546);
+    } else if (ps->index == kBool) {
+      insConvNode(node, standard(kInt), slot);
+    } else if (ps->size == pt->size && w >= 2) {
+      f_.reporter.report(514);
+    }
+  }
+  Node* conv = trees_.makeUnaryNode(trees_.makeLeafNode(x), Operator(kIxAconv).code);
+  if (!conv) return;
+  conv->reop->type = t;
+  conv->reop->typeCode = t->code;
+  conv->reop->consumer = node;
+  x = conv->reop;
+}
+
+Node* ExprCode::unaryOp(Node* e, int op) {
+  if (!e) return nullptr;
+  retypeVoid(e);
+  const Type* t = TypeOfNode(e);
+  const char* name = Operator(op).name;
+  if (op == kIxNot) {
+    if (DerivedNonPointer(t)) {
+      f_.reporter.report(IsStructOrUnion(t) ? 289 : 270, name);
+      return e;
+    }
+    return unary(e, op, standard(kBool));
+  }
+  if (!ArithType(t) || (op == 35 && FloatingType(t))) {
+    f_.reporter.report(IsStructOrUnion(t) ? 289 : 270, name);
+    return e;
+  }
+  const Type* promoted = arithType(t, nullptr);
+  Leaf* k = e->code == kNodeReOp ? valueOf(e) : nullptr;
+  if (k && (k->kind & (kFlagInteger | kFlagFloating))) {
+    // Constants fold in place.
+    if (op == 35) {
+      k->value = ~k->value;
+    } else if (op == 34 && (k->kind & kFlagFloating)) {
+      k->fvalue = -k->fvalue;
+    } else if (op == 34) {
+      bool isSigned = k->typeCode & 0x08;
+      double v = -(isSigned ? double(k->value) : double(static_cast<std::uint32_t>(k->value)));
+      if (f_.settings.smallAsChar && (k->kind == kLeafSChar || k->kind == kLeafUCharConst)) {
+        const Type* small = k->kind == kLeafSChar && v >= -128 && v <= 127 ? standard(kChar)
+                            : v >= 0 && v <= 255                          ? standard(kUChar)
+                                                                          : standard(kInt);
+        k->value = static_cast<std::int32_t>(v);
+        k->kind = kLeafLongConst;  // read as a signed word by the conversion
+        e->reop = convConstLeaf(k, small, false);
+        return e;
+      }
+      k->value = static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(k->value));
+    }
+    e->reop = convConstLeaf(k, promoted, false);
+    return e;
+  }
+  Node* n = unary(e, op, promoted);
+  if (n) insConvNode(n, promoted, 1);
+  return n;
+}
+
+Node* ExprCode::arith(Node* l, Node* r, int op) {
+  if (!l || !r) return nullptr;
+  retypeVoid(l);
+  retypeVoid(r);
+  const Type* a = TypeOfNode(l);
+  const Type* b = TypeOfNode(r);
+  const char* name = Operator(op).name;
+  if (ArithType(a) && ArithType(b)) {
+    if (IntegralOnly(op) && (FloatingType(a) || FloatingType(b))) {
+      f_.reporter.report(270, name);
+      return l;
+    }
+    if (IsComparison(op)) {
+      if (Node* chain = cmpChain(l, r, op)) return chain;
+      return binary(l, r, op, standard(kBool));
+    }
+    if (op == kIxShl || op == kIxShr) {
+      const Type* t = arithType(a, nullptr);
+      Node* n = binary(l, r, op, t);
+      if (n) {
+        insConvNode(n, t, 1);
+        insConvNode(n, arithType(b, nullptr), 2);
+      }
+      return n;
+    }
+    if (!f_.settings.smallAsChar && (op == kIxAnd || op == kIxOr)) {
+      const Leaf* rl = valueOf(r);
+      bool constant = rl && (rl->kind & kFlagInteger);
+      std::int32_t v = constant ? rl->value : -1;
+      const Type* chosen = nullptr;
+      if (a->code == 0x09 && (b->code == 0x09 || (constant && v >= 0 && v <= 127))) chosen = a;
+      else if (op == kIxAnd && a->code == 0x09 && constant && v >= 0 && v <= 255) chosen = standard(kUChar);
+      else if (a->code == 0x11 && (b->code == 0x11 || (constant && v >= 0 && v <= 255))) chosen = a;
+      if (chosen) return binary(l, r, op, chosen);
+    }
+    const Type* t = arithType(a, b);
+    Node* n = binary(l, r, op, t);
+    if (n) {
+      insConvNode(n, t, 1);
+      insConvNode(n, t, 2);
+    }
+    return n;
+  }
+  if (IsComparison(op) && (IsPointer(a) || IsPointer(b))) {
+    if (IsPointer(a) && IsPointer(b)) {
+      samePointer(a, b, name);
+    } else if (!(ArithType(a) || ArithType(b))) {
+      f_.reporter.report(IsStructOrUnion(a) || IsStructOrUnion(b) ? 289 : 270, name);
+      return l;
+    }
+    return binary(l, r, op, standard(kBool));
+  }
+  f_.reporter.report(IsStructOrUnion(a) || IsStructOrUnion(b) ? 289 : 270, name);
+  return l;
+}
+
+Node* ExprCode::cmpChain(Node* l, Node* r, int op) {
+  auto isComparisonNode = [](const Node* n) { return n && n->code != kNodeReOp && IsComparison(OpOf(n)); };
+  auto constantLeaf = [](const Node* n) {
+    return n && n->code == kNodeReOp && n->reop && (n->reop->kind & (kFlagInteger | kFlagFloating)) ? n->reop
+                                                                                                     : nullptr;
+  };
+  Node* c1 = nullptr;
+  Leaf* k = nullptr;
+  if (isComparisonNode(l) && constantLeaf(r)) {
+    c1 = l;
+    k = constantLeaf(r);
+  } else if (isComparisonNode(r) && constantLeaf(l)) {
+    // k op c1 is c1 op' k with the operator mirrored.
+    c1 = r;
+    k = constantLeaf(l);
+    static constexpr int kMirror[6] = {42, 43, 40, 41, 44, 45};
+    op = kMirror[op - 40];
+  } else {
+    return nullptr;
+  }
+  if (f_.settings.warnLevel >= 3) f_.reporter.report(558);
+  auto holds = [&](int value) {
+    Leaf* a = f_.arenas.make<Leaf>(7);
+    a->kind = kLeafIntConst;
+    a->type = standard(kBool);
+    a->typeCode = a->type->code;
+    a->value = value;
+    Leaf* b = f_.arenas.make<Leaf>(7);
+    *b = *k;
+    Leaf* v = optConstLeaf(op, a, b, standard(kBool));
+    return v && v->value != 0;
+  };
+  bool whenTrue = holds(1), whenFalse = holds(0);
+  if (whenTrue == whenFalse) {
+    // Decided either way: c1 for its effects, then the answer.
+    Leaf* answer = f_.arenas.make<Leaf>(7);
+    answer->kind = kLeafIntConst;
+    answer->type = standard(kInt);
+    answer->typeCode = answer->type->code;
+    answer->value = whenTrue;
+    return binary(c1, trees_.makeLeafNode(answer), kOpCmLog, standard(kBool));
+  }
+  if (whenTrue) return c1;
+  return unary(c1, kIxNot, standard(kBool));
+}
+
+Node* ExprCode::add(Node* l, Node* r) {
+  if (!l || !r) return nullptr;
+  retypeVoid(l);
+  retypeVoid(r);
+  const Type* a = TypeOfNode(l);
+  const Type* b = TypeOfNode(r);
+  if (ArithType(a) && ArithType(b)) return arith(l, r, kIxPlus);
+  if (IsPointer(a) != IsPointer(b) && (ArithType(a) || ArithType(b))) {
+    if (IsPointer(b)) {
+      std::swap(l, r);
+      std::swap(a, b);
+    }
+    if (!IntegralType(b)) {
+      f_.reporter.report(293, "addition");
+      return nullptr;
+    }
+    const Type* to = Plain(a->target);
+    if (IsFunction(to)) {
+      f_.reporter.report(288, "+");
+      return nullptr;
+    }
+    if (VoidType(to)) {
+      f_.reporter.report(270, "+");
+      return nullptr;
+    }
+    if (to && to->size == 0) f_.reporter.report(291, "+");
+    Node* n = binary(l, r, kIxAdd, a);
+    if (n) insConvNode(n, offsetType(a), 2);
+    return n;
+  }
+  if (IsPointer(a) && IsPointer(b)) {
+    f_.reporter.report(292);
+    return nullptr;
+  }
+  f_.reporter.report(IsStructOrUnion(a) || IsStructOrUnion(b) ? 289 : 288, "+");
+  return nullptr;
+}
+
+Node* ExprCode::sub(Node* l, Node* r) {
+  if (!l || !r) return nullptr;
+  retypeVoid(l);
+  retypeVoid(r);
+  const Type* a = TypeOfNode(l);
+  const Type* b = TypeOfNode(r);
+  if (ArithType(a) && ArithType(b)) return arith(l, r, kIxMinus);
+  if (IsPointer(a) && ArithType(b)) {
+    if (!IntegralType(b)) {
+      f_.reporter.report(293, "subtraction");
+      return l;
+    }
+    const Type* to = Plain(a->target);
+    if (IsFunction(to)) {
+      f_.reporter.report(288, "-");
+      return l;
+    }
+    if (VoidType(to)) {
+      f_.reporter.report(270, "-");
+      return nullptr;
+    }
+    if (to && to->size == 0) f_.reporter.report(291, "-");
+    Node* n = binary(l, r, kIxSub, a);
+    if (n) insConvNode(n, offsetType(a), 2);
+    return n;
+  }
+  if (IsPointer(a) && IsPointer(b)) {
+    for (const Type* p : {a, b}) {
+      const Type* to = Plain(p->target);
+      if (VoidType(to)) {
+        f_.reporter.report(270, "-");
+        return l;
+      }
+      if (IsFunction(to)) {
+        f_.reporter.report(288, "-");
+        return l;
+      }
+      if (to && to->size == 0) {
+        f_.reporter.report(291, "-");
+        return l;
+      }
+    }
+    samePointer(a, b, "-");
+    std::uint32_t size = std::max(a->size, b->size);
+    int index = size == 1 ? kChar : size == 2 ? kShort : size == 4 ? kLong : 0;
+    if (!index) {
+      f_.reporter.report(701, "schSize2Tp : other size!");
+      return nullptr;
+    }
+    Node* n = binary(l, r, kIxPsub, standard(index));
+    if (n && a != b) insConvNode(n, b, 1);
+    return n;
+  }
+  if (ArithType(a) && IsPointer(b)) {
+    f_.reporter.report(294);
+    return l;
+  }
+  f_.reporter.report(IsStructOrUnion(a) || IsStructOrUnion(b) ? 289 : 288, "-");
+  return IsStructOrUnion(a) || IsStructOrUnion(b) ? nullptr : l;
+}
+
+Node* ExprCode::logic(Node* l, Node* r, int op) {
+  if (!l || !r) return nullptr;
+  retypeVoid(l);
+  retypeVoid(r);
+  for (Node* x : {l, r}) {
+    const Type* t = TypeOfNode(x);
+    if (DerivedNonPointer(t)) {
+      f_.reporter.report(IsStructOrUnion(t) ? 289 : 270, Operator(op).name);
+      return x;
+    }
+  }
+  return binary(l, r, op, standard(kBool));
+}
+
+Node* ExprCode::cond(Node* c, Node* t, Node* e) {
+  if (!c || !t || !e) return nullptr;
+  retypeVoid(c);
+  const Type* ct = TypeOfNode(c);
+  if (DerivedNonPointer(ct)) {
+    f_.reporter.report(IsStructOrUnion(ct) ? 289 : 270, "?");
+    return c;
+  }
+  const Type* a = TypeOfNode(t);
+  const Type* b = TypeOfNode(e);
+  const Type* type = a;
+  if (VoidType(a) && VoidType(b)) {
+    type = a;
+  } else {
+    if (VoidType(a) || VoidType(b)) {
+      retypeVoid(VoidType(a) ? t : e);
+      a = TypeOfNode(t);
+      b = TypeOfNode(e);
+    }
+    if (ArithType(a) && ArithType(b)) {
+      type = arithType(a, b);
+    } else if (IsPointer(a) && IsPointer(b)) {
+      samePointer(a, b, "?");
+    } else if (IsPointer(a) || IsPointer(b)) {
+      const Type* other = IsPointer(a) ? b : a;
+      const Leaf* ol = valueOf(IsPointer(a) ? e : t);
+      if (FloatingType(other)) {
+        f_.reporter.report(291, ":");
+      } else if (!(ol && (ol->kind & kFlagInteger) && ol->value == 0)) {
+        f_.reporter.report(549, ":");
+      }
+      type = IsPointer(a) ? a : b;
+    } else if (!(a == b && DerivedNonPointer(a))) {
+      f_.reporter.report(288, ":");
+      return nullptr;
+    }
+  }
+  bool bothBool = a && b && a->index == kBool && b->index == kBool;
+  Node* pair = binary(t, e, 51, type);
+  if (pair && ArithType(type) && !bothBool) {
+    if (a->index != kBool) insConvNode(pair, type, 1);
+    if (b->index != kBool) insConvNode(pair, type, 2);
+  }
+  if (!pair) return nullptr;
+  return bothBool ? binary(c, pair, kOpQuLog, standard(kBool)) : binary(c, pair, 50, type);
+}
+
+Node* ExprCode::assign(Node* l, Node* r, int context) {
+  if (!l || !r) return nullptr;
+  const char* name = context == 70 ? "return" : context == 71 ? "initializing" : "=";
+  for (Node* x : {l, r}) {
+    const Leaf* xl = valueOf(x);
+    if (xl && !xl->type && xl->symbol && xl->symbol->name) {
+      f_.reporter.report(215, xl->symbol->name);
+      return nullptr;
+    }
+  }
+  retypeVoid(l);
+  retypeVoid(r);
+  const Type* a = TypeOfNode(l);
+  const Type* b = TypeOfNode(r);
+  if (context == 1 && (constObject(l->reop->type, 0) || !lvalue(l, "="))) return nullptr;
+  Node* n = binary(l, r, kIxAssign, a);
+  if (!n) return nullptr;
+  if (ArithType(a) && ArithType(b)) {
+    if (a->kind == kKindBitField && a->target && a->target->code != b->code) insConvNode(n, a->target, 2);
+    return n;
+  }
+  bool aggA = a && (a->kind == kKindArray || IsStructOrUnion(a));
+  bool aggB = b && (b->kind == kKindArray || IsStructOrUnion(b));
+  if (!aggA && !aggB) {
+    if (!IsPointer(a)) {
+      if (!IsPointer(b)) {
+        f_.reporter.report(291, name);
+        return nullptr;
+      }
+      f_.reporter.report(549, name);
+      return n;
+    }
+    if (IsPointer(b)) {
+      samePointer(a, b, name);
+    } else if (FloatingType(b)) {
+      f_.reporter.report(291, name);
+    } else {
+      const Leaf* rl = valueOf(r);
+      bool zero = rl && (rl->kind & kFlagInteger) && rl->value == 0;
+      if (!zero && !(rl && (rl->kind & kFlagTemporary))) f_.reporter.report(549, name);
+    }
+    return n;
+  }
+  if (aggA && aggB && a == b) return n;
+  f_.reporter.report(291, name);
+  return nullptr;
+}
+
+Node* ExprCode::assignOp(Node* l, Node* r, int op) {
+  if (!l || !r) return nullptr;
+  const char* name = Operator(op).name;
+  const Type* a0 = TypeOfNode(l);
+  const Type* b0 = TypeOfNode(r);
+  bool integralOnly = op == 9 || op == 10 || op == 11 || op >= 12;
+  if (integralOnly && (FloatingType(a0) || FloatingType(b0))) f_.reporter.report(270, name);
+  if (constObject(l->reop->type, 0) || !lvalue(l, name)) return nullptr;
+  retypeVoid(l);
+  retypeVoid(r);
+  const Type* a = TypeOfNode(l);
+  const Type* b = TypeOfNode(r);
+  if (ArithType(a) && ArithType(b)) {
+    if (f_.settings.warnLevel >= 2 && IntegralType(a) && FloatingType(b)) f_.reporter.report(514);
+    Node* n = binary(l, r, op, a);
+    if (!n || op == 10 || op == 11 || SameTypeRecord(a, b)) return n;
+    const Leaf* rl = valueOf(r);
+    if (rl && (rl->kind & kFlagInteger) && IntegralType(a)) {
+      insConvNode(n, a, 2);
+      return n;
+    }
+    if (IntegralType(a) && IntegralType(b) && op != 7 && op != 8 && op != 9) {
+      if ((a->code & 7) != (b->code & 7)) insConvNode(n, a, 2);
+      return n;
+    }
+    const Type* t = arithType(a, b);
+    if (SameTypeRecord(t, a)) {
+      insConvNode(n, t, 2);
+      return n;
+    }
+    // The operation in the wider type, then its result stored.
+    n->code = Operator(op + 10).code;
+    n->reop->type = t;
+    n->reop->typeCode = t->code;
+    insConvNode(n, t, 1);
+    insConvNode(n, t, 2);
+    return unary(n, kIxAssignResult, a);
+  }
+  if (IsPointer(a) && ArithType(b)) {
+    if (op != kIxPlusAssign && op != 6) {
+      f_.reporter.report(270, name);
+      return nullptr;
+    }
+    if (!IntegralType(b)) {
+      f_.reporter.report(293, op == kIxPlusAssign ? "addition" : "subtraction");
+      return nullptr;
+    }
+    const Type* to = Plain(a->target);
+    if (VoidType(to) || IsFunction(to)) {
+      f_.reporter.report(270, name);
+      return nullptr;
+    }
+    if (to && to->size == 0) f_.reporter.report(291, name);
+    Node* n = binary(l, r, op == kIxPlusAssign ? kIxAdd : kIxSub, a);
+    if (!n) return nullptr;
+    insConvNode(n, offsetType(a), 2);
+    return unary(n, kIxAssignResult, a);
+  }
+  f_.reporter.report(IsStructOrUnion(a) || IsStructOrUnion(b) ? 289 : 270, name);
+  return nullptr;
+}
+
+Node* ExprCode::incDec(Node* e, int op, bool postfix) {
+  if (!e) return nullptr;
+  const char* name = op == kIxPlusAssign ? "++" : "--";
+  const Type* t = TypeOfNode(e);
+  if (VoidType(t)) f_.reporter.report(300);
+  if (constObject(e->reop->type, 0) || !lvalue(e, name)) return nullptr;
+  Leaf* one = f_.arenas.make<Leaf>(7);
+  int index = f_.settings.smallAsChar ? kChar : kInt;
+  one->kind = f_.settings.smallAsChar ? kLeafSChar : kLeafIntConst;
+  one->type = standard(index);
+  one->typeCode = one->type->code;
+  one->value = 1;
+  const Type* stepType = t;
+  if (IsPointer(t)) {
+    const Type* to = Plain(t->target);
+    if (!to || IsFunction(to) || VoidType(to)) {
+      f_.reporter.report(270, name);
+      return nullptr;
+    }
+    if (to->size == 0) f_.reporter.report(291, name);
+    one->value = static_cast<std::int32_t>(to->size);
+    stepType = offsetType(t);
+  } else if (!ArithType(t)) {
+    f_.reporter.report(IsStructOrUnion(t) ? 289 : 270, name);
+    return nullptr;
+  }
+  int ix = postfix ? (op == kIxPlusAssign ? kIxPostInc : kIxPostInc + 1) : op;
+  Node* n = binary(e, trees_.makeLeafNode(convConstLeaf(one, stepType, false)), ix, t);
+  return n;
+}
+
+Node* ExprCode::addr(Node* e) {
+  if (!e) return nullptr;
+  if (OpOf(e) == kIxAddr && e->code != kNodeReOp) {
+    const Leaf* inner = e->left;
+    const Type* it = inner ? Plain(inner->type) : nullptr;
+    if (it && it->kind == kKindArray && decls) {
+      e->reop->type = decls->types.makePtrType(const_cast<Type*>(it), PointerKindForSize(0, f_.settings.memoryModel));
+      e->reop->typeCode = e->reop->type->code;
+    }
+    return e;
+  }
+  const Type* t = TypeOfNode(e);
+  if (e->code != kNodeReOp && OpOf(e) == kIxLdst) f_.reporter.report(277);
+  if (e->code == kNodeReOp) {
+    const Leaf* l = e->reop;
+    std::uint16_t kind = l->kind & ~kFlagMem;
+    if (!(kind & kFlagSymbol) && kind != kLeafUndefined) {
+      f_.reporter.report(277);
+      return nullptr;
+    }
+    if (kind == kLeafRegister ||
+        ((kind == kLeafAuto || kind == kLeafParam) && l->symbol && (l->symbol->flags & kSymDefined)))
+      f_.reporter.report(277);
+  } else if (OpOf(e) != kIxMem && OpOf(e) != kIxLdst) {
+    f_.reporter.report(277);
+    return nullptr;
+  }
+  if (!decls || !t) return nullptr;
+  int size = 0;
+  if (e->code == kNodeReOp && e->reop->symbol && (e->reop->kind & kFlagSymbol)) {
+    size = e->reop->symbol->memory & 15;
+    if (size == 1) size = 2;
+  }
+  Type* p = decls->types.makePtrType(table(e->reop->type), PointerKindForSize(size, f_.settings.memoryModel));
+  return unary(e, kIxAddr, p);
+}
+
+Node* ExprCode::indir(Node* e) {
+  if (!e) return nullptr;
+  const Type* t = TypeOfNode(e);
+  if (!IsPointer(t)) {
+    if (e->reop && (e->reop->kind & ~kFlagMem) == kLeafUndefined) e->reop = resolveUndefIdent(e->reop, true);
+    f_.reporter.report(272);
+    return nullptr;
+  }
+  const Type* object = t->target;
+  const Type* po = Plain(object);
+  if (po && po->kind == kKindPlaceholder) po = Plain(po->target);
+  if (IsStructOrUnion(po) && po->incomplete) {
+    if (po->name)
+      f_.reporter.report(254, po->name);
+    else
+      f_.reporter.report(272);
+    if (decls) object = decls->types.incompleteVoid();
+  }
+  Node* n = unary(e, kIxMem, object);
+  if (n && po && po->kind == kKindArray && decls) {
+    Type* p = decls->types.makePtrType(po->target, PointerKindForSize(0, f_.settings.memoryModel));
+    return unary(n, kIxAddr, p);
+  }
+  return n;
+}
+
+Node* ExprCode::index(Node* a, Node* i) {
+  if (!a || !i) return nullptr;
+  retypeVoid(a);
+  retypeVoid(i);
+  if (f_.settings.warnLevel >= 3 && OpOf(i) == kIxComma && i->code != kNodeReOp) f_.reporter.report(542);
+  const Type* ta = TypeOfNode(a);
+  const Type* ti = TypeOfNode(i);
+  if (!IsPointer(ta) && !IsPointer(ti)) {
+    f_.reporter.report(276);
+    return nullptr;
+  }
+  if (!IsPointer(ta) || IsPointer(ti)) {
+    std::swap(a, i);
+    std::swap(ta, ti);
+  }
+  if (!IntegralType(ti)) {
+    f_.reporter.report(286);
+    return nullptr;
+  }
+  const Type* to = Plain(ta->target);
+  if (!to || IsFunction(to) || VoidType(to)) {
+    f_.reporter.report(276);
+    return nullptr;
+  }
+  if (to->size == 0) f_.reporter.report(276);
+  Node* n = binary(a, i, kIxAdd, ta);
+  if (!n) return nullptr;
+  insConvNode(n, offsetType(ta), 2);
+  return indir(n);
+}
+
+Node* ExprCode::member(Node* e, const NameRecord* name, bool arrow) {
+  if (!e || !name) return nullptr;
+  Leaf* l = valueOf(e);
+  if (l && (l->kind & ~kFlagMem) == kLeafUndefined) {
+    resolveUndefIdent(l, true);
+    return nullptr;
+  }
+  const Type* t = TypeOfNode(e);
+  bool viaPointer = IsPointer(t);
+  const Type* s = viaPointer ? Plain(t->target) : t;
+  if (s && s->kind == kKindPlaceholder) s = Plain(s->target);
+  if (!IsStructOrUnion(s)) {
+    if (!viaPointer && !IsStructOrUnion(t)) f_.reporter.report(272);
+    f_.reporter.report(arrow ? 251 : 250, name->name);
+    return nullptr;
+  }
+  // The wrong operator is reported; the access is still made.
+  if (arrow && !viaPointer) f_.reporter.report(275);
+  if (!arrow && viaPointer) f_.reporter.report(274);
+  const Member* m = s->members;
+  while (m && !(m->name && std::strcmp(m->name, name->name) == 0)) m = m->next;
+  if (!m) {
+    f_.reporter.report(278, name->name);
+    return nullptr;
+  }
+  Node* base = viaPointer ? e : addr(e);
+  if (!base || !decls) return nullptr;
+  // Qualifiers of the object reach its members.
+  int qualifiers = 0;
+  const Type* bt = TypeOfNode(base);
+  for (const Type* w = bt ? bt->target : nullptr; w && (w->kind == kKindTypedef || IsQualifier(w) ||
+                                                       IsAttribute(w) || w->kind == kKindIo);
+       w = w->target)
+    qualifiers |= w->kind == kKindConst ? 1 : (w->kind == kKindVolatile || w->kind == kKindIo) ? 2 : 0;
+  Type* mt = m->type;
+  auto has = [](const Type* x, int kind) {
+    for (; x && (x->kind == kKindTypedef || IsQualifier(x)); x = x->target)
+      if (x->kind == kind) return true;
+    return false;
+  };
+  if ((qualifiers & 1) && mt->kind != kKindBitField && !has(mt, kKindConst)) mt = decls->types.makeQualType(mt, kKindConst);
+  if ((qualifiers & 2) && mt->kind != kKindBitField && !has(mt, kKindVolatile))
+    mt = decls->types.makeQualType(mt, kKindVolatile);
+  Leaf* off = f_.arenas.make<Leaf>(7);
+  const Type* ot = offsetType(TypeOfNode(base));
+  std::uint32_t offset = m->type && m->type->kind == kKindBitField ? m->offset / 8 : m->offset;
+  off->kind = ot->size == 4 ? kLeafULongConst : kLeafUIntConst;
+  off->type = ot;
+  off->typeCode = ot->code;
+  off->value = static_cast<std::int32_t>(offset);
+  Type* p = decls->types.makePtrType(mt, PointerKindForSize(0, f_.settings.memoryModel));
+  Node* sum = binary(base, trees_.makeLeafNode(off), kIxOffset, p);
+  Node* n = indir(sum);
+  if (n && m->type && m->type->kind == kKindBitField) n->code = Operator(kIxLdst).code;
+  return n;
+}
+
+Node* ExprCode::cast(const Type* t, Node* e) {
+  if (!t || !e) return nullptr;
+  const Type* target = Plain(t);
+  const Type* s = TypeOfNode(e);
+  if (!VoidType(target)) {
+    if (VoidType(s)) {
+      f_.reporter.report(280);
+      return nullptr;
+    }
+    if (DerivedNonPointer(s) && s->kind != kKindArray) {
+      f_.reporter.report(271);
+      return nullptr;
+    }
+    if (target->kind == kKindArray) {
+      f_.reporter.report(282);
+      return nullptr;
+    }
+    if (IsFunction(target)) {
+      f_.reporter.report(283);
+      return nullptr;
+    }
+    if (IsStructOrUnion(target)) {
+      f_.reporter.report(271);
+      return nullptr;
+    }
+    if (ArithType(target) && IsPointer(s) && target->size < s->size) f_.reporter.report(653, "cast");
+  } else if (decls && t == decls->types.incompleteVoid()) {
+    f_.reporter.report(271);
+    return nullptr;
+  } else if (VoidType(s)) {
+    if (e->code & kNodeCall) return e;
+    retypeVoid(e);
+  }
+  Leaf* l = valueOf(e);
+  if (e->code == kNodeReOp && l && (l->kind & (kFlagInteger | kFlagFloating)) && !VoidType(target)) {
+    e->reop = convConstLeaf(l, target, false);
+    return e;
+  }
+  return unary(e, 2, target);
+}
+
+Node* ExprCode::comma(Node* l, Node* r) {
+  if (!l || !r) return nullptr;
+  if (r->code & kNodeCondition) return binary(l, r, 49, standard(kBool));
+  return binary(l, r, kIxComma, r->reop ? r->reop->type : nullptr);
+}
+
+Node* ExprCode::call(Node* fn) {
+  if (!fn) return nullptr;
+  Leaf* l = valueOf(fn);
+  if (l && fn->code == kNodeReOp && (l->kind & ~kFlagMem) == kLeafUndefined) {
+    fn->reop = resolveUndefIdent(l, false);
+    if (decls && fn->reop->type)
+      fn = unary(fn, kIxAddr,
+                 decls->types.makePtrType(table(fn->reop->type), PointerKindForSize(0, f_.settings.memoryModel)));
+  }
+  // The callee designates a function through a pointer; the arguments and
+  // the call's own checks come with the call code.
+  const Type* t = TypeOfNode(fn);
+  const Type* callee = IsPointer(t) ? Plain(t->target) : t;
+  if (!IsFunction(callee)) {
+    f_.reporter.report(272);
+    return nullptr;
+  }
+  return unary(fn, 53, callee->target);
+}
+
+Node* ExprCode::sizeofType(const Type* t) {
+  if (!t) return nullptr;
+  const Type* s = Plain(t);
+  if (IsFunction(s) || s->kind == kKindBitField) {
+    f_.reporter.report(273);
+    return nullptr;
+  }
+  if (s->size == 0) f_.reporter.report(622);
+  Leaf* l = f_.arenas.make<Leaf>(7);
+  bool small = f_.settings.smallAsChar && s->size < 128;
+  l->kind = small ? kLeafUCharConst : kLeafUIntConst;
+  l->type = standard(small ? kUChar : kUInt);
+  l->typeCode = l->type->code;
+  l->value = static_cast<std::int32_t>(s->size);
+  return trees_.makeLeafNode(l);
+}
+
+Node* ExprCode::sizeofExpr(Node* e) {
+  if (!e) return nullptr;
+  Leaf* l = valueOf(e);
+  if (e->code != kNodeReOp && OpOf(e) == kIxAddr && e->left) {
+    const Type* inner = Plain(e->left->type);
+    if (inner && inner->kind == kKindArray) return sizeofType(inner);
+    if (inner && IsFunction(inner)) return sizeofType(inner);
+  }
+  if (e->code == kNodeReOp && l) {
+    std::uint16_t kind = l->kind & ~kFlagMem;
+    if (kind == kLeafString) {
+      std::uint32_t n = 1;
+      for (const Leaf* p = l; p; p = p->next) n += p->count;
+      Node* c = sizeofType(standard(kUInt));
+      if (c) c->reop->value = static_cast<std::int32_t>(n);
+      return c;
+    }
+    if (kind == kLeafUndefined) l = resolveUndefIdent(l, true);
+    if (f_.settings.smallAsChar && (kind & kFlagInteger) && l->type && l->type->size == 1)
+      return sizeofType(standard(kInt));
+  }
+  return sizeofType(l ? l->type : nullptr);
+}
+
+Node* ExprCode::resultNode(const Type* t) {
+  Leaf* l = f_.arenas.make<Leaf>(7);
+  l->kind = kLeafResult;
+  l->type = t;
+  l->typeCode = t ? t->code : 0;
+  return trees_.makeLeafNode(l);
+}
+
+Leaf* ExprCode::resolveUndefIdent(Leaf* l, bool isValue) {
+  if (!l || !l->ident || !decls) return l;
+  Leaf* n = f_.arenas.make<Leaf>(7);
+  Symbol* s = decls->findPlaceholder(l->ident->hash, l->ident->name);
+  if (s) {
+    n->kind = isValue ? kLeafAuto : kLeafFunction;
+  } else if (!isValue) {
+    s = makeImplicitFunc(l->ident->name, l->ident->hash, true);
+    n->kind = kLeafFunction;
+  } else {
+    f_.reporter.report(256, l->ident->name);
+    s = decls->placeholderSymbol(l->ident->name, l->ident->hash);
+    n->kind = s->cls == kClassAuto ? kLeafAuto : kLeafStatic;
+  }
+  n->symbol = s;
+  n->type = s->type;
+  n->typeCode = s->type ? s->type->code : 0;
+  return n;
+}
+
+const Type* ExprCode::implicitFuncType() {
+  if (!decls) return nullptr;
+  bool adecl = f_.settings.funcAttr == FuncAttr::Adecl;
+  return decls->types.makeFuncType(decls->types.basic(kInt), adecl ? kKindFunctionA : kKindFunctionC);
+}
+
+Symbol* ExprCode::makeImplicitFunc(const char* name, std::uint16_t hash, bool implicit) {
+  const Type* t = implicit ? implicitFuncType() : nullptr;
+  if (implicit && f_.settings.warnLevel >= 3) f_.reporter.report(521, name);
+  return decls->implicitFunction(name, hash, t, implicit);
+}
+
+}  // namespace qrparse

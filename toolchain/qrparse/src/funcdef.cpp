@@ -1,0 +1,401 @@
+// Function definitions: the opening records with the type, parameter and
+// symbol lines, return points, the closing records and the missing-return
+// check; undeclared names used in a body.
+#include <cstring>
+#include <string>
+
+#include "arena.h"
+#include "declare.h"
+#include "decspec.h"
+#include "front.h"
+#include "irtext.h"
+#include "sections.h"
+#include "source.h"
+
+namespace qrparse {
+
+namespace {
+
+constexpr int kMaxParameters = 31;
+
+char ConventionLetter(const Type* fn) {
+  switch (fn->kind) {
+    case kKindFunctionA: return 'a';
+    case kKindFunctionI: return 'i';
+    default: return 'c';
+  }
+}
+
+bool SameParamName(const Symbol* s, std::uint16_t hash, const char* name) {
+  return s->hash == hash && s->name && std::strcmp(s->name, name) == 0;
+}
+
+bool OnlyVoidParameter(const std::vector<qrparse::Declarations::ParamItem>& items) {
+  return items.size() == 1 && !items[0].named && !items[0].ellipsis && items[0].type &&
+         TypeTable::strip(items[0].type)->kind == kKindBasic && TypeTable::strip(items[0].type)->index == kVoid;
+}
+
+bool ValueResult(const Type* result) {
+  const Type* r = result ? TypeTable::strip(const_cast<Type*>(result)) : nullptr;
+  return r && !(r->kind == kKindBasic && r->index == kVoid);
+}
+
+}  // namespace
+
+void Declarations::unnamedParameter(const Dec* ops) {
+  if (dec_.blockDepth() > 0 || dec_.paramDepth != 1) return;
+  Type* t = applyDeclarator(baseType(), ops, 0, nullptr);
+  if (t) params_.push_back({nullptr, t, false});
+}
+
+void Declarations::identifierParameter(const char* name, std::uint16_t hash) {
+  if (dec_.blockDepth() > 0 || dec_.paramDepth != 1) return;
+  if (std::strlen(name) >= 1024) f_.reporter.reportLongIdentifier(name);
+  Symbol* s = newParameter(name, hash, types.basic(kInt));
+  if (!s) return;
+  ParamItem item{s, nullptr, false};
+  item.oldStyle = true;
+  params_.push_back(item);
+}
+
+void Declarations::declareOldStyle(const char* name, std::uint16_t hash, const Dec* ops) {
+  if (!name) return;
+  Type* t = applyDeclarator(baseType(), ops, 1, name);
+  for (ParamItem& p : params_)
+    if (p.oldStyle && p.named && SameParamName(p.named, hash, name)) {
+      if (t) p.named->type = t;
+      if (dec_.storage() & kStoreRegister) p.named->flags |= kSymDefined;
+      return;
+    }
+  f_.reporter.report(586, name);
+}
+
+void Declarations::ellipsis() {
+  if (dec_.blockDepth() > 0 || dec_.paramDepth != 1) return;
+  params_.push_back({nullptr, nullptr, true});
+}
+
+Type* Declarations::adjustParameter(Type* t) {
+  Type* s = TypeTable::skipTypedefs(t);
+  int kind = PointerKindForSize(0, f_.settings.memoryModel);
+  if (s && s->kind == kKindArray) return types.makePtrType(s->target, kind);
+  if (s && IsFunction(s)) return types.makePtrType(s, kind);
+  while (s && IsQualifier(s)) s = TypeTable::skipTypedefs(s->target);
+  return s;
+}
+
+TypeParam* Declarations::parameterList(const std::vector<ParamItem>& items, int& count, bool definition) {
+  count = 0;
+  TypeParam* first = nullptr;
+  TypeParam** at = &first;
+  if (OnlyVoidParameter(items)) return nullptr;
+  for (const ParamItem& p : items) {
+    Type* t = p.ellipsis ? nullptr : adjustParameter(p.named ? const_cast<Type*>(p.named->type) : p.type);
+    Type* st = t ? TypeTable::strip(t) : nullptr;
+    if (!p.ellipsis && st && st->kind == kKindBasic && st->index == kVoid)
+      f_.reporter.report(definition ? 227 : 573);
+    if (p.oldStyle && !definition && p.named) f_.reporter.report(244, p.named->name);
+    TypeParam* tp = f_.arenas.make<TypeParam>(2);
+    tp->type = t;
+    *at = tp;
+    at = &tp->next;
+    ++count;
+  }
+  return first;
+}
+
+void Declarations::prototypeOf(Dec* function) {
+  if (params_.empty()) return;  // "()": no prototype
+  for (const ParamItem& p : params_)
+    if (p.oldStyle) return;
+  int count = 0;
+  function->params = parameterList(params_, count, false);
+  function->value = count;
+}
+
+void Declarations::compareFunctionTypes(const Type* old, const Type* now, int mode) {
+  old = TypeTable::skipTypedefs(const_cast<Type*>(old));
+  now = TypeTable::skipTypedefs(const_cast<Type*>(now));
+  while (old && IsAttribute(old)) old = TypeTable::skipTypedefs(old->target);
+  while (now && IsAttribute(now)) now = TypeTable::skipTypedefs(now->target);
+  if (!old || !now || !IsFunction(old) || !IsFunction(now) || old == now) return;
+  if (now->count < 0) {
+    int position = 1;
+    for (const TypeParam* p = old->params; p; p = p->next, ++position) {
+      const Type* t = p->type ? TypeTable::strip(p->type) : nullptr;
+      if (!t || (t->kind == kKindBasic && (t->index == kChar || t->index == kUChar || t->index == kShort ||
+                                           t->index == kUShort || t->index == kFloat)))
+        f_.reporter.report(580, position);
+    }
+    return;
+  }
+  if (old->count < 0) return;
+  if (old->count != now->count) {
+    if (mode == 0)
+      f_.reporter.report(584);
+    else
+      f_.reporter.report(now->count == 0 ? 573 : old->count == 0 ? 571 : 581);
+    return;
+  }
+  int position = 1;
+  for (const TypeParam *a = old->params, *b = now->params; a && b; a = a->next, b = b->next, ++position) {
+    if (a->type == b->type || (a->type && b->type && compatible(a->type, b->type))) continue;
+    f_.reporter.report(mode == 0 ? 580 : 581, position);
+    if (mode != 0) return;
+  }
+}
+
+void Declarations::beginFunction(const char* name, std::uint16_t hash, const Dec* ops) {
+  sawDefinition = true;
+  std::vector<ParamItem> items;
+  items.swap(params_);
+  if (!name) return;
+  if (dec_.storage() & kStoreTypedef) f_.reporter.report(230, "typedef");
+  if (dec_.hasIo()) f_.reporter.report(560, name);
+  // Trailing attributes and memory sizes of the declarator belong to the
+  // function itself.
+  std::vector<const Dec*> chain;
+  for (const Dec* d = ops; d; d = d->next) chain.push_back(d);
+  int attribute = 0, pending = 0;
+  while (!chain.empty() && (chain.back()->code == kDecAttr || chain.back()->code == kDecMemSize)) {
+    const Dec* d = chain.back();
+    if (d->code == kDecAttr) {
+      if (attribute) f_.reporter.report(371);
+      attribute = d->value;
+    } else {
+      if (pending) f_.reporter.report(404);
+      pending = d->value;
+    }
+    chain.pop_back();
+  }
+  Dec* rebuilt = nullptr;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    Dec* c = f_.arenas.make<Dec>(7);
+    c->code = (*it)->code;
+    c->value = (*it)->value;
+    c->next = rebuilt;
+    rebuilt = c;
+  }
+  Type* result = applyDeclarator(baseType(), rebuilt, 1, name);
+  if (!result) return;
+  int kind = f_.settings.funcAttr == FuncAttr::Adecl ? kKindFunctionA : kKindFunctionC;
+  int bank = 0;
+  switch (attribute & 0xFF) {
+    case 1: kind = kKindFunctionA; break;
+    case 2: kind = kKindFunctionC; break;
+    case 3: kind = kKindFunctionI; break;
+    case 4:
+      kind = kKindFunctionR;
+      bank = (attribute >> 8) & 0xFF;
+      break;
+    default: break;
+  }
+  Type* r = TypeTable::strip(result);
+  bool voidResult = r->kind == kKindBasic && r->index == kVoid;
+  if (r->size == 0 && !voidResult) {
+    Type* w = r->kind == kKindPlaceholder ? r->target : r;
+    if (IsStructOrUnion(w) && w->incomplete)
+      f_.reporter.report(252, w->name ? w->name : "(no tag)", name);
+    else
+      f_.reporter.report(254, name);
+  }
+  if ((kind == kKindFunctionA && ((r->code & 0x20) || r->size > 4)) ||
+      ((kind == kKindFunctionI || kind == kKindFunctionR) && !voidResult))
+    f_.reporter.report(373);
+  if (r->kind == kKindArray) f_.reporter.report(231);
+  if (IsFunction(r)) f_.reporter.report(232);
+
+  // Parameters: "(void)" alone counts none.
+  if (f_.settings.warnLevel >= 3 && !items.empty() && items[0].oldStyle) f_.reporter.report(585, name);
+  for (const ParamItem& p : items) {
+    const Type* pt = p.type ? TypeTable::strip(p.type) : nullptr;
+    if (!p.named && !p.ellipsis && !(pt && pt->kind == kKindBasic && pt->index == kVoid)) f_.reporter.report(227);
+    if (p.ellipsis && (kind == kKindFunctionA)) f_.reporter.report(374);
+  }
+  int count = 0;
+  TypeParam* params = parameterList(items, count, true);
+  if (OnlyVoidParameter(items)) items.clear();
+  if ((kind == kKindFunctionI || kind == kKindFunctionR) && count > 0) f_.reporter.report(374);
+  bool structReturn = kind == kKindFunctionC && r->size > 4 && !voidResult;
+  if (structReturn) ++count;
+  if (count > kMaxParameters) f_.reporter.report(364);
+  Type* fn = types.makeFuncType(result, kind, bank, count, structReturn ? nullptr : params, true);
+  if (!fn) return;
+
+  // An earlier declaration of the name.
+  Scope& scope = scopes_[hash & 31];
+  Symbol* old = findObject(scope, hash, name);
+  bool declaredBefore = false;
+  std::uint8_t storage = dec_.storage();
+  bool isStatic = storage & kStoreStatic;
+  if (old) {
+    const Type* ot = TypeTable::skipTypedefs(const_cast<Type*>(old->type));
+    while (ot && IsAttribute(ot)) ot = ot->target;
+    if (old->cls != kClassFunction || !(old->flags & kSymExternOnly) || !ot || ot->kind != kind ||
+        (kind == kKindFunctionR && ot->bank != bank) || !compatible(ot->target, result)) {
+      f_.reporter.report(262, name);
+    } else {
+      declaredBefore = true;
+      bool oldStyle = !items.empty() && items[0].oldStyle;
+      compareFunctionTypes(ot, fn, oldStyle ? 2 : 1);
+      if (isStatic && !(old->flags & kSymStatic)) {
+        if (f_.settings.strictAnsi)
+          f_.reporter.report(262, name);
+        else if (f_.settings.warnLevel >= 3)
+          f_.reporter.report(565, name);
+      }
+    }
+  }
+  std::uint8_t memory = memoryByte(fn, pending == 13 || pending == 14 ? 0 : pending, false, false, false, name);
+  if (pending == 13 || pending == 14) f_.reporter.report(651);
+  if ((memory & 15) == 1) memory = static_cast<std::uint8_t>((memory & 0xF0) | 2);
+  if (declaredBefore && (old->memory & 15) != (memory & 15)) f_.reporter.report(262, name);
+
+  Symbol* s = old && old->cls == kClassFunction ? old : nullptr;
+  std::string shortName(name, std::min<std::size_t>(std::strlen(name), 1023));
+  if (!s) {
+    s = f_.arenas.make<Symbol>(2);
+    s->name = f_.arenas.saveString(2, shortName);
+    s->hash = hash;
+    s->cls = kClassFunction;
+    s->next = scope.objects;
+    scope.objects = s;
+  }
+  if (!s->asmName || kind == kKindFunctionA)
+    s->asmName = f_.arenas.saveString(2, (kind == kKindFunctionA ? "." : "_") + shortName);
+  s->flags = static_cast<std::uint8_t>((s->flags & ~kSymExternOnly) | kSymDefined | (isStatic ? kSymStatic : 0));
+  s->memory = memory;
+  s->type = fn;
+
+  function = CurrentFunction{};
+  function.open = true;
+  function.name = s->name;
+  function.type = fn;
+  function.result = result;
+  function.declaredBefore = declaredBefore;
+  unreachable = false;
+  returnedValue = false;
+
+  f_.source.WriteLineRecord();
+  f_.ir.writeRecord("{,1\nBEGIN,%.*s\n", 1023, s->name);
+  if (kind == kKindFunctionR)
+    f_.ir.writeRecord("\t%u,x,\"%.*s\",%d,%u,%d\n", unsigned{fn->index}, 1023, s->name, bank,
+                      unsigned{result->index}, count);
+  else
+    f_.ir.writeRecord("\t%u,x,\"%.*s\",%c,%u,%d\n", unsigned{fn->index}, 1023, s->name, ConventionLetter(fn),
+                      unsigned{result->index}, count);
+  int pointerKind = PointerKindForSize(0, f_.settings.memoryModel);
+  if (structReturn) {
+    Type* p = types.makePtrType(result, pointerKind);
+    Symbol* h = f_.arenas.make<Symbol>(2);
+    h->cls = kClassParam;
+    h->number = f_.ir.newParam();
+    h->type = p;
+    h->name = "";
+    function.hidden = h;
+    f_.ir.writeRecord("\t,\"\",%u,1\n", p ? unsigned{p->index} : 0u);
+  }
+  for (const ParamItem& p : items) {
+    if (p.ellipsis) {
+      f_.ir.write("\t,\"\",0,0\n");
+      continue;
+    }
+    if (!p.named) continue;
+    Symbol* ps = p.named;
+    Type* t = const_cast<Type*>(ps->type);
+    Type* st = TypeTable::skipTypedefs(t);
+    if (st && st->kind == kKindArray) {
+      if (t != st && st->count < 0) f_.reporter.report(276);
+      t = types.makePtrType(st->target, pointerKind);
+      ps->type = t;
+    }
+    ps->number = f_.ir.newParam();
+    if (!t) continue;
+    f_.ir.writeRecord("\t,\"%.*s\",%u,%u\n", 1023, ps->name, unsigned{t->index},
+                      (ps->flags & kSymDefined) ? 2u : 1u);
+  }
+  f_.ir.writeRecord("\t@%.*s,\"%.*s\",%u,%u,1,%u,0\n", 1024, s->asmName, 1023, s->name, unsigned{fn->index},
+                    isStatic ? 5u : 4u, unsigned{memory & 15u});
+}
+
+void Declarations::writeReturn(bool hasValue) {
+  if (!function.open) return;
+  if (unreachable) f_.reporter.report(538);
+  unreachable = true;
+  if (!hasValue) {
+    f_.source.WriteLineRecord();
+    f_.ir.writeRecord("END,%.*s\n", 1023, function.name);
+    if (ValueResult(function.result) && (f_.settings.warnLevel >= 3 || !function.declaredBefore))
+      f_.reporter.report(553, function.name);
+    return;
+  }
+  f_.ir.writeRecord("END,%.*s\n", 1023, function.name);
+  returnedValue = true;
+}
+
+void Declarations::endFunction() {
+  if (!function.open) return;
+  f_.source.WriteLineRecord();
+  f_.ir.writeRecord("END,%.*s\n},1\n", 1023, function.name);
+}
+
+void Declarations::finishFunction() {
+  if (function.open && ValueResult(function.result) && (!unreachable || !returnedValue) &&
+      (f_.settings.warnLevel > 1 || !function.declaredBefore))
+    f_.reporter.report(553, function.name);
+  function = CurrentFunction{};
+  unreachable = returnedValue = false;
+}
+
+Symbol* Declarations::findPlaceholder(std::uint16_t hash, const char* name) {
+  int d = dec_.blockDepth();
+  if (d < 1) return nullptr;
+  Symbol* s = findObject(scopes_[31 + d], hash, name);
+  return s && s->cls == kClassAuto && (s->flags & kSymIo) == 0 && s->memory == 0xFF ? s : nullptr;
+}
+
+Symbol* Declarations::placeholderSymbol(const char* name, std::uint16_t hash) {
+  int d = dec_.blockDepth();
+  int arena = d > 0 ? 3 : 2;
+  Symbol* s = f_.arenas.make<Symbol>(arena);
+  s->name = f_.arenas.saveString(arena, name ? name : "");
+  s->hash = hash;
+  s->type = types.basic(kInt);
+  if (d > 0) {
+    s->cls = kClassAuto;
+    s->number = f_.ir.newAuto();
+    s->memory = 0xFF;  // marks the stand-in of an undeclared name
+    Scope& scope = scopes_[31 + d];
+    s->next = scope.objects;
+    scope.objects = s;
+  } else {
+    s->cls = kClassStatic;
+    s->number = f_.ir.newStatic();
+  }
+  return s;
+}
+
+Symbol* Declarations::implicitFunction(const char* name, std::uint16_t hash, const Type* t, bool implicit) {
+  int d = dec_.blockDepth();
+  int arena = d > 0 && implicit ? 3 : 2;
+  Symbol* s = f_.arenas.make<Symbol>(arena);
+  bool adecl = f_.settings.funcAttr == FuncAttr::Adecl;
+  std::string shortName(name, std::min<std::size_t>(std::strlen(name), 1023));
+  s->name = f_.arenas.saveString(arena, shortName);
+  s->asmName = f_.arenas.saveString(arena, (adecl ? "." : "_") + shortName);
+  s->hash = hash;
+  s->cls = kClassFunction;
+  s->flags = kSymExternOnly;
+  int size = f_.sections.functionDisplacement;
+  s->memory = static_cast<std::uint8_t>(size + (implicit ? 0x30 : 0));
+  s->type = t;
+  Scope& scope = d > 0 && implicit ? scopes_[31 + d] : scopes_[hash & 31];
+  s->next = scope.objects;
+  scope.objects = s;
+  if (implicit && t)
+    f_.ir.writeRecord("\t@%s,\"%s\",%u,6,%d,%d,0\n", s->asmName, s->name, unsigned{t->index},
+                      d > 0 ? int{blockNumber()} : 0, size);
+  return s;
+}
+
+}  // namespace qrparse

@@ -1,0 +1,397 @@
+// Function bodies: typed expressions, their optimisation and folding, the
+// operation records, and the records of function definitions.
+#include <cstdlib>
+#include <fstream>
+
+#include "fixture.h"
+
+namespace qrparse_test {
+namespace {
+
+std::string BodyFixture(const std::string& name) { return TestData("body/" + name); }
+
+class QrparseBody : public QrparseTest {
+ protected:
+  // The lines of a compile from the first "BEGIN" on, without position
+  // records.
+  std::vector<std::string> body(const std::string& source, const std::vector<std::string>& options = {}) {
+    std::vector<std::string> out;
+    bool in = false;
+    for (const std::string& line : Lines(compile(source, options))) {
+      if (line.rfind("BEGIN,", 0) == 0) in = true;
+      if (in && line.rfind("LINE,", 0) != 0 && line.rfind("FILE,", 0) != 0) out.push_back(line);
+    }
+    return out;
+  }
+  // The table lines (those that begin with a tab) of a compile.
+  std::vector<std::string> tableLines(const std::string& source) { return TableLines(compile(source)); }
+  // The operation records (neither table nor frame lines) of a compile.
+  std::vector<std::string> records(const std::string& source, const std::vector<std::string>& options = {}) {
+    std::vector<std::string> out;
+    for (const std::string& line : body(source, options))
+      if (!line.empty() && line[0] != '\t' && line.rfind("BEGIN,", 0) != 0 && line.rfind("END,", 0) != 0 &&
+          line != "},1" && line != "{,1")
+        out.push_back(line);
+    return out;
+  }
+};
+
+using L = std::vector<std::string>;
+
+TEST_F(QrparseBody, GoldenFixtures) {
+  const struct {
+    const char* name;
+    std::vector<std::string> options;
+    const char* messages;  // expected in this order, one per line
+  } cases[] = {
+      {"function", {}, ""},
+      {"order", {}, ""},
+      {"fold", {"-w2"},
+       "C:\\a.c 3: QRPARSE-Warning-516: Integral overflow\nC:\\a.c 3: QRPARSE-Warning-516: Integral overflow\n"
+       "C:\\a.c 3: QRPARSE-Error-390: Division/remainder by zero\n"},
+      {"struct_return", {}, ""},
+      {"pointers", {}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string source = BodyFixture(std::string(c.name) + ".c");
+    ASSERT_FALSE(source.empty());
+    std::string text = compile(source, c.options);
+    if (std::getenv("QRPARSE_UPDATE_GOLDEN")) {
+      std::ofstream(std::string(QRPARSE_TESTDATA) + "/body/" + c.name + ".ir", std::ios::binary) << text;
+      continue;
+    }
+    EXPECT_EQ(text, BodyFixture(std::string(c.name) + ".ir"));
+    EXPECT_EQ(last_.err, c.messages);
+  }
+}
+
+TEST_F(QrparseBody, DefinitionRecords) {
+  EXPECT_EQ(body("int f(int a) { int b; b = a + 1; return b; }\nint g(int c) { return c; }\n"),
+            (L{"BEGIN,f", "\t64,x,\"f\",c,6,1", "\t,\"a\",6,1", "\t@_f,\"f\",64,4,1,3,0", "\tI1,\"b\",6,1,1", "\tT1,6",
+               "\tT2,6", "+,P1,#1,T2", "=,I1,T2,T1", "\tT3,6", "=,A,I1,T3", "END,f", "END,f", "},1", "{,1",
+               // The next function numbers its temporaries and parameters from 1
+               // again; the same function type is shared.
+               "BEGIN,g", "\t64,x,\"g\",c,6,1", "\t,\"c\",6,1", "\t@_g,\"g\",64,4,1,3,0", "\tT1,6", "=,A,P1,T1",
+               "END,g", "END,g", "},1"}));
+  EXPECT_EQ(last_.err, "");
+
+  // "(void)" and "()" count no parameters; static definitions carry 5; a
+  // register parameter 2.
+  EXPECT_EQ(body("static void f(void) { }\n"), (L{"BEGIN,f", "\t64,x,\"f\",c,1,0", "\t@_f,\"f\",64,5,1,3,0", "END,f", "},1"}));
+  EXPECT_EQ(body("void g() { }\n")[1], "\t64,x,\"g\",c,1,0");
+  EXPECT_EQ(body("void h(register int r, char *s) { }\n")[2], "\t,\"r\",6,2");
+  // A cdecl struct result comes back through a hidden first parameter,
+  // which counts; adecl names start with "." and carry "a".
+  L lines = body("struct S { long a; long b; };\nstruct S f(int a) { struct S s; return s; }\n");
+  EXPECT_EQ(L(lines.begin(), lines.begin() + 4), (L{"BEGIN,f", "\t66,x,\"f\",c,64,2", "\t,\"\",65,1", "\t,\"a\",6,1"}));
+  EXPECT_EQ(body("int __adecl f(int a) { return a; }\n")[1], "\t64,x,\"f\",a,6,1");
+  EXPECT_EQ(body("int __adecl f(int a) { return a; }\n")[3], "\t@.f,\"f\",64,4,1,3,0");
+  // Old-style parameters take the types of their declarations.
+  EXPECT_EQ(body("int f(a, b) char a; long b; { return a; }\n")[2], "\t,\"a\",2,1");
+  EXPECT_EQ(body("int f(a, b) char a; long b; { return a; }\n")[3], "\t,\"b\",8,1");
+  EXPECT_EQ(last_.err, "");
+}
+
+TEST_F(QrparseBody, DefinitionMessages) {
+  std::string many;
+  for (int i = 1; i <= 32; ++i) many += (i > 1 ? ", int a" : "int a") + std::to_string(i);
+  const struct {
+    const char* source;
+    std::vector<std::string> options;
+    const char* message;  // "" for none
+  } cases[] = {
+      {"int f(void) { }\n", {}, "QRPARSE-Warning-553: No return value in 'f'"},
+      {"int f(void) { int x; x = 1; }\n", {"-w1"}, "QRPARSE-Warning-553: No return value in 'f'"},
+      // At -w1 a prototype before the definition keeps quiet; not at -w2.
+      {"int f(void);\nint f(void) { }\n", {"-w1"}, ""},
+      {"int f(void);\nint f(void) { }\n", {"-w2"}, "QRPARSE-Warning-553"},
+      {"int f(void) { return; }\n", {}, "QRPARSE-Warning-553"},
+      {"int f(void) { return 1; }\n", {}, ""},
+      {"void f(void) { }\n", {}, ""},
+      {"void f(void) { return; return; }\n", {}, "QRPARSE-Warning-538: Statement not reached"},
+      {"void f(void) { return 1; }\n", {}, "561: Cannot return value for void function"},
+      {"double __adecl f(void) { return 1.0; }\n", {}, "QRPARSE-Error-373: Illegal function return type"},
+      {"int __adecl f(int a, ...);\nint x;\n", {}, "QRPARSE-Error-374: Illegal parameter type list"},
+      {"int __cdecl f(int a, ...);\nint x;\n", {}, ""},
+      {"int f(int);\nint __adecl f(int a) { return a; }\n", {}, "QRPARSE-Error-262: Redeclaration of 'f'"},
+      {"int f(void) { return 1; }\nint f(void) { return 2; }\n", {}, "QRPARSE-Error-262: Redeclaration of 'f'"},
+      {"int f(int) { return 1; }\n", {}, "QRPARSE-Error-227"},
+      {"typedef int f(void) { return 1; }\n", {}, "QRPARSE-Error-230: Illegal declaration 'typedef'"},
+      {"__io(0x10) int f(void) { return 1; }\n", {}, "560: Bad storage class 'f'"},
+  };
+  for (const auto& c : cases) {
+    compile(c.source, c.options);
+    if (*c.message)
+      EXPECT_TRUE(Contains(last_.err, c.message)) << c.source << last_.err;
+    else
+      EXPECT_EQ(last_.err, "") << c.source;
+  }
+  compile("int f(" + many + ") { return 0; }\n");
+  EXPECT_TRUE(Contains(last_.err, "QRPARSE-Error-364: Compiler limit, too many parameter")) << last_.err;
+  compile("int f(" + many.substr(0, many.rfind(',')) + ") { return 0; }\n");
+  EXPECT_EQ(last_.err, "");
+}
+
+TEST_F(QrparseBody, PrototypesAndSharedFunctionTypes) {
+  // A definition takes the type of its matching prototype; declared types
+  // keep their line without a count.
+  EXPECT_EQ(body("int f(int a);\nint f(int a) { return a; }\n")[1], "\t64,x,\"f\",c,6,1");
+  EXPECT_EQ(tableLines("int f(int a);\nint g(int b);\nint h(char c);\nint x;\n"),
+            (L{"\t64,x,\"\",c,6,-1", "\t@_f,\"f\",64,6,0,3,0", "\t@_g,\"g\",64,6,0,3,0", "\t65,x,\"\",c,6,-1",
+               "\t@_h,\"h\",65,6,0,3,0", "\t@_x,\"x\",6,4,0,3,2"}));
+  const struct {
+    const char* source;
+    const char* message;
+  } cases[] = {
+      {"int f(int a, long b);\nint f(int a, int b);\n", "QRPARSE-Warning-580: Illegal prototype in '2'th parameter"},
+      {"int f(int a);\nint f(int a, int b);\n", "QRPARSE-Warning-584: Parameter number mismatch in prototype"},
+      {"int f(char c);\nint f();\n", "QRPARSE-Warning-580: Illegal prototype in '1'th parameter"},
+      {"int f(int a);\nint f(long a) { return 0; }\n", "581: Different declaration parameter list from definition"},
+      {"int f(int a);\nint f(void) { return 0; }\n", "573: Illegal declaration without formal argument list"},
+      {"int f(void);\nint f(int a) { return a; }\n", "571: Illegal declaration with formal argument list"},
+      {"int f();\nint f(int a) { return a; }\n", ""},
+      {"int f(int a[]);\nint f(int *a) { return 0; }\n", ""},
+      {"int f(const int a);\nint f(int a) { return 0; }\n", ""},
+  };
+  for (const auto& c : cases) {
+    compile(std::string(c.source) + "int x;\n");
+    if (*c.message)
+      EXPECT_TRUE(Contains(last_.err, c.message)) << c.source << last_.err;
+    else
+      EXPECT_EQ(last_.err, "") << c.source;
+  }
+}
+
+TEST_F(QrparseBody, ConstantExpressionsFoldAsTyped) {
+  // Array bounds and enumerators fold in the types of their operands.
+  EXPECT_EQ(tableLines("int a[sizeof(long) * 2];\n")[0], "\t64,a,6,1,8");
+  EXPECT_EQ(tableLines("enum { K = (char)300 };\nint x;\n")[1], "\t,\"K\",44");
+  EXPECT_EQ(tableLines("enum { K = 1 << 17 };\nint x;\n")[1], "\t,\"K\",2");
+  compile("int v;\nint a[v];\n");
+  EXPECT_TRUE(Contains(last_.err, "QRPARSE-Error-210: Constant expected")) << last_.err;
+}
+
+TEST_F(QrparseBody, EvaluationOrderAndSteps) {
+  const char* names = "int a, b, c, d, x, y, z; int *p; unsigned char *q;\n";
+  const struct {
+    const char* statement;
+    L records;
+  } cases[] = {
+      // Equal weights: the right product first, then the sum A1 first.
+      {"z = a * b + c * d;", {"*,@_c,@_d,T4", "*,@_a,@_b,T3", "+,T3,T4,T2", "=,@_z,T2,T1"}},
+      // A postfix step keeps the old value for its user.
+      {"y = x++;", {"=,T2,@_x,T2", "+=,@_x,#1,T3", "=,@_y,T2,T1"}},
+      {"y = x--;", {"=,T2,@_x,T2", "-=,@_x,#1,T3", "=,@_y,T2,T1"}},
+      {"x += 2;", {"+=,@_x,#2,T1"}},
+      // Through a pointer the object is the "*" operand.
+      {"*p = x;", {"=,T2,@_p,T2", "=,*T2,@_x,T1"}},
+      {"*q |= 3;", {"=,T2,@_q,T2", "|=,*T2,#3,T1"}},
+      // A pointer steps by its element's size.
+      {"p++;", {"=,T1,@_p,T1", "+=,@_p,#LU2,T2"}},
+      {"x = -(-y);", {"UPLUS,@_y,,T2", "=,@_x,T2,T1"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(records(std::string(names) + "void f(void) { " + c.statement + " }\n"), c.records) << c.statement;
+    EXPECT_EQ(last_.err, "") << c.statement;
+  }
+}
+
+TEST_F(QrparseBody, TemporaryTableLinePrecedesItsUse) {
+  L lines = body("long l; int i; void f(void) { l = l + i; }\n");
+  // i is widened to long by a conversion into its own temporary; of a
+  // commutative pair the only temporary is written first.
+  EXPECT_EQ(L(lines.begin() + 3, lines.end() - 2),
+            (L{"\tT1,8", "\tT2,8", "\tT3,8", "=,T3,@_i,T3", "+,T3,@_l,T2", "=,@_l,T2,T1"}));
+}
+
+TEST_F(QrparseBody, ConversionAndPointerWarnings) {
+  const struct {
+    const char* decls;
+    const char* statement;
+    std::vector<std::string> options;
+    const char* message;
+  } cases[] = {
+      {"int i; double d;", "i = d;", {"-w2"}, "QRPARSE-Warning-514: Type conversion, possible loss of data"},
+      {"int i; double d;", "i = d;", {"-w1"}, ""},
+      {"int i; long l;", "i = l;", {"-w3"}, "QRPARSE-Warning-546: Illegal conversion, integral type mismatch"},
+      {"int i; long l;", "i = l;", {"-w2"}, ""},
+      {"float fl; long l;", "fl = l;", {"-w2"}, "QRPARSE-Warning-514"},
+      {"float fl; int i;", "fl = i;", {"-w2"}, ""},
+      {"int *p; const int *q;", "p = q;", {}, "QRPARSE-Warning-545: Illegal assignment, const/volatile qualifier mismatch"},
+      {"int *p; const int *q;", "q = p;", {}, ""},
+      {"char *p; int *q;", "p = q;", {}, "QRPARSE-Warning-550: Illegal pointer operation '=', type mismatch"},
+      {"int **pp; int *p;", "pp = p;", {}, "QRPARSE-Warning-549: Illegal pointer operation '=', indirection level mismatch"},
+      {"void *v; int *p;", "p = v; v = p;", {}, ""},
+      {"int *p; int i;", "p = i;", {}, "QRPARSE-Warning-549"},
+      {"int *p;", "p = 0;", {}, ""},
+      // A near (2-byte) pointer cannot hold a default (4-byte) one.
+      {"int __near *np; int *p;", "np = p;", {"-ms"}, "QRPARSE-Warning-653: Illegal pointer operation '=', pointer size mismatch"},
+      {"int __near *np; int *p;", "p = np;", {"-ms"}, ""},
+      {"int x;", "x;", {"-w3"}, "QRPARSE-Warning-552: Meaningless statement"},
+      {"int x;", "x;", {"-w2"}, ""},
+      {"int x;", "x = 1;", {"-w3"}, ""},
+  };
+  for (const auto& c : cases) {
+    compile(std::string(c.decls) + "\nvoid f(void) { " + c.statement + " }\n", c.options);
+    if (*c.message)
+      EXPECT_TRUE(Contains(last_.err, c.message)) << c.statement << last_.err;
+    else
+      EXPECT_EQ(last_.err, "") << c.decls << c.statement;
+  }
+}
+
+TEST_F(QrparseBody, OperandErrors) {
+  const struct {
+    const char* decls;
+    const char* statement;
+    const char* message;
+  } cases[] = {
+      {"int a, b;", "(a + b) = 1;", "QRPARSE-Error-295: Lvalue required '='"},
+      {"int a, *q;", "q = &(a + 1);", "QRPARSE-Error-277: Unacceptable operand of '&'"},
+      {"int x;", "(x + 1)++;", "QRPARSE-Error-301: '++' needs lvalue"},
+      {"const int c;", "c = 1;", "QRPARSE-Error-296: Lvalue specifies const object"},
+      {"struct S { int m; } *p; int i;", "i = p.m;", "QRPARSE-Error-274: Illegal struct/union type, use '->'"},
+      {"struct S { int m; } s; int i;", "i = s->m;", "QRPARSE-Error-275: Illegal struct/union pointer type, use '.'"},
+      {"struct S { int m; } s; int i;", "i = s.n;", "QRPARSE-Error-278"},
+      {"struct Q *q; int i;", "i = *q;", "QRPARSE-Error-254: Unknown size 'Q'"},
+      {"const struct S { int m; } s;", "s.m = 1;", "QRPARSE-Error-296: Lvalue specifies const object"},
+      {"struct S { int m; } const *cp;", "cp->m = 1;", "QRPARSE-Error-296: Lvalue specifies const object"},
+      {"int x;", "x = (char[4])x;", "QRPARSE-Error-282: Illegal cast to array type"},
+      {"unsigned x;", "x = sizeof f;", "QRPARSE-Error-273: Illegal sizeof"},
+      {"int i;", "i = *i;", "QRPARSE-Error-272: Illegal indirection"},
+      {"int i; double d;", "i = d % 2;", "QRPARSE-Error-270: Bad left/right operand '%'"},
+      {"int *p, *q;", "p = p + q;", "QRPARSE-Error-292: Invalid addition, pointer to pointer"},
+      {"int *p; int i;", "i = i - p;", "QRPARSE-Error-294: Invalid subtraction, pointer from non-pointer"},
+  };
+  for (const auto& c : cases) {
+    compile(std::string(c.decls) + "\nvoid f(void) { " + c.statement + " }\n");
+    EXPECT_TRUE(Contains(last_.err, c.message)) << c.statement << last_.err;
+  }
+}
+
+TEST_F(QrparseBody, SizeofAndUndeclaredNames) {
+  const struct {
+    const char* statement;
+    const char* record;
+  } cases[] = {
+      {"x = sizeof a;", "=,@_x,#U20,T1"},
+      {"x = sizeof \"abc\";", "=,@_x,#U4,T1"},
+      {"x = sizeof(long);", "=,@_x,#U4,T1"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(records(std::string("int a[10]; unsigned x;\nvoid f(void) { ") + c.statement + " }\n"), L{c.record})
+        << c.statement;
+    EXPECT_EQ(last_.err, "") << c.statement;
+  }
+  // An undeclared name is reported once and stands in as an int.
+  EXPECT_EQ(records("int x;\nvoid f(void) { x = y + y; }\n"), (L{"+,I1,I1,T2", "=,@_x,T2,T1"}));
+  EXPECT_EQ(last_.err, "C:\\a.c 2: QRPARSE-Error-256: 'y' undefined\n");
+}
+
+TEST_F(QrparseBody, ConstantFolding) {
+  const char* names = "unsigned u; int x, y; long l; char c;\n";
+  const struct {
+    const char* statement;
+    L records;
+  } cases[] = {
+      // Shift counts are masked to the result's width.
+      {"x = 1 << 17;", {"=,@_x,#2,T1"}},
+      {"l = 1L << 17;", {"=,@_l,#L131072,T1"}},
+      {"x = -7 % 2;", {"=,@_x,#-1,T1"}},
+      {"u = 0xFFF9u % 2;", {"=,@_u,#U1,T1"}},
+      // The most negative long by -1 folds to 0 (the divide would trap).
+      {"l = (-2147483647L - 1) % -1L;", {"=,@_l,#L0,T1"}},
+      {"l = -7L % 2L;", {"=,@_l,#L-1,T1"}},
+      {"x = ~5;", {"=,@_x,#-6,T1"}},
+      {"x = 2 + 3 * 4;", {"=,@_x,#14,T1"}},
+      // Reassociation of constant terms.
+      {"y = (x - 3) + 5;", {"+,@_x,#2,T2", "=,@_y,T2,T1"}},
+      {"y = (x + 3) - 5;", {"-,@_x,#2,T2", "=,@_y,T2,T1"}},
+      {"y = (x * 2) * 4;", {"*,@_x,#8,T2", "=,@_y,T2,T1"}},
+      {"y = (x + 1) * 3;", {"*,@_x,#3,T3", "+,T3,#3,T2", "=,@_y,T2,T1"}},
+      // Negations are absorbed; constants move outwards.
+      {"y = x + -y;", {"-,@_x,@_y,T2", "=,@_y,T2,T1"}},
+      {"y = x - -y;", {"+,@_x,@_y,T2", "=,@_y,T2,T1"}},
+      {"y = -x + y;", {"-,@_y,@_x,T2", "=,@_y,T2,T1"}},
+      {"y = (x + 1) + y;", {"+,@_x,@_y,T3", "+,T3,#1,T2", "=,@_y,T2,T1"}},
+      // Division by a zero constant leaves the dividend.
+      {"y = x / 0;", {"=,@_y,@_x,T1"}},
+      // A constant stored into a narrower object is converted.
+      {"c = 300;", {"=,@_c,#44,T1"}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(records(std::string(names) + "void f(void) { " + c.statement + " }\n"), c.records) << c.statement;
+
+  compile(std::string(names) + "void f(void) { u = 40000u * 2; }\n", {"-w2"});
+  EXPECT_EQ(Count(last_.err, "QRPARSE-Warning-516: Integral overflow"), 2) << last_.err;
+  EXPECT_EQ(records(std::string(names) + "void f(void) { u = 40000u * 2; }\n"), L{"=,@_u,#U14464,T1"});
+  compile(std::string(names) + "void f(void) { u = 40000u * 2; }\n", {"-w1"});
+  EXPECT_EQ(last_.err, "");
+  compile(std::string(names) + "void f(void) { y = x / 0; }\n");
+  EXPECT_EQ(last_.err, "C:\\a.c 2: QRPARSE-Error-390: Division/remainder by zero\n");
+  compile("double d;\nvoid f(void) { d = 1e308 * 10.0; }\n", {"-w2"});
+  EXPECT_TRUE(Contains(last_.err, "QRPARSE-Warning-510: Floating-point overflow")) << last_.err;
+}
+
+TEST_F(QrparseBody, OperatorsWithoutRewritesStopWithInternalError) {
+  // Comparisons, logical and conditional operators, commas and calls keep
+  // their place in the optimiser; until their rewrites exist they stop.
+  const struct {
+    const char* statement;
+    const char* routine;
+  } cases[] = {
+      {"x = a < b;", "optCompare"},      {"x = a && b;", "optLogical"}, {"x = a ? b : 1;", "optQuNode"},
+      {"x = (a, b);", "optCommaNode"},   {"x = g(1);", "optCallArgs"},  {"p = p + 1;", "optPtrAdd"},
+      {"x = p - p;", "optPtrDiff"},      {"x = !a;", "optNotNode"},
+  };
+  for (const auto& c : cases) {
+    compile(std::string("int a, b, x, *p; int g(int);\nvoid f(void) { ") + c.statement + " }\n");
+    EXPECT_TRUE(Contains(last_.err, std::string("QRPARSE-Compiler Error-701: ") + c.routine))
+        << c.statement << last_.err;
+  }
+}
+
+TEST_F(QrparseBody, ComparisonOfAComparisonWithAConstant) {
+  // Decided for both values of the inner comparison: a sequence ending in
+  // the constant; for one of them: the inner comparison or its negation.
+  const struct {
+    const char* expr;
+    const char* routine;
+  } cases[] = {
+      {"a < b < 5", "optLogical"},   // always true: CMLOG
+      {"a < b > 5", "optLogical"},   // never: CMLOG
+      {"a < b == 1", "optCompare"},  // the inner comparison itself
+      {"0 == (a < b)", "optNotNode"},  // its negation, the operator mirrored
+  };
+  for (const auto& c : cases) {
+    compile(std::string("int a, b, x;\nvoid f(void) { x = ") + c.expr + "; }\n", {"-w3"});
+    EXPECT_TRUE(Contains(last_.err, "QRPARSE-Warning-558: Multiple comparison operator in expression"))
+        << c.expr << last_.err;
+    EXPECT_TRUE(Contains(last_.err, std::string("701: ") + c.routine)) << c.expr << last_.err;
+  }
+  compile("int a, b, x;\nvoid f(void) { x = a < b < 5; }\n", {"-w2"});
+  EXPECT_FALSE(Contains(last_.err, "558")) << last_.err;
+}
+
+TEST_F(QrparseBody, FloatConstantLimits) {
+  const struct {
+    const char* constant;
+    bool accepted;
+  } cases[] = {
+      // The smallest normal and the largest float, and just beyond each.
+      {"1.17549435e-38F", true},  {"3.40282347e38F", true},   {"1.1754942e-38F", false},
+      {"3.4028236e38F", false},   {"0.0F", true},             {"2.2250738585072014e-308", true},
+      {"1.7976931348623157e308", true}, {"1e-310", false},    {"1e309", false},
+  };
+  for (const auto& c : cases) {
+    compile(std::string("double d;\nvoid f(void) { d = ") + c.constant + "; }\n");
+    if (c.accepted)
+      EXPECT_EQ(last_.err, "") << c.constant;
+    else
+      EXPECT_TRUE(Contains(last_.err, "QRPARSE-Error-342: Constant too big")) << c.constant << last_.err;
+  }
+}
+
+}  // namespace
+}  // namespace qrparse_test
