@@ -170,7 +170,13 @@ int CAsyncSocket::Receive(void* buf, int len, int flags) {
 
 void CAsyncSocket::Close() {
   if (m_hSocket == INVALID_SOCKET) return;
-  if (t_sockets) t_sockets->erase(m_hSocket);
+  if (t_sockets) {
+    t_sockets->erase(m_hSocket);
+    if (t_sockets->empty()) {  // the thread's table goes with its last socket
+      delete t_sockets;
+      t_sockets = nullptr;
+    }
+  }
   closesocket(m_hSocket);
   m_hSocket = INVALID_SOCKET;
 }
