@@ -1,0 +1,1 @@
+zelt_fuzz_target(forge_makefile_fuzz SOURCES forge_makefile_fuzz.cpp fuzzworld.cpp LINK forge_static INSTRUMENT forge_objects)

@@ -1,0 +1,1 @@
+zelt_fuzz_target(host_workspace_fuzz SOURCES host_workspace_fuzz.cpp fuzzworld.cpp LIBS zelthost_core)

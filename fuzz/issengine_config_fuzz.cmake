@@ -1,0 +1,1 @@
+zelt_fuzz_target(issengine_config_fuzz SOURCES issengine_config_fuzz.cpp LIBS IssEngine)

@@ -1,0 +1,1 @@
+zelt_fuzz_target(objread_load_fuzz SOURCES objread_load_fuzz.cpp ${OBJREAD_VORN_PART} LIBS objread_core INCLUDES ${CMAKE_SOURCE_DIR}/symbols/objread/family INSTRUMENT tccommon)

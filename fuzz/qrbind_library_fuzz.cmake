@@ -1,0 +1,1 @@
+zelt_fuzz_target(qrbind_library_fuzz SOURCES qrbind_library_fuzz.cpp fuzzworld.cpp LIBS qrbind_lib INSTRUMENT tccommon)
