@@ -85,6 +85,59 @@ TEST_F(RelocationEvaluation, FunctionsAndOperators) {
   EXPECT_EQ(run().reporter.errors, 1u) << "only the @INBLOCK outside its block";
 }
 
+TEST_F(RelocationEvaluation, SpliceShiftCountsWrap) {
+  struct Case {
+    std::uint32_t a, b, c, d, value;
+    const char* what;
+  };
+  const Case cases[] = {
+      {0x12345678, 0xAB, 32, 3, 0x337577FB, "c = 32 counts as 0"},
+      {0xF3, 1, 33, 1, 0x1E7, "c = 33: shifts by 1 and keeps 1 low bit"},
+      {0xF3, 1, 36, 35, 0xF3, "c and d above 31 taken modulo 32"},
+      {0xF0, 1, 4, 31, 0x1F, "d = 31: the upper part is not shifted"},
+      {0xF0, 1, 4, 0xFFFFFFFF, 0x1F, "d + 1 wraps to 0"},
+      {0x80000001, 0, 31, 0, 3, "c = 31"},
+  };
+  for (const Case& c : cases) {
+    Outcome o = eval({num(c.a), num(c.b), num(c.c), num(c.d), fn(kTokenSplice)});
+    EXPECT_FALSE(o.ended) << c.what;
+    EXPECT_EQ(o.value, c.value) << c.what;
+  }
+  EXPECT_EQ(err(), "");
+}
+
+TEST_F(RelocationEvaluation, DSkarnInBlockTakesTheLastAddition) {
+  run().processor.index = 3;  // DSkarn
+  struct Case {
+    std::uint16_t mausPerAddress;
+    std::uint32_t left, right, base, size, value;
+    const char* what;
+  };
+  // The expression is left + right - 5: x itself is one below the sum.
+  const Case cases[] = {
+      {3, 0x1000, 0x10, 0x1000, 0x100, 0x1010, "24-bit address: x is the sum"},
+      {3, 0x800000, 0x10, 0xFF800000, 0x100, 0xFF800010, "bit 23 set: the left operand is sign-extended"},
+      {3, 0xFF800000, 0x10, 0xFF800000, 0x100, 0xFF800010, "top byte 0xFF with bit 23 fits"},
+      {3, 0x01000000, 0x10, 0x01000000, 0x100, 0x0100000B, "top byte 1 does not fit: x stays"},
+      {3, 0xFF000000, 0x10, 0xFF000000, 0x100, 0xFF00000B, "top byte 0xFF without bit 23 does not fit"},
+      {4, 0x12345678, 1, 0x12345600, 0x100, 0x12345679, "32-bit address always fits"},
+  };
+  for (const Case& c : cases) {
+    run().header.mausPerAddress = c.mausPerAddress;
+    Outcome o = eval({num(c.left), num(c.right), fn(0xA5), num(5), fn(0xA6), num(c.base), num(c.size),
+                      fn(kTokenInBlock)});
+    EXPECT_FALSE(o.ended) << c.what;
+    EXPECT_EQ(o.value, c.value) << c.what;
+  }
+  EXPECT_EQ(err(), "");
+
+  // Without an addition the sum of 0 and 0 is taken, and lies outside.
+  run().header.mausPerAddress = 3;
+  Outcome none = eval({num(0x1005), num(0x1000), num(0x100), fn(kTokenInBlock)});
+  EXPECT_EQ(none.value, 0x1000u);
+  EXPECT_EQ(err(), "qrbind-Error-231: Section \".text\" at \"0x40\" load value overflow. Truncated\n");
+}
+
 TEST_F(RelocationEvaluation, DivisionByZeroAndBadBounds) {
   for (std::uint16_t code : {std::uint16_t(0xA7), std::uint16_t(0xAB)}) {
     Outcome o = eval({num(7), num(0), fn(code)}, 0, 0x1234);
