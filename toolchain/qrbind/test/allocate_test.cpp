@@ -225,5 +225,117 @@ TEST_F(SectionAllocation, NoRoomInMemoryAndPaddingWithoutAttributeI) {
   EXPECT_EQ(pieces(fill.section(".text")), (Names{"1000-101f:.text", "1020-102f:-"}));
 }
 
+TEST_F(SectionAllocation, OrgAndAddrRangesThatOverlap) {
+  struct Case {
+    const char* clauses;
+    const char* err;
+  };
+  const Case cases[] = {
+      {"ORG = 0x1000 ADDR = 0x1008", "qrbind-Error-206: Section \".text\" overlap\n"},
+      {"ORG = 0x1008 ADDR = 0x1000", "qrbind-Error-206: Section \".text\" overlap\n"},
+      {"ORG = 0x1000 ADDR = 0x100F", "qrbind-Error-206: Section \".text\" overlap\n"},
+      {"ORG = 0x1000 ADDR = 0x1010", ""},
+      {"ORG = 0x1000 ADDR = 0x1000", ""},
+  };
+  write("work/a.rel", sectionModule("a", {{".text", "CP", 0x10}}));
+  for (const Case& c : cases) {
+    write("work/s.lcf", std::string("SECTIONS {\n  .text ") + c.clauses + " : { a.rel(.text) }\n}\n");
+    Outcome o = link({"a.rel", "s.lcf"}, Until::Allocation);
+    ASSERT_FALSE(o.ended()) << c.clauses << o.err();
+    EXPECT_EQ(o.err(), c.err) << c.clauses;
+  }
+}
+
+TEST_F(SectionAllocation, DsectAndCopySectionsStartAtZeroAndTakeNoSpace) {
+  write("work/a.rel", sectionModule("a", {{".text", "CP", 0x10}, {".data", "CD", 0x8}}));
+  for (const char* type : {"DSECT", "COPY"}) {
+    write("work/s.lcf", std::string("SECTIONS {\n  .text ORG = 0x100 : { a.rel(.text) }\n") + "  .d (" + type +
+                            ") : { a.rel(.data) }\n  . = 0x200;\n}\n");
+    Outcome o = link({"a.rel", "s.lcf"}, Until::Allocation);
+    ASSERT_FALSE(o.ended()) << type << o.err();
+    EXPECT_EQ(o.err(), "") << type;
+    const OutputSection* d = o.section(".d");
+    EXPECT_EQ(d->orgAddress, 0u) << type << ": placed at 0, not at the dot of the walk";
+    EXPECT_EQ(d->addrAddress, 0u) << type;
+    EXPECT_EQ(pieces(d), Names{"0-7:.data"}) << type;
+  }
+
+  // Such a section is no obstacle: another one may be placed over it.
+  write("work/b.rel", sectionModule("b", {{".bss", "CD", 0x4}}));
+  write("work/s.lcf",
+        "SECTIONS {\n"
+        "  .d (DSECT) : { a.rel(.data) }\n"
+        "  .bss : { b.rel(.bss) }\n"
+        "}\n");
+  Outcome o = link({"a.rel", "b.rel", "s.lcf"}, Until::Allocation);
+  ASSERT_FALSE(o.ended()) << o.err();
+  EXPECT_EQ(o.section(".d")->orgAddress, 0u);
+  EXPECT_EQ(o.section(".bss")->orgAddress, 0u);
+  EXPECT_EQ(o.err().find("206"), std::string::npos) << o.err();
+}
+
+TEST_F(SectionAllocation, AddrAndOrgClauseWarnings) {
+  struct Case {
+    const char* memory;
+    const char* section;  // letters of .s
+    const char* clause;
+    const char* warning;
+  };
+  const char* w523 = "qrbind-Warning-523: Starting address of CODE or ROMDATA area is specified in 'addr'\n";
+  const char* w524 = "qrbind-Warning-524: CODE or ROMDATA section is allocated in DATA area with 'org'\n";
+  const char* w525 = "qrbind-Warning-525: Size attributes between input section and 'addr' are mismatch\n";
+  const Case cases[] = {
+      {"CODE : origin=0x1000 length=0x100", "CP", "ADDR = 0x1000", w523},
+      {"ROMDATA : origin=0x1000 length=0x100", "CR", "ADDR = 0x1010", w523},
+      {"DATA : origin=0x1000 length=0x100", "CD", "ADDR = 0x1000", ""},
+      {"CODE : origin=0x1000 length=0x100", "CP", "ORG = 0x1000", ""},
+      {"DATA : origin=0x1000 length=0x100", "CP", "ORG = 0x1000", w524},
+      {"DATA : origin=0x1000 length=0x100", "CR", "ORG = 0x1010", w524},
+      {"DATA : origin=0x1000 length=0x100", "CD", "ORG = 0x1000", ""},
+      {"DATA.L : origin=0x1000 length=0x100", "CDZ", "ADDR = 0x1000", w525},
+      {"DATA.L : origin=0x0 length=0x100", "CDZ", "ADDR = 0x0", ""},
+  };
+  for (const Case& c : cases) {
+    write("work/a.rel", sectionModule("a", {{".s", c.section, 0x10}}));
+    write("work/s.lcf", std::string("MEMORY {\n    ") + c.memory + "\n}\nSECTIONS {\n  .s " + c.clause +
+                            " : { a.rel(.s) }\n}\n");
+    Outcome o = link({"a.rel", "s.lcf"}, Until::Allocation);
+    ASSERT_FALSE(o.ended()) << c.memory << " " << c.clause << o.err();
+    EXPECT_EQ(o.err(), c.warning) << c.memory << " " << c.section << " " << c.clause;
+  }
+}
+
+TEST_F(SectionAllocation, QuorSkipsPlacementByKindAndKindOwners) {
+  const char* memory =
+      "MEMORY {\n"
+      "    DATA : origin=0x1000 length=0x100\n"
+      "    CODE : origin=0x2000 length=0x100\n"
+      "}\n";
+  for (const char* processor : {"DVorn", "Quor1"}) {
+    write("work/a.rel", sectionModule("a", {{".text", "CP", 0x10}}, {}, {}, processor));
+    write("work/s.lcf", memory);
+    Outcome o = link({"a.rel", "s.lcf"}, Until::Allocation);
+    ASSERT_FALSE(o.ended()) << processor << o.err();
+    // Quor areas are plain named areas open to all contents, and nothing
+    // places by kind: the code goes to the first area with room.
+    const bool quor = std::string(processor) == "Quor1";
+    EXPECT_EQ(o.section(".text")->orgAddress, quor ? 0x1000u : 0x2000u) << processor;
+    EXPECT_EQ(o.err(), "") << processor;
+
+    // An owner spelled in other letters matches the kind area only where
+    // the kind keywords count.
+    write("work/s.lcf", std::string(memory) + "SECTIONS {\n  .text : { a.rel(.text) } > code\n}\n");
+    Outcome owned = link({"a.rel", "s.lcf"}, Until::Allocation);
+    if (!quor) {
+      ASSERT_FALSE(owned.ended()) << owned.err();
+      EXPECT_EQ(owned.section(".text")->orgAddress, 0x2000u);
+    } else {
+      EXPECT_EQ(owned.p->ended, -1);
+      EXPECT_NE(owned.err().find("qrbind-Fatal-151: Illegal section name or memory name \"code\""), std::string::npos)
+          << owned.err();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qrbind_test

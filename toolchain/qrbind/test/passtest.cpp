@@ -11,8 +11,9 @@
 namespace qrbind_test {
 
 std::string sectionModule(const std::string& name, const std::vector<SectionSpec>& sections,
-                          const std::vector<std::string>& publics, const std::vector<std::string>& externals) {
-  RelBuilder b("DVorn", name);
+                          const std::vector<std::string>& publics, const std::vector<std::string>& externals,
+                          const std::string& processor) {
+  RelBuilder b(processor, name);
   b.adExtension().environment().part(2);
   std::uint32_t index = 1;
   for (const SectionSpec& s : sections) {

@@ -21,11 +21,13 @@ struct SectionSpec {
   std::uint32_t alignment = 0;
 };
 
-// A DVorn module with these sections (indexes from 1) and, for each
-// public, a definition at the start of the first section.
+// A module of the processor (DVorn unless given) with these sections
+// (indexes from 1) and, for each public, a definition at the start of the
+// first section.
 std::string sectionModule(const std::string& name, const std::vector<SectionSpec>& sections,
                           const std::vector<std::string>& publics = {},
-                          const std::vector<std::string>& externals = {});
+                          const std::vector<std::string>& externals = {},
+                          const std::string& processor = "DVorn");
 
 class PassTest : public LinkerTest {
  protected:
