@@ -277,3 +277,29 @@ TEST_F(TcpTest, PostedCardsGoBackToThePool) {
   EXPECT_EQ(cards.size(), 16u);
   for (Postcard* c : cards) man_.release(c);
 }
+
+TEST_F(TcpTest, ConnectRefusesAFlashAddressWiderThanFourBytes) {
+  // The firmware information with the flash address width and the buffer size
+  // as the case gives them.
+  struct Case {
+    const char* width;
+    const char* bufsiz;
+    int result;
+  } cases[] = {{"05", "00000400", -160}, {"ff", "00000400", -160}, {"04", "80000000", -160}, {"04", "00000800", 0}};
+  for (const Case& c : cases) {
+    std::string data = std::string("0100000002000302100200004C0911000000003400000400") + "4C09" + c.width + "01" + "00000200";
+    data.replace(40, 8, c.bufsiz);
+    pod_.cmd("reply 08 " + data);
+    PRFminf info{};
+    info[9] = 99;
+    EXPECT_EQ(man_.connect(nullptr, nullptr, &info), c.result) << c.width << " " << c.bufsiz;
+    EXPECT_EQ(man_.is_connected(), c.result == 0 ? 1 : 0) << c.width;
+    if (c.result == 0) {
+      EXPECT_EQ(info[9], 4);
+      EXPECT_EQ(man_.getbufsiz(), 0x800);
+    } else {
+      EXPECT_EQ(info[9], 99) << c.width;  // nothing handed out
+      EXPECT_NE(man_.fminf()[9], 5);
+    }
+  }
+}
