@@ -186,8 +186,10 @@ int TetherMan::firmDownload(const char* file, unsigned long address, int firmwar
 int TetherMan::firmDownloadFunc(void* file, unsigned long* address, int* more, unsigned remaining) {
   const int width = fminf_[9];
   int block = GetMaxSendBufSize(width + 11);
-  // A block's length travels in 16 bits.
+  // A block's length travels in 16 bits, and its request must fit a card
+  // (at most 0x10000 bytes) whose packet size travels in 16 bits too.
   if (block > 0xFFFF) block = 0xFFFF;
+  if (block > 0x10000 - (width + 11)) block = 0x10000 - (width + 11);
   if (!file || !address || !more || block <= 0 || width < 0 || width > 4) {
     if (more) *more = -1;
     return -1;

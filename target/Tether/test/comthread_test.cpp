@@ -8,6 +8,7 @@
 #include "comthread_impl.h"
 #include "tether_testing.h"
 #include "testkit/sandbox.h"
+#include "testkit/ui.h"
 #include "win/kernel.h"
 
 using namespace tethertest;
@@ -102,6 +103,28 @@ class ComThreadTest : public zt::SandboxTest {
   ThreadGrip grip_;
   OpenMan man_;
   RecordingStatus status_;
+};
+
+// A trace companion that keeps what it is handed.
+class RecordingTrace : public TraceBuddy {
+ public:
+  std::mutex m;
+  std::condition_variable cv;
+  std::vector<std::pair<WPARAM, std::vector<unsigned char>>> got;
+  std::int32_t state[7] = {};
+  void Dispatch(WPARAM wParam, LPARAM lParam) override {
+    auto* body = reinterpret_cast<unsigned char*>(lParam);
+    std::lock_guard<std::mutex> g(m);
+    // The body is new[]: id, data, then the 8-byte trailer.
+    got.push_back({wParam, body ? std::vector<unsigned char>(body, body + 2) : std::vector<unsigned char>{}});
+    delete[] body;
+    cv.notify_all();
+  }
+  const std::int32_t* GetTraceState() override { return state; }
+  bool wait(size_t n, int ms = 5000) {
+    std::unique_lock<std::mutex> g(m);
+    return cv.wait_for(g, std::chrono::milliseconds(ms), [&] { return got.size() >= n; });
+  }
 };
 
 }  // namespace comthreadtest
@@ -321,4 +344,81 @@ TEST_F(ComThreadTest, UnsolicitedStatusPackets) {
   reply(0x41, {});
   ASSERT_TRUE(ready(a));
   EXPECT_EQ(a.get().first, 0);
+}
+
+TEST_F(ComThreadTest, TraceRepliesGoToTheTraceCompanion) {
+  comthreadtest::RecordingTrace trace;
+  BuddyTab tab{&trace, &status_};
+  TellBuddyTab(tab, grip_);
+  const int ids[] = {0x64, 0x110, 0x305};
+  size_t n = 0;
+  for (int id : ids) {
+    Postcard* c = man_.get(id, 8);
+    ASSERT_NE(c, nullptr);
+    man_.post(c);  // the thread returns the card to the pool
+    ASSERT_TRUE(waitSent(++n)) << id;
+    reply(id, {0x11, 0x22});
+    ASSERT_TRUE(trace.wait(n)) << id;
+    std::lock_guard<std::mutex> g(trace.m);
+    EXPECT_EQ(trace.got.back().first, 3u) << id;
+    EXPECT_EQ(trace.got.back().second, (std::vector<unsigned char>{static_cast<unsigned char>(id >> 8),
+                                                                   static_cast<unsigned char>(id)}))
+        << id;
+  }
+  // A posted card of another command hands nothing to the companion.
+  Postcard* c = man_.get(0x41, 8);
+  ASSERT_NE(c, nullptr);
+  man_.post(c);
+  ASSERT_TRUE(waitSent(++n));
+  reply(0x41, {0x11});
+  EXPECT_FALSE(trace.wait(n, 100));
+  // Without a companion the body is dropped.
+  TellBuddyTab(BuddyTab{nullptr, &status_}, grip_);
+  c = man_.get(0x64, 8);
+  ASSERT_NE(c, nullptr);
+  man_.post(c);
+  ASSERT_TRUE(waitSent(++n));
+  reply(0x64, {});
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  std::lock_guard<std::mutex> g(trace.m);
+  EXPECT_EQ(trace.got.size(), 3u);
+}
+
+TEST_F(ComThreadTest, PostedCardTellsItsWindow) {
+  zt::MessageRecorder rec;
+  HWND w = rec.create("card");
+  ASSERT_TRUE(w);
+  auto pumpFor = [&](size_t count) {
+    for (int i = 0; i < 300 && rec.count(0x401) < count; ++i) {
+      zt::PumpUntilIdle();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  };
+  Postcard* c = man_.get(0x41, 8);
+  ASSERT_NE(c, nullptr);
+  c->setWindow(w);
+  man_.post(c);
+  ASSERT_TRUE(waitSent(1));
+  reply(0x41, {}, 1, 4);  // an error reply tells the window as well
+  pumpFor(1);
+  ASSERT_EQ(rec.count(0x401), 1u);
+  EXPECT_EQ(rec.of(0x401)[0].wParam, 0u);
+  EXPECT_EQ(rec.of(0x401)[0].lParam, 0);
+  // A card that is waited for tells no window.
+  auto f = std::async(std::launch::async, [&] {
+    Postcard* s = man_.get(0x41, 8);
+    if (!s) return -999;
+    s->setWindow(w);
+    int r = man_.sendrecv(s);
+    man_.release(s);
+    return r;
+  });
+  ASSERT_TRUE(waitSent(2));
+  reply(0x41, {});
+  ASSERT_TRUE(ready(f));
+  EXPECT_EQ(f.get(), 0);
+  zt::PumpUntilIdle();
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  zt::PumpUntilIdle();
+  EXPECT_EQ(rec.count(0x401), 1u);
 }

@@ -162,3 +162,39 @@ TEST(TetherCard, PackingAndBounds) {
   EXPECT_EQ(c->handoverRecvbuf(), nullptr);
   pool.release(c);
 }
+
+TEST(TetherCard, WidthsAboveFourAreRefused) {
+  struct Case {
+    int width;
+    bool refused;
+  } cases[] = {{4, false}, {5, true}, {8, true}};
+  for (const Case& k : cases) {
+    WidthMan man(k.width, 2, 0);
+    Recycler pool;
+    pool.increase(1);
+    Postcard* c = pool.get(0x41, 16, 0, &man);
+    ASSERT_NE(c, nullptr);
+    c->addr2buf_send(0x11223344);
+    EXPECT_EQ(c->refused(), k.refused) << k.width;
+    EXPECT_EQ(c->sendbufSize(), k.refused ? 4 : 8) << k.width;
+
+    auto* body = new unsigned char[20]{0x00, 0x41, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88};
+    c->chargeRecvbuf(body, 20);
+    c->setDataEnd(12);
+    c->setErr(0);
+    c->startReading();
+    std::uint32_t v = 7;
+    c->buf2addr_recv(v);
+    EXPECT_EQ(v, k.refused ? 0u : 0x11223344u) << k.width;
+    EXPECT_EQ(c->readErr(), k.refused ? -160 : 0) << k.width;
+    EXPECT_EQ(c->readPos(), k.refused ? 2 : 6) << k.width;
+    // The plain reader refuses the same widths.
+    c->setErr(0);
+    c->startReading();
+    v = 7;
+    c->buf2ulong_recv(v, k.width);
+    EXPECT_EQ(v, k.refused ? 0u : 0x11223344u) << k.width;
+    EXPECT_EQ(c->readErr(), k.refused ? -160 : 0) << k.width;
+    pool.release(c);
+  }
+}

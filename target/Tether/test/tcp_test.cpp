@@ -277,3 +277,57 @@ TEST_F(TcpTest, PostedCardsGoBackToThePool) {
   EXPECT_EQ(cards.size(), 16u);
   for (Postcard* c : cards) man_.release(c);
 }
+
+TEST_F(TcpTest, ConnectRefusesAFlashAddressWiderThanFourBytes) {
+  // The firmware information with the flash address width and the buffer size
+  // as the case gives them.
+  struct Case {
+    const char* width;
+    const char* bufsiz;
+    int result;
+  } cases[] = {{"05", "00000400", -160}, {"ff", "00000400", -160}, {"04", "80000000", -160}, {"04", "00000800", 0}};
+  for (const Case& c : cases) {
+    std::string data = std::string("0100000002000302100200004C0911000000003400000400") + "4C09" + c.width + "01" + "00000200";
+    data.replace(40, 8, c.bufsiz);
+    pod_.cmd("reply 08 " + data);
+    PRFminf info{};
+    info[9] = 99;
+    EXPECT_EQ(man_.connect(nullptr, nullptr, &info), c.result) << c.width << " " << c.bufsiz;
+    EXPECT_EQ(man_.is_connected(), c.result == 0 ? 1 : 0) << c.width;
+    if (c.result == 0) {
+      EXPECT_EQ(info[9], 4);
+      EXPECT_EQ(man_.getbufsiz(), 0x800);
+    } else {
+      EXPECT_EQ(info[9], 99) << c.width;  // nothing handed out
+      EXPECT_NE(man_.fminf()[9], 5);
+    }
+  }
+}
+
+TEST_F(TcpTest, DownloadBlocksFitTheirSixteenBitSizes) {
+  ASSERT_EQ(man_.connect(nullptr, nullptr, nullptr), 0);
+  sandbox().writeFile("big.bin", std::string(0x20000, 'y'));
+  // The pod's buffer size against the block length the request carries: a
+  // block stays below 0xFFFF so that its whole request fits a card.
+  struct Case {
+    int bufsiz;
+    int block;
+  } cases[] = {{0x1000, 0x1000 - 15}, {0x10000, 0xFFF1}, {0x30000, 0xFFF1}};
+  for (const Case& c : cases) {
+    man_.setInfo(4, c.bufsiz, 4);
+    HANDLE f = CreateFileA(sandbox().native("big.bin").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, HANDLE());
+    ASSERT_NE(f, INVALID_HANDLE_VALUE);
+    pod_.cmd("clear");
+    unsigned long address = 0x1000;
+    int more = 0;
+    EXPECT_EQ(man_.firmDownloadFunc(&f, &address, &more, 0x20000), 0) << c.bufsiz;
+    CloseHandle(f);
+    EXPECT_EQ(more, 1);
+    EXPECT_EQ(address, 0x1000u + static_cast<unsigned>(c.block)) << c.bufsiz;
+    auto log = pod_.log();
+    ASSERT_EQ(log.size(), 1u) << c.bufsiz;
+    // "000a ", the flag, the address, the length, then the block.
+    EXPECT_EQ(log[0].size(), 5 + 2 * (1 + 4 + 2 + static_cast<size_t>(c.block))) << c.bufsiz;
+    EXPECT_EQ(std::stoul(log[0].substr(5 + 10, 4), nullptr, 16), static_cast<unsigned long>(c.block)) << c.bufsiz;
+  }
+}

@@ -80,3 +80,25 @@ TEST_F(UsbTest, PeerLostInTheMiddleOfAReply) {
   EXPECT_EQ(exchange(0x41, {}), -160);
   EXPECT_EQ(exchange(0x41, {}), -160);
 }
+
+TEST_F(UsbTest, ReplyLongerThanTheReceiveBufferIsDropped) {
+  ASSERT_TRUE(wake(3));
+  // 12 bytes after the size: the id, two data bytes and the trailer.
+  ASSERT_EQ(man_.SetSendRecvBufSize(12), 0);
+  struct Case {
+    size_t dataBytes;
+    int result;
+  } cases[] = {{2, 0}, {3, -160}, {1200, -160}, {0, 0}};
+  for (const Case& c : cases) {
+    std::string hex = c.dataBytes ? std::string(c.dataBytes * 2, 'a') : "-";
+    pod_->cmd("reply 41 " + hex);
+    std::vector<unsigned char> got;
+    EXPECT_EQ(exchange(0x41, {}, &got, static_cast<int>(c.dataBytes < 2 ? c.dataBytes : 2)), c.result) << c.dataBytes;
+    if (c.result == 0 && c.dataBytes) EXPECT_EQ(got, (std::vector<unsigned char>{0xAA, 0xAA}));
+    // The dropped reply was read whole: the next exchange is in step.
+    std::vector<unsigned char> next;
+    pod_->cmd("reply 41 5566");
+    EXPECT_EQ(exchange(0x41, {}, &next, 2), 0) << c.dataBytes;
+    EXPECT_EQ(next, (std::vector<unsigned char>{0x55, 0x66})) << c.dataBytes;
+  }
+}
