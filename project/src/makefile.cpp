@@ -109,7 +109,10 @@ void WriteProgramRule(COneProjectData& project, const char* cfg, int mode, std::
       text += target + " : $(OBJS) $(LIBS) $(LCF)\n" + beforeLink + "\t$(LINK) " + options + " $(OBJS) $(LIBS) " +
               arguments + " $(LCF) " + " -o $@";
     }
-    if (!converts) text += "\n" + afterBuild;
+    // The command block must end in a blank line before the per-file rules; a converting
+    // configuration hangs its after-build commands on the conversion rule instead.
+    text += "\n";
+    if (!converts) text += afterBuild;
   } else {
     std::string withoutOutput;
     COneProjectData::RemoveOutputOption(options.c_str(), withoutOutput, FALSE);

@@ -233,6 +233,7 @@ const std::string kExpectedApp =
     "\n"
     "$(OUTPUT)\\app.abs : $(OBJS) $(LIBS) $(LCF)\n"
     "\t$(LINK) -m -$ $(SysLibraryPath) $(OBJS) $(LIBS)  $(LCF)  -o $@\n"
+    "\n"
     "\"$(TEMP)\\main.rel\" : main.c\n"
     "\t$(CC) -O -c  $(SysIncludePath) $< -o $@\n"
     "\n"

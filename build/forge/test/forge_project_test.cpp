@@ -149,4 +149,27 @@ TEST_F(ForgeProjectTest, WrittenMakefileBuildsRebuildsAndCleans) {
   EXPECT_FALSE(sandbox().exists("ws/app/Debug/obj/util.rel"));
 }
 
+// A configuration that converts its output and runs an after-build command:
+// the link rule's command block is closed before the per-file rules, so the
+// makefile reads and a dry run lists every step.
+TEST_F(ForgeProjectTest, ConvertingConfigurationReads) {
+  std::string profile = kProfile;
+  profile +=
+      "ProjectConvert=-Fs24\n"
+      "ProjectAfterBuildCommandCount=1\n"
+      "ProjectAfterBuildCommand-0=copy app.s24 out\n";
+  sandbox().writeFile("ws/app/app.zbp", profile);
+  sandbox().writeFile("ws/app/main.c", "int main(void) { return 0; }\n");
+  sandbox().writeFile("ws/app/util.c", "int util;\n");
+  sandbox().writeFile("ws/app/Debug/obj/.keep", "");
+  auto project = std::make_unique<projhub::COneProjectData>("C:\\ws\\app\\app.zbp", "app\\app.zpr");
+  project->LoadSources();
+  projhub::COneProjectData* app = projhub::GetProjectData().AddProject(std::move(project));
+  ASSERT_TRUE(projhub::GetProjectData().CreateMakefile("", app->m_projectFile.c_str(), projhub::MakeLinked, nullptr, 0));
+  const std::string mak = sandbox().readFile("ws/app/app.mak");
+  ASSERT_NE(mak.find("$(CONV) -Fs24"), std::string::npos) << mak;
+  EXPECT_EQ(Make("-n CFG=Debug -f app.mak"), 0) << mak;
+  EXPECT_EQ(Count(FORGE_COMPILE_BEGIN) + Count(FORGE_TOOL_BEGIN), 0);
+}
+
 }  // namespace
