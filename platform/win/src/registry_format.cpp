@@ -50,9 +50,11 @@ void appendQuoted(std::string& out, std::string_view s) {
   out += '"';
 }
 
+// A key name read from "%5C" holds a backslash; it is written escaped again,
+// like "%" and control characters, so that it never splits the path.
 void appendKeyName(std::string& out, std::string_view s) {
   for (unsigned char c : s) {
-    if (c == '%' || c < 0x20 || c == 0x7f) {
+    if (c == '%' || c == '\\' || c < 0x20 || c == 0x7f) {
       out += '%';
       appendHexByte(out, c);
     } else {

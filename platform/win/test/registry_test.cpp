@@ -133,6 +133,18 @@ TEST_F(Registry, ReadsHandWrittenFilesAndSkipsBadLines) {
   RegCloseKey(k);
 }
 
+// A key name holding an escaped backslash stays one key when the file is
+// written again, and is not split into two levels.
+TEST_F(Registry, EscapedBackslashInAKeyNameSurvivesARewrite) {
+  sandbox().writeFile("registry.txt", "[HKCU\\Software\\a%5Cb]\n\"x\"=sz:\"1\"\n");
+  HKEY k = create(HKEY_CURRENT_USER, "Software\\Other");
+  setRaw(k, "y", REG_SZ, std::string("2") + '\0');
+  RegCloseKey(k);
+  const std::string text = sandbox().readFile("registry.txt");
+  EXPECT_NE(text.find("[HKEY_CURRENT_USER\\Software\\a%5cb]\n\"x\"=sz:\"1\"\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("[HKEY_CURRENT_USER\\Software\\a]"), std::string::npos) << text;
+}
+
 TEST_F(Registry, QuerySizeRules) {
   HKEY k = create(HKEY_CURRENT_USER, "Software\\Sizes");
   ASSERT_EQ(setRaw(k, "S", REG_SZ, std::string("abc") + '\0'), ERROR_SUCCESS);

@@ -1,0 +1,3 @@
+/* The symbol line twice: declared extern only, then defined. */
+extern int x;
+int x;

@@ -1,0 +1,3 @@
+/* A pointer to int is predefined: no pointer line. */
+int *p;
+unsigned char *q;

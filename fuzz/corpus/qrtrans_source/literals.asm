@@ -1,0 +1,3 @@
+ FDATAS 1.0F, -2.5e-3
+ FDATAD 1.0E308
+ DB 'a',"x\ny",0B1H,101B

@@ -1,0 +1,1 @@
+zelt_fuzz_target(qrexpand_source_fuzz SOURCES qrexpand_source_fuzz.cpp fuzzworld.cpp LIBS qrexpand_lib INSTRUMENT tccommon)

@@ -1,0 +1,1 @@
+zelt_fuzz_target(qrparse_source_fuzz SOURCES qrparse_source_fuzz.cpp fuzzworld.cpp LIBS qrparse_lib INSTRUMENT tccommon)
