@@ -25,6 +25,10 @@ bool IsRepeat(char c) { return c == '*' || c == '+' || c == '?'; }
 // overflowing it: the recursion stops this far above the stack's end.
 constexpr size_t kStackReserve = 256 * 1024;
 constexpr int kFallbackDepth = 20000;
+// Nested repetitions can make backtracking exponential in the subject's
+// length; a match that takes more steps than this (well under a second) is
+// given up and reported as not matching, like one that would overflow.
+constexpr long kStepBudget = 50'000'000;
 
 // Lowest address the matcher's recursion may reach on this thread, or null
 // when the stack's bounds are unknown.
@@ -406,6 +410,7 @@ int OERegExp::Match(const char* subject) {
   inputStart = subject;
   stackFloor_ = StackFloor();
   overflow_ = false;
+  steps_ = 0;
   const char* found = nullptr;
   if (anchored) {
     if (Try(subject)) found = subject;
@@ -460,6 +465,10 @@ bool OERegExp::RunChain(const char* node) {
     ~DepthGuard() { --depth; }
   } guard(depth_);
   if (overflow_) return false;
+  if (++steps_ > kStepBudget) {
+    overflow_ = true;
+    return false;
+  }
   const char probe = 0;
   if (stackFloor_ != nullptr ? &probe < stackFloor_ : depth_ > kFallbackDepth) {
     overflow_ = true;  // abandons the whole match

@@ -176,3 +176,25 @@ TEST(RegexMatch, LongSubjectsNeverOverflowTheStack) {
 }
 
 }  // namespace
+
+namespace {
+
+// Nested repetitions backtrack exponentially on a subject without a match;
+// the search gives up instead of hanging the editor, while ordinary
+// patterns on a full editor line still find their match.
+TEST(RegexMatch, ExponentialBacktrackingIsCutShort) {
+  OERegExp re;
+  ASSERT_NE(re.Compile("(a|aa)*(a|aa)*(a|aa)*[bc]"), nullptr);
+  EXPECT_EQ(re.Match(std::string(60, 'a').c_str()), -1);
+  EXPECT_EQ(re.MatchLength(), 0);
+  EXPECT_EQ(re.Match((std::string(60, 'a') + "c").c_str()), 0);
+  EXPECT_EQ(re.MatchLength(), 61);
+
+  OERegExp greedy;
+  ASSERT_NE(greedy.Compile("a.*x"), nullptr);
+  const std::string line = std::string(16000, 'a') + "x";
+  EXPECT_EQ(greedy.Match(line.c_str()), 0);
+  EXPECT_EQ(greedy.MatchLength(), 16001);
+}
+
+}  // namespace

@@ -85,6 +85,7 @@ class OERegExp {
   bool RunChain(const char* node);
   int RepeatCount(const char* node);
   int depth_ = 0;
+  long steps_ = 0;  // matcher steps taken by the current Match
   const char* stackFloor_ = nullptr;
   bool overflow_ = false;
 };

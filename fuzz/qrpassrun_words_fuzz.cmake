@@ -1,0 +1,1 @@
+zelt_fuzz_target(qrpassrun_words_fuzz SOURCES qrpassrun_words_fuzz.cpp fuzzworld.cpp LIBS qrpassrun_static INSTRUMENT tccommon)
