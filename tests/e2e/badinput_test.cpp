@@ -1,0 +1,253 @@
+// Every toolchain program on bad command lines and bad files: each run ends
+// with a status (never a signal) and its own message, and leaves neither a
+// partial output file nor a temporary file behind.  An old output is kept
+// or removed, never cut short.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "win/pathmap.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  bool signalled = false;
+  bool timedOut = false;
+  int status = 0;
+  std::string text;  // standard output and error together
+};
+
+std::string readAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void writeAll(const fs::path& p, const std::string& bytes) {
+  std::ofstream out(p, std::ios::binary);
+  out << bytes;
+}
+
+class BadInput : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/zelt-badinput-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    root_ = pattern;
+    work_ = root_ / "work";
+    tmp_ = root_ / "tmp";
+    fs::create_directories(work_);
+    fs::create_directories(tmp_);
+    makeInputs();
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+  }
+
+  void makeInputs() {
+    std::mt19937 random(7);
+    std::string garbage(4096, '\0');
+    for (char& c : garbage) c = static_cast<char>(random());
+    const std::string longLine = "int x" + std::string(1 << 20, 'a');
+    for (const char* ext : {"c", "app", "mac", "rel", "lcf"}) {
+      // The extension is also in the base name, so that no input is another
+      // program's output.
+      const std::string tail = std::string("_") + ext + "." + ext;
+      writeAll(work_ / ("empty" + tail), "");
+      writeAll(work_ / ("garbage" + tail), garbage);
+      writeAll(work_ / ("long" + tail), longLine);
+      fs::create_directories(work_ / ("folder" + tail));
+    }
+    writeAll(work_ / "comment.c", "int a; /* never closed\nint b;\n");
+    writeAll(work_ / "string.c", "char *s = \"never closed;\nint b;\n");
+    writeAll(work_ / "if.c", "#if 1\nint a;\n");
+    writeAll(work_ / "deep.c", "int x = " + std::string(100000, '(') + "1" + std::string(100000, ')') + ";\n");
+    std::string deepIf;
+    for (int i = 0; i < 1000; ++i) deepIf += "#if 1\n";
+    deepIf += "int a;\n";
+    for (int i = 0; i < 1000; ++i) deepIf += "#endif\n";
+    writeAll(work_ / "deepif.c", deepIf);
+    writeAll(work_ / "if.app", "#if 1\n nop\n");
+    writeAll(work_ / "deepif.app", deepIf);
+    writeAll(work_ / "ok.app", " nop\n");
+    writeAll(work_ / "string.mac", "?define(X) (never closed\n db 1\n");
+    writeAll(work_ / "deep.mac", "?define(A) (?A)\n db ?A\n");
+    writeAll(work_ / "ok.mac", " db 1\n");
+    writeAll(work_ / "open.lcf", "MEMORY { ROM : ORIGIN = 0x1000 LENGTH = 0x100\n");
+    writeAll(work_ / "deep.lcf",
+             "SECTIONS { x : { " + std::string(100000, '(') + "1" + std::string(100000, ')') + " } }\n");
+    writeAll(work_ / "ok.c", "int main(void) { return 0; }\n");
+  }
+
+  // Runs <run tree>/bin/<program> with args in the work folder.
+  Outcome run(const std::string& program, const std::vector<std::string>& args) {
+    const std::string path = std::string(ZELT_RUN_TREE) + "/bin/" + program;
+    const fs::path log = root_ / "output.txt";
+    std::vector<std::string> env = {"PATH=/usr/bin:/bin", "TMP=" + tmp_.string(), "TEMP=" + tmp_.string(),
+                                    "TZ=UTC", "SOURCE_DATE_EPOCH=1059458845",
+                                    "QRHOME=" + zw::ToWindows(ZELT_RUN_TREE)};
+    if (const char* drives = std::getenv("ZELT_DRIVES")) env.push_back(std::string("ZELT_DRIVES=") + drives);
+    std::vector<std::string> argv = {program};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const pid_t child = fork();
+    if (child == 0) {
+      if (chdir(work_.c_str()) != 0) _exit(126);
+      const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(out, 1);
+      dup2(out, 2);
+      std::vector<char*> a, e;
+      for (std::string& s : argv) a.push_back(s.data());
+      a.push_back(nullptr);
+      for (std::string& s : env) e.push_back(s.data());
+      e.push_back(nullptr);
+      execve(path.c_str(), a.data(), e.data());
+      _exit(127);
+    }
+    Outcome o;
+    int status = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    while (waitpid(child, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        o.timedOut = true;
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    o.signalled = WIFSIGNALED(status);
+    o.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    o.text = readAll(log);
+    return o;
+  }
+
+  std::vector<std::string> tmpLeft() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(tmp_)) names.push_back(e.path().filename().string());
+    return names;
+  }
+
+  fs::path root_, work_, tmp_;
+};
+
+struct Case {
+  const char* program;
+  std::vector<std::string> args;
+  const char* message;       // part of the program's message, case ignored
+  bool fails;                // a non-zero status is required
+  const char* output;        // a file the run must not leave ("" none)
+};
+
+std::string lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+TEST_F(BadInput, EveryProgramRefusesCleanly) {
+  const Case cases[] = {
+      // The C front end (its output goes to standard output).
+      {"qrparse", {"missing.c"}, "qrparse-fatal-121", true, ""},
+      {"qrparse", {"folder_c.c"}, "qrparse-fatal-121", true, ""},
+      {"qrparse", {"garbage_c.c"}, "qrparse-error-201", true, ""},
+      {"qrparse", {"long_c.c"}, "qrparse-error-324", true, ""},
+      {"qrparse", {"comment.c"}, "qrparse-fatal-163", true, ""},
+      {"qrparse", {"string.c"}, "qrparse-error-206", true, ""},
+      {"qrparse", {"if.c"}, "qrparse-error-327", true, ""},
+      {"qrparse", {"deep.c"}, "qrparse-fatal-138", true, ""},
+      {"qrparse", {"deepif.c"}, "qrparse-error-360", true, ""},
+      // The assembler-source preprocessor.
+      {"qrprep", {"-$", "missing.app"}, "qrprep-fatal-020", true, "missing.asm"},
+      {"qrprep", {"-$", "folder_app.app"}, "qrprep-fatal-020", true, "folder_app.asm"},
+      {"qrprep", {"-$", "long_app.app"}, "qrprep-error-216", true, "long_app.asm"},
+      {"qrprep", {"-$", "if.app"}, "qrprep-error-219", true, "if.asm"},
+      {"qrprep", {"-$", "deepif.app"}, "qrprep-error-225", true, "deepif.asm"},
+      {"qrprep", {"-$", "-onodir/ok.asm", "ok.app"}, "qrprep-fatal-020", true, ""},
+      {"qrprep", {"-$", "-o/proc/ok.asm", "ok.app"}, "qrprep-fatal-020", true, ""},
+      // The macro processor.
+      {"qrexpand", {"missing.mac"}, "qrexpand-fatal-20", true, "missing.app"},
+      {"qrexpand", {"folder_mac.mac"}, "qrexpand-fatal-22", true, "folder_mac.app"},
+      {"qrexpand", {"garbage_mac.mac"}, "qrexpand-error-202", true, "garbage_mac.app"},
+      {"qrexpand", {"long_mac.mac"}, "qrexpand-error-211", true, "long_mac.app"},
+      {"qrexpand", {"string.mac"}, "qrexpand-error-208", true, "string.app"},
+      {"qrexpand", {"deep.mac"}, "qrexpand-error-212", true, "deep.app"},
+      {"qrexpand", {"-o", "nodir/ok.app", "ok.mac"}, "qrexpand-fatal-20", true, ""},
+      {"qrexpand", {"-o", "/proc/ok.app", "ok.mac"}, "qrexpand-fatal-20", true, ""},
+      // The linker.
+      {"qrbind", {"missing.rel", "-o", "x.abs"}, "qrbind-fatal-020", true, "x.abs"},
+      {"qrbind", {"folder_rel.rel", "-o", "x.abs"}, "qrbind-fatal-020", true, "x.abs"},
+      {"qrbind", {"garbage_rel.rel", "-o", "x.abs"}, "qrbind-fatal-120", true, "x.abs"},
+      {"qrbind", {"long_rel.rel", "-o", "x.abs"}, "qrbind-fatal", true, "x.abs"},
+      {"qrbind", {"garbage_lcf.lcf", "-o", "x.abs"}, "qrbind-fatal-120", true, "x.abs"},
+      {"qrbind", {"open.lcf", "-o", "x.abs"}, "qrbind-fatal-153", true, "x.abs"},
+      {"qrbind", {"deep.lcf", "-o", "x.abs"}, "qrbind-fatal", true, "x.abs"},
+      // The driver: the pass that meets the fault reports it.
+      {"qrdrive", {"-c", "missing.c"}, "qrparse-fatal-121", true, "missing.rel"},
+      {"qrdrive", {"-c", "folder_c.c"}, "qrparse-fatal-121", true, "folder_c.rel"},
+      {"qrdrive", {"-c", "garbage_c.c"}, "qrparse-error-201", true, "garbage_c.rel"},
+      {"qrdrive", {"-c", "comment.c"}, "qrparse-fatal-163", true, "comment.rel"},
+      {"qrdrive", {"-c", "deep.c"}, "qrparse-fatal-138", true, "deep.rel"},
+      {"qrdrive", {"-c", "if.c"}, "qrparse-error-327", true, "if.rel"},
+  };
+  for (const Case& c : cases) {
+    std::string line = c.program;
+    for (const std::string& a : c.args) line += " " + a;
+    SCOPED_TRACE(line);
+    const Outcome o = run(c.program, c.args);
+    EXPECT_FALSE(o.timedOut);
+    EXPECT_FALSE(o.signalled) << o.text;
+    if (c.fails) EXPECT_NE(o.status, 0) << o.text;
+    EXPECT_NE(lower(o.text).find(c.message), std::string::npos) << o.text;
+    if (*c.output) EXPECT_FALSE(fs::exists(work_ / c.output));
+    EXPECT_EQ(tmpLeft(), std::vector<std::string>());
+  }
+}
+
+// Inputs a tool may take (an empty file, text a preprocessor copies) end
+// with a status, not a signal, and leave no temporary file.
+TEST_F(BadInput, AcceptedOddInputsEndNormally) {
+  const std::pair<const char*, std::vector<std::string>> runs[] = {
+      {"qrparse", {"empty_c.c"}},          {"qrprep", {"-$", "empty_app.app"}},   {"qrprep", {"-$", "garbage_app.app"}},
+      {"qrexpand", {"empty_mac.mac"}},       {"qrbind", {"empty_rel.rel", "-o", "x.abs"}},
+  };
+  for (const auto& [program, args] : runs) {
+    SCOPED_TRACE(program + (" " + args.back()));
+    const Outcome o = run(program, args);
+    EXPECT_FALSE(o.timedOut);
+    EXPECT_FALSE(o.signalled) << o.text;
+    EXPECT_EQ(tmpLeft(), std::vector<std::string>());
+  }
+}
+
+// An output that exists before a failing run is kept as it was or removed.
+TEST_F(BadInput, AnOldOutputIsKeptOrRemovedWhole) {
+  const Case cases[] = {
+      {"qrprep", {"-$", "long_app.app"}, "", true, "long_app.asm"},
+      {"qrexpand", {"long_mac.mac"}, "", true, "long_mac.app"},
+      {"qrbind", {"garbage_rel.rel", "-o", "old.abs"}, "", true, "old.abs"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program);
+    writeAll(work_ / c.output, "OLD");
+    const Outcome o = run(c.program, c.args);
+    EXPECT_NE(o.status, 0) << o.text;
+    if (fs::exists(work_ / c.output)) EXPECT_EQ(readAll(work_ / c.output), "OLD");
+  }
+}
+
+}  // namespace
