@@ -504,7 +504,7 @@ bool CodeLine(Gen& g) {
       return false;
     }
     case kDisint: g.disint = static_cast<std::uint8_t>(ReadNumberField(g, "getNum") + 1); break;
-    default: SyntaxError(g, keyword.c_str());
+    default: break;  // operators the text does not carry
   }
   if (g.terminator != '\n') SkipLine(g);
   return false;
