@@ -43,7 +43,21 @@ void CheckInterrupt() {
 void PreOptBranch(Gen&) {}
 void FlowOptimize(Gen&) {}
 void CalcFrameLayout(Gen&) {}
-void AsmCodeSwitch(Gen& g) { g.asmHead = nullptr; }
+// Until instruction selection lands, a function's text is its begin and
+// end marks.
+void AsmCodeSwitch(Gen& g) {
+  AsmCode* begin = g.arenas.make<AsmCode>(kArenaScratch5);
+  AsmCode* end = g.arenas.make<AsmCode>(kArenaScratch5);
+  begin->code = kMnBegin;
+  end->code = kMnEnd;
+  for (Code* c = g.codeHead; c; c = c->next) {
+    if (OpNum(c->op) == kFuncStart) begin->label = c->line;
+    if (OpNum(c->op) == kFuncEnd) end->label = c->line;
+  }
+  begin->next = end;
+  end->prev = begin;
+  g.asmHead = begin;
+}
 void AsmOpt(Gen&) {}
 
 class Run {

@@ -18,6 +18,10 @@ namespace qrgen_test {
 using zt::Contains;
 using zt::Count;
 using zt::Lines;
+using L = std::vector<std::string>;
+
+// The first records of a unit compiled from C:\src\prog.c.
+inline const std::string kHead = "FILE,C:\\src\\prog.c\nLINE,1\n";
 
 struct Result {
   int status = -1;

@@ -8,10 +8,8 @@ namespace qrgen_test {
 
 namespace {
 
-const std::string kHead = "FILE,C:\\src\\prog.c\nLINE,1\n";
-
 // A function f(int, int) with the given table lines and codes.
-std::string Function(const std::string& body) {
+std::string TwoParamFunction(const std::string& body) {
   return kHead + "LINE,2,1\n{,1\nBEGIN,f\n\t64,x,\"f\",c,6,2\n\t,\"a\",6,1\n\t,\"b\",6,1\n\t@_f,\"f\",64,4,1,3,0\n" +
          body + "END,f\nLINE,9,1\n},1\n";
 }
@@ -31,8 +29,6 @@ std::vector<std::string> Dump(const std::string& out) {
   return codes;
 }
 
-using L = std::vector<std::string>;
-
 }  // namespace
 
 class QrgenReader : public QrgenTest {};
@@ -44,33 +40,33 @@ TEST_F(QrgenReader, StopsNameTheRecordLine) {
   } cases[] = {
       {kHead + "\n", prefix + "3: 'empty code'\n"},
       {kHead + "LINE,2\r\n\r\n", prefix + "4: 'empty code'\n"},
-      {Function("CARG,#x\n"), prefix + "10: 'unknown token'\n"},
-      {Function("CARG,#Dq\n"), prefix + "10: 'unknown token'\n"},
-      {Function("CARG,#D" + std::string(33, '1') + "\n"), prefix + "10: 'too long string'\n"},
-      {Function("ABCDEFGHIJKL,T1\n"), prefix + "10: 'too long string'\n"},
-      {Function("NOSUCHWORD,T1\n"), prefix + "10: 'NOSUCHWORD'\n"},
-      {Function("CARG,P0\n"), prefix + "10: 'getToken:para'\n"},
-      {Function("CARG,P3\n"), prefix + "10: 'getToken:para'\n"},
-      {Function("\tT1,6\n=,T1,#1-2\n"), prefix + "11: 'getLNum'\n"},
-      {Function("JMP,L1-\n"), prefix + "10: 'getNum'\n"},
-      {Function("CARG,GCQ1\n"), prefix + "10: 'tokenReg'\n"},
-      {Function("CARG,GFQ\n"), prefix + "10: 'tokenReg'\n"},
-      {Function("\tT1,6\n\tT2,6\n=,T1,#1\nTRUE,T2,,L1\n"), prefix + "13: 'Condition Jump Error'\n"},
-      {Function("\tT1,6\n+,T1,#1,T1\nTRUE,T1,,L1\n"), prefix + "12: 'Condition Jump Error'\n"},
-      {Function("CARG,@_g\n"), prefix + "10: 'symbolSch'\n"},
+      {TwoParamFunction("CARG,#x\n"), prefix + "10: 'unknown token'\n"},
+      {TwoParamFunction("CARG,#Dq\n"), prefix + "10: 'unknown token'\n"},
+      {TwoParamFunction("CARG,#D" + std::string(33, '1') + "\n"), prefix + "10: 'too long string'\n"},
+      {TwoParamFunction("ABCDEFGHIJKL,T1\n"), prefix + "10: 'too long string'\n"},
+      {TwoParamFunction("NOSUCHWORD,T1\n"), prefix + "10: 'NOSUCHWORD'\n"},
+      {TwoParamFunction("CARG,P0\n"), prefix + "10: 'getToken:para'\n"},
+      {TwoParamFunction("CARG,P3\n"), prefix + "10: 'getToken:para'\n"},
+      {TwoParamFunction("\tT1,6\n=,T1,#1-2\n"), prefix + "11: 'getLNum'\n"},
+      {TwoParamFunction("JMP,L1-\n"), prefix + "10: 'getNum'\n"},
+      {TwoParamFunction("CARG,GCQ1\n"), prefix + "10: 'tokenReg'\n"},
+      {TwoParamFunction("CARG,GFQ\n"), prefix + "10: 'tokenReg'\n"},
+      {TwoParamFunction("\tT1,6\n\tT2,6\n=,T1,#1\nTRUE,T2,,L1\n"), prefix + "13: 'Condition Jump Error'\n"},
+      {TwoParamFunction("\tT1,6\n+,T1,#1,T1\nTRUE,T1,,L1\n"), prefix + "12: 'Condition Jump Error'\n"},
+      {TwoParamFunction("CARG,@_g\n"), prefix + "10: 'symbolSch'\n"},
       {kHead + "\tQ\n", prefix + "3: 'inputSym'\n"},
       {kHead + "\t64,q,6\n", prefix + "3: 'unknown type'\n"},
       {kHead + "\t64,pp,6,1\n", prefix + "3: 'too long string'\n"},
       {kHead + "\t64,s,\"S\",2,1\n\tx\n", prefix + "3: 'member'\n"},
       {kHead + "\tN,x,a\n", prefix + "3: 'symSection'\n"},
-      {Function("END,g\n"), "qrgen-Compiler Error-756: Missmatch function 'f'\n"},
+      {TwoParamFunction("END,g\n"), "qrgen-Compiler Error-756: Missmatch function 'f'\n"},
       {kHead + "{,1\nBEGIN,f\n", "qrgen-Compiler Error-756: Missmatch function 'f'\n"},
       {kHead + "\t64,p,13,1\n", "qrgen-Compiler Error-763: Unknown index tempfile 3: index-13\n"},
       {kHead + "\t64,p,0,1\n", "qrgen-Compiler Error-763: Unknown index tempfile 3: index-0\n"},
       {kHead + "\t64,p,70,1\n", "qrgen-Compiler Error-763: Unknown index tempfile 3: index-70\n"},
       {kHead + "\t13,p,6,1\n", "qrgen-Compiler Error-763: Unknown index tempfile 3: index-13\n"},
-      {Function("CARG,I4\n"), "qrgen-Compiler Error-758: Optimize error (symAutoSch)\n"},
-      {Function("CARG,T4\n"), "qrgen-Compiler Error-758: Optimize error (symTempSch)\n"},
+      {TwoParamFunction("CARG,I4\n"), "qrgen-Compiler Error-758: Optimize error (symAutoSch)\n"},
+      {TwoParamFunction("CARG,T4\n"), "qrgen-Compiler Error-758: Optimize error (symTempSch)\n"},
       {"LINE,1\nFILE,C:\\a.c\n", "qrgen-Compiler Error-757: Top of code isn't FILE\n"},
       {"\tT1,6\nFILE,C:\\a.c\n", "qrgen-Compiler Error-757: Top of code isn't FILE\n"},
   };
@@ -82,13 +78,13 @@ TEST_F(QrgenReader, StopsNameTheRecordLine) {
 }
 
 TEST_F(QrgenReader, KeywordsUpToElevenCharactersAndRecordsThatOnlyChangeState) {
-  Result r = run({"-zio"}, Function("FUNC_START,1\nOPT,2\nSECTION,x\nLOOP,1\nSTACK,1\nDISINT,3\nasm,\tnop\n"));
+  Result r = run({"-zio"}, TwoParamFunction("FUNC_START,1\nOPT,2\nSECTION,x\nLOOP,1\nSTACK,1\nDISINT,3\nasm,\tnop\n"));
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(Dump(r.out), (L{"asm,\tnop"}));
 }
 
 TEST_F(QrgenReader, CrLfAndBareLfReadAlike) {
-  std::string text = Function("\tT1,6\n+,P1,P2,T1\n=,A,T1\n");
+  std::string text = TwoParamFunction("\tT1,6\n+,P1,P2,T1\n=,A,T1\n");
   std::string crlf;
   for (char c : text) {
     if (c == '\n') crlf += '\r';
@@ -105,7 +101,7 @@ TEST_F(QrgenReader, CrLfAndBareLfReadAlike) {
 TEST_F(QrgenReader, LongAsmTextsAndDeepPathsAreRead) {
   std::string asmText(3000, 'x');
   std::string path = "C:\\" + std::string(600, 'd') + "\\prog.c";
-  Result r = run({"-zio", "-g"}, "FILE," + path + "\n" + Function("asm," + asmText + "\n").substr(kHead.size()));
+  Result r = run({"-zio", "-g"}, "FILE," + path + "\n" + TwoParamFunction("asm," + asmText + "\n").substr(kHead.size()));
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(Contains(r.out, "\tfile \"" + path + "\",0,0,0\r\n"));
   EXPECT_TRUE(Contains(r.out, ";   :   |asm," + asmText + "\r\n"));
@@ -132,7 +128,7 @@ TEST_F(QrgenReader, CodesByOperatorGroup) {
       {"\tT1,6\nUMINUS,P1,,T1\n=,A,T1\n", {"A UMINUS P1(SINT)"}},
   };
   for (const auto& c : cases) {
-    Result r = run({"-zio"}, Function(c.body));
+    Result r = run({"-zio"}, TwoParamFunction(c.body));
     EXPECT_EQ(r.status, 0) << c.body << r.err;
     EXPECT_EQ(Dump(r.out), c.dump) << c.body;
   }
