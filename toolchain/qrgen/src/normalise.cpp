@@ -180,8 +180,6 @@ void FltArith(Gen& g, Code* c, int n) {
   MemoryOnly(c->re);
   MemoryOnly(c->a1);
   MemoryOnly(c->a2);
-  LabelWideConst(g, c->a1);
-  LabelWideConst(g, c->a2);
 }
 
 long double ConstValue(const Leaf& l) {
@@ -247,8 +245,6 @@ bool CalcFloatNum(Gen& g, Code* c, int n) {
   g.floatFlags |= 0x05;
   MemoryOnly(c->a1);
   MemoryOnly(c->a2);
-  LabelWideConst(g, c->a1);
-  LabelWideConst(g, c->a2);
   return true;
 }
 
