@@ -164,7 +164,7 @@ void FltArith(Gen& g, Code* c, int n) {
   if (n == kUminus) {
     c->op = OpWord(kFcall1);
     c->fop = 3;
-    c->fsrc = c->fdst = static_cast<std::uint8_t>(df);
+    c->fdst = static_cast<std::uint8_t>(df);
   } else {
     int base = n <= 19 ? n - 16 : n - 26;
     if (n <= 19) {
@@ -174,7 +174,7 @@ void FltArith(Gen& g, Code* c, int n) {
     }
     c->op = OpWord(kFcall2);
     c->fop = static_cast<std::uint8_t>(4 + base);
-    c->fsrc = c->fdst = static_cast<std::uint8_t>(df);
+    c->fdst = static_cast<std::uint8_t>(df);
   }
   g.floatFlags |= 0x09;
   MemoryOnly(c->re);

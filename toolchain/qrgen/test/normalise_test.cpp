@@ -147,7 +147,7 @@ TEST_F(QrgenNormalise, FloatingArgumentsAndOperationsBecomeCalls) {
   Normalised sum = of("\tT1,11\n+,@_d,@_e,T1\n=,@_d,T1\n");
   EXPECT_EQ(sum.status, 0) << sum.err;
   EXPECT_EQ(sum.codes, (L{"T1(DOUBLE F*) ADDR @_d(DOUBLE)", "T2(DOUBLE F*) ADDR @_d(DOUBLE)",
-                          "T3(DOUBLE F*) ADDR @_e(DOUBLE)", "T2(DOUBLE F*) FCALL T1(DOUBLE F*),T3(DOUBLE F*) ._fadd_dd"}));
+                          "T3(DOUBLE F*) ADDR @_e(DOUBLE)", "T2(DOUBLE F*) FCALL T1(DOUBLE F*),T3(DOUBLE F*) ._fadd_d"}));
   EXPECT_EQ(L(sum.tail.end() - 3, sum.tail.end() - 1),
             (L{"\textern large _x,_c,_d,_e,_g", "\textern large ._fneg_f,._fneg_d,._fneg_x,._fadd_f,._fadd_d,._fadd_x,"
                                      "._fsub_f,._fsub_d,._fsub_x,._fmul_f,._fmul_d,._fmul_x,._fdiv_f,._fdiv_d,"
