@@ -39,6 +39,10 @@ TEST(QrgenTextFuzzReplay, AwkwardTextsEndCleanly) {
       "\x04" + head + "{,1\n\tT1,9\n\tT2,9\n<,T1,#D0,T2\nFALSE,T2,,L1\n},1\n",
       "\x00" + head + "\t64,x,\"f\",c,1,-1\n\t64,x,\"f\",q,1,0\n",
       "\x00" + head + "{,99999999999999999999\n},1,\n}\n",
+      "\x05" + head + "{,1\nBEGIN,f\n\t64,x,\"f\",c,6," + std::string(40, '8') + "1\n\t,\"a\",6,1\n",
+      "\x05" + head + "{,1\nBEGIN,f\n\t64,x,\"f\",c,6,100\n\t,\"a\",6,1\n",
+      "\x00" + head + "\t64,a,6,2147483647,1\n",
+      "\x00" + head + "\t64,s,\"S\",2,2147483647\n\t,\"a\",6,0\n",
   };
   for (const std::string& input : inputs) EXPECT_EQ(0, Replay(input)) << input.substr(1, 60);
 }

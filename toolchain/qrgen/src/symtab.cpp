@@ -86,6 +86,7 @@ void TypeLine(Gen& g, long number) {
       std::snprintf(buf, sizeof buf, "Z,\"\",%u,%ld", static_cast<unsigned>(base->number), dims);
       d += buf;
       for (long i = 0; i < dims; ++i) {
+        if (g.terminator == '\n') SyntaxError(g, "getLNum");  // fewer dimensions than counted
         long dim = ReadNumberField(g, "getLNum");
         if (dim == -1)
           size = 0;
@@ -230,6 +231,8 @@ void TypeLine(Gen& g, long number) {
       }
       Ty* ret = FindType(g, ReadNumberField(g, "getNum"));
       long f = ReadNumberField(g, "getNum");
+      // The count is kept in the type's size byte.
+      if (f < -128 || f > 127) SyntaxError(g, "function type");
       t = NewType(g, number);
       t->cls = kind;
       t->size = static_cast<std::uint8_t>(static_cast<std::int8_t>(f));
@@ -256,8 +259,7 @@ void TypeLine(Gen& g, long number) {
         int filled = 0;
         for (long i = 0; i < f; ++i) {
           g.recordLine = g.lineCounter;
-          NextChar(g);
-          NextChar(g);
+          if (NextChar(g) < 0 || NextChar(g) < 0) g.msg.put(756, g.funcName.c_str());
           std::string pname = ReadField(g, 1026);
           long ptype = ReadNumberField(g, "getNum");
           long storage = ReadNumberField(g, "getNum");
