@@ -177,3 +177,42 @@ TEST_F(QrgenWriter, TypeDescriptions) {
 }
 
 }  // namespace qrgen_test
+
+namespace qrgen_test {
+
+TEST_F(QrgenWriter, SectionLines) {
+  const struct {
+    std::string table;
+    L out;
+  } cases[] = {
+      // An I/O section line only renames the section of I/O objects.
+      {"\tN,4,ports\n", {}},
+      {"\tN,1,abs1,4096\n\t@_a,\"a\",6,4,0,3,1\n\t,s1\n",
+       {"abs1\tsection data abs=0x1000", "\tpublic _a", "_a:", "\tdw 1"}},
+      {"\tN,1,abs1,c,16\n\tN,1,mine\n\t@_a,\"a\",6,4,0,3,1\n\t,s1\n",
+       {"abs1\tsection data abs=0x10", "mine section data large align=2,2", "\tpublic _a", "_a:", "\tdw 1"}},
+      {"\tN,3,f_const,f\n\tN,3,k,t\n\t@_a,\"a\",6,4,0,1,3\n\t,s1\n",
+       {"k section romdata small align=2,2", "\tpublic _a", "_a:", "\tdw 1"}},
+      {"\tN,0,fast,n\n", {"fast section code medium align=1,1"}},
+  };
+  for (const auto& c : cases) {
+    Result r = run({}, kHead + c.table);
+    ASSERT_EQ(r.status, 0) << c.table << r.err;
+    L body = Body(r.out);
+    EXPECT_EQ(L(body.begin() + 2, body.end() - 1), c.out) << c.table;
+  }
+}
+
+TEST_F(QrgenWriter, UnusedAutosAtWarningLevelThree) {
+  const std::string text = kHead + "LINE,3,1\n{,1\nBEGIN,f\n\t64,x,\"f\",c,1,0\n\t@_f,\"f\",64,4,1,3,0\n"
+                                   "\tI1,\"used\",6,1,1\n\tI2,\"idle\",6,1,1\nLINE,4,2\n=,I1,#1\nEND,f\n},1\n";
+  Result quiet = run({}, text);
+  EXPECT_EQ(quiet.err, "");
+  Result loud = run({"-w3"}, text);
+  EXPECT_EQ(loud.status, 0);
+  EXPECT_EQ(loud.err, "C:\\src\\prog.c 3: qrgen-Warning-533: idle declared but not used in 'f'\n");
+  Result named = run({"-w3", "-GN", "given.c"}, text);
+  EXPECT_EQ(named.err, "given.c 3: qrgen-Warning-533: idle declared but not used in 'f'\n");
+}
+
+}  // namespace qrgen_test
