@@ -603,6 +603,7 @@ int ReadFunction(Gen& g) {
   g.curPos = nullptr;
   g.allScopes = g.innerScope = nullptr;
   g.names = nullptr;
+  g.fileRec = nullptr;
   g.frameRegFree = !(g.opt.debugFlags & 0x10);
   g.hasCarg = g.hiddenParam = false;
   g.regMask = 0;

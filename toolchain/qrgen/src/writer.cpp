@@ -176,8 +176,10 @@ void OutSecDirective(Gen& g, SectionName* s, int kind, int index, const char* mo
   const char* cls = ClassWord(k);
   if (k == kSecConst && (index == 12 || index == 13)) cls = "data";
   g.out.printf("%s section %s %s align=%d,%d\n", s->name, cls, model, g.align[k], g.align[k]);
-  g.curSecKind = k;
-  g.curSecIndex = index;
+  // Current only when it is the section's name for (kind, index).
+  bool current = k <= kSecConst && index >= 0 && index < 16 && g.current[k][index] == s;
+  g.curSecKind = current ? k : -1;
+  g.curSecIndex = current ? index : -1;
 }
 
 void OutSecAbs(Gen& g, int kind, const char* name, std::uint32_t address) {
@@ -294,6 +296,7 @@ void OutFdata(Gen& g, int format, double value) {
 }
 
 void OutExternals(Gen& g) {
+  const SectionName* named = nullptr;
   std::string line;
   int count = 0, index = -1;
   for (Sym* s : g.outsideDecl) {
@@ -304,13 +307,18 @@ void OutExternals(Gen& g) {
       }
       bool byteSized = TypeStorageSize(s->type) == 1;
       int idx = s->section;
-      if (s->secName && s->secName != g.current[kSecArea][idx < 16 ? idx : 2] && s->secName->kind == kSecArea) {
-        OutSecDirective(g, s->secName, kSecArea, idx, ModelWord(idx));
+      bool inOwnSection = false;
+      if (s->secName && s->secName != g.current[kSecArea][idx < 16 ? idx : 2]) {
+        // Its own section; written once for a run of symbols in it.
+        if (s->secName != named) OutSecDirective(g, s->secName, s->secName->kind, idx, ModelWord(idx));
+        named = s->secName;
+        inOwnSection = true;
       } else if (g.opt.areaSections && byteSized && idx < 4) {
         OutSec(g, kSecAreaAlign1, idx);
       } else {
         OutSec(g, kSecArea, idx);
       }
+      if (!inOwnSection) named = nullptr;
       if (g.opt.debugFlags & 0x02) {
         std::string name = s->display ? s->display : s->name;
         g.out.printf("\tsymbol_a %s,%d,0,0\n", name.c_str(), s->state == 4 ? 8 : 3);

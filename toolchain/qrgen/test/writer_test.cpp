@@ -194,6 +194,10 @@ TEST_F(QrgenWriter, SectionLines) {
       {"\tN,3,f_const,f\n\tN,3,k,t\n\t@_a,\"a\",6,4,0,1,3\n\t,s1\n",
        {"k section romdata small align=2,2", "\tpublic _a", "_a:", "\tdw 1"}},
       {"\tN,0,fast,n\n", {"fast section code medium align=1,1"}},
+      {"\tN,1,mydata,f\n\t@_n,\"n\",6,4,0,3,mydata\n\t@_o,\"o\",6,4,0,3,mydata\n\t@_m,\"m\",6,4,0,3,2\n",
+       {"mydata section data large align=2,2", "mydata section data large align=2,2", "\tpublic _n", "_n:",
+        "\tdsb 2", "\tpublic _o", "_o:", "\tdsb 2", "f_area section data large align=2,2", "\tpublic _m", "_m:",
+        "\tdsb 2"}},
   };
   for (const auto& c : cases) {
     Result r = run({}, kHead + c.table);
