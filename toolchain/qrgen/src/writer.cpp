@@ -90,6 +90,14 @@ void ExternLine(Gen& g, std::string& line, int& count, int& index, const Sym* s)
   ++count;
 }
 
+// In minimum mode an address computed by lda uses the 32-bit form of a
+// word index register.
+void WidenIndexRegister(AsmOperand& o) {
+  int form = o.kind & 0x1F;
+  if (form != 10 && form != 12 && form != 17 && form != 7) return;
+  if (o.value == 40 || o.value == 42 || o.value == 44) o.value = 52 + (o.value - 40) / 2;
+}
+
 }  // namespace
 
 void WriteVersionComments(Gen& g) {
@@ -388,10 +396,31 @@ void WriteFunction(Gen& g) {
     g.picFunction = nullptr;
   }
   for (AsmCode* a = g.asmHead; a; a = a->next) {
-    std::string text = InstrText(g, *a);
+    if (g.opt.minimumMode() && (a->code & 0x7F) == 2 && (a->code & 0x200)) WidenIndexRegister(a->op2);
+    // A stack slot beyond 16-bit reach: XSP moves there and back.
+    AsmCode shown = *a;
+    long adjust = 0;
+    for (AsmOperand* o : {&shown.op1, &shown.op2}) {
+      if ((o->kind & 0x1F) != 9 || (o->value >= -0x8000 && o->value <= 0x7FFF)) continue;
+      if (adjust != 0) g.msg.put(754, "adjustStackSize is not 0");
+      adjust = o->value;
+      o->value = 0;
+    }
+    std::string text = InstrText(g, shown);
     if (text.empty()) continue;
     if (text.back() == '\n') text.pop_back();
+    if (adjust < 0) g.out.printf("\tsub\tXSP,0x%lx\t;for adjust XSP\n", static_cast<unsigned long>(-adjust));
+    if (adjust > 0) g.out.printf("\tadd\tXSP,0x%lx\t;for adjust XSP\n", static_cast<unsigned long>(adjust));
     g.out.write(text + "\n");
+    if (adjust < 0) {
+      unsigned long rest = static_cast<unsigned long>(-adjust);
+      for (; rest > 0x8000; rest -= 0x7FFF) g.out.write("\tlda\tXSP,XSP+0x7fff\t\t;for adjust XSP\n");
+      g.out.printf("\tlda\tXSP,XSP+0x%lx\t;for adjust XSP\n", rest);
+    } else if (adjust > 0) {
+      unsigned long rest = static_cast<unsigned long>(adjust);
+      for (; rest > 0x7FFF; rest -= 0x8000) g.out.write("\tlda\tXSP,XSP-0x8000\t\t;for adjust XSP\n");
+      g.out.printf("\tlda\tXSP,XSP-0x%lx\t;for adjust XSP\n", rest);
+    }
   }
 }
 

@@ -124,3 +124,57 @@ TEST(QrgenArenas, ChunksLimitsAndResets) {
 }
 
 }  // namespace qrgen_test
+
+namespace qrgen_test {
+
+TEST(QrgenFunctionText, FarStackSlotsMoveXspThereAndBack) {
+  const struct {
+    long offset;
+    L lines;
+  } cases[] = {
+      {40000,
+       {"\tadd\tXSP,0x9c40\t;for adjust XSP", "\tld\tWA,(XSP+0x0)", "\tlda\tXSP,XSP-0x8000\t\t;for adjust XSP",
+        "\tlda\tXSP,XSP-0x1c40\t;for adjust XSP"}},
+      {-70000,
+       {"\tsub\tXSP,0x11170\t;for adjust XSP", "\tld\tWA,(XSP+0x0)", "\tlda\tXSP,XSP+0x7fff\t\t;for adjust XSP",
+        "\tlda\tXSP,XSP+0x7fff\t\t;for adjust XSP", "\tlda\tXSP,XSP+0x1172\t;for adjust XSP"}},
+      {0x7FFF, {"\tld\tWA,(XSP+0x7fff)"}},
+      {-0x8000, {"\tld\tWA,(XSP-0x8000)"}},
+  };
+  for (const auto& c : cases) {
+    Direct d;
+    qrgen::AsmOperand slot{};
+    slot.kind = 0x0089;
+    slot.value = static_cast<std::int32_t>(c.offset);
+    slot.size = 2;
+    qrgen::AsmCode ld = Instr(0, Reg(kWA, 2), slot);
+    d.gen().asmHead = &ld;
+    d.gen().funcName = "f";
+    qrgen::WriteFunction(d.gen());
+    L lines = Lines(d.output());
+    EXPECT_EQ(L(lines.begin() + 1, lines.end()), c.lines) << c.offset;
+  }
+  Direct twice;
+  qrgen::AsmOperand far{};
+  far.kind = 0x0089;
+  far.value = 0x10000;
+  far.size = 2;
+  qrgen::AsmCode ld = Instr(0, far, far);
+  twice.gen().asmHead = &ld;
+  EXPECT_THROW(qrgen::WriteFunction(twice.gen()), qrgen::RunStop);
+  EXPECT_EQ(twice.messages(), "qrgen-Compiler Error-754: Makecode error (adjustStackSize is not 0)\n");
+}
+
+TEST(QrgenFunctionText, MinimumModeAddressesUseLongIndexRegisters) {
+  Direct d;
+  d.gen().opt.cpuMode = 2;
+  qrgen::AsmOperand ix = Reg(40, 2);
+  qrgen::AsmCode lda = Instr(0, Reg(kXHL, 3), ix);
+  lda.code = 0x0202;
+  d.gen().asmHead = &lda;
+  qrgen::WriteFunction(d.gen());
+  L lines = Lines(d.output());
+  EXPECT_EQ(lines.back(), "\tlda\tXHL,XIX");
+}
+
+}  // namespace qrgen_test
