@@ -1,10 +1,12 @@
 // The command line, the messages and the exit statuses of the program.
 #include <cstdio>
+#include <cstring>
 
 #include "fixture.h"
 #include "messages.h"
 #include "options.h"
 #include "qrgen/qrgen.h"
+#include "toolchain/interrupt.h"
 
 namespace qrgen_test {
 
@@ -244,6 +246,46 @@ TEST_F(QrgenDriver, FullOutputIsFatal125) {
   std::fclose(full);
   EXPECT_EQ(status, 1);
   EXPECT_EQ(zt::ReadAndClose(err), "qrgen-Fatal-125: Problems with output file, probably out of disk space\n");
+}
+
+}  // namespace qrgen_test
+
+namespace qrgen_test {
+
+namespace {
+
+// A stream that delivers its text and raises the console interrupt on
+// the way, as Ctrl+C during the run would.
+struct InterruptingInput {
+  std::string text;
+  std::size_t pos = 0;
+};
+
+ssize_t ReadAndInterrupt(void* cookie, char* buf, size_t size) {
+  auto* in = static_cast<InterruptingInput*>(cookie);
+  tc::RaiseInterrupt();
+  size_t n = std::min(size, in->text.size() - in->pos);
+  std::memcpy(buf, in->text.data() + in->pos, n);
+  in->pos += n;
+  return static_cast<ssize_t>(n);
+}
+
+}  // namespace
+
+TEST_F(QrgenDriver, InterruptEndsWithStatusTwoAndNoOutputFile) {
+  InterruptingInput source{kUnit + "LINE,2,1\n{,1\nBEGIN,f\n\t64,x,\"f\",c,1,0\n\t@_f,\"f\",64,4,1,3,0\nEND,f\n},1\n"};
+  cookie_io_functions_t io{ReadAndInterrupt, nullptr, nullptr, nullptr};
+  std::FILE* in = fopencookie(&source, "r", io);
+  ASSERT_NE(in, nullptr);
+  std::FILE* err = std::tmpfile();
+  const char* argv[] = {"qrgen", "-", "out.asm", nullptr};
+  const char* const env[] = {nullptr};
+  tc::InterruptScope scope(tc::InterruptAction::kSetFlag);
+  int status = qrgen_main(3, argv, env, in, stdout, err);
+  std::fclose(in);
+  EXPECT_EQ(status, 2);
+  EXPECT_EQ(zt::ReadAndClose(err), "");
+  EXPECT_FALSE(exists("out.asm"));
 }
 
 }  // namespace qrgen_test
