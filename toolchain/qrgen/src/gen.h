@@ -156,6 +156,8 @@ Ty* GetTyDER(Gen& g, Ty* t, bool dereferenced);
 std::uint32_t GetSizeDER(Gen& g, Ty* t, bool dereferenced);
 int SetArgSize(Gen& g, const Code* c);
 Ty* GetBaseIndex(Gen& g, Ty* t, int pointerClass);
+// The pointer type under qualifiers, or its base with wantBase.
+Ty* SchPtrType(Gen& g, Ty* t, bool wantBase);
 std::uint32_t TypeStorageSize(const Ty* t);
 SectionName* FindSection(Gen& g, const std::string& name);
 SectionName* AddSection(Gen& g, const std::string& name, int kind, int index);

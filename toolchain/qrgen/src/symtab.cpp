@@ -856,6 +856,14 @@ Ty* GetBaseIndex(Gen& g, Ty* t, int pointerClass) {
   return &g.predefined[(pointerClass == 17 ? 16 : 32) + match];
 }
 
+Ty* SchPtrType(Gen& g, Ty* t, bool wantBase) {
+  Ty* start = t;
+  while (t && (t->cls == 2 || t->cls == 3 || t->cls == 5)) t = t->base;
+  if (!t || (t->cls != 17 && t->cls != 18))
+    g.msg.put(762, "schPtrType", static_cast<unsigned>(start ? start->number : 0));
+  return wantBase ? t->base : t;
+}
+
 std::uint32_t TypeStorageSize(const Ty* t) {
   for (int guard = 0; t && guard < 64; ++guard) {
     if (t->cls & 0x40) return t->bigSize;
