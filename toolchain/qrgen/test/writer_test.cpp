@@ -220,3 +220,17 @@ TEST_F(QrgenWriter, UnusedAutosAtWarningLevelThree) {
 }
 
 }  // namespace qrgen_test
+
+namespace qrgen_test {
+
+TEST_F(QrgenWriter, FunctionEndMarkCarriesTheNopsForMirra) {
+  const std::string text = kHead + "LINE,3,1\n{,1\nBEGIN,f\n\t64,x,\"f\",c,1,0\n\t@_f,\"f\",64,4,1,3,0\nEND,f\nLINE,4,1\n},1\n";
+  Result r = run({"-zperf2"}, text);
+  ASSERT_EQ(r.status, 0) << r.err;
+  L body = Body(r.out);
+  EXPECT_EQ(L(body.end() - 3, body.end()), (L{"\tnop\t; NOP for Mirra", "\tnop\t; NOP for Mirra", "\tend"}));
+  Result plain = run({}, text);
+  EXPECT_EQ(Count(plain.out, "NOP for Mirra"), 0);
+}
+
+}  // namespace qrgen_test
