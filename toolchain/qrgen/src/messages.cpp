@@ -1,7 +1,8 @@
 #include "messages.h"
 
 #include <cstdarg>
-#include <vector>
+
+#include "textformat.h"
 
 namespace qrgen {
 
@@ -91,14 +92,8 @@ void Messages::put(int number, ...) {
   } else {
     va_list args;
     va_start(args, number);
-    va_list copy;
-    va_copy(copy, args);
-    int n = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    std::vector<char> buf(n > 0 ? n + 1 : 1);
-    std::vsnprintf(buf.data(), buf.size(), format, args);
+    text = VFormat(format, args);
     va_end(args);
-    text = buf.data();
   }
   std::string line;
   if (number > 501 && number < 700) {

@@ -1,7 +1,8 @@
 #include "output.h"
 
 #include <cstdarg>
-#include <vector>
+
+#include "textformat.h"
 
 namespace qrgen {
 
@@ -27,14 +28,9 @@ void Output::raw(std::string_view bytes) { put(bytes); }
 void Output::printf(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  va_list copy;
-  va_copy(copy, args);
-  int n = std::vsnprintf(nullptr, 0, format, copy);
-  va_end(copy);
-  std::vector<char> buf(n > 0 ? n + 1 : 1);
-  std::vsnprintf(buf.data(), buf.size(), format, args);
+  std::string text = VFormat(format, args);
   va_end(args);
-  write(std::string_view(buf.data(), n > 0 ? n : 0));
+  write(text);
 }
 
 bool Output::failed() const { return named_ ? file_.failed() : std::ferror(std_) != 0; }

@@ -777,8 +777,10 @@ void NewTemp(Gen& g, Leaf& leaf, std::uint16_t word) {
   leaf.sym = found;
 }
 
-Ty* GetTyDER(Gen& g, Ty* t, bool dereferenced) {
-  if (!t) g.msg.put(754, "getTyDER");
+// The walk of getTyDER and getSizeDER: qualifiers skipped, one pointer
+// stepped through unless the type is taken as dereferenced already.
+Ty* DereferencedType(Gen& g, Ty* t, bool dereferenced, bool forSize) {
+  const char* who = forSize ? "getSizeDER" : "getTyDER";
   bool stepped = dereferenced;
   for (;;) {
     if (!t) g.msg.put(754, "getTyDER");
@@ -786,8 +788,9 @@ Ty* GetTyDER(Gen& g, Ty* t, bool dereferenced) {
       t = t->base;
       continue;
     }
+    if (forSize && t->cls == 4) g.msg.put(762, who, static_cast<unsigned>(t->number));
     if ((t->cls & 0x40) || t->cls == 4) {
-      if (!stepped) g.msg.put(762, "getTyDER", static_cast<unsigned>(t->number));
+      if (!stepped && !forSize) g.msg.put(762, who, static_cast<unsigned>(t->number));
       return t;
     }
     if ((t->cls == 17 || t->cls == 18) && !stepped) {
@@ -795,28 +798,16 @@ Ty* GetTyDER(Gen& g, Ty* t, bool dereferenced) {
       t = t->base;
       continue;
     }
-    g.msg.put(762, "getTyDER", static_cast<unsigned>(t->number));
+    if (forSize) return t;
+    g.msg.put(762, who, static_cast<unsigned>(t->number));
   }
 }
 
+Ty* GetTyDER(Gen& g, Ty* t, bool dereferenced) { return DereferencedType(g, t, dereferenced, false); }
+
 std::uint32_t GetSizeDER(Gen& g, Ty* t, bool dereferenced) {
-  if (!t) g.msg.put(754, "getTyDER");
-  bool stepped = dereferenced;
-  for (;;) {
-    if (!t) g.msg.put(754, "getTyDER");
-    if (t->cls == 2 || t->cls == 3 || t->cls == 5) {
-      t = t->base;
-      continue;
-    }
-    if (t->cls == 4) g.msg.put(762, "getSizeDER", static_cast<unsigned>(t->number));
-    if ((t->cls == 17 || t->cls == 18) && !stepped) {
-      stepped = true;
-      t = t->base;
-      continue;
-    }
-    if (t->cls & 0x40) return t->bigSize;
-    return t->size;
-  }
+  Ty* d = DereferencedType(g, t, dereferenced, true);
+  return (d->cls & 0x40) ? d->bigSize : d->size;
 }
 
 int SetArgSize(Gen& g, const Code* c) {

@@ -60,24 +60,23 @@ Direct::~Direct() {
   std::fclose(err_);
 }
 
-std::string Direct::output() {
-  std::fflush(out_);
-  std::rewind(out_);
+namespace {
+
+// What a scratch stream holds from its start; it stays open.
+std::string Contents(std::FILE* f) {
+  std::fflush(f);
+  std::rewind(f);
   std::string s;
   char buf[4096];
   std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, out_)) > 0) s.append(buf, n);
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
   return s;
 }
 
-std::string Direct::messages() {
-  std::fflush(err_);
-  std::rewind(err_);
-  std::string s;
-  char buf[4096];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, err_)) > 0) s.append(buf, n);
-  return s;
-}
+}  // namespace
+
+std::string Direct::output() { return Contents(out_); }
+
+std::string Direct::messages() { return Contents(err_); }
 
 }  // namespace qrgen_test
