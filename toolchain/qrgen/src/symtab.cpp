@@ -519,7 +519,10 @@ void OutsideLine(Gen& g) {
     g.out.printf("\tsymbol_n %s,%u,%ld,%ld\n", display.c_str(), static_cast<unsigned>(t->number), storage, debug);
   if (isFunction) {
     if (defining) {
-      if ((index == 12 || index == 13) && !g.picCodeSelected) g.picCodeSelected = true;
+      if ((index == 12 || index == 13) && !g.picCodeSelected) {
+        g.picCodeSelected = true;
+        OutSec(g, kSecCode, 12);
+      }
       if (index < 12) {
         g.opt.codeModel = static_cast<std::uint8_t>(index);
         OutSec(g, kSecCode, static_cast<int>(index));

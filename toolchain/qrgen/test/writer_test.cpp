@@ -234,3 +234,19 @@ TEST_F(QrgenWriter, FunctionEndMarkCarriesTheNopsForMirra) {
 }
 
 }  // namespace qrgen_test
+
+namespace qrgen_test {
+
+TEST_F(QrgenWriter, PositionIndependentFunctionsAndData) {
+  const std::string text = kHead + "\tS1,\"k\",6,5,0,13,1\n\t,s3\n" +
+                           "LINE,3,1\n{,1\nBEGIN,f\n\t64,x,\"f\",c,1,0\n\t@_f,\"f\",64,4,1,13,0\nEND,f\nLINE,4,1\n},1\n";
+  Result r = run({}, text);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Body(r.out), (L{"\t$MAXIMUM", "\tmodule prog_c", "near_pid_area section data large align=2,2",
+                            "near_pid_data section data large align=2,2", "S1:", "\tdw 3",
+                            "near_pic section code large align=1,1", "\tpublic _f", "_f:", "\tend"}));
+  Result dump = run({"-zio"}, text);
+  EXPECT_TRUE(Contains(dump.out, ";   :   |FUNC_START <<<NEAR_PIC_FUNCTION>>>\r\n"));
+}
+
+}  // namespace qrgen_test
