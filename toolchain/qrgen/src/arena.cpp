@@ -1,0 +1,62 @@
+#include "arena.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace qrgen {
+
+unsigned char* Arenas::newChunk() { return static_cast<unsigned char*>(std::calloc(1, kChunkSize)); }
+
+void Arenas::start() {
+  for (Arena& a : arenas_) {
+    if (!a.chunks.empty()) continue;
+    unsigned char* c = newChunk();
+    if (!c) fail_(140);
+    a.chunks.push_back(c);
+    a.used = 4;
+  }
+}
+
+void* Arenas::alloc(int arena, std::size_t size) {
+  Arena& a = arenas_[arena];
+  size = (size + 3) & ~static_cast<std::size_t>(3);
+  if (size > kChunkPayload) fail_(optimising ? 142 : 130);
+  if (a.chunks.empty() || a.used + size > kChunkSize) {
+    unsigned char* c = newChunk();
+    if (!c) fail_(optimising ? 142 : 140);
+    a.chunks.push_back(c);
+    a.used = 4;
+  }
+  a.touched = true;
+  void* p = a.chunks.back() + a.used;
+  a.used += size;
+  return p;
+}
+
+char* Arenas::strdup(int arena, std::string_view text) {
+  char* p = static_cast<char*>(alloc(arena, text.size() + 1));
+  std::memcpy(p, text.data(), text.size());
+  return p;
+}
+
+void Arenas::reset(int arena) {
+  Arena& a = arenas_[arena];
+  if (!a.touched || a.chunks.empty()) return;
+  std::size_t used = a.chunks.size() == 1 ? a.used : kChunkSize;
+  for (std::size_t i = 1; i < a.chunks.size(); ++i) std::free(a.chunks[i]);
+  a.chunks.resize(1);
+  std::memset(a.chunks[0] + 4, 0, used - 4);
+  a.used = 4;
+  a.touched = false;
+}
+
+void Arenas::freeAll() {
+  for (Arena& a : arenas_) {
+    for (unsigned char* c : a.chunks) std::free(c);
+    a.chunks.clear();
+    a.used = 4;
+    a.touched = false;
+  }
+}
+
+}  // namespace qrgen

@@ -1,0 +1,57 @@
+// The seven arenas everything of the code generator is allocated from:
+// chains of 64 KiB zero-filled chunks, reset as wholes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <new>
+#include <string_view>
+#include <vector>
+
+namespace qrgen {
+
+constexpr int kArenaCount = 7;
+constexpr std::size_t kChunkSize = 65536;
+constexpr std::size_t kChunkPayload = kChunkSize - 4;
+
+class Arenas {
+ public:
+  // fail(number) reports the fatal message of a failed allocation and does
+  // not return.
+  explicit Arenas(std::function<void(int)> fail) : fail_(std::move(fail)) {}
+  ~Arenas() { freeAll(); }
+  Arenas(const Arenas&) = delete;
+  Arenas& operator=(const Arenas&) = delete;
+
+  // Allocates one zero-filled chunk per arena.
+  void start();
+  // size bytes (raised to a multiple of 4), zero-filled.
+  void* alloc(int arena, std::size_t size);
+  template <class T>
+  T* make(int arena) {
+    return new (alloc(arena, sizeof(T))) T();
+  }
+  char* strdup(int arena, std::string_view text);
+  // Frees every chunk but the oldest, which is cleared for reuse.
+  void reset(int arena);
+  void freeAll();
+  // Chunks the arena holds (tests).
+  std::size_t chunks(int arena) const { return arenas_[arena].chunks.size(); }
+
+  // While set, a failed allocation is 142 (naming the function) instead of
+  // 130 or 140.
+  bool optimising = false;
+
+ private:
+  struct Arena {
+    std::vector<unsigned char*> chunks;  // oldest first
+    std::size_t used = 4;
+    bool touched = false;
+  };
+  unsigned char* newChunk();
+  Arena arenas_[kArenaCount];
+  std::function<void(int)> fail_;
+};
+
+}  // namespace qrgen

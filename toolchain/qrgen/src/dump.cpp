@@ -1,0 +1,152 @@
+// The intermediate-code dump written into the assembler source as
+// comment lines.
+#include "gen.h"
+
+namespace qrgen {
+
+namespace {
+
+constexpr const char* kBasicTypeNames[13] = {"",      "VOID", "SCHAR", "UCHAR",  "SSHORT", "USHORT", "SINT",
+                                             "UINT",  "SLONG", "ULONG", "FLOAT", "DOUBLE", "LDOUBLE"};
+constexpr const char* kFloatOps[8] = {"._fld_", "._fcmp_", "._fcmp_z", "._fneg_",
+                                      "._fadd_", "._fsub_", "._fmul_", "._fdiv_"};
+constexpr const char* kFloatFormats[6] = {"", "l", "ul", "f", "d", "x"};
+
+std::string Format(const char* f, long v) {
+  char b[64];
+  std::snprintf(b, sizeof b, f, v);
+  return b;
+}
+
+std::string SymText(Gen& g, std::uint16_t k, const Sym* v) {
+  std::string t;
+  if (k & kIndirect) t += "*";
+  if (k & kAddressOf) t += "&";
+  if (!v) return t + "SP(nil)";
+  int kn = KindNum(k);
+  switch (kn) {
+    case 1: t += "@" + std::string(v->name ? v->name : ""); break;
+    case 2: t += "S" + std::to_string(v->sNumber); break;
+    case 3: t += "I" + std::to_string(v->number); break;
+    case 4: t += "P" + std::to_string(v->index); break;
+    case 5: t += "T" + std::to_string(v->number); break;
+    case 6: t += "U" + std::to_string(v->number); break;
+    case 7: return t + "A";
+    default: break;
+  }
+  if (kn >= 1 && kn <= 6) {
+    int n = v->type ? v->type->number : 0;
+    if (n >= 1 && n <= 12)
+      t += std::string("(") + kBasicTypeNames[n] + ")";
+    else if (n >= 17 && n <= 28)
+      t += std::string("(") + kBasicTypeNames[n - 16] + " F*)";
+    else if (n >= 33 && n <= 44)
+      t += std::string("(") + kBasicTypeNames[n - 32] + " N*)";
+    else
+      t += "(" + std::to_string(n) + ")";
+  }
+  if ((k & kTempClass) && v->def) t += "(Def)";
+  static const char* const kPic[] = {"", "<NearPic>", "<NearPid>", "<FarPic>", "<FarPid>"};
+  if (v->pic >= 1 && v->pic <= 4) t += kPic[v->pic];
+  if (k & (kTempClass | kLocal)) {
+    if (v->allocMarks & 0x01) t += "{MO}";
+    else if (v->allocMarks & 0x02) t += "{MM}";
+    else if (v->allocMarks & 0x04) t += "{MK}";
+    if (v->allocMarks & 0x1000) t += "{CHG}";
+  }
+  return t;
+}
+
+}  // namespace
+
+std::string LeafText(Gen& g, bool defs, const Leaf& l) {
+  (void)defs;
+  if (l.kind == 0) return "";
+  if (l.kind & kVariable) return SymText(g, l.kind, l.sym);
+  std::string t = (l.kind & kIndirect) ? "*" : "";
+  int kn = KindNum(l.kind);
+  char b[96];
+  if (l.kind & kRegister) {
+    if (kn == 8) return t + "G" + std::to_string(l.reg);
+    if (kn == 9) {
+      const char* f = l.reg == 0x97 ? "__SF" : l.reg == 0x66 ? "__ZF" : l.reg == 0x62 ? "__VF" : "__CF";
+      return t + f;
+    }
+    return t + "GC" + std::to_string(l.reg);
+  }
+  if (l.kind & kIntConst) {
+    static const char kLetters[] = {'C', 'C', ' ', ' ', 'L', 'L', 'P'};
+    char letter = kn >= 12 && kn <= 18 ? kLetters[kn - 12] : ' ';
+    bool uns = kn == 13 || kn == 15 || kn == 17;
+    if (uns)
+      std::snprintf(b, sizeof b, "#%cU%lu", letter, static_cast<unsigned long>(static_cast<std::uint32_t>(l.value)));
+    else
+      std::snprintf(b, sizeof b, "#%c%ld", letter, static_cast<long>(l.value));
+    return t + b;
+  }
+  if (l.kind & kFloatConst) {
+    char letter = kn == 19 ? 'F' : kn == 20 ? 'D' : 'X';
+    std::snprintf(b, sizeof b, "#%c%e", letter, l.fvalue);
+    return t + b;
+  }
+  if (kn == 22) return t + Format("L%lu", static_cast<long>(static_cast<std::uint16_t>(l.value)));
+  return t;
+}
+
+std::string CodeText(Gen& g, bool defs, const Code* c) {
+  if (!c) return "(nil pointer)";
+  std::string t = ";";
+  t += c->block ? "   :" : "   :";
+  t += "   |";
+  int n = OpNum(c->op);
+  const char* name = OpName(n);
+  if (n <= 58 || n == kSwconst || n == kConst) {
+    t += LeafText(g, defs, c->re) + " " + name + " ";
+    if (c->op & kHasA1) t += LeafText(g, defs, c->a1);
+    if (c->op & kHasA2) t += "," + LeafText(g, defs, c->a2);
+    if (n == kCcall || n == kCcalp) t += Format(" #%ld", c->bytes);
+    if (n == kAricall) t += " ARICALL";
+    if (n >= kFcall1 && n <= kFcallCmp) {
+      t += std::string(" ") + kFloatOps[c->fop & 7] + kFloatFormats[c->fdst <= 5 ? c->fdst : 0] +
+           kFloatFormats[c->fsrc <= 5 ? c->fsrc : 0];
+      if (c->fop == 1 || c->fop == 2) t += std::string("(") + OpName(kLe + c->fcmp) + ")";
+    }
+  } else if (n >= kCarg && n <= kAfarg) {
+    t += std::string(name) + " " + LeafText(g, defs, c->re);
+    if (n == kCarg || n == kCargAddr || n == kCfarg) t += Format(" #%ld", c->argSize);
+    if (n == kCargLdir) t += Format(" #%ld", c->bytes);
+    if (n == kAarg || n == kAargAddr || n == kAfarg)
+      t += Format(" #%ld", c->argSize) + Format(",%ld", c->regSlot);
+    if (n == kAargLdir) t += Format(" #%ld", c->bytes) + Format(",%ld", c->regSlot);
+  } else if (n >= kBle && n <= kJrbs) {
+    t += Format("L%lu ", static_cast<std::uint16_t>(c->re.value)) + name + " " + LeafText(g, defs, c->a1) + "," +
+         LeafText(g, defs, c->a2);
+  } else if (n == kSwitch) {
+    t += LeafText(g, defs, c->re) + " Switch";
+  } else if (n == kJmp) {
+    t += Format("JMP,L%lu", static_cast<std::uint16_t>(c->re.value));
+  } else if (n == kLab) {
+    t += Format("LAB,L%lu", c->label);
+  } else if (n == kFile || n == kAsmLower || n == kAsmUpper) {
+    t += std::string(name) + "," + (c->text ? c->text : "");
+  } else if (n == kFuncStart || n == kFuncEnd) {
+    t += name;
+    if (g.opt.codeModel == 12) t += " <<<NEAR_PIC_FUNCTION>>>";
+    if (g.opt.codeModel == 13) t += " <<<FAR_PIC_FUNCTION>>>";
+  } else {
+    t += name;
+  }
+  return t;
+}
+
+void ImDebug(Gen& g, bool defs) {
+  g.out.write(";<intermediate-code output>\n");
+  const Code* before = nullptr;
+  for (const Code* c = g.codeHead; c; c = c->next) {
+    if (c->prev != before) g.msg.put(758, "imDebug");
+    g.out.write(CodeText(g, defs, c) + "\n");
+    before = c;
+  }
+}
+
+}  // namespace qrgen

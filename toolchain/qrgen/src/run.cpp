@@ -1,0 +1,186 @@
+// The run of qrgen: options, input and output, the function loop with its
+// phases and arena resets, the end of the unit and the exit status.
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include <unistd.h>
+
+#include "gen.h"
+#include "qrgen/qrgen.h"
+#include "toolchain/interrupt.h"
+#include "toolchain/names.h"
+#include "toolchain/notice.h"
+#include "win/pathmap.h"
+
+namespace qrgen {
+
+Gen::Gen(std::FILE* inStream, std::FILE* outStream, std::FILE* errStream, const char* const* environment)
+    : msg(errStream),
+      out(outStream),
+      arenas([this](int number) { msg.put(number, funcName.c_str()); }),
+      envp(environment),
+      in(inStream),
+      err(errStream) {}
+
+std::string Gen::env(std::string_view name) const {
+  for (const char* const* e = envp ? envp : environ; e && *e; ++e) {
+    const char* eq = std::strchr(*e, '=');
+    if (!eq || static_cast<std::size_t>(eq - *e) != name.size()) continue;
+    if (tc::equal_nocase(std::string_view(*e, name.size()), name)) return eq + 1;
+  }
+  return std::string();
+}
+
+namespace {
+
+void CheckInterrupt() {
+  if (tc::InterruptRaised()) throw RunStop{2};
+}
+
+// The phases that instruction selection, the optimiser and register
+// allocation add; until then the function passes through them unchanged.
+void PreOptBranch(Gen&) {}
+void FlowOptimize(Gen&) {}
+void CalcFrameLayout(Gen&) {}
+// Until instruction selection lands, a function's text is its begin and
+// end marks.
+void AsmCodeSwitch(Gen& g) {
+  AsmCode* begin = g.arenas.make<AsmCode>(kArenaScratch5);
+  AsmCode* end = g.arenas.make<AsmCode>(kArenaScratch5);
+  begin->code = kMnBegin;
+  end->code = kMnEnd;
+  for (Code* c = g.codeHead; c; c = c->next) {
+    if (OpNum(c->op) == kFuncStart) begin->label = c->line;
+    if (OpNum(c->op) == kFuncEnd) end->label = c->line;
+  }
+  begin->next = end;
+  end->prev = begin;
+  g.asmHead = begin;
+}
+void AsmOpt(Gen&) {}
+
+class Run {
+ public:
+  Run(std::FILE* in, std::FILE* out, std::FILE* err, const char* const* envp) : g_(in, out, err, envp) {}
+
+  int main(int argc, const char* const* argv) {
+    try {
+      try {
+        start(argc, argv);
+        loop();
+        return finish();
+      } catch (const std::bad_alloc&) {
+        g_.msg.put(140);
+      }
+    } catch (const RunStop& stop) {
+      abandon();
+      return stop.status;
+    }
+    return 1;
+  }
+
+ private:
+  void start(int argc, const char* const* argv) {
+    ParseOptions(argc, argv, g_.opt, g_.msg, [this](const std::string& name) {
+      std::string native = zw::ToNative(name);
+      std::FILE* f = native.empty() ? nullptr : std::fopen(native.c_str(), "ab");
+      if (!f) g_.msg.put(121, name.c_str());
+      if (copy_) std::fclose(copy_);
+      copy_ = f;
+      g_.msg.setCopy(f);
+    });
+    if (g_.opt.showVersion) {
+      std::fprintf(g_.err, "Vorn C Compiler - Code Generator (32) Version %s\n%s\n", kVersion, tc::kNoticeLine);
+    }
+    std::FILE* input = g_.in;
+    if (g_.opt.hasInput) {
+      std::string native = zw::ToNative(g_.opt.input);
+      input = native.empty() ? nullptr : std::fopen(native.c_str(), "rb");
+      if (!input) g_.msg.put(122);
+      ownInput_ = input;
+    }
+    if (g_.opt.hasOutput && !g_.out.openFile(g_.opt.output)) g_.msg.put(121, g_.opt.output.c_str());
+    char buf[65536];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, input)) > 0) g_.text.append(buf, n);
+    if (std::ferror(input)) g_.msg.put(124);
+    g_.arenas.start();
+    g_.currentFile = nullptr;
+    InitTypes(g_);
+  }
+
+  void loop() {
+    for (;;) {
+      CheckInterrupt();
+      g_.arenas.optimising = false;
+      if (ReadFunction(g_)) break;
+      PreOptBranch(g_);
+      g_.arenas.reset(kArenaScratch6);
+      g_.arenas.reset(kArenaScratch5);
+      FlowOptimize(g_);
+      if (g_.opt.traceMode == 2) {
+        ImDebug(g_, false);
+        g_.arenas.reset(kArenaScratch6);
+        g_.arenas.reset(kArenaScratch5);
+        continue;
+      }
+      CalcFrameLayout(g_);
+      g_.arenas.reset(kArenaScratch6);
+      g_.arenas.reset(kArenaScratch5);
+      if (g_.opt.traceMode == 1) ImDebug(g_, false);
+      AsmCodeSwitch(g_);
+      g_.arenas.reset(kArenaCodes);
+      g_.arenas.reset(kArenaFunc);
+      g_.arenas.reset(kArenaScratch6);
+      AsmOpt(g_);
+      g_.arenas.reset(kArenaScratch6);
+      WriteFunction(g_);
+      g_.arenas.reset(kArenaScratch5);
+      g_.arenas.reset(kArenaScratch6);
+      g_.arenas.reset(kArenaFuncText);
+    }
+    OutExternals(g_);
+    g_.out.write("\tend\n");
+  }
+
+  int finish() {
+    if (!g_.out.commit()) g_.msg.put(125);
+    close();
+    // An exit status is 8 bits wide, and 3 asks the driver for a run with
+    // -XP: an error count never shows as either.
+    unsigned errors = g_.msg.errorCount();
+    if (errors == 0) return 0;
+    if (errors == 3) return 4;
+    return static_cast<int>(errors > 255 ? 255 : errors);
+  }
+
+  void abandon() {
+    g_.out.discard();
+    close();
+  }
+
+  void close() {
+    g_.arenas.freeAll();
+    g_.msg.setCopy(nullptr);
+    if (copy_) std::fclose(copy_);
+    copy_ = nullptr;
+    if (ownInput_) std::fclose(ownInput_);
+    ownInput_ = nullptr;
+  }
+
+  Gen g_;
+  std::FILE* copy_ = nullptr;
+  std::FILE* ownInput_ = nullptr;
+};
+
+}  // namespace
+
+}  // namespace qrgen
+
+int qrgen_main(int argc, const char* const* argv, const char* const* envp, std::FILE* in, std::FILE* out,
+               std::FILE* err) {
+  tc::ClearInterrupt();
+  qrgen::Run run(in, out, err, envp);
+  return run.main(argc, argv);
+}

@@ -1,0 +1,82 @@
+#include "fixture.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "qrgen/qrgen.h"
+#include "testkit/program.h"
+#include "win/filesys.h"
+
+namespace qrgen_test {
+
+namespace {
+
+std::string ReadWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+}  // namespace
+
+std::string GenData(const std::string& rel) { return ReadWhole(std::string(QRGEN_TESTDATA) + "/" + rel); }
+std::string ParseData(const std::string& rel) { return ReadWhole(std::string(QRPARSE_TESTDATA) + "/" + rel); }
+
+std::vector<std::string> Body(const std::string& text) {
+  std::vector<std::string> all = Lines(text);
+  std::vector<std::string> out;
+  bool started = false;
+  for (const std::string& l : all) {
+    if (!started && l.rfind("\t$M", 0) == 0) started = true;
+    if (started) out.push_back(l);
+  }
+  return out;
+}
+
+void QrgenTest::SetUp() {
+  zt::SandboxTest::SetUp();
+  ASSERT_TRUE(SetCurrentDirectoryA(sandbox().root().c_str()));
+}
+
+Result QrgenTest::run(const std::vector<std::string>& args, const std::string& input) {
+  std::vector<std::string> argv = {"qrgen"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  zt::ProgramRun r = zt::RunInProcess(qrgen_main, argv, environment_, input);
+  last_ = {r.status, std::move(r.out), std::move(r.err)};
+  return last_;
+}
+
+Direct::Direct() : out_(std::tmpfile()), err_(std::tmpfile()) {
+  static const char* const kNoEnv[] = {nullptr};
+  gen_ = std::make_unique<qrgen::Gen>(nullptr, out_, err_, kNoEnv);
+  gen_->arenas.start();
+  qrgen::InitTypes(*gen_);
+}
+
+Direct::~Direct() {
+  gen_.reset();
+  std::fclose(out_);
+  std::fclose(err_);
+}
+
+namespace {
+
+// What a scratch stream holds from its start; it stays open.
+std::string Contents(std::FILE* f) {
+  std::fflush(f);
+  std::rewind(f);
+  std::string s;
+  char buf[4096];
+  std::size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
+  return s;
+}
+
+}  // namespace
+
+std::string Direct::output() { return Contents(out_); }
+
+std::string Direct::messages() { return Contents(err_); }
+
+}  // namespace qrgen_test

@@ -1,0 +1,74 @@
+// Runs qrgen in-process inside a sandbox whose C: is the current folder,
+// and gives direct access to one run's state for the writer's pieces.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gen.h"
+#include "testkit/sandbox.h"
+#include "testkit/text.h"
+
+namespace qrgen_test {
+
+using zt::Contains;
+using zt::Count;
+using zt::Lines;
+using L = std::vector<std::string>;
+
+// The first records of a unit compiled from C:\src\prog.c.
+inline const std::string kHead = "FILE,C:\\src\\prog.c\nLINE,1\n";
+
+struct Result {
+  int status = -1;
+  std::string out;  // standard output
+  std::string err;  // standard error
+};
+
+// A file of qrgen's testdata/ or of qrparse's (read in place), whole.
+std::string GenData(const std::string& rel);
+std::string ParseData(const std::string& rel);
+// The lines of text without line ends and without the lines before the
+// module line (version comments).
+std::vector<std::string> Body(const std::string& text);
+
+class QrgenTest : public zt::SandboxTest {
+ protected:
+  void SetUp() override;
+
+  // Runs with these arguments (the program name is added) and the
+  // intermediate text on standard input; the environment is the entries
+  // given with env() only.
+  Result run(const std::vector<std::string>& args, const std::string& input = {});
+  void env(const std::string& entry) { environment_.push_back(entry); }
+  void write(const std::string& rel, const std::string& text) { sandbox().writeFile(rel, text); }
+  std::string read(const std::string& rel) { return sandbox().readFile(rel); }
+  bool exists(const std::string& rel) { return sandbox().exists(rel); }
+
+  Result last_;
+
+ private:
+  std::vector<std::string> environment_;
+};
+
+// One run's state without a run: for the writer's and tables' pieces.
+class Direct {
+ public:
+  Direct();
+  ~Direct();
+  qrgen::Gen& gen() { return *gen_; }
+  // What was written so far.
+  std::string output();
+  std::string messages();
+
+ private:
+  std::FILE* out_;
+  std::FILE* err_;
+  std::unique_ptr<qrgen::Gen> gen_;
+};
+
+}  // namespace qrgen_test

@@ -1,0 +1,64 @@
+; Vorn C Compiler - Code Generator (32) Version 1.8n.05.45
+; Copyright(C) Vantori Corporation
+	$MINIMUM
+	module data_c
+mydata section data large align=2,2
+	public _table
+_table:
+	db 1
+	align 1
+	dfb 3,0
+f_const section romdata large align=2,2
+_name:
+	db "abc",0
+	public _pi
+_pi:
+	fdatad	3.14159 
+mydata section data large align=2,2
+	public _pt
+_pt:
+	dw 1
+	align 1
+	dw 2
+ports_port section data abs=0xff00
+	public _port
+_port:
+	dsb 2
+mydata section data large align=2,2
+	public _own
+_own:
+	dw 7
+S1:
+	dw 9
+f_code section code large align=1,1
+	public _main
+_main:
+f_const section romdata large align=2,2
+S2:
+	db "hi"
+	align 2
+S50000:
+	fdatad	2.50000000000000000000e+00 
+;<intermediate-code output>
+;   :   |FUNC_START
+;   :   |BEGIN
+;   :   |I1(SINT) = @_count(SINT)
+;   :   |@_count(SINT) + I1(SINT),S1(SINT)
+;   :   |L1 BGE I1(SINT),# 10
+;   :   |T6(SCHAR F*) ADDR S2(64)
+;   :   |CARG T6(SCHAR F*) #4
+;   :   |CARG @_ext(SINT) #2
+;   :   |CFARG S50000(DOUBLE) #8
+;   :   | CCALL @_put(68) #14
+;   :   |LAB,L1
+;   :   |A = I1(SINT)
+;   :   |END
+;   :   |FUNC_END
+f_area section data large align=2,2
+	public _count
+_count:
+	dsb 2
+_flag:
+	dsb 1
+	extern large _ext,_put
+	end

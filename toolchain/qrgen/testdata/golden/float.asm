@@ -1,0 +1,29 @@
+; Vorn C Compiler - Code Generator (32) Version 1.8n.05.45
+; Copyright(C) Vantori Corporation
+	$MAXIMUM
+	module float_c
+f_code section code large align=1,1
+	public _calc
+_calc:
+f_area section data large align=2,2
+	public _d
+_d:
+	dsb 8
+	public _f
+_f:
+	dsb 4
+	public _i
+_i:
+	dsb 2
+	public _l
+_l:
+	dsb 4
+	extern large _g
+	extern large ._fld_lf,._fld_ld,._fld_lx
+	extern large ._fld_ulf,._fld_uld,._fld_ulx
+	extern large ._fld_fl,._fld_ful,._fld_ff,._fld_fd,._fld_fx
+	extern large ._fld_dl,._fld_dul,._fld_df,._fld_dd,._fld_dx
+	extern large ._fld_xl,._fld_xul,._fld_xf,._fld_xd,._fld_xx
+	extern large ._fcmp_f,._fcmp_d,._fcmp_x,._fcmp_zf,._fcmp_zd,._fcmp_zx
+	extern large ._fneg_f,._fneg_d,._fneg_x,._fadd_f,._fadd_d,._fadd_x,._fsub_f,._fsub_d,._fsub_x,._fmul_f,._fmul_d,._fmul_x,._fdiv_f,._fdiv_d,._fdiv_x
+	end
