@@ -81,7 +81,7 @@ int FactoryCommon::setRelation() {
 int FactoryCommon::initializeInstance() {
   InstanceInfo& in = *instance;
   in.registerMap->setInitialImage();
-  in.execution->setStepper(MakeDefaultStepper(family_, in.cpuType));
+  in.execution->setStepper(family_ == 0 ? MakeVornStepper(in) : MakeDefaultStepper(family_, in.cpuType));
   in.programCounter->reset();
   in.executeCycle->setExecuteAddress(in.programCounter->read());
   return 0;

@@ -12,6 +12,7 @@ constexpr Address kPageSize = 1u << kPageBits;
 }  // namespace
 
 IssObject::~IssObject() = default;
+StoreObserver::~StoreObserver() = default;
 
 IOMonitorList::~IOMonitorList() {
   for (IIOMemoryMonitor* m : monitors_) delete m;
@@ -68,6 +69,7 @@ std::uint32_t MemoryMap::load(Address address, int size) {
 
 void MemoryMap::store(Address address, std::uint32_t value, int size) {
   for (int i = 0; i < size; ++i) *byteAt(address + i) = static_cast<std::uint8_t>(value >> (8 * (bigEndian_ ? size - 1 - i : i)));
+  if (storeObserver_) storeObserver_->onStore(address, size);
 }
 
 int MemoryMap::access(Address address, std::uint32_t* value, int size, bool isWrite, bool program, bool notify) {
@@ -132,6 +134,7 @@ int MemoryMap::writeNoRestriction(Address address, const void* value, int size) 
     return 0;
   }
   for (int i = 0; i < size; ++i) *byteAt(address + i) = in[i];
+  if (storeObserver_) storeObserver_->onStore(address, size);
   return 0;
 }
 

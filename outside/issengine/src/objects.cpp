@@ -185,6 +185,15 @@ void Output::write(const char* text) {
   if (function_) function_(user_, text);
 }
 
+void Output::writeMessage(std::uint32_t number, const char* text) {
+  if (messageFunction_) {
+    text_ += text;
+    messageFunction_(messageUser_, number, text);
+  } else {
+    write(text);
+  }
+}
+
 IStepper::~IStepper() = default;
 CreateTriggerActionInfo::~CreateTriggerActionInfo() = default;
 
@@ -205,6 +214,16 @@ int InterruptController::getLevel(int source) const {
   const InterruptInfo* i = getInterruptInfo(source);
   if (!i) return 0;
   return i->kind == 2 ? 7 : 1;
+}
+
+int InterruptControllerVorn::getLevel(int source) const {
+  const InterruptInfo* i = getInterruptInfo(source);
+  if (!i) return 0;
+  if (i->kind == 2) return 7;
+  if (i->priorityRegister == 0 || i->bit > 4 || !instance_ || !instance_->memoryMap) return 0;
+  std::uint8_t value = 0;
+  instance_->memoryMap->readNoRestriction(i->priorityRegister, &value, 1);
+  return (value >> i->bit) & 7;
 }
 
 bool DMAControllerVorn::isTarget(Address a, int size) const {

@@ -153,6 +153,14 @@ class ISS_API IOMonitorList {
   std::vector<IIOMemoryMonitor*> monitors_;
 };
 
+// Told of every store into memory (program, debugger or device), so that
+// what was derived from the bytes (decoded instructions) can be dropped.
+class ISS_API StoreObserver {
+ public:
+  virtual ~StoreObserver();
+  virtual void onStore(Address address, int size) = 0;
+};
+
 class ISS_API MemoryMap : public IssObject {
  public:
   MemoryMap();
@@ -185,6 +193,9 @@ class ISS_API MemoryMap : public IssObject {
   void enableCounters() { countersOn_ = true; }
   bool isBigEndian() const { return bigEndian_; }
   void setBigEndian(bool big) { bigEndian_ = big; }
+  // One observer at a time (the stepper); null removes it.
+  void setStoreObserver(StoreObserver* observer) { storeObserver_ = observer; }
+  StoreObserver* storeObserver() const { return storeObserver_; }
 
  protected:
   std::uint8_t* byteAt(Address address);
@@ -201,6 +212,7 @@ class ISS_API MemoryMap : public IssObject {
   std::vector<std::uint32_t> regions_;
   bool bigEndian_ = false;
   bool countersOn_ = false;
+  StoreObserver* storeObserver_ = nullptr;
 };
 
 // ------------------------------------------------------------- registers
@@ -366,6 +378,9 @@ class ISS_API InterruptControllerVorn : public InterruptController {
  public:
   InterruptControllerVorn(Address first, Address second) : first_(first), second_(second) {}
   bool isTarget(Address a, int size) const override { (void)size; return a >= first_ && a <= second_; }
+  // Non-maskable sources 7; others the 3-bit field at their priority
+  // register's position (0 without one).
+  int getLevel(int source) const override;
   Address registerFirst() const { return first_; }
   Address registerSecond() const { return second_; }
 
@@ -591,13 +606,20 @@ class ISS_API LAPTimer {
 class ISS_API Output {
  public:
   using Function = void (*)(void* user, const char* text);
+  // An output with a message number of the stepper's (console lines, stops).
+  using MessageFunction = void (*)(void* user, std::uint32_t number, const char* text);
   void reset() { text_.clear(); }
   void setOutputFunction(Function f, void* user) { function_ = f; user_ = user; }
+  void setMessageFunction(MessageFunction f, void* user) { messageFunction_ = f; messageUser_ = user; }
   void write(const char* text);
+  // To the message function when one is set, else to the output function.
+  void writeMessage(std::uint32_t number, const char* text);
 
  private:
   Function function_ = nullptr;
   void* user_ = nullptr;
+  MessageFunction messageFunction_ = nullptr;
+  void* messageUser_ = nullptr;
   std::string text_;
 };
 
@@ -973,6 +995,9 @@ class ISS_API IStepper {
   virtual bool acceptInterrupt(InstanceInfo& instance, Address vector, int level) = 0;
   virtual Address getPC() const = 0;
   virtual void setPC(Address pc) = 0;
+  // Before an instruction is logged and stepped: false stops the run there
+  // (the stepper has written why).
+  virtual bool ready(InstanceInfo& instance) { (void)instance; return true; }
 };
 
 // Instance entry 3.
@@ -1102,6 +1127,8 @@ class ISS_API MemoryMapKavel : public MemoryMap {
 };
 
 ISS_API std::unique_ptr<IStepper> MakeDefaultStepper(int family, int cpuType);
+// The Vorn interpreter (device type 0 for CPU type 0, 2 for the others).
+ISS_API std::unique_ptr<IStepper> MakeVornStepper(InstanceInfo& instance);
 
 // ---------------------------------------------------------- the instance
 // An array of object pointers; the numbers are the entries' indexes.
