@@ -9,10 +9,9 @@
 
 using namespace iss;
 using namespace iss::vornsim;
+using vorntest::kCode;
 
 namespace {
-
-constexpr Address kCode = 0xFE0000;
 
 class VornExecute : public vorntest::VornTest {};
 

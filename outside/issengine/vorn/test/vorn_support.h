@@ -17,6 +17,8 @@
 
 namespace vorntest {
 
+constexpr iss::Address kCode = 0xFE0000;  // VornD2's program area
+
 inline const mnemo_testsupport::LineAssemblerApi& LineAssembler() {
   static const mnemo_testsupport::LineAssemblerApi api = [] {
     auto a = mnemo_testsupport::LoadLineAssembler(ZELT_MNEMOVORN_MODULE);
