@@ -52,13 +52,13 @@ void Configuration::applyValue(const char* name, std::uint32_t type, const std::
 
 std::uint32_t Register::read() const {
   std::uint32_t v = 0;
-  std::memcpy(&v, buffer_ + offset_, size_ > 4 ? 4 : size_);
+  std::memcpy(&v, buffer_ + getOffset(), size_ > 4 ? 4 : size_);
   return v & mask_;
 }
 
 void Register::write(std::uint32_t value) {
   value &= mask_;
-  std::memcpy(buffer_ + offset_, &value, size_ > 4 ? 4 : size_);
+  std::memcpy(buffer_ + getOffset(), &value, size_ > 4 ? 4 : size_);
 }
 
 RegisterMap::RegisterMap() : buffer_(kBufferSize, 0), initial_(kBufferSize, 0) {}

@@ -238,13 +238,22 @@ class ISS_API Register {
   const std::string& getName() const { return name_; }
   int getGroup() const { return group_; }
   int getSize() const { return size_; }
-  int getOffset() const { return offset_; }
+  // The offset the view has now (banked views move with their bank).
+  int getOffset() const {
+    return bankField_ < 0 ? offset_ : offset_ + bankStride_ * ((buffer_[bankField_] + bankRelative_) & 3);
+  }
+  // From now on the view lies stride bytes further per bank, the bank being
+  // (the low 2 bits of the byte at field + relative) mod 4.
+  void followBank(int field, int stride, int relative) {
+    bankField_ = field, bankStride_ = stride, bankRelative_ = relative;
+  }
 
  private:
   std::string name_;
   int group_, size_, offset_;
   std::uint32_t mask_;
   std::uint8_t* buffer_;
+  int bankField_ = -1, bankStride_ = 0, bankRelative_ = 0;
 };
 
 class ISS_API RegisterMap : public IssObject {
