@@ -229,8 +229,11 @@ void Bus::observe(Address address, std::uint32_t value, int size, bool isWrite) 
       in.execution->requestBreak();
   }
   if (in.eventManager && !in.eventManager->empty()) in.eventManager->onData(address, value, isWrite);
-  if (auto* cs = in.controllerMap ? dynamic_cast<CSWaitController*>(in.controllerMap->find("CSWaitController")) : nullptr)
-    waits_ += cs->getWait(address);
+  if (!csLooked_ && in.controllerMap) {
+    csWait_ = dynamic_cast<CSWaitController*>(in.controllerMap->find("CSWaitController"));
+    csLooked_ = true;
+  }
+  if (csWait_) waits_ += csWait_->getWait(address);
 }
 
 std::uint32_t Bus::read(Address address, int size) {

@@ -152,8 +152,16 @@ bool InterruptController::isPending(int source) const {
 bool InterruptController::take(Pending& out) {
   std::lock_guard<std::mutex> hold(mutex_);
   auto best = pending_.end();
-  for (auto it = pending_.begin(); it != pending_.end(); ++it)
-    if (isEnabled(*it) && (best == pending_.end() || getLevel(*it) > getLevel(*best))) best = it;
+  // The highest level; among equal levels the lowest source number.
+  for (auto it = pending_.begin(); it != pending_.end(); ++it) {
+    if (!isEnabled(*it)) continue;
+    if (best == pending_.end()) {
+      best = it;
+      continue;
+    }
+    int level = getLevel(*it), bestLevel = getLevel(*best);
+    if (level > bestLevel || (level == bestLevel && *it < *best)) best = it;
+  }
   if (best == pending_.end()) return false;
   out = {*best, getVector(*best), getLevel(*best)};
   pending_.erase(best);

@@ -1067,6 +1067,8 @@ class ISS_API Bus {
   void observe(Address address, std::uint32_t value, int size, bool isWrite);
   InstanceInfo* instance_;
   std::uint32_t waits_ = 0;
+  CSWaitController* csWait_ = nullptr;  // looked up once
+  bool csLooked_ = false;
 };
 
 // --------------------------------------------------------------- factory

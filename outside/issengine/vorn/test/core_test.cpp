@@ -127,6 +127,30 @@ TEST_F(VornCore, ControllerSourcesByLevelAndMask) {
   EXPECT_EQ(kCode + 10, Mem(0x2FFC, 4));
 }
 
+// The highest level first; among equal levels the lower source number.
+TEST_F(VornCore, ArbitrationByLevelThenNumber) {
+  auto* ic = dynamic_cast<InterruptController*>(in_->controllerMap->find("InterruptController"));
+  ASSERT_NE(nullptr, ic);
+  auto setLevel = [&](int source, int level) {
+    const InterruptInfo* info = ic->getInterruptInfo(source);
+    std::uint8_t v = 0;
+    in_->memoryMap->readNoRestriction(info->priorityRegister, &v, 1);
+    v = static_cast<std::uint8_t>((v & ~(7 << info->bit)) | level << info->bit);
+    in_->memoryMap->writeNoRestriction(info->priorityRegister, &v, 1);
+  };
+  setLevel(22, 3);
+  setLevel(23, 3);
+  setLevel(24, 5);
+  ic->raise(23);
+  ic->raise(22);
+  ic->raise(24);
+  ic->raise(3);  // SWI3: non-maskable
+  std::vector<int> order;
+  InterruptController::Pending p;
+  while (ic->take(p)) order.push_back(p.source);
+  EXPECT_EQ((std::vector<int>{3, 24, 22, 23}), order);
+}
+
 TEST_F(VornCore, StoresDropDecodedInstructions) {
   Assemble(kCode, {"LD A,1"});
   Run(kCode, 1);
