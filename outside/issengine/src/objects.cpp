@@ -294,6 +294,68 @@ void TimerControllerVorn::createTimer(const CreateTimerVornInfo* records, int co
   }
 }
 
+std::uint32_t TimerControllerVorn::registerValue(Address address, int size) const {
+  std::uint32_t v = 0;
+  for (int i = 0; i < size; ++i) {
+    Address a = address + static_cast<Address>(i);
+    if (std::find(written_.begin(), written_.end(), a) == written_.end() || !instance_ || !instance_->memoryMap)
+      continue;
+    std::uint8_t b = 0;
+    instance_->memoryMap->readNoRestriction(a, &b, 1);
+    v |= static_cast<std::uint32_t>(b) << (8 * i);
+  }
+  return v;
+}
+
+void TimerControllerVorn::update() {
+  running_.resize(timers_.size(), false);
+  counts_.resize(timers_.size(), 0);
+  for (std::size_t i = 0; i < timers_.size(); ++i) {
+    const CreateTimerVornInfo t = timers_[i];
+    bool run = (registerValue(t.registerB, 1) >> t.bitB) & 1;
+    if (run && t.maskA && t.registerA != 0xFFFFFFFFu) {
+      std::uint32_t field = (registerValue(t.registerA, 1) & t.maskA) >> __builtin_ctz(t.maskA);
+      run = field == (t.widthC == 2 ? 1u : 0u);
+    }
+    if (running_[i] && !run) counts_[i] = 0;
+    running_[i] = run;
+  }
+}
+
+void TimerControllerVorn::onWrite(Address address, std::uint32_t oldValue, std::uint32_t newValue, int size) {
+  (void)oldValue, (void)newValue;
+  for (int i = 0; i < size; ++i) {
+    Address a = address + static_cast<Address>(i);
+    if (std::find(written_.begin(), written_.end(), a) == written_.end()) written_.push_back(a);
+  }
+  update();
+}
+
+void TimerControllerVorn::reset() {
+  written_.clear();
+  running_.assign(timers_.size(), false);
+  counts_.assign(timers_.size(), 0);
+}
+
+void TimerControllerVorn::advance(std::uint32_t cycles) {
+  InterruptController* interrupts = nullptr;
+  for (std::size_t i = 0; i < running_.size(); ++i) {
+    if (!running_[i]) continue;
+    const CreateTimerVornInfo t = timers_[i];
+    int width = t.widthC == 2 ? 2 : 1;
+    std::uint64_t period = registerValue(t.registerC, width);
+    if (period == 0) period = std::uint64_t(1) << (8 * width);
+    std::uint64_t count = std::uint64_t(counts_[i]) + cycles;
+    if (count >= period) {
+      if (!interrupts && instance_ && instance_->controllerMap)
+        interrupts = dynamic_cast<InterruptController*>(instance_->controllerMap->find("InterruptController"));
+      if (interrupts) interrupts->raise(static_cast<int>(t.interruptIndex));
+      count %= period;
+    }
+    counts_[i] = static_cast<std::uint32_t>(count);
+  }
+}
+
 const std::vector<std::uint32_t>& TimerControllerVorn::listOf(const CreateTimerVornInfo& record) const {
   static const std::vector<std::uint32_t> kNone;
   const auto* l = record.list ? static_cast<const std::vector<std::uint32_t>*>(zw::PointerFromToken(record.list)) : nullptr;

@@ -473,6 +473,11 @@ class ISS_API TimerController : public Controller {
   bool isTarget(Address a, int size) const override { (void)size; return rangeLast && a >= rangeFirst && a <= rangeLast; }
 };
 class ISS_API TimerControllerQuorA : public TimerController {};
+// Counting: a timer runs while its run bit (register B) is set and, for a
+// timer with a mode field (register A under its mask), that field selects
+// it: 0 the 8-bit timers, 1 the pairs.  It counts a cycle at a time up to
+// the value of register C (0: 2^(8 x width)), then raises its source and
+// starts again.  Registers read 0 until the program stores to them.
 class ISS_API TimerControllerVorn : public TimerController {
  public:
   // Copies the records and their list; the caller may free both afterwards.
@@ -480,10 +485,22 @@ class ISS_API TimerControllerVorn : public TimerController {
   ~TimerControllerVorn() override;
   const std::vector<CreateTimerVornInfo>& timers() const { return timers_; }
   const std::vector<std::uint32_t>& listOf(const CreateTimerVornInfo& record) const;
+  void advance(std::uint32_t cycles) override;
+  void onWrite(Address address, std::uint32_t oldValue, std::uint32_t newValue, int size) override;
+  void reset() override;
+  bool isRunning(int index) const { return index >= 0 && index < static_cast<int>(running_.size()) && running_[index]; }
+  std::uint32_t getCount(int index) const override {
+    return index >= 0 && index < static_cast<int>(counts_.size()) ? counts_[index] : 0;
+  }
 
  private:
+  std::uint32_t registerValue(Address address, int size) const;
+  void update();
   std::vector<CreateTimerVornInfo> timers_;
   std::vector<std::unique_ptr<std::vector<std::uint32_t>>> lists_;
+  std::vector<bool> running_;
+  std::vector<std::uint32_t> counts_;
+  std::vector<Address> written_;  // register bytes the program has stored to
 };
 // Kavel timer record: cycle values 5-8 and control values 11-12 are list
 // references (tokens of std::vector<std::uint32_t>), 0 in static records.

@@ -151,6 +151,42 @@ TEST_F(VornCore, ArbitrationByLevelThenNumber) {
   EXPECT_EQ((std::vector<int>{3, 24, 22, 23}), order);
 }
 
+// VornD2's 8-bit timer 0 (run bit 5 of 0x100, compare 0x102, source 21)
+// and pair 0 (bit 6, mode field 1 in 0x104, compare word 0x102, source 22).
+TEST_F(VornCore, TimersCountCyclesAndRaiseTheirSources) {
+  auto* ic = dynamic_cast<InterruptController*>(in_->controllerMap->find("InterruptController"));
+  auto* timers = dynamic_cast<TimerControllerVorn*>(in_->controllerMap->find("TimerController"));
+  ASSERT_NE(nullptr, timers);
+  Address a = Assemble(kCode, {"LD A,10", "LD (0x102),A", "LD A,0x20"});
+  a = Bytes(a, {0xF1, 0x00, 0x01, 0x41});  // LD (0x0100),A: 4 bytes, 1 store
+  Bytes(a, {0, 0, 0, 0, 0, 0});
+  Run(kCode, 4 + 4);  // 5 + 4 cycles counted
+  EXPECT_TRUE(timers->isRunning(0));
+  EXPECT_FALSE(timers->isRunning(1));
+  EXPECT_EQ(9u, timers->getCount(0));
+  EXPECT_FALSE(ic->isPending(21));
+  Continue(1);
+  EXPECT_TRUE(ic->isPending(21));
+  EXPECT_EQ(0u, timers->getCount(0));
+  ic->clear(21);
+
+  // The pair: mode 1 stops the 8-bit timers of the pair.
+  Assemble(kCode, {"LD WA,300", "LD (0x102),WA", "LD A,0x40", "LD (0x104),A", "LD (0x100),A"});
+  Run(kCode, 5);
+  EXPECT_FALSE(timers->isRunning(0));
+  EXPECT_FALSE(timers->isRunning(1));
+  EXPECT_TRUE(timers->isRunning(16));
+  std::uint32_t before = timers->getCount(16);
+  Bytes(kCode, {0x68, 0xFE});  // JR $: 2 cycles a round
+  Run(kCode, (300 - before + 1) / 2);
+  EXPECT_TRUE(ic->isPending(22));
+  EXPECT_FALSE(ic->isPending(21));
+  Assemble(kCode, {"LD A,0", "LD (0x100),A"});
+  Run(kCode, 2);
+  EXPECT_FALSE(timers->isRunning(16));
+  EXPECT_EQ(0u, timers->getCount(16));
+}
+
 TEST_F(VornCore, StoresDropDecodedInstructions) {
   Assemble(kCode, {"LD A,1"});
   Run(kCode, 1);
