@@ -220,6 +220,7 @@ class VornStepper : public IStepper, public StoreObserver {
   std::uint32_t faultKind_ = 0;
   Address faultAddress_ = 0;
   std::uint32_t divideKind_ = 0;
+  Address next_ = 0;  // where the current instruction continues
   std::string line_;
 };
 
@@ -335,18 +336,16 @@ std::uint32_t VornStepper::step(InstanceInfo& in) {
   fault_ = false;
   divideKind_ = 0;
   Address next = (pc + ins.length) & kAddressMask;
-  setPC(next);
-  Execute(ins, pc, next);
+  next_ = next;
+  Execute(ins, pc, next);  // the PC names the instruction until it is done
   if (fault_) {
     std::memcpy(r_, snapshot, kSnapshotSize);
     char text[96];
     std::snprintf(text, sizeof text, "Data access refused at 0x%06X", faultAddress_);
     Stop(faultKind_, faultAddress_, text);
-  } else if (divideKind_) {
-    Address after = getPC();
-    setPC(pc);  // the record names the dividing instruction
-    if (in.messageLog) in.messageLog->write(divideKind_, 0, 0, 0);
-    setPC(after);
+  } else {
+    if (divideKind_ && in.messageLog) in.messageLog->write(divideKind_, 0, 0, 0);
+    setPC(next_);
   }
   return cycles_ + in.bus->takeWaits();
 }
@@ -361,7 +360,7 @@ void VornStepper::Enter(Address vector, int level, Address returnPc) {
   if (intNestCode_ >= 0) SetReg(kOffINTNEST, 2, Reg(kOffINTNEST, 2) + 1);
   std::uint8_t v[4] = {};
   in_.memoryMap->readInstruction(vector & kAddressMask, v, 4);
-  setPC(static_cast<Address>(v[0] | v[1] << 8 | v[2] << 16));
+  next_ = static_cast<Address>(v[0] | v[1] << 8 | v[2] << 16);
 }
 
 bool VornStepper::acceptInterrupt(InstanceInfo& in, Address vector, int level) {
@@ -377,6 +376,7 @@ bool VornStepper::acceptInterrupt(InstanceInfo& in, Address vector, int level) {
     Stop(faultKind_, faultAddress_, "Interrupt entry refused: stack outside memory");
     return false;
   }
+  setPC(next_);
   currentPc_ = 0xFFFFFFFFu;
   return true;
 }
@@ -750,6 +750,7 @@ void VornStepper::BlockCompare(const Instruction& ins) {
 }
 
 void VornStepper::Execute(const Instruction& ins, Address pc, Address next) {
+  (void)pc;
   const int size = ins.size;
   const Operand& o0 = ins.operands[0];
   const Operand& o1 = ins.operands[1];
@@ -922,9 +923,7 @@ void VornStepper::Execute(const Instruction& ins, Address pc, Address next) {
       return;
     }
     case 58:  // HALT: the record names the HALT, the run goes past it
-      setPC(pc);
       Stop(kKindHalt, 0, nullptr);
-      setPC(next);
       return;
     case vorn::kLDC: {
       Loc dst = Resolve(o0, size), src = Resolve(o1, size);
@@ -984,18 +983,18 @@ void VornStepper::Execute(const Instruction& ins, Address pc, Address next) {
       Address to = target.form == 60 ? EffectiveAddress(target, size) : target.value & kAddressMask;
       if (!ConditionOf(ins)) return;
       if (ins.mnemonic == vorn::kCALL) Push(next, 4);
-      setPC(to);
+      next_ = to;
       return;
     }
     case vorn::kJRL:
     case vorn::kJR: {
       const Operand& target = o0.form == 54 ? o1 : o0;
-      if (ConditionOf(ins)) setPC(target.value);
+      if (ConditionOf(ins)) next_ = target.value & kAddressMask;
       return;
     }
     case vorn::kCALR:
       Push(next, 4);
-      setPC(o0.value);
+      next_ = o0.value & kAddressMask;
       return;
     case vorn::kDJNZ: {
       const Operand* reg = nullptr;
@@ -1014,16 +1013,16 @@ void VornStepper::Execute(const Instruction& ins, Address pc, Address next) {
       }
       std::uint32_t v = (Read(t) - 1) & SizeMask(t.size);
       Write(t, v);
-      if (v != 0 && target) setPC(target->value);
+      if (v != 0 && target) next_ = target->value & kAddressMask;
       return;
     }
     case vorn::kRET:
-      if (ConditionOf(ins)) setPC(Pop(4));
+      if (ConditionOf(ins)) next_ = Pop(4) & kAddressMask;
       return;
     case 83: {  // RETD d16
       Address to = Pop(4);
       SetReg(kOffXSP, 4, Reg(kOffXSP, 4) + o0.value);
-      setPC(to);
+      next_ = to;
       return;
     }
     case 84: {  // RETI
@@ -1031,7 +1030,7 @@ void VornStepper::Execute(const Instruction& ins, Address pc, Address next) {
       Address to = Pop(4);
       SetReg(kOffSR, 2, sr);
       if (intNestCode_ >= 0) SetReg(kOffINTNEST, 2, Reg(kOffINTNEST, 2) - 1);
-      setPC(to);
+      next_ = to;
       return;
     }
     case 87: case 88: case 89: case 90: case 91: case 92: {  // MINCk, MDECk #num,r

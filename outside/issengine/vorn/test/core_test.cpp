@@ -79,6 +79,24 @@ TEST_F(VornCore, IdenticalRunsLogIdenticalRecords) {
   EXPECT_EQ(0xFE0100u, logs[0][3].second);
 }
 
+// A data access is traced with the PC of the instruction that made it.
+TEST_F(VornCore, DataAccessesNameTheirInstruction) {
+  in_->traceManager->setMode(2);
+  Bytes(0x2000, {0x5A});
+  Assemble(kCode, {"LD XHL,0x2000", "LD A,(XHL)", "LD (XHL+),A"});
+  Run(kCode, 3);
+  const TraceInfo* read = in_->traceManager->getTraceInfo(0);
+  const TraceInfo* write = in_->traceManager->getTraceInfo(1);
+  ASSERT_NE(nullptr, read);
+  ASSERT_NE(nullptr, write);
+  EXPECT_EQ(16u, read->type);
+  EXPECT_EQ(0x2000u, read->value1);
+  EXPECT_EQ(0x5Au, read->value2);
+  EXPECT_EQ(kCode + 5, read->value4);
+  EXPECT_EQ(17u, write->type);
+  EXPECT_EQ(kCode + 7, write->value4);
+}
+
 TEST_F(VornCore, ResetState) {
   Bytes(kResetVectorAddress, {0x40, 0x00, 0xFE, 0x12});
   SetR("XWA", 0x1234);
