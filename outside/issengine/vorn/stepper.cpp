@@ -425,37 +425,29 @@ int VornStepper::ControlOffset(int code, int size, bool& inBuffer) const {
   return code + size <= static_cast<int>(control_.size()) ? code : 0;
 }
 
+Loc RegisterLoc(int offset, int size) {
+  Loc l;
+  l.kind = Loc::kReg;
+  l.offset = offset;
+  l.size = size;
+  return l;
+}
+
 Loc VornStepper::Resolve(const Operand& op, int size) {
   Loc l;
   l.size = size;
   switch (op.form) {
     case 51:
     case 55:
-    case 58:
-      l.kind = Loc::kReg;
-      l.size = op.regSize ? op.regSize : size;
-      l.offset = RegOffset(op, l.size);
-      break;
-    case 3:
-    case 7:
-      l.kind = Loc::kReg;
-      l.offset = OffsetOf(0xE0);
-      break;
-    case 4:
-      l.kind = Loc::kReg;
-      l.offset = kOffSR;
-      l.size = 1;
-      break;
-    case 5:
-      l.kind = Loc::kReg;
-      l.offset = kOffFPrime;
-      l.size = 1;
-      break;
-    case 6:
-      l.kind = Loc::kReg;
-      l.offset = kOffSR;
-      l.size = 2;
-      break;
+    case 58: {
+      int regSize = op.regSize ? op.regSize : size;
+      return RegisterLoc(RegOffset(op, regSize), regSize);
+    }
+    case 3:  // A (or WA for the word block compares)
+    case 7: return RegisterLoc(OffsetOf(0xE0), size);
+    case 4: return RegisterLoc(kOffSR, 1);       // F
+    case 5: return RegisterLoc(kOffFPrime, 1);   // F'
+    case 6: return RegisterLoc(kOffSR, 2);       // SR
     case 20:
     case 21:
       l.kind = Loc::kMem;

@@ -283,58 +283,36 @@ TEST_F(VornExecute, RefusedStoreKeepsMemoryAndPc) {
 }
 
 TEST_F(VornExecute, FlagRulesCompiledCodeRelies) {
-  Assemble(kCode, {"SCF", "LD A,0xFF", "OR A,A"});
-  Run(kCode, 3);
-  EXPECT_FALSE(FlagSet(kFlagC));
-  EXPECT_TRUE(FlagSet(kFlagS));
-  // Byte INC sets Z, V, H and keeps C; word INC leaves every flag.
-  Assemble(kCode, {"SCF", "LD A,0xFF", "INC 1,A"});
-  Run(kCode, 3);
-  EXPECT_EQ(0u, R("A"));
-  EXPECT_TRUE(FlagSet(kFlagZ));
-  EXPECT_TRUE(FlagSet(kFlagC));
-  EXPECT_TRUE(FlagSet(kFlagH));
-  Assemble(kCode, {"RCF", "LD A,1", "OR A,A", "LD WA,0xFFFF", "INC 1,WA"});
-  Run(kCode, 5);
-  EXPECT_EQ(0u, R("WA"));
-  EXPECT_FALSE(FlagSet(kFlagZ));
-  Assemble(kCode, {"LD A,0x7F", "INC 1,A"});
-  Run(kCode, 2);
-  EXPECT_TRUE(FlagSet(kFlagV));
-  EXPECT_TRUE(FlagSet(kFlagS));
-  // BIT sets Z from the bit; MUL changes no flag; SCC writes 0 or 1 to words.
-  Assemble(kCode, {"LD A,0x10", "BIT 4,A"});
-  Run(kCode, 2);
-  EXPECT_FALSE(FlagSet(kFlagZ));
-  Assemble(kCode, {"LD A,0x10", "BIT 3,A"});
-  Run(kCode, 2);
-  EXPECT_TRUE(FlagSet(kFlagZ));
-  Assemble(kCode, {"SCF", "LD A,0", "LD C,0", "MUL WA,C"});
-  Run(kCode, 4);
-  EXPECT_TRUE(FlagSet(kFlagC));
-  Assemble(kCode, {"LD DE,0xFFFF", "SCF", "SCC C,DE"});
-  Run(kCode, 3);
-  EXPECT_EQ(1u, R("DE"));
-  // AND sets H and parity; SUB with borrow sets C; NEG of 0x80 overflows.
-  Assemble(kCode, {"LD A,0x03", "AND A,0x01"});
-  Run(kCode, 2);
-  EXPECT_TRUE(FlagSet(kFlagH));
-  EXPECT_FALSE(FlagSet(kFlagV));  // one bit set: odd parity
-  Assemble(kCode, {"LD A,1", "SUB A,2"});
-  Run(kCode, 2);
-  EXPECT_EQ(0xFFu, R("A"));
-  EXPECT_TRUE(FlagSet(kFlagC));
-  EXPECT_TRUE(FlagSet(kFlagN));
-  Assemble(kCode, {"LD A,0x80", "NEG A"});
-  Run(kCode, 2);
-  EXPECT_EQ(0x80u, R("A"));
-  EXPECT_TRUE(FlagSet(kFlagV));
-  // Carry into ADC and out of a long SUB.
-  Assemble(kCode, {"SCF", "LD WA,0xFFFF", "ADC WA,0"});
-  Run(kCode, 3);
-  EXPECT_EQ(0u, R("WA"));
-  EXPECT_TRUE(FlagSet(kFlagC));
-  EXPECT_TRUE(FlagSet(kFlagZ));
+  struct Row {
+    std::initializer_list<const char*> program;
+    std::uint8_t set, clear;
+    const char* reg;
+    std::uint32_t value;
+  };
+  const Row rows[] = {
+      {{"SCF", "LD A,0xFF", "OR A,A"}, kFlagS | kFlagV, kFlagC, "A", 0xFF},  // OR clears C
+      {{"SCF", "LD A,0xFF", "INC 1,A"}, kFlagZ | kFlagC | kFlagH, kFlagN, "A", 0},  // byte INC keeps C
+      {{"RCF", "LD A,1", "OR A,A", "LD WA,0xFFFF", "INC 1,WA"}, 0, kFlagZ, "WA", 0},  // word INC: no flag
+      {{"LD A,0x7F", "INC 1,A"}, kFlagV | kFlagS, kFlagZ, "A", 0x80},
+      {{"LD A,0x10", "BIT 4,A"}, kFlagH, kFlagZ | kFlagN, "A", 0x10},
+      {{"LD A,0x10", "BIT 3,A"}, kFlagZ | kFlagH, 0, "A", 0x10},
+      {{"SCF", "LD A,0", "LD C,0", "MUL WA,C"}, kFlagC, 0, "WA", 0},  // MUL: no flag
+      {{"LD DE,0xFFFF", "SCF", "SCC C,DE"}, kFlagC, 0, "DE", 1},
+      {{"LD A,0x03", "AND A,0x01"}, kFlagH, kFlagV | kFlagC, "A", 1},  // odd parity
+      {{"LD A,1", "SUB A,2"}, kFlagC | kFlagN | kFlagS, kFlagZ, "A", 0xFF},
+      {{"LD A,0x80", "NEG A"}, kFlagV | kFlagN, 0, "A", 0x80},
+      {{"SCF", "LD WA,0xFFFF", "ADC WA,0"}, kFlagC | kFlagZ, kFlagS, "WA", 0},
+      {{"LD XBC,1", "SUB XBC,2"}, kFlagC | kFlagS | kFlagN, kFlagZ | kFlagV, "XBC", 0xFFFFFFFF},
+      {{"LD XBC,0x7FFFFFFF", "CP XBC,-1"}, kFlagV | kFlagC | kFlagS, kFlagZ, "XBC", 0x7FFFFFFF},
+  };
+  for (const Row& row : rows) {
+    Assemble(kCode, row.program);
+    Run(kCode, static_cast<std::uint32_t>(row.program.size()));
+    std::string first = *row.program.begin(), last = *(row.program.end() - 1);
+    EXPECT_EQ(row.set, R("F") & row.set) << first << "; " << last;
+    EXPECT_EQ(0u, R("F") & row.clear) << first << "; " << last;
+    EXPECT_EQ(row.value, R(row.reg)) << first << "; " << last;
+  }
 }
 
 TEST_F(VornExecute, AddressingModes) {
