@@ -229,6 +229,15 @@ TEST_F(VornExecute, ConsoleLines) {
   ASSERT_EQ(2u, outputs_.size());
   EXPECT_EQ(std::string(255, 'x'), outputs_[0].text);
   EXPECT_EQ(std::string(45, 'x'), outputs_[1].text);
+
+  // Without a message function the lines reach the plain output function.
+  std::vector<std::string> plain;
+  in_->output->setMessageFunction(nullptr, nullptr);
+  auto keep = [](void* user, const char* text) { static_cast<std::vector<std::string>*>(user)->push_back(text); };
+  in_->output->setOutputFunction(keep, &plain);
+  Assemble(kCode, {"LD A,0x4F", "LD (0x0FF0),A", "LD A,0x0A", "LD (0x0FF0),A", "LD (0x0FF0),A"});
+  Run(kCode, 5);
+  EXPECT_EQ((std::vector<std::string>{"O", ""}), plain);
 }
 
 TEST_F(VornExecute, StopsOnReservedBytesAndBadAccesses) {
