@@ -81,7 +81,7 @@ int FactoryCommon::setRelation() {
 int FactoryCommon::initializeInstance() {
   InstanceInfo& in = *instance;
   in.registerMap->setInitialImage();
-  in.execution->setStepper(MakeDefaultStepper(family_, in.cpuType));
+  in.execution->setStepper(family_ == 0 ? MakeVornStepper(in) : MakeDefaultStepper(family_, in.cpuType));
   in.programCounter->reset();
   in.executeCycle->setExecuteAddress(in.programCounter->read());
   return 0;
@@ -137,12 +137,17 @@ int FactoryVorn::createSeriesCommonPart() {
 // Vorn value buffer: PC 0, XIX 4, XIY 8, XIZ 12, XNSP 16, INTNEST 20, XSP 24,
 // SR 28 (F its low byte); banks 0-3 at 32 + 16b (XWA, XBC, XDE, XHL; the R
 // names their low words and bytes, the Q names their high words and bytes);
-// the current-bank names view bank 0; the primed set at 96, F' 112; the DMA
-// registers from 116 (8 channels).
+// the current-bank names view the bank of SR bits 8-9, the primed names the
+// bank before it; F' 112; the DMA registers from 116 (8 channels).
 void FactoryVorn::createRegister() {
   RegisterMap& map = *instance->registerMap;
-  auto add = [&](const std::string& name, int group, int size, int offset) {
-    if (!map.getRegisterByName(group, name)) map.addRegister(name, group, size, offset);
+  auto add = [&](const std::string& name, int group, int size, int offset) -> Register* {
+    Register* r = map.getRegisterByName(group, name);
+    return r ? r : map.addRegister(name, group, size, offset);
+  };
+  // SR's high byte holds the bank in its low 2 bits; the previous bank is 3 ahead mod 4.
+  auto banked = [&](Register* r, int relative) {
+    if (r) r->followBank(29, 16, relative);
   };
   static const char* const kPairs[] = {"WA", "BC", "DE", "HL"};
   static const char* const kBytes[] = {"W", "A", "B", "C", "D", "E", "H", "L"};
@@ -189,16 +194,16 @@ void FactoryVorn::createRegister() {
     }
   }
   for (int i = 0; i < 4; ++i) {
-    add(std::string("X") + kPairs[i], 0, 4, 32 + 4 * i);
-    add(kPairs[i], 4, 2, 32 + 4 * i);
-    add(std::string("X") + kPairs[i] + "'", 16, 4, 96 + 4 * i);
-    add(std::string(kPairs[i]) + "'", 16, 2, 96 + 4 * i);
-    add(std::string("Q") + kPairs[i] + "'", 16, 2, 98 + 4 * i);
+    banked(add(std::string("X") + kPairs[i], 0, 4, 32 + 4 * i), 0);
+    banked(add(kPairs[i], 4, 2, 32 + 4 * i), 0);
+    banked(add(std::string("X") + kPairs[i] + "'", 16, 4, 32 + 4 * i), 3);
+    banked(add(std::string(kPairs[i]) + "'", 16, 2, 32 + 4 * i), 3);
+    banked(add(std::string("Q") + kPairs[i] + "'", 16, 2, 34 + 4 * i), 3);
   }
   for (int k = 0; k < 8; ++k) {
-    add(kBytes[k], 8, 1, 32 + byteOffset(k));
-    add(std::string(kBytes[k]) + "'", 16, 1, 96 + byteOffset(k));
-    add(std::string("Q") + kBytes[k] + "'", 16, 1, 98 + byteOffset(k));
+    banked(add(kBytes[k], 8, 1, 32 + byteOffset(k)), 0);
+    banked(add(std::string(kBytes[k]) + "'", 16, 1, 32 + byteOffset(k)), 3);
+    banked(add(std::string("Q") + kBytes[k] + "'", 16, 1, 34 + byteOffset(k)), 3);
   }
   add("F'", 16, 1, 112);
   int channels = instance->cpuType == 0 ? 4 : 8;

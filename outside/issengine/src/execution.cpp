@@ -164,7 +164,14 @@ void Execution::run(std::uint64_t limit, bool skipFirstBreak) {
       }
       if (interrupts) {
         InterruptController::Pending p;
-        if (interrupts->take(p) && stepper_->acceptInterrupt(in, p.vector, p.level)) pc = stepper_->getPC();
+        if (interrupts->take(p)) {
+          if (stepper_->acceptInterrupt(in, p.vector, p.level)) pc = stepper_->getPC();
+          else interrupts->raise(p.source);  // masked: stays pending
+        }
+      }
+      if (!stepper_->ready(in)) {
+        end = true;
+        break;
       }
       std::uint32_t stamp = in.executeCycle->getExecuteCount();
       if (in.configuration->getLogger()) in.executionLog->write(stamp, pc);

@@ -12,6 +12,7 @@ constexpr Address kPageSize = 1u << kPageBits;
 }  // namespace
 
 IssObject::~IssObject() = default;
+StoreObserver::~StoreObserver() = default;
 
 IOMonitorList::~IOMonitorList() {
   for (IIOMemoryMonitor* m : monitors_) delete m;
@@ -57,8 +58,18 @@ std::uint8_t MemoryMap::peek(Address address) const {
 }
 
 // Values cross the interface as numbers; their bytes lie in the target's order.
+// An access inside one page of an alias-free map takes the page once.
 std::uint32_t MemoryMap::load(Address address, int size) {
   std::uint32_t v = 0;
+  if (mapping_.empty() && (address & (kPageSize - 1)) + static_cast<Address>(size) <= kPageSize) {
+    std::lock_guard<std::recursive_mutex> hold(pageMutex_);
+    auto it = pages_.find(address >> kPageBits);
+    if (it != pages_.end()) {
+      const std::uint8_t* p = it->second.get() + (address & (kPageSize - 1));
+      for (int i = 0; i < size; ++i) v |= static_cast<std::uint32_t>(p[i]) << (8 * (bigEndian_ ? size - 1 - i : i));
+      return v;
+    }
+  }
   for (int i = 0; i < size; ++i) {
     std::uint32_t b = peek(address + i);
     v |= bigEndian_ ? b << (8 * (size - 1 - i)) : b << (8 * i);
@@ -67,7 +78,15 @@ std::uint32_t MemoryMap::load(Address address, int size) {
 }
 
 void MemoryMap::store(Address address, std::uint32_t value, int size) {
+  if (mapping_.empty() && (address & (kPageSize - 1)) + static_cast<Address>(size) <= kPageSize) {
+    std::lock_guard<std::recursive_mutex> hold(pageMutex_);
+    std::uint8_t* p = byteAt(address);
+    for (int i = 0; i < size; ++i) p[i] = static_cast<std::uint8_t>(value >> (8 * (bigEndian_ ? size - 1 - i : i)));
+    if (storeObserver_) storeObserver_->onStore(address, size);
+    return;
+  }
   for (int i = 0; i < size; ++i) *byteAt(address + i) = static_cast<std::uint8_t>(value >> (8 * (bigEndian_ ? size - 1 - i : i)));
+  if (storeObserver_) storeObserver_->onStore(address, size);
 }
 
 int MemoryMap::access(Address address, std::uint32_t* value, int size, bool isWrite, bool program, bool notify) {
@@ -132,10 +151,19 @@ int MemoryMap::writeNoRestriction(Address address, const void* value, int size) 
     return 0;
   }
   for (int i = 0; i < size; ++i) *byteAt(address + i) = in[i];
+  if (storeObserver_) storeObserver_->onStore(address, size);
   return 0;
 }
 
 int MemoryMap::readInstruction(Address address, std::uint8_t* code, int length) {
+  if (mapping_.empty() && length > 0 && (address & (kPageSize - 1)) + static_cast<Address>(length) <= kPageSize) {
+    std::lock_guard<std::recursive_mutex> hold(pageMutex_);
+    auto it = pages_.find(address >> kPageBits);
+    if (it != pages_.end()) {
+      std::memcpy(code, it->second.get() + (address & (kPageSize - 1)), static_cast<std::size_t>(length));
+      return 0;
+    }
+  }
   for (int i = 0; i < length; ++i) code[i] = peek(address + i);
   return 0;
 }
@@ -226,8 +254,11 @@ void Bus::observe(Address address, std::uint32_t value, int size, bool isWrite) 
       in.execution->requestBreak();
   }
   if (in.eventManager && !in.eventManager->empty()) in.eventManager->onData(address, value, isWrite);
-  if (auto* cs = in.controllerMap ? dynamic_cast<CSWaitController*>(in.controllerMap->find("CSWaitController")) : nullptr)
-    waits_ += cs->getWait(address);
+  if (!csLooked_ && in.controllerMap) {
+    csWait_ = dynamic_cast<CSWaitController*>(in.controllerMap->find("CSWaitController"));
+    csLooked_ = true;
+  }
+  if (csWait_) waits_ += csWait_->getWait(address);
 }
 
 std::uint32_t Bus::read(Address address, int size) {

@@ -52,13 +52,13 @@ void Configuration::applyValue(const char* name, std::uint32_t type, const std::
 
 std::uint32_t Register::read() const {
   std::uint32_t v = 0;
-  std::memcpy(&v, buffer_ + offset_, size_ > 4 ? 4 : size_);
+  std::memcpy(&v, buffer_ + getOffset(), size_ > 4 ? 4 : size_);
   return v & mask_;
 }
 
 void Register::write(std::uint32_t value) {
   value &= mask_;
-  std::memcpy(buffer_ + offset_, &value, size_ > 4 ? 4 : size_);
+  std::memcpy(buffer_ + getOffset(), &value, size_ > 4 ? 4 : size_);
 }
 
 RegisterMap::RegisterMap() : buffer_(kBufferSize, 0), initial_(kBufferSize, 0) {}
@@ -152,8 +152,16 @@ bool InterruptController::isPending(int source) const {
 bool InterruptController::take(Pending& out) {
   std::lock_guard<std::mutex> hold(mutex_);
   auto best = pending_.end();
-  for (auto it = pending_.begin(); it != pending_.end(); ++it)
-    if (isEnabled(*it) && (best == pending_.end() || getLevel(*it) > getLevel(*best))) best = it;
+  // The highest level; among equal levels the lowest source number.
+  for (auto it = pending_.begin(); it != pending_.end(); ++it) {
+    if (!isEnabled(*it)) continue;
+    if (best == pending_.end()) {
+      best = it;
+      continue;
+    }
+    int level = getLevel(*it), bestLevel = getLevel(*best);
+    if (level > bestLevel || (level == bestLevel && *it < *best)) best = it;
+  }
   if (best == pending_.end()) return false;
   out = {*best, getVector(*best), getLevel(*best)};
   pending_.erase(best);
@@ -185,6 +193,15 @@ void Output::write(const char* text) {
   if (function_) function_(user_, text);
 }
 
+void Output::writeMessage(std::uint32_t number, const char* text) {
+  if (messageFunction_) {
+    text_ += text;
+    messageFunction_(messageUser_, number, text);
+  } else {
+    write(text);
+  }
+}
+
 IStepper::~IStepper() = default;
 CreateTriggerActionInfo::~CreateTriggerActionInfo() = default;
 
@@ -205,6 +222,16 @@ int InterruptController::getLevel(int source) const {
   const InterruptInfo* i = getInterruptInfo(source);
   if (!i) return 0;
   return i->kind == 2 ? 7 : 1;
+}
+
+int InterruptControllerVorn::getLevel(int source) const {
+  const InterruptInfo* i = getInterruptInfo(source);
+  if (!i) return 0;
+  if (i->kind == 2) return 7;
+  if (i->priorityRegister == 0 || i->bit > 4 || !instance_ || !instance_->memoryMap) return 0;
+  std::uint8_t value = 0;
+  instance_->memoryMap->readNoRestriction(i->priorityRegister, &value, 1);
+  return (value >> i->bit) & 7;
 }
 
 bool DMAControllerVorn::isTarget(Address a, int size) const {
@@ -264,6 +291,68 @@ void TimerControllerVorn::createTimer(const CreateTimerVornInfo* records, int co
       r.list = zw::TokenFromPointer(lists_[it->second].get());
     }
     timers_.push_back(r);
+  }
+}
+
+std::uint32_t TimerControllerVorn::registerValue(Address address, int size) const {
+  std::uint32_t v = 0;
+  for (int i = 0; i < size; ++i) {
+    Address a = address + static_cast<Address>(i);
+    if (std::find(written_.begin(), written_.end(), a) == written_.end() || !instance_ || !instance_->memoryMap)
+      continue;
+    std::uint8_t b = 0;
+    instance_->memoryMap->readNoRestriction(a, &b, 1);
+    v |= static_cast<std::uint32_t>(b) << (8 * i);
+  }
+  return v;
+}
+
+void TimerControllerVorn::update() {
+  running_.resize(timers_.size(), false);
+  counts_.resize(timers_.size(), 0);
+  for (std::size_t i = 0; i < timers_.size(); ++i) {
+    const CreateTimerVornInfo t = timers_[i];
+    bool run = (registerValue(t.registerB, 1) >> t.bitB) & 1;
+    if (run && t.maskA && t.registerA != 0xFFFFFFFFu) {
+      std::uint32_t field = (registerValue(t.registerA, 1) & t.maskA) >> __builtin_ctz(t.maskA);
+      run = field == (t.widthC == 2 ? 1u : 0u);
+    }
+    if (running_[i] && !run) counts_[i] = 0;
+    running_[i] = run;
+  }
+}
+
+void TimerControllerVorn::onWrite(Address address, std::uint32_t oldValue, std::uint32_t newValue, int size) {
+  (void)oldValue, (void)newValue;
+  for (int i = 0; i < size; ++i) {
+    Address a = address + static_cast<Address>(i);
+    if (std::find(written_.begin(), written_.end(), a) == written_.end()) written_.push_back(a);
+  }
+  update();
+}
+
+void TimerControllerVorn::reset() {
+  written_.clear();
+  running_.assign(timers_.size(), false);
+  counts_.assign(timers_.size(), 0);
+}
+
+void TimerControllerVorn::advance(std::uint32_t cycles) {
+  InterruptController* interrupts = nullptr;
+  for (std::size_t i = 0; i < running_.size(); ++i) {
+    if (!running_[i]) continue;
+    const CreateTimerVornInfo t = timers_[i];
+    int width = t.widthC == 2 ? 2 : 1;
+    std::uint64_t period = registerValue(t.registerC, width);
+    if (period == 0) period = std::uint64_t(1) << (8 * width);
+    std::uint64_t count = std::uint64_t(counts_[i]) + cycles;
+    if (count >= period) {
+      if (!interrupts && instance_ && instance_->controllerMap)
+        interrupts = dynamic_cast<InterruptController*>(instance_->controllerMap->find("InterruptController"));
+      if (interrupts) interrupts->raise(static_cast<int>(t.interruptIndex));
+      count %= period;
+    }
+    counts_[i] = static_cast<std::uint32_t>(count);
   }
 }
 

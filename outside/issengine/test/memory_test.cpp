@@ -193,6 +193,33 @@ TEST_F(MemoryTest, RegistersAreViewsOfOneBuffer) {
   EXPECT_EQ(0u, map.read(16, "SR"));
 }
 
+// The current names view the bank of SR bits 8-9, the primed names the one before.
+TEST_F(MemoryTest, CurrentNamesFollowTheBank) {
+  InstanceInfo* in = connectSimulator("VornD2", 0);
+  ASSERT_NE(nullptr, in);
+  RegisterMap& map = *in->registerMap;
+  for (int b = 0; b < 4; ++b) map.write(12, "XWA" + std::to_string(b), 0x11111111u * (b + 1));
+  struct Row {
+    std::uint32_t sr, xwa, primed;
+  };
+  const Row rows[] = {{0xF800, 0x11111111, 0x44444444}, {0xF900, 0x22222222, 0x11111111},
+                      {0xFB00, 0x44444444, 0x33333333}};
+  for (const Row& r : rows) {
+    map.write(16, "SR", r.sr);
+    EXPECT_EQ(r.xwa, map.read(0, "XWA")) << std::hex << r.sr;
+    EXPECT_EQ(r.primed, map.read(16, "XWA'")) << std::hex << r.sr;
+    EXPECT_EQ(r.xwa & 0xFF, map.read(8, "A"));
+    EXPECT_EQ(r.primed >> 16, map.read(16, "QWA'"));
+  }
+  map.write(16, "SR", 0xFA00);
+  map.write(4, "BC", 0xBEEF);
+  EXPECT_EQ(0xBEEFu, map.read(13, "RBC2"));
+  EXPECT_EQ(32 + 2 * 16 + 4, map.getRegisterByName(4, "BC")->getOffset());
+  map.write(16, "F'", 0x5A);  // F' is its own register
+  EXPECT_EQ(0x5Au, map.read(16, "F'"));
+  EXPECT_EQ(0u, map.read(16, "F"));
+}
+
 // Every core name and group the front's Vorn rows name exists.
 TEST_F(MemoryTest, VornRowsResolve) {
   struct Rows {

@@ -276,6 +276,10 @@ TEST_F(RunTest, PendingInterruptIsTakenThroughItsVector) {
   const std::uint8_t vector[4] = {0x40, 0x00, 0xFE, 0x00};  // INTTA0 (21) at 0xFFFF54
   in_->memoryMap->writeNoRestriction(0xFFFF54, vector, 4);
   auto* ic = dynamic_cast<InterruptController*>(in_->controllerMap->find("InterruptController"));
+  const InterruptInfo* info = ic->getInterruptInfo(21);  // level 3 in its priority register, mask 0
+  std::uint8_t level = static_cast<std::uint8_t>(3 << info->bit);
+  in_->memoryMap->writeNoRestriction(info->priorityRegister, &level, 1);
+  in_->registerMap->write(16, "SR", 0x8800);
   ic->raise(21);
   in_->execution->executeStepAddress(1, 0xFE0000);
   EXPECT_EQ(0xFE0041u, in_->programCounter->read());

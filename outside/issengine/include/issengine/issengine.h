@@ -153,6 +153,14 @@ class ISS_API IOMonitorList {
   std::vector<IIOMemoryMonitor*> monitors_;
 };
 
+// Told of every store into memory (program, debugger or device), so that
+// what was derived from the bytes (decoded instructions) can be dropped.
+class ISS_API StoreObserver {
+ public:
+  virtual ~StoreObserver();
+  virtual void onStore(Address address, int size) = 0;
+};
+
 class ISS_API MemoryMap : public IssObject {
  public:
   MemoryMap();
@@ -185,6 +193,9 @@ class ISS_API MemoryMap : public IssObject {
   void enableCounters() { countersOn_ = true; }
   bool isBigEndian() const { return bigEndian_; }
   void setBigEndian(bool big) { bigEndian_ = big; }
+  // One observer at a time (the stepper); null removes it.
+  void setStoreObserver(StoreObserver* observer) { storeObserver_ = observer; }
+  StoreObserver* storeObserver() const { return storeObserver_; }
 
  protected:
   std::uint8_t* byteAt(Address address);
@@ -201,6 +212,7 @@ class ISS_API MemoryMap : public IssObject {
   std::vector<std::uint32_t> regions_;
   bool bigEndian_ = false;
   bool countersOn_ = false;
+  StoreObserver* storeObserver_ = nullptr;
 };
 
 // ------------------------------------------------------------- registers
@@ -226,13 +238,22 @@ class ISS_API Register {
   const std::string& getName() const { return name_; }
   int getGroup() const { return group_; }
   int getSize() const { return size_; }
-  int getOffset() const { return offset_; }
+  // The offset the view has now (banked views move with their bank).
+  int getOffset() const {
+    return bankField_ < 0 ? offset_ : offset_ + bankStride_ * ((buffer_[bankField_] + bankRelative_) & 3);
+  }
+  // From now on the view lies stride bytes further per bank, the bank being
+  // (the low 2 bits of the byte at field + relative) mod 4.
+  void followBank(int field, int stride, int relative) {
+    bankField_ = field, bankStride_ = stride, bankRelative_ = relative;
+  }
 
  private:
   std::string name_;
   int group_, size_, offset_;
   std::uint32_t mask_;
   std::uint8_t* buffer_;
+  int bankField_ = -1, bankStride_ = 0, bankRelative_ = 0;
 };
 
 class ISS_API RegisterMap : public IssObject {
@@ -366,6 +387,9 @@ class ISS_API InterruptControllerVorn : public InterruptController {
  public:
   InterruptControllerVorn(Address first, Address second) : first_(first), second_(second) {}
   bool isTarget(Address a, int size) const override { (void)size; return a >= first_ && a <= second_; }
+  // Non-maskable sources 7; others the 3-bit field at their priority
+  // register's position (0 without one).
+  int getLevel(int source) const override;
   Address registerFirst() const { return first_; }
   Address registerSecond() const { return second_; }
 
@@ -449,6 +473,11 @@ class ISS_API TimerController : public Controller {
   bool isTarget(Address a, int size) const override { (void)size; return rangeLast && a >= rangeFirst && a <= rangeLast; }
 };
 class ISS_API TimerControllerQuorA : public TimerController {};
+// Counting: a timer runs while its run bit (register B) is set and, for a
+// timer with a mode field (register A under its mask), that field selects
+// it: 0 the 8-bit timers, 1 the pairs.  It counts a cycle at a time up to
+// the value of register C (0: 2^(8 x width)), then raises its source and
+// starts again.  Registers read 0 until the program stores to them.
 class ISS_API TimerControllerVorn : public TimerController {
  public:
   // Copies the records and their list; the caller may free both afterwards.
@@ -456,10 +485,22 @@ class ISS_API TimerControllerVorn : public TimerController {
   ~TimerControllerVorn() override;
   const std::vector<CreateTimerVornInfo>& timers() const { return timers_; }
   const std::vector<std::uint32_t>& listOf(const CreateTimerVornInfo& record) const;
+  void advance(std::uint32_t cycles) override;
+  void onWrite(Address address, std::uint32_t oldValue, std::uint32_t newValue, int size) override;
+  void reset() override;
+  bool isRunning(int index) const { return index >= 0 && index < static_cast<int>(running_.size()) && running_[index]; }
+  std::uint32_t getCount(int index) const override {
+    return index >= 0 && index < static_cast<int>(counts_.size()) ? counts_[index] : 0;
+  }
 
  private:
+  std::uint32_t registerValue(Address address, int size) const;
+  void update();
   std::vector<CreateTimerVornInfo> timers_;
   std::vector<std::unique_ptr<std::vector<std::uint32_t>>> lists_;
+  std::vector<bool> running_;
+  std::vector<std::uint32_t> counts_;
+  std::vector<Address> written_;  // register bytes the program has stored to
 };
 // Kavel timer record: cycle values 5-8 and control values 11-12 are list
 // references (tokens of std::vector<std::uint32_t>), 0 in static records.
@@ -591,13 +632,20 @@ class ISS_API LAPTimer {
 class ISS_API Output {
  public:
   using Function = void (*)(void* user, const char* text);
+  // An output with a message number of the stepper's (console lines, stops).
+  using MessageFunction = void (*)(void* user, std::uint32_t number, const char* text);
   void reset() { text_.clear(); }
   void setOutputFunction(Function f, void* user) { function_ = f; user_ = user; }
+  void setMessageFunction(MessageFunction f, void* user) { messageFunction_ = f; messageUser_ = user; }
   void write(const char* text);
+  // To the message function when one is set, else to the output function.
+  void writeMessage(std::uint32_t number, const char* text);
 
  private:
   Function function_ = nullptr;
   void* user_ = nullptr;
+  MessageFunction messageFunction_ = nullptr;
+  void* messageUser_ = nullptr;
   std::string text_;
 };
 
@@ -973,6 +1021,9 @@ class ISS_API IStepper {
   virtual bool acceptInterrupt(InstanceInfo& instance, Address vector, int level) = 0;
   virtual Address getPC() const = 0;
   virtual void setPC(Address pc) = 0;
+  // Before an instruction is logged and stepped: false stops the run there
+  // (the stepper has written why).
+  virtual bool ready(InstanceInfo& instance) { (void)instance; return true; }
 };
 
 // Instance entry 3.
@@ -1033,6 +1084,8 @@ class ISS_API Bus {
   void observe(Address address, std::uint32_t value, int size, bool isWrite);
   InstanceInfo* instance_;
   std::uint32_t waits_ = 0;
+  CSWaitController* csWait_ = nullptr;  // looked up once
+  bool csLooked_ = false;
 };
 
 // --------------------------------------------------------------- factory
@@ -1102,6 +1155,8 @@ class ISS_API MemoryMapKavel : public MemoryMap {
 };
 
 ISS_API std::unique_ptr<IStepper> MakeDefaultStepper(int family, int cpuType);
+// The Vorn interpreter (device type 0 for CPU type 0, 2 for the others).
+ISS_API std::unique_ptr<IStepper> MakeVornStepper(InstanceInfo& instance);
 
 // ---------------------------------------------------------- the instance
 // An array of object pointers; the numbers are the entries' indexes.

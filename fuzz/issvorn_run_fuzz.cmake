@@ -1,0 +1,1 @@
+zelt_fuzz_target(issvorn_run_fuzz SOURCES issvorn_run_fuzz.cpp LIBS IssEngine INSTRUMENT vorncode)

@@ -1,0 +1,1050 @@
+// The Vorn interpreter: decodes through vorncode (cached per address) and
+// executes on the core's register buffer, memory through the bus.
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+
+#include "issengine/issengine.h"
+#include "vorncode/decode.h"
+#include "vornsim.h"
+
+namespace iss::vornsim {
+namespace {
+
+using vorn::Instruction;
+using vorn::MemKind;
+using vorn::Operand;
+
+constexpr Address kCachePageBits = 12;
+constexpr Address kCachePageSize = 1u << kCachePageBits;
+constexpr int kSnapshotSize = 116;  // PC through F'
+
+std::uint32_t SizeMask(int size) { return size >= 4 ? 0xFFFFFFFFu : (1u << (8 * size)) - 1; }
+std::uint32_t SignBit(int size) { return 1u << (8 * size - 1); }
+std::int64_t Signed(std::uint32_t v, int size) {
+  v &= SizeMask(size);
+  return (v & SignBit(size)) ? std::int64_t(v) - (std::int64_t(1) << (8 * size)) : std::int64_t(v);
+}
+bool EvenParity(std::uint32_t v) { return (__builtin_popcount(v) & 1) == 0; }
+
+// Where an operand lives once its address is computed.
+struct Loc {
+  enum Kind : std::uint8_t { kNone, kReg, kMem, kImm, kControl } kind = kNone;
+  int offset = 0;      // register buffer or control file
+  Address address = 0;
+  std::uint32_t value = 0;
+  int size = 0;
+};
+
+struct CacheEntry {
+  Instruction ins;
+  bool valid = false;
+  bool decoded = false;  // false: the bytes form no instruction
+};
+using CachePage = std::array<CacheEntry, kCachePageSize>;
+
+class VornStepper : public IStepper, public StoreObserver {
+ public:
+  explicit VornStepper(InstanceInfo& in)
+      : in_(in), tables_(vorn::DeviceTables(in.cpuType == 0 ? 0 : 2)), r_(in.registerMap->buffer()) {
+    for (int i = 0; i < tables_.controlCount; ++i) {
+      const vorn::ControlRegister& c = tables_.control[i];
+      if (std::strcmp(c.name, "INTNEST") == 0) intNestCode_ = c.code;
+      if (std::strcmp(c.name, "XNSP") == 0 || std::strcmp(c.name, "NSP") == 0) nspCode_ = c.code;
+    }
+    if (in.memoryMap) in.memoryMap->setStoreObserver(this);
+  }
+  ~VornStepper() override {
+    if (in_.memoryMap && in_.memoryMap->storeObserver() == this) in_.memoryMap->setStoreObserver(nullptr);
+  }
+
+  void reset(InstanceInfo& in) override;
+  bool ready(InstanceInfo& in) override;
+  std::uint32_t step(InstanceInfo& in) override;
+  bool acceptInterrupt(InstanceInfo& in, Address vector, int level) override;
+  Address getPC() const override { return Reg(kOffPC, 4); }
+  void setPC(Address pc) override { SetReg(kOffPC, 4, pc & kAddressMask); }
+  void onStore(Address address, int size) override;
+
+ private:
+  // ------------------------------------------------------------ registers
+  std::uint32_t Reg(int off, int size) const {
+    std::uint32_t v = 0;
+    std::memcpy(&v, r_ + off, size);
+    return v;
+  }
+  void SetReg(int off, int size, std::uint32_t v) { std::memcpy(r_ + off, &v, size); }
+  std::uint8_t& F() { return r_[kOffSR]; }
+  std::uint16_t SR() const { return static_cast<std::uint16_t>(Reg(kOffSR, 2)); }
+  int Bank() const { return (r_[kOffSR + 1] & 3); }
+  void SetBank(int b) { r_[kOffSR + 1] = static_cast<std::uint8_t>((r_[kOffSR + 1] & ~3) | (b & 3)); }
+  int IFF() const { return (r_[kOffSR + 1] >> 4) & 7; }
+  void SetIFF(int v) { r_[kOffSR + 1] = static_cast<std::uint8_t>((r_[kOffSR + 1] & 0x8F) | ((v & 7) << 4)); }
+  bool Flag(std::uint8_t f) const { return (r_[kOffSR] & f) != 0; }
+  void SetFlag(std::uint8_t f, bool on) { r_[kOffSR] = static_cast<std::uint8_t>(on ? r_[kOffSR] | f : r_[kOffSR] & ~f); }
+
+  // Buffer offset of a full register code: banks 0-3 (codes of banks 4-7
+  // name banks 0-3), the previous and current bank, XIX..XSP.
+  int OffsetOf(int code) const {
+    if (code < 0x80) return kOffBanks + (code & 0x3F);
+    if (code >= 0xD0 && code < 0xE0) return kOffBanks + 16 * ((Bank() - 1) & 3) + (code & 0x0F);
+    if (code >= 0xE0 && code < 0xF0) return kOffBanks + 16 * Bank() + (code & 0x0F);
+    if (code >= 0xF0 && code < 0xFC) return kOffXIX + (code - 0xF0);
+    if (code >= 0xFC) return kOffXSP + (code - 0xFC);
+    return kOffBanks + (code & 0x0F);
+  }
+  // Full code of a 3-bit register: W A B C D E H L; WA..HL, IX..SP.
+  static int ShortCode(int size, int r) {
+    if (size == 1) return 0xE0 + 4 * (r >> 1) + ((r & 1) ? 0 : 1);
+    return r < 4 ? 0xE0 + 4 * r : 0xF0 + 4 * (r - 4);
+  }
+  int RegOffset(const Operand& op, int size) const {
+    return OffsetOf(op.extended ? op.reg : ShortCode(size, op.reg));
+  }
+  std::uint32_t Long(int shortCode) const { return Reg(OffsetOf(ShortCode(4, shortCode)), 4); }
+  std::uint32_t BC() const { return Reg(OffsetOf(0xE4), 2); }
+  void SetBC(std::uint32_t v) { SetReg(OffsetOf(0xE4), 2, v); }
+
+  // --------------------------------------------------------------- memory
+  bool Mapped(Address a) const { return in_.memoryMap->findArea(a) != nullptr; }
+  void Fault(std::uint32_t kind, Address a) {
+    if (fault_) return;
+    fault_ = true;
+    faultKind_ = kind;
+    faultAddress_ = a;
+  }
+  std::uint32_t Load(Address a, int size) {
+    a &= kAddressMask;
+    if (fault_) return 0;
+    if (!Mapped(a) || !Mapped(a + size - 1)) {
+      Fault(kKindDataError, a);
+      return 0;
+    }
+    cycles_ += kCyclesPerAccess;
+    return in_.bus->read(a, size);
+  }
+  void Store(Address a, std::uint32_t v, int size) {
+    a &= kAddressMask;
+    if (fault_) return;
+    MemoryArea* first = in_.memoryMap->findArea(a);
+    MemoryArea* last = in_.memoryMap->findArea(a + size - 1);
+    if (!first || !last || first->getAttribute() == 1 || last->getAttribute() == 1) {
+      Fault(kKindDataError, a);
+      return;
+    }
+    cycles_ += kCyclesPerAccess;
+    in_.bus->write(a, v & SizeMask(size), size);
+    if (kConsolePort - a < static_cast<Address>(size)) Console(static_cast<std::uint8_t>(v >> (8 * (kConsolePort - a))));
+  }
+  void Push(std::uint32_t v, int size) {
+    std::uint32_t sp = Reg(kOffXSP, 4) - size;
+    SetReg(kOffXSP, 4, sp);
+    Store(sp, v, size);
+  }
+  std::uint32_t Pop(int size) {
+    std::uint32_t sp = Reg(kOffXSP, 4);
+    std::uint32_t v = Load(sp, size);
+    SetReg(kOffXSP, 4, sp + size);
+    return v;
+  }
+
+  // ------------------------------------------------------------- console
+  void Console(std::uint8_t byte) {
+    if (byte == '\n') {
+      FlushConsole();
+      return;
+    }
+    line_.push_back(static_cast<char>(byte));
+    if (static_cast<int>(line_.size()) >= kConsoleLineLength) FlushConsole();
+  }
+  void FlushConsole() {
+    std::string text;
+    text.swap(line_);
+    if (in_.output) in_.output->writeMessage(kOutputConsole, text.c_str());
+  }
+  void FlushPartialLine() {
+    if (!line_.empty()) FlushConsole();
+  }
+
+  // -------------------------------------------------------------- operands
+  Address EffectiveAddress(const Operand& op, int size);
+  Loc Resolve(const Operand& op, int size);
+  std::uint32_t Read(const Loc& l);
+  void Write(const Loc& l, std::uint32_t v);
+
+  // ---------------------------------------------------------------- flags
+  bool Condition(int cc) const;
+  bool ConditionOf(const Instruction& ins) const {
+    for (int i = 0; i < ins.operandCount; ++i)
+      if (ins.operands[i].form == 54) return Condition(static_cast<int>(ins.operands[i].value));
+    return true;
+  }
+  std::uint32_t AddFlags(std::uint32_t a, std::uint32_t b, std::uint32_t carry, int size, bool keepCarry = false);
+  std::uint32_t SubFlags(std::uint32_t a, std::uint32_t b, std::uint32_t borrow, int size, bool keepCarry = false);
+  void LogicFlags(std::uint32_t r, int size, bool half);
+  void SZ(std::uint32_t r, int size) {
+    r &= SizeMask(size);
+    SetFlag(kFlagS, (r & SignBit(size)) != 0);
+    SetFlag(kFlagZ, r == 0);
+  }
+
+  // ------------------------------------------------------------ execution
+  const CacheEntry& Decoded(Address pc);
+  void Execute(const Instruction& ins, Address pc, Address next);
+  void Arithmetic(const Instruction& ins);
+  void MulDiv(const Instruction& ins);
+  void Shift(const Instruction& ins);
+  void BitOp(const Instruction& ins);
+  void CarryBitOp(const Instruction& ins);
+  void BlockMove(const Instruction& ins);
+  void BlockCompare(const Instruction& ins);
+  void Enter(Address vector, int level, Address returnPc);
+  void Stop(std::uint32_t kind, std::uint32_t a, const char* text);
+  int ControlOffset(int code, int size, bool& inBuffer) const;
+
+  InstanceInfo& in_;
+  const vorn::TableSet& tables_;
+  std::uint8_t* r_;
+  int intNestCode_ = -1, nspCode_ = -1;
+  std::array<std::uint8_t, 128> control_{};
+  std::unordered_map<Address, std::unique_ptr<CachePage>> cache_;
+  Address lastPage_ = 0xFFFFFFFFu;
+  CachePage* lastPagePtr_ = nullptr;
+  const CacheEntry* current_ = nullptr;
+  Address currentPc_ = 0xFFFFFFFFu;
+  std::uint32_t cycles_ = 0;
+  bool fault_ = false;
+  std::uint32_t faultKind_ = 0;
+  Address faultAddress_ = 0;
+  std::uint32_t divideKind_ = 0;
+  Address next_ = 0;  // where the current instruction continues
+  std::string line_;
+};
+
+// ================================================================= reset
+
+void VornStepper::reset(InstanceInfo& in) {
+  std::memset(r_, 0, 212);
+  control_.fill(0);
+  SetReg(kOffSR, 2, kResetSR);
+  if (in.memoryAreaList) SetReg(kOffXSP, 4, StackTop(*in.memoryAreaList));
+  std::uint8_t v[4] = {};
+  if (in.memoryMap) in.memoryMap->readInstruction(kResetVectorAddress, v, kResetVectorSize);
+  setPC((v[0] | v[1] << 8 | v[2] << 16 | std::uint32_t(v[3]) << 24) & kAddressMask);
+  line_.clear();
+  cache_.clear();
+  lastPage_ = 0xFFFFFFFFu;
+  lastPagePtr_ = nullptr;
+  current_ = nullptr;
+  currentPc_ = 0xFFFFFFFFu;
+}
+
+// ========================================================== decode cache
+
+void VornStepper::onStore(Address address, int size) {
+  currentPc_ = 0xFFFFFFFFu;
+  if (cache_.empty() || size <= 0) return;
+  // An instruction starting up to 6 bytes before the store may cover it.
+  Address from = address >= vorn::kMaxInstructionLength - 1 ? address - (vorn::kMaxInstructionLength - 1) : 0;
+  Address to = address + static_cast<Address>(size - 1);
+  if (to < address) to = 0xFFFFFFFFu;
+  for (Address page = from >> kCachePageBits;; ++page) {
+    auto it = cache_.find(page);
+    if (it != cache_.end()) {
+      Address first = std::max(from, page << kCachePageBits);
+      Address last = std::min(to, (page << kCachePageBits) | (kCachePageSize - 1));
+      for (Address a = first;; ++a) {
+        (*it->second)[a & (kCachePageSize - 1)].valid = false;
+        if (a == last) break;
+      }
+    }
+    if (page == to >> kCachePageBits) break;
+  }
+}
+
+const CacheEntry& VornStepper::Decoded(Address pc) {
+  Address page = pc >> kCachePageBits;
+  if (page != lastPage_ || !lastPagePtr_) {
+    auto& slot = cache_[page];
+    if (!slot) slot = std::make_unique<CachePage>();
+    lastPage_ = page;
+    lastPagePtr_ = slot.get();
+  }
+  CacheEntry& e = (*lastPagePtr_)[pc & (kCachePageSize - 1)];
+  if (!e.valid) {
+    std::uint8_t code[vorn::kMaxInstructionLength];
+    in_.memoryMap->readInstruction(pc, code, vorn::kMaxInstructionLength);
+    e.decoded = vorn::Decode(tables_, 1, pc, code, e.ins);
+    e.valid = true;
+  }
+  return e;
+}
+
+// ============================================================ the stops
+
+void VornStepper::Stop(std::uint32_t kind, std::uint32_t a, const char* text) {
+  FlushPartialLine();
+  if (in_.messageLog) in_.messageLog->write(kind, a, 0, 0);
+  if (text && in_.output) in_.output->writeMessage(kOutputStop, text);
+  if (in_.execution) in_.execution->requestBreak();
+}
+
+bool VornStepper::ready(InstanceInfo& in) {
+  (void)in;
+  Address pc = getPC();
+  char text[96];
+  if (!Mapped(pc)) {
+    std::snprintf(text, sizeof text, "Fetch outside memory at 0x%06X", pc);
+    Stop(kKindFetchError, pc, text);
+    return false;
+  }
+  const CacheEntry& e = Decoded(pc);
+  int m = e.decoded ? e.ins.mnemonic : 0;
+  if (!e.decoded || m == 27 || m == 86 || m == 53 || m == 54) {
+    std::uint8_t code[4] = {};
+    in_.memoryMap->readInstruction(pc, code, 4);
+    std::uint32_t word = code[0] | code[1] << 8 | code[2] << 16 | std::uint32_t(code[3]) << 24;
+    std::snprintf(text, sizeof text, "Reserved instruction %02X at 0x%06X", code[0], pc);
+    Stop(kKindReserved, word, text);
+    return false;
+  }
+  if (!Mapped(pc + e.ins.length - 1)) {
+    std::snprintf(text, sizeof text, "Fetch outside memory at 0x%06X", pc + e.ins.length - 1);
+    Stop(kKindFetchError, pc + e.ins.length - 1, text);
+    return false;
+  }
+  current_ = &e;
+  currentPc_ = pc;
+  return true;
+}
+
+std::uint32_t VornStepper::step(InstanceInfo& in) {
+  Address pc = getPC();
+  if (currentPc_ != pc || !current_ || !current_->valid) {
+    if (!ready(in)) return 0;
+  }
+  currentPc_ = 0xFFFFFFFFu;
+  const Instruction& ins = current_->ins;
+  if (in.memoryAccessCounter && !in.memoryAccessCounter->empty())
+    in.memoryAccessCounter->count(pc, 1, MemoryAccessCounter::kFetch);
+  std::uint8_t snapshot[kSnapshotSize];
+  std::memcpy(snapshot, r_, kSnapshotSize);
+  cycles_ = static_cast<std::uint32_t>(ins.length) * kCyclesPerByte;
+  fault_ = false;
+  divideKind_ = 0;
+  Address next = (pc + ins.length) & kAddressMask;
+  next_ = next;
+  Execute(ins, pc, next);  // the PC names the instruction until it is done
+  if (fault_) {
+    std::memcpy(r_, snapshot, kSnapshotSize);
+    char text[96];
+    std::snprintf(text, sizeof text, "Data access refused at 0x%06X", faultAddress_);
+    Stop(faultKind_, faultAddress_, text);
+  } else {
+    if (divideKind_ && in.messageLog) in.messageLog->write(divideKind_, 0, 0, 0);
+    setPC(next_);
+  }
+  return cycles_ + in.bus->takeWaits();
+}
+
+// ============================================================ interrupts
+
+void VornStepper::Enter(Address vector, int level, Address returnPc) {
+  std::uint16_t sr = SR();
+  Push(returnPc, 4);
+  Push(sr, 2);
+  SetIFF(level + 1 > 7 ? 7 : level + 1);
+  if (intNestCode_ >= 0) SetReg(kOffINTNEST, 2, Reg(kOffINTNEST, 2) + 1);
+  std::uint8_t v[4] = {};
+  in_.memoryMap->readInstruction(vector & kAddressMask, v, 4);
+  next_ = static_cast<Address>(v[0] | v[1] << 8 | v[2] << 16);
+}
+
+bool VornStepper::acceptInterrupt(InstanceInfo& in, Address vector, int level) {
+  (void)in;
+  if (level < 7 && (level < 1 || level < IFF())) return false;
+  fault_ = false;
+  cycles_ = 0;
+  std::uint8_t snapshot[kSnapshotSize];
+  std::memcpy(snapshot, r_, kSnapshotSize);
+  Enter(vector, level, getPC());
+  if (fault_) {
+    std::memcpy(r_, snapshot, kSnapshotSize);
+    Stop(faultKind_, faultAddress_, "Interrupt entry refused: stack outside memory");
+    return false;
+  }
+  setPC(next_);
+  currentPc_ = 0xFFFFFFFFu;
+  return true;
+}
+
+// ============================================================== operands
+
+Address VornStepper::EffectiveAddress(const Operand& op, int size) {
+  (void)size;
+  std::uint32_t a = 0;
+  switch (op.mem) {
+    case MemKind::Reg: a = Long(op.base); break;
+    case MemKind::RegDisp8: a = Long(op.base) + static_cast<std::uint32_t>(op.disp); break;
+    case MemKind::Abs8:
+    case MemKind::Abs16:
+    case MemKind::Abs24: a = op.value; break;
+    case MemKind::ExtReg: a = Reg(OffsetOf(op.base), 4); break;
+    case MemKind::ExtRegDisp16: a = Reg(OffsetOf(op.base), 4) + static_cast<std::uint32_t>(op.disp); break;
+    case MemKind::ExtRegIndex8:
+      a = Reg(OffsetOf(op.base), 4) + static_cast<std::uint32_t>(Signed(Reg(OffsetOf(op.index), 1), 1));
+      break;
+    case MemKind::ExtRegIndex16:
+      a = Reg(OffsetOf(op.base), 4) + static_cast<std::uint32_t>(Signed(Reg(OffsetOf(op.index), 2), 2));
+      break;
+    case MemKind::PreDec: {
+      int off = OffsetOf(op.base);
+      a = Reg(off, 4) - (1u << op.step);
+      SetReg(off, 4, a);
+      break;
+    }
+    case MemKind::PostInc: {
+      int off = OffsetOf(op.base);
+      a = Reg(off, 4);
+      SetReg(off, 4, a + (1u << op.step));
+      break;
+    }
+    case MemKind::None: break;
+  }
+  return a & kAddressMask;
+}
+
+int VornStepper::ControlOffset(int code, int size, bool& inBuffer) const {
+  inBuffer = true;
+  if (code == intNestCode_) return kOffINTNEST;
+  if (code == nspCode_) return kOffXNSP;
+  inBuffer = false;
+  return code + size <= static_cast<int>(control_.size()) ? code : 0;
+}
+
+Loc RegisterLoc(int offset, int size) {
+  Loc l;
+  l.kind = Loc::kReg;
+  l.offset = offset;
+  l.size = size;
+  return l;
+}
+
+Loc VornStepper::Resolve(const Operand& op, int size) {
+  Loc l;
+  l.size = size;
+  switch (op.form) {
+    case 51:
+    case 55:
+    case 58: {
+      int regSize = op.regSize ? op.regSize : size;
+      return RegisterLoc(RegOffset(op, regSize), regSize);
+    }
+    case 3:  // A (or WA for the word block compares)
+    case 7: return RegisterLoc(OffsetOf(0xE0), size);
+    case 4: return RegisterLoc(kOffSR, 1);       // F
+    case 5: return RegisterLoc(kOffFPrime, 1);   // F'
+    case 6: return RegisterLoc(kOffSR, 2);       // SR
+    case 20:
+    case 21:
+      l.kind = Loc::kMem;
+      l.address = op.value & kAddressMask;
+      break;
+    case 59:
+    case 60:
+      l.kind = Loc::kMem;
+      l.address = EffectiveAddress(op, size);
+      break;
+    case 1: {
+      bool inBuffer = false;
+      l.size = op.regSize;
+      l.offset = ControlOffset(op.reg, l.size, inBuffer);
+      l.kind = inBuffer ? Loc::kReg : Loc::kControl;
+      if (inBuffer && l.offset == kOffINTNEST) l.size = 2;
+      break;
+    }
+    case 43:
+    case 44: {
+      int off = OffsetOf(ShortCode(4, op.reg));
+      l.kind = Loc::kMem;
+      l.address = Reg(off, 4) & kAddressMask;
+      SetReg(off, 4, Reg(off, 4) + (op.form == 43 ? size : -size));
+      break;
+    }
+    case 0:
+      break;
+    default:
+      if (op.form >= 35 && op.form <= 42) {
+        static const int kCodes[4] = {0xE8, 0xEC, 0xF0, 0xF4};  // XDE, XHL, XIX, XIY
+        int off = OffsetOf(kCodes[(op.form - 35) & 3]);
+        l.kind = Loc::kMem;
+        l.address = Reg(off, 4) & kAddressMask;
+        SetReg(off, 4, Reg(off, 4) + (op.form <= 38 ? size : -size));
+        break;
+      }
+      l.kind = Loc::kImm;
+      l.value = op.value;
+      break;
+  }
+  return l;
+}
+
+std::uint32_t VornStepper::Read(const Loc& l) {
+  switch (l.kind) {
+    case Loc::kReg: return Reg(l.offset, l.size);
+    case Loc::kMem: return Load(l.address, l.size);
+    case Loc::kImm: return l.value & SizeMask(l.size);
+    case Loc::kControl: {
+      std::uint32_t v = 0;
+      std::memcpy(&v, control_.data() + l.offset, l.size);
+      return v;
+    }
+    case Loc::kNone: break;
+  }
+  return 0;
+}
+
+void VornStepper::Write(const Loc& l, std::uint32_t v) {
+  switch (l.kind) {
+    case Loc::kReg: SetReg(l.offset, l.size, v); break;
+    case Loc::kMem: Store(l.address, v, l.size); break;
+    case Loc::kControl: std::memcpy(control_.data() + l.offset, &v, l.size); break;
+    case Loc::kImm:
+    case Loc::kNone: break;
+  }
+}
+
+// ================================================================= flags
+
+bool VornStepper::Condition(int cc) const {
+  bool s = Flag(kFlagS), z = Flag(kFlagZ), v = Flag(kFlagV), c = Flag(kFlagC);
+  bool r = false;
+  switch (cc & 7) {
+    case 0: r = false; break;      // F
+    case 1: r = s != v; break;     // LT
+    case 2: r = z || s != v; break;  // LE
+    case 3: r = c || z; break;     // ULE
+    case 4: r = v; break;          // OV
+    case 5: r = s; break;          // MI
+    case 6: r = z; break;          // Z
+    case 7: r = c; break;          // C
+  }
+  return (cc & 8) ? !r : r;
+}
+
+std::uint32_t VornStepper::AddFlags(std::uint32_t a, std::uint32_t b, std::uint32_t carry, int size, bool keepCarry) {
+  std::uint32_t m = SizeMask(size);
+  a &= m, b &= m;
+  std::uint64_t wide = std::uint64_t(a) + b + carry;
+  std::uint32_t r = static_cast<std::uint32_t>(wide) & m;
+  SZ(r, size);
+  SetFlag(kFlagH, ((a ^ b ^ r) & 0x10) != 0);
+  SetFlag(kFlagV, ((a ^ r) & (b ^ r) & SignBit(size)) != 0);
+  SetFlag(kFlagN, false);
+  if (!keepCarry) SetFlag(kFlagC, (wide >> (8 * size)) != 0);
+  return r;
+}
+
+std::uint32_t VornStepper::SubFlags(std::uint32_t a, std::uint32_t b, std::uint32_t borrow, int size, bool keepCarry) {
+  std::uint32_t m = SizeMask(size);
+  a &= m, b &= m;
+  std::uint32_t r = (a - b - borrow) & m;
+  SZ(r, size);
+  SetFlag(kFlagH, ((a ^ b ^ r) & 0x10) != 0);
+  SetFlag(kFlagV, ((a ^ b) & (a ^ r) & SignBit(size)) != 0);
+  SetFlag(kFlagN, true);
+  if (!keepCarry) SetFlag(kFlagC, std::uint64_t(a) < std::uint64_t(b) + borrow);
+  return r;
+}
+
+void VornStepper::LogicFlags(std::uint32_t r, int size, bool half) {
+  SZ(r, size);
+  SetFlag(kFlagH, half);
+  SetFlag(kFlagV, EvenParity(r & SizeMask(size)));
+  SetFlag(kFlagN, false);
+  SetFlag(kFlagC, false);
+}
+
+// ============================================================= execution
+
+void VornStepper::Arithmetic(const Instruction& ins) {
+  int size = ins.size;
+  Loc dst = Resolve(ins.operands[0], size);
+  Loc src = Resolve(ins.operands[1], size);
+  std::uint32_t a = Read(dst), b = Read(src), r = 0;
+  switch (ins.mnemonic) {
+    case 16: r = AddFlags(a, b, 0, size); break;
+    case 17: r = AddFlags(a, b, Flag(kFlagC), size); break;
+    case 18: r = SubFlags(a, b, 0, size); break;
+    case 19: r = SubFlags(a, b, Flag(kFlagC), size); break;
+    case 20: SubFlags(a, b, 0, size); return;
+    case 32: r = a & b; LogicFlags(r, size, true); break;
+    case 33: r = a | b; LogicFlags(r, size, false); break;
+    case 34: r = a ^ b; LogicFlags(r, size, false); break;
+  }
+  Write(dst, r);
+}
+
+// The double register of a multiply or divide and its low part.
+void VornStepper::MulDiv(const Instruction& ins) {
+  int size = ins.size, dsize = 2 * size;
+  const Operand& t = ins.operands[0];
+  int off = t.extended ? OffsetOf(t.reg & ~(dsize - 1))
+                       : (size == 1 ? OffsetOf(ShortCode(2, t.reg >> 1)) : OffsetOf(ShortCode(4, t.reg)));
+  Loc src = Resolve(ins.operands[1], size);
+  std::uint32_t divisor = Read(src) & SizeMask(size);
+  if (fault_) return;
+  bool isSigned = ins.mnemonic == vorn::kMULS || ins.mnemonic == vorn::kDIVS;
+  if (ins.mnemonic == vorn::kMUL || ins.mnemonic == vorn::kMULS) {
+    std::uint32_t low = Reg(off, size);
+    std::uint32_t r = isSigned ? static_cast<std::uint32_t>(Signed(low, size) * Signed(divisor, size))
+                               : low * divisor;
+    SetReg(off, dsize, r);
+    return;
+  }
+  std::uint32_t dividend = Reg(off, dsize);
+  if (divisor == 0) {
+    SetFlag(kFlagV, true);
+    divideKind_ = kKindDivideByZero;
+    return;
+  }
+  std::int64_t q = 0, rem = 0;
+  bool overflow = false;
+  if (isSigned) {
+    std::int64_t a = Signed(dividend, dsize), d = Signed(divisor, size);
+    q = a / d;
+    rem = a % d;
+    overflow = q < -(std::int64_t(1) << (8 * size - 1)) || q >= (std::int64_t(1) << (8 * size - 1));
+  } else {
+    q = dividend / divisor;
+    rem = dividend % divisor;
+    overflow = q > SizeMask(size);
+  }
+  if (overflow) {
+    SetFlag(kFlagV, true);
+    divideKind_ = kKindOverflow;
+    return;
+  }
+  SetFlag(kFlagV, false);
+  std::uint32_t m = SizeMask(size);
+  SetReg(off, dsize, (static_cast<std::uint32_t>(q) & m) | (static_cast<std::uint32_t>(rem) & m) << (8 * size));
+}
+
+void VornStepper::Shift(const Instruction& ins) {
+  int size = ins.size;
+  int count = 1;
+  Loc target;
+  if (ins.operandCount == 2) {
+    std::uint32_t n = ins.operands[0].form == 3 ? Reg(OffsetOf(0xE0), 1) : ins.operands[0].value;
+    count = static_cast<int>(n & 15);
+    if (count == 0) count = 16;
+    target = Resolve(ins.operands[1], size);
+  } else {
+    target = Resolve(ins.operands[0], size);
+  }
+  std::uint32_t v = Read(target), m = SizeMask(size), sign = SignBit(size);
+  bool c = Flag(kFlagC);
+  for (int i = 0; i < count; ++i) {
+    bool top = (v & sign) != 0, bottom = (v & 1) != 0;
+    switch (ins.mnemonic) {
+      case 66: v = (v << 1) | (top ? 1 : 0); c = top; break;           // RLC
+      case 67: v = (v >> 1) | (bottom ? sign : 0); c = bottom; break;  // RRC
+      case 68: v = (v << 1) | (c ? 1 : 0); c = top; break;             // RL
+      case 69: v = (v >> 1) | (c ? sign : 0); c = bottom; break;       // RR
+      case 70:
+      case 72: v <<= 1; c = top; break;                                // SLA, SLL
+      case 71: v = (v >> 1) | (v & sign); c = bottom; break;           // SRA
+      case 73: v >>= 1; c = bottom; break;                             // SRL
+    }
+    v &= m;
+  }
+  SZ(v, size);
+  SetFlag(kFlagH, false);
+  SetFlag(kFlagV, EvenParity(v));
+  SetFlag(kFlagN, false);
+  SetFlag(kFlagC, c);
+  Write(target, v);
+}
+
+// BIT, RES, SET, CHG, TSET: the number first, the target second.
+void VornStepper::BitOp(const Instruction& ins) {
+  Loc target = Resolve(ins.operands[1], ins.size);
+  int width = 8 * target.size;
+  int bit = static_cast<int>(ins.operands[0].value) % width;
+  std::uint32_t v = Read(target), mask = 1u << bit;
+  if (ins.mnemonic == 45 || ins.mnemonic == 49) {
+    SetFlag(kFlagZ, (v & mask) == 0);
+    SetFlag(kFlagH, true);
+    SetFlag(kFlagN, false);
+    if (ins.mnemonic == 45) return;
+  }
+  if (ins.mnemonic == 46) v &= ~mask;
+  else if (ins.mnemonic == 48) v ^= mask;
+  else v |= mask;
+  Write(target, v);
+}
+
+// LDCF, STCF, ANDCF, ORCF, XORCF: a bit number in A past the operand's
+// width changes nothing.
+void VornStepper::CarryBitOp(const Instruction& ins) {
+  Loc target = Resolve(ins.operands[1], ins.size);
+  int width = 8 * target.size;
+  int bit = 0;
+  if (ins.operands[0].form == 3) {
+    bit = static_cast<int>(Reg(OffsetOf(0xE0), 1) & (target.kind == Loc::kMem ? 7 : 15));
+    if (bit >= width) return;
+  } else {
+    bit = static_cast<int>(ins.operands[0].value) % width;
+  }
+  std::uint32_t v = Read(target), mask = 1u << bit;
+  bool b = (v & mask) != 0, c = Flag(kFlagC);
+  switch (ins.mnemonic) {
+    case 36: SetFlag(kFlagC, b); break;
+    case 37: Write(target, c ? v | mask : v & ~mask); break;
+    case 38: SetFlag(kFlagC, c && b); break;
+    case 39: SetFlag(kFlagC, c || b); break;
+    case 40: SetFlag(kFlagC, c != b); break;
+  }
+}
+
+// LDI, LDIR, LDD, LDDR: (destination), (source); BC counts.
+void VornStepper::BlockMove(const Instruction& ins) {
+  int size = ins.size;
+  bool repeat = ins.mnemonic == vorn::kLDIR || ins.mnemonic == vorn::kLDDR;
+  bool down = ins.mnemonic == vorn::kLDD || ins.mnemonic == vorn::kLDDR;
+  Operand dst = ins.operands[0], src = ins.operands[1];
+  if (dst.form < 35 || dst.form > 42) dst.form = down ? 39 : 35;
+  if (src.form < 35 || src.form > 42) src.form = down ? 40 : 36;
+  do {
+    Loc d = Resolve(dst, size), s = Resolve(src, size);
+    Write(d, Read(s));
+    SetBC((BC() - 1) & 0xFFFF);
+  } while (repeat && BC() != 0 && !fault_);
+  SetFlag(kFlagH, false);
+  SetFlag(kFlagN, false);
+  SetFlag(kFlagV, BC() != 0);
+}
+
+// CPI, CPIR, CPD, CPDR: A or WA with (R+) or (R-); C is kept.
+void VornStepper::BlockCompare(const Instruction& ins) {
+  int size = ins.size;
+  bool repeat = ins.mnemonic == vorn::kCPIR || ins.mnemonic == vorn::kCPDR;
+  std::uint32_t a = Reg(OffsetOf(0xE0), size);
+  do {
+    Loc s = Resolve(ins.operands[1], size);
+    SubFlags(a, Read(s), 0, size, true);
+    SetBC((BC() - 1) & 0xFFFF);
+  } while (repeat && BC() != 0 && !Flag(kFlagZ) && !fault_);
+  SetFlag(kFlagV, BC() != 0);
+}
+
+void VornStepper::Execute(const Instruction& ins, Address pc, Address next) {
+  (void)pc;
+  const int size = ins.size;
+  const Operand& o0 = ins.operands[0];
+  const Operand& o1 = ins.operands[1];
+  switch (ins.mnemonic) {
+    case vorn::kLD:
+    case vorn::kLDX: {
+      Loc dst = Resolve(o0, size);
+      Loc src = Resolve(o1, size);
+      Write(dst, Read(src));
+      return;
+    }
+    case 2: {  // PUSH
+      Loc src = Resolve(o0, size);
+      std::uint32_t v = Read(src);
+      Push(v, src.size);
+      return;
+    }
+    case 3: {  // POP
+      Loc dst = Resolve(o0, size);
+      std::uint32_t v = Pop(dst.size);
+      Write(dst, v);
+      return;
+    }
+    case vorn::kLDA: {
+      Loc dst = Resolve(o0, size);
+      SetReg(dst.offset, dst.size, EffectiveAddress(o1, size));
+      return;
+    }
+    case vorn::kLDAR: {
+      Loc dst = Resolve(o0, size);
+      SetReg(dst.offset, dst.size, o1.value);
+      return;
+    }
+    case 6: {  // EX
+      Loc a = Resolve(o0, size), b = Resolve(o1, size);
+      std::uint32_t va = Read(a), vb = Read(b);
+      Write(a, vb);
+      Write(b, va);
+      return;
+    }
+    case 7: {  // MIRR
+      Loc t = Resolve(o0, size);
+      std::uint32_t v = Read(t), r = 0;
+      for (int i = 0; i < 16; ++i)
+        if (v & (1u << i)) r |= 1u << (15 - i);
+      Write(t, r);
+      return;
+    }
+    case vorn::kLDI:
+    case vorn::kLDIR:
+    case vorn::kLDD:
+    case vorn::kLDDR:
+      BlockMove(ins);
+      return;
+    case vorn::kCPI:
+    case vorn::kCPIR:
+    case vorn::kCPD:
+    case vorn::kCPDR:
+      BlockCompare(ins);
+      return;
+    case 16: case 17: case 18: case 19: case 20: case 32: case 33: case 34:
+      Arithmetic(ins);
+      return;
+    case vorn::kINC:
+    case vorn::kDEC: {
+      Loc t = Resolve(o1, size);
+      std::uint32_t v = Read(t), n = o0.value;
+      if (t.size == 1) {
+        v = ins.mnemonic == vorn::kINC ? AddFlags(v, n, 0, 1, true) : SubFlags(v, n, 0, 1, true);
+      } else {
+        v = ins.mnemonic == vorn::kINC ? v + n : v - n;
+      }
+      Write(t, v);
+      return;
+    }
+    case 23: {  // NEG
+      Loc t = Resolve(o0, size);
+      Write(t, SubFlags(0, Read(t), 0, t.size));
+      return;
+    }
+    case 24:
+    case 25: {  // EXTZ, EXTS
+      Loc t = Resolve(o0, size);
+      int half = t.size / 2;
+      std::uint32_t v = Read(t) & SizeMask(half);
+      if (ins.mnemonic == 25) v = static_cast<std::uint32_t>(Signed(v, half));
+      Write(t, v);
+      return;
+    }
+    case 26: {  // DAA
+      Loc t = Resolve(o0, size);
+      std::uint32_t a = Read(t);
+      bool n = Flag(kFlagN), h = Flag(kFlagH), c = Flag(kFlagC);
+      std::uint32_t corr = 0;
+      bool carry = c;
+      if (h || (a & 0x0F) > 9) corr |= 0x06;
+      if (c || a > 0x99) {
+        corr |= 0x60;
+        carry = true;
+      }
+      std::uint32_t r = (n ? a - corr : a + corr) & 0xFF;
+      SetFlag(kFlagH, n ? (h && (a & 0x0F) < 6) : (a & 0x0F) > 9);
+      SZ(r, 1);
+      SetFlag(kFlagV, EvenParity(r));
+      SetFlag(kFlagC, carry);
+      Write(t, r);
+      return;
+    }
+    case vorn::kMUL:
+    case vorn::kMULS:
+    case vorn::kDIV:
+    case vorn::kDIVS:
+      MulDiv(ins);
+      return;
+    case vorn::kCPL: {
+      Loc t = Resolve(o0, size);
+      Write(t, ~Read(t));
+      SetFlag(kFlagH, true);
+      SetFlag(kFlagN, true);
+      return;
+    }
+    case 36: case 37: case 38: case 39: case 40:
+      CarryBitOp(ins);
+      return;
+    case 41:  // RCF
+      SetFlag(kFlagC, false);
+      SetFlag(kFlagH, false);
+      SetFlag(kFlagN, false);
+      return;
+    case 42:  // SCF
+      SetFlag(kFlagC, true);
+      SetFlag(kFlagH, false);
+      SetFlag(kFlagN, false);
+      return;
+    case 43:  // CCF
+      SetFlag(kFlagH, Flag(kFlagC));
+      SetFlag(kFlagC, !Flag(kFlagC));
+      SetFlag(kFlagN, false);
+      return;
+    case 44:  // ZCF
+      SetFlag(kFlagC, !Flag(kFlagZ));
+      SetFlag(kFlagN, false);
+      return;
+    case 45: case 46: case 47: case 48: case 49:
+      BitOp(ins);
+      return;
+    case 50:
+    case 51: {  // BS1F, BS1B A,r
+      std::uint32_t v = Read(Resolve(o1, size)) & 0xFFFF;
+      if (v == 0) {
+        SetFlag(kFlagV, true);
+        return;
+      }
+      SetFlag(kFlagV, false);
+      int bit = ins.mnemonic == 50 ? __builtin_ctz(v) : 31 - __builtin_clz(v);
+      SetReg(OffsetOf(0xE0), 1, static_cast<std::uint32_t>(bit));
+      return;
+    }
+    case 52:  // NOP
+      return;
+    case vorn::kEI:
+      SetIFF(ins.operandCount ? static_cast<int>(o0.value) : 0);
+      return;
+    case vorn::kDI:
+      SetIFF(7);
+      return;
+    case vorn::kSWI: {
+      int n = ins.operandCount ? static_cast<int>(o0.value) : 0;
+      Enter(kVectorBase + 4u * static_cast<Address>(n), 7, next);
+      return;
+    }
+    case 58:  // HALT: the record names the HALT, the run goes past it
+      Stop(kKindHalt, 0, nullptr);
+      return;
+    case vorn::kLDC: {
+      Loc dst = Resolve(o0, size), src = Resolve(o1, size);
+      Write(dst, Read(src));
+      return;
+    }
+    case 60: {  // LINK r,d16
+      Loc t = Resolve(o0, size);
+      Push(Read(t), 4);
+      std::uint32_t sp = Reg(kOffXSP, 4);
+      Write(t, sp);
+      SetReg(kOffXSP, 4, sp + o1.value);
+      return;
+    }
+    case 61: {  // UNLK r
+      Loc t = Resolve(o0, size);
+      SetReg(kOffXSP, 4, Read(t));
+      Write(t, Pop(4));
+      return;
+    }
+    case 62: SetBank(static_cast<int>(o0.value)); return;  // LDF
+    case 63: SetBank(Bank() + 1); return;                   // INCF
+    case 64: SetBank(Bank() - 1); return;                   // DECF
+    case 65: {                                               // SCC cc,r
+      bool c = ConditionOf(ins);
+      const Operand& reg = o0.form == 54 ? o1 : o0;
+      Write(Resolve(reg, size), c ? 1 : 0);
+      return;
+    }
+    case 66: case 67: case 68: case 69: case 70: case 71: case 72: case 73:
+      Shift(ins);
+      return;
+    case 74:
+    case 75: {  // RLD, RRD [A,](mem)
+      const Operand& memOp = o0.form == 59 ? o0 : o1;
+      Loc m = Resolve(memOp, 1);
+      std::uint32_t mv = Read(m), a = Reg(OffsetOf(0xE0), 1), nm = 0, na = 0;
+      if (ins.mnemonic == 74) {
+        nm = ((mv << 4) | (a & 0x0F)) & 0xFF;
+        na = (a & 0xF0) | (mv >> 4);
+      } else {
+        nm = ((a & 0x0F) << 4) | (mv >> 4);
+        na = (a & 0xF0) | (mv & 0x0F);
+      }
+      Write(m, nm);
+      if (fault_) return;
+      SetReg(OffsetOf(0xE0), 1, na);
+      SZ(na, 1);
+      SetFlag(kFlagH, false);
+      SetFlag(kFlagV, EvenParity(na));
+      SetFlag(kFlagN, false);
+      return;
+    }
+    case vorn::kJP:
+    case vorn::kCALL: {
+      const Operand& target = o0.form == 54 ? o1 : o0;
+      Address to = target.form == 60 ? EffectiveAddress(target, size) : target.value & kAddressMask;
+      if (!ConditionOf(ins)) return;
+      if (ins.mnemonic == vorn::kCALL) Push(next, 4);
+      next_ = to;
+      return;
+    }
+    case vorn::kJRL:
+    case vorn::kJR: {
+      const Operand& target = o0.form == 54 ? o1 : o0;
+      if (ConditionOf(ins)) next_ = target.value & kAddressMask;
+      return;
+    }
+    case vorn::kCALR:
+      Push(next, 4);
+      next_ = o0.value & kAddressMask;
+      return;
+    case vorn::kDJNZ: {
+      const Operand* reg = nullptr;
+      const Operand* target = nullptr;
+      for (int i = 0; i < ins.operandCount; ++i) {
+        if (ins.operands[i].form == 58) reg = &ins.operands[i];
+        if (ins.operands[i].form == 15) target = &ins.operands[i];
+      }
+      Loc t;
+      if (reg) {
+        t = Resolve(*reg, size);
+      } else {
+        t.kind = Loc::kReg;
+        t.size = 1;
+        t.offset = OffsetOf(0xE5);  // B
+      }
+      std::uint32_t v = (Read(t) - 1) & SizeMask(t.size);
+      Write(t, v);
+      if (v != 0 && target) next_ = target->value & kAddressMask;
+      return;
+    }
+    case vorn::kRET:
+      if (ConditionOf(ins)) next_ = Pop(4) & kAddressMask;
+      return;
+    case 83: {  // RETD d16
+      Address to = Pop(4);
+      SetReg(kOffXSP, 4, Reg(kOffXSP, 4) + o0.value);
+      next_ = to;
+      return;
+    }
+    case 84: {  // RETI
+      std::uint32_t sr = Pop(2);
+      Address to = Pop(4);
+      SetReg(kOffSR, 2, sr);
+      if (intNestCode_ >= 0) SetReg(kOffINTNEST, 2, Reg(kOffINTNEST, 2) - 1);
+      next_ = to;
+      return;
+    }
+    case 87: case 88: case 89: case 90: case 91: case 92: {  // MINCk, MDECk #num,r
+      static const std::uint32_t kSteps[6] = {1, 2, 4, 1, 2, 4};
+      std::uint32_t k = kSteps[ins.mnemonic - 87], num = o0.value;
+      Loc t = Resolve(o1, size);
+      std::uint32_t v = Read(t);
+      if (ins.mnemonic <= 89) v = (v % num == num - k) ? v - (num - k) : v + k;
+      else v = (v % num == 0) ? v + (num - k) : v - k;
+      Write(t, v);
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+}  // namespace
+}  // namespace iss::vornsim
+
+namespace iss {
+std::unique_ptr<IStepper> MakeVornStepper(InstanceInfo& instance) {
+  return std::make_unique<vornsim::VornStepper>(instance);
+}
+}  // namespace iss

@@ -1,0 +1,258 @@
+// The Vorn stepper inside the core: runs, break points, logs, cycles,
+// reset, interrupts from the controller, the decode cache and coverage of
+// every decodable byte pair.
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <vector>
+
+#include "vorn_support.h"
+#include "vorncode/decode.h"
+
+using namespace iss;
+using namespace iss::vornsim;
+using vorntest::kCode;
+
+namespace {
+
+class VornCore : public vorntest::VornTest {};
+
+struct RunDone {
+  std::mutex m;
+  std::condition_variable cv;
+  int calls = 0;
+  static void Callback(void* p) {
+    auto* self = static_cast<RunDone*>(p);
+    std::lock_guard<std::mutex> hold(self->m);
+    ++self->calls;
+    self->cv.notify_all();
+  }
+  void Wait() {
+    std::unique_lock<std::mutex> lock(m);
+    cv.wait(lock, [&] { return calls > 0; });
+  }
+};
+
+TEST_F(VornCore, BreakPointAtTheReturnStopsAFreeRun) {
+  Bytes(kCode, {0x47, 0x00, 0x30, 0x00, 0x00, 0x1D, 0x00, 0x01, 0xFE, 0x00, 0x68, 0xFE});  // ...; JR $
+  Bytes(0xFE0100, {0xEE, 0x0C, 0xF8, 0xFF, 0xEE, 0x0D, 0x0E});
+  ASSERT_EQ(0, in_->breakPointList->addBreakPoint(new BreakPoint(1, 0xFE0106)));
+  in_->programCounter->write(kCode);
+  RunDone done;
+  ASSERT_EQ(0, in_->execution->executeThread(&RunDone::Callback, &done));
+  done.Wait();
+  in_->execution->join();
+  EXPECT_EQ(1, done.calls);
+  EXPECT_EQ(0xFE0106u, in_->programCounter->read());
+  EXPECT_EQ(4u, in_->executeCycle->getExecuteCount());  // LD, CALL, LINK, UNLK
+  EXPECT_EQ(0x2FFCu, R("XSP"));
+}
+
+TEST_F(VornCore, CyclesCountBytesAndAccesses) {
+  Bytes(kCode, {0x47, 0x00, 0x30, 0x00, 0x00, 0x38});  // LD XSP,0x3000; PUSH XWA
+  Run(kCode, 2);
+  EXPECT_EQ(2u, in_->executeCycle->getExecuteCount());
+  EXPECT_EQ(7u, in_->executeCycle->getExecuteCycle());
+  EXPECT_EQ(7u, in_->lapTimer->getLAPCycle());
+}
+
+TEST_F(VornCore, IdenticalRunsLogIdenticalRecords) {
+  Address call = Assemble(kCode, {"LD XSP,0x3000", "LD BC,3"});
+  char loop[40];
+  std::snprintf(loop, sizeof loop, "DJNZ BC,0x%X", call);
+  Assemble(Assemble(call, {"CALL 0xFE0100"}), {loop, "HALT"});
+  Assemble(0xFE0100, {"PUSH XWA", "INC 1,A", "POP XWA", "RET"});
+  in_->configuration->setLogger(true);
+  std::vector<std::vector<std::pair<std::uint32_t, std::uint32_t>>> logs;
+  for (int i = 0; i < 2; ++i) {
+    in_->executionLog->clear();
+    in_->executeCycle->reset();
+    in_->programCounter->reset();  // the same registers each time
+    Run(kCode, 1000);
+    logs.push_back(isstest::ReadExecutionPart(in_->executionLog->getLogHeader()));
+  }
+  ASSERT_EQ(2u + 3 * 6 + 1, logs[0].size());
+  EXPECT_EQ(logs[0], logs[1]);
+  EXPECT_EQ(std::make_pair(0u, kCode), logs[0][0]);
+  EXPECT_EQ(0xFE0100u, logs[0][3].second);
+}
+
+// A data access is traced with the PC of the instruction that made it.
+TEST_F(VornCore, DataAccessesNameTheirInstruction) {
+  in_->traceManager->setMode(2);
+  Bytes(0x2000, {0x5A});
+  Assemble(kCode, {"LD XHL,0x2000", "LD A,(XHL)", "LD (XHL+),A"});
+  Run(kCode, 3);
+  const TraceInfo* read = in_->traceManager->getTraceInfo(0);
+  const TraceInfo* write = in_->traceManager->getTraceInfo(1);
+  ASSERT_NE(nullptr, read);
+  ASSERT_NE(nullptr, write);
+  EXPECT_EQ(16u, read->type);
+  EXPECT_EQ(0x2000u, read->value1);
+  EXPECT_EQ(0x5Au, read->value2);
+  EXPECT_EQ(kCode + 5, read->value4);
+  EXPECT_EQ(17u, write->type);
+  EXPECT_EQ(kCode + 7, write->value4);
+}
+
+TEST_F(VornCore, ResetState) {
+  Bytes(kResetVectorAddress, {0x40, 0x00, 0xFE, 0x12});
+  SetR("XWA", 0x1234);
+  SetR("SR", 0x0300);
+  in_->programCounter->reset();
+  EXPECT_EQ(0xFE0040u, in_->programCounter->read());  // 24 bits of the word
+  EXPECT_EQ(kResetSR, R("SR"));
+  EXPECT_EQ(0x3000u, R("XSP"));
+  EXPECT_EQ(0u, R("XWA"));
+  EXPECT_EQ(0u, R("XIZ"));
+  EXPECT_EQ(0u, R("INTNEST"));
+}
+
+TEST_F(VornCore, ControllerSourcesByLevelAndMask) {
+  auto* ic = dynamic_cast<InterruptController*>(in_->controllerMap->find("InterruptController"));
+  ASSERT_NE(nullptr, ic);
+  const int source = 22;
+  const InterruptInfo* info = ic->getInterruptInfo(source);
+  ASSERT_NE(nullptr, info);
+  ASSERT_NE(0u, info->priorityRegister);
+  Bytes(kVectorBase + 4 * source, {0x00, 0x03, 0xFE, 0x00});
+  Bytes(0xFE0300, {0x07});  // RETI
+  std::uint8_t level = static_cast<std::uint8_t>(3 << info->bit);
+  in_->memoryMap->writeNoRestriction(info->priorityRegister, &level, 1);
+  EXPECT_EQ(3, ic->getLevel(source));
+  Assemble(kCode, {"LD XSP,0x3000", "EI 4", "NOP", "EI 3", "NOP"});
+  Run(kCode, 2);
+  ic->raise(source);
+  Continue(1);  // level 3 under mask 4: stays pending
+  EXPECT_EQ(kCode + 8, in_->programCounter->read());
+  EXPECT_TRUE(ic->isPending(source));
+  Continue(1);  // EI 3, then taken before the next instruction, which is the RETI
+  Continue(1);
+  EXPECT_FALSE(ic->isPending(source));
+  EXPECT_EQ(0xFE000Au, in_->programCounter->read());
+  EXPECT_EQ(0x3000u, R("XSP"));
+  EXPECT_EQ(3u, (R("SR") >> 12) & 7);  // the mask RETI brought back
+
+  // Inside the handler the mask is the level plus one.
+  ic->raise(source);
+  Bytes(0xFE0300, {0x00, 0x07});
+  Run(kCode + 10, 1);  // taken before the NOP there; the handler's NOP runs
+  EXPECT_EQ(0xFE0301u, in_->programCounter->read());
+  EXPECT_EQ(4u, (R("SR") >> 12) & 7);
+  EXPECT_EQ(0x3000u - 6, R("XSP"));
+  EXPECT_EQ(kCode + 10, Mem(0x2FFC, 4));
+}
+
+// The highest level first; among equal levels the lower source number.
+TEST_F(VornCore, ArbitrationByLevelThenNumber) {
+  auto* ic = dynamic_cast<InterruptController*>(in_->controllerMap->find("InterruptController"));
+  ASSERT_NE(nullptr, ic);
+  auto setLevel = [&](int source, int level) {
+    const InterruptInfo* info = ic->getInterruptInfo(source);
+    std::uint8_t v = 0;
+    in_->memoryMap->readNoRestriction(info->priorityRegister, &v, 1);
+    v = static_cast<std::uint8_t>((v & ~(7 << info->bit)) | level << info->bit);
+    in_->memoryMap->writeNoRestriction(info->priorityRegister, &v, 1);
+  };
+  setLevel(22, 3);
+  setLevel(23, 3);
+  setLevel(24, 5);
+  ic->raise(23);
+  ic->raise(22);
+  ic->raise(24);
+  ic->raise(3);  // SWI3: non-maskable
+  std::vector<int> order;
+  InterruptController::Pending p;
+  while (ic->take(p)) order.push_back(p.source);
+  EXPECT_EQ((std::vector<int>{3, 24, 22, 23}), order);
+}
+
+// VornD2's 8-bit timer 0 (run bit 5 of 0x100, compare 0x102, source 21)
+// and pair 0 (bit 6, mode field 1 in 0x104, compare word 0x102, source 22).
+TEST_F(VornCore, TimersCountCyclesAndRaiseTheirSources) {
+  auto* ic = dynamic_cast<InterruptController*>(in_->controllerMap->find("InterruptController"));
+  auto* timers = dynamic_cast<TimerControllerVorn*>(in_->controllerMap->find("TimerController"));
+  ASSERT_NE(nullptr, timers);
+  Address a = Assemble(kCode, {"LD A,10", "LD (0x102),A", "LD A,0x20"});
+  a = Bytes(a, {0xF1, 0x00, 0x01, 0x41});  // LD (0x0100),A: 4 bytes, 1 store
+  Bytes(a, {0, 0, 0, 0, 0, 0});
+  Run(kCode, 4 + 4);  // 5 + 4 cycles counted
+  EXPECT_TRUE(timers->isRunning(0));
+  EXPECT_FALSE(timers->isRunning(1));
+  EXPECT_EQ(9u, timers->getCount(0));
+  EXPECT_FALSE(ic->isPending(21));
+  Continue(1);
+  EXPECT_TRUE(ic->isPending(21));
+  EXPECT_EQ(0u, timers->getCount(0));
+  ic->clear(21);
+
+  // The pair: mode 1 stops the 8-bit timers of the pair.
+  Assemble(kCode, {"LD WA,300", "LD (0x102),WA", "LD A,0x40", "LD (0x104),A", "LD (0x100),A"});
+  Run(kCode, 5);
+  EXPECT_FALSE(timers->isRunning(0));
+  EXPECT_FALSE(timers->isRunning(1));
+  EXPECT_TRUE(timers->isRunning(16));
+  std::uint32_t before = timers->getCount(16);
+  Bytes(kCode, {0x68, 0xFE});  // JR $: 2 cycles a round
+  Run(kCode, (300 - before + 1) / 2);
+  EXPECT_TRUE(ic->isPending(22));
+  EXPECT_FALSE(ic->isPending(21));
+  Assemble(kCode, {"LD A,0", "LD (0x100),A"});
+  Run(kCode, 2);
+  EXPECT_FALSE(timers->isRunning(16));
+  EXPECT_EQ(0u, timers->getCount(16));
+}
+
+TEST_F(VornCore, StoresDropDecodedInstructions) {
+  Assemble(kCode, {"LD A,1"});
+  Run(kCode, 1);
+  EXPECT_EQ(1u, R("A"));
+  Assemble(kCode, {"LD A,2"});  // the debugger's write
+  Run(kCode, 1);
+  EXPECT_EQ(2u, R("A"));
+  // A program store into code in RAM.
+  Bytes(0x1100, {0x21, 0x01, 0x05});  // LD A,1 in its short form; HALT
+  Run(0x1100, 1);
+  EXPECT_EQ(1u, R("A"));
+  Assemble(kCode, {"LD A,9", "LD (0x1101),A", "HALT"});
+  Run(kCode, 3);
+  EXPECT_EQ(9u, Mem(0x1101, 1));
+  EXPECT_EQ(kCode + 7, in_->programCounter->read());
+  Run(0x1100, 1);
+  EXPECT_EQ(9u, R("A"));
+}
+
+// Over every first and second byte the decoder accepts, only the
+// instructions the interpreter does not carry stop with kind 9.
+TEST_F(VornCore, OnlyUnsupportedInstructionsStopAsReserved) {
+  const vorn::TableSet& set = vorn::DeviceTables(0);
+  int decodable = 0, reserved = 0;
+  for (int b0 = 0; b0 < 256; ++b0) {
+    for (int b1 = 0; b1 < 256; ++b1) {
+      std::uint8_t code[vorn::kMaxInstructionLength] = {static_cast<std::uint8_t>(b0), static_cast<std::uint8_t>(b1),
+                                                         0x10, 0x00, 0x00, 0x00, 0x00};
+      vorn::Instruction ins;
+      if (!vorn::Decode(set, 1, kCode, code, ins)) continue;
+      ++decodable;
+      int m = ins.mnemonic;
+      bool unsupported = m == 27 || m == 86 || m == 53 || m == 54;  // PAA, MULA, NORMAL, MAX
+      in_->memoryMap->writeNoRestriction(kCode, code, sizeof code);
+      for (const char* r : {"XWA", "XDE", "XHL", "XIX", "XIY", "XIZ"}) SetR(r, 0x1800);
+      SetR("XBC", 1);
+      SetR("XSP", 0x2000);
+      SetR("SR", kResetSR);
+      in_->messageLog->clear();
+      ASSERT_EQ(0, in_->execution->executeStepAddress(1, kCode));
+      auto m9 = MessageKinds();
+      bool stopped = !m9.empty() && m9.back() == kKindReserved;
+      if (stopped) ++reserved;
+      EXPECT_EQ(unsupported, stopped) << std::hex << b0 << " " << b1;
+    }
+  }
+  EXPECT_GT(decodable, 10000);
+  EXPECT_GT(reserved, 0);
+}
+
+}  // namespace
