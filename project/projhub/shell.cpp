@@ -144,7 +144,7 @@ void ReportProjectErrorById(DWORD code, UINT textId) { ReportProjectError(code, 
 
 HRESULT CConnect::ConnectAddin(zaddin::IApplication*, bool, LONG) {
   ShellState& shell = Shell();
-  SetResourceModule(zaddin::AddinResourceHandle());
+  if (HINSTANCE resources = zaddin::AddinResourceHandle()) SetResourceModule(resources);
   CPrjSvcProFile& settings = PrjSvcProFile();
   settings.m_strResourcePath = ModuleResourcePath();
   settings.Load();
