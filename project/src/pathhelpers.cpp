@@ -4,6 +4,7 @@
 
 #include "kitbag/convert.h"
 #include "kitbag/pathutil.h"
+#include "mfc/cstring.h"
 #include "mfc/globals.h"
 #include "projhub/prjsvcprofile.h"
 #include "projinternal.h"
@@ -226,7 +227,13 @@ HINSTANCE GetResourceModule() { return g_resourceModule ? g_resourceModule : Afx
 
 int LoadResourceText(UINT id, std::string& out) {
   out.clear();
-  zres::LoadText(GetResourceModule(), id, out);
+  if (g_resourceModule) {
+    zres::LoadText(g_resourceModule, id, out);
+  } else {
+    CString text;
+    text.LoadString(id);
+    out = text.str();
+  }
   zw::SafeTruncate(out, 1023);
   return 1;
 }
