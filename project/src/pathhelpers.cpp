@@ -4,6 +4,7 @@
 
 #include "kitbag/convert.h"
 #include "kitbag/pathutil.h"
+#include "kitbag/program.h"
 #include "mfc/cstring.h"
 #include "mfc/globals.h"
 #include "projhub/prjsvcprofile.h"
@@ -180,9 +181,7 @@ int StringArrayToSafeArray(VARIANT* variant, const StringArray& list) {
 }
 
 int GetConvertConfigFolder(std::string& out) {
-  char program[MAX_PATH] = {};
-  GetModuleFileNameA(nullptr, program, sizeof program);
-  PathParts parts = SplitPathParts(program);
+  PathParts parts = SplitPathParts(KbgGetProgramPath());
   std::string folder = parts.dir;
   if (folder.size() > 4) folder.resize(folder.size() - 4);
   out = parts.drive + folder + "Config\\Builder\\Convert" + "\\";

@@ -5,7 +5,7 @@
 #include "kitbag/cpufamily.h"
 #include "projhub/projutil.h"
 #include "projinternal.h"
-#include "win/module.h"
+#include "kitbag/program.h"
 
 namespace projhub {
 
@@ -32,9 +32,7 @@ int ReadTemplateValue(int library, const char* family, const char* configuration
 }  // namespace
 
 std::string GetInstallFolder() {
-  char program[MAX_PATH] = {};
-  GetModuleFileNameA(nullptr, program, sizeof program);
-  std::string path = program;
+  std::string path = KbgGetProgramPath();
   path.resize(path.size() > 12 ? path.size() - 12 : 0);
   // The folder without its separator, as "%s\config..." adds one.
   return DropBackslash(path);
