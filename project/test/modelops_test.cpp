@@ -25,7 +25,7 @@ class OpsTest : public ModelTest {
  protected:
   // The app project with its folders, drawn in a project tree.
   COneProjectData* App() {
-    COneProjectData* p = Add("ws/app/app.zbp", Profile("app.abs", "Vorn", kFolders));
+    COneProjectData* p = Add("ws/app/app.zbp", BuildProfile("app.abs", "Vorn", kFolders));
     tree = NewTree();
     model().DrawView(tree, 1);
     return p;
@@ -168,7 +168,7 @@ TEST_F(OpsTest, AddFolderAppendsToTheSectionsFolderList) {
 
 TEST_F(OpsTest, ProjectTreeShowsRootProjectsFoldersAndFiles) {
   App();
-  Add("ws/two/two.zbp", Profile("two.abs"));
+  Add("ws/two/two.zbp", BuildProfile("two.abs"));
   model().DrawView(tree, 1);
   HTREEITEM root = Tree().GetRootItem();
   EXPECT_EQ(Tree().GetItemText(root).str(), zw::Format(LoadResourceText(5006).c_str(), "demo", 2));
@@ -208,7 +208,7 @@ TEST_F(OpsTest, DependenciesAreListedOnceInTheOrderOfTheSortSetting) {
 
 TEST_F(OpsTest, CompanionTreeFollowsTheAnnouncedFamily) {
   App();
-  Add("ws/q/q.zbp", Profile("q.abs", "QuorA"));
+  Add("ws/q/q.zbp", BuildProfile("q.abs", "QuorA"));
   model().DrawView(tree, 1);
   HWND companion = NewTree();
   auto firstLevel = [&] {
@@ -228,7 +228,7 @@ TEST_F(OpsTest, CompanionTreeFollowsTheAnnouncedFamily) {
 
 TEST_F(OpsTest, DeletingAProjectItemRelabelsTheRoot) {
   App();
-  Add("ws/two/two.zbp", Profile("two.abs"));
+  Add("ws/two/two.zbp", BuildProfile("two.abs"));
   model().DrawView(tree, 1);
   HTREEITEM app = ProjectItem("app.abs");
   VARIANT item;
@@ -262,7 +262,7 @@ TEST_F(OpsTest, DeletingAFolderDropsItsSubFolderSections) {
 
 TEST_F(OpsTest, FileDataAndBuildState) {
   const std::string extra = std::string(kFolders) + "[Debug!a.h]\r\nNoBuild=1\r\n";
-  COneProjectData* p = Add("ws/app/app.zbp", Profile("app.abs", "Vorn", extra));
+  COneProjectData* p = Add("ws/app/app.zbp", BuildProfile("app.abs", "Vorn", extra));
   tree = NewTree();
   model().DrawView(tree, 1);
   auto data = [&](int command, const char* cfg, const char* file) {
@@ -295,8 +295,8 @@ TEST_F(OpsTest, FileDataAndBuildState) {
 
 TEST_F(OpsTest, OutputCountsLeaveOutAssemblerFilesOfKavelC) {
   const std::string mac = "SOURCECOUNT=1\r\nSOURCE0=m.mac\r\n";
-  COneProjectData* vorn = Add("ws/v/v.zbp", Profile("v.abs", "Vorn", mac));
-  COneProjectData* kavel = Add("ws/k/k.zbp", Profile("k.abs", "Kavel/C", mac));
+  COneProjectData* vorn = Add("ws/v/v.zbp", BuildProfile("v.abs", "Vorn", mac));
+  COneProjectData* kavel = Add("ws/k/k.zbp", BuildProfile("k.abs", "Kavel/C", mac));
   tree = NewTree();
   model().DrawView(tree, 1);
   auto count = [&](COneProjectData* p) {
@@ -324,7 +324,7 @@ TEST_F(OpsTest, ProjectStringsReadTheWorkFolderAndWriteWholePairs) {
                       "[TOOLS]\nCC=qrdrive\n[TMP]\nFILE=1\nFILE0=C:\\work\n");
   sandbox().writeFile("work/.keep", "");
   CPUTools().Load();
-  COneProjectData* p = Add("ws/app/app.zbp", Profile("app.abs", "Vorn") + "[PROJECT!MACRO!Debug]\r\nWORK=C:\\own\r\n");
+  COneProjectData* p = Add("ws/app/app.zbp", BuildProfile("app.abs", "Vorn") + "[PROJECT!MACRO!Debug]\r\nWORK=C:\\own\r\n");
   std::vector<std::string> keys, values;
   ASSERT_TRUE(model().GetProjectString("app.abs", "PROJECT!MACRO!Debug", keys, values));
   ASSERT_EQ(keys.size(), values.size());
@@ -344,7 +344,7 @@ TEST_F(OpsTest, ProjectStringsReadTheWorkFolderAndWriteWholePairs) {
 
 TEST_F(OpsTest, ListsOfProjectsConfigurationsAndFiles) {
   App();
-  Add("ws/two/two.zbp", Profile("two.abs"));
+  Add("ws/two/two.zbp", BuildProfile("two.abs"));
   std::vector<std::string> names, configurations, files;
   ASSERT_TRUE(model().GetProjectsAndConfigurations(names, configurations));
   EXPECT_EQ(names, (std::vector<std::string>{"app.abs", "two.abs"}));

@@ -41,8 +41,8 @@ TEST_F(ModelTest, DestructionRestoresALongPath) {
 }
 
 TEST_F(ModelTest, ProjectsAreFoundByNameWithOrWithoutExtension) {
-  Add("ws/app/app.zbp", Profile("app.abs"));
-  Add("ws/lib/mylib.zbp", Profile("util.lib"));
+  Add("ws/app/app.zbp", BuildProfile("app.abs"));
+  Add("ws/lib/mylib.zbp", BuildProfile("util.lib"));
   std::string key;
   struct Case {
     const char* name;
@@ -60,7 +60,7 @@ TEST_F(ModelTest, ProjectsAreFoundByNameWithOrWithoutExtension) {
 }
 
 TEST_F(ModelTest, WithoutAWorkspaceProjectsCannotBeAddedOrRemoved) {
-  sandbox().writeFile("ws/app/app.zbp", Profile("app.abs"));
+  sandbox().writeFile("ws/app/app.zbp", BuildProfile("app.abs"));
   model().m_workspacePath.clear();
   EXPECT_FALSE(model().AddProject(Text("C:\\ws\\app\\app.zbp")));
   EXPECT_EQ(model().m_lastErrorCode, 0x40031000u);
@@ -75,9 +75,9 @@ TEST_F(ModelTest, WithoutAWorkspaceProjectsCannotBeAddedOrRemoved) {
 }
 
 TEST_F(ModelTest, AddProjectRefusals) {
-  Add("ws/app/app.zbp", Profile("app.abs"));
+  Add("ws/app/app.zbp", BuildProfile("app.abs"));
   sandbox().writeFile("ws/nooutput/n.zbp", "[PROJECT]\r\nCPU=Vorn\r\n");
-  sandbox().writeFile("ws/other/app.zbp", Profile("APP.ABS"));
+  sandbox().writeFile("ws/other/app.zbp", BuildProfile("APP.ABS"));
   sandbox().writeFile("ws/nozbp/x.zpr", "[SIGNATURE]\r\n");
   host.calls.clear();
   struct Case {
@@ -107,7 +107,7 @@ TEST_F(ModelTest, AddProjectRefusals) {
 }
 
 TEST_F(ModelTest, AddProjectAsksTheHostInOrder) {
-  COneProjectData* p = Add("ws/app/app.zbp", Profile("app.abs"));
+  COneProjectData* p = Add("ws/app/app.zbp", BuildProfile("app.abs"));
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(host.calls, (std::vector<std::string>{"AddProject(C:\\ws\\demo.zws,C:\\ws\\app\\app.zpr)",
                                                   "OpenProject(C:\\ws\\app\\app.zpr)",
@@ -119,21 +119,21 @@ TEST_F(ModelTest, AddProjectAsksTheHostInOrder) {
   EXPECT_EQ(model().m_activeConfiguration, "Debug");
   // A second project leaves the active one.
   host.calls.clear();
-  Add("ws/two/two.zbp", Profile("two.abs"));
+  Add("ws/two/two.zbp", BuildProfile("two.abs"));
   EXPECT_EQ(host.calls.size(), 3u);
   EXPECT_EQ(model().m_activeProjectName, "app.abs");
 
   // The host refusing leaves the workspace as it was.
   host.failing = "AddProject";
-  sandbox().writeFile("ws/three/three.zbp", Profile("three.abs"));
+  sandbox().writeFile("ws/three/three.zbp", BuildProfile("three.abs"));
   EXPECT_FALSE(model().AddProject(Text("C:\\ws\\three\\three.zbp")));
   EXPECT_EQ(model().m_projects.size(), 2u);
 }
 
 TEST_F(ModelTest, RemovingTheActiveProjectActivatesTheFirstLeft) {
-  Add("ws/a/a.zbp", Profile("a.abs"));
-  Add("ws/b/b.zbp", Profile("b.abs"));
-  COneProjectData* c = Add("ws/c/c.zbp", Profile("c.abs", "Vorn", "LinkProject=\r\n"));
+  Add("ws/a/a.zbp", BuildProfile("a.abs"));
+  Add("ws/b/b.zbp", BuildProfile("b.abs"));
+  COneProjectData* c = Add("ws/c/c.zbp", BuildProfile("c.abs", "Vorn", "LinkProject=\r\n"));
   c->AddLinkProject("b.abs");
   FindProject("a.abs")->AddLinkProject("b.abs");
   model().m_activeProjectName = "b.abs";
@@ -160,7 +160,7 @@ TEST_F(ModelTest, RemovingTheActiveProjectActivatesTheFirstLeft) {
 }
 
 TEST_F(ModelTest, CloseWorkspaceReturnsToTheStateWithoutOne) {
-  COneProjectData* p = Add("ws/app/app.zbp", Profile("app.abs"));
+  COneProjectData* p = Add("ws/app/app.zbp", BuildProfile("app.abs"));
   const std::string workingCopy = p->m_workingCopy;
   model().m_trees[1].Add(HTREEITEM(3u), "C:\\ws\\app\\main.c");
   EXPECT_EQ(model().CloseWorkspace(), 1);
@@ -244,8 +244,8 @@ TEST_F(ModelTest, UnsignedOlderWorkspaceIsConvertedWithItsLinksAndActiveProject)
   sandbox().writeFile("old/w.ziw",
                       "[PROJECT]\r\nCOUNT=2\r\nPROJECT1=a\\a.zep\r\nPROJECT2=b\\b.zep\r\nLinkProject=1\r\n"
                       "LinkProject0=a.abs;b.abs;\r\nCurrentTarget=Release\r\nCurrentProject=a.abs\r\n");
-  sandbox().writeFile("old/a/a.zep", Profile("a.abs"));
-  sandbox().writeFile("old/b/b.zep", Profile("b.abs"));
+  sandbox().writeFile("old/a/a.zep", BuildProfile("a.abs"));
+  sandbox().writeFile("old/b/b.zep", BuildProfile("b.abs"));
   EXPECT_EQ(model().ConvertOldWorkspace("C:\\old\\w.ziw"), 1);
   EXPECT_TRUE(sandbox().exists("old/a/a.zbp"));
   EXPECT_TRUE(sandbox().exists("old/b/b.zbp"));
