@@ -1,6 +1,7 @@
 // Opening, adding, removing and converting projects: the model's side,
 // with the host's workspace object doing the workspace and project files.
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 
 #include "hostcalls.h"
@@ -275,8 +276,11 @@ int CProjectData::ConvertOldWorkspace(const char* path) {
   std::string text;
   ReadProfileString("PROJECT", "COUNT", "0", text, x.c_str());
   const long count = std::strtol(text.c_str(), nullptr, 10);
+  // Only the entries the file holds are walked, whatever the counts say.
+  const StringArray keys = ReadKeyNames("PROJECT", x.c_str());
   StringArray projects;
-  for (long n = 1; n <= count; ++n) {
+  for (long n : PresentIndexes(keys, "PROJECT", count < LONG_MAX ? count + 1 : count)) {
+    if (n < 1) continue;
     std::string relative;
     ReadProfileString("PROJECT", ("PROJECT" + std::to_string(n)).c_str(), "", relative, x.c_str());
     if (relative.empty()) continue;
@@ -291,7 +295,7 @@ int CProjectData::ConvertOldWorkspace(const char* path) {
     if (!HostAddProject(m_pWorkspace, w, q) || !HostAddProfile(m_pWorkspace, q, q + ".zbp")) return 0;
   ReadProfileString("PROJECT", "LinkProject", "0", text, x.c_str());
   const long links = std::strtol(text.c_str(), nullptr, 10);
-  for (long n = 0; n < links; ++n) {
+  for (long n : PresentIndexes(keys, "LinkProject", links)) {
     std::string line;
     ReadProfileString("PROJECT", ("LinkProject" + std::to_string(n)).c_str(), "", line, x.c_str());
     StringArray names;
