@@ -46,12 +46,23 @@ bool HasBaseNameClash(const COneProjectData& project, const std::string& file) {
   return false;
 }
 
+// A file of the same name and extension was routed into the folder tree
+// already (of any kind, headers too).
+bool HoldsFileName(const CAddFileData& node, const std::string& file) {
+  const std::string name = GetFileNamePart(file.c_str());
+  for (const std::string& routed : node.m_arrFiles)
+    if (SameNoCase(GetFileNamePart(routed.c_str()), name)) return true;
+  for (const CAddFileData* child : node.m_children)
+    if (HoldsFileName(*child, file)) return true;
+  return false;
+}
+
 // Why the file cannot join the project (0: it can), checked against the
 // project and the files already accepted in this call.
 DWORD RejectReason(const COneProjectData& project, const std::string& file, const CAddFileData& accepted) {
   if (IsFileInProject(file.c_str(), project.m_projectFile.c_str())) return kErrorFileInProject;
   if (HasBaseNameClash(project, file)) return kErrorSameBaseName;
-  if (accepted.Contains(GetFileNamePart(file.c_str()))) return kErrorFileInProject;
+  if (accepted.Contains(GetFileNamePart(file.c_str())) || HoldsFileName(accepted, file)) return kErrorFileInProject;
   return 0;
 }
 

@@ -17,10 +17,6 @@ namespace projhub {
 
 namespace {
 
-bool Exists(const std::string& path) {
-  return !path.empty() && GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
 // The item handles of a SAFEARRAY of 32-bit values (directly or by
 // reference); the array is destroyed afterwards.
 std::vector<HTREEITEM> TakeItemArray(tagVARIANT* items) {
@@ -166,11 +162,11 @@ BOOL CProjectData::CountFileOutputs(int command, const tagVARIANT& configuration
     const bool kavelC = SameNoCase(project->m_cpu, "Kavel/C") || SameNoCase(project->m_cpu, "Kavel/C1");
     if (source->GetAssemblerSourceName(used.c_str(), path) && !path.empty() && !kavelC) {
       ++assemblers;
-      if (Exists(path)) ++existingAssemblers;
+      if (IsExistingPath(path)) ++existingAssemblers;
     }
     path.clear();
-    if (source->GetListingPath(used.c_str(), path) && Exists(path)) ++listings;
-    if (SameNoCase(source->m_ext, ".zis") && Exists(source->GetFullPath())) ++scripts;
+    if (source->GetListingPath(used.c_str(), path) && IsExistingPath(path)) ++listings;
+    if (SameNoCase(source->m_ext, ".zis") && IsExistingPath(source->GetFullPath())) ++scripts;
   }
   text = command == 300 ? std::to_string(objects)
                         : zw::Format("%d;%d;%d;%d;%d", objects, assemblers, existingAssemblers, listings, scripts);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "hostcalls.h"
+#include "mfc/ctrl.h"
 #include "oleaut/variant.h"
 #include "projhub/pathhelpers.h"
 #include "projhub/projectdata.h"
@@ -17,8 +18,6 @@ namespace projhub {
 
 namespace {
 
-bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
 // The path without its extension.
 std::string WithoutExtension(const std::string& path) {
   PathParts parts = SplitPathParts(path);
@@ -28,7 +27,7 @@ std::string WithoutExtension(const std::string& path) {
 // Conversions never overwrite: an existing target is used as it is.  A
 // copy that fails sets 0x40030006.
 bool CopyUnlessPresent(CProjectData& model, const std::string& from, const std::string& to) {
-  if (Exists(to)) return true;
+  if (IsExistingPath(to)) return true;
   if (CopyFileA(from.c_str(), to.c_str(), TRUE)) return true;
   model.SetLastError(kErrorWriteFile, 5051);
   return false;
@@ -37,7 +36,7 @@ bool CopyUnlessPresent(CProjectData& model, const std::string& from, const std::
 // A workspace file the conversion made is removed again when it fails.
 class MadeWorkspace {
  public:
-  explicit MadeWorkspace(std::string path) : m_path(std::move(path) + ".zws"), m_existed(Exists(m_path)) {}
+  explicit MadeWorkspace(std::string path) : m_path(std::move(path) + ".zws"), m_existed(IsExistingPath(m_path)) {}
   ~MadeWorkspace() {
     if (!m_keep && !m_existed) DeleteFileA(m_path.c_str());
   }
@@ -70,7 +69,7 @@ BOOL CProjectData::AddProject(const tagVARIANT& path) {
     SetLastError(kErrorBadArgument, 5050);
     return FALSE;
   }
-  if (!Exists(given)) {
+  if (!IsExistingPath(given)) {
     SetLastError(kErrorNoProjectFile, 5036);
     return FALSE;
   }
@@ -179,6 +178,17 @@ int CProjectData::ResetViewState() {
 
 int CProjectData::CloseWorkspace() {
   ClearLastError();
+  // The selected item is selected again by the next full drawing.
+  if (CTreeCtrl* tree = ProjectTree().Tree()) {
+    int index = 0;
+    const HTREEITEM selected = tree->GetSelectedItem();
+    for (HTREEITEM item = tree->GetRootItem(); item && selected; item = tree->GetNextVisibleItem(item), ++index) {
+      if (item == selected) {
+        m_nSelectAfterRedraw = index;
+        break;
+      }
+    }
+  }
   for (const auto& p : m_projects) {
     p->SaveOpenState();
     if (!p->m_workingCopy.empty()) DeleteFileA(p->m_workingCopy.c_str());
@@ -235,7 +245,7 @@ int CProjectData::UpgradeWorkspaceFile(const char* path) {
 int CProjectData::UpgradeProjectFile(const char* path) {
   const std::string x = Str(path);
   const std::string workspaceBeside = ChangeExtension(x, ".zws");
-  if (Exists(workspaceBeside)) return UpgradeWorkspaceFile(workspaceBeside.c_str());
+  if (IsExistingPath(workspaceBeside)) return UpgradeWorkspaceFile(workspaceBeside.c_str());
   const std::string w = WithoutExtension(x);
   if (!CopyUnlessPresent(*this, x, w + ".zpr")) return 0;
   MadeWorkspace made(w);
@@ -250,9 +260,9 @@ int CProjectData::UpgradeProjectFile(const char* path) {
 int CProjectData::ConvertOldProject(const char* path) {
   const std::string x = Str(path);
   const std::string workspaceBeside = ChangeExtension(x, ".zws");
-  if (Exists(workspaceBeside)) return ConvertOldWorkspace(workspaceBeside.c_str());
+  if (IsExistingPath(workspaceBeside)) return ConvertOldWorkspace(workspaceBeside.c_str());
   const std::string projectBeside = ChangeExtension(x, ".zpr");
-  if (Exists(projectBeside)) {
+  if (IsExistingPath(projectBeside)) {
     HostOpenWorkspace(m_pWorkspace, projectBeside);
     return 1;
   }
@@ -271,7 +281,7 @@ int CProjectData::ConvertOldProject(const char* path) {
 int CProjectData::ConvertOldWorkspace(const char* path) {
   const std::string x = Str(path);
   const std::string workspaceBeside = ChangeExtension(x, ".zws");
-  if (Exists(workspaceBeside)) return HostOpenWorkspace(m_pWorkspace, workspaceBeside) ? 1 : 0;
+  if (IsExistingPath(workspaceBeside)) return HostOpenWorkspace(m_pWorkspace, workspaceBeside) ? 1 : 0;
   const PathParts parts = SplitPathParts(x);
   std::string text;
   ReadProfileString("PROJECT", "COUNT", "0", text, x.c_str());

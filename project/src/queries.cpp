@@ -19,7 +19,7 @@ COneProjectData* NamedOrActive(const CProjectData& model, const char* project) {
   return FindProject(name.empty() ? model.m_activeProjectName.c_str() : name.c_str());
 }
 
-std::string ConfigurationOrActive(const CProjectData& model, const char* configuration) {
+std::string QueryConfiguration(const CProjectData& model, const char* configuration) {
   const std::string name = Str(configuration);
   return name.empty() ? model.m_activeConfiguration : name;
 }
@@ -73,7 +73,7 @@ BOOL CProjectData::PutProjectString(const char* project, const char* section, co
 
 int CProjectData::IsFileExcluded(const char* project, const char* configuration, const char* file) {
   COneProjectData* p = NamedOrActive(*this, project);
-  const std::string cfg = ConfigurationOrActive(*this, configuration);
+  const std::string cfg = QueryConfiguration(*this, configuration);
   if (!p || !p->HasConfiguration(cfg.c_str())) return -1;
   COneSourceFile* source = p->FindSourceFile(Str(file));
   for (auto it = m_projects.begin(); !source && it != m_projects.end(); ++it) source = (*it)->FindSourceFile(Str(file));
@@ -84,7 +84,7 @@ int CProjectData::IsFileExcluded(const char* project, const char* configuration,
 BOOL CProjectData::GetProjectFiles(const char* project, const char* configuration, StringArray& files) {
   COneProjectData* p = NamedOrActive(*this, project);
   if (!p) return FALSE;
-  const std::string cfg = ConfigurationOrActive(*this, configuration);
+  const std::string cfg = QueryConfiguration(*this, configuration);
   for (const auto& source : p->m_sources) {
     AddUnique(files, source->GetFullPath());
     StringArray dependencies, absolute;
@@ -122,7 +122,7 @@ BOOL CProjectData::GetProjectFileList(int full, const char* project, StringArray
 BOOL CProjectData::GetLinkCommandFile(const char* project, const char* configuration, std::string& path) {
   COneProjectData* p = NamedOrActive(*this, project);
   if (!p) return FALSE;
-  return p->GetLinkerCommandFile(ConfigurationOrActive(*this, configuration).c_str(), path);
+  return p->GetLinkerCommandFile(QueryConfiguration(*this, configuration).c_str(), path);
 }
 
 std::string CProjectData::GetProfilePathOfProject(const char* project) {
@@ -131,6 +131,17 @@ std::string CProjectData::GetProfilePathOfProject(const char* project) {
   std::string path;
   MakeSiblingFileName(p->m_projectFile.c_str(), "zpa", path);
   return path;
+}
+
+BOOL CProjectData::CreateCustomBuildMacroFile(const char* project, const char* configuration, tagVARIANT* names,
+                                              tagVARIANT* values) {
+  COneProjectData* p = FindProject(project);
+  if (!p) return FALSE;
+  std::string used = Str(configuration);
+  if (!p->HasConfiguration(used.c_str()) && !p->GetActiveConfiguration(used)) return FALSE;
+  p->PrepareCustomBuildMacros(used.c_str(), 0);
+  p->GetCustomBuildMacroArrays(used.c_str(), names, values);
+  return TRUE;
 }
 
 std::string CProjectData::GetWorkspaceArchiveFileName() {

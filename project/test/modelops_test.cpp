@@ -94,9 +94,11 @@ TEST_F(OpsTest, AddFileRefusesNameAndBaseNameClashesWithoutWriting) {
 
 TEST_F(OpsTest, AddFilesTakesEachNameOnceAndRoutesToTheDeepestFolder) {
   COneProjectData* p = App();
-  FileList files({"C:\\ws\\app\\x.c", "C:\\ws\\app\\x.c", "C:\\ws\\app\\b.c", "C:\\ws\\app\\n.h"});
+  FileList files({"C:\\ws\\app\\x.c", "C:\\ws\\app\\x.c", "C:\\ws\\app\\n.h", "C:\\ws\\app\\N.H",
+                  "C:\\ws\\app\\b.c"});
   ASSERT_TRUE(model().AddFiles(Text("app.abs"), &files.v, 1));
-  EXPECT_EQ(files.Taken(), (std::vector<std::string>{"C:\\ws\\app\\x.c", "C:\\ws\\app\\b.c"}));
+  EXPECT_EQ(files.Taken(),
+            (std::vector<std::string>{"C:\\ws\\app\\x.c", "C:\\ws\\app\\N.H", "C:\\ws\\app\\b.c"}));
   EXPECT_EQ(model().m_lastErrorCode, 0x40031121u);  // the last rejection
   EXPECT_EQ(Sources(*p, "Inner"), (std::vector<std::string>{"x.c"}));
   EXPECT_EQ(Sources(*p, "Headers"), (std::vector<std::string>{"a.h", "b.h", "n.h"}));

@@ -191,6 +191,11 @@ class CProjectData {
   BOOL GetProjectFileList(int full, const char* project, StringArray& files);
   BOOL GetLinkCommandFile(const char* project, const char* configuration, std::string& path);
   std::string GetProfilePathOfProject(const char* project);
+  // Writes the configuration's custom-build macro file (the project's
+  // active configuration when it lacks this one) and gives its macro names
+  // and values.
+  BOOL CreateCustomBuildMacroFile(const char* project, const char* configuration, tagVARIANT* names,
+                                  tagVARIANT* values);
   std::string GetWorkspaceArchiveFileName();
 
   // ---- File-view trees ----
