@@ -77,7 +77,6 @@ CProjectData::CProjectData() {
   if (m_tmpAtStart.empty()) m_tmpAtStart = ReadEnvironment("TMP");
   m_workspaceModified = FALSE;
   m_nCurrentTree = 1;
-  m_useSccProvider = TRUE;
   DWORD update = 0;
   GetBuilderRegValue("UpdateDependencyFile", &update, 0);
   m_bUpdateDependencyFile = update;

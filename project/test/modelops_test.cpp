@@ -390,6 +390,25 @@ TEST_F(OpsTest, TemplateSectionsAndFolders) {
   EXPECT_EQ(GetFamilyTemplatePath("Kavel/C1"), GetInstallFolder() + "\\config\\builder\\template\\KavelC1\\KavelC1.ini");
   EXPECT_EQ(GetTemplateProjectPath(1, "Vorn"), GetInstallFolder() + "\\config\\builder\\template\\Vorn\\LIBRARY.ZEP");
   EXPECT_EQ(GetTemplateProjectPath(0, "Vorn"), GetInstallFolder() + "\\config\\builder\\template\\Vorn\\BLANKPRJ.ZEP");
+
+  sandbox().writeFile("Zelt/config/builder/template/Vorn/BLANKPRJ.ZEP",
+                      "[PROJECT!MACRO!Debug]\r\nDefaultCompile=-g\r\n[PROJECT!MACRO!release]\r\nDefaultLink=-r\r\n"
+                      "DefaultConvert=" + std::string(400, 'c') + "\r\n");
+  sandbox().writeFile("Zelt/config/builder/template/Vorn/LIBRARY.ZEP", "[PROJECT!MACRO!Debug]\r\nDefaultCompile=-lib\r\n");
+  sandbox().writeFile("Zelt/config/builder/template/Vorn/Vorn.ini", "[AddLibrary]\r\n0=plain.lib\r\n1=cpp.lib\r\n");
+  std::string text;
+  GetTemplateDefaultCompile(0, "Vorn", "Test", text);
+  EXPECT_EQ(text, "-g");
+  GetTemplateDefaultCompile(1, "Vorn", "Debug", text);
+  EXPECT_EQ(text, "-lib");
+  GetTemplateDefaultLink(0, "Vorn", "release", text);
+  EXPECT_EQ(text, "-r");
+  GetTemplateDefaultLink(0, "Vorn", "Debug", text);
+  EXPECT_EQ(text, "");
+  GetTemplateDefaultConvert(0, "Vorn", "Release", text);
+  EXPECT_EQ(text.size(), 259u);
+  GetTemplateAddLibrary("Vorn", text);
+  EXPECT_EQ(text, "plain.lib");
 }
 
 }  // namespace
