@@ -112,6 +112,33 @@ void Commit(CProjectData& model, CAddFileData& node, COneProjectData& project, s
   WriteSourceCount(node.m_strFolder.c_str(), n, copy);
 }
 
+// The checks of the single-file forms: the project named exists and the
+// file clashes with none of its sources, neither by name and extension nor
+// by base name (nothing is added then, and the caller is told so).  Gives
+// the project's key and the file's path relative to it.
+COneProjectData* AcceptNewFile(CProjectData& model, const std::string& name, const std::string& path,
+                               std::string& key, std::string& relative) {
+  if (!model.GetProjectFileByName(name.c_str(), key)) {
+    model.SetLastError(kErrorNoProject, 5036);
+    return nullptr;
+  }
+  if (IsFileInProject(path.c_str(), key.c_str())) {
+    model.SetLastError(kErrorFileInProject, 5037);
+    return nullptr;
+  }
+  COneProjectData* p = FindProjectByKey(key.c_str());
+  if (!p) {
+    model.SetLastError(kErrorNoProject, 5036);
+    return nullptr;
+  }
+  if (HasBaseNameClash(*p, path)) {
+    model.SetLastError(kErrorSameBaseName, 5067);
+    return nullptr;
+  }
+  MakeRelativePath(key.c_str(), path.c_str(), relative);
+  return p;
+}
+
 // Takes the rejected files back to the caller through its VARIANT.
 void GiveBackRejected(tagVARIANT* files, const StringArray& rejected) {
   if (!files) return;
@@ -156,27 +183,9 @@ BOOL CProjectData::AddFile(const tagVARIANT& project, const tagVARIANT& file) {
   if (std::size_t at = suffix.find("%s"); at != std::string::npos) suffix.erase(at, 2);
   if (!suffix.empty() && name.find(suffix) != std::string::npos && name.size() >= suffix.size())
     name.resize(name.size() - suffix.size());
-  std::string key;
-  if (!GetProjectFileByName(name.c_str(), key)) {
-    SetLastError(kErrorNoProject, 5036);
-    return FALSE;
-  }
-  if (IsFileInProject(path.c_str(), key.c_str())) {
-    SetLastError(kErrorFileInProject, 5037);
-    return FALSE;
-  }
-  COneProjectData* p = FindProjectByKey(key.c_str());
-  if (!p) {
-    SetLastError(kErrorNoProject, 5036);
-    return FALSE;
-  }
-  if (HasBaseNameClash(*p, path)) {
-    // Nothing is added, and the caller is told so.
-    SetLastError(kErrorSameBaseName, 5067);
-    return FALSE;
-  }
-  std::string relative;
-  MakeRelativePath(key.c_str(), path.c_str(), relative);
+  std::string key, relative;
+  COneProjectData* p = AcceptNewFile(*this, name, path, key, relative);
+  if (!p) return FALSE;
   std::string section;
   const std::string extension = ExtensionOf(relative);
   if (!extension.empty()) {
@@ -204,26 +213,8 @@ BOOL CProjectData::AddFileToFolder(const tagVARIANT& project, const tagVARIANT& 
   VariantTOCString(project, name);
   VariantTOCString(folder, section);
   VariantTOCString(file, path);
-  std::string key;
-  if (!GetProjectFileByName(name.c_str(), key)) {
-    SetLastError(kErrorNoProject, 5036);
-    return FALSE;
-  }
-  if (IsFileInProject(path.c_str(), key.c_str())) {
-    SetLastError(kErrorFileInProject, 5037);
-    return FALSE;
-  }
-  COneProjectData* p = FindProjectByKey(key.c_str());
-  if (!p) {
-    SetLastError(kErrorNoProject, 5036);
-    return FALSE;
-  }
-  if (HasBaseNameClash(*p, path)) {
-    SetLastError(kErrorSameBaseName, 5067);
-    return FALSE;
-  }
-  std::string relative;
-  MakeRelativePath(key.c_str(), path.c_str(), relative);
+  std::string key, relative;
+  if (!AcceptNewFile(*this, name, path, key, relative)) return FALSE;
   return AddSourceToSection(section.c_str(), relative.c_str(), key.c_str());
 }
 

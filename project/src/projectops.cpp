@@ -50,6 +50,19 @@ class MadeWorkspace {
   bool m_keep = false;
 };
 
+// The older file copied beside itself under `extension`, then the
+// workspace W with the one project W and its build profile W.zbp made by
+// the host; a failure leaves no workspace file behind.
+bool MakeWorkspaceOfOne(CProjectData& model, const std::string& x, const std::string& w, const char* extension) {
+  if (!CopyUnlessPresent(model, x, w + extension)) return false;
+  MadeWorkspace made(w);
+  if (!HostCreateWorkspaceFile(model.m_pWorkspace, w) || !HostAddProject(model.m_pWorkspace, w, w) ||
+      !HostAddProfile(model.m_pWorkspace, w, w + ".zbp"))
+    return false;
+  made.Keep();
+  return true;
+}
+
 std::string SignatureType(const std::string& path) {
   std::string type;
   ReadProfileString("SIGNATURE", "TYPE", "", type, path.c_str());
@@ -247,12 +260,7 @@ int CProjectData::UpgradeProjectFile(const char* path) {
   const std::string workspaceBeside = ChangeExtension(x, ".zws");
   if (IsExistingPath(workspaceBeside)) return UpgradeWorkspaceFile(workspaceBeside.c_str());
   const std::string w = WithoutExtension(x);
-  if (!CopyUnlessPresent(*this, x, w + ".zpr")) return 0;
-  MadeWorkspace made(w);
-  if (!HostCreateWorkspaceFile(m_pWorkspace, w) || !HostAddProject(m_pWorkspace, w, w) ||
-      !HostAddProfile(m_pWorkspace, w, w + ".zbp"))
-    return 0;
-  made.Keep();
+  if (!MakeWorkspaceOfOne(*this, x, w, ".zpr")) return 0;
   HostOpenWorkspace(m_pWorkspace, w);
   return 1;
 }
@@ -267,12 +275,7 @@ int CProjectData::ConvertOldProject(const char* path) {
     return 1;
   }
   const std::string w = WithoutExtension(x);
-  if (!CopyUnlessPresent(*this, x, w + ".zbp")) return 0;
-  MadeWorkspace made(w);
-  if (!HostCreateWorkspaceFile(m_pWorkspace, w) || !HostAddProject(m_pWorkspace, w, w) ||
-      !HostAddProfile(m_pWorkspace, w, w + ".zbp"))
-    return 0;
-  made.Keep();
+  if (!MakeWorkspaceOfOne(*this, x, w, ".zbp")) return 0;
   HostOpenWorkspace(m_pWorkspace, w);
   HostSaveWorkspace(m_pWorkspace, w);
   return 1;
