@@ -412,3 +412,35 @@ TEST_F(OpsTest, TemplateSectionsAndFolders) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(OpsTest, RefreshingReloadsTheNamedOrEveryProjectAndRedraws) {
+  COneProjectData* p = App();
+  COneProjectData* two = Add("ws/two/two.zbp", BuildProfile("two.abs"));
+  model().DrawView(tree, 1);
+  WritePrivateProfileStringA("PROJECT", "SOURCE1", "late.c", p->m_workingCopy.c_str());
+  WritePrivateProfileStringA("PROJECT", "SOURCECOUNT", "2", p->m_workingCopy.c_str());
+  WritePrivateProfileStringA("PROJECT", "SOURCE0", "other.c", two->m_workingCopy.c_str());
+  WritePrivateProfileStringA("PROJECT", "SOURCECOUNT", "1", two->m_workingCopy.c_str());
+  model().RefreshProjects("C:\\ws\\app\\app.ZBP");
+  EXPECT_NE(p->FindSourceFile("C:\\ws\\app\\late.c"), nullptr);
+  EXPECT_EQ(two->FindSourceFile("C:\\ws\\two\\other.c"), nullptr);
+  EXPECT_EQ(Children(ProjectItem("app.abs")).back(), "late.c");
+  model().RefreshProjects("");
+  EXPECT_NE(two->FindSourceFile("C:\\ws\\two\\other.c"), nullptr);
+}
+
+TEST_F(OpsTest, ExtraProjectsAreWrittenBackAndDropped) {
+  sandbox().writeFile("ext/e.zbp", BuildProfile("e.abs"));
+  auto extra = std::make_unique<COneProjectData>("C:\\ext\\e.zbp", "e.abs");
+  const std::string workingCopy = extra->m_workingCopy;
+  WritePrivateProfileStringA("PROJECT", "Changed", "1", workingCopy.c_str());
+  model().AddOtherProject(std::move(extra));
+  model().FlushExtraProjects();
+  EXPECT_TRUE(model().m_otherProjects.empty());
+  EXPECT_NE(sandbox().readFile("ext/e.zbp").find("Changed=1"), std::string::npos);
+  EXPECT_EQ(GetFileAttributesA(workingCopy.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+}  // namespace
