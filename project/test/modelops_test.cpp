@@ -8,6 +8,7 @@
 #include "projhub/templates.h"
 #include "projhub/projutil.h"
 #include "win/file.h"
+#include "win/registry.h"
 #include "win/text.h"
 #include "win/textfile.h"
 
@@ -441,6 +442,29 @@ TEST_F(OpsTest, ExtraProjectsAreWrittenBackAndDropped) {
   EXPECT_TRUE(model().m_otherProjects.empty());
   EXPECT_NE(sandbox().readFile("ext/e.zbp").find("Changed=1"), std::string::npos);
   EXPECT_EQ(GetFileAttributesA(workingCopy.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OpsTest, FunctionPlaceholdersFollowTheBuilderSetting) {
+  const std::string files = "SOURCECOUNT=2\r\nSOURCE0=m.c\r\nSOURCE1=n.asm\r\n";
+  Add("ws/app/app.zbp", BuildProfile("app.abs", "Vorn", files));
+  tree = NewTree();
+  model().DrawView(tree, 1);
+  HTREEITEM app = ProjectItem("app.abs");
+  EXPECT_EQ(Children(Child(app, "m.c")), (std::vector<std::string>{"!"}));
+  EXPECT_TRUE(Children(Child(app, "n.asm")).empty());
+  HKEY key = HKEY();
+  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Vantori\\Dararezidiziz\\Zelt\\Builder", 0, nullptr, 0,
+                            KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  const DWORD off = 0;
+  RegSetValueExA(key, "TreeViewFunction", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&off), sizeof off);
+  RegCloseKey(key);
+  model().DrawView(tree, 1);
+  EXPECT_TRUE(Children(Child(ProjectItem("app.abs"), "m.c")).empty());
 }
 
 }  // namespace
