@@ -1,6 +1,7 @@
 // Operations on the items of the project tree: what an item stands for,
 // deleting items, folders and their files, and the items' images.
 #include <cstdlib>
+#include <set>
 
 #include "kitbag/convert.h"
 #include "oleaut/safearray.h"
@@ -67,6 +68,44 @@ void RemoveDescendants(CTreeCtrl& tree, CTreeNodeTable& table, HTREEITEM item) {
     RemoveDescendants(tree, table, child);
     table.Remove(child);
   }
+}
+
+// The folder lists of a build profile may name a section more than once or
+// an ancestor: every section is walked once.
+StringArray FolderList(const char* section, const char* file) {
+  std::string list;
+  ReadProfileStringEx(section, "FOLDER", list, file);
+  StringArray items;
+  StringToArray(list.c_str(), items);
+  return items;
+}
+
+void DeleteFolderSectionsOnce(const char* section, const char* file, std::set<std::string>& walked) {
+  if (!walked.insert(LowerText(Str(section))).second) return;
+  for (const std::string& item : FolderList(section, file)) DeleteFolderSectionsOnce(item.c_str(), file, walked);
+  WritePrivateProfileStringA(section, nullptr, nullptr, file);
+  FlushProfile(Str(file));
+}
+
+int RemoveFolderFromListOnce(const char* folder, const char* section, const char* file, std::set<std::string>& walked) {
+  if (!walked.insert(LowerText(Str(section))).second) return 0;
+  StringArray items = FolderList(section, file);
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (SameNoCase(items[i], folder)) {
+      items.erase(items.begin() + static_cast<std::ptrdiff_t>(i));
+      std::string joined;
+      ArrayToString(joined, items);
+      WriteProfileStringEx(section, "FOLDER", joined.c_str(), file);
+      // Sections walked on the way here stay, also when a damaged list
+      // names them below the folder.
+      std::set<std::string> kept = walked;
+      DeleteFolderSectionsOnce(folder, file, kept);
+      FlushProfile(Str(file));
+      return 1;
+    }
+    if (RemoveFolderFromListOnce(folder, items[i].c_str(), file, walked)) return 1;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -257,35 +296,13 @@ int CProjectData::RemoveFolder(const char* folder, const char* file) {
 }
 
 int CProjectData::RemoveFolderFromList(const char* folder, const char* section, const char* file) {
-  std::string list;
-  ReadProfileStringEx(section, "FOLDER", list, file);
-  StringArray items;
-  StringToArray(list.c_str(), items);
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    if (SameNoCase(items[i], folder)) {
-      items.erase(items.begin() + static_cast<std::ptrdiff_t>(i));
-      std::string joined;
-      ArrayToString(joined, items);
-      WriteProfileStringEx(section, "FOLDER", joined.c_str(), file);
-      DeleteFolderSections(folder, file);
-      FlushProfile(Str(file));
-      return 1;
-    }
-    // A folder list that names its own section is not walked again.
-    if (!SameNoCase(items[i], section) && RemoveFolderFromList(folder, items[i].c_str(), file)) return 1;
-  }
-  return 0;
+  std::set<std::string> walked;
+  return RemoveFolderFromListOnce(folder, section, file, walked);
 }
 
 void CProjectData::DeleteFolderSections(const char* section, const char* file) {
-  std::string list;
-  ReadProfileStringEx(section, "FOLDER", list, file);
-  StringArray items;
-  StringToArray(list.c_str(), items);
-  for (const std::string& item : items)
-    if (!SameNoCase(item, section)) DeleteFolderSections(item.c_str(), file);
-  WritePrivateProfileStringA(section, nullptr, nullptr, file);
-  FlushProfile(Str(file));
+  std::set<std::string> walked;
+  DeleteFolderSectionsOnce(section, file, walked);
 }
 
 void CProjectData::ActivateFirstLinkerCommandFiles() {

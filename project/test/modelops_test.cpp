@@ -468,3 +468,28 @@ TEST_F(OpsTest, FunctionPlaceholdersFollowTheBuilderSetting) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(OpsTest, FolderListsThatNameTheirAncestorsEnd) {
+  const std::string cycle =
+      "Folder=Outer;\r\n[Outer]\r\nFolder=Inner;\r\nFILTER=txt;\r\n[Inner]\r\nFolder=Outer;Inner;\r\nFILTER=c;\r\n";
+  COneProjectData* p = Add("ws/app/app.zbp", BuildProfile("app.abs", "Vorn", cycle));
+  tree = NewTree();
+  model().DrawView(tree, 1);
+  HTREEITEM outer = Child(ProjectItem("app.abs"), "Outer");
+  ASSERT_TRUE(outer);
+  EXPECT_EQ(Children(outer), (std::vector<std::string>{"Inner"}));
+  ASSERT_TRUE(model().AddFile(Text("app.abs"), Text("C:\\ws\\app\\x.c")));
+  EXPECT_EQ(model().m_strLastAddSection, "Inner");
+  VARIANT item;
+  VariantInit(&item);
+  item.vt = VT_I4;
+  item.lVal = static_cast<LONG>(Child(outer, "Inner").v);
+  ASSERT_TRUE(model().DeleteItem(item));
+  EXPECT_EQ(Value(*p, "Outer", "Folder"), "");
+  EXPECT_EQ(Value(*p, "Inner", "FILTER"), "");
+  EXPECT_EQ(Value(*p, "Outer", "FILTER"), "txt;");
+}
+
+}  // namespace
