@@ -53,6 +53,31 @@ HTREEITEM InsertPointBeforeLinks(CTreeCtrl& tree, HTREEITEM parent) {
 
 namespace {
 
+// The item after `item` in pre-order.
+HTREEITEM NextInOrder(CTreeCtrl& tree, HTREEITEM item) {
+  if (HTREEITEM child = tree.GetChildItem(item)) return child;
+  for (HTREEITEM at = item; at; at = tree.GetParentItem(at))
+    if (HTREEITEM next = tree.GetNextSiblingItem(at)) return next;
+  return nullptr;
+}
+
+}  // namespace
+
+int ItemIndex(CTreeCtrl& tree, HTREEITEM item) {
+  int index = 0;
+  for (HTREEITEM at = tree.GetRootItem(); at; at = NextInOrder(tree, at), ++index)
+    if (at == item) return index;
+  return -1;
+}
+
+HTREEITEM ItemAtIndex(CTreeCtrl& tree, int index) {
+  HTREEITEM at = tree.GetRootItem();
+  for (int i = 0; at && i < index; ++i) at = NextInOrder(tree, at);
+  return index < 0 ? HTREEITEM() : at;
+}
+
+namespace {
+
 // The configuration shown for a project.
 std::string ShownFor(const CProjectData& model, const COneProjectData& project) {
   if (project.HasConfiguration(model.m_activeConfiguration.c_str())) return model.m_activeConfiguration;
@@ -224,13 +249,7 @@ int CProjectData::DrawFileViewEx(HWND tree) {
   DrawProjectTree(*this, tree);
   if (CTreeCtrl* control = ProjectTree().Tree()) {
     if (m_nSelectAfterRedraw != -1) {
-      int index = 0;
-      for (HTREEITEM item = control->GetRootItem(); item; item = control->GetNextVisibleItem(item), ++index) {
-        if (index == m_nSelectAfterRedraw) {
-          control->SelectItem(item);
-          break;
-        }
-      }
+      if (HTREEITEM item = ItemAtIndex(*control, m_nSelectAfterRedraw)) control->SelectItem(item);
       m_nSelectAfterRedraw = -1;
     }
     control->Invalidate();

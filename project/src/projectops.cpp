@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "hostcalls.h"
-#include "mfc/ctrl.h"
+#include "treehelpers.h"
 #include "oleaut/variant.h"
 #include "projhub/pathhelpers.h"
 #include "projhub/projectdata.h"
@@ -192,16 +192,8 @@ int CProjectData::ResetViewState() {
 int CProjectData::CloseWorkspace() {
   ClearLastError();
   // The selected item is selected again by the next full drawing.
-  if (CTreeCtrl* tree = ProjectTree().Tree()) {
-    int index = 0;
-    const HTREEITEM selected = tree->GetSelectedItem();
-    for (HTREEITEM item = tree->GetRootItem(); item && selected; item = tree->GetNextVisibleItem(item), ++index) {
-      if (item == selected) {
-        m_nSelectAfterRedraw = index;
-        break;
-      }
-    }
-  }
+  if (CTreeCtrl* tree = ProjectTree().Tree())
+    if (HTREEITEM selected = tree->GetSelectedItem()) m_nSelectAfterRedraw = ItemIndex(*tree, selected);
   for (const auto& p : m_projects) {
     p->SaveOpenState();
     if (!p->m_workingCopy.empty()) DeleteFileA(p->m_workingCopy.c_str());

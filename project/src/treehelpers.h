@@ -37,4 +37,9 @@ HTREEITEM InsertFileItem(CTreeCtrl& tree, CTreeNodeTable& table, HTREEITEM paren
 // when there is none.
 HTREEITEM InsertPointBeforeLinks(CTreeCtrl& tree, HTREEITEM parent);
 
+// The place of an item among all items of the tree, parents before their
+// children (-1 when not found), and the item at a place (null when none).
+int ItemIndex(CTreeCtrl& tree, HTREEITEM item);
+HTREEITEM ItemAtIndex(CTreeCtrl& tree, int index);
+
 }  // namespace projhub

@@ -196,7 +196,7 @@ TEST_F(OpsTest, ASourceEntryWithoutItsFileGivesNoItem) {
 TEST_F(OpsTest, DependenciesAreListedOnceInTheOrderOfTheSortSetting) {
   sandbox().writeFile("ws/app/app.zde",
                       "[SYSTEM]\r\nSORT=1\r\n[b.asm]\r\nDebug=3\r\nDebug0=1|inc\\alpha.h\r\nDebug1=1|inc\\beta.h\r\n"
-                      "Debug2=1|a.h\r\nDebugstamp=1\r\n");
+                      "Debug2=1|a.h\r\nDebugstamp=1\r\n[a.h]\r\nDebug=1\r\nDebug0=1|inc\\beta.h\r\nDebugstamp=1\r\n");
   App();
   HTREEITEM app = ProjectItem("app.abs");
   HTREEITEM group = Child(app, LoadResourceText(5009));
@@ -490,6 +490,35 @@ TEST_F(OpsTest, FolderListsThatNameTheirAncestorsEnd) {
   EXPECT_EQ(Value(*p, "Outer", "Folder"), "");
   EXPECT_EQ(Value(*p, "Inner", "FILTER"), "");
   EXPECT_EQ(Value(*p, "Outer", "FILTER"), "txt;");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OpsTest, SelectionIsKeptOverCloseAndFollowedByTheCompanion) {
+  App();
+  CTreeCtrl& t = Tree();
+  HTREEITEM headers = Child(ProjectItem("app.abs"), "Headers");
+  HTREEITEM b = Child(headers, "b.h");
+  t.SelectItem(b);
+  HWND companion = NewTree();
+  model().DrawView(companion, 0);
+  CTreeCtrl* c = model().m_trees[0].Tree();
+  HTREEITEM selected = c->GetSelectedItem();
+  ASSERT_TRUE(selected);
+  EXPECT_EQ(c->GetItemText(selected).str(), "b.h");
+  EXPECT_EQ(c->GetItemText(c->GetParentItem(selected)).str(), "Headers");
+
+  // Closing records where the selection was; the next full drawing
+  // selects that place again.
+  model().CloseWorkspace();
+  EXPECT_NE(model().m_nSelectAfterRedraw, -1);
+  model().m_workspacePath = "C:\\ws\\demo.zws";
+  Add("ws/app/app.zbp", BuildProfile("app.abs", "Vorn", kFolders));
+  model().DrawFileViewEx(tree);
+  EXPECT_EQ(model().m_nSelectAfterRedraw, -1);
+  EXPECT_EQ(t.GetItemText(t.GetSelectedItem()).str(), "b.h");
 }
 
 }  // namespace
