@@ -1,6 +1,6 @@
-// FaultHelp's service ("FaultHelp.Service", FaultHelp::IService): message help.
-// Only the interface id is declared here so far: the members and their
-// slot order are added with the component's own work.
+// FaultHelp's service ("FaultHelp.Service", FaultHelp::IService): message
+// boxes with help and the help of message codes.  Slots 7 to 12 follow
+// IUnknown and IDispatch in the order below.
 #pragma once
 
 #include "com/base.h"
@@ -9,6 +9,13 @@
 namespace faulthelp {
 
 struct IService : public IDispatch {
+  virtual HRESULT ShowMessageBox(BSTR caption, BSTR text, LONG hwndOwner, LONG style, LONG helpId, LONG* result) = 0;  // 7
+  virtual HRESULT ShowMessageHelp(LONG code) = 0;  // 8
+  virtual HRESULT HtmlHelp(LONG hwnd, LONG position, LONG hInstance, LONG stringId) = 0;  // 9
+  virtual HRESULT ShowHelpTopic(BSTR topic) = 0;  // 10
+  virtual HRESULT ShowHelpFile(BSTR path) = 0;  // 11
+  virtual HRESULT ShowHelpContents(BSTR file) = 0;  // 12
+
  protected:
   ~IService() = default;
 };
