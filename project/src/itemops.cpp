@@ -166,6 +166,45 @@ BOOL CProjectData::GetFileItemData(int command, const tagVARIANT& configuration,
     case 103:
       text = std::to_string(FileImage(*source, m_activeConfiguration.c_str()));
       break;
+    case 105:
+      if (FunctionItemsOn() && source->IsFunctionSource() && source->m_hTreeItem) {
+        CTreeCtrl* tree = CurrentTree().Tree();
+        if (tree && !tree->ItemHasChildren(source->m_hTreeItem))
+          tree->InsertItem("!", kItemFunction, kItemFunction, source->m_hTreeItem, TVI_LAST);
+      }
+      break;
+    case 201:
+      if (source->IsCustomBuild(c) == 1) {
+        StringArray commands, names, values;
+        source->GetCBuildCommands(c, commands);
+        source->GetCustomBuildMacros(c, names, values, MakeSingle);
+        ExpandMacroLists(commands, names, values);
+        for (const std::string& command : commands) {
+          std::string relative;
+          MakeRelativePathDot(project->m_projectFile.c_str(), command.c_str(), relative);
+          text += relative + ";";
+        }
+      } else if (source->GetKind() >= CC && source->GetKind() < LINK) {
+        source->GetCompileOption(c, text);
+      } else if (source->GetKind() == LINK) {
+        std::string target;
+        project->GetTargetPath(c, target, 0);
+        MakeRelativePathDot(project->m_projectFile.c_str(), target.c_str(), text);
+      }
+      break;
+    case 202:
+      if (source->IsCustomBuild(c) == 1) {
+        StringArray outputs, names, values;
+        source->GetCBuildOutputs(c, outputs);
+        source->GetCustomBuildMacros(c, names, values, MakeSingle);
+        ExpandMacroLists(outputs, names, values);
+        for (const std::string& output : outputs) {
+          std::string absolute;
+          MakeAbsolutePath(project->m_projectFile.c_str(), output.c_str(), absolute);
+          text += (IsExistingPath(absolute) ? absolute : output) + ";";
+        }
+      }
+      break;
     case 200: {
       const int kind = FileImage(*source, c);
       if (source->IsCustomBuild(c) == 1)

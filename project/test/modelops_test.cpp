@@ -522,3 +522,31 @@ TEST_F(OpsTest, SelectionIsKeptOverCloseAndFollowedByTheCompanion) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(OpsTest, CustomBuildCommandsAndOutputsOfAFile) {
+  const std::string files =
+      "SOURCECOUNT=2\r\nSOURCE0=m.c\r\nSOURCE1=gen.src\r\n[Debug!gen.src]\r\nCustomBuild=1\r\n"
+      "CBuildCommandCount=1\r\nCBuildCommand-0=tool out.txt\r\nCBuildOutputCount=2\r\n"
+      "CBuildOutput-0=gen\\out.txt\r\nCBuildOutput-1=made.txt\r\n";
+  COneProjectData* p = Add("ws/app/app.zbp", BuildProfile("app.abs", "Vorn", files));
+  sandbox().writeFile("ws/app/made.txt", "");
+  tree = NewTree();
+  model().DrawView(tree, 1);
+  auto data = [&](int command, const char* file) {
+    VARIANT item;
+    VariantInit(&item);
+    item.vt = VT_I4;
+    item.lVal = static_cast<LONG>(p->FindSourceFile(file)->m_hTreeItem.v);
+    std::string text;
+    EXPECT_TRUE(model().GetFileItemData(command, Text("Debug"), item, text));
+    return text;
+  };
+  EXPECT_EQ(data(200, "C:\\ws\\app\\gen.src"), "Custom Build");
+  EXPECT_EQ(data(201, "C:\\ws\\app\\gen.src"), ".\\tool out.txt;");
+  EXPECT_EQ(data(202, "C:\\ws\\app\\gen.src"), "gen\\out.txt;C:\\ws\\app\\made.txt;");
+  EXPECT_EQ(data(201, "C:\\ws\\app\\m.c"), "-g");
+}
+
+}  // namespace
