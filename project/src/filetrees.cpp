@@ -313,7 +313,55 @@ int CProjectData::RefreshFileView() {
   return 1;
 }
 
-int CProjectData::RefreshAllDependencies() { return RedrawTree(); }
+namespace {
+
+// Takes the dependency group from a project item, table entries first.
+void RemoveDependencyGroup(CTreeCtrl& tree, CTreeNodeTable& table, HTREEITEM projectItem) {
+  for (HTREEITEM child = tree.GetChildItem(projectItem); child; child = tree.GetNextSiblingItem(child)) {
+    if (ItemImage(tree, child) != kItemDependencyGroup) continue;
+    for (HTREEITEM dependency = tree.GetChildItem(child); dependency; dependency = tree.GetNextSiblingItem(dependency))
+      table.Remove(dependency);
+    tree.Expand(child, TVE_COLLAPSE);
+    tree.DeleteItem(child);
+    return;
+  }
+}
+
+}  // namespace
+
+int CProjectData::RefreshAllDependencies() {
+  CTreeCtrl* tree = ProjectTree().Tree();
+  HTREEITEM root = tree ? tree->GetRootItem() : HTREEITEM();
+  if (!root) return 1;
+  HTREEITEM item = tree->GetChildItem(root);
+  for (const std::string& key : m_arrProjectKeys) {
+    if (!item) break;
+    if (COneProjectData* project = FindProjectByKey(key.c_str())) {
+      RemoveDependencyGroup(*tree, ProjectTree(), item);
+      InsertExternalDependencies(*this, *tree, *project, item, ShownFor(*this, *project));
+    }
+    item = tree->GetNextSiblingItem(item);
+  }
+  tree->Invalidate();
+  tree->UpdateWindow();
+  return 1;
+}
+
+int CProjectData::RefreshProjectDependencies(const char* name) {
+  CTreeCtrl* tree = ProjectTree().Tree();
+  HTREEITEM root = tree ? tree->GetRootItem() : HTREEITEM();
+  if (!root) return 1;
+  const std::string wanted = Str(name);
+  for (HTREEITEM item = tree->GetChildItem(root); item; item = tree->GetNextSiblingItem(item)) {
+    if (ItemText(*tree, item).rfind(wanted, 0) != 0) continue;
+    COneProjectData* project = FindProject(ProjectNameOfLabel(ItemText(*tree, item)).c_str());
+    if (!project) return 1;
+    RemoveDependencyGroup(*tree, ProjectTree(), item);
+    InsertExternalDependencies(*this, *tree, *project, item, ShownFor(*this, *project));
+    break;
+  }
+  return 1;
+}
 
 void CProjectData::RefreshProjects(const char* projectKey) {
   const std::string key = Str(projectKey);

@@ -550,3 +550,24 @@ TEST_F(OpsTest, CustomBuildCommandsAndOutputsOfAFile) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(OpsTest, DependencyGroupsAreDrawnAgain) {
+  COneProjectData* p = App();
+  HTREEITEM app = ProjectItem("app.abs");
+  const std::string group = LoadResourceText(5009);
+  EXPECT_EQ(Child(app, group), nullptr);
+  sandbox().writeFile("ws/app/app.zde", "[b.asm]\r\nDebug=1\r\nDebug0=1|inc\\io.h\r\nDebugstamp=1\r\n");
+  p->ReadDependencyFile(FALSE);
+  model().RefreshAllDependencies();
+  ASSERT_TRUE(Child(app, group));
+  EXPECT_EQ(Children(Child(app, group)), (std::vector<std::string>{"io.h"}));
+  EXPECT_EQ(Children(app).back(), group);
+  model().RefreshProjectDependencies("app.abs");
+  const std::vector<std::string> labels = Children(app);
+  EXPECT_EQ(std::count(labels.begin(), labels.end(), group), 1);
+  EXPECT_EQ(model().ProjectTree().FindItem("inc\\io.h"), Tree().GetChildItem(Child(app, group)));
+}
+
+}  // namespace

@@ -202,7 +202,10 @@ class CProjectData {
   int DrawFileViewEx(HWND tree);
   int DrawView(HWND tree, int index);
   int RefreshFileView();
+  // The dependency groups drawn again: of every project, or of the first
+  // project item whose label begins with the name.
   int RefreshAllDependencies();
+  int RefreshProjectDependencies(const char* name);
   int RedrawTree();
   void SyncCompanionSelection();
 
