@@ -23,8 +23,6 @@ namespace projhub {
 
 namespace {
 
-constexpr DWORD kErrorNoWorkspace = 0x40031000;  // text 5031
-constexpr DWORD kErrorNoProject = 0x40031103;    // text 5036
 
 // A project of 30 sources or more gets the Clean rule only when asked.
 constexpr std::size_t kCleanSourceLimit = 30;
@@ -241,8 +239,8 @@ std::string MakeCancelToken() {
   SYSTEMTIME now{};
   GetLocalTime(&now);
   char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%d%d%d%d%d%d", now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute,
-                now.wSecond);
+  std::snprintf(buffer, sizeof buffer, "%04d%02d%02d%02d%02d%02d-%u", now.wYear, now.wMonth, now.wDay, now.wHour,
+                now.wMinute, now.wSecond, static_cast<unsigned>(GetCurrentProcessId()));
   return buffer;
 }
 

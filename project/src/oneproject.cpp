@@ -12,6 +12,7 @@
 #include "win/filesys.h"
 #include "win/profile.h"
 #include "win/text.h"
+#include "win/textfile.h"
 
 namespace projhub {
 
@@ -28,6 +29,7 @@ BOOL TakeStatus(const std::string& path, CProjectFileStatus& status) {
   status.m_size = (static_cast<LONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
   status.m_attribute = static_cast<BYTE>(data.dwFileAttributes & 0xFF);
   status.m_fullName = path;
+  zw::ReadTextFile(path, status.m_content);
   return TRUE;
 }
 
@@ -188,7 +190,7 @@ BOOL COneProjectData::HasChanged() {
   CProjectFileStatus copy;
   TakeStatus(m_workingCopy, copy);
   const bool later = TimeValue(copy.m_mtime) > TimeValue(m_fileStatus.m_mtime);
-  return later || copy.m_size != m_fileStatus.m_size ? TRUE : FALSE;
+  return later || copy.m_size != m_fileStatus.m_size || copy.m_content != m_fileStatus.m_content ? TRUE : FALSE;
 }
 
 void COneProjectData::UpdateFileStatus() { TakeStatus(m_projectFile, m_fileStatus); }

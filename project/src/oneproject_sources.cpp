@@ -10,6 +10,7 @@
 
 #include "kitbag/pathutil.h"
 #include "projhub/oneproject.h"
+#include "projhub/pathhelpers.h"
 #include "projhub/projectdata.h"
 #include "projhub/projutil.h"
 #include "projhub/sourcefile.h"
@@ -420,33 +421,17 @@ BOOL COneProjectData::WriteSectionSources(const char* section, const StringArray
   return TRUE;
 }
 
-namespace {
-
-// Selection sort by file name (no case); among equals the first one found.
-void SortByFileName(StringArray& list, bool ascending) {
-  for (std::size_t i = 0; i + 1 < list.size(); ++i) {
-    std::size_t best = i;
-    for (std::size_t j = i + 1; j < list.size(); ++j) {
-      const int c = _stricmp(FileNameOf(list[j]).c_str(), FileNameOf(list[best]).c_str());
-      if (ascending ? c < 0 : c > 0) best = j;
-    }
-    if (best != i) std::swap(list[i], list[best]);
-  }
-}
-
-}  // namespace
-
 BOOL COneProjectData::SortSectionAscending(const char* section) {
   StringArray list;
   ReadSectionSources(section, list);
-  SortByFileName(list, true);
+  SortByFileNameAscending(list);
   return WriteSectionSources(section, list);
 }
 
 BOOL COneProjectData::SortSectionDescending(const char* section) {
   StringArray list;
   ReadSectionSources(section, list);
-  SortByFileName(list, false);
+  SortByFileNameDescending(list);
   return WriteSectionSources(section, list);
 }
 

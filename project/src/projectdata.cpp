@@ -2,11 +2,13 @@
 
 #include "mfc/cstring.h"
 #include "oleaut/bstr.h"
+#include "projhub/pathhelpers.h"
 #include "projhub/projutil.h"
 #include "projinternal.h"
 #include "ui/msgbox.h"
 #include "win/env.h"
 #include "win/error.h"
+#include "win/identity.h"
 #include "win/text.h"
 #include "win/textfile.h"
 
@@ -59,19 +61,38 @@ std::string ReadEnvironment(const char* name) {
 }  // namespace
 
 CProjectData::CProjectData() {
+  // PATH is kept whole, however long it is.
+  m_bPathSaved = GetEnvironmentVariableA("PATH", nullptr, 0) != 0;
+  m_szSavedPath = ReadEnvironment("PATH");
+  char name[1024] = {};
+  DWORD size = sizeof name;
+  if (GetUserNameA(name, &size)) m_strUserName = name;
+  if (m_strUserName.empty()) m_strUserName = "Default";
+  char computer[1024] = {};
+  size = sizeof computer;
+  if (GetComputerNameA(computer, &size)) m_strComputerName = computer;
+  if (m_strComputerName.empty()) m_strComputerName = "Default";
   // Working copies are named from TEMP and TMP as they are now.
   if (m_tempAtStart.empty()) m_tempAtStart = ReadEnvironment("TEMP");
   if (m_tmpAtStart.empty()) m_tmpAtStart = ReadEnvironment("TMP");
+  m_workspaceModified = FALSE;
+  m_nCurrentTree = 1;
+  DWORD update = 0;
+  GetBuilderRegValue("UpdateDependencyFile", &update, 0);
+  m_bUpdateDependencyFile = update;
+  m_nSelectAfterRedraw = -1;
 }
 
-CProjectData::~CProjectData() = default;
+CProjectData::~CProjectData() {
+  DeleteAllProjects();
+  // Tools may have changed PATH meanwhile.
+  SetEnvironmentVariableA("PATH", m_bPathSaved ? m_szSavedPath.c_str() : nullptr);
+}
 
 void CProjectData::SetLastError(DWORD code, UINT textId) {
   m_lastErrorCode = code;
   m_lastErrorTextId = textId;
-  CString text;
-  text.LoadString(textId);
-  m_lastErrorText = text.str();
+  m_lastErrorText = LoadResourceText(textId);
 }
 
 void CProjectData::ClearLastError() {

@@ -6,6 +6,7 @@
 
 #include "projhub/projutil.h"
 #include "win/base.h"
+#include "win/filesys.h"
 #include "win/profile.h"
 #include "win/text.h"
 
@@ -64,6 +65,11 @@ inline std::string MacroSection(const char* configuration) { return std::string(
 // Writes the profile cache of the file back.
 inline void FlushProfile(const char* file) { WritePrivateProfileStringA(nullptr, nullptr, nullptr, file); }
 inline void FlushProfile(const std::string& file) { FlushProfile(file.c_str()); }
+
+// The path names an existing file or folder.
+inline bool IsExistingPath(const std::string& path) {
+  return !path.empty() && GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
 
 // The ";"-separated entries of a text, empty ones left out.
 StringArray SplitNonEmpty(const std::string& text);

@@ -264,26 +264,34 @@ struct FakeNode {
 
 class FakeTree : public IFileViewTree {
  public:
-  explicit FakeTree(FakeNode* root) : m_root(root) { Index(root, nullptr); }
+  explicit FakeTree(FakeNode* root) { Index(root); }
+  // The item handle of a node: its position in the index, from 1.
+  TreeItemHandle HandleOf(const FakeNode* node) const {
+    for (std::size_t i = 0; i < m_nodes.size(); ++i)
+      if (m_nodes[i] == node) return TreeItemHandle(i + 1);
+    return nullptr;
+  }
   TreeItemHandle GetFirstChild(TreeItemHandle node) const override {
-    auto* n = static_cast<FakeNode*>(node);
-    return n->children.empty() ? nullptr : &n->children.front();
+    FakeNode* n = Node(node);
+    return n->children.empty() ? nullptr : HandleOf(&n->children.front());
   }
   TreeItemHandle GetNextSibling(TreeItemHandle node) const override {
-    auto it = m_next.find(static_cast<FakeNode*>(node));
-    return it == m_next.end() ? nullptr : it->second;
+    auto it = m_next.find(Node(node));
+    return it == m_next.end() ? nullptr : HandleOf(it->second);
   }
-  std::string GetLabel(TreeItemHandle node) const override { return static_cast<FakeNode*>(node)->label; }
-  BOOL IsFolderNode(TreeItemHandle node) const override { return static_cast<FakeNode*>(node)->folder; }
+  std::string GetLabel(TreeItemHandle node) const override { return Node(node)->label; }
+  BOOL IsFolderNode(TreeItemHandle node) const override { return Node(node)->folder; }
 
  private:
-  void Index(FakeNode* node, FakeNode*) {
+  FakeNode* Node(TreeItemHandle item) const { return m_nodes[static_cast<std::size_t>(item.v) - 1]; }
+  void Index(FakeNode* node) {
+    m_nodes.push_back(node);
     for (std::size_t i = 0; i < node->children.size(); ++i) {
       m_next[&node->children[i]] = i + 1 < node->children.size() ? &node->children[i + 1] : nullptr;
-      Index(&node->children[i], node);
+      Index(&node->children[i]);
     }
   }
-  FakeNode* m_root;
+  std::vector<FakeNode*> m_nodes;
   std::map<FakeNode*, FakeNode*> m_next;
 };
 
@@ -565,7 +573,7 @@ TEST_F(ProjMakeTest, SortFollowsTheFileViewAndDropsWhatItDoesNotShow) {
   CProjectData& data = GetProjectData();
   data.m_pFileView = &tree;
   app->m_workspaceFlag = 1;
-  app->m_workspacePointer = &root;
+  app->m_workspacePointer = tree.HandleOf(&root);
   ASSERT_TRUE(data.CreateMakefile("", app->m_projectFile.c_str(), MakeSingle, "Debug", 0));
   EXPECT_EQ(app->m_workspaceFlag, 0);
   std::vector<std::string> order;
@@ -579,7 +587,7 @@ TEST_F(ProjMakeTest, SortFollowsTheFileViewAndDropsWhatItDoesNotShow) {
 
   // Without a file view the list stays as it is.
   data.m_pFileView = nullptr;
-  data.SortProjectFiles(app, &root);
+  data.SortProjectFiles(app, tree.HandleOf(&root));
   EXPECT_EQ(app->m_sources.size(), 4u);
 }
 
@@ -602,7 +610,7 @@ TEST_F(ProjMakeTest, WorkspaceReSortMarkIsHonouredOnceAndCleared) {
   const std::vector<std::string> sorted{"my link.lcf", "lib\\util.lib", "app.h", "start.asm", "main.c"};
 
   app->m_workspaceFlag = 1;
-  app->m_workspacePointer = &root;
+  app->m_workspacePointer = tree.HandleOf(&root);
   ASSERT_TRUE(data.CreateMakefile("", app->m_projectFile.c_str(), MakeSingle, "Debug", 0));
   EXPECT_EQ(order(), sorted);
   EXPECT_EQ(app->m_workspaceFlag, 0);

@@ -175,8 +175,8 @@ TEST_F(ProjSourcesList, SourcesAreFoundByAnyFormOfTheirPath) {
   EXPECT_FALSE(p.FindSectionOfSource("C:\\proj\\none.c", section));
 
   int n = 0;
-  for (const auto& s : p.m_sources) s->m_hTreeItem = reinterpret_cast<TreeItemHandle>(static_cast<intptr_t>(++n));
-  EXPECT_EQ(p.FindSourceByTreeItem(reinterpret_cast<TreeItemHandle>(2)), p.m_sources[1].get());
+  for (const auto& s : p.m_sources) s->m_hTreeItem = TreeItemHandle(++n);
+  EXPECT_EQ(p.FindSourceByTreeItem(TreeItemHandle(2)), p.m_sources[1].get());
   EXPECT_EQ(p.FindSourceByTreeItem(nullptr), nullptr);
 }
 
@@ -240,11 +240,11 @@ TEST_F(ProjSourcesList, RemovingSourcesRewritesTheSectionAndDropsTheirSettings) 
 
   // Removal by file-view items: the kept entries close up and the keys
   // past them go.
-  p.FindSourceFile("C:\\proj\\m1.c")->m_hTreeItem = reinterpret_cast<TreeItemHandle>(11);
-  p.FindSourceFile("C:\\proj\\m2.txt")->m_hTreeItem = reinterpret_cast<TreeItemHandle>(12);
-  p.FindSourceFile("C:\\proj\\m3.c")->m_hTreeItem = reinterpret_cast<TreeItemHandle>(13);
+  p.FindSourceFile("C:\\proj\\m1.c")->m_hTreeItem = TreeItemHandle(11);
+  p.FindSourceFile("C:\\proj\\m2.txt")->m_hTreeItem = TreeItemHandle(12);
+  p.FindSourceFile("C:\\proj\\m3.c")->m_hTreeItem = TreeItemHandle(13);
   WriteValue("PROJECT!MACRO!Debug", "UPDATE", nullptr);
-  EXPECT_TRUE(p.RemoveSources({reinterpret_cast<TreeItemHandle>(11), reinterpret_cast<TreeItemHandle>(12)}, "Many"));
+  EXPECT_TRUE(p.RemoveSources({TreeItemHandle(11), TreeItemHandle(12)}, "Many"));
   StringArray listed;
   p.ReadSectionSources("Many", listed);
   EXPECT_EQ(listed, (StringArray{"m0.c", "m3.c"}));

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "projhub/profiledata.h"
+#include "projhub/treeitem.h"
 #include "win/base.h"
 
 struct tagVARIANT;
@@ -27,9 +28,9 @@ using StringArray = std::vector<std::string>;
 
 class COneSourceFile;
 
-// The file-view node of a file or folder; null when none (as in
-// sourcefile.h).
-using TreeItemHandle = void*;
+// The file-view item of a file or folder: the tree control's 32-bit item
+// handle; null when none (as in sourcefile.h).
+using TreeItemHandle = HTREEITEM;
 
 // Status of the build profile as taken at construction and after a save.
 struct CProjectFileStatus {
@@ -39,6 +40,9 @@ struct CProjectFileStatus {
   LONGLONG m_size = 0;
   BYTE m_attribute = 0;
   std::string m_fullName;
+  // The file's text, so that an edit of the same size within one clock
+  // step is seen too.
+  std::string m_content;
 };
 
 class COneProjectData {
@@ -83,7 +87,7 @@ class COneProjectData {
 
   // ---- Working copy and save test ----
   // Flushes the working copy; TRUE when it is newer than the build profile
-  // was at the last status or its size differs.
+  // was at the last status, or its size or text differs.
   BOOL HasChanged();
   // Takes the build profile's status again (after the workspace copied the
   // working copy over it).

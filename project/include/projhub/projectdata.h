@@ -11,9 +11,14 @@
 
 #include "com/bstr.h"
 #include "projhub/oneproject.h"
+#include "projhub/sourcefile.h"
+#include "projhub/treenodetable.h"
 #include "win/base.h"
 
 struct tagVARIANT;
+namespace zelt {
+struct IWorkspace;
+}  // namespace zelt
 
 namespace projhub {
 
@@ -51,9 +56,20 @@ class IFileViewTree {
   virtual BOOL IsFolderNode(TreeItemHandle node) const = 0;
 };
 
-// The cancel token of a workspace object made now: year, month, day,
-// hour, minute and second, "%d%d%d%d%d%d".
+// The start stamp of a workspace object made now, also the name of the
+// mutex whose existence cancels makefile generation: the local time as
+// "%04d%02d%02d%02d%02d%02d" (year, month, day, hour, minute, second),
+// "-" and the process id, so that two instances never share it.
 std::string MakeCancelToken();
+
+// Result codes of the workspace model.
+constexpr DWORD kErrorNoWorkspace = 0x40031000;     // text 5031
+constexpr DWORD kErrorNoProjectFile = 0x40031100;   // text 5036
+constexpr DWORD kErrorNotAProject = 0x40031102;     // text 5035
+constexpr DWORD kErrorNoProject = 0x40031103;       // text 5036
+constexpr DWORD kErrorProjectExists = 0x40031105;   // text 5034
+constexpr DWORD kErrorFileInProject = 0x4003110b;   // text 5037
+constexpr DWORD kErrorSameBaseName = 0x40031121;    // text 5067
 
 class CProjectData {
  public:
@@ -110,6 +126,112 @@ class CProjectData {
   COneProjectData* AddProject(std::unique_ptr<COneProjectData> project);
   // Appends a project loaded outside the workspace.
   COneProjectData* AddOtherProject(std::unique_ptr<COneProjectData> project);
+
+  // ---- Workspace model: look-ups ----
+  // The build-profile path of the project named `name` (no case), also
+  // when `name` lacks the extension of the project's name.
+  BOOL GetProjectFileByName(const char* name, std::string& path) const;
+  // The build-profile path of the project whose item lies above `item`.
+  BOOL GetProjectOfItem(HTREEITEM item, std::string& path) const;
+  // The project item of that name (no case) under the project tree's root.
+  HTREEITEM FindProjectItem(const char* name) const;
+  void DeleteAllProjects();
+  void FlushExtraProjects();
+  // The project tree's table, the companion tree's, and the current one.
+  CTreeNodeTable& ProjectTree() { return m_trees[1]; }
+  CTreeNodeTable& CurrentTree() { return m_trees[m_nCurrentTree == 0 ? 0 : 1]; }
+  // The label of a project item and the project name it shows.
+  std::string ProjectLabel(const std::string& name) const;
+  static std::string ProjectNameOfLabel(const std::string& label);
+  // The root's label for the workspace name and a project count.
+  std::string RootLabel(int count) const;
+  // The workspace file's name without folder and extension.
+  std::string WorkspaceTitle() const;
+
+  // ---- Opening, adding, removing and converting projects ----
+  BOOL AddProject(const tagVARIANT& path);
+  BOOL RemoveProject(const tagVARIANT& name);
+  int CloseWorkspace();
+  int ResetViewState();
+  int OpenFileByType(const tagVARIANT& path);
+  int UpgradeWorkspaceFile(const char* path);
+  int UpgradeProjectFile(const char* path);
+  int ConvertOldWorkspace(const char* path);
+  int ConvertOldProject(const char* path);
+
+  // ---- Adding files and folders ----
+  BOOL AddFolder(const tagVARIANT& project, const tagVARIANT& section, const tagVARIANT& folder);
+  BOOL AddFile(const tagVARIANT& project, const tagVARIANT& file);
+  BOOL AddFileToFolder(const tagVARIANT& project, const tagVARIANT& folder, const tagVARIANT& file);
+  BOOL AddSourceToSection(const char* section, const char* relativePath, const char* projectKey);
+  BOOL AddFiles(const tagVARIANT& project, tagVARIANT* files, int route);
+  BOOL AddFilesToFolder(const tagVARIANT& project, const tagVARIANT& folderItem, tagVARIANT* files, int position);
+  void ActivateLinkerCommandFile(COneProjectData* project, COneSourceFile* file);
+
+  // ---- Project tree item operations ----
+  BOOL GetFileItemData(int command, const tagVARIANT& configuration, const tagVARIANT& item, std::string& text);
+  BOOL CountFileOutputs(int command, const tagVARIANT& configuration, tagVARIANT* items, std::string& text);
+  BOOL DeleteItem(const tagVARIANT& item);
+  BOOL DeleteItems(tagVARIANT* items);
+  BOOL RemoveFolderFiles(CTreeNodeTable& tree, HTREEITEM folderItem);
+  int RemoveFolder(const char* folder, const char* file);
+  int RemoveFolderFromList(const char* folder, const char* section, const char* file);
+  void DeleteFolderSections(const char* section, const char* file);
+  void ActivateFirstLinkerCommandFiles();
+  void RefreshFileImages(const char* configuration);
+  void RefreshProjects(const char* projectKey);
+
+  // ---- Project queries ----
+  BOOL GetProjectString(const char* project, const char* section, StringArray& keys, StringArray& values);
+  BOOL PutProjectString(const char* project, const char* section, const StringArray& keys, const StringArray& values);
+  // 1 built, 0 not built in the configuration, -1 unknown.
+  int IsFileExcluded(const char* project, const char* configuration, const char* file);
+  BOOL GetProjectFiles(const char* project, const char* configuration, StringArray& files);
+  BOOL GetProjectsAndConfigurations(StringArray& names, StringArray& configurations);
+  BOOL GetProjectFileList(int full, const char* project, StringArray& files);
+  BOOL GetLinkCommandFile(const char* project, const char* configuration, std::string& path);
+  std::string GetProfilePathOfProject(const char* project);
+  // Writes the configuration's custom-build macro file (the project's
+  // active configuration when it lacks this one) and gives its macro names
+  // and values.
+  BOOL CreateCustomBuildMacroFile(const char* project, const char* configuration, tagVARIANT* names,
+                                  tagVARIANT* values);
+  std::string GetWorkspaceArchiveFileName();
+
+  // ---- File-view trees ----
+  int DrawFileViewEx(HWND tree);
+  int DrawView(HWND tree, int index);
+  int RefreshFileView();
+  // The dependency groups drawn again: of every project, or of the first
+  // project item whose label begins with the name.
+  int RefreshAllDependencies();
+  int RefreshProjectDependencies(const char* name);
+  int RedrawTree();
+  void SyncCompanionSelection();
+
+  // The host's workspace object (not owned); NULL until the add-in holds it.
+  zelt::IWorkspace* m_pWorkspace = nullptr;
+  std::string m_strUserName;
+  std::string m_strComputerName;
+  // PATH as it was at construction, kept whole; restored on destruction.
+  std::string m_szSavedPath;
+  bool m_bPathSaved = false;
+  int m_nWorkspaceArchiveStatus = 0;
+  std::string m_strWorkspaceArchiveSettings;
+  std::string m_strWorkspaceArchivePath;
+  std::string m_strLinkCount;
+  StringArray m_arrLinkLines;
+  StringArray m_arrProjectRelPaths;
+  StringArray m_arrProjectKeys;
+  CTreeNodeTable m_trees[2];
+  int m_nCurrentTree = 1;
+  std::string m_strLastAddSection;
+  DWORD m_bUpdateDependencyFile = 0;
+  int m_nSelectAfterRedraw = -1;
+  // The CPU family last announced for the companion tree.
+  std::string m_strFamilyFilter;
+  // The records of dependency items, owned until the next drawing.
+  std::vector<std::unique_ptr<CBuilderFileInfo>> m_itemInfos;
 
   DWORD m_lastErrorCode = 0;
   UINT m_lastErrorTextId = 0;

@@ -15,6 +15,7 @@
 
 #include "projhub/dependencyrecord.h"
 #include "projhub/profiledata.h"
+#include "projhub/treeitem.h"
 #include "win/base.h"
 
 class CCustomEventData;
@@ -26,8 +27,9 @@ class CDefineVariableData;  // a function record of the function tree
 
 using StringArray = std::vector<std::string>;
 
-// The file-view node of a file; null when none.
-using TreeItemHandle = void*;
+// The file-view item of a file: the tree control's 32-bit item handle;
+// null when none.
+using TreeItemHandle = HTREEITEM;
 
 // How a makefile is written: one linked project, one project alone, or
 // the rule form that makes ".fal" files.

@@ -1,0 +1,1 @@
+zelt_fuzz_target(projhub_convert_fuzz SOURCES projhub_convert_fuzz.cpp fuzzworld.cpp LIBS projhub_core)

@@ -1,0 +1,84 @@
+#include "hostcalls.h"
+
+#include <functional>
+
+#include "oleaut/bstr.h"
+#include "zelt/workspace.h"
+
+namespace projhub {
+
+namespace {
+
+// A BSTR made from text, freed at the end of the call.
+class Text {
+ public:
+  explicit Text(const std::string& text) : m_bstr(zo::BstrFromAnsi(text)) {}
+  ~Text() { SysFreeString(m_bstr); }
+  Text(const Text&) = delete;
+  Text& operator=(const Text&) = delete;
+  operator BSTR() const { return m_bstr; }
+
+ private:
+  BSTR m_bstr;
+};
+
+BOOL Answer(zelt::IWorkspace* host, const std::function<HRESULT(SHORT*)>& call) {
+  if (!host) return FALSE;
+  SHORT result = 0;
+  if (FAILED(call(&result))) return FALSE;
+  return result != 0 ? TRUE : FALSE;
+}
+
+}  // namespace
+
+BOOL HostCreateWorkspaceFile(zelt::IWorkspace* host, const std::string& path) {
+  Text p(path);
+  return Answer(host, [&](SHORT* r) { return host->CreateWorkspaceFile(p, r); });
+}
+
+BOOL HostOpenWorkspace(zelt::IWorkspace* host, const std::string& path) {
+  Text p(path);
+  return Answer(host, [&](SHORT* r) { return host->OpenWorkspace(p, r); });
+}
+
+BOOL HostAddProject(zelt::IWorkspace* host, const std::string& workspace, const std::string& project) {
+  Text w(workspace), p(project);
+  return Answer(host, [&](SHORT* r) { return host->AddProject(w, p, r); });
+}
+
+BOOL HostRemoveProject(zelt::IWorkspace* host, const std::string& workspace, const std::string& project) {
+  Text w(workspace), p(project);
+  return Answer(host, [&](SHORT* r) { return host->RemoveProject(w, p, r); });
+}
+
+BOOL HostOpenProject(zelt::IWorkspace* host, const std::string& project) {
+  Text p(project);
+  return Answer(host, [&](SHORT* r) { return host->OpenProject(p, r); });
+}
+
+BOOL HostAddProfile(zelt::IWorkspace* host, const std::string& project, const std::string& profile) {
+  Text p(project), f(profile);
+  return Answer(host, [&](SHORT* r) { return host->AddProfile(p, f, 0, r); });
+}
+
+BOOL HostSaveWorkspace(zelt::IWorkspace* host, const std::string& path) {
+  Text p(path);
+  return Answer(host, [&](SHORT* r) { return host->SaveWorkspace(p, r); });
+}
+
+BOOL HostWriteWorkspaceString(zelt::IWorkspace* host, const std::string& section, const std::string& key,
+                              const std::string& value) {
+  Text s(section), k(key), v(value), f("");
+  return Answer(host, [&](SHORT* r) { return host->WriteWorkspaceString(s, k, v, f, r); });
+}
+
+std::string HostWorkspaceName(zelt::IWorkspace* host) {
+  if (!host) return std::string();
+  BSTR name = nullptr;
+  if (FAILED(host->get_WorkspaceName(&name))) return std::string();
+  std::string text = name ? zo::AnsiFromBstr(name) : std::string();
+  SysFreeString(name);
+  return text;
+}
+
+}  // namespace projhub

@@ -1,0 +1,27 @@
+// Calls of the host's workspace object, as the model makes them: each
+// answers TRUE when the host answered TRUE; FALSE without the object.
+#pragma once
+
+#include <string>
+
+#include "win/base.h"
+
+namespace zelt {
+struct IWorkspace;
+}  // namespace zelt
+
+namespace projhub {
+
+BOOL HostCreateWorkspaceFile(zelt::IWorkspace* host, const std::string& path);
+BOOL HostOpenWorkspace(zelt::IWorkspace* host, const std::string& path);
+BOOL HostAddProject(zelt::IWorkspace* host, const std::string& workspace, const std::string& project);
+BOOL HostRemoveProject(zelt::IWorkspace* host, const std::string& workspace, const std::string& project);
+BOOL HostOpenProject(zelt::IWorkspace* host, const std::string& project);
+BOOL HostAddProfile(zelt::IWorkspace* host, const std::string& project, const std::string& profile);
+BOOL HostSaveWorkspace(zelt::IWorkspace* host, const std::string& path);
+BOOL HostWriteWorkspaceString(zelt::IWorkspace* host, const std::string& section, const std::string& key,
+                              const std::string& value);
+// The host's WorkspaceName; empty without the object.
+std::string HostWorkspaceName(zelt::IWorkspace* host);
+
+}  // namespace projhub
