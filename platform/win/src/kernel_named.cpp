@@ -314,7 +314,7 @@ std::unique_ptr<NamedSegment> NamedSegment::open(const std::string& key, SyncKin
 // ---- the objects of this process by name ---------------------------------
 
 namespace {
-std::map<std::string, std::weak_ptr<SyncObject>>& Registry() {
+std::map<std::string, std::weak_ptr<SyncObject>>& NamedObjectTable() {
   static auto* r = new std::map<std::string, std::weak_ptr<SyncObject>>();
   return *r;
 }
@@ -326,7 +326,7 @@ std::shared_ptr<SyncObject> FindOrMakeNamed(const std::string& key, SyncKind kin
                                                                                 const SyncState&)) {
   existed = false;
   NameLock g;  // recursive: a destructor run in here may take it again
-  auto& reg = Registry();
+  auto& reg = NamedObjectTable();
   auto it = reg.find(key);
   if (it != reg.end()) {
     if (auto obj = it->second.lock()) {
