@@ -90,6 +90,7 @@ bool startUp(LinkRun& run) {
   // 6. Start time.
   time_t now = static_cast<time_t>(zw::ProgramTimeSeconds());
   struct tm local {};
+  tzset();  // TZ as the environment has it now
   localtime_r(&now, &local);
   run.startTime =
       StartTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};

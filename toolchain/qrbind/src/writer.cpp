@@ -316,6 +316,7 @@ class ModuleWriter {
   // 7. The carry file is read from now on.
   void openCarry() {
     std::FILE* f = run_.temps.carry.file;
+    if (!f && !run_.modules.first) return;  // nothing was read
     if (!f || std::fflush(f) != 0) run_.reporter.fatal(20, run_.temps.carry.path.c_str());
     carrySource_ = tc::ieee::StdioSource(f);
     r_.setSource(&carrySource_);
@@ -563,6 +564,11 @@ class ModuleWriter {
     flush();
   }
 
+  [[noreturn]] void badItem(const char* file) {
+    run_.reporter.position = r_.offset();
+    run_.reporter.fatal(120, file);
+  }
+
   void relocatedLoad(OutputSection& o, InputSection& in) {
     if (out_.aspPending) writeAsp(o);
     if (set_.relocatable) flush();
@@ -596,9 +602,9 @@ class ModuleWriter {
       } else if (run_.processor.isQuor()) {
         size = run_.header.mausPerAddress;
       } else {
-        run_.reporter.fatal(120, file);
+        badItem(file);
       }
-      if (size < 1 || size > 4) run_.reporter.fatal(120, file);
+      if (size < 1 || size > 4) badItem(file);
       if (set_.relocatable && classifyExpression(run_, tokens.tokens, tokens.count) != 0) {
         flush();
         putByte(run_, tc::ieee::kLR);
