@@ -25,12 +25,19 @@ bool keepsSymbols(const LinkRun& run, const InputSection* section) {
   return section && section->module && section->module->keepDebug && !run.settings.noDebugPart;
 }
 
+// In a relocatable link allocation starts every section at 0 and marks its
+// ADDR address assigned; only an absolute output section keeps its place
+// when the output is linked again.
+bool fixedInRelocatableLink(const OutputSection* o) {
+  return o && (o->placeFlags & kPlaceAddrAssigned) && (o->typeFlags & kTypeA);
+}
+
 // The section test of the classification: 1 when the section is not placed
-// yet (with -r: not given an ADDR address).
+// yet (with -r: has no fixed place).
 int sectionPending(const LinkRun& run, const InputSection* s) {
   if (!s || (s->typeFlags & kTypeA)) return 0;
   if (!run.settings.relocatable) return 1;
-  return (!s->outputSection || !(s->outputSection->placeFlags & kPlaceAddrAssigned)) ? 1 : 0;
+  return fixedInRelocatableLink(s->outputSection) ? 0 : 1;
 }
 
 }  // namespace
@@ -102,7 +109,7 @@ bool valueFitsAddress(int processorIndex, unsigned bitsPerMau, unsigned mausPerA
 bool isSectionRelocatable(const LinkRun& run, const InputSection* s) {
   if (!s || (s->typeFlags & kTypeA)) return false;
   if (!run.settings.relocatable) return true;
-  return !(s->outputSection && (s->outputSection->placeFlags & kPlaceAddrAssigned));
+  return !fixedInRelocatableLink(s->outputSection);
 }
 
 void emitPublicReference(LinkRun& run, const PublicSymbol* s) {

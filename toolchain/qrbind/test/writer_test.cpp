@@ -248,23 +248,28 @@ TEST_F(ModuleOutput, RelocatableOutputLinksAgainToTheSameImage) {
   write("work/a.rel", dataModule(a));
   write("work/b.rel", dataModule(b));
 
-  LinkResult direct = link({"-o", "direct.abs", "a.rel", "b.rel"});
+  // The second link places the sections elsewhere than the partial one.
+  write("work/s.lcf", "SECTIONS {\n  .code ORG = 0x1000 : { a.rel(.text) b.rel(.text) }\n}\n");
+  write("work/t.lcf", "SECTIONS {\n  .code ORG = 0x1000 : { ab.rel(.text) }\n}\n");
+  LinkResult direct = link({"-o", "direct.abs", "a.rel", "b.rel", "s.lcf"});
   ASSERT_EQ(direct.status, 0) << direct.err << showHex(read("work/a.rel"));
   LinkResult partial = link({"-r", "-o", "ab.rel", "a.rel", "b.rel"});
   ASSERT_EQ(partial.status, 0) << partial.err << direct.err;
   const std::string rel = read("work/ab.rel");
   EXPECT_NE(findHex(rel, "F1 CE 20 00 26 02"), std::string::npos) << "object format type 2";
-  LinkResult again = link({"-o", "again.abs", "ab.rel"});
+  EXPECT_NE(findHex(rel, "E2 C9 22 D2 01 02 A5"), std::string::npos) << "table stays section-relative";
+  EXPECT_NE(findHex(rel, "E4 BE C9 23 02 BF"), std::string::npos) << "the relocation item stays";
+  LinkResult again = link({"-o", "again.abs", "ab.rel", "t.lcf"});
   ASSERT_EQ(again.status, 0) << again.err << showHex(rel);
 
   const auto image = loadImage(read("work/direct.abs"));
   EXPECT_EQ(image, loadImage(read("work/again.abs")));
   ASSERT_EQ(image.size(), 11u);
-  // routine = 6 + 1, table = 2.
-  EXPECT_EQ(image.at(2), 0x00);
-  EXPECT_EQ(image.at(3), 0x07);
-  EXPECT_EQ(image.at(6), 0x00);
-  EXPECT_EQ(image.at(7), 0x02);
+  // routine = 0x1006 + 1, table = 0x1002.
+  EXPECT_EQ(image.at(0x1002), 0x10);
+  EXPECT_EQ(image.at(0x1003), 0x07);
+  EXPECT_EQ(image.at(0x1006), 0x10);
+  EXPECT_EQ(image.at(0x1007), 0x02);
 }
 
 }  // namespace
