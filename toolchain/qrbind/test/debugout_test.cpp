@@ -96,6 +96,34 @@ TEST_F(DebugOutput, FixedAddressFormIsSectionRelative) {
   EXPECT_NE(findHex(m, "00 01 01 D2 01 00 A5"), std::string::npos) << "BB11 start";
 }
 
+TEST_F(DebugOutput, EmptySectionBlockIsDroppedWithItsEnd) {
+  DataModuleSpec spec;
+  spec.sections = {{".text", "CP", std::string(0x10, '\x01')}, {".bss", "CD", ""}};
+  spec.debug = [](RelBuilder& b) {
+    b.bb(10).name("e.c").name("").number(5).name("1.0");
+    for (std::uint32_t v : {2003u, 7u, 29u, 6u, 7u, 25u}) b.number(v);
+    b.bb(11).byte(0).number(2).number(2).byte(0xD2).number(2).number(0).byte(0xA5);
+    b.nn(0x20, "gone").byte(0xF1).byte(0xCE).number(0x20).number(0).number(8).asnSection(0x20, 1, 4);
+    // Attribute 12 keeps its record but not the value after it (which the
+    // reading pass still takes for the name).
+    b.byte(0xF1).byte(0xCE).number(0x20).number(0).number(12).number(1).number(2);
+    b.asnSection(0x20, 1, 6);
+    b.be().number(0);
+    b.be();
+  };
+  write("work/a.rel", dataModule(spec));
+  LinkResult r = link({"-ga", "a.rel"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string m = read("work/a.abs");
+  const std::vector<std::uint32_t> ptr = partPointers(m);
+  std::string bytes = m.substr(ptr[4], ptr[5] - ptr[4]);
+  bytes.replace(3, 4, std::string(4, '\0'));
+  EXPECT_EQ(showHex(bytes), showHex(hexBytes("F8 0A 84 00 00 00 00 03 65 2E 63 00 05 03 31 2E 30 "
+                                             "82 07 D3 07 1D 06 07 19 "
+                                             "F0 82 01 00 04 67 6F 6E 65 F1 CE 82 01 00 00 08 E2 CE 82 01 00 06 "
+                                             "F1 CE 82 01 00 00 0C 01 02 F9")));
+}
+
 TEST_F(DebugOutput, DebugNamesNumberAfterThePublics) {
   struct {
     std::size_t publics;

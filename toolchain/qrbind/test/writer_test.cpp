@@ -106,6 +106,20 @@ TEST_F(ModuleOutput, GapThenTheSameAddressGivesOneAsp) {
       << showHex(m.substr(data));
 }
 
+TEST_F(ModuleOutput, InputRepeatCoversTheNextRecordOnly) {
+  DataModuleSpec spec;
+  spec.sections = {{".text", "CP", bytesOf(9), 0, hexBytes("F7 04 ED 02 AB CD ED 01 EE")}};
+  write("work/a.rel", dataModule(spec));
+  LinkResult r = link({"a.rel"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string m = read("work/a.abs");
+  EXPECT_NE(findHex(m, "E2 D0 01 00 F7 04 ED 02 AB CD ED 01 EE E1"), std::string::npos) << showHex(m);
+  const auto image = loadImage(m);
+  ASSERT_EQ(image.size(), 9u);
+  EXPECT_EQ(image.at(6), 0xAB);
+  EXPECT_EQ(image.at(8), 0xEE);
+}
+
 TEST_F(ModuleOutput, PublicsAndOpenExternals) {
   DataModuleSpec spec;
   spec.sections = {{".text", "CP", bytesOf(0x20)}};
