@@ -104,6 +104,23 @@ TEST_F(LinkMap, SectionsGapsAndSymbols) {
       << m;
 }
 
+TEST_F(LinkMap, MultiplyDefinedAndPadding) {
+  DataModuleSpec b;
+  b.name = "second";
+  b.sections = {{".text", "CP", std::string(4, '\0')}};
+  b.publics = {{"abcdefghijkl", 2}};
+  write("work/b.rel", dataModule(b));
+  write("work/s.lcf", "SECTIONS {\n  .text ORG = 0x1000 LENGTH = 0x320 : { a.rel(.text) b.rel(.text) } = 0xFFFF\n}\n");
+  LinkResult r = link({"-Mm", "-lmg", "a.rel", "b.rel", "s.lcf"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::string m = read("work/a.map");
+  EXPECT_NE(m.find("\r\n  Multiply defined symbols\r\n    abcdefghijkl : b.rel    \r\n"), std::string::npos) << m;
+  // The second module's line shows the first definition's value.
+  EXPECT_NE(m.find("    Input module : second\r\n      abcdefghijkl     1000 .text    \r\n"), std::string::npos);
+  EXPECT_EQ(lineWith(m, "Padding"), "    ---------- .text      CODE          1304         1C" + std::string(24, ' ') +
+                                        "*** Padding ***");
+}
+
 TEST_F(LinkMap, InputFilesAndPaging) {
   std::string m = map({"-li", "-lp33"});
   EXPECT_NE(m.find("\r\n  Input files (modules)\r\n    a.rel (prog)\r\n"), std::string::npos);
