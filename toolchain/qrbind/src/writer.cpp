@@ -16,6 +16,7 @@
 #include "toolchain/bytereader.h"
 #include "toolchain/ieee695.h"
 #include "toolchain/interrupt.h"
+#include "win/file.h"
 #include "win/filesys.h"
 #include "win/pathmap.h"
 
@@ -73,6 +74,11 @@ class ModuleWriter {
     std::string full = zw::FullWindowsPath(set_.outputName);
     out_.targetNative = zw::ToNative(full.empty() ? set_.outputName : full);
     if (out_.targetNative.empty()) run_.reporter.fatal(20, set_.outputName.c_str());
+    // An output that could not be opened for writing is not replaced either.
+    const DWORD attributes = GetFileAttributesA(set_.outputName.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES &&
+        (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
+      run_.reporter.fatal(20, set_.outputName.c_str());
     std::string made;
     if (!zw::CreateUniqueFile(folderOf(out_.targetNative), "TO", "", &made))
       run_.reporter.fatal(20, set_.outputName.c_str());

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 
 #include "outputtest.h"
@@ -212,6 +214,17 @@ TEST_F(ModuleOutput, AFatalRemovesTheTemporaryOrKeepsItWithZr) {
   EXPECT_EQ(workFiles(), (std::vector<std::string>{"a.abs", "a.rel"})) << "kept under the output's name";
   const std::string m = read("work/a.abs");
   EXPECT_EQ(m.find(hexBytes("E0 05 44 56 6F 72 6E")), 0u);
+}
+
+TEST_F(ModuleOutput, AReadOnlyOutputIsNotReplaced) {
+  write("work/a.rel", dataModule({"a", "DVorn", {{".text", "CP", bytesOf(3)}}, {}, {}, true, {}}));
+  write("work/a.abs", "old");
+  ASSERT_EQ(chmod(sandbox().native("work/a.abs").c_str(), 0444), 0);
+  LinkResult r = link({"a.rel"});
+  EXPECT_EQ(r.status, -1);
+  EXPECT_EQ(r.err, "qrbind-Fatal-020: Can't open \"a.abs\"\n");
+  EXPECT_EQ(read("work/a.abs"), "old");
+  EXPECT_EQ(workFiles(), (std::vector<std::string>{"a.abs", "a.rel"}));
 }
 
 TEST_F(ModuleOutput, ErrorWhileWritingPublicsSetsTheStatus) {
