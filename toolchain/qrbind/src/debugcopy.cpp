@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "attrlayout.h"
 #include "qrbind/layout.h"
 #include "qrbind/modread.h"
 #include "qrbind/relexpr.h"
@@ -345,14 +346,6 @@ class DebugCopy {
     lastIndex() = out.nameCounter;
   }
 
-  void optionalNumbers(int most) {
-    for (int i = 0; i < most; ++i) {
-      std::optional<std::uint32_t> v = r_.readOptionalNumber();
-      if (!v) return;
-      putNumber(run_, *v);
-    }
-  }
-
   // Numbers and single bytes up to the next record.
   void copyItems() {
     for (;;) {
@@ -386,55 +379,17 @@ class DebugCopy {
       putNumber(run_, lastIndex());
     putNumber(run_, typeIndex);
     putNumber(run_, n);
-    switch (n) {
-      case 1:
-      case 2:
-      case 9:
-        copyNumber();
-        break;
-      case 3:
-      case 4:
-      case 5:
-      case 8:
-        break;
-      case 7:
-        copyNumber();
-        copyNumber();
-        optionalNumbers(2);
-        break;
-      case 10:
-        copyNumber();
-        r_.readOptionalNumber();
-        break;
-      case 12:
-        copyNumber();
-        copyNumber();
-        optionalNumbers(3);
-        break;
-      case 16: {
-        copyNumber();
-        std::optional<std::uint32_t> a = r_.readOptionalNumber();
-        if (a) putNumber(run_, *a);
-        std::optional<std::uint32_t> b = a ? r_.readOptionalNumber() : std::nullopt;
-        if (b) {
-          putNumber(run_, *b);
-          putName(run_, r_.readName());
-        }
-        break;
-      }
-      case 19:
-        optionalNumbers(2);
-        break;
-      case 62:
-        copyNumber();
-        copyNumber();
-        break;
-      case 64:
-        copyItems();
-        break;
-      default:
-        refuse();
+    const AttributeLayout layout = attributeLayout(n);
+    if (!layout.known) refuse();
+    for (int i = 0; i < layout.numbers; ++i) copyNumber();
+    int present = 0;
+    for (; present < layout.optional; ++present) {
+      std::optional<std::uint32_t> v = r_.readOptionalNumber();
+      if (!v) break;
+      if (!layout.dropOptional) putNumber(run_, *v);
     }
+    if (layout.nameAfterOptional && present == layout.optional) putName(run_, r_.readName());
+    if (layout.toRecord) copyItems();
   }
 
   void assignment() {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "attrlayout.h"
 #include "qrbind/run.h"
 #include "qrbind/writer.h"
 
@@ -184,50 +185,13 @@ class SizeFixUp {
     number();
     number();
     const std::uint32_t n = number();
-    auto optional = [&](int most) {
-      int got = 0;
-      while (got < most && optionalNumber()) ++got;
-      return got;
-    };
-    switch (n) {
-      case 1:
-      case 2:
-      case 9:
-      case 10:
-        number();
-        break;
-      case 3:
-      case 4:
-      case 5:
-      case 8:
-        break;
-      case 7:
-        number();
-        number();
-        optional(2);
-        break;
-      case 12:
-        number();
-        number();
-        optional(3);
-        break;
-      case 16:
-        number();
-        if (optional(2) == 2) name();
-        break;
-      case 19:
-        optional(2);
-        break;
-      case 62:
-        number();
-        number();
-        break;
-      case 64:
-        numbersToRecord();
-        break;
-      default:
-        fatal(120);
-    }
+    const AttributeLayout layout = attributeLayout(n);
+    if (!layout.known) fatal(120);
+    for (int i = 0; i < layout.numbers; ++i) number();
+    int present = 0;
+    while (present < layout.optional && optionalNumber()) ++present;
+    if (layout.nameAfterOptional && present == layout.optional) name();
+    if (layout.toRecord) numbersToRecord();
   }
 
   std::uint32_t walk(std::uint32_t limit, unsigned depth) {
