@@ -30,6 +30,16 @@ std::uint8_t sectionKind(const OutputSection& o) {
   return 0;
 }
 
+// BB 11 up to its start: size, empty name, section kind and index.
+void sectionBlockHead(LinkRun& run, const OutputSection& o) {
+  putByte(run, tc::ieee::kBB);
+  putByte(run, 11);
+  putBlockSize(run);
+  putByte(run, 0);
+  putByte(run, sectionKind(o));
+  putNumber(run, o.sectionIndex);
+}
+
 const char* moduleFileName(const LinkModule* m) { return m && m->inputFile ? m->inputFile->name.c_str() : ""; }
 
 void putVersionText(LinkRun& run) {
@@ -53,12 +63,7 @@ void summary(LinkRun& run, LinkModule* m) {
   for (InputSection* s = m->sections; s; s = s->next) {
     const OutputSection* o = s->outputSection;
     if (!o || o->type == kSectionDsect || o->type == kSectionNoload || s->size == 0 || !o->pieces) continue;
-    putByte(run, tc::ieee::kBB);
-    putByte(run, 11);
-    putBlockSize(run);
-    putByte(run, 0);
-    putByte(run, sectionKind(*o));
-    putNumber(run, o->sectionIndex);
+    sectionBlockHead(run, *o);
     if ((!(o->typeFlags & kTypeA) && !(o->placeFlags & kPlaceOrgByLast)) || set.fixedAddress)
       putSectionRelative(run, o->sectionIndex, s->address - o->orgAddress);
     else
@@ -281,12 +286,7 @@ class DebugCopy {
       return;
     }
     open_.push_back(Open{11, false});
-    putByte(run_, tc::ieee::kBB);
-    putByte(run_, 11);
-    putBlockSize(run_);
-    putByte(run_, 0);
-    putByte(run_, sectionKind(*o));
-    putNumber(run_, o->sectionIndex);
+    sectionBlockHead(run_, *o);
     if (!placedByAddr(*o)) {
       std::uint32_t offset = in->address;
       if (start.count > 1) offset += start.tokens[1].value;
