@@ -121,6 +121,44 @@ TEST_F(LinkMap, MultiplyDefinedAndPadding) {
                                         "*** Padding ***");
 }
 
+TEST_F(LinkMap, BlockAndModuleScopeLocals) {
+  DataModuleSpec spec;
+  spec.name = "prog";
+  spec.sections = {{".text", "CP", std::string(0x40, '\0')}};
+  spec.debug = [](RelBuilder& b) {
+    auto attribute = [&](std::uint32_t index, std::uint32_t n) {
+      b.byte(0xF1).byte(0xCE).number(index).number(0).number(n);
+    };
+    b.bb(3).name("prog.c");
+    b.nn(0x20, "fstatic");
+    attribute(0x20, 3);
+    b.asnSection(0x20, 1, 8);
+    b.nn(0x21, "hidden");
+    attribute(0x21, 4);
+    b.asnSection(0x21, 1, 9);
+    b.bb(4).name("func").number(0).number(0).byte(0xD2).number(1).number(0x10).byte(0xA5);
+    b.nn(0x22, "lvar");
+    attribute(0x22, 3);
+    b.asnSection(0x22, 1, 0x10);
+    b.be().byte(0xD2).number(1).number(0x20).byte(0xA5);
+    b.be();
+    b.bb(10).name("prog.c").name("").number(5).name("1.0");
+    for (std::uint32_t v : {2003u, 7u, 29u, 6u, 7u, 25u}) b.number(v);
+    b.nn(0x23, "entry");
+    attribute(0x23, 8);
+    b.asnSection(0x23, 1, 0x10);
+    b.be();
+  };
+  write("work/a.rel", dataModule(spec));
+  const std::string m = map({"-llb"});
+  EXPECT_NE(m.find("    Input module : prog\r\n"
+                   "      fstatic          1008 .text    \r\n"
+                   "      entry(func:lvar)\r\n" + std::string(19, ' ') + "    1010 .text    \r\n"),
+            std::string::npos)
+      << m;
+  EXPECT_EQ(m.find("hidden"), std::string::npos) << "only names of attribute 3";
+}
+
 TEST_F(LinkMap, InputFilesAndPaging) {
   std::string m = map({"-li", "-lp33"});
   EXPECT_NE(m.find("\r\n  Input files (modules)\r\n    a.rel (prog)\r\n"), std::string::npos);
