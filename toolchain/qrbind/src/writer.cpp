@@ -79,6 +79,7 @@ class ModuleWriter {
     if (attributes != INVALID_FILE_ATTRIBUTES &&
         (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
       run_.reporter.fatal(20, set_.outputName.c_str());
+    tc::InterruptHold hold;  // made and registered without a gap between
     std::string made;
     if (!zw::CreateUniqueFile(folderOf(out_.targetNative), "TO", "", &made))
       run_.reporter.fatal(20, set_.outputName.c_str());
@@ -354,7 +355,8 @@ class ModuleWriter {
   void trailer() {
     setPointer(6);
     const EvaluationState& ev = run_.evaluation;
-    if (run_.reading.startTokens.count || ev.startKind != kStartNone) {
+    // Only a start address that an input module gave is written.
+    if (run_.reading.startTokens.count) {
       if (ev.startKind == kStartValue || ev.startKind == kStartExpression) {
         putByte(run_, tc::ieee::kAS);
         putByte(run_, tc::ieee::kASG);

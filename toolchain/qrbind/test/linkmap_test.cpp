@@ -61,7 +61,9 @@ TEST_F(LinkMap, HeadAndVerdict) {
   EXPECT_NE(m.find("\r\n  Unresolved external symbols\r\n    nowhere      : a.rel   \r\n"), std::string::npos);
   EXPECT_TRUE(endsWith(m, "\r\nLinker end,With warning\r\n")) << m.substr(m.size() - 30);
   for (std::size_t i = 0; i < m.size(); ++i)
-    if (m[i] == '\n') ASSERT_EQ(m[i - 1], '\r') << "every line ends CR LF, offset " << i;
+    if (m[i] == '\n') {
+      ASSERT_EQ(m[i - 1], '\r') << "every line ends CR LF, offset " << i;
+    }
   EXPECT_EQ(m.find("Link map"), std::string::npos) << "-l alone";
   EXPECT_EQ(m.find("Symbol table"), std::string::npos);
 }

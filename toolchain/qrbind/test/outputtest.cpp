@@ -75,6 +75,7 @@ std::string dataModule(const DataModuleSpec& spec) {
     }
     ++index;
   }
+  if (!spec.start.empty()) b.asgExpression(spec.start);
   return b.me().finish();
 }
 

@@ -37,6 +37,7 @@ struct DataModuleSpec {
   std::vector<std::string> externals;
   bool orderL = true;                         // AD byte order L (else none: M)
   std::function<void(RelBuilder&)> debug;     // debug-part records (part 4)
+  std::string start = {};                     // start-address expression bytes (ASG), if any
 };
 
 std::string dataModule(const DataModuleSpec& spec);

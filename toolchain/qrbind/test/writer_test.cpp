@@ -108,6 +108,24 @@ TEST_F(ModuleOutput, GapThenTheSameAddressGivesOneAsp) {
       << showHex(m.substr(data));
 }
 
+TEST_F(ModuleOutput, StartAddressOnlyWhenAModuleGaveOne) {
+  DataModuleSpec spec;
+  spec.sections = {{".text", "CP", bytesOf(0x20)}};
+  write("work/a.rel", dataModule(spec));
+  write("work/s.lcf", "SECTIONS {\n  .text ORG = 0x1000 : { a.rel(.text) }\n}\n");
+  LinkResult r = link({"a.rel", "s.lcf"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::string m = read("work/a.abs");
+  EXPECT_EQ(partPointers(m)[6], partPointers(m)[7]) << "no ASG";
+
+  spec.start = hexBytes("D2 01 04 A5");  // section 1 + 4
+  write("work/a.rel", dataModule(spec));
+  r = link({"a.rel", "s.lcf"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  m = read("work/a.abs");
+  EXPECT_EQ(m.substr(partPointers(m)[6]), hexBytes("E2 C7 BE 82 10 04 BF E1"));
+}
+
 TEST_F(ModuleOutput, InputRepeatCoversTheNextRecordOnly) {
   DataModuleSpec spec;
   spec.sections = {{".text", "CP", bytesOf(9), 0, hexBytes("F7 04 ED 02 AB CD ED 01 EE")}};
