@@ -166,6 +166,47 @@ TEST_F(ModuleOutput, PublicsAndOpenExternals) {
   EXPECT_NE(findHex(m, "E2 C9 22 D2 01 10 A5"), std::string::npos);
 }
 
+TEST_F(ModuleOutput, NameLengthForms) {
+  DataModuleSpec spec;
+  spec.sections = {{".text", "CP", bytesOf(4)}};
+  spec.publics = {{std::string(127, 'a'), 0}, {std::string(128, 'b'), 1}, {std::string(300, 'c'), 2}};
+  write("work/a.rel", dataModule(spec));
+  LinkResult r = link({"a.rel"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string m = read("work/a.abs");
+  EXPECT_NE(m.find(hexBytes("E8 22 7F") + std::string(127, 'a')), std::string::npos);
+  EXPECT_NE(m.find(hexBytes("E8 23 DE 80") + std::string(128, 'b')), std::string::npos);
+  EXPECT_NE(m.find(hexBytes("E8 24 DF 01 2C") + std::string(300, 'c')), std::string::npos);
+}
+
+TEST_F(ModuleOutput, WithKOnlyPendingValuesAndNoDebugPart) {
+  DataModuleSpec spec;
+  spec.sections = {{".text", "CP", bytesOf(4)}};
+  spec.publics = {{"entry", 0}};
+  write("work/a.rel", dataModule(spec));
+  LinkResult r = link({"-k", "a.rel"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string m = read("work/a.abs");
+  EXPECT_EQ(partPointers(m)[3], 0u) << "entry's value is final";
+  EXPECT_EQ(partPointers(m)[4], 0u);
+}
+
+TEST_F(ModuleOutput, QuorLinksHaveNoSymbolAttributes) {
+  DataModuleSpec spec;
+  spec.processor = "Quor1";
+  spec.sections = {{".text", "CP", bytesOf(4)}};
+  spec.publics = {{"entry", 0}};
+  spec.externals = {"missing"};
+  write("work/a.rel", dataModule(spec));
+  LinkResult r = link({"a.rel"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string m = read("work/a.abs");
+  const std::uint32_t ext = partPointers(m)[3];
+  ASSERT_NE(ext, 0u);
+  EXPECT_EQ(showHex(m.substr(ext, partPointers(m)[5] - ext)),
+            showHex(hexBytes("E8 22 05 65 6E 74 72 79 E2 C9 22 00 E9 0C 07 6D 69 73 73 69 6E 67")));
+}
+
 TEST_F(ModuleOutput, ValueFitsAddress) {
   constexpr int kSkarn = 3;
   struct {
