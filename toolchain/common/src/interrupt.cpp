@@ -29,21 +29,8 @@ extern "C" void OnInterruptRemoveFiles(int) {
 }
 
 // Changes to the file list are made with the interrupt held back.
-class Holding {
- public:
-  Holding() {
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, SIGINT);
-    sigprocmask(SIG_BLOCK, &set, &old_);
-  }
-  ~Holding() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
-  Holding(const Holding&) = delete;
-  Holding& operator=(const Holding&) = delete;
-
- private:
-  sigset_t old_;
-};
+using Holding = InterruptHold;
+static_assert(sizeof(sigset_t) <= sizeof(unsigned char[128]), "the hold keeps a whole signal mask");
 
 void ClearFiles() {
   Holding hold;
@@ -77,6 +64,15 @@ InterruptScope::~InterruptScope() {
   g_installed = false;
   ClearFiles();
 }
+
+InterruptHold::InterruptHold() {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGINT);
+  sigprocmask(SIG_BLOCK, &set, reinterpret_cast<sigset_t*>(old_));
+}
+
+InterruptHold::~InterruptHold() { sigprocmask(SIG_SETMASK, reinterpret_cast<sigset_t*>(old_), nullptr); }
 
 bool InterruptRaised() { return g_raised != 0; }
 void RaiseInterrupt() { g_raised = 1; }

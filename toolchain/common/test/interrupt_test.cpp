@@ -29,6 +29,16 @@ TEST(TcInterrupt, FlagFormRaisesTheFlagAndPutsTheHandlerBack) {
   EXPECT_FALSE(tc::InterruptRaised());
 }
 
+TEST(TcInterrupt, AHeldInterruptIsTakenWhenTheHoldEnds) {
+  tc::InterruptScope scope(tc::InterruptAction::kSetFlag);
+  {
+    tc::InterruptHold hold;
+    ASSERT_EQ(raise(SIGINT), 0);
+    EXPECT_FALSE(tc::InterruptRaised());
+  }
+  EXPECT_TRUE(tc::InterruptRaised());
+}
+
 TEST(TcInterrupt, AnIgnoredInterruptStaysIgnored) {
   signal(SIGINT, SIG_IGN);
   {

@@ -13,8 +13,10 @@
 #include "qrbind/binding.h"
 #include "qrbind/library.h"
 #include "qrbind/linker.h"
+#include "qrbind/linkmap.h"
 #include "qrbind/run.h"
 #include "toolchain/interrupt.h"
+#include "qrbind/writer.h"
 #include "win/clock.h"
 #include "win/filesys.h"
 
@@ -88,6 +90,7 @@ bool startUp(LinkRun& run) {
   // 6. Start time.
   time_t now = static_cast<time_t>(zw::ProgramTimeSeconds());
   struct tm local {};
+  tzset();  // TZ as the environment has it now
   localtime_r(&now, &local);
   run.startTime =
       StartTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
@@ -191,14 +194,18 @@ void runLinkPasses(LinkRun& run) {
 
 int endRun(LinkRun& run) {
   closeAll(run, false);
-  int status = 0;
   if (run.reporter.errors) {
-    if (!run.outputNative.empty()) unlink(run.outputNative.c_str());
-    status = -1;
+    settleOutput(run, false);
+    return -1;
   }
-  tc::SetInterruptFile(kSlotOutput, nullptr);
-  run.outputNative.clear();
-  return status;
+  if (!settleOutput(run, true)) run.reporter.fatal(21, run.settings.outputName.c_str());
+  return 0;
+}
+
+void writeOutputs(LinkRun& run) {
+  writeAbsoluteModule(run);
+  if (run.processor.index == kProcessorVorn) fixUpBlockSizes(run);
+  if (run.settings.map.on) writeLinkMap(run);
 }
 
 int RunLinker(int argc, const char* const* argv, const char* const* envp, const LinkIo& io) {
@@ -215,6 +222,7 @@ int RunLinker(int argc, const char* const* argv, const char* const* envp, const 
     }
     readAllModules(run);
     runLinkPasses(run);
+    writeOutputs(run);
     return endRun(run);
   } catch (const RunEnd& end) {
     return end.status;

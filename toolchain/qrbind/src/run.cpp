@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "toolchain/interrupt.h"
 #include "toolchain/names.h"
 #include "win/env.h"
 
@@ -64,15 +63,12 @@ void closeAll(LinkRun& run, bool removeOutput) {
     run.readingStream = nullptr;
   }
   run.temps.closeAndRemove(run.temps.carry);
-  if (run.outputFile) {
+  // Only an output this run made is ever removed; -zr keeps what a failing
+  // run wrote under the output's name.
+  if (removeOutput) settleOutput(run, run.settings.keepOutput);
+  else if (run.outputFile) {
     std::fclose(run.outputFile);
     run.outputFile = nullptr;
-  }
-  // Only an output this run made is ever removed.
-  if (removeOutput && !run.settings.keepOutput && !run.outputNative.empty()) {
-    unlink(run.outputNative.c_str());
-    tc::SetInterruptFile(kSlotOutput, nullptr);
-    run.outputNative.clear();
   }
 }
 

@@ -17,6 +17,7 @@ void TempFiles::makeNames(const std::string& folder) {
 
 bool TempFiles::create(TempFile& t) {
   if (t.file) return true;
+  tc::InterruptHold hold;  // made and registered without a gap between
   std::size_t stem = std::char_traits<char>::length(t.prefix) + 6;
   if (t.path.size() < stem || t.path.compare(t.path.size() - 6, 6, "XXXXXX") != 0) return false;
   // The name is chosen and the file made in one step, so no other process

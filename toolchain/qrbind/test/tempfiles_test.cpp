@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "linktest.h"
@@ -87,7 +88,10 @@ TEST_F(LinkTempFiles, EveryEndRemovesThem) {
   LinkResult fatal = link({"-T", "-T", "-r", "a.rel"});
   EXPECT_EQ(fatal.status, -1);
   EXPECT_TRUE(tempFiles().empty());
-  EXPECT_EQ(filesIn("work"), std::vector<std::string>{"a.rel"});
+  // The clean runs left their output and nothing else beside it.
+  std::vector<std::string> work = filesIn("work");
+  std::sort(work.begin(), work.end());
+  EXPECT_EQ(work, (std::vector<std::string>{"a.abs", "a.rel"}));
 
   // The message temporary cannot be made: fatal 20 with its name.
   sandbox().setEnv("TMP", sandbox().native("gone"));

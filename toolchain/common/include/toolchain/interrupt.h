@@ -39,4 +39,17 @@ void SetInterruptFile(int slot, const char* nativePath);
 // A kept slot's file stays on interrupt.
 void SetInterruptKeepsFile(int slot, bool keep);
 
+// Holds the interrupt back while it lives (it is taken when the hold ends),
+// so that a file can be made and registered above without a gap between.
+class InterruptHold {
+ public:
+  InterruptHold();
+  ~InterruptHold();
+  InterruptHold(const InterruptHold&) = delete;
+  InterruptHold& operator=(const InterruptHold&) = delete;
+
+ private:
+  alignas(16) unsigned char old_[128];  // the signal mask before
+};
+
 }  // namespace tc

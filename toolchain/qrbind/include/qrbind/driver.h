@@ -28,6 +28,8 @@ void checkPicSizes(LinkRun& run);
 // with the library search, the unresolved report, common blocks, binding
 // and allocation.
 void runLinkPasses(LinkRun& run);
+// The output module, the block-size fix-up of Vorn links and the map.
+void writeOutputs(LinkRun& run);
 // Closes everything; -1 when an error was counted (the output this run made
 // is then removed), else 0.
 int endRun(LinkRun& run);

@@ -86,6 +86,7 @@ struct PublicSymbol {
   std::uint16_t attributeClass;
   std::uint32_t attributeValue;
   ExternalSymbol* lastReference;
+  std::uint8_t written;  // written through a later definition of its name
 };
 
 struct ExternalSymbol {

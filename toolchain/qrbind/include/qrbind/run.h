@@ -24,6 +24,7 @@
 #include "qrbind/settings.h"
 #include "qrbind/symtab.h"
 #include "qrbind/tempfiles.h"
+#include "qrbind/writer.h"
 #include "toolchain/passargs.h"
 
 namespace qrbind {
@@ -99,7 +100,8 @@ class LinkRun {
   std::FILE* readingStream = nullptr;  // the input being read
   std::FILE* mapFile = nullptr;
   std::FILE* outputFile = nullptr;
-  std::string outputNative;  // native name of the output once this run made it
+  std::string outputNative;  // native name of the output's temporary file while it exists
+  OutputState output;
 
   // The library search, asked for names that no module defines.
   std::function<PublicSymbol*(const char*)> searchLibraries;

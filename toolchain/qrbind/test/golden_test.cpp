@@ -1,0 +1,169 @@
+// Golden fixtures of the linker's output for the readers of absolute
+// modules and maps: each folder of testdata/golden holds the inputs, the
+// arguments ("args"), the output module and the map.  Every run re-links
+// and compares byte for byte (the map's program path reads "qrbind").
+// With QRBIND_UPDATE_GOLDEN set the fixtures are written anew instead.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "outputtest.h"
+
+namespace qrbind_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string fileText(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void writeText(const fs::path& p, const std::string& bytes) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+std::string numbered(std::size_t n, std::uint8_t first) {
+  std::string s;
+  for (std::size_t i = 0; i < n; ++i) s.push_back(static_cast<char>(first + i));
+  return s;
+}
+
+// prog.c: types, the module block with main, line numbers, the tool block
+// with a local and the section blocks.
+void progDebug(RelBuilder& b) {
+  b.bb(1).name("prog.c").be();
+  b.bb(3).name("prog.c");
+  b.bb(4).name("main").number(0).number(0).byte(0xD2).number(1).number(0x10).byte(0xA5);
+  b.be().byte(0xD2).number(1).number(0x3F).byte(0xA5);
+  b.be();
+  b.bb(5).name("prog.c");
+  for (std::uint32_t v : {2003u, 7u, 29u, 6u, 7u, 25u}) b.number(v);
+  b.nn(0x20, "").byte(0xF1).byte(0xCE).number(0x20).number(0).number(7).number(12).number(1);
+  b.asnSection(0x20, 1, 0x10);
+  b.nn(0x21, "").byte(0xF1).byte(0xCE).number(0x21).number(0).number(7).number(13).number(1);
+  b.asnSection(0x21, 1, 0x14);
+  b.be();
+  b.bb(10).name("prog.c").name("").number(5).name("1.0");
+  for (std::uint32_t v : {2003u, 7u, 29u, 6u, 7u, 25u}) b.number(v);
+  b.nn(0x22, "counter").byte(0xF1).byte(0xCE).number(0x22).number(0).number(8).asnSection(0x22, 2, 4);
+  b.bb(11).byte(0).number(1).number(1).byte(0xD2).number(1).number(0).byte(0xA5);
+  b.be().number(0x40);
+  b.bb(11).byte(0).number(2).number(2).byte(0xD2).number(2).number(0).byte(0xA5);
+  b.be().number(0x10);
+  b.be();
+}
+
+void utilDebug(RelBuilder& b) {
+  b.bb(10).name("util.c").name("").number(5).name("1.0");
+  for (std::uint32_t v : {2003u, 7u, 29u, 6u, 7u, 25u}) b.number(v);
+  b.bb(11).byte(0).number(1).number(1).byte(0xD2).number(1).number(0).byte(0xA5);
+  b.be().number(0x20);
+  b.be();
+}
+
+std::string progModule(const std::string& processor) {
+  DataModuleSpec a;
+  a.name = "prog";
+  a.processor = processor;
+  // main's code calls helper through a 2-byte field at offset 0x20.
+  a.sections = {{".text", "CP", numbered(0x40, 0x00), 0,
+                 hexBytes("ED 20") + numbered(0x20, 0x00) + hexBytes("E4 BE D8 01 02 BF ED 1E") + numbered(0x1E, 0x22)},
+                {".data", "CD", numbered(0x10, 0x80)}};
+  a.publics = {{"main", 0x10}, {"start", 0}};
+  a.externals = {"helper"};
+  a.debug = progDebug;
+  return dataModule(a);
+}
+
+std::string utilModule(const std::string& processor) {
+  DataModuleSpec b;
+  b.name = "util";
+  b.processor = processor;
+  b.sections = {{".text", "CP", numbered(0x20, 0x40)}};
+  b.publics = {{"helper", 4}};
+  b.externals = {"main"};
+  b.debug = utilDebug;
+  return dataModule(b);
+}
+
+constexpr const char* kCommandFile =
+    "MEMORY {\n"
+    "    ROM : origin=0x1000 length=0x1000\n"
+    "    RAM : origin=0x8000 length=0x800\n"
+    "}\n"
+    "SECTIONS {\n"
+    "  .text : { a.rel(.text) b.rel(.text) } > ROM\n"
+    "  .data : { a.rel(.data) } > RAM\n"
+    "}\n";
+
+struct Fixture {
+  const char* folder;
+  const char* processor;
+  const char* args;
+  const char* output;
+  const char* map;
+};
+
+const Fixture kFixtures[] = {
+    {"dvorn_ga", "DVorn", "-ga -la -o prog.abs a.rel b.rel link.lcf", "prog.abs", "prog.map"},
+    {"dvorn_gf", "DVorn", "-GF -la a.rel b.rel link.lcf", "a.abf", "a.map"},
+    {"dvorn_summary", "DVorn", "-la -o prog.abs a.rel b.rel link.lcf", "prog.abs", "prog.map"},
+    {"dvorn_r", "DVorn", "-r -la -o ab.rel a.rel b.rel", "ab.rel", "ab.map"},
+    {"dkavel_ga", "DKavel", "-ga -la -o prog.abs a.rel b.rel link.lcf", "prog.abs", "prog.map"},
+};
+
+// "Runtime option : <path> " with the path read as "qrbind".
+std::string maskProgram(std::string map) {
+  const std::string key = "Runtime option : ";
+  const std::size_t at = map.find(key);
+  if (at == std::string::npos) return map;
+  const std::size_t from = at + key.size();
+  const std::size_t end = map.find(' ', from);
+  if (end == std::string::npos) return map;
+  return map.replace(from, end - from, "qrbind");
+}
+
+class GoldenFixtures : public OutputTest {};
+
+TEST_F(GoldenFixtures, RelinkGivesTheSameBytes) {
+  const bool update = std::getenv("QRBIND_UPDATE_GOLDEN") != nullptr;
+  for (const Fixture& f : kFixtures) {
+    SCOPED_TRACE(f.folder);
+    const fs::path dir = fs::path(QRBIND_TESTDATA) / "golden" / f.folder;
+    if (update) {
+      fs::create_directories(dir);
+      writeText(dir / "a.rel", progModule(f.processor));
+      writeText(dir / "b.rel", utilModule(f.processor));
+      if (std::string(f.args).find("link.lcf") != std::string::npos) writeText(dir / "link.lcf", kCommandFile);
+      writeText(dir / "args", std::string(f.args) + "\n");
+    }
+    std::vector<std::string> args;
+    std::istringstream words(fileText(dir / "args"));
+    for (std::string w; words >> w;) args.push_back(w);
+    ASSERT_FALSE(args.empty());
+    for (const char* input : {"a.rel", "b.rel", "link.lcf"})
+      if (fs::exists(dir / input)) write(std::string("work/") + input, fileText(dir / input));
+
+    LinkResult r = link(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string module = read(std::string("work/") + f.output);
+    const std::string map = maskProgram(read(std::string("work/") + f.map));
+    if (update) {
+      writeText(dir / f.output, module);
+      writeText(dir / f.map, map);
+      continue;
+    }
+    EXPECT_EQ(showHex(module), showHex(fileText(dir / f.output)));
+    EXPECT_EQ(map, fileText(dir / f.map));
+  }
+}
+
+}  // namespace
+}  // namespace qrbind_test
