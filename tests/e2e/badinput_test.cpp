@@ -93,6 +93,7 @@ class BadInput : public ::testing::Test {
     writeAll(work_ / "deep.lcf",
              "SECTIONS { x : { " + std::string(100000, '(') + "1" + std::string(100000, ')') + " } }\n");
     writeAll(work_ / "ok.c", "int main(void) { return 0; }\n");
+    fs::copy_file(std::string(ZELT_SOURCE_DIR) + "/toolchain/qrbind/testdata/a.rel", work_ / "a.rel");
   }
 
   // Runs <run tree>/bin/<program> with args in the work folder.
@@ -196,6 +197,8 @@ TEST_F(BadInput, EveryProgramRefusesCleanly) {
       {"qrbind", {"garbage_lcf.lcf", "-o", "x.abs"}, "qrbind-fatal-120", true, "x.abs"},
       {"qrbind", {"open.lcf", "-o", "x.abs"}, "qrbind-fatal-153", true, "x.abs"},
       {"qrbind", {"deep.lcf", "-o", "x.abs"}, "qrbind-fatal", true, "x.abs"},
+      {"qrbind", {"a.rel", "-o", "nodir/z.abs"}, "qrbind-fatal-020", true, ""},
+      {"qrbind", {"a.rel", "-o", "/proc/z.abs"}, "qrbind-fatal-020", true, ""},
       // The driver: the pass that meets the fault reports it.
       {"qrdrive", {"-c", "missing.c"}, "qrparse-fatal-121", true, "missing.rel"},
       {"qrdrive", {"-c", "folder_c.c"}, "qrparse-fatal-121", true, "folder_c.rel"},
