@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -11,10 +12,15 @@
 #include <tuple>
 #include <vector>
 
+#include "expr.h"
+#include "statement.h"
 #include "symbols.h"
 #include "toolchain/memfiles.h"
 
 namespace qrtrans {
+
+class ObjectWriter;
+class KeywordIndex;
 
 extern const char kTool[];
 extern const char kTitle[];
@@ -237,6 +243,50 @@ class Assembler {
   std::string sourceDirectory;
   std::string commandLineText;
 
+  // Pass state.
+  ExprPool exprPool;
+  std::deque<Statement> statements;
+  Statement* stmt = nullptr;  // the statement being handled
+  bool sectionSeen = false;
+  bool alignSinceSection = false;
+  bool endSeen = false;
+  bool anyStatementSeen = false;
+  std::uint32_t statementLength = 0;
+  std::string moduleName;
+  bool moduleNameSet = false;
+  int cpuMode = 263;
+  bool systemMode = false;
+  bool labelMoved = false;
+  SymbolEntry* waitingLabel = nullptr;
+  int nameIndexCounter = 0x22;
+  int externIndexCounter = 0x0C;
+  bool moduleHasLabels = false;
+  bool debugDirectivesSeen = false;
+  long externsDropped = 0;
+  std::int64_t startTime = 0;
+  std::unique_ptr<ObjectWriter> object;
+  std::string objectBytes;  // the module as written (empty with -Xt)
+  // Listing controls.
+  bool listingOn = true;
+  std::vector<bool> listSaveStack;
+  std::string titleText;
+  bool titleChanged = false;
+  bool ejectPending = false;
+
+  // Statements and directives (all passes).
+  void defineLabelPass1(Statement& st);
+  void defineLabelReplay(SymbolEntry* s, bool withColon);
+  void placeSymbol(SymbolEntry* s);
+  void setCurrentSection(SectionEntry* s);
+  std::uint32_t padToAlignment(std::uint32_t alignment);
+  // Aligns the current section to its boundary before a statement's bytes.
+  void alignToSection();
+  void dispatchDirective(Statement& st);
+  void labelUpdate(Statement& st, unsigned flag, int count);
+  void numberSymbols();
+  void dropUndefinedPublics();
+  bool objectWanted() const { return !settings.noObject; }
+
  private:
   void run(const std::vector<std::string>& args);
   void parseOptionList(const std::vector<std::string>& args, bool nested);
@@ -245,6 +295,28 @@ class Assembler {
   void makeTempNames();
   void openSourceAndTokenFile();
   void runPasses();
+  void runPass1();
+  void pass1Line(const KeywordIndex& keywords, const std::string& line);
+  void writeRecord(const Statement& st, std::size_t index);
+  void replayPass(int pass);
+  void resetPassState();
+  void writeObjectFile();
+  void sectionDirective(Statement& st);
+  void orgDirective(Statement& st);
+  void alignDirective(Statement& st);
+  void moduleDirective(Statement& st);
+  void publicDirective(Statement& st);
+  void externDirective(Statement& st);
+  void equDirective(Statement& st);
+  void endDirective(Statement& st);
+  void dataBytesDirective(Statement& st);
+  void dataWordsDirective(Statement& st);
+  void fillDirective(Statement& st);
+  void storageDirective(Statement& st);
+  void floatDataDirective(Statement& st);
+  void controlDirective(Statement& st);
+  void includeDirective(Statement& st);
+  bool sectionCheck(Statement& st, bool storage);
   void applyFillOption(const std::string& option, const std::string& value, long optionLine);
   void switchTokenFileToDisk();
   void openMessageFile();
@@ -260,6 +332,7 @@ class Assembler {
   void writeMessageLine(const std::string& line);
   long currentLine() const;
 
+  std::string programName_ = kTool;
   std::FILE* out_;
   std::FILE* err_;
   const char* const* envp_;

@@ -5,6 +5,7 @@
 #include <deque>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace qrtrans {
 
@@ -46,6 +47,7 @@ struct SectionEntry {
   int file = -1;
   long line = 0;
   long overallLine = 0;
+  long referenceCount = 0;
   bool absolute() const { return (attributes & kSecAbs) != 0; }
   bool defined() const { return file >= 0; }
 };
@@ -63,7 +65,16 @@ struct SymbolEntry {
   bool referenced = false;
   int sizeClass = 24;
   int itemCount = 0;
+  int index = 0;          // public or external index in the object module
+  int nameIndex = 0;      // name index of its debug record
+  bool placed = false;    // given its location in the current replay
+  bool describedStatic = false;
+  long referenceCount = 0;
+  std::size_t order = 0;  // creation order
 };
+
+// The bucket of a name in the symbol and section tables.
+unsigned symbolHash(const std::string& name);
 
 // Names are case-sensitive; entries live for the whole run.
 class SymbolTable {
@@ -76,6 +87,9 @@ class SymbolTable {
   std::size_t sectionCount() const { return sections_.size(); }
   std::deque<SymbolEntry>& symbols() { return symbols_; }
   std::deque<SectionEntry>& sections() { return sections_; }
+  // Symbols in the order of the hash chains: bucket by bucket, the newest
+  // of a bucket first.
+  std::vector<SymbolEntry*> chainOrder();
 
  private:
   std::deque<SymbolEntry> symbols_;
