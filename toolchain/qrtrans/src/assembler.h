@@ -273,6 +273,9 @@ class Assembler {
   bool titleChanged = false;
   bool ejectPending = false;
 
+  // Called before each line of pass 1 (tests drive the interrupt with it).
+  void (*beforeLine)(Assembler&) = nullptr;
+
   // Statements and directives (all passes).
   void defineLabelPass1(Statement& st);
   void defineLabelReplay(SymbolEntry* s, bool withColon);

@@ -142,6 +142,7 @@ void Assembler::runPass1() {
   overallLine = leadingLines_;
   std::string line;
   while (readSourceLine(line)) {
+    if (beforeLine) beforeLine(*this);
     checkInterrupt();
     ++overallLine;
     pass1Line(keywords, line);

@@ -24,6 +24,10 @@ constexpr int kStmtFile = 312, kStmtLine = 313, kStmtSymbolA = 314, kStmtSymbolB
               kStmtSymbolT = 317;
 constexpr int kStmtDb = 318, kStmtDw = 319, kStmtDp = 320, kStmtDl = 321;
 
+// Mnemonics whose operands the evaluator treats specially.
+constexpr int kMnemonicLdar = 1089, kMnemonicJr = 1090, kMnemonicJrl = 1091, kMnemonicDjnz = 1092,
+              kMnemonicCalr = 1093, kMnemonicJ = 1094, kMnemonicCal = 1095;
+
 // Operand addressing modes.
 constexpr int kModeRegister = 1, kModeIndirect = 2, kModeIndexed = 4, kModeRegPair = 8, kModePostIncMem = 32,
               kModePreDecMem = 64, kModeAddress = 128, kModeRegDisp = 256, kModeRegPlusReg = 512,
@@ -70,6 +74,8 @@ struct Statement {
   bool instruction = false;
   int mnemonic = 0;
   int sizeVariant = -1;
+  int branchForm = 0;
+  bool backwardReference = false;
   std::vector<Operand> operands;
 
   std::string labelName;         // the label written on the line
