@@ -132,3 +132,177 @@ TEST_F(QrtransObject, StatusByteAndWhatRemainsAfterErrors) {
 }
 
 }  // namespace
+
+namespace {
+
+using qrtrans_test::QrtransTest;
+
+class QrtransParts : public QrtransTest {
+ protected:
+  std::string assemble(const std::string& body, std::vector<std::string> options = {}, Result* result = nullptr) {
+    sandbox().writeFile("m.asm", body + " END\r\n");
+    options.insert(options.begin(), "-$");
+    options.push_back("m.asm");
+    Result r = run(options);
+    if (result) *result = r;
+    EXPECT_EQ(r.rc, 0) << body << r.err;
+    return sandbox().readFile("m.rel");
+  }
+  static std::uint32_t pointer(const std::string& rel, int k) {
+    std::uint32_t v = 0;
+    // The pointers follow MB (whose module name is the byte at 7 long) and AD.
+    std::size_t area = 12 + static_cast<unsigned char>(rel[7]);
+    for (int i = 0; i < 4; ++i) v = v << 8 | static_cast<unsigned char>(rel[area + 8 * k + 4 + i]);
+    return v;
+  }
+};
+
+TEST_F(QrtransParts, RecordsOfSectionsExternalsAndData) {
+  struct Row {
+    const char* body;
+    const char* bytes;  // expected somewhere in the module
+    const char* absent = "";
+  };
+  const Row rows[] = {
+      {"prog SECTION CODE ABS=0x1000\r\n", "E6 00 C1 D3 D0 04 70 72 6F 67 E2 D3 00 00 E2 CC 00 82 10 00", "E7 00"},
+      {"prog SECTION DATA MEDIUM\r\n", "E6 00 D9 C3 C4 04 70 72 6F 67 E7 00 01 E2 D3 00 00"},
+      {"prog SECTION ROMDATA SMALL ALIGN=2\r\n", "E6 00 DA C3 D2 04 70 72 6F 67 E7 00 02"},
+      {"prog SECTION CODE\r\n EXTERN used, unused\r\n DL used\r\n", "04 75 73 65 64 F1 D8", "75 6E 75 73 65 64"},
+      {"prog SECTION CODE\r\n DB 1,2\r\n", "E5 00 E2 D0 00 D2 00 E4 01 01 E4 01 02 E1"},
+      {"prog SECTION CODE ABS=0x1000\r\n DB 1,2\r\n", "E5 00 E2 D0 00 82 10 00 ED 01 01 ED 01 02 E1"},
+      {"prog SECTION CODE\r\n DFB 100,0xFF\r\n", "F7 64 E4 01 FF E1"},
+      {"prog SECTION CODE\r\n DFW 3,0x1234\r\n", "F7 03 E4 02 34 12 E1"},
+      {"prog SECTION CODE\r\n DB 1,2,3,4,5\r\n ALIGN 4\r\n DB 6\r\n", "E4 01 05 E2 D0 00 D2 00 08 A5 E4 01 06"},
+      {"prog SECTION CODE\r\n DSW 3\r\n DB 1\r\n", "E2 D0 00 D2 00 E2 D0 00 D2 00 06 A5 E4 01 01"},
+      {"prog SECTION CODE\r\n FDATAS 1.0\r\n", "E4 04 00 00 80 3F E1"},
+      {"prog SECTION CODE\r\n DW 0x1234\r\n DL 0x12345678\r\n", "E4 02 34 12 E4 04 78 56 34 12 E1"},
+      {"prog SECTION CODE\r\n DB \"ab\"\r\n", "E4 01 61 E4 01 62 E1"},
+      {"prog SECTION CODE\r\n ORG 0x10\r\n DB 1\r\n", "E2 D0 00 D2 00 10 A5 E4 01 01"},
+  };
+  for (const auto& row : rows) {
+    std::string rel = assemble(row.body);
+    EXPECT_NE(Hex(rel).find(row.bytes), std::string::npos) << row.body << Hex(rel);
+    if (*row.absent) EXPECT_EQ(Hex(rel).find(row.absent), std::string::npos) << row.body;
+  }
+}
+
+TEST_F(QrtransParts, LongRunsAreSplitIntoRecordsOf127) {
+  std::string body = "prog SECTION CODE\r\n DB \"" + std::string(300, 'x') + "\"\r\n";
+  std::string rel = assemble(body);
+  std::string data = rel.substr(pointer(rel, 5));
+  // Strings are one record per character; a float list is one run.
+  EXPECT_EQ(Hex(data).substr(0, 29), "E5 00 E2 D0 00 D2 00 E4 01 78");
+  std::string floats = "prog SECTION CODE\r\n FDATAD ";
+  for (int i = 0; i < 40; ++i) floats += (i ? ",1.0" : "1.0");
+  rel = assemble(floats + "\r\n");
+  data = rel.substr(pointer(rel, 5));
+  std::string hex = Hex(data);
+  std::size_t first = hex.find("E4 7F");
+  ASSERT_NE(first, std::string::npos);
+  std::size_t second = hex.find("E4 7F", first + 3 * 129);
+  EXPECT_EQ(second, first + 3 * 129);
+  EXPECT_NE(hex.find("E4 42", second + 3 * 129), std::string::npos);  // 320 = 127 + 127 + 66
+}
+
+TEST_F(QrtransParts, PartPointersOfEmptyParts) {
+  std::string rel = assemble(" MODULE m\r\n");
+  EXPECT_EQ(pointer(rel, 2), 0u);
+  EXPECT_EQ(pointer(rel, 3), 0u);
+  EXPECT_EQ(pointer(rel, 5), 0u);
+  EXPECT_NE(pointer(rel, 4), 0u);
+  EXPECT_EQ(pointer(rel, 6), rel.size() - 1);
+  rel = assemble("prog SECTION CODE\r\n DB 1\r\n");
+  EXPECT_EQ(pointer(rel, 3), 0u);
+  EXPECT_NE(pointer(rel, 2), 0u);
+}
+
+TEST_F(QrtransParts, RelocationItems) {
+  struct Row {
+    const char* body;
+    const char* item;
+  };
+  const Row rows[] = {
+      {" EXTERN ext\r\n DL ext\r\n", "E4 BC D8 0C 04 BD"},
+      {" PUBLIC pub\r\npub DB 0\r\n DL pub+2\r\n", "E4 BC C9 22 02 A5 04 BD"},
+      {"other SECTION CODE\r\n DSB 0x10\r\nloc DB 0\r\nprog2 SECTION CODE\r\n DL loc+2\r\n",
+       "E4 BC D2 01 10 A5 02 A5 04 BD"},
+      {"lo1 DB 0\r\nother SECTION CODE\r\n DB 0\r\nlo2 DB 0\r\nthird SECTION CODE\r\n DL lo2-lo1\r\n",
+       "E4 BC D2 01 01 A5 D2 00 00 A5 A6 04 BD"},
+      {" EXTERN ext\r\n DL -ext\r\n", "E4 BC 00 D8 0C A6 04 BD"},
+      {"d2 SECTION DATA\r\nprog2 SECTION CODE\r\n DL SIZEOF d2\r\n", "E4 BC D3 01 04 BD"},
+      {" EXTERN ext\r\n DL ext:8\r\n", "E4 BC 00 D8 0C 00 07 B3 00 07 B4 00 82 01 00 04 B9 04 BD"},
+      {" EXTERN ext\r\n DW ext>>8\r\n", "E4 BC D8 0C 08 1F B3 02 BD"},
+      {" EXTERN ext\r\n DL ext<<2\r\n", "E4 BC D8 0C 00 1F B3 04 A8 04 BD"},
+      {" DL $\r\n", "E4 BC D0 00 04 BD"},
+  };
+  for (const auto& row : rows) {
+    std::string rel = assemble(std::string("prog SECTION CODE\r\n") + row.body);
+    EXPECT_NE(Hex(rel).find(row.item), std::string::npos) << row.body << Hex(rel.substr(pointer(rel, 5)));
+  }
+}
+
+TEST_F(QrtransParts, DataDirectiveMessages) {
+  struct Row {
+    const char* body;
+    const char* err;
+    const char* data;  // the load records, or "" to skip
+  };
+  const Row rows[] = {
+      {" DB \"ab\",1,300\r\n", "C:\\m.asm 2 : qrtrans-Warning-501 : Operand value is out of range\n",
+       "E4 01 61 E4 01 62 E4 01 01 E4 01 2C"},
+      {" DW 70000\r\n", "C:\\m.asm 2 : qrtrans-Warning-501 : Operand value is out of range\n", ""},
+      {" DL 70000\r\n", "", "E4 04 70 11 01 00"},
+      {" DSB 0\r\n DB 1\r\n",
+       "C:\\m.asm 2 : qrtrans-Warning-505 : Invalid directive in this section\n"
+       "C:\\m.asm 2 : qrtrans-Warning-501 : Operand value is out of range\n",
+       "E2 D0 00 D2 00 01 A5 E4 01 01"},
+      {" $SAVE\r\n $RESTORE\r\n $RESTORE\r\n", "C:\\m.asm 4 : qrtrans-Warning-512 : Save stack overflow\n", ""},
+  };
+  for (const auto& row : rows) {
+    Result r;
+    std::string rel = assemble(std::string("prog SECTION CODE\r\n") + row.body, {}, &r);
+    EXPECT_EQ(r.err, row.err) << row.body;
+    if (*row.data) EXPECT_NE(Hex(rel).find(row.data), std::string::npos) << row.body << Hex(rel);
+  }
+}
+
+TEST_F(QrtransParts, NumbersNamesAndTheOutputBuffer) {
+  struct Row {
+    std::uint32_t v;
+    const char* hex;
+  };
+  const Row rows[] = {{127, "7F"},          {128, "81 80"},          {255, "81 FF"},
+                      {256, "82 01 00"},    {65535, "82 FF FF"},     {65536, "83 01 00 00"},
+                      {16777216, "84 01 00 00 00"}};
+  for (const auto& row : rows) {
+    qrtrans::RecordBuffer b(false);
+    b.number(row.v);
+    EXPECT_EQ(Hex(b.record()), row.hex) << row.v;
+  }
+  for (auto [n, head] : std::vector<std::pair<std::size_t, const char*>>{{127, "7F"}, {128, "DE 80"}, {256, "DF 01 00"}}) {
+    qrtrans::RecordBuffer b(false);
+    b.name(std::string(n, 'n'));
+    EXPECT_EQ(Hex(b.record().substr(0, n < 128 ? 1 : n < 256 ? 2 : 3)), head) << n;
+  }
+  // The output buffer goes to the file exactly when a record would not fit.
+  qrtrans::RecordBuffer b(false);
+  b.record().assign(8000, 'a');
+  b.flushRecord();
+  b.record().assign(192, 'b');
+  b.flushRecord();
+  EXPECT_EQ(b.outputWrites(), 0);
+  b.record().assign(1, 'c');
+  b.flushRecord();
+  EXPECT_EQ(b.outputWrites(), 1);
+  EXPECT_EQ(b.file().size(), 8192u);
+  EXPECT_EQ(b.offset(), 8193u);
+  // With no module wanted nothing is kept, yet the offset advances.
+  qrtrans::RecordBuffer none(true);
+  none.record().assign(10, 'x');
+  none.flushRecord();
+  none.flushOutput();
+  EXPECT_EQ(none.offset(), 10u);
+  EXPECT_TRUE(none.file().empty());
+}
+
+}  // namespace
