@@ -20,6 +20,7 @@
 namespace qrtrans {
 
 class ObjectWriter;
+class Listing;
 class KeywordIndex;
 
 extern const char kTool[];
@@ -265,6 +266,14 @@ class Assembler {
   long externsDropped = 0;
   std::int64_t startTime = 0;
   std::unique_ptr<ObjectWriter> object;
+  std::unique_ptr<Listing> listing;
+  std::string listingText;
+  long moduleLine = 0;
+  // The bytes of the statement being encoded (pass 3), as listed.
+  std::vector<std::uint8_t> statementBytes;
+  bool relocationMark = false;
+  void recordReference(SymbolEntry* s);
+  void recordReference(SectionEntry* s);
   std::string objectBytes;  // the module as written (empty with -Xt)
   // Listing controls.
   bool listingOn = true;

@@ -137,7 +137,7 @@ void Assembler::sectionDirective(Statement& st) {
                   (st.boundaryExpr && boundary != sec->boundary) || st.absExpr;
       if (!differs && (sec->attributes & ~kSecAbs) != static_cast<unsigned>(st.value)) differs = true;
       if (differs) reportWarning(517);
-      ++sec->referenceCount;
+      recordReference(sec);
       st.section = sec;
       sectionSeen = true;
       setCurrentSection(sec);
@@ -324,6 +324,7 @@ void Assembler::moduleDirective(Statement& st) {
   } else {
     moduleName = st.str;
     moduleNameSet = true;
+    moduleLine = overallLine;
     defaultModuleName = st.str;
   }
 }
@@ -344,7 +345,7 @@ void Assembler::publicDirective(Statement& st) {
           continue;
         }
         s = symbols.createSymbol(item.name, kSymPublicDeclared);
-        ++s->referenceCount;
+        recordReference(s);
         s->file = currentFile;
         s->line = files[currentFile].line;
         s->overallLine = overallLine;
@@ -356,19 +357,19 @@ void Assembler::publicDirective(Statement& st) {
           break;
         case kSymLabel:
           s->kind = kSymPublicAfter;
-          ++s->referenceCount;
+          recordReference(s);
           break;
         case kSymReferenced:
         case kSymExtern:
           s->kind = kSymPublicDeclared;
-          ++s->referenceCount;
+          recordReference(s);
           s->file = currentFile;
           s->line = files[currentFile].line;
           s->overallLine = overallLine;
           break;
         case kSymEqu:
           s->kind = kSymPublicEqu;
-          ++s->referenceCount;
+          recordReference(s);
           break;
         default:
           item.marked = true;
@@ -426,7 +427,7 @@ void Assembler::externDirective(Statement& st) {
             s->line = files[currentFile].line;
             s->overallLine = overallLine;
             break;
-          case kSymExtern: ++s->referenceCount; break;
+          case kSymExtern: recordReference(s); break;
           default:
             item.marked = true;
             reportError(203, item.name);
@@ -596,7 +597,22 @@ void Assembler::dataBytesDirective(Statement& st) {
     values.push_back(v);
   }
   alignToSection();
-  if (lineErrorFlag || !object) return;
+  if (lineErrorFlag) return;
+  {
+    std::size_t k = 0;
+    for (const DataItem& item : st.items) {
+      if (item.isString) {
+        statementBytes.insert(statementBytes.end(), item.text.begin(), item.text.end());
+        continue;
+      }
+      const ExprValue& v = values[k++];
+      bool reloc = (v.kind & kRelocKinds) != 0;
+      relocationMark = relocationMark || reloc;
+      statementBytes.push_back(reloc || v.kind == KIND_ERROR ? 0 : static_cast<std::uint8_t>(v.value));
+    }
+    if (statementBytes.size() > statementLength) statementBytes.resize(statementLength);
+  }
+  if (!object) return;
   std::size_t next = 0;
   std::uint32_t written = 0;
   for (const DataItem& item : st.items) {
@@ -654,6 +670,12 @@ void Assembler::dataWordsDirective(Statement& st) {
   }
   if (lineErrorFlag) return;
   alignToSection();
+  for (std::size_t i = 0; i < values.size() && statementBytes.size() + unit <= statementLength; ++i) {
+    bool reloc = (values[i].kind & kRelocKinds) != 0;
+    relocationMark = relocationMark || reloc;
+    std::uint32_t v = reloc || values[i].kind == KIND_ERROR ? 0 : static_cast<std::uint32_t>(values[i].value);
+    for (int b = 0; b < unit; ++b) statementBytes.push_back(static_cast<std::uint8_t>(v >> (8 * b)));
+  }
   if (!object) return;
   std::uint32_t written = 0;
   for (std::size_t i = 0; i < st.items.size() && written + unit <= statementLength; ++i, written += unit)
@@ -714,11 +736,11 @@ void Assembler::fillDirective(Statement& st) {
     if (st.length == 0) return;
     alignToSection();
     suppressWarnings = false;
-    if (object) {
-      std::string text = item->text.substr(0, 128);
-      std::vector<std::uint8_t> unitBytes(text.begin(), text.end());
-      object->writeFillUnit(unitBytes, nullptr, nullptr, st.length);
-    }
+    std::string text = item->text.substr(0, 128);
+    std::vector<std::uint8_t> unitBytes(text.begin(), text.end());
+    statementBytes.push_back(static_cast<std::uint8_t>(unitBytes.size()));
+    statementBytes.insert(statementBytes.end(), unitBytes.begin(), unitBytes.end());
+    if (object) object->writeFillUnit(unitBytes, nullptr, nullptr, st.length);
     return;
   }
   const ExprNode* valueExpr = bytes ? item->expr : st.expr;
@@ -733,10 +755,14 @@ void Assembler::fillDirective(Statement& st) {
   }
   if (st.length == 0) return;
   alignToSection();
-  if (!object) return;
+  bool reloc = (v.kind & (KIND_RELOC | KIND_LOC)) != 0;
+  relocationMark = relocationMark || reloc;
   std::vector<std::uint8_t> unitBytes;
-  for (int i = 0; i < unit; ++i) unitBytes.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(v.value) >> (8 * i)));
-  object->writeFillUnit(unitBytes, valueExpr, &v, st.length);
+  for (int i = 0; i < unit; ++i)
+    unitBytes.push_back(reloc ? 0 : static_cast<std::uint8_t>(static_cast<std::uint32_t>(v.value) >> (8 * i)));
+  statementBytes.push_back(static_cast<std::uint8_t>(unit));
+  statementBytes.insert(statementBytes.end(), unitBytes.begin(), unitBytes.end());
+  if (object) object->writeFillUnit(unitBytes, valueExpr, &v, st.length);
 }
 
 void Assembler::storageDirective(Statement& st) {
@@ -790,6 +816,7 @@ void Assembler::floatDataDirective(Statement& st) {
     std::vector<std::uint8_t> be = decimalToBinary(*this, formatFloat(*this, pair, st.value), st.value);
     bytes.insert(bytes.end(), be.rbegin(), be.rend());
   }
+  statementBytes = bytes;
   if (object && !bytes.empty()) object->writeConstantBytes(bytes.data(), bytes.size());
 }
 

@@ -10,6 +10,7 @@
 
 #include "assembler.h"
 #include "lexer.h"
+#include "listing.h"
 #include "objwriter.h"
 #include "qrtrans/qrtrans.h"
 #include "toolchain/atomicoutput.h"
@@ -365,6 +366,12 @@ void Assembler::writeObjectFile() {
 int Assembler::finish() {
   if (!tokenFile_.closeAndRemove()) throw Fatal{21, "tokenfile"};
   writeObjectFile();
+  if (settings.listing && passNumber == 3) {
+    tc::AtomicOutput file;
+    if (!file.open(settings.listingName, "QL")) throw Fatal{20, settings.listingName};
+    file.write(listingText);
+    if (!file.commit()) throw Fatal{23, settings.listingName};
+  }
   if (messageFileOpen_) {
     messageFileOpen_ = false;
     if (messageFileText_.empty()) {

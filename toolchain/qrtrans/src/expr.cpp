@@ -362,6 +362,7 @@ ExprNode* makeSymbolNode(Assembler& a, ExprPool& pool, const std::string& name) 
   SymbolEntry* s = a.symbols.lookupSymbol(name);
   if (!s) s = a.symbols.createSymbol(name, kSymReferenced);
   n->symbol = s;
+  if (a.passNumber == 1) a.recordReference(s);
   return n;
 }
 
@@ -378,6 +379,7 @@ ExprNode* makeAttrNode(Assembler& a, ExprPool& pool, const std::string& name, in
   }
   SectionEntry* sec = a.symbols.lookupSection(name);
   if (!sec) sec = a.symbols.createSection(name, 0);
+  if (a.passNumber == 1) a.recordReference(sec);
   ExprNode* n = pool.make();
   n->tag = ExprNode::kSymbol;
   n->attribute = attribute;

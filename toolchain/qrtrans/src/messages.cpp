@@ -4,6 +4,7 @@
 #include <string>
 
 #include "assembler.h"
+#include "listing.h"
 
 namespace qrtrans {
 
@@ -202,6 +203,7 @@ void Assembler::emitMessage(int n, const std::string& text, int file, long line)
   std::snprintf(head, sizeof head, "%s-%s-%3d : ", kTool, n < 500 ? "Error" : "Warning", n);
   shown += head;
   shown += text;
+  if (listing) listing->message(shown);
   writeMessageLine(shown);
 }
 

@@ -5,6 +5,7 @@
 
 #include "assembler.h"
 #include "lexer.h"
+#include "listing.h"
 #include "objwriter.h"
 #include "parser.h"
 #include "win/clock.h"
@@ -78,6 +79,7 @@ void Assembler::pass1Line(const KeywordIndex& keywords, const std::string& line)
   st.line = files[currentFile].line;
   st.overallLine = overallLine;
   st.text = line;
+  st.includeDepth = static_cast<int>(readStack_.size()) - 1;
   stmt = &st;
   statementCode = 0;
   statementLength = 0;
@@ -211,6 +213,8 @@ void Assembler::replayPass(int pass) {
     stmt = &st;
     statementCode = st.code;
     statementLength = 0;
+    statementBytes.clear();
+    relocationMark = false;
     lineErrorFlag = (st.flags & kRecError) != 0;
     lineWarningFlag = (st.flags & kRecWarning) != 0;
     labelMessageMark = false;
@@ -233,6 +237,8 @@ void Assembler::replayPass(int pass) {
       dispatchDirective(st);
       length = lineErrorFlag ? 0 : statementLength;
     }
+    std::uint32_t listedLocation = currentSection ? currentSection->location : 0;
+    bool listedSection = currentSection != nullptr;
     if (pass == 2 && length != st.length) {
       labelMoved = true;
       st.length = length;
@@ -252,6 +258,9 @@ void Assembler::replayPass(int pass) {
       }
       currentSection->location = static_cast<std::uint32_t>(next);
     }
+    if (pass == 3 && listing && (listingOn || lineErrorFlag || lineWarningFlag || st.code == kStmtNolist))
+      if (st.code != kStmtNolist || lineErrorFlag || lineWarningFlag)
+        listing->statement(st, listedLocation, listedSection, statementBytes, relocationMark, st.includeDepth);
     if (pass == 3) flushLineMessages();
     stmt = nullptr;
   }
@@ -272,14 +281,35 @@ void Assembler::runPasses() {
     object->writeModuleHeader();
   }
   openMessageFile();
+  if (settings.listing) {
+    titleText = settings.listingName;
+    listing = std::make_unique<Listing>(*this);
+  }
   replayPass(3);
+  flushAllMessages();
   if (object) {
     object->writeModuleEnd();
     objectBytes = object->bytes();
   }
+  if (listing) {
+    listing->summary();
+    listing->symbolTable();
+    listingText = listing->text();
+    listing.reset();
+  }
 }
 
 // Labels.
+
+void Assembler::recordReference(SymbolEntry* s) {
+  ++s->referenceCount;
+  if (settings.xref) s->references.push_back(overallLine);
+}
+
+void Assembler::recordReference(SectionEntry* s) {
+  ++s->referenceCount;
+  if (settings.xref) s->references.push_back(overallLine);
+}
 
 void Assembler::placeSymbol(SymbolEntry* s) {
   s->section = currentSection;

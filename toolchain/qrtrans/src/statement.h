@@ -69,6 +69,7 @@ struct Statement {
   long line = 0;
   long overallLine = 0;
   std::string text;
+  int includeDepth = 0;
 
   int code = 0;  // the directive's statement code; 0 none
   bool instruction = false;

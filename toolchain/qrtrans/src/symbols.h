@@ -48,6 +48,7 @@ struct SectionEntry {
   long line = 0;
   long overallLine = 0;
   long referenceCount = 0;
+  std::vector<long> references;  // running lines that referred to it
   bool absolute() const { return (attributes & kSecAbs) != 0; }
   bool defined() const { return file >= 0; }
 };
@@ -70,6 +71,7 @@ struct SymbolEntry {
   bool placed = false;    // given its location in the current replay
   bool describedStatic = false;
   long referenceCount = 0;
+  std::vector<long> references;  // running lines that referred to it
   std::size_t order = 0;  // creation order
 };
 

@@ -306,3 +306,66 @@ TEST_F(QrtransParts, NumbersNamesAndTheOutputBuffer) {
 }
 
 }  // namespace
+
+namespace {
+
+using qrtrans_test::QrtransTest;
+
+class QrtransListing : public QrtransTest {
+ protected:
+  std::string listing(const std::string& source, std::vector<std::string> options = {"-l"}) {
+    sandbox().writeFile("l.asm", source);
+    options.insert(options.begin(), "-$");
+    options.push_back("l.asm");
+    Result r = run(options);
+    EXPECT_EQ(r.rc, 0) << r.err;
+    return sandbox().readFile("l.lst");
+  }
+};
+
+TEST_F(QrtransListing, StatementLinesAndSummary) {
+  std::string lst = listing(
+      "prog SECTION CODE\r\n"
+      "X EQU 1234\r\n"
+      " DB 1,2,3,4,5,6,7,8,9,10,11,12 ;; not listed\r\n"
+      " DFB 100,0xFF\r\n"
+      " EXTERN ext\r\n"
+      " DL ext\r\n"
+      " END\r\n");
+  EXPECT_NE(lst.find("\r\n  000004D2                       +0    2      2 X EQU 1234\r\n"), std::string::npos) << lst;
+  EXPECT_NE(lst.find("\r\n00000000  0102030405060708090A   +0    3      3  DB 1,2,3,4,5,6,7,8,9,10,11,12\r\n"
+                     "          0B0C                 \r\n"),
+            std::string::npos)
+      << lst;
+  EXPECT_NE(lst.find("\r\n0000000C  FF                     +0    4      4  DFB 100,0xFF\r\n"
+                     "          (repeat 100) \r\n"),
+            std::string::npos)
+      << lst;
+  EXPECT_NE(lst.find("\r\n00000070  00000000             R +0    6      6  DL ext\r\n"), std::string::npos) << lst;
+  EXPECT_NE(lst.find("\r\nAssembly complete, No error\r\n"), std::string::npos);
+  EXPECT_EQ(lst.find("not listed"), std::string::npos);
+  EXPECT_EQ(lst.find("Location  Object                     Ins   Line Source Statement\r\n\r\n"),
+            lst.find("Location"));
+}
+
+TEST_F(QrtransListing, CrossReference) {
+  std::string source = "prog SECTION CODE\r\n EXTERN unused\r\n";
+  for (int line = 3; line <= 40; ++line) {
+    if (line == 10)
+      source += "sym DB 0\r\n";
+    else if (line == 12 || line == 15 || line == 40)
+      source += " DB sym\r\n";
+    else
+      source += " DB 0\r\n";
+  }
+  std::string lst = listing(source + " END\r\n", {"-lx"});
+  EXPECT_NE(lst.find("\r\nsym              C L     VAR      00000007  R           prog\t   12   15   40\t   10#\r\n"),
+            std::string::npos)
+      << lst;
+  EXPECT_EQ(lst.find("unused"), lst.find(" EXTERN unused") + 8);  // only in the statement's line
+  EXPECT_NE(lst.find("\r\n\r\nTOTAL\r\n    2 user defined symbol(s)\r\n    1 unreferenced external symbol(s)\r\n"),
+            std::string::npos)
+      << lst;
+}
+
+}  // namespace
