@@ -182,7 +182,9 @@ TEST_F(QrtransParts, RecordsOfSectionsExternalsAndData) {
   for (const auto& row : rows) {
     std::string rel = assemble(row.body);
     EXPECT_NE(Hex(rel).find(row.bytes), std::string::npos) << row.body << Hex(rel);
-    if (*row.absent) EXPECT_EQ(Hex(rel).find(row.absent), std::string::npos) << row.body;
+    if (*row.absent) {
+      EXPECT_EQ(Hex(rel).find(row.absent), std::string::npos) << row.body;
+    }
   }
 }
 
@@ -262,7 +264,9 @@ TEST_F(QrtransParts, DataDirectiveMessages) {
     Result r;
     std::string rel = assemble(std::string("prog SECTION CODE\r\n") + row.body, {}, &r);
     EXPECT_EQ(r.err, row.err) << row.body;
-    if (*row.data) EXPECT_NE(Hex(rel).find(row.data), std::string::npos) << row.body << Hex(rel);
+    if (*row.data) {
+      EXPECT_NE(Hex(rel).find(row.data), std::string::npos) << row.body << Hex(rel);
+    }
   }
 }
 

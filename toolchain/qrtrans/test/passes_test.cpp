@@ -117,7 +117,9 @@ TEST_F(QrtransPasses, GrammarForms) {
     Result r = assemble(source, {"-w"});
     bool syntax = r.err.find("Error-200") != std::string::npos;
     EXPECT_EQ(!syntax, row.ok) << row.line << "\n" << r.err;
-    if (syntax) EXPECT_EQ(r.err.find("Error-200"), r.err.rfind("Error-200")) << row.line;
+    if (syntax) {
+      EXPECT_EQ(r.err.find("Error-200"), r.err.rfind("Error-200")) << row.line;
+    }
   }
 }
 
