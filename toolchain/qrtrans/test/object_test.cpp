@@ -11,6 +11,7 @@
 namespace {
 
 using qrtrans_test::QrtransTest;
+using qrtrans_test::Result;
 
 std::string Hex(const std::string& bytes) {
   static const char* digits = "0123456789ABCDEF";
@@ -136,6 +137,7 @@ TEST_F(QrtransObject, StatusByteAndWhatRemainsAfterErrors) {
 namespace {
 
 using qrtrans_test::QrtransTest;
+using qrtrans_test::Result;
 
 class QrtransParts : public QrtransTest {
  protected:
@@ -314,6 +316,7 @@ TEST_F(QrtransParts, NumbersNamesAndTheOutputBuffer) {
 namespace {
 
 using qrtrans_test::QrtransTest;
+using qrtrans_test::Result;
 
 class QrtransListing : public QrtransTest {
  protected:
