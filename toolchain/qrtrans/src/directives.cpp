@@ -4,6 +4,7 @@
 
 #include "assembler.h"
 #include "toolchain/names.h"
+#include "encoder.h"
 #include "objwriter.h"
 
 namespace qrtrans {
@@ -41,6 +42,13 @@ int unitOf(int code) {
     case kStmtDl: case kStmtDfl: case kStmtDsl: return 4;
     default: return 1;
   }
+}
+
+// Bits a relocatable value needs, as the operand checks count them.
+int expressionWidth(Assembler& a, const ExprNode* e) {
+  Statement none;
+  OperandEncoder widths(a, none, 8);
+  return widths.valueWidth(e, 0);
 }
 
 unsigned flagOfUnit(int unit) { return unit == 1 ? 0x10 : unit == 2 ? 0x20 : 0x40; }
@@ -590,7 +598,7 @@ void Assembler::dataBytesDirective(Statement& st) {
     if (v.kind == KIND_ERROR) {
       if (!lineErrorFlag) reportError(206);
     } else if (v.kind & kRelocKinds) {
-      if (fieldWidthOf(*this, item.expr) > 8 && !lineWarningFlag) reportWarning(501);
+      if (expressionWidth(*this, item.expr) > 8 && !lineWarningFlag) reportWarning(501);
     } else if (!inRange(v.value, 1) && !lineWarningFlag) {
       reportWarning(501);
     }
@@ -662,7 +670,7 @@ void Assembler::dataWordsDirective(Statement& st) {
       if (!lineErrorFlag) reportError(222);
     } else if (v.kind & kRelocKinds) {
       stmt->flags |= kRecRelocation;
-      if (unit == 2 && fieldWidthOf(*this, item.expr) > 16 && !lineWarningFlag) reportWarning(501);
+      if (unit == 2 && expressionWidth(*this, item.expr) > 16 && !lineWarningFlag) reportWarning(501);
     } else if (unit < 4 && !inRange(v.value, unit) && !lineWarningFlag) {
       reportWarning(501);
     }
@@ -749,7 +757,7 @@ void Assembler::fillDirective(Statement& st) {
     if (!lineErrorFlag) reportError(204);
   } else if (v.kind & kRelocKinds) {
     stmt->flags |= kRecRelocation;
-    if (fieldWidthOf(*this, valueExpr) > unit * 8 && !lineWarningFlag) reportWarning(501);
+    if (expressionWidth(*this, valueExpr) > unit * 8 && !lineWarningFlag) reportWarning(501);
   } else if (!inRange(v.value, unit) && !lineWarningFlag) {
     reportWarning(501);
   }

@@ -22,7 +22,6 @@ constexpr std::uint8_t kControlB[33] = {0x00, 0x04, 0x08, 0x0C, 0x10, 0x14, 0x18
 bool isControl(int r) { return (r >= 96 && r <= 99) || (r >= 196 && r <= 200) || (r >= 229 && r <= 237) || r >= 262; }
 bool isByteRegister(int r) { return (r >= 0 && r <= 95) || (r >= 100 && r <= 147); }
 bool isLongRegister(int r) { return r >= 201 && r <= 261 && !isControl(r); }
-bool isWordRegister(int r) { return r >= 148 && r <= 195; }
 bool isShortField(int r) {
   return (r >= 72 && r <= 79) || (r >= 184 && r <= 191) || (r >= 225 && r <= 228) || (r >= 258 && r <= 261);
 }

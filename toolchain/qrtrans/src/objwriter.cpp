@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "assembler.h"
+#include "encoder.h"
 #include "toolchain/ieee695.h"
 
 namespace qrtrans {
@@ -614,7 +615,9 @@ RelocClass ObjectWriter::buildNode(const ExprNode* n, std::string& out, std::int
     if (n->op != kOpField && evalExpr(a_, n).kind == KIND_ERROR && !a_.lineErrorFlag) a_.reportError(204);
     std::int32_t k = count < 0 ? 0 : count > 32 ? 32 : count;
     if (n->op == kOpShr) {
-      int width = fieldWidthOf(a_, n->left);
+      Statement none;
+      OperandEncoder widths(a_, none, 8);
+      int width = widths.valueWidth(n->left, 0);
       int w = width > 0 && width <= 8 ? 7 : width > 0 && width <= 16 ? 15 : 31;
       out += xt;
       appendNumber(out, static_cast<std::uint32_t>(k));

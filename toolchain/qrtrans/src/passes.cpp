@@ -94,7 +94,13 @@ void Assembler::pass1Line(const KeywordIndex& keywords, const std::string& line)
   bool instruction = false;
   if (!parsed) {
     // The line is dropped but for its record (the listing shows it).
-    st = Statement{st.file, st.line, st.overallLine, st.text};
+    Statement dropped;
+    dropped.file = st.file;
+    dropped.line = st.line;
+    dropped.overallLine = st.overallLine;
+    dropped.text = st.text;
+    dropped.includeDepth = st.includeDepth;
+    st = std::move(dropped);
     if (!lineErrorFlag) reportError(200);
   } else if (!tokens.empty()) {
     bool modeControl = st.code == kStmtMaximum || st.code == kStmtMinimum;
