@@ -21,6 +21,7 @@ namespace qrtrans {
 
 class ObjectWriter;
 class Listing;
+class DebugInfo;
 class KeywordIndex;
 
 extern const char kTool[];
@@ -267,6 +268,7 @@ class Assembler {
   std::int64_t startTime = 0;
   std::unique_ptr<ObjectWriter> object;
   std::unique_ptr<Listing> listing;
+  std::unique_ptr<DebugInfo> debug;
   std::string listingText;
   long moduleLine = 0;
   // The bytes of the statement being encoded (pass 3), as listed.

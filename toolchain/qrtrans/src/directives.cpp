@@ -4,6 +4,7 @@
 
 #include "assembler.h"
 #include "toolchain/names.h"
+#include "debuginfo.h"
 #include "encoder.h"
 #include "objwriter.h"
 
@@ -71,9 +72,17 @@ void Assembler::dispatchDirective(Statement& st) {
     case kStmtDfb: case kStmtDfw: case kStmtDfp: case kStmtDfl: fillDirective(st); break;
     case kStmtDsb: case kStmtDsw: case kStmtDsp: case kStmtDsl: storageDirective(st); break;
     case kStmtFdatas: case kStmtFdatad: case kStmtFdatax: floatDataDirective(st); break;
-    case kStmtFile: case kStmtLine: case kStmtSymbolA: case kStmtSymbolB: case kStmtSymbolN:
+    case kStmtFile:
+    case kStmtLine:
     case kStmtSymbolT:
-      if (passNumber == 1) debugDirectivesSeen = true;
+    case kStmtSymbolA:
+    case kStmtSymbolB:
+    case kStmtSymbolN:
+      if (passNumber != 1) break;
+      debugDirectivesSeen = true;
+      if (st.code == kStmtFile) debug->fileDirective(st);
+      if (st.code == kStmtLine) debug->lineDirective(st, st.flag, st.flag2);
+      if (st.code == kStmtSymbolT) debug->symbolTDirective(st);
       break;
     case kStmtInclude: break;  // read by the pass-1 driver after the record
     default: controlDirective(st); break;

@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "assembler.h"
+#include "debuginfo.h"
 #include "encoder.h"
 #include "toolchain/ieee695.h"
 
@@ -225,13 +226,169 @@ bool ObjectWriter::writeExternals() {
   return any;
 }
 
+void ObjectWriter::beginBlock(std::uint8_t type) {
+  openBlocks_.push_back(out_.offset() + static_cast<std::uint32_t>(out_.record().size()));
+  out_.bytes({ieee::kBB, type});
+  out_.longNumber(0);
+}
+
+void ObjectWriter::endBlock() {
+  if (openBlocks_.empty()) return;
+  sizes_.push_back({openBlocks_.back(), out_.offset() + static_cast<std::uint32_t>(out_.record().size())});
+  openBlocks_.pop_back();
+}
+
+void ObjectWriter::writeLabel(SymbolEntry* s, int flag) {
+  s->nameIndex = a_.nameIndexCounter++;
+  std::uint32_t nn = static_cast<std::uint32_t>(s->nameIndex);
+  bool equ = s->kind == kSymEqu || s->kind == kSymPublicEqu;
+  out_.byte(ieee::kNN);
+  out_.number(nn);
+  out_.name(s->name);
+  out_.bytes({ieee::kAT, ieee::kATN});
+  out_.number(nn);
+  out_.number(static_cast<std::uint32_t>(equ ? 0x0F : publicTypeCode(s->dataFlags)));
+  out_.bytes({0x13, 0x01, static_cast<std::uint8_t>(flag)});
+  out_.bytes({ieee::kAS, ieee::kASN});
+  out_.number(nn);
+  if (!equ && s->section)
+    putAddress(s->section, static_cast<std::uint32_t>(s->value));
+  else
+    out_.number(static_cast<std::uint32_t>(s->value));
+  out_.flushRecord();
+}
+
+void ObjectWriter::writeTypeList() {
+  DebugInfo& d = *a_.debug;
+  for (std::size_t i = 0; i < d.types.size(); ++i) {
+    const TypeListEntry e = d.types[i];
+    out_.record() += e.bytes;
+    out_.flushRecord();
+    if (e.kind == 1) {
+      out_.number(e.flags);
+      out_.byte(0x00);
+      if (e.callAttribute >= 0)
+        out_.number(static_cast<std::uint32_t>(e.callAttribute));
+      else
+        out_.byte(0x00);
+      out_.number(static_cast<std::uint32_t>(d.typeIndexOf(e.size)));
+      out_.number(static_cast<std::uint32_t>(e.members.size()));
+      out_.flushRecord();
+      for (const TypeMember& m : e.members) {
+        out_.number(static_cast<std::uint32_t>(d.typeIndexOf(m.value)));
+        out_.flushRecord();
+      }
+      out_.bytes({0x00, 0x00});
+      out_.flushRecord();
+    } else if (e.kind == 2) {
+      out_.number(static_cast<std::uint32_t>(e.size));
+      out_.flushRecord();
+      for (const TypeMember& m : e.members) {
+        if (m.name.empty()) a_.reportError(200);
+        out_.name(m.name);
+        out_.number(static_cast<std::uint32_t>(m.value));
+        out_.number(static_cast<std::uint32_t>(m.offset));
+        out_.flushRecord();
+      }
+    } else if (e.kind == 3) {
+      for (const TypeMember& m : e.members) {
+        out_.name(m.name);
+        out_.number(static_cast<std::uint32_t>(m.value));
+        out_.flushRecord();
+      }
+    }
+    out_.flushRecord();
+  }
+}
+
+void ObjectWriter::writeLineBlocks() {
+  DebugInfo& d = *a_.debug;
+  if (d.lines.empty()) return;
+  int fileNameIndex = -1;
+  for (const LineEntry& e : d.lines) {
+    switch (e.state) {
+      case 0:
+        beginBlock(0x05);
+        out_.name(e.name);
+        out_.flushRecord();
+        fileNameIndex = -1;
+        lineFiles_.push_back(-1);
+        break;
+      case 1:
+        out_.byte(ieee::kBE);
+        endBlock();
+        out_.flushRecord();
+        if (!lineFiles_.empty()) lineFiles_.pop_back();
+        fileNameIndex = lineFiles_.empty() ? -1 : lineFiles_.back();
+        break;
+      case 2:
+      case 3:
+        if (fileNameIndex < 0) {
+          fileNameIndex = a_.nameIndexCounter++;
+          if (!lineFiles_.empty()) lineFiles_.back() = fileNameIndex;
+          out_.byte(ieee::kNN);
+          out_.number(static_cast<std::uint32_t>(fileNameIndex));
+          out_.byte(0x00);
+        }
+        out_.bytes({ieee::kAT, ieee::kATN});
+        out_.number(static_cast<std::uint32_t>(fileNameIndex));
+        out_.bytes({0x00, 0x07});
+        out_.number(static_cast<std::uint32_t>(e.line));
+        out_.number(static_cast<std::uint32_t>(e.column));
+        out_.flushRecord();
+        out_.bytes({ieee::kAS, ieee::kASN});
+        out_.number(static_cast<std::uint32_t>(fileNameIndex));
+        out_.byte(kVarR);
+        out_.number(static_cast<std::uint32_t>(e.section));
+        out_.number(e.location);
+        out_.byte(kPlus);
+        out_.flushRecord();
+        break;
+      default: break;
+    }
+  }
+  // Whatever is still open closes here.
+  while (!openBlocks_.empty()) {
+    out_.byte(ieee::kBE);
+    endBlock();
+    out_.flushRecord();
+  }
+}
+
 void ObjectWriter::writeDebugPart() {
+  std::string moduleName = a_.moduleNameSet ? a_.moduleName : a_.defaultModuleName;
+  bool full = a_.settings.debug == 1;
+  if (full && a_.debug) {
+    bool labels = a_.moduleHasLabels;
+    if (a_.debug->typeListPresent || labels) {
+      beginBlock(0x01);
+      out_.name(moduleName);
+      out_.flushRecord();
+      if (a_.debug->typeListPresent) writeTypeList();
+      out_.byte(ieee::kBE);
+      endBlock();
+      out_.flushRecord();
+    }
+    if (labels) {
+      beginBlock(0x03);
+      out_.name(moduleName);
+      out_.flushRecord();
+      for (SymbolEntry* s : a_.symbols.chainOrder()) {
+        if (!isPublicLabel(s->kind) || !s->section) continue;
+        writeLabel(s, 1);
+      }
+      out_.byte(ieee::kBE);
+      endBlock();
+      out_.flushRecord();
+    }
+    writeLineBlocks();
+  }
   // The assembler-module block, with the local labels and EQU names when
   // debug information is asked for, and one block per section.
-  blockHeads_.push_back(out_.offset());
-  out_.bytes({ieee::kBB, 0x0A});
-  out_.longNumber(0);
-  out_.name(a_.files.empty() ? std::string() : a_.files[0].name);
+  beginBlock(0x0A);
+  std::string source = a_.files.empty() ? std::string() : a_.files[0].name;
+  if (a_.debugDirectivesSeen && a_.debug && !a_.debug->firstFileName.empty()) source = a_.debug->firstFileName;
+  out_.name(source);
   out_.byte(0x00);
   out_.bytes({0x82, 0x01, 0x9C});
   out_.name(kVersion + 1);
@@ -241,29 +398,12 @@ void ObjectWriter::writeDebugPart() {
     for (SymbolEntry* s : a_.symbols.chainOrder()) {
       bool local = s->kind == kSymLabel && !s->describedStatic && s->section;
       if (!local && s->kind != kSymEqu) continue;
-      s->nameIndex = a_.nameIndexCounter++;
-      std::uint32_t nn = static_cast<std::uint32_t>(s->nameIndex);
-      out_.byte(ieee::kNN);
-      out_.number(nn);
-      out_.name(s->name);
-      out_.bytes({ieee::kAT, ieee::kATN});
-      out_.number(nn);
-      out_.number(static_cast<std::uint32_t>(publicTypeCode(s->dataFlags)));
-      out_.bytes({0x13, 0x01, 0x00});
-      out_.bytes({ieee::kAS, ieee::kASN});
-      out_.number(nn);
-      if (local)
-        putAddress(s->section, static_cast<std::uint32_t>(s->value));
-      else
-        out_.number(static_cast<std::uint32_t>(s->value));
-      out_.flushRecord();
+      writeLabel(s, 0);
     }
   }
   for (const SectionEntry& s : a_.symbols.sections()) {
     if (s.attributes == 0) continue;
-    std::uint32_t head = out_.offset();
-    out_.bytes({ieee::kBB, 0x0B});
-    out_.longNumber(0);
+    beginBlock(0x0B);
     out_.byte(0x00);
     if (s.attributes & kSecCode)
       out_.byte(0x01);
@@ -280,12 +420,12 @@ void ObjectWriter::writeDebugPart() {
     }
     out_.byte(ieee::kBE);
     out_.number(s.size);
+    endBlock();
     out_.flushRecord();
-    sizes_.push_back({head, out_.offset()});
   }
   out_.byte(ieee::kBE);
+  endBlock();
   out_.flushRecord();
-  sizes_.push_back({blockHeads_.back(), out_.offset()});
 }
 
 void ObjectWriter::patchBlockSizes() {

@@ -97,6 +97,12 @@ class ObjectWriter {
   bool writePublics();
   bool writeExternals();
   void writeDebugPart();
+  void beginBlock(std::uint8_t type);
+  // Call right after the block's closing record is put in the buffer.
+  void endBlock();
+  void writeLabel(SymbolEntry* s, int flag);
+  void writeTypeList();
+  void writeLineBlocks();
   void patchBlockSizes();
   // Builds one node's text; absolute values come back in value.
   RelocClass buildNode(const ExprNode* n, std::string& out, std::int32_t& value, int fieldOffset);
@@ -109,7 +115,8 @@ class ObjectWriter {
   std::size_t statusPos_ = 0;
   bool dataStarted_ = false;
   bool locationPending_ = false;
-  std::vector<std::size_t> blockHeads_;  // offsets of BB records
+  std::vector<std::uint32_t> openBlocks_;  // offsets of the open BB records
+  std::vector<int> lineFiles_;            // name index of each open source-file block
   // Each block's head and the end of its closing record.
   std::vector<std::pair<std::uint32_t, std::uint32_t>> sizes_;
 };

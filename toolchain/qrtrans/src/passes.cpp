@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "assembler.h"
+#include "debuginfo.h"
 #include "lexer.h"
 #include "listing.h"
 #include "objwriter.h"
@@ -132,6 +133,10 @@ void Assembler::pass1Line(const KeywordIndex& keywords, const std::string& line)
   if (lineErrorFlag) st.flags |= kRecError;
   if (labelMessageMark) st.flags |= kRecQueued;
   st.length = lineErrorFlag ? 0 : statementLength;
+  bool dataLine = (st.code >= kStmtDb && st.code <= kStmtDfl) || st.code == kStmtFdatas || st.code == kStmtFdatad ||
+                  st.code == kStmtFdatax;
+  if (settings.debug == 1 && !debugDirectivesSeen && !endSeen && !lineErrorFlag && (instruction || dataLine))
+    debug->statementLine(st);
   writeRecord(st, statements.size() - 1);
   if (!lineErrorFlag && currentSection) currentSection->location += st.length;
   if (st.code == kStmtEnd && !lineErrorFlag) endSeen = true;
@@ -142,6 +147,7 @@ void Assembler::runPass1() {
   passNumber = 1;
   static const KeywordIndex keywords;
   statements.clear();
+  debug = std::make_unique<DebugInfo>(*this);
   resetPassState();
   readStack_.clear();
   readStack_.push_back(ReadFrame{0, sourceText_, sourcePos_});
@@ -243,6 +249,7 @@ void Assembler::replayPass(int pass) {
       dispatchDirective(st);
       length = lineErrorFlag ? 0 : statementLength;
     }
+    if (pass == 2) debug->settle(st, length);
     std::uint32_t listedLocation = currentSection ? currentSection->location : 0;
     bool listedSection = currentSection != nullptr;
     if (pass == 2 && length != st.length) {

@@ -70,6 +70,7 @@ struct Statement {
   long overallLine = 0;
   std::string text;
   int includeDepth = 0;
+  int lineEntry = -1;  // its line-number entry
 
   int code = 0;  // the directive's statement code; 0 none
   bool instruction = false;

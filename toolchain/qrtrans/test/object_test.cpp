@@ -376,3 +376,96 @@ TEST_F(QrtransListing, CrossReference) {
 }
 
 }  // namespace
+
+namespace {
+
+using qrtrans_test::QrtransTest;
+using qrtrans_test::Result;
+
+class QrtransDebug : public QrtransTest {
+ protected:
+  std::string assemble(const std::string& source, std::vector<std::string> options) {
+    sandbox().writeFile("d.asm", source);
+    options.insert(options.begin(), "-$");
+    options.push_back("d.asm");
+    Result r = run(options);
+    EXPECT_EQ(r.rc, 0) << r.err;
+    return Hex(sandbox().readFile("d.rel"));
+  }
+  static std::size_t count(const std::string& hex, const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t at = hex.find(what); at != std::string::npos; at = hex.find(what, at + 1)) ++n;
+    return n;
+  }
+};
+
+TEST_F(QrtransDebug, BlocksByDebugLevel) {
+  const char* source = "prog SECTION CODE\r\n PUBLIC start\r\nstart DB 1\r\nloc DB 2\r\nX EQU 5\r\n END\r\n";
+  std::string none = assemble(source, {});
+  EXPECT_EQ(count(none, "F8 01 84"), 0u);
+  EXPECT_EQ(count(none, "F8 03 84"), 0u);
+  EXPECT_EQ(count(none, "03 6C 6F 63"), 0u);  // no NN of loc
+  std::string g1 = assemble(source, {"-g1"});
+  EXPECT_EQ(count(g1, "F8 01 84"), 0u);
+  EXPECT_EQ(count(g1, "F8 05 84"), 0u);
+  EXPECT_EQ(count(g1, "03 6C 6F 63 F1 CE"), 1u);  // loc in BB10
+  EXPECT_EQ(count(g1, "01 58 F1 CE"), 1u);        // X in BB10
+  std::string g = assemble(source, {"-g"});
+  EXPECT_EQ(count(g, "F8 01 84"), 1u);
+  EXPECT_EQ(count(g, "F8 03 84"), 1u);
+  EXPECT_EQ(count(g, "F8 05 84"), 1u);  // the source's own line records
+  EXPECT_EQ(count(g, "05 73 74 61 72 74 F1 CE"), 1u);  // start in BB3 only
+}
+
+TEST_F(QrtransDebug, FileAndLineDirectives) {
+  std::string hex = assemble(
+      "prog SECTION CODE\r\n"
+      " FILE \"a.c\",0,0,0\r\n"
+      " LINE \"\",3,0,0\r\n"
+      " DB 1\r\n"
+      " FILE \"b.h\",0,0,0\r\n"
+      " LINE \"\",7,12,0\r\n"
+      " DB 2\r\n"
+      " FILE \"a.c\",0,0,0\r\n"
+      " LINE \"\",4,0,0\r\n"
+      " END\r\n",
+      {"-g"});
+  std::size_t a = hex.find("F8 05 84");
+  ASSERT_NE(a, std::string::npos);
+  std::size_t b = hex.find("F8 05 84", a + 1);
+  ASSERT_NE(b, std::string::npos);
+  EXPECT_EQ(hex.substr(a + 21, 12), "03 61 2E 63 ");  // open a.c
+  EXPECT_EQ(hex.substr(b + 21, 12), "03 62 2E 68 ");  // open b.h inside it
+  // Line records: column 0 ends 00, column 12 ends 0C; b.h closes before line 4 of a.c.
+  EXPECT_NE(hex.find("00 07 03 00 E2 CE"), std::string::npos);
+  EXPECT_NE(hex.find("00 07 07 0C E2 CE"), std::string::npos);
+  std::size_t back = hex.find("A5 F9 F1 CE");
+  ASSERT_NE(back, std::string::npos);
+  EXPECT_EQ(hex.substr(back + 18, 8), "07 04 00");
+  // The module's source name is the first FILE's.
+  EXPECT_NE(hex.find("F8 0A 84"), std::string::npos);
+  EXPECT_EQ(hex.substr(hex.find("F8 0A 84") + 21, 12), "03 61 2E 63 ");
+}
+
+TEST_F(QrtransDebug, TypesAndBlockSizes) {
+  // Pointer type 17 named twice is made once; a two-level pointer to 10
+  // gives a fresh index and then the directive's own.
+  std::string hex = assemble(
+      "prog SECTION CODE\r\n"
+      " SYMBOL_T 50,T,\"pi\",17\r\n"
+      " SYMBOL_T 51,T,\"pj\",17\r\n"
+      " SYMBOL_T 60,P,10,2\r\n"
+      " END\r\n",
+      {"-g"});
+  EXPECT_EQ(count(hex, "50 01 "), 1u) << hex;  // the one TY of type 17: P to 1
+  EXPECT_NE(hex.find("F2 82 01 03 CE 25 50 0A"), std::string::npos) << hex;
+  EXPECT_NE(hex.find("F2 82 01 04 CE 26 50 82 01 03"), std::string::npos) << hex;
+
+  // Without any section, the block sizes are still written.
+  hex = assemble("X EQU 5\r\n END\r\n", {"-g1"});
+  std::size_t bb10 = hex.find("F8 0A 84");
+  ASSERT_NE(bb10, std::string::npos);
+  EXPECT_NE(hex.substr(bb10 + 9, 11), "00 00 00 00");
+}
+
+}  // namespace
