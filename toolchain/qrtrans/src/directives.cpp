@@ -52,6 +52,19 @@ int expressionWidth(Assembler& a, const ExprNode* e) {
   return widths.valueWidth(e, 0);
 }
 
+// The entry of a section that a SECTION statement defined, or null.
+SectionEntry* definedSection(Assembler& a, const std::string& name) {
+  SectionEntry* sec = a.symbols.lookupSection(name);
+  return sec && sec->attributes != 0 ? sec : nullptr;
+}
+
+// The symbol takes the position of the current statement.
+void setPosition(Assembler& a, SymbolEntry* s) {
+  s->file = a.currentFile;
+  s->line = a.files[a.currentFile].line;
+  s->overallLine = a.overallLine;
+}
+
 unsigned flagOfUnit(int unit) { return unit == 1 ? 0x10 : unit == 2 ? 0x20 : 0x40; }
 
 }  // namespace
@@ -349,7 +362,7 @@ void Assembler::moduleDirective(Statement& st) {
 void Assembler::publicDirective(Statement& st) {
   for (NameItem& item : st.names) {
     if (passNumber == 1) {
-      if (symbols.lookupSection(item.name) && symbols.lookupSection(item.name)->attributes != 0) {
+      if (definedSection(*this, item.name)) {
         item.marked = true;
         reportError(210);
         continue;
@@ -363,9 +376,7 @@ void Assembler::publicDirective(Statement& st) {
         }
         s = symbols.createSymbol(item.name, kSymPublicDeclared);
         recordReference(s);
-        s->file = currentFile;
-        s->line = files[currentFile].line;
-        s->overallLine = overallLine;
+        setPosition(*this, s);
         continue;
       }
       switch (s->kind) {
@@ -380,9 +391,7 @@ void Assembler::publicDirective(Statement& st) {
         case kSymExtern:
           s->kind = kSymPublicDeclared;
           recordReference(s);
-          s->file = currentFile;
-          s->line = files[currentFile].line;
-          s->overallLine = overallLine;
+          setPosition(*this, s);
           break;
         case kSymEqu:
           s->kind = kSymPublicEqu;
@@ -395,7 +404,7 @@ void Assembler::publicDirective(Statement& st) {
       continue;
     }
     if (passNumber != 2 || item.marked || sizingIteration != 0) continue;
-    if (SectionEntry* sec = symbols.lookupSection(item.name); sec && sec->attributes != 0) {
+    if (definedSection(*this, item.name)) {
       reportError(210);
       continue;
     }
@@ -417,7 +426,7 @@ void Assembler::externDirective(Statement& st) {
   int sizeClass = st.model == 0 ? 24 : st.model;
   for (NameItem& item : st.names) {
     if (passNumber == 1) {
-      if (SectionEntry* sec = symbols.lookupSection(item.name); sec && sec->attributes != 0) {
+      if (definedSection(*this, item.name)) {
         item.marked = true;
         reportError(203, item.name);
         return;
@@ -430,9 +439,7 @@ void Assembler::externDirective(Statement& st) {
           continue;
         }
         s = symbols.createSymbol(item.name, kSymExtern);
-        s->file = currentFile;
-        s->line = files[currentFile].line;
-        s->overallLine = overallLine;
+        setPosition(*this, s);
       } else {
         switch (s->kind) {
           case kSymPublicDeclared: case kSymLabel: case kSymPublicLabelColon: case kSymPublicLabel:
@@ -440,9 +447,7 @@ void Assembler::externDirective(Statement& st) {
             break;
           case kSymReferenced:
             s->kind = kSymExtern;
-            s->file = currentFile;
-            s->line = files[currentFile].line;
-            s->overallLine = overallLine;
+            setPosition(*this, s);
             break;
           case kSymExtern: recordReference(s); break;
           default:
@@ -456,7 +461,7 @@ void Assembler::externDirective(Statement& st) {
       continue;
     }
     if (passNumber != 2 || item.marked || sizingIteration != 0) continue;
-    if (SectionEntry* sec = symbols.lookupSection(item.name); sec && sec->attributes != 0) {
+    if (definedSection(*this, item.name)) {
       reportError(203, item.name);
       continue;
     }
@@ -491,7 +496,7 @@ void Assembler::equDirective(Statement& st) {
         reportError(226);
       }
     }
-    if (SectionEntry* sec = symbols.lookupSection(name); sec && sec->attributes != 0) reportError(203, name);
+    if (definedSection(*this, name)) reportError(203, name);
     SymbolEntry* s = symbols.lookupSymbol(name);
     if (lineErrorFlag) {
       if (s) s->kind = kSymDeleted;
@@ -520,14 +525,12 @@ void Assembler::equDirective(Statement& st) {
     evalAbsolute(*this, st.expr, v);
     s->value = v;
     s->section = nullptr;
-    s->file = currentFile;
-    s->line = files[currentFile].line;
-    s->overallLine = overallLine;
+    setPosition(*this, s);
     return;
   }
   if (lineErrorFlag) return;
   if (passNumber == 2 && sizingIteration == 0) {
-    if (SectionEntry* sec = symbols.lookupSection(name); sec && sec->attributes != 0) reportError(203, name);
+    if (definedSection(*this, name)) reportError(203, name);
   }
   SymbolEntry* s = symbols.lookupSymbol(name);
   if (!s) return;
