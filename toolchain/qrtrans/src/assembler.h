@@ -151,6 +151,8 @@ class TempFile {
   bool write(const void* data, std::size_t n);
   long read(void* data, std::size_t n);
   bool rewind();
+  // Positions at offset from the start (origin 0) or the end (origin 2).
+  bool seek(long offset, int origin);
   // Closes and removes; false when the close failed.
   bool closeAndRemove();
   const std::string& name() const { return name_; }
@@ -276,6 +278,8 @@ class Assembler {
   bool relocationMark = false;
   void recordReference(SymbolEntry* s);
   void recordReference(SectionEntry* s);
+  // The running lines of a reference list, from the reference file.
+  std::vector<long> readReferences(const ReferenceList& list);
   std::string objectBytes;  // the module as written (empty with -Xt)
   // Listing controls.
   bool listingOn = true;
@@ -359,6 +363,9 @@ class Assembler {
   tc::MemFiles layer_;
   std::string tempFolder_;
   TempFile tokenFile_;
+  TempFile referenceFile_;
+  std::uint32_t referenceFileSize_ = 0;
+  void addReference(ReferenceList& list);
   bool messageFileOpen_ = false;
   std::string messageFileText_;  // what it held before, then the lines shown
   std::string sourceText_;

@@ -90,6 +90,11 @@ bool TempFile::rewind() {
   return layer_->seek(handle_, 0, 0) == 0;
 }
 
+bool TempFile::seek(long offset, int origin) {
+  if (fp_) return std::fflush(fp_) == 0 && std::fseek(fp_, offset, origin == 2 ? SEEK_END : SEEK_SET) == 0;
+  return layer_->seek(handle_, offset, origin) >= 0;
+}
+
 bool TempFile::closeAndRemove() {
   bool ok = true;
   if (fp_) {
@@ -109,7 +114,11 @@ bool TempFile::closeAndRemove() {
 }
 
 Assembler::Assembler(std::FILE* out, std::FILE* err, const char* const* envp)
-    : out_(out), err_(err), envp_(envp), tokenFile_(&layer_, "tokenfile") {}
+    : out_(out),
+      err_(err),
+      envp_(envp),
+      tokenFile_(&layer_, "tokenfile"),
+      referenceFile_(&layer_, "temporary file(refsym)") {}
 
 Assembler::~Assembler() = default;
 
@@ -365,6 +374,7 @@ void Assembler::writeObjectFile() {
 
 int Assembler::finish() {
   if (!tokenFile_.closeAndRemove()) throw Fatal{21, "tokenfile"};
+  referenceFile_.closeAndRemove();
   writeObjectFile();
   if (settings.listing && passNumber == 3) {
     tc::AtomicOutput file;
@@ -388,6 +398,7 @@ int Assembler::finish() {
 
 void Assembler::fatalCleanup() {
   tokenFile_.closeAndRemove();
+  referenceFile_.closeAndRemove();
   // Once the module was begun, a stopped run leaves no object file.
   if (object) DeleteFileA(settings.objectName.c_str());
   if (messageFileOpen_ && !messageFileText_.empty()) {

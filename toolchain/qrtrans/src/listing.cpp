@@ -292,7 +292,7 @@ void Listing::symbolTable() {
       line += format("%-8lX  ", static_cast<long>(sec.size));
       if (xref) {
         std::string refsText;
-        for (long l : sec.references) refsText += format("%5ld", l);
+        for (long l : a_.readReferences(sec.references)) refsText += format("%5ld", l);
         line += refsText + "\t";
       }
       line += format("%5ld#", sec.overallLine);
@@ -334,7 +334,7 @@ void Listing::symbolTable() {
     line += attr;
     if (sec && !sec->absolute()) line += sec->name;
     if (xref) {
-      std::vector<long> lines(s.references.begin(), s.references.end());
+      std::vector<long> lines = a_.readReferences(s.references);
       if (!lines.empty()) {
         line += "\t";
         for (std::size_t i = 0; i < lines.size(); ++i) line += format("%5ld", lines[i]);

@@ -314,14 +314,79 @@ void Assembler::runPasses() {
 
 // Labels.
 
-void Assembler::recordReference(SymbolEntry* s) {
-  ++s->referenceCount;
-  if (settings.xref) s->references.push_back(overallLine);
+void Assembler::recordReference(SymbolEntry* s) { addReference(s->references); }
+
+void Assembler::recordReference(SectionEntry* s) { addReference(s->references); }
+
+namespace {
+
+constexpr std::uint32_t kReferenceBlock = 124;
+constexpr std::uint32_t kReferencesPerBlock = 10;
+
+}  // namespace
+
+void Assembler::addReference(ReferenceList& list) {
+  if (!settings.xref) {
+    ++list.count;
+    return;
+  }
+  auto failed = [this](bool writing) -> Fatal {
+    if (settings.diskTemps) return Fatal{writing ? 23 : 24, "temporary file(refsym)"};
+    return Fatal{writing ? 161 : 150, std::string(), false};
+  };
+  if (!referenceFile_.isOpen() && !referenceFile_.create(tempFolder_, "TS", settings.diskTemps)) {
+    if (settings.diskTemps) throw Fatal{20, "temporary file(refsym)"};
+    throw Fatal{161, std::string(), false};
+  }
+  if (list.count % kReferencesPerBlock == 0) {
+    // A new block at the end, linked from the symbol's latest one.
+    std::uint32_t at = referenceFileSize_;
+    std::string zero(kReferenceBlock, '\0');
+    if (!referenceFile_.seek(at, 0)) throw failed(false);
+    if (!referenceFile_.write(zero.data(), zero.size())) throw failed(true);
+    referenceFileSize_ += kReferenceBlock;
+    if (list.any) {
+      std::string link;
+      putLe(link, at, 4);
+      if (!referenceFile_.seek(list.last, 0)) throw failed(false);
+      if (!referenceFile_.write(link.data(), link.size())) throw failed(true);
+    } else {
+      list.first = at;
+      list.any = true;
+    }
+    list.last = at;
+    list.next = at + 4;
+  }
+  std::string entry;
+  putLe(entry, static_cast<std::uint32_t>(currentFile), 2);
+  putLe(entry, 0, 2);
+  putLe(entry, static_cast<std::uint32_t>(files[currentFile].line), 4);
+  putLe(entry, static_cast<std::uint32_t>(overallLine), 4);
+  if (!referenceFile_.seek(list.next, 0)) throw failed(false);
+  if (!referenceFile_.write(entry.data(), entry.size())) throw failed(true);
+  list.next += 12;
+  ++list.count;
 }
 
-void Assembler::recordReference(SectionEntry* s) {
-  ++s->referenceCount;
-  if (settings.xref) s->references.push_back(overallLine);
+std::vector<long> Assembler::readReferences(const ReferenceList& list) {
+  std::vector<long> lines;
+  if (!list.any) return lines;
+  auto failed = [this](bool reading) -> Fatal {
+    if (settings.diskTemps) return Fatal{reading ? 22 : 24, "temporary file(refsym)"};
+    return Fatal{150, std::string(), false};
+  };
+  std::uint32_t block = list.first;
+  for (;;) {
+    unsigned char buf[kReferenceBlock];
+    if (!referenceFile_.seek(block, 0)) throw failed(false);
+    if (referenceFile_.read(buf, sizeof buf) != static_cast<long>(sizeof buf)) throw failed(true);
+    for (std::uint32_t i = 0; i < kReferencesPerBlock && static_cast<long>(lines.size()) < list.count; ++i)
+      lines.push_back(static_cast<long>(getLe(buf + 4 + 12 * i + 8, 4)));
+    std::uint32_t next = getLe(buf, 4);
+    if (next == 0 || static_cast<long>(lines.size()) >= list.count) break;
+    block = next;
+  }
+  return lines;
 }
 
 void Assembler::placeSymbol(SymbolEntry* s) {

@@ -22,6 +22,16 @@ constexpr int kSymExtern = 308;
 constexpr int kSymLocation = 310;
 constexpr int kSymDeleted = 311;
 
+// Where the references to a symbol or section stand in the reference
+// file: blocks of a link and ten entries.
+struct ReferenceList {
+  bool any = false;
+  std::uint32_t first = 0;  // offset of the first block
+  std::uint32_t last = 0;   // offset of the latest block
+  std::uint32_t next = 0;   // offset of the next free entry
+  long count = 0;
+};
+
 // Section attributes.
 constexpr unsigned kSecAbs = 0x1;
 constexpr unsigned kSecCode = 0x2;
@@ -47,8 +57,7 @@ struct SectionEntry {
   int file = -1;
   long line = 0;
   long overallLine = 0;
-  long referenceCount = 0;
-  std::vector<long> references;  // running lines that referred to it
+  ReferenceList references;
   bool absolute() const { return (attributes & kSecAbs) != 0; }
   bool defined() const { return file >= 0; }
 };
@@ -70,8 +79,7 @@ struct SymbolEntry {
   int nameIndex = 0;      // name index of its debug record
   bool placed = false;    // given its location in the current replay
   bool describedStatic = false;
-  long referenceCount = 0;
-  std::vector<long> references;  // running lines that referred to it
+  ReferenceList references;
   std::size_t order = 0;  // creation order
 };
 

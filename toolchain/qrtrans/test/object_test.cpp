@@ -469,3 +469,32 @@ TEST_F(QrtransDebug, TypesAndBlockSizes) {
 }
 
 }  // namespace
+
+namespace {
+
+using qrtrans_test::QrtransTest;
+using qrtrans_test::Result;
+
+class QrtransReferences : public QrtransTest {};
+
+TEST_F(QrtransReferences, ManyReferencesSpanBlocksOnDiskAndInMemory) {
+  std::string source = "prog SECTION CODE\r\nsym DB 0\r\nother DB 0\r\n";
+  std::string expected = "\t";
+  for (int i = 0; i < 25; ++i) {
+    source += " DB sym, other\r\n";
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%5d", 4 + i);
+    expected += buf;
+  }
+  expected += "\t    2#\r\n";
+  sandbox().writeFile("x.asm", source + " END\r\n");
+  for (const char* where : {"-zr", "-zd"}) {
+    Result r = run({"-$", "-lx", where, "x.asm"});
+    std::string lst = sandbox().readFile("x.lst");
+    EXPECT_NE(lst.find("\r\nsym              C L     VAR      00000000  R           prog" + expected), std::string::npos)
+        << where << "\n" << lst.substr(lst.find("Cross reference &"));
+    EXPECT_TRUE(tempFiles().empty()) << where;
+  }
+}
+
+}  // namespace
