@@ -302,3 +302,225 @@ void DebugInfo::symbolTDirective(Statement& st) {
 }
 
 }  // namespace qrtrans
+
+namespace qrtrans {
+
+std::uint32_t DebugInfo::roundedLocation() const {
+  const SectionEntry* sec = a_.currentSection;
+  if (!sec) return 0;
+  std::uint32_t loc = sec->location;
+  if (sec->boundary > 1 && loc % sec->boundary) loc = (loc / sec->boundary + 1) * sec->boundary;
+  return loc;
+}
+
+int DebugInfo::addItem(const std::string& name, int type, int cls, std::int32_t position) {
+  DebugItem item;
+  item.name = name;
+  item.typeNumber = type;
+  item.cls = cls;
+  item.position = position;
+  items.push_back(item);
+  int index = static_cast<int>(items.size()) - 1;
+  if (cls < 4 || cls == 51) {
+    if (currentScope_ >= 0) scopes[static_cast<std::size_t>(currentScope_)].children.push_back(index);
+  } else {
+    moduleItems.push_back(index);
+  }
+  return index;
+}
+
+int DebugInfo::findChild(const std::string& name, std::int32_t position, bool anyPosition) {
+  if (currentScope_ < 0) return -1;
+  for (int i : scopes[static_cast<std::size_t>(currentScope_)].children) {
+    const DebugItem& it = items[static_cast<std::size_t>(i)];
+    if (it.name == name && (anyPosition || it.position == position || it.position == -100)) return i;
+  }
+  return -1;
+}
+
+int DebugInfo::findModuleItem(const std::string& name, int maxClass) {
+  for (int i : moduleItems) {
+    const DebugItem& it = items[static_cast<std::size_t>(i)];
+    if (it.name == name && it.cls <= maxClass && it.cls != 16 && it.cls != 54) return i;
+  }
+  return -1;
+}
+
+void DebugInfo::symbolBDirective(Statement& st) {
+  const auto& args = st.debugArgs;
+  if (args.size() < 4) return a_.reportError(200);
+  ScopeEntry e;
+  e.name = args[0].text;
+  e.cls = args[1].number;
+  e.value1 = args[2].number;
+  e.value2 = args[3].number;
+  e.section = a_.currentSection;
+  e.address = a_.currentSection ? a_.currentSection->location : 0;
+  scopes.push_back(e);
+  int index = static_cast<int>(scopes.size()) - 1;
+  st.debugScope = index;
+  scopeInfoPresent = true;
+  if (e.cls % 2) {
+    currentScope_ = index;
+    return;
+  }
+  // An end closes the latest open begin; the open one before it is current.
+  int open = -1;
+  for (int i = index - 1; i >= 0; --i) {
+    ScopeEntry& s = scopes[static_cast<std::size_t>(i)];
+    if (s.cls % 2 && !s.closed) {
+      if (open < 0) {
+        s.closed = true;
+        open = i;
+      } else {
+        currentScope_ = i;
+        return;
+      }
+    }
+  }
+  currentScope_ = -1;
+}
+
+void DebugInfo::symbolNDirective(Statement& st) {
+  const auto& args = st.debugArgs;
+  if (args.size() < 4) return a_.reportError(200);
+  const std::string& name = args[0].text;
+  int type = args[1].number;
+  std::int32_t v1 = args[2].number, v2 = args[3].number;
+  typeIndexOf(type);
+  int found = -1;
+  if (v1 <= 3) found = findChild(name, v2, true);
+  if (found < 0 && (v1 > 3 || v1 <= 0)) found = findModuleItem(name, 0x7FFFFFFF);
+  if (found >= 0 && (items[static_cast<std::size_t>(found)].cls < 1 || items[static_cast<std::size_t>(found)].cls > 6)) {
+    DebugItem& it = items[static_cast<std::size_t>(found)];
+    it.typeNumber = type;
+    it.cls = v1;
+    it.position = v2;
+  } else {
+    addItem(name, type, v1, v2);
+  }
+  scopeInfoPresent = true;
+}
+
+void DebugInfo::symbolADirective(Statement& st) {
+  const auto& args = st.debugArgs;
+  if (args.size() < 4) return a_.reportError(200);
+  const std::string& name = args[0].text;
+  int kind = args[1].number;
+  std::int32_t va = args[2].number, vb = args[3].number;
+  scopeInfoPresent = true;
+  auto set = [&](int i, int cls) {
+    DebugItem& it = items[static_cast<std::size_t>(i)];
+    it.cls = cls;
+    it.values[0] = kind;
+    it.values[1] = va;
+    it.values[2] = vb;
+  };
+  switch (kind) {
+    case 0:
+      for (ScopeEntry& s : scopes)
+        if (s.name == name && s.cls % 2) s.frameSize = va;
+      break;
+    case 1:
+    case 2: {
+      int i = findChild(name, vb, false);
+      if (i < 0) i = addItem(name, 0, kind, vb);
+      DebugItem& it = items[static_cast<std::size_t>(i)];
+      if ((it.values[0] == 1 && kind == 2) || (it.values[0] == 2 && kind == 1)) {
+        // The class-2 description stays as the item's second form.
+        it.hasSecondForm = true;
+        it.secondClass = 2;
+        it.secondValues[0] = kind == 2 ? va : it.values[1];
+        it.secondValues[1] = kind == 2 ? vb : it.values[2];
+      }
+      set(i, it.cls ? it.cls : kind);
+      break;
+    }
+    case 3: {
+      int i = findChild(name, vb, false);
+      if (i < 0) i = addItem(name, 0, vb == 0 ? 7 : 3, vb);
+      set(i, items[static_cast<std::size_t>(i)].cls);
+      if (name.empty() || vb <= 0) {
+        items[static_cast<std::size_t>(i)].address = roundedLocation();
+        items[static_cast<std::size_t>(i)].section = a_.currentSection;
+        st.debugItem = i;
+      }
+      break;
+    }
+    case 4:
+    case 5:
+    case 8:
+    case 10: {
+      int i = findModuleItem(name, 7);
+      if (i < 0) i = addItem(name, 0, kind == 4 && currentScope_ >= 0 ? 0 : 7, 0);
+      set(i, items[static_cast<std::size_t>(i)].cls);
+      break;
+    }
+    case 6:
+      for (TypeListEntry& t : types)
+        if (t.kind == 1 && t.name == name) t.callAttribute = va;
+      break;
+    case 7: {
+      int i = addItem(name, 0, 7, vb);
+      set(i, 7);
+      items[static_cast<std::size_t>(i)].companion = findChild(name, vb, false);
+      break;
+    }
+    case 9:
+      if (va >= 0 && currentScope_ >= 0) {
+        int i = addItem(name, 0, va == 0 ? 2 : 1, vb);
+        set(i, va == 0 ? 2 : 1);
+        items[static_cast<std::size_t>(i)].address = roundedLocation();
+        items[static_cast<std::size_t>(i)].section = a_.currentSection;
+        st.debugItem = i;
+      }
+      break;
+    case 16: {
+      int found = -1;
+      for (int i : moduleItems)
+        if (items[static_cast<std::size_t>(i)].cls == 16 && items[static_cast<std::size_t>(i)].values[1] == va) found = i;
+      if (found < 0) {
+        found = addItem(std::string(), 0, 16, 0);
+        set(found, 16);
+      }
+      DebugItem& it = items[static_cast<std::size_t>(found)];
+      if (vb == 1)
+        it.name = name;
+      else if (!name.empty())
+        it.text = name;
+      break;
+    }
+    case 51:
+      if (a_.currentSection && currentScope_ >= 0) {
+        int i = addItem(std::string(), 0, 51, 0);
+        set(i, 51);
+        items[static_cast<std::size_t>(i)].values[0] = va;
+        items[static_cast<std::size_t>(i)].address = a_.currentSection->location;
+        items[static_cast<std::size_t>(i)].section = a_.currentSection;
+        st.debugItem = i;
+      }
+      break;
+    case 54:
+      if (!codeGenerator) {
+        codeGenerator = true;
+        codeGeneratorName = name;
+        codeGeneratorValues[0] = va;
+        codeGeneratorValues[1] = vb;
+      }
+      break;
+    default: break;
+  }
+}
+
+void DebugInfo::renewAddresses(Statement& st) {
+  if (st.debugScope >= 0) {
+    ScopeEntry& s = scopes[static_cast<std::size_t>(st.debugScope)];
+    if (s.section && a_.currentSection) s.address = a_.currentSection->location;
+  }
+  if (st.debugItem >= 0) {
+    DebugItem& it = items[static_cast<std::size_t>(st.debugItem)];
+    it.address = it.cls == 51 && a_.currentSection ? a_.currentSection->location : roundedLocation();
+  }
+}
+
+}  // namespace qrtrans

@@ -91,11 +91,17 @@ void Assembler::dispatchDirective(Statement& st) {
     case kStmtSymbolA:
     case kStmtSymbolB:
     case kStmtSymbolN:
-      if (passNumber != 1) break;
+      if (passNumber != 1) {
+        debug->renewAddresses(st);
+        break;
+      }
       debugDirectivesSeen = true;
       if (st.code == kStmtFile) debug->fileDirective(st);
       if (st.code == kStmtLine) debug->lineDirective(st, st.flag, st.flag2);
       if (st.code == kStmtSymbolT) debug->symbolTDirective(st);
+      if (st.code == kStmtSymbolB) debug->symbolBDirective(st);
+      if (st.code == kStmtSymbolN) debug->symbolNDirective(st);
+      if (st.code == kStmtSymbolA) debug->symbolADirective(st);
       break;
     case kStmtInclude: break;  // read by the pass-1 driver after the record
     default: controlDirective(st); break;

@@ -27,6 +27,16 @@ bool isPublicLabel(int kind) {
 
 void appendNumber(std::string& out, std::uint32_t v) { ieee::putNumber(out, v); }
 
+// A scope entry that begins a function: class 1, or class 3 when its name
+// has no class-1 entry (the block scopes inside a function are class 3 too).
+bool beginsFunction(const DebugInfo& d, const ScopeEntry& e) {
+  if (e.cls == 1) return true;
+  if (e.cls != 3) return false;
+  for (const ScopeEntry& other : d.scopes)
+    if (other.cls == 1 && other.name == e.name) return false;
+  return true;
+}
+
 }  // namespace
 
 // RecordBuffer.
@@ -280,6 +290,8 @@ void ObjectWriter::writeTypeList() {
       }
       out_.bytes({0x00, 0x00});
       out_.flushRecord();
+      for (ScopeEntry& scope : d.scopes)
+        if (scope.name == e.name && beginsFunction(d, scope)) scope.procedureType = e.typeNumber;
     } else if (e.kind == 2) {
       out_.number(static_cast<std::uint32_t>(e.size));
       out_.flushRecord();
@@ -355,6 +367,250 @@ void ObjectWriter::writeLineBlocks() {
   }
 }
 
+SymbolEntry* ObjectWriter::assemblerSymbol(const std::string& name) {
+  for (const char* prefix : {"_", "."}) {
+    SymbolEntry* s = a_.symbols.lookupSymbol(prefix + name);
+    if (s && (isLabel(s->kind) || s->kind == kSymExtern)) return s;
+  }
+  return nullptr;
+}
+
+std::uint32_t ObjectWriter::itemName(DebugItem& it, const std::string& name) {
+  it.nameIndex = a_.nameIndexCounter++;
+  out_.byte(ieee::kNN);
+  out_.number(static_cast<std::uint32_t>(it.nameIndex));
+  out_.name(name);
+  return static_cast<std::uint32_t>(it.nameIndex);
+}
+
+void ObjectWriter::writeChild(DebugItem& it, std::uint32_t functionStart, bool hasStart) {
+  DebugInfo& d = *a_.debug;
+  auto type = [&]() { return static_cast<std::uint32_t>(d.typeIndexOf(it.typeNumber)); };
+  auto atn = [&](std::uint32_t nn, std::uint32_t t, std::uint8_t attr) {
+    out_.bytes({ieee::kAT, ieee::kATN});
+    out_.number(nn);
+    out_.number(t);
+    out_.byte(attr);
+  };
+  auto asn = [&](std::uint32_t nn) {
+    out_.bytes({ieee::kAS, ieee::kASN});
+    out_.number(nn);
+  };
+  std::uint32_t relative = hasStart ? it.address - functionStart : it.address;
+  if (it.cls == 51) {
+    std::uint32_t nn = itemName(it, std::string());
+    atn(nn, 0, 0x3E);
+    out_.bytes({0x33, 0x02});
+    asn(nn);
+    out_.number(relative);
+    asn(nn);
+    out_.number(static_cast<std::uint32_t>(it.values[0]));
+    out_.flushRecord();
+    it.written = true;
+    return;
+  }
+  switch (it.values[0]) {
+    case 1: {
+      std::uint32_t nn = itemName(it, it.name);
+      atn(nn, type(), 0x01);
+      out_.number(static_cast<std::uint32_t>(it.values[1]));
+      if (it.hasSecondForm) {
+        atn(nn, type(), 0x0A);
+        out_.number(static_cast<std::uint32_t>(it.secondValues[0]));
+        out_.number(static_cast<std::uint32_t>(it.values[1]));
+      }
+      break;
+    }
+    case 2: {
+      std::uint32_t nn = itemName(it, it.name);
+      atn(nn, type(), 0x02);
+      out_.number(static_cast<std::uint32_t>(it.values[1]));
+      break;
+    }
+    case 3: {
+      std::uint32_t nn = itemName(it, it.name);
+      atn(nn, type(), 0x03);
+      asn(nn);
+      if (it.section)
+        putAddress(it.section, it.address);
+      else
+        out_.byte(0x00);
+      break;
+    }
+    case 4: atn(itemName(it, it.name), type(), 0x04); break;
+    case 9: {
+      if (it.values[1] < 0) return;
+      std::uint32_t nn;
+      if (it.values[1] > 0) {
+        if (it.companion >= 0 && !d.items[static_cast<std::size_t>(it.companion)].written)
+          writeChild(d.items[static_cast<std::size_t>(it.companion)], functionStart, hasStart);
+        nn = itemName(it, it.name);
+      } else {
+        nn = static_cast<std::uint32_t>(it.values[2]);
+      }
+      atn(nn, 0, 0x09);
+      out_.number(relative);
+      break;
+    }
+    case 10: {
+      std::uint32_t nn = itemName(it, it.name);
+      atn(nn, type(), it.values[1] != 0 ? 0x08 : 0x03);
+      asn(nn);
+      out_.number(static_cast<std::uint32_t>(it.values[2]));
+      break;
+    }
+    default: return;
+  }
+  out_.flushRecord();
+  it.written = true;
+}
+
+void ObjectWriter::writeModuleBlock(const std::string& moduleName) {
+  DebugInfo& d = *a_.debug;
+  beginBlock(0x03);
+  out_.name(moduleName);
+  out_.flushRecord();
+  if (d.codeGenerator) {
+    DebugItem record;
+    std::uint32_t nn = itemName(record, std::string());
+    out_.bytes({ieee::kAT, ieee::kATN});
+    out_.number(nn);
+    out_.bytes({0x00, 0x40, 0x32, 0x03});
+    out_.bytes({ieee::kAS, ieee::kASN});
+    out_.number(nn);
+    out_.number(static_cast<std::uint32_t>(d.codeGeneratorValues[0]));
+    out_.bytes({ieee::kAS, ieee::kASN});
+    out_.number(nn);
+    out_.byte(0x05);
+    out_.bytes({ieee::kAS, ieee::kASN});
+    out_.number(nn);
+    out_.number(static_cast<std::uint32_t>(d.codeGeneratorValues[1]));
+    out_.flushRecord();
+  }
+  auto procedureOf = [&](int typeNumber) {
+    for (const TypeListEntry& t : d.types)
+      if (t.kind == 1 && t.typeNumber == typeNumber) return true;
+    return false;
+  };
+  for (int index : d.moduleItems) {
+    DebugItem& it = d.items[static_cast<std::size_t>(index)];
+    if (it.cls == 16) {
+      std::uint32_t nn = itemName(it, it.name);
+      out_.bytes({ieee::kAT, ieee::kATN});
+      out_.number(nn);
+      out_.bytes({0x00, 0x10, 0x04, 0x00, 0x80});
+      out_.name(it.text);
+      out_.flushRecord();
+      continue;
+    }
+    if (it.cls < 4 || it.cls > 6 || it.typeNumber < 0 || it.values[0] < 0) continue;
+    SymbolEntry* sym = assemblerSymbol(it.name);
+    if (!sym) continue;
+    bool linked = false;
+    for (ScopeEntry& scope : d.scopes) {
+      if (scope.name == it.name && beginsFunction(d, scope) && procedureOf(it.typeNumber)) {
+        scope.linkedItem = index;
+        linked = true;
+      }
+    }
+    if (linked) continue;
+    std::uint32_t nn = itemName(it, it.name);
+    int f = it.values[0] == 10 ? (it.values[1] == 1 ? 8 : 3) : it.values[0];
+    out_.bytes({ieee::kAT, ieee::kATN});
+    out_.number(nn);
+    out_.number(static_cast<std::uint32_t>(d.typeIndexOf(it.typeNumber)));
+    out_.number(static_cast<std::uint32_t>(f));
+    if (it.values[0] == 3 || it.values[0] == 8 || it.values[0] == 10) {
+      out_.bytes({ieee::kAS, ieee::kASN});
+      out_.number(nn);
+      std::uint32_t v = it.values[0] == 10 ? static_cast<std::uint32_t>(it.values[2]) : static_cast<std::uint32_t>(sym->value);
+      if (sym->section && sym->kind != kSymExtern)
+        putAddress(sym->section, v);
+      else
+        out_.number(v);
+    }
+    if (it.cls == 5) sym->describedStatic = true;
+    out_.flushRecord();
+  }
+  std::vector<bool> opened;
+  for (std::size_t i = 0; i < d.scopes.size(); ++i) {
+    ScopeEntry& e = d.scopes[i];
+    if (e.cls == 5) {
+      for (ScopeEntry& other : d.scopes) {
+        if (other.name != e.name || !beginsFunction(d, other)) continue;
+        other.linkedScope = static_cast<int>(i);
+        if (other.frameSize == 0 && e.frameSize > 0) other.frameSize = e.frameSize;
+      }
+      continue;
+    }
+    if (e.cls == 2 || e.cls == 4 || e.cls == 8) {
+      bool was = !opened.empty() && opened.back();
+      if (!opened.empty()) opened.pop_back();
+      if (!was) continue;
+      out_.byte(ieee::kBE);
+      SymbolEntry* sym = assemblerSymbol(e.name);
+      const SectionEntry* sec = e.section ? e.section : sym ? sym->section : nullptr;
+      std::uint32_t end = e.section ? e.address : sym ? static_cast<std::uint32_t>(sym->value) : 0;
+      if (sec && end > 0)
+        putAddress(sec, end - 1);
+      else
+        out_.byte(0x00);
+      endBlock();
+      out_.flushRecord();
+      continue;
+    }
+    if (e.cls != 1 && e.cls != 3 && e.cls != 7) continue;
+    const DebugItem* linked = e.linkedItem >= 0 ? &d.items[static_cast<std::size_t>(e.linkedItem)] : nullptr;
+    SymbolEntry* sym = assemblerSymbol(e.name);
+    std::uint8_t type = 0;
+    bool procedure = e.procedureType >= 0;
+    if (linked && (linked->cls == 4 || linked->values[0] == 8)) {
+      if (procedure) type = 0x04;
+    } else if (linked && (linked->cls == 5 || linked->values[0] == 3)) {
+      if (procedure && ((sym && sym->kind == kSymLabel) || (e.name.empty() && !sym))) {
+        type = 0x06;
+        if (sym) sym->describedStatic = true;
+      }
+    } else if ((e.cls == 3 || e.cls == 7) && !(e.cls == 3 && !e.name.empty() && !sym)) {
+      type = 0x06;
+    }
+    opened.push_back(type != 0);
+    if (type == 0) continue;
+    beginBlock(type);
+    out_.name(e.name);
+    out_.number(static_cast<std::uint32_t>(e.frameSize));
+    out_.number(e.value2 < 2 && procedure ? static_cast<std::uint32_t>(d.typeIndexOf(e.procedureType)) : 0u);
+    const SectionEntry* sec = e.section ? e.section : sym ? sym->section : nullptr;
+    std::uint32_t start = e.section ? e.address : sym ? static_cast<std::uint32_t>(sym->value) : 0;
+    bool hasStart = sec != nullptr;
+    if (sec)
+      putAddress(sec, start);
+    else
+      out_.byte(0x00);
+    out_.flushRecord();
+    std::vector<int> children;
+    if (e.linkedScope >= 0) {
+      const auto& more = d.scopes[static_cast<std::size_t>(e.linkedScope)].children;
+      children.insert(children.end(), more.begin(), more.end());
+    }
+    children.insert(children.end(), e.children.begin(), e.children.end());
+    for (int c : children) {
+      DebugItem& it = d.items[static_cast<std::size_t>(c)];
+      if (it.cls == 51) {
+        writeChild(it, start, hasStart);
+        continue;
+      }
+      bool qualifies = (it.cls >= 1 && it.cls <= 3) || ((it.values[0] == 1 || it.values[0] == 2) && it.values[2] == 0);
+      bool matches = it.position == e.value2 || (it.position == -100 && e.value2 == 1) ||
+                     (it.values[0] > 8 && it.position != -100);
+      if (qualifies && matches && !it.written) writeChild(it, start, hasStart);
+    }
+  }
+  out_.byte(ieee::kBE);
+  endBlock();
+  out_.flushRecord();
+}
+
 void ObjectWriter::writeDebugPart() {
   std::string moduleName = a_.moduleNameSet ? a_.moduleName : a_.defaultModuleName;
   bool full = a_.settings.debug == 1;
@@ -369,7 +625,9 @@ void ObjectWriter::writeDebugPart() {
       endBlock();
       out_.flushRecord();
     }
-    if (labels) {
+    if (a_.debug->scopeInfoPresent) {
+      writeModuleBlock(moduleName);
+    } else if (labels) {
       beginBlock(0x03);
       out_.name(moduleName);
       out_.flushRecord();

@@ -15,6 +15,7 @@ namespace qrtrans {
 class Assembler;
 struct SectionEntry;
 struct SymbolEntry;
+struct DebugItem;
 
 // Records are assembled in a record buffer and moved into an 8192-byte
 // output buffer in front of the file; the file itself is a byte string.
@@ -103,6 +104,10 @@ class ObjectWriter {
   void writeLabel(SymbolEntry* s, int flag);
   void writeTypeList();
   void writeLineBlocks();
+  void writeModuleBlock(const std::string& moduleName);
+  void writeChild(DebugItem& item, std::uint32_t functionStart, bool hasStart);
+  std::uint32_t itemName(DebugItem& item, const std::string& name);
+  SymbolEntry* assemblerSymbol(const std::string& cName);
   void patchBlockSizes();
   // Builds one node's text; absolute values come back in value.
   RelocClass buildNode(const ExprNode* n, std::string& out, std::int32_t& value, int fieldOffset);

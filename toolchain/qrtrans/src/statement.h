@@ -71,6 +71,8 @@ struct Statement {
   std::string text;
   int includeDepth = 0;
   int lineEntry = -1;  // its line-number entry
+  int debugScope = -1;  // the scope entry it made
+  int debugItem = -1;   // the item whose address it renews
 
   int code = 0;  // the directive's statement code; 0 none
   bool instruction = false;

@@ -498,3 +498,47 @@ TEST_F(QrtransReferences, ManyReferencesSpanBlocksOnDiskAndInMemory) {
 }
 
 }  // namespace
+
+namespace {
+
+using qrtrans_test::QrtransTest;
+using qrtrans_test::Result;
+
+class QrtransScopes : public QrtransTest {};
+
+TEST_F(QrtransScopes, FunctionsBlocksAndTheirVariables) {
+  sandbox().writeFile("s.asm",
+                      "code SECTION CODE\r\n"
+                      " PUBLIC _f\r\n"
+                      " FILE \"s.c\",0,0,0\r\n"
+                      " SYMBOL_T 100,xcn,\"f\",5,0\r\n"
+                      " SYMBOL_N \"f\",100,4,0\r\n"
+                      " SYMBOL_A \"f\",8,0,0\r\n"
+                      " SYMBOL_B \"f\",5,0,1\r\n"
+                      " SYMBOL_N \"v\",5,1,1\r\n"
+                      " SYMBOL_A \"v\",2,3,1\r\n"
+                      " SYMBOL_A \"v\",1,-4,1\r\n"
+                      "_f:\r\n"
+                      " SYMBOL_B \"f\",1,3,1\r\n"
+                      " DB 0\r\n"
+                      " SYMBOL_B \"f\",3,4,2\r\n"
+                      " DB 1\r\n"
+                      " SYMBOL_B \"f\",4,5,2\r\n"
+                      " SYMBOL_B \"f\",2,6,1\r\n"
+                      " END\r\n");
+  Result r = run({"-$", "-g", "s.asm"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  std::string hex = Hex(sandbox().readFile("s.rel"));
+  std::size_t bb4 = hex.find("F8 04 84");
+  std::size_t bb6 = hex.find("F8 06 84");
+  ASSERT_NE(bb4, std::string::npos) << hex;
+  ASSERT_NE(bb6, std::string::npos) << hex;
+  EXPECT_LT(bb4, bb6);
+  // v described in a register (2) and then in the frame (1) keeps both forms.
+  EXPECT_NE(hex.find("01 76 F1 CE 24 16 01 84 FF FF FF FC F1 CE 24 16 0A 03 84 FF FF FF FC"), std::string::npos)
+      << hex;
+  // The block ends at its last byte (1), the function at its last byte (1).
+  EXPECT_NE(hex.find("F9 D2 00 01 A5 F9 D2 00 01 A5"), std::string::npos) << hex;
+}
+
+}  // namespace
