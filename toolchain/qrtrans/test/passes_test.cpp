@@ -165,3 +165,29 @@ TEST_F(QrtransPasses, LabelsSettleOnTheSectionBoundary) {
 }
 
 }  // namespace
+
+namespace {
+
+using qrtrans_test::QrtransTest;
+using qrtrans_test::Result;
+
+class QrtransOutputs : public QrtransTest {};
+
+TEST_F(QrtransOutputs, ObjectFileRules) {
+  sandbox().writeFile("o.asm", "prog SECTION CODE\r\n DB 1\r\n END\r\n");
+  // -Xt: no module, the listing all the same.
+  sandbox().writeFile("o.rel", "stale");
+  Result r = run({"-$", "-Xt", "-l", "o.asm"});
+  EXPECT_EQ(r.rc, 0) << r.err;
+  EXPECT_EQ(sandbox().readFile("o.rel"), "stale");
+  EXPECT_NE(sandbox().readFile("o.lst").find("00000000  01 "), std::string::npos);
+  // A fatal stop after the module was begun leaves no module, not even the
+  // older one.
+  r = run({"-$", "-e", "CON", "o.asm"});
+  EXPECT_EQ(r.rc, 128);
+  EXPECT_NE(r.err.find("Fatal-102"), std::string::npos) << r.err;
+  EXPECT_FALSE(sandbox().exists("o.rel"));
+  EXPECT_TRUE(tempFiles().empty());
+}
+
+}  // namespace
