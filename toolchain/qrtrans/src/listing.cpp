@@ -186,12 +186,42 @@ void Listing::statement(const Statement& st, std::uint32_t location, bool hasLoc
   head += format("+%d ", includeDepth);
   head += format("%4ld  ", st.line);
   head += format("%5ld ", st.overallLine);
-  head += listedSource(st.text);
+  std::vector<std::string> source = sourcePieces(listedSource(st.text));
+  head += source.front();
   bool eject = st.code == kStmtEject;
   put(head, eject);
-  for (std::size_t at = 10; at < shown.size(); at += 10) put(std::string(10, ' ') + objectField(at));
-  if (repeat > 0) put(std::string(10, ' ') + format("(repeat %ld) ", repeat));
+  // Further object bytes and source pieces share the lines that follow.
+  std::vector<std::string> object;
+  for (std::size_t at = 10; at < shown.size(); at += 10) object.push_back(objectField(at));
+  if (repeat > 0) object.push_back(format("(repeat %ld) ", repeat));
+  for (std::size_t i = 0; i < object.size() || i + 1 < source.size(); ++i) {
+    std::string line = std::string(10, ' ') + (i < object.size() ? object[i] : std::string());
+    if (i + 1 < source.size()) {
+      line.resize(48, ' ');
+      line += source[i + 1];
+    }
+    put(line);
+  }
   if (eject && a_.listingOn) force_ = true;
+}
+
+std::vector<std::string> Listing::sourcePieces(const std::string& text) const {
+  if (!a_.settings.pageWidthSet) return {text};
+  std::size_t room = a_.settings.pageWidth > 49 ? static_cast<std::size_t>(a_.settings.pageWidth - 49) : 1;
+  std::vector<std::string> pieces(1);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    bool lead = (c >= 0x81 && c <= 0x84) || (c >= 0x88 && c <= 0x9F) || (c >= 0xE0 && c <= 0xEA);
+    std::size_t width = lead && i + 1 < text.size() ? 2 : 1;
+    std::string unit = c == '\t' ? std::string(8 - pieces.back().size() % 8, ' ') : text.substr(i, width);
+    if (pieces.back().size() + unit.size() > room) {
+      pieces.emplace_back();
+      if (c == '\t') unit = std::string(8, ' ');
+    }
+    pieces.back() += unit.substr(0, room);
+    i += width - 1;
+  }
+  return pieces;
 }
 
 void Listing::summary() {

@@ -31,6 +31,8 @@ class Listing {
   void firstHeader();
   void put(const std::string& line, bool eject = false);
   std::string title() const;
+  // The source text in pieces that fit the line width (with -lw).
+  std::vector<std::string> sourcePieces(const std::string& text) const;
   void symbolHeading();
 
   Assembler& a_;

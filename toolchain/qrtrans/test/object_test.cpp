@@ -542,3 +542,25 @@ TEST_F(QrtransScopes, FunctionsBlocksAndTheirVariables) {
 }
 
 }  // namespace
+
+namespace {
+
+using qrtrans_test::QrtransTest;
+using qrtrans_test::Result;
+
+class QrtransListingWidth : public QrtransTest {};
+
+TEST_F(QrtransListingWidth, SourceTextWrapsAtTheLineWidth) {
+  std::string comment(60, 'c');
+  sandbox().writeFile("w.asm", "prog SECTION CODE\r\n DB 1\t; " + comment + "\r\n END\r\n");
+  Result r = run({"-$", "-lw80", "w.asm"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  std::string lst = sandbox().readFile("w.lst");
+  // Column 48 on: 31 characters a line; the tab expands to column 56.
+  std::string first = "00000000  01                     +0    2      2  DB 1   ; " + comment.substr(0, 21) + "\r\n";
+  EXPECT_NE(lst.find(first), std::string::npos) << lst;
+  EXPECT_NE(lst.find("\r\n" + std::string(48, ' ') + comment.substr(21, 31) + "\r\n"), std::string::npos) << lst;
+  EXPECT_NE(lst.find("\r\n" + std::string(48, ' ') + comment.substr(52) + "\r\n"), std::string::npos) << lst;
+}
+
+}  // namespace
