@@ -3,6 +3,7 @@
 // the data, section and external parts.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "fixture.h"
@@ -561,6 +562,47 @@ TEST_F(QrtransListingWidth, SourceTextWrapsAtTheLineWidth) {
   EXPECT_NE(lst.find(first), std::string::npos) << lst;
   EXPECT_NE(lst.find("\r\n" + std::string(48, ' ') + comment.substr(21, 31) + "\r\n"), std::string::npos) << lst;
   EXPECT_NE(lst.find("\r\n" + std::string(48, ' ') + comment.substr(52) + "\r\n"), std::string::npos) << lst;
+}
+
+}  // namespace
+
+namespace {
+
+using qrtrans_test::QrtransTest;
+using qrtrans_test::Result;
+
+class QrtransPages : public QrtransTest {};
+
+TEST_F(QrtransPages, PagesBreakAtTheirLengthAndAtEject) {
+  std::string source = "prog SECTION CODE\r\n";
+  for (int i = 0; i < 60; ++i) source += " DB 0\r\n";
+  source += " $EJECT\r\n DB 1\r\n END\r\n";
+  sandbox().writeFile("p.asm", source);
+  Result r = run({"-$", "-lp33", "p.asm"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  std::string lst = sandbox().readFile("p.lst");
+  for (const char* page : {"[Page     1]", "[Page     2]", "[Page     3]", "[Page     4]"})
+    EXPECT_NE(lst.find(page), std::string::npos) << page;
+  // Every page after the first opens with a form feed, the title line and the headings.
+  std::size_t second = lst.find("\f", 1);
+  ASSERT_NE(second, std::string::npos);
+  const std::string title = "\fVorn Relocatable Assembler (32) V2.2i  [Page     2]  p.lst\r\n";
+  EXPECT_EQ(lst.substr(second, title.size()), title);
+  EXPECT_NE(lst.find("\r\n\r\nLocation  Object", second), std::string::npos);
+  // No page holds more than 32 lines.
+  std::size_t at = 0;
+  while ((at = lst.find('\f', at + 1)) != std::string::npos) {
+    std::size_t end = lst.find('\f', at + 1);
+    std::string page = lst.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    EXPECT_LE(std::count(page.begin(), page.end(), '\n'), 32);
+  }
+}
+
+TEST_F(QrtransPages, LocationOverflowOfASmallSection) {
+  sandbox().writeFile("s.asm", "near SECTION DATA SMALL\r\n DSB 250\r\n DSB 10\r\n END\r\n");
+  Result r = run({"-$", "s.asm"});
+  EXPECT_EQ(r.rc, 16);
+  EXPECT_EQ(r.err, "C:\\s.asm 3 : qrtrans-Error-228 : Overflow in location counter\n");
 }
 
 }  // namespace
