@@ -181,6 +181,9 @@ TEST_F(QrtransParts, RecordsOfSectionsExternalsAndData) {
       {"prog SECTION CODE\r\n DW 0x1234\r\n DL 0x12345678\r\n", "E4 02 34 12 E4 04 78 56 34 12 E1"},
       {"prog SECTION CODE\r\n DB \"ab\"\r\n", "E4 01 61 E4 01 62 E1"},
       {"prog SECTION CODE\r\n ORG 0x10\r\n DB 1\r\n", "E2 D0 00 D2 00 10 A5 E4 01 01"},
+      // An absolute start off its alignment stays where it was written.
+      {"prog SECTION CODE ABS=0x1001 ALIGN=4\r\n DB 1\r\n", "E2 CC 00 82 10 01 F8"},
+      {"prog SECTION CODE ABS=0x1001 ALIGN=4\r\n DB 1\r\n", "E2 D0 00 82 10 01 ED 01 01"},
   };
   for (const auto& row : rows) {
     std::string rel = assemble(row.body);
@@ -461,6 +464,22 @@ TEST_F(QrtransDebug, TypesAndBlockSizes) {
   EXPECT_EQ(count(hex, "50 01 "), 1u) << hex;  // the one TY of type 17: P to 1
   EXPECT_NE(hex.find("F2 82 01 03 CE 25 50 0A"), std::string::npos) << hex;
   EXPECT_NE(hex.find("F2 82 01 04 CE 26 50 82 01 03"), std::string::npos) << hex;
+
+  // A pointer type that only a variable names reaches the type block too.
+  hex = assemble(
+      "prog SECTION CODE\r\n"
+      " SYMBOL_B \"f\",3,1,1\r\n"
+      " SYMBOL_N \"p\",18,1,1\r\n"
+      " SYMBOL_A \"p\",1,-2,1\r\n"
+      " SYMBOL_B \"f\",4,2,1\r\n"
+      " END\r\n",
+      {"-g"});
+  std::size_t types = hex.find("F8 01 84");
+  std::size_t module = hex.find("F8 03 84");
+  std::size_t pointer = hex.find("CE 22 50 13");  // P to type 2's index
+  ASSERT_NE(pointer, std::string::npos) << hex;
+  EXPECT_LT(types, pointer);
+  EXPECT_LT(pointer, module);
 
   // Without any section, the block sizes are still written.
   hex = assemble("X EQU 5\r\n END\r\n", {"-g1"});
