@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -16,8 +17,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static std::string dir = [] {
     char templ[] = "/tmp/qrtrans_fuzzXXXXXX";
     const char* made = mkdtemp(templ);
-    return std::string(made ? made : "/tmp");
+    std::string d = made ? made : std::string();
+    if (!d.empty()) {
+      static std::string removed;
+      removed = d;
+      std::atexit([] {
+        for (const char* f : {"/f.asm", "/f.rel", "/f.lst"}) std::remove((removed + f).c_str());
+        rmdir(removed.c_str());
+      });
+    }
+    return d;
   }();
+  if (dir.empty()) return 0;
   static std::FILE* sink = std::fopen("/dev/null", "w");
   std::string source = dir + "/f.asm";
   if (std::FILE* f = std::fopen(source.c_str(), "wb")) {
