@@ -315,7 +315,10 @@ class Assembler {
   void runPasses();
   void runPass1();
   void pass1Line(const KeywordIndex& keywords, const std::string& line);
-  void writeRecord(const Statement& st, std::size_t index);
+  void writeRecord(Statement& st, std::size_t index);
+  // Rewrites the code length and flags of a token record in place.
+  void updateRecord(const Statement& st);
+  std::uint32_t tokenFileSize_ = 0;
   void replayPass(int pass);
   void resetPassState();
   void writeObjectFile();

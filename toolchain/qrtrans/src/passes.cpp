@@ -51,7 +51,18 @@ void Assembler::resetPassState() {
   overallLine = 0;
 }
 
-void Assembler::writeRecord(const Statement& st, std::size_t index) {
+void Assembler::updateRecord(const Statement& st) {
+  std::string head;
+  putLe(head, st.length, 4);
+  bool ok = tokenFile_.seek(static_cast<long>(st.recordOffset), 0) && tokenFile_.write(head.data(), head.size()) &&
+            tokenFile_.seek(static_cast<long>(st.recordOffset) + 8, 0) && tokenFile_.write(&st.flags, 1);
+  if (!ok) {
+    if (settings.diskTemps) throw Fatal{23, "temporary file(token)"};
+    throw Fatal{161, std::string(), false};
+  }
+}
+
+void Assembler::writeRecord(Statement& st, std::size_t index) {
   std::string rec;
   std::string extra = st.text;
   extra.resize((extra.size() + 3) & ~std::size_t{3}, '\0');
@@ -67,6 +78,8 @@ void Assembler::writeRecord(const Statement& st, std::size_t index) {
   putLe(rec, static_cast<std::uint32_t>(st.line), 4);
   putLe(rec, static_cast<std::uint32_t>(st.overallLine), 4);
   rec += extra;
+  st.recordOffset = tokenFileSize_;
+  tokenFileSize_ += static_cast<std::uint32_t>(rec.size());
   if (!tokenFile_.write(rec.data(), rec.size())) {
     if (settings.diskTemps) throw Fatal{23, "temporary file(token)"};
     throw Fatal{161, std::string(), false};
@@ -165,7 +178,10 @@ void Assembler::runPass1() {
     reportWarning(514);
   } else if (!endSeen) {
     reportWarning(506);
-    if (!statements.empty()) statements.back().flags |= kRecWarning;
+    if (!statements.empty()) {
+      statements.back().flags |= kRecWarning;
+      updateRecord(statements.back());
+    }
   }
   numberSymbols();
 }
@@ -218,6 +234,10 @@ void Assembler::replayPass(int pass) {
     std::uint32_t file = getLe(head + kRecordHead + 4, 4);
     if (index >= statements.size() || file >= files.size()) throw bad();
     Statement& st = statements[index];
+    // The record holds the statement's length and marks of the last pass.
+    st.length = getLe(head, 4);
+    st.flags = head[8];
+    long next = static_cast<long>(st.recordOffset + kRecordHead + recordLength);
     currentFile = static_cast<int>(file);
     files[currentFile].line = static_cast<long>(getLe(head + kRecordHead + 8, 4));
     overallLine = static_cast<long>(getLe(head + kRecordHead + 12, 4));
@@ -258,6 +278,10 @@ void Assembler::replayPass(int pass) {
     }
     if (lineWarningFlag) st.flags |= kRecWarning;
     if (lineErrorFlag) st.flags |= kRecError;
+    if (pass == 2 && (st.length != getLe(head, 4) || st.flags != head[8])) {
+      updateRecord(st);
+      if (!tokenFile_.seek(next, 0)) throw bad();
+    }
     if (currentSection && !(lineErrorFlag && !st.instruction)) {
       std::uint64_t next = static_cast<std::uint64_t>(currentSection->location) + length;
       if (pass == 3 && length > 0) {

@@ -70,6 +70,7 @@ struct Statement {
   long overallLine = 0;
   std::string text;
   int includeDepth = 0;
+  std::uint32_t recordOffset = 0;  // of its token record
   int lineEntry = -1;  // its line-number entry
   int debugScope = -1;  // the scope entry it made
   int debugItem = -1;   // the item whose address it renews

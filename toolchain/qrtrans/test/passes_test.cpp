@@ -66,12 +66,18 @@ TEST_F(QrtransPasses, MessagesOfThreePassesShowInLineOrder) {
       " DB 5\r\n"
       " DB ,,\r\n"
       " END\r\n";
+  // The token records are rewritten in place in memory and on disk alike.
+  for (const char* temps : {"-zr", "-zd"}) {
+    Result r = assemble(source, {"-GN", "t.c", temps});
+    EXPECT_EQ(r.rc, 16);
+    EXPECT_EQ(r.err,
+              "t.c 4 : qrtrans-Error-221 : Undefined symbol\n"
+              "t.c 6 : qrtrans-Error-229 : Location counter can't point lower address\n"
+              "t.c 9 : qrtrans-Error-200 : Syntax error\n");
+    EXPECT_TRUE(tempFiles().empty());
+  }
   Result r = assemble(source, {"-GN", "t.c"});
   EXPECT_EQ(r.rc, 16);
-  EXPECT_EQ(r.err,
-            "t.c 4 : qrtrans-Error-221 : Undefined symbol\n"
-            "t.c 6 : qrtrans-Error-229 : Location counter can't point lower address\n"
-            "t.c 9 : qrtrans-Error-200 : Syntax error\n");
   EXPECT_FALSE(sandbox().exists("p.rel"));
 }
 
