@@ -205,6 +205,8 @@ class Assembler {
   [[noreturn]] void reportFatal(int n);
   // Shows the parked and queued messages of the current file and line.
   void flushLineMessages();
+  // Shows the messages of the command line and of the option lines.
+  void flushLeadingMessages();
   // Shows every message still parked, in source order.
   void flushAllMessages();
   static std::string messageText(int n, const std::string& arg);

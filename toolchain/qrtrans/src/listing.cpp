@@ -107,6 +107,7 @@ void Listing::firstHeader() {
   } else {
     out_ += "Runtime option : " + options + "\r\n";
   }
+  a_.flushLeadingMessages();
   out_ += "\r\n";
   headings();
 }

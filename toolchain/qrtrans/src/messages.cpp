@@ -224,6 +224,16 @@ void Assembler::flushLineMessages() {
   for (const auto& m : queue) emitMessage(m.number, m.text, m.file, m.line);
 }
 
+void Assembler::flushLeadingMessages() {
+  auto& parked = parked_[0];
+  std::size_t& next = parkedNext_[0];
+  while (next < parked.size() && parked[next].order < firstProgramLine()) {
+    const ParkedMessage& m = parked[next];
+    emitMessage(m.number, m.text, m.file, m.line);
+    ++next;
+  }
+}
+
 void Assembler::flushAllMessages() {
   // Both lists are in source order; merge them so each line shows the
   // messages of pass 1 before those of pass 2.

@@ -625,3 +625,25 @@ TEST_F(QrtransPages, LocationOverflowOfASmallSection) {
 }
 
 }  // namespace
+
+namespace {
+
+using qrtrans_test::QrtransTest;
+using qrtrans_test::Result;
+
+class QrtransListingHead : public QrtransTest {};
+
+TEST_F(QrtransListingHead, OptionMessagesStandInTheFirstHeader) {
+  sandbox().writeFile("h.asm", "-O0 -O1\r\nprog SECTION CODE\r\n END\r\n");
+  Result r = run({"-$", "-Fc", "-Fa", "-l", "h.asm"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  std::string lst = sandbox().readFile("h.lst");
+  EXPECT_NE(lst.find("Runtime option : -$ -Fc -Fa -l h.asm\r\n"
+                     "qrtrans-Warning-519 : Ignored option '-Fc'\r\n"
+                     "C:\\h.asm 1 : qrtrans-Warning-515 : Illegal parameter\r\n"
+                     "\r\nLocation  Object"),
+            std::string::npos)
+      << lst;
+}
+
+}  // namespace
