@@ -214,9 +214,8 @@ void Assembler::flushLineMessages() {
     auto& parked = parked_[list];
     std::size_t& next = parkedNext_[list];
     while (next < parked.size() && parked[next].order <= overallLine) {
-      const ParkedMessage& m = parked[next];
+      ParkedMessage m = parked[next++];
       emitMessage(m.number, m.text, m.file, m.line);
-      ++next;
     }
   }
   std::vector<ParkedMessage> queue;
@@ -228,9 +227,9 @@ void Assembler::flushLeadingMessages() {
   auto& parked = parked_[0];
   std::size_t& next = parkedNext_[0];
   while (next < parked.size() && parked[next].order < firstProgramLine()) {
-    const ParkedMessage& m = parked[next];
+    // Advance first: showing a message may start the listing, which shows these.
+    ParkedMessage m = parked[next++];
     emitMessage(m.number, m.text, m.file, m.line);
-    ++next;
   }
 }
 
@@ -244,11 +243,11 @@ void Assembler::flushAllMessages() {
   auto before = [](const ParkedMessage& x, const ParkedMessage& y) { return x.order <= y.order; };
   while (i < a.size() || j < b.size()) {
     if (j >= b.size() || (i < a.size() && before(a[i], b[j]))) {
-      emitMessage(a[i].number, a[i].text, a[i].file, a[i].line);
-      ++i;
+      ParkedMessage m = a[i++];
+      emitMessage(m.number, m.text, m.file, m.line);
     } else {
-      emitMessage(b[j].number, b[j].text, b[j].file, b[j].line);
-      ++j;
+      ParkedMessage m = b[j++];
+      emitMessage(m.number, m.text, m.file, m.line);
     }
   }
   std::vector<ParkedMessage> queue;
