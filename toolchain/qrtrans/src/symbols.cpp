@@ -40,17 +40,18 @@ unsigned symbolHash(const std::string& name) {
   return h % 1000;
 }
 
-std::vector<SymbolEntry*> SymbolTable::chainOrder() {
+const std::vector<SymbolEntry*>& SymbolTable::chainOrder() {
+  if (chain_.size() == symbols_.size()) return chain_;
   std::vector<std::pair<unsigned, SymbolEntry*>> keyed;
   keyed.reserve(symbols_.size());
   for (auto& s : symbols_) keyed.emplace_back(symbolHash(s.name), &s);
   std::stable_sort(keyed.begin(), keyed.end(), [](const auto& x, const auto& y) {
     return x.first != y.first ? x.first < y.first : x.second->order > y.second->order;
   });
-  std::vector<SymbolEntry*> out;
-  out.reserve(keyed.size());
-  for (auto& k : keyed) out.push_back(k.second);
-  return out;
+  chain_.clear();
+  chain_.reserve(keyed.size());
+  for (auto& k : keyed) chain_.push_back(k.second);
+  return chain_;
 }
 
 std::size_t SymbolTable::symbolCount() const {

@@ -99,13 +99,14 @@ class SymbolTable {
   std::deque<SectionEntry>& sections() { return sections_; }
   // Symbols in the order of the hash chains: bucket by bucket, the newest
   // of a bucket first.
-  std::vector<SymbolEntry*> chainOrder();
+  const std::vector<SymbolEntry*>& chainOrder();
 
  private:
   std::deque<SymbolEntry> symbols_;
   std::deque<SectionEntry> sections_;
   std::unordered_map<std::string, SymbolEntry*> symbolIndex_;
   std::unordered_map<std::string, SectionEntry*> sectionIndex_;
+  std::vector<SymbolEntry*> chain_;  // chainOrder, until the next symbol is made
 };
 
 }  // namespace qrtrans
