@@ -278,6 +278,13 @@ class Assembler {
   // The bytes of the statement being encoded (pass 3), as listed.
   std::vector<std::uint8_t> statementBytes;
   bool relocationMark = false;
+  // A gap the object writer filled, for the listing.
+  struct PendingFill {
+    bool pending = false;
+    std::uint32_t address = 0;
+    std::uint32_t count = 0;
+    std::uint8_t value = 0;
+  } pendingFill;
   void recordReference(SymbolEntry* s);
   void recordReference(SectionEntry* s);
   // The running lines of a reference list, from the reference file.

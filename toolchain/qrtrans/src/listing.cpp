@@ -151,9 +151,27 @@ void Listing::put(const std::string& line, bool eject) {
 
 void Listing::message(const std::string& line) { put(line); }
 
+void Listing::fillLine() {
+  Assembler::PendingFill& f = a_.pendingFill;
+  if (!f.pending) return;
+  f.pending = false;
+  if (lineOnPage_ >= a_.settings.pageLength - 1) pageCheck();
+  std::string line = format("%08lX  ", static_cast<long>(f.address));
+  if (f.count <= 10) {
+    for (std::uint32_t i = 0; i < f.count; ++i) line += hexByte(f.value);
+    out_ += line + "\n";
+    ++lineOnPage_;
+  } else {
+    out_ += line + hexByte(f.value) + "\n";
+    out_ += std::string(10, ' ') + format("(repeat %ld)\n", static_cast<long>(f.count));
+    lineOnPage_ += 2;
+  }
+}
+
 void Listing::statement(const Statement& st, std::uint32_t location, bool hasLocation,
                         const std::vector<std::uint8_t>& bytes, bool relocation, int includeDepth) {
   if (!firstDone_) firstHeader();
+  if (st.code != kStmtAlign) fillLine();
   std::string head;
   std::vector<std::uint8_t> shown = bytes;
   long repeat = 0;
@@ -203,6 +221,7 @@ void Listing::statement(const Statement& st, std::uint32_t location, bool hasLoc
     }
     put(line);
   }
+  if (st.code == kStmtAlign) fillLine();
   if (eject && a_.listingOn) force_ = true;
 }
 

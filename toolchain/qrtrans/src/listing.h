@@ -22,6 +22,8 @@ class Listing {
   // A line of a message shown for the statement just listed.
   void message(const std::string& line);
   void summary();
+  // Lists the gap the object writer filled last.
+  void fillLine();
   void symbolTable();
   const std::string& text() const { return out_; }
 

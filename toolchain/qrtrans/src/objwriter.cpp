@@ -797,6 +797,7 @@ void ObjectWriter::writeFillBytes(std::uint32_t count) {
   if (out_.holdsRecord()) out_.flushRecord();
   bool abs = a_.currentSection && a_.currentSection->absolute();
   std::uint8_t b = fillByte();
+  a_.pendingFill = {true, a_.currentSection ? a_.currentSection->location : 0, count, b};
   if (count > 10) {
     out_.byte(ieee::kRE);
     out_.number(count);

@@ -247,6 +247,7 @@ void Assembler::replayPass(int pass) {
     statementLength = 0;
     statementBytes.clear();
     relocationMark = false;
+    if (!listing) pendingFill.pending = false;
     lineErrorFlag = (st.flags & kRecError) != 0;
     lineWarningFlag = (st.flags & kRecWarning) != 0;
     labelMessageMark = false;

@@ -647,3 +647,27 @@ TEST_F(QrtransListingHead, OptionMessagesStandInTheFirstHeader) {
 }
 
 }  // namespace
+
+namespace {
+
+using qrtrans_test::QrtransTest;
+using qrtrans_test::Result;
+
+class QrtransFill : public QrtransTest {};
+
+TEST_F(QrtransFill, GapsAreFilledAndListedWithTheFillOption) {
+  sandbox().writeFile("g.asm",
+                      "prog SECTION CODE ALIGN=,16\r\n DB 1\r\n ALIGN 4\r\n DB 2\r\nlab DB 3\r\n END\r\n");
+  Result r = run({"-$", "-Fc0x55", "-l", "g.asm"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  std::string hex = Hex(sandbox().readFile("g.rel"));
+  // ALIGN 4 at 1: three fill bytes, then the location 4.
+  EXPECT_NE(hex.find("E4 01 01 E4 03 55 55 55 E2 D0 00 D2 00 04 A5 E4 01 02"), std::string::npos) << hex;
+  // The label's boundary of 16 at 5: a repeated fill of 11, then 16.
+  EXPECT_NE(hex.find("F7 0B E4 01 55 E2 D0 00 D2 00 10 A5 E4 01 03"), std::string::npos) << hex;
+  std::string lst = sandbox().readFile("g.lst");
+  EXPECT_NE(lst.find(" ALIGN 4\r\n00000001  555555\n"), std::string::npos) << lst;
+  EXPECT_NE(lst.find("00000005  55\n          (repeat 11)\n00000010  03"), std::string::npos) << lst;
+}
+
+}  // namespace
