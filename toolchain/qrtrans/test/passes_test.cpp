@@ -197,3 +197,28 @@ TEST_F(QrtransOutputs, ObjectFileRules) {
 }
 
 }  // namespace
+
+namespace {
+
+using qrtrans_test::QrtransTest;
+using qrtrans_test::Result;
+
+class QrtransLimits : public QrtransTest {};
+
+TEST_F(QrtransLimits, FatalStopsOfTooManyFilesAndTooLongALine) {
+  // Each header is entered from the main file and left again.
+  std::string files = "prog SECTION CODE\r\n FILE \"m.c\",0,0,0\r\n";
+  for (int i = 0; i < 2000; ++i) files += " FILE \"f" + std::to_string(i) + ".h\",0,0,0\r\n FILE \"m.c\",0,0,0\r\n";
+  sandbox().writeFile("f.asm", files + " END\r\n");
+  Result r = run({"-$", "-g", "f.asm"});
+  EXPECT_EQ(r.rc, 192);
+  EXPECT_NE(r.err.find("qrtrans-Fatal-163 : "), std::string::npos) << r.err;
+
+  sandbox().writeFile("l.asm", "prog SECTION CODE\r\n DB 1 ;" + std::string(17000, 'c') + "\r\n END\r\n");
+  r = run({"-$", "l.asm"});
+  EXPECT_EQ(r.rc, 192);
+  EXPECT_EQ(r.err, "qrtrans-Fatal-161 : Out of memory\r\nqrtrans  Terminated\n");
+  EXPECT_TRUE(tempFiles().empty());
+}
+
+}  // namespace
