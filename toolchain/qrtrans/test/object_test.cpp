@@ -133,13 +133,6 @@ TEST_F(QrtransObject, StatusByteAndWhatRemainsAfterErrors) {
   EXPECT_FALSE(sandbox().exists("w/demo.rel"));
 }
 
-}  // namespace
-
-namespace {
-
-using qrtrans_test::QrtransTest;
-using qrtrans_test::Result;
-
 class QrtransParts : public QrtransTest {
  protected:
   std::string assemble(const std::string& body, std::vector<std::string> options = {}, Result* result = nullptr) {
@@ -315,13 +308,6 @@ TEST_F(QrtransParts, NumbersNamesAndTheOutputBuffer) {
   EXPECT_TRUE(none.file().empty());
 }
 
-}  // namespace
-
-namespace {
-
-using qrtrans_test::QrtransTest;
-using qrtrans_test::Result;
-
 class QrtransListing : public QrtransTest {
  protected:
   std::string listing(const std::string& source, std::vector<std::string> options = {"-l"}) {
@@ -378,13 +364,6 @@ TEST_F(QrtransListing, CrossReference) {
             std::string::npos)
       << lst;
 }
-
-}  // namespace
-
-namespace {
-
-using qrtrans_test::QrtransTest;
-using qrtrans_test::Result;
 
 class QrtransDebug : public QrtransTest {
  protected:
@@ -488,13 +467,6 @@ TEST_F(QrtransDebug, TypesAndBlockSizes) {
   EXPECT_NE(hex.substr(bb10 + 9, 11), "00 00 00 00");
 }
 
-}  // namespace
-
-namespace {
-
-using qrtrans_test::QrtransTest;
-using qrtrans_test::Result;
-
 class QrtransReferences : public QrtransTest {};
 
 TEST_F(QrtransReferences, ManyReferencesSpanBlocksOnDiskAndInMemory) {
@@ -516,13 +488,6 @@ TEST_F(QrtransReferences, ManyReferencesSpanBlocksOnDiskAndInMemory) {
     EXPECT_TRUE(tempFiles().empty()) << where;
   }
 }
-
-}  // namespace
-
-namespace {
-
-using qrtrans_test::QrtransTest;
-using qrtrans_test::Result;
 
 class QrtransScopes : public QrtransTest {};
 
@@ -561,13 +526,6 @@ TEST_F(QrtransScopes, FunctionsBlocksAndTheirVariables) {
   EXPECT_NE(hex.find("F9 D2 00 01 A5 F9 D2 00 01 A5"), std::string::npos) << hex;
 }
 
-}  // namespace
-
-namespace {
-
-using qrtrans_test::QrtransTest;
-using qrtrans_test::Result;
-
 class QrtransListingWidth : public QrtransTest {};
 
 TEST_F(QrtransListingWidth, SourceTextWrapsAtTheLineWidth) {
@@ -582,13 +540,6 @@ TEST_F(QrtransListingWidth, SourceTextWrapsAtTheLineWidth) {
   EXPECT_NE(lst.find("\r\n" + std::string(48, ' ') + comment.substr(21, 31) + "\r\n"), std::string::npos) << lst;
   EXPECT_NE(lst.find("\r\n" + std::string(48, ' ') + comment.substr(52) + "\r\n"), std::string::npos) << lst;
 }
-
-}  // namespace
-
-namespace {
-
-using qrtrans_test::QrtransTest;
-using qrtrans_test::Result;
 
 class QrtransPages : public QrtransTest {};
 
@@ -624,13 +575,6 @@ TEST_F(QrtransPages, LocationOverflowOfASmallSection) {
   EXPECT_EQ(r.err, "C:\\s.asm 3 : qrtrans-Error-228 : Overflow in location counter\n");
 }
 
-}  // namespace
-
-namespace {
-
-using qrtrans_test::QrtransTest;
-using qrtrans_test::Result;
-
 class QrtransListingHead : public QrtransTest {};
 
 TEST_F(QrtransListingHead, OptionMessagesStandInTheFirstHeader) {
@@ -645,13 +589,6 @@ TEST_F(QrtransListingHead, OptionMessagesStandInTheFirstHeader) {
             std::string::npos)
       << lst;
 }
-
-}  // namespace
-
-namespace {
-
-using qrtrans_test::QrtransTest;
-using qrtrans_test::Result;
 
 class QrtransFill : public QrtransTest {};
 

@@ -170,13 +170,6 @@ TEST_F(QrtransPasses, LabelsSettleOnTheSectionBoundary) {
   EXPECT_NE(rel.find(std::string("\xE4\x01\x01\xE2\xD0\x00\xD2\x00\x04\xA5\xE4\x01\x02", 13)), std::string::npos);
 }
 
-}  // namespace
-
-namespace {
-
-using qrtrans_test::QrtransTest;
-using qrtrans_test::Result;
-
 class QrtransOutputs : public QrtransTest {};
 
 TEST_F(QrtransOutputs, ObjectFileRules) {
@@ -195,13 +188,6 @@ TEST_F(QrtransOutputs, ObjectFileRules) {
   EXPECT_FALSE(sandbox().exists("o.rel"));
   EXPECT_TRUE(tempFiles().empty());
 }
-
-}  // namespace
-
-namespace {
-
-using qrtrans_test::QrtransTest;
-using qrtrans_test::Result;
 
 class QrtransLimits : public QrtransTest {};
 
