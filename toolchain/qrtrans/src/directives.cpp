@@ -65,6 +65,22 @@ void setPosition(Assembler& a, SymbolEntry* s) {
   s->overallLine = a.overallLine;
 }
 
+// The symbol a PUBLIC or EXTERN item names, made with kind when it is new
+// (made is then set); null, with the item marked, for a new "$".
+SymbolEntry* listedSymbol(Assembler& a, NameItem& item, int kind, bool& made) {
+  made = false;
+  if (SymbolEntry* s = a.symbols.lookupSymbol(item.name)) return s;
+  if (item.name == "$") {
+    item.marked = true;
+    a.reportError(200);
+    return nullptr;
+  }
+  SymbolEntry* s = a.symbols.createSymbol(item.name, kind);
+  setPosition(a, s);
+  made = true;
+  return s;
+}
+
 unsigned flagOfUnit(int unit) { return unit == 1 ? 0x10 : unit == 2 ? 0x20 : 0x40; }
 
 }  // namespace
@@ -373,16 +389,11 @@ void Assembler::publicDirective(Statement& st) {
         reportError(210);
         continue;
       }
-      SymbolEntry* s = symbols.lookupSymbol(item.name);
-      if (!s) {
-        if (item.name == "$") {
-          item.marked = true;
-          reportError(200);
-          continue;
-        }
-        s = symbols.createSymbol(item.name, kSymPublicDeclared);
+      bool made = false;
+      SymbolEntry* s = listedSymbol(*this, item, kSymPublicDeclared, made);
+      if (!s) continue;
+      if (made) {
         recordReference(s);
-        setPosition(*this, s);
         continue;
       }
       switch (s->kind) {
@@ -437,16 +448,10 @@ void Assembler::externDirective(Statement& st) {
         reportError(203, item.name);
         return;
       }
-      SymbolEntry* s = symbols.lookupSymbol(item.name);
-      if (!s) {
-        if (item.name == "$") {
-          item.marked = true;
-          reportError(200);
-          continue;
-        }
-        s = symbols.createSymbol(item.name, kSymExtern);
-        setPosition(*this, s);
-      } else {
+      bool made = false;
+      SymbolEntry* s = listedSymbol(*this, item, kSymExtern, made);
+      if (!s) continue;
+      if (!made) {
         switch (s->kind) {
           case kSymPublicDeclared: case kSymLabel: case kSymPublicLabelColon: case kSymPublicLabel:
           case kSymPublicEqu: case kSymEqu: case kSymPublicAfter:
