@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -11,10 +12,17 @@
 #include <tuple>
 #include <vector>
 
+#include "expr.h"
+#include "statement.h"
 #include "symbols.h"
 #include "toolchain/memfiles.h"
 
 namespace qrtrans {
+
+class ObjectWriter;
+class Listing;
+class DebugInfo;
+class KeywordIndex;
 
 extern const char kTool[];
 extern const char kTitle[];
@@ -143,6 +151,8 @@ class TempFile {
   bool write(const void* data, std::size_t n);
   long read(void* data, std::size_t n);
   bool rewind();
+  // Positions at offset from the start (origin 0) or the end (origin 2).
+  bool seek(long offset, int origin);
   // Closes and removes; false when the close failed.
   bool closeAndRemove();
   const std::string& name() const { return name_; }
@@ -195,6 +205,8 @@ class Assembler {
   [[noreturn]] void reportFatal(int n);
   // Shows the parked and queued messages of the current file and line.
   void flushLineMessages();
+  // Shows the messages of the command line and of the option lines.
+  void flushLeadingMessages();
   // Shows every message still parked, in source order.
   void flushAllMessages();
   static std::string messageText(int n, const std::string& arg);
@@ -237,6 +249,71 @@ class Assembler {
   std::string sourceDirectory;
   std::string commandLineText;
 
+  // Pass state.
+  ExprPool exprPool;
+  std::deque<Statement> statements;
+  Statement* stmt = nullptr;  // the statement being handled
+  bool sectionSeen = false;
+  bool alignSinceSection = false;
+  bool endSeen = false;
+  bool anyStatementSeen = false;
+  std::uint32_t statementLength = 0;
+  std::string moduleName;
+  bool moduleNameSet = false;
+  int cpuMode = 263;
+  bool systemMode = false;
+  bool labelMoved = false;
+  SymbolEntry* waitingLabel = nullptr;
+  int nameIndexCounter = 0x22;
+  int externIndexCounter = 0x0C;
+  bool moduleHasLabels = false;
+  bool debugDirectivesSeen = false;
+  long externsDropped = 0;
+  std::int64_t startTime = 0;
+  std::unique_ptr<ObjectWriter> object;
+  std::unique_ptr<Listing> listing;
+  std::unique_ptr<DebugInfo> debug;
+  std::string listingText;
+  long moduleLine = 0;
+  // The bytes of the statement being encoded (pass 3), as listed.
+  std::vector<std::uint8_t> statementBytes;
+  bool relocationMark = false;
+  // A gap the object writer filled, for the listing.
+  struct PendingFill {
+    bool pending = false;
+    std::uint32_t address = 0;
+    std::uint32_t count = 0;
+    std::uint8_t value = 0;
+  } pendingFill;
+  void recordReference(SymbolEntry* s);
+  void recordReference(SectionEntry* s);
+  // The running lines of a reference list, from the reference file.
+  std::vector<long> readReferences(const ReferenceList& list);
+  std::string objectBytes;  // the module as written (empty with -Xt)
+  // Listing controls.
+  bool listingOn = true;
+  std::vector<bool> listSaveStack;
+  std::string titleText;
+  bool titleChanged = false;
+  bool ejectPending = false;
+
+  // Called before each line of pass 1 (tests drive the interrupt with it).
+  void (*beforeLine)(Assembler&) = nullptr;
+
+  // Statements and directives (all passes).
+  void defineLabelPass1(Statement& st);
+  void defineLabelReplay(SymbolEntry* s, bool withColon);
+  void placeSymbol(SymbolEntry* s);
+  void setCurrentSection(SectionEntry* s);
+  std::uint32_t padToAlignment(std::uint32_t alignment);
+  // Aligns the current section to its boundary before a statement's bytes.
+  void alignToSection();
+  void dispatchDirective(Statement& st);
+  void labelUpdate(Statement& st, unsigned flag, int count);
+  void numberSymbols();
+  void dropUndefinedPublics();
+  bool objectWanted() const { return !settings.noObject; }
+
  private:
   void run(const std::vector<std::string>& args);
   void parseOptionList(const std::vector<std::string>& args, bool nested);
@@ -245,6 +322,31 @@ class Assembler {
   void makeTempNames();
   void openSourceAndTokenFile();
   void runPasses();
+  void runPass1();
+  void pass1Line(const KeywordIndex& keywords, const std::string& line);
+  void writeRecord(Statement& st, std::size_t index);
+  // Rewrites the code length and flags of a token record in place.
+  void updateRecord(const Statement& st);
+  std::uint32_t tokenFileSize_ = 0;
+  void replayPass(int pass);
+  void resetPassState();
+  void writeObjectFile();
+  void sectionDirective(Statement& st);
+  void orgDirective(Statement& st);
+  void alignDirective(Statement& st);
+  void moduleDirective(Statement& st);
+  void publicDirective(Statement& st);
+  void externDirective(Statement& st);
+  void equDirective(Statement& st);
+  void endDirective(Statement& st);
+  void dataBytesDirective(Statement& st);
+  void dataWordsDirective(Statement& st);
+  void fillDirective(Statement& st);
+  void storageDirective(Statement& st);
+  void floatDataDirective(Statement& st);
+  void controlDirective(Statement& st);
+  void includeDirective(Statement& st);
+  bool sectionCheck(Statement& st, bool storage);
   void applyFillOption(const std::string& option, const std::string& value, long optionLine);
   void switchTokenFileToDisk();
   void openMessageFile();
@@ -260,6 +362,7 @@ class Assembler {
   void writeMessageLine(const std::string& line);
   long currentLine() const;
 
+  std::string programName_ = kTool;
   std::FILE* out_;
   std::FILE* err_;
   const char* const* envp_;
@@ -272,6 +375,9 @@ class Assembler {
   tc::MemFiles layer_;
   std::string tempFolder_;
   TempFile tokenFile_;
+  TempFile referenceFile_;
+  std::uint32_t referenceFileSize_ = 0;
+  void addReference(ReferenceList& list);
   bool messageFileOpen_ = false;
   std::string messageFileText_;  // what it held before, then the lines shown
   std::string sourceText_;

@@ -10,6 +10,8 @@
 
 #include "assembler.h"
 #include "lexer.h"
+#include "listing.h"
+#include "objwriter.h"
 #include "qrtrans/qrtrans.h"
 #include "toolchain/atomicoutput.h"
 #include "toolchain/interrupt.h"
@@ -88,6 +90,11 @@ bool TempFile::rewind() {
   return layer_->seek(handle_, 0, 0) == 0;
 }
 
+bool TempFile::seek(long offset, int origin) {
+  if (fp_) return std::fflush(fp_) == 0 && std::fseek(fp_, offset, origin == 2 ? SEEK_END : SEEK_SET) == 0;
+  return layer_->seek(handle_, offset, origin) >= 0;
+}
+
 bool TempFile::closeAndRemove() {
   bool ok = true;
   if (fp_) {
@@ -107,7 +114,11 @@ bool TempFile::closeAndRemove() {
 }
 
 Assembler::Assembler(std::FILE* out, std::FILE* err, const char* const* envp)
-    : out_(out), err_(err), envp_(envp), tokenFile_(&layer_, "tokenfile") {}
+    : out_(out),
+      err_(err),
+      envp_(envp),
+      tokenFile_(&layer_, "tokenfile"),
+      referenceFile_(&layer_, "temporary file(refsym)") {}
 
 Assembler::~Assembler() = default;
 
@@ -328,81 +339,6 @@ void Assembler::includeFile(const std::string& name, bool angleForm) {
   readStack_.push_back(std::move(frame));
 }
 
-void Assembler::runPasses() {
-  // Pass 1 reads the source and records each line in the token file;
-  // passes 2 and 3 replay it.
-  passNumber = 1;
-  static const KeywordIndex keywords;
-  std::string line;
-  bool anyStatement = false, endSeen = false;
-  readStack_.clear();
-  readStack_.push_back(ReadFrame{0, sourceText_, sourcePos_});
-  files[0].active = true;
-  files[0].line = leadingLines_;
-  overallLine = leadingLines_;
-  while (readSourceLine(line)) {
-    checkInterrupt();
-    ++overallLine;
-    lineErrorFlag = lineWarningFlag = operandMismatchMark = labelMessageMark = false;
-    // Statements are lexed here; the grammar that builds them on these
-    // tokens is not part of this program yet.
-    Lexer lexer(*this, keywords, line);
-    lexer.afterEnd = endSeen;
-    int count = 0;
-    bool endHere = false, includeHere = false;
-    std::string includeName;
-    for (Token t = lexer.next(); t.code != kTokLineEnd; t = lexer.next()) {
-      if (count == 0 || (count == 2 && endHere == false)) endHere = t.code == kTokEnd;
-      if (count == 0 && t.code == kTokInclude) includeHere = true;
-      if (count == 1 && includeHere) includeName = t.text;
-      ++count;
-    }
-    if (count > 0 && !endSeen) anyStatement = true;
-    if (lexer.refusedCharacter() && !lineErrorFlag) reportError(200);
-    if (lexer.doubleOperator() && !lineErrorFlag) reportError(206);
-    if (endHere) endSeen = true;
-    std::uint32_t head[4] = {static_cast<std::uint32_t>(currentFile),
-                             static_cast<std::uint32_t>(files[currentFile].line),
-                             static_cast<std::uint32_t>(overallLine), static_cast<std::uint32_t>(line.size())};
-    if (!tokenFile_.write(head, sizeof head) || !tokenFile_.write(line.data(), line.size())) {
-      if (settings.diskTemps) throw Fatal{23, "temporary file(token)"};
-      throw Fatal{161, std::string(), false};
-    }
-    if (includeHere && !includeName.empty()) {
-      std::size_t open = line.find_first_of("\"<", line.find_first_of("$"));
-      includeFile(includeName, open != std::string::npos && line[open] == '<');
-    }
-  }
-  if (!anyStatement)
-    reportWarning(514);
-  else if (!endSeen)
-    reportWarning(506);
-  for (int pass = 2; pass <= 3; ++pass) {
-    passNumber = pass;
-    if (pass == 3) openMessageFile();
-    if (!tokenFile_.rewind()) {
-      if (settings.diskTemps) throw Fatal{24, "temporary file(token)"};
-      throw Fatal{150, std::string(), false};
-    }
-    for (;;) {
-      checkInterrupt();
-      std::uint32_t head[4];
-      long got = tokenFile_.read(head, sizeof head);
-      if (got == 0) break;
-      std::string text(head[3], '\0');
-      if (got != static_cast<long>(sizeof head) || head[0] >= files.size() ||
-          (head[3] > 0 && tokenFile_.read(text.data(), head[3]) != static_cast<long>(head[3]))) {
-        if (settings.diskTemps) throw Fatal{22, "temporary file(token)"};
-        throw Fatal{150, std::string(), false};
-      }
-      currentFile = static_cast<int>(head[0]);
-      files[currentFile].line = static_cast<long>(head[1]);
-      overallLine = static_cast<long>(head[2]);
-      if (pass == 3) flushLineMessages();
-    }
-  }
-}
-
 void Assembler::openMessageFile() {
   if (settings.errorFile.empty()) return;
   if (isReservedDeviceName(settings.errorFile)) throw Fatal{102, settings.errorFile};
@@ -423,8 +359,29 @@ void Assembler::writeMessageLine(const std::string& line) {
   std::fprintf(err_, "%s\n", line.c_str());
 }
 
+void Assembler::writeObjectFile() {
+  if (!object) return;
+  if (errorCount > 0 && !settings.keepObject) {
+    // A module with errors is not kept; an older one of that name goes too.
+    DeleteFileA(settings.objectName.c_str());
+    return;
+  }
+  tc::AtomicOutput file;
+  if (!file.open(settings.objectName, "QR")) throw Fatal{20, settings.objectName};
+  file.write(objectBytes);
+  if (!file.commit()) throw Fatal{154, std::string(), false};
+}
+
 int Assembler::finish() {
   if (!tokenFile_.closeAndRemove()) throw Fatal{21, "tokenfile"};
+  referenceFile_.closeAndRemove();
+  writeObjectFile();
+  if (settings.listing && passNumber == 3) {
+    tc::AtomicOutput file;
+    if (!file.open(settings.listingName, "QL")) throw Fatal{20, settings.listingName};
+    file.write(listingText);
+    if (!file.commit()) throw Fatal{23, settings.listingName};
+  }
   if (messageFileOpen_) {
     messageFileOpen_ = false;
     if (messageFileText_.empty()) {
@@ -441,6 +398,9 @@ int Assembler::finish() {
 
 void Assembler::fatalCleanup() {
   tokenFile_.closeAndRemove();
+  referenceFile_.closeAndRemove();
+  // Once the module was begun, a stopped run leaves no object file.
+  if (object) DeleteFileA(settings.objectName.c_str());
   if (messageFileOpen_ && !messageFileText_.empty()) {
     // Lines already shown stay in the message file.
     tc::AtomicOutput file;
@@ -456,7 +416,7 @@ void Assembler::run(const std::vector<std::string>& args) {
   std::size_t total = 0;
   for (const auto& a : args) total += a.size() + 1;
   if (total > kCommandLineMax) throw Fatal{162, std::string(), false};
-  commandLineText.clear();
+  commandLineText = programName_;
   for (const auto& a : args) {
     if (!commandLineText.empty()) commandLineText += ' ';
     commandLineText += a;
@@ -479,6 +439,7 @@ int Assembler::main(int argc, const char* const* argv) {
     return kExitOk;
   }
   tc::PassArgs pass = tc::ReadPassArgs(argc, argv, envp_);
+  programName_ = argv[0] ? argv[0] : kTool;
   fromEnvironment_ = pass.fromEnvironment;
   familyHome_ = pass.familyHome;
   home_ = pass.home;

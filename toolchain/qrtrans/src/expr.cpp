@@ -32,6 +32,28 @@ void undefinedError(Assembler& a, const SymbolEntry* s) {
     exprError(a, 221);
 }
 
+// Mnemonics whose label operand is a displacement from the location.
+bool relativeMnemonic(const Statement& st) {
+  switch (st.mnemonic) {
+    case kMnemonicLdar: case kMnemonicJr: case kMnemonicJrl: case kMnemonicDjnz: case kMnemonicCalr: return true;
+    case kMnemonicJ: return st.branchForm != 1 && st.branchForm != 3 && st.branchForm != 6 && st.branchForm != 7;
+    case kMnemonicCal: return st.branchForm == 0 || st.branchForm == 2;
+    default: return false;
+  }
+}
+
+// A label of the current section named by a relative branch: in the first
+// sizing replay a label placed already marks a backward reference; later
+// the value of an unmarked statement becomes the displacement.
+void relativeBranchValue(Assembler& a, Statement& st, const SymbolEntry* s, ExprValue& v) {
+  if (a.passNumber == 2 && a.sizingIteration == 0) {
+    if (s->placed) st.backwardReference = true;
+    return;
+  }
+  if (!st.backwardReference && !a.lineErrorFlag && relativeMnemonic(st))
+    v.value = static_cast<std::int32_t>(static_cast<std::uint32_t>(s->value) - a.currentSection->location);
+}
+
 ExprValue evalSymbol(Assembler& a, const ExprNode* n) {
   ExprValue v;
   if (n->attribute == kAttrBaseoff) {
@@ -88,6 +110,8 @@ ExprValue evalSymbol(Assembler& a, const ExprNode* n) {
   }
   if (isLabelKind(s->kind)) {
     v.value = s->value;
+    if (a.passNumber >= 2 && a.stmt && a.stmt->instruction && s->section && s->section == a.currentSection)
+      relativeBranchValue(a, *a.stmt, s, v);
     bool current = s->section == a.currentSection;
     bool absolute = s->section && s->section->absolute();
     v.kind = current ? (absolute ? KIND_ABSADDR : KIND_LOCAL) : (absolute ? KIND_ABSREL : KIND_RELOC);
@@ -338,6 +362,7 @@ ExprNode* makeSymbolNode(Assembler& a, ExprPool& pool, const std::string& name) 
   SymbolEntry* s = a.symbols.lookupSymbol(name);
   if (!s) s = a.symbols.createSymbol(name, kSymReferenced);
   n->symbol = s;
+  if (a.passNumber == 1) a.recordReference(s);
   return n;
 }
 
@@ -354,6 +379,7 @@ ExprNode* makeAttrNode(Assembler& a, ExprPool& pool, const std::string& name, in
   }
   SectionEntry* sec = a.symbols.lookupSection(name);
   if (!sec) sec = a.symbols.createSection(name, 0);
+  if (a.passNumber == 1) a.recordReference(sec);
   ExprNode* n = pool.make();
   n->tag = ExprNode::kSymbol;
   n->attribute = attribute;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "assembler.h"
+#include "listing.h"
 
 namespace qrtrans {
 
@@ -202,6 +203,7 @@ void Assembler::emitMessage(int n, const std::string& text, int file, long line)
   std::snprintf(head, sizeof head, "%s-%s-%3d : ", kTool, n < 500 ? "Error" : "Warning", n);
   shown += head;
   shown += text;
+  if (listing) listing->message(shown);
   writeMessageLine(shown);
 }
 
@@ -212,14 +214,23 @@ void Assembler::flushLineMessages() {
     auto& parked = parked_[list];
     std::size_t& next = parkedNext_[list];
     while (next < parked.size() && parked[next].order <= overallLine) {
-      const ParkedMessage& m = parked[next];
+      ParkedMessage m = parked[next++];
       emitMessage(m.number, m.text, m.file, m.line);
-      ++next;
     }
   }
   std::vector<ParkedMessage> queue;
   queue.swap(lineQueue_);
   for (const auto& m : queue) emitMessage(m.number, m.text, m.file, m.line);
+}
+
+void Assembler::flushLeadingMessages() {
+  auto& parked = parked_[0];
+  std::size_t& next = parkedNext_[0];
+  while (next < parked.size() && parked[next].order < firstProgramLine()) {
+    // Advance first: showing a message may start the listing, which shows these.
+    ParkedMessage m = parked[next++];
+    emitMessage(m.number, m.text, m.file, m.line);
+  }
 }
 
 void Assembler::flushAllMessages() {
@@ -232,11 +243,11 @@ void Assembler::flushAllMessages() {
   auto before = [](const ParkedMessage& x, const ParkedMessage& y) { return x.order <= y.order; };
   while (i < a.size() || j < b.size()) {
     if (j >= b.size() || (i < a.size() && before(a[i], b[j]))) {
-      emitMessage(a[i].number, a[i].text, a[i].file, a[i].line);
-      ++i;
+      ParkedMessage m = a[i++];
+      emitMessage(m.number, m.text, m.file, m.line);
     } else {
-      emitMessage(b[j].number, b[j].text, b[j].file, b[j].line);
-      ++j;
+      ParkedMessage m = b[j++];
+      emitMessage(m.number, m.text, m.file, m.line);
     }
   }
   std::vector<ParkedMessage> queue;

@@ -1,5 +1,7 @@
 #include "symbols.h"
 
+#include <algorithm>
+
 namespace qrtrans {
 
 SymbolEntry* SymbolTable::lookupSymbol(const std::string& name) {
@@ -17,6 +19,7 @@ SymbolEntry* SymbolTable::createSymbol(const std::string& name, int kind) {
   SymbolEntry* s = &symbols_.back();
   s->name = name;
   s->kind = name == "$" ? kSymLocation : kind;
+  s->order = symbols_.size();
   symbolIndex_[name] = s;
   return s;
 }
@@ -29,6 +32,26 @@ SectionEntry* SymbolTable::createSection(const std::string& name, unsigned attri
   s->attributes = attributes;
   sectionIndex_[name] = s;
   return s;
+}
+
+unsigned symbolHash(const std::string& name) {
+  unsigned h = 0;
+  for (char c : name) h = h * 4 + static_cast<unsigned>(static_cast<int>(static_cast<signed char>(c)));
+  return h % 1000;
+}
+
+const std::vector<SymbolEntry*>& SymbolTable::chainOrder() {
+  if (chain_.size() == symbols_.size()) return chain_;
+  std::vector<std::pair<unsigned, SymbolEntry*>> keyed;
+  keyed.reserve(symbols_.size());
+  for (auto& s : symbols_) keyed.emplace_back(symbolHash(s.name), &s);
+  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& x, const auto& y) {
+    return x.first != y.first ? x.first < y.first : x.second->order > y.second->order;
+  });
+  chain_.clear();
+  chain_.reserve(keyed.size());
+  for (auto& k : keyed) chain_.push_back(k.second);
+  return chain_;
 }
 
 std::size_t SymbolTable::symbolCount() const {

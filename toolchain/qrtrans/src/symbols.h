@@ -5,6 +5,7 @@
 #include <deque>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace qrtrans {
 
@@ -20,6 +21,16 @@ constexpr int kSymPublicAfter = 307;
 constexpr int kSymExtern = 308;
 constexpr int kSymLocation = 310;
 constexpr int kSymDeleted = 311;
+
+// Where the references to a symbol or section stand in the reference
+// file: blocks of a link and ten entries.
+struct ReferenceList {
+  bool any = false;
+  std::uint32_t first = 0;  // offset of the first block
+  std::uint32_t last = 0;   // offset of the latest block
+  std::uint32_t next = 0;   // offset of the next free entry
+  long count = 0;
+};
 
 // Section attributes.
 constexpr unsigned kSecAbs = 0x1;
@@ -46,6 +57,7 @@ struct SectionEntry {
   int file = -1;
   long line = 0;
   long overallLine = 0;
+  ReferenceList references;
   bool absolute() const { return (attributes & kSecAbs) != 0; }
   bool defined() const { return file >= 0; }
 };
@@ -63,7 +75,16 @@ struct SymbolEntry {
   bool referenced = false;
   int sizeClass = 24;
   int itemCount = 0;
+  int index = 0;          // public or external index in the object module
+  int nameIndex = 0;      // name index of its debug record
+  bool placed = false;    // given its location in the current replay
+  bool describedStatic = false;
+  ReferenceList references;
+  std::size_t order = 0;  // creation order
 };
+
+// The bucket of a name in the symbol and section tables.
+unsigned symbolHash(const std::string& name);
 
 // Names are case-sensitive; entries live for the whole run.
 class SymbolTable {
@@ -76,12 +97,16 @@ class SymbolTable {
   std::size_t sectionCount() const { return sections_.size(); }
   std::deque<SymbolEntry>& symbols() { return symbols_; }
   std::deque<SectionEntry>& sections() { return sections_; }
+  // Symbols in the order of the hash chains: bucket by bucket, the newest
+  // of a bucket first.
+  const std::vector<SymbolEntry*>& chainOrder();
 
  private:
   std::deque<SymbolEntry> symbols_;
   std::deque<SectionEntry> sections_;
   std::unordered_map<std::string, SymbolEntry*> symbolIndex_;
   std::unordered_map<std::string, SectionEntry*> sectionIndex_;
+  std::vector<SymbolEntry*> chain_;  // chainOrder, until the next symbol is made
 };
 
 }  // namespace qrtrans

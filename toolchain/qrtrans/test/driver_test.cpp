@@ -32,7 +32,7 @@ TEST_F(QrtransRun, UsageBannerAndBlockWithoutArguments) {
 }
 
 TEST_F(QrtransRun, PassBlockGivesArgumentsAndFolders) {
-  sandbox().writeFile("a.asm", " NOP\n");
+  sandbox().writeFile("a.asm", " $LIST\n");
   env = {"", "", "", "", " ", " ", sandbox().tempDir(), "-zd", "-$", "a.asm"};
   auto r = runArgv({"qrtrans", "-z@"});
   EXPECT_EQ(r.rc, 0) << r.err;
@@ -41,7 +41,7 @@ TEST_F(QrtransRun, PassBlockGivesArgumentsAndFolders) {
 }
 
 TEST_F(QrtransRun, FatalInvocationRows) {
-  sandbox().writeFile("o.asm", " NOP\n");
+  sandbox().writeFile("o.asm", " $LIST\n");
   struct Row {
     std::vector<std::string> args;
     int rc;
@@ -70,11 +70,11 @@ TEST_F(QrtransRun, FatalInvocationRows) {
     EXPECT_EQ(r.out, kBanner);  // the banner comes before a fatal message
     EXPECT_TRUE(tempFiles().empty());
   }
-  EXPECT_EQ(sandbox().readFile("o.asm"), " NOP\n");
+  EXPECT_EQ(sandbox().readFile("o.asm"), " $LIST\n");
 }
 
 TEST_F(QrtransRun, WarningsOfTheCommandLineHaveNoPosition) {
-  sandbox().writeFile("w.asm", " NOP\r\n END\n");
+  sandbox().writeFile("w.asm", " $LIST\r\n END\n");
   auto r = run({"-Fc", "-Fa", "w.asm"});
   EXPECT_EQ(r.rc, 0);
   EXPECT_EQ(r.err, "qrtrans-Warning-519 : Ignored option '-Fc'\n");
@@ -85,7 +85,7 @@ TEST_F(QrtransRun, WarningsOfTheCommandLineHaveNoPosition) {
 }
 
 TEST_F(QrtransRun, MessageFileIsAppendedOrRemovedWhenEmpty) {
-  sandbox().writeFile("m.asm", " NOP\n END\n");
+  sandbox().writeFile("m.asm", " $LIST\n END\n");
   auto r = run({"-e", "m.err", "m.asm"});
   EXPECT_EQ(r.rc, 0);
   EXPECT_FALSE(sandbox().exists("m.err"));
@@ -149,15 +149,15 @@ TEST_F(QrtransRun, StatementLevelMessagesOfPassOne) {
   };
   const Row rows[] = {
       {"; only a comment\r\n\r\n", {}, 0, "C:\\e.asm 2 : qrtrans-Warning-514 : Source file empty\n"},
-      {" NOP\r\n NOP\r\n", {}, 0, "C:\\e.asm 2 : qrtrans-Warning-506 : No END directive\n"},
-      {" NOP\r\n END\r\n NOP\r\n", {}, 0, "C:\\e.asm 3 : qrtrans-Warning-507 : Text found after END statement\n"},
+      {" $LIST\r\n $LIST\r\n", {}, 0, "C:\\e.asm 2 : qrtrans-Warning-506 : No END directive\n"},
+      {" $LIST\r\n END\r\n $LIST\r\n", {}, 0, "C:\\e.asm 3 : qrtrans-Warning-507 : Text found after END statement\n"},
       {" DB 1*-2\r\n END\r\n", {}, 16, "C:\\e.asm 1 : qrtrans-Error-206 : Invalid expression\n"},
       {" DB \"a\r\n END\r\n", {}, 16, "C:\\e.asm 1 : qrtrans-Error-209 : Illegal character string\n"},
       {" DB 1)\r\n END\r\n", {}, 16, "C:\\e.asm 1 : qrtrans-Error-205 : Unbalanced parentheses\n"},
-      {" DB \x01\r\n END\r\n", {}, 16, "C:\\e.asm 1 : qrtrans-Error-200 : Syntax error\n"},
-      {" DB \x01\r\n END\r\n", {"-J"}, 0, ""},
-      {" NOP\r\n", {"-w"}, 0, ""},
-      {" NOP\r\n", {"-GN", "t.c"}, 0, "t.c 1 : qrtrans-Warning-506 : No END directive\n"},
+      {"prog SECTION CODE\r\n DB \"\x01\"\r\n END\r\n", {}, 16, "C:\\e.asm 2 : qrtrans-Error-200 : Syntax error\n"},
+      {"prog SECTION CODE\r\n DB \"\x01\"\r\n END\r\n", {"-J"}, 0, ""},
+      {" $LIST\r\n", {"-w"}, 0, ""},
+      {" $LIST\r\n", {"-GN", "t.c"}, 0, "t.c 1 : qrtrans-Warning-506 : No END directive\n"},
   };
   for (const auto& row : rows) {
     sandbox().writeFile("e.asm", row.source);

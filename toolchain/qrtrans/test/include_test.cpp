@@ -20,8 +20,8 @@ TEST_F(QrtransInclude, FilesAreFoundThroughTheSearchList) {
   std::filesystem::create_directories(sandbox().root() + "/inc");
   std::filesystem::create_directories(sandbox().root() + "/home/include");
   sandbox().writeFile("inc/a.inc", " DB 1*-2\r\n");
-  sandbox().writeFile("home/include/b.inc", " NOP\n DB 1*-2\n");
-  sandbox().writeFile("local.inc", " NOP\r\n");
+  sandbox().writeFile("home/include/b.inc", " $LIST\n DB 1*-2\n");
+  sandbox().writeFile("local.inc", " $LIST\r\n");
   auto r = assemble("$INCLUDE \"a.inc\"\r\n$INCLUDE <b.inc>\r\n$INCLUDE \"local.inc\"\r\n $INCLUDE \"a.inc\"\r\n END\r\n",
                     {"-Iinc"});
   // Not found without the folders.
@@ -43,7 +43,7 @@ TEST_F(QrtransInclude, NamesTheStatementCannotEnter) {
   sandbox().writeFile("self.inc", "$INCLUDE \"self.inc\"\r\n");
   for (int i = 1; i <= 9; ++i)
     sandbox().writeFile("n" + std::to_string(i) + ".inc", "$INCLUDE \"n" + std::to_string(i + 1) + ".inc\"\r\n");
-  sandbox().writeFile("n10.inc", " NOP\r\n");
+  sandbox().writeFile("n10.inc", " $LIST\r\n");
   auto r = assemble("$INCLUDE \"self.inc\"\r\n$INCLUDE \"n1.inc\"\r\n$INCLUDE \"con.inc\"\r\n END\r\n");
   EXPECT_EQ(r.rc, 16);
   EXPECT_EQ(r.err,

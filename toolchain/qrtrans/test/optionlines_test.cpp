@@ -20,7 +20,7 @@ class QrtransOptionLines : public QrtransTest {
 
 TEST_F(QrtransOptionLines, LeadingLinesSetOptionsAndTheFirstLine) {
   Parts p;
-  EXPECT_EQ(assemble(p, "\r\n; comment\r\n-l -g1 ; c\r\n NOP\r\n END\r\n"), 0);
+  EXPECT_EQ(assemble(p, "\r\n; comment\r\n-l -g1 ; c\r\n $LIST\r\n END\r\n"), 0);
   EXPECT_TRUE(p.a.settings.listing);
   EXPECT_EQ(p.a.settings.debug, 2);
   EXPECT_EQ(p.a.firstProgramLine(), 4);
@@ -28,14 +28,14 @@ TEST_F(QrtransOptionLines, LeadingLinesSetOptionsAndTheFirstLine) {
 
   // Bare line feeds read as CR LF.
   Parts lf;
-  EXPECT_EQ(assemble(lf, "\n; comment\n-l -g1 ; c\n NOP\n END\n"), 0);
+  EXPECT_EQ(assemble(lf, "\n; comment\n-l -g1 ; c\n $LIST\n END\n"), 0);
   EXPECT_EQ(lf.a.firstProgramLine(), 4);
   EXPECT_EQ(lf.a.settings.debug, 2);
 }
 
 TEST_F(QrtransOptionLines, RefusedOptionsAreRecordedOncePerLine) {
   Parts p;
-  EXPECT_EQ(assemble(p, "-O0 -O1\r\n-Fc -Fa\r\n-x\r\n-w1 -lp40 junk\r\n NOP\r\n END\r\n"), 16);
+  EXPECT_EQ(assemble(p, "-O0 -O1\r\n-Fc -Fa\r\n-x\r\n-w1 -lp40 junk\r\n $LIST\r\n END\r\n"), 16);
   EXPECT_FALSE(p.a.settings.optimizeBranches);
   EXPECT_EQ(p.a.settings.pageLength, 40);
   EXPECT_EQ(p.err(),
@@ -47,14 +47,14 @@ TEST_F(QrtransOptionLines, RefusedOptionsAreRecordedOncePerLine) {
 
   // The command line comes first: its -g makes the line's -g refused.
   Parts q;
-  EXPECT_EQ(assemble(q, "-g ; c\r\n NOP\r\n END\r\n", {"-g1"}), 0);
+  EXPECT_EQ(assemble(q, "-g ; c\r\n $LIST\r\n END\r\n", {"-g1"}), 0);
   EXPECT_EQ(q.a.settings.debug, 2);
   EXPECT_EQ(q.err(), "C:\\s.asm 1 : qrtrans-Warning-515 : Illegal parameter\n");
 }
 
 TEST_F(QrtransOptionLines, ValuesAndTemporaryFilesOnDisk) {
   Parts p;
-  EXPECT_EQ(assemble(p, "-o out.rel -e m.err -GN t.c -Ilib -Nb3 -lxf l.lst -zd\r\n NOP\r\n END\r\n"), 0);
+  EXPECT_EQ(assemble(p, "-o out.rel -e m.err -GN t.c -Ilib -Nb3 -lxf l.lst -zd\r\n $LIST\r\n END\r\n"), 0);
   EXPECT_EQ(p.a.settings.objectName, "out.rel");
   EXPECT_EQ(p.a.settings.errorFile, "m.err");
   EXPECT_EQ(p.a.settings.moduleFileName, "t.c");

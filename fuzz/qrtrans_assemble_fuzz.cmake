@@ -1,0 +1,1 @@
+zelt_fuzz_target(qrtrans_assemble_fuzz SOURCES qrtrans_assemble_fuzz.cpp LIBS qrtrans_lib INSTRUMENT tccommon)

@@ -1,0 +1,916 @@
+// The directives: sections, symbols and location counters, data, fill and
+// storage, and the listing and mode controls, each with a branch per pass.
+#include <algorithm>
+
+#include "assembler.h"
+#include "toolchain/names.h"
+#include "debuginfo.h"
+#include "encoder.h"
+#include "objwriter.h"
+
+namespace qrtrans {
+
+namespace {
+
+constexpr int kRelocKinds = KIND_RELOC | KIND_LOC | KIND_LOCAL;
+constexpr std::uint32_t kMaxStatementBytes = 10000;
+
+bool isPowerOfTwo(std::uint32_t v) { return v != 0 && (v & (v - 1)) == 0; }
+
+// The integer value of an expression; floating results are converted.
+ExprValue integerValue(Assembler& a, const ExprNode* n) {
+  ExprValue v = evalExpr(a, n);
+  if (v.floating) {
+    v.value = floatToInteger(a, v.pair);
+    v.floating = false;
+  }
+  return v;
+}
+
+bool inRange(std::int32_t v, int unit) {
+  switch (unit) {
+    case 1: return v >= -128 && v <= 255;
+    case 2: return v >= -32768 && v <= 65535;
+    case 3: return v >= -8388608 && v <= 16777215;
+    default: return true;
+  }
+}
+
+int unitOf(int code) {
+  switch (code) {
+    case kStmtDw: case kStmtDfw: case kStmtDsw: return 2;
+    case kStmtDp: case kStmtDfp: case kStmtDsp: return 3;
+    case kStmtDl: case kStmtDfl: case kStmtDsl: return 4;
+    default: return 1;
+  }
+}
+
+// Bits a relocatable value needs, as the operand checks count them.
+int expressionWidth(Assembler& a, const ExprNode* e) {
+  Statement none;
+  OperandEncoder widths(a, none, 8);
+  return widths.valueWidth(e, 0);
+}
+
+// The entry of a section that a SECTION statement defined, or null.
+SectionEntry* definedSection(Assembler& a, const std::string& name) {
+  SectionEntry* sec = a.symbols.lookupSection(name);
+  return sec && sec->attributes != 0 ? sec : nullptr;
+}
+
+// The symbol takes the position of the current statement.
+void setPosition(Assembler& a, SymbolEntry* s) {
+  s->file = a.currentFile;
+  s->line = a.files[a.currentFile].line;
+  s->overallLine = a.overallLine;
+}
+
+// The symbol a PUBLIC or EXTERN item names, made with kind when it is new
+// (made is then set); null, with the item marked, for a new "$".
+SymbolEntry* listedSymbol(Assembler& a, NameItem& item, int kind, bool& made) {
+  made = false;
+  if (SymbolEntry* s = a.symbols.lookupSymbol(item.name)) return s;
+  if (item.name == "$") {
+    item.marked = true;
+    a.reportError(200);
+    return nullptr;
+  }
+  SymbolEntry* s = a.symbols.createSymbol(item.name, kind);
+  setPosition(a, s);
+  made = true;
+  return s;
+}
+
+unsigned flagOfUnit(int unit) { return unit == 1 ? 0x10 : unit == 2 ? 0x20 : 0x40; }
+
+}  // namespace
+
+void Assembler::dispatchDirective(Statement& st) {
+  statementCode = st.code;
+  switch (st.code) {
+    case kStmtSection: sectionDirective(st); break;
+    case kStmtOrg: orgDirective(st); break;
+    case kStmtAlign: alignDirective(st); break;
+    case kStmtModule: moduleDirective(st); break;
+    case kStmtPublic: publicDirective(st); break;
+    case kStmtExtern: externDirective(st); break;
+    case kStmtEqu: equDirective(st); break;
+    case kStmtEnd: endDirective(st); break;
+    case kStmtDb: dataBytesDirective(st); break;
+    case kStmtDw: case kStmtDp: case kStmtDl: dataWordsDirective(st); break;
+    case kStmtDfb: case kStmtDfw: case kStmtDfp: case kStmtDfl: fillDirective(st); break;
+    case kStmtDsb: case kStmtDsw: case kStmtDsp: case kStmtDsl: storageDirective(st); break;
+    case kStmtFdatas: case kStmtFdatad: case kStmtFdatax: floatDataDirective(st); break;
+    case kStmtFile:
+    case kStmtLine:
+    case kStmtSymbolT:
+    case kStmtSymbolA:
+    case kStmtSymbolB:
+    case kStmtSymbolN:
+      if (passNumber != 1) {
+        debug->renewAddresses(st);
+        break;
+      }
+      debugDirectivesSeen = true;
+      if (st.code == kStmtFile) debug->fileDirective(st);
+      if (st.code == kStmtLine) debug->lineDirective(st, st.flag, st.flag2);
+      if (st.code == kStmtSymbolT) debug->symbolTDirective(st);
+      if (st.code == kStmtSymbolB) debug->symbolBDirective(st);
+      if (st.code == kStmtSymbolN) debug->symbolNDirective(st);
+      if (st.code == kStmtSymbolA) debug->symbolADirective(st);
+      break;
+    case kStmtInclude: break;  // read by the pass-1 driver after the record
+    default: controlDirective(st); break;
+  }
+}
+
+void Assembler::setCurrentSection(SectionEntry* s) {
+  if (passNumber == 2 && currentSection) currentSection->size = currentSection->location - currentSection->start;
+  currentSection = s;
+}
+
+std::uint32_t Assembler::padToAlignment(std::uint32_t alignment) {
+  if (alignment == 0 || !currentSection) return 0;
+  std::uint32_t rest = currentSection->location % alignment;
+  if (rest == 0) return 0;
+  std::uint32_t pad = alignment - rest;
+  statementLength += pad;
+  return pad;
+}
+
+// SECTION.
+
+void Assembler::sectionDirective(Statement& st) {
+  const std::string& name = st.str;
+  if (passNumber == 1) {
+    if (name == "$") {
+      reportError(226);
+      return;
+    }
+    if (SymbolEntry* sym = symbols.lookupSymbol(name)) {
+      switch (sym->kind) {
+        case kSymPublicDeclared: case kSymPublicLabelColon: case kSymPublicLabel: case kSymReferenced:
+        case kSymPublicAfter: case kSymExtern:
+          sym->kind = kSymDeleted;
+          break;
+        default:
+          reportError(203, name);
+          sym->multiplyDefined = true;
+      }
+    }
+    if (lineErrorFlag) return;
+    std::uint32_t alignment = 1, boundary = 0;
+    bool alignGiven = st.alignExpr != nullptr;
+    if (st.alignExpr) {
+      std::int32_t v;
+      if (evalAbsolute(*this, st.alignExpr, v) == KIND_ERROR) {
+        reportError(222);
+        v = 0;
+      }
+      alignment = static_cast<std::uint32_t>(v);
+    }
+    if (st.boundaryExpr) {
+      std::int32_t v;
+      if (evalAbsolute(*this, st.boundaryExpr, v) == KIND_ERROR) {
+        if (!lineErrorFlag) reportError(222);
+        v = 0;
+      }
+      boundary = static_cast<std::uint32_t>(v);
+    }
+    int sizeClass = st.model;
+    SectionEntry* sec = symbols.lookupSection(name);
+    if (sec && sec->attributes != 0) {
+      // Re-entry.
+      bool differs;
+      if (sec->absolute())
+        differs = st.absExpr || alignGiven || st.boundaryExpr;
+      else
+        differs = (sizeClass != 0 && sizeClass != sec->sizeClass) || (alignGiven && alignment != sec->alignment) ||
+                  (st.boundaryExpr && boundary != sec->boundary) || st.absExpr;
+      if (!differs && (sec->attributes & ~kSecAbs) != static_cast<unsigned>(st.value)) differs = true;
+      if (differs) reportWarning(517);
+      recordReference(sec);
+      st.section = sec;
+      sectionSeen = true;
+      setCurrentSection(sec);
+      return;
+    }
+    unsigned attributes = static_cast<unsigned>(st.value);
+    if (st.absExpr) {
+      if (sizeClass != 0) {
+        reportError(200);
+        return;
+      }
+      attributes |= kSecAbs;
+    } else if (sizeClass == 0) {
+      sizeClass = 24;
+    }
+    if (!st.absExpr && (attributes & kSecCode) && sizeClass == 24 && cpuMode == kStmtMinimum) reportWarning(600);
+    if (lineErrorFlag) return;
+    if (!sec) sec = symbols.createSection(name, attributes);
+    sec->attributes = attributes;
+    sec->file = currentFile;
+    sec->line = files[currentFile].line;
+    sec->overallLine = overallLine;
+    if (st.absExpr) {
+      std::int32_t v;
+      if (evalAbsolute(*this, st.absExpr, v) == KIND_ERROR) {
+        reportError(222);
+        v = 1;
+      } else if (static_cast<std::uint32_t>(v) > 0xFFFFFF) {
+        reportError(228);
+        v &= 0xFFFFFF;
+      }
+      // The start stays where it was written, whatever the alignment.
+      sec->start = static_cast<std::uint32_t>(v);
+      sec->sizeClass = 0;
+    } else {
+      sec->start = 0;
+      sec->sizeClass = sizeClass;
+    }
+    if (alignment < 1) {
+      alignment = 1;
+      reportWarning(508);
+    } else if (!isPowerOfTwo(alignment)) {
+      std::uint32_t p = 1;
+      while (p < alignment && p < 0x80000000u) p <<= 1;
+      alignment = p;
+      reportWarning(508);
+    }
+    if (st.boundaryExpr && (boundary < 1 || boundary > 0x800000)) {
+      boundary = 1;
+      reportWarning(508);
+    }
+    sec->alignment = alignment;
+    sec->boundary = boundary;
+    st.section = sec;
+    sectionSeen = true;
+    setCurrentSection(sec);
+    if (sec->absolute()) sec->location = sec->start;
+    return;
+  }
+  if (lineErrorFlag || !st.section) return;
+  SectionEntry* sec = st.section;
+  sectionSeen = true;
+  if (passNumber == 2) {
+    setCurrentSection(sec);
+    alignSinceSection = false;
+    if (!sec->absolute()) {
+      sec->start = 0;
+    } else if (st.absExpr) {
+      std::int32_t v;
+      if (evalAbsolute(*this, st.absExpr, v) == KIND_ERROR) v = 1;
+      sec->start = static_cast<std::uint32_t>(v) & 0xFFFFFF;
+      sec->location = sec->start;
+    }
+    return;
+  }
+  if (object && object->locationPending() && currentSection) object->setLocation(currentSection->location);
+  setCurrentSection(sec);
+  alignSinceSection = false;
+  if (sec->absolute()) {
+    for (auto& other : symbols.sections()) {
+      if (&other == sec) break;
+      if (!other.absolute() || other.attributes == 0 || other.size == 0 || sec->size == 0) continue;
+      std::uint64_t a0 = sec->start, a1 = a0 + sec->size - 1, b0 = other.start, b1 = b0 + other.size - 1;
+      if (a0 <= b1 && b0 <= a1) {
+        reportError(217);
+        break;
+      }
+    }
+    if (st.absExpr) {
+      std::int32_t v;
+      if (evalAbsolute(*this, st.absExpr, v) == KIND_ERROR) v = 1;
+      sec->location = static_cast<std::uint32_t>(v) & 0xFFFFFF;
+    }
+  }
+  if (object) object->beginSection(sec);
+}
+
+// ORG and ALIGN.
+
+void Assembler::orgDirective(Statement& st) {
+  if (passNumber == 1) {
+    if (!sectionSeen) {
+      reportError(215);
+      return;
+    }
+    ExprValue v = integerValue(*this, st.expr);
+    if (v.kind & (KIND_RELOC | KIND_LOC | KIND_LOCAL | KIND_ABSREL)) reportError(206);
+    if (!lineErrorFlag && !lineWarningFlag && currentSection)
+      currentSection->location = static_cast<std::uint32_t>(v.value) & 0xFFFFFF;
+    return;
+  }
+  if (lineErrorFlag || !currentSection) return;
+  if (passNumber == 2) {
+    ExprValue v = integerValue(*this, st.expr);
+    if (v.kind & (KIND_RELOC | KIND_LOC | KIND_LOCAL | KIND_ERROR)) {
+      reportError(206);
+      return;
+    }
+    std::uint32_t to = static_cast<std::uint32_t>(v.value) & 0xFFFFFF;
+    if (to != 0 && to >= currentSection->location) currentSection->location = to;
+    return;
+  }
+  if (lineWarningFlag) return;
+  ExprValue v = integerValue(*this, st.expr);
+  if (v.kind & (KIND_RELOC | KIND_LOC | KIND_LOCAL | KIND_ERROR)) {
+    reportError(206);
+    return;
+  }
+  std::uint32_t to = static_cast<std::uint32_t>(v.value);
+  if (to < currentSection->location) {
+    reportError(229);
+    return;
+  }
+  if (to > 0xFFFFFF) {
+    reportWarning(501);
+    to &= 0xFFFFFF;
+  }
+  if (to != 0 && object) {
+    currentSection->location = to;
+    object->setLocation(to);
+  }
+  currentSection->location = to;
+}
+
+void Assembler::alignDirective(Statement& st) {
+  if (passNumber == 1) {
+    if (!sectionSeen) {
+      reportError(215);
+      return;
+    }
+    ExprValue v = integerValue(*this, st.expr);
+    if (v.kind & (KIND_RELOC | KIND_LOC | KIND_LOCAL | KIND_ABSREL)) reportError(206);
+    if (lineErrorFlag) return;
+    std::uint32_t value = static_cast<std::uint32_t>(v.value);
+    if (value == 0 || value > 0x80000000u) {
+      value = 1;
+      reportWarning(508);
+    }
+    padToAlignment(value);
+    return;
+  }
+  if (lineErrorFlag || !currentSection) return;
+  ExprValue v = integerValue(*this, st.expr);
+  if ((passNumber == 2 && (v.kind & (KIND_RELOC | KIND_LOC | KIND_LOCAL | KIND_ERROR))) ||
+      (passNumber == 3 && (v.kind & KIND_ERROR))) {
+    reportError(206);
+    return;
+  }
+  std::uint32_t value = static_cast<std::uint32_t>(v.value);
+  if (value == 0 || value > 0x80000000u) value = 1;
+  std::uint32_t pad = padToAlignment(value);
+  if (passNumber == 3 && pad > 0 && object) object->advanceLocation(pad, true);
+  alignSinceSection = true;
+}
+
+// MODULE, PUBLIC, EXTERN, EQU, END.
+
+void Assembler::moduleDirective(Statement& st) {
+  if (passNumber != 1) return;
+  if (sectionSeen) {
+    reportWarning(505);
+  } else if (moduleNameSet) {
+    reportWarning(509);
+  } else {
+    moduleName = st.str;
+    moduleNameSet = true;
+    moduleLine = overallLine;
+    defaultModuleName = st.str;
+  }
+}
+
+void Assembler::publicDirective(Statement& st) {
+  for (NameItem& item : st.names) {
+    if (passNumber == 1) {
+      if (definedSection(*this, item.name)) {
+        item.marked = true;
+        reportError(210);
+        continue;
+      }
+      bool made = false;
+      SymbolEntry* s = listedSymbol(*this, item, kSymPublicDeclared, made);
+      if (!s) continue;
+      if (made) {
+        recordReference(s);
+        continue;
+      }
+      switch (s->kind) {
+        case kSymPublicDeclared: case kSymPublicLabelColon: case kSymPublicLabel: case kSymPublicEqu:
+        case kSymPublicAfter:
+          break;
+        case kSymLabel:
+          s->kind = kSymPublicAfter;
+          recordReference(s);
+          break;
+        case kSymReferenced:
+        case kSymExtern:
+          s->kind = kSymPublicDeclared;
+          recordReference(s);
+          setPosition(*this, s);
+          break;
+        case kSymEqu:
+          s->kind = kSymPublicEqu;
+          recordReference(s);
+          break;
+        default:
+          item.marked = true;
+          reportError(210);
+      }
+      continue;
+    }
+    if (passNumber != 2 || item.marked || sizingIteration != 0) continue;
+    if (definedSection(*this, item.name)) {
+      reportError(210);
+      continue;
+    }
+    SymbolEntry* s = symbols.lookupSymbol(item.name);
+    if (!s) continue;
+    switch (s->kind) {
+      case kSymLabel: s->kind = kSymPublicAfter; break;
+      case kSymEqu: s->kind = kSymPublicEqu; break;
+      case kSymPublicDeclared: case kSymReferenced: case kSymExtern:
+        if (!lineErrorFlag) reportError(221);
+        break;
+      case kSymPublicLabelColon: case kSymPublicLabel: case kSymPublicEqu: case kSymPublicAfter: break;
+      default: reportError(203, item.name);
+    }
+  }
+}
+
+void Assembler::externDirective(Statement& st) {
+  int sizeClass = st.model == 0 ? 24 : st.model;
+  for (NameItem& item : st.names) {
+    if (passNumber == 1) {
+      if (definedSection(*this, item.name)) {
+        item.marked = true;
+        reportError(203, item.name);
+        return;
+      }
+      bool made = false;
+      SymbolEntry* s = listedSymbol(*this, item, kSymExtern, made);
+      if (!s) continue;
+      if (!made) {
+        switch (s->kind) {
+          case kSymPublicDeclared: case kSymLabel: case kSymPublicLabelColon: case kSymPublicLabel:
+          case kSymPublicEqu: case kSymEqu: case kSymPublicAfter:
+            break;
+          case kSymReferenced:
+            s->kind = kSymExtern;
+            setPosition(*this, s);
+            break;
+          case kSymExtern: recordReference(s); break;
+          default:
+            item.marked = true;
+            reportError(203, item.name);
+            continue;
+        }
+      }
+      item.sizeClass = sizeClass;
+      s->sizeClass = sizeClass;
+      continue;
+    }
+    if (passNumber != 2 || item.marked || sizingIteration != 0) continue;
+    if (definedSection(*this, item.name)) {
+      reportError(203, item.name);
+      continue;
+    }
+    SymbolEntry* s = symbols.lookupSymbol(item.name);
+    if (!s) continue;
+    switch (s->kind) {
+      case kSymPublicDeclared: case kSymReferenced:
+        s->kind = kSymExtern;
+        s->sizeClass = item.sizeClass;
+        break;
+      case kSymPublicLabelColon: case kSymPublicLabel: case kSymPublicEqu: case kSymPublicAfter: case kSymExtern:
+        break;
+      default: reportError(203, item.name);
+    }
+  }
+}
+
+void Assembler::equDirective(Statement& st) {
+  const std::string& name = st.str;
+  if (passNumber == 1) {
+    if (name == "$") {
+      reportError(226);
+      return;
+    }
+    if (st.expr && st.expr->tag == ExprNode::kSymbol && st.expr->symbol && st.expr->attribute == kAttrNone) {
+      SymbolEntry* used = st.expr->symbol;
+      if (used->name == name) {
+        reportError(203, name);
+        used->multiplyDefined = true;
+      } else if (used->section && !used->section->absolute() && currentSection && !currentSection->absolute() &&
+                 used->kind != kSymEqu && used->kind != kSymPublicEqu) {
+        reportError(226);
+      }
+    }
+    if (definedSection(*this, name)) reportError(203, name);
+    SymbolEntry* s = symbols.lookupSymbol(name);
+    if (lineErrorFlag) {
+      if (s) s->kind = kSymDeleted;
+      return;
+    }
+    if (s) {
+      switch (s->kind) {
+        case kSymPublicDeclared: s->kind = kSymPublicEqu; break;
+        case kSymReferenced: case kSymPublicAfter: case kSymExtern: s->kind = kSymEqu; break;
+        case kSymPublicEqu:
+        case kSymEqu:
+          if (s->overallLine != 0 && s->file >= 0 && s->overallLine != overallLine) {
+            reportError(203, name);
+            return;
+          }
+          break;
+        default:
+          reportError(203, name);
+          s->multiplyDefined = true;
+          return;
+      }
+    } else {
+      s = symbols.createSymbol(name, kSymEqu);
+    }
+    std::int32_t v;
+    evalAbsolute(*this, st.expr, v);
+    s->value = v;
+    s->section = nullptr;
+    setPosition(*this, s);
+    return;
+  }
+  if (lineErrorFlag) return;
+  if (passNumber == 2 && sizingIteration == 0) {
+    if (definedSection(*this, name)) reportError(203, name);
+  }
+  SymbolEntry* s = symbols.lookupSymbol(name);
+  if (!s) return;
+  bool saved = suppressWarnings;
+  suppressWarnings = true;
+  std::int32_t v;
+  evalAbsolute(*this, st.expr, v);
+  suppressWarnings = saved;
+  s->value = v;
+}
+
+void Assembler::endDirective(Statement&) {
+  endSeen = true;
+  if (passNumber != 2) return;
+  if (sizingIteration == 0) {
+    long dropped = 0;
+    for (auto& s : symbols.symbols()) {
+      if (s.kind == kSymExtern && !s.referenced) {
+        s.kind = kSymDeleted;
+        ++dropped;
+      }
+    }
+    externsDropped = dropped;
+    if (dropped > 0) reportWarning(513, std::to_string(dropped));
+  } else if (sizingIteration == 10) {
+    int saved = sizingIteration;
+    sizingIteration = 0;
+    reportWarning(503);
+    sizingIteration = saved;
+  }
+}
+
+// Data, fill and storage.
+
+bool Assembler::sectionCheck(Statement& st, bool storage) {
+  if (!sectionSeen || !currentSection) {
+    if (passNumber == 1) reportError(215);
+    return false;
+  }
+  bool data = (currentSection->attributes & kSecData) != 0;
+  if (passNumber == 1 && (storage ? !data : data)) reportWarning(505);
+  (void)st;
+  return true;
+}
+
+void Assembler::dataBytesDirective(Statement& st) {
+  if (passNumber == 1) {
+    if (!sectionCheck(st, false)) return;
+    std::uint32_t length = 0;
+    for (const DataItem& item : st.items) {
+      if (item.isString) {
+        length += static_cast<std::uint32_t>(item.text.size());
+        continue;
+      }
+      ++length;
+      if (lineErrorFlag) continue;
+      ExprValue v = integerValue(*this, item.expr);
+      if (v.kind == KIND_ERROR)
+        reportError(206);
+      else if (v.kind == KIND_ABS && !inRange(v.value, 1) && !lineWarningFlag)
+        reportWarning(501);
+    }
+    if (length > kMaxStatementBytes) {
+      length = kMaxStatementBytes;
+      reportWarning(501);
+    }
+    statementLength = length;
+    labelUpdate(st, 0x10, static_cast<int>(length));
+    return;
+  }
+  statementLength = st.length;
+  if (passNumber == 2 || !currentSection) return;
+  std::vector<ExprValue> values;
+  for (const DataItem& item : st.items) {
+    if (item.isString) continue;
+    ExprValue v = integerValue(*this, item.expr);
+    if (v.kind == KIND_ERROR) {
+      if (!lineErrorFlag) reportError(206);
+    } else if (v.kind & kRelocKinds) {
+      if (expressionWidth(*this, item.expr) > 8 && !lineWarningFlag) reportWarning(501);
+    } else if (!inRange(v.value, 1) && !lineWarningFlag) {
+      reportWarning(501);
+    }
+    values.push_back(v);
+  }
+  alignToSection();
+  if (lineErrorFlag) return;
+  {
+    std::size_t k = 0;
+    for (const DataItem& item : st.items) {
+      if (item.isString) {
+        statementBytes.insert(statementBytes.end(), item.text.begin(), item.text.end());
+        continue;
+      }
+      const ExprValue& v = values[k++];
+      bool reloc = (v.kind & kRelocKinds) != 0;
+      relocationMark = relocationMark || reloc;
+      statementBytes.push_back(reloc || v.kind == KIND_ERROR ? 0 : static_cast<std::uint8_t>(v.value));
+    }
+    if (statementBytes.size() > statementLength) statementBytes.resize(statementLength);
+  }
+  if (!object) return;
+  std::size_t next = 0;
+  std::uint32_t written = 0;
+  for (const DataItem& item : st.items) {
+    if (written >= statementLength) break;
+    if (item.isString) {
+      for (char c : item.text) {
+        if (written++ >= statementLength) break;
+        std::uint8_t b = static_cast<std::uint8_t>(c);
+        object->writeConstantBytes(&b, 1);
+      }
+      continue;
+    }
+    ++written;
+    object->writeDataItem(item.expr, values[next++], 1);
+  }
+}
+
+void Assembler::dataWordsDirective(Statement& st) {
+  int unit = unitOf(st.code);
+  if (passNumber == 1) {
+    if (!sectionCheck(st, false)) return;
+    bool saved = suppressWarnings;
+    suppressWarnings = true;
+    int count = 0;
+    for (const DataItem& item : st.items) {
+      if (lineErrorFlag) break;
+      ++count;
+      integerValue(*this, item.expr);
+    }
+    suppressWarnings = saved;
+    if (lineErrorFlag) return;
+    labelUpdate(st, flagOfUnit(unit), count);
+    std::uint32_t length = static_cast<std::uint32_t>(unit) * static_cast<std::uint32_t>(st.items.size());
+    if (length > kMaxStatementBytes) {
+      length = kMaxStatementBytes;
+      reportWarning(501);
+    }
+    statementLength = length;
+    return;
+  }
+  statementLength = st.length;
+  if (passNumber == 2 || !currentSection) return;
+  std::vector<ExprValue> values;
+  for (const DataItem& item : st.items) {
+    ExprValue v = integerValue(*this, item.expr);
+    if (v.kind == KIND_ERROR) {
+      if (!lineErrorFlag) reportError(222);
+    } else if (v.kind & kRelocKinds) {
+      stmt->flags |= kRecRelocation;
+      if (unit == 2 && expressionWidth(*this, item.expr) > 16 && !lineWarningFlag) reportWarning(501);
+    } else if (unit < 4 && !inRange(v.value, unit) && !lineWarningFlag) {
+      reportWarning(501);
+    }
+    values.push_back(v);
+  }
+  if (lineErrorFlag) return;
+  alignToSection();
+  for (std::size_t i = 0; i < values.size() && statementBytes.size() + unit <= statementLength; ++i) {
+    bool reloc = (values[i].kind & kRelocKinds) != 0;
+    relocationMark = relocationMark || reloc;
+    std::uint32_t v = reloc || values[i].kind == KIND_ERROR ? 0 : static_cast<std::uint32_t>(values[i].value);
+    for (int b = 0; b < unit; ++b) statementBytes.push_back(static_cast<std::uint8_t>(v >> (8 * b)));
+  }
+  if (!object) return;
+  std::uint32_t written = 0;
+  for (std::size_t i = 0; i < st.items.size() && written + unit <= statementLength; ++i, written += unit)
+    object->writeDataItem(st.items[i].expr, values[i], unit);
+}
+
+void Assembler::fillDirective(Statement& st) {
+  int unit = unitOf(st.code);
+  bool bytes = st.code == kStmtDfb;
+  const DataItem* item = st.items.empty() ? nullptr : &st.items.front();
+  auto itemBytes = [&]() -> std::uint32_t {
+    if (!bytes) return static_cast<std::uint32_t>(unit);
+    if (item && item->isString) return static_cast<std::uint32_t>(std::min<std::size_t>(item->text.size(), 128));
+    return 1;
+  };
+  auto countOf = [&](bool warn) -> std::int32_t {
+    std::int32_t count;
+    if (evalAbsolute(*this, st.expr2, count) == KIND_ERROR) {
+      if (!lineErrorFlag) reportError(206);
+      return 0;
+    }
+    if (count < 0) {
+      if (warn && !lineWarningFlag) reportWarning(501);
+      count = 0;
+    }
+    return count;
+  };
+  if (passNumber == 1) {
+    statementLength = 0;
+    if (!sectionCheck(st, false)) return;
+    std::int32_t count = countOf(true);
+    if (bytes && !item) reportError(204);
+    if (lineErrorFlag) return;
+    if (bytes && item->isString) {
+      if (item->text.size() > 128) reportWarning(501);
+    } else {
+      ExprValue v = integerValue(*this, bytes ? item->expr : st.expr);
+      if (v.kind == KIND_ERROR) reportError(204);
+    }
+    if (lineErrorFlag) return;
+    labelUpdate(st, flagOfUnit(unit), count);
+    statementLength = itemBytes() * static_cast<std::uint32_t>(count);
+    return;
+  }
+  if (lineErrorFlag) {
+    statementLength = 0;
+    return;
+  }
+  if (passNumber == 2) {
+    std::int32_t count = countOf(false);
+    if (st.label) st.label->itemCount = count;
+    statementLength = itemBytes() * static_cast<std::uint32_t>(count);
+    return;
+  }
+  statementLength = st.length;
+  if (!currentSection) return;
+  if (bytes && item->isString) {
+    if (st.length == 0) return;
+    alignToSection();
+    suppressWarnings = false;
+    std::string text = item->text.substr(0, 128);
+    std::vector<std::uint8_t> unitBytes(text.begin(), text.end());
+    statementBytes.push_back(static_cast<std::uint8_t>(unitBytes.size()));
+    statementBytes.insert(statementBytes.end(), unitBytes.begin(), unitBytes.end());
+    if (object) object->writeFillUnit(unitBytes, nullptr, nullptr, st.length);
+    return;
+  }
+  const ExprNode* valueExpr = bytes ? item->expr : st.expr;
+  ExprValue v = integerValue(*this, valueExpr);
+  if (v.kind == KIND_ERROR) {
+    if (!lineErrorFlag) reportError(204);
+  } else if (v.kind & kRelocKinds) {
+    stmt->flags |= kRecRelocation;
+    if (expressionWidth(*this, valueExpr) > unit * 8 && !lineWarningFlag) reportWarning(501);
+  } else if (!inRange(v.value, unit) && !lineWarningFlag) {
+    reportWarning(501);
+  }
+  if (st.length == 0) return;
+  alignToSection();
+  bool reloc = (v.kind & (KIND_RELOC | KIND_LOC)) != 0;
+  relocationMark = relocationMark || reloc;
+  std::vector<std::uint8_t> unitBytes;
+  for (int i = 0; i < unit; ++i)
+    unitBytes.push_back(reloc ? 0 : static_cast<std::uint8_t>(static_cast<std::uint32_t>(v.value) >> (8 * i)));
+  statementBytes.push_back(static_cast<std::uint8_t>(unit));
+  statementBytes.insert(statementBytes.end(), unitBytes.begin(), unitBytes.end());
+  if (object) object->writeFillUnit(unitBytes, valueExpr, &v, st.length);
+}
+
+void Assembler::storageDirective(Statement& st) {
+  int unit = unitOf(st.code);
+  if (passNumber == 1) {
+    if (!sectionCheck(st, true)) return;
+    ExprValue v = integerValue(*this, st.expr);
+    if (v.kind == KIND_ERROR || lineErrorFlag) return;
+    std::int32_t count = v.value;
+    labelUpdate(st, flagOfUnit(unit), count);
+    statementLength = static_cast<std::uint32_t>(count < 1 ? 1 : count) * static_cast<std::uint32_t>(unit);
+    return;
+  }
+  if (lineErrorFlag || !currentSection) return;
+  ExprValue v = integerValue(*this, st.expr);
+  if (v.kind & (KIND_RELOC | KIND_LOCAL | KIND_ERROR)) {
+    reportError(206);
+    return;
+  }
+  std::int32_t count = v.value;
+  if (count < 1) {
+    if (passNumber == 3) reportWarning(501);
+    count = 1;
+  }
+  if (st.label) st.label->itemCount = count;
+  statementLength = static_cast<std::uint32_t>(count) * static_cast<std::uint32_t>(unit);
+  if (passNumber == 3) {
+    alignToSection();
+    if (object) object->skipLocation(statementLength);
+  }
+}
+
+void Assembler::floatDataDirective(Statement& st) {
+  std::uint32_t size = st.value == 32 ? 4 : st.value == 64 ? 8 : 10;
+  unsigned flag = st.value == 32 ? 0x100 : st.value == 64 ? 0x200 : 0x400;
+  if (passNumber == 1) {
+    if (!sectionCheck(st, false)) return;
+    for (const ExprNode* e : st.floatItems) evalExpr(*this, e);
+    if (lineErrorFlag) return;
+    labelUpdate(st, flag, static_cast<int>(st.floatItems.size()));
+    statementLength = size * static_cast<std::uint32_t>(st.floatItems.size());
+    return;
+  }
+  statementLength = st.length;
+  if (passNumber == 2 || lineErrorFlag || !currentSection) return;
+  alignToSection();
+  std::vector<std::uint8_t> bytes;
+  for (const ExprNode* e : st.floatItems) {
+    ExprValue v = evalExpr(*this, e);
+    FloatPair pair = v.floating ? v.pair : integerPair(*this, v.value);
+    std::vector<std::uint8_t> be = decimalToBinary(*this, formatFloat(*this, pair, st.value), st.value);
+    bytes.insert(bytes.end(), be.rbegin(), be.rend());
+  }
+  statementBytes = bytes;
+  if (object && !bytes.empty()) object->writeConstantBytes(bytes.data(), bytes.size());
+}
+
+// Controls and includes.
+
+void Assembler::controlDirective(Statement& st) {
+  switch (st.code) {
+    case kStmtSystem: if (passNumber == 1) systemMode = true; break;
+    case kStmtNormal: if (passNumber == 1) systemMode = false; break;
+    case kStmtMaximum: case kStmtMinimum: if (passNumber == 1) cpuMode = st.code; break;
+    case kStmtTitle:
+      if (passNumber == 1 && !settings.listing) reportWarning(510);
+      if (passNumber == 3 && settings.listing && !lineWarningFlag && !lineErrorFlag && !settings.noTitlePage) {
+        if (!listingOn) {
+          reportWarning(510);
+        } else {
+          if (st.str.size() > 320) reportWarning(502);
+          titleText = st.str.substr(0, 320);
+          titleChanged = true;
+        }
+      }
+      break;
+    case kStmtEject:
+      if (passNumber == 1 && !(settings.listing && settings.pageLengthSet)) reportWarning(511);
+      if (passNumber == 3 && !lineWarningFlag && !lineErrorFlag) {
+        if (!listingOn)
+          reportWarning(511);
+        else
+          ejectPending = true;
+      }
+      break;
+    case kStmtList: if (passNumber == 3) listingOn = true; break;
+    case kStmtNolist: if (passNumber == 3) listingOn = false; break;
+    case kStmtSave:
+      if (passNumber == 3) {
+        if (listSaveStack.size() >= 8)
+          reportWarning(512);
+        else
+          listSaveStack.push_back(listingOn);
+      }
+      break;
+    case kStmtRestore:
+      if (passNumber == 3) {
+        if (listSaveStack.empty()) {
+          reportWarning(512);
+        } else {
+          listingOn = listSaveStack.back();
+          listSaveStack.pop_back();
+        }
+      }
+      break;
+    default: break;
+  }
+}
+
+void Assembler::includeDirective(Statement& st) {
+  std::size_t at = st.text.find_first_not_of(" \t", tc::upper_text(st.text).find("$INCLUDE") + 8);
+  char open = at == std::string::npos ? 0 : st.text[at];
+  if (open != '"' && open != '<') {
+    reportError(218);
+    return;
+  }
+  includeFile(st.str, open == '<');
+}
+
+}  // namespace qrtrans

@@ -1,0 +1,134 @@
+// The relocatable object module: built in memory while the passes run,
+// patched there, and written out as a whole at the end.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "expr.h"
+
+namespace qrtrans {
+
+class Assembler;
+struct SectionEntry;
+struct SymbolEntry;
+struct DebugItem;
+
+// Records are assembled in a record buffer and moved into an 8192-byte
+// output buffer in front of the file; the file itself is a byte string.
+class RecordBuffer {
+ public:
+  static constexpr std::size_t kOutputSize = 8192;
+  explicit RecordBuffer(bool discard) : discard_(discard) {}
+
+  std::string& record() { return record_; }
+  void byte(std::uint8_t b) { record_.push_back(static_cast<char>(b)); }
+  void bytes(std::initializer_list<std::uint8_t> list) {
+    for (std::uint8_t b : list) byte(b);
+  }
+  void number(std::uint32_t v);
+  void name(std::string_view s);
+  void longNumber(std::uint32_t v);  // 84 and four bytes
+  // Moves the record into the output buffer (writing that out first when
+  // the record would not fit).
+  void flushRecord();
+  // Writes the output buffer to the file.
+  void flushOutput();
+  // Overwrites bytes of the file (after flushOutput).
+  void rewriteAt(std::size_t offset, std::string_view bytes);
+  std::uint32_t offset() const { return offset_; }
+  bool holdsRecord() const { return !record_.empty(); }
+  const std::string& file() const { return file_; }
+  std::string& file() { return file_; }
+  int outputWrites() const { return writes_; }
+
+ private:
+  bool discard_;
+  std::string record_;
+  std::string output_;
+  std::string file_;
+  std::uint32_t offset_ = 0;
+  int writes_ = 0;
+};
+
+// Classes of a relocation expression.
+enum class RelocClass { kAbsolute, kRelocatable, kLocation };
+
+class ObjectWriter {
+ public:
+  ObjectWriter(Assembler& a, bool discard);
+
+  // From MB to the end of the debug part (after pass 2).
+  void writeModuleHeader();
+  // ME, part pointers, status byte and block sizes (after pass 3).
+  void writeModuleEnd();
+  const std::string& bytes() const { return out_.file(); }
+  RecordBuffer& buffer() { return out_; }
+
+  // The data part (pass 3).
+  void beginSection(SectionEntry* s);
+  void setLocation(std::uint32_t value);
+  void advanceLocation(std::uint32_t count, bool fill);
+  void skipLocation(std::uint32_t count);
+  // Rounds the location of the current section up to its boundary.
+  void alignLocation();
+  void writeConstantBytes(const std::uint8_t* bytes, std::size_t n);
+  // One data item of size bytes: a constant or a relocation item.
+  void writeDataItem(const ExprNode* expr, const ExprValue& v, int size);
+  // A repeated unit: RE and one load record.
+  void writeFillUnit(const std::vector<std::uint8_t>& unit, const ExprNode* expr, const ExprValue* v,
+                     std::uint32_t total);
+  bool locationPending() const { return locationPending_; }
+
+  // The expression bytes of a relocatable value (fieldOffset: the field's
+  // offset inside its instruction, 0 for data).
+  std::string relocationExpression(const ExprNode* tree, int fieldOffset, RelocClass* cls = nullptr);
+
+ private:
+  void writePendingLocation();
+  void writeFillBytes(std::uint32_t count);
+  bool gapFillOn() const;
+  std::uint8_t fillByte() const;
+  void putAddress(const SectionEntry* s, std::uint32_t v);
+  void putDate();
+  bool writeSectionPart();
+  bool writePublics();
+  bool writeExternals();
+  void writeDebugPart();
+  void beginBlock(std::uint8_t type);
+  // Call right after the block's closing record is put in the buffer.
+  void endBlock();
+  void writeLabel(SymbolEntry* s, int flag);
+  void writeTypeList();
+  void writeLineBlocks();
+  void writeModuleBlock(const std::string& moduleName);
+  void writeChild(DebugItem& item, std::uint32_t functionStart, bool hasStart);
+  std::uint32_t itemName(DebugItem& item, const std::string& name);
+  SymbolEntry* assemblerSymbol(const std::string& cName);
+  void patchBlockSizes();
+  // Builds one node's text; absolute values come back in value.
+  RelocClass buildNode(const ExprNode* n, std::string& out, std::int32_t& value, int fieldOffset);
+  RelocClass leafText(const ExprNode* n, std::string& out, std::int32_t& value, int fieldOffset);
+
+  Assembler& a_;
+  RecordBuffer out_;
+  std::uint32_t parts_[8] = {};
+  std::size_t pointerArea_ = 0;
+  std::size_t statusPos_ = 0;
+  bool dataStarted_ = false;
+  bool locationPending_ = false;
+  std::vector<std::uint32_t> openBlocks_;  // offsets of the open BB records
+  std::vector<int> lineFiles_;            // name index of each open source-file block
+  // Each block's head and the end of its closing record.
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> sizes_;
+};
+
+// Section type letters of the section part.
+void sectionTypeLetters(RecordBuffer& r, unsigned attributes, int sizeClass);
+// The public type code of a symbol's data flags.
+int publicTypeCode(unsigned dataFlags);
+
+}  // namespace qrtrans

@@ -1,0 +1,525 @@
+#include "parser.h"
+
+#include "assembler.h"
+#include "toolchain/names.h"
+
+namespace qrtrans {
+
+namespace {
+
+// Token codes the grammar reads beyond keywords.h.
+constexpr int kTTitle = 259, kTEject = 260, kTList = 261, kTNolist = 262, kTMaximum = 263, kTMinimum = 264,
+              kTSave = 265, kTRestore = 266, kTSystem = 267, kTNormal = 268, kTFloat = 301, kTInteger = 300,
+              kTSecAttr = 336;
+
+struct SyntaxError {};
+
+class Grammar {
+ public:
+  Grammar(Assembler& a, ExprPool& pool, const std::vector<Token>& t, Statement& st)
+      : a_(a), pool_(pool), t_(t), st_(st) {}
+
+  void statement() {
+    if (at(kTokIdentifier)) {
+      int next = code(1);
+      if (next == ':') {
+        st_.labelName = take().text;
+        st_.labelColon = true;
+        take();
+        if (at(kTokMnemonic)) instruction();
+        expectEnd();
+        return;
+      }
+      if (next == kTokEqu) {
+        st_.str = take().text;
+        take();
+        st_.code = kStmtEqu;
+        st_.expr = expr();
+        expectEnd();
+        return;
+      }
+      if (next == kTokSection) {
+        section();
+        expectEnd();
+        return;
+      }
+      if (isDataDirective(next)) {
+        st_.labelName = take().text;
+        st_.str = st_.labelName;
+        dataDirective();
+        expectEnd();
+        return;
+      }
+      throw SyntaxError{};
+    }
+    if (end()) return;
+    if (at(kTokMnemonic)) {
+      instruction();
+    } else if (isDataDirective(code())) {
+      dataDirective();
+    } else {
+      directiveOrControl();
+    }
+    expectEnd();
+  }
+
+ private:
+  // Nesting guard: the parser stack of one statement is bounded.
+  struct Depth {
+    explicit Depth(Grammar& g) : g_(g) {
+      if (++g_.depth_ > kParserStackDepth) throw Fatal{155, std::string(), false};
+    }
+    ~Depth() { --g_.depth_; }
+    Grammar& g_;
+  };
+
+  int code(std::size_t k = 0) const { return pos_ + k < t_.size() ? t_[pos_ + k].code : kTokLineEnd; }
+  bool at(int c) const { return code() == c; }
+  bool end() const { return pos_ >= t_.size(); }
+  const Token& take() {
+    if (end()) throw SyntaxError{};
+    return t_[pos_++];
+  }
+  const Token& expect(int c) {
+    if (!at(c)) throw SyntaxError{};
+    return take();
+  }
+  bool accept(int c) {
+    if (!at(c)) return false;
+    ++pos_;
+    return true;
+  }
+  void expectEnd() {
+    if (!end()) throw SyntaxError{};
+  }
+
+  static bool isDataDirective(int c) {
+    return c == kTokDb || c == kTokDefine || c == kTokStorage || c == kTokDefineFill || c == kTokDfb ||
+           c == kTokFdatas || c == kTokFdatad || c == kTokFdatax;
+  }
+
+  // expr: precedence climbing over the binary operators, lowest first.
+  static int binaryLevel(int c) {
+    switch (c) {
+      case '|': return 1;
+      case '^': return 2;
+      case '&': return 3;
+      case kTokShl: case kTokShr: return 4;
+      case '+': case '-': return 5;
+      case '*': case '/': case '%': return 6;
+      default: return 0;
+    }
+  }
+  static int opCode(int c) {
+    switch (c) {
+      case '+': return kOpAdd;
+      case '-': return kOpSub;
+      case '*': return kOpMul;
+      case '/': return kOpDiv;
+      case '%': return kOpMod;
+      case '&': return kOpAnd;
+      case '|': return kOpOr;
+      case '^': return kOpXor;
+      case kTokShr: return kOpShr;
+      case kTokShl: return kOpShl;
+      default: return 0;
+    }
+  }
+
+  ExprNode* expr(int minLevel = 1) {
+    Depth d(*this);
+    ExprNode* left = unary();
+    for (;;) {
+      int level = binaryLevel(code());
+      if (level == 0 || level < minLevel) return left;
+      int op = opCode(take().code);
+      ExprNode* right = expr(level + 1);
+      left = makeOpNode(pool_, left, right, op);
+    }
+  }
+
+  ExprNode* unary() {
+    Depth d(*this);
+    if (accept('+')) return makeOpNode(pool_, unary(), nullptr, kOpPlus);
+    if (accept('-')) return makeOpNode(pool_, unary(), nullptr, kOpNeg);
+    if (accept('~')) return makeOpNode(pool_, unary(), nullptr, kOpNot);
+    ExprNode* left = primary();
+    while (accept(':')) left = makeOpNode(pool_, left, fieldOperand(), kOpField);
+    return left;
+  }
+
+  ExprNode* fieldOperand() {
+    Depth d(*this);
+    if (accept('+')) return makeOpNode(pool_, fieldOperand(), nullptr, kOpPlus);
+    if (accept('-')) return makeOpNode(pool_, fieldOperand(), nullptr, kOpNeg);
+    if (accept('~')) return makeOpNode(pool_, fieldOperand(), nullptr, kOpNot);
+    return primary();
+  }
+
+  std::string attrName() {
+    if (accept('(')) {
+      std::string name = expect(kTokIdentifier).text;
+      expect(')');
+      return name;
+    }
+    return expect(kTokIdentifier).text;
+  }
+
+  ExprNode* baseoff(bool sixteen) {
+    expect('(');
+    std::string name = expect(kTokIdentifier).text;
+    ExprNode* value = makeSymbolNode(a_, pool_, name);
+    if (accept('+')) value = makeOpNode(pool_, value, makeConstNode(a_, pool_, expect(kTInteger).literal), kOpAdd);
+    expect(')');
+    ExprNode* base = makeAttrNode(a_, pool_, name, kAttrBaseoff);
+    ExprNode* n = makeOpNode(pool_, value, base, kOpSub);
+    if (sixteen) n = makeOpNode(pool_, n, makeIntConstNode(pool_, 0xFFFF), kOpAnd);
+    return n;
+  }
+
+  ExprNode* primary() {
+    Depth d(*this);
+    switch (code()) {
+      case '(': {
+        take();
+        ExprNode* n = expr();
+        expect(')');
+        return n;
+      }
+      case kTokBaseoff: take(); return baseoff(false);
+      case kTokBaseoff16: take(); return baseoff(true);
+      case kTokFim: {
+        int which = take().value;
+        expect('(');
+        ExprNode* f = floatExpr();
+        expect(')');
+        ExprValue v = evalExpr(a_, f);
+        FloatPair pair = v.floating ? v.pair : integerPair(a_, v.value);
+        return makeIntConstNode(pool_, static_cast<std::int32_t>(fimValue(a_, pair, static_cast<FimCode>(which))));
+      }
+      case kTokStartof: take(); return attr(kAttrStartof);
+      case kTokSizeof: take(); return attr(kAttrSizeof);
+      case kTokIdentifier: return makeSymbolNode(a_, pool_, take().text);
+      case kTInteger:
+      case kTFloat: return makeConstNode(a_, pool_, take().literal);
+      default: throw SyntaxError{};
+    }
+  }
+
+  ExprNode* attr(int attribute) {
+    ExprNode* n = makeAttrNode(a_, pool_, attrName(), attribute);
+    return n ? n : makeIntConstNode(pool_, 0);
+  }
+
+  ExprNode* floatExpr(int minLevel = 5) {
+    Depth d(*this);
+    ExprNode* left = floatUnary();
+    for (;;) {
+      int c = code();
+      int level = (c == '+' || c == '-') ? 5 : (c == '*' || c == '/') ? 6 : 0;
+      if (level == 0 || level < minLevel) return left;
+      take();
+      left = makeOpNode(pool_, left, floatExpr(level + 1), opCode(c));
+    }
+  }
+
+  ExprNode* floatUnary() {
+    Depth d(*this);
+    if (accept('+')) return makeOpNode(pool_, floatUnary(), nullptr, kOpPlus);
+    if (accept('-')) return makeOpNode(pool_, floatUnary(), nullptr, kOpNeg);
+    switch (code()) {
+      case '(': {
+        take();
+        ExprNode* n = floatExpr();
+        expect(')');
+        return n;
+      }
+      case kTokStartof: take(); return attr(kAttrStartof);
+      case kTokSizeof: take(); return attr(kAttrSizeof);
+      case kTokIdentifier: return makeSymbolNode(a_, pool_, take().text);
+      case kTInteger:
+      case kTFloat: return makeFloatConstNode(a_, pool_, take().literal);
+      default: throw SyntaxError{};
+    }
+  }
+
+  ExprNode* stepNode() { return makeIntConstNode(pool_, static_cast<std::int32_t>(literalValue(a_, take().literal))); }
+
+  Operand operand() {
+    Depth d(*this);
+    Operand op;
+    if (at(kTokRegister)) {
+      op.reg1 = take().value;
+      if (accept('+')) {
+        if (at(kTokRegister)) {
+          op.mode = kModeRegPlusReg;
+          op.reg2 = take().value;
+        } else if (end() || at(',')) {
+          op.mode = kModePostInc;
+        } else if (accept(':')) {
+          op.mode = kModePostInc;
+          if (at(kTInteger)) op.expr = stepNode();
+        } else {
+          op.mode = kModeRegDisp;
+          op.expr = expr();
+        }
+      } else if (accept('-')) {
+        op.mode = kModeRegDisp;
+        op.expr = makeOpNode(pool_, expr(), nullptr, kOpNeg);
+      } else {
+        op.mode = kModeRegister;
+      }
+      return op;
+    }
+    if (at('-') && code(1) == kTokRegister) {
+      take();
+      op.mode = kModePreDec;
+      op.reg1 = take().value;
+      if (accept(':') && at(kTInteger)) op.expr = stepNode();
+      return op;
+    }
+    if (at(kTokCondition)) {
+      op.mode = kModeCondition;
+      op.reg1 = take().value;
+      return op;
+    }
+    if (accept('[')) {
+      if (at('-') && code(1) == kTokRegister) {
+        take();
+        op.mode = kModePreDecMem;
+        op.reg1 = take().value;
+        if (accept(':') && at(kTInteger)) op.expr = stepNode();
+      } else if (at(kTokRegister)) {
+        op.reg1 = take().value;
+        if (accept('+')) {
+          if (at(kTokRegister)) {
+            op.mode = kModeRegPair;
+            op.reg2 = take().value;
+          } else if (at(']')) {
+            op.mode = kModePostIncMem;
+          } else if (accept(':')) {
+            op.mode = kModePostIncMem;
+            if (at(kTInteger)) op.expr = stepNode();
+          } else {
+            op.mode = kModeIndexed;
+            op.expr = expr();
+          }
+        } else if (accept('-')) {
+          if (at(']')) {
+            op.mode = kModePostDecMem;
+          } else {
+            op.mode = kModeIndexed;
+            op.expr = makeOpNode(pool_, expr(), nullptr, kOpNeg);
+          }
+        } else {
+          op.mode = kModeIndirect;
+        }
+      } else {
+        op.mode = kModeAddress;
+        op.expr = expr();
+      }
+      expect(']');
+      return op;
+    }
+    op.mode = kModeValue;
+    op.expr = expr();
+    return op;
+  }
+
+  void instruction() {
+    const Token& m = take();
+    st_.instruction = true;
+    st_.mnemonic = m.value;
+    st_.sizeVariant = m.size;
+    if (end()) return;
+    st_.operands.push_back(operand());
+    if (accept(',')) st_.operands.push_back(operand());
+  }
+
+  void section() {
+    st_.str = take().text;
+    take();
+    st_.code = kStmtSection;
+    std::string kind = expect(kTokIdentifier).text;
+    st_.value = sectionKindOf(kind);
+    if (at(kTokSizeClass)) st_.model = take().value;
+    if (accept(kTokAbs)) {
+      expect('=');
+      st_.absExpr = expr();
+    }
+    if (accept(kTokAlign)) {
+      expect('=');
+      if (accept(',')) {
+        st_.alignExpr = st_.boundaryExpr = expr();
+      } else {
+        st_.alignExpr = expr();
+        if (accept(',')) st_.boundaryExpr = expr();
+      }
+    }
+    accept(kTSecAttr);
+  }
+
+  int sectionKindOf(const std::string& name) {
+    std::string upper = tc::upper_text(name);
+    if (upper == "CODE") return kSecCode;
+    if (upper == "DATA") return kSecData;
+    if (upper == "ROMDATA") return kSecRomdata;
+    a_.reportError(216);
+    return 0;
+  }
+
+  DataItem dbItem() {
+    DataItem item;
+    if (at(kTokString)) {
+      item.isString = true;
+      item.text = take().text;
+    } else {
+      item.expr = expr();
+    }
+    return item;
+  }
+
+  void dataDirective() {
+    const Token& d = take();
+    switch (d.code) {
+      case kTokDb:
+        st_.code = kStmtDb;
+        do st_.items.push_back(dbItem());
+        while (accept(','));
+        break;
+      case kTokDefine:
+        st_.code = d.value;
+        do st_.items.push_back(DataItem{false, std::string(), expr()});
+        while (accept(','));
+        break;
+      case kTokFdatas:
+      case kTokFdatad:
+      case kTokFdatax:
+        st_.code = d.code;
+        st_.value = d.code == kTokFdatas ? 32 : d.code == kTokFdatad ? 64 : 80;
+        do st_.floatItems.push_back(floatExpr());
+        while (accept(','));
+        break;
+      case kTokStorage:
+        st_.code = d.value;
+        st_.expr = expr();
+        break;
+      case kTokDefineFill:
+        st_.code = d.value;
+        st_.expr2 = expr();
+        expect(',');
+        st_.expr = expr();
+        break;
+      case kTokDfb:
+        st_.code = kStmtDfb;
+        st_.expr2 = expr();
+        expect(',');
+        st_.items.push_back(dbItem());
+        break;
+      default: throw SyntaxError{};
+    }
+  }
+
+  std::int32_t signedInt() {
+    bool negative = false;
+    if (accept('-'))
+      negative = true;
+    else
+      accept('+');
+    std::int32_t v = static_cast<std::int32_t>(literalValue(a_, expect(kTInteger).literal));
+    return negative ? -v : v;
+  }
+
+  void debugNumber() { st_.debugArgs.push_back(DebugArg{300, signedInt(), std::string()}); }
+  void debugString() {
+    std::string text = expect(kTokString).text;
+    if (a_.lineErrorFlag) {
+      a_.reportError(209);
+      return;
+    }
+    st_.debugArgs.push_back(DebugArg{297, -1, text});
+  }
+
+  void directiveOrControl() {
+    const Token& t = take();
+    switch (t.code) {
+      case kTokPublic:
+      case kTokExtern:
+        st_.code = t.code;
+        if (t.code == kTokExtern && at(kTokSizeClass)) st_.model = take().value;
+        do st_.names.push_back(NameItem{expect(kTokIdentifier).text});
+        while (accept(','));
+        return;
+      case kTokOrg:
+      case kTokAlign:
+        st_.code = t.code;
+        st_.expr = expr();
+        return;
+      case kTokSymbolT:
+        st_.code = kStmtSymbolT;
+        debugNumber();
+        expect(',');
+        st_.debugArgs.push_back(DebugArg{295, -1, expect(kTokIdentifier).text});
+        expect(',');
+        do {
+          if (at(kTokString))
+            debugString();
+          else
+            debugNumber();
+        } while (accept(','));
+        return;
+      case kTokDebugString:
+        st_.code = t.value;
+        debugString();
+        for (int i = 0; i < 3; ++i) {
+          expect(',');
+          debugNumber();
+        }
+        if (st_.code == kStmtFile && !st_.debugArgs.empty()) st_.str = st_.debugArgs.front().text;
+        if (st_.code == kStmtLine && st_.debugArgs.size() >= 3) {
+          st_.flag = st_.debugArgs[1].number;
+          st_.flag2 = st_.debugArgs[2].number;
+        }
+        return;
+      case kTokEnd: st_.code = kStmtEnd; return;
+      case kTokModule:
+        st_.code = kStmtModule;
+        st_.str = expect(kTokModuleName).text;
+        return;
+      case kTTitle:
+        st_.code = kStmtTitle;
+        st_.str = expect(kTokString).text;
+        return;
+      case kTRestore: case kTSave: case kTSystem: case kTNormal: case kTNolist: case kTList: case kTEject:
+      case kTMaximum: case kTMinimum:
+        st_.code = t.code;
+        return;
+      case kTokInclude:
+        st_.code = kStmtInclude;
+        st_.str = expect(kTokString).text;
+        return;
+      default: throw SyntaxError{};
+    }
+  }
+
+  Assembler& a_;
+  ExprPool& pool_;
+  const std::vector<Token>& t_;
+  Statement& st_;
+  std::size_t pos_ = 0;
+  int depth_ = 0;
+};
+
+}  // namespace
+
+bool parseStatement(Assembler& a, ExprPool& pool, const std::vector<Token>& tokens, Statement& st) {
+  Grammar g(a, pool, tokens, st);
+  try {
+    g.statement();
+    return true;
+  } catch (const SyntaxError&) {
+    return false;
+  }
+}
+
+}  // namespace qrtrans

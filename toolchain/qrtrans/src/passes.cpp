@@ -1,0 +1,527 @@
+// The three passes: pass 1 parses each line and records it in the token
+// file; pass 2 replays the records until lengths and labels settle; pass 3
+// replays them once more and writes the object module.
+#include <cstring>
+
+#include "assembler.h"
+#include "debuginfo.h"
+#include "lexer.h"
+#include "listing.h"
+#include "objwriter.h"
+#include "parser.h"
+#include "win/clock.h"
+
+namespace qrtrans {
+
+namespace {
+
+// The token record head: code length, record length, token length, flags
+// and three bytes of padding.
+constexpr std::size_t kRecordHead = 12;
+// The token area: the statement's index, file, line and running line.
+constexpr std::size_t kTokenArea = 16;
+
+void putLe(std::string& out, std::uint32_t v, int n) {
+  for (int i = 0; i < n; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+std::uint32_t getLe(const unsigned char* p, int n) {
+  std::uint32_t v = 0;
+  for (int i = n - 1; i >= 0; --i) v = (v << 8) | p[i];
+  return v;
+}
+
+bool nameStartsPlainly(const std::string& name) {
+  if (name.empty()) return false;
+  char c = name[0];
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '.' || c == '_';
+}
+
+}  // namespace
+
+void Assembler::resetPassState() {
+  for (auto& sec : symbols.sections()) sec.location = 0;
+  for (auto& sym : symbols.symbols()) sym.placed = false;
+  currentSection = nullptr;
+  sectionSeen = false;
+  alignSinceSection = false;
+  endSeen = false;
+  waitingLabel = nullptr;
+  for (auto& f : files) f.line = 0;
+  currentFile = 0;
+  overallLine = 0;
+}
+
+void Assembler::updateRecord(const Statement& st) {
+  std::string head;
+  putLe(head, st.length, 4);
+  bool ok = tokenFile_.seek(static_cast<long>(st.recordOffset), 0) && tokenFile_.write(head.data(), head.size()) &&
+            tokenFile_.seek(static_cast<long>(st.recordOffset) + 8, 0) && tokenFile_.write(&st.flags, 1);
+  if (!ok) {
+    if (settings.diskTemps) throw Fatal{23, "temporary file(token)"};
+    throw Fatal{161, std::string(), false};
+  }
+}
+
+void Assembler::writeRecord(Statement& st, std::size_t index) {
+  std::string rec;
+  std::string extra = st.text;
+  extra.resize((extra.size() + 3) & ~std::size_t{3}, '\0');
+  std::size_t recordLength = kTokenArea + extra.size();
+  if (kRecordHead + recordLength > 16384) throw Fatal{161, std::string(), false};
+  putLe(rec, st.length, 4);
+  putLe(rec, static_cast<std::uint32_t>(recordLength), 2);
+  putLe(rec, static_cast<std::uint32_t>(kTokenArea), 2);
+  rec.push_back(static_cast<char>(st.flags));
+  rec.append(3, '\0');
+  putLe(rec, static_cast<std::uint32_t>(index), 4);
+  putLe(rec, static_cast<std::uint32_t>(st.file), 4);
+  putLe(rec, static_cast<std::uint32_t>(st.line), 4);
+  putLe(rec, static_cast<std::uint32_t>(st.overallLine), 4);
+  rec += extra;
+  st.recordOffset = tokenFileSize_;
+  tokenFileSize_ += static_cast<std::uint32_t>(rec.size());
+  if (!tokenFile_.write(rec.data(), rec.size())) {
+    if (settings.diskTemps) throw Fatal{23, "temporary file(token)"};
+    throw Fatal{161, std::string(), false};
+  }
+}
+
+void Assembler::pass1Line(const KeywordIndex& keywords, const std::string& line) {
+  statements.emplace_back();
+  Statement& st = statements.back();
+  st.file = currentFile;
+  st.line = files[currentFile].line;
+  st.overallLine = overallLine;
+  st.text = line;
+  st.includeDepth = static_cast<int>(readStack_.size()) - 1;
+  stmt = &st;
+  statementCode = 0;
+  statementLength = 0;
+  lineErrorFlag = lineWarningFlag = operandMismatchMark = labelMessageMark = false;
+
+  Lexer lexer(*this, keywords, line);
+  lexer.afterEnd = endSeen;
+  std::vector<Token> tokens;
+  for (Token t = lexer.next(); t.code != kTokLineEnd; t = lexer.next()) tokens.push_back(std::move(t));
+
+  bool parsed = parseStatement(*this, exprPool, tokens, st);
+  bool instruction = false;
+  if (!parsed) {
+    // The line is dropped but for its record (the listing shows it).
+    Statement dropped;
+    dropped.file = st.file;
+    dropped.line = st.line;
+    dropped.overallLine = st.overallLine;
+    dropped.text = st.text;
+    dropped.includeDepth = st.includeDepth;
+    st = std::move(dropped);
+    if (!lineErrorFlag) reportError(200);
+  } else if (!tokens.empty()) {
+    bool modeControl = st.code == kStmtMaximum || st.code == kStmtMinimum;
+    if (modeControl) {
+      if (anyStatementSeen) reportError(218);
+    } else {
+      anyStatementSeen = true;
+    }
+    if (!st.labelName.empty()) defineLabelPass1(st);
+    if (st.instruction) {
+      instruction = true;
+      if (!sectionSeen) reportError(215);
+    }
+    if (lexer.doubleOperator() && !lineErrorFlag) reportError(206);
+    if (lexer.refusedCharacter() && !lineErrorFlag) reportError(200);
+    statementCode = st.code;
+    if (!lineErrorFlag && st.code != 0) dispatchDirective(st);
+    if (st.code == kStmtInclude && !lineErrorFlag) includeDirective(st);
+  } else {
+    if (lexer.refusedCharacter() && !lineErrorFlag) reportError(200);
+  }
+
+  st.flags = 0;
+  if (st.label) st.flags |= kRecLabel;
+  if (st.code != 0) st.flags |= kRecDirective;
+  if (instruction) st.flags |= kRecInstruction;
+  if (!st.label && st.code == 0 && !instruction) st.flags |= kRecNothing;
+  if (lineWarningFlag) st.flags |= kRecWarning;
+  if (lineErrorFlag) st.flags |= kRecError;
+  if (labelMessageMark) st.flags |= kRecQueued;
+  st.length = lineErrorFlag ? 0 : statementLength;
+  bool dataLine = (st.code >= kStmtDb && st.code <= kStmtDfl) || st.code == kStmtFdatas || st.code == kStmtFdatad ||
+                  st.code == kStmtFdatax;
+  if (settings.debug == 1 && !debugDirectivesSeen && !endSeen && !lineErrorFlag && (instruction || dataLine))
+    debug->statementLine(st);
+  writeRecord(st, statements.size() - 1);
+  if (!lineErrorFlag && currentSection) currentSection->location += st.length;
+  if (st.code == kStmtEnd && !lineErrorFlag) endSeen = true;
+  stmt = nullptr;
+}
+
+void Assembler::runPass1() {
+  passNumber = 1;
+  static const KeywordIndex keywords;
+  statements.clear();
+  debug = std::make_unique<DebugInfo>(*this);
+  resetPassState();
+  readStack_.clear();
+  readStack_.push_back(ReadFrame{0, sourceText_, sourcePos_});
+  files[0].active = true;
+  files[0].line = leadingLines_;
+  overallLine = leadingLines_;
+  std::string line;
+  while (readSourceLine(line)) {
+    if (beforeLine) beforeLine(*this);
+    checkInterrupt();
+    ++overallLine;
+    pass1Line(keywords, line);
+  }
+  if (!anyStatementSeen) {
+    reportWarning(514);
+  } else if (!endSeen) {
+    reportWarning(506);
+    if (!statements.empty()) {
+      statements.back().flags |= kRecWarning;
+      updateRecord(statements.back());
+    }
+  }
+  numberSymbols();
+}
+
+void Assembler::numberSymbols() {
+  for (SymbolEntry* s : symbols.chainOrder()) {
+    switch (s->kind) {
+      case kSymPublicLabelColon:
+      case kSymPublicLabel:
+      case kSymPublicAfter:
+      case kSymPublicEqu:
+        s->index = nameIndexCounter++;
+        moduleHasLabels = true;
+        break;
+      case kSymExtern: s->index = externIndexCounter++; break;
+      case kSymLabel: moduleHasLabels = true; break;
+      default: break;
+    }
+  }
+}
+
+void Assembler::dropUndefinedPublics() {
+  for (auto& s : symbols.symbols())
+    if (s.kind == kSymPublicDeclared) s.kind = kSymDeleted;
+}
+
+void Assembler::replayPass(int pass) {
+  passNumber = pass;
+  if (!tokenFile_.rewind()) {
+    if (settings.diskTemps) throw Fatal{24, "temporary file(token)"};
+    throw Fatal{150, std::string(), false};
+  }
+  resetPassState();
+  auto bad = [this]() -> Fatal {
+    if (settings.diskTemps) return Fatal{22, "temporary file(token)"};
+    return Fatal{150, std::string(), false};
+  };
+  for (;;) {
+    checkInterrupt();
+    unsigned char head[kRecordHead + kTokenArea];
+    long got = tokenFile_.read(head, kRecordHead);
+    if (got == 0) break;
+    if (got != static_cast<long>(kRecordHead)) throw bad();
+    std::uint32_t recordLength = getLe(head + 4, 2);
+    if (recordLength < kTokenArea) throw bad();
+    std::string rest(recordLength, '\0');
+    if (tokenFile_.read(rest.data(), recordLength) != static_cast<long>(recordLength)) throw bad();
+    std::memcpy(head + kRecordHead, rest.data(), kTokenArea);
+    std::uint32_t index = getLe(head + kRecordHead, 4);
+    std::uint32_t file = getLe(head + kRecordHead + 4, 4);
+    if (index >= statements.size() || file >= files.size()) throw bad();
+    Statement& st = statements[index];
+    // The record holds the statement's length and marks of the last pass.
+    st.length = getLe(head, 4);
+    st.flags = head[8];
+    long next = static_cast<long>(st.recordOffset + kRecordHead + recordLength);
+    currentFile = static_cast<int>(file);
+    files[currentFile].line = static_cast<long>(getLe(head + kRecordHead + 8, 4));
+    overallLine = static_cast<long>(getLe(head + kRecordHead + 12, 4));
+
+    stmt = &st;
+    statementCode = st.code;
+    statementLength = 0;
+    statementBytes.clear();
+    relocationMark = false;
+    if (!listing) pendingFill.pending = false;
+    lineErrorFlag = (st.flags & kRecError) != 0;
+    lineWarningFlag = (st.flags & kRecWarning) != 0;
+    labelMessageMark = false;
+    if (st.code == kStmtMaximum || st.code == kStmtMinimum) cpuMode = st.code;
+    if (st.code == kStmtSystem || st.code == kStmtNormal) systemMode = st.code == kStmtSystem;
+
+    if (st.label) defineLabelReplay(st.label, st.labelColon);
+    std::uint32_t length = st.length;
+    bool error = lineErrorFlag;
+    if (st.flags & kRecNothing) {
+      if (length != 0) alignToSection();
+    } else if (error && !st.instruction) {
+      length = 0;
+    } else if (st.instruction) {
+      // Instructions take their bytes from the encoder; until then they
+      // occupy nothing, but a section boundary still applies.
+      alignToSection();
+      length = 0;
+    } else {
+      dispatchDirective(st);
+      length = lineErrorFlag ? 0 : statementLength;
+    }
+    if (pass == 2) debug->settle(st, length);
+    std::uint32_t listedLocation = currentSection ? currentSection->location : 0;
+    bool listedSection = currentSection != nullptr;
+    if (pass == 2 && length != st.length) {
+      labelMoved = true;
+      st.length = length;
+    }
+    if (lineWarningFlag) st.flags |= kRecWarning;
+    if (lineErrorFlag) st.flags |= kRecError;
+    if (pass == 2 && (st.length != getLe(head, 4) || st.flags != head[8])) {
+      updateRecord(st);
+      if (!tokenFile_.seek(next, 0)) throw bad();
+    }
+    if (currentSection && !(lineErrorFlag && !st.instruction)) {
+      std::uint64_t next = static_cast<std::uint64_t>(currentSection->location) + length;
+      if (pass == 3 && length > 0) {
+        std::uint64_t limit = currentSection->absolute() ? 0 : currentSection->sizeClass == 8 ? 256
+                              : currentSection->sizeClass == 16 ? 65536 : 0;
+        if ((limit && next > currentSection->start + limit) || next > 16777216) {
+          reportError(228);
+          st.flags |= kRecError;
+          next &= 0xFFFFFF;
+        }
+      }
+      currentSection->location = static_cast<std::uint32_t>(next);
+    }
+    if (pass == 3 && listing && (listingOn || lineErrorFlag || lineWarningFlag || st.code == kStmtNolist))
+      if (st.code != kStmtNolist || lineErrorFlag || lineWarningFlag)
+        listing->statement(st, listedLocation, listedSection, statementBytes, relocationMark, st.includeDepth);
+    if (pass == 3) flushLineMessages();
+    stmt = nullptr;
+  }
+  if (pass == 2 && currentSection) currentSection->size = currentSection->location - currentSection->start;
+}
+
+void Assembler::runPasses() {
+  runPass1();
+  for (sizingIteration = 0;; ++sizingIteration) {
+    labelMoved = false;
+    replayPass(2);
+    if (!labelMoved || sizingIteration >= 10) break;
+  }
+  dropUndefinedPublics();
+  startTime = zw::ProgramTimeSeconds();
+  if (objectWanted()) {
+    object = std::make_unique<ObjectWriter>(*this, false);
+    object->writeModuleHeader();
+  }
+  openMessageFile();
+  if (settings.listing) {
+    titleText = settings.listingName;
+    listing = std::make_unique<Listing>(*this);
+  }
+  replayPass(3);
+  flushAllMessages();
+  if (object) {
+    object->writeModuleEnd();
+    objectBytes = object->bytes();
+  }
+  if (listing) {
+    listing->summary();
+    listing->symbolTable();
+    listingText = listing->text();
+    listing.reset();
+  }
+}
+
+// Labels.
+
+void Assembler::recordReference(SymbolEntry* s) { addReference(s->references); }
+
+void Assembler::recordReference(SectionEntry* s) { addReference(s->references); }
+
+namespace {
+
+constexpr std::uint32_t kReferenceBlock = 124;
+constexpr std::uint32_t kReferencesPerBlock = 10;
+
+}  // namespace
+
+void Assembler::addReference(ReferenceList& list) {
+  if (!settings.xref) {
+    ++list.count;
+    return;
+  }
+  auto failed = [this](bool writing) -> Fatal {
+    if (settings.diskTemps) return Fatal{writing ? 23 : 24, "temporary file(refsym)"};
+    return Fatal{writing ? 161 : 150, std::string(), false};
+  };
+  if (!referenceFile_.isOpen() && !referenceFile_.create(tempFolder_, "TS", settings.diskTemps)) {
+    if (settings.diskTemps) throw Fatal{20, "temporary file(refsym)"};
+    throw Fatal{161, std::string(), false};
+  }
+  if (list.count % kReferencesPerBlock == 0) {
+    // A new block at the end, linked from the symbol's latest one.
+    std::uint32_t at = referenceFileSize_;
+    std::string zero(kReferenceBlock, '\0');
+    if (!referenceFile_.seek(at, 0)) throw failed(false);
+    if (!referenceFile_.write(zero.data(), zero.size())) throw failed(true);
+    referenceFileSize_ += kReferenceBlock;
+    if (list.any) {
+      std::string link;
+      putLe(link, at, 4);
+      if (!referenceFile_.seek(list.last, 0)) throw failed(false);
+      if (!referenceFile_.write(link.data(), link.size())) throw failed(true);
+    } else {
+      list.first = at;
+      list.any = true;
+    }
+    list.last = at;
+    list.next = at + 4;
+  }
+  std::string entry;
+  putLe(entry, static_cast<std::uint32_t>(currentFile), 2);
+  putLe(entry, 0, 2);
+  putLe(entry, static_cast<std::uint32_t>(files[currentFile].line), 4);
+  putLe(entry, static_cast<std::uint32_t>(overallLine), 4);
+  if (!referenceFile_.seek(list.next, 0)) throw failed(false);
+  if (!referenceFile_.write(entry.data(), entry.size())) throw failed(true);
+  list.next += 12;
+  ++list.count;
+}
+
+std::vector<long> Assembler::readReferences(const ReferenceList& list) {
+  std::vector<long> lines;
+  if (!list.any) return lines;
+  auto failed = [this](bool reading) -> Fatal {
+    if (settings.diskTemps) return Fatal{reading ? 22 : 24, "temporary file(refsym)"};
+    return Fatal{150, std::string(), false};
+  };
+  std::uint32_t block = list.first;
+  for (;;) {
+    unsigned char buf[kReferenceBlock];
+    if (!referenceFile_.seek(block, 0)) throw failed(false);
+    if (referenceFile_.read(buf, sizeof buf) != static_cast<long>(sizeof buf)) throw failed(true);
+    for (std::uint32_t i = 0; i < kReferencesPerBlock && static_cast<long>(lines.size()) < list.count; ++i)
+      lines.push_back(static_cast<long>(getLe(buf + 4 + 12 * i + 8, 4)));
+    std::uint32_t next = getLe(buf, 4);
+    if (next == 0 || static_cast<long>(lines.size()) >= list.count) break;
+    block = next;
+  }
+  return lines;
+}
+
+void Assembler::placeSymbol(SymbolEntry* s) {
+  s->section = currentSection;
+  s->value = currentSection ? static_cast<std::int32_t>(currentSection->location) : 0;
+  s->file = currentFile;
+  s->line = files[currentFile].line;
+  s->overallLine = overallLine;
+  if (stmt) stmt->label = s;
+}
+
+void Assembler::defineLabelPass1(Statement& st) {
+  const std::string& name = st.labelName;
+  bool withColon = st.labelColon;
+  if (!sectionSeen) {
+    reportDeferred(208);
+    return;
+  }
+  if (SectionEntry* sec = symbols.lookupSection(name); sec && sec->attributes != 0) {
+    reportDeferred(203, name);
+    return;
+  }
+  SymbolEntry* s = symbols.lookupSymbol(name);
+  if (s) {
+    switch (s->kind) {
+      case kSymPublicDeclared:
+        s->kind = withColon ? kSymPublicLabelColon : kSymPublicLabel;
+        break;
+      case kSymLabel:
+      case kSymPublicLabelColon:
+      case kSymPublicLabel:
+      case kSymPublicAfter:
+      case kSymEqu:
+      case kSymPublicEqu:
+        reportDeferred(203, name);
+        s->multiplyDefined = true;
+        return;
+      case kSymReferenced:
+      case kSymExtern:
+        s->kind = kSymLabel;
+        break;
+      default:
+        reportDeferred(208);
+        return;
+    }
+    placeSymbol(s);
+    return;
+  }
+  if (name == "$" || !nameStartsPlainly(name)) {
+    reportDeferred(208);
+    return;
+  }
+  if (withColon || st.code == 0 || st.instruction) {
+    placeSymbol(symbols.createSymbol(name, kSymLabel));
+  }
+  // Otherwise the data directive that follows creates it.
+}
+
+void Assembler::defineLabelReplay(SymbolEntry* s, bool withColon) {
+  if (!currentSection) return;
+  if (passNumber == 2) {
+    if (lineErrorFlag) return;
+    waitingLabel = s;
+    alignToSection();
+    if (static_cast<std::uint32_t>(s->value) != currentSection->location) labelMoved = true;
+  } else {
+    alignToSection();
+  }
+  if (s->kind == kSymExtern) {
+    if (passNumber == 2 && sizingIteration == 0) reportDeferred(203, s->name);
+    s->multiplyDefined = true;
+  } else if (s->kind == kSymPublicDeclared || s->kind == kSymPublicAfter) {
+    s->kind = withColon ? kSymPublicLabelColon : kSymPublicLabel;
+  }
+  s->placed = true;
+  s->value = static_cast<std::int32_t>(currentSection->location);
+}
+
+void Assembler::labelUpdate(Statement& st, unsigned flag, int count) {
+  if (st.labelName.empty() || !sectionSeen) return;
+  SymbolEntry* s = st.label;
+  if (!s) {
+    if (symbols.lookupSymbol(st.labelName) || st.labelName == "$" || !nameStartsPlainly(st.labelName)) return;
+    s = symbols.createSymbol(st.labelName, kSymLabel);
+    placeSymbol(s);
+  }
+  s->dataFlags |= flag;
+  s->itemCount = count;
+}
+
+void Assembler::alignToSection() {
+  if (alignSinceSection) {
+    alignSinceSection = false;
+    return;
+  }
+  SectionEntry* sec = currentSection;
+  if (sec && sec->boundary > 1 && sec->location % sec->boundary != 0) {
+    if (passNumber == 3 && object) {
+      object->alignLocation();
+    } else {
+      std::uint64_t next = (static_cast<std::uint64_t>(sec->location) / sec->boundary + 1) * sec->boundary;
+      sec->location = next >= 0xFFFFFF ? 0 : static_cast<std::uint32_t>(next);
+    }
+    if (passNumber == 3 && !object) {
+      std::uint64_t next = (static_cast<std::uint64_t>(sec->location) / sec->boundary + 1) * sec->boundary;
+      sec->location = static_cast<std::uint32_t>(next);
+    }
+    if (waitingLabel) waitingLabel->value = static_cast<std::int32_t>(sec->location);
+  }
+  waitingLabel = nullptr;
+}
+
+}  // namespace qrtrans

@@ -1,0 +1,113 @@
+// One parsed source line: what the grammar built in pass 1 and what the
+// replays of passes 2 and 3 work on.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "expr.h"
+
+namespace qrtrans {
+
+struct SectionEntry;
+struct SymbolEntry;
+
+// Statement codes beyond those of symbols.h.
+constexpr int kStmtAlign = 257;
+constexpr int kStmtTitle = 259, kStmtEject = 260, kStmtList = 261, kStmtNolist = 262, kStmtMaximum = 263,
+              kStmtMinimum = 264, kStmtSave = 265, kStmtRestore = 266, kStmtSystem = 267, kStmtNormal = 268;
+constexpr int kStmtInclude = 284;
+constexpr int kStmtFdatas = 291, kStmtFdatad = 292, kStmtFdatax = 293;
+constexpr int kStmtModule = 303, kStmtSection = 304, kStmtEnd = 305, kStmtPublic = 307, kStmtExtern = 308;
+constexpr int kStmtFile = 312, kStmtLine = 313, kStmtSymbolA = 314, kStmtSymbolB = 315, kStmtSymbolN = 316,
+              kStmtSymbolT = 317;
+constexpr int kStmtDb = 318, kStmtDw = 319, kStmtDp = 320, kStmtDl = 321;
+
+// Mnemonics whose operands the evaluator treats specially.
+constexpr int kMnemonicLdar = 1089, kMnemonicJr = 1090, kMnemonicJrl = 1091, kMnemonicDjnz = 1092,
+              kMnemonicCalr = 1093, kMnemonicJ = 1094, kMnemonicCal = 1095;
+
+// Operand addressing modes.
+constexpr int kModeRegister = 1, kModeIndirect = 2, kModeIndexed = 4, kModeRegPair = 8, kModePostIncMem = 32,
+              kModePreDecMem = 64, kModeAddress = 128, kModeRegDisp = 256, kModeRegPlusReg = 512,
+              kModePostInc = 1024, kModePreDec = 2048, kModePostDecMem = 4096, kModeCondition = 8192,
+              kModeValue = 16;
+
+struct Operand {
+  int mode = 0;
+  ExprNode* expr = nullptr;
+  int sizeClass = 16;
+  int reg1 = -1;
+  int reg2 = -1;
+};
+
+struct DataItem {
+  bool isString = false;
+  std::string text;
+  ExprNode* expr = nullptr;
+};
+
+struct DebugArg {
+  int kind = 300;  // 300 number, 297 string, 295 name
+  std::int32_t number = -1;
+  std::string text;
+};
+
+struct NameItem {
+  std::string name;
+  bool marked = false;  // refused in pass 1; the replays skip it
+  int sizeClass = 24;
+};
+
+// Token-record flags.
+constexpr std::uint8_t kRecLabel = 0x01, kRecDirective = 0x02, kRecInstruction = 0x04, kRecWarning = 0x08,
+                       kRecError = 0x10, kRecQueued = 0x20, kRecRelocation = 0x40, kRecNothing = 0x80;
+
+struct Statement {
+  int file = 0;
+  long line = 0;
+  long overallLine = 0;
+  std::string text;
+  int includeDepth = 0;
+  std::uint32_t recordOffset = 0;  // of its token record
+  int lineEntry = -1;  // its line-number entry
+  int debugScope = -1;  // the scope entry it made
+  int debugItem = -1;   // the item whose address it renews
+
+  int code = 0;  // the directive's statement code; 0 none
+  bool instruction = false;
+  int mnemonic = 0;
+  int sizeVariant = -1;
+  int branchForm = 0;
+  bool backwardReference = false;
+  std::vector<Operand> operands;
+
+  std::string labelName;         // the label written on the line
+  bool labelColon = false;
+  SymbolEntry* label = nullptr;  // the label record
+  bool includeAngle = false;     // $INCLUDE <name>
+  bool includeBare = false;      // $INCLUDE name without quotes
+
+  std::string str;
+  ExprNode* expr = nullptr;
+  ExprNode* expr2 = nullptr;
+  std::vector<DataItem> items;
+  std::vector<ExprNode*> floatItems;
+  int value = 0;
+  int model = 0;
+  int flag = 0, flag2 = 0;
+  std::vector<NameItem> names;
+  ExprNode* absExpr = nullptr;
+  ExprNode* alignExpr = nullptr;
+  ExprNode* boundaryExpr = nullptr;
+  std::vector<DebugArg> debugArgs;
+  SectionEntry* section = nullptr;  // SECTION: the entry it made or entered
+
+  // Replay state.
+  std::uint8_t flags = 0;
+  std::uint32_t length = 0;  // code length of the last pass that sized it
+  std::uint32_t fillCount = 0;
+};
+
+}  // namespace qrtrans

@@ -1,0 +1,84 @@
+// Each testdata/<name>.asm assembles to testdata/<name>.rel byte for byte
+// (QRTRANS_UPDATE_GOLDEN=1 rewrites the .rel files), and the linker reads
+// every module without a message about its form.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "fixture.h"
+#include "qrbind/linker.h"
+
+namespace {
+
+using qrtrans_test::QrtransTest;
+using qrtrans_test::Result;
+
+std::string ReadAll(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string Captured(std::FILE* f) {
+  std::fflush(f);
+  std::rewind(f);
+  std::string text;
+  char buf[4096];
+  std::size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+  return text;
+}
+
+class QrtransGolden : public QrtransTest {
+ protected:
+  void SetUp() override {
+    QrtransTest::SetUp();
+    sandbox().setEnv("SOURCE_DATE_EPOCH", std::string("1071484200"));
+    sandbox().setEnv("TZ", std::string("UTC0"));
+  }
+};
+
+TEST_F(QrtransGolden, ModulesMatchTheirGoldens) {
+  const std::filesystem::path dir = QRTRANS_TESTDATA_DIR;
+  int seen = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    if (entry.path().extension() != ".asm") continue;
+    ++seen;
+    std::string name = entry.path().stem().string();
+    sandbox().writeFile(name + ".asm", ReadAll(entry.path()));
+    Result r = run({name + ".asm"});
+    EXPECT_EQ(r.rc, 0) << name << "\n" << r.err;
+    std::string rel = sandbox().readFile(name + ".rel");
+    std::filesystem::path golden = dir / (name + ".rel");
+    if (std::getenv("QRTRANS_UPDATE_GOLDEN")) {
+      std::ofstream(golden, std::ios::binary) << rel;
+      continue;
+    }
+    EXPECT_TRUE(rel == ReadAll(golden)) << name << ".rel differs from its golden";
+
+    // The linker reads the module: at most unresolved externals.
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    std::string relName = name + ".rel";
+    const char* argv[] = {"qrbind", "-o", "linked.abs", relName.c_str(), nullptr};
+    std::vector<const char*> envp;
+    for (const auto& e : env) envp.push_back(e.c_str());
+    envp.push_back(nullptr);
+    qrbind::RunLinker(4, argv, envp.data(), qrbind::LinkIo{out, err});
+    std::string messages = Captured(err);
+    std::fclose(out);
+    std::fclose(err);
+    std::istringstream lines(messages);
+    for (std::string line; std::getline(lines, line);) {
+      if (line.empty()) continue;
+      EXPECT_NE(line.find("Warning-511"), std::string::npos) << name << ": " << line;
+    }
+  }
+  EXPECT_GE(seen, 4);
+}
+
+}  // namespace
