@@ -60,7 +60,8 @@ TEST_F(QrtransGolden, ModulesMatchTheirGoldens) {
     }
     EXPECT_TRUE(rel == ReadAll(golden)) << name << ".rel differs from its golden";
 
-    // The linker reads the module: at most unresolved externals.
+    // The linker reads the module: at most unresolved externals and the
+    // references made to them.
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();
     std::string relName = name + ".rel";
@@ -75,7 +76,9 @@ TEST_F(QrtransGolden, ModulesMatchTheirGoldens) {
     std::istringstream lines(messages);
     for (std::string line; std::getline(lines, line);) {
       if (line.empty()) continue;
-      EXPECT_NE(line.find("Warning-511"), std::string::npos) << name << ": " << line;
+      const bool unresolved = line.find("Warning-511") != std::string::npos ||
+                              line.find("Error-209: Reference made to unresolved external") != std::string::npos;
+      EXPECT_TRUE(unresolved) << name << ": " << line;
     }
   }
   EXPECT_GE(seen, 4);
