@@ -206,6 +206,8 @@ TEST_F(BadInput, EveryProgramRefusesCleanly) {
       {"qrdrive", {"-c", "comment.c"}, "qrparse-fatal-163", true, "comment.rel"},
       {"qrdrive", {"-c", "deep.c"}, "qrparse-fatal-138", true, "deep.rel"},
       {"qrdrive", {"-c", "if.c"}, "qrparse-error-327", true, "if.rel"},
+      {"qrdrive", {"-c", "ok.c", "-o", "nodir/ok.rel"}, "qrtrans-fatal-", true, ""},
+      {"qrdrive", {"-c", "ok.c", "-o", "/proc/ok.rel"}, "qrtrans-fatal-", true, ""},
       {"qrdrive", {"-S", "ok.c", "-o", "nodir/ok.asm"}, "qrgen-fatal-121", true, ""},
       {"qrdrive", {"-S", "ok.c", "-o", "/proc/ok.asm"}, "qrgen-fatal-121", true, ""},
   };
