@@ -320,6 +320,7 @@ HRESULT FakeDebugger::ReadMemoryArrayEx(LONG address, LONG count, LONG access, V
   Count("ReadMemoryArrayEx");
   if (!connected) return S_OK;
   if (result->vt != VT_EMPTY || (count & 0xFFFF) == 0) return E_INVALIDARG;
+  arrayReads.push_back({static_cast<std::uint32_t>(address), static_cast<int>(count), static_cast<int>(access)});
   if (FAILED(readFailure)) return readFailure;
   const int width = access == 0 ? 1 : access == 1 ? 2 : access == 2 ? 4 : 0;
   if (width == 0) return S_FALSE;

@@ -8,6 +8,7 @@
 namespace dbgfake {
 
 HRESULT FakeLogPane::OutputMessage(BSTR tab, LONG kind, LONG code, BSTR text, BSTR module) {
+  if (onOutput) onOutput();
   if (zo::AnsiFromBstr(module).empty()) return S_FALSE;
   lines.push_back({zo::AnsiFromBstr(tab), kind, static_cast<std::uint32_t>(code), zo::AnsiFromBstr(text),
                    zo::AnsiFromBstr(module)});

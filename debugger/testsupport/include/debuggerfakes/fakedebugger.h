@@ -61,6 +61,13 @@ class FakeDebugger : public zc::ComClass<FakeDebugger, zo::DispatchImpl<IDispatc
     int count;
   };
   std::vector<DataWrite> dataWrites;
+  // Every ReadMemoryArrayEx call: address, element count and access code.
+  struct ArrayRead {
+    std::uint32_t address;
+    int count;
+    int access;
+  };
+  std::vector<ArrayRead> arrayReads;
 
   // Target memory; bytes never written read as 0.
   void Poke(std::uint32_t address, const std::vector<std::uint8_t>& bytes);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@ struct OutputLine {
 class FakeLogPane : public zc::ComClass<FakeLogPane, zo::DispatchImpl<IDispatch, FakeLogPane>> {
  public:
   std::vector<OutputLine> lines;
+  // Called before each line is kept (on the caller's thread).
+  std::function<void()> onOutput;
   HRESULT OutputMessage(BSTR tab, LONG kind, LONG code, BSTR text, BSTR module);
   HRESULT QueryInterfaceExtra(REFIID riid, void** ppv);
 };
