@@ -54,11 +54,12 @@ std::uint64_t FormatLimit(int code) {
   }
 }
 
-// The count cut so that the data ends at the format's last address.
+// The count cut so that the data ends at the format's last address; 0 or
+// less when the data starts beyond it.
 int CutToLimit(int code, std::uint32_t address, int count) {
-  const std::uint64_t limit = FormatLimit(code);
-  if (std::uint64_t{address} + static_cast<std::uint64_t>(count) > limit + 1)
-    return static_cast<int>(static_cast<std::int64_t>(limit + 1) - static_cast<std::int64_t>(address));
+  const std::uint64_t end = FormatLimit(code) + 1;
+  if (address >= end) return 0;
+  if (std::uint64_t{address} + static_cast<std::uint64_t>(count) > end) return static_cast<int>(end - address);
   return count;
 }
 
