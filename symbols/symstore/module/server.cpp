@@ -1,7 +1,9 @@
 // SymStore's module entry: its own handle (which the readers bind the
 // exports from) and its resource library.  A missing resource library
 // leaves the texts empty; it does not stop SymStore.
+#include "com/server.h"
 #include "res/res.h"
+#include "symstore/omfobject.h"
 #include "symstore/module.h"
 #include "win/module.h"
 
@@ -16,3 +18,13 @@ extern "C" __attribute__((visibility("default"))) BOOL DllMain(HINSTANCE instanc
   }
   return TRUE;
 }
+
+namespace {
+const zc::ClassEntry kClasses[] = {
+    zc::ClassOf<symstore::COmf>(symstore::CLSID_Omf, "Omf").Description("Omf Class"),
+};
+const zc::ServerInfo kServer = zc::MakeServerInfo("SymStore", symstore::LIBID_SymStore, kClasses,
+                                                  "SymStore 1.0 Type Library");
+}  // namespace
+
+ZC_SERVER_MODULE(kServer)

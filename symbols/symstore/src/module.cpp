@@ -10,9 +10,11 @@
 #include "res/res.h"
 #include "symstore/evalview.h"
 #include "symstore/messages.h"
+#include "symstore/omfobject.h"
 #include "symstore/services.h"
 #include "win/file.h"
 #include "win/filesys.h"
+#include "win/kobject.h"
 
 namespace symstore {
 namespace {
@@ -27,6 +29,7 @@ struct ModuleState {
   HMODULE resources = nullptr;
   CString readerFolder;
   IDispatch* host = nullptr;
+  IOmf* omf = nullptr;
   std::atomic<int> floatDisplay{1};
 };
 
@@ -87,9 +90,13 @@ void SetHostApplication(IDispatch* application) {
 
 IDispatch* HostApplication() { return State().host; }
 
+IOmf* SharedOmf() { return State().omf; }
+
 int InitModule() {
   // Of the shared objects only those whose classes exist are made; the
-  // add-in shell creates the others when they are built.
+  // others come with their classes.
+  if (!State().omf && FAILED(COmf::CreateComObject(nullptr, IID_IOmf, reinterpret_cast<void**>(&State().omf))))
+    return 0;
   StartErrorThread();
   {
     std::lock_guard g(State().lockGuard);
@@ -103,6 +110,10 @@ int InitModule() {
 
 void TermModule() {
   ReleaseReader();
+  if (IOmf* omf = State().omf) {
+    State().omf = nullptr;
+    omf->Release();
+  }
   SetHostApplication(nullptr);
   StopErrorThread();
   {

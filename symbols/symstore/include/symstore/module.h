@@ -43,6 +43,10 @@ CString LoadResourceText(UINT id);
 void SetHostApplication(IDispatch* application);
 IDispatch* HostApplication();  // borrowed; null when none
 
+// The shared Omf object handed out by name ("SymStore.Omf"); borrowed.
+struct IOmf;
+IOmf* SharedOmf();
+
 int InitModule();
 void TermModule();
 
