@@ -110,8 +110,7 @@ DWORD ModuleFirstAddress(OMod* module) {
   if (!module || !IsLive()) return kNoAddress;
   for (int index = 1; index <= 32766; ++index) {
     OSec* section = module->GetSectionByIndex(index);
-    if (!section) break;
-    if (section->GetSize() > 0) return section->GetStartAddress();
+    if (section && section->GetSize() > 0) return section->GetStartAddress();
   }
   return kNoAddress;
 }

@@ -272,3 +272,85 @@ TEST_F(OmfObject, ProgressPercent) {
 
 }  // namespace
 }  // namespace symstoretest
+
+namespace symstoretest {
+namespace {
+
+TEST_F(OmfObject, ProgramWithoutDebugInformation) {
+  ModuleParts p = MinParts();
+  p.debug.clear();
+  sandbox().writeFile("nodebug.abs", Module(p));
+  omf->PutObjectLoadMode(1);
+
+  zt::AnswerMessageBoxes({IDNO});
+  EXPECT_EQ(S_FALSE, Load("C:\\nodebug.abs"));
+  ASSERT_EQ(1u, zui::MessageBoxLog().size());
+  EXPECT_EQ("The object file holds no debug information.", zui::MessageBoxLog()[0].text);
+  EXPECT_EQ(0x2802, Ids().back());
+
+  zt::AnswerMessageBoxes({IDYES});
+  EXPECT_EQ(S_OK, Load("C:\\nodebug.abs"));
+
+  // A script goes on, and learns why from its output.
+  cue->scriptRunning = true;
+  zui::ClearMessageBoxes();
+  logpane->lines.clear();
+  EXPECT_EQ(S_OK, Load("C:\\nodebug.abs"));
+  EXPECT_TRUE(zui::MessageBoxLog().empty());
+  int debugTab = 0, scriptTab = 0;
+  for (const auto& line : logpane->lines)
+    if (line.text == "The object file holds no debug information.") {
+      debugTab += line.tab == "Debug";
+      scriptTab += line.tab == "Script";
+    }
+  EXPECT_EQ(1, debugTab);
+  EXPECT_EQ(1, scriptTab);
+}
+
+TEST_F(OmfObject, SharedInstanceAndReset) {
+  ASSERT_NE(nullptr, symstore::SharedOmf());
+  ASSERT_EQ(S_OK, Load("C:\\min.abs"));
+  omf->PutObjectLoadMode(1);
+  omf->PutAccessWidth(4);
+  debugger->maxAddress = 0xFFFF;
+  omf->Reset();
+  EXPECT_EQ(3, omf->m_loadMode);
+  EXPECT_EQ(4, omf->m_accessWidth) << "the reset keeps the access width";
+  EXPECT_EQ(0xFFFFu, omf->m_objectUpper);
+  EXPECT_EQ(nullptr, symstore::CurrentReader());
+  EXPECT_TRUE(symstore::LoadedReaderLibrary().IsEmpty());
+}
+
+}  // namespace
+}  // namespace symstoretest
+
+namespace symstoretest {
+namespace {
+
+TEST_F(OmfObject, NamesResolveInTheLoadedProgram) {
+  ASSERT_EQ(S_OK, Load("C:\\min.abs"));
+  OMod* m = nullptr;
+  OFun* f = nullptr;
+  OSym* s = nullptr;
+  ASSERT_EQ(1, symstore::ResolveScopedName("::_main", 0x1000, &m, &f, &s, nullptr));
+  EXPECT_TRUE(s != nullptr || f != nullptr);
+  ASSERT_EQ(1, symstore::ResolveScopedName("_main:i", 0x1000, &m, &f, &s, nullptr));
+  ASSERT_NE(nullptr, s) << "a local of a function in scope";
+  EXPECT_STREQ("i", s->GetName());
+  s = nullptr;
+  ASSERT_EQ(1, symstore::ResolveScopedName("main:_main:i", 0x1000, &m, &f, &s, nullptr));
+  EXPECT_NE(nullptr, m);
+  EXPECT_NE(nullptr, f);
+  ASSERT_NE(nullptr, s) << "module, function and local";
+  ASSERT_EQ(1, symstore::ResolveScopedName("main:i", 0x1000, &m, &f, &s, nullptr));
+  EXPECT_EQ(nullptr, s) << "i is no variable of module main";
+  EXPECT_EQ(0, symstore::ResolveScopedName("main:main:i:j", 0x1000, &m, &f, &s, nullptr));
+  OFun* main = symstore::FindFunctionInScope("_main", nullptr);
+  ASSERT_NE(nullptr, main);
+  EXPECT_EQ(0x1000u, symstore::FunctionStart(main));
+  EXPECT_NE(nullptr, symstore::FindModuleByName("main"));
+  EXPECT_EQ(0x1000u, symstore::ModuleFirstAddress(symstore::FindModuleByName("main")));
+}
+
+}  // namespace
+}  // namespace symstoretest
