@@ -9,42 +9,31 @@
 
 namespace symstore::calls {
 
-inline VARIANT Ref(LONG* p) {
+template <class T>
+constexpr VARTYPE kRefType = VT_EMPTY;
+template <>
+constexpr VARTYPE kRefType<LONG> = VT_I4;
+template <>
+constexpr VARTYPE kRefType<SHORT> = VT_I2;
+template <>
+constexpr VARTYPE kRefType<DOUBLE> = VT_R8;
+template <>
+constexpr VARTYPE kRefType<BSTR> = VT_BSTR;
+template <>
+constexpr VARTYPE kRefType<VARIANT> = VT_VARIANT;
+template <>
+constexpr VARTYPE kRefType<IUnknown*> = VT_UNKNOWN;
+
+// An out parameter: a VT_BYREF VARIANT pointing at the caller's value.
+template <class T>
+VARIANT Ref(T* p) {
+  static_assert(kRefType<T> != VT_EMPTY, "no VARIANT type for this out parameter");
   VARIANT v;
-  v.vt = VT_BYREF | VT_I4;
-  v.plVal = p;
+  v.vt = VT_BYREF | kRefType<T>;
+  v.byref = p;
   return v;
 }
-inline VARIANT Ref(SHORT* p) {
-  VARIANT v;
-  v.vt = VT_BYREF | VT_I2;
-  v.piVal = p;
-  return v;
-}
-inline VARIANT Ref(DOUBLE* p) {
-  VARIANT v;
-  v.vt = VT_BYREF | VT_R8;
-  v.pdblVal = p;
-  return v;
-}
-inline VARIANT Ref(BSTR* p) {
-  VARIANT v;
-  v.vt = VT_BYREF | VT_BSTR;
-  v.pbstrVal = p;
-  return v;
-}
-inline VARIANT Ref(VARIANT* p) {
-  VARIANT v;
-  v.vt = VT_BYREF | VT_VARIANT;
-  v.pvarVal = p;
-  return v;
-}
-inline VARIANT Ref(IUnknown** p) {
-  VARIANT v;
-  v.vt = VT_BYREF | VT_UNKNOWN;
-  v.ppunkVal = p;
-  return v;
-}
+inline VARIANT Ref(CComVariant* p) { return Ref(static_cast<VARIANT*>(p)); }
 
 inline HRESULT Call(IDispatch* object, const char* member, std::initializer_list<VARIANT> args = {},
                     VARIANT* result = nullptr) {
