@@ -115,6 +115,97 @@ DWORD ModuleFirstAddress(OMod* module) {
   return kNoAddress;
 }
 
+OSrc* SourceOfAddress(DWORD address, int flag) {
+  Omf* r = LiveReader();
+  if (!r) return nullptr;
+  if (flag == 0) return r->FindSourceByAddress(address);
+  OMod* m = r->FindModuleByAddress(address);
+  return m ? m->GetSource(-1) : nullptr;
+}
+
+OSym* ModuleConstant(OMod* module, const char* name) {
+  Omf* r = LiveReader();
+  if (!r || !name) return nullptr;
+  OSym* s = module ? module->FindConstant(name) : nullptr;
+  return s ? s : r->FindConstantInModules(name);
+}
+
+namespace {
+const char* NameOfModule(OMod* m) { return m ? m->GetName() : nullptr; }
+}  // namespace
+
+const char* ModuleNameOf(OSrc* source) { return source && IsLive() ? NameOfModule(source->GetModule(0)) : nullptr; }
+const char* ModuleNameOf(OFun* function) { return function && IsLive() ? NameOfModule(function->GetModule()) : nullptr; }
+const char* ModuleNameOf(OSym* symbol) { return symbol && IsLive() ? NameOfModule(symbol->GetModule()) : nullptr; }
+const char* ModuleNameOf(OTyp* type) { return type && IsLive() ? NameOfModule(type->GetModule()) : nullptr; }
+const char* ModuleNameOf(OSec* section) { return section && IsLive() ? NameOfModule(section->GetModule()) : nullptr; }
+
+const char* ParentFunctionName(OFun* function, int outermost, int formFlag) {
+  if (!function || !IsLive()) return nullptr;
+  OFun* parent = function->GetParentFunction(outermost);
+  return (parent ? parent : function)->GetNameOfKind(formFlag ? 1 : 8);
+}
+
+const char* SymbolFunctionName(OSym* symbol, int outermost, int formFlag) {
+  if (!symbol || !IsLive()) return nullptr;
+  OFun* f = symbol->GetFunction(outermost);
+  return f ? f->GetNameOfKind(formFlag ? 1 : 8) : nullptr;
+}
+
+int SymbolWithoutType(OSym* symbol) {
+  if (!IsLive()) return 0;
+  return !symbol || symbol->GetTypeIndex() == 0 ? 1 : 0;
+}
+
+DWORD CurrentFrameAddressOf(OFun* function) {
+  if (!function || !IsLive()) return kNoAddress;
+  return GetFrameAddress();
+}
+
+DWORD LineAddress(int line, OSrc* source, int n, int nearest) {
+  if (!source || !IsLive() || line <= 0 || n < 0) return kNoAddress;
+  OStm* statement = source->FindStatementByLine(line, n, nearest);
+  return statement ? statement->GetAddress() : kNoAddress;
+}
+
+OMod* MemberModule(ORecMmb* member) {
+  if (!member || !IsLive()) return nullptr;
+  OTyp* type = member->GetType();
+  return type ? type->GetModule() : nullptr;
+}
+
+OTypx* FunctionTypeData(OFun* function) {
+  Omf* r = LiveReader();
+  if (!r || !function) return nullptr;
+  OTyp* type = r->GetType(function->GetTypeIndex(), function->GetModule());
+  OTyp* real = type ? type->GetRealType() : nullptr;
+  return real ? real->AsTypex() : nullptr;
+}
+
+int FunctionArgumentCount(OFun* function) {
+  OTypx* x = FunctionTypeData(function);
+  return x ? x->GetArgumentCount() : -1;
+}
+
+int FunctionArgumentTexts(OFun* function, CStringArray& texts) {
+  texts.RemoveAll();
+  OTypx* x = FunctionTypeData(function);
+  return x ? x->GetArgumentTypeTexts(texts) : 0;
+}
+
+int RecordMemberNames(OTyp* type, CStringArray& names, int withBases, int classPrefix) {
+  names.RemoveAll();
+  if (!IsLive()) return 0;
+  OTyph* data = RecordData(type);
+  return data ? data->GetMemberNames(names, withBases, classPrefix) : 0;
+}
+
+int RecordMemberCount(OTyp* type, int withBases) {
+  if (!IsLive()) return 0;
+  OTyph* data = RecordData(type);
+  return data ? data->GetMemberCount(withBases) : 0;
+}
+
 bool HasScopeQualifier(const char* text) {
   if (!text || !*text) return false;
   const char* at = std::strstr(text + 1, "::");

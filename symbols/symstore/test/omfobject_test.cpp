@@ -354,3 +354,33 @@ TEST_F(OmfObject, NamesResolveInTheLoadedProgram) {
 
 }  // namespace
 }  // namespace symstoretest
+
+namespace symstoretest {
+namespace {
+
+TEST_F(OmfObject, CompositeQueries) {
+  ASSERT_EQ(S_OK, Load("C:\\min.abs"));
+  OSrc* source = symstore::SourceOfAddress(0x1004, 0);
+  ASSERT_NE(nullptr, source);
+  EXPECT_STREQ("main.c", source->GetName());
+  EXPECT_EQ(source, symstore::SourceOfAddress(0x1004, 1)) << "the module's main source";
+  EXPECT_EQ(0x1004u, symstore::LineAddress(2, source, 0, 0));
+  EXPECT_EQ(0xFFFFFFFFu, symstore::LineAddress(0, source, 0, 0));
+  EXPECT_EQ(0xFFFFFFFFu, symstore::LineAddress(2, nullptr, 0, 0));
+  OFun* main = symstore::FindFunctionInScope("_main", nullptr);
+  ASSERT_NE(nullptr, main);
+  EXPECT_STREQ("main", symstore::ModuleNameOf(main));
+  EXPECT_STREQ("main", symstore::ModuleNameOf(source));
+  OSym* i = symstore::FunctionLocal(main, "i");
+  ASSERT_NE(nullptr, i);
+  EXPECT_STREQ("_main", symstore::SymbolFunctionName(i, 1, 1));
+  EXPECT_STREQ("_main", symstore::ParentFunctionName(main, 1, 1));
+  debugger->frameAddress = 0x7000;
+  EXPECT_EQ(0x7000u, symstore::CurrentFrameAddressOf(main));
+  EXPECT_EQ(0xFFFFFFFFu, symstore::CurrentFrameAddressOf(nullptr));
+  EXPECT_EQ(1, symstore::SymbolWithoutType(nullptr));
+  EXPECT_EQ(nullptr, symstore::ModuleConstant(nullptr, "none"));
+}
+
+}  // namespace
+}  // namespace symstoretest

@@ -99,6 +99,28 @@ OSym* FunctionLocal(OFun* function, const char* name);
 DWORD SymbolAddress(OSym* symbol);
 DWORD ModuleFirstAddress(OMod* module);
 
+// Composite queries, guarded like the forwarders.
+// flag 0: the source holding the address; otherwise the main source of the
+// module that holds it.
+OSrc* SourceOfAddress(DWORD address, int flag);
+OSym* ModuleConstant(OMod* module, const char* name);
+const char* ModuleNameOf(OSrc* source);
+const char* ModuleNameOf(OFun* function);
+const char* ModuleNameOf(OSym* symbol);
+const char* ModuleNameOf(OTyp* type);
+const char* ModuleNameOf(OSec* section);
+const char* ParentFunctionName(OFun* function, int outermost, int formFlag);
+const char* SymbolFunctionName(OSym* symbol, int outermost, int formFlag);
+int SymbolWithoutType(OSym* symbol);
+DWORD CurrentFrameAddressOf(OFun* function);
+DWORD LineAddress(int line, OSrc* source, int n, int nearest);
+OMod* MemberModule(ORecMmb* member);
+OTypx* FunctionTypeData(OFun* function);
+int FunctionArgumentCount(OFun* function);
+int FunctionArgumentTexts(OFun* function, CStringArray& texts);
+int RecordMemberNames(OTyp* type, CStringArray& names, int withBases, int classPrefix);
+int RecordMemberCount(OTyp* type, int withBases);
+
 // Scope paths.
 bool HasScopeQualifier(const char* text);
 bool SplitQualifiedName(const char* text, CStringArray& parts, CString& last);
