@@ -37,6 +37,8 @@ class Mem : public FCLASS {
   Mem() = default;
   ~Mem() override;
 
+  using FCLASS::Read;
+  using FCLASS::Write;
   void SetSaveOptions(const char* path, std::uint32_t start, std::uint64_t size, std::uint32_t outputAddress);
   int Read(const char* path);
   int ReadQuiet(int quiet);
