@@ -102,3 +102,20 @@ TEST_F(EvalView, NothingResolvesWithoutAProgram) {
 
 }  // namespace
 }  // namespace symstoretest
+
+namespace symstoretest {
+namespace {
+
+TEST_F(EvalView, ReaderQueriesAreGuarded) {
+  CStringArray names;
+  names.Add("stale");
+  EXPECT_EQ(0, symstore::ReaderGetSourceNames(names));
+  EXPECT_EQ(0, names.GetSize()) << "the list is emptied";
+  EXPECT_EQ(nullptr, symstore::ReaderFindSourceByAddress(0x1000));
+  EXPECT_EQ(nullptr, symstore::ReaderFindSectionByName("CODE"));
+  EXPECT_EQ(0, symstore::ReaderGetTypeSize(10));
+  EXPECT_EQ(0, symstore::ReaderHasPicSection());
+}
+
+}  // namespace
+}  // namespace symstoretest

@@ -384,3 +384,21 @@ TEST_F(OmfObject, CompositeQueries) {
 
 }  // namespace
 }  // namespace symstoretest
+
+namespace symstoretest {
+namespace {
+
+TEST_F(OmfObject, ReaderQueriesOfTheLoadedProgram) {
+  ASSERT_EQ(S_OK, Load("C:\\min.abs"));
+  CStringArray names;
+  EXPECT_GT(symstore::ReaderGetSourceNames(names), 0);
+  ASSERT_EQ(1, names.GetSize());
+  EXPECT_EQ(CString("main.c"), names[0]);
+  EXPECT_NE(nullptr, symstore::ReaderFindSectionByName("CODE"));
+  EXPECT_NE(nullptr, symstore::ReaderFindSourceByAddress(0x1004));
+  symstore::ReaderGetPublicSymbolNames(names);
+  EXPECT_EQ(1, names.GetSize());
+}
+
+}  // namespace
+}  // namespace symstoretest
