@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "symbols/memimage.h"
+#include "symstore/evalview.h"
 #include "symstore/messages.h"
 #include "symstore/module.h"
 #include "ui/msgbox.h"
@@ -195,6 +197,37 @@ TEST_F(ReaderBinding, PathHelpers) {
   EXPECT_EQ(CString("C:\\Work\\w.abs"), full);
   EXPECT_EQ(0, symstore::ResolveFilePath("none.abs", full));
   EXPECT_EQ(1, symstore::ResolveFilePath("C:\\Proj\\p.abs", full));
+}
+
+}  // namespace
+}  // namespace symstoretest
+
+namespace symstoretest {
+namespace {
+
+TEST_F(ReaderBinding, ModuleLifecycle) {
+  ASSERT_NE(nullptr, symstore::SharedOmf());
+  EXPECT_NE(0u, symstore::GetErrorThreadId());
+  EXPECT_EQ(30, symstore::BuiltinTypeCount());
+  // The reader lock is recursive.
+  symstore::LockReader();
+  symstore::LockReader();
+  symstore::UnlockReader();
+  symstore::UnlockReader();
+  GetImage(0)->AddData(0x10, 1, reinterpret_cast<const BYTE*>("x"));
+
+  symstore::TermModule();
+  EXPECT_EQ(nullptr, symstore::SharedOmf());
+  EXPECT_EQ(nullptr, symstore::HostApplication());
+  EXPECT_EQ(0u, symstore::GetErrorThreadId());
+  EXPECT_EQ(0, symstore::BuiltinTypeCount());
+  symstore::LockReader();  // no lock: nothing happens
+  symstore::UnlockReader();
+  EXPECT_EQ(0, symstore::ReportMessage(0x6100, 0x99, "a", "b", 9)) << "no thread, no reports";
+
+  ASSERT_EQ(1, symstore::InitModule());
+  EXPECT_EQ(0, GetImage(0)->TotalSize()) << "the image table starts empty";
+  symstore::SetHostApplication(host.Get());
 }
 
 }  // namespace
