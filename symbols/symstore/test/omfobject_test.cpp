@@ -402,3 +402,32 @@ TEST_F(OmfObject, ReaderQueriesOfTheLoadedProgram) {
 
 }  // namespace
 }  // namespace symstoretest
+
+namespace symstoretest {
+namespace {
+
+TEST_F(OmfObject, ModelQueries) {
+  EXPECT_EQ(-1, symstore::SrcGetLanguage(nullptr));
+  EXPECT_EQ(0xFFFFFFFFu, symstore::StmGetAddress(nullptr));
+  EXPECT_EQ(1u, symstore::FunGetProcedureAttributes(nullptr));
+  EXPECT_EQ(-1, symstore::TyphGetRecordKind(nullptr));
+  EXPECT_EQ(nullptr, symstore::ModGetName(nullptr));
+  ASSERT_EQ(S_OK, Load("C:\\min.abs"));
+  OMod* m = symstore::FindModuleByName("main");
+  EXPECT_STREQ("main", symstore::ModGetName(m));
+  OSrc* source = symstore::ModMainSource(m);
+  ASSERT_NE(nullptr, source);
+  EXPECT_EQ(nullptr, symstore::SrcFindStatementByLine(source, 0, 0, 0)) << "line 0 is not asked";
+  OStm* line3 = symstore::SrcFindStatementByLine(source, 3, 0, 0);
+  EXPECT_EQ(0x1008u, symstore::StmGetAddress(line3));
+  EXPECT_EQ(3, symstore::StmGetLine(line3));
+  OFun* main = symstore::FindFunctionInScope("_main", nullptr);
+  EXPECT_STREQ("_main", symstore::FunName(main, 1));
+  EXPECT_EQ(0x1000u, symstore::FunStartAddress(main));
+  CStringArray locals;
+  locals.Add("stale");
+  EXPECT_EQ(1, symstore::FunGetLocalNames(main, locals) > 0 ? locals.GetSize() : 0);
+}
+
+}  // namespace
+}  // namespace symstoretest

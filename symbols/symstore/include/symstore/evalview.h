@@ -138,6 +138,152 @@ OSym* FunctionLocal(OFun* function, const char* name);
 DWORD SymbolAddress(OSym* symbol);
 DWORD ModuleFirstAddress(OMod* module);
 
+// Model queries: each answers its default for a null object or while no
+// program is loaded.
+// OMod
+LPCSTR ModGetName(OMod* object);
+DWORD ModGetToolVersion(OMod* object);
+LPCSTR ModGetSourcePath(OMod* object);
+OSrc* ModGetSource(OMod* object, int unused);
+int ModContainsAddress(OMod* object, DWORD address);
+OFun* ModFindFunction(OMod* object, LPCSTR name);
+OSym* ModFindVariable(OMod* object, LPCSTR name);
+OSym* ModFindConstant(OMod* object, LPCSTR name);
+OTyp* ModFindType(OMod* object, LPCSTR name, int kind);
+OSec* ModFindSectionByAddress(OMod* object, DWORD address);
+OFun* ModFindFunctionByAddress(OMod* object, DWORD address);
+OSec* ModGetSectionByIndex(OMod* object, int index);
+int ModGetVariableNames(OMod* object, CStringArray& names);
+int ModGetStaticNames(OMod* object, CStringArray& names);
+int ModGetMappedStaticNames(OMod* object, CStringArray& names);
+int ModGetConstantNames(OMod* object, CStringArray& names);
+int ModGetAllVariableNames(OMod* object, CStringArray& names);
+int ModGetFunctionNames(OMod* object, CStringArray& names, int plain);
+int ModGetFunctionNamesFiltered(OMod* object, CStringArray& names, int plain);
+int ModGetFunctionList(OMod* object, CStringArray& names);
+int ModGetSectionIndexes(OMod* object, CDWordArray& indexes);
+// OSrc
+LPCSTR SrcGetName(OSrc* object);
+LPCSTR SrcGetPath(OSrc* object);
+OMod* SrcGetModule(OSrc* object, int unused);
+int SrcGetSourceType(OSrc* object);
+int SrcGetLanguage(OSrc* object);
+OStm* SrcFindStatementByAddress(OSrc* object, DWORD address, int atOrAfter, int unused);
+OStm* SrcFindStatementAtAddress(OSrc* object, DWORD address, int unused);
+OStm* SrcFindStatementByLine(OSrc* object, int line, int n, int nearest);
+int SrcCountStatementsAtLine(OSrc* object, int line);
+OStm* SrcNextStatementByAddress(OSrc* object, OStm* statement);
+OStm* SrcPrevStatementByAddress(OSrc* object, OStm* statement);
+OStm* SrcNextStatementByLine(OSrc* object, OStm* statement);
+OStm* SrcPrevStatementByLine(OSrc* object, OStm* statement);
+int SrcGetFunctionNames(OSrc* object, CStringArray& names, int plain);
+int SrcGetVisibleVariableNames(OSrc* object, CStringArray& names);
+int SrcGetVisibleUntypedNames(OSrc* object, CStringArray& names);
+int SrcGetAllFunctionNames(OSrc* object, CStringArray& names);
+// OStm
+DWORD StmGetAddress(OStm* object);
+int StmGetLength(OStm* object);
+int StmGetLine(OStm* object);
+int StmGetColumn(OStm* object);
+OSrc* StmGetSource(OStm* object);
+DWORD StmGetFlags(OStm* object);
+// OSec
+LPCSTR SecGetName(OSec* object);
+int SecGetKind(OSec* object);
+DWORD SecGetStartAddress(OSec* object);
+DWORD SecGetEndAddress(OSec* object);
+DWORD SecGetSize(OSec* object);
+OMod* SecGetModule(OSec* object);
+// OFun
+int FunGetTypeIndex(OFun* object);
+int FunGetReturnTypeIndex(OFun* object);
+int FunGetAttributes(OFun* object);
+DWORD FunGetEndAddress(OFun* object);
+DWORD FunGetSize(OFun* object);
+int FunGetFrameSize(OFun* object);
+int FunGetPushedBytes(OFun* object);
+DWORD FunGetPushMask(OFun* object);
+DWORD FunGetProcedureAttributes(OFun* object);
+int FunGetPrototypeText(OFun* object, CString& text);
+OMod* FunGetModule(OFun* object);
+int FunContainsAddress(OFun* object, DWORD address);
+int FunIsSpFrame(OFun* object);
+OFun* FunFindNestedFunction(OFun* object, LPCSTR name);
+int FunGetStackDeltaAt(OFun* object, DWORD address);
+int FunGetLocalNames(OFun* object, CStringArray& names);
+int FunGetNestedFunctionNames2(OFun* object, CStringArray& names);
+int FunIsOverloaded(OFun* object);
+OTyp* FunGetClassType(OFun* object);
+// OSym
+LPCSTR SymGetName(OSym* object);
+int SymGetKind(OSym* object);
+int SymGetTypeIndex(OSym* object);
+int SymGetTypeSize(OSym* object);
+int SymGetTypeText(OSym* object, CString& text);
+OMod* SymGetModule(OSym* object);
+OFun* SymGetFunction(OSym* object, int outermost);
+int SymIsLiveAt(OSym* object, DWORD address);
+DWORD SymGetFrameOffset(OSym* object);
+DWORD SymGetLocationAt(OSym* object, DWORD address);
+int SymGetRegisterIndexes(OSym* object, CDWordArray& indexes);
+LPCSTR SymGetValueText(OSym* object);
+int SymGetConstantValue(OSym* object);
+// OTypN
+int TypNIsSigned(OTypN* object);
+int TypNGetSize(OTypN* object);
+int TypNGetMemberCount(OTypN* object);
+OEnmMmb* TypNFindMemberByValue(OTypN* object, int value);
+OEnmMmb* TypNFindMember(OTypN* object, LPCSTR name);
+int TypNGetMemberNames(OTypN* object, CStringArray& names);
+// OEnmMmb
+LPCSTR EnmGetName(OEnmMmb* object);
+int EnmGetValue(OEnmMmb* object);
+// OTypg
+int TypgGetTypeIndex(OTypg* object);
+int TypgIsSigned(OTypg* object);
+int TypgGetWidth(OTypg* object);
+int TypgGetBitOffset(OTypg* object);
+int TypgSetBitOffset(OTypg* object, int offset);
+// OTypZ
+int TypZGetElementTypeIndex(OTypZ* object);
+int TypZGetUpperBound(OTypZ* object);
+int TypZGetElementSize(OTypZ* object);
+// OTypn
+int TypnGetBaseTypeIndex(OTypn* object);
+int TypnIsConst(OTypn* object);
+int TypnIsVolatile(OTypn* object);
+// OTypx
+int TypxGetArgumentCount(OTypx* object);
+int TypxGetArgumentTypeIndexes(OTypx* object, CDWordArray& indexes);
+int TypxGetArgumentTypeTexts(OTypx* object, CStringArray& texts);
+// OTyph
+int TyphGetSize(OTyph* object);
+int TyphGetRecordKind(OTyph* object);
+int TyphGetMemberCount(OTyph* object, int withBases);
+int TyphGetMemberNames(OTyph* object, CStringArray& names, int withBases, int classPrefix);
+// ORecMmb
+LPCSTR MmbGetName(ORecMmb* object);
+int MmbGetTypeIndex(ORecMmb* object);
+int MmbGetOffset(ORecMmb* object);
+int MmbIsBitField(ORecMmb* object);
+int MmbGetBitWidth(ORecMmb* object);
+int MmbGetBitSigned(ORecMmb* object);
+int MmbGetTypeText(ORecMmb* object, CString& text);
+// Asked with -1: the module's main source.
+OSrc* ModMainSource(OMod* object);
+// A non-zero flag gives the plain name (form 1), zero the decoded one (form 8).
+LPCSTR FunName(OFun* object, int plainFlag);
+DWORD FunStartAddress(OFun* object);
+// The outermost enclosing function.
+OFun* FunOutermost(OFun* object);
+OSym* FunFindLocal(OFun* object, LPCSTR name);
+OTyp* TyphFindBaseClass(OTyph* object, LPCSTR name);
+// The element index of pointer data; the built-in pointer's while no program is loaded.
+int TypPElementIndex(OTypP* object);
+int TypTBaseIndex(OTypT* object);
+int TypiBaseIndex(OTypi* object);
+OMod* MmbTypeModule(ORecMmb* object);
+
 // Composite queries, guarded like the forwarders.
 // flag 0: the source holding the address; otherwise the main source of the
 // module that holds it.
