@@ -139,6 +139,31 @@ int FormatTargetAddress(DWORD address, CString& text) {
   return text.IsEmpty() ? 0 : 1;
 }
 
+int FormatAddressInRadix(DWORD value, int format, CString& text) {
+  text.Empty();
+  IDispatch* manager = nullptr;
+  if (FAILED(GetDebuggerManager(&manager)) || !manager) {
+    text.Format("0x%08lx", static_cast<unsigned long>(value));
+    return 1;
+  }
+  manager->Release();
+  switch (format) {
+    case 2: {
+      // Groups of eight bits, most significant first.
+      text = "0y";
+      for (int bit = 31; bit >= 0; --bit) {
+        if (bit != 31 && (bit == 23 || bit == 15 || bit == 7)) text += ' ';
+        text += ((value >> bit) & 1) ? '1' : '0';
+      }
+      break;
+    }
+    case 3: text.Format("0%lo", static_cast<unsigned long>(value)); break;
+    case 4: text.Format("%lu", static_cast<unsigned long>(value)); break;
+    default: return FormatTargetAddress(value, text);
+  }
+  return text.IsEmpty() ? 0 : 1;
+}
+
 int FormatAddressRange(DWORD first, DWORD second, CString& text) {
   if (second < first) std::swap(first, second);
   CString a, b;

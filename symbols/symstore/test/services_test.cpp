@@ -154,6 +154,23 @@ TEST_F(Services, ManagerQueries) {
   EXPECT_EQ(1, symstore::HasProfileString("Load", "Path"));
 }
 
+TEST_F(Services, AddressesInARadix) {
+  const struct {
+    int code;
+    const char* text;
+  } rows[] = {{2, "0y00000000 00000000 00010010 00110100"}, {3, "011064"}, {4, "4660"}, {5, "0x00001234"},
+              {1, "0x00001234"}};
+  for (const auto& r : rows) {
+    CString text;
+    EXPECT_EQ(1, symstore::FormatAddressInRadix(0x1234, r.code, text));
+    EXPECT_EQ(CString(r.text), text) << r.code;
+  }
+  Unplug("PilotHubLib.Manager");
+  CString text;
+  EXPECT_EQ(1, symstore::FormatAddressInRadix(0x1234, 4, text));
+  EXPECT_EQ(CString("0x00001234"), text) << "without the manager";
+}
+
 TEST_F(Services, Registers) {
   debugger->registers = {{"R0", 5, 32, false}, {"PSW", 0x80, 16, false}, {"C", 1, 1, true}};
   EXPECT_EQ(1, symstore::GetRegisterIndexByName("psw", 0));

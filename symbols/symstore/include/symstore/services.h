@@ -29,6 +29,9 @@ void HostProjectFolders(CString& project, CString& work);
 // Debugger manager.
 DWORD GetTargetMaxAddress();
 int FormatTargetAddress(DWORD address, CString& text);
+// Format codes 2, 3 and 4 (binary, octal, decimal) print the value as an
+// unsigned long; other codes use the debugger's address format.
+int FormatAddressInRadix(DWORD value, int format, CString& text);
 int FormatAddressRange(DWORD first, DWORD second, CString& text);
 int IsRangeInTarget(DWORD start, DWORD length);
 int IsTargetBigEndian();
