@@ -35,6 +35,27 @@ VARIANT Ref(T* p) {
 }
 inline VARIANT Ref(CComVariant* p) { return Ref(static_cast<VARIANT*>(p)); }
 
+// A service looked up for one call and released after it.  With skip set
+// nothing is looked up (the holder is empty).
+class Held {
+ public:
+  explicit Held(HRESULT (*lookup)(IDispatch**), bool skip = false) {
+    if (!skip) hr_ = lookup(&p_);
+  }
+  ~Held() {
+    if (p_) p_->Release();
+  }
+  Held(const Held&) = delete;
+  Held& operator=(const Held&) = delete;
+  explicit operator bool() const { return p_ != nullptr; }
+  IDispatch* get() const { return p_; }
+  HRESULT hr() const { return hr_; }
+
+ private:
+  IDispatch* p_ = nullptr;
+  HRESULT hr_ = E_NOINTERFACE;
+};
+
 inline HRESULT Call(IDispatch* object, const char* member, std::initializer_list<VARIANT> args = {},
                     VARIANT* result = nullptr) {
   return zo::Invoke(object, member, DISPATCH_METHOD, args, result);

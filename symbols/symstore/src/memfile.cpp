@@ -196,13 +196,20 @@ int Mem::Read(const char* path) {
 }
 
 namespace {
-// The next line without its line end; false at the end of the file.
-bool NextLine(FCLASS& file, std::string& line) {
-  CString text;
-  if (!file.ReadString(text)) return false;
-  line = static_cast<const char*>(text);
-  while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
-  return true;
+enum class LineState { Cancelled, End, Line };
+
+// The next line that is not empty, without its line end; the cancel flag
+// is tested before each line, and n counts every line read.
+LineState NextRecordLine(FCLASS& file, std::string& line, int& n) {
+  for (;;) {
+    if (file.m_abort) return LineState::Cancelled;
+    CString text;
+    if (!file.ReadString(text)) return LineState::End;
+    ++n;
+    line = static_cast<const char*>(text);
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+    if (!line.empty()) return LineState::Line;
+  }
 }
 }  // namespace
 
@@ -210,10 +217,9 @@ int Mem::ReadIntel(int code) {
   std::uint32_t base = 0;
   std::string line;
   std::vector<BYTE> data;
-  for (int n = 1;; ++n) {
-    if (m_abort) return 0;
-    if (!NextLine(*this, line)) return 1;
-    if (line.empty()) continue;
+  for (int n = 0;;) {
+    const LineState state = NextRecordLine(*this, line, n);
+    if (state != LineState::Line) return state == LineState::End ? 1 : 0;
     if (line[0] != ':' || line.size() < 11) return FormatError(n, 0x99);
     const char* t = line.c_str();
     std::uint32_t count, field, type, checksum;
@@ -240,10 +246,9 @@ int Mem::ReadIntel(int code) {
 int Mem::ReadSRecords(int code) {
   std::string line;
   std::vector<BYTE> data;
-  for (int n = 1;; ++n) {
-    if (m_abort) return 0;
-    if (!NextLine(*this, line)) return 1;
-    if (line.empty()) continue;
+  for (int n = 0;;) {
+    const LineState state = NextRecordLine(*this, line, n);
+    if (state != LineState::Line) return state == LineState::End ? 1 : 0;
     if (line[0] != 'S' || line.size() < 2) return FormatError(n, 0x99);
     const int type = HexDigit(line[1]);
     if (type <= 0) continue;  // S0, or no hex digit: a header

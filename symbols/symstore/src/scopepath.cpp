@@ -8,8 +8,6 @@
 namespace symstore {
 namespace {
 
-Omf* LiveReader() { return IsLive() ? CurrentReader() : nullptr; }
-
 OTyph* RecordData(OTyp* type) {
   if (!type) return nullptr;
   OTyp* real = type->GetRealType();
@@ -34,47 +32,6 @@ OverloadChooser& Chooser() {
 }
 
 }  // namespace
-
-OMod* FindModuleByName(const char* name) {
-  Omf* r = LiveReader();
-  return r && name ? r->FindModuleByName(name) : nullptr;
-}
-
-OMod* FindModuleByAddress(DWORD address) {
-  Omf* r = LiveReader();
-  return r ? r->FindModuleByAddress(address) : nullptr;
-}
-
-OFun* FindFunctionByAddress(DWORD address) {
-  Omf* r = LiveReader();
-  return r ? r->FindFunctionByAddress(address) : nullptr;
-}
-
-OSym* FindPublicSymbol(const char* name) {
-  Omf* r = LiveReader();
-  return r && name ? r->FindPublicSymbol(name) : nullptr;
-}
-
-OFun* FindGlobalFunction(const char* name) {
-  Omf* r = LiveReader();
-  return r && name ? r->FindGlobalFunction(name) : nullptr;
-}
-
-OSym* FindSymbolInScope(const char* name, DWORD address) {
-  Omf* r = LiveReader();
-  return r && name ? r->FindSymbolInScope(name, address) : nullptr;
-}
-
-OTyp* FindTypeByName(const char* name, OMod* module, int kind) {
-  Omf* r = LiveReader();
-  return r && name ? r->FindType(name, module, kind) : nullptr;
-}
-
-int GetModuleNames(CStringArray& names) {
-  names.RemoveAll();
-  Omf* r = LiveReader();
-  return r ? r->GetModuleNames(names) : 0;
-}
 
 const char* FunctionName(OFun* function, int formFlag) {
   if (!function || !IsLive()) return nullptr;

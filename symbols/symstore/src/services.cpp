@@ -34,23 +34,7 @@ HRESULT Lookup(const char* name, const IID& iid, IDispatch** out) {
   return object.pdispVal->QueryInterface(iid, reinterpret_cast<void**>(out));
 }
 
-// A service held for one call.
-class Service {
- public:
-  explicit Service(HRESULT (*lookup)(IDispatch**)) { hr_ = lookup(&p_); }
-  ~Service() {
-    if (p_) p_->Release();
-  }
-  Service(const Service&) = delete;
-  Service& operator=(const Service&) = delete;
-  explicit operator bool() const { return p_ != nullptr; }
-  IDispatch* get() const { return p_; }
-  HRESULT hr() const { return hr_; }
-
- private:
-  IDispatch* p_ = nullptr;
-  HRESULT hr_ = E_NOINTERFACE;
-};
+using Service = calls::Held;
 
 CString HostText(DISPID id) {
   IDispatch* host = HostApplication();

@@ -23,23 +23,12 @@ constexpr DWORD kWriteDefault = 0x61;
 constexpr DWORD kRegisterReadDefault = 0x2A;
 constexpr DWORD kRegisterWriteDefault = 0x2B;
 
-// A command object held for one call; empty when no target is connected.
-class Command {
+// A command object held for one call; empty when no target is connected
+// and the call needs one.
+class Command : public calls::Held {
  public:
-  explicit Command(HRESULT (*lookup)(IDispatch**), bool needTarget = true) {
-    if (needTarget && !IsTargetConnected()) return;
-    lookup(&p_);
-  }
-  ~Command() {
-    if (p_) p_->Release();
-  }
-  Command(const Command&) = delete;
-  Command& operator=(const Command&) = delete;
-  explicit operator bool() const { return p_ != nullptr; }
-  IDispatch* get() const { return p_; }
-
- private:
-  IDispatch* p_ = nullptr;
+  explicit Command(HRESULT (*lookup)(IDispatch**), bool needTarget = true)
+      : Held(lookup, needTarget && !IsTargetConnected()) {}
 };
 
 DWORD Number(HRESULT hr, DWORD fallback) {

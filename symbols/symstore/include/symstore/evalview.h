@@ -68,6 +68,8 @@ int BuiltinTypeCount();
 
 // 1 when a reader exists and has a program loaded.
 int IsLive();
+// The current reader while a program is loaded, else null.
+Omf* LiveReader();
 
 // Type queries with the built-in fallback.
 int TypeIndex(OTyp* type);
