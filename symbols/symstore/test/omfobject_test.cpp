@@ -14,6 +14,7 @@
 #include "symstore/omfobject.h"
 #include "symstore/progress.h"
 #include "ui/dialog.h"
+#include "ui/winuser.h"
 #include "ui/msgbox.h"
 #include "world.h"
 
@@ -105,8 +106,18 @@ TEST_F(OmfObject, ReaderFailureAndCancelLeaveNoReader) {
   EXPECT_EQ(nullptr, symstore::CurrentReader());
 
   host->ClearNotifications();
-  zt::ModalHookScope cancel([](HWND dialog) { zui::PressDialogButton(dialog, IDCANCEL); });
+  std::string caption, text;
+  zt::ModalHookScope cancel([&](HWND dialog) {
+    char buffer[256] = {};
+    GetWindowTextA(dialog, buffer, sizeof buffer);
+    caption = buffer;
+    GetDlgItemTextA(dialog, 13408, buffer, sizeof buffer);
+    text = buffer;
+    zui::PressDialogButton(dialog, IDCANCEL);
+  });
   EXPECT_EQ(S_FALSE, Load("C:\\min.abs"));
+  EXPECT_EQ("Loading Object File", caption);
+  EXPECT_EQ("Loading min.abs ...", text);
   EXPECT_EQ((std::vector<long>{0x2800, 0x2802}), Ids());
   EXPECT_EQ(nullptr, symstore::CurrentReader());
   EXPECT_EQ(0x01010F00u, LastCode()) << "cancelled by the user";
