@@ -10,19 +10,19 @@
 namespace symstore::calls {
 
 template <class T>
-constexpr VARTYPE kRefType = VT_EMPTY;
+inline constexpr VARTYPE kRefType = VT_EMPTY;
 template <>
-constexpr VARTYPE kRefType<LONG> = VT_I4;
+inline constexpr VARTYPE kRefType<LONG> = VT_I4;
 template <>
-constexpr VARTYPE kRefType<SHORT> = VT_I2;
+inline constexpr VARTYPE kRefType<SHORT> = VT_I2;
 template <>
-constexpr VARTYPE kRefType<DOUBLE> = VT_R8;
+inline constexpr VARTYPE kRefType<DOUBLE> = VT_R8;
 template <>
-constexpr VARTYPE kRefType<BSTR> = VT_BSTR;
+inline constexpr VARTYPE kRefType<BSTR> = VT_BSTR;
 template <>
-constexpr VARTYPE kRefType<VARIANT> = VT_VARIANT;
+inline constexpr VARTYPE kRefType<VARIANT> = VT_VARIANT;
 template <>
-constexpr VARTYPE kRefType<IUnknown*> = VT_UNKNOWN;
+inline constexpr VARTYPE kRefType<IUnknown*> = VT_UNKNOWN;
 
 // An out parameter: a VT_BYREF VARIANT pointing at the caller's value.
 template <class T>
