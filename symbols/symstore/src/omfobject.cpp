@@ -81,9 +81,15 @@ class DebuggerTarget : public ImageTarget {
 
 }  // namespace
 
-COmf::COmf() { Reset(); }
+// A new instance sees the program that is loaded; only the instance that
+// loaded it takes it away when it goes.
+COmf::COmf() {
+  if (HostApplication()) ResetOptions();
+}
 
-COmf::~COmf() { Reset(); }
+COmf::~COmf() {
+  if (m_ownsProgram) Reset();
+}
 
 void COmf::ResetOptions() {
   m_fileKind = -1;
@@ -108,6 +114,7 @@ void COmf::Reset() {
   if (HostApplication()) ResetOptions();
   ReleaseReader();
   FreeReaderLibrary();
+  m_ownsProgram = 0;
   m_picBase = 0;
   m_picBaseSet = 0;
 }
@@ -300,6 +307,7 @@ int COmf::LoadObjectFile() {
   if (!LoadReaderLibrary(path) || !CreateReader()) {
     Notify(kNotifyLoadFailed, nullptr);
   } else {
+    m_ownsProgram = 1;
     result = RunReader();
     if (result) {
       CSymStoreAreaPtrArray areas;

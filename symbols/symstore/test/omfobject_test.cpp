@@ -442,3 +442,20 @@ TEST_F(OmfObject, ModelQueries) {
 
 }  // namespace
 }  // namespace symstoretest
+
+namespace symstoretest {
+namespace {
+
+TEST_F(OmfObject, AnotherInstanceSeesTheLoadedProgram) {
+  ASSERT_EQ(S_OK, Load("C:\\min.abs"));
+  {
+    auto other = zc::MakeObject<symstore::COmf>();
+    EXPECT_EQ(1, symstore::IsReaderLoaded()) << "a new instance keeps the program";
+  }
+  EXPECT_EQ(1, symstore::IsReaderLoaded()) << "and so does its end";
+  omf = nullptr;
+  EXPECT_EQ(nullptr, symstore::CurrentReader()) << "the loading instance takes it away";
+}
+
+}  // namespace
+}  // namespace symstoretest

@@ -29,7 +29,8 @@ class COmf : public zc::ComClass<COmf, zo::DispatchImpl<IOmf>, zc::SupportErrorI
   ~COmf();
 
   // Options back to their initial values (when the host is known), the
-  // reader object and library released.
+  // reader object and library released.  A new instance takes the initial
+  // options; the instance that loaded the program releases it when it goes.
   void Reset();
   int LoadObjectFile();
   int LoadMemoryFile();
@@ -148,6 +149,8 @@ class COmf : public zc::ComClass<COmf, zo::DispatchImpl<IOmf>, zc::SupportErrorI
   std::int32_t m_accessWidth = 1;
   std::uint32_t m_picBase = 0;
   std::int32_t m_picBaseSet = 0;
+  // This instance made the current reader object.
+  std::int32_t m_ownsProgram = 0;
 
  private:
   int RunReader();
