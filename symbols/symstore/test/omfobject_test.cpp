@@ -8,6 +8,7 @@
 #include "modulebytes.h"
 #include "oleaut/bstr.h"
 #include "oleaut/ccomvariant.h"
+#include "oleaut/invoke.h"
 #include "symbols/memimage.h"
 #include "symstore/memfile.h"
 #include "symstore/module.h"
@@ -455,6 +456,31 @@ TEST_F(OmfObject, AnotherInstanceSeesTheLoadedProgram) {
   EXPECT_EQ(1, symstore::IsReaderLoaded()) << "and so does its end";
   omf = nullptr;
   EXPECT_EQ(nullptr, symstore::CurrentReader()) << "the loading instance takes it away";
+}
+
+}  // namespace
+}  // namespace symstoretest
+
+namespace symstoretest {
+namespace {
+
+TEST_F(OmfObject, ScriptsCallByName) {
+  IDispatch* d = static_cast<zo::DispatchImpl<symstore::IOmf>*>(omf.Get());
+  ASSERT_EQ(S_OK, zo::Invoke(d, "PutAccessWidth", DISPATCH_METHOD, {CComVariant(LONG{4})}));
+  LONG width = 0;
+  VARIANT out;
+  out.vt = VT_BYREF | VT_I4;
+  out.plVal = &width;
+  ASSERT_EQ(S_OK, zo::Invoke(d, "GetAccessWidth", DISPATCH_METHOD, {out}));
+  EXPECT_EQ(4, width);
+  DISPID id = 0;
+  ASSERT_EQ(S_OK, zo::GetDispId(d, "GetAccessWidth", &id));
+  EXPECT_EQ(91, id) << "the last member";
+  CComVariant list;
+  VARIANT listRef;
+  listRef.vt = VT_BYREF | VT_VARIANT;
+  listRef.pvarVal = &list;
+  EXPECT_EQ(E_NOTIMPL, zo::Invoke(d, "GetModuleNames", DISPATCH_METHOD, {listRef})) << "lists come with the model objects";
 }
 
 }  // namespace
