@@ -32,6 +32,10 @@ struct IService : public IDispatch {
 };
 
 inline constexpr IID IID_IService = zc::MakeGuid("{6A101A05-360A-11D4-B712-0040264E7AF5}");
+inline constexpr const char* kServiceObjectName = "CueHost.Service";
+
+// The script host reports a script still running with this state.
+inline constexpr short kScriptRunning = -1;
 
 }  // namespace cuehost
 

@@ -50,6 +50,7 @@ struct IService : public IDispatch {
 };
 
 inline constexpr IID IID_IService = zc::MakeGuid("{07683B30-3DEA-11D4-95BB-0080451131D7}");
+inline constexpr const char* kServiceObjectName = "LogPane.Service";
 
 }  // namespace logpane
 

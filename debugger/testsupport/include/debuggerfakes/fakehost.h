@@ -1,0 +1,88 @@
+// The IDE host's application object for tests: objects looked up by name,
+// every CallNotify recorded (and answered as the test says), the project
+// and work folders.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "addin/interfaces.h"
+#include "com/comptr.h"
+#include "com/server.h"
+
+namespace dbgfake {
+
+struct Notification {
+  long id = 0;
+  std::string first;  // the first VARIANT as text ("" when empty)
+  VARTYPE firstType = VT_EMPTY;
+  VARTYPE secondType = VT_EMPTY;
+  long flag = 0;
+};
+
+class FakeHost : public zc::ComClass<FakeHost, zo::DispatchImpl<zaddin::IApplication>> {
+ public:
+  // name is compared without case; a null object removes the name.
+  void SetObject(const std::string& name, IDispatch* object);
+  void SetProjectPath(const std::string& path) { projectPath_ = path; }
+  void SetWorkfolderPath(const std::string& path) { workfolderPath_ = path; }
+  // What CallNotify answers (TRUE by default).
+  void SetNotifyAnswer(bool answer) { notifyAnswer_ = answer; }
+  const std::vector<Notification>& Notifications() const { return notifications_; }
+  std::vector<long> NotificationIds() const;
+  void ClearNotifications() { notifications_.clear(); }
+  int ObjectLookups() const { return lookups_; }
+
+  HRESULT get_Visible(LONG*) override { return E_NOTIMPL; }
+  HRESULT put_Visible(LONG) override { return E_NOTIMPL; }
+  HRESULT get_HelpFilePath(BSTR* pVal) override;
+  HRESULT get_ActiveDockWnd(LONG*) override { return E_NOTIMPL; }
+  HRESULT put_ActiveDockWnd(LONG) override { return E_NOTIMPL; }
+  HRESULT get_WorkspacePath(BSTR*) override { return E_NOTIMPL; }
+  HRESULT get_ProjectPath(BSTR* pVal) override;
+  HRESULT get_WorkfolderPath(BSTR* pVal) override;
+  HRESULT AddCommand(BSTR, LONG, LONG, LONG, LONG*) override { return E_NOTIMPL; }
+  HRESULT SetBitmapInfo(LONG, LONG, LONG, LONG*, LONG, LONG, LONG*) override { return E_NOTIMPL; }
+  HRESULT OpenFile(BSTR, LONG, LONG*) override { return E_NOTIMPL; }
+  HRESULT CallNotify(LONG id, VARIANT v1, VARIANT v2, LONG mode, LONG* result) override;
+  HRESULT AddOpenFileType(BSTR, LONG, LONG, LONG, LONG, LONG*) override { return E_NOTIMPL; }
+  HRESULT InsertMenu(BSTR, LONG, LONG, LONG, LONG, LONG, LONG*) override { return E_NOTIMPL; }
+  HRESULT AddKeyBinding(LONG, LONG, LONG, LONG*) override { return E_NOTIMPL; }
+  HRESULT InsertToolButton(BSTR, LONG, LONG, LONG, LONG, LONG*) override { return E_NOTIMPL; }
+  HRESULT InsertPopupMenu(BSTR, LONG, LONG, LONG, BSTR, LONG, LONG*) override { return E_NOTIMPL; }
+  HRESULT RemovePopupMenu(BSTR, LONG*) override { return E_NOTIMPL; }
+  HRESULT AddSaveDataFileType(BSTR, LONG, LONG) override { return E_NOTIMPL; }
+  HRESULT SetRecentPathName(BSTR) override { return E_NOTIMPL; }
+  HRESULT RemoveOpenFileType(BSTR, LONG) override { return E_NOTIMPL; }
+  HRESULT RemoveSaveDataFileType(BSTR, LONG) override { return E_NOTIMPL; }
+  HRESULT RemoveCommand(LONG, LONG, LONG*) override { return E_NOTIMPL; }
+  HRESULT GetMenuCaptions(BSTR, BSTR*) override { return E_NOTIMPL; }
+  HRESULT AddComboBox(LONG, LONG, LONG, LONG, LONG, LONG, LONG*) override { return E_NOTIMPL; }
+  HRESULT GetComboBox(LONG, VARIANT*, LONG*) override { return E_NOTIMPL; }
+  HRESULT SetCommandCategory(BSTR, LONG*, LONG, LONG, LONG*) override { return E_NOTIMPL; }
+  HRESULT Connect(BSTR, LONG, LONG*, LONG*) override { return E_NOTIMPL; }
+  HRESULT Disconnect(LONG, LONG*) override { return E_NOTIMPL; }
+  HRESULT FileNewDialog(LONG, LONG) override { return E_NOTIMPL; }
+  HRESULT GetAccelKeyString(LONG, BSTR*) override { return E_NOTIMPL; }
+  HRESULT ShowToolBar(BSTR, LONG, LONG*) override { return E_NOTIMPL; }
+  HRESULT GetOffsetPathName(BSTR, BSTR, BSTR*) override { return E_NOTIMPL; }
+  HRESULT RemoveDocumentTemplate(BSTR, LONG*) override { return E_NOTIMPL; }
+  HRESULT EntrySystemToolButton(LONG, BSTR, LONG, LONG, LONG, LONG, LONG*) override { return E_NOTIMPL; }
+  HRESULT CreateSystemToolButton(LONG, LONG*) override { return E_NOTIMPL; }
+  HRESULT DeleteSystemToolButton(LONG, LONG*) override { return E_NOTIMPL; }
+  HRESULT GetFunctionIdByName(BSTR, LONG*, VARIANT*) override { return E_NOTIMPL; }
+  HRESULT GetFunctionParams(LONG, VARIANT*, VARIANT*) override { return E_NOTIMPL; }
+  HRESULT CallFunction(LONG, VARIANT, VARIANT*, VARIANT*) override { return E_NOTIMPL; }
+  HRESULT get_Object(BSTR name, IDispatch** result) override;
+
+ private:
+  std::map<std::string, zc::ComPtr<IDispatch>> objects_;
+  std::vector<Notification> notifications_;
+  std::string projectPath_;
+  std::string workfolderPath_;
+  bool notifyAnswer_ = true;
+  int lookups_ = 0;
+};
+
+}  // namespace dbgfake

@@ -1,0 +1,67 @@
+#include "debuggerfakes/fakehost.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "oleaut/bstr.h"
+#include "oleaut/variant.h"
+
+namespace dbgfake {
+namespace {
+std::string Folded(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return s;
+}
+}  // namespace
+
+void FakeHost::SetObject(const std::string& name, IDispatch* object) {
+  if (object)
+    objects_[Folded(name)] = object;
+  else
+    objects_.erase(Folded(name));
+}
+
+std::vector<long> FakeHost::NotificationIds() const {
+  std::vector<long> ids;
+  for (const Notification& n : notifications_) ids.push_back(n.id);
+  return ids;
+}
+
+HRESULT FakeHost::get_HelpFilePath(BSTR* pVal) {
+  *pVal = zo::BstrFromAnsi("");
+  return S_OK;
+}
+
+HRESULT FakeHost::get_ProjectPath(BSTR* pVal) {
+  *pVal = zo::BstrFromAnsi(projectPath_);
+  return S_OK;
+}
+
+HRESULT FakeHost::get_WorkfolderPath(BSTR* pVal) {
+  *pVal = zo::BstrFromAnsi(workfolderPath_);
+  return S_OK;
+}
+
+HRESULT FakeHost::CallNotify(LONG id, VARIANT v1, VARIANT v2, LONG mode, LONG* result) {
+  Notification n;
+  n.id = id;
+  n.firstType = v1.vt;
+  n.secondType = v2.vt;
+  n.flag = mode;
+  if (v1.vt == VT_BSTR) n.first = zo::AnsiFromBstr(v1.bstrVal);
+  notifications_.push_back(n);
+  if (result) *result = (mode == 0 && notifyAnswer_) ? 1 : 0;
+  return S_OK;
+}
+
+HRESULT FakeHost::get_Object(BSTR name, IDispatch** result) {
+  *result = nullptr;
+  ++lookups_;
+  auto it = objects_.find(Folded(zo::AnsiFromBstr(name)));
+  if (it == objects_.end()) return S_OK;
+  *result = it->second.Get();
+  (*result)->AddRef();
+  return S_OK;
+}
+
+}  // namespace dbgfake

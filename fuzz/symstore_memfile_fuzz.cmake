@@ -1,0 +1,1 @@
+zelt_fuzz_target(symstore_memfile_fuzz SOURCES symstore_memfile_fuzz.cpp LIBS symstore_core INSTRUMENT symshared)

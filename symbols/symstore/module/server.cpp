@@ -1,0 +1,30 @@
+// SymStore's module entry: its own handle (which the readers bind the
+// exports from) and its resource library.  A missing resource library
+// leaves the texts empty; it does not stop SymStore.
+#include "com/server.h"
+#include "res/res.h"
+#include "symstore/omfobject.h"
+#include "symstore/module.h"
+#include "win/module.h"
+
+extern "C" __attribute__((visibility("default"))) BOOL DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
+  if (reason == DLL_PROCESS_ATTACH) {
+    symstore::SetModuleInstance(instance);
+    HINSTANCE resources = zres::LoadResourceModule(instance);
+    symstore::SetResourceModule(resources == instance ? nullptr : resources);
+  } else if (reason == DLL_PROCESS_DETACH) {
+    symstore::SetResourceModule(nullptr);
+    symstore::SetModuleInstance(nullptr);
+  }
+  return TRUE;
+}
+
+namespace {
+const zc::ClassEntry kClasses[] = {
+    zc::ClassOf<symstore::COmf>(symstore::CLSID_Omf, "Omf").Description("Omf Class"),
+};
+const zc::ServerInfo kServer = zc::MakeServerInfo("SymStore", symstore::LIBID_SymStore, kClasses,
+                                                  "SymStore 1.0 Type Library");
+}  // namespace
+
+ZC_SERVER_MODULE(kServer)
