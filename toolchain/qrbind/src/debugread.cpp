@@ -273,7 +273,11 @@ void markLocalAttribute(LinkRun& run, std::uint32_t nameIndex) {
 void readLocalNameAttribute(LinkRun& run, std::uint32_t nameIndex, std::uint32_t typeIndex) {
   LinkReader& r = run.reader;
   ModuleState& m = run.reading.m;
-  bool found = false;
+  // In a section or assembler-module block the name is one of the block's
+  // locals; elsewhere (the assembler's module block lists its labels) it is
+  // the name record just read.
+  const bool localBlock = m.block && (m.block->type == 10 || m.block->type == 11);
+  bool found = !localBlock && m.block && run.reading.lastNameIndex == nameIndex;
   for (const LocalName* n = m.module ? m.module->localNames : nullptr; n && !found; n = n->next)
     found = n->index == nameIndex;
   if (!found) badObjectFormat(run);
@@ -288,7 +292,7 @@ void readLocalNameAttribute(LinkRun& run, std::uint32_t nameIndex, std::uint32_t
   r.readNumber();
   std::optional<std::uint32_t> o = r.readOptionalNumber();
   if (!o) return;
-  if (*o == 1 && m.lastLocal) m.lastLocal->name = nullptr;
+  if (*o == 1 && localBlock && m.lastLocal) m.lastLocal->name = nullptr;
   r.readOptionalNumber();
 }
 

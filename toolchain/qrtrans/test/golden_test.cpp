@@ -84,4 +84,23 @@ TEST_F(QrtransGolden, ModulesMatchTheirGoldens) {
   EXPECT_GE(seen, 4);
 }
 
+// With -g and no symbol directives the module block lists the public
+// labels by name records with their attributes; the linker reads them.
+TEST_F(QrtransGolden, LabelsOfTheModuleBlockLink) {
+  sandbox().writeFile("lab.asm", " MODULE lab\nboot SECTION CODE ABS=0x1000\n PUBLIC entry\nentry DB 0x10, 0x20\n END\n");
+  Result r = run({"-g", "lab.asm"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  std::FILE* out = std::tmpfile();
+  std::FILE* err = std::tmpfile();
+  const char* argv[] = {"qrbind", "-o", "lab.abs", "lab.rel", nullptr};
+  std::vector<const char*> envp;
+  for (const auto& e : env) envp.push_back(e.c_str());
+  envp.push_back(nullptr);
+  EXPECT_EQ(qrbind::RunLinker(4, argv, envp.data(), qrbind::LinkIo{out, err}), 0);
+  EXPECT_EQ(Captured(err), "");
+  std::fclose(out);
+  std::fclose(err);
+  EXPECT_TRUE(sandbox().exists("lab.abs"));
+}
+
 }  // namespace
