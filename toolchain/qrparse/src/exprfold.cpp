@@ -393,40 +393,34 @@ Node* ExprCode::optLOG(Node* n) {
     int op = OpOf(n);
     if (code == kNodeReOp || ((code & kNodeLeft) && !n->left) || ((code & kNodeRight) && !n->right)) return n;
     if (op == 31 || op == 32) return optMem(n);
-    if (code & kNodeCall) {
-      f_.reporter.report(701, "optCallArgs");
-      return nullptr;
-    }
+    if (code & kNodeCall) return optCallArgs(n);
     if (code == 0xE201) return optAssign(n);
     if (code & kNodeCondition) {
-      f_.reporter.report(701, op >= 46 ? "optLogical" : "optCompare");
-      return nullptr;
+      if (op == kOpAndAnd || op == kOpOrOr) return optLogical(n);
+      if (op == kOpQuLog) return optQuNode(n);
+      if (op == kOpCmLog) return optCommaNode(n);
+      return optCompare(n);
     }
     if (op == 2 || op == 3) return optConv(n);
-    if (op == 50) {
-      f_.reporter.report(701, "optQuNode");
-      return nullptr;
-    }
+    if (op == 50) return optQuNode(n);
     if (op == 52) {
       if (f_.initializerMode) {
         f_.reporter.report(233);
         return nullptr;
       }
-      f_.reporter.report(701, "optCommaNode");
-      return nullptr;
+      return optCommaNode(n);
     }
     if (op == 25 || op == 27) {
-      f_.reporter.report(701, "optPtrAdd");
-      return nullptr;
+      if (!optPtrAdd(n)) return nullptr;
+      if (OpOf(n) == 25 || OpOf(n) == 27) return n;
+      continue;
     }
-    if (op == 29) {
-      f_.reporter.report(701, "optPtrDiff");
-      return nullptr;
-    }
+    if (op == 29) return optPtrDiff(n);
     if (op == 37) return optAddr(n);
     if (op == 36) {
-      f_.reporter.report(701, "optNotNode");
-      return nullptr;
+      n = optNot(n);
+      if (!n) return nullptr;
+      continue;
     }
     if (op >= 72 && op <= 74) {
       f_.reporter.report(701, "optBitAssign");
@@ -655,13 +649,36 @@ Node* ExprCode::optMem(Node* n) {
     }
     return toConv();
   }
-  // Bit-field reads and writes come with their own rewrites.
-  f_.reporter.report(701, "optBitField");
-  return nullptr;
+  // A bit-field read: a plain fetch unless an assignment or conversion
+  // takes it.
+  Node* c = n->reop ? n->reop->consumer : nullptr;
+  auto fetch = [&]() {
+    n->code = Operator(2).code;
+    n->left->kind |= kFlagMem;
+    return n;
+  };
+  if (!c || !(c->code & kNodeAssign)) return fetch();
+  const Type* ct = c->reop ? c->reop->type : nullptr;
+  if (ct && (ct->code & 0x20) && !(ct->code & 0xFFC0) && t && !(n->reop->typeCode & 0x20)) return fetch();
+  int cop = OpOf(c);
+  if ((cop == 1 || cop == 2 || cop == 3) && FoldTemporary(a) && !(a->kind & kFlagMem) && a->producer) {
+    if (c->left == n->reop) return n;
+    Node* p = a->producer;
+    p->reop->kind |= kFlagMem;
+    p->reop->consumer = n->reop->consumer;
+    return p;
+  }
+  if (c->left == n->reop) return n;
+  return fetch();
 }
 
 Node* ExprCode::optAssign(Node* n) {
   if (!optOperand(n, 1) || !optOperand(n, 2)) return nullptr;
+  if (FoldTemporary(n->left) && n->left->producer && OpOf(n->left->producer) == 32) {
+    // Bit-field stores have their own rewrite.
+    f_.reporter.report(701, "optBitAssign");
+    return nullptr;
+  }
   const Leaf* target = n->left;
   Leaf* value = n->right;
   const Type* tt = target ? target->type : nullptr;

@@ -558,6 +558,10 @@ Node* ExprCode::logic(Node* l, Node* r, int op) {
       return x;
     }
   }
+  // Both operands become conditions.
+  if (!l->reop || !l->reop->type || Plain(l->reop->type)->index != kBool) l = makeBoolNode(l);
+  if (!r->reop || !r->reop->type || Plain(r->reop->type)->index != kBool) r = makeBoolNode(r);
+  if (!l || !r) return nullptr;
   return binary(l, r, op, standard(kBool));
 }
 
@@ -945,26 +949,6 @@ Node* ExprCode::comma(Node* l, Node* r) {
   if (!l || !r) return nullptr;
   if (r->code & kNodeCondition) return binary(l, r, 49, standard(kBool));
   return binary(l, r, kIxComma, r->reop ? r->reop->type : nullptr);
-}
-
-Node* ExprCode::call(Node* fn) {
-  if (!fn) return nullptr;
-  Leaf* l = valueOf(fn);
-  if (l && fn->code == kNodeReOp && (l->kind & ~kFlagMem) == kLeafUndefined) {
-    fn->reop = resolveUndefIdent(l, false);
-    if (decls && fn->reop->type)
-      fn = unary(fn, kIxAddr,
-                 decls->types.makePtrType(table(fn->reop->type), PointerKindForSize(0, f_.settings.memoryModel)));
-  }
-  // The callee designates a function through a pointer; the arguments and
-  // the call's own checks come with the call code.
-  const Type* t = TypeOfNode(fn);
-  const Type* callee = IsPointer(t) ? Plain(t->target) : t;
-  if (!IsFunction(callee)) {
-    f_.reporter.report(272);
-    return nullptr;
-  }
-  return unary(fn, 53, callee->target);
 }
 
 Node* ExprCode::sizeofType(const Type* t) {

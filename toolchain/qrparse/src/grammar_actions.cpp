@@ -1,5 +1,6 @@
 // The actions of the C grammar and the parser object built on them.
 #include <cstdarg>
+#include <vector>
 
 #include "arena.h"
 #include "front.h"
@@ -132,9 +133,19 @@ void GrammarActions::buildNode(Expr* e, int op, std::uint32_t assignOp) {
     case LBRACK:
       e->node = code_.index(l, r);
       return;
-    case LPAREN:
-      e->node = code_.call(l);
+    case LPAREN: {
+      std::vector<Node*> args;
+      for (Expr* a = e->right; a; a = a->argList ? a->right : nullptr) {
+        Expr* one = a->argList ? a->left : a;
+        if (!one || !one->node) {
+          e->node = nullptr;
+          return;
+        }
+        args.push_back(one->node);
+      }
+      e->node = code_.callWith(l, args.data(), static_cast<int>(args.size()));
       return;
+    }
     case DOT:
     case ARROW:
       e->node = code_.member(l, e->right ? e->right->name : nullptr, op == ARROW);
@@ -463,11 +474,112 @@ void GrammarActions::statement(Expr* e) {
 
 void GrammarActions::endStatement(Expr* e) {
   statement(e);
-  if (e && e->node && decls && decls->function.open) {
-    code_.decls = decls;
+  if (e && e->node && inBody()) {
+    stmts_.expressionStatement();
     code_.emitStatement(e->node, "expr");
   }
   f_.arenas.resetArea(7);
+}
+
+Expr* GrammarActions::argumentList(Expr* first, Expr* rest) {
+  if (!first || !rest) return nullptr;
+  Expr* e = make();
+  e->op = COMMA;
+  e->argList = true;
+  e->left = first;
+  e->right = rest;
+  return e;
+}
+
+bool GrammarActions::inBody() {
+  if (!decls || !decls->function.open) return false;
+  code_.decls = decls;
+  stmts_.decls = decls;
+  return true;
+}
+
+void GrammarActions::emptyStatement() {
+  if (inBody()) stmts_.expressionStatement();
+}
+
+void GrammarActions::ifHead(Expr* cond) {
+  if (inBody()) stmts_.ifHead(cond ? cond->node : nullptr);
+}
+
+void GrammarActions::elseMark() {
+  if (inBody()) stmts_.elseMark();
+}
+
+void GrammarActions::endIf(bool withElse) {
+  if (inBody()) stmts_.endIf(withElse);
+}
+
+void GrammarActions::switchHead(Expr* e) {
+  if (inBody()) stmts_.switchHead(e ? e->node : nullptr);
+}
+
+void GrammarActions::switchEnd() {
+  if (inBody()) stmts_.switchEnd();
+}
+
+void GrammarActions::caseLabel(Expr* value) {
+  if (!inBody()) return;
+  const Leaf* k = value && value->node && value->node->code == kNodeReOp ? value->node->reop : nullptr;
+  if (value && !k) {
+    // A constant the parser folded without a typed tree.
+    Leaf* l = f_.arenas.make<Leaf>(7);
+    l->kind = value->isUnsigned ? kLeafULongConst : kLeafLongConst;
+    l->type = code_.standard(value->isUnsigned ? kULong : kLong);
+    l->typeCode = l->type->code;
+    l->value = value->value;
+    k = l;
+  }
+  stmts_.caseLabel(true, k);
+}
+
+void GrammarActions::defaultLabel() {
+  if (inBody()) stmts_.caseLabel(false, nullptr);
+}
+
+void GrammarActions::loopHead(Expr* cond, int kind) {
+  if (cond) statement(cond);
+  if (inBody()) stmts_.loopHead(cond ? cond->node : nullptr, kind);
+}
+
+void GrammarActions::forInit(Expr* e) {
+  if (e && e->node && inBody()) {
+    statement(e);
+    code_.emitStatement(e->node, "for 1st expression");
+  }
+}
+
+void GrammarActions::forStep(Expr* e) {
+  if (inBody()) stmts_.forStep(e ? e->node : nullptr);
+}
+
+void GrammarActions::loopEnd(int kind) {
+  if (inBody()) stmts_.loopEnd(kind);
+}
+
+void GrammarActions::doStart() {
+  if (inBody()) stmts_.doStart();
+}
+
+void GrammarActions::doEnd(Expr* cond) {
+  if (cond) statement(cond);
+  if (inBody()) stmts_.doEnd(cond ? cond->node : nullptr);
+}
+
+void GrammarActions::breakStatement() {
+  if (inBody()) stmts_.breakStatement();
+}
+
+void GrammarActions::continueStatement() {
+  if (inBody()) stmts_.continueStatement();
+}
+
+void GrammarActions::userLabel(const TokenValue& t, bool isDefinition) {
+  if (inBody()) stmts_.userLabel(t.name, isDefinition);
 }
 
 void GrammarActions::endDeclaration() { f_.arenas.resetArea(7); }
@@ -505,8 +617,11 @@ void GrammarActions::openBlock() {
 }
 
 void GrammarActions::closeBlock() {
+  bool functionEnds = dec.blockDepth() == 1 && inBody();
+  if (functionEnds) stmts_.endFunction();
   if (decls) decls->closeBlock();
   dec.closeBlock();
+  if (functionEnds) f_.arenas.resetArea(6);
 }
 
 void GrammarActions::endPrototype() {

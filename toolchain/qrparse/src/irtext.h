@@ -35,6 +35,8 @@ class IrWriter {
 
   // Counters (16-bit, from 1).
   std::uint16_t newLabel();
+  // The number the next newLabel() gives.
+  std::uint16_t peekLabel() const { return labels_; }
   std::uint16_t newParam() { return params_++; }
   std::uint16_t newAuto() { return autos_++; }
   std::uint16_t newStatic() { return statics_++; }

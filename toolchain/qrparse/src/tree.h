@@ -150,6 +150,7 @@ struct Symbol {
   std::uint8_t flags = 0;
   std::uint8_t memory = 0;
   std::int32_t value = 0;  // enumerators
+  bool warnedNoPrototype = false;  // functions: 582 was given
 };
 
 struct Node;

@@ -334,41 +334,33 @@ TEST_F(QrparseBody, ConstantFolding) {
   EXPECT_TRUE(Contains(last_.err, "QRPARSE-Warning-510: Floating-point overflow")) << last_.err;
 }
 
-TEST_F(QrparseBody, OperatorsWithoutRewritesStopWithInternalError) {
-  // Comparisons, logical and conditional operators, commas and calls keep
-  // their place in the optimiser; until their rewrites exist they stop.
-  const struct {
-    const char* statement;
-    const char* routine;
-  } cases[] = {
-      {"x = a < b;", "optCompare"},      {"x = a && b;", "optLogical"}, {"x = a ? b : 1;", "optQuNode"},
-      {"x = (a, b);", "optCommaNode"},   {"x = g(1);", "optCallArgs"},  {"p = p + 1;", "optPtrAdd"},
-      {"x = p - p;", "optPtrDiff"},      {"x = !a;", "optNotNode"},
-  };
-  for (const auto& c : cases) {
-    compile(std::string("int a, b, x, *p; int g(int);\nvoid f(void) { ") + c.statement + " }\n");
-    EXPECT_TRUE(Contains(last_.err, std::string("QRPARSE-Compiler Error-701: ") + c.routine))
-        << c.statement << last_.err;
-  }
+TEST_F(QrparseBody, BitFieldStoresStopWithInternalError) {
+  // A store into a bit field has no rewrite yet: it stops, never writes a
+  // plain store over the unit.
+  compile("struct s { int a : 3; } v;\nvoid f(void) { v.a = 5; }\n");
+  EXPECT_TRUE(Contains(last_.err, "QRPARSE-Compiler Error-701: ")) << last_.err;
+  EXPECT_NE(last_.status, 0);
 }
 
 TEST_F(QrparseBody, ComparisonOfAComparisonWithAConstant) {
-  // Decided for both values of the inner comparison: a sequence ending in
-  // the constant; for one of them: the inner comparison or its negation.
+  // Decided for both values of the inner comparison: the inner comparison is
+  // evaluated and the constant taken; for one of them: the inner comparison
+  // or its negation.
   const struct {
     const char* expr;
-    const char* routine;
+    L records;
   } cases[] = {
-      {"a < b < 5", "optLogical"},   // always true: CMLOG
-      {"a < b > 5", "optLogical"},   // never: CMLOG
-      {"a < b == 1", "optCompare"},  // the inner comparison itself
-      {"0 == (a < b)", "optNotNode"},  // its negation, the operator mirrored
+      {"a < b < 5", {"=,T2,#0,T2", "<,@_a,@_b,T3", "LAB,L4", "=,T2,#1,T2", "LAB,L5", "LAB,L3", "=,@_x,T2,T1"}},
+      {"a < b > 5",
+       {"=,T2,#0,T2", "<,@_a,@_b,T3", "JMP,L5", "LAB,L4", "=,T2,#1,T2", "LAB,L5", "LAB,L3", "=,@_x,T2,T1"}},
+      {"a < b == 1", {"<,@_a,@_b,T2", "=,@_x,T2,T1"}},
+      {"0 == (a < b)", {">=,@_a,@_b,T2", "=,@_x,T2,T1"}},
   };
   for (const auto& c : cases) {
-    compile(std::string("int a, b, x;\nvoid f(void) { x = ") + c.expr + "; }\n", {"-w3"});
+    EXPECT_EQ(records(std::string("int a, b, x;\nvoid f(void) { x = ") + c.expr + "; }\n", {"-w3"}), c.records)
+        << c.expr;
     EXPECT_TRUE(Contains(last_.err, "QRPARSE-Warning-558: Multiple comparison operator in expression"))
         << c.expr << last_.err;
-    EXPECT_TRUE(Contains(last_.err, std::string("701: ") + c.routine)) << c.expr << last_.err;
   }
   compile("int a, b, x;\nvoid f(void) { x = a < b < 5; }\n", {"-w2"});
   EXPECT_FALSE(Contains(last_.err, "558")) << last_.err;
