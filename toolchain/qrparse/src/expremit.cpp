@@ -20,6 +20,10 @@ bool EmitProducedBy(const Leaf* l, int op) {
 }  // namespace
 
 void ExprCode::giveTemporary(Leaf* l) {
+  // A struct result and a label pass on the temporary of their operand.
+  if (EmitTemporary(l) && l->producer && l->producer->code != kNodeReOp &&
+      (OpOf(l->producer) == kOpHidden || OpOf(l->producer) == kOpLab))
+    return;
   if (EmitTemporary(l) && !l->symbol) f_.ir.newTemporary(l);
 }
 

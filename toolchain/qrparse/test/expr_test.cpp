@@ -10,31 +10,7 @@ namespace {
 
 std::string BodyFixture(const std::string& name) { return TestData("body/" + name); }
 
-class QrparseBody : public QrparseTest {
- protected:
-  // The lines of a compile from the first "BEGIN" on, without position
-  // records.
-  std::vector<std::string> body(const std::string& source, const std::vector<std::string>& options = {}) {
-    std::vector<std::string> out;
-    bool in = false;
-    for (const std::string& line : Lines(compile(source, options))) {
-      if (line.rfind("BEGIN,", 0) == 0) in = true;
-      if (in && line.rfind("LINE,", 0) != 0 && line.rfind("FILE,", 0) != 0) out.push_back(line);
-    }
-    return out;
-  }
-  // The table lines (those that begin with a tab) of a compile.
-  std::vector<std::string> tableLines(const std::string& source) { return TableLines(compile(source)); }
-  // The operation records (neither table nor frame lines) of a compile.
-  std::vector<std::string> records(const std::string& source, const std::vector<std::string>& options = {}) {
-    std::vector<std::string> out;
-    for (const std::string& line : body(source, options))
-      if (!line.empty() && line[0] != '\t' && line.rfind("BEGIN,", 0) != 0 && line.rfind("END,", 0) != 0 &&
-          line != "},1" && line != "{,1")
-        out.push_back(line);
-    return out;
-  }
-};
+using QrparseBody = QrparseTest;
 
 using L = std::vector<std::string>;
 
