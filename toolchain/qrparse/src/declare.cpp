@@ -439,6 +439,7 @@ void Declarations::defineFileScope(Symbol* s, Type* t, std::uint8_t memory, bool
 }
 
 void Declarations::declare(const char* name, std::uint16_t hash, const Dec* ops, bool initialized) {
+  lastDeclared = nullptr;
   std::uint8_t storage = dec_.storage();
   bool isTypedef = storage == kStoreTypedef;
   // Old-style parameter declarations belong to the function definition.
@@ -536,7 +537,9 @@ void Declarations::declare(const char* name, std::uint16_t hash, const Dec* ops,
     scope.objects = s;
     if (st->kind == kKindArray && st->count < 0 && !initialized) f_.reporter.report(254, name);
     numberBlock();
-    outSymDef(s);
+    lastDeclared = s;
+    // The line of an array whose count its initializer gives waits for it.
+    if (!(initialized && st->kind == kKindArray && st->count < 0)) outSymDef(s);
     return;
   }
   if (!inBlock && (storage & (kStoreAuto | kStoreRegister))) f_.reporter.report(560, name);
@@ -576,6 +579,7 @@ void Declarations::declare(const char* name, std::uint16_t hash, const Dec* ops,
     if (inBlock) numberBlock();
   }
   defineFileScope(s, t, memory, initialized, isExtern, isStatic, fresh);
+  lastDeclared = s;
 }
 
 void Declarations::sizePointers(Type* t, std::uint8_t memory) {

@@ -140,6 +140,9 @@ class Declarations {
   CurrentFunction function;
   // Set after a return (statements after it are not reached).
   bool unreachable = false;
+  std::uint16_t blockNumber() const;
+  // The object the last declarator declared (for its initializer).
+  Symbol* lastDeclared = nullptr;
   bool returnedValue = false;
 
   // Undeclared names: the placeholder of this block, a new placeholder, and
@@ -174,7 +177,6 @@ class Declarations {
   void declareTypedef(const char* name, std::uint16_t hash, Type* t, bool initialized);
   bool compatible(Type* a, Type* b);
   void numberBlock();
-  std::uint16_t blockNumber() const;
   void symbolsOfType(Type* t);
 
   Front& f_;

@@ -16,6 +16,7 @@
 #include "tree.h"
 #include "lexer.h"
 #include "parser.h"
+#include "initdata.h"
 #include "statements.h"
 
 namespace qrparse {
@@ -53,7 +54,7 @@ struct SemValue {
 
 class GrammarActions {
  public:
-  explicit GrammarActions(Front& f) : dec(f), f_(f), trees_(f), code_(f, trees_), stmts_(f, code_, trees_) {}
+  explicit GrammarActions(Front& f) : dec(f), f_(f), trees_(f), code_(f, trees_), stmts_(f, code_, trees_), init_(f, code_, trees_) {}
 
   int lex(SemValue& v);
   void syntaxError(const char* message);
@@ -108,6 +109,13 @@ class GrammarActions {
   void continueStatement();
   void userLabel(const TokenValue& t, bool isDefinition);
   void emptyStatement();
+
+  // Initializers.
+  void beginInit(bool simple);
+  void initValue(Expr* e);
+  void initOpen();
+  void initClose();
+  void endInit();
   void statement(Expr* e);
   // An expression statement, after which its tree is released.
   void endStatement(Expr* e);
@@ -181,6 +189,7 @@ class GrammarActions {
   Trees trees_;
   ExprCode code_;
   Statements stmts_;
+  Initializer init_;
 };
 
 // One parse; 0 when the whole input was accepted.

@@ -251,13 +251,13 @@ init_declarator_list : init_declarator_list YCOMMA init_declarator
     ;
 init_declarator : declarator  { g.declared($1, false); }
     ;
-scalar_init_mark : %empty
+scalar_init_mark : %empty  { g.beginInit(true); }
     ;
-init_declarator : init_declarator_head scalar_init_mark assignment_expr  { g.dec.popDec(); }
+init_declarator : init_declarator_head scalar_init_mark assignment_expr  { g.initValue($3.e); g.endInit(); g.dec.popDec(); }
     ;
-brace_init_mark : %empty
+brace_init_mark : %empty  { g.beginInit(false); }
     ;
-init_declarator : init_declarator_head YLBRACE brace_init_mark initializer_list optional_comma YRBRACE  { g.dec.popDec(); }
+init_declarator : init_declarator_head YLBRACE brace_init_mark initializer_list optional_comma YRBRACE  { g.endInit(); g.dec.popDec(); }
     ;
 init_declarator_head : declarator YASSIGN  { g.declared($1, true); g.dec.pushDec(); }
     ;
@@ -429,11 +429,11 @@ initializer_list : initializer
     ;
 initializer_list : initializer_list YCOMMA initializer
     ;
-initializer : assignment_expr
+initializer : assignment_expr  { g.initValue($1.e); }
     ;
-nested_brace_mark : %empty
+nested_brace_mark : %empty  { g.initOpen(); }
     ;
-initializer : YLBRACE nested_brace_mark initializer_list optional_comma YRBRACE
+initializer : YLBRACE nested_brace_mark initializer_list optional_comma YRBRACE  { g.initClose(); }
     ;
 optional_comma : %empty
     ;

@@ -498,6 +498,31 @@ bool GrammarActions::inBody() {
   return true;
 }
 
+void GrammarActions::beginInit(bool simple) {
+  if (!decls) return;
+  code_.decls = decls;
+  init_.decls = decls;
+  init_.begin(simple);
+}
+
+void GrammarActions::initValue(Expr* e) {
+  if (decls) init_.value(e ? e->node : nullptr);
+}
+
+void GrammarActions::initOpen() {
+  if (decls) init_.openBrace();
+}
+
+void GrammarActions::initClose() {
+  if (decls) init_.closeBrace();
+}
+
+void GrammarActions::endInit() {
+  if (!decls) return;
+  code_.decls = decls;
+  init_.end();
+}
+
 void GrammarActions::emptyStatement() {
   if (inBody()) stmts_.expressionStatement();
 }

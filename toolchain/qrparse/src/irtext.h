@@ -13,6 +13,9 @@ struct Front;
 struct Leaf;
 class OutStream;
 
+// printf into a string.
+std::string IrFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
 class IrWriter {
  public:
   explicit IrWriter(Front& f) : f_(f) {}

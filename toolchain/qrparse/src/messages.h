@@ -47,6 +47,10 @@ class Reporter {
   void unsuppress(int number);
   void clearSuppressed();
 
+  // While set, errors and warnings are dropped (a trial layout); fatal and
+  // internal messages still stop the run.
+  bool quiet = false;
+
  private:
   void emit(int number, const std::string& text);
 
