@@ -1,5 +1,8 @@
 // Statements, conditions, logical operators, comparisons, pointer
 // arithmetic and calls: their records and messages.
+#include <cstdlib>
+#include <fstream>
+
 #include "fixture.h"
 
 namespace qrparse_test {
@@ -9,6 +12,29 @@ using QrparseFlow = QrparseTest;
 using Records = std::vector<std::string>;
 
 constexpr const char* kFlowNames = "int a, b, c, i, n, x, y; unsigned char uc; int *p, *q; char *cp; long l;\n";
+
+TEST_F(QrparseFlow, GoldenFixtures) {
+  // Statement, call and data fixtures; the code generator reads them too.
+  const struct {
+    const char* name;
+    std::vector<std::string> options;
+  } cases[] = {
+      {"stmt/if_else", {}}, {"stmt/loops", {}},     {"stmt/switch", {}},      {"stmt/goto", {}},
+      {"call/cdecl", {}},   {"call/adecl", {}},     {"data/statics", {}},     {"data/automatic", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string source = TestData(std::string(c.name) + ".c");
+    ASSERT_FALSE(source.empty());
+    std::string text = compile(source, c.options);
+    EXPECT_EQ(last_.err, "");
+    if (std::getenv("QRPARSE_UPDATE_GOLDEN")) {
+      std::ofstream(std::string(QRPARSE_TESTDATA) + "/" + c.name + ".ir", std::ios::binary) << text;
+      continue;
+    }
+    EXPECT_EQ(text, TestData(std::string(c.name) + ".ir"));
+  }
+}
 
 TEST_F(QrparseFlow, StatementRecords) {
   const struct {
