@@ -552,6 +552,19 @@ void Declarations::declare(const char* name, std::uint16_t hash, const Dec* ops,
       return;
     }
   Symbol* s = findObject(scope, hash, name);
+  if (s && !inBlock && (s->flags & kSymIo) && s->type && s->type->kind == kKindIo && !s->type->target) {
+    // A name of #pragma io: the object of this type at that address.
+    Type* io = types.makeIoType(t, s->type->address);
+    if (!io) return;
+    t = io;
+    memory = memoryByte(t, 0, initialized, isExtern, false, name);
+    s->type = nullptr;
+    s->flags = 0;
+    s->cls = 0;
+    defineFileScope(s, t, memory, initialized, isExtern, isStatic, true);
+    lastDeclared = s;
+    return;
+  }
   if (!s && inBlock && isExtern && !initialized)
     if (Symbol* global = findObject(scopes_[hash & 31], hash, name); global && global->cls == kClassGlobal) {
       // The file-scope object itself: its line stands as it is.

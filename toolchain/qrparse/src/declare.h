@@ -141,6 +141,11 @@ class Declarations {
   // Set after a return (statements after it are not reached).
   bool unreachable = false;
   std::uint16_t blockNumber() const;
+  // #pragma disinterrupt: the function's mark (262 when it is something
+  // else or marked otherwise).
+  void markDisinterrupt(const char* name, std::uint8_t mark);
+  // #pragma io at file scope: the name as an io object at the address.
+  void declareIoName(const char* name, std::uint32_t address);
   // The object the last declarator declared (for its initializer).
   Symbol* lastDeclared = nullptr;
   bool returnedValue = false;

@@ -5,6 +5,7 @@
 #include "arena.h"
 #include "front.h"
 #include "grammar.h"
+#include "pragmas.h"
 #include "preproc.h"
 #include "source.h"
 
@@ -766,7 +767,9 @@ class GrammarParser : public Parser {
     Declarations decls(f_, g.dec);
     g.decls = &decls;
     f_.lexer.typedefLookup = [&g](const NameRecord& name) { return g.typedefName(name); };
+    f_.pragmaHandler = [&decls, &g](Front& f, const std::string& text) { DoPragma(f, &decls, &g.dec, text); };
     RunGrammar(g);
+    f_.pragmaHandler = nullptr;
     f_.lexer.typedefLookup = nullptr;
     decls.closeFileScope();
   }
