@@ -163,6 +163,11 @@ class ExprCode {
   Node* optCallArgs(Node* n);
   void emitCall(Node* n);
   void emitArgument(Node* arg);
+  // Bit-field stores.
+  Node* optBitAssign(Node* n, const Type* field);
+  void storeConstant(const Type* field, std::uint32_t value, Leaf* address, Leaf* result);
+  void bitOperation(int op, std::uint32_t k, const Type* d, const Type* s, Leaf* src, Leaf* dst, Leaf* result);
+  void emitBitAssign(Node* n);
   // Emission of the conditional operators.
   void emitQuest(Node* n);
 

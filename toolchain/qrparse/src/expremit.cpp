@@ -177,6 +177,10 @@ void ExprCode::emitExpression(Node* n) {
       emitCall(n);
       return;
     }
+    if (op == 72) {
+      emitBitAssign(n);
+      return;
+    }
     if ((code & kNodeAssign) && op != 1 && op != 2 && op != 3 && op != 4 && n->right && EmitProducedBy(n->left, 32)) {
       giveTemporary(n->reop);
       giveTemporary(n->right);
@@ -281,8 +285,8 @@ void ExprCode::emitExpression(Node* n) {
       n = EmitTemporary(n->left) ? n->left->producer : nullptr;
       continue;
     }
-    if (op >= 72 && op <= 74) {
-      f_.reporter.report(701, op == 74 ? "outBitOP" : "outBitASS");
+    if (op == 73 || op == 74) {
+      f_.reporter.report(701, op == 74 ? "outBitOP" : "outBitASSOP");
       return;
     }
     if (op == 4 && !(code & kNodeRight) && EmitTemporary(n->left) && n->left->producer) {

@@ -422,7 +422,8 @@ Node* ExprCode::optLOG(Node* n) {
       if (!n) return nullptr;
       continue;
     }
-    if (op >= 72 && op <= 74) {
+    if (op == 72 || op == 74) return n;  // already rewritten
+    if (op == 73) {
       f_.reporter.report(701, "optBitAssign");
       return nullptr;
     }
@@ -662,7 +663,6 @@ Node* ExprCode::optMem(Node* n) {
   if (ct && (ct->code & 0x20) && !(ct->code & 0xFFC0) && t && !(n->reop->typeCode & 0x20)) return fetch();
   int cop = OpOf(c);
   if ((cop == 1 || cop == 2 || cop == 3) && FoldTemporary(a) && !(a->kind & kFlagMem) && a->producer) {
-    if (c->left == n->reop) return n;
     Node* p = a->producer;
     p->reop->kind |= kFlagMem;
     p->reop->consumer = n->reop->consumer;
@@ -674,11 +674,7 @@ Node* ExprCode::optMem(Node* n) {
 
 Node* ExprCode::optAssign(Node* n) {
   if (!optOperand(n, 1) || !optOperand(n, 2)) return nullptr;
-  if (FoldTemporary(n->left) && n->left->producer && OpOf(n->left->producer) == 32) {
-    // Bit-field stores have their own rewrite.
-    f_.reporter.report(701, "optBitAssign");
-    return nullptr;
-  }
+
   const Leaf* target = n->left;
   Leaf* value = n->right;
   const Type* tt = target ? target->type : nullptr;
@@ -700,6 +696,9 @@ Node* ExprCode::optAssign(Node* n) {
   }
   if (pt && (target->kind & ~kFlagMem) == kLeafResult && (pt->code & 0x20) && vt && vt->code != pt->code)
     insConvNode(n, pt, 2);
+  // A store into a bit field.
+  if (target && (target->kind & kFlagMem) && FoldTemporary(target) && pt && pt->kind == kKindBitField)
+    return optBitAssign(n, pt);
   return n;
 }
 

@@ -892,7 +892,11 @@ Node* ExprCode::member(Node* e, const NameRecord* name, bool arrow) {
     mt = decls->types.makeQualType(mt, kKindVolatile);
   Leaf* off = f_.arenas.make<Leaf>(7);
   const Type* ot = offsetType(TypeOfNode(base));
-  std::uint32_t offset = m->type && m->type->kind == kKindBitField ? m->offset / 8 : m->offset;
+  // A bit field's offset counts bits; the access addresses its unit.
+  std::uint32_t unitBits = m->type ? m->type->size * 8 : 0;
+  std::uint32_t offset = m->type && m->type->kind == kKindBitField && unitBits
+                             ? m->offset / unitBits * m->type->size
+                             : m->offset;
   off->kind = ot->size == 4 ? kLeafULongConst : kLeafUIntConst;
   off->type = ot;
   off->typeCode = ot->code;

@@ -28,6 +28,7 @@ bool Derivable(const Type* t) {
     case kKindEnum:
     case kKindStruct:
     case kKindUnion:
+    case kKindBitField:  // the address of a bit-field member
       return true;
     default:
       return IsPointer(t) || IsAttribute(t) || IsFunction(t);

@@ -310,12 +310,39 @@ TEST_F(QrparseBody, ConstantFolding) {
   EXPECT_TRUE(Contains(last_.err, "QRPARSE-Warning-510: Floating-point overflow")) << last_.err;
 }
 
-TEST_F(QrparseBody, BitFieldStoresStopWithInternalError) {
-  // A store into a bit field has no rewrite yet: it stops, never writes a
-  // plain store over the unit.
-  compile("struct s { int a : 3; } v;\nvoid f(void) { v.a = 5; }\n");
-  EXPECT_TRUE(Contains(last_.err, "QRPARSE-Compiler Error-701: ")) << last_.err;
-  EXPECT_NE(last_.status, 0);
+TEST_F(QrparseBody, BitFieldStores) {
+  const std::string decls = "struct s { int a : 3; int b : 3; } v; struct l { long a : 3; long b : 3; } w; int x;\n";
+  const struct {
+    const char* statement;
+    L records;
+  } cases[] = {
+      // 0 clears the field, all ones sets it, anything else is merged.
+      {"v.a = 0;", {"ADDR,@_v,,T3", "+,T3,#LU0,T2", "&=,*T2,#U8191,T1"}},
+      {"v.a = 7;", {"ADDR,@_v,,T3", "+,T3,#LU0,T2", "|=,*T2,#U57344,T1"}},
+      {"v.a = 5;",
+       {"ADDR,@_v,,T3", "+,T3,#LU0,T2", "=,T4,*T2,T4", "&,T4,#U8191,T5", "|,T5,#U40960,T6", "=,*T2,T6,T1"}},
+      // The stored value read back when it is used.
+      {"x = (v.b = 2);",
+       {"ADDR,@_v,,T4", "+,T4,#LU0,T3", "=,T5,*T3,T5", "&,T5,#U58367,T6", "|,T6,#U2048,T7", "=,*T3,T7,T2",
+        "=,T8,T3,T8", "=,T2,*T8,T2", "=,@_x,T2,T1"}},
+      // A condition stores 1 or 0.
+      {"v.a = x < 3;",
+       {"ADDR,@_v,,T3", "+,T3,#LU0,T2", "<,@_x,#3,T4", "FALSE,T4,,L2", "=,T5,*T2,T5", "&,T5,#U8191,T6",
+        "|,T6,#U8192,T7", "=,*T2,T7,T1", "JMP,L1", "LAB,L2", "&=,*T2,#U8191,T1", "LAB,L1"}},
+      // One field into another of a 4-byte unit: masked, shifted, merged.
+      {"w.a = w.b;",
+       {"ADDR,@_w,,T4", "+,T4,#LU0,T2", "ADDR,@_w,,T5", "+,T5,#LU0,T3", "=,T6,*T3,T6", "&,T6,#LU469762048,T7",
+        "<<,T7,#3,T8", "=,T9,*T2,T9", "&,T9,#LU536870911,T10", "|,T10,T8,T11", "=,*T2,T11,T1"}},
+      {"w.a = w.a | 4;",
+       {"ADDR,@_w,,T4", "+,T4,#LU0,T2", "ADDR,@_w,,T5", "+,T5,#LU0,T3", "=,T6,*T3,T6", "|,T6,#LU2147483648,T7",
+        "&,T7,#LU3758096384,T8", "=,T9,*T2,T9", "&,T9,#LU536870911,T10", "|,T10,T8,T11", "=,*T2,T11,T1"}},
+      // A field is read through its unit's address.
+      {"x = v.b;", {"ADDR,@_v,,T3", "+,T3,#LU0,T2", "=,@_x,*T2,T1"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(records(decls + "void f(void) { " + c.statement + " }\n"), c.records) << c.statement;
+    EXPECT_EQ(last_.err, "") << c.statement;
+  }
 }
 
 TEST_F(QrparseBody, ComparisonOfAComparisonWithAConstant) {
