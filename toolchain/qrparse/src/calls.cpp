@@ -1,9 +1,13 @@
 // Calls: the call Node with its checked and converted arguments, the
 // optimisation of its arguments, and its argument and call records.
+#include <string>
+#include <vector>
+
 #include "arena.h"
 #include "declare.h"
 #include "exprcode.h"
 #include "front.h"
+#include "inline.h"
 #include "irtext.h"
 
 namespace qrparse {
@@ -18,6 +22,7 @@ enum : int {
   kClCCalp = 54,
   kClACall = 55,
   kClACalp = 56,
+  kClInline = 57,
   kClHidden = 58,
   kClComma = 52,
 };
@@ -194,6 +199,12 @@ Node* ExprCode::callWith(Node* fn, Node** args, int count) {
     last = arg;
   }
 
+  if (sym && f_.inlines && f_.inlines->entryOf(sym)) {
+    // Expanded in place: the arguments stay in source order.
+    n->code = Operator(kClInline).code;
+    n->args = first;
+    return n;
+  }
   if (adecl) {
     n->callNumber = f_.ir.newAdeclCall();
     for (Node* a = first; a; a = a->args) a->callNumber = n->callNumber;
@@ -277,6 +288,19 @@ void ExprCode::emitCall(Node* n) {
   giveTemporary(n->left);
   effect_ = true;
   int op = OpOf(n);
+  if (op == kClInline) {
+    std::vector<std::string> args;
+    for (Node* a = n->args; a; a = a->args) {
+      if (ClTemp(a->reop)) {
+        giveTemporary(a->reop);
+        emitTemporary(a->reop);
+      }
+      args.push_back(((a->reop->kind & kFlagMem) ? "*" : "") + f_.ir.operandText(a->reop));
+    }
+    const Symbol* fn = n->left && (n->left->kind & kFlagSymbol) ? n->left->symbol : nullptr;
+    if (f_.inlines) f_.inlines->expand(fn, args, n->reop);
+    return;
+  }
   if (op == kClACall || op == kClACalp) {
     auto big = [](const Leaf* l) {
       const Type* t = ClPlain(l->type);

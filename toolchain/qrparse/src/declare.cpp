@@ -653,6 +653,14 @@ void Declarations::declareFunction(const char* name, std::uint16_t hash, Type* t
   if ((memory & 15) == 1) memory = static_cast<std::uint8_t>((memory & 0xF0) | 2);
   Scope& scope = current(hash);
   if (Symbol* old = findObject(scope, hash, name)) {
+    if (old->cls == kClassFunction && !old->type) {
+      // A name a pragma entered (inline, disinterrupt) takes its type now.
+      old->type = t;
+      old->memory = memory;
+      old->asmName = f_.arenas.saveString(2, (t->code == 0x81 ? "." : "_") + std::string(old->name));
+      outSymDef(old);
+      return;
+    }
     if (old->cls != kClassFunction || (old->memory & 15) != (memory & 15) ||
         !compatible(const_cast<Type*>(old->type), t))
       f_.reporter.report(262, name);

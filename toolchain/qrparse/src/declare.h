@@ -144,6 +144,8 @@ class Declarations {
   // #pragma disinterrupt: the function's mark (262 when it is something
   // else or marked otherwise).
   void markDisinterrupt(const char* name, std::uint8_t mark);
+  // A file-scope object or function of that name, or null.
+  Symbol* fileScopeObject(const char* name);
   // #pragma io at file scope: the name as an io object at the address.
   void declareIoName(const char* name, std::uint32_t address);
   // The object the last declarator declared (for its initializer).

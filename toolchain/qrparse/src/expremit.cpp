@@ -170,10 +170,6 @@ void ExprCode::emitExpression(Node* n) {
       return;
     }
     if (code & kNodeCall) {
-      if (op == 57) {
-        f_.reporter.report(701, "outCall");
-        return;
-      }
       emitCall(n);
       return;
     }

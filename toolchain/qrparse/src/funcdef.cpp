@@ -230,7 +230,9 @@ void Declarations::beginFunction(const char* name, std::uint16_t hash, const Dec
   bool declaredBefore = false;
   std::uint8_t storage = dec_.storage();
   bool isStatic = storage & kStoreStatic;
-  if (old) {
+  // A name a pragma entered (inline, disinterrupt) has no type yet.
+  bool marked = old && old->cls == kClassFunction && !old->type;
+  if (old && !marked) {
     const Type* ot = TypeTable::skipTypedefs(const_cast<Type*>(old->type));
     while (ot && IsAttribute(ot)) ot = ot->target;
     if (old->cls != kClassFunction || !(old->flags & kSymExternOnly) || !ot || ot->kind != kind ||
@@ -414,6 +416,11 @@ void Declarations::markDisinterrupt(const char* name, std::uint8_t mark) {
     return;
   }
   s->disinterrupt = mark;
+}
+
+Symbol* Declarations::fileScopeObject(const char* name) {
+  std::uint16_t hash = HashName(name);
+  return findObject(scopes_[hash & 31], hash, name);
 }
 
 void Declarations::declareIoName(const char* name, std::uint32_t address) {

@@ -5,6 +5,7 @@
 #include "arena.h"
 #include "front.h"
 #include "grammar.h"
+#include "inline.h"
 #include "pragmas.h"
 #include "preproc.h"
 #include "source.h"
@@ -647,7 +648,10 @@ void GrammarActions::closeBlock() {
   if (functionEnds) stmts_.endFunction();
   if (decls) decls->closeBlock();
   dec.closeBlock();
-  if (functionEnds) f_.arenas.resetArea(6);
+  if (functionEnds) {
+    f_.arenas.resetArea(6);
+    if (f_.inlines) f_.inlines->functionEnd();
+  }
 }
 
 void GrammarActions::endPrototype() {
@@ -659,7 +663,10 @@ void GrammarActions::recover() {
 }
 
 void GrammarActions::functionBody(const SemValue& declarator) {
-  if (decls) decls->beginFunction(declarator.name, declarator.hash, declarator.ops);
+  if (!decls) return;
+  // An inline function's body is recorded from its first record on.
+  if (f_.inlines && declarator.name) f_.inlines->functionStart(decls->fileScopeObject(declarator.name), declarator.name);
+  decls->beginFunction(declarator.name, declarator.hash, declarator.ops);
 }
 
 void GrammarActions::openStruct(std::uint32_t kind, const TokenValue* tag) {
@@ -768,7 +775,11 @@ class GrammarParser : public Parser {
     g.decls = &decls;
     f_.lexer.typedefLookup = [&g](const NameRecord& name) { return g.typedefName(name); };
     f_.pragmaHandler = [&decls, &g](Front& f, const std::string& text) { DoPragma(f, &decls, &g.dec, text); };
+    if (!f_.inlines) f_.inlines = std::make_shared<InlineLibrary>(f_);
+    f_.inlines->decls = &decls;
+    for (const std::string& file : f_.settings.builtinFiles) f_.inlines->readBuiltinFile(0, file);
     RunGrammar(g);
+    f_.inlines->decls = nullptr;
     f_.pragmaHandler = nullptr;
     f_.lexer.typedefLookup = nullptr;
     decls.closeFileScope();

@@ -46,6 +46,8 @@ class IrWriter {
   std::uint16_t newAdeclCall() { return adeclCalls_++; }
   std::uint16_t newBlock() { return blocks_++; }
   std::uint16_t nextTemporary() const { return temporaries_; }
+  // A temporary number whose table line the caller writes itself.
+  std::uint16_t takeTemporaryNumber() { return temporaries_++; }
   // Temporaries, parameters, automatics and blocks start again at 1 for the
   // next function; labels, statics and call numbers go on.
   void endFunction();

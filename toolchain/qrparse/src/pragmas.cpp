@@ -10,6 +10,7 @@
 #include "declare.h"
 #include "decspec.h"
 #include "front.h"
+#include "inline.h"
 #include "irtext.h"
 #include "messages.h"
 #include "sections.h"
@@ -281,16 +282,22 @@ void PragmaRun::builtinFile() {
     f_.reporter.report(595);
     return;
   }
+  std::string name = t_.substr(p_ + 1, end - p_ - 1);
+  int search = close == '"' ? 1 : 2;
   p_ = end + 1;
-  // Reading builtin libraries is not part of this front end yet.
   trailing();
+  if (f_.inlines) f_.inlines->readBuiltinFile(search, name);
 }
 
 void PragmaRun::builtinSwitch(bool on) {
-  (void)on;
+  if (atEnd()) {
+    if (f_.inlines) f_.inlines->switchInline(on, nullptr);
+    return;
+  }
   while (!atEnd()) {
     std::string name = word();
     if (name.empty()) break;
+    if (f_.inlines) f_.inlines->switchInline(on, name.c_str());
     blanks();
     if (p_ < t_.size() && t_[p_] == ',') ++p_;
   }
@@ -304,6 +311,7 @@ void PragmaRun::inlineNames() {
       expected();
       return;
     }
+    if (f_.inlines) f_.inlines->declareInline(name.c_str());
     blanks();
     if (p_ < t_.size() && t_[p_] == ',') {
       ++p_;

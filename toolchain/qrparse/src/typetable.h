@@ -90,6 +90,8 @@ class TypeTable {
   bool inTypedef = false;
   // Entries made from now on belong to a function body.
   bool inFunction() const { return blockLevel > 0; }
+  // A new function-local index for a type line written elsewhere.
+  std::uint16_t takeLocalIndex() { return local_++; }
   int blockLevel = 0;
   // A function definition ended: its entries are forgotten.
   void endFunction();
