@@ -14,6 +14,31 @@ using Texts = std::vector<std::string>;
 constexpr const char* kSquare =
     "#pragma inline sq\nint sq(int a) { int b; b = a * a; if (b > 100) return 100; return b; }\n";
 
+TEST_F(QrparseInline, GoldenFixtures) {
+  // The library is written with -Xb and read by the caller with -Zf.
+  const std::string dir = std::string(QRPARSE_TESTDATA) + "/inline/";
+  const bool update = std::getenv("QRPARSE_UPDATE_GOLDEN") != nullptr;
+  std::string lib = compile(TestData("inline/library.c"), {"-Xb"});
+  EXPECT_EQ(last_.err, "");
+  if (update) std::ofstream(dir + "library.blt", std::ios::binary) << lib;
+  EXPECT_EQ(lib, TestData("inline/library.blt"));
+  write("library.blt", TestData("inline/library.blt"));
+  const struct {
+    const char* name;
+    std::vector<std::string> options;
+  } cases[] = {{"caller", {"-Zflibrary.blt"}}, {"pragma_inline", {}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string text = compile(TestData(std::string("inline/") + c.name + ".c"), c.options);
+    EXPECT_EQ(last_.err, "");
+    if (update) {
+      std::ofstream(dir + c.name + ".ir", std::ios::binary) << text;
+      continue;
+    }
+    EXPECT_EQ(text, TestData(std::string("inline/") + c.name + ".ir"));
+  }
+}
+
 TEST_F(QrparseInline, TwoExpansionsAreDisjoint) {
   Texts r = records(std::string(kSquare) + "int x, y;\nvoid f(void) { x = sq(y) + sq(x); }\n");
   // Two bracket pairs with different block numbers.
