@@ -134,8 +134,10 @@ class ExprCode {
   void retypeVoid(Node* n);
   // c op k where c is itself a comparison: decided by folding both cases.
   Node* cmpChain(Node* l, Node* r, int op);
-  // An undeclared name becoming an operand is declared on the spot.
+  // An undeclared name becoming an operand is declared on the spot; a
+  // string literal becomes the address of its static object.
   void resolveOperand(Node* n);
+  void stringLiteral(Node* n);
   const Type* offsetType(const Type* pointer);
   Type* table(const Type* t) const;
 

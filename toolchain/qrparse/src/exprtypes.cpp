@@ -96,6 +96,48 @@ const Type* ExprCode::arithType(const Type* a, const Type* b) {
 void ExprCode::resolveOperand(Node* n) {
   if (n && n->code == kNodeReOp && n->reop && (n->reop->kind & ~kFlagMem) == kLeafUndefined)
     n->reop = resolveUndefIdent(n->reop, true);
+  if (n && n->code == kNodeReOp && n->reop && (n->reop->kind & ~kFlagMem) == kLeafString) stringLiteral(n);
+}
+
+void ExprCode::stringLiteral(Node* n) {
+  if (!decls) return;
+  const Leaf* pieces = n->reop;
+  std::int32_t count = 1;
+  for (const Leaf* p = pieces; p; p = p->next) count += p->count;
+  TypeTable& types = decls->types;
+  Type* c = types.basic(f_.settings.plainCharUnsigned ? kUChar : kChar);
+  Type* cc = types.makeQualType(c, kKindConst);
+  Type* a = types.makeArrayType(cc, count, false);
+  if (!a) return;
+  int constSize = f_.sections.inUse[kConst] + 1;
+  bool inFunction = decls->function.open;
+  Symbol* s = f_.arenas.make<Symbol>(inFunction ? 3 : 2);
+  s->cls = kClassStatic;
+  s->number = f_.ir.newStatic();
+  s->type = a;
+  s->memory = static_cast<std::uint8_t>(constSize);
+  s->name = "";
+  // The literal's static object: its line and its characters.
+  f_.ir.writeRecord(f_.ir.collectingInline ? "\t@..S%u,\"\",%u,5,%u,%d,3\n" : "\tS%u,\"\",%u,%u,%u,%d,3\n",
+                    unsigned{s->number}, unsigned{a->index},
+                    f_.ir.collectingInline ? unsigned{decls->blockNumber()} : inFunction ? 3u : 5u,
+                    f_.ir.collectingInline ? constSize : int{decls->blockNumber()}, constSize);
+  for (const Leaf* p = pieces; p; p = p->next) f_.ir.writeRecord("\t,%c%s\n", p->next ? 'S' : 'Z', p->text);
+  Leaf* object = f_.arenas.make<Leaf>(7);
+  object->kind = kLeafStatic;
+  object->symbol = s;
+  object->type = a;
+  object->typeCode = a->code;
+  Type* p = types.makePtrType(cc, PointerKindForSize(constSize, f_.settings.memoryModel));
+  Leaf* r = f_.arenas.make<Leaf>(7);
+  r->kind = kLeafTemporary;
+  r->producer = n;
+  r->type = p;
+  r->typeCode = p ? p->code : 0;
+  n->code = Operator(kIxAddr).code;
+  n->left = object;
+  n->right = nullptr;
+  n->reop = r;
 }
 
 Node* ExprCode::binary(Node* l, Node* r, int op, const Type* t) {

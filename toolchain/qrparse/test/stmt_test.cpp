@@ -238,6 +238,16 @@ TEST_F(QrparseFlow, Calls) {
   }
 }
 
+TEST_F(QrparseFlow, StringLiteralOperandIsTheAddressOfItsObject) {
+  std::vector<std::string> b = body("char *p;\nvoid f(void) { p = \"hi\"; }\n");
+  EXPECT_EQ(b, (Records{"BEGIN,f", "\t64,x,\"f\",c,1,0", "\t@_f,\"f\",64,4,1,3,0", "\t40000,c,2",
+                        "\t40001,p,40000,1", "\t40002,a,40000,1,3", "\t40003,p,40002,1", "\tS1,\"\",40002,3,1,3,3",
+                        "\t,Z\"hi\"", "\tT1,18", "\tT2,40001", "ADDR,S1,,T2", "=,@_p,T2,T1", "END,f", "},1"}));
+  // As an argument it is a pointer, as the prototype wants.
+  compile("int puts(const char *);\nvoid f(void) { puts(\"x\"); }\n", {"-w3"});
+  EXPECT_EQ(last_.err, "");
+}
+
 TEST_F(QrparseFlow, ImplicitFunctionDeclaration) {
   std::vector<std::string> b = body("void g(void) { f(1); f(2); }\n", {"-w3"});
   EXPECT_EQ(b, (Records{"BEGIN,g", "\t64,x,\"g\",c,1,0", "\t@_g,\"g\",64,4,1,3,0", "\t40000,x,\"\",c,6,-1",
