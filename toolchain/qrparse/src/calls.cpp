@@ -125,6 +125,13 @@ Node* ExprCode::callWith(Node* fn, Node** args, int count) {
     else
       ellipsis = true;
   }
+  // A definition returning a struct keeps only its count, the hidden
+  // parameter included.
+  bool typesKnown = ft->params != nullptr || ft->count == 0;
+  if (!typesKnown && ft->count > 0) {
+    const Type* rt0 = ClPlain(ft->target);
+    nparams = ft->count - (ft->kind == kKindFunctionC && rt0 && rt0->size > 4 ? 1 : 0);
+  }
   bool proto = ft->count >= 0;
   if (proto && nparams == 0 && !ellipsis && count > 0) {
     f_.reporter.report(574, name);

@@ -651,6 +651,9 @@ Node* ExprCode::cond(Node* c, Node* t, Node* e) {
     if (b->index != kBool) insConvNode(pair, type, 2);
   }
   if (!pair) return nullptr;
+  // The condition is tested as a condition.
+  if (!c->reop || !c->reop->type || Plain(c->reop->type)->index != kBool) c = makeBoolNode(c);
+  if (!c) return nullptr;
   return bothBool ? binary(c, pair, kOpQuLog, standard(kBool)) : binary(c, pair, 50, type);
 }
 
