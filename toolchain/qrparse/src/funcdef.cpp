@@ -281,6 +281,12 @@ void Declarations::beginFunction(const char* name, std::uint16_t hash, const Dec
   returnedValue = false;
 
   f_.source.WriteLineRecord();
+  if (s->disinterrupt) {
+    if (f_.ir.collectingInline)
+      f_.reporter.report(616);
+    else
+      f_.ir.writeRecord("DISINT,%d\n", s->disinterrupt - 1);
+  }
   f_.ir.writeRecord("{,1\nBEGIN,%.*s\n", 1023, s->name);
   if (kind == kKindFunctionR)
     f_.ir.writeRecord("\t%u,x,\"%.*s\",%d,%u,%d\n", unsigned{fn->index}, 1023, s->name, bank,

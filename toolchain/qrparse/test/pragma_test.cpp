@@ -89,6 +89,15 @@ TEST_F(QrparsePragma, IoNameOfAnArray) {
   EXPECT_EQ(last_.err, "");
 }
 
+TEST_F(QrparsePragma, DisinterruptMarksTheDefinition) {
+  EXPECT_TRUE(Contains(compile("#pragma disinterrupt (2) f\nvoid f(void) { }\n"), "DISINT,2\n{,1\nBEGIN,f\n"));
+  EXPECT_TRUE(Contains(compile("#pragma disinterrupt () f, g\nvoid g(void) { }\n"), "DISINT,0\n{,1\nBEGIN,g\n"));
+  compile("int v;\n#pragma disinterrupt (1) v\n");
+  EXPECT_EQ(last_.err, "C:\\a.c 2: QRPARSE-Error-262: Redeclaration of 'v'\n");
+  compile("#pragma disinterrupt f\nint v;\n");
+  EXPECT_EQ(last_.err, "C:\\a.c 1: QRPARSE-Warning-610: #pragma keyword expected, 'f' found\n");
+}
+
 TEST_F(QrparsePragma, PreprocessOnlyCopiesThePragma) {
   EXPECT_TRUE(Contains(preprocess("#pragma foo bar\n", {"-E"}), "#pragma foo bar"));
   EXPECT_EQ(last_.err, "");

@@ -157,6 +157,9 @@ TEST_F(QrparseFlow, LogicalOperators) {
        {"<,@_a,@_b,T3", "FALSE,T3,,L2", "=,T2,@_y,T2", "JMP,L1", "LAB,L2", "=,T2,@_c,T2", "LAB,L1", "=,@_x,T2,T1"}},
       // The comma's value goes through a temporary of its own.
       {"x = (a = 1, b);", {"=,@_a,#1,T3", "=,T2,@_b,T2", "=,@_x,T2,T1"}},
+      // A plain value as the condition of ?: is tested against 0; the
+      // constant branch is set first.
+      {"x = a ? b : 3;", {"=,T2,#3,T2", "!=,@_a,#0,T3", "FALSE,T3,,L1", "=,T2,@_b,T2", "LAB,L1", "=,@_x,T2,T1"}},
       {"if (a, b) x = 1;", {"=,@_a,#1,T1"}},
   };
   for (const auto& c : cases) {
@@ -223,6 +226,13 @@ TEST_F(QrparseFlow, Calls) {
     EXPECT_EQ(records(decls + "void f(void) { " + c.body + " }\n", {"-Xp1"}), c.records) << c.body;
     EXPECT_EQ(last_.err, "") << c.body;
   }
+  // After the definition of a struct-returning function its parameters
+  // are still counted (the hidden one apart).
+  std::string text = compile(decls + "struct s8 mk(long a, long b) { struct s8 r; r.a = a; return r; }\n"
+                                     "void f(void) { eight = mk(1L, 2L); }\n");
+  EXPECT_TRUE(Contains(text, "CARG,#L2\nCARG,#L1\n")) << text;
+  EXPECT_TRUE(Contains(text, "CCALL,@_mk,#12,")) << text;
+  EXPECT_EQ(last_.err, "");
   const struct {
     const char* body;
     const char* message;
