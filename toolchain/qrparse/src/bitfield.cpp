@@ -18,13 +18,10 @@ enum : int {
   kBfBitOp = 74,
 };
 
-bool BfTemp(const Leaf* l) { return l && (l->kind & kFlagTemporary) && l->producer; }
-bool BfInt(const Leaf* l) { return l && (l->kind & kFlagInteger); }
-const Type* BfPlain(const Type* t) { return t ? TypeTable::strip(const_cast<Type*>(t)) : nullptr; }
 // The bit field a MEM operand reaches, or null.
 const Type* BfField(const Leaf* l) {
   if (!l || !(l->kind & kFlagMem)) return nullptr;
-  const Type* p = BfPlain(l->type);
+  const Type* p = Stripped(l->type);
   if (!p || !IsPointer(p)) return nullptr;
   const Type* f = p->target;
   while (f && (f->kind == kKindTypedef || f->kind == kKindConst || f->kind == kKindVolatile)) f = f->target;
@@ -40,7 +37,7 @@ std::uint32_t BfMask(const Type* f) {
 // aconv or a MEM conv.
 const Leaf* BfRead(const Leaf* l) {
   if (BfField(l)) return l;
-  if (!BfTemp(l) || (l->kind & kFlagMem)) return nullptr;
+  if (!TempLeaf(l) || (l->kind & kFlagMem)) return nullptr;
   const Node* p = l->producer;
   int op = OpOf(p);
   if (op == kBfAconv) return BfRead(p->left);
@@ -58,7 +55,7 @@ Node* ExprCode::optBitAssign(Node* n, const Type* field) {
     n->reop->typeCode = field->code;
     return n;
   };
-  if (BfInt(v)) return become();
+  if (IntLeaf(v)) return become();
   if (const Leaf* src = BfRead(v)) {
     const Type* sf = BfField(src);
     if (sf && (sf == field || sf->width == field->width) && sf->size == 4 && field->size == 4) {
@@ -66,20 +63,20 @@ Node* ExprCode::optBitAssign(Node* n, const Type* field) {
       return become();
     }
   }
-  const Type* vt = v ? BfPlain(v->type) : nullptr;
+  const Type* vt = v ? Stripped(v->type) : nullptr;
   Leaf* inner = v;
-  if (BfTemp(inner) && !(inner->kind & kFlagMem) && OpOf(inner->producer) == kBfAconv) inner = inner->producer->left;
-  const Type* it = inner ? BfPlain(inner->type) : nullptr;
+  if (TempLeaf(inner) && !(inner->kind & kFlagMem) && OpOf(inner->producer) == kBfAconv) inner = inner->producer->left;
+  const Type* it = inner ? Stripped(inner->type) : nullptr;
   if ((vt && vt->index == kBool) || (it && it->index == kBool)) {
     n->right = inner;
-    if (BfTemp(inner)) inner->consumer = n;
+    if (TempLeaf(inner)) inner->consumer = n;
     return become();
   }
   // (f op k) and ~f on a field of a 4-byte unit.
-  if (BfTemp(inner) && !(inner->kind & kFlagMem)) {
+  if (TempLeaf(inner) && !(inner->kind & kFlagMem)) {
     Node* p = inner->producer;
     int op = OpOf(p);
-    bool binary = (op == 15 || op == 16 || op == 22 || op == 23 || op == 24) && BfInt(p->right);
+    bool binary = (op == 15 || op == 16 || op == 22 || op == 23 || op == 24) && IntLeaf(p->right);
     if (binary || op == 35) {
       const Leaf* src = BfRead(p->left);
       const Type* sf = src ? BfField(src) : nullptr;
@@ -92,16 +89,25 @@ Node* ExprCode::optBitAssign(Node* n, const Type* field) {
       }
     }
   }
-  if (BfTemp(inner) && !(inner->kind & kFlagMem) && OpOf(inner->producer) == kBfQuest) {
+  if (TempLeaf(inner) && !(inner->kind & kFlagMem) && OpOf(inner->producer) == kBfQuest) {
     const Node* q = inner->producer;
-    const Node* colon = BfTemp(q->right) ? q->right->producer : nullptr;
-    if (colon && BfInt(colon->left) && BfInt(colon->right)) {
+    const Node* colon = TempLeaf(q->right) ? q->right->producer : nullptr;
+    if (colon && IntLeaf(colon->left) && IntLeaf(colon->right)) {
       n->right = inner;
       inner->consumer = n;
       return become();
     }
   }
   return n;
+}
+
+std::string ExprCode::newTemporaryText(const Type* t) {
+  Leaf* l = f_.arenas.make<Leaf>(7);
+  l->kind = kLeafTemporary;
+  l->type = t;
+  l->typeCode = t ? t->code : 0;
+  f_.ir.newTemporary(l);
+  return f_.ir.operandText(l);
 }
 
 void ExprCode::storeConstant(const Type* f, std::uint32_t value, Leaf* address, Leaf* result) {
@@ -123,19 +129,11 @@ void ExprCode::storeConstant(const Type* f, std::uint32_t value, Leaf* address, 
     f_.ir.writeRecord("|=,*%s,%s,%s\n", a.c_str(), k(mask).c_str(), r.c_str());
     return;
   }
-  auto take = [this, unit]() {
-    Leaf* t = f_.arenas.make<Leaf>(7);
-    t->kind = kLeafTemporary;
-    t->type = unit;
-    t->typeCode = unit ? unit->code : 0;
-    f_.ir.newTemporary(t);
-    return f_.ir.operandText(t);
-  };
-  std::string t1 = take();
+  std::string t1 = newTemporaryText(unit);
   f_.ir.writeRecord("=,%s,*%s,%s\n", t1.c_str(), a.c_str(), t1.c_str());
-  std::string t2 = take();
+  std::string t2 = newTemporaryText(unit);
   f_.ir.writeRecord("&,%s,%s,%s\n", t1.c_str(), k(clear).c_str(), t2.c_str());
-  std::string t3 = take();
+  std::string t3 = newTemporaryText(unit);
   f_.ir.writeRecord("|,%s,%s,%s\n", t2.c_str(), k(bits).c_str(), t3.c_str());
   f_.ir.writeRecord("=,*%s,%s,%s\n", a.c_str(), t3.c_str(), r.c_str());
 }
@@ -154,14 +152,7 @@ void ExprCode::bitOperation(int op, std::uint32_t k, const Type* d, const Type* 
   auto k1 = [&unitSize](std::uint32_t c) {
     return unitSize == 1 ? IrFormat("#%u", c) : unitSize == 2 ? IrFormat("#U%u", c) : IrFormat("#LU%u", c);
   };
-  auto take = [this](const Type* t) {
-    Leaf* l = f_.arenas.make<Leaf>(7);
-    l->kind = kLeafTemporary;
-    l->type = t;
-    l->typeCode = t ? t->code : 0;
-    f_.ir.newTemporary(l);
-    return f_.ir.operandText(l);
-  };
+  auto take = [this](const Type* t) { return newTemporaryText(t); };
   std::string a = f_.ir.operandText(src);
   std::string t0 = take(s->target);
   f_.ir.writeRecord("=,%s,*%s,%s\n", t0.c_str(), a.c_str(), t0.c_str());
@@ -207,23 +198,23 @@ void ExprCode::bitOperation(int op, std::uint32_t k, const Type* d, const Type* 
 }
 
 void ExprCode::emitBitAssign(Node* n) {
-  const Type* f = n->reop ? BfPlain(n->reop->type) : nullptr;
+  const Type* f = n->reop ? Stripped(n->reop->type) : nullptr;
   Leaf* a1 = n->left;
-  if (!f || f->kind != kKindBitField || !BfTemp(a1) || !(a1->kind & kFlagMem)) {
+  if (!f || f->kind != kKindBitField || !TempLeaf(a1) || !(a1->kind & kFlagMem)) {
     f_.reporter.report(701, "outBitASS");
     return;
   }
   giveTemporary(n->reop);
   effect_ = true;
   auto unitPointer = [this](Leaf* l, const Type* field) {
-    const Type* p = BfPlain(l->type);
+    const Type* p = Stripped(l->type);
     if (decls && p && IsPointer(p) && field->target) {
       l->type = decls->types.makePtrType(table(field->target), p->kind);
       l->typeCode = l->type ? l->type->code : 0;
     }
   };
   Leaf* v = n->right;
-  if (BfInt(v)) {
+  if (IntLeaf(v)) {
     unitPointer(a1, f);
     giveTemporary(a1);
     emitTemporary(a1);
@@ -241,7 +232,7 @@ void ExprCode::emitBitAssign(Node* n) {
       emitTemporary(v);
     }
     bitOperation(1, 0, f, sf, v, a1, n->reop);
-  } else if (BfTemp(v) && OpOf(v->producer) == kBfBitOp) {
+  } else if (TempLeaf(v) && OpOf(v->producer) == kBfBitOp) {
     Node* bo = v->producer;
     const Type* sf = BfField(bo->left);
     if (!sf || sf->width != f->width) {
@@ -254,18 +245,18 @@ void ExprCode::emitBitAssign(Node* n) {
     giveTemporary(bo->left);
     emitTemporary(a1);
     emitTemporary(bo->left);
-    std::uint32_t k = (bo->code & kNodeRight) && BfInt(bo->right) ? static_cast<std::uint32_t>(bo->right->value) : 0;
+    std::uint32_t k = (bo->code & kNodeRight) && IntLeaf(bo->right) ? static_cast<std::uint32_t>(bo->right->value) : 0;
     bitOperation(bo->argIndex, k, f, sf, bo->left, a1, n->reop);
   } else if (v) {
     // A condition: 1 or the true constant where it holds, else 0 or the
     // false constant.
-    Node* c = BfTemp(v) ? v->producer : nullptr;
+    Node* c = TempLeaf(v) ? v->producer : nullptr;
     std::uint32_t yes = 1, no = 0;
     if (c && OpOf(c) == kBfQuest) {
       const Node* colon = c->right->producer;
       yes = static_cast<std::uint32_t>(colon->left->value);
       no = static_cast<std::uint32_t>(colon->right->value);
-      c = BfTemp(c->left) ? c->left->producer : nullptr;
+      c = TempLeaf(c->left) ? c->left->producer : nullptr;
       v = c ? c->reop : nullptr;
     }
     unitPointer(a1, f);

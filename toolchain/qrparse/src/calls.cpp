@@ -27,9 +27,6 @@ enum : int {
   kClComma = 52,
 };
 
-bool ClTemp(const Leaf* l) { return l && (l->kind & kFlagTemporary) && l->producer; }
-bool ClConst(const Leaf* l) { return l && (l->kind & (kFlagInteger | kFlagFloating)); }
-const Type* ClPlain(const Type* t) { return t ? TypeTable::strip(const_cast<Type*>(t)) : nullptr; }
 bool ClArith(const Type* t) { return t && !(t->code & 0xFFC0) && (t->code & 0x38); }
 bool ClStruct(const Type* t) { return t && (t->kind == kKindStruct || t->kind == kKindUnion); }
 
@@ -45,7 +42,7 @@ Node* ExprCode::callWith(Node* fn, Node** args, int count) {
     l = fn->reop;
   }
   // A comma designator: the call takes the right-most operand's place.
-  if (fn->code != kNodeReOp && OpOf(fn) == kClComma && ClTemp(fn->right)) {
+  if (fn->code != kNodeReOp && OpOf(fn) == kClComma && TempLeaf(fn->right)) {
     Node* inner = callWith(fn->right->producer, args, count);
     if (!inner) return nullptr;
     fn->right = inner->reop;
@@ -57,22 +54,22 @@ Node* ExprCode::callWith(Node* fn, Node** args, int count) {
   Leaf* operand = nullptr;
   const Type* ft = nullptr;
   bool direct = false;
-  const Type* t = fn->reop ? ClPlain(fn->reop->type) : nullptr;
+  const Type* t = fn->reop ? Stripped(fn->reop->type) : nullptr;
   if (fn->code != kNodeReOp && OpOf(fn) == kClAddr && fn->left &&
       (fn->left->kind & ~kFlagMem) == kLeafFunction) {
     operand = fn->left;
     direct = true;
-    ft = ClPlain(operand->type);
+    ft = Stripped(operand->type);
   } else if (fn->code == kNodeReOp && l && (l->kind & ~kFlagMem) == kLeafFunction) {
     operand = l;
     direct = true;
-    ft = ClPlain(l->type);
+    ft = Stripped(l->type);
   } else if (fn->code != kNodeReOp && OpOf(fn) == kClMem && IsFunction(t)) {
     operand = fn->left;
     ft = t;
-  } else if (IsPointer(t) && IsFunction(ClPlain(t->target))) {
+  } else if (IsPointer(t) && IsFunction(Stripped(t->target))) {
     operand = fn->reop;
-    ft = ClPlain(t->target);
+    ft = Stripped(t->target);
   } else if (IsFunction(t)) {
     operand = fn->reop;
     ft = t;
@@ -83,7 +80,7 @@ Node* ExprCode::callWith(Node* fn, Node** args, int count) {
   }
   if (direct && !ft && operand->symbol) {
     // A function symbol without a declared type takes the implicit one.
-    ft = ClPlain(implicitFuncType());
+    ft = Stripped(implicitFuncType());
     operand->type = ft;
     operand->typeCode = ft ? ft->code : 0;
   }
@@ -112,7 +109,7 @@ Node* ExprCode::callWith(Node* fn, Node** args, int count) {
   r->typeCode = result ? result->code : 0;
   n->reop = r;
   n->left = operand;
-  if (ClTemp(operand)) operand->consumer = n;
+  if (TempLeaf(operand)) operand->consumer = n;
 
   // Arguments against the parameters.
   Node* first = nullptr;
@@ -120,7 +117,7 @@ Node* ExprCode::callWith(Node* fn, Node** args, int count) {
   int nparams = 0;
   bool ellipsis = false;
   for (const TypeParam* q = ft->params; q; q = q->next) {
-    if (q->type && ClPlain(q->type)->index != kEllipsis)
+    if (q->type && Stripped(q->type)->index != kEllipsis)
       ++nparams;
     else
       ellipsis = true;
@@ -129,7 +126,7 @@ Node* ExprCode::callWith(Node* fn, Node** args, int count) {
   // parameter included.
   bool typesKnown = ft->params != nullptr || ft->count == 0;
   if (!typesKnown && ft->count > 0) {
-    const Type* rt0 = ClPlain(ft->target);
+    const Type* rt0 = Stripped(ft->target);
     nparams = ft->count - (ft->kind == kKindFunctionC && rt0 && rt0->size > 4 ? 1 : 0);
   }
   bool proto = ft->count >= 0;
@@ -150,10 +147,10 @@ Node* ExprCode::callWith(Node* fn, Node** args, int count) {
     arg->code = Operator(adecl ? kOpAArg : kOpCArg).code;
     arg->argIndex = static_cast<std::uint16_t>(i + 1);
     arg->left = a->reop;
-    if (ClTemp(a->reop)) a->reop->consumer = arg;
-    const Type* at = ClPlain(a->reop->type);
-    if (a->reop->kind & kFlagMem) at = at && IsPointer(at) ? ClPlain(at->target) : at;
-    const Type* pt = p && p->type && ClPlain(p->type)->index != kEllipsis ? ClPlain(p->type) : nullptr;
+    if (TempLeaf(a->reop)) a->reop->consumer = arg;
+    const Type* at = Stripped(a->reop->type);
+    if (a->reop->kind & kFlagMem) at = at && IsPointer(at) ? Stripped(at->target) : at;
+    const Type* pt = p && p->type && Stripped(p->type)->index != kEllipsis ? Stripped(p->type) : nullptr;
     if (p && !pt) p = nullptr;  // "...": the rest are promoted
     if (at && at->kind == kKindBasic && at->code == 3) {
       f_.reporter.report(281, i + 1, name);
@@ -161,7 +158,7 @@ Node* ExprCode::callWith(Node* fn, Node** args, int count) {
       if (at == pt || (at && at->kind == kKindBasic && pt->kind == kKindBasic && at->index == pt->index)) {
         if (at && at->size == 1 && (at->code & 0x18)) insConvNode(arg, standard(kInt), 1);
       } else if (ClArith(pt)) {
-        if (at && !ClConst(a->reop) && at->size > pt->size) f_.reporter.report(579, name);
+        if (at && !ConstLeaf(a->reop) && at->size > pt->size) f_.reporter.report(579, name);
         if (IsPointer(at)) {
           f_.reporter.report(549, "argument");
           f_.reporter.report(583, i + 1, name);
@@ -194,9 +191,9 @@ Node* ExprCode::callWith(Node* fn, Node** args, int count) {
     if (p) p = p->next;
     arg->reop = arg->left;
     arg->left = nullptr;
-    if (ClTemp(arg->reop)) arg->reop->consumer = arg;
-    const Type* st = ClPlain(arg->reop->type);
-    if (arg->reop->kind & kFlagMem) st = st && IsPointer(st) ? ClPlain(st->target) : st;
+    if (TempLeaf(arg->reop)) arg->reop->consumer = arg;
+    const Type* st = Stripped(arg->reop->type);
+    if (arg->reop->kind & kFlagMem) st = st && IsPointer(st) ? Stripped(st->target) : st;
     std::uint32_t s = st ? st->size : 0;
     size += s + (s & 1);
     if (last)
@@ -227,7 +224,7 @@ Node* ExprCode::callWith(Node* fn, Node** args, int count) {
     first = next;
   }
   n->args = reversed;
-  const Type* rt = ClPlain(result);
+  const Type* rt = Stripped(result);
   if (rt && rt->size >= 5 && decls) {
     Leaf* hidden = f_.arenas.make<Leaf>(7);
     hidden->kind = kLeafTemporary;
@@ -257,16 +254,16 @@ Node* ExprCode::optCallArgs(Node* n) {
   for (Node* a = n->args; a; a = a->args) {
     Leaf* l = a->reop;
     if (l && (l->kind & ~kFlagMem) == kLeafFlag) {
-      const Type* t = ClPlain(l->type);
+      const Type* t = Stripped(l->type);
       if (t && !(t->code & 0x18)) f_.reporter.report(403, "__CF");
     }
-    if (ClTemp(l)) {
+    if (TempLeaf(l)) {
       const Type* before = l->type;
       Node* r = optLOG(l->producer);
       if (!r) return nullptr;
       a->reop = r->reop;
-      if (ClTemp(a->reop)) a->reop->consumer = a;
-      if (ClConst(a->reop) && before && a->reop->typeCode != before->code)
+      if (TempLeaf(a->reop)) a->reop->consumer = a;
+      if (ConstLeaf(a->reop) && before && a->reop->typeCode != before->code)
         a->reop = convConstLeaf(a->reop, before, true);
     }
   }
@@ -276,7 +273,7 @@ Node* ExprCode::optCallArgs(Node* n) {
 
 void ExprCode::emitArgument(Node* arg) {
   Leaf* l = arg->reop;
-  if (ClTemp(l)) {
+  if (TempLeaf(l)) {
     giveTemporary(l);
     emitTemporary(l);
   }
@@ -298,7 +295,7 @@ void ExprCode::emitCall(Node* n) {
   if (op == kClInline) {
     std::vector<std::string> args;
     for (Node* a = n->args; a; a = a->args) {
-      if (ClTemp(a->reop)) {
+      if (TempLeaf(a->reop)) {
         giveTemporary(a->reop);
         emitTemporary(a->reop);
       }
@@ -310,19 +307,19 @@ void ExprCode::emitCall(Node* n) {
   }
   if (op == kClACall || op == kClACalp) {
     auto big = [](const Leaf* l) {
-      const Type* t = ClPlain(l->type);
-      if ((l->kind & kFlagMem) && t && IsPointer(t)) t = ClPlain(t->target);
+      const Type* t = Stripped(l->type);
+      if ((l->kind & kFlagMem) && t && IsPointer(t)) t = Stripped(t->target);
       return t && t->size > 4;
     };
     auto symbolAddress = [](const Leaf* l) {
-      return ClTemp(l) && OpOf(l->producer) == kClAddr && l->producer->left &&
+      return TempLeaf(l) && OpOf(l->producer) == kClAddr && l->producer->left &&
              (l->producer->left->kind & kFlagSymbol);
     };
     int i = 0;
     for (Node* a = n->args; a; a = a->args, ++i) {
       if (i >= 3 || big(a->reop)) {
         emitArgument(a);
-      } else if (!symbolAddress(a->reop) && ClTemp(a->reop)) {
+      } else if (!symbolAddress(a->reop) && TempLeaf(a->reop)) {
         giveTemporary(a->reop);
         emitTemporary(a->reop);
       }

@@ -4,11 +4,19 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "node.h"
 #include "tree.h"
+#include "typetable.h"
 
 namespace qrparse {
+
+// Operand tests and the type with typedefs and qualifiers passed over.
+inline bool TempLeaf(const Leaf* l) { return l && (l->kind & kFlagTemporary) && l->producer; }
+inline bool IntLeaf(const Leaf* l) { return l && (l->kind & kFlagInteger); }
+inline bool ConstLeaf(const Leaf* l) { return l && (l->kind & (kFlagInteger | kFlagFloating)); }
+inline const Type* Stripped(const Type* t) { return t ? TypeTable::strip(const_cast<Type*>(t)) : nullptr; }
 
 struct Front;
 class Declarations;
@@ -152,6 +160,7 @@ class ExprCode {
   Node* optBitTest(Node* n);
   Node* mergeBitOr(Node* n);
   Node* mergeBitAnd(Node* n);
+  Node* mergeBits(Node* n, bool orMerge);
   void optByteTest(Node* n);
   void negateSlot(Node* owner, int slot);
   void wrapSlot(Node* owner, int slot, int op, std::uint16_t label);
@@ -170,6 +179,8 @@ class ExprCode {
   void storeConstant(const Type* field, std::uint32_t value, Leaf* address, Leaf* result);
   void bitOperation(int op, std::uint32_t k, const Type* d, const Type* s, Leaf* src, Leaf* dst, Leaf* result);
   void emitBitAssign(Node* n);
+  // A new temporary of type t, declared; its spelling.
+  std::string newTemporaryText(const Type* t);
   // Emission of the conditional operators.
   void emitQuest(Node* n);
 

@@ -28,13 +28,9 @@ enum : int {
   kLgLab = 67,
 };
 
-bool LgTemp(const Leaf* l) { return l && (l->kind & kFlagTemporary) && l->producer; }
-bool LgConst(const Leaf* l) { return l && (l->kind & (kFlagInteger | kFlagFloating)); }
-bool LgInt(const Leaf* l) { return l && (l->kind & kFlagInteger); }
 bool LgTrueConst(const Leaf* l) { return (l->kind & kFlagFloating) ? l->fvalue != 0 : l->value != 0; }
-const Type* LgPlain(const Type* t) { return t ? TypeTable::strip(const_cast<Type*>(t)) : nullptr; }
 bool LgBool(const Leaf* l) {
-  const Type* t = l ? LgPlain(l->type) : nullptr;
+  const Type* t = l ? Stripped(l->type) : nullptr;
   return t && t->index == kBool;
 }
 bool LgComparison(int op) { return op >= 40 && op <= 45; }
@@ -106,15 +102,15 @@ Node* ExprCode::newNode(std::uint16_t code, Leaf* left, Leaf* right, const Type*
   n->reop = r;
   n->left = left;
   n->right = right;
-  if (LgTemp(left)) left->consumer = n;
-  if (LgTemp(right)) right->consumer = n;
+  if (TempLeaf(left)) left->consumer = n;
+  if (TempLeaf(right)) right->consumer = n;
   return n;
 }
 
 const Type* ExprCode::operandType(const Leaf* l) const {
   if (!l) return nullptr;
-  const Type* t = LgPlain(l->type);
-  if ((l->kind & kFlagMem) && t && IsPointer(t)) t = LgPlain(t->target);
+  const Type* t = Stripped(l->type);
+  if ((l->kind & kFlagMem) && t && IsPointer(t)) t = Stripped(t->target);
   return t;
 }
 
@@ -152,14 +148,14 @@ Node* ExprCode::makeBoolNode(Node* n) {
 void ExprCode::negateSlot(Node* owner, int slot) {
   Leaf*& x = slot == 1 ? owner->left : owner->right;
   if (!x) return;
-  if (LgTemp(x)) {
+  if (TempLeaf(x)) {
     Node* q = convNode(x->producer);
     if (!q) return;
     x = q->reop;
-    if (LgTemp(x)) x->consumer = owner;
+    if (TempLeaf(x)) x->consumer = owner;
     return;
   }
-  if (LgConst(x)) {
+  if (ConstLeaf(x)) {
     Leaf* c = f_.arenas.make<Leaf>(7);
     *c = *x;
     bool set = LgTrueConst(c);
@@ -178,7 +174,7 @@ void ExprCode::negateSlot(Node* owner, int slot) {
 
 Node* ExprCode::convNode(Node* n) {
   if (!n) return nullptr;
-  if (n->code == kNodeReOp && LgConst(n->reop)) {
+  if (n->code == kNodeReOp && ConstLeaf(n->reop)) {
     Leaf* c = f_.arenas.make<Leaf>(7);
     *c = *n->reop;
     bool set = LgTrueConst(c);
@@ -203,7 +199,7 @@ Node* ExprCode::convNode(Node* n) {
     return n;
   }
   if (op == kOpQuLog) {
-    if (LgTemp(n->right)) {
+    if (TempLeaf(n->right)) {
       Node* colon = n->right->producer;
       negateSlot(colon, 1);
       negateSlot(colon, 2);
@@ -216,7 +212,7 @@ Node* ExprCode::convNode(Node* n) {
   }
   if (op == kLgNot) {
     Node* consumer = n->reop->consumer;
-    Node* inner = LgTemp(n->left) ? n->left->producer : trees_.makeLeafNode(n->left);
+    Node* inner = TempLeaf(n->left) ? n->left->producer : trees_.makeLeafNode(n->left);
     if (!inner) return nullptr;
     if (!LgBool(inner->reop)) inner = makeBoolNode(inner);
     if (!inner) return nullptr;
@@ -238,7 +234,7 @@ Node* ExprCode::makeLogValue(Node* n) {
 
 void ExprCode::wrapSlot(Node* owner, int slot, int op, std::uint16_t label) {
   Leaf*& x = slot == 1 ? owner->left : owner->right;
-  if (!LgTemp(x)) {
+  if (!TempLeaf(x)) {
     f_.reporter.report(701, "insNodeTop : error");
     return;
   }
@@ -250,7 +246,7 @@ void ExprCode::wrapSlot(Node* owner, int slot, int op, std::uint16_t label) {
 void ExprCode::insNodeTop(Node* n, int slot, Node* owner, int jumpOnTrue) {
   Leaf*& x = slot == 1 ? n->left : n->right;
   if (!x) return;
-  if (LgConst(x)) {
+  if (ConstLeaf(x)) {
     bool set = LgTrueConst(x);
     std::uint16_t label = 0;
     if (!set && !jumpOnTrue) label = owner->falseLabel;
@@ -260,7 +256,7 @@ void ExprCode::insNodeTop(Node* n, int slot, Node* owner, int jumpOnTrue) {
     x->consumer = n;
     return;
   }
-  if (LgTemp(x) && IsLogical(x->producer)) {
+  if (TempLeaf(x) && IsLogical(x->producer)) {
     Node* p = x->producer;
     p->trueLabel = owner->trueLabel;
     p->falseLabel = owner->falseLabel;
@@ -275,7 +271,7 @@ void ExprCode::setLOGLabel(Node* n, int jumpOnTrue) {
   while (n) {
     int op = OpOf(n);
     if (op == kOpAndAnd || op == kOpOrOr) {
-      if (!LgTemp(n->left) || !LgTemp(n->right)) {
+      if (!TempLeaf(n->left) || !TempLeaf(n->right)) {
         f_.reporter.report(701, "setLOGLabel : error");
         return;
       }
@@ -306,7 +302,7 @@ void ExprCode::setLOGLabel(Node* n, int jumpOnTrue) {
       continue;
     }
     if (op == kOpQuLog) {
-      if (LgTemp(n->right)) {
+      if (TempLeaf(n->right)) {
         Node* colon = n->right->producer;
         insNodeTop(colon, 1, n, jumpOnTrue);
         insNodeTop(colon, 2, n, jumpOnTrue);
@@ -334,7 +330,7 @@ Node* ExprCode::finishLogNode(Node* n, int context) {
 }
 
 Node* ExprCode::replaceWithProducer(Node* n, Leaf* operand) {
-  if (!LgTemp(operand)) return becomeValue(n, operand);
+  if (!TempLeaf(operand)) return becomeValue(n, operand);
   Node* p = operand->producer;
   p->reop->consumer = n->reop ? n->reop->consumer : nullptr;
   if (IsLogical(p) && n->falseLabel) {
@@ -352,7 +348,7 @@ Node* ExprCode::optLogical(Node* n) {
   if (!optOperand(n, 1)) return nullptr;
   Leaf* L = n->left;
   bool decides = op == kOpAndAnd ? false : true;  // the left value that decides
-  if (LgConst(L)) {
+  if (ConstLeaf(L)) {
     if (!LgBool(L) && !(L->typeCode == 0x0A || L->type == nullptr)) {
       f_.reporter.report(701, "optLOG : not bool type");
       return nullptr;
@@ -366,16 +362,16 @@ Node* ExprCode::optLogical(Node* n) {
   condFlag_ = flag;
   Leaf* R = n->right;
   Node* out = nullptr;
-  if (LgConst(L)) {
-    if (LgConst(R)) return becomeValue(n, R);
-    if (!LgTemp(R)) {
+  if (ConstLeaf(L)) {
+    if (ConstLeaf(R)) return becomeValue(n, R);
+    if (!TempLeaf(R)) {
       f_.reporter.report(701, "optLOG : not bool Node");
       return nullptr;
     }
     out = replaceWithProducer(n, R);
-  } else if (LgConst(R)) {
+  } else if (ConstLeaf(R)) {
     if (LgTrueConst(R) != decides) {
-      if (!LgTemp(L)) {
+      if (!TempLeaf(L)) {
         f_.reporter.report(701, "optLOG : not bool Node");
         return nullptr;
       }
@@ -387,7 +383,7 @@ Node* ExprCode::optLogical(Node* n) {
       c->type = standard(kBool);
       c->typeCode = 0x0A;
       n->right = c;
-      if (LgTemp(L) && IsLogical(L->producer)) {
+      if (TempLeaf(L) && IsLogical(L->producer)) {
         Node* p = L->producer;
         p->reop->consumer = nullptr;
         p->trueLabel = f_.ir.newLabel();
@@ -397,7 +393,7 @@ Node* ExprCode::optLogical(Node* n) {
       }
       return finishLogNode(n, context);
     }
-  } else if (LgTemp(L) && LgTemp(R)) {
+  } else if (TempLeaf(L) && TempLeaf(R)) {
     Node* P = L->producer;
     Node* Q = R->producer;
     int same = cmpSameNode(P, Q);
@@ -405,12 +401,12 @@ Node* ExprCode::optLogical(Node* n) {
       out = replaceWithProducer(n, L);
     } else if (same != -1) {
       int pop = OpOf(P), qop = OpOf(Q);
-      if ((pop == kLgEq || pop == kLgNe) && (qop == kLgEq || qop == kLgNe) && LgTemp(P->left) && LgTemp(Q->left) &&
-          LgInt(P->right) && LgInt(Q->right)) {
+      if ((pop == kLgEq || pop == kLgNe) && (qop == kLgEq || qop == kLgNe) && TempLeaf(P->left) && TempLeaf(Q->left) &&
+          IntLeaf(P->right) && IntLeaf(Q->right)) {
         Node* a = P->left->producer;
         Node* b = Q->left->producer;
         if (OpOf(a) == kLgAnd && OpOf(b) == kLgAnd && a->code != kNodeReOp && b->code != kNodeReOp &&
-            LgInt(a->right) && LgInt(b->right) && operandType(a->left) == operandType(b->left)) {
+            IntLeaf(a->right) && IntLeaf(b->right) && operandType(a->left) == operandType(b->left)) {
           Node* r = optBitTest(n);
           if (!r) return nullptr;
           if (r != n) out = r;
@@ -428,7 +424,7 @@ Node* ExprCode::optLogical(Node* n) {
 
 Node* ExprCode::optNot(Node* n) {
   Node* consumer = n->reop ? n->reop->consumer : nullptr;
-  Node* inner = LgTemp(n->left) ? n->left->producer : trees_.makeLeafNode(n->left);
+  Node* inner = TempLeaf(n->left) ? n->left->producer : trees_.makeLeafNode(n->left);
   if (!inner) return nullptr;
   if (!LgBool(inner->reop)) inner = makeBoolNode(inner);
   if (!inner) return nullptr;
@@ -443,7 +439,7 @@ Node* ExprCode::optQuNode(Node* n) {
   int op = OpOf(n);
   bool qulog = op == kOpQuLog;
   int context = qulog ? getLogContext(n) : 0;
-  if (!LgTemp(n->right)) {
+  if (!TempLeaf(n->right)) {
     f_.reporter.report(701, "optQuNode : not bool Node");
     return nullptr;
   }
@@ -452,17 +448,17 @@ Node* ExprCode::optQuNode(Node* n) {
     const Type* t = n->reop->type;
     for (int slot = 1; slot <= 2; ++slot) {
       Leaf* b = slot == 1 ? colon->left : colon->right;
-      if (b && LgBool(b) && t && LgPlain(t)->index != kBool) insConvNode(colon, t, slot);
+      if (b && LgBool(b) && t && Stripped(t)->index != kBool) insConvNode(colon, t, slot);
     }
   }
   bool flag = condFlag_;
   condFlag_ = false;
   if (!optOperand(n, 1)) return nullptr;
   Leaf* c = n->left;
-  if (LgConst(c)) {
+  if (ConstLeaf(c)) {
     condFlag_ = flag;
     Leaf* b = LgTrueConst(c) ? colon->left : colon->right;
-    if (!LgTemp(b)) return becomeValue(n, b);
+    if (!TempLeaf(b)) return becomeValue(n, b);
     Node* p = replaceWithProducer(n, b);
     return optLOG(p);
   }
@@ -470,7 +466,7 @@ Node* ExprCode::optQuNode(Node* n) {
     if (!optOperand(colon, 1) || !optOperand(colon, 2)) return nullptr;
   }
   condFlag_ = flag;
-  if (!LgTemp(c)) {
+  if (!TempLeaf(c)) {
     f_.reporter.report(701, "optQuNode : not bool Node");
     return nullptr;
   }
@@ -479,7 +475,7 @@ Node* ExprCode::optQuNode(Node* n) {
   Leaf* y = colon->right;
   Node* cond = c->producer;
   auto word = [](const Leaf* l) { return static_cast<std::uint32_t>(l->value); };
-  if (LgInt(x) && LgInt(y)) {
+  if (IntLeaf(x) && IntLeaf(y)) {
     if (word(x) == word(y)) {
       n->code = Operator(kOpCmLog).code;
       n->right = x;
@@ -502,13 +498,13 @@ Node* ExprCode::optQuNode(Node* n) {
     n->left = cc->reop;
     cc->reop->consumer = n;
     n->right = other;
-    if (LgTemp(other)) other->consumer = n;
+    if (TempLeaf(other)) other->consumer = n;
     return finishLogNode(n, context);
   };
-  if (LgInt(y) && word(y) == 0) return pair(false, kOpAndAnd, x);
-  if (LgInt(x) && word(x) == 0) return pair(true, kOpAndAnd, y);
-  if (LgInt(x) && word(x) == 1) return pair(false, kOpOrOr, y);
-  if (LgInt(y) && word(y) == 1) return pair(true, kOpOrOr, x);
+  if (IntLeaf(y) && word(y) == 0) return pair(false, kOpAndAnd, x);
+  if (IntLeaf(x) && word(x) == 0) return pair(true, kOpAndAnd, y);
+  if (IntLeaf(x) && word(x) == 1) return pair(false, kOpOrOr, y);
+  if (IntLeaf(y) && word(y) == 1) return pair(true, kOpOrOr, x);
   return finishLogNode(n, context);
 }
 
@@ -517,15 +513,15 @@ Node* ExprCode::optCommaNode(Node* n) {
   int context = cmlog ? getLogContext(n) : 0;
   bool flag = condFlag_;
   condFlag_ = false;
-  if (LgTemp(n->left)) n->left->consumer = nullptr;
-  if (LgTemp(n->left)) {
+  if (TempLeaf(n->left)) n->left->consumer = nullptr;
+  if (TempLeaf(n->left)) {
     Node* r = optLOG(n->left->producer);
     if (!r) return nullptr;
     n->left = r->reop;
   }
   condFlag_ = flag;
-  if (!LgTemp(n->left)) {
-    if (!LgTemp(n->right)) return becomeValue(n, n->right);
+  if (!TempLeaf(n->left)) {
+    if (!TempLeaf(n->right)) return becomeValue(n, n->right);
     Node* p = replaceWithProducer(n, n->right);
     return optLOG(p);
   }
@@ -565,9 +561,9 @@ Node* ExprCode::optCompare(Node* n) {
   if (!lt || !rt) return n;
   bool lp = (lt->code & 0xFF00) != 0, rp = (rt->code & 0xFF00) != 0;
   bool ls = !(lt->code & 0xFFC0), rs = !(rt->code & 0xFFC0);
-  if ((lp && rs && !(LgInt(R) && R->value == 0)) || (rp && ls && !(LgInt(L) && L->value == 0)))
+  if ((lp && rs && !(IntLeaf(R) && R->value == 0)) || (rp && ls && !(IntLeaf(L) && L->value == 0)))
     f_.reporter.report(549, Operator(op).name);
-  if (LgConst(L) && LgConst(R)) {
+  if (ConstLeaf(L) && ConstLeaf(R)) {
     const Type* c = arithType(lt, rt);
     if (ls && rs) {
       if (!LgSameCode(L, c)) n->left = convConstLeaf(L, c, false);
@@ -583,12 +579,12 @@ Node* ExprCode::optCompare(Node* n) {
   for (int side = 0; side < 2; ++side) {
     const Leaf* reg = side == 0 ? L : R;
     const Leaf* other = side == 0 ? R : L;
-    if (reg && (reg->kind & ~kFlagMem) == kLeafFlag && !LgInt(other)) {
+    if (reg && (reg->kind & ~kFlagMem) == kLeafFlag && !IntLeaf(other)) {
       static const char* const kFlagNames[] = {"__SF", "__ZF", "__VF", "__CF"};
       f_.reporter.report(403, kFlagNames[reg->reg & 3]);
     }
   }
-  if (LgConst(L)) {
+  if (ConstLeaf(L)) {
     n->code = Operator(LgMirror(op)).code;
     std::swap(n->left, n->right);
     std::swap(L, R);
@@ -596,7 +592,7 @@ Node* ExprCode::optCompare(Node* n) {
     std::swap(ls, rs);
     op = OpOf(n);
   }
-  if (!LgConst(R)) {
+  if (!ConstLeaf(R)) {
     if (lt == rt || lt->code == rt->code || !ls || !rs) return n;
     const Type* c = arithType(lt, rt);
     insConvNode(n, c, 1);
@@ -613,9 +609,9 @@ Node* ExprCode::optCompare(Node* n) {
     return n;
   }
   const Type* c = arithType(lt, rt);
-  if (!f_.settings.smallAsChar && LgTemp(L)) optByteTest(n);
+  if (!f_.settings.smallAsChar && TempLeaf(L)) optByteTest(n);
   auto toUnsigned = [c](const Type* t, const Leaf* l) {
-    return (t->code & 0x08) && (c->code & 0x10) && !(LgInt(l) && l->value >= 0);
+    return (t->code & 0x08) && (c->code & 0x10) && !(IntLeaf(l) && l->value >= 0);
   };
   if (toUnsigned(lt, L) || toUnsigned(rt, R)) {
     insConvNode(n, c, 1);
@@ -632,7 +628,7 @@ Node* ExprCode::optCompare(Node* n) {
 }
 
 void ExprCode::optByteTest(Node* n) {
-  if (!LgTemp(n->left)) return;
+  if (!TempLeaf(n->left)) return;
   Node* a = n->left->producer;
   if (OpOf(a) != kLgAnd || a->code == kNodeReOp) return;
   int op = OpOf(n);
@@ -640,7 +636,7 @@ void ExprCode::optByteTest(Node* n) {
     if (!l) return false;
     const Type* t = operandType(l);
     if (t && t->code == 0x11) return true;
-    if (LgTemp(l)) {
+    if (TempLeaf(l)) {
       const Node* p = l->producer;
       if (OpOf(p) == kLgConv && p->reop && p->reop->typeCode == 0x11) return true;
       if (OpOf(p) == kLgAconv) {
@@ -650,11 +646,11 @@ void ExprCode::optByteTest(Node* n) {
     }
     return false;
   };
-  bool small = (op == kLgEq || op == kLgNe) && LgInt(n->right) &&
-               static_cast<std::uint32_t>(n->right->value) <= 0xFF && LgInt(a->right) &&
+  bool small = (op == kLgEq || op == kLgNe) && IntLeaf(n->right) &&
+               static_cast<std::uint32_t>(n->right->value) <= 0xFF && IntLeaf(a->right) &&
                static_cast<std::uint32_t>(a->right->value) <= 0xFF;
   if (small || ucharValue(a->left) || ucharValue(a->right)) {
-    if (narrowNode(n, 1, standard(kUChar)) && LgInt(n->right))
+    if (narrowNode(n, 1, standard(kUChar)) && IntLeaf(n->right))
       n->right = convConstLeaf(n->right, standard(kUChar), false);
   }
 }
@@ -670,15 +666,15 @@ bool ExprCode::narrowNode(Node* n, int slot, const Type* t) {
   Leaf*& x = slot == 1 ? n->left : n->right;
   if (!x) return false;
   std::uint16_t tc = t->code;
-  if (LgConst(x)) {
+  if (ConstLeaf(x)) {
     x = convConstLeaf(x, t, false);
     return true;
   }
-  if (!LgTemp(x) || (x->kind & kFlagMem)) return false;
+  if (!TempLeaf(x) || (x->kind & kFlagMem)) return false;
   Node* X = x->producer;
   int op = OpOf(X);
   if (X->code == kNodeReOp) {
-    if (LgConst(X->reop)) {
+    if (ConstLeaf(X->reop)) {
       X->reop = convConstLeaf(X->reop, t, false);
       x = X->reop;
       return true;
@@ -687,8 +683,8 @@ bool ExprCode::narrowNode(Node* n, int slot, const Type* t) {
   }
   if (op > 24 && op != kLgAconv) return false;
   auto fits = [&](const Leaf* l) {
-    if (LgInt(l)) return !isOutOfRange(tc, l->value);
-    if (!LgTemp(l)) return false;
+    if (IntLeaf(l)) return !isOutOfRange(tc, l->value);
+    if (!TempLeaf(l)) return false;
     const Node* p = l->producer;
     if (OpOf(p) == kLgConv) return p->reop && p->reop->typeCode == tc;
     if (OpOf(p) == kLgAconv) {
@@ -710,7 +706,7 @@ bool ExprCode::narrowNode(Node* n, int slot, const Type* t) {
     }
     Leaf* inner = X->left;
     x = inner;
-    if (LgTemp(inner)) inner->consumer = n;
+    if (TempLeaf(inner)) inner->consumer = n;
     return true;
   }
   switch (op) {
@@ -724,18 +720,18 @@ bool ExprCode::narrowNode(Node* n, int slot, const Type* t) {
       bool nl = false, nr = false;
       const Type* lt = operandType(X->left);
       const Type* rt = operandType(X->right);
-      if (LgTemp(X->left) && lt && lt->size != 1) nl = narrowNode(X, 1, t);
+      if (TempLeaf(X->left) && lt && lt->size != 1) nl = narrowNode(X, 1, t);
       else if (lt && lt->code == tc) nl = true;
       if (op != 20) {
-        if (LgTemp(X->right) && rt && rt->size != 1) nr = narrowNode(X, 2, t);
-        else if (rt && rt->code == tc && !LgConst(X->right)) nr = true;
+        if (TempLeaf(X->right) && rt && rt->size != 1) nr = narrowNode(X, 2, t);
+        else if (rt && rt->code == tc && !ConstLeaf(X->right)) nr = true;
       }
       if (op == 20) {
         if (!nl) return false;
         retype(X);
         return true;
       }
-      if (LgInt(X->right)) {
+      if (IntLeaf(X->right)) {
         X->right = convConstLeaf(X->right, t, false);
         if (!nl) insConvNode(X, t, 1);
       } else if (nl || nr) {
@@ -752,10 +748,10 @@ bool ExprCode::narrowNode(Node* n, int slot, const Type* t) {
     case 21:
       if (!fits(X->left)) return false;
       if (op != 21 && !fits(X->right)) return false;
-      if (op != 21 && LgTemp(X->right)) narrowNode(X, 2, t);
-      if (op != 21 && LgInt(X->right)) X->right = convConstLeaf(X->right, t, false);
-      if (LgTemp(X->left)) narrowNode(X, 1, t);
-      else if (LgInt(X->left)) X->left = convConstLeaf(X->left, t, false);
+      if (op != 21 && TempLeaf(X->right)) narrowNode(X, 2, t);
+      if (op != 21 && IntLeaf(X->right)) X->right = convConstLeaf(X->right, t, false);
+      if (TempLeaf(X->left)) narrowNode(X, 1, t);
+      else if (IntLeaf(X->left)) X->left = convConstLeaf(X->left, t, false);
       retype(X);
       return true;
     default:
@@ -767,7 +763,7 @@ int ExprCode::cmpSameLeaf(const Leaf* a, const Leaf* b) {
   if (!a || !b || a->kind != b->kind) return 1;
   if (LgVolatile(a->type) || LgVolatile(b->type)) return -1;
   if ((a->kind & kFlagMem)) {
-    const Type* p = LgPlain(a->type);
+    const Type* p = Stripped(a->type);
     if (p && IsPointer(p) && LgVolatile(p->target)) return -1;
   }
   std::uint16_t kind = a->kind & ~kFlagMem;
@@ -780,7 +776,7 @@ int ExprCode::cmpSameLeaf(const Leaf* a, const Leaf* b) {
 int ExprCode::cmpSameNode(const Node* a, const Node* b) {
   while (a && b && a->code == b->code) {
     const Type* rt = a->reop ? a->reop->type : nullptr;
-    const Type* pr = LgPlain(rt);
+    const Type* pr = Stripped(rt);
     if (pr && !IsPointer(pr) && pr->index > 16 && LgVolatile(rt)) return -1;
     int op = OpOf(a);
     if ((op >= 15 && op <= 30) || (op >= 40 && op <= 45)) {
@@ -795,10 +791,10 @@ int ExprCode::cmpSameNode(const Node* a, const Node* b) {
     if ((op == kLgConv || op == kLgLdst) && a->reop && b->reop && a->reop->type != b->reop->type) return 1;
     if (LgVolatile(x->type)) return -1;
     if (x->kind & kFlagMem) {
-      const Type* p = LgPlain(x->type);
+      const Type* p = Stripped(x->type);
       if (p && IsPointer(p)) {
         if (LgVolatile(p->target)) return -1;
-        const Type* pt = LgPlain(p->target);
+        const Type* pt = Stripped(p->target);
         if (pt && pt->kind == kKindBitField && x->type != y->type) return 1;
       }
     }
@@ -818,7 +814,7 @@ int ExprCode::cmpSameNode(const Node* a, const Node* b) {
 Node* ExprCode::optBitTest(Node* n) {
   Node* P = n->left->producer;
   Node* Q = n->right->producer;
-  if (!LgTemp(P->left) || !LgTemp(Q->left)) {
+  if (!TempLeaf(P->left) || !TempLeaf(Q->left)) {
     f_.reporter.report(701, "optBitTest");
     return nullptr;
   }
@@ -854,48 +850,41 @@ LgBitTest LgRead(Node* cmp) {
 
 }  // namespace
 
-Node* ExprCode::mergeBitOr(Node* n) {
+Node* ExprCode::mergeBitOr(Node* n) { return mergeBits(n, true); }
+
+Node* ExprCode::mergeBitAnd(Node* n) { return mergeBits(n, false); }
+
+Node* ExprCode::mergeBits(Node* n, bool orMerge) {
   LgBitTest a = LgRead(n->left->producer), b = LgRead(n->right->producer);
   if (!a.m || !b.m) return n;
-  auto form = [](const LgBitTest& t) {
-    if (t.op == kLgNe && t.k == 0) return kLgSome;
-    if (t.op == kLgNe && t.k == t.m) return kLgNotAll;
-    if (t.op == kLgEq && t.k == t.m && LgSingleBit(t.m)) return kLgSome;
-    if (t.op == kLgEq && t.k == 0 && LgSingleBit(t.m)) return kLgNotAll;
+  // ||: some bit set, or not all bits set; &&: all bits set, or none.
+  auto form = [orMerge](const LgBitTest& t) {
+    bool single = LgSingleBit(t.m);
+    if (orMerge) {
+      if (t.op == kLgNe && t.k == 0) return kLgSome;
+      if (t.op == kLgNe && t.k == t.m) return kLgNotAll;
+      if (t.op == kLgEq && t.k == t.m && single) return kLgSome;
+      if (t.op == kLgEq && t.k == 0 && single) return kLgNotAll;
+      return kLgNone;
+    }
+    if (t.op == kLgEq && t.k == t.m) return kLgAll;
+    if (t.op == kLgEq && t.k == 0) return kLgNoBit;
+    if (t.op == kLgNe && t.k == 0 && single) return kLgAll;
     return kLgNone;
   };
   LgBitForm fa = form(a), fb = form(b);
   if (fa == kLgNone || fa != fb) return n;
   std::uint32_t m = a.m | b.m;
+  bool zero = fa == kLgSome || fa == kLgNoBit;
   a.mask->right = convConstLeaf(intLeaf(static_cast<std::int32_t>(m), kULong), a.mask->right->type, false);
-  a.cmp->code = Operator(kLgNe).code;
-  Leaf* k = fa == kLgSome ? intLeaf(0, kULong) : intLeaf(static_cast<std::int32_t>(m), kULong);
+  a.cmp->code = Operator(orMerge ? kLgNe : kLgEq).code;
+  Leaf* k = intLeaf(zero ? 0 : static_cast<std::int32_t>(m), kULong);
   a.cmp->right = convConstLeaf(k, a.cmp->right->type ? a.cmp->right->type : standard(kInt), false);
   a.cmp->reop->consumer = n->reop->consumer;
   if (n->falseLabel) {
     a.cmp->trueLabel = n->trueLabel;
     a.cmp->falseLabel = n->falseLabel;
   }
-  return a.cmp;
-}
-
-Node* ExprCode::mergeBitAnd(Node* n) {
-  LgBitTest a = LgRead(n->left->producer), b = LgRead(n->right->producer);
-  if (!a.m || !b.m) return n;
-  auto form = [](const LgBitTest& t) {
-    if (t.op == kLgEq && t.k == t.m) return kLgAll;
-    if (t.op == kLgEq && t.k == 0) return kLgNoBit;
-    if (t.op == kLgNe && t.k == 0 && LgSingleBit(t.m)) return kLgAll;
-    return kLgNone;
-  };
-  LgBitForm fa = form(a), fb = form(b);
-  if (fa == kLgNone || fa != fb) return n;
-  std::uint32_t m = a.m | b.m;
-  a.mask->right = convConstLeaf(intLeaf(static_cast<std::int32_t>(m), kULong), a.mask->right->type, false);
-  a.cmp->code = Operator(kLgEq).code;
-  Leaf* k = fa == kLgAll ? intLeaf(static_cast<std::int32_t>(m), kULong) : intLeaf(0, kULong);
-  a.cmp->right = convConstLeaf(k, a.cmp->right->type ? a.cmp->right->type : standard(kInt), false);
-  a.cmp->reop->consumer = n->reop->consumer;
   return a.cmp;
 }
 
@@ -912,7 +901,7 @@ Node* ExprCode::optCondition(Node* tree, int mode, bool negate, bool warn, std::
     auto makeOperand = [this](Node* owner, int slot) {
       Leaf*& x = slot == 1 ? owner->left : owner->right;
       if (!x || LgBool(x)) return;
-      Node* src = LgTemp(x) ? x->producer : trees_.makeLeafNode(x);
+      Node* src = TempLeaf(x) ? x->producer : trees_.makeLeafNode(x);
       Node* b = makeBoolNode(src);
       if (!b) return;
       x = b->reop;
@@ -920,7 +909,7 @@ Node* ExprCode::optCondition(Node* tree, int mode, bool negate, bool warn, std::
     };
     if (op == kLgComma) {
       makeOperand(tree, 2);
-    } else if (LgTemp(r)) {
+    } else if (TempLeaf(r)) {
       makeOperand(r->producer, 1);
       makeOperand(r->producer, 2);
       r->producer->reop->type = standard(kBool);
@@ -945,8 +934,8 @@ Node* ExprCode::optCondition(Node* tree, int mode, bool negate, bool warn, std::
   Node* r = optLOG(tree);
   condFlag_ = false;
   if (r && warn && f_.settings.warnLevel >= 3) {
-    bool constant = r->code == kNodeReOp && LgConst(r->reop);
-    bool jumped = OpOf(r) == kOpCmLog && r->code != kNodeReOp && LgTemp(r->right) &&
+    bool constant = r->code == kNodeReOp && ConstLeaf(r->reop);
+    bool jumped = OpOf(r) == kOpCmLog && r->code != kNodeReOp && TempLeaf(r->right) &&
                   OpOf(r->right->producer) == kLgJmp;
     if (constant || (jumped && !LgComparison(topOp))) f_.reporter.report(543);
   }

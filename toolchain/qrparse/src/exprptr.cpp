@@ -23,9 +23,6 @@ enum : int {
   kPtAddr = 37,
 };
 
-bool PtTemp(const Leaf* l) { return l && (l->kind & kFlagTemporary) && l->producer; }
-bool PtInt(const Leaf* l) { return l && (l->kind & kFlagInteger); }
-const Type* PtPlain(const Type* t) { return t ? TypeTable::strip(const_cast<Type*>(t)) : nullptr; }
 // The 32-bit value of an index constant; an unsigned short one is read
 // sign-extended.
 std::int32_t PtIndex(const Leaf* l) {
@@ -37,24 +34,24 @@ std::int32_t PtIndex(const Leaf* l) {
 }  // namespace
 
 std::int32_t ExprCode::chkArrayIndex(const Type* t, const Node* n, std::int32_t index) {
-  const Type* a = PtPlain(t);
+  const Type* a = Stripped(t);
   if (!a || a->kind != kKindArray) return -1;
   std::int32_t count = a->count;
   if (count != -1 && count != 0) {
     if (f_.settings.warnLevel >= 3 && static_cast<std::uint32_t>(index) >= static_cast<std::uint32_t>(count))
       f_.reporter.report(559);
-    if (n && PtTemp(n->left)) {
+    if (n && TempLeaf(n->left)) {
       const Leaf* l = n->left;
       std::uint32_t element = a->size / static_cast<std::uint32_t>(count);
-      while (PtTemp(l)) {
+      while (TempLeaf(l)) {
         const Node* p = l->producer;
         int op = OpOf(p);
         if (op == kPtMem || op == kPtAddr) {
-        } else if ((op == kPtOffset || op == kPtAdd) && PtInt(p->right) && element) {
+        } else if ((op == kPtOffset || op == kPtAdd) && IntLeaf(p->right) && element) {
           std::int32_t v = p->right->value;
           if (op == kPtAdd) {
-            const Type* pt = PtPlain(p->reop->type);
-            const Type* to = pt && IsPointer(pt) ? PtPlain(pt->target) : nullptr;
+            const Type* pt = Stripped(p->reop->type);
+            const Type* to = pt && IsPointer(pt) ? Stripped(pt->target) : nullptr;
             v *= to ? static_cast<std::int32_t>(to->size) : 1;
           }
           count += v / static_cast<std::int32_t>(element);
@@ -71,20 +68,20 @@ std::int32_t ExprCode::chkArrayIndex(const Type* t, const Node* n, std::int32_t 
 bool ExprCode::optPtrAdd(Node* n) {
   int op = OpOf(n);
   bool sub = op == 27;
-  const Type* pt = PtPlain(n->reop ? n->reop->type : nullptr);
-  const Type* to = pt && IsPointer(pt) ? PtPlain(pt->target) : nullptr;
+  const Type* pt = Stripped(n->reop ? n->reop->type : nullptr);
+  const Type* to = pt && IsPointer(pt) ? Stripped(pt->target) : nullptr;
   if (!to || to->size == 0) return true;
   std::int32_t s = static_cast<std::int32_t>(to->size);
   const Type* x = standard(pt->size == 4 ? kULong : kUShort);
   if (!optOperand(n, 2)) return false;
   Leaf* index = n->right;
   std::int32_t bound = -1;
-  if (PtInt(index) && PtTemp(n->left) && OpOf(n->left->producer) == kPtAddr) {
+  if (IntLeaf(index) && TempLeaf(n->left) && OpOf(n->left->producer) == kPtAddr) {
     const Node* a = n->left->producer;
     bound = chkArrayIndex(a->left ? a->left->type : nullptr, a, sub ? -PtIndex(index) : PtIndex(index));
   }
   if (!optOperand(n, 1)) return false;
-  if (PtInt(index)) {
+  if (IntLeaf(index)) {
     std::int32_t i = PtIndex(index);
     if (sub) i = -i;
     std::int32_t v = static_cast<std::int32_t>(static_cast<std::uint32_t>(i) * static_cast<std::uint32_t>(s));
@@ -98,7 +95,7 @@ bool ExprCode::optPtrAdd(Node* n) {
     n->code = Operator(kPtOffset).code;
   } else if (s != 1) {
     const Type* it = operandType(index);
-    if (PtTemp(index) && !(index->kind & kFlagMem) && OpOf(index->producer) == kPtAconv) {
+    if (TempLeaf(index) && !(index->kind & kFlagMem) && OpOf(index->producer) == kPtAconv) {
       Node* ac = index->producer;
       const Type* u = operandType(ac->left);
       if (u && ac->reop->type && ac->reop->type->size == 4 && u->size == 1 && s <= 128) {
@@ -112,7 +109,7 @@ bool ExprCode::optPtrAdd(Node* n) {
           index = ac->left;
         }
       }
-      if (PtTemp(index)) it = operandType(index->producer == ac ? ac->reop : index);
+      if (TempLeaf(index)) it = operandType(index->producer == ac ? ac->reop : index);
       else it = operandType(index);
     }
     Leaf* k = intLeaf(s, kInt);
@@ -127,12 +124,12 @@ bool ExprCode::optPtrAdd(Node* n) {
     scaled->consumer = n;
     n->code = Operator(sub ? kPtMoffset : kPtOffset).code;
   } else {
-    if (!sub && PtTemp(index) && !(index->kind & kFlagMem) && OpOf(index->producer) == kPtAconv) {
+    if (!sub && TempLeaf(index) && !(index->kind & kFlagMem) && OpOf(index->producer) == kPtAconv) {
       Node* ac = index->producer;
       const Type* u = operandType(ac->left);
       if (u && (u->code & 0x08) && !(u->code & 0xFFC0) && ac->reop->type && u->size <= ac->reop->type->size) {
         n->right = ac->left;
-        if (PtTemp(n->right)) n->right->consumer = n;
+        if (TempLeaf(n->right)) n->right->consumer = n;
       } else if (u && x->size == 4 && u->size == 1) {
         ac->reop->type = standard(kShort);
         ac->reop->typeCode = 0x0A;
@@ -141,32 +138,32 @@ bool ExprCode::optPtrAdd(Node* n) {
     n->code = Operator(sub ? kPtMoffset : kPtOffset).code;
   }
   // An offset over an offset adds the two byte indexes.
-  if (OpOf(n) == kPtOffset && PtTemp(n->left) && !(n->left->kind & kFlagMem) &&
+  if (OpOf(n) == kPtOffset && TempLeaf(n->left) && !(n->left->kind & kFlagMem) &&
       OpOf(n->left->producer) == kPtOffset && n->left->producer->code != kNodeReOp) {
     Node* inner = n->left->producer;
     Leaf* a = inner->right;
     Leaf* b = n->right;
     const Type* at = operandType(a);
     const Type* bt = operandType(b);
-    if ((PtInt(a) && bt && isOutOfRange(bt->code, a->value)) || (at && bt && at->size < bt->size))
+    if ((IntLeaf(a) && bt && isOutOfRange(bt->code, a->value)) || (at && bt && at->size < bt->size))
       std::swap(a, b);
     at = operandType(a);
     bt = operandType(b);
     const Type* t = at && bt && !(at->code & 0xFFC0) && !(bt->code & 0xFFC0) ? arithType(at, bt) : n->reop->type;
     bool wide = t && t->size == 4;
-    if (wide && !(PtInt(b) && static_cast<std::uint32_t>(b->value) >= 0x8000) &&
+    if (wide && !(IntLeaf(b) && static_cast<std::uint32_t>(b->value) >= 0x8000) &&
         ((bound > 1 && static_cast<std::int64_t>(bound) * s < 0x8000) ||
          (at && bt && at->size != 4 && bt->size != 4)))
       t = standard(kInt);
-    if (PtInt(b) && t && b->typeCode != t->code) b = convConstLeaf(b, t, false);
+    if (IntLeaf(b) && t && b->typeCode != t->code) b = convConstLeaf(b, t, false);
     Node* plus = newNode(Operator(kPtPlus).code, a, b, t);
     Node* folded = plus;
-    if (PtInt(a) && PtInt(b)) folded = optLOG(plus);
+    if (IntLeaf(a) && IntLeaf(b)) folded = optLOG(plus);
     if (!folded) return false;
     n->right = folded->reop;
-    if (PtTemp(n->right)) n->right->consumer = n;
+    if (TempLeaf(n->right)) n->right->consumer = n;
     n->left = inner->left;
-    if (PtTemp(n->left)) n->left->consumer = n;
+    if (TempLeaf(n->left)) n->left->consumer = n;
   }
   return true;
 }
@@ -174,20 +171,20 @@ bool ExprCode::optPtrAdd(Node* n) {
 Node* ExprCode::optPtrDiff(Node* n) {
   n->code = Operator(kPtPminus).code;
   const Type* pt = operandType(n->left);
-  const Type* to = pt && IsPointer(pt) ? PtPlain(pt->target) : nullptr;
+  const Type* to = pt && IsPointer(pt) ? Stripped(pt->target) : nullptr;
   if (!to) return nullptr;
   std::int32_t s = static_cast<std::int32_t>(to->size ? to->size : 1);
   if (!optOperand(n, 1) || !optOperand(n, 2)) return nullptr;
   const Type* t = n->reop->type;
-  if (PtInt(n->left) && PtInt(n->right)) {
+  if (IntLeaf(n->left) && IntLeaf(n->right)) {
     Leaf* c = intLeaf((n->left->value - n->right->value) / s, kLong);
     return becomeValue(n, convConstLeaf(c, t, false));
   }
   auto offsetOf = [](const Leaf* l, const Symbol** sym, std::int32_t* v) {
-    while (PtTemp(l) && !(l->kind & kFlagMem) && OpOf(l->producer) == 2) l = l->producer->left;
-    if (!PtTemp(l) || (l->kind & kFlagMem)) return false;
+    while (TempLeaf(l) && !(l->kind & kFlagMem) && OpOf(l->producer) == 2) l = l->producer->left;
+    if (!TempLeaf(l) || (l->kind & kFlagMem)) return false;
     const Node* p = l->producer;
-    if (OpOf(p) != kPtOffset || !PtInt(p->right) || !PtTemp(p->left) || (p->left->kind & kFlagMem)) return false;
+    if (OpOf(p) != kPtOffset || !IntLeaf(p->right) || !TempLeaf(p->left) || (p->left->kind & kFlagMem)) return false;
     const Node* a = p->left->producer;
     if (OpOf(a) != kPtAddr || !a->left || !(a->left->kind & kFlagSymbol) || (a->left->kind & kFlagMem))
       return false;

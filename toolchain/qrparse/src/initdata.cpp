@@ -29,8 +29,6 @@ class InBuffer : public OutStream {
   void put(std::string_view bytes) override { text.append(bytes); }
 };
 
-const Type* InPlain(const Type* t) { return t ? TypeTable::strip(const_cast<Type*>(t)) : nullptr; }
-bool InTemp(const Leaf* l) { return l && (l->kind & kFlagTemporary) && l->producer; }
 bool InString(const Node* n) {
   return n && n->code == kNodeReOp && n->reop && (n->reop->kind & ~kFlagMem) == kLeafString;
 }
@@ -58,7 +56,7 @@ void Initializer::begin(bool simple) {
   strings_.clear();
   sym_ = decls ? decls->lastDeclared : nullptr;
   bool isStatic = sym_ && (sym_->cls == kClassGlobal || sym_->cls == kClassStatic);
-  const Type* t = sym_ ? InPlain(sym_->type) : nullptr;
+  const Type* t = sym_ ? Stripped(sym_->type) : nullptr;
   bool scalar = t && !(t->kind == kKindArray || InStruct(t));
   f_.initializerMode = (simple ? 4u : 8u) | (isStatic ? 0x10u : 0x20u) | (scalar ? 1u : 2u);
   if (isStatic && !diverted_) {
@@ -180,7 +178,7 @@ const Initializer::Item* Initializer::take(Cursor& c) {
 }
 
 void Initializer::fill(const Type* t, Cursor& c, bool own) {
-  const Type* s = InPlain(t);
+  const Type* s = Stripped(t);
   if (!s) return;
   if (s->kind == kKindArray) {
     fillArray(s, c, own);
@@ -198,7 +196,7 @@ void Initializer::fill(const Type* t, Cursor& c, bool own) {
 }
 
 void Initializer::fillArray(const Type* t, Cursor& c, bool own) {
-  const Type* elem = InPlain(t->target);
+  const Type* elem = Stripped(t->target);
   if (!elem) return;
   const Item* peek = c.done() ? nullptr : &(*c.list)[c.next];
   bool chars = elem->size == 1 && !(elem->code & 0xFFC0) && (elem->code & 0x18);
@@ -248,7 +246,7 @@ void Initializer::fillStruct(const Type* t, Cursor& c, bool own) {
   }
   std::uint32_t pos = 0;
   for (const Member* m = t->members; m; m = m->next) {
-    const Type* mt = InPlain(m->type);
+    const Type* mt = Stripped(m->type);
     if (!mt) continue;
     if (m->type->kind == kKindBitField) {
       const Type* bf = m->type;
@@ -298,11 +296,11 @@ std::string Initializer::addressText(Node* n, const Type* slot, bool* ok) {
   std::int32_t offset = 0;
   while (n && n->code != kNodeReOp) {
     int op = OpOf(n);
-    if ((op == 2 || op == 3) && InTemp(n->left)) {
+    if ((op == 2 || op == 3) && TempLeaf(n->left)) {
       n = n->left->producer;
       continue;
     }
-    if ((op == 26 || op == 28) && n->right && (n->right->kind & kFlagInteger) && InTemp(n->left)) {
+    if ((op == 26 || op == 28) && n->right && (n->right->kind & kFlagInteger) && TempLeaf(n->left)) {
       offset += op == 26 ? n->right->value : -n->right->value;
       n = n->left->producer;
       continue;
@@ -318,8 +316,8 @@ std::string Initializer::addressText(Node* n, const Type* slot, bool* ok) {
   if (!n || n->code == kNodeReOp || OpOf(n) != 37 || !n->left || !(n->left->kind & kFlagSymbol)) return {};
   const Symbol* s = n->left->symbol;
   if (!s) return {};
-  const Type* target = slot && IsPointer(slot) ? InPlain(slot->target) : nullptr;
-  const Type* object = InPlain(n->left->type);
+  const Type* target = slot && IsPointer(slot) ? Stripped(slot->target) : nullptr;
+  const Type* object = Stripped(n->left->type);
   if (target && object && object->size > target->size && !IsFunction(object) && object->kind != kKindArray &&
       target->size)
     f_.reporter.report(653, "initializing");
@@ -373,7 +371,7 @@ void Initializer::scalar(const Type* s, const Item* it) {
       return;
     }
     if (InString(n)) {
-      const Type* to = InPlain(s->target);
+      const Type* to = Stripped(s->target);
       if (to && (IsPointer(to) || (to->code & 0x20) || InStruct(to)))
         f_.reporter.report(550, "initializing");
     }
@@ -386,7 +384,7 @@ void Initializer::scalar(const Type* s, const Item* it) {
     }
     int kind = s->kind;
     if (kind == 0x4C || kind == 0x4D) {
-      const Type* to = InPlain(s->target);
+      const Type* to = Stripped(s->target);
       std::string prefix = std::string("b") + letter + (IsFunction(to) ? "c" : "d");
       item(letter, text, prefix.c_str());
       return;
@@ -432,7 +430,7 @@ void Initializer::scalar(const Type* s, const Item* it) {
 }
 
 std::int32_t Initializer::countOf(const Type* array, const std::vector<Item>& items, bool own) {
-  const Type* elem = InPlain(array->target);
+  const Type* elem = Stripped(array->target);
   if (!elem) return 0;
   bool chars = elem->size == 1 && !(elem->code & 0xFFC0) && (elem->code & 0x18);
   const std::vector<Item>* list = &items;
@@ -535,7 +533,7 @@ void Initializer::end() {
     return;
   }
   Type* t = const_cast<Type*>(sym_->type);
-  const Type* s = InPlain(t);
+  const Type* s = Stripped(t);
   if (!s) return;
   bool isStatic = mode & 0x10;
   bool scalar = mode & 1;

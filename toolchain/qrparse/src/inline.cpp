@@ -10,6 +10,7 @@
 #include "arena.h"
 #include "charclass.h"
 #include "declare.h"
+#include "exprcode.h"
 #include "front.h"
 #include "irtext.h"
 #include "outstream.h"
@@ -382,34 +383,27 @@ Symbol* InlineLibrary::functionSymbol(const char* name, bool create) {
   return s;
 }
 
-void InlineLibrary::bind(Symbol* s, InlineEntry* e, const char* name) {
-  if (!s) return;
-  if (s->cls != kClassFunction) {
+bool InlineLibrary::usable(Symbol* s, const char* name) {
+  if (s->cls != kClassFunction || (s->flags & kSymInitialized)) {
     f_.reporter.report(262, name);
-    return;
+    return false;
   }
-  const Type* t = s->type ? TypeTable::strip(const_cast<Type*>(s->type)) : nullptr;
+  const Type* t = Stripped(s->type);
   if (t && t->kind != kKindFunctionA && t->kind != kKindFunctionC) {
     f_.reporter.report(385, name);
-    return;
+    return false;
   }
-  bound_[s] = e;
+  return true;
+}
+
+void InlineLibrary::bind(Symbol* s, InlineEntry* e, const char* name) {
+  if (s && usable(s, name)) bound_[s] = e;
 }
 
 void InlineLibrary::declareInline(const char* name) {
   if (builtinLibraryMode() || !decls) return;
   Symbol* s = functionSymbol(name, true);
-  if (!s) return;
-  if (s->cls != kClassFunction || (s->flags & kSymInitialized)) {
-    f_.reporter.report(262, name);
-    return;
-  }
-  const Type* t = s->type ? TypeTable::strip(const_cast<Type*>(s->type)) : nullptr;
-  if (t && t->kind != kKindFunctionA && t->kind != kKindFunctionC) {
-    f_.reporter.report(385, name);
-    return;
-  }
-  s->inlineMarked = true;
+  if (s && usable(s, name)) s->inlineMarked = true;
 }
 
 void InlineLibrary::switchInline(bool on, const char* name) {

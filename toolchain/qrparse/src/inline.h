@@ -61,6 +61,8 @@ class InlineLibrary {
   struct Store;
   bool builtinLibraryMode() const;
   Symbol* functionSymbol(const char* name, bool create);
+  // 262 or 385 for a name that cannot be an inline function.
+  bool usable(Symbol* s, const char* name);
   void bind(Symbol* s, InlineEntry* e, const char* name);
 
   Front& f_;

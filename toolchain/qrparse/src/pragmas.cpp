@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 
 #include "declare.h"
 #include "decspec.h"
@@ -71,6 +72,8 @@ class PragmaRun {
   void external();
   void positionIndependence(bool far, bool pic, bool on);
   void disinterrupt();
+  // Names separated by commas, each handed over, then the trailing check.
+  void nameList(const std::function<void(const std::string&)>& each);
   void builtinFile();
   void builtinSwitch(bool on);
   void inlineNames();
@@ -253,13 +256,19 @@ void PragmaRun::disinterrupt() {
     return;
   }
   ++p_;
+  nameList([this, n](const std::string& name) {
+    if (decls_) decls_->markDisinterrupt(name.c_str(), static_cast<std::uint8_t>(n + 1));
+  });
+}
+
+void PragmaRun::nameList(const std::function<void(const std::string&)>& each) {
   for (;;) {
     std::string name = word();
     if (name.empty()) {
       expected();
       return;
     }
-    if (decls_) decls_->markDisinterrupt(name.c_str(), static_cast<std::uint8_t>(n + 1));
+    each(name);
     blanks();
     if (p_ < t_.size() && t_[p_] == ',') {
       ++p_;
@@ -305,21 +314,9 @@ void PragmaRun::builtinSwitch(bool on) {
 }
 
 void PragmaRun::inlineNames() {
-  for (;;) {
-    std::string name = word();
-    if (name.empty()) {
-      expected();
-      return;
-    }
+  nameList([this](const std::string& name) {
     if (f_.inlines) f_.inlines->declareInline(name.c_str());
-    blanks();
-    if (p_ < t_.size() && t_[p_] == ',') {
-      ++p_;
-      continue;
-    }
-    break;
-  }
-  trailing();
+  });
 }
 
 void PragmaRun::io() {

@@ -15,8 +15,6 @@ namespace qrparse {
 
 namespace {
 
-bool StTemp(const Leaf* l) { return l && (l->kind & kFlagTemporary) && l->producer; }
-const Type* StPlain(const Type* t) { return t ? TypeTable::strip(const_cast<Type*>(t)) : nullptr; }
 
 }  // namespace
 
@@ -75,7 +73,7 @@ Node* Statements::checkCondition(Node* cond, const char* title, bool isIf) {
   if ((code & 0xFFC0) && !(code & 0xFF00)) {
     int op = OpOf(cond);
     if (isIf && (code & 0x80) && cond->code != kNodeReOp && (op == 31 || op == 32)) {
-      if (StTemp(cond->left)) {
+      if (TempLeaf(cond->left)) {
         Node* p = cond->left->producer;
         p->reop->consumer = nullptr;
         return p;
@@ -179,8 +177,8 @@ void Statements::switchHead(Node* e) {
     } else if ((r->typeCode & 0xFFC0) || !(r->typeCode & 0x18)) {
       f_.reporter.report(298);
     }
-    const Type* before = StPlain(r->type);
-    if ((r->kind & kFlagMem) && IsPointer(before)) before = StPlain(before->target);
+    const Type* before = Stripped(r->type);
+    if ((r->kind & kFlagMem) && IsPointer(before)) before = Stripped(before->target);
     if (IsLogical(e)) e = code_.makeLogValue(e);
     trace("outSwitchSelect :\n", e);
     Node* p = code_.optLOG(e);
@@ -200,8 +198,8 @@ void Statements::switchHead(Node* e) {
         temp->typeCode = 0x0A;
         keep(temp);
         f_.ir.writeRecord("=,%s,false,%s\n", spell(temp).c_str(), spell(temp).c_str());
-        code_.emitTree(StTemp(p->left) ? p->left->producer : nullptr);
-        code_.emitTree(StTemp(p->right) ? p->right->producer : nullptr);
+        code_.emitTree(TempLeaf(p->left) ? p->left->producer : nullptr);
+        code_.emitTree(TempLeaf(p->right) ? p->right->producer : nullptr);
         place(p->trueLabel);
         f_.ir.writeRecord("=,%s,true,%s\n", spell(temp).c_str(), spell(temp).c_str());
         place(p->falseLabel);
@@ -319,9 +317,9 @@ void Statements::switchEnd() {
 int Statements::countCondNodes(const Node* n) const {
   if (!n || n->code == kNodeReOp) return 0;
   int count = 1;
-  if (StTemp(n->left)) count += countCondNodes(n->left->producer);
+  if (TempLeaf(n->left)) count += countCondNodes(n->left->producer);
   if (count > 3) return count;
-  if ((n->code & kNodeRight) && StTemp(n->right)) count += countCondNodes(n->right->producer);
+  if ((n->code & kNodeRight) && TempLeaf(n->right)) count += countCondNodes(n->right->producer);
   return count;
 }
 
@@ -368,8 +366,8 @@ void Statements::loopHead(Node* cond, int kind) {
     labelLimit();
     return;
   }
-  bool leftTemp = StTemp(p->left);
-  bool rightTemp = (p->code & kNodeRight) && StTemp(p->right);
+  bool leftTemp = TempLeaf(p->left);
+  bool rightTemp = (p->code & kNodeRight) && TempLeaf(p->right);
   bool top = (!leftTemp && !rightTemp) || (!f_.settings.statementFlagXS && countCondNodes(p) <= 2);
   if (top) {
     c.testLabel = 0;
