@@ -262,17 +262,10 @@ void ExprCode::emitBitAssign(Node* n) {
     unitPointer(a1, f);
     giveTemporary(a1);
     std::uint16_t end = f_.ir.newLabel();
-    std::uint16_t trueL = 0, falseL = 0;
     bool logical = c && IsLogical(c);
-    if (logical) {
-      trueL = f_.ir.newLabel();
-      falseL = f_.ir.newLabel();
-      c->trueLabel = trueL;
-      c->falseLabel = falseL;
-      setLOGLabel(c, 0);
-    } else {
-      falseL = f_.ir.newLabel();
-    }
+    if (logical) spreadLabels(c, 0);
+    std::uint16_t trueL = logical ? c->trueLabel : 0;
+    std::uint16_t falseL = logical ? c->falseLabel : f_.ir.newLabel();
     emitTemporary(a1);
     if (c) {
       giveTemporary(c->reop);

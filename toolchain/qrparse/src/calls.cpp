@@ -100,16 +100,9 @@ Node* ExprCode::callWith(Node* fn, Node** args, int count) {
   }
   const Type* result = ft->target;
   bool adecl = ft->kind == kKindFunctionA;
-  Node* n = f_.arenas.make<Node>(7);
-  n->code = Operator(adecl ? (direct ? kClACall : kClACalp) : (direct ? kClCCall : kClCCalp)).code;
-  Leaf* r = f_.arenas.make<Leaf>(7);
-  r->kind = kLeafTemporary;
-  r->producer = n;
-  r->type = result;
-  r->typeCode = result ? result->code : 0;
-  n->reop = r;
-  n->left = operand;
-  if (TempLeaf(operand)) operand->consumer = n;
+  Node* n = newNode(Operator(adecl ? (direct ? kClACall : kClACalp) : (direct ? kClCCall : kClCCalp)).code, operand,
+                    nullptr, result);
+  Leaf* r = n->reop;
 
   // Arguments against the parameters.
   Node* first = nullptr;

@@ -96,6 +96,8 @@ class ExprCode {
   Node* makeLogValue(Node* n);
   // Spreads a logical Node's labels over its operands as jumps.
   void setLOGLabel(Node* n, int jumpOnTrue);
+  // A new label pair for a logical Node, spread over its operands.
+  void spreadLabels(Node* n, int jumpOnTrue);
   // 0 top, 1 jump, 2 value: what the Node's consumer does with it.
   static int getLogContext(const Node* n);
   // 0 when the two subtrees are the same expression, 1 when not, -1 when a

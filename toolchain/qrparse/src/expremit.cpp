@@ -343,11 +343,9 @@ void ExprCode::emitQuest(Node* n) {
   std::uint16_t trueL = 0, falseL = 0;
   bool logical = cn && IsLogical(cn);
   if (logical) {
-    trueL = f_.ir.newLabel();
-    falseL = f_.ir.newLabel();
-    cn->trueLabel = trueL;
-    cn->falseLabel = falseL;
-    setLOGLabel(cn, mode == 2 ? 1 : 0);
+    spreadLabels(cn, mode == 2 ? 1 : 0);
+    trueL = cn->trueLabel;
+    falseL = cn->falseLabel;
   } else if (mode == 0) {
     falseL = f_.ir.newLabel();
   }

@@ -314,6 +314,12 @@ void ExprCode::setLOGLabel(Node* n, int jumpOnTrue) {
   }
 }
 
+void ExprCode::spreadLabels(Node* n, int jumpOnTrue) {
+  n->trueLabel = f_.ir.newLabel();
+  n->falseLabel = f_.ir.newLabel();
+  setLOGLabel(n, jumpOnTrue);
+}
+
 Node* ExprCode::finishLogNode(Node* n, int context) {
   if (!n || context == 1 || !IsLogical(n)) return n;
   if (condFlag_) {
