@@ -7,6 +7,7 @@
 #include "declare.h"
 #include "exprcode.h"
 #include "front.h"
+#include "inline.h"
 
 namespace qrparse {
 
@@ -720,6 +721,9 @@ Node* ExprCode::optConv(Node* n) {
 
 Node* ExprCode::optAddr(Node* n) {
   Leaf* a = n->left;
+  // An inline or builtin function has no address.
+  if (a && (a->kind & ~kFlagMem) == kLeafFunction && a->symbol && f_.inlines && f_.inlines->entryOf(a->symbol))
+    f_.reporter.report(385, a->symbol->name ? a->symbol->name : "");
   if (FoldTemporary(a) && a->producer && OpOf(a->producer) == 32) {
     Node* ld = a->producer;
     if (!optOperand(ld, 1)) return nullptr;

@@ -76,6 +76,11 @@ TEST_F(QrparseInline, ResultsAndArguments) {
   EXPECT_TRUE(Contains(text, "{,2,sq\n")) << text;
 }
 
+TEST_F(QrparseInline, AddressOfAnInlineFunction) {
+  compile(std::string(kSquare) + "int (*p)(int);\nvoid f(void) { p = sq; }\n");
+  EXPECT_EQ(last_.err, "C:\\a.c 4: QRPARSE-Error-385: Illegal function type for inline/builtin-function 'sq'\n");
+}
+
 TEST_F(QrparseInline, InlineNameOfAnotherKind) {
   compile("int v;\n#pragma inline v\n");
   EXPECT_EQ(last_.err, "C:\\a.c 2: QRPARSE-Error-262: Redeclaration of 'v'\n");
