@@ -214,7 +214,17 @@ void ExprCode::emitBitAssign(Node* n) {
     }
   };
   Leaf* v = n->right;
-  if (IntLeaf(v)) {
+  if (OpOf(n) == 73) {
+    // A compound assignment of a constant: the field operated on in place.
+    if (!IntLeaf(v)) {
+      f_.reporter.report(701, "outBitASSOP");
+      return;
+    }
+    unitPointer(a1, f);
+    giveTemporary(a1);
+    emitTemporary(a1);
+    bitOperation(n->argIndex, static_cast<std::uint32_t>(v->value), f, f, a1, a1, n->reop);
+  } else if (IntLeaf(v)) {
     unitPointer(a1, f);
     giveTemporary(a1);
     emitTemporary(a1);

@@ -173,7 +173,7 @@ void ExprCode::emitExpression(Node* n) {
       emitCall(n);
       return;
     }
-    if (op == 72) {
+    if (op == 72 || op == 73) {
       emitBitAssign(n);
       return;
     }
@@ -281,8 +281,8 @@ void ExprCode::emitExpression(Node* n) {
       n = EmitTemporary(n->left) ? n->left->producer : nullptr;
       continue;
     }
-    if (op == 73 || op == 74) {
-      f_.reporter.report(701, op == 74 ? "outBitOP" : "outBitASSOP");
+    if (op == 74) {
+      f_.reporter.report(701, "outBitOP");
       return;
     }
     if (op == 4 && !(code & kNodeRight) && EmitTemporary(n->left) && n->left->producer) {

@@ -423,11 +423,7 @@ Node* ExprCode::optLOG(Node* n) {
       if (!n) return nullptr;
       continue;
     }
-    if (op == 72 || op == 74) return n;  // already rewritten
-    if (op == 73) {
-      f_.reporter.report(701, "optBitAssign");
-      return nullptr;
-    }
+    if (op >= 72 && op <= 74) return n;  // already rewritten
     return optGeneral(n);
   }
 }
@@ -458,6 +454,22 @@ Node* ExprCode::optGeneral(Node* n) {
   if (!optOperand(n, 1)) return nullptr;
   if ((n->code & kNodeRight) && !optOperand(n, 2)) return nullptr;
   int op = OpOf(n);
+  if (op >= 5 && op <= 14 && FoldInteger(n->right) && FoldTemporary(n->left) && n->left->producer &&
+      OpOf(n->left->producer) == 32) {
+    // A compound assignment of a constant to a bit field.
+    Node* ld = n->left->producer;
+    const Type* field = ld->reop ? TypeTable::strip(const_cast<Type*>(ld->reop->type)) : nullptr;
+    if (field && field->kind == kKindBitField && FoldTemporary(ld->left) && !(ld->left->kind & kFlagMem)) {
+      n->argIndex = static_cast<std::uint16_t>(op + 10);  // the plain operator
+      n->code = Operator(73).code;
+      n->left = ld->left;
+      n->left->kind |= kFlagMem;
+      n->left->consumer = n;
+      n->reop->type = field;
+      n->reop->typeCode = field->code;
+      return n;
+    }
+  }
   if ((op == 18 || op == 19 || op == 8 || op == 9) && FoldConstant(n->right) &&
       ((n->right->kind & kFlagFloating) ? n->right->fvalue == 0 : n->right->value == 0)) {
     f_.reporter.report(390);

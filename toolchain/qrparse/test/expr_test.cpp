@@ -336,6 +336,10 @@ TEST_F(QrparseBody, BitFieldStores) {
       {"w.a = w.a | 4;",
        {"ADDR,@_w,,T4", "+,T4,#LU0,T2", "ADDR,@_w,,T5", "+,T5,#LU0,T3", "=,T6,*T3,T6", "|,T6,#LU2147483648,T7",
         "&,T7,#LU3758096384,T8", "=,T9,*T2,T9", "&,T9,#LU536870911,T10", "|,T10,T8,T11", "=,*T2,T11,T1"}},
+      // A compound assignment of a constant: the unit fetched twice, stored once.
+      {"v.a |= 4;",
+       {"ADDR,@_v,,T3", "+,T3,#LU0,T2", "=,T4,*T2,T4", "|,T4,#U32768,T5", "&,T5,#U57344,T6", "=,T7,*T2,T7",
+        "&,T7,#U8191,T8", "|,T8,T6,T9", "=,*T2,T9,T1"}},
       // A field is read through its unit's address.
       {"x = v.b;", {"ADDR,@_v,,T3", "+,T3,#LU0,T2", "=,@_x,*T2,T1"}},
   };
