@@ -686,6 +686,22 @@ Node* ExprCode::optMem(Node* n) {
 }
 
 Node* ExprCode::optAssign(Node* n) {
+  // A struct result stored in a named object whose value is not used: the
+  // callee writes straight into the object.
+  Leaf* v0 = n->right;
+  Leaf* t0 = n->left;
+  if (!(n->reop && n->reop->consumer) && FoldTemporary(v0) && v0->producer && OpOf(v0->producer) == kOpHidden &&
+      t0 && (t0->kind & kFlagSymbol) && !(t0->kind & kFlagMem) && FoldTemporary(v0->producer->left)) {
+    Node* callNode = v0->producer->left->producer;
+    Node* last = callNode ? callNode->args : nullptr;
+    while (last && last->args) last = last->args;
+    Node* addr = last && FoldTemporary(last->reop) ? last->reop->producer : nullptr;
+    if (addr && OpOf(addr) == 37 && addr->left == v0->producer->right) {
+      addr->left = t0;
+      callNode->reop->consumer = nullptr;
+      return optCallArgs(callNode);
+    }
+  }
   if (!optOperand(n, 1) || !optOperand(n, 2)) return nullptr;
 
   const Leaf* target = n->left;

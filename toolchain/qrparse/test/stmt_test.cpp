@@ -215,8 +215,10 @@ TEST_F(QrparseFlow, Calls) {
   } cases[] = {
       // Last argument first; each odd size rounds up to a word.
       {"x = f3(one, three, 1L);", {"CARG,#L1", "CARG,@_three", "CARG,@_one", "CCALL,@_f3,#10,T2", "=,@_x,T2,T1"}},
-      // A struct result comes back through the address of a temporary.
-      {"eight = g();", {"ADDR,T3,,T4", "CARG,T4", "CCALL,@_g,#4,T2", "=,@_eight,T3,T1"}},
+      // A struct result is written by the callee straight into the object.
+      {"eight = g();", {"ADDR,@_eight,,T2", "CARG,T2", "CCALL,@_g,#4,T1"}},
+      // Behind a comma, it comes back through the address of a temporary.
+      {"eight = (one, g());", {"ADDR,T3,,T4", "CARG,T4", "CCALL,@_g,#4,T2", "=,@_eight,T3,T1"}},
       // adecl: arguments 4 and 5 first, then 1 to 3; one call number.
       {"h(1, 2, 3, 4, 5);",
        {"AARG,#4,1,4", "AARG,#5,1,5", "AARG,#1,1,1", "AARG,#2,1,2", "AARG,#3,1,3", "ACALL,@.h,1,T1"}},
