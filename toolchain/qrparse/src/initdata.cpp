@@ -575,7 +575,7 @@ void Initializer::end() {
       s = fixed;
       t = fixed;
     }
-    if (isStatic) decls->outSymDef(sym_);
+    decls->outSymDef(sym_);
   } else if (s->size == 0) {
     f_.reporter.report(254, sym_->name ? sym_->name : "");
     return;
@@ -583,7 +583,6 @@ void Initializer::end() {
   Symbol* copy = nullptr;
   if (!isStatic) {
     // A braced automatic aggregate is copied from a static object.
-    if (s->kind == kKindArray && s->count < 0) decls->outSymDef(sym_);
     copy = f_.arenas.make<Symbol>(3);
     copy->cls = kClassStatic;
     copy->number = f_.ir.newStatic();

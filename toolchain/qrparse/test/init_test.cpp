@@ -100,6 +100,11 @@ TEST_F(QrparseInit, AutomaticObjects) {
   std::string text = compile("void f(void) { int a[3] = {1, 2, 3}; }\n");
   EXPECT_TRUE(Contains(text, "\tS1,\"\",40002,3,1,3,3\n\t,s1,2,3\n")) << text;
   EXPECT_TRUE(Contains(text, "=,I1,S1,T1\n")) << text;
+  // An array without a count: its line, with the count, before the copy.
+  text = compile("void f(void) { char buf[] = \"abc\"; }\n");
+  EXPECT_TRUE(Contains(text, "\tI1,\"buf\",40002,1,1\n")) << text;
+  EXPECT_TRUE(Contains(text, ",Z\"abc\"\n")) << text;
+  EXPECT_TRUE(Contains(text, "=,I1,S1,")) << text;
 }
 
 }  // namespace
