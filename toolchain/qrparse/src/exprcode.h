@@ -163,6 +163,9 @@ class ExprCode {
   Node* mergeBitOr(Node* n);
   Node* mergeBitAnd(Node* n);
   Node* mergeBits(Node* n, bool orMerge);
+  Node* optBitFieldTest(Node* n);
+  // Turns a test of a field into a masked test of its unit.
+  void makeBitFieldMask(Node* cmp, Node* access, const Type* field);
   void optByteTest(Node* n);
   void negateSlot(Node* owner, int slot);
   void wrapSlot(Node* owner, int slot, int op, std::uint16_t label);

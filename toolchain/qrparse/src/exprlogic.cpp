@@ -416,6 +416,10 @@ Node* ExprCode::optLogical(Node* n) {
           Node* r = optBitTest(n);
           if (!r) return nullptr;
           if (r != n) out = r;
+        } else if (OpOf(a) == OpOf(b) && (OpOf(a) == kLgConv || OpOf(a) == kLgAconv) && a->code != kNodeReOp &&
+                   b->code != kNodeReOp) {
+          Node* r = optBitFieldTest(n);
+          if (r != n) out = r;
         }
       }
     }
@@ -892,6 +896,67 @@ Node* ExprCode::mergeBits(Node* n, bool orMerge) {
     a.cmp->falseLabel = n->falseLabel;
   }
   return a.cmp;
+}
+
+Node* ExprCode::optBitFieldTest(Node* n) {
+  Node* P = n->left->producer;
+  Node* Q = n->right->producer;
+  // The field read under each test: a MEM conv, possibly under an aconv.
+  auto access = [](Node* x) -> Node* {
+    if (OpOf(x) == kLgAconv) {
+      if (!TempLeaf(x->left) || (x->left->kind & kFlagMem)) return nullptr;
+      x = x->left->producer;
+    }
+    if (OpOf(x) == kLgConv && TempLeaf(x->left) && (x->left->kind & kFlagMem) && x->code != kNodeReOp) return x;
+    return nullptr;
+  };
+  Node* a = access(P->left->producer);
+  Node* b = access(Q->left->producer);
+  if (!a || !b) return n;
+  const Type* pa = Stripped(a->left->type);
+  const Type* pb = Stripped(b->left->type);
+  if (!pa || !pb || !IsPointer(pa) || !IsPointer(pb)) return n;
+  const Type* fa = pa->target;
+  const Type* fb = pb->target;
+  if (!fa || !fb || fa->kind != kKindBitField || fb->kind != kKindBitField || LgVolatile(fa) || LgVolatile(fb))
+    return n;
+  if (cmpSameNode(a->left->producer, b->left->producer) != 0) return n;
+  if (fa == fb && OpOf(P) == OpOf(Q) && P->right->value == Q->right->value) {
+    P->reop->consumer = n->reop->consumer;
+    return P;
+  }
+  // Each test: != 0, or == all ones of the field.
+  auto plain = [](const Node* cmp, const Type* f) {
+    std::uint32_t k = static_cast<std::uint32_t>(cmp->right->value);
+    const Type* base = f->target ? TypeTable::strip(f->target) : nullptr;
+    std::uint32_t ones = base && (base->code & 0x08) ? 0xFFFFFFFFu : (f->width >= 32 ? 0xFFFFFFFFu : (1u << f->width) - 1);
+    if (OpOf(cmp) == kLgNe) return k == 0;
+    return k == ones || (base && (base->code & 0x08) && static_cast<std::int32_t>(k) == -1);
+  };
+  if (!plain(P, fa) || !plain(Q, fb) || fa->size != fb->size) return n;
+  makeBitFieldMask(P, a, fa);
+  makeBitFieldMask(Q, b, fb);
+  return OpOf(n) == kOpOrOr ? mergeBitOr(n) : mergeBitAnd(n);
+}
+
+void ExprCode::makeBitFieldMask(Node* cmp, Node* accessNode, const Type* field) {
+  const Type* unit = field->target;
+  const Type* ptr = Stripped(accessNode->left->type);
+  if (!unit || !decls || !ptr) return;
+  std::uint32_t width = field->width;
+  std::uint32_t mask = ((width >= 32 ? 0xFFFFFFFFu : (1u << width) - 1)) << (field->size * 8 - field->position - width);
+  Type* p = decls->types.makePtrType(table(unit), ptr->kind);
+  accessNode->reop->type = unit;
+  accessNode->reop->typeCode = unit->code;
+  accessNode->left->type = p;
+  accessNode->left->typeCode = p ? p->code : 0;
+  int index = field->size == 1 ? kUChar : field->size == 2 ? kUShort : kULong;
+  Leaf* m = convConstLeaf(intLeaf(static_cast<std::int32_t>(mask), kULong), standard(index), false);
+  Node* andNode = newNode(Operator(kLgAnd).code, accessNode->reop, m, unit);
+  cmp->left = andNode->reop;
+  andNode->reop->consumer = cmp;
+  if (OpOf(cmp) == kLgEq) cmp->right = convConstLeaf(intLeaf(static_cast<std::int32_t>(mask), kULong), m->type, false);
+  else cmp->right = convConstLeaf(intLeaf(0, kULong), m->type, false);
 }
 
 // Statement conditions.

@@ -1,5 +1,6 @@
 // Statements, conditions, logical operators, comparisons, pointer
 // arithmetic and calls: their records and messages.
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 
@@ -174,6 +175,19 @@ TEST_F(QrparseFlow, LogicalOperators) {
     EXPECT_EQ(records(source), c.records) << c.body;
     EXPECT_EQ(last_.err, "") << c.body;
   }
+}
+
+TEST_F(QrparseFlow, BitFieldTestsOfOneUnitMerge) {
+  const std::string decls = "struct s { unsigned a : 3; unsigned b : 2; } v; int x;\n";
+  // Two fields of one 2-byte unit: one test against the union of masks.
+  Records r = records(decls + "void f(void) { if (v.a != 0 || v.b != 0) x = 1; }\n");
+  EXPECT_EQ(r, (Records{"ADDR,@_v,,T5", "+,T5,#LU0,T4", "=,T3,*T4,T3", "&,T3,#U63488,T2", "!=,T2,#U0,T1",
+                        "FALSE,T1,,L1", "=,@_x,#1,T6", "LAB,L1"}));
+  // The same test twice is one; a test and its opposite stay two.
+  r = records(decls + "void f(void) { if (v.a != 0 && v.a != 0) x = 2; }\n");
+  EXPECT_EQ(std::count_if(r.begin(), r.end(), [](const std::string& l) { return l.rfind("FALSE,", 0) == 0; }), 1);
+  r = records(decls + "void f(void) { if (v.a != 0 && v.a == 0) x = 3; }\n");
+  EXPECT_EQ(std::count_if(r.begin(), r.end(), [](const std::string& l) { return l.rfind("FALSE,", 0) == 0; }), 2);
 }
 
 TEST_F(QrparseFlow, PointerArithmetic) {
