@@ -908,6 +908,15 @@ Node* ExprCode::member(Node* e, const NameRecord* name, bool arrow) {
     f_.reporter.report(arrow ? 251 : 250, name->name);
     return nullptr;
   }
+  if (!s->members) {
+    // A struct or union without its body.
+    const Leaf* el = e->code == kNodeReOp ? e->reop : (OpOf(e) == kIxAddr ? e->left : nullptr);
+    if (el && (el->kind & kFlagSymbol) && el->symbol && el->symbol->name && *el->symbol->name)
+      f_.reporter.report(253, el->symbol->name, arrow ? "->" : ".");
+    else
+      f_.reporter.report(arrow ? 251 : 250, name->name);
+    return nullptr;
+  }
   // The wrong operator is reported; the access is still made.
   if (arrow && !viaPointer) f_.reporter.report(275);
   if (!arrow && viaPointer) f_.reporter.report(274);

@@ -230,6 +230,9 @@ TEST_F(QrparseBody, OperandErrors) {
       {"struct S { int m; } *p; int i;", "i = p.m;", "QRPARSE-Error-274: Illegal struct/union type, use '->'"},
       {"struct S { int m; } s; int i;", "i = s->m;", "QRPARSE-Error-275: Illegal struct/union pointer type, use '.'"},
       {"struct S { int m; } s; int i;", "i = s.n;", "QRPARSE-Error-278"},
+      // A struct without its body, named or reached otherwise.
+      {"struct T *q; int i;", "i = q->a;", "QRPARSE-Error-253: Undefined struct/union 'q', left of '->'"},
+      {"struct T *q[2]; int i;", "i = q[1]->a;", "QRPARSE-Error-251"},
       {"struct Q *q; int i;", "i = *q;", "QRPARSE-Error-254: Unknown size 'Q'"},
       {"const struct S { int m; } s;", "s.m = 1;", "QRPARSE-Error-296: Lvalue specifies const object"},
       {"struct S { int m; } const *cp;", "cp->m = 1;", "QRPARSE-Error-296: Lvalue specifies const object"},
