@@ -1005,6 +1005,15 @@ Node* ExprCode::cast(const Type* t, Node* e) {
 
 Node* ExprCode::comma(Node* l, Node* r) {
   if (!l || !r) return nullptr;
+  if (r->code != kNodeReOp && OpOf(r) == kIxNot && r->left) {
+    // l , !x is !(l , x).
+    Node* x = TempLeaf(r->left) ? r->left->producer : trees_.makeLeafNode(r->left);
+    Node* inner = comma(l, x);
+    if (!inner) return nullptr;
+    r->left = inner->reop;
+    if (TempLeaf(r->left)) r->left->consumer = r;
+    return r;
+  }
   if (r->code & kNodeCondition) return binary(l, r, 49, standard(kBool));
   return binary(l, r, kIxComma, r->reop ? r->reop->type : nullptr);
 }

@@ -158,6 +158,8 @@ TEST_F(QrparseFlow, LogicalOperators) {
        {"<,@_a,@_b,T3", "FALSE,T3,,L2", "=,T2,@_y,T2", "JMP,L1", "LAB,L2", "=,T2,@_c,T2", "LAB,L1", "=,@_x,T2,T1"}},
       // The comma's value goes through a temporary of its own.
       {"x = (a = 1, b);", {"=,@_a,#1,T3", "=,T2,@_b,T2", "=,@_x,T2,T1"}},
+      // A comma before a ! goes inside it.
+      {"x = (a = 1, !b);", {"=,@_a,#1,T4", "=,T3,@_b,T3", "==,T3,#0,T2", "=,@_x,T2,T1"}},
       // A plain value as the condition of ?: is tested against 0; the
       // constant branch is set first.
       {"x = a ? b : 3;", {"=,T2,#3,T2", "!=,@_a,#0,T3", "FALSE,T3,,L1", "=,T2,@_b,T2", "LAB,L1", "=,@_x,T2,T1"}},
