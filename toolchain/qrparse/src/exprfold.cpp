@@ -595,6 +595,25 @@ Node* ExprCode::optConstNode(Node* n) {
     }
     return n;
   }
+  if ((op == 15 || op == 16) && FoldInteger(R) && !FoldConstant(c1)) {
+    // A constant term further down the left chain of + and - joins R.
+    Node* owner = P;
+    Node* walk = FoldTemporary(P->left) && !(P->left->kind & kFlagMem) ? P->left->producer : nullptr;
+    if (OpOf(P) != 15 && OpOf(P) != 16) walk = nullptr;
+    while (walk && walk->code != kNodeReOp && (OpOf(walk) == 15 || OpOf(walk) == 16) && walk->reop &&
+           n->reop && walk->reop->typeCode == n->reop->typeCode) {
+      if (FoldInteger(walk->right)) {
+        Leaf* c = optConstLeaf(OpOf(walk) == op ? 15 : 16, R, walk->right, t);
+        if (!c) return nullptr;
+        n->right = c;
+        owner->left = walk->left;
+        if (FoldTemporary(owner->left)) owner->left->consumer = owner;
+        return n;
+      }
+      owner = walk;
+      walk = FoldTemporary(walk->left) && !(walk->left->kind & kFlagMem) ? walk->left->producer : nullptr;
+    }
+  }
   if (!FoldConstant(R) || !FoldConstant(c1)) return n;
   auto hoist = [&](Leaf* c) {
     P->right = c;

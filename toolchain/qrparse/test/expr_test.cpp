@@ -294,6 +294,10 @@ TEST_F(QrparseBody, ConstantFolding) {
       {"y = x - -y;", {"+,@_x,@_y,T2", "=,@_y,T2,T1"}},
       {"y = -x + y;", {"-,@_y,@_x,T2", "=,@_y,T2,T1"}},
       {"y = (x + 1) + y;", {"+,@_x,@_y,T3", "+,T3,#1,T2", "=,@_y,T2,T1"}},
+      // A constant further down the left chain joins the outer one.
+      {"y = (x + 1 + y) + 2;", {"+,@_x,@_y,T3", "+,T3,#3,T2", "=,@_y,T2,T1"}},
+      {"y = x + 1 - y + 5;", {"-,@_x,@_y,T3", "+,T3,#6,T2", "=,@_y,T2,T1"}},
+      {"y = (x - 1 + y) - 2;", {"+,@_x,@_y,T3", "-,T3,#3,T2", "=,@_y,T2,T1"}},
       // Division by a zero constant leaves the dividend.
       {"y = x / 0;", {"=,@_y,@_x,T1"}},
       // A constant stored into a narrower object is converted.
