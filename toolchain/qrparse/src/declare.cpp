@@ -439,6 +439,7 @@ void Declarations::defineFileScope(Symbol* s, Type* t, std::uint8_t memory, bool
 }
 
 void Declarations::declare(const char* name, std::uint16_t hash, const Dec* ops, bool initialized) {
+  lastDeclared = nullptr;
   std::uint8_t storage = dec_.storage();
   bool isTypedef = storage == kStoreTypedef;
   // Old-style parameter declarations belong to the function definition.
@@ -536,7 +537,9 @@ void Declarations::declare(const char* name, std::uint16_t hash, const Dec* ops,
     scope.objects = s;
     if (st->kind == kKindArray && st->count < 0 && !initialized) f_.reporter.report(254, name);
     numberBlock();
-    outSymDef(s);
+    lastDeclared = s;
+    // The line of an array whose count its initializer gives waits for it.
+    if (!(initialized && st->kind == kKindArray && st->count < 0)) outSymDef(s);
     return;
   }
   if (!inBlock && (storage & (kStoreAuto | kStoreRegister))) f_.reporter.report(560, name);
@@ -549,6 +552,19 @@ void Declarations::declare(const char* name, std::uint16_t hash, const Dec* ops,
       return;
     }
   Symbol* s = findObject(scope, hash, name);
+  if (s && !inBlock && (s->flags & kSymIo) && s->type && s->type->kind == kKindIo && !s->type->target) {
+    // A name of #pragma io: the object of this type at that address.
+    Type* io = types.makeIoType(t, s->type->address);
+    if (!io) return;
+    t = io;
+    memory = memoryByte(t, 0, initialized, isExtern, false, name);
+    s->type = nullptr;
+    s->flags = 0;
+    s->cls = 0;
+    defineFileScope(s, t, memory, initialized, isExtern, isStatic, true);
+    lastDeclared = s;
+    return;
+  }
   if (!s && inBlock && isExtern && !initialized)
     if (Symbol* global = findObject(scopes_[hash & 31], hash, name); global && global->cls == kClassGlobal) {
       // The file-scope object itself: its line stands as it is.
@@ -576,6 +592,7 @@ void Declarations::declare(const char* name, std::uint16_t hash, const Dec* ops,
     if (inBlock) numberBlock();
   }
   defineFileScope(s, t, memory, initialized, isExtern, isStatic, fresh);
+  lastDeclared = s;
 }
 
 void Declarations::sizePointers(Type* t, std::uint8_t memory) {
@@ -636,6 +653,14 @@ void Declarations::declareFunction(const char* name, std::uint16_t hash, Type* t
   if ((memory & 15) == 1) memory = static_cast<std::uint8_t>((memory & 0xF0) | 2);
   Scope& scope = current(hash);
   if (Symbol* old = findObject(scope, hash, name)) {
+    if (old->cls == kClassFunction && !old->type) {
+      // A name a pragma entered (inline, disinterrupt) takes its type now.
+      old->type = t;
+      old->memory = memory;
+      old->asmName = f_.arenas.saveString(2, (t->code == 0x81 ? "." : "_") + std::string(old->name));
+      outSymDef(old);
+      return;
+    }
     if (old->cls != kClassFunction || (old->memory & 15) != (memory & 15) ||
         !compatible(const_cast<Type*>(old->type), t))
       f_.reporter.report(262, name);

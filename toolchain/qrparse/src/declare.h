@@ -140,6 +140,16 @@ class Declarations {
   CurrentFunction function;
   // Set after a return (statements after it are not reached).
   bool unreachable = false;
+  std::uint16_t blockNumber() const;
+  // #pragma disinterrupt: the function's mark (262 when it is something
+  // else or marked otherwise).
+  void markDisinterrupt(const char* name, std::uint8_t mark);
+  // A file-scope object or function of that name, or null.
+  Symbol* fileScopeObject(const char* name);
+  // #pragma io at file scope: the name as an io object at the address.
+  void declareIoName(const char* name, std::uint32_t address);
+  // The object the last declarator declared (for its initializer).
+  Symbol* lastDeclared = nullptr;
   bool returnedValue = false;
 
   // Undeclared names: the placeholder of this block, a new placeholder, and
@@ -174,7 +184,6 @@ class Declarations {
   void declareTypedef(const char* name, std::uint16_t hash, Type* t, bool initialized);
   bool compatible(Type* a, Type* b);
   void numberBlock();
-  std::uint16_t blockNumber() const;
   void symbolsOfType(Type* t);
 
   Front& f_;

@@ -4,11 +4,19 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "node.h"
 #include "tree.h"
+#include "typetable.h"
 
 namespace qrparse {
+
+// Operand tests and the type with typedefs and qualifiers passed over.
+inline bool TempLeaf(const Leaf* l) { return l && (l->kind & kFlagTemporary) && l->producer; }
+inline bool IntLeaf(const Leaf* l) { return l && (l->kind & kFlagInteger); }
+inline bool ConstLeaf(const Leaf* l) { return l && (l->kind & (kFlagInteger | kFlagFloating)); }
+inline const Type* Stripped(const Type* t) { return t ? TypeTable::strip(const_cast<Type*>(t)) : nullptr; }
 
 struct Front;
 class Declarations;
@@ -79,8 +87,50 @@ class ExprCode {
   // not have yet (conditions, logical and conditional operators, commas).
   static bool needsLaterRewrites(const Node* n);
 
+  // Logical operators and conditions.
+  // (value != 0) of a non-bool value; the consumer moves to the new Node.
+  Node* makeBoolNode(Node* n);
+  // The logical negation of a bool-typed Node.
+  Node* convNode(Node* n);
+  // (n ? 1 : 0) typed int.
+  Node* makeLogValue(Node* n);
+  // Spreads a logical Node's labels over its operands as jumps.
+  void setLOGLabel(Node* n, int jumpOnTrue);
+  // A new label pair for a logical Node, spread over its operands.
+  void spreadLabels(Node* n, int jumpOnTrue);
+  // 0 top, 1 jump, 2 value: what the Node's consumer does with it.
+  static int getLogContext(const Node* n);
+  // 0 when the two subtrees are the same expression, 1 when not, -1 when a
+  // volatile object is involved.
+  int cmpSameNode(const Node* a, const Node* b);
+  int cmpSameLeaf(const Leaf* a, const Leaf* b);
+  // Narrows the subtree in slot 1 or 2 of n to t; true when it did.
+  bool narrowNode(Node* n, int slot, const Type* t);
+  // Prepares a statement condition: mode 0 fresh labels, otherwise the
+  // two labels given; negated on request; 543 when warn allows it.
+  Node* optCondition(Node* tree, int mode, bool negate, bool warn, std::uint16_t trueLabel,
+                     std::uint16_t falseLabel);
+  // The bound of the array type t that a constant index indexes, or -1.
+  std::int32_t chkArrayIndex(const Type* t, const Node* n, std::int32_t index);
+  // A label operand.
+  Leaf* labelLeaf(std::uint16_t label);
+  // An integer constant of the standard type with this index.
+  Leaf* intLeaf(std::int32_t value, int typeIndex);
+  // A Node over the operands with a new temporary of type t.
+  Node* newNode(std::uint16_t code, Leaf* left, Leaf* right, const Type* t);
+
   // Writes one statement's expression; kind names it in tree dumps.
   void emitStatement(Node* root, const char* kind);
+  // Writes a prepared condition; a Node that is not logical jumps with
+  // "FALSE" to falseTarget.  Answers false when nothing could be written.
+  void emitCondition(Node* cond, std::uint16_t falseTarget);
+  // "FALSE" of the condition's value to the label.
+  void emitJump(Node* cond, std::uint16_t target);
+  // Writes an optimised tree (after optLOG) as a statement of its own.
+  void emitTree(Node* root);
+  // A call with its arguments (built by call()); args is the argument
+  // expression list, last argument first.
+  Node* callWith(Node* fn, Node** args, int count);
   // The function result "A" of the current function, typed t.
   Node* resultNode(const Type* t);
 
@@ -94,10 +144,57 @@ class ExprCode {
   void retypeVoid(Node* n);
   // c op k where c is itself a comparison: decided by folding both cases.
   Node* cmpChain(Node* l, Node* r, int op);
-  // An undeclared name becoming an operand is declared on the spot.
+  // An undeclared name becoming an operand is declared on the spot; a
+  // string literal becomes the address of its static object.
   void resolveOperand(Node* n);
+  void stringLiteral(Node* n);
   const Type* offsetType(const Type* pointer);
   Type* table(const Type* t) const;
+
+  // Logical parts.
+  Node* optLogical(Node* n);
+  Node* finishLogNode(Node* n, int context);
+  Node* optQuNode(Node* n);
+  Node* optCommaNode(Node* n);
+  Node* optNot(Node* n);
+  Node* optCompare(Node* n);
+  Node* decideCompare(Node* n, int context);
+  Node* optBitTest(Node* n);
+  Node* mergeBitOr(Node* n);
+  Node* mergeBitAnd(Node* n);
+  Node* mergeBits(Node* n, bool orMerge);
+  Node* optBitFieldTest(Node* n);
+  // Turns a test of a field into a masked test of its unit.
+  void makeBitFieldMask(Node* cmp, Node* access, const Type* field);
+  void optByteTest(Node* n);
+  void negateSlot(Node* owner, int slot);
+  void wrapSlot(Node* owner, int slot, int op, std::uint16_t label);
+  void insNodeTop(Node* n, int slot, Node* owner, int jumpOnTrue);
+  Node* replaceWithProducer(Node* n, Leaf* operand);
+  const Type* operandType(const Leaf* l) const;
+  // Pointer arithmetic.
+  bool optPtrAdd(Node* n);
+  Node* optPtrDiff(Node* n);
+  // Calls.
+  Node* optCallArgs(Node* n);
+  void emitCall(Node* n);
+  void emitArgument(Node* arg);
+  // Bit-field stores.
+  Node* optBitAssign(Node* n, const Type* field);
+  void storeConstant(const Type* field, std::uint32_t value, Leaf* address, Leaf* result);
+  void bitOperation(int op, std::uint32_t k, const Type* d, const Type* s, Leaf* src, Leaf* dst, Leaf* result);
+  void emitBitAssign(Node* n);
+  // A new temporary of type t, declared; its spelling.
+  std::string newTemporaryText(const Type* t);
+  // Emission of the conditional operators.
+  void emitQuest(Node* n);
+
+  // Statement condition labels: while set, the outermost logical Node
+  // finished takes them.
+  bool condFlag_ = false;
+  std::uint16_t condTrue_ = 0;
+  std::uint16_t condFalse_ = 0;
+  bool condQuiet_ = false;  // no 543 for decided comparisons
 
   // Optimiser parts.
   bool optOperand(Node* n, int slot);

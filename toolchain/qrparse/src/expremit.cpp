@@ -20,6 +20,10 @@ bool EmitProducedBy(const Leaf* l, int op) {
 }  // namespace
 
 void ExprCode::giveTemporary(Leaf* l) {
+  // A struct result and a label pass on the temporary of their operand.
+  if (EmitTemporary(l) && l->producer && l->producer->code != kNodeReOp &&
+      (OpOf(l->producer) == kOpHidden || OpOf(l->producer) == kOpLab))
+    return;
   if (EmitTemporary(l) && !l->symbol) f_.ir.newTemporary(l);
 }
 
@@ -161,8 +165,16 @@ void ExprCode::emitExpression(Node* n) {
       f_.reporter.report(701, "A2 NULL");
       return;
     }
-    if (op == kOpCArg || op == kOpAArg || (code & kNodeCall)) {
-      f_.reporter.report(701, "outCall");
+    if (op == kOpCArg || op == kOpAArg) {
+      emitArgument(n);
+      return;
+    }
+    if (code & kNodeCall) {
+      emitCall(n);
+      return;
+    }
+    if (op == 72 || op == 73) {
+      emitBitAssign(n);
       return;
     }
     if ((code & kNodeAssign) && op != 1 && op != 2 && op != 3 && op != 4 && n->right && EmitProducedBy(n->left, 32)) {
@@ -194,13 +206,83 @@ void ExprCode::emitExpression(Node* n) {
       f_.ir.writeRecord(",%s\n", spell(X).c_str());
       return;
     }
-    if (op == kOpAndAnd || op == kOpOrOr || op == kOpQuLog || op == kOpCmLog || op == kOpQuest || op == 52 ||
-        op == 63 || op == 64 || op == 65 || op == kOpLab || op == kOpHidden) {
-      f_.reporter.report(701, "outLOG");
+    if (op == kOpAndAnd || op == kOpOrOr) {
+      emitTemporary(n->left);
+      emitTemporary(n->right);
+      if (!n->reop->consumer) {
+        if (n->trueLabel) f_.ir.writeRecord("LAB,L%u\n", unsigned{n->trueLabel});
+        if (n->falseLabel) f_.ir.writeRecord("LAB,L%u\n", unsigned{n->falseLabel});
+      }
       return;
     }
-    if (op >= 72 && op <= 74) {
-      f_.reporter.report(701, op == 74 ? "outBitOP" : "outBitASS");
+    if (op == kOpLab) {
+      f_.ir.writeRecord("LAB,L%u\n", unsigned{n->right->label});
+      if (EmitTemporary(n->left)) {
+        emitTemporary(n->left);
+        n->reop->symbol = n->left->symbol;
+      }
+      return;
+    }
+    if (op == 63 || op == 64) {
+      emitTemporary(n->left);
+      f_.ir.write(op == 63 ? "FALSE," : "TRUE,");
+      emitOperand(n->left);
+      f_.ir.writeRecord(",,L%u\n", unsigned{n->right->label});
+      return;
+    }
+    if (op == 65) {
+      if (n->left && n->left->label) f_.ir.writeRecord("JMP,L%u\n", unsigned{n->left->label});
+      return;
+    }
+    if (op == 66) {
+      Leaf* c = n->reop;
+      n = EmitTemporary(c) ? c->producer : nullptr;
+      continue;
+    }
+    if (op == 52 || op == kOpCmLog) {
+      emitTemporary(n->left);
+      if (EmitTemporary(n->left) && n->left->producer && IsLogical(n->left->producer)) {
+        const Node* l = n->left->producer;
+        if (l->trueLabel) f_.ir.writeRecord("LAB,L%u\n", unsigned{l->trueLabel});
+        if (l->falseLabel) f_.ir.writeRecord("LAB,L%u\n", unsigned{l->falseLabel});
+      }
+      emitTemporary(n->right);
+      if (op == kOpCmLog) {
+        if (!n->reop->consumer) {
+          if (n->trueLabel) f_.ir.writeRecord("LAB,L%u\n", unsigned{n->trueLabel});
+          if (n->falseLabel) f_.ir.writeRecord("LAB,L%u\n", unsigned{n->falseLabel});
+        }
+        return;
+      }
+      if (!n->reop->consumer) return;
+      if (EmitTemporary(n->right)) {
+        n->reop->symbol = n->right->symbol;
+        n->reop->kind |= n->right->kind & kFlagMem;
+        return;
+      }
+      giveTemporary(n->reop);
+      f_.ir.write("=,");
+      f_.ir.spellOperand(n->reop);
+      f_.ir.write(",");
+      emitOperand(n->right);
+      f_.ir.write(",");
+      f_.ir.spellOperand(n->reop);
+      f_.ir.write("\n");
+      return;
+    }
+    if (op == kOpQuest || op == kOpQuLog) {
+      emitQuest(n);
+      return;
+    }
+    if (op == kOpHidden) {
+      giveTemporary(n->left);
+      if (EmitTemporary(n->right) && !n->right->symbol) f_.ir.newTemporary(n->right);
+      n->reop->symbol = n->right->symbol;
+      n = EmitTemporary(n->left) ? n->left->producer : nullptr;
+      continue;
+    }
+    if (op == 74) {
+      f_.reporter.report(701, "outBitOP");
       return;
     }
     if (op == 4 && !(code & kNodeRight) && EmitTemporary(n->left) && n->left->producer) {
@@ -237,6 +319,106 @@ void ExprCode::emitExpression(Node* n) {
     emitGeneral(n);
     return;
   }
+}
+
+void ExprCode::emitQuest(Node* n) {
+  bool qulog = OpOf(n) == kOpQuLog;
+  Leaf* C = n->left;
+  Node* colon = EmitTemporary(n->right) ? n->right->producer : nullptr;
+  if (!colon) {
+    f_.reporter.report(701, "outLOG");
+    return;
+  }
+  Leaf* T = colon->left;
+  Leaf* F = colon->right;
+  std::uint16_t end = qulog ? 0 : f_.ir.newLabel();
+  const Type* rt = n->reop->type ? TypeTable::strip(const_cast<Type*>(n->reop->type)) : nullptr;
+  bool used = !qulog && !(rt && rt->kind == kKindBasic && rt->code == 3);
+  if (used) giveTemporary(n->reop);
+  auto constant = [](const Leaf* l) { return l && (l->kind & (kFlagInteger | kFlagFloating)); };
+  int mode = 0;  // 1 false constant first, 2 true constant first
+  Node* cn = EmitTemporary(C) ? C->producer : nullptr;
+  unsigned w = cn ? computeWeight(cn) : 0;
+  if (used && w < 8) mode = constant(F) ? 1 : constant(T) ? 2 : 0;
+  std::uint16_t trueL = 0, falseL = 0;
+  bool logical = cn && IsLogical(cn);
+  if (logical) {
+    spreadLabels(cn, mode == 2 ? 1 : 0);
+    trueL = cn->trueLabel;
+    falseL = cn->falseLabel;
+  } else if (mode == 0) {
+    falseL = f_.ir.newLabel();
+  }
+  auto assign = [&](const Leaf* v) {
+    f_.ir.write("=,");
+    f_.ir.spellOperand(n->reop);
+    f_.ir.write(",");
+    emitOperand(v);
+    f_.ir.write(",");
+    f_.ir.spellOperand(n->reop);
+    f_.ir.write("\n");
+  };
+  if (mode) assign(mode == 1 ? F : T);
+  emitTemporary(C);
+  if (!logical) {
+    f_.ir.write(mode == 2 ? "TRUE," : "FALSE,");
+    emitOperand(C);
+    f_.ir.writeRecord(",,L%u\n", unsigned{mode == 0 ? falseL : end});
+  }
+  if (mode != 2) {
+    if (trueL) f_.ir.writeRecord("LAB,L%u\n", unsigned{trueL});
+    emitTemporary(T);
+    if (used) assign(T);
+    if (mode == 0) {
+      std::uint16_t to = end;
+      if (qulog) {
+        const Node* tn = EmitTemporary(T) ? T->producer : nullptr;
+        int top = tn ? OpOf(tn) : 0;
+        if (tn && top == 64)
+          to = n->falseLabel;
+        else if (tn && top == 63)
+          to = n->trueLabel;
+        else
+          to = tn && tn->falseLabel ? n->falseLabel : n->trueLabel;
+      }
+      if (to) f_.ir.writeRecord("JMP,L%u\n", unsigned{to});
+    }
+  }
+  if (mode != 1) {
+    if (falseL) f_.ir.writeRecord("LAB,L%u\n", unsigned{falseL});
+    emitTemporary(F);
+    if (used) assign(F);
+  }
+  if (mode == 1 && falseL) f_.ir.writeRecord("LAB,L%u\n", unsigned{falseL});
+  if (mode == 2 && trueL) f_.ir.writeRecord("LAB,L%u\n", unsigned{trueL});
+  if (end) f_.ir.writeRecord("LAB,L%u\n", unsigned{end});
+  if (qulog && !n->reop->consumer) {
+    if (n->trueLabel) f_.ir.writeRecord("LAB,L%u\n", unsigned{n->trueLabel});
+    if (n->falseLabel) f_.ir.writeRecord("LAB,L%u\n", unsigned{n->falseLabel});
+  }
+}
+
+void ExprCode::emitTree(Node* root) {
+  if (!root) return;
+  emitExpression(root);
+  f_.ir.checkOutput();
+}
+
+void ExprCode::emitCondition(Node* cond, std::uint16_t falseTarget) {
+  if (!cond || !cond->reop) return;
+  Node* wrap = f_.arenas.make<Node>(7);
+  wrap->code = 0x2042;
+  wrap->reop = cond->reop;
+  cond->reop->consumer = wrap;
+  emitExpression(wrap);
+  if (falseTarget && !IsLogical(cond)) emitJump(cond, falseTarget);
+  f_.ir.checkOutput();
+}
+
+void ExprCode::emitJump(Node* cond, std::uint16_t target) {
+  f_.ir.write("FALSE,");
+  emitOperand(cond->reop);
+  f_.ir.writeRecord(",,L%u\n", unsigned{target});
 }
 
 void ExprCode::emitGeneral(Node* n) {

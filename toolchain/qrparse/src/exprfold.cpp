@@ -7,6 +7,7 @@
 #include "declare.h"
 #include "exprcode.h"
 #include "front.h"
+#include "inline.h"
 
 namespace qrparse {
 
@@ -393,45 +394,36 @@ Node* ExprCode::optLOG(Node* n) {
     int op = OpOf(n);
     if (code == kNodeReOp || ((code & kNodeLeft) && !n->left) || ((code & kNodeRight) && !n->right)) return n;
     if (op == 31 || op == 32) return optMem(n);
-    if (code & kNodeCall) {
-      f_.reporter.report(701, "optCallArgs");
-      return nullptr;
-    }
+    if (code & kNodeCall) return optCallArgs(n);
     if (code == 0xE201) return optAssign(n);
     if (code & kNodeCondition) {
-      f_.reporter.report(701, op >= 46 ? "optLogical" : "optCompare");
-      return nullptr;
+      if (op == kOpAndAnd || op == kOpOrOr) return optLogical(n);
+      if (op == kOpQuLog) return optQuNode(n);
+      if (op == kOpCmLog) return optCommaNode(n);
+      return optCompare(n);
     }
     if (op == 2 || op == 3) return optConv(n);
-    if (op == 50) {
-      f_.reporter.report(701, "optQuNode");
-      return nullptr;
-    }
+    if (op == 50) return optQuNode(n);
     if (op == 52) {
       if (f_.initializerMode) {
         f_.reporter.report(233);
         return nullptr;
       }
-      f_.reporter.report(701, "optCommaNode");
-      return nullptr;
+      return optCommaNode(n);
     }
     if (op == 25 || op == 27) {
-      f_.reporter.report(701, "optPtrAdd");
-      return nullptr;
+      if (!optPtrAdd(n)) return nullptr;
+      if (OpOf(n) == 25 || OpOf(n) == 27) return n;
+      continue;
     }
-    if (op == 29) {
-      f_.reporter.report(701, "optPtrDiff");
-      return nullptr;
-    }
+    if (op == 29) return optPtrDiff(n);
     if (op == 37) return optAddr(n);
     if (op == 36) {
-      f_.reporter.report(701, "optNotNode");
-      return nullptr;
+      n = optNot(n);
+      if (!n) return nullptr;
+      continue;
     }
-    if (op >= 72 && op <= 74) {
-      f_.reporter.report(701, "optBitAssign");
-      return nullptr;
-    }
+    if (op >= 72 && op <= 74) return n;  // already rewritten
     return optGeneral(n);
   }
 }
@@ -462,6 +454,22 @@ Node* ExprCode::optGeneral(Node* n) {
   if (!optOperand(n, 1)) return nullptr;
   if ((n->code & kNodeRight) && !optOperand(n, 2)) return nullptr;
   int op = OpOf(n);
+  if (op >= 5 && op <= 14 && FoldInteger(n->right) && FoldTemporary(n->left) && n->left->producer &&
+      OpOf(n->left->producer) == 32) {
+    // A compound assignment of a constant to a bit field.
+    Node* ld = n->left->producer;
+    const Type* field = ld->reop ? TypeTable::strip(const_cast<Type*>(ld->reop->type)) : nullptr;
+    if (field && field->kind == kKindBitField && FoldTemporary(ld->left) && !(ld->left->kind & kFlagMem)) {
+      n->argIndex = static_cast<std::uint16_t>(op + 10);  // the plain operator
+      n->code = Operator(73).code;
+      n->left = ld->left;
+      n->left->kind |= kFlagMem;
+      n->left->consumer = n;
+      n->reop->type = field;
+      n->reop->typeCode = field->code;
+      return n;
+    }
+  }
   if ((op == 18 || op == 19 || op == 8 || op == 9) && FoldConstant(n->right) &&
       ((n->right->kind & kFlagFloating) ? n->right->fvalue == 0 : n->right->value == 0)) {
     f_.reporter.report(390);
@@ -587,6 +595,25 @@ Node* ExprCode::optConstNode(Node* n) {
     }
     return n;
   }
+  if ((op == 15 || op == 16) && FoldInteger(R) && !FoldConstant(c1)) {
+    // A constant term further down the left chain of + and - joins R.
+    Node* owner = P;
+    Node* walk = FoldTemporary(P->left) && !(P->left->kind & kFlagMem) ? P->left->producer : nullptr;
+    if (OpOf(P) != 15 && OpOf(P) != 16) walk = nullptr;
+    while (walk && walk->code != kNodeReOp && (OpOf(walk) == 15 || OpOf(walk) == 16) && walk->reop &&
+           n->reop && walk->reop->typeCode == n->reop->typeCode) {
+      if (FoldInteger(walk->right)) {
+        Leaf* c = optConstLeaf(OpOf(walk) == op ? 15 : 16, R, walk->right, t);
+        if (!c) return nullptr;
+        n->right = c;
+        owner->left = walk->left;
+        if (FoldTemporary(owner->left)) owner->left->consumer = owner;
+        return n;
+      }
+      owner = walk;
+      walk = FoldTemporary(walk->left) && !(walk->left->kind & kFlagMem) ? walk->left->producer : nullptr;
+    }
+  }
   if (!FoldConstant(R) || !FoldConstant(c1)) return n;
   auto hoist = [&](Leaf* c) {
     P->right = c;
@@ -655,13 +682,47 @@ Node* ExprCode::optMem(Node* n) {
     }
     return toConv();
   }
-  // Bit-field reads and writes come with their own rewrites.
-  f_.reporter.report(701, "optBitField");
-  return nullptr;
+  // A bit-field read: a plain fetch unless an assignment or conversion
+  // takes it.
+  Node* c = n->reop ? n->reop->consumer : nullptr;
+  auto fetch = [&]() {
+    n->code = Operator(2).code;
+    n->left->kind |= kFlagMem;
+    return n;
+  };
+  if (!c || !(c->code & kNodeAssign)) return fetch();
+  const Type* ct = c->reop ? c->reop->type : nullptr;
+  if (ct && (ct->code & 0x20) && !(ct->code & 0xFFC0) && t && !(n->reop->typeCode & 0x20)) return fetch();
+  int cop = OpOf(c);
+  if ((cop == 1 || cop == 2 || cop == 3) && FoldTemporary(a) && !(a->kind & kFlagMem) && a->producer) {
+    Node* p = a->producer;
+    p->reop->kind |= kFlagMem;
+    p->reop->consumer = n->reop->consumer;
+    return p;
+  }
+  if (c->left == n->reop) return n;
+  return fetch();
 }
 
 Node* ExprCode::optAssign(Node* n) {
+  // A struct result stored in a named object whose value is not used: the
+  // callee writes straight into the object.
+  Leaf* v0 = n->right;
+  Leaf* t0 = n->left;
+  if (!(n->reop && n->reop->consumer) && FoldTemporary(v0) && v0->producer && OpOf(v0->producer) == kOpHidden &&
+      t0 && (t0->kind & kFlagSymbol) && !(t0->kind & kFlagMem) && FoldTemporary(v0->producer->left)) {
+    Node* callNode = v0->producer->left->producer;
+    Node* last = callNode ? callNode->args : nullptr;
+    while (last && last->args) last = last->args;
+    Node* addr = last && FoldTemporary(last->reop) ? last->reop->producer : nullptr;
+    if (addr && OpOf(addr) == 37 && addr->left == v0->producer->right) {
+      addr->left = t0;
+      callNode->reop->consumer = nullptr;
+      return optCallArgs(callNode);
+    }
+  }
   if (!optOperand(n, 1) || !optOperand(n, 2)) return nullptr;
+
   const Leaf* target = n->left;
   Leaf* value = n->right;
   const Type* tt = target ? target->type : nullptr;
@@ -683,6 +744,9 @@ Node* ExprCode::optAssign(Node* n) {
   }
   if (pt && (target->kind & ~kFlagMem) == kLeafResult && (pt->code & 0x20) && vt && vt->code != pt->code)
     insConvNode(n, pt, 2);
+  // A store into a bit field.
+  if (target && (target->kind & kFlagMem) && FoldTemporary(target) && pt && pt->kind == kKindBitField)
+    return optBitAssign(n, pt);
   return n;
 }
 
@@ -704,6 +768,9 @@ Node* ExprCode::optConv(Node* n) {
 
 Node* ExprCode::optAddr(Node* n) {
   Leaf* a = n->left;
+  // An inline or builtin function has no address.
+  if (a && (a->kind & ~kFlagMem) == kLeafFunction && a->symbol && f_.inlines && f_.inlines->entryOf(a->symbol))
+    f_.reporter.report(385, a->symbol->name ? a->symbol->name : "");
   if (FoldTemporary(a) && a->producer && OpOf(a->producer) == 32) {
     Node* ld = a->producer;
     if (!optOperand(ld, 1)) return nullptr;

@@ -96,6 +96,48 @@ const Type* ExprCode::arithType(const Type* a, const Type* b) {
 void ExprCode::resolveOperand(Node* n) {
   if (n && n->code == kNodeReOp && n->reop && (n->reop->kind & ~kFlagMem) == kLeafUndefined)
     n->reop = resolveUndefIdent(n->reop, true);
+  if (n && n->code == kNodeReOp && n->reop && (n->reop->kind & ~kFlagMem) == kLeafString) stringLiteral(n);
+}
+
+void ExprCode::stringLiteral(Node* n) {
+  if (!decls) return;
+  const Leaf* pieces = n->reop;
+  std::int32_t count = 1;
+  for (const Leaf* p = pieces; p; p = p->next) count += p->count;
+  TypeTable& types = decls->types;
+  Type* c = types.basic(f_.settings.plainCharUnsigned ? kUChar : kChar);
+  Type* cc = types.makeQualType(c, kKindConst);
+  Type* a = types.makeArrayType(cc, count, false);
+  if (!a) return;
+  int constSize = f_.sections.inUse[kConst] + 1;
+  bool inFunction = decls->function.open;
+  Symbol* s = f_.arenas.make<Symbol>(inFunction ? 3 : 2);
+  s->cls = kClassStatic;
+  s->number = f_.ir.newStatic();
+  s->type = a;
+  s->memory = static_cast<std::uint8_t>(constSize);
+  s->name = "";
+  // The literal's static object: its line and its characters.
+  f_.ir.writeRecord(f_.ir.collectingInline ? "\t@..S%u,\"\",%u,5,%u,%d,3\n" : "\tS%u,\"\",%u,%u,%u,%d,3\n",
+                    unsigned{s->number}, unsigned{a->index},
+                    f_.ir.collectingInline ? unsigned{decls->blockNumber()} : inFunction ? 3u : 5u,
+                    f_.ir.collectingInline ? constSize : int{decls->blockNumber()}, constSize);
+  for (const Leaf* p = pieces; p; p = p->next) f_.ir.writeRecord("\t,%c%s\n", p->next ? 'S' : 'Z', p->text);
+  Leaf* object = f_.arenas.make<Leaf>(7);
+  object->kind = kLeafStatic;
+  object->symbol = s;
+  object->type = a;
+  object->typeCode = a->code;
+  Type* p = types.makePtrType(cc, PointerKindForSize(constSize, f_.settings.memoryModel));
+  Leaf* r = f_.arenas.make<Leaf>(7);
+  r->kind = kLeafTemporary;
+  r->producer = n;
+  r->type = p;
+  r->typeCode = p ? p->code : 0;
+  n->code = Operator(kIxAddr).code;
+  n->left = object;
+  n->right = nullptr;
+  n->reop = r;
 }
 
 Node* ExprCode::binary(Node* l, Node* r, int op, const Type* t) {
@@ -558,6 +600,10 @@ Node* ExprCode::logic(Node* l, Node* r, int op) {
       return x;
     }
   }
+  // Both operands become conditions.
+  if (!l->reop || !l->reop->type || Plain(l->reop->type)->index != kBool) l = makeBoolNode(l);
+  if (!r->reop || !r->reop->type || Plain(r->reop->type)->index != kBool) r = makeBoolNode(r);
+  if (!l || !r) return nullptr;
   return binary(l, r, op, standard(kBool));
 }
 
@@ -605,6 +651,9 @@ Node* ExprCode::cond(Node* c, Node* t, Node* e) {
     if (b->index != kBool) insConvNode(pair, type, 2);
   }
   if (!pair) return nullptr;
+  // The condition is tested as a condition.
+  if (!c->reop || !c->reop->type || Plain(c->reop->type)->index != kBool) c = makeBoolNode(c);
+  if (!c) return nullptr;
   return bothBool ? binary(c, pair, kOpQuLog, standard(kBool)) : binary(c, pair, 50, type);
 }
 
@@ -859,6 +908,15 @@ Node* ExprCode::member(Node* e, const NameRecord* name, bool arrow) {
     f_.reporter.report(arrow ? 251 : 250, name->name);
     return nullptr;
   }
+  if (!s->members) {
+    // A struct or union without its body.
+    const Leaf* el = e->code == kNodeReOp ? e->reop : (OpOf(e) == kIxAddr ? e->left : nullptr);
+    if (el && (el->kind & kFlagSymbol) && el->symbol && el->symbol->name && *el->symbol->name)
+      f_.reporter.report(253, el->symbol->name, arrow ? "->" : ".");
+    else
+      f_.reporter.report(arrow ? 251 : 250, name->name);
+    return nullptr;
+  }
   // The wrong operator is reported; the access is still made.
   if (arrow && !viaPointer) f_.reporter.report(275);
   if (!arrow && viaPointer) f_.reporter.report(274);
@@ -888,7 +946,11 @@ Node* ExprCode::member(Node* e, const NameRecord* name, bool arrow) {
     mt = decls->types.makeQualType(mt, kKindVolatile);
   Leaf* off = f_.arenas.make<Leaf>(7);
   const Type* ot = offsetType(TypeOfNode(base));
-  std::uint32_t offset = m->type && m->type->kind == kKindBitField ? m->offset / 8 : m->offset;
+  // A bit field's offset counts bits; the access addresses its unit.
+  std::uint32_t unitBits = m->type ? m->type->size * 8 : 0;
+  std::uint32_t offset = m->type && m->type->kind == kKindBitField && unitBits
+                             ? m->offset / unitBits * m->type->size
+                             : m->offset;
   off->kind = ot->size == 4 ? kLeafULongConst : kLeafUIntConst;
   off->type = ot;
   off->typeCode = ot->code;
@@ -943,28 +1005,17 @@ Node* ExprCode::cast(const Type* t, Node* e) {
 
 Node* ExprCode::comma(Node* l, Node* r) {
   if (!l || !r) return nullptr;
+  if (r->code != kNodeReOp && OpOf(r) == kIxNot && r->left) {
+    // l , !x is !(l , x).
+    Node* x = TempLeaf(r->left) ? r->left->producer : trees_.makeLeafNode(r->left);
+    Node* inner = comma(l, x);
+    if (!inner) return nullptr;
+    r->left = inner->reop;
+    if (TempLeaf(r->left)) r->left->consumer = r;
+    return r;
+  }
   if (r->code & kNodeCondition) return binary(l, r, 49, standard(kBool));
   return binary(l, r, kIxComma, r->reop ? r->reop->type : nullptr);
-}
-
-Node* ExprCode::call(Node* fn) {
-  if (!fn) return nullptr;
-  Leaf* l = valueOf(fn);
-  if (l && fn->code == kNodeReOp && (l->kind & ~kFlagMem) == kLeafUndefined) {
-    fn->reop = resolveUndefIdent(l, false);
-    if (decls && fn->reop->type)
-      fn = unary(fn, kIxAddr,
-                 decls->types.makePtrType(table(fn->reop->type), PointerKindForSize(0, f_.settings.memoryModel)));
-  }
-  // The callee designates a function through a pointer; the arguments and
-  // the call's own checks come with the call code.
-  const Type* t = TypeOfNode(fn);
-  const Type* callee = IsPointer(t) ? Plain(t->target) : t;
-  if (!IsFunction(callee)) {
-    f_.reporter.report(272);
-    return nullptr;
-  }
-  return unary(fn, 53, callee->target);
 }
 
 Node* ExprCode::sizeofType(const Type* t) {

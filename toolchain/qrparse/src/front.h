@@ -18,6 +18,7 @@
 namespace qrparse {
 
 class Arenas;
+class InlineLibrary;
 class IrWriter;
 class Lexer;
 class Macros;
@@ -71,6 +72,8 @@ struct Front {
 
   // Nonzero while an initializer is being read (set by the initializer code).
   unsigned initializerMode = 0;
+  // Inline functions and builtin libraries of the run.
+  std::shared_ptr<InlineLibrary> inlines;
   // Compile-mode #pragma lines, macro-expanded, go here when set.
   std::function<void(Front&, const std::string&)> pragmaHandler;
 

@@ -1,10 +1,12 @@
 // Function definitions: the opening records with the type, parameter and
 // symbol lines, return points, the closing records and the missing-return
 // check; undeclared names used in a body.
+#include <algorithm>
 #include <cstring>
 #include <string>
 
 #include "arena.h"
+#include "charclass.h"
 #include "declare.h"
 #include "decspec.h"
 #include "front.h"
@@ -228,7 +230,9 @@ void Declarations::beginFunction(const char* name, std::uint16_t hash, const Dec
   bool declaredBefore = false;
   std::uint8_t storage = dec_.storage();
   bool isStatic = storage & kStoreStatic;
-  if (old) {
+  // A name a pragma entered (inline, disinterrupt) has no type yet.
+  bool marked = old && old->cls == kClassFunction && !old->type;
+  if (old && !marked) {
     const Type* ot = TypeTable::skipTypedefs(const_cast<Type*>(old->type));
     while (ot && IsAttribute(ot)) ot = ot->target;
     if (old->cls != kClassFunction || !(old->flags & kSymExternOnly) || !ot || ot->kind != kind ||
@@ -277,6 +281,12 @@ void Declarations::beginFunction(const char* name, std::uint16_t hash, const Dec
   returnedValue = false;
 
   f_.source.WriteLineRecord();
+  if (s->disinterrupt) {
+    if (f_.ir.collectingInline)
+      f_.reporter.report(616);
+    else
+      f_.ir.writeRecord("DISINT,%d\n", s->disinterrupt - 1);
+  }
   f_.ir.writeRecord("{,1\nBEGIN,%.*s\n", 1023, s->name);
   if (kind == kKindFunctionR)
     f_.ir.writeRecord("\t%u,x,\"%.*s\",%d,%u,%d\n", unsigned{fn->index}, 1023, s->name, bank,
@@ -396,6 +406,50 @@ Symbol* Declarations::implicitFunction(const char* name, std::uint16_t hash, con
     f_.ir.writeRecord("\t@%s,\"%s\",%u,6,%d,%d,0\n", s->asmName, s->name, unsigned{t->index},
                       d > 0 ? int{blockNumber()} : 0, size);
   return s;
+}
+
+void Declarations::markDisinterrupt(const char* name, std::uint8_t mark) {
+  std::uint16_t hash = HashName(name);
+  Scope& scope = scopes_[hash & 31];
+  Symbol* s = findObject(scope, hash, name);
+  if (!s) {
+    s = implicitFunction(name, hash, nullptr, false);
+    s->disinterrupt = mark;
+    return;
+  }
+  if (s->cls != kClassFunction || (s->disinterrupt && s->disinterrupt != mark)) {
+    f_.reporter.report(262, name);
+    return;
+  }
+  s->disinterrupt = mark;
+}
+
+Symbol* Declarations::fileScopeObject(const char* name) {
+  std::uint16_t hash = HashName(name);
+  return findObject(scopes_[hash & 31], hash, name);
+}
+
+void Declarations::declareIoName(const char* name, std::uint32_t address) {
+  std::uint16_t hash = HashName(name);
+  Scope& scope = scopes_[hash & 31];
+  if (findObject(scope, hash, name)) {
+    f_.reporter.report(262, name);
+    return;
+  }
+  Symbol* s = f_.arenas.make<Symbol>(2);
+  std::string shortName(name, std::min<std::size_t>(std::strlen(name), 1023));
+  s->name = f_.arenas.saveString(2, shortName);
+  s->asmName = f_.arenas.saveString(2, "_" + shortName);
+  s->hash = hash;
+  s->cls = kClassGlobal;
+  s->flags = kSymIo | kSymExternOnly;
+  // An io entry without target: the later declaration gives the type.
+  Type* io = f_.arenas.make<Type>(2);
+  io->kind = kKindIo;
+  io->address = address;
+  s->type = io;
+  s->next = scope.objects;
+  scope.objects = s;
 }
 
 }  // namespace qrparse

@@ -16,6 +16,8 @@
 #include "tree.h"
 #include "lexer.h"
 #include "parser.h"
+#include "initdata.h"
+#include "statements.h"
 
 namespace qrparse {
 
@@ -32,6 +34,7 @@ struct Expr {
   bool isConstant;
   bool isUnsigned;
   bool postfix;  // ++ and -- after the operand
+  bool argList;  // a call's argument list: left the first, right the rest
   std::int32_t value;
   // The operator records for the code generator; a constant folds to a
   // value-only Node over its constant Leaf.
@@ -51,7 +54,7 @@ struct SemValue {
 
 class GrammarActions {
  public:
-  explicit GrammarActions(Front& f) : dec(f), f_(f), trees_(f), code_(f, trees_) {}
+  explicit GrammarActions(Front& f) : dec(f), f_(f), trees_(f), code_(f, trees_), stmts_(f, code_, trees_), init_(f, code_, trees_) {}
 
   int lex(SemValue& v);
   void syntaxError(const char* message);
@@ -85,6 +88,34 @@ class GrammarActions {
   Expr* constantExpr(Expr* e);
 
   void directiveEnd(std::uint32_t which, Expr* e);
+  // A call's arguments, first and the rest.
+  Expr* argumentList(Expr* first, Expr* rest);
+
+  // Statements.
+  void ifHead(Expr* cond);
+  void elseMark();
+  void endIf(bool withElse);
+  void switchHead(Expr* e);
+  void switchEnd();
+  void caseLabel(Expr* value);
+  void defaultLabel();
+  void loopHead(Expr* cond, int kind);
+  void forInit(Expr* e);
+  void forStep(Expr* e);
+  void loopEnd(int kind);
+  void doStart();
+  void doEnd(Expr* cond);
+  void breakStatement();
+  void continueStatement();
+  void userLabel(const TokenValue& t, bool isDefinition);
+  void emptyStatement();
+
+  // Initializers.
+  void beginInit(bool simple);
+  void initValue(Expr* e);
+  void initOpen();
+  void initClose();
+  void endInit();
   void statement(Expr* e);
   // An expression statement, after which its tree is released.
   void endStatement(Expr* e);
@@ -153,8 +184,12 @@ class GrammarActions {
   Expr* sizeExpr(Node* n);
   bool readAsmText(std::uint32_t kind);
   Front& f_;
+  // The statement code runs inside function bodies only.
+  bool inBody();
   Trees trees_;
   ExprCode code_;
+  Statements stmts_;
+  Initializer init_;
 };
 
 // One parse; 0 when the whole input was accepted.

@@ -143,7 +143,7 @@ postfix_expr : postfix_expr YDEC  { $$.e = g.unary(YDEC, $1.e, true); }
     ;
 argument_list : assignment_expr
     ;
-argument_list : assignment_expr YCOMMA argument_list  { $$.e = g.binary(YCOMMA, $1.e, $3.e); }
+argument_list : assignment_expr YCOMMA argument_list  { $$.e = g.argumentList($1.e, $3.e); }
     ;
 unary_expr : postfix_expr
     ;
@@ -251,13 +251,13 @@ init_declarator_list : init_declarator_list YCOMMA init_declarator
     ;
 init_declarator : declarator  { g.declared($1, false); }
     ;
-scalar_init_mark : %empty
+scalar_init_mark : %empty  { g.beginInit(true); }
     ;
-init_declarator : init_declarator_head scalar_init_mark assignment_expr  { g.dec.popDec(); }
+init_declarator : init_declarator_head scalar_init_mark assignment_expr  { g.initValue($3.e); g.endInit(); g.dec.popDec(); }
     ;
-brace_init_mark : %empty
+brace_init_mark : %empty  { g.beginInit(false); }
     ;
-init_declarator : init_declarator_head YLBRACE brace_init_mark initializer_list optional_comma YRBRACE  { g.dec.popDec(); }
+init_declarator : init_declarator_head YLBRACE brace_init_mark initializer_list optional_comma YRBRACE  { g.endInit(); g.dec.popDec(); }
     ;
 init_declarator_head : declarator YASSIGN  { g.declared($1, true); g.dec.pushDec(); }
     ;
@@ -429,11 +429,11 @@ initializer_list : initializer
     ;
 initializer_list : initializer_list YCOMMA initializer
     ;
-initializer : assignment_expr
+initializer : assignment_expr  { g.initValue($1.e); }
     ;
-nested_brace_mark : %empty
+nested_brace_mark : %empty  { g.initOpen(); }
     ;
-initializer : YLBRACE nested_brace_mark initializer_list optional_comma YRBRACE
+initializer : YLBRACE nested_brace_mark initializer_list optional_comma YRBRACE  { g.initClose(); }
     ;
 optional_comma : %empty
     ;
@@ -455,15 +455,15 @@ statement : asm_statement
     ;
 statement : error  { g.event("error"); g.dec.clearDec(); }
     ;
-label_mark : %empty
+label_mark : %empty  { g.userLabel($-1.tok, true); }
     ;
 labeled_statement : YIDENTIFIER YCOLON label_mark statement
     ;
-case_mark : %empty
+case_mark : %empty  { g.caseLabel($-1.e); }
     ;
 labeled_statement : YCASE constant_expr YCOLON case_mark statement
     ;
-default_mark : %empty
+default_mark : %empty  { g.defaultLabel(); }
     ;
 labeled_statement : YDEFAULT YCOLON default_mark statement
     ;
@@ -487,49 +487,49 @@ statement_list : statement
     ;
 statement_list : statement_list statement
     ;
-expression_statement : YSEMI
+expression_statement : YSEMI  { g.emptyStatement(); }
     ;
 expression_statement : expr YSEMI  { g.endStatement($1.e); }
     ;
-selection_statement : if_head statement  { g.event("end if"); }
+selection_statement : if_head statement  { g.event("end if"); g.endIf(false); }
     ;
-else_mark : %empty  { g.event("else"); }
+else_mark : %empty  { g.event("else"); g.elseMark(); }
     ;
-selection_statement : if_head statement YELSE else_mark statement  { g.event("end if-else"); }
+selection_statement : if_head statement YELSE else_mark statement  { g.event("end if-else"); g.endIf(true); }
     ;
-switch_mark : %empty
+switch_mark : %empty  { g.switchHead($-1.e); }
     ;
-selection_statement : YSWITCH YLPAREN expr YRPAREN switch_mark statement
+selection_statement : YSWITCH YLPAREN expr YRPAREN switch_mark statement  { g.switchEnd(); }
     ;
-if_head : YIF YLPAREN expr YRPAREN  { g.event("if"); g.statement($3.e); }
+if_head : YIF YLPAREN expr YRPAREN  { g.event("if"); g.statement($3.e); g.ifHead($3.e); }
     ;
-while_mark : %empty
+while_mark : %empty  { g.loopHead($-1.e, 2); }
     ;
-iteration_statement : YWHILE YLPAREN expr YRPAREN while_mark statement
+iteration_statement : YWHILE YLPAREN expr YRPAREN while_mark statement  { g.loopEnd(2); }
     ;
-do_mark : %empty
+do_mark : %empty  { g.doStart(); }
     ;
-iteration_statement : YDO do_mark statement YWHILE YLPAREN expr YRPAREN YSEMI
+iteration_statement : YDO do_mark statement YWHILE YLPAREN expr YRPAREN YSEMI  { g.doEnd($6.e); }
     ;
-iteration_statement : YFOR YLPAREN YSEMI for_condition for_step statement
+iteration_statement : YFOR YLPAREN YSEMI for_condition for_step statement  { g.loopEnd(4); }
     ;
-for_init_mark : %empty
+for_init_mark : %empty  { g.forInit($-1.e); }
     ;
-iteration_statement : YFOR YLPAREN expr YSEMI for_init_mark for_condition for_step statement
+iteration_statement : YFOR YLPAREN expr YSEMI for_init_mark for_condition for_step statement  { g.loopEnd(4); }
     ;
-for_condition : YSEMI
+for_condition : YSEMI  { g.loopHead(nullptr, 4); }
     ;
-for_condition : expr YSEMI
+for_condition : expr YSEMI  { g.loopHead($1.e, 4); }
     ;
 for_step : YRPAREN
     ;
-for_step : expr YRPAREN
+for_step : expr YRPAREN  { g.forStep($1.e); }
     ;
-jump_statement : YGOTO YIDENTIFIER YSEMI
+jump_statement : YGOTO YIDENTIFIER YSEMI  { g.userLabel($2.tok, false); }
     ;
-jump_statement : YCONTINUE YSEMI
+jump_statement : YCONTINUE YSEMI  { g.continueStatement(); }
     ;
-jump_statement : YBREAK YSEMI
+jump_statement : YBREAK YSEMI  { g.breakStatement(); }
     ;
 jump_statement : YRETURN YSEMI  { g.returnStatement(nullptr); }
     ;

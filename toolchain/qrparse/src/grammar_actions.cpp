@@ -1,9 +1,12 @@
 // The actions of the C grammar and the parser object built on them.
 #include <cstdarg>
+#include <vector>
 
 #include "arena.h"
 #include "front.h"
 #include "grammar.h"
+#include "inline.h"
+#include "pragmas.h"
 #include "preproc.h"
 #include "source.h"
 
@@ -132,9 +135,19 @@ void GrammarActions::buildNode(Expr* e, int op, std::uint32_t assignOp) {
     case LBRACK:
       e->node = code_.index(l, r);
       return;
-    case LPAREN:
-      e->node = code_.call(l);
+    case LPAREN: {
+      std::vector<Node*> args;
+      for (Expr* a = e->right; a; a = a->argList ? a->right : nullptr) {
+        Expr* one = a->argList ? a->left : a;
+        if (!one || !one->node) {
+          e->node = nullptr;
+          return;
+        }
+        args.push_back(one->node);
+      }
+      e->node = code_.callWith(l, args.data(), static_cast<int>(args.size()));
       return;
+    }
     case DOT:
     case ARROW:
       e->node = code_.member(l, e->right ? e->right->name : nullptr, op == ARROW);
@@ -463,11 +476,137 @@ void GrammarActions::statement(Expr* e) {
 
 void GrammarActions::endStatement(Expr* e) {
   statement(e);
-  if (e && e->node && decls && decls->function.open) {
-    code_.decls = decls;
+  if (e && e->node && inBody()) {
+    stmts_.expressionStatement();
     code_.emitStatement(e->node, "expr");
   }
   f_.arenas.resetArea(7);
+}
+
+Expr* GrammarActions::argumentList(Expr* first, Expr* rest) {
+  if (!first || !rest) return nullptr;
+  Expr* e = make();
+  e->op = COMMA;
+  e->argList = true;
+  e->left = first;
+  e->right = rest;
+  return e;
+}
+
+bool GrammarActions::inBody() {
+  if (!decls || !decls->function.open) return false;
+  code_.decls = decls;
+  stmts_.decls = decls;
+  return true;
+}
+
+void GrammarActions::beginInit(bool simple) {
+  if (!decls) return;
+  code_.decls = decls;
+  init_.decls = decls;
+  init_.begin(simple);
+}
+
+void GrammarActions::initValue(Expr* e) {
+  if (decls) init_.value(e ? e->node : nullptr);
+}
+
+void GrammarActions::initOpen() {
+  if (decls) init_.openBrace();
+}
+
+void GrammarActions::initClose() {
+  if (decls) init_.closeBrace();
+}
+
+void GrammarActions::endInit() {
+  if (!decls) return;
+  code_.decls = decls;
+  init_.end();
+}
+
+void GrammarActions::emptyStatement() {
+  if (inBody()) stmts_.expressionStatement();
+}
+
+void GrammarActions::ifHead(Expr* cond) {
+  if (inBody()) stmts_.ifHead(cond ? cond->node : nullptr);
+}
+
+void GrammarActions::elseMark() {
+  if (inBody()) stmts_.elseMark();
+}
+
+void GrammarActions::endIf(bool withElse) {
+  if (inBody()) stmts_.endIf(withElse);
+}
+
+void GrammarActions::switchHead(Expr* e) {
+  if (inBody()) stmts_.switchHead(e ? e->node : nullptr);
+}
+
+void GrammarActions::switchEnd() {
+  if (inBody()) stmts_.switchEnd();
+}
+
+void GrammarActions::caseLabel(Expr* value) {
+  if (!inBody()) return;
+  const Leaf* k = value && value->node && value->node->code == kNodeReOp ? value->node->reop : nullptr;
+  if (value && !k) {
+    // A constant the parser folded without a typed tree.
+    Leaf* l = f_.arenas.make<Leaf>(7);
+    l->kind = value->isUnsigned ? kLeafULongConst : kLeafLongConst;
+    l->type = code_.standard(value->isUnsigned ? kULong : kLong);
+    l->typeCode = l->type->code;
+    l->value = value->value;
+    k = l;
+  }
+  stmts_.caseLabel(true, k);
+}
+
+void GrammarActions::defaultLabel() {
+  if (inBody()) stmts_.caseLabel(false, nullptr);
+}
+
+void GrammarActions::loopHead(Expr* cond, int kind) {
+  if (cond) statement(cond);
+  if (inBody()) stmts_.loopHead(cond ? cond->node : nullptr, kind);
+}
+
+void GrammarActions::forInit(Expr* e) {
+  if (e && e->node && inBody()) {
+    statement(e);
+    code_.emitStatement(e->node, "for 1st expression");
+  }
+}
+
+void GrammarActions::forStep(Expr* e) {
+  if (inBody()) stmts_.forStep(e ? e->node : nullptr);
+}
+
+void GrammarActions::loopEnd(int kind) {
+  if (inBody()) stmts_.loopEnd(kind);
+}
+
+void GrammarActions::doStart() {
+  if (inBody()) stmts_.doStart();
+}
+
+void GrammarActions::doEnd(Expr* cond) {
+  if (cond) statement(cond);
+  if (inBody()) stmts_.doEnd(cond ? cond->node : nullptr);
+}
+
+void GrammarActions::breakStatement() {
+  if (inBody()) stmts_.breakStatement();
+}
+
+void GrammarActions::continueStatement() {
+  if (inBody()) stmts_.continueStatement();
+}
+
+void GrammarActions::userLabel(const TokenValue& t, bool isDefinition) {
+  if (inBody()) stmts_.userLabel(t.name, isDefinition);
 }
 
 void GrammarActions::endDeclaration() { f_.arenas.resetArea(7); }
@@ -505,8 +644,14 @@ void GrammarActions::openBlock() {
 }
 
 void GrammarActions::closeBlock() {
+  bool functionEnds = dec.blockDepth() == 1 && inBody();
+  if (functionEnds) stmts_.endFunction();
   if (decls) decls->closeBlock();
   dec.closeBlock();
+  if (functionEnds) {
+    f_.arenas.resetArea(6);
+    if (f_.inlines) f_.inlines->functionEnd();
+  }
 }
 
 void GrammarActions::endPrototype() {
@@ -518,7 +663,10 @@ void GrammarActions::recover() {
 }
 
 void GrammarActions::functionBody(const SemValue& declarator) {
-  if (decls) decls->beginFunction(declarator.name, declarator.hash, declarator.ops);
+  if (!decls) return;
+  // An inline function's body is recorded from its first record on.
+  if (f_.inlines && declarator.name) f_.inlines->functionStart(decls->fileScopeObject(declarator.name), declarator.name);
+  decls->beginFunction(declarator.name, declarator.hash, declarator.ops);
 }
 
 void GrammarActions::openStruct(std::uint32_t kind, const TokenValue* tag) {
@@ -626,7 +774,13 @@ class GrammarParser : public Parser {
     Declarations decls(f_, g.dec);
     g.decls = &decls;
     f_.lexer.typedefLookup = [&g](const NameRecord& name) { return g.typedefName(name); };
+    f_.pragmaHandler = [&decls, &g](Front& f, const std::string& text) { DoPragma(f, &decls, &g.dec, text); };
+    if (!f_.inlines) f_.inlines = std::make_shared<InlineLibrary>(f_);
+    f_.inlines->decls = &decls;
+    for (const std::string& file : f_.settings.builtinFiles) f_.inlines->readBuiltinFile(0, file);
     RunGrammar(g);
+    f_.inlines->decls = nullptr;
+    f_.pragmaHandler = nullptr;
     f_.lexer.typedefLookup = nullptr;
     decls.closeFileScope();
   }

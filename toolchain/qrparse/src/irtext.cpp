@@ -9,9 +9,6 @@
 
 namespace qrparse {
 
-namespace {
-
-std::string IrFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string IrFormat(const char* format, ...) {
   va_list args, copy;
   va_start(args, format);
@@ -24,6 +21,8 @@ std::string IrFormat(const char* format, ...) {
   text.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
   return text;
 }
+
+namespace {
 
 char SizeLetter(const Type* type) {
   std::uint32_t size = type ? type->size : 0;

@@ -13,6 +13,9 @@ struct Front;
 struct Leaf;
 class OutStream;
 
+// printf into a string.
+std::string IrFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
 class IrWriter {
  public:
   explicit IrWriter(Front& f) : f_(f) {}
@@ -35,12 +38,16 @@ class IrWriter {
 
   // Counters (16-bit, from 1).
   std::uint16_t newLabel();
+  // The number the next newLabel() gives.
+  std::uint16_t peekLabel() const { return labels_; }
   std::uint16_t newParam() { return params_++; }
   std::uint16_t newAuto() { return autos_++; }
   std::uint16_t newStatic() { return statics_++; }
   std::uint16_t newAdeclCall() { return adeclCalls_++; }
   std::uint16_t newBlock() { return blocks_++; }
   std::uint16_t nextTemporary() const { return temporaries_; }
+  // A temporary number whose table line the caller writes itself.
+  std::uint16_t takeTemporaryNumber() { return temporaries_++; }
   // Temporaries, parameters, automatics and blocks start again at 1 for the
   // next function; labels, statics and call numbers go on.
   void endFunction();

@@ -318,6 +318,7 @@ void Reporter::clearSuppressed() {
 
 void Reporter::report(int number, ...) {
   if (suppressed(number)) return;
+  if (quiet && number >= 200 && number < 700) return;
   bool warning = number >= 500 && number < 700;
   if (warning && f_.settings.warnLevel == 0) return;
   const char* format = MessageFormat(number);

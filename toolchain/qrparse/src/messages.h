@@ -46,6 +46,11 @@ class Reporter {
   void suppress(int number);
   void unsuppress(int number);
   void clearSuppressed();
+  const std::vector<int>& suppressedChain(int i) const { return suppressed_[static_cast<std::size_t>(i) % 10]; }
+
+  // While set, errors and warnings are dropped (a trial layout); fatal and
+  // internal messages still stop the run.
+  bool quiet = false;
 
  private:
   void emit(int number, const std::string& text);

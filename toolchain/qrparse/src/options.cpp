@@ -419,7 +419,7 @@ class OptionReader {
         break;
       case Opt::Xp:
         if (*arg == "1" || *arg == "2" || *arg == "4")
-          s.packing = static_cast<std::uint8_t>((*arg)[0] - '0');
+          s.packing = s.commandPacking = static_cast<std::uint8_t>((*arg)[0] - '0');
         else
           f_.reporter.report(501, word.c_str());
         break;

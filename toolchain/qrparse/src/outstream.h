@@ -21,6 +21,8 @@ class OutStream {
     put(bytes);
     last_ = bytes.back();
   }
+  // Bytes as they are, line ends included (a file in text mode adds no CR).
+  virtual void writeBinary(std::string_view bytes) { write(bytes); }
   // True when nothing was written yet or the last byte was a newline.
   bool atLineStart() const { return last_ == '\n'; }
   virtual bool failed() const = 0;
@@ -56,6 +58,7 @@ class FileStream : public OutStream {
   bool isOpen() const { return file_.isOpen(); }
   const std::string& name() const { return file_.name(); }
   bool failed() const override { return file_.failed(); }
+  void writeBinary(std::string_view bytes) override { file_.write(bytes); }
 
   // Writes out what is buffered and, for an atomic file, renames it over
   // the target.  False (the target unchanged) on any failure.

@@ -5,6 +5,7 @@
 
 #include "arena.h"
 #include "front.h"
+#include "inline.h"
 #include "grammar.h"
 #include "irtext.h"
 #include "macros.h"
@@ -104,8 +105,9 @@ class Run {
     if (s.keepComments && !compile) s.mode |= 0x80;
     if (compile && f_.sections.given) f_.sections.WriteSectionDefaults(f_);
     if (compile && s.builtinLibrary) {
-      if (!f_.libraryText.openTemporary(s.tempDir, "TQ")) f_.reporter.report(122);
-      f_.ir.setStream(&f_.libraryText);
+      // The library's text is gathered and written with its index at the end.
+      f_.inlines = std::make_shared<InlineLibrary>(f_);
+      f_.inlines->libraryStart();
     }
     // The parser also evaluates #if expressions in a preprocess-only run.
     f_.parser = MakeGrammarParser(f_);
@@ -114,6 +116,7 @@ class Run {
       return;
     }
     f_.parser->parseUnit();
+    if (s.builtinLibrary && f_.inlines) f_.inlines->libraryEnd();
   }
 
   // The two lines appended to the .ver file that the driver wrote.

@@ -44,6 +44,13 @@ struct Sections {
   int functionDisplacement = 3;
   int pidDisplacement = 3;
   int pointerSize = 3;
+  // Open position-independence regions (their size numbers, 0 for none)
+  // and the sizes saved when they were opened.
+  int picRegion = 0;
+  int pidRegion = 0;
+  int savedFunction = 3;
+  int savedData = 3;
+  int savedPid = 3;
   // A -Z section option or -ms was given: the run writes the records.
   bool given = false;
 

@@ -54,7 +54,8 @@ struct Settings {
 
   std::uint8_t debugBits = 0;
   std::uint8_t memoryModel = 4;  // -ml 4, -ms 2
-  std::uint8_t packing = 2;      // -Xp
+  std::uint8_t packing = 2;      // -Xp, then #pragma pack
+  std::uint8_t commandPacking = 2;  // -Xp
   std::uint8_t regBank = 0;      // -Nb
   FuncAttr funcAttr = FuncAttr::Cdecl;
 

@@ -150,6 +150,9 @@ struct Symbol {
   std::uint8_t flags = 0;
   std::uint8_t memory = 0;
   std::int32_t value = 0;  // enumerators
+  bool warnedNoPrototype = false;  // functions: 582 was given
+  std::uint8_t disinterrupt = 0;   // functions: #pragma disinterrupt level + 1
+  bool inlineMarked = false;       // functions: #pragma inline
 };
 
 struct Node;

@@ -28,6 +28,7 @@ bool Derivable(const Type* t) {
     case kKindEnum:
     case kKindStruct:
     case kKindUnion:
+    case kKindBitField:  // the address of a bit-field member
       return true;
     default:
       return IsPointer(t) || IsAttribute(t) || IsFunction(t);
@@ -339,6 +340,31 @@ Type* TypeTable::makeIoType(Type* t, std::uint32_t address) {
   return e;
 }
 
+Type* TypeTable::chkIoType(Type* t, std::uint32_t* address) {
+  int quals = 0;
+  for (Type* w = t; w; w = w->target) {
+    if (w->kind == kKindTypedef) continue;
+    if (w->kind == kKindConst || w->kind == kKindVolatile) {
+      quals |= w->kind == kKindConst ? 1 : 2;
+      continue;
+    }
+    if (w->kind == kKindIo) {
+      if (!w->target) return nullptr;
+      *address = w->address;
+      Type* r = w->target;
+      if (quals & 1) r = makeQualType(r, kKindConst);
+      if (quals & 2) r = makeQualType(r, kKindVolatile);
+      return r;
+    }
+    if (w->kind == kKindArray) {
+      Type* inner = chkIoType(w->target, address);
+      return inner ? makeArrayType(inner, w->count, false) : nullptr;
+    }
+    return nullptr;
+  }
+  return nullptr;
+}
+
 Type* TypeTable::makeArrayType(Type* e, std::int32_t n, bool alsoPointToElement) {
   e = own(e);
   if (!e) return nullptr;
@@ -359,6 +385,12 @@ Type* TypeTable::makeArrayType(Type* e, std::int32_t n, bool alsoPointToElement)
   }
   Type* se = skipTypedefs(e);
   if (se && se->kind == kKindArray && se->count < 0) f_.reporter.report(243);
+  std::uint32_t ioAddress = 0;
+  if (Type* inner = chkIoType(e, &ioAddress)) {
+    // An array of io objects is an io array at that address.
+    Type* a = makeArrayType(inner, n, alsoPointToElement);
+    return a ? makeIoType(a, ioAddress) : nullptr;
+  }
   Type* a = newEntry(kKindArray);
   a->code = static_cast<std::uint16_t>((e->code & 0xFF) << 8 | 0x41);
   a->target = e;

@@ -54,6 +54,9 @@ class TypeTable {
   Type* makeDispType(Type* t, int kind);
   Type* makeIoType(Type* t, std::uint32_t address);
   Type* makeArrayType(Type* element, std::int32_t count, bool alsoPointToElement);
+  // The io part of a type: its target (re-qualified, arrays rebuilt over
+  // it) with the address, or null when there is none.
+  Type* chkIoType(Type* t, std::uint32_t* address);
   Type* bitFieldType(Type* base, int position, int width);
   // A function type with the given result and no parameter list; bank for
   // the register-bank kind.
@@ -87,6 +90,8 @@ class TypeTable {
   bool inTypedef = false;
   // Entries made from now on belong to a function body.
   bool inFunction() const { return blockLevel > 0; }
+  // A new function-local index for a type line written elsewhere.
+  std::uint16_t takeLocalIndex() { return local_++; }
   int blockLevel = 0;
   // A function definition ended: its entries are forgotten.
   void endFunction();

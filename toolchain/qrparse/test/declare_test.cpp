@@ -51,7 +51,7 @@ TEST_F(QrparseDeclare, PredefinedAndSharedTypes) {
       {"int a[4];\nint b[4];\n", {"\t64,a,6,1,4", "\t65,p,64,1", "\t@_a,\"a\",64,4,0,3,2", "\t@_b,\"b\",64,4,0,3,2"}},
       // Pointer to pointer, and a const object with its default pointer.
       {"char **pp;\nconst int k = 1;\n",
-       {"\t64,p,18,1", "\t@_pp,\"pp\",64,4,0,3,2", "\t65,c,6", "\t66,p,65,1", "\t@_k,\"k\",65,4,0,3,3"}},
+       {"\t64,p,18,1", "\t@_pp,\"pp\",64,4,0,3,2", "\t65,c,6", "\t66,p,65,1", "\t@_k,\"k\",65,4,0,3,3", "\t,s1"}},
       // A function declaration: its type line and symbol line.
       {"int f(void);\nint defined;\n",
        {"\t64,x,\"\",c,6,-1", "\t@_f,\"f\",64,6,0,3,0", "\t@_defined,\"defined\",6,4,0,3,2"}},
@@ -250,7 +250,7 @@ TEST_F(QrparseDeclare, MemorySizesPointersAndIo) {
       // 0x41, letter p) to their types under -ml.
       {"char __near c;\nconst char __tiny k = 1;\n",
        {},
-       {"\t64,p,2,1", "\t@_c,\"c\",2,4,0,2,2", "\t65,c,2", "\t66,p,65,1", "\t67,p,65,1", "\t@_k,\"k\",65,4,0,2,3"}},
+       {"\t64,p,2,1", "\t@_c,\"c\",2,4,0,2,2", "\t65,c,2", "\t66,p,65,1", "\t67,p,65,1", "\t@_k,\"k\",65,4,0,2,3", "\t,c1"}},
       {"char __near c;\n", {"-ms"}, {"\tN,0,n_code,n", "\t@_c,\"c\",2,4,0,2,2"}},
       // On a typedef the keyword is an attribute type of its own.
       {"typedef int __near NI;\nNI v;\n",
@@ -278,7 +278,7 @@ TEST_F(QrparseDeclare, BlockExternRefersToTheFileScopeObject) {
   // The definition's line is the last word on x: the block's extern
   // declaration writes no line of its own.
   EXPECT_EQ(tableLines("int x = 1;\nvoid f(void) { extern int x; }\n"),
-            (L{"\t@_x,\"x\",6,4,0,3,1", "\t64,x,\"f\",c,1,0", "\t@_f,\"f\",64,4,1,3,0"}));
+            (L{"\t@_x,\"x\",6,4,0,3,1", "\t,s1", "\t64,x,\"f\",c,1,0", "\t@_f,\"f\",64,4,1,3,0"}));
   EXPECT_EQ(last_.err, "");
   compile("int x;\nvoid f(void) { extern long x; }\n");
   EXPECT_EQ(last_.err, "C:\\a.c 2: QRPARSE-Error-262: Redeclaration of 'x'\n");

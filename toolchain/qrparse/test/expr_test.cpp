@@ -10,31 +10,7 @@ namespace {
 
 std::string BodyFixture(const std::string& name) { return TestData("body/" + name); }
 
-class QrparseBody : public QrparseTest {
- protected:
-  // The lines of a compile from the first "BEGIN" on, without position
-  // records.
-  std::vector<std::string> body(const std::string& source, const std::vector<std::string>& options = {}) {
-    std::vector<std::string> out;
-    bool in = false;
-    for (const std::string& line : Lines(compile(source, options))) {
-      if (line.rfind("BEGIN,", 0) == 0) in = true;
-      if (in && line.rfind("LINE,", 0) != 0 && line.rfind("FILE,", 0) != 0) out.push_back(line);
-    }
-    return out;
-  }
-  // The table lines (those that begin with a tab) of a compile.
-  std::vector<std::string> tableLines(const std::string& source) { return TableLines(compile(source)); }
-  // The operation records (neither table nor frame lines) of a compile.
-  std::vector<std::string> records(const std::string& source, const std::vector<std::string>& options = {}) {
-    std::vector<std::string> out;
-    for (const std::string& line : body(source, options))
-      if (!line.empty() && line[0] != '\t' && line.rfind("BEGIN,", 0) != 0 && line.rfind("END,", 0) != 0 &&
-          line != "},1" && line != "{,1")
-        out.push_back(line);
-    return out;
-  }
-};
+using QrparseBody = QrparseTest;
 
 using L = std::vector<std::string>;
 
@@ -254,6 +230,9 @@ TEST_F(QrparseBody, OperandErrors) {
       {"struct S { int m; } *p; int i;", "i = p.m;", "QRPARSE-Error-274: Illegal struct/union type, use '->'"},
       {"struct S { int m; } s; int i;", "i = s->m;", "QRPARSE-Error-275: Illegal struct/union pointer type, use '.'"},
       {"struct S { int m; } s; int i;", "i = s.n;", "QRPARSE-Error-278"},
+      // A struct without its body, named or reached otherwise.
+      {"struct T *q; int i;", "i = q->a;", "QRPARSE-Error-253: Undefined struct/union 'q', left of '->'"},
+      {"struct T *q[2]; int i;", "i = q[1]->a;", "QRPARSE-Error-251"},
       {"struct Q *q; int i;", "i = *q;", "QRPARSE-Error-254: Unknown size 'Q'"},
       {"const struct S { int m; } s;", "s.m = 1;", "QRPARSE-Error-296: Lvalue specifies const object"},
       {"struct S { int m; } const *cp;", "cp->m = 1;", "QRPARSE-Error-296: Lvalue specifies const object"},
@@ -315,6 +294,10 @@ TEST_F(QrparseBody, ConstantFolding) {
       {"y = x - -y;", {"+,@_x,@_y,T2", "=,@_y,T2,T1"}},
       {"y = -x + y;", {"-,@_y,@_x,T2", "=,@_y,T2,T1"}},
       {"y = (x + 1) + y;", {"+,@_x,@_y,T3", "+,T3,#1,T2", "=,@_y,T2,T1"}},
+      // A constant further down the left chain joins the outer one.
+      {"y = (x + 1 + y) + 2;", {"+,@_x,@_y,T3", "+,T3,#3,T2", "=,@_y,T2,T1"}},
+      {"y = x + 1 - y + 5;", {"-,@_x,@_y,T3", "+,T3,#6,T2", "=,@_y,T2,T1"}},
+      {"y = (x - 1 + y) - 2;", {"+,@_x,@_y,T3", "-,T3,#3,T2", "=,@_y,T2,T1"}},
       // Division by a zero constant leaves the dividend.
       {"y = x / 0;", {"=,@_y,@_x,T1"}},
       // A constant stored into a narrower object is converted.
@@ -334,41 +317,64 @@ TEST_F(QrparseBody, ConstantFolding) {
   EXPECT_TRUE(Contains(last_.err, "QRPARSE-Warning-510: Floating-point overflow")) << last_.err;
 }
 
-TEST_F(QrparseBody, OperatorsWithoutRewritesStopWithInternalError) {
-  // Comparisons, logical and conditional operators, commas and calls keep
-  // their place in the optimiser; until their rewrites exist they stop.
+TEST_F(QrparseBody, BitFieldStores) {
+  const std::string decls = "struct s { int a : 3; int b : 3; } v; struct l { long a : 3; long b : 3; } w; int x;\n";
   const struct {
     const char* statement;
-    const char* routine;
+    L records;
   } cases[] = {
-      {"x = a < b;", "optCompare"},      {"x = a && b;", "optLogical"}, {"x = a ? b : 1;", "optQuNode"},
-      {"x = (a, b);", "optCommaNode"},   {"x = g(1);", "optCallArgs"},  {"p = p + 1;", "optPtrAdd"},
-      {"x = p - p;", "optPtrDiff"},      {"x = !a;", "optNotNode"},
+      // 0 clears the field, all ones sets it, anything else is merged.
+      {"v.a = 0;", {"ADDR,@_v,,T3", "+,T3,#LU0,T2", "&=,*T2,#U8191,T1"}},
+      {"v.a = 7;", {"ADDR,@_v,,T3", "+,T3,#LU0,T2", "|=,*T2,#U57344,T1"}},
+      {"v.a = 5;",
+       {"ADDR,@_v,,T3", "+,T3,#LU0,T2", "=,T4,*T2,T4", "&,T4,#U8191,T5", "|,T5,#U40960,T6", "=,*T2,T6,T1"}},
+      // The stored value read back when it is used.
+      {"x = (v.b = 2);",
+       {"ADDR,@_v,,T4", "+,T4,#LU0,T3", "=,T5,*T3,T5", "&,T5,#U58367,T6", "|,T6,#U2048,T7", "=,*T3,T7,T2",
+        "=,T8,T3,T8", "=,T2,*T8,T2", "=,@_x,T2,T1"}},
+      // A condition stores 1 or 0.
+      {"v.a = x < 3;",
+       {"ADDR,@_v,,T3", "+,T3,#LU0,T2", "<,@_x,#3,T4", "FALSE,T4,,L2", "=,T5,*T2,T5", "&,T5,#U8191,T6",
+        "|,T6,#U8192,T7", "=,*T2,T7,T1", "JMP,L1", "LAB,L2", "&=,*T2,#U8191,T1", "LAB,L1"}},
+      // One field into another of a 4-byte unit: masked, shifted, merged.
+      {"w.a = w.b;",
+       {"ADDR,@_w,,T4", "+,T4,#LU0,T2", "ADDR,@_w,,T5", "+,T5,#LU0,T3", "=,T6,*T3,T6", "&,T6,#LU469762048,T7",
+        "<<,T7,#3,T8", "=,T9,*T2,T9", "&,T9,#LU536870911,T10", "|,T10,T8,T11", "=,*T2,T11,T1"}},
+      {"w.a = w.a | 4;",
+       {"ADDR,@_w,,T4", "+,T4,#LU0,T2", "ADDR,@_w,,T5", "+,T5,#LU0,T3", "=,T6,*T3,T6", "|,T6,#LU2147483648,T7",
+        "&,T7,#LU3758096384,T8", "=,T9,*T2,T9", "&,T9,#LU536870911,T10", "|,T10,T8,T11", "=,*T2,T11,T1"}},
+      // A compound assignment of a constant: the unit fetched twice, stored once.
+      {"v.a |= 4;",
+       {"ADDR,@_v,,T3", "+,T3,#LU0,T2", "=,T4,*T2,T4", "|,T4,#U32768,T5", "&,T5,#U57344,T6", "=,T7,*T2,T7",
+        "&,T7,#U8191,T8", "|,T8,T6,T9", "=,*T2,T9,T1"}},
+      // A field is read through its unit's address.
+      {"x = v.b;", {"ADDR,@_v,,T3", "+,T3,#LU0,T2", "=,@_x,*T2,T1"}},
   };
   for (const auto& c : cases) {
-    compile(std::string("int a, b, x, *p; int g(int);\nvoid f(void) { ") + c.statement + " }\n");
-    EXPECT_TRUE(Contains(last_.err, std::string("QRPARSE-Compiler Error-701: ") + c.routine))
-        << c.statement << last_.err;
+    EXPECT_EQ(records(decls + "void f(void) { " + c.statement + " }\n"), c.records) << c.statement;
+    EXPECT_EQ(last_.err, "") << c.statement;
   }
 }
 
 TEST_F(QrparseBody, ComparisonOfAComparisonWithAConstant) {
-  // Decided for both values of the inner comparison: a sequence ending in
-  // the constant; for one of them: the inner comparison or its negation.
+  // Decided for both values of the inner comparison: the inner comparison is
+  // evaluated and the constant taken; for one of them: the inner comparison
+  // or its negation.
   const struct {
     const char* expr;
-    const char* routine;
+    L records;
   } cases[] = {
-      {"a < b < 5", "optLogical"},   // always true: CMLOG
-      {"a < b > 5", "optLogical"},   // never: CMLOG
-      {"a < b == 1", "optCompare"},  // the inner comparison itself
-      {"0 == (a < b)", "optNotNode"},  // its negation, the operator mirrored
+      {"a < b < 5", {"=,T2,#0,T2", "<,@_a,@_b,T3", "LAB,L4", "=,T2,#1,T2", "LAB,L5", "LAB,L3", "=,@_x,T2,T1"}},
+      {"a < b > 5",
+       {"=,T2,#0,T2", "<,@_a,@_b,T3", "JMP,L5", "LAB,L4", "=,T2,#1,T2", "LAB,L5", "LAB,L3", "=,@_x,T2,T1"}},
+      {"a < b == 1", {"<,@_a,@_b,T2", "=,@_x,T2,T1"}},
+      {"0 == (a < b)", {">=,@_a,@_b,T2", "=,@_x,T2,T1"}},
   };
   for (const auto& c : cases) {
-    compile(std::string("int a, b, x;\nvoid f(void) { x = ") + c.expr + "; }\n", {"-w3"});
+    EXPECT_EQ(records(std::string("int a, b, x;\nvoid f(void) { x = ") + c.expr + "; }\n", {"-w3"}), c.records)
+        << c.expr;
     EXPECT_TRUE(Contains(last_.err, "QRPARSE-Warning-558: Multiple comparison operator in expression"))
         << c.expr << last_.err;
-    EXPECT_TRUE(Contains(last_.err, std::string("701: ") + c.routine)) << c.expr << last_.err;
   }
   compile("int a, b, x;\nvoid f(void) { x = a < b < 5; }\n", {"-w2"});
   EXPECT_FALSE(Contains(last_.err, "558")) << last_.err;

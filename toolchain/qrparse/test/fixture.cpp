@@ -112,4 +112,23 @@ std::vector<Tok> QrparseTest::tokens(const std::string& source, const std::vecto
   return toks;
 }
 
+std::vector<std::string> QrparseTest::body(const std::string& source, const std::vector<std::string>& options) {
+  std::vector<std::string> out;
+  bool in = false;
+  for (const std::string& line : Lines(compile(source, options))) {
+    if (line.rfind("BEGIN,", 0) == 0) in = true;
+    if (in && line.rfind("LINE,", 0) != 0 && line.rfind("FILE,", 0) != 0) out.push_back(line);
+  }
+  return out;
+}
+
+std::vector<std::string> QrparseTest::records(const std::string& source, const std::vector<std::string>& options) {
+  std::vector<std::string> out;
+  for (const std::string& line : body(source, options))
+    if (!line.empty() && line[0] != '\t' && line.rfind("BEGIN,", 0) != 0 && line.rfind("END,", 0) != 0 &&
+        line != "},1" && line != "{,1")
+      out.push_back(line);
+  return out;
+}
+
 }  // namespace qrparse_test

@@ -53,6 +53,13 @@ class QrparseTest : public zt::SandboxTest {
 
   // Compiles source as "a.c" and answers the intermediate text (stdout).
   std::string compile(const std::string& source, const std::vector<std::string>& options = {});
+  // The lines of a compile from the first "BEGIN" on, without position
+  // records.
+  std::vector<std::string> body(const std::string& source, const std::vector<std::string>& options = {});
+  // The table lines (those that begin with a tab) of a compile.
+  std::vector<std::string> tableLines(const std::string& source) { return TableLines(compile(source)); }
+  // The operation records (neither table nor frame lines) of a compile.
+  std::vector<std::string> records(const std::string& source, const std::vector<std::string>& options = {});
   // Preprocesses source as "a.c" with -P (or the mode in options).
   std::string preprocess(const std::string& source, const std::vector<std::string>& options = {"-P"});
 

@@ -1,0 +1,1 @@
+zelt_fuzz_target(qrparse_builtin_fuzz SOURCES qrparse_builtin_fuzz.cpp fuzzworld.cpp LIBS qrparse_lib INSTRUMENT tccommon)

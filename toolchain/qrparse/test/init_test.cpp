@@ -1,0 +1,111 @@
+// Initializers: static data lines, string objects, automatic copies and
+// assignments.
+#include "fixture.h"
+
+namespace qrparse_test {
+namespace {
+
+using QrparseInit = QrparseTest;
+using Lines_ = std::vector<std::string>;
+
+// The data lines (tab and comma) that follow the line of the named object,
+// up to the next other line.
+Lines_ DataOf(const std::string& text, const std::string& name) {
+  Lines_ out;
+  bool in = false;
+  for (const std::string& line : Lines(text)) {
+    if (in) {
+      if (line.rfind("\t,", 0) != 0) break;
+      out.push_back(line);
+    } else if (line.find(",\"" + name + "\",") != std::string::npos) {
+      in = true;
+    }
+  }
+  return out;
+}
+
+TEST_F(QrparseInit, StaticDataLines) {
+  const struct {
+    const char* source;
+    const char* name;
+    Lines_ data;
+  } cases[] = {
+      {"static char a[5] = \"abc\";", "a", {"\t,Z\"abc\"", "\t,r1"}},
+      // The terminating zero does not fit: the piece has no end marker.
+      {"static char a[3] = \"abc\";", "a", {"\t,S\"abc\""}},
+      {"static char a[] = \"abc\";", "a", {"\t,Z\"abc\""}},
+      {"static int v[4] = {1, 2};", "v", {"\t,s1,2", "\t,r4"}},
+      {"static char c[9] = {1, 2, 3, 4, 5, 6, 7, 8, 9};", "c", {"\t,c1,2,3,4,5,6,7,8", "\t,c9"}},
+      // Two 3-bit fields of one 2-byte unit: 1 and 2 from the top.
+      {"struct b { int x : 3; int y : 3; } s = {1, 2};", "s", {"\t,s10240"}},
+      {"long l = 70000L;", "l", {"\t,l70000"}},
+      {"int g; int *p = &g;", "p", {"\t,l_g"}},
+      {"int w[4]; int *p = &w[2];", "p", {"\t,l4+_w"}},
+      {"char *p = 0;", "p", {"\t,l0"}},
+      {"char *p = \"hi\";", "p", {"\t,lS1"}},
+      {"struct pt { char c; int i; } v[] = {{1, 2}, {3, 4}};", "v", {"\t,c1", "\t,r1", "\t,s2", "\t,c3", "\t,r1", "\t,s4"}},
+      // Braces may be left out inside an aggregate.
+      {"int m[2][2] = {1, 2, 3};", "m", {"\t,s1,2,3", "\t,r2"}},
+      {"int m[2][2] = {{1}, {3, 4}};", "m", {"\t,s1", "\t,r2", "\t,s3,4"}},
+      {"double d = 1.5;", "d", {"\t,D1.5000000000000000e+00"}},
+      // The largest float is kept as it is.
+      {"float f = 3.40282347e38F;", "f", {"\t,F3.40282347e+38"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(DataOf(compile(std::string(c.source) + "\n"), c.name), c.data) << c.source;
+    EXPECT_EQ(last_.err, "") << c.source;
+  }
+}
+
+TEST_F(QrparseInit, CountsAndStringObjects) {
+  // The count comes from the initializer; the symbol line follows it.
+  Lines_ t = TableLines(compile("static char s[] = \"abc\";\n"));
+  ASSERT_GE(t.size(), 2u);
+  EXPECT_EQ(t[t.size() - 2], "\t@_s,\"s\",66,5,0,3,1") << compile("static char s[] = \"abc\";\n");
+  EXPECT_TRUE(Contains(compile("static char s[] = \"abc\";\n"), "\t66,a,2,1,4\n"));
+  EXPECT_TRUE(Contains(compile("int v[] = {1, 2, 3};\n"), "\t@_v,\"v\",66,4,0,3,1\n\t,s1,2,3\n"));
+  // A string in static data gets an object of its own after the data.
+  std::string text = compile("char *p = \"hi\";\n");
+  EXPECT_TRUE(Contains(text, "\t,lS1\n\t64,c,2\n")) << text;
+  EXPECT_TRUE(Contains(text, "\tS1,\"\",66,5,0,3,3\n\t,Z\"hi\"\n")) << text;
+}
+
+TEST_F(QrparseInit, Messages) {
+  const struct {
+    const char* source;
+    std::vector<std::string> options;
+    const char* message;
+  } cases[] = {
+      {"int w[2] = {1, 2, 3};", {}, "C:\\a.c 1: QRPARSE-Error-245: Too many initializers\n"},
+      {"int x; int y = x;", {}, "C:\\a.c 1: QRPARSE-Error-241: Non-constant initializer\n"},
+      {"int x; char *p = x;", {}, "C:\\a.c 1: QRPARSE-Error-240: Non-address expression\n"},
+      {"struct s { int a; } t; struct s u = t;", {}, "C:\\a.c 1: QRPARSE-Error-213: Initialization needs {} in 'u'\n"},
+      {"char c = 300;", {"-w2"}, "C:\\a.c 1: QRPARSE-Warning-514: Type conversion, possible loss of data\n"},
+      {"float f = 1e39;", {"-w2"}, "C:\\a.c 1: QRPARSE-Warning-510: Floating-point overflow\n"},
+      {"float f = 3.4028234663852886e38;", {"-w2"}, ""},
+  };
+  for (const auto& c : cases) {
+    compile(std::string(c.source) + "\n", c.options);
+    EXPECT_EQ(last_.err, c.message) << c.source;
+  }
+  // After 245 the data stop at the array's size.
+  EXPECT_EQ(DataOf(compile("int w[2] = {1, 2, 3};\n"), "w"), (Lines_{"\t,s1,2"}));
+}
+
+TEST_F(QrparseInit, AutomaticObjects) {
+  // A scalar is assigned as the block starts; no data line.
+  EXPECT_EQ(records("void f(void) { int k = 5; }\n"), (Lines_{"=,I1,#5,T1"}));
+  EXPECT_TRUE(DataOf(compile("void f(void) { int k = 5; }\n"), "k").empty());
+  // A braced aggregate is copied from a static object with its data.
+  std::string text = compile("void f(void) { int a[3] = {1, 2, 3}; }\n");
+  EXPECT_TRUE(Contains(text, "\tS1,\"\",40002,3,1,3,3\n\t,s1,2,3\n")) << text;
+  EXPECT_TRUE(Contains(text, "=,I1,S1,T1\n")) << text;
+  // An array without a count: its line, with the count, before the copy.
+  text = compile("void f(void) { char buf[] = \"abc\"; }\n");
+  EXPECT_TRUE(Contains(text, "\tI1,\"buf\",40002,1,1\n")) << text;
+  EXPECT_TRUE(Contains(text, ",Z\"abc\"\n")) << text;
+  EXPECT_TRUE(Contains(text, "=,I1,S1,")) << text;
+}
+
+}  // namespace
+}  // namespace qrparse_test

@@ -1,0 +1,149 @@
+// Inline functions and builtin libraries: recording, expansion with
+// renumbering, the library writer and reader.
+#include <cstdlib>
+#include <fstream>
+
+#include "fixture.h"
+
+namespace qrparse_test {
+namespace {
+
+using QrparseInline = QrparseTest;
+using Texts = std::vector<std::string>;
+
+constexpr const char* kSquare =
+    "#pragma inline sq\nint sq(int a) { int b; b = a * a; if (b > 100) return 100; return b; }\n";
+
+TEST_F(QrparseInline, GoldenFixtures) {
+  // The library is written with -Xb and read by the caller with -Zf.
+  const std::string dir = std::string(QRPARSE_TESTDATA) + "/inline/";
+  const bool update = std::getenv("QRPARSE_UPDATE_GOLDEN") != nullptr;
+  std::string lib = compile(TestData("inline/library.c"), {"-Xb"});
+  EXPECT_EQ(last_.err, "");
+  if (update) std::ofstream(dir + "library.blt", std::ios::binary) << lib;
+  EXPECT_EQ(lib, TestData("inline/library.blt"));
+  write("library.blt", TestData("inline/library.blt"));
+  const struct {
+    const char* name;
+    std::vector<std::string> options;
+  } cases[] = {{"caller", {"-Zflibrary.blt"}}, {"pragma_inline", {}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string text = compile(TestData(std::string("inline/") + c.name + ".c"), c.options);
+    EXPECT_EQ(last_.err, "");
+    if (update) {
+      std::ofstream(dir + c.name + ".ir", std::ios::binary) << text;
+      continue;
+    }
+    EXPECT_EQ(text, TestData(std::string("inline/") + c.name + ".ir"));
+  }
+}
+
+TEST_F(QrparseInline, TwoExpansionsAreDisjoint) {
+  Texts r = records(std::string(kSquare) + "int x, y;\nvoid f(void) { x = sq(y) + sq(x); }\n");
+  // Two bracket pairs with different block numbers.
+  std::vector<std::string> brackets;
+  for (const std::string& l : r)
+    if (l.rfind("{,", 0) == 0 || l.rfind("},", 0) == 0) brackets.push_back(l);
+  EXPECT_EQ(brackets, (Texts{"{,2,sq", "},2,sq", "{,3,sq", "},3,sq"}));
+  std::string text = compile(std::string(kSquare) + "int x, y;\nvoid f(void) { x = sq(y) + sq(x); }\n");
+  // The parameter becomes a new automatic each time, assigned its argument.
+  EXPECT_TRUE(Contains(text, "\tI1,\"a\",6,1,2\n=,I1,@_x,I1\n")) << text;
+  EXPECT_TRUE(Contains(text, "\tI3,\"a\",6,1,3\n=,I3,@_y,I3\n")) << text;
+  // Each expansion has its own labels and exit label.
+  EXPECT_TRUE(Contains(text, "FALSE,T8,,L3\n")) << text;
+  EXPECT_TRUE(Contains(text, "FALSE,T14,,L5\n")) << text;
+  EXPECT_TRUE(Contains(text, "LAB,L2\n=,T4,T5,T4\n},2,sq\n")) << text;
+  EXPECT_TRUE(Contains(text, "LAB,L4\n=,T3,T11,T3\n},3,sq\n")) << text;
+  // The function itself is not written out of line.
+  EXPECT_FALSE(Contains(text, "BEGIN,sq")) << text;
+  EXPECT_EQ(last_.err, "");
+}
+
+TEST_F(QrparseInline, ResultsAndArguments) {
+  // An int function without a return value gives 0.
+  std::string text =
+      compile("#pragma inline n\nint n(int a) { a = a + 1; }\nint x;\nvoid f(void) { x = n(2); }\n");
+  EXPECT_TRUE(Contains(text, "=,T3,#0,T3\n=,T2,T3,T2\n")) << text;
+  // Fewer arguments than parameters: 380, the parameter is not assigned.
+  compile("#pragma inline n\nint n(int a, int b) { return a; }\nint x;\nvoid f(void) { x = n(2); }\n");
+  EXPECT_TRUE(Contains(last_.err, "QRPARSE-Error-380: Illegal builtin-function call 'n', too few actual parameters"))
+      << last_.err;
+  // Switched off: an ordinary call.
+  text = compile(std::string(kSquare) + "#pragma builtin_off sq\nint x;\nvoid f(void) { x = sq(x); }\n");
+  EXPECT_TRUE(Contains(text, "CCALL,@_sq,#2,")) << text;
+  text = compile(std::string(kSquare) + "#pragma builtin_off\n#pragma builtin_on sq\nint x;\nvoid f(void) { x = sq(x); }\n");
+  EXPECT_TRUE(Contains(text, "{,2,sq\n")) << text;
+}
+
+TEST_F(QrparseInline, AddressOfAnInlineFunction) {
+  compile(std::string(kSquare) + "int (*p)(int);\nvoid f(void) { p = sq; }\n");
+  EXPECT_EQ(last_.err, "C:\\a.c 4: QRPARSE-Error-385: Illegal function type for inline/builtin-function 'sq'\n");
+}
+
+TEST_F(QrparseInline, InlineNameOfAnotherKind) {
+  compile("int v;\n#pragma inline v\n");
+  EXPECT_EQ(last_.err, "C:\\a.c 2: QRPARSE-Error-262: Redeclaration of 'v'\n");
+  compile("int z;\nvoid __interrupt h(void);\n#pragma inline h\n");
+  EXPECT_EQ(last_.err,
+            "C:\\a.c 3: QRPARSE-Error-385: Illegal function type for inline/builtin-function 'h'\n");
+}
+
+TEST_F(QrparseInline, LibraryWrittenAndReadBack) {
+  // Two functions: the header, two index lines of 1035 bytes, CR LF.
+  std::string lib = compile("int sq(int a) { return a * a; }\nint dbl(int a) { return a + a; }\n", {"-Xb"});
+  ASSERT_GT(lib.size(), 2080u);
+  EXPECT_EQ(lib.substr(0, 10), "00000002\r\n");
+  std::string first = lib.substr(10, 1035);
+  EXPECT_EQ(first.substr(0, 3), "sq ");
+  EXPECT_EQ(first.substr(1023), " ,00002080\r\n");
+  EXPECT_EQ(lib.substr(10 + 1035, 4), "dbl ");
+  // The second offset counts the bytes of the first text, CRs included.
+  unsigned long second = std::strtoul(lib.substr(10 + 1035 + 1025, 8).c_str(), nullptr, 10);
+  ASSERT_LT(second, lib.size());
+  EXPECT_EQ(lib[second - 1], '\n');
+  EXPECT_EQ(lib.find("\n"), lib.find("\r\n") + 1);
+  for (std::size_t i = 0; i < lib.size(); ++i)
+    if (lib[i] == '\n') ASSERT_EQ(lib[i - 1], '\r') << i;
+
+  write("lib.blt", lib);
+  std::string text = compile("int x;\nvoid f(void) { x = sq(x); x = dbl(3); }\n", {"-Zflib.blt"});
+  EXPECT_TRUE(Contains(text, "{,2,sq\n")) << text;
+  EXPECT_TRUE(Contains(text, "{,3,dbl\n")) << text;
+  EXPECT_TRUE(Contains(text, "*,I1,I1,")) << text;
+  EXPECT_TRUE(Contains(text, "+,I2,I2,")) << text;
+  EXPECT_FALSE(Contains(text, "CCALL")) << text;
+  EXPECT_EQ(last_.err, "");
+
+  // The pragma reads it as well.
+  text = compile("#pragma builtin_file \"lib.blt\"\nint x;\nvoid f(void) { x = dbl(x); }\n");
+  EXPECT_TRUE(Contains(text, "{,2,dbl\n")) << text;
+}
+
+TEST_F(QrparseInline, LibraryLineEnds) {
+  std::string lib = compile("int sq(int a) { return a * a; }\n", {"-Xb"});
+  // Written with plain line ends and offsets counting them: read alike.
+  std::string plain;
+  for (char c : lib)
+    if (c != '\r') plain.push_back(c);
+  std::string index = plain.substr(9, 1034);
+  unsigned long offset = std::strtoul(index.substr(1025, 8).c_str(), nullptr, 10);
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%08lu", offset - 1 - 1);  // header and index line, one byte less each
+  plain.replace(9 + 1025, 8, digits);
+  write("plain.blt", plain);
+  std::string text = compile("int x;\nvoid f(void) { x = sq(x); }\n", {"-Zfplain.blt"});
+  EXPECT_TRUE(Contains(text, "{,2,sq\n")) << last_.err;
+  // Line ends changed after writing: the offsets no longer fit, refused.
+  std::string converted;
+  for (char c : lib)
+    if (c != '\r') converted.push_back(c);
+  write("converted.blt", converted);
+  compile("int x;\nvoid f(void) { x = sq(x); }\n", {"-Zfconverted.blt"});
+  EXPECT_TRUE(Contains(last_.err, "QRPARSE-Fatal-124: Problems with input file")) << last_.err;
+  compile("int x;\n", {"-Zfmissing.blt"});
+  EXPECT_TRUE(Contains(last_.err, "Cannot open builtin-file 'missing.blt'")) << last_.err;
+}
+
+}  // namespace
+}  // namespace qrparse_test
