@@ -45,6 +45,7 @@ class EditViewTest : public zt::SandboxTest {
   void SetUp() override {
     SandboxTest::SetUp();
     zui::ResetKeyState();
+    zui::ClearMessageBoxes();
     parent_ = std::make_unique<CWnd>();
     ASSERT_TRUE(parent_->CreateEx(0, AfxRegisterWndClass(0), "parent", WS_POPUP | WS_VISIBLE, CRect(0, 0, 800, 600),
                                   nullptr, 0));
