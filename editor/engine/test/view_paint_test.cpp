@@ -138,7 +138,7 @@ TEST_F(PaintTest, OnlyTheViewThatLastHadTheFocusShowsTheSelection) {
   SharedEditCtrl other(&edit());
   ASSERT_TRUE(other.Create(nullptr, "SECEdit", WS_CHILD | WS_VISIBLE, CRect(0, 300, 400, 500), parent_.get(), 101));
   other.ResetView();
-  SetText(edit(), "selected text\r\nmore");
+  scribe_test::SetText(edit(), "selected text\r\nmore");
   view().ResetView();
   other.ResetView();
   for (SECEditCtrl* v : {static_cast<SECEditCtrl*>(ctrl_.get()), static_cast<SECEditCtrl*>(&other)}) {

@@ -53,7 +53,7 @@ TEST_F(EditViewTest, ATextThatFitsSnapsBackToLineOne) {
   Load(ScrollTestLines(30), 10);
   view().SetTopLine(12, FALSE, FALSE);
   ASSERT_EQ(view().m_nTopLine, 12);
-  SetText(edit(), ScrollTestLines(5));
+  scribe_test::SetText(edit(), ScrollTestLines(5));
   view().m_pTopLine = edit().GetLine(5);
   view().m_nTopLine = 5;
   view().SetScrollRangeEx(SB_VERT, 0, edit().m_lineCount - 1, TRUE);
