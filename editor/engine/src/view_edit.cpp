@@ -35,7 +35,7 @@ class UndoGroupScope {
   SECEdit* edit_;
 };
 
-bool HasLineBreak(const char* text) { return std::strpbrk(text, "\r\n") != nullptr; }
+bool TextHasLineBreak(const char* text) { return std::strpbrk(text, "\r\n") != nullptr; }
 
 bool PrimaryButtonDown() {
   const int vk = GetSystemMetrics(SM_SWAPBUTTON) ? VK_RBUTTON : VK_LBUTTON;
@@ -166,7 +166,7 @@ int SECEditCoreImpl::InsertAtCaret(const char* text, int option) {
   SECEdit* edit = GetEdit();
   if (edit == nullptr || m_pCaretLine == nullptr || text == nullptr) return IDS_SEC_NO_TEXT;
   TextPos pos{m_pCaretLine, CaretOffset()};
-  if (!HasLineBreak(text)) return edit->InsertString(pos, text, 1, 1);
+  if (!TextHasLineBreak(text)) return edit->InsertString(pos, text, 1, 1);
   if (GetColumnDragFlag()) return edit->InsertBlock(pos, text, option, 1);
   return edit->InsertStream(pos, text, option, 1, nullptr);
 }
@@ -339,7 +339,7 @@ int SECEditCoreImpl::PasteText(BOOL redraw, BOOL undo) {
   if (!ReadClipboardText(EditWnd()->GetSafeHwnd(), text)) return IDS_SEC_CLIPBOARD_EMPTY;
   UndoGroupScope group(edit);
   DeleteSelection(FALSE, undo);
-  if (!HasLineBreak(text.c_str())) return InsertStringAtCaret(text.c_str(), redraw, undo);
+  if (!TextHasLineBreak(text.c_str())) return InsertStringAtCaret(text.c_str(), redraw, undo);
   TextPos pos{m_pCaretLine, CaretOffset()};
   const int result = edit->InsertBlock(pos, text.c_str(), static_cast<int>(text.size()), undo);
   if (result != 0) return result;
@@ -363,7 +363,7 @@ int SECEditCoreImpl::PasteClipboard(BOOL redraw, BOOL undo) {
   UndoGroupScope group(edit);
   DeleteSelection(FALSE, undo);
   if (GetColumnClipboardFlag()) return PasteText(redraw, undo);
-  if (!HasLineBreak(text.c_str())) return InsertStringAtCaret(text.c_str(), redraw, undo);
+  if (!TextHasLineBreak(text.c_str())) return InsertStringAtCaret(text.c_str(), redraw, undo);
   const int startOffset = CaretOffset();
   TextPos pos{m_pCaretLine, startOffset};
   int inserted = 0;
@@ -413,7 +413,7 @@ BOOL SECEditCoreImpl::ReplaceSelection(const char* text, BOOL asBlock, BOOL undo
   if (edit == nullptr || m_pCaretLine == nullptr || text == nullptr) return FALSE;
   DeleteSelection(FALSE, undo);
   int result;
-  if (HasLineBreak(text)) {
+  if (TextHasLineBreak(text)) {
     TextPos pos{m_pCaretLine, CaretOffset()};
     const int length = static_cast<int>(std::strlen(text));
     result = asBlock ? edit->InsertBlock(pos, text, length, undo) : edit->InsertStream(pos, text, length, undo, nullptr);
