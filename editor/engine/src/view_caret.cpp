@@ -15,10 +15,18 @@ bool IsLeadAt(const EditLine* line, int offset) {
          GetMBCharType(line->m_pText, offset) == 1;
 }
 
-bool CaretIsWordChar(unsigned char c) { return c < 0x80 && (std::isalnum(c) || c == '_'); }
-bool CaretIsBlank(unsigned char c) { return c < 0x80 && std::isspace(c); }
+bool CaretIsWordChar(unsigned char c) { return SECEditCoreImpl::IsIdentChar(static_cast<char>(c)) != FALSE; }
+bool CaretIsBlank(unsigned char c) { return SECEditCoreImpl::IsAsciiSpace(c) != FALSE; }
 
 }  // namespace
+
+BOOL SECEditCoreImpl::IsAsciiSpace(unsigned char c) { return c < 0x80 && std::isspace(c) ? TRUE : FALSE; }
+
+BOOL SECEditCoreImpl::IsIdentChar(char c) {
+  const auto b = static_cast<unsigned char>(c);
+  if (b >= 0x80) return FALSE;
+  return b == '_' || std::isalnum(b) ? TRUE : FALSE;
+}
 
 int SECEditCoreImpl::CaretOffset() {
   SECEdit* edit = GetEdit();

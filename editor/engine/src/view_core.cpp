@@ -2,6 +2,7 @@
 // pre-filter, the command-update rules, focus, undo and redo, the message
 // boxes of the engine's result codes.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -264,7 +265,8 @@ BOOL SECEditCoreImpl::OnEditUndo() {
   SECEdit* edit = GetEdit();
   if (edit == nullptr) return FALSE;
   if (m_bSelection) ClearSelection(m_bRedraw);
-  if (edit->m_pUndo == nullptr) edit->m_pUndo = new UndoRecord[kUndoRecords]();
+  if (edit->m_pUndo == nullptr)
+    edit->m_pUndo = static_cast<UndoRecord*>(std::calloc(kUndoRecords, sizeof(UndoRecord)));
   if (!edit->Undo()) return FALSE;
   const UndoRecord& r = edit->m_pUndo[edit->m_undoState.position];
   m_pCaretLine = edit->GetLineOrLast(r.startLine);
@@ -285,7 +287,8 @@ BOOL SECEditCoreImpl::OnEditRedo() {
   SECEdit* edit = GetEdit();
   if (edit == nullptr) return FALSE;
   if (m_bSelection) ClearSelection(m_bRedraw);
-  if (edit->m_pUndo == nullptr) edit->m_pUndo = new UndoRecord[kUndoRecords]();
+  if (edit->m_pUndo == nullptr)
+    edit->m_pUndo = static_cast<UndoRecord*>(std::calloc(kUndoRecords, sizeof(UndoRecord)));
   if (!edit->Redo()) return FALSE;
   const UndoRecord& r = edit->m_pUndo[edit->m_undoState.position - 1];
   m_pCaretLine = edit->GetLineOrLast(r.startLine);

@@ -282,6 +282,11 @@ class SECEditCoreImpl {
   void OnTopOfWindow();
   void OnBottomOfWindow();
 
+  // ---- character classes of the word steps: single-byte white space, and
+  // ASCII letters, digits and "_" (bytes from 0x80 are neither)
+  static BOOL IsAsciiSpace(unsigned char c);
+  static BOOL IsIdentChar(char c);
+
   // ---- caret movement
   void GoToLine(int line, int column, BOOL logical);
   int CaretUp(BOOL redraw);
