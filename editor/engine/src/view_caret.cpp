@@ -275,8 +275,7 @@ void SECEditCoreImpl::GoToLine(int line, int column, BOOL logical) {
   m_nCaretCol = column;
   EnsureCaretVisible();
   if (scrolled && EditWnd()->GetSafeHwnd()) {
-    EditWnd()->Invalidate(TRUE);
-    EditWnd()->UpdateWindow();
+    RepaintNow(TRUE);
   }
 }
 
@@ -376,8 +375,7 @@ int SECEditCoreImpl::PageUp(BOOL redraw) {
   m_nCaretCol = SnapCaretCol(desired);
   if (redraw) {
     if (m_pTopLine != oldTop && EditWnd()->GetSafeHwnd()) {
-      EditWnd()->Invalidate(FALSE);
-      EditWnd()->UpdateWindow();
+      RepaintNow(FALSE);
     }
     EnsureCaretVisible();
   }
@@ -408,10 +406,7 @@ int SECEditCoreImpl::PageDown(BOOL redraw) {
   }
   m_nCaretCol = SnapCaretCol(desired);
   if (redraw) {
-    if (EditWnd()->GetSafeHwnd()) {
-      EditWnd()->Invalidate(FALSE);
-      EditWnd()->UpdateWindow();
-    }
+    RepaintNow(FALSE);
     EnsureCaretVisible();
   }
   OnEditUpdate(this, kSecHintCaretMoved, nullptr);
@@ -669,10 +664,7 @@ int SECEditCoreImpl::SelectPositions(TextPos from, TextPos to, BOOL box) {
   BeginSelection(box ? 2 : 1);
   GoToLine(edit->GetLineNumber(to.line), edit->OffsetToColumn(to.line, to.offset), FALSE);
   ExtendSelectionToCaret(FALSE);
-  if (EditWnd()->GetSafeHwnd()) {
-    EditWnd()->Invalidate(FALSE);
-    EditWnd()->UpdateWindow();
-  }
+  RepaintNow(FALSE);
   EnsureCaretVisible();
   OnEditUpdate(this, 0, nullptr);
   return 0;

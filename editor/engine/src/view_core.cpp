@@ -261,6 +261,19 @@ void SECEditCoreImpl::OnPaint() {
   OnPainted();
 }
 
+void SECEditCoreImpl::PlaceCaretAfterReplay(const UndoRecord& r, bool after) {
+  SECEdit* edit = GetEdit();
+  m_pCaretLine = edit->GetLineOrLast(r.startLine);
+  m_nCaretLine = m_pCaretLine ? m_pCaretLine->m_lineNumber : 1;
+  m_nCaretCol = edit->OffsetToColumn(m_pCaretLine, r.startOffset + (after ? 1 : 0));
+  if (edit->m_undoState.position == edit->m_undoState.savedPosition) edit->SetModified(FALSE);
+  RepairTopLine(m_pCaretLine);
+  RenumberView();
+  RepaintNow(FALSE);
+  EnsureCaretVisible();
+  OnEditUpdate(this, 0, nullptr);
+}
+
 BOOL SECEditCoreImpl::OnEditUndo() {
   SECEdit* edit = GetEdit();
   if (edit == nullptr) return FALSE;
@@ -269,17 +282,7 @@ BOOL SECEditCoreImpl::OnEditUndo() {
     edit->m_pUndo = static_cast<UndoRecord*>(std::calloc(kUndoRecords, sizeof(UndoRecord)));
   if (!edit->Undo()) return FALSE;
   const UndoRecord& r = edit->m_pUndo[edit->m_undoState.position];
-  m_pCaretLine = edit->GetLineOrLast(r.startLine);
-  m_nCaretLine = m_pCaretLine ? m_pCaretLine->m_lineNumber : 1;
-  const int offset = r.startOffset + (r.kind == UNDO_DELETE_CHAR_BACK ? 1 : 0);
-  m_nCaretCol = edit->OffsetToColumn(m_pCaretLine, offset);
-  if (edit->m_undoState.position == edit->m_undoState.savedPosition) edit->SetModified(FALSE);
-  RepairTopLine(m_pCaretLine);
-  RenumberView();
-  EditWnd()->Invalidate(FALSE);
-  EditWnd()->UpdateWindow();
-  EnsureCaretVisible();
-  OnEditUpdate(this, 0, nullptr);
+  PlaceCaretAfterReplay(r, r.kind == UNDO_DELETE_CHAR_BACK);
   return TRUE;
 }
 
@@ -291,18 +294,7 @@ BOOL SECEditCoreImpl::OnEditRedo() {
     edit->m_pUndo = static_cast<UndoRecord*>(std::calloc(kUndoRecords, sizeof(UndoRecord)));
   if (!edit->Redo()) return FALSE;
   const UndoRecord& r = edit->m_pUndo[edit->m_undoState.position - 1];
-  m_pCaretLine = edit->GetLineOrLast(r.startLine);
-  m_nCaretLine = m_pCaretLine ? m_pCaretLine->m_lineNumber : 1;
-  const int offset =
-      r.startOffset + (r.kind == UNDO_INSERT_CHAR || r.kind == UNDO_INSERT_CHAR_NOMERGE ? 1 : 0);
-  m_nCaretCol = edit->OffsetToColumn(m_pCaretLine, offset);
-  if (edit->m_undoState.position == edit->m_undoState.savedPosition) edit->SetModified(FALSE);
-  RepairTopLine(m_pCaretLine);
-  RenumberView();
-  EditWnd()->Invalidate(FALSE);
-  EditWnd()->UpdateWindow();
-  EnsureCaretVisible();
-  OnEditUpdate(this, 0, nullptr);
+  PlaceCaretAfterReplay(r, r.kind == UNDO_INSERT_CHAR || r.kind == UNDO_INSERT_CHAR_NOMERGE);
   return TRUE;
 }
 

@@ -66,6 +66,20 @@ bool ReadClipboardText(HWND owner, std::string& out) {
 
 // -------------------------------------------------------------- helpers
 
+void SECEditCoreImpl::RepaintNow(BOOL erase) {
+  CWnd* wnd = EditWnd();
+  if (!wnd->GetSafeHwnd()) return;
+  wnd->Invalidate(erase);
+  wnd->UpdateWindow();
+}
+
+void SECEditCoreImpl::RepaintAfterInsert() {
+  RenumberView();
+  EnsureCaretVisible();
+  RepaintNow(FALSE);
+  OnEditUpdate(this, 0, nullptr);
+}
+
 BOOL SECEditCoreImpl::RepaintsWholeWindow(char ch) {
   SECEdit* edit = GetEdit();
   if (edit == nullptr || !edit->m_chroma) return FALSE;
@@ -343,15 +357,7 @@ int SECEditCoreImpl::PasteText(BOOL redraw, BOOL undo) {
   TextPos pos{m_pCaretLine, CaretOffset()};
   const int result = edit->InsertBlock(pos, text.c_str(), static_cast<int>(text.size()), undo);
   if (result != 0) return result;
-  if (redraw) {
-    RenumberView();
-    EnsureCaretVisible();
-    if (EditWnd()->GetSafeHwnd()) {
-      EditWnd()->Invalidate(FALSE);
-      EditWnd()->UpdateWindow();
-    }
-    OnEditUpdate(this, 0, nullptr);
-  }
+  if (redraw) RepaintAfterInsert();
   return 0;
 }
 
@@ -396,15 +402,7 @@ int SECEditCoreImpl::PasteClipboard(BOOL redraw, BOOL undo) {
       m_pTopLine = edit->GetLine(m_nTopLine);
     }
   }
-  if (redraw) {
-    RenumberView();
-    EnsureCaretVisible();
-    if (EditWnd()->GetSafeHwnd()) {
-      EditWnd()->Invalidate(FALSE);
-      EditWnd()->UpdateWindow();
-    }
-    OnEditUpdate(this, 0, nullptr);
-  }
+  if (redraw) RepaintAfterInsert();
   return result;
 }
 
@@ -445,24 +443,33 @@ void SECEditCoreImpl::InsertFile(const char* path) {
   ReplaceSelection(text.c_str(), FALSE, TRUE);
 }
 
-void SECEditCoreImpl::UpperCaseSelection() {
-  BOOL block = FALSE;
-  char* text = GetSelectedText(&block);
-  if (text == nullptr) return;
-  CString s(text);
+namespace {
+
+// The selection's text in the other case, and whether it is a block.
+bool SelectionInCase(SECEditCoreImpl& view, bool upper, CString& out, BOOL& block) {
+  char* text = view.GetSelectedText(&block);
+  if (text == nullptr) return false;
+  out = text;
   std::free(text);
-  s.MakeUpper();
-  ReplaceSelection(s, block, TRUE);
+  if (upper)
+    out.MakeUpper();
+  else
+    out.MakeLower();
+  return true;
+}
+
+}  // namespace
+
+void SECEditCoreImpl::UpperCaseSelection() {
+  CString text;
+  BOOL block = FALSE;
+  if (SelectionInCase(*this, true, text, block)) ReplaceSelection(text, block, TRUE);
 }
 
 void SECEditCoreImpl::LowerCaseSelection() {
+  CString text;
   BOOL block = FALSE;
-  char* text = GetSelectedText(&block);
-  if (text == nullptr) return;
-  CString s(text);
-  std::free(text);
-  s.MakeLower();
-  ReplaceSelection(s, block, TRUE);
+  if (SelectionInCase(*this, false, text, block)) ReplaceSelection(text, block, TRUE);
 }
 
 // ------------------------------------------------------ movement commands

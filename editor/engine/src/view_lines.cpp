@@ -53,32 +53,32 @@ namespace {
 bool IsMarked(const EditLine* l) { return (l->m_flags & (LINE_BOOKMARK | LINE_BOOKMARK2)) != 0; }
 }  // namespace
 
-void SECEditCoreImpl::OnNextBookmark() {
+EditLine* SECEditCoreImpl::FindMarkedLine(bool forward) {
   SECEdit* edit = GetEdit();
-  if (edit == nullptr || m_pCaretLine == nullptr) return;
-  if (edit->m_bookmarkCount == 0 && edit->m_bookmarkCount2 == 0) return;
-  EditLine* found = nullptr;
-  for (EditLine* l = m_pCaretLine->m_pNext; l != nullptr && found == nullptr; l = l->m_pNext)
-    if (IsMarked(l)) found = l;
-  for (EditLine* l = edit->GetFirstLine(m_pCaretLine); l != nullptr && found == nullptr; l = l->m_pNext)
-    if (IsMarked(l)) found = l;
-  if (found == nullptr) return;
-  m_nCaretCol = 0;
-  GoToLineRecord(found);
+  if (edit == nullptr || m_pCaretLine == nullptr) return nullptr;
+  if (edit->m_bookmarkCount == 0 && edit->m_bookmarkCount2 == 0) return nullptr;
+  auto step = [forward](EditLine* l) { return forward ? l->m_pNext : l->m_pPrev; };
+  for (EditLine* l = step(m_pCaretLine); l != nullptr; l = step(l))
+    if (IsMarked(l)) return l;
+  // Around from the other end, the caret line included.
+  for (EditLine* l = forward ? edit->GetFirstLine(m_pCaretLine) : edit->GetLastLine(m_pCaretLine); l != nullptr;
+       l = step(l))
+    if (IsMarked(l)) return l;
+  return nullptr;
+}
+
+void SECEditCoreImpl::OnNextBookmark() {
+  if (EditLine* found = FindMarkedLine(true)) {
+    m_nCaretCol = 0;
+    GoToLineRecord(found);
+  }
 }
 
 void SECEditCoreImpl::OnPrevBookmark() {
-  SECEdit* edit = GetEdit();
-  if (edit == nullptr || m_pCaretLine == nullptr) return;
-  if (edit->m_bookmarkCount == 0 && edit->m_bookmarkCount2 == 0) return;
-  EditLine* found = nullptr;
-  for (EditLine* l = m_pCaretLine->m_pPrev; l != nullptr && found == nullptr; l = l->m_pPrev)
-    if (IsMarked(l)) found = l;
-  for (EditLine* l = edit->GetLastLine(m_pCaretLine); l != nullptr && found == nullptr; l = l->m_pPrev)
-    if (IsMarked(l)) found = l;
-  if (found == nullptr) return;
-  m_nCaretCol = 0;
-  GoToLineRecord(found);
+  if (EditLine* found = FindMarkedLine(false)) {
+    m_nCaretCol = 0;
+    GoToLineRecord(found);
+  }
 }
 
 void SECEditCoreImpl::OnClearBookmarks() {

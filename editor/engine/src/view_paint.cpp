@@ -532,8 +532,7 @@ void SECEditCoreImpl::SetFont(CFont* font, BOOL redraw) {
   SetFont(&lf);
   if (redraw && EditWnd()->GetSafeHwnd()) {
     EnsureCaretVisible();
-    EditWnd()->Invalidate(FALSE);
-    EditWnd()->UpdateWindow();
+    RepaintNow(FALSE);
   }
 }
 

@@ -139,8 +139,7 @@ int SECEditCoreImpl::ScrollPageUp(BOOL redraw) {
     --m_nTopLine;
   }
   if (redraw) {
-    EditWnd()->Invalidate(FALSE);
-    EditWnd()->UpdateWindow();
+    RepaintNow(FALSE);
   }
   OnEditUpdate(this, kSecHintCaretMoved, nullptr);
   UpdateCaretPos();
@@ -155,8 +154,7 @@ int SECEditCoreImpl::ScrollPageDown(BOOL redraw) {
     ++m_nTopLine;
   }
   if (redraw) {
-    EditWnd()->Invalidate(FALSE);
-    EditWnd()->UpdateWindow();
+    RepaintNow(FALSE);
   }
   UpdateCaretPos();
   return 0;
@@ -193,8 +191,7 @@ int SECEditCoreImpl::SetTopLine(int n, BOOL redraw, BOOL logical) {
     m_nTopLine = foundNumber;
   }
   if (redraw) {
-    EditWnd()->Invalidate(FALSE);
-    EditWnd()->UpdateWindow();
+    RepaintNow(FALSE);
   }
   UpdateCaretPos();
   return 0;
@@ -363,8 +360,7 @@ void SECEditCoreImpl::SaveWindowRect(CWnd* w) {
 }
 
 void SECEditCoreImpl::Refresh() {
-  EditWnd()->Invalidate(FALSE);
-  EditWnd()->UpdateWindow();
+  RepaintNow(FALSE);
   EnsureCaretVisible();
   OnEditUpdate(this, 0, nullptr);
 }
@@ -395,8 +391,7 @@ void SECEditCoreImpl::OnLineScrollDown() {
     }
   }
   m_nCaretCol = SnapCaretCol(desired);
-  EditWnd()->Invalidate(FALSE);
-  EditWnd()->UpdateWindow();
+  RepaintNow(FALSE);
   SetScrollPosEx(SB_VERT, m_nTopLine - 1, TRUE);
   UpdateCaretPos();
   EnsureCaretVisible();
@@ -431,8 +426,7 @@ void SECEditCoreImpl::OnLineScrollUp() {
     }
   }
   if (repaint) {
-    EditWnd()->Invalidate(FALSE);
-    EditWnd()->UpdateWindow();
+    RepaintNow(FALSE);
     SetScrollPosEx(SB_VERT, m_nTopLine - 1, TRUE);
   }
   UpdateCaretPos();

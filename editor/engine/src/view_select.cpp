@@ -312,8 +312,7 @@ int SECEditCoreImpl::DeleteBoxSelection(BOOL redraw, BOOL undo) {
     EditWnd()->ShowCaret();
     RenumberView();
     EnsureCaretVisible();
-    EditWnd()->Invalidate(FALSE);
-    EditWnd()->UpdateWindow();
+    RepaintNow(FALSE);
     SECEditHint hint(m_pCaretLine);
     OnEditUpdate(nullptr, kSecHintDeleteLine, &hint);
   }

@@ -426,6 +426,14 @@ class SECEditCoreImpl {
   template <class F>
   BOOL ForLineRange(int first, int last, bool zeroMeansAll, BOOL redraw, F f);
   void RefreshWindow();
+  // Invalidates the client area and paints it at once.
+  void RepaintNow(BOOL erase);
+  // After text went in: renumber, keep the caret visible, repaint, notify.
+  void RepaintAfterInsert();
+  // The caret after an undo or redo step: on the record's line, after the
+  // character when `after` is set.
+  void PlaceCaretAfterReplay(const UndoRecord& r, bool after);
+  EditLine* FindMarkedLine(bool forward);
   int SelectMove(int kind, BOOL redraw, int (SECEditCoreImpl::*move)(BOOL), bool snap);
   int ExtendLineSelection();
 };
