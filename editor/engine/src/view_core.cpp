@@ -236,6 +236,7 @@ void SECEditCoreImpl::OnSetFocus(CWnd*) {
 }
 
 void SECEditCoreImpl::OnKillFocus(CWnd*) {
+  EditWnd()->Default();
   if (m_bCaretCreated) {
     DestroyCaret();
     m_bCaretCreated = FALSE;

@@ -270,6 +270,23 @@ TEST_F(EditViewTest, ControlAnswersDialogCodesFocusAndEscape) {
   EXPECT_EQ(recorder.of(WM_KEYDOWN)[0].wParam, static_cast<WPARAM>(VK_ESCAPE));
 }
 
+TEST_F(EditViewTest, AControlTakesTheDialogItemsPlace) {
+  CWnd item;
+  ASSERT_TRUE(item.Create(nullptr, "item", WS_CHILD | WS_VISIBLE, CRect(10, 20, 110, 70), parent_.get(), 321));
+  const HWND itemHwnd = item.GetSafeHwnd();
+  SECEditCtrl placed;
+  ASSERT_TRUE(placed.CreateFromDlgItem(321, parent_.get(), WS_EX_CLIENTEDGE));
+  EXPECT_FALSE(::IsWindow(itemHwnd));
+  EXPECT_EQ(placed.GetDlgCtrlID(), 321);
+  CRect rc;
+  placed.GetWindowRect(&rc);
+  parent_->ScreenToClient(&rc);
+  EXPECT_EQ(rc, CRect(10, 20, 110, 70));
+  EXPECT_TRUE(placed.GetExStyle() & WS_EX_CLIENTEDGE);
+  EXPECT_EQ(parent_->GetDlgItem(321), &placed);
+  placed.DestroyWindow();
+}
+
 TEST_F(EditViewTest, FontFaceNameLongerThanTheFieldIsCutOnACharacterBoundary) {
   scribe_test::CodePageScope cp(932);
   // 30 single bytes then a double-byte character: the character would
