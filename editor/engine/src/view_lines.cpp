@@ -13,23 +13,18 @@
 
 // ------------------------------------------------------------ bookmarks
 
-int SECEditCoreImpl::CountBookmarks() {
-  SECEdit* edit = GetEdit();
+namespace {
+int CountFlagged(SECEdit* edit, DWORD flag) {
   if (edit == nullptr || edit->m_pFirstLine == nullptr) return 0;
   int n = 0;
   for (EditLine* l = edit->GetFirstLine(edit->m_pFirstLine); l != nullptr; l = l->m_pNext)
-    if (l->m_flags & LINE_BOOKMARK) ++n;
+    if (l->m_flags & flag) ++n;
   return n;
 }
+}  // namespace
 
-int SECEditCoreImpl::CountMarks2() {
-  SECEdit* edit = GetEdit();
-  if (edit == nullptr || edit->m_pFirstLine == nullptr) return 0;
-  int n = 0;
-  for (EditLine* l = edit->GetFirstLine(edit->m_pFirstLine); l != nullptr; l = l->m_pNext)
-    if (l->m_flags & LINE_BOOKMARK2) ++n;
-  return n;
-}
+int SECEditCoreImpl::CountBookmarks() { return CountFlagged(GetEdit(), LINE_BOOKMARK); }
+int SECEditCoreImpl::CountMarks2() { return CountFlagged(GetEdit(), LINE_BOOKMARK2); }
 
 void SECEditCoreImpl::OnToggleBookmark() {
   SECEdit* edit = GetEdit();
