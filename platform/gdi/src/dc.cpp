@@ -82,6 +82,7 @@ COLORREF BrushColor(const DcObject& d, HBRUSH brush) {
   if (brush == Stock(DC_BRUSH)) return d.st.dcBrush;
   auto b = std::dynamic_pointer_cast<BrushObject>(GetObj(brush));
   if (!b || b->lb.lbStyle == BS_NULL) return CLR_INVALID;
+  if (b->lb.lbStyle == BS_PATTERN) return d.st.text;
   return b->lb.lbColor;
 }
 

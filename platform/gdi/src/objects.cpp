@@ -349,6 +349,13 @@ HBRUSH CreateHatchBrush(int hatch, COLORREF color) {
   return AddObject(b);
 }
 
+HBRUSH CreatePatternBrush(HBITMAP bitmap) {
+  if (!std::dynamic_pointer_cast<BitmapObject>(GetObj(bitmap))) return HBRUSH();
+  auto b = MakeBrush(BS_PATTERN, 0);
+  b->lb.lbHatch = static_cast<ULONG_PTR>(static_cast<std::uint32_t>(bitmap));
+  return AddObject(b);
+}
+
 HBRUSH GetSysColorBrush(int index) {
   static std::mutex m;
   static HBRUSH brushes[COLOR_MENUBAR + 1];

@@ -93,6 +93,9 @@ CBrush::CBrush(int nIndex, COLORREF crColor) { CreateHatchBrush(nIndex, crColor)
 CBrush* CBrush::FromHandle(HBRUSH hBrush) { return Temporary<CBrush>(hBrush, 2); }
 BOOL CBrush::CreateSolidBrush(COLORREF crColor) { return Attach(::CreateSolidBrush(crColor)); }
 BOOL CBrush::CreateHatchBrush(int nIndex, COLORREF crColor) { return Attach(::CreateHatchBrush(nIndex, crColor)); }
+BOOL CBrush::CreatePatternBrush(CBitmap* pBitmap) {
+  return pBitmap ? Attach(::CreatePatternBrush(HBITMAP(pBitmap->GetSafeHandle()))) : FALSE;
+}
 BOOL CBrush::CreateBrushIndirect(const LOGBRUSH* lpLogBrush) { return Attach(::CreateBrushIndirect(lpLogBrush)); }
 BOOL CBrush::CreateSysColorBrush(int nIndex) {
   if (!Attach(::GetSysColorBrush(nIndex))) return FALSE;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <mutex>
 
 #include "mfc/archive.h"
@@ -14,18 +15,31 @@ std::mutex& ClassListMutex() {
 }
 CRuntimeClass* g_firstClass = nullptr;
 
+// Registrations of each class.  A second copy of a library loaded in the
+// process binds its registrar to the first copy's class object, so one
+// class can be registered twice: it is linked once and unlinked with its
+// last registrar.
+std::map<CRuntimeClass*, int>& Registrations() {
+  static std::map<CRuntimeClass*, int>* counts = new std::map<CRuntimeClass*, int>;
+  return *counts;
+}
+
 }  // namespace
 
 namespace zmfc {
 
 ClassRegistrar::ClassRegistrar(CRuntimeClass* c) : class_(c) {
   std::lock_guard<std::mutex> lock(ClassListMutex());
+  if (Registrations()[c]++ > 0) return;
   c->m_pNextClass = g_firstClass;
   g_firstClass = c;
 }
 
 ClassRegistrar::~ClassRegistrar() {
   std::lock_guard<std::mutex> lock(ClassListMutex());
+  auto it = Registrations().find(class_);
+  if (it != Registrations().end() && --it->second > 0) return;
+  if (it != Registrations().end()) Registrations().erase(it);
   for (CRuntimeClass** p = &g_firstClass; *p; p = &(*p)->m_pNextClass) {
     if (*p == class_) {
       *p = class_->m_pNextClass;

@@ -226,4 +226,8 @@ void NoteMessageLoop();
 bool SameText(const std::string& a, const char* b);
 std::string Lower(const char* s);
 
+// Records an InvalidateRect while the window's invalidation log is on
+// (invalidation_log.cpp).
+void LogInvalidation(HWND hwnd, const RECT* rect, const RECT& client, bool erase);
+
 }  // namespace zui::detail

@@ -956,7 +956,7 @@ int InternalGetWindowText(HWND hwnd, LPSTR buffer, int max) {
 
 // ---- painting ----
 
-BOOL InvalidateRect(HWND hwnd, const RECT*, BOOL erase) {
+BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
   std::lock_guard<std::recursive_mutex> lk(UiMutex());
   if (!hwnd) {
     // All windows: every top-level window of the process.
@@ -965,6 +965,7 @@ BOOL InvalidateRect(HWND hwnd, const RECT*, BOOL erase) {
   }
   auto w = GetWndOrError(hwnd);
   if (!w) return FALSE;
+  LogInvalidation(hwnd, rect, RECT{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top}, erase != FALSE);
   if (IsWindowVisible(hwnd)) SetNeedsPaint(*w, true, erase != FALSE);
   return TRUE;
 }

@@ -255,6 +255,7 @@ struct ICONINFO {
 #define BS_NULL 1
 #define BS_HOLLOW BS_NULL
 #define BS_HATCHED 2
+#define BS_PATTERN 3
 #define SRCCOPY 0x00CC0020u
 #define SRCPAINT 0x00EE0086u
 #define SRCAND 0x008800C6u
@@ -325,6 +326,11 @@ HFONT CreateFontA(int height, int width, int escapement, int orientation, int we
 HBRUSH CreateSolidBrush(COLORREF color);
 HBRUSH CreateBrushIndirect(const LOGBRUSH* brush);
 HBRUSH CreateHatchBrush(int hatch, COLORREF color);
+// A brush that paints with the pattern of a bitmap (lbHatch holds the
+// bitmap); the brush does not need the bitmap after it is made.  Fills
+// record the context's text colour as the brush colour, as a monochrome
+// pattern takes its foreground from it.
+HBRUSH CreatePatternBrush(HBITMAP bitmap);
 HBRUSH GetSysColorBrush(int index);
 HPEN CreatePen(int style, int width, COLORREF color);
 HPEN CreatePenIndirect(const LOGPEN* pen);

@@ -56,6 +56,8 @@ class CPen : public CGdiObject {
   int GetLogPen(LOGPEN* pLogPen);
 };
 
+class CBitmap;
+
 class CBrush : public CGdiObject {
   DECLARE_DYNAMIC(CBrush)
  public:
@@ -65,6 +67,7 @@ class CBrush : public CGdiObject {
   static CBrush* FromHandle(HBRUSH hBrush);
   BOOL CreateSolidBrush(COLORREF crColor);
   BOOL CreateHatchBrush(int nIndex, COLORREF crColor);
+  BOOL CreatePatternBrush(CBitmap* pBitmap);
   BOOL CreateBrushIndirect(const LOGBRUSH* lpLogBrush);
   BOOL CreateSysColorBrush(int nIndex);
   int GetLogBrush(LOGBRUSH* pLogBrush);

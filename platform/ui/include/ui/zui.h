@@ -79,4 +79,16 @@ unsigned BeepCount();
 // and rectangle; for diagnostics.
 std::string DumpWindows(HWND root);
 
+// Invalidation log: while logging is on for a window, every InvalidateRect
+// on it (visible or not) is recorded with its rectangle (the whole client
+// area for NULL) and erase flag, for tests that check how much a window
+// asks to repaint.  Turning logging off forgets the entries.
+struct Invalidation {
+  RECT rect;
+  bool erase;
+};
+void SetInvalidationLogging(HWND hwnd, bool on);
+std::vector<Invalidation> InvalidationLog(HWND hwnd);
+void ClearInvalidationLog(HWND hwnd);
+
 }  // namespace zui
