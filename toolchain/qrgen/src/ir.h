@@ -88,7 +88,8 @@ struct FileRec {
 
 // Position record: what every code points to.
 struct Pos {
-  std::uint16_t kind;  // 1 for source positions
+  std::uint16_t kind;  // 1 source position, 3 variable in a register, 4 stack offset
+  std::int32_t value;  // kinds 3 and 4: the variable number or the offset
   std::uint16_t line, column;
   Scope* scope;
   FileRec* file;
@@ -115,6 +116,7 @@ struct Code {
   std::uint8_t fop, fsrc, fdst, fcmp;  // FCALL
   std::uint8_t bfWidth, bfOffset, bfContainer, bfUnsigned;
   const char* text;         // asm, ASM, FILE, BEGIN, END
+  std::int32_t depth;       // argument bytes on the stack in front of the code (frame layout)
 };
 
 // Type records.
@@ -144,6 +146,7 @@ struct Sym {
   std::uint8_t allocClass;
   std::uint16_t allocMarks;
   std::int32_t frameOffset;
+  std::uint8_t allocReg;   // register allocation: the register of a variable with allocMarks 0x01
   SymKind kind;
   Sym* link;
   const char* name;       // autos, parameters, statics (quoted), outside symbols (with prefix)
@@ -151,8 +154,9 @@ struct Sym {
   std::uint8_t storage;
   // parameters
   std::uint8_t index;
-  std::uint8_t passing;
-  std::uint8_t reg;
+  std::uint8_t passing;    // 0x01 passed in a register, 0x02 on the stack
+  std::uint8_t reg;        // the passing register
+  std::int32_t homeOffset; // the incoming offset of a stack-passed parameter
   // statics
   std::uint16_t sNumber;
   std::uint8_t section;

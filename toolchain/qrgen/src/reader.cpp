@@ -608,6 +608,10 @@ int ReadFunction(Gen& g) {
   g.hasCarg = g.hiddenParam = false;
   g.regMask = 0;
   g.disint = 0;
+  g.frameSize = g.sharedSize = g.argPopBytes = 0;
+  g.usedRegMap = 0;
+  g.regBank = -1;
+  g.regAllocDone = false;
   for (;;) {
     g.recordLine = g.lineCounter;
     int c = NextChar(g);
