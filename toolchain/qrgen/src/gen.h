@@ -137,7 +137,8 @@ struct Gen {
   std::int32_t sharedSize = 0;    // the area of memory variables that share slots
   std::int32_t argPopBytes = 0;   // stack-parameter bytes a kind-0x81 function removes
   int regBank = -1;
-  bool regAllocDone = false;      // register allocation has placed every variable               // register bank of a kind-0x84 function
+  bool regAllocDone = false;
+  std::uint8_t picUsage = 0;      // position-independent symbols the function uses      // register allocation has placed every variable               // register bank of a kind-0x84 function
   std::uint32_t usedRegMap = 0;   // every register byte the function's code touches
 
   bool lineInfo() const { return (opt.debugFlags & 0x01) || opt.lineInfoOnly; }

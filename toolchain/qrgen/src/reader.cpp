@@ -612,6 +612,7 @@ int ReadFunction(Gen& g) {
   g.usedRegMap = 0;
   g.regBank = -1;
   g.regAllocDone = false;
+  g.picUsage = 0;
   for (;;) {
     g.recordLine = g.lineCounter;
     int c = NextChar(g);

@@ -307,6 +307,18 @@ void Dispatch(Gen& g, int op) {
     case kJrbc:
     case kJrbs: AsmJrb(g, op); break;
     case kJmp: AsmJmp(g); break;
+    case kLdir:
+    case kCargLdir:
+    case kAargLdir: AsmLdir(g, op); break;
+    case 15: AsmLddr(g); break;
+    case kCcall:
+    case kCcalp: AsmCcall(g, op); break;
+    case kAcall:
+    case kAcalp: AsmAcall(g, op); break;
+    case kCarg:
+    case kCargAddr: AsmCarg(g, op); break;
+    case kAarg:
+    case kAargAddr: AsmAarg(g, op); break;
     case kLab: AsmLab(g); break;
     case kOpen:
     case kClose:

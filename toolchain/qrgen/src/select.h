@@ -148,5 +148,11 @@ void AsmJmp(Gen& g);
 void AsmFlag(Gen& g);
 void MakeCmp(Gen& g);
 void AsmConv(Gen& g);
+void AsmCcall(Gen& g, int op);
+void AsmAcall(Gen& g, int op);
+void AsmCarg(Gen& g, int op);
+void AsmAarg(Gen& g, int op);
+void AsmLdir(Gen& g, int op);
+void AsmLddr(Gen& g);
 
 }  // namespace qrgen

@@ -303,4 +303,79 @@ TEST(QrgenSelect, FarFrameSlotMovesTheStackPointer) {
                                    "\tret"}));
 }
 
+const std::string kCallee = "\t65,x,\"g\",c,6,-1\n\t@_g,\"g\",65,6,0,3,0\n";
+
+TEST(QrgenSelect, StructureArgumentIsCopiedOntoTheStack) {
+  Selection s(FunctionUnit('c', {}, kCallee + "\t40000,a,2,1,7\n\tI1,\"st\",40000,1,1\n", ""));
+  Gen& g = s.gen();
+  s.mem(s.autoVar(1));
+  Code* arg = s.code(kCargLdir, Selection::var(s.autoVar(1)));
+  arg->bytes = 7;
+  Code* call = s.code(kCcall, {}, Selection::var(SymbolSch(g, "_g")));
+  call->bytes = 7;
+  call->depth = 7;
+  L out = s.select();
+  // The call's removal of 7 bytes joins the frame release of the exit.
+  EXPECT_EQ(out, (L{"<begin>", "dec 0x8,XSP", "<entry>", "dec 0x7,XSP", "lda XIY,XSP+0x7", "ld XIX,XSP",
+                    "ld BC,0x3", "ldirw (XIX+),(XIY+)", "ldib (XIX+),(XIY+)", "cal _g", "lda XSP,XSP+0xf", "ret",
+                    "<end>"}))
+      << Joined(out) << s.messages();
+}
+
+TEST(QrgenSelect, ArgumentPushes) {
+  const std::string decls = kCallee + "\tI1,\"c\",2,1,1\n\tI2,\"u\",3,1,1\n";
+  Selection s(FunctionUnit('c', {}, decls, ""));
+  Gen& g = s.gen();
+  s.reg(s.autoVar(1), 4);  // B
+  s.reg(s.autoVar(2), 5);  // C
+  Code* a1 = s.code(kCarg, Selection::num(0x12345678, 3));
+  a1->argSize = 4;
+  Code* a2 = s.code(kCarg, Selection::var(s.autoVar(1)));
+  a2->argSize = 2;
+  a2->depth = 4;
+  Code* a3 = s.code(kCarg, Selection::var(s.autoVar(2)));
+  a3->argSize = 2;
+  a3->depth = 6;
+  Code* call = s.code(kCcall, {}, Selection::var(SymbolSch(g, "_g")));
+  call->bytes = 8;
+  call->depth = 8;
+  L out = s.select();
+  EXPECT_EQ(out, (L{"<begin>", "<entry>", "pushw 0x1234", "pushw 0x5678", "ld C,B", "exts BC", "push BC",
+                    "extz BC", "push BC", "cal _g", "inc 0x8,XSP", "ret", "<end>"}))
+      << Joined(out) << s.messages();
+}
+
+TEST(QrgenSelect, TailCallReplacesCallAndReturn) {
+  Selection s(FunctionUnit('c', {}, kCallee, ""));
+  s.code(kCcall, {}, Selection::var(SymbolSch(s.gen(), "_g")));
+  EXPECT_EQ(s.select(), (L{"<begin>", "<entry>", "j _g", "<end>"}));
+}
+
+// A byte argument that goes on the stack of a register-argument callee
+// takes a word, as the callee's parameter offsets count it.
+TEST(QrgenSelect, StackedByteArgumentAgreesWithTheCallee) {
+  Selection callee(FunctionUnit('a', {6, 6, 6, 2}, "", ""));
+  Sym* fourth = callee.param(3);
+  fourth->allocMarks = 0x01;
+  fourth->allocReg = 1;  // A, loaded from its stack slot
+  callee.code(3, Selection::var(fourth));
+  L body = callee.select();
+  EXPECT_EQ(callee.gen().argPopBytes, 2);
+  // Above the return address, the low byte of the pushed word.
+  EXPECT_EQ(body, (L{"<begin>", "<entry>", "ld A,(XSP+0x4)", "retd 0x2", "<end>"})) << Joined(body);
+
+  const std::string decls = "\t65,x,\"h\",a,6,-1\n\t@_h,\"h\",65,6,0,3,0\n\tI1,\"c\",2,1,1\n";
+  Selection caller(FunctionUnit('c', {}, decls, ""));
+  Gen& g = caller.gen();
+  caller.reg(caller.autoVar(1), 5);  // C
+  Code* arg = caller.code(kAarg, Selection::var(caller.autoVar(1)));
+  arg->argSize = 2;
+  arg->regSlot = 4;
+  Code* call = caller.code(kAcall, {}, Selection::var(SymbolSch(g, "_h")));
+  call->bytes = 2;
+  call->depth = 2;
+  L out = caller.select();
+  EXPECT_EQ(out, (L{"<begin>", "<entry>", "exts BC", "push BC", "cal _h", "ret", "<end>"})) << Joined(out);
+}
+
 }  // namespace qrgen_test
