@@ -125,10 +125,9 @@ void AsmBool(Gen& g, int op) {
 void AsmJrb(Gen& g, int op) {
   const Code* c = g.curCode;
   AsmOperand target = LabelOp(c->re.value);
-  Emit(g, op == kJrbc ? kCdJeq : kCdJne, &target);
-  AsmOperand bit = g.slot[kA2];
-  AsmOperand& a1 = g.slot[kA1];
-  Emit(g, 0x021F, &bit, &a1);
+  Seq s(g);
+  MakeBit(g, s, 0x021F, g.slot[kA1], g.slot[kA2].value);
+  s.add(op == kJrbc ? kCdJeq : kCdJne, target);
 }
 
 void AsmJmp(Gen& g) {

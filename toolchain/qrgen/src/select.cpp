@@ -307,6 +307,11 @@ void Dispatch(Gen& g, int op) {
     case kJrbc:
     case kJrbs: AsmJrb(g, op); break;
     case kJmp: AsmJmp(g); break;
+    case 21:
+    case 22: AsmShift(g, op); break;
+    case 10:
+    case 11: AsmBit(g, op); break;
+    case kBfext: AsmBfext(g); break;
     case kLdir:
     case kCargLdir:
     case kAargLdir: AsmLdir(g, op); break;

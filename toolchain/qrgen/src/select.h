@@ -154,5 +154,9 @@ void AsmCarg(Gen& g, int op);
 void AsmAarg(Gen& g, int op);
 void AsmLdir(Gen& g, int op);
 void AsmLddr(Gen& g);
+void AsmShift(Gen& g, int op);
+void AsmBit(Gen& g, int op);
+void AsmBfext(Gen& g);
+void MakeBit(Gen& g, Seq& s, std::uint16_t code, const AsmOperand& slotOp, std::int32_t n);
 
 }  // namespace qrgen

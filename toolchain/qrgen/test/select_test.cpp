@@ -378,4 +378,37 @@ TEST(QrgenSelect, StackedByteArgumentAgreesWithTheCallee) {
   EXPECT_EQ(out, (L{"<begin>", "<entry>", "exts BC", "push BC", "cal _h", "ret", "<end>"})) << Joined(out);
 }
 
+TEST(QrgenSelect, ShiftsAndBits) {
+  const std::string decls = "\tI1,\"l\",8,1,1\n\tI2,\"u\",7,1,1\n\tI3,\"m\",6,1,1\n";
+  Selection s(FunctionUnit('c', {}, decls, ""));
+  Sym* l = s.autoVar(1);
+  Sym* u = s.autoVar(2);
+  Sym* m = s.autoVar(3);
+  s.reg(l, kRegXBC);
+  s.reg(u, 36);  // DE
+  s.mem(m);
+  s.code(22, Selection::var(l), Selection::num(20));
+  s.code(21, Selection::var(u), Selection::num(16));  // a word shift by 16 is by 0
+  s.code(22, Selection::var(u), Selection::num(3));
+  s.code(21, Selection::var(m), Selection::num(1));
+  s.code(10, Selection::var(l), Selection::num(17));
+  s.code(11, Selection::var(m), Selection::num(9));
+  s.code(kJrbs, Selection::label(7), Selection::var(u), Selection::num(3));
+  s.code(kLab, Selection::label(7));
+  L out = s.select();
+  EXPECT_EQ(out, (L{"<begin>", "dec 0x2,XSP", "<entry>", "sra 0x4,XBC", "sra 0x0,XBC", "srl 0x3,DE",
+                    "slaw (XSP)", "set 0x1,QBC", "res 0x1,(XSP+0x1)", "bit 0x3,DE", "j ne,L7", "L7: ;1",
+                    "inc 0x2,XSP", "ret", "<end>"}))
+      << Joined(out);
+}
+
+TEST(QrgenSelect, ShiftOfMemoryByMoreThanOneIsRefused) {
+  Selection s(FunctionUnit('c', {}, kAuto, ""));
+  s.mem(s.autoVar(1));
+  s.code(21, Selection::var(s.autoVar(1)), Selection::num(2));
+  s.select();
+  EXPECT_EQ(s.status(), 1);
+  EXPECT_TRUE(Contains(s.messages(), "(makeImmSHIFT(Re is memory))")) << s.messages();
+}
+
 }  // namespace qrgen_test
