@@ -67,6 +67,17 @@ std::string Selection::written() {
   return direct_.output().substr(before);
 }
 
+std::string Selection::unit() {
+  if (!selected_) select();
+  if (status_) return {};
+  qrgen::Gen& g = gen();
+  qrgen::WriteFunction(g);
+  qrgen::OutExternals(g);
+  g.out.write("\tend\n");
+  g.out.commit();
+  return direct_.output();
+}
+
 void Selection::use(qrgen::Sym* s) {
   if (!s->uses) s->uses = 1;
   std::vector<qrgen::Sym*>* table = s->kind == qrgen::SymKind::kAuto   ? &gen().autoArr

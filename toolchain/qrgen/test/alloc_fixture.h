@@ -40,6 +40,8 @@ class Selection {
   L select();
   // The function as the writer prints it.
   std::string written();
+  // The whole unit: what the reading wrote, the function, the externals.
+  std::string unit();
   int status() const { return status_; }
   std::string messages() { return direct_.messages(); }
   std::string output() { return direct_.output(); }
