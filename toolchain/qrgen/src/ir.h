@@ -96,6 +96,22 @@ struct Pos {
   Pos* link;
 };
 
+// Switch dispatch: case ranges in chain order, each with its cases.
+struct SwitchCase {
+  std::uint16_t label;  // target
+  std::int32_t value;   // case value (SWCONST, CONST: the table value)
+  std::uint16_t number; // scratch: the distinct-target number
+  const char* symbol;   // SWCONST, CONST: a symbol value, or null
+  std::uint16_t staticNumber;
+};
+
+struct SwitchRange {
+  SwitchRange* next;
+  int count;
+  std::int32_t bound;   // low bound: the distance to the next range
+  SwitchCase* cases;
+};
+
 struct Code {
   Code* next;
   Code* prev;
@@ -117,6 +133,11 @@ struct Code {
   std::uint8_t bfWidth, bfOffset, bfContainer, bfUnsigned;
   const char* text;         // asm, ASM, FILE, BEGIN, END
   std::int32_t depth;       // argument bytes on the stack in front of the code (frame layout)
+  // SWITCH, SWCONST, CONST.
+  SwitchRange* ranges;
+  int caseCount;
+  std::uint16_t defaultLabel;
+  std::int32_t defaultValue; // CONST
 };
 
 // Type records.

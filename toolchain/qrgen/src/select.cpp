@@ -197,6 +197,8 @@ void EmitLabel(Gen& g, int label, int value) {
   AsmCode* a = NewAsm(g, kCdLabel);
   a->label = static_cast<std::uint16_t>(label);
   a->op1.value = value;
+  // A table's entry point is used by the table, not by a jump.
+  if ((value & 0xF000) == 0xF000) a->refs = 1;
   LinkAsm(g, a);
 }
 
@@ -312,6 +314,12 @@ void Dispatch(Gen& g, int op) {
     case 10:
     case 11: AsmBit(g, op); break;
     case kBfext: AsmBfext(g); break;
+    case 6:
+    case 7: AsmHigh(g, op); break;
+    case 8: AsmForce(g); break;
+    case kSwitch:
+    case kSwconst:
+    case kConst: AsmSwitch(g, op); break;
     case kLdir:
     case kCargLdir:
     case kAargLdir: AsmLdir(g, op); break;

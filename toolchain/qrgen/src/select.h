@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <initializer_list>
 #include <vector>
 
@@ -28,7 +29,11 @@ constexpr std::uint16_t kCdLd = 0x0200, kCdLdc = 0x0201, kCdLdaPlain = 0x0002, k
                         kCdDi = 0x003F, kCdPush = 0x0925, kCdPop = 0x0526, kCdLink = 0x2A40, kCdUnlk = 0x2541,
                         kCdRet = 0x2442, kCdRetd = 0x2555, kCdReti = 0x2456, kCdCal = 0x115A, kCdCall = 0x115B,
                         kCdJ = 0x2159, kCdJeq = 0x4161, kCdJne = 0x4162, kCdLabel = 0x0071, kCdText = 0x0072,
-                        kCdEntry = 0x0073, kCdBegin = 0x0074, kCdEnd = 0x0075;
+                        kCdEntry = 0x0073, kCdBegin = 0x0074, kCdEnd = 0x0075, kCdJp = 0x2158,
+                        kCdJz = 0x415F, kCdJlt = 0x4163, kCdJult = 0x4167, kCdJm = 0x416E, kCdJgt = 0x4166,
+                        kCdJle = 0x4165, kCdJugt = 0x41EA, kCdJule = 0x41E9, kCdSla = 0x0210, kCdSra = 0x0212,
+                        kCdSll = 0x0291, kCdSrl = 0x0293, kCdSet = 0x0217, kCdRes = 0x0218, kCdLdcf = 0x0219,
+                        kCdStcf = 0x021E, kCdBit = 0x021F, kCdSccC = 0x0136;
 
 // Operand kinds.
 constexpr std::uint16_t kOkReg = 10, kOkRegInd = 138, kOkFlag = 11, kOkCtrl = 12, kOkLabel = 20, kOkText = 21,
@@ -83,10 +88,13 @@ void PushPos(Gen& g, Pos*& chain, int kind, std::int32_t value);
 // A sequence told in program order; made (linked last first) on done().
 class Seq {
  public:
-  explicit Seq(Gen& g) : g_(g) {}
+  explicit Seq(Gen& g) : g_(g), unwinding_(std::uncaught_exceptions()) {}
   Seq(const Seq&) = delete;
   Seq& operator=(const Seq&) = delete;
-  ~Seq() { done(); }
+  // A run stopped inside the handler makes nothing.
+  ~Seq() {
+    if (std::uncaught_exceptions() == unwinding_) done();
+  }
   Seq& add(std::uint16_t code) { return push(code, nullptr, nullptr); }
   Seq& add(std::uint16_t code, const AsmOperand& o1) { return push(code, &o1, nullptr); }
   Seq& add(std::uint16_t code, const AsmOperand& o1, const AsmOperand& o2) { return push(code, &o1, &o2); }
@@ -109,6 +117,7 @@ class Seq {
   };
   Seq& push(std::uint16_t code, const AsmOperand* o1, const AsmOperand* o2);
   Gen& g_;
+  int unwinding_;
   std::vector<Item> items_;
 };
 
@@ -157,6 +166,9 @@ void AsmLddr(Gen& g);
 void AsmShift(Gen& g, int op);
 void AsmBit(Gen& g, int op);
 void AsmBfext(Gen& g);
+void AsmHigh(Gen& g, int op);
+void AsmForce(Gen& g);
+void AsmSwitch(Gen& g, int op);
 void MakeBit(Gen& g, Seq& s, std::uint16_t code, const AsmOperand& slotOp, std::int32_t n);
 
 }  // namespace qrgen

@@ -5,10 +5,6 @@ namespace qrgen {
 
 namespace {
 
-constexpr std::uint16_t kCdSla = 0x0210, kCdSra = 0x0212, kCdSll = 0x0291, kCdSrl = 0x0293, kCdSet = 0x0217,
-                        kCdRes = 0x0218, kCdLdcf = 0x0219, kCdStcf = 0x021E, kCdBit = 0x021F, kCdJz = 0x415F,
-                        kCdJlt = 0x4163, kCdSccC = 0x0136;
-
 std::uint16_t ShiftCode(int op, bool isUnsigned) {
   if (op == 22) return isUnsigned ? kCdSrl : kCdSra;
   return isUnsigned ? kCdSll : kCdSla;

@@ -1,5 +1,7 @@
 // Instruction selection: code lists with hand-given allocations against
 // the instructions selected for them.
+#include <algorithm>
+
 #include "alloc_fixture.h"
 
 namespace qrgen_test {
@@ -409,6 +411,57 @@ TEST(QrgenSelect, ShiftOfMemoryByMoreThanOneIsRefused) {
   s.select();
   EXPECT_EQ(s.status(), 1);
   EXPECT_TRUE(Contains(s.messages(), "(makeImmSHIFT(Re is memory))")) << s.messages();
+}
+
+namespace {
+
+std::string NoCr(std::string t) {
+  t.erase(std::remove(t.begin(), t.end(), '\r'), t.end());
+  return t;
+}
+
+// A switch on "a" (an int in WA) over cases 0 to n-1 whose targets go
+// round labels 1 to 3; the default is label 4.
+void SwitchOf(Selection& s, int n) {
+  Gen& g = s.gen();
+  Sym* a = s.autoVar(1);
+  s.reg(a, 32);
+  Code* sw = s.code(kSwitch, Selection::var(a));
+  SwitchRange* r = g.arenas.make<SwitchRange>(kArenaCodes);
+  r->count = n;
+  r->cases = static_cast<SwitchCase*>(g.arenas.alloc(kArenaCodes, sizeof(SwitchCase) * n));
+  for (int i = 0; i < n; ++i) r->cases[i] = SwitchCase{static_cast<std::uint16_t>(1 + i % 3), i, 0, nullptr, 0};
+  sw->ranges = r;
+  sw->caseCount = n;
+  sw->defaultLabel = 4;
+  for (int l = 1; l <= 4; ++l) s.code(kLab, Selection::label(l));
+}
+
+}  // namespace
+
+TEST(QrgenSelect, SwitchTables) {
+  {
+    Selection s(FunctionUnit('c', {}, kAuto, ""));
+    SwitchOf(s, 20);
+    L out = s.select();
+    EXPECT_EQ(out, (L{"<begin>", "<entry>", "cp WA,0x0", "j m,L4", "cp WA,0x13", "j gt,L4", "ld XIX,S50000",
+                      "ld A,(XIX+WA)", "extz WA", "sll 0x1,WA", "ld XIX,S50001", "ld WA,(XIX+WA)", "lda XIX,L5",
+                      "j (XIX+WA)", "L5: ;1", "L1: ;0", "L2: ;0", "L3: ;0", "L4: ;2", "ret", "<end>"}))
+        << Joined(out);
+    std::string tables = NoCr(s.output());
+    EXPECT_TRUE(Contains(tables, "S50000:\n\talign\t1\n\tdb\t0\n\talign\t1\n\tdb\t1\n\talign\t1\n\tdb\t2\n")) << tables;
+    EXPECT_TRUE(Contains(tables, "S50001:\n\tdw\tL1-L5\n\tdw\tL2-L5\n\tdw\tL3-L5\n")) << tables;
+  }
+  {
+    Selection s(FunctionUnit('c', {}, kAuto, ""));
+    SwitchOf(s, 10);
+    L out = s.select();
+    EXPECT_EQ(out, (L{"<begin>", "<entry>", "cp WA,0x0", "j m,L4", "cp WA,0x9", "j gt,L4", "add WA,WA",
+                      "ld XIX,S50000", "ld WA,(XIX+WA)", "lda XIX,L5", "j (XIX+WA)", "L5: ;1", "L1: ;0", "L2: ;0",
+                      "L3: ;0", "L4: ;2", "ret", "<end>"}))
+        << Joined(out);
+    EXPECT_TRUE(Contains(NoCr(s.output()), "S50000:\n\tdw\tL1-L5\n\tdw\tL2-L5\n\tdw\tL3-L5\n\tdw\tL1-L5\n")) << s.output();
+  }
 }
 
 }  // namespace qrgen_test
