@@ -111,6 +111,8 @@ void CopyTail(Seq& s, int dest, int src, std::int32_t a, bool down) {
   for (std::int32_t left = c & ~1; left > 0; left -= 2) s.add(one, PostStep(dest, kind, 2), PostStep(src, kind, 2));
 }
 
+}  // namespace
+
 void MakeLdir(Gen& g, int op, std::int32_t a) {
   Seq s(g);
   int dest = CopyDest(g), src = CopySource(g);
@@ -131,6 +133,8 @@ void MakeLdir(Gen& g, int op, std::int32_t a) {
   }
   CopyTail(s, dest, src, a, false);
 }
+
+namespace {
 
 void MoveRetStruct(Gen& g, bool load, std::int32_t a) {
   int r = ReturnReg(g, a >= 3 ? 4 : a);

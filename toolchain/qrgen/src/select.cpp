@@ -317,6 +317,13 @@ void Dispatch(Gen& g, int op) {
     case 6:
     case 7: AsmHigh(g, op); break;
     case 8: AsmForce(g); break;
+    case kFass: AsmFass(g); break;
+    case kAricall: AsmAricall(g); break;
+    case kFcall1:
+    case kFcall2:
+    case kFcallCmp: AsmFcall(g, op); break;
+    case kCfarg:
+    case kAfarg: AsmFcarg(g); break;
     case kSwitch:
     case kSwconst:
     case kConst: AsmSwitch(g, op); break;

@@ -464,4 +464,43 @@ TEST(QrgenSelect, SwitchTables) {
   }
 }
 
+TEST(QrgenSelect, FloatingConstantsAndRunTimeCalls) {
+  const std::string decls = "\tI1,\"d\",11,1,1\n\tI2,\"x\",8,1,1\n\tI3,\"y\",8,1,1\n\tI4,\"z\",8,1,1\n";
+  Selection s(FunctionUnit('c', {}, decls, ""));
+  Gen& g = s.gen();
+  s.mem(s.autoVar(1));
+  s.reg(s.autoVar(2), kRegXBC);
+  s.reg(s.autoVar(3), kRegXWA);
+  s.reg(s.autoVar(4), kRegXDE);
+  Leaf zero;
+  zero.kind = 0x0094;
+  zero.fvalue = 0.0;
+  s.code(kFass, Selection::var(s.autoVar(1)), zero);
+  Code* mul = s.code(kAricall, Selection::var(s.autoVar(4)), Selection::var(s.autoVar(2)),
+                     Selection::var(s.autoVar(3)));
+  mul->fop = 0;
+  L out = s.select();
+  // 0.0 needs no second load: the pointer register still holds 0.
+  EXPECT_EQ(out, (L{"<begin>", "dec 0x8,XSP", "<entry>", "ld XIX,fimdl(0)", "ld (XSP),XIX", "ld (XSP+0x4),XIX",
+                    "push XWA", "ld XWA,XBC", "pop XBC", "cal CVH_mulls", "ld XDE,XHL", "inc 0x8,XSP", "ret",
+                    "<end>"}))
+      << Joined(out);
+  EXPECT_EQ(g.ariRoutines & 1, 1);
+}
+
+TEST(QrgenSelect, RunTimeCallsInPositionIndependentCode) {
+  Selection s(FunctionUnit('c', {}, "\tI1,\"x\",8,1,1\n\tI2,\"y\",8,1,1\n", ""));
+  Gen& g = s.gen();
+  g.opt.codeModel = 12;
+  s.reg(s.autoVar(1), kRegXWA);
+  s.reg(s.autoVar(2), kRegXBC);
+  Code* div = s.code(kAricall, Selection::var(s.autoVar(1)), Selection::var(s.autoVar(1)),
+                     Selection::var(s.autoVar(2)));
+  div->fop = 4;
+  L out = s.select();
+  EXPECT_EQ(out, (L{"<begin>", "<entry>", "lda XHL,CVH_divlu", "add XHL,XIX", "call XHL", "ld XWA,XHL", "ret",
+                    "<end>"}))
+      << Joined(out);
+}
+
 }  // namespace qrgen_test
