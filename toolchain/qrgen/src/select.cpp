@@ -377,6 +377,19 @@ void LinkJumps(Gen& g) {
   }
 }
 
+// The frame places of the variables that live in memory.
+void PutMemVars(Gen& g) {
+  const char* format = g.frameRegFree ? "\tsymbol_a %s,1, %ld,%u\n" : "\tsymbol_a %s,1,%ld,%u\n";
+  for (const Sym* s : g.autoArr)
+    if (s && (s->allocMarks & 0x02) && s->name)
+      g.out.printf(format, s->name, static_cast<long>(s->frameOffset), static_cast<unsigned>(s->scopeLevel));
+  for (const Sym* p : g.params) {
+    if (!p || !p->name || !(p->allocMarks & 0x02)) continue;
+    long offset = g.funcKind == 0x81 ? p->frameOffset : p->homeOffset;
+    g.out.printf(format, p->name, offset, 0u);
+  }
+}
+
 void BuildRegVars(Gen& g) {
   // The register-variable table of the debug directives: how many there are.
   int n = 0;
@@ -409,6 +422,7 @@ void AsmCodeSwitch(Gen& g) {
   for (Code* c = g.codeHead; c; c = c->next)
     if (OpNum(c->op) == kLab && c->label > g.lastLabel) g.lastLabel = c->label;
   SetEntryExit(g);
+  if (g.symbolsOrLines()) PutMemVars(g);
   if (g.msg.warningLevel >= 3) ChkReturnValue(g);
   Code* last = g.codeTail;
   for (Code* c = last; c; c = c->prev) {

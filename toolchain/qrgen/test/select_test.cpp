@@ -503,4 +503,20 @@ TEST(QrgenSelect, RunTimeCallsInPositionIndependentCode) {
       << Joined(out);
 }
 
+TEST(QrgenSelect, MemoryVariablesAreDescribedWithSymbols) {
+  for (bool symbols : {false, true}) {
+    Selection s(FunctionUnit('c', {6}, kAuto, "=,I1,P1\n=,P1,#0\n"),
+                symbols ? std::vector<std::string>{"-gt"} : std::vector<std::string>{});
+    s.mem(s.autoVar(1));
+    s.reg(s.param(0), 32);
+    s.select();
+    ASSERT_EQ(s.status(), 0) << s.messages();
+    std::string out = NoCr(s.output());
+    if (symbols)
+      EXPECT_TRUE(Contains(out, "\tsymbol_a \"a\",1, 0,1\n")) << out;
+    else
+      EXPECT_FALSE(Contains(out, "symbol_a")) << out;
+  }
+}
+
 }  // namespace qrgen_test
