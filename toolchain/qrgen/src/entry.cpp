@@ -328,18 +328,20 @@ void CalcFrameLayout(Gen& g) {
   std::int32_t incoming = first;
   std::int32_t local = 0;
   g.argPopBytes = 0;
-  if (g.funcKind == kKindRegArgs) {
-    for (auto it = g.params.rbegin(); it != g.params.rend(); ++it) {
-      Sym* p = *it;
-      if (!p || !(p->passing & 0x02)) continue;
-      p->homeOffset = incoming;
-      incoming += even(TypeStorageSize(p->type));
-      if (!(p->allocMarks & 0x01)) {
-        p->frameOffset = p->homeOffset;
-        p->allocMarks = p->passing;
-        traceParam(p, p->frameOffset);
-      }
+  // A parameter on the stack: its incoming offset, and its frame offset
+  // when it stays in memory.
+  auto placeIncoming = [&](Sym* p) {
+    p->homeOffset = incoming;
+    incoming += even(TypeStorageSize(p->type));
+    if (!(p->allocMarks & 0x01)) {
+      p->frameOffset = p->homeOffset;
+      p->allocMarks = p->passing;
+      traceParam(p, p->frameOffset);
     }
+  };
+  if (g.funcKind == kKindRegArgs) {
+    for (auto it = g.params.rbegin(); it != g.params.rend(); ++it)
+      if (*it && ((*it)->passing & 0x02)) placeIncoming(*it);
     g.argPopBytes = incoming - first;
     for (Sym* p : g.params) {
       if (!p || !(p->passing & 0x01) || (p->allocMarks & 0x01) || !(p->allocMarks & 0x02)) continue;
@@ -349,16 +351,8 @@ void CalcFrameLayout(Gen& g) {
       traceParam(p, p->frameOffset);
     }
   } else if (g.funcKind == 0x82) {
-    for (Sym* p : g.params) {
-      if (!p) continue;
-      p->homeOffset = incoming;
-      incoming += even(TypeStorageSize(p->type));
-      if (!(p->allocMarks & 0x01)) {
-        p->frameOffset = p->homeOffset;
-        p->allocMarks = p->passing;
-        traceParam(p, p->frameOffset);
-      }
-    }
+    for (Sym* p : g.params)
+      if (p) placeIncoming(p);
   }
   for (Sym* s : g.autoArr) {
     if (!s) continue;

@@ -1,7 +1,5 @@
 // Selected functions as whole units against their assembler source, byte
 // for byte (the inputs of qrtrans's tests).
-#include <cstdlib>
-#include <fstream>
 #include <functional>
 
 #include "alloc_fixture.h"
@@ -53,13 +51,7 @@ TEST(QrgenSelectGolden, Functions) {
     c.allocate(s);
     std::string text = s.unit();
     ASSERT_EQ(s.status(), 0) << c.golden << "\n" << s.messages();
-    EXPECT_EQ(text.find("\n"), text.find("\r\n") + 1) << "CR LF line ends";
-    std::string path = std::string(QRGEN_TESTDATA) + "/golden/" + c.golden;
-    if (std::getenv("QRGEN_UPDATE_GOLDEN")) {
-      std::ofstream(path, std::ios::binary) << text;
-      continue;
-    }
-    EXPECT_EQ(text, GenData(std::string("golden/") + c.golden)) << c.golden;
+    ExpectGolden(c.golden, text);
   }
 }
 
