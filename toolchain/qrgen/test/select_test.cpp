@@ -519,4 +519,41 @@ TEST(QrgenSelect, MemoryVariablesAreDescribedWithSymbols) {
   }
 }
 
+TEST(QrgenSelect, BaseRegistersStackCheckAndEndlessLoop) {
+  {
+    // Between two calls the popped base registers are taken back.
+    Selection s(FunctionUnit('c', {}, "", ""));
+    s.code(96);
+    s.code(95);
+    L out = s.select();
+    EXPECT_EQ(out, (L{"<begin>", "<entry>", "pop XIY", "pop XIX", "dec 0x8,XSP", "ret", "<end>"})) << Joined(out);
+  }
+  {
+    Selection s(FunctionUnit('c', {}, "", ""));
+    s.gen().opt.stackCheck = 1;
+    L out = s.select();
+    EXPECT_EQ(out, (L{"<begin>", "ld XIX,_f", "cal _checkStack", "<entry>", "ret", "<end>"})) << Joined(out);
+    EXPECT_EQ(Count(NoCr(s.output()), "\textern\tlarge _checkStack\n"), 1u);
+  }
+  {
+    // The frame is released once in front of a loop that never ends.
+    Selection s(FunctionUnit('c', {}, kAuto, ""));
+    s.mem(s.autoVar(1));
+    s.code(kLab, Selection::label(5));
+    s.code(kJmp, Selection::label(5));
+    L out = s.select();
+    EXPECT_EQ(out, (L{"<begin>", "dec 0x2,XSP", "<entry>", "inc 0x2,XSP", "L5: ;1", "j L5", "inc 0x2,XSP", "ret",
+                      "<end>"}))
+        << Joined(out);
+  }
+}
+
+TEST(QrgenSelect, MissingReturnValueAtWarningLevelThree) {
+  for (const std::string level : {"-w3", "-w2"}) {
+    Selection s(FunctionUnit('c', {}, "", ""), {level});
+    s.select();
+    EXPECT_EQ(Contains(s.messages(), "qrgen-Warning-553: No return value in 'f'"), level == "-w3") << s.messages();
+  }
+}
+
 }  // namespace qrgen_test
