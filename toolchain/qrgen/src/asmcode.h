@@ -18,6 +18,8 @@ struct AsmOperand {
   double fvalue;
   std::uint8_t reg2;    // second register of forms 17 and 18
   std::uint8_t scale;
+  std::uint16_t var = 0xFFFF;  // registers: the variable that lives there
+  std::uint16_t reloc = 0;     // pic/pid marks of symbol operands
 };
 
 // Numeric immediate.
@@ -39,6 +41,7 @@ struct AsmCode {
   std::uint16_t code;  // mnemonic number in the low 7 bits
   std::uint16_t label;
   int refs;            // labels: references
+  AsmCode* target;     // jumps: the label instruction linked to
   AsmOperand op1, op2;
 };
 

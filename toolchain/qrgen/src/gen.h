@@ -122,6 +122,24 @@ struct Gen {
 
   // Instruction list of the current function (instruction selection).
   AsmCode* asmHead = nullptr;
+  AsmCode* asmTail = nullptr;
+  AsmOperand slot[3];         // Re, A1, A2 of the code being selected
+  Code* curCode = nullptr;
+  Pos* pending = nullptr;     // position entries for the next instruction made
+  std::int32_t curOffset = 0; // argument bytes pushed below the frame
+  std::uint16_t exitFlags = 0;
+  std::uint32_t saveMask = 0;     // the mask the entry and exit save and restore
+  std::uint16_t lastLabel = 0;    // the highest label number of the unit so far
+  bool checkStackDeclared = false;
+
+  // Frame facts (register allocation and frame layout).
+  std::int32_t frameSize = 0;
+  std::int32_t sharedSize = 0;    // the area of memory variables that share slots
+  std::int32_t argPopBytes = 0;   // stack-parameter bytes a kind-0x81 function removes
+  int regBank = -1;
+  bool regAllocDone = false;
+  std::uint8_t picUsage = 0;      // position-independent symbols the function uses      // register allocation has placed every variable               // register bank of a kind-0x84 function
+  std::uint32_t usedRegMap = 0;   // every register byte the function's code touches
 
   bool lineInfo() const { return (opt.debugFlags & 0x01) || opt.lineInfoOnly; }
   bool symbolsOrLines() const { return (opt.debugFlags & 0x02) || opt.lineInfoOnly; }

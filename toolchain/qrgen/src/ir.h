@@ -88,11 +88,28 @@ struct FileRec {
 
 // Position record: what every code points to.
 struct Pos {
-  std::uint16_t kind;  // 1 for source positions
+  std::uint16_t kind;  // 1 source position, 3 variable in a register, 4 stack offset
+  std::int32_t value;  // kinds 3 and 4: the variable number or the offset
   std::uint16_t line, column;
   Scope* scope;
   FileRec* file;
   Pos* link;
+};
+
+// Switch dispatch: case ranges in chain order, each with its cases.
+struct SwitchCase {
+  std::uint16_t label;  // target
+  std::int32_t value;   // case value (SWCONST, CONST: the table value)
+  std::uint16_t number; // scratch: the distinct-target number
+  const char* symbol;   // SWCONST, CONST: a symbol value, or null
+  std::uint16_t staticNumber;
+};
+
+struct SwitchRange {
+  SwitchRange* next;
+  int count;
+  std::int32_t bound;   // low bound: the distance to the next range
+  SwitchCase* cases;
 };
 
 struct Code {
@@ -115,6 +132,12 @@ struct Code {
   std::uint8_t fop, fsrc, fdst, fcmp;  // FCALL
   std::uint8_t bfWidth, bfOffset, bfContainer, bfUnsigned;
   const char* text;         // asm, ASM, FILE, BEGIN, END
+  std::int32_t depth;       // argument bytes on the stack in front of the code (frame layout)
+  // SWITCH, SWCONST, CONST.
+  SwitchRange* ranges;
+  int caseCount;
+  std::uint16_t defaultLabel;
+  std::int32_t defaultValue; // CONST
 };
 
 // Type records.
@@ -144,6 +167,7 @@ struct Sym {
   std::uint8_t allocClass;
   std::uint16_t allocMarks;
   std::int32_t frameOffset;
+  std::uint8_t allocReg;   // register allocation: the register of a variable with allocMarks 0x01
   SymKind kind;
   Sym* link;
   const char* name;       // autos, parameters, statics (quoted), outside symbols (with prefix)
@@ -151,8 +175,9 @@ struct Sym {
   std::uint8_t storage;
   // parameters
   std::uint8_t index;
-  std::uint8_t passing;
-  std::uint8_t reg;
+  std::uint8_t passing;    // 0x01 passed in a register, 0x02 on the stack
+  std::uint8_t reg;        // the passing register
+  std::int32_t homeOffset; // the incoming offset of a stack-passed parameter
   // statics
   std::uint16_t sNumber;
   std::uint8_t section;

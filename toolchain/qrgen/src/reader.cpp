@@ -608,6 +608,11 @@ int ReadFunction(Gen& g) {
   g.hasCarg = g.hiddenParam = false;
   g.regMask = 0;
   g.disint = 0;
+  g.frameSize = g.sharedSize = g.argPopBytes = 0;
+  g.usedRegMap = 0;
+  g.regBank = -1;
+  g.regAllocDone = false;
+  g.picUsage = 0;
   for (;;) {
     g.recordLine = g.lineCounter;
     int c = NextChar(g);

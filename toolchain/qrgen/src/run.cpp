@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "gen.h"
+#include "select.h"
 #include "qrgen/qrgen.h"
 #include "toolchain/interrupt.h"
 #include "toolchain/names.h"
@@ -38,26 +39,10 @@ void CheckInterrupt() {
   if (tc::InterruptRaised()) throw RunStop{2};
 }
 
-// The phases that instruction selection, the optimiser and register
-// allocation add; until then the function passes through them unchanged.
+// The phases that the optimiser and register allocation add; until then
+// the function passes through them unchanged.
 void PreOptBranch(Gen&) {}
 void FlowOptimize(Gen&) {}
-void CalcFrameLayout(Gen&) {}
-// Until instruction selection lands, a function's text is its begin and
-// end marks.
-void AsmCodeSwitch(Gen& g) {
-  AsmCode* begin = g.arenas.make<AsmCode>(kArenaScratch5);
-  AsmCode* end = g.arenas.make<AsmCode>(kArenaScratch5);
-  begin->code = kMnBegin;
-  end->code = kMnEnd;
-  for (Code* c = g.codeHead; c; c = c->next) {
-    if (OpNum(c->op) == kFuncStart) begin->label = c->line;
-    if (OpNum(c->op) == kFuncEnd) end->label = c->line;
-  }
-  begin->next = end;
-  end->prev = begin;
-  g.asmHead = begin;
-}
 void AsmOpt(Gen&) {}
 
 class Run {
@@ -125,11 +110,16 @@ class Run {
         g_.arenas.reset(kArenaScratch5);
         continue;
       }
-      CalcFrameLayout(g_);
+      if (g_.regAllocDone) CalcFrameLayout(g_);
       g_.arenas.reset(kArenaScratch6);
       g_.arenas.reset(kArenaScratch5);
       if (g_.opt.traceMode == 1) ImDebug(g_, false);
-      AsmCodeSwitch(g_);
+      // Without register allocation no variable has a place: the
+      // function's text is its begin and end marks.
+      if (g_.regAllocDone)
+        AsmCodeSwitch(g_);
+      else
+        AsmMarksOnly(g_);
       g_.arenas.reset(kArenaCodes);
       g_.arenas.reset(kArenaFunc);
       g_.arenas.reset(kArenaScratch6);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "gen.h"
+#include "select.h"
 
 namespace qrgen {
 
@@ -292,7 +293,10 @@ void TypeLine(Gen& g, long number) {
             }
           }
           p->allocClass = AllocClassOf(p->word, static_cast<int>(storage));
-          p->passing = kind == 0x81 ? 0 : 2;
+          if (kind == 0x81)
+            SetParaReg(g, p, filled);
+          else
+            p->passing = 2;
           g.params[filled++] = p;
           std::snprintf(buf, sizeof buf, ",%s,%ld,0", pname.c_str(), ptype);
           params += buf;

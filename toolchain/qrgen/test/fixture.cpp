@@ -1,5 +1,6 @@
 #include "fixture.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -32,6 +33,16 @@ std::vector<std::string> Body(const std::string& text) {
     if (started) out.push_back(l);
   }
   return out;
+}
+
+void ExpectGolden(const std::string& name, const std::string& text) {
+  EXPECT_EQ(text.find("\n"), text.find("\r\n") + 1) << "CR LF line ends";
+  std::string path = std::string(QRGEN_TESTDATA) + "/golden/" + name;
+  if (std::getenv("QRGEN_UPDATE_GOLDEN")) {
+    std::ofstream(path, std::ios::binary) << text;
+    return;
+  }
+  EXPECT_EQ(text, GenData("golden/" + name)) << name;
 }
 
 void QrgenTest::SetUp() {

@@ -35,6 +35,9 @@ std::string ParseData(const std::string& rel);
 // The lines of text without line ends and without the lines before the
 // module line (version comments).
 std::vector<std::string> Body(const std::string& text);
+// Compares text with testdata/golden/<name> byte for byte (CR LF line
+// ends), or rewrites the file when QRGEN_UPDATE_GOLDEN is set.
+void ExpectGolden(const std::string& name, const std::string& text);
 
 class QrgenTest : public zt::SandboxTest {
  protected:

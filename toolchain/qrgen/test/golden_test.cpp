@@ -1,7 +1,4 @@
 // Whole units against their assembler source, byte for byte.
-#include <cstdlib>
-#include <fstream>
-
 #include "fixture.h"
 
 namespace qrgen_test {
@@ -30,14 +27,7 @@ TEST_F(QrgenGolden, Units) {
     Result r = run(args);
     EXPECT_EQ(r.status, 0) << c.golden << "\n" << r.err;
     EXPECT_EQ(r.err, "") << c.golden;
-    std::string text = read("unit.asm");
-    EXPECT_EQ(text.find("\n"), text.find("\r\n") + 1) << "CR LF line ends";
-    std::string path = std::string(QRGEN_TESTDATA) + "/golden/" + c.golden;
-    if (std::getenv("QRGEN_UPDATE_GOLDEN")) {
-      std::ofstream(path, std::ios::binary) << text;
-      continue;
-    }
-    EXPECT_EQ(text, GenData(std::string("golden/") + c.golden)) << c.golden;
+    ExpectGolden(c.golden, read("unit.asm"));
   }
 }
 

@@ -1,0 +1,267 @@
+// Operands of instructions: the leaves of a code turned into operand
+// slots, their size codes, and the registers of the CPU by code.
+#include "select.h"
+
+namespace qrgen {
+
+int RegBytes(int r) { return r < 32 ? 1 : r < 48 ? 2 : 4; }
+
+int RegSizeCode(int r) { return r < 32 ? 1 : r < 48 ? 2 : 3; }
+
+int WidenReg(int r) { return r < 48 ? r / 2 + 32 : r; }
+
+bool IsExtendReg(int r) {
+  if (r < 32) return !(r == 0 || r == 1 || r == 4 || r == 5 || r == 8 || r == 9 || r == 12 || r == 13);
+  if (r < 48) return (r & 1) != 0;
+  return false;
+}
+
+bool IsLowReg(bool byteFlag, int r) {
+  if (r >= 48) return false;
+  if (r >= 32) return (r & 1) == 0;
+  if (byteFlag) return (r & 1) != 0;
+  return r == 1 || r == 5 || r == 9 || r == 13;
+}
+
+namespace {
+
+constexpr const char* kLongNames[] = {"XWA", "XBC", "XDE", "XHL"};
+
+bool MinimumBlocked(Gen& g, int r) { return g.opt.minimumMode() && r >= kRegXWA && r <= kRegXHL; }
+
+}  // namespace
+
+int GetLowReg(Gen& g, int r) {
+  if (r < 32 || (r >= 64 && r <= 81)) return r;
+  if (MinimumBlocked(g, r)) {
+    g.out.printf(";Min mode get low reg register is %s\n", kLongNames[r - kRegXWA]);
+    MakeError(g, "getLowReg(CPU is Minimum)");
+  }
+  if (r < 48) return 2 * r - 63;
+  return 2 * r - 64;
+}
+
+int GetHighReg(Gen& g, int r) {
+  if (r < 32 || (r >= 64 && r <= 81)) return r;
+  if (MinimumBlocked(g, r)) MakeError(g, "getHighReg");
+  if (r < 48) return 2 * r - 64;
+  return 2 * r - 63;
+}
+
+int GetTypeSize(Gen& g, int size) {
+  switch (size & 3) {
+    case 1: return 1;
+    case 2: return 2;
+    case 3: return 4;
+    default: MakeError(g, "getTypeSize(Unkown type)");
+  }
+}
+
+int GetSizeReg(Gen& g, int r, int size) {
+  int have = RegBytes(r);
+  int want = GetTypeSize(g, size);
+  while (have < want) {
+    r = WidenReg(r);
+    have = RegBytes(r);
+  }
+  while (have > want) {
+    r = GetLowReg(g, r);
+    have = RegBytes(r);
+  }
+  return r;
+}
+
+namespace {
+
+int SizeCodeOfType(int t) {
+  if (t & 0x08) return (t & 3) + 5;
+  if (t & 0x04) return (t & 3) | 8;
+  return t & 3;
+}
+
+std::uint16_t RelocOf(const Sym* s) {
+  switch (s ? s->pic : 0) {
+    case 1: return 0x0111;
+    case 2: return 0x0212;
+    case 3: return 0x0120;
+    case 4: return 0x0220;
+    default: return 0;
+  }
+}
+
+int SectionOf(const Sym* s) {
+  if (s->kind == SymKind::kStatic) return s->section;
+  return s->secName ? s->secName->index : s->section;
+}
+
+}  // namespace
+
+int MakeAsmSize(Gen& g, const Leaf& l) {
+  int t = 0;
+  if ((l.kind & kVariable) && l.sym) {
+    if (l.kind & kIndirect) {
+      t = (l.sym->word >> 8) & 0x0F;
+    } else if (l.kind & kAddressOf) {
+      int sec = SectionOf(l.sym);
+      t = (sec <= 3 || sec == 12 || sec == 13) ? 7 : 0;
+    } else {
+      t = TypeCode(l.sym->word);
+    }
+    if ((t & 0x0B) == 0) MakeError(g, "makeAsmSize");
+  } else if (l.kind & kMemForm) {
+    return 0;
+  } else if (l.kind & kRegister) {
+    t = l.regSize;
+  } else if (l.kind & kIntConst) {
+    t = ConstTypeCode(l.kind);
+  } else if (l.kind & kFloatConst) {
+    int k = l.kind & 0xFF;
+    if (k >= 0x93 && k <= 0x95) return k - 0x93 + 5;
+    t = ConstTypeCode(l.kind);
+  } else {
+    return 0;
+  }
+  return SizeCodeOfType(t);
+}
+
+void MakeLeaf(Gen& g, int slotNumber, const Code* c) {
+  AsmOperand& o = g.slot[slotNumber];
+  o = AsmOperand{};
+  const Leaf& l = slotNumber == kRe ? c->re : slotNumber == kA1 ? c->a1 : c->a2;
+  if (l.kind == 0) return;
+  o.size = static_cast<std::uint8_t>(MakeAsmSize(g, l));
+  bool star = (l.kind & kIndirect) != 0, amp = (l.kind & kAddressOf) != 0;
+  if (star && (l.kind & 0x0700) == 0 && !(l.kind & (kRegister | kMemForm))) MakeError(g, "asmLeaf-Mem");
+  if (amp && !(l.kind & kStaticStorage)) MakeError(g, "asmLeaf-Addr");
+  const Sym* s = l.sym;
+  int form = KindNum(l.kind);
+  if (l.kind & kIntConst) {
+    o.kind = kOkNum;
+    o.value = l.value;
+    return;
+  }
+  if (l.kind & kFloatConst) {
+    o.kind = kOkFimm;
+    o.fvalue = l.fvalue;
+    return;
+  }
+  switch (form) {
+    case 1:
+      if (star) MakeError(g, "asmLeaf-SymType");
+      o.kind = amp ? kOkSymAddr : kOkSym;
+      o.name = s ? s->name : "";
+      o.reloc = RelocOf(s);
+      return;
+    case 2:
+      if (star) MakeError(g, "asmLeaf-StatType");
+      o.kind = amp ? kOkStatAddr : kOkStat;
+      o.value = s ? s->sNumber : 0;
+      o.reloc = RelocOf(s);
+      return;
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+      if (s && (s->allocMarks & 0x01)) {
+        o.kind = star ? kOkRegInd : kOkReg;
+        o.value = s->allocReg;
+        o.var = (form == 5 || form == 6) ? kNoVar : s->number;
+        return;
+      }
+      if (star) MakeError(g, "asmLeaf-LocalMem");
+      {
+        std::int32_t d = (s ? s->frameOffset : 0) + g.curOffset;
+        int size = o.size;
+        o = FrameOp(g, d, size);
+      }
+      return;
+    case 7:
+      if (s && (s->allocMarks & 0x01)) {
+        o.kind = star ? kOkRegInd : kOkReg;
+        o.value = s->allocReg;
+      } else {
+        o = AsmOperand{};
+      }
+      return;
+    case 8:
+      o.kind = kOkReg;
+      o.value = l.reg;
+      return;
+    case 9:
+      o.kind = kOkFlag;
+      o.value = l.reg;
+      return;
+    case 10:
+      o.kind = kOkCtrl;
+      o.value = l.reg;
+      return;
+    case 11:
+      o.kind = kOkSpecial;
+      o.value = l.reg;
+      return;
+    default: MakeError(g, "makeLeaf");
+  }
+}
+
+void IncOffset(Gen& g, bool up, std::int32_t amount, AsmOperand& o) {
+  if (amount == 0) return;
+  if (!IsMemOp(o)) MakeError(g, "incAddr");
+  std::int32_t delta = up ? amount : -amount;
+  switch (o.kind) {
+    case kOkRegInd:
+      o.kind = kOkRegDisp;
+      o.second = delta;
+      return;
+    case kOkAbs:
+    case kOkIzDisp:
+    case kOkSpDisp: o.value += delta; return;
+    case kOkRegDisp:
+    case kOkSymOff:
+    case kOkStatOff:
+    case 0x1887:
+    case 0x2887: o.second += delta; return;  // operands are copied whole: no record is shared
+    case kOkSym: o.kind = kOkSymOff; o.second = delta; return;
+    case kOkStat: o.kind = kOkStatOff; o.second = delta; return;
+    default:
+      std::fprintf(g.err, "Can't covert type = $%lX\n", static_cast<unsigned long>(o.kind));
+      MakeError(g, "incOffset");
+  }
+}
+
+bool SameLeaf(const Leaf& a, const Leaf& b) {
+  if (a.kind != b.kind) return false;
+  if (a.kind & 0x0700) {
+    if (a.sym != b.sym || !a.sym) return false;
+    if (a.sym->word & 0x20) return false;
+    return true;
+  }
+  if (a.kind & kRegister) return a.reg == b.reg;
+  if (a.kind & kIntConst) return a.value == b.value;
+  return false;
+}
+
+std::uint32_t GetOperandRegs(const AsmOperand& o) {
+  auto mask = [](int r) -> std::uint32_t {
+    if (r < 32) return 1u << ((r / 4) * 4 + ((r & 1) ? 0 : 1) + ((r & 2) ? 2 : 0));
+    if (r < 48) return ((r & 1) ? 0xCu : 0x3u) << (((r - 32) / 2) * 4);
+    if (r < 56) return 0xFu << ((r - 48) * 4);
+    return 0;
+  };
+  switch (o.kind) {
+    case kOkReg:
+    case kOkRegInd:
+    case kOkPostInc:
+    case kOkPreDec: return mask(o.value);
+    case kOkRegReg:
+    case kOkIndexed: return mask(o.value) | mask(o.reg2);
+    case kOkRegDisp:
+    case 0x1087:
+    case 0x2087:
+    case 0x1887:
+    case 0x2887: return mask(o.value);
+    case kOkSpDisp: return 0xF0000000u;
+    default: return 0;
+  }
+}
+
+}  // namespace qrgen

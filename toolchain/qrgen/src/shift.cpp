@@ -1,0 +1,164 @@
+// Shifts, single bits and bit-field extraction.
+#include "select.h"
+
+namespace qrgen {
+
+namespace {
+
+std::uint16_t ShiftCode(int op, bool isUnsigned) {
+  if (op == 22) return isUnsigned ? kCdSrl : kCdSra;
+  return isUnsigned ? kCdSll : kCdSla;
+}
+
+// A shift by n: nothing for 0, two shifts above 16 (16 written as 0).
+void ShiftBy(Seq& s, std::uint16_t code, std::int32_t n, const AsmOperand& re) {
+  if (n <= 0) return;
+  if (n > 16) {
+    s.add(code, NumOp(n - 16, 1), re);
+    n = 16;
+  }
+  s.add(code, NumOp(n == 16 ? 0 : n, 1), re);
+}
+
+int NewLabel(Gen& g) {
+  if (g.lastLabel >= 65534) g.msg.put(137);
+  return ++g.lastLabel;
+}
+
+void MakeImmShift(Gen& g, int op) {
+  AsmOperand re = g.slot[kRe];
+  std::int32_t c = g.slot[kA1].value;
+  bool isLong = IsLongSize(re.size);
+  int width = isLong ? 32 : 16;
+  std::int32_t f = g.opt.shiftOutAll ? (c < width && c >= 0 ? c : width) : (c & (width - 1));
+  if (f == 0) return;
+  std::uint16_t code = ShiftCode(op, IsUnsignedSize(re.size));
+  Seq s(g);
+  if (!IsRegOp(re)) {
+    if (f != 1) MakeError(g, "makeImmSHIFT(Re is memory)");
+    if (isLong) MakeError(g, "makeImmSHIFT(Re size is long and memory)");
+    s.add(code, NumOp(1, 1), re);
+    return;
+  }
+  if (g.opt.shiftOutAll && f == width) {
+    if (code == kCdSra) {
+      s.add(kCdSra, NumOp(0, 1), re);
+      if (isLong) s.add(kCdSra, NumOp(0, 1), re);
+    } else {
+      s.add(kCdLd, re, NumOp(0, re.size));
+    }
+    return;
+  }
+  ShiftBy(s, code, f, re);
+}
+
+void MakeShift(Gen& g, int op) {
+  const Code* c = g.curCode;
+  AsmOperand re = g.slot[kRe];
+  AsmOperand a1 = g.slot[kA1];
+  if (!IsRegOp(re)) MakeError(g, "makeSHIFT(Re is memory)");
+  if (!IsRegOp(a1)) MakeError(g, "makeSHIFT(A1 is memory)");
+  if (KindNum(c->a1.kind) != 5 && KindNum(c->a1.kind) != 6) MakeError(g, "makeSHIFT(A1 is not temporary)");
+  if (!c->a1.sym || !c->a1.sym->def) MakeError(g, "makeSHIFT(A1 dose not have DefCode)");
+  if (a1.value != kRegA && a1.value != kRegWA && a1.value != kRegXWA) MakeError(g, "makeSHIFT(A1 is not A register)");
+  std::uint16_t code = ShiftCode(op, IsUnsignedSize(re.size));
+  bool isLong = IsLongSize(re.size);
+  int l1 = NewLabel(g);
+  Seq s(g);
+  AsmOperand regA = RegOp(kRegA);
+  if (g.opt.shiftOutAll) {
+    int l = NewLabel(g);
+    s.add(kCdCp, a1, NumOp(isLong ? 32 : 16, a1.size)).add(kCdJlt, LabelOp(l));
+    if (code == kCdSra) {
+      s.add(kCdSra, NumOp(0, 1), re);
+      if (isLong) s.add(kCdSra, NumOp(0, 1), re);
+    } else {
+      s.add(kCdLd, re, NumOp(0, re.size));
+    }
+    s.add(kCdJ, LabelOp(l1)).label(l);
+  }
+  if (isLong) {
+    int l2 = NewLabel(g);
+    s.add(kCdBit, NumOp(4, 1), regA).add(kCdJz, LabelOp(l2)).add(code, NumOp(0, 1), re).label(l2);
+  }
+  s.add(kCdAnd, regA, NumOp(15, 1)).add(kCdJz, LabelOp(l1)).add(code, regA, re).label(l1);
+}
+
+}  // namespace
+
+void AsmShift(Gen& g, int op) {
+  if (IsImmOp(g.slot[kA1]))
+    MakeImmShift(g, op);
+  else
+    MakeShift(g, op);
+}
+
+AsmOperand BitOperand(Gen& g, AsmOperand o, std::int32_t& n) {
+  if (IsRegOp(o)) {
+    if (o.value >= 48) o = RegOp(n < 16 ? GetLowReg(g, o.value) : GetHighReg(g, o.value), o.var);
+    n %= 16;
+    return o;
+  }
+  if (o.kind == kOkRegInd || o.kind == kOkRegDisp || o.kind == kOkIzDisp || o.kind == kOkSpDisp) {
+    if (!IsMemOp(o)) MakeError(g, "makeBIT(incAddr)");
+    IncOffset(g, true, n / 8, o);
+    n %= 8;
+    return o;
+  }
+  if (n > 7) {
+    std::fprintf(g.err, "Type = %04X\n", static_cast<unsigned>(o.kind));
+    MakeError(g, "makeBIT(unknown type)");
+  }
+  return o;
+}
+
+void MakeBit(Gen& g, Seq& s, std::uint16_t code, const AsmOperand& slotOp, std::int32_t n) {
+  AsmOperand o = BitOperand(g, slotOp, n);
+  s.add(code, NumOp(n, 1), o);
+}
+
+void AsmBit(Gen& g, int op) {
+  AsmOperand a1 = g.slot[kA1];
+  Seq s(g);
+  if (IsImmOp(a1)) {
+    MakeBit(g, s, op == 10 ? kCdSet : kCdRes, g.slot[kRe], a1.value);
+    return;
+  }
+  if (!IsRegOp(a1)) MakeError(g, "asmBIT(A1 not register)");
+  if (a1.value != kRegA) MakeError(g, "asmBIT(A1 not 'A' register)");
+  if (op == 10)
+    s.add(kCdScf);
+  else
+    s.add(kCdOr, RegOp(kRegA), RegOp(kRegA));
+  s.add(kCdStcf, RegOp(kRegA), g.slot[kRe]);
+}
+
+void AsmBfext(Gen& g) {
+  const Code* c = g.curCode;
+  AsmOperand re = g.slot[kRe];
+  AsmOperand a1 = g.slot[kA1];
+  if (!IsRegOp(re)) MakeError(g, "asmBFEXT(Re is not register)");
+  if ((re.size & 3) != (a1.size & 3)) MakeError(g, "asmBFEXT(Re size != A1 size)");
+  int p = c->bfOffset, w = c->bfWidth, cw = c->bfContainer;
+  bool uns = IsUnsignedSize(a1.size);
+  Seq s(g);
+  if (w == 1 && cw == 8 && uns && IsUnsignedSize(re.size)) {
+    s.add(kCdLdcf, NumOp(7 - p, 1), a1).add(kCdSccC, re);
+    return;
+  }
+  AsmOperand dst = re;
+  dst.size = a1.size;
+  s.add(kCdLd, dst, a1);
+  if (p == 0) {
+    ShiftBy(s, uns ? kCdSrl : kCdSra, cw - w, re);
+  } else if (!uns) {
+    ShiftBy(s, kCdSll, p, re);
+    ShiftBy(s, kCdSra, cw - w, re);
+  } else {
+    std::uint32_t mask = ((w >= 32 ? 0u : (1u << w)) - 1u) << (cw - w - p);
+    s.add(kCdAnd, re, NumOp(static_cast<std::int32_t>(mask), re.size));
+    ShiftBy(s, kCdSrl, cw - w - p, re);
+  }
+}
+
+}  // namespace qrgen
