@@ -844,7 +844,9 @@ std::uint32_t encodeInstruction(Assembler& a, Statement& st, std::vector<std::ui
   if (a.lineErrorFlag) {
     std::uint32_t n = static_cast<std::uint32_t>(templateLength(st));
     if (st.mnemonic == kJpic) n = 2;
-    if (out) out->assign(n, 0);
+    std::vector<std::uint8_t> zeros(n, 0);
+    if (a.passNumber == 3 && a.object && n) a.object->writeConstantBytes(zeros.data(), n);
+    if (out) *out = std::move(zeros);
     return n;
   }
   OperandEncoder enc(a, st, st.opSize < 0 ? 8 : st.opSize);
@@ -890,8 +892,14 @@ std::uint32_t encodeInstruction(Assembler& a, Statement& st, std::vector<std::ui
   }
   Emitter em(a, st, enc);
   em.emit();
+  if (a.passNumber == 3 && a.lineErrorFlag) {
+    // An error of the final pass keeps the length the sizing gave.
+    em.bytes.resize(st.length, 0);
+    em.fixups[0] = em.fixups[1] = Fixup{};
+  }
   if (out) *out = em.bytes;
-  if (a.passNumber == 3 && a.object && !a.lineErrorFlag) {
+  if (a.passNumber == 3 && (em.fixups[0].position >= 0 || em.fixups[1].position >= 0)) a.relocationMark = true;
+  if (a.passNumber == 3 && a.object) {
     ObjectWriter& w = *a.object;
     std::size_t i = 0;
     for (int k = 0; k < 2; ++k) {

@@ -40,6 +40,8 @@ bool nameStartsPlainly(const std::string& name) {
 }  // namespace
 
 void Assembler::resetPassState() {
+  cpuMode = kStmtMaximum;
+  systemMode = true;
   for (auto& sec : symbols.sections()) sec.location = 0;
   for (auto& sym : symbols.symbols()) sym.placed = false;
   currentSection = nullptr;
