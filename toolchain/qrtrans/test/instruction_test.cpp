@@ -147,3 +147,128 @@ TEST_F(Instructions, BytesOfEachFormDecodeBackToTheStatement) {
 }
 
 }  // namespace qrtrans_instruction_test
+
+namespace qrtrans_instruction_test {
+
+struct MessageRow {
+  const char* source;
+  const char* message;  // first message listed under the line
+  const char* hex;      // the placeholder or the bytes
+};
+
+TEST_F(Instructions, RefusedFormsAreReportedAndKeepTheirPlaceholder) {
+  const MessageRow rows[] = {
+      {" LDB A,WA", "qrtrans-Error-230 : Operand type mismatch", "0000"},
+      {" MUL A,B", "qrtrans-Error-230 : Operand type mismatch", "0000"},
+      {" LDL (0x1234),5", "qrtrans-Error-230 : Operand type mismatch", "0000"},
+      {" PUSHB SR", "qrtrans-Error-230 : Operand type mismatch", "00"},
+      {" JR 5,there", "qrtrans-Error-230 : Operand type mismatch", "00"},
+      {" RETD", "qrtrans-Error-231 : Too few or many operands", "00"},
+      {" CPIW", "qrtrans-Error-230 : Operand type mismatch", "0000"},
+      {" LDC DMAC4,WA", "qrtrans-Error-302 : Invalid control register", "0000"},
+      {" J (XWA+4)", "qrtrans-Error-230 : Operand type mismatch", "00"},
+      {" MIN", "qrtrans-Warning-601 : Invalid instruction or register reference in MAXIMUM mode", "04"},
+      {" RLC 16,A", "qrtrans-Warning-501 : Operand value is out of range", "C9E800"},
+      {"there:", "", ""},
+  };
+  std::vector<std::string> lines;
+  for (const auto& r : rows) lines.push_back(r.source);
+  Result res = assemble(lines);
+  EXPECT_EQ(res.rc, 16);
+  EXPECT_FALSE(sandbox().exists("t.rel"));
+  for (const auto& r : rows) {
+    if (!*r.message) continue;
+    Listed l = listed(r.source);
+    EXPECT_EQ(l.hex, r.hex) << r.source;
+    EXPECT_EQ(l.messages.substr(0, l.messages.find('\n')), r.message) << r.source;
+  }
+}
+
+TEST_F(Instructions, ModeAndSectionChecks) {
+  // The second core variant knows the upper DMA channels.
+  Result res = assemble({" LDC DMAC4,WA"}, {"-Nb3"});
+  EXPECT_EQ(res.rc, 0) << res.err;
+  EXPECT_EQ(listed(" LDC DMAC4,WA").hex, "D82E50");
+
+  res = assemble({" EI 2", " $NORMAL", " EI", "dat SECTION DATA LARGE", " NOP"}, {"-zr"});
+  EXPECT_EQ(res.rc, 16);
+  EXPECT_TRUE(sandbox().exists("t.rel"));
+  EXPECT_EQ(listed(" EI 2").hex, "0602");
+  Listed normal = listed(" EI");
+  EXPECT_EQ(normal.hex, "0000");
+  EXPECT_NE(normal.messages.find("Error-300 : Invalid instruction in NORMAL mode"), std::string::npos);
+  EXPECT_NE(listed(" NOP").messages.find("Warning-504 : Invalid instruction in this section"), std::string::npos);
+}
+
+struct BranchRow {
+  const char* source;
+  const char* hex;
+};
+
+TEST_F(Instructions, JumpAndCallTakeTheShortestFormThatReaches) {
+  Result res = assemble({"big SECTION CODE LARGE", " J a1", " DSB 98", "a1:", " J a2", " DSB 1000", "a2:",
+                         " J NZ,a1", " J med1", " J sml1", " J big2", " J XWA", " CAL a1", " CAL big2",
+                         "med SECTION CODE MEDIUM", " J m1", " DSB 1000", "m1:", "med1:", " NOP",
+                         "sml SECTION CODE SMALL", "sml1:", " NOP", "bigb SECTION CODE LARGE", "big2:", " NOP"});
+  EXPECT_EQ(res.rc, 0) << res.err;
+  const BranchRow rows[] = {
+      {" J a1", "6862"},         // 100 bytes ahead: JR
+      {" J a2", "78E803"},       // 1000 ahead in a LARGE section: JRL
+      {" J NZ,a1", "7E12FC"},    // conditional, back over 1000 bytes: JRL NZ
+      {" J med1", "1A0000"},     // another MEDIUM section: 16-bit JP
+      {" J sml1", "1A0000"},     // a SMALL section: 16-bit JP
+      {" J big2", "1B000000"},   // a LARGE section: 24-bit JP
+      {" J XWA", "B0D8"},        // a register target: JP
+      {" CAL a1", "1E03FC"},     // CALR back
+      {" CAL big2", "1D000000"}, // 24-bit CALL
+      {" J m1", "1A0000"},       // 1000 ahead in a MEDIUM section: 16-bit JP
+  };
+  for (const auto& r : rows) EXPECT_EQ(listed(r.source).hex, r.hex) << r.source;
+
+  res = assemble({" J ahead", " CAL ahead", " J NZ,ahead", "ahead:", " NOP"}, {"-O0"});
+  EXPECT_EQ(res.rc, 0) << res.err;
+  EXPECT_EQ(listed(" J ahead").hex, "1B000000");
+  EXPECT_EQ(listed(" CAL ahead").hex, "1D000000");
+  EXPECT_EQ(listed(" J NZ,ahead").hex, "F2000000DE");
+}
+
+TEST_F(Instructions, RelativeBranchOutOfReachIsAnErrorOfTheFinalPass) {
+  Result res = assemble({" JR far", " DSB 130", "far:", " NOP", " DJNZ B,far"});
+  EXPECT_EQ(res.rc, 16);
+  Listed l = listed(" JR far");
+  EXPECT_EQ(l.hex, "6800");  // the length stays, the later addresses with it
+  EXPECT_NE(l.messages.find("Error-227 : Out of range for relative reference"), std::string::npos);
+  EXPECT_EQ(listed(" DJNZ B,far").hex, "CA1CFC");
+}
+
+TEST_F(Instructions, JpicBecomesJrOrJrlAndGrowsWhenItNoLongerReaches) {
+  // First instruction, near target: JR.  A target beyond later
+  // instructions that looked near while they had no length yet: JRL.
+  Result res = assemble({" JPIC near", "near:", " JPIC later", " LD (0x1234),5", " DSB 120", " LDW WA,0x1234",
+                         "later:", " JPIC far", " DSB 200", "far:", " NOP"});
+  EXPECT_EQ(res.rc, 0) << res.err;
+  EXPECT_EQ(listed(" JPIC near").hex, "6800");
+  EXPECT_EQ(listed(" JPIC later").hex.substr(0, 2), "78");
+  EXPECT_EQ(listed(" JPIC far").hex, "78C800");
+}
+
+TEST_F(Instructions, RelocationItemsOfCallsAndRelativeBranches) {
+  Result res = assemble({" EXTERN MEDIUM ext", " CALL ext", " JR ext"});
+  EXPECT_EQ(res.rc, 0) << res.err;
+  std::string rel = sandbox().readFile("t.rel");
+  auto has = [&](std::initializer_list<int> bytes) {
+    std::string want;
+    for (int b : bytes) want += static_cast<char>(b);
+    return rel.find(want) != std::string::npos;
+  };
+  EXPECT_TRUE(has({0xE4, 0x01, 0x1C, 0xE4, 0xBC, 0xD8, 0x0C, 0x02, 0xBD}));
+  EXPECT_TRUE(has({0xE4, 0x01, 0x68, 0xE4, 0xBA, 0xD8, 0x0C, 0xD0, 0x00, 0x01, 0xA6, 0xA6, 0x02, 0xA6, 0x01, 0xBB}));
+  // The listing marks the relocated lines in column 31.
+  std::istringstream in(listing_);
+  int marked = 0;
+  for (std::string line; std::getline(in, line);)
+    if (line.find(" ext") != std::string::npos && line.size() > 31 && line[31] == 'R') ++marked;
+  EXPECT_EQ(marked, 2);
+}
+
+}  // namespace qrtrans_instruction_test
