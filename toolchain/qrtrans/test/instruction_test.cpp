@@ -2,6 +2,8 @@
 // the listing shows them, checked against the Vorn decoder; the messages of
 // refused forms; branch-form choice; relocation items of instructions.
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -269,6 +271,57 @@ TEST_F(Instructions, RelocationItemsOfCallsAndRelativeBranches) {
   for (std::string line; std::getline(in, line);)
     if (line.find(" ext") != std::string::npos && line.size() > 31 && line[31] == 'R') ++marked;
   EXPECT_EQ(marked, 2);
+}
+
+}  // namespace qrtrans_instruction_test
+
+namespace qrtrans_instruction_test {
+
+// The mnemonic of a source line or a decoded text, without a size letter
+// where the plain name is known.
+bool SameMnemonic(std::string written, std::string decoded) {
+  auto upper = [](std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+  };
+  written = upper(written);
+  decoded = upper(decoded);
+  if (written == "J") return decoded == "JR" || decoded == "JRL" || decoded == "JP";
+  if (written == "CAL") return decoded == "CALR" || decoded == "CALL";
+  if (written == "JPIC") return decoded == "JR" || decoded == "JRL";
+  auto root = [](const std::string& s) {
+    return s.size() > 2 && (s.back() == 'B' || s.back() == 'W' || s.back() == 'L') ? s.substr(0, s.size() - 1) : s;
+  };
+  return written == decoded || root(written) == decoded || written == root(decoded) ||
+         root(written) == root(decoded) || (written == "CPL" && root(decoded) == "CP");
+}
+
+TEST_F(Instructions, GroupSourcesDecodeLineByLine) {
+  const std::filesystem::path dir = QRTRANS_TESTDATA_DIR;
+  for (const char* name : {"loads", "arith", "misc", "branches"}) {
+    std::ifstream in(dir / (std::string(name) + ".asm"));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    std::string text;
+    for (const auto& l : lines) text += l + "\n";
+    sandbox().writeFile("t.asm", text);
+    Result r = run({"-l", "t.asm"});
+    ASSERT_EQ(r.rc, 0) << name << "\n" << r.err;
+    listing_ = sandbox().readFile("t.lst");
+    for (const auto& line : lines) {
+      if (line.size() < 2 || line[0] != ' ' || line.find(" MODULE") == 0 || line.find(" END") == 0 ||
+          line.find(" EXTERN") == 0)
+        continue;
+      Listed l = listed(line);
+      int length = 0;
+      std::string decoded = Decoded(Bytes(l.hex), &length);
+      EXPECT_EQ(length * 2, static_cast<int>(l.hex.size())) << name << ":" << line << " -> " << decoded;
+      std::string written = line.substr(1, line.find(' ', 1) == std::string::npos ? std::string::npos
+                                                                                   : line.find(' ', 1) - 1);
+      std::string first = decoded.substr(0, decoded.find(' '));
+      EXPECT_TRUE(SameMnemonic(written, first)) << name << ":" << line << " -> " << decoded;
+    }
+  }
 }
 
 }  // namespace qrtrans_instruction_test
