@@ -623,6 +623,7 @@ struct Fixup {
   int position = -1;
   int width = 0;
   bool relative = false;
+  int fieldRange = 0;  // 8 or 16 for a field inside an opcode byte
 };
 
 // Assembles the bytes of the chosen template.
@@ -743,7 +744,12 @@ class Emitter {
     std::size_t i = mark;
     if (merged && i < enc_.codeBytes.size() && !bytes.empty()) bytes.back() |= enc_.codeBytes[i++];
     for (; i < enc_.codeBytes.size(); ++i) bytes.push_back(enc_.codeBytes[i]);
-    if ((enc_.relocationFlags & 1) && enc_.relocationWidth > 0) {
+    if ((enc_.relocationFlags & 1) && enc_.relocationWidth == 0 && (cls == 7 || cls == 8) && !bytes.empty()) {
+      // A field inside an opcode byte: the byte is the base of the item.
+      fixups[k].width = 1;
+      fixups[k].position = static_cast<int>(bytes.size()) - 1;
+      fixups[k].fieldRange = cls == 7 ? 8 : 16;
+    } else if ((enc_.relocationFlags & 1) && enc_.relocationWidth > 0) {
       fixups[k].width = enc_.relocationWidth;
       fixups[k].position = static_cast<int>(bytes.size()) - enc_.relocationWidth;
       fixups[k].relative = enc_.relativeRelocation && !relativeBefore;
@@ -907,7 +913,9 @@ std::uint32_t encodeInstruction(Assembler& a, Statement& st, std::vector<std::ui
       if (f.position < 0) continue;
       if (static_cast<std::size_t>(f.position) > i) w.writeConstantBytes(em.bytes.data() + i, static_cast<std::size_t>(f.position) - i);
       const Operand& o = st.operands[static_cast<std::size_t>(k)];
-      if (f.relative) {
+      if (f.fieldRange) {
+        w.writeFieldItem(o.expr, em.bytes[static_cast<std::size_t>(f.position)], f.fieldRange);
+      } else if (f.relative) {
         int k = st.mnemonic == 1090 ? 2 : st.mnemonic == 1089 ? 4 : 3;
         if (st.mnemonic == 1092 && enc.djnzExtension) ++k;
         w.writeRelativeItem(o.expr, f.position, k, f.width);

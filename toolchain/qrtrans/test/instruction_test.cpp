@@ -325,3 +325,21 @@ TEST_F(Instructions, GroupSourcesDecodeLineByLine) {
 }
 
 }  // namespace qrtrans_instruction_test
+
+namespace qrtrans_instruction_test {
+
+TEST_F(Instructions, ExternalInAnOpcodeFieldBecomesAnInblockItem) {
+  Result res = assemble({" EXTERN SMALL ext", " INC ext,A", " RLC ext,A"});
+  EXPECT_EQ(res.rc, 0) << res.err;
+  std::string rel = sandbox().readFile("t.rel");
+  auto has = [&](std::initializer_list<int> bytes) {
+    std::string want;
+    for (int b : bytes) want += static_cast<char>(b);
+    return rel.find(want) != std::string::npos;
+  };
+  // base + INBLOCK(ext, 0, 8) in the second byte of INC; the count of RLC in its own byte.
+  EXPECT_TRUE(has({0xE4, 0x01, 0xC9, 0xE4, 0xBC, 0x60, 0xD8, 0x0C, 0x00, 0x08, 0x04, 0xB9, 0xA5, 0x01, 0xBD}));
+  EXPECT_TRUE(has({0xE4, 0x02, 0xC9, 0xE8, 0xE4, 0xBC, 0x00, 0xD8, 0x0C, 0x00, 0x10, 0x04, 0xB9, 0xA5, 0x01, 0xBD}));
+}
+
+}  // namespace qrtrans_instruction_test
