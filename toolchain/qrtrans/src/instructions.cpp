@@ -833,7 +833,7 @@ void checkInstruction(Assembler& a, Statement& st) {
   st.opSize = opSize < 0 ? 8 : opSize;
   OperandEncoder enc(a, st, st.opSize);
   if (!a.lineErrorFlag) selectForm(a, st, enc);
-  if (!a.systemMode && code >= 1000 && code <= 1008) a.reportError(300);
+  if (!a.systemMode && st.mnemonic >= 1000 && st.mnemonic <= 1008) a.reportError(300);
 }
 
 std::uint32_t encodeInstruction(Assembler& a, Statement& st, std::vector<std::uint8_t>* out, bool& changedEarlier) {

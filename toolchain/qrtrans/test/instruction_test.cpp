@@ -192,13 +192,16 @@ TEST_F(Instructions, ModeAndSectionChecks) {
   EXPECT_EQ(res.rc, 0) << res.err;
   EXPECT_EQ(listed(" LDC DMAC4,WA").hex, "D82E50");
 
-  res = assemble({" EI 2", " $NORMAL", " EI", "dat SECTION DATA LARGE", " NOP"}, {"-zr"});
+  res = assemble({" EI 2", " $NORMAL", " EI", " PUSH SR", " CALL 0x10", "dat SECTION DATA LARGE", " NOP"}, {"-zr"});
   EXPECT_EQ(res.rc, 16);
   EXPECT_TRUE(sandbox().exists("t.rel"));
   EXPECT_EQ(listed(" EI 2").hex, "0602");
   Listed normal = listed(" EI");
   EXPECT_EQ(normal.hex, "0000");
   EXPECT_NE(normal.messages.find("Error-300 : Invalid instruction in NORMAL mode"), std::string::npos);
+  EXPECT_NE(listed(" PUSH SR").messages.find("Error-300"), std::string::npos);
+  // CALL to an absolute target within 8 bits has no form.
+  EXPECT_NE(listed(" CALL 0x10").messages.find("Error-230"), std::string::npos);
   EXPECT_NE(listed(" NOP").messages.find("Warning-504 : Invalid instruction in this section"), std::string::npos);
 }
 
