@@ -62,6 +62,21 @@ class Instructions : public QrtransTest {
     return out;
   }
 
+  // Whether t.rel holds the bytes in a row.
+  bool relHolds(std::initializer_list<int> bytes) {
+    std::string want;
+    for (int b : bytes) want += static_cast<char>(b);
+    return sandbox().readFile("t.rel").find(want) != std::string::npos;
+  }
+
+  // Assembles the source column of a table.
+  template <typename Row, std::size_t N>
+  Result assembleRows(const Row (&rows)[N]) {
+    std::vector<std::string> lines;
+    for (const auto& r : rows) lines.push_back(r.source);
+    return assemble(lines);
+  }
+
   std::string listing_;
 };
 
@@ -133,9 +148,7 @@ TEST_F(Instructions, BytesOfEachFormDecodeBackToTheStatement) {
       {" SCC NZ,A", "C97E", "SCCBNZ,A"},
       {" LINK XIZ,-8", "EE0CF8FF", "LINKLXIZ,-0X8"},
   };
-  std::vector<std::string> lines;
-  for (const auto& r : rows) lines.push_back(r.source);
-  Result res = assemble(lines);
+  Result res = assembleRows(rows);
   EXPECT_EQ(res.rc, 0) << res.err;
   for (const auto& r : rows) {
     Listed l = listed(r.source);
@@ -173,9 +186,7 @@ TEST_F(Instructions, RefusedFormsAreReportedAndKeepTheirPlaceholder) {
       {" RLC 16,A", "qrtrans-Warning-501 : Operand value is out of range", "C9E800"},
       {"there:", "", ""},
   };
-  std::vector<std::string> lines;
-  for (const auto& r : rows) lines.push_back(r.source);
-  Result res = assemble(lines);
+  Result res = assembleRows(rows);
   EXPECT_EQ(res.rc, 16);
   EXPECT_FALSE(sandbox().exists("t.rel"));
   for (const auto& r : rows) {
@@ -260,14 +271,8 @@ TEST_F(Instructions, JpicBecomesJrOrJrlAndGrowsWhenItNoLongerReaches) {
 TEST_F(Instructions, RelocationItemsOfCallsAndRelativeBranches) {
   Result res = assemble({" EXTERN MEDIUM ext", " CALL ext", " JR ext"});
   EXPECT_EQ(res.rc, 0) << res.err;
-  std::string rel = sandbox().readFile("t.rel");
-  auto has = [&](std::initializer_list<int> bytes) {
-    std::string want;
-    for (int b : bytes) want += static_cast<char>(b);
-    return rel.find(want) != std::string::npos;
-  };
-  EXPECT_TRUE(has({0xE4, 0x01, 0x1C, 0xE4, 0xBC, 0xD8, 0x0C, 0x02, 0xBD}));
-  EXPECT_TRUE(has({0xE4, 0x01, 0x68, 0xE4, 0xBA, 0xD8, 0x0C, 0xD0, 0x00, 0x01, 0xA6, 0xA6, 0x02, 0xA6, 0x01, 0xBB}));
+  EXPECT_TRUE(relHolds({0xE4, 0x01, 0x1C, 0xE4, 0xBC, 0xD8, 0x0C, 0x02, 0xBD}));
+  EXPECT_TRUE(relHolds({0xE4, 0x01, 0x68, 0xE4, 0xBA, 0xD8, 0x0C, 0xD0, 0x00, 0x01, 0xA6, 0xA6, 0x02, 0xA6, 0x01, 0xBB}));
   // The listing marks the relocated lines in column 31.
   std::istringstream in(listing_);
   int marked = 0;
@@ -334,15 +339,9 @@ namespace qrtrans_instruction_test {
 TEST_F(Instructions, ExternalInAnOpcodeFieldBecomesAnInblockItem) {
   Result res = assemble({" EXTERN SMALL ext", " INC ext,A", " RLC ext,A"});
   EXPECT_EQ(res.rc, 0) << res.err;
-  std::string rel = sandbox().readFile("t.rel");
-  auto has = [&](std::initializer_list<int> bytes) {
-    std::string want;
-    for (int b : bytes) want += static_cast<char>(b);
-    return rel.find(want) != std::string::npos;
-  };
   // base + INBLOCK(ext, 0, 8) in the second byte of INC; the count of RLC in its own byte.
-  EXPECT_TRUE(has({0xE4, 0x01, 0xC9, 0xE4, 0xBC, 0x60, 0xD8, 0x0C, 0x00, 0x08, 0x04, 0xB9, 0xA5, 0x01, 0xBD}));
-  EXPECT_TRUE(has({0xE4, 0x02, 0xC9, 0xE8, 0xE4, 0xBC, 0x00, 0xD8, 0x0C, 0x00, 0x10, 0x04, 0xB9, 0xA5, 0x01, 0xBD}));
+  EXPECT_TRUE(relHolds({0xE4, 0x01, 0xC9, 0xE4, 0xBC, 0x60, 0xD8, 0x0C, 0x00, 0x08, 0x04, 0xB9, 0xA5, 0x01, 0xBD}));
+  EXPECT_TRUE(relHolds({0xE4, 0x02, 0xC9, 0xE8, 0xE4, 0xBC, 0x00, 0xD8, 0x0C, 0x00, 0x10, 0x04, 0xB9, 0xA5, 0x01, 0xBD}));
 }
 
 }  // namespace qrtrans_instruction_test
