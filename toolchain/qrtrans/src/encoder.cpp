@@ -390,7 +390,9 @@ void OperandEncoder::encodeImmediate(int n, int width) {
                                                           st_.branchForm == 6 || st_.branchForm == 7)) ||
                           (st_.mnemonic == kMnemonicCal && (st_.branchForm == 1 || st_.branchForm >= 3));
     int signMode = inParens || width == 3 || width == 4 || addressOperand ? 1 : 2;
-    checkValueRange(n, width == 1 ? operandSize_ : width, signMode, true);
+    // INC and DEC write a step of 8 as 0.
+    bool stepOfEight = width == 3 && (st_.mnemonic == 1045 || st_.mnemonic == 1046) && value == 8;
+    if (!stepOfEight) checkValueRange(n, width == 1 ? operandSize_ : width, signMode, true);
   }
   if (width == 3 && (st_.mnemonic == 1045 || st_.mnemonic == 1046) && value == 8) value = 0;  // INC, DEC
   if (width == 3) {

@@ -61,6 +61,8 @@ class OperandEncoder {
   int sizeField(int kind) const;
   void noteRelocationField(int i, int statementLength);
 
+  const ExprValue& value(int n) const { return values_.at(static_cast<std::size_t>(n)); }
+
   std::vector<std::uint8_t> codeBytes;
   int relocationWidth = 0;
   int relocationFlags = 0;

@@ -861,6 +861,39 @@ void ObjectWriter::writeDataItem(const ExprNode* expr, const ExprValue& v, int s
   if (size == 1) out_.flushRecord();
 }
 
+void ObjectWriter::writeFieldItem(const ExprNode* expr, std::uint8_t base, int range) {
+  std::string e = relocationExpression(expr, 0);
+  if (locationPending_) writePendingLocation();
+  if (out_.holdsRecord()) out_.flushRecord();
+  out_.bytes({ieee::kLR, 0xBC});
+  out_.number(base);
+  out_.record() += e;
+  out_.number(0);
+  out_.number(static_cast<std::uint32_t>(range));
+  out_.bytes({0x04, 0xB9, 0xA5});
+  out_.number(1);
+  out_.byte(0xBD);
+}
+
+void ObjectWriter::writeRelativeItem(const ExprNode* target, int fieldOffset, int k, int size) {
+  std::string e = relocationExpression(target, 0);
+  if (locationPending_) writePendingLocation();
+  if (out_.holdsRecord()) out_.flushRecord();
+  out_.bytes({ieee::kLR, 0xBA});
+  out_.record() += e;
+  out_.byte(0xD0);
+  out_.number(a_.currentSection ? static_cast<std::uint32_t>(a_.currentSection->number) : 0);
+  if (fieldOffset != 0) {
+    out_.number(static_cast<std::uint32_t>(fieldOffset));
+    out_.byte(0xA6);
+  }
+  out_.byte(0xA6);
+  out_.number(static_cast<std::uint32_t>(k));
+  out_.byte(0xA6);
+  out_.number(static_cast<std::uint32_t>(size));
+  out_.byte(0xBB);
+}
+
 void ObjectWriter::writeFillUnit(const std::vector<std::uint8_t>& unit, const ExprNode* expr, const ExprValue* v,
                                  std::uint32_t total) {
   if (unit.empty()) return;

@@ -78,6 +78,11 @@ class ObjectWriter {
   void writeConstantBytes(const std::uint8_t* bytes, std::size_t n);
   // One data item of size bytes: a constant or a relocation item.
   void writeDataItem(const ExprNode* expr, const ExprValue& v, int size);
+  // The displacement of a relative branch or load: target - (instruction
+  // address + k), the field at fieldOffset of the instruction.
+  // A 3- or 4-bit field inside an opcode byte: base + INBLOCK(value, 0, range).
+  void writeFieldItem(const ExprNode* expr, std::uint8_t base, int range);
+  void writeRelativeItem(const ExprNode* target, int fieldOffset, int k, int size);
   // A repeated unit: RE and one load record.
   void writeFillUnit(const std::vector<std::uint8_t>& unit, const ExprNode* expr, const ExprValue* v,
                      std::uint32_t total);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "assembler.h"
+#include "instructions.h"
 #include "debuginfo.h"
 #include "lexer.h"
 #include "listing.h"
@@ -39,6 +40,8 @@ bool nameStartsPlainly(const std::string& name) {
 }  // namespace
 
 void Assembler::resetPassState() {
+  cpuMode = kStmtMaximum;
+  systemMode = true;
   for (auto& sec : symbols.sections()) sec.location = 0;
   for (auto& sym : symbols.symbols()) sym.placed = false;
   currentSection = nullptr;
@@ -132,6 +135,7 @@ void Assembler::pass1Line(const KeywordIndex& keywords, const std::string& line)
     if (lexer.refusedCharacter() && !lineErrorFlag) reportError(200);
     statementCode = st.code;
     if (!lineErrorFlag && st.code != 0) dispatchDirective(st);
+    if (st.instruction && !lineErrorFlag) checkInstruction(*this, st);
     if (st.code == kStmtInclude && !lineErrorFlag) includeDirective(st);
   } else {
     if (lexer.refusedCharacter() && !lineErrorFlag) reportError(200);
@@ -262,10 +266,9 @@ void Assembler::replayPass(int pass) {
     } else if (error && !st.instruction) {
       length = 0;
     } else if (st.instruction) {
-      // Instructions take their bytes from the encoder; until then they
-      // occupy nothing, but a section boundary still applies.
-      alignToSection();
-      length = 0;
+      std::vector<std::uint8_t> bytes;
+      length = encodeInstruction(*this, st, pass == 3 ? &bytes : nullptr, labelMoved);
+      if (pass == 3) statementBytes = std::move(bytes);
     } else {
       dispatchDirective(st);
       length = lineErrorFlag ? 0 : statementLength;

@@ -80,6 +80,9 @@ struct Statement {
   int mnemonic = 0;
   int sizeVariant = -1;
   int branchForm = 0;
+  int sourceMnemonic = 0;  // J, CAL and JPIC keep what was written
+  int opSize = -1;         // operation size in bits once fixed
+  int variant = 0;         // the chosen template
   bool backwardReference = false;
   std::vector<Operand> operands;
 

@@ -1,0 +1,49 @@
+; One line per form of the arithmetic, compare, multiply and bit groups.
+ MODULE arith
+code SECTION CODE LARGE
+ DAA A
+ EXTSL XWA
+ EXTZW BC
+ MIRR WA
+ NEG A
+ PAAL XIX
+ UNLK XIZ
+ CPL A
+ CPL XWA,XBC
+ LDI
+ LDIR (XDE+),(XHL+)
+ LDDW (XDE-),(XHL-)
+ LDDR (XIX-),(XIY-)
+ CPI
+ CPIR A,(XHL+)
+ CPD A,(XHL-)
+ ADD A,B
+ ADCW WA,(XIX+2)
+ SUB A,0x12
+ SBCL XWA,0x12345678
+ AND (XHL),A
+ OR (0x80),0x0F
+ XOR RW3,5
+ CP A,B
+ CP A,3
+ CPW WA,0x1234
+ CP A,(XHL)
+ CP (XHL),A
+ CP (XHL),0x12
+ CPW (XHL),0x1234
+ INC 1,A
+ DEC 8,(XHL)
+ MUL XWA,BC
+ MUL WA,(XHL)
+ MULS WA,5
+ DIV XWA,0x1234
+ DIVS XBC,DE
+ MULA XIZ
+ MINC1 16,WA
+ MDEC2 32,BC
+ ANDCF 3,A
+ LDCF 2,(XHL)
+ ORCF A,B
+ STCF A,(XHL)
+ XORCF 7,WA
+ END

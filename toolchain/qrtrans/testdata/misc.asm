@@ -1,0 +1,41 @@
+; One line per form of the control, bit, shift and rotate groups.
+ MODULE misc
+code SECTION CODE LARGE
+ NOP
+ NORMAL
+ MAX
+ DI
+ HALT
+ DECF
+ INCF
+ RCF
+ SCF
+ CCF
+ ZCF
+ BIT 3,A
+ SET 1,(0x80)
+ RES 15,WA
+ CHG 2,(XHL)
+ TSET 0,B
+ BS1F A,WA
+ BS1B A,BC
+ EI
+ EI 5
+ SWI
+ SWI 3
+ LDC DMAS0,XWA
+ LDC XWA,DMAD1
+ LDCW INTNEST,WA
+ LDX (0x10),0x20
+ LINK XIZ,-16
+ LDF 2
+ SCC NZ,A
+ SCC C,WA
+ RLC 4,A
+ RL A,WA
+ RRCW (XHL)
+ SLA 1,XWA
+ SRL A,B
+ RLD (XHL)
+ RRD A,(XHL)
+ END
