@@ -47,6 +47,11 @@ struct PRIoinf {
   std::int32_t m[5];
 };
 
+// One address entry of a special execution mode.
+struct PRSpclAdd_t {
+  std::int32_t m[5];
+};
+
 // FPGA information read by connectTopdown.
 struct PRFpgainf {
   std::int32_t kind;

@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "mfc/coll.h"
 #include "mfc/cstring.h"
@@ -20,7 +21,11 @@ class RelayMan {
   virtual bool SetStartMode(short mode) = 0;
 };
 class StatusMan : public StatusBuddy {};
-class TraceMan : public TraceBuddy {};
+class TraceMan : public TraceBuddy {
+ public:
+  // Sets the pod's trace mode; -1 from a trace companion that has none.
+  virtual int SetTraceMode(int flags, int mode);
+};
 
 struct ManTab {
   RelayMan* relay = nullptr;
@@ -42,9 +47,35 @@ class TetherMan {
   virtual int connect(int* a, long* b, PRFminf* info);
   virtual int connectTopdown(int n, unsigned char* block, int* a, long* b, PRFminf* info, PRFpgainf* fpga);
   virtual int close();
-  // (the information reads of the command set follow here)
+  virtual int getCpuInf(PRCpuinf* info);
+  virtual int getEmuInf(PREmuinf* info);
+  virtual int getRegInf(PRReginf* info);
+  virtual int getIntrInf(PRIntrinf* info);
+  virtual int getIoInf(PRIoinf* info);
+  virtual int getTgtInf();
   virtual void checkEx();
-  // (the command set follows here)
+  virtual int setIntrLevel(int level);
+  virtual int setBtIntrState(int state, int value);
+  virtual int getBtIntrState(int* state, int* value);
+  virtual int setSpecialMode(int n, PRSpclAdd_t* list);
+  virtual int goSpecial(int mode, int option);
+  virtual int goAddressSpecial(int mode, unsigned long address, int option);
+  virtual int setTrap(int number, unsigned long address);
+  virtual int clearTrap(int number);
+  virtual int getTrap(int number, unsigned long& address);
+  virtual int setStepSource(int n, unsigned long* list);
+  virtual int setSourceBreak(unsigned long address, int value, int n, unsigned char* bytes);
+  virtual int clearStepSource(int n, unsigned long* list);
+  virtual int clearSourceBreak(int value, unsigned long first, unsigned long second);
+  virtual int setAllBreak(int state);
+  virtual int getAllBreak(int& state);
+  virtual int setTagBreakAddress(int value, int n, unsigned long* list);
+  virtual int clearTagBreakAddress(int value, int n, unsigned long* list);
+  virtual int clearTarget(unsigned int mask);
+  virtual int setTrapCode(int code);
+  virtual int controlEmulation(int value);
+  // SET2_DECLS
+  virtual int setTraceMode(int mode, int value);
   virtual long command(long code, void* in, void** out);
   virtual int getTargetProcessorName(CStringArray& names);
   virtual int setProcesserName(CString name);
@@ -160,6 +191,8 @@ class TetherMan {
   CString securityText_;
   // Module handles of the booted companions by key ("Relay", "sts", "trace").
   std::map<std::string, HMODULE> modules_;
+  // Interrupt entry arrays replaced while a caller may still refer to them.
+  std::vector<PRIntrEntry*> retiredIntr_;
 };
 
 extern "C" {
