@@ -9,29 +9,11 @@
 
 #include "mfc/coll.h"
 #include "mfc/cstring.h"
+#include "tether/companions.h"
 #include "tether/comthread.h"
 #include "tether/postcard.h"
 #include "tether/records.h"
 #include "ui/types.h"
-
-// The companions as the manager boots them (their libraries implement them).
-class RelayMan {
- public:
-  virtual ~RelayMan();
-  virtual bool SetStartMode(short mode) = 0;
-};
-class StatusMan : public StatusBuddy {};
-class TraceMan : public TraceBuddy {
- public:
-  // Sets the pod's trace mode; -1 from a trace companion that has none.
-  virtual int SetTraceMode(int flags, int mode);
-};
-
-struct ManTab {
-  RelayMan* relay = nullptr;
-  TraceMan* trace = nullptr;
-  StatusMan* status = nullptr;
-};
 
 class TetherMan {
  public:

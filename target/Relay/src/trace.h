@@ -1,0 +1,97 @@
+// The trace manager: trace commands, the host-side trace client and the
+// state machine that uploads trace memory block by block.
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "tether/tetherman.h"
+#include "tetherif/TraceFrame.h"
+
+namespace relay {
+
+// The host-side copy of trace memory: decoded frames or raw records.
+class TraceClient {
+ public:
+  TraceClient(int frames, int rawSize) : frames_(frames), rawSize_(rawSize) {
+    if (rawSize > 0)
+      raw_.assign(static_cast<size_t>(frames) * static_cast<size_t>(rawSize), 0);
+    else
+      decoded_.assign(static_cast<size_t>(frames), TraceFrame{});
+  }
+  virtual ~TraceClient() = default;
+  int frames() const { return frames_; }
+  int rawSize() const { return rawSize_; }
+  // Frame n's record; null outside the client.
+  void* frame(int n) {
+    if (n < 0 || n >= frames_) return nullptr;
+    if (rawSize_ > 0) return raw_.data() + static_cast<size_t>(n) * static_cast<size_t>(rawSize_);
+    return &decoded_[static_cast<size_t>(n)];
+  }
+
+  TraceProgress progress{};
+  int mark = 0;
+  std::int32_t settings[12] = {};
+
+ private:
+  int frames_;
+  int rawSize_;
+  std::vector<TraceFrame> decoded_;
+  std::vector<unsigned char> raw_;
+};
+
+class Trace final : public TraceMan {
+ public:
+  Trace(TetherMan* man, PRCpuinf* cpu, PREmuinf* emu, NotifyFunction post);
+  ~Trace() override;
+  void Dispatch(WPARAM event, LPARAM data) override;
+  const std::int32_t* GetTraceState() override;
+  void GetTraceInfo(int* out);
+  const TraceProgress* GetReadProgress();
+  void* GetFrameValue(int n) override;
+  int SetMarkFrame(int n);
+  int GetMarkFrame(int& n);
+  int SetTraceMode(int flags, int mode) override;
+  int GetTraceMode(int flags, int& mode);
+  int ControlTrace(int flags, int action);
+  int ClearTraceRange(int flags);
+  int PostRawTraceRead(int start, int count, long extra);
+  TraceClient* GetClient() { return client_.get(); }
+  void StoreTraceData(const unsigned char* packet, int index, int count);
+  int blockSize() const { return block_; }
+
+ private:
+  enum State { kIdle, kReadStatus, kReadDown, kReadUp, kReadUpDown, kRestart, kCancel };
+  void clientRule(bool raw);
+  void requestStatus();
+  void requestBlock(int start, int count);
+  void publish();
+  void report();
+  int receive(const unsigned char* packet);
+  int receiveStatus(const unsigned char* packet);
+  void decode(const unsigned char* p, size_t& pos, TraceFrame& f);
+
+  TetherMan* man_;
+  PRCpuinf* cpu_;
+  PREmuinf* emu_;
+  NotifyFunction post_;
+  int product_ = 0, item1_ = 0, traceCode_ = 0;
+  int block_ = 0;
+  int readMode_ = 127;
+  std::unique_ptr<TraceClient> client_;
+  std::uint32_t traceSize_ = 0;
+  std::mutex machine_;
+  State state_ = kIdle;
+  // The read context.
+  long request_ = 0;
+  int count_ = 0;
+  int first_ = 0, last_ = 0, flags_ = 0;
+  int mark_ = 0;
+  TraceProgress progress_{};
+  int lastSize_ = 0;
+  int blocks_ = 0;
+  int failures_ = 0;
+};
+
+}  // namespace relay
