@@ -52,6 +52,11 @@ struct PRSpclAdd_t {
   std::int32_t m[5];
 };
 
+// One whole-program performance setting.
+struct PRpfmset {
+  std::int32_t m[7];
+};
+
 // FPGA information read by connectTopdown.
 struct PRFpgainf {
   std::int32_t kind;
