@@ -19,6 +19,7 @@ TetherMan::~TetherMan() {
   delete[] reginf_.entries;
   delete[] intrinf_.entries;
   for (PRIntrEntry* old : retiredIntr_) delete[] old;
+  wipeSecurity();
   delete tab_;
   delete grip_;
 }

@@ -109,7 +109,35 @@ class TetherMan {
   virtual int setProcesserName(CString name);
   // (the command set follows here)
   virtual bool boot(ManTab& tab, const char* library, short mode);
-  // (the command set follows here)
+  virtual int setFlashInf(int kind, int n, const unsigned long* first, const unsigned long* second, int& result);
+  virtual int readFlashBuf(int start, int total, int& done, unsigned char* buffer);
+  virtual int writeFlashBuf(int start, int total, const unsigned char* data);
+  virtual int getFlashStatus(int kind, int value, int& status);
+  virtual int setExtFlashInf(long& first, long second, long& third, long fourth, short fifth);
+  virtual int controlFlashEx(int operation, int low, int high, long value, void (*progress)(int, int, void*),
+                             void* data);
+  virtual int setOption(int number, int n, unsigned long* values);
+  virtual int getOption(int number, int& n, unsigned long*& values);
+  virtual int connectUSB(int* first, long* second, PRFminf* info);
+  virtual int setFirmwareName(const unsigned char* name);
+  virtual int setFlashModeKavelC1(int mode);
+  virtual int getFlashModeKavelC1(int* mode);
+  virtual int setCbusRegister(int first, int second, int length, const unsigned char* data);
+  virtual int getCbusRegister(int first, int second, int& length, unsigned char* data);
+  virtual int setBreakDivider(int divider);
+  virtual int getBreakDivider(int& divider);
+  virtual int setPasswordKavelC1(int length, unsigned long first, unsigned long second, const unsigned char* password);
+  virtual int getFlashSizeKavelC1(int& value, int& length, unsigned char* data);
+  virtual int EraseFlashRomKavelC1();
+  virtual int setRomEmulationModeKavelC1(int n, int* values);
+  virtual int getFlashStatusKavelC1(int& status);
+  virtual int setStandAloneModeKavelC1(int mode, long value, int& result);
+  virtual int ExpandreadTimer(int timer, int value, unsigned long* values);
+  // (the RAM monitor row follows here)
+  virtual int getControlerRegister(unsigned long address, int length, int first, int second, unsigned char*& data);
+  virtual int setControlerRegister(unsigned long address, int length, int first, int second,
+                                   const unsigned char* data);
+  virtual int supendControl(int mode);
   virtual int GetTimeout0(long* value);
   virtual int SetTimeout0(long value);
   virtual int GetTimeout1(long* value);
@@ -166,7 +194,11 @@ class TetherMan {
   virtual NotifyFunction GetMessagePostFunction();
   virtual CString& GetResourceMessage();
   virtual int setComDisorder_RecoverInterval(unsigned long interval);
-  // (the security operations of the command set follow here)
+  virtual int getSerialNumber(std::string& serial);
+  virtual int setSecurityNumber(unsigned long number, const std::string& text, std::string& answer);
+  virtual int setSecurityCode(unsigned long code);
+  virtual int setSecurityTest(const std::string& text, std::string& answer);
+  virtual int startSecurity();
   virtual int getbufsiz();
 
   // Plain members.
@@ -188,6 +220,8 @@ class TetherMan {
   const CString& name() const { return name_; }
 
  protected:
+  // connect and connectUSB: the request id tells them apart.
+  int connectWith(int id, int* a, long* b, PRFminf* info);
   // Reads the firmware information reply form into the held record.
   void readFminf(Postcard* card);
   int getValue(int command, long* value);
@@ -216,7 +250,9 @@ class TetherMan {
   CString resourceMessage_;
   int bufsiz_ = 0;
   std::uint32_t securityCode_ = 0;
-  CString securityText_;
+  std::string securityText_;
+  // Zeroes the stored security code and text.
+  void wipeSecurity();
   // Module handles of the booted companions by key ("Relay", "sts", "trace").
   std::map<std::string, HMODULE> modules_;
   // Interrupt entry arrays replaced while a caller may still refer to them.
