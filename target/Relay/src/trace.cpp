@@ -192,6 +192,14 @@ void Trace::report() {
   if (post_) post_(0x2301, 0, 0);
 }
 
+void Trace::ReceivePacket(unsigned char* body, int length) {
+  {
+    std::lock_guard<std::mutex> g(machine_);
+    packetLength_ = body ? length : 0;
+  }
+  Dispatch(3, reinterpret_cast<LPARAM>(body));
+}
+
 void Trace::Dispatch(WPARAM event, LPARAM data) {
   std::unique_lock<std::mutex> g(machine_);
   State next = state_;
@@ -208,6 +216,7 @@ void Trace::Dispatch(WPARAM event, LPARAM data) {
     auto* packet = reinterpret_cast<unsigned char*>(data);
     next = static_cast<State>(receive(packet));
     delete[] packet;
+    packetLength_ = 0;  // a body handed in without its length is read as empty
   } else {
     next = state_ == kIdle ? kIdle : kCancel;
   }
@@ -238,7 +247,7 @@ int Trace::receive(const unsigned char* p) {
         report();
         return kIdle;
       }
-      StoreTraceData(p, progress_.to + 1, count_);
+      StoreTraceData(p, progress_.to + 1, count_, packetLength_);
       progress_.remaining -= B;
       if (progress_.remaining > 0) {
         progress_.to += count_;
@@ -257,7 +266,7 @@ int Trace::receive(const unsigned char* p) {
         report();
         return kIdle;
       }
-      StoreTraceData(p, progress_.from - count_, count_);
+      StoreTraceData(p, progress_.from - count_, count_, packetLength_);
       progress_.remaining -= B;
       if (progress_.remaining > 0) {
         progress_.from -= count_;
@@ -275,7 +284,7 @@ int Trace::receive(const unsigned char* p) {
         report();
         return kIdle;
       }
-      StoreTraceData(p, mark_, count_);
+      StoreTraceData(p, mark_, count_, packetLength_);
       progress_.remaining -= lastSize_;
       if (mark_ != 0) {
         progress_.from = mark_;
@@ -297,6 +306,8 @@ int Trace::receive(const unsigned char* p) {
 }
 
 int Trace::receiveStatus(const unsigned char* p) {
+  // A status reply shorter than its fields counts as a failed exchange.
+  if (p && packetLength_ < 2 + 15 + 8) p = nullptr;
   if (!p) {
     if (++failures_ < 3) {
       requestStatus();
@@ -352,6 +363,7 @@ int Trace::receiveStatus(const unsigned char* p) {
 }
 
 void Trace::decode(const unsigned char* p, size_t& pos, TraceFrame& f) {
+  // frameBytes() gives the bytes this reads.
   f = TraceFrame{};
   const int A = Width((*cpu_)[5]), S = Width((*cpu_)[12]), D = Width((*cpu_)[14]);
   const int O = Width((*emu_)[7]), X = Width((*emu_)[8]), E = Width((*emu_)[20]);
@@ -388,24 +400,40 @@ void Trace::decode(const unsigned char* p, size_t& pos, TraceFrame& f) {
   if (traceCode_ != 0x23 && traceCode_ != 0x24) f.v[6] = Field(p, pos, O);
 }
 
-void Trace::StoreTraceData(const unsigned char* packet, int index, int count) {
+int Trace::frameBytes() const {
+  const int A = Width((*cpu_)[5]), S = Width((*cpu_)[12]), D = Width((*cpu_)[14]);
+  const int O = Width((*emu_)[7]), X = Width((*emu_)[8]), E = Width((*emu_)[20]);
+  if (traceCode_ == 0x22) return A + 1 + S + 2 + 6;
+  if (product_ == 0x690 && item1_ == 3) return A + D + O + S;
+  const bool s4 = product_ == 0x690 && item1_ == 4;
+  return X + (s4 ? 0 : 4 + A + D + E + S) + ((traceCode_ != 0x23 && traceCode_ != 0x24) ? O : 0);
+}
+
+void Trace::StoreTraceData(const unsigned char* packet, int index, int count, int length) {
   if (!packet || count <= 0) return;
+  // The reply's data ends where its 8-byte trailer begins.
+  const long dataEnd = static_cast<long>(length) - 8;
   TraceClient* c = client_.get();
   if (product_ >= 0x1000 && product_ <= 0x1FFF) {
     if (!c || c->rawSize() <= 0) return;
     const int size = c->rawSize();
     for (int i = 0; i < count; ++i) {
+      const long from = 4 + static_cast<long>(i) * size;
+      if (from + size > dataEnd) break;  // only what the reply holds
       auto* dest = static_cast<unsigned char*>(c->frame(index + i));
       if (!dest) continue;  // only inside the client
-      const unsigned char* src = packet + 4 + static_cast<size_t>(i) * static_cast<size_t>(size);
+      const unsigned char* src = packet + from;
       for (int k = 0; k < size; ++k) dest[k] = src[size - 1 - k];
     }
     return;
   }
+  if (dataEnd < 14) return;
   int n = dword2long(packet + 4);
-  // Never more frames than were asked for.
+  // Never more frames than were asked for or than the reply holds.
   if (n < 0) n = 0;
   if (n > count) n = count;
+  const int bytes = frameBytes();
+  if (bytes > 0 && n > (dataEnd - 14) / bytes) n = static_cast<int>((dataEnd - 14) / bytes);
   size_t pos = 14;
   for (int i = 0; i < n; ++i) {
     TraceFrame f;

@@ -46,6 +46,7 @@ class Trace final : public TraceMan {
   Trace(TetherMan* man, PRCpuinf* cpu, PREmuinf* emu, NotifyFunction post);
   ~Trace() override;
   void Dispatch(WPARAM event, LPARAM data) override;
+  void ReceivePacket(unsigned char* body, int length) override;
   const std::int32_t* GetTraceState() override;
   void GetTraceInfo(int* out);
   const TraceProgress* GetReadProgress();
@@ -58,7 +59,9 @@ class Trace final : public TraceMan {
   int ClearTraceRange(int flags);
   int PostRawTraceRead(int start, int count, long extra);
   TraceClient* GetClient() { return client_.get(); }
-  void StoreTraceData(const unsigned char* packet, int index, int count);
+  // Stores the frames of a block reply of length bytes (trailer included)
+  // at index, index + 1, ...; only what the reply holds, inside the client.
+  void StoreTraceData(const unsigned char* packet, int index, int count, int length);
   int blockSize() const { return block_; }
 
  private:
@@ -71,6 +74,7 @@ class Trace final : public TraceMan {
   int receive(const unsigned char* packet);
   int receiveStatus(const unsigned char* packet);
   void decode(const unsigned char* p, size_t& pos, TraceFrame& f);
+  int frameBytes() const;
 
   TetherMan* man_;
   PRCpuinf* cpu_;
@@ -92,6 +96,8 @@ class Trace final : public TraceMan {
   int lastSize_ = 0;
   int blocks_ = 0;
   int failures_ = 0;
+  // Length of the reply body being handled (trailer included).
+  int packetLength_ = 0;
 };
 
 }  // namespace relay

@@ -155,20 +155,26 @@ TEST(TraceMan, BlocksStoreOnlyInsideTheClient) {
   std::vector<unsigned char> packet(14, 0);
   packet[7] = 10;
   for (int i = 0; i < 10; ++i) packet.insert(packet.end(), {0, 0, 0, static_cast<unsigned char>(i + 1)});
-  trace.StoreTraceData(packet.data(), 0, 16);
+  packet.resize(packet.size() + 8);  // the trailer
+  const int length = static_cast<int>(packet.size());
+  trace.StoreTraceData(packet.data(), 0, 16, length);
   for (int i = 0; i < 16; ++i) {
     auto* f = static_cast<TraceFrame*>(trace.GetFrameValue(i));
     EXPECT_EQ(f->v[1], i < 10 ? static_cast<unsigned>(i + 1) : 0u) << i;
     EXPECT_EQ(f->v[7], 0u) << i;
   }
   // A block reaching past the client's end stores what fits.
-  trace.StoreTraceData(packet.data(), 12, 16);
+  trace.StoreTraceData(packet.data(), 12, 16, length);
   EXPECT_EQ(static_cast<TraceFrame*>(trace.GetFrameValue(15))->v[1], 4u);
   EXPECT_EQ(trace.GetFrameValue(16), nullptr);
   EXPECT_EQ(trace.GetFrameValue(-1), nullptr);
   // A pod claiming more frames than asked is held to the count.
   packet[7] = 200;
-  trace.StoreTraceData(packet.data(), 0, 2);
+  trace.StoreTraceData(packet.data(), 0, 2, length);
+  // A reply claiming more frames than it carries stores only those it has.
+  trace.StoreTraceData(packet.data(), 0, 16, 14 + 8 + 4 * 3);
+  EXPECT_EQ(static_cast<TraceFrame*>(trace.GetFrameValue(2))->v[1], 3u);
+  EXPECT_EQ(static_cast<TraceFrame*>(trace.GetFrameValue(3))->v[1], 0u);
 }
 
 TEST(TraceMan, NoClientForAnUnreadTraceSize) {
