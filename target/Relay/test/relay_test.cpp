@@ -136,3 +136,25 @@ TEST_F(RelayTest, StepRunsWithAtLeastAMinute) {
   relay_ = nullptr;
   man.kill(none);
 }
+
+TEST_F(RelayTest, MapAndMemoryOfTheEmulatedPod) {
+  useWidths(3);
+  pod_.cmd("width 3");
+  RelayMan* r = make(&man_);
+  ASSERT_EQ(r->SetMap(1, 0x1000, 0x100, 2, 0), 0);
+  unsigned long start = 0;
+  int size = 0, attribute = 0, options = 0;
+  ASSERT_EQ(r->GetMap(1, start, size, attribute, options), 0);
+  EXPECT_EQ(start, 0x1000u);
+  EXPECT_EQ(size, 0x100);
+  EXPECT_EQ(attribute, 2);
+
+  const unsigned char bytes[3] = {0xA1, 0xB2, 0xC3};
+  ASSERT_EQ(r->SetMem(0x123456, 3, bytes, 0), 0);
+  unsigned char back[5] = {};
+  int received = 0;
+  ASSERT_EQ(r->GetMem(0x123455, 5, back, 0, received), 0);
+  EXPECT_EQ(received, 5);
+  EXPECT_EQ(back[1], 0xA1);
+  EXPECT_EQ(back[3], 0xC3);
+}
