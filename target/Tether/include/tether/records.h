@@ -57,6 +57,11 @@ struct PRpfmset {
   std::int32_t m[7];
 };
 
+// A whole-program performance result: ten values in reply order.
+struct PRpfmdat {
+  std::uint32_t m[10];
+};
+
 // FPGA information read by connectTopdown.
 struct PRFpgainf {
   std::int32_t kind;

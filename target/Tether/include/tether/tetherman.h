@@ -103,11 +103,48 @@ class TetherMan {
   virtual int readPara(long& value, int& n, long* counts);
   virtual int setPall(int number, int value, PRpfmset& setting);
   virtual int getPall(int number, int& value, PRpfmset& setting);
+  virtual int readPall(int number, int& value, unsigned long& first, unsigned long& second, PRpfmdat& result);
+  virtual int setPMode(int mode);
+  virtual int setCoverage(int mode, unsigned long address);
+  virtual int getCoverage(int& mode, unsigned long& address);
+  virtual int readCoverage(unsigned long& address, unsigned int& length, unsigned char* data);
+  virtual int setRamtrace(long n, const long* first, const unsigned long* second, int wide);
+  virtual int readRamtrace(long n, const long* list, long& count, long* values, unsigned char* bytes,
+                           unsigned char* bits);
+  virtual int readRamtraceX(long n, const long* list, long& count, long* values, unsigned char* bytes,
+                            unsigned char* bits, unsigned char* bits2);
+  virtual int readRamtraceX2(long n, const long* list, long& count, long* values, unsigned char* bytes,
+                             unsigned char* bits, unsigned char* bits2, unsigned char* bits3);
+  virtual int readDpmemory(unsigned long address, int& length, int& kind, unsigned char* data, unsigned char* bits);
+  virtual int setTuneData(int number, unsigned long address, long value, int size, int mode);
+  virtual int setTuneMode(int first, int second);
+  virtual int setEeprom(int mode);
   virtual int setTraceMode(int mode, int value);
   virtual long command(long code, void* in, void** out);
   virtual int getTargetProcessorName(CStringArray& names);
   virtual int setProcesserName(CString name);
-  // (the command set follows here)
+  virtual int setRamtraceMap(int number, unsigned long& start, long size);
+  virtual int getRamtraceMap(int number, unsigned long* start, long* size);
+  virtual int readRammonitor(unsigned long* address, int length, int* count, unsigned char* data,
+                             unsigned char* bits1, unsigned char* bits2, unsigned char* bits3);
+  virtual int setEventTX(int number, PReventtx_t* event, int flag);
+  virtual int getEventTX(int number, PReventtx_t* event, int* flag);
+  virtual int clearEventTX(int number);
+  virtual int setSequenceTX(int number, int n, int* events);
+  virtual int getSequenceTX(int number, int* n, int* events);
+  virtual int clearSequenceTX(int number);
+  virtual int setTriggerTX(int number, int value1, int flag, int value2);
+  virtual int getTriggerTX(int number, int* value1, int* flag, int* value2);
+  virtual int clearTriggerTX(int number);
+  virtual int setHardBreak(int number, unsigned long* address);
+  virtual int clearHardBreak(int number);
+  virtual int getHardBreak(int number, unsigned long* address);
+  virtual int setSignalMask(int mask);
+  virtual int setWaitBreak(int mode);
+  virtual int setEventTX2(int number, PReventtx_t* event, int extra, int flag);
+  virtual int getEventTX2(int number, PReventtx_t* event, int* extra, int* flag);
+  virtual int setStlClock(int mode);
+  virtual int setTargetClock(int n, int* values);
   virtual bool boot(ManTab& tab, const char* library, short mode);
   virtual int setFlashInf(int kind, int n, const unsigned long* first, const unsigned long* second, int& result);
   virtual int readFlashBuf(int start, int total, int& done, unsigned char* buffer);
@@ -133,7 +170,7 @@ class TetherMan {
   virtual int getFlashStatusKavelC1(int& status);
   virtual int setStandAloneModeKavelC1(int mode, long value, int& result);
   virtual int ExpandreadTimer(int timer, int value, unsigned long* values);
-  // (the RAM monitor row follows here)
+  virtual int clearRammonitorMap(int number);
   virtual int getControlerRegister(unsigned long address, int length, int first, int second, unsigned char*& data);
   virtual int setControlerRegister(unsigned long address, int length, int first, int second,
                                    const unsigned char* data);
