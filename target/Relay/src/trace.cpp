@@ -65,7 +65,9 @@ void Trace::GetTraceInfo(int* out) {
   if (client_ && out) std::memcpy(out, client_->settings, sizeof client_->settings);
 }
 
-const TraceProgress* Trace::GetReadProgress() { return client_ ? &client_->progress : &kNoProgress; }
+const std::int32_t* Trace::GetReadProgress() {
+  return reinterpret_cast<const std::int32_t*>(client_ ? &client_->progress : &kNoProgress);
+}
 
 void* Trace::GetFrameValue(int n) { return client_ ? client_->frame(n) : nullptr; }
 
@@ -137,6 +139,168 @@ int Trace::ControlTrace(int flags, int action) {
   c->int2word_send(flags);
   c->int2word_send(action);
   int r = Exchange(man_, c, false);
+  man_->release(c);
+  return r;
+}
+
+int Trace::SetTraceCollectionMode(int flags, const int* cond, int& answer) {
+  if (!cond) return -1;
+  clientRule(false);
+  Postcard* c = man_->get(0x60, 32);
+  if (!c) return -1;
+  c->int2word_send(flags);
+  c->int2word_send(cond[0]);
+  for (int i = 1; i <= 4; ++i) c->long2dword_send(cond[i]);
+  for (int i = 5; i <= 8; ++i) c->int2byte_send(cond[i]);
+  int r = Exchange(man_, c, true);
+  if (r == 0) {
+    int a = c->dword2long_recv();
+    if ((r = c->readErr() < 0 ? c->readErr() : 0) == 0) {
+      answer = a;
+      if ((cond[0] & 0x20) && client_) client_->settings[6] = cond[6];
+    }
+  }
+  man_->release(c);
+  return r;
+}
+
+int Trace::GetTraceStatus(int flags, int* cond) {
+  if (!cond) return -1;
+  Postcard* c = man_->get(0x61, 10);
+  if (!c) return -1;
+  c->int2word_send(flags);
+  int r = Exchange(man_, c, true);
+  if (r == 0) {
+    int echo = c->word2int_recv();
+    int v[9];
+    v[0] = c->word2int_recv();
+    for (int i = 1; i <= 4; ++i) v[i] = c->dword2long_recv();
+    for (int i = 5; i <= 8; ++i) v[i] = c->byte2int_recv();
+    if ((r = c->readErr() < 0 ? c->readErr() : 0) == 0) {
+      std::copy(v, v + 9, cond);
+      if (client_) client_->settings[6] = cond[6];
+      r = echo == static_cast<std::int16_t>(flags) ? 0 : -1;
+    }
+  }
+  man_->release(c);
+  return r;
+}
+
+int Trace::SearchTrace(int flags, long start, long& position, const PRevent& event, int& count, long* frames) {
+  Postcard* c = man_->get(0x62, 66);
+  if (!c) return -1;
+  c->int2word_send(flags);
+  c->long2dword_send(static_cast<std::int32_t>(start));
+  c->long2dword_send(static_cast<std::int32_t>(position));
+  c->event2buf_send(event);
+  int r = Exchange(man_, c, true);
+  if (r == 0) {
+    long p = c->dword2long_recv();
+    int n = c->byte2int_recv();
+    std::vector<long> found;
+    for (int i = 0; i < n && c->readErr() >= 0; ++i) found.push_back(c->dword2long_recv());
+    if ((r = c->readErr() < 0 ? c->readErr() : 0) == 0) {
+      position = p;
+      count = static_cast<int>(found.size());
+      if (frames) std::copy(found.begin(), found.end(), frames);
+    }
+  }
+  man_->release(c);
+  return r;
+}
+
+int Trace::SetAddressTable(int kind, const unsigned long* addresses) {
+  if (!addresses) return -1;
+  Postcard* c = man_->get(0x300, 16u * static_cast<unsigned>((*cpu_)[5]) + 11);
+  if (!c) return -1;
+  c->int2byte_send(kind);
+  c->int2byte_send(16);
+  for (int i = 0; i < 16; ++i) c->addr2buf_send(static_cast<std::uint32_t>(addresses[i]));
+  int r = Exchange(man_, c, false);
+  man_->release(c);
+  return r;
+}
+
+int Trace::GetAddressTable(int kind, unsigned long* addresses) {
+  Postcard* c = man_->get(0x301, 9);
+  if (!c) return -1;
+  c->int2byte_send(kind);
+  int r = Exchange(man_, c, true);
+  if (r == 0) {
+    const int n = static_cast<int>(c->byte2u_int_recv());
+    std::vector<unsigned long> got;
+    for (int i = 0; i < n && c->readErr() >= 0; ++i) {
+      std::uint32_t a = 0;
+      c->buf2addr_recv(a);
+      if (i < 16) got.push_back(a);  // the table has 16 entries
+    }
+    if ((r = c->readErr() < 0 ? c->readErr() : 0) == 0 && addresses) std::copy(got.begin(), got.end(), addresses);
+  }
+  man_->release(c);
+  return r;
+}
+
+int Trace::SetTraceOptions(int flags, const int* values) {
+  if (!values) return -1;
+  clientRule(true);
+  Postcard* c = man_->get(0x302, 42);
+  if (!c) return -1;
+  c->int2word_send(flags);
+  for (int i = 0; i < 16; ++i) c->int2word_send(values[i]);
+  int r = Exchange(man_, c, false);
+  man_->release(c);
+  if (r == 0 && client_) {
+    if (flags & 0x2) client_->settings[6] = values[1] == 0 ? 1 : 0;
+    if (flags & 0x4) client_->settings[0] = values[2] + 1;
+  }
+  return r;
+}
+
+int Trace::GetTraceOptions(int& first, int* values) {
+  Postcard* c = man_->get(0x303, 8);
+  if (!c) return -1;
+  int r = Exchange(man_, c, true);
+  if (r == 0) {
+    int f = c->word2int_recv();
+    int v[16];
+    for (int& x : v) x = c->word2int_recv();
+    if ((r = c->readErr() < 0 ? c->readErr() : 0) == 0) {
+      first = f;
+      if (values) std::copy(v, v + 16, values);
+    }
+  }
+  man_->release(c);
+  return r;
+}
+
+int Trace::SetTraceRange(int flags, const int* range) {
+  if (!range) return -1;
+  Postcard* c = man_->get(0x67, 44);
+  if (!c) return -1;
+  c->int2word_send(flags);
+  c->int2word_send(range[0]);
+  for (int i = 1; i <= 8; ++i) c->long2dword_send(range[i]);
+  int r = Exchange(man_, c, true);
+  man_->release(c);
+  return r;
+}
+
+int Trace::GetTraceRange(int flags, int* range) {
+  if (!range) return -1;
+  Postcard* c = man_->get(0x68, 10);
+  if (!c) return -1;
+  c->int2word_send(flags);
+  int r = Exchange(man_, c, true);
+  if (r == 0) {
+    int echo = c->word2int_recv();
+    int v[9];
+    v[0] = c->word2int_recv();
+    for (int i = 1; i <= 8; ++i) v[i] = c->dword2long_recv();
+    if ((r = c->readErr() < 0 ? c->readErr() : 0) == 0) {
+      std::copy(v, v + 9, range);
+      r = echo == static_cast<std::int16_t>(flags) ? 0 : -1;
+    }
+  }
   man_->release(c);
   return r;
 }

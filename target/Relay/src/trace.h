@@ -48,16 +48,25 @@ class Trace final : public TraceMan {
   void Dispatch(WPARAM event, LPARAM data) override;
   void ReceivePacket(unsigned char* body, int length) override;
   const std::int32_t* GetTraceState() override;
-  void GetTraceInfo(int* out);
-  const TraceProgress* GetReadProgress();
+  void GetTraceInfo(int* out) override;
+  const std::int32_t* GetReadProgress() override;
   void* GetFrameValue(int n) override;
-  int SetMarkFrame(int n);
-  int GetMarkFrame(int& n);
+  int SetMarkFrame(int n) override;
+  int GetMarkFrame(int& n) override;
   int SetTraceMode(int flags, int mode) override;
-  int GetTraceMode(int flags, int& mode);
-  int ControlTrace(int flags, int action);
-  int ClearTraceRange(int flags);
-  int PostRawTraceRead(int start, int count, long extra);
+  int GetTraceMode(int flags, int& mode) override;
+  int SetTraceCollectionMode(int flags, const int* cond, int& answer) override;
+  int GetTraceStatus(int flags, int* cond) override;
+  int ControlTrace(int flags, int action) override;
+  int SearchTrace(int flags, long start, long& position, const PRevent& event, int& count, long* frames) override;
+  int SetAddressTable(int kind, const unsigned long* addresses) override;
+  int GetAddressTable(int kind, unsigned long* addresses) override;
+  int SetTraceOptions(int flags, const int* values) override;
+  int GetTraceOptions(int& first, int* values) override;
+  int PostRawTraceRead(int start, int count, long extra) override;
+  int SetTraceRange(int flags, const int* range) override;
+  int GetTraceRange(int flags, int* range) override;
+  int ClearTraceRange(int flags) override;
   TraceClient* GetClient() { return client_.get(); }
   // Stores the frames of a block reply of length bytes (trailer included)
   // at index, index + 1, ...; only what the reply holds, inside the client.

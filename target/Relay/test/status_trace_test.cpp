@@ -187,3 +187,25 @@ TEST(TraceMan, NoClientForAnUnreadTraceSize) {
   trace.GetTraceInfo(info);
   EXPECT_EQ(info[0], 5);
 }
+
+TEST_F(CompanionTest, TraceCommandsCheckTheirEchoAndCapacity) {
+  auto* trace = static_cast<relay::Trace*>(tab_.trace);
+  int cond[9] = {};
+  script(0x61, "0002 0021 00000001 00000002 00000003 00000004 05 06 07 08");
+  EXPECT_EQ(trace->GetTraceStatus(1, cond), -1);  // filled all the same
+  EXPECT_EQ(cond[0], 0x21);
+  EXPECT_EQ(cond[8], 8);
+  int range[9] = {};
+  script(0x68, "0001 0002 00000001000000020000000300000004000000050000000600000007");  // short
+  EXPECT_EQ(trace->GetTraceRange(1, range), -160);
+  EXPECT_EQ(range[0], 0);
+
+  unsigned long table[16] = {};
+  std::string reply = "11";  // 17 entries for a table of 16
+  for (int i = 0; i < 17; ++i) reply += "000000" + std::string(i < 15 ? "0" : "1") + "0123456789abcdefg"[i % 16];
+  man_.cpuinf()[5] = 4;
+  script(0x301, reply);
+  EXPECT_EQ(trace->GetAddressTable(1, table), 0);
+  EXPECT_EQ(table[1], 1u);
+  EXPECT_EQ(tab_.trace->GetFrameValue(0), nullptr);  // no client: nothing to hand out
+}

@@ -57,10 +57,29 @@ class StatusMan : public StatusBuddy {
 // The trace commands and the host-side copy of trace memory.
 class TraceMan : public TraceBuddy {
  public:
-  // Sets the pod's trace mode; -1 from a trace companion that has none.
-  virtual int SetTraceMode(int flags, int mode);
+  // The twelve trace settings into out (nothing without a trace client).
+  virtual void GetTraceInfo(int*) {}
+  // The read progress: total, remaining, from, to, flag.
+  virtual const std::int32_t* GetReadProgress() { return nullptr; }
   // The record of uploaded frame n; null when there is none.
   virtual void* GetFrameValue(int) { return nullptr; }
+  virtual int SetMarkFrame(int n) { return n; }
+  virtual int GetMarkFrame(int& n) { return n = 0; }
+  // Sets the pod's trace mode; -1 from a trace companion that has none.
+  virtual int SetTraceMode(int flags, int mode);
+  virtual int GetTraceMode(int, int&) { return -1; }
+  virtual int SetTraceCollectionMode(int, const int*, int&) { return -1; }
+  virtual int GetTraceStatus(int, int*) { return -1; }
+  virtual int ControlTrace(int, int) { return -1; }
+  virtual int SearchTrace(int, long, long&, const PRevent&, int&, long*) { return -1; }
+  virtual int SetAddressTable(int, const unsigned long*) { return -1; }
+  virtual int GetAddressTable(int, unsigned long*) { return -1; }
+  virtual int SetTraceOptions(int, const int*) { return -1; }
+  virtual int GetTraceOptions(int&, int*) { return -1; }
+  virtual int PostRawTraceRead(int, int, long) { return -1; }
+  virtual int SetTraceRange(int, const int*) { return -1; }
+  virtual int GetTraceRange(int, int*) { return -1; }
+  virtual int ClearTraceRange(int) { return -1; }
 };
 
 struct ManTab {
