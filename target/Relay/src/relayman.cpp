@@ -3,32 +3,11 @@
 #include <memory>
 
 #include "relay.h"
+#include "tether/cardhold.h"
 
 namespace relay {
 
 namespace {
-
-// A card for one command, returned to the pool on every path.
-class Card {
- public:
-  Card(TetherMan* man, int id, unsigned capacity) : man_(man), c_(man->get(id, capacity)) {}
-  ~Card() { man_->release(c_); }
-  Card(const Card&) = delete;
-  Card& operator=(const Card&) = delete;
-  Postcard* operator->() const { return c_; }
-  explicit operator bool() const { return c_ != nullptr; }
-  int send() {
-    int r = man_->send(c_);
-    return r < 0 ? r : 0;
-  }
-  int sendrecv() { return man_->sendrecv(c_); }
-  // After the reply was read: -160 when it was shorter than its fields.
-  int done() const { return c_->readErr() < 0 ? c_->readErr() : 0; }
-
- private:
-  TetherMan* man_;
-  Postcard* c_;
-};
 
 constexpr int kMaxWord = 0xFFFF;
 constexpr int kListCap = 32767;
@@ -38,14 +17,14 @@ constexpr int kListCap = 32767;
 bool Relay::SetStartMode(short mode) { return sendByte(0x0b, mode) >= 0; }
 
 int Relay::sendByte(int id, int value) {
-  Card c(man_, id, 9);
+  tether::CardHold c(man_, id, 9);
   if (!c) return -1;
   c->int2byte_send(value);
   return c.send();
 }
 
 int Relay::GetVersion(CStringArray& list) {
-  Card c(man_, 0x1b, 10);
+  tether::CardHold c(man_, 0x1b, 10);
   if (!c) return -1;
   if (c.sendrecv() < 0) return -1;
   int n = c->word2int_recv();
@@ -66,7 +45,7 @@ int Relay::GetVersion(CStringArray& list) {
 
 int Relay::GetReg(int& bank, const int* ids, unsigned long* values, int& count) {
   if (count < 0 || count > kMaxWord || (count > 0 && (!ids || !values))) return -1;
-  Card c(man_, 0x31, static_cast<unsigned>((*cpu_)[2] + 2 * count + 10));
+  tether::CardHold c(man_, 0x31, static_cast<unsigned>((*cpu_)[2] + 2 * count + 10));
   if (!c) return -1;
   c->bank2buf_send(static_cast<std::uint32_t>(bank));
   c->int2word_send(count);
@@ -94,7 +73,7 @@ int Relay::GetReg(int& bank, const int* ids, unsigned long* values, int& count) 
 
 int Relay::SetReg(int& bank, const int* ids, const int* values, int count) {
   if (count < 0 || count > kMaxWord || (count > 0 && (!ids || !values))) return -1;
-  Card c(man_, 0x30, static_cast<unsigned>(count * ((*cpu_)[8] + 2) + (*cpu_)[2] + 10));
+  tether::CardHold c(man_, 0x30, static_cast<unsigned>(count * ((*cpu_)[8] + 2) + (*cpu_)[2] + 10));
   if (!c) return -1;
   c->bank2buf_send(static_cast<std::uint32_t>(bank));
   c->int2word_send(count);
@@ -112,7 +91,7 @@ int Relay::SetReg(int& bank, const int* ids, const int* values, int count) {
 int Relay::GetMem(unsigned long address, int length, unsigned char* buffer, int accessSize, int& received) {
   received = 0;
   if (length < 0 || length > kMaxWord || (length > 0 && !buffer)) return -1;
-  Card c(man_, 0x41, addr() + 11);
+  tether::CardHold c(man_, 0x41, addr() + 11);
   if (!c) return -1;
   c->addr2buf_send(static_cast<std::uint32_t>(address));
   c->int2word_send(length);
@@ -133,7 +112,7 @@ int Relay::GetMem(unsigned long address, int length, unsigned char* buffer, int 
 
 int Relay::SetMem(unsigned long address, int length, const unsigned char* data, int accessSize) {
   if (length < 0 || length > kMaxWord || (length > 0 && !data)) return -1;
-  Card c(man_, 0x40, addr() + static_cast<unsigned>(length) + 11);
+  tether::CardHold c(man_, 0x40, addr() + static_cast<unsigned>(length) + 11);
   if (!c) return -1;
   c->addr2buf_send(static_cast<std::uint32_t>(address));
   c->int2word_send(length);
@@ -144,7 +123,7 @@ int Relay::SetMem(unsigned long address, int length, const unsigned char* data, 
 
 int Relay::FillMem(unsigned long address, long length, int patternLength, const unsigned char* pattern) {
   if (patternLength < 0 || patternLength > kMaxWord || (patternLength > 0 && !pattern)) return -1;
-  Card c(man_, 0x42, addr() + static_cast<unsigned>(patternLength) + 14);
+  tether::CardHold c(man_, 0x42, addr() + static_cast<unsigned>(patternLength) + 14);
   if (!c) return -1;
   c->addr2buf_send(static_cast<std::uint32_t>(address));
   c->long2dword_send(static_cast<std::int32_t>(length));
@@ -154,7 +133,7 @@ int Relay::FillMem(unsigned long address, long length, int patternLength, const 
 }
 
 int Relay::CopyMem(unsigned long source, int length, unsigned long destination) {
-  Card c(man_, 0x43, 2 * addr() + 10);
+  tether::CardHold c(man_, 0x43, 2 * addr() + 10);
   if (!c) return -1;
   c->addr2buf_send(static_cast<std::uint32_t>(source));
   c->int2word_send(length);
@@ -163,7 +142,7 @@ int Relay::CopyMem(unsigned long source, int length, unsigned long destination) 
 }
 
 int Relay::CheckMem(unsigned long first, unsigned long second, int length, int& answer) {
-  Card c(man_, 0x45, 2 * addr() + 10);
+  tether::CardHold c(man_, 0x45, 2 * addr() + 10);
   if (!c) return -1;
   c->addr2buf_send(static_cast<std::uint32_t>(first));
   c->int2word_send(length);
@@ -181,7 +160,7 @@ int Relay::VerifyMem(int on) { return sendByte(0x46, on); }
 int Relay::SearchMem(unsigned long address, long range, int patternLength, const unsigned char* pattern,
                      unsigned long& foundAddress, int& found) {
   if (patternLength < 0 || patternLength > kMaxWord || (patternLength > 0 && !pattern)) return -1;
-  Card c(man_, 0x48, addr() + static_cast<unsigned>(patternLength) + 14);
+  tether::CardHold c(man_, 0x48, addr() + static_cast<unsigned>(patternLength) + 14);
   if (!c) return -1;
   c->addr2buf_send(static_cast<std::uint32_t>(address));
   c->long2dword_send(static_cast<std::int32_t>(range));
@@ -201,7 +180,7 @@ int Relay::SearchMem(unsigned long address, long range, int patternLength, const
 int Relay::Run(int mode) { return sendByte(0x80, mode); }
 
 int Relay::RunAddress(int mode, unsigned long address) {
-  Card c(man_, 0x83, addr() + 9);
+  tether::CardHold c(man_, 0x83, addr() + 9);
   if (!c) return -1;
   c->int2byte_send(mode);
   c->addr2buf_send(static_cast<std::uint32_t>(address));
@@ -214,7 +193,7 @@ int Relay::StepAddress(int flags, unsigned long address) {
   bool raised = man_->GetTimeout0(&old) >= 0 && old < 60000 && man_->SetTimeout0(60000) >= 0;
   int r;
   {
-    Card c(man_, 0x85, addr() + 10);
+    tether::CardHold c(man_, 0x85, addr() + 10);
     if (!c) {
       r = -1;
     } else {
@@ -228,7 +207,7 @@ int Relay::StepAddress(int flags, unsigned long address) {
 }
 
 int Relay::stop(int id, unsigned long& address) {
-  Card c(man_, id, 8);
+  tether::CardHold c(man_, id, 8);
   if (!c) return -1;
   int r = c.sendrecv();
   if (r < 0) return r;
@@ -244,7 +223,7 @@ int Relay::StopNoStatus(unsigned long& address) { return stop(0x82, address); }
 int Relay::Reset(int mode) { return sendByte(0x14, mode); }
 
 int Relay::readMap(int id, int area, bool withArea, unsigned long& start, int& size, int& attribute, int& options) {
-  Card c(man_, id, withArea ? 10 : 8);
+  tether::CardHold c(man_, id, withArea ? 10 : 8);
   if (!c) return -1;
   if (withArea) c->int2word_send(area);
   int r = c.sendrecv();
@@ -263,7 +242,7 @@ int Relay::readMap(int id, int area, bool withArea, unsigned long& start, int& s
 }
 
 int Relay::writeMap(int id, int area, unsigned long start, int size, int attribute, int options) {
-  Card c(man_, id, 2 * addr() + 13);
+  tether::CardHold c(man_, id, 2 * addr() + 13);
   if (!c) return -1;
   c->int2word_send(area);
   c->addr2buf_send(static_cast<std::uint32_t>(start));
@@ -281,7 +260,7 @@ int Relay::SetMap(int area, unsigned long start, int size, int attribute, int op
 }
 
 int Relay::ClearMap(int area) {
-  Card c(man_, 0x22, 10);
+  tether::CardHold c(man_, 0x22, 10);
   if (!c) return -1;
   c->int2word_send(area);
   return c.send();
@@ -289,7 +268,7 @@ int Relay::ClearMap(int area) {
 
 int Relay::GetMapAll(unsigned& count, int*& areas, unsigned long*& starts, int*& sizes, int*& attributes,
                      int*& options) {
-  Card c(man_, 0x27, 8);
+  tether::CardHold c(man_, 0x27, 8);
   if (!c) return -1;
   int r = c.sendrecv();
   if (r < 0) return r;
@@ -327,7 +306,7 @@ int Relay::GetMapAll(unsigned& count, int*& areas, unsigned long*& starts, int*&
 int Relay::ControlInterrupt(int value) { return sendByte(0x15, value); }
 
 int Relay::GetBreakInterruptState(int& first, int& second) {
-  Card c(man_, 0x1f, 8);
+  tether::CardHold c(man_, 0x1f, 8);
   if (!c) return -1;
   int r = c.sendrecv();
   if (r < 0) return r;
@@ -340,7 +319,7 @@ int Relay::GetBreakInterruptState(int& first, int& second) {
 }
 
 int Relay::SetBreakInterruptState(int first, int second) {
-  Card c(man_, 0x1e, 10);
+  tether::CardHold c(man_, 0x1e, 10);
   if (!c) return -1;
   c->int2byte_send(first == 1 ? 0 : 1);
   c->int2byte_send(second);
@@ -348,7 +327,7 @@ int Relay::SetBreakInterruptState(int first, int second) {
 }
 
 int Relay::GetSubMapCount(int& count) {
-  Card c(man_, 0x28, 8);
+  tether::CardHold c(man_, 0x28, 8);
   if (!c) return -1;
   int r = c.sendrecv();
   if (r < 0) return r;
@@ -368,7 +347,7 @@ int Relay::SetSubMap(int area, unsigned long start, int size, int attribute, int
 int Relay::SetExecutionFlag(int value) { return sendByte(0xd5, value); }
 
 int Relay::GetExecutionFlag(int& value) {
-  Card c(man_, 0xd6, 8);
+  tether::CardHold c(man_, 0xd6, 8);
   if (!c) return -1;
   int r = c.sendrecv();
   if (r < 0) return r;

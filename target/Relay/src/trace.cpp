@@ -164,25 +164,34 @@ int Trace::SetTraceCollectionMode(int flags, const int* cond, int& answer) {
   return r;
 }
 
-int Trace::GetTraceStatus(int flags, int* cond) {
-  if (!cond) return -1;
-  Postcard* c = man_->get(0x61, 10);
+// Word flags sent; word echo, word, dwords D32 and bytes B8 read into out
+// (nine values at most); 0 when the echo equals flags, else -1.
+int Trace::readEchoed(int id, int flags, int* out, int dwords, int bytes, bool* filled) {
+  Postcard* c = man_->get(id, 10);
   if (!c) return -1;
   c->int2word_send(flags);
   int r = Exchange(man_, c, true);
   if (r == 0) {
     int echo = c->word2int_recv();
-    int v[9];
+    int v[9] = {};
     v[0] = c->word2int_recv();
-    for (int i = 1; i <= 4; ++i) v[i] = c->dword2long_recv();
-    for (int i = 5; i <= 8; ++i) v[i] = c->byte2int_recv();
+    for (int i = 1; i <= dwords; ++i) v[i] = c->dword2long_recv();
+    for (int i = dwords + 1; i <= dwords + bytes; ++i) v[i] = c->byte2int_recv();
     if ((r = c->readErr() < 0 ? c->readErr() : 0) == 0) {
-      std::copy(v, v + 9, cond);
-      if (client_) client_->settings[6] = cond[6];
+      std::copy(v, v + 1 + dwords + bytes, out);
+      if (filled) *filled = true;
       r = echo == static_cast<std::int16_t>(flags) ? 0 : -1;
     }
   }
   man_->release(c);
+  return r;
+}
+
+int Trace::GetTraceStatus(int flags, int* cond) {
+  if (!cond) return -1;
+  bool filled = false;
+  int r = readEchoed(0x61, flags, cond, 4, 4, &filled);
+  if (filled && client_) client_->settings[6] = cond[6];
   return r;
 }
 
@@ -285,25 +294,7 @@ int Trace::SetTraceRange(int flags, const int* range) {
   return r;
 }
 
-int Trace::GetTraceRange(int flags, int* range) {
-  if (!range) return -1;
-  Postcard* c = man_->get(0x68, 10);
-  if (!c) return -1;
-  c->int2word_send(flags);
-  int r = Exchange(man_, c, true);
-  if (r == 0) {
-    int echo = c->word2int_recv();
-    int v[9];
-    v[0] = c->word2int_recv();
-    for (int i = 1; i <= 8; ++i) v[i] = c->dword2long_recv();
-    if ((r = c->readErr() < 0 ? c->readErr() : 0) == 0) {
-      std::copy(v, v + 9, range);
-      r = echo == static_cast<std::int16_t>(flags) ? 0 : -1;
-    }
-  }
-  man_->release(c);
-  return r;
-}
+int Trace::GetTraceRange(int flags, int* range) { return range ? readEchoed(0x68, flags, range, 8, 0, nullptr) : -1; }
 
 int Trace::ClearTraceRange(int flags) {
   Postcard* c = man_->get(0x69, 10);

@@ -84,6 +84,7 @@ class Trace final : public TraceMan {
   int receiveStatus(const unsigned char* packet);
   void decode(const unsigned char* p, size_t& pos, TraceFrame& f);
   int frameBytes() const;
+  int readEchoed(int id, int flags, int* out, int dwords, int bytes, bool* filled);
 
   TetherMan* man_;
   PRCpuinf* cpu_;

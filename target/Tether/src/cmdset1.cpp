@@ -3,7 +3,7 @@
 #include <cstring>
 #include <memory>
 
-#include "cardhold.h"
+#include "tether/cardhold.h"
 #include "tether/tetherman.h"
 
 using tether::CardHold;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "cardhold.h"
+#include "tether/cardhold.h"
 #include "tether/tetherman.h"
 
 using tether::CardHold;

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "cardhold.h"
+#include "tether/cardhold.h"
 #include "serial_link.h"
 #include "tether/comthread.h"
 #include "tether/tetherman.h"
