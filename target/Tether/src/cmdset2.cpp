@@ -222,9 +222,8 @@ int TetherMan::getEventNumber(int n, int* query, int* numbers) {
   return 0;
 }
 
-int TetherMan::setTrapMap(int number, unsigned long start, long size) {
-  if (dummy_) return 0;
-  CardHold c(this, 0x23, 10 + 2u * static_cast<unsigned>(cpuinf_[5]));
+int TetherMan::writeArea(int id, int number, unsigned long start, long size) {
+  CardHold c(this, id, 10 + 2u * static_cast<unsigned>(cpuinf_[5]));
   if (!c) return -1;
   c->int2word_send(number);
   c->addr2buf_send(static_cast<std::uint32_t>(start));
@@ -232,9 +231,8 @@ int TetherMan::setTrapMap(int number, unsigned long start, long size) {
   return c.send();
 }
 
-int TetherMan::getTrapMap(int number, unsigned long& start, long& size) {
-  if (dummy_) return 0;
-  CardHold c(this, 0x24, 10);
+int TetherMan::readArea(int id, int number, unsigned long* start, long* size) {
+  CardHold c(this, id, 10);
   if (!c) return -1;
   c->int2word_send(number);
   int r = c.sendrecv();
@@ -244,10 +242,18 @@ int TetherMan::getTrapMap(int number, unsigned long& start, long& size) {
   c->buf2addr_recv(first);
   c->buf2addr_recv(last);
   if ((r = c.done()) < 0) return r;
-  start = first;
+  if (start) *start = first;
   if (echo != static_cast<std::int16_t>(number)) return -1;
-  size = static_cast<long>(static_cast<std::uint32_t>(last - first + 1));
+  if (size) *size = static_cast<long>(static_cast<std::uint32_t>(last - first + 1));
   return 0;
+}
+
+int TetherMan::setTrapMap(int number, unsigned long start, long size) {
+  return dummy_ ? 0 : writeArea(0x23, number, start, size);
+}
+
+int TetherMan::getTrapMap(int number, unsigned long& start, long& size) {
+  return dummy_ ? 0 : readArea(0x24, number, &start, &size);
 }
 
 int TetherMan::clearTrapMap(int number) { return dummy_ ? 0 : SendWords(this, 0x25, 10, {number}); }

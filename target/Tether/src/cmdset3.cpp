@@ -210,31 +210,11 @@ int TetherMan::setTuneMode(int first, int second) {
 int TetherMan::setEeprom(int mode) { return dummy_ ? 0 : SendWordsThree(this, 0x49, 10, {mode}); }
 
 int TetherMan::setRamtraceMap(int number, unsigned long& start, long size) {
-  if (dummy_) return 0;
-  CardHold c(this, 0x320, 10 + 2u * static_cast<unsigned>(cpuinf_[5]));
-  if (!c) return -1;
-  c->int2word_send(number);
-  c->addr2buf_send(static_cast<std::uint32_t>(start));
-  c->addr2buf_send(static_cast<std::uint32_t>(start + static_cast<unsigned long>(size) - 1));
-  return c.send();
+  return dummy_ ? 0 : writeArea(0x320, number, start, size);
 }
 
 int TetherMan::getRamtraceMap(int number, unsigned long* start, long* size) {
-  if (dummy_) return 0;
-  CardHold c(this, 0x321, 10);
-  if (!c) return -1;
-  c->int2word_send(number);
-  int r = c.sendrecv();
-  if (r < 0) return r;
-  int echo = c->word2int_recv();
-  std::uint32_t first = 0, last = 0;
-  c->buf2addr_recv(first);
-  c->buf2addr_recv(last);
-  if ((r = c.done()) < 0) return r;
-  if (start) *start = first;
-  if (echo != static_cast<std::int16_t>(number)) return -1;
-  if (size) *size = static_cast<long>(static_cast<std::uint32_t>(last - first + 1));
-  return 0;
+  return dummy_ ? 0 : readArea(0x321, number, start, size);
 }
 
 int TetherMan::readRammonitor(unsigned long* address, int length, int* count, unsigned char* data,

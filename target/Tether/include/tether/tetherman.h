@@ -257,6 +257,10 @@ class TetherMan {
   const CString& name() const { return name_; }
 
  protected:
+  // An area sent as its first and last address, and read back with the
+  // echoed area number (-1 on another echo: start written, size not).
+  int writeArea(int id, int number, unsigned long start, long size);
+  int readArea(int id, int number, unsigned long* start, long* size);
   // connect and connectUSB: the request id tells them apart.
   int connectWith(int id, int* a, long* b, PRFminf* info);
   // Reads the firmware information reply form into the held record.
