@@ -16,50 +16,18 @@
 #include <cstring>
 #include <string>
 
+#include "podemu_bench.h"
 #include "tether/tetherman.h"
 
 namespace tether_bench {
 
-struct Emulator {
-  pid_t pid = 0;
-  int port = 0;
-  Emulator() {
-    int out[2];
-    if (pipe(out) != 0) return;
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_adddup2(&fa, out[1], 1);
-    char* argv[] = {const_cast<char*>(ZELT_PODEMU), nullptr};
-    posix_spawn(&pid, ZELT_PODEMU, &fa, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&fa);
-    close(out[1]);
-    std::string line;
-    char c;
-    while (read(out[0], &c, 1) == 1 && c != '\n') line += c;
-    close(out[0]);
-    int control = 0;
-    std::sscanf(line.c_str(), "podemu %d %d", &port, &control);
-  }
-  ~Emulator() {
-    if (pid > 0) {
-      kill(pid, SIGKILL);
-      waitpid(pid, nullptr, 0);
-    }
-  }
-};
+using zelt_bench::Emulator;
 
 double g_bareRate = 0;
 
 void BareLoop(benchmark::State& state) {
   Emulator emu;
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  int one = 1;
-  setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  a.sin_port = htons(static_cast<uint16_t>(emu.port));
-  connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  int fd = emu.connectBare();
   const unsigned char req[] = {0x00, 0x07, 0x00, 0x41, 1, 2, 3};
   unsigned char reply[64];
   auto t0 = std::chrono::steady_clock::now();

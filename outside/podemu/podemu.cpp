@@ -24,6 +24,10 @@
 //   closeafter <k> | exitafter <k> close the pod link / end the program after
 //                                  k more reply bytes
 //   exit                           end at once
+//   progress <k>                   k packets of id 0xc07 before the next reply
+//                                  to a flash operation (0xc06)
+//   width <a>                      address width of the memory (0x40, 0x41)
+//                                  and map (0x20, 0x21) commands; default 4
 //   log                            the requests seen: "<id> <hex data>" each,
 //                                  then "end"
 //   clear                          forget the requests seen
@@ -64,6 +68,11 @@ struct State {
   bool drop = false, hold = false, corrupt = false, wrongId = false, stale = false, badSize = false;
   long closeAfter = -1, exitAfter = -1;
   int segment = 0;
+  int progress = 0;      // progress packets before the next flash operation's reply
+  int width = 4;         // address width of the memory and map commands
+  std::map<unsigned long, unsigned char> memory;
+  std::map<int, Bytes> maps;  // area -> start, end, attribute, options as sent
+  Bytes flash = Bytes(0x10000, 0xFF);
   std::vector<Bytes> held;
 } st;
 
@@ -242,9 +251,50 @@ Reply Default(int id, const Bytes& req) {
       break;
     }
     case 0x13: r.data = Hex("0000"); break;
+    case 0x20:  // map area: word area, start, end, attribute, options
+      if (req.size() >= 2) st.maps[(req[0] << 8) | req[1]] = Bytes(req.begin() + 2, req.end());
+      break;
+    case 0x21: {
+      auto it = req.size() >= 2 ? st.maps.find((req[0] << 8) | req[1]) : st.maps.end();
+      if (it != st.maps.end()) r.data = it->second;
+      else r.data = Bytes(static_cast<size_t>(2 * st.width + 3), 0);
+      break;
+    }
+    case 0x40:
+    case 0x41: {  // address, word length, byte access size[, data]
+      const size_t w = static_cast<size_t>(st.width);
+      if (req.size() < w + 3) break;
+      unsigned long a = 0;
+      for (size_t i = 0; i < w; ++i) a = (a << 8) | req[i];
+      const int n = (req[w] << 8) | req[w + 1];
+      if (id == 0x40) {
+        for (int i = 0; i < n && w + 3 + static_cast<size_t>(i) < req.size(); ++i)
+          st.memory[a + static_cast<unsigned long>(i)] = req[w + 3 + static_cast<size_t>(i)];
+      } else {
+        r.data = {static_cast<unsigned char>(n >> 8), static_cast<unsigned char>(n), 0};
+        for (int i = 0; i < n; ++i) {
+          auto m = st.memory.find(a + static_cast<unsigned long>(i));
+          r.data.push_back(m == st.memory.end() ? static_cast<unsigned char>(a + i) : m->second);
+        }
+      }
+      break;
+    }
+    case 0xc01:
+    case 0xc02: {  // word start, word length[, data]
+      if (req.size() < 4) break;
+      const size_t start = static_cast<size_t>((req[0] << 8) | req[1]);
+      const size_t n = static_cast<size_t>((req[2] << 8) | req[3]);
+      if (id == 0xc02) {
+        for (size_t i = 0; i < n && 4 + i < req.size() && start + i < st.flash.size(); ++i)
+          st.flash[start + i] = req[4 + i];
+      } else {
+        r.data = {0, 0};
+        for (size_t i = 0; i < n; ++i) r.data.push_back(start + i < st.flash.size() ? st.flash[start + i] : 0xFF);
+      }
+      break;
+    }
     default: break;
   }
-  (void)req;
   return r;
 }
 
@@ -255,6 +305,9 @@ void OnRequest(const Bytes& pkt) {
   char idText[8];
   std::snprintf(idText, sizeof idText, "%04x", id);
   st.log.push_back(std::string(idText) + " " + HexText(data.data(), data.size()));
+  if (id == 0xc06) {
+    for (; st.progress > 0; --st.progress) Write(Packet(0xc07, Reply{}));
+  }
   Reply r;
   auto it = st.scripted.find(id);
   if (it != st.scripted.end() && !it->second.empty()) {
@@ -291,6 +344,10 @@ std::string Control(const std::string& line) {
       st.scripted[n].push_back(r);
     else
       Write(Packet(n, r));
+  } else if (cmd == "progress") {
+    in >> st.progress;
+  } else if (cmd == "width") {
+    in >> st.width;
   } else if (cmd == "status") {
     std::string v;
     in >> v;

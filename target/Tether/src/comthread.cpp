@@ -13,6 +13,7 @@
 
 StatusBuddy::~StatusBuddy() = default;
 TraceBuddy::~TraceBuddy() = default;
+void TraceBuddy::ReceivePacket(unsigned char* body, int) { Dispatch(3, reinterpret_cast<LPARAM>(body)); }
 
 namespace tether {
 
@@ -132,9 +133,10 @@ BOOL CComThread::PreTranslateMessage(MSG* msg) {
       PostQuitMessage(0);
       return TRUE;
     case kMsgTrace: {
+      // wParam: the length of the reply body (its 8-byte trailer included).
       auto* body = reinterpret_cast<unsigned char*>(msg->lParam);
       if (buddies_.trace)
-        buddies_.trace->Dispatch(msg->wParam, msg->lParam);
+        buddies_.trace->ReceivePacket(body, static_cast<int>(msg->wParam));
       else
         delete[] body;
       return TRUE;
@@ -395,8 +397,9 @@ void CComThread::Complete(Postcard* card, int errorId) {
       case 0x64:
       case 0x110:
       case 0x305: {
+        const unsigned length = card->getRecvsize();
         unsigned char* b = card->handoverRecvbuf();
-        if (!::PostThreadMessageA(m_nThreadID, kMsgTrace, 3, reinterpret_cast<LPARAM>(b))) delete[] b;
+        if (!::PostThreadMessageA(m_nThreadID, kMsgTrace, b ? length : 0, reinterpret_cast<LPARAM>(b))) delete[] b;
         break;
       }
       default:

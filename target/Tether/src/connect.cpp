@@ -41,15 +41,21 @@ void TetherMan::readFminf(Postcard* c) {
   fminf_ = f;
 }
 
-int TetherMan::connect(int* a, long* b, PRFminf* info) {
+int TetherMan::connect(int* a, long* b, PRFminf* info) { return connectWith(0x08, a, b, info); }
+
+int TetherMan::connectUSB(int* a, long* b, PRFminf* info) { return connectWith(0x301, a, b, info); }
+
+int TetherMan::connectWith(int id, int* a, long* b, PRFminf* info) {
   Sleep(1000);
   if (dummy_) {
     std::memcpy(fminf_.m, kDummyFminf, sizeof kDummyFminf);
     if (info) *info = fminf_;
     return 0;
   }
-  Postcard* card = get(0x08, 8);
+  Postcard* card = get(id, 8);
   if (!card) return -1;
+  if (id == 0x301)
+    card->long2dword_send(static_cast<std::int32_t>(static_cast<std::uint32_t>(mainWindow_)));
   int r = sendrecv(card);
   if (r >= 0) {
     int va = card->byte2int_recv();

@@ -16,6 +16,7 @@
 #include "ui/window.h"
 #include "win/crtpath.h"
 #include "win/file.h"
+#include "win/kobject.h"
 #include "win/module.h"
 
 namespace tether {

@@ -20,6 +20,8 @@ namespace {
 std::atomic<int> g_securityKey{1};
 }  // namespace
 
+void SetSecurityKey(int key) { g_securityKey = key; }
+
 class CSerialThread;
 
 class CdbgSerial {

@@ -28,6 +28,8 @@ SerialSettings ParseSerialSettings(const char* text);
 int SecurityKey(std::uint32_t code, const char* text, std::size_t length);
 unsigned char Scramble(unsigned char b, int key);
 unsigned char Descramble(unsigned char b, int key);
+// Replaces the key of the serial security mode.
+void SetSecurityKey(int key);
 
 // Writes the serial size (n + 1) and the checksum byte at n; answers the
 // number of bytes to send, or -1 when the card has no room for the checksum.

@@ -18,6 +18,8 @@ TetherMan::~TetherMan() {
   kill(scratch);
   delete[] reginf_.entries;
   delete[] intrinf_.entries;
+  for (PRIntrEntry* old : retiredIntr_) delete[] old;
+  wipeSecurity();
   delete tab_;
   delete grip_;
 }

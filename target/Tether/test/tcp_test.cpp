@@ -11,6 +11,8 @@
 #include "ui/dialog.h"
 #include "ui/window.h"
 #include "ui/zui.h"
+#include "win/file.h"
+#include "win/kobject.h"
 
 using namespace tethertest;
 

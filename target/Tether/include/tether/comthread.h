@@ -53,6 +53,9 @@ class TraceBuddy {
   virtual ~TraceBuddy();
   // Takes over the reply body passed in lParam (new[]; may be null).
   virtual void Dispatch(WPARAM wParam, LPARAM lParam) = 0;
+  // A trace reply body of length bytes (trailer included), or null when the
+  // exchange failed; takes it over.  Without an override: Dispatch(3, body).
+  virtual void ReceivePacket(unsigned char* body, int length);
   // The trace state: at least seven 32-bit members.
   virtual const std::int32_t* GetTraceState() = 0;
 };

@@ -47,6 +47,21 @@ struct PRIoinf {
   std::int32_t m[5];
 };
 
+// One address entry of a special execution mode.
+struct PRSpclAdd_t {
+  std::int32_t m[5];
+};
+
+// One whole-program performance setting.
+struct PRpfmset {
+  std::int32_t m[7];
+};
+
+// A whole-program performance result: ten values in reply order.
+struct PRpfmdat {
+  std::uint32_t m[10];
+};
+
 // FPGA information read by connectTopdown.
 struct PRFpgainf {
   std::int32_t kind;

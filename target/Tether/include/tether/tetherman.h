@@ -5,28 +5,15 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "mfc/coll.h"
 #include "mfc/cstring.h"
+#include "tether/companions.h"
 #include "tether/comthread.h"
 #include "tether/postcard.h"
 #include "tether/records.h"
 #include "ui/types.h"
-
-// The companions as the manager boots them (their libraries implement them).
-class RelayMan {
- public:
-  virtual ~RelayMan();
-  virtual bool SetStartMode(short mode) = 0;
-};
-class StatusMan : public StatusBuddy {};
-class TraceMan : public TraceBuddy {};
-
-struct ManTab {
-  RelayMan* relay = nullptr;
-  TraceMan* trace = nullptr;
-  StatusMan* status = nullptr;
-};
 
 class TetherMan {
  public:
@@ -42,15 +29,152 @@ class TetherMan {
   virtual int connect(int* a, long* b, PRFminf* info);
   virtual int connectTopdown(int n, unsigned char* block, int* a, long* b, PRFminf* info, PRFpgainf* fpga);
   virtual int close();
-  // (the information reads of the command set follow here)
+  virtual int getCpuInf(PRCpuinf* info);
+  virtual int getEmuInf(PREmuinf* info);
+  virtual int getRegInf(PRReginf* info);
+  virtual int getIntrInf(PRIntrinf* info);
+  virtual int getIoInf(PRIoinf* info);
+  virtual int getTgtInf();
   virtual void checkEx();
-  // (the command set follows here)
+  virtual int setIntrLevel(int level);
+  virtual int setBtIntrState(int state, int value);
+  virtual int getBtIntrState(int* state, int* value);
+  virtual int setSpecialMode(int n, PRSpclAdd_t* list);
+  virtual int goSpecial(int mode, int option);
+  virtual int goAddressSpecial(int mode, unsigned long address, int option);
+  virtual int setTrap(int number, unsigned long address);
+  virtual int clearTrap(int number);
+  virtual int getTrap(int number, unsigned long& address);
+  virtual int setStepSource(int n, unsigned long* list);
+  virtual int setSourceBreak(unsigned long address, int value, int n, unsigned char* bytes);
+  virtual int clearStepSource(int n, unsigned long* list);
+  virtual int clearSourceBreak(int value, unsigned long first, unsigned long second);
+  virtual int setAllBreak(int state);
+  virtual int getAllBreak(int& state);
+  virtual int setTagBreakAddress(int value, int n, unsigned long* list);
+  virtual int clearTagBreakAddress(int value, int n, unsigned long* list);
+  virtual int clearTarget(unsigned int mask);
+  virtual int setTrapCode(int code);
+  virtual int controlEmulation(int value);
+  virtual int setEvent(int number, PRevent& event, int value);
+  virtual int setEventEX(int number, PReventex& event);
+  virtual int getEvent(int number, PRevent& event, int& value);
+  virtual int getEventEX(int number, PReventex*& event);
+  virtual int clearEvent(int number);
+  virtual int controlEventAll(int state);
+  virtual int setTrigger(int number, int value1, int flag, int n, int* events, int value2);
+  virtual int readTrigger(int number, int& value1, int& flag, int& n, int* events, int& value2);
+  virtual int clearTrigger(int number);
+  virtual int setSequence(int number, int n, int* events);
+  virtual int getSequence(int number, int& n, int* events);
+  virtual int clearSequence(int number);
+  virtual int setSequenceClr(int number, int n, int* first, int m, int* second);
+  virtual int getSequenceClr(int number, int& n, int** first, int& m, int** second);
+  virtual int clearSequenceClr(int number);
+  virtual int getEventNumber(int n, int* query, int* numbers);
+  virtual int setTrapMap(int number, unsigned long start, long size);
+  virtual int getTrapMap(int number, unsigned long& start, long& size);
+  virtual int clearTrapMap(int number);
+  virtual int controlTimer(int timer, int mode, int action);
+  virtual int readTimer(int timer, int value, unsigned long& first, unsigned long& second);
+  virtual int interruptFalse(int value);
+  virtual int setDisable(int flags);
+  virtual int getDisable(int& flags);
+  virtual int releaseMode(int mode);
+  virtual int setSystemClock(int clock);
+  virtual int getSystemClock(int& clock);
+  virtual int setPortSetting(int port, int value);
+  virtual int getPortSetting(int port, int& value);
+  virtual int setOpeMode(int mode);
+  virtual int getOpeMode(int& mode);
+  virtual int getVoltage(int number, long& voltage);
+  virtual int setVoltage(int number, long voltage);
+  virtual int setTimeOut(int value);
+  virtual int setPama(long value, int n, unsigned long* starts, unsigned long* ends);
+  virtual int getPama(long& value, int& n, unsigned long* starts, unsigned long* ends);
+  virtual int readPama(long& value, int& n, long* counts);
+  virtual int setPatt(long value1, long value2, int value3, long value4, unsigned long address5,
+                      unsigned long address6);
+  virtual int getPatt(long& value1, long& value2, long& value3, unsigned long& address4, unsigned long& address5);
+  virtual int readPatt(unsigned long& first, unsigned long& second, unsigned long& third, int& n,
+                       unsigned long* counts);
+  virtual int setPara(long value1, long value2, int n, unsigned long* starts, unsigned long* ends);
+  virtual int getPara(long& value1, long& value2, int& n, unsigned long* starts, unsigned long* ends);
+  virtual int readPara(long& value, int& n, long* counts);
+  virtual int setPall(int number, int value, PRpfmset& setting);
+  virtual int getPall(int number, int& value, PRpfmset& setting);
+  virtual int readPall(int number, int& value, unsigned long& first, unsigned long& second, PRpfmdat& result);
+  virtual int setPMode(int mode);
+  virtual int setCoverage(int mode, unsigned long address);
+  virtual int getCoverage(int& mode, unsigned long& address);
+  virtual int readCoverage(unsigned long& address, unsigned int& length, unsigned char* data);
+  virtual int setRamtrace(long n, const long* first, const unsigned long* second, int wide);
+  virtual int readRamtrace(long n, const long* list, long& count, long* values, unsigned char* bytes,
+                           unsigned char* bits);
+  virtual int readRamtraceX(long n, const long* list, long& count, long* values, unsigned char* bytes,
+                            unsigned char* bits, unsigned char* bits2);
+  virtual int readRamtraceX2(long n, const long* list, long& count, long* values, unsigned char* bytes,
+                             unsigned char* bits, unsigned char* bits2, unsigned char* bits3);
+  virtual int readDpmemory(unsigned long address, int& length, int& kind, unsigned char* data, unsigned char* bits);
+  virtual int setTuneData(int number, unsigned long address, long value, int size, int mode);
+  virtual int setTuneMode(int first, int second);
+  virtual int setEeprom(int mode);
+  virtual int setTraceMode(int mode, int value);
   virtual long command(long code, void* in, void** out);
   virtual int getTargetProcessorName(CStringArray& names);
   virtual int setProcesserName(CString name);
-  // (the command set follows here)
+  virtual int setRamtraceMap(int number, unsigned long& start, long size);
+  virtual int getRamtraceMap(int number, unsigned long* start, long* size);
+  virtual int readRammonitor(unsigned long* address, int length, int* count, unsigned char* data,
+                             unsigned char* bits1, unsigned char* bits2, unsigned char* bits3);
+  virtual int setEventTX(int number, PReventtx_t* event, int flag);
+  virtual int getEventTX(int number, PReventtx_t* event, int* flag);
+  virtual int clearEventTX(int number);
+  virtual int setSequenceTX(int number, int n, int* events);
+  virtual int getSequenceTX(int number, int* n, int* events);
+  virtual int clearSequenceTX(int number);
+  virtual int setTriggerTX(int number, int value1, int flag, int value2);
+  virtual int getTriggerTX(int number, int* value1, int* flag, int* value2);
+  virtual int clearTriggerTX(int number);
+  virtual int setHardBreak(int number, unsigned long* address);
+  virtual int clearHardBreak(int number);
+  virtual int getHardBreak(int number, unsigned long* address);
+  virtual int setSignalMask(int mask);
+  virtual int setWaitBreak(int mode);
+  virtual int setEventTX2(int number, PReventtx_t* event, int extra, int flag);
+  virtual int getEventTX2(int number, PReventtx_t* event, int* extra, int* flag);
+  virtual int setStlClock(int mode);
+  virtual int setTargetClock(int n, int* values);
   virtual bool boot(ManTab& tab, const char* library, short mode);
-  // (the command set follows here)
+  virtual int setFlashInf(int kind, int n, const unsigned long* first, const unsigned long* second, int& result);
+  virtual int readFlashBuf(int start, int total, int& done, unsigned char* buffer);
+  virtual int writeFlashBuf(int start, int total, const unsigned char* data);
+  virtual int getFlashStatus(int kind, int value, int& status);
+  virtual int setExtFlashInf(long& first, long second, long& third, long fourth, short fifth);
+  virtual int controlFlashEx(int operation, int low, int high, long value, void (*progress)(int, int, void*),
+                             void* data);
+  virtual int setOption(int number, int n, unsigned long* values);
+  virtual int getOption(int number, int& n, unsigned long*& values);
+  virtual int connectUSB(int* first, long* second, PRFminf* info);
+  virtual int setFirmwareName(const unsigned char* name);
+  virtual int setFlashModeKavelC1(int mode);
+  virtual int getFlashModeKavelC1(int* mode);
+  virtual int setCbusRegister(int first, int second, int length, const unsigned char* data);
+  virtual int getCbusRegister(int first, int second, int& length, unsigned char* data);
+  virtual int setBreakDivider(int divider);
+  virtual int getBreakDivider(int& divider);
+  virtual int setPasswordKavelC1(int length, unsigned long first, unsigned long second, const unsigned char* password);
+  virtual int getFlashSizeKavelC1(int& value, int& length, unsigned char* data);
+  virtual int EraseFlashRomKavelC1();
+  virtual int setRomEmulationModeKavelC1(int n, int* values);
+  virtual int getFlashStatusKavelC1(int& status);
+  virtual int setStandAloneModeKavelC1(int mode, long value, int& result);
+  virtual int ExpandreadTimer(int timer, int value, unsigned long* values);
+  virtual int clearRammonitorMap(int number);
+  virtual int getControlerRegister(unsigned long address, int length, int first, int second, unsigned char*& data);
+  virtual int setControlerRegister(unsigned long address, int length, int first, int second,
+                                   const unsigned char* data);
+  virtual int supendControl(int mode);
   virtual int GetTimeout0(long* value);
   virtual int SetTimeout0(long value);
   virtual int GetTimeout1(long* value);
@@ -107,7 +231,11 @@ class TetherMan {
   virtual NotifyFunction GetMessagePostFunction();
   virtual CString& GetResourceMessage();
   virtual int setComDisorder_RecoverInterval(unsigned long interval);
-  // (the security operations of the command set follow here)
+  virtual int getSerialNumber(std::string& serial);
+  virtual int setSecurityNumber(unsigned long number, const std::string& text, std::string& answer);
+  virtual int setSecurityCode(unsigned long code);
+  virtual int setSecurityTest(const std::string& text, std::string& answer);
+  virtual int startSecurity();
   virtual int getbufsiz();
 
   // Plain members.
@@ -129,6 +257,12 @@ class TetherMan {
   const CString& name() const { return name_; }
 
  protected:
+  // An area sent as its first and last address, and read back with the
+  // echoed area number (-1 on another echo: start written, size not).
+  int writeArea(int id, int number, unsigned long start, long size);
+  int readArea(int id, int number, unsigned long* start, long* size);
+  // connect and connectUSB: the request id tells them apart.
+  int connectWith(int id, int* a, long* b, PRFminf* info);
   // Reads the firmware information reply form into the held record.
   void readFminf(Postcard* card);
   int getValue(int command, long* value);
@@ -157,9 +291,13 @@ class TetherMan {
   CString resourceMessage_;
   int bufsiz_ = 0;
   std::uint32_t securityCode_ = 0;
-  CString securityText_;
+  std::string securityText_;
+  // Zeroes the stored security code and text.
+  void wipeSecurity();
   // Module handles of the booted companions by key ("Relay", "sts", "trace").
   std::map<std::string, HMODULE> modules_;
+  // Interrupt entry arrays replaced while a caller may still refer to them.
+  std::vector<PRIntrEntry*> retiredIntr_;
 };
 
 extern "C" {

@@ -1,0 +1,10 @@
+// The common base of the target service interfaces.
+#pragma once
+
+// Type information of the family is shared across the target-object
+// libraries, so every class of it keeps default visibility.
+#define ZELT_TETHERIF_API __attribute__((visibility("default")))
+
+// The pointer type that CTetherObject::GetInterface hands out; the caller
+// converts it with static_cast to the interface of the kind it asked for.
+class ZELT_TETHERIF_API CTetherCommand {};

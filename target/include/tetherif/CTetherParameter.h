@@ -1,0 +1,54 @@
+// Named values handed to the target objects: parameters, map areas and the
+// status and trigger parameters of event requests.
+#pragma once
+
+#include <cstring>
+
+#include "mfc/cstring.h"
+#include "tetherif/CTetherCommand.h"
+#include "win/base.h"
+
+class ZELT_TETHERIF_API CTetherParameter {
+ public:
+  CTetherParameter() = default;
+  CTetherParameter(LONG v, const char* n) : value_(v) { setName(n); }
+  virtual ~CTetherParameter() = default;
+  virtual const char* name() const { return name_; }
+  virtual int value() const { return value_; }
+
+  void setName(const char* n) {
+    std::strncpy(name_, n ? n : "", sizeof name_ - 1);
+    name_[sizeof name_ - 1] = '\0';
+  }
+
+  LONG value_ = -1;
+  char name_[80] = {};
+};
+
+class ZELT_TETHERIF_API CMapAttribute : public CTetherParameter {
+ public:
+  using CTetherParameter::CTetherParameter;
+};
+
+class ZELT_TETHERIF_API CTetherEventStatus : public CTetherParameter {
+ public:
+  using CTetherParameter::CTetherParameter;
+};
+
+class ZELT_TETHERIF_API CTetherEventTrigger : public CTetherParameter {
+ public:
+  using CTetherParameter::CTetherParameter;
+};
+
+// One memory-map area; the target objects make them in GetMapAll and the
+// caller deletes them.
+class ZELT_TETHERIF_API CMapObject {
+ public:
+  virtual ~CMapObject() = default;
+
+  LONG area = 0;
+  ULONG start = 0;
+  ULONG size = 0;
+  CMapAttribute attribute;
+  CString option;
+};
