@@ -69,5 +69,7 @@ int main(int argc, char** argv) {
     }
   }
   std::printf("replayed %d inputs\n", count);
-  return 0;
+  // A target without a single seed replays nothing: that is a fault of its
+  // registration, not a pass.
+  return count > 0 ? 0 : 1;
 }
