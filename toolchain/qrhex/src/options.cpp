@@ -319,6 +319,10 @@ void Parser::run(const std::vector<std::string>& a, bool inFile) {
         s_.output = v;
         s_.outputGiven = true;
       }
+    } else if (arg.rfind("-ra", 0) == 0) {
+      selection('a', value(3), a, i);
+    } else if (arg.rfind("-rb", 0) == 0) {
+      selection('b', value(3), a, i);
     } else if (arg == "-p" || arg == "-n" || arg == "-r" ||
                (arg.size() == 3 && std::strchr("pnr", arg[1]) && std::isxdigit(static_cast<unsigned char>(arg[2])))) {
       fatal(111, arg);
@@ -329,9 +333,7 @@ void Parser::run(const std::vector<std::string>& a, bool inFile) {
       if (!hit) fatal(106, "-T");
       if (!s_.toolHome.empty() && s_.toolHome != hit->home) m_.warning(515);
       else s_.toolHome = hit->home;
-    } else if (arg.rfind("-ra", 0) == 0) selection('a', value(3), a, i);
-    else if (arg.rfind("-rb", 0) == 0) selection('b', value(3), a, i);
-    else if (arg.rfind("-P", 0) == 0) selection('P', value(2), a, i);
+    } else if (arg.rfind("-P", 0) == 0) selection('P', value(2), a, i);
     else if (arg == "-l") s_.report = true;
     else if (arg.rfind("-lf", 0) == 0) {
       if (arg.size() > 3) fatal(105);
