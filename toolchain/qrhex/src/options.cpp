@@ -5,6 +5,7 @@
 
 #include "hexrun.h"
 #include "toolchain/names.h"
+#include "win/pathmap.h"
 
 namespace qrhex {
 
@@ -343,7 +344,8 @@ void Parser::run(const std::vector<std::string>& a, bool inFile) {
       if (s_.reportName.empty()) s_.reportName = v;
     } else if (arg == "-e") {
       std::string v = nextValue(a, i, arg);
-      std::FILE* log = std::fopen(v.c_str(), "a");
+      std::string native = zw::ToNative(v);
+      std::FILE* log = native.empty() ? nullptr : std::fopen(native.c_str(), "a");
       if (!log) fatal(20, v);
       m_.setLog(log);
     } else {
