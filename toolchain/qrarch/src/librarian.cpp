@@ -10,6 +10,7 @@
 #include "qrarch/qrarch.h"
 #include "toolchain/atomicoutput.h"
 #include "toolchain/names.h"
+#include "toolchain/wholefile.h"
 #include "win/filesys.h"
 #include "win/pathmap.h"
 
@@ -69,20 +70,7 @@ std::string format(const char* prefix, int number, const char* text, const std::
   return line;
 }
 
-std::optional<std::string> readWhole(const std::string& name) {
-  std::string native = zw::ToNative(name);
-  if (native.empty()) return std::nullopt;
-  std::FILE* f = std::fopen(native.c_str(), "rb");
-  if (!f) return std::nullopt;
-  std::string s;
-  char buf[65536];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
-  bool bad = std::ferror(f);
-  std::fclose(f);
-  if (bad) return std::nullopt;
-  return s;
-}
+std::optional<std::string> readWhole(const std::string& name) { return tc::read_whole_file(name); }
 
 Date now() {
   std::time_t t = std::time(nullptr);

@@ -7,23 +7,13 @@
 #include "qrhex/qrhex.h"
 #include "toolchain/atomicoutput.h"
 #include "toolchain/names.h"
+#include "toolchain/wholefile.h"
 #include "win/pathmap.h"
 
 namespace qrhex {
 
 namespace {
-std::optional<std::string> readWhole(const std::string& name) {
-  std::string native = zw::ToNative(name);
-  if (native.empty()) return std::nullopt;
-  std::FILE* f = std::fopen(native.c_str(), "rb");
-  if (!f) return std::nullopt;
-  std::string s;
-  char buf[65536];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
-  std::fclose(f);
-  return s;
-}
+std::optional<std::string> readWhole(const std::string& name) { return tc::read_whole_file(name); }
 
 struct DiskProbe : FileProbe {
   bool exists(const std::string& name) override { return readWhole(name).has_value(); }
@@ -143,9 +133,7 @@ int ConvertInMemory(const std::string& module, const std::vector<std::string>& o
   for (std::FILE* f : {out, err}) {
     std::fflush(f);
     std::rewind(f);
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) messages.append(buf, n);
+    messages += tc::read_rest(f);
     std::fclose(f);
   }
   return code;
