@@ -107,11 +107,19 @@ class Converter;
 class Messages {
  public:
   Messages(std::FILE* out, std::FILE* err) : out_(out), err_(err) {}
+  ~Messages() {
+    if (log_) std::fclose(log_);
+  }
+  Messages(const Messages&) = delete;
+  Messages& operator=(const Messages&) = delete;
   void banner();
   void warning(int number, const std::string& arg = std::string(), bool hasArg = false);
   void fatalLine(const Fatal& f);
   void setBannerRule(bool show) { bannerAllowed_ = show; }
-  void setLog(std::FILE* log) { log_ = log; }
+  void setLog(std::FILE* log) {
+    if (log_) std::fclose(log_);
+    log_ = log;
+  }
   bool warned() const { return warned_; }
   std::FILE* out() const { return out_; }
   std::FILE* err() const { return err_; }

@@ -111,3 +111,49 @@ TEST_F(Program, ReportAndNamedOutputs) {
 
 }  // namespace
 }  // namespace qrhex_test
+
+namespace qrhex_test {
+namespace {
+
+TEST_F(Program, CommandFileLogAndCommentFile) {
+  AbsModule m;
+  m.sections.push_back({"CODE", 0x100, 0x10});
+  m.loads.push_back({1, 0x100, ramp(0x10)});
+  sandbox().writeFile("work/prog.abs", m.build());
+  sandbox().writeFile("work/note.txt", "from a file\x1Aignored");
+  // -H in the command file applies to every number; a long -cc is cut.
+  sandbox().writeFile("work/opts.txt", "-Fs16 -H\n-P 100H,10H,0EEH\n-cc \"" + std::string(130, 'x') + "\"\nprog.abs\n");
+  zt::ProgramRun r = run({"-$", "-e", "log.txt", "-cf", "note.txt", "-f", "opts.txt"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "qrhex-Warning-501 : Comment too long\n\r\n");
+  EXPECT_EQ(sandbox().readFile("work/log.txt"), "qrhex-Warning-501 : Comment too long\n");
+  std::string out = sandbox().readFile("work/prog.s16");
+  EXPECT_EQ(out.substr(0, 8), "S0100000");  // "from a file" + CR LF
+  EXPECT_NE(out.find("S113010000"), std::string::npos) << out;
+
+  sandbox().writeFile("work/nested.txt", "-f opts.txt\n");
+  zt::ProgramRun nested = run({"-$", "-f", "nested.txt"});
+  EXPECT_EQ(nested.status, 128);
+  EXPECT_EQ(nested.err, "qrhex-Fatal-110 : Can't nest a command file\r\n");
+  EXPECT_EQ(sandbox().readFile("work/log.txt"), "qrhex-Warning-501 : Comment too long\n");
+}
+
+TEST_F(Program, FileNameChecks) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* err;
+  };
+  sandbox().writeFile("work/prog.abs", AbsModule{}.build());
+  const Case cases[] = {
+      {{"-$", "-o", "CON.h16", "prog.abs"}, "qrhex-Fatal-102 : File must be a disk\r\n"},
+      {{"-$", "-o", "a;b.h16", "prog.abs"}, "qrhex-Fatal-101 : Illegal file specification\r\n"},
+      {{"-$", "-cc", "   ", "prog.abs"}, "qrhex-Fatal-107 : Illegal sub option \r\n"},
+      {{"-$", "-p1", "prog.abs"}, "qrhex-Fatal-111 : Not supported option \"-p1\"\r\n"},
+      {{"-$", "-o"}, "qrhex-Fatal-106 : Missing parameter \"-o\"\r\n"},
+      {{"-$", "-Fh16", "-Fs32", "-V"}, "qrhex-Warning-515 : Illegal parameter\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(run(c.args).err, c.err) << c.args[2];
+}
+
+}  // namespace
+}  // namespace qrhex_test
