@@ -255,7 +255,7 @@ void Converter::plain() {
     r += std::string(61, '-') + "\r\n";
     r += e.name;
     r += e.name.size() <= 32 ? "  " + std::string(32 - e.name.size(), ' ') : std::string("\r\n              ");
-    r += hexText(e.address) + "  --------  " + hexText(e.size) + "\r\n";
+    r += hexText(e.address) + "  -------- " + hexText(e.size) + "\r\n";
   }
 }
 

@@ -222,3 +222,57 @@ TEST(Selection, Numbers) {
 
 }  // namespace
 }  // namespace qrhex_test
+
+namespace qrhex_test {
+namespace {
+
+TEST(Report, LinesOfSectionsPaddingAndOverlays) {
+  AbsModule m;
+  const std::string longName(40, 'N');
+  m.sections = {{"CODE", 0x1000, 0x200}, {longName, 0x8000, 0x40}};
+  m.loads = {{1, 0x1000, ramp(0x200)}, {2, 0x8000, ramp(0x40)}};
+  std::vector<qrhex::ConvertedFile> files;
+  std::string messages;
+  ASSERT_EQ(qrhex::ConvertInMemory(m.build(), {"-Fh16", "-l"}, files, messages), 0) << messages;
+  const std::string& plain = files.back().bytes;
+  EXPECT_EQ(plain,
+            "CPU Name         : Vorn\r\n"
+            "Input  file name : module.abs\r\n"
+            "Output file name : module.h16     *** Intel HEX format ***\r\n"
+            "\r\n"
+            "Section Name/Padding              Address   Address   Size\r\n"
+            "                                  (Orignal) (Offset)\r\n"
+            "--------------------------------------------------------------\r\n"
+            "CODE                                  1000  --------       200\r\n" +
+                std::string(32, 'N') + " \n" + std::string(8, 'N') + std::string(25, ' ') +
+                "     8000  --------        40\r\n"
+                "\r\n");
+
+  files.clear();
+  ASSERT_EQ(qrhex::ConvertInMemory(m.build(), {"-Fh16", "-l", "-ra", "0x11F0,0x20,+0x8000", "-P",
+                                               "0x91F0,0x20,0xFF"},
+                                   files, messages),
+            0)
+      << messages;
+  const std::string& ranged = files.back().bytes;
+  EXPECT_NE(ranged.find("CODE                                  11F0      91F0        10 *\r\n"), std::string::npos)
+      << ranged;
+  EXPECT_NE(ranged.find("Padding(ff)                           9200  --------        10\r\n"), std::string::npos)
+      << ranged;
+
+  AbsModule overlays;
+  overlays.sections = {{"A", 0x1000, 0x1000}, {"B", 0x1800, 0x100}};
+  overlays.loads = {{1, 0x1000, "\x11"}, {2, 0x1800, "\x22"}};
+  files.clear();
+  ASSERT_EQ(qrhex::ConvertInMemory(overlays.build(), {"-Fh16", "-l", "-o", "prog.h16"}, files, messages), 0);
+  EXPECT_NE(files.back().bytes.find("\r\nOVERLAY FILE     : prog.o01\r\n"
+                                    "Section Name                      Address   Address   Size\r\n"
+                                    "                                  (Orignal) (Offset)\r\n"
+                                    "-------------------------------------------------------------\r\n"
+                                    "B                                     1800  --------      100\r\n"),
+            std::string::npos)
+      << files.back().bytes;
+}
+
+}  // namespace
+}  // namespace qrhex_test
