@@ -74,6 +74,7 @@ struct Settings {
   std::vector<Comment> comments;
   std::string toolHome;
   bool commandFileSeen = false;
+  bool surplus = false;  // arguments left after "--"
   bool rangesGiven = false, sectionsGiven = false, paddingGiven = false;
   std::string firstSelectionFile;  // first file named by -ra or -rb
   std::vector<OutputFile> files;   // in creation order

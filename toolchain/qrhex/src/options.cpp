@@ -267,8 +267,10 @@ void Parser::run(const std::vector<std::string>& a, bool inFile) {
       continue;
     }
     if (arg.rfind("--", 0) == 0) {
+      // "--" before further arguments ends the scan; what follows is surplus.
       if (arg == "--" && i + 1 < a.size()) {
-        if (!inFile) fatal(101);  // surplus arguments after "--"
+        s_.surplus = true;
+        return;
       }
       fatal(101);
     }

@@ -73,6 +73,7 @@ int RunConverter(int argc, const char* const* argv, std::FILE* out, std::FILE* e
     std::optional<std::string> bytes;
     if (s.input.find('*') == std::string::npos) bytes = readWhole(s.input);
     if (!bytes) fatal(100);
+    if (s.surplus) fatal(101);
     msg.banner();
     prepareOutputName(s);
     std::string report;

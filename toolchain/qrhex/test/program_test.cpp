@@ -151,6 +151,8 @@ TEST_F(Program, FileNameChecks) {
       {{"-$", "-p1", "prog.abs"}, "qrhex-Fatal-111 : Not supported option \"-p1\"\r\n"},
       {{"-$", "-o"}, "qrhex-Fatal-106 : Missing parameter \"-o\"\r\n"},
       {{"-$", "-Fh16", "-Fs32", "-V"}, "qrhex-Warning-515 : Illegal parameter\n"},
+      {{"-$", "prog.abs", "--", "more"}, "qrhex-Fatal-101 : Illegal file specification\r\n"},
+      {{"-$", "--x", "prog.abs"}, "qrhex-Fatal-101 : Illegal file specification\r\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(run(c.args).err, c.err) << c.args[2];
 }
