@@ -121,6 +121,16 @@ std::vector<std::string> commandTokens(const std::string& text) {
   return tokens;
 }
 
+// Processor options: the part after "-X" compared without regard to case.
+bool isProcessorOption(const std::string& a) {
+  static const char* const kOptions[] = {"-Quor1",  "-Quor2", "-DSkarn16", "-DSkarn32", "-DVorn",  "-DTesk",   "-DKavelX",
+                                         "-DKavel", "-DSkarn", "-DKav",    "-DKavelC",  "-DQuorI", "-DQuorIP", "-DQuorA"};
+  if (a.size() < 3) return false;
+  for (const char* o : kOptions)
+    if (a.compare(0, 2, o, 2) == 0 && tc::equal_nocase(a.substr(2), o + 2)) return true;
+  return false;
+}
+
 class Librarian {
  public:
   Librarian(std::FILE* out, std::FILE* err) : out_(out), err_(err) {}
@@ -212,12 +222,7 @@ void Librarian::parse(const std::vector<std::string>& args, bool inFile) {
         if (a == "-V") version_ = true;
         expect_ = Expect::Nothing;
       } else if (a.size() > 2 && (a[1] == 'Q' || a[1] == 'D')) {
-        static const char* const kProcessors[] = {"Quor1", "Quor2",   "Skarn16", "Skarn32", "Vorn",  "Tesk",   "KavelX",
-                                                  "Kavel", "Skarn",   "Kav",     "KavelC",  "QuorI", "QuorIP", "QuorA"};
-        bool known = false;
-        for (const char* p : kProcessors)
-          if (tc::equal_nocase(a.substr(2), p)) known = true;
-        if (!known) fatal(110, a);
+        if (!isProcessorOption(a)) fatal(110, a);
         expect_ = Expect::Nothing;
       } else {
         fatal(110, a);
@@ -487,13 +492,7 @@ int Librarian::run(const std::vector<std::string>& args) {
 
 int RunLibrarian(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  static const char* const kProcessorOnly[] = {"-Quor1", "-Quor2", "-DSkarn16", "-DSkarn32", "-DVorn",  "-DTesk",
-                                               "-DKavelX", "-DKavel", "-DSkarn", "-DKav",     "-DKavelC", "-DQuorI",
-                                               "-DQuorIP", "-DQuorA"};
-  bool processorOnly = false;
-  if (args.size() == 1)
-    for (const char* p : kProcessorOnly)
-      if (args[0].size() > 2 && tc::equal_nocase(args[0].substr(2), p + 2)) processorOnly = true;
+  const bool processorOnly = args.size() == 1 && isProcessorOption(args[0]);
   if (args.empty() || processorOnly) {
     std::fprintf(out, "usage: qrarch [ options ] files.\n");
     return 0;

@@ -130,6 +130,9 @@ TEST_F(Librarian, UsageAndOptionErrors) {
       {{"-$", "-t", "a.lib", "-d"}, 255, "", "qrarch-Fatal-117: Only one of [drtl] allowed.\n"},
       {{"-$", "a.lib"}, 255, "", "qrarch-Fatal-115: usage: qrarch -[drtl][vuc] files...\n"},
       {{"-$", "-V"}, 0, "", ""},
+      {{"-QUOR1"}, 0, "usage: qrarch [ options ] files.\n", ""},
+      {{"-$", "-DVORN", "-Quor2", "-V"}, 0, "", ""},
+      {{"-$", "-DFoo", "-V"}, 255, "", "qrarch-Fatal-110: Unrecognized option : '-DFoo'.\n"},
       {{"-$", "-t", "nosuch.lib"}, 255, "", "qrarch-Fatal-20 : Can't open : 'nosuch.lib'.\n"},
       {{"-$", "-t", "a.rel"}, 255, "", "qrarch-Fatal-126: \"a.rel\" not in library format.\n"},
   };
