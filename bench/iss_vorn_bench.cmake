@@ -1,0 +1,2 @@
+target_link_libraries(iss_vorn_bench PRIVATE IssEngine vorncode)
+add_dependencies(iss_vorn_bench chipmodels)

@@ -1,0 +1,1 @@
+target_link_libraries(qrgen_bench PRIVATE qrgen_lib)

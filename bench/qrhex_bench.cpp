@@ -1,0 +1,136 @@
+// The object converter against srec_cat on the same image: a generated
+// absolute module with 1 MiB of load data at 0x10000 converted to S-records
+// with 32-bit addresses and to extended Intel HEX; srec_cat converts the
+// raw binary of the same bytes.  Both run as programs; the counters give
+// each time and the ratio qrhex / srec_cat.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "toolchain/ieee695.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace ieee = tc::ieee;
+
+constexpr std::uint32_t kBase = 0x10000;
+constexpr std::uint32_t kSize = 1u << 20;
+
+std::string imageBytes() {
+  std::string s(kSize, '\0');
+  for (std::uint32_t i = 0; i < kSize; ++i) s[i] = static_cast<char>((i * 7) ^ (i >> 8));
+  return s;
+}
+
+std::string absoluteModule(const std::string& image) {
+  std::string m;
+  ieee::putByte(m, ieee::kMB);
+  ieee::putName(m, "DVorn");
+  ieee::putName(m, "bench");
+  std::size_t pointers[6];
+  for (std::uint32_t n = 0; n < 6; ++n) {
+    for (std::uint8_t b : {ieee::kAS, ieee::kASW}) ieee::putByte(m, b);
+    ieee::putNumber(m, n);
+    pointers[n] = m.size();
+    ieee::putLongNumber(m, 0);
+  }
+  std::uint32_t at[6];
+  at[0] = static_cast<std::uint32_t>(m.size());
+  m += std::string("\xF1\xCE\x20\x00\x26\x01", 6);
+  at[1] = static_cast<std::uint32_t>(m.size());
+  m += std::string("\xF1\xCE\x21\x00\x34\x00", 6);
+  at[2] = static_cast<std::uint32_t>(m.size());
+  ieee::putByte(m, ieee::kST);
+  ieee::putNumber(m, 1);
+  ieee::putByte(m, ieee::letter('A'));
+  ieee::putByte(m, ieee::letter('S'));
+  ieee::putName(m, "CODE");
+  for (std::uint8_t letter : {ieee::kASS, ieee::kASL}) {
+    ieee::putByte(m, ieee::kAS);
+    ieee::putByte(m, letter);
+    ieee::putNumber(m, 1);
+    ieee::putNumber(m, letter == ieee::kASS ? kSize : kBase);
+  }
+  at[3] = at[4] = at[5] = static_cast<std::uint32_t>(m.size());
+  ieee::putByte(m, ieee::kSB);
+  ieee::putNumber(m, 1);
+  ieee::putByte(m, ieee::kAS);
+  ieee::putByte(m, ieee::kASP);
+  ieee::putNumber(m, 1);
+  ieee::putNumber(m, kBase);
+  for (std::uint32_t i = 0; i < kSize; i += 128) {
+    ieee::putByte(m, ieee::kLD);
+    ieee::putNumber(m, 128);
+    m += image.substr(i, 128);
+  }
+  ieee::putByte(m, ieee::kME);
+  for (int n = 0; n < 6; ++n) ieee::patchLongNumber(m, pointers[n], at[n]);
+  return m;
+}
+
+struct Inputs {
+  fs::path dir;
+  bool ok = false;
+  Inputs() {
+    char tmpl[] = "/tmp/qrhex_bench_XXXXXX";
+    if (!mkdtemp(tmpl)) return;
+    dir = tmpl;
+    std::string image = imageBytes();
+    std::ofstream(dir / "bench.abs", std::ios::binary) << absoluteModule(image);
+    std::ofstream(dir / "bench.bin", std::ios::binary) << image;
+    ok = std::system("command -v srec_cat >/dev/null 2>&1") == 0;
+  }
+  ~Inputs() {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+};
+
+double timed(const std::string& command) {
+  const auto start = std::chrono::steady_clock::now();
+  const int status = std::system(command.c_str());
+  const auto end = std::chrono::steady_clock::now();
+  return status == 0 ? std::chrono::duration<double>(end - start).count() : -1;
+}
+
+void convertBoth(benchmark::State& state, const char* qrhexForm, const char* srecForm, const char* out) {
+  static Inputs inputs;
+  if (!inputs.ok) {
+    state.SkipWithError("srec_cat is not installed");
+    return;
+  }
+  const std::string cd = "cd '" + inputs.dir.string() + "' && ";
+  const std::string qrhex = cd + "'" QRHEX_PROGRAM "' -$ " + qrhexForm + " bench.abs >/dev/null";
+  const std::string srec = cd + "srec_cat bench.bin -binary -offset 0x10000 -o " + out + " " + srecForm +
+                           " -line-length=44 >/dev/null 2>&1";
+  double qrhexTotal = 0, srecTotal = 0;
+  for (auto _ : state) {
+    double a = timed(qrhex);
+    double b = timed(srec);
+    if (a < 0 || b < 0) {
+      state.SkipWithError("a conversion failed");
+      return;
+    }
+    qrhexTotal += a;
+    srecTotal += b;
+    state.SetIterationTime(a);
+  }
+  state.counters["qrhex_ms"] = 1000 * qrhexTotal / static_cast<double>(state.iterations());
+  state.counters["srec_cat_ms"] = 1000 * srecTotal / static_cast<double>(state.iterations());
+  state.counters["ratio"] = srecTotal > 0 ? qrhexTotal / srecTotal : 0;
+}
+
+void BM_QrhexS32AgainstSrecCat(benchmark::State& state) { convertBoth(state, "-Fs32", "-motorola", "out.s32"); }
+void BM_QrhexH20AgainstSrecCat(benchmark::State& state) { convertBoth(state, "-Fh20", "-intel", "out.h20"); }
+
+}  // namespace
+
+BENCHMARK(BM_QrhexS32AgainstSrecCat)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_QrhexH20AgainstSrecCat)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -1,0 +1,1 @@
+target_link_libraries(scribe_bench PRIVATE ScribeCore)

@@ -1,0 +1,1 @@
+zelt_fuzz_target(qrhex_module_fuzz SOURCES qrhex_module_fuzz.cpp LIBS qrhex_lib INSTRUMENT tccommon)

@@ -1,0 +1,15 @@
+// Reading a whole file (a Windows or native path) into memory.
+#pragma once
+
+#include <cstdio>
+#include <optional>
+#include <string>
+
+namespace tc {
+
+// The file's bytes; empty when it cannot be opened or read.
+std::optional<std::string> read_whole_file(const std::string& path);
+// What remains of an open stream from its current position.
+std::string read_rest(std::FILE* f);
+
+}  // namespace tc

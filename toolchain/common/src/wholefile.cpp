@@ -1,0 +1,27 @@
+#include "toolchain/wholefile.h"
+
+#include "win/pathmap.h"
+
+namespace tc {
+
+std::string read_rest(std::FILE* f) {
+  std::string s;
+  char buf[65536];
+  std::size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
+  return s;
+}
+
+std::optional<std::string> read_whole_file(const std::string& path) {
+  std::string native = zw::ToNative(path);
+  if (native.empty()) return std::nullopt;
+  std::FILE* f = std::fopen(native.c_str(), "rb");
+  if (!f) return std::nullopt;
+  std::string s = read_rest(f);
+  bool bad = std::ferror(f);
+  std::fclose(f);
+  if (bad) return std::nullopt;
+  return s;
+}
+
+}  // namespace tc

@@ -1,0 +1,143 @@
+// The program's run: arguments, input checks, conversion, files.
+#include <csignal>
+#include <cstdio>
+
+#include "convert.h"
+#include "hexrun.h"
+#include "qrhex/qrhex.h"
+#include "toolchain/atomicoutput.h"
+#include "toolchain/names.h"
+#include "toolchain/wholefile.h"
+#include "win/pathmap.h"
+
+namespace qrhex {
+
+namespace {
+std::optional<std::string> readWhole(const std::string& name) { return tc::read_whole_file(name); }
+
+struct DiskProbe : FileProbe {
+  bool exists(const std::string& name) override { return readWhole(name).has_value(); }
+  bool isModule(const std::string& name) override {
+    std::optional<std::string> b = readWhole(name);
+    return b && !b->empty() && static_cast<unsigned char>((*b)[0]) == 0xE0;
+  }
+  std::optional<std::string> read(const std::string& name) override { return readWhole(name); }
+};
+
+int exitCode(int number) { return number < 100 ? 176 : number < 150 ? 128 : 192; }
+
+// The part of a run after the arguments: shared by the program and the
+// in-memory form.
+void convert(Settings& s, Messages& msg, const std::string& moduleBytes, std::string* report,
+             const std::function<std::optional<std::string>(const std::string&)>& readFile, std::vector<HexFile>& out) {
+  std::string base = s.output.substr(0, s.output.find('.'));
+  s.overlayBase = base + ".";
+  completeOutputTable(s);
+  Module m(moduleBytes);
+  m.readHeader();
+  m.readSections();
+  Converter c(s, m, msg, report, readFile);
+  c.run();
+  out = std::move(c.files());
+}
+
+void prepareOutputName(Settings& s) {
+  if (s.output.empty()) s.output = defaultOutputName(s.input, s.form);
+}
+}  // namespace
+
+int RunConverter(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
+  if (argc <= 1) {
+    std::fprintf(out, "%s\n", "usage: qrhex [ options ] file.");
+    return 0;
+  }
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.size() == 1 && (args[0].rfind("-D", 0) == 0 || args[0].rfind("-T", 0) == 0 || args[0].rfind("-Quor", 0) == 0)) {
+    std::fprintf(out, "%s\n", "usage: qrhex [ options ] file.");
+    return 0;
+  }
+  Messages msg(out, err);
+  Settings s;
+  DiskProbe probe;
+  try {
+    parseArguments(args, s, msg, probe);
+    msg.setBannerRule(!s.quiet || s.showVersion);
+    if (s.input.empty()) {
+      msg.banner();
+      if (s.showVersion) return 0;
+      fatal(100);
+    }
+    if (s.input.size() >= 260 || tc::has_illegal_file_chars(s.input.c_str())) fatal(101);
+    if (isDeviceName(s.input)) fatal(102);
+    if (false) fatal(101);
+    std::optional<std::string> bytes;
+    if (s.input.find('*') == std::string::npos) bytes = readWhole(s.input);
+    if (!bytes) fatal(100);
+    if (s.surplus) fatal(101);
+    msg.banner();
+    prepareOutputName(s);
+    std::string report;
+    tc::AtomicOutput reportFile;
+    if (!s.reportName.empty() && !reportFile.open(s.reportName, "qrh")) fatal(20, s.reportName);
+    std::vector<HexFile> files;
+    convert(s, msg, *bytes, s.report ? &report : nullptr, readWhole, files);
+    for (HexFile& f : files) {
+      tc::AtomicOutput o;
+      if (!o.open(f.name, "qrh")) fatal(20, f.name);
+      o.write(f.bytes);
+      if (!o.commit()) fatal(23, f.name);
+    }
+    if (msg.warned()) std::fputs("\r\n", err);
+    if (s.report) {
+      if (s.reportName.empty()) {
+        std::fputs(report.c_str(), err);
+      } else {
+        reportFile.write(report);
+        if (!reportFile.commit()) fatal(23, s.reportName);
+      }
+    }
+    return 0;
+  } catch (const Fatal& f) {
+    msg.fatalLine(f);
+    return exitCode(f.number);
+  }
+}
+
+int ConvertInMemory(const std::string& module, const std::vector<std::string>& options,
+                    std::vector<ConvertedFile>& files, std::string& messages) {
+  std::FILE* out = std::tmpfile();
+  std::FILE* err = std::tmpfile();
+  int code = 0;
+  {
+    Messages msg(out, err);
+    Settings s;
+    struct NoFiles : FileProbe {
+      bool exists(const std::string&) override { return false; }
+      bool isModule(const std::string&) override { return false; }
+      std::optional<std::string> read(const std::string&) override { return std::nullopt; }
+    } probe;
+    try {
+      parseArguments(options, s, msg, probe);
+      s.input = "module.abs";
+      prepareOutputName(s);
+      std::string report;
+      std::vector<HexFile> written;
+      convert(s, msg, module, s.report ? &report : nullptr,
+              [](const std::string&) { return std::optional<std::string>(); }, written);
+      for (HexFile& f : written) files.push_back(ConvertedFile{f.name, std::move(f.bytes)});
+      if (s.report) files.push_back(ConvertedFile{"(report)", report});
+    } catch (const Fatal& f) {
+      msg.fatalLine(f);
+      code = exitCode(f.number);
+    }
+  }
+  for (std::FILE* f : {out, err}) {
+    std::fflush(f);
+    std::rewind(f);
+    messages += tc::read_rest(f);
+    std::fclose(f);
+  }
+  return code;
+}
+
+}  // namespace qrhex
