@@ -5,6 +5,8 @@
 #include "res/res.h"
 #include "symstore/omfobject.h"
 #include "symstore/module.h"
+#include "symstore/scriptfiles.h"
+#include "symstore/shell.h"
 #include "win/module.h"
 
 extern "C" __attribute__((visibility("default"))) BOOL DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
@@ -22,6 +24,11 @@ extern "C" __attribute__((visibility("default"))) BOOL DllMain(HINSTANCE instanc
 namespace {
 const zc::ClassEntry kClasses[] = {
     zc::ClassOf<symstore::COmf>(symstore::CLSID_Omf, "Omf").Description("Omf Class"),
+    zc::ClassOf<symstore::CObjectFile>(symstore::CLSID_ObjectFile, "ObjectFile").Description("ObjectFile Class"),
+    zc::ClassOf<symstore::CMemoryFile>(symstore::CLSID_MemoryFile, "MemoryFile").Description("MemoryFile Class"),
+    zc::ClassOf<symstore::CConnect>(symstore::CLSID_Connect, "Connect").Threading("Both"),
+    zc::ClassOf<symstore::CCommand>(symstore::CLSID_Command, "Command").Threading("Both"),
+    zc::ClassOf<zaddin::CVersion>(symstore::CLSID_Version, "Version").Threading("Both"),
 };
 const zc::ServerInfo kServer = zc::MakeServerInfo("SymStore", symstore::LIBID_SymStore, kClasses,
                                                   "SymStore 1.0 Type Library");

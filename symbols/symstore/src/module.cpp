@@ -11,6 +11,7 @@
 #include "symstore/evalview.h"
 #include "symstore/messages.h"
 #include "symstore/omfobject.h"
+#include "symstore/scriptfiles.h"
 #include "symstore/services.h"
 #include "win/file.h"
 #include "win/filesys.h"
@@ -30,6 +31,8 @@ struct ModuleState {
   CString readerFolder;
   IDispatch* host = nullptr;
   IOmf* omf = nullptr;
+  IDispatch* objectFile = nullptr;
+  IDispatch* memoryFile = nullptr;
   std::atomic<int> floatDisplay{1};
 };
 
@@ -91,11 +94,20 @@ void SetHostApplication(IDispatch* application) {
 IDispatch* HostApplication() { return State().host; }
 
 IOmf* SharedOmf() { return State().omf; }
+IDispatch* SharedObjectFile() { return State().objectFile; }
+IDispatch* SharedMemoryFile() { return State().memoryFile; }
+IDispatch* SharedPicPid() { return nullptr; }
 
 int InitModule() {
   // Of the shared objects only those whose classes exist are made; the
   // others come with their classes.
   if (!State().omf && FAILED(COmf::CreateComObject(nullptr, IID_IOmf, reinterpret_cast<void**>(&State().omf))))
+    return 0;
+  if (!State().objectFile &&
+      FAILED(CObjectFile::CreateComObject(nullptr, IID_IDispatch, reinterpret_cast<void**>(&State().objectFile))))
+    return 0;
+  if (!State().memoryFile &&
+      FAILED(CMemoryFile::CreateComObject(nullptr, IID_IDispatch, reinterpret_cast<void**>(&State().memoryFile))))
     return 0;
   StartErrorThread();
   {
@@ -113,6 +125,12 @@ void TermModule() {
   if (IOmf* omf = State().omf) {
     State().omf = nullptr;
     omf->Release();
+  }
+  for (IDispatch** shared : {&State().objectFile, &State().memoryFile}) {
+    if (IDispatch* object = *shared) {
+      *shared = nullptr;
+      object->Release();
+    }
   }
   SetHostApplication(nullptr);
   StopErrorThread();

@@ -1,0 +1,110 @@
+// The ObjectFile and MemoryFile script objects.
+#include <gtest/gtest.h>
+
+#include "oleaut/bstr.h"
+#include "symstore/module.h"
+#include "symstore/omfobject.h"
+#include "symstore/scriptfiles.h"
+#include "testkit/dialogs.h"
+#include "world.h"
+
+namespace symstoretest {
+namespace {
+
+class ScriptFiles : public World {
+ protected:
+  symstore::IObjectFile* ObjectFile() { return static_cast<symstore::IObjectFile*>(symstore::SharedObjectFile()); }
+  symstore::IMemoryFile* MemoryFile() { return static_cast<symstore::IMemoryFile*>(symstore::SharedMemoryFile()); }
+  symstore::COmf& Omf() { return *static_cast<symstore::COmf*>(symstore::SharedOmf()); }
+};
+
+TEST_F(ScriptFiles, WithoutTargetEveryMemberFailsWithAScriptError) {
+  debugger->connected = false;
+  VARIANT value;
+  VariantInit(&value);
+  short word = 0;
+  BSTR path = zo::BstrFromAnsi("C:\\a.abs");
+  const struct {
+    const char* what;
+    HRESULT hr;
+    std::uint32_t code;
+    const char* source;
+  } cases[] = {
+      {"ObjectFile.GetUpperAddress", ObjectFile()->GetUpperAddress(&value), 0x4100A006, "SymStore::ObjectFile"},
+      {"ObjectFile.PutFileName", ObjectFile()->PutFileName(path), 0x4100A004, "SymStore::ObjectFile"},
+      {"ObjectFile.Load", ObjectFile()->Load(), 0x4100A004, "SymStore::ObjectFile"},
+      {"ObjectFile.GetLoadMode", ObjectFile()->GetLoadMode(&word), 0x4100A006, "SymStore::ObjectFile"},
+      {"MemoryFile.GetOffset", MemoryFile()->GetOffset(&value), 0x4100A006, "SymStore::MemoryFile"},
+      {"MemoryFile.Save", MemoryFile()->Save(path, value, value, value), 0x4100A004, "SymStore::MemoryFile"},
+  };
+  SysFreeString(path);
+  ASSERT_EQ(std::size(cases), cue->messages.size());
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(E_FAIL, cases[i].hr) << cases[i].what;
+    EXPECT_EQ(cases[i].code, cue->messages[i].code) << cases[i].what;
+    EXPECT_EQ(cases[i].source, cue->messages[i].source) << cases[i].what;
+  }
+  EXPECT_STREQ("C:\\a.abs", static_cast<symstore::CObjectFile*>(ObjectFile())->m_path)
+      << "the path is remembered in every case";
+}
+
+TEST_F(ScriptFiles, LoadModeIsOneBasedInTheOmfObject) {
+  ASSERT_EQ(S_OK, ObjectFile()->PutLoadMode(0));
+  EXPECT_EQ(1, Omf().m_loadMode);
+  short mode = 7;
+  ASSERT_EQ(S_OK, ObjectFile()->GetLoadMode(&mode));
+  EXPECT_EQ(0, mode);
+  ASSERT_EQ(S_OK, ObjectFile()->PutAccessWidth(4));
+  short width = 0;
+  ASSERT_EQ(S_OK, MemoryFile()->GetAccessWidth(&width));
+  EXPECT_EQ(4, width);
+  EXPECT_EQ(S_FALSE, ObjectFile()->GetAccessWidth(nullptr));
+  IDispatch* pic = nullptr;
+  EXPECT_EQ(S_FALSE, ObjectFile()->GetPicPid(&pic));
+  EXPECT_EQ(nullptr, pic);
+  EXPECT_TRUE(cue->messages.empty());
+}
+
+TEST_F(ScriptFiles, PropertiesForwardToTheSharedOmf) {
+  VARIANT value;
+  symstore::MakeVariantUI4(value, 0x1234);
+  ASSERT_EQ(S_OK, MemoryFile()->PutStartAddress(value));
+  EXPECT_EQ(0x1234u, Omf().m_memoryStart);
+  ASSERT_EQ(S_OK, ObjectFile()->PutUpperAddress(value));
+  EXPECT_EQ(0x1234u, Omf().m_objectUpper);
+  VARIANT out;
+  VariantInit(&out);
+  ASSERT_EQ(S_OK, MemoryFile()->GetStartAddress(&out));
+  std::uint32_t read = 0;
+  EXPECT_EQ(0, symstore::VariantFieldUI4(out, read));
+  EXPECT_EQ(0x1234u, read);
+}
+
+TEST_F(ScriptFiles, FreshLoadLoadsNothing) {
+  host->ClearNotifications();
+  EXPECT_EQ(S_OK, MemoryFile()->Load());
+  EXPECT_EQ(S_OK, ObjectFile()->Load());
+  EXPECT_TRUE(host->Notifications().empty());
+}
+
+TEST_F(ScriptFiles, SaveWithOnlyAPathSavesTheWholeAddressSpace) {
+  debugger->maxAddress = 0xFFFF;
+  VARIANT omitted;
+  VariantInit(&omitted);
+  omitted.vt = VT_ERROR;
+  omitted.scode = DISP_E_PARAMNOTFOUND;
+  BSTR path = zo::BstrFromAnsi("C:\\out.s32");
+  zt::AnswerMessageBoxes({IDOK});
+  MemoryFile()->Save(path, omitted, omitted, omitted);
+  zui::ClearMessageBoxes();
+  SysFreeString(path);
+  EXPECT_EQ(0u, Omf().m_saveStart);
+  EXPECT_EQ(0x10000u, Omf().m_saveSize);
+  EXPECT_EQ(0u, Omf().m_saveOutput);
+  EXPECT_EQ(1, Omf().m_saveOptionsSet);
+  EXPECT_EQ(1, Omf().m_useOutputAddress);
+  EXPECT_STREQ("C:\\out.s32", Omf().m_saveFile);
+}
+
+}  // namespace
+}  // namespace symstoretest
