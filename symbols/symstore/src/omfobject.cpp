@@ -111,6 +111,7 @@ void COmf::ResetOptions() {
 }
 
 void COmf::Reset() {
+  EmptyNameCaches();
   if (HostApplication()) ResetOptions();
   ReleaseReader();
   FreeReaderLibrary();
@@ -276,6 +277,7 @@ HRESULT COmf::PrepareSave(BSTR path) {
 }
 
 int COmf::LoadObjectFile() {
+  EmptyNameCaches();
   DeleteImage(0);
   m_fileKind = 0;
   CString path;
@@ -557,25 +559,12 @@ HRESULT COmf::GetFunctionNameAt(LONG, BSTR*) { return E_NOTIMPL; }
 HRESULT COmf::GetSectionNameAt(LONG, BSTR*) { return E_NOTIMPL; }
 HRESULT COmf::GetLineAt(LONG, LONG*) { return E_NOTIMPL; }
 HRESULT COmf::GetPositionAt(LONG, BSTR*, BSTR*, BSTR*, LONG*) { return E_NOTIMPL; }
-HRESULT COmf::GetModuleNames(VARIANT*) { return E_NOTIMPL; }
-HRESULT COmf::GetSourceNames(VARIANT*) { return E_NOTIMPL; }
-HRESULT COmf::GetIncludeSourceNames(VARIANT*) { return E_NOTIMPL; }
-HRESULT COmf::GetGlobalVariableNames(VARIANT*) { return E_NOTIMPL; }
 HRESULT COmf::GetModuleVariableNames(LONG, VARIANT*) { return E_NOTIMPL; }
 HRESULT COmf::GetFunctionLocalNames(LONG, VARIANT*) { return E_NOTIMPL; }
 HRESULT COmf::GetModuleConstantNames(LONG, VARIANT*) { return E_NOTIMPL; }
-HRESULT COmf::GetStaticVariableNames(VARIANT*) { return E_NOTIMPL; }
 HRESULT COmf::GetModuleStaticNames(LONG, VARIANT*) { return E_NOTIMPL; }
-HRESULT COmf::GetGlobalFunctionNames(VARIANT*) { return E_NOTIMPL; }
 HRESULT COmf::GetModuleFunctionNames(LONG, VARIANT*) { return E_NOTIMPL; }
 HRESULT COmf::GetModuleFunctionList(LONG, VARIANT*) { return E_NOTIMPL; }
-HRESULT COmf::GetSectionNames(VARIANT*) { return E_NOTIMPL; }
-HRESULT COmf::GetCode16SectionNames(VARIANT*) { return E_NOTIMPL; }
-HRESULT COmf::GetCode32SectionNames(VARIANT*) { return E_NOTIMPL; }
-HRESULT COmf::GetProgramSectionNames(VARIANT*) { return E_NOTIMPL; }
-HRESULT COmf::GetRomDataSectionNames(VARIANT*) { return E_NOTIMPL; }
-HRESULT COmf::GetOtherSectionNames(VARIANT*) { return E_NOTIMPL; }
-HRESULT COmf::GetSectionIndexes(VARIANT*) { return E_NOTIMPL; }
 HRESULT COmf::GetModuleSectionIndexes(BSTR, VARIANT*) { return E_NOTIMPL; }
 HRESULT COmf::GetModule(LONG, IDispatch**) { return E_NOTIMPL; }
 HRESULT COmf::GetSource(LONG, IDispatch**) { return E_NOTIMPL; }
@@ -588,23 +577,18 @@ HRESULT COmf::GetSourceByName(BSTR, IDispatch**) { return E_NOTIMPL; }
 HRESULT COmf::GetSymbolInScope(BSTR, LONG, IDispatch**) { return E_NOTIMPL; }
 HRESULT COmf::GetFunctionInScope(BSTR, LONG, IDispatch**) { return E_NOTIMPL; }
 HRESULT COmf::GetSectionByName(BSTR, IDispatch**) { return E_NOTIMPL; }
-HRESULT COmf::GetPublicSymbolNames(VARIANT*) { return E_NOTIMPL; }
 HRESULT COmf::GetModuleAllVariableNames(LONG, VARIANT*) { return E_NOTIMPL; }
 HRESULT COmf::GetLocalNamesAt(LONG, VARIANT*) { return E_NOTIMPL; }
 HRESULT COmf::GetSymbolAddress(BSTR, LONG*) { return E_NOTIMPL; }
 HRESULT COmf::GetModuleNameOfSource(BSTR, BSTR*) { return E_NOTIMPL; }
 HRESULT COmf::GetModuleSourcePath(BSTR, BSTR*) { return E_NOTIMPL; }
 HRESULT COmf::GetNameAddress(BSTR, LONG, LONG*) { return E_NOTIMPL; }
-HRESULT COmf::GetSymbolNamesAtAddress(LONG, VARIANT*) { return E_NOTIMPL; }
 HRESULT COmf::GetSourceLanguage(BSTR, LONG*) { return E_NOTIMPL; }
-HRESULT COmf::GetCreationTime(VARIANT*) { return E_NOTIMPL; }
 HRESULT COmf::GetLineAndColumnAt(LONG, LONG*, LONG*) { return E_NOTIMPL; }
 HRESULT COmf::AskPicBase(VARIANT_BOOL, VARIANT_BOOL*) { return E_NOTIMPL; }
 HRESULT COmf::GetImageSections(LONG, LONG, LONG, VARIANT*) { return E_NOTIMPL; }
 HRESULT COmf::GetSectionKindAt(LONG, LONG*) { return E_NOTIMPL; }
 HRESULT COmf::IsPicSectionAddress(LONG) { return E_NOTIMPL; }
 HRESULT COmf::ShowLoadOptionsDialog(BSTR) { return E_NOTIMPL; }
-HRESULT COmf::ChooseOverload(BSTR, BSTR*) { return E_NOTIMPL; }
-HRESULT COmf::GetMappedVariableNames(VARIANT*) { return E_NOTIMPL; }
 HRESULT COmf::GetModuleMappedStaticNames(LONG, VARIANT*) { return E_NOTIMPL; }
 }  // namespace symstore
