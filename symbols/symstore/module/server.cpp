@@ -3,6 +3,7 @@
 // leaves the texts empty; it does not stop SymStore.
 #include "com/server.h"
 #include "res/res.h"
+#include "symstore/omfmodule.h"
 #include "symstore/omfobject.h"
 #include "symstore/module.h"
 #include "symstore/scriptfiles.h"
@@ -24,6 +25,7 @@ extern "C" __attribute__((visibility("default"))) BOOL DllMain(HINSTANCE instanc
 namespace {
 const zc::ClassEntry kClasses[] = {
     zc::ClassOf<symstore::COmf>(symstore::CLSID_Omf, "Omf").Description("Omf Class"),
+    zc::ClassOf<symstore::COmfModule>(symstore::CLSID_OmfModule, "OmfModule").Description("OmfModule Class"),
     zc::ClassOf<symstore::CObjectFile>(symstore::CLSID_ObjectFile, "ObjectFile").Description("ObjectFile Class"),
     zc::ClassOf<symstore::CMemoryFile>(symstore::CLSID_MemoryFile, "MemoryFile").Description("MemoryFile Class"),
     zc::ClassOf<symstore::CConnect>(symstore::CLSID_Connect, "Connect").Threading("Both"),

@@ -8,23 +8,10 @@
 #include "symstore/module.h"
 #include "symstore/omfobject.h"
 
+#include "modelcommon.h"
+
 namespace symstore {
 namespace {
-
-// The reader lock, held for a scope.
-class ReaderHold {
- public:
-  ReaderHold() { LockReader(); }
-  ~ReaderHold() { UnlockReader(); }
-  ReaderHold(const ReaderHold&) = delete;
-  ReaderHold& operator=(const ReaderHold&) = delete;
-};
-
-// The current reader when it holds a program (the lock must be held).
-Omf* LoadedReader() {
-  Omf* reader = CurrentReader();
-  return reader && reader->IsLoaded() ? reader : nullptr;
-}
 
 using NameQuery = std::function<int(Omf&, CStringArray&)>;
 

@@ -12,7 +12,9 @@
 #include "symbols/memimage.h"
 #include "symstore/memfile.h"
 #include "symstore/module.h"
+#include "symstore/omfmodule.h"
 #include "symstore/omfobject.h"
+#include "../src/modelcommon.h"
 #include "symstore/progress.h"
 #include "ui/dialog.h"
 #include "ui/winuser.h"
@@ -548,6 +550,75 @@ TEST_F(OmfObject, ChooseOverloadOfASingleDefinition) {
   choice = nullptr;
   EXPECT_EQ(S_FALSE, omf->ChooseOverload(CComBSTR("").m_str, &choice));
   EXPECT_EQ(nullptr, choice);
+}
+
+
+TEST_F(OmfObject, ModuleLookups) {
+  BSTR name = nullptr;
+  IDispatch* object = reinterpret_cast<IDispatch*>(1);
+  EXPECT_EQ(S_FALSE, omf->GetModule(0x1000, &object)) << "nothing loaded";
+  EXPECT_EQ(nullptr, object);
+  ASSERT_EQ(S_OK, Load("C:\\min.abs"));
+  ASSERT_EQ(S_OK, omf->GetModuleNameAt(0x1004, &name));
+  EXPECT_EQ("main", zo::AnsiFromBstr(name));
+  SysFreeString(name);
+  ASSERT_EQ(S_OK, omf->GetModuleByName(CComBSTR("main").m_str, &object));
+  zc::ComPtr<symstore::IOmfModule> module;
+  ASSERT_EQ(S_OK, object->QueryInterface(symstore::IID_IOmfModule, reinterpret_cast<void**>(&module)));
+  object->Release();
+  LONG start = 0;
+  EXPECT_EQ(S_OK, module->GetStartAddress(&start));
+  EXPECT_EQ(0x1000, start);
+  EXPECT_EQ(S_OK, module->ContainsAddress(0x1008));
+  EXPECT_EQ(S_FALSE, module->ContainsAddress(0x5000));
+  EXPECT_EQ(S_FALSE, omf->GetModuleByName(CComBSTR("nomodule").m_str, &object));
+  EXPECT_EQ(nullptr, object);
+}
+
+TEST_F(OmfObject, ModuleBoundBeforeAReloadIsStale) {
+  ASSERT_EQ(S_OK, Load("C:\\min.abs"));
+  auto module = zc::MakeObject<symstore::COmfModule>();
+  ASSERT_EQ(S_OK, module->AttachByAddress(0x1000));
+  ASSERT_EQ(S_OK, Load("C:\\min.abs"));
+  BSTR name = nullptr;
+  EXPECT_EQ(S_FALSE, module->GetName(&name)) << "bound under the earlier load";
+  EXPECT_EQ(nullptr, name);
+  VARIANT list;
+  EXPECT_EQ(S_FALSE, module->GetSectionIndexes(&list));
+  EXPECT_EQ(VT_EMPTY, list.vt);
+  ASSERT_EQ(S_OK, module->AttachByName(CComBSTR("main").m_str));
+  ASSERT_EQ(S_OK, module->GetName(&name));
+  EXPECT_EQ("main", zo::AnsiFromBstr(name));
+  SysFreeString(name);
+  omf->Reset();
+  EXPECT_EQ(S_FALSE, module->GetName(&name)) << "the reader is gone";
+}
+
+TEST_F(OmfObject, ModuleHandlesAreTokensOfTheCurrentLoad) {
+  ASSERT_EQ(S_OK, Load("C:\\min.abs"));
+  std::uint32_t token = 0;
+  {
+    symstore::ReaderHold hold;
+    token = symstore::ModelRecordToken(symstore::CurrentReader()->FindModuleByName("main"));
+  }
+  ASSERT_NE(0u, token);
+  const struct {
+    LONG handle;
+    HRESULT expected;
+  } cases[] = {{0, S_FALSE}, {0x12345678, S_FALSE}, {-1, S_FALSE}, {static_cast<LONG>(token), S_OK}};
+  for (const auto& c : cases) {
+    auto module = zc::MakeObject<symstore::COmfModule>();
+    EXPECT_EQ(c.expected, module->SetHandle(c.handle)) << c.handle;
+    BSTR name = nullptr;
+    EXPECT_EQ(c.expected, module->GetName(&name)) << c.handle;
+    SysFreeString(name);
+    if (c.expected == S_OK) {
+      EXPECT_EQ(S_FALSE, module->SetHandle(c.handle)) << "bound once";
+    }
+  }
+  ASSERT_EQ(S_OK, Load("C:\\min.abs"));
+  auto module = zc::MakeObject<symstore::COmfModule>();
+  EXPECT_EQ(S_FALSE, module->SetHandle(static_cast<LONG>(token))) << "a token of the earlier load";
 }
 
 }  // namespace
