@@ -4,6 +4,10 @@
 #include "oleaut/bstr.h"
 #include "symstore/module.h"
 #include "symstore/omfobject.h"
+#include "symstore/optiondialogs.h"
+#include "symstore/services.h"
+#include "ui/dialog.h"
+#include "ui/winuser.h"
 #include "symstore/scriptfiles.h"
 #include "testkit/dialogs.h"
 #include "world.h"
@@ -104,6 +108,71 @@ TEST_F(ScriptFiles, SaveWithOnlyAPathSavesTheWholeAddressSpace) {
   EXPECT_EQ(1, Omf().m_saveOptionsSet);
   EXPECT_EQ(1, Omf().m_useOutputAddress);
   EXPECT_STREQ("C:\\out.s32", Omf().m_saveFile);
+}
+
+}  // namespace
+}  // namespace symstoretest
+
+namespace symstoretest {
+namespace {
+
+class OptionDialogs : public World {};
+
+std::string ItemText(HWND dialog, int id) {
+  char buffer[128] = {};
+  GetDlgItemTextA(dialog, id, buffer, sizeof buffer);
+  return buffer;
+}
+
+TEST_F(OptionDialogs, MemoryFileOffsetShownAndReadWithItsSign) {
+  symstore::CLoadMemoryFileConfigDialog dialog;
+  dialog.m_start = 0x10;
+  dialog.m_end = 0x1FFF;
+  dialog.m_offset = -0x100;
+  dialog.m_width = 2;
+  CString magnitude;
+  symstore::FormatTargetAddress(0x100, magnitude);
+  std::string offsetShown;
+  bool widthShown = false;
+  zt::ModalHookScope hook([&](HWND hwnd) {
+    offsetShown = ItemText(hwnd, 13403);
+    widthShown = IsDlgButtonChecked(hwnd, 13439) == BST_CHECKED;
+    SetDlgItemTextA(hwnd, 13403, " -0x200 ");
+    SetDlgItemTextA(hwnd, 13401, "");
+    SetDlgItemTextA(hwnd, 13400, "0x400");
+    CheckDlgButton(hwnd, 13439, BST_UNCHECKED);
+    CheckDlgButton(hwnd, 13440, BST_CHECKED);
+    zui::PressDialogButton(hwnd, IDOK);
+  });
+  ASSERT_EQ(IDOK, dialog.DoModal());
+  EXPECT_EQ("-" + std::string(static_cast<const char*>(magnitude)), offsetShown);
+  EXPECT_TRUE(widthShown);
+  EXPECT_EQ(-0x200, dialog.m_offset);
+  EXPECT_EQ(0u, dialog.m_start) << "an empty start is 0";
+  EXPECT_EQ(0x400u, dialog.m_end);
+  EXPECT_EQ(4, dialog.m_width);
+}
+
+TEST_F(OptionDialogs, ObjectFileModeOneDisablesTheAddresses) {
+  symstore::CLoadObjectFileConfigDialog dialog;
+  dialog.m_mode = 1;
+  bool disabledAtStart = false;
+  bool enabledAfterClick = false;
+  zt::ModalHookScope hook([&](HWND hwnd) {
+    disabledAtStart = !IsWindowEnabled(GetDlgItem(hwnd, 13400)) && !IsWindowEnabled(GetDlgItem(hwnd, 13401));
+    CheckRadioButton(hwnd, 13402, 13405, 13405);
+    SendMessageA(hwnd, WM_COMMAND, MAKEWPARAM(13405, BN_CLICKED), 0);
+    enabledAfterClick = IsWindowEnabled(GetDlgItem(hwnd, 13400)) && IsWindowEnabled(GetDlgItem(hwnd, 13401));
+    SetDlgItemTextA(hwnd, 13401, "0x20");
+    SetDlgItemTextA(hwnd, 13400, "");
+    zui::PressDialogButton(hwnd, IDOK);
+  });
+  ASSERT_EQ(IDOK, dialog.DoModal());
+  EXPECT_TRUE(disabledAtStart);
+  EXPECT_TRUE(enabledAfterClick);
+  EXPECT_EQ(3, dialog.m_mode);
+  EXPECT_EQ(0x20u, dialog.m_lower);
+  EXPECT_EQ(symstore::GetTargetMaxAddress(), dialog.m_upper) << "an empty upper address is the target's top";
 }
 
 }  // namespace
