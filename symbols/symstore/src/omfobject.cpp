@@ -1,5 +1,6 @@
 // The Omf object: options, loading and saving.
 #include "symstore/omfobject.h"
+#include "symstore/optiondialogs.h"
 
 #include <algorithm>
 
@@ -551,7 +552,6 @@ HRESULT COmf::GetMemoryImageBytes(LONG image, LONG address, LONG length, LONG, L
 
 // Members of the lists and look-ups, the dialogs and position-independent
 // code come with the model objects and the add-in's dialogs.
-HRESULT COmf::ShowOptionsDialog(VARIANT_BOOL, BSTR) { return E_NOTIMPL; }
 HRESULT COmf::GetSourceNameAt(LONG, BSTR*) { return E_NOTIMPL; }
 HRESULT COmf::GetSymbolNameAt(LONG, BSTR*) { return E_NOTIMPL; }
 HRESULT COmf::GetFunctionNameAt(LONG, BSTR*) { return E_NOTIMPL; }
@@ -578,5 +578,66 @@ HRESULT COmf::AskPicBase(VARIANT_BOOL, VARIANT_BOOL*) { return E_NOTIMPL; }
 HRESULT COmf::GetImageSections(LONG, LONG, LONG, VARIANT*) { return E_NOTIMPL; }
 HRESULT COmf::GetSectionKindAt(LONG, LONG*) { return E_NOTIMPL; }
 HRESULT COmf::IsPicSectionAddress(LONG) { return E_NOTIMPL; }
-HRESULT COmf::ShowLoadOptionsDialog(BSTR) { return E_NOTIMPL; }
+namespace {
+
+// The load dialog of a file kind, its values copied back on OK.
+INT_PTR RunObjectLoadDialog(COmf& omf) {
+  CLoadObjectFileConfigDialog dialog;
+  dialog.m_upper = omf.m_objectUpper;
+  dialog.m_lower = omf.m_objectLower;
+  dialog.m_mode = omf.m_loadMode;
+  dialog.m_width = omf.m_accessWidth;
+  const INT_PTR answer = dialog.DoModal();
+  if (answer == IDOK) {
+    omf.m_objectUpper = dialog.m_upper;
+    omf.m_objectLower = dialog.m_lower;
+    omf.m_loadMode = dialog.m_mode;
+    omf.m_accessWidth = dialog.m_width;
+  }
+  return answer;
+}
+
+INT_PTR RunMemoryLoadDialog(COmf& omf) {
+  CLoadMemoryFileConfigDialog dialog;
+  dialog.m_end = omf.m_memoryEnd;
+  dialog.m_start = omf.m_memoryStart;
+  dialog.m_offset = omf.m_memoryOffset;
+  dialog.m_width = omf.m_accessWidth;
+  const INT_PTR answer = dialog.DoModal();
+  if (answer == IDOK) {
+    omf.m_memoryEnd = dialog.m_end;
+    omf.m_memoryStart = dialog.m_start;
+    omf.m_memoryOffset = dialog.m_offset;
+    omf.m_accessWidth = dialog.m_width;
+  }
+  return answer;
+}
+
+}  // namespace
+
+HRESULT COmf::ShowOptionsDialog(VARIANT_BOOL forLoad, BSTR fileType) {
+  CString type;
+  BstrToText(fileType, type);
+  if (type.IsEmpty()) return S_FALSE;
+  if (type == LoadResourceText(13400)) {
+    if (forLoad == VARIANT_TRUE) RunObjectLoadDialog(*this);
+    return S_OK;
+  }
+  for (UINT id : {13403u, 13404u, 13416u, 13417u, 13424u, 13418u, 13419u, 13420u}) {
+    if (type != LoadResourceText(id)) continue;
+    // The save options dialog is not part of SymStore yet.
+    if (forLoad == VARIANT_TRUE) RunMemoryLoadDialog(*this);
+    return S_OK;
+  }
+  return S_FALSE;
+}
+
+HRESULT COmf::ShowLoadOptionsDialog(BSTR path) {
+  CString name;
+  BstrToText(path, name);
+  if (IsObjectExtension(name)) return RunObjectLoadDialog(*this) == IDOK ? S_OK : S_FALSE;
+  if (IsMemoryExtension(name)) return RunMemoryLoadDialog(*this) == IDOK ? S_OK : S_FALSE;
+  return S_FALSE;
+}
+
 }  // namespace symstore

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "oleaut/bstr.h"
+#include "oleaut/ccomvariant.h"
 #include "symstore/module.h"
 #include "symstore/omfobject.h"
 #include "symstore/optiondialogs.h"
@@ -173,6 +174,36 @@ TEST_F(OptionDialogs, ObjectFileModeOneDisablesTheAddresses) {
   EXPECT_EQ(3, dialog.m_mode);
   EXPECT_EQ(0x20u, dialog.m_lower);
   EXPECT_EQ(symstore::GetTargetMaxAddress(), dialog.m_upper) << "an empty upper address is the target's top";
+}
+
+}  // namespace
+}  // namespace symstoretest
+
+namespace symstoretest {
+namespace {
+
+TEST_F(OptionDialogs, OmfOpensTheLoadDialogOfTheFileKind) {
+  auto& omf = *static_cast<symstore::COmf*>(symstore::SharedOmf());
+  int shown = 0;
+  zt::ModalHookScope hook([&](HWND hwnd) {
+    ++shown;
+    SetDlgItemTextA(hwnd, 13401, "0x30");
+    zui::PressDialogButton(hwnd, IDOK);
+  });
+  EXPECT_EQ(S_OK, omf.ShowLoadOptionsDialog(CComBSTR("C:\\p.abs").m_str));
+  EXPECT_EQ(0x30u, omf.m_objectLower);
+  EXPECT_EQ(S_OK, omf.ShowLoadOptionsDialog(CComBSTR("C:\\p.h16").m_str));
+  EXPECT_EQ(0x30u, omf.m_memoryStart);
+  EXPECT_EQ(S_FALSE, omf.ShowLoadOptionsDialog(CComBSTR("C:\\p.txt").m_str));
+  EXPECT_EQ(2, shown);
+  const CString object = symstore::LoadResourceText(13400);
+  EXPECT_EQ(S_OK, omf.ShowOptionsDialog(VARIANT_FALSE, CComBSTR(object).m_str)) << "no save options for objects";
+  EXPECT_EQ(2, shown);
+  EXPECT_EQ(S_OK, omf.ShowOptionsDialog(VARIANT_TRUE, CComBSTR(object).m_str));
+  EXPECT_EQ(3, shown);
+  EXPECT_EQ(S_FALSE, omf.ShowOptionsDialog(VARIANT_TRUE, CComBSTR("Text (*.txt)").m_str));
+  EXPECT_EQ(S_FALSE, omf.ShowOptionsDialog(VARIANT_TRUE, CComBSTR("").m_str));
+  EXPECT_EQ(3, shown);
 }
 
 }  // namespace
