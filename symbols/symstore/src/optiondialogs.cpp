@@ -3,6 +3,8 @@
 
 #include <cstdlib>
 
+#include "addin/addin.h"
+#include "oleaut/bstr.h"
 #include "res/res.h"
 #include "symstore/module.h"
 #include "symstore/services.h"
@@ -53,6 +55,18 @@ std::int32_t CheckedWidth(CDialog& dialog, std::int32_t current) {
   return width;
 }
 
+// F1: the topic in the family's help file, when the host has a help file.
+void ShowDialogHelp(const char* topic) {
+  zaddin::IApplication* app = zaddin::State().app;
+  if (!app) return;
+  BSTR file = nullptr;
+  app->get_HelpFilePath(&file);
+  const std::string helpFile = zo::AnsiFromBstr(file);
+  SysFreeString(file);
+  if (helpFile.empty()) return;
+  zaddin::ShowCpuHelp(topic);
+}
+
 INT_PTR RunFromResources(CDialog& dialog, UINT id) {
   const zui::DLGDEF* form = zres::FindDialog(ResourceModule(), MAKEINTRESOURCEA(id));
   if (!form || !dialog.InitModalIndirect(form)) return -1;
@@ -91,6 +105,14 @@ void CLoadMemoryFileConfigDialog::OnOK() {
   CDialog::OnOK();
 }
 
+LRESULT CLoadMemoryFileConfigDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_HELP) {
+    ShowDialogHelp("html\\DBG_OPNDLG_MemoryFileSet.htm");
+    return TRUE;
+  }
+  return CDialog::WindowProc(message, wParam, lParam);
+}
+
 CLoadObjectFileConfigDialog::CLoadObjectFileConfigDialog() : m_upper(GetTargetMaxAddress()) {}
 
 INT_PTR CLoadObjectFileConfigDialog::DoModal() { return RunFromResources(*this, 13401); }
@@ -125,6 +147,14 @@ void CLoadObjectFileConfigDialog::OnOK() {
     if (checked == kModeButtons[mode - 1]) m_mode = mode;
   m_width = CheckedWidth(*this, m_width);
   CDialog::OnOK();
+}
+
+LRESULT CLoadObjectFileConfigDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_HELP) {
+    ShowDialogHelp("html\\DBG_OPNDLG_AbsSet.htm");
+    return TRUE;
+  }
+  return CDialog::WindowProc(message, wParam, lParam);
 }
 
 }  // namespace symstore

@@ -10,7 +10,11 @@
 #include "symstore/memfile.h"
 #include "symstore/module.h"
 #include "symstore/omfobject.h"
+#include "symstore/optiondialogs.h"
 #include "symstore/shell.h"
+#include "shell/htmlhelp.h"
+#include "ui/dialog.h"
+#include "ui/winuser.h"
 #include "testkit/dialogs.h"
 #include "world.h"
 
@@ -27,10 +31,15 @@ std::string Ids(const LONG* ids, LONG count) {
 class RecordingHost : public dbgfake::FakeHost {
  public:
   std::vector<std::string> calls;
+  std::string helpFile;
   LONG bitmapAnswer = TRUE;
   LONG commandAnswer = TRUE;
 
   void Record(std::string text) { calls.push_back(std::move(text)); }
+  HRESULT get_HelpFilePath(BSTR* path) override {
+    *path = zo::BstrFromAnsi(helpFile);
+    return S_OK;
+  }
   HRESULT SetBitmapInfo(LONG, LONG a, LONG b, LONG* ids, LONG count, LONG cookie, LONG* result) override {
     Record("SetBitmapInfo " + std::to_string(a) + " " + std::to_string(b) + " " + Ids(ids, count) + " " +
            std::to_string(count) + " " + std::to_string(cookie));
@@ -301,6 +310,30 @@ TEST_F(Shell, TargetEventsRegisterAndRemoveTheFileTypes) {
   for (UINT id : {13416, 13417, 13418, 13419, 13420}) removed.push_back("RemoveSaveDataFileType " + Text(id) + " 9");
   EXPECT_EQ(removed, recorder->calls);
   for (LONG id : {4098, 4100, 4102, 4104, 1234}) EXPECT_EQ(S_OK, Notify(id, empty, empty)) << id;
+}
+
+TEST_F(Shell, LoadDialogHelpNeedsTheHostsHelpFile) {
+  ASSERT_EQ(S_OK, Connect(VARIANT_FALSE));
+  zt::ModalHookScope hook([&](HWND hwnd) {
+    SendMessageA(hwnd, WM_HELP, 0, 0);
+    zui::PressDialogButton(hwnd, IDCANCEL);
+  });
+  for (const char* file : {"", "C:\\Zelt\\Help\\Zelt.chm"}) {
+    recorder->helpFile = file;
+    zsh::ClearHtmlHelpLog();
+    symstore::CLoadMemoryFileConfigDialog memory;
+    EXPECT_EQ(IDCANCEL, memory.DoModal());
+    symstore::CLoadObjectFileConfigDialog object;
+    EXPECT_EQ(IDCANCEL, object.DoModal());
+    const auto log = zsh::HtmlHelpLog();
+    if (!*file) {
+      EXPECT_TRUE(log.empty());
+    } else {
+      ASSERT_EQ(2u, log.size());
+      EXPECT_EQ(file, log[0].file);
+      EXPECT_EQ(static_cast<UINT>(HH_DISPLAY_TOPIC), log[1].command);
+    }
+  }
 }
 
 }  // namespace

@@ -22,6 +22,7 @@ class CLoadMemoryFileConfigDialog : public CDialog {
  protected:
   BOOL OnInitDialog() override;
   void OnOK() override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
 
 class CLoadObjectFileConfigDialog : public CDialog {
@@ -38,6 +39,7 @@ class CLoadObjectFileConfigDialog : public CDialog {
   BOOL OnInitDialog() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   void OnOK() override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
   void EnableAddresses(bool enable);
