@@ -67,6 +67,12 @@ void ShowDialogHelp(const char* topic) {
   zaddin::ShowCpuHelp(topic);
 }
 
+bool HandledAsHelp(UINT message, const char* topic) {
+  if (message != WM_HELP) return false;
+  ShowDialogHelp(topic);
+  return true;
+}
+
 INT_PTR RunFromResources(CDialog& dialog, UINT id) {
   const zui::DLGDEF* form = zres::FindDialog(ResourceModule(), MAKEINTRESOURCEA(id));
   if (!form || !dialog.InitModalIndirect(form)) return -1;
@@ -106,10 +112,7 @@ void CLoadMemoryFileConfigDialog::OnOK() {
 }
 
 LRESULT CLoadMemoryFileConfigDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_HELP) {
-    ShowDialogHelp("html\\DBG_OPNDLG_MemoryFileSet.htm");
-    return TRUE;
-  }
+  if (HandledAsHelp(message, "html\\DBG_OPNDLG_MemoryFileSet.htm")) return TRUE;
   return CDialog::WindowProc(message, wParam, lParam);
 }
 
@@ -150,10 +153,7 @@ void CLoadObjectFileConfigDialog::OnOK() {
 }
 
 LRESULT CLoadObjectFileConfigDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_HELP) {
-    ShowDialogHelp("html\\DBG_OPNDLG_AbsSet.htm");
-    return TRUE;
-  }
+  if (HandledAsHelp(message, "html\\DBG_OPNDLG_AbsSet.htm")) return TRUE;
   return CDialog::WindowProc(message, wParam, lParam);
 }
 
