@@ -5,6 +5,7 @@
 #include "res/res.h"
 #include "symstore/omfmodule.h"
 #include "symstore/omfobject.h"
+#include "symstore/picpid.h"
 #include "symstore/module.h"
 #include "symstore/scriptfiles.h"
 #include "symstore/shell.h"
@@ -28,6 +29,7 @@ const zc::ClassEntry kClasses[] = {
     zc::ClassOf<symstore::COmfModule>(symstore::CLSID_OmfModule, "OmfModule").Description("OmfModule Class"),
     zc::ClassOf<symstore::CObjectFile>(symstore::CLSID_ObjectFile, "ObjectFile").Description("ObjectFile Class"),
     zc::ClassOf<symstore::CMemoryFile>(symstore::CLSID_MemoryFile, "MemoryFile").Description("MemoryFile Class"),
+    zc::ClassOf<symstore::CPicPid>(symstore::CLSID_PicPid, "PicPid").Description("PicPid Class"),
     zc::ClassOf<symstore::CConnect>(symstore::CLSID_Connect, "Connect").Threading("Both"),
     zc::ClassOf<symstore::CCommand>(symstore::CLSID_Command, "Command").Threading("Both"),
     zc::ClassOf<zaddin::CVersion>(symstore::CLSID_Version, "Version").Threading("Both"),

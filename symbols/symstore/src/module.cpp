@@ -11,6 +11,7 @@
 #include "symstore/evalview.h"
 #include "symstore/messages.h"
 #include "symstore/omfobject.h"
+#include "symstore/picpid.h"
 #include "symstore/scriptfiles.h"
 #include "symstore/services.h"
 #include "win/file.h"
@@ -33,6 +34,7 @@ struct ModuleState {
   IOmf* omf = nullptr;
   IDispatch* objectFile = nullptr;
   IDispatch* memoryFile = nullptr;
+  IDispatch* picPid = nullptr;
   std::atomic<int> floatDisplay{1};
 };
 
@@ -96,7 +98,7 @@ IDispatch* HostApplication() { return State().host; }
 IOmf* SharedOmf() { return State().omf; }
 IDispatch* SharedObjectFile() { return State().objectFile; }
 IDispatch* SharedMemoryFile() { return State().memoryFile; }
-IDispatch* SharedPicPid() { return nullptr; }
+IDispatch* SharedPicPid() { return State().picPid; }
 
 int InitModule() {
   // Of the shared objects only those whose classes exist are made; the
@@ -108,6 +110,9 @@ int InitModule() {
     return 0;
   if (!State().memoryFile &&
       FAILED(CMemoryFile::CreateComObject(nullptr, IID_IDispatch, reinterpret_cast<void**>(&State().memoryFile))))
+    return 0;
+  if (!State().picPid &&
+      FAILED(CPicPid::CreateComObject(nullptr, IID_IDispatch, reinterpret_cast<void**>(&State().picPid))))
     return 0;
   StartErrorThread();
   {
@@ -126,7 +131,7 @@ void TermModule() {
     State().omf = nullptr;
     omf->Release();
   }
-  for (IDispatch** shared : {&State().objectFile, &State().memoryFile}) {
+  for (IDispatch** shared : {&State().objectFile, &State().memoryFile, &State().picPid}) {
     if (IDispatch* object = *shared) {
       *shared = nullptr;
       object->Release();

@@ -577,7 +577,6 @@ HRESULT COmf::GetLineAndColumnAt(LONG, LONG*, LONG*) { return E_NOTIMPL; }
 HRESULT COmf::AskPicBase(VARIANT_BOOL, VARIANT_BOOL*) { return E_NOTIMPL; }
 HRESULT COmf::GetImageSections(LONG, LONG, LONG, VARIANT*) { return E_NOTIMPL; }
 HRESULT COmf::GetSectionKindAt(LONG, LONG*) { return E_NOTIMPL; }
-HRESULT COmf::IsPicSectionAddress(LONG) { return E_NOTIMPL; }
 namespace {
 
 // The load dialog of a file kind, its values copied back on OK.

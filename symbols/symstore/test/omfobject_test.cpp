@@ -512,6 +512,7 @@ TEST_F(OmfObject, ListsOfTheLoadedProgram) {
   EXPECT_EQ((std::vector<std::string>{"CODE"}), Names(v));
   VariantClear(&v);
   EXPECT_EQ(S_FALSE, omf->GetRomDataSectionNames(&v)) << "no ROM data section";
+  EXPECT_EQ(S_FALSE, omf->IsPicSectionAddress(0x1000)) << "no PIC section";
   EXPECT_EQ(VT_EMPTY, v.vt);
   ASSERT_EQ(S_OK, omf->GetCreationTime(&v));
   ASSERT_EQ(VT_ARRAY | VT_UI2, v.vt);

@@ -6,6 +6,7 @@
 #include "symstore/module.h"
 #include "symstore/omfobject.h"
 #include "symstore/optiondialogs.h"
+#include "symstore/picpid.h"
 #include "symstore/services.h"
 #include "ui/dialog.h"
 #include "ui/winuser.h"
@@ -65,8 +66,10 @@ TEST_F(ScriptFiles, LoadModeIsOneBasedInTheOmfObject) {
   EXPECT_EQ(4, width);
   EXPECT_EQ(S_FALSE, ObjectFile()->GetAccessWidth(nullptr));
   IDispatch* pic = nullptr;
-  EXPECT_EQ(S_FALSE, ObjectFile()->GetPicPid(&pic));
-  EXPECT_EQ(nullptr, pic);
+  ASSERT_EQ(S_OK, ObjectFile()->GetPicPid(&pic));
+  EXPECT_EQ(symstore::SharedPicPid(), pic);
+  pic->Release();
+  EXPECT_EQ(S_FALSE, ObjectFile()->GetPicPid(nullptr));
   EXPECT_TRUE(cue->messages.empty());
 }
 
@@ -204,6 +207,26 @@ TEST_F(OptionDialogs, OmfOpensTheLoadDialogOfTheFileKind) {
   EXPECT_EQ(S_FALSE, omf.ShowOptionsDialog(VARIANT_TRUE, CComBSTR("Text (*.txt)").m_str));
   EXPECT_EQ(S_FALSE, omf.ShowOptionsDialog(VARIANT_TRUE, CComBSTR("").m_str));
   EXPECT_EQ(3, shown);
+}
+
+}  // namespace
+}  // namespace symstoretest
+
+namespace symstoretest {
+namespace {
+
+TEST_F(ScriptFiles, PicPidWithoutAPicSection) {
+  auto* pic = static_cast<symstore::IPicPid*>(symstore::SharedPicPid());
+  VARIANT_BOOL has = VARIANT_TRUE;
+  EXPECT_EQ(S_OK, pic->HasPicSection(&has));
+  EXPECT_EQ(VARIANT_FALSE, has);
+  EXPECT_EQ(S_FALSE, pic->HasPicSection(nullptr));
+  LONG offset = 7;
+  EXPECT_EQ(S_FALSE, pic->GetPicSectionOffset(0, 0, 0, 0, &offset));
+  EXPECT_EQ(7, offset);
+  EXPECT_EQ(S_FALSE, pic->RelocatePic(0, 0, 0, 0, 0x8000));
+  EXPECT_EQ(S_FALSE, pic->Reserved1(0));
+  EXPECT_EQ(S_FALSE, Omf().IsPicSectionAddress(0x1000));
 }
 
 }  // namespace

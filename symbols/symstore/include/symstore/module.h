@@ -46,8 +46,7 @@ IDispatch* HostApplication();  // borrowed; null when none
 // The shared Omf object handed out by name ("SymStore.Omf"); borrowed.
 struct IOmf;
 IOmf* SharedOmf();
-// The other shared objects (borrowed; null before InitModule).  The
-// PicPid object is not made yet: SharedPicPid answers null.
+// The other shared objects (borrowed; null before InitModule).
 IDispatch* SharedObjectFile();
 IDispatch* SharedMemoryFile();
 IDispatch* SharedPicPid();
