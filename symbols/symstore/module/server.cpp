@@ -3,8 +3,12 @@
 // leaves the texts empty; it does not stop SymStore.
 #include "com/server.h"
 #include "res/res.h"
+#include "symstore/omfmodule.h"
 #include "symstore/omfobject.h"
+#include "symstore/picpid.h"
 #include "symstore/module.h"
+#include "symstore/scriptfiles.h"
+#include "symstore/shell.h"
 #include "win/module.h"
 
 extern "C" __attribute__((visibility("default"))) BOOL DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
@@ -22,6 +26,13 @@ extern "C" __attribute__((visibility("default"))) BOOL DllMain(HINSTANCE instanc
 namespace {
 const zc::ClassEntry kClasses[] = {
     zc::ClassOf<symstore::COmf>(symstore::CLSID_Omf, "Omf").Description("Omf Class"),
+    zc::ClassOf<symstore::COmfModule>(symstore::CLSID_OmfModule, "OmfModule").Description("OmfModule Class"),
+    zc::ClassOf<symstore::CObjectFile>(symstore::CLSID_ObjectFile, "ObjectFile").Description("ObjectFile Class"),
+    zc::ClassOf<symstore::CMemoryFile>(symstore::CLSID_MemoryFile, "MemoryFile").Description("MemoryFile Class"),
+    zc::ClassOf<symstore::CPicPid>(symstore::CLSID_PicPid, "PicPid").Description("PicPid Class"),
+    zc::ClassOf<symstore::CConnect>(symstore::CLSID_Connect, "Connect").Threading("Both"),
+    zc::ClassOf<symstore::CCommand>(symstore::CLSID_Command, "Command").Threading("Both"),
+    zc::ClassOf<zaddin::CVersion>(symstore::CLSID_Version, "Version").Threading("Both"),
 };
 const zc::ServerInfo kServer = zc::MakeServerInfo("SymStore", symstore::LIBID_SymStore, kClasses,
                                                   "SymStore 1.0 Type Library");

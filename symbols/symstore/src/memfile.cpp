@@ -103,20 +103,25 @@ BYTE RecordChecksum(const char* hexText, int code) {
 
 void SetSettingsRoot(const char* folder) { SettingsRoot() = folder ? folder : ""; }
 
-int ReadCacheSizeSetting(std::int32_t& value) {
-  value = -1;
+CString SettingsFile() {
   CString root = SettingsRoot();
   if (root.IsEmpty()) {
     char program[MAX_PATH] = {};
-    if (!GetModuleFileNameA(nullptr, program, MAX_PATH)) return 0;
+    if (!GetModuleFileNameA(nullptr, program, MAX_PATH)) return CString();
     root = program;
     for (int level = 0; level < 2; ++level) {
       const int cut = root.ReverseFind('\\');
-      if (cut < 0) return 0;
+      if (cut < 0) return CString();
       root = root.Left(cut);
     }
   }
-  const CString ini = root + "\\Config\\SymStore\\SymStore.ini";
+  return root + "\\Config\\SymStore\\SymStore.ini";
+}
+
+int ReadCacheSizeSetting(std::int32_t& value) {
+  value = -1;
+  const CString ini = SettingsFile();
+  if (ini.IsEmpty()) return 0;
   char text[21] = {};
   GetPrivateProfileStringA("Memory", "CacheSize", "", text, sizeof text, ini);
   if (!text[0]) return 0;

@@ -11,6 +11,8 @@
 #include "symstore/evalview.h"
 #include "symstore/messages.h"
 #include "symstore/omfobject.h"
+#include "symstore/picpid.h"
+#include "symstore/scriptfiles.h"
 #include "symstore/services.h"
 #include "win/file.h"
 #include "win/filesys.h"
@@ -30,6 +32,9 @@ struct ModuleState {
   CString readerFolder;
   IDispatch* host = nullptr;
   IOmf* omf = nullptr;
+  IDispatch* objectFile = nullptr;
+  IDispatch* memoryFile = nullptr;
+  IDispatch* picPid = nullptr;
   std::atomic<int> floatDisplay{1};
 };
 
@@ -91,11 +96,23 @@ void SetHostApplication(IDispatch* application) {
 IDispatch* HostApplication() { return State().host; }
 
 IOmf* SharedOmf() { return State().omf; }
+IDispatch* SharedObjectFile() { return State().objectFile; }
+IDispatch* SharedMemoryFile() { return State().memoryFile; }
+IDispatch* SharedPicPid() { return State().picPid; }
 
 int InitModule() {
   // Of the shared objects only those whose classes exist are made; the
   // others come with their classes.
   if (!State().omf && FAILED(COmf::CreateComObject(nullptr, IID_IOmf, reinterpret_cast<void**>(&State().omf))))
+    return 0;
+  if (!State().objectFile &&
+      FAILED(CObjectFile::CreateComObject(nullptr, IID_IDispatch, reinterpret_cast<void**>(&State().objectFile))))
+    return 0;
+  if (!State().memoryFile &&
+      FAILED(CMemoryFile::CreateComObject(nullptr, IID_IDispatch, reinterpret_cast<void**>(&State().memoryFile))))
+    return 0;
+  if (!State().picPid &&
+      FAILED(CPicPid::CreateComObject(nullptr, IID_IDispatch, reinterpret_cast<void**>(&State().picPid))))
     return 0;
   StartErrorThread();
   {
@@ -113,6 +130,12 @@ void TermModule() {
   if (IOmf* omf = State().omf) {
     State().omf = nullptr;
     omf->Release();
+  }
+  for (IDispatch** shared : {&State().objectFile, &State().memoryFile, &State().picPid}) {
+    if (IDispatch* object = *shared) {
+      *shared = nullptr;
+      object->Release();
+    }
   }
   SetHostApplication(nullptr);
   StopErrorThread();

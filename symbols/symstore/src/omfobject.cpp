@@ -1,5 +1,6 @@
 // The Omf object: options, loading and saving.
 #include "symstore/omfobject.h"
+#include "symstore/optiondialogs.h"
 
 #include <algorithm>
 
@@ -111,6 +112,7 @@ void COmf::ResetOptions() {
 }
 
 void COmf::Reset() {
+  EmptyNameCaches();
   if (HostApplication()) ResetOptions();
   ReleaseReader();
   FreeReaderLibrary();
@@ -276,6 +278,7 @@ HRESULT COmf::PrepareSave(BSTR path) {
 }
 
 int COmf::LoadObjectFile() {
+  EmptyNameCaches();
   DeleteImage(0);
   m_fileKind = 0;
   CString path;
@@ -549,62 +552,91 @@ HRESULT COmf::GetMemoryImageBytes(LONG image, LONG address, LONG length, LONG, L
 
 // Members of the lists and look-ups, the dialogs and position-independent
 // code come with the model objects and the add-in's dialogs.
-HRESULT COmf::ShowOptionsDialog(VARIANT_BOOL, BSTR) { return E_NOTIMPL; }
-HRESULT COmf::GetModuleNameAt(LONG, BSTR*) { return E_NOTIMPL; }
 HRESULT COmf::GetSourceNameAt(LONG, BSTR*) { return E_NOTIMPL; }
 HRESULT COmf::GetSymbolNameAt(LONG, BSTR*) { return E_NOTIMPL; }
 HRESULT COmf::GetFunctionNameAt(LONG, BSTR*) { return E_NOTIMPL; }
 HRESULT COmf::GetSectionNameAt(LONG, BSTR*) { return E_NOTIMPL; }
 HRESULT COmf::GetLineAt(LONG, LONG*) { return E_NOTIMPL; }
 HRESULT COmf::GetPositionAt(LONG, BSTR*, BSTR*, BSTR*, LONG*) { return E_NOTIMPL; }
-HRESULT COmf::GetModuleNames(VARIANT*) { return E_NOTIMPL; }
-HRESULT COmf::GetSourceNames(VARIANT*) { return E_NOTIMPL; }
-HRESULT COmf::GetIncludeSourceNames(VARIANT*) { return E_NOTIMPL; }
-HRESULT COmf::GetGlobalVariableNames(VARIANT*) { return E_NOTIMPL; }
-HRESULT COmf::GetModuleVariableNames(LONG, VARIANT*) { return E_NOTIMPL; }
 HRESULT COmf::GetFunctionLocalNames(LONG, VARIANT*) { return E_NOTIMPL; }
-HRESULT COmf::GetModuleConstantNames(LONG, VARIANT*) { return E_NOTIMPL; }
-HRESULT COmf::GetStaticVariableNames(VARIANT*) { return E_NOTIMPL; }
-HRESULT COmf::GetModuleStaticNames(LONG, VARIANT*) { return E_NOTIMPL; }
-HRESULT COmf::GetGlobalFunctionNames(VARIANT*) { return E_NOTIMPL; }
-HRESULT COmf::GetModuleFunctionNames(LONG, VARIANT*) { return E_NOTIMPL; }
-HRESULT COmf::GetModuleFunctionList(LONG, VARIANT*) { return E_NOTIMPL; }
-HRESULT COmf::GetSectionNames(VARIANT*) { return E_NOTIMPL; }
-HRESULT COmf::GetCode16SectionNames(VARIANT*) { return E_NOTIMPL; }
-HRESULT COmf::GetCode32SectionNames(VARIANT*) { return E_NOTIMPL; }
-HRESULT COmf::GetProgramSectionNames(VARIANT*) { return E_NOTIMPL; }
-HRESULT COmf::GetRomDataSectionNames(VARIANT*) { return E_NOTIMPL; }
-HRESULT COmf::GetOtherSectionNames(VARIANT*) { return E_NOTIMPL; }
-HRESULT COmf::GetSectionIndexes(VARIANT*) { return E_NOTIMPL; }
-HRESULT COmf::GetModuleSectionIndexes(BSTR, VARIANT*) { return E_NOTIMPL; }
-HRESULT COmf::GetModule(LONG, IDispatch**) { return E_NOTIMPL; }
 HRESULT COmf::GetSource(LONG, IDispatch**) { return E_NOTIMPL; }
 HRESULT COmf::GetSymbol(LONG, IDispatch**) { return E_NOTIMPL; }
 HRESULT COmf::GetFunction(LONG, IDispatch**) { return E_NOTIMPL; }
 HRESULT COmf::GetSection(LONG, IDispatch**) { return E_NOTIMPL; }
 HRESULT COmf::GetCurrent(LONG, IDispatch**) { return E_NOTIMPL; }
-HRESULT COmf::GetModuleByName(BSTR, IDispatch**) { return E_NOTIMPL; }
 HRESULT COmf::GetSourceByName(BSTR, IDispatch**) { return E_NOTIMPL; }
 HRESULT COmf::GetSymbolInScope(BSTR, LONG, IDispatch**) { return E_NOTIMPL; }
 HRESULT COmf::GetFunctionInScope(BSTR, LONG, IDispatch**) { return E_NOTIMPL; }
 HRESULT COmf::GetSectionByName(BSTR, IDispatch**) { return E_NOTIMPL; }
-HRESULT COmf::GetPublicSymbolNames(VARIANT*) { return E_NOTIMPL; }
-HRESULT COmf::GetModuleAllVariableNames(LONG, VARIANT*) { return E_NOTIMPL; }
 HRESULT COmf::GetLocalNamesAt(LONG, VARIANT*) { return E_NOTIMPL; }
 HRESULT COmf::GetSymbolAddress(BSTR, LONG*) { return E_NOTIMPL; }
 HRESULT COmf::GetModuleNameOfSource(BSTR, BSTR*) { return E_NOTIMPL; }
-HRESULT COmf::GetModuleSourcePath(BSTR, BSTR*) { return E_NOTIMPL; }
 HRESULT COmf::GetNameAddress(BSTR, LONG, LONG*) { return E_NOTIMPL; }
-HRESULT COmf::GetSymbolNamesAtAddress(LONG, VARIANT*) { return E_NOTIMPL; }
 HRESULT COmf::GetSourceLanguage(BSTR, LONG*) { return E_NOTIMPL; }
-HRESULT COmf::GetCreationTime(VARIANT*) { return E_NOTIMPL; }
 HRESULT COmf::GetLineAndColumnAt(LONG, LONG*, LONG*) { return E_NOTIMPL; }
 HRESULT COmf::AskPicBase(VARIANT_BOOL, VARIANT_BOOL*) { return E_NOTIMPL; }
 HRESULT COmf::GetImageSections(LONG, LONG, LONG, VARIANT*) { return E_NOTIMPL; }
 HRESULT COmf::GetSectionKindAt(LONG, LONG*) { return E_NOTIMPL; }
-HRESULT COmf::IsPicSectionAddress(LONG) { return E_NOTIMPL; }
-HRESULT COmf::ShowLoadOptionsDialog(BSTR) { return E_NOTIMPL; }
-HRESULT COmf::ChooseOverload(BSTR, BSTR*) { return E_NOTIMPL; }
-HRESULT COmf::GetMappedVariableNames(VARIANT*) { return E_NOTIMPL; }
-HRESULT COmf::GetModuleMappedStaticNames(LONG, VARIANT*) { return E_NOTIMPL; }
+namespace {
+
+// The load dialog of a file kind, its values copied back on OK.
+INT_PTR RunObjectLoadDialog(COmf& omf) {
+  CLoadObjectFileConfigDialog dialog;
+  dialog.m_upper = omf.m_objectUpper;
+  dialog.m_lower = omf.m_objectLower;
+  dialog.m_mode = omf.m_loadMode;
+  dialog.m_width = omf.m_accessWidth;
+  const INT_PTR answer = dialog.DoModal();
+  if (answer == IDOK) {
+    omf.m_objectUpper = dialog.m_upper;
+    omf.m_objectLower = dialog.m_lower;
+    omf.m_loadMode = dialog.m_mode;
+    omf.m_accessWidth = dialog.m_width;
+  }
+  return answer;
+}
+
+INT_PTR RunMemoryLoadDialog(COmf& omf) {
+  CLoadMemoryFileConfigDialog dialog;
+  dialog.m_end = omf.m_memoryEnd;
+  dialog.m_start = omf.m_memoryStart;
+  dialog.m_offset = omf.m_memoryOffset;
+  dialog.m_width = omf.m_accessWidth;
+  const INT_PTR answer = dialog.DoModal();
+  if (answer == IDOK) {
+    omf.m_memoryEnd = dialog.m_end;
+    omf.m_memoryStart = dialog.m_start;
+    omf.m_memoryOffset = dialog.m_offset;
+    omf.m_accessWidth = dialog.m_width;
+  }
+  return answer;
+}
+
+}  // namespace
+
+HRESULT COmf::ShowOptionsDialog(VARIANT_BOOL forLoad, BSTR fileType) {
+  CString type;
+  BstrToText(fileType, type);
+  if (type.IsEmpty()) return S_FALSE;
+  if (type == LoadResourceText(13400)) {
+    if (forLoad == VARIANT_TRUE) RunObjectLoadDialog(*this);
+    return S_OK;
+  }
+  for (UINT id : {13403u, 13404u, 13416u, 13417u, 13424u, 13418u, 13419u, 13420u}) {
+    if (type != LoadResourceText(id)) continue;
+    // The save options dialog is not part of SymStore yet.
+    if (forLoad == VARIANT_TRUE) RunMemoryLoadDialog(*this);
+    return S_OK;
+  }
+  return S_FALSE;
+}
+
+HRESULT COmf::ShowLoadOptionsDialog(BSTR path) {
+  CString name;
+  BstrToText(path, name);
+  if (IsObjectExtension(name)) return RunObjectLoadDialog(*this) == IDOK ? S_OK : S_FALSE;
+  if (IsMemoryExtension(name)) return RunMemoryLoadDialog(*this) == IDOK ? S_OK : S_FALSE;
+  return S_FALSE;
+}
+
 }  // namespace symstore

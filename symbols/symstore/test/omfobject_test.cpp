@@ -12,7 +12,9 @@
 #include "symbols/memimage.h"
 #include "symstore/memfile.h"
 #include "symstore/module.h"
+#include "symstore/omfmodule.h"
 #include "symstore/omfobject.h"
+#include "../src/modelcommon.h"
 #include "symstore/progress.h"
 #include "ui/dialog.h"
 #include "ui/winuser.h"
@@ -282,11 +284,6 @@ TEST_F(OmfObject, ProgressPercent) {
   for (const auto& r : rows) EXPECT_EQ(r.percent, symstore::ProgressPercent(r.done, r.total)) << r.done;
 }
 
-}  // namespace
-}  // namespace symstoretest
-
-namespace symstoretest {
-namespace {
 
 TEST_F(OmfObject, ProgramWithoutDebugInformation) {
   ModuleParts p = MinParts();
@@ -333,11 +330,6 @@ TEST_F(OmfObject, SharedInstanceAndReset) {
   EXPECT_TRUE(symstore::LoadedReaderLibrary().IsEmpty());
 }
 
-}  // namespace
-}  // namespace symstoretest
-
-namespace symstoretest {
-namespace {
 
 TEST_F(OmfObject, NamesResolveInTheLoadedProgram) {
   ASSERT_EQ(S_OK, Load("C:\\min.abs"));
@@ -364,11 +356,6 @@ TEST_F(OmfObject, NamesResolveInTheLoadedProgram) {
   EXPECT_EQ(0x1000u, symstore::ModuleFirstAddress(symstore::FindModuleByName("main")));
 }
 
-}  // namespace
-}  // namespace symstoretest
-
-namespace symstoretest {
-namespace {
 
 TEST_F(OmfObject, CompositeQueries) {
   ASSERT_EQ(S_OK, Load("C:\\min.abs"));
@@ -394,11 +381,6 @@ TEST_F(OmfObject, CompositeQueries) {
   EXPECT_EQ(nullptr, symstore::ModuleConstant(nullptr, "none"));
 }
 
-}  // namespace
-}  // namespace symstoretest
-
-namespace symstoretest {
-namespace {
 
 TEST_F(OmfObject, ReaderQueriesOfTheLoadedProgram) {
   ASSERT_EQ(S_OK, Load("C:\\min.abs"));
@@ -412,11 +394,6 @@ TEST_F(OmfObject, ReaderQueriesOfTheLoadedProgram) {
   EXPECT_EQ(1, names.GetSize());
 }
 
-}  // namespace
-}  // namespace symstoretest
-
-namespace symstoretest {
-namespace {
 
 TEST_F(OmfObject, ModelQueries) {
   EXPECT_EQ(-1, symstore::SrcGetLanguage(nullptr));
@@ -441,11 +418,6 @@ TEST_F(OmfObject, ModelQueries) {
   EXPECT_EQ(1, symstore::FunGetLocalNames(main, locals) > 0 ? locals.GetSize() : 0);
 }
 
-}  // namespace
-}  // namespace symstoretest
-
-namespace symstoretest {
-namespace {
 
 TEST_F(OmfObject, AnotherInstanceSeesTheLoadedProgram) {
   ASSERT_EQ(S_OK, Load("C:\\min.abs"));
@@ -458,11 +430,6 @@ TEST_F(OmfObject, AnotherInstanceSeesTheLoadedProgram) {
   EXPECT_EQ(nullptr, symstore::CurrentReader()) << "the loading instance takes it away";
 }
 
-}  // namespace
-}  // namespace symstoretest
-
-namespace symstoretest {
-namespace {
 
 TEST_F(OmfObject, ScriptsCallByName) {
   IDispatch* d = static_cast<zo::DispatchImpl<symstore::IOmf>*>(omf.Get());
@@ -480,7 +447,179 @@ TEST_F(OmfObject, ScriptsCallByName) {
   VARIANT listRef;
   listRef.vt = VT_BYREF | VT_VARIANT;
   listRef.pvarVal = &list;
-  EXPECT_EQ(E_NOTIMPL, zo::Invoke(d, "GetModuleNames", DISPATCH_METHOD, {listRef})) << "lists come with the model objects";
+  EXPECT_EQ(S_FALSE, zo::Invoke(d, "GetModuleNames", DISPATCH_METHOD, {listRef})) << "nothing loaded";
+  EXPECT_EQ(VT_EMPTY, list.vt);
+}
+
+
+std::vector<std::string> Names(const VARIANT& v) {
+  std::vector<std::string> names;
+  if (v.vt != (VT_ARRAY | VT_BSTR)) return names;
+  LONG upper = -1;
+  SafeArrayGetUBound(v.parray, 1, &upper);
+  for (LONG i = 0; i <= upper; ++i) {
+    BSTR b = nullptr;
+    SafeArrayGetElement(v.parray, &i, &b);
+    names.push_back(zo::AnsiFromBstr(b));
+    SysFreeString(b);
+  }
+  return names;
+}
+
+using ListMember = HRESULT (symstore::COmf::*)(VARIANT*);
+const struct {
+  const char* name;
+  ListMember member;
+} kLists[] = {
+    {"GetModuleNames", &symstore::COmf::GetModuleNames},
+    {"GetSourceNames", &symstore::COmf::GetSourceNames},
+    {"GetIncludeSourceNames", &symstore::COmf::GetIncludeSourceNames},
+    {"GetGlobalVariableNames", &symstore::COmf::GetGlobalVariableNames},
+    {"GetStaticVariableNames", &symstore::COmf::GetStaticVariableNames},
+    {"GetGlobalFunctionNames", &symstore::COmf::GetGlobalFunctionNames},
+    {"GetSectionNames", &symstore::COmf::GetSectionNames},
+    {"GetPublicSymbolNames", &symstore::COmf::GetPublicSymbolNames},
+    {"GetMappedVariableNames", &symstore::COmf::GetMappedVariableNames},
+    {"GetCode16SectionNames", &symstore::COmf::GetCode16SectionNames},
+    {"GetCode32SectionNames", &symstore::COmf::GetCode32SectionNames},
+    {"GetProgramSectionNames", &symstore::COmf::GetProgramSectionNames},
+    {"GetRomDataSectionNames", &symstore::COmf::GetRomDataSectionNames},
+    {"GetOtherSectionNames", &symstore::COmf::GetOtherSectionNames},
+    {"GetSectionIndexes", &symstore::COmf::GetSectionIndexes},
+    {"GetCreationTime", &symstore::COmf::GetCreationTime},
+};
+
+TEST_F(OmfObject, ListsBeforeAnyLoadAreEmpty) {
+  for (const auto& list : kLists) {
+    VARIANT v;
+    v.vt = VT_I4;
+    v.lVal = 5;
+    EXPECT_EQ(S_FALSE, ((*omf).*list.member)(&v)) << list.name;
+    EXPECT_EQ(VT_EMPTY, v.vt) << list.name;
+  }
+  VARIANT v;
+  EXPECT_EQ(S_FALSE, omf->GetSymbolNamesAtAddress(0x1000, &v));
+  EXPECT_EQ(VT_EMPTY, v.vt);
+}
+
+TEST_F(OmfObject, ListsOfTheLoadedProgram) {
+  ASSERT_EQ(S_OK, Load("C:\\min.abs"));
+  VARIANT v;
+  ASSERT_EQ(S_OK, omf->GetModuleNames(&v));
+  EXPECT_EQ((std::vector<std::string>{"main"}), Names(v));
+  VariantClear(&v);
+  ASSERT_EQ(S_OK, omf->GetSectionNames(&v));
+  EXPECT_EQ((std::vector<std::string>{"CODE"}), Names(v));
+  VariantClear(&v);
+  EXPECT_EQ(S_FALSE, omf->GetRomDataSectionNames(&v)) << "no ROM data section";
+  EXPECT_EQ(S_FALSE, omf->IsPicSectionAddress(0x1000)) << "no PIC section";
+  EXPECT_EQ(VT_EMPTY, v.vt);
+  ASSERT_EQ(S_OK, omf->GetCreationTime(&v));
+  ASSERT_EQ(VT_ARRAY | VT_UI2, v.vt);
+  std::vector<int> fields;
+  for (LONG i = 0; i < 6; ++i) {
+    WORD field = 0;
+    SafeArrayGetElement(v.parray, &i, &field);
+    fields.push_back(field);
+  }
+  EXPECT_EQ((std::vector<int>{2024, 1, 15, 12, 34, 56}), fields);
+  VariantClear(&v);
+}
+
+TEST_F(OmfObject, NameCacheLastsUntilTheNextLoad) {
+  ASSERT_EQ(S_OK, Load("C:\\min.abs"));
+  VARIANT v;
+  ASSERT_EQ(S_OK, omf->GetModuleNames(&v));
+  VariantClear(&v);
+  // A marker in the cache shows that the second call does not ask the reader.
+  omf->m_nameCaches[symstore::COmf::kModuleNames][0] = "cached";
+  ASSERT_EQ(S_OK, omf->GetModuleNames(&v));
+  EXPECT_EQ((std::vector<std::string>{"cached"}), Names(v));
+  VariantClear(&v);
+  ASSERT_EQ(S_OK, Load("C:\\min.abs"));
+  ASSERT_EQ(S_OK, omf->GetModuleNames(&v));
+  EXPECT_EQ((std::vector<std::string>{"main"}), Names(v));
+  VariantClear(&v);
+}
+
+TEST_F(OmfObject, ChooseOverloadOfASingleDefinition) {
+  ASSERT_EQ(S_OK, Load("C:\\min.abs"));
+  BSTR choice = nullptr;
+  EXPECT_EQ(S_OK, omf->ChooseOverload(CComBSTR("main").m_str, &choice));
+  EXPECT_EQ("main", zo::AnsiFromBstr(choice));
+  SysFreeString(choice);
+  choice = nullptr;
+  EXPECT_EQ(S_FALSE, omf->ChooseOverload(CComBSTR("").m_str, &choice));
+  EXPECT_EQ(nullptr, choice);
+}
+
+
+TEST_F(OmfObject, ModuleLookups) {
+  BSTR name = nullptr;
+  IDispatch* object = reinterpret_cast<IDispatch*>(1);
+  EXPECT_EQ(S_FALSE, omf->GetModule(0x1000, &object)) << "nothing loaded";
+  EXPECT_EQ(nullptr, object);
+  ASSERT_EQ(S_OK, Load("C:\\min.abs"));
+  ASSERT_EQ(S_OK, omf->GetModuleNameAt(0x1004, &name));
+  EXPECT_EQ("main", zo::AnsiFromBstr(name));
+  SysFreeString(name);
+  ASSERT_EQ(S_OK, omf->GetModuleByName(CComBSTR("main").m_str, &object));
+  zc::ComPtr<symstore::IOmfModule> module;
+  ASSERT_EQ(S_OK, object->QueryInterface(symstore::IID_IOmfModule, reinterpret_cast<void**>(&module)));
+  object->Release();
+  LONG start = 0;
+  EXPECT_EQ(S_OK, module->GetStartAddress(&start));
+  EXPECT_EQ(0x1000, start);
+  EXPECT_EQ(S_OK, module->ContainsAddress(0x1008));
+  EXPECT_EQ(S_FALSE, module->ContainsAddress(0x5000));
+  EXPECT_EQ(S_FALSE, omf->GetModuleByName(CComBSTR("nomodule").m_str, &object));
+  EXPECT_EQ(nullptr, object);
+}
+
+TEST_F(OmfObject, ModuleBoundBeforeAReloadIsStale) {
+  ASSERT_EQ(S_OK, Load("C:\\min.abs"));
+  auto module = zc::MakeObject<symstore::COmfModule>();
+  ASSERT_EQ(S_OK, module->AttachByAddress(0x1000));
+  ASSERT_EQ(S_OK, Load("C:\\min.abs"));
+  BSTR name = nullptr;
+  EXPECT_EQ(S_FALSE, module->GetName(&name)) << "bound under the earlier load";
+  EXPECT_EQ(nullptr, name);
+  VARIANT list;
+  EXPECT_EQ(S_FALSE, module->GetSectionIndexes(&list));
+  EXPECT_EQ(VT_EMPTY, list.vt);
+  ASSERT_EQ(S_OK, module->AttachByName(CComBSTR("main").m_str));
+  ASSERT_EQ(S_OK, module->GetName(&name));
+  EXPECT_EQ("main", zo::AnsiFromBstr(name));
+  SysFreeString(name);
+  omf->Reset();
+  EXPECT_EQ(S_FALSE, module->GetName(&name)) << "the reader is gone";
+}
+
+TEST_F(OmfObject, ModuleHandlesAreTokensOfTheCurrentLoad) {
+  ASSERT_EQ(S_OK, Load("C:\\min.abs"));
+  std::uint32_t token = 0;
+  {
+    symstore::ReaderHold hold;
+    token = symstore::ModelRecordToken(symstore::CurrentReader()->FindModuleByName("main"));
+  }
+  ASSERT_NE(0u, token);
+  const struct {
+    LONG handle;
+    HRESULT expected;
+  } cases[] = {{0, S_FALSE}, {0x12345678, S_FALSE}, {-1, S_FALSE}, {static_cast<LONG>(token), S_OK}};
+  for (const auto& c : cases) {
+    auto module = zc::MakeObject<symstore::COmfModule>();
+    EXPECT_EQ(c.expected, module->SetHandle(c.handle)) << c.handle;
+    BSTR name = nullptr;
+    EXPECT_EQ(c.expected, module->GetName(&name)) << c.handle;
+    SysFreeString(name);
+    if (c.expected == S_OK) {
+      EXPECT_EQ(S_FALSE, module->SetHandle(c.handle)) << "bound once";
+    }
+  }
+  ASSERT_EQ(S_OK, Load("C:\\min.abs"));
+  auto module = zc::MakeObject<symstore::COmfModule>();
+  EXPECT_EQ(S_FALSE, module->SetHandle(static_cast<LONG>(token))) << "a token of the earlier load";
 }
 
 }  // namespace

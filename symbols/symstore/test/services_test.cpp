@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "oleaut/ccomvariant.h"
+#include "symstore/module.h"
 #include "symstore/services.h"
 #include "world.h"
 

@@ -29,6 +29,8 @@ int ReadCacheSizeSetting(std::int32_t& value);
 // The installation folder whose "Config\SymStore\SymStore.ini" holds the
 // settings: the folder above the running program's folder unless set.
 void SetSettingsRoot(const char* folder);
+// That settings file ("" when the program's path has too few folders).
+CString SettingsFile();
 
 class Mem : public FCLASS {
  public:

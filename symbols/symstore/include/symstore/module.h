@@ -46,6 +46,10 @@ IDispatch* HostApplication();  // borrowed; null when none
 // The shared Omf object handed out by name ("SymStore.Omf"); borrowed.
 struct IOmf;
 IOmf* SharedOmf();
+// The other shared objects (borrowed; null before InitModule).
+IDispatch* SharedObjectFile();
+IDispatch* SharedMemoryFile();
+IDispatch* SharedPicPid();
 
 int InitModule();
 void TermModule();

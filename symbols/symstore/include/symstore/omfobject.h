@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "com/server.h"
+#include "mfc/coll.h"
 #include "mfc/cstring.h"
 #include "symstore/iomf.h"
 
@@ -151,6 +152,22 @@ class COmf : public zc::ComClass<COmf, zo::DispatchImpl<IOmf>, zc::SupportErrorI
   std::int32_t m_picBaseSet = 0;
   // This instance made the current reader object.
   std::int32_t m_ownsProgram = 0;
+
+  // The name lists kept between loads, by kind.
+  enum NameCache {
+    kModuleNames,
+    kGlobalFunctionNames,
+    kSourceNames,
+    kIncludeSourceNames,
+    kGlobalVariableNames,
+    kStaticVariableNames,
+    kPublicSymbolNames,
+    kSectionNames,
+    kMappedVariableNames,
+    kNameCacheCount
+  };
+  CStringArray m_nameCaches[kNameCacheCount];
+  void EmptyNameCaches();
 
  private:
   int RunReader();

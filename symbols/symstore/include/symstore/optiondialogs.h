@@ -1,0 +1,48 @@
+// The load option dialogs of memory files and object files.  The fields
+// are set before DoModal and read after IDOK.
+#pragma once
+
+#include <cstdint>
+
+#include "mfc/dialog.h"
+
+namespace symstore {
+
+class CLoadMemoryFileConfigDialog : public CDialog {
+ public:
+  CLoadMemoryFileConfigDialog();
+  // Finds its template in the resource library; -1 without it.
+  INT_PTR DoModal() override;
+
+  std::uint32_t m_start = 0;
+  std::uint32_t m_end;
+  std::int32_t m_offset = 0;
+  std::int32_t m_width = 1;
+
+ protected:
+  BOOL OnInitDialog() override;
+  void OnOK() override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+};
+
+class CLoadObjectFileConfigDialog : public CDialog {
+ public:
+  CLoadObjectFileConfigDialog();
+  INT_PTR DoModal() override;
+
+  std::int32_t m_mode = 3;
+  std::uint32_t m_lower = 0;
+  std::uint32_t m_upper;
+  std::int32_t m_width = 1;
+
+ protected:
+  BOOL OnInitDialog() override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  void OnOK() override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  void EnableAddresses(bool enable);
+};
+
+}  // namespace symstore

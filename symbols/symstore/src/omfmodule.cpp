@@ -1,0 +1,265 @@
+// The module object.
+#include "symstore/omfmodule.h"
+
+#include <map>
+
+#include "oleaut/bstr.h"
+#include "symstore/module.h"
+#include "win/handles.h"
+
+#include "modelcommon.h"
+
+namespace symstore {
+namespace {
+
+// Tokens issued for the records of one load.
+struct RecordTokens {
+  std::int32_t stamp = 0;
+  std::map<const void*, std::uint32_t> byRecord;
+};
+
+RecordTokens& Tokens() {
+  static RecordTokens tokens;
+  return tokens;
+}
+
+// Drops the tokens of an earlier load.
+void FollowLoad(Omf* reader) {
+  RecordTokens& tokens = Tokens();
+  const std::int32_t stamp = reader ? reader->GetLoadStamp() : 0;
+  if (tokens.stamp == stamp && reader) return;
+  for (const auto& [record, token] : tokens.byRecord) zw::ReleasePointerToken(token);
+  tokens.byRecord.clear();
+  tokens.stamp = stamp;
+}
+
+DWORD FirstSectionStart(OMod* module) {
+  for (int index = 1; index <= 0x7FFE; ++index) {
+    OSec* section = module->GetSectionByIndex(index);
+    if (section && section->GetSize() > 0) return section->GetStartAddress();
+  }
+  return 0xFFFFFFFF;
+}
+
+HRESULT TextOut(BSTR* out, LPCSTR text) {
+  if (!text) return S_FALSE;
+  *out = zo::BstrFromAnsi(text);
+  return S_OK;
+}
+
+}  // namespace
+
+std::uint32_t ModelRecordToken(const void* record) {
+  Omf* reader = LoadedReader();
+  if (!record || !reader) return 0;
+  FollowLoad(reader);
+  RecordTokens& tokens = Tokens();
+  auto it = tokens.byRecord.find(record);
+  if (it != tokens.byRecord.end()) return it->second;
+  const std::uint32_t token = zw::TokenFromPointer(const_cast<void*>(record));
+  tokens.byRecord.emplace(record, token);
+  return token;
+}
+
+void* ModelRecordOfToken(std::uint32_t token) {
+  Omf* reader = LoadedReader();
+  if (!token || !reader) return nullptr;
+  FollowLoad(reader);
+  for (const auto& [record, issued] : Tokens().byRecord)
+    if (issued == token) return const_cast<void*>(record);
+  return nullptr;
+}
+
+OMod* COmfModule::Bound() {
+  Omf* reader = LoadedReader();
+  if (!reader) {
+    m_handle = nullptr;
+    return nullptr;
+  }
+  if (!m_handle || reader->GetLoadStamp() != m_stamp) return nullptr;
+  return m_handle;
+}
+
+HRESULT COmfModule::Bind(OMod* module) {
+  Omf* reader = LoadedReader();
+  if (!module || !reader) return S_FALSE;
+  m_handle = module;
+  m_stamp = reader->GetLoadStamp();
+  m_start = FirstSectionStart(module);
+  return m_start == 0xFFFFFFFF ? S_FALSE : S_OK;
+}
+
+HRESULT COmfModule::AttachByName(BSTR name) {
+  ReaderHold hold;
+  m_handle = nullptr;
+  Omf* reader = LoadedReader();
+  if (!reader) return S_FALSE;
+  CString text;
+  BstrToText(name, text);
+  return Bind(reader->FindModuleByName(text));
+}
+
+HRESULT COmfModule::AttachByAddress(LONG address) {
+  ReaderHold hold;
+  m_handle = nullptr;
+  Omf* reader = LoadedReader();
+  if (!reader) return S_FALSE;
+  return Bind(reader->FindModuleByAddress(static_cast<DWORD>(address)));
+}
+
+HRESULT COmfModule::SetHandle(LONG handle) {
+  ReaderHold hold;
+  if (Bound()) return S_FALSE;
+  auto* module = static_cast<OMod*>(ModelRecordOfToken(static_cast<std::uint32_t>(handle)));
+  if (!module) return S_FALSE;
+  Bind(module);
+  return S_OK;
+}
+
+HRESULT COmfModule::GetName(BSTR* name) {
+  if (!name) return E_POINTER;
+  *name = nullptr;
+  ReaderHold hold;
+  OMod* module = Bound();
+  return module ? TextOut(name, module->GetName()) : S_FALSE;
+}
+
+HRESULT COmfModule::GetToolVersion(LONG* version) {
+  if (!version) return E_POINTER;
+  *version = 0;
+  ReaderHold hold;
+  OMod* module = Bound();
+  if (!module) return S_FALSE;
+  *version = static_cast<LONG>(module->GetToolVersion());
+  return S_OK;
+}
+
+HRESULT COmfModule::GetSourcePath(BSTR* path) {
+  if (!path) return E_POINTER;
+  *path = nullptr;
+  ReaderHold hold;
+  OMod* module = Bound();
+  return module ? TextOut(path, module->GetSourcePath()) : S_FALSE;
+}
+
+HRESULT COmfModule::ContainsAddress(LONG address) {
+  ReaderHold hold;
+  OMod* module = Bound();
+  return module && module->ContainsAddress(static_cast<DWORD>(address)) ? S_OK : S_FALSE;
+}
+
+template <class Query>
+HRESULT COmfModule::NameList(VARIANT* names, Query query) {
+  if (!names) return E_POINTER;
+  VariantInit(names);
+  CStringArray list;
+  {
+    ReaderHold hold;
+    OMod* module = Bound();
+    if (!module || !query(*module, list)) return S_FALSE;
+  }
+  return StringListToVariant(list, *names) == 0 ? S_OK : S_FALSE;
+}
+
+HRESULT COmfModule::GetVariableNames(VARIANT* names) {
+  return NameList(names, [](OMod& m, CStringArray& l) { return m.GetVariableNames(l); });
+}
+HRESULT COmfModule::GetStaticNames(VARIANT* names) {
+  return NameList(names, [](OMod& m, CStringArray& l) { return m.GetStaticNames(l); });
+}
+HRESULT COmfModule::GetAllVariableNames(VARIANT* names) {
+  return NameList(names, [](OMod& m, CStringArray& l) { return m.GetAllVariableNames(l); });
+}
+HRESULT COmfModule::GetConstantNames(VARIANT* names) {
+  return NameList(names, [](OMod& m, CStringArray& l) { return m.GetConstantNames(l); });
+}
+HRESULT COmfModule::GetFunctionNames(VARIANT* names) {
+  return NameList(names, [](OMod& m, CStringArray& l) { return m.GetFunctionNames(l, 0); });
+}
+HRESULT COmfModule::GetFunctionNamesFiltered(VARIANT* names) {
+  return NameList(names, [](OMod& m, CStringArray& l) { return m.GetFunctionNamesFiltered(l, 0); });
+}
+HRESULT COmfModule::GetFunctionList(VARIANT* names) {
+  return NameList(names, [](OMod& m, CStringArray& l) { return m.GetFunctionList(l); });
+}
+HRESULT COmfModule::GetMappedStaticNames(VARIANT* names) {
+  return NameList(names, [](OMod& m, CStringArray& l) { return m.GetMappedStaticNames(l); });
+}
+
+HRESULT COmfModule::GetSectionIndexes(VARIANT* indexes) {
+  if (!indexes) return E_POINTER;
+  VariantInit(indexes);
+  CDWordArray list;
+  {
+    ReaderHold hold;
+    OMod* module = Bound();
+    if (!module || !module->GetSectionIndexes(list)) return S_FALSE;
+  }
+  return DWordListToVariant(list, *indexes) == 0 ? S_OK : S_FALSE;
+}
+
+HRESULT COmfModule::GetStartAddress(LONG* address) {
+  if (!address) return E_POINTER;
+  *address = -1;
+  ReaderHold hold;
+  if (!Bound()) return S_FALSE;
+  *address = static_cast<LONG>(m_start);
+  return S_OK;
+}
+
+// The members that hand out source, symbol and function objects come with
+// those objects.
+HRESULT COmfModule::GetMainSource(IDispatch** source) {
+  if (source) *source = nullptr;
+  return E_NOTIMPL;
+}
+HRESULT COmfModule::GetSymbol(LONG, IDispatch** symbol) {
+  if (symbol) *symbol = nullptr;
+  return E_NOTIMPL;
+}
+HRESULT COmfModule::GetFunction(LONG, IDispatch** function) {
+  if (function) *function = nullptr;
+  return E_NOTIMPL;
+}
+HRESULT COmfModule::GetSymbolByName(BSTR, IDispatch** symbol) {
+  if (symbol) *symbol = nullptr;
+  return E_NOTIMPL;
+}
+HRESULT COmfModule::GetFunctionInModule(BSTR, IDispatch** function) {
+  if (function) *function = nullptr;
+  return E_NOTIMPL;
+}
+
+const zo::DispatchTable& DispatchTableOf(IOmfModule*) {
+  using I = IOmfModule;
+  static const zo::DispatchTable table(
+      "IOmfModule", IID_IOmfModule,
+      {
+          zo::Method<&I::AttachByName, VT_BSTR>("AttachByName", {"name"}),
+          zo::Method<&I::AttachByAddress, VT_I4>("AttachByAddress", {"address"}),
+          zo::Method<&I::GetName, VT_BSTR | VT_BYREF>("GetName", {"name"}),
+          zo::Method<&I::GetToolVersion, VT_I4 | VT_BYREF>("GetToolVersion", {"version"}),
+          zo::Method<&I::GetSourcePath, VT_BSTR | VT_BYREF>("GetSourcePath", {"path"}),
+          zo::Method<&I::GetMainSource, VT_DISPATCH | VT_BYREF>("GetMainSource", {"source"}),
+          zo::Method<&I::ContainsAddress, VT_I4>("ContainsAddress", {"address"}),
+          zo::Method<&I::GetVariableNames, VT_VARIANT | VT_BYREF>("GetVariableNames", {"names"}),
+          zo::Method<&I::GetStaticNames, VT_VARIANT | VT_BYREF>("GetStaticNames", {"names"}),
+          zo::Method<&I::GetAllVariableNames, VT_VARIANT | VT_BYREF>("GetAllVariableNames", {"names"}),
+          zo::Method<&I::GetConstantNames, VT_VARIANT | VT_BYREF>("GetConstantNames", {"names"}),
+          zo::Method<&I::GetFunctionNames, VT_VARIANT | VT_BYREF>("GetFunctionNames", {"names"}),
+          zo::Method<&I::GetFunctionNamesFiltered, VT_VARIANT | VT_BYREF>("GetFunctionNamesFiltered", {"names"}),
+          zo::Method<&I::GetFunctionList, VT_VARIANT | VT_BYREF>("GetFunctionList", {"names"}),
+          zo::Method<&I::GetSymbol, VT_I4, VT_DISPATCH | VT_BYREF>("GetSymbol", {"address", "symbol"}),
+          zo::Method<&I::GetFunction, VT_I4, VT_DISPATCH | VT_BYREF>("GetFunction", {"address", "function"}),
+          zo::Method<&I::GetSymbolByName, VT_BSTR, VT_DISPATCH | VT_BYREF>("GetSymbolByName", {"name", "symbol"}),
+          zo::Method<&I::GetFunctionInModule, VT_BSTR, VT_DISPATCH | VT_BYREF>("GetFunctionInModule",
+                                                                                {"name", "function"}),
+          zo::Method<&I::SetHandle, VT_I4>("SetHandle", {"handle"}),
+          zo::Method<&I::GetSectionIndexes, VT_VARIANT | VT_BYREF>("GetSectionIndexes", {"indexes"}),
+          zo::Method<&I::GetStartAddress, VT_I4 | VT_BYREF>("GetStartAddress", {"address"}),
+          zo::Method<&I::GetMappedStaticNames, VT_VARIANT | VT_BYREF>("GetMappedStaticNames", {"names"}),
+      });
+  return table;
+}
+
+}  // namespace symstore
