@@ -39,6 +39,8 @@ class InlineLibrary {
   void functionStart(Symbol* fn, const char* name);
   void functionEnd();
   bool recording() const { return recording_; }
+  // The output proper while a body is recorded, else null.
+  OutStream* output() const { return recording_ ? saved_ : nullptr; }
   // -Zf and #pragma builtin_file: search 0 as named, 1 from the first
   // include folder, 2 from the second.
   void readBuiltinFile(int search, const std::string& name);

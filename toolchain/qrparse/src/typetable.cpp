@@ -5,6 +5,7 @@
 
 #include "arena.h"
 #include "front.h"
+#include "inline.h"
 #include "irtext.h"
 
 namespace qrparse {
@@ -455,6 +456,15 @@ Type* TypeTable::makeFuncType(Type* result, int kind, int bank, int count, TypeP
     Type*& list = fn->local ? localFunctions_ : functions_;
     fn->listLink = list;
     list = fn;
+    // A recorded inline body keeps the definition's own line: the output
+    // proper gets the declared form, since what is made from the type there
+    // (a pointer to it, a declaration sharing it) names its index.
+    if (OutStream* out = f_.inlines ? f_.inlines->output() : nullptr) {
+      OutStream* recorded = f_.ir.stream();
+      f_.ir.setStream(out);
+      writeLine(fn, result);
+      f_.ir.setStream(recorded);
+    }
     return fn;
   }
   if (isTypeWritten(result)) {

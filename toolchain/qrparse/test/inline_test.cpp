@@ -1,7 +1,10 @@
 // Inline functions and builtin libraries: recording, expansion with
 // renumbering, the library writer and reader.
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
+#include <set>
+#include <sstream>
 
 #include "fixture.h"
 
@@ -36,6 +39,83 @@ TEST_F(QrparseInline, GoldenFixtures) {
       continue;
     }
     EXPECT_EQ(text, TestData(std::string("inline/") + c.name + ".ir"));
+  }
+}
+
+// The type indexes that the text names before (or without) their type line;
+// the start-up types below 64 have no line.
+std::vector<std::string> TypesNamedBeforeTheirLine(const std::string& text) {
+  std::set<unsigned long> defined;
+  std::vector<std::string> faults;
+  auto fields = [](const std::string& line) {
+    std::vector<std::string> f;
+    std::size_t at = 0;
+    for (std::size_t c; (c = line.find(',', at)) != std::string::npos; at = c + 1) f.push_back(line.substr(at, c - at));
+    f.push_back(line.substr(at));
+    return f;
+  };
+  auto use = [&](const std::string& line, const std::string& field) {
+    unsigned long t = std::strtoul(field.c_str(), nullptr, 10);
+    if (t >= 64 && !defined.count(t)) faults.push_back(line);
+  };
+  int listed = 0;  // member or parameter lines still to come
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (line.size() < 2 || line[0] != '\t') continue;
+    std::vector<std::string> f = fields(line.substr(1));
+    if (listed > 0 && line[1] == ',') {
+      --listed;
+      if (f.size() > 2) use(line, f[2]);
+      continue;
+    }
+    listed = 0;
+    if (std::isdigit(static_cast<unsigned char>(line[1]))) {
+      if (f.size() < 3) continue;
+      const std::string& letter = f[1];
+      if (letter == "x") {
+        if (f.size() > 5) {
+          use(line, f[4]);
+          if (f[2] != "\"\"") listed = std::atoi(f[5].c_str());
+        }
+      } else if (letter == "s" || letter == "u") {
+        if (f.size() > 4) listed = std::atoi(f[4].c_str());
+      } else if (letter == "t") {
+        use(line, f.back());
+      } else if (letter != "n") {
+        use(line, f[2]);
+      }
+      defined.insert(std::strtoul(f[0].c_str(), nullptr, 10));
+    } else if (line[1] == 'T' && f.size() > 1) {
+      use(line, f[1]);
+    } else if ((line[1] == '@' || line[1] == 'I' || line[1] == 'S') && f.size() > 2) {
+      use(line, f[2]);
+    }
+  }
+  return faults;
+}
+
+TEST_F(QrparseInline, EveryTypeNamedHasItsLineFirst) {
+  // A call of an inline function makes a pointer to its type, and later
+  // declarations share it, though the definition's own line is recorded.
+  const char* sources[] = {
+      "#pragma inline twice\nint twice(int a) { return a + a; }\nint x, y;\n"
+      "void f(void) { x = twice(y) + twice(x); }\n",
+      // An inline function calling another while being recorded.
+      "#pragma inline twice\nint twice(int a) { return a + a; }\n#pragma inline g\n"
+      "int g(int a) { return twice(a) + 1; }\nint x;\nvoid f(void) { x = g(x); }\n",
+      // Declarations of the same type after the definition.
+      "#pragma inline twice\nint twice(int a) { return a + a; }\nint other(int);\nint (*p)(int);\n"
+      "int x;\nvoid f(void) { x = other(x) + twice(x); x = (*p)(x); }\n",
+      // Switched off: an ordinary call.
+      "#pragma inline twice\nint twice(int a) { return a + a; }\n#pragma builtin_off twice\nint x;\n"
+      "void f(void) { x = twice(x); }\n",
+  };
+  for (const char* source : sources) {
+    SCOPED_TRACE(source);
+    std::string text = compile(source);
+    EXPECT_EQ(last_.err, "");
+    EXPECT_NE(Contains(text, "{,2,"), Contains(source, "builtin_off")) << text;
+    EXPECT_EQ(TypesNamedBeforeTheirLine(text), Texts{}) << text;
   }
 }
 
