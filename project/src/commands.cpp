@@ -15,6 +15,7 @@
 #include "projhub/projutil.h"
 #include "projinternal.h"
 #include "win/file.h"
+#include "win/filesys.h"
 #include "win/profile.h"
 #include "win/text.h"
 
@@ -245,7 +246,17 @@ int MethodNewProject::Execute() {
 
 // ---- Files ----
 
-BuilderFile::BuilderFile(std::string path) : m_path(std::move(path)), m_title(SplitPathParts(m_path).fname) {}
+// The path with its name and extension as the folder spells them.
+std::string AsStored(const std::string& path) {
+  WIN32_FIND_DATAA data{};
+  HANDLE find = FindFirstFileA(path.c_str(), &data);
+  if (find == INVALID_HANDLE_VALUE) return path;
+  FindClose(find);
+  const PathParts parts = SplitPathParts(path);
+  return parts.drive + parts.dir + data.cFileName;
+}
+
+BuilderFile::BuilderFile(std::string path) : m_path(AsStored(path)), m_title(SplitPathParts(m_path).fname) {}
 
 int BuilderFile::CopyAs(const std::string& newTitle) {
   const std::string target = WithTitle(m_path, newTitle);
