@@ -79,8 +79,18 @@ bool ConfigurationArgument(const COneProjectData& p, BSTR configuration, std::st
   return false;
 }
 
+// A file of the project by its path (absolute or below the project's
+// folder), by the name it is listed under, or by its name and extension.
 COneSourceFile* FileArgument(COneProjectData& p, const std::string& file) {
-  COneSourceFile* source = p.FindSourceFile(file.c_str());
+  std::string absolute;
+  MakeAbsolutePath(p.GetProjectFolder().c_str(), file.c_str(), absolute);
+  COneSourceFile* source = p.FindSourceFile(absolute.c_str());
+  if (!source) source = p.FindSourceByWrittenName(file.c_str());
+  for (auto it = p.m_sources.begin(); !source && it != p.m_sources.end(); ++it) {
+    std::string name;
+    GetFileNameWithExt((*it)->GetFullPath().c_str(), name);
+    if (_stricmp(name.c_str(), file.c_str()) == 0) source = it->get();
+  }
   if (!source) Fail(kScriptFileNotInProject, 5053);
   return source;
 }
@@ -180,8 +190,9 @@ HRESULT CProject::AddLinkProject(BSTR project, BSTR linkProject) {
   COneProjectData* p = ProjectArgument(project);
   if (!p) return E_FAIL;
   const std::string link = TextOf(linkProject);
-  if (link.empty() || !FindProject(link.c_str())) return Fail(kScriptBadLinkProject, 5062);
-  if (_stricmp(link.c_str(), p->m_output.c_str()) == 0) return Fail(kScriptLinksItself, 5063);
+  COneProjectData* linked = link.empty() ? nullptr : FindProject(link.c_str());
+  if (!linked) return Fail(kScriptBadLinkProject, 5062);
+  if (linked == p) return Fail(kScriptLinksItself, 5063);
   if (!ModelAddLinkProject(p->m_output, link)) return FailFromModel();
   RaiseNotify(NOTIFY_PROJECT_TREE_CHANGED);
   return S_OK;
