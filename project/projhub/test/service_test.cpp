@@ -3,12 +3,16 @@
 // control, custom events and the script interface's reports.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 #include <string>
 
 #include "../../test/modelfixture.h"
 #include "fakes.h"
 #include "objects.h"
+#include "kitbag/program.h"
+#include "projhub/cputools.h"
+#include "projhub/optioncheck.h"
 #include "projhub/pathhelpers.h"
 #include "shell.h"
 
@@ -300,6 +304,77 @@ TEST_F(ScriptTest, EmptyOptionsAreStoredWithoutACheck) {
   std::string options;
   p->GetCompileOption("Debug", options);
   EXPECT_EQ(options, "");
+}
+
+}  // namespace
+
+namespace {
+
+// A Vorn project whose family home C:\Vorn holds the driver library.
+class OptionCheckTest : public ScriptTest {
+ protected:
+  void SetUp() override {
+    ScriptTest::SetUp();
+    KbgSetProgramPath("C:\\Zelt\\bin\\zelt.exe");
+    sandbox().writeFile("Zelt/Config/Builder/Template/Vorn.ini",
+                        "[TOOLS]\nCC=qrdrive\n[QRHOMExx]\nNAME=QRHOMEVorn\nFILE=1\nFILE0=C:\\Vorn\n");
+    sandbox().writeFile("Vorn/bin/qrdrive.exe", "");
+    CPUTools().Load();
+    p = Add("ws/app/app.zbp", projtest::BuildProfile("app"));
+    model().m_activeConfiguration = "Debug";
+  }
+  void TearDown() override {
+    KbgSetProgramPath("");
+    CPUTools().Load();
+    ScriptTest::TearDown();
+  }
+  void InstallDriver() {
+    std::filesystem::create_symlink(QRPASSRUN_MODULE, sandbox().native("Vorn/bin/qrpassrun.so"));
+  }
+  std::string Options() {
+    std::string options;
+    p->GetCompileOption("Debug", options);
+    return options;
+  }
+  COneProjectData* p = nullptr;
+};
+
+TEST_F(OptionCheckTest, TheDriverLibraryAcceptsOrRefuses) {
+  InstallDriver();
+  EXPECT_EQ(project->SetCompileOption(B("app"), B("Debug"), B(""), B("-F0x10")), S_OK)
+      << (output.messages.empty() ? "" : output.messages.back());
+  EXPECT_EQ(Options(), "-F0x10");
+  EXPECT_TRUE(output.messages.empty());
+  // The driver refuses -Ox (checked as "-Ox -C abcdefg.c"): nothing stored.
+  for (const char* refused : {"-Ox", "-Q"}) {
+    const std::size_t reports = output.messages.size();
+    EXPECT_EQ(project->SetCompileOption(B("app"), B("Debug"), B(""), B(refused)), E_FAIL) << refused;
+    ASSERT_EQ(output.messages.size(), reports + 1);
+    EXPECT_NE(output.messages.back().find("40041116"), std::string::npos);
+    EXPECT_EQ(Options(), "-F0x10");
+  }
+}
+
+TEST_F(OptionCheckTest, WithoutTheLibraryOptionsAreStoredWithAWarning) {
+  EXPECT_EQ(project->SetCompileOption(B("app"), B("Debug"), B(""), B("-Q")), S_OK);
+  EXPECT_EQ(Options(), "-Q");
+  ASSERT_FALSE(output.messages.empty());
+  EXPECT_NE(output.messages.back().find("qrpassrun.DLL"), std::string::npos) << output.messages.back();
+  EXPECT_TRUE(script.messages.empty());
+}
+
+TEST(ProjOptionWords, QuotesGroupAndLimitsHold) {
+  std::vector<std::string> words;
+  EXPECT_TRUE(SplitOptionString("-a \"b c\"\t\"\" d", words));
+  EXPECT_EQ(words, (std::vector<std::string>{"-a", "b c", "d"}));
+  EXPECT_FALSE(SplitOptionString(std::string(8192, 'x').c_str(), words));
+  std::string many;
+  for (int i = 0; i < 1025; ++i) many += "w ";
+  EXPECT_FALSE(SplitOptionString(many.c_str(), words));
+  EXPECT_EQ(FindCompilerByFamily("quor", "QRHOMEQuorIP"), "qrdriveQuorIP.exe");
+  EXPECT_EQ(FindCompilerByFamily("Quor", nullptr), "qrdriveQuorI.exe");
+  EXPECT_EQ(FindFamilyHomeKey("qrhomevorn"), 1);
+  EXPECT_EQ(FindFamilyHomeKey("QRHOMEx"), -1);
 }
 
 }  // namespace
