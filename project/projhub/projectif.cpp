@@ -138,6 +138,14 @@ void ReportWarning(const std::string& text) {
   }
 }
 
+// The resource text with its "%s" replaced.
+std::string FormatResourceText(UINT id, const std::string& argument) {
+  std::string text = LoadResourceText(id);
+  const std::size_t at = text.find("%s");
+  if (at != std::string::npos) text.replace(at, 2, argument);
+  return text;
+}
+
 HRESULT Answer(BSTR* out, const std::string& text) {
   *out = zo::BstrFromAnsi(text);
   return S_OK;
@@ -330,7 +338,7 @@ HRESULT CProject::SetCompileOption(BSTR project, BSTR configuration, BSTR file, 
       case OptionVerdict::kRefused:
         return Fail(kScriptOptionRefused, 5057);
       case OptionVerdict::kCannotCheck:
-        ReportWarning("The compile options were stored unchecked: " + message);
+        ReportWarning(FormatResourceText(5092, message));
         break;
     }
   }

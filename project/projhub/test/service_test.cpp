@@ -14,6 +14,7 @@
 #include "projhub/cputools.h"
 #include "projhub/optioncheck.h"
 #include "projhub/pathhelpers.h"
+#include "projhub/textutils.h"
 #include "shell.h"
 
 using namespace projhub;
@@ -375,6 +376,34 @@ TEST(ProjOptionWords, QuotesGroupAndLimitsHold) {
   EXPECT_EQ(FindCompilerByFamily("Quor", nullptr), "qrdriveQuorI.exe");
   EXPECT_EQ(FindFamilyHomeKey("qrhomevorn"), 1);
   EXPECT_EQ(FindFamilyHomeKey("QRHOMEx"), -1);
+}
+
+class ProjScanProgress : public projtest::ModelTest {};
+
+TEST_F(ProjScanProgress, ALineWheneverThePercentageChanges) {
+  struct Pane : projhubtest::FakeLogPane {
+    std::vector<std::string> lines;
+    int cleared = 0;
+    HRESULT OutputLine(BSTR tab, BSTR, LONG, LONG, BSTR text, LONG) override {
+      lines.push_back(projhubtest::Ansi(tab) + "|" + projhubtest::Ansi(text));
+      return S_OK;
+    }
+    HRESULT BeginOutput(BSTR, LONG, LONG) override {
+      ++cleared;
+      return S_OK;
+    }
+  } pane;
+  SetOutputService(&pane);
+  ResetScanProgress();
+  EXPECT_EQ(ReportScanProgress("a.c", 0, 3), 0);
+  EXPECT_TRUE(pane.lines.empty());
+  EXPECT_EQ(ReportScanProgress("a.c", 1, 3), 0);
+  EXPECT_EQ(ReportScanProgress("b.c", 1, 3), 0);
+  ReportScanProgress("c.c", 1, 0);
+  ASSERT_EQ(pane.lines.size(), 1u);
+  EXPECT_EQ(pane.cleared, 1);
+  EXPECT_EQ(pane.lines[0], LoadResourceText(5072) + "|Scanning a.c: 33%");
+  SetOutputService(nullptr);
 }
 
 }  // namespace
