@@ -14,6 +14,7 @@
 #include "projhub/modelentries.h"
 #include "projhub/pathhelpers.h"
 #include "projhub/projectdocument.h"
+#include "projhub/sccstatus.h"
 #include "projhub/sourcefile.h"
 #include "shell.h"
 #include "versionvault/provider.h"
@@ -121,23 +122,12 @@ BOOL RunVaultOnSources(VaultStep step, BSTR project, VARIANT files) {
   return TRUE;
 }
 
-// Slots 65 to 68: the file view's selection to the provider.
-using ProviderListCall = HRESULT (versionvault::IProvider::*)(VARIANT, VARIANT, VARIANT);
-
-HRESULT SelectedFilesToProvider(ProviderListCall call, VARIANT a, VARIANT b) {
+// Slots 65 to 68: the listed projects and files to the provider.
+HRESULT SelectedFilesToProvider(SccAction action, VARIANT projects, VARIANT files) {
   if (!WorkspaceOpen()) return S_FALSE;
   versionvault::IProvider* provider = Provider();
   if (!provider) return OkOrFalse(BadArgument());
-  VARIANT files;
-  VariantInit(&files);
-  StringArray list = FileList(b);
-  if (list.empty()) list = FileList(a);
-  StringArrayToSafeArray(&files, list);
-  VARIANT none;
-  VariantInit(&none);
-  HRESULT hr = (provider->*call)(none, none, files);
-  VariantClear(&files);
-  return hr == S_OK ? S_OK : S_FALSE;
+  return OkOrFalse(RunSccAction(provider, action, FileList(projects), FileList(files)));
 }
 
 }  // namespace
@@ -491,19 +481,19 @@ HRESULT CService::RunSourceControl() {
 }
 
 HRESULT CService::CheckOutSelectedFiles(VARIANT a, VARIANT b) {
-  return SelectedFilesToProvider(&versionvault::IProvider::CheckOut, a, b);
+  return SelectedFilesToProvider(SccAction::kCheckOut, a, b);
 }
 
 HRESULT CService::CheckInSelectedFiles(VARIANT a, VARIANT b) {
-  return SelectedFilesToProvider(&versionvault::IProvider::CheckIn, a, b);
+  return SelectedFilesToProvider(SccAction::kCheckIn, a, b);
 }
 
 HRESULT CService::UndoCheckOutSelectedFiles(VARIANT a, VARIANT b) {
-  return SelectedFilesToProvider(&versionvault::IProvider::UndoCheckOut, a, b);
+  return SelectedFilesToProvider(SccAction::kUndoCheckOut, a, b);
 }
 
 HRESULT CService::AddSelectedFiles(VARIANT a, VARIANT b) {
-  return SelectedFilesToProvider(&versionvault::IProvider::AddFiles, a, b);
+  return SelectedFilesToProvider(SccAction::kAdd, a, b);
 }
 
 HRESULT CService::GetProjectsAndConfigurations(LONG, VARIANT projects, VARIANT configurations) {
