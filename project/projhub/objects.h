@@ -43,7 +43,7 @@ class CService : public zc::ComClass<CService, zo::DispatchImpl<IService>> {
   HRESULT AddFile(VARIANT project, VARIANT files) override;
   HRESULT AddFileToFolder(VARIANT project, VARIANT folder, VARIANT files) override;
   HRESULT DrawFileViewEx(LONG tree) override;
-  HRESULT AddTarget(VARIANT project, VARIANT newConfiguration, VARIANT copyFrom) override;
+  HRESULT AddTarget(VARIANT project, VARIANT copyFrom, VARIANT newConfiguration) override;
   HRESULT RemoveTarget(VARIANT project, VARIANT configuration) override;
   HRESULT RemoveProject(VARIANT project) override;
   HRESULT ReloadProject(VARIANT project, VARIANT argument) override;

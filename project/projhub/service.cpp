@@ -1,107 +1,623 @@
-// The service's members.  Members not listed with a body here are filled
-// by later work and answer E_NOTIMPL until then.
+// The service's members: each converts its arguments, checks what it can
+// and forwards to the workspace model, answering S_OK or S_FALSE.
+#include <algorithm>
+#include <initializer_list>
+#include <utility>
+
+#include "argforms.h"
+#include "kitbag/customevent.h"
+#include "projhub/pathhelpers.h"
 #include "objects.h"
-#include "oleaut/bstr.h"
+#include "projhub/commands.h"
 #include "projhub/projectdata.h"
+#include "projhub/linkcommandfile.h"
+#include "projhub/modelentries.h"
+#include "projhub/pathhelpers.h"
+#include "projhub/projectdocument.h"
+#include "projhub/sccstatus.h"
+#include "projhub/sourcefile.h"
+#include "shell.h"
+#include "versionvault/provider.h"
 
 namespace projhub {
 
-HRESULT CService::OpenProject(VARIANT) { return E_NOTIMPL; }
-HRESULT CService::Reserved8() {
-  return S_OK;
+namespace {
+
+using CodeRange = std::pair<int, int>;
+
+bool InRanges(int code, std::initializer_list<CodeRange> ranges) {
+  return std::any_of(ranges.begin(), ranges.end(),
+                     [code](const CodeRange& r) { return code >= r.first && code <= r.second; });
 }
 
-HRESULT CService::Reserved9() {
-  return S_OK;
+bool IsQueryCode(int code) {
+  return InRanges(code, {{0, 10}, {12, 16}, {18, 19}, {23, 25}, {50, 53}, {58, 61}, {100, 126}, {128, 133},
+                         {1000, 1003}, {1006, 1008}, {1016, 1016}, {1019, 1020}, {2000, 2000}});
 }
 
-HRESULT CService::DrawFileView(LONG) { return E_NOTIMPL; }
-HRESULT CService::DrawDependencyView(LONG) { return E_NOTIMPL; }
-HRESULT CService::get_ProjectData(LONG, VARIANT, VARIANT, BSTR*) { return E_NOTIMPL; }
-HRESULT CService::put_ProjectData(LONG, VARIANT, VARIANT, BSTR) { return E_NOTIMPL; }
-HRESULT CService::GetProjectKey(VARIANT, VARIANT, VARIANT, BSTR*) { return E_NOTIMPL; }
-HRESULT CService::SetProjectKey(VARIANT, VARIANT, VARIANT, BSTR) { return E_NOTIMPL; }
+bool IsChangeCode(int code) {
+  return InRanges(code, {{0, 1}, {5, 5}, {9, 9}, {11, 11}, {15, 15}, {19, 22}, {57, 57}, {60, 61}, {108, 108},
+                         {127, 127}, {1009, 1015}, {1017, 1018}});
+}
+
+bool IsFileDataCode(int code) {
+  return InRanges(code, {{0, 3}, {10, 13}, {20, 21}, {100, 105}, {200, 202}, {300, 301}});
+}
+
+bool IsProjectCommandCode(int code) {
+  return InRanges(code, {{1, 4}, {1001, 1002}, {2001, 2002}, {10001, 10004}});
+}
+
+HRESULT Answer(BSTR* out, BOOL ok, const std::string& text) {
+  *out = ok ? zo::BstrFromAnsi(text) : nullptr;
+  return OkOrFalse(ok);
+}
+
+CCustomEventData& EventPool() {
+  static CCustomEventData pool(0x3106, 0x310F);
+  return pool;
+}
+
+// The version-control provider, bound on demand; NULL when none.
+versionvault::IProvider* Provider() {
+  auto* provider = static_cast<versionvault::IProvider*>(Shell().partners[kVersionControl]);
+  if (!provider) provider = static_cast<versionvault::IProvider*>(BindPartner(kVersionControl));
+  return provider;
+}
+
+// The file list of slots 48 and 49: a string or a list of strings.
+StringArray FileList(VARIANT files) {
+  StringArray list;
+  std::string one;
+  if (VariantTOCString(files, one))
+    list.push_back(one);
+  else
+    SafeArrayToStringArray(&files, list);
+  return list;
+}
+
+// A vault operation on the listed files; the status of every file of the
+// list follows its outcome.
+enum class VaultStep { kCheckOut, kGet, kCheckIn };
+
+BOOL RunVault(VaultStep step, const StringArray& files, int* status) {
+  IVaultService* vault = GetProjectData().m_pVault;
+  if (!vault || files.empty()) return BadArgument();
+  HRESULT hr = E_FAIL;
+  switch (step) {
+    case VaultStep::kCheckOut: hr = vault->CheckOut(files); break;
+    case VaultStep::kGet: hr = vault->Get(files); break;
+    case VaultStep::kCheckIn: hr = vault->CheckIn(files); break;
+  }
+  if (hr != S_OK) return FALSE;
+  if (!status) return TRUE;
+  if (step == VaultStep::kCheckOut) *status = 2;
+  if (step == VaultStep::kCheckIn) *status = 1;
+  if (step == VaultStep::kGet) {
+    std::string holder;
+    *status = vault->QueryFileStatus(files.front(), holder) == S_OK && !holder.empty() ? 2 : 1;
+  }
+  return TRUE;
+}
+
+BOOL RunVaultOnProject(VaultStep step, BSTR project) {
+  COneProjectData* p = FindProject(TextOf(project).c_str());
+  if (!p) {
+    GetProjectData().SetLastError(kErrorNoProject, 5036);
+    return FALSE;
+  }
+  return RunVault(step, {p->m_projectFile}, &p->m_vcState);
+}
+
+BOOL RunVaultOnSources(VaultStep step, BSTR project, VARIANT files) {
+  COneProjectData* p = FindProject(TextOf(project).c_str());
+  if (!p) {
+    GetProjectData().SetLastError(kErrorNoProject, 5036);
+    return FALSE;
+  }
+  StringArray list = FileList(files);
+  if (!RunVault(step, list, nullptr)) return FALSE;
+  for (const std::string& file : list)
+    if (COneSourceFile* source = p->FindSourceFile(file.c_str())) source->RefreshArchiveStatus();
+  return TRUE;
+}
+
+// Slots 65 to 68: the listed projects and files to the provider.
+HRESULT SelectedFilesToProvider(SccAction action, VARIANT projects, VARIANT files) {
+  if (!WorkspaceOpen()) return S_FALSE;
+  versionvault::IProvider* provider = Provider();
+  if (!provider) return OkOrFalse(BadArgument());
+  return OkOrFalse(RunSccAction(provider, action, FileList(projects), FileList(files)));
+}
+
+}  // namespace
+
+HRESULT CService::OpenProject(VARIANT) {
+  if (!WorkspaceOpen()) return S_FALSE;
+  return OkOrFalse(ModelOpenProject());
+}
+
+HRESULT CService::Reserved8() { return S_OK; }
+HRESULT CService::Reserved9() { return S_OK; }
+
+HRESULT CService::DrawFileView(LONG tree) {
+  if (!WorkspaceOpen()) return S_FALSE;
+  return OkOrFalse(GetProjectData().DrawView(HWND(tree), 0));
+}
+
+HRESULT CService::DrawDependencyView(LONG tree) {
+  if (!WorkspaceOpen()) return S_FALSE;
+  return OkOrFalse(GetProjectData().DrawView(HWND(tree), 1));
+}
+
+HRESULT CService::get_ProjectData(LONG code, VARIANT project, VARIANT argument, BSTR* result) {
+  if (!result) return E_POINTER;
+  *result = nullptr;
+  if (!WorkspaceOpen()) return S_FALSE;
+  if (!IsQueryCode(code)) return OkOrFalse(BadArgument());
+  std::string text;
+  return Answer(result, ModelGetProjectData(code == 5 ? 0 : code, TextOf(project), argument, text), text);
+}
+
+HRESULT CService::put_ProjectData(LONG code, VARIANT project, VARIANT argument, BSTR value) {
+  if (!WorkspaceOpen()) return S_FALSE;
+  if (!IsChangeCode(code)) return OkOrFalse(BadArgument());
+  return OkOrFalse(ModelPutProjectData(code, TextOf(project), argument, TextOf(value)));
+}
+
+HRESULT CService::GetProjectKey(VARIANT project, VARIANT section, VARIANT key, BSTR* value) {
+  if (!value) return E_POINTER;
+  *value = nullptr;
+  if (!WorkspaceOpen()) return S_FALSE;
+  std::string text;
+  return Answer(value, ModelGetProjectKey(TextOf(project), TextOf(section), TextOf(key), text), text);
+}
+
+HRESULT CService::SetProjectKey(VARIANT project, VARIANT section, VARIANT key, BSTR value) {
+  if (!WorkspaceOpen()) return S_FALSE;
+  return OkOrFalse(ModelSetProjectKey(TextOf(project), TextOf(section), TextOf(key), TextOf(value)));
+}
+
 HRESULT CService::get_LastErrorCode(LONG* code) {
   if (!code) return E_POINTER;
   *code = static_cast<LONG>(GetProjectData().m_lastErrorCode);
   return S_OK;
 }
 
-HRESULT CService::AddLinkProject(VARIANT, VARIANT) { return E_NOTIMPL; }
-HRESULT CService::RemoveLinkProject(VARIANT, VARIANT) { return E_NOTIMPL; }
-HRESULT CService::GetItemPath(VARIANT, BSTR*) { return E_NOTIMPL; }
-HRESULT CService::GetItemPathEx(VARIANT, BSTR*) { return E_NOTIMPL; }
-HRESULT CService::CreateMakefile(VARIANT) { return E_NOTIMPL; }
-HRESULT CService::AddFile(VARIANT, VARIANT) { return E_NOTIMPL; }
-HRESULT CService::AddFileToFolder(VARIANT, VARIANT, VARIANT) { return E_NOTIMPL; }
-HRESULT CService::DrawFileViewEx(LONG) { return E_NOTIMPL; }
-HRESULT CService::AddTarget(VARIANT, VARIANT, VARIANT) { return E_NOTIMPL; }
-HRESULT CService::RemoveTarget(VARIANT, VARIANT) { return E_NOTIMPL; }
-HRESULT CService::RemoveProject(VARIANT) { return E_NOTIMPL; }
-HRESULT CService::ReloadProject(VARIANT, VARIANT) { return E_NOTIMPL; }
-HRESULT CService::get_FileData(LONG, VARIANT, VARIANT, BSTR*) { return E_NOTIMPL; }
-HRESULT CService::AddFolder(VARIANT, VARIANT, VARIANT) { return E_NOTIMPL; }
-HRESULT CService::OpenWorkspace(VARIANT) { return E_NOTIMPL; }
-HRESULT CService::CloseWorkspace() { return E_NOTIMPL; }
-HRESULT CService::SaveWorkspace(LONG) { return E_NOTIMPL; }
-HRESULT CService::FindIncludeFile(LONG, BSTR, BSTR, BSTR*) { return E_NOTIMPL; }
-HRESULT CService::AddProject(VARIANT) { return E_NOTIMPL; }
-HRESULT CService::SetItemText(VARIANT, VARIANT) { return E_NOTIMPL; }
-HRESULT CService::CreateProject(VARIANT*, VARIANT*, VARIANT*, VARIANT*, VARIANT*, VARIANT*) { return E_NOTIMPL; }
-HRESULT CService::CreateLibraryProject(VARIANT*, VARIANT*, VARIANT*, VARIANT*, VARIANT*, VARIANT*) { return E_NOTIMPL; }
-HRESULT CService::CreateBlankProject(VARIANT*, VARIANT*, VARIANT*, VARIANT*, VARIANT*, VARIANT*) { return E_NOTIMPL; }
-HRESULT CService::OpenFileByType(VARIANT) { return E_NOTIMPL; }
-HRESULT CService::DeleteItems(VARIANT) { return E_NOTIMPL; }
-HRESULT CService::CheckOutWorkspaceFile() { return E_NOTIMPL; }
-HRESULT CService::GetWorkspaceFile() { return E_NOTIMPL; }
-HRESULT CService::CheckInWorkspaceFile() { return E_NOTIMPL; }
-HRESULT CService::CheckOutProjectFile(BSTR) { return E_NOTIMPL; }
-HRESULT CService::GetProjectFile(BSTR) { return E_NOTIMPL; }
-HRESULT CService::CheckInProjectFile(BSTR) { return E_NOTIMPL; }
-HRESULT CService::CheckOutSourceFiles(BSTR, VARIANT) { return E_NOTIMPL; }
-HRESULT CService::GetSourceFiles(BSTR, VARIANT) { return E_NOTIMPL; }
-HRESULT CService::CheckInSourceFiles(BSTR, VARIANT) { return E_NOTIMPL; }
-HRESULT CService::GetWorkspaceArchiveStatus(LONG*) { return E_NOTIMPL; }
-HRESULT CService::GetProjectArchiveStatus(BSTR, LONG*) { return E_NOTIMPL; }
-HRESULT CService::GetFileArchiveStatus(BSTR, BSTR, LONG*) { return E_NOTIMPL; }
+HRESULT CService::AddLinkProject(VARIANT project, VARIANT linkProject) {
+  if (!WorkspaceOpen()) return S_FALSE;
+  return OkOrFalse(ModelAddLinkProject(TextOf(project), TextOf(linkProject)));
+}
+
+HRESULT CService::RemoveLinkProject(VARIANT project, VARIANT linkProject) {
+  if (!WorkspaceOpen()) return S_FALSE;
+  return OkOrFalse(ModelRemoveLinkProject(TextOf(project), TextOf(linkProject)));
+}
+
+HRESULT CService::GetItemPath(VARIANT items, BSTR* path) {
+  if (!path) return E_POINTER;
+  *path = nullptr;
+  if (!WorkspaceOpen()) return S_FALSE;
+  std::string text;
+  return Answer(path, ModelGetItemPath(items, text), text);
+}
+
+HRESULT CService::GetItemPathEx(VARIANT items, BSTR* path) { return GetItemPath(items, path); }
+
+HRESULT CService::CreateMakefile(VARIANT project) {
+  if (!WorkspaceOpen()) return S_FALSE;
+  CProjectData& model = GetProjectData();
+  std::string name = TextOf(project);
+  if (name.empty()) name = model.m_activeProjectName;
+  COneProjectData* p = FindProject(name.c_str());
+  if (!p) {
+    model.SetLastError(kErrorNoProject, 5036);
+    return S_FALSE;
+  }
+  return OkOrFalse(model.CreateMakefile("", p->m_projectFile.c_str(), MakeLinked, nullptr, 0));
+}
+
+HRESULT CService::AddFile(VARIANT project, VARIANT files) {
+  if (!WorkspaceOpen()) return S_FALSE;
+  CProjectData& model = GetProjectData();
+  std::string one;
+  if (VariantTOCString(files, one)) return OkOrFalse(model.AddFile(project, files));
+  return OkOrFalse(model.AddFiles(project, &files, 0));
+}
+
+HRESULT CService::AddFileToFolder(VARIANT project, VARIANT folder, VARIANT files) {
+  if (!WorkspaceOpen()) return S_FALSE;
+  CProjectData& model = GetProjectData();
+  std::string one;
+  if (VariantTOCString(files, one)) return OkOrFalse(model.AddFileToFolder(project, folder, files));
+  return OkOrFalse(model.AddFilesToFolder(project, folder, &files, 0));
+}
+
+HRESULT CService::DrawFileViewEx(LONG tree) {
+  if (!WorkspaceOpen()) return S_FALSE;
+  return OkOrFalse(GetProjectData().DrawFileViewEx(HWND(tree)));
+}
+
+HRESULT CService::AddTarget(VARIANT project, VARIANT copyFrom, VARIANT newConfiguration) {
+  if (!WorkspaceOpen()) return S_FALSE;
+  return OkOrFalse(GetProjectData().AddTarget(project, copyFrom, newConfiguration));
+}
+
+HRESULT CService::RemoveTarget(VARIANT project, VARIANT configuration) {
+  if (!WorkspaceOpen()) return S_FALSE;
+  return OkOrFalse(GetProjectData().RemoveTarget(project, configuration));
+}
+
+HRESULT CService::RemoveProject(VARIANT project) {
+  if (!WorkspaceOpen()) return S_FALSE;
+  return OkOrFalse(GetProjectData().RemoveProject(project));
+}
+
+HRESULT CService::ReloadProject(VARIANT project, VARIANT argument) {
+  if (!WorkspaceOpen()) return S_FALSE;
+  return OkOrFalse(ModelReloadProject(TextOf(project), argument));
+}
+
+HRESULT CService::get_FileData(LONG code, VARIANT items, VARIANT argument, BSTR* result) {
+  if (!result) return E_POINTER;
+  *result = nullptr;
+  if (!WorkspaceOpen()) return S_FALSE;
+  if (!IsFileDataCode(code)) return OkOrFalse(BadArgument());
+  CProjectData& model = GetProjectData();
+  std::string text;
+  const BOOL ok = code >= 300 ? model.CountFileOutputs(code, argument, &items, text)
+                              : model.GetFileItemData(code, argument, items, text);
+  return Answer(result, ok, text);
+}
+
+HRESULT CService::AddFolder(VARIANT project, VARIANT section, VARIANT folder) {
+  if (!WorkspaceOpen()) return S_FALSE;
+  return OkOrFalse(GetProjectData().AddFolder(project, section, folder));
+}
+
+HRESULT CService::OpenWorkspace(VARIANT path) { return OkOrFalse(ModelOpenWorkspace(TextOf(path))); }
+
+HRESULT CService::CloseWorkspace() {
+  if (!WorkspaceOpen()) return S_FALSE;
+  GetProjectData().CloseWorkspace();
+  return S_OK;
+}
+
+HRESULT CService::SaveWorkspace(LONG ask) {
+  if (!WorkspaceOpen()) return S_FALSE;
+  return OkOrFalse(ModelSaveWorkspace(ask));
+}
+
+HRESULT CService::FindIncludeFile(LONG mode, BSTR file, BSTR folder, BSTR* path) {
+  if (!path) return E_POINTER;
+  *path = nullptr;
+  if (!WorkspaceOpen()) return S_FALSE;
+  std::string found;
+  return Answer(path, ModelFindIncludeFile(static_cast<int>(mode), TextOf(file), TextOf(folder), found), found);
+}
+
+HRESULT CService::AddProject(VARIANT path) {
+  if (!WorkspaceOpen()) return S_FALSE;
+  return OkOrFalse(GetProjectData().AddProject(path));
+}
+
+HRESULT CService::SetItemText(VARIANT item, VARIANT text) {
+  if (!WorkspaceOpen()) return S_FALSE;
+  return OkOrFalse(ModelSetItemText(item, TextOf(text)));
+}
+
+namespace {
+
+HRESULT Create(int kind, int flag, VARIANT* a1, VARIANT* a2, VARIANT* a3, VARIANT* a4, VARIANT* a5, VARIANT* a6) {
+  if (!WorkspaceOpen()) return S_FALSE;
+  VARIANT* arguments[6] = {a1, a2, a3, a4, a5, a6};
+  for (VARIANT* argument : arguments)
+    if (!argument) return OkOrFalse(BadArgument());
+  return OkOrFalse(ModelCreateProject(kind, arguments, flag));
+}
+
+}  // namespace
+
+HRESULT CService::CreateProject(VARIANT* a1, VARIANT* a2, VARIANT* a3, VARIANT* a4, VARIANT* a5, VARIANT* a6) {
+  return Create(0, 0, a1, a2, a3, a4, a5, a6);
+}
+
+HRESULT CService::CreateLibraryProject(VARIANT* a1, VARIANT* a2, VARIANT* a3, VARIANT* a4, VARIANT* a5, VARIANT* a6) {
+  return Create(1, 0, a1, a2, a3, a4, a5, a6);
+}
+
+HRESULT CService::CreateBlankProject(VARIANT* a1, VARIANT* a2, VARIANT* a3, VARIANT* a4, VARIANT* a5, VARIANT* a6) {
+  return Create(2, 1, a1, a2, a3, a4, a5, a6);
+}
+
+HRESULT CService::OpenFileByType(VARIANT path) { return OkOrFalse(GetProjectData().OpenFileByType(path) != 0); }
+
+HRESULT CService::DeleteItems(VARIANT items) {
+  if (!WorkspaceOpen()) return S_FALSE;
+  CProjectData& model = GetProjectData();
+  if (items.vt == VT_I4) return OkOrFalse(model.DeleteItem(items));
+  return OkOrFalse(model.DeleteItems(&items));
+}
+
+// ---- Version control ----
+
+HRESULT CService::CheckOutWorkspaceFile() {
+  if (!WorkspaceOpen()) return S_FALSE;
+  CProjectData& model = GetProjectData();
+  return OkOrFalse(RunVault(VaultStep::kCheckOut, {model.m_workspacePath}, &model.m_nWorkspaceArchiveStatus));
+}
+
+HRESULT CService::GetWorkspaceFile() {
+  if (!WorkspaceOpen()) return S_FALSE;
+  CProjectData& model = GetProjectData();
+  return OkOrFalse(RunVault(VaultStep::kGet, {model.m_workspacePath}, &model.m_nWorkspaceArchiveStatus));
+}
+
+HRESULT CService::CheckInWorkspaceFile() {
+  if (!WorkspaceOpen()) return S_FALSE;
+  CProjectData& model = GetProjectData();
+  return OkOrFalse(RunVault(VaultStep::kCheckIn, {model.m_workspacePath}, &model.m_nWorkspaceArchiveStatus));
+}
+
+HRESULT CService::CheckOutProjectFile(BSTR project) {
+  if (!WorkspaceOpen()) return S_FALSE;
+  return OkOrFalse(RunVaultOnProject(VaultStep::kCheckOut, project));
+}
+
+HRESULT CService::GetProjectFile(BSTR project) {
+  if (!WorkspaceOpen()) return S_FALSE;
+  return OkOrFalse(RunVaultOnProject(VaultStep::kGet, project));
+}
+
+HRESULT CService::CheckInProjectFile(BSTR project) {
+  if (!WorkspaceOpen()) return S_FALSE;
+  return OkOrFalse(RunVaultOnProject(VaultStep::kCheckIn, project));
+}
+
+HRESULT CService::CheckOutSourceFiles(BSTR project, VARIANT files) {
+  if (!WorkspaceOpen()) return S_FALSE;
+  return OkOrFalse(RunVaultOnSources(VaultStep::kCheckOut, project, files));
+}
+
+HRESULT CService::GetSourceFiles(BSTR project, VARIANT files) {
+  if (!WorkspaceOpen()) return S_FALSE;
+  return OkOrFalse(RunVaultOnSources(VaultStep::kGet, project, files));
+}
+
+HRESULT CService::CheckInSourceFiles(BSTR, VARIANT) { return S_OK; }
+
+HRESULT CService::GetWorkspaceArchiveStatus(LONG* status) {
+  if (!status) return E_POINTER;
+  *status = GetProjectData().m_nWorkspaceArchiveStatus;
+  return S_OK;
+}
+
+HRESULT CService::GetProjectArchiveStatus(BSTR project, LONG* status) {
+  if (!status) return E_POINTER;
+  COneProjectData* p = FindProject(TextOf(project).c_str());
+  *status = p ? p->m_vcState : -1;
+  return S_OK;
+}
+
+HRESULT CService::GetFileArchiveStatus(BSTR project, BSTR file, LONG* status) {
+  if (!status) return E_POINTER;
+  *status = 0;
+  if (COneProjectData* p = FindProject(TextOf(project).c_str()))
+    if (COneSourceFile* source = p->FindSourceFile(TextOf(file).c_str()))
+      *status = static_cast<LONG>(source->m_archiveStatus);
+  return S_OK;
+}
+
 HRESULT CService::get_LastErrorMessage(BSTR* text) {
   if (!text) return E_POINTER;
   *text = zo::BstrFromAnsi(GetProjectData().m_lastErrorText);
   return S_OK;
 }
 
-HRESULT CService::get_ProjectString(BSTR, BSTR, VARIANT, VARIANT) { return E_NOTIMPL; }
-HRESULT CService::put_ProjectString(BSTR, BSTR, VARIANT, VARIANT) { return E_NOTIMPL; }
-HRESULT CService::IsFileBuilt(BSTR, BSTR, BSTR, LONG*) { return E_NOTIMPL; }
-HRESULT CService::GetProjectCPU(LONG, BSTR, BSTR*) { return E_NOTIMPL; }
-HRESULT CService::GetConvertFileList(BSTR, BSTR, VARIANT) { return E_NOTIMPL; }
-HRESULT CService::ConvertProject(BSTR, BSTR, BSTR, LONG) { return E_NOTIMPL; }
-HRESULT CService::GetProjectFiles(BSTR, BSTR, VARIANT) { return E_NOTIMPL; }
-HRESULT CService::RefreshFileView() { return E_NOTIMPL; }
-HRESULT CService::IsSourceControlActive(VARIANT_BOOL*) { return E_NOTIMPL; }
-HRESULT CService::RunSourceControl() { return E_NOTIMPL; }
-HRESULT CService::CheckOutSelectedFiles(VARIANT, VARIANT) { return E_NOTIMPL; }
-HRESULT CService::CheckInSelectedFiles(VARIANT, VARIANT) { return E_NOTIMPL; }
-HRESULT CService::UndoCheckOutSelectedFiles(VARIANT, VARIANT) { return E_NOTIMPL; }
-HRESULT CService::AddSelectedFiles(VARIANT, VARIANT) { return E_NOTIMPL; }
-HRESULT CService::GetProjectsAndConfigurations(LONG, VARIANT, VARIANT) { return E_NOTIMPL; }
-HRESULT CService::GetProjectFileList(LONG, BSTR, VARIANT) { return E_NOTIMPL; }
-HRESULT CService::ShowSourceControlSetup() { return E_NOTIMPL; }
-HRESULT CService::GetMenuStatus(VARIANT, VARIANT, VARIANT) { return E_NOTIMPL; }
-HRESULT CService::ProjectCommand(LONG, VARIANT, VARIANT, VARIANT) { return E_NOTIMPL; }
-HRESULT CService::LoadMakefile(VARIANT, VARIANT, VARIANT, VARIANT) { return E_NOTIMPL; }
-HRESULT CService::FindOldProjectFiles(VARIANT, VARIANT, VARIANT) { return E_NOTIMPL; }
-HRESULT CService::LoadMakefileEx(VARIANT, VARIANT, VARIANT) { return E_NOTIMPL; }
-HRESULT CService::RegisterCustomEvent(LONG, BSTR, LONG*, LONG*) { return E_NOTIMPL; }
-HRESULT CService::UnregisterCustomEvent(LONG) { return E_NOTIMPL; }
-HRESULT CService::AddFiles(VARIANT, VARIANT, LONG) { return E_NOTIMPL; }
-HRESULT CService::AddFilesToFolder(VARIANT, VARIANT, VARIANT, LONG) { return E_NOTIMPL; }
-HRESULT CService::CreateCustomBuildMacroFile(BSTR, BSTR, VARIANT*, VARIANT*) { return E_NOTIMPL; }
-HRESULT CService::IsVersionControlAvailable(VARIANT_BOOL*) { return E_NOTIMPL; }
-HRESULT CService::AnalyzeLinkCommandFile(BSTR, BSTR, BSTR, LONG*) { return E_NOTIMPL; }
-HRESULT CService::GetLinkCommandSymbol(BSTR, BSTR, LONG*) { return E_NOTIMPL; }
-HRESULT CService::GetLinkCommandFile(BSTR, BSTR, BSTR*) { return E_NOTIMPL; }
-HRESULT CService::CopyProject(BSTR) { return E_NOTIMPL; }
-HRESULT CService::RenameProject(BSTR, BSTR) { return E_NOTIMPL; }
+// ---- Project strings, files and conversion ----
+
+HRESULT CService::get_ProjectString(BSTR project, BSTR section, VARIANT keys, VARIANT values) {
+  if (!WorkspaceOpen()) return S_FALSE;
+  StringArray keyList, valueList;
+  if (!GetProjectData().GetProjectString(TextOf(project).c_str(), TextOf(section).c_str(), keyList, valueList))
+    return S_FALSE;
+  StringArrayToSafeArray(&keys, keyList);
+  StringArrayToSafeArray(&values, valueList);
+  return S_OK;
+}
+
+HRESULT CService::put_ProjectString(BSTR project, BSTR section, VARIANT keys, VARIANT values) {
+  if (!WorkspaceOpen()) return S_FALSE;
+  StringArray keyList, valueList;
+  SafeArrayToStringArray(&keys, keyList);
+  SafeArrayToStringArray(&values, valueList);
+  return OkOrFalse(
+      GetProjectData().PutProjectString(TextOf(project).c_str(), TextOf(section).c_str(), keyList, valueList));
+}
+
+HRESULT CService::IsFileBuilt(BSTR project, BSTR configuration, BSTR file, LONG* result) {
+  if (!result) return E_POINTER;
+  *result = GetProjectData().IsFileExcluded(TextOf(project).c_str(), TextOf(configuration).c_str(),
+                                            TextOf(file).c_str());
+  return S_OK;
+}
+
+HRESULT CService::GetProjectCPU(LONG mode, BSTR projectFile, BSTR* family) {
+  if (!family) return E_POINTER;
+  *family = nullptr;
+  std::string name;
+  return Answer(family, GetArchivedProjectCPU(static_cast<int>(mode), TextOf(projectFile), name), name);
+}
+
+HRESULT CService::GetConvertFileList(BSTR, BSTR, VARIANT) { return OkOrFalse(BadArgument()); }
+HRESULT CService::ConvertProject(BSTR, BSTR, BSTR, LONG) { return OkOrFalse(BadArgument()); }
+
+HRESULT CService::GetProjectFiles(BSTR project, BSTR configuration, VARIANT files) {
+  if (!WorkspaceOpen()) return S_FALSE;
+  StringArray list;
+  if (!GetProjectData().GetProjectFiles(TextOf(project).c_str(), TextOf(configuration).c_str(), list)) return S_FALSE;
+  StringArrayToSafeArray(&files, list);
+  return S_OK;
+}
+
+HRESULT CService::RefreshFileView() {
+  if (!WorkspaceOpen()) return S_FALSE;
+  GetProjectData().RefreshFileView();
+  return S_OK;
+}
+
+HRESULT CService::IsSourceControlActive(VARIANT_BOOL* active) {
+  if (!active) return E_POINTER;
+  *active = VARIANT_FALSE;
+  versionvault::IProvider* provider = Provider();
+  if (!provider) return S_FALSE;
+  return provider->get_IsActive(active) == S_OK ? S_OK : S_FALSE;
+}
+
+HRESULT CService::RunSourceControl() {
+  auto* provider = static_cast<versionvault::IProvider*>(Shell().partners[kVersionControl]);
+  if (!provider) return S_FALSE;
+  return provider->RunSourceControl() == S_OK ? S_OK : S_FALSE;
+}
+
+HRESULT CService::CheckOutSelectedFiles(VARIANT a, VARIANT b) {
+  return SelectedFilesToProvider(SccAction::kCheckOut, a, b);
+}
+
+HRESULT CService::CheckInSelectedFiles(VARIANT a, VARIANT b) {
+  return SelectedFilesToProvider(SccAction::kCheckIn, a, b);
+}
+
+HRESULT CService::UndoCheckOutSelectedFiles(VARIANT a, VARIANT b) {
+  return SelectedFilesToProvider(SccAction::kUndoCheckOut, a, b);
+}
+
+HRESULT CService::AddSelectedFiles(VARIANT a, VARIANT b) {
+  return SelectedFilesToProvider(SccAction::kAdd, a, b);
+}
+
+HRESULT CService::GetProjectsAndConfigurations(LONG, VARIANT projects, VARIANT configurations) {
+  if (!WorkspaceOpen()) return S_FALSE;
+  StringArray names, lists;
+  if (!GetProjectData().GetProjectsAndConfigurations(names, lists)) return S_FALSE;
+  StringArrayToSafeArray(&projects, names);
+  StringArrayToSafeArray(&configurations, lists);
+  return S_OK;
+}
+
+HRESULT CService::GetProjectFileList(LONG fullPaths, BSTR project, VARIANT files) {
+  if (!WorkspaceOpen()) return S_FALSE;
+  StringArray list;
+  if (!GetProjectData().GetProjectFileList(fullPaths, TextOf(project).c_str(), list)) return S_FALSE;
+  StringArrayToSafeArray(&files, list);
+  return S_OK;
+}
+
+HRESULT CService::ShowSourceControlSetup() {
+  auto* provider = static_cast<versionvault::IProvider*>(Shell().partners[kVersionControl]);
+  if (!provider) return S_FALSE;
+  return provider->ShowSetup() == S_OK ? S_OK : S_FALSE;
+}
+
+HRESULT CService::GetMenuStatus(VARIANT, VARIANT, VARIANT) {
+  if (!WorkspaceOpen()) return S_FALSE;
+  if (!Shell().partners[kVersionControl]) return S_FALSE;
+  return OkOrFalse(BadArgument());
+}
+
+HRESULT CService::ProjectCommand(LONG code, VARIANT a, VARIANT b, VARIANT c) {
+  if (!WorkspaceOpen()) return S_FALSE;
+  if (!IsProjectCommandCode(code)) return OkOrFalse(BadArgument());
+  return OkOrFalse(ModelProjectCommand(code, a, b, c));
+}
+
+HRESULT CService::LoadMakefile(VARIANT, VARIANT, VARIANT, VARIANT) { return OkOrFalse(BadArgument()); }
+HRESULT CService::FindOldProjectFiles(VARIANT, VARIANT, VARIANT) { return OkOrFalse(BadArgument()); }
+HRESULT CService::LoadMakefileEx(VARIANT, VARIANT, VARIANT) { return OkOrFalse(BadArgument()); }
+
+HRESULT CService::RegisterCustomEvent(LONG eventId, BSTR extensions, LONG* slotId, LONG* notifyId) {
+  if (!slotId || !notifyId) return E_POINTER;
+  *slotId = 0;
+  *notifyId = 0;
+  SetSourceEventPool(&EventPool());
+  UINT slot = 0;
+  if (!EventPool().SetEventData(static_cast<DWORD>(eventId), TextOf(extensions).c_str(), &slot)) return S_FALSE;
+  *slotId = static_cast<LONG>(slot);
+  *notifyId = 0x3105;
+  return S_OK;
+}
+
+HRESULT CService::UnregisterCustomEvent(LONG eventId) {
+  return EventPool().DelEventData(static_cast<DWORD>(eventId)) ? S_OK : S_FALSE;
+}
+
+HRESULT CService::AddFiles(VARIANT project, VARIANT files, LONG route) {
+  if (!WorkspaceOpen()) return S_FALSE;
+  return OkOrFalse(GetProjectData().AddFiles(project, &files, route));
+}
+
+HRESULT CService::AddFilesToFolder(VARIANT project, VARIANT folder, VARIANT files, LONG position) {
+  if (!WorkspaceOpen()) return S_FALSE;
+  return OkOrFalse(GetProjectData().AddFilesToFolder(project, folder, &files, position));
+}
+
+HRESULT CService::CreateCustomBuildMacroFile(BSTR project, BSTR configuration, VARIANT* names, VARIANT* values) {
+  if (!WorkspaceOpen()) return S_FALSE;
+  return OkOrFalse(GetProjectData().CreateCustomBuildMacroFile(TextOf(project).c_str(),
+                                                               TextOf(configuration).c_str(), names, values));
+}
+
+HRESULT CService::IsVersionControlAvailable(VARIANT_BOOL* available) {
+  if (!available) return E_POINTER;
+  *available = VARIANT_FALSE;
+  versionvault::IProvider* provider = Provider();
+  if (!provider) return S_FALSE;
+  return provider->get_IsConfigured(available) == S_OK ? S_OK : S_FALSE;
+}
+
+HRESULT CService::AnalyzeLinkCommandFile(BSTR project, BSTR configuration, BSTR symbol, LONG* value) {
+  if (!value) return E_POINTER;
+  *value = 0;
+  if (!WorkspaceOpen()) return S_FALSE;
+  std::string path;
+  if (!GetProjectData().GetLinkCommandFile(TextOf(project).c_str(), TextOf(configuration).c_str(), path))
+    return S_FALSE;
+  CAnalizeLinkCommandFile file;
+  if (!file.Analize(path.c_str())) return S_FALSE;
+  return OkOrFalse(file.GetSectionSymbol(TextOf(symbol).c_str(), value));
+}
+
+HRESULT CService::GetLinkCommandSymbol(BSTR file, BSTR symbol, LONG* value) {
+  if (!value) return E_POINTER;
+  *value = 0;
+  CAnalizeLinkCommandFile analysis;
+  if (!analysis.Analize(TextOf(file).c_str())) return S_FALSE;
+  return OkOrFalse(analysis.GetTopSymbol(TextOf(symbol).c_str(), value));
+}
+
+HRESULT CService::GetLinkCommandFile(BSTR project, BSTR configuration, BSTR* path) {
+  if (!path) return E_POINTER;
+  *path = nullptr;
+  if (!WorkspaceOpen()) return S_FALSE;
+  std::string text;
+  return Answer(
+      path, GetProjectData().GetLinkCommandFile(TextOf(project).c_str(), TextOf(configuration).c_str(), text), text);
+}
+
+HRESULT CService::CopyProject(BSTR project) {
+  if (!WorkspaceOpen()) return S_FALSE;
+  COneProjectData* p = FindProject(TextOf(project).c_str());
+  if (!p) return S_FALSE;
+  CommandCopyProject command(p);
+  return OkOrFalse(command.Execute() == 0);
+}
+
+HRESULT CService::RenameProject(BSTR project, BSTR newName) {
+  if (!WorkspaceOpen()) return S_FALSE;
+  COneProjectData* p = FindProject(TextOf(project).c_str());
+  if (!p) return S_FALSE;
+  CommandRenameProject command(p, TextOf(newName));
+  return OkOrFalse(command.Execute() == 0);
+}
 
 }  // namespace projhub

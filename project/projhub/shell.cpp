@@ -10,6 +10,7 @@
 #include "projhub/pathhelpers.h"
 #include "projhub/prjsvcprofile.h"
 #include "projhub/projectdata.h"
+#include "projhub/textutils.h"
 #include "treedesk/service.h"
 #include "versionvault/provider.h"
 #include "win/module.h"
@@ -90,6 +91,7 @@ const char* PartnerName(Partner partner) { return kPartners[partner].name; }
 
 IUnknown* BindPartner(Partner partner) {
   ShellState& shell = Shell();
+  if (partner == kOutput) SetOutputService(nullptr);
   ReleaseAndClear(shell.partners[partner]);
   IDispatch* object = HostObject(kPartners[partner].name);
   if (!object) return nullptr;
@@ -97,6 +99,7 @@ IUnknown* BindPartner(Partner partner) {
   if (FAILED(object->QueryInterface(*kPartners[partner].iid, reinterpret_cast<void**>(&typed)))) typed = nullptr;
   object->Release();
   shell.partners[partner] = typed;
+  if (partner == kOutput) SetOutputService(static_cast<logpane::IService*>(typed));
   return typed;
 }
 
@@ -118,6 +121,7 @@ void ReleaseShell() {
   ReleaseAndClear(shell.service);
   ReleaseAndClear(shell.project);
   ReleaseAndClear(shell.partners[kVersionControl]);
+  SetOutputService(nullptr);
   ReleaseAndClear(shell.partners[kOutput]);
   ReleaseAndClear(shell.partners[kMessageHelp]);
 }

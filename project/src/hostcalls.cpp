@@ -72,6 +72,11 @@ BOOL HostWriteWorkspaceString(zelt::IWorkspace* host, const std::string& section
   return Answer(host, [&](SHORT* r) { return host->WriteWorkspaceString(s, k, v, f, r); });
 }
 
+BOOL HostRenameProject(zelt::IWorkspace* host, const std::string& oldProject, const std::string& newProject) {
+  Text o(oldProject), n(newProject);
+  return Answer(host, [&](SHORT* r) { return host->RenameProject(o, n, r); });
+}
+
 std::string HostWorkspaceName(zelt::IWorkspace* host) {
   if (!host) return std::string();
   BSTR name = nullptr;

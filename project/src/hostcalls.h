@@ -21,6 +21,7 @@ BOOL HostAddProfile(zelt::IWorkspace* host, const std::string& project, const st
 BOOL HostSaveWorkspace(zelt::IWorkspace* host, const std::string& path);
 BOOL HostWriteWorkspaceString(zelt::IWorkspace* host, const std::string& section, const std::string& key,
                               const std::string& value);
+BOOL HostRenameProject(zelt::IWorkspace* host, const std::string& oldProject, const std::string& newProject);
 // The host's WorkspaceName; empty without the object.
 std::string HostWorkspaceName(zelt::IWorkspace* host);
 

@@ -26,7 +26,7 @@ const zo::DispatchTable& DispatchTableOf(IService*) {
           zo::Method<&IService::AddFile, VT_VARIANT, VT_VARIANT>("AddFile", {"project", "files"}),
           zo::Method<&IService::AddFileToFolder, VT_VARIANT, VT_VARIANT, VT_VARIANT>("AddFileToFolder", {"project", "folder", "files"}),
           zo::Method<&IService::DrawFileViewEx, VT_I4>("DrawFileViewEx", {"tree"}),
-          zo::Method<&IService::AddTarget, VT_VARIANT, VT_VARIANT, VT_VARIANT>("AddTarget", {"project", "newConfiguration", "copyFrom"}),
+          zo::Method<&IService::AddTarget, VT_VARIANT, VT_VARIANT, VT_VARIANT>("AddTarget", {"project", "copyFrom", "newConfiguration"}),
           zo::Method<&IService::RemoveTarget, VT_VARIANT, VT_VARIANT>("RemoveTarget", {"project", "configuration"}),
           zo::Method<&IService::RemoveProject, VT_VARIANT>("RemoveProject", {"project"}),
           zo::Method<&IService::ReloadProject, VT_VARIANT, VT_VARIANT>("ReloadProject", {"project", "argument"}),

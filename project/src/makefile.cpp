@@ -361,12 +361,12 @@ BOOL CProjectData::CreateMakefile(const char* makefile, const char* projectKey, 
   ClearLastError();
   if (!IsWorkspaceOpen()) {
     SetLastError(kErrorNoWorkspace, 5031);
-    return TRUE;
+    return FALSE;
   }
   COneProjectData* project = FindProjectByKey(projectKey ? projectKey : "");
   if (!project) {
     SetLastError(kErrorNoProject, 5036);
-    return TRUE;
+    return FALSE;
   }
   std::string makefilePath;
   if (!ResolveMakefilePath(makefile, makefilePath, project->m_projectFile.c_str())) return FALSE;

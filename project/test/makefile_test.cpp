@@ -456,7 +456,7 @@ TEST_F(ProjMakeTest, CancelTokenStopsBeforeAnythingIsWritten) {
   EXPECT_EQ(currentDirectory(), before);
 }
 
-TEST_F(ProjMakeTest, NoWorkspaceOrProjectAnswersTrueWithTheErrorAndNoFile) {
+TEST_F(ProjMakeTest, NoWorkspaceOrProjectAnswersFalseWithTheErrorAndNoFile) {
   COneProjectData* app = AddProject("ws/app/app.zbp", kAppProfile, "app.zpr");
   CProjectData& data = GetProjectData();
   const std::string key = app->m_projectFile;
@@ -472,7 +472,7 @@ TEST_F(ProjMakeTest, NoWorkspaceOrProjectAnswersTrueWithTheErrorAndNoFile) {
   };
   for (const Case& c : cases) {
     data.m_workspacePath = c.workspace;
-    EXPECT_TRUE(data.CreateMakefile("", c.project, MakeLinked, nullptr, 1));
+    EXPECT_FALSE(data.CreateMakefile("", c.project, MakeLinked, nullptr, 1));
     EXPECT_EQ(data.m_lastErrorCode, c.code);
     EXPECT_EQ(data.m_lastErrorTextId, c.text);
     EXPECT_FALSE(sandbox().exists("ws/app/app.mak"));

@@ -32,7 +32,7 @@ const char kFolderProfile[] =
     "[PROJECT!MACRO!Debug]\r\nProjectCompile=-O2\r\n";
 
 // Resource texts "text <id>".
-bool TestStrings(HINSTANCE, UINT id, std::string& text) {
+bool SourceTestStrings(HINSTANCE, UINT id, std::string& text) {
   text = "text " + std::to_string(id);
   return true;
 }
@@ -363,7 +363,7 @@ TEST_F(ProjSourcesList, DependencyFileRoundTripKeepsTheSortFlag) {
 
 TEST_F(ProjSourcesList, UnknownDependencySectionsAreReportedOnRequest) {
   COneProjectData& p = MakeProject("[PROJECT]\r\nOUTPUT=p.abs\r\nTARGET=Debug\r\nSOURCECOUNT=1\r\nSOURCE0=a.c\r\n");
-  zmfc::SetStringLoader(TestStrings);
+  zmfc::SetStringLoader(SourceTestStrings);
   struct Row {
     int unknown;
     const char* expected;

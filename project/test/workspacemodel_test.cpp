@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "modelfixture.h"
+#include "win/filesys.h"
 #include "win/env.h"
 #include "win/kernel.h"
 

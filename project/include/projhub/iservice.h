@@ -30,7 +30,7 @@ struct IService : public IDispatch {
   virtual HRESULT AddFile(VARIANT project, VARIANT files) = 0;  // 22
   virtual HRESULT AddFileToFolder(VARIANT project, VARIANT folder, VARIANT files) = 0;  // 23
   virtual HRESULT DrawFileViewEx(LONG tree) = 0;  // 24
-  virtual HRESULT AddTarget(VARIANT project, VARIANT newConfiguration, VARIANT copyFrom) = 0;  // 25
+  virtual HRESULT AddTarget(VARIANT project, VARIANT copyFrom, VARIANT newConfiguration) = 0;  // 25
   virtual HRESULT RemoveTarget(VARIANT project, VARIANT configuration) = 0;  // 26
   virtual HRESULT RemoveProject(VARIANT project) = 0;  // 27
   virtual HRESULT ReloadProject(VARIANT project, VARIANT argument) = 0;  // 28

@@ -37,6 +37,17 @@ class IArchiveStatus {
   virtual HRESULT QueryFileStatus(BSTR file, BSTR* answer) = 0;
 };
 
+// The version-vault service: check-out, get and check-in of a file list,
+// and who has a file taken out (empty when nobody has).
+class IVaultService {
+ public:
+  virtual ~IVaultService() = default;
+  virtual HRESULT CheckOut(const std::vector<std::string>& files) = 0;
+  virtual HRESULT Get(const std::vector<std::string>& files) = 0;
+  virtual HRESULT CheckIn(const std::vector<std::string>& files) = 0;
+  virtual HRESULT QueryFileStatus(const std::string& file, std::string& holder) = 0;
+};
+
 // The message-help service's message box: answers the button pressed.
 class IMessageHelp {
  public:
@@ -68,7 +79,10 @@ constexpr DWORD kErrorNoProjectFile = 0x40031100;   // text 5036
 constexpr DWORD kErrorNotAProject = 0x40031102;     // text 5035
 constexpr DWORD kErrorNoProject = 0x40031103;       // text 5036
 constexpr DWORD kErrorProjectExists = 0x40031105;   // text 5034
+constexpr DWORD kErrorNoConfiguration = 0x40031109;     // text 5044
+constexpr DWORD kErrorConfigurationExists = 0x4003110a; // text 5045
 constexpr DWORD kErrorFileInProject = 0x4003110b;   // text 5037
+constexpr DWORD kErrorUnknownFamily = 0x4003110f;   // text 5049
 constexpr DWORD kErrorSameBaseName = 0x40031121;    // text 5067
 
 class CProjectData {
@@ -93,9 +107,9 @@ class CProjectData {
   // when the project lacks it); `mode` is a MakefileMode; `clean` 1 always
   // writes the Clean rule.  The makefile is `makefile` when given, else the
   // build-profile path with extension "mak".  Without a workspace (error
-  // 0x40031000) or project (0x40031103) nothing is written and TRUE is
-  // answered: the error slot tells.  FALSE on a cancel or when no makefile
-  // name can be formed (no error code), or when the file cannot be written.
+  // 0x40031000) or project (0x40031103) nothing is written and FALSE is
+  // answered; FALSE also on a cancel or when no makefile name can be formed
+  // (no error code), or when the file cannot be written.
   BOOL CreateMakefile(const char* makefile, const char* projectKey, int mode, const char* configuration, int clean);
   // The same with the makefile path as a VARIANT that is empty or a string.
   BOOL CreateMakefile(const tagVARIANT& makefile, const char* projectKey, int mode, const char* configuration,
@@ -158,6 +172,15 @@ class CProjectData {
   int UpgradeProjectFile(const char* path);
   int ConvertOldWorkspace(const char* path);
   int ConvertOldProject(const char* path);
+
+  // ---- Configurations ----
+  // Adds the configuration `to` as a copy of `from`: its settings, the
+  // files' settings without their temporary folders, the folder keys, and
+  // ".\<to>" as its output and temporary folders.
+  BOOL AddTarget(const tagVARIANT& project, const tagVARIANT& from, const tagVARIANT& to);
+  // Removes a configuration; the last one of a project stays (0x40031102,
+  // nothing written).
+  BOOL RemoveTarget(const tagVARIANT& project, const tagVARIANT& configuration);
 
   // ---- Adding files and folders ----
   BOOL AddFolder(const tagVARIANT& project, const tagVARIANT& section, const tagVARIANT& folder);
@@ -281,7 +304,18 @@ class CProjectData {
   // Partner services, bound by the service (not owned); NULL until then.
   IArchiveStatus* m_pVersionControl = nullptr;
   IMessageHelp* m_pMessageHelp = nullptr;
+  IVaultService* m_pVault = nullptr;
 };
+
+// Copies every key of a section into another, "TEMP" left out with
+// `skipTemp`.
+void CopySectionKeys(const char* from, const char* to, const char* file, BOOL skipTemp);
+// Every key "<name>!<from>" of the section copied as "<name>!<to>".
+void CopyFolderConfigurationKeys(const char* section, const char* from, const char* to, const char* file);
+// Deletes every key "<name>!<configuration>" of the section.
+void DeleteFolderConfigurationKeys(const char* section, const char* configuration, const char* file);
+// Every folder section below the section, each after its descendants.
+void CollectFolderSections(const char* section, const char* file, std::vector<std::string>& out, int depth);
 
 // The service's one workspace object.
 CProjectData& GetProjectData();

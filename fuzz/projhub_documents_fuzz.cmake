@@ -1,0 +1,1 @@
+zelt_fuzz_target(projhub_documents_fuzz SOURCES projhub_documents_fuzz.cpp fuzzworld.cpp LIBS projhub_core)

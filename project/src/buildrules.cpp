@@ -1,0 +1,147 @@
+#include "projhub/buildrules.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "projhub/oneproject.h"
+#include "projhub/pathhelpers.h"
+#include "projhub/projectdata.h"
+#include "projhub/projutil.h"
+#include "projhub/sourcefile.h"
+#include "projhub/templates.h"
+#include "projinternal.h"
+#include "win/profile.h"
+
+namespace projhub {
+
+namespace {
+
+struct FamilyCode {
+  const char* cpu;
+  const char* code;
+};
+
+const FamilyCode kFamilyCodes[] = {{"Vorn", "Vorn"},       {"Quor", "QuorI"},      {"QuorA", "QuorA"},
+                                   {"Kavel", "Kavel"},     {"Kavel/C", "KavelC"},  {"Kavel/C1", "KavelC"},
+                                   {"KavelX", "KavelX"}};
+
+std::string CpuNameUpper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+std::string OutputPathLower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// An output as a full lower-case path: a short or relative one goes below
+// the project's folder.
+std::string FullOutputPath(const COneProjectData& project, const std::string& output) {
+  const bool absolute = output.size() > 2 && (output[1] == ':' || (output[0] == '\\' && output[1] == '\\'));
+  return OutputPathLower(FullPath(absolute ? output : project.GetDrive() + project.GetDir() + output));
+}
+
+BOOL Collision(const std::string& first, const std::string& second, const std::string& output) {
+  std::string text = LoadResourceText(5065);
+  const std::string args[] = {first, second, output};
+  std::size_t at = 0;
+  int used = 0;
+  while ((at = text.find("%s", at)) != std::string::npos && used < 3) {
+    text.replace(at, 2, args[used]);
+    at += args[used++].size();
+  }
+  CProjectData& model = GetProjectData();
+  model.m_lastErrorCode = kErrorOutputCollision;
+  model.m_lastErrorTextId = 5065;
+  model.m_lastErrorText = text;
+  return FALSE;
+}
+
+}  // namespace
+
+BOOL SetProjectCPU(COneProjectData& project, const char* cpu, int* problem) {
+  if (problem) *problem = 0;
+  const std::string name = Str(cpu);
+  if (project.m_cpu == name && project.m_cpuFamily == name) return TRUE;
+  project.m_cpu = project.m_cpuFamily = CpuNameUpper(name);
+  const char* file = project.m_workingCopy.c_str();
+  WriteProfileStringEx("PROJECT", "CPU", project.m_cpu.c_str(), file);
+  WriteProfileStringEx("PROJECT", "CPUFAMILY", project.m_cpuFamily.c_str(), file);
+  for (const FamilyCode& row : kFamilyCodes)
+    if (SameNoCase(name, row.cpu)) {
+      WriteProfileStringEx("PROJECT", "CPUxx", row.code, file);
+      break;
+    }
+  const int library = project.IsLibrary() ? 1 : 0;
+  for (const std::string& configuration : project.m_configurations) {
+    std::string compile, link, convert, output, libraries;
+    GetTemplateDefaultCompile(library, name.c_str(), configuration.c_str(), compile);
+    project.SetDefaultCompile(configuration.c_str(), compile.c_str());
+    if (!library) {
+      ReadMacroString(configuration.c_str(), "DefaultOUTPUT", output, file);
+      if (output.compare(0, 2, ".\\") == 0) output.erase(0, 2);
+      GetTemplateDefaultLink(library, name.c_str(), configuration.c_str(), link);
+      GetTemplateAddLibrary(name.c_str(), libraries);
+      const std::string title = project.m_output.size() > 4 ? project.m_output.substr(0, project.m_output.size() - 4)
+                                                            : std::string();
+      for (auto [macro, value] : {std::pair<std::string, std::string>{"$(ADDLIBS)", libraries},
+                                  std::pair<std::string, std::string>{"$(TARGET_NAME)", title}}) {
+        for (std::size_t at = link.find(macro); at != std::string::npos; at = link.find(macro, at + value.size()))
+          link.replace(at, macro.size(), value);
+      }
+      if (link.size() > 4) {
+        const std::size_t slash = link.find('\\', 4);
+        if (slash != std::string::npos) link.replace(4, slash - 4, output);
+      }
+      project.SetDefaultLink(configuration.c_str(), link.c_str());
+      GetTemplateDefaultConvert(library, name.c_str(), configuration.c_str(), convert);
+      project.SetDefaultConvert(configuration.c_str(), convert.c_str());
+    }
+  }
+  FlushProfile(file);
+  return TRUE;
+}
+
+BOOL CheckOutputCollisions(COneProjectData& project, const char* configuration, int mode) {
+  std::string options, linkOutput, targetPath;
+  project.GetCompileOption(configuration, options);
+  project.GetTargetPath(configuration, targetPath, 1);
+  linkOutput = targetPath.empty() ? std::string() : FullOutputPath(project, targetPath);
+  struct Made {
+    COneSourceFile* source;
+    StringArray outputs;
+  };
+  std::vector<Made> made;
+  for (const auto& source : project.m_sources) {
+    source->m_outputs.clear();
+    if (!source->IsBuilt(configuration)) continue;
+    StringArray outputs;
+    source->GetOutputFiles(configuration, outputs, options.c_str(), mode);
+    Made entry{source.get(), {}};
+    for (const std::string& output : outputs)
+      if (!output.empty()) entry.outputs.push_back(FullOutputPath(project, output));
+    made.push_back(std::move(entry));
+  }
+  for (std::size_t i = 0; i < made.size(); ++i)
+    for (std::size_t j = i + 1; j < made.size(); ++j)
+      for (const std::string& output : made[i].outputs)
+        if (ContainsNoCase(made[j].outputs, output))
+          return Collision(made[i].source->GetFullPath(), made[j].source->GetFullPath(), output);
+  for (const Made& m : made)
+    if (!linkOutput.empty() && ContainsNoCase(m.outputs, linkOutput))
+      return Collision(targetPath, m.source->GetFullPath(), linkOutput);
+  StringArray targets;
+  project.GetCBuildOutputs(configuration, targets);
+  targets.push_back("all");
+  targets.push_back("Clean");
+  for (const std::string& target : targets) {
+    if (!linkOutput.empty() && SameNoCase(target, linkOutput)) return Collision(targetPath, target, linkOutput);
+    const std::string full = FullOutputPath(project, target);
+    for (const Made& m : made)
+      if (ContainsNoCase(m.outputs, full)) return Collision(targetPath, m.source->GetFullPath(), full);
+  }
+  return TRUE;
+}
+
+}  // namespace projhub

@@ -1,0 +1,52 @@
+// The CPU change and the output collision check.
+#include "projhub/buildrules.h"
+
+#include <gtest/gtest.h>
+
+#include "modelfixture.h"
+#include "projhub/oneproject.h"
+
+using namespace projhub;
+
+namespace {
+
+class ProjBuildRules : public projtest::ModelTest {};
+
+TEST_F(ProjBuildRules, SetCpuWritesTheFamilyOnce) {
+  COneProjectData* p = Add("ws/app/app.zbp", projtest::BuildProfile("app.abs"));
+  ASSERT_NE(p, nullptr);
+  int problem = 7;
+  EXPECT_TRUE(SetProjectCPU(*p, "Kavel/C1", &problem));
+  EXPECT_EQ(problem, 0);
+  EXPECT_EQ(Value(*p, "PROJECT", "CPU"), "KAVEL/C1");
+  EXPECT_EQ(Value(*p, "PROJECT", "CPUFAMILY"), "KAVEL/C1");
+  EXPECT_EQ(Value(*p, "PROJECT", "CPUxx"), "KavelC");
+  // The stored CPU again writes nothing.
+  p->m_cpu = p->m_cpuFamily = "Kavel/C1";
+  WritePrivateProfileStringA("PROJECT", "CPUxx", "marker", p->m_workingCopy.c_str());
+  EXPECT_TRUE(SetProjectCPU(*p, "Kavel/C1", &problem));
+  EXPECT_EQ(Value(*p, "PROJECT", "CPUxx"), "marker");
+  EXPECT_TRUE(SetProjectCPU(*p, "Other", &problem));
+  EXPECT_EQ(Value(*p, "PROJECT", "CPU"), "OTHER");
+  EXPECT_EQ(Value(*p, "PROJECT", "CPUxx"), "marker");
+}
+
+TEST_F(ProjBuildRules, TwoFilesMakingOneOutputCollide) {
+  COneProjectData* p = Add("ws/app/app.zbp",
+                           projtest::BuildProfile("app.abs", "Vorn",
+                                                  "SOURCE0=a.c\r\nSOURCE1=a.asm\r\nSOURCECOUNT=2\r\n"));
+  ASSERT_NE(p, nullptr);
+  ASSERT_EQ(p->m_sources.size(), 2u);
+  EXPECT_FALSE(CheckOutputCollisions(*p, "Debug", 0));
+  EXPECT_EQ(model().m_lastErrorCode, kErrorOutputCollision);
+  EXPECT_EQ(model().m_lastErrorTextId, 5065u);
+  EXPECT_NE(model().m_lastErrorText.find("a.rel"), std::string::npos) << model().m_lastErrorText;
+
+  COneProjectData* q = Add("ws/one/one.zbp", projtest::BuildProfile("one.abs", "Vorn",
+                                                                    "SOURCE0=a.c\r\nSOURCECOUNT=1\r\n"));
+  ASSERT_NE(q, nullptr);
+  model().ClearLastError();
+  EXPECT_TRUE(CheckOutputCollisions(*q, "Debug", 0));
+}
+
+}  // namespace
