@@ -27,37 +27,9 @@ namespace {
 using namespace loadtest;
 using Bytes = std::vector<std::uint8_t>;
 
-std::string Run(int n, int first) {
-  std::string s;
-  for (int i = 0; i < n; ++i) s.push_back(static_cast<char>((first + i) & 0xFF));
-  return s;
-}
-
-// The linker's smallest program: one code section at 0x1000 with 179
-// bytes of load data, a public, a function and a source of three lines.
-ModuleParts MinParts() {
-  ModuleParts p;
-  p.extension = NN(20, "ver") + ATN(20, 0, 37) + B({4, 2}) + ATN(20, 0, 38) + B({1}) + ATN(20, 0, 39) + B({1});
-  p.environment = NN(21, "env") + ATN(21, 0, 50) + N(2024) + N(1) + N(15) + N(12) + N(34) + N(56) + ATN(21, 0, 51) +
-                  S("qrbind -ga") + ATN(21, 0, 52) + B({0}) + ATN(21, 0, 53) + B({2}) + ATN(21, 0, 54) +
-                  B({0x82, 0x01, 0x9D, 0x02, 0x00, 0xCC});
-  p.sections = B({0xE6, 0x01, L('A'), L('S'), L('P')}) + S("CODE") + B({0xE2, 0xD3, 0x01}) + N(0x100) +
-               B({0xE2, 0xCC, 0x01}) + N(0x1000);
-  p.externals = B({0xE8, 0x01}) + S("_main") + B({0xF1, 0xC9, 0x01, 0x00, 0x07, 0x00}) + B({0xE2, 0xC9, 0x01}) +
-                N(0x1000);
-  p.debug = BB(1, S("main")) + BE() + BB(3, S("main")) + BB(4, S("_main") + N(0) + N(0) + N(0x1000)) + NN(1, "i") +
-            ATN(1, 0, 1) + N(2) + BEat(0x100F) + BE() + BB(5, S("main.c")) + ATN(0, 0, 7) + N(1) + N(0) +
-            ASN(0, 0x1000) + ATN(0, 0, 7) + N(2) + N(0) + ASN(0, 0x1004) + ATN(0, 0, 7) + N(3) + N(0) +
-            ASN(0, 0x1008) + BE() + BB(10, S("main") + S("qrasm") + N(0) + S("1.0")) +
-            BB(11, S("CODE") + B({1}) + N(1) + N(0x1000)) + BEat(0xB3) + BE();
-  p.data = B({0xE5, 0x01, 0xE2, 0xD0, 0x01}) + N(0x1000) + LD(Run(127, 0)) + LD(Run(46, 127)) + B({0xF7, 0x03}) +
-           LD(B({0xAA, 0xBB}));
-  p.trailer = B({0xE2, 0xC7, 0xBE, 0x82, 0x10, 0x00, 0xBF});
-  return p;
-}
 
 Bytes MinImage() {
-  const std::string s = Run(127, 0) + Run(46, 127) + B({0xAA, 0xBB, 0xAA, 0xBB, 0xAA, 0xBB});
+  const std::string s = loadtest::Bytes(127, 0) + loadtest::Bytes(46, 127) + B({0xAA, 0xBB, 0xAA, 0xBB, 0xAA, 0xBB});
   return Bytes(s.begin(), s.end());
 }
 
