@@ -1,0 +1,1 @@
+zelt_fuzz_target(symstore_blank_fuzz SOURCES symstore_blank_fuzz.cpp LIBS symstore_core INSTRUMENT symshared)
