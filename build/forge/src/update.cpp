@@ -160,7 +160,9 @@ int makeExe2(Run& run, const TargetRule& rule, const std::string& T) {
         implicit = checkSuffixes(run, level, W, D);
         if (implicit.decisive && compareTimeStamp(run, W, implicit.source) == 1) remake = true;
       }
-      if (EqualNoCase(D, W)) continue;
+      // An empty word (a quoted "" or a macro that expands to nothing) names
+      // no file; made as a target it would become the default goal again.
+      if (D.empty() || EqualNoCase(D, W)) continue;
       // A dependency already being made further up is a cycle: skipped like
       // a dependency on itself instead of recursing without end.
       bool cycle = false;

@@ -63,6 +63,12 @@ TEST_F(ForgeUpdateTest, CleanRuleAlwaysRunsAndSelfDependencyDoesNotRecurse) {
   Write("cycle.mak", "a : b\n\techo a\n\nb : c\n\techo b\n\nc : a\n\techo c\n");
   EXPECT_EQ(Run("-f cycle.mak"), 0);
   EXPECT_EQ(Echoes(), (std::vector<std::string>{"b", "a"}));
+  // An empty dependency word names nothing and is skipped like the
+  // dependency on itself; it used to become the default goal again and
+  // recurse until the stack ran out.
+  Write("empty.mak", "E =\ntop : \"\" $(E)\n\techo top\n");
+  EXPECT_EQ(Run("-f empty.mak"), 0);
+  EXPECT_TRUE(Echoes().empty());
 }
 
 TEST_F(ForgeUpdateTest, IgnoredFailureAndBuiltInCopy) {
