@@ -259,9 +259,10 @@ void DebugInfo::symbolTDirective(Statement& st) {
   } else if (!kind.empty() && kind[0] == 'x') {
     std::string name;
     std::int32_t returns, count;
-    if (!text(2, name) || !number(3, returns) || !number(4, count) || count < 0 ||
-        args.size() > static_cast<std::size_t>(5 + 3 * count))
-      return syntax();
+    // A negative count is a function whose parameters are not known: no triples follow.
+    if (!text(2, name) || !number(3, returns) || !number(4, count)) return syntax();
+    if (count < 0) count = 0;
+    if (args.size() > static_cast<std::size_t>(5 + 3 * count)) return syntax();
     std::size_t at = 1;
     std::uint32_t flags = 0;
     char c = at < kind.size() ? kind[at] : 0;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "fixture.h"
@@ -82,6 +83,48 @@ TEST_F(QrtransGolden, ModulesMatchTheirGoldens) {
     }
   }
   EXPECT_GE(seen, 4);
+}
+
+// The code generator's golden sources assemble as the driver assembles C
+// output (with -zc): exit 0 and no message. Without -zc the only messages
+// are the ones -zc exists to quiet: data directives in DATA sections (505)
+// and unused externs dropped at END (513).
+TEST_F(QrtransGolden, CodeGeneratorGoldensAssembleCleanly) {
+  // data_zio_ms.asm comes from intermediate text written without -ms, so its
+  // code section stays LARGE in MINIMUM mode: the assembler rightly warns.
+  const std::map<std::string, std::string> expected = {
+      {"data_zio_ms", "qrtrans-Warning-600"},
+  };
+  auto messages = [](const Result& r) {
+    std::vector<std::string> lines;
+    std::istringstream in(r.out + r.err);
+    for (std::string line; std::getline(in, line);)
+      if (line.find("qrtrans-") != std::string::npos) lines.push_back(line);
+    return lines;
+  };
+  int seen = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(QRGEN_GOLDEN_DIR)) {
+    if (entry.path().extension() != ".asm") continue;
+    ++seen;
+    const std::string name = entry.path().stem().string();
+    sandbox().writeFile(name + ".asm", ReadAll(entry.path()));
+    auto known = expected.find(name);
+
+    Result quiet = run({"-zc", name + ".asm"});
+    EXPECT_EQ(quiet.rc, 0) << name << "\n" << quiet.err;
+    for (const std::string& line : messages(quiet))
+      EXPECT_TRUE(known != expected.end() && line.find(known->second) != std::string::npos) << name << ": " << line;
+    EXPECT_TRUE(sandbox().exists(name + ".rel")) << name;
+
+    Result plain = run({name + ".asm"});
+    EXPECT_EQ(plain.rc, 0) << name << "\n" << plain.err;
+    for (const std::string& line : messages(plain)) {
+      const bool quietened = line.find("Warning-505") != std::string::npos || line.find("Warning-513") != std::string::npos;
+      const bool allowed = known != expected.end() && line.find(known->second) != std::string::npos;
+      EXPECT_TRUE(quietened || allowed) << name << ": " << line;
+    }
+  }
+  EXPECT_GE(seen, 10);
 }
 
 // With -g and no symbol directives the module block lists the public

@@ -467,6 +467,20 @@ TEST_F(QrtransDebug, TypesAndBlockSizes) {
   EXPECT_NE(hex.substr(bb10 + 9, 11), "00 00 00 00");
 }
 
+// A procedure type whose parameters are unknown (count -1) is described
+// like one without parameters; triples after such a count are refused.
+TEST_F(QrtransDebug, ProcedureOfUnknownParameters) {
+  const std::string unknown = assemble("prog SECTION CODE\r\n SYMBOL_T 68,xc,\"put\",6,-1\r\n END\r\n", {"-g"});
+  const std::string none = assemble("prog SECTION CODE\r\n SYMBOL_T 68,xc,\"put\",6,0\r\n END\r\n", {"-g"});
+  EXPECT_NE(unknown.find(" 78"), std::string::npos) << unknown;
+  EXPECT_EQ(unknown, none);
+
+  sandbox().writeFile("e.asm", "prog SECTION CODE\r\n SYMBOL_T 68,xc,\"put\",6,-1,\"a\",6,0\r\n END\r\n");
+  Result r = run({"-$", "-g", "e.asm"});
+  EXPECT_NE(r.rc, 0);
+  EXPECT_NE(r.err.find("qrtrans-Error-200"), std::string::npos) << r.err;
+}
+
 class QrtransReferences : public QrtransTest {};
 
 TEST_F(QrtransReferences, ManyReferencesSpanBlocksOnDiskAndInMemory) {
