@@ -164,7 +164,7 @@ std::string IlExpansion::operand(const std::string& field) {
     case 'P':
       if (num) {
         auto it = params_.find(n);
-        return star + IrFormat("I%u", unsigned{it != params_.end() ? it->second : 0});
+        return star + IrFormat("I%u", static_cast<unsigned>(it != params_.end() ? it->second : 0));
       }
       break;
     case 'S':
