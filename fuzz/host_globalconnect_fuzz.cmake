@@ -1,0 +1,1 @@
+zelt_fuzz_target(host_globalconnect_fuzz SOURCES host_globalconnect_fuzz.cpp fuzzworld.cpp LIBS zelthost)
