@@ -289,7 +289,7 @@ void IlExpansion::tableLine(std::string_view l) {
     return;
   }
   unsigned long n = 0;
-  bool num = IlNumber(std::string_view(f[0]).substr(1), n);
+  bool num = !f[0].empty() && IlNumber(std::string_view(f[0]).substr(1), n);
   if (c == 'I' && num && f.size() >= 4) {
     std::uint16_t a = mapped(autos_, n, &IlExpansion::takeAuto);
     f_.ir.writeRecord("\tI%u,%s,%s,%s,%u\n", unsigned{a}, f[1].c_str(), type(f[2]).c_str(), f[3].c_str(),
