@@ -16,6 +16,7 @@ constexpr std::size_t kPathMax = 4096;
 char g_paths[kInterruptFileSlots][kPathMax];
 volatile sig_atomic_t g_keep[kInterruptFileSlots];
 volatile sig_atomic_t g_raised = 0;
+volatile sig_atomic_t g_exitStatus = 1;
 struct sigaction g_previous;
 bool g_installed = false;
 
@@ -25,7 +26,7 @@ extern "C" void OnInterruptRemoveFiles(int) {
   signal(SIGINT, SIG_IGN);
   for (int i = 0; i < kInterruptFileSlots; ++i)
     if (!g_keep[i] && g_paths[i][0]) unlink(g_paths[i]);
-  _exit(1);
+  _exit(g_exitStatus);
 }
 
 // Changes to the file list are made with the interrupt held back.
@@ -42,9 +43,10 @@ void ClearFiles() {
 
 }  // namespace
 
-InterruptScope::InterruptScope(InterruptAction action, InterruptStart start) {
+InterruptScope::InterruptScope(InterruptAction action, InterruptStart start, int exitStatus) {
   ClearFiles();
   g_raised = 0;
+  g_exitStatus = exitStatus;
   if (sigaction(SIGINT, nullptr, &g_previous) != 0) return;
   g_installed = true;
   struct sigaction sa;

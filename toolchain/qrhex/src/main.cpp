@@ -1,15 +1,10 @@
-#include <csignal>
 #include <cstdio>
-#include <unistd.h>
 
 #include "qrhex/qrhex.h"
+#include "toolchain/interrupt.h"
 
-namespace {
 // Output files appear only at the end of a run, so an interrupt leaves none.
-void onInterrupt(int) { _exit(192); }
-}  // namespace
-
 int main(int argc, char** argv) {
-  std::signal(SIGINT, onInterrupt);
+  tc::InterruptScope interrupt(tc::InterruptAction::kRemoveFilesAndExit, tc::InterruptStart::kKeepIgnored, 192);
   return qrhex::RunConverter(argc, argv, stdout, stderr);
 }

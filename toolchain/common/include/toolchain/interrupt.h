@@ -1,7 +1,7 @@
 // The console interrupt (Ctrl+C) for the toolchain programs.  While an
 // InterruptScope lives, the interrupt either raises a flag the program polls
 // at its reading points, or removes the files registered below and ends the
-// process with status 1 at once.
+// process at once (status 1 unless the scope names another).
 #pragma once
 
 namespace tc {
@@ -20,7 +20,9 @@ enum class InterruptStart { kKeepIgnored, kAlwaysCatch };
 // at a time.
 class InterruptScope {
  public:
-  explicit InterruptScope(InterruptAction action, InterruptStart start = InterruptStart::kKeepIgnored);
+  // exitStatus: the status the kRemoveFilesAndExit form ends the process with.
+  explicit InterruptScope(InterruptAction action, InterruptStart start = InterruptStart::kKeepIgnored,
+                          int exitStatus = 1);
   ~InterruptScope();
   InterruptScope(const InterruptScope&) = delete;
   InterruptScope& operator=(const InterruptScope&) = delete;
