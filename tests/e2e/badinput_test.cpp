@@ -3,22 +3,21 @@
 // partial output file nor a temporary file behind.  An old output is kept
 // or removed, never cut short.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "win/file.h"
+#include "win/handles.h"
+#include "win/kernel.h"
 #include "win/pathmap.h"
+#include "win/process.h"
 
 namespace {
 
@@ -106,34 +105,28 @@ class BadInput : public ::testing::Test {
     if (const char* drives = std::getenv("ZELT_DRIVES")) env.push_back(std::string("ZELT_DRIVES=") + drives);
     std::vector<std::string> argv = {program};
     argv.insert(argv.end(), args.begin(), args.end());
-    const pid_t child = fork();
-    if (child == 0) {
-      if (chdir(work_.c_str()) != 0) _exit(126);
-      const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      dup2(out, 1);
-      dup2(out, 2);
-      std::vector<char*> a, e;
-      for (std::string& s : argv) a.push_back(s.data());
-      a.push_back(nullptr);
-      for (std::string& s : env) e.push_back(s.data());
-      e.push_back(nullptr);
-      execve(path.c_str(), a.data(), e.data());
-      _exit(127);
-    }
+    HANDLE out = CreateFileA(zw::ToWindows(log.string()).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                             CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     Outcome o;
-    int status = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-    while (waitpid(child, &status, WNOHANG) == 0) {
-      if (std::chrono::steady_clock::now() > deadline) {
-        kill(child, SIGKILL);
-        waitpid(child, &status, 0);
-        o.timedOut = true;
-        break;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    PROCESS_INFORMATION info{};
+    zw::ChildStdio stdio;
+    stdio.output = stdio.error = out;
+    const BOOL started = zw::CreateProcessArgv(path, argv, &env, zw::ToWindows(work_.string()), stdio, &info);
+    CloseHandle(out);
+    EXPECT_TRUE(started) << path;
+    if (!started) return o;
+    if (WaitForSingleObject(info.hProcess, 90000) != WAIT_OBJECT_0) {
+      TerminateProcess(info.hProcess, 1);
+      WaitForSingleObject(info.hProcess, INFINITE);
+      o.timedOut = true;
     }
-    o.signalled = WIFSIGNALED(status);
-    o.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    DWORD code = 0;
+    GetExitCodeProcess(info.hProcess, &code);
+    CloseHandle(info.hProcess);
+    CloseHandle(info.hThread);
+    // The layer reports a child ended by a signal as 0xC0000000 | signal.
+    o.signalled = (code & 0xC0000000u) == 0xC0000000u;
+    o.status = o.signalled ? -1 : static_cast<int>(code);
     o.text = readAll(log);
     return o;
   }

@@ -902,7 +902,7 @@ Node* ExprCode::optBitFieldTest(Node* n) {
   Node* P = n->left->producer;
   Node* Q = n->right->producer;
   // The field read under each test: a MEM conv, possibly under an aconv.
-  auto access = [](Node* x) -> Node* {
+  auto fieldRead = [](Node* x) -> Node* {
     if (OpOf(x) == kLgAconv) {
       if (!TempLeaf(x->left) || (x->left->kind & kFlagMem)) return nullptr;
       x = x->left->producer;
@@ -910,8 +910,8 @@ Node* ExprCode::optBitFieldTest(Node* n) {
     if (OpOf(x) == kLgConv && TempLeaf(x->left) && (x->left->kind & kFlagMem) && x->code != kNodeReOp) return x;
     return nullptr;
   };
-  Node* a = access(P->left->producer);
-  Node* b = access(Q->left->producer);
+  Node* a = fieldRead(P->left->producer);
+  Node* b = fieldRead(Q->left->producer);
   if (!a || !b) return n;
   const Type* pa = Stripped(a->left->type);
   const Type* pb = Stripped(b->left->type);
