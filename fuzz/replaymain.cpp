@@ -69,29 +69,32 @@ int main(int argc, char** argv) {
   Watchdog dog;
   std::thread watcher([&dog] { dog.run(); });
   int count = 0;
-  for (int i = 1; i < argc; ++i) {
-    for (const std::string& path : replayFiles(argv[i])) {
-      std::ifstream in(path, std::ios::binary);
-      if (!in) {
-        std::fprintf(stderr, "replay: cannot read %s\n", path.c_str());
-        std::fflush(stderr);
-        std::_Exit(2);
-      }
-      std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-      {
-        std::lock_guard<std::mutex> lock(dog.mu);
-        dog.input = path;
-        ++dog.started;
-      }
-      dog.cv.notify_all();
-      LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
-      {
-        std::lock_guard<std::mutex> lock(dog.mu);
-        ++dog.finished;
-      }
-      dog.cv.notify_all();
-      ++count;
+  // Every name is made absolute before the first input runs: a target may
+  // change the working folder.
+  std::vector<std::string> paths;
+  for (int i = 1; i < argc; ++i)
+    for (const std::string& path : replayFiles(std::filesystem::absolute(argv[i]).string())) paths.push_back(path);
+  for (const std::string& path : paths) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+      std::fprintf(stderr, "replay: cannot read %s\n", path.c_str());
+      std::fflush(stderr);
+      std::_Exit(2);
     }
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    {
+      std::lock_guard<std::mutex> lock(dog.mu);
+      dog.input = path;
+      ++dog.started;
+    }
+    dog.cv.notify_all();
+    LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    {
+      std::lock_guard<std::mutex> lock(dog.mu);
+      ++dog.finished;
+    }
+    dog.cv.notify_all();
+    ++count;
   }
   {
     std::lock_guard<std::mutex> lock(dog.mu);

@@ -146,9 +146,14 @@ void SECEdit::InitNew() {
   m_pKeywordText = nullptr;
   std::free(m_pSearchWork);
   m_pSearchWork = nullptr;
+  // A buffer started afresh lets go of the list and undo records it held
+  // (the control initialises the buffer its constructor already set up).
+  if (m_pFirstLine) FreeLineList(m_pFirstLine);
+  ResetUndo();
+  std::free(m_pUndo);
+  m_pUndo = nullptr;
   m_pFirstLine = NewLine(64);
   ListChanged();
-  m_pUndo = nullptr;
   SetModified(FALSE);
   SetReadOnly(FALSE);
   // A file still held would stay locked with nothing left to release it.

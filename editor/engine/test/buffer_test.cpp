@@ -40,6 +40,21 @@ TEST_F(BufferTest, NewBufferHasOneEmptyUnmodifiedLine) {
   EXPECT_EQ(e.m_pUndo, nullptr);
 }
 
+// Initialising a buffer that holds text (as the control does with the
+// buffer its constructor set up) starts one empty line and lets the old
+// records go; the asan preset sees the release.
+TEST_F(BufferTest, InitialisingAgainReplacesTheTextWithOneEmptyLine) {
+  SECEdit e;
+  SetText(e, "a\r\nb\r\n");
+  ASSERT_EQ(CountLines(e), 2);
+  e.Initialize();
+  EXPECT_EQ(CountLines(e), 1);
+  EXPECT_EQ(e.m_lineCount, 1);
+  EXPECT_EQ(e.m_pFirstLine->m_length, 0);
+  EXPECT_EQ(e.m_pUndo, nullptr);
+  EXPECT_FALSE(e.IsModified());
+}
+
 TEST_F(BufferTest, RangedSettersRefuseOutOfRangeAndKeepTheValue) {
   struct Case {
     const char* what;
@@ -78,7 +93,6 @@ TEST_F(BufferTest, SettingsComeFromTheApplicationProfile) {
   EXPECT_EQ(e.GetTabSize(), 8);
   EXPECT_FALSE(e.m_keepTabs);
   EXPECT_EQ(e.m_fontName, "Courier");
-  e.DeleteContents();  // Initialize starts a new list without freeing the old one
   e.Initialize();
   EXPECT_EQ(e.m_lineEndType, 2);
   EXPECT_EQ(e.GetLineEndLength(), 1);
