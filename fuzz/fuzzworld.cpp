@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "win/pathmap.h"
+#include "win/registry.h"
 
 namespace fuzz {
 
@@ -27,6 +28,8 @@ World& world() {
     n.dir = pattern;
     if (chdir(n.dir.c_str()) != 0) std::abort();
     n.windowsDir = zw::ToWindows(n.dir) + "\\";
+    // The registry a target writes is the world's, never the user's.
+    zw::SetRegistryFile(n.dir + "/registry.txt");
     n.sink = std::fopen("/dev/null", "w");
     if (!n.sink) std::abort();
     return made;

@@ -1,6 +1,6 @@
 // A private folder for one fuzzing process: the current folder, the
-// temporary files and whatever the inputs make are kept in it, and it is
-// removed at the end.
+// temporary files, the registry and whatever the inputs make are kept in it,
+// and it is removed at the end.
 #pragma once
 
 #include <cstdio>

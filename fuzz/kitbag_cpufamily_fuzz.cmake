@@ -1,0 +1,1 @@
+zelt_fuzz_target(kitbag_cpufamily_fuzz SOURCES kitbag_cpufamily_fuzz.cpp fuzzworld.cpp LIBS Kitbag)
