@@ -66,6 +66,7 @@ struct Level {
   std::vector<std::vector<std::pair<std::string, TargetRule*>>> index;
   std::vector<CacheEntry> cache;
   std::vector<std::string> making;  // targets whose dependencies are being made
+  std::vector<const TargetRule*> patternsInUse;  // pattern rules applied further up the chain
   bool beforeTaken = false;
   FileTime beforeTime = kMissing;
 };

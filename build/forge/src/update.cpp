@@ -2,6 +2,8 @@
 // implicit sources through the suffix list and a target's commands.
 #include <cstdio>
 
+#include <algorithm>
+
 #include "engine.h"
 #include "win/debugout.h"
 #include "win/filesys.h"
@@ -135,6 +137,10 @@ int makeExe2(Run& run, const TargetRule& rule, const std::string& T) {
     std::string W = word, stem;
     bool stemmed = false;
     if (rule.pattern() && W.find('%') != std::string::npos) {
+      // A pattern rule is applied once in a chain: its own dependency could
+      // match it again with a longer stem, without end.
+      if (std::find(level.patternsInUse.begin(), level.patternsInUse.end(), &rule) != level.patternsInUse.end())
+        continue;
       if (!Stem(T, W, stem)) continue;
       W = ReplacePercent(W, stem);
       stemmed = true;
@@ -154,6 +160,14 @@ int makeExe2(Run& run, const TargetRule& rule, const std::string& T) {
     }
     bool targetTimeKnown = false;
     FileTime targetTime = kMissing;
+    struct PatternInUse {
+      std::vector<const TargetRule*>& list;
+      bool pushed;
+      ~PatternInUse() {
+        if (pushed) list.pop_back();
+      }
+    } inUse{level.patternsInUse, stemmed};
+    if (stemmed) level.patternsInUse.push_back(&rule);
     for (std::size_t k = 0; k < rule.depWords.size(); ++k) {
       std::string D = stemmed ? ReplacePercent(rule.depWords[k], stem) : rule.depWords[k];
       if (k == 0) {

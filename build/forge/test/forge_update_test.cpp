@@ -69,6 +69,12 @@ TEST_F(ForgeUpdateTest, CleanRuleAlwaysRunsAndSelfDependencyDoesNotRecurse) {
   Write("empty.mak", "E =\ntop : \"\" $(E)\n\techo top\n");
   EXPECT_EQ(Run("-f empty.mak"), 0);
   EXPECT_TRUE(Echoes().empty());
+  // A pattern rule whose dependency matches its own target pattern is
+  // applied once in a chain: x.a.a is a plain file here, not x.a.a.a's goal.
+  Write("grow.mak", "%.a : %.a.a\n\techo $@\n");
+  Write("x.a.a", "");
+  EXPECT_EQ(Run("-f grow.mak x.a"), 0);
+  EXPECT_EQ(Echoes(), std::vector<std::string>{"x.a"});
 }
 
 TEST_F(ForgeUpdateTest, IgnoredFailureAndBuiltInCopy) {

@@ -254,6 +254,8 @@ class Parser {
       if (t[0].type != Token::Word) return Fail("a statement must start with a keyword");
       if (kw == "ZELT-RES") continue;
       if (kw == "ZELT-VERSION") {
+        // The number is written back bare: a quoted one would not read again.
+        if (t.size() > 1 && t[1].type != Token::Word) return Fail("bad version number");
         out_.version = "ZELT-VERSION " + (t.size() > 1 && !t[1].text.empty() ? t[1].text : std::string("1")) + "\n";
         out_.version += std::string(lex_.rest());
         return true;
