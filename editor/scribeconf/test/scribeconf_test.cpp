@@ -174,3 +174,26 @@ TEST_F(ConfTest, FileTime) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ScribeConfText, MessagePatternsFromTheProfileAreChecked) {
+  const struct {
+    const char* pattern;
+    const char* expected;
+  } cases[] = {
+      {"Ln %d, Col %d", "Ln 3, Col 4"},
+      {"%5d%%%x", "    3%4"},
+      {"only %d", "only 3"},
+      {"%s and %d", "Ln 3, Col 4"},  // wrong kinds: the fallback
+      {"%d %d %d", "Ln 3, Col 4"},   // too many conversions
+      {"%*d", "Ln 3, Col 4"},
+      {"trailing %", "Ln 3, Col 4"},
+  };
+  for (const auto& c : cases)
+    EXPECT_STREQ(c.expected, scribeconf::FormatMessageText(c.pattern, "Ln %d, Col %d", "dd", 3, 4)) << c.pattern;
+  EXPECT_STREQ("%s %s", scribeconf::FormatMessageText("%s %s", "%s %s", "s", "x"));
+  EXPECT_STREQ("open C:\\a b", scribeconf::FormatMessageText("open %s", "", "s", "C:\\a b"));
+}
+
+}  // namespace

@@ -45,3 +45,14 @@ void SetProgramFolder(const char* folder);
 void UnescapeProfileText(CString& text);
 
 }  // namespace scribeconf
+
+namespace scribeconf {
+
+// Formats a message text whose pattern may come from the profile.  kinds
+// lists the arguments that follow ('s' a const char*, 'd' an int); a
+// pattern whose conversions do not fit them is not used: the fallback
+// pattern is formatted instead, and when that does not fit either the
+// pattern is answered as it is.
+CString FormatMessageText(const CString& pattern, const CString& fallback, const char* kinds, ...);
+
+}  // namespace scribeconf
