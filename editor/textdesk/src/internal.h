@@ -2,7 +2,7 @@
 #pragma once
 
 #include "mfc/cstring.h"
-#include "mfc/modstate.h"
+#include "win/handles.h"
 
 namespace textdesk {
 
@@ -11,12 +11,12 @@ namespace textdesk {
 class ResourceScope {
  public:
   ResourceScope();
-  ~ResourceScope() = default;
+  ~ResourceScope();
   ResourceScope(const ResourceScope&) = delete;
   ResourceScope& operator=(const ResourceScope&) = delete;
 
  private:
-  AFX_MAINTAIN_STATE2 keep_;
+  HINSTANCE previous_;
 };
 
 // Shows a message box owned by the main window; the answer.

@@ -6,6 +6,7 @@
 #include "addin/addin.h"
 #include "internal.h"
 #include "mfc/app.h"
+#include "mfc/globals.h"
 #include "mfc/exception.h"
 #include "mfc/frame.h"
 #include "mfc/splitter.h"
@@ -24,19 +25,11 @@ IMPLEMENT_DYNCREATE(CTextDocument, CDocument)
 
 namespace textdesk {
 
-namespace {
-
-AFX_MODULE_STATE* TextDeskModuleState() {
-  static AFX_MODULE_STATE state;
-  state.hCurrentInstanceHandle = zaddin::AddinModule();
-  state.hCurrentResourceHandle = zaddin::AddinResourceHandle();
-  if (!state.hCurrentInstanceHandle) state.hCurrentInstanceHandle = state.hCurrentResourceHandle;
-  return &state;
+ResourceScope::ResourceScope() : previous_(AfxGetResourceHandle()) {
+  if (HINSTANCE own = zaddin::AddinResourceHandle()) AfxSetResourceHandle(own);
 }
 
-}  // namespace
-
-ResourceScope::ResourceScope() : keep_(TextDeskModuleState()) {}
+ResourceScope::~ResourceScope() { AfxSetResourceHandle(previous_); }
 
 int ShowMessage(const CString& text, unsigned type) {
   CWnd* main = AfxGetMainWnd();
