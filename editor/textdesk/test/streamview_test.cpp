@@ -6,7 +6,11 @@
 #include <vector>
 
 #include "scribeconf/scribeconf.h"
+#include "shell/htmlhelp.h"
+#include "testkit/dialogs.h"
 #include "textdesk/hooks.h"
+#include "textdesk/options.h"
+#include "ui/dialog.h"
 #include "ui/input.h"
 #include "ui/window.h"
 #include "window_support.h"
@@ -219,6 +223,38 @@ TEST_F(TextWindowTest, FrameActivationTellsTheHostAndTheSourceEditor) {
   ASSERT_FALSE(app_->activeDockWrites.empty());
   EXPECT_EQ(0, app_->activeDockWrites.back());
   WindowHooks() = TextDeskWindowHooks();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TextWindowTest, EditorOptionsReachTheOpenWindows) {
+  sandbox().writeFile("Work/a.c", "x\r\n");
+  CTextDocument* doc = Open("C:\\Work\\a.c");
+  ASSERT_NE(nullptr, doc);
+  SECStreamView* view = ViewOf(doc);
+  std::string caption;
+  zsh::ClearHtmlHelpLog();
+  zt::ModalHookScope hook([&](HWND sheet) {
+    char text[128] = "";
+    GetWindowTextA(sheet, text, sizeof text);
+    caption = text;
+    // The view page is the first: line numbers on.
+    HWND page = GetWindow(sheet, GW_CHILD);
+    for (; page; page = GetWindow(page, GW_HWNDNEXT))
+      if (GetDlgItem(page, 10233)) break;
+    ASSERT_TRUE(page);
+    zui::ClickButton(GetDlgItem(page, 10233));
+    SendMessageA(sheet, WM_COMMAND, 57670, 0);
+    zui::PressDialogButton(sheet, IDOK);
+  });
+  ShowEditorOptions("C:\\Work\\a.c");
+  EXPECT_EQ("Editor Options", caption);
+  EXPECT_EQ(1, TheProFile().m_nLineNumberDisplay);
+  EXPECT_TRUE(view->IsShowLineNumbers());
+  ASSERT_EQ(1u, zsh::HtmlHelpLog().size());
+  EXPECT_EQ("C:\\Help\\Zelt.chm", zsh::HtmlHelpLog()[0].file);
 }
 
 }  // namespace
