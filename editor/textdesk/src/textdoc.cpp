@@ -43,6 +43,16 @@ namespace {
 // Read results of the buffer (the engine's message numbers).
 constexpr int kMixedLineEnds = 22616;
 
+// The view makes its font again from the buffer's font settings.
+void ResetViewFont(SECEditView& view) {
+  if (!view.GetSafeHwnd() || view.GetEdit() == nullptr) return;
+  CDC* dc = view.GetDC();
+  LOGFONTA font;
+  view.MakeBufferFont(&font, dc);
+  view.ReleaseDC(dc);
+  view.SetFont(&font);
+}
+
 bool FileExists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
 
 // The text after the last backslash ("" when there is none).
@@ -105,7 +115,7 @@ BOOL CTextDocument::CheckReadFile(const char* path, int readResult) {
   POSITION pos = GetFirstViewPosition();
   while (pos) {
     CView* view = GetNextView(pos);
-    if (auto* edit = dynamic_cast<SECEditView*>(view)) edit->ResetView();
+    if (auto* edit = dynamic_cast<SECEditView*>(view)) ResetViewFont(*edit);
   }
   if (readResult == kMixedLineEnds) {
     CMultiCRLFDialog dialog;

@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "scribeconf/scribeconf.h"
+#include "shell/commdlg.h"
 #include "shell/htmlhelp.h"
+#include "testkit/shell.h"
+#include "ui/zui.h"
 #include "testkit/dialogs.h"
 #include "textdesk/hooks.h"
 #include "textdesk/options.h"
@@ -255,6 +258,48 @@ TEST_F(TextWindowTest, EditorOptionsReachTheOpenWindows) {
   EXPECT_TRUE(view->IsShowLineNumbers());
   ASSERT_EQ(1u, zsh::HtmlHelpLog().size());
   EXPECT_EQ("C:\\Help\\Zelt.chm", zsh::HtmlHelpLog()[0].file);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TextWindowTest, InsertFileCommandInsertsAtTheCaret) {
+  UseProfile("[DozeRURA]\r\nFILE_OPEN_FILTER_COUNT=1\r\nFILE_OPEN_FILTER0=C|*.c\r\nFILE_INSERT_FILTER=All|*.*||\r\n");
+  sandbox().writeFile("Work/a.c", "ab\r\n");
+  sandbox().writeFile("Work/part.txt", "XY");
+  CTextDocument* doc = Open("C:\\Work\\a.c");
+  ASSERT_NE(nullptr, doc);
+  SECStreamView* view = ViewOf(doc);
+  view->GoToLine(1, 1, FALSE);
+  zsh::ClearCommonDialogs();
+  zt::AnswerFileDialog({"C:\\Work\\part.txt"});
+  view->SendMessage(WM_COMMAND, 39207, 0);
+  ASSERT_NE(nullptr, doc->m_edit.GetLine(1));
+  EXPECT_STREQ("aXYb\r\n", doc->m_edit.GetLine(1)->m_pText);
+  const auto log = zsh::CommonDialogLog();
+  ASSERT_EQ(1u, log.size());
+  EXPECT_EQ("Insert File", log[0].title);
+  const std::vector<std::pair<std::string, std::string>> filters = {{"C", "*.c"}, {"All", "*.*"}};
+  EXPECT_EQ(filters, log[0].filters);
+}
+
+TEST_F(TextWindowTest, KeyIndicatorsFollowTheToggleState) {
+  sandbox().writeFile("Work/a.c", "x\r\n");
+  CTextDocument* doc = Open("C:\\Work\\a.c");
+  ASSERT_NE(nullptr, doc);
+  SECStatusBar bar;
+  ASSERT_TRUE(bar.Create(mainFrame, WS_CHILD, 4321));
+  const UINT panes[] = {0, 59137, 59138};
+  bar.SetIndicators(panes, 3);
+  for (bool on : {true, false}) {
+    zui::SetKeyToggled(VK_CAPITAL, on);
+    ViewOf(doc)->UpdateKeyIndicator(&bar, 59137);
+    ViewOf(doc)->UpdateKeyIndicator(&bar, 39209);  // not a key pane
+    EXPECT_EQ(on ? 0u : static_cast<UINT>(SBPS_DISABLED), bar.GetPaneStyle(1) & SBPS_DISABLED);
+  }
+  zui::ResetKeyState();
+  bar.DestroyWindow();
 }
 
 }  // namespace

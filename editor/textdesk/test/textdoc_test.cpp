@@ -5,6 +5,7 @@
 #include <string>
 
 #include "scribeconf/scribeconf.h"
+#include "shell/htmlhelp.h"
 #include "testkit/dialogs.h"
 #include "ui/dialog.h"
 #include "ui/msgbox.h"
@@ -49,6 +50,7 @@ TEST(TextDeskText, AbbreviateName) {
 TEST_F(TextWindowTest, MixedLineEndsOpenOnlyAfterYes) {
   sandbox().writeFile("Work/mixed.c", "a\r\nb\nc\r\n");
   std::string shown;
+  zsh::ClearHtmlHelpLog();
   int asked = 0;
   int answer = IDYES;
   zt::ModalHookScope hook([&](HWND dialog) {
@@ -56,12 +58,15 @@ TEST_F(TextWindowTest, MixedLineEndsOpenOnlyAfterYes) {
     char text[260] = "";
     GetDlgItemTextA(dialog, 10398, text, sizeof text);
     shown = text;
+    zui::PressDialogButton(dialog, IDHELP);  // stays open
     zui::PressDialogButton(dialog, answer);
   });
   CTextDocument* doc = Open("C:\\Work\\mixed.c");
   ASSERT_NE(nullptr, doc);
   EXPECT_EQ(1, asked);
   EXPECT_EQ("C:\\Work\\mixed.c", shown);
+  ASSERT_EQ(1u, zsh::HtmlHelpLog().size());
+  EXPECT_EQ("C:\\Help\\Zelt.chm", zsh::HtmlHelpLog()[0].file);
   ASSERT_NE(nullptr, doc->m_edit.GetLine(1));
   EXPECT_STREQ("a\r\n", doc->m_edit.GetLine(1)->m_pText);  // the text stays as read
   EXPECT_NE(nullptr, FrameOf(doc));
