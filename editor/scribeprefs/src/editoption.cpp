@@ -1,4 +1,5 @@
 #include "mfc/ctrl.h"
+#include "mfc/resscope.h"
 #include "prefs_internal.h"
 #include "shell/htmlhelp.h"
 #include "ui/window.h"
@@ -50,7 +51,7 @@ CEditOptPropSheet::CEditOptPropSheet(LPCSTR caption) : CPropertySheet(caption, n
 }
 
 INT_PTR CEditOptPropSheet::DoModal() {
-  scribeprefs::PrefsResourceScope resources;
+  zmfc::ResourceHandleScope resources(scribeprefs::ResourceHandle());
   return CPropertySheet::DoModal();
 }
 

@@ -131,18 +131,3 @@ class CEditOptPropPage3 : public CEditOptPageBase {
   DECLARE_MESSAGE_MAP()
 };
 
-namespace scribeprefs {
-
-// Makes ScribePrefs' resource library the current one while it lives.
-class PrefsResourceScope {
- public:
-  PrefsResourceScope();
-  ~PrefsResourceScope();
-  PrefsResourceScope(const PrefsResourceScope&) = delete;
-  PrefsResourceScope& operator=(const PrefsResourceScope&) = delete;
-
- private:
-  HINSTANCE previous_;
-};
-
-}  // namespace scribeprefs

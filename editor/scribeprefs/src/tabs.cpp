@@ -2,7 +2,6 @@
 #include <string>
 #include <vector>
 
-#include "mfc/globals.h"
 #include "prefs_internal.h"
 #include "res/res.h"
 #include "scribeconf/scribeconf.h"
@@ -126,11 +125,5 @@ BOOL KeywordFileMatches(const CString& extension, const CString& subkey) {
   }
   return FALSE;
 }
-
-PrefsResourceScope::PrefsResourceScope() : previous_(AfxGetResourceHandle()) {
-  AfxSetResourceHandle(ResourceHandle());
-}
-
-PrefsResourceScope::~PrefsResourceScope() { AfxSetResourceHandle(previous_); }
 
 }  // namespace scribeprefs

@@ -2,21 +2,15 @@
 #pragma once
 
 #include "mfc/cstring.h"
-#include "win/handles.h"
+#include "mfc/resscope.h"
 
 namespace textdesk {
 
-// Makes TextDesk's resource library the current one for dialogs, icons
-// and strings while it lives.
-class ResourceScope {
+// Makes TextDesk's resource library the current one for dialogs while it
+// lives.
+class ResourceScope : public zmfc::ResourceHandleScope {
  public:
   ResourceScope();
-  ~ResourceScope();
-  ResourceScope(const ResourceScope&) = delete;
-  ResourceScope& operator=(const ResourceScope&) = delete;
-
- private:
-  HINSTANCE previous_;
 };
 
 // Shows a message box owned by the main window; the answer.

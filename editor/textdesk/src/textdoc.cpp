@@ -6,7 +6,6 @@
 #include "addin/addin.h"
 #include "internal.h"
 #include "mfc/app.h"
-#include "mfc/globals.h"
 #include "mfc/exception.h"
 #include "mfc/frame.h"
 #include "mfc/splitter.h"
@@ -25,11 +24,7 @@ IMPLEMENT_DYNCREATE(CTextDocument, CDocument)
 
 namespace textdesk {
 
-ResourceScope::ResourceScope() : previous_(AfxGetResourceHandle()) {
-  if (HINSTANCE own = zaddin::AddinResourceHandle()) AfxSetResourceHandle(own);
-}
-
-ResourceScope::~ResourceScope() { AfxSetResourceHandle(previous_); }
+ResourceScope::ResourceScope() : zmfc::ResourceHandleScope(zaddin::AddinResourceHandle()) {}
 
 int ShowMessage(const CString& text, unsigned type) {
   CWnd* main = AfxGetMainWnd();
