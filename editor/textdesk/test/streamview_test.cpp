@@ -303,3 +303,17 @@ TEST_F(TextWindowTest, KeyIndicatorsFollowTheToggleState) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TextWindowTest, IdleUpdateOfTheMainStatusBarReachesTheView) {
+  sandbox().writeFile("Work/a.c", "x\r\ny\r\n");
+  CTextDocument* doc = Open("C:\\Work\\a.c");
+  ASSERT_NE(nullptr, doc);
+  mainFrame->MDIActivate(FrameOf(doc));
+  ViewOf(doc)->GoToLine(2, 0, FALSE);
+  statusBar->OnUpdateCmdUI(mainFrame, FALSE);
+  EXPECT_STREQ("Ln 2, Col 1", statusBar->GetPaneText(statusBar->CommandToIndex(39209)));
+}
+
+}  // namespace
