@@ -20,10 +20,15 @@ bool PatternFits(const char* pattern, const char* kinds) {
       ++p;
       while (*p >= '0' && *p <= '9') ++p;
     }
-    while (*p == 'h' || *p == 'l') ++p;
-    if (*p == '\0' || used >= available) return false;
+    // One "h" or "l" at most (both keep 32 bits here), never with a text.
+    int modifiers = 0;
+    while (*p == 'h' || *p == 'l') {
+      ++modifiers;
+      ++p;
+    }
+    if (*p == '\0' || used >= available || modifiers > 1) return false;
     const char kind = kinds[used++];
-    if (kind == 's' && *p != 's') return false;
+    if (kind == 's' && (*p != 's' || modifiers != 0)) return false;
     if (kind == 'd' && std::strchr("diuxX", *p) == nullptr) return false;
   }
   return true;

@@ -189,11 +189,15 @@ TEST(ScribeConfText, MessagePatternsFromTheProfileAreChecked) {
       {"%d %d %d", "Ln 3, Col 4"},   // too many conversions
       {"%*d", "Ln 3, Col 4"},
       {"trailing %", "Ln 3, Col 4"},
+      {"%ld/%hd", "3/4"},
+      {"%lld %d", "Ln 3, Col 4"},
+      {"%I64d %d", "Ln 3, Col 4"},
   };
   for (const auto& c : cases)
     EXPECT_STREQ(c.expected, scribeconf::FormatMessageText(c.pattern, "Ln %d, Col %d", "dd", 3, 4)) << c.pattern;
   EXPECT_STREQ("%s %s", scribeconf::FormatMessageText("%s %s", "%s %s", "s", "x"));
   EXPECT_STREQ("open C:\\a b", scribeconf::FormatMessageText("open %s", "", "s", "C:\\a b"));
+  EXPECT_STREQ("open C:\\a b", scribeconf::FormatMessageText("open %ls", "open %s", "s", "C:\\a b"));
 }
 
 }  // namespace

@@ -84,6 +84,7 @@ CEditOptPropPage2::~CEditOptPropPage2() {
 
 void CEditOptPropPage2::DoDataExchange(CDataExchange* dx) {
   CPropertyPage::DoDataExchange(dx);
+  DDX_Control(dx, IDC_TAB_TYPES, m_types);
   DDX_Text(dx, IDC_TAB_SIZE, m_nTabSize);
   DDV_MinMaxInt(dx, m_nTabSize, 1, 64);
   DDX_Text(dx, IDC_TAB_INDENT, m_nIndentSize);
@@ -98,9 +99,8 @@ void CEditOptPropPage2::DoDataExchange(CDataExchange* dx) {
 }
 
 CEditOptPropPage2::Record* CEditOptPropPage2::RecordAt(int listIndex) {
-  auto* combo = static_cast<CComboBox*>(GetDlgItem(IDC_TAB_TYPES));
-  if (combo == nullptr || listIndex < 0) return nullptr;
-  return reinterpret_cast<Record*>(combo->GetItemDataPtr(listIndex));
+  if (!m_types.GetSafeHwnd() || listIndex < 0) return nullptr;
+  return reinterpret_cast<Record*>(m_types.GetItemDataPtr(listIndex));
 }
 
 void CEditOptPropPage2::StoreInto(Record* record) {
@@ -128,7 +128,7 @@ void CEditOptPropPage2::LoadFrom(const Record* record) {
 
 BOOL CEditOptPropPage2::OnInitDialog() {
   CPropertyPage::OnInitDialog();
-  auto* combo = static_cast<CComboBox*>(GetDlgItem(IDC_TAB_TYPES));
+  CComboBox* combo = &m_types;
   const CString source = m_pOption ? m_pOption->GetSourceFile() : CString();
   const CString extension = source.IsEmpty() ? CString() : ExtensionOf(source);
   CStringArray names;
@@ -174,7 +174,7 @@ BOOL CEditOptPropPage2::OnInitDialog() {
 }
 
 void CEditOptPropPage2::OnSelChangeTypes() {
-  auto* combo = static_cast<CComboBox*>(GetDlgItem(IDC_TAB_TYPES));
+  CComboBox* combo = &m_types;
   if (m_nSelected >= 0) {
     if (!UpdateData(TRUE)) {
       combo->SetCurSel(m_nSelected);
@@ -194,8 +194,7 @@ void CEditOptPropPage2::OnIndentButton() {
 void CEditOptPropPage2::OnOK() {
   UpdateData(TRUE);
   StoreInto(RecordAt(m_nSelected));
-  auto* combo = static_cast<CComboBox*>(GetDlgItem(IDC_TAB_TYPES));
-  for (int i = 0; i < combo->GetCount(); ++i) {
+  for (int i = 0; i < m_types.GetCount(); ++i) {
     const Record* record = RecordAt(i);
     if (record == nullptr) continue;
     ScribeConf_SetRegDWord(record->subkey, "Autoindent", record->autoIndent, 0);
@@ -246,9 +245,10 @@ void CEditOptPropPage3::OnBrowse() {
   CFileDialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, filter, this);
   if (dialog.DoModal() != IDOK) return;
   SetDlgItemText(IDC_EXE_PROGRAM, scribeprefs::QuoteProgram(dialog.GetPathName()));
-  if (auto* edit = static_cast<CEdit*>(GetDlgItem(IDC_EXE_PROGRAM))) {
+  if (CWnd* edit = GetDlgItem(IDC_EXE_PROGRAM)) {
     edit->SetFocus();
-    edit->SetSel(0, -1);
+    edit->SendMessage(EM_SETSEL, 0, -1);
+    edit->SendMessage(EM_SCROLLCARET, 0, 0);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "mfc/coll.h"
+#include "mfc/ctrl.h"
 #include "mfc/propsheet.h"
 #include "scribeconf/scribeconf.h"
 #include "scribeprefs/scribeprefs.h"
@@ -100,6 +101,7 @@ class CEditOptPropPage2 : public CEditOptPageBase {
   int m_nIndentMode = 1;
   int m_nSelected = -1;
   std::vector<Record*> m_records;
+  CComboBox m_types;
 
  protected:
   void OnSelChangeTypes();

@@ -58,7 +58,7 @@ CString AfterLastBackslash(const CString& path) {
 
 }  // namespace
 
-CTextDocument::CTextDocument() { m_edit.Initialize(); }
+CTextDocument::CTextDocument() = default;
 
 CTextDocument::~CTextDocument() = default;
 
