@@ -1,6 +1,7 @@
 // ShellExecute and FindExecutable over HKEY_CLASSES_ROOT, and dropped-file
 // lists.
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
@@ -291,6 +292,37 @@ bool IsProgramFile(const std::string& path) {
   struct stat st;
   if (::stat(zw::ToNative(path).c_str(), &st) != 0) return false;
   return S_ISREG(st.st_mode) && (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0;
+}
+
+bool StartProgram(std::vector<std::string> argv, const std::string& directory) {
+  if (argv.empty() || argv[0].empty()) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return false;
+  }
+  const std::string name = Lower(argv[0]);
+  if (name == "notepad" || name == "notepad.exe") {
+    std::vector<std::string> editor;
+    for (const char* variable : {"VISUAL", "EDITOR"}) {
+      const char* value = std::getenv(variable);
+      if (value != nullptr && *value != '\0') {
+        editor = zw::SplitQuotedWords(value, true);
+        if (!editor.empty()) break;
+      }
+    }
+    if (editor.empty()) editor.push_back("xdg-open");
+    argv.erase(argv.begin());
+    argv.insert(argv.begin(), editor.begin(), editor.end());
+  }
+  if (zw::FindProgram(argv[0]).empty()) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return false;
+  }
+  zsh::ShellLauncher launcher;
+  {
+    std::lock_guard<std::mutex> lk(g_execMu);
+    launcher = g_launcher;
+  }
+  return launcher ? launcher(argv, directory) : DefaultLaunch(argv, directory);
 }
 
 }  // namespace zsh

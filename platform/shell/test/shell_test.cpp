@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -356,6 +357,24 @@ class ShellExecuteTest : public zt::SandboxTest {
   std::string Dir(size_t i) const { return zt::LaunchedPrograms()[before + i].directory; }
   size_t before = 0;
 };
+
+TEST_F(ShellExecuteTest, StartProgramTakesArgumentsAsTheyAre) {
+  using V = std::vector<std::string>;
+  std::filesystem::permissions(sandbox().native("Work\\tool.exe"), std::filesystem::perms::owner_all);
+  EXPECT_TRUE(zsh::StartProgram({"C:\\Work\\tool.exe", "a b;c&d", "$(x) \"q\""}, "C:\\Work"));
+  sandbox().setEnv("VISUAL", std::nullopt);
+  sandbox().setEnv("EDITOR", std::string("C:\\Work\\tool.exe -w"));
+  EXPECT_TRUE(zsh::StartProgram({"Notepad.EXE", "f.txt"}, ""));
+  SetLastError(0);
+  EXPECT_FALSE(zsh::StartProgram({"C:\\Work\\none.exe", "x"}, ""));
+  EXPECT_EQ(static_cast<DWORD>(ERROR_FILE_NOT_FOUND), GetLastError());
+  EXPECT_FALSE(zsh::StartProgram({}, ""));
+  const auto started = Started();
+  ASSERT_EQ(started.size(), 2u);
+  EXPECT_EQ(started[0], (V{"C:\\Work\\tool.exe", "a b;c&d", "$(x) \"q\""}));
+  EXPECT_EQ(Dir(0), "C:\\Work");
+  EXPECT_EQ(started[1], (V{"C:\\Work\\tool.exe", "-w", "f.txt"}));
+}
 
 TEST_F(ShellExecuteTest, AssociationsGiveArgumentVectors) {
   using V = std::vector<std::string>;

@@ -86,6 +86,15 @@ using ShellLauncher = std::function<bool(const std::vector<std::string>& argv, c
 // An empty launcher restores the default (zw::CreateProcessArgv).
 void SetShellLauncher(ShellLauncher launcher);
 
+// Starts a program from an argument vector, never through a shell (no
+// word of argv is read as shell text): argv[0] is found as CreateProcess
+// finds it; "NOTEPAD" or "notepad.exe" (any case) stands for the user's
+// editor: $VISUAL, then $EDITOR (its words before the arguments), then the
+// desktop's opener "xdg-open".  Goes through the launcher above, and is not
+// logged with ShellExecute.  False (ERROR_FILE_NOT_FOUND) when the program
+// is not found, false when it does not start.
+bool StartProgram(std::vector<std::string> argv, const std::string& directory);
+
 // A file that runs as a program when opened: the extensions exe, com,
 // bat, cmd and sh (no case), or a file with execute permission.
 bool IsProgramFile(const std::string& path);

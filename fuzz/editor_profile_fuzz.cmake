@@ -1,0 +1,1 @@
+zelt_fuzz_target(editor_profile_fuzz SOURCES editor_profile_fuzz.cpp fuzzworld.cpp LIBS textdesk_addin ScribePrefs ScribeConf)

@@ -1,0 +1,57 @@
+// The source editor's readers of its profile on arbitrary bytes: the first
+// byte picks the code page (odd: 932), the rest is the editor profile.  Its
+// messages are unescaped and formatted, "EXT_ICONS" is parsed into the
+// icon table, numbers and colours are read, the text is split as an
+// external-editor command and expanded, and shortened as a path.
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "fuzzworld.h"
+#include "scribeconf/scribeconf.h"
+#include "scribeprefs/scribeprefs.h"
+#include "textdesk/exteditor.h"
+#include "textdesk/streamview.h"
+#include "textdesk/textdoc.h"
+#include "win/text.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const fuzz::World& w = fuzz::world();
+  zw::SetActiveCodePage((data[0] & 1) ? 932 : 65001);
+  const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
+  std::filesystem::create_directories(w.dir + "/bin");
+  std::filesystem::create_directories(w.dir + "/Config/Addins/textdesk");
+  if (std::FILE* f = std::fopen((w.dir + "/Config/Addins/textdesk/TextDeskEng.INI").c_str(), "wb")) {
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+  }
+  scribeconf::SetProgramFolder((w.windowsDir + "bin").c_str());
+
+  const CString pattern = ScribeConf_GetProfileMessage("0x10060008", "Ln %d, Col %d");
+  scribeconf::FormatMessageText(pattern, "Ln %d, Col %d", "dd", 1, 2);
+  scribeconf::FormatMessageText(ScribeConf_GetProfileMessage("0x80060003", "%s"), "%s", "s", "C:\\a.c");
+  std::vector<SECStreamView::IconEntry> icons;
+  ParseExtIcons(ScribeConf_GetProfileString("EXT_ICONS", ""), icons);
+  IconNameForPath(icons, "C:\\src\\main.c");
+  ScribeConf_GetProfileInt("TitleFileSize", 26);
+
+  CString whole(text.c_str());
+  ScribeConf_GetConvertColorRef(whole);
+  scribeconf::UnescapeProfileText(whole);
+  CString program, arguments;
+  scribeprefs::SplitCommand(CString(text.c_str()), program, arguments);
+  scribeprefs::QuoteProgram(program);
+  ExpandEditorArgument(CString(text.c_str()), "C:\\a.c", 3);
+  ExpandEditorArgument(CString(text.c_str()), "", 3);
+  for (int length : {0, 5, 20, 40}) {
+    std::string path = text.substr(0, 300);
+    path.push_back('\0');
+    CTextDocument::AbbreviateName(path.data(), length, length % 2);
+  }
+  scribeconf::SetProgramFolder("");
+  zw::SetActiveCodePage(65001);
+  return 0;
+}
