@@ -172,6 +172,14 @@ int CreateReader() {
   return made != nullptr ? 1 : 0;
 }
 
+void AdoptReader(Omf* reader, DeleteOmfFunction deleter) {
+  ReleaseReader();
+  LockReader();
+  State().deleteOmf = deleter;
+  State().reader = reader;
+  UnlockReader();
+}
+
 int IsReaderLoaded() {
   Omf* r = CurrentReader();
   return r && r->IsLoaded() ? 1 : 0;

@@ -1,17 +1,17 @@
 #include "symstore/valueformat.h"
 
+#include "symstore/evaluate.h"
+
 namespace symstore {
 
-int FormatIntegerValue(std::int32_t value, OTyp*, void*, int, CString* text) {
+int FormatIntegerValue(std::int32_t value, OTyp* type, void*, int format, CString* text) {
   if (!text) return 0;
-  text->Format("%ld", value);
-  return 1;
+  return FormatInteger(value, type, nullptr, format, *text);
 }
 
-int FormatFloatValue(double value, OTyp*, void*, int, CString* text) {
+int FormatFloatValue(double value, OTyp* type, void*, int, CString* text) {
   if (!text) return 0;
-  text->Format("%.15g", value);
-  return 1;
+  return FormatFloating(value, type, *text);
 }
 
 }  // namespace symstore
