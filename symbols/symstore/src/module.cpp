@@ -8,6 +8,7 @@
 #include "oleaut/bstr.h"
 #include "oleaut/safearray.h"
 #include "res/res.h"
+#include "symstore/evalobjects.h"
 #include "symstore/evalview.h"
 #include "symstore/messages.h"
 #include "symstore/omfobject.h"
@@ -35,6 +36,8 @@ struct ModuleState {
   IDispatch* objectFile = nullptr;
   IDispatch* memoryFile = nullptr;
   IDispatch* picPid = nullptr;
+  IDispatch* evaluate = nullptr;
+  IDispatch* evaluation = nullptr;
   std::atomic<int> floatDisplay{1};
 };
 
@@ -99,6 +102,8 @@ IOmf* SharedOmf() { return State().omf; }
 IDispatch* SharedObjectFile() { return State().objectFile; }
 IDispatch* SharedMemoryFile() { return State().memoryFile; }
 IDispatch* SharedPicPid() { return State().picPid; }
+IDispatch* SharedEvaluate() { return State().evaluate; }
+IDispatch* SharedEvaluation() { return State().evaluation; }
 
 int InitModule() {
   // Of the shared objects only those whose classes exist are made; the
@@ -113,6 +118,12 @@ int InitModule() {
     return 0;
   if (!State().picPid &&
       FAILED(CPicPid::CreateComObject(nullptr, IID_IDispatch, reinterpret_cast<void**>(&State().picPid))))
+    return 0;
+  if (!State().evaluate &&
+      FAILED(CEvaluate::CreateComObject(nullptr, IID_IDispatch, reinterpret_cast<void**>(&State().evaluate))))
+    return 0;
+  if (!State().evaluation &&
+      FAILED(CEvaluation::CreateComObject(nullptr, IID_IDispatch, reinterpret_cast<void**>(&State().evaluation))))
     return 0;
   StartErrorThread();
   {
@@ -131,7 +142,8 @@ void TermModule() {
     State().omf = nullptr;
     omf->Release();
   }
-  for (IDispatch** shared : {&State().objectFile, &State().memoryFile, &State().picPid}) {
+  for (IDispatch** shared :
+       {&State().objectFile, &State().memoryFile, &State().picPid, &State().evaluate, &State().evaluation}) {
     if (IDispatch* object = *shared) {
       *shared = nullptr;
       object->Release();

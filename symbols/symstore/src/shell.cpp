@@ -127,8 +127,11 @@ bool SharedObjectByName(const std::string& name, IDispatch*& object) {
     object = SharedMemoryFile();
   else if (key.CompareNoCase("Version") == 0)
     object = zaddin::FindObject("Version");
-  else if (key.CompareNoCase("Evaluate") != 0 && key.CompareNoCase("Evaluation") != 0 &&
-           key.CompareNoCase("CheckSum") != 0)
+  else if (key.CompareNoCase("Evaluate") == 0)
+    object = SharedEvaluate();
+  else if (key.CompareNoCase("Evaluation") == 0)
+    object = SharedEvaluation();
+  else if (key.CompareNoCase("CheckSum") != 0)
     return false;
   return true;
 }

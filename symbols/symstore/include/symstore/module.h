@@ -50,6 +50,8 @@ IOmf* SharedOmf();
 IDispatch* SharedObjectFile();
 IDispatch* SharedMemoryFile();
 IDispatch* SharedPicPid();
+IDispatch* SharedEvaluate();
+IDispatch* SharedEvaluation();
 
 int InitModule();
 void TermModule();

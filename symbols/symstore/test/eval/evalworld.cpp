@@ -19,6 +19,9 @@ void EvalWorld::SetUp() {
   FakeType* array = program->AddType('Z', 10, "int[5]", 16);
   array->m_upper = 4;
   program->AddStatic(mainModule, "a", array->m_index, kArray);
+  FakeType* small = program->AddType('Z', 6, "int[3]", 16);
+  small->m_upper = 2;
+  program->AddStatic(mainModule, "c3", small->m_index, kArray);
   program->AddStatic(mainModule, "uc", 3, kUc);
   program->AddStatic(mainModule, "fl", 10, kF);
   program->AddStatic(mainModule, "w", 16, kW);
