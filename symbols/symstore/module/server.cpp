@@ -3,6 +3,7 @@
 // leaves the texts empty; it does not stop SymStore.
 #include "com/server.h"
 #include "res/res.h"
+#include "symstore/checksum.h"
 #include "symstore/evalobjects.h"
 #include "symstore/omfmodule.h"
 #include "symstore/omfobject.h"
@@ -34,6 +35,7 @@ const zc::ClassEntry kClasses[] = {
     zc::ClassOf<symstore::CEvalResult>(symstore::CLSID_EvalResult, "EvalResult").Threading("Both"),
     zc::ClassOf<symstore::CEvaluate>(symstore::CLSID_Evaluate, "Evaluate").Threading("Both"),
     zc::ClassOf<symstore::CEvaluation>(symstore::CLSID_Evaluation, "Evaluation").Description("Evaluation Class"),
+    zc::ClassOf<symstore::CCheckSum>(symstore::CLSID_CheckSum, "CheckSum").Description("CheckSum Class"),
     zc::ClassOf<symstore::CConnect>(symstore::CLSID_Connect, "Connect").Threading("Both"),
     zc::ClassOf<symstore::CCommand>(symstore::CLSID_Command, "Command").Threading("Both"),
     zc::ClassOf<zaddin::CVersion>(symstore::CLSID_Version, "Version").Threading("Both"),

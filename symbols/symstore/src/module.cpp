@@ -8,6 +8,7 @@
 #include "oleaut/bstr.h"
 #include "oleaut/safearray.h"
 #include "res/res.h"
+#include "symstore/checksum.h"
 #include "symstore/evalobjects.h"
 #include "symstore/evalview.h"
 #include "symstore/messages.h"
@@ -38,6 +39,7 @@ struct ModuleState {
   IDispatch* picPid = nullptr;
   IDispatch* evaluate = nullptr;
   IDispatch* evaluation = nullptr;
+  IDispatch* checkSum = nullptr;
   std::atomic<int> floatDisplay{1};
 };
 
@@ -104,6 +106,7 @@ IDispatch* SharedMemoryFile() { return State().memoryFile; }
 IDispatch* SharedPicPid() { return State().picPid; }
 IDispatch* SharedEvaluate() { return State().evaluate; }
 IDispatch* SharedEvaluation() { return State().evaluation; }
+IDispatch* SharedCheckSum() { return State().checkSum; }
 
 int InitModule() {
   // Of the shared objects only those whose classes exist are made; the
@@ -125,6 +128,11 @@ int InitModule() {
   if (!State().evaluation &&
       FAILED(CEvaluation::CreateComObject(nullptr, IID_IDispatch, reinterpret_cast<void**>(&State().evaluation))))
     return 0;
+  if (!State().checkSum) {
+    ResetCheckSumSettings();
+    if (FAILED(CCheckSum::CreateComObject(nullptr, IID_IDispatch, reinterpret_cast<void**>(&State().checkSum))))
+      return 0;
+  }
   StartErrorThread();
   {
     std::lock_guard g(State().lockGuard);
@@ -143,7 +151,8 @@ void TermModule() {
     omf->Release();
   }
   for (IDispatch** shared :
-       {&State().objectFile, &State().memoryFile, &State().picPid, &State().evaluate, &State().evaluation}) {
+       {&State().objectFile, &State().memoryFile, &State().picPid, &State().evaluate, &State().evaluation,
+        &State().checkSum}) {
     if (IDispatch* object = *shared) {
       *shared = nullptr;
       object->Release();

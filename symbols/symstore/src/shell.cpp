@@ -131,7 +131,9 @@ bool SharedObjectByName(const std::string& name, IDispatch*& object) {
     object = SharedEvaluate();
   else if (key.CompareNoCase("Evaluation") == 0)
     object = SharedEvaluation();
-  else if (key.CompareNoCase("CheckSum") != 0)
+  else if (key.CompareNoCase("CheckSum") == 0)
+    object = SharedCheckSum();
+  else
     return false;
   return true;
 }

@@ -52,6 +52,7 @@ IDispatch* SharedMemoryFile();
 IDispatch* SharedPicPid();
 IDispatch* SharedEvaluate();
 IDispatch* SharedEvaluation();
+IDispatch* SharedCheckSum();
 
 int InitModule();
 void TermModule();
