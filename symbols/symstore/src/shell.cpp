@@ -8,6 +8,7 @@
 
 #include "oleaut/bstr.h"
 #include "oleaut/safearray.h"
+#include "symstore/checksumdialog.h"
 #include "symstore/iomf.h"
 #include "symstore/memfile.h"
 #include "symstore/module.h"
@@ -259,9 +260,9 @@ HRESULT CCommand::get_Object(BSTR name, IDispatch** object) {
 }
 
 HRESULT CCommand::OnCommand(LONG id) {
-  // The checksum dialog is not part of SymStore yet: the command is known
-  // but shows nothing.
-  return id == kCheckSumCommand ? S_OK : S_FALSE;
+  if (id != kCheckSumCommand) return S_FALSE;
+  CheckSumDialog().DoModal();
+  return S_OK;
 }
 
 void CCommand::CommandUI(LONG id, LONG& flags, std::string&) {
