@@ -201,7 +201,7 @@ int FormatSymbol(const EvalValue& value, int code, CString& text) {
   }
 }
 
-std::uint32_t Combine(const BYTE* bytes, int count, bool bigEndian) {
+std::uint32_t CombineBytes(const BYTE* bytes, int count, bool bigEndian) {
   std::uint32_t v = 0;
   for (int k = 0; k < count && k < 4; ++k) {
     const int at = bigEndian ? k : count - 1 - k;
@@ -363,7 +363,7 @@ int OEvaluate::SetFromBytes(const BYTE* bytes, int count, OTyp* type) {
       m_value.Data.d = d;
     } else if (kind == 198) {
       if (c < 4) break;
-      const std::uint32_t bits = Combine(bytes, 4, bigEndian);
+      const std::uint32_t bits = CombineBytes(bytes, 4, bigEndian);
       float f = 0;
       std::memcpy(&f, &bits, sizeof f);
       m_value.Kind = kEvalFloating;
@@ -377,7 +377,7 @@ int OEvaluate::SetFromBytes(const BYTE* bytes, int count, OTyp* type) {
         break;
       }
       if (c > n) c = n;
-      std::uint32_t raw = Combine(bytes, c, bigEndian);
+      std::uint32_t raw = CombineBytes(bytes, c, bigEndian);
       if (bigEndian) raw <<= 8 * (n - c);
       const int b = 8 * n;
       const int o = TypgGetBitOffset(data);
@@ -394,7 +394,7 @@ int OEvaluate::SetFromBytes(const BYTE* bytes, int count, OTyp* type) {
       t = base;
     } else if (IsIntegerKind(t) || IsPointerKind(t) || IsBooleanKind(t)) {
       m_value.Kind = kEvalInteger;
-      m_value.Data.i = static_cast<std::int32_t>(Combine(bytes, c, bigEndian));
+      m_value.Data.i = static_cast<std::int32_t>(CombineBytes(bytes, c, bigEndian));
     } else {
       break;
     }

@@ -138,7 +138,7 @@ int UnsignedSuffix(const char* s) {
 int OptionalL(const char* s) { return Is(s[0], 'l') ? 1 : 0; }
 
 template <class Pred>
-int Run(const char* s, Pred pred) {
+int CountWhile(const char* s, Pred pred) {
   int n = 0;
   while (pred(s[n])) ++n;
   return n;
@@ -272,22 +272,22 @@ class Parser {
     };
     // Candidates in pattern order: an earlier one keeps a tie.
     if (s[0] == '0' && Is(s[1], 'y')) {
-      const int d = Run(s + 2, Binary);
+      const int d = CountWhile(s + 2, Binary);
       if (d) {
         const int u = UnsignedSuffix(s + 2 + d);
         if (u) offer(2 + d + u, kUBin, 2, 2, d);
       }
     }
     if (s[0] == '0' && Is(s[1], 'y')) {
-      const int d = Run(s + 2, Binary);
+      const int d = CountWhile(s + 2, Binary);
       if (d) offer(2 + d + OptionalL(s + 2 + d), kLBin, 2, 2, d);
     }
     {
-      const int d = Run(s, Binary);
+      const int d = CountWhile(s, Binary);
       if (d && Is(s[d], 'b')) offer(d + 1, kLBin, 2, 0, d);
     }
     if (s[0] == '0') {
-      const int d = Run(s + 1, Octal);
+      const int d = CountWhile(s + 1, Octal);
       if (d) {
         const int u = UnsignedSuffix(s + 1 + d);
         if (u) offer(1 + d + u, kUOct, 8, 1, d);
@@ -295,10 +295,10 @@ class Parser {
       }
     }
     {
-      const int d = Run(s, Octal);
+      const int d = CountWhile(s, Octal);
       if (d && (Is(s[d], 'o') || Is(s[d], 'q'))) offer(d + 1, kLOct, 8, 0, d);
     }
-    const int dec = Run(s, Digit);
+    const int dec = CountWhile(s, Digit);
     {
       const int u = UnsignedSuffix(s + dec);
       if (u) offer(dec + u, kUDec, 10, 0, dec);
@@ -306,7 +306,7 @@ class Parser {
       if (Is(s[dec], 'd')) offer(dec + 1, kLDec, 10, 0, dec);
     }
     if (s[0] == '0' && Is(s[1], 'x')) {
-      const int d = Run(s + 2, Hex);
+      const int d = CountWhile(s + 2, Hex);
       if (d) {
         const int u = UnsignedSuffix(s + 2 + d);
         if (u) offer(2 + d + u, kUHex, 16, 2, d);
@@ -314,7 +314,7 @@ class Parser {
       }
     }
     {
-      const int d = Run(s, Hex);
+      const int d = CountWhile(s, Hex);
       if (d && Is(s[d], 'h')) offer(d + 1, kLHex, 16, 0, d);
     }
     // Floating: digits "." digits [exponent], or digits exponent.
@@ -323,14 +323,14 @@ class Parser {
       int n = dec;
       bool fraction = false;
       if (s[n] == '.' && Digit(s[n + 1])) {
-        n += 1 + Run(s + n + 1, Digit);
+        n += 1 + CountWhile(s + n + 1, Digit);
         fraction = true;
       }
       int exponent = 0;
       if (Is(s[n], 'e')) {
         int k = n + 1;
         if (s[k] == '+' || s[k] == '-') ++k;
-        const int d = Run(s + k, Digit);
+        const int d = CountWhile(s + k, Digit);
         if (d) exponent = k + d - n;
       }
       if (fraction || exponent) {
