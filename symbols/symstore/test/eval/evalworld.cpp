@@ -73,6 +73,19 @@ void EvalWorld::SetUp() {
   FakeSymbol* oloc = program->AddLocal(otherFunction, "oloc", 1, 16);
   oloc->frameOffset = 2;
 
+  // A member function of class C, whose "this" points to 0x3000.
+  FakeType* classC = program->AddType('h', 2, "C");
+  auto member = std::make_unique<FakeType::Member>();
+  member->program = program;
+  member->name = "m";
+  member->type = 16;
+  classC->m_members.push_back(std::move(member));
+  FakeFunction* method = program->AddFunction(mainModule, "C::get", 0x1200, 0x12FF);
+  method->classType = classC;
+  FakeSymbol* self = program->AddLocal(method, "this", 1, program->AddType('P', 4, "C*", classC->m_index)->m_index);
+  self->frameOffset = 0;
+  debugger->Poke(0x3000, {77, 0});
+
   debugger->framePc = static_cast<std::int32_t>(kMainStart);
   debugger->frameAddress = static_cast<std::int32_t>(kFrame);
   debugger->registers = {{"R0", 0x1234, 16, false}, {"PSW", 0x3, 16, true}, {"ADC", 0xABC, 12, false},

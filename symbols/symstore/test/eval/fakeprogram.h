@@ -174,9 +174,10 @@ class FakeFunction : public OFun {
     return 0;
   }
   int IsOverloaded() override { return 0; }
-  OTyp* GetClassType() override { return nullptr; }
+  OTyp* GetClassType() override { return classType; }
 
   std::string name;
+  OTyp* classType = nullptr;
   DWORD start = 0;
   DWORD end = 0;
   int type = 16;

@@ -98,6 +98,17 @@ TEST_F(Names, ScopeFollowsTheSelectedFrame) {
   EXPECT_EQ(37, Eval("loc").error);
 }
 
+TEST_F(Names, MembersThroughThisInsideAMemberFunction) {
+  debugger->framePc = 0x1200;
+  debugger->Poke(kFrame, {0x00, 0x30, 0, 0});
+  const Outcome inside = Eval("m");
+  EXPECT_EQ(1, inside.ok) << inside.error;
+  EXPECT_EQ(77, inside.integer);
+  EXPECT_EQ(77, Eval("this->m").integer);
+  debugger->framePc = static_cast<std::int32_t>(kMainStart);
+  EXPECT_EQ(135, Eval("m").error) << "no member function, no symbol of that name";
+}
+
 TEST_F(Names, StaticsWithoutReadingTheTarget) {
   const Outcome o = Eval("g", {1, 0, 0});
   EXPECT_EQ(1, o.ok);
