@@ -305,6 +305,25 @@ OTyp* FakeProgram::FindType(LPCSTR name, OMod*, int kind) {
   return nullptr;
 }
 
+int FakeProgram::GetOverloadSignatures(LPCSTR, CStringArray&, LPCSTR name, CStringArray& s) {
+  s.RemoveAll();
+  const std::string prefix = std::string(name) + "(";
+  for (auto& f : m_functions)
+    if (f->name.rfind(prefix, 0) == 0) s.Add(f->name.c_str());
+  return static_cast<int>(s.GetSize());
+}
+
+int FakeProgram::GetOverloadFunctions(LPCSTR module, CStringArray& scopes, LPCSTR name) {
+  CStringArray s;
+  return GetOverloadSignatures(module, scopes, name, s);
+}
+
+OFun* FakeProgram::FindOverloadFunction(LPCSTR, LPCSTR signature) {
+  for (auto& f : m_functions)
+    if (f->name == signature) return f.get();
+  return nullptr;
+}
+
 FakeProgram* InstallProgram() {
   auto* program = new FakeProgram;
   symstore::AdoptReader(program, DeleteFake);

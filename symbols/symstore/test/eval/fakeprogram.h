@@ -389,9 +389,11 @@ class FakeProgram : public Omf {
   int GetPicSectionOffset(int, DWORD*) override { return 0; }
   OSec* GetPicSection(int) override { return nullptr; }
   int RelocatePicRegister(std::int32_t, int) override { return 0; }
-  int GetOverloadSignatures(LPCSTR, CStringArray&, LPCSTR, CStringArray& s) override { return FakeModule::Empty(s); }
-  int GetOverloadFunctions(LPCSTR, CStringArray&, LPCSTR) override { return 0; }
-  OFun* FindOverloadFunction(LPCSTR, LPCSTR) override { return nullptr; }
+  // Overloads: the functions whose name continues "(" after the given
+  // name, offered by their full names.
+  int GetOverloadSignatures(LPCSTR, CStringArray&, LPCSTR name, CStringArray& s) override;
+  int GetOverloadFunctions(LPCSTR, CStringArray&, LPCSTR name) override;
+  OFun* FindOverloadFunction(LPCSTR name, LPCSTR signature) override;
 
   void NewStamp() { m_loadStamp = NextLoadStamp(); }
 

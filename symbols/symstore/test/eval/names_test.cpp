@@ -4,6 +4,7 @@
 #include <string>
 
 #include "evalworld.h"
+#include "symstore/evalview.h"
 
 namespace evaltest {
 namespace {
@@ -107,6 +108,26 @@ TEST_F(Names, MembersThroughThisInsideAMemberFunction) {
   EXPECT_EQ(77, Eval("this->m").integer);
   debugger->framePc = static_cast<std::int32_t>(kMainStart);
   EXPECT_EQ(135, Eval("m").error) << "no member function, no symbol of that name";
+}
+
+TEST_F(Names, OverloadsAreChosenAndNamedInFull) {
+  program->AddFunction(mainModule, "over", 0x1300, 0x130F);
+  program->AddFunction(mainModule, "over(int)", 0x1310, 0x131F);
+  program->AddFunction(mainModule, "over(char)", 0x1320, 0x132F);
+  symstore::SetOverloadChooser([](const char*, const CStringArray&, const char*, const CStringArray& signatures,
+                                  CString& chosen) {
+    if (signatures.GetSize() != 2) return false;
+    chosen = signatures[1];
+    return true;
+  });
+  symstore::OEvaluate e;
+  ASSERT_EQ(1, e.Evaluate("over + 0", {1, 1, 1}));
+  EXPECT_EQ(0x1320, e.Value().Data.i);
+  EXPECT_EQ(CString("over(char) + 0"), e.Value().Name);
+  ASSERT_EQ(1, e.Evaluate("over + 0", {1, 0, 1}));
+  EXPECT_EQ(0x1300, e.Value().Data.i) << "without the choice the name finds its function";
+  EXPECT_EQ(CString("over + 0"), e.Value().Name);
+  symstore::SetOverloadChooser(nullptr);
 }
 
 TEST_F(Names, StaticsWithoutReadingTheTarget) {
