@@ -109,18 +109,7 @@ int StoreValue(DWORD a, OTyp* t, OMod* module, const EvalValue& v, const char* v
 bool ResolveReferenceTarget(EvalValue& v) {
   if (v.Kind != kEvalSymbol || RealKind(v.Type) != 105) return true;
   DWORD address = kNoAddress;
-  switch (SymbolClass(v.Symbol)) {
-    case 1:
-      address = v.Data.i != -1 ? static_cast<DWORD>(v.Data.i) : SymbolFrameAddress(v);
-      break;
-    case 3:
-    case 8:
-      address = v.Data.i != -1 ? static_cast<DWORD>(v.Data.i) : SymbolAddress(v.Symbol);
-      break;
-    default:
-      return false;
-  }
-  if (address == kNoAddress) return false;
+  if (SymbolClass(v.Symbol) == 10 || SymbolValueAddress(v, address) <= 0 || address == kNoAddress) return false;
   const EvalValue pointer = LoadFromMemory(address, v.Type, v.Module);
   if (pointer.Kind != kEvalAddress) return false;
   v.Kind = kEvalObject;
@@ -159,26 +148,14 @@ int AssignToSymbol(const EvalValue& target, const EvalValue& v, const char* targ
   // A local of another function has no place in the current frame.
   if ((storage == 1 || storage == 2 || storage == 10) && target.Data.i == -1 && !SymbolInCurrentScope(target.Symbol))
     return SetEvalError(37, nullptr);
-  switch (storage) {
-    case 2:
-    case 10: {
-      const int reg = LiveRegisterOf(target.Symbol);
-      if (reg >= 0) return toRegister(reg);
-      if (storage == 2) return SetEvalError(37, nullptr);
-      [[fallthrough]];
-    }
-    case 1: {
-      address = target.Data.i != -1 ? static_cast<DWORD>(target.Data.i) : SymbolFrameAddress(target);
-      if (address == kNoAddress) return SetEvalError(37, nullptr);
-      break;
-    }
-    case 3:
-    case 8:
-      address = target.Data.i != -1 ? static_cast<DWORD>(target.Data.i) : SymbolAddress(target.Symbol);
-      break;
-    default:
-      return SetEvalError(152, targetText);
+  if (storage == 2 || storage == 10) {
+    const int reg = LiveRegisterOf(target.Symbol);
+    if (reg >= 0) return toRegister(reg);
+    if (storage == 2) return SetEvalError(37, nullptr);
   }
+  const int found = SymbolValueAddress(target, address);
+  if (found < 0) return SetEvalError(37, nullptr);
+  if (found == 0) return SetEvalError(152, targetText);
   return StoreValue(address, target.Type, target.Module, v, valueText);
 }
 

@@ -379,19 +379,11 @@ int EvaluateToAddress(const char* text, EvalValue& result) {
   }
   if (result.Kind == kEvalSymbol) {
     DWORD address = kNoAddress;
-    switch (SymbolClass(result.Symbol)) {
-      case 1:
-      case 10:
-        address = SymbolFrameAddress(result);
-        if (address == kNoAddress) return SetEvalError(37, nullptr);
-        break;
-      case 3:
-      case 8:
-        address = result.Data.i != -1 ? static_cast<DWORD>(result.Data.i) : SymbolAddress(result.Symbol);
-        break;
-      default:
-        result.Kind = kEvalNone;
-        return 0;
+    const int found = SymbolValueAddress(result, address);
+    if (found < 0) return SetEvalError(37, nullptr);
+    if (found == 0) {
+      result.Kind = kEvalNone;
+      return 0;
     }
     if (IsBitField(result.Type)) return 0;
     result.Kind = kEvalAddress;

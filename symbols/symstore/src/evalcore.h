@@ -109,6 +109,10 @@ int LiveRegisterOf(OSym* symbol);
 // offset; kNoAddress when there is no frame.
 DWORD SymbolFrameAddress(const EvalValue& value);
 int SymbolClass(OSym* symbol);
+// The address of a frame (classes 1 and 10) or static (3 and 8) symbol
+// value: its Data when known, else the frame slot or the fixed address.
+// 1 with the address, 0 for a class without one, -1 without a frame.
+int SymbolValueAddress(const EvalValue& value, DWORD& address);
 // 1 when a frame or register local belongs to the function at the current
 // address (or one of its blocks).
 int SymbolInCurrentScope(OSym* symbol);

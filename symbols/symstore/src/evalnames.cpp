@@ -396,6 +396,22 @@ OTyp* TargetTypeOf(OTyp* type, OMod* module) {
 
 int SymbolClass(OSym* symbol) { return symbol ? SymGetKind(symbol) : 0; }
 
+int SymbolValueAddress(const EvalValue& value, DWORD& address) {
+  address = kNoAddress;
+  switch (SymbolClass(value.Symbol)) {
+    case 1:
+    case 10:
+      address = value.Data.i != -1 ? static_cast<DWORD>(value.Data.i) : SymbolFrameAddress(value);
+      return address == kNoAddress ? -1 : 1;
+    case 3:
+    case 8:
+      address = value.Data.i != -1 ? static_cast<DWORD>(value.Data.i) : SymbolAddress(value.Symbol);
+      return 1;
+    default:
+      return 0;
+  }
+}
+
 int LiveRegisterOf(OSym* symbol) {
   EvalContext* c = CurrentEvalContext();
   if (!symbol || !c || c->currentAddress == kNoAddress) return -1;
@@ -937,21 +953,13 @@ void OpAddressOf() {
         SetEvalError(127, nullptr);
         return;
       }
-      switch (SymbolClass(v.Symbol)) {
-        case 1:
-          address = v.Data.i != -1 ? static_cast<DWORD>(v.Data.i) : SymbolFrameAddress(v);
-          if (address == kNoAddress) {
-            SetEvalError(37, nullptr);
-            return;
-          }
-          break;
-        case 3:
-        case 8:
-          address = v.Data.i != -1 ? static_cast<DWORD>(v.Data.i) : SymbolAddress(v.Symbol);
-          break;
-        default:
-          SetEvalError(127, nullptr);
+      {
+        // A register variable with a frame home has no address here.
+        const int found = SymbolClass(v.Symbol) == 10 ? 0 : SymbolValueAddress(v, address);
+        if (found <= 0) {
+          SetEvalError(found < 0 ? 37 : 127, nullptr);
           return;
+        }
       }
       break;
     case kEvalFunction:
