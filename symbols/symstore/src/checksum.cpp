@@ -20,13 +20,9 @@
 namespace symstore {
 namespace {
 
+// All 0 while the library is loaded.
 struct SharedSettings {
-  std::int32_t area = 0;
-  std::int32_t wholeImage = 0;
-  std::int32_t method = 0;
-  DWORD start = 0;
-  DWORD end = 0;
-  std::uint8_t blank = 0;
+  CheckSumSettings values{0, 0, 0, 0, 0, 0};
   CString dialogFile;
   std::mutex lock;
 };
@@ -307,9 +303,7 @@ void ReportCheckSumError(const CCheckSumCalculator& c) {
 void ResetCheckSumSettings() {
   SharedSettings& s = Shared();
   std::lock_guard g(s.lock);
-  s.area = s.wholeImage = s.method = 0;
-  s.start = s.end = 0;
-  s.blank = 0;
+  s.values = CheckSumSettings{0, 0, 0, 0, 0, 0};
   s.dialogFile.Empty();
 }
 
@@ -335,15 +329,15 @@ HRESULT CCheckSum::ArgumentError() {
 HRESULT CCheckSum::PutArea(SHORT area) {
   if (area != 0 && area != 1) return ArgumentError();
   std::lock_guard g(Shared().lock);
-  m_area = Shared().area = area;
+  m_settings.area = Shared().values.area = area;
   return S_OK;
 }
 
 HRESULT CCheckSum::GetArea(SHORT* area) {
   if (!area) return S_FALSE;
   std::lock_guard g(Shared().lock);
-  m_area = Shared().area;
-  *area = static_cast<SHORT>(m_area);
+  m_settings.area = Shared().values.area;
+  *area = static_cast<SHORT>(m_settings.area);
   return S_OK;
 }
 
@@ -378,7 +372,7 @@ HRESULT CCheckSum::PutBlankValue(VARIANT value) {
   const std::uint8_t byte = static_cast<std::uint8_t>(low & 0xFF);
   if (byte != 0x00 && byte != 0xFF) return E_FAIL;
   std::lock_guard g(Shared().lock);
-  m_blank = Shared().blank = byte;
+  m_settings.blank = Shared().values.blank = byte;
   return S_OK;
 }
 
@@ -387,7 +381,7 @@ HRESULT CCheckSum::PutStartAddress(VARIANT value) {
   const DWORD address = AddressOfVariant(value, hr);
   if (hr != S_OK) return hr;
   std::lock_guard g(Shared().lock);
-  m_start = Shared().start = address;
+  m_settings.start = Shared().values.start = address;
   return S_OK;
 }
 
@@ -395,9 +389,9 @@ HRESULT CCheckSum::GetStartAddress(VARIANT* value) {
   if (!value) return S_FALSE;
   {
     std::lock_guard g(Shared().lock);
-    m_start = Shared().start;
+    m_settings.start = Shared().values.start;
   }
-  AddressToVariant(m_start, value);
+  AddressToVariant(m_settings.start, value);
   return S_OK;
 }
 
@@ -406,7 +400,7 @@ HRESULT CCheckSum::PutEndAddress(VARIANT value) {
   const DWORD address = AddressOfVariant(value, hr);
   if (hr != S_OK) return hr;
   std::lock_guard g(Shared().lock);
-  m_end = Shared().end = address;
+  m_settings.end = Shared().values.end = address;
   return S_OK;
 }
 
@@ -414,30 +408,30 @@ HRESULT CCheckSum::GetEndAddress(VARIANT* value) {
   if (!value) return S_FALSE;
   {
     std::lock_guard g(Shared().lock);
-    m_end = Shared().end;
+    m_settings.end = Shared().values.end;
   }
-  AddressToVariant(m_end, value);
+  AddressToVariant(m_settings.end, value);
   return S_OK;
 }
 
 HRESULT CCheckSum::PutWholeImage(SHORT flag) {
   std::lock_guard g(Shared().lock);
-  m_wholeImage = Shared().wholeImage = flag;
+  m_settings.wholeImage = Shared().values.wholeImage = flag;
   return S_OK;
 }
 
 HRESULT CCheckSum::PutMethod(SHORT method) {
   if (method < 0 || method > 2) return ArgumentError();
   std::lock_guard g(Shared().lock);
-  m_method = Shared().method = method;
+  m_settings.method = Shared().values.method = method;
   return S_OK;
 }
 
 HRESULT CCheckSum::GetMethod(SHORT* method) {
   if (!method) return S_FALSE;
   std::lock_guard g(Shared().lock);
-  m_method = Shared().method;
-  *method = static_cast<SHORT>(m_method);
+  m_settings.method = Shared().values.method;
+  *method = static_cast<SHORT>(m_settings.method);
   return S_OK;
 }
 
@@ -447,16 +441,16 @@ HRESULT CCheckSum::Calculate() {
   m_valid = 0;
   m_result = 0;
   m_calculator.Reset();
-  m_calculator.m_area = m_area;
+  m_calculator.m_area = m_settings.area;
   m_calculator.SetFileName(m_fileName);
   // A range that ends below its start is refused rather than summed as
   // the whole image.
-  if (!m_calculator.SetRange(m_wholeImage == 0, m_start, m_end)) {
+  if (!m_calculator.SetRange(m_settings.wholeImage == 0, m_settings.start, m_settings.end)) {
     m_busy = 0;
     return E_INVALIDARG;
   }
-  m_calculator.m_method = m_method;
-  m_calculator.m_blank = m_blank;
+  m_calculator.m_method = m_settings.method;
+  m_calculator.m_blank = m_settings.blank;
   // The worker keeps the object alive until it ends.
   static_cast<ICheckSum*>(this)->AddRef();
   try {
@@ -504,10 +498,10 @@ HRESULT CCheckSum::GetBlankValue(VARIANT* value) {
   if (!value) return S_FALSE;
   {
     std::lock_guard g(Shared().lock);
-    m_blank = Shared().blank;
+    m_settings.blank = Shared().values.blank;
   }
   VariantClear(value);
-  MakeVariantI2(*value, m_blank);
+  MakeVariantI2(*value, m_settings.blank);
   return S_OK;
 }
 
@@ -515,10 +509,10 @@ HRESULT CCheckSum::GetWholeImage(VARIANT* value) {
   if (!value) return S_FALSE;
   {
     std::lock_guard g(Shared().lock);
-    m_wholeImage = Shared().wholeImage;
+    m_settings.wholeImage = Shared().values.wholeImage;
   }
   VariantClear(value);
-  MakeVariantI4(*value, m_wholeImage);
+  MakeVariantI4(*value, m_settings.wholeImage);
   return S_OK;
 }
 

@@ -84,6 +84,17 @@ namespace symstore {
 
 const zo::DispatchTable& DispatchTableOf(ICheckSum*);
 
+// The settings a CheckSum object calculates with; SymStore keeps one
+// shared copy of them besides each object's own.
+struct CheckSumSettings {
+  std::int32_t area = 0;
+  std::int32_t wholeImage = 1;
+  std::int32_t method = 0;
+  DWORD start = 0;
+  DWORD end = 0xFFFFFFFF;
+  std::uint8_t blank = 0;
+};
+
 class CCheckSum : public zc::ComClass<CCheckSum, zo::DispatchImpl<ICheckSum>, zc::SupportErrorInfoImpl<ICheckSum>> {
  public:
   HRESULT PutArea(SHORT area) override;
@@ -109,12 +120,7 @@ class CCheckSum : public zc::ComClass<CCheckSum, zo::DispatchImpl<ICheckSum>, zc
 
   CCheckSumCalculator m_calculator;
   CString m_fileName;
-  std::int32_t m_area = 0;
-  std::int32_t m_wholeImage = 1;
-  std::int32_t m_method = 0;
-  DWORD m_start = 0;
-  DWORD m_end = 0xFFFFFFFF;
-  std::uint8_t m_blank = 0;
+  CheckSumSettings m_settings;
   std::atomic<std::int16_t> m_busy{0};
   std::uint16_t m_result = 0;
   std::atomic<std::int32_t> m_valid{0};
