@@ -196,7 +196,7 @@ class Parser {
     ++n;
     Lexeme l;
     // A ":" right after the closing quote makes a source-file name.
-    const bool file = s[n] == ':' && s[n + 1] != ':';
+    const bool file = s[n] == ':';
     CString inner(s, n);
     m_pos += n + (file ? 1 : 0);
     inner.Trim();
