@@ -3,6 +3,8 @@
 // leaves the texts empty; it does not stop SymStore.
 #include "com/server.h"
 #include "res/res.h"
+#include "symstore/checksum.h"
+#include "symstore/evalobjects.h"
 #include "symstore/omfmodule.h"
 #include "symstore/omfobject.h"
 #include "symstore/picpid.h"
@@ -30,6 +32,10 @@ const zc::ClassEntry kClasses[] = {
     zc::ClassOf<symstore::CObjectFile>(symstore::CLSID_ObjectFile, "ObjectFile").Description("ObjectFile Class"),
     zc::ClassOf<symstore::CMemoryFile>(symstore::CLSID_MemoryFile, "MemoryFile").Description("MemoryFile Class"),
     zc::ClassOf<symstore::CPicPid>(symstore::CLSID_PicPid, "PicPid").Description("PicPid Class"),
+    zc::ClassOf<symstore::CEvalResult>(symstore::CLSID_EvalResult, "EvalResult").Threading("Both"),
+    zc::ClassOf<symstore::CEvaluate>(symstore::CLSID_Evaluate, "Evaluate").Threading("Both"),
+    zc::ClassOf<symstore::CEvaluation>(symstore::CLSID_Evaluation, "Evaluation").Threading("Apartment"),
+    zc::ClassOf<symstore::CCheckSum>(symstore::CLSID_CheckSum, "CheckSum").Threading("Apartment"),
     zc::ClassOf<symstore::CConnect>(symstore::CLSID_Connect, "Connect").Threading("Both"),
     zc::ClassOf<symstore::CCommand>(symstore::CLSID_Command, "Command").Threading("Both"),
     zc::ClassOf<zaddin::CVersion>(symstore::CLSID_Version, "Version").Threading("Both"),

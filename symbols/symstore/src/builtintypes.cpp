@@ -89,6 +89,13 @@ void FreeBuiltinTypes() {
   Builtins().clear();
 }
 
+bool IsBuiltinTypeObject(const OTyp* type) {
+  for (OITyp* t : Builtins())
+    for (OITyp* p = t; p; p = p->m_pointerTo)
+      if (p == type) return true;
+  return false;
+}
+
 int BuiltinTypeCount() { return static_cast<int>(Builtins().size()); }
 
 OITyp* FindBuiltinType(std::int32_t index) {

@@ -8,6 +8,8 @@
 #include "oleaut/bstr.h"
 #include "oleaut/safearray.h"
 #include "res/res.h"
+#include "symstore/checksum.h"
+#include "symstore/evalobjects.h"
 #include "symstore/evalview.h"
 #include "symstore/messages.h"
 #include "symstore/omfobject.h"
@@ -35,6 +37,9 @@ struct ModuleState {
   IDispatch* objectFile = nullptr;
   IDispatch* memoryFile = nullptr;
   IDispatch* picPid = nullptr;
+  IDispatch* evaluate = nullptr;
+  IDispatch* evaluation = nullptr;
+  IDispatch* checkSum = nullptr;
   std::atomic<int> floatDisplay{1};
 };
 
@@ -99,6 +104,9 @@ IOmf* SharedOmf() { return State().omf; }
 IDispatch* SharedObjectFile() { return State().objectFile; }
 IDispatch* SharedMemoryFile() { return State().memoryFile; }
 IDispatch* SharedPicPid() { return State().picPid; }
+IDispatch* SharedEvaluate() { return State().evaluate; }
+IDispatch* SharedEvaluation() { return State().evaluation; }
+IDispatch* SharedCheckSum() { return State().checkSum; }
 
 int InitModule() {
   // Of the shared objects only those whose classes exist are made; the
@@ -114,6 +122,17 @@ int InitModule() {
   if (!State().picPid &&
       FAILED(CPicPid::CreateComObject(nullptr, IID_IDispatch, reinterpret_cast<void**>(&State().picPid))))
     return 0;
+  if (!State().evaluate &&
+      FAILED(CEvaluate::CreateComObject(nullptr, IID_IDispatch, reinterpret_cast<void**>(&State().evaluate))))
+    return 0;
+  if (!State().evaluation &&
+      FAILED(CEvaluation::CreateComObject(nullptr, IID_IDispatch, reinterpret_cast<void**>(&State().evaluation))))
+    return 0;
+  if (!State().checkSum) {
+    ResetCheckSumSettings();
+    if (FAILED(CCheckSum::CreateComObject(nullptr, IID_IDispatch, reinterpret_cast<void**>(&State().checkSum))))
+      return 0;
+  }
   StartErrorThread();
   {
     std::lock_guard g(State().lockGuard);
@@ -131,7 +150,9 @@ void TermModule() {
     State().omf = nullptr;
     omf->Release();
   }
-  for (IDispatch** shared : {&State().objectFile, &State().memoryFile, &State().picPid}) {
+  for (IDispatch** shared :
+       {&State().objectFile, &State().memoryFile, &State().picPid, &State().evaluate, &State().evaluation,
+        &State().checkSum}) {
     if (IDispatch* object = *shared) {
       *shared = nullptr;
       object->Release();
@@ -170,6 +191,14 @@ int CreateReader() {
   State().reader = made;
   UnlockReader();
   return made != nullptr ? 1 : 0;
+}
+
+void AdoptReader(Omf* reader, DeleteOmfFunction deleter) {
+  ReleaseReader();
+  LockReader();
+  State().deleteOmf = deleter;
+  State().reader = reader;
+  UnlockReader();
 }
 
 int IsReaderLoaded() {

@@ -8,6 +8,7 @@
 
 #include "oleaut/bstr.h"
 #include "oleaut/safearray.h"
+#include "symstore/checksumdialog.h"
 #include "symstore/iomf.h"
 #include "symstore/memfile.h"
 #include "symstore/module.h"
@@ -127,8 +128,13 @@ bool SharedObjectByName(const std::string& name, IDispatch*& object) {
     object = SharedMemoryFile();
   else if (key.CompareNoCase("Version") == 0)
     object = zaddin::FindObject("Version");
-  else if (key.CompareNoCase("Evaluate") != 0 && key.CompareNoCase("Evaluation") != 0 &&
-           key.CompareNoCase("CheckSum") != 0)
+  else if (key.CompareNoCase("Evaluate") == 0)
+    object = SharedEvaluate();
+  else if (key.CompareNoCase("Evaluation") == 0)
+    object = SharedEvaluation();
+  else if (key.CompareNoCase("CheckSum") == 0)
+    object = SharedCheckSum();
+  else
     return false;
   return true;
 }
@@ -254,9 +260,9 @@ HRESULT CCommand::get_Object(BSTR name, IDispatch** object) {
 }
 
 HRESULT CCommand::OnCommand(LONG id) {
-  // The checksum dialog is not part of SymStore yet: the command is known
-  // but shows nothing.
-  return id == kCheckSumCommand ? S_OK : S_FALSE;
+  if (id != kCheckSumCommand) return S_FALSE;
+  CheckSumDialog().DoModal();
+  return S_OK;
 }
 
 void CCommand::CommandUI(LONG id, LONG& flags, std::string&) {

@@ -169,7 +169,16 @@ TEST_F(Shell, CommandStateAndRun) {
   EXPECT_EQ(nullptr, text);
   EXPECT_EQ(S_OK, command->QueryCmdUI(1, &flags, &text));
   EXPECT_EQ(0, flags);
-  EXPECT_EQ(S_OK, command->OnCommand(13692));
+  bool opened = false;
+  {
+    // The command opens the checksum dialog.
+    zt::ModalHookScope hook([&](HWND hwnd) {
+      opened = true;
+      zui::PressDialogButton(hwnd, IDCANCEL);
+    });
+    EXPECT_EQ(S_OK, command->OnCommand(13692));
+  }
+  EXPECT_TRUE(opened);
   EXPECT_EQ(S_FALSE, command->OnCommand(13693));
 }
 

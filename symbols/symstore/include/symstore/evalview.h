@@ -64,6 +64,8 @@ class OITypP : public OTypP {
 void CreateBuiltinTypes();
 void FreeBuiltinTypes();
 OITyp* FindBuiltinType(std::int32_t index);
+// True for SymStore's own built-in type records (and pointers to them).
+bool IsBuiltinTypeObject(const OTyp* type);
 int BuiltinTypeCount();
 
 // 1 when a reader exists and has a program loaded.

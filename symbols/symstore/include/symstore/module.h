@@ -50,6 +50,9 @@ IOmf* SharedOmf();
 IDispatch* SharedObjectFile();
 IDispatch* SharedMemoryFile();
 IDispatch* SharedPicPid();
+IDispatch* SharedEvaluate();
+IDispatch* SharedEvaluation();
+IDispatch* SharedCheckSum();
 
 int InitModule();
 void TermModule();
@@ -58,6 +61,9 @@ void LockReader();
 void UnlockReader();
 void ReleaseReader();
 int CreateReader();
+// Makes a reader made elsewhere the current one (the old one is released
+// first); deleter frees it when it is released in turn.
+void AdoptReader(Omf* reader, DeleteOmfFunction deleter);
 int IsReaderLoaded();
 
 // The reader library: the Omf object owns the one that is loaded; these

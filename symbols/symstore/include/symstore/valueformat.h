@@ -1,6 +1,4 @@
-// The evaluator's value formatting as the readers reach it.  Until the
-// evaluator's formats are in place, integers print in decimal and
-// floating values in the general form.
+// The evaluator's value formatting as the readers reach it.
 #pragma once
 
 #include <cstdint>
