@@ -1,7 +1,10 @@
 // Podlink: the USB pod access library's stand-in.  Device numbers map to
 // pod emulator endpoints through a table file named by ZELT_PODLINK_TABLE,
 // one device a line: "<number> unix:<socket path>" or
-// "<number> tcp:<port>" (127.0.0.1).  Reads wait at most the read time-out.
+// "<number> tcp:<port>" (127.0.0.1) or "<number> none" (no endpoint),
+// optionally followed by "<vendor id> <product id> <serial>" (hexadecimal
+// ids) for FT_EE_Read.  FT_ListDevices counts the lines.  Reads wait at most
+// the read time-out.
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -17,6 +20,8 @@
 #include <sstream>
 #include <string>
 
+#include "ftprogram.h"
+
 namespace podlink {
 
 using FT_STATUS = std::uint32_t;
@@ -28,6 +33,9 @@ constexpr FT_STATUS kIoError = 4;
 
 struct Device {
   int fd = -1;
+  std::uint16_t vendor = 0;
+  std::uint16_t product = 0;
+  std::string serial;
   std::uint32_t readTimeout = 0;   // 0: wait without limit
   std::uint32_t writeTimeout = 0;
 };
@@ -80,10 +88,15 @@ FT_STATUS FT_Open(int number, void** handle) {
     int n = -1;
     std::string where;
     if (!(ls >> n >> where) || n != number) continue;
-    int fd = Connect(where);
-    if (fd < 0) return kDeviceNotOpened;
+    int fd = where == "none" ? -1 : Connect(where);
+    if (fd < 0 && where != "none") return kDeviceNotOpened;
     auto* d = new Device;
     d->fd = fd;
+    unsigned vendor = 0, product = 0;
+    if (ls >> std::hex >> vendor >> product >> d->serial) {
+      d->vendor = static_cast<std::uint16_t>(vendor);
+      d->product = static_cast<std::uint16_t>(product);
+    }
     *handle = d;
     return kOk;
   }
@@ -93,8 +106,34 @@ FT_STATUS FT_Open(int number, void** handle) {
 FT_STATUS FT_Close(void* handle) {
   auto* d = static_cast<Device*>(handle);
   if (!d) return kInvalidHandle;
-  close(d->fd);
+  if (d->fd >= 0) close(d->fd);
   delete d;
+  return kOk;
+}
+
+FT_STATUS FT_ListDevices(void* count, void*, std::uint32_t flags) {
+  if (!count || flags != FT_LIST_NUMBER_ONLY) return kInvalidHandle;
+  std::uint32_t n = 0;
+  if (const char* table = std::getenv("ZELT_PODLINK_TABLE")) {
+    std::ifstream in(table);
+    std::string line;
+    while (std::getline(in, line))
+      if (line.find_first_not_of(" \t\r") != std::string::npos) ++n;
+  }
+  *static_cast<std::uint32_t*>(count) = n;
+  return kOk;
+}
+
+FT_STATUS FT_EE_Read(void* handle, FT_PROGRAM_DATA* data) {
+  auto* d = static_cast<Device*>(handle);
+  if (!d || !data) return kInvalidHandle;
+  if (d->serial.empty()) return kIoError;  // no identity in the table
+  data->VendorId = d->vendor;
+  data->ProductId = d->product;
+  if (data->SerialNumber) {
+    std::strncpy(data->SerialNumber, d->serial.c_str(), 15);
+    data->SerialNumber[15] = '\0';
+  }
   return kOk;
 }
 

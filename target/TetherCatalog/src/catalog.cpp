@@ -4,7 +4,7 @@
 #include <string>
 
 #include "deftext.h"
-#include "tetherif/CTargetProgramDefine.h"
+#include "tethercatalog.h"
 #include "win/textfile.h"
 
 CTargetProgramDefine::CTargetProgramDefine() = default;

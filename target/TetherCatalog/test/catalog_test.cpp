@@ -5,7 +5,7 @@
 
 #include "testkit/sandbox.h"
 #include "win/filesys.h"
-#include "tetherif/CTargetProgramDefine.h"
+#include "tethercatalog.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "testkit/sandbox.h"
 #include "testkit/ui.h"
 #include "ui/window.h"
-#include "tetherif/CTargetProgramDefine.h"
+#include "tethercatalog.h"
 #include "tetherif/CTetherObject.h"
 #include "tetherif/TargetConnectInfo.h"
 #include "tetherif/CTetherBreakMap.h"

@@ -1,7 +1,7 @@
 // The catalogue of target definitions: pods, controllers, processors,
 // firmware and FPGA images, default maps and per-processor records read
 // from the ".def" files of the firmware folder, with one selected target.
-// TetherCatalog makes it (GetTargetProgramDefine); query results are 1 for
+// TetherCatalog makes it (tethercatalog.h); query results are 1 for
 // success and 0 for failure unless a query says otherwise.
 #pragma once
 
@@ -245,5 +245,3 @@ class ZELT_TETHERIF_API CTargetProgramDefine {
 
   friend class CatalogReader;
 };
-
-extern "C" ZELT_TETHERIF_API CTargetProgramDefine* GetTargetProgramDefine();
