@@ -21,6 +21,7 @@
 #include <string>
 
 #include "ftprogram.h"
+#include "standin/endpoint.h"
 
 namespace podlink {
 
@@ -40,29 +41,7 @@ struct Device {
   std::uint32_t writeTimeout = 0;
 };
 
-int Connect(const std::string& where) {
-  if (where.rfind("unix:", 0) == 0) {
-    sockaddr_un a{};
-    a.sun_family = AF_UNIX;
-    std::string path = where.substr(5);
-    if (path.size() >= sizeof a.sun_path) return -1;
-    std::strcpy(a.sun_path, path.c_str());
-    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) return fd;
-    if (fd >= 0) close(fd);
-    return -1;
-  }
-  if (where.rfind("tcp:", 0) == 0) {
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(static_cast<std::uint16_t>(std::atoi(where.c_str() + 4)));
-    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) return fd;
-    if (fd >= 0) close(fd);
-  }
-  return -1;
-}
+int Connect(const std::string& where) { return standin::ReachEndpoint(where); }
 
 long long NowMs() {
   timespec t{};

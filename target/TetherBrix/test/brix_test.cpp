@@ -14,6 +14,7 @@
 
 #include "brixunit.h"
 #include "testkit/sandbox.h"
+#include "tethercatalog.h"
 #include "tetherif/CTetherExecution.h"
 #include "tetherif/CTetherFlashROM.h"
 #include "tetherif/CTetherInfo.h"
@@ -24,6 +25,7 @@
 #include "tetherif/CTetherTrace.h"
 #include "tetherif/TargetConnectInfo.h"
 #include "win/module.h"
+#include "win/registry.h"
 
 namespace brixtest {
 
@@ -288,6 +290,39 @@ TEST_F(BrixTest, ServicesSendWhatTheUnitExpects) {
   EXPECT_EQ(unit_->Calls("SetAddressTable"), std::vector<std::string>{"SetAddressTable 9 10 100 10f"});
   EXPECT_EQ(trace->SetTraceCondition(5, 6), 0);
   EXPECT_EQ(unit_->Calls("SetTraceSetting").back(), "SetTraceSetting 9 0 0 23 0 0 0");
+}
+
+TEST_F(BrixTest, FirmwareVersionAgainstTheDefinition) {
+  std::string image(256, '\0');
+  image[64] = 0x21;
+  sandbox().writeFile("fw/unit.bin", image);
+  sandbox().writeFile("fw/unit.def", "fidef,2\ncontroller, C, K, 0x20500;\npod, P, 0x205, M, 0, 0\n"
+                                     "firmware, 0x20500, 0x205, unit.bin, 0x14100, 0x40;\n"
+                                     "fpga, 0x20500, 0x205, unit.fpg, 0x14100, 0x80\n");
+  std::unique_ptr<CTargetProgramDefine> def(GetTargetProgramDefine());
+  def->OpenFirmwareDefine(0xFFFFFFFF, 0xFFFFFFFF, "C:\\fw\\unit.def", 1);
+  unit_->target.w[1] = 0x0205;  // mode 2, pod id 5
+  unit_->target.w[7] = 0x0141;
+  unit_->target.w[8] = 0x21;
+  unit_->info[0] = 0x0141;
+  TargetConnectInfo info;
+  fill(info);
+  ASSERT_NE(create(info), nullptr);
+  auto* program = service<CTetherProgram>(kTetherProgram);
+  EXPECT_EQ(program->CheckFirmwareVersion(0), 0);  // no definition yet
+  ASSERT_EQ(program->SetProgramDefine(def.get()), 1);
+  EXPECT_EQ(program->CheckFirmwareVersion(0), 0);
+  HKEY key{};
+  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Vantori\\Dararezidiziz\\Zelt\\PilotHub", 0, nullptr, 0,
+                            KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  DWORD one = 1;
+  RegSetValueExA(key, "forcedownloadFirm", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), sizeof one);
+  RegCloseKey(key);
+  EXPECT_EQ(program->CheckFirmwareVersion(0), 1);
+  // The download goes to the firmware image's own address.
+  EXPECT_EQ(program->DownloadFirmware(0, 3), 0);
+  EXPECT_EQ(unit_->Calls("DownloadFile"), std::vector<std::string>{"DownloadFile 40 1 C:\\fw\\unit.bin"});
 }
 
 TEST_F(BrixTest, ALibraryWithoutTetherDeleteStaysLoaded) {

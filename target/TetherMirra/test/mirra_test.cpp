@@ -1,6 +1,8 @@
 // The emulator object against the pod emulator: connection kinds, the
 // program service and the services of memory, break map and mapping.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -10,6 +12,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "podemu_client.h"
@@ -177,6 +180,38 @@ TEST_F(MirraTest, TcpPortFromTheTextAndThePodIndex) {
   EXPECT_EQ(create(nowhere), nullptr);
 }
 
+TEST_F(MirraTest, AHostWithoutPortMeansPort8000) {
+  int listener = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  a.sin_port = htons(8000);
+  int one = 1;
+  setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  if (bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(listener, 1) != 0) {
+    close(listener);
+    GTEST_SKIP() << "port 8000 is taken on this machine";
+  }
+  timeval wait{10, 0};
+  setsockopt(listener, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+  // Whatever the pod index, the port is 8000; the peer here hangs up.
+  bool reached = false;
+  std::thread peer([listener, &reached] {
+    int c = accept(listener, nullptr, nullptr);
+    reached = c >= 0;
+    if (c >= 0) close(c);
+  });
+  TargetConnectInfo info;
+  info.connection = "127.0.0.1";
+  info.podIndex = 3;
+  info.settingsFolder = "C:\\settings";
+  EXPECT_EQ(create(info), nullptr);
+  EXPECT_LT(info.errorCode, 0);
+  peer.join();
+  EXPECT_TRUE(reached);
+  close(listener);
+}
+
 class ServerProcess {
  public:
   explicit ServerProcess(const std::string& log) {
@@ -331,6 +366,14 @@ TEST_F(MirraTest, MemoryTravelsInPieces) {
                                                     "00001005000000050003" + Hex("CAB"),
                                                     "0000100a000000020003" + Hex("BCA")}));
   EXPECT_EQ(memory()->FillMemory(&address, &length, 0, pattern), -1);
+
+  // A piece never outgrows the pod's buffer (0x2000 bytes here).
+  sandbox().writeFile("settings/TetherMirra.ini", "[Memory]\r\nMaxsize=100000\r\n");
+  buffer.resize(10000);
+  length = 10000;
+  EXPECT_EQ(memory()->ReadMemory(&address, &length, 0, buffer.data(), &received), 0);
+  EXPECT_EQ(received, 10000);
+  EXPECT_EQ(sent("0041"), (std::vector<std::string>{"00001000" "1fec" "00", "00002fec" "0724" "00"}));
 }
 
 TEST_F(MirraTest, BreakMapAndSubMapByPodAndGeneration) {
