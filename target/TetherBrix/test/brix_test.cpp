@@ -34,6 +34,7 @@ struct Notices {
   std::condition_variable cv;
   std::vector<std::pair<unsigned, unsigned>> posts;
   int logLines = 0;
+  std::string lastLine;
   std::vector<std::string> downloads;
   void clear() {
     std::lock_guard<std::mutex> g(m);
@@ -65,6 +66,7 @@ long CallbackNotice(unsigned code, unsigned, long data) {
   std::lock_guard<std::mutex> g(N().m);
   if (code == 0x2303) {
     ++N().logLines;
+    N().lastLine = reinterpret_cast<const char*>(data);
     N().cv.notify_all();
     delete[] reinterpret_cast<char*>(data);
   } else if (code == 0x2304) {
@@ -221,6 +223,29 @@ TEST_F(BrixTest, StatusReportsRaiseTheStopNotice) {
   unit_->Send(0x30, 0, {0, 1, 0, 0, 0, 0});
   EXPECT_EQ(service<CTetherStatus>(kTetherStatus)->GetRunFlag(), 0);
   EXPECT_EQ(N().logLines, 1);
+  const std::string& line = N().lastLine;
+  ASSERT_NE(line.find(":(Recv)"), std::string::npos);
+  EXPECT_EQ(line.substr(line.find("(Recv)")), "(Recv) COMMAND_ID:0030 ,ERROR_ID:0005");
+}
+
+TEST_F(BrixTest, TheReceiveLogCarriesDataAndStatus) {
+  TargetConnectInfo info;
+  fill(info);
+  info.flags = 8;
+  ASSERT_NE(create(info), nullptr);
+  ASSERT_EQ(service<CTetherProgram>(kTetherProgram)->Boot(0), 1);
+  unit_->status[1] = 0x22;
+  unit_->status[2] = 4;
+  unit_->Report();
+  const std::string& line = N().lastLine;
+  EXPECT_EQ(line.substr(line.find("(Recv)")),
+            "(Recv) COMMAND_ID:0030 ,DATA: 00 00 00 22 00 04 ,ERROR_ID:0000, CPU_STATUS:0022, STANDBY:08, "
+            "EMU_STATUS:04");
+  // Switched off for good.
+  EXPECT_EQ(object_->ExtendedCommand("MirraWriteLogOff", 0, nullptr, nullptr), 0);
+  int before = N().logLines;
+  unit_->Report();
+  EXPECT_EQ(N().logLines, before);
 }
 
 TEST_F(BrixTest, AccessBitGatesTheStopNotice) {

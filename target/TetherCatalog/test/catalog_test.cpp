@@ -86,6 +86,8 @@ TEST_F(CatalogTest, RecordLinesFollowTheirFieldRules) {
   // A blank before the keyword is no pod record; "pods" is one.
   def_->GetPodNameArray("Main board", list);
   EXPECT_EQ(Join(list), "Vorn pod|Kavel pod");
+  def_->GetPodNameArray("main board", list);  // controller names keep their case
+  EXPECT_EQ(list.GetSize(), 0);
   EXPECT_EQ(def_->GetEnableProcessorName(0x3000, list), 0);
   EXPECT_EQ(def_->GetEnableProcessorName(0x4000, list), 1);
   EXPECT_EQ((Processors(0xE120)), "VornD3|VornD4");
