@@ -15,14 +15,18 @@
 #include "brixunit.h"
 #include "testkit/sandbox.h"
 #include "tethercatalog.h"
+#include "tetherif/CTetherCoverage.h"
 #include "tetherif/CTetherExecution.h"
 #include "tetherif/CTetherFlashROM.h"
 #include "tetherif/CTetherInfo.h"
 #include "tetherif/CTetherMemory.h"
 #include "tetherif/CTetherObject.h"
 #include "tetherif/CTetherProgram.h"
+#include "tetherif/CTetherRamTrace.h"
 #include "tetherif/CTetherStatus.h"
 #include "tetherif/CTetherTrace.h"
+#include "tetherif/CTetherTuning.h"
+#include "tetherif/CTetherUsbCommand.h"
 #include "tetherif/TargetConnectInfo.h"
 #include "win/module.h"
 #include "win/registry.h"
@@ -315,6 +319,45 @@ TEST_F(BrixTest, ServicesSendWhatTheUnitExpects) {
   EXPECT_EQ(unit_->Calls("SetAddressTable"), std::vector<std::string>{"SetAddressTable 9 10 100 10f"});
   EXPECT_EQ(trace->SetTraceCondition(5, 6), 0);
   EXPECT_EQ(unit_->Calls("SetTraceSetting").back(), "SetTraceSetting 9 0 0 23 0 0 0");
+}
+
+TEST_F(BrixTest, CoverageTuningCacheAndSuspension) {
+  TargetConnectInfo info;
+  fill(info);
+  ASSERT_NE(create(info), nullptr);
+  ASSERT_EQ(service<CTetherProgram>(kTetherProgram)->Boot(0), 1);
+  auto* coverage = service<CTetherCoverage>(kTetherCoverage);
+  coverage->SetCoverage(7);
+  coverage->SetCoverage(5);
+  EXPECT_EQ(unit_->Calls("SetCoverage"), (std::vector<std::string>{"SetCoverage ff", "SetCoverage 6"}));
+
+  // A tuned byte stands in for a RAM trace byte the unit did not capture,
+  // once.
+  auto* ram = service<CTetherRamTrace>(kTetherRamTrace);
+  CWordArray entries;
+  entries.Add(7);
+  CTetherAddress target{0x2000};
+  CPtrArray targets;
+  targets.Add(&target);
+  EXPECT_EQ(ram->SetRamTrace(entries, targets, 0), 0);
+  ULONG address = 0x2000;
+  const unsigned char tuned = 0x5A;
+  EXPECT_EQ(service<CTetherTuning>(kTetherTuning)->WriteTuneMemory(&address, 1, &tuned), 0);
+  CByteArray first[4], second[4];
+  EXPECT_EQ(ram->ReadRamTrace(entries, first), 0);
+  ASSERT_EQ(first[0].GetSize(), 1);
+  EXPECT_EQ(first[0][0], 0x5A);
+  EXPECT_EQ(first[1][0] & 1, 1);
+  EXPECT_EQ(first[3][0] & 1, 1);
+  EXPECT_EQ(ram->ReadRamTrace(entries, second), 0);
+  EXPECT_EQ(second[0][0], 0);
+
+  // A suspension the link refuses with -13 still counts; Stop then asks
+  // nothing of the unit.
+  unit_->results["SuspendLink"] = {-13};
+  EXPECT_EQ(service<CTetherUsbCommand>(kTetherUsbCommand)->SuspendControl(1), -13);
+  EXPECT_EQ(service<CTetherExecution>(kTetherExecution)->Stop(), 0);
+  EXPECT_TRUE(unit_->Calls("Stop").empty());
 }
 
 TEST_F(BrixTest, FirmwareVersionAgainstTheDefinition) {
