@@ -9,11 +9,10 @@
 #include <vector>
 
 #include "brix.h"
+#include "tetherif/objectsettings.h"
 #include "oleaut/variant.h"
 #include "win/kernel.h"
 #include "win/module.h"
-#include "win/profile.h"
-#include "win/registry.h"
 
 namespace {
 
@@ -32,8 +31,6 @@ void TraceUploadDone() {
   std::lock_guard<std::mutex> g(g_currentLock);
   if (g_current) g_current->UploadDone();
 }
-
-constexpr const char* kForceKey = "Software\\Vantori\\Dararezidiziz\\Zelt\\PilotHub\\";
 
 unsigned long ParseUnsigned(const std::string& text) { return std::strtoul(text.c_str(), nullptr, 0); }
 
@@ -92,30 +89,16 @@ CTetherCommand* CTetherBrix::GetInterface(int kind) {
 }
 
 int CTetherBrix::ProfileInt(const char* section, const char* key, int fallback) const {
-  std::string text = ProfileString(section, key);
-  return text.empty() ? fallback : static_cast<int>(std::strtol(text.c_str(), nullptr, 0));
+  return tetherif::SettingInt(settingsFile_, section, key, fallback);
 }
 
 std::string CTetherBrix::ProfileString(const char* section, const char* key) const {
-  char buffer[1024] = {};
-  GetPrivateProfileStringA(section, key, "", buffer, sizeof buffer, settingsFile_);
-  return buffer;
+  return tetherif::SettingText(settingsFile_, section, key);
 }
 
-DWORD CTetherBrix::Forced(const char* value) const {
-  HKEY key{};
-  if (RegOpenKeyExA(HKEY_CURRENT_USER, kForceKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return 0;
-  DWORD data = 0, size = sizeof data, type = 0;
-  LONG r = RegQueryValueExA(key, value, nullptr, &type, reinterpret_cast<LPBYTE>(&data), &size);
-  RegCloseKey(key);
-  return r == ERROR_SUCCESS ? data : 0;
-}
+DWORD CTetherBrix::Forced(const char* value) const { return tetherif::ForcedDownload(value); }
 
-int CTetherBrix::Remap(int r) const {
-  char key[16];
-  std::snprintf(key, sizeof key, "0x%02x", static_cast<unsigned>(-r));
-  return ProfileInt("ErrorCode", key, r);
-}
+int CTetherBrix::Remap(int r) const { return tetherif::RemapError(settingsFile_, r); }
 
 void CTetherBrix::ReadOptions(const CString& text) {
   std::string all = text.str();

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "brix.h"
+#include "tetherif/objectsettings.h"
 #include "win/kernel.h"
-#include "win/profile.h"
 
 BrixUploadDone BrixTraceUploadDone();
 
@@ -34,16 +34,7 @@ int CTetherBrix::FeatureBits() const {
 // ---- mapping
 
 CString CTetherBrix::MapName(int number) const {
-  std::vector<char> keys(40960);
-  DWORD n = GetPrivateProfileStringA("MapAttribute", nullptr, "", keys.data(), static_cast<DWORD>(keys.size()),
-                                     settingsFile_);
-  for (DWORD i = 0; i < n && keys[i];) {
-    std::string key(&keys[i]);
-    i += static_cast<DWORD>(key.size()) + 1;
-    if (key.size() > 15) continue;
-    if (ProfileInt("MapAttribute", key.c_str(), -1) == number) return CString(key);
-  }
-  return CString();
+  return tetherif::SettingKeyOf(settingsFile_, "MapAttribute", number, 40960);
 }
 
 int CTetherBrix::MapNumber(const CMapObject& map) const {

@@ -29,7 +29,7 @@
 #include "tetherif/CTetherUsbCommand.h"
 #include "tetherif/TargetConnectInfo.h"
 #include "win/module.h"
-#include "win/registry.h"
+#include "forced_download.h"
 
 namespace brixtest {
 
@@ -380,13 +380,7 @@ TEST_F(BrixTest, FirmwareVersionAgainstTheDefinition) {
   EXPECT_EQ(program->CheckFirmwareVersion(0), 0);  // no definition yet
   ASSERT_EQ(program->SetProgramDefine(def.get()), 1);
   EXPECT_EQ(program->CheckFirmwareVersion(0), 0);
-  HKEY key{};
-  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Vantori\\Dararezidiziz\\Zelt\\PilotHub", 0, nullptr, 0,
-                            KEY_ALL_ACCESS, nullptr, &key, nullptr),
-            ERROR_SUCCESS);
-  DWORD one = 1;
-  RegSetValueExA(key, "forcedownloadFirm", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), sizeof one);
-  RegCloseKey(key);
+  objecttest::SetForcedDownload("forcedownloadFirm", 1);
   EXPECT_EQ(program->CheckFirmwareVersion(0), 1);
   // The download goes to the firmware image's own address.
   EXPECT_EQ(program->DownloadFirmware(0, 3), 0);

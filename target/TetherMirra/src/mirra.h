@@ -27,9 +27,6 @@ inline bool IsKavel(int code) { return IsKavelC(code) || IsKavelC1(code); }
 bool IsQuor(int code);
 inline bool IsVornOrKavel(int code) { return IsVorn(code) || IsKavel(code); }
 
-// The registry key of the forced downloads.
-inline constexpr const char* kForceKey = "Software\\Vantori\\Dararezidiziz\\Zelt\\PilotHub\\";
-
 }  // namespace mirra
 
 class CTetherMirra : public CTetherObject,
@@ -137,7 +134,6 @@ class CTetherMirra : public CTetherObject,
   bool ProgramApplies() const { return !serverStarted_ && (controllerKind() == 3 || controllerKind() == 4); }
   int ProfileInt(const char* section, const char* key, int fallback) const;
   std::string ProfileString(const char* section, const char* key) const;
-  DWORD ForcedDownload(const char* value) const;
   // Largest piece of one memory exchange.
   int PieceSize() const;
   bool Unaligned(ULONG address, int access) const;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "mirra.h"
+#include "tetherif/objectsettings.h"
 #include "oleaut/variant.h"
 #include "ui/queue.h"
 #include "win/filesys.h"
@@ -13,8 +14,6 @@
 #include "win/kobject.h"
 #include "win/module.h"
 #include "win/process.h"
-#include "win/profile.h"
-#include "win/registry.h"
 
 namespace mirra {
 
@@ -56,31 +55,14 @@ CTetherCommand* CTetherMirra::GetInterface(int kind) {
 }
 
 int CTetherMirra::ProfileInt(const char* section, const char* key, int fallback) const {
-  std::string text = ProfileString(section, key);
-  return text.empty() ? fallback : static_cast<int>(ParseNumber(text));
+  return tetherif::SettingInt(settingsFile_, section, key, fallback);
 }
 
 std::string CTetherMirra::ProfileString(const char* section, const char* key) const {
-  char buffer[1024] = {};
-  GetPrivateProfileStringA(section, key, "", buffer, sizeof buffer, settingsFile_);
-  return buffer;
+  return tetherif::SettingText(settingsFile_, section, key);
 }
 
-DWORD CTetherMirra::ForcedDownload(const char* value) const {
-  HKEY key{};
-  if (RegOpenKeyExA(HKEY_CURRENT_USER, mirra::kForceKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return 0;
-  DWORD data = 0, size = sizeof data, type = 0;
-  LONG r = RegQueryValueExA(key, value, nullptr, &type, reinterpret_cast<LPBYTE>(&data), &size);
-  RegCloseKey(key);
-  return r == ERROR_SUCCESS ? data : 0;
-}
-
-int CTetherMirra::RemapError(int r) const {
-  char key[16];
-  std::snprintf(key, sizeof key, "0x%02x", static_cast<unsigned>(-r));
-  std::string text = ProfileString("ErrorCode", key);
-  return text.empty() ? r : static_cast<int>(ParseNumber(text));
-}
+int CTetherMirra::RemapError(int r) const { return tetherif::RemapError(settingsFile_, r); }
 
 void CTetherMirra::Notify(unsigned code, unsigned value, const std::string& text) const {
   if (callback_) callback_(code, value, reinterpret_cast<long>(text.c_str()));
@@ -302,7 +284,7 @@ int CTetherMirra::CheckFirmwareVersion(int kind) {
   if (!known) return -2;
   if (version > podVersion) return 1;
   if (version < podVersion) return 2;
-  return ForcedDownload(force) != 0 ? 1 : 0;
+  return tetherif::ForcedDownload(force) != 0 ? 1 : 0;
 }
 
 int CTetherMirra::Boot(short startMode) {

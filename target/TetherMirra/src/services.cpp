@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "mirra.h"
-#include "win/profile.h"
+#include "tetherif/objectsettings.h"
 
 namespace {
 
@@ -377,16 +377,7 @@ int CTetherMirra::SetBreakMap(int area, ULONG* start, LONG* size, int restore) {
 int CTetherMirra::HasMapping() { return mirra::IsQuor(productCode()) ? 1 : 0; }
 
 CString CTetherMirra::AttributeName(int code) const {
-  std::vector<char> keys(32768);
-  DWORD n = GetPrivateProfileStringA("MapAttribute", nullptr, "", keys.data(), static_cast<DWORD>(keys.size()),
-                                     settingsFile_);
-  for (DWORD i = 0; i < n && keys[i];) {
-    std::string key(&keys[i]);
-    i += static_cast<DWORD>(key.size()) + 1;
-    if (key.size() > 15) continue;
-    if (ProfileInt("MapAttribute", key.c_str(), -1) == (code & ~0x80)) return CString(key);
-  }
-  return CString();
+  return tetherif::SettingKeyOf(settingsFile_, "MapAttribute", code & ~0x80, 32768);
 }
 
 namespace {

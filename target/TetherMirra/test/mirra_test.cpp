@@ -29,7 +29,7 @@
 #include "tetherif/CTetherMemory.h"
 #include "tetherif/CTetherProgram.h"
 #include "win/module.h"
-#include "win/registry.h"
+#include "forced_download.h"
 
 using tethertest::PodEmu;
 
@@ -318,13 +318,7 @@ TEST_F(MirraTest, ProgramDefinitionAndFirmwareVersions) {
   EXPECT_EQ(Callbacks()[0].second, "C:\\fw\\fw.bin (Ver.1.1)");
   // After the download the versions agree.
   EXPECT_EQ(program()->CheckFirmwareVersion(0), 0);
-  HKEY key{};
-  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Vantori\\Dararezidiziz\\Zelt\\PilotHub", 0, nullptr, 0,
-                            KEY_ALL_ACCESS, nullptr, &key, nullptr),
-            ERROR_SUCCESS);
-  DWORD one = 1;
-  RegSetValueExA(key, "forcedownloadFirm", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), sizeof one);
-  RegCloseKey(key);
+  objecttest::SetForcedDownload("forcedownloadFirm", 1);
   EXPECT_EQ(program()->CheckFirmwareVersion(0), 1);
   // The FPGA check does not apply to a pod without FPGA information.
   EXPECT_EQ(program()->CheckFirmwareVersion(1), 0);
