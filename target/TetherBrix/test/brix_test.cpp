@@ -301,6 +301,24 @@ TEST_F(BrixTest, ServicesSendWhatTheUnitExpects) {
   EXPECT_EQ(unit_->memory[0x100d], 2);
   EXPECT_EQ(memory->FillMemory(&address, &length, 0, data), -1);
 
+  // Counts stay within what the caller's buffers hold: whole units only.
+  unit_->Reset();
+  unsigned char six[6] = {};
+  int received = 0;
+  length = 6;
+  EXPECT_EQ(memory->ReadMemory(&address, &length, 2, six, &received), 0);
+  EXPECT_EQ(unit_->Calls("ReadMemory"), std::vector<std::string>{"ReadMemory 1004 1 2"});
+  EXPECT_EQ(received, 4);
+  CTetherRamMonitorMap monitor;
+  monitor.area = 1;
+  monitor.count = 5;
+  monitor.starts.Add(0x100);
+  monitor.starts.Add(0x200);
+  monitor.lengths.Add(4);
+  monitor.lengths.Add(4);
+  EXPECT_EQ(service<CTetherRamTrace>(kTetherRamTrace)->SetRamMonitorMap(&monitor), 0);
+  EXPECT_EQ(unit_->Calls("SetRamMonitorMap"), std::vector<std::string>{"SetRamMonitorMap 1 2"});
+
   auto* flash = service<CTetherFlashROM>(kTetherFlashROM);
   EXPECT_EQ(flash->ControlFlash(1, 0x030005, "External", nullptr, nullptr), 0);
   EXPECT_EQ(unit_->Calls("ControlFlash"), std::vector<std::string>{"ControlFlash 82 5 3"});
