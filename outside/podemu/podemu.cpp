@@ -28,6 +28,8 @@
 //                                  to a flash operation (0xc06)
 //   width <a>                      address width of the memory (0x40, 0x41)
 //                                  and map (0x20, 0x21) commands; default 4
+//   podid <hex>                    the pod id that the pod-id request (0x24)
+//                                  answers after a 16-bit 0; default 4C09
 //   log                            the requests seen: "<id> <hex data>" each,
 //                                  then "end"
 //   clear                          forget the requests seen
@@ -70,6 +72,7 @@ struct State {
   int segment = 0;
   int progress = 0;      // progress packets before the next flash operation's reply
   int width = 4;         // address width of the memory and map commands
+  unsigned long podId = 0x4C09;
   std::map<unsigned long, unsigned char> memory;
   std::map<int, Bytes> maps;  // area -> start, end, attribute, options as sent
   Bytes flash = Bytes(0x10000, 0xFF);
@@ -251,6 +254,10 @@ Reply Default(int id, const Bytes& req) {
       break;
     }
     case 0x13: r.data = Hex("0000"); break;
+    case 0x24:
+      r.data = {0, 0, static_cast<unsigned char>(st.podId >> 24), static_cast<unsigned char>(st.podId >> 16),
+                static_cast<unsigned char>(st.podId >> 8), static_cast<unsigned char>(st.podId)};
+      break;
     case 0x20:  // map area: word area, start, end, attribute, options
       if (req.size() >= 2) st.maps[(req[0] << 8) | req[1]] = Bytes(req.begin() + 2, req.end());
       break;
@@ -346,6 +353,10 @@ std::string Control(const std::string& line) {
       Write(Packet(n, r));
   } else if (cmd == "progress") {
     in >> st.progress;
+  } else if (cmd == "podid") {
+    std::string v;
+    in >> v;
+    st.podId = std::stoul(v, nullptr, 16);
   } else if (cmd == "width") {
     in >> st.width;
   } else if (cmd == "status") {

@@ -1,7 +1,10 @@
 // Podlink: the USB pod access library's stand-in.  Device numbers map to
 // pod emulator endpoints through a table file named by ZELT_PODLINK_TABLE,
 // one device a line: "<number> unix:<socket path>" or
-// "<number> tcp:<port>" (127.0.0.1).  Reads wait at most the read time-out.
+// "<number> tcp:<port>" (127.0.0.1) or "<number> none" (no endpoint),
+// optionally followed by "<vendor id> <product id> <serial>" (hexadecimal
+// ids) for FT_EE_Read.  FT_ListDevices counts the lines.  Reads wait at most
+// the read time-out.
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -17,6 +20,9 @@
 #include <sstream>
 #include <string>
 
+#include "ftprogram.h"
+#include "standin/endpoint.h"
+
 namespace podlink {
 
 using FT_STATUS = std::uint32_t;
@@ -28,33 +34,14 @@ constexpr FT_STATUS kIoError = 4;
 
 struct Device {
   int fd = -1;
+  std::uint16_t vendor = 0;
+  std::uint16_t product = 0;
+  std::string serial;
   std::uint32_t readTimeout = 0;   // 0: wait without limit
   std::uint32_t writeTimeout = 0;
 };
 
-int Connect(const std::string& where) {
-  if (where.rfind("unix:", 0) == 0) {
-    sockaddr_un a{};
-    a.sun_family = AF_UNIX;
-    std::string path = where.substr(5);
-    if (path.size() >= sizeof a.sun_path) return -1;
-    std::strcpy(a.sun_path, path.c_str());
-    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) return fd;
-    if (fd >= 0) close(fd);
-    return -1;
-  }
-  if (where.rfind("tcp:", 0) == 0) {
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(static_cast<std::uint16_t>(std::atoi(where.c_str() + 4)));
-    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) return fd;
-    if (fd >= 0) close(fd);
-  }
-  return -1;
-}
+int Connect(const std::string& where) { return standin::ReachEndpoint(where); }
 
 long long NowMs() {
   timespec t{};
@@ -80,10 +67,15 @@ FT_STATUS FT_Open(int number, void** handle) {
     int n = -1;
     std::string where;
     if (!(ls >> n >> where) || n != number) continue;
-    int fd = Connect(where);
-    if (fd < 0) return kDeviceNotOpened;
+    int fd = where == "none" ? -1 : Connect(where);
+    if (fd < 0 && where != "none") return kDeviceNotOpened;
     auto* d = new Device;
     d->fd = fd;
+    unsigned vendor = 0, product = 0;
+    if (ls >> std::hex >> vendor >> product >> d->serial) {
+      d->vendor = static_cast<std::uint16_t>(vendor);
+      d->product = static_cast<std::uint16_t>(product);
+    }
     *handle = d;
     return kOk;
   }
@@ -93,8 +85,34 @@ FT_STATUS FT_Open(int number, void** handle) {
 FT_STATUS FT_Close(void* handle) {
   auto* d = static_cast<Device*>(handle);
   if (!d) return kInvalidHandle;
-  close(d->fd);
+  if (d->fd >= 0) close(d->fd);
   delete d;
+  return kOk;
+}
+
+FT_STATUS FT_ListDevices(void* count, void*, std::uint32_t flags) {
+  if (!count || flags != FT_LIST_NUMBER_ONLY) return kInvalidHandle;
+  std::uint32_t n = 0;
+  if (const char* table = std::getenv("ZELT_PODLINK_TABLE")) {
+    std::ifstream in(table);
+    std::string line;
+    while (std::getline(in, line))
+      if (line.find_first_not_of(" \t\r") != std::string::npos) ++n;
+  }
+  *static_cast<std::uint32_t*>(count) = n;
+  return kOk;
+}
+
+FT_STATUS FT_EE_Read(void* handle, FT_PROGRAM_DATA* data) {
+  auto* d = static_cast<Device*>(handle);
+  if (!d || !data) return kInvalidHandle;
+  if (d->serial.empty()) return kIoError;  // no identity in the table
+  data->VendorId = d->vendor;
+  data->ProductId = d->product;
+  if (data->SerialNumber) {
+    std::strncpy(data->SerialNumber, d->serial.c_str(), 15);
+    data->SerialNumber[15] = '\0';
+  }
   return kOk;
 }
 

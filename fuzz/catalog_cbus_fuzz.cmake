@@ -1,0 +1,1 @@
+zelt_fuzz_target(catalog_cbus_fuzz SOURCES catalog_cbus_fuzz.cpp fuzzworld.cpp LIBS TetherCatalog)

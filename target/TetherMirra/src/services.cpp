@@ -1,0 +1,489 @@
+// Memory, registers, execution, break map, status, information and
+// mapping of the emulator object.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "mirra.h"
+#include "tetherif/objectsettings.h"
+
+namespace {
+
+// Bytes a memory exchange needs besides its data: packet head, the widest
+// address, length, size code and the reply's trailer.
+constexpr int kExchangeOverhead = 20;
+
+}  // namespace
+
+// ---- information
+
+int CTetherMirra::GetCpuInfo(int kind, ULONG* value) {
+  switch (kind) {
+    case 0: return man_->getCpuInf(&cpuinf_);
+    case 1:
+      if (value) *value = static_cast<ULONG>(productCode());
+      return 0;
+    case 8:
+    case 9:
+    case 10:
+      if (value) *value = static_cast<ULONG>(cpuinf_[kind == 8 ? 0 : kind == 9 ? 4 : 6]);
+      return 0;
+    default: return 0;
+  }
+}
+
+void CTetherMirra::GetInfoValue(int kind, int* value) {
+  if (!value) return;
+  switch (kind) {
+    case 0: *value = controllerKind(); break;
+    case 1: *value = controllerNumber(); break;
+    case 2: *value = static_cast<int>(podId()); break;
+    case 3: *value = fminf_[10]; break;
+    case 4: *value = fminf_[14]; break;
+    case 5: *value = fminf_[15]; break;
+    case 6: *value = serverStarted_ ? static_cast<int>(podId() << 8) : fminf_[5]; break;
+    case 7: *value = fpga_.version; break;
+    default: break;
+  }
+}
+
+void CTetherMirra::SetProcessorName(const char* name) {
+  if (definition_) definition_->SetProcessorName(name);
+  man_->setProcesserName(CString(name ? name : ""));
+  unsigned mcu = 0;
+  if (definition_ && definition_->GetMcuID(mcu)) {
+    fminf_[4] = static_cast<std::int32_t>(mcu);
+    man_->fminf()[4] = fminf_[4];
+  }
+}
+
+// ---- status
+
+int CTetherMirra::GetRunFlag() { return tab_.status ? static_cast<int>(tab_.status->GetCpuStatus() & 1) : 0; }
+
+int CTetherMirra::GetCpuStatus() { return tab_.status ? static_cast<int>(tab_.status->GetCpuStatus()) : 0; }
+
+int CTetherMirra::GetStatus(int kind) {
+  if (!tab_.status) return 0;
+  switch (kind) {
+    case 0:
+    case 2: return GetCpuStatus();
+    case 1: return mirra::IsVorn(productCode()) ? 0 : static_cast<int>(tab_.status->GetStandby());
+    case 3: return static_cast<int>(tab_.status->GetEmuStatus());
+    default: return 0;
+  }
+}
+
+int CTetherMirra::SetStatusRequest(CTetherStatusRequest* request) {
+  if (!request || !tab_.status) return last_ = -1;
+  int count = request->count > 0 ? request->count : 0;
+  std::vector<unsigned char> table(static_cast<std::size_t>(count) * 4, 0);
+  for (int i = 0; i < count && i < request->fields.GetSize(); ++i) {
+    auto* field = static_cast<CTpStatusRequestUDEItem*>(request->fields[i]);
+    if (!field) continue;
+    table[i * 4 + 0] = static_cast<unsigned char>(field->key);
+    table[i * 4 + 1] = static_cast<unsigned char>(field->byteOffset);
+    table[i * 4 + 2] = static_cast<unsigned char>(field->bitOffset);
+    table[i * 4 + 3] = static_cast<unsigned char>(field->bitCount);
+  }
+  last_ = tab_.status->SetStatusFormat(request->flags, request->interval, count, count ? table.data() : nullptr);
+  if (directUsb_ && last_ == 0) tab_.status->SetPollInterval(request->flags ? request->interval : 0);
+  return last_;
+}
+
+int CTetherMirra::ReadStatusData(char** buffer) {
+  if (!tab_.status) return last_ = -1;
+  int length = 0;
+  return last_ = tab_.status->ReadStatusData(&length, buffer);
+}
+
+int CTetherMirra::GetVersionList(CStringArray& list) { return tab_.relay ? tab_.relay->GetVersion(list) : -1; }
+
+int CTetherMirra::GetStatusField(int key, long& value) {
+  if (!tab_.status) return -1;
+  return tab_.status->GetStatusField(key, value) ? 0 : -1;
+}
+
+// ---- memory
+
+int CTetherMirra::PieceSize() const {
+  int piece = ProfileInt("Memory", "Maxsize", 2048);
+  // Never more than one card carries or the pod's buffer holds.
+  piece = std::min(piece, 0xFFFF);
+  if (fminf_[7] > kExchangeOverhead) piece = std::min(piece, fminf_[7] - kExchangeOverhead);
+  return piece;
+}
+
+bool CTetherMirra::Unaligned(ULONG address, int access) const {
+  if (!mirra::IsQuor(productCode())) return false;
+  return (access == 1 && (address & 1)) || (access == 2 && (address & 3));
+}
+
+int CTetherMirra::ReadMemory(ULONG* address, int* length, int access, unsigned char* buffer, int* received) {
+  if (!address || !length || !received || (*length > 0 && !buffer)) return last_ = -1;
+  if (mirra::IsKavelC1(productCode()) && GetRunFlag() == 1 && runTimeAccess_ == 0) return -48;
+  *received = 0;
+  if (!tab_.relay) return last_ = -1;
+  int piece = PieceSize();
+  int code = access;
+  bool unaligned = Unaligned(*address, access);
+  if (unaligned) {
+    piece = access == 1 ? 2 : 4;
+    code = 0;
+  }
+  if (piece <= 0) return last_ = -1;
+  ULONG at = *address;
+  int remaining = *length;
+  unsigned char* out = buffer;
+  while (remaining > 0) {
+    int n = std::min(remaining, piece);
+    int got = 0;
+    last_ = tab_.relay->GetMem(at, n, out, code, got);
+    if (last_ < 0) break;
+    if (unaligned && cpuinf_[0] != 0) std::reverse(out, out + n);
+    *received += got;
+    at += static_cast<ULONG>(n);
+    out += n;
+    remaining -= n;
+  }
+  return last_;
+}
+
+int CTetherMirra::WriteMemory(ULONG* address, int* length, int access, const unsigned char* data) {
+  if (!address || !length || (*length > 0 && !data)) return last_ = -1;
+  if (mirra::IsKavelC1(productCode()) && GetRunFlag() == 1) return -48;
+  if (!tab_.relay) return last_ = -1;
+  int piece = PieceSize();
+  int code = access;
+  bool swap = false;
+  if (Unaligned(*address, access)) {
+    piece = access == 1 ? 2 : 4;
+    if (cpuinf_[0] != 0) {
+      swap = true;
+      code = 0;
+    }
+  }
+  if (piece <= 0) return last_ = -1;
+  ULONG at = *address;
+  int remaining = *length;
+  const unsigned char* in = data;
+  std::vector<unsigned char> copy;
+  while (remaining > 0) {
+    int n = std::min(remaining, piece);
+    const unsigned char* bytes = in;
+    if (swap) {
+      copy.assign(in, in + n);
+      std::reverse(copy.begin(), copy.end());
+      bytes = copy.data();
+    }
+    last_ = tab_.relay->SetMem(at, n, bytes, code);
+    if (last_ < 0) break;
+    at += static_cast<ULONG>(n);
+    in += n;
+    remaining -= n;
+  }
+  return last_;
+}
+
+int CTetherMirra::FillMemory(ULONG* address, int* length, int patternLength, const unsigned char* pattern) {
+  if (!address || !length || patternLength <= 0 || !pattern) return last_ = -1;
+  if (mirra::IsKavelC1(productCode()) && GetRunFlag() == 1) return -48;
+  if (!tab_.relay) return last_ = -1;
+  int piece = PieceSize();
+  if (piece <= 0) return last_ = -1;
+  // Each piece goes on with the pattern where the previous one stopped.
+  std::vector<unsigned char> rotated(static_cast<std::size_t>(patternLength));
+  int remaining = *length;
+  long done = 0;
+  while (remaining > 0) {
+    int n = std::min(remaining, piece);
+    int shift = static_cast<int>(done % patternLength);
+    for (int i = 0; i < patternLength; ++i) rotated[static_cast<std::size_t>(i)] = pattern[(shift + i) % patternLength];
+    last_ = tab_.relay->FillMem(*address + static_cast<ULONG>(done), n, patternLength, rotated.data());
+    if (last_ < 0) break;
+    done += n;
+    remaining -= n;
+  }
+  return last_;
+}
+
+int CTetherMirra::CopyMemory(ULONG* source, int* length, ULONG* destination) {
+  if (!source || !length || !destination) return last_ = -1;
+  if (mirra::IsKavelC1(productCode()) && GetRunFlag() == 1) return -48;
+  if (!tab_.relay) return last_ = -1;
+  int piece = PieceSize();
+  if (piece <= 0) return last_ = -1;
+  int remaining = *length;
+  ULONG from = *source, to = *destination;
+  while (remaining > 0) {
+    int n = std::min(remaining, piece);
+    last_ = tab_.relay->CopyMem(from, n, to);
+    if (last_ < 0) break;
+    from += static_cast<ULONG>(n);
+    to += static_cast<ULONG>(n);
+    remaining -= n;
+  }
+  return last_;
+}
+
+int CTetherMirra::GetVerifySetting() { return ProfileInt("Memory", "Verify", 0); }
+
+int CTetherMirra::SetVerify(int on) { return last_ = tab_.relay ? tab_.relay->VerifyMem(on) : -1; }
+
+// ---- registers
+
+int CTetherMirra::GetRegisterInfo(CTetherRegInfo* info) {
+  PRReginf block{};
+  last_ = man_->getRegInf(&block);
+  if (last_ < 0) return last_;
+  if (info) {
+    info->count = block.count;
+    info->second = block.second;
+    for (int i = 0; i < block.count && block.entries; ++i) {
+      auto* reg = new CTetherReg;
+      const PRRegEntry& e = block.entries[i];
+      std::size_t n = strnlen(e.name, sizeof e.name);
+      std::memcpy(reg->name, e.name, std::min<std::size_t>(n, 15));
+      if (productCode() == 0x1000 && n <= 2 && strncasecmp(e.name, "L0", n) == 0) std::strcpy(reg->name, "LO");
+      reg->id = e.a;
+      reg->size = e.b;
+      reg->offset = e.c;
+      info->registers.Add(reg);
+    }
+  }
+  delete[] block.entries;
+  return 0;
+}
+
+int CTetherMirra::ReadRegisters(int bank, int count, const int* ids, CPtrArray& values) {
+  if (!tab_.relay || count < 0 || (count > 0 && !ids)) return last_ = -1;
+  std::vector<unsigned long> read(static_cast<std::size_t>(count > 0 ? count : 1), 0);
+  int n = count;
+  int b = bank;
+  last_ = tab_.relay->GetReg(b, ids, read.data(), n);
+  if (last_ >= 0) {
+    for (int i = 0; i < n && i < count; ++i) values.Add(new CTetherRegisterValue{static_cast<LONG>(read[i])});
+  }
+  return last_;
+}
+
+int CTetherMirra::WriteRegisters(int bank, int count, const int* ids, CPtrArray& values) {
+  if (!tab_.relay || count < 0 || count > values.GetSize() || (count > 0 && !ids)) return last_ = -1;
+  std::vector<int> data(static_cast<std::size_t>(count > 0 ? count : 1), 0);
+  for (int i = 0; i < count; ++i) {
+    auto* v = static_cast<CTetherRegisterValue*>(values[i]);
+    data[static_cast<std::size_t>(i)] = v ? v->value : 0;
+  }
+  int b = bank;
+  return last_ = tab_.relay->SetReg(b, ids, data.data(), count);
+}
+
+// ---- execution
+
+int CTetherMirra::Go(int mode, int otherMode) {
+  if (!tab_.relay) return last_ = -1;
+  int value = mode == 0 ? (mirra::IsQuor(productCode()) ? 32 : 0) : mode == 1 ? 2 : otherMode;
+  return last_ = tab_.relay->Run(value);
+}
+
+int CTetherMirra::Stop() {
+  if (!tab_.relay) return last_ = -1;
+  unsigned long address = 0;
+  return last_ = tab_.relay->Stop(address);
+}
+
+int CTetherMirra::Reset(int mode) { return last_ = tab_.relay ? tab_.relay->Reset(mode) : -1; }
+
+int CTetherMirra::ResetIfPending() {
+  if (productCode() == 0x700 && controllerKind() == 3 && tab_.relay) {
+    int count = 0;
+    if (tab_.relay->GetSubMapCount(count) >= 0 && count != 0) last_ = tab_.relay->Reset(1);
+  }
+  return last_;
+}
+
+int CTetherMirra::Step(int flags, ULONG* address, int) {
+  if (!tab_.relay) return last_ = -1;
+  return last_ = tab_.relay->StepAddress(flags, address ? *address : 0);
+}
+
+int CTetherMirra::GetStatus(ULONG* status) {
+  unsigned long a = 0, b = 0;
+  int c = 0;
+  last_ = man_->check(&a, &b, &c);
+  if (status) *status = static_cast<ULONG>(a);
+  return last_;
+}
+
+int CTetherMirra::ControlInterrupt(int enable) {
+  return last_ = tab_.relay ? tab_.relay->ControlInterrupt(enable == 0 ? 1 : 0) : 0;
+}
+
+int CTetherMirra::GetBreakInterruptState(int* first, int* second) {
+  int a = 0, b = 0;
+  last_ = tab_.relay ? tab_.relay->GetBreakInterruptState(a, b) : -1;
+  if (first) *first = a;
+  if (second) *second = b;
+  return last_;
+}
+
+int CTetherMirra::SetBreakInterruptState(int first, int second) {
+  return last_ = tab_.relay ? tab_.relay->SetBreakInterruptState(first, second) : -1;
+}
+
+int CTetherMirra::SetWaitBreak(int mode) {
+  if (!mirra::IsQuor(productCode()) || controllerKind() == 1) return last_ = 0;
+  if (mode < 0 || mode > 2) return last_;
+  static const int kSent[] = {0, 2, 3};
+  return last_ = man_->setWaitBreak(kSent[mode]);
+}
+
+int CTetherMirra::SetExecutionFlag(int flag) {
+  return last_ = tab_.relay ? tab_.relay->SetExecutionFlag(flag) : -1;
+}
+
+// ---- break map
+
+int CTetherMirra::SetBreakMap(int area, ULONG* start, LONG* size, int restore) {
+  unsigned pod = podId();
+  if (mirra::IsQuor(productCode()) || mirra::IsKavel(productCode()) || pod == 0x1301 ||
+      (pod >= 0xB278 && pod <= 0xB27F))
+    return last_ = 0;
+  if (area < 0) {
+    last_ = 0;
+    for (int n = 1; n <= -area; ++n) {
+      unsigned long s = 0;
+      long z = 0;
+      if (man_->getTrapMap(n, s, z) >= 0) last_ = man_->clearTrapMap(n);
+    }
+    return last_;
+  }
+  int n = area + 1;
+  unsigned long oldStart = 0;
+  long oldSize = 0;
+  if (restore && man_->getTrapMap(n, oldStart, oldSize) < 0) oldStart = 0, oldSize = 0;
+  man_->clearTrapMap(n);
+  last_ = man_->setTrapMap(n, start ? *start : 0, size ? *size : 0);
+  if (last_ < 0 && restore) man_->setTrapMap(n, oldStart, oldSize);
+  return last_;
+}
+
+// ---- mapping
+
+int CTetherMirra::HasMapping() { return mirra::IsQuor(productCode()) ? 1 : 0; }
+
+CString CTetherMirra::AttributeName(int code) const {
+  return tetherif::SettingKeyOf(settingsFile_, "MapAttribute", code & ~0x80, 32768);
+}
+
+namespace {
+
+void FillMap(CMapObject& map, unsigned long start, int size, int code, int options, const CString& name) {
+  map.start = static_cast<ULONG>(start);
+  map.size = static_cast<ULONG>(size);
+  map.attribute.value_ = -1;
+  map.attribute.setName(name);
+  char text[16];
+  std::snprintf(text, sizeof text, "%d", options);
+  map.option = text;
+  (void)code;
+}
+
+}  // namespace
+
+int CTetherMirra::GetMapAll(CPtrArray& maps) {
+  if (!tab_.relay) return last_ = -1;
+  unsigned count = 0;
+  int* areas = nullptr;
+  unsigned long* starts = nullptr;
+  int *sizes = nullptr, *codes = nullptr, *options = nullptr;
+  last_ = tab_.relay->GetMapAll(count, areas, starts, sizes, codes, options);
+  if (last_ >= 0 && areas && starts && sizes && codes && options) {
+    for (unsigned i = 0; i < count; ++i) {
+      auto* map = new CMapObject;
+      map->area = areas[i];
+      FillMap(*map, starts[i], sizes[i], codes[i], options[i], AttributeName(codes[i]));
+      maps.Add(map);
+    }
+  }
+  delete[] areas;
+  delete[] starts;
+  delete[] sizes;
+  delete[] codes;
+  delete[] options;
+  return last_;
+}
+
+int CTetherMirra::GetMap(CMapObject* map) {
+  if (!map || !tab_.relay) return last_ = -1;
+  unsigned long start = 0;
+  int size = 0, code = 0, options = 0;
+  last_ = tab_.relay->GetMap(map->area, start, size, code, options);
+  FillMap(*map, start, size, code, options, AttributeName(code));
+  return last_;
+}
+
+int CTetherMirra::SetArea(const CMapObject& map, int code, int extra) {
+  if (extra == -1 || !GenerationAtLeast37())
+    return tab_.relay->SetMap(map.area, map.start, static_cast<int>(map.size), code, 0);
+  std::string option = map.option.str();
+  if (option.size() == 2 && option[0] == '*' && (option[1] == 'c' || option[1] == 'C'))
+    extra = (extra & ~0x100) | 8;
+  else if (option.size() == 2 && option[0] == '*' && (option[1] == 'd' || option[1] == 'D'))
+    extra |= 0x108;
+  return tab_.relay->SetSubMap(map.area, map.start, static_cast<int>(map.size), code, extra);
+}
+
+int CTetherMirra::SetMap(CMapObject* map) {
+  if (!map || !tab_.relay) return last_ = -1;
+  CString name(map->attribute.name());
+  int extra = -1;
+  int code = -1;
+  if (controllerKind() != 1 && definition_) {
+    CString processor, comment;
+    definition_->GetProcessorName(processor, comment);
+    definition_->GetKavelCEvaMappingAttribute(processor, name, extra);
+    code = definition_->GetMappingNumber(name);
+  }
+  if (code == -1 || controllerKind() == 1) code = ProfileInt("MapAttribute", name, 0);
+  if (evaluationMapping_ && EvaluationMappingAvailable()) code |= 0x80;
+  last_ = SetArea(*map, code, extra);
+  if (last_ < 0 && (code & 0x80)) last_ = SetArea(*map, code & ~0x80, extra);
+  return last_;
+}
+
+int CTetherMirra::ClearMap(CMapObject* map) {
+  if (!map || !tab_.relay) return last_ = -1;
+  if (GetMap(map) >= 0) last_ = tab_.relay->ClearMap(map->area);
+  return last_;
+}
+
+int CTetherMirra::GetMapAlignment() {
+  if ((productCode() == 0x1000 && controllerKind() == 1) || mirra::IsKavel(productCode())) return 1;
+  return ProfileInt("Mapping", "Alignment", 128);
+}
+
+int CTetherMirra::CanUseMapAttribute(CString* name) {
+  if (!name) return 1;
+  const CString& n = *name;
+  if (n.CompareNoCase("urom") == 0 || n.CompareNoCase("ifrom") == 0 || n.CompareNoCase("ufrom") == 0) return 0;
+  int key = n.CompareNoCase("iframs") == 0 ? 29 : n.CompareNoCase("iframe") == 0 ? 30 : -1;
+  if (key < 0) return 1;
+  long value = 0;
+  return GetStatusField(key, value) == 0 && value == 1 ? 1 : 0;
+}
+
+int CTetherMirra::EvaluationMappingAvailable() {
+  if (!mirra::IsKavelC(productCode()) || !GenerationAtLeast37()) return 0;
+  unsigned char byte = 0;
+  int length = 1;
+  if (man_->getCbusRegister(0, 0x82, length, &byte) < 0 || length < 1 || (byte >> 4) != 2) return 0;
+  length = 1;
+  byte = 0;
+  if (man_->getCbusRegister(2, 0xD2, length, &byte) < 0 || length < 1 || !(byte & 0x04)) return 0;
+  return 1;
+}
