@@ -205,12 +205,18 @@ class Lister {
   }
 
   // Source rows.
-  std::string objectColumns(Bytes& b) {
+  // Location and object of a row; a row after the first of a line shows
+  // bytes only while the load data has them.
+  std::string objectColumns(Bytes& b, bool first) {
     if (!b.valid || b.remaining == 0) return std::string(33, ' ');
     const int n = static_cast<int>(std::min<std::uint32_t>(10, b.remaining));
     std::string hex;
     bool reloc = false;
     m_.objectBytes(b.section, b.address, n, hex, reloc);
+    if (hex.empty() && !first) {
+      b.remaining = 0;
+      return std::string(33, ' ');
+    }
     char cols[64];
     std::snprintf(cols, sizeof cols, "%0*lX  %-*s %c ", 8, static_cast<unsigned long>(b.address), 20, hex.c_str(),
                   reloc ? 'R' : ' ');
@@ -227,13 +233,17 @@ class Lister {
     char mid[32];
     std::snprintf(mid, sizeof mid, "+%1d %*ld  %*ld ", f.level, 4, f.lineNo, 5, running_);
     for (std::size_t i = 0; i < rows.size(); ++i)
-      row(objectColumns(b) + (i == 0 ? std::string(mid) : std::string(15, ' ')) + rows[i]);
+      row(objectColumns(b, i == 0) + (i == 0 ? std::string(mid) : std::string(15, ' ')) + rows[i]);
     ownRows(b);
     lastRaw_ = raw;
     return true;
   }
   void ownRows(Bytes& b) {
-    while (b.valid && b.remaining > 0) row(objectColumns(b));
+    while (b.valid && b.remaining > 0) {
+      const std::string cols = objectColumns(b, false);
+      if (b.remaining == 0 && cols == std::string(33, ' ')) break;
+      row(cols);
+    }
   }
   void printUpTo(FileState& f, long line) {
     while (f.lineNo < line && printLine(f, Bytes())) {

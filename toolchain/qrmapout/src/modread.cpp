@@ -666,6 +666,7 @@ const std::vector<Module::LoadRun>* Module::loadData(std::uint32_t index) {
       break;
     }
   }
+  std::stable_sort(runs->begin(), runs->end(), [](const LoadRun& a, const LoadRun& b) { return a.address < b.address; });
   data_[index] = std::move(runs);
   return data_[index].get();
 }
@@ -675,16 +676,18 @@ bool Module::objectBytes(std::uint32_t section, std::uint32_t address, int count
   reloc = false;
   const std::vector<LoadRun>* runs = loadData(section);
   if (!runs) return false;
-  for (const LoadRun& r : *runs) {
-    if (address < r.address || address - r.address >= r.bytes.size()) continue;
-    std::size_t at = address - r.address;
-    for (int k = 0; k < count && at < r.bytes.size(); ++k, ++at) {
-      char two[3];
-      std::snprintf(two, sizeof two, "%02X", static_cast<unsigned char>(r.bytes[at]));
-      hex += two;
-      if (r.reloc[at] == '1') reloc = true;
-    }
-    break;
+  // The runs are sorted by address: the bytes are in the last one that
+  // begins at or below the address.
+  auto it = std::upper_bound(runs->begin(), runs->end(), address,
+                             [](std::uint32_t a, const LoadRun& r) { return a < r.address; });
+  if (it == runs->begin()) return true;
+  const LoadRun& r = *--it;
+  std::size_t at = address - r.address;
+  for (int k = 0; k < count && at < r.bytes.size(); ++k, ++at) {
+    char two[3];
+    std::snprintf(two, sizeof two, "%02X", static_cast<unsigned char>(r.bytes[at]));
+    hex += two;
+    if (r.reloc[at] == '1') reloc = true;
   }
   return true;
 }

@@ -71,6 +71,18 @@ TEST(Listing, ObjectBytesWrapAfterTenAndTheLastLineRunsToTheSectionEnd) {
   EXPECT_EQ(l.files[0].bytes.substr(l.files[0].bytes.size() - 27), "\n\nFixed Address Lister end\n");
 }
 
+TEST(Listing, BytesStopWhereTheLoadDataEnds) {
+  ModuleBuilder b;
+  b.section(".text", 0x1000, 0x10000000, "abcd");
+  b.sourceBlock("prog.c");
+  b.line(1, 1, 0);
+  b.endBlock();
+  Listed l = list(b, "x\n");
+  ASSERT_EQ(l.status, 0) << l.messages;
+  const std::vector<std::string> expected = {"00001000  61626364               +0    1      1 x"};
+  EXPECT_EQ(l.rows(), expected);
+}
+
 TEST(Listing, LinesMeetTheirRecordsInOrder) {
   struct Case {
     const char* what;
