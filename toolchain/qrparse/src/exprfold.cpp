@@ -454,6 +454,9 @@ Node* ExprCode::optGeneral(Node* n) {
   if (!optOperand(n, 1)) return nullptr;
   if ((n->code & kNodeRight) && !optOperand(n, 2)) return nullptr;
   int op = OpOf(n);
+  // A flag register is no operand of arithmetic or a compound assignment.
+  for (const Leaf* l : {n->left, (n->code & kNodeRight) ? n->right : nullptr})
+    if (const char* flag = FlagRegisterName(l)) f_.reporter.report(403, flag);
   if (op >= 5 && op <= 14 && FoldInteger(n->right) && FoldTemporary(n->left) && n->left->producer &&
       OpOf(n->left->producer) == 32) {
     // A compound assignment of a constant to a bit field.
@@ -744,6 +747,12 @@ Node* ExprCode::optAssign(Node* n) {
   }
   if (pt && (target->kind & ~kFlagMem) == kLeafResult && (pt->code & 0x20) && vt && vt->code != pt->code)
     insConvNode(n, pt, 2);
+  // Only "__CF" takes a value, and only an integer constant; a flag goes
+  // only into an integer.
+  if (const char* flag = FlagRegisterName(target))
+    if (std::string(flag) != "__CF" || !FoldInteger(value)) f_.reporter.report(403, flag);
+  if (const char* flag = FlagRegisterName(value))
+    if (NonIntegerType(pt)) f_.reporter.report(403, flag);
   // A store into a bit field.
   if (target && (target->kind & kFlagMem) && FoldTemporary(target) && pt && pt->kind == kKindBitField)
     return optBitAssign(n, pt);
@@ -763,6 +772,8 @@ Node* ExprCode::optConv(Node* n) {
   }
   if (!optOperand(n, 1)) return nullptr;
   if (FoldConstant(n->left)) return becomeValue(n, convConstLeaf(n->left, t, false));
+  if (const char* flag = FlagRegisterName(n->left))
+    if (NonIntegerType(t ? TypeTable::strip(const_cast<Type*>(t)) : nullptr)) f_.reporter.report(403, flag);
   return n;
 }
 

@@ -188,7 +188,7 @@ bool ExprCode::lvalue(const Node* e, const char* op) {
   bool ok = false;
   if (code == kNodeReOp) {
     std::uint16_t kind = l->kind & ~kFlagMem;
-    ok = (kind & kFlagSymbol) && kind != kLeafFunction;
+    ok = ((kind & kFlagSymbol) && kind != kLeafFunction) || (kind & kFlagRegister);
     if (kind == kLeafUndefined) ok = true;
   } else {
     int ix = OpOf(e);

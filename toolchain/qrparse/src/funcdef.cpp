@@ -140,8 +140,19 @@ void Declarations::compareFunctionTypes(const Type* old, const Type* now, int mo
     return;
   }
   int position = 1;
+  // Under -Xa an old-style definition's char or float parameter arrives
+  // promoted, so a declared int or double matches it.
+  auto promotedMatch = [&](const Type* declared, const Type* defined) {
+    if (mode != 2 || !f_.settings.strictAnsi || !declared || !defined) return false;
+    const Type* d = TypeTable::strip(const_cast<Type*>(declared));
+    const Type* e = TypeTable::strip(const_cast<Type*>(defined));
+    if (d->kind != kKindBasic || e->kind != kKindBasic) return false;
+    return (d->index == kInt && (e->index == kChar || e->index == kUChar)) ||
+           (d->index == kDouble && e->index == kFloat);
+  };
   for (const TypeParam *a = old->params, *b = now->params; a && b; a = a->next, b = b->next, ++position) {
     if (a->type == b->type || (a->type && b->type && compatible(a->type, b->type))) continue;
+    if (promotedMatch(a->type, b->type)) continue;
     f_.reporter.report(mode == 0 ? 580 : 581, position);
     if (mode != 0) return;
   }

@@ -337,6 +337,23 @@ Expr* GrammarActions::constant(const TokenValue& t) {
 
 Expr* GrammarActions::leafExpr() { return make(); }
 
+// A register pseudo-variable: the register in bits 0-7, its base type in
+// bits 8-11, general, flag or control by bits 12-15.
+Expr* GrammarActions::registerExpr(const TokenValue& t) {
+  Expr* e = make();
+  if (!decls) return e;
+  static const std::uint16_t kKinds[] = {kLeafRegister, kLeafFlag, kLeafControl};
+  const unsigned group = (t.number >> 12) & 15;
+  if (group > 2) return e;
+  Leaf* l = f_.arenas.make<Leaf>(7);
+  l->kind = kKinds[group];
+  l->reg = static_cast<std::uint16_t>(t.number & 0xFF);
+  l->type = BasicType(static_cast<int>((t.number >> 8) & 15));
+  l->typeCode = l->type ? l->type->code : 0;
+  e->node = trees_.makeLeafNode(l);
+  return e;
+}
+
 Expr* GrammarActions::unary(int op, Expr* operand, bool postfix) {
   if (!operand) return nullptr;
   Expr* e = make();

@@ -139,6 +139,55 @@ TEST_F(QrparseBody, PrototypesAndSharedFunctionTypes) {
   }
 }
 
+TEST_F(QrparseBody, OldStyleParametersArrivePromotedUnderStrictAnsi) {
+  const struct {
+    const char* source;
+    std::vector<std::string> options;
+    const char* message;
+  } cases[] = {
+      {"int f(int);\nint f(c) char c; { return c; }\n", {"-Xa"}, ""},
+      {"int f(double);\nint f(c) float c; { return 0; }\n", {"-Xa"}, ""},
+      {"int f(int);\nint f(c) char c; { return c; }\n", {}, "581: Different declaration parameter list"},
+      {"int f(long);\nint f(c) char c; { return c; }\n", {"-Xa"}, "581: Different declaration parameter list"},
+      {"int f(int);\nint f(c) short c; { return c; }\n", {"-Xa"}, "581: Different declaration parameter list"},
+  };
+  for (const auto& c : cases) {
+    compile(c.source, c.options);
+    if (*c.message)
+      EXPECT_TRUE(Contains(last_.err, c.message)) << c.source << last_.err;
+    else
+      EXPECT_EQ(last_.err, "") << c.source;
+  }
+}
+
+TEST_F(QrparseBody, RegisterPseudoVariables) {
+  // Registers are operands and targets; flag registers only test and
+  // receive, and only "__CF" takes a value, an integer constant.
+  const std::vector<std::string> r = records("void g(void){ int i; __CF = 1; i = __ZF; __WA = i; __WA += 2; }\n");
+  EXPECT_EQ(r, (std::vector<std::string>{"=,GFC,#U1,T1", "=,I1,GFZ,T2", "=,GW0,I1,T3", "+=,GW0,#U2,T4"}));
+  const struct {
+    const char* body;
+    const char* message;
+  } cases[] = {
+      {"__ZF = 1;", "403: Illegal assignment of flag register '__ZF'"},
+      {"__CF = i;", "403: Illegal assignment of flag register '__CF'"},
+      {"__CF += 1;", "403: Illegal assignment of flag register '__CF'"},
+      {"i = __SF + 1;", "403: Illegal assignment of flag register '__SF'"},
+      {"i = -__VF;", "403: Illegal assignment of flag register '__VF'"},
+      {"d = __CF;", "403: Illegal assignment of flag register '__CF'"},
+      {"d = (double)__ZF;", "403: Illegal assignment of flag register '__ZF'"},
+      {"i = &__WA == 0;", "277: Unacceptable operand of '&'"},
+      {"__CF = 0; i = __CF; if (__ZF == 1) i = 2; __WA++;", ""},
+  };
+  for (const auto& c : cases) {
+    compile(std::string("void g(void){ int i; double d; ") + c.body + " }\n");
+    if (*c.message)
+      EXPECT_TRUE(Contains(last_.err, c.message)) << c.body << last_.err;
+    else
+      EXPECT_EQ(last_.err, "") << c.body;
+  }
+}
+
 TEST_F(QrparseBody, ConstantExpressionsFoldAsTyped) {
   // Array bounds and enumerators fold in the types of their operands.
   EXPECT_EQ(tableLines("int a[sizeof(long) * 2];\n")[0], "\t64,a,6,1,8");
