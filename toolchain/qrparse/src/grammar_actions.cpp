@@ -204,6 +204,17 @@ void GrammarActions::returnStatement(Expr* e) {
   const Type* r = result ? TypeTable::strip(const_cast<Type*>(result)) : nullptr;
   if (r && r->kind == kKindBasic && r->index == kVoid) {
     f_.reporter.report(561);
+    // Outside an inline body and a builtin library the value is still
+    // computed: a struct call for its effects, else into a result of its
+    // own type.
+    const bool quiet = f_.settings.builtinLibrary || (f_.inlines && f_.inlines->recording());
+    if (!quiet && e->node) {
+      if (e->node->code != kNodeReOp && OpOf(e->node) == kOpHidden) {
+        code_.emitStatement(e->node, "return");
+      } else if (const Leaf* v = e->node->reop) {
+        code_.emitStatement(code_.assign(code_.resultNode(v->type), e->node, 70), "return");
+      }
+    }
   } else if (e->node) {
     Node* target;
     if (Symbol* hidden = decls->function.hidden) {

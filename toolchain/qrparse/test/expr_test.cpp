@@ -160,6 +160,18 @@ TEST_F(QrparseBody, OldStyleParametersArrivePromotedUnderStrictAnsi) {
   }
 }
 
+TEST_F(QrparseBody, AValueReturnedFromAVoidFunction) {
+  // Reported; the value is still computed into a result of its own type,
+  // except in an inline body, which keeps nothing of it.
+  const std::string source = "int h(void);\nvoid g(void){ return h() + 1; }\n";
+  std::vector<std::string> r = records(source);
+  EXPECT_TRUE(Contains(last_.err, "QRPARSE-Warning-561: Cannot return value for void function")) << last_.err;
+  EXPECT_EQ(r, (std::vector<std::string>{"CCALL,@_h,#0,T3", "+,T3,#1,T2", "=,A,T2,T1"}));
+  r = records("int h(void);\n#pragma inline g\nvoid g(void){ return h() + 1; }\nvoid k(void){ g(); }\n");
+  EXPECT_TRUE(Contains(last_.err, "561")) << last_.err;
+  for (const std::string& line : r) EXPECT_EQ(line.find("@_h"), std::string::npos) << line;
+}
+
 TEST_F(QrparseBody, RegisterPseudoVariables) {
   // Registers are operands and targets; flag registers only test and
   // receive, and only "__CF" takes a value, an integer constant.
