@@ -675,7 +675,14 @@ Node* ExprCode::assign(Node* l, Node* r, int context) {
   Node* n = binary(l, r, kIxAssign, a);
   if (!n) return nullptr;
   if (ArithType(a) && ArithType(b)) {
-    if (a->kind == kKindBitField && a->target && a->target->code != b->code) insConvNode(n, a->target, 2);
+    if (a->kind == kKindBitField && a->target && a->target->code != b->code) {
+      insConvNode(n, a->target, 2);
+    } else if (r->code != kNodeReOp && OpOf(r) == kOpHidden && l->reop && r->reop &&
+               l->reop->typeCode != r->reop->typeCode) {
+      // A result that comes back through a hidden object is converted
+      // before it is stored, so the callee never writes into the target.
+      insConvNode(n, a, 2);
+    }
     return n;
   }
   bool aggA = a && (a->kind == kKindArray || IsStructOrUnion(a));

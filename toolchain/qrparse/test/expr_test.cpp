@@ -172,6 +172,14 @@ TEST_F(QrparseBody, AValueReturnedFromAVoidFunction) {
   for (const std::string& line : r) EXPECT_EQ(line.find("@_h"), std::string::npos) << line;
 }
 
+TEST_F(QrparseBody, AHiddenResultOfAnotherTypeIsConvertedBeforeTheStore) {
+  // The callee writes a double: into the target only when it is one.
+  const std::vector<std::string> r = records("double f(void);\nint i; double d;\nvoid g(void){ i = f(); d = f(); }\n");
+  const std::vector<std::string> expected = {"ADDR,T4,,T5",     "CARG,T5", "CCALL,@_f,#4,T3", "=,T2,T4,T2",
+                                             "=,@_i,T2,T1",     "ADDR,@_d,,T7", "CARG,T7", "CCALL,@_f,#4,T6"};
+  EXPECT_EQ(r, expected);
+}
+
 TEST_F(QrparseBody, RegisterPseudoVariables) {
   // Registers are operands and targets; flag registers only test and
   // receive, and only "__CF" takes a value, an integer constant.
