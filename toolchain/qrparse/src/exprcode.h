@@ -98,6 +98,9 @@ class ExprCode {
   // Logical operators and conditions.
   // (value != 0) of a non-bool value; the consumer moves to the new Node.
   Node* makeBoolNode(Node* n);
+  // Whether an address expression reaches a named object or a load, not
+  // the hidden object of a call.
+  bool addressesObject(const Node* a) const;
   // The logical negation of a bool-typed Node.
   Node* convNode(Node* n);
   // (n ? 1 : 0) typed int.

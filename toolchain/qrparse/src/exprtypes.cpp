@@ -842,6 +842,22 @@ Node* ExprCode::addr(Node* e) {
   return unary(e, kIxAddr, p);
 }
 
+bool ExprCode::addressesObject(const Node* a) const {
+  for (int depth = 0; a && a->code != kNodeReOp && depth < 64; ++depth) {
+    int op = OpOf(a);
+    if (op == kIxAddr) {
+      const Leaf* x = a->left;
+      return !(x && (x->kind & kFlagTemporary) && x->producer && x->producer->code != kNodeReOp &&
+               OpOf(x->producer) != kIxMem && OpOf(x->producer) != kIxLdst);
+    }
+    if (op != kIxOffset && op != kIxAdd && op != 2 && op != 3) return true;
+    const Leaf* x = a->left;
+    if (!x || !(x->kind & kFlagTemporary) || !x->producer) return true;
+    a = x->producer;
+  }
+  return true;
+}
+
 Node* ExprCode::indir(Node* e) {
   if (!e) return nullptr;
   const Type* t = TypeOfNode(e);
@@ -862,6 +878,9 @@ Node* ExprCode::indir(Node* e) {
   }
   Node* n = unary(e, kIxMem, object);
   if (n && po && po->kind == kKindArray && decls) {
+    // Under -Xa an array that is no object (a member of a returned struct)
+    // has no address.
+    if (f_.settings.strictAnsi && !addressesObject(e)) f_.reporter.report(352);
     Type* p = decls->types.makePtrType(po->target, PointerKindForSize(0, f_.settings.memoryModel));
     return unary(n, kIxAddr, p);
   }
@@ -933,7 +952,17 @@ Node* ExprCode::member(Node* e, const NameRecord* name, bool arrow) {
     f_.reporter.report(278, name->name);
     return nullptr;
   }
-  Node* base = viaPointer ? e : addr(e);
+  Node* base;
+  if (viaPointer) {
+    base = e;
+  } else if (e->code != kNodeReOp && OpOf(e) == kOpHidden && decls && e->reop) {
+    // A struct a call returns lives in its hidden object: its members are
+    // reached through that object's address.
+    base = unary(e, kIxAddr,
+                 decls->types.makePtrType(table(e->reop->type), PointerKindForSize(0, f_.settings.memoryModel)));
+  } else {
+    base = addr(e);
+  }
   if (!base || !decls) return nullptr;
   // Qualifiers of the object reach its members.
   int qualifiers = 0;

@@ -180,6 +180,25 @@ TEST_F(QrparseBody, AHiddenResultOfAnotherTypeIsConvertedBeforeTheStore) {
   EXPECT_EQ(r, expected);
 }
 
+TEST_F(QrparseBody, MembersOfAReturnedStruct) {
+  // The members are read from the call's hidden object; under -Xa the
+  // address of an array member is refused.
+  const std::string source =
+      "struct S { int x; int a[2]; };\nstruct S g(void);\nint i; int *p;\nvoid k(void){ i = g().x; p = g().a; }\n";
+  const std::vector<std::string> r = records(source);
+  EXPECT_EQ(last_.err, "");
+  const std::vector<std::string> expected = {"ADDR,T5,,T6",  "CARG,T6",      "CCALL,@_g,#4,T4", "ADDR,T5,,T3",
+                                             "+,T3,#LU0,T2", "=,@_i,*T2,T1", "ADDR,T11,,T12",   "CARG,T12",
+                                             "CCALL,@_g,#4,T10", "ADDR,T11,,T9", "+,T9,#LU2,T8", "=,@_p,T8,T7"};
+  EXPECT_EQ(r, expected);
+  compile(source, {"-Xa"});
+  EXPECT_TRUE(Contains(last_.err, "QRPARSE-Error-352: Illegal lvalue")) << last_.err;
+  EXPECT_EQ(last_.err.find("352"), last_.err.rfind("352"));
+  // A named struct's array member still decays under -Xa.
+  compile("struct S { int a[2]; } s;\nint *p;\nvoid k(void){ p = s.a; }\n", {"-Xa"});
+  EXPECT_EQ(last_.err, "");
+}
+
 TEST_F(QrparseBody, RegisterPseudoVariables) {
   // Registers are operands and targets; flag registers only test and
   // receive, and only "__CF" takes a value, an integer constant.
