@@ -386,6 +386,12 @@ TEST_F(QrparseBody, ConstantFolding) {
       {"y = (x + 1 + y) + 2;", {"+,@_x,@_y,T3", "+,T3,#3,T2", "=,@_y,T2,T1"}},
       {"y = x + 1 - y + 5;", {"-,@_x,@_y,T3", "+,T3,#6,T2", "=,@_y,T2,T1"}},
       {"y = (x - 1 + y) - 2;", {"+,@_x,@_y,T3", "-,T3,#3,T2", "=,@_y,T2,T1"}},
+      // The constants of two sums meet; a constant left operand of a
+      // difference takes the outer constant.
+      {"y = (x + 1) + (y + 2);", {"+,@_x,@_y,T3", "+,T3,#3,T2", "=,@_y,T2,T1"}},
+      {"y = (x + 1) + (y + (x + 2));", {"+,@_x,#3,T4", "+,T4,@_y,T3", "+,T3,@_x,T2", "=,@_y,T2,T1"}},
+      {"y = (5 - x) + 3;", {"-,#8,@_x,T2", "=,@_y,T2,T1"}},
+      {"y = ((5 - x) - y) - 3;", {"-,#2,@_x,T3", "-,T3,@_y,T2", "=,@_y,T2,T1"}},
       // Division by a zero constant leaves the dividend.
       {"y = x / 0;", {"=,@_y,@_x,T1"}},
       // A constant stored into a narrower object is converted.
