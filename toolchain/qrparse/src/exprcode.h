@@ -101,6 +101,9 @@ class ExprCode {
   // Whether an address expression reaches a named object or a load, not
   // the hidden object of a call.
   bool addressesObject(const Node* a) const;
+  // An array's element with the array's const and volatile (io counts as
+  // volatile) qualifiers.
+  Type* qualifiedElement(Type* element, int qualifiers);
   // The logical negation of a bool-typed Node.
   Node* convNode(Node* n);
   // (n ? 1 : 0) typed int.

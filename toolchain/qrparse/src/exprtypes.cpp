@@ -38,6 +38,19 @@ enum : int {
 };
 
 const Type* Plain(const Type* t) { return t ? TypeTable::strip(const_cast<Type*>(t)) : nullptr; }
+// The qualifiers written in front of a type: 1 const, 2 volatile or io.
+int LeadingQualifiers(const Type* t) {
+  int q = 0;
+  for (int depth = 0; t && depth < 32 && (t->kind == kKindTypedef || IsQualifier(t) || IsAttribute(t));
+       t = t->target, ++depth)
+    q |= t->kind == kKindConst ? 1 : (t->kind == kKindVolatile || t->kind == kKindIo) ? 2 : 0;
+  return q;
+}
+bool HasQualifierRecord(const Type* t, int kind) {
+  for (int depth = 0; t && depth < 32 && (t->kind == kKindTypedef || IsQualifier(t)); t = t->target, ++depth)
+    if (t->kind == kind) return true;
+  return false;
+}
 const Type* TypeOfNode(const Node* n) { return n && n->reop ? Plain(n->reop->type) : nullptr; }
 bool VoidType(const Type* t) { return t && t->kind == kKindBasic && t->code == 3; }
 bool ArithType(const Type* t) {
@@ -174,7 +187,8 @@ Node* ExprCode::ident(const NameRecord* name) {
   Node* n = trees_.makeLeafNode(l);
   const Type* t = Plain(l->type);
   if (t && (t->kind == kKindArray || IsFunction(t))) {
-    Type* target = t->kind == kKindArray ? t->target : const_cast<Type*>(t);
+    Type* target = t->kind == kKindArray ? qualifiedElement(t->target, LeadingQualifiers(l->type))
+                                         : const_cast<Type*>(t);
     Type* p = decls->types.makePtrType(target, PointerKindForSize(0, f_.settings.memoryModel));
     return unary(n, kIxAddr, p);
   }
@@ -838,8 +852,29 @@ Node* ExprCode::addr(Node* e) {
     size = e->reop->symbol->memory & 15;
     if (size == 1) size = 2;
   }
-  Type* p = decls->types.makePtrType(table(e->reop->type), PointerKindForSize(size, f_.settings.memoryModel));
+  // A struct's volatile or io qualifiers (unless const comes first) do not
+  // reach the pointer.
+  Type* object = table(e->reop->type);
+  if (IsStructOrUnion(t)) {
+    Type* w = TypeTable::skipTypedefs(object);
+    if (w && w->kind != kKindConst) {
+      while (w && (w->kind == kKindTypedef || w->kind == kKindConst || w->kind == kKindVolatile || IsAttribute(w)))
+        w = w->target;
+      if (w && w->kind == kKindIo) w = w->target;
+      if (w) object = w;
+    }
+  }
+  Type* p = decls->types.makePtrType(object, PointerKindForSize(size, f_.settings.memoryModel));
   return unary(e, kIxAddr, p);
+}
+
+Type* ExprCode::qualifiedElement(Type* element, int qualifiers) {
+  if (!decls || !element) return element;
+  if ((qualifiers & 1) && !HasQualifierRecord(element, kKindConst))
+    element = decls->types.makeQualType(element, kKindConst);
+  if ((qualifiers & 2) && !HasQualifierRecord(element, kKindVolatile))
+    element = decls->types.makeQualType(element, kKindVolatile);
+  return element;
 }
 
 bool ExprCode::addressesObject(const Node* a) const {
@@ -881,7 +916,8 @@ Node* ExprCode::indir(Node* e) {
     // Under -Xa an array that is no object (a member of a returned struct)
     // has no address.
     if (f_.settings.strictAnsi && !addressesObject(e)) f_.reporter.report(352);
-    Type* p = decls->types.makePtrType(po->target, PointerKindForSize(0, f_.settings.memoryModel));
+    Type* p = decls->types.makePtrType(qualifiedElement(po->target, LeadingQualifiers(object)),
+                                       PointerKindForSize(0, f_.settings.memoryModel));
     return unary(n, kIxAddr, p);
   }
   return n;

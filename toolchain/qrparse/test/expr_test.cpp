@@ -199,6 +199,29 @@ TEST_F(QrparseBody, MembersOfAReturnedStruct) {
   EXPECT_EQ(last_.err, "");
 }
 
+TEST_F(QrparseBody, QualifiersOfAddressesAndArrays) {
+  // An array's element keeps the array's const, volatile and io (as
+  // volatile); a struct's address drops volatile unless const comes first.
+  const struct {
+    const char* source;
+    bool mismatch;
+  } cases[] = {
+      {"const int a[4]; int *p; void f(void){ p = a; }", true},
+      {"__io(0x100) int a[4]; int *p; void f(void){ p = a; }", true},
+      {"__io(0x100) int a[4]; volatile int *p; void f(void){ p = a; }", false},
+      {"volatile struct S { int m; } v; struct S *q; void f(void){ q = &v; }", false},
+      {"const struct S { int m; } v; struct S *q; void f(void){ q = &v; }", true},
+      {"typedef const struct S { int m; } CS; CS v; struct S *q; void f(void){ q = &v; }", true},
+      {"volatile int v; int *q; void f(void){ q = &v; }", true},
+  };
+  for (const auto& c : cases) {
+    compile(std::string(c.source) + "\n");
+    EXPECT_EQ(Contains(last_.err, "QRPARSE-Warning-545: Illegal assignment, const/volatile qualifier mismatch"),
+              c.mismatch)
+        << c.source << last_.err;
+  }
+}
+
 TEST_F(QrparseBody, RegisterPseudoVariables) {
   // Registers are operands and targets; flag registers only test and
   // receive, and only "__CF" takes a value, an integer constant.
