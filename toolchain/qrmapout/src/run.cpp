@@ -6,6 +6,7 @@
 #include "mapout.h"
 #include "qrmapout/qrmapout.h"
 #include "toolchain/atomicoutput.h"
+#include "toolchain/interrupt.h"
 #include "toolchain/pathforms.h"
 #include "toolchain/wholefile.h"
 #include "win/filesys.h"
@@ -22,10 +23,18 @@ struct DiskFiles : FileAccess {
   std::optional<std::string> read(const std::string& name) override { return tc::read_whole_file(name); }
   bool writeListing(const std::string& name, const std::string& bytes) override {
     tc::AtomicOutput o;
-    if (!o.open(name, "fal")) fatal(20, name);
+    {
+      // An interrupt while the listing is written removes its temporary.
+      tc::InterruptHold hold;
+      if (!o.open(name, "fal")) fatal(20, name);
+      tc::SetInterruptFile(kListingSlot, zw::ToNative(o.name()).c_str());
+    }
     o.write(bytes);
-    return o.commit();
+    const bool ok = o.commit();
+    tc::SetInterruptFile(kListingSlot, nullptr);
+    return ok;
   }
+  static constexpr int kListingSlot = 1;  // slot 0 holds the temporary file
   bool openLog(const std::string& name) override {
     const std::string native = zw::ToNative(name);
     log_ = native.empty() ? nullptr : std::fopen(native.c_str(), "ab");
