@@ -182,12 +182,7 @@ int ListInMemory(const std::string& module, const std::vector<std::string>& opti
     }
     files = std::move(mem.written);
   }
-  for (std::FILE* f : {out, err}) {
-    std::fflush(f);
-    std::rewind(f);
-    messages += tc::read_rest(f);
-    std::fclose(f);
-  }
+  messages += tc::take_streams(out, err);
   return code;
 }
 

@@ -14,6 +14,14 @@ using QrparseBody = QrparseTest;
 
 using L = std::vector<std::string>;
 
+// The messages hold message, or are empty when message is.
+void ExpectMessage(const std::string& err, const char* message, const std::string& what) {
+  if (*message)
+    EXPECT_TRUE(Contains(err, message)) << what << err;
+  else
+    EXPECT_EQ(err, "") << what;
+}
+
 TEST_F(QrparseBody, GoldenFixtures) {
   const struct {
     const char* name;
@@ -98,10 +106,7 @@ TEST_F(QrparseBody, DefinitionMessages) {
   };
   for (const auto& c : cases) {
     compile(c.source, c.options);
-    if (*c.message)
-      EXPECT_TRUE(Contains(last_.err, c.message)) << c.source << last_.err;
-    else
-      EXPECT_EQ(last_.err, "") << c.source;
+    ExpectMessage(last_.err, c.message, c.source);
   }
   compile("int f(" + many + ") { return 0; }\n");
   EXPECT_TRUE(Contains(last_.err, "QRPARSE-Error-364: Compiler limit, too many parameter")) << last_.err;
@@ -132,10 +137,7 @@ TEST_F(QrparseBody, PrototypesAndSharedFunctionTypes) {
   };
   for (const auto& c : cases) {
     compile(std::string(c.source) + "int x;\n");
-    if (*c.message)
-      EXPECT_TRUE(Contains(last_.err, c.message)) << c.source << last_.err;
-    else
-      EXPECT_EQ(last_.err, "") << c.source;
+    ExpectMessage(last_.err, c.message, c.source);
   }
 }
 
@@ -153,10 +155,7 @@ TEST_F(QrparseBody, OldStyleParametersArrivePromotedUnderStrictAnsi) {
   };
   for (const auto& c : cases) {
     compile(c.source, c.options);
-    if (*c.message)
-      EXPECT_TRUE(Contains(last_.err, c.message)) << c.source << last_.err;
-    else
-      EXPECT_EQ(last_.err, "") << c.source;
+    ExpectMessage(last_.err, c.message, c.source);
   }
 }
 
@@ -243,10 +242,7 @@ TEST_F(QrparseBody, RegisterPseudoVariables) {
   };
   for (const auto& c : cases) {
     compile(std::string("void g(void){ int i; double d; ") + c.body + " }\n");
-    if (*c.message)
-      EXPECT_TRUE(Contains(last_.err, c.message)) << c.body << last_.err;
-    else
-      EXPECT_EQ(last_.err, "") << c.body;
+    ExpectMessage(last_.err, c.message, c.body);
   }
 }
 
@@ -321,10 +317,7 @@ TEST_F(QrparseBody, ConversionAndPointerWarnings) {
   };
   for (const auto& c : cases) {
     compile(std::string(c.decls) + "\nvoid f(void) { " + c.statement + " }\n", c.options);
-    if (*c.message)
-      EXPECT_TRUE(Contains(last_.err, c.message)) << c.statement << last_.err;
-    else
-      EXPECT_EQ(last_.err, "") << c.decls << c.statement;
+    ExpectMessage(last_.err, c.message, std::string(c.decls) + c.statement);
   }
 }
 
