@@ -236,6 +236,37 @@ TEST(Listing, SymbolTablesFollowTheFirstSource) {
   EXPECT_GT(t.find("tmp              D"), t.find("count"));
 }
 
+TEST(Listing, SectionBasesFromAsbRecordsAndTitlesWithoutName) {
+  struct Case {
+    const char* processor;
+    std::vector<std::string> options;
+    const char* location;
+  };
+  const Case cases[] = {
+      {"DTesk", {"-lz"}, "00002004"},
+      {"DTesk", {}, "00001004"},
+      {"DVorn", {"-lz"}, "00001004"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.processor) + (c.options.empty() ? "" : " -lz"));
+    ModuleBuilder b;
+    b.processor = c.processor;
+    b.section(".text", 0x1000, 8, ramp(8));
+    b.rawDebug(std::string("\xE2\xC2\x01\x82\x20\x00", 6));  // ASB of section 1: 0x2000
+    b.sourceBlock("prog.c");
+    b.line(1, 1, 4);
+    b.endBlock();
+    Listed l = list(b, "x\n", c.options);
+    ASSERT_EQ(l.status, 0) << l.messages;
+    ASSERT_EQ(l.rows().size(), 1u);
+    EXPECT_EQ(l.rows()[0].substr(0, 8), c.location);
+  }
+  ModuleBuilder b = codeModule();
+  Listed t = list(b, "", {"-T"});
+  ASSERT_EQ(t.status, 0) << t.messages;
+  EXPECT_NE(t.files[0].bytes.find("V1.2p     [Page     1]     \n"), std::string::npos) << t.files[0].bytes;
+}
+
 TEST(Listing, AModuleWithoutSourceBlocksListsHeaderAndSymbolsOnly) {
   ModuleBuilder b = codeModule();
   b.publicSymbol("main", 1, 0);
