@@ -192,6 +192,14 @@ TEST_F(BadInput, EveryProgramRefusesCleanly) {
       {"qrbind", {"deep.lcf", "-o", "x.abs"}, "qrbind-fatal", true, "x.abs"},
       {"qrbind", {"a.rel", "-o", "nodir/z.abs"}, "qrbind-fatal-020", true, ""},
       {"qrbind", {"a.rel", "-o", "/proc/z.abs"}, "qrbind-fatal-020", true, ""},
+      // The fixed-address lister (its listing is named after the module).
+      {"qrmapout", {"missing.abf"}, "qrmapout-fatal-20", true, "MISSING.FAL"},
+      {"qrmapout", {"folder_rel.rel"}, "qrmapout-fatal-20", true, "FOLDER_REL.FAL"},
+      {"qrmapout", {"garbage_rel.rel"}, "qrmapout-fatal-12", true, "GARBAGE_REL.FAL"},
+      {"qrmapout", {"empty_rel.rel"}, "qrmapout-fatal-12", true, "EMPTY_REL.FAL"},
+      {"qrmapout", {"long_rel.rel"}, "qrmapout-fatal-12", true, "LONG_REL.FAL"},
+      {"qrmapout", {"-zd", "garbage_rel.rel"}, "qrmapout-fatal-12", true, "GARBAGE_REL.FAL"},
+      {"qrmapout", {"-lp", "-f", "x.abf"}, "qrmapout-fatal-3", true, ""},
       // The driver: the pass that meets the fault reports it.
       {"qrdrive", {"-c", "missing.c"}, "qrparse-fatal-121", true, "missing.rel"},
       {"qrdrive", {"-c", "folder_c.c"}, "qrparse-fatal-121", true, "folder_c.rel"},

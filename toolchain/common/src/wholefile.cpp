@@ -12,6 +12,18 @@ std::string read_rest(std::FILE* f) {
   return s;
 }
 
+std::string take_streams(std::FILE* first, std::FILE* second) {
+  std::string s;
+  for (std::FILE* f : {first, second}) {
+    if (!f) continue;
+    std::fflush(f);
+    std::rewind(f);
+    s += read_rest(f);
+    std::fclose(f);
+  }
+  return s;
+}
+
 std::optional<std::string> read_whole_file(const std::string& path) {
   std::string native = zw::ToNative(path);
   if (native.empty()) return std::nullopt;

@@ -287,6 +287,20 @@ void Converter::prepare() {
     for (std::size_t i = 1; i < f.padding.size(); ++i)
       if (overlaps(f.padding[i].start, f.padding[i].size, f.padding[i - 1].start, f.padding[i - 1].size))
         fatal(155, f.name);
+    // A range that reaches from an overlay section into the next slot's
+    // address cannot tell which of them it means.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> checked;
+    for (const AddressRange& r : f.ranges) checked.push_back({r.start, r.size});
+    if (!s_.rangesGiven && !s_.sectionsGiven)
+      for (const PaddingRange& p : f.padding) checked.push_back({p.start, p.size});
+    const std::vector<SectionEntry>& table = m_.sections();
+    for (std::size_t i = 0; i < table.size(); ++i) {
+      if (!table[i].overlay) continue;
+      const std::uint64_t next = i + 1 < table.size() ? table[i + 1].address : 0xFFFFFFFFu;
+      for (const auto& [start, size] : checked)
+        if (size && overlaps(start, size, table[i].address, table[i].size) && std::uint64_t(start) + size - 1 >= next)
+          fatal(114);
+    }
     for (const AddressRange& r : f.ranges) {
       bool any = std::any_of(m_.sections().begin(), m_.sections().end(),
                              [&](const SectionEntry& e) { return overlaps(r.start, r.size, e.address, e.size); });
@@ -338,7 +352,11 @@ void Converter::ranged() {
     if (s_.rangesGiven || s_.sectionsGiven) {
       for (const Entry& e : f->entries) pass(out, &e, f->padding.empty() ? nullptr : &f->padding);
     } else {
+      // Each padding range is written with its own comment items.
+      bool first = true;
       for (const PaddingRange& p : f->padding) {
+        if (!first) w_.writeComments(*out, s_.comments, readFile_);
+        first = false;
         Entry e{p.start, p.size, 0, 4, std::string(), p.start};
         pass(out, &e, &f->padding);
       }

@@ -131,12 +131,7 @@ int ConvertInMemory(const std::string& module, const std::vector<std::string>& o
       code = exitCode(f.number);
     }
   }
-  for (std::FILE* f : {out, err}) {
-    std::fflush(f);
-    std::rewind(f);
-    messages += tc::read_rest(f);
-    std::fclose(f);
-  }
+  messages += tc::take_streams(out, err);
   return code;
 }
 

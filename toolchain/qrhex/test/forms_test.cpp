@@ -274,5 +274,41 @@ TEST(Report, LinesOfSectionsPaddingAndOverlays) {
       << files.back().bytes;
 }
 
+TEST(Selection, OverlayRangesAndCommentsPerPaddingRange) {
+  AbsModule overlays;
+  overlays.sections = {{"A", 0x1000, 0x1000}, {"B", 0x1800, 0x100}};
+  overlays.loads = {{1, 0x1000, "\x11"}, {2, 0x1800, "\x22"}};
+  struct Case {
+    std::vector<std::string> options;
+    int status;
+  };
+  const Case cases[] = {
+      {{"-Fh16", "-ra", "0x1000,0x100,,lo.h16"}, 0},     // inside A, before B
+      {{"-Fh16", "-ra", "0x1000,0x1000,,lo.h16"}, 128},  // from A into B's address
+      {{"-Fh16", "-ra", "0x1800,0x100,,lo.h16"}, 128},   // B lies inside A
+      {{"-Fh16", "-P", "0x1700,0x200,0xFF"}, 128},       // padding alone is checked too
+      {{"-Fh16", "-P", "0x1000,0x100,0xFF"}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options[2]);
+    Converted r = convert(overlays, c.options);
+    EXPECT_EQ(r.status, c.status) << r.messages;
+    if (c.status)
+      EXPECT_NE(r.messages.find("qrhex-Fatal-114 : Ambiguous point in block definition\r\n"), std::string::npos);
+  }
+
+  // Two padding ranges: the comment comes before each of them.
+  Converted p = convert(oneBlock(0x100, "\x3F"), {"-Fs16", "-cc", "note", "-P", "0x100,2,0xFF", "-P", "0x200,1,0"});
+  ASSERT_EQ(p.status, 0) << p.messages;
+  const std::string s0 = "S00900006E6F74650D0A";
+  const std::string& out = p.file("module.s16");
+  const std::size_t first = out.find(s0);
+  ASSERT_NE(first, std::string::npos) << out;
+  const std::size_t second = out.find(s0, first + 1);
+  ASSERT_NE(second, std::string::npos) << out;
+  EXPECT_LT(out.find("S10401003F"), second) << out;
+  EXPECT_GT(out.find("S104020000"), second);
+}
+
 }  // namespace
 }  // namespace qrhex_test

@@ -246,9 +246,9 @@ Node* ExprCode::callWith(Node* fn, Node** args, int count) {
 Node* ExprCode::optCallArgs(Node* n) {
   for (Node* a = n->args; a; a = a->args) {
     Leaf* l = a->reop;
-    if (l && (l->kind & ~kFlagMem) == kLeafFlag) {
+    if (const char* flag = FlagRegisterName(l)) {
       const Type* t = Stripped(l->type);
-      if (t && !(t->code & 0x18)) f_.reporter.report(403, "__CF");
+      if (t && !(t->code & 0x18)) f_.reporter.report(403, flag);
     }
     if (TempLeaf(l)) {
       const Type* before = l->type;

@@ -157,6 +157,8 @@ class Declarations {
   Symbol* findPlaceholder(std::uint16_t hash, const char* name);
   Symbol* placeholderSymbol(const char* name, std::uint16_t hash);
   Symbol* implicitFunction(const char* name, std::uint16_t hash, const Type* t, bool implicit);
+  // Makes a function declared inside a block known at file scope.
+  void declareFunctionGlobally(const Symbol* local);
 
   // Struct, union and enum bodies and references (kind 1, 2, 3).
   void openTag(int kind, const char* tag, std::uint16_t hash);

@@ -16,6 +16,14 @@ namespace qrparse {
 inline bool TempLeaf(const Leaf* l) { return l && (l->kind & kFlagTemporary) && l->producer; }
 inline bool IntLeaf(const Leaf* l) { return l && (l->kind & kFlagInteger); }
 inline bool ConstLeaf(const Leaf* l) { return l && (l->kind & (kFlagInteger | kFlagFloating)); }
+// The name of a flag register Leaf ("__SF", "__ZF", "__VF", "__CF"), or
+// null for any other Leaf.
+inline const char* FlagRegisterName(const Leaf* l) {
+  static const char* const kNames[] = {"__SF", "__ZF", "__VF", "__CF"};
+  return l && (l->kind & ~kFlagMem) == kLeafFlag ? kNames[l->reg & 3] : nullptr;
+}
+// Whether a type is no integer: derived, or without an integer bit.
+inline bool NonIntegerType(const Type* t) { return t && ((t->code & 0xFFC0) || !(t->code & 0x18)); }
 inline const Type* Stripped(const Type* t) { return t ? TypeTable::strip(const_cast<Type*>(t)) : nullptr; }
 
 struct Front;
@@ -90,6 +98,12 @@ class ExprCode {
   // Logical operators and conditions.
   // (value != 0) of a non-bool value; the consumer moves to the new Node.
   Node* makeBoolNode(Node* n);
+  // Whether an address expression reaches a named object or a load, not
+  // the hidden object of a call.
+  bool addressesObject(const Node* a) const;
+  // An array's element with the array's const and volatile (io counts as
+  // volatile) qualifiers.
+  Type* qualifiedElement(Type* element, int qualifiers);
   // The logical negation of a bool-typed Node.
   Node* convNode(Node* n);
   // (n ? 1 : 0) typed int.

@@ -454,6 +454,9 @@ Node* ExprCode::optGeneral(Node* n) {
   if (!optOperand(n, 1)) return nullptr;
   if ((n->code & kNodeRight) && !optOperand(n, 2)) return nullptr;
   int op = OpOf(n);
+  // A flag register is no operand of arithmetic or a compound assignment.
+  for (const Leaf* l : {n->left, (n->code & kNodeRight) ? n->right : nullptr})
+    if (const char* flag = FlagRegisterName(l)) f_.reporter.report(403, flag);
   if (op >= 5 && op <= 14 && FoldInteger(n->right) && FoldTemporary(n->left) && n->left->producer &&
       OpOf(n->left->producer) == 32) {
     // A compound assignment of a constant to a bit field.
@@ -581,6 +584,68 @@ Node* ExprCode::optConstNode(Node* n) {
   if (!P || !(P->code & kNodeRight) || !P->right) return n;
   int op1 = OpOf(P);
   Leaf* c1 = P->right;
+  if ((op == 15 || op == 26) && FoldTemporary(R) && !(R->kind & kFlagMem) && R->producer) {
+    // Two sums with a constant each: (X + c1) + (Y + c2) becomes
+    // (X + Y) + (c1 + c2); with the right constant deeper, the left one
+    // moves to it.
+    auto last = [](Node* x) {
+      while (x && x->code != kNodeReOp && (OpOf(x) == 15 || OpOf(x) == 26) && (x->code & kNodeRight) &&
+             FoldTemporary(x->right) && !(x->right->kind & kFlagMem) && x->right->producer)
+        x = x->right->producer;
+      return x && x->code != kNodeReOp && (OpOf(x) == 15 || OpOf(x) == 26) ? x : nullptr;
+    };
+    Node* pl = last(P);
+    Node* q = last(R->producer);
+    if (pl && q && FoldInteger(pl->right) && FoldInteger(q->right) && pl->left) {
+      q->right->value = static_cast<std::int32_t>(static_cast<std::uint32_t>(q->right->value) +
+                                                  static_cast<std::uint32_t>(pl->right->value));
+      if (q == R->producer) {
+        Leaf* c = q->right;
+        pl->right = q->left;
+        if (FoldTemporary(pl->right)) pl->right->consumer = pl;
+        const Type* lt = pl->left->type ? TypeTable::strip(const_cast<Type*>(pl->left->type)) : nullptr;
+        const Type* rt = pl->right->type ? TypeTable::strip(const_cast<Type*>(pl->right->type)) : nullptr;
+        if (lt && rt && !(lt->code & 0xFFC0) && !(rt->code & 0xFFC0) && (rt->code & 7) > (lt->code & 7)) {
+          std::swap(pl->left, pl->right);
+          pl->reop->type = rt;
+          pl->reop->typeCode = rt->code;
+        }
+        n->right = c;
+        return n;
+      }
+      // pl leaves the chain: its left operand takes its place.
+      Leaf* keep = pl->left;
+      Leaf* gone = pl->reop;
+      Node* holder = gone ? gone->consumer : nullptr;
+      if (holder) {
+        if (holder->left == gone) holder->left = keep;
+        if (holder->right == gone) holder->right = keep;
+        if (FoldTemporary(keep)) keep->consumer = holder;
+      }
+      L = n->left;
+      if (!FoldTemporary(L) || (L->kind & kFlagMem) || !L->producer) return n;
+      P = L->producer;
+      if (!(P->code & kNodeRight) || !P->right) return n;
+      op1 = OpOf(P);
+      c1 = P->right;
+    }
+  }
+  if ((op == 15 || op == 16) && FoldInteger(R) && n->reop) {
+    // (c1 - X) plus or minus c2, also further down the left chain, becomes
+    // (c1 plus or minus c2) - X.
+    for (Node* walk = P; walk && walk->code != kNodeReOp && (OpOf(walk) == 15 || OpOf(walk) == 16) && walk->reop &&
+                         walk->reop->typeCode == n->reop->typeCode;) {
+      if (OpOf(walk) == 16 && FoldInteger(walk->left)) {
+        Leaf* c = optConstLeaf(op, walk->left, R, t);
+        if (!c) return nullptr;
+        walk->left = c;
+        P->reop->consumer = n->reop->consumer;
+        return P;
+      }
+      if (FoldInteger(walk->right)) break;
+      walk = FoldTemporary(walk->left) && !(walk->left->kind & kFlagMem) ? walk->left->producer : nullptr;
+    }
+  }
   if ((n->code & kNodeCommutative) && !(n->code & kNodeCondition) && !FoldConstant(R)) {
     // (X op c) op Y becomes (X op Y) op c; (c - X) + Y becomes (Y - X) + c.
     if (op1 == op && FoldConstant(c1)) {
@@ -744,6 +809,12 @@ Node* ExprCode::optAssign(Node* n) {
   }
   if (pt && (target->kind & ~kFlagMem) == kLeafResult && (pt->code & 0x20) && vt && vt->code != pt->code)
     insConvNode(n, pt, 2);
+  // Only "__CF" takes a value, and only an integer constant; a flag goes
+  // only into an integer.
+  if (const char* flag = FlagRegisterName(target))
+    if (std::string(flag) != "__CF" || !FoldInteger(value)) f_.reporter.report(403, flag);
+  if (const char* flag = FlagRegisterName(value))
+    if (NonIntegerType(pt)) f_.reporter.report(403, flag);
   // A store into a bit field.
   if (target && (target->kind & kFlagMem) && FoldTemporary(target) && pt && pt->kind == kKindBitField)
     return optBitAssign(n, pt);
@@ -763,6 +834,8 @@ Node* ExprCode::optConv(Node* n) {
   }
   if (!optOperand(n, 1)) return nullptr;
   if (FoldConstant(n->left)) return becomeValue(n, convConstLeaf(n->left, t, false));
+  if (const char* flag = FlagRegisterName(n->left))
+    if (NonIntegerType(t ? TypeTable::strip(const_cast<Type*>(t)) : nullptr)) f_.reporter.report(403, flag);
   return n;
 }
 

@@ -589,10 +589,8 @@ Node* ExprCode::optCompare(Node* n) {
   for (int side = 0; side < 2; ++side) {
     const Leaf* reg = side == 0 ? L : R;
     const Leaf* other = side == 0 ? R : L;
-    if (reg && (reg->kind & ~kFlagMem) == kLeafFlag && !IntLeaf(other)) {
-      static const char* const kFlagNames[] = {"__SF", "__ZF", "__VF", "__CF"};
-      f_.reporter.report(403, kFlagNames[reg->reg & 3]);
-    }
+    if (const char* flag = FlagRegisterName(reg))
+      if (!IntLeaf(other)) f_.reporter.report(403, flag);
   }
   if (ConstLeaf(L)) {
     n->code = Operator(LgMirror(op)).code;

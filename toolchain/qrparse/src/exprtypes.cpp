@@ -38,6 +38,19 @@ enum : int {
 };
 
 const Type* Plain(const Type* t) { return t ? TypeTable::strip(const_cast<Type*>(t)) : nullptr; }
+// The qualifiers written in front of a type: 1 const, 2 volatile or io.
+int LeadingQualifiers(const Type* t) {
+  int q = 0;
+  for (int depth = 0; t && depth < 32 && (t->kind == kKindTypedef || IsQualifier(t) || IsAttribute(t));
+       t = t->target, ++depth)
+    q |= t->kind == kKindConst ? 1 : (t->kind == kKindVolatile || t->kind == kKindIo) ? 2 : 0;
+  return q;
+}
+bool HasQualifierRecord(const Type* t, int kind) {
+  for (int depth = 0; t && depth < 32 && (t->kind == kKindTypedef || IsQualifier(t)); t = t->target, ++depth)
+    if (t->kind == kind) return true;
+  return false;
+}
 const Type* TypeOfNode(const Node* n) { return n && n->reop ? Plain(n->reop->type) : nullptr; }
 bool VoidType(const Type* t) { return t && t->kind == kKindBasic && t->code == 3; }
 bool ArithType(const Type* t) {
@@ -174,7 +187,8 @@ Node* ExprCode::ident(const NameRecord* name) {
   Node* n = trees_.makeLeafNode(l);
   const Type* t = Plain(l->type);
   if (t && (t->kind == kKindArray || IsFunction(t))) {
-    Type* target = t->kind == kKindArray ? t->target : const_cast<Type*>(t);
+    Type* target = t->kind == kKindArray ? qualifiedElement(t->target, LeadingQualifiers(l->type))
+                                         : const_cast<Type*>(t);
     Type* p = decls->types.makePtrType(target, PointerKindForSize(0, f_.settings.memoryModel));
     return unary(n, kIxAddr, p);
   }
@@ -188,7 +202,7 @@ bool ExprCode::lvalue(const Node* e, const char* op) {
   bool ok = false;
   if (code == kNodeReOp) {
     std::uint16_t kind = l->kind & ~kFlagMem;
-    ok = (kind & kFlagSymbol) && kind != kLeafFunction;
+    ok = ((kind & kFlagSymbol) && kind != kLeafFunction) || (kind & kFlagRegister);
     if (kind == kLeafUndefined) ok = true;
   } else {
     int ix = OpOf(e);
@@ -675,7 +689,14 @@ Node* ExprCode::assign(Node* l, Node* r, int context) {
   Node* n = binary(l, r, kIxAssign, a);
   if (!n) return nullptr;
   if (ArithType(a) && ArithType(b)) {
-    if (a->kind == kKindBitField && a->target && a->target->code != b->code) insConvNode(n, a->target, 2);
+    if (a->kind == kKindBitField && a->target && a->target->code != b->code) {
+      insConvNode(n, a->target, 2);
+    } else if (r->code != kNodeReOp && OpOf(r) == kOpHidden && l->reop && r->reop &&
+               l->reop->typeCode != r->reop->typeCode) {
+      // A result that comes back through a hidden object is converted
+      // before it is stored, so the callee never writes into the target.
+      insConvNode(n, a, 2);
+    }
     return n;
   }
   bool aggA = a && (a->kind == kKindArray || IsStructOrUnion(a));
@@ -831,8 +852,45 @@ Node* ExprCode::addr(Node* e) {
     size = e->reop->symbol->memory & 15;
     if (size == 1) size = 2;
   }
-  Type* p = decls->types.makePtrType(table(e->reop->type), PointerKindForSize(size, f_.settings.memoryModel));
+  // A struct's volatile or io qualifiers (unless const comes first) do not
+  // reach the pointer.
+  Type* object = table(e->reop->type);
+  if (IsStructOrUnion(t)) {
+    Type* w = TypeTable::skipTypedefs(object);
+    if (w && w->kind != kKindConst) {
+      while (w && (w->kind == kKindTypedef || w->kind == kKindConst || w->kind == kKindVolatile || IsAttribute(w)))
+        w = w->target;
+      if (w && w->kind == kKindIo) w = w->target;
+      if (w) object = w;
+    }
+  }
+  Type* p = decls->types.makePtrType(object, PointerKindForSize(size, f_.settings.memoryModel));
   return unary(e, kIxAddr, p);
+}
+
+Type* ExprCode::qualifiedElement(Type* element, int qualifiers) {
+  if (!decls || !element) return element;
+  if ((qualifiers & 1) && !HasQualifierRecord(element, kKindConst))
+    element = decls->types.makeQualType(element, kKindConst);
+  if ((qualifiers & 2) && !HasQualifierRecord(element, kKindVolatile))
+    element = decls->types.makeQualType(element, kKindVolatile);
+  return element;
+}
+
+bool ExprCode::addressesObject(const Node* a) const {
+  for (int depth = 0; a && a->code != kNodeReOp && depth < 64; ++depth) {
+    int op = OpOf(a);
+    if (op == kIxAddr) {
+      const Leaf* x = a->left;
+      return !(x && (x->kind & kFlagTemporary) && x->producer && x->producer->code != kNodeReOp &&
+               OpOf(x->producer) != kIxMem && OpOf(x->producer) != kIxLdst);
+    }
+    if (op != kIxOffset && op != kIxAdd && op != 2 && op != 3) return true;
+    const Leaf* x = a->left;
+    if (!x || !(x->kind & kFlagTemporary) || !x->producer) return true;
+    a = x->producer;
+  }
+  return true;
 }
 
 Node* ExprCode::indir(Node* e) {
@@ -855,7 +913,11 @@ Node* ExprCode::indir(Node* e) {
   }
   Node* n = unary(e, kIxMem, object);
   if (n && po && po->kind == kKindArray && decls) {
-    Type* p = decls->types.makePtrType(po->target, PointerKindForSize(0, f_.settings.memoryModel));
+    // Under -Xa an array that is no object (a member of a returned struct)
+    // has no address.
+    if (f_.settings.strictAnsi && !addressesObject(e)) f_.reporter.report(352);
+    Type* p = decls->types.makePtrType(qualifiedElement(po->target, LeadingQualifiers(object)),
+                                       PointerKindForSize(0, f_.settings.memoryModel));
     return unary(n, kIxAddr, p);
   }
   return n;
@@ -926,7 +988,17 @@ Node* ExprCode::member(Node* e, const NameRecord* name, bool arrow) {
     f_.reporter.report(278, name->name);
     return nullptr;
   }
-  Node* base = viaPointer ? e : addr(e);
+  Node* base;
+  if (viaPointer) {
+    base = e;
+  } else if (e->code != kNodeReOp && OpOf(e) == kOpHidden && decls && e->reop) {
+    // A struct a call returns lives in its hidden object: its members are
+    // reached through that object's address.
+    base = unary(e, kIxAddr,
+                 decls->types.makePtrType(table(e->reop->type), PointerKindForSize(0, f_.settings.memoryModel)));
+  } else {
+    base = addr(e);
+  }
   if (!base || !decls) return nullptr;
   // Qualifiers of the object reach its members.
   int qualifiers = 0;

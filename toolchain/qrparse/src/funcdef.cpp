@@ -140,8 +140,19 @@ void Declarations::compareFunctionTypes(const Type* old, const Type* now, int mo
     return;
   }
   int position = 1;
+  // Under -Xa an old-style definition's char or float parameter arrives
+  // promoted, so a declared int or double matches it.
+  auto promotedMatch = [&](const Type* declared, const Type* defined) {
+    if (mode != 2 || !f_.settings.strictAnsi || !declared || !defined) return false;
+    const Type* d = TypeTable::strip(const_cast<Type*>(declared));
+    const Type* e = TypeTable::strip(const_cast<Type*>(defined));
+    if (d->kind != kKindBasic || e->kind != kKindBasic) return false;
+    return (d->index == kInt && (e->index == kChar || e->index == kUChar)) ||
+           (d->index == kDouble && e->index == kFloat);
+  };
   for (const TypeParam *a = old->params, *b = now->params; a && b; a = a->next, b = b->next, ++position) {
     if (a->type == b->type || (a->type && b->type && compatible(a->type, b->type))) continue;
+    if (promotedMatch(a->type, b->type)) continue;
     f_.reporter.report(mode == 0 ? 580 : 581, position);
     if (mode != 0) return;
   }
@@ -405,7 +416,33 @@ Symbol* Declarations::implicitFunction(const char* name, std::uint16_t hash, con
   if (implicit && t)
     f_.ir.writeRecord("\t@%s,\"%s\",%u,6,%d,%d,0\n", s->asmName, s->name, unsigned{t->index},
                       d > 0 ? int{blockNumber()} : 0, size);
+  if (implicit && d > 0) declareFunctionGlobally(s);
   return s;
+}
+
+void Declarations::declareFunctionGlobally(const Symbol* local) {
+  const Type* t = local->type;
+  if (!t) return;
+  Type* permanent = const_cast<Type*>(t);
+  if (t->local) {
+    // A copy of the file's own, without prototype; a result other than a
+    // basic type becomes int.
+    const Type* r = t->target ? TypeTable::strip(t->target) : nullptr;
+    Type* result = r && r->kind == kKindBasic && !r->local ? const_cast<Type*>(r) : types.basic(kInt);
+    const int level = types.blockLevel;
+    types.blockLevel = 0;
+    permanent = types.makeFuncType(result, t->kind, t->bank, -1, nullptr);
+    types.blockLevel = level;
+    if (!permanent) return;
+  }
+  Symbol* g = f_.arenas.make<Symbol>(2);
+  *g = *local;
+  g->name = f_.arenas.saveString(2, local->name ? local->name : "");
+  g->asmName = f_.arenas.saveString(2, local->asmName ? local->asmName : "");
+  g->type = permanent;
+  Scope& scope = scopes_[local->hash & 31];
+  g->next = scope.objects;
+  scope.objects = g;
 }
 
 void Declarations::markDisinterrupt(const char* name, std::uint8_t mark) {

@@ -62,6 +62,7 @@ class GrammarActions {
   Expr* ident(const TokenValue& t);
   Expr* constant(const TokenValue& t);
   Expr* leafExpr();
+  Expr* registerExpr(const TokenValue& t);
   Expr* paren(Expr* e) { return e; }
   Expr* unary(int op, Expr* operand, bool postfix);
   // For ASSIGNOP, assignOp is the operator index of the compound assignment.

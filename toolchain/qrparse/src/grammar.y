@@ -123,7 +123,7 @@ primary_expr : string_literal  { $$.e = g.stringExpr($1.tok.leaf); }
     ;
 primary_expr : YLPAREN expr YRPAREN  { $$.e = g.paren($2.e); }
     ;
-primary_expr : YREGNAME  { $$.e = g.leafExpr(); }
+primary_expr : YREGNAME  { $$.e = g.registerExpr($1.tok); }
     ;
 postfix_expr : primary_expr
     ;

@@ -204,6 +204,17 @@ void GrammarActions::returnStatement(Expr* e) {
   const Type* r = result ? TypeTable::strip(const_cast<Type*>(result)) : nullptr;
   if (r && r->kind == kKindBasic && r->index == kVoid) {
     f_.reporter.report(561);
+    // Outside an inline body and a builtin library the value is still
+    // computed: a struct call for its effects, else into a result of its
+    // own type.
+    const bool quiet = f_.settings.builtinLibrary || (f_.inlines && f_.inlines->recording());
+    if (!quiet && e->node) {
+      if (e->node->code != kNodeReOp && OpOf(e->node) == kOpHidden) {
+        code_.emitStatement(e->node, "return");
+      } else if (const Leaf* v = e->node->reop) {
+        code_.emitStatement(code_.assign(code_.resultNode(v->type), e->node, 70), "return");
+      }
+    }
   } else if (e->node) {
     Node* target;
     if (Symbol* hidden = decls->function.hidden) {
@@ -336,6 +347,23 @@ Expr* GrammarActions::constant(const TokenValue& t) {
 }
 
 Expr* GrammarActions::leafExpr() { return make(); }
+
+// A register pseudo-variable: the register in bits 0-7, its base type in
+// bits 8-11, general, flag or control by bits 12-15.
+Expr* GrammarActions::registerExpr(const TokenValue& t) {
+  Expr* e = make();
+  if (!decls) return e;
+  static const std::uint16_t kKinds[] = {kLeafRegister, kLeafFlag, kLeafControl};
+  const unsigned group = (t.number >> 12) & 15;
+  if (group > 2) return e;
+  Leaf* l = f_.arenas.make<Leaf>(7);
+  l->kind = kKinds[group];
+  l->reg = static_cast<std::uint16_t>(t.number & 0xFF);
+  l->type = BasicType(static_cast<int>((t.number >> 8) & 15));
+  l->typeCode = l->type ? l->type->code : 0;
+  e->node = trees_.makeLeafNode(l);
+  return e;
+}
 
 Expr* GrammarActions::unary(int op, Expr* operand, bool postfix) {
   if (!operand) return nullptr;

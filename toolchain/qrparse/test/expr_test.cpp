@@ -14,6 +14,14 @@ using QrparseBody = QrparseTest;
 
 using L = std::vector<std::string>;
 
+// The messages hold message, or are empty when message is.
+void ExpectMessage(const std::string& err, const char* message, const std::string& what) {
+  if (*message)
+    EXPECT_TRUE(Contains(err, message)) << what << err;
+  else
+    EXPECT_EQ(err, "") << what;
+}
+
 TEST_F(QrparseBody, GoldenFixtures) {
   const struct {
     const char* name;
@@ -98,10 +106,7 @@ TEST_F(QrparseBody, DefinitionMessages) {
   };
   for (const auto& c : cases) {
     compile(c.source, c.options);
-    if (*c.message)
-      EXPECT_TRUE(Contains(last_.err, c.message)) << c.source << last_.err;
-    else
-      EXPECT_EQ(last_.err, "") << c.source;
+    ExpectMessage(last_.err, c.message, c.source);
   }
   compile("int f(" + many + ") { return 0; }\n");
   EXPECT_TRUE(Contains(last_.err, "QRPARSE-Error-364: Compiler limit, too many parameter")) << last_.err;
@@ -132,10 +137,112 @@ TEST_F(QrparseBody, PrototypesAndSharedFunctionTypes) {
   };
   for (const auto& c : cases) {
     compile(std::string(c.source) + "int x;\n");
-    if (*c.message)
-      EXPECT_TRUE(Contains(last_.err, c.message)) << c.source << last_.err;
-    else
-      EXPECT_EQ(last_.err, "") << c.source;
+    ExpectMessage(last_.err, c.message, c.source);
+  }
+}
+
+TEST_F(QrparseBody, OldStyleParametersArrivePromotedUnderStrictAnsi) {
+  const struct {
+    const char* source;
+    std::vector<std::string> options;
+    const char* message;
+  } cases[] = {
+      {"int f(int);\nint f(c) char c; { return c; }\n", {"-Xa"}, ""},
+      {"int f(double);\nint f(c) float c; { return 0; }\n", {"-Xa"}, ""},
+      {"int f(int);\nint f(c) char c; { return c; }\n", {}, "581: Different declaration parameter list"},
+      {"int f(long);\nint f(c) char c; { return c; }\n", {"-Xa"}, "581: Different declaration parameter list"},
+      {"int f(int);\nint f(c) short c; { return c; }\n", {"-Xa"}, "581: Different declaration parameter list"},
+  };
+  for (const auto& c : cases) {
+    compile(c.source, c.options);
+    ExpectMessage(last_.err, c.message, c.source);
+  }
+}
+
+TEST_F(QrparseBody, AValueReturnedFromAVoidFunction) {
+  // Reported; the value is still computed into a result of its own type,
+  // except in an inline body, which keeps nothing of it.
+  const std::string source = "int h(void);\nvoid g(void){ return h() + 1; }\n";
+  std::vector<std::string> r = records(source);
+  EXPECT_TRUE(Contains(last_.err, "QRPARSE-Warning-561: Cannot return value for void function")) << last_.err;
+  EXPECT_EQ(r, (std::vector<std::string>{"CCALL,@_h,#0,T3", "+,T3,#1,T2", "=,A,T2,T1"}));
+  r = records("int h(void);\n#pragma inline g\nvoid g(void){ return h() + 1; }\nvoid k(void){ g(); }\n");
+  EXPECT_TRUE(Contains(last_.err, "561")) << last_.err;
+  for (const std::string& line : r) EXPECT_EQ(line.find("@_h"), std::string::npos) << line;
+}
+
+TEST_F(QrparseBody, AHiddenResultOfAnotherTypeIsConvertedBeforeTheStore) {
+  // The callee writes a double: into the target only when it is one.
+  const std::vector<std::string> r = records("double f(void);\nint i; double d;\nvoid g(void){ i = f(); d = f(); }\n");
+  const std::vector<std::string> expected = {"ADDR,T4,,T5",     "CARG,T5", "CCALL,@_f,#4,T3", "=,T2,T4,T2",
+                                             "=,@_i,T2,T1",     "ADDR,@_d,,T7", "CARG,T7", "CCALL,@_f,#4,T6"};
+  EXPECT_EQ(r, expected);
+}
+
+TEST_F(QrparseBody, MembersOfAReturnedStruct) {
+  // The members are read from the call's hidden object; under -Xa the
+  // address of an array member is refused.
+  const std::string source =
+      "struct S { int x; int a[2]; };\nstruct S g(void);\nint i; int *p;\nvoid k(void){ i = g().x; p = g().a; }\n";
+  const std::vector<std::string> r = records(source);
+  EXPECT_EQ(last_.err, "");
+  const std::vector<std::string> expected = {"ADDR,T5,,T6",  "CARG,T6",      "CCALL,@_g,#4,T4", "ADDR,T5,,T3",
+                                             "+,T3,#LU0,T2", "=,@_i,*T2,T1", "ADDR,T11,,T12",   "CARG,T12",
+                                             "CCALL,@_g,#4,T10", "ADDR,T11,,T9", "+,T9,#LU2,T8", "=,@_p,T8,T7"};
+  EXPECT_EQ(r, expected);
+  compile(source, {"-Xa"});
+  EXPECT_TRUE(Contains(last_.err, "QRPARSE-Error-352: Illegal lvalue")) << last_.err;
+  EXPECT_EQ(last_.err.find("352"), last_.err.rfind("352"));
+  // A named struct's array member still decays under -Xa.
+  compile("struct S { int a[2]; } s;\nint *p;\nvoid k(void){ p = s.a; }\n", {"-Xa"});
+  EXPECT_EQ(last_.err, "");
+}
+
+TEST_F(QrparseBody, QualifiersOfAddressesAndArrays) {
+  // An array's element keeps the array's const, volatile and io (as
+  // volatile); a struct's address drops volatile unless const comes first.
+  const struct {
+    const char* source;
+    bool mismatch;
+  } cases[] = {
+      {"const int a[4]; int *p; void f(void){ p = a; }", true},
+      {"__io(0x100) int a[4]; int *p; void f(void){ p = a; }", true},
+      {"__io(0x100) int a[4]; volatile int *p; void f(void){ p = a; }", false},
+      {"volatile struct S { int m; } v; struct S *q; void f(void){ q = &v; }", false},
+      {"const struct S { int m; } v; struct S *q; void f(void){ q = &v; }", true},
+      {"typedef const struct S { int m; } CS; CS v; struct S *q; void f(void){ q = &v; }", true},
+      {"volatile int v; int *q; void f(void){ q = &v; }", true},
+  };
+  for (const auto& c : cases) {
+    compile(std::string(c.source) + "\n");
+    EXPECT_EQ(Contains(last_.err, "QRPARSE-Warning-545: Illegal assignment, const/volatile qualifier mismatch"),
+              c.mismatch)
+        << c.source << last_.err;
+  }
+}
+
+TEST_F(QrparseBody, RegisterPseudoVariables) {
+  // Registers are operands and targets; flag registers only test and
+  // receive, and only "__CF" takes a value, an integer constant.
+  const std::vector<std::string> r = records("void g(void){ int i; __CF = 1; i = __ZF; __WA = i; __WA += 2; }\n");
+  EXPECT_EQ(r, (std::vector<std::string>{"=,GFC,#U1,T1", "=,I1,GFZ,T2", "=,GW0,I1,T3", "+=,GW0,#U2,T4"}));
+  const struct {
+    const char* body;
+    const char* message;
+  } cases[] = {
+      {"__ZF = 1;", "403: Illegal assignment of flag register '__ZF'"},
+      {"__CF = i;", "403: Illegal assignment of flag register '__CF'"},
+      {"__CF += 1;", "403: Illegal assignment of flag register '__CF'"},
+      {"i = __SF + 1;", "403: Illegal assignment of flag register '__SF'"},
+      {"i = -__VF;", "403: Illegal assignment of flag register '__VF'"},
+      {"d = __CF;", "403: Illegal assignment of flag register '__CF'"},
+      {"d = (double)__ZF;", "403: Illegal assignment of flag register '__ZF'"},
+      {"i = &__WA == 0;", "277: Unacceptable operand of '&'"},
+      {"__CF = 0; i = __CF; if (__ZF == 1) i = 2; __WA++;", ""},
+  };
+  for (const auto& c : cases) {
+    compile(std::string("void g(void){ int i; double d; ") + c.body + " }\n");
+    ExpectMessage(last_.err, c.message, c.body);
   }
 }
 
@@ -210,10 +317,7 @@ TEST_F(QrparseBody, ConversionAndPointerWarnings) {
   };
   for (const auto& c : cases) {
     compile(std::string(c.decls) + "\nvoid f(void) { " + c.statement + " }\n", c.options);
-    if (*c.message)
-      EXPECT_TRUE(Contains(last_.err, c.message)) << c.statement << last_.err;
-    else
-      EXPECT_EQ(last_.err, "") << c.decls << c.statement;
+    ExpectMessage(last_.err, c.message, std::string(c.decls) + c.statement);
   }
 }
 
@@ -298,6 +402,12 @@ TEST_F(QrparseBody, ConstantFolding) {
       {"y = (x + 1 + y) + 2;", {"+,@_x,@_y,T3", "+,T3,#3,T2", "=,@_y,T2,T1"}},
       {"y = x + 1 - y + 5;", {"-,@_x,@_y,T3", "+,T3,#6,T2", "=,@_y,T2,T1"}},
       {"y = (x - 1 + y) - 2;", {"+,@_x,@_y,T3", "-,T3,#3,T2", "=,@_y,T2,T1"}},
+      // The constants of two sums meet; a constant left operand of a
+      // difference takes the outer constant.
+      {"y = (x + 1) + (y + 2);", {"+,@_x,@_y,T3", "+,T3,#3,T2", "=,@_y,T2,T1"}},
+      {"y = (x + 1) + (y + (x + 2));", {"+,@_x,#3,T4", "+,T4,@_y,T3", "+,T3,@_x,T2", "=,@_y,T2,T1"}},
+      {"y = (5 - x) + 3;", {"-,#8,@_x,T2", "=,@_y,T2,T1"}},
+      {"y = ((5 - x) - y) - 3;", {"-,#2,@_x,T3", "-,T3,@_y,T2", "=,@_y,T2,T1"}},
       // Division by a zero constant leaves the dividend.
       {"y = x / 0;", {"=,@_y,@_x,T1"}},
       // A constant stored into a narrower object is converted.

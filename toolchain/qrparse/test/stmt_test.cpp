@@ -278,10 +278,18 @@ TEST_F(QrparseFlow, StringLiteralOperandIsTheAddressOfItsObject) {
 
 TEST_F(QrparseFlow, ImplicitFunctionDeclaration) {
   std::vector<std::string> b = body("void g(void) { f(1); f(2); }\n", {"-w3"});
+  // The function also becomes known at file scope, with a type of its own.
   EXPECT_EQ(b, (Records{"BEGIN,g", "\t64,x,\"g\",c,1,0", "\t@_g,\"g\",64,4,1,3,0", "\t40000,x,\"\",c,6,-1",
-                        "\t@_f,\"f\",40000,6,1,3,0", "\tT1,6", "CARG,#1", "CCALL,@_f,#2,T1", "\t40001,p,40000,1",
-                        "\tT2,6", "CARG,#2", "CCALL,@_f,#2,T2", "END,g", "},1"}));
+                        "\t@_f,\"f\",40000,6,1,3,0", "\t65,x,\"\",c,6,-1", "\tT1,6", "CARG,#1", "CCALL,@_f,#2,T1",
+                        "\t40001,p,40000,1", "\tT2,6", "CARG,#2", "CCALL,@_f,#2,T2", "END,g", "},1"}));
   EXPECT_TRUE(Contains(last_.err, "QRPARSE-Warning-521: Undefined return type in 'f'")) << last_.err;
+  // A later function calls the file-scope one: no second implicit declaration.
+  b = body("void g(void) { f(1); }\nvoid k(void) { f(2); }\nint n = sizeof(f(3));\n", {"-w3"});
+  EXPECT_EQ(Count(last_.err, "QRPARSE-Warning-521"), 1) << last_.err;
+  std::string all;
+  for (const std::string& line : b) all += line + "\n";
+  EXPECT_EQ(Count(all, "@_f,\"f\""), 1) << all;
+  EXPECT_TRUE(Contains(all, "\t40001,p,65,1\n\tT1,6\nCARG,#2\nCCALL,@_f,#2,T1")) << all;
   compile("void g(void) { f(1); f(2); }\n", {"-w2"});
   EXPECT_EQ(Count(last_.err, "QRPARSE-Warning-582: No function prototype 'f'"), 1) << last_.err;
   EXPECT_TRUE(Contains(compile("void g(void) { f(1); }\n", {"-Xr"}), "\t@.f,\"f\","));

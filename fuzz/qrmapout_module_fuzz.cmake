@@ -1,0 +1,1 @@
+zelt_fuzz_target(qrmapout_module_fuzz SOURCES qrmapout_module_fuzz.cpp LIBS qrmapout_lib INSTRUMENT tccommon)
