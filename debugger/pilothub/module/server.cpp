@@ -1,0 +1,34 @@
+// PilotHub's module entry: the class table of its COM objects.
+#include "com/server.h"
+
+#include "dbgfunc/commands.h"
+#include "pilothub/commandobjects.h"
+
+namespace {
+
+zc::ClassEntry CommandEntry(const pilothub::CommandClass& c) {
+  zc::ClassEntry e;
+  e.clsid = *c.clsid;
+  e.name = c.name;
+  e.create = c.create;
+  e.threadingModel = "Both";
+  e.progId = c.progId;
+  e.defaultInterface = c.iid;
+  e.defaultInterfaceName = c.interfaceName;
+  return e;
+}
+
+#define ZELT_COMMAND_ENTRY(i) CommandEntry(pilothub::kCommandClasses[i])
+const zc::ClassEntry kClasses[] = {
+    ZELT_COMMAND_ENTRY(0), ZELT_COMMAND_ENTRY(1), ZELT_COMMAND_ENTRY(2),  ZELT_COMMAND_ENTRY(3),
+    ZELT_COMMAND_ENTRY(4), ZELT_COMMAND_ENTRY(5), ZELT_COMMAND_ENTRY(6),  ZELT_COMMAND_ENTRY(7),
+    ZELT_COMMAND_ENTRY(8), ZELT_COMMAND_ENTRY(9), ZELT_COMMAND_ENTRY(10), ZELT_COMMAND_ENTRY(11),
+};
+#undef ZELT_COMMAND_ENTRY
+
+const zc::ServerInfo kServer =
+    zc::MakeServerInfo("PilotHub", pilothub::LIBID_PilotHubLib, kClasses, "PilotHubLib 1.0 Type Library");
+
+}  // namespace
+
+ZC_SERVER_MODULE(kServer)
