@@ -6,8 +6,8 @@
 #pragma once
 
 #include "com/base.h"
-#include "oleaut/dispatch.h"
 #include "dbgfunc/dbgfunction.h"
+#include "oleaut/dispatch.h"
 #include "pilothub/services.h"
 
 namespace zo {

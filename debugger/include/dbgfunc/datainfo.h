@@ -36,8 +36,8 @@ struct IMappingInfo : public IDispatch {
   virtual HRESULT get_Registered(LONG* value) = 0;
   virtual HRESULT get_Mapped(LONG* value) = 0;
   virtual HRESULT get_AreaNumber(SHORT* value) = 0;
-  virtual HRESULT SetArea(BSTR name, BSTR start, BSTR size, BSTR attribute, BSTR options, LONG registered,
-                          LONG mapped, SHORT number) = 0;
+  virtual HRESULT SetArea(BSTR name, BSTR start, BSTR size, BSTR attribute, BSTR options, LONG registered, LONG mapped,
+                          SHORT number) = 0;
   virtual HRESULT RegisterArea() = 0;
   virtual HRESULT UnregisterArea() = 0;
   virtual HRESULT get_Owner(IUnknown** owner) = 0;

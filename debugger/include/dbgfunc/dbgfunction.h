@@ -8,7 +8,6 @@
 #pragma once
 
 #include "com/base.h"
-#include "oleaut/variant.h"
 #include "dbgfunc/slots_coverage.h"
 #include "dbgfunc/slots_event.h"
 #include "dbgfunc/slots_execution.h"
@@ -21,6 +20,7 @@
 #include "dbgfunc/slots_timer.h"
 #include "dbgfunc/slots_trace.h"
 #include "dbgfunc/slots_tuning.h"
+#include "oleaut/variant.h"
 
 struct IDispatch;
 struct IUnknown;

@@ -1,10 +1,12 @@
 // Tokens of the data objects, the shared text helpers and the class list.
-#include <map>
-#include <mutex>
+#include "pilothub/dataobjects.h"
+
 #include <strings.h>
 
+#include <map>
+#include <mutex>
+
 #include "dataobject.h"
-#include "pilothub/dataobjects.h"
 #include "pilothub/session.h"
 #include "win/handles.h"
 

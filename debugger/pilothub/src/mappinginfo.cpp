@@ -1,17 +1,18 @@
 // One memory-map area: its texts and flags, and putting the area into the
 // target's map and taking it out again.
+#include <strings.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <strings.h>
 
 #include "dataobject.h"
+#include "dbgfunc/commands.h"
 #include "oleaut/ccomvariant.h"
 #include "oleaut/invoke.h"
 #include "pilothub/session.h"
 #include "tetherif/CTetherMapping.h"
 #include "tetherif/CTetherObject.h"
-#include "dbgfunc/commands.h"
 
 namespace pilothub {
 
@@ -125,8 +126,8 @@ class CMappingInfo : public DataObject<CMappingInfo, IMappingInfo, true> {
     ULONG start = ParseNumber(start_);
     ULONG size = ParseNumber(size_);
     zc::ComPtr<IMemoryCommand> memory;
-    if (!owner_ || FAILED(owner_->QueryInterface(IID_IMemoryCommand, reinterpret_cast<void**>(&memory))) ||
-        !memory || memory->IsAddressInRange(static_cast<LONG>(start), static_cast<LONG>(size)) != S_OK)
+    if (!owner_ || FAILED(owner_->QueryInterface(IID_IMemoryCommand, reinterpret_cast<void**>(&memory))) || !memory ||
+        memory->IsAddressInRange(static_cast<LONG>(start), static_cast<LONG>(size)) != S_OK)
       return kNotCarriedOut;
     const std::string attribute = Narrow(attribute_);
     if (SameText(attribute, "Reserved") || mapped_ == 0) return S_OK;
