@@ -1,6 +1,5 @@
 // The class table of PilotHub's COM objects.
 #include "com/server.h"
-
 #include "dbgfunc/commands.h"
 #include "pilothub/commandobjects.h"
 #include "pilothub/dataobjects.h"
@@ -33,11 +32,24 @@ zc::ClassEntry DataEntry(const pilothub::DataClass& c) {
 
 #define ZELT_COMMAND_ENTRY(i) CommandEntry(pilothub::kCommandClasses[i])
 const zc::ClassEntry kClasses[] = {
-    ZELT_COMMAND_ENTRY(0), ZELT_COMMAND_ENTRY(1), ZELT_COMMAND_ENTRY(2),  ZELT_COMMAND_ENTRY(3),
-    ZELT_COMMAND_ENTRY(4), ZELT_COMMAND_ENTRY(5), ZELT_COMMAND_ENTRY(6),  ZELT_COMMAND_ENTRY(7),
-    ZELT_COMMAND_ENTRY(8), ZELT_COMMAND_ENTRY(9), ZELT_COMMAND_ENTRY(10), ZELT_COMMAND_ENTRY(11),
-    DataEntry(pilothub::kDataClasses[0]), DataEntry(pilothub::kDataClasses[1]), DataEntry(pilothub::kDataClasses[2]),
-    DataEntry(pilothub::kDataClasses[3]), DataEntry(pilothub::kDataClasses[4]), DataEntry(pilothub::kDataClasses[5]),
+    ZELT_COMMAND_ENTRY(0),
+    ZELT_COMMAND_ENTRY(1),
+    ZELT_COMMAND_ENTRY(2),
+    ZELT_COMMAND_ENTRY(3),
+    ZELT_COMMAND_ENTRY(4),
+    ZELT_COMMAND_ENTRY(5),
+    ZELT_COMMAND_ENTRY(6),
+    ZELT_COMMAND_ENTRY(7),
+    ZELT_COMMAND_ENTRY(8),
+    ZELT_COMMAND_ENTRY(9),
+    ZELT_COMMAND_ENTRY(10),
+    ZELT_COMMAND_ENTRY(11),
+    DataEntry(pilothub::kDataClasses[0]),
+    DataEntry(pilothub::kDataClasses[1]),
+    DataEntry(pilothub::kDataClasses[2]),
+    DataEntry(pilothub::kDataClasses[3]),
+    DataEntry(pilothub::kDataClasses[4]),
+    DataEntry(pilothub::kDataClasses[5]),
 };
 #undef ZELT_COMMAND_ENTRY
 

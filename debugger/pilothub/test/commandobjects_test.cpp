@@ -16,6 +16,7 @@
 #include "dbgtest/recorder.h"
 #include "oleaut/bstr.h"
 #include "oleaut/ccomvariant.h"
+#include "oleaut/invoke.h"
 #include "win/handles.h"
 
 namespace {
@@ -341,6 +342,33 @@ TEST(ListGuard, ARebindFromInsideAMemberAndNestedCallsDoNotDeadlock) {
   b.rec.On("Stop", S_FALSE);
   EXPECT_EQ(exec->Stop(), S_FALSE);
   EXPECT_EQ(a.rec.Names(), (std::vector<std::string>{"Stop", "IsStopped"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Dispatch, AClientCallsMembersByName) {
+  dbgtest::RecordingExecution a;
+  HeldTokens tok;
+  auto exec = Create<IExecutionCommand>("ExecutionCommand");
+  Bind(exec.Get(), tok, {&a});
+  a.rec.On("GetStopCount", Reply{S_OK, {CComVariant(LONG{4})}, {}});
+  a.rec.On("IsStopped", S_FALSE);
+
+  CComVariant count;
+  VARIANT ref;
+  VariantInit(&ref);
+  ref.vt = VT_BYREF | VT_VARIANT;
+  ref.pvarVal = &count;
+  EXPECT_EQ(zo::Invoke(exec.Get(), "getstopcount", DISPATCH_METHOD, {ref}), S_OK);
+  EXPECT_EQ(count.vt, VT_I4);
+  EXPECT_EQ(count.lVal, 4);
+  EXPECT_EQ(zo::Invoke(exec.Get(), "IsStopped", DISPATCH_METHOD), S_FALSE);
+  DISPID first = 0;
+  ASSERT_EQ(zo::GetDispId(exec.Get(), "GetCurrentFrame", &first), S_OK);
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(zo::GetDispId(exec.Get(), "NoSuchMember", &first), DISP_E_UNKNOWNNAME);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // PilotHub's classes as the registry sees them.
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "pilothub/server.h"
 #include "testkit/sandbox.h"

@@ -83,6 +83,7 @@ class Recorder {
   // In-parameters that are pointers take no out-value.
   static void Fill(OLECHAR*, const std::vector<CComVariant>&, std::size_t&) {}
   static void Fill(IUnknown*, const std::vector<CComVariant>&, std::size_t&) {}
+  static void Fill(void*, const std::vector<CComVariant>&, std::size_t&) {}
   template <class T>
   static void Fill(T* p, const std::vector<CComVariant>& outs, std::size_t& next) {
     if (next >= outs.size()) return;
@@ -108,29 +109,29 @@ class Recorder {
 #define ZELT_DBGREC_OPERATION(slot, name, params, args) \
   HRESULT name params override { return rec.Answer(slot, #name ZELT_DBGREC_COMMA_ARGS args); }
 #define ZELT_DBGREC_COMMA_ARGS(...) __VA_OPT__(, ) __VA_ARGS__
-#define ZELT_DBGREC_CLASS(Class, Base, LIST)                                                                   \
-  class Class final : public Base {                                                                            \
-   public:                                                                                                     \
-    Recorder rec;                                                                                              \
-    HRESULT Initialize() override { return rec.Answer(0, "Initialize"); }                                     \
-    HRESULT Terminate() override { return rec.Answer(1, "Terminate"); }                                       \
-    HRESULT SaveProfile() override { return rec.Answer(2, "SaveProfile"); }                                   \
-    HRESULT LoadProfile() override { return rec.Answer(3, "LoadProfile"); }                                   \
-    HRESULT GetExtendedFunctionID(BSTR name, LONG* id) override {                                             \
-      return rec.Answer(4, "GetExtendedFunctionID", name, id);                                                \
-    }                                                                                                          \
-    HRESULT ReservedFunction(LONG id, VARIANT* params) override {                                             \
-      return rec.Answer(5, "ReservedFunction", id, params);                                                   \
-    }                                                                                                          \
-    HRESULT ExecuteExtendedFunction(LONG id, VARIANT in, VARIANT* out) override {                             \
-      return rec.Answer(6, "ExecuteExtendedFunction", id, in, out);                                           \
-    }                                                                                                          \
-    HRESULT OnDebugEvent(LONG eventId, VARIANT value1, VARIANT value2) override {                             \
-      return rec.Answer(7, "OnDebugEvent", eventId, value1, value2);                                          \
-    }                                                                                                          \
-    LIST(ZELT_DBGREC_OPERATION)                                                                                \
-    /* The link the server wrote. */                                                                           \
-    CDbgFunction* Link() const { return m_pNextFunction; }                                                     \
+#define ZELT_DBGREC_CLASS(Class, Base, LIST)                                      \
+  class Class final : public Base {                                               \
+   public:                                                                        \
+    Recorder rec;                                                                 \
+    HRESULT Initialize() override { return rec.Answer(0, "Initialize"); }         \
+    HRESULT Terminate() override { return rec.Answer(1, "Terminate"); }           \
+    HRESULT SaveProfile() override { return rec.Answer(2, "SaveProfile"); }       \
+    HRESULT LoadProfile() override { return rec.Answer(3, "LoadProfile"); }       \
+    HRESULT GetExtendedFunctionID(BSTR name, LONG* id) override {                 \
+      return rec.Answer(4, "GetExtendedFunctionID", name, id);                    \
+    }                                                                             \
+    HRESULT ReservedFunction(LONG id, VARIANT* params) override {                 \
+      return rec.Answer(5, "ReservedFunction", id, params);                       \
+    }                                                                             \
+    HRESULT ExecuteExtendedFunction(LONG id, VARIANT in, VARIANT* out) override { \
+      return rec.Answer(6, "ExecuteExtendedFunction", id, in, out);               \
+    }                                                                             \
+    HRESULT OnDebugEvent(LONG eventId, VARIANT value1, VARIANT value2) override { \
+      return rec.Answer(7, "OnDebugEvent", eventId, value1, value2);              \
+    }                                                                             \
+    LIST(ZELT_DBGREC_OPERATION)                                                   \
+    /* The link the server wrote. */                                              \
+    CDbgFunction* Link() const { return m_pNextFunction; }                        \
   };
 
 ZELT_DBGREC_CLASS(RecordingExecution, CExecutionFunction, ZELT_EXECUTION_SLOTS)
