@@ -54,7 +54,7 @@
   S(53, GetMemoryVerify, (SHORT* value), (value)) \
   S(54, SetMemoryVerify, (SHORT value), (value)) \
   S(55, GetConnectionType, (LONG kind, LONG* value), (kind, value)) \
-  S(56, ReservedTarget56, (LONG v1, LONG v2, LONG ignored), (v1, v2, ignored)) \
+  S(56, ReservedTarget56, (LONG v1, LONG v2), (v1, v2)) \
   S(57, GetEmulatorMessage, (LONG index, BSTR* text), (index, text)) \
   S(58, GetProcessorRomInfo, (BSTR processor, SHORT* result, LONG* detail), (processor, result, detail)) \
   S(59, GetBootProgramPath, (BSTR* name), (name)) \
@@ -118,7 +118,7 @@
   M(46, 53, GetMemoryVerify, (SHORT* value), (value), (VT_I2 | VT_BYREF), { if (value) *value = 1; }, S_OK) \
   M(47, 54, SetMemoryVerify, (SHORT value), (value), (VT_I2), {}, S_OK) \
   M(48, 55, GetConnectionType, (LONG kind, LONG* value), (kind, value), (VT_I4, VT_I4 | VT_BYREF), {}, S_OK) \
-  M(49, 56, ReservedTarget56, (LONG v1, LONG v2, LONG ignored), (v1, v2, ignored), (VT_I4, VT_I4, VT_I4), {}, S_OK) \
+  M(49, 56, ReservedTarget56, (LONG v1, LONG v2), (v1, v2), (VT_I4, VT_I4), {}, S_OK) \
   M(50, 57, GetEmulatorMessage, (LONG index, BSTR* text), (index, text), (VT_I4, VT_BSTR | VT_BYREF), {}, S_OK) \
   M(51, 58, GetProcessorRomInfo, (BSTR processor, SHORT* result, LONG* detail), (processor, result, detail), (VT_BSTR, VT_I2 | VT_BYREF, VT_I4 | VT_BYREF), {}, S_FALSE) \
   M(52, 59, GetBootProgramPath, (BSTR* name), (name), (VT_BSTR | VT_BYREF), { if (name) *name = nullptr; }, kNotCarriedOut) \
