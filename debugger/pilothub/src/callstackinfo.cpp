@@ -10,28 +10,6 @@ namespace pilothub {
 
 namespace {
 
-// A member of the position object called by name, its out-value passed by
-// reference or taken as its result, whichever the object declares.
-HRESULT AskPosition(IDispatch* position, const char* name, VARIANT* out) {
-  DISPID id = 0;
-  HRESULT hr = zo::GetDispId(position, name, &id);
-  if (FAILED(hr)) return hr;
-  VARIANT held;
-  VariantInit(&held);
-  VARIANT ref;
-  VariantInit(&ref);
-  ref.vt = VT_BYREF | VT_VARIANT;
-  ref.pvarVal = &held;
-  hr = zo::Invoke(position, id, DISPATCH_METHOD, &ref, 1);
-  if (hr == DISP_E_BADPARAMCOUNT || hr == DISP_E_PARAMNOTOPTIONAL) {
-    VariantClear(&held);
-    return zo::Invoke(position, id, DISPATCH_METHOD, nullptr, 0, out);
-  }
-  VariantClear(out);
-  *out = held;
-  return hr;
-}
-
 // The text after the last folder separator: debug information may name a
 // source with either.
 BSTR FileNameOnly(BSTR path) {
@@ -46,12 +24,12 @@ BSTR FileNameOnly(BSTR path) {
 
 class CCallStackInfo : public DataObject<CCallStackInfo, ICallStackInfo, false> {
  public:
-  HRESULT get_Address(LONG* address) override { return Give(address_, address); }
+  HRESULT get_Address(LONG* address) override { return GiveValue(address_, address); }
   HRESULT put_Address(LONG address) override {
     address_ = address;
     return S_OK;
   }
-  HRESULT get_FrameAddress(LONG* address) override { return Give(frameAddress_, address); }
+  HRESULT get_FrameAddress(LONG* address) override { return GiveValue(frameAddress_, address); }
   HRESULT put_FrameAddress(LONG address) override {
     frameAddress_ = address;
     return S_OK;
@@ -80,12 +58,6 @@ class CCallStackInfo : public DataObject<CCallStackInfo, ICallStackInfo, false> 
   HRESULT Reserved2(LONG, LONG, LONG, LONG, LONG) override { return S_OK; }
 
  private:
-  static HRESULT Give(LONG value, LONG* out) {
-    if (!out) return E_POINTER;
-    *out = value;
-    return S_OK;
-  }
-
   // A new position object attached to the frame's address, asked once.
   HRESULT LookUp(const char* member, VARIANT* value) {
     zc::ComPtr<IDispatch> position;
@@ -95,7 +67,7 @@ class CCallStackInfo : public DataObject<CCallStackInfo, ICallStackInfo, false> 
     if (!position) return E_NOINTERFACE;
     CComVariant address(address_);
     zo::Invoke(position.Get(), "AttachByAddress", DISPATCH_METHOD, {address});
-    return AskPosition(position.Get(), member, value);
+    return InvokeWithOut(position.Get(), member, nullptr, 0, value);
   }
 
   HRESULT LookUpText(const char* member, BSTR* text) {

@@ -110,33 +110,31 @@ class CommandObject : public zo::DispatchImpl<Iface>, public IDebugCommon, publi
   // the next call.
   template <class Op, class... A>
   HRESULT Forward(HRESULT empty, Op op, A... args) {
-    SharedHold hold(guard_);
-    const std::shared_ptr<const FunctionList> list = list_;
-    HRESULT result = empty;
-    if (!list) return result;
-    for (Fn* function : *list) {
-      result = (function->*op)(args...);
-      if (result != dbgfunc::kNotHandled) break;
-    }
-    return result;
+    return Run<false>(empty, op, args...);
   }
 
   // Calls every function object; stops only at a failure other than
   // kNotHandled.
   template <class Op, class... A>
   HRESULT Broadcast(Op op, A... args) {
+    return Run<true>(S_OK, op, args...);
+  }
+
+ private:
+  template <bool kEveryObject, class Op, class... A>
+  HRESULT Run(HRESULT empty, Op op, A... args) {
     SharedHold hold(guard_);
     const std::shared_ptr<const FunctionList> list = list_;
-    HRESULT result = S_OK;
+    HRESULT result = empty;
     if (!list) return result;
     for (Fn* function : *list) {
       result = (function->*op)(args...);
-      if (FAILED(result) && result != dbgfunc::kNotHandled) break;
+      if (result == dbgfunc::kNotHandled) continue;
+      if (!kEveryObject || FAILED(result)) break;
     }
     return result;
   }
 
- private:
   class Inner final : public IUnknown {
    public:
     explicit Inner(CommandObject* owner) : owner_(owner) {}

@@ -12,6 +12,19 @@
 
 namespace pilothub {
 
+// Calls a member by name with the arguments `in` followed by its out-value,
+// which goes by reference or comes back as the member's result, whichever
+// the object declares.
+HRESULT InvokeWithOut(IDispatch* object, const char* name, const VARIANT* in, size_t count, VARIANT* out);
+
+// Writes a number to an out-parameter.
+template <class T>
+HRESULT GiveValue(T value, T* out) {
+  if (!out) return E_POINTER;
+  *out = value;
+  return S_OK;
+}
+
 // Registers a live data object under a new token; Withdraw ends it.
 ULONG RegisterDataObject(IUnknown* identity);
 void WithdrawDataObject(IUnknown* identity);

@@ -5,8 +5,10 @@
 
 #include <map>
 #include <mutex>
+#include <vector>
 
 #include "dataobject.h"
+#include "oleaut/invoke.h"
 #include "pilothub/session.h"
 #include "win/handles.h"
 
@@ -65,6 +67,28 @@ HRESULT DataObjectFromToken(ULONG token, REFIID riid, void** ppv) {
   auto it = Tokens().find(object);
   if (it == Tokens().end() || it->second != token) return E_INVALIDARG;
   return object->QueryInterface(riid, ppv);
+}
+
+HRESULT InvokeWithOut(IDispatch* object, const char* name, const VARIANT* in, size_t count, VARIANT* out) {
+  DISPID id = 0;
+  HRESULT hr = zo::GetDispId(object, name, &id);
+  if (FAILED(hr)) return hr;
+  std::vector<VARIANT> args(in, in + count);
+  VARIANT held;
+  VariantInit(&held);
+  VARIANT ref;
+  VariantInit(&ref);
+  ref.vt = VT_BYREF | VT_VARIANT;
+  ref.pvarVal = &held;
+  args.push_back(ref);
+  hr = zo::Invoke(object, id, DISPATCH_METHOD, args.data(), args.size());
+  if (hr == DISP_E_BADPARAMCOUNT || hr == DISP_E_PARAMNOTOPTIONAL) {
+    VariantClear(&held);
+    return zo::Invoke(object, id, DISPATCH_METHOD, in, count, out);
+  }
+  VariantClear(out);
+  *out = held;
+  return hr;
 }
 
 HRESULT CopyOut(BSTR text, BSTR* out) {

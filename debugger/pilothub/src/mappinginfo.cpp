@@ -31,29 +31,9 @@ std::string Trimmed(std::string s) {
   return s;
 }
 
-// A member of the manager called by name; the out-value is passed as a
-// by-reference argument, or taken as the member's result when the member
-// declares it so.
-HRESULT CallWithOut(IDispatch* object, const char* name, std::initializer_list<VARIANT> in, VARIANT* out) {
-  DISPID id = 0;
-  HRESULT hr = zo::GetDispId(object, name, &id);
-  if (FAILED(hr)) return hr;
-  std::vector<VARIANT> args(in);
-  VARIANT held;
-  VariantInit(&held);
-  VARIANT ref;
-  VariantInit(&ref);
-  ref.vt = VT_BYREF | VT_VARIANT;
-  ref.pvarVal = &held;
-  args.push_back(ref);
-  hr = zo::Invoke(object, id, DISPATCH_METHOD, args.data(), args.size());
-  if (hr == DISP_E_BADPARAMCOUNT || hr == DISP_E_PARAMNOTOPTIONAL) {
-    VariantClear(&held);
-    return zo::Invoke(object, id, DISPATCH_METHOD, args.data(), args.size() - 1, out);
-  }
-  VariantClear(out);
-  *out = held;
-  return hr;
+HRESULT Ask(IDispatch* manager, const char* name, std::initializer_list<CComVariant> in, VARIANT* out) {
+  std::vector<VARIANT> args(in.begin(), in.end());
+  return InvokeWithOut(manager, name, args.data(), args.size(), out);
 }
 
 CComVariant Text(const std::string& s) {
@@ -77,10 +57,10 @@ class CMappingInfo : public DataObject<CMappingInfo, IMappingInfo, true> {
   HRESULT get_Size(BSTR* text) override { return CopyOut(size_, text); }
   HRESULT get_Attribute(BSTR* text) override { return CopyOut(attribute_, text); }
   HRESULT get_Options(BSTR* text) override { return CopyOut(options_, text); }
-  HRESULT get_Registered(LONG* value) override { return Give(registered_, value); }
-  HRESULT get_Mapped(LONG* value) override { return Give(mapped_, value); }
-  HRESULT get_AreaNumber(SHORT* value) override { return Give(number_, value); }
-  HRESULT get_Enable(LONG* value) override { return Give(enable_, value); }
+  HRESULT get_Registered(LONG* value) override { return GiveValue(registered_, value); }
+  HRESULT get_Mapped(LONG* value) override { return GiveValue(mapped_, value); }
+  HRESULT get_AreaNumber(SHORT* value) override { return GiveValue(number_, value); }
+  HRESULT get_Enable(LONG* value) override { return GiveValue(enable_, value); }
   HRESULT put_Enable(LONG value) override {
     enable_ = value;
     return S_OK;
@@ -199,13 +179,6 @@ class CMappingInfo : public DataObject<CMappingInfo, IMappingInfo, true> {
  private:
   static constexpr HRESULT kNotCarriedOut = static_cast<HRESULT>(0x8004FF00);
 
-  template <class T>
-  static HRESULT Give(T value, T* out) {
-    if (!out) return E_POINTER;
-    *out = value;
-    return S_OK;
-  }
-
   zc::ComPtr<IDispatch> Manager() {
     zc::ComPtr<IDispatch> manager;
     if (owner_) owner_->QueryInterface(IID_IManager, reinterpret_cast<void**>(&manager));
@@ -215,8 +188,7 @@ class CMappingInfo : public DataObject<CMappingInfo, IMappingInfo, true> {
   std::string ConfigString(const char* section, const std::string& key, const std::string& fallback) {
     auto manager = Manager();
     CComVariant value;
-    if (!manager ||
-        FAILED(CallWithOut(manager.Get(), "GetConfigString", {Text(section), Text(key), Text(fallback)}, &value)) ||
+    if (!manager || FAILED(Ask(manager.Get(), "GetConfigString", {Text(section), Text(key), Text(fallback)}, &value)) ||
         value.vt != VT_BSTR)
       return fallback;
     return Narrow(value.bstrVal);
@@ -226,7 +198,7 @@ class CMappingInfo : public DataObject<CMappingInfo, IMappingInfo, true> {
     auto manager = Manager();
     CComVariant value;
     if (!manager ||
-        FAILED(CallWithOut(manager.Get(), "GetConfigInt", {Text(section), Text(key), CComVariant(fallback)}, &value)) ||
+        FAILED(Ask(manager.Get(), "GetConfigInt", {Text(section), Text(key), CComVariant(fallback)}, &value)) ||
         FAILED(VariantChangeType(&value, &value, 0, VT_I4)))
       return fallback;
     return value.lVal;
@@ -236,8 +208,7 @@ class CMappingInfo : public DataObject<CMappingInfo, IMappingInfo, true> {
   CComBSTR FormatAddress(ULONG address) {
     auto manager = Manager();
     CComVariant value;
-    if (manager &&
-        SUCCEEDED(CallWithOut(manager.Get(), "FormatAddress", {CComVariant(static_cast<LONG>(address))}, &value)) &&
+    if (manager && SUCCEEDED(Ask(manager.Get(), "FormatAddress", {CComVariant(static_cast<LONG>(address))}, &value)) &&
         value.vt == VT_BSTR)
       return CComBSTR(value.bstrVal);
     char text[16];

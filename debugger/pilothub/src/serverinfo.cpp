@@ -7,27 +7,25 @@
 
 namespace {
 
-zc::ClassEntry CommandEntry(const pilothub::CommandClass& c) {
+zc::ClassEntry Entry(const CLSID& clsid, const char* name, zc::CreatorFunction create, const IID* iid,
+                     const char* interfaceName, bool progId) {
   zc::ClassEntry e;
-  e.clsid = *c.clsid;
-  e.name = c.name;
-  e.create = c.create;
+  e.clsid = clsid;
+  e.name = name;
+  e.create = create;
   e.threadingModel = "Both";
-  e.progId = c.progId;
-  e.defaultInterface = c.iid;
-  e.defaultInterfaceName = c.interfaceName;
+  e.progId = progId;
+  e.defaultInterface = iid;
+  e.defaultInterfaceName = interfaceName;
   return e;
 }
 
+zc::ClassEntry CommandEntry(const pilothub::CommandClass& c) {
+  return Entry(*c.clsid, c.name, c.create, c.iid, c.interfaceName, c.progId);
+}
+
 zc::ClassEntry DataEntry(const pilothub::DataClass& c) {
-  zc::ClassEntry e;
-  e.clsid = *c.clsid;
-  e.name = c.name;
-  e.create = c.create;
-  e.threadingModel = "Both";
-  e.defaultInterface = c.iid;
-  e.defaultInterfaceName = c.interfaceName;
-  return e;
+  return Entry(*c.clsid, c.name, c.create, c.iid, c.interfaceName, true);
 }
 
 #define ZELT_COMMAND_ENTRY(i) CommandEntry(pilothub::kCommandClasses[i])

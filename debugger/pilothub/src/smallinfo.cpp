@@ -36,16 +36,8 @@ class CMemoryProtectInfo : public DataObject<CMemoryProtectInfo, IMemoryProtectI
   }
   HRESULT get_StartAddress(BSTR* text) override { return CopyOut(start_, text); }
   HRESULT get_EndAddress(BSTR* text) override { return CopyOut(end_, text); }
-  HRESULT get_Access(SHORT* access) override {
-    if (!access) return E_POINTER;
-    *access = access_;
-    return S_OK;
-  }
-  HRESULT get_Enable(SHORT* enable) override {
-    if (!enable) return E_POINTER;
-    *enable = enable_;
-    return S_OK;
-  }
+  HRESULT get_Access(SHORT* access) override { return GiveValue(access_, access); }
+  HRESULT get_Enable(SHORT* enable) override { return GiveValue(enable_, enable); }
   HRESULT SetProtect(BSTR start, BSTR end, SHORT access, SHORT enable) override {
     HRESULT hr = Replace(start_, start);
     if (SUCCEEDED(hr)) hr = Replace(end_, end);
@@ -66,20 +58,12 @@ class CMemoryProtectInfo : public DataObject<CMemoryProtectInfo, IMemoryProtectI
 
 class CRamtraceResult : public DataObject<CRamtraceResult, IRamtraceResult, true> {
  public:
-  HRESULT get_Data(BYTE* data) override {
-    if (!data) return E_POINTER;
-    *data = data_;
-    return S_OK;
-  }
+  HRESULT get_Data(BYTE* data) override { return GiveValue(data_, data); }
   HRESULT put_Data(BYTE data) override {
     data_ = data;
     return S_OK;
   }
-  HRESULT get_Status(SHORT* status) override {
-    if (!status) return E_POINTER;
-    *status = status_;
-    return S_OK;
-  }
+  HRESULT get_Status(SHORT* status) override { return GiveValue(status_, status); }
   HRESULT put_Status(SHORT status) override {
     status_ = status;
     return S_OK;
@@ -103,11 +87,7 @@ class CFlashBlockInfo : public DataObject<CFlashBlockInfo, IFlashBlockInfo, fals
   HRESULT put_StartAddress(BSTR text) override { return Replace(start_, text); }
   HRESULT get_EndAddress(BSTR* text) override { return CopyOut(end_, text); }
   HRESULT put_EndAddress(BSTR text) override { return Replace(end_, text); }
-  HRESULT get_Size(LONG* size) override {
-    if (!size) return E_POINTER;
-    *size = size_;
-    return S_OK;
-  }
+  HRESULT get_Size(LONG* size) override { return GiveValue(size_, size); }
   HRESULT put_Size(LONG size) override {
     size_ = size;
     return S_OK;
@@ -120,11 +100,7 @@ class CFlashBlockInfo : public DataObject<CFlashBlockInfo, IFlashBlockInfo, fals
     if (static_cast<USHORT>(index) > 1) return E_INVALIDARG;
     return Replace(text_[index], text);
   }
-  HRESULT get_BlockNumber(LONG* number) override {
-    if (!number) return E_POINTER;
-    *number = number_;
-    return S_OK;
-  }
+  HRESULT get_BlockNumber(LONG* number) override { return GiveValue(number_, number); }
   HRESULT put_BlockNumber(LONG number) override {
     number_ = number;
     return S_OK;
@@ -173,20 +149,12 @@ class CExternalFlashInfo : public DataObject<CExternalFlashInfo, IExternalFlashI
   HRESULT GetManufacturerIdValue(LONG* value, LONG* mask) override { return IdValue(makerId_, value, mask); }
   HRESULT get_ManufacturerId(BSTR* id) override { return CopyOut(makerId_, id); }
   HRESULT put_ManufacturerId(BSTR id) override { return Replace(makerId_, id); }
-  HRESULT get_BusWidth(LONG* width) override {
-    if (!width) return E_POINTER;
-    *width = busWidth_;
-    return S_OK;
-  }
+  HRESULT get_BusWidth(LONG* width) override { return GiveValue(busWidth_, width); }
   HRESULT put_BusWidth(LONG width) override {
     busWidth_ = width;
     return S_OK;
   }
-  HRESULT get_Kind(LONG* kind) override {
-    if (!kind) return E_POINTER;
-    *kind = kind_;
-    return S_OK;
-  }
+  HRESULT get_Kind(LONG* kind) override { return GiveValue(kind_, kind); }
   HRESULT put_Kind(LONG kind) override {
     kind_ = kind;
     return S_OK;

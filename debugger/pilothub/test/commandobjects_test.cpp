@@ -17,6 +17,7 @@
 #include "oleaut/bstr.h"
 #include "oleaut/ccomvariant.h"
 #include "oleaut/invoke.h"
+#include "pilothub_testing.h"
 #include "win/handles.h"
 
 namespace {
@@ -24,45 +25,13 @@ namespace {
 using namespace pilothub;
 using dbgtest::Reply;
 
-class HeldTokens {
- public:
-  ~HeldTokens() {
-    for (ULONG t : tokens_) zw::ReleasePointerToken(t);
-  }
-  ULONG operator()(CDbgFunction* f) {
-    tokens_.push_back(zw::TokenFromPointer(f));
-    return tokens_.back();
-  }
-
- private:
-  std::vector<ULONG> tokens_;
-};
+using phtest::Bind;
+using phtest::CommonOf;
+using phtest::HeldTokens;
 
 template <class I>
 zc::ComPtr<I> Create(const char* name) {
-  const CommandClass* c = FindCommandClass(name);
-  zc::ComPtr<I> object;
-  if (c) c->create(nullptr, zc::IidOf<I>(), reinterpret_cast<void**>(&object));
-  return object;
-}
-
-template <class I>
-zc::ComPtr<IDebugCommon> CommonOf(I* object) {
-  zc::ComPtr<IDebugCommon> common;
-  object->QueryInterface(IID_IDebugCommon, reinterpret_cast<void**>(&common));
-  return common;
-}
-
-// Binds function objects in order.
-template <class I>
-void Bind(I* object, HeldTokens& tok, std::initializer_list<CDbgFunction*> functions) {
-  auto common = CommonOf(object);
-  for (CDbgFunction* f : functions) {
-    CComVariant v;
-    v.vt = VT_UI4;
-    v.ulVal = tok(f);
-    ASSERT_EQ(common->SetFunctionObjects(v), S_OK);
-  }
+  return phtest::MakeCommand<I>(name);
 }
 
 TEST(EmptyList, MembersAnswerTheirEmptyListResultWithTheirDefaults) {

@@ -13,6 +13,7 @@
 #include "oleaut/ccomvariant.h"
 #include "oleaut/safearray.h"
 #include "pilothub/commandobjects.h"
+#include "pilothub_testing.h"
 #include "win/handles.h"
 
 namespace {
@@ -20,59 +21,23 @@ namespace {
 using namespace pilothub;
 using dbgtest::Reply;
 
-// Function objects named by handle-table tokens for as long as a test runs.
-class Tokens {
- public:
-  ~Tokens() {
-    for (ULONG t : tokens_) zw::ReleasePointerToken(t);
-  }
-  ULONG operator()(CDbgFunction* f) {
-    tokens_.push_back(zw::TokenFromPointer(f));
-    return tokens_.back();
-  }
-
- private:
-  std::vector<ULONG> tokens_;
-};
-
-CComVariant TokenArray(const std::vector<ULONG>& tokens, LONG lower = 0) {
-  CComVariant v;
-  v.vt = VT_ARRAY | VT_UI4;
-  v.parray = SafeArrayCreateVector(VT_UI4, lower, static_cast<ULONG>(tokens.size()));
-  for (std::size_t i = 0; i < tokens.size(); ++i) {
-    LONG index = lower + static_cast<LONG>(i);
-    ULONG value = tokens[i];
-    SafeArrayPutElement(v.parray, &index, &value);
-  }
-  return v;
-}
-
-CComVariant One(ULONG token) {
-  CComVariant v;
-  v.vt = VT_UI4;
-  v.ulVal = token;
-  return v;
-}
+using phtest::HeldTokens;
+using phtest::OneToken;
+using phtest::TokenArray;
 
 template <class I>
 zc::ComPtr<I> Make(const char* name) {
-  const CommandClass* c = FindCommandClass(name);
-  EXPECT_NE(c, nullptr) << name;
-  zc::ComPtr<I> object;
-  EXPECT_EQ(c->create(nullptr, zc::IidOf<I>(), reinterpret_cast<void**>(&object)), S_OK);
-  return object;
+  return phtest::MakeCommand<I>(name);
 }
 
 template <class I>
 zc::ComPtr<IDebugCommon> Common(const zc::ComPtr<I>& object) {
-  zc::ComPtr<IDebugCommon> common;
-  EXPECT_EQ(object->QueryInterface(IID_IDebugCommon, reinterpret_cast<void**>(&common)), S_OK);
-  return common;
+  return phtest::CommonOf(object.Get());
 }
 
 TEST(SetFunctionObjects, LinksEachObjectToTheNextAndLeavesTheLastOnesLink) {
   dbgtest::RecordingMemory a, b, c, d;
-  Tokens tok;
+  HeldTokens tok;
   auto memory = Make<IMemoryCommand>("MemoryCommand");
   auto common = Common(memory);
 
@@ -81,7 +46,7 @@ TEST(SetFunctionObjects, LinksEachObjectToTheNextAndLeavesTheLastOnesLink) {
   EXPECT_EQ(b.Link(), &c);
   EXPECT_EQ(c.Link(), nullptr);
 
-  EXPECT_EQ(common->SetFunctionObjects(One(tok(&d))), S_OK);
+  EXPECT_EQ(common->SetFunctionObjects(OneToken(tok(&d))), S_OK);
   EXPECT_EQ(c.Link(), &d);
   EXPECT_EQ(d.Link(), nullptr);
 
@@ -98,10 +63,10 @@ TEST(SetFunctionObjects, LinksEachObjectToTheNextAndLeavesTheLastOnesLink) {
 
 TEST(SetFunctionObjects, OtherTypesChangeNothingAndVtErrorEmptiesTheList) {
   dbgtest::RecordingExecution a;
-  Tokens tok;
+  HeldTokens tok;
   auto exec = Make<IExecutionCommand>("ExecutionCommand");
   auto common = Common(exec);
-  ASSERT_EQ(common->SetFunctionObjects(One(tok(&a))), S_OK);
+  ASSERT_EQ(common->SetFunctionObjects(OneToken(tok(&a))), S_OK);
 
   CComVariant empty;
   CComVariant i4(LONG{5});
@@ -123,13 +88,13 @@ TEST(SetFunctionObjects, OtherTypesChangeNothingAndVtErrorEmptiesTheList) {
 
 TEST(SetFunctionObjects, AStaleOrNullTokenIsSkipped) {
   dbgtest::RecordingExecution a, b;
-  Tokens tok;
+  HeldTokens tok;
   ULONG stale = zw::TokenFromPointer(&b);
   zw::ReleasePointerToken(stale);
   auto exec = Make<IExecutionCommand>("ExecutionCommand");
   auto common = Common(exec);
   ASSERT_EQ(common->SetFunctionObjects(TokenArray({stale, 0, tok(&a)})), S_OK);
-  ASSERT_EQ(common->SetFunctionObjects(One(stale)), S_OK);
+  ASSERT_EQ(common->SetFunctionObjects(OneToken(stale)), S_OK);
   exec->Stop();
   EXPECT_EQ(a.rec.Names(), std::vector<std::string>{"Stop"});
   EXPECT_TRUE(b.rec.Calls().empty());
@@ -138,7 +103,7 @@ TEST(SetFunctionObjects, AStaleOrNullTokenIsSkipped) {
 
 TEST(Forwarding, FirstAnswerOtherThanNotHandledStandsWithItsOutValues) {
   dbgtest::RecordingExecution first, second, third;
-  Tokens tok;
+  HeldTokens tok;
   auto exec = Make<IExecutionCommand>("ExecutionCommand");
   ASSERT_EQ(Common(exec)->SetFunctionObjects(TokenArray({tok(&first), tok(&second), tok(&third)})), S_OK);
   first.rec.On("GetCurrentFrame", Reply{dbgfunc::kNotHandled, {CComVariant(LONG{7})}, {}});
@@ -153,7 +118,7 @@ TEST(Forwarding, FirstAnswerOtherThanNotHandledStandsWithItsOutValues) {
 
 TEST(Forwarding, EveryObjectDecliningAnswersNotHandledWithTheDefaultsKept) {
   dbgtest::RecordingExecution a, b;
-  Tokens tok;
+  HeldTokens tok;
   auto exec = Make<IExecutionCommand>("ExecutionCommand");
   ASSERT_EQ(Common(exec)->SetFunctionObjects(TokenArray({tok(&a), tok(&b)})), S_OK);
 
@@ -171,9 +136,9 @@ TEST(Forwarding, EveryObjectDecliningAnswersNotHandledWithTheDefaultsKept) {
 
 TEST(Forwarding, ArgumentsArePassedOnAsReceived) {
   dbgtest::RecordingMemory a;
-  Tokens tok;
+  HeldTokens tok;
   auto memory = Make<IMemoryCommand>("MemoryCommand");
-  ASSERT_EQ(Common(memory)->SetFunctionObjects(One(tok(&a))), S_OK);
+  ASSERT_EQ(Common(memory)->SetFunctionObjects(OneToken(tok(&a))), S_OK);
   CComBSTR start(u"0x100"), end(u"0x1FF");
   CComVariant pattern(LONG{0x5A});
   a.rec.defaultResult = S_OK;
