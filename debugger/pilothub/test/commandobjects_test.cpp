@@ -279,12 +279,16 @@ TEST(ListGuard, ARebindWaitsForMembersRunningOnOtherThreads) {
                  note("rebound");
                });
                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+               // A nested call on this thread does not wait behind the
+               // pending rebind.
+               EXPECT_EQ(exec->IsStopped(), dbgfunc::kNotHandled);
                note("member ends");
              }};
   a.rec.On("Go", slow);
   EXPECT_EQ(exec->Go(), S_OK);
   rebinder.join();
   EXPECT_EQ(log, (std::vector<std::string>{"member ends", "rebound"}));
+  EXPECT_EQ(a.rec.Names(), (std::vector<std::string>{"Go", "IsStopped"}));
   a.rec.Clear();
   exec->Go();
   EXPECT_TRUE(a.rec.Calls().empty());
