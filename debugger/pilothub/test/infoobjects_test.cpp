@@ -238,10 +238,10 @@ const zo::DispatchTable& DispatchTableOf(FakePosition*) {
       "IOmfCurrent", IID_IOmfCurrent,
       {
           zo::Method<&P::AttachByAddress, VT_I4>("AttachByAddress"),
-          zo::Method<&P::GetModuleName, VT_BSTR | VT_BYREF>("GetModuleName"),
+          zo::Method<&P::GetModuleName, VT_BSTR | VT_BYREF | zo::kOut>("GetModuleName"),
           zo::Method<&P::GetFunctionDisplayName, VT_BSTR | VT_BYREF | zo::kRetval>("GetFunctionDisplayName"),
-          zo::Method<&P::GetSourceName, VT_BSTR | VT_BYREF>("GetSourceName"),
-          zo::Method<&P::GetLine, VT_I4 | VT_BYREF>("GetLine"),
+          zo::Method<&P::GetSourceName, VT_BSTR | VT_BYREF | zo::kOut>("GetSourceName"),
+          zo::Method<&P::GetLine, VT_I4 | VT_BYREF | zo::kOut>("GetLine"),
       });
   return table;
 }

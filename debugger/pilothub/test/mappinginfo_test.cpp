@@ -113,8 +113,8 @@ const zo::DispatchTable& DispatchTableOf(OwnerManager*) {
   static const zo::DispatchTable table(
       "IManager", IID_IManager,
       {
-          zo::Method<&M::GetConfigString, VT_BSTR, VT_BSTR, VT_BSTR, VT_BSTR | VT_BYREF>("GetConfigString"),
-          zo::Method<&M::GetConfigInt, VT_BSTR, VT_BSTR, VT_I4, VT_I4 | VT_BYREF>("GetConfigInt"),
+          zo::Method<&M::GetConfigString, VT_BSTR, VT_BSTR, VT_BSTR, VT_BSTR | VT_BYREF | zo::kOut>("GetConfigString"),
+          zo::Method<&M::GetConfigInt, VT_BSTR, VT_BSTR, VT_I4, VT_I4 | VT_BYREF | zo::kOut>("GetConfigInt"),
           // Declared with its text as the result, as a manager may.
           zo::Method<&M::FormatAddress, VT_I4, VT_BSTR | VT_BYREF | zo::kRetval>("FormatAddress"),
       });
@@ -162,8 +162,11 @@ class MappingInfoTest : public ::testing::Test {
     auto area = NewArea();
     area->put_Owner(static_cast<IDispatch*>(manager.Get()));
     area->put_Enable(enable);
-    CComBSTR a(zo::BstrFromAnsi(attribute)), s(zo::BstrFromAnsi(start)), z(zo::BstrFromAnsi(size)),
-        o(zo::BstrFromAnsi(options)), n(u"area");
+    CComBSTR a, s, z, o, n(u"area");
+    a.Attach(zo::BstrFromAnsi(attribute));
+    s.Attach(zo::BstrFromAnsi(start));
+    z.Attach(zo::BstrFromAnsi(size));
+    o.Attach(zo::BstrFromAnsi(options));
     EXPECT_EQ(area->SetArea(n, s, z, a, o, 1, mapped, 3), S_OK);
     return area;
   }
