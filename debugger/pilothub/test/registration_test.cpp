@@ -3,6 +3,10 @@
 
 #include <string>
 
+#include "com/comptr.h"
+#include "com/unknwn.h"
+#include "dbgfunc/commands.h"
+#include "dbgfunc/datainfo.h"
 #include "pilothub/server.h"
 #include "testkit/sandbox.h"
 #include "win/registry.h"
@@ -48,6 +52,33 @@ TEST_F(Registration, CommandAndDataObjectsAreRegisteredForBothThreadingModels) {
   EXPECT_EQ(Value(ramtrace + "\\InprocServer32", "ThreadingModel"), "Both");
   EXPECT_EQ(Value(ramtrace + "\\ProgID"), "<none>");
   EXPECT_EQ(Value("PilotHub.RamtraceCommand\\CLSID"), "<none>");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ClassObjects, AnObjectMadeByItsClsidStandsAloneWithAnEmptyList) {
+  const zc::ServerInfo& server = pilothub::PilotHubServer();
+  zc::ComPtr<IClassFactory> factory;
+  ASSERT_EQ(zc::ServerGetClassObject(server, pilothub::CLSID_MemoryCommand, IID_IClassFactory,
+                                     reinterpret_cast<void**>(&factory)),
+            S_OK);
+  zc::ComPtr<pilothub::IMemoryCommand> memory;
+  ASSERT_EQ(factory->CreateInstance(nullptr, pilothub::IID_IMemoryCommand, reinterpret_cast<void**>(&memory)), S_OK);
+  SHORT pageSize = 0;
+  EXPECT_EQ(memory->GetCachePageSize(&pageSize), S_OK);
+  EXPECT_EQ(pageSize, 1);
+  IUnknown* manager = nullptr;
+  EXPECT_EQ(memory->QueryInterface(pilothub::IID_IManager, reinterpret_cast<void**>(&manager)), E_NOINTERFACE);
+
+  zc::ComPtr<IClassFactory> dataFactory;
+  ASSERT_EQ(zc::ServerGetClassObject(server, pilothub::CLSID_FlashBlockInfo, IID_IClassFactory,
+                                     reinterpret_cast<void**>(&dataFactory)),
+            S_OK);
+  zc::ComPtr<pilothub::IFlashBlockInfo> block;
+  EXPECT_EQ(dataFactory->CreateInstance(nullptr, pilothub::IID_IFlashBlockInfo, reinterpret_cast<void**>(&block)),
+            S_OK);
 }
 
 }  // namespace
