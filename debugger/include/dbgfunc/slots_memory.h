@@ -58,15 +58,15 @@
   S(57, DeleteMapArea, (VARIANT list), (list)) \
   S(58, ModifyMapArea, (ULONG entry, LONG v2, LONG v3, LONG v4, LONG v5, LONG v6), (entry, v2, v3, v4, v5, v6)) \
   S(59, AddMapArea, (LONG v1, LONG v2, LONG v3, LONG v4, LONG v5), (v1, v2, v3, v4, v5)) \
-  S(60, WriteFlashBlock, (VARIANT v1, VARIANT v2, VARIANT v3, LONG v4), (v1, v2, v3, v4)) \
-  S(61, GetExternalFlashList, (VARIANT* info), (info)) \
-  S(62, WriteFlashFromObject, (VARIANT v1, LONG v2, LONG v3, LONG v4, LONG v5, VARIANT v6), (v1, v2, v3, v4, v5, v6)) \
-  S(63, EraseFlash, (VARIANT v1, VARIANT v2), (v1, v2)) \
-  S(64, FlashOperation, (VARIANT v1, VARIANT v2, VARIANT v3, LONG v4), (v1, v2, v3, v4)) \
-  S(65, GetFlashBlockList, (LONG v1, VARIANT v2, VARIANT v3), (v1, v2, v3)) \
-  S(66, GetExternalFlashInfo, (VARIANT v1, VARIANT v2, LONG v3, VARIANT v4), (v1, v2, v3, v4)) \
-  S(67, CompareFlash, (VARIANT v1, VARIANT v2, VARIANT v3), (v1, v2, v3)) \
-  S(68, GetFlashChipInfo, (LONG v1, VARIANT v2, VARIANT v3), (v1, v2, v3)) \
+  S(60, WriteFlashBlock, (VARIANT kind, VARIANT block, VARIANT argument, LONG reserved), (kind, block, argument, reserved)) \
+  S(61, GetExternalFlashList, (VARIANT* list), (list)) \
+  S(62, GetFlashBlockList, (VARIANT area, LONG refresh, LONG* operations, VARIANT* blocks, VARIANT* areas, VARIANT device), (area, refresh, operations, blocks, areas, device)) \
+  S(63, SecurityLockFlash, (VARIANT area, VARIANT blocks), (area, blocks)) \
+  S(64, EditExternalFlashList, (VARIANT operation, VARIANT first, VARIANT second, VARIANT* result), (operation, first, second, result)) \
+  S(65, CompareFlash, (BSTR file, VARIANT area, VARIANT device), (file, area, device)) \
+  S(66, ProtectFlash, (VARIANT area, VARIANT blocks, LONG protect, VARIANT reserved), (area, blocks, protect, reserved)) \
+  S(67, EraseFlashBlocks, (VARIANT area, VARIANT which, VARIANT device), (area, which, device)) \
+  S(68, WriteFlash, (BSTR file, VARIANT area, VARIANT device), (file, area, device)) \
   S(69, IsFlashArea, (LONG address), (address)) \
   S(70, WritePattern, (LONG v1, LONG v2, VARIANT data), (v1, v2, data)) \
   S(71, WriteMemoryData, (LONG address, VARIANT data), (address, data)) \
@@ -128,15 +128,15 @@
   M(50, 71, WriteMemoryData, (LONG address, VARIANT data), (address, data), (VT_I4, VT_VARIANT), {}, S_OK) \
   M(51, 70, WritePattern, (LONG v1, LONG v2, VARIANT data), (v1, v2, data), (VT_I4, VT_I4, VT_VARIANT), {}, S_OK) \
   M(52, 69, IsFlashArea, (LONG address), (address), (VT_I4), {}, S_OK) \
-  M(53, 68, GetFlashChipInfo, (LONG v1, VARIANT v2, VARIANT v3), (v1, v2, v3), (VT_I4, VT_VARIANT, VT_VARIANT), {}, S_OK) \
-  M(54, 67, CompareFlash, (VARIANT v1, VARIANT v2, VARIANT v3), (v1, v2, v3), (VT_VARIANT, VT_VARIANT, VT_VARIANT), {}, S_OK) \
-  M(55, 66, GetExternalFlashInfo, (VARIANT v1, VARIANT v2, LONG v3, VARIANT v4), (v1, v2, v3, v4), (VT_VARIANT, VT_VARIANT, VT_I4, VT_VARIANT), {}, S_OK) \
-  M(56, 65, GetFlashBlockList, (LONG v1, VARIANT v2, VARIANT v3), (v1, v2, v3), (VT_I4, VT_VARIANT, VT_VARIANT), {}, S_OK) \
-  M(57, 64, FlashOperation, (VARIANT v1, VARIANT v2, VARIANT v3, LONG v4), (v1, v2, v3, v4), (VT_VARIANT, VT_VARIANT, VT_VARIANT, VT_I4), {}, S_OK) \
-  M(58, 63, EraseFlash, (VARIANT v1, VARIANT v2), (v1, v2), (VT_VARIANT, VT_VARIANT), {}, S_OK) \
-  M(59, 62, WriteFlashFromObject, (VARIANT v1, LONG v2, LONG v3, LONG v4, LONG v5, VARIANT v6), (v1, v2, v3, v4, v5, v6), (VT_VARIANT, VT_I4, VT_I4, VT_I4, VT_I4, VT_VARIANT), {}, S_OK) \
-  M(60, 61, GetExternalFlashList, (VARIANT* info), (info), (VT_VARIANT | VT_BYREF), { if (info) VariantInit(info); }, S_OK) \
-  M(61, 60, WriteFlashBlock, (VARIANT v1, VARIANT v2, VARIANT v3, LONG v4), (v1, v2, v3, v4), (VT_VARIANT, VT_VARIANT, VT_VARIANT, VT_I4), {}, S_OK) \
+  M(53, 68, WriteFlash, (BSTR file, VARIANT area, VARIANT device), (file, area, device), (VT_BSTR, VT_VARIANT, VT_VARIANT), {}, S_OK) \
+  M(54, 67, EraseFlashBlocks, (VARIANT area, VARIANT which, VARIANT device), (area, which, device), (VT_VARIANT, VT_VARIANT, VT_VARIANT), {}, S_OK) \
+  M(55, 66, ProtectFlash, (VARIANT area, VARIANT blocks, LONG protect, VARIANT reserved), (area, blocks, protect, reserved), (VT_VARIANT, VT_VARIANT, VT_I4, VT_VARIANT), {}, S_OK) \
+  M(56, 65, CompareFlash, (BSTR file, VARIANT area, VARIANT device), (file, area, device), (VT_BSTR, VT_VARIANT, VT_VARIANT), {}, S_OK) \
+  M(57, 64, EditExternalFlashList, (VARIANT operation, VARIANT first, VARIANT second, VARIANT* result), (operation, first, second, result), (VT_VARIANT, VT_VARIANT, VT_VARIANT, VT_VARIANT | VT_BYREF), {}, S_OK) \
+  M(58, 63, SecurityLockFlash, (VARIANT area, VARIANT blocks), (area, blocks), (VT_VARIANT, VT_VARIANT), {}, S_OK) \
+  M(59, 62, GetFlashBlockList, (VARIANT area, LONG refresh, LONG* operations, VARIANT* blocks, VARIANT* areas, VARIANT device), (area, refresh, operations, blocks, areas, device), (VT_VARIANT, VT_I4, VT_I4 | VT_BYREF, VT_VARIANT | VT_BYREF, VT_VARIANT | VT_BYREF, VT_VARIANT), {}, S_OK) \
+  M(60, 61, GetExternalFlashList, (VARIANT* list), (list), (VT_VARIANT | VT_BYREF), { if (list) VariantInit(list); }, S_OK) \
+  M(61, 60, WriteFlashBlock, (VARIANT kind, VARIANT block, VARIANT argument, LONG reserved), (kind, block, argument, reserved), (VT_VARIANT, VT_VARIANT, VT_VARIANT, VT_I4), {}, S_OK) \
   M(62, 10, SetDefaultMemoryProtect, (), (), (), {}, S_OK) \
   M(63, 9, GetMemoryItem, (VARIANT* key, VARIANT* value), (key, value), (VT_VARIANT | VT_BYREF, VT_VARIANT | VT_BYREF), {}, S_OK) \
   M(64, 8, SetMemoryItem, (VARIANT key, VARIANT value), (key, value), (VT_VARIANT, VT_VARIANT), {}, S_OK) \

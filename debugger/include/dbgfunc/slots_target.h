@@ -26,7 +26,7 @@
   S(25, ConvertModelName, (BSTR* name), (name)) \
   S(26, GetTargetTypeString, (BSTR* text), (text)) \
   S(27, SetMemoryMapFromDefine, (VARIANT* v1), (v1)) \
-  S(28, GetProcessorArray, (SHORT type, LONG v2, SAFEARRAY** out, LONG v4), (type, v2, out, v4)) \
+  S(28, GetProcessorArray, (VARIANT list), (list)) \
   S(29, GetEnableMapAttribute, (BSTR* name), (name)) \
   S(30, GetTargetFamilyString, (BSTR* v1), (v1)) \
   S(31, GetVersionInfoText, (BSTR* text), (text)) \
@@ -90,7 +90,7 @@
   M(18, 30, GetTargetFamilyString, (BSTR* v1), (v1), (VT_BSTR | VT_BYREF), {}, S_OK) \
   M(19, 29, GetEnableMapAttribute, (BSTR* name), (name), (VT_BSTR | VT_BYREF), {}, S_OK) \
   M(20, 27, SetMemoryMapFromDefine, (VARIANT* v1), (v1), (VT_VARIANT | VT_BYREF), {}, S_OK) \
-  M(21, 28, GetProcessorArray, (SHORT type, LONG v2, SAFEARRAY** out, LONG v4), (type, v2, out, v4), (VT_I2, VT_I4, VT_ARRAY | VT_I4 | VT_BYREF, VT_I4), {}, S_OK) \
+  M(21, 28, GetProcessorArray, (VARIANT list), (list), (VT_VARIANT), {}, S_OK) \
   M(22, 26, GetTargetTypeString, (BSTR* text), (text), (VT_BSTR | VT_BYREF), { if (text) *text = nullptr; }, S_OK) \
   M(23, 25, ConvertModelName, (BSTR* name), (name), (VT_BSTR | VT_BYREF), { if (name) *name = nullptr; }, S_OK) \
   M(24, 24, GetPodName, (BSTR* text), (text), (VT_BSTR | VT_BYREF), { if (text) *text = nullptr; }, S_OK) \
