@@ -20,7 +20,7 @@
   S(19, ModifyMemoryProtect, (ULONG entry, LONG v2, LONG v3, LONG v4), (entry, v2, v3, v4)) \
   S(20, AddMemoryProtect, (BSTR start, BSTR end, LONG access), (start, end, access)) \
   S(21, GetTargetByteOrder, (SHORT* width), (width)) \
-  S(22, ReservedMemory22, (LONG v1), (v1)) \
+  S(22, ReservedMemory22, (LONG value), (value)) \
   S(23, ReservedMemory23, (LONG v1, LONG v2), (v1, v2)) \
   S(24, IsAddressInRange, (LONG address, LONG size), (address, size)) \
   S(25, ReadCachedMemory, (LONG v1, LONG v2, LONG* value), (v1, v2, value)) \
@@ -114,7 +114,7 @@
   M(36, 24, IsAddressInRange, (LONG address, LONG size), (address, size), (VT_I4, VT_I4), {}, S_OK) \
   M(37, 23, ReservedMemory23, (LONG v1, LONG v2), (v1, v2), (VT_I4, VT_I4), {}, S_OK) \
   M(38, 21, GetTargetByteOrder, (SHORT* width), (width), (VT_I2 | VT_BYREF), { if (width) *width = 1; }, S_OK) \
-  M(39, 22, ReservedMemory22, (LONG v1), (v1), (VT_I4), {}, S_OK) \
+  M(39, 22, ReservedMemory22, (LONG value), (value), (VT_I4), {}, S_OK) \
   M(40, 20, AddMemoryProtect, (BSTR start, BSTR end, LONG access), (start, end, access), (VT_BSTR, VT_BSTR, VT_I4), {}, S_OK) \
   M(41, 19, ModifyMemoryProtect, (ULONG entry, LONG v2, LONG v3, LONG v4), (entry, v2, v3, v4), (VT_UI4, VT_I4, VT_I4, VT_I4), {}, S_OK) \
   M(42, 18, DeleteMemoryProtect, (VARIANT list), (list), (VT_VARIANT), {}, S_OK) \

@@ -17,23 +17,23 @@
   S(16, GetRegisterName, (LONG id, BSTR* name), (id, name)) \
   S(17, GetRegisterIndex, (BSTR name, SHORT bank, LONG* id), (name, bank, id)) \
   S(18, SetRegisterValueText, (LONG set, LONG bank, VARIANT format, BSTR name, BSTR text), (set, bank, format, name, text)) \
-  S(19, GetRegisterValueText, (LONG set, LONG bank, VARIANT format, BSTR name, BSTR* v5), (set, bank, format, name, v5)) \
+  S(19, GetRegisterValueText, (LONG set, LONG bank, VARIANT format, BSTR name, BSTR* text), (set, bank, format, name, text)) \
   S(20, GetSRRegister, (LONG* value), (value)) \
   S(21, GetFPRegister, (LONG* value, LONG* bytes), (value, bytes)) \
   S(22, GetSPRegister, (LONG* value, LONG* bytes), (value, bytes)) \
   S(23, GetPCRegister, (LONG* value, LONG* bytes), (value, bytes)) \
   S(24, HasExtendedSet, (VARIANT* isFpu), (isFpu)) \
   S(25, GetBankNameList, (LONG set, VARIANT* names), (set, names)) \
-  S(26, GetPreviousRegisterValueText, (LONG set, LONG bank, VARIANT format, BSTR name, BSTR* v5), (set, bank, format, name, v5)) \
-  S(27, GetRegisterWidths, (LONG set, LONG bank, VARIANT names, VARIANT* values), (set, bank, names, values)) \
+  S(26, GetPreviousRegisterValueText, (LONG set, LONG bank, VARIANT format, BSTR name, BSTR* text), (set, bank, format, name, text)) \
+  S(27, GetRegisterWidths, (LONG set, LONG bank, VARIANT names, VARIANT* result), (set, bank, names, result)) \
   S(28, GetPreviousRegisterValue, (LONG set, LONG bank, BSTR name, LONG* value), (set, bank, name, value)) \
   S(29, IsRegisterValueChanged, (LONG set, LONG bank, BSTR name), (set, bank, name)) \
   S(30, GetRegisterDisplayText, (LONG set, LONG bank, VARIANT format, BSTR* text), (set, bank, format, text)) \
-  S(31, GetBankCount, (LONG set, SHORT* count), (set, count)) \
+  S(31, GetBankCount, (LONG set, SHORT* value), (set, value)) \
   S(32, RefreshRegisters, (), ()) \
   S(33, SetRegisterValue, (LONG set, LONG bank, BSTR name, LONG value), (set, bank, name, value)) \
   S(34, GetRegisterValue, (LONG set, LONG bank, BSTR name, LONG* value), (set, bank, name, value)) \
-  S(35, GetCurrentMode, (SHORT* bank), (bank)) \
+  S(35, GetCurrentMode, (SHORT* value), (value)) \
   S(36, GetPRIdRegister, (VARIANT in, VARIANT* out), (in, out)) \
 
 
@@ -42,21 +42,21 @@
   M(1, 34, GetRegisterValue, (LONG set, LONG bank, BSTR name, LONG* value), (set, bank, name, value), (VT_I4, VT_I4, VT_BSTR, VT_I4 | VT_BYREF), {}, S_OK) \
   M(2, 33, SetRegisterValue, (LONG set, LONG bank, BSTR name, LONG value), (set, bank, name, value), (VT_I4, VT_I4, VT_BSTR, VT_I4), {}, S_OK) \
   M(3, 32, RefreshRegisters, (), (), (), {}, S_OK) \
-  M(4, 31, GetBankCount, (LONG set, SHORT* count), (set, count), (VT_I4, VT_I2 | VT_BYREF), {}, S_OK) \
+  M(4, 31, GetBankCount, (LONG set, SHORT* value), (set, value), (VT_I4, VT_I2 | VT_BYREF), {}, S_OK) \
   M(5, 30, GetRegisterDisplayText, (LONG set, LONG bank, VARIANT format, BSTR* text), (set, bank, format, text), (VT_I4, VT_I4, VT_VARIANT, VT_BSTR | VT_BYREF), {}, S_OK) \
   M(6, 29, IsRegisterValueChanged, (LONG set, LONG bank, BSTR name), (set, bank, name), (VT_I4, VT_I4, VT_BSTR), {}, S_OK) \
   M(7, 28, GetPreviousRegisterValue, (LONG set, LONG bank, BSTR name, LONG* value), (set, bank, name, value), (VT_I4, VT_I4, VT_BSTR, VT_I4 | VT_BYREF), {}, S_OK) \
-  M(8, 27, GetRegisterWidths, (LONG set, LONG bank, VARIANT names, VARIANT* values), (set, bank, names, values), (VT_I4, VT_I4, VT_VARIANT, VT_VARIANT | VT_BYREF), {}, S_OK) \
-  M(9, 26, GetPreviousRegisterValueText, (LONG set, LONG bank, VARIANT format, BSTR name, BSTR* v5), (set, bank, format, name, v5), (VT_I4, VT_I4, VT_VARIANT, VT_BSTR, VT_BSTR | VT_BYREF), {}, S_OK) \
+  M(8, 27, GetRegisterWidths, (LONG set, LONG bank, VARIANT names, VARIANT* result), (set, bank, names, result), (VT_I4, VT_I4, VT_VARIANT, VT_VARIANT | VT_BYREF), {}, S_OK) \
+  M(9, 26, GetPreviousRegisterValueText, (LONG set, LONG bank, VARIANT format, BSTR name, BSTR* text), (set, bank, format, name, text), (VT_I4, VT_I4, VT_VARIANT, VT_BSTR, VT_BSTR | VT_BYREF), {}, S_OK) \
   M(10, 25, GetBankNameList, (LONG set, VARIANT* names), (set, names), (VT_I4, VT_VARIANT | VT_BYREF), {}, S_OK) \
   M(11, 24, HasExtendedSet, (VARIANT* isFpu), (isFpu), (VT_VARIANT | VT_BYREF), {}, S_OK) \
   M(12, 23, GetPCRegister, (LONG* value, LONG* bytes), (value, bytes), (VT_I4 | VT_BYREF, VT_I4 | VT_BYREF), {}, S_OK) \
   M(13, 22, GetSPRegister, (LONG* value, LONG* bytes), (value, bytes), (VT_I4 | VT_BYREF, VT_I4 | VT_BYREF), {}, S_OK) \
   M(14, 21, GetFPRegister, (LONG* value, LONG* bytes), (value, bytes), (VT_I4 | VT_BYREF, VT_I4 | VT_BYREF), {}, S_OK) \
   M(15, 20, GetSRRegister, (LONG* value), (value), (VT_I4 | VT_BYREF), {}, S_OK) \
-  M(16, 19, GetRegisterValueText, (LONG set, LONG bank, VARIANT format, BSTR name, BSTR* v5), (set, bank, format, name, v5), (VT_I4, VT_I4, VT_VARIANT, VT_BSTR, VT_BSTR | VT_BYREF), {}, S_OK) \
+  M(16, 19, GetRegisterValueText, (LONG set, LONG bank, VARIANT format, BSTR name, BSTR* text), (set, bank, format, name, text), (VT_I4, VT_I4, VT_VARIANT, VT_BSTR, VT_BSTR | VT_BYREF), {}, S_OK) \
   M(17, 18, SetRegisterValueText, (LONG set, LONG bank, VARIANT format, BSTR name, BSTR text), (set, bank, format, name, text), (VT_I4, VT_I4, VT_VARIANT, VT_BSTR, VT_BSTR), {}, S_OK) \
-  M(18, 35, GetCurrentMode, (SHORT* bank), (bank), (VT_I2 | VT_BYREF), {}, S_OK) \
+  M(18, 35, GetCurrentMode, (SHORT* value), (value), (VT_I2 | VT_BYREF), {}, S_OK) \
   M(19, 17, GetRegisterIndex, (BSTR name, SHORT bank, LONG* id), (name, bank, id), (VT_BSTR, VT_I2, VT_I4 | VT_BYREF), {}, S_OK) \
   M(20, 16, GetRegisterName, (LONG id, BSTR* name), (id, name), (VT_I4, VT_BSTR | VT_BYREF), {}, S_OK) \
   M(21, 15, SetPCRegister, (LONG value), (value), (VT_I4), {}, S_OK) \

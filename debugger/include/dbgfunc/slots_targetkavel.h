@@ -17,7 +17,7 @@
   S(16, GetBreakDivider, (SHORT* value), (value)) \
   S(17, SetBreakDivider, (LONG value), (value)) \
   S(18, GetFlashSize, (SHORT* value), (value)) \
-  S(19, GetFlashStatus, (SHORT* status), (status)) \
+  S(19, GetFlashStatus, (SHORT* value), (value)) \
   S(20, GetFlashMode, (SHORT* value), (value)) \
   S(21, SetFlashMode, (LONG value), (value)) \
   S(22, WriteCbusRegisters, (), ()) \
@@ -32,7 +32,7 @@
   S(31, ApplyIoData, (), ()) \
   S(32, GetIoRegister, (SHORT* present, BSTR* text), (present, text)) \
   S(33, GetTargetKavelType, (SHORT* value), (value)) \
-  S(34, GetFlashAreaList, (VARIANT* list), (list)) \
+  S(34, GetFlashAreaList, (VARIANT* result), (result)) \
   S(35, GetPoweronReset, (SHORT* value), (value)) \
   S(36, SetPoweronReset, (LONG value), (value)) \
   S(37, GetPeripheralCircuits, (SHORT* value), (value)) \
@@ -45,7 +45,7 @@
   S(44, SetSecurityProgram, (LONG value), (value)) \
   S(45, ResetTarget, (SHORT kind, SHORT refresh), (kind, refresh)) \
   S(46, UpdateEmulatorStatus, (LONG interval), (interval)) \
-  S(47, GetResetDisable, (SHORT mask, SHORT* set), (mask, set)) \
+  S(47, GetResetDisable, (SHORT mask, SHORT* value), (mask, value)) \
   S(48, SetResetDisable, (SHORT mask, SHORT on), (mask, on)) \
   S(49, GetBootRomArea, (LONG* start, LONG* end), (start, end)) \
   S(50, GetMapErrorAction, (SHORT* action), (action)) \
@@ -69,7 +69,7 @@
   M(9, 16, GetBreakDivider, (SHORT* value), (value), (VT_I2 | VT_BYREF), {}, S_OK) \
   M(10, 17, SetBreakDivider, (LONG value), (value), (VT_I4), {}, S_OK) \
   M(11, 18, GetFlashSize, (SHORT* value), (value), (VT_I2 | VT_BYREF), {}, S_OK) \
-  M(12, 19, GetFlashStatus, (SHORT* status), (status), (VT_I2 | VT_BYREF), {}, S_OK) \
+  M(12, 19, GetFlashStatus, (SHORT* value), (value), (VT_I2 | VT_BYREF), {}, S_OK) \
   M(13, 20, GetFlashMode, (SHORT* value), (value), (VT_I2 | VT_BYREF), { if (value) *value = -1; }, S_OK) \
   M(14, 21, SetFlashMode, (LONG value), (value), (VT_I4), {}, S_OK) \
   M(15, 22, WriteCbusRegisters, (), (), (), {}, S_OK) \
@@ -84,7 +84,7 @@
   M(24, 31, ApplyIoData, (), (), (), {}, S_OK) \
   M(25, 32, GetIoRegister, (SHORT* present, BSTR* text), (present, text), (VT_I2 | VT_BYREF, VT_BSTR | VT_BYREF), {}, S_OK) \
   M(26, 33, GetTargetKavelType, (SHORT* value), (value), (VT_I2 | VT_BYREF), { if (value) *value = -1; }, kNotCarriedOut) \
-  M(27, 34, GetFlashAreaList, (VARIANT* list), (list), (VT_VARIANT | VT_BYREF), {}, S_FALSE) \
+  M(27, 34, GetFlashAreaList, (VARIANT* result), (result), (VT_VARIANT | VT_BYREF), {}, S_FALSE) \
   M(28, 35, GetPoweronReset, (SHORT* value), (value), (VT_I2 | VT_BYREF), { if (value) *value = -1; }, S_OK) \
   M(29, 36, SetPoweronReset, (LONG value), (value), (VT_I4), {}, S_OK) \
   M(30, 37, GetPeripheralCircuits, (SHORT* value), (value), (VT_I2 | VT_BYREF), { if (value) *value = -1; }, S_OK) \
@@ -97,7 +97,7 @@
   M(37, 44, SetSecurityProgram, (LONG value), (value), (VT_I4), {}, S_OK) \
   M(38, 45, ResetTarget, (SHORT kind, SHORT refresh), (kind, refresh), (VT_I2, VT_I2), {}, S_OK) \
   M(39, 46, UpdateEmulatorStatus, (LONG interval), (interval), (VT_I4), {}, S_FALSE) \
-  M(40, 47, GetResetDisable, (SHORT mask, SHORT* set), (mask, set), (VT_I2, VT_I2 | VT_BYREF), {}, S_OK) \
+  M(40, 47, GetResetDisable, (SHORT mask, SHORT* value), (mask, value), (VT_I2, VT_I2 | VT_BYREF), {}, S_OK) \
   M(41, 48, SetResetDisable, (SHORT mask, SHORT on), (mask, on), (VT_I2, VT_I2), {}, S_OK) \
   M(42, 49, GetBootRomArea, (LONG* start, LONG* end), (start, end), (VT_I4 | VT_BYREF, VT_I4 | VT_BYREF), {}, S_FALSE) \
   M(43, 50, GetMapErrorAction, (SHORT* action), (action), (VT_I2 | VT_BYREF), { if (action) *action = -1; }, S_OK) \

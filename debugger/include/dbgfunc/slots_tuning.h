@@ -10,7 +10,7 @@
   S(9, GetTriggerText, (BSTR* text), (text)) \
   S(10, GetTriggerOption, (SHORT* option), (option)) \
   S(11, GetTuningInfoList, (VARIANT* list), (list)) \
-  S(12, AddTuningInfo, (LONG info, SHORT* error), (info, error)) \
+  S(12, AddTuningInfo, (ULONG info, SHORT* error), (info, error)) \
   S(13, ReplaceTuningInfo, (ULONG info, ULONG newSetting, SHORT* error), (info, newSetting, error)) \
   S(14, UpdateTuningInfo, (ULONG info, LONG mode, SHORT* error), (info, mode, error)) \
   S(15, RenameTuningInfo, (ULONG info, BSTR text, SHORT* error), (info, text, error)) \
@@ -29,7 +29,7 @@
   M(2, 9, GetTriggerText, (BSTR* text), (text), (VT_BSTR | VT_BYREF), {}, S_OK) \
   M(3, 10, GetTriggerOption, (SHORT* option), (option), (VT_I2 | VT_BYREF), {}, S_OK) \
   M(4, 11, GetTuningInfoList, (VARIANT* list), (list), (VT_VARIANT | VT_BYREF), {}, S_OK) \
-  M(5, 12, AddTuningInfo, (LONG info, SHORT* error), (info, error), (VT_I4, VT_I2 | VT_BYREF), {}, S_OK) \
+  M(5, 12, AddTuningInfo, (ULONG info, SHORT* error), (info, error), (VT_UI4, VT_I2 | VT_BYREF), {}, S_OK) \
   M(6, 13, ReplaceTuningInfo, (ULONG info, ULONG newSetting, SHORT* error), (info, newSetting, error), (VT_UI4, VT_UI4, VT_I2 | VT_BYREF), {}, S_OK) \
   M(7, 14, UpdateTuningInfo, (ULONG info, LONG mode, SHORT* error), (info, mode, error), (VT_UI4, VT_I4, VT_I2 | VT_BYREF), {}, S_OK) \
   M(8, 15, RenameTuningInfo, (ULONG info, BSTR text, SHORT* error), (info, text, error), (VT_UI4, VT_BSTR, VT_I2 | VT_BYREF), {}, S_OK) \
