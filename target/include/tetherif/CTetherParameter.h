@@ -28,6 +28,15 @@ class ZELT_TETHERIF_API CTetherParameter {
 class ZELT_TETHERIF_API CMapAttribute : public CTetherParameter {
  public:
   using CTetherParameter::CTetherParameter;
+
+  // An attribute made from its name: the name in lower case, cut at 79
+  // characters, and the code -1.
+  static CMapAttribute FromName(const char* name) {
+    CMapAttribute a(-1, name);
+    for (char* c = a.name_; *c; ++c)
+      if (*c >= 'A' && *c <= 'Z') *c = static_cast<char>(*c - 'A' + 'a');
+    return a;
+  }
 };
 
 class ZELT_TETHERIF_API CTetherEventStatus : public CTetherParameter {

@@ -1,0 +1,4 @@
+// PilotHub's module entry.
+#include "pilothub/server.h"
+
+ZC_SERVER_MODULE(pilothub::PilotHubServer())

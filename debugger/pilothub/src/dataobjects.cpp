@@ -1,0 +1,143 @@
+// Tokens of the data objects, the shared text helpers and the class list.
+#include "pilothub/dataobjects.h"
+
+#include <strings.h>
+
+#include <map>
+#include <mutex>
+#include <vector>
+
+#include "dataobject.h"
+#include "oleaut/invoke.h"
+#include "pilothub/session.h"
+#include "win/handles.h"
+
+namespace pilothub {
+
+namespace {
+std::mutex g_tokensMutex;
+std::map<IUnknown*, ULONG>& Tokens() {
+  static std::map<IUnknown*, ULONG> tokens;
+  return tokens;
+}
+
+std::mutex g_sessionMutex;
+CTetherObject* g_sessionTarget = nullptr;
+}  // namespace
+
+ULONG RegisterDataObject(IUnknown* identity) {
+  std::lock_guard<std::mutex> hold(g_tokensMutex);
+  ULONG token = zw::TokenFromPointer(identity);
+  Tokens()[identity] = token;
+  return token;
+}
+
+void WithdrawDataObject(IUnknown* identity) {
+  std::lock_guard<std::mutex> hold(g_tokensMutex);
+  auto it = Tokens().find(identity);
+  if (it == Tokens().end()) return;
+  zw::ReleasePointerToken(it->second);
+  Tokens().erase(it);
+}
+
+ULONG TokenOfDataObject(IUnknown* object) {
+  if (!object) return 0;
+  // Any interface of the object: find the registered identity through the
+  // interfaces the data objects have.
+  std::lock_guard<std::mutex> hold(g_tokensMutex);
+  auto it = Tokens().find(object);
+  if (it != Tokens().end()) return it->second;
+  for (const DataClass& c : kDataClasses) {
+    IUnknown* main = nullptr;
+    if (SUCCEEDED(object->QueryInterface(*c.iid, reinterpret_cast<void**>(&main)))) {
+      auto found = Tokens().find(main);
+      main->Release();
+      if (found != Tokens().end()) return found->second;
+    }
+  }
+  return 0;
+}
+
+HRESULT DataObjectFromToken(ULONG token, REFIID riid, void** ppv) {
+  if (!ppv) return E_POINTER;
+  *ppv = nullptr;
+  std::lock_guard<std::mutex> hold(g_tokensMutex);
+  auto* object = static_cast<IUnknown*>(zw::PointerFromToken(token));
+  if (!object) return E_INVALIDARG;
+  auto it = Tokens().find(object);
+  if (it == Tokens().end() || it->second != token) return E_INVALIDARG;
+  return object->QueryInterface(riid, ppv);
+}
+
+HRESULT InvokeWithOut(IDispatch* object, const char* name, const VARIANT* in, size_t count, VARIANT* out) {
+  DISPID id = 0;
+  HRESULT hr = zo::GetDispId(object, name, &id);
+  if (FAILED(hr)) return hr;
+  std::vector<VARIANT> args(in, in + count);
+  VARIANT held;
+  VariantInit(&held);
+  VARIANT ref;
+  VariantInit(&ref);
+  ref.vt = VT_BYREF | VT_VARIANT;
+  ref.pvarVal = &held;
+  args.push_back(ref);
+  hr = zo::Invoke(object, id, DISPATCH_METHOD, args.data(), args.size());
+  if (hr == DISP_E_BADPARAMCOUNT || hr == DISP_E_PARAMNOTOPTIONAL) {
+    VariantClear(&held);
+    return zo::Invoke(object, id, DISPATCH_METHOD, in, count, out);
+  }
+  VariantClear(out);
+  *out = held;
+  return hr;
+}
+
+HRESULT CopyOut(BSTR text, BSTR* out) {
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  if (!text) return S_OK;
+  *out = SysAllocStringLen(text, SysStringLen(text));
+  return *out ? S_OK : E_OUTOFMEMORY;
+}
+
+HRESULT Replace(BSTR& held, BSTR text) {
+  BSTR copy = nullptr;
+  if (text) {
+    copy = SysAllocStringLen(text, SysStringLen(text));
+    if (!copy) return E_OUTOFMEMORY;
+  }
+  SysFreeString(held);
+  held = copy;
+  return S_OK;
+}
+
+CTetherObject* SessionTarget() {
+  std::lock_guard<std::mutex> hold(g_sessionMutex);
+  return g_sessionTarget;
+}
+
+void SetSessionTarget(CTetherObject* target) {
+  std::lock_guard<std::mutex> hold(g_sessionMutex);
+  g_sessionTarget = target;
+}
+
+const DataClass* FindDataClass(const char* name) {
+  if (!name) return nullptr;
+  for (const DataClass& c : kDataClasses)
+    if (strcasecmp(c.name, name) == 0) return &c;
+  return nullptr;
+}
+
+}  // namespace pilothub
+
+namespace pilothub {
+const DataClass kDataClasses[6] = {
+    {"MemoryProtectInfo", &CLSID_MemoryProtectInfo, &IID_IMemoryProtectInfo, "IMemoryProtectInfo",
+     &CreateMemoryProtectInfo},
+    {"MappingInfo", &CLSID_MappingInfo, &IID_IMappingInfo, "IMappingInfo", &CreateMappingInfo},
+    {"CallStackInfo", &CLSID_CallStackInfo, &IID_ICallStackInfo, "ICallStackInfo", &CreateCallStackInfo},
+    {"RamtraceResult", &CLSID_RamtraceResult, &IID_IRamtraceResult, "IRamtraceResult", &CreateRamtraceResult},
+    {"FlashBlockInfo", &CLSID_FlashBlockInfo, &IID_IFlashBlockInfo, "IFlashBlockInfo", &CreateFlashBlockInfo},
+    {"ExternalFlashInfo", &CLSID_ExternalFlashInfo, &IID_IExternalFlashInfo, "IExternalFlashInfo",
+     &CreateExternalFlashInfo},
+};
+}  // namespace pilothub

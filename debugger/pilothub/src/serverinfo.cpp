@@ -1,0 +1,62 @@
+// The class table of PilotHub's COM objects.
+#include "com/server.h"
+#include "dbgfunc/commands.h"
+#include "pilothub/commandobjects.h"
+#include "pilothub/dataobjects.h"
+#include "pilothub/server.h"
+
+namespace {
+
+zc::ClassEntry Entry(const CLSID& clsid, const char* name, zc::CreatorFunction create, const IID* iid,
+                     const char* interfaceName, bool progId) {
+  zc::ClassEntry e;
+  e.clsid = clsid;
+  e.name = name;
+  e.create = create;
+  e.threadingModel = "Both";
+  e.progId = progId;
+  e.defaultInterface = iid;
+  e.defaultInterfaceName = interfaceName;
+  return e;
+}
+
+zc::ClassEntry CommandEntry(const pilothub::CommandClass& c) {
+  return Entry(*c.clsid, c.name, c.create, c.iid, c.interfaceName, c.progId);
+}
+
+zc::ClassEntry DataEntry(const pilothub::DataClass& c) {
+  return Entry(*c.clsid, c.name, c.create, c.iid, c.interfaceName, true);
+}
+
+#define ZELT_COMMAND_ENTRY(i) CommandEntry(pilothub::kCommandClasses[i])
+const zc::ClassEntry kClasses[] = {
+    ZELT_COMMAND_ENTRY(0),
+    ZELT_COMMAND_ENTRY(1),
+    ZELT_COMMAND_ENTRY(2),
+    ZELT_COMMAND_ENTRY(3),
+    ZELT_COMMAND_ENTRY(4),
+    ZELT_COMMAND_ENTRY(5),
+    ZELT_COMMAND_ENTRY(6),
+    ZELT_COMMAND_ENTRY(7),
+    ZELT_COMMAND_ENTRY(8),
+    ZELT_COMMAND_ENTRY(9),
+    ZELT_COMMAND_ENTRY(10),
+    ZELT_COMMAND_ENTRY(11),
+    DataEntry(pilothub::kDataClasses[0]),
+    DataEntry(pilothub::kDataClasses[1]),
+    DataEntry(pilothub::kDataClasses[2]),
+    DataEntry(pilothub::kDataClasses[3]),
+    DataEntry(pilothub::kDataClasses[4]),
+    DataEntry(pilothub::kDataClasses[5]),
+};
+#undef ZELT_COMMAND_ENTRY
+
+}  // namespace
+
+namespace pilothub {
+const zc::ServerInfo& PilotHubServer() {
+  static const zc::ServerInfo server =
+      zc::MakeServerInfo("PilotHub", LIBID_PilotHubLib, kClasses, "PilotHubLib 1.0 Type Library");
+  return server;
+}
+}  // namespace pilothub
