@@ -138,9 +138,9 @@ std::string SECEditCtrlCustom::LineText(int n) {
 
 EditLine* SECEditCtrlCustom::AppendOutput(const std::string& text, bool withBreak, bool* dropped) {
   const std::string line = withBreak ? text + "\r\n" : text;
-  const DWORD length = static_cast<DWORD>(std::min<size_t>(line.size(), kPaneTextLimit));
+  const DWORD length = static_cast<DWORD>(std::min<size_t>(line.size(), m_textLimit));
   if (dropped) *dropped = false;
-  if (static_cast<unsigned long long>(m_textCounter) + length >= kPaneTextLimit) {
+  if (static_cast<unsigned long long>(m_textCounter) + length >= m_textLimit) {
     DropOldest(length);
     if (dropped) *dropped = true;
   }
@@ -158,7 +158,7 @@ void SECEditCtrlCustom::DropOldest(DWORD needed) {
   EditLine* line = first;
   if (m_dropMarker && line) line = line->m_pNext;
   // Drop to half the limit so that a steady stream does not drop per line.
-  const unsigned long long target = kPaneTextLimit / 2;
+  const unsigned long long target = m_textLimit / 2;
   while (line && line->m_pNext &&
          static_cast<unsigned long long>(m_textCounter) + needed > target) {
     EditLine* next = line->m_pNext;
@@ -176,6 +176,9 @@ void SECEditCtrlCustom::DropOldest(DWORD needed) {
     --removed;  // the marker takes one place at the top
   }
   edit->ListChanged();
+  // The view's line pointers may name dropped lines.
+  m_pTopLine = m_pCaretLine = edit->GetFirstLine(edit->m_pFirstLine);
+  m_pAnchorLine = m_pSelStartLine = m_pSelEndLine = nullptr;
   m_nLineCount = RenumberView();
   if (m_markedLine > 0) m_markedLine = (m_markedLine - removed <= (m_dropMarker ? 1 : 0)) ? 0 : m_markedLine - removed;
   EditLine* last = edit->GetLastLine(edit->m_pFirstLine);

@@ -108,6 +108,8 @@ class SECEditCtrlCustom : public SECEditCtrl {
   std::string LineText(int n);
 
   DWORD m_textCounter = 0;
+  // Text kept before the oldest lines make room.
+  DWORD m_textLimit = kPaneTextLimit;
   std::recursive_mutex m_lock;
   int m_markedLine = 0;
   BOOL m_bInternalRefresh = FALSE;
