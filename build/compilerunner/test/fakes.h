@@ -85,10 +85,15 @@ class FakeOutput : public Fake<logpane::IService> {
     return S_OK;
   }
   HRESULT ActivateTab(BSTR name) override {
-    std::lock_guard<std::mutex> hold(mutex_);
-    activated.push_back(Ansi(name));
+    {
+      std::lock_guard<std::mutex> hold(mutex_);
+      activated.push_back(Ansi(name));
+    }
+    if (gate) gate();
     return S_OK;
   }
+  // Runs inside ActivateTab (a worker can be held there).
+  std::function<void()> gate;
   HRESULT OpenWindow() override { return E_NOTIMPL; }
   HRESULT CloseWindow() override { return E_NOTIMPL; }
   HRESULT MoveWindow(SHORT, SHORT, SHORT, SHORT) override { return E_NOTIMPL; }
