@@ -2,12 +2,14 @@
 #pragma once
 
 #include "com/server.h"
+#include "logpane/output.h"
 #include "logpane/service.h"
 #include "oleaut/dispkit.h"
 
 namespace logpane {
 
 const zo::DispatchTable& DispatchTableOf(IService*);
+const zo::DispatchTable& DispatchTableOf(IOutput*);
 
 // The output window service: the tab registry, lines with jump tags,
 // the jump lines and the custom jump slots.
@@ -47,6 +49,22 @@ class CService : public zc::ComClass<CService, zo::DispatchImpl<IService>> {
   HRESULT GetJumpLinesOfFile(BSTR ignored, VARIANT paneLines, VARIANT tagLines, BSTR file) override;
   HRESULT RegisterCustomEvent(LONG owner, BSTR extensions, LONG* eventId) override;
   HRESULT UnregisterCustomEvent(LONG owner) override;
+};
+
+// The window-control object: places the bar and saves tabs; its errors go
+// to the output window and the script host.
+class COutput : public zc::ComClass<COutput, zo::DispatchImpl<IOutput>> {
+ public:
+  HRESULT OpenWindow() override;
+  HRESULT CloseWindow() override;
+  HRESULT MoveWindow(LONG x, LONG y, LONG width, LONG height) override;
+  HRESULT SaveOutput(BSTR tab, BSTR file) override;
+  HRESULT get_Docking(VARIANT_BOOL* docked) override;
+  HRESULT put_Docking(VARIANT_BOOL docked) override;
+  HRESULT get_Zoomed(VARIANT_BOOL* zoomed) override;
+  HRESULT put_Zoomed(VARIANT_BOOL zoomed) override;
+  HRESULT get_Iconic(VARIANT_BOOL* iconic) override;
+  HRESULT put_Iconic(VARIANT_BOOL iconic) override;
 };
 
 }  // namespace logpane

@@ -10,6 +10,9 @@
 #include "oleaut/bstr.h"
 #include "oleaut/safearray.h"
 #include "pane.h"
+#include "res/res.h"
+#include "mfc/ctlbar.h"
+#include "mfc/frame.h"
 
 namespace logpane {
 
@@ -203,6 +206,42 @@ void OutputWindow::ShowHelpTopic(const char* topic) {
     help->Release();
   }
   object->Release();
+}
+
+void OutputWindow::OpenBar() {
+  if (!Ready() || !m_bar || m_bar->IsWindowVisible()) return;
+  if (CFrameWnd* frame = m_bar->GetDockingFrame()) frame->ShowControlBar(m_bar, TRUE, TRUE);
+  if (SECEditCtrlCustom* pane = SelectedPane()) pane->SetFocus();
+}
+
+void OutputWindow::CloseBar() {
+  if (!Ready() || !m_bar) return;
+  if (CFrameWnd* frame = m_bar->GetDockingFrame()) frame->ShowControlBar(m_bar, FALSE, TRUE);
+}
+
+bool OutputWindow::BarDocked() const { return m_bar && !m_bar->IsFloating(); }
+
+void OutputWindow::SetBarDocked(bool docked) {
+  if (!Ready() || !m_bar || docked == BarDocked()) return;
+  CFrameWnd* frame = m_bar->GetDockingFrame();
+  if (!frame) return;
+  if (docked)
+    frame->DockControlBar(m_bar);
+  else
+    frame->FloatControlBar(m_bar, CPoint(100, 100));
+}
+
+namespace {
+HINSTANCE g_texts;
+}  // namespace
+
+void SetResourceModule(HINSTANCE module) { g_texts = module; }
+
+std::string LogPaneText(UINT id) {
+  if (!g_texts) return zaddin::LoadAddinString(id);
+  std::string text;
+  zres::LoadText(g_texts, id, text);
+  return text;
 }
 
 }  // namespace logpane

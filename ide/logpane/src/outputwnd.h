@@ -43,6 +43,9 @@ struct ColourItem {
 
 struct OutputSettings {
   std::string fontName = "FixedSys";
+  // Face of the tab labels (text 4112) and the resource library's language.
+  std::string tabFont = "MS Sans Serif";
+  bool japanese = false;
   LONG fontSize = 14;
   ColourItem items[6] = {
       {0xFFFFFFFF, 0xFFFFFFFF, RGB(0, 0, 0), RGB(255, 255, 255)},
@@ -99,6 +102,15 @@ class OutputWindow {
   // A topic of the message-help service.
   void ShowHelpTopic(const char* topic);
 
+  // ---- the bar (nothing without one)
+  void OpenBar();
+  void CloseBar();
+  bool BarDocked() const;
+  void SetBarDocked(bool docked);
+  // The script host that errors of the window-control object also go to.
+  void SetScriptHost(IUnknown* host) { m_scriptHost = host; }
+  IUnknown* ScriptHost() const { return m_scriptHost; }
+
   OutputSettings settings;
 
  private:
@@ -109,6 +121,12 @@ class OutputWindow {
   UINT m_nextPaneId = kFirstPaneId;
   CStringArray m_modules;
   CCustomEventData m_custom;
+  IUnknown* m_scriptHost = nullptr;
 };
+
+// Texts of the resource library ("" when absent); tests may name the
+// module.
+void SetResourceModule(HINSTANCE module);
+std::string LogPaneText(UINT id);
 
 }  // namespace logpane

@@ -79,26 +79,15 @@ void StoreTexts(VARIANT argument, const CStringArray& array) {
   StoreArray(argument, array, VT_BSTR, StringArrayToSafeArray);
 }
 
-CFrameWnd* BarFrame() {
-  CControlBar* bar = Window().Bar();
-  return bar ? bar->GetDockingFrame() : nullptr;
-}
-
 }  // namespace
 
 HRESULT CService::OpenWindow() {
-  CControlBar* bar = Window().Bar();
-  if (!Window().Ready() || !bar) return S_OK;
-  if (bar->IsWindowVisible()) return S_OK;
-  if (CFrameWnd* frame = BarFrame()) frame->ShowControlBar(bar, TRUE, TRUE);
-  if (SECEditCtrlCustom* pane = Window().SelectedPane()) pane->SetFocus();
+  Window().OpenBar();
   return S_OK;
 }
 
 HRESULT CService::CloseWindow() {
-  CControlBar* bar = Window().Bar();
-  if (!Window().Ready() || !bar) return S_OK;
-  if (CFrameWnd* frame = BarFrame()) frame->ShowControlBar(bar, FALSE, TRUE);
+  Window().CloseBar();
   return S_OK;
 }
 
@@ -110,21 +99,12 @@ HRESULT CService::MoveWindow(SHORT x, SHORT y, SHORT width, SHORT height) {
 
 HRESULT CService::get_Docking(VARIANT_BOOL* docked) {
   if (!docked) return E_POINTER;
-  CControlBar* bar = Window().Bar();
-  if (Window().Ready() && bar) *docked = bar->IsFloating() ? VARIANT_FALSE : VARIANT_TRUE;
+  if (Window().Ready() && Window().Bar()) *docked = Window().BarDocked() ? VARIANT_TRUE : VARIANT_FALSE;
   return S_OK;
 }
 
 HRESULT CService::put_Docking(VARIANT_BOOL docked) {
-  CControlBar* bar = Window().Bar();
-  CFrameWnd* frame = BarFrame();
-  if (!Window().Ready() || !bar || !frame) return S_OK;
-  const bool isDocked = !bar->IsFloating();
-  if ((docked != VARIANT_FALSE) == isDocked) return S_OK;
-  if (isDocked)
-    frame->FloatControlBar(bar, CPoint(100, 100));
-  else
-    frame->DockControlBar(bar);
+  Window().SetBarDocked(docked != VARIANT_FALSE);
   return S_OK;
 }
 
