@@ -237,10 +237,11 @@ HINSTANCE g_texts;
 
 void SetResourceModule(HINSTANCE module) { g_texts = module; }
 
+HINSTANCE LogPaneResources() { return g_texts ? g_texts : zaddin::AddinResourceHandle(); }
+
 std::string LogPaneText(UINT id) {
-  if (!g_texts) return zaddin::LoadAddinString(id);
   std::string text;
-  zres::LoadText(g_texts, id, text);
+  zres::LoadText(LogPaneResources(), id, text);
   return text;
 }
 

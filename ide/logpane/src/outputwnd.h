@@ -128,5 +128,6 @@ class OutputWindow {
 // module.
 void SetResourceModule(HINSTANCE module);
 std::string LogPaneText(UINT id);
+HINSTANCE LogPaneResources();
 
 }  // namespace logpane

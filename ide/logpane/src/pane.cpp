@@ -34,6 +34,9 @@ ON_WM_TIMER()
 ON_WM_SIZE()
 ON_WM_MOUSEACTIVATE()
 ON_WM_HELPINFO()
+ON_WM_CONTEXTMENU()
+ON_WM_SETFOCUS()
+ON_WM_KILLFOCUS()
 ON_COMMAND(ID_OUTPUT_JUMP, OnJump)
 ON_UPDATE_COMMAND_UI(ID_OUTPUT_JUMP, OnUpdateJump)
 ON_COMMAND(ID_OUTPUT_DOCK, OnToggleDock)
@@ -94,6 +97,7 @@ int SECEditCtrlCustom::OnCreate(LPCREATESTRUCT cs) {
   m_markWarning = edit->AddLineMarkType(1, 0, 0, 1, RGB(0, 0, 0), RGB(0, 0, 255), 0, 0, 0xFFFFFFFF);
   ApplyFontAndColors();
   DropScrollStyles();
+  RegisterIndicators();
   return 0;
 }
 

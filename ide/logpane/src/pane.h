@@ -133,6 +133,9 @@ class SECEditCtrlCustom : public SECEditCtrl {
   afx_msg void OnSize(UINT type, int cx, int cy);
   afx_msg int OnMouseActivate(CWnd* desktop, UINT hitTest, UINT message);
   afx_msg BOOL OnHelpInfo(HELPINFO* info);
+  afx_msg void OnContextMenu(CWnd* wnd, CPoint point);
+  afx_msg void OnSetFocus(CWnd* oldWnd);
+  afx_msg void OnKillFocus(CWnd* newWnd);
   afx_msg void OnJump();
   afx_msg void OnUpdateJump(CCmdUI* cmd);
   afx_msg void OnToggleDock();
@@ -153,6 +156,12 @@ class SECEditCtrlCustom : public SECEditCtrl {
   DECLARE_MESSAGE_MAP()
 
  private:
+  // The status bar: the pane's indicators at creation, its position pane
+  // while it has the focus.
+  void RegisterIndicators();
+  void ShowPosition();
+  // The menu item texts end in the host's current shortcuts.
+  static void RewriteShortcuts(HMENU menu);
   // Drops the oldest lines until `needed` more characters fit.
   void DropOldest(DWORD needed);
   void DropScrollStyles();

@@ -5,6 +5,8 @@
 #include "cuehost/service.h"
 #include "logpane_fixture.h"
 #include "res/res.h"
+#include "ui/menu.h"
+#include "ui/zui.h"
 #include "win/module.h"
 
 namespace logpanetest {
@@ -190,6 +192,31 @@ TEST_F(BarTest, FloatingOnlyMembersDoNothingWhileDocked) {
   EXPECT_EQ(output_->get_Iconic(&value), S_OK);
   EXPECT_EQ(value, VARIANT_FALSE);
   EXPECT_EQ(output_->MoveWindow(0, 0, 0, 10), S_OK);
+}
+
+TEST_F(BarTest, TheContextMenuShowsTheHostsShortcutsAndTheDockingCheck) {
+  AddTab("Build");
+  logpane::SECEditCtrlCustom* pane = logpane::OutputWindow::Get().SelectedPane();
+  host_->keys = {{57634, "Ctrl+Ins"}, {43042, "Alt+D"}, {35842, "F4"}};
+  std::map<UINT, std::string> texts;
+  UINT dockState = 0;
+  zui::SetTrackPopupMenuHook([&](HMENU menu, UINT, int, int, HWND) -> UINT {
+    for (int i = 0; i < ::GetMenuItemCount(menu); ++i) {
+      char buffer[128] = {};
+      ::GetMenuStringA(menu, static_cast<UINT>(i), buffer, sizeof buffer, MF_BYPOSITION);
+      texts[::GetMenuItemID(menu, i)] = buffer;
+    }
+    dockState = ::GetMenuState(menu, logpane::ID_OUTPUT_DOCK, MF_BYCOMMAND);
+    return 0;
+  });
+  pane->SendMessage(WM_CONTEXTMENU, 0, MAKELPARAM(-1, -1));
+  zui::SetTrackPopupMenuHook(nullptr);
+  EXPECT_EQ(texts[57634], "&Copy\tCtrl+Ins");
+  EXPECT_EQ(texts[logpane::ID_OUTPUT_DOCK], "&Docking View\tAlt+D");  // asked as 43042
+  EXPECT_EQ(texts[logpane::ID_OUTPUT_JUMP], "&Go to Line\tF4");
+  EXPECT_EQ(texts[logpane::ID_OUTPUT_CLEAR], "C&lear\t");
+  EXPECT_TRUE(dockState & MF_CHECKED);  // docked
+  EXPECT_EQ(host_->activeDock, static_cast<LONG>(static_cast<DWORD>(pane->GetSafeHwnd().v)));
 }
 
 }  // namespace

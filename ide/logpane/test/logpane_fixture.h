@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,6 +46,13 @@ class RecordingHost : public dbgfake::FakeHost {
     return S_OK;
   }
   LONG activeDock = 0;
+  // The shortcuts GetAccelKeyString answers.
+  std::map<LONG, std::string> keys;
+  HRESULT GetAccelKeyString(LONG command, BSTR* result) override {
+    auto it = keys.find(command);
+    *result = zo::BstrFromAnsi(it == keys.end() ? std::string() : it->second);
+    return S_OK;
+  }
   std::vector<LONG> Ids() const {
     std::vector<LONG> ids;
     for (const Sent& s : sent) ids.push_back(s.id);
