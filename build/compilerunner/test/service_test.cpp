@@ -109,6 +109,14 @@ TEST_F(ServiceTest, ARequestListBuildsInItsFolderWithTheToolEnvironment) {
   EXPECT_TRUE(sandbox().exists("w/app/app.plg"));
 }
 
+TEST_F(ServiceTest, TheWholeMakeCommandLineReachesTheEngine) {
+  sandbox().writeFile("w/app/long.mak", "long.abs : main.c\n\ttool -o long.abs $(LONGARG)\n");
+  const std::string value(1500, 'v');
+  ASSERT_EQ(Run({"REQ:BLDBGN;app;Debug", Exe("-f long.mak LONGARG=" + value + "end")}), S_OK);
+  EXPECT_EQ(host_->Ids().back(), NOTIFY_BUILD_REQUESTS_DONE);
+  EXPECT_NE(sandbox().readFile("tool.log").find(value + "end"), std::string::npos);
+}
+
 TEST_F(ServiceTest, AFailingMakeEndsTheListWithTheSummary) {
   sandbox().writeFile("w/app/bad.mak", "bad.abs : main.c\n\ttool --exit=2 -o bad.abs\n");
   sandbox().writeFile("w/app/late.mak", "late.abs : main.c\n\ttool -o late.abs\n");

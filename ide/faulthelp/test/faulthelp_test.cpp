@@ -184,3 +184,38 @@ TEST_F(FaultHelpTest, TheHelpButtonShowsTheCodesPage) {
 }
 
 }  // namespace fhtest
+
+namespace fhtest {
+
+TEST_F(FaultHelpTest, TheShellOffersTheServiceByName) {
+  auto connect = zc::MakeObject<faulthelp::CConnect>();
+  auto command = zc::MakeObject<faulthelp::CCommand>();
+  zaddin::State().app = nullptr;  // the fixture's pointer holds no reference
+  host_->AddRef();                // OnConnection takes over one reference
+  ASSERT_EQ(connect->OnConnection(static_cast<zaddin::IApplication*>(host_.Get()), VARIANT_TRUE, 7), S_OK);
+  struct Case {
+    const char* name;
+    bool found;
+  } cases[] = {{"FaultHelp.Service", true}, {"faulthelp.SERVICE", true}, {"FaultHelp.Version", true},
+               {"FaultHelp.Other", false}};
+  for (const Case& c : cases) {
+    BSTR name = zo::BstrFromAnsi(c.name);
+    IDispatch* object = nullptr;
+    EXPECT_EQ(command->get_Object(name, &object), S_OK);
+    SysFreeString(name);
+    EXPECT_EQ(object != nullptr, c.found) << c.name;
+    if (object) object->Release();
+  }
+  BSTR name = zo::BstrFromAnsi("FaultHelp.Service");
+  IDispatch* object = nullptr;
+  command->get_Object(name, &object);
+  SysFreeString(name);
+  faulthelp::IService* service = nullptr;
+  ASSERT_EQ(object->QueryInterface(faulthelp::IID_IService, reinterpret_cast<void**>(&service)), S_OK);
+  service->Release();
+  object->Release();
+  EXPECT_EQ(connect->OnDisconnection(), S_OK);
+  zaddin::State().app = host_.Get();  // the fixture's host for its tear-down
+}
+
+}  // namespace fhtest
