@@ -11,6 +11,8 @@
 #include "oleaut/bstr.h"
 #include "outputwnd.h"
 #include "pane.h"
+#include "ui/window.h"
+#include "ui/zui.h"
 
 namespace logpane {
 
@@ -79,6 +81,22 @@ void StoreTexts(VARIANT argument, const CStringArray& array) {
   StoreArray(argument, array, VT_BSTR, StringArrayToSafeArray);
 }
 
+// The thread of the tab window, when it is not the calling one (0).
+DWORD OtherWindowThread() {
+  SEC2DTabWnd* tabs = Window().Tabs();
+  if (!tabs || !tabs->GetSafeHwnd()) return 0;
+  const DWORD owner = ::GetWindowThreadProcessId(tabs->GetSafeHwnd(), nullptr);
+  return owner == ::GetCurrentThreadId() ? 0 : owner;
+}
+
+// Runs a member on the window's thread (calls from a build worker).
+template <class F>
+HRESULT OnWindowThread(DWORD thread, F body) {
+  HRESULT hr = S_FALSE;
+  if (!zui::CallOnThread(thread, [&] { hr = body(); })) return S_FALSE;
+  return hr;
+}
+
 }  // namespace
 
 HRESULT CService::OpenWindow() {
@@ -123,16 +141,19 @@ HRESULT CService::get_Iconic(VARIANT_BOOL* iconic) {
 }
 
 HRESULT CService::AddTab(LONG position, BSTR name, LONG owner) {
+  if (DWORD thread = OtherWindowThread()) return OnWindowThread(thread, [&] { return AddTab(position, name, owner); });
   if (Window().Ready()) Window().AddTab(position, Text(name), owner);
   return S_OK;
 }
 
 HRESULT CService::RemoveTab(BSTR name, LONG owner) {
+  if (DWORD thread = OtherWindowThread()) return OnWindowThread(thread, [&] { return RemoveTab(name, owner); });
   if (Window().Ready()) Window().RemoveTab(Text(name), owner);
   return S_OK;
 }
 
 HRESULT CService::ActivateTab(BSTR name) {
+  if (DWORD thread = OtherWindowThread()) return OnWindowThread(thread, [&] { return ActivateTab(name); });
   if (!Window().Ready()) return S_OK;
   SEC2DTabWnd* tabs = Window().Tabs();
   SECEditCtrlCustom* pane = Window().PaneByLabel(Text(name));
@@ -145,6 +166,7 @@ HRESULT CService::ActivateTab(BSTR name) {
 }
 
 HRESULT CService::OutputLine(BSTR tab, BSTR file, LONG line, LONG type, BSTR text, LONG owner) {
+  if (DWORD thread = OtherWindowThread()) return OnWindowThread(thread, [&] { return OutputLine(tab, file, line, type, text, owner); });
   if (!Window().Ready()) return S_OK;
   SECEditCtrlCustom* pane = RegisteredPane(tab);
   if (!pane) return S_FALSE;
@@ -174,6 +196,7 @@ HRESULT CService::OutputLine(BSTR tab, BSTR file, LONG line, LONG type, BSTR tex
 }
 
 HRESULT CService::BeginOutput(BSTR tab, LONG keep1, LONG keep2) {
+  if (DWORD thread = OtherWindowThread()) return OnWindowThread(thread, [&] { return BeginOutput(tab, keep1, keep2); });
   if (!Window().Ready()) return S_OK;
   SECEditCtrlCustom* pane = RegisteredPane(tab);
   if (!pane) return S_FALSE;
@@ -190,6 +213,7 @@ HRESULT CService::BeginOutput(BSTR tab, LONG keep1, LONG keep2) {
 HRESULT CService::ReservedMember(LONG, LONG, LONG, LONG) { return S_OK; }
 
 HRESULT CService::GoToLine(BSTR tab, LONG line, LONG column) {
+  if (DWORD thread = OtherWindowThread()) return OnWindowThread(thread, [&] { return GoToLine(tab, line, column); });
   if (!Window().Ready()) return S_OK;
   SECEditCtrlCustom* pane = Window().PaneByLabel(Text(tab));
   if (!pane || line > pane->LineCount() || line < 1) return S_FALSE;
@@ -199,13 +223,16 @@ HRESULT CService::GoToLine(BSTR tab, LONG line, LONG column) {
 }
 
 HRESULT CService::SaveTab(BSTR tab, BSTR path) {
+  if (DWORD thread = OtherWindowThread()) return OnWindowThread(thread, [&] { return SaveTab(tab, path); });
   if (!Window().Ready()) return S_OK;
   SECEditCtrlCustom* pane = RegisteredPane(tab);
   if (!pane || !pane->GetEdit()) return S_FALSE;
   return pane->GetEdit()->WriteFile(Text(path).c_str()) == 0 ? S_OK : S_FALSE;
 }
 
-HRESULT CService::OutputMessage(BSTR tab, LONG, LONG code, BSTR text, BSTR module) {
+HRESULT CService::OutputMessage(BSTR tab, LONG reserved, LONG code, BSTR text, BSTR module) {
+  if (DWORD thread = OtherWindowThread())
+    return OnWindowThread(thread, [&] { return OutputMessage(tab, reserved, code, text, module); });
   if (!Window().Ready()) return S_OK;
   const std::string moduleName = Text(module);
   SECEditCtrlCustom* pane = RegisteredPane(tab);
@@ -306,6 +333,7 @@ HRESULT CService::GetMarkedLine(BSTR tab, LONG* line) {
 }
 
 HRESULT CService::SetMarkedLine(BSTR tab, LONG line) {
+  if (DWORD thread = OtherWindowThread()) return OnWindowThread(thread, [&] { return SetMarkedLine(tab, line); });
   if (!Window().Ready()) return S_OK;
   SECEditCtrlCustom* pane = Window().PaneByLabel(Text(tab));
   if (!pane) return S_FALSE;
@@ -334,6 +362,7 @@ HRESULT CService::GetActiveTabName(BSTR* name) {
 }
 
 HRESULT CService::GoToNextMessage() {
+  if (DWORD thread = OtherWindowThread()) return OnWindowThread(thread, [&] { return GoToNextMessage(); });
   if (!Window().Ready()) return S_OK;
   SECEditCtrlCustom* pane = Window().SelectedPane();
   if (!pane) return S_FALSE;
@@ -342,6 +371,7 @@ HRESULT CService::GoToNextMessage() {
 }
 
 HRESULT CService::GoToPreviousMessage() {
+  if (DWORD thread = OtherWindowThread()) return OnWindowThread(thread, [&] { return GoToPreviousMessage(); });
   if (!Window().Ready()) return S_OK;
   SECEditCtrlCustom* pane = Window().SelectedPane();
   if (!pane) return S_FALSE;

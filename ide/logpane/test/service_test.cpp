@@ -1,7 +1,9 @@
 // The output window service: tabs and owners, tagged lines, coded
 // messages, the jump lines, stepping through messages, custom jump slots
 // and the notifications.
+#include <atomic>
 #include <fstream>
+#include <thread>
 #include <sstream>
 
 #include "logpane_fixture.h"
@@ -328,6 +330,24 @@ TEST_F(LogPaneTest, GoToLineAndSaveTab) {
   SysFreeString(missing);
   SysFreeString(target);
   SysFreeString(tab);
+}
+
+TEST_F(LogPaneTest, LinesFromAnotherThreadAreAppendedOnTheWindowsThread) {
+  ASSERT_EQ(AddTab("Build"), S_OK);
+  std::atomic<bool> done{false};
+  std::thread worker([&] {
+    for (int i = 0; i < 20; ++i) Line("Build", "a.c", i, 16, "line " + std::to_string(i));
+    Message("Build", 0x40080201, "coded", "M");
+    done = true;
+  });
+  while (!done) {
+    Pump();
+    std::this_thread::yield();
+  }
+  worker.join();
+  EXPECT_EQ(Count("Build"), 22);
+  EXPECT_EQ(Text("Build", 20), "line 19");
+  EXPECT_EQ(Text("Build", 21), "E-008-0201:coded");
 }
 
 TEST_F(LogPaneTest, WithoutATabWindowMembersDoNothing) {
