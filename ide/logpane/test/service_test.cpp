@@ -46,7 +46,9 @@ TEST_F(LogPaneTest, OutputMessageFormsTheLineFromTheCode) {
     EXPECT_EQ(code, c.code);
     EditLine* record = Pane("Build")->Line(line);
     EXPECT_TRUE(record->m_flags & LINE_HIGHLIGHT);
-    if (c.type != 0xFFFF) EXPECT_EQ(record->m_highlightFore, c.fore);
+    if (c.type != 0xFFFF) {
+      EXPECT_EQ(record->m_highlightFore, c.fore);
+    }
   }
   EXPECT_EQ(Count("Build"), line + 1);  // the engine keeps an empty last line
 }
