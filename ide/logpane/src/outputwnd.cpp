@@ -210,20 +210,20 @@ void OutputWindow::ShowHelpTopic(const char* topic) {
 
 void OutputWindow::OpenBar() {
   if (!Ready() || !m_bar || m_bar->IsWindowVisible()) return;
-  if (CFrameWnd* frame = m_bar->GetDockingFrame()) frame->ShowControlBar(m_bar, TRUE, TRUE);
+  if (CFrameWnd* frame = m_bar->m_pDockSite) frame->ShowControlBar(m_bar, TRUE, TRUE);
   if (SECEditCtrlCustom* pane = SelectedPane()) pane->SetFocus();
 }
 
 void OutputWindow::CloseBar() {
   if (!Ready() || !m_bar) return;
-  if (CFrameWnd* frame = m_bar->GetDockingFrame()) frame->ShowControlBar(m_bar, FALSE, TRUE);
+  if (CFrameWnd* frame = m_bar->m_pDockSite) frame->ShowControlBar(m_bar, FALSE, TRUE);
 }
 
 bool OutputWindow::BarDocked() const { return m_bar && !m_bar->IsFloating(); }
 
 void OutputWindow::SetBarDocked(bool docked) {
   if (!Ready() || !m_bar || docked == BarDocked()) return;
-  CFrameWnd* frame = m_bar->GetDockingFrame();
+  CFrameWnd* frame = m_bar->m_pDockSite;
   if (!frame) return;
   if (docked)
     frame->DockControlBar(m_bar);

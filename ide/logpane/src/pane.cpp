@@ -453,25 +453,16 @@ void SECEditCtrlCustom::OnJump() { JumpCommand(); }
 void SECEditCtrlCustom::OnUpdateJump(CCmdUI* cmd) { cmd->Enable(IsJumpable(m_nCaretLine)); }
 
 void SECEditCtrlCustom::OnToggleDock() {
-  CControlBar* bar = OutputWindow::Get().Bar();
-  if (!bar) return;
-  if (CFrameWnd* frame = bar->GetDockingFrame()) {
-    if (bar->IsFloating())
-      frame->DockControlBar(bar);
-    else
-      frame->FloatControlBar(bar, CPoint(100, 100));
-  }
+  OutputWindow& window = OutputWindow::Get();
+  if (!window.Bar()) return;
+  window.SetBarDocked(!window.BarDocked());
   DropScrollStyles();
   SetFocus();
 }
 
 void SECEditCtrlCustom::OnUpdateToggleDock(CCmdUI* cmd) { cmd->Enable(OutputWindow::Get().Bar() != nullptr); }
 
-void SECEditCtrlCustom::OnHide() {
-  if (CControlBar* bar = OutputWindow::Get().Bar()) {
-    if (CFrameWnd* frame = bar->GetDockingFrame()) frame->ShowControlBar(bar, FALSE, TRUE);
-  }
-}
+void SECEditCtrlCustom::OnHide() { OutputWindow::Get().CloseBar(); }
 
 void SECEditCtrlCustom::OnClearPane() {
   {

@@ -148,6 +148,53 @@ TEST_F(BarTest, TheBarDocksAtTheBottomWithItsTabWindow) {
   EXPECT_TRUE(bar_->IsWindowVisible());
 }
 
+TEST_F(BarTest, JapaneseTabFontsAreSmallerAndKeepTheDefaultCharacterSet) {
+  bar_->SetTabFonts("Gothic", true);
+  LOGFONTA normal{};
+  ASSERT_TRUE(bar_->TabWindow()->GetTabFont(1, normal));
+  EXPECT_EQ(normal.lfHeight, ::GetSystemMetrics(SM_CYHSCROLL) - 3);
+  EXPECT_EQ(normal.lfCharSet, DEFAULT_CHARSET);
+  EXPECT_STREQ(normal.lfFaceName, "Gothic");
+}
+
+TEST_F(BarTest, TheLabelAreaGrowsWithTheWindowUpTo512Pixels) {
+  logpane::SEC2DTabWndXXX* tabs = bar_->TabWindow();
+  auto clientWidth = [&] {
+    CRect rc;
+    tabs->GetClientRect(&rc);
+    return rc.Width();
+  };
+  tabs->MoveWindow(0, 0, 300, 100);
+  tabs->SetTabAreaWidth(100);
+  const int before = clientWidth();
+  tabs->MoveWindow(0, 0, 450, 100);
+  EXPECT_EQ(tabs->GetTabAreaWidth(), 100 + clientWidth() - before);
+  const int grown = tabs->GetTabAreaWidth();
+  tabs->MoveWindow(0, 0, 400, 100);  // narrower: no change
+  EXPECT_EQ(tabs->GetTabAreaWidth(), grown);
+  tabs->MoveWindow(0, 0, 1200, 100);
+  EXPECT_EQ(tabs->GetTabAreaWidth(), 512);
+}
+
+TEST_F(BarTest, MoveWindowPlacesTheFloatingFrame) {
+  frame_->FloatControlBar(bar_, CPoint(50, 50));
+  ASSERT_TRUE(bar_->IsFloating());
+  VARIANT_BOOL docked = VARIANT_TRUE;
+  output_->get_Docking(&docked);
+  EXPECT_EQ(docked, VARIANT_FALSE);
+  ASSERT_EQ(output_->MoveWindow(10, 20, 300, 200), S_OK);
+  CWnd* floating = bar_->GetParent()->GetParent();
+  CRect rect;
+  floating->GetWindowRect(&rect);
+  EXPECT_EQ(rect, CRect(10, 20, 310, 220));
+  ASSERT_EQ(output_->put_Docking(VARIANT_TRUE), S_OK);
+  EXPECT_FALSE(bar_->IsFloating());
+  // The pane's docking command toggles the same way.
+  AddTab("Build");
+  logpane::OutputWindow::Get().SelectedPane()->SendMessage(WM_COMMAND, logpane::ID_OUTPUT_DOCK, 0);
+  EXPECT_TRUE(bar_->IsFloating());
+}
+
 TEST_F(BarTest, CommandsGoToTheFocusedPaneAlone) {
   AddTab("Build");
   logpane::SECEditCtrlCustom* pane = logpane::OutputWindow::Get().SelectedPane();
