@@ -32,6 +32,9 @@ ON_WM_KEYUP()
 ON_WM_LBUTTONDBLCLK()
 ON_WM_TIMER()
 ON_WM_SIZE()
+ON_WM_HSCROLL()
+ON_WM_VSCROLL()
+ON_WM_MOUSEWHEEL()
 ON_WM_MOUSEACTIVATE()
 ON_WM_HELPINFO()
 ON_WM_CONTEXTMENU()
@@ -435,6 +438,24 @@ void SECEditCtrlCustom::OnTimer(UINT_PTR id) {
 void SECEditCtrlCustom::OnSize(UINT type, int cx, int cy) {
   SECEditCtrl::OnSize(type, cx, cy);
   DropScrollStyles();
+}
+
+void SECEditCtrlCustom::OnHScroll(UINT code, UINT pos, CScrollBar* bar) {
+  SetFocus();
+  SECEditCtrl::OnHScroll(code, pos, bar);
+  SyncScrollBars(FALSE);
+}
+
+void SECEditCtrlCustom::OnVScroll(UINT code, UINT pos, CScrollBar* bar) {
+  SetFocus();
+  SECEditCtrl::OnVScroll(code, pos, bar);
+  SyncScrollBars(FALSE);
+}
+
+BOOL SECEditCtrlCustom::OnMouseWheel(UINT flags, short delta, CPoint pt) {
+  const BOOL handled = SECEditCtrl::OnMouseWheel(flags, delta, pt);
+  SyncScrollBars(FALSE);
+  return handled;
 }
 
 int SECEditCtrlCustom::OnMouseActivate(CWnd* desktop, UINT hitTest, UINT message) {

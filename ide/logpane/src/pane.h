@@ -131,6 +131,9 @@ class SECEditCtrlCustom : public SECEditCtrl {
   afx_msg void OnLButtonDblClk(UINT flags, CPoint point);
   afx_msg void OnTimer(UINT_PTR id);
   afx_msg void OnSize(UINT type, int cx, int cy);
+  afx_msg void OnHScroll(UINT code, UINT pos, CScrollBar* bar);
+  afx_msg void OnVScroll(UINT code, UINT pos, CScrollBar* bar);
+  afx_msg BOOL OnMouseWheel(UINT flags, short delta, CPoint pt);
   afx_msg int OnMouseActivate(CWnd* desktop, UINT hitTest, UINT message);
   afx_msg BOOL OnHelpInfo(HELPINFO* info);
   afx_msg void OnContextMenu(CWnd* wnd, CPoint point);

@@ -79,6 +79,20 @@ TEST_F(PaneTest, HelpGoesToTheSourceEditorOrTheOwner) {
   EXPECT_EQ(frame_->named[0].module, "CompileRunner");
 }
 
+TEST_F(PaneTest, TheSharedScrollBarScrollsTheSelectedPane) {
+  for (int i = 0; i < 60; ++i) Line("Build", "", 0, 0, "line " + std::to_string(i));
+  pane->MoveWindow(0, 0, 400, 10 * pane->m_nLineHeight);
+  pane->GoToLine(1, 0, FALSE);
+  CScrollBar* bar = tabs_->GetScrollBarCtrl(SB_VERT);
+  tabs_->SendMessage(WM_VSCROLL, MAKEWPARAM(SB_LINEDOWN, 0), static_cast<LPARAM>(bar->GetSafeHwnd().v));
+  tabs_->SendMessage(WM_VSCROLL, MAKEWPARAM(SB_LINEDOWN, 0), static_cast<LPARAM>(bar->GetSafeHwnd().v));
+  EXPECT_EQ(pane->m_nTopLine, 3);
+  EXPECT_EQ(bar->GetScrollPos(), 2);
+  int low = 0, high = 0;
+  bar->GetScrollRange(&low, &high);
+  EXPECT_EQ(high, Count("Build"));
+}
+
 TEST_F(PaneTest, TypingPastingAndBackspaceChangeNothing) {
   Line("Build", "", 0, 0, "text");
   Caret(1);

@@ -9,6 +9,8 @@ ON_WM_CREATE()
 ON_WM_SIZE()
 ON_WM_LBUTTONDOWN()
 ON_MESSAGE(WM_TABSELECT, OnTabSelect)
+ON_WM_HSCROLL()
+ON_WM_VSCROLL()
 END_MESSAGE_MAP()
 
 SEC2DTabWnd::SEC2DTabWnd() = default;
@@ -121,6 +123,16 @@ void SEC2DTabWnd::ClickTab(int nIndex) {
 
 LRESULT SEC2DTabWnd::OnTabSelect(WPARAM wParam, LPARAM) {
   return ActivateTab(static_cast<int>(wParam));
+}
+
+void SEC2DTabWnd::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) {
+  if (CWnd* pane = GetActiveView())
+    pane->SendMessage(WM_HSCROLL, MAKEWPARAM(nSBCode, nPos), pScrollBar ? static_cast<LPARAM>(pScrollBar->GetSafeHwnd().v) : 0);
+}
+
+void SEC2DTabWnd::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) {
+  if (CWnd* pane = GetActiveView())
+    pane->SendMessage(WM_VSCROLL, MAKEWPARAM(nSBCode, nPos), pScrollBar ? static_cast<LPARAM>(pScrollBar->GetSafeHwnd().v) : 0);
 }
 
 void SEC2DTabWnd::OnLButtonDown(UINT nFlags, CPoint point) {

@@ -3,7 +3,8 @@
 // shown), and one vertical and one horizontal scroll bar shared by all
 // panes.  A click on a label sends the window its selection message
 // (WM_TABSELECT, WPARAM = tab index), whose default handling selects the
-// tab; derived windows hook the message to act on user selections.
+// tab; derived windows hook the message to act on user selections.  The
+// shared bars' scroll messages go to the selected pane.
 #pragma once
 
 #include <memory>
@@ -87,6 +88,9 @@ class SEC2DTabWnd : public CWnd {
   afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
   afx_msg LRESULT OnTabSelect(WPARAM wParam, LPARAM lParam);
+  // The shared bars scroll the selected pane.
+  afx_msg void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+  afx_msg void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
   DECLARE_MESSAGE_MAP()
 
  private:
