@@ -1,4 +1,4 @@
-#include "objects.h"
+#include "logpaneobjects.h"
 
 namespace logpane {
 

@@ -6,7 +6,7 @@
 #include "addin/addin.h"
 #include "cuehost/service.h"
 #include "mfc/ctlbar.h"
-#include "objects.h"
+#include "logpaneobjects.h"
 #include "oleaut/bstr.h"
 #include "outputwnd.h"
 

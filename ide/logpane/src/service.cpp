@@ -7,7 +7,7 @@
 #include "kitbag/convert.h"
 #include "mfc/ctlbar.h"
 #include "mfc/frame.h"
-#include "objects.h"
+#include "logpaneobjects.h"
 #include "oleaut/bstr.h"
 #include "outputwnd.h"
 #include "pane.h"

@@ -13,7 +13,7 @@
 #include "addin/addin.h"
 #include "debuggerfakes/fakehost.h"
 #include "mfc/mfc.h"
-#include "objects.h"
+#include "logpaneobjects.h"
 #include "oleaut/bstr.h"
 #include "oleaut/safearray.h"
 #include "outputwnd.h"
