@@ -18,6 +18,7 @@ HWND HtmlHelpA(HWND owner, LPCSTR file, UINT command, DWORD_PTR data) {
   call.data = data;
   bool textData = command == HH_DISPLAY_TOPIC || command == HH_DISPLAY_TOC || command == HH_DISPLAY_INDEX;
   if (textData && data) call.topic = reinterpret_cast<const char*>(data);
+  if (command == HH_DISPLAY_TEXT_POPUP && data) call.popup = *reinterpret_cast<const HH_POPUP*>(data);
   std::lock_guard<std::mutex> lk(g_helpMu);
   g_helpLog.push_back(call);
   if (command == HH_CLOSE_ALL) return HWND();

@@ -115,6 +115,14 @@ std::optional<std::string> GetEnv(std::string_view name) {
   return value;
 }
 
+std::optional<std::string> GetEnvNative(std::string_view name) {
+  const std::string key(name);
+  std::lock_guard<std::mutex> lock(envMutex());
+  const char* v = std::getenv(key.c_str());
+  if (!v) return std::nullopt;
+  return std::string(v);
+}
+
 bool SetEnv(std::string_view name, const std::optional<std::string>& value) {
   if (!validName(name)) return false;
   std::lock_guard<std::mutex> lock(envMutex());

@@ -12,6 +12,7 @@
 #include "win/filesys.h"
 #include "win/pathmap.h"
 #include "win/threaddir.h"
+#include "win/env.h"
 
 using namespace zw::file;
 
@@ -195,8 +196,8 @@ DWORD SearchPathA(LPCSTR path, LPCSTR fileName, LPCSTR extension, DWORD bufferLe
       split(path, ';');
     } else {
       dirs.push_back(".");
-      if (const char* env = std::getenv("PATH")) {
-        std::string list = env;
+      if (const std::optional<std::string> env = zw::GetEnvNative("PATH")) {
+        std::string list = *env;
         bool windowsForm = list.find(';') != std::string::npos || hasDrive(list);
         split(list, windowsForm ? ';' : ':');
       }

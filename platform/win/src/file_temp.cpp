@@ -11,6 +11,7 @@
 #include "fileobj.h"
 #include "win/filesys.h"
 #include "win/pathmap.h"
+#include "win/env.h"
 
 using namespace zw::file;
 
@@ -61,15 +62,14 @@ int createExclusive(const std::string& windowsName, std::string& nativeOut) {
 }  // namespace
 
 DWORD GetTempPathA(DWORD bufferLength, LPSTR buffer) {
-  const char* v = nullptr;
+  std::string dir = "/tmp";
   for (const char* name : {"TMP", "TEMP", "TMPDIR"}) {
-    const char* e = std::getenv(name);
-    if (e && *e) {
-      v = e;
+    const std::optional<std::string> e = zw::GetEnvNative(name);
+    if (e && !e->empty()) {
+      dir = *e;
       break;
     }
   }
-  std::string dir = v ? v : "/tmp";
   std::string win = dir[0] == '/' ? zw::ToWindows(dir) : zw::FullWindowsPath(dir);
   if (win.empty()) win = dir;
   if (!isSep(win.back())) win += '\\';

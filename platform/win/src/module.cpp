@@ -18,6 +18,7 @@
 #include "win/error.h"
 #include "win/pathmap.h"
 #include "win/threaddir.h"
+#include "win/env.h"
 
 namespace {
 
@@ -172,8 +173,8 @@ std::vector<std::string> searchFolders(const void* caller) {
   }
   dirs.push_back(dirOf(realPath("/proc/self/exe")));
   dirs.push_back(zw::CurrentDirectoryNative());
-  if (const char* path = std::getenv("PATH")) {
-    std::string p = path;
+  if (const std::optional<std::string> path = zw::GetEnvNative("PATH")) {
+    std::string p = *path;
     bool windowsForm = p.find(';') != std::string::npos || p.find('\\') != std::string::npos;
     char sep = windowsForm ? ';' : ':';
     std::size_t i = 0;

@@ -181,8 +181,8 @@ std::string resolveProgram(std::string_view name, bool search) {
     return {};
   }
   std::vector<std::string> folders{programFolder(), currentFolder()};
-  const char* path = std::getenv("PATH");
-  std::string_view list = path ? path : "";
+  const std::string pathValue = GetEnvNative("PATH").value_or("");
+  std::string_view list = pathValue;
   for (std::size_t pos = 0; pos <= list.size();) {
     std::size_t end = list.find(':', pos);
     if (end == std::string_view::npos) end = list.size();

@@ -1,12 +1,15 @@
 #include "win/env.h"
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "process_test_util.h"
+#include "win/filesys.h"
 
 namespace {
 
@@ -153,6 +156,35 @@ TEST_F(Environment, PathIsSeenInWindowsFormAndStoredNatively) {
   EXPECT_TRUE(seen);
   EXPECT_EQ(p[0], '\0') << "ends with an empty string";
   EXPECT_TRUE(FreeEnvironmentStringsA(block));
+}
+
+TEST_F(Environment, NativeValuesAreReadUnderTheLockWhileAnotherThreadChangesThem) {
+  for (const char* name : {"PATH", "TMP"}) {
+    const char* old = std::getenv(name);
+    sandbox().setEnv(name, old ? std::optional<std::string>(old) : std::nullopt);
+  }
+  ASSERT_TRUE(zw::SetEnv("PATH", "C:\\tools;Z:\\usr\\bin"));
+  EXPECT_EQ(zw::GetEnvNative("PATH").value_or(""), sandbox().root() + "/tools:/usr/bin");
+  EXPECT_FALSE(zw::GetEnvNative("path").has_value());  // the exact name only
+  ASSERT_TRUE(zw::SetEnv("TMP", std::nullopt));
+  EXPECT_FALSE(zw::GetEnvNative("TMP").has_value());
+  // A writer growing the environment while readers search PATH and TMP.
+  std::atomic<bool> stop{false};
+  std::thread writer([&] {
+    for (int i = 0; i < 2000; ++i) {
+      zw::SetEnv("ZELT_ENV_GROW_" + std::to_string(i % 200), std::string(i % 50, 'x'));
+      zw::SetEnv("TMP", sandbox().root());
+      zw::SetEnv("PATH", "/usr/bin:/bin");
+    }
+    stop = true;
+  });
+  char buffer[MAX_PATH];
+  while (!stop) {
+    EXPECT_GT(GetTempPathA(sizeof buffer, buffer), 0u);
+    zw::GetEnvNative("PATH");
+  }
+  writer.join();
+  for (int i = 0; i < 200; ++i) zw::SetEnv("ZELT_ENV_GROW_" + std::to_string(i), std::nullopt);
 }
 
 TEST_F(Environment, ChildrenSeeTheNativePath) {

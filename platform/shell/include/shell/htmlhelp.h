@@ -12,6 +12,7 @@
 #define HH_DISPLAY_TOC 0x0001
 #define HH_DISPLAY_INDEX 0x0002
 #define HH_DISPLAY_SEARCH 0x0003
+#define HH_DISPLAY_TEXT_POPUP 0x000E
 #define HH_HELP_CONTEXT 0x000F
 #define HH_CLOSE_ALL 0x0012
 
@@ -23,6 +24,19 @@ inline HWND HtmlHelp(HWND owner, LPCSTR file, UINT command, DWORD_PTR data) {
   return HtmlHelpA(owner, file, command, data);
 }
 
+// The text popup (HH_DISPLAY_TEXT_POPUP): a string of a module, or a text.
+struct HH_POPUP {
+  int cbStruct;
+  HINSTANCE hinst;
+  UINT idString;
+  LPCSTR pszText;
+  POINT pt;
+  COLORREF clrForeground;
+  COLORREF clrBackground;
+  RECT rcMargins;
+  LPCSTR pszFont;
+};
+
 namespace zsh {
 
 struct HtmlHelpCall {
@@ -31,6 +45,7 @@ struct HtmlHelpCall {
   UINT command = 0;
   std::string topic;  // the text data, "" for none
   DWORD_PTR data = 0; // the number (HH_HELP_CONTEXT)
+  HH_POPUP popup{};   // a copy of the popup (HH_DISPLAY_TEXT_POPUP)
 };
 std::vector<HtmlHelpCall> HtmlHelpLog();
 void ClearHtmlHelpLog();

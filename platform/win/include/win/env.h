@@ -53,6 +53,10 @@ bool IsPathVariable(std::string_view name);
 
 // The value of a variable in the form the Win32 functions show it.
 std::optional<std::string> GetEnv(std::string_view name);
+// The stored (native) value of the variable of exactly this name, read under
+// the environment lock, so that a thread changing PATH or TMP meanwhile
+// cannot pull the environment from under the reader.
+std::optional<std::string> GetEnvNative(std::string_view name);
 // Sets (or with nullopt deletes) a variable as SetEnvironmentVariableA does;
 // false for an invalid name.
 bool SetEnv(std::string_view name, const std::optional<std::string>& value);

@@ -1,0 +1,1 @@
+zelt_fuzz_target(compilerunner_capture_fuzz SOURCES compilerunner_capture_fuzz.cpp fuzzworld.cpp LINK compilerunner_addin INSTRUMENT compilerunner_addin)

@@ -1,0 +1,90 @@
+#include "bar.h"
+
+#include <cstring>
+
+#include "outputwnd.h"
+#include "pane.h"
+
+namespace logpane {
+
+BEGIN_MESSAGE_MAP(COutputDocking, SECControlBar)
+ON_WM_CREATE()
+ON_WM_SIZE()
+ON_WM_SETFOCUS()
+ON_WM_HELPINFO()
+END_MESSAGE_MAP()
+
+COutputDocking::COutputDocking() : m_pTabs(new SEC2DTabWndXXX) {}
+
+COutputDocking::~COutputDocking() {
+  if (m_pTabs->GetSafeHwnd()) m_pTabs->DestroyWindow();
+  delete m_pTabs;
+}
+
+BOOL COutputDocking::CreateBar(SECMDIFrameWnd* frame, const char* caption, UINT id) {
+  if (!frame || !Create(frame, caption, kBarStyle, kBarExStyle, id)) return FALSE;
+  EnableDocking(CBRS_ALIGN_ANY);
+  frame->DockControlBarEx(this, kBottomDockBar, 0, 0, 0.75f, 130);
+  return TRUE;
+}
+
+int COutputDocking::OnCreate(LPCREATESTRUCT cs) {
+  if (SECControlBar::OnCreate(cs) == -1) return -1;
+  if (!m_pTabs->Create(this, kTabWindowStyle, kTabWindowId)) return -1;
+  const OutputSettings& settings = OutputWindow::Get().settings;
+  SetTabFonts(settings.tabFont.c_str(), settings.japanese);
+  return 0;
+}
+
+void COutputDocking::SetTabFonts(const char* face, bool japanese) {
+  const int height = ::GetSystemMetrics(SM_CYHSCROLL) + 1 - (japanese ? 4 : 2);
+  LOGFONTA lf{};
+  lf.lfHeight = height;
+  lf.lfCharSet = japanese ? DEFAULT_CHARSET : ANSI_CHARSET;
+  lf.lfPitchAndFamily = FF_SWISS;
+  std::strncpy(lf.lfFaceName, face ? face : "", sizeof lf.lfFaceName - 1);
+  CFont normal, bold;
+  lf.lfWeight = FW_NORMAL;
+  normal.CreateFontIndirect(&lf);
+  lf.lfWeight = FW_BOLD;
+  bold.CreateFontIndirect(&lf);
+  m_pTabs->SetTabFont(0, &normal);
+  m_pTabs->SetTabFont(1, &normal);
+  m_pTabs->SetTabFont(2, &bold);
+  m_pTabs->RedrawWindow(nullptr, HRGN(), RDW_UPDATENOW | RDW_ERASE | RDW_INVALIDATE);
+}
+
+void COutputDocking::OnSize(UINT type, int cx, int cy) {
+  if (m_pTabs->GetSafeHwnd()) {
+    CRect inside;
+    GetClientRect(&inside);
+    CalcInsideRect(inside, TRUE);
+    m_pTabs->SetWindowPos(nullptr, inside.left, inside.top, inside.Width(), inside.Height(),
+                          SWP_NOACTIVATE | SWP_NOREDRAW | SWP_NOZORDER);
+  }
+  CWnd::OnSize(type, cx, cy);
+}
+
+void COutputDocking::FocusSelectedPane() {
+  if (CWnd* pane = m_pTabs->GetActiveView()) pane->SetFocus();
+}
+
+void COutputDocking::OnSetFocus(CWnd*) { FocusSelectedPane(); }
+
+BOOL COutputDocking::OnHelpInfo(HELPINFO*) { return TRUE; }
+
+BOOL COutputDocking::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+  if (nID < 43000 || nID > 43107) {
+    CWnd* pane = m_pTabs->GetActiveView();
+    if (pane && CWnd::GetFocus() == pane) return pane->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+  }
+  return SECControlBar::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+BOOL COutputDocking::PreTranslateMessage(MSG* pMsg) {
+  // Hiding goes through the commands.
+  if (pMsg->message == WM_CLOSE) return TRUE;
+  return SECControlBar::PreTranslateMessage(pMsg);
+}
+
+}  // namespace logpane

@@ -1,0 +1,201 @@
+#include <strings.h>
+
+#include <algorithm>
+#include <string>
+
+#include "addin/addin.h"
+#include "cuehost/service.h"
+#include "mfc/ctlbar.h"
+#include "logpaneobjects.h"
+#include "oleaut/bstr.h"
+#include "outputwnd.h"
+
+namespace logpane {
+
+namespace {
+
+std::string AnsiOf(BSTR text) { return text ? zo::AnsiFromBstr(text) : std::string(); }
+
+// The floating frame: the bar's parent's parent while it floats.
+CWnd* FloatingFrame() {
+  CControlBar* bar = OutputWindow::Get().Bar();
+  if (!OutputWindow::Get().Ready() || !bar || !bar->IsFloating()) return nullptr;
+  CWnd* parent = bar->GetParent();
+  return parent ? parent->GetParent() : nullptr;
+}
+
+// An error of the object: a coded line in the script tab, and the script
+// host's message list when it is bound.
+void ReportError(UINT number, UINT textId) {
+  const LONG code = static_cast<LONG>(0x40000000u + number);
+  const std::string text = LogPaneText(textId);
+  auto service = zc::MakeObject<CService>();
+  BSTR tab = zo::BstrFromAnsi(LogPaneText(13702)), body = zo::BstrFromAnsi(text), module = zo::BstrFromAnsi("LogPane");
+  if (service) service->OutputMessage(tab, 0, code, body, module);
+  if (IUnknown* unknown = OutputWindow::Get().ScriptHost()) {
+    cuehost::IService* host = nullptr;
+    if (SUCCEEDED(unknown->QueryInterface(cuehost::IID_IService, reinterpret_cast<void**>(&host))) && host) {
+      host->AddMessage(&IID_IOutput, module, body, nullptr, 0, code, 0);
+      host->Release();
+    }
+  }
+  SysFreeString(tab);
+  SysFreeString(body);
+  SysFreeString(module);
+}
+
+std::string FirstFolder() {
+  zaddin::IApplication* app = zaddin::State().app;
+  if (!app) return {};
+  HRESULT (zaddin::IApplication::*getters[])(BSTR*) = {&zaddin::IApplication::get_ProjectPath,
+                                                       &zaddin::IApplication::get_WorkspacePath,
+                                                       &zaddin::IApplication::get_WorkfolderPath};
+  for (auto getter : getters) {
+    BSTR folder = nullptr;
+    (app->*getter)(&folder);
+    std::string text = AnsiOf(folder);
+    SysFreeString(folder);
+    if (!text.empty()) return text;
+  }
+  return {};
+}
+
+void Place(CWnd* frame, UINT flags, UINT show) {
+  WINDOWPLACEMENT placement{};
+  placement.length = sizeof placement;
+  frame->GetWindowPlacement(&placement);
+  placement.flags = flags;
+  placement.showCmd = show;
+  frame->SetWindowPlacement(&placement);
+}
+
+}  // namespace
+
+HRESULT COutput::OpenWindow() {
+  OutputWindow::Get().OpenBar();
+  return S_OK;
+}
+
+HRESULT COutput::CloseWindow() {
+  OutputWindow::Get().CloseBar();
+  return S_OK;
+}
+
+HRESULT COutput::MoveWindow(LONG x, LONG y, LONG width, LONG height) {
+  CControlBar* bar = OutputWindow::Get().Bar();
+  if (width <= 0 || height < 0 || !OutputWindow::Get().Ready() || !bar) return S_OK;
+  CRect desktop;
+  CWnd::GetDesktopWindow()->GetWindowRect(&desktop);
+  width = std::min<LONG>(width, desktop.right);
+  height = std::min<LONG>(height, desktop.bottom);
+  if (CWnd* frame = FloatingFrame()) {
+    frame->MoveWindow(x, y, width, height, TRUE);
+    return S_OK;
+  }
+  if ((bar->GetBarStyle() & 0x0001) == 0) return S_OK;
+  CWnd* parent = bar->GetParent();
+  CWnd* frame = parent ? parent->GetParent() : nullptr;
+  if (!frame) return S_OK;
+  bar->m_sizeFloat = CSize(width, height);
+  frame->MoveWindow(x, y, width, height, TRUE);
+  CRect outer;
+  frame->GetWindowRect(&outer);
+  const CSize inner(outer.Width() - 12, outer.Height() - 24);
+  if (inner != CSize(width, height)) {
+    bar->m_sizeFloat = inner;
+    frame->MoveWindow(x, y, width, height, TRUE);
+  }
+  return S_OK;
+}
+
+HRESULT COutput::SaveOutput(BSTR tab, BSTR file) {
+  const std::string tabName = AnsiOf(tab);
+  std::string path = AnsiOf(file);
+  if (tabName.empty() || path.empty()) {
+    ReportError(4383, 4132);
+    return E_FAIL;
+  }
+  const size_t slash = path.find_last_of("\\/");
+  const size_t dot = path.rfind('.');
+  const std::string extension =
+      dot == std::string::npos || (slash != std::string::npos && dot < slash) ? std::string() : path.substr(dot);
+  if (!extension.empty() && strcasecmp(extension.c_str(), ".txt") != 0) {
+    ReportError(4382, 4131);
+    return E_FAIL;
+  }
+  if (path[0] != '\\' && !(path.size() > 1 && path[1] == ':')) {
+    std::string folder = FirstFolder();
+    if (!folder.empty() && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
+    path = folder + "\\" + path;
+  }
+  auto service = zc::MakeObject<CService>();
+  BSTR target = zo::BstrFromAnsi(path);
+  const HRESULT hr = service ? service->SaveTab(tab, target) : S_FALSE;
+  SysFreeString(target);
+  if (hr != S_OK) {
+    ReportError(4383, 4132);
+    return E_FAIL;
+  }
+  return S_OK;
+}
+
+HRESULT COutput::get_Docking(VARIANT_BOOL* docked) {
+  if (!docked) return E_POINTER;
+  if (OutputWindow::Get().Ready() && OutputWindow::Get().Bar()) *docked = OutputWindow::Get().BarDocked() ? VARIANT_TRUE : VARIANT_FALSE;
+  return S_OK;
+}
+
+HRESULT COutput::put_Docking(VARIANT_BOOL docked) {
+  OutputWindow::Get().SetBarDocked(docked != VARIANT_FALSE);
+  return S_OK;
+}
+
+HRESULT COutput::get_Zoomed(VARIANT_BOOL* zoomed) {
+  if (!zoomed) return E_POINTER;
+  CWnd* frame = FloatingFrame();
+  *zoomed = frame && frame->IsZoomed() ? VARIANT_TRUE : VARIANT_FALSE;
+  return S_OK;
+}
+
+HRESULT COutput::put_Zoomed(VARIANT_BOOL zoomed) {
+  if (CWnd* frame = FloatingFrame())
+    Place(frame, WPF_RESTORETOMAXIMIZED, zoomed == VARIANT_TRUE ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
+  return S_OK;
+}
+
+HRESULT COutput::get_Iconic(VARIANT_BOOL* iconic) {
+  if (!iconic) return E_POINTER;
+  CWnd* frame = FloatingFrame();
+  *iconic = frame && frame->IsIconic() ? VARIANT_TRUE : VARIANT_FALSE;
+  return S_OK;
+}
+
+HRESULT COutput::put_Iconic(VARIANT_BOOL iconic) {
+  if (CWnd* frame = FloatingFrame()) {
+    if (iconic == VARIANT_TRUE)
+      Place(frame, WPF_SETMINPOSITION, SW_SHOWMINIMIZED);
+    else
+      Place(frame, WPF_RESTORETOMAXIMIZED, SW_SHOWNORMAL);
+  }
+  return S_OK;
+}
+
+const zo::DispatchTable& DispatchTableOf(IOutput*) {
+  static const zo::DispatchTable table(
+      "IOutput", IID_IOutput,
+      {
+          zo::Method<&IOutput::OpenWindow>("OpenWindow"),
+          zo::Method<&IOutput::CloseWindow>("CloseWindow"),
+          zo::Method<&IOutput::MoveWindow, VT_I4, VT_I4, VT_I4, VT_I4>("MoveWindow", {"x", "y", "width", "height"}),
+          zo::Method<&IOutput::SaveOutput, VT_BSTR, VT_BSTR>("SaveOutput", {"tab", "file"}),
+          zo::PropGet<&IOutput::get_Docking, VT_BOOL | VT_BYREF>("Docking", {"docked"}),
+          zo::PropPut<&IOutput::put_Docking, VT_BOOL>("Docking", {"docked"}),
+          zo::PropGet<&IOutput::get_Zoomed, VT_BOOL | VT_BYREF>("Zoomed", {"zoomed"}),
+          zo::PropPut<&IOutput::put_Zoomed, VT_BOOL>("Zoomed", {"zoomed"}),
+          zo::PropGet<&IOutput::get_Iconic, VT_BOOL | VT_BYREF>("Iconic", {"iconic"}),
+          zo::PropPut<&IOutput::put_Iconic, VT_BOOL>("Iconic", {"iconic"}),
+      });
+  return table;
+}
+
+}  // namespace logpane

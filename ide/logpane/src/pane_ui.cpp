@@ -1,0 +1,140 @@
+// The output pane's context menu and status-bar panes.
+#include <cstdio>
+#include <string>
+
+#include "addin/addin.h"
+#include "mfc/ctlbar.h"
+#include "oleaut/bstr.h"
+#include "outputwnd.h"
+#include "pane.h"
+#include "res/res.h"
+#include "zelt/statusbar.h"
+
+namespace logpane {
+
+namespace {
+
+constexpr UINT kContextMenu = 4101;
+
+// The host's status-bar object, or null.
+zelt::IStatusBarEx* StatusBar() {
+  zaddin::IApplication* app = zaddin::State().app;
+  if (!app) return nullptr;
+  BSTR name = zo::BstrFromAnsi("Zelt.StatusBarEx");
+  IDispatch* object = nullptr;
+  app->get_Object(name, &object);
+  SysFreeString(name);
+  if (!object) return nullptr;
+  zelt::IStatusBarEx* bar = nullptr;
+  object->QueryInterface(zelt::IID_IStatusBarEx, reinterpret_cast<void**>(&bar));
+  object->Release();
+  return bar;
+}
+
+void SetActiveDock(HWND wnd) {
+  if (zaddin::IApplication* app = zaddin::State().app)
+    app->put_ActiveDockWnd(static_cast<LONG>(static_cast<DWORD>(wnd.v)));
+}
+
+}  // namespace
+
+void SECEditCtrlCustom::RegisterIndicators() {
+  zelt::IStatusBarEx* bar = StatusBar();
+  if (!bar) return;
+  LONG ids[8] = {0, 0xE701, 0xE702, 0xE703, 0xE706, ID_OUTPUT_STATUS_GREY, ID_OUTPUT_STATUS_POS,
+                 ID_OUTPUT_STATUS_EMPTY};
+  LONG result = 0;
+  bar->SetIndicatorsEx(zaddin::State().cookie, ids, 8, &result);
+  bar->Release();
+}
+
+void SECEditCtrlCustom::ShowPosition() {
+  zelt::IStatusBarEx* bar = StatusBar();
+  if (!bar) return;
+  LONG result = 0;
+  bar->RestorePane(zaddin::State().cookie, &result);
+  const std::string format = LogPaneText(ID_OUTPUT_STATUS_POS);
+  char text[128] = {};
+  if (!format.empty()) std::snprintf(text, sizeof text, format.c_str(), m_nCaretLine, m_nCaretCol + 1);
+  BSTR body = zo::BstrFromAnsi(text);
+  bar->SetPaneText(zaddin::State().cookie, 6, body, &result);
+  SysFreeString(body);
+  bar->Release();
+}
+
+void SECEditCtrlCustom::OnSetFocus(CWnd* oldWnd) {
+  SECEditCtrl::OnSetFocus(oldWnd);
+  if (m_bInternalRefresh) return;
+  DropScrollStyles();
+  SyncScrollBars(TRUE);
+  ShowPosition();
+  SetActiveDock(GetSafeHwnd());
+}
+
+void SECEditCtrlCustom::OnKillFocus(CWnd* newWnd) {
+  SECEditCtrl::OnKillFocus(newWnd);
+  if (m_bInternalRefresh) return;
+  if (zelt::IStatusBarEx* bar = StatusBar()) {
+    LONG result = 0;
+    bar->RestorePane(-1, &result);
+    bar->Release();
+  }
+}
+
+void SECEditCtrlCustom::RewriteShortcuts(HMENU menu) {
+  zaddin::IApplication* app = zaddin::State().app;
+  const int count = ::GetMenuItemCount(menu);
+  for (int i = 0; i < count; ++i) {
+    if (HMENU sub = ::GetSubMenu(menu, i)) {
+      RewriteShortcuts(sub);
+      continue;
+    }
+    const UINT id = ::GetMenuItemID(menu, i);
+    if (id == 0 || id == static_cast<UINT>(-1) || !app) continue;
+    char buffer[256] = {};
+    ::GetMenuStringA(menu, static_cast<UINT>(i), buffer, sizeof buffer, MF_BYPOSITION);
+    const std::string old = buffer;
+    const UINT asked = id == ID_OUTPUT_DOCK ? ID_OUTPUT_DOCK_ALT : id == ID_OUTPUT_HIDE ? ID_OUTPUT_HIDE_ALT : id;
+    BSTR key = nullptr;
+    app->GetAccelKeyString(static_cast<LONG>(asked), &key);
+    const std::string shortcut = key ? zo::AnsiFromBstr(key) : std::string();
+    SysFreeString(key);
+    const size_t tab = old.rfind('\t');
+    std::string text = (tab == std::string::npos ? old : old.substr(0, tab)) + "\t" + shortcut;
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    if (text != old) ::ModifyMenuA(menu, static_cast<UINT>(i), MF_BYPOSITION | MF_STRING, id, text.c_str());
+  }
+}
+
+void SECEditCtrlCustom::OnContextMenu(CWnd*, CPoint point) {
+  SetActiveDock(GetSafeHwnd());
+  if (point.x == -1 && point.y == -1) {
+    point = CPoint(0, 0);
+    ClientToScreen(&point);
+  } else {
+    CPoint client = point;
+    ScreenToClient(&client);
+    PointToCaret(client.x, client.y);
+  }
+  SetFocus();
+  HINSTANCE resources = LogPaneResources();
+  HMENU menu = resources ? ::LoadMenuA(resources, MAKEINTRESOURCEA(kContextMenu)) : HMENU();
+  HMENU popup = menu ? ::GetSubMenu(menu, 0) : HMENU();
+  if (!popup) {
+    if (menu) ::DestroyMenu(menu);
+    return;
+  }
+  RewriteShortcuts(popup);
+  bool check = true;
+  if (CControlBar* bar = OutputWindow::Get().Bar()) {
+    const DWORD style = bar->GetBarStyle();
+    check = !((style & 0x0001) && !(style & 0x2000));
+  }
+  ::CheckMenuItem(popup, ID_OUTPUT_DOCK, MF_BYCOMMAND | (check ? MF_CHECKED : MF_UNCHECKED));
+  CWnd* main = AfxGetMainWnd();
+  ::TrackPopupMenu(popup, TPM_RIGHTBUTTON, point.x, point.y, 0, main ? main->GetSafeHwnd() : GetSafeHwnd(), nullptr);
+  SetFocus();
+  ::DestroyMenu(menu);
+}
+
+}  // namespace logpane
