@@ -508,9 +508,14 @@ HRESULT FakeDebugger::IsRegisterSetEmpty(SHORT index) {
 }
 
 HRESULT FakeDebugger::QueryInterfaceExtra(REFIID riid, void** ppv) {
+  if (riid == pilothub::IID_IDebugCommon) {
+    *ppv = static_cast<pilothub::IDebugCommon*>(&common_);
+    AddRef();
+    return S_OK;
+  }
   if (riid == pilothub::IID_IManager || riid == pilothub::IID_IExecutionCommand ||
       riid == pilothub::IID_IMemoryCommand || riid == pilothub::IID_IRegisterCommand ||
-      riid == pilothub::IID_ITargetCommand || riid == pilothub::IID_IDebugCommon) {
+      riid == pilothub::IID_ITargetCommand) {
     *ppv = static_cast<IDispatch*>(this);
     AddRef();
     return S_OK;
@@ -538,8 +543,6 @@ const zo::DispatchTable& DispatchTableOf(FakeDebugger*) {
           zo::Method<&F::GetFrameCount, kRefI4>("GetFrameCount"),
           zo::Method<&F::GetCurrentFrameAddress, kRefI4>("GetCurrentFrameAddress"),
           zo::Method<&F::SetFrameOption2, kRefI4>("SetFrameOption2"),
-          zo::Method<&F::GetFunctionIdByName, VT_BSTR, kRefI4>("GetFunctionIdByName"),
-          zo::Method<&F::CallFunction, VT_I4, VT_VARIANT, VT_VARIANT | VT_BYREF>("CallFunction"),
           zo::Method<&F::ReadMemoryBlock, VT_I4, VT_I4, VT_I4, kRefI4>("ReadMemoryBlock"),
           zo::Method<&F::ReadMemoryValue, VT_I4, VT_I4, VT_I4, VT_R8 | VT_BYREF>("ReadMemoryValue"),
           zo::Method<&F::WriteMemoryBlock, VT_I4, VT_I4, VT_I4, VT_I4>("WriteMemoryBlock"),

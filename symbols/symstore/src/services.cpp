@@ -7,6 +7,7 @@
 #include "calls.h"
 #include "com/comptr.h"
 #include "cuehost/service.h"
+#include "dbgfunc/commands.h"
 #include "logpane/service.h"
 #include "oleaut/bstr.h"
 #include "pilothub/services.h"
@@ -249,13 +250,15 @@ DWORD GetFrameBase() { return FrameValue("SetFrameOption2"); }
 int IsMaskConnected() {
   Service t(GetTargetCommand);
   if (!t) return 0;
-  zc::ComPtr<IDispatch> common;
+  // IDebugCommon is a plain interface: called through its table, not by name.
+  zc::ComPtr<pilothub::IDebugCommon> common;
   if (FAILED(t.get()->QueryInterface(pilothub::IID_IDebugCommon, reinterpret_cast<void**>(&common))) || !common)
     return 0;
   LONG id = 0;
-  if (Call(common.Get(), "GetFunctionIdByName", {CComVariant("GetMaskConnectStatus"), Ref(&id)}) != S_OK) return 0;
+  CComBSTR name("GetMaskConnectStatus");
+  if (common->GetFunctionIdByName(name, &id) != S_OK) return 0;
   CComVariant empty, result;
-  if (Call(common.Get(), "CallFunction", {CComVariant(id), empty, Ref(&result)}) != S_OK) return 0;
+  if (common->CallFunction(id, empty, &result) != S_OK) return 0;
   return result.vt == VT_I4 && result.lVal != 0 ? 1 : 0;
 }
 
