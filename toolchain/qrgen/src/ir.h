@@ -138,6 +138,7 @@ struct Code {
   int caseCount;
   std::uint16_t defaultLabel;
   std::int32_t defaultValue; // CONST
+  std::uint16_t varNum;      // LAB: the live register candidates of its block
 };
 
 // Type records.
@@ -195,6 +196,7 @@ struct Sym {
   std::uint16_t declLine;
   bool usedInFunction;
   Code* def;
+  void* list;  // the flow optimiser's list head (definitions, and passes' own records)
 };
 
 // Type codes.
