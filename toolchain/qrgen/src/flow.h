@@ -142,6 +142,11 @@ int DefSetBytes(Gen& g);
 // Data-flow sets.
 void FlowAnalysis(Gen& g, int mode);
 void ChkBlockTable(Gen& g);
+// The block table with its sets and codes; mode 2 prints the live-set
+// slots as definition sets (available copies).
+void BlockOut(Gen& g, int mode);
+// The stack depth in front of every call, argument and jump.
+void CalcStackOffset(Gen& g);
 
 // Variable numbering, use counts and utemps.
 void ClearVarCount(Gen& g, int which);
