@@ -92,7 +92,9 @@ TEST(QrgenFlowSets, TemporaryKeepsItsDefiningCodeOnlyWithTwoReferences) {
     qrgen::Sym* t1 = u.var("T1");
     Prepare(u, 0x0A);
     EXPECT_EQ(t1->def != nullptr, c.kept) << c.body;
-    if (c.kept) EXPECT_EQ(qrgen::OpNum(t1->def->op), qrgen::kPlus);
+    if (c.kept) {
+      EXPECT_EQ(qrgen::OpNum(t1->def->op), qrgen::kPlus);
+    }
   }
 }
 
