@@ -694,8 +694,7 @@ bool JumpOpt::makeSwitch(Code* a) {
     total += span;
   }
   sw->caseCount = total;
-  --refs(JumpLabel(jmp));
-  ChgCode(g_, sw, jmp);
+  ChgCode(g_, sw, jmp);  // the jump's reference is the switch's default
   return true;
 }
 
@@ -746,7 +745,8 @@ void JumpOpt::tailRecursionSearch() {
   Code* call = found;
   int n = OpNum(call->op);
   if ((n == kCcall && g_.opt.funcKindDefault == 0x81) || (n == kAcall && g_.opt.funcKindDefault == 0x82)) return;
-  if (call->re.kind) {
+  // A result that is the answer itself needs no answer code.
+  if (call->re.kind && call->re.kind != kLeafReturn) {
     if (!IsPlainVarLeaf(call->re) || !IsLocalSym(call->re.sym) || (call->re.sym->allocClass & kAwMemory)) return;
   }
   Code* answer = nullptr;
