@@ -67,26 +67,26 @@ struct AllocState {
   bool xhlMode = false;
 };
 
-// Variable sets: bit i is bit (i & 7) of byte i / 8.
-inline bool SetHas(const std::uint8_t* s, int i) { return (s[i >> 3] >> (i & 7)) & 1; }
+// Variable sets of the allocation arena (bit layout of flow.h).
 inline void SetAdd(std::uint8_t* s, int i) { s[i >> 3] = static_cast<std::uint8_t>(s[i >> 3] | (1 << (i & 7))); }
 inline void SetDel(std::uint8_t* s, int i) { s[i >> 3] = static_cast<std::uint8_t>(s[i >> 3] & ~(1 << (i & 7))); }
-inline bool SetAny(const std::uint8_t* s, int n) {
-  for (int i = 0; i < n; ++i)
-    if (s[i]) return true;
-  return false;
-}
-inline void SetOrInto(std::uint8_t* d, const std::uint8_t* s, int n) {
-  for (int i = 0; i < n; ++i) d[i] = static_cast<std::uint8_t>(d[i] | s[i]);
-}
-inline std::uint8_t* NewSet(Gen& g, int bytes) {
-  return static_cast<std::uint8_t*>(g.arenas.alloc(kArenaScratch5, bytes > 0 ? static_cast<std::size_t>(bytes) : 1));
-}
+inline std::uint8_t* NewAllocSet(Gen& g, int bytes) { return NewSet(g, kArenaScratch5, bytes > 0 ? bytes : 1); }
 
 // The size class of a variable: 1 byte, 2 word, 3 long (low bits of its type word).
 inline int SizeClass(const Sym* s) { return s->word & 3; }
 inline GraphNode* NodeOf(const Sym* s) { return static_cast<GraphNode*>(s->node); }
 
+// The allocation attempts of one call of the driver (first: the first call
+// for the function).
+void RegAllo(Gen& g, AllocState& st, bool first);
+void ClearSymMarks(Gen& g);
+std::uint32_t UsedRegMap(Gen& g, int mode);
+void SetSavedRegs(Gen& g);
+// Recounts the locals' use counts and the temporaries' defining codes.
+void SetTempDefCode(Gen& g);
+// The interference graph.
+void MakeGraphTable(Gen& g, AllocState& st);
+void MakeGraph(Gen& g, AllocState& st);
 // Colouring and spilling.
 void SetAgreeReg(Gen& g, AllocState& st, Sym* var, int code);
 void DoSpilling(Gen& g, AllocState& st);

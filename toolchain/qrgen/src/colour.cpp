@@ -14,7 +14,7 @@ double SpillCost(const GraphNode* n) {
   const Sym* s = n->sym;
   double cost = static_cast<double>(s->uses) / (static_cast<double>(n->liveCount) + 1.0);
   if ((s->allocMarks & kAwCostly) || (s->kind == SymKind::kTemp && s->def)) cost *= 4.0;
-  if (s->allocMarks & kAwAcrossCall) cost *= 0.25;
+  if (s->allocMarks & kAwCallLive) cost *= 0.25;
   return cost;
 }
 
@@ -110,7 +110,7 @@ void Spilling(Gen& g, AllocState& st, Peak* peak, int index, Peak** peaks, int p
 }
 
 int SortGroup(const GraphNode* n) {
-  bool across = (n->sym->allocMarks & kAwAcrossCall) != 0;
+  bool across = (n->sym->allocMarks & kAwCallLive) != 0;
   if (!across) return n->inMap == 0 ? 0 : 1;
   return (n->sym->allocMarks & kAwBasic) ? 3 : 2;
 }
@@ -256,7 +256,7 @@ bool Coloring2(Gen& g, AllocState& st) {
     GraphNode* chosen = nullptr;
     for (int i = 0; i < n && !chosen; ++i) {
       GraphNode* c = st.table[i];
-      if (c->degree != -2 && (c->sym->allocMarks & kAwAcrossCall)) chosen = c;
+      if (c->degree != -2 && (c->sym->allocMarks & kAwCallLive)) chosen = c;
     }
     for (int i = 0; i < n && !chosen; ++i) {
       GraphNode* c = st.table[i];

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -35,6 +36,8 @@ struct SectionName {
 // Section kinds.
 constexpr int kSecCode = 0, kSecData = 1, kSecArea = 2, kSecConst = 3, kSecIo = 4, kSecDataAlign1 = 5,
               kSecAreaAlign1 = 6, kSecConstAlign1 = 7, kSecKinds = 8;
+
+struct FlowState;
 
 struct Gen {
   Gen(std::FILE* in, std::FILE* out, std::FILE* err, const char* const* envp);
@@ -140,6 +143,8 @@ struct Gen {
   bool regAllocDone = false;
   std::uint8_t picUsage = 0;      // position-independent symbols the function uses      // register allocation has placed every variable               // register bank of a kind-0x84 function
   std::uint32_t usedRegMap = 0;   // every register byte the function's code touches
+  // Blocks and data-flow state of the flow optimiser (flow.h).
+  std::shared_ptr<FlowState> flow;
 
   bool lineInfo() const { return (opt.debugFlags & 0x01) || opt.lineInfoOnly; }
   bool symbolsOrLines() const { return (opt.debugFlags & 0x02) || opt.lineInfoOnly; }

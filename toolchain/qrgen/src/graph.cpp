@@ -5,6 +5,7 @@
 
 #include "alloc.h"
 #include "flow.h"
+#include "select.h"
 
 namespace qrgen {
 
@@ -78,8 +79,8 @@ GraphNode* GraphBuilder::node(Sym* s, std::uint16_t kind) {
   n->sym = s;
   n->varNo = s->number;
   n->kind = kind;
-  n->conflict = NewSet(g_, st_.setBytes);
-  n->neighbours = NewSet(g_, st_.setBytes);
+  n->conflict = NewAllocSet(g_, st_.setBytes);
+  n->neighbours = NewAllocSet(g_, st_.setBytes);
   n->offset = -1;
   n->size = static_cast<std::uint8_t>(NodeSize(s));
   s->node = n;
@@ -93,7 +94,7 @@ void GraphBuilder::candidate(GraphNode* n, bool param) {
   int c = SizeClass(s);
   if (g_.opt.minimumMode() && c == 3) SetAdd(st_.cls[2], n->varNo);
   SetAdd(st_.cls[3], n->varNo);
-  if (w & kAwAcrossCall) SetAdd(st_.cls[4], n->varNo);
+  if (w & kAwCallLive) SetAdd(st_.cls[4], n->varNo);
   bool basic = (w & kAwBasic) && (w & kAwMustBasic);
   if (c == 1 && (basic || param)) {
     n->regMap |= kMapBasicBytes;
@@ -187,7 +188,7 @@ void GraphBuilder::table() {
       ++st_.skipped;
       continue;
     }
-    if (s->pic == 3) s->allocMarks &= ~kAwAcrossCall;
+    if (s->pic == 3) s->allocMarks &= ~kAwCallLive;
     if ((s->allocMarks & 0x06) == 0x06) {
       if (st_.first) s->marks |= 0x02;
       ++st_.skipped;
@@ -203,7 +204,7 @@ void GraphBuilder::table() {
       int c = SizeClass(s);
       n->regMap |= c == 1 ? ~0x2u : c == 2 ? ~0x3u : ~0xFu;
     }
-    if (g.opt.traceMode && (s->allocMarks & kAwAcrossCall))
+    if (g.opt.traceMode && (s->allocMarks & kAwCallLive))
       g.out.printf("; CALL Sym : %s\n", VarName(g, n).c_str());
   }
   if (st_.memStart < st_.candidates) g.msg.put(759, "makeGraphTable");
@@ -218,10 +219,10 @@ void GraphBuilder::addPressure(Sym* s, int sign) {
 }
 
 void GraphBuilder::mergeLiveRows() {
-  if (!SetAny(live_, st_.setBytes)) return;
+  if (!!SetEmpty(live_, st_.setBytes)) return;
   for (int i = 0; i < st_.tableSize; ++i) {
     GraphNode* n = st_.table[i];
-    if (n && SetHas(live_, n->varNo)) SetOrInto(n->conflict, live_, st_.setBytes);
+    if (n && SetHas(live_, n->varNo)) SetOr(n->conflict, live_, st_.setBytes);
   }
 }
 
@@ -272,7 +273,7 @@ void GraphBuilder::pressures(bool check) {
 }
 
 void GraphBuilder::addPeak(int excess, int cls) {
-  std::uint8_t* set = NewSet(g_, st_.setBytes);
+  std::uint8_t* set = NewAllocSet(g_, st_.setBytes);
   for (int b = 0; b < st_.setBytes; ++b) set[b] = static_cast<std::uint8_t>(live_[b] & st_.cls[cls][b]);
   for (Peak* p = st_.peaks; p; p = p->next) {
     if (std::memcmp(p->set, set, static_cast<std::size_t>(st_.setBytes)) == 0) {
@@ -489,7 +490,7 @@ void GraphBuilder::code(Block* b, Code* c) {
     else if (IsRegLeaf(c->a2) && pseudo)
       onLive(RegMapOf(c->a2.reg));
   }
-  if (SetAny(live_, st_.setBytes))
+  if (!SetEmpty(live_, st_.setBytes))
     for (int i = 0; i < st_.candidates; ++i) {
       GraphNode* n = st_.table[i];
       if (n && live(n->varNo)) ++n->liveCount;
@@ -511,8 +512,10 @@ void GraphBuilder::block(Block* b) {
   if (std::memcmp(live_, b->liveIn, static_cast<std::size_t>(st_.setBytes)) != 0) {
     g_.out.printf("error block:%d\n", b->number);
     g_.out.write("varDef");
-    DumpSet(g_, live_);
-    BlockOut(g_, b);
+    for (int v = 0; v < st_.setBytes * 8; ++v)
+      if (SetHas(live_, v)) g_.out.printf(" %d", v);
+    g_.out.write("\n");
+    ImDebug(g_, false);
     g_.msg.put(759, "makeGraph");
   }
   pressures(true);
@@ -523,8 +526,9 @@ void GraphBuilder::graph() {
   bool reserved = g.opt.codeModel == 12 || g.opt.codeModel == 13 || g.picUsage != 0;
   st_.alwaysDestroyed = reserved ? 0x00FF0000u : 0;
   st_.xhlMode = reserved;
-  live_ = NewSet(g, st_.setBytes);
-  for (int i = 0; i < BlockCount(g); ++i) block(BlockAt(g, i));
+  live_ = NewAllocSet(g_, st_.setBytes);
+  FlowState& f = Flow(g);
+  for (int i = 0; i < f.blockCount; ++i) block(f.blocks[i]);
 }
 
 }  // namespace

@@ -139,6 +139,7 @@ struct Code {
   int caseCount;
   std::uint16_t defaultLabel;
   std::int32_t defaultValue; // CONST
+  std::uint16_t varNum;      // LAB: the live register candidates of its block
 };
 
 // Type records.
@@ -215,6 +216,7 @@ struct Sym {
   void* node;                 // the graph node of the last allocation attempt
   std::uint32_t savedRegMap;  // the node's forbidden map before colouring
   std::uint32_t confMap;      // working map of the register change passes
+  void* list;  // the flow optimiser's list head (definitions, and passes' own records)
 };
 
 // Type codes.

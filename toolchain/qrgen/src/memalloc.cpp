@@ -30,7 +30,7 @@ void DoMem2(Gen& g, AllocState& st) {
   for (int i = st.memStart; i < st.tableSize; ++i) {
     GraphNode* n = st.table[i];
     if (!n) continue;
-    n->busy = NewSet(g, len);
+    n->busy = NewAllocSet(g, len);
     n->offset = -1;
     SetDel(n->conflict, n->varNo);
   }

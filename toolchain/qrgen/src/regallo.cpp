@@ -3,6 +3,7 @@
 // registers.
 #include "alloc.h"
 #include "flow.h"
+#include "select.h"
 
 namespace qrgen {
 
@@ -92,10 +93,10 @@ void RegAllo(Gen& g, AllocState& st, bool first) {
     firstAttempt = false;
     g.usedRegMap = 0;
     st.setBytes = LocalSetBytes(g);
-    st.spilled = NewSet(g, st.setBytes);
-    st.spill = NewSet(g, st.setBytes);
-    st.scratch = NewSet(g, st.setBytes);
-    for (auto& c : st.cls) c = NewSet(g, st.setBytes);
+    st.spilled = NewAllocSet(g, st.setBytes);
+    st.spill = NewAllocSet(g, st.setBytes);
+    st.scratch = NewAllocSet(g, st.setBytes);
+    for (auto& c : st.cls) c = NewAllocSet(g, st.setBytes);
     st.peaks = nullptr;
     st.peakCount = 0;
     int size = static_cast<int>(g.autoArr.size() + g.params.size() + g.tempArr.size());

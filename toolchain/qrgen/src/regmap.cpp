@@ -18,7 +18,7 @@ constexpr int kByteOrder[] = {1,  5,  9,  13, 0,  4,  8,  12, 3,  7,  11, 15, 2,
 constexpr int kCallByteOrder[] = {26, 27, 24, 25};
 
 int Scan(std::uint32_t forbidden, int size, std::uint16_t flags) {
-  int first = (flags & kAwAcrossCall) ? 6 : 0;
+  int first = (flags & kAwCallLive) ? 6 : 0;
   if (size != 1 && size != 2) {
     for (int n = first; n < 8; ++n)
       if (!((forbidden >> (4 * n)) & 0xF)) return n + 48;
@@ -31,7 +31,7 @@ int Scan(std::uint32_t forbidden, int size, std::uint16_t flags) {
       if (!((forbidden >> (4 * n)) & 0xC)) return 2 * n + 33;
     return -1;
   }
-  if (flags & kAwAcrossCall) {
+  if (flags & kAwCallLive) {
     for (int c : kCallByteOrder)
       if (!((forbidden >> c) & 1)) return c;
     return -1;

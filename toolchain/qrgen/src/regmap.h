@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "flow.h"
+
 namespace qrgen {
 
 constexpr std::uint32_t kMapBasicBytes = 0xFFFFCCCCu;  // forbidden but W A B C D E H L
@@ -15,10 +17,9 @@ constexpr std::uint32_t kMapXsp = 0xF0000000u;
 constexpr std::uint32_t kMapIndex = 0x0FFF0000u;       // XIX XIY XIZ
 constexpr std::uint32_t kMapNotXwa = ~0xFu;
 
-// Allocation-word bits.
-constexpr std::uint16_t kAwRegister = 0x01, kAwMemory = 0x02, kAwUndecided = 0x04, kAwPackBase = 0x10,
-                        kAwAcrossCall = 0x40, kAwCostly = 0x80, kAwBasic = 0x1000, kAwAccum = 0x2000,
-                        kAwMustBasic = 0x4000, kAwMustAccum = 0x8000;
+// Allocation-word bits besides those the flow side keeps (flow.h).
+constexpr std::uint16_t kAwRegister = 0x01, kAwUndecided = 0x04, kAwPackBase = 0x10, kAwBasic = 0x1000,
+                        kAwAccum = 0x2000, kAwMustBasic = 0x4000, kAwMustAccum = 0x8000;
 
 // The map of register code 0..55.
 std::uint32_t RegMapOf(int code);

@@ -112,11 +112,11 @@ TEST_F(QrgenReader, CodesByOperatorGroup) {
     std::string body;
     L dump;
   } cases[] = {
-      {"\tT1,6\n\tT2,6\n\tT5,6\n<,P1,P2,T5\nTRUE,T5,,L3\n", {"L3 BLT P1(SINT),P2(SINT)"}},
-      {"\tT5,6\n<,P1,P2,T5\nFALSE,T5,,L3\n", {"L3 BGE P1(SINT),P2(SINT)"}},
-      {"\tT5,6\n==,P1,P2,T5\nFALSE,T5,,L4\n", {"L4 BNE P1(SINT),P2(SINT)"}},
-      {"\tT5,6\n=,T5,#1\nTRUE,T5,,L2\n", {"JMP,L2"}},
-      {"\tT5,6\n=,T5,#0\nFALSE,T5,,L2\n", {"JMP,L2"}},
+      {"\tT1,6\n\tT2,6\n\tT5,6\nLAB,L3\n<,P1,P2,T5\nTRUE,T5,,L3\n", {"LAB,L3", "L3 BLT P1(SINT),P2(SINT)"}},
+      {"\tT5,6\nLAB,L3\n<,P1,P2,T5\nFALSE,T5,,L3\n", {"LAB,L3", "L3 BGE P1(SINT),P2(SINT)"}},
+      {"\tT5,6\nLAB,L4\n==,P1,P2,T5\nFALSE,T5,,L4\n", {"LAB,L4", "L4 BNE P1(SINT),P2(SINT)"}},
+      {"\tT5,6\nLAB,L2\n=,T5,#1\nTRUE,T5,,L2\n", {"LAB,L2", "JMP,L2"}},
+      {"\tT5,6\nLAB,L2\n=,T5,#0\nFALSE,T5,,L2\n", {"LAB,L2", "JMP,L2"}},
       {"LAB,L7\nJMP,L7\n", {"LAB,L7", "JMP,L7"}},
       {"CARG,#5\nCARG,#CU5\nCARG,#LU5\nCARG,#D1.5\nCARG,true\nCARG,GW2\nCARG,GFC\nCARG,GCL10\nCARG,GB1\n",
        {"CARG # 5 #2", "CARG #CU5 #2", "CARG #LU5 #4", "CFARG S50000(DOUBLE) #8", "CARG # 1 #2", "CARG G36 #2",

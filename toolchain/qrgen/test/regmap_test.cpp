@@ -78,8 +78,8 @@ class Nodes {
     n->size = static_cast<std::uint8_t>(size);
     n->memSize = static_cast<std::uint8_t>((size + 1) / 2);
     n->offset = -1;
-    n->conflict = qrgen::NewSet(g, st.setBytes);
-    n->neighbours = qrgen::NewSet(g, st.setBytes);
+    n->conflict = qrgen::NewAllocSet(g, st.setBytes);
+    n->neighbours = qrgen::NewAllocSet(g, st.setBytes);
     s->node = n;
     nodes.push_back(n);
     return n;
@@ -105,10 +105,10 @@ class Nodes {
     }
     st.candidates = front;
     st.memStart = back;
-    st.spill = qrgen::NewSet(g, st.setBytes);
-    st.spilled = qrgen::NewSet(g, st.setBytes);
-    st.scratch = qrgen::NewSet(g, st.setBytes);
-    for (auto& c : st.cls) c = qrgen::NewSet(g, st.setBytes);
+    st.spill = qrgen::NewAllocSet(g, st.setBytes);
+    st.spilled = qrgen::NewAllocSet(g, st.setBytes);
+    st.scratch = qrgen::NewAllocSet(g, st.setBytes);
+    for (auto& c : st.cls) c = qrgen::NewAllocSet(g, st.setBytes);
   }
   bool colour() {
     table();

@@ -1,0 +1,24 @@
+// The register allocation stage of a function, as the flow optimiser
+// driver runs it, and what follows the clean-up after it.
+#include "alloc.h"
+#include "flow.h"
+#include "regalloc.h"
+
+namespace qrgen {
+
+void allocateRegisters(Gen& g) {
+  AllocState st;
+  SetVarNumber(g, 1);
+  Flow(g).utempsMade = 0;
+  g.arenas.reset(kArenaScratch6);
+  g.arenas.reset(kArenaScratch5);
+  ClearSymMarks(g);
+  RegAllo(g, st, true);
+  g.regAllocDone = true;
+}
+
+void finishAllocation(Gen& g) { SetSavedRegs(g); }
+
+int MemFormVars(const Leaf&, Sym*[2], bool) { return -1; }
+
+}  // namespace qrgen
