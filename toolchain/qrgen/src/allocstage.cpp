@@ -10,10 +10,19 @@ void allocateRegisters(Gen& g) {
   AllocState st;
   SetVarNumber(g, 1);
   Flow(g).utempsMade = 0;
+  CopyUtempPass(g, 0);
   g.arenas.reset(kArenaScratch6);
   g.arenas.reset(kArenaScratch5);
   ClearSymMarks(g);
   RegAllo(g, st, true);
+  // Every repetition leaves more operands in suitable registers; a run that
+  // never settles is stopped rather than looping.
+  for (int rounds = 0; CopyUtempPass(g, 1); ++rounds) {
+    if (rounds == 32) g.msg.put(759, "copyUtemp");
+    g.arenas.reset(kArenaScratch6);
+    g.arenas.reset(kArenaScratch5);
+    RegAllo(g, st, false);
+  }
   g.regAllocDone = true;
 }
 

@@ -244,7 +244,7 @@ TEST_F(QrgenWriter, PositionIndependentFunctionsAndData) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(Body(r.out), (L{"\t$MAXIMUM", "\tmodule prog_c", "near_pid_area section data large align=2,2",
                             "near_pid_data section data large align=2,2", "S1:", "\tdw 3",
-                            "near_pic section code large align=1,1", "\tpublic _f", "_f:", "\tend"}));
+                            "near_pic section code large align=1,1", "\tpublic _f", "_f:", "\tret", "\tend"}));
   Result dump = run({"-zio"}, text);
   EXPECT_TRUE(Contains(dump.out, ";   :   |FUNC_START <<<NEAR_PIC_FUNCTION>>>\r\n"));
 }
