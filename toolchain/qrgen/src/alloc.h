@@ -82,6 +82,9 @@ void RegAllo(Gen& g, AllocState& st, bool first);
 void ClearSymMarks(Gen& g);
 std::uint32_t UsedRegMap(Gen& g, int mode);
 void SetSavedRegs(Gen& g);
+// Stack parameters kept in their slots and the double-width forms of
+// multiply, divide and remainder.
+void MakeAriMDR(Gen& g);
 // Operand copies into utemps (pass 0 before the first allocation, 1 after
 // each); true when the code changed.
 bool CopyUtempPass(Gen& g, int pass);

@@ -70,7 +70,7 @@ bool CopyUtemp::resultInMem(const Leaf& l) const {
   return pass_ == 1 && !HoldsReg(l.sym);
 }
 
-Leaf& LeafAt(Code* c, int pos) { return pos == 0 ? c->re : pos == 1 ? c->a1 : c->a2; }
+Leaf& PosLeaf(Code* c, int pos) { return pos == 0 ? c->re : pos == 1 ? c->a1 : c->a2; }
 
 Sym* CopyUtemp::copy(Code* c, int mode, Sym* u, std::uint16_t bits) {
   f_.curCode = c;
@@ -94,7 +94,7 @@ Sym* CopyUtemp::widen(Code* c, int pos, int word, std::uint16_t bits) {
 
 void CopyUtemp::copyOperand(Code* c, int pos, int flags) {
   if (flags == kFlagNone) return;
-  Leaf& l = LeafAt(c, pos);
+  Leaf& l = PosLeaf(c, pos);
   if (!l.kind) return;
   if (!(l.kind & (kIndirect | kMemForm | kStaticStorage))) {
     if (!IsLocalVar(l)) return;
@@ -165,7 +165,7 @@ int CopyUtemp::copyClass(const Code* c, int pos) const {
 // A pointer leaf '*x' at pos: its pointer goes into a utemp first (a
 // pointer in no register, or with anyPointer a near pointer temporary).
 void CopyUtemp::indirectBase(Code* c, int pos, bool nearPointer) {
-  Leaf& l = LeafAt(c, pos);
+  Leaf& l = PosLeaf(c, pos);
   if (!(l.kind & kIndirect) || !IsLocalVar(l)) return;
   Sym* p = l.sym;
   int word;
@@ -178,7 +178,7 @@ void CopyUtemp::indirectBase(Code* c, int pos, bool nearPointer) {
   }
   l.kind = static_cast<std::uint16_t>(l.kind & ~kIndirect);
   Sym* u = copySized(c, pos == 0 ? 0x01 : pos == 1 ? 0x11 : 0x21, word, kAwBasic | kAwMustBasic);
-  LeafAt(c, pos).kind |= kIndirect;
+  PosLeaf(c, pos).kind |= kIndirect;
   if (nearPointer) {
     Code* load = c->prev;
     if (load && load->re.sym == u) load->op = OpWord(kConv);
@@ -610,7 +610,7 @@ void CopyUtemp::code(Code* c, int depth) {
       break;
     case 15:
       for (int pos = 1; pos <= 2; ++pos) {
-        Leaf& l = LeafAt(c, pos);
+        Leaf& l = PosLeaf(c, pos);
         if (IsLocalVar(l) && !(l.kind & (kIndirect | kAddressOf)) && l.sym->uses != 2) {
           copy(c, pos == 1 ? 0x11 : 0x21, nullptr, kAwBasic);
           rewrote_ = true;
