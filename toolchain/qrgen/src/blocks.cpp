@@ -233,8 +233,8 @@ void CountCode(Code* c, bool in) {
   if (HasA2(c)) apply(c->a2);
 }
 
-void JoinBlock(Code* c, Code* at, bool before) {
-  Block* b = BlockOf(at);
+void JoinBlock(Gen& g, Code* c, Code* at, bool before) {
+  Block* b = HaveBlocks(g) ? BlockOf(at) : nullptr;
   c->block = b;
   if (!b) return;
   if (b->codeCount == 0) {
@@ -334,7 +334,7 @@ void InsCodeBefore(Gen& g, Code* c, Code* at) {
   if (at->prev) at->prev->next = c; else g.codeHead = c;
   at->prev = c;
   if (!c->scope) c->scope = at->scope;
-  JoinBlock(c, at, true);
+  JoinBlock(g, c, at, true);
   CountCode(c, true);
 }
 
@@ -344,14 +344,15 @@ void InsCodeAfter(Gen& g, Code* c, Code* at) {
   if (at->next) at->next->prev = c; else g.codeTail = c;
   at->next = c;
   if (!c->scope) c->scope = at->scope;
-  JoinBlock(c, at, false);
+  JoinBlock(g, c, at, false);
   CountCode(c, true);
 }
 
 void DelCode(Gen& g, Code* c) {
   if (c->prev) c->prev->next = c->next; else g.codeHead = c->next;
   if (c->next) c->next->prev = c->prev; else g.codeTail = c->prev;
-  if (Block* b = BlockOf(c)) {
+  Block* b = HaveBlocks(g) ? BlockOf(c) : nullptr;
+  if (b && b->codeCount) {
     if (--b->codeCount == 0) {
       b->codeStart = b->codeLast = nullptr;
     } else {
@@ -370,7 +371,7 @@ void ChgCode(Gen& g, Code* c, Code* old) {
   c->scope = old->scope;
   CountCode(old, false);
   CountCode(c, true);
-  Block* b = BlockOf(old);
+  Block* b = HaveBlocks(g) ? BlockOf(old) : nullptr;
   c->block = b;
   if (b) {
     if (b->codeStart == old) b->codeStart = c;

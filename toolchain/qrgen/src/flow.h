@@ -69,7 +69,8 @@ struct FlowState {
   Code* curCode = nullptr;
   Block* curBlock = nullptr;
   int curPos = 0;
-  std::uint32_t blockGeneration = ~0u;  // arena 6's generation the blocks belong to
+  std::uint32_t blockGeneration = ~0u;
+  int peepPhase = 0;  // the phase peepOpt and the allocation steps run in  // arena 6's generation the blocks belong to
   // Utemps made since the last JoinUtemp, oldest first, and their count.
   std::vector<Sym*> utemps;
   std::uint16_t utempCount = 0;
@@ -142,6 +143,11 @@ int DefSetBytes(Gen& g);
 // Data-flow sets.
 void FlowAnalysis(Gen& g, int mode);
 void ChkBlockTable(Gen& g);
+// The block table with its sets and codes; mode 2 prints the live-set
+// slots as definition sets (available copies).
+void BlockOut(Gen& g, int mode);
+// The stack depth in front of every call, argument and jump.
+void CalcStackOffset(Gen& g);
 
 // Variable numbering, use counts and utemps.
 void ClearVarCount(Gen& g, int which);
@@ -162,6 +168,16 @@ void AfterRegAllo(Gen& g, int blocks);
 void PreOptBranch(Gen& g);
 void LabelPass(Gen& g, int stage);
 void PeepOpt(Gen& g, int phase);
+// Folding and operand rewrites peepOpt uses and lends to other passes.
+bool CalcIntNum(Gen& g, int op, Leaf* result, const Leaf& left, const Leaf* right);
+void CalcConv(Gen& g, Code* c);
+int OptAriConst(Gen& g, Code* c, int typeCode, std::int32_t a);
+int MakeAriCall(Gen& g, Code* c, int typeCode);
+int MakeAssOp(Gen& g, Code* c);
+int OptSameOperand(Gen& g, Code* c);
+int CalcSameCmp(Gen& g, Code* c);
+// Same kind and same variable (not a volatile one) or value.
+bool EqualLeaf(const Leaf& a, const Leaf& b);
 
 inline Leaf UtempLeaf(Sym* u) {
   Leaf l;

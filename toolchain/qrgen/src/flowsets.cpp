@@ -245,11 +245,12 @@ void NumberDefinitions(Gen& g, std::uint8_t* scratch, int varBytes) {
       if (LivesInMemory(s)) b->flag |= kBlkUnsafe;
       if (re.kind & kIndirect) continue;
       int bit = VarBit(g, s);
+      if (bit < 0) continue;  // the function's answer has no place in the sets
       if (IsVolatileVar(s)) {
-        if (bit >= 0) SetTestSet(scratch, bit);
+        SetTestSet(scratch, bit);
         continue;
       }
-      if (!(f.mode & kFlowUseDefOnly) && bit >= 0 && SetTestSet(scratch, bit)) continue;
+      if (!(f.mode & kFlowUseDefOnly) && SetTestSet(scratch, bit)) continue;
       if (count >= 65535) g.msg.put(136, g.funcName.c_str());
       auto* d = g.arenas.make<DefRec>(kArenaScratch5);
       d->number = static_cast<std::uint16_t>(count++);

@@ -109,7 +109,10 @@ class Run {
         g_.arenas.reset(kArenaScratch5);
         continue;
       }
-      if (g_.regAllocDone) CalcFrameLayout(g_);
+      if (g_.regAllocDone) {
+        CalcFrameLayout(g_);
+        CalcStackOffset(g_);
+      }
       g_.arenas.reset(kArenaScratch6);
       g_.arenas.reset(kArenaScratch5);
       if (g_.opt.traceMode == 1) ImDebug(g_, false);

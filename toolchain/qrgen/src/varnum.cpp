@@ -130,8 +130,11 @@ void CountVarUse(Gen& g, bool memForms) {
           c->re = Leaf();
         }
       } else if (IsBareJump(c) && next && OpNum(next->op) == kLab && next->label == JumpLabel(c)) {
-        --refs[next->label];
+        // The label goes too when nothing else jumps there.
+        Code* label = next;
+        if (--refs[label->label] == 0) next = label->next;
         remove(c, again);
+        if (next != label) remove(label, again);
       } else if (n == kLab && refs[c->label] == 1 && c->prev && IsBareJump(c->prev) &&
                  JumpLabel(c->prev) == c->label) {
         Code* jump = c->prev;

@@ -67,7 +67,7 @@ TEST_F(QrgenNormalise, ConstantsAndValueResults) {
     L codes;
   } cases[] = {
       // An 8-bit sum of an 8-bit variable and the constant 1 stays 8-bit.
-      {"\tT1,2\n+,@_c,#1,T1\n=,@_c,T1\n", {"@_c(SCHAR) + @_c(SCHAR),#C1"}},
+      {"\tT1,2\n+,@_c,#1,T1\n=,@_c,T1\n", {"@_c(SCHAR) ++ #C1"}},
       // A constant takes the other operand's type.
       {"\tT1,6\n-,@_x,#LU3,T1\n=,A,T1\n", {"A - @_x(SINT),# 3"}},
       // A result of another type than its target's is converted.
@@ -82,7 +82,7 @@ TEST_F(QrgenNormalise, ConstantsAndValueResults) {
       {"\tT1,6\n\tT2,6\n+,P1,#1,T1\n+,T1,#2,T2\n", {}},
       // "+" of two variables of different sizes.
       {"\tT1,6\n+,@_c,@_x,T1\n=,A,T1\n", {"A ADD @_x(SINT),@_c(SCHAR)"}},
-      {"\tT1,6\n+,@_x,#0,T1\n=,@_x,T1\n", {"@_x(SINT) + @_x(SINT),# 0"}},
+      {"\tT1,6\n+,@_x,#0,T1\n=,@_x,T1\n", {"@_x(SINT) = @_x(SINT)"}},
   };
   for (const auto& c : cases) {
     Normalised n = of(c.body);

@@ -116,7 +116,7 @@ TEST_F(QrgenWriter, TraceModeWritesDumpsButNoInstructions) {
   EXPECT_EQ(Body(r.out), (L{"\t$MAXIMUM", "\tmodule prog_c", "f_data section data large align=2,2", "\tpublic _x",
                             "_x:", "\tdw 5", "f_code section code large align=1,1", "\tpublic _f", "_f:",
                             ";<intermediate-code output>", ";   :   |FUNC_START", ";   :   |BEGIN",
-                            ";   :   |@_x(SINT) = @_x(SINT)", ";   :   |END", ";   :   |FUNC_END", "\tend"}));
+                            ";   :   |END", ";   :   |FUNC_END", "\tend"}));
 }
 
 TEST_F(QrgenWriter, LineInfoOnlyWritesPositionsAndMarkersButNoSymbols) {
