@@ -85,6 +85,10 @@ void SetSavedRegs(Gen& g);
 // Stack parameters kept in their slots and the double-width forms of
 // multiply, divide and remainder.
 void MakeAriMDR(Gen& g);
+// Far position-independent statics addressed through XIX or XIY; the
+// function's usage bits.
+void MakeBasePack(Gen& g);
+int GetBaseKind(const Leaf& l);
 // Operand copies into utemps (pass 0 before the first allocation, 1 after
 // each); true when the code changed.
 bool CopyUtempPass(Gen& g, int pass);

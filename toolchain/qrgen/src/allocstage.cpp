@@ -12,6 +12,7 @@ void allocateRegisters(Gen& g) {
   SetVarNumber(g, 1);
   Flow(g).utempsMade = 0;
   CopyUtempPass(g, 0);
+  MakeBasePack(g);
   g.arenas.reset(kArenaScratch6);
   g.arenas.reset(kArenaScratch5);
   ClearSymMarks(g);
