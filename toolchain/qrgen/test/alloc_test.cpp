@@ -76,7 +76,8 @@ TEST(QrgenCopyUtemp, OperandsThatMustBeRegistersWantThemBeforeAllocation) {
   L pushed = AfterCopies("=,I4,#1\nCARG,I4\nCCALL,@_f,#2\n");
   EXPECT_EQ(pushed, (L{"I0(SCHAR) = #C1", "T16(0){MK} CONV I0(SCHAR)", "CARG T16(0){MK} #2", " CCALL @_f(64) #2"}));
   // Both sides of a comparison of two variables want basic registers.
-  FlowUnit u(kAutos + "<,I2,I3,T1\nTRUE,T1,,L1\n=,I2,#0\nLAB,L1\n=,A,I2\n\tT1,6\n");
+  FlowUnit u(kAutos + "\tT1,6\n=,I2,P1\n=,I3,P2\n<,I2,I3,T1\nTRUE,T1,,L1\n=,I2,#0\nLAB,L1\n=,A,I2\n");
+  ASSERT_EQ(u.status(), 0);
   qrgen::Gen& g = u.gen();
   ASSERT_EQ(u.guard([&] {
     qrgen::MakeBlock(g, false);
