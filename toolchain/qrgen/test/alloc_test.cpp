@@ -93,16 +93,24 @@ TEST(QrgenAriMDR, ProductsAndQuotientsWorkInADoubleWidthTemporary) {
     L codes;
   } cases[] = {
       // Words: W = FORCE a; W *= b; r = LOW W with W long.
-      {"*,I2,I3,I1\n=,A,I1\n", {"U0(0) FORCE I2(SINT)", "U0(0) *= I3(SINT)", "I1(SINT) LOW U0(0)", "A = I1(SINT)"}},
+      {"*,I2,I3,I1\n=,A,I1\n", {"T16(0) FORCE I2(SINT)", "T16(0) *= I3(SINT)", "I1(SINT) LOW T16(0)", "A = I1(SINT)"}},
       // Bytes: W = CONV a; W %= b; r = HIGH W with W a word.
       {"\tI5,\"d\",2,1,1\n%,I4,I5,I4\n=,A,I4\n",
-       {"U0(0) CONV I4(SCHAR)", "U0(0) %= I5(SCHAR)", "I4(SCHAR) HIGH U0(0)", "A CONV I4(SCHAR)"}},
+       {"T16(0) CONV I4(SCHAR)", "T16(0) %= I5(SCHAR)", "I4(SCHAR) HIGH T16(0)", "A CONV I4(SCHAR)"}},
       // Operands widened from bytes: the CONVs go and the product is made
       // from the bytes themselves.
       {"\tI5,\"d\",2,1,1\n\tT1,6\n\tT2,6\nCONV,T1,I4\nCONV,T2,I5\n*,T1,T2,I1\n=,A,I1\n",
-       {"U0(0) FORCE I4(SCHAR)", "U0(0) *= I5(SCHAR)", "I1(SINT) = U0(0)", "A = I1(SINT)"}},
+       {"T18(0) FORCE I4(SCHAR)", "T18(0) *= I5(SCHAR)", "I1(SINT) = T18(0)", "A = I1(SINT)"}},
   };
   for (const auto& c : cases) EXPECT_EQ(AfterWidening(c.body), c.codes) << c.body;
+  // The double-width temporary of a word product is a long.
+  FlowUnit u(kAutos + "*,I2,I3,I1\n=,A,I1\n");
+  qrgen::Gen& g = u.gen();
+  ASSERT_EQ(u.guard([&] {
+    qrgen::MakeBlock(g, false);
+    qrgen::MakeAriMDR(g);
+  }), 0);
+  EXPECT_EQ(g.tempArr.back()->word & 3, 3);
 }
 
 TEST(QrgenAriMDR, StackParameterUsedOnceStaysInItsSlot) {
