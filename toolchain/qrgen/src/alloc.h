@@ -82,6 +82,8 @@ void RegAllo(Gen& g, AllocState& st, bool first);
 void ClearSymMarks(Gen& g);
 std::uint32_t UsedRegMap(Gen& g, int mode);
 void SetSavedRegs(Gen& g);
+// The declarations of the autos and parameters that live in registers.
+void RegVarInfo(Gen& g);
 // Stack parameters kept in their slots and the double-width forms of
 // multiply, divide and remainder.
 void MakeAriMDR(Gen& g);

@@ -28,7 +28,10 @@ void allocateRegisters(Gen& g) {
   g.regAllocDone = true;
 }
 
-void finishAllocation(Gen& g) { SetSavedRegs(g); }
+void finishAllocation(Gen& g) {
+  SetSavedRegs(g);
+  if (g.symbolsOrLines()) RegVarInfo(g);
+}
 
 int MemFormVars(const Leaf&, Sym*[2], bool) { return -1; }
 

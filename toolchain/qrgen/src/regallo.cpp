@@ -76,6 +76,17 @@ void SetSavedRegs(Gen& g) {
     g.out.printf("\tsymbol_a \"%s\",6,%lu,0\n", g.funcName.c_str(), static_cast<unsigned long>(g.regMask));
 }
 
+void RegVarInfo(Gen& g) {
+  auto declare = [&](const Sym* s, unsigned scope) {
+    g.out.printf("\tsymbol_a %s,2,%d,%u\n", s->name, static_cast<int>(s->allocReg), scope);
+    g.out.printf("\tsymbol_a %s,7,%u,%u\n", s->name, static_cast<unsigned>(s->number + 1), scope);
+  };
+  for (Sym* s : g.autoArr)
+    if (s && s->name && s->uses && (s->allocMarks & 0x07) == kAwRegister) declare(s, s->scopeLevel);
+  for (Sym* p : g.params)
+    if (p && p->name && p->uses && (p->allocMarks & 0x07) == kAwRegister) declare(p, 0);
+}
+
 void RegAllo(Gen& g, AllocState& st, bool first) {
   g.sharedSize = 0;
   st.first = first;

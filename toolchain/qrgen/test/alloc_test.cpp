@@ -127,3 +127,51 @@ TEST(QrgenAriMDR, StackParameterUsedOnceStaysInItsSlot) {
 
 }  // namespace
 }  // namespace qrgen_test
+
+namespace qrgen_test {
+namespace {
+
+class QrgenAllocRun : public QrgenTest {};
+
+TEST_F(QrgenAllocRun, SymbolRecordsOfTheSavedRegistersAndRegisterVariables) {
+  Result r = run({"-g"}, GenData("arith.ir"));
+  ASSERT_EQ(r.status, 0) << r.err;
+  L lines = Lines(r.out);
+  auto has = [&](const std::string& l) { return std::find(lines.begin(), lines.end(), l) != lines.end(); };
+  // calls() keeps x and the first call's result across the second call in
+  // IZ and QIZ: the whole of XIZ is saved.
+  EXPECT_TRUE(has("\tsymbol_a \"calls\",6,251658240,0"));
+  EXPECT_TRUE(has("\tsymbol_a \"x\",2,44,0"));
+  EXPECT_TRUE(has("\tsymbol_a \"x\",7,1,0"));
+  // A leaf function saves nothing; its autos in registers are declared
+  // with their register, then their number + 1, with their scope.
+  EXPECT_TRUE(has("\tsymbol_a \"sum\",6,0,0"));
+  EXPECT_TRUE(has("\tsymbol_a \"s\",2,38,1"));
+  EXPECT_TRUE(has("\tsymbol_a \"s\",7,1,1"));
+  Result plain = run({}, GenData("arith.ir"));
+  EXPECT_EQ(Count(plain.out, "symbol_a"), 0);
+}
+
+TEST_F(QrgenAllocRun, FarPositionIndependentStaticsAreAddressedThroughTheBaseRegister) {
+  const struct {
+    int section;  // section index + 1 of the static: 14 far PID, 13 near PID
+    std::vector<std::string> dump;
+  } cases[] = {
+      {14, {";   :   |T8(0)<FarPid> ADDR S1(SINT)<FarPid>", ";   :   |T8(0)<FarPid> += G53",
+            ";   :   |I0(SINT) = *T8(0)<FarPid>"}},
+      {13, {";   :   |I0(SINT) = S1(SINT)<NearPid>"}},
+  };
+  for (const auto& c : cases) {
+    std::string text = kHead + "\tS1,\"k\",6,5,0," + std::to_string(c.section) + ",1\n\t,s3\n" +
+                       "\t@_g,\"g\",6,4,0,3,1\n\t,s0\nLINE,3,1\n{,1\nBEGIN,f\n\t64,x,\"f\",c,1,0\n"
+                       "\t@_f,\"f\",64,4,1,3,0\n\tI1,\"y\",6,1,1\n=,I1,S1\n=,@_g,I1\nEND,f\nLINE,5,1\n},1\n";
+    Result r = run({"-zim"}, text);
+    ASSERT_EQ(r.status, 0) << r.err;
+    L lines = Lines(r.out);
+    auto at = std::search(lines.begin(), lines.end(), c.dump.begin(), c.dump.end());
+    EXPECT_NE(at, lines.end()) << c.section << "\n" << r.out;
+  }
+}
+
+}  // namespace
+}  // namespace qrgen_test

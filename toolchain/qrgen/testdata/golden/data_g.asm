@@ -76,6 +76,8 @@ S2:
 S50000:
 	fdatad	2.50000000000000000000e+00 
 	symbol_a "main",6,50331648,0
+	symbol_a "i",2,44,1
+	symbol_a "i",7,1,1
 	symbol_a "main",0,0,0
 	symbol_b "main",6,0,1
 f_code section code large align=1,1
