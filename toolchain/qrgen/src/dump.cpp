@@ -54,10 +54,10 @@ std::string SymText(Gen& g, std::uint16_t k, const Sym* v) {
   static const char* const kPic[] = {"", "<NearPic>", "<NearPid>", "<FarPic>", "<FarPid>"};
   if (v->pic >= 1 && v->pic <= 4) t += kPic[v->pic];
   if (k & (kTempClass | kLocal)) {
-    if (v->allocMarks & 0x01) t += "{MO}";
-    else if (v->allocMarks & 0x02) t += "{MM}";
-    else if (v->allocMarks & 0x04) t += "{MK}";
-    if (v->allocMarks & 0x1000) t += "{CHG}";
+    if (v->marks & 0x01) t += "{MO}";
+    else if (v->marks & 0x02) t += "{MM}";
+    else if (v->marks & 0x04) t += "{MK}";
+    if (v->marks & 0x1000) t += "{CHG}";
   }
   return t;
 }

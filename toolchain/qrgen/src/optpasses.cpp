@@ -13,7 +13,6 @@ void AvailOptLocal(Gen&) {}
 void LifeOpt(Gen&, bool) {}
 bool MakeLoop(Gen&) { return false; }
 void HeadMerge(Gen&) {}
-void CheckUsedBeforeSet(Gen&) {}
 void PackDefLD(Gen&) {}
 void ChgReg(Gen&) {}
 void MergeSpillIn(Gen&) {}

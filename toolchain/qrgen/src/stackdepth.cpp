@@ -16,6 +16,9 @@ bool IsArgCode(int n) { return n >= kCarg && n <= kAfarg; }
 
 std::int32_t ArgBytes(const Code* c) {
   int n = OpNum(c->op);
+  // An argument passed in a register (its register set by the argument
+  // count) keeps its size but pushes nothing.
+  if ((n == kAarg || n == kAargAddr || n == kAfarg) && c->argReg) return 0;
   return (n == kCargLdir || n == kAargLdir) ? c->bytes : c->argSize;
 }
 

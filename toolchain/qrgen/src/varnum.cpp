@@ -376,7 +376,7 @@ Sym* MakeUtempCode(Gen& g, int mode, Sym* utemp) {
     default:
       break;
   }
-  u->allocMarks = 0;
+  u->marks = 0;
   return u;
 }
 

@@ -37,7 +37,9 @@ TEST(QrgenFlowSets, LiveVariablesAndCandidateCountsOfALoop) {
   Prepare(u, 0x0A);
   qrgen::FlowState& f = u.flow();
   ASSERT_EQ(f.blockCount, 6);
-  const char* liveIn[] = {"P1 P2", "I1 P1 P2", "I1 P1 P2", "P1 P2", "I1 P1 P2", ""};
+  // The used-before-set check takes the parameters out of the entry's live
+  // set: their placeholders define them there.
+  const char* liveIn[] = {"", "I1 P1 P2", "I1 P1 P2", "P1 P2", "I1 P1 P2", ""};
   for (int i = 0; i < 6; ++i) EXPECT_EQ(u.varSet(f.blocks[i]->liveIn), liveIn[i]) << "block " << i;
   EXPECT_EQ(u.varSet(f.blocks[4]->liveOut), "I1 P1 P2");
   EXPECT_EQ(u.varSet(f.blocks[2]->use), "I1");

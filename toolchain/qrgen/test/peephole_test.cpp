@@ -139,7 +139,9 @@ TEST_F(QrgenPeepholeRun, LongUnsignedMultiplyCallsTheRunTimeRoutine) {
                      "\t@_f,\"f\",64,4,1,3,0\n\tT1,9\n*,P1,P2,T1\n=,A,T1\nEND,f\n},1\n";
   Result r = run({"-zim"}, text);
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_TRUE(Contains(r.out, ";   :   |A ARICALL P1(ULONG),P2(ULONG) ARICALL\r\n")) << r.out;
+  // Allocation copies the operands, each used once, into utemps first.
+  EXPECT_TRUE(Contains(r.out, ";   :   |A ARICALL T")) << r.out;
+  EXPECT_TRUE(Contains(r.out, "(ULONG) ARICALL\r\n")) << r.out;
   EXPECT_TRUE(Contains(r.out, "\textern large CVH_mullu\r\n\tend\r\n")) << r.out;
 }
 

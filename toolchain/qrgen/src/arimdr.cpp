@@ -1,0 +1,148 @@
+// Before allocation: stack parameters that stay in their slots, and
+// multiplications, divisions and remainders rewritten to work in a
+// double-width temporary as MUL and DIV do (the product fills the wider
+// register; a quotient is its low half, a remainder its high half).
+#include "alloc.h"
+#include "flow.h"
+
+namespace qrgen {
+
+namespace {
+
+bool IsPlainTemp(const Leaf& l) { return IsPlainVarLeaf(l) && l.sym->kind == SymKind::kTemp; }
+
+Code* Insert(Gen& g, int op, const Leaf& re, const Leaf& a1, Code* at, bool before) {
+  Code* c = NewFlowCode(g, op);
+  c->re = re;
+  c->a1 = a1;
+  if (before)
+    InsCodeBefore(g, c, at);
+  else
+    InsCodeAfter(g, c, at);
+  return c;
+}
+
+int Half(int word) { return (word & 3) - 1; }
+
+// 'R = X * Y' with X and Y widened from half of type's size by CONVs:
+// 'W = FORCE x; W *= y; R = W'.
+bool MakeSquareMDR(Gen& g, Code* c, int type) {
+  if (!IsPlainTemp(c->a1) || !IsPlainTemp(c->a2)) return false;
+  Code* dx = c->a1.sym->def;
+  Code* dy = c->a2.sym->def;
+  auto widening = [&](const Code* d) {
+    return d && OpNum(d->op) == kConv && (GetLeafSize(g, d->a1) & 3) + 1 == (type & 3) && (type & 3) > 1;
+  };
+  if (!widening(dx) || !widening(dy) || dx == dy) return false;
+  auto sourcedByTemp = [](const Code* d) { return IsTempLeaf(d->a1) && d->a1.sym->def; };
+  if (sourcedByTemp(dx) || sourcedByTemp(dy)) {
+    bool adjacent = (c->prev == dy && dy->prev == dx) || (c->prev == dx && dx->prev == dy);
+    if (!adjacent) return false;
+  }
+  Sym* w = MakeUtempSize(g, type & 0xFF);
+  Leaf wl = UtempLeaf(w);
+  Leaf x = dx->a1, y = dy->a1;
+  DelCode(g, dx);
+  DelCode(g, dy);
+  Insert(g, 8, wl, x, c, true);
+  Code* m = Insert(g, 18, wl, y, c, true);
+  (void)m;
+  Leaf r = c->re;
+  c->op = OpWord(kAssign);
+  c->a1 = wl;
+  c->a2 = Leaf{};
+  c->re = r;
+  return true;
+}
+
+void Widen(Gen& g, Code* c) {
+  int op = OpNum(c->op);
+  bool compound = op >= 18 && op <= 20;
+  int kind = compound ? op : op - 10;  // 18 "*", 19 "/", 20 "%"
+  Leaf& l = compound ? c->re : c->a1;
+  int rc = GetLeafSize(g, c->re) & 3, lc = GetLeafSize(g, compound ? c->re : c->a1) & 3;
+  int rword = GetLeafSize(g, c->re) & 0xFF;
+  if (rc == lc) {
+    if (rword & 0x88) g.msg.put(754, "makeAriMDR");
+    if (kind == 18 && !compound && MakeSquareMDR(g, c, rword)) return;
+    if (rc < 1 || rc > 2) return;
+    int wword = (rword & 0x04) | (rc + 1);
+    Sym* w = MakeUtempSize(g, wword);
+    Leaf wl = UtempLeaf(w);
+    Insert(g, kind == 18 ? 8 : kConv, wl, l, c, true);
+    Leaf result = c->re;
+    c->re = wl;
+    Code* next = c->next;
+    if (g.opt.mulDivForms && kind == 18 && next && OpNum(next->op) == kConv && IsVarLeaf(next->a1) &&
+        IsVarLeaf(result) && next->a1.sym == result.sym && (GetLeafSize(g, next->re) & 0xFF) == wword) {
+      next->op = OpWord(kAssign);
+      next->a1 = wl;
+    } else {
+      Insert(g, kind == 20 ? 6 : 7, result, wl, c, false);
+    }
+    if (!compound) {
+      c->a1 = c->a2;
+      c->a2 = Leaf{};
+    }
+    c->op = OpWord(kind);
+    return;
+  }
+  if (g.opt.mulDivRegs && (kind == 19 || kind == 20) && !compound) {
+    Sym* u = MakeUtempSize(g, GetLeafSize(g, c->a1) & 0xFF);
+    Leaf ul = UtempLeaf(u);
+    Leaf result = c->re;
+    c->re = ul;
+    Insert(g, kind == 20 ? 6 : 7, result, ul, c, false);
+  }
+}
+
+bool InMemory(const Leaf& l) {
+  if (l.kind & kIndirect) return true;
+  if (l.kind & kMemForm) return true;
+  if ((l.kind & kStaticStorage) && !(l.kind & kAddressOf)) return true;
+  return IsVarLeaf(l) && (l.kind & (kLocal | kTempClass)) && (l.sym->allocMarks & kAwMemory);
+}
+
+}  // namespace
+
+void MakeAriMDR(Gen& g) {
+  // Stack parameters used at most twice stay in their incoming slots.
+  for (std::size_t k = g.params.size(); k-- > 0;) {
+    Sym* p = g.params[k];
+    if (!p || (g.funcKind != 0x82 && !(p->passing & 0x02))) continue;
+    p->passing = 0x02;
+    if (!(p->allocMarks & kAwMemory) && p->uses <= 2 && !(p->allocMarks & (0x80 | 0x10 | 0x08)))
+      p->allocMarks |= kAwMemory;
+  }
+  FlowState& f = Flow(g);
+  bool large = g.arenas.optimising;
+  g.arenas.optimising = true;
+  f.utempCount = 0;
+  SetTempDefCode(g);
+  for (Code* c = g.codeHead; c; c = c->next) {
+    int op = OpNum(c->op);
+    if ((op >= 18 && op <= 20) || (op >= 28 && op <= 30)) {
+      Widen(g, c);
+      continue;
+    }
+    if (!(c->op & kWritesRe) || (c->re.kind & kIndirect) || !HasA2(c)) continue;
+    if ((c->a2.kind & kAddressOf) && (c->a2.kind & kStaticStorage)) continue;
+    f.curCode = c;
+    if ((op == kPlus || op == kMinus) && IsPlainTemp(c->re) && c->re.sym->def && InMemory(c->a1) &&
+        (c->a2.kind & (kIntConst | kFloatConst))) {
+      MakeUtempCode(g, 0x11, nullptr);
+    } else if (op == kAdd) {
+      auto far = [](const Leaf& l) {
+        return (l.kind & (kIndirect | kMemForm)) || ((l.kind & kStaticStorage) && !(l.kind & kAddressOf));
+      };
+      if (far(c->a1)) MakeUtempCode(g, 0x11, nullptr);
+      if (far(c->a2)) MakeUtempCode(g, 0x21, nullptr);
+    } else if (op == kAricall && (c->fop == 0 || c->fop == 3) && IsPlainTemp(c->a1) && IsPlainTemp(c->a2)) {
+      MakeSquareMDR(g, c, GetLeafSize(g, c->re) & 0xFF);
+    }
+  }
+  g.arenas.optimising = large;
+  if (!f.utemps.empty()) JoinUtemp(g, true);
+}
+
+}  // namespace qrgen

@@ -1,0 +1,177 @@
+// The allocation stage's rewrites on hand-built code lists: operand copies
+// into utemps, double-width products and quotients, and what the graph and
+// colouring give whole functions.
+#include <algorithm>
+
+#include "alloc.h"
+#include "flow_fixture.h"
+
+namespace qrgen_test {
+namespace {
+
+// Autos x, y, z (int) and c (char) of f(int a, int b).
+const std::string kAutos = "\tI1,\"x\",6,1,1\n\tI2,\"y\",6,1,1\n\tI3,\"z\",6,1,1\n\tI4,\"c\",2,1,1\n";
+
+L AfterCopies(const std::string& body) {
+  FlowUnit u(kAutos + body);
+  qrgen::Gen& g = u.gen();
+  EXPECT_EQ(u.guard([&] {
+    qrgen::MakeBlock(g, false);
+    qrgen::SetVarNumber(g, 1);
+    qrgen::CopyUtempPass(g, 0);
+  }), 0);
+  return u.codes();
+}
+
+L AfterWidening(const std::string& body) {
+  FlowUnit u(kAutos + body);
+  qrgen::Gen& g = u.gen();
+  EXPECT_EQ(u.guard([&] {
+    qrgen::MakeBlock(g, false);
+    qrgen::MakeAriMDR(g);
+  }), 0);
+  return u.codes();
+}
+
+TEST(QrgenCopyUtemp, ThreeAddressCodesBecomeTwoAddress) {
+  const struct {
+    const char* body;
+    L codes;
+  } cases[] = {
+      // x = y + z: the result takes the first operand.
+      {"+,I2,I3,I1\n=,A,I1\n", {"I0(SINT) = I1(SINT)", "I0(SINT) += I2(SINT)", "A = I0(SINT)"}},
+      // x = y - x and x = y + x: the result is the second operand, so the
+      // work is done in a utemp.
+      {"-,I2,I1,I1\n=,A,I1\n",
+       {"T16(SINT){MK} = I1(SINT)", "T16(SINT){MK} -= I0(SINT)", "I0(SINT) = T16(SINT){MK}", "A = I0(SINT)"}},
+      {"+,I2,I1,I1\n=,A,I1\n",
+       {"T16(SINT){MK} = I1(SINT)", "T16(SINT){MK} += I0(SINT)", "I0(SINT) = T16(SINT){MK}", "A = I0(SINT)"}},
+      // y + y: the result added to itself.
+      {"+,I2,I2,I1\n=,A,I1\n", {"I0(SINT) = I1(SINT)", "I0(SINT) += I0(SINT)", "A = I0(SINT)"}},
+      // A byte result is computed in a utemp.
+      {"+,I4,#1,I4\n=,A,I4\n",
+       {"T16(SCHAR){MK} = I0(SCHAR)", "T16(SCHAR){MK} += #C1", "I0(SCHAR) = T16(SCHAR){MK}", "A CONV I0(SCHAR)"}},
+      // Negation works on a utemp loaded in front and stored behind.
+      {"UMINUS,I2,,I1\n=,A,I1\n",
+       {"T16(SINT){MK} = I1(SINT)", "T16(SINT){MK} NEG ", "I0(SINT) = T16(SINT){MK}", "A = I0(SINT)"}},
+      // A shift count goes into a utemp that wants the accumulator.
+      {"<<,I2,I3,I1\n=,A,I1\n",
+       {"I0(SINT) = I1(SINT)", "T16(0){MK} = I2(SINT)", "I0(SINT) <<= T16(0){MK}", "A = I0(SINT)"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(AfterCopies(c.body), c.codes) << c.body;
+}
+
+// r = y - *r with r a pointer: the second operand is read through the
+// result, so the result cannot take the first operand before the read; the
+// difference is made in a utemp.
+TEST(QrgenCopyUtemp, SecondOperandReadThroughTheResultKeepsItsPointer) {
+  L got = AfterCopies("\tI5,\"r\",38,1,1\n-,I2,*I5,I5\nCARG,I5\nCCALL,@_f,#2\n");
+  ASSERT_GE(got.size(), 3u);
+  EXPECT_EQ(L(got.begin(), got.begin() + 3),
+            (L{"T16(SINT){MK} = I0(SINT)", "T16(SINT){MK} -= *I1(SINT N*)", "I1(SINT N*) = T16(SINT){MK}"}));
+}
+
+TEST(QrgenCopyUtemp, OperandsThatMustBeRegistersWantThemBeforeAllocation) {
+  // A byte argument is pushed as a word, widened in a utemp.
+  L pushed = AfterCopies("=,I4,#1\nCARG,I4\nCCALL,@_f,#2\n");
+  EXPECT_EQ(pushed, (L{"I0(SCHAR) = #C1", "T16(0){MK} CONV I0(SCHAR)", "CARG T16(0){MK} #2", " CCALL @_f(64) #2"}));
+  // Both sides of a comparison of two variables want basic registers.
+  FlowUnit u(kAutos + "\tT1,6\n=,I2,P1\n=,I3,P2\n<,I2,I3,T1\nTRUE,T1,,L1\n=,I2,#0\nLAB,L1\n=,A,I2\n");
+  ASSERT_EQ(u.status(), 0);
+  qrgen::Gen& g = u.gen();
+  ASSERT_EQ(u.guard([&] {
+    qrgen::MakeBlock(g, false);
+    qrgen::SetVarNumber(g, 1);
+    qrgen::CopyUtempPass(g, 0);
+  }), 0);
+  EXPECT_TRUE(u.var("I2")->allocMarks & 0x1000);
+}
+
+TEST(QrgenAriMDR, ProductsAndQuotientsWorkInADoubleWidthTemporary) {
+  const struct {
+    const char* body;
+    L codes;
+  } cases[] = {
+      // Words: W = FORCE a; W *= b; r = LOW W with W long.
+      {"*,I2,I3,I1\n=,A,I1\n", {"T16(0) FORCE I2(SINT)", "T16(0) *= I3(SINT)", "I1(SINT) LOW T16(0)", "A = I1(SINT)"}},
+      // Bytes: W = CONV a; W %= b; r = HIGH W with W a word.
+      {"\tI5,\"d\",2,1,1\n%,I4,I5,I4\n=,A,I4\n",
+       {"T16(0) CONV I4(SCHAR)", "T16(0) %= I5(SCHAR)", "I4(SCHAR) HIGH T16(0)", "A CONV I4(SCHAR)"}},
+      // Operands widened from bytes: the CONVs go and the product is made
+      // from the bytes themselves.
+      {"\tI5,\"d\",2,1,1\n\tT1,6\n\tT2,6\nCONV,T1,I4\nCONV,T2,I5\n*,T1,T2,I1\n=,A,I1\n",
+       {"T18(0) FORCE I4(SCHAR)", "T18(0) *= I5(SCHAR)", "I1(SINT) = T18(0)", "A = I1(SINT)"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(AfterWidening(c.body), c.codes) << c.body;
+  // The double-width temporary of a word product is a long.
+  FlowUnit u(kAutos + "*,I2,I3,I1\n=,A,I1\n");
+  qrgen::Gen& g = u.gen();
+  ASSERT_EQ(u.guard([&] {
+    qrgen::MakeBlock(g, false);
+    qrgen::MakeAriMDR(g);
+  }), 0);
+  EXPECT_EQ(g.tempArr.back()->word & 3, 3);
+}
+
+TEST(QrgenAriMDR, StackParameterUsedOnceStaysInItsSlot) {
+  FlowUnit u(kAutos + "=,I1,P1\n+,I1,P2,I2\n+,I2,P2,I3\n+,I3,P2,I1\n=,A,I1\n");
+  qrgen::Gen& g = u.gen();
+  ASSERT_EQ(u.guard([&] {
+    qrgen::MakeBlock(g, false);
+    qrgen::MakeAriMDR(g);
+  }), 0);
+  EXPECT_EQ(u.var("P1")->allocMarks & 0x02, 0x02);
+  EXPECT_EQ(u.var("P2")->allocMarks & 0x02, 0);
+  EXPECT_EQ(u.var("P1")->passing, 0x02);
+}
+
+}  // namespace
+}  // namespace qrgen_test
+
+namespace qrgen_test {
+namespace {
+
+class QrgenAllocRun : public QrgenTest {};
+
+TEST_F(QrgenAllocRun, SymbolRecordsOfTheSavedRegistersAndRegisterVariables) {
+  Result r = run({"-g"}, GenData("arith.ir"));
+  ASSERT_EQ(r.status, 0) << r.err;
+  L lines = Lines(r.out);
+  auto has = [&](const std::string& l) { return std::find(lines.begin(), lines.end(), l) != lines.end(); };
+  // calls() keeps x and the first call's result across the second call in
+  // IZ and QIZ: the whole of XIZ is saved.
+  EXPECT_TRUE(has("\tsymbol_a \"calls\",6,251658240,0"));
+  EXPECT_TRUE(has("\tsymbol_a \"x\",2,44,0"));
+  EXPECT_TRUE(has("\tsymbol_a \"x\",7,1,0"));
+  // A leaf function saves nothing; its autos in registers are declared
+  // with their register, then their number + 1, with their scope.
+  EXPECT_TRUE(has("\tsymbol_a \"sum\",6,0,0"));
+  EXPECT_TRUE(has("\tsymbol_a \"s\",2,38,1"));
+  EXPECT_TRUE(has("\tsymbol_a \"s\",7,1,1"));
+  Result plain = run({}, GenData("arith.ir"));
+  EXPECT_EQ(Count(plain.out, "symbol_a"), 0);
+}
+
+TEST_F(QrgenAllocRun, FarPositionIndependentStaticsAreAddressedThroughTheBaseRegister) {
+  const struct {
+    int section;  // section index + 1 of the static: 14 far PID, 13 near PID
+    std::vector<std::string> dump;
+  } cases[] = {
+      {14, {";   :   |T8(0)<FarPid> ADDR S1(SINT)<FarPid>", ";   :   |T8(0)<FarPid> += G53",
+            ";   :   |I0(SINT) = *T8(0)<FarPid>"}},
+      {13, {";   :   |I0(SINT) = S1(SINT)<NearPid>"}},
+  };
+  for (const auto& c : cases) {
+    std::string text = kHead + "\tS1,\"k\",6,5,0," + std::to_string(c.section) + ",1\n\t,s3\n" +
+                       "\t@_g,\"g\",6,4,0,3,1\n\t,s0\nLINE,3,1\n{,1\nBEGIN,f\n\t64,x,\"f\",c,1,0\n"
+                       "\t@_f,\"f\",64,4,1,3,0\n\tI1,\"y\",6,1,1\n=,I1,S1\n=,@_g,I1\nEND,f\nLINE,5,1\n},1\n";
+    Result r = run({"-zim"}, text);
+    ASSERT_EQ(r.status, 0) << r.err;
+    L lines = Lines(r.out);
+    auto at = std::search(lines.begin(), lines.end(), c.dump.begin(), c.dump.end());
+    EXPECT_NE(at, lines.end()) << c.section << "\n" << r.out;
+  }
+}
+
+}  // namespace
+}  // namespace qrgen_test

@@ -1,0 +1,30 @@
+; Vorn C Compiler - Code Generator (32) Version 1.8n.05.45
+; Copyright(C) Vantori Corporation
+	$MAXIMUM
+	module a_c
+f_code section code large align=1,1
+	public _f
+_f:
+	ld	WA,(_x)
+	add	WA,WA
+	j	L1
+	j	L1
+L1:  ;2 
+	ld	BC,WA
+	ld	WA,(_y)
+	add	WA,WA
+	j	L2
+	j	L2
+L2:  ;2 
+	add	WA,BC
+	ld	(_x),WA
+	ret
+f_area section data large align=2,2
+	public _x
+_x:
+	dsb 2
+	public _y
+_y:
+	dsb 2
+	extern large _twice
+	end
