@@ -61,12 +61,6 @@ void Trace(Gen& g, const char* tag, const Code* c) {
 // Unlinks a code and counts its variables down.
 void Drop(Gen& g, Code* c) { DelCode(g, c); }
 
-Code* NewCodeBefore(Gen& g, Code* at, int n) {
-  Code* c = NewFlowCode(g, n);
-  InsCodeBefore(g, c, at);
-  return c;
-}
-
 Code* NewCodeAfter(Gen& g, Code* at, int n) {
   Code* c = NewFlowCode(g, n);
   InsCodeAfter(g, c, at);
@@ -268,7 +262,7 @@ void JumpOpt::sweep(int mode, int sweepNumber) {
         --refs(lab->label);
         Drop(g_, c);
         changed_ = true;
-        c = next;
+        c = LiveFrom(next);
         continue;
       }
       Code* after = lab->next;
@@ -278,7 +272,7 @@ void JumpOpt::sweep(int mode, int sweepNumber) {
         c->text = after->text;
         c->re = Leaf();
         changed_ = true;
-        c = next;
+        c = LiveFrom(next);
         continue;
       }
       if (IsOp(after, kJmp) && after != c && JumpLabel(after) != lab->label) {
@@ -293,7 +287,7 @@ void JumpOpt::sweep(int mode, int sweepNumber) {
           --refs(JumpLabel(c));
           Drop(g_, c);
           changed_ = true;
-          c = next;
+          c = LiveFrom(next);
           continue;
         }
         if (IsOp(follow, kJmp)) {
@@ -308,19 +302,19 @@ void JumpOpt::sweep(int mode, int sweepNumber) {
             next = follow->next;
             Drop(g_, follow);
             changed_ = true;
-            c = next;
+            c = LiveFrom(next);
             continue;
           }
           if (l1 == l2) {
             --refs(l1);
             Drop(g_, c);
             changed_ = true;
-            c = next;
+            c = LiveFrom(next);
             continue;
           }
           if (swapBranch(c, follow)) {
             changed_ = true;
-            c = next;
+            c = LiveFrom(next);
             continue;
           }
         }
@@ -340,7 +334,7 @@ void JumpOpt::sweep(int mode, int sweepNumber) {
         return;
       }
     }
-    c = next;
+    c = LiveFrom(next);
   }
   // Unreachable code, returns that fall into a return, set-on-condition.
   for (Code* c = g_.codeHead; c && c->next;) {
@@ -354,7 +348,7 @@ void JumpOpt::sweep(int mode, int sweepNumber) {
       ++refs(next->label);
       Drop(g_, c);
       changed_ = true;
-      c = next;
+      c = LiveFrom(next);
       continue;
     }
     if (IsCompareBranch(n) && refs(JumpLabel(c)) == 1 && (g_.opt.optLevel & 0x01) &&
@@ -366,7 +360,7 @@ void JumpOpt::sweep(int mode, int sweepNumber) {
         continue;
       }
     }
-    c = next;
+    c = LiveFrom(next);
   }
   delDeadLabel();
 }
@@ -932,7 +926,7 @@ void PreOptBranch(Gen& g) {
     Code* next = c->next;
     int n = OpNum(c->op);
     if (!IsCompareBranch(n) || !(c->op & kHasA2)) {
-      c = next;
+      c = LiveFrom(next);
       continue;
     }
     int decided = -1;  // 1 taken, 0 not taken
@@ -953,7 +947,7 @@ void PreOptBranch(Gen& g) {
       }
     }
     if (decided < 0 && becomes < 0) {
-      c = next;
+      c = LiveFrom(next);
       continue;
     }
     Trace(g, ";PreOpt-Branch ", c);
@@ -966,7 +960,7 @@ void PreOptBranch(Gen& g) {
     } else {
       DelCode(g, c);
     }
-    c = next;
+    c = LiveFrom(next);
   }
   j.resolveAll();
   j.delDeadLabel();

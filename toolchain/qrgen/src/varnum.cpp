@@ -142,7 +142,7 @@ void CountVarUse(Gen& g, bool memForms) {
         remove(c, again);
         remove(jump, again);
       }
-      c = next;
+      c = LiveFrom(next);
     }
   }
 }
