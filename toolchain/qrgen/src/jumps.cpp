@@ -230,6 +230,8 @@ class JumpOpt {
   bool sccOpt(Code* b);
   bool blockMove(Code* jmp);
   bool makeSwitch(Code* a);
+  bool crossJumpToTest(Code* b);
+  bool crossTestToJump(Code* b);
   void optSwitch(Code* s);
   bool tailRecursion(Code* call, Code* answer);
 
@@ -351,6 +353,14 @@ void JumpOpt::sweep(int mode, int sweepNumber) {
       c = LiveFrom(next);
       continue;
     }
+    if (mode == 2 && n == kJmp && IsLab(next) && !g_.opt.sizeOptLevel && crossJumpToTest(c)) {
+      c = LiveFrom(next);
+      continue;
+    }
+    if (mode == 2 && IsCompareBranch(n) && IsLab(next) && g_.opt.sizeOptLevel && crossTestToJump(c)) {
+      c = LiveFrom(next);
+      continue;
+    }
     if (IsCompareBranch(n) && refs(JumpLabel(c)) == 1 && (g_.opt.optLevel & 0x01) &&
         (IsOp(next, kAssign) || IsOp(next, kConv)) && IsPlainVarLeaf(next->re)) {
       Code* before = c->prev;
@@ -363,6 +373,69 @@ void JumpOpt::sweep(int mode, int sweepNumber) {
     c = LiveFrom(next);
   }
   delDeadLabel();
+}
+
+// JMP L; M: ... L: if (c) goto M: the jump tests !c itself and goes past
+// the test, or falls into M.
+bool JumpOpt::crossJumpToTest(Code* b) {
+  Code* m = b->next;
+  Code* l = labelCode(JumpLabel(b), "labChange");
+  Code* t = l->next;
+  if (!t || !IsCompareBranch(OpNum(t->op)) || !(t->op & kHasA2)) return false;
+  bool toM = false;
+  for (Code* x = m; IsLab(x); x = x->next)
+    if (x->label == JumpLabel(t)) toM = true;
+  if (!toM || t == b) return false;
+  Trace(g_, "; optCrossCbra JMP->CBRA ", b);
+  --refs(l->label);
+  Code* past = t->next;
+  if (!IsLab(past)) {
+    if (refs(l->label) == 0 && l->next == t) {
+      // L itself moves past the test.
+      l->prev->next = l->next;
+      l->next->prev = l->prev;
+      l->prev = t;
+      l->next = t->next;
+      if (t->next) t->next->prev = l; else g_.codeTail = l;
+      t->next = l;
+      past = l;
+    } else {
+      past = newLabel(t, false);
+    }
+  }
+  Code* nb = NewFlowCode(g_, InverseOf(OpNum(t->op)));
+  nb->a1 = t->a1;
+  nb->a2 = t->a2;
+  SetTarget(nb, past->label);
+  ++refs(past->label);
+  ChgCode(g_, nb, b);
+  changed_ = true;
+  return true;
+}
+
+// if (c) goto L; M: ... T: if (!c) goto M; L: the branch goes to T, which
+// tests again and falls into L.
+bool JumpOpt::crossTestToJump(Code* b) {
+  Code* m = b->next;
+  Code* l = labelCode(JumpLabel(b), "labChange");
+  Code* t = l->prev;
+  if (!t || t == b || OpNum(t->op) != InverseOf(OpNum(b->op)) || !EqualLeaf(t->a1, b->a1) ||
+      !EqualLeaf(t->a2, b->a2))
+    return false;
+  bool toM = false;
+  for (Code* x = m; IsLab(x); x = x->next)
+    if (x->label == JumpLabel(t)) toM = true;
+  if (!toM) return false;
+  Trace(g_, "; optCrossCbra CBRA->JMP ", b);
+  --refs(l->label);
+  Code* before = t->prev;
+  Code* at = IsLab(before) ? before : newLabel(t, true);
+  Code* j = NewFlowCode(g_, kJmp);
+  SetTarget(j, at->label);
+  ++refs(at->label);
+  ChgCode(g_, j, b);
+  changed_ = true;
+  return true;
 }
 
 // B to A followed by JMP to C: when C and A follow B in that order (or

@@ -790,6 +790,48 @@ bool IntoResult(Gen& g, Code* c) {
   return true;
 }
 
+// x = M right after label L: a jump to L from a block that just loaded or
+// stored M sets x itself and jumps past this code.
+void BraMemAss(Gen& g, Code* n) {
+  Code* lab = n->prev;
+  if (!HaveBlocks(g) || Volatile(g, n->a1) || IsMemFormLeaf(n->a1)) return;
+  FlowState& f = Flow(g);
+  for (int i = 0; i < f.blockCount; ++i) {
+    Block* b = f.blocks[i];
+    Code* jmp = b->codeLast;
+    if (!(b->flag & kBlkJump) || b->codeCount < 2 || !jmp || OpNum(jmp->op) != kJmp || jmp->label != lab->label)
+      continue;
+    Code* p = jmp->prev;
+    if (!p || OpNum(p->op) != kAssign) continue;
+    auto candidate = [](const Leaf& l) { return IsPlainLocal(l) && (l.sym->allocClass & kAwCandidate); };
+    Leaf v;
+    if (EqualLeaf(p->a1, n->a1) && candidate(p->re)) {
+      v = p->re;
+    } else if (EqualLeaf(p->re, n->a1) &&
+               (candidate(p->a1) || IsIntConstLeaf(p->a1) || p->a1.kind == kLeafUtemp)) {
+      v = p->a1;
+    } else {
+      continue;
+    }
+    if (g.opt.traceMode) g.out.write(";BraMemAss " + CodeText(g, false, p) + "\n");
+    Insert(g, jmp, true, kAssign, n->re, v);
+    Code* after = n->next;
+    if (!after || OpNum(after->op) != kLab) {
+      for (Code* x = g.codeHead; x; x = x->next)
+        if (OpNum(x->op) == kLab && x->label > g.lastLabel) g.lastLabel = x->label;
+      if (g.lastLabel >= 0xFFFE) g.msg.put(137);
+      Code* l = NewFlowCode(g, kLab);
+      l->label = ++g.lastLabel;
+      l->re.kind = kLeafLabel;
+      l->re.value = l->label;
+      InsCodeAfter(g, l, n);
+      after = l;
+    }
+    jmp->label = after->label;
+    jmp->re.value = after->label;
+  }
+}
+
 }  // namespace
 
 void PeepOpt(Gen& g, int phase) {
@@ -803,9 +845,12 @@ void PeepOpt(Gen& g, int phase) {
     Code* next = c->next;
     int op = OpNum(c->op);
     f.curCode = c;
-    if (op == kAssign && (c->a1.kind & (kIndirect | kMemForm | kStaticStorage)) && c->prev &&
-        OpNum(c->prev->op) == kAssign)
-      OptAssMem(g, c, c->prev);
+    if (op == kAssign && (c->a1.kind & (kIndirect | kMemForm | kStaticStorage)) && c->prev) {
+      if (OpNum(c->prev->op) == kAssign)
+        OptAssMem(g, c, c->prev);
+      else if (OpNum(c->prev->op) == kLab && phase && !g.opt.sizeOptLevel)
+        BraMemAss(g, c);
+    }
     if (op == kAssign) {
       // A store the next code overwrites.
       // The next code must not read memory: it might read this store.

@@ -121,6 +121,28 @@ TEST(QrgenJumps, SelfCallAtTheEndLoops) {
   EXPECT_EQ(assigns, 2);
 }
 
+TEST(QrgenJumps, LoopEntryJumpBecomesTheInvertedTest) {
+  const std::string body = "\tT1,6\nJMP,L2\nLAB,L1\n+=,@_g,#1\nLAB,L2\n<,@_g,P1,T1\nTRUE,T1,,L1\n=,A,@_g\n";
+  std::unique_ptr<FlowUnit> u(Jumped(body, {"-O2", "-zim"}, 2));
+  EXPECT_EQ(u->codes(), (L{"L2 BGE @_g(SINT),P1(SINT)", "LAB,L1", "@_g(SINT) += # 1", "L1 BLT @_g(SINT),P1(SINT)",
+                           "LAB,L2", "A = @_g(SINT)"}));
+  EXPECT_TRUE(Contains(u->output(), "; optCrossCbra JMP->CBRA ;   :   |JMP,L2\r\n")) << u->output();
+}
+
+TEST(QrgenJumps, ChainTestingAValueTwiceLetsItsFirstTestDecide) {
+  std::string chain = Chain(8);
+  std::size_t at = chain.find("JMP,L21\n");
+  chain.insert(at, "==,T1,#3,T2\nTRUE,T2,,L8\n");
+  std::unique_ptr<FlowUnit> u(Jumped(chain, {}));
+  qrgen::Code* sw = u->gen().codeHead;
+  while (sw && qrgen::OpNum(sw->op) != qrgen::kSwitch) sw = sw->next;
+  ASSERT_NE(sw, nullptr);
+  ASSERT_NE(sw->ranges, nullptr);
+  EXPECT_EQ(sw->ranges->count, 8);
+  EXPECT_EQ(sw->ranges->cases[2].value, 3);
+  EXPECT_EQ(sw->ranges->cases[2].label, 3);
+}
+
 TEST(QrgenJumps, DuplicateLabelIsALabelLinkError) {
   FlowUnit u(kGlobal + "LAB,L1\n=,@_g,#1\nLAB,L1\n");
   EXPECT_EQ(u.guard([&] { qrgen::PreOptBranch(u.gen()); }), 1);

@@ -264,6 +264,10 @@ TEST(QrgenPeephole, ValuesReusedAndRegistersExchanged) {
       {vars + "=,I1,P1\n=,I2,P2\n=,I3,I1\n=,I1,I2\n=,I2,I3\n=,@_g,I1\n=,A,I2\n",
        {"I1(SINT) = P1(SINT)", "I2(SINT) = P2(SINT)", "I2(SINT) EX ", "I1(SINT) EX ", "@_g(SINT) = I1(SINT)",
         "A = I2(SINT)"}},
+      // A jump to a load from memory that the jumping block just made.
+      {vars + "\tT1,6\n<,P1,P2,T1\nTRUE,T1,,L2\n=,I1,@_g\nJMP,L1\nLAB,L2\n=,@_g,#5\nLAB,L1\n=,I2,@_g\n=,A,I2\n",
+       {"L2 BLT P1(SINT),P2(SINT)", "I1(SINT) = @_g(SINT)", "I2(SINT) = I1(SINT)", "JMP,L3", "LAB,L2",
+        "@_g(SINT) = # 5", "LAB,L1", "I2(SINT) = @_g(SINT)", "LAB,L3", "A = I2(SINT)"}},
       // A temporary read once computes straight into the result.
       {vars + "\tT1,6\n*,P1,P2,T1\n+,T1,#3,I1\n=,A,I1\n",
        {"I1(SINT) * P1(SINT),P2(SINT)", "I1(SINT) += # 3", "A = I1(SINT)"}},
