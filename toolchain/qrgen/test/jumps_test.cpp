@@ -1,5 +1,7 @@
 // Jump optimisation, set-on-condition, constant jumps, compare chains and
 // tail recursion.
+#include <algorithm>
+
 #include "flow_fixture.h"
 
 namespace qrgen_test {
@@ -147,6 +149,28 @@ TEST(QrgenJumps, DuplicateLabelIsALabelLinkError) {
   FlowUnit u(kGlobal + "LAB,L1\n=,@_g,#1\nLAB,L1\n");
   EXPECT_EQ(u.guard([&] { qrgen::PreOptBranch(u.gen()); }), 1);
   EXPECT_TRUE(Contains(u.messages(), "qrgen-Compiler Error-750: Label link error.  L1(setLabTab)\n"));
+}
+
+}  // namespace qrgen_test
+
+namespace qrgen_test {
+
+class QrgenJumpsRun : public QrgenTest {};
+
+// Every label a switch table names is defined in the function's text.
+TEST_F(QrgenJumpsRun, SwitchTableLabelsAreDefined) {
+  for (const char* level : {"-O0", "-O2"}) {
+    Result r = run({level}, GenData("switch_table.ir"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> named, defined;
+    for (const std::string& l : Lines(r.out)) {
+      if (l.rfind("\tdw\tL", 0) == 0) named.push_back(l.substr(4, l.find('-') - 4));
+      if (!l.empty() && l[0] == 'L' && l.find(':') != std::string::npos) defined.push_back(l.substr(0, l.find(':')));
+    }
+    EXPECT_EQ(named.size(), 8u) << level << "\n" << r.out;
+    for (const std::string& n : named)
+      EXPECT_NE(std::find(defined.begin(), defined.end(), n), defined.end()) << level << " " << n << "\n" << r.out;
+  }
 }
 
 }  // namespace qrgen_test
