@@ -12,14 +12,7 @@ namespace {
 bool IsPlainTemp(const Leaf& l) { return IsPlainVarLeaf(l) && l.sym->kind == SymKind::kTemp; }
 
 Code* Insert(Gen& g, int op, const Leaf& re, const Leaf& a1, Code* at, bool before) {
-  Code* c = NewFlowCode(g, op);
-  c->re = re;
-  c->a1 = a1;
-  if (before)
-    InsCodeBefore(g, c, at);
-  else
-    InsCodeAfter(g, c, at);
-  return c;
+  return InsertNewCode(g, at, before, op, re, a1);
 }
 
 int Half(int word) { return (word & 3) - 1; }
