@@ -272,7 +272,8 @@ void NumberDefinitions(Gen& g, std::uint8_t* scratch, int varBytes) {
     }
   }
   f.defCount = count;
-  f.defTable = static_cast<DefRec**>(g.arenas.alloc(kArenaScratch5, sizeof(DefRec*) * (count ? count : 1)));
+  f.defStore.assign(static_cast<std::size_t>(count ? count : 1), nullptr);
+  f.defTable = f.defStore.data();
   if (f.mode & kFlowDefSets) {
     int bytes = DefSetBytes(g);
     for (int i = 0; i < f.blockCount; ++i) {
