@@ -5,6 +5,7 @@
 
 #include "alloc.h"
 #include "flow_fixture.h"
+#include "regalloc.h"
 
 namespace qrgen_test {
 namespace {
@@ -171,6 +172,112 @@ TEST_F(QrgenAllocRun, FarPositionIndependentStaticsAreAddressedThroughTheBaseReg
     auto at = std::search(lines.begin(), lines.end(), c.dump.begin(), c.dump.end());
     EXPECT_NE(at, lines.end()) << c.section << "\n" << r.out;
   }
+}
+
+}  // namespace
+}  // namespace qrgen_test
+
+namespace qrgen_test {
+namespace {
+
+// The whole stage on f(int a, int b); answers the status.
+int Allocate(FlowUnit& u) {
+  qrgen::Gen& g = u.gen();
+  return u.guard([&] {
+    qrgen::MakeBlock(g, false);
+    qrgen::allocateRegisters(g);
+    qrgen::finishAllocation(g);
+  });
+}
+
+TEST(QrgenRegAllo, AnswerRegisterBySize) {
+  const struct {
+    int returnType;
+    std::vector<std::string> options;
+    int reg;
+  } cases[] = {
+      {2, {}, 13},          // char: L
+      {6, {}, 38},          // int: HL
+      {8, {}, 51},          // long: XHL
+      {8, {"-ms"}, 52},     // long in the minimum mode: XIX
+  };
+  for (const auto& c : cases) {
+    std::string body = "\t@_h,\"h\",6,4,0,3,1\n\t,s0\n=,A,@_h\n";
+    FlowUnit u(body, c.options);
+    u.gen().retSym->word = static_cast<std::uint16_t>(c.returnType == 8 ? 3 : c.returnType == 2 ? 1 : 2);
+    ASSERT_EQ(Allocate(u), 0);
+    EXPECT_EQ(u.gen().retSym->allocReg, c.reg) << c.returnType;
+    EXPECT_EQ(u.gen().retSym->allocMarks, 1);
+  }
+}
+
+TEST(QrgenRegAllo, CopiesShareARegisterAndConflictsDoNot) {
+  // y = a; x = y (y dies at the copy): x and y are partners and share one
+  // register; z lives with x and gets another.
+  FlowUnit u(kAutos + "=,I2,P1\n=,I1,I2\n=,I3,P2\n+,I1,I3,I1\n=,A,I1\n");
+  ASSERT_EQ(Allocate(u), 0) << u.output();
+  qrgen::Sym* x = u.var("I1");
+  qrgen::Sym* y = u.var("I2");
+  qrgen::Sym* z = u.var("I3");
+  for (qrgen::Sym* s : {x, y, z}) ASSERT_EQ(s->allocMarks & 7, 1) << s->number;
+  EXPECT_EQ(x->allocReg, y->allocReg);
+  EXPECT_NE(x->allocReg, z->allocReg);
+  EXPECT_TRUE(u.gen().regAllocDone);
+}
+
+TEST(QrgenRegAllo, PressureAboveTheRegistersSpillsToTheSharedArea) {
+  // Nine longs all live at once: 36 bytes against 28 of registers.
+  std::string decls, defs, uses = "=,A,I1\n";
+  for (int i = 1; i <= 9; ++i) {
+    decls += "\tI" + std::to_string(i) + ",\"v" + std::to_string(i) + "\",8,1,1\n";
+    defs += "=,I" + std::to_string(i) + ",#L" + std::to_string(i) + "\n";
+  }
+  std::string sum;
+  for (int i = 2; i <= 9; ++i) sum += "+=,I1,I" + std::to_string(i) + "\n";
+  FlowUnit u(decls + defs + sum + uses);
+  u.gen().retSym->word = 3;
+  ASSERT_EQ(Allocate(u), 0) << u.output();
+  int inMemory = 0, inRegisters = 0;
+  std::uint32_t taken = 0;
+  for (int i = 1; i <= 9; ++i) {
+    qrgen::Sym* s = u.var("I" + std::to_string(i));
+    if ((s->allocMarks & 7) == 2) {
+      ++inMemory;
+      EXPECT_EQ(s->marks & 1, 1u);
+      EXPECT_EQ(s->frameOffset % 4, 0);
+    } else {
+      ++inRegisters;
+      EXPECT_EQ(taken & qrgen::RegMapOf(s->allocReg), 0u);
+      taken |= qrgen::RegMapOf(s->allocReg);
+    }
+  }
+  EXPECT_GE(inMemory, 2);
+  EXPECT_EQ(inMemory + inRegisters, 9);
+  EXPECT_EQ(u.gen().sharedSize, 4 * inMemory);
+}
+
+TEST(QrgenRegAllo, LongLivingAcrossACallTakesXizOrMemory) {
+  FlowUnit u("\t@_k,\"k\",8,4,0,3,1\n\t,s0\n\tI1,\"v\",8,1,1\n\tI2,\"w\",8,1,1\n=,I1,#L1\n=,I2,#L2\n"
+             "CCALL,@_f,#0\n+=,I1,I2\n=,@_k,I1\n");
+  ASSERT_EQ(u.status(), 0);
+  ASSERT_EQ(Allocate(u), 0) << u.output();
+  qrgen::Sym* v = u.var("I1");
+  qrgen::Sym* w = u.var("I2");
+  int xiz = 0, memory = 0;
+  for (qrgen::Sym* s : {v, w}) {
+    if ((s->allocMarks & 7) == 1) {
+      EXPECT_TRUE(s->allocMarks & 0x40);
+      EXPECT_EQ(s->allocReg, 54);
+      ++xiz;
+    } else {
+      // Spilled: its allocation word is exactly "in memory".
+      EXPECT_EQ(s->allocMarks, 2);
+      ++memory;
+    }
+  }
+  EXPECT_EQ(xiz, 1);
+  EXPECT_EQ(memory, 1);
+  EXPECT_EQ(u.gen().regMask & 0x0F000000u, 0x0F000000u);
 }
 
 }  // namespace
