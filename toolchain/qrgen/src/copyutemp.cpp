@@ -570,6 +570,21 @@ void CopyUtemp::code(Code* c, int depth) {
     if (HasRe(c)) indirectBase(c, 0, false);
   }
   if (pass_ == 0 && (c->op & kWritesRe) && c->re.kind == kLeafReg) g_.regMask |= RegMapOf(c->re.reg) & kMapXiz;
+  // Floating values move whole through memory or the run-time routines'
+  // registers: no utemp of theirs could be given a register.
+  auto floating = [&](const Leaf& l) { return l.kind && IsFloatCode(GetLeafSize(g_, l) & 0x0F); };
+  if ((HasRe(c) && floating(c->re)) || (HasA1(c) && floating(c->a1)) || (HasA2(c) && floating(c->a2))) {
+    // A double copied from memory to memory is a block copy, as aggregates
+    // are: no register holds it.
+    int code = GetLeafSize(g_, c->re) & 0x0F;
+    if (op == kAssign && (code == 9 || code == 10) && (GetLeafSize(g_, c->a1) & 0x0F) == code &&
+        resultInMem(c->re) && sourceInMem(c->a1)) {
+      c->op = OpWord(kLdir);
+      c->bytes = code == 9 ? 8 : 10;
+      rewrote_ = true;
+    }
+    return;
+  }
   int cls = 0;
   for (int pos = 0; pos < 3; ++pos) {
     if (pos == 0 && !HasRe(c)) continue;

@@ -298,7 +298,7 @@ Sym* MakeUtemp(Gen& g, const Leaf& l) {
   if (IsVarLeaf(l)) {
     Sym* s = l.sym;
     if (s->type && !(l.kind & kAddressOf)) {
-      Ty* t = (l.kind & kIndirect) ? GetTyDER(g, s->type, true) : s->type;
+      Ty* t = (l.kind & kIndirect) ? SchPtrType(g, s->type, true) : s->type;
       if (t && TypeCode(t->word)) return MakeUtempTp(g, t);
     }
     int code = (l.kind & kIndirect) ? (s->word >> 8) : s->word;
