@@ -37,8 +37,9 @@ void AfterRegAllo(Gen& g, int blocks) {
 }
 
 void FlowOptimize(Gen& g) {
-  ResetFlow(g);
   FlowState& f = Flow(g);
+  f.blocks = nullptr;
+  f.usedBeforeSetDone = false;
   g.arenas.optimising = true;
   MakeBlock(g, false);
   const int n = f.blockCount;

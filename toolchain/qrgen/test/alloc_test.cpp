@@ -44,20 +44,20 @@ TEST(QrgenCopyUtemp, ThreeAddressCodesBecomeTwoAddress) {
       // x = y - x and x = y + x: the result is the second operand, so the
       // work is done in a utemp.
       {"-,I2,I1,I1\n=,A,I1\n",
-       {"T16(SINT){MK} = I1(SINT)", "T16(SINT){MK} -= I0(SINT)", "I0(SINT) = T16(SINT){MK}", "A = I0(SINT)"}},
+       {"T0(SINT){MK} = I1(SINT)", "T0(SINT){MK} -= I0(SINT)", "I0(SINT) = T0(SINT){MK}", "A = I0(SINT)"}},
       {"+,I2,I1,I1\n=,A,I1\n",
-       {"T16(SINT){MK} = I1(SINT)", "T16(SINT){MK} += I0(SINT)", "I0(SINT) = T16(SINT){MK}", "A = I0(SINT)"}},
+       {"T0(SINT){MK} = I1(SINT)", "T0(SINT){MK} += I0(SINT)", "I0(SINT) = T0(SINT){MK}", "A = I0(SINT)"}},
       // y + y: the result added to itself.
       {"+,I2,I2,I1\n=,A,I1\n", {"I0(SINT) = I1(SINT)", "I0(SINT) += I0(SINT)", "A = I0(SINT)"}},
       // A byte result is computed in a utemp.
       {"+,I4,#1,I4\n=,A,I4\n",
-       {"T16(SCHAR){MK} = I0(SCHAR)", "T16(SCHAR){MK} += #C1", "I0(SCHAR) = T16(SCHAR){MK}", "A CONV I0(SCHAR)"}},
+       {"T0(SCHAR){MK} = I0(SCHAR)", "T0(SCHAR){MK} += #C1", "I0(SCHAR) = T0(SCHAR){MK}", "A CONV I0(SCHAR)"}},
       // Negation works on a utemp loaded in front and stored behind.
       {"UMINUS,I2,,I1\n=,A,I1\n",
-       {"T16(SINT){MK} = I1(SINT)", "T16(SINT){MK} NEG ", "I0(SINT) = T16(SINT){MK}", "A = I0(SINT)"}},
+       {"T0(SINT){MK} = I1(SINT)", "T0(SINT){MK} NEG ", "I0(SINT) = T0(SINT){MK}", "A = I0(SINT)"}},
       // A shift count goes into a utemp that wants the accumulator.
       {"<<,I2,I3,I1\n=,A,I1\n",
-       {"I0(SINT) = I1(SINT)", "T16(0){MK} = I2(SINT)", "I0(SINT) <<= T16(0){MK}", "A = I0(SINT)"}},
+       {"I0(SINT) = I1(SINT)", "T0(0){MK} = I2(SINT)", "I0(SINT) <<= T0(0){MK}", "A = I0(SINT)"}},
   };
   for (const auto& c : cases) EXPECT_EQ(AfterCopies(c.body), c.codes) << c.body;
 }
@@ -69,13 +69,13 @@ TEST(QrgenCopyUtemp, SecondOperandReadThroughTheResultKeepsItsPointer) {
   L got = AfterCopies("\tI5,\"r\",38,1,1\n-,I2,*I5,I5\nCARG,I5\nCCALL,@_f,#2\n");
   ASSERT_GE(got.size(), 3u);
   EXPECT_EQ(L(got.begin(), got.begin() + 3),
-            (L{"T16(SINT){MK} = I0(SINT)", "T16(SINT){MK} -= *I1(SINT N*)", "I1(SINT N*) = T16(SINT){MK}"}));
+            (L{"T0(SINT){MK} = I0(SINT)", "T0(SINT){MK} -= *I1(SINT N*)", "I1(SINT N*) = T0(SINT){MK}"}));
 }
 
 TEST(QrgenCopyUtemp, OperandsThatMustBeRegistersWantThemBeforeAllocation) {
   // A byte argument is pushed as a word, widened in a utemp.
   L pushed = AfterCopies("=,I4,#1\nCARG,I4\nCCALL,@_f,#2\n");
-  EXPECT_EQ(pushed, (L{"I0(SCHAR) = #C1", "T16(0){MK} CONV I0(SCHAR)", "CARG T16(0){MK} #2", " CCALL @_f(64) #2"}));
+  EXPECT_EQ(pushed, (L{"I0(SCHAR) = #C1", "T0(0){MK} CONV I0(SCHAR)", "CARG T0(0){MK} #2", " CCALL @_f(64) #2"}));
   // Both sides of a comparison of two variables want basic registers.
   FlowUnit u(kAutos + "\tT1,6\n=,I2,P1\n=,I3,P2\n<,I2,I3,T1\nTRUE,T1,,L1\n=,I2,#0\nLAB,L1\n=,A,I2\n");
   ASSERT_EQ(u.status(), 0);
@@ -94,14 +94,14 @@ TEST(QrgenAriMDR, ProductsAndQuotientsWorkInADoubleWidthTemporary) {
     L codes;
   } cases[] = {
       // Words: W = FORCE a; W *= b; r = LOW W with W long.
-      {"*,I2,I3,I1\n=,A,I1\n", {"T16(0) FORCE I2(SINT)", "T16(0) *= I3(SINT)", "I1(SINT) LOW T16(0)", "A = I1(SINT)"}},
+      {"*,I2,I3,I1\n=,A,I1\n", {"T0(0) FORCE I2(SINT)", "T0(0) *= I3(SINT)", "I1(SINT) LOW T0(0)", "A = I1(SINT)"}},
       // Bytes: W = CONV a; W %= b; r = HIGH W with W a word.
       {"\tI5,\"d\",2,1,1\n%,I4,I5,I4\n=,A,I4\n",
-       {"T16(0) CONV I4(SCHAR)", "T16(0) %= I5(SCHAR)", "I4(SCHAR) HIGH T16(0)", "A CONV I4(SCHAR)"}},
+       {"T0(0) CONV I4(SCHAR)", "T0(0) %= I5(SCHAR)", "I4(SCHAR) HIGH T0(0)", "A CONV I4(SCHAR)"}},
       // Operands widened from bytes: the CONVs go and the product is made
       // from the bytes themselves.
       {"\tI5,\"d\",2,1,1\n\tT1,6\n\tT2,6\nCONV,T1,I4\nCONV,T2,I5\n*,T1,T2,I1\n=,A,I1\n",
-       {"T18(0) FORCE I4(SCHAR)", "T18(0) *= I5(SCHAR)", "I1(SINT) = T18(0)", "A = I1(SINT)"}},
+       {"T2(0) FORCE I4(SCHAR)", "T2(0) *= I5(SCHAR)", "I1(SINT) = T2(0)", "A = I1(SINT)"}},
   };
   for (const auto& c : cases) EXPECT_EQ(AfterWidening(c.body), c.codes) << c.body;
   // The double-width temporary of a word product is a long.
@@ -158,8 +158,8 @@ TEST_F(QrgenAllocRun, FarPositionIndependentStaticsAreAddressedThroughTheBaseReg
     int section;  // section index + 1 of the static: 14 far PID, 13 near PID
     std::vector<std::string> dump;
   } cases[] = {
-      {14, {";   :   |T8(0)<FarPid> ADDR S1(SINT)<FarPid>", ";   :   |T8(0)<FarPid> += G53",
-            ";   :   |I0(SINT) = *T8(0)<FarPid>"}},
+      {14, {";   :   |T0(0)<FarPid> ADDR S1(SINT)<FarPid>", ";   :   |T0(0)<FarPid> += G53",
+            ";   :   |I0(SINT) = *T0(0)<FarPid>"}},
       {13, {";   :   |I0(SINT) = S1(SINT)<NearPid>"}},
   };
   for (const auto& c : cases) {

@@ -127,7 +127,7 @@ TEST(QrgenBlocks, EditingKeepsBlocksAndUseCounts) {
   EXPECT_EQ(t1->uses, 2);
   EXPECT_EQ(repl->block, b);
   EXPECT_NO_THROW(qrgen::ChkBlockTable(g));
-  EXPECT_EQ(u.codes(), (L{"T8(SINT) = P1(SINT)", "A * T8(SINT),P2(SINT)"}));
+  EXPECT_EQ(u.codes(), (L{"T0(SINT) = P1(SINT)", "A * T0(SINT),P2(SINT)"}));
 }
 
 }  // namespace qrgen_test

@@ -24,15 +24,21 @@ L FlowUnit::codes() {
   L out;
   qrgen::Gen& g = gen();
   bool in = false;
+  const qrgen::Code* last = nullptr;
   for (qrgen::Code* c = g.codeHead; c; c = c->next) {
     int n = qrgen::OpNum(c->op);
     if (n == qrgen::kBegin) {
       in = true;
       continue;
     }
-    if (n == qrgen::kEnd) in = false;
-    if (in) out.push_back(qrgen::CodeText(g, false, c).substr(9));
+    if (n == qrgen::kFuncEnd) break;
+    if (in) {
+      out.push_back(qrgen::CodeText(g, false, c).substr(9));
+      last = c;
+    }
   }
+  // The function's own last END is left out; returns inside show as END.
+  if (last && qrgen::OpNum(last->op) == qrgen::kEnd) out.pop_back();
   return out;
 }
 

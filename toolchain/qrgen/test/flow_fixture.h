@@ -29,7 +29,7 @@ class FlowUnit {
     }
     return 0;
   }
-  // The codes between BEGIN and END as the dump prints them.
+  // The codes after BEGIN as the dump prints them, without the last END.
   L codes();
   // Blocks as "number:flags>successor,successor2".
   L blocks();

@@ -55,8 +55,7 @@ TEST(QrgenPeephole, StrengthReduction) {
 
 TEST(QrgenPeephole, SignedPowerOfTwoDivisionRoundsTowardZero) {
   EXPECT_EQ(Peep(Autos(8) + "/,I2,#L4,I1\n", 1, {"-O1"}),
-            (L{"T17(0) = I2(SLONG)", "T16(0) >> T17(0),# 31", "T16(0) &= #L3", "T16(0) += T17(0)",
-               "I1(SLONG) >> T16(0),# 2"}));
+            (L{"T1(0) = I2(SLONG)", "T0(0) >> T1(0),# 31", "T0(0) &= #L3", "T0(0) += T1(0)", "I1(SLONG) >> T0(0),# 2"}));
   // Without optimisation it stays a division: a run-time call.
   EXPECT_EQ(Peep(Autos(8) + "/,I2,#L4,I1\n"), (L{"I1(SLONG) ARICALL I2(SLONG),#L4 ARICALL"}));
 }

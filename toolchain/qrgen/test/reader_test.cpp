@@ -124,7 +124,7 @@ TEST_F(QrgenReader, CodesByOperatorGroup) {
       {"\tT1,6\nCCALL,@_f,#4,T1\n=,A,T1\n", {"A CCALL @_f(64) #4"}},
       {"\tT1,6\nCCALL,@_f,6,T1\n=,A,T1\n", {"A CCALL @_f(64) #6"}},
       {"\tT1,6\nUPLUS,P1,,T1\n=,A,T1\n", {"A = P1(SINT)"}},
-      {"\tT1,6\n~,P1,,T1\n=,A,T1\n", {"T1(SINT) ~ P1(SINT)", "A = T1(SINT)"}},
+      {"\tT1,6\n~,P1,,T1\n=,A,T1\n", {"T0(SINT) ~ P1(SINT)", "A = T0(SINT)"}},
       {"\tT1,6\nUMINUS,P1,,T1\n=,A,T1\n", {"A UMINUS P1(SINT)"}},
   };
   for (const auto& c : cases) {
@@ -140,7 +140,7 @@ TEST_F(QrgenReader, StructureArgumentsBecomeBlockCopiesOfEvenSize) {
                      "CARG,@_s\nADDR,@_s,,T1\nCARG,*T1\nEND,f\n},1\n";
   Result r = run({"-zio"}, text);
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(Dump(r.out), (L{"CARG LDIR @_s(65) #6", "T1(66) ADDR @_s(65)", "CARG LDIR *T1(66) #6"}));
+  EXPECT_EQ(Dump(r.out), (L{"CARG LDIR @_s(65) #6", "T0(66) ADDR @_s(65)", "CARG LDIR *T0(66) #6"}));
 }
 
 TEST_F(QrgenReader, FrontEndFixturesAreReadInPlace) {

@@ -71,16 +71,15 @@ TEST(QrgenVarNum, UtempGetsItsPlaceWhenJoined) {
   while (qrgen::OpNum(mul->op) != qrgen::kMul) mul = mul->next;
   u.flow().curCode = mul;
   qrgen::Sym* t = qrgen::MakeUtempCode(g, 0x11, nullptr);
-  EXPECT_EQ(u.codes(), (L{"T8(SINT) + P1(SINT),# 1", "U0(SINT) = T8(SINT)", "A * U0(SINT),P2(SINT)"}));
+  EXPECT_EQ(u.codes(), (L{"T0(SINT) + P1(SINT),# 1", "U0(SINT) = T0(SINT)", "A * U0(SINT),P2(SINT)"}));
   qrgen::JoinUtemp(g, true);
-  EXPECT_EQ(u.codes(), (L{"T8(SINT) + P1(SINT),# 1", "T9(SINT) = T8(SINT)", "A * T9(SINT),P2(SINT)"}));
+  EXPECT_EQ(u.codes(), (L{"T0(SINT) + P1(SINT),# 1", "T1(SINT) = T0(SINT)", "A * T1(SINT),P2(SINT)"}));
   EXPECT_EQ(g.tempCount, 2);
   EXPECT_EQ(qrgen::GetNumSymPtr(g, 9), t);
   // Read-modify-write through a utemp: load before, store after.
   u.flow().curCode = mul;
   qrgen::MakeUtempCode(g, 0x03, nullptr);
-  EXPECT_EQ(u.codes(), (L{"T8(SINT) + P1(SINT),# 1", "T9(SINT) = T8(SINT)", "U0(SINT) = A", "U0(SINT) * T9(SINT),P2(SINT)",
-                          "A = U0(SINT)"}));
+  EXPECT_EQ(u.codes(), (L{"T0(SINT) + P1(SINT),# 1", "T1(SINT) = T0(SINT)", "U0(SINT) = A", "U0(SINT) * T1(SINT),P2(SINT)", "A = U0(SINT)"}));
 }
 
 TEST(QrgenVarNum, UtempOfNoTypeIsAnInternalError) {

@@ -9,14 +9,12 @@ _mul:
 	muls	XWA,(XSP+0x6)
 	ld	HL,WA
 	ret
-	ret
 	public _divi
 _divi:
 	ld	WA,(XSP+0x4)
 	exts	XWA
 	divs	XWA,(XSP+0x6)
 	ld	HL,WA
-	ret
 	ret
 	public _rem
 _rem:
@@ -25,19 +23,16 @@ _rem:
 	divs	XWA,(XSP+0x6)
 	ld	HL,QWA
 	ret
-	ret
 	public _bmul
 _bmul:
 	ld	L,(XSP+0x4)
 	mul	HL,(XSP+0x6)
-	ret
 	ret
 	public _lmul
 _lmul:
 	ld	XWA,(XSP+0x4)
 	ld	XBC,(XSP+0x8)
 	cal	CVH_mulls
-	ret
 	ret
 	public _sum
 _sum:
@@ -55,7 +50,6 @@ L2:  ;1
 	cp	BC,(XSP+0x8)
 	j	lt,L2
 L1:  ;1 
-	ret
 	ret
 	public _fill
 _fill:
@@ -91,8 +85,6 @@ _calls:
 	cal	_mul
 	inc	0x8,XSP
 	add	HL,QIZ
-	j	L5
-L5:  ;1 
 	pop	XIZ
 	ret
 	public _shift
@@ -102,11 +94,10 @@ _shift:
 	ld	HL,(XSP+0x4)
 	ld	WA,(XSP+0x6)
 	and	A,0xf                    	;	00001111b
-	j	z,L6
+	j	z,L5
 	sla	A,HL
-L6:  ;1 
+L5:  ;1 
 	or	HL,BC
-	ret
 	ret
 f_area section data large align=2,2
 	public _buf

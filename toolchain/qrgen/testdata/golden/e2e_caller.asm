@@ -8,9 +8,6 @@ _f:
 	ld	BC,(_y)
 	ld	WA,BC
 	muls	XWA,BC
-	j	L1
-	j	L1
-L1:  ;2 
 	ld	(_x),WA
 	ld	BC,(_x)
 	ld	WA,0x64                   	;	100
@@ -19,9 +16,7 @@ L1:  ;2
 	j	L2
 L3:  ;1 
 	ld	WA,BC
-	j	L2
-	j	L2
-L2:  ;3 
+L2:  ;1 
 	ld	(_y),WA
 	ret
 f_area section data large align=2,2

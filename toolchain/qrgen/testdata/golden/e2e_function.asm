@@ -8,10 +8,8 @@ _f:
 	ld	HL,(XSP+0x4)
 	inc	0x1,HL
 	ret
-	ret
 	public _g
 _g:
 	ld	HL,0x2
-	ret
 	ret
 	end

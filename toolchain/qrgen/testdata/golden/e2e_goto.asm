@@ -7,9 +7,7 @@ f_code section code large align=1,1
 _f:
 L1:  ;1 
 	subw	(_x),0x1
-	j	eq,L2
-	j	L1
-L2:  ;1 
+	j	ne,L1
 	ret
 f_area section data large align=2,2
 	public _x

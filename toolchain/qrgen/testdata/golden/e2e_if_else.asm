@@ -14,9 +14,6 @@ L1:  ;1
 	ldw	(_x),0x2
 L2:  ;1 
 	ldw	(_x),0x3
-	j	L3
-	ldw	(_x),0x4
-L3:  ;1 
 	cpw	(_a),0x0
 	j	ne,L6
 	cpw	(_b),0x0

@@ -20,13 +20,9 @@ L1:  ;1
 	j	ge,L8
 L4:  ;1 
 	cpw	(_i),0x3
-	j	ne,L5
-	j	L6
-L5:  ;1 
+	j	eq,L6
 	cpw	(_s),0x64                	;	'd' 100
-	j	le,L7
-	j	L8
-L7:  ;1 
+	j	gt,L8
 	ld	WA,(_s)
 	add	WA,(_i)
 	ld	(_s),WA

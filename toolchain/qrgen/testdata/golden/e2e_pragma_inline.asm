@@ -7,15 +7,9 @@ f_code section code large align=1,1
 _f:
 	ld	WA,(_x)
 	add	WA,WA
-	j	L1
-	j	L1
-L1:  ;2 
 	ld	BC,WA
 	ld	WA,(_y)
 	add	WA,WA
-	j	L2
-	j	L2
-L2:  ;2 
 	add	WA,BC
 	ld	(_x),WA
 	ret

@@ -10,7 +10,6 @@ _f:
 	ld	BC,0x4
 	ldirw	(XIX+),(XIY+)
 	ret
-	ret
 f_area section data large align=2,2
 	public _s
 _s:

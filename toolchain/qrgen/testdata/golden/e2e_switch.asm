@@ -6,27 +6,21 @@ f_code section code large align=1,1
 	public _f
 _f:
 	ld	WA,(_x)
-	j	L1
-L2:  ;1 
-	ldw	(_y),0x1
-	j	L3
-L4:  ;1 
-	ldw	(_y),0x2
-L5:  ;1 
-	ldw	(_y),0x3
-	j	L3
-L6:  ;1 
-	ldw	(_y),0x0
-	j	L3
-L1:  ;1 
 	cp	WA,0x3
 	j	eq,L5
 	cp	WA,0x2
 	j	eq,L4
 	cp	WA,0x1
-	j	eq,L2
-	j	L6
-L3:  ;3 
+	j	ne,L6
+	ldw	(_y),0x1
+	ret
+L4:  ;1 
+	ldw	(_y),0x2
+L5:  ;1 
+	ldw	(_y),0x3
+	ret
+L6:  ;1 
+	ldw	(_y),0x0
 	ret
 f_area section data large align=2,2
 	public _x
