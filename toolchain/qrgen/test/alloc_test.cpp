@@ -174,6 +174,23 @@ TEST_F(QrgenAllocRun, FarPositionIndependentStaticsAreAddressedThroughTheBaseReg
   }
 }
 
+TEST_F(QrgenAllocRun, CallsOfAFunctionWithReservedBaseRegistersKeepThem) {
+  // An argument, a call taking it and a call without arguments in one call
+  // block: one BASEPUSH in front of the argument, one BASEPOP behind the
+  // second call.
+  std::string text = kHead + "\tS1,\"k\",6,5,0,14,1\n\t,s3\n\t@_g,\"g\",6,4,0,3,1\n\t,s0\n"
+                     "\t64,x,\"h\",c,1,-1\n\t@_h,\"h\",64,6,0,3,0\nLINE,3,1\n{,1\nBEGIN,f\n\t65,x,\"f\",c,1,0\n"
+                     "\t@_f,\"f\",65,4,1,3,0\n\tI1,\"y\",6,1,1\n=,I1,S1\nCARG,I1\nCCALL,@_h,#2\nCCALL,@_h,#0\n"
+                     "=,@_g,I1\nEND,f\nLINE,5,1\n},1\n";
+  Result r = run({}, text);
+  ASSERT_EQ(r.status, 0) << r.err;
+  L lines = Lines(r.out);
+  const L around = {"\tpush\tXIX", "\tpush\tXIY", "\tpush\tIZ", "\tcal\t_h", "\tcal\t_h",
+                    "\tinc\t0x2,XSP", "\tpop\tXIY", "\tpop\tXIX"};
+  EXPECT_NE(std::search(lines.begin(), lines.end(), around.begin(), around.end()), lines.end()) << r.out;
+  EXPECT_EQ(Count(r.out, "push\tXIX"), 1);
+}
+
 }  // namespace
 }  // namespace qrgen_test
 
