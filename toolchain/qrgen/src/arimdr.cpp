@@ -103,6 +103,75 @@ bool InMemory(const Leaf& l) {
   return IsVarLeaf(l) && (l.kind & (kLocal | kTempClass)) && (l.sym->allocMarks & kAwMemory);
 }
 
+bool Names(const Leaf& l, const Sym* v) { return IsVarLeaf(l) && !(l.kind & kMemForm) && l.sym == v; }
+
+// The previous (backward) or next code of c's block that uses v.
+Code* SchIncDecUse(bool backward, Code* c, const Sym* v) {
+  Block* b = BlockOf(c);
+  if (!b || b->codeCount < 2) return nullptr;
+  Code* n = backward ? c->prev : c->next;
+  for (; n && BlockOf(n) == b; n = backward ? n->prev : n->next) {
+    if ((HasRe(n) && Names(n->re, v)) || (HasA1(n) && Names(n->a1, v)) || (HasA2(n) && Names(n->a2, v))) return n;
+    if (backward && HasA1(n) && IsPlainVarLeaf(n->a1) && (n->a1.kind & (kLocal | kTempClass))) {
+      for (Code* d = n->prev; d && BlockOf(d) == b; d = d->prev) {
+        if ((d->op & kWritesRe) && IsPlainVarLeaf(d->re) && d->re.sym == n->a1.sym) {
+          if (HasA1(d) && Names(d->a1, v)) return n;
+          break;
+        }
+      }
+    }
+    if (n == (backward ? b->codeStart : b->codeLast)) break;
+  }
+  return nullptr;
+}
+
+bool IsPointerStep(const Code* c, int op) {
+  if (OpNum(c->op) != op || !IsPlainVarLeaf(c->re) || !(c->re.sym->word & 0xFF00)) return false;
+  return IsIntConstLeaf(c->a1) && (c->a1.value == 1 || c->a1.value == 2 || c->a1.value == 4);
+}
+
+bool Unmovable(const Code* at, bool firstOfPair) {
+  int op = OpNum(at->op);
+  if (op == kAarg || op == kAargAddr || op == kAargLdir || op == kAfarg) return true;
+  if (op == 9) {
+    const Code* other = firstOfPair ? at->next : at->prev;
+    return other && OpNum(other->op) == 9;
+  }
+  return false;
+}
+
+// Puts pointer steps next to the access through the pointer: "++" right
+// behind the previous use, "--" right in front of the next one.
+void MoveIncDec(Gen& g) {
+  Code* last = nullptr;
+  for (Code* c = g.codeTail; c;) {
+    Code* before = c->prev;
+    if (IsPointerStep(c, 43)) {
+      Code* use = SchIncDecUse(true, c, c->re.sym);
+      if (use && use != last && use->next != c && !Unmovable(use, true)) {
+        if (g.opt.traceMode) g.out.printf("%s\n%s\n", CodeText(g, false, use).c_str(), CodeText(g, false, c).c_str());
+        DelCode(g, c);
+        InsCodeAfter(g, c, use);
+        last = use;
+      }
+    }
+    c = before;
+  }
+  last = nullptr;
+  for (Code* c = g.codeHead; c;) {
+    Code* after = c->next;
+    if (IsPointerStep(c, 44)) {
+      Code* use = SchIncDecUse(false, c, c->re.sym);
+      if (use && use != last && use->prev != c && !Unmovable(use, false)) {
+        DelCode(g, c);
+        InsCodeBefore(g, c, use);
+        last = use;
+      }
+    }
+    c = after;
+  }
+}
+
 }  // namespace
 
 void MakeAriMDR(Gen& g) {
@@ -143,6 +212,7 @@ void MakeAriMDR(Gen& g) {
   }
   g.arenas.optimising = large;
   if (!f.utemps.empty()) JoinUtemp(g, true);
+  MoveIncDec(g);
 }
 
 }  // namespace qrgen

@@ -114,6 +114,29 @@ TEST(QrgenAriMDR, ProductsAndQuotientsWorkInADoubleWidthTemporary) {
   EXPECT_EQ(g.tempArr.back()->word & 3, 3);
 }
 
+TEST(QrgenAriMDR, PointerStepMovesNextToTheAccess) {
+  // x = *p; y = 3; z = 4; p++; x -= y: the step goes right behind the load.
+  FlowUnit u(kAutos + "\tI5,\"p\",22,1,1\n=,I1,*I5\n=,I2,#3\n=,I3,#4\n-,I1,I2,I1\n=,A,I1\n");
+  qrgen::Gen& g = u.gen();
+  ASSERT_EQ(u.guard([&] {
+    qrgen::MakeBlock(g, false);
+    qrgen::Code* minus = g.codeHead;
+    while (qrgen::OpNum(minus->op) != qrgen::kMinus) minus = minus->next;
+    qrgen::Code* step = qrgen::NewFlowCode(g, 43);
+    step->re.kind = qrgen::kLeafAuto;
+    step->re.sym = u.var("I5");
+    step->a1.kind = qrgen::IntConstKind(2);
+    step->a1.value = 2;
+    qrgen::InsCodeBefore(g, step, minus);
+    qrgen::MakeAriMDR(g);
+  }), 0);
+  L codes = u.codes();
+  ASSERT_GE(codes.size(), 3u);
+  EXPECT_EQ(codes[0], "I1(SINT) = *I5(SINT F*)");
+  EXPECT_EQ(codes[1].substr(0, 15), "I5(SINT F*) ++ ");
+  EXPECT_EQ(codes[2], "I2(SINT) = # 3");
+}
+
 TEST(QrgenAriMDR, StackParameterUsedOnceStaysInItsSlot) {
   FlowUnit u(kAutos + "=,I1,P1\n+,I1,P2,I2\n+,I2,P2,I3\n+,I3,P2,I1\n=,A,I1\n");
   qrgen::Gen& g = u.gen();
