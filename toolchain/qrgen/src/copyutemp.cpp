@@ -622,7 +622,31 @@ void CopyUtemp::code(Code* c, int depth) {
     }
     case 14:
       if (resultInMem(c->re) || regNotBasic(c->re)) copyOperand(c, 0, 0x600);
+      if (LeafClass(g_, c->re) != LeafClass(g_, c->a1)) {
+        // The field comes out at its container's size and is converted.
+        Leaf result = c->re;
+        Sym* u = copySized(c, 0x00, GetLeafSize(g_, c->a1) & 0xBF, 0);
+        Code* store = c->next;
+        if (store && store->a1.sym == u) store->op = OpWord(kConv);
+        if (IsLocalVar(result)) result.sym->allocMarks |= kAwBasic | kAwMustBasic;
+        rewrote_ = true;
+      }
       break;
+    case 17: {
+      Leaf& n = c->a1;
+      if (pass_ != 1 || IsIntConstLeaf(n)) break;
+      if (sourceInMem(n)) {
+        copySized(c, 0x11, GetLeafSize(g_, n) & 0xFF, kAwAccum | kAwMustAccum);
+        rewrote_ = true;
+      } else if (IsLocalVar(n)) {
+        want(n, kAwAccum);
+        if (!HoldsReg(n.sym) || !IsAccumReg(n.sym->allocReg)) {
+          copySized(c, 0x11, n.sym->word, kAwAccum | kAwMustAccum);
+          rewrote_ = true;
+        }
+      }
+      break;
+    }
     case 15:
       for (int pos = 1; pos <= 2; ++pos) {
         Leaf& l = PosLeaf(c, pos);
