@@ -55,6 +55,40 @@ bool MakeSquareMDR(Gen& g, Code* c, int type) {
   return true;
 }
 
+// 'T = X op Y; Z = CONV T' with Y widened from half of type's size and Z
+// narrowed to it: 'W = X; W /= y; Z = LOW W' ("/") or 'Z = HIGH W' ("%").
+bool MakeDivMDR(Gen& g, Code* c, int type, bool remainder) {
+  int half = (type & 3) - 1;
+  if (half < 1 || !IsPlainTemp(c->re) || !IsPlainTemp(c->a2)) return false;
+  Code* z = c->next;
+  if (!z || OpNum(z->op) != kConv || !IsVarLeaf(z->a1) || z->a1.sym != c->re.sym ||
+      (GetLeafSize(g, z->re) & 3) != half)
+    return false;
+  Code* dy = c->a2.sym->def;
+  if (!dy || dy == c || OpNum(dy->op) != kConv || (GetLeafSize(g, dy->a1) & 3) != half) return false;
+  if (IsTempLeaf(dy->a1) && dy->a1.sym->def && c->prev != dy) return false;
+  if (IsPlainTemp(c->a1)) {
+    Code* dx = c->a1.sym->def;
+    if (dx && HasA1(dx) && IsTempLeaf(dx->a1) && dx->a1.sym->def && c->prev != dx && dy->prev != dx) return false;
+  }
+  Sym* w = MakeUtempSize(g, type & 0xFF);
+  Leaf wl = UtempLeaf(w);
+  z->op = OpWord(remainder ? 6 : 7);
+  z->a1 = wl;
+  Leaf y = dy->a1;
+  Leaf x = c->a1;
+  DelCode(g, dy);
+  Code* load = NewFlowCode(g, kAssign);
+  load->re = wl;
+  load->a1 = x;
+  InsCodeBefore(g, load, c);
+  c->op = OpWord(19);
+  c->re = wl;
+  c->a1 = y;
+  c->a2 = Leaf{};
+  return true;
+}
+
 void Widen(Gen& g, Code* c) {
   int op = OpNum(c->op);
   bool compound = op >= 18 && op <= 20;
@@ -65,6 +99,9 @@ void Widen(Gen& g, Code* c) {
   if (rc == lc) {
     if (rword & 0x88) g.msg.put(754, "makeAriMDR");
     if (kind == 18 && !compound && MakeSquareMDR(g, c, rword)) return;
+    if (g.opt.mulDivForms && kind != 18 && !compound && IsPlainTemp(c->re) && IsPlainTemp(c->a2) &&
+        MakeDivMDR(g, c, rword, kind == 20))
+      return;
     if (rc < 1 || rc > 2) return;
     int wword = (rword & 0x04) | (rc + 1);
     Sym* w = MakeUtempSize(g, wword);
@@ -208,6 +245,9 @@ void MakeAriMDR(Gen& g) {
       if (far(c->a2)) MakeUtempCode(g, 0x21, nullptr);
     } else if (op == kAricall && (c->fop == 0 || c->fop == 3) && IsPlainTemp(c->a1) && IsPlainTemp(c->a2)) {
       MakeSquareMDR(g, c, GetLeafSize(g, c->re) & 0xFF);
+    } else if (op == kAricall && c->fop != 0 && c->fop != 3 && c->fop < 6 && IsPlainTemp(c->re) &&
+               IsPlainTemp(c->a2)) {
+      MakeDivMDR(g, c, GetLeafSize(g, c->re) & 0xFF, c->fop == 2 || c->fop == 5);
     }
   }
   g.arenas.optimising = large;

@@ -114,6 +114,22 @@ TEST(QrgenAriMDR, ProductsAndQuotientsWorkInADoubleWidthTemporary) {
   EXPECT_EQ(g.tempArr.back()->word & 3, 3);
 }
 
+TEST(QrgenAriMDR, WideByNarrowDivisionWithTheFormsOption) {
+  // long l; int d: q = (int)(l / d) divides the long by the word itself.
+  const std::string body = "\tI5,\"l\",8,1,1\n\tT1,8\n\tT2,8\nCONV,T1,I2\n/,I5,T1,T2\nCONV,I3,T2\n=,A,I3\n";
+  FlowUnit u(kAutos + body, {"-XM"});
+  qrgen::Gen& g = u.gen();
+  ASSERT_EQ(u.guard([&] {
+    qrgen::MakeBlock(g, false);
+    qrgen::MakeAriMDR(g);
+  }), 0);
+  EXPECT_EQ(u.codes(), (L{"T2(0) = I5(SLONG)", "T2(0) /= I2(SINT)", "I3(SINT) LOW T2(0)", "A = I3(SINT)"}));
+  // Without the option the quotient is made from the long operands.
+  L plain = AfterWidening(body);
+  ASSERT_EQ(plain.size(), 4u);
+  EXPECT_NE(plain[0].find(" CONV "), std::string::npos) << plain[0];
+}
+
 TEST(QrgenAriMDR, PointerStepMovesNextToTheAccess) {
   // x = *p; y = 3; z = 4; p++; x -= y: the step goes right behind the load.
   FlowUnit u(kAutos + "\tI5,\"p\",22,1,1\n=,I1,*I5\n=,I2,#3\n=,I3,#4\n-,I1,I2,I1\n=,A,I1\n");
