@@ -192,6 +192,21 @@ TEST_F(QrgenAllocRun, SymbolRecordsOfTheSavedRegistersAndRegisterVariables) {
   EXPECT_EQ(Count(plain.out, "symbol_a"), 0);
 }
 
+TEST_F(QrgenAllocRun, ARegisterTakingASecondVariableIsFreedFirst) {
+  // x and y never live at once and share one register.
+  std::string text = kHead + "\t@_g,\"g\",6,4,0,3,1\n\t,s0\nLINE,3,1\n{,1\nBEGIN,f\n\t64,x,\"f\",c,1,0\n"
+                     "\t@_f,\"f\",64,4,1,3,0\n\tI1,\"x\",6,1,1\n\tI2,\"y\",6,1,1\n"
+                     "=,I1,@_g\n+=,I1,#1\n=,@_g,I1\n=,I2,@_g\n+=,I2,#2\n=,@_g,I2\nEND,f\nLINE,5,1\n},1\n";
+  Result r = run({"-g"}, text);
+  ASSERT_EQ(r.status, 0) << r.err;
+  L records;
+  for (const std::string& l : Lines(r.out))
+    if (l.rfind("\tsymbol_a \"\",9,", 0) == 0) records.push_back(l);
+  ASSERT_EQ(records.size(), 3u) << r.out;
+  const std::string reg = records[0].substr(records[0].rfind(',') + 1);
+  EXPECT_EQ(records, (L{"\tsymbol_a \"\",9,1," + reg, "\tsymbol_a \"\",9,0," + reg, "\tsymbol_a \"\",9,2," + reg}));
+}
+
 TEST_F(QrgenAllocRun, FarPositionIndependentStaticsAreAddressedThroughTheBaseRegister) {
   const struct {
     int section;  // section index + 1 of the static: 14 far PID, 13 near PID
