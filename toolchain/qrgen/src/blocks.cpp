@@ -28,6 +28,11 @@ std::uint16_t JumpLabel(const Code* c) {
   return static_cast<std::uint16_t>(c->re.value);
 }
 
+Code* LiveFrom(Code* c) {
+  while (c && c->unlinked) c = c->next;
+  return c;
+}
+
 Code* NewFlowCode(Gen& g, int n) {
   Code* c = g.arenas.make<Code>(kArenaCodes);
   c->op = OpWord(n);
@@ -334,6 +339,7 @@ void InsCodeBefore(Gen& g, Code* c, Code* at) {
   if (at->prev) at->prev->next = c; else g.codeHead = c;
   at->prev = c;
   if (!c->scope) c->scope = at->scope;
+  c->unlinked = false;
   JoinBlock(g, c, at, true);
   CountCode(c, true);
 }
@@ -344,11 +350,13 @@ void InsCodeAfter(Gen& g, Code* c, Code* at) {
   if (at->next) at->next->prev = c; else g.codeTail = c;
   at->next = c;
   if (!c->scope) c->scope = at->scope;
+  c->unlinked = false;
   JoinBlock(g, c, at, false);
   CountCode(c, true);
 }
 
 void DelCode(Gen& g, Code* c) {
+  c->unlinked = true;
   if (c->prev) c->prev->next = c->next; else g.codeHead = c->next;
   if (c->next) c->next->prev = c->prev; else g.codeTail = c->prev;
   Block* b = HaveBlocks(g) ? BlockOf(c) : nullptr;
@@ -369,6 +377,8 @@ void ChgCode(Gen& g, Code* c, Code* old) {
   if (old->prev) old->prev->next = c; else g.codeHead = c;
   if (old->next) old->next->prev = c; else g.codeTail = c;
   c->scope = old->scope;
+  c->unlinked = false;
+  old->unlinked = true;
   CountCode(old, false);
   CountCode(c, true);
   Block* b = HaveBlocks(g) ? BlockOf(old) : nullptr;

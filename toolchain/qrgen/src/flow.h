@@ -114,6 +114,8 @@ void InsCodeBefore(Gen& g, Code* c, Code* at);
 void InsCodeAfter(Gen& g, Code* c, Code* at);
 void DelCode(Gen& g, Code* c);
 void ChgCode(Gen& g, Code* c, Code* old);
+// c, or the first code after it still in the list when c was taken out.
+Code* LiveFrom(Code* c);
 // A new code of operator n from the code arena (not linked).
 Code* NewFlowCode(Gen& g, int n);
 

@@ -1,6 +1,9 @@
 // flowOptimize: the passes of the flow optimiser in their fixed order by
 // optimisation level and block count, the register allocation stage, and
 // the clean-up after it.
+#include <algorithm>
+#include <vector>
+
 #include "flow.h"
 #include "gen.h"
 #include "optpasses.h"
@@ -11,10 +14,28 @@ namespace qrgen {
 namespace {
 
 constexpr int kLargeFunction = 500, kHugeFunction = 1000, kManyTemps = 2000;
+constexpr std::int32_t kTableLabelMark = 0xF000;
 
 void Rebuild(Gen& g) {
   g.arenas.reset(kArenaScratch6);
   MakeBlock(g, false);
+}
+
+// Labels a case table names are used by the table, not by a jump: their
+// label codes carry the mark instruction selection keeps them by.
+void MarkTableLabels(Gen& g) {
+  std::vector<std::uint16_t> named;
+  for (Code* c = g.codeHead; c; c = c->next) {
+    int n = OpNum(c->op);
+    if (n != kSwitch && n != kSwconst && n != kConst) continue;
+    for (SwitchRange* r = c->ranges; r; r = r->next)
+      for (int i = 0; i < r->count; ++i) named.push_back(r->cases[i].label);
+    named.push_back(c->defaultLabel);
+  }
+  if (named.empty()) return;
+  for (Code* c = g.codeHead; c; c = c->next)
+    if (OpNum(c->op) == kLab && std::find(named.begin(), named.end(), c->label) != named.end())
+      c->re.value |= kTableLabelMark;
 }
 
 }  // namespace
@@ -87,6 +108,7 @@ void FlowOptimize(Gen& g) {
   }
   PeepOpt(g, 1);
   Rebuild(g);
+  MarkTableLabels(g);
   if (g.opt.traceMode == 2) {
     g.arenas.optimising = false;
     return;

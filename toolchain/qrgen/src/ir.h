@@ -140,6 +140,7 @@ struct Code {
   std::uint16_t defaultLabel;
   std::int32_t defaultValue; // CONST
   std::uint16_t varNum;      // LAB: the live register candidates of its block
+  bool unlinked;             // taken out of the list; its links still lead on
 };
 
 // Type records.

@@ -61,12 +61,6 @@ void Trace(Gen& g, const char* tag, const Code* c) {
 // Unlinks a code and counts its variables down.
 void Drop(Gen& g, Code* c) { DelCode(g, c); }
 
-Code* NewCodeBefore(Gen& g, Code* at, int n) {
-  Code* c = NewFlowCode(g, n);
-  InsCodeBefore(g, c, at);
-  return c;
-}
-
 Code* NewCodeAfter(Gen& g, Code* at, int n) {
   Code* c = NewFlowCode(g, n);
   InsCodeAfter(g, c, at);
@@ -236,6 +230,8 @@ class JumpOpt {
   bool sccOpt(Code* b);
   bool blockMove(Code* jmp);
   bool makeSwitch(Code* a);
+  bool crossJumpToTest(Code* b);
+  bool crossTestToJump(Code* b);
   void optSwitch(Code* s);
   bool tailRecursion(Code* call, Code* answer);
 
@@ -268,7 +264,7 @@ void JumpOpt::sweep(int mode, int sweepNumber) {
         --refs(lab->label);
         Drop(g_, c);
         changed_ = true;
-        c = next;
+        c = LiveFrom(next);
         continue;
       }
       Code* after = lab->next;
@@ -278,7 +274,7 @@ void JumpOpt::sweep(int mode, int sweepNumber) {
         c->text = after->text;
         c->re = Leaf();
         changed_ = true;
-        c = next;
+        c = LiveFrom(next);
         continue;
       }
       if (IsOp(after, kJmp) && after != c && JumpLabel(after) != lab->label) {
@@ -293,7 +289,7 @@ void JumpOpt::sweep(int mode, int sweepNumber) {
           --refs(JumpLabel(c));
           Drop(g_, c);
           changed_ = true;
-          c = next;
+          c = LiveFrom(next);
           continue;
         }
         if (IsOp(follow, kJmp)) {
@@ -308,19 +304,19 @@ void JumpOpt::sweep(int mode, int sweepNumber) {
             next = follow->next;
             Drop(g_, follow);
             changed_ = true;
-            c = next;
+            c = LiveFrom(next);
             continue;
           }
           if (l1 == l2) {
             --refs(l1);
             Drop(g_, c);
             changed_ = true;
-            c = next;
+            c = LiveFrom(next);
             continue;
           }
           if (swapBranch(c, follow)) {
             changed_ = true;
-            c = next;
+            c = LiveFrom(next);
             continue;
           }
         }
@@ -340,7 +336,7 @@ void JumpOpt::sweep(int mode, int sweepNumber) {
         return;
       }
     }
-    c = next;
+    c = LiveFrom(next);
   }
   // Unreachable code, returns that fall into a return, set-on-condition.
   for (Code* c = g_.codeHead; c && c->next;) {
@@ -354,7 +350,15 @@ void JumpOpt::sweep(int mode, int sweepNumber) {
       ++refs(next->label);
       Drop(g_, c);
       changed_ = true;
-      c = next;
+      c = LiveFrom(next);
+      continue;
+    }
+    if (mode == 2 && n == kJmp && IsLab(next) && !g_.opt.sizeOptLevel && crossJumpToTest(c)) {
+      c = LiveFrom(next);
+      continue;
+    }
+    if (mode == 2 && IsCompareBranch(n) && IsLab(next) && g_.opt.sizeOptLevel && crossTestToJump(c)) {
+      c = LiveFrom(next);
       continue;
     }
     if (IsCompareBranch(n) && refs(JumpLabel(c)) == 1 && (g_.opt.optLevel & 0x01) &&
@@ -366,9 +370,72 @@ void JumpOpt::sweep(int mode, int sweepNumber) {
         continue;
       }
     }
-    c = next;
+    c = LiveFrom(next);
   }
   delDeadLabel();
+}
+
+// JMP L; M: ... L: if (c) goto M: the jump tests !c itself and goes past
+// the test, or falls into M.
+bool JumpOpt::crossJumpToTest(Code* b) {
+  Code* m = b->next;
+  Code* l = labelCode(JumpLabel(b), "labChange");
+  Code* t = l->next;
+  if (!t || !IsCompareBranch(OpNum(t->op)) || !(t->op & kHasA2)) return false;
+  bool toM = false;
+  for (Code* x = m; IsLab(x); x = x->next)
+    if (x->label == JumpLabel(t)) toM = true;
+  if (!toM || t == b) return false;
+  Trace(g_, "; optCrossCbra JMP->CBRA ", b);
+  --refs(l->label);
+  Code* past = t->next;
+  if (!IsLab(past)) {
+    if (refs(l->label) == 0 && l->next == t) {
+      // L itself moves past the test.
+      l->prev->next = l->next;
+      l->next->prev = l->prev;
+      l->prev = t;
+      l->next = t->next;
+      if (t->next) t->next->prev = l; else g_.codeTail = l;
+      t->next = l;
+      past = l;
+    } else {
+      past = newLabel(t, false);
+    }
+  }
+  Code* nb = NewFlowCode(g_, InverseOf(OpNum(t->op)));
+  nb->a1 = t->a1;
+  nb->a2 = t->a2;
+  SetTarget(nb, past->label);
+  ++refs(past->label);
+  ChgCode(g_, nb, b);
+  changed_ = true;
+  return true;
+}
+
+// if (c) goto L; M: ... T: if (!c) goto M; L: the branch goes to T, which
+// tests again and falls into L.
+bool JumpOpt::crossTestToJump(Code* b) {
+  Code* m = b->next;
+  Code* l = labelCode(JumpLabel(b), "labChange");
+  Code* t = l->prev;
+  if (!t || t == b || OpNum(t->op) != InverseOf(OpNum(b->op)) || !EqualLeaf(t->a1, b->a1) ||
+      !EqualLeaf(t->a2, b->a2))
+    return false;
+  bool toM = false;
+  for (Code* x = m; IsLab(x); x = x->next)
+    if (x->label == JumpLabel(t)) toM = true;
+  if (!toM) return false;
+  Trace(g_, "; optCrossCbra CBRA->JMP ", b);
+  --refs(l->label);
+  Code* before = t->prev;
+  Code* at = IsLab(before) ? before : newLabel(t, true);
+  Code* j = NewFlowCode(g_, kJmp);
+  SetTarget(j, at->label);
+  ++refs(at->label);
+  ChgCode(g_, j, b);
+  changed_ = true;
+  return true;
 }
 
 // B to A followed by JMP to C: when C and A follow B in that order (or
@@ -654,6 +721,15 @@ bool JumpOpt::makeSwitch(Code* a) {
     i = j + 1;
   }
   if (ranges.empty()) return true;
+  // One case list: the densest range; the tests of the others stay as
+  // branches in front of the switch.
+  if (ranges.size() > 1) {
+    auto widest = std::max_element(ranges.begin(), ranges.end(), [](const Range& l, const Range& r) {
+      return l.to - l.from < r.to - r.from;
+    });
+    Range keep = *widest;
+    ranges.assign(1, keep);
+  }
   Code* sw = NewFlowCode(g_, kSwitch);
   sw->re = t;
   sw->defaultLabel = endLabel;
@@ -932,7 +1008,7 @@ void PreOptBranch(Gen& g) {
     Code* next = c->next;
     int n = OpNum(c->op);
     if (!IsCompareBranch(n) || !(c->op & kHasA2)) {
-      c = next;
+      c = LiveFrom(next);
       continue;
     }
     int decided = -1;  // 1 taken, 0 not taken
@@ -953,7 +1029,7 @@ void PreOptBranch(Gen& g) {
       }
     }
     if (decided < 0 && becomes < 0) {
-      c = next;
+      c = LiveFrom(next);
       continue;
     }
     Trace(g, ";PreOpt-Branch ", c);
@@ -966,7 +1042,7 @@ void PreOptBranch(Gen& g) {
     } else {
       DelCode(g, c);
     }
-    c = next;
+    c = LiveFrom(next);
   }
   j.resolveAll();
   j.delDeadLabel();

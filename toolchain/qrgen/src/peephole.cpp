@@ -604,6 +604,234 @@ bool NextComparesWithZero(const Code* c) {
   return (op >= kLe && op <= kNe) || IsCompareBranch(op) ? IsIntConstLeaf(n->a2) && n->a2.value == 0 : false;
 }
 
+// x = M right after P: reuse what P loaded from or stored into M.
+bool OptAssMem(Gen& g, Code* c, Code* p) {
+  if (!p || OpNum(p->op) != kAssign || Volatile(g, c->a1) || IsMemFormLeaf(c->a1)) return false;
+  auto registerLike = [](const Leaf& l) {
+    return IsPlainLocal(l) && !(l.sym->allocClass & kAwMemory);
+  };
+  if (EqualLeaf(p->a1, c->a1) && registerLike(p->re)) {
+    SetA1(c, p->re);
+    return true;
+  }
+  if (EqualLeaf(p->re, c->a1) &&
+      (registerLike(p->a1) || IsIntConstLeaf(p->a1) || (p->a1.kind & ~kIndirect) == kLeafUtemp) &&
+      !(p->a1.kind & kIndirect)) {
+    SetA1(c, p->a1);
+    return true;
+  }
+  return false;
+}
+
+std::uint16_t MaskKind(int container) { return IntConstKind(container == 8 ? 5 : container == 16 ? 6 : 7); }
+
+std::uint32_t ContainerMask(int container) { return container >= 32 ? 0xFFFFFFFFu : (1u << container) - 1; }
+
+// A constant stored into a bit field: bit operations on its container.
+bool FoldBfins(Gen& g, Code* c) {
+  if (!IsIntConstLeaf(c->a1)) return false;
+  int w = c->bfWidth, off = c->bfOffset, cw = c->bfContainer;
+  std::uint32_t v = static_cast<std::uint32_t>(c->a1.value);
+  if (w == 1 && cw == 8) {
+    SetOp(c, (v & 1) ? kOpBset : kOpBclr);
+    SetA1(c, IntLeaf(cw - off - 1, 2));
+    return true;
+  }
+  int shift = cw - off - w;
+  std::uint32_t field = w >= 32 ? 0xFFFFFFFFu : (1u << w) - 1;
+  std::uint32_t mask = (field << shift) & ContainerMask(cw);
+  std::uint32_t value = ((v & field) << shift) & ContainerMask(cw);
+  auto constant = [&](std::uint32_t k) {
+    Leaf l;
+    l.kind = MaskKind(cw);
+    l.value = static_cast<std::int32_t>(k);
+    return l;
+  };
+  if (value == mask) {
+    SetOp(c, kOpOrAssign);
+    SetA1(c, constant(value));
+    return true;
+  }
+  if (value != 0 && (c->re.kind & kIndirect) && (c->re.kind & kTempClass)) {
+    Flow(g).curCode = c;
+    MakeUtempCode(g, 0x03, nullptr);
+  }
+  SetOp(c, kOpAndAssign);
+  SetA1(c, constant(~mask & ContainerMask(cw)));
+  if (value != 0) Insert(g, c, false, kOpOrAssign, c->re, constant(value));
+  return true;
+}
+
+// A field extracted only for the branch after it.
+bool FoldBfext(Gen& g, Code* c) {
+  Code* b = c->next;
+  if (!b || (OpNum(b->op) != kBeq && OpNum(b->op) != kBne) || !IsIntConstLeaf(b->a2)) return false;
+  if (!IsPlainVarLeaf(c->re) || c->re.sym->kind != SymKind::kTemp || c->re.sym->uses != 2 ||
+      !EqualLeaf(b->a1, c->re))
+    return false;
+  int w = c->bfWidth, off = c->bfOffset, cw = c->bfContainer;
+  bool beq = OpNum(b->op) == kBeq;
+  std::int32_t k = b->a2.value;
+  if (w == 1) {
+    std::int32_t set = c->bfUnsigned ? 1 : -1;
+    if (k == 0 || k == set) {
+      bool testSet = (k == 0) != beq;  // BNE 0 and BEQ set: the bit is set
+      SetOp(b, testSet ? kJrbs : kJrbc);
+      SetA1(b, c->a1);
+      SetA2(b, IntLeaf(cw - off - 1, 2));
+      Remove(g, c);
+      return true;
+    }
+    if (beq) {
+      Remove(g, b);
+    } else {
+      SetOp(b, kJmp);
+      b->label = JumpLabel(b);
+      SetA1(b, Leaf());
+      DropA2(b);
+    }
+    return true;
+  }
+  if (k != 0) return false;
+  std::uint32_t field = w >= 32 ? 0xFFFFFFFFu : (1u << w) - 1;
+  Leaf mask;
+  mask.kind = MaskKind(cw);
+  mask.value = static_cast<std::int32_t>((field << (cw - off - w)) & ContainerMask(cw));
+  SetOp(c, kOpAnd);
+  SetA2(c, mask);
+  return true;
+}
+
+// An unsigned field at the low end of its container is a mask.
+bool FoldLowBfext(Code* c) {
+  int w = c->bfWidth, off = c->bfOffset, cw = c->bfContainer;
+  if (!c->bfUnsigned || off + w != cw || (w == 1 && cw == 8)) return false;
+  Leaf mask;
+  mask.kind = MaskKind(cw);
+  mask.value = static_cast<std::int32_t>(w >= 32 ? 0xFFFFFFFFu : (1u << w) - 1);
+  SetOp(c, kOpAnd);
+  SetA2(c, mask);
+  return true;
+}
+
+// t = a; a = b; b = t: an exchange of a and b.
+bool OptSwapAss(Gen& g, Code* n) {
+  Code* c = n->next;
+  Code* pin = nullptr;
+  if (c && OpNum(c->op) == 3) {
+    pin = c;
+    c = c->next;
+  }
+  Code* d = c ? c->next : nullptr;
+  if (!c || !d || OpNum(c->op) != kAssign || OpNum(d->op) != kAssign) return false;
+  const Leaf t = n->re;
+  if (!IsPlainLocal(t) || IsLongType(GetLeafSize(g, t) & 0x0F) || !EqualLeaf(d->a1, t)) return false;
+  if (!EqualLeaf(c->re, n->a1) || !EqualLeaf(d->re, c->a1)) return false;
+  Leaf a = c->re, b = d->re;
+  if (EqualLeaf(a, t) || EqualLeaf(b, t)) return false;
+  if (t.sym->uses == 2) {
+    Code* first = n;
+    SetOp(n, 9);
+    SetA1(n, Leaf());
+    SetOp(c, 9);
+    SetA1(c, Leaf());
+    if (!IsMemoryLeaf(b)) {
+      Recount(n->re, b);
+      n->re = b;
+    } else {
+      Recount(n->re, a);
+      n->re = a;
+      Recount(c->re, b);
+      c->re = b;
+    }
+    Remove(g, d);
+    if (pin) {
+      pin->prev->next = pin->next;
+      pin->next->prev = pin->prev;
+      pin->next = first;
+      pin->prev = first->prev;
+      if (first->prev) first->prev->next = pin; else g.codeHead = pin;
+      first->prev = pin;
+    }
+    return true;
+  }
+  if (IsMemoryLeaf(a) && IsMemoryLeaf(b)) return false;
+  SetOp(c, 9);
+  SetA1(c, Leaf());
+  SetOp(d, 9);
+  SetA1(d, Leaf());
+  if (IsMemoryLeaf(a)) {
+    Recount(c->re, b);
+    c->re = b;
+    Recount(d->re, a);
+    d->re = a;
+  }
+  return true;
+}
+
+// T = y op' z; x = T op w, T read only there: x = y op' z; x op= w.
+bool IntoResult(Gen& g, Code* c) {
+  Code* d = c->prev;
+  const Leaf& t = c->a1;
+  if (!d || !IsPlainVarLeaf(t) || t.sym->kind != SymKind::kTemp || t.sym->uses != 2) return false;
+  if (!(d->op & kWritesRe) || (d->op & kReadsRe) || !EqualLeaf(d->re, t) || OpNum(d->op) >= kCcall) return false;
+  const Leaf x = c->re;
+  if (!IsPlainVarLeaf(x) || (x.sym->kind != SymKind::kAuto && x.sym->kind != SymKind::kParam) ||
+      !(x.sym->allocClass & kAwCandidate))
+    return false;
+  bool same = EqualLeaf(c->a2, t);
+  if (!same && !IsIntConstLeaf(c->a2) && !(IsVarLeaf(c->a2) && !EqualLeaf(c->a2, x))) return false;
+  Recount(d->re, x);
+  d->re = x;
+  SetOp(c, OpAssignOf(OpNum(c->op)));
+  SetA1(c, same ? x : c->a2);
+  DropA2(c);
+  if (IsTwoOperand(OpNum(d->op))) MakeAssOp(g, d);
+  return true;
+}
+
+// x = M right after label L: a jump to L from a block that just loaded or
+// stored M sets x itself and jumps past this code.
+void BraMemAss(Gen& g, Code* n) {
+  Code* lab = n->prev;
+  if (!HaveBlocks(g) || Volatile(g, n->a1) || IsMemFormLeaf(n->a1)) return;
+  FlowState& f = Flow(g);
+  for (int i = 0; i < f.blockCount; ++i) {
+    Block* b = f.blocks[i];
+    Code* jmp = b->codeLast;
+    if (!(b->flag & kBlkJump) || b->codeCount < 2 || !jmp || OpNum(jmp->op) != kJmp || jmp->label != lab->label)
+      continue;
+    Code* p = jmp->prev;
+    if (!p || OpNum(p->op) != kAssign) continue;
+    auto candidate = [](const Leaf& l) { return IsPlainLocal(l) && (l.sym->allocClass & kAwCandidate); };
+    Leaf v;
+    if (EqualLeaf(p->a1, n->a1) && candidate(p->re)) {
+      v = p->re;
+    } else if (EqualLeaf(p->re, n->a1) &&
+               (candidate(p->a1) || IsIntConstLeaf(p->a1) || p->a1.kind == kLeafUtemp)) {
+      v = p->a1;
+    } else {
+      continue;
+    }
+    if (g.opt.traceMode) g.out.write(";BraMemAss " + CodeText(g, false, p) + "\n");
+    Insert(g, jmp, true, kAssign, n->re, v);
+    Code* after = n->next;
+    if (!after || OpNum(after->op) != kLab) {
+      for (Code* x = g.codeHead; x; x = x->next)
+        if (OpNum(x->op) == kLab && x->label > g.lastLabel) g.lastLabel = x->label;
+      if (g.lastLabel >= 0xFFFE) g.msg.put(137);
+      Code* l = NewFlowCode(g, kLab);
+      l->label = ++g.lastLabel;
+      l->re.kind = kLeafLabel;
+      l->re.value = l->label;
+      InsCodeAfter(g, l, n);
+      after = l;
+    }
+    jmp->label = after->label;
+    jmp->re.value = after->label;
+  }
+}
+
 }  // namespace
 
 void PeepOpt(Gen& g, int phase) {
@@ -617,6 +845,12 @@ void PeepOpt(Gen& g, int phase) {
     Code* next = c->next;
     int op = OpNum(c->op);
     f.curCode = c;
+    if (op == kAssign && (c->a1.kind & (kIndirect | kMemForm | kStaticStorage)) && c->prev) {
+      if (OpNum(c->prev->op) == kAssign)
+        OptAssMem(g, c, c->prev);
+      else if (OpNum(c->prev->op) == kLab && phase && !g.opt.sizeOptLevel)
+        BraMemAss(g, c);
+    }
     if (op == kAssign) {
       // A store the next code overwrites.
       // The next code must not read memory: it might read this store.
@@ -624,13 +858,13 @@ void PeepOpt(Gen& g, int phase) {
           OpNum(next->op) == kAssign && EqualLeaf(next->re, c->re) && !Volatile(g, c->re) &&
           !(c->re.kind & kMemForm) && !IsMemoryLeaf(next->a1)) {
         Remove(g, c);
-        c = next;
+        c = LiveFrom(next);
         continue;
       }
     }
     if ((op == kAssign || op == kConv || IsOpAssign(op)) && EqualLeaf(c->re, c->a1) && (c->op & kHasA1)) {
       if (OptSameOperand(g, c) < 0) {
-        c = next;
+        c = LiveFrom(next);
         continue;
       }
       op = OpNum(c->op);
@@ -638,14 +872,14 @@ void PeepOpt(Gen& g, int phase) {
     if (IsOpAssign(op) && IsIntConstLeaf(c->a1)) {
       int r = OptAriConst(g, c, ConstTypeCode(c->a1.kind), c->a1.value);
       if (r < 0) {
-        c = next;
+        c = LiveFrom(next);
         continue;
       }
       if (r > 0) op = OpNum(c->op);
     }
     if (op == kOpMulAssign || op == kOpDivAssign || op == kOpModAssign) {
       if (MakeAriCall(g, c, GetLeafSize(g, c->re) & 0xFF)) {
-        c = next;
+        c = LiveFrom(next);
         continue;
       }
     }
@@ -653,7 +887,7 @@ void PeepOpt(Gen& g, int phase) {
       int r = 0;
       if (IsIntConstLeaf(c->a2)) r = OptAriConst(g, c, ConstTypeCode(c->a2.kind), c->a2.value);
       if (r < 0) {
-        c = next;
+        c = LiveFrom(next);
         continue;
       }
       op = OpNum(c->op);
@@ -665,7 +899,7 @@ void PeepOpt(Gen& g, int phase) {
       }
       if (IsTwoOperand(op)) {
         if (MakeAssOp(g, c) < 0) {
-          c = next;
+          c = LiveFrom(next);
           continue;
         }
         op = OpNum(c->op);
@@ -696,27 +930,46 @@ void PeepOpt(Gen& g, int phase) {
         } else {
           next = Decide(g, c, CalcIntNum(g, op, nullptr, c->a1, &c->a2));
         }
-        c = next;
+        c = LiveFrom(next);
         continue;
       }
       if (BitTest(g, c)) {
-        c = next;
+        c = LiveFrom(next);
         continue;
       }
       int same = CalcSameCmp(g, c);
       if (same >= 0 && IsCompareBranch(op)) next = Decide(g, c, same == 1);
-      c = next;
+      c = LiveFrom(next);
       continue;
     }
     if ((op == kOpBfins || op == kOpBfext) && c->bfWidth == c->bfContainer && c->bfOffset == 0) {
       SetOp(c, kConv);
       DropA2(c);
+    } else if (op == kOpBfins) {
+      FoldBfins(g, c);
+    } else if (op == kOpBfext) {
+      if (!FoldBfext(g, c)) FoldLowBfext(c);
+    }
+    if (op == kLdir && c->prev && IsPlainVarLeaf(c->a1) && c->a1.sym->kind == SymKind::kTemp &&
+        c->a1.sym->uses == 2 && (OpNum(c->prev->op) == kLdir || OpNum(c->prev->op) == kConv) &&
+        EqualLeaf(c->prev->re, c->a1)) {
+      Code* d = c->prev;
+      SetA1(c, d->a1);
+      Remove(g, d);
+    }
+    if (phase && op == kAssign && IsPlainLocal(c->re) && OptSwapAss(g, c)) {
+      c = LiveFrom(next);
+      continue;
+    }
+    if (phase && IsTwoOperand(OpNum(c->op)) && IntoResult(g, c)) {
+      c = LiveFrom(next);
+      continue;
     }
     if (phase && (op == kAddAssign || op == kOpSubAssign) && IsIntConstLeaf(c->a1) && c->a1.value >= 1 &&
         c->a1.value <= 8 && (IsMemoryLeaf(c->re) || !NextComparesWithZero(c))) {
       SetOp(c, op == kAddAssign ? kOpInc : kOpDec);
     }
-    c = next;
+    c = LiveFrom(next);
   }
   if (!f.utemps.empty()) JoinUtemp(g, true);
   if (phase) {

@@ -142,7 +142,7 @@ void CountVarUse(Gen& g, bool memForms) {
         remove(c, again);
         remove(jump, again);
       }
-      c = next;
+      c = LiveFrom(next);
     }
   }
 }
@@ -294,11 +294,29 @@ Sym* MakeUtempSize(Gen& g, int typeCode) {
   return u;
 }
 
+namespace {
+
+// The type a pointer type points to, under its qualifiers; none for a
+// type that is no pointer.
+Ty* PointedTo(Ty* t) {
+  for (int guard = 0; t && guard < 16; ++guard) {
+    if (t->cls == 17 || t->cls == 18) return t->base;
+    if (t->cls == 2 || t->cls == 3 || t->cls == 5) {
+      t = t->base;
+      continue;
+    }
+    return nullptr;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 Sym* MakeUtemp(Gen& g, const Leaf& l) {
   if (IsVarLeaf(l)) {
     Sym* s = l.sym;
     if (s->type && !(l.kind & kAddressOf)) {
-      Ty* t = (l.kind & kIndirect) ? SchPtrType(g, s->type, true) : s->type;
+      Ty* t = (l.kind & kIndirect) ? PointedTo(s->type) : s->type;
       if (t && TypeCode(t->word)) return MakeUtempTp(g, t);
     }
     int code = (l.kind & kIndirect) ? (s->word >> 8) : s->word;

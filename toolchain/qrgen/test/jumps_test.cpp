@@ -1,5 +1,7 @@
 // Jump optimisation, set-on-condition, constant jumps, compare chains and
 // tail recursion.
+#include <algorithm>
+
 #include "flow_fixture.h"
 
 namespace qrgen_test {
@@ -121,10 +123,54 @@ TEST(QrgenJumps, SelfCallAtTheEndLoops) {
   EXPECT_EQ(assigns, 2);
 }
 
+TEST(QrgenJumps, LoopEntryJumpBecomesTheInvertedTest) {
+  const std::string body = "\tT1,6\nJMP,L2\nLAB,L1\n+=,@_g,#1\nLAB,L2\n<,@_g,P1,T1\nTRUE,T1,,L1\n=,A,@_g\n";
+  std::unique_ptr<FlowUnit> u(Jumped(body, {"-O2", "-zim"}, 2));
+  EXPECT_EQ(u->codes(), (L{"L2 BGE @_g(SINT),P1(SINT)", "LAB,L1", "@_g(SINT) += # 1", "L1 BLT @_g(SINT),P1(SINT)",
+                           "LAB,L2", "A = @_g(SINT)"}));
+  EXPECT_TRUE(Contains(u->output(), "; optCrossCbra JMP->CBRA ;   :   |JMP,L2\r\n")) << u->output();
+}
+
+TEST(QrgenJumps, ChainTestingAValueTwiceLetsItsFirstTestDecide) {
+  std::string chain = Chain(8);
+  std::size_t at = chain.find("JMP,L21\n");
+  chain.insert(at, "==,T1,#3,T2\nTRUE,T2,,L8\n");
+  std::unique_ptr<FlowUnit> u(Jumped(chain, {}));
+  qrgen::Code* sw = u->gen().codeHead;
+  while (sw && qrgen::OpNum(sw->op) != qrgen::kSwitch) sw = sw->next;
+  ASSERT_NE(sw, nullptr);
+  ASSERT_NE(sw->ranges, nullptr);
+  EXPECT_EQ(sw->ranges->count, 8);
+  EXPECT_EQ(sw->ranges->cases[2].value, 3);
+  EXPECT_EQ(sw->ranges->cases[2].label, 3);
+}
+
 TEST(QrgenJumps, DuplicateLabelIsALabelLinkError) {
   FlowUnit u(kGlobal + "LAB,L1\n=,@_g,#1\nLAB,L1\n");
   EXPECT_EQ(u.guard([&] { qrgen::PreOptBranch(u.gen()); }), 1);
   EXPECT_TRUE(Contains(u.messages(), "qrgen-Compiler Error-750: Label link error.  L1(setLabTab)\n"));
+}
+
+}  // namespace qrgen_test
+
+namespace qrgen_test {
+
+class QrgenJumpsRun : public QrgenTest {};
+
+// Every label a switch table names is defined in the function's text.
+TEST_F(QrgenJumpsRun, SwitchTableLabelsAreDefined) {
+  for (const char* level : {"-O0", "-O2"}) {
+    Result r = run({level}, GenData("switch_table.ir"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> named, defined;
+    for (const std::string& l : Lines(r.out)) {
+      if (l.rfind("\tdw\tL", 0) == 0) named.push_back(l.substr(4, l.find('-') - 4));
+      if (!l.empty() && l[0] == 'L' && l.find(':') != std::string::npos) defined.push_back(l.substr(0, l.find(':')));
+    }
+    EXPECT_EQ(named.size(), 8u) << level << "\n" << r.out;
+    for (const std::string& n : named)
+      EXPECT_NE(std::find(defined.begin(), defined.end(), n), defined.end()) << level << " " << n << "\n" << r.out;
+  }
 }
 
 }  // namespace qrgen_test

@@ -146,3 +146,133 @@ TEST_F(QrgenPeepholeRun, LongUnsignedMultiplyCallsTheRunTimeRoutine) {
 }
 
 }  // namespace qrgen_test
+
+namespace qrgen_test {
+
+namespace {
+
+// A code put in front of the function's last END.
+qrgen::Code* AddCode(FlowUnit& u, int op, const qrgen::Leaf& re, const qrgen::Leaf& a1 = {},
+                     const qrgen::Leaf& a2 = {}) {
+  qrgen::Gen& g = u.gen();
+  qrgen::Code* end = g.codeTail;
+  while (end && qrgen::OpNum(end->op) != qrgen::kEnd) end = end->prev;
+  qrgen::Code* c = qrgen::NewFlowCode(g, op);
+  c->re = re;
+  c->a1 = a1;
+  c->a2 = a2;
+  qrgen::InsCodeBefore(g, c, end);
+  return c;
+}
+
+qrgen::Leaf VarLeaf(qrgen::Sym* s) {
+  qrgen::Leaf l;
+  l.kind = s->kind == qrgen::SymKind::kTemp ? qrgen::kLeafTemp : qrgen::kLeafAuto;
+  l.sym = s;
+  return l;
+}
+
+qrgen::Leaf Num(std::int32_t v, int t = 2) {
+  qrgen::Leaf l;
+  l.kind = qrgen::IntConstKind(t);
+  l.value = v;
+  return l;
+}
+
+}  // namespace
+
+TEST(QrgenPeepholeFields, ConstantsStoredIntoBitFields) {
+  const struct {
+    int width, offset;
+    std::int32_t value;
+    L codes;
+  } cases[] = {
+      {1, 2, 1, {"I1(UCHAR) BSET # 5"}},
+      {1, 2, 0, {"I1(UCHAR) BCLR # 5"}},
+      {3, 2, 5, {"I1(UCHAR) &= #CU199", "I1(UCHAR) |= #CU40"}},
+      {3, 2, 7, {"I1(UCHAR) |= #CU56"}},
+      {3, 2, 0, {"I1(UCHAR) &= #CU199"}},
+  };
+  for (const auto& c : cases) {
+    FlowUnit u("\tI1,\"x\",3,1,1\n=,I1,#1\n");
+    qrgen::Code* first = u.gen().codeHead;
+    while (qrgen::OpNum(first->op) != qrgen::kAssign) first = first->next;
+    qrgen::Leaf x = first->re;
+    qrgen::DelCode(u.gen(), first);
+    qrgen::Code* b = AddCode(u, qrgen::kBfins, x, Num(c.value));
+    b->bfWidth = static_cast<std::uint8_t>(c.width);
+    b->bfOffset = static_cast<std::uint8_t>(c.offset);
+    b->bfContainer = 8;
+    b->bfUnsigned = 1;
+    ASSERT_EQ(u.guard([&] { qrgen::PeepOpt(u.gen(), 1); }), 0) << u.messages();
+    EXPECT_EQ(u.codes(), c.codes) << c.width << " " << c.offset << " " << c.value;
+  }
+}
+
+TEST(QrgenPeepholeFields, OneBitFieldTestedByABranch) {
+  const struct {
+    int branch;
+    std::int32_t against;
+    L codes;
+  } cases[] = {
+      {qrgen::kBne, 0, {"L1 JRBS I1(UCHAR),# 5", "LAB,L1"}},
+      {qrgen::kBeq, 0, {"L1 JRBC I1(UCHAR),# 5", "LAB,L1"}},
+      {qrgen::kBne, 1, {"L1 JRBC I1(UCHAR),# 5", "LAB,L1"}},
+      // A one-bit field never equals 2: the branch goes, the dead field
+      // goes with the next count of uses.
+      {qrgen::kBeq, 2, {"T1(UCHAR) BFEXT I1(UCHAR)", "LAB,L1"}},
+  };
+  for (const auto& c : cases) {
+    FlowUnit u("\tI1,\"x\",3,1,1\n\tT1,3\n=,I1,#1\n=,T1,I1\nCARG,T1\nCARG,T1\nCCALL,@_f,#2\n");
+    qrgen::Gen& g = u.gen();
+    qrgen::Sym* x = u.var("I1");
+    qrgen::Sym* t = u.var("T1");
+    ASSERT_NE(t, nullptr);
+    // Only the field and the branch stay.
+    for (qrgen::Code* k = g.codeHead; k;) {
+      qrgen::Code* next = k->next;
+      int n = qrgen::OpNum(k->op);
+      if (n == qrgen::kAssign || n == qrgen::kCarg || n == qrgen::kCcall) qrgen::DelCode(g, k);
+      k = next;
+    }
+    qrgen::Code* e = AddCode(u, qrgen::kBfext, VarLeaf(t), VarLeaf(x));
+    e->bfWidth = 1;
+    e->bfOffset = 2;
+    e->bfContainer = 8;
+    e->bfUnsigned = 1;
+    qrgen::Leaf label;
+    label.kind = qrgen::kLeafLabel;
+    label.value = 1;
+    AddCode(u, c.branch, label, VarLeaf(t), Num(c.against));
+    qrgen::Code* lab = AddCode(u, qrgen::kLab, label);
+    lab->label = 1;
+    ASSERT_EQ(u.guard([&] { qrgen::PeepOpt(g, 1); }), 0) << u.messages();
+    EXPECT_EQ(u.codes(), c.codes) << c.branch << " " << c.against;
+  }
+}
+
+TEST(QrgenPeephole, ValuesReusedAndRegistersExchanged) {
+  const std::string vars = "\tI1,\"x\",6,1,1\n\tI2,\"y\",6,1,1\n\tI3,\"t\",6,1,1\n\t@_g,\"g\",6,4,2,3,0\n";
+  const struct {
+    std::string body;
+    L codes;
+  } cases[] = {
+      // What was just loaded from or stored into memory is reused.
+      {vars + "=,I1,@_g\n=,I2,@_g\n=,A,I2\n", {"I1(SINT) = @_g(SINT)", "I2(SINT) = I1(SINT)", "A = I2(SINT)"}},
+      {vars + "=,@_g,I1\n=,I2,@_g\n=,A,I2\n", {"@_g(SINT) = I1(SINT)", "I2(SINT) = I1(SINT)", "A = I2(SINT)"}},
+      // t = x; x = y; y = t with t used nowhere else: one exchange.
+      {vars + "=,I1,P1\n=,I2,P2\n=,I3,I1\n=,I1,I2\n=,I2,I3\n=,@_g,I1\n=,A,I2\n",
+       {"I1(SINT) = P1(SINT)", "I2(SINT) = P2(SINT)", "I2(SINT) EX ", "I1(SINT) EX ", "@_g(SINT) = I1(SINT)",
+        "A = I2(SINT)"}},
+      // A jump to a load from memory that the jumping block just made.
+      {vars + "\tT1,6\n<,P1,P2,T1\nTRUE,T1,,L2\n=,I1,@_g\nJMP,L1\nLAB,L2\n=,@_g,#5\nLAB,L1\n=,I2,@_g\n=,A,I2\n",
+       {"L2 BLT P1(SINT),P2(SINT)", "I1(SINT) = @_g(SINT)", "I2(SINT) = I1(SINT)", "JMP,L3", "LAB,L2",
+        "@_g(SINT) = # 5", "LAB,L1", "I2(SINT) = @_g(SINT)", "LAB,L3", "A = I2(SINT)"}},
+      // A temporary read once computes straight into the result.
+      {vars + "\tT1,6\n*,P1,P2,T1\n+,T1,#3,I1\n=,A,I1\n",
+       {"I1(SINT) * P1(SINT),P2(SINT)", "I1(SINT) += # 3", "A = I1(SINT)"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Peep(c.body), c.codes) << c.body;
+}
+
+}  // namespace qrgen_test

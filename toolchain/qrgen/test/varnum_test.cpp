@@ -82,6 +82,17 @@ TEST(QrgenVarNum, UtempGetsItsPlaceWhenJoined) {
   EXPECT_EQ(u.codes(), (L{"T0(SINT) + P1(SINT),# 1", "T1(SINT) = T0(SINT)", "U0(SINT) = A", "U0(SINT) * T1(SINT),P2(SINT)", "A = U0(SINT)"}));
 }
 
+TEST(QrgenVarNum, UtempOfAnIndirectLeafHasThePointedToType) {
+  FlowUnit u("\t@_g,\"g\",6,4,2,3,0\n\tT1,22\nADDR,@_g,,T1\n=,*T1,P1\n");
+  ASSERT_EQ(u.status(), 0) << u.messages();
+  qrgen::Code* store = u.gen().codeHead;
+  while (store && !(store->re.kind & qrgen::kIndirect)) store = store->next;
+  ASSERT_NE(store, nullptr);
+  qrgen::Sym* t = nullptr;
+  ASSERT_EQ(u.guard([&] { t = qrgen::MakeUtemp(u.gen(), store->re); }), 0) << u.messages();
+  EXPECT_EQ(t->type, &u.gen().predefined[6]);
+}
+
 TEST(QrgenVarNum, UtempOfNoTypeIsAnInternalError) {
   FlowUnit u("=,A,P1\n");
   EXPECT_EQ(u.guard([&] { qrgen::MakeUtempSize(u.gen(), 0); }), 1);

@@ -9,7 +9,7 @@ _f:
 	ld	WA,BC
 	muls	XWA,BC
 	ld	(_x),WA
-	ld	BC,(_x)
+	ld	BC,WA
 	ld	WA,0x64                   	;	100
 	cp	BC,WA
 	j	le,L3
