@@ -11,17 +11,6 @@ namespace {
 
 bool IsPlainTemp(const Leaf& l) { return IsPlainVarLeaf(l) && l.sym->kind == SymKind::kTemp; }
 
-Code* Insert(Gen& g, int op, const Leaf& re, const Leaf& a1, Code* at, bool before) {
-  Code* c = NewFlowCode(g, op);
-  c->re = re;
-  c->a1 = a1;
-  if (before)
-    InsCodeBefore(g, c, at);
-  else
-    InsCodeAfter(g, c, at);
-  return c;
-}
-
 int Half(int word) { return (word & 3) - 1; }
 
 // 'R = X * Y' with X and Y widened from half of type's size by CONVs:
@@ -44,8 +33,8 @@ bool MakeSquareMDR(Gen& g, Code* c, int type) {
   Leaf x = dx->a1, y = dy->a1;
   DelCode(g, dx);
   DelCode(g, dy);
-  Insert(g, 8, wl, x, c, true);
-  Code* m = Insert(g, 18, wl, y, c, true);
+  InsertNewCode(g, c, true, 8, wl, x);
+  Code* m = InsertNewCode(g, c, true, 18, wl, y);
   (void)m;
   Leaf r = c->re;
   c->op = OpWord(kAssign);
@@ -78,10 +67,7 @@ bool MakeDivMDR(Gen& g, Code* c, int type, bool remainder) {
   Leaf y = dy->a1;
   Leaf x = c->a1;
   DelCode(g, dy);
-  Code* load = NewFlowCode(g, kAssign);
-  load->re = wl;
-  load->a1 = x;
-  InsCodeBefore(g, load, c);
+  InsertNewCode(g, c, true, kAssign, wl, x);
   c->op = OpWord(19);
   c->re = wl;
   c->a1 = y;
@@ -106,7 +92,7 @@ void Widen(Gen& g, Code* c) {
     int wword = (rword & 0x04) | (rc + 1);
     Sym* w = MakeUtempSize(g, wword);
     Leaf wl = UtempLeaf(w);
-    Insert(g, kind == 18 ? 8 : kConv, wl, l, c, true);
+    InsertNewCode(g, c, true, kind == 18 ? 8 : kConv, wl, l);
     Leaf result = c->re;
     c->re = wl;
     Code* next = c->next;
@@ -115,7 +101,7 @@ void Widen(Gen& g, Code* c) {
       next->op = OpWord(kAssign);
       next->a1 = wl;
     } else {
-      Insert(g, kind == 20 ? 6 : 7, result, wl, c, false);
+      InsertNewCode(g, c, false, kind == 20 ? 6 : 7, result, wl);
     }
     if (!compound) {
       c->a1 = c->a2;
@@ -129,7 +115,7 @@ void Widen(Gen& g, Code* c) {
     Leaf ul = UtempLeaf(u);
     Leaf result = c->re;
     c->re = ul;
-    Insert(g, kind == 20 ? 6 : 7, result, ul, c, false);
+    InsertNewCode(g, c, false, kind == 20 ? 6 : 7, result, ul);
   }
 }
 

@@ -18,13 +18,6 @@ Sym* StaticBehind(const Leaf& l) {
   return (l.kind & kStaticStorage) ? l.sym : nullptr;
 }
 
-Code* Make(Gen& g, int op, const Leaf& re, const Leaf& a1) {
-  Code* c = NewFlowCode(g, op);
-  c->re = re;
-  c->a1 = a1;
-  return c;
-}
-
 Leaf BaseRegister(int kind) {
   Leaf r;
   r.kind = kLeafReg;
@@ -55,18 +48,15 @@ void MakeBaseAddr(Gen& g, Code* c, int pos) {
     Sym* r = MakeUtempSize(g, rword);
     r->pic = 3;
     Leaf rl = UtempLeaf(r);
-    Code* at = c;
-    Code* m = Make(g, kAddr, al, plainS);
-    InsCodeAfter(g, m, at);
-    Code* add = Make(g, kAddAssign, al, base);
-    InsCodeAfter(g, add, m);
-    InsCodeAfter(g, Make(g, kAssign, through, rl), add);
+    Code* m = InsertNewCode(g, c, false, kAddr, al, plainS);
+    Code* add = InsertNewCode(g, m, false, kAddAssign, al, base);
+    InsertNewCode(g, add, false, kAssign, through, rl);
     c->re = rl;
     return;
   }
   bool wasAddress = (l.kind & kAddressOf) != 0;
-  InsCodeBefore(g, Make(g, kAddr, al, plainS), c);
-  InsCodeBefore(g, Make(g, kAddAssign, al, base), c);
+  InsertNewCode(g, c, true, kAddr, al, plainS);
+  InsertNewCode(g, c, true, kAddAssign, al, base);
   bool usesAddress = op == kCargAddr || op == kAargAddr || op == kAddr || op == kCcall || op == kAcall;
   Leaf& now = LeafOfPos(c, pos);
   now = (usesAddress || wasAddress) ? al : through;

@@ -39,6 +39,18 @@ Code* NewFlowCode(Gen& g, int n) {
   return c;
 }
 
+Code* InsertNewCode(Gen& g, Code* at, bool before, int n, const Leaf& re, const Leaf& a1, const Leaf& a2) {
+  Code* c = NewFlowCode(g, n);
+  c->re = re;
+  c->a1 = a1;
+  c->a2 = a2;
+  if (before)
+    InsCodeBefore(g, c, at);
+  else
+    InsCodeAfter(g, c, at);
+  return c;
+}
+
 namespace {
 
 bool IsCallCode(const Code* c) { return (c->op & kCall) != 0; }

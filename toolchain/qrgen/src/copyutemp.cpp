@@ -210,10 +210,7 @@ void CopyUtemp::twoAddress(Code* c, int depth) {
       operand = x;
     }
     bool self = op == kPlus && IsVarLeaf(x) && IsVarLeaf(y) && x.sym == y.sym && x.kind == y.kind;
-    Code* m = NewFlowCode(g_, kAssign);
-    m->re = r;
-    m->a1 = first;
-    InsCodeBefore(g_, m, c);
+    InsertNewCode(g_, c, true, kAssign, r, first);
     if (self) operand = c->re;
   }
   c->op = OpWord(op - 10);
@@ -239,10 +236,8 @@ void CopyUtemp::add(Code* c) {
     bool xFirst = !IsIntConstLeaf(x) && LeafClass(g_, x) != LeafClass(g_, r);
     Leaf from = xFirst ? x : y;
     operand = xFirst ? y : x;
-    Code* m = NewFlowCode(g_, LeafClass(g_, from) == LeafClass(g_, r) || IsIntConstLeaf(from) ? kAssign : kConv);
-    m->re = r;
-    m->a1 = from;
-    InsCodeBefore(g_, m, c);
+    InsertNewCode(g_, c, true, LeafClass(g_, from) == LeafClass(g_, r) || IsIntConstLeaf(from) ? kAssign : kConv, r,
+                  from);
   }
   c->op = OpWord(kAddAssign);
   c->a1 = operand;

@@ -118,6 +118,8 @@ void ChgCode(Gen& g, Code* c, Code* old);
 Code* LiveFrom(Code* c);
 // A new code of operator n from the code arena (not linked).
 Code* NewFlowCode(Gen& g, int n);
+// A new code of operator n with these leaves, linked before or after at.
+Code* InsertNewCode(Gen& g, Code* at, bool before, int n, const Leaf& re, const Leaf& a1, const Leaf& a2 = Leaf());
 
 // Bit sets; n is a length in bytes.
 BitSet NewSet(Gen& g, int arena, int bytes);
