@@ -571,6 +571,16 @@ void CopyUtemp::code(Code* c, int depth) {
   if ((HasRe(c) && floating(c->re)) || (HasA1(c) && floating(c->a1)) || (HasA2(c) && floating(c->a2))) {
     // A double copied from memory to memory is a block copy, as aggregates
     // are: no register holds it.
+    // A float (4 bytes) assigned or pushed as an argument travels as a long
+    // through a register.
+    bool floatSource = (GetLeafSize(g_, op == kFass ? c->a1 : c->re) & 0x0F) == 8 &&
+                       !(op == kFass && (c->a1.kind & kFloatConst));
+    if (pass_ == 1 && floatSource && (op == kFass || op == kCfarg || op == kAfarg)) {
+      copySized(c, op == kFass ? 0x11 : 0x01, 7, kAwBasic);
+      c->op = OpWord(op == kFass ? kAssign : op == kCfarg ? kCarg : kAarg);
+      rewrote_ = true;
+      return;
+    }
     int code = GetLeafSize(g_, c->re) & 0x0F;
     if (op == kAssign && (code == 9 || code == 10) && (GetLeafSize(g_, c->a1) & 0x0F) == code &&
         resultInMem(c->re) && sourceInMem(c->a1)) {
