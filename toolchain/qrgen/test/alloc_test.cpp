@@ -207,6 +207,17 @@ TEST_F(QrgenAllocRun, ARegisterTakingASecondVariableIsFreedFirst) {
   EXPECT_EQ(records, (L{"\tsymbol_a \"\",9,1," + reg, "\tsymbol_a \"\",9,0," + reg, "\tsymbol_a \"\",9,2," + reg}));
 }
 
+TEST_F(QrgenAllocRun, FloatAssignedToTheAnswerTravelsAsALong) {
+  std::string text = kHead + "\t@_fv,\"fv\",10,4,0,3,1\n\t,s0\nLINE,3,1\n{,1\nBEGIN,f\n\t64,x,\"f\",c,10,0\n"
+                     "\t@_f,\"f\",64,4,1,3,0\nFASS,A,@_fv\nEND,f\nLINE,5,1\n},1\n";
+  Result r = run({"-zim"}, text);
+  ASSERT_EQ(r.status, 0) << r.err;
+  L lines = Lines(r.out);
+  const L dump = {";   :   |T0(0)(Def){MK} = @_fv(FLOAT)", ";   :   |A = T0(0)(Def){MK}"};
+  EXPECT_NE(std::search(lines.begin(), lines.end(), dump.begin(), dump.end()), lines.end()) << r.out;
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "\tld\tXHL,(_fv)"), lines.end()) << r.out;
+}
+
 TEST_F(QrgenAllocRun, FarPositionIndependentStaticsAreAddressedThroughTheBaseRegister) {
   const struct {
     int section;  // section index + 1 of the static: 14 far PID, 13 near PID
