@@ -218,6 +218,22 @@ TEST_F(QrgenAllocRun, FloatAssignedToTheAnswerTravelsAsALong) {
   EXPECT_NE(std::find(lines.begin(), lines.end(), "\tld\tXHL,(_fv)"), lines.end()) << r.out;
 }
 
+TEST_F(QrgenAllocRun, InterruptFunctionThatCallsSavesEveryRegister) {
+  auto unit = [](const std::string& body) {
+    return kHead + "\t@_g,\"g\",6,4,0,3,1\n\t,s0\n\t65,x,\"h\",c,1,0\n\t@_h,\"h\",65,6,0,3,0\nLINE,3,1\n{,1\n"
+                   "BEGIN,f\n\t64,x,\"f\",i,1,0\n\t@_f,\"f\",64,4,1,3,0\n" + body + "END,f\nLINE,5,1\n},1\n";
+  };
+  Result calls = run({}, unit("CCALL,@_h,#0\n"));
+  ASSERT_EQ(calls.status, 0) << calls.err;
+  for (const char* r : {"XWA", "XBC", "XDE", "XHL", "XIX", "XIY", "XIZ"})
+    EXPECT_TRUE(Contains(calls.out, std::string("\tpush\t") + r + "\r\n")) << r << "\n" << calls.out;
+  // Without a call only what the code touches.
+  Result leaf = run({}, unit("\tT1,6\n*,@_g,#3,T1\n=,@_g,T1\n"));
+  ASSERT_EQ(leaf.status, 0) << leaf.err;
+  EXPECT_TRUE(Contains(leaf.out, "\tpush\tXWA\r\n")) << leaf.out;
+  EXPECT_FALSE(Contains(leaf.out, "\tpush\tXIZ\r\n")) << leaf.out;
+}
+
 TEST_F(QrgenAllocRun, FarPositionIndependentStaticsAreAddressedThroughTheBaseRegister) {
   const struct {
     int section;  // section index + 1 of the static: 14 far PID, 13 near PID
