@@ -39,18 +39,6 @@ Code* NewFlowCode(Gen& g, int n) {
   return c;
 }
 
-Code* InsertNewCode(Gen& g, Code* at, bool before, int n, const Leaf& re, const Leaf& a1, const Leaf& a2) {
-  Code* c = NewFlowCode(g, n);
-  c->re = re;
-  c->a1 = a1;
-  c->a2 = a2;
-  if (before)
-    InsCodeBefore(g, c, at);
-  else
-    InsCodeAfter(g, c, at);
-  return c;
-}
-
 namespace {
 
 bool IsCallCode(const Code* c) { return (c->op & kCall) != 0; }
@@ -356,6 +344,18 @@ void InsCodeBefore(Gen& g, Code* c, Code* at) {
   CountCode(c, true);
 }
 
+Code* InsertNewCode(Gen& g, Code* at, bool before, int op, const Leaf& re, const Leaf& a1, const Leaf& a2) {
+  Code* c = NewFlowCode(g, op);
+  c->re = re;
+  c->a1 = a1;
+  c->a2 = a2;
+  if (before)
+    InsCodeBefore(g, c, at);
+  else
+    InsCodeAfter(g, c, at);
+  return c;
+}
+
 void InsCodeAfter(Gen& g, Code* c, Code* at) {
   c->prev = at;
   c->next = at->next;
@@ -365,6 +365,18 @@ void InsCodeAfter(Gen& g, Code* c, Code* at) {
   c->unlinked = false;
   JoinBlock(g, c, at, false);
   CountCode(c, true);
+}
+
+void MoveCodes(Gen& g, Code* first, Code* last, Code* before) {
+  Code* p = first->prev;
+  Code* q = last->next;
+  if (p) p->next = q; else g.codeHead = q;
+  if (q) q->prev = p; else g.codeTail = p;
+  Code* at = before->prev;
+  first->prev = at;
+  if (at) at->next = first; else g.codeHead = first;
+  last->next = before;
+  before->prev = last;
 }
 
 void DelCode(Gen& g, Code* c) {

@@ -47,8 +47,9 @@ struct DefRec {
 constexpr int kFlowReaching = 0x01, kFlowLive = 0x02, kFlowUseDefOnly = 0x04, kFlowDefSets = 0x08,
               kFlowNoCallLive = 0x20;
 
-// Bits of the allocation class byte (Sym::allocClass) the flow side reads
-// and sets; register allocation reads them too.
+// Bits of the allocation class byte (Sym::allocClass: candidate, memory)
+// and of the allocation word (Sym::allocMarks: memory, used before set,
+// live across a call, costly) the flow side reads and sets.
 constexpr std::uint16_t kAwCandidate = 0x01, kAwMemory = 0x02, kAwUsedBeforeSet = 0x20, kAwCallLive = 0x40,
                         kAwCostly = 0x80;
 
@@ -113,13 +114,16 @@ void MakeDominator(Gen& g);
 void InsCodeBefore(Gen& g, Code* c, Code* at);
 void InsCodeAfter(Gen& g, Code* c, Code* at);
 void DelCode(Gen& g, Code* c);
+// A new code of operator n with these leaves, linked before or after at.
+Code* InsertNewCode(Gen& g, Code* at, bool before, int n, const Leaf& re, const Leaf& a1, const Leaf& a2 = Leaf());
+// Moves the run first..last in front of before (outside the run); block
+// membership is not kept.
+void MoveCodes(Gen& g, Code* first, Code* last, Code* before);
 void ChgCode(Gen& g, Code* c, Code* old);
 // c, or the first code after it still in the list when c was taken out.
 Code* LiveFrom(Code* c);
 // A new code of operator n from the code arena (not linked).
 Code* NewFlowCode(Gen& g, int n);
-// A new code of operator n with these leaves, linked before or after at.
-Code* InsertNewCode(Gen& g, Code* at, bool before, int n, const Leaf& re, const Leaf& a1, const Leaf& a2 = Leaf());
 
 // Bit sets; n is a length in bytes.
 BitSet NewSet(Gen& g, int arena, int bytes);

@@ -122,7 +122,7 @@ int VarBit(Gen& g, const Sym* s) {
   return n < VarSetBytes(g) * 8 ? n : -1;
 }
 
-bool LivesInMemory(const Sym* s) { return IsLocalSym(s) && (s->allocClass & kAwMemory); }
+bool LivesInMemory(const Sym* s) { return IsLocalSym(s) && ((s->allocClass | s->allocMarks) & kAwMemory); }
 bool IsVolatileVar(const Sym* s) { return (s->word & 0x0020) || (s->word & 0x2000); }
 
 template <class F>
@@ -340,14 +340,14 @@ bool CarriesIntoCall(Gen& g, const Block* b, const Sym* s) {
 
 void MarkCallLive(Gen& g) {
   FlowState& f = Flow(g);
-  ForEachLocal(g, [](Sym* s) { s->allocClass = static_cast<std::uint8_t>(s->allocClass & ~kAwCallLive); });
+  ForEachLocal(g, [](Sym* s) { s->allocMarks = static_cast<std::uint16_t>(s->allocMarks & ~kAwCallLive); });
   for (int i = 0; i < f.blockCount; ++i) {
     Block* b = f.blocks[i];
     if (!(b->flag & kBlkCall) || !b->codeCount) continue;
     for (int v = SetNext(b->liveIn, 0, g.staticBase); v >= 0; v = SetNext(b->liveIn, v + 1, g.staticBase)) {
       Sym* s = GetNumSymPtr(g, v);
       if (!s || LivesInMemory(s) || CarriesIntoCall(g, b, s)) continue;
-      s->allocClass |= kAwCallLive;
+      s->allocMarks |= kAwCallLive;
     }
   }
 }
@@ -403,7 +403,11 @@ void MakeCopyKill(Gen& g) {
   }
 }
 
-void MakeCopyAvail(Gen& g) {
+// Forward sweeps over the depth-first order until nothing changes: a block
+// with predecessors enters with their exit sets joined (intersected for
+// available copies, united for reaching definitions); it leaves with
+// gen | (in & ~kill).
+void SolveForward(Gen& g, BitSet Block::*in, BitSet Block::*out, bool intersect) {
   FlowState& f = Flow(g);
   int bytes = DefSetBytes(g);
   int n = f.blockCount;
@@ -413,29 +417,15 @@ void MakeCopyAvail(Gen& g) {
       Block* b = f.dfn[d];
       int first = SetNext(b->predecessor, 0, n);
       if (first >= 0) {
-        std::memcpy(b->liveIn, f.blocks[first]->liveOut, static_cast<std::size_t>(bytes));
-        for (int p = SetNext(b->predecessor, first + 1, n); p >= 0; p = SetNext(b->predecessor, p + 1, n))
-          SetAnd(b->liveIn, f.blocks[p]->liveOut, bytes);
+        std::memcpy(b->*in, f.blocks[first]->*out, static_cast<std::size_t>(bytes));
+        for (int p = SetNext(b->predecessor, first + 1, n); p >= 0; p = SetNext(b->predecessor, p + 1, n)) {
+          if (intersect)
+            SetAnd(b->*in, f.blocks[p]->*out, bytes);
+          else
+            SetOr(b->*in, f.blocks[p]->*out, bytes);
+        }
       }
-      changed |= SetOrAndNot(b->liveOut, b->gen, b->liveIn, b->kill, bytes);
-    }
-  }
-}
-
-void ReachingDefinitions(Gen& g) {
-  FlowState& f = Flow(g);
-  int bytes = DefSetBytes(g);
-  int n = f.blockCount;
-  for (bool changed = true; changed;) {
-    changed = false;
-    for (int d = 0; d < f.dfnCount; ++d) {
-      Block* b = f.dfn[d];
-      int first = SetNext(b->predecessor, 0, n);
-      if (first >= 0) {
-        std::memset(b->dIn, 0, static_cast<std::size_t>(bytes));
-        for (int p = first; p >= 0; p = SetNext(b->predecessor, p + 1, n)) SetOr(b->dIn, f.blocks[p]->dOut, bytes);
-      }
-      changed |= SetOrAndNot(b->dOut, b->gen, b->dIn, b->kill, bytes);
+      changed |= SetOrAndNot(b->*out, b->gen, b->*in, b->kill, bytes);
     }
   }
 }
@@ -486,7 +476,7 @@ void FlowAnalysis(Gen& g, int mode) {
     f.setBytes = DefSetBytes(g);
     if (!(mode & kFlowDefSets)) return;
     MakeKill(g);
-    ReachingDefinitions(g);
+    SolveForward(g, &Block::dIn, &Block::dOut, false);
     if (!live) {
       int bytes = std::max(DefSetBytes(g), 1);
       for (int i = 0; i < f.blockCount; ++i) {
@@ -494,7 +484,7 @@ void FlowAnalysis(Gen& g, int mode) {
         f.blocks[i]->liveOut = NewSet(g, kArenaScratch6, bytes);
       }
       MakeCopyKill(g);
-      MakeCopyAvail(g);
+      SolveForward(g, &Block::liveIn, &Block::liveOut, true);
     }
   }
 }

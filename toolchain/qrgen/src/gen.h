@@ -173,6 +173,11 @@ Sym* SymbolSch(Gen& g, const std::string& name);
 Sym* SymStatSch(Gen& g, int n);
 Sym* SymAutoSch(Gen& g, int n);
 Sym* SymTempSch(Gen& g, int n);
+// A name without its surrounding double quotes.
+std::string Unquoted(const char* name);
+// The line of the first code of a scope level (1 when none): the line
+// warnings about that scope's variables name.
+std::uint16_t ScopeStartLine(Gen& g, int level);
 Ty* FindType(Gen& g, long n);
 void MakeSymTable(Gen& g);
 void NewTemp(Gen& g, Leaf& leaf, std::uint16_t word);

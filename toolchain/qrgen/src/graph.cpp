@@ -31,13 +31,6 @@ int MemWords(Gen& g, const Sym* s) {
   return (bytes + 1) / 2;
 }
 
-// Line of the first position record of a scope level, 1 when none.
-std::uint16_t ScopeLine(Gen& g, int level) {
-  for (Code* c = g.codeHead; c; c = c->next)
-    if (c->scope && c->scope->scope && c->scope->scope->level == level) return c->scope->line;
-  return 1;
-}
-
 class GraphBuilder {
  public:
   GraphBuilder(Gen& g, AllocState& st) : g_(g), st_(st) {}
@@ -133,7 +126,7 @@ void GraphBuilder::table() {
   for (Sym* s : g.autoArr) {
     if (!s) continue;
     if (st_.first && s->uses == 0 && g.msg.warningLevel == 3 && (s->scopeLevel == 1 || (g.opt.debugFlags & 0x01))) {
-      g.msg.line = ScopeLine(g, s->scopeLevel);
+      g.msg.line = ScopeStartLine(g, s->scopeLevel);
       g.msg.put(535, s->name ? s->name : "", g.funcName.c_str());
     }
     if ((s->allocMarks & 0x06) == 0x06) {
@@ -156,7 +149,7 @@ void GraphBuilder::table() {
     if (!s) continue;
     if (st_.first && s->uses == 0) {
       if (g.msg.warningLevel == 3 && (g.opt.debugFlags & 0x02) && s->name) {
-        g.msg.line = ScopeLine(g, 1);
+        g.msg.line = ScopeStartLine(g, 1);
         g.msg.put(535, s->name, g.funcName.c_str());
       }
       s->allocMarks &= ~0x07;

@@ -390,14 +390,9 @@ bool JumpOpt::crossJumpToTest(Code* b) {
   --refs(l->label);
   Code* past = t->next;
   if (!IsLab(past)) {
-    if (refs(l->label) == 0 && l->next == t) {
+    if (refs(l->label) == 0 && l->next == t && t->next) {
       // L itself moves past the test.
-      l->prev->next = l->next;
-      l->next->prev = l->prev;
-      l->prev = t;
-      l->next = t->next;
-      if (t->next) t->next->prev = l; else g_.codeTail = l;
-      t->next = l;
+      MoveCodes(g_, l, l, t->next);
       past = l;
     } else {
       past = newLabel(t, false);
@@ -606,13 +601,7 @@ bool JumpOpt::sccOpt(Code* b) {
     --refs(JumpLabel(nEnd));
     Drop(g_, nEnd);
     Trace(g_, ";Condition ass ", d);
-    // D moves to just before B.
-    if (d->prev) d->prev->next = d->next;
-    if (d->next) d->next->prev = d->prev;
-    d->next = b;
-    d->prev = b->prev;
-    if (b->prev) b->prev->next = d; else g_.codeHead = d;
-    b->prev = d;
+    MoveCodes(g_, d, d, b);  // D goes just before B
     return true;
   }
   if (eLabel) ++refs(e->label);
@@ -636,17 +625,10 @@ bool JumpOpt::blockMove(Code* jmp) {
   // Only jumps may reach the block: its own labels must not be entered by
   // falling through from elsewhere, which the END or JMP before it ensures.
   Trace(g_, ";Block-Mov ", jmp);
-  Code* p = jmp->prev;
-  Code* q = jmp->next;
+  // The block goes where the jump was.
   --refs(lab->label);
+  MoveCodes(g_, first, last, jmp);
   DelCode(g_, jmp);
-  // Cut first..last out and put it where the jump was.
-  before->next = last->next;
-  if (last->next) last->next->prev = before; else g_.codeTail = before;
-  first->prev = p;
-  if (p) p->next = first; else g_.codeHead = first;
-  last->next = q;
-  if (q) q->prev = last; else g_.codeTail = last;
   changed_ = true;
   return true;
 }
@@ -679,14 +661,7 @@ bool JumpOpt::makeSwitch(Code* a) {
     return false;
   }
   // Move the tests to the jump site.
-  for (Code* x : tests) {
-    x->prev->next = x->next;
-    if (x->next) x->next->prev = x->prev;
-    x->prev = jmp->prev;
-    x->next = jmp;
-    jmp->prev->next = x;
-    jmp->prev = x;
-  }
+  MoveCodes(g_, tests.front(), tests.back(), jmp);
   --refs(lab->label);
   SetTarget(jmp, endLabel);
   ++refs(endLabel);
@@ -901,15 +876,7 @@ bool JumpOpt::tailRecursion(Code* call, Code* answer) {
     Code* from = args[i + 1].code->next;
     Code* to = args[i].code->prev;
     if (from == args[i].code) continue;
-    // Move from..to before front.
-    Code* p = from->prev;
-    Code* q = to->next;
-    p->next = q;
-    q->prev = p;
-    from->prev = front->prev;
-    to->next = front;
-    front->prev->next = from;
-    front->prev = to;
+    MoveCodes(g_, from, to, front);
   }
   Trace(g_, ";Tail-Recusion ", call);
   Code* first = g_.codeHead;
@@ -948,18 +915,13 @@ bool JumpOpt::tailRecursion(Code* call, Code* answer) {
     InsCodeBefore(g_, init, start);
     Leaf other = EqualLeaf(answer->a1, t) ? answer->a2 : answer->a1;
     // Unlink the answer code and put it in front of the first assignment.
-    answer->prev->next = answer->next;
-    if (answer->next) answer->next->prev = answer->prev;
     answer->re = t;
     answer->a1 = other;
     answer->a2 = Leaf();
     answer->op = OpWord(k == kPlus ? kAddAssign : 18);
     Code* before = firstAssign ? firstAssign : call;
     while (before->prev && OpNum(before->prev->op) == kAssign && before->prev->re.kind == kLeafParam) before = before->prev;
-    answer->prev = before->prev;
-    answer->next = before;
-    before->prev->next = answer;
-    before->prev = answer;
+    if (before != answer) MoveCodes(g_, answer, answer, before);
     // Every other definition of the answer combines with T.
     for (Code* x = g_.codeHead; x; x = x->next) {
       if (x == answer || !(x->op & kWritesRe) || x->re.kind != kLeafReturn) continue;

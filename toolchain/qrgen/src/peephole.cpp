@@ -77,15 +77,7 @@ bool Volatile(Gen& g, const Leaf& l) {
 void Remove(Gen& g, Code* c) { DelCode(g, c); }
 
 Code* Insert(Gen& g, Code* at, bool before, int op, const Leaf& re, const Leaf& a1, const Leaf& a2 = Leaf()) {
-  Code* c = NewFlowCode(g, op);
-  c->re = re;
-  c->a1 = a1;
-  c->a2 = a2;
-  if (before)
-    InsCodeBefore(g, c, at);
-  else
-    InsCodeAfter(g, c, at);
-  return c;
+  return InsertNewCode(g, at, before, op, re, a1, a2);
 }
 
 // Replaces the operands of c without touching the list.
@@ -283,6 +275,18 @@ int MakeDivShift(Gen& g, Code* c, bool remainder, int n, int type, std::int32_t 
   return -1;
 }
 
+// x &= ~2^n or x |= 2^n as one bit operation, not for long types and on
+// memory only for bytes; the two-operand form copies its source first.
+int SingleBit(Gen& g, Code* c, bool assign, int op, int bit, int type) {
+  if (bit < 0 || IsLongType(type)) return 0;
+  if (IsMemoryLeaf(c->re) && SizeClass(type) != 1) return 0;
+  if (!assign) Insert(g, c, true, kAssign, c->re, c->a1);
+  SetOp(c, op);
+  SetA1(c, IntLeaf(bit, 2));
+  DropA2(c);
+  return 1;
+}
+
 }  // namespace
 
 int OptAriConst(Gen& g, Code* c, int type, std::int32_t a) {
@@ -393,13 +397,7 @@ int OptAriConst(Gen& g, Code* c, int type, std::int32_t a) {
       if (SizeClass(t) == 1) comp &= 0xFF;
       if (SizeClass(t) == 2) comp &= 0xFFFF;
       int bit = Log2Exact(comp);
-      if (bit < 0 || IsLongType(t)) return 0;
-      if (IsMemoryLeaf(c->re) && SizeClass(t) != 1) return 0;
-      if (!assign) Insert(g, c, true, kAssign, c->re, c->a1);
-      SetOp(c, kOpBclr);
-      SetA1(c, IntLeaf(bit, 2));
-      DropA2(c);
-      return 1;
+      return SingleBit(g, c, assign, kOpBclr, bit, t);
     }
     case kOpOr: {
       if (a == 0) return assign ? DeleteOpAssign(g, c) : toAssign();
@@ -407,13 +405,7 @@ int OptAriConst(Gen& g, Code* c, int type, std::int32_t a) {
       if (!assign && !phase1Local) return 0;
       int t = type & 0x0F;
       int bit = Log2Exact(ua);
-      if (bit < 0 || IsLongType(t)) return 0;
-      if (IsMemoryLeaf(c->re) && SizeClass(t) != 1) return 0;
-      if (!assign) Insert(g, c, true, kAssign, c->re, c->a1);
-      SetOp(c, kOpBset);
-      SetA1(c, IntLeaf(bit, 2));
-      DropA2(c);
-      return 1;
+      return SingleBit(g, c, assign, kOpBset, bit, t);
     }
     case kXor:
       if (a == 0) return assign ? DeleteOpAssign(g, c) : toAssign();

@@ -9,12 +9,6 @@ namespace qrgen {
 
 namespace {
 
-std::uint16_t KeyLine(Gen& g, int level) {
-  for (Code* c = g.codeHead; c; c = c->next)
-    if (c->scope && c->scope->scope && c->scope->scope->level == level) return c->scope->line;
-  return 1;
-}
-
 void Placeholder(Gen& g, Block* b0, int op, std::uint16_t kind, Sym* s) {
   Code* c = NewFlowCode(g, op);
   c->re.kind = kind;
@@ -38,7 +32,7 @@ void CheckUsedBeforeSet(Gen& g) {
   for (Sym* s : g.autoArr) {
     if (!take(s)) continue;
     if (g.msg.warningLevel == 3 && (s->scopeLevel == 1 || (g.opt.debugFlags & 0x01))) {
-      g.msg.line = KeyLine(g, s->scopeLevel);
+      g.msg.line = ScopeStartLine(g, s->scopeLevel);
       g.msg.put(556, s->name ? s->name : "", g.funcName.c_str());
     }
     Placeholder(g, b0, 2, kLeafAuto, s);
@@ -48,7 +42,7 @@ void CheckUsedBeforeSet(Gen& g) {
     if (take(p)) {
       Placeholder(g, b0, (p->passing & 0x02) ? 3 : 2, kLeafParam, p);
     } else if (g.msg.warningLevel == 3 && p->name) {
-      g.msg.line = KeyLine(g, 1);
+      g.msg.line = ScopeStartLine(g, 1);
       g.msg.put(554, p->name, g.funcName.c_str());
     }
   }

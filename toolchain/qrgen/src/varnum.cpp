@@ -15,12 +15,6 @@ constexpr int kOpDummy = 2, kOpPin = 3;
 
 int RoundUp8(int n) { return (n + 7) & ~7; }
 
-std::string NameUnquoted(const char* name) {
-  std::string s = name ? name : "";
-  if (s.size() >= 2 && s.front() == '"' && s.back() == '"') return s.substr(1, s.size() - 2);
-  return s;
-}
-
 void CountLeaf(Gen& g, const Leaf& l, bool memForms) {
   if (IsVarLeaf(l)) {
     ++l.sym->uses;
@@ -173,7 +167,7 @@ void SetVarNumber(Gen& g, int beforeAllocation) {
   // A marker (DUMMY or PIN) is all that is left of a variable used before
   // it was set: it goes with the variable.
   auto dropMarker = [&](Sym* s) {
-    if (!flow || s->uses >= 2 || !(s->allocClass & kAwUsedBeforeSet)) return;
+    if (!flow || s->uses >= 2 || !(s->allocMarks & kAwUsedBeforeSet)) return;
     for (Code* c = g.codeHead; c; c = c->next) {
       int n = OpNum(c->op);
       if ((n == kOpDummy || n == kOpPin) && IsVarLeaf(c->re) && c->re.sym == s) {
@@ -202,14 +196,8 @@ void SetVarNumber(Gen& g, int beforeAllocation) {
     (void)hadUses;
     shrank = true;
     if (g.msg.warningLevel == 3 && (s->scopeLevel == 1 || (g.opt.debugFlags & 0x01))) {
-      std::uint16_t line = 1;
-      for (Code* c = g.codeHead; c; c = c->next)
-        if (c->scope && c->scope->scope && c->scope->scope->level == s->scopeLevel) {
-          line = c->scope->line;
-          break;
-        }
-      g.msg.line = line;
-      g.msg.put(535, NameUnquoted(s->name).c_str(), g.funcName.c_str());
+      g.msg.line = ScopeStartLine(g, s->scopeLevel);
+      g.msg.put(535, Unquoted(s->name).c_str(), g.funcName.c_str());
     }
   }
   g.autoArr = kept;

@@ -113,17 +113,17 @@ TEST(QrgenFlowSets, LiveAcrossCallMarks) {
     for (qrgen::Code* x = g.codeHead; x; x = x->next)
       if (qrgen::OpNum(x->op) == qrgen::kPlus && x->a1.sym == u.var("T1")) x->op = qrgen::OpWord(qrgen::kAricall);
     Prepare(u, 0x0A);
-    EXPECT_EQ((u.var("T1")->allocClass & qrgen::kAwCallLive) != 0, c.marked) << c.extra;
+    EXPECT_EQ((u.var("T1")->allocMarks & qrgen::kAwCallLive) != 0, c.marked) << c.extra;
   }
   // A variable whose value is needed after an ordinary call.
   FlowUnit u("\tI1,\"i\",6,1,1\n=,I1,P1\nCCALL,@_f,#0\n=,A,I1\n");
   Prepare(u, 0x0A);
-  EXPECT_NE(u.var("I1")->allocClass & qrgen::kAwCallLive, 0);
-  EXPECT_EQ(u.var("P2")->allocClass & qrgen::kAwCallLive, 0);
+  EXPECT_NE(u.var("I1")->allocMarks & qrgen::kAwCallLive, 0);
+  EXPECT_EQ(u.var("P2")->allocMarks & qrgen::kAwCallLive, 0);
   // The mode without the marks leaves them as they were.
-  u.var("I1")->allocClass &= static_cast<std::uint8_t>(~qrgen::kAwCallLive);
+  u.var("I1")->allocMarks &= static_cast<std::uint16_t>(~qrgen::kAwCallLive);
   qrgen::FlowAnalysis(u.gen(), 0x2A);
-  EXPECT_EQ(u.var("I1")->allocClass & qrgen::kAwCallLive, 0);
+  EXPECT_EQ(u.var("I1")->allocMarks & qrgen::kAwCallLive, 0);
 }
 
 TEST(QrgenFlowSets, InconsistentBlockTableIsReported) {

@@ -131,6 +131,24 @@ TEST(QrgenJumps, LoopEntryJumpBecomesTheInvertedTest) {
   EXPECT_TRUE(Contains(u->output(), "; optCrossCbra JMP->CBRA ;   :   |JMP,L2\r\n")) << u->output();
 }
 
+TEST(QrgenJumps, BlockReachedOnlyByAJumpMovesToIt) {
+  std::unique_ptr<FlowUnit> u(Jumped("JMP,L2\nLAB,L1\n=,A,P1\nEND,f\nLAB,L2\n=,@_g,#1\nJMP,L1\n", {"-zim"}));
+  EXPECT_EQ(u->codes(), (L{"@_g(SINT) = # 1", "A = P1(SINT)"}));
+  EXPECT_TRUE(Contains(u->output(), ";Block-Mov ;   :   |JMP,L2\r\n")) << u->output();
+}
+
+TEST(QrgenJumps, TestBeforeAJumpBackIsReachedInsteadOfRepeatedWhenSmall) {
+  const std::string body =
+      "\tT1,6\n\tT2,6\n<,P1,P2,T1\nTRUE,T1,,L2\nLAB,L1\n+=,@_g,#1\n>=,P1,P2,T2\nTRUE,T2,,L1\nLAB,L2\n=,A,@_g\n";
+  std::unique_ptr<FlowUnit> u(Jumped(body, {"-O2", "-XS", "-zim"}, 2));
+  EXPECT_EQ(u->codes(), (L{"JMP,L3", "LAB,L1", "@_g(SINT) += # 1", "LAB,L3", "L1 BGE P1(SINT),P2(SINT)",
+                           "A = @_g(SINT)"}));
+  EXPECT_TRUE(Contains(u->output(), "; optCrossCbra CBRA->JMP ")) << u->output();
+  // Without -XS the test stays where it is.
+  std::unique_ptr<FlowUnit> fast(Jumped(body, {"-O2"}, 2));
+  EXPECT_EQ(fast->codes()[0], "L2 BLT P1(SINT),P2(SINT)");
+}
+
 TEST(QrgenJumps, ChainTestingAValueTwiceLetsItsFirstTestDecide) {
   std::string chain = Chain(8);
   std::size_t at = chain.find("JMP,L21\n");
