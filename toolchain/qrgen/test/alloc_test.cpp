@@ -255,6 +255,17 @@ TEST_F(QrgenAllocRun, FarPositionIndependentStaticsAreAddressedThroughTheBaseReg
   }
 }
 
+TEST_F(QrgenAllocRun, DirectCallOfAFarPositionIndependentFunctionGoesThroughItsAddress) {
+  std::string text = kHead + "\t64,x,\"h\",c,1,-1\n\t@_h,\"h\",64,6,0,14,0\nLINE,3,1\n{,1\nBEGIN,f\n"
+                     "\t65,x,\"f\",c,1,0\n\t@_f,\"f\",65,4,1,3,0\nCCALL,@_h,#0\nEND,f\nLINE,5,1\n},1\n";
+  Result r = run({"-zim"}, text);
+  ASSERT_EQ(r.status, 0) << r.err;
+  L lines = Lines(r.out);
+  const L dump = {";   :   |T0(64)<FarPic> ADDR @_h(64)<FarPic>", ";   :   |T0(64)<FarPic> += G52",
+                  ";   :   | CCALP T0(64)<FarPic> #0"};
+  EXPECT_NE(std::search(lines.begin(), lines.end(), dump.begin(), dump.end()), lines.end()) << r.out;
+}
+
 TEST_F(QrgenAllocRun, CallsOfAFunctionWithReservedBaseRegistersKeepThem) {
   // An argument, a call taking it and a call without arguments in one call
   // block: one BASEPUSH in front of the argument, one BASEPOP behind the
