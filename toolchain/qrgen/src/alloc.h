@@ -91,6 +91,9 @@ void MakeAriMDR(Gen& g);
 // function's usage bits.
 void MakeBasePack(Gen& g);
 int GetBaseKind(const Leaf& l);
+// BASEPUSH and BASEPOP around the calls of a function whose base registers
+// are reserved.
+void SetBasePush(Gen& g);
 // Operand copies into utemps (pass 0 before the first allocation, 1 after
 // each); true when the code changed.
 bool CopyUtempPass(Gen& g, int pass);

@@ -210,10 +210,7 @@ void CopyUtemp::twoAddress(Code* c, int depth) {
       operand = x;
     }
     bool self = op == kPlus && IsVarLeaf(x) && IsVarLeaf(y) && x.sym == y.sym && x.kind == y.kind;
-    Code* m = NewFlowCode(g_, kAssign);
-    m->re = r;
-    m->a1 = first;
-    InsCodeBefore(g_, m, c);
+    InsertNewCode(g_, c, true, kAssign, r, first);
     if (self) operand = c->re;
   }
   c->op = OpWord(op - 10);
@@ -239,10 +236,8 @@ void CopyUtemp::add(Code* c) {
     bool xFirst = !IsIntConstLeaf(x) && LeafClass(g_, x) != LeafClass(g_, r);
     Leaf from = xFirst ? x : y;
     operand = xFirst ? y : x;
-    Code* m = NewFlowCode(g_, LeafClass(g_, from) == LeafClass(g_, r) || IsIntConstLeaf(from) ? kAssign : kConv);
-    m->re = r;
-    m->a1 = from;
-    InsCodeBefore(g_, m, c);
+    InsertNewCode(g_, c, true, LeafClass(g_, from) == LeafClass(g_, r) || IsIntConstLeaf(from) ? kAssign : kConv, r,
+                  from);
   }
   c->op = OpWord(kAddAssign);
   c->a1 = operand;
@@ -570,6 +565,31 @@ void CopyUtemp::code(Code* c, int depth) {
     if (HasRe(c)) indirectBase(c, 0, false);
   }
   if (pass_ == 0 && (c->op & kWritesRe) && c->re.kind == kLeafReg) g_.regMask |= RegMapOf(c->re.reg) & kMapXiz;
+  // Floating values move whole through memory or the run-time routines'
+  // registers: no utemp of theirs could be given a register.
+  auto floating = [&](const Leaf& l) { return l.kind && IsFloatCode(GetLeafSize(g_, l) & 0x0F); };
+  if ((HasRe(c) && floating(c->re)) || (HasA1(c) && floating(c->a1)) || (HasA2(c) && floating(c->a2))) {
+    // A double copied from memory to memory is a block copy, as aggregates
+    // are: no register holds it.
+    // A float (4 bytes) assigned or pushed as an argument travels as a long
+    // through a register.
+    bool floatSource = (GetLeafSize(g_, op == kFass ? c->a1 : c->re) & 0x0F) == 8 &&
+                       !(op == kFass && (c->a1.kind & kFloatConst));
+    if (pass_ == 1 && floatSource && (op == kFass || op == kCfarg || op == kAfarg)) {
+      copySized(c, op == kFass ? 0x11 : 0x01, 7, kAwBasic);
+      c->op = OpWord(op == kFass ? kAssign : op == kCfarg ? kCarg : kAarg);
+      rewrote_ = true;
+      return;
+    }
+    int code = GetLeafSize(g_, c->re) & 0x0F;
+    if (op == kAssign && (code == 9 || code == 10) && (GetLeafSize(g_, c->a1) & 0x0F) == code &&
+        resultInMem(c->re) && sourceInMem(c->a1)) {
+      c->op = OpWord(kLdir);
+      c->bytes = code == 9 ? 8 : 10;
+      rewrote_ = true;
+    }
+    return;
+  }
   int cls = 0;
   for (int pos = 0; pos < 3; ++pos) {
     if (pos == 0 && !HasRe(c)) continue;
@@ -607,7 +627,31 @@ void CopyUtemp::code(Code* c, int depth) {
     }
     case 14:
       if (resultInMem(c->re) || regNotBasic(c->re)) copyOperand(c, 0, 0x600);
+      if (LeafClass(g_, c->re) != LeafClass(g_, c->a1)) {
+        // The field comes out at its container's size and is converted.
+        Leaf result = c->re;
+        Sym* u = copySized(c, 0x00, GetLeafSize(g_, c->a1) & 0xBF, 0);
+        Code* store = c->next;
+        if (store && store->a1.sym == u) store->op = OpWord(kConv);
+        if (IsLocalVar(result)) result.sym->allocMarks |= kAwBasic | kAwMustBasic;
+        rewrote_ = true;
+      }
       break;
+    case 17: {
+      Leaf& n = c->a1;
+      if (pass_ != 1 || IsIntConstLeaf(n)) break;
+      if (sourceInMem(n)) {
+        copySized(c, 0x11, GetLeafSize(g_, n) & 0xFF, kAwAccum | kAwMustAccum);
+        rewrote_ = true;
+      } else if (IsLocalVar(n)) {
+        want(n, kAwAccum);
+        if (!HoldsReg(n.sym) || !IsAccumReg(n.sym->allocReg)) {
+          copySized(c, 0x11, n.sym->word, kAwAccum | kAwMustAccum);
+          rewrote_ = true;
+        }
+      }
+      break;
+    }
     case 15:
       for (int pos = 1; pos <= 2; ++pos) {
         Leaf& l = PosLeaf(c, pos);

@@ -122,6 +122,7 @@ struct Gen {
   std::string lastFileDir;
   bool hasLastFileDir = false;
   Sym* regVars[56] = {};
+  std::uint16_t regVarHeld[56] = {};  // the variable number each register holds while written
 
   // Instruction list of the current function (instruction selection).
   AsmCode* asmHead = nullptr;
@@ -216,6 +217,10 @@ void EchoVersion(Gen& g, const char* path);
 void WriteVersionComments(Gen& g);
 
 // Debug directives.
+// The register-variable records before and after a written instruction
+// (the instruction list's own marks included).
+void TrackRegVars(Gen& g, const AsmCode* a);
+void TrackRegVarsAfter(Gen& g, const AsmCode* a);
 void OutFileDir(Gen& g, const char* path);
 void OutLineDir(Gen& g, unsigned line);
 void OutLineColDir(Gen& g, unsigned line, unsigned column);

@@ -2,6 +2,7 @@
 // argument and jump, with the pops of neighbouring calls combined.
 #include <vector>
 
+#include "alloc.h"
 #include "flow.h"
 #include "gen.h"
 
@@ -86,6 +87,7 @@ void CombinePops(Gen& g) {
 
 void CalcStackOffset(Gen& g) {
   if (!HaveBlocks(g)) MakeBlock(g, true);
+  if (g.opt.codeModel == 12 || g.opt.codeModel == 13 || g.picUsage) SetBasePush(g);
   FlowState& f = Flow(g);
   if (!g.hasCarg || (g.opt.debugFlags & 0x10)) {
     for (Code* c = g.codeHead; c; c = c->next)

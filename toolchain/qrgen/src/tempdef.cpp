@@ -1,6 +1,7 @@
 // The use counts of the locals and the defining code of every temporary
 // used exactly once, recounted over the blocks.
 #include <unordered_set>
+#include <vector>
 
 #include "alloc.h"
 #include "flow.h"
@@ -40,6 +41,16 @@ void SetTempDefCode(Gen& g) {
     if (s) s->uses = 0, s->list = nullptr;
   for (Sym* s : g.tempArr)
     if (s) s->uses = 0, s->list = nullptr, s->def = nullptr;
+  // Temporaries made since the tables were last built are found in the
+  // codes themselves.
+  std::vector<Sym*> seen;
+  for (Code* c = g.codeHead; c; c = c->next)
+    for (const Leaf* l : {&c->re, &c->a1, &c->a2})
+      if (IsLocalVarLeaf(*l) && l->sym->kind == SymKind::kTemp) {
+        l->sym->uses = 0;
+        l->sym->def = nullptr;
+        seen.push_back(l->sym);
+      }
   FlowState& f = Flow(g);
   Code* prevCall = nullptr;
   for (int i = 0; i < f.blockCount; ++i) {
@@ -78,6 +89,8 @@ void SetTempDefCode(Gen& g) {
   }
   for (Sym* s : g.tempArr)
     if (s && s->uses != 2) s->def = nullptr;
+  for (Sym* s : seen)
+    if (s->uses != 2) s->def = nullptr;
 }
 
 }  // namespace qrgen

@@ -84,6 +84,7 @@ f_code section code large align=1,1
 	symbol_b "main",1,22,1
 	push	IZ
 	symbol_a "",51,0,0
+	symbol_a "",9,1,44
 	ld	IZ,(_count)
 	ld	WA,IZ
 	add	WA,(S1)

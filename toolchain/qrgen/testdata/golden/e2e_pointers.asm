@@ -8,10 +8,10 @@ _f:
 	ld	XBC,(_p)
 	ld	WA,(_x)
 	ld	(XBC),WA
-	ld	XWA,(_p)
-	incw	0x3,(XWA)
+	ld	XBC,(_p)
 	ld	XWA,0x2
 	add	(_p),XWA
+	incw	0x3,(XBC)
 	ld	XWA,(_p)
 	ld	WA,(XWA)
 	ld	(_x),WA
