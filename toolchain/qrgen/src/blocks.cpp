@@ -337,16 +337,30 @@ void MakeDominator(Gen& g) {
   }
 }
 
-void InsCodeBefore(Gen& g, Code* c, Code* at) {
-  c->next = at;
-  c->prev = at->prev;
-  if (at->prev) at->prev->next = c; else g.codeHead = c;
-  at->prev = c;
+namespace {
+
+// Links c next to at; it joins at's block and counts its variables.
+void LinkNextTo(Gen& g, Code* c, Code* at, bool before) {
+  if (before) {
+    c->next = at;
+    c->prev = at->prev;
+    if (at->prev) at->prev->next = c; else g.codeHead = c;
+    at->prev = c;
+  } else {
+    c->prev = at;
+    c->next = at->next;
+    if (at->next) at->next->prev = c; else g.codeTail = c;
+    at->next = c;
+  }
   if (!c->scope) c->scope = at->scope;
   c->unlinked = false;
-  JoinBlock(g, c, at, true);
+  JoinBlock(g, c, at, before);
   CountCode(c, true);
 }
+
+}  // namespace
+
+void InsCodeBefore(Gen& g, Code* c, Code* at) { LinkNextTo(g, c, at, true); }
 
 Code* InsertNewCode(Gen& g, Code* at, bool before, int op, const Leaf& re, const Leaf& a1, const Leaf& a2) {
   Code* c = NewFlowCode(g, op);
@@ -360,16 +374,7 @@ Code* InsertNewCode(Gen& g, Code* at, bool before, int op, const Leaf& re, const
   return c;
 }
 
-void InsCodeAfter(Gen& g, Code* c, Code* at) {
-  c->prev = at;
-  c->next = at->next;
-  if (at->next) at->next->prev = c; else g.codeTail = c;
-  at->next = c;
-  if (!c->scope) c->scope = at->scope;
-  c->unlinked = false;
-  JoinBlock(g, c, at, false);
-  CountCode(c, true);
-}
+void InsCodeAfter(Gen& g, Code* c, Code* at) { LinkNextTo(g, c, at, false); }
 
 void MoveCodes(Gen& g, Code* first, Code* last, Code* before) {
   Code* p = first->prev;

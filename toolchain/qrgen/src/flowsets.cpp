@@ -126,21 +126,18 @@ bool LivesInMemory(const Sym* s) { return IsLocalSym(s) && ((s->allocClass | s->
 bool IsVolatileVar(const Sym* s) { return (s->word & 0x0020) || (s->word & 0x2000); }
 
 template <class F>
-void ForEachVar(Gen& g, F f) {
-  for (Sym* s : g.autoArr) f(s);
-  for (int i = 0; i < g.paramCount && i < static_cast<int>(g.params.size()); ++i)
-    if (g.params[static_cast<std::size_t>(i)]) f(g.params[static_cast<std::size_t>(i)]);
-  for (Sym* s : g.tempArr) f(s);
-  for (Sym* s : g.staticArr) f(s);
-  for (Sym* s : g.outsideArr) f(s);
-}
-
-template <class F>
 void ForEachLocal(Gen& g, F f) {
   for (Sym* s : g.autoArr) f(s);
   for (int i = 0; i < g.paramCount && i < static_cast<int>(g.params.size()); ++i)
     if (g.params[static_cast<std::size_t>(i)]) f(g.params[static_cast<std::size_t>(i)]);
   for (Sym* s : g.tempArr) f(s);
+}
+
+template <class F>
+void ForEachVar(Gen& g, F f) {
+  ForEachLocal(g, f);
+  for (Sym* s : g.staticArr) f(s);
+  for (Sym* s : g.outsideArr) f(s);
 }
 
 Leaf& LeafAt(Code* c, int pos) { return pos == 0 ? c->re : pos == 1 ? c->a1 : c->a2; }
