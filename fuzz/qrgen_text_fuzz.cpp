@@ -1,6 +1,6 @@
 // The code generator on arbitrary intermediate text: reader, symbol
 // tables, normalisation, the writer and the dumps.  The first byte chooses
-// options (-g, -zl, -zio, -XP, -ms, -gd); the output is thrown away.
+// options (-g, -zl, -zio, -XP, -ms, -gd, -w3, -O3); the output is thrown away.
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -19,6 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (data[0] & 0x10) argv.push_back("-ms");
   if (data[0] & 0x20) argv.push_back("-gd");
   if (data[0] & 0x40) argv.push_back("-w3");
+  if (data[0] & 0x80) argv.push_back("-O3");
   argv.push_back(nullptr);
   std::FILE* in = std::tmpfile();
   if (!in) return 0;

@@ -41,6 +41,7 @@ char* Arenas::strdup(int arena, std::string_view text) {
 
 void Arenas::reset(int arena) {
   Arena& a = arenas_[arena];
+  ++a.generation;
   if (!a.touched || a.chunks.empty()) return;
   std::size_t used = a.chunks.size() == 1 ? a.used : kChunkSize;
   for (std::size_t i = 1; i < a.chunks.size(); ++i) std::free(a.chunks[i]);

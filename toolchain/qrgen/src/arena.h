@@ -38,6 +38,9 @@ class Arenas {
   void freeAll();
   // Chunks the arena holds (tests).
   std::size_t chunks(int arena) const { return arenas_[arena].chunks.size(); }
+  // How many times the arena was reset: pointers into it taken at another
+  // generation are stale.
+  std::uint32_t generation(int arena) const { return arenas_[arena].generation; }
 
   // While set, a failed allocation is 142 (naming the function) instead of
   // 130 or 140.
@@ -48,6 +51,7 @@ class Arenas {
     std::vector<unsigned char*> chunks;  // oldest first
     std::size_t used = 4;
     bool touched = false;
+    std::uint32_t generation = 0;
   };
   unsigned char* newChunk();
   Arena arenas_[kArenaCount];

@@ -29,7 +29,12 @@ std::string SymText(Gen& g, std::uint16_t k, const Sym* v) {
     case 2: t += "S" + std::to_string(v->sNumber); break;
     case 3: t += "I" + std::to_string(v->number); break;
     case 4: t += "P" + std::to_string(v->index); break;
-    case 5: t += "T" + std::to_string(v->number); break;
+    case 5: {
+      // Numbered temporaries print their place in the section.
+      int n = v->number >= g.tempBase && g.tempBase > 0 ? v->number - g.tempBase : v->number;
+      t += "T" + std::to_string(n);
+      break;
+    }
     case 6: t += "U" + std::to_string(v->number); break;
     case 7: return t + "A";
     default: break;
@@ -49,10 +54,10 @@ std::string SymText(Gen& g, std::uint16_t k, const Sym* v) {
   static const char* const kPic[] = {"", "<NearPic>", "<NearPid>", "<FarPic>", "<FarPid>"};
   if (v->pic >= 1 && v->pic <= 4) t += kPic[v->pic];
   if (k & (kTempClass | kLocal)) {
-    if (v->allocMarks & 0x01) t += "{MO}";
-    else if (v->allocMarks & 0x02) t += "{MM}";
-    else if (v->allocMarks & 0x04) t += "{MK}";
-    if (v->allocMarks & 0x1000) t += "{CHG}";
+    if (v->marks & 0x01) t += "{MO}";
+    else if (v->marks & 0x02) t += "{MM}";
+    else if (v->marks & 0x04) t += "{MK}";
+    if (v->marks & 0x1000) t += "{CHG}";
   }
   return t;
 }

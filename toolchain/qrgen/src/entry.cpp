@@ -1,5 +1,6 @@
 // Function entry and exit sequences, labels, base-register saves, the
 // stack offset of pushed arguments, and the frame layout.
+#include "alloc.h"
 #include "select.h"
 
 namespace qrgen {
@@ -141,12 +142,13 @@ void SetEntryExit(Gen& g) {
   if (g.funcKind == kKindInterrupt || g.funcKind == kKindBanked) {
     std::uint32_t mask;
     if (g.funcKind == kKindInterrupt) {
-      mask = g.usedRegMap;
+      // Every register the code touches, and all of them when it calls.
+      mask = g.usedRegMap | UsedRegMap(g, 1);
       if (g.opt.stackCheck) mask |= 0x000F0000u;
     } else if (g.regBank < 0) {
       mask = 0;
     } else {
-      mask = g.usedRegMap & 0x0FFF0000u;
+      mask = (g.usedRegMap | UsedRegMap(g, 1)) & 0x0FFF0000u;
       if (g.opt.stackCheck) mask |= 0x000F0000u;
     }
     g.saveMask = MinimumMask(g, mask);

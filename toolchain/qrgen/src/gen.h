@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -35,6 +36,8 @@ struct SectionName {
 // Section kinds.
 constexpr int kSecCode = 0, kSecData = 1, kSecArea = 2, kSecConst = 3, kSecIo = 4, kSecDataAlign1 = 5,
               kSecAreaAlign1 = 6, kSecConstAlign1 = 7, kSecKinds = 8;
+
+struct FlowState;
 
 struct Gen {
   Gen(std::FILE* in, std::FILE* out, std::FILE* err, const char* const* envp);
@@ -119,6 +122,7 @@ struct Gen {
   std::string lastFileDir;
   bool hasLastFileDir = false;
   Sym* regVars[56] = {};
+  std::uint16_t regVarHeld[56] = {};  // the variable number each register holds while written
 
   // Instruction list of the current function (instruction selection).
   AsmCode* asmHead = nullptr;
@@ -140,6 +144,8 @@ struct Gen {
   bool regAllocDone = false;
   std::uint8_t picUsage = 0;      // position-independent symbols the function uses      // register allocation has placed every variable               // register bank of a kind-0x84 function
   std::uint32_t usedRegMap = 0;   // every register byte the function's code touches
+  // Blocks and data-flow state of the flow optimiser (flow.h).
+  std::shared_ptr<FlowState> flow;
 
   bool lineInfo() const { return (opt.debugFlags & 0x01) || opt.lineInfoOnly; }
   bool symbolsOrLines() const { return (opt.debugFlags & 0x02) || opt.lineInfoOnly; }
@@ -167,6 +173,11 @@ Sym* SymbolSch(Gen& g, const std::string& name);
 Sym* SymStatSch(Gen& g, int n);
 Sym* SymAutoSch(Gen& g, int n);
 Sym* SymTempSch(Gen& g, int n);
+// A name without its surrounding double quotes.
+std::string Unquoted(const char* name);
+// The line of the first code of a scope level (1 when none): the line
+// warnings about that scope's variables name.
+std::uint16_t ScopeStartLine(Gen& g, int level);
 Ty* FindType(Gen& g, long n);
 void MakeSymTable(Gen& g);
 void NewTemp(Gen& g, Leaf& leaf, std::uint16_t word);
@@ -206,6 +217,10 @@ void EchoVersion(Gen& g, const char* path);
 void WriteVersionComments(Gen& g);
 
 // Debug directives.
+// The register-variable records before and after a written instruction
+// (the instruction list's own marks included).
+void TrackRegVars(Gen& g, const AsmCode* a);
+void TrackRegVarsAfter(Gen& g, const AsmCode* a);
 void OutFileDir(Gen& g, const char* path);
 void OutLineDir(Gen& g, unsigned line);
 void OutLineColDir(Gen& g, unsigned line, unsigned column);

@@ -3,6 +3,7 @@
 // variable records of the symbol tables.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 namespace qrgen {
@@ -138,6 +139,8 @@ struct Code {
   int caseCount;
   std::uint16_t defaultLabel;
   std::int32_t defaultValue; // CONST
+  std::uint16_t varNum;      // LAB: the live register candidates of its block
+  bool unlinked;             // taken out of the list; its links still lead on
 };
 
 // Type records.
@@ -156,6 +159,9 @@ struct Ty {
 
 struct SectionName;
 
+// The allocation class is the low byte of the allocation word.
+static_assert(std::endian::native == std::endian::little);
+
 enum class SymKind : std::uint8_t { kAuto = 3, kParam = 4, kTemp = 5, kStatic = 2, kOutside = 1, kReturn = 7 };
 
 struct Sym {
@@ -164,8 +170,19 @@ struct Sym {
   std::uint16_t word;
   Ty* type;
   std::uint8_t pic;
-  std::uint8_t allocClass;
-  std::uint16_t allocMarks;
+  // The allocation word.  Its low byte is the allocation class (5 register
+  // candidate, 6 memory only, 13 declared register; 0x10 pack base, 0x20
+  // used before set, 0x40 lives across a call, 0x80 costly to spill) until
+  // allocation leaves 1 (in a register) or 2 (in the shared spill area);
+  // the high byte holds the register wishes (0x1000 basic, 0x4000 must be
+  // basic, 0x2000 accumulator, 0x8000 must be the accumulator).
+  union {
+    std::uint16_t allocMarks;
+    struct {
+      std::uint8_t allocClass;
+      std::uint8_t allocWishes;
+    };
+  };
   std::int32_t frameOffset;
   std::uint8_t allocReg;   // register allocation: the register of a variable with allocMarks 0x01
   SymKind kind;
@@ -195,6 +212,12 @@ struct Sym {
   std::uint16_t declLine;
   bool usedInFunction;
   Code* def;
+  // Register allocation of autos, parameters and temporaries.
+  std::uint32_t marks;        // 0x01 spilled, 0x02 memory only, 0x04 spill-in utemp, 0x1000 register changed
+  void* node;                 // the graph node of the last allocation attempt
+  std::uint32_t savedRegMap;  // the node's forbidden map before colouring
+  std::uint32_t confMap;      // working map of the register change passes
+  void* list;  // the flow optimiser's list head (definitions, and passes' own records)
 };
 
 // Type codes.

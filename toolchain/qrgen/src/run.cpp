@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include "flow.h"
 #include "gen.h"
 #include "select.h"
 #include "qrgen/qrgen.h"
@@ -39,10 +40,8 @@ void CheckInterrupt() {
   if (tc::InterruptRaised()) throw RunStop{2};
 }
 
-// The phases that the optimiser and register allocation add; until then
-// the function passes through them unchanged.
-void PreOptBranch(Gen&) {}
-void FlowOptimize(Gen&) {}
+// The assembler-level optimiser; until it is built the function passes
+// through unchanged.
 void AsmOpt(Gen&) {}
 
 class Run {
@@ -110,7 +109,10 @@ class Run {
         g_.arenas.reset(kArenaScratch5);
         continue;
       }
-      if (g_.regAllocDone) CalcFrameLayout(g_);
+      if (g_.regAllocDone) {
+        CalcFrameLayout(g_);
+        CalcStackOffset(g_);
+      }
       g_.arenas.reset(kArenaScratch6);
       g_.arenas.reset(kArenaScratch5);
       if (g_.opt.traceMode == 1) ImDebug(g_, false);

@@ -92,7 +92,7 @@ class Seq {
   Seq(const Seq&) = delete;
   Seq& operator=(const Seq&) = delete;
   // A run stopped inside the handler makes nothing.
-  ~Seq() {
+  ~Seq() noexcept(false) {
     if (std::uncaught_exceptions() == unwinding_) done();
   }
   Seq& add(std::uint16_t code) { return push(code, nullptr, nullptr); }

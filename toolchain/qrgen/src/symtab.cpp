@@ -29,13 +29,6 @@ std::uint8_t AllocClassOf(std::uint16_t word, int storage) {
   return storage == 2 ? 13 : 5;
 }
 
-// A name without its surrounding double quotes.
-std::string Unquoted(const char* name) {
-  std::string s = name ? name : "";
-  if (s.size() >= 2 && s.front() == '"' && s.back() == '"') return s.substr(1, s.size() - 2);
-  return s;
-}
-
 std::string Quoted(const char* name) {
   std::string s = name ? name : "";
   if (!s.empty() && s.front() == '"') return s;
@@ -872,6 +865,18 @@ std::uint32_t TypeStorageSize(const Ty* t) {
   return 0;
 }
 
+std::string Unquoted(const char* name) {
+  std::string s = name ? name : "";
+  if (s.size() >= 2 && s.front() == '"' && s.back() == '"') return s.substr(1, s.size() - 2);
+  return s;
+}
+
+std::uint16_t ScopeStartLine(Gen& g, int level) {
+  for (Code* c = g.codeHead; c; c = c->next)
+    if (c->scope && c->scope->scope && c->scope->scope->level == level) return c->scope->line;
+  return 1;
+}
+
 void MakeSymTable(Gen& g) {
   g.outsideArr.clear();
   if (g.usedOutside) {
@@ -896,13 +901,7 @@ void MakeSymTable(Gen& g) {
     for (Sym* s = g.autos; s; s = s->link)
       if (!s->uses && (s->scopeLevel == 1 || (g.opt.debugFlags & 0x01))) unused.insert(unused.begin(), s);
     for (Sym* s : unused) {
-      std::uint16_t line = 1;
-      for (Code* c = g.codeHead; c; c = c->next)
-        if (c->scope && c->scope->scope && c->scope->scope->level == s->scopeLevel) {
-          line = c->scope->line;
-          break;
-        }
-      g.msg.line = line;
+      g.msg.line = ScopeStartLine(g, s->scopeLevel);
       g.msg.put(533, Unquoted(s->name).c_str(), g.funcName.c_str());
     }
   }

@@ -406,6 +406,7 @@ void WriteFunction(Gen& g) {
       adjust = o->value;
       o->value = 0;
     }
+    TrackRegVars(g, a);
     std::string text = InstrText(g, shown);
     if (text.empty()) continue;
     if (text.back() == '\n') text.pop_back();
@@ -421,6 +422,7 @@ void WriteFunction(Gen& g) {
       for (; rest > 0x7FFF; rest -= 0x8000) g.out.write("\tlda\tXSP,XSP-0x8000\t\t;for adjust XSP\n");
       g.out.printf("\tlda\tXSP,XSP-0x%lx\t;for adjust XSP\n", rest);
     }
+    TrackRegVarsAfter(g, a);
   }
 }
 

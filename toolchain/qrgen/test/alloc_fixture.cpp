@@ -20,6 +20,14 @@ Selection::Selection(const std::string& unit, std::vector<std::string> options) 
   } catch (const qrgen::RunStop& stop) {
     status_ = stop.status;
   }
+  // The allocation class the tables gave is the low byte of the allocation
+  // word: no variable has a place until the test gives it one.
+  auto unplaced = [](qrgen::Sym* s) {
+    if (s) s->allocMarks &= ~0x07;
+  };
+  for (qrgen::Sym* s : g.autoArr) unplaced(s);
+  for (qrgen::Sym* s : g.tempArr) unplaced(s);
+  for (qrgen::Sym* s : g.params) unplaced(s);
 }
 
 L Selection::select() {

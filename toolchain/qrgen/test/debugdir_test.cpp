@@ -100,8 +100,9 @@ TEST_F(QrgenDebug, FunctionMarkersAndStaticsWithSymbols) {
                             "\tsymbol_n \"f\",64,5,1", "f_code section code large align=1,1",
                             "\tsymbol_a \"f\",4,0,0", "\tline \"\",3,1,0", "_f:", "\tsymbol_n \"k\",6,5,7",
                             "f_data section data large align=2,2", "\tsymbol_a \"k\",3,0,7", "S2:", "\tdw 9",
-                            "\tsymbol_n \"i\",6,1,2", "\tsymbol_b \"f\",6,0,1",
-                            "f_code section code large align=1,1", "\tsymbol_b \"f\",1,3,1",
+                            "\tsymbol_n \"i\",6,1,2", "\tsymbol_a \"f\",6,0,0", "\tsymbol_a \"f\",0,0,0",
+                            "\tsymbol_b \"f\",6,0,1", "f_code section code large align=1,1",
+                            "\tsymbol_b \"f\",1,3,1", "\tsymbol_a \"\",51,0,0", "\tret",
                             "\tsymbol_b \"f\",2,8,1", "\tend"}));
 }
 

@@ -112,11 +112,11 @@ TEST_F(QrgenReader, CodesByOperatorGroup) {
     std::string body;
     L dump;
   } cases[] = {
-      {"\tT1,6\n\tT2,6\n\tT5,6\n<,P1,P2,T5\nTRUE,T5,,L3\n", {"L3 BLT P1(SINT),P2(SINT)"}},
-      {"\tT5,6\n<,P1,P2,T5\nFALSE,T5,,L3\n", {"L3 BGE P1(SINT),P2(SINT)"}},
-      {"\tT5,6\n==,P1,P2,T5\nFALSE,T5,,L4\n", {"L4 BNE P1(SINT),P2(SINT)"}},
-      {"\tT5,6\n=,T5,#1\nTRUE,T5,,L2\n", {"JMP,L2"}},
-      {"\tT5,6\n=,T5,#0\nFALSE,T5,,L2\n", {"JMP,L2"}},
+      {"\tT1,6\n\tT2,6\n\tT5,6\nLAB,L3\n<,P1,P2,T5\nTRUE,T5,,L3\n", {"LAB,L3", "L3 BLT P1(SINT),P2(SINT)"}},
+      {"\tT5,6\nLAB,L3\n<,P1,P2,T5\nFALSE,T5,,L3\n", {"LAB,L3", "L3 BGE P1(SINT),P2(SINT)"}},
+      {"\tT5,6\nLAB,L4\n==,P1,P2,T5\nFALSE,T5,,L4\n", {"LAB,L4", "L4 BNE P1(SINT),P2(SINT)"}},
+      {"\tT5,6\nLAB,L2\n=,T5,#1\nTRUE,T5,,L2\n", {"LAB,L2", "JMP,L2"}},
+      {"\tT5,6\nLAB,L2\n=,T5,#0\nFALSE,T5,,L2\n", {"LAB,L2", "JMP,L2"}},
       {"LAB,L7\nJMP,L7\n", {"LAB,L7", "JMP,L7"}},
       {"CARG,#5\nCARG,#CU5\nCARG,#LU5\nCARG,#D1.5\nCARG,true\nCARG,GW2\nCARG,GFC\nCARG,GCL10\nCARG,GB1\n",
        {"CARG # 5 #2", "CARG #CU5 #2", "CARG #LU5 #4", "CFARG S50000(DOUBLE) #8", "CARG # 1 #2", "CARG G36 #2",
@@ -124,7 +124,7 @@ TEST_F(QrgenReader, CodesByOperatorGroup) {
       {"\tT1,6\nCCALL,@_f,#4,T1\n=,A,T1\n", {"A CCALL @_f(64) #4"}},
       {"\tT1,6\nCCALL,@_f,6,T1\n=,A,T1\n", {"A CCALL @_f(64) #6"}},
       {"\tT1,6\nUPLUS,P1,,T1\n=,A,T1\n", {"A = P1(SINT)"}},
-      {"\tT1,6\n~,P1,,T1\n=,A,T1\n", {"T1(SINT) ~ P1(SINT)", "A = T1(SINT)"}},
+      {"\tT1,6\n~,P1,,T1\n=,A,T1\n", {"T0(SINT) ~ P1(SINT)", "A = T0(SINT)"}},
       {"\tT1,6\nUMINUS,P1,,T1\n=,A,T1\n", {"A UMINUS P1(SINT)"}},
   };
   for (const auto& c : cases) {
@@ -140,7 +140,7 @@ TEST_F(QrgenReader, StructureArgumentsBecomeBlockCopiesOfEvenSize) {
                      "CARG,@_s\nADDR,@_s,,T1\nCARG,*T1\nEND,f\n},1\n";
   Result r = run({"-zio"}, text);
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(Dump(r.out), (L{"CARG LDIR @_s(65) #6", "T1(66) ADDR @_s(65)", "CARG LDIR *T1(66) #6"}));
+  EXPECT_EQ(Dump(r.out), (L{"CARG LDIR @_s(65) #6", "T0(66) ADDR @_s(65)", "CARG LDIR *T0(66) #6"}));
 }
 
 TEST_F(QrgenReader, FrontEndFixturesAreReadInPlace) {

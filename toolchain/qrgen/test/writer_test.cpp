@@ -100,7 +100,8 @@ TEST_F(QrgenWriter, DeclarationsAtTheEndOfTheUnit) {
   std::string text = kHead;
   for (int i = 1; i <= 9; ++i) text += "\t@_e" + std::to_string(i) + ",\"e\",6,6,0,3,1\n";
   text += "\t@_n,\"n\",6,6,0,2,1\n\t@_b,\"b\",4,4,0,3,2\n\t@_c,\"c\",2,5,0,3,2\n\t@_b,\"b\",4,6,0,3,2\n";
-  text += Defined("f", "CARG,@_e1\nCARG,@_e9\n");
+  // (An argument push needs its call: the function only uses the symbols.)
+  text += Defined("f", "=,@_e1,@_e9\n");
   Result r = run({}, text);
   ASSERT_EQ(r.status, 0) << r.err;
   L body = Body(r.out);
@@ -116,12 +117,12 @@ TEST_F(QrgenWriter, TraceModeWritesDumpsButNoInstructions) {
   EXPECT_EQ(Body(r.out), (L{"\t$MAXIMUM", "\tmodule prog_c", "f_data section data large align=2,2", "\tpublic _x",
                             "_x:", "\tdw 5", "f_code section code large align=1,1", "\tpublic _f", "_f:",
                             ";<intermediate-code output>", ";   :   |FUNC_START", ";   :   |BEGIN",
-                            ";   :   |@_x(SINT) = @_x(SINT)", ";   :   |END", ";   :   |FUNC_END", "\tend"}));
+                            ";   :   |END", ";   :   |FUNC_END", "\tend"}));
 }
 
 TEST_F(QrgenWriter, LineInfoOnlyWritesPositionsAndMarkersButNoSymbols) {
   std::string text = kHead + "\t64,s,\"S\",2,1\n\t,\"c\",2,0\n\t@_x,\"x\",6,4,0,3,1\n\t,s5\n" +
-                     Defined("f", "\tI1,\"i\",6,1,1\n\tT1,6\n=,I1,#1\nCARG,I1\n");
+                     Defined("f", "\tI1,\"i\",6,1,1\n\tT1,6\n=,I1,#1\n=,@_x,I1\n");
   Result r = run({"-zl"}, text);
   ASSERT_EQ(r.status, 0) << r.err;
   L body = Body(r.out);
@@ -244,7 +245,7 @@ TEST_F(QrgenWriter, PositionIndependentFunctionsAndData) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(Body(r.out), (L{"\t$MAXIMUM", "\tmodule prog_c", "near_pid_area section data large align=2,2",
                             "near_pid_data section data large align=2,2", "S1:", "\tdw 3",
-                            "near_pic section code large align=1,1", "\tpublic _f", "_f:", "\tend"}));
+                            "near_pic section code large align=1,1", "\tpublic _f", "_f:", "\tret", "\tend"}));
   Result dump = run({"-zio"}, text);
   EXPECT_TRUE(Contains(dump.out, ";   :   |FUNC_START <<<NEAR_PIC_FUNCTION>>>\r\n"));
 }

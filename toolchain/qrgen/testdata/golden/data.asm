@@ -40,6 +40,27 @@ S2:
 S50000:
 	fdatad	2.50000000000000000000e+00 
 f_code section code large align=1,1
+	push	IZ
+	ld	IZ,(_count)
+	ld	WA,IZ
+	add	WA,(S1)
+	ld	(_count),WA
+	cp	IZ,0xa                    	;	10
+	j	ge,L1
+	ld	XWA,S2
+	push	XWA
+	pushw	(_ext)
+	ld	XIY,S50000
+	ld	XIX,(XIY+0x4)
+	push	XIX
+	ld	XIX,(XIY)
+	push	XIX
+	cal	_put
+	lda	XSP,XSP+0xe
+L1:  ;1 
+	ld	HL,IZ
+	pop	IZ
+	ret
 f_area section data large align=2,2
 	public _count
 _count:

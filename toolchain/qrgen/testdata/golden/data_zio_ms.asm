@@ -39,19 +39,21 @@ S2:
 	align 2
 S50000:
 	fdatad	2.50000000000000000000e+00 
+;<Use Variable>
+; Auto:1 Para:0 Temp:1 Stat:3 Sym:3
 ;<intermediate-code output>
 ;   :   |FUNC_START
 ;   :   |BEGIN
-;   :   |I1(SINT) = @_count(SINT)
-;   :   |@_count(SINT) + I1(SINT),S1(SINT)
-;   :   |L1 BGE I1(SINT),# 10
-;   :   |T6(SCHAR F*) ADDR S2(64)
-;   :   |CARG T6(SCHAR F*) #4
+;   :   |I0(SINT) = @_count(SINT)
+;   :   |@_count(SINT) + I0(SINT),S1(SINT)
+;   :   |L1 BGE I0(SINT),# 10
+;   :   |T0(SCHAR F*) ADDR S2(64)
+;   :   |CARG T0(SCHAR F*) #4
 ;   :   |CARG @_ext(SINT) #2
 ;   :   |CFARG S50000(DOUBLE) #8
 ;   :   | CCALL @_put(68) #14
 ;   :   |LAB,L1
-;   :   |A = I1(SINT)
+;   :   |A = I0(SINT)
 ;   :   |END
 ;   :   |FUNC_END
 f_area section data large align=2,2

@@ -44,9 +44,33 @@ S2:
 	align 2
 S50000:
 	fdatad	2.50000000000000000000e+00 
+	symbol_a "i",2,44,1
+	symbol_a "i",7,1,1
 	symbol_b "main",6,0,1
 f_code section code large align=1,1
 	symbol_b "main",1,22,1
+	push	IZ
+	symbol_a "",9,1,44
+	ld	IZ,(_count)
+	ld	WA,IZ
+	add	WA,(S1)
+	ld	(_count),WA
+	cp	IZ,0xa                    	;	10
+	j	ge,L1
+	ld	XWA,S2
+	push	XWA
+	pushw	(_ext)
+	ld	XIY,S50000
+	ld	XIX,(XIY+0x4)
+	push	XIX
+	ld	XIX,(XIY)
+	push	XIX
+	cal	_put
+	lda	XSP,XSP+0xe
+L1:  ;1 
+	ld	HL,IZ
+	pop	IZ
+	ret
 	symbol_b "main",2,25,1
 f_area section data large align=2,2
 	public _count

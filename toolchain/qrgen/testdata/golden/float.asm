@@ -5,6 +5,38 @@
 f_code section code large align=1,1
 	public _calc
 _calc:
+	dec	0x8,XSP
+	lda	XBC,XSP+0xc
+	ld	XWA,_d
+	ld	XDE,_d
+	cal	._fmul_d
+	ld	WA,(_i)
+	exts	XWA
+	ld	(XSP),XWA
+	ld	XBC,XSP
+	ld	XWA,_f
+	cal	._fld_fl
+	ld	XBC,_d
+	lda	XWA,XSP+0x4
+	cal	._fld_ld
+	ld	XWA,(XSP+0x4)
+	ld	(_i),WA
+	ld	XBC,_d
+	ld	XWA,_d
+	cal	._fneg_d
+	ld	XWA,_d
+	ld	XBC,fims(1.5)
+	ld	DE,0x3
+	cal	._fcmp_d
+	cp	HL,0x0
+	j	ne,L1
+	ld	WA,(_i)
+	ld	XBC,0x7
+	cal	_g
+L1:  ;1 
+	ld	XHL,(_d)
+	inc	0x8,XSP
+	ret
 f_area section data large align=2,2
 	public _d
 _d:

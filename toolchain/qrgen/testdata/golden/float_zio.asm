@@ -5,30 +5,32 @@
 f_code section code large align=1,1
 	public _calc
 _calc:
+;<Use Variable>
+; Auto:0 Para:1 Temp:14 Stat:0 Sym:4
 ;<intermediate-code output>
 ;   :   |FUNC_START
 ;   :   |BEGIN
-;   :   |T2(DOUBLE F*) ADDR P1(DOUBLE)
-;   :   |T1(DOUBLE F*) ADDR @_d(DOUBLE)
-;   :   |T8(DOUBLE F*) ADDR @_d(DOUBLE)
-;   :   |T1(DOUBLE F*) FCALL T2(DOUBLE F*),T8(DOUBLE F*) ._fmul_d
-;   :   |T7(SLONG) CONV @_i(SINT)
-;   :   |T9(SLONG F*) ADDR T7(SLONG)
-;   :   |T10(FLOAT F*) ADDR @_f(FLOAT)
-;   :   |T10(FLOAT F*) FCALL T9(SLONG F*) ._fld_fl
+;   :   |T1(DOUBLE F*) ADDR P1(DOUBLE)
+;   :   |T0(DOUBLE F*) ADDR @_d(DOUBLE)
+;   :   |T6(DOUBLE F*) ADDR @_d(DOUBLE)
+;   :   |T0(DOUBLE F*) FCALL T1(DOUBLE F*),T6(DOUBLE F*) ._fmul_d
+;   :   |T5(SLONG) CONV @_i(SINT)
+;   :   |T7(SLONG F*) ADDR T5(SLONG)
+;   :   |T8(FLOAT F*) ADDR @_f(FLOAT)
+;   :   |T8(FLOAT F*) FCALL T7(SLONG F*) ._fld_fl
+;   :   |T9(DOUBLE F*) ADDR @_d(DOUBLE)
+;   :   |T10(SLONG F*) ADDR T4(SLONG)
+;   :   |T10(SLONG F*) FCALL T9(DOUBLE F*) ._fld_ld
+;   :   |@_i(SINT) CONV T4(SLONG)
 ;   :   |T11(DOUBLE F*) ADDR @_d(DOUBLE)
-;   :   |T12(SLONG F*) ADDR T6(SLONG)
-;   :   |T12(SLONG F*) FCALL T11(DOUBLE F*) ._fld_ld
-;   :   |@_i(SINT) CONV T6(SLONG)
+;   :   |T12(DOUBLE F*) ADDR @_d(DOUBLE)
+;   :   |T12(DOUBLE F*) FCALL T11(DOUBLE F*) ._fneg_d
 ;   :   |T13(DOUBLE F*) ADDR @_d(DOUBLE)
-;   :   |T14(DOUBLE F*) ADDR @_d(DOUBLE)
-;   :   |T14(DOUBLE F*) FCALL T13(DOUBLE F*) ._fneg_d
-;   :   |T15(DOUBLE F*) ADDR @_d(DOUBLE)
-;   :   |T4(SSHORT) FCALL T15(DOUBLE F*),#D1.500000e+00 ._fcmp_d(>)
-;   :   |L1 BNE T4(SSHORT),# 0
-;   :   |T3(SSHORT) = @_i(SINT)
+;   :   |T3(SSHORT) FCALL T13(DOUBLE F*),#D1.500000e+00 ._fcmp_d(>)
+;   :   |L1 BNE T3(SSHORT),# 0
+;   :   |T2(SSHORT) = @_i(SINT)
 ;   :   |AARG #L7 #4,2
-;   :   |AARG T3(SSHORT) #2,1
+;   :   |AARG T2(SSHORT) #2,1
 ;   :   | ACALL @_g(65)
 ;   :   |LAB,L1
 ;   :   |A = @_d(DOUBLE)

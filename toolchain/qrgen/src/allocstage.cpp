@@ -1,0 +1,38 @@
+// The register allocation stage of a function, as the flow optimiser
+// driver runs it, and what follows the clean-up after it.
+#include "alloc.h"
+#include "flow.h"
+#include "regalloc.h"
+
+namespace qrgen {
+
+void allocateRegisters(Gen& g) {
+  AllocState st;
+  MakeAriMDR(g);
+  SetVarNumber(g, 1);
+  Flow(g).utempsMade = 0;
+  CopyUtempPass(g, 0);
+  MakeBasePack(g);
+  g.arenas.reset(kArenaScratch6);
+  g.arenas.reset(kArenaScratch5);
+  ClearSymMarks(g);
+  RegAllo(g, st, true);
+  // Every repetition leaves more operands in suitable registers; a run that
+  // never settles is stopped rather than looping.
+  for (int rounds = 0; CopyUtempPass(g, 1); ++rounds) {
+    if (rounds == 32) g.msg.put(759, "copyUtemp");
+    g.arenas.reset(kArenaScratch6);
+    g.arenas.reset(kArenaScratch5);
+    RegAllo(g, st, false);
+  }
+  g.regAllocDone = true;
+}
+
+void finishAllocation(Gen& g) {
+  SetSavedRegs(g);
+  if (g.symbolsOrLines()) RegVarInfo(g);
+}
+
+int MemFormVars(const Leaf&, Sym*[2], bool) { return -1; }
+
+}  // namespace qrgen

@@ -1,0 +1,21 @@
+// Passes of the flow optimiser and the post-allocation clean-up that are
+// not built yet: each is called where the driver runs it and changes
+// nothing.
+#include "optpasses.h"
+
+namespace qrgen {
+
+bool MemOptLocal(Gen&) { return false; }
+bool MemOptGlobal(Gen&) { return false; }
+void CopyOpt(Gen&, int, int) {}
+void AvailOptGlobal(Gen&) {}
+void AvailOptLocal(Gen&) {}
+void LifeOpt(Gen&, bool) {}
+bool MakeLoop(Gen&) { return false; }
+void HeadMerge(Gen&) {}
+void PackDefLD(Gen&) {}
+void ChgReg(Gen&) {}
+void MergeSpillIn(Gen&) {}
+void MergeConstLoad(Gen&) {}
+
+}  // namespace qrgen

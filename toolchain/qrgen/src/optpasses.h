@@ -1,0 +1,25 @@
+// The optimiser passes the flow driver calls that are not built yet: they
+// leave the code as it is and report no change.
+#pragma once
+
+namespace qrgen {
+
+struct Gen;
+
+bool MemOptLocal(Gen& g);
+bool MemOptGlobal(Gen& g);
+void CopyOpt(Gen& g, int mode, int stage);
+void AvailOptGlobal(Gen& g);
+void AvailOptLocal(Gen& g);
+void LifeOpt(Gen& g, bool global);
+bool MakeLoop(Gen& g);
+void HeadMerge(Gen& g);
+// The used-before-set check flowAnalysis runs once per function.
+void CheckUsedBeforeSet(Gen& g);
+// After register allocation.
+void PackDefLD(Gen& g);
+void ChgReg(Gen& g);
+void MergeSpillIn(Gen& g);
+void MergeConstLoad(Gen& g);
+
+}  // namespace qrgen

@@ -1,0 +1,15 @@
+; Vorn C Compiler - Code Generator (32) Version 1.8n.05.45
+; Copyright(C) Vantori Corporation
+	$MAXIMUM
+	module a_c
+f_code section code large align=1,1
+	public _f
+_f:
+	ld	HL,(XSP+0x4)
+	inc	0x1,HL
+	ret
+	public _g
+_g:
+	ld	HL,0x2
+	ret
+	end
