@@ -120,11 +120,8 @@ std::vector<Block*> CutBlocks(Gen& g, bool mergeCalls) {
 
 Block* TargetOf(Gen& g, std::uint16_t label) {
   FlowState& f = Flow(g);
-  for (int i = 0; i < f.blockCount; ++i) {
-    Block* b = f.blocks[i];
-    if ((b->flag & kBlkLabel) && b->codeStart && OpNum(b->codeStart->op) == kLab && b->codeStart->label == label)
-      return b;
-  }
+  auto it = f.labelBlocks.find(label);
+  if (it != f.labelBlocks.end()) return it->second;
   ImDebug(g, false);
   g.msg.put(750, static_cast<unsigned>(label), "searchJmpBlock");
   return nullptr;
@@ -263,13 +260,20 @@ void MakeBlock(Gen& g, bool mergeCalls) {
     std::vector<Block*> made = CutBlocks(g, mergeCalls);
     int n = static_cast<int>(made.size());
     f.blockCount = n;
-    f.blocks = static_cast<Block**>(g.arenas.alloc(kArenaScratch6, sizeof(Block*) * (n ? n : 1)));
-    f.dfn = static_cast<Block**>(g.arenas.alloc(kArenaScratch6, sizeof(Block*) * (n ? n : 1)));
+    f.blockStore.assign(static_cast<std::size_t>(n ? n : 1), nullptr);
+    f.dfnStore.assign(static_cast<std::size_t>(n ? n : 1), nullptr);
+    f.blocks = f.blockStore.data();
+    f.dfn = f.dfnStore.data();
     f.dfnCount = 0;
     int bytes = (n + 7) / 8;
+    f.labelBlocks.clear();
     for (int i = 0; i < n; ++i) {
-      f.blocks[i] = made[i];
-      made[i]->predecessor = NewSet(g, kArenaScratch6, bytes);
+      Block* b = made[i];
+      f.blocks[i] = b;
+      b->predecessor = NewSet(g, kArenaScratch6, bytes);
+      // The first block a label starts answers for it.
+      if ((b->flag & kBlkLabel) && b->codeStart && OpNum(b->codeStart->op) == kLab)
+        f.labelBlocks.emplace(b->codeStart->label, b);
     }
     LinkSuccessors(g);
     if (n) SetBlockDfn(f, f.blocks[0]);
@@ -333,16 +337,30 @@ void MakeDominator(Gen& g) {
   }
 }
 
-void InsCodeBefore(Gen& g, Code* c, Code* at) {
-  c->next = at;
-  c->prev = at->prev;
-  if (at->prev) at->prev->next = c; else g.codeHead = c;
-  at->prev = c;
+namespace {
+
+// Links c next to at; it joins at's block and counts its variables.
+void LinkNextTo(Gen& g, Code* c, Code* at, bool before) {
+  if (before) {
+    c->next = at;
+    c->prev = at->prev;
+    if (at->prev) at->prev->next = c; else g.codeHead = c;
+    at->prev = c;
+  } else {
+    c->prev = at;
+    c->next = at->next;
+    if (at->next) at->next->prev = c; else g.codeTail = c;
+    at->next = c;
+  }
   if (!c->scope) c->scope = at->scope;
   c->unlinked = false;
-  JoinBlock(g, c, at, true);
+  JoinBlock(g, c, at, before);
   CountCode(c, true);
 }
+
+}  // namespace
+
+void InsCodeBefore(Gen& g, Code* c, Code* at) { LinkNextTo(g, c, at, true); }
 
 Code* InsertNewCode(Gen& g, Code* at, bool before, int op, const Leaf& re, const Leaf& a1, const Leaf& a2) {
   Code* c = NewFlowCode(g, op);
@@ -356,16 +374,7 @@ Code* InsertNewCode(Gen& g, Code* at, bool before, int op, const Leaf& re, const
   return c;
 }
 
-void InsCodeAfter(Gen& g, Code* c, Code* at) {
-  c->prev = at;
-  c->next = at->next;
-  if (at->next) at->next->prev = c; else g.codeTail = c;
-  at->next = c;
-  if (!c->scope) c->scope = at->scope;
-  c->unlinked = false;
-  JoinBlock(g, c, at, false);
-  CountCode(c, true);
-}
+void InsCodeAfter(Gen& g, Code* c, Code* at) { LinkNextTo(g, c, at, false); }
 
 void MoveCodes(Gen& g, Code* first, Code* last, Code* before) {
   Code* p = first->prev;

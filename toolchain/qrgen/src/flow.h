@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "ir.h"
@@ -80,6 +81,12 @@ struct FlowState {
   std::uint16_t utempsMade = 0;
   // Free temporary records (use count 0, type word 0) for reuse.
   std::vector<Sym*> spareTemps;
+  // The storage of the block, depth-first and definition tables: a large
+  // function's tables outgrow an arena chunk.
+  std::vector<Block*> blockStore, dfnStore;
+  std::vector<DefRec*> defStore;
+  // Label number -> the block it starts, for the jumps of one build.
+  std::unordered_map<std::uint16_t, Block*> labelBlocks;
 };
 
 FlowState& Flow(Gen& g);

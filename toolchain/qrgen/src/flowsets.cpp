@@ -126,21 +126,18 @@ bool LivesInMemory(const Sym* s) { return IsLocalSym(s) && ((s->allocClass | s->
 bool IsVolatileVar(const Sym* s) { return (s->word & 0x0020) || (s->word & 0x2000); }
 
 template <class F>
-void ForEachVar(Gen& g, F f) {
-  for (Sym* s : g.autoArr) f(s);
-  for (int i = 0; i < g.paramCount && i < static_cast<int>(g.params.size()); ++i)
-    if (g.params[static_cast<std::size_t>(i)]) f(g.params[static_cast<std::size_t>(i)]);
-  for (Sym* s : g.tempArr) f(s);
-  for (Sym* s : g.staticArr) f(s);
-  for (Sym* s : g.outsideArr) f(s);
-}
-
-template <class F>
 void ForEachLocal(Gen& g, F f) {
   for (Sym* s : g.autoArr) f(s);
   for (int i = 0; i < g.paramCount && i < static_cast<int>(g.params.size()); ++i)
     if (g.params[static_cast<std::size_t>(i)]) f(g.params[static_cast<std::size_t>(i)]);
   for (Sym* s : g.tempArr) f(s);
+}
+
+template <class F>
+void ForEachVar(Gen& g, F f) {
+  ForEachLocal(g, f);
+  for (Sym* s : g.staticArr) f(s);
+  for (Sym* s : g.outsideArr) f(s);
 }
 
 Leaf& LeafAt(Code* c, int pos) { return pos == 0 ? c->re : pos == 1 ? c->a1 : c->a2; }
@@ -272,7 +269,8 @@ void NumberDefinitions(Gen& g, std::uint8_t* scratch, int varBytes) {
     }
   }
   f.defCount = count;
-  f.defTable = static_cast<DefRec**>(g.arenas.alloc(kArenaScratch5, sizeof(DefRec*) * (count ? count : 1)));
+  f.defStore.assign(static_cast<std::size_t>(count ? count : 1), nullptr);
+  f.defTable = f.defStore.data();
   if (f.mode & kFlowDefSets) {
     int bytes = DefSetBytes(g);
     for (int i = 0; i < f.blockCount; ++i) {

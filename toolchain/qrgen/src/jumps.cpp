@@ -467,7 +467,9 @@ void JumpOpt::constJump(Code* a) {
   FlowState& f = Flow(g_);
   int limit = std::max(f.blockCount, 64);
   Code* c = a->next;
-  while (c) {
+  // Branches that send the walk round a loop end it too.
+  for (int steps = 0; c; ++steps) {
+    if (steps > 4 * limit) return;
     if (IsLab(c)) {
       c = c->next;
       continue;

@@ -51,6 +51,12 @@ TEST_F(QrgenFlowOpt, PassesByFunctionSize) {
   }
 }
 
+TEST_F(QrgenFlowOpt, FunctionOfThousandsOfBlocksIsStillCompiled) {
+  Result r = run({"-O0"}, Unit(4200));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+}
+
 TEST_F(QrgenFlowOpt, TraceModeTwoStopsBeforeAllocation) {
   Result dump = run({"-zio"}, Unit(2));
   ASSERT_EQ(dump.status, 0) << dump.err;

@@ -83,6 +83,14 @@ TEST(QrgenJumps, AssignedConstantDecidesTheBranch) {
   EXPECT_EQ(plain->codes().size(), 5u);
 }
 
+TEST(QrgenJumps, ConstantJumpsRoundALoopEnd) {
+  // Both tests hold while x is 3: each jumps to the other.
+  const std::string body = "\tI1,\"x\",6,1,1\n\tT1,6\n\tT2,6\n=,I1,#3\nLAB,L1\n==,I1,#3,T1\nTRUE,T1,,L2\n=,@_g,#1\n"
+                           "LAB,L2\n==,I1,#3,T2\nTRUE,T2,,L1\n=,A,I1\n";
+  std::unique_ptr<FlowUnit> u(Jumped(body, {"-O2"}, 2));
+  EXPECT_FALSE(u->codes().empty());
+}
+
 TEST(QrgenJumps, CompareChainsReachedByAJump) {
   std::unique_ptr<FlowUnit> eight(Jumped(Chain(8), {}));
   L codes = eight->codes();
