@@ -242,6 +242,22 @@ TEST_F(BadInput, AcceptedOddInputsEndNormally) {
   }
 }
 
+// Good C goes the whole way: front end, code generator with its register
+// allocation, assembler, to an object module, without a message.
+TEST_F(BadInput, CSourceCompilesToAnObjectModule) {
+  fs::copy_file(std::string(ZELT_SOURCE_DIR) + "/toolchain/qrgen/testdata/arith.c", work_ / "arith.c");
+  for (const char* source : {"ok.c", "arith.c"}) {
+    SCOPED_TRACE(source);
+    const Outcome o = run("qrdrive", {"-c", source});
+    EXPECT_EQ(o.status, 0) << o.text;
+    EXPECT_EQ(o.text.find("-Error-"), std::string::npos) << o.text;
+    EXPECT_EQ(o.text.find("-Warning-"), std::string::npos) << o.text;
+    const std::string rel = std::string(source).substr(0, std::string(source).size() - 2) + ".rel";
+    EXPECT_TRUE(fs::exists(work_ / rel));
+    EXPECT_EQ(tmpLeft(), std::vector<std::string>());
+  }
+}
+
 // An output that exists before a failing run is kept as it was or removed.
 TEST_F(BadInput, AnOldOutputIsKeptOrRemovedWhole) {
   const Case cases[] = {

@@ -11,8 +11,6 @@ namespace {
 
 bool IsPlainTemp(const Leaf& l) { return IsPlainVarLeaf(l) && l.sym->kind == SymKind::kTemp; }
 
-int Half(int word) { return (word & 3) - 1; }
-
 // 'R = X * Y' with X and Y widened from half of type's size by CONVs:
 // 'W = FORCE x; W *= y; R = W'.
 bool MakeSquareMDR(Gen& g, Code* c, int type) {

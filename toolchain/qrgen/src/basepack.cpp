@@ -3,6 +3,7 @@
 // (data); the function's usage bits reserve those base registers.
 #include "alloc.h"
 #include "flow.h"
+#include "regalloc.h"
 #include "select.h"
 
 namespace qrgen {

@@ -46,7 +46,7 @@ class CopyUtemp {
   Sym* widen(Code* c, int pos, int word, std::uint16_t bits);
   void copyOperand(Code* c, int pos, int flags);
   int copyClass(const Code* c, int pos) const;
-  void indirectBase(Code* c, int pos, bool anyPointer);
+  void indirectBase(Code* c, int pos, bool nearPointer);
 
   void twoAddress(Code* c, int depth);
   void add(Code* c);
@@ -111,9 +111,9 @@ void CopyUtemp::copyOperand(Code* c, int pos, int flags) {
       if (HoldsReg(s)) s->allocMarks &= ~kAwBasic;
     }
   }
-  int word = GetLeafSize(g_, l);
-  if (flags & kFlagLow7) word &= 0x7F;
-  if (IsVarLeaf(l) && !(l.kind & (kIndirect | kAddressOf))) word = l.sym->word;
+  // The leaf's type word: a plain variable's own, else the size code of
+  // what the leaf reads.
+  int word = IsVarLeaf(l) && !(l.kind & (kIndirect | kAddressOf)) ? l.sym->word : GetLeafSize(g_, l);
   if (flags & kFlagLow7) word &= 0x7F;
   int mode = pos == 1 ? 0x11 : pos == 2 ? 0x21 : ((c->op & kReadsRe) ? 3 : 0);
   copySized(c, mode, word, (flags & kFlagBasic) ? (kAwBasic | kAwMustBasic) : 0);
@@ -163,7 +163,7 @@ int CopyUtemp::copyClass(const Code* c, int pos) const {
 }
 
 // A pointer leaf '*x' at pos: its pointer goes into a utemp first (a
-// pointer in no register, or with anyPointer a near pointer temporary).
+// pointer in no register, or with nearPointer a near pointer temporary).
 void CopyUtemp::indirectBase(Code* c, int pos, bool nearPointer) {
   Leaf& l = PosLeaf(c, pos);
   if (!(l.kind & kIndirect) || !IsLocalVar(l)) return;

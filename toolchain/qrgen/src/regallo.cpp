@@ -13,7 +13,7 @@ void MakeAnsReg(Gen& g, AllocState& st) {
   st.answer = nullptr;
   Sym* a = g.retSym;
   if (!a || (a->word & ~0x30 & 0xFFFF) == 0) return;
-  int r;
+  int r = 0;
   int c = SizeClass(a);
   if ((a->word & 0x08) || c == 3)
     r = g.opt.cpuMode == 4 ? kRegXHL : kRegXIX;

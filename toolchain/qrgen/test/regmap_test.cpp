@@ -184,6 +184,35 @@ TEST(QrgenColouring, FailureLeavesTheConflictRowToSpillFrom) {
   EXPECT_EQ(spilled, 1);
 }
 
+TEST(QrgenSpilling, PeakSpillsTheCheapestUntilItsExcessIsWorkedOff) {
+  Nodes t;
+  GraphNode* a = t.add(2, false);
+  GraphNode* b = t.add(2, false);
+  GraphNode* c = t.add(4, false);
+  GraphNode* d = t.add(2, false);
+  for (GraphNode* n : {a, b, c, d}) n->liveCount = 3;
+  a->sym->uses = 8;
+  b->sym->uses = 8;
+  c->sym->uses = 8;
+  d->sym->uses = 2;
+  b->sym->allocMarks |= 0x40;  // lives across a call: a quarter of the cost
+  t.table();
+  for (GraphNode* n : t.nodes) n->sym->allocMarks &= ~0x04;  // decided: only the peak's set counts
+  // One peak of a, b and c with an excess of 3 bytes; d is not in it.
+  qrgen::Peak peak{3, qrgen::NewAllocSet(t.gen(), t.st.setBytes), 3, nullptr};
+  for (GraphNode* n : {a, b, c}) qrgen::SetAdd(peak.set, n->varNo);
+  t.st.peaks = &peak;
+  qrgen::DoSpilling(t.gen(), t.st);
+  // b goes first (2 bytes), then the cheaper of a and c: equal costs, the
+  // later table position first, so c (4 bytes) ends it.
+  EXPECT_EQ(b->sym->allocMarks, 2);
+  EXPECT_EQ(c->sym->allocMarks, 2);
+  EXPECT_NE(a->sym->allocMarks, 2);
+  EXPECT_NE(d->sym->allocMarks, 2);
+  EXPECT_EQ(t.st.candidates, 2);
+  EXPECT_EQ(t.st.memWords, 4);  // variables without a type record take 4 bytes
+}
+
 TEST(QrgenSpillArea, SlotsShareWhenLivesNeverMeet) {
   Nodes t;
   GraphNode* a = t.add(2, true);
