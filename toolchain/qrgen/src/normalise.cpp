@@ -230,6 +230,18 @@ bool CalcFloatNum(Gen& g, Code* c, int n) {
   Leaf target = c->re;
   int fcode = IsFloatCode(LeafCode(g, c->a1)) ? LeafCode(g, c->a1) : LeafCode(g, c->a2);
   bool zero = (IsIntConst(c->a2) && c->a2.value == 0) || (IsFloatConst(c->a2) && c->a2.fvalue == 0.0);
+  // The comparison routine takes both operands by address: a constant
+  // compared with a floating value becomes a labelled constant of that
+  // value's type (an immediate would be taken for the address).
+  if (!zero) {
+    for (Leaf* l : {&c->a1, &c->a2}) {
+      if (!IsIntConst(*l) && !IsFloatConst(*l)) continue;
+      l->fvalue = static_cast<double>(ConstValue(*l));
+      l->kind = fcode == 8 ? 0x0093 : fcode == 9 ? 0x0094 : 0x0095;
+      l->value = 0;
+      FloatConstLabel(g, *l);
+    }
+  }
   c->op = OpWord(kFcallCmp);
   c->fop = zero ? 2 : 1;
   c->fcmp = static_cast<std::uint8_t>(rel);

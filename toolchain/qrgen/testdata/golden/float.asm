@@ -5,6 +5,11 @@
 f_code section code large align=1,1
 	public _calc
 _calc:
+f_const section romdata large align=2,2
+	align 2
+S50000:
+	fdatad	1.50000000000000000000e+00 
+f_code section code large align=1,1
 	dec	0x8,XSP
 	lda	XBC,XSP+0xc
 	ld	XWA,_d
@@ -25,7 +30,7 @@ _calc:
 	ld	XWA,_d
 	cal	._fneg_d
 	ld	XWA,_d
-	ld	XBC,fims(1.5)
+	ld	XBC,S50000
 	ld	DE,0x3
 	cal	._fcmp_d
 	cp	HL,0x0

@@ -5,8 +5,12 @@
 f_code section code large align=1,1
 	public _calc
 _calc:
+f_const section romdata large align=2,2
+	align 2
+S50000:
+	fdatad	1.50000000000000000000e+00 
 ;<Use Variable>
-; Auto:0 Para:1 Temp:14 Stat:0 Sym:4
+; Auto:0 Para:1 Temp:15 Stat:1 Sym:4
 ;<intermediate-code output>
 ;   :   |FUNC_START
 ;   :   |BEGIN
@@ -26,7 +30,8 @@ _calc:
 ;   :   |T12(DOUBLE F*) ADDR @_d(DOUBLE)
 ;   :   |T12(DOUBLE F*) FCALL T11(DOUBLE F*) ._fneg_d
 ;   :   |T13(DOUBLE F*) ADDR @_d(DOUBLE)
-;   :   |T3(SSHORT) FCALL T13(DOUBLE F*),#D1.500000e+00 ._fcmp_d(>)
+;   :   |T14(DOUBLE F*) ADDR S50000(DOUBLE)
+;   :   |T3(SSHORT) FCALL T13(DOUBLE F*),T14(DOUBLE F*) ._fcmp_d(>)
 ;   :   |L1 BNE T3(SSHORT),# 0
 ;   :   |T2(SSHORT) = @_i(SINT)
 ;   :   |AARG #L7 #4,2
