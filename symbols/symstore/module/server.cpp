@@ -5,6 +5,7 @@
 #include "res/res.h"
 #include "symstore/checksum.h"
 #include "symstore/evalobjects.h"
+#include "symstore/omfmodel.h"
 #include "symstore/omfmodule.h"
 #include "symstore/omfobject.h"
 #include "symstore/picpid.h"
@@ -29,6 +30,9 @@ namespace {
 const zc::ClassEntry kClasses[] = {
     zc::ClassOf<symstore::COmf>(symstore::CLSID_Omf, "Omf").Description("Omf Class"),
     zc::ClassOf<symstore::COmfModule>(symstore::CLSID_OmfModule, "OmfModule").Description("OmfModule Class"),
+    zc::ClassOf<symstore::COmfType>(symstore::CLSID_OmfType, "OmfType").Description("OmfType Class"),
+    zc::ClassOf<symstore::COmfFunction>(symstore::CLSID_OmfFunction, "OmfFunction").Description("OmfFunction Class"),
+    zc::ClassOf<symstore::COmfSymbol>(symstore::CLSID_OmfSymbol, "OmfSymbol").Description("OmfSymbol Class"),
     zc::ClassOf<symstore::CObjectFile>(symstore::CLSID_ObjectFile, "ObjectFile").Description("ObjectFile Class"),
     zc::ClassOf<symstore::CMemoryFile>(symstore::CLSID_MemoryFile, "MemoryFile").Description("MemoryFile Class"),
     zc::ClassOf<symstore::CPicPid>(symstore::CLSID_PicPid, "PicPid").Description("PicPid Class"),

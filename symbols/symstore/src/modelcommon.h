@@ -24,12 +24,26 @@ inline Omf* LoadedReader() {
   return reader && reader->IsLoaded() ? reader : nullptr;
 }
 
+// What a token stands for: a token of one kind never binds an object of
+// another.
+enum ModelRecordKind { kModuleRecord = 0, kTypeRecord, kFunctionRecord, kSymbolRecord };
+
 // A token for a record of the current load (0 for null or nothing
 // loaded); the same record gets the same token during one load.  Call
 // with the lock held.
-std::uint32_t ModelRecordToken(const void* record);
-// The record of a token issued during the current load; null for any
-// other value, a token of an earlier load included.
-void* ModelRecordOfToken(std::uint32_t token);
+std::uint32_t ModelRecordToken(const void* record, ModelRecordKind kind = kModuleRecord);
+// The record of a token issued during the current load for a record of
+// that kind; null for any other value, a token of an earlier load included.
+void* ModelRecordOfToken(std::uint32_t token, ModelRecordKind kind = kModuleRecord);
+
+}  // namespace symstore
+
+namespace symstore {
+
+// Where a function or symbol is defined: the path of the module's main
+// source and the line of the statement at the start of the outermost
+// function (line 1 when none).  E_FAIL without a module.  Call with the
+// lock held.
+HRESULT DefinitionOf(OMod* module, OFun* function, BSTR* text, LONG* line);
 
 }  // namespace symstore

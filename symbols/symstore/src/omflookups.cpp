@@ -1,5 +1,7 @@
 // The Omf object's look-ups through new module objects.
 #include "oleaut/bstr.h"
+#include "symstore/module.h"
+#include "symstore/omfmodel.h"
 #include "symstore/omfmodule.h"
 #include "symstore/omfobject.h"
 
@@ -21,9 +23,27 @@ ModulePtr ModuleNamed(BSTR name, HRESULT& hr) {
   return module;
 }
 
-HRESULT HandOut(const ModulePtr& module, HRESULT attached, IDispatch** object) {
+template <class Ptr>
+HRESULT HandOut(const Ptr& model, HRESULT attached, IDispatch** object) {
   if (attached != S_OK) return attached;
-  return module->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(object));
+  return model->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(object));
+}
+
+// A new model object of class T, bound by attach; the attach's answer in hr.
+template <class T, class Attach>
+zc::ComPtr<zc::ComObject<T>> AttachedObject(HRESULT& hr, Attach attach) {
+  zc::ComPtr<zc::ComObject<T>> object = zc::MakeObject<T>();
+  hr = object ? attach(*object) : E_OUTOFMEMORY;
+  return object;
+}
+
+template <class T, class Attach>
+HRESULT NewAttached(IDispatch** out, Attach attach) {
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  HRESULT hr = S_OK;
+  auto object = AttachedObject<T>(hr, attach);
+  return HandOut(object, hr, out);
 }
 
 template <class Member>
@@ -98,6 +118,81 @@ HRESULT COmf::GetModuleFunctionNames(LONG address, VARIANT* value) {
 }
 HRESULT COmf::GetModuleFunctionList(LONG address, VARIANT* value) {
   return ModuleListAt(address, value, &COmfModule::GetFunctionList);
+}
+
+HRESULT COmf::GetSymbol(LONG address, IDispatch** object) {
+  return NewAttached<COmfSymbol>(object, [address](COmfSymbol& s) { return s.AttachByAddress(address); });
+}
+
+HRESULT COmf::GetFunction(LONG address, IDispatch** object) {
+  return NewAttached<COmfFunction>(object, [address](COmfFunction& f) { return f.AttachByAddress(address); });
+}
+
+HRESULT COmf::GetSymbolInScope(BSTR name, LONG scope, IDispatch** object) {
+  return NewAttached<COmfSymbol>(object, [&](COmfSymbol& s) { return s.AttachByQualifiedName(name, scope); });
+}
+
+HRESULT COmf::GetFunctionInScope(BSTR name, LONG scope, IDispatch** object) {
+  return NewAttached<COmfFunction>(object, [&](COmfFunction& f) { return f.AttachByQualifiedName(name, scope); });
+}
+
+HRESULT COmf::GetSymbolNameAt(LONG address, BSTR* text) {
+  if (!text) return E_POINTER;
+  *text = nullptr;
+  HRESULT hr = S_OK;
+  auto symbol = AttachedObject<COmfSymbol>(hr, [address](COmfSymbol& s) { return s.AttachByAddress(address); });
+  return hr == S_OK ? symbol->GetName(text) : hr;
+}
+
+HRESULT COmf::GetFunctionNameAt(LONG address, BSTR* text) {
+  if (!text) return E_POINTER;
+  *text = nullptr;
+  HRESULT hr = S_OK;
+  auto function =
+      AttachedObject<COmfFunction>(hr, [address](COmfFunction& f) { return f.AttachByAddress(address); });
+  return hr == S_OK ? function->GetName(text) : hr;
+}
+
+HRESULT COmf::GetFunctionLocalNames(LONG address, VARIANT* value) {
+  if (!value) return E_POINTER;
+  VariantInit(value);
+  HRESULT hr = S_OK;
+  auto function =
+      AttachedObject<COmfFunction>(hr, [address](COmfFunction& f) { return f.AttachByAddress(address); });
+  return hr == S_OK ? function->GetLocalNames(value) : hr;
+}
+
+HRESULT COmf::GetLocalNamesAt(LONG address, VARIANT* value) { return GetFunctionLocalNames(address, value); }
+
+HRESULT COmf::GetSymbolAddress(BSTR name, LONG* address) {
+  if (!address) return E_POINTER;
+  *address = -1;
+  if (!name) return S_FALSE;
+  HRESULT hr = S_OK;
+  auto symbol = AttachedObject<COmfSymbol>(hr, [name](COmfSymbol& s) { return s.AttachByQualifiedName(name, -1); });
+  if (hr != S_OK) return S_FALSE;
+  VARIANT location;
+  VariantInit(&location);
+  hr = symbol->GetLocation(&location);
+  std::int32_t signedValue = 0;
+  std::uint32_t unsignedValue = 0;
+  if (VariantFieldI4(location, signedValue) == 0)
+    *address = signedValue;
+  else if (VariantFieldUI4(location, unsignedValue) == 0)
+    *address = static_cast<LONG>(unsignedValue);
+  VariantClear(&location);
+  return hr;
+}
+
+HRESULT COmf::GetNameAddress(BSTR name, LONG scope, LONG* address) {
+  if (!address) return E_POINTER;
+  *address = -1;
+  HRESULT hr = S_OK;
+  auto symbol = AttachedObject<COmfSymbol>(hr, [&](COmfSymbol& s) { return s.AttachByQualifiedName(name, scope); });
+  if (hr == S_OK) return symbol->GetAddress(address);
+  auto function =
+      AttachedObject<COmfFunction>(hr, [&](COmfFunction& f) { return f.AttachByQualifiedName(name, scope); });
+  return hr == S_OK ? function->GetStartAddress(address) : hr;
 }
 
 }  // namespace symstore

@@ -16,7 +16,7 @@ namespace evaltest {
 class FakeProgram;
 
 class FakeType : public OTyp, public OTypN, public OTypP, public OTypT, public OTypZ, public OTypg, public OTyph,
-                 public OTypi {
+                 public OTypi, public OTypx {
  public:
   FakeType(FakeProgram* program, int index, int kind, int size, const char* name)
       : m_program(program), m_index(index), m_kind(kind), m_size(size), m_name(name) {}
@@ -39,7 +39,7 @@ class FakeType : public OTyp, public OTypN, public OTypP, public OTypT, public O
   OTypZ* AsTypeZ() override { return m_kind == 'Z' ? this : nullptr; }
   OTypg* AsTypeg() override { return m_kind == 'g' ? this : nullptr; }
   OTypn* AsTypen() override { return nullptr; }
-  OTypx* AsTypex() override { return nullptr; }
+  OTypx* AsTypex() override { return m_kind == 'x' ? this : nullptr; }
   OTyph* AsTypeh() override { return m_kind == 'h' ? this : nullptr; }
   OTypi* AsTypei() override { return m_kind == 'i' ? this : nullptr; }
   // OTypN, OTypg
@@ -64,7 +64,7 @@ class FakeType : public OTyp, public OTypN, public OTypP, public OTypT, public O
     return 1;
   }
   // OTyph
-  int GetRecordKind() override { return 1; }
+  int GetRecordKind() override { return m_recordKind; }
   int GetMemberCount(int) override { return static_cast<int>(m_members.size()); }
   ORecMmb* FindMember(LPCSTR name, int) override;
   int GetMemberNames(CStringArray& names, int, int) override;
@@ -75,6 +75,10 @@ class FakeType : public OTyp, public OTypN, public OTypP, public OTypT, public O
     return 0;
   }
   OTyp* FindBaseClass(LPCSTR, int) override { return nullptr; }
+  // OTypx: the argument type indexes (count -1: unknown)
+  int GetArgumentCount() override { return m_argumentCount; }
+  int GetArgumentTypeIndexes(CDWordArray& indexes) override;
+  int GetArgumentTypeTexts(CStringArray& texts) override;
 
   struct Enumerator : OEnmMmb {
     std::string name;
@@ -113,6 +117,9 @@ class FakeType : public OTyp, public OTypN, public OTypP, public OTypT, public O
   int m_width = 0;
   int m_bitOffset = 0;
   int m_pointer = -1;
+  int m_recordKind = 's';
+  int m_argumentCount = -1;
+  std::vector<int> m_arguments;
   std::vector<std::unique_ptr<Enumerator>> m_enumerators;
   std::vector<std::unique_ptr<Member>> m_members;
 };
@@ -137,7 +144,7 @@ class FakeFunction : public OFun {
   int GetTypeIndex() override { return type; }
   int GetReturnTypeIndex() override { return 16; }
   LPCSTR GetNameOfKind(int) override { return name.c_str(); }
-  int GetAttributes() override { return 0; }
+  int GetAttributes() override { return attributes; }
   DWORD GetStartAddress() override { return start; }
   DWORD GetEndAddress() override { return end; }
   DWORD GetSize() override { return end - start + 1; }
@@ -154,7 +161,7 @@ class FakeFunction : public OFun {
   OTyp* GetReturnType() override { return nullptr; }
   int ContainsAddress(DWORD a) override { return a >= start && a <= end; }
   int IsSpFrame() override { return 0; }
-  OFun* FindNestedFunction(LPCSTR) override { return nullptr; }
+  OFun* FindNestedFunction(LPCSTR n) override { return nested && nested->name == n ? nested : nullptr; }
   OSym* FindLocal(LPCSTR name) override;
   int GetStackDeltaAt(DWORD) override { return 0; }
   int GetLocalNames(CStringArray& names) override {
@@ -173,10 +180,13 @@ class FakeFunction : public OFun {
     text.Empty();
     return 0;
   }
-  int IsOverloaded() override { return 0; }
+  int IsOverloaded() override { return overloaded; }
   OTyp* GetClassType() override { return classType; }
 
   std::string name;
+  int attributes = 0;
+  int overloaded = 0;
+  FakeFunction* nested = nullptr;
   OTyp* classType = nullptr;
   DWORD start = 0;
   DWORD end = 0;
