@@ -7,6 +7,7 @@
 #include "symstore/evalobjects.h"
 #include "symstore/omfmodel.h"
 #include "symstore/omfmodule.h"
+#include "symstore/omfplace.h"
 #include "symstore/omfobject.h"
 #include "symstore/picpid.h"
 #include "symstore/module.h"
@@ -30,6 +31,9 @@ namespace {
 const zc::ClassEntry kClasses[] = {
     zc::ClassOf<symstore::COmf>(symstore::CLSID_Omf, "Omf").Description("Omf Class"),
     zc::ClassOf<symstore::COmfModule>(symstore::CLSID_OmfModule, "OmfModule").Description("OmfModule Class"),
+    zc::ClassOf<symstore::COmfSection>(symstore::CLSID_OmfSection, "OmfSection").Description("OmfSection Class"),
+    zc::ClassOf<symstore::COmfSource>(symstore::CLSID_OmfSource, "OmfSource").Description("OmfSource Class"),
+    zc::ClassOf<symstore::COmfCurrent>(symstore::CLSID_OmfCurrent, "OmfCurrent").Description("OmfCurrent Class"),
     zc::ClassOf<symstore::COmfType>(symstore::CLSID_OmfType, "OmfType").Description("OmfType Class"),
     zc::ClassOf<symstore::COmfFunction>(symstore::CLSID_OmfFunction, "OmfFunction").Description("OmfFunction Class"),
     zc::ClassOf<symstore::COmfSymbol>(symstore::CLSID_OmfSymbol, "OmfSymbol").Description("OmfSymbol Class"),

@@ -7,6 +7,7 @@
 #include "oleaut/bstr.h"
 #include "symstore/module.h"
 #include "symstore/omfmodel.h"
+#include "symstore/omfplace.h"
 #include "win/handles.h"
 
 #include "modelcommon.h"
@@ -210,10 +211,16 @@ HRESULT COmfModule::GetStartAddress(LONG* address) {
   return S_OK;
 }
 
-// The source object is not part of SymStore yet.
 HRESULT COmfModule::GetMainSource(IDispatch** source) {
-  if (source) *source = nullptr;
-  return E_NOTIMPL;
+  if (!source) return E_POINTER;
+  *source = nullptr;
+  BSTR path = nullptr;
+  if (GetSourcePath(&path) != S_OK) return S_FALSE;
+  zc::ComPtr<zc::ComObject<COmfSource>> object = zc::MakeObject<COmfSource>();
+  const HRESULT hr = object ? object->AttachByName(path) : E_OUTOFMEMORY;
+  SysFreeString(path);
+  if (hr != S_OK) return FAILED(hr) ? hr : S_FALSE;
+  return object->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(source));
 }
 namespace {
 

@@ -552,21 +552,7 @@ HRESULT COmf::GetMemoryImageBytes(LONG image, LONG address, LONG length, LONG, L
 
 // Members of the lists and look-ups, the dialogs and position-independent
 // code come with the model objects and the add-in's dialogs.
-HRESULT COmf::GetSourceNameAt(LONG, BSTR*) { return E_NOTIMPL; }
-HRESULT COmf::GetSectionNameAt(LONG, BSTR*) { return E_NOTIMPL; }
-HRESULT COmf::GetLineAt(LONG, LONG*) { return E_NOTIMPL; }
-HRESULT COmf::GetPositionAt(LONG, BSTR*, BSTR*, BSTR*, LONG*) { return E_NOTIMPL; }
-HRESULT COmf::GetSource(LONG, IDispatch**) { return E_NOTIMPL; }
-HRESULT COmf::GetSection(LONG, IDispatch**) { return E_NOTIMPL; }
-HRESULT COmf::GetCurrent(LONG, IDispatch**) { return E_NOTIMPL; }
-HRESULT COmf::GetSourceByName(BSTR, IDispatch**) { return E_NOTIMPL; }
-HRESULT COmf::GetSectionByName(BSTR, IDispatch**) { return E_NOTIMPL; }
-HRESULT COmf::GetModuleNameOfSource(BSTR, BSTR*) { return E_NOTIMPL; }
-HRESULT COmf::GetSourceLanguage(BSTR, LONG*) { return E_NOTIMPL; }
-HRESULT COmf::GetLineAndColumnAt(LONG, LONG*, LONG*) { return E_NOTIMPL; }
 HRESULT COmf::AskPicBase(VARIANT_BOOL, VARIANT_BOOL*) { return E_NOTIMPL; }
-HRESULT COmf::GetImageSections(LONG, LONG, LONG, VARIANT*) { return E_NOTIMPL; }
-HRESULT COmf::GetSectionKindAt(LONG, LONG*) { return E_NOTIMPL; }
 namespace {
 
 // The load dialog of a file kind, its values copied back on OK.

@@ -305,6 +305,12 @@ OSym* FakeProgram::FindConstantInModules(LPCSTR name) {
   return nullptr;
 }
 
+OSym* FakeProgram::FindSymbolByAddress(DWORD address) {
+  for (auto& s : m_symbols)
+    if ((s->storage == 3 || s->storage == 8) && s->address == address) return s.get();
+  return nullptr;
+}
+
 OSrc* FakeProgram::FindSourceByPath(LPCSTR path) {
   for (auto& s : m_sources)
     if (s->name == path) return s.get();

@@ -249,7 +249,16 @@ class FakeSource : public OSrc {
   OMod* GetModule(int) override;
   int GetSourceType() override { return 0; }
   int GetLanguage() override { return 0; }
-  OStm* FindStatementByAddress(DWORD, int, int) override { return nullptr; }
+  // The last statement at or below the address, or the first at or above it.
+  OStm* FindStatementByAddress(DWORD a, int atOrAfter, int) override {
+    FakeStatement* best = nullptr;
+    for (auto& s : statements) {
+      const bool fits = atOrAfter ? s->address >= a : s->address <= a;
+      const bool better = !best || (atOrAfter ? s->address < best->address : s->address > best->address);
+      if (fits && better) best = s.get();
+    }
+    return best;
+  }
   OStm* FindStatementAtAddress(DWORD a, int) override {
     for (auto& s : statements)
       if (s->address == a) return s.get();
@@ -261,7 +270,9 @@ class FakeSource : public OSrc {
     return nullptr;
   }
   int CountStatementsAtLine(int) override { return 1; }
-  OStm* NextStatementByAddress(OStm*) override { return nullptr; }
+  OStm* NextStatementByAddress(OStm* from) override {
+    return from ? FindStatementByAddress(from->GetAddress() + 1, 1, 0) : nullptr;
+  }
   OStm* PrevStatementByAddress(OStm*) override { return nullptr; }
   OStm* NextStatementByLine(OStm*) override { return nullptr; }
   OStm* PrevStatementByLine(OStm*) override { return nullptr; }
@@ -369,7 +380,7 @@ class FakeProgram : public Omf {
   OSrc* FindSourceByAddress(DWORD address) override;
   OFun* FindFunctionByAddress(DWORD address) override;
   OSec* FindSectionByAddress(DWORD) override { return nullptr; }
-  OSym* FindSymbolByAddress(DWORD) override { return nullptr; }
+  OSym* FindSymbolByAddress(DWORD address) override;
   int GetSymbolNamesAtAddress(DWORD, CStringArray& n) override { return FakeModule::Empty(n); }
   OMod* FindModuleByName(LPCSTR name) override;
   OSec* FindSectionByName(LPCSTR) override { return nullptr; }
