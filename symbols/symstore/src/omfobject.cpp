@@ -552,7 +552,6 @@ HRESULT COmf::GetMemoryImageBytes(LONG image, LONG address, LONG length, LONG, L
 
 // Members of the lists and look-ups, the dialogs and position-independent
 // code come with the model objects and the add-in's dialogs.
-HRESULT COmf::AskPicBase(VARIANT_BOOL, VARIANT_BOOL*) { return E_NOTIMPL; }
 namespace {
 
 // The load dialog of a file kind, its values copied back on OK.

@@ -406,10 +406,23 @@ class FakeProgram : public Omf {
   int IsLoaded() override { return m_loaded ? 1 : 0; }
   int GetObjectSize() override { return 0; }
   int GetMemoryAreas(CSymStoreAreaPtrArray&) override { return 0; }
-  int HasPicSection() override { return 0; }
-  int GetPicSectionOffset(int, DWORD*) override { return 0; }
+  // A "pic_section" at picOffset when picSection is set; relocations are
+  // recorded and move it.
+  int HasPicSection() override { return picSection; }
+  int GetPicSectionOffset(int, DWORD* offset) override {
+    if (!picSection) return 0;
+    *offset = picOffset;
+    return 1;
+  }
   OSec* GetPicSection(int) override { return nullptr; }
-  int RelocatePicRegister(std::int32_t, int) override { return 0; }
+  int RelocatePicRegister(std::int32_t difference, int) override {
+    relocations.push_back(difference);
+    picOffset += static_cast<DWORD>(difference);
+    return 1;
+  }
+  int picSection = 0;
+  DWORD picOffset = 0;
+  std::vector<std::int32_t> relocations;
   // Overloads: the functions whose name continues "(" after the given
   // name, offered by their full names.
   int GetOverloadSignatures(LPCSTR, CStringArray&, LPCSTR name, CStringArray& s) override;

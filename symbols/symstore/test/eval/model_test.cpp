@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "evalworld.h"
 #include "oleaut/bstr.h"
@@ -12,6 +13,11 @@
 #include "symstore/evalview.h"
 #include "symstore/module.h"
 #include "symstore/omfmodel.h"
+#include "testkit/dialogs.h"
+#include "ui/controls.h"
+#include "ui/dialog.h"
+#include "ui/window.h"
+#include "ui/winuser.h"
 #include "../../src/modelcommon.h"
 
 namespace evaltest {
@@ -241,15 +247,29 @@ TEST_F(Model, OverloadedPlainNamesAreNotUsableUntilOneIsChosen) {
   EXPECT_EQ(S_OK, f->GetCallText(16, &call));
   EXPECT_EQ(nullptr, call);
 
-  EXPECT_EQ(S_FALSE, f->SelectOverload()) << "no one to choose";
-  symstore::SetOverloadChooser([](const char*, const CStringArray&, const char*, const CStringArray& signatures,
-                                  CString& chosen) {
-    if (signatures.GetSize() != 2) return false;
-    chosen = signatures[1];
-    return true;
-  });
-  EXPECT_EQ(S_OK, f->SelectOverload());
-  symstore::SetOverloadChooser(nullptr);
+  {
+    zt::ModalHookScope hook([](HWND dialog) { zui::PressDialogButton(dialog, IDCANCEL); });
+    EXPECT_EQ(S_FALSE, f->SelectOverload()) << "cancelled";
+  }
+  std::vector<std::string> offered;
+  bool okAtStart = true;
+  {
+    zt::ModalHookScope hook([&](HWND dialog) {
+      okAtStart = IsWindowEnabled(GetDlgItem(dialog, IDOK));
+      const int count = static_cast<int>(SendDlgItemMessageA(dialog, 13416, LB_GETCOUNT, 0, 0));
+      for (int i = 0; i < count; ++i) {
+        char text[64] = {};
+        SendDlgItemMessageA(dialog, 13416, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+        offered.push_back(text);
+      }
+      SendDlgItemMessageA(dialog, 13416, LB_SETCURSEL, 1, 0);
+      SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(13416, LBN_SELCHANGE), 0);
+      zui::PressDialogButton(dialog, IDOK);
+    });
+    EXPECT_EQ(S_OK, f->SelectOverload());
+  }
+  EXPECT_FALSE(okAtStart) << "OK waits for a choice";
+  EXPECT_EQ((std::vector<std::string>{"over(int)", "over(char)"}), offered);
   EXPECT_EQ(S_OK, f->GetStartAddress(&start));
   EXPECT_EQ(0x1320, start);
 
