@@ -17,11 +17,6 @@ constexpr int kModuleFunction = 3;
 constexpr int kNestedBlock = 70;
 constexpr int kNestedFunction = 71;
 
-HRESULT FunctionTextOut(BSTR* out, const char* text) {
-  if (!text) return S_FALSE;
-  *out = zo::BstrFromAnsi(text);
-  return *out ? S_OK : E_OUTOFMEMORY;
-}
 
 // A plain name: no "." or "?" and not both parentheses after its first
 // character.  Only such a name can stand for several overloads.
@@ -159,7 +154,7 @@ HRESULT COmfFunction::GetName(BSTR* name) {
   *name = nullptr;
   ReaderHold hold;
   OFun* function = Bound();
-  return function ? FunctionTextOut(name, function->GetNameOfKind(m_usable ? 8 : 1)) : S_FALSE;
+  return function ? ModelTextOut(name, function->GetNameOfKind(m_usable ? 8 : 1)) : S_FALSE;
 }
 
 HRESULT COmfFunction::GetPrototypeName(BSTR* name) {
@@ -167,7 +162,7 @@ HRESULT COmfFunction::GetPrototypeName(BSTR* name) {
   *name = nullptr;
   ReaderHold hold;
   OFun* function = Bound();
-  return function ? FunctionTextOut(name, function->GetNameOfKind(1)) : S_FALSE;
+  return function ? ModelTextOut(name, function->GetNameOfKind(1)) : S_FALSE;
 }
 
 HRESULT COmfFunction::GetAttributes(LONG* attributes) {
@@ -241,7 +236,7 @@ HRESULT COmfFunction::GetModuleName(BSTR* name) {
   *name = nullptr;
   ReaderHold hold;
   OFun* function = Usable();
-  return function ? FunctionTextOut(name, ModuleNameOf(function)) : S_FALSE;
+  return function ? ModelTextOut(name, ModuleNameOf(function)) : S_FALSE;
 }
 
 HRESULT COmfFunction::GetDisplayName(BSTR* name) {
@@ -249,7 +244,7 @@ HRESULT COmfFunction::GetDisplayName(BSTR* name) {
   *name = nullptr;
   ReaderHold hold;
   OFun* function = Usable();
-  return function ? FunctionTextOut(name, OutermostOf(function)->GetNameOfKind(8)) : S_FALSE;
+  return function ? ModelTextOut(name, OutermostOf(function)->GetNameOfKind(8)) : S_FALSE;
 }
 
 HRESULT COmfFunction::GetTypeText(BSTR* text) {
@@ -262,7 +257,7 @@ HRESULT COmfFunction::GetTypeText(BSTR* text) {
     if (!function) return S_FALSE;
     function->GetPrototypeText(value);
   }
-  return FunctionTextOut(text, value);
+  return ModelTextOut(text, value);
 }
 
 HRESULT COmfFunction::GetArgumentTypeIndexes(VARIANT* indexes) {
@@ -441,7 +436,7 @@ HRESULT COmfFunction::GetArgumentsText(BSTR* text) {
     if (!function || IsNestedKind(function)) return S_FALSE;
     known = ArgumentsTextOf(function, value);
   }
-  const HRESULT hr = FunctionTextOut(text, value);
+  const HRESULT hr = ModelTextOut(text, value);
   return FAILED(hr) ? hr : known ? S_OK : S_FALSE;
 }
 
@@ -495,7 +490,7 @@ HRESULT COmfFunction::GetCallText(LONG radix, BSTR* text) {
   CString call;
   call.Format("%s %s( %s ) = %s", static_cast<LPCSTR>(type), static_cast<LPCSTR>(name),
               static_cast<LPCSTR>(arguments), static_cast<LPCSTR>(address));
-  return FunctionTextOut(text, call);
+  return ModelTextOut(text, call);
 }
 
 HRESULT COmfFunction::IsOverloaded() {

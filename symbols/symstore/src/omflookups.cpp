@@ -5,6 +5,8 @@
 #include "symstore/omfmodule.h"
 #include "symstore/omfobject.h"
 
+#include "modelcommon.h"
+
 namespace symstore {
 namespace {
 
@@ -29,22 +31,7 @@ HRESULT HandOut(const Ptr& model, HRESULT attached, IDispatch** object) {
   return model->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(object));
 }
 
-// A new model object of class T, bound by attach; the attach's answer in hr.
-template <class T, class Attach>
-zc::ComPtr<zc::ComObject<T>> AttachedObject(HRESULT& hr, Attach attach) {
-  zc::ComPtr<zc::ComObject<T>> object = zc::MakeObject<T>();
-  hr = object ? attach(*object) : E_OUTOFMEMORY;
-  return object;
-}
 
-template <class T, class Attach>
-HRESULT NewAttached(IDispatch** out, Attach attach) {
-  if (!out) return E_POINTER;
-  *out = nullptr;
-  HRESULT hr = S_OK;
-  auto object = AttachedObject<T>(hr, attach);
-  return HandOut(object, hr, out);
-}
 
 template <class Member>
 HRESULT ModuleListAt(LONG address, VARIANT* value, Member member) {
@@ -121,26 +108,26 @@ HRESULT COmf::GetModuleFunctionList(LONG address, VARIANT* value) {
 }
 
 HRESULT COmf::GetSymbol(LONG address, IDispatch** object) {
-  return NewAttached<COmfSymbol>(object, [address](COmfSymbol& s) { return s.AttachByAddress(address); });
+  return HandOutAttached<COmfSymbol>(object, [address](COmfSymbol& s) { return s.AttachByAddress(address); });
 }
 
 HRESULT COmf::GetFunction(LONG address, IDispatch** object) {
-  return NewAttached<COmfFunction>(object, [address](COmfFunction& f) { return f.AttachByAddress(address); });
+  return HandOutAttached<COmfFunction>(object, [address](COmfFunction& f) { return f.AttachByAddress(address); });
 }
 
 HRESULT COmf::GetSymbolInScope(BSTR name, LONG scope, IDispatch** object) {
-  return NewAttached<COmfSymbol>(object, [&](COmfSymbol& s) { return s.AttachByQualifiedName(name, scope); });
+  return HandOutAttached<COmfSymbol>(object, [&](COmfSymbol& s) { return s.AttachByQualifiedName(name, scope); });
 }
 
 HRESULT COmf::GetFunctionInScope(BSTR name, LONG scope, IDispatch** object) {
-  return NewAttached<COmfFunction>(object, [&](COmfFunction& f) { return f.AttachByQualifiedName(name, scope); });
+  return HandOutAttached<COmfFunction>(object, [&](COmfFunction& f) { return f.AttachByQualifiedName(name, scope); });
 }
 
 HRESULT COmf::GetSymbolNameAt(LONG address, BSTR* text) {
   if (!text) return E_POINTER;
   *text = nullptr;
   HRESULT hr = S_OK;
-  auto symbol = AttachedObject<COmfSymbol>(hr, [address](COmfSymbol& s) { return s.AttachByAddress(address); });
+  auto symbol = AttachedModelObject<COmfSymbol>(hr, [address](COmfSymbol& s) { return s.AttachByAddress(address); });
   return hr == S_OK ? symbol->GetName(text) : hr;
 }
 
@@ -149,7 +136,7 @@ HRESULT COmf::GetFunctionNameAt(LONG address, BSTR* text) {
   *text = nullptr;
   HRESULT hr = S_OK;
   auto function =
-      AttachedObject<COmfFunction>(hr, [address](COmfFunction& f) { return f.AttachByAddress(address); });
+      AttachedModelObject<COmfFunction>(hr, [address](COmfFunction& f) { return f.AttachByAddress(address); });
   return hr == S_OK ? function->GetName(text) : hr;
 }
 
@@ -158,7 +145,7 @@ HRESULT COmf::GetFunctionLocalNames(LONG address, VARIANT* value) {
   VariantInit(value);
   HRESULT hr = S_OK;
   auto function =
-      AttachedObject<COmfFunction>(hr, [address](COmfFunction& f) { return f.AttachByAddress(address); });
+      AttachedModelObject<COmfFunction>(hr, [address](COmfFunction& f) { return f.AttachByAddress(address); });
   return hr == S_OK ? function->GetLocalNames(value) : hr;
 }
 
@@ -169,7 +156,7 @@ HRESULT COmf::GetSymbolAddress(BSTR name, LONG* address) {
   *address = -1;
   if (!name) return S_FALSE;
   HRESULT hr = S_OK;
-  auto symbol = AttachedObject<COmfSymbol>(hr, [name](COmfSymbol& s) { return s.AttachByQualifiedName(name, -1); });
+  auto symbol = AttachedModelObject<COmfSymbol>(hr, [name](COmfSymbol& s) { return s.AttachByQualifiedName(name, -1); });
   if (hr != S_OK) return S_FALSE;
   VARIANT location;
   VariantInit(&location);
@@ -188,10 +175,10 @@ HRESULT COmf::GetNameAddress(BSTR name, LONG scope, LONG* address) {
   if (!address) return E_POINTER;
   *address = -1;
   HRESULT hr = S_OK;
-  auto symbol = AttachedObject<COmfSymbol>(hr, [&](COmfSymbol& s) { return s.AttachByQualifiedName(name, scope); });
+  auto symbol = AttachedModelObject<COmfSymbol>(hr, [&](COmfSymbol& s) { return s.AttachByQualifiedName(name, scope); });
   if (hr == S_OK) return symbol->GetAddress(address);
   auto function =
-      AttachedObject<COmfFunction>(hr, [&](COmfFunction& f) { return f.AttachByQualifiedName(name, scope); });
+      AttachedModelObject<COmfFunction>(hr, [&](COmfFunction& f) { return f.AttachByQualifiedName(name, scope); });
   return hr == S_OK ? function->GetStartAddress(address) : hr;
 }
 

@@ -44,11 +44,6 @@ DWORD FirstSectionStart(OMod* module) {
   return 0xFFFFFFFF;
 }
 
-HRESULT TextOut(BSTR* out, LPCSTR text) {
-  if (!text) return S_FALSE;
-  *out = zo::BstrFromAnsi(text);
-  return S_OK;
-}
 
 }  // namespace
 
@@ -125,7 +120,7 @@ HRESULT COmfModule::GetName(BSTR* name) {
   *name = nullptr;
   ReaderHold hold;
   OMod* module = Bound();
-  return module ? TextOut(name, module->GetName()) : S_FALSE;
+  return module ? ModelTextOut(name, module->GetName()) : S_FALSE;
 }
 
 HRESULT COmfModule::GetToolVersion(LONG* version) {
@@ -143,7 +138,7 @@ HRESULT COmfModule::GetSourcePath(BSTR* path) {
   *path = nullptr;
   ReaderHold hold;
   OMod* module = Bound();
-  return module ? TextOut(path, module->GetSourcePath()) : S_FALSE;
+  return module ? ModelTextOut(path, module->GetSourcePath()) : S_FALSE;
 }
 
 HRESULT COmfModule::ContainsAddress(LONG address) {
@@ -222,19 +217,6 @@ HRESULT COmfModule::GetMainSource(IDispatch** source) {
   if (hr != S_OK) return FAILED(hr) ? hr : S_FALSE;
   return object->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(source));
 }
-namespace {
-
-template <class T, class Attach>
-HRESULT NewModelAttached(IDispatch** out, Attach attach) {
-  if (!out) return E_POINTER;
-  *out = nullptr;
-  zc::ComPtr<zc::ComObject<T>> object = zc::MakeObject<T>();
-  if (!object) return E_OUTOFMEMORY;
-  if (attach(*object) != S_OK) return S_FALSE;
-  return object->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(out));
-}
-
-}  // namespace
 
 HRESULT COmfModule::GetSymbol(LONG address, IDispatch** symbol) {
   {
@@ -244,7 +226,7 @@ HRESULT COmfModule::GetSymbol(LONG address, IDispatch** symbol) {
       return S_FALSE;
     }
   }
-  return NewModelAttached<COmfSymbol>(symbol, [address](COmfSymbol& s) { return s.AttachByAddress(address); });
+  return HandOutAttached<COmfSymbol>(symbol, [address](COmfSymbol& s) { return s.AttachByAddress(address); });
 }
 
 HRESULT COmfModule::GetFunction(LONG address, IDispatch** function) {
@@ -255,7 +237,7 @@ HRESULT COmfModule::GetFunction(LONG address, IDispatch** function) {
       return S_FALSE;
     }
   }
-  return NewModelAttached<COmfFunction>(function, [address](COmfFunction& f) { return f.AttachByAddress(address); });
+  return HandOutAttached<COmfFunction>(function, [address](COmfFunction& f) { return f.AttachByAddress(address); });
 }
 
 HRESULT COmfModule::GetSymbolByName(BSTR name, IDispatch** symbol) {
@@ -264,7 +246,7 @@ HRESULT COmfModule::GetSymbolByName(BSTR name, IDispatch** symbol) {
     if (symbol) *symbol = nullptr;
     return S_FALSE;
   }
-  return NewModelAttached<COmfSymbol>(symbol, [&](COmfSymbol& s) {
+  return HandOutAttached<COmfSymbol>(symbol, [&](COmfSymbol& s) {
     return s.AttachByQualifiedName(name, start) == S_OK ? S_OK : s.AttachConstantInModule(name, start);
   });
 }
@@ -275,7 +257,7 @@ HRESULT COmfModule::GetFunctionInModule(BSTR name, IDispatch** function) {
     if (function) *function = nullptr;
     return S_FALSE;
   }
-  return NewModelAttached<COmfFunction>(function,
+  return HandOutAttached<COmfFunction>(function,
                                         [&](COmfFunction& f) { return f.AttachByQualifiedName(name, start); });
 }
 

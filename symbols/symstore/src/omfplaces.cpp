@@ -7,50 +7,37 @@
 #include "symstore/omfobject.h"
 #include "symstore/omfplace.h"
 
+#include "modelcommon.h"
+
 namespace symstore {
 namespace {
 
-template <class T, class Attach>
-zc::ComPtr<zc::ComObject<T>> PlaceObject(HRESULT& hr, Attach attach) {
-  zc::ComPtr<zc::ComObject<T>> object = zc::MakeObject<T>();
-  hr = object ? attach(*object) : E_OUTOFMEMORY;
-  return object;
-}
 
-template <class T, class Attach>
-HRESULT HandPlace(IDispatch** out, Attach attach) {
-  if (!out) return E_POINTER;
-  *out = nullptr;
-  HRESULT hr = S_OK;
-  auto object = PlaceObject<T>(hr, attach);
-  if (hr != S_OK) return hr;
-  return object->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(out));
-}
 
 zc::ComPtr<zc::ComObject<COmfSource>> SourceAt(LONG address, HRESULT& hr) {
-  return PlaceObject<COmfSource>(hr, [address](COmfSource& s) { return s.AttachByAddress(address); });
+  return AttachedModelObject<COmfSource>(hr, [address](COmfSource& s) { return s.AttachByAddress(address); });
 }
 
 }  // namespace
 
 HRESULT COmf::GetSource(LONG address, IDispatch** object) {
-  return HandPlace<COmfSource>(object, [address](COmfSource& s) { return s.AttachByAddress(address); });
+  return HandOutAttached<COmfSource>(object, [address](COmfSource& s) { return s.AttachByAddress(address); });
 }
 
 HRESULT COmf::GetSourceByName(BSTR name, IDispatch** object) {
-  return HandPlace<COmfSource>(object, [name](COmfSource& s) { return s.AttachByName(name); });
+  return HandOutAttached<COmfSource>(object, [name](COmfSource& s) { return s.AttachByName(name); });
 }
 
 HRESULT COmf::GetSection(LONG address, IDispatch** object) {
-  return HandPlace<COmfSection>(object, [address](COmfSection& s) { return s.AttachByAddress(address); });
+  return HandOutAttached<COmfSection>(object, [address](COmfSection& s) { return s.AttachByAddress(address); });
 }
 
 HRESULT COmf::GetSectionByName(BSTR name, IDispatch** object) {
-  return HandPlace<COmfSection>(object, [name](COmfSection& s) { return s.AttachByName(name); });
+  return HandOutAttached<COmfSection>(object, [name](COmfSection& s) { return s.AttachByName(name); });
 }
 
 HRESULT COmf::GetCurrent(LONG address, IDispatch** object) {
-  return HandPlace<COmfCurrent>(object, [address](COmfCurrent& c) { return c.AttachByAddress(address); });
+  return HandOutAttached<COmfCurrent>(object, [address](COmfCurrent& c) { return c.AttachByAddress(address); });
 }
 
 HRESULT COmf::GetSourceNameAt(LONG address, BSTR* text) {
@@ -65,7 +52,7 @@ HRESULT COmf::GetSectionNameAt(LONG address, BSTR* text) {
   if (!text) return E_POINTER;
   *text = nullptr;
   HRESULT hr = S_OK;
-  auto section = PlaceObject<COmfSection>(hr, [address](COmfSection& s) { return s.AttachByAddress(address); });
+  auto section = AttachedModelObject<COmfSection>(hr, [address](COmfSection& s) { return s.AttachByAddress(address); });
   return hr == S_OK ? section->GetName(text) : hr;
 }
 
@@ -101,7 +88,7 @@ HRESULT COmf::GetModuleNameOfSource(BSTR name, BSTR* module) {
   if (!module) return E_POINTER;
   *module = nullptr;
   HRESULT hr = S_OK;
-  auto source = PlaceObject<COmfSource>(hr, [name](COmfSource& s) { return s.AttachByName(name); });
+  auto source = AttachedModelObject<COmfSource>(hr, [name](COmfSource& s) { return s.AttachByName(name); });
   return hr == S_OK ? source->GetModuleName(module) : hr;
 }
 
@@ -109,7 +96,7 @@ HRESULT COmf::GetSourceLanguage(BSTR name, LONG* language) {
   if (!language) return E_POINTER;
   *language = -1;
   HRESULT hr = S_OK;
-  auto source = PlaceObject<COmfSource>(hr, [name](COmfSource& s) { return s.AttachByName(name); });
+  auto source = AttachedModelObject<COmfSource>(hr, [name](COmfSource& s) { return s.AttachByName(name); });
   return hr == S_OK ? source->GetLanguage(language) : S_FALSE;
 }
 
@@ -117,7 +104,7 @@ HRESULT COmf::GetSectionKindAt(LONG address, LONG* kind) {
   if (!kind) return E_POINTER;
   HRESULT hr = S_OK;
   auto section =
-      PlaceObject<COmfSection>(hr, [address](COmfSection& s) { return s.AttachByModuleAddress(address); });
+      AttachedModelObject<COmfSection>(hr, [address](COmfSection& s) { return s.AttachByModuleAddress(address); });
   return hr == S_OK ? section->GetKind(kind) : hr;
 }
 

@@ -11,11 +11,6 @@
 namespace symstore {
 namespace {
 
-HRESULT PlaceTextOut(BSTR* out, const char* text) {
-  if (!text) return S_FALSE;
-  *out = zo::BstrFromAnsi(text);
-  return *out ? S_OK : E_OUTOFMEMORY;
-}
 
 // The kind of an address no section holds: 1 when the symbol at the start
 // of the function there begins with ".", 2 for another function, -1 when
@@ -29,15 +24,6 @@ int AddressKindOf(Omf& reader, DWORD address) {
   return name[0] == '.' ? 1 : 2;
 }
 
-template <class T, class Attach>
-HRESULT NewPlaceAttached(IDispatch** out, Attach attach) {
-  if (!out) return E_POINTER;
-  *out = nullptr;
-  zc::ComPtr<zc::ComObject<T>> object = zc::MakeObject<T>();
-  if (!object) return E_OUTOFMEMORY;
-  if (attach(*object) != S_OK) return S_FALSE;
-  return object->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(out));
-}
 
 }  // namespace
 
@@ -126,7 +112,7 @@ HRESULT COmfSection::GetName(BSTR* name) {
   *name = nullptr;
   ReaderHold hold;
   OSec* section = Bound();
-  return section ? PlaceTextOut(name, section->GetName()) : S_FALSE;
+  return section ? ModelTextOut(name, section->GetName()) : S_FALSE;
 }
 
 HRESULT COmfSection::GetStartAddress(LONG* address) {
@@ -176,7 +162,7 @@ HRESULT COmfSection::GetModuleName(BSTR* name) {
   *name = nullptr;
   ReaderHold hold;
   OSec* section = Bound();
-  return section ? PlaceTextOut(name, ModuleNameOf(section)) : S_FALSE;
+  return section ? ModelTextOut(name, ModuleNameOf(section)) : S_FALSE;
 }
 
 HRESULT COmfSection::KindIn(int a, int b) {
@@ -291,7 +277,7 @@ HRESULT COmfCurrent::NameOut(BSTR* out, const char* (*query)(COmfCurrent&)) {
   *out = nullptr;
   ReaderHold hold;
   if (!Current()) return S_FALSE;
-  return PlaceTextOut(out, query(*this));
+  return ModelTextOut(out, query(*this));
 }
 
 HRESULT COmfCurrent::GetModuleName(BSTR* name) {
@@ -325,7 +311,7 @@ HRESULT COmfCurrent::GetModule(IDispatch** module) {
     }
   }
   const LONG address = m_address;
-  return NewPlaceAttached<COmfModule>(module, [address](COmfModule& m) { return m.AttachByAddress(address); });
+  return HandOutAttached<COmfModule>(module, [address](COmfModule& m) { return m.AttachByAddress(address); });
 }
 
 HRESULT COmfCurrent::GetFunction(IDispatch** function) {
@@ -337,7 +323,7 @@ HRESULT COmfCurrent::GetFunction(IDispatch** function) {
     }
   }
   const LONG address = m_address;
-  return NewPlaceAttached<COmfFunction>(function, [address](COmfFunction& f) { return f.AttachByAddress(address); });
+  return HandOutAttached<COmfFunction>(function, [address](COmfFunction& f) { return f.AttachByAddress(address); });
 }
 
 HRESULT COmfCurrent::GetSource(IDispatch** source) {
@@ -349,7 +335,7 @@ HRESULT COmfCurrent::GetSource(IDispatch** source) {
     }
   }
   const LONG address = m_address;
-  return NewPlaceAttached<COmfSource>(source, [address](COmfSource& s) { return s.AttachByAddress(address); });
+  return HandOutAttached<COmfSource>(source, [address](COmfSource& s) { return s.AttachByAddress(address); });
 }
 
 const zo::DispatchTable& DispatchTableOf(IOmfCurrent*) {

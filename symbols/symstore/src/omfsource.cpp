@@ -14,11 +14,6 @@ namespace {
 
 using SourcePtr = zc::ComPtr<zc::ComObject<COmfSource>>;
 
-HRESULT SourceTextOut(BSTR* out, const char* text) {
-  if (!text) return S_FALSE;
-  *out = zo::BstrFromAnsi(text);
-  return *out ? S_OK : E_OUTOFMEMORY;
-}
 
 // The file-name part of a path.
 const char* FileNamePart(const char* path) {
@@ -44,15 +39,6 @@ LONG StatementKindOf(DWORD flags) {
   return 1;
 }
 
-template <class Attach>
-HRESULT NewFunctionAttached(IDispatch** out, Attach attach) {
-  if (!out) return E_POINTER;
-  *out = nullptr;
-  zc::ComPtr<zc::ComObject<COmfFunction>> object = zc::MakeObject<COmfFunction>();
-  if (!object) return E_OUTOFMEMORY;
-  if (attach(*object) != S_OK) return S_FALSE;
-  return object->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(out));
-}
 
 }  // namespace
 
@@ -106,7 +92,7 @@ HRESULT COmfSource::GetName(BSTR* name) {
   *name = nullptr;
   ReaderHold hold;
   OSrc* source = Bound();
-  return source ? SourceTextOut(name, source->GetName()) : S_FALSE;
+  return source ? ModelTextOut(name, source->GetName()) : S_FALSE;
 }
 
 HRESULT COmfSource::GetPath(BSTR* path) {
@@ -114,7 +100,7 @@ HRESULT COmfSource::GetPath(BSTR* path) {
   *path = nullptr;
   ReaderHold hold;
   OSrc* source = Bound();
-  return source ? SourceTextOut(path, FileNamePart(source->GetName())) : S_FALSE;
+  return source ? ModelTextOut(path, FileNamePart(source->GetName())) : S_FALSE;
 }
 
 HRESULT COmfSource::GetModuleName(BSTR* name) {
@@ -122,7 +108,7 @@ HRESULT COmfSource::GetModuleName(BSTR* name) {
   *name = nullptr;
   ReaderHold hold;
   OSrc* source = Bound();
-  return source ? SourceTextOut(name, source->GetModuleName()) : S_FALSE;
+  return source ? ModelTextOut(name, source->GetModuleName()) : S_FALSE;
 }
 
 HRESULT COmfSource::GetModule(IDispatch** module) {
@@ -311,7 +297,7 @@ HRESULT COmfSource::GetFunctionOfAddress(LONG address, IDispatch** function) {
     ReaderHold hold;
     if (!Bound()) return S_FALSE;
   }
-  return NewFunctionAttached(function, [address](COmfFunction& f) { return f.AttachByAddress(address); });
+  return HandOutAttached<COmfFunction>(function, [address](COmfFunction& f) { return f.AttachByAddress(address); });
 }
 
 HRESULT COmfSource::GetStatementKind(LONG line, LONG* kind) {

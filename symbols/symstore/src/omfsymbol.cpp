@@ -24,11 +24,6 @@ int SymbolKindCode(int kind) {
   }
 }
 
-HRESULT SymbolTextOut(BSTR* out, const char* text) {
-  if (!text) return S_FALSE;
-  *out = zo::BstrFromAnsi(text);
-  return *out ? S_OK : E_OUTOFMEMORY;
-}
 
 // The address of a symbol: frame base plus offset for frame variables,
 // the record's address for statics and globals, else -1.
@@ -153,7 +148,7 @@ HRESULT COmfSymbol::GetName(BSTR* name) {
   *name = nullptr;
   ReaderHold hold;
   OSym* symbol = Bound();
-  return symbol ? SymbolTextOut(name, symbol->GetName()) : S_FALSE;
+  return symbol ? ModelTextOut(name, symbol->GetName()) : S_FALSE;
 }
 
 HRESULT COmfSymbol::GetKind(LONG* kind) {
@@ -196,7 +191,7 @@ HRESULT COmfSymbol::GetTypeText(BSTR* text) {
     if (!symbol) return S_FALSE;
     symbol->GetTypeText(value);
   }
-  return SymbolTextOut(text, value);
+  return ModelTextOut(text, value);
 }
 
 HRESULT COmfSymbol::GetModuleName(BSTR* name) {
@@ -204,7 +199,7 @@ HRESULT COmfSymbol::GetModuleName(BSTR* name) {
   *name = nullptr;
   ReaderHold hold;
   OSym* symbol = Bound();
-  return symbol ? SymbolTextOut(name, SymbolModuleName(symbol)) : S_FALSE;
+  return symbol ? ModelTextOut(name, SymbolModuleName(symbol)) : S_FALSE;
 }
 
 HRESULT COmfSymbol::GetFunctionName(BSTR* name) {
@@ -212,7 +207,7 @@ HRESULT COmfSymbol::GetFunctionName(BSTR* name) {
   *name = nullptr;
   ReaderHold hold;
   OSym* symbol = Bound();
-  return symbol ? SymbolTextOut(name, SymbolOuterFunctionName(symbol)) : S_FALSE;
+  return symbol ? ModelTextOut(name, SymbolOuterFunctionName(symbol)) : S_FALSE;
 }
 
 HRESULT COmfSymbol::GetQualifiedName(BSTR* name) {
@@ -228,7 +223,7 @@ HRESULT COmfSymbol::GetQualifiedName(BSTR* name) {
     const char* function = SymbolOuterFunctionName(symbol);
     if (function && *function) text += CString(function) + ":";
   }
-  return SymbolTextOut(name, text);
+  return ModelTextOut(name, text);
 }
 
 HRESULT COmfSymbol::GetLocation(VARIANT* location) {
@@ -356,7 +351,7 @@ HRESULT COmfSymbol::GetConstString(BSTR* text) {
   ReaderHold hold;
   OSym* symbol = Bound();
   if (!symbol || symbol->GetKind() != 16) return S_FALSE;
-  return SymbolTextOut(text, symbol->GetValueText());
+  return ModelTextOut(text, symbol->GetValueText());
 }
 
 HRESULT COmfSymbol::GetConstValue(LONG* value) {

@@ -51,11 +51,6 @@ OTyp* ResolvedType(OTyp* type) {
   return real ? real : type;
 }
 
-HRESULT TypeTextOut(BSTR* out, const char* text) {
-  if (!text) return S_FALSE;
-  *out = zo::BstrFromAnsi(text);
-  return *out ? S_OK : E_OUTOFMEMORY;
-}
 
 HRESULT BindTypeOf(OTyp* type, IDispatch** out) {
   TypePtr object = zc::MakeObject<COmfType>();
@@ -146,7 +141,7 @@ HRESULT COmfType::GetTypeText(BSTR* text) {
     if (!type) return S_FALSE;
     TypeText(type, value);
   }
-  return TypeTextOut(text, value);
+  return ModelTextOut(text, value);
 }
 
 HRESULT COmfType::GetSize(LONG* size) {
@@ -164,7 +159,7 @@ HRESULT COmfType::GetModuleName(BSTR* name) {
   *name = nullptr;
   ReaderHold hold;
   OTyp* type = Bound();
-  return type ? TypeTextOut(name, ModuleNameOf(type)) : S_FALSE;
+  return type ? ModelTextOut(name, ModuleNameOf(type)) : S_FALSE;
 }
 
 HRESULT COmfType::GetKind(LONG* kind) {
