@@ -339,30 +339,31 @@ HRESULT COmfFunction::NewType(int which, IDispatch** type) {
 HRESULT COmfFunction::GetFunctionTypeObject(IDispatch** type) { return NewType(0, type); }
 HRESULT COmfFunction::GetReturnTypeObject(IDispatch** type) { return NewType(1, type); }
 
-HRESULT COmfFunction::GetLocalNames(VARIANT* names) {
+namespace {
+
+// A name list of a usable function.
+template <class Query>
+HRESULT FunctionNameList(COmfFunction& self, VARIANT* names, Query query) {
   if (!names) return E_POINTER;
   VariantInit(names);
   CStringArray list;
   {
     ReaderHold hold;
-    OFun* function = Usable();
+    OFun* function = self.Usable();
     if (!function) return S_FALSE;
-    function->GetLocalNames(list);
+    query(*function, list);
   }
   return StringListToVariant(list, *names) == 0 ? S_OK : S_FALSE;
 }
 
+}  // namespace
+
+HRESULT COmfFunction::GetLocalNames(VARIANT* names) {
+  return FunctionNameList(*this, names, [](OFun& f, CStringArray& list) { return f.GetLocalNames(list); });
+}
+
 HRESULT COmfFunction::GetNestedFunctionNames(VARIANT* names) {
-  if (!names) return E_POINTER;
-  VariantInit(names);
-  CStringArray list;
-  {
-    ReaderHold hold;
-    OFun* function = Usable();
-    if (!function) return S_FALSE;
-    function->GetNestedFunctionNames(list);
-  }
-  return StringListToVariant(list, *names) == 0 ? S_OK : S_FALSE;
+  return FunctionNameList(*this, names, [](OFun& f, CStringArray& list) { return f.GetNestedFunctionNames(list); });
 }
 
 HRESULT COmfFunction::GetSymbol(BSTR name, IDispatch** symbol) {

@@ -12,8 +12,6 @@
 namespace symstore {
 namespace {
 
-
-
 zc::ComPtr<zc::ComObject<COmfSource>> SourceAt(LONG address, HRESULT& hr) {
   return AttachedModelObject<COmfSource>(hr, [address](COmfSource& s) { return s.AttachByAddress(address); });
 }
