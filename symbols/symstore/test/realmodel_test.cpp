@@ -108,5 +108,23 @@ TEST_F(RealModel, SectionSourceAndCurrentPosition) {
   EXPECT_EQ(2, line);
 }
 
+TEST_F(RealModel, BuiltinTypeOfTheReader) {
+  auto t = zc::MakeObject<symstore::COmfType>();
+  ASSERT_EQ(S_OK, t->AttachByIndex(16, 0x1000));
+  LONG size = 0;
+  LONG kind = -5;
+  EXPECT_EQ(S_OK, t->GetSize(&size));
+  EXPECT_EQ(S_OK, t->GetKind(&kind));
+  EXPECT_EQ(2, size);
+  EXPECT_EQ(0, kind) << "a built-in type has no letter of the table";
+  BSTR text = nullptr;
+  EXPECT_EQ(S_OK, t->GetTypeText(&text));
+  EXPECT_EQ("int", RealText(text));
+  auto other = zc::MakeObject<symstore::COmfType>();
+  ASSERT_EQ(S_OK, other->AttachByIndexInModule(16, CComBSTR("main").m_str));
+  EXPECT_EQ(S_OK, t->IsSameType(static_cast<symstore::IOmfType*>(other.Get())));
+  EXPECT_EQ(S_FALSE, t->AttachByIndex(4, 0x1000)) << "no type of that index in this family";
+}
+
 }  // namespace
 }  // namespace symstoretest
