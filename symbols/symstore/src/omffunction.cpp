@@ -371,11 +371,7 @@ HRESULT COmfFunction::GetSymbol(BSTR name, IDispatch** symbol) {
   *symbol = nullptr;
   LONG start = -1;
   if (GetStartAddress(&start) != S_OK) return S_FALSE;
-  auto object = zc::MakeObject<COmfSymbol>();
-  if (!object) return E_OUTOFMEMORY;
-  const HRESULT hr = object->AttachByQualifiedName(name, start);
-  if (hr != S_OK) return S_FALSE;
-  return object->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(symbol));
+  return HandOutAttached<COmfSymbol>(symbol, [&](COmfSymbol& s) { return s.AttachByQualifiedName(name, start); });
 }
 
 HRESULT COmfFunction::GetNestedFunction(BSTR name, IDispatch** function) {
@@ -383,10 +379,7 @@ HRESULT COmfFunction::GetNestedFunction(BSTR name, IDispatch** function) {
   *function = nullptr;
   LONG start = -1;
   if (GetStartAddress(&start) != S_OK) return S_FALSE;
-  FunctionPtr object = zc::MakeObject<COmfFunction>();
-  if (!object) return E_OUTOFMEMORY;
-  if (object->AttachByQualifiedName(name, start) != S_OK) return S_FALSE;
-  return object->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(function));
+  return HandOutAttached<COmfFunction>(function, [&](COmfFunction& f) { return f.AttachByQualifiedName(name, start); });
 }
 
 HRESULT COmfFunction::GetFunctionAt(LONG address, IDispatch** function) {
@@ -396,10 +389,7 @@ HRESULT COmfFunction::GetFunctionAt(LONG address, IDispatch** function) {
     ReaderHold hold;
     if (!Usable()) return S_FALSE;
   }
-  FunctionPtr object = zc::MakeObject<COmfFunction>();
-  if (!object) return E_OUTOFMEMORY;
-  if (object->AttachByAddress(address) != S_OK) return S_FALSE;
-  return object->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(function));
+  return HandOutAttached<COmfFunction>(function, [address](COmfFunction& f) { return f.AttachByAddress(address); });
 }
 
 namespace {
