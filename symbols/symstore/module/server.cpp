@@ -5,7 +5,9 @@
 #include "res/res.h"
 #include "symstore/checksum.h"
 #include "symstore/evalobjects.h"
+#include "symstore/omfmodel.h"
 #include "symstore/omfmodule.h"
+#include "symstore/omfplace.h"
 #include "symstore/omfobject.h"
 #include "symstore/picpid.h"
 #include "symstore/module.h"
@@ -29,6 +31,12 @@ namespace {
 const zc::ClassEntry kClasses[] = {
     zc::ClassOf<symstore::COmf>(symstore::CLSID_Omf, "Omf").Description("Omf Class"),
     zc::ClassOf<symstore::COmfModule>(symstore::CLSID_OmfModule, "OmfModule").Description("OmfModule Class"),
+    zc::ClassOf<symstore::COmfSection>(symstore::CLSID_OmfSection, "OmfSection").Description("OmfSection Class"),
+    zc::ClassOf<symstore::COmfSource>(symstore::CLSID_OmfSource, "OmfSource").Description("OmfSource Class"),
+    zc::ClassOf<symstore::COmfCurrent>(symstore::CLSID_OmfCurrent, "OmfCurrent").Description("OmfCurrent Class"),
+    zc::ClassOf<symstore::COmfType>(symstore::CLSID_OmfType, "OmfType").Description("OmfType Class"),
+    zc::ClassOf<symstore::COmfFunction>(symstore::CLSID_OmfFunction, "OmfFunction").Description("OmfFunction Class"),
+    zc::ClassOf<symstore::COmfSymbol>(symstore::CLSID_OmfSymbol, "OmfSymbol").Description("OmfSymbol Class"),
     zc::ClassOf<symstore::CObjectFile>(symstore::CLSID_ObjectFile, "ObjectFile").Description("ObjectFile Class"),
     zc::ClassOf<symstore::CMemoryFile>(symstore::CLSID_MemoryFile, "MemoryFile").Description("MemoryFile Class"),
     zc::ClassOf<symstore::CPicPid>(symstore::CLSID_PicPid, "PicPid").Description("PicPid Class"),

@@ -8,6 +8,7 @@
 #include "symstore/evalview.h"
 #include "symstore/messages.h"
 #include "symstore/module.h"
+#include "symstore/omfmodel.h"
 #include "symstore/omfmodule.h"
 #include "symstore/services.h"
 
@@ -195,41 +196,34 @@ HRESULT CEvalResult::GetLocation(LONG* location) {
   return v.Location == -1 && RealKind(v.DeclaredType) == 'g' ? E_FAIL : S_OK;
 }
 
-HRESULT CEvalResult::ModelObject(IDispatch** out) {
-  // The type, symbol and function objects are not part of SymStore yet.
-  if (!out) return E_POINTER;
-  *out = nullptr;
-  return E_NOTIMPL;
-}
-
 HRESULT CEvalResult::GetType(IDispatch** type) {
   if (type) *type = nullptr;
   if (!Valid() || !m_evaluator->Value().Type) return E_FAIL;
-  return ModelObject(type);
+  return NewTypeObject(m_evaluator->Value().Type, type);
 }
 
 HRESULT CEvalResult::GetDeclaredType(IDispatch** type) {
   if (type) *type = nullptr;
   if (!Valid() || !m_evaluator->Value().DeclaredType) return E_FAIL;
-  return ModelObject(type);
+  return NewTypeObject(m_evaluator->Value().DeclaredType, type);
 }
 
 HRESULT CEvalResult::GetSymbol(IDispatch** symbol) {
   if (symbol) *symbol = nullptr;
   if (!Valid() || m_evaluator->Value().Kind != kEvalSymbol || !m_evaluator->Value().Symbol) return E_FAIL;
-  return ModelObject(symbol);
+  return NewSymbolObject(m_evaluator->Value().Symbol, symbol);
 }
 
 HRESULT CEvalResult::GetOutermostFunction(IDispatch** function) {
   if (function) *function = nullptr;
   if (!Valid() || m_evaluator->Value().Kind != kEvalSymbol || !m_evaluator->Value().OutermostFunction) return E_FAIL;
-  return ModelObject(function);
+  return NewFunctionObject(m_evaluator->Value().OutermostFunction, function);
 }
 
 HRESULT CEvalResult::GetDeclaringFunction(IDispatch** function) {
   if (function) *function = nullptr;
   if (!Valid() || m_evaluator->Value().Kind != kEvalSymbol || !m_evaluator->Value().DeclaringFunction) return E_FAIL;
-  return ModelObject(function);
+  return NewFunctionObject(m_evaluator->Value().DeclaringFunction, function);
 }
 
 HRESULT CEvalResult::GetModule(IDispatch** module) {
@@ -334,14 +328,30 @@ HRESULT CEvalResult::ClassifyAtLine(BSTR expression, BSTR source, LONG line, LON
 
 HRESULT CEvalResult::FromBytes(VARIANT bytes, IDispatch* type) {
   if (!type) return E_INVALIDARG;
-  if (bytes.vt != (VT_ARRAY | VT_UI1)) return S_FALSE;
-  // The type object that would carry the reader's type is not part of
-  // SymStore yet, so no object answers for it.
-  IUnknown* typeObject = nullptr;
-  const HRESULT hr = type->QueryInterface(zc::MakeGuid("{9B4B99DA-0917-11D4-A140-080090000179}"),
-                                          reinterpret_cast<void**>(&typeObject));
-  if (typeObject) typeObject->Release();
-  return FAILED(hr) ? hr : E_NOTIMPL;
+  if (bytes.vt != (VT_ARRAY | VT_UI1) || !bytes.parray) return S_FALSE;
+  IOmfType* typeObject = nullptr;
+  const HRESULT hr = type->QueryInterface(IID_IOmfType, reinterpret_cast<void**>(&typeObject));
+  if (FAILED(hr) || !typeObject) return FAILED(hr) ? hr : E_NOINTERFACE;
+  // Only SymStore's own type objects carry a reader type.
+  auto* own = dynamic_cast<COmfType*>(typeObject);
+  LONG lower = 0;
+  LONG upper = -1;
+  SafeArrayGetLBound(bytes.parray, 1, &lower);
+  SafeArrayGetUBound(bytes.parray, 1, &upper);
+  BYTE* data = nullptr;
+  if (FAILED(SafeArrayAccessData(bytes.parray, reinterpret_cast<void**>(&data)))) {
+    typeObject->Release();
+    return E_FAIL;
+  }
+  HRESULT result;
+  {
+    ReaderHold hold;
+    result = FromBytesOfType(data, upper >= lower ? static_cast<int>(upper - lower + 1) : 0,
+                             own ? own->Bound() : nullptr);
+  }
+  SafeArrayUnaccessData(bytes.parray);
+  typeObject->Release();
+  return result;
 }
 
 HRESULT CEvalResult::FromBytesOfType(const BYTE* bytes, int count, OTyp* type) {

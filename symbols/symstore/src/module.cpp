@@ -13,6 +13,7 @@
 #include "symstore/evalview.h"
 #include "symstore/messages.h"
 #include "symstore/omfobject.h"
+#include "symstore/picdialogs.h"
 #include "symstore/picpid.h"
 #include "symstore/scriptfiles.h"
 #include "symstore/services.h"
@@ -133,6 +134,7 @@ int InitModule() {
     if (FAILED(CCheckSum::CreateComObject(nullptr, IID_IDispatch, reinterpret_cast<void**>(&State().checkSum))))
       return 0;
   }
+  SetOverloadChooser(&ChooseOverloadInDialog);
   StartErrorThread();
   {
     std::lock_guard g(State().lockGuard);

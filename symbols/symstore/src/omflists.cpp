@@ -7,6 +7,7 @@
 #include "oleaut/safearray.h"
 #include "symstore/module.h"
 #include "symstore/omfobject.h"
+#include "symstore/picdialogs.h"
 
 #include "modelcommon.h"
 
@@ -157,9 +158,12 @@ HRESULT COmf::ChooseOverload(BSTR name, BSTR* choice) {
     ReaderHold hold;
     if (Omf* reader = LoadedReader()) overloads = reader->GetOverloadFunctions(nullptr, scopes, text);
   }
-  // Choosing among several overloads needs the overload dialog, which is
-  // not part of SymStore yet.
-  if (overloads >= 2) return S_FALSE;
+  if (overloads >= 2) {
+    CSelectFunctionDialog dialog;
+    dialog.m_name = text;
+    if (dialog.DoModal() != IDOK || dialog.m_chosen.IsEmpty()) return S_FALSE;
+    text = dialog.m_chosen;
+  }
   *choice = zo::BstrFromAnsi(static_cast<const char*>(text));
   return S_OK;
 }

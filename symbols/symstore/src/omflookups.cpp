@@ -1,7 +1,11 @@
 // The Omf object's look-ups through new module objects.
 #include "oleaut/bstr.h"
+#include "symstore/module.h"
+#include "symstore/omfmodel.h"
 #include "symstore/omfmodule.h"
 #include "symstore/omfobject.h"
+
+#include "modelcommon.h"
 
 namespace symstore {
 namespace {
@@ -21,10 +25,13 @@ ModulePtr ModuleNamed(BSTR name, HRESULT& hr) {
   return module;
 }
 
-HRESULT HandOut(const ModulePtr& module, HRESULT attached, IDispatch** object) {
+template <class Ptr>
+HRESULT HandOut(const Ptr& model, HRESULT attached, IDispatch** object) {
   if (attached != S_OK) return attached;
-  return module->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(object));
+  return model->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(object));
 }
+
+
 
 template <class Member>
 HRESULT ModuleListAt(LONG address, VARIANT* value, Member member) {
@@ -98,6 +105,81 @@ HRESULT COmf::GetModuleFunctionNames(LONG address, VARIANT* value) {
 }
 HRESULT COmf::GetModuleFunctionList(LONG address, VARIANT* value) {
   return ModuleListAt(address, value, &COmfModule::GetFunctionList);
+}
+
+HRESULT COmf::GetSymbol(LONG address, IDispatch** object) {
+  return HandOutAttached<COmfSymbol>(object, [address](COmfSymbol& s) { return s.AttachByAddress(address); });
+}
+
+HRESULT COmf::GetFunction(LONG address, IDispatch** object) {
+  return HandOutAttached<COmfFunction>(object, [address](COmfFunction& f) { return f.AttachByAddress(address); });
+}
+
+HRESULT COmf::GetSymbolInScope(BSTR name, LONG scope, IDispatch** object) {
+  return HandOutAttached<COmfSymbol>(object, [&](COmfSymbol& s) { return s.AttachByQualifiedName(name, scope); });
+}
+
+HRESULT COmf::GetFunctionInScope(BSTR name, LONG scope, IDispatch** object) {
+  return HandOutAttached<COmfFunction>(object, [&](COmfFunction& f) { return f.AttachByQualifiedName(name, scope); });
+}
+
+HRESULT COmf::GetSymbolNameAt(LONG address, BSTR* text) {
+  if (!text) return E_POINTER;
+  *text = nullptr;
+  HRESULT hr = S_OK;
+  auto symbol = AttachedModelObject<COmfSymbol>(hr, [address](COmfSymbol& s) { return s.AttachByAddress(address); });
+  return hr == S_OK ? symbol->GetName(text) : hr;
+}
+
+HRESULT COmf::GetFunctionNameAt(LONG address, BSTR* text) {
+  if (!text) return E_POINTER;
+  *text = nullptr;
+  HRESULT hr = S_OK;
+  auto function =
+      AttachedModelObject<COmfFunction>(hr, [address](COmfFunction& f) { return f.AttachByAddress(address); });
+  return hr == S_OK ? function->GetName(text) : hr;
+}
+
+HRESULT COmf::GetFunctionLocalNames(LONG address, VARIANT* value) {
+  if (!value) return E_POINTER;
+  VariantInit(value);
+  HRESULT hr = S_OK;
+  auto function =
+      AttachedModelObject<COmfFunction>(hr, [address](COmfFunction& f) { return f.AttachByAddress(address); });
+  return hr == S_OK ? function->GetLocalNames(value) : hr;
+}
+
+HRESULT COmf::GetLocalNamesAt(LONG address, VARIANT* value) { return GetFunctionLocalNames(address, value); }
+
+HRESULT COmf::GetSymbolAddress(BSTR name, LONG* address) {
+  if (!address) return E_POINTER;
+  *address = -1;
+  if (!name) return S_FALSE;
+  HRESULT hr = S_OK;
+  auto symbol = AttachedModelObject<COmfSymbol>(hr, [name](COmfSymbol& s) { return s.AttachByQualifiedName(name, -1); });
+  if (hr != S_OK) return S_FALSE;
+  VARIANT location;
+  VariantInit(&location);
+  hr = symbol->GetLocation(&location);
+  std::int32_t signedValue = 0;
+  std::uint32_t unsignedValue = 0;
+  if (VariantFieldI4(location, signedValue) == 0)
+    *address = signedValue;
+  else if (VariantFieldUI4(location, unsignedValue) == 0)
+    *address = static_cast<LONG>(unsignedValue);
+  VariantClear(&location);
+  return hr;
+}
+
+HRESULT COmf::GetNameAddress(BSTR name, LONG scope, LONG* address) {
+  if (!address) return E_POINTER;
+  *address = -1;
+  HRESULT hr = S_OK;
+  auto symbol = AttachedModelObject<COmfSymbol>(hr, [&](COmfSymbol& s) { return s.AttachByQualifiedName(name, scope); });
+  if (hr == S_OK) return symbol->GetAddress(address);
+  auto function =
+      AttachedModelObject<COmfFunction>(hr, [&](COmfFunction& f) { return f.AttachByQualifiedName(name, scope); });
+  return hr == S_OK ? function->GetStartAddress(address) : hr;
 }
 
 }  // namespace symstore

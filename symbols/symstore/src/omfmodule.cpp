@@ -2,9 +2,12 @@
 #include "symstore/omfmodule.h"
 
 #include <map>
+#include <utility>
 
 #include "oleaut/bstr.h"
 #include "symstore/module.h"
+#include "symstore/omfmodel.h"
+#include "symstore/omfplace.h"
 #include "win/handles.h"
 
 #include "modelcommon.h"
@@ -15,7 +18,7 @@ namespace {
 // Tokens issued for the records of one load.
 struct RecordTokens {
   std::int32_t stamp = 0;
-  std::map<const void*, std::uint32_t> byRecord;
+  std::map<std::pair<const void*, int>, std::uint32_t> byRecord;
 };
 
 RecordTokens& Tokens() {
@@ -41,32 +44,28 @@ DWORD FirstSectionStart(OMod* module) {
   return 0xFFFFFFFF;
 }
 
-HRESULT TextOut(BSTR* out, LPCSTR text) {
-  if (!text) return S_FALSE;
-  *out = zo::BstrFromAnsi(text);
-  return S_OK;
-}
 
 }  // namespace
 
-std::uint32_t ModelRecordToken(const void* record) {
+std::uint32_t ModelRecordToken(const void* record, ModelRecordKind kind) {
   Omf* reader = LoadedReader();
   if (!record || !reader) return 0;
   FollowLoad(reader);
   RecordTokens& tokens = Tokens();
-  auto it = tokens.byRecord.find(record);
+  const auto key = std::make_pair(record, static_cast<int>(kind));
+  auto it = tokens.byRecord.find(key);
   if (it != tokens.byRecord.end()) return it->second;
   const std::uint32_t token = zw::TokenFromPointer(const_cast<void*>(record));
-  tokens.byRecord.emplace(record, token);
+  tokens.byRecord.emplace(key, token);
   return token;
 }
 
-void* ModelRecordOfToken(std::uint32_t token) {
+void* ModelRecordOfToken(std::uint32_t token, ModelRecordKind kind) {
   Omf* reader = LoadedReader();
   if (!token || !reader) return nullptr;
   FollowLoad(reader);
-  for (const auto& [record, issued] : Tokens().byRecord)
-    if (issued == token) return const_cast<void*>(record);
+  for (const auto& [key, issued] : Tokens().byRecord)
+    if (issued == token) return key.second == kind ? const_cast<void*>(key.first) : nullptr;
   return nullptr;
 }
 
@@ -121,7 +120,7 @@ HRESULT COmfModule::GetName(BSTR* name) {
   *name = nullptr;
   ReaderHold hold;
   OMod* module = Bound();
-  return module ? TextOut(name, module->GetName()) : S_FALSE;
+  return module ? ModelTextOut(name, module->GetName()) : S_FALSE;
 }
 
 HRESULT COmfModule::GetToolVersion(LONG* version) {
@@ -139,7 +138,7 @@ HRESULT COmfModule::GetSourcePath(BSTR* path) {
   *path = nullptr;
   ReaderHold hold;
   OMod* module = Bound();
-  return module ? TextOut(path, module->GetSourcePath()) : S_FALSE;
+  return module ? ModelTextOut(path, module->GetSourcePath()) : S_FALSE;
 }
 
 HRESULT COmfModule::ContainsAddress(LONG address) {
@@ -207,27 +206,59 @@ HRESULT COmfModule::GetStartAddress(LONG* address) {
   return S_OK;
 }
 
-// The members that hand out source, symbol and function objects come with
-// those objects.
 HRESULT COmfModule::GetMainSource(IDispatch** source) {
-  if (source) *source = nullptr;
-  return E_NOTIMPL;
+  if (!source) return E_POINTER;
+  *source = nullptr;
+  BSTR path = nullptr;
+  if (GetSourcePath(&path) != S_OK) return S_FALSE;
+  zc::ComPtr<zc::ComObject<COmfSource>> object = zc::MakeObject<COmfSource>();
+  const HRESULT hr = object ? object->AttachByName(path) : E_OUTOFMEMORY;
+  SysFreeString(path);
+  if (hr != S_OK) return FAILED(hr) ? hr : S_FALSE;
+  return object->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(source));
 }
-HRESULT COmfModule::GetSymbol(LONG, IDispatch** symbol) {
-  if (symbol) *symbol = nullptr;
-  return E_NOTIMPL;
+
+HRESULT COmfModule::GetSymbol(LONG address, IDispatch** symbol) {
+  {
+    ReaderHold hold;
+    if (!Bound()) {
+      if (symbol) *symbol = nullptr;
+      return S_FALSE;
+    }
+  }
+  return HandOutAttached<COmfSymbol>(symbol, [address](COmfSymbol& s) { return s.AttachByAddress(address); });
 }
-HRESULT COmfModule::GetFunction(LONG, IDispatch** function) {
-  if (function) *function = nullptr;
-  return E_NOTIMPL;
+
+HRESULT COmfModule::GetFunction(LONG address, IDispatch** function) {
+  {
+    ReaderHold hold;
+    if (!Bound()) {
+      if (function) *function = nullptr;
+      return S_FALSE;
+    }
+  }
+  return HandOutAttached<COmfFunction>(function, [address](COmfFunction& f) { return f.AttachByAddress(address); });
 }
-HRESULT COmfModule::GetSymbolByName(BSTR, IDispatch** symbol) {
-  if (symbol) *symbol = nullptr;
-  return E_NOTIMPL;
+
+HRESULT COmfModule::GetSymbolByName(BSTR name, IDispatch** symbol) {
+  LONG start = -1;
+  if (GetStartAddress(&start) != S_OK) {
+    if (symbol) *symbol = nullptr;
+    return S_FALSE;
+  }
+  return HandOutAttached<COmfSymbol>(symbol, [&](COmfSymbol& s) {
+    return s.AttachByQualifiedName(name, start) == S_OK ? S_OK : s.AttachConstantInModule(name, start);
+  });
 }
-HRESULT COmfModule::GetFunctionInModule(BSTR, IDispatch** function) {
-  if (function) *function = nullptr;
-  return E_NOTIMPL;
+
+HRESULT COmfModule::GetFunctionInModule(BSTR name, IDispatch** function) {
+  LONG start = -1;
+  if (GetStartAddress(&start) != S_OK) {
+    if (function) *function = nullptr;
+    return S_FALSE;
+  }
+  return HandOutAttached<COmfFunction>(function,
+                                        [&](COmfFunction& f) { return f.AttachByQualifiedName(name, start); });
 }
 
 const zo::DispatchTable& DispatchTableOf(IOmfModule*) {

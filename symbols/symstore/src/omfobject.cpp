@@ -13,6 +13,7 @@
 #include "symstore/messages.h"
 #include "symstore/module.h"
 #include "symstore/progress.h"
+#include "symstore/savedialog.h"
 #include "symstore/services.h"
 #include "ui/msgbox.h"
 #include "win/registry.h"
@@ -270,11 +271,18 @@ HRESULT COmf::GetAccessWidth(LONG* value) {
 
 // The save options are asked by a dialog that the add-in binds; without it
 // a save needs its options set first.
+namespace {
+INT_PTR RunSaveDialog(COmf& omf, bool copyAlways);
+}  // namespace
+
 HRESULT COmf::PrepareSave(BSTR path) {
   CString name;
   BstrToText(path, name);
   if (!IsMemoryExtension(name)) return S_FALSE;
-  return m_saveOptionsSet ? S_OK : E_NOTIMPL;
+  if (m_saveOptionsSet) return S_OK;
+  if (RunSaveDialog(*this, false) == IDOK) return S_OK;
+  m_saveOptionsSet = 0;
+  return S_FALSE;
 }
 
 int COmf::LoadObjectFile() {
@@ -552,31 +560,6 @@ HRESULT COmf::GetMemoryImageBytes(LONG image, LONG address, LONG length, LONG, L
 
 // Members of the lists and look-ups, the dialogs and position-independent
 // code come with the model objects and the add-in's dialogs.
-HRESULT COmf::GetSourceNameAt(LONG, BSTR*) { return E_NOTIMPL; }
-HRESULT COmf::GetSymbolNameAt(LONG, BSTR*) { return E_NOTIMPL; }
-HRESULT COmf::GetFunctionNameAt(LONG, BSTR*) { return E_NOTIMPL; }
-HRESULT COmf::GetSectionNameAt(LONG, BSTR*) { return E_NOTIMPL; }
-HRESULT COmf::GetLineAt(LONG, LONG*) { return E_NOTIMPL; }
-HRESULT COmf::GetPositionAt(LONG, BSTR*, BSTR*, BSTR*, LONG*) { return E_NOTIMPL; }
-HRESULT COmf::GetFunctionLocalNames(LONG, VARIANT*) { return E_NOTIMPL; }
-HRESULT COmf::GetSource(LONG, IDispatch**) { return E_NOTIMPL; }
-HRESULT COmf::GetSymbol(LONG, IDispatch**) { return E_NOTIMPL; }
-HRESULT COmf::GetFunction(LONG, IDispatch**) { return E_NOTIMPL; }
-HRESULT COmf::GetSection(LONG, IDispatch**) { return E_NOTIMPL; }
-HRESULT COmf::GetCurrent(LONG, IDispatch**) { return E_NOTIMPL; }
-HRESULT COmf::GetSourceByName(BSTR, IDispatch**) { return E_NOTIMPL; }
-HRESULT COmf::GetSymbolInScope(BSTR, LONG, IDispatch**) { return E_NOTIMPL; }
-HRESULT COmf::GetFunctionInScope(BSTR, LONG, IDispatch**) { return E_NOTIMPL; }
-HRESULT COmf::GetSectionByName(BSTR, IDispatch**) { return E_NOTIMPL; }
-HRESULT COmf::GetLocalNamesAt(LONG, VARIANT*) { return E_NOTIMPL; }
-HRESULT COmf::GetSymbolAddress(BSTR, LONG*) { return E_NOTIMPL; }
-HRESULT COmf::GetModuleNameOfSource(BSTR, BSTR*) { return E_NOTIMPL; }
-HRESULT COmf::GetNameAddress(BSTR, LONG, LONG*) { return E_NOTIMPL; }
-HRESULT COmf::GetSourceLanguage(BSTR, LONG*) { return E_NOTIMPL; }
-HRESULT COmf::GetLineAndColumnAt(LONG, LONG*, LONG*) { return E_NOTIMPL; }
-HRESULT COmf::AskPicBase(VARIANT_BOOL, VARIANT_BOOL*) { return E_NOTIMPL; }
-HRESULT COmf::GetImageSections(LONG, LONG, LONG, VARIANT*) { return E_NOTIMPL; }
-HRESULT COmf::GetSectionKindAt(LONG, LONG*) { return E_NOTIMPL; }
 namespace {
 
 // The load dialog of a file kind, its values copied back on OK.
@@ -612,6 +595,31 @@ INT_PTR RunMemoryLoadDialog(COmf& omf) {
   return answer;
 }
 
+// The save options dialog, filled from the stored options when they are
+// set (else empty); with copyAlways its values come back also on Cancel.
+INT_PTR RunSaveDialog(COmf& omf, bool copyAlways) {
+  CSaveMemoryFileConfigDialog dialog;
+  if (omf.m_saveOptionsSet == 1) {
+    dialog.m_start = omf.m_saveStart;
+    dialog.m_size = omf.m_saveSize;
+    dialog.m_end = omf.m_saveStart + omf.m_saveSize - 1;
+    dialog.m_output = omf.m_saveOutput;
+    dialog.m_set = true;
+    dialog.m_useOutput = omf.m_useOutputAddress != 0;
+  } else {
+    dialog.m_start = dialog.m_end = dialog.m_size = dialog.m_output = 0;
+  }
+  const INT_PTR answer = dialog.DoModal();
+  if (answer == IDOK || (copyAlways && answer == IDCANCEL)) {
+    omf.m_saveStart = dialog.m_start;
+    omf.m_saveSize = dialog.m_size;
+    omf.m_saveOutput = dialog.m_output;
+    omf.m_saveOptionsSet = dialog.m_set ? 1 : 0;
+    omf.m_useOutputAddress = dialog.m_useOutput ? 1 : 0;
+  }
+  return answer;
+}
+
 }  // namespace
 
 HRESULT COmf::ShowOptionsDialog(VARIANT_BOOL forLoad, BSTR fileType) {
@@ -624,8 +632,10 @@ HRESULT COmf::ShowOptionsDialog(VARIANT_BOOL forLoad, BSTR fileType) {
   }
   for (UINT id : {13403u, 13404u, 13416u, 13417u, 13424u, 13418u, 13419u, 13420u}) {
     if (type != LoadResourceText(id)) continue;
-    // The save options dialog is not part of SymStore yet.
-    if (forLoad == VARIANT_TRUE) RunMemoryLoadDialog(*this);
+    if (forLoad == VARIANT_TRUE)
+      RunMemoryLoadDialog(*this);
+    else
+      RunSaveDialog(*this, true);
     return S_OK;
   }
   return S_FALSE;

@@ -9,6 +9,8 @@
 #include "symstore/module.h"
 #include "symstore/services.h"
 
+#include "dialogcommon.h"
+
 namespace symstore {
 namespace {
 
@@ -55,8 +57,10 @@ std::int32_t CheckedWidth(CDialog& dialog, std::int32_t current) {
   return width;
 }
 
+}  // namespace
+
 // F1: the topic in the family's help file, when the host has a help file.
-void ShowDialogHelp(const char* topic) {
+static void ShowDialogHelp(const char* topic) {
   zaddin::IApplication* app = zaddin::State().app;
   if (!app) return;
   BSTR file = nullptr;
@@ -67,23 +71,21 @@ void ShowDialogHelp(const char* topic) {
   zaddin::ShowCpuHelp(topic);
 }
 
-bool HandledAsHelp(UINT message, const char* topic) {
+bool HandledAsDialogHelp(UINT message, const char* topic) {
   if (message != WM_HELP) return false;
   ShowDialogHelp(topic);
   return true;
 }
 
-INT_PTR RunFromResources(CDialog& dialog, UINT id) {
+INT_PTR RunDialogFromResources(CDialog& dialog, UINT id) {
   const zui::DLGDEF* form = zres::FindDialog(ResourceModule(), MAKEINTRESOURCEA(id));
   if (!form || !dialog.InitModalIndirect(form)) return -1;
   return dialog.CDialog::DoModal();
 }
 
-}  // namespace
-
 CLoadMemoryFileConfigDialog::CLoadMemoryFileConfigDialog() : m_end(GetTargetMaxAddress()) {}
 
-INT_PTR CLoadMemoryFileConfigDialog::DoModal() { return RunFromResources(*this, 13400); }
+INT_PTR CLoadMemoryFileConfigDialog::DoModal() { return RunDialogFromResources(*this, 13400); }
 
 BOOL CLoadMemoryFileConfigDialog::OnInitDialog() {
   CDialog::OnInitDialog();
@@ -112,13 +114,13 @@ void CLoadMemoryFileConfigDialog::OnOK() {
 }
 
 LRESULT CLoadMemoryFileConfigDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (HandledAsHelp(message, "html\\DBG_OPNDLG_MemoryFileSet.htm")) return TRUE;
+  if (HandledAsDialogHelp(message, "html\\DBG_OPNDLG_MemoryFileSet.htm")) return TRUE;
   return CDialog::WindowProc(message, wParam, lParam);
 }
 
 CLoadObjectFileConfigDialog::CLoadObjectFileConfigDialog() : m_upper(GetTargetMaxAddress()) {}
 
-INT_PTR CLoadObjectFileConfigDialog::DoModal() { return RunFromResources(*this, 13401); }
+INT_PTR CLoadObjectFileConfigDialog::DoModal() { return RunDialogFromResources(*this, 13401); }
 
 void CLoadObjectFileConfigDialog::EnableAddresses(bool enable) {
   for (int id : {kEndOrUpper, kStartOrLower})
@@ -153,7 +155,7 @@ void CLoadObjectFileConfigDialog::OnOK() {
 }
 
 LRESULT CLoadObjectFileConfigDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (HandledAsHelp(message, "html\\DBG_OPNDLG_AbsSet.htm")) return TRUE;
+  if (HandledAsDialogHelp(message, "html\\DBG_OPNDLG_AbsSet.htm")) return TRUE;
   return CDialog::WindowProc(message, wParam, lParam);
 }
 

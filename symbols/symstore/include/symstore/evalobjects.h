@@ -154,7 +154,6 @@ class CEvalResult : public zc::ComClass<CEvalResult, zo::DispatchImpl<IEvalResul
   bool Valid();
   bool ValidWithoutError();
   void Record(DWORD group);
-  HRESULT ModelObject(IDispatch** out);
 
   std::unique_ptr<OEvaluate> m_evaluator;
   DWORD m_errorId = 0;

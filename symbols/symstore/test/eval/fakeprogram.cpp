@@ -50,6 +50,21 @@ OTyp* FakeType::GetRealType() {
   return t;
 }
 
+int FakeType::GetArgumentTypeIndexes(CDWordArray& indexes) {
+  indexes.RemoveAll();
+  for (int index : m_arguments) indexes.Add(static_cast<DWORD>(index));
+  return static_cast<int>(m_arguments.size());
+}
+
+int FakeType::GetArgumentTypeTexts(CStringArray& texts) {
+  texts.RemoveAll();
+  for (int index : m_arguments) {
+    FakeType* t = m_program->Type(index);
+    texts.Add(t ? t->m_name.c_str() : "?");
+  }
+  return static_cast<int>(m_arguments.size());
+}
+
 OEnmMmb* FakeType::FindMemberByValue(int value) {
   for (auto& e : m_enumerators)
     if (e->value == value) return e.get();
@@ -287,6 +302,12 @@ OSym* FakeProgram::FindVariableInModules(LPCSTR name) {
 OSym* FakeProgram::FindConstantInModules(LPCSTR name) {
   for (auto& m : m_modules)
     if (OSym* s = m->FindConstant(name)) return s;
+  return nullptr;
+}
+
+OSym* FakeProgram::FindSymbolByAddress(DWORD address) {
+  for (auto& s : m_symbols)
+    if ((s->storage == 3 || s->storage == 8) && s->address == address) return s.get();
   return nullptr;
 }
 

@@ -16,7 +16,7 @@ namespace evaltest {
 class FakeProgram;
 
 class FakeType : public OTyp, public OTypN, public OTypP, public OTypT, public OTypZ, public OTypg, public OTyph,
-                 public OTypi {
+                 public OTypi, public OTypx {
  public:
   FakeType(FakeProgram* program, int index, int kind, int size, const char* name)
       : m_program(program), m_index(index), m_kind(kind), m_size(size), m_name(name) {}
@@ -39,7 +39,7 @@ class FakeType : public OTyp, public OTypN, public OTypP, public OTypT, public O
   OTypZ* AsTypeZ() override { return m_kind == 'Z' ? this : nullptr; }
   OTypg* AsTypeg() override { return m_kind == 'g' ? this : nullptr; }
   OTypn* AsTypen() override { return nullptr; }
-  OTypx* AsTypex() override { return nullptr; }
+  OTypx* AsTypex() override { return m_kind == 'x' ? this : nullptr; }
   OTyph* AsTypeh() override { return m_kind == 'h' ? this : nullptr; }
   OTypi* AsTypei() override { return m_kind == 'i' ? this : nullptr; }
   // OTypN, OTypg
@@ -64,7 +64,7 @@ class FakeType : public OTyp, public OTypN, public OTypP, public OTypT, public O
     return 1;
   }
   // OTyph
-  int GetRecordKind() override { return 1; }
+  int GetRecordKind() override { return m_recordKind; }
   int GetMemberCount(int) override { return static_cast<int>(m_members.size()); }
   ORecMmb* FindMember(LPCSTR name, int) override;
   int GetMemberNames(CStringArray& names, int, int) override;
@@ -75,6 +75,10 @@ class FakeType : public OTyp, public OTypN, public OTypP, public OTypT, public O
     return 0;
   }
   OTyp* FindBaseClass(LPCSTR, int) override { return nullptr; }
+  // OTypx: the argument type indexes (count -1: unknown)
+  int GetArgumentCount() override { return m_argumentCount; }
+  int GetArgumentTypeIndexes(CDWordArray& indexes) override;
+  int GetArgumentTypeTexts(CStringArray& texts) override;
 
   struct Enumerator : OEnmMmb {
     std::string name;
@@ -113,6 +117,9 @@ class FakeType : public OTyp, public OTypN, public OTypP, public OTypT, public O
   int m_width = 0;
   int m_bitOffset = 0;
   int m_pointer = -1;
+  int m_recordKind = 's';
+  int m_argumentCount = -1;
+  std::vector<int> m_arguments;
   std::vector<std::unique_ptr<Enumerator>> m_enumerators;
   std::vector<std::unique_ptr<Member>> m_members;
 };
@@ -137,7 +144,7 @@ class FakeFunction : public OFun {
   int GetTypeIndex() override { return type; }
   int GetReturnTypeIndex() override { return 16; }
   LPCSTR GetNameOfKind(int) override { return name.c_str(); }
-  int GetAttributes() override { return 0; }
+  int GetAttributes() override { return attributes; }
   DWORD GetStartAddress() override { return start; }
   DWORD GetEndAddress() override { return end; }
   DWORD GetSize() override { return end - start + 1; }
@@ -154,7 +161,7 @@ class FakeFunction : public OFun {
   OTyp* GetReturnType() override { return nullptr; }
   int ContainsAddress(DWORD a) override { return a >= start && a <= end; }
   int IsSpFrame() override { return 0; }
-  OFun* FindNestedFunction(LPCSTR) override { return nullptr; }
+  OFun* FindNestedFunction(LPCSTR n) override { return nested && nested->name == n ? nested : nullptr; }
   OSym* FindLocal(LPCSTR name) override;
   int GetStackDeltaAt(DWORD) override { return 0; }
   int GetLocalNames(CStringArray& names) override {
@@ -173,10 +180,13 @@ class FakeFunction : public OFun {
     text.Empty();
     return 0;
   }
-  int IsOverloaded() override { return 0; }
+  int IsOverloaded() override { return overloaded; }
   OTyp* GetClassType() override { return classType; }
 
   std::string name;
+  int attributes = 0;
+  int overloaded = 0;
+  FakeFunction* nested = nullptr;
   OTyp* classType = nullptr;
   DWORD start = 0;
   DWORD end = 0;
@@ -239,7 +249,16 @@ class FakeSource : public OSrc {
   OMod* GetModule(int) override;
   int GetSourceType() override { return 0; }
   int GetLanguage() override { return 0; }
-  OStm* FindStatementByAddress(DWORD, int, int) override { return nullptr; }
+  // The last statement at or below the address, or the first at or above it.
+  OStm* FindStatementByAddress(DWORD a, int atOrAfter, int) override {
+    FakeStatement* best = nullptr;
+    for (auto& s : statements) {
+      const bool fits = atOrAfter ? s->address >= a : s->address <= a;
+      const bool better = !best || (atOrAfter ? s->address < best->address : s->address > best->address);
+      if (fits && better) best = s.get();
+    }
+    return best;
+  }
   OStm* FindStatementAtAddress(DWORD a, int) override {
     for (auto& s : statements)
       if (s->address == a) return s.get();
@@ -251,7 +270,9 @@ class FakeSource : public OSrc {
     return nullptr;
   }
   int CountStatementsAtLine(int) override { return 1; }
-  OStm* NextStatementByAddress(OStm*) override { return nullptr; }
+  OStm* NextStatementByAddress(OStm* from) override {
+    return from ? FindStatementByAddress(from->GetAddress() + 1, 1, 0) : nullptr;
+  }
   OStm* PrevStatementByAddress(OStm*) override { return nullptr; }
   OStm* NextStatementByLine(OStm*) override { return nullptr; }
   OStm* PrevStatementByLine(OStm*) override { return nullptr; }
@@ -359,7 +380,7 @@ class FakeProgram : public Omf {
   OSrc* FindSourceByAddress(DWORD address) override;
   OFun* FindFunctionByAddress(DWORD address) override;
   OSec* FindSectionByAddress(DWORD) override { return nullptr; }
-  OSym* FindSymbolByAddress(DWORD) override { return nullptr; }
+  OSym* FindSymbolByAddress(DWORD address) override;
   int GetSymbolNamesAtAddress(DWORD, CStringArray& n) override { return FakeModule::Empty(n); }
   OMod* FindModuleByName(LPCSTR name) override;
   OSec* FindSectionByName(LPCSTR) override { return nullptr; }
@@ -385,10 +406,23 @@ class FakeProgram : public Omf {
   int IsLoaded() override { return m_loaded ? 1 : 0; }
   int GetObjectSize() override { return 0; }
   int GetMemoryAreas(CSymStoreAreaPtrArray&) override { return 0; }
-  int HasPicSection() override { return 0; }
-  int GetPicSectionOffset(int, DWORD*) override { return 0; }
+  // A "pic_section" at picOffset when picSection is set; relocations are
+  // recorded and move it.
+  int HasPicSection() override { return picSection; }
+  int GetPicSectionOffset(int, DWORD* offset) override {
+    if (!picSection) return 0;
+    *offset = picOffset;
+    return 1;
+  }
   OSec* GetPicSection(int) override { return nullptr; }
-  int RelocatePicRegister(std::int32_t, int) override { return 0; }
+  int RelocatePicRegister(std::int32_t difference, int) override {
+    relocations.push_back(difference);
+    picOffset += static_cast<DWORD>(difference);
+    return 1;
+  }
+  int picSection = 0;
+  DWORD picOffset = 0;
+  std::vector<std::int32_t> relocations;
   // Overloads: the functions whose name continues "(" after the given
   // name, offered by their full names.
   int GetOverloadSignatures(LPCSTR, CStringArray&, LPCSTR name, CStringArray& s) override;

@@ -1,0 +1,48 @@
+// The PIC/PID address dialog and the overload dialog.  The fields are set
+// before DoModal and read after IDOK.
+#pragma once
+
+#include <cstdint>
+
+#include "mfc/coll.h"
+#include "mfc/cstring.h"
+#include "mfc/dialog.h"
+
+namespace symstore {
+
+class CPICPIDAddressSettingsDialog : public CDialog {
+ public:
+  INT_PTR DoModal() override;
+
+  bool m_picEnabled = false;
+  bool m_pidEnabled = false;
+  std::uint32_t m_pic = 0;
+  std::uint32_t m_pid = 0;
+
+ protected:
+  BOOL OnInitDialog() override;
+  void OnOK() override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+};
+
+class CSelectFunctionDialog : public CDialog {
+ public:
+  INT_PTR DoModal() override;
+
+  CString m_module;
+  CStringArray m_scopes;
+  CString m_name;
+  CString m_chosen;
+
+ protected:
+  BOOL OnInitDialog() override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  void OnOK() override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+};
+
+// The overload choice through the dialog (bound as the evaluator's chooser).
+bool ChooseOverloadInDialog(const char* moduleName, const CStringArray& scopes, const char* name,
+                            const CStringArray& signatures, CString& chosen);
+
+}  // namespace symstore

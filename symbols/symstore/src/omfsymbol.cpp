@@ -1,0 +1,434 @@
+// The symbol object.
+#include "oleaut/bstr.h"
+#include "symstore/evalview.h"
+#include "symstore/module.h"
+#include "symstore/omfmodel.h"
+#include "symstore/services.h"
+
+#include "modelcommon.h"
+
+namespace symstore {
+namespace {
+
+// The codes GetKind answers for the model's symbol kinds.
+int SymbolKindCode(int kind) {
+  switch (kind) {
+    case 8: return 1;
+    case 3: return 2;
+    case 1: return 3;
+    case 2: return 4;
+    case 10: return 5;
+    case 16:
+    case 17: return 6;
+    default: return -1;
+  }
+}
+
+
+// The address of a symbol: frame base plus offset for frame variables,
+// the record's address for statics and globals, else -1.
+DWORD SymbolValueAddress(OSym* symbol) {
+  switch (symbol->GetKind()) {
+    case 1:
+    case 10: {
+      const DWORD base = GetFrameBase();
+      return base == 0xFFFFFFFF ? 0xFFFFFFFF : base + symbol->GetFrameOffset();
+    }
+    case 3:
+    case 8: return symbol->GetAddress();
+    default: return 0xFFFFFFFF;
+  }
+}
+
+LONG SymbolFrameOffset(OSym* symbol) {
+  const int kind = symbol->GetKind();
+  return kind == 1 || kind == 10 ? static_cast<LONG>(symbol->GetFrameOffset()) : -1;
+}
+
+const char* SymbolModuleName(OSym* symbol) {
+  if (symbol->GetKind() == 8) return "";
+  const char* name = ModuleNameOf(symbol);
+  return name ? name : "";
+}
+
+const char* SymbolOuterFunctionName(OSym* symbol) {
+  OFun* function = symbol->GetFunction(1);
+  return function ? function->GetNameOfKind(8) : nullptr;
+}
+
+}  // namespace
+
+HRESULT NewSymbolObject(OSym* symbol, IDispatch** out) {
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  auto object = zc::MakeObject<COmfSymbol>();
+  if (!object) return E_OUTOFMEMORY;
+  {
+    ReaderHold hold;
+    object->Bind(symbol);
+  }
+  return object->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(out));
+}
+
+HRESULT COmfSymbol::Bind(OSym* symbol) {
+  m_handle = nullptr;
+  Omf* reader = LoadedReader();
+  if (!symbol || !reader) return S_FALSE;
+  m_handle = symbol;
+  m_stamp = reader->GetLoadStamp();
+  return S_OK;
+}
+
+OSym* COmfSymbol::Bound() {
+  Omf* reader = LoadedReader();
+  if (!m_handle || !reader || reader->GetLoadStamp() != m_stamp) return nullptr;
+  return m_handle;
+}
+
+namespace {
+
+// Runs an attach with the name as text and the loaded reader.
+template <class Find>
+HRESULT AttachSymbolNamed(COmfSymbol& self, BSTR name, Find find) {
+  CString text;
+  BstrToText(name, text);
+  ReaderHold hold;
+  Omf* reader = LoadedReader();
+  self.Bind(nullptr);
+  if (!reader || text.IsEmpty()) return S_FALSE;
+  return self.Bind(find(*reader, static_cast<LPCSTR>(text)));
+}
+
+}  // namespace
+
+HRESULT COmfSymbol::AttachByName(BSTR name) {
+  return AttachSymbolNamed(*this, name, [](Omf& r, LPCSTR n) { return r.FindPublicSymbol(n); });
+}
+
+HRESULT COmfSymbol::AttachInModule(BSTR name, LONG address) {
+  return AttachSymbolNamed(*this, name, [address](Omf& r, LPCSTR n) -> OSym* {
+    OMod* module = r.FindModuleByAddress(static_cast<DWORD>(address));
+    return module ? module->FindVariable(n) : nullptr;
+  });
+}
+
+HRESULT COmfSymbol::AttachInFunction(BSTR name, LONG address) {
+  return AttachSymbolNamed(*this, name, [address](Omf& r, LPCSTR n) -> OSym* {
+    OFun* function = r.FindFunctionByAddress(static_cast<DWORD>(address));
+    return function ? function->FindLocal(n) : nullptr;
+  });
+}
+
+HRESULT COmfSymbol::AttachConstantInModule(BSTR name, LONG address) {
+  return AttachSymbolNamed(*this, name, [address](Omf& r, LPCSTR n) -> OSym* {
+    OMod* module = r.FindModuleByAddress(static_cast<DWORD>(address));
+    return module ? module->FindConstant(n) : nullptr;
+  });
+}
+
+HRESULT COmfSymbol::AttachByQualifiedName(BSTR name, LONG scope) {
+  return AttachSymbolNamed(*this, name, [scope](Omf&, LPCSTR n) -> OSym* {
+    OMod* module = nullptr;
+    OFun* function = nullptr;
+    OSym* symbol = nullptr;
+    int flag = 0;
+    if (!ResolveScopedName(n, static_cast<DWORD>(scope), &module, &function, &symbol, &flag)) return nullptr;
+    return symbol;
+  });
+}
+
+HRESULT COmfSymbol::AttachByAddress(LONG address) {
+  ReaderHold hold;
+  Omf* reader = LoadedReader();
+  return Bind(reader ? reader->FindSymbolByAddress(static_cast<DWORD>(address)) : nullptr);
+}
+
+HRESULT COmfSymbol::GetName(BSTR* name) {
+  if (!name) return E_POINTER;
+  *name = nullptr;
+  ReaderHold hold;
+  OSym* symbol = Bound();
+  return symbol ? ModelTextOut(name, symbol->GetName()) : S_FALSE;
+}
+
+HRESULT COmfSymbol::GetKind(LONG* kind) {
+  if (!kind) return E_POINTER;
+  *kind = -1;
+  ReaderHold hold;
+  OSym* symbol = Bound();
+  if (!symbol) return S_FALSE;
+  *kind = SymbolKindCode(symbol->GetKind());
+  return S_OK;
+}
+
+HRESULT COmfSymbol::GetTypeSize(LONG* size) {
+  if (!size) return E_POINTER;
+  *size = 0;
+  ReaderHold hold;
+  OSym* symbol = Bound();
+  if (!symbol) return S_FALSE;
+  *size = symbol->GetTypeSize();
+  return S_OK;
+}
+
+HRESULT COmfSymbol::GetTypeIndex(LONG* index) {
+  if (!index) return E_POINTER;
+  *index = 0;
+  ReaderHold hold;
+  OSym* symbol = Bound();
+  if (!symbol) return S_FALSE;
+  *index = symbol->GetTypeIndex();
+  return S_OK;
+}
+
+HRESULT COmfSymbol::GetTypeText(BSTR* text) {
+  if (!text) return E_POINTER;
+  *text = nullptr;
+  CString value;
+  {
+    ReaderHold hold;
+    OSym* symbol = Bound();
+    if (!symbol) return S_FALSE;
+    symbol->GetTypeText(value);
+  }
+  return ModelTextOut(text, value);
+}
+
+HRESULT COmfSymbol::GetModuleName(BSTR* name) {
+  if (!name) return E_POINTER;
+  *name = nullptr;
+  ReaderHold hold;
+  OSym* symbol = Bound();
+  return symbol ? ModelTextOut(name, SymbolModuleName(symbol)) : S_FALSE;
+}
+
+HRESULT COmfSymbol::GetFunctionName(BSTR* name) {
+  if (!name) return E_POINTER;
+  *name = nullptr;
+  ReaderHold hold;
+  OSym* symbol = Bound();
+  return symbol ? ModelTextOut(name, SymbolOuterFunctionName(symbol)) : S_FALSE;
+}
+
+HRESULT COmfSymbol::GetQualifiedName(BSTR* name) {
+  if (!name) return E_POINTER;
+  *name = nullptr;
+  CString text = "::";
+  {
+    ReaderHold hold;
+    OSym* symbol = Bound();
+    if (!symbol) return S_FALSE;
+    const char* module = SymbolModuleName(symbol);
+    if (*module) text = CString(module) + ":";
+    const char* function = SymbolOuterFunctionName(symbol);
+    if (function && *function) text += CString(function) + ":";
+  }
+  return ModelTextOut(name, text);
+}
+
+HRESULT COmfSymbol::GetLocation(VARIANT* location) {
+  if (!location) return E_POINTER;
+  VariantInit(location);
+  CString text;
+  {
+    ReaderHold hold;
+    OSym* symbol = Bound();
+    if (!symbol) return S_FALSE;
+    switch (symbol->GetKind()) {
+      case 1: {
+        const LONG offset = SymbolFrameOffset(symbol);
+        if (offset < 0) return S_FALSE;
+        MakeVariantI4(*location, offset);
+        return S_OK;
+      }
+      case 3:
+      case 8: {
+        const DWORD address = symbol->GetAddress();
+        if (address == 0xFFFFFFFF) return S_FALSE;
+        MakeVariantUI4(*location, address);
+        return S_OK;
+      }
+      case 16: {
+        const char* value = symbol->GetValueText();
+        text = value ? value : "";
+        break;
+      }
+      case 17:
+        MakeVariantI4(*location, symbol->GetConstantValue());
+        return S_OK;
+      case 2:
+        break;
+      default:
+        return S_FALSE;
+    }
+    if (symbol->GetKind() == 16) {
+      MakeVariantBstr(*location, text);
+      return S_OK;
+    }
+  }
+  return GetRegisterIndexes(location);
+}
+
+HRESULT COmfSymbol::KindIs(int a, int b) {
+  ReaderHold hold;
+  OSym* symbol = Bound();
+  if (!symbol) return S_FALSE;
+  const int kind = symbol->GetKind();
+  return kind == a || kind == b ? S_OK : S_FALSE;
+}
+
+HRESULT COmfSymbol::IsGlobal() { return KindIs(8); }
+HRESULT COmfSymbol::IsStatic() { return KindIs(3); }
+HRESULT COmfSymbol::IsAutomatic() { return KindIs(1); }
+HRESULT COmfSymbol::IsRegister() { return KindIs(2); }
+HRESULT COmfSymbol::IsAutoRegister() { return KindIs(10); }
+HRESULT COmfSymbol::IsConstant() { return KindIs(16, 17); }
+HRESULT COmfSymbol::IsConstString() { return KindIs(16); }
+HRESULT COmfSymbol::IsConstValue() { return KindIs(17); }
+
+HRESULT COmfSymbol::IsLiveAt(LONG address) {
+  ReaderHold hold;
+  OSym* symbol = Bound();
+  return symbol && symbol->IsLiveAt(static_cast<DWORD>(address)) == 1 ? S_OK : S_FALSE;
+}
+
+HRESULT COmfSymbol::HasNoType() {
+  ReaderHold hold;
+  OSym* symbol = Bound();
+  return symbol && symbol->GetTypeIndex() == 0 ? S_OK : S_FALSE;
+}
+
+HRESULT COmfSymbol::GetType(IDispatch** type) {
+  if (!type) return E_POINTER;
+  *type = nullptr;
+  int index = 0;
+  OMod* module = nullptr;
+  {
+    ReaderHold hold;
+    OSym* symbol = Bound();
+    if (!symbol) return S_FALSE;
+    index = symbol->GetTypeIndex();
+    module = symbol->GetModule();
+  }
+  return NewTypeObjectOfIndex(index, module, type);
+}
+
+HRESULT COmfSymbol::GetAddress(LONG* address) {
+  if (!address) return E_POINTER;
+  *address = -1;
+  ReaderHold hold;
+  OSym* symbol = Bound();
+  if (!symbol) return S_FALSE;
+  *address = static_cast<LONG>(SymbolValueAddress(symbol));
+  return *address == -1 ? S_FALSE : S_OK;
+}
+
+HRESULT COmfSymbol::GetFrameOffset(LONG* offset) {
+  if (!offset) return E_POINTER;
+  *offset = -1;
+  ReaderHold hold;
+  OSym* symbol = Bound();
+  if (!symbol) return S_FALSE;
+  *offset = SymbolFrameOffset(symbol);
+  return *offset < 0 ? S_FALSE : S_OK;
+}
+
+HRESULT COmfSymbol::GetRegisterIndexes(VARIANT* indexes) {
+  if (!indexes) return E_POINTER;
+  VariantInit(indexes);
+  CDWordArray list;
+  {
+    ReaderHold hold;
+    OSym* symbol = Bound();
+    if (!symbol || !symbol->GetRegisterIndexes(list)) return S_FALSE;
+  }
+  return DWordListToVariant(list, *indexes) == 0 ? S_OK : S_FALSE;
+}
+
+HRESULT COmfSymbol::GetConstString(BSTR* text) {
+  if (!text) return E_POINTER;
+  *text = nullptr;
+  ReaderHold hold;
+  OSym* symbol = Bound();
+  if (!symbol || symbol->GetKind() != 16) return S_FALSE;
+  return ModelTextOut(text, symbol->GetValueText());
+}
+
+HRESULT COmfSymbol::GetConstValue(LONG* value) {
+  if (!value) return E_POINTER;
+  *value = 0;
+  ReaderHold hold;
+  OSym* symbol = Bound();
+  if (!symbol) return S_FALSE;
+  if (symbol->GetKind() == 17) *value = symbol->GetConstantValue();
+  return S_OK;
+}
+
+HRESULT COmfSymbol::GetLocationAt(LONG address, LONG* value) {
+  if (!value) return E_POINTER;
+  *value = -1;
+  ReaderHold hold;
+  OSym* symbol = Bound();
+  if (!symbol) return S_FALSE;
+  const int kind = symbol->GetKind();
+  if (kind != 2 && kind != 10) return S_FALSE;
+  *value = static_cast<LONG>(symbol->GetLocationAt(static_cast<DWORD>(address)));
+  return *value < 0 ? S_FALSE : S_OK;
+}
+
+HRESULT COmfSymbol::GetDefinition(BSTR* text, LONG* line) {
+  if (!text || !line) return E_POINTER;
+  *text = nullptr;
+  *line = -1;
+  ReaderHold hold;
+  OSym* symbol = Bound();
+  if (!symbol) return E_FAIL;
+  return DefinitionOf(symbol->GetModule(), symbol->GetFunction(1), text, line);
+}
+
+const zo::DispatchTable& DispatchTableOf(IOmfSymbol*) {
+  using I = IOmfSymbol;
+  constexpr unsigned L = VT_I4 | VT_BYREF;
+  constexpr unsigned S = VT_BSTR | VT_BYREF;
+  constexpr unsigned V = VT_VARIANT | VT_BYREF;
+  static const zo::DispatchTable table(
+      "IOmfSymbol", IID_IOmfSymbol,
+      {
+          zo::Method<&I::AttachByName, VT_BSTR>("AttachByName", {"name"}),
+          zo::Method<&I::AttachInModule, VT_BSTR, VT_I4>("AttachInModule", {"name", "address"}),
+          zo::Method<&I::AttachInFunction, VT_BSTR, VT_I4>("AttachInFunction", {"name", "address"}),
+          zo::Method<&I::AttachConstantInModule, VT_BSTR, VT_I4>("AttachConstantInModule", {"name", "address"}),
+          zo::Method<&I::AttachByQualifiedName, VT_BSTR, VT_I4>("AttachByQualifiedName", {"name", "scope"}),
+          zo::Method<&I::AttachByAddress, VT_I4>("AttachByAddress", {"address"}),
+          zo::Method<&I::GetName, S>("GetName", {"name"}),
+          zo::Method<&I::GetKind, L>("GetKind", {"kind"}),
+          zo::Method<&I::GetTypeSize, L>("GetTypeSize", {"size"}),
+          zo::Method<&I::GetTypeIndex, L>("GetTypeIndex", {"index"}),
+          zo::Method<&I::GetTypeText, S>("GetTypeText", {"text"}),
+          zo::Method<&I::GetModuleName, S>("GetModuleName", {"name"}),
+          zo::Method<&I::GetFunctionName, S>("GetFunctionName", {"name"}),
+          zo::Method<&I::GetLocation, V>("GetLocation", {"location"}),
+          zo::Method<&I::IsGlobal>("IsGlobal"),
+          zo::Method<&I::IsStatic>("IsStatic"),
+          zo::Method<&I::IsAutomatic>("IsAutomatic"),
+          zo::Method<&I::IsRegister>("IsRegister"),
+          zo::Method<&I::IsAutoRegister>("IsAutoRegister"),
+          zo::Method<&I::IsConstant>("IsConstant"),
+          zo::Method<&I::IsLiveAt, VT_I4>("IsLiveAt", {"address"}),
+          zo::Method<&I::HasNoType>("HasNoType"),
+          zo::Method<&I::GetType, VT_DISPATCH | VT_BYREF>("GetType", {"type"}),
+          zo::Method<&I::GetAddress, L>("GetAddress", {"address"}),
+          zo::Method<&I::GetFrameOffset, L>("GetFrameOffset", {"offset"}),
+          zo::Method<&I::GetRegisterIndexes, V>("GetRegisterIndexes", {"indexes"}),
+          zo::Method<&I::GetConstString, S>("GetConstString", {"text"}),
+          zo::Method<&I::GetConstValue, L>("GetConstValue", {"value"}),
+          zo::Method<&I::GetLocationAt, VT_I4, L>("GetLocationAt", {"address", "value"}),
+          zo::Method<&I::IsConstString>("IsConstString"),
+          zo::Method<&I::IsConstValue>("IsConstValue"),
+          zo::Method<&I::GetQualifiedName, S>("GetQualifiedName", {"name"}),
+          zo::Method<&I::GetDefinition, S, L>("GetDefinition", {"text", "line"}),
+      });
+  return table;
+}
+
+}  // namespace symstore
