@@ -25,14 +25,14 @@
   ON_COMMAND(ID_SEC_CLEAR_BOOKMARKS, OnClearBookmarks)                              \
   ON_COMMAND(ID_SEC_PAGE_SETUP, OnInertCommand)                                     \
   ON_COMMAND(ID_SEC_FIND_PREVIOUS, OnInertCommand)                                  \
-  ON_COMMAND(ID_SEC_SELECT_WORD, OnInertCommand)                                    \
+  ON_COMMAND(ID_SEC_SELECT_WORD, OnSelectWord)                                    \
   ON_COMMAND(ID_SEC_LINE_CUT, OnLineCut)                                            \
-  ON_COMMAND(ID_SEC_FIND_BRACES, OnInertCommand)                                    \
-  ON_COMMAND(ID_SEC_SELECT_BRACES, OnInertCommand)                                  \
+  ON_COMMAND(ID_SEC_FIND_BRACES, OnFindBraces)                                    \
+  ON_COMMAND(ID_SEC_SELECT_BRACES, OnSelectBraces)                                  \
   ON_COMMAND(ID_SEC_FIND_NEXT_DIRECT, OnInertCommand)                               \
   ON_COMMAND(ID_SEC_FIND_PREVIOUS_DIRECT, OnInertCommand)                           \
-  ON_COMMAND(ID_SEC_SELECT_MODE, OnInertCommand)                                    \
-  ON_COMMAND(ID_SEC_SELECT_LINE_MODE, OnInertCommand)                               \
+  ON_COMMAND(ID_SEC_SELECT_MODE, OnChangeSelectMode)                                    \
+  ON_COMMAND(ID_SEC_SELECT_LINE_MODE, OnChangeSelectLineMode)                               \
   ON_COMMAND(ID_SEC_TOP_OF_WINDOW, OnTopOfWindow)                                   \
   ON_COMMAND(ID_SEC_BOTTOM_OF_WINDOW, OnBottomOfWindow)                             \
   ON_COMMAND(ID_SEC_LINE_SCROLL_DOWN, OnLineScrollDown)                             \
@@ -43,11 +43,11 @@
   ON_COMMAND(ID_EDIT_PASTE, OnEditPaste)                                            \
   ON_COMMAND(ID_EDIT_FIND, OnInertCommand)                                          \
   ON_COMMAND(ID_EDIT_REPLACE, OnInertCommand)                                       \
-  ON_COMMAND(ID_EDIT_SELECT_ALL, OnInertCommand)                                    \
+  ON_COMMAND(ID_EDIT_SELECT_ALL, OnEditSelectAll)                                    \
   ON_COMMAND(ID_EDIT_UNDO, OnEditUndo)                                              \
   ON_COMMAND(ID_EDIT_REDO, OnEditRedo)                                              \
   ON_COMMAND(ID_INDICATOR_OVR, OnToggleInsert)                                      \
-  ON_COMMAND_RANGE(ID_NEXT_PANE, ID_PREV_PANE, OnInertRangeCommand)                 \
+  ON_COMMAND_EX_RANGE(ID_NEXT_PANE, ID_PREV_PANE, OnNextPane)                 \
   ON_UPDATE_COMMAND_UI(ID_SEC_PAGE_SETUP, OnUpdateAlwaysEnabled)                    \
   ON_UPDATE_COMMAND_UI(ID_EDIT_FIND, OnUpdateAlwaysEnabled)                         \
   ON_UPDATE_COMMAND_UI(ID_EDIT_REPLACE, OnUpdateAlwaysEnabled)                      \

@@ -578,11 +578,3 @@ void SECEditCoreImpl::SetParenthesisBold(BOOL on, BOOL redraw) {
   if (redraw) EnsureCaretVisible();
 }
 
-BOOL SECEditCoreImpl::UpdateBraceMatch() {
-  SECEdit* edit = GetEdit();
-  if (edit == nullptr) return TRUE;
-  edit->m_braceLine = edit->m_matchLine = nullptr;
-  edit->m_braceOffset = edit->m_matchOffset = -1;
-  // Finding the pair at the caret comes with the brace highlighting.
-  return TRUE;
-}
