@@ -22,7 +22,10 @@
 
 class CCmdUI;
 class CDC;
+class COleDataObject;
+class COleDataSource;
 class CScrollBar;
+class COleDropTarget;
 class CSplitterWnd;
 class OEFindDlg;
 
@@ -84,8 +87,12 @@ constexpr UINT kSecMarginBitmap = 22501;
 // first visible line moved.
 constexpr LPARAM kSecHintDeleteLine = 22590;
 constexpr LPARAM kSecHintCaretMoved = 49054;
-// Timer of the auto-scroll while selecting with the mouse.
+// Timer of the auto-scroll while selecting with the mouse; timer that
+// brings the frame to the front after a drop.
 constexpr UINT_PTR kSecAutoScrollTimer = 6;
+constexpr UINT_PTR kSecFrontTimer = 5;
+// The cursor over the left margin.
+constexpr UINT kSecMarginCursor = 22502;
 
 // The line at which the caret stands after lines were deleted; the hint
 // object of update 22590.
@@ -103,6 +110,17 @@ class SECContextMenuItem : public CObject {
   UINT m_nID = 0;
   CString m_strText;
 };
+
+class SECEditCoreImpl;
+
+// The drag in progress in this process: its source window, and whether
+// the drop landed there.
+struct SEC_DND_STATE {
+  SECEditCoreImpl* m_pSourceView = nullptr;
+  BOOL m_bDroppedOnSource = FALSE;
+};
+// The process's drag state.
+SEC_DND_STATE* GetDragState();
 
 // The columns of one line covered by the selection.
 struct SECSelSpan {
@@ -407,6 +425,25 @@ class SECEditCoreImpl {
   BOOL InsertAnnotationLines(int line, const char* text, COLORREF color, BOOL redraw);
   BOOL IsAnnotationLine(int line);
 
+  // ---- mouse selection and drag and drop
+  void OnLButtonDown(UINT flags, CPoint point);
+  void OnLButtonUp(UINT flags, CPoint point);
+  void OnMouseMove(UINT flags, CPoint point);
+  void OnLButtonDblClk(UINT flags, CPoint point);
+  void OnTimer(UINT_PTR id);
+  BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message);
+  // The drop effect, 0 when no drag took place.
+  virtual DWORD StartDrag();
+  virtual BOOL OnDrop(COleDataObject* data, DWORD effect, CPoint point);
+  virtual BOOL OnScroll(UINT codes, UINT pos, BOOL doScroll);
+  virtual DWORD OnDragEnter(COleDataObject* data, DWORD keyState, CPoint point);
+  virtual DWORD OnDragOver(COleDataObject* data, DWORD keyState, CPoint point);
+  virtual void OnDragLeave();
+  virtual COleDataSource* CreateDataSource();
+  virtual BOOL CacheGlobalData(COleDataSource* source, CLIPFORMAT format, HGLOBAL block);
+  // Whether a client point lies on the line-number and mark area.
+  BOOL IsInLeftMargin(CPoint point);
+
   // ---- word runs, bracket partners and display tabs.  Line ends are found
   // at the text's end (CR LF or a bare LF).
   static BOOL WordBoundsAt(const char* text, int pos, int* start, int* end);
@@ -602,6 +639,8 @@ class SECEditCoreImpl {
   BOOL RefreshOnSuccess(BOOL result, BOOL redraw);
   void AddHistory(const CString& text, UINT keyFormat);
   void ReindentCaretLine(int target, BOOL undo);
+  // The repaint marks of a caret move from (line, column) to the caret.
+  void MarkCaretMove(EditLine* oldLine, int oldNumber, int oldCol);
 };
 
 // The core on a window base: the view (CView) or the control (CWnd).
@@ -612,6 +651,12 @@ class SECEditCore : public BASE, public SECEditCoreImpl {
   ~SECEditCore() override = default;
 
   using SECEditCoreImpl::OnCreate;
+  using SECEditCoreImpl::OnLButtonDblClk;
+  using SECEditCoreImpl::OnLButtonDown;
+  using SECEditCoreImpl::OnLButtonUp;
+  using SECEditCoreImpl::OnMouseMove;
+  using SECEditCoreImpl::OnSetCursor;
+  using SECEditCoreImpl::OnTimer;
   using SECEditCoreImpl::OnDraw;
   using SECEditCoreImpl::OnHScroll;
   using SECEditCoreImpl::OnKillFocus;
@@ -651,15 +696,31 @@ inline int SECEditCore<CWnd>::BaseOnCreate(LPCREATESTRUCT) {
 class SECEditView : public SECEditCore<CView> {
   DECLARE_DYNAMIC(SECEditView)
  public:
-  SECEditView() = default;
-  ~SECEditView() override = default;
+  SECEditView();
 
   CDocument* GetFrameDocument() override;
   void OnEditUpdate(void* sender, LPARAM hint, CObject* hintObject) override;
   void OnInitialUpdate() override;
   void OnUpdate(CView* sender, LPARAM hint, CObject* hintObject) override;
   void OnDraw(CDC* dc) override { SECEditCoreImpl::OnDraw(dc); }
+  // The view's drag members serve both its drop target and the core.
+  DWORD OnDragEnter(COleDataObject* data, DWORD keyState, CPoint point) override {
+    return SECEditCoreImpl::OnDragEnter(data, keyState, point);
+  }
+  DWORD OnDragOver(COleDataObject* data, DWORD keyState, CPoint point) override {
+    return SECEditCoreImpl::OnDragOver(data, keyState, point);
+  }
+  void OnDragLeave() override;
+  BOOL OnDrop(COleDataObject* data, DWORD effect, CPoint point) override {
+    return SECEditCoreImpl::OnDrop(data, effect, point);
+  }
+  BOOL OnScroll(UINT codes, UINT pos, BOOL doScroll) override {
+    return SECEditCoreImpl::OnScroll(codes, pos, doScroll);
+  }
+  int OnCreate(LPCREATESTRUCT cs);
+  ~SECEditView() override;
 
+  COleDropTarget* m_dropTarget = nullptr;
   BOOL m_bOfferSelectionPrint = TRUE;
   CDWordArray m_pageStarts;
 
@@ -671,15 +732,16 @@ class SECEditView : public SECEditCore<CView> {
 class SECEditCtrl : public SECEditCore<CWnd> {
   DECLARE_DYNAMIC(SECEditCtrl)
  public:
-  SECEditCtrl() = default;
+  SECEditCtrl();
   ~SECEditCtrl() override;
 
   SECEdit* GetEdit() override;
-  virtual BOOL RegisterDropTarget() { return TRUE; }
+  virtual BOOL RegisterDropTarget();
   virtual BOOL CreateFromDlgItem(UINT id, CWnd* parent, DWORD exStyle);
   virtual void CreateEdit();
 
   SECEdit* m_pEdit = nullptr;
+  COleDropTarget* m_oleDropTarget = nullptr;
 
   int OnCreate(LPCREATESTRUCT cs);
   UINT OnGetDlgCode();
