@@ -185,4 +185,43 @@ TEST_F(MouseTest, DraggingIsOffWithoutTheSwitch) {
   EXPECT_EQ(LineText(1), "alpha beta");
 }
 
+TEST_F(MouseTest, CursorsOfMarginSelectionAndText) {
+  Load("alpha beta");
+  edit().m_showMargin = TRUE;
+  view().SetMarginScale(2, FALSE);
+  view().SelectPositions(TextPos{edit().GetLine(1), 0}, TextPos{edit().GetLine(1), 5}, FALSE);
+  HCURSOR margin = LoadCursorA(ScribeResourceModule(), MAKEINTRESOURCEA(kSecMarginCursor));
+  ASSERT_TRUE(margin);
+  HCURSOR arrow = LoadCursorA(HINSTANCE(), IDC_ARROW);
+  struct Case {
+    CPoint point;
+    HCURSOR cursor;
+  };
+  for (const Case& c : {Case{CPoint(1, 1), margin}, Case{Cell(0, 2), arrow}}) {
+    POINT screen{c.point.x, c.point.y};
+    ctrl_->ClientToScreen(&screen);
+    SetCursorPos(screen.x, screen.y);
+    SetCursor(HCURSOR());
+    EXPECT_FALSE(ctrl_->SendMessage(WM_SETCURSOR, static_cast<WPARAM>(static_cast<std::uint32_t>(ctrl_->GetSafeHwnd())), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)));
+    EXPECT_EQ(GetCursor(), c.cursor);
+  }
+}
+
+TEST_F(MouseTest, ScrollCodesDuringADrag) {
+  std::string text;
+  for (int i = 1; i <= 20; ++i) text += "line\r\n";
+  Load(text, 5);
+  struct Case {
+    UINT codes;
+    BOOL can;
+  };
+  // Low byte horizontal, high byte vertical: 0 line up/left, 1 down/right.
+  for (const Case& c : {Case{0xFF00u, FALSE}, Case{0x01FFu, TRUE}, Case{0x00FFu, FALSE}, Case{0xFF01u, TRUE},
+                        Case{0xFFFFu, FALSE}})
+    EXPECT_EQ(view().OnScroll(c.codes, 0, FALSE), c.can) << std::hex << c.codes;
+  EXPECT_TRUE(view().OnScroll(0x01FFu, 0, TRUE));
+  EXPECT_EQ(view().m_nTopLine, 2);
+  EXPECT_TRUE(view().OnScroll(0x00FFu, 0, FALSE));
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 // and kept for the process.
 #include "icons.h"
 
+#include <cstdint>
 #include <map>
 #include <mutex>
 
@@ -25,6 +26,16 @@ HICON LoadIconResource(HINSTANCE module, LPCSTR name) {
   HICON& icon = g_icons[resource];
   if (!icon) icon = zgdi::CreateIconOfSize(size.cx, size.cy);
   return icon;
+}
+
+HCURSOR LoadCursorResource(HINSTANCE module, LPCSTR name) {
+  SIZE size;
+  const void* resource = FindCursor(module, name, size);
+  if (!resource) return HCURSOR();
+  std::lock_guard<std::mutex> lk(g_iconMutex);
+  HICON& icon = g_icons[resource];
+  if (!icon) icon = zgdi::CreateIconOfSize(size.cx, size.cy);
+  return HCURSOR(static_cast<std::uint32_t>(icon));
 }
 
 }  // namespace zres

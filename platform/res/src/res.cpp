@@ -244,6 +244,17 @@ const void* FindIcon(HINSTANCE module, LPCSTR name, SIZE& size) {
 
 bool IconSize(HINSTANCE module, LPCSTR name, SIZE& size) { return FindIcon(module, name, size) != nullptr; }
 
+const void* FindCursor(HINSTANCE module, LPCSTR name, SIZE& size) {
+  size = SIZE{0, 0};
+  if (!name) return nullptr;
+  auto l = ModuleOf(module);
+  if (!l) return nullptr;
+  const Resource* r = Find(*l, Kind::Cursor, NameFrom(name), ResourceLanguage());
+  if (!r) return nullptr;
+  size = SIZE{r->width, r->height};
+  return r;
+}
+
 std::vector<UINT> StringIds(HINSTANCE module) {
   std::vector<UINT> ids;
   if (auto l = ModuleOf(module))
@@ -257,6 +268,7 @@ std::vector<UINT> StringIds(HINSTANCE module) {
 void InstallLoaders() {
   zui::SetDialogTemplateLoader(&FindDialogLoader);
   zui::SetIconLoader(&LoadIconResource);
+  zui::SetCursorLoader(&LoadCursorResource);
 }
 
 }  // namespace zres
