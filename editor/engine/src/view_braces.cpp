@@ -119,14 +119,20 @@ BOOL SECEditCoreImpl::NormalizeColumnSelection() {
 }
 
 BOOL SECEditCoreImpl::InvertColumnBlock(TextPos* a, TextPos* b) {
-  SECEdit* edit = GetEdit();
-  if (edit == nullptr || a == nullptr || b == nullptr || a->line == nullptr || b->line == nullptr) return FALSE;
+  if (GetEdit() == nullptr || a == nullptr || b == nullptr || a->line == nullptr || b->line == nullptr) return FALSE;
   CWnd* wnd = EditWnd();
   if (!wnd->GetSafeHwnd()) return TRUE;
+  CDC* dc = wnd->GetDC();
+  InvertColumnBlockOn(dc, a, b);
+  wnd->ReleaseDC(dc);
+  return TRUE;
+}
+
+void SECEditCoreImpl::InvertColumnBlockOn(CDC* dc, TextPos* a, TextPos* b) {
+  SECEdit* edit = GetEdit();
   const int lo = std::min(a->offset, b->offset);
   const int hi = std::max(a->offset, b->offset);
   const int left = m_nGutterWidth + std::max<LONG>(0, edit->m_lineNumberShift);
-  CDC* dc = wnd->GetDC();
   for (EditLine* l = a->line; l != nullptr; l = l->m_pNext) {
     const int oLo = edit->ColumnToOffset(l, lo);
     const int oHi = edit->ColumnToOffset(l, hi);
@@ -135,11 +141,9 @@ BOOL SECEditCoreImpl::InvertColumnBlock(TextPos* a, TextPos* b) {
     const int end = oHi > 0 && scribe_view::IsLeadAt(l, oHi - 1) ? hi + 1 : hi;
     const int x = (start - m_nLeftCol) * m_nCharWidth + left;
     const int y = (l->m_lineNumber - m_nTopLine) * m_nLineHeight;
-    dc->PatBlt(x, y, (end - start) * m_nCharWidth, m_nLineHeight, DSTINVERT);
+    if (end > start) dc->PatBlt(x, y, (end - start) * m_nCharWidth, m_nLineHeight, DSTINVERT);
     if (l == b->line) break;
   }
-  wnd->ReleaseDC(dc);
-  return TRUE;
 }
 
 void SECEditCoreImpl::OnFindBraces() {

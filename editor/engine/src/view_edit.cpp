@@ -71,9 +71,7 @@ BOOL SECEditCoreImpl::RepaintsWholeWindow(char ch) {
   SECEdit* edit = GetEdit();
   if (edit == nullptr || !edit->m_chroma) return FALSE;
   if (ch == '"' || ch == '\'') return TRUE;
-  for (const char* d : {edit->m_commentStart1, edit->m_commentEnd1, edit->m_commentStart2, edit->m_commentEnd2})
-    if (ch != '\0' && std::strchr(d, ch) != nullptr) return TRUE;
-  return FALSE;
+  return IsCommentDelimiterChar(edit, ch);
 }
 
 void SECEditCoreImpl::InvalidateCaretRow(BOOL whole) {

@@ -127,7 +127,12 @@ void SECEditCoreImpl::DoPaint() {
       // Selection, shown only in the view that last had the focus.
       if (m_bSelection && document == GetFrameDocument() && edit->m_pActiveView == wnd) {
         SECSelSpan span{0, 0};
-        if (GetSelSpanInLine(rowLine, textLength, &span)) {
+        if (m_nSelMode == 2 && GetSelSpanInLine(rowLine, textLength, &span)) {
+          // A box row is inverted by whole characters.
+          TextPos a{rowLine, span.first};
+          TextPos b{rowLine, span.first + span.count};
+          InvertColumnBlockOn(dc, &a, &b);
+        } else if (GetSelSpanInLine(rowLine, textLength, &span)) {
           int f = span.first - m_nLeftCol;
           int count = span.count;
           if (f < 0) {

@@ -340,4 +340,30 @@ TEST_F(EditViewTest, PointInSelectionUsesTheTextColumn) {
   EXPECT_FALSE(view().IsPointInSelection(left + 2 * w + 1, 1));
 }
 
+TEST_F(EditViewTest, ColumnBlocksInvertWholeDoubleByteCharacters) {
+  CodePageScope cp(932);
+  Load("a\x82\xA0" "bc\r\nabcde");
+  const int w = view().m_nCharWidth;
+  const int left = view().GetLeftOfText();
+  struct Case {
+    int line, from, to;  // columns asked for
+    int x, width;        // columns inverted
+  };
+  for (const Case& c : {Case{1, 2, 4, 1, 3}, Case{1, 1, 2, 1, 2}, Case{2, 2, 4, 2, 2}}) {
+    zgdi::ClearWindowRecording(ctrl_->GetSafeHwnd());
+    TextPos a{edit().GetLine(c.line), c.from};
+    TextPos b{edit().GetLine(c.line), c.to};
+    ASSERT_TRUE(view().InvertColumnBlock(&a, &b));
+    std::vector<RECT> inverted;
+    for (const zgdi::DrawOp& op : zgdi::WindowRecording(ctrl_->GetSafeHwnd()))
+      if (op.kind == zgdi::DrawOp::PatBlt) inverted.push_back(op.rect);
+    ASSERT_EQ(inverted.size(), 1u) << c.from;
+    EXPECT_EQ(inverted[0].left, left + c.x * w) << c.from;
+    EXPECT_EQ(inverted[0].right - inverted[0].left, c.width * w) << c.from;
+  }
+  TextPos none{nullptr, 0};
+  TextPos a{edit().GetLine(1), 0};
+  EXPECT_FALSE(view().InvertColumnBlock(&a, &none));
+}
+
 }  // namespace

@@ -641,6 +641,7 @@ class SECEditCoreImpl {
   void ReindentCaretLine(int target, BOOL undo);
   // The repaint marks of a caret move from (line, column) to the caret.
   void MarkCaretMove(EditLine* oldLine, int oldNumber, int oldCol);
+  void InvertColumnBlockOn(CDC* dc, TextPos* a, TextPos* b);
 };
 
 // The core on a window base: the view (CView) or the control (CWnd).
