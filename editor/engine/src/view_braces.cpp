@@ -146,13 +146,23 @@ void SECEditCoreImpl::InvertColumnBlockOn(CDC* dc, TextPos* a, TextPos* b) {
   }
 }
 
+namespace {
+
+// The bracket at the caret (or before it), its position and its partner's.
+bool BracketPairAtCaret(SECEdit* edit, EditLine* line, int column, BraceAtCaret* b, TextPos* at, TextPos* found) {
+  if (!FindBracketNearCaret(edit, line, column, &SECEditCoreImpl::BracePartner, b)) return false;
+  *at = TextPos{line, b->offset + b->adjust};
+  return FindPartner(edit, *b, *at, found);
+}
+
+}  // namespace
+
 void SECEditCoreImpl::OnFindBraces() {
   SECEdit* edit = GetEdit();
   BraceAtCaret b;
-  if (!FindBracketNearCaret(edit, m_pCaretLine, m_nCaretCol, &BracePartner, &b)) return;
-  const TextPos at{m_pCaretLine, b.offset + b.adjust};
+  TextPos at{nullptr, 0};
   TextPos found{nullptr, 0};
-  if (!FindPartner(edit, b, at, &found)) return;
+  if (!BracketPairAtCaret(edit, m_pCaretLine, m_nCaretCol, &b, &at, &found)) return;
   ClearSelection(TRUE);
   GoToLine(edit->GetLineNumber(found.line), edit->OffsetToColumn(found.line, found.offset), FALSE);
 }
@@ -160,10 +170,9 @@ void SECEditCoreImpl::OnFindBraces() {
 void SECEditCoreImpl::OnSelectBraces() {
   SECEdit* edit = GetEdit();
   BraceAtCaret b;
-  if (!FindBracketNearCaret(edit, m_pCaretLine, m_nCaretCol, &BracePartner, &b)) return;
-  const TextPos at{m_pCaretLine, b.offset + b.adjust};
+  TextPos at{nullptr, 0};
   TextPos found{nullptr, 0};
-  if (!FindPartner(edit, b, at, &found)) return;
+  if (!BracketPairAtCaret(edit, m_pCaretLine, m_nCaretCol, &b, &at, &found)) return;
   ClearSelection(TRUE);
   if (b.direction == 0) {
     const TextPos after{found.line, found.offset + 1};

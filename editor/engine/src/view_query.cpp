@@ -70,11 +70,7 @@ BOOL SECEditCoreImpl::SetCaretLineColumn(int line, int column, BOOL redraw) {
   m_pCaretLine = target;
   m_nCaretLine = line;
   m_nCaretCol = std::min<int>(column, target->m_length);
-  if (redraw) {
-    EnsureCaretVisible();
-    OnEditUpdate(this, 0, nullptr);
-    if (EditWnd()->GetSafeHwnd()) EditWnd()->Invalidate(TRUE);
-  }
+  if (redraw) ShowCaretAndRefresh();
   return TRUE;
 }
 
@@ -178,10 +174,6 @@ BOOL SECEditCoreImpl::InsertLines(int beforeLine, const CStringArray& lines, BOO
   m_nTopLine = 1;
   RenumberView();
   CaretToLineRecord(target);
-  if (redraw) {
-    EnsureCaretVisible();
-    OnEditUpdate(this, 0, nullptr);
-    if (EditWnd()->GetSafeHwnd()) EditWnd()->Invalidate(TRUE);
-  }
+  if (redraw) ShowCaretAndRefresh();
   return TRUE;
 }

@@ -9,6 +9,12 @@ void SECEditCoreImpl::RefreshIf(BOOL redraw) {
   if (EditWnd()->GetSafeHwnd()) EditWnd()->Invalidate(TRUE);
 }
 
+void SECEditCoreImpl::ShowCaretAndRefresh() {
+  EnsureCaretVisible();
+  OnEditUpdate(this, 0, nullptr);
+  if (EditWnd()->GetSafeHwnd()) EditWnd()->Invalidate(TRUE);
+}
+
 BOOL SECEditCoreImpl::RefreshOnSuccess(BOOL result, BOOL redraw) {
   if (!result) return FALSE;
   RefreshIf(redraw);

@@ -87,11 +87,7 @@ BOOL SECEditCoreImpl::RemoveContinuationLines(BOOL redraw) {
   if (m_pCaretLine == nullptr) m_pCaretLine = survivor;
   RenumberView();
   CaretToLineRecord(m_pCaretLine);
-  if (redraw) {
-    EnsureCaretVisible();
-    OnEditUpdate(this, 0, nullptr);
-    if (EditWnd()->GetSafeHwnd()) EditWnd()->Invalidate(TRUE);
-  }
+  if (redraw) ShowCaretAndRefresh();
   return TRUE;
 }
 
@@ -115,10 +111,6 @@ BOOL SECEditCoreImpl::RemoveContinuationLine(int line, BOOL redraw) {
   const int number = edit->GetLineNumber(m_pCaretLine);
   m_nCaretLine = number;
   m_nCaretCol = 0;
-  if (redraw) {
-    EnsureCaretVisible();
-    OnEditUpdate(this, 0, nullptr);
-    if (EditWnd()->GetSafeHwnd()) EditWnd()->Invalidate(TRUE);
-  }
+  if (redraw) ShowCaretAndRefresh();
   return TRUE;
 }

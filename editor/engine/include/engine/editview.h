@@ -636,6 +636,8 @@ class SECEditCoreImpl {
   // buffer keeps tabs, then spaces.
   CString IndentText(int column);
   void RefreshIf(BOOL redraw);
+  // Keeps the caret in view, notifies and repaints the whole window.
+  void ShowCaretAndRefresh();
   BOOL RefreshOnSuccess(BOOL result, BOOL redraw);
   void AddHistory(const CString& text, UINT keyFormat);
   void ReindentCaretLine(int target, BOOL undo);
