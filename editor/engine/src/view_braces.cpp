@@ -157,24 +157,20 @@ bool BracketPairAtCaret(SECEdit* edit, EditLine* line, int column, BraceAtCaret*
 
 }  // namespace
 
-void SECEditCoreImpl::OnFindBraces() {
-  SECEdit* edit = GetEdit();
-  BraceAtCaret b;
-  TextPos at{nullptr, 0};
-  TextPos found{nullptr, 0};
-  if (!BracketPairAtCaret(edit, m_pCaretLine, m_nCaretCol, &b, &at, &found)) return;
-  ClearSelection(TRUE);
-  GoToLine(edit->GetLineNumber(found.line), edit->OffsetToColumn(found.line, found.offset), FALSE);
-}
+void SECEditCoreImpl::OnFindBraces() { BraceCommand(false); }
 
-void SECEditCoreImpl::OnSelectBraces() {
+void SECEditCoreImpl::OnSelectBraces() { BraceCommand(true); }
+
+void SECEditCoreImpl::BraceCommand(bool select) {
   SECEdit* edit = GetEdit();
   BraceAtCaret b;
   TextPos at{nullptr, 0};
   TextPos found{nullptr, 0};
   if (!BracketPairAtCaret(edit, m_pCaretLine, m_nCaretCol, &b, &at, &found)) return;
   ClearSelection(TRUE);
-  if (b.direction == 0) {
+  if (!select) {
+    GoToLine(edit->GetLineNumber(found.line), edit->OffsetToColumn(found.line, found.offset), FALSE);
+  } else if (b.direction == 0) {
     const TextPos after{found.line, found.offset + 1};
     GoToLine(edit->GetLineNumber(after.line), edit->OffsetToColumn(after.line, after.offset), FALSE);
     SelectPositions(at, after, FALSE);

@@ -644,6 +644,8 @@ class SECEditCoreImpl {
   // The repaint marks of a caret move from (line, column) to the caret.
   void MarkCaretMove(EditLine* oldLine, int oldNumber, int oldCol);
   void InvertColumnBlockOn(CDC* dc, TextPos* a, TextPos* b);
+  // Find braces, or with select Select braces.
+  void BraceCommand(bool select);
 };
 
 // The core on a window base: the view (CView) or the control (CWnd).
