@@ -293,6 +293,29 @@ TEST_F(MfcWnd, DynamicSplitterKeepsPanesAsState) {
   frame->DestroyWindow();
 }
 
+TEST_F(MfcWnd, SplitterActivatesTheNextPaneRowByRow) {
+  CCreateContext context;
+  context.m_pNewViewClass = RUNTIME_CLASS(CPaneView);
+  auto* frame = new CSplitFrame;
+  ASSERT_TRUE(frame->Create(nullptr, "Split", WS_OVERLAPPEDWINDOW, CRect(0, 0, 400, 300), nullptr, nullptr, 0,
+                            &context));
+  CSplitterWnd& s = frame->splitter;
+  s.MoveWindow(0, 0, 400, 300);
+  ASSERT_TRUE(s.SplitRow(100));
+  ASSERT_TRUE(s.SplitColumn(150));
+  s.SetActivePane(0, 0);
+  struct Step {
+    BOOL prev;
+    int row, col;
+  };
+  for (const Step& st : {Step{FALSE, 0, 1}, Step{FALSE, 1, 0}, Step{TRUE, 0, 1}, Step{FALSE, 1, 0}, Step{FALSE, 1, 1},
+                         Step{FALSE, 0, 0}, Step{TRUE, 1, 1}}) {
+    s.ActivateNext(st.prev);
+    EXPECT_EQ(frame->GetActiveView(), s.GetPane(st.row, st.col)) << st.row << st.col;
+  }
+  frame->DestroyWindow();
+}
+
 UINT Worker(LPVOID param) {
   static_cast<std::atomic<DWORD>*>(param)->store(GetCurrentThreadId());
   return 3;
