@@ -9,24 +9,13 @@
 #include "engine/editview.h"
 #include "engine/startup.h"
 #include "fuzzworld.h"
+#include "scribe_fuzz_support.h"
 #include "mfc/mfc.h"
 #include "mfc/ole.h"
 #include "shell/clipboard.h"
 #include "win/globalmem.h"
 
 namespace {
-
-// Every record linked both ways, within its length.
-void CheckDropList(SECEdit& edit) {
-  int number = 0;
-  EditLine* prev = nullptr;
-  for (EditLine* l = edit.GetFirstLine(edit.m_pFirstLine); l != nullptr; prev = l, l = l->m_pNext) {
-    if (l->m_pPrev != prev) __builtin_trap();
-    if (l->m_pText != nullptr && static_cast<LONG>(std::strlen(l->m_pText)) > l->m_length) __builtin_trap();
-    ++number;
-  }
-  if (number == 0) __builtin_trap();
-}
 
 TextPos PositionOf(SECEdit& edit, std::uint8_t code) {
   EditLine* line = edit.GetLineOrLast(1 + code % 8);
@@ -53,12 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   SECEdit* edit = view->GetEdit();
-  edit->SetLineEndType(mode & 3);
-  if (edit->m_pFirstLine != nullptr) edit->FreeLineList(edit->m_pFirstLine);
-  edit->m_pFirstLine = edit->TextToLines(initial.c_str());
-  if (edit->m_pFirstLine == nullptr) edit->m_pFirstLine = edit->NewLine(32);
-  edit->ListChanged();
-  edit->m_lineCount = edit->RenumberLines(edit->m_pFirstLine);
+  scribe_fuzz::LoadText(*edit, initial, mode & 3);
   view->ResetView();
   view->SelectPositions(PositionOf(*edit, data[1]), PositionOf(*edit, data[2]), (mode & 4) != 0);
 
@@ -77,10 +61,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                      (data[3] / 32) * view->m_nLineHeight + 1);
   view->OnDrop(&object, (mode & 32) ? DROPEFFECT_COPY : DROPEFFECT_MOVE, point);
   GetDragState()->m_pSourceView = nullptr;
-  CheckDropList(*edit);
+  scribe_fuzz::CheckList(*edit);
   while (view->OnEditUndo()) {
   }
-  CheckDropList(*edit);
+  scribe_fuzz::CheckList(*edit);
   SetColumnDragFlag(FALSE);
   object.Release();
   view->DestroyWindow();

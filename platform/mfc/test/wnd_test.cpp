@@ -253,12 +253,19 @@ class CSplitFrame : public CFrameWnd {
   }
 };
 
-TEST_F(MfcWnd, DynamicSplitterKeepsPanesAsState) {
+// A frame whose dynamic splitter shows pane views; it deletes itself.
+CSplitFrame* MakeSplitFrame() {
   CCreateContext context;
   context.m_pNewViewClass = RUNTIME_CLASS(CPaneView);
   auto* frame = new CSplitFrame;
-  ASSERT_TRUE(frame->Create(nullptr, "Split", WS_OVERLAPPEDWINDOW, CRect(0, 0, 400, 300), nullptr, nullptr, 0,
-                            &context));
+  if (!frame->Create(nullptr, "Split", WS_OVERLAPPEDWINDOW, CRect(0, 0, 400, 300), nullptr, nullptr, 0, &context))
+    return nullptr;
+  return frame;
+}
+
+TEST_F(MfcWnd, DynamicSplitterKeepsPanesAsState) {
+  CSplitFrame* frame = MakeSplitFrame();
+  ASSERT_NE(frame, nullptr);
   CSplitterWnd& s = frame->splitter;
   EXPECT_EQ(s.GetRowCount(), 1);
   EXPECT_EQ(s.GetColumnCount(), 1);
@@ -294,11 +301,8 @@ TEST_F(MfcWnd, DynamicSplitterKeepsPanesAsState) {
 }
 
 TEST_F(MfcWnd, SplitterActivatesTheNextPaneRowByRow) {
-  CCreateContext context;
-  context.m_pNewViewClass = RUNTIME_CLASS(CPaneView);
-  auto* frame = new CSplitFrame;
-  ASSERT_TRUE(frame->Create(nullptr, "Split", WS_OVERLAPPEDWINDOW, CRect(0, 0, 400, 300), nullptr, nullptr, 0,
-                            &context));
+  CSplitFrame* frame = MakeSplitFrame();
+  ASSERT_NE(frame, nullptr);
   CSplitterWnd& s = frame->splitter;
   s.MoveWindow(0, 0, 400, 300);
   ASSERT_TRUE(s.SplitRow(100));
