@@ -181,6 +181,18 @@ TEST_F(EditViewTest, RemovingContinuationLinesKeepsTheCaretOnARealLine) {
   EXPECT_EQ(LineText(view().m_nCaretLine), "l7");
 }
 
+TEST_F(EditViewTest, ATextOfContinuationLinesOnlyKeepsOneLine) {
+  Load("n1");
+  edit().GetLine(1)->m_flags |= LINE_CONTINUATION;
+  EXPECT_FALSE(view().RemoveContinuationLine(1, FALSE));  // the only line stays
+  EXPECT_EQ(LineText(1), "n1");
+  ASSERT_TRUE(view().RemoveContinuationLines(TRUE));
+  EXPECT_EQ(view().RenumberView(), 1);
+  EXPECT_EQ(LineText(1), "");
+  EXPECT_EQ(view().m_pCaretLine, edit().GetLine(1));
+  EXPECT_EQ(view().m_pTopLine, edit().GetLine(1));
+}
+
 TEST_F(EditViewTest, ReplaceWholeTextKeepsTheReadOnlyFlag) {
   Load("old\r\ntext");
   edit().SetReadOnly(TRUE);
