@@ -8,6 +8,7 @@
 #include "engine/editview.h"
 #include "engine/startup.h"
 #include "fuzzworld.h"
+#include "scribe_fuzz_support.h"
 #include "shell/clipboard.h"
 #include "win/globalmem.h"
 
@@ -26,19 +27,9 @@ void PutOnClipboard(const std::string& text) {
   CloseClipboard();
 }
 
-// Every record linked both ways, numbered in order, within the limit.
-void CheckList(SECEdit& edit) {
-  int number = 0;
-  EditLine* prev = nullptr;
-  for (EditLine* l = edit.GetFirstLine(edit.m_pFirstLine); l != nullptr; prev = l, l = l->m_pNext) {
-    if (l->m_pPrev != prev) __builtin_trap();
-    if (l->m_pText != nullptr && static_cast<LONG>(std::strlen(l->m_pText)) > l->m_length) __builtin_trap();
-    ++number;
-  }
-  if (number == 0) __builtin_trap();
-}
-
 }  // namespace
+
+using scribe_fuzz::CheckList;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   (void)fuzz::world();
@@ -52,12 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   SECEditCtrl view;
   SECEdit* edit = view.GetEdit();
-  edit->SetLineEndType(mode & 3);
-  if (edit->m_pFirstLine != nullptr) edit->FreeLineList(edit->m_pFirstLine);
-  edit->m_pFirstLine = edit->TextToLines(initial.c_str());
-  if (edit->m_pFirstLine == nullptr) edit->m_pFirstLine = edit->NewLine(32);
-  edit->ListChanged();
-  edit->m_lineCount = edit->RenumberLines(edit->m_pFirstLine);
+  scribe_fuzz::LoadText(*edit, initial, mode & 3);
   view.ResetView();
   view.m_bRedraw = FALSE;
   view.m_bVirtualSpace = (mode & 4) != 0;

@@ -6,3 +6,5 @@
 
 int EngineProfileInt(LPCSTR section, LPCSTR key, int def);
 CString EngineProfileString(LPCSTR section, LPCSTR key, LPCSTR def);
+// FALSE without an application object.
+BOOL EngineWriteProfileString(LPCSTR section, LPCSTR key, LPCSTR value);

@@ -11,3 +11,8 @@ CString EngineProfileString(LPCSTR section, LPCSTR key, LPCSTR def) {
   CWinApp* app = AfxGetApp();
   return app ? app->GetProfileString(section, key, def) : CString(def);
 }
+
+BOOL EngineWriteProfileString(LPCSTR section, LPCSTR key, LPCSTR value) {
+  CWinApp* app = AfxGetApp();
+  return app ? app->WriteProfileString(section, key, value) : FALSE;
+}

@@ -229,13 +229,11 @@ BOOL SECEdit::InsertLines(int beforeLine, const CStringArray& lines, int tag) {
 
 BOOL SECEdit::InsertLinesPlain(int beforeLine, const CStringArray& lines) { return InsertLines(beforeLine, lines, -1); }
 
-BOOL SECEdit::InsertLinesFromText(int beforeLine, const char* text) {
-  if (beforeLine == 0) return FALSE;
-  CStringArray lines;
+void SECEdit::SplitTextLines(const char* text, CStringArray& lines, BOOL keepEmpty) {
   std::string current;
   for (const char* p = text ? text : ""; *p; ++p) {
     if (*p == '\r' || *p == '\n') {
-      lines.Add(CString(current));
+      if (keepEmpty || !current.empty()) lines.Add(CString(current));
       current.clear();
       if (*p == '\r' && p[1] == '\n') ++p;
     } else {
@@ -243,6 +241,12 @@ BOOL SECEdit::InsertLinesFromText(int beforeLine, const char* text) {
     }
   }
   if (!current.empty()) lines.Add(CString(current));
+}
+
+BOOL SECEdit::InsertLinesFromText(int beforeLine, const char* text) {
+  if (beforeLine == 0) return FALSE;
+  CStringArray lines;
+  SplitTextLines(text, lines, TRUE);
   return InsertLinesPlain(beforeLine, lines);
 }
 

@@ -7,13 +7,11 @@
 #include "engine/search.h"
 #include "engine/strings.h"
 #include "ui/input.h"
+#include "view_util.h"
 
 namespace {
 
-bool IsLeadAt(const EditLine* line, int offset) {
-  return line != nullptr && line->m_pText != nullptr && offset >= 0 && offset < line->m_length &&
-         GetMBCharType(line->m_pText, offset) == 1;
-}
+using scribe_view::IsLeadAt;
 
 bool CaretIsWordChar(unsigned char c) { return SECEditCoreImpl::IsIdentChar(static_cast<char>(c)) != FALSE; }
 bool CaretIsBlank(unsigned char c) { return SECEditCoreImpl::IsAsciiSpace(c) != FALSE; }

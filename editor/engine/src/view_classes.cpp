@@ -3,6 +3,7 @@
 #include "mfc/app.h"
 #include "mfc/frame.h"
 #include "mfc/msgmap.h"
+#include "mfc/ole.h"
 #include "mfc/resids.h"
 
 // The entries both forms share.
@@ -12,6 +13,12 @@
   ON_WM_HSCROLL()                                                                   \
   ON_WM_VSCROLL()                                                                   \
   ON_WM_CHAR()                                                                      \
+  ON_WM_LBUTTONDOWN()                                                               \
+  ON_WM_LBUTTONUP()                                                                 \
+  ON_WM_LBUTTONDBLCLK()                                                             \
+  ON_WM_MOUSEMOVE()                                                                 \
+  ON_WM_TIMER()                                                                     \
+  ON_WM_SETCURSOR()                                                                 \
   ON_COMMAND_RANGE(ID_SEC_DOWN, ID_SEC_WORD_RIGHT, OnMoveCommand)                   \
   ON_COMMAND_RANGE(ID_SEC_SELECT_UP, ID_SEC_SELECT_WORD_RIGHT, OnSelectCommand)     \
   ON_COMMAND_RANGE(ID_SEC_SELECT_TO_BOTTOM, ID_SEC_SELECT_TO_TOP, OnSelectCommand)  \
@@ -25,14 +32,14 @@
   ON_COMMAND(ID_SEC_CLEAR_BOOKMARKS, OnClearBookmarks)                              \
   ON_COMMAND(ID_SEC_PAGE_SETUP, OnInertCommand)                                     \
   ON_COMMAND(ID_SEC_FIND_PREVIOUS, OnInertCommand)                                  \
-  ON_COMMAND(ID_SEC_SELECT_WORD, OnInertCommand)                                    \
+  ON_COMMAND(ID_SEC_SELECT_WORD, OnSelectWord)                                    \
   ON_COMMAND(ID_SEC_LINE_CUT, OnLineCut)                                            \
-  ON_COMMAND(ID_SEC_FIND_BRACES, OnInertCommand)                                    \
-  ON_COMMAND(ID_SEC_SELECT_BRACES, OnInertCommand)                                  \
+  ON_COMMAND(ID_SEC_FIND_BRACES, OnFindBraces)                                    \
+  ON_COMMAND(ID_SEC_SELECT_BRACES, OnSelectBraces)                                  \
   ON_COMMAND(ID_SEC_FIND_NEXT_DIRECT, OnInertCommand)                               \
   ON_COMMAND(ID_SEC_FIND_PREVIOUS_DIRECT, OnInertCommand)                           \
-  ON_COMMAND(ID_SEC_SELECT_MODE, OnInertCommand)                                    \
-  ON_COMMAND(ID_SEC_SELECT_LINE_MODE, OnInertCommand)                               \
+  ON_COMMAND(ID_SEC_SELECT_MODE, OnChangeSelectMode)                                    \
+  ON_COMMAND(ID_SEC_SELECT_LINE_MODE, OnChangeSelectLineMode)                               \
   ON_COMMAND(ID_SEC_TOP_OF_WINDOW, OnTopOfWindow)                                   \
   ON_COMMAND(ID_SEC_BOTTOM_OF_WINDOW, OnBottomOfWindow)                             \
   ON_COMMAND(ID_SEC_LINE_SCROLL_DOWN, OnLineScrollDown)                             \
@@ -43,11 +50,11 @@
   ON_COMMAND(ID_EDIT_PASTE, OnEditPaste)                                            \
   ON_COMMAND(ID_EDIT_FIND, OnInertCommand)                                          \
   ON_COMMAND(ID_EDIT_REPLACE, OnInertCommand)                                       \
-  ON_COMMAND(ID_EDIT_SELECT_ALL, OnInertCommand)                                    \
+  ON_COMMAND(ID_EDIT_SELECT_ALL, OnEditSelectAll)                                    \
   ON_COMMAND(ID_EDIT_UNDO, OnEditUndo)                                              \
   ON_COMMAND(ID_EDIT_REDO, OnEditRedo)                                              \
   ON_COMMAND(ID_INDICATOR_OVR, OnToggleInsert)                                      \
-  ON_COMMAND_RANGE(ID_NEXT_PANE, ID_PREV_PANE, OnInertRangeCommand)                 \
+  ON_COMMAND_EX_RANGE(ID_NEXT_PANE, ID_PREV_PANE, OnNextPane)                 \
   ON_UPDATE_COMMAND_UI(ID_SEC_PAGE_SETUP, OnUpdateAlwaysEnabled)                    \
   ON_UPDATE_COMMAND_UI(ID_EDIT_FIND, OnUpdateAlwaysEnabled)                         \
   ON_UPDATE_COMMAND_UI(ID_EDIT_REPLACE, OnUpdateAlwaysEnabled)                      \
@@ -92,6 +99,25 @@ void SECEditView::OnEditUpdate(void* sender, LPARAM hint, CObject* hintObject) {
 
 void SECEditView::OnInitialUpdate() { ResetView(); }
 
+SECEditView::SECEditView() : m_dropTarget(new COleDropTarget) {}
+
+SECEditView::~SECEditView() {
+  if (m_dropTarget != nullptr) m_dropTarget->Revoke();
+  delete m_dropTarget;
+  m_dropTarget = nullptr;
+}
+
+int SECEditView::OnCreate(LPCREATESTRUCT cs) {
+  if (SECEditCoreImpl::OnCreate(cs) == -1) return -1;
+  m_dropTarget->Register(this);
+  return 0;
+}
+
+void SECEditView::OnDragLeave() {
+  SECEditCoreImpl::OnDragLeave();
+  CView::OnDragLeave();
+}
+
 void SECEditView::OnUpdate(CView* sender, LPARAM hint, CObject* hintObject) {
   SECEditCoreImpl::OnEditUpdate(sender, hint, hintObject);
 }
@@ -112,10 +138,48 @@ END_MESSAGE_MAP()
 
 #undef SEC_EDIT_COMMON_ENTRIES
 
+// The control's drop target: the control's own drag members, and the
+// framework's drag-scroll rule with the control's OnScroll.
+class SECEditCtrlOleDropTarget : public COleDropTarget {
+ public:
+  DROPEFFECT OnDragEnter(CWnd* wnd, COleDataObject* data, DWORD keyState, CPoint point) override {
+    SECEditCtrl* ctrl = Control(wnd);
+    return ctrl != nullptr ? ctrl->OnDragEnter(data, keyState, point) : DROPEFFECT_NONE;
+  }
+  DROPEFFECT OnDragOver(CWnd* wnd, COleDataObject* data, DWORD keyState, CPoint point) override {
+    SECEditCtrl* ctrl = Control(wnd);
+    return ctrl != nullptr ? ctrl->OnDragOver(data, keyState, point) : DROPEFFECT_NONE;
+  }
+  BOOL OnDrop(CWnd* wnd, COleDataObject* data, DROPEFFECT effect, CPoint point) override {
+    SECEditCtrl* ctrl = Control(wnd);
+    return ctrl != nullptr ? ctrl->OnDrop(data, effect, point) : FALSE;
+  }
+  void OnDragLeave(CWnd* wnd) override {
+    if (SECEditCtrl* ctrl = Control(wnd)) ctrl->OnDragLeave();
+  }
+  DROPEFFECT OnDragScroll(CWnd* wnd, DWORD keyState, CPoint point) override {
+    if (Control(wnd) == nullptr) return DROPEFFECT_NONE;
+    return ScrollStep(wnd, keyState, point, &CanScroll);
+  }
+
+ private:
+  static SECEditCtrl* Control(CWnd* wnd) {
+    return wnd != nullptr && wnd->IsKindOf(RUNTIME_CLASS(SECEditCtrl)) ? static_cast<SECEditCtrl*>(wnd) : nullptr;
+  }
+  static BOOL CanScroll(CWnd* wnd, UINT code, BOOL doScroll) { return Control(wnd)->OnScroll(code, 0, doScroll); }
+};
+
+SECEditCtrl::SECEditCtrl() : m_oleDropTarget(new SECEditCtrlOleDropTarget) {}
+
 SECEditCtrl::~SECEditCtrl() {
   delete m_pEdit;
   m_pEdit = nullptr;
+  if (m_oleDropTarget != nullptr) m_oleDropTarget->Revoke();
+  delete m_oleDropTarget;
+  m_oleDropTarget = nullptr;
 }
+
+BOOL SECEditCtrl::RegisterDropTarget() { return m_oleDropTarget->Register(this); }
 
 void SECEditCtrl::CreateEdit() {
   if (m_pEdit != nullptr) return;

@@ -16,24 +16,11 @@
 #include "ui/window.h"
 #include "win/filesys.h"
 #include "win/globalmem.h"
+#include "view_util.h"
 
 namespace {
 
-// Closes the buffer's undo group on every way out of a scope.
-class UndoGroupScope {
- public:
-  explicit UndoGroupScope(SECEdit* edit) : edit_(edit) {
-    if (edit_ != nullptr) edit_->BeginUndoGroup();
-  }
-  ~UndoGroupScope() {
-    if (edit_ != nullptr) edit_->EndUndoGroup();
-  }
-  UndoGroupScope(const UndoGroupScope&) = delete;
-  UndoGroupScope& operator=(const UndoGroupScope&) = delete;
-
- private:
-  SECEdit* edit_;
-};
+using scribe_view::UndoGroupScope;
 
 bool TextHasLineBreak(const char* text) { return std::strpbrk(text, "\r\n") != nullptr; }
 
@@ -84,9 +71,7 @@ BOOL SECEditCoreImpl::RepaintsWholeWindow(char ch) {
   SECEdit* edit = GetEdit();
   if (edit == nullptr || !edit->m_chroma) return FALSE;
   if (ch == '"' || ch == '\'') return TRUE;
-  for (const char* d : {edit->m_commentStart1, edit->m_commentEnd1, edit->m_commentStart2, edit->m_commentEnd2})
-    if (ch != '\0' && std::strchr(d, ch) != nullptr) return TRUE;
-  return FALSE;
+  return IsCommentDelimiterChar(edit, ch);
 }
 
 void SECEditCoreImpl::InvalidateCaretRow(BOOL whole) {
@@ -125,8 +110,13 @@ void SECEditCoreImpl::HandleChar(UINT ch, UINT, UINT) {
     MessageBoxText(static_cast<UINT>(result), m_bRedraw);
     return;
   }
-  // Smart indentation after a typed character comes with the indentation
-  // commands; nothing else to do here.
+  if (edit->m_smartIndent == 1) {
+    SmartIndentChar(static_cast<char>(ch), TRUE);
+    if (m_bRedraw) {
+      InvalidateCaretRow(FALSE);
+      EnsureCaretVisible();
+    }
+  }
 }
 
 int SECEditCoreImpl::InsertCharAtCaret(char ch, BOOL redraw, BOOL undo) {
@@ -558,11 +548,10 @@ void SECEditCoreImpl::OnEditPaste() {
   if (result != 0) MessageBoxText(static_cast<UINT>(result), m_bRedraw);
 }
 
-int SECEditCoreImpl::BackTab(BOOL redraw, BOOL) {
+int SECEditCoreImpl::BackTab(BOOL redraw, BOOL undo) {
   SECEdit* edit = GetEdit();
   if (edit == nullptr) return 0;
-  // Shifting selected lines comes with the indentation commands.
-  if (m_bSelection) return 0;
+  if (m_bSelection) return ShiftLines(TRUE, redraw, undo);
   if (m_nCaretCol == 0) return 0;
   const int indent = edit->m_indentSize > 0 ? edit->m_indentSize : 1;
   m_nCaretCol = (m_nCaretCol - 1) / indent * indent;
@@ -577,7 +566,7 @@ int SECEditCoreImpl::InsertTab(BOOL redraw, BOOL undo) {
   if (edit == nullptr || m_pCaretLine == nullptr) return IDS_SEC_NO_TEXT;
   if (m_bSelection) {
     if (m_pSelStartLine == m_pSelEndLine) return InsertCharAtCaret('\t', redraw, undo);
-    return 0;  // shifting lines comes with the indentation commands
+    return ShiftLines(FALSE, redraw, undo);
   }
   const int indent = edit->m_indentSize > 0 ? edit->m_indentSize : 1;
   const int tab = edit->m_tabSize > 0 ? edit->m_tabSize : 1;
@@ -633,8 +622,10 @@ int SECEditCoreImpl::InsertNewLine(BOOL redraw, BOOL undo) {
   CaretDown(redraw);
   m_nCaretCol = 0;
   RenumberView();
-  // Smart indentation comes with the indentation commands; plain
-  // auto-indent likewise.
+  if (edit->m_smartIndent == 1)
+    SmartIndentLine(undo);
+  else if (edit->m_autoIndent)
+    AutoIndentFromAbove(undo);
   if (redraw) {
     CWnd* wnd = EditWnd();
     if (wnd->GetSafeHwnd()) {

@@ -127,7 +127,12 @@ void SECEditCoreImpl::DoPaint() {
       // Selection, shown only in the view that last had the focus.
       if (m_bSelection && document == GetFrameDocument() && edit->m_pActiveView == wnd) {
         SECSelSpan span{0, 0};
-        if (GetSelSpanInLine(rowLine, textLength, &span)) {
+        if (m_nSelMode == 2 && GetSelSpanInLine(rowLine, textLength, &span)) {
+          // A box row is inverted by whole characters.
+          TextPos a{rowLine, span.first};
+          TextPos b{rowLine, span.first + span.count};
+          InvertColumnBlockOn(dc, &a, &b);
+        } else if (GetSelSpanInLine(rowLine, textLength, &span)) {
           int f = span.first - m_nLeftCol;
           int count = span.count;
           if (f < 0) {
@@ -578,11 +583,3 @@ void SECEditCoreImpl::SetParenthesisBold(BOOL on, BOOL redraw) {
   if (redraw) EnsureCaretVisible();
 }
 
-BOOL SECEditCoreImpl::UpdateBraceMatch() {
-  SECEdit* edit = GetEdit();
-  if (edit == nullptr) return TRUE;
-  edit->m_braceLine = edit->m_matchLine = nullptr;
-  edit->m_braceOffset = edit->m_matchOffset = -1;
-  // Finding the pair at the caret comes with the brace highlighting.
-  return TRUE;
-}

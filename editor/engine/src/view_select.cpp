@@ -136,6 +136,7 @@ void SECEditCoreImpl::InvertSelection() {
 
 int SECEditCoreImpl::ExtendSelectionToCaret(BOOL redraw) {
   if (m_pAnchorLine == nullptr || m_pCaretLine == nullptr) return 0;
+  if (m_nSelMode == 2) return ExtendBoxSelectionToCaret(redraw);
   TextPos anchor{m_pAnchorLine, m_nAnchorCol};
   TextPos caret{m_pCaretLine, m_nCaretCol};
   const bool inOrder = m_nSelMode == 2 || PositionNotAfter(&anchor, &caret);

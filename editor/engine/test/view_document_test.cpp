@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "shell/oledd.h"
 #include "view_support.h"
 
 namespace {
@@ -72,6 +73,29 @@ TEST_F(DocumentViewTest, DeletedLinesRepairTheOtherViews) {
   EXPECT_EQ(views_[1]->m_pCaretLine, edit_.GetLine(4));
   EXPECT_EQ(views_[1]->m_pTopLine, views_[1]->m_pCaretLine);
   EXPECT_EQ(views_[1]->m_nCaretLine, 4);
+}
+
+TEST_F(DocumentViewTest, TextDraggedToTheOtherViewMovesWithinTheBuffer) {
+  BufferView& from = *views_[0];
+  BufferView& to = *views_[1];
+  ASSERT_NE(zsh::DropTargetOf(to.GetSafeHwnd()), nullptr);
+  from.SelectPositions(TextPos{edit_.GetLine(1), 0}, TextPos{edit_.GetLine(1), 2}, FALSE);
+  POINT drop{to.GetLeftOfText() + 2 * to.m_nCharWidth, 3 * to.m_nLineHeight + 1};
+  to.ClientToScreen(&drop);
+  HWND target = to.GetSafeHwnd();
+  zsh::SetDragDropHook([=](IDataObject*, DWORD) {
+    zsh::DragPlan plan;
+    plan.steps = {zsh::DragStep{target, drop, MK_LBUTTON}};
+    return plan;
+  });
+  const int x = from.GetLeftOfText() + from.m_nCharWidth;
+  from.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, 1));
+  zsh::SetDragDropHook(nullptr);
+  EXPECT_EQ(scribe_test::Lines(edit_)[0], "\r\n");
+  EXPECT_EQ(scribe_test::Lines(edit_)[3], "l4l1\r\n");
+  EXPECT_EQ(to.m_nCaretLine, 4);
+  EXPECT_EQ(to.m_nCaretCol, 2);
+  EXPECT_FALSE(GetDragState()->m_bDroppedOnSource);
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 // COleDropTarget: the window's IDropTarget calling the overridables.
 #include "com/server.h"
 #include "mfc/ole.h"
+#include "mfc/doc.h"
 #include "mfc/wnd.h"
+#include "ui/messages.h"
+#include "win/clock.h"
 
 IMPLEMENT_DYNAMIC(COleDropTarget, CCmdTarget)
 
@@ -109,12 +112,84 @@ void COleDropTarget::Revoke() {
   m_hWnd = HWND();
 }
 
-DROPEFFECT COleDropTarget::OnDragEnter(CWnd*, COleDataObject*, DWORD, CPoint) { return DROPEFFECT_NONE; }
-DROPEFFECT COleDropTarget::OnDragOver(CWnd*, COleDataObject*, DWORD, CPoint) { return DROPEFFECT_NONE; }
-BOOL COleDropTarget::OnDrop(CWnd*, COleDataObject*, DROPEFFECT, CPoint) { return FALSE; }
-DROPEFFECT COleDropTarget::OnDropEx(CWnd*, COleDataObject*, DROPEFFECT, DROPEFFECT, CPoint) {
-  return static_cast<DROPEFFECT>(-1);
+namespace {
+
+CView* ViewOf(CWnd* pWnd) {
+  return pWnd != nullptr && pWnd->IsKindOf(RUNTIME_CLASS(CView)) ? static_cast<CView*>(pWnd) : nullptr;
 }
-void COleDropTarget::OnDragLeave(CWnd*) {}
-DROPEFFECT COleDropTarget::OnDragScroll(CWnd*, DWORD, CPoint) { return DROPEFFECT_NONE; }
+
+// The Alt key in a drag's key state.
+constexpr DWORD kKeyStateAlt = 0x0020;
+
+BOOL ViewScroll(CWnd* pWnd, UINT code, BOOL doScroll) { return ViewOf(pWnd)->OnScroll(code, 0, doScroll); }
+
+}  // namespace
+
+// Over a view the defaults are the view's own drag members.
+DROPEFFECT COleDropTarget::OnDragEnter(CWnd* pWnd, COleDataObject* pDataObject, DWORD dwKeyState, CPoint point) {
+  CView* view = ViewOf(pWnd);
+  return view != nullptr ? view->OnDragEnter(pDataObject, dwKeyState, point) : DROPEFFECT_NONE;
+}
+DROPEFFECT COleDropTarget::OnDragOver(CWnd* pWnd, COleDataObject* pDataObject, DWORD dwKeyState, CPoint point) {
+  CView* view = ViewOf(pWnd);
+  return view != nullptr ? view->OnDragOver(pDataObject, dwKeyState, point) : DROPEFFECT_NONE;
+}
+BOOL COleDropTarget::OnDrop(CWnd* pWnd, COleDataObject* pDataObject, DROPEFFECT dropEffect, CPoint point) {
+  CView* view = ViewOf(pWnd);
+  return view != nullptr ? view->OnDrop(pDataObject, dropEffect, point) : FALSE;
+}
+DROPEFFECT COleDropTarget::OnDropEx(CWnd* pWnd, COleDataObject* pDataObject, DROPEFFECT dropDefault,
+                                    DROPEFFECT dropList, CPoint point) {
+  CView* view = ViewOf(pWnd);
+  return view != nullptr ? view->OnDropEx(pDataObject, dropDefault, dropList, point) : static_cast<DROPEFFECT>(-1);
+}
+void COleDropTarget::OnDragLeave(CWnd* pWnd) {
+  if (CView* view = ViewOf(pWnd)) view->OnDragLeave();
+}
+DROPEFFECT COleDropTarget::OnDragScroll(CWnd* pWnd, DWORD dwKeyState, CPoint point) {
+  CView* view = ViewOf(pWnd);
+  if (view == nullptr) return DROPEFFECT_NONE;
+  const DROPEFFECT own = view->OnDragScroll(dwKeyState, point);
+  if (own != static_cast<DROPEFFECT>(-1)) return own;
+  return ScrollStep(pWnd, dwKeyState, point, &ViewScroll);
+}
+
+DROPEFFECT COleDropTarget::ScrollStep(CWnd* pWnd, DWORD dwKeyState, CPoint point,
+                                      BOOL (*canScroll)(CWnd*, UINT, BOOL)) {
+  CRect client;
+  pWnd->GetClientRect(&client);
+  CRect inner = client;
+  inner.InflateRect(-kScrollInset, -kScrollInset);
+  const BOOL inClient = client.PtInRect(point);
+  const BOOL inInner = inner.PtInRect(point);
+  UINT code = 0xFFFF;
+  if (inClient && !inInner) {
+    const UINT h = point.x < inner.left ? 0u : point.x >= inner.right ? 1u : 0xFFu;
+    const UINT v = point.y < inner.top ? 0u : point.y >= inner.bottom ? 1u : 0xFFu;
+    code = h | v << 8;
+  }
+  if (code != 0xFFFF && canScroll(pWnd, code, FALSE)) {
+    const DWORD now = ::GetTickCount();
+    if (code != m_nTimerID) {
+      m_dwLastTick = now;
+      m_nScrollDelay = kScrollDelay;
+    }
+    if (now - m_dwLastTick > m_nScrollDelay) {
+      canScroll(pWnd, code, TRUE);
+      m_dwLastTick = now;
+      m_nScrollDelay = kScrollInterval;
+    }
+    if (m_nTimerID == 0xFFFF) OnDragLeave(pWnd);
+    m_nTimerID = code;
+    const bool ctrl = (dwKeyState & MK_CONTROL) != 0;
+    const bool alt = (dwKeyState & kKeyStateAlt) != 0;
+    return DROPEFFECT_SCROLL | (ctrl && alt ? DROPEFFECT_LINK : ctrl ? DROPEFFECT_COPY : DROPEFFECT_MOVE);
+  }
+  if (m_nTimerID != 0xFFFF) {
+    OnDragEnter(pWnd, &m_dataObject, dwKeyState, point);
+    m_nTimerID = 0xFFFF;
+  }
+  return DROPEFFECT_NONE;
+}
+
 IDropTarget* COleDropTarget::GetInterface() { return m_xDropTarget; }

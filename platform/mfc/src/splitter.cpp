@@ -160,6 +160,19 @@ CWnd* CSplitterWnd::GetActivePane(int* pRow, int* pCol) {
   return pView;
 }
 
+void CSplitterWnd::ActivateNext(BOOL bPrev) {
+  if (m_nRows < 1 || m_nCols < 1) return;
+  int row = 0;
+  int col = 0;
+  const int count = m_nRows * m_nCols;
+  int index = 0;
+  if (GetActivePane(&row, &col) != nullptr) {
+    index = row * m_nCols + col;
+    index = (index + (bPrev ? count - 1 : 1)) % count;
+  }
+  SetActivePane(index / m_nCols, index % m_nCols);
+}
+
 void CSplitterWnd::SetActivePane(int row, int col, CWnd* pWnd) {
   CWnd* pane = pWnd ? pWnd : GetPane(row, col);
   if (!pane) return;

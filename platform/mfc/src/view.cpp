@@ -78,6 +78,14 @@ void CView::OnActivateFrame(UINT, CFrameWnd*) {}
 
 BOOL CView::IsSelected(const CObject*) const { return FALSE; }
 
+DWORD CView::OnDragEnter(COleDataObject*, DWORD, CPoint) { return 0; }
+DWORD CView::OnDragOver(COleDataObject*, DWORD, CPoint) { return 0; }
+void CView::OnDragLeave() {}
+BOOL CView::OnDrop(COleDataObject*, DWORD, CPoint) { return FALSE; }
+DWORD CView::OnDropEx(COleDataObject*, DWORD, DWORD, CPoint) { return static_cast<DWORD>(-1); }
+DWORD CView::OnDragScroll(DWORD, CPoint) { return static_cast<DWORD>(-1); }
+BOOL CView::OnScroll(UINT, UINT, BOOL) { return FALSE; }
+
 CFrameWnd* CView::EnsureParentFrame() const {
   CFrameWnd* pFrame = GetParentFrame();
   if (!pFrame) AfxThrowNotSupportedException();

@@ -1,6 +1,7 @@
 // Run-time classes, dynamic creation, and the exception macros.
 #include <gtest/gtest.h>
 
+#include "mfc/afxtls.h"
 #include "mfc/afx.h"
 
 namespace {
@@ -125,6 +126,24 @@ TEST(MfcExceptionMacros, ThrowHelpersAndMessages) {
                Os{ERROR_DISK_FULL, CFileException::diskFull}, Os{12345, CFileException::genericException}}) {
     EXPECT_EQ(CFileException::OsErrorToException(c.err), c.cause) << c.err;
   }
+}
+
+}  // namespace
+
+namespace {
+
+struct ProcessCounter : CNoTrackObject {
+  int value = 0;
+};
+
+PROCESS_LOCAL(ProcessCounter, g_processCounter)
+
+TEST(MfcProcessLocal, OneObjectPerProcessMadeOnFirstUse) {
+  ProcessCounter* first = g_processCounter.GetData();
+  ASSERT_NE(first, nullptr);
+  ++g_processCounter->value;
+  EXPECT_EQ(g_processCounter.GetData(), first);
+  EXPECT_EQ(first->value, 1);
 }
 
 }  // namespace

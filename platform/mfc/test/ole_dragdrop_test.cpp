@@ -4,9 +4,11 @@
 
 #include <memory>
 
+#include "mfc/doc.h"
 #include "mfc/ole.h"
 #include "mfc/wnd.h"
 #include "shell/clipboard.h"
+#include "win/clock.h"
 
 namespace {
 
@@ -120,6 +122,56 @@ TEST(MfcOle, TextIsRefusedAndTheClipboardKeepsFlushedData) {
   GlobalUnlock(h);
   CloseClipboard();
   w.DestroyWindow();
+}
+
+// A view that can scroll up and records its drag members.
+class ScrollingView : public CView {
+ public:
+  DWORD OnDragEnter(COleDataObject*, DWORD, CPoint) override {
+    ++enters;
+    return DROPEFFECT_COPY;
+  }
+  BOOL OnScroll(UINT code, UINT, BOOL doScroll) override {
+    if (code != 0x00FFu) return FALSE;  // vertical line up only (high byte 0)
+    if (doScroll) ++scrolls;
+    return TRUE;
+  }
+  int enters = 0;
+  int scrolls = 0;
+};
+
+TEST(MfcOle, DragScrollOverAViewStepsAfterTheDelayThenEachInterval) {
+  zw::ManualClock clock;
+  zw::SetClock(&clock);
+  CWnd parent;
+  ASSERT_TRUE(parent.CreateEx(0, nullptr, "frame", WS_OVERLAPPED, 0, 0, 400, 300, HWND(), HMENU()));
+  auto* view = new ScrollingView;
+  ASSERT_TRUE(view->Create(nullptr, "view", WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 100), &parent, 1));
+  COleDropTarget target;
+  ASSERT_TRUE(target.Register(view));
+  const CPoint band(100, 5);
+  EXPECT_EQ(target.OnDragScroll(view, 0, band), DROPEFFECT_SCROLL | DROPEFFECT_MOVE);
+  EXPECT_EQ(view->scrolls, 0);
+  clock.advance(51);
+  EXPECT_EQ(target.OnDragScroll(view, MK_CONTROL, band), DROPEFFECT_SCROLL | DROPEFFECT_COPY);
+  EXPECT_EQ(view->scrolls, 1);
+  clock.advance(30);
+  target.OnDragScroll(view, 0, band);
+  EXPECT_EQ(view->scrolls, 1);
+  clock.advance(21);
+  target.OnDragScroll(view, 0, band);
+  EXPECT_EQ(view->scrolls, 2);
+  // The bottom band cannot scroll; leaving the band enters the drag again.
+  EXPECT_EQ(target.OnDragScroll(view, 0, CPoint(100, 95)), DROPEFFECT_NONE);
+  EXPECT_EQ(view->enters, 1);
+  EXPECT_EQ(target.OnDragScroll(view, 0, CPoint(100, 50)), DROPEFFECT_NONE);
+  EXPECT_EQ(view->enters, 1);
+  // Over a view the default members are the view's.
+  EXPECT_EQ(target.OnDragEnter(view, nullptr, 0, CPoint(1, 1)), DROPEFFECT_COPY);
+  EXPECT_EQ(target.OnDragEnter(&parent, nullptr, 0, CPoint(1, 1)), DROPEFFECT_NONE);
+  target.Revoke();
+  parent.DestroyWindow();
+  zw::SetClock(nullptr);
 }
 
 }  // namespace

@@ -253,12 +253,19 @@ class CSplitFrame : public CFrameWnd {
   }
 };
 
-TEST_F(MfcWnd, DynamicSplitterKeepsPanesAsState) {
+// A frame whose dynamic splitter shows pane views; it deletes itself.
+CSplitFrame* MakeSplitFrame() {
   CCreateContext context;
   context.m_pNewViewClass = RUNTIME_CLASS(CPaneView);
   auto* frame = new CSplitFrame;
-  ASSERT_TRUE(frame->Create(nullptr, "Split", WS_OVERLAPPEDWINDOW, CRect(0, 0, 400, 300), nullptr, nullptr, 0,
-                            &context));
+  if (!frame->Create(nullptr, "Split", WS_OVERLAPPEDWINDOW, CRect(0, 0, 400, 300), nullptr, nullptr, 0, &context))
+    return nullptr;
+  return frame;
+}
+
+TEST_F(MfcWnd, DynamicSplitterKeepsPanesAsState) {
+  CSplitFrame* frame = MakeSplitFrame();
+  ASSERT_NE(frame, nullptr);
   CSplitterWnd& s = frame->splitter;
   EXPECT_EQ(s.GetRowCount(), 1);
   EXPECT_EQ(s.GetColumnCount(), 1);
@@ -290,6 +297,26 @@ TEST_F(MfcWnd, DynamicSplitterKeepsPanesAsState) {
   EXPECT_EQ(frame->GetActiveView(), s.GetPane(0, 1));
   s.SetScrollStyle(WS_HSCROLL);
   EXPECT_EQ(s.GetScrollStyle(), static_cast<DWORD>(WS_HSCROLL));
+  frame->DestroyWindow();
+}
+
+TEST_F(MfcWnd, SplitterActivatesTheNextPaneRowByRow) {
+  CSplitFrame* frame = MakeSplitFrame();
+  ASSERT_NE(frame, nullptr);
+  CSplitterWnd& s = frame->splitter;
+  s.MoveWindow(0, 0, 400, 300);
+  ASSERT_TRUE(s.SplitRow(100));
+  ASSERT_TRUE(s.SplitColumn(150));
+  s.SetActivePane(0, 0);
+  struct Step {
+    BOOL prev;
+    int row, col;
+  };
+  for (const Step& st : {Step{FALSE, 0, 1}, Step{FALSE, 1, 0}, Step{TRUE, 0, 1}, Step{FALSE, 1, 0}, Step{FALSE, 1, 1},
+                         Step{FALSE, 0, 0}, Step{TRUE, 1, 1}}) {
+    s.ActivateNext(st.prev);
+    EXPECT_EQ(frame->GetActiveView(), s.GetPane(st.row, st.col)) << st.row << st.col;
+  }
   frame->DestroyWindow();
 }
 

@@ -3,6 +3,7 @@
 // and kept for the process.
 #include "icons.h"
 
+#include <cstdint>
 #include <map>
 #include <mutex>
 
@@ -15,16 +16,23 @@ namespace {
 std::mutex g_iconMutex;
 std::map<const void*, HICON> g_icons;
 
-}  // namespace
-
-HICON LoadIconResource(HINSTANCE module, LPCSTR name) {
+// The shared object of a resource that a finder chooses.
+HICON SharedPicture(const void* (*find)(HINSTANCE, LPCSTR, SIZE&), HINSTANCE module, LPCSTR name) {
   SIZE size;
-  const void* resource = FindIcon(module, name, size);
+  const void* resource = find(module, name, size);
   if (!resource) return HICON();
   std::lock_guard<std::mutex> lk(g_iconMutex);
   HICON& icon = g_icons[resource];
   if (!icon) icon = zgdi::CreateIconOfSize(size.cx, size.cy);
   return icon;
+}
+
+}  // namespace
+
+HICON LoadIconResource(HINSTANCE module, LPCSTR name) { return SharedPicture(&FindIcon, module, name); }
+
+HCURSOR LoadCursorResource(HINSTANCE module, LPCSTR name) {
+  return HCURSOR(static_cast<std::uint32_t>(SharedPicture(&FindCursor, module, name)));
 }
 
 }  // namespace zres

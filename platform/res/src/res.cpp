@@ -231,18 +231,29 @@ bool BitmapSize(HINSTANCE module, LPCSTR name, SIZE& size) {
   return true;
 }
 
-const void* FindIcon(HINSTANCE module, LPCSTR name, SIZE& size) {
+namespace {
+
+// An icon or cursor resource and its size; null when missing.
+const void* FindPicture(HINSTANCE module, Kind kind, LPCSTR name, SIZE& size) {
   size = SIZE{0, 0};
   if (!name) return nullptr;
   auto l = ModuleOf(module);
   if (!l) return nullptr;
-  const Resource* r = Find(*l, Kind::Icon, NameFrom(name), ResourceLanguage());
+  const Resource* r = Find(*l, kind, NameFrom(name), ResourceLanguage());
   if (!r) return nullptr;
   size = SIZE{r->width, r->height};
   return r;
 }
 
+}  // namespace
+
+const void* FindIcon(HINSTANCE module, LPCSTR name, SIZE& size) { return FindPicture(module, Kind::Icon, name, size); }
+
 bool IconSize(HINSTANCE module, LPCSTR name, SIZE& size) { return FindIcon(module, name, size) != nullptr; }
+
+const void* FindCursor(HINSTANCE module, LPCSTR name, SIZE& size) {
+  return FindPicture(module, Kind::Cursor, name, size);
+}
 
 std::vector<UINT> StringIds(HINSTANCE module) {
   std::vector<UINT> ids;
@@ -257,6 +268,7 @@ std::vector<UINT> StringIds(HINSTANCE module) {
 void InstallLoaders() {
   zui::SetDialogTemplateLoader(&FindDialogLoader);
   zui::SetIconLoader(&LoadIconResource);
+  zui::SetCursorLoader(&LoadCursorResource);
 }
 
 }  // namespace zres

@@ -267,6 +267,7 @@ class Parser {
       else if (kw == "ACCELERATORS") ok = Accelerators(t);
       else if (kw == "DIALOG") ok = DialogRes(t);
       else if (kw == "BITMAP" || kw == "ICON") ok = Picture(t, kw == "BITMAP" ? Kind::Bitmap : Kind::Icon);
+      else if (kw == "CURSOR") ok = Picture(t, Kind::Cursor);
       else if (kw == "VERSIONINFO") ok = Version(t);
       else ok = Fail("unknown statement '" + t[0].text + "'");
       if (!ok) return false;
@@ -665,7 +666,9 @@ std::string Write(const Module& module) {
       }
       case Kind::Bitmap:
       case Kind::Icon:
-        o += std::string(r.kind == Kind::Bitmap ? "BITMAP " : "ICON ") + NameText(r.name) + " " +
+      case Kind::Cursor:
+        o += std::string(r.kind == Kind::Bitmap ? "BITMAP " : r.kind == Kind::Icon ? "ICON " : "CURSOR ") +
+             NameText(r.name) + " " +
              std::to_string(r.width) + " " + std::to_string(r.height) + "\n";
         break;
     }

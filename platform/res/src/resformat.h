@@ -61,7 +61,7 @@ struct Dialog {
   std::vector<DialogItem> items;
 };
 
-enum class Kind { String, Menu, Accelerators, Dialog, Bitmap, Icon };
+enum class Kind { String, Menu, Accelerators, Dialog, Bitmap, Icon, Cursor };
 
 struct Resource {
   Kind kind = Kind::String;

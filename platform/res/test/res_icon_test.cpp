@@ -70,4 +70,13 @@ TEST_F(ResIcon, TheResourceLanguageChoosesTheIcon) {
   EXPECT_EQ(LoadIconA(res, "Tool"), LoadIconA(res, "tool"));
 }
 
+TEST_F(ResIcon, LoadCursorFindsModuleCursors) {
+  HCURSOR cursor = LoadCursorA(res, MAKEINTRESOURCEA(7));
+  ASSERT_TRUE(cursor);
+  EXPECT_EQ(LoadCursorA(res, "#7"), cursor);
+  EXPECT_FALSE(LoadIconA(res, MAKEINTRESOURCEA(7))) << "a cursor is no icon";
+  EXPECT_FALSE(LoadCursorA(res, MAKEINTRESOURCEA(1))) << "an icon is no cursor";
+  EXPECT_TRUE(LoadCursorA(HINSTANCE(), IDC_ARROW));
+}
+
 }  // namespace

@@ -533,6 +533,10 @@ std::atomic<unsigned> g_beeps{0};
 HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name) {
   if (!instance && IS_INTRESOURCE(name) && IsStandardCursor(reinterpret_cast<ULONG_PTR>(name)))
     return HCURSOR(Standard(reinterpret_cast<ULONG_PTR>(name), false));
+  if (instance && name) {
+    if (zui::CursorLoader loader = zui::GetCursorLoader())
+      if (HCURSOR cursor = loader(instance, name)) return cursor;
+  }
   SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
   return HCURSOR();
 }

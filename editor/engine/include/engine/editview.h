@@ -22,7 +22,10 @@
 
 class CCmdUI;
 class CDC;
+class COleDataObject;
+class COleDataSource;
 class CScrollBar;
+class COleDropTarget;
 class CSplitterWnd;
 class OEFindDlg;
 
@@ -84,8 +87,12 @@ constexpr UINT kSecMarginBitmap = 22501;
 // first visible line moved.
 constexpr LPARAM kSecHintDeleteLine = 22590;
 constexpr LPARAM kSecHintCaretMoved = 49054;
-// Timer of the auto-scroll while selecting with the mouse.
+// Timer of the auto-scroll while selecting with the mouse; timer that
+// brings the frame to the front after a drop.
 constexpr UINT_PTR kSecAutoScrollTimer = 6;
+constexpr UINT_PTR kSecFrontTimer = 5;
+// The cursor over the left margin.
+constexpr UINT kSecMarginCursor = 22502;
 
 // The line at which the caret stands after lines were deleted; the hint
 // object of update 22590.
@@ -103,6 +110,17 @@ class SECContextMenuItem : public CObject {
   UINT m_nID = 0;
   CString m_strText;
 };
+
+class SECEditCoreImpl;
+
+// The drag in progress in this process: its source window, and whether
+// the drop landed there.
+struct SEC_DND_STATE {
+  SECEditCoreImpl* m_pSourceView = nullptr;
+  BOOL m_bDroppedOnSource = FALSE;
+};
+// The process's drag state.
+SEC_DND_STATE* GetDragState();
 
 // The columns of one line covered by the selection.
 struct SECSelSpan {
@@ -407,6 +425,182 @@ class SECEditCoreImpl {
   BOOL InsertAnnotationLines(int line, const char* text, COLORREF color, BOOL redraw);
   BOOL IsAnnotationLine(int line);
 
+  // ---- mouse selection and drag and drop
+  void OnLButtonDown(UINT flags, CPoint point);
+  void OnLButtonUp(UINT flags, CPoint point);
+  void OnMouseMove(UINT flags, CPoint point);
+  void OnLButtonDblClk(UINT flags, CPoint point);
+  void OnTimer(UINT_PTR id);
+  BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message);
+  // The drop effect, 0 when no drag took place.
+  virtual DWORD StartDrag();
+  virtual BOOL OnDrop(COleDataObject* data, DWORD effect, CPoint point);
+  virtual BOOL OnScroll(UINT codes, UINT pos, BOOL doScroll);
+  virtual DWORD OnDragEnter(COleDataObject* data, DWORD keyState, CPoint point);
+  virtual DWORD OnDragOver(COleDataObject* data, DWORD keyState, CPoint point);
+  virtual void OnDragLeave();
+  virtual COleDataSource* CreateDataSource();
+  virtual BOOL CacheGlobalData(COleDataSource* source, CLIPFORMAT format, HGLOBAL block);
+  // Whether a client point lies on the line-number and mark area.
+  BOOL IsInLeftMargin(CPoint point);
+
+  // ---- word runs, bracket partners and display tabs.  Line ends are found
+  // at the text's end (CR LF or a bare LF).
+  static BOOL WordBoundsAt(const char* text, int pos, int* start, int* end);
+  static CString FirstTokenOf(const char* text);
+  // 0 for an opening bracket (partner after it), 1 for a closing one, -1 for
+  // any other character; BracePartnerParenCurly knows only ( ) { }.
+  static int BracePartner(char c, char* partner);
+  static int BracePartnerParenCurly(char c, char* partner);
+  int ExpandTabsForDisplay(const char* src, char* dst, int len, int tabSize, int lineEndLen);
+
+  // ---- buffer settings through the window
+  BOOL SetChroma(BOOL on, BOOL redraw);
+  BOOL AddKeywords(const char* words, COLORREF color, int attr1, int attr2, BOOL redraw);
+  int AddKeywordGroup(COLORREF text, COLORREF back, int attr1, int attr2);
+  BOOL SetKeywordGroupColors(int group, COLORREF text, COLORREF back, int attr1, int attr2, BOOL redraw);
+  BOOL RemoveKeywordGroups(int group, BOOL redraw);
+  BOOL SetKeywordGroupWords(int group, const CStringArray& words, BOOL redraw);
+  BOOL SetKeywordGroupWordList(int group, const char* words, BOOL redraw);
+  BOOL RemoveKeywordGroupWords(int group, const CStringArray& words, BOOL redraw);
+  BOOL RemoveKeywordGroupWordList(int group, const char* words, BOOL redraw);
+  BOOL SetCommentPair1(const char* start, const char* end, BOOL redraw);
+  BOOL SetCommentPair2(const char* start, const char* end, BOOL redraw);
+  BOOL SetCommentColor(COLORREF color, BOOL redraw);
+  BOOL SetCommentBack(COLORREF color, BOOL redraw);
+  BOOL GetCommentPair1(CString& start, CString& end);
+  BOOL GetCommentPair2(CString& start, CString& end);
+  BOOL GetCommentColor(COLORREF* color);
+  BOOL GetCommentBack(COLORREF* color);
+  BOOL SetQuote1(const char* text, BOOL redraw);
+  BOOL SetQuote2(const char* text, BOOL redraw);
+  BOOL GetQuote1(CString& text);
+  BOOL GetQuote2(CString& text);
+  BOOL SetStringColors(COLORREF text, COLORREF back, BOOL redraw);
+  BOOL SetNumberColors(COLORREF text, COLORREF back, BOOL redraw);
+  BOOL SetDefaultColors(COLORREF text, COLORREF back, BOOL redraw);
+  BOOL SetAuxColors(COLORREF text, COLORREF back, BOOL redraw);
+  BOOL GetStringColors(COLORREF* text, COLORREF* back);
+  BOOL GetNumberColors(COLORREF* text, COLORREF* back);
+  BOOL GetDefaultColors(COLORREF* text, COLORREF* back);
+  BOOL GetAuxColors(COLORREF* text, COLORREF* back);
+  int AddColorPair(COLORREF text, COLORREF back);
+  BOOL SetColorPair(int id, COLORREF text, COLORREF back, BOOL redraw);
+  BOOL DeleteColorPair(int id, BOOL redraw);
+  BOOL GetColorPair(int id, COLORREF* text, COLORREF* back);
+  ColorPair* GetColorPairRecord(int id);
+  BOOL SetIndentSize(int size);
+  int GetIndentSize();
+  BOOL SetMarginScale(int scale, BOOL redraw);
+  int GetMarginScale();
+  BOOL GetShowMargin();
+  BOOL SetMarkImages(HBITMAP small, HBITMAP large);
+  void SetRightMargin(BOOL show, COLORREF color, int penWidth, BOOL redraw);
+  void SetRightMarginCol(int column, BOOL redraw);
+  void FreeAllSnapshots();
+  void ForgetSnapshotMarks();
+
+  // ---- line marks and line decorations through the window
+  int AddLineMarkType(int layer, int column, int image, BOOL colorsLine, COLORREF lineText, COLORREF lineBack,
+                      BOOL underlineOn, int underlineWidth, COLORREF underlineColor);
+  BOOL DeleteLineMarkType(int id, BOOL redraw);
+  LineMarkType* GetLineMarkType(int id);
+  BOOL SetLineMark(int id, int line, BOOL redraw);
+  BOOL GetLineMarks(int line, int* count, int** ids);
+  BOOL FindLineMark(int id, int* line);
+  BOOL SetLineMarkLayer(int id, int layer, BOOL redraw);
+  BOOL GetLineMarkLayer(int id, int* layer);
+  BOOL SetLineMarkImage(int id, int image, BOOL redraw);
+  BOOL GetLineMarkImage(int id, int* image);
+  BOOL SetLineMarkColorsLine(int id, BOOL on, BOOL redraw);
+  BOOL GetLineMarkColorsLine(int id, BOOL* on);
+  BOOL SetLineMarkTextColor(int id, COLORREF color, BOOL redraw);
+  BOOL GetLineMarkTextColor(int id, COLORREF* color);
+  BOOL SetLineMarkBackColor(int id, COLORREF color, BOOL redraw);
+  BOOL GetLineMarkBackColor(int id, COLORREF* color);
+  BOOL SetLineMarkUnderlineOn(int id, BOOL on, BOOL redraw);
+  BOOL GetLineMarkUnderlineOn(int id, BOOL* on);
+  BOOL SetLineMarkUnderlineWidth(int id, int width, BOOL redraw);
+  BOOL GetLineMarkUnderlineWidth(int id, int* width);
+  BOOL SetLineMarkUnderlineColor(int id, COLORREF color, BOOL redraw);
+  BOOL GetLineMarkUnderlineColor(int id, COLORREF* color);
+  BOOL SetLineAttr(int line, int row, int column, int image, BOOL redraw);
+  BOOL GetLineAttr(int line, int row, int column, int* image);
+  BOOL ClearLineAttr(int line, int row, int column, BOOL redraw);
+  BOOL ClearAttrRow(int row, BOOL redraw);
+  BOOL SetLineUnderline(int line, int penWidth, int penStyle, COLORREF color, BOOL redraw);
+  BOOL ClearLineUnderline(int line, BOOL redraw);
+
+  // ---- position and text queries
+  // The lead byte when a double-byte character starts at the 1-based
+  // position, else 0.
+  static char IsLeadByteAt(const char* text, int position);
+  int GetCurrentLineNumber();
+  // Column codes: 0 and up a display column, -1..-4 a mark column, -10 no
+  // column, -11 the line-number area.
+  BOOL HitTest(int x, int y, int* column, int* line);
+  BOOL MoveCaretTo(int column, int line);
+  BOOL SetCaretLineColumn(int line, int column, BOOL redraw);
+  EditLine* CaretToLineRecord(EditLine* line);
+  // A heap copy (free it with free()) of a line with its line end.
+  char* GetLineText(int line);
+  int GetLeftOfText();
+  BOOL GetWordAt(int column, int line, CString& word, CString& following);
+  BOOL GetWordAt(int column, int line, CString& word);
+  BOOL IsInComment(int column, int line, BOOL* inComment);
+  BOOL GetQuotedSpan(int column, int line, int* kind);
+  BOOL GetQuotedText(int column, int line, CString* text, int* kind);
+  BOOL IsColumnInString(int column, int line, BOOL* result);
+  BOOL InsertLines(int beforeLine, const CStringArray& lines, BOOL redraw, int tag);
+
+  // ---- brace pairs and column blocks
+  BOOL FindBraceAtCaret(int* direction, char* brace, char* partner, int* adjust);
+  BOOL SetBraceColors(COLORREF text, COLORREF back, BOOL redraw);
+  BOOL GetBraceColors(COLORREF* text, COLORREF* back);
+  BOOL NormalizeColumnSelection();
+  // The positions hold display columns in their offsets.
+  BOOL InvertColumnBlock(TextPos* a, TextPos* b);
+  void OnFindBraces();
+  void OnSelectBraces();
+
+  // ---- selection operations
+  int ExtendBoxSelectionToCaret(BOOL redraw);
+  int SelectLine(BOOL redraw);
+  int SelectWord(BOOL redraw);
+  int SelectAll(BOOL redraw);
+  virtual int SelectRange(TextPos* position, int length, BOOL redraw, BOOL lineEndAware);
+  BOOL GetWordAtCaret(TextPos* start, TextPos* end);
+  BOOL IsPointInSelection(int x, int y);
+  BOOL GetSelectionInfo(int* startColumn, int* startLine, int* endColumn, int* endLine, CString& text);
+  int ExtendLineSelection();
+  void OnChangeSelectMode();
+  void OnChangeSelectLineMode();
+  void OnSelectWord();
+  void OnEditSelectAll();
+  BOOL OnNextPane(UINT id);
+
+  // ---- indentation
+  int ShiftLines(BOOL outdent, BOOL redraw, BOOL undo);
+  void SmartIndentChar(char typed, BOOL undo);
+  void SmartIndentLine(BOOL undo);
+  void AutoIndentFromAbove(BOOL undo);
+  int InsertIndent(EditLine* target, EditLine* reference, int offset, BOOL undo);
+
+  // ---- find history, selected text, comment delimiters
+  void AddFindHistory(const CString& text);
+  void AddReplaceHistory(CString& text);
+  void GetSelectedTextString(CString& text, BOOL* isBlock);
+  BOOL IsCommentDelimiterChar(SECEdit* edit, char c);
+
+  // ---- whole-text operations
+  void ReplaceWholeText(const char* text);
+  BOOL InsertLinesPlain(int beforeLine, const CStringArray& lines, BOOL redraw);
+  BOOL InsertTaggedLines(int tag, int beforeLine, const CStringArray& lines, BOOL redraw);
+  BOOL InsertLinesFromText(int beforeLine, const char* text, BOOL redraw);
+  BOOL InsertTaggedLinesFromText(int tag, int beforeLine, const char* text, BOOL redraw);
+  BOOL RemoveContinuationLines(BOOL redraw);
+  BOOL RemoveContinuationLine(int line, BOOL redraw);
+
   // The window this core belongs to (the view or the control itself).
   CWnd* EditWnd() const { return m_pEditWnd; }
 
@@ -435,7 +629,23 @@ class SECEditCoreImpl {
   void PlaceCaretAfterReplay(const UndoRecord& r, bool after);
   EditLine* FindMarkedLine(bool forward);
   int SelectMove(int kind, BOOL redraw, int (SECEditCoreImpl::*move)(BOOL), bool snap);
-  int ExtendLineSelection();
+  // The column of a byte offset, counting offsets past the text one column
+  // each.
+  int ColumnPastText(EditLine* line, int offset);
+  // Indentation text of a display column: tabs as far as they reach when the
+  // buffer keeps tabs, then spaces.
+  CString IndentText(int column);
+  void RefreshIf(BOOL redraw);
+  // Keeps the caret in view, notifies and repaints the whole window.
+  void ShowCaretAndRefresh();
+  BOOL RefreshOnSuccess(BOOL result, BOOL redraw);
+  void AddHistory(const CString& text, UINT keyFormat);
+  void ReindentCaretLine(int target, BOOL undo);
+  // The repaint marks of a caret move from (line, column) to the caret.
+  void MarkCaretMove(EditLine* oldLine, int oldNumber, int oldCol);
+  void InvertColumnBlockOn(CDC* dc, TextPos* a, TextPos* b);
+  // Find braces, or with select Select braces.
+  void BraceCommand(bool select);
 };
 
 // The core on a window base: the view (CView) or the control (CWnd).
@@ -446,6 +656,12 @@ class SECEditCore : public BASE, public SECEditCoreImpl {
   ~SECEditCore() override = default;
 
   using SECEditCoreImpl::OnCreate;
+  using SECEditCoreImpl::OnLButtonDblClk;
+  using SECEditCoreImpl::OnLButtonDown;
+  using SECEditCoreImpl::OnLButtonUp;
+  using SECEditCoreImpl::OnMouseMove;
+  using SECEditCoreImpl::OnSetCursor;
+  using SECEditCoreImpl::OnTimer;
   using SECEditCoreImpl::OnDraw;
   using SECEditCoreImpl::OnHScroll;
   using SECEditCoreImpl::OnKillFocus;
@@ -485,15 +701,31 @@ inline int SECEditCore<CWnd>::BaseOnCreate(LPCREATESTRUCT) {
 class SECEditView : public SECEditCore<CView> {
   DECLARE_DYNAMIC(SECEditView)
  public:
-  SECEditView() = default;
-  ~SECEditView() override = default;
+  SECEditView();
 
   CDocument* GetFrameDocument() override;
   void OnEditUpdate(void* sender, LPARAM hint, CObject* hintObject) override;
   void OnInitialUpdate() override;
   void OnUpdate(CView* sender, LPARAM hint, CObject* hintObject) override;
   void OnDraw(CDC* dc) override { SECEditCoreImpl::OnDraw(dc); }
+  // The view's drag members serve both its drop target and the core.
+  DWORD OnDragEnter(COleDataObject* data, DWORD keyState, CPoint point) override {
+    return SECEditCoreImpl::OnDragEnter(data, keyState, point);
+  }
+  DWORD OnDragOver(COleDataObject* data, DWORD keyState, CPoint point) override {
+    return SECEditCoreImpl::OnDragOver(data, keyState, point);
+  }
+  void OnDragLeave() override;
+  BOOL OnDrop(COleDataObject* data, DWORD effect, CPoint point) override {
+    return SECEditCoreImpl::OnDrop(data, effect, point);
+  }
+  BOOL OnScroll(UINT codes, UINT pos, BOOL doScroll) override {
+    return SECEditCoreImpl::OnScroll(codes, pos, doScroll);
+  }
+  int OnCreate(LPCREATESTRUCT cs);
+  ~SECEditView() override;
 
+  COleDropTarget* m_dropTarget = nullptr;
   BOOL m_bOfferSelectionPrint = TRUE;
   CDWordArray m_pageStarts;
 
@@ -505,15 +737,16 @@ class SECEditView : public SECEditCore<CView> {
 class SECEditCtrl : public SECEditCore<CWnd> {
   DECLARE_DYNAMIC(SECEditCtrl)
  public:
-  SECEditCtrl() = default;
+  SECEditCtrl();
   ~SECEditCtrl() override;
 
   SECEdit* GetEdit() override;
-  virtual BOOL RegisterDropTarget() { return TRUE; }
+  virtual BOOL RegisterDropTarget();
   virtual BOOL CreateFromDlgItem(UINT id, CWnd* parent, DWORD exStyle);
   virtual void CreateEdit();
 
   SECEdit* m_pEdit = nullptr;
+  COleDropTarget* m_oleDropTarget = nullptr;
 
   int OnCreate(LPCREATESTRUCT cs);
   UINT OnGetDlgCode();

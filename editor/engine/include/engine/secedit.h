@@ -238,6 +238,9 @@ class SECEdit {
   BOOL InsertLines(int beforeLine, const CStringArray& lines, int tag);
   BOOL InsertLinesPlain(int beforeLine, const CStringArray& lines);
   BOOL InsertLinesFromText(int beforeLine, const char* text);
+  // Cuts a text into lines at CR, LF and CR LF; without keepEmpty, runs of
+  // line ends count as one break.  Text after the last break is a last line.
+  static void SplitTextLines(const char* text, CStringArray& lines, BOOL keepEmpty);
 
   // ---- string and quote queries
   BOOL IsInString(const char* text, const char* position);

@@ -18,6 +18,7 @@
 class CDC;
 class CDocTemplate;
 class CView;
+class COleDataObject;
 
 namespace zmfc {
 struct DocumentPrompts {
@@ -119,6 +120,21 @@ class CView : public CWnd {
   virtual void OnActivateFrame(UINT nState, CFrameWnd* pFrameWnd);
   virtual BOOL IsSelected(const CObject* pDocItem) const;
   CFrameWnd* EnsureParentFrame() const;
+
+  // OLE drag and drop over the view, called by a COleDropTarget registered
+  // for it; the defaults refuse.  Effects are DROPEFFECT values.
+  virtual DWORD OnDragEnter(COleDataObject* pDataObject, DWORD dwKeyState, CPoint point);
+  virtual DWORD OnDragOver(COleDataObject* pDataObject, DWORD dwKeyState, CPoint point);
+  virtual void OnDragLeave();
+  virtual BOOL OnDrop(COleDataObject* pDataObject, DWORD dropEffect, CPoint point);
+  // -1: let OnDrop do it.
+  virtual DWORD OnDropEx(COleDataObject* pDataObject, DWORD dropDefault, DWORD dropList, CPoint point);
+  // -1 (the default): the drop target's drag-scroll rule with OnScroll.
+  virtual DWORD OnDragScroll(DWORD dwKeyState, CPoint point);
+  // Scroll codes: low byte horizontal, high byte vertical (SB_LINEUP,
+  // SB_LINEDOWN, 0xFF none).  TRUE when the view can (and, with bDoScroll,
+  // did) scroll.
+  virtual BOOL OnScroll(UINT nScrollCode, UINT nPos, BOOL bDoScroll = TRUE);
 
   BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;

@@ -157,6 +157,19 @@ class COleDropTarget : public CCmdTarget {
   COleDataObject m_dataObject;  // the dragged data while over the window
   DROPEFFECT m_dropEffectCurrent = DROPEFFECT_NONE;
 
+  // The drag-scroll rule: a point in the band of the scroll inset inside
+  // the client area scrolls the window one step per interval (after the
+  // first delay) while canScroll(code, FALSE) allows it, through
+  // canScroll(code, TRUE).  The answer carries DROPEFFECT_SCROLL; leaving
+  // the band enters the drag again.
+  DROPEFFECT ScrollStep(CWnd* pWnd, DWORD dwKeyState, CPoint point, BOOL (*canScroll)(CWnd*, UINT, BOOL));
+  static constexpr int kScrollInset = 11;
+  static constexpr DWORD kScrollDelay = 50;
+  static constexpr DWORD kScrollInterval = 50;
+  UINT m_nTimerID = 0xFFFF;   // scroll code of the band the point is in
+  DWORD m_dwLastTick = 0;     // time of the last scroll step
+  DWORD m_nScrollDelay = 0;   // wait before the next step
+
  private:
   IDropTarget* m_xDropTarget;
 };

@@ -43,6 +43,9 @@ class CSplitterWnd : public CWnd {
   virtual void RecalcLayout();
   virtual CWnd* GetActivePane(int* pRow = nullptr, int* pCol = nullptr);
   virtual void SetActivePane(int row, int col, CWnd* pWnd = nullptr);
+  // Activates the pane after the active one (before it with bPrev), row by
+  // row, wrapping round; the first pane when none is active.
+  virtual void ActivateNext(BOOL bPrev = FALSE);
 
   // Dynamic splitters: a new row (column) of views at the given size, and
   // removing one.

@@ -80,6 +80,8 @@ bool IconSize(HINSTANCE module, LPCSTR name, SIZE& size);
 // every caller (as LoadIcon's icons are); NULL when missing.  Installed as
 // the window system's icon loader, so LoadIconA finds module icons.
 HICON LoadIconResource(HINSTANCE module, LPCSTR name);
+// The cursor of a module (a shared object per resource), NULL when missing.
+HCURSOR LoadCursorResource(HINSTANCE module, LPCSTR name);
 
 // The ids of a module's string table, ascending (tests and tools).
 std::vector<UINT> StringIds(HINSTANCE module);

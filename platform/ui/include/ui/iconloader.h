@@ -14,4 +14,9 @@ using IconLoader = HICON (*)(HINSTANCE module, LPCSTR name);
 void SetIconLoader(IconLoader loader);
 IconLoader GetIconLoader();
 
+// The same for the cursors of resource modules (LoadCursorA).
+using CursorLoader = HCURSOR (*)(HINSTANCE module, LPCSTR name);
+void SetCursorLoader(CursorLoader loader);
+CursorLoader GetCursorLoader();
+
 }  // namespace zui
