@@ -300,8 +300,8 @@ Operand Extract16(const TableSet& set, std::uint32_t code, std::uint32_t w, std:
         case 0x482: o.base = fields::kSp; o.value = SignExtend(fields::GetLayoutB(w), 16); break;
         case 0x483: o.base = fields::kFp; o.value = SignExtend(fields::GetLayoutB(w), 16); break;
         case 0x485: o.base = fields::kPc; o.value = SignExtend(fields::GetLayoutB(w), 16); break;
-        case 0x492: o.base = fields::kSp; o.value = SignExtend(fields::GetLayoutB(w), 16); break;
-        case 0x493: o.base = fields::kFp; o.value = SignExtend(fields::GetLayoutB(w), 16); break;
+        case 0x492: o.base = fields::kSp; o.value = SignExtend(fields::GetLayoutB(w) & ~1u, 16); break;
+        case 0x493: o.base = fields::kFp; o.value = SignExtend(fields::GetLayoutB(w) & ~1u, 16); break;
         default: break;
       }
       break;
