@@ -4,11 +4,13 @@
 #pragma once
 
 #include <dlfcn.h>
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #define MNEMO_QUOR_EXPORTS
@@ -107,20 +109,95 @@ inline QuorAsm QuorAssemble(const QuorApi& api, int mode, const char* line, int 
   return out;
 }
 
+// The line to assemble for a disassembled text: the text itself, another
+// spelling of it, or "" where the text is lossy by design.  Texts match
+// when their rewrites do.
+using QuorRewrite = std::function<std::string(const std::string&)>;
+
 // Disassembles value at address; when the library accepts it, assembles the
-// text again and returns "" if the new bytes show the same text, else a
-// description of the difference.  Lines for which lossy() holds are skipped.
+// (rewritten) text again and returns "" if the new bytes show the same
+// (rewritten) text, else a description of the difference.
 inline std::string QuorFixpoint(const QuorApi& api, int mode, int address, std::uint32_t value,
-                                const std::function<bool(const std::string&)>& lossy) {
+                                const QuorRewrite& rewrite) {
   const QuorDis d = QuorDisassemble(api, mode, address, QuorBytes(mode, value));
-  if (d.result != 0 || lossy(d.text)) return "";
-  const QuorAsm a = QuorAssemble(api, mode, d.text.c_str(), address);
+  if (d.result != 0) return "";
+  const std::string line = rewrite(d.text);
+  if (line.empty()) return "";
+  const QuorAsm a = QuorAssemble(api, mode, line.c_str(), address);
   char hex[16];
   std::snprintf(hex, sizeof hex, "%08x", value);
   if (a.result != 0) return std::string(hex) + " '" + d.text + "' does not assemble";
   const QuorDis back = QuorDisassemble(api, mode, address, a.bytes);
-  if (back.text != d.text) return std::string(hex) + " '" + d.text + "' comes back as '" + back.text + "'";
+  if (rewrite(back.text) != line) return std::string(hex) + " '" + d.text + "' comes back as '" + back.text + "'";
   return "";
+}
+
+struct DisCase {
+  int mode;
+  int address;
+  std::vector<unsigned char> bytes;
+  int result;
+  int length;
+  const char* text;
+};
+
+inline void CheckDisassembly(const QuorApi& api, const DisCase& c) {
+  const QuorDis d = QuorDisassemble(api, c.mode, c.address, c.bytes);
+  EXPECT_EQ(c.result, d.result) << c.text;
+  EXPECT_EQ(c.length, d.length) << c.text;
+  EXPECT_EQ(c.text, d.text);
+}
+
+struct AsmCase {
+  const char* line;
+  int address;
+  std::vector<unsigned char> bytes;  // big-endian; empty: the line fails
+};
+
+// Assembles c.line in mode and compares with c.bytes in that byte order.
+inline void CheckAssembly(const QuorApi& api, int mode, const AsmCase& c) {
+  const QuorAsm a = QuorAssemble(api, mode, c.line, c.address);
+  if (c.bytes.empty()) {
+    EXPECT_EQ(-1, a.result) << c.line;
+    EXPECT_TRUE(a.untouched) << c.line;
+    return;
+  }
+  ASSERT_EQ(0, a.result) << c.line;
+  std::vector<unsigned char> expect = c.bytes;
+  if (mode & 0x80)  // swap every halfword (compressed) or the word
+    for (std::size_t i = 0; i + 1 < expect.size(); i += (mode & 1) ? 2 : 4) {
+      if (mode & 1) {
+        std::swap(expect[i], expect[i + 1]);
+      } else {
+        std::swap(expect[i], expect[i + 3]);
+        std::swap(expect[i + 1], expect[i + 2]);
+      }
+    }
+  EXPECT_EQ(expect, a.bytes) << c.line << " mode " << mode;
+}
+
+// The text check over every halfword in both byte orders, sampled
+// EXTEND-prefixed and JAL/JALX words, and sampled words of every major
+// opcode; returns the first differences found.
+inline std::vector<std::string> QuorFixpointSweep(const QuorApi& api, const QuorRewrite& rewrite) {
+  std::vector<std::string> faults;
+  auto check = [&](int mode, int address, std::uint32_t value) {
+    const std::string f = QuorFixpoint(api, mode, address, value, rewrite);
+    if (!f.empty() && faults.size() < 20) faults.push_back(f);
+  };
+  for (int mode : {1, 0x81})
+    for (std::uint32_t h = 0; h < 0x10000; ++h)
+      if ((h >> 11) != 0x1E && (h >> 11) != 0x03) check(mode, 0x4000, h);
+  std::uint32_t seed = 12345;
+  auto next = [&] { return seed = seed * 1103515245u + 12345u; };
+  for (int i = 0; i < 60000; ++i) {
+    const std::uint32_t ext = 0xF0000000u | (next() >> 5 & 0x07FF0000u);
+    check(1, 0x4000, ext | (next() >> 8 & 0xFFFF));
+    check(0x81, 0x4000, 0x18000000u | (next() >> 6 & 0x07FFFFFFu));
+  }
+  for (std::uint32_t major = 0; major < 64; ++major)
+    for (int i = 0; i < 3000; ++i) check(i & 1 ? 0x80 : 0, 0x4000, major << 26 | (next() >> 6 & 0x03FFFFFFu));
+  return faults;
 }
 
 }  // namespace mnemo_testsupport

@@ -13,6 +13,10 @@ using mnemo_testsupport::QuorApi;
 using mnemo_testsupport::QuorAssemble;
 using mnemo_testsupport::QuorBytes;
 using mnemo_testsupport::QuorDisassemble;
+using mnemo_testsupport::AsmCase;
+using mnemo_testsupport::CheckAssembly;
+using mnemo_testsupport::CheckDisassembly;
+using mnemo_testsupport::DisCase;
 
 const QuorApi& Lib() {
   static const QuorApi api = [] {
@@ -29,15 +33,6 @@ TEST(MnemoQuorA, ExportsTheEightQuorNames) {
   EXPECT_TRUE(a.init && a.free && a.assembleEx && a.disasm && a.length && a.isCall && a.isJump && a.isReturn);
   EXPECT_FALSE(a.hasAsm);
 }
-
-struct DisCase {
-  int mode;
-  int address;
-  std::vector<unsigned char> bytes;
-  int result;
-  int length;
-  const char* text;
-};
 
 TEST(MnemoQuorA, DisassemblesCompressedInstructions) {
   const DisCase cases[] = {
@@ -67,12 +62,7 @@ TEST(MnemoQuorA, DisassemblesCompressedInstructions) {
       {1, 0, {0xF0, 0x08, 0x48, 0x41}, 0, 4, "ADDMIU    4(gp),1"},
       {1, 0, {0xE8, 0x09}, -1, 2, "db        0xe8,0x09"},
   };
-  for (const DisCase& c : cases) {
-    const auto d = QuorDisassemble(Lib(), c.mode, c.address, c.bytes);
-    EXPECT_EQ(c.result, d.result) << c.text;
-    EXPECT_EQ(c.length, d.length) << c.text;
-    EXPECT_EQ(c.text, d.text);
-  }
+  for (const DisCase& c : cases) CheckDisassembly(Lib(), c);
 }
 
 TEST(MnemoQuorA, DisassemblesWords) {
@@ -96,12 +86,7 @@ TEST(MnemoQuorA, DisassemblesWords) {
       {0, 2, QuorBytes(0, 0x00000000), 2, 2, "db        0x00,0x00"},
       {0, 3, QuorBytes(0, 0x00000000), 2, 1, "db        0x00"},
   };
-  for (const DisCase& c : cases) {
-    const auto d = QuorDisassemble(Lib(), c.mode, c.address, c.bytes);
-    EXPECT_EQ(c.result, d.result) << c.text;
-    EXPECT_EQ(c.length, d.length) << c.text;
-    EXPECT_EQ(c.text, d.text);
-  }
+  for (const DisCase& c : cases) CheckDisassembly(Lib(), c);
 }
 
 TEST(MnemoQuorA, LengthAndClassification) {
@@ -136,31 +121,6 @@ TEST(MnemoQuorA, LengthAndClassification) {
     EXPECT_EQ(c.jump, Lib().isJump(c.mode, 0, code)) << std::hex << c.value;
     EXPECT_EQ(c.ret, Lib().isReturn(c.mode, 0, code)) << std::hex << c.value;
   }
-}
-
-struct AsmCase {
-  const char* line;
-  int address;
-  std::vector<unsigned char> bytes;  // big-endian; empty: the line fails
-};
-
-void CheckAssembly(int mode, const AsmCase& c) {
-  const auto a = QuorAssemble(Lib(), mode, c.line, c.address);
-  if (c.bytes.empty()) {
-    EXPECT_EQ(-1, a.result) << c.line;
-    EXPECT_TRUE(a.untouched) << c.line;
-    return;
-  }
-  ASSERT_EQ(0, a.result) << c.line;
-  std::vector<unsigned char> expect = c.bytes;
-  if (mode & 0x80)  // swap every halfword (compressed) or the word
-    for (std::size_t i = 0; i + 1 < expect.size(); i += (mode & 1) ? 2 : 4) {
-      if (mode & 1)
-        std::swap(expect[i], expect[i + 1]);
-      else
-        std::swap(expect[i], expect[i + 3]), std::swap(expect[i + 1], expect[i + 2]);
-    }
-  EXPECT_EQ(expect, a.bytes) << c.line << " mode " << mode;
 }
 
 TEST(MnemoQuorA, AssemblesCompressedLines) {
@@ -217,7 +177,7 @@ TEST(MnemoQuorA, AssemblesCompressedLines) {
       {"EMOVE r20,r3", 0, {}},
   };
   for (int mode : {1, 0x81})
-    for (const AsmCase& c : cases) CheckAssembly(mode, c);
+    for (const AsmCase& c : cases) CheckAssembly(Lib(), mode, c);
 }
 
 TEST(MnemoQuorA, AssemblesWords) {
@@ -246,32 +206,14 @@ TEST(MnemoQuorA, AssemblesWords) {
       {"r32", 0, {}},
   };
   for (int mode : {0, 0x80})
-    for (const AsmCase& c : cases) CheckAssembly(mode, c);
+    for (const AsmCase& c : cases) CheckAssembly(Lib(), mode, c);
 }
 
 // Every text the disassembler writes assembles back to bytes showing the
 // same text.  A RESTORE drops its argument list from the text.
 TEST(MnemoQuorA, TextSurvivesAssembly) {
-  auto lossy = [](const std::string& t) { return t.rfind("RESTORE", 0) == 0; };
-  std::vector<std::string> faults;
-  auto check = [&](int mode, int address, std::uint32_t value) {
-    const std::string f = mnemo_testsupport::QuorFixpoint(Lib(), mode, address, value, lossy);
-    if (!f.empty() && faults.size() < 20) faults.push_back(f);
-  };
-  for (std::uint32_t h = 0; h < 0x10000; ++h) {
-    if ((h >> 11) == 0x1E || (h >> 11) == 0x03) continue;
-    check(1, 0x4000, h);
-  }
-  std::uint32_t seed = 12345;
-  auto next = [&] { return seed = seed * 1103515245u + 12345u; };
-  for (int i = 0; i < 60000; ++i) {
-    const std::uint32_t ext = 0xF0000000u | (next() >> 5 & 0x07FF0000u);
-    check(1, 0x4000, ext | (next() >> 8 & 0xFFFF));
-    check(1, 0x4000, 0x18000000u | (next() >> 6 & 0x07FFFFFFu));
-  }
-  for (std::uint32_t major = 0; major < 64; ++major)
-    for (int i = 0; i < 3000; ++i) check(0, 0x4000, major << 26 | (next() >> 6 & 0x03FFFFFFu));
-  for (const std::string& f : faults) ADD_FAILURE() << f;
+  auto rewrite = [](const std::string& t) { return t.rfind("RESTORE", 0) == 0 ? std::string() : t; };
+  for (const std::string& f : mnemo_testsupport::QuorFixpointSweep(Lib(), rewrite)) ADD_FAILURE() << f;
 }
 
 // Runs last in this program: device type 7 moves "SSCR" for the rest of

@@ -358,6 +358,8 @@ int CoprocessorRow(const TableSet& set, std::uint32_t w, int z) {
   char name[8];
   const std::uint32_t rs = Bits(w, 25, 21);
   if (rs & 0x10) {
+    // Quor's coprocessor-0 operations are the exact words (RFE, DERET).
+    if (!set.quorA && z == 0) return -1;
     std::snprintf(name, sizeof name, "COP%d", z);
   } else if (rs == 8) {
     static const char* const kBranch[4] = {"F", "T", "FL", "TL"};
