@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "quor_api.h"
@@ -113,6 +114,27 @@ TEST(MnemoQuor, Classification) {
   const unsigned char ext[4] = {0xF0, 0, 0, 0};
   EXPECT_EQ(4, Lib().length(1, ext));
   EXPECT_EQ(2, Lib().length(0x81, ext));
+}
+
+// The section is usable after ASfree and before the next ASinit, and
+// callers on several threads need no lock of their own.
+TEST(MnemoQuor, LifecycleAndThreads) {
+  EXPECT_EQ(0, Lib().free());
+  CheckAssembly(Lib(), 1, {"LW r2,8(pc)", 0, {0xB2, 0x02}});
+  CheckDisassembly(Lib(), {1, 0, {0xE8, 0x20}, 0, 2, "JR       ra"});
+  EXPECT_EQ(0, Lib().init(0));
+  std::vector<std::thread> threads;
+  std::vector<int> faults(4, 0);
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([t, &faults] {
+      for (int i = 0; i < 2000; ++i) {
+        const auto a = mnemo_testsupport::QuorAssemble(Lib(), 0, "ADDIU r2,r3,5", 0);
+        const auto d = mnemo_testsupport::QuorDisassemble(Lib(), 1, 0, {0xE8, 0x20});
+        if (a.bytes != std::vector<unsigned char>{0x24, 0x62, 0x00, 0x05} || d.text != "JR       ra") ++faults[t];
+      }
+    });
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(std::vector<int>(4, 0), faults);
 }
 
 // An "E" in front of a five-letter mnemonic makes it too long to type; the
