@@ -374,7 +374,7 @@ class Parser {
 
   StmtPtr ParseSimple() {
     Pos pos = Peek().pos;
-    ExprPtr target = ParsePostfix();
+    ExprPtr target = ParsePostfix(true);
     if (IsOp(u"=")) {
       Next();
       auto s = std::make_unique<Stmt>(StmtKind::Assign, pos);
@@ -918,9 +918,17 @@ class Parser {
     return e;
   }
 
-  ExprPtr ParsePostfix() {
+  bool BlankBefore(const Token& tok) const {
+    if (tok.pos.column == 0 || tok.pos.line >= prog_.lines.size()) return false;
+    return IsBlank(prog_.lines[tok.pos.line][tok.pos.column - 1]);
+  }
+
+  // At the start of a statement, "Name (" with a blank before the parenthesis
+  // begins the arguments ("X.Out (1 + 2) * 3"), unless an assignment follows.
+  ExprPtr ParsePostfix(bool statement = false) {
     ExprPtr e = ParsePrimary();
     for (;;) {
+      if (statement && IsOp(u"(") && BlankBefore(Peek()) && !ClosesBeforeAssignment()) return e;
       if (IsOp(u".")) {
         Pos pos = Next().pos;
         if (Peek().type != TokType::Ident) Expected("member name after '.'");
@@ -941,6 +949,18 @@ class Parser {
         continue;
       }
       return e;
+    }
+  }
+
+  // From a "(": does its matching ")" come right before "="?
+  bool ClosesBeforeAssignment() const {
+    int depth = 0;
+    for (size_t k = 0;; ++k) {
+      const Token& tok = Peek(k);
+      if (tok.type == TokType::Eol || tok.type == TokType::Eof) return false;
+      if (tok.type != TokType::Op) continue;
+      if (tok.text == u"(") ++depth;
+      if (tok.text == u")" && --depth == 0) return Peek(k + 1).type == TokType::Op && Peek(k + 1).text == u"=";
     }
   }
 
