@@ -76,6 +76,7 @@ void Lex(const Text& text, std::vector<Token>& out, std::vector<Text>& lines) {
       start = i + 1;
     }
   }
+  out.reserve(text.size() / 4 + 16);
   for (uint32_t ln = 0; ln < lines.size(); ++ln) {
     const Text& s = lines[ln];
     size_t i = 0;
@@ -93,7 +94,7 @@ void Lex(const Text& text, std::vector<Token>& out, std::vector<Text>& lines) {
         while (j < s.size() && IsIdentChar(s[j])) ++j;
         Text word = s.substr(i, j - i);
         if (Fold(word) == u"rem") break;
-        out.push_back({TokType::Ident, word, {}, pos});
+        out.push_back({TokType::Ident, std::move(word), {}, pos});
         i = j;
         continue;
       }
@@ -152,7 +153,7 @@ void Lex(const Text& text, std::vector<Token>& out, std::vector<Text>& lines) {
           }
           value += s[j++];
         }
-        out.push_back({TokType::Str, {}, value, pos});
+        out.push_back({TokType::Str, {}, std::move(value), pos});
         i = j + 1;
         continue;
       }
