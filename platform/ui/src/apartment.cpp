@@ -276,6 +276,19 @@ class Marshaller final : public zc::ApartmentMarshaller {
     return Wrap(object, owner, riid, ppv);
   }
 
+  HRESULT UnmarshalPrepared(IUnknown* object, IDispatch* dispatch, DWORD ownerThread, REFIID riid,
+                            void** ppv) override {
+    if (!ppv || !object) return E_POINTER;
+    *ppv = nullptr;
+    if (!dispatch || zui::IsApartmentProxy(object) || !(riid == IID_IUnknown || riid == IID_IDispatch))
+      return Unmarshal(object, ownerThread, riid, ppv);
+    // Everything the proxy needs was taken on the owner's thread: no call to it.
+    object->AddRef();
+    dispatch->AddRef();
+    *ppv = static_cast<IDispatch*>(new DispatchProxy(object, dispatch, ownerThread));
+    return S_OK;
+  }
+
   HRESULT Unmarshal(IUnknown* object, DWORD ownerThread, REFIID riid, void** ppv) override {
     if (!ppv || !object) return E_POINTER;
     object->AddRef();

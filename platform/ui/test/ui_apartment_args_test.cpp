@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <thread>
 
 #include "com/marshal.h"
 #include "com/objbase.h"
@@ -12,6 +13,7 @@
 #include "oleaut/variant.h"
 #include "testkit/sandbox.h"
 #include "testkit/ui.h"
+#include "win/kernel.h"
 
 namespace {
 
@@ -152,4 +154,32 @@ TEST_F(UiApartmentArgs, OwnObjectsArriveUnwrappedAndWriteBacksReturnWrapped) {
     keeper->Release();
     other->Release();
   });
+}
+
+TEST_F(UiApartmentArgs, TakingAMarshalledObjectNeverCallsTheWaitingOwner) {
+  zt::UiThread ui;
+  bool proxied = false;
+  DWORD waited = WAIT_FAILED;
+  ui.run([&] {
+    auto* keeper = new ArgKeeper;
+    IStream* stream = nullptr;
+    ASSERT_EQ(CoMarshalInterThreadInterfaceInStream(IID_IDispatch, keeper, &stream), S_OK);
+    HANDLE taken = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    IDispatch* proxy = nullptr;
+    std::thread taker([&] {
+      CoInitialize(nullptr);
+      EXPECT_EQ(CoGetInterfaceAndReleaseStream(stream, IID_IDispatch, reinterpret_cast<void**>(&proxy)), S_OK);
+      SetEvent(taken);
+      CoUninitialize();
+    });
+    // The owner waits without reading its queue, as a starter waits for "started".
+    waited = WaitForSingleObject(taken, 20000);
+    taker.join();
+    proxied = zui::IsApartmentProxy(proxy);
+    if (proxy) proxy->Release();
+    keeper->Release();
+    CloseHandle(taken);
+  });
+  EXPECT_EQ(waited, WAIT_OBJECT_0);
+  EXPECT_TRUE(proxied);
 }
