@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "engine_support.h"
+#include "ui/dlgids.h"
+#include "ui/msgbox.h"
 #include "vbscript/vbscript.h"
 
 using namespace vbstest;
@@ -107,4 +109,16 @@ TEST(VBScriptLanguage, LimitsHoldAgainstHostileScripts) {
   EXPECT_NE(error.find("too deep"), std::string::npos) << error;
   std::string longLine = "X.Out \"" + std::string(1 << 20, 'a') + "\"\n";
   EXPECT_EQ(Outputs(longLine).at(0).size(), size_t(1) << 20);
+}
+
+TEST(VBScriptLanguage, MsgBoxShowsTheLayersMessageBox) {
+  zui::ClearMessageBoxes();
+  zui::QueueMessageBoxAnswer(IDNO);
+  EXPECT_EQ(Outputs("X.Out MsgBox(\"Go on?\", 4, \"Cue\")\n"), std::vector<std::string>{"7"});
+  auto boxes = zui::MessageBoxLog();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "Go on?");
+  EXPECT_EQ(boxes[0].caption, "Cue");
+  EXPECT_EQ(boxes[0].type, UINT(MB_YESNO));
+  zui::ClearMessageBoxes();
 }
