@@ -106,5 +106,6 @@ bool Parse(const Text& text, Program& program, SyntaxError& error);
 // Limits that keep any input from exhausting memory.
 constexpr long kMaxArrayBound = 1000000;
 constexpr size_t kMaxStringLength = 16u << 20;
+constexpr size_t kMaxLiveUnits = 24u << 20;  // all variables together
 
 }  // namespace vbs

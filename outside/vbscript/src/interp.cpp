@@ -106,6 +106,41 @@ class Runner {
 
   Frame& Top() { return *frames_.back(); }
 
+  // What a value holds, in units (characters, array elements), for the budget of live values.
+  static size_t Weight(const VARIANT& v) {
+    if (v.vt == VT_BSTR) return 1 + SysStringLen(v.bstrVal);
+    if ((v.vt & VT_ARRAY) && !(v.vt & VT_BYREF) && v.parray) {
+      size_t n = 1;
+      SAFEARRAY* sa = v.parray;
+      ULONG count = 1;
+      for (UINT d = 1; d <= SafeArrayGetDim(sa); ++d) {
+        LONG lo = 0, hi = -1;
+        SafeArrayGetLBound(sa, d, &lo);
+        SafeArrayGetUBound(sa, d, &hi);
+        count *= ULONG(hi >= lo ? hi - lo + 1 : 0);
+      }
+      n += count;
+      VARIANT* data = nullptr;
+      if ((v.vt & VT_TYPEMASK) == VT_VARIANT && SUCCEEDED(SafeArrayAccessData(sa, reinterpret_cast<void**>(&data)))) {
+        for (ULONG i = 0; i < count; ++i)
+          if (data[i].vt == VT_BSTR) n += SysStringLen(data[i].bstrVal);
+        SafeArrayUnaccessData(sa);
+      }
+      return n;
+    }
+    return 1;
+  }
+  // Replaces *target by value (a copy), keeping the budget of live values.
+  void Store(VARIANT* target, const VARIANT& value, Pos pos) {
+    size_t add = Weight(value), drop = Weight(*target);
+    size_t next = in_.liveUnits_ + add - std::min(drop, in_.liveUnits_ + add);
+    if (next > kMaxLiveUnits) Throw(pos, "Out of memory: the script holds too much data");
+    VariantClear(target);
+    VariantCopy(target, &value);
+    in_.liveUnits_ = next;
+  }
+  void Forget(const VARIANT& v) { in_.liveUnits_ -= std::min(Weight(v), in_.liveUnits_); }
+
   void Tick(Pos pos) {
     if (in_.statementLimit_ && ++in_.statements_ > in_.statementLimit_) Interrupt(pos);
     Gate(pos);
@@ -151,6 +186,7 @@ class Runner {
     Slot& s = Top().vars[folded];
     s.ref = nullptr;
     s.isConst = false;
+    Forget(s.own);
     VariantClear(&s.own);
     return s;
   }
@@ -465,8 +501,7 @@ class Runner {
       CComVariant r;
       v = CallDispatch(value.pdispVal, DISPID_VALUE, u"", DISPATCH_PROPERTYGET, {}, nullptr, pos, name, r);
     }
-    VariantClear(target);
-    VariantCopy(target, &v);
+    Store(target, v, pos);
   }
 
   CComVariant InvokeMember(Expr& e, std::vector<ExprPtr>& args, WORD flags, const CComVariant* put, bool setRef) {
@@ -671,7 +706,7 @@ class Runner {
           continue;
         }
       }
-      s.own = Eval(a);
+      Store(&s.own, Eval(a), pos);
     }
     if (proc.isFunction) frame.vars[Fold(proc.name)];
     frames_.push_back(&frame);
@@ -679,6 +714,8 @@ class Runner {
     struct Pop {
       Runner& r;
       ~Pop() {
+        for (auto& [name, slot] : r.frames_.back()->vars)
+          if (!slot.ref) r.Forget(slot.own);
         r.frames_.pop_back();
         --r.depth_;
       }
@@ -698,13 +735,10 @@ class Runner {
           if (d.isArray) {
             std::vector<long> ub;
             for (auto& b : d.bounds) ub.push_back(b->value.lVal);
-            if (!ub.empty()) {
-              slot.own.vt = VT_ARRAY | VT_VARIANT;
-              slot.own.parray = MakeArray(ub, s.pos);
-            } else {
-              slot.own.vt = VT_ARRAY | VT_VARIANT;
-              slot.own.parray = SafeArrayCreateVector(VT_VARIANT, 0, 0);
-            }
+            CComVariant fresh;
+            fresh.vt = VT_ARRAY | VT_VARIANT;
+            fresh.parray = ub.empty() ? SafeArrayCreateVector(VT_VARIANT, 0, 0) : MakeArray(ub, s.pos);
+            Store(&slot.own, fresh, s.pos);
           }
         }
         return Flow::Normal;
@@ -736,9 +770,10 @@ class Runner {
                 VariantCopy(dst, src);
             }
           }
-          VariantClear(v);
-          v->vt = VT_ARRAY | VT_VARIANT;
-          v->parray = sa;
+          CComVariant fresh;
+          fresh.vt = VT_ARRAY | VT_VARIANT;
+          fresh.parray = sa;
+          Store(v, fresh, s.pos);
         }
         return Flow::Normal;
       case StmtKind::Const:
@@ -842,8 +877,7 @@ class Runner {
       if (st >= 0 ? cur > lim : cur < lim) break;
       VARIANT* var = LoopVar(*s.target);
       CComVariant value = integral ? FromInt((long long)cur, i2) : CComVariant(cur);
-      VariantClear(var);
-      VariantCopy(var, &value);
+      Store(var, value, s.pos);
       Flow f = ExecBlock(s.body);
       if (f == Flow::ExitFor) break;
       if (f != Flow::Normal) return f;
@@ -897,8 +931,7 @@ class Runner {
     }
     for (auto& item : items) {
       VARIANT* var = LoopVar(*s.target);
-      VariantClear(var);
-      VariantCopy(var, &item);
+      Store(var, item, s.pos);
       Flow f = ExecBlock(s.body);
       if (f == Flow::ExitFor) break;
       if (f != Flow::Normal) return f;

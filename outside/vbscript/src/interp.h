@@ -72,6 +72,7 @@ class Interpreter {
     DISPID id;
   };
   std::map<DispIdKey, DispIdEntry> dispIds_;
+  size_t liveUnits_ = 0;  // characters and array elements the script's variables hold
   long errNumber_ = 0;
   Text errDescription_, errSource_;
 };

@@ -446,9 +446,19 @@ class Parser {
     return std::stol(Narrow(tok.text));
   }
 
+  // item {"," item}
+  template <class F>
+  void CommaList(F parseItem) {
+    for (;;) {
+      parseItem();
+      if (!IsOp(u",")) return;
+      Next();
+    }
+  }
+
   StmtPtr ParseDim() {
     auto s = std::make_unique<Stmt>(StmtKind::Dim, Next().pos);
-    for (;;) {
+    CommaList([&] {
       DimItem item;
       Pos at = Peek().pos;
       item.name = Name("variable name");
@@ -468,9 +478,7 @@ class Parser {
         ExpectOp(u")");
       }
       s->dims.push_back(std::move(item));
-      if (!IsOp(u",")) break;
-      Next();
-    }
+    });
     EndOfStatement();
     return s;
   }
@@ -481,29 +489,25 @@ class Parser {
       Next();
       s->preserve = true;
     }
-    for (;;) {
+    CommaList([&] {
       DimItem item;
       item.name = Name("variable name");
       item.isArray = true;
       ExpectOp(u"(");
-      for (;;) {
+      CommaList([&] {
         item.bounds.push_back(ParseExpr());
         if (item.bounds.size() > 60) Expected("')'");
-        if (IsOp(u")")) break;
-        ExpectOp(u",");
-      }
-      Next();
+      });
+      ExpectOp(u")");
       s->dims.push_back(std::move(item));
-      if (!IsOp(u",")) break;
-      Next();
-    }
+    });
     EndOfStatement();
     return s;
   }
 
   StmtPtr ParseConst() {
     auto s = std::make_unique<Stmt>(StmtKind::Const, Next().pos);
-    for (;;) {
+    CommaList([&] {
       DimItem item;
       item.name = Name("constant name");
       ExpectOp(u"=");
@@ -511,9 +515,7 @@ class Parser {
       if (e->kind != ExprKind::Literal) Fail(e->pos, "Expected literal constant" + At(e->pos));
       item.bounds.push_back(std::move(e));
       s->dims.push_back(std::move(item));
-      if (!IsOp(u",")) break;
-      Next();
-    }
+    });
     EndOfStatement();
     return s;
   }

@@ -72,6 +72,7 @@ TEST_F(EngineTest, VariablesPassByReferenceAndKeepWhatTheCalleeStored) {
   EXPECT_EQ(calls[1].types[0], VT_BYREF | VT_VARIANT);
   EXPECT_EQ(calls[1].values[0].vt, VT_I4);
   EXPECT_EQ(calls[1].values[0].lVal, 42);
+  EXPECT_EQ(calls[2].types[0], VT_I4) << "parentheses pass a copy";
   EXPECT_EQ(calls[3].types[0], VT_BYREF | VT_VARIANT);
   EXPECT_EQ(calls[3].values[0].vt, VT_ARRAY | VT_VARIANT);
   EXPECT_EQ(calls[4].types[0], VT_I2) << "an element is passed by value";

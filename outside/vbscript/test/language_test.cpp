@@ -103,6 +103,18 @@ TEST(VBScriptLanguage, LimitsHoldAgainstHostileScripts) {
   EXPECT_NE(error.find("interrupted"), std::string::npos) << error;
   Outputs("s = \"ab\"\nDo\ns = s & s\nLoop\n", &error);
   EXPECT_NE(error.find("string space"), std::string::npos) << error;
+  Outputs("Dim a(1000000), b(1000000)\n" + std::string("Dim c(1000000), d(1000000)\n") +
+              "Dim e(1000000), f(1000000), g(1000000), h(1000000), i(1000000), j(1000000)\n" +
+              "Dim k(1000000), l(1000000), m(1000000), n(1000000), o(1000000), p(1000000)\n" +
+              "Dim q(1000000), r(1000000), s(1000000), t(1000000), u(1000000), v(1000000)\n" +
+              "Dim w(1000000), x1(1000000), y(1000000), z(1000000)\n",
+          &error);
+  EXPECT_NE(error.find("too much data"), std::string::npos) << error;
+  Outputs("s = \"ab\"\nFor i = 1 To 22\ns = s & s\nNext\n"
+          "a1 = s\na2 = s\na3 = s\na4 = s\na5 = s\na6 = s\na7 = s\na8 = s\na9 = s\n", &error);
+  EXPECT_NE(error.find("too much data"), std::string::npos) << error;
+  Outputs("Sub Fill\nDim big(1000000)\nEnd Sub\nFor i = 1 To 30\nFill\nNext\nX.Out \"done\"\n", &error);
+  EXPECT_EQ(error, "") << "a procedure's locals leave the budget with it";
   Outputs("Dim a(1000, 1000)\n", &error);
   EXPECT_NE(error.find("too large"), std::string::npos) << error;
   Outputs("X.Out " + std::string(100000, '(') + "\n", &error);

@@ -26,9 +26,9 @@ IDispatch* UiObject(zt::UiThread& ui, const std::string& name, std::shared_ptr<C
   return d;
 }
 
-class ProxyScriptTest : public EngineTest {};
-
 }  // namespace
+
+class ProxyScriptTest : public EngineTest {};
 
 TEST_F(ProxyScriptTest, ObjectsOfTheUiThreadComeBackToItAsThemselves) {
   zt::UiThread ui;

@@ -25,18 +25,30 @@ DWORD RunScriptThread(LPVOID p) {
   return 0;
 }
 
+// A member "Block" that signals when it is entered and returns when released.
+struct BlockedCall {
+  HANDLE inCall = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  HANDLE release = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  explicit BlockedCall(ScriptRunner& run) {
+    Answer block;
+    block.during = [this] {
+      SetEvent(inCall);
+      WaitForSingleObject(release, INFINITE);
+    };
+    run.Object("X").SetAnswer("Block", block);
+  }
+  ~BlockedCall() {
+    CloseHandle(inCall);
+    CloseHandle(release);
+  }
+};
+
 }  // namespace
 
 TEST_F(EngineTest, InterruptDuringABlockedCallStopsBeforeTheNextStatement) {
   ScriptRunner run;
-  HANDLE inCall = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-  HANDLE release = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-  Answer block;
-  block.during = [&] {
-    SetEvent(inCall);
-    WaitForSingleObject(release, INFINITE);
-  };
-  run.Object("X").SetAnswer("Block", block);
+  BlockedCall blocked(run);
+  HANDLE inCall = blocked.inCall, release = blocked.release;
   ScriptThread t{&run, "X.Before\nX.Block\nX.After\n"};
   HANDLE thread = CreateThread(nullptr, 0, RunScriptThread, &t, 0, nullptr);
   ASSERT_EQ(WaitForSingleObject(inCall, INFINITE), WAIT_OBJECT_0);
@@ -50,20 +62,12 @@ TEST_F(EngineTest, InterruptDuringABlockedCallStopsBeforeTheNextStatement) {
   EXPECT_EQ(run.Errors()[0].line, 2u);
   EXPECT_NE(run.Errors()[0].description.find("interrupted"), std::string::npos);
   CloseHandle(thread);
-  CloseHandle(inCall);
-  CloseHandle(release);
 }
 
 TEST_F(EngineTest, ThreadSuspendedDuringACallGoesOnOnlyAfterResume) {
   ScriptRunner run;
-  HANDLE inCall = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-  HANDLE release = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-  Answer block;
-  block.during = [&] {
-    SetEvent(inCall);
-    WaitForSingleObject(release, INFINITE);
-  };
-  run.Object("X").SetAnswer("Block", block);
+  BlockedCall blocked(run);
+  HANDLE inCall = blocked.inCall, release = blocked.release;
   ScriptThread t{&run, "X.Block\nX.After\n"};
   HANDLE thread = CreateThread(nullptr, 0, RunScriptThread, &t, 0, nullptr);
   ASSERT_EQ(WaitForSingleObject(inCall, INFINITE), WAIT_OBJECT_0);
@@ -77,6 +81,4 @@ TEST_F(EngineTest, ThreadSuspendedDuringACallGoesOnOnlyAfterResume) {
   EXPECT_EQ(t.hr, S_OK);
   EXPECT_EQ(run.Names(), (std::vector<std::string>{"X.Block", "X.After"}));
   CloseHandle(thread);
-  CloseHandle(inCall);
-  CloseHandle(release);
 }

@@ -77,8 +77,12 @@ TEST_F(EngineTest, EventSequenceScriptCallsInOrder) {
       "Events.Add", "Event.PassCount", "Event.TargetSet"};
   EXPECT_EQ(names, expected);
   for (auto& c : calls) {
-    if (c.member == "DataS") EXPECT_EQ(Str(c.values[0]), "0x\"1\"");
-    if (c.member == "AddressS" || c.member == "PassCount") EXPECT_EQ(c.flags, DISPATCH_PROPERTYPUT);
+    if (c.member == "DataS") {
+      EXPECT_EQ(Str(c.values[0]), "0x\"1\"");
+    }
+    if (c.member == "AddressS" || c.member == "PassCount") {
+      EXPECT_EQ(c.flags, DISPATCH_PROPERTYPUT);
+    }
     if (c.member == "AddSequence") {
       ASSERT_EQ(c.types.size(), 3u);
       EXPECT_EQ(c.types[0], VT_BYREF | VT_VARIANT);
