@@ -25,8 +25,13 @@ struct ThreadRecord {
   DWORD ownerThread;
   DWORD singleThreaded;
   IUnknown* object;  // holds the reference the record carries
+  // Taken on the owner's thread, so that the taker need not call it:
+  IUnknown* dispatch;  // the object's IDispatch (a reference), or NULL
+  DWORD freeThreaded;  // the object aggregates the free-threaded marshaler
 };
 constexpr DWORD kThreadMagic = 0x4D49435A;  // "ZCIM"
+// IDispatch's id (the interface itself is OLE automation's).
+constexpr IID kMarshalDispatchIid = zc::MakeGuid("{00020400-0000-0000-C000-000000000046}");
 
 template <class R>
 HRESULT ReadRecord(IStream* stream, DWORD magic, R& record) {
@@ -98,9 +103,15 @@ HRESULT CoMarshalInterThreadInterfaceInStream(REFIID riid, LPUNKNOWN pUnk, LPSTR
   IUnknown* object = nullptr;
   HRESULT hr = pUnk->QueryInterface(riid, reinterpret_cast<void**>(&object));
   if (FAILED(hr)) return hr;
-  ThreadRecord record{kThreadMagic, GetCurrentThreadId(), zc::detail::InSingleThreadedApartment() ? 1u : 0u, object};
+  ThreadRecord record{kThreadMagic, GetCurrentThreadId(), zc::detail::InSingleThreadedApartment() ? 1u : 0u, object,
+                      nullptr, zc::UsesFreeThreadedMarshaler(object) ? 1u : 0u};
+  if (FAILED(object->QueryInterface(kMarshalDispatchIid, reinterpret_cast<void**>(&record.dispatch))))
+    record.dispatch = nullptr;
   hr = zc::CreateMemoryStream(&record, sizeof record, stream);
-  if (FAILED(hr)) object->Release();
+  if (FAILED(hr)) {
+    object->Release();
+    if (record.dispatch) record.dispatch->Release();
+  }
   return hr;
 }
 
@@ -116,12 +127,13 @@ HRESULT CoGetInterfaceAndReleaseStream(LPSTREAM stream, REFIID riid, LPVOID* ppv
   stream->Release();
   if (FAILED(hr)) return hr;
   zc::ApartmentMarshaller* marshaller = zc::GetApartmentMarshaller();
-  if (marshaller && record.singleThreaded && record.ownerThread != GetCurrentThreadId() &&
-      !zc::UsesFreeThreadedMarshaler(record.object))
-    hr = marshaller->Unmarshal(record.object, record.ownerThread, riid, ppv);
+  if (marshaller && record.singleThreaded && record.ownerThread != GetCurrentThreadId() && !record.freeThreaded)
+    hr = marshaller->UnmarshalPrepared(record.object, reinterpret_cast<IDispatch*>(record.dispatch),
+                                       record.ownerThread, riid, ppv);
   else
     hr = record.object->QueryInterface(riid, ppv);
   record.object->Release();
+  if (record.dispatch) record.dispatch->Release();
   return hr;
 }
 

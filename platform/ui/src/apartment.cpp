@@ -1,11 +1,14 @@
 // The apartment marshaller: apartment-threaded objects are reached on the
 // thread that owns them (the UI thread) through its message queue.
 #include <atomic>
+#include <vector>
 
 #include "com/errorinfo.h"
 #include "com/marshal.h"
 #include "com/objbase.h"
+#include "oleaut/ccomvariant.h"
 #include "oleaut/dispatch.h"
+#include "oleaut/safearray.h"
 #include "oleaut/variant.h"
 #include "ui/apartment.h"
 #include "ui_internal.h"
@@ -29,6 +32,7 @@ void ReleaseOn(DWORD owner, IUnknown* unk) {
 }
 
 HRESULT Wrap(IUnknown* object, DWORD owner, REFIID riid, void** ppv);
+bool OwnObjectOf(IUnknown* unk, DWORD owner, VARTYPE vt, IUnknown** object);
 
 class DispatchProxy final : public IDispatch {
  public:
@@ -78,12 +82,49 @@ class DispatchProxy final : public IDispatch {
     if (!disp_) return E_NOTIMPL;
     HRESULT hr = E_FAIL;
     IErrorInfo* error = nullptr;
+    bool crossing = owner_ != GetCurrentThreadId() && params && params->cArgs;
+    std::vector<CComVariant> returned;  // by-reference arguments as the callee left them
     HRESULT run = RunOn(owner_, [&] {
       SetErrorInfo(0, nullptr);
-      hr = disp_->Invoke(id, riid, lcid, flags, params, result, excep, argErr);
+      if (!crossing) {
+        hr = disp_->Invoke(id, riid, lcid, flags, params, result, excep, argErr);
+      } else {
+        // The callee works on a copy in which proxies of its own objects are the objects themselves.
+        std::vector<CComVariant> args(params->cArgs), targets(params->cArgs);
+        for (UINT i = 0; i < params->cArgs; ++i) {
+          const VARIANT& a = params->rgvarg[i];
+          if (a.vt == (VT_BYREF | VT_VARIANT) && a.pvarVal) {
+            ToOwner(*a.pvarVal, targets[i]);
+            args[i].vt = VT_BYREF | VT_VARIANT;
+            args[i].pvarVal = &targets[i];
+          } else {
+            ToOwner(a, args[i]);
+          }
+        }
+        DISPPARAMS copy{args.data(), params->rgdispidNamedArgs, params->cArgs, params->cNamedArgs};
+        hr = disp_->Invoke(id, riid, lcid, flags, &copy, result, excep, argErr);
+        returned.resize(params->cArgs);
+        for (UINT i = 0; i < params->cArgs; ++i) {
+          if (args[i].vt == (VT_BYREF | VT_VARIANT)) {
+            VariantCopy(&returned[i], &targets[i]);
+            args[i].vt = VT_EMPTY;
+          }
+        }
+      }
       if (GetErrorInfo(0, &error) != S_OK) error = nullptr;
     });
     if (FAILED(run)) return run;
+    if (crossing) {
+      // Write-backs reach the caller wrapped: its VARIANTs never hold another thread's object.
+      for (UINT i = 0; i < params->cArgs && i < returned.size(); ++i) {
+        VARIANT& a = params->rgvarg[i];
+        if (a.vt != (VT_BYREF | VT_VARIANT) || !a.pvarVal) continue;
+        ToCaller(returned[i]);
+        VariantClear(a.pvarVal);
+        *a.pvarVal = returned[i];
+        returned[i].vt = VT_EMPTY;
+      }
+    }
     // The callee's error info belongs to the caller's thread now.
     SetErrorInfo(0, error);
     if (error) error->Release();
@@ -102,12 +143,85 @@ class DispatchProxy final : public IDispatch {
   }
 
  private:
+  friend bool OwnObjectOf(IUnknown* unk, DWORD owner, VARTYPE vt, IUnknown** object);
   ~DispatchProxy() = default;
+
+  // A copy of v for the owner's side: proxies of the owner's objects become the objects, also inside arrays.
+  void ToOwner(const VARIANT& v, CComVariant& out) {
+    if ((v.vt == VT_DISPATCH || v.vt == VT_UNKNOWN) && v.punkVal) {
+      IUnknown* own = nullptr;
+      if (OwnObjectOf(v.punkVal, owner_, v.vt, &own)) {
+        out.vt = v.vt;
+        out.punkVal = own;
+        return;
+      }
+    }
+    if (v.vt == (VT_ARRAY | VT_VARIANT) && v.parray) {
+      VariantCopy(&out, &v);
+      VARIANT* data = nullptr;
+      if (SUCCEEDED(SafeArrayAccessData(out.parray, reinterpret_cast<void**>(&data)))) {
+        ULONG count = ElementCount(out.parray);
+        for (ULONG i = 0; i < count; ++i) {
+          CComVariant element;
+          ToOwner(data[i], element);
+          VariantClear(&data[i]);
+          data[i] = element;
+          element.vt = VT_EMPTY;
+        }
+        SafeArrayUnaccessData(out.parray);
+      }
+      return;
+    }
+    VariantCopy(&out, &v);
+  }
+
+  // Objects of the owner's side in v become proxies, also inside arrays.
+  void ToCaller(VARIANT& v) {
+    if ((v.vt == VT_DISPATCH || v.vt == VT_UNKNOWN) && v.punkVal) {
+      void* p = nullptr;
+      if (SUCCEEDED(Wrap(v.punkVal, owner_, v.vt == VT_DISPATCH ? IID_IDispatch : IID_IUnknown, &p)))
+        v.punkVal = static_cast<IUnknown*>(p);
+      else
+        v.punkVal = nullptr;
+      return;
+    }
+    if (v.vt == (VT_ARRAY | VT_VARIANT) && v.parray) {
+      VARIANT* data = nullptr;
+      if (SUCCEEDED(SafeArrayAccessData(v.parray, reinterpret_cast<void**>(&data)))) {
+        ULONG count = ElementCount(v.parray);
+        for (ULONG i = 0; i < count; ++i) ToCaller(data[i]);
+        SafeArrayUnaccessData(v.parray);
+      }
+    }
+  }
+
+  static ULONG ElementCount(SAFEARRAY* sa) {
+    ULONG count = 1;
+    for (UINT d = 1; d <= SafeArrayGetDim(sa); ++d) {
+      LONG lo = 0, hi = -1;
+      SafeArrayGetLBound(sa, d, &lo);
+      SafeArrayGetUBound(sa, d, &hi);
+      count *= ULONG(hi >= lo ? hi - lo + 1 : 0);
+    }
+    return count;
+  }
+
   std::atomic<ULONG> refs_{1};
   IUnknown* object_;
   IDispatch* disp_;
   DWORD owner_;
 };
+
+// The object behind a proxy owned by `owner` (one reference), as IDispatch for VT_DISPATCH.
+bool OwnObjectOf(IUnknown* unk, DWORD owner, VARTYPE vt, IUnknown** object) {
+  auto* proxy = dynamic_cast<DispatchProxy*>(unk);
+  if (!proxy || proxy->owner_ != owner) return false;
+  IUnknown* inner = vt == VT_DISPATCH && proxy->disp_ ? static_cast<IUnknown*>(proxy->disp_) : proxy->object_;
+  if (!inner) return false;
+  inner->AddRef();
+  *object = inner;
+  return true;
+}
 
 // Takes over object's reference.
 HRESULT Wrap(IUnknown* object, DWORD owner, REFIID riid, void** ppv) {
@@ -160,6 +274,19 @@ class Marshaller final : public zc::ApartmentMarshaller {
     if (FAILED(run)) return run;
     if (FAILED(hr)) return hr;
     return Wrap(object, owner, riid, ppv);
+  }
+
+  HRESULT UnmarshalPrepared(IUnknown* object, IDispatch* dispatch, DWORD ownerThread, REFIID riid,
+                            void** ppv) override {
+    if (!ppv || !object) return E_POINTER;
+    *ppv = nullptr;
+    if (!dispatch || zui::IsApartmentProxy(object) || !(riid == IID_IUnknown || riid == IID_IDispatch))
+      return Unmarshal(object, ownerThread, riid, ppv);
+    // Everything the proxy needs was taken on the owner's thread: no call to it.
+    object->AddRef();
+    dispatch->AddRef();
+    *ppv = static_cast<IDispatch*>(new DispatchProxy(object, dispatch, ownerThread));
+    return S_OK;
   }
 
   HRESULT Unmarshal(IUnknown* object, DWORD ownerThread, REFIID riid, void** ppv) override {

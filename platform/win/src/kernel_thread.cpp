@@ -289,6 +289,20 @@ DWORD SuspendThread(HANDLE h) {
   return t->suspendCount++;
 }
 
+namespace zw {
+void SuspendPoint() {
+  std::shared_ptr<ThreadObject> self = CurrentThreadObject();
+  if (!self) return;
+  for (;;) {
+    {
+      std::lock_guard<std::mutex> g(WaitMutex());
+      if (self->suspendCount == 0) return;
+    }
+    usleep(1000);
+  }
+}
+}  // namespace zw
+
 void ExitThread(DWORD exitCode) {
   t_exitCode = exitCode;
   pthread_exit(nullptr);

@@ -59,6 +59,8 @@ HRESULT CoMarshalInterThreadInterfaceInStream(REFIID riid, LPUNKNOWN pUnk, LPSTR
 // releases the stream, also when the unmarshalling fails.
 HRESULT CoGetInterfaceAndReleaseStream(LPSTREAM stream, REFIID riid, LPVOID* ppv);
 
+struct IDispatch;
+
 namespace zc {
 
 class ApartmentMarshaller {
@@ -76,6 +78,15 @@ class ApartmentMarshaller {
   // thread: answers in *ppv a pointer for riid that the calling thread may
   // use.  The marshaller adds its own references to `object`.
   virtual HRESULT Unmarshal(IUnknown* object, DWORD ownerThread, REFIID riid, void** ppv) = 0;
+  // As Unmarshal, with what CoMarshalInterThreadInterfaceInStream took on
+  // the owner's thread (`dispatch`: the object's IDispatch or NULL), so that
+  // the taking thread need not call the owner (which may be waiting for it
+  // without reading its queue).
+  virtual HRESULT UnmarshalPrepared(IUnknown* object, IDispatch* dispatch, DWORD ownerThread, REFIID riid,
+                                    void** ppv) {
+    (void)dispatch;
+    return Unmarshal(object, ownerThread, riid, ppv);
+  }
 };
 
 // Installs the marshaller (NULL: every call is direct) and answers the one

@@ -114,6 +114,11 @@ HANDLE CreateThread(LPSECURITY_ATTRIBUTES sa, SIZE_T stackSize, LPTHREAD_START_R
 // but the thread runs on.
 DWORD ResumeThread(HANDLE h);
 DWORD SuspendThread(HANDLE h);
+namespace zw {
+// A cooperative suspension point: blocks the calling thread while its
+// suspend count (SuspendThread) is above 0.  Returns at once otherwise.
+void SuspendPoint();
+}  // namespace zw
 [[noreturn]] void ExitThread(DWORD exitCode);
 // Ends a thread that has not started (created suspended); a running thread
 // cannot be ended from outside: FALSE with ERROR_CALL_NOT_IMPLEMENTED.

@@ -1,0 +1,1 @@
+target_link_libraries(vbscript_bench PRIVATE vbscripttestkit vbscriptcore)

@@ -1,0 +1,1 @@
+zelt_fuzz_target(vbscript_run_fuzz SOURCES vbscript_run_fuzz.cpp LIBS vbscriptcore LINK vbscripttestkit)
