@@ -446,7 +446,7 @@ TEST(QrgenSelect, SwitchTables) {
     L out = s.select();
     EXPECT_EQ(out, (L{"<begin>", "<entry>", "cp WA,0x0", "j m,L4", "cp WA,0x13", "j gt,L4", "ld XIX,S50000",
                       "ld A,(XIX+WA)", "extz WA", "sll 0x1,WA", "ld XIX,S50001", "ld WA,(XIX+WA)", "lda XIX,L5",
-                      "j (XIX+WA)", "L5: ;1", "L1: ;0", "L2: ;0", "L3: ;0", "L4: ;2", "ret", "<end>"}))
+                      "j XIX+WA", "L5: ;1", "L1: ;0", "L2: ;0", "L3: ;0", "L4: ;2", "ret", "<end>"}))
         << Joined(out);
     std::string tables = NoCr(s.output());
     EXPECT_TRUE(Contains(tables, "S50000:\n\talign\t1\n\tdb\t0\n\talign\t1\n\tdb\t1\n\talign\t1\n\tdb\t2\n")) << tables;
@@ -457,7 +457,7 @@ TEST(QrgenSelect, SwitchTables) {
     SwitchOf(s, 10);
     L out = s.select();
     EXPECT_EQ(out, (L{"<begin>", "<entry>", "cp WA,0x0", "j m,L4", "cp WA,0x9", "j gt,L4", "add WA,WA",
-                      "ld XIX,S50000", "ld WA,(XIX+WA)", "lda XIX,L5", "j (XIX+WA)", "L5: ;1", "L1: ;0", "L2: ;0",
+                      "ld XIX,S50000", "ld WA,(XIX+WA)", "lda XIX,L5", "j XIX+WA", "L5: ;1", "L1: ;0", "L2: ;0",
                       "L3: ;0", "L4: ;2", "ret", "<end>"}))
         << Joined(out);
     EXPECT_TRUE(Contains(NoCr(s.output()), "S50000:\n\tdw\tL1-L5\n\tdw\tL2-L5\n\tdw\tL3-L5\n\tdw\tL1-L5\n")) << s.output();
