@@ -11,6 +11,9 @@ TEST_F(QrgenAssembled, GeneratedSourceAssemblesCleanly) {
     const char* fixture;
     std::vector<std::string> options;
     const char* golden;
+    // A message the assembler rightly gives: the front end's text names
+    // LARGE code sections, which MINIMUM mode warns about.
+    const char* allowed = nullptr;
   } cases[] = {
       // The table dispatch jumps to base plus offset register, written as
       // an address; with 32-bit entries to the base register alone.
@@ -20,6 +23,9 @@ TEST_F(QrgenAssembled, GeneratedSourceAssemblesCleanly) {
       // of the functions after them.
       {"units.ir", {"-O0"}, "asm_units.asm"},
       {"units.ir", {"-O3"}, "asm_units_o3.asm"},
+      // Word products in minimum mode go to XIX to XIZ.
+      {"minmul.ir", {"-ms", "-O0"}, "asm_minmul_ms.asm", "qrtrans-Warning-600"},
+      {"minmul.ir", {"-ms", "-O3"}, "asm_minmul_ms_o3.asm", "qrtrans-Warning-600"},
   };
   for (const auto& c : cases) {
     write("unit.ir", GenData(c.fixture));
@@ -32,7 +38,9 @@ TEST_F(QrgenAssembled, GeneratedSourceAssemblesCleanly) {
 
     Result a = assemble({"-zc", "unit.asm"});
     EXPECT_EQ(a.status, 0) << c.golden << "\n" << a.out << a.err;
-    EXPECT_FALSE(Contains(a.out + a.err, "qrtrans-")) << c.golden << "\n" << a.out << a.err;
+    for (const std::string& line : Lines(a.out + a.err))
+      if (Contains(line, "qrtrans-"))
+        EXPECT_TRUE(c.allowed && Contains(line, c.allowed)) << c.golden << ": " << line;
     EXPECT_TRUE(exists("unit.rel")) << c.golden;
   }
 }
