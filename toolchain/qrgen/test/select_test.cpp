@@ -557,3 +557,36 @@ TEST(QrgenSelect, MissingReturnValueAtWarningLevelThree) {
 }
 
 }  // namespace qrgen_test
+
+namespace qrgen_test {
+
+// A product's register: XIX to XIZ take a word product (minimum mode has no
+// other 32-bit register); IX, IY and IZ have no byte halves for a byte one.
+TEST(QrgenSelect, ProductRegisters) {
+  const struct {
+    std::vector<std::string> options;
+    const char* decls;
+    int product, factor;
+    const char* line;  // null: refused
+  } cases[] = {
+      {{"-ms"}, "\tI1,\"p\",8,1,1\n\tI2,\"f\",6,1,1\n", kRegXIX, 34, "muls XIX,BC"},
+      {{}, "\tI1,\"p\",8,1,1\n\tI2,\"f\",6,1,1\n", kRegXIZ, 34, "muls XIZ,BC"},
+      {{}, "\tI1,\"p\",6,1,1\n\tI2,\"f\",2,1,1\n", 40, 5, nullptr},
+  };
+  for (const auto& c : cases) {
+    Selection s(FunctionUnit('c', {}, c.decls, ""), c.options);
+    s.reg(s.autoVar(1), c.product);
+    s.reg(s.autoVar(2), c.factor);
+    s.code(18, Selection::var(s.autoVar(1)), Selection::var(s.autoVar(2)));
+    L out = s.select();
+    if (c.line) {
+      EXPECT_EQ(s.status(), 0) << c.line << "\n" << s.messages();
+      EXPECT_NE(std::find(out.begin(), out.end(), c.line), out.end()) << Joined(out);
+    } else {
+      EXPECT_EQ(s.status(), 1);
+      EXPECT_TRUE(Contains(s.messages(), "(asmARI(Re is extend or IX,IY,IZ register))")) << s.messages();
+    }
+  }
+}
+
+}  // namespace qrgen_test
