@@ -168,6 +168,7 @@ void AsmLddr(Gen& g);
 void AsmShift(Gen& g, int op);
 void AsmBit(Gen& g, int op);
 void AsmBfext(Gen& g);
+void AsmBfins(Gen& g);
 void MakeLdir(Gen& g, int op, std::int32_t a);
 void AsmAricall(Gen& g);
 void AsmFcall(Gen& g, int op);

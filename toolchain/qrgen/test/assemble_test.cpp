@@ -23,6 +23,11 @@ TEST_F(QrgenAssembled, GeneratedSourceAssemblesCleanly) {
       // of the functions after them.
       {"units.ir", {"-O0"}, "asm_units.asm"},
       {"units.ir", {"-O3"}, "asm_units_o3.asm"},
+      // Bit-field stores: the value masked and shifted into place, the
+      // field cleared and the value or-ed in (the front end's type lines
+      // give each field's position before its width).
+      {"bitfield.ir", {"-O0"}, "asm_bitfield.asm"},
+      {"bitfield.ir", {"-O3"}, "asm_bitfield_o3.asm"},
       // Word products in minimum mode go to XIX to XIZ.
       {"minmul.ir", {"-ms", "-O0"}, "asm_minmul_ms.asm", "qrtrans-Warning-600"},
       {"minmul.ir", {"-ms", "-O3"}, "asm_minmul_ms_o3.asm", "qrtrans-Warning-600"},

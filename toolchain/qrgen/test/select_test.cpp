@@ -590,3 +590,48 @@ TEST(QrgenSelect, ProductRegisters) {
 }
 
 }  // namespace qrgen_test
+
+namespace qrgen_test {
+
+// Bit-field stores: (position from the top, width) in a long unit.
+TEST(QrgenSelect, BitFieldStores) {
+  const std::string decls = "\tI1,\"u\",9,1,1\n\tI2,\"v\",9,1,1\n";  // unsigned long
+  const struct {
+    bool unitInMemory;
+    bool constant;
+    int position, width;
+    L lines;  // empty: refused
+  } cases[] = {
+      // A unit in memory is cleared a word at a time, the higher word first.
+      {true, false, 4, 8, {"and XBC,0xff", "sla 0x4,XBC", "sla 0x0,XBC", "andw (XSP+0x2),0xf00f", "andw (XSP),0xffff",
+                           "or (XSP),XBC"}},
+      {false, false, 28, 4, {"and XBC,0xf", "and XWA,0xfffffff0", "or XWA,XBC"}},
+      {false, true, 0, 4, {"and XWA,0xfffffff", "or XWA,0xf0000000"}},
+      {true, true, 0, 4, {}},
+  };
+  for (const auto& c : cases) {
+    Selection s(FunctionUnit('c', {}, decls, ""));
+    if (c.unitInMemory)
+      s.mem(s.autoVar(1));
+    else
+      s.reg(s.autoVar(1), kRegXWA);
+    s.reg(s.autoVar(2), kRegXBC);
+    Leaf value = c.constant ? Selection::num(15) : Selection::var(s.autoVar(2));
+    Code* bf = s.code(kBfins, Selection::var(s.autoVar(1)), value);
+    bf->bfOffset = static_cast<std::uint8_t>(c.position);
+    bf->bfWidth = static_cast<std::uint8_t>(c.width);
+    bf->bfContainer = 32;
+    bf->bfUnsigned = 1;
+    L out = s.select();
+    if (c.lines.empty()) {
+      EXPECT_EQ(s.status(), 1);
+      EXPECT_TRUE(Contains(s.messages(), "(asmBFINS(Re is memory and long size)")) << s.messages();
+      continue;
+    }
+    EXPECT_EQ(s.status(), 0) << s.messages();
+    auto at = std::search(out.begin(), out.end(), c.lines.begin(), c.lines.end());
+    EXPECT_NE(at, out.end()) << Joined(out);
+  }
+}
+
+}  // namespace qrgen_test
