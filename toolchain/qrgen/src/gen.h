@@ -154,6 +154,10 @@ struct Gen {
 
 // Reader.
 int ReadFunction(Gen& g);
+// The highest number of a LAB line of the whole unit: the labels made
+// while selecting and optimising are numbered above it, so no function
+// reuses a later function's label.
+std::uint16_t HighestUnitLabel(std::string_view text);
 [[noreturn]] void SyntaxError(Gen& g, const char* text);
 int NextChar(Gen& g);
 void PushBack(Gen& g);

@@ -158,7 +158,10 @@ void AsmAri(Gen& g, int op) {
   }
   if (!IsRegOp(re)) MakeError(g, "asmARI(Re not register)");
   int r = re.value;
-  bool indexReg = r == 40 || r == 42 || r == 44 || r == kRegXIX || r == kRegXIY || r == kRegXIZ;
+  // A byte product cannot go to IX, IY or IZ (they have no byte halves);
+  // XIX to XIZ take a word product (in minimum mode they are the only
+  // 32-bit registers).
+  bool indexReg = r == 40 || r == 42 || r == 44;
   if ((IsExtendReg(r) || indexReg) && !IsImmOp(a1)) MakeError(g, "asmARI(Re is extend or IX,IY,IZ register)");
   bool unsignedOp = IsUnsignedSize(re.size) || IsUnsignedSize(a1.size);
   std::uint16_t code = op == 18 ? (unsignedOp ? kCdMul : kCdMuls) : (unsignedOp ? kCdDiv : kCdDivs);

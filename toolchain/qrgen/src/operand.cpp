@@ -253,6 +253,7 @@ std::uint32_t GetOperandRegs(const AsmOperand& o) {
     case kOkPostInc:
     case kOkPreDec: return mask(o.value);
     case kOkRegReg:
+    case kOkRegRegAddr:
     case kOkIndexed: return mask(o.value) | mask(o.reg2);
     case kOkRegDisp:
     case 0x1087:

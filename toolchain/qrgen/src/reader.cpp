@@ -1,5 +1,6 @@
 // The intermediate-text reader: code lines, operand fields, scopes and
 // positions, and the records that only change the reader's state.
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -594,6 +595,23 @@ void SkipLine(Gen& g) {
     if (c < 0 || c == '\n') break;
   }
   g.terminator = '\n';
+}
+
+std::uint16_t HighestUnitLabel(std::string_view text) {
+  std::uint16_t highest = 0;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(at, end - at);
+    at = end + 1;
+    if (line.size() < 5 || line.substr(0, 3) != "LAB" || (line[3] != ',' && !IsBlank(line[3])) || line[4] != 'L')
+      continue;
+    std::uint32_t n = 0;
+    for (std::size_t k = 5; k < line.size() && line[k] >= '0' && line[k] <= '9'; ++k)
+      n = n * 10 + static_cast<std::uint32_t>(line[k] - '0');
+    highest = std::max(highest, static_cast<std::uint16_t>(n & 0xFFFF));
+  }
+  return highest;
 }
 
 int ReadFunction(Gen& g) {

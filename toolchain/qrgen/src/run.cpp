@@ -89,6 +89,7 @@ class Run {
     std::size_t n;
     while ((n = std::fread(buf, 1, sizeof buf, input)) > 0) g_.text.append(buf, n);
     if (std::ferror(input)) g_.msg.put(124);
+    g_.lastLabel = HighestUnitLabel(g_.text);
     g_.arenas.start();
     g_.currentFile = nullptr;
     InitTypes(g_);

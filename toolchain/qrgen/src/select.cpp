@@ -313,6 +313,7 @@ void Dispatch(Gen& g, int op) {
     case 22: AsmShift(g, op); break;
     case 10:
     case 11: AsmBit(g, op); break;
+    case kBfins: AsmBfins(g); break;
     case kBfext: AsmBfext(g); break;
     case 6:
     case 7: AsmHigh(g, op); break;

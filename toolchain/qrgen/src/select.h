@@ -42,6 +42,8 @@ constexpr std::uint16_t kOkReg = 10, kOkRegInd = 138, kOkFlag = 11, kOkCtrl = 12
                         kOkStatOff = 0x2882, kOkRegDisp = 0x0887, kOkIzDisp = 0x0888, kOkSpDisp = 0x0889,
                         kOkPostInc = 143, kOkPreDec = 144, kOkRegReg = 145, kOkIndexed = 146, kOkFimm = 67,
                         kOkFimmSingle = 68;
+// Register plus register written as an address (a jump's target).
+constexpr std::uint16_t kOkRegRegAddr = 17;
 
 inline int Form(const AsmOperand& o) { return o.kind & 0x1F; }
 inline bool IsRegOp(const AsmOperand& o) { return o.kind == kOkReg; }
@@ -166,6 +168,7 @@ void AsmLddr(Gen& g);
 void AsmShift(Gen& g, int op);
 void AsmBit(Gen& g, int op);
 void AsmBfext(Gen& g);
+void AsmBfins(Gen& g);
 void MakeLdir(Gen& g, int op, std::int32_t a);
 void AsmAricall(Gen& g);
 void AsmFcall(Gen& g, int op);

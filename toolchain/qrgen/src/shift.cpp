@@ -1,4 +1,4 @@
-// Shifts, single bits and bit-field extraction.
+// Shifts, single bits, bit-field extraction and insertion.
 #include "select.h"
 
 namespace qrgen {
@@ -159,6 +159,43 @@ void AsmBfext(Gen& g) {
     s.add(kCdAnd, re, NumOp(static_cast<std::int32_t>(mask), re.size));
     ShiftBy(s, kCdSrl, cw - w - p, re);
   }
+}
+
+void AsmBfins(Gen& g) {
+  const Code* c = g.curCode;
+  AsmOperand re = g.slot[kRe];
+  AsmOperand a1 = g.slot[kA1];
+  int p = c->bfOffset, w = c->bfWidth, cw = c->bfContainer;
+  std::uint32_t m = w >= 32 ? 0xFFFFFFFFu : (1u << w) - 1u;
+  int shift = cw - p - w;
+  std::uint32_t place = shift >= 32 ? 0u : m << shift;
+  std::uint32_t containerMask = cw >= 32 ? 0xFFFFFFFFu : (1u << cw) - 1u;
+  auto mask = [&](std::uint32_t v, int size) { return NumOp(static_cast<std::int32_t>(v), size); };
+  Seq s(g);
+  if (IsImmOp(a1)) {
+    if (!IsRegOp(re) && IsLongSize(re.size)) MakeError(g, "asmBFINS(Re is memory and long size");
+    std::uint32_t bits = (static_cast<std::uint32_t>(a1.value) & m) << shift;
+    s.add(kCdAnd, re, mask(~place & containerMask, re.size));
+    if (bits) s.add(kCdOr, re, mask(bits, re.size));
+    return;
+  }
+  // The value is masked and shifted in place: it must be a register.
+  if (!IsRegOp(a1)) MakeError(g, "asmBFINS(A1 is not register)");
+  if ((a1.size & 3) != (re.size & 3)) a1 = RegOp(GetSizeReg(g, a1.value, re.size & 3), a1.var);
+  if (!(IsUnsignedSize(g.slot[kA1].size) && w == cw)) s.add(kCdAnd, a1, mask(m, a1.size));
+  ShiftBy(s, kCdSla, shift, a1);
+  if (cw == 32 && !IsRegOp(re)) {
+    AsmOperand high = re;
+    high.size = 2;
+    IncOffset(g, true, 2, high);
+    AsmOperand low = re;
+    low.size = 2;
+    s.add(kCdAnd, high, mask((~place >> 16) & 0xFFFF, 2));
+    s.add(kCdAnd, low, mask(~place & 0xFFFF, 2));
+  } else {
+    s.add(kCdAnd, re, mask(~place & containerMask, re.size));
+  }
+  s.add(kCdOr, re, a1);
 }
 
 }  // namespace qrgen

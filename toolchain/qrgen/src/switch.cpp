@@ -176,14 +176,18 @@ void AsmSwitch(Gen& g, int op) {
     }
   }
   if (isSwitch) {
+    // The offset is relative to T. The jump names its target in the
+    // address form (no parentheses), the one the assembler takes for jumps.
     if (wide) {
-      s.add(kCdAdd, RegOp(B), StaticOp(0, 0));
+      s.add(kCdAdd, RegOp(B), LabelOp(T));
+      s.add(kCdJ, RegOp(B));
+    } else {
+      // No load filter applies to a label.
+      s.add(pic ? kCdLdar : kCdLdaPlain, RegOp(B), LabelOp(T));
+      AsmOperand to = RegPlusReg(B, V, 3);
+      to.kind = kOkRegRegAddr;
+      s.add(pic ? kCdJp : kCdJ, to);
     }
-    // The table's address: no load filter applies to a label.
-    s.add(pic ? kCdLdar : kCdLdaPlain, RegOp(B), LabelOp(T));
-    AsmOperand to = wide ? RegOp(B) : RegPlusReg(B, V, 3);
-    to.kind = static_cast<std::uint16_t>(wide ? kOkRegInd : kOkRegReg);
-    s.add(pic ? kCdJp : kCdJ, to);
     s.label(T, 0xF000);
   }
   s.done();

@@ -94,7 +94,9 @@ void TypeLine(Gen& g, long number) {
     }
     case 'b': {
       Ty* base = FindType(g, ReadNumberField(g, "getNum"));
-      long width = ReadNumberField(g, "getNum"), offset = ReadNumberField(g, "getNum");
+      // The front end writes the field's bit position (from the most
+      // significant bit of its unit) before its width.
+      long offset = ReadNumberField(g, "getNum"), width = ReadNumberField(g, "getNum");
       t = NewType(g, number);
       t->cls = 4;
       t->word = static_cast<std::uint16_t>(base->word | 0x40);

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "qrgen/qrgen.h"
+#include "qrtrans/qrtrans.h"
 #include "testkit/program.h"
 #include "win/filesys.h"
 
@@ -56,6 +57,17 @@ Result QrgenTest::run(const std::vector<std::string>& args, const std::string& i
   zt::ProgramRun r = zt::RunInProcess(qrgen_main, argv, environment_, input);
   last_ = {r.status, std::move(r.out), std::move(r.err)};
   return last_;
+}
+
+Result QrgenTest::assemble(const std::vector<std::string>& args) {
+  std::vector<std::string> argv = {"qrtrans"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  zt::ProgramRun r = zt::RunInProcess(
+      [](int n, const char* const* av, const char* const* ev, std::FILE*, std::FILE* out, std::FILE* err) {
+        return qrtrans_main(n, av, ev, out, err);
+      },
+      argv, {"TMP=" + sandbox().tempDir()});
+  return {r.status, std::move(r.out), std::move(r.err)};
 }
 
 Direct::Direct() : out_(std::tmpfile()), err_(std::tmpfile()) {

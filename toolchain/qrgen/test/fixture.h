@@ -47,6 +47,8 @@ class QrgenTest : public zt::SandboxTest {
   // intermediate text on standard input; the environment is the entries
   // given with env() only.
   Result run(const std::vector<std::string>& args, const std::string& input = {});
+  // Runs the assembler (qrtrans) in the same way.
+  Result assemble(const std::vector<std::string>& args);
   void env(const std::string& entry) { environment_.push_back(entry); }
   void write(const std::string& rel, const std::string& text) { sandbox().writeFile(rel, text); }
   std::string read(const std::string& rel) { return sandbox().readFile(rel); }

@@ -94,7 +94,7 @@ TEST_F(QrgenNormalise, ConstantsAndValueResults) {
 TEST_F(QrgenNormalise, AssignmentsByType) {
   const std::string types =
       "\t66,s,\"S\",6,1\n\t,\"a\",6,0\n\t@_s,\"s\",66,6,0,3,1\n\t@_t,\"t\",66,6,0,3,1\n"
-      "\t67,b,6,3,2\n\t68,p,67,1\n";
+      "\t67,b,6,2,3\n\t68,p,67,1\n";
   const struct {
     std::string body;
     L codes;

@@ -446,7 +446,7 @@ TEST(QrgenSelect, SwitchTables) {
     L out = s.select();
     EXPECT_EQ(out, (L{"<begin>", "<entry>", "cp WA,0x0", "j m,L4", "cp WA,0x13", "j gt,L4", "ld XIX,S50000",
                       "ld A,(XIX+WA)", "extz WA", "sll 0x1,WA", "ld XIX,S50001", "ld WA,(XIX+WA)", "lda XIX,L5",
-                      "j (XIX+WA)", "L5: ;1", "L1: ;0", "L2: ;0", "L3: ;0", "L4: ;2", "ret", "<end>"}))
+                      "j XIX+WA", "L5: ;1", "L1: ;0", "L2: ;0", "L3: ;0", "L4: ;2", "ret", "<end>"}))
         << Joined(out);
     std::string tables = NoCr(s.output());
     EXPECT_TRUE(Contains(tables, "S50000:\n\talign\t1\n\tdb\t0\n\talign\t1\n\tdb\t1\n\talign\t1\n\tdb\t2\n")) << tables;
@@ -457,7 +457,7 @@ TEST(QrgenSelect, SwitchTables) {
     SwitchOf(s, 10);
     L out = s.select();
     EXPECT_EQ(out, (L{"<begin>", "<entry>", "cp WA,0x0", "j m,L4", "cp WA,0x9", "j gt,L4", "add WA,WA",
-                      "ld XIX,S50000", "ld WA,(XIX+WA)", "lda XIX,L5", "j (XIX+WA)", "L5: ;1", "L1: ;0", "L2: ;0",
+                      "ld XIX,S50000", "ld WA,(XIX+WA)", "lda XIX,L5", "j XIX+WA", "L5: ;1", "L1: ;0", "L2: ;0",
                       "L3: ;0", "L4: ;2", "ret", "<end>"}))
         << Joined(out);
     EXPECT_TRUE(Contains(NoCr(s.output()), "S50000:\n\tdw\tL1-L5\n\tdw\tL2-L5\n\tdw\tL3-L5\n\tdw\tL1-L5\n")) << s.output();
@@ -553,6 +553,84 @@ TEST(QrgenSelect, MissingReturnValueAtWarningLevelThree) {
     Selection s(FunctionUnit('c', {}, "", ""), {level});
     s.select();
     EXPECT_EQ(Contains(s.messages(), "qrgen-Warning-553: No return value in 'f'"), level == "-w3") << s.messages();
+  }
+}
+
+}  // namespace qrgen_test
+
+namespace qrgen_test {
+
+// A product's register: XIX to XIZ take a word product (minimum mode has no
+// other 32-bit register); IX, IY and IZ have no byte halves for a byte one.
+TEST(QrgenSelect, ProductRegisters) {
+  const struct {
+    std::vector<std::string> options;
+    const char* decls;
+    int product, factor;
+    const char* line;  // null: refused
+  } cases[] = {
+      {{"-ms"}, "\tI1,\"p\",8,1,1\n\tI2,\"f\",6,1,1\n", kRegXIX, 34, "muls XIX,BC"},
+      {{}, "\tI1,\"p\",8,1,1\n\tI2,\"f\",6,1,1\n", kRegXIZ, 34, "muls XIZ,BC"},
+      {{}, "\tI1,\"p\",6,1,1\n\tI2,\"f\",2,1,1\n", 40, 5, nullptr},
+  };
+  for (const auto& c : cases) {
+    Selection s(FunctionUnit('c', {}, c.decls, ""), c.options);
+    s.reg(s.autoVar(1), c.product);
+    s.reg(s.autoVar(2), c.factor);
+    s.code(18, Selection::var(s.autoVar(1)), Selection::var(s.autoVar(2)));
+    L out = s.select();
+    if (c.line) {
+      EXPECT_EQ(s.status(), 0) << c.line << "\n" << s.messages();
+      EXPECT_NE(std::find(out.begin(), out.end(), c.line), out.end()) << Joined(out);
+    } else {
+      EXPECT_EQ(s.status(), 1);
+      EXPECT_TRUE(Contains(s.messages(), "(asmARI(Re is extend or IX,IY,IZ register))")) << s.messages();
+    }
+  }
+}
+
+}  // namespace qrgen_test
+
+namespace qrgen_test {
+
+// Bit-field stores: (position from the top, width) in a long unit.
+TEST(QrgenSelect, BitFieldStores) {
+  const std::string decls = "\tI1,\"u\",9,1,1\n\tI2,\"v\",9,1,1\n";  // unsigned long
+  const struct {
+    bool unitInMemory;
+    bool constant;
+    int position, width;
+    L lines;  // empty: refused
+  } cases[] = {
+      // A unit in memory is cleared a word at a time, the higher word first.
+      {true, false, 4, 8, {"and XBC,0xff", "sla 0x4,XBC", "sla 0x0,XBC", "andw (XSP+0x2),0xf00f", "andw (XSP),0xffff",
+                           "or (XSP),XBC"}},
+      {false, false, 28, 4, {"and XBC,0xf", "and XWA,0xfffffff0", "or XWA,XBC"}},
+      {false, true, 0, 4, {"and XWA,0xfffffff", "or XWA,0xf0000000"}},
+      {true, true, 0, 4, {}},
+  };
+  for (const auto& c : cases) {
+    Selection s(FunctionUnit('c', {}, decls, ""));
+    if (c.unitInMemory)
+      s.mem(s.autoVar(1));
+    else
+      s.reg(s.autoVar(1), kRegXWA);
+    s.reg(s.autoVar(2), kRegXBC);
+    Leaf value = c.constant ? Selection::num(15) : Selection::var(s.autoVar(2));
+    Code* bf = s.code(kBfins, Selection::var(s.autoVar(1)), value);
+    bf->bfOffset = static_cast<std::uint8_t>(c.position);
+    bf->bfWidth = static_cast<std::uint8_t>(c.width);
+    bf->bfContainer = 32;
+    bf->bfUnsigned = 1;
+    L out = s.select();
+    if (c.lines.empty()) {
+      EXPECT_EQ(s.status(), 1);
+      EXPECT_TRUE(Contains(s.messages(), "(asmBFINS(Re is memory and long size)")) << s.messages();
+      continue;
+    }
+    EXPECT_EQ(s.status(), 0) << s.messages();
+    auto at = std::search(out.begin(), out.end(), c.lines.begin(), c.lines.end());
+    EXPECT_NE(at, out.end()) << Joined(out);
   }
 }
 

@@ -152,7 +152,7 @@ TEST_F(QrgenWriter, TypeDescriptions) {
     std::string line, directive;
   } cases[] = {
       {"\t64,a,6,2,3,-1", "\tsymbol_t 64,Z,\"\",6,2,\"\",3,0,\"\",-1,0"},
-      {"\t64,b,7,3,5", "\tsymbol_t 64,gu,3,5"},
+      {"\t64,b,7,5,3", "\tsymbol_t 64,gu,3,5"},  // position 5, width 3
       {"\t64,c,6", "\tsymbol_t 64,nc,6,0"},
       {"\t64,v,6", "\tsymbol_t 64,nv,6,0"},
       {"\t64,i,6,4096", "\tsymbol_t 64,nv,6,0"},

@@ -1,0 +1,53 @@
+// Units through the code generator and then the assembler: the source
+// qrgen writes assembles with exit 0 and no message.
+#include "fixture.h"
+
+namespace qrgen_test {
+
+class QrgenAssembled : public QrgenTest {};
+
+TEST_F(QrgenAssembled, GeneratedSourceAssemblesCleanly) {
+  const struct {
+    const char* fixture;
+    std::vector<std::string> options;
+    const char* golden;
+    // A message the assembler rightly gives: the front end's text names
+    // LARGE code sections, which MINIMUM mode warns about.
+    const char* allowed = nullptr;
+  } cases[] = {
+      // The table dispatch jumps to base plus offset register, written as
+      // an address; with 32-bit entries to the base register alone.
+      {"switch_table.ir", {"-O3"}, "asm_switch_table.asm"},
+      {"switch_table.ir", {"-O3", "-Xsw"}, "asm_switch_table_xsw.asm"},
+      // Labels made for shifts by a variable count stay clear of the labels
+      // of the functions after them.
+      {"units.ir", {"-O0"}, "asm_units.asm"},
+      {"units.ir", {"-O3"}, "asm_units_o3.asm"},
+      // Bit-field stores: the value masked and shifted into place, the
+      // field cleared and the value or-ed in (the front end's type lines
+      // give each field's position before its width).
+      {"bitfield.ir", {"-O0"}, "asm_bitfield.asm"},
+      {"bitfield.ir", {"-O3"}, "asm_bitfield_o3.asm"},
+      // Word products in minimum mode go to XIX to XIZ.
+      {"minmul.ir", {"-ms", "-O0"}, "asm_minmul_ms.asm", "qrtrans-Warning-600"},
+      {"minmul.ir", {"-ms", "-O3"}, "asm_minmul_ms_o3.asm", "qrtrans-Warning-600"},
+  };
+  for (const auto& c : cases) {
+    write("unit.ir", GenData(c.fixture));
+    std::vector<std::string> args = c.options;
+    args.insert(args.end(), {"unit.ir", "unit.asm"});
+    Result r = run(args);
+    ASSERT_EQ(r.status, 0) << c.golden << "\n" << r.err;
+    EXPECT_EQ(r.err, "") << c.golden;
+    ExpectGolden(c.golden, read("unit.asm"));
+
+    Result a = assemble({"-zc", "unit.asm"});
+    EXPECT_EQ(a.status, 0) << c.golden << "\n" << a.out << a.err;
+    for (const std::string& line : Lines(a.out + a.err))
+      if (Contains(line, "qrtrans-"))
+        EXPECT_TRUE(c.allowed && Contains(line, c.allowed)) << c.golden << ": " << line;
+    EXPECT_TRUE(exists("unit.rel")) << c.golden;
+  }
+}
+
+}  // namespace qrgen_test

@@ -1,0 +1,82 @@
+; Vorn C Compiler - Code Generator (32) Version 1.8n.05.45
+; Copyright(C) Vantori Corporation
+	$MAXIMUM
+	module bitfield_c
+f_code section code large align=1,1
+	public _setlo
+_setlo:
+	ld	XWA,_f
+	ld	XBC,XWA
+	ld	A,(XSP+0x4)
+	and	A,0x7                    	;	00000000000000000000000000000111b
+	sla	0x5,A
+	andb	(XBC),0x1f              	;	00000000000000000000000000011111b
+	or	(XBC),A
+	ret
+	public _sethi
+_sethi:
+	ld	XWA,_f
+	ld	XBC,XWA
+	ld	WA,(XSP+0x4)
+	and	A,0x1f                   	;	00000000000000000000000000011111b
+	andb	(XBC),0xe0              	;	00000000000000000000000011100000b
+	or	(XBC),A
+	ret
+	public _setb
+_setb:
+	ld	XBC,(XSP+0x4)
+	ld	WA,(XSP+0x8)
+	and	WA,0x7f                  	;	0000000001111111b
+	sla	0x5,WA
+	andw	(XBC),0xf01f            	;	1111000000011111b
+	or	(XBC),WA
+	ret
+	public _setall
+_setall:
+	ld	XWA,_w
+	orw	(XWA),0xf000             	;	00000000000000001111000000000000b
+	ld	XWA,_w
+	ld	XBC,XWA
+	ld	WA,(XBC)
+	and	WA,0xffe0                	;	00000000000000001111111111100000b
+	or	WA,0x3                    	;	00000000000000000000000000000011b
+	ld	(XBC),WA
+	ret
+	public _sety
+_sety:
+	ld	XWA,_g
+	ld	XBC,XWA
+	ld	XWA,(XSP+0x4)
+	and	XWA,0xfffff              	;	00000000000011111111111111111111b
+	andw	(XBC+0x2),0xfff0        	;	1111111111110000b
+	andw	(XBC),0x0               	;	0000000000000000b
+	or	(XBC),XWA
+	ret
+	public _copy
+_copy:
+	ld	XBC,(XSP+0x4)
+	ld	XWA,(XSP+0x4)
+	ld	WA,(XWA)
+	srl	0xc,WA                   	;	12
+	and	WA,0x1f                  	;	00000000000000000000000000011111b
+	andw	(XBC),0xffe0            	;	00000000000000001111111111100000b
+	or	(XBC),WA
+	ret
+	public _getb
+_getb:
+	ld	XWA,(XSP+0x4)
+	ld	HL,(XWA)
+	sll	0x4,HL
+	sra	0x9,HL
+	ret
+f_area section data large align=2,2
+	public _f
+_f:
+	dsb 2
+	public _w
+_w:
+	dsb 2
+	public _g
+_g:
+	dsb 4
+	end

@@ -1,0 +1,34 @@
+; Vorn C Compiler - Code Generator (32) Version 1.8n.05.45
+; Copyright(C) Vantori Corporation
+	$MINIMUM
+	module minmul_c
+f_code section code large align=1,1
+	public _mul
+_mul:
+	ld	IX,(XSP+0x2)
+	muls	XIX,(XSP+0x4)
+	ld	HL,IX
+	ret
+	public _umul
+_umul:
+	ld	IX,(XSP+0x2)
+	mul	XIX,(XSP+0x4)
+	ld	HL,IX
+	ret
+	public _sq
+_sq:
+	ld	IX,(XSP+0x2)
+	muls	XIX,(XSP+0x2)
+	ld	HL,IX
+	ret
+	public _mac
+_mac:
+	ld	IX,(XSP+0x6)
+	muls	XIX,(XSP+0x2)
+	ld	WA,IX
+	ld	IX,(XSP+0x2)
+	muls	XIX,(XSP+0x4)
+	ld	HL,IX
+	add	HL,WA
+	ret
+	end
