@@ -391,6 +391,11 @@ int EvaluateToAddress(const char* text, EvalValue& result) {
     result.Type = TypePointerTo(result.Type);
     return 1;
   }
+  // A register or text has no address; its copied text goes with the kind.
+  if (result.Kind == kEvalString || result.Kind == kEvalRegister) {
+    std::free(const_cast<char*>(result.Data.text));
+    result.Data.text = nullptr;
+  }
   result.Kind = kEvalNone;
   return 0;
 }
