@@ -31,7 +31,6 @@ BOOL ModelOpenWorkspace(const std::string&) { return NotCarried(); }
 BOOL ModelSaveWorkspace(int) { return NotCarried(); }
 BOOL ModelSetItemText(const tagVARIANT&, const std::string&) { return NotCarried(); }
 BOOL ModelCreateProject(int, tagVARIANT*[6], int) { return NotCarried(); }
-BOOL ModelFindIncludeFile(int, const std::string&, const std::string&, std::string&) { return NotCarried(); }
 BOOL ModelProjectCommand(int, const tagVARIANT&, const tagVARIANT&, const tagVARIANT&) { return NotCarried(); }
 
 }  // namespace projhub

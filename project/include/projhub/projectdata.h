@@ -250,6 +250,11 @@ class CProjectData {
   int m_nCurrentTree = 1;
   std::string m_strLastAddSection;
   DWORD m_bUpdateDependencyFile = 0;
+  // The dependency update's marks: running (set when an update starts,
+  // cleared by the first report), workspace-wide, and its warning count.
+  int m_dependencyUpdateRunning = 0;
+  int m_dependencyUpdateAll = 0;
+  int m_dependencyWarnings = 0;
   int m_nSelectAfterRedraw = -1;
   // The CPU family last announced for the companion tree.
   std::string m_strFamilyFilter;
