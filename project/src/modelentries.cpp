@@ -15,11 +15,7 @@ BOOL NotCarried() {
 }  // namespace
 
 BOOL ModelOpenProject() { return NotCarried(); }
-BOOL ModelGetProjectData(int, const std::string&, const tagVARIANT&, std::string&) { return NotCarried(); }
 BOOL ModelPutProjectData(int, const std::string&, const tagVARIANT&, const std::string&) { return NotCarried(); }
-BOOL ModelGetProjectKey(const std::string&, const std::string&, const std::string&, std::string&) {
-  return NotCarried();
-}
 BOOL ModelSetProjectKey(const std::string&, const std::string&, const std::string&, const std::string&) {
   return NotCarried();
 }
