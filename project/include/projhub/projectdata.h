@@ -173,6 +173,24 @@ class CProjectData {
   int ConvertOldWorkspace(const char* path);
   int ConvertOldProject(const char* path);
 
+  // ---- Workspace open and save ----
+  // Loads every project the host's workspace lists (entries without their
+  // build profile are skipped), the link relations and the active project
+  // and configuration.
+  BOOL OpenWorkspace(const std::string& path);
+  // The host's current project becomes the active one; FALSE when it is
+  // not loaded.
+  BOOL OpenActiveProject();
+  // Writes the link relations, the active configuration, every changed
+  // project (read-only ones listed; with `ask`, Yes stops the save: FALSE)
+  // and, by the builder settings, every makefile.
+  BOOL SaveWorkspace(int ask);
+  void LoadLinkRelations();
+  void SaveLinkRelations();
+  void SaveComposition();
+  // Adds or removes a link project of a project (both named).
+  BOOL ChangeLinkProject(const std::string& project, const std::string& linkProject, bool add);
+
   // ---- Configurations ----
   // Adds the configuration `to` as a copy of `from`: its settings, the
   // files' settings without their temporary folders, the folder keys, and
