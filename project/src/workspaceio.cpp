@@ -131,6 +131,11 @@ void CProjectData::LoadLinkRelations() {
 }
 
 BOOL CProjectData::OpenWorkspace(const std::string& path) {
+  ClearLastError();
+  if (path.empty()) {
+    SetLastError(kErrorBadArgument, 5050);
+    return FALSE;
+  }
   m_arrProjectKeys.clear();
   m_arrProjectRelPaths.clear();
   m_workspaceFolder = path.substr(0, path.find_last_of("\\/") + 1);
