@@ -47,6 +47,8 @@ struct OutputSettings {
   std::string tabFont = "MS Sans Serif";
   bool japanese = false;
   LONG fontSize = 14;
+  LONG fontMin = 7;
+  LONG fontMax = 72;
   ColourItem items[6] = {
       {0xFFFFFFFF, 0xFFFFFFFF, RGB(0, 0, 0), RGB(255, 255, 255)},
       {RGB(255, 255, 255), RGB(0, 0, 0), RGB(0, 0, 0), RGB(255, 255, 255)},
@@ -84,6 +86,8 @@ class OutputWindow {
   void AddTab(LONG position, const std::string& name, LONG owner);
   void RemoveTab(const std::string& name, LONG owner);
   size_t TabCount() const { return m_records.size(); }
+  // The pane of every tab, in registry order.
+  std::vector<SECEditCtrlCustom*> Panes() const;
 
   // ---- module names and custom slots
   int ModuleIndex(const std::string& module);
