@@ -14,10 +14,6 @@ BOOL NotCarried() {
 
 }  // namespace
 
-BOOL ModelPutProjectData(int, const std::string&, const tagVARIANT&, const std::string&) { return NotCarried(); }
-BOOL ModelSetProjectKey(const std::string&, const std::string&, const std::string&, const std::string&) {
-  return NotCarried();
-}
 BOOL ModelGetItemPath(const tagVARIANT&, std::string&) { return NotCarried(); }
 BOOL ModelReloadProject(const std::string&, const tagVARIANT&) { return NotCarried(); }
 BOOL ModelSetItemText(const tagVARIANT&, const std::string&) { return NotCarried(); }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "hostcalls.h"
+#include "projinternal.h"
 #include "oleaut/variant.h"
 #include "projhub/modelentries.h"
 #include "projhub/oneproject.h"
@@ -14,6 +15,7 @@
 #include "win/atomicfile.h"
 #include "win/filesys.h"
 #include "win/pathmap.h"
+#include "win/text.h"
 #include "win/profile.h"
 
 namespace projhub {

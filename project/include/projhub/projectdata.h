@@ -188,6 +188,10 @@ class CProjectData {
   void LoadLinkRelations();
   void SaveLinkRelations();
   void SaveComposition();
+  // Writes one value of a project's working copy with the update marks
+  // the key implies; the value already stored writes nothing.
+  BOOL WriteProjectSetting(COneProjectData& project, const std::string& section, const std::string& key,
+                           const std::string& value);
   // Adds or removes a link project of a project (both named).
   BOOL ChangeLinkProject(const std::string& project, const std::string& linkProject, bool add);
 
