@@ -6,7 +6,11 @@
 #include "cuehost/service.h"
 #include "faulthelp/service.h"
 #include "kitbag/convert.h"
+#include "kitbag/cpufamily.h"
+#include "kitbag/program.h"
+#include "win/profile.h"
 #include "logpaneobjects.h"
+#include "mfc/app.h"
 #include "oleaut/bstr.h"
 #include "outputwnd.h"
 #include "pane.h"
@@ -196,6 +200,16 @@ HRESULT RegisterCommands(zaddin::IApplication* app, bool first, LONG cookie) {
   return S_OK;
 }
 
+// The help folder beside the program's and the builder's CheckStatus.
+void ReadHelpSettings() {
+  OutputSettings& settings = OutputWindow::Get().settings;
+  std::string program = KbgGetProgramPath();
+  program = program.substr(0, program.find_last_of("\\/") + 1);
+  settings.helpFolder = program + "..\\config\\Help";
+  const std::string builder = static_cast<const char*>(KbgGetBuilderConfigPath());
+  settings.checkStatus = static_cast<LONG>(GetPrivateProfileIntA("LOGPANE", "CheckStatus", 1, builder.c_str()));
+}
+
 }  // namespace
 
 void ReadLogPaneSettings() {
@@ -350,6 +364,7 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cooki
   LogPaneShell& shell = PaneShell();
   if (HINSTANCE resources = zaddin::AddinResourceHandle()) SetResourceModule(resources);
   ReadLogPaneSettings();
+  ReadHelpSettings();
   if (RegisterCommands(app, first, cookie) != S_OK) return S_FALSE;
   DropHeld(shell.service);
   DropHeld(shell.output);
