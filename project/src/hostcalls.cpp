@@ -138,4 +138,22 @@ BOOL HostWriteWorkspaceStringTo(zelt::IWorkspace* host, const std::string& secti
   return Answer(host, [&](SHORT* r) { return host->WriteWorkspaceString(s, k, v, f, r); });
 }
 
+std::string HostGetProjectString(zelt::IWorkspace* host, const std::string& section, const std::string& key,
+                                 LONG size, const std::string& file) {
+  if (!host) return std::string();
+  Text s(section), k(key), d(""), f(file);
+  BSTR value = nullptr;
+  SHORT result = 0;
+  if (FAILED(host->GetProjectString(s, k, d, &value, size, f, &result))) return std::string();
+  std::string text = value ? zo::AnsiFromBstr(value) : std::string();
+  SysFreeString(value);
+  return text;
+}
+
+BOOL HostWriteProjectString(zelt::IWorkspace* host, const std::string& section, const std::string& key,
+                            const std::string& value, const std::string& file) {
+  Text s(section), k(key), v(value), f(file);
+  return Answer(host, [&](SHORT* r) { return host->WriteProjectString(s, k, v, f, r); });
+}
+
 }  // namespace projhub

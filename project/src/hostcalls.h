@@ -32,6 +32,11 @@ std::vector<std::string> HostProjectNames(zelt::IWorkspace* host);
 // A value of the workspace file (empty `file`) or of the named file.
 std::string HostGetWorkspaceString(zelt::IWorkspace* host, const std::string& section, const std::string& key,
                                    LONG size, const std::string& file);
+// A value of a project's sibling file through the host; write one.
+std::string HostGetProjectString(zelt::IWorkspace* host, const std::string& section, const std::string& key,
+                                 LONG size, const std::string& file);
+BOOL HostWriteProjectString(zelt::IWorkspace* host, const std::string& section, const std::string& key,
+                            const std::string& value, const std::string& file);
 BOOL HostWriteWorkspaceStringTo(zelt::IWorkspace* host, const std::string& section, const std::string& key,
                                 const std::string& value, const std::string& file);
 

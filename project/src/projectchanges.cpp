@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "hostcalls.h"
 #include "oleaut/variant.h"
+#include "projhub/lcfmemory.h"
 #include "projinternal.h"
 #include "projhub/modelentries.h"
 #include "projhub/oneproject.h"
@@ -36,6 +38,11 @@ bool KeyStartsWith(const std::string& key, std::initializer_list<const char*> pr
 
 void WriteChangeValue(const std::string& section, const char* key, const char* value, const std::string& file) {
   WritePrivateProfileStringA(section.c_str(), key, value, file.c_str());
+}
+
+std::string ConfigurationOrFirstOf(const COneProjectData& p, const std::string& configuration) {
+  if (p.HasConfiguration(configuration.c_str()) || p.m_configurations.empty()) return configuration;
+  return p.m_configurations.front();
 }
 
 }  // namespace
@@ -226,11 +233,18 @@ BOOL ModelPutProjectData(int code, const std::string& project, const tagVARIANT&
     case 61:
       data.m_workspaceFolder = value;
       return TRUE;
+    case 15: {
+      if (!p) return TRUE;
+      std::string lcf;
+      p->GetLinkerCommandFile(ConfigurationOrFirstOf(*p, arg).c_str(), lcf);
+      StringArray names;
+      std::vector<DWORD> starts, lengths;
+      if (!lcf.empty() && ParseLcfMemoryList(value, names, starts, lengths))
+        WriteLcfMemoryRanges(lcf, names, starts, lengths, p->IsQuorFamily());
+      return TRUE;
+    }
     case 108:
-      if (p) {
-        WritePrivateProfileStringA("PROJECT", "LCFOPEN", value.c_str(), p->GetProjectFilePath().c_str());
-        FlushProfile(p->GetProjectFilePath());
-      }
+      if (p) HostWriteProjectString(data.m_pWorkspace, "PROJECT", "LCFOPEN", value, p->GetZpaPath());
       return TRUE;
     case 57:
     case 60:

@@ -3,7 +3,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "hostcalls.h"
 #include "kitbag/pathutil.h"
+#include "projhub/lcfmemory.h"
 #include "oleaut/variant.h"
 #include "projhub/cputools.h"
 #include "projhub/modelentries.h"
@@ -15,6 +17,7 @@
 #include "projhub/sourcefile.h"
 #include "win/env.h"
 #include "win/filesys.h"
+#include "win/text.h"
 
 namespace projhub {
 
@@ -228,8 +231,29 @@ BOOL ModelGetProjectData(int code, const std::string& project, const tagVARIANT&
     case 107:
       if (p) text = p->GetProjectFolder() + "_FALTMP_\\";
       break;
+    case 15:
+      if (p) {
+        std::string lcf;
+        p->GetLinkerCommandFile(cfg.c_str(), lcf);
+        if (!lcf.empty()) text = GetLcfMemoryList(lcf);
+      }
+      break;
+    case 2000: {
+      // A relative name is taken from the project's folder.
+      std::string path = arg;
+      if (p && !path.empty()) MakeAbsolutePath(p->m_projectFile.c_str(), arg.c_str(), path);
+      text = GetLcfMemoryList(path);
+      break;
+    }
     case 108:
-      if (p) ReadProfileStringEx("PROJECT", "LCFOPEN", text, p->GetProjectFilePath().c_str());
+      if (p) {
+        if (p->IsLibrary()) {
+          text = "1";
+          break;
+        }
+        text = HostGetProjectString(data.m_pWorkspace, "PROJECT", "LCFOPEN", 1024, p->GetZpaPath());
+        if (text.empty()) ReadProfileStringEx("PROJECT", "LCFOPEN", text, p->GetProjectFilePath().c_str());
+      }
       break;
     case 109:
       if (p) p->GetLinkerCommandFile(cfg.c_str(), text);
