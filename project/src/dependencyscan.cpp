@@ -2,6 +2,7 @@
 #include <memory>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "projhub/includescanner.h"
 #include "projhub/modelentries.h"
@@ -10,6 +11,8 @@
 #include "projhub/projectdata.h"
 #include "projhub/projutil.h"
 #include "projhub/sourcefile.h"
+#include "oleaut/bstr.h"
+#include "projhub/textutils.h"
 #include "ui/queue.h"
 #include "win/clock.h"
 #include "win/filesys.h"
@@ -123,6 +126,8 @@ BOOL COneProjectData::UpdateDependencies(int mode, HWND progress) {
     request.projectMacroNames = m_macroNames;
     request.projectMacroValues = m_macroValues;
     for (const auto& source : m_sources) {
+      // A build that has started (its cancel token exists) stops the update.
+      if (GetProjectData().IsCancelRequested()) return FALSE;
       if (converted) scanner.SetIncludeBaseFolder(source->GetFolder());
       const bool rescan = mode == 0 || source->IsDependencyUpdateNeeded(configuration.c_str());
       if (rescan) {
@@ -189,6 +194,52 @@ BOOL ModelFindIncludeFile(int mode, const std::string& file, const std::string& 
   }
   scanner.ResolveIncludeFile(owner ? owner->m_name : std::string(), name, folders, path, mode == 2 ? 0 : 1);
   return !path.empty() && GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+}  // namespace projhub
+
+namespace projhub {
+
+namespace {
+
+void WriteUpdateLine(const char* code, UINT textId, LONG type) {
+  WriteOutputLine((std::string(code) + LoadResourceText(textId)).c_str(), type);
+}
+
+}  // namespace
+
+BOOL CProjectData::RunDependencyUpdate(const std::vector<COneProjectData*>& projects, HWND window, bool changedOnly,
+                                       bool workspaceWide, std::string& result) {
+  ClearOutputTab();
+  ShowOutputTab();
+  WriteUpdateLine("I-007-1000:", 5070, 18);
+  m_dependencyUpdateRunning = 1;
+  m_dependencyUpdateAll = workspaceWide ? 1 : 0;
+  m_dependencyWarnings = 0;
+  DWORD setting = 0;
+  GetBuilderRegValue("UpdateDependencyFile", &setting, 0);
+  m_bUpdateDependencyFile = setting;
+  LPARAM total = 0;
+  for (const COneProjectData* p : projects)
+    total += static_cast<LPARAM>(p->m_sources.size() * p->m_configurations.size());
+  if (window) PostMessageA(window, WM_USER, 0, total);
+  for (COneProjectData* p : projects) {
+    if (window) PostMessageA(window, WM_USER + 3, 0, reinterpret_cast<LPARAM>(zo::BstrFromAnsi(p->m_name)));
+    const BOOL ok = changedOnly ? p->ReloadIfChanged(window) : p->Reload(window);
+    if (!ok) {
+      result = "1";
+      WriteUpdateLine("I-007-1200:", 5079, 18);
+      return TRUE;
+    }
+  }
+  if (m_dependencyWarnings != 0) {
+    const std::string format = LoadResourceText(5074);
+    char text[512];
+    std::snprintf(text, sizeof text, format.c_str(), m_dependencyWarnings);
+    WriteOutputLine((std::string("W-007-D002:") + text).c_str(), 17);
+  }
+  WriteUpdateLine("I-007-1100:", 5071, 18);
+  return TRUE;
 }
 
 }  // namespace projhub

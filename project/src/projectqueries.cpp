@@ -308,6 +308,15 @@ BOOL ModelGetProjectData(int code, const std::string& project, const tagVARIANT&
     case 129:
       if (p) text = p->m_falMakefile;
       break;
+    case 125:
+    case 126: {
+      LONG handle = 0;
+      if (argument.vt == VT_I4) handle = argument.lVal;
+      std::vector<COneProjectData*> all;
+      for (const auto& each : data.m_projects) all.push_back(each.get());
+      data.RunDependencyUpdate(all, HWND(static_cast<UINT_PTR>(handle)), code == 126, true, text);
+      break;
+    }
     case 1000:
       text = data.m_szSavedPath.substr(0, 2048);
       break;

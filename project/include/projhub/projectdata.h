@@ -192,6 +192,11 @@ class CProjectData {
   // the key implies; the value already stored writes nothing.
   BOOL WriteProjectSetting(COneProjectData& project, const std::string& section, const std::string& key,
                            const std::string& value);
+  // The include-dependency update of the projects (all files, or the
+  // changed ones) with its lines in the output tab and its progress posted
+  // to the window; `result` "1" when a project's update failed.
+  BOOL RunDependencyUpdate(const std::vector<COneProjectData*>& projects, HWND window, bool changedOnly,
+                           bool workspaceWide, std::string& result);
   // Adds or removes a link project of a project (both named).
   BOOL ChangeLinkProject(const std::string& project, const std::string& linkProject, bool add);
 

@@ -13,7 +13,10 @@
 #include "projhub/oneproject.h"
 #include "projhub/sourcefile.h"
 #include "projhub/textutils.h"
+#include "ui/queue.h"
 #include "win/clock.h"
+#include "win/handles.h"
+#include "win/kernel.h"
 
 using namespace projhub;
 
@@ -275,6 +278,66 @@ TEST_F(ProjScanner, ServiceLookUpUsesTheFileProjectFolders) {
   sandbox().writeFile("x/z.h", "");
   EXPECT_TRUE(ModelFindIncludeFile(1, "C:\\x\\y.c", "z.h", path));
   EXPECT_FALSE(ModelFindIncludeFile(1, "C:\\x\\y.c", "far.h", path));
+}
+
+}  // namespace
+
+namespace {
+
+class ProjDependencyUpdate : public ProjScanner {
+ protected:
+  // Posted messages of the window: "<message>:<wParam>:<lParam or name>".
+  std::vector<std::string> Posted(HWND window) {
+    std::vector<std::string> out;
+    MSG msg;
+    while (PeekMessageA(&msg, window, 0, 0, PM_REMOVE)) {
+      if (msg.message == WM_USER + 1) continue;
+      std::string last = std::to_string(msg.lParam);
+      if (msg.message == WM_USER + 3) {
+        BSTR name = reinterpret_cast<BSTR>(msg.lParam);
+        last = projhubtest::Ansi(name);
+        SysFreeString(name);
+      }
+      out.push_back(std::to_string(msg.message) + ":" + std::to_string(msg.wParam) + ":" + last);
+    }
+    return out;
+  }
+};
+
+TEST_F(ProjDependencyUpdate, AStartedBuildStopsTheUpdateAtTheFirstProject) {
+  COneProjectData* a = Add("ws/a/A.zbp", projtest::BuildProfile("a.abs"));
+  Add("ws/b/B.zbp", projtest::BuildProfile("b.abs"));
+  ASSERT_TRUE(a);
+  sandbox().writeFile("ws/a/main.c", "");
+  a->AddSource("C:\\ws\\a\\main.c", FALSE);
+  HWND window = NewTree();
+  HANDLE running = CreateMutexA(nullptr, FALSE, data().m_cancelToken.c_str());
+  std::string result;
+  std::vector<COneProjectData*> projects;
+  for (const auto& p : data().m_projects) projects.push_back(p.get());
+  EXPECT_TRUE(data().RunDependencyUpdate(projects, window, false, true, result));
+  CloseHandle(running);
+  EXPECT_EQ(result, "1");
+  EXPECT_EQ(pane.lines, (std::vector<std::string>{"18:I-007-1000:" + LoadResourceText(5070),
+                                                  "18:I-007-1200:" + LoadResourceText(5079)}));
+  EXPECT_EQ(Posted(window), (std::vector<std::string>{"1024:0:2", "1027:0:a.abs"}));
+}
+
+TEST_F(ProjDependencyUpdate, WarningsAreCountedBeforeTheEndLine) {
+  COneProjectData* a = Add("ws/a/A.zbp", projtest::BuildProfile("a.abs"));
+  ASSERT_TRUE(a);
+  sandbox().writeFile("ws/a/main.c", "#include \"x.h\"\n#include \"y.h\"\n#include \"z.h\"\n");
+  a->AddSource("C:\\ws\\a\\main.c", FALSE);
+  data().m_activeConfiguration = "Debug";
+  std::string result;
+  EXPECT_TRUE(data().RunDependencyUpdate({a}, HWND(), false, true, result));
+  EXPECT_EQ(result, "");
+  ASSERT_GE(pane.lines.size(), 3u);
+  char count[256];
+  std::snprintf(count, sizeof count, LoadResourceText(5074).c_str(), 3);
+  EXPECT_EQ(pane.lines[pane.lines.size() - 2], std::string("17:W-007-D002:") + count);
+  EXPECT_EQ(pane.lines.back(), "18:I-007-1100:" + LoadResourceText(5071));
+  EXPECT_EQ(a->m_sources[0]->FindDependencyRecord("Debug")->m_paths.size(), 3u);
 }
 
 }  // namespace
