@@ -7,6 +7,7 @@
 
 #include "addin/addin.h"
 #include "faulthelp/service.h"
+#include "hostservice.h"
 #include "oleaut/bstr.h"
 #include "outputwnd.h"
 #include "projhub/iservice.h"
@@ -142,24 +143,6 @@ std::string CompilerMessagePage(projhub::IService* project, const std::string& i
 
 namespace logpane {
 
-namespace {
-
-template <class Interface>
-Interface* HostService(const char* name, const IID& iid) {
-  zaddin::IApplication* app = zaddin::State().app;
-  if (!app) return nullptr;
-  BSTR text = zo::BstrFromAnsi(name);
-  IDispatch* object = nullptr;
-  app->get_Object(text, &object);
-  SysFreeString(text);
-  if (!object) return nullptr;
-  Interface* typed = nullptr;
-  if (FAILED(object->QueryInterface(iid, reinterpret_cast<void**>(&typed)))) typed = nullptr;
-  object->Release();
-  return typed;
-}
-
-}  // namespace
 
 void OutputWindow::ShowMessageHelp(const std::string& text, bool tagged, LONG tagType) {
   bool coded = false;

@@ -5,6 +5,7 @@
 #include "bar.h"
 #include "cuehost/service.h"
 #include "faulthelp/service.h"
+#include "hostservice.h"
 #include "kitbag/convert.h"
 #include "kitbag/cpufamily.h"
 #include "kitbag/program.h"
@@ -45,21 +46,6 @@ template <class T>
 void DropHeld(T*& pointer) {
   if (pointer) pointer->Release();
   pointer = nullptr;
-}
-
-template <class Interface>
-Interface* BindPartnerByName(const char* name, const IID& iid) {
-  zaddin::IApplication* app = zaddin::State().app;
-  if (!app) return nullptr;
-  BSTR text = zo::BstrFromAnsi(name);
-  IDispatch* object = nullptr;
-  const HRESULT hr = app->get_Object(text, &object);
-  SysFreeString(text);
-  if (FAILED(hr) || !object) return nullptr;
-  Interface* typed = nullptr;
-  if (FAILED(object->QueryInterface(iid, reinterpret_cast<void**>(&typed)))) typed = nullptr;
-  object->Release();
-  return typed;
 }
 
 template <class Class, class Interface>
@@ -417,11 +403,11 @@ HRESULT CCommand::get_Object(BSTR name, IDispatch** object) {
 HRESULT CCommand::Notify(LONG id, const VARIANT&, const VARIANT&) {
   if (id != kNotifyStartupDone) return S_OK;
   LogPaneShell& shell = PaneShell();
-  if (!shell.script) shell.script = BindPartnerByName<cuehost::IService>("CueHost.Service", cuehost::IID_IService);
+  if (!shell.script) shell.script = HostService<cuehost::IService>("CueHost.Service", cuehost::IID_IService);
   if (!shell.help)
-    shell.help = BindPartnerByName<faulthelp::IService>("FaultHelp.Service", faulthelp::IID_IService);
+    shell.help = HostService<faulthelp::IService>("FaultHelp.Service", faulthelp::IID_IService);
   if (!shell.project)
-    shell.project = BindPartnerByName<projhub::IService>("ProjHub.Service", projhub::IID_IService);
+    shell.project = HostService<projhub::IService>("ProjHub.Service", projhub::IID_IService);
   OutputWindow::Get().SetScriptHost(shell.script);
   return S_OK;
 }
