@@ -153,10 +153,13 @@ HRESULT CService::DrawDependencyView(LONG tree) {
 HRESULT CService::get_ProjectData(LONG code, VARIANT project, VARIANT argument, BSTR* result) {
   if (!result) return E_POINTER;
   *result = nullptr;
-  if (!WorkspaceOpen()) return S_FALSE;
-  if (!IsQueryCode(code)) return OkOrFalse(BadArgument());
+  // Code 121 answers without a workspace; a code outside the table is
+  // refused unless a project is named.
+  if (code != 121 && !WorkspaceOpen()) return S_FALSE;
+  const std::string name = TextOf(project);
+  if (!IsQueryCode(code) && name.empty()) return OkOrFalse(BadArgument());
   std::string text;
-  return Answer(result, ModelGetProjectData(code == 5 ? 0 : code, TextOf(project), argument, text), text);
+  return Answer(result, ModelGetProjectData(code == 5 ? 0 : code, name, argument, text), text);
 }
 
 HRESULT CService::put_ProjectData(LONG code, VARIANT project, VARIANT argument, BSTR value) {

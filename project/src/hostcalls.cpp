@@ -3,6 +3,8 @@
 #include <functional>
 
 #include "oleaut/bstr.h"
+#include "oleaut/safearray.h"
+#include "oleaut/variant.h"
 #include "zelt/workspace.h"
 
 namespace projhub {
@@ -84,6 +86,74 @@ std::string HostWorkspaceName(zelt::IWorkspace* host) {
   std::string text = name ? zo::AnsiFromBstr(name) : std::string();
   SysFreeString(name);
   return text;
+}
+
+std::string HostCurrentProjectName(zelt::IWorkspace* host) {
+  if (!host) return std::string();
+  BSTR name = nullptr;
+  if (FAILED(host->get_CurrentProjectName(&name))) return std::string();
+  std::string text = name ? zo::AnsiFromBstr(name) : std::string();
+  SysFreeString(name);
+  return text;
+}
+
+std::vector<std::string> HostProjectNames(zelt::IWorkspace* host) {
+  std::vector<std::string> names;
+  if (!host) return names;
+  VARIANT array;
+  VariantInit(&array);
+  LONG count = 0;
+  if (SUCCEEDED(host->GetProjectNames(&array, &count)) && (array.vt & VT_ARRAY) && array.parray) {
+    SAFEARRAY* sa = (array.vt & VT_BYREF) ? *array.pparray : array.parray;
+    LONG lower = 0, upper = -1;
+    SafeArrayGetLBound(sa, 1, &lower);
+    SafeArrayGetUBound(sa, 1, &upper);
+    for (LONG i = lower; i <= upper; ++i) {
+      BSTR item = nullptr;
+      if (SUCCEEDED(SafeArrayGetElement(sa, &i, &item)) && item) {
+        names.push_back(zo::AnsiFromBstr(item));
+        SysFreeString(item);
+      }
+    }
+  }
+  VariantClear(&array);
+  return names;
+}
+
+std::string HostGetWorkspaceString(zelt::IWorkspace* host, const std::string& section, const std::string& key,
+                                   LONG size, const std::string& file) {
+  if (!host) return std::string();
+  Text s(section), k(key), d(""), f(file);
+  BSTR value = nullptr;
+  SHORT result = 0;
+  if (FAILED(host->GetWorkspaceString(s, k, d, &value, size, f, &result))) return std::string();
+  std::string text = value ? zo::AnsiFromBstr(value) : std::string();
+  SysFreeString(value);
+  return text;
+}
+
+BOOL HostWriteWorkspaceStringTo(zelt::IWorkspace* host, const std::string& section, const std::string& key,
+                                const std::string& value, const std::string& file) {
+  Text s(section), k(key), v(value), f(file);
+  return Answer(host, [&](SHORT* r) { return host->WriteWorkspaceString(s, k, v, f, r); });
+}
+
+std::string HostGetProjectString(zelt::IWorkspace* host, const std::string& section, const std::string& key,
+                                 LONG size, const std::string& file) {
+  if (!host) return std::string();
+  Text s(section), k(key), d(""), f(file);
+  BSTR value = nullptr;
+  SHORT result = 0;
+  if (FAILED(host->GetProjectString(s, k, d, &value, size, f, &result))) return std::string();
+  std::string text = value ? zo::AnsiFromBstr(value) : std::string();
+  SysFreeString(value);
+  return text;
+}
+
+BOOL HostWriteProjectString(zelt::IWorkspace* host, const std::string& section, const std::string& key,
+                            const std::string& value, const std::string& file) {
+  Text s(section), k(key), v(value), f(file);
+  return Answer(host, [&](SHORT* r) { return host->WriteProjectString(s, k, v, f, r); });
 }
 
 }  // namespace projhub

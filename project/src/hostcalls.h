@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "win/base.h"
 
@@ -24,5 +25,19 @@ BOOL HostWriteWorkspaceString(zelt::IWorkspace* host, const std::string& section
 BOOL HostRenameProject(zelt::IWorkspace* host, const std::string& oldProject, const std::string& newProject);
 // The host's WorkspaceName; empty without the object.
 std::string HostWorkspaceName(zelt::IWorkspace* host);
+// The host's CurrentProjectName; empty without the object.
+std::string HostCurrentProjectName(zelt::IWorkspace* host);
+// The host's project names in array order.
+std::vector<std::string> HostProjectNames(zelt::IWorkspace* host);
+// A value of the workspace file (empty `file`) or of the named file.
+std::string HostGetWorkspaceString(zelt::IWorkspace* host, const std::string& section, const std::string& key,
+                                   LONG size, const std::string& file);
+// A value of a project's sibling file through the host; write one.
+std::string HostGetProjectString(zelt::IWorkspace* host, const std::string& section, const std::string& key,
+                                 LONG size, const std::string& file);
+BOOL HostWriteProjectString(zelt::IWorkspace* host, const std::string& section, const std::string& key,
+                            const std::string& value, const std::string& file);
+BOOL HostWriteWorkspaceStringTo(zelt::IWorkspace* host, const std::string& section, const std::string& key,
+                                const std::string& value, const std::string& file);
 
 }  // namespace projhub

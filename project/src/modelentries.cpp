@@ -14,24 +14,10 @@ BOOL NotCarried() {
 
 }  // namespace
 
-BOOL ModelOpenProject() { return NotCarried(); }
-BOOL ModelGetProjectData(int, const std::string&, const tagVARIANT&, std::string&) { return NotCarried(); }
-BOOL ModelPutProjectData(int, const std::string&, const tagVARIANT&, const std::string&) { return NotCarried(); }
-BOOL ModelGetProjectKey(const std::string&, const std::string&, const std::string&, std::string&) {
-  return NotCarried();
-}
-BOOL ModelSetProjectKey(const std::string&, const std::string&, const std::string&, const std::string&) {
-  return NotCarried();
-}
-BOOL ModelAddLinkProject(const std::string&, const std::string&) { return NotCarried(); }
-BOOL ModelRemoveLinkProject(const std::string&, const std::string&) { return NotCarried(); }
 BOOL ModelGetItemPath(const tagVARIANT&, std::string&) { return NotCarried(); }
 BOOL ModelReloadProject(const std::string&, const tagVARIANT&) { return NotCarried(); }
-BOOL ModelOpenWorkspace(const std::string&) { return NotCarried(); }
-BOOL ModelSaveWorkspace(int) { return NotCarried(); }
 BOOL ModelSetItemText(const tagVARIANT&, const std::string&) { return NotCarried(); }
 BOOL ModelCreateProject(int, tagVARIANT*[6], int) { return NotCarried(); }
-BOOL ModelFindIncludeFile(int, const std::string&, const std::string&, std::string&) { return NotCarried(); }
 BOOL ModelProjectCommand(int, const tagVARIANT&, const tagVARIANT&, const tagVARIANT&) { return NotCarried(); }
 
 }  // namespace projhub

@@ -208,6 +208,13 @@ void OutputWindow::ShowHelpTopic(const char* topic) {
   object->Release();
 }
 
+std::vector<SECEditCtrlCustom*> OutputWindow::Panes() const {
+  std::vector<SECEditCtrlCustom*> panes;
+  for (const auto& record : m_records)
+    if (record->pane) panes.push_back(record->pane);
+  return panes;
+}
+
 void OutputWindow::OpenBar() {
   if (!Ready() || !m_bar || m_bar->IsWindowVisible()) return;
   if (CFrameWnd* frame = m_bar->m_pDockSite) frame->ShowControlBar(m_bar, TRUE, TRUE);

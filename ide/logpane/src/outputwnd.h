@@ -47,6 +47,11 @@ struct OutputSettings {
   std::string tabFont = "MS Sans Serif";
   bool japanese = false;
   LONG fontSize = 14;
+  LONG fontMin = 7;
+  // The message help's folder and whether an untyped tag blocks it.
+  std::string helpFolder;
+  LONG checkStatus = 1;
+  LONG fontMax = 72;
   ColourItem items[6] = {
       {0xFFFFFFFF, 0xFFFFFFFF, RGB(0, 0, 0), RGB(255, 255, 255)},
       {RGB(255, 255, 255), RGB(0, 0, 0), RGB(0, 0, 0), RGB(255, 255, 255)},
@@ -84,6 +89,8 @@ class OutputWindow {
   void AddTab(LONG position, const std::string& name, LONG owner);
   void RemoveTab(const std::string& name, LONG owner);
   size_t TabCount() const { return m_records.size(); }
+  // The pane of every tab, in registry order.
+  std::vector<SECEditCtrlCustom*> Panes() const;
 
   // ---- module names and custom slots
   int ModuleIndex(const std::string& module);
@@ -101,6 +108,10 @@ class OutputWindow {
   void DispatchJump(SECEditCtrlCustom* pane);
   // A topic of the message-help service.
   void ShowHelpTopic(const char* topic);
+  // Help on a line's message (coded or compiler message); whether there
+  // is any for it.
+  void ShowMessageHelp(const std::string& text, bool tagged, LONG tagType);
+  bool HasMessageHelp(const std::string& text, bool tagged, LONG tagType);
 
   // ---- the bar (nothing without one)
   void OpenBar();

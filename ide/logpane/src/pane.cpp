@@ -42,6 +42,8 @@ ON_WM_SETFOCUS()
 ON_WM_KILLFOCUS()
 ON_COMMAND(ID_OUTPUT_JUMP, OnJump)
 ON_UPDATE_COMMAND_UI(ID_OUTPUT_JUMP, OnUpdateJump)
+ON_COMMAND(ID_OUTPUT_MESSAGE_HELP, OnMessageHelp)
+ON_UPDATE_COMMAND_UI(ID_OUTPUT_MESSAGE_HELP, OnUpdateMessageHelp)
 ON_COMMAND(ID_OUTPUT_DOCK, OnToggleDock)
 ON_COMMAND(ID_OUTPUT_DOCK_ALT, OnToggleDock)
 ON_UPDATE_COMMAND_UI(ID_OUTPUT_DOCK, OnUpdateToggleDock)
@@ -472,6 +474,16 @@ BOOL SECEditCtrlCustom::OnHelpInfo(HELPINFO*) {
 void SECEditCtrlCustom::OnJump() { JumpCommand(); }
 
 void SECEditCtrlCustom::OnUpdateJump(CCmdUI* cmd) { cmd->Enable(IsJumpable(m_nCaretLine)); }
+
+void SECEditCtrlCustom::OnMessageHelp() {
+  const JumpTag* tag = Tag(m_nCaretLine);
+  OutputWindow::Get().ShowMessageHelp(LineText(m_nCaretLine), tag != nullptr, tag ? tag->type : 0);
+}
+
+void SECEditCtrlCustom::OnUpdateMessageHelp(CCmdUI* cmd) {
+  const JumpTag* tag = Tag(m_nCaretLine);
+  cmd->Enable(OutputWindow::Get().HasMessageHelp(LineText(m_nCaretLine), tag != nullptr, tag ? tag->type : 0));
+}
 
 void SECEditCtrlCustom::OnToggleDock() {
   OutputWindow& window = OutputWindow::Get();

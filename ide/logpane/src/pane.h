@@ -141,6 +141,8 @@ class SECEditCtrlCustom : public SECEditCtrl {
   afx_msg void OnKillFocus(CWnd* newWnd);
   afx_msg void OnJump();
   afx_msg void OnUpdateJump(CCmdUI* cmd);
+  afx_msg void OnMessageHelp();
+  afx_msg void OnUpdateMessageHelp(CCmdUI* cmd);
   afx_msg void OnToggleDock();
   afx_msg void OnUpdateToggleDock(CCmdUI* cmd);
   afx_msg void OnHide();

@@ -32,6 +32,8 @@ BOOL ModelReloadProject(const std::string& project, const tagVARIANT& argument);
 // Loads a workspace with all its projects; writes them back.
 BOOL ModelOpenWorkspace(const std::string& path);
 BOOL ModelSaveWorkspace(int ask);
+// Renames a folder section: its header and every "Folder" list naming it.
+BOOL RenameFolderSection(const std::string& file, const std::string& from, const std::string& to);
 // Renames a file-view item and the file it stands for.
 BOOL ModelSetItemText(const tagVARIANT& item, const std::string& text);
 // A new project of the kind (0 from the family template, 1 library, 2

@@ -249,6 +249,16 @@ class COneProjectData {
   void GetSourceEventIds(std::string& text) const;
   BOOL ReadDependencyFile(BOOL report);
   BOOL WriteDependencyFile(BOOL force);
+  // Rescans the sources' include dependencies in every configuration:
+  // mode 0 every file, mode 1 only files whose records are out of date
+  // (which marks the project changed).  After each file the message
+  // WM_USER + 1 is posted to the progress window when one is given.
+  BOOL UpdateDependencies(int mode, HWND progress);
+  // Mode 0 update, the changed records written, the tree's group redrawn.
+  BOOL Reload(HWND progress);
+  // Mode 1 update; the file and the tree only when something changed.
+  BOOL ReloadIfChanged(HWND progress);
+  BOOL m_dependenciesChanged = FALSE;
 
   // ---- Link projects and configuration preparation ----
   BOOL LoadLinkProjects();

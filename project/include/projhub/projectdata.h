@@ -173,6 +173,33 @@ class CProjectData {
   int ConvertOldWorkspace(const char* path);
   int ConvertOldProject(const char* path);
 
+  // ---- Workspace open and save ----
+  // Loads every project the host's workspace lists (entries without their
+  // build profile are skipped), the link relations and the active project
+  // and configuration.
+  BOOL OpenWorkspace(const std::string& path);
+  // The host's current project becomes the active one; FALSE when it is
+  // not loaded.
+  BOOL OpenActiveProject();
+  // Writes the link relations, the active configuration, every changed
+  // project (read-only ones listed; with `ask`, Yes stops the save: FALSE)
+  // and, by the builder settings, every makefile.
+  BOOL SaveWorkspace(int ask);
+  void LoadLinkRelations();
+  void SaveLinkRelations();
+  void SaveComposition();
+  // Writes one value of a project's working copy with the update marks
+  // the key implies; the value already stored writes nothing.
+  BOOL WriteProjectSetting(COneProjectData& project, const std::string& section, const std::string& key,
+                           const std::string& value);
+  // The include-dependency update of the projects (all files, or the
+  // changed ones) with its lines in the output tab and its progress posted
+  // to the window; `result` "1" when a project's update failed.
+  BOOL RunDependencyUpdate(const std::vector<COneProjectData*>& projects, HWND window, bool changedOnly,
+                           bool workspaceWide, std::string& result);
+  // Adds or removes a link project of a project (both named).
+  BOOL ChangeLinkProject(const std::string& project, const std::string& linkProject, bool add);
+
   // ---- Configurations ----
   // Adds the configuration `to` as a copy of `from`: its settings, the
   // files' settings without their temporary folders, the folder keys, and
@@ -250,6 +277,11 @@ class CProjectData {
   int m_nCurrentTree = 1;
   std::string m_strLastAddSection;
   DWORD m_bUpdateDependencyFile = 0;
+  // The dependency update's marks: running (set when an update starts,
+  // cleared by the first report), workspace-wide, and its warning count.
+  int m_dependencyUpdateRunning = 0;
+  int m_dependencyUpdateAll = 0;
+  int m_dependencyWarnings = 0;
   int m_nSelectAfterRedraw = -1;
   // The CPU family last announced for the companion tree.
   std::string m_strFamilyFilter;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "projhub/dependencyrecord.h"
+#include "projhub/includescanner.h"
 #include "projhub/profiledata.h"
 #include "projhub/treeitem.h"
 #include "win/base.h"
@@ -167,6 +168,12 @@ class COneSourceFile {
   // Some record changed since the dependency file was written.
   BOOL HasChangedDependencies() const;
   void ClearDependencyChanges();
+  // Scans the file for one configuration and appends a new record (none
+  // for a linker command file the configuration does not use); TRUE.
+  BOOL ScanDependencies(const ScanRequest& request);
+  // TRUE when there is no record for the configuration, or the source or
+  // one of its recorded files is newer than the record's stamp.
+  BOOL IsDependencyUpdateNeeded(const char* configuration) const;
 
   // ---- Per-source build rules ----
   BOOL WriteSourceRule(const char* configuration, std::string& text, const char* projectOptions, int mode);

@@ -1,0 +1,1 @@
+target_link_libraries(includescan_bench PRIVATE projhub_core)

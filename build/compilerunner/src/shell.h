@@ -1,0 +1,54 @@
+// CompileRunner's add-in shell: its classes, the partners it binds, its
+// settings and the version object's tool report.
+#pragma once
+
+#include <string>
+
+#include "addin/addin.h"
+#include "com/server.h"
+#include "compilerunner/build.h"
+
+namespace compilerunner {
+
+inline constexpr CLSID CLSID_Connect = zc::MakeGuid("{6F5DD54D-3E3B-11D4-95BB-0080451131D7}");
+inline constexpr CLSID CLSID_Command = zc::MakeGuid("{6F5DD54F-3E3B-11D4-95BB-0080451131D7}");
+inline constexpr CLSID CLSID_Service = zc::MakeGuid("{6F5DD551-3E3B-11D4-95BB-0080451131D7}");
+inline constexpr CLSID CLSID_Version = zc::MakeGuid("{0439A698-58A7-11D4-B7CA-000001002264}");
+inline constexpr CLSID CLSID_Build = zc::MakeGuid("{F2770582-639F-11D4-B7E1-000001002264}");
+inline constexpr IID LIBID_CompileRunner = zc::MakeGuid("{B92836C1-3E3B-11d4-95BB-0080451131D7}");
+
+const zo::DispatchTable& DispatchTableOf(IBuild*);
+
+class CConnect : public zc::ComClass<CConnect, zaddin::ConnectBase> {
+ protected:
+  const char* ServerType() const override { return "COMPONENT"; }
+  HRESULT ConnectAddin(zaddin::IApplication* app, bool first, LONG cookie) override;
+  void DisconnectAddin() override;
+};
+
+class CCommand : public zc::ComClass<CCommand, zaddin::CommandBase> {
+ protected:
+  HRESULT Notify(LONG id, const VARIANT& v1, const VARIANT& v2) override;
+};
+
+// The script object; its members come with the build scripting.
+class CBuild : public zc::ComClass<CBuild, zo::DispatchImpl<IBuild>> {};
+
+// The version object: its text is the report of the tool versions of the
+// active project's CPU family.
+class CRunnerVersion : public zc::ComClass<CRunnerVersion, zo::DispatchImpl<zaddin::IVersion>> {
+ public:
+  HRESULT GetFileVersion(LONG* pFileVersionMS, LONG* pFileVersionLS) override;
+  HRESULT get_VersionInfo(BSTR* pVal) override;
+};
+
+// The settings: the build tab's name and the builder switches, from the
+// builder key and the host program's settings file.
+void LoadRunnerSettings();
+
+// The tool version report of the active project's family.
+std::string ToolVersionReport();
+
+extern const zc::ServerInfo kCompileRunnerServer;
+
+}  // namespace compilerunner

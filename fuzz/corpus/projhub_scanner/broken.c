@@ -1,0 +1,5 @@
+/* open
+#include "gone.h"
+*/ #include "x.h
+#include <
+#include ""

@@ -1,0 +1,3 @@
+#include "x.h"
+#include "x.h" /* c */
+#include <x.h>

@@ -1,0 +1,1 @@
+zelt_fuzz_target(projhub_scanner_fuzz SOURCES projhub_scanner_fuzz.cpp fuzzworld.cpp LIBS projhub_core)

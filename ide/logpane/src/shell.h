@@ -1,0 +1,76 @@
+// LogPane's add-in shell: its classes, the commands it registers, the
+// partners it binds and its font and colour settings.
+#pragma once
+
+#include <string>
+
+#include "addin/addin.h"
+#include "com/server.h"
+
+namespace logpane {
+
+inline constexpr CLSID CLSID_Connect = zc::MakeGuid("{07683B2D-3DEA-11D4-95BB-0080451131D7}");
+inline constexpr CLSID CLSID_Command = zc::MakeGuid("{07683B2F-3DEA-11D4-95BB-0080451131D7}");
+inline constexpr CLSID CLSID_Service = zc::MakeGuid("{07683B31-3DEA-11D4-95BB-0080451131D7}");
+inline constexpr CLSID CLSID_Output = zc::MakeGuid("{07683B33-3DEA-11D4-95BB-0080451131D7}");
+inline constexpr CLSID CLSID_FontColor = zc::MakeGuid("{07683B35-3DEA-11D4-95BB-0080451131D7}");
+inline constexpr CLSID CLSID_Version = zc::MakeGuid("{07683B37-3DEA-11D4-95BB-0080451131D7}");
+inline constexpr IID LIBID_LogPane = zc::MakeGuid("{07683B21-3DEA-11D4-95BB-0080451131D7}");
+
+// Commands of the output window.
+enum : LONG {
+  ID_LOGPANE_OPEN = 35840,
+  ID_LOGPANE_TOGGLE = 35841,
+  ID_LOGPANE_NEXT_MESSAGE = 35849,
+  ID_LOGPANE_PREVIOUS_MESSAGE = 35850,
+  ID_LOGPANE_NEXT_TAB = 35852,
+};
+
+class CConnect : public zc::ComClass<CConnect, zaddin::ConnectBase> {
+ protected:
+  const char* ServerType() const override { return "ADDIN"; }
+  HRESULT ConnectAddin(zaddin::IApplication* app, bool first, LONG cookie) override;
+  void DisconnectAddin() override;
+};
+
+class CCommand : public zc::ComClass<CCommand, zaddin::CommandBase> {
+ public:
+  // "FontColor" is handed out with the settings read again.
+  HRESULT get_Object(BSTR name, IDispatch** object) override;
+
+ protected:
+  HRESULT Notify(LONG id, const VARIANT& v1, const VARIANT& v2) override;
+  void Command(LONG id) override;
+  void CommandUI(LONG id, LONG& flags, std::string& text) override;
+};
+
+// The font and the six colour items, edited by the host's font page.
+class CLogFontColor : public zc::ComClass<CLogFontColor, zo::DispatchImpl<zaddin::IFontColor>> {
+ public:
+  HRESULT GetSizeMinMax(LONG* pMin, LONG* pMax) override;
+  HRESULT GetItemCount(LONG* pCount) override;
+  HRESULT GetItemName(LONG nIndex, BSTR* pName) override;
+  HRESULT GetFontAndSize(VARIANT_BOOL* pFixedPitchOnly, BSTR* pFaceName, LONG* pPointSize) override;
+  HRESULT SetFontAndSize(BSTR faceName, LONG pointSize) override;
+  HRESULT GetForeColor(LONG* pRed, LONG* pGreen, LONG* pBlue, LONG nIndex) override;
+  HRESULT GetBackColor(LONG* pRed, LONG* pGreen, LONG* pBlue, LONG nIndex) override;
+  HRESULT SetForeColor(LONG red, LONG green, LONG blue, LONG nIndex) override;
+  HRESULT SetBackColor(LONG red, LONG green, LONG blue, LONG nIndex) override;
+  HRESULT Apply() override;
+  HRESULT GetAutoForeColor(LONG* pRed, LONG* pGreen, LONG* pBlue, LONG nIndex) override;
+  HRESULT GetAutoBackColor(LONG* pRed, LONG* pGreen, LONG* pBlue, LONG nIndex) override;
+  HRESULT GetDefaultFontAndSize(VARIANT_BOOL* pFixedPitchOnly, BSTR* pFaceName, LONG* pPointSize) override;
+  HRESULT GetDefaultForeColor(LONG* pRed, LONG* pGreen, LONG* pBlue, LONG nIndex) override;
+  HRESULT GetDefaultBackColor(LONG* pRed, LONG* pGreen, LONG* pBlue, LONG nIndex) override;
+  HRESULT GetWindowName(BSTR* pName) override;
+};
+
+// The font and colours from HKCU "...\Zelt\LogPane\" (keys Font,
+// ForeColor, BackColor); values that are absent leave the present ones.
+void ReadLogPaneSettings();
+// Writes them all back, with the automatic colours of each item.
+void WriteLogPaneSettings();
+
+extern const zc::ServerInfo kLogPaneServer;
+
+}  // namespace logpane

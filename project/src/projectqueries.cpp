@@ -1,0 +1,372 @@
+// The command-coded project queries (get_ProjectData) and the key query.
+#include <cctype>
+#include <cstdlib>
+#include <string>
+
+#include "hostcalls.h"
+#include "kitbag/pathutil.h"
+#include "projhub/lcfmemory.h"
+#include "oleaut/variant.h"
+#include "projhub/cputools.h"
+#include "projhub/modelentries.h"
+#include "projhub/oneproject.h"
+#include "projhub/optioncheck.h"
+#include "projhub/pathhelpers.h"
+#include "projhub/projectdata.h"
+#include "projhub/projutil.h"
+#include "projhub/sourcefile.h"
+#include "win/env.h"
+#include "win/filesys.h"
+#include "win/text.h"
+
+namespace projhub {
+
+namespace {
+
+std::string JoinQueryList(const StringArray& list) {
+  std::string text;
+  ArrayToString(text, list);
+  return text;
+}
+
+bool QueryFileExists(const std::string& path) {
+  return !path.empty() && GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// The resource text with its one "%s" filled.
+std::string FormatQueryText(UINT id, const std::string& argument) {
+  const std::string format = LoadResourceText(id);
+  const std::size_t at = format.find("%s");
+  if (at == std::string::npos) return format;
+  return format.substr(0, at) + argument + format.substr(at + 2);
+}
+
+// The configuration named, or the project's first when it has no such one.
+std::string ConfigurationOrFirst(const COneProjectData& p, const std::string& configuration) {
+  if (p.HasConfiguration(configuration.c_str()) || p.m_configurations.empty()) return configuration;
+  return p.m_configurations.front();
+}
+
+// The compiler check: "" when the family's compiler is there, "6" (text
+// 5083 with its path) when it is missing, "5" for an unknown family.
+std::string CheckFamilyCompiler(CProjectData& data, const COneProjectData& p) {
+  const std::string& family = p.m_cpuFamily;
+  if (!CPUTools().FindFamily(family.c_str())) {
+    data.m_lastErrorText = _stricmp(family.c_str(), "Vorn") == 0 ? FormatQueryText(5084, family) : LoadResourceText(5085);
+    return "5";
+  }
+  std::string home, variable;
+  GetFamilyHomeVariable(p.m_projectFile.c_str(), variable);
+  GetProjectFamilyHome(p.m_projectFile.c_str(), home);
+  if (home.empty()) CPUTools().GetToolHome(family.c_str(), home);
+  while (!home.empty() && home.back() == '\\') home.pop_back();
+  const std::string compiler = FindCompilerByFamily(family.c_str(), variable.empty() ? nullptr : variable.c_str());
+  const std::string path = home + "\\bin\\" + compiler;
+  if (QueryFileExists(path)) return std::string();
+  data.m_lastErrorText = FormatQueryText(5083, path);
+  return "6";
+}
+
+std::string QueryFullPath(const std::string& path) {
+  CString full;
+  if (KbgGetFullPathName(path.c_str(), full)) return std::string(static_cast<const char*>(full));
+  return path;
+}
+
+}  // namespace
+
+BOOL ModelGetProjectData(int code, const std::string& project, const tagVARIANT& argument, std::string& result) {
+  CProjectData& data = GetProjectData();
+  data.ClearLastError();
+  if (!data.IsWorkspaceOpen() && code != 121) {
+    data.SetLastError(kErrorNoWorkspace, 5031);
+    return FALSE;
+  }
+  std::string arg;
+  VariantTOCString(argument, arg);
+  COneProjectData* p = nullptr;
+  if (!project.empty()) {
+    std::string key;
+    if (!data.GetProjectFileByName(project.c_str(), key)) {
+      data.SetLastError(kErrorNoProject, 5036);
+      return FALSE;
+    }
+    p = FindProjectByKey(key.c_str());
+  }
+  auto requireProject = [&]() {
+    if (project.empty()) data.SetLastError(kErrorBadArgument, 5050);
+    return p != nullptr;
+  };
+  const std::string cfg = p ? ConfigurationOrFirst(*p, arg) : arg;
+  std::string text;
+  StringArray list;
+  BOOL ok = TRUE;
+  switch (code) {
+    case 0:
+    case 5:
+      text = data.m_activeProjectName;
+      break;
+    case 1:
+      text = data.m_activeConfiguration;
+      break;
+    case 2:
+    case 4:
+      for (const auto& each : data.m_projects) list.push_back(each->m_projectFile);
+      text = JoinQueryList(list);
+      break;
+    case 3:
+      if (requireProject()) text = p->m_output;
+      break;
+    case 6:
+      if (requireProject()) text = JoinQueryList(p->m_configurations);
+      break;
+    case 7:
+      if (requireProject()) p->GetLinkProjectList(text);
+      break;
+    case 8:
+      if (requireProject()) {
+        p->GetLinkOrder(list, TRUE);
+        text = JoinQueryList(list);
+      }
+      break;
+    case 9:
+      if (requireProject()) ReadProfileStringEx(arg.c_str(), "FILTER", text, p->GetProjectFilePath().c_str());
+      break;
+    case 10:
+      if (p) {
+        COneSourceFile* source = p->FindSource(arg.c_str());
+        std::string active;
+        p->GetActiveConfiguration(active);
+        if (source) source->GetDependencyList(active.c_str(), text);
+      }
+      break;
+    case 12:
+      if (p) {
+        for (const auto& source : p->m_sources) list.push_back(source->GetFullPath());
+        text = JoinQueryList(list);
+      }
+      break;
+    case 13:
+      if (data.m_workspaceModified) {
+        text = data.m_workspacePath;
+      } else {
+        for (const auto& each : data.m_projects)
+          if (each->HasChanged()) list.push_back(each->m_projectFile);
+        text = JoinQueryList(list);
+      }
+      break;
+    case 14:
+      if (p) p->GetOutOfDateFiles(arg.c_str(), text);
+      break;
+    case 16:
+      if (p) ReadProfileStringEx("PROJECT", "CPUFAMILY", text, p->GetProjectFilePath().c_str());
+      break;
+    case 18:
+      if (p) {
+        COneSourceFile* source = p->FindSourceFile(arg.c_str());
+        if (!source) source = p->FindSourceByName(arg.c_str());
+        if (!source) return TRUE;
+        text = source->GetListedPath();
+      }
+      break;
+    case 19:
+      if (p) {
+        if (!p->HasConfiguration(arg.c_str())) return TRUE;
+        p->GetLinkerCommandFile(arg.c_str(), text);
+      }
+      break;
+    case 24:
+      if (p) p->GetMemoryModel(text);
+      break;
+    case 50:
+      if (requireProject()) text = p->GetZprPath();
+      break;
+    case 51: {
+      std::string path;
+      MakeSiblingFileName(arg.c_str(), "zbp", path);
+      if (!QueryFileExists(path) || !ReadProfileStringEx("PROJECT", "Output", text, path.c_str()) || text.empty()) {
+        data.SetLastError(kErrorNoProjectFile, 5036);
+        return FALSE;
+      }
+      break;
+    }
+    case 52:
+      text = data.WorkspaceTitle();
+      break;
+    case 53:
+      text = data.m_workspacePath;
+      break;
+    case 58:
+      text = data.m_openStateFile;
+      break;
+    case 59:
+    case 60:
+      if (p) text = p->GetProjectFolder();
+      break;
+    case 61:
+      text = data.m_workspaceFolder;
+      break;
+    case 100:
+      if (requireProject()) text = p->m_drive + p->m_dir + p->m_title + ".mak";
+      break;
+    case 101:
+      if (!p) {
+        data.SetLastError(kErrorBadArgument, 5050);
+        break;
+      }
+      ReadMacroString(cfg.c_str(), "OUTPUT", text, p->m_projectFile.c_str());
+      text = QueryFullPath(p->GetProjectFolder() + text + "\\");
+      break;
+    case 102:
+      if (requireProject()) ReadMacroString(cfg.c_str(), "OUTPUT", text, p->m_projectFile.c_str());
+      break;
+    case 103:
+      if (!p || arg.empty()) {
+        data.SetLastError(kErrorBadArgument, 5050);
+        break;
+      }
+      if (data.CreateMakefile(nullptr, p->m_projectFile.c_str(), std::atoi(arg.c_str()), nullptr, 1))
+        data.ResolveMakefilePath(nullptr, text, p->m_projectFile.c_str());
+      break;
+    case 107:
+      if (p) text = p->GetProjectFolder() + "_FALTMP_\\";
+      break;
+    case 15:
+      if (p) {
+        std::string lcf;
+        p->GetLinkerCommandFile(cfg.c_str(), lcf);
+        if (!lcf.empty()) text = GetLcfMemoryList(lcf);
+      }
+      break;
+    case 2000: {
+      // A relative name is taken from the project's folder.
+      std::string path = arg;
+      if (p && !path.empty()) MakeAbsolutePath(p->m_projectFile.c_str(), arg.c_str(), path);
+      text = GetLcfMemoryList(path);
+      break;
+    }
+    case 108:
+      if (p) {
+        if (p->IsLibrary()) {
+          text = "1";
+          break;
+        }
+        text = HostGetProjectString(data.m_pWorkspace, "PROJECT", "LCFOPEN", 1024, p->GetZpaPath());
+        if (text.empty()) ReadProfileStringEx("PROJECT", "LCFOPEN", text, p->GetProjectFilePath().c_str());
+      }
+      break;
+    case 109:
+      if (p) p->GetLinkerCommandFile(cfg.c_str(), text);
+      break;
+    case 110:
+      if (p && p->GetTargetPath(cfg.c_str(), text, 1)) {
+        std::string relative;
+        MakeRelativePath(p->m_projectFile.c_str(), text.c_str(), relative);
+        text = relative.size() > 1 && relative[1] == ':' ? relative : ".\\" + relative;
+      }
+      break;
+    case 111:
+      if (p) {
+        std::string mark, convert;
+        ReadMacroString(cfg.c_str(), "UPDATE", mark, p->GetProjectFilePath().c_str());
+        ReadMacroString(cfg.c_str(), "UPDATECONVERT", convert, p->GetProjectFilePath().c_str());
+        if (mark == "1" || convert == "1") text = "1";
+      }
+      break;
+    case 112:
+      if (p) {
+        p->ClearUpdateMarks(arg.c_str());
+      } else {
+        for (const auto& each : data.m_projects) each->ClearUpdateMarks(arg.c_str());
+      }
+      break;
+    case 113:
+      if (p) p->GetTargetPath(cfg.c_str(), text, 1);
+      break;
+    case 115: {
+      StringArray extensions;
+      StringToArray(data.m_functionExtensions.c_str(), extensions);
+      std::string ext = arg;
+      if (!ext.empty() && ext.front() == '.') ext.erase(0, 1);
+      text = SearchArrayByString(ext.c_str(), extensions) >= 0 ? "1" : "0";
+      break;
+    }
+    case 120:
+      text = data.m_strLastAddSection;
+      data.m_strLastAddSection.clear();
+      break;
+    case 121:
+      text = LoadResourceText(5008);
+      for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      break;
+    case 123:
+      text = data.m_cancelToken;
+      break;
+    case 128:
+      if (p) text = p->GetTempMakefile();
+      break;
+    case 129:
+      if (p) text = p->m_falMakefile;
+      break;
+    case 125:
+    case 126: {
+      LONG handle = 0;
+      if (argument.vt == VT_I4) handle = argument.lVal;
+      std::vector<COneProjectData*> all;
+      for (const auto& each : data.m_projects) all.push_back(each.get());
+      data.RunDependencyUpdate(all, HWND(static_cast<UINT_PTR>(handle)), code == 126, true, text);
+      break;
+    }
+    case 1000:
+      text = data.m_szSavedPath.substr(0, 2048);
+      break;
+    case 1001:
+      if (p) {
+        CPUTools().GetToolHome(p->m_cpuFamily.c_str(), text);
+        while (!text.empty() && text.back() == '\\') text.pop_back();
+      }
+      break;
+    case 1002:
+      if (p) {
+        GetProjectFamilyHome(p->m_projectFile.c_str(), text);
+        while (!text.empty() && text.back() == '\\') text.pop_back();
+      }
+      break;
+    case 1003:
+      if (p) GetFamilyHomeVariable(p->m_projectFile.c_str(), text);
+      break;
+    case 1008:
+      if (p) text = CheckFamilyCompiler(data, *p);
+      break;
+    default:
+      // Other codes with a project answer nothing; without one they are
+      // refused.
+      if (project.empty()) {
+        data.SetLastError(kErrorBadArgument, 5050);
+        ok = FALSE;
+      }
+      break;
+  }
+  if (data.m_lastErrorCode != 0) return FALSE;
+  result = text;
+  return ok;
+}
+
+BOOL ModelGetProjectKey(const std::string& project, const std::string& section, const std::string& key,
+                        std::string& value) {
+  CProjectData& data = GetProjectData();
+  data.ClearLastError();
+  if (!data.IsWorkspaceOpen()) {
+    data.SetLastError(kErrorNoWorkspace, 5031);
+    return FALSE;
+  }
+  COneProjectData* p = FindProject(project.c_str());
+  if (!p) {
+    data.SetLastError(kErrorNoProject, 5036);
+    return FALSE;
+  }
+  ReadProfileStringEx(section.c_str(), key.c_str(), value, p->GetProjectFilePath().c_str());
+  return TRUE;
+}
+
+}  // namespace projhub

@@ -1,0 +1,212 @@
+// Opening and saving the workspace: skipped entries, link relations in
+// the workspace file, the active configuration, read-only projects and
+// the link-project members.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "modelfixture.h"
+#include "oleaut/safearray.h"
+#include "projhub/modelentries.h"
+#include "projhub/oneproject.h"
+#include "projhub/projectdata.h"
+#include "win/filesys.h"
+#include "win/registry.h"
+
+using namespace projhub;
+
+namespace {
+
+// A host whose workspace strings live in a map ("<file>|<section>|<key>")
+// and whose project list and current project are set by the test.
+class ListingHost : public projhubtest::FakeWorkspace {
+ public:
+  std::vector<std::string> projects;
+  std::string current;
+  std::map<std::string, std::string> strings;
+
+  HRESULT GetProjectNames(VARIANT* names, LONG* count) override {
+    SAFEARRAY* array = SafeArrayCreateVector(VT_BSTR, 0, static_cast<ULONG>(projects.size()));
+    for (LONG i = 0; i < static_cast<LONG>(projects.size()); ++i) {
+      BSTR item = zo::BstrFromAnsi(projects[i]);
+      SafeArrayPutElement(array, &i, item);
+      SysFreeString(item);
+    }
+    VariantInit(names);
+    names->vt = VT_ARRAY | VT_BSTR;
+    names->parray = array;
+    *count = static_cast<LONG>(projects.size());
+    return S_OK;
+  }
+  HRESULT get_CurrentProjectName(BSTR* result) override {
+    *result = zo::BstrFromAnsi(current);
+    return S_OK;
+  }
+  HRESULT GetWorkspaceString(BSTR section, BSTR key, BSTR defaultValue, BSTR* value, LONG, BSTR file,
+                             SHORT* result) override {
+    auto it = strings.find(projhubtest::Ansi(file) + "|" + projhubtest::Ansi(section) + "|" + projhubtest::Ansi(key));
+    *value = zo::BstrFromAnsi(it == strings.end() ? projhubtest::Ansi(defaultValue) : it->second);
+    *result = 1;
+    return S_OK;
+  }
+  HRESULT WriteWorkspaceString(BSTR section, BSTR key, BSTR value, BSTR file, SHORT* result) override {
+    strings[projhubtest::Ansi(file) + "|" + projhubtest::Ansi(section) + "|" + projhubtest::Ansi(key)] =
+        projhubtest::Ansi(value);
+    writes.push_back(projhubtest::Ansi(key) + "=" + projhubtest::Ansi(value));
+    *result = 1;
+    return S_OK;
+  }
+  std::vector<std::string> writes;
+};
+
+class AnsweringHelp : public IMessageHelp {
+ public:
+  int answer = 7;
+  std::vector<std::string> shown;
+  int ShowMessageBox(const char* caption, const char*, HWND, UINT style, DWORD helpId) override {
+    shown.push_back(std::string(caption ? caption : "") + "|" + std::to_string(style) + "|" + std::to_string(helpId));
+    return answer;
+  }
+};
+
+class ProjWorkspaceIo : public projtest::ModelTest {
+ protected:
+  void SetUp() override {
+    projtest::ModelTest::SetUp();
+    model().m_pWorkspace = &listing;
+    listing.workspaceName = "C:\\ws\\demo.zws";
+    model().m_workspacePath.clear();
+    model().m_pMessageHelp = &help;
+  }
+  void TearDown() override {
+    model().m_pMessageHelp = nullptr;
+    model().m_saveOpenState = TRUE;
+    projtest::ModelTest::TearDown();
+  }
+  void WriteProject(const std::string& rel, const std::string& output, const std::string& extra = "") {
+    sandbox().writeFile(rel, projtest::BuildProfile(output, "Vorn", extra));
+  }
+  std::string Names(const COneProjectData& p) {
+    std::string text;
+    p.GetLinkProjectList(text);
+    return text;
+  }
+  ListingHost listing;
+  AnsweringHelp help;
+};
+
+TEST_F(ProjWorkspaceIo, OpenSkipsMissingProfilesAndPicksTheActiveConfiguration) {
+  WriteProject("ws/a/A.zbp", "a.abs");
+  WriteProject("ws/b/B.zbp", "b.abs");
+  listing.projects = {"C:\\ws\\a\\A.zpr", "C:\\ws\\gone\\G.zpr", "C:\\ws\\b\\B.zpr"};
+  listing.current = "C:\\ws\\b\\B.zpr";
+  listing.strings["C:\\ws\\demo.zwa|Builder|Composition"] = "Release";
+  ASSERT_TRUE(model().OpenWorkspace("C:\\ws\\demo.zws"));
+  ASSERT_EQ(model().m_projects.size(), 2u);
+  EXPECT_EQ(model().m_workspacePath, "C:\\ws\\demo.zws");
+  EXPECT_EQ(model().m_workspaceFolder, "C:\\ws\\");
+  EXPECT_EQ(model().m_openStateFile, "C:\\ws\\demo.zop");
+  EXPECT_EQ(model().m_activeProjectName, "b.abs");
+  EXPECT_EQ(model().m_activeConfiguration, "Release");
+  EXPECT_EQ(model().m_storedConfiguration, "Release");
+  EXPECT_EQ(model().m_arrProjectRelPaths, (StringArray{"a\\A.zbp", "b\\B.zbp"}));
+}
+
+TEST_F(ProjWorkspaceIo, EmptyWorkspaceStillOpens) {
+  EXPECT_TRUE(model().OpenWorkspace("C:\\ws\\demo.zws"));
+  EXPECT_TRUE(model().IsWorkspaceOpen());
+  EXPECT_TRUE(model().m_projects.empty());
+}
+
+TEST_F(ProjWorkspaceIo, BrokenLinkLinesAreRewrittenAtOnce) {
+  WriteProject("ws/a/A.zbp", "p1");
+  listing.projects = {"C:\\ws\\a\\A.zpr"};
+  listing.strings["|Builder|LinkProject"] = "1";
+  listing.strings["|Builder|LinkProject0"] = "p1;p2;";
+  ASSERT_TRUE(model().OpenWorkspace("C:\\ws\\demo.zws"));
+  EXPECT_EQ(Names(*model().m_projects[0]), "");
+  EXPECT_EQ(listing.strings["|Builder|LinkProject0"], "p1;");
+  EXPECT_EQ(listing.strings["|Builder|LinkProject"], "1");
+}
+
+TEST_F(ProjWorkspaceIo, OlderWorkspacesTakeTheProjectsOwnLinks) {
+  WriteProject("ws/a/A.zbp", "a.abs", "LinkProject=..\\b\\B.zbp;\r\n");
+  WriteProject("ws/b/B.zbp", "b.abs");
+  listing.projects = {"C:\\ws\\a\\A.zpr", "C:\\ws\\b\\B.zpr"};
+  ASSERT_TRUE(model().OpenWorkspace("C:\\ws\\demo.zws"));
+  EXPECT_EQ(Names(*model().m_projects[0]), "b.abs;");
+  EXPECT_EQ(Value(*model().m_projects[0], "PROJECT", "LinkProject"), "");
+  EXPECT_EQ(listing.strings["|Builder|LinkProject"], "2");
+  EXPECT_EQ(listing.strings["|Builder|LinkProject0"], "a.abs;b.abs;");
+  EXPECT_EQ(listing.strings["|Builder|LinkProject1"], "b.abs;");
+  // Opened again from what was written: the same links, nothing rewritten.
+  model().DeleteAllProjects();
+  listing.writes.clear();
+  ASSERT_TRUE(model().OpenWorkspace("C:\\ws\\demo.zws"));
+  EXPECT_EQ(Names(*model().m_projects[0]), "b.abs;");
+  EXPECT_TRUE(listing.writes.empty());
+}
+
+TEST_F(ProjWorkspaceIo, LinkProjectMembersRefuseDuplicatesAndAbsentNames) {
+  WriteProject("ws/a/A.zbp", "a.abs");
+  WriteProject("ws/b/B.zbp", "b.abs");
+  listing.projects = {"C:\\ws\\a\\A.zpr", "C:\\ws\\b\\B.zpr"};
+  ASSERT_TRUE(model().OpenWorkspace("C:\\ws\\demo.zws"));
+  EXPECT_TRUE(ModelAddLinkProject("a.abs", "b.abs"));
+  EXPECT_FALSE(ModelAddLinkProject("a.abs", "b.abs"));
+  EXPECT_EQ(model().m_lastErrorCode, 0x40031106u);
+  EXPECT_FALSE(ModelAddLinkProject("a.abs", "zzz"));
+  EXPECT_EQ(model().m_lastErrorCode, kErrorNoProject);
+  EXPECT_TRUE(ModelRemoveLinkProject("a.abs", "b.abs"));
+  EXPECT_FALSE(ModelRemoveLinkProject("a.abs", "b.abs"));
+  EXPECT_EQ(model().m_lastErrorCode, 0x40031107u);
+}
+
+TEST_F(ProjWorkspaceIo, SaveCopiesChangedProjectsBackAndAsksAboutReadOnlyOnes) {
+  WriteProject("ws/a/A.zbp", "a.abs");
+  WriteProject("ws/b/B.zbp", "b.abs");
+  listing.projects = {"C:\\ws\\a\\A.zpr", "C:\\ws\\b\\B.zpr"};
+  ASSERT_TRUE(model().OpenWorkspace("C:\\ws\\demo.zws"));
+  COneProjectData& a = *model().m_projects[0];
+  COneProjectData& b = *model().m_projects[1];
+  a.SetLinkOption("Debug", "-new-a");
+  b.SetLinkOption("Debug", "-new-b");
+  SetFileAttributesA("C:\\ws\\b\\B.zbp", FILE_ATTRIBUTE_READONLY);
+  const std::string before = sandbox().readFile("ws/b/B.zbp");
+
+  help.answer = 6;  // Yes: stop
+  EXPECT_FALSE(model().SaveWorkspace(1));
+  EXPECT_EQ(help.shown, (std::vector<std::string>{"Zelt|308|5088"}));
+  EXPECT_EQ(sandbox().readFile("ws/a/A.zbp").find("-new-a"), std::string::npos);
+
+  help.answer = 7;  // No: the others are saved
+  EXPECT_TRUE(model().SaveWorkspace(1));
+  EXPECT_NE(sandbox().readFile("ws/a/A.zbp").find("-new-a"), std::string::npos);
+  EXPECT_EQ(sandbox().readFile("ws/b/B.zbp"), before);
+  EXPECT_NE(GetFileAttributesA("C:\\ws\\b\\B.zbp") & FILE_ATTRIBUTE_READONLY, 0u);
+  EXPECT_FALSE(a.HasChanged());
+  EXPECT_EQ(listing.strings["C:\\ws\\demo.zwa|Builder|Composition"], "Debug");
+  SetFileAttributesA("C:\\ws\\b\\B.zbp", FILE_ATTRIBUTE_NORMAL);
+}
+
+TEST_F(ProjWorkspaceIo, SaveWritesEveryMakefileWhenTheBuilderAsks) {
+  WriteProject("ws/a/A.zbp", "a.abs");
+  listing.projects = {"C:\\ws\\a\\A.zpr"};
+  ASSERT_TRUE(model().OpenWorkspace("C:\\ws\\demo.zws"));
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Vantori\\Dararezidiziz\\Zelt\\Builder", 0, nullptr, 0,
+                            KEY_WRITE, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  DWORD one = 1, zero = 0;
+  RegSetValueExA(key, "BuildMake", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), sizeof one);
+  RegSetValueExA(key, "BuildDepend", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&zero), sizeof zero);
+  RegCloseKey(key);
+  EXPECT_TRUE(model().SaveWorkspace(0));
+  const std::string makefile = sandbox().readFile("ws/a/A.mak");
+  EXPECT_NE(makefile.find("Clean"), std::string::npos);
+  RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Vantori\\Dararezidiziz\\Zelt\\Builder");
+}
+
+}  // namespace
