@@ -7,7 +7,6 @@ namespace qrgen {
 
 bool MemOptLocal(Gen&) { return false; }
 bool MemOptGlobal(Gen&) { return false; }
-void CopyOpt(Gen&, int, int) {}
 void AvailOptGlobal(Gen&) {}
 void AvailOptLocal(Gen&) {}
 bool MakeLoop(Gen&) { return false; }
