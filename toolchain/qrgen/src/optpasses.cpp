@@ -8,7 +8,6 @@ namespace qrgen {
 bool MemOptLocal(Gen&) { return false; }
 bool MemOptGlobal(Gen&) { return false; }
 void AvailOptGlobal(Gen&) {}
-void AvailOptLocal(Gen&) {}
 bool MakeLoop(Gen&) { return false; }
 void HeadMerge(Gen&) {}
 void PackDefLD(Gen&) {}
