@@ -475,12 +475,25 @@ class AsmOptimiser {
     AsmCode* c = l->prev;
     if (!c || !l->next || l->next->code != kCdRet || !(Mn(c) == kMnCal || Mn(c) == kMnCall)) return;
     if (!c->op1.name || c->op1.kind == kOkLabel || c->op1.reloc || c->op1.name[0] == '.' || !c->op1.name[0]) return;
+    if (argumentsPushed(c)) return;
     title("optBranch : Call -> J");
     show(c);
     c->code = kCdJ;
     takeRef(&lr, c);
     separator();
     show(c);
+  }
+
+  // Whether the straight run before a call moves the stack pointer: a
+  // callee that removes its stack arguments would return through them
+  // when jumped to.
+  static bool argumentsPushed(const AsmCode* call) {
+    for (const AsmCode* a = call->prev; a && !IsLabel(a) && !IsTransfer(a) && a->code != kCdEntry; a = a->prev) {
+      if (a->code == kCdPush) return true;
+      for (const AsmOperand* o : {&a->op1, &a->op2})
+        if (o->kind == kOkReg && o->value == kRegXSP) return true;
+    }
+    return false;
   }
 
   // --- labels -------------------------------------------------------------

@@ -213,6 +213,10 @@ TEST(QrgenAsmOpt, BranchesAroundReturnsJumpsAndCalls) {
          l.op(kCdJz, LabelOp(1)).op(kCdInc, NumOp(1, 1), RegOp(kAoA)).op(kCdCal, TextOp("_g")).label(1).op(kCdRet);
        },
        {"ret z", "inc 0x1,A", "j _g", "L1: ;0"}},
+      {"arguments pushed for the call", [](AsmList& l) {
+         l.op(kCdPush, RegOp(kRegWA)).op(kCdCal, TextOp("_g")).label(1).op(kCdRet).op(kCdJ, LabelOp(1));
+       },
+       {"push WA", "cal _g", "L1: ;1", "ret", "j L1"}},
       {"run-time routine before the return", [](AsmList& l) {
          l.op(kCdInc, NumOp(1, 1), RegOp(kAoA)).op(kCdCal, TextOp(".fadd")).label(1).op(kCdRet).op(kCdJ, LabelOp(1));
        },
