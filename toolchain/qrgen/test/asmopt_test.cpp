@@ -1,7 +1,7 @@
 // The assembler-level optimiser on hand-made instruction lists.
 #include <functional>
 
-#include "fixture.h"
+#include "alloc_fixture.h"
 #include "select.h"
 
 namespace qrgen_test {
@@ -66,14 +66,7 @@ class AsmList {
         lines.push_back("L" + std::to_string(a->label) + ": ;" + std::to_string(a->refs));
         continue;
       }
-      std::string t = InstrText(g, *a);
-      std::size_t c = t.find("\t;");
-      if (c != std::string::npos) t.erase(c);
-      while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.pop_back();
-      if (!t.empty() && t[0] == '\t') t.erase(0, 1);
-      for (char& ch : t)
-        if (ch == '\t') ch = ' ';
-      lines.push_back(t);
+      lines.push_back(InstrLine(g, *a));
     }
     return lines;
   }
