@@ -7,10 +7,7 @@ namespace qrgen {
 
 bool MemOptLocal(Gen&) { return false; }
 bool MemOptGlobal(Gen&) { return false; }
-void CopyOpt(Gen&, int, int) {}
 void AvailOptGlobal(Gen&) {}
-void AvailOptLocal(Gen&) {}
-void LifeOpt(Gen&, bool) {}
 bool MakeLoop(Gen&) { return false; }
 void HeadMerge(Gen&) {}
 void PackDefLD(Gen&) {}

@@ -40,10 +40,6 @@ void CheckInterrupt() {
   if (tc::InterruptRaised()) throw RunStop{2};
 }
 
-// The assembler-level optimiser; until it is built the function passes
-// through unchanged.
-void AsmOpt(Gen&) {}
-
 class Run {
  public:
   Run(std::FILE* in, std::FILE* out, std::FILE* err, const char* const* envp) : g_(in, out, err, envp) {}

@@ -123,6 +123,9 @@ class Seq {
   std::vector<Item> items_;
 };
 
+// The assembler-level optimiser, run once over the finished list.
+void AsmOpt(Gen& g);
+
 // Driver and frame.
 void AsmCodeSwitch(Gen& g);
 void AsmMarksOnly(Gen& g);

@@ -53,16 +53,20 @@ L Selection::select() {
         continue;
       default: break;
     }
-    std::string t = qrgen::InstrText(g, *a);
-    std::size_t c = t.find("\t;");
-    if (c != std::string::npos) t.erase(c);
-    while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.pop_back();
-    if (!t.empty() && t[0] == '\t') t.erase(0, 1);
-    for (char& ch : t)
-      if (ch == '\t') ch = ' ';
-    lines.push_back(t);
+    lines.push_back(InstrLine(g, *a));
   }
   return lines;
+}
+
+std::string InstrLine(qrgen::Gen& g, const qrgen::AsmCode& a) {
+  std::string t = qrgen::InstrText(g, a);
+  std::size_t c = t.find("\t;");
+  if (c != std::string::npos) t.erase(c);
+  while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.pop_back();
+  if (!t.empty() && t[0] == '\t') t.erase(0, 1);
+  for (char& ch : t)
+    if (ch == '\t') ch = ' ';
+  return t;
 }
 
 std::string Selection::written() {

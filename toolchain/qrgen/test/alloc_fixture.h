@@ -59,4 +59,8 @@ class Selection {
 std::string FunctionUnit(char kind, const std::vector<int>& paramTypes, const std::string& decls,
                          const std::string& body, int returnType = 6);
 
+// An instruction as the writer prints it, without its comment, with
+// spaces for tabs.
+std::string InstrLine(qrgen::Gen& g, const qrgen::AsmCode& a);
+
 }  // namespace qrgen_test

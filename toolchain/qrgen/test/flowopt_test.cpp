@@ -31,13 +31,14 @@ TEST_F(QrgenFlowOpt, PassesByFunctionSize) {
     bool warned, constantJump, tailCall;
   } cases[] = {
       {2, {"-O3", "-w2"}, false, true, true},
-      // 500 to 999 blocks: the local phase only.
-      {300, {"-O3", "-w2"}, true, false, true},
-      {300, {"-O3"}, false, false, true},
+      // 500 to 999 blocks: the local phase only (its copy propagation
+      // decides the branch).
+      {300, {"-O3", "-w2"}, true, true, true},
+      {300, {"-O3"}, false, true, true},
       // 1000 blocks or more: no flow optimisation at all.
       {550, {"-O3", "-w2"}, true, false, false},
       // -O1 has no global phase and no tail calls.
-      {2, {"-O1"}, false, false, false},
+      {2, {"-O1"}, false, true, false},
   };
   for (const auto& c : cases) {
     std::vector<std::string> args = c.options;
@@ -46,7 +47,9 @@ TEST_F(QrgenFlowOpt, PassesByFunctionSize) {
     std::string what = std::to_string(c.fillers) + " " + c.options[0];
     ASSERT_EQ(r.status, 0) << what << r.err;
     EXPECT_EQ(r.err, c.warned ? warning : "") << what;
-    EXPECT_EQ(Contains(r.out, ";Constant Jump "), c.constantJump) << what;
+    // The constant branch is decided by the jump clean-up or, earlier, by
+    // copy propagation.
+    EXPECT_EQ(Contains(r.out, ";Constant Jump ") || Contains(r.out, ";Copy-ConstJMP "), c.constantJump) << what;
     EXPECT_EQ(Contains(r.out, ";Tail-Recusion "), c.tailCall) << what;
   }
 }

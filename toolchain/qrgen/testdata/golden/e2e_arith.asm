@@ -39,7 +39,7 @@ _sum:
 	ld	HL,0x0
 	ld	BC,0x0
 	cp	BC,(XSP+0x8)
-	j	ge,L1
+	ret	ge
 L2:  ;1 
 	ld	WA,BC
 	exts	XWA
@@ -49,13 +49,12 @@ L2:  ;1
 	inc	0x1,BC
 	cp	BC,(XSP+0x8)
 	j	lt,L2
-L1:  ;1 
 	ret
 	public _fill
 _fill:
 	ld	DE,0x0
 	cp	DE,0xa                    	;	10
-	j	ge,L3
+	ret	ge
 L4:  ;1 
 	ld	XWA,_buf
 	ld	BC,DE
@@ -68,7 +67,6 @@ L4:  ;1
 	inc	0x1,DE
 	cp	DE,0xa                    	;	10
 	j	lt,L4
-L3:  ;1 
 	ret
 	public _calls
 _calls:

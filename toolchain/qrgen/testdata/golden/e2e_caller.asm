@@ -12,9 +12,7 @@ _f:
 	ld	BC,WA
 	ld	WA,0x64                   	;	100
 	cp	BC,WA
-	j	le,L3
-	j	L2
-L3:  ;1 
+	j	gt,L2
 	ld	WA,BC
 L2:  ;1 
 	ld	(_y),WA

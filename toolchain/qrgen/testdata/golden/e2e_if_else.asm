@@ -17,12 +17,11 @@ L2:  ;1
 	cpw	(_a),0x0
 	j	ne,L6
 	cpw	(_b),0x0
-	j	eq,L5
+	ret	eq
 L6:  ;1 
 	cpw	(_x),0x0
-	j	eq,L5
+	ret	eq
 	ldw	(_x),0x5
-L5:  ;2 
 	ret
 f_area section data large align=2,2
 	public _a

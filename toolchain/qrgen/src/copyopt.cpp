@@ -1,0 +1,192 @@
+// Copy propagation inside a block: a use whose only reaching definition
+// is a copy takes the copied constant or variable.
+#include <utility>
+
+#include "flow.h"
+#include "gen.h"
+#include "optpasses.h"
+#include "regalloc.h"
+
+namespace qrgen {
+
+namespace {
+
+constexpr int kOpDivAssign = 19, kOpModAssign = 20, kOpDivide = 29, kOpModulo = 30, kOpBfins = 12;
+
+bool InMemory(const Sym* s) { return (s->allocClass | s->allocMarks) & kAwMemory; }
+// A local or temporary that only direct assignments change.
+bool PrivateVar(const Sym* s) { return IsLocalSym(s) && !InMemory(s); }
+
+void CopyTrace(Gen& g, const char* tag, const Code* c) {
+  if (g.opt.traceMode) g.out.write(std::string(tag) + CodeText(g, false, c) + "\n");
+}
+
+// The value of a constant as a use of this type code sees it.
+std::int32_t Narrowed(std::int32_t v, int typeCode) {
+  switch (typeCode) {
+    case 1: return static_cast<std::int8_t>(v & 0xFF);
+    case 5: return v & 0xFF;
+    case 2: return static_cast<std::int16_t>(v & 0xFFFF);
+    case 6: return v & 0xFFFF;
+    default: return v;
+  }
+}
+
+class CopyPropagator {
+ public:
+  explicit CopyPropagator(Gen& g) : g_(g) {}
+
+  void run() {
+    FlowState& f = Flow(g_);
+    for (int i = 0; i < f.blockCount; ++i) {
+      Block* b = f.blocks[i];
+      if (!b->codeStart || !b->codeCount || (b->flag & kBlkCall)) continue;
+      Code* c = b->codeStart;
+      for (int k = 0; k < b->codeCount && c; ++k, c = c->next) {
+        int n = OpNum(c->op);
+        if (n >= kJmp) continue;
+        bool changed = false;
+        if (HasA1(c) && IsVarLeaf(c->a1) && c->a1.def && n != kOpBfins && n != kAddr && n != kCcall && n != kAcall)
+          changed |= copyLeaf(c, 1);
+        if (HasA2(c) && IsVarLeaf(c->a2) && c->a2.def) changed |= copyLeaf(c, 2);
+        if (!changed) continue;
+        CopyTrace(g_, ";Copy-Nor1 ", c);
+        simplify(c);
+        if (decide(c)) break;
+      }
+    }
+  }
+
+ private:
+  // Nothing between d and use changes what d copied, or what d set.
+  static bool Undisturbed(const Code* d, const Code* use, const Sym* result, const Sym* source) {
+    bool shared = !PrivateVar(result) || (source && !PrivateVar(source));
+    for (const Code* c = d->next; c && c != use; c = c->next) {
+      if (OpNum(c->op) >= kJmp) continue;
+      for (const Leaf* l : {&c->re, &c->a1, &c->a2})
+        if (IsMemFormLeaf(*l)) return false;
+      bool writes = (c->op & kWritesRe) != 0;
+      if (writes && IsPlainVarLeaf(c->re) && (c->re.sym == source || c->re.sym == result)) return false;
+      if (shared && ((c->op & kCall) || (writes && (c->re.kind & kIndirect)))) return false;
+    }
+    return true;
+  }
+
+  bool copyLeaf(Code* c, int pos) {
+    Leaf& use = pos == 1 ? c->a1 : c->a2;
+    const Code* d = use.def;
+    if (!d || d == c || BlockOf(d) != BlockOf(c)) return false;
+    int dn = OpNum(d->op);
+    if ((dn != kAssign && dn != kConv) || !IsPlainVarLeaf(d->re) || d->re.sym != use.sym) return false;
+    int n = OpNum(c->op);
+    if (IsIntConstLeaf(d->a1)) {
+      if (use.kind & (kIndirect | kAddressOf)) return false;
+      // A known zero never becomes a divisor: the division may never run.
+      if (d->a1.value == 0 && ((pos == 2 && (n == kOpDivide || n == kOpModulo)) ||
+                               (pos == 1 && (n == kOpDivAssign || n == kOpModAssign)) || n == kAricall))
+        return false;
+      if (!Undisturbed(d, c, d->re.sym, nullptr)) return false;
+      int tc = TypeCode(use.sym->word);
+      Leaf value = d->a1;
+      if (tc == 1 || tc == 2 || tc == 5 || tc == 6) {
+        std::uint16_t kind = IntConstKind(tc);
+        value.value = Narrowed(d->a1.value, tc);
+        if (kind) value.kind = kind;
+        Code* dw = const_cast<Code*>(d);
+        dw->a1.value = value.value;
+        dw->a1.kind = value.kind;
+      }
+      CopyTrace(g_, ";Copy-Nor0 ", d);
+      use = value;
+      use.def = nullptr;
+      return true;
+    }
+    if (!IsPlainVarLeaf(d->a1) || !PrivateVar(d->a1.sym)) return false;
+    Sym* src = d->a1.sym;
+    if (IsLocalSym(d->re.sym) && d->re.sym->kind != SymKind::kTemp && src->kind != SymKind::kTemp &&
+        src->uses + 1 < d->re.sym->uses) {
+      CopyTrace(g_, ";Copy-Cancel ", d);
+      return false;
+    }
+    if (dn != kAssign || (use.kind & (kIndirect | kAddressOf))) return false;
+    if (!Undisturbed(d, c, d->re.sym, src)) return false;
+    CopyTrace(g_, ";Copy-Nor0 ", d);
+    use = d->a1;
+    use.def = nullptr;
+    if (src->kind == SymKind::kTemp) ++src->uses;
+    return true;
+  }
+
+  // A branch between two constants becomes a jump or goes; the blocks are
+  // rebuilt afterwards.  Answers whether it was decided.
+  bool decide(Code* c) {
+    int n = OpNum(c->op);
+    if (n < kBle || n > kBne || !IsIntConstLeaf(c->a1) || !IsIntConstLeaf(c->a2)) return false;
+    bool taken = CalcIntNum(g_, n, nullptr, c->a1, &c->a2);
+    if (taken) {
+      std::uint16_t label = JumpLabel(c);
+      c->op = OpWord(kJmp);
+      c->a1 = Leaf();
+      c->a2 = Leaf();
+      c->re = Leaf();
+      c->re.value = label;
+      c->label = label;
+      CopyTrace(g_, ";Copy-ConstJMP ", c);
+    } else {
+      CopyTrace(g_, ";Copy-ConstDEL ", c);
+      DelCode(g_, c);
+    }
+    changed_ = true;
+    return true;
+  }
+
+  // A constant that arrived as the first operand goes second.
+  static void simplify(Code* c) {
+    int n = OpNum(c->op);
+    if (!IsIntConstLeaf(c->a1) || !HasA2(c) || IsIntConstLeaf(c->a2)) return;
+    if (n >= kPlus && n <= kXor) {
+      if (c->op & kCommutative) std::swap(c->a1, c->a2);
+      return;
+    }
+    int mirror = 0;
+    switch (n) {
+      case kLe: mirror = kGe; break;
+      case kLt: mirror = kGt; break;
+      case kGe: mirror = kLe; break;
+      case kGt: mirror = kLt; break;
+      case kEq:
+      case kNe: mirror = n; break;
+      case kBle: mirror = kBge; break;
+      case kBlt: mirror = kBgt; break;
+      case kBge: mirror = kBle; break;
+      case kBgt: mirror = kBlt; break;
+      case kBeq:
+      case kBne: mirror = n; break;
+      default: return;
+    }
+    std::swap(c->a1, c->a2);
+    c->op = static_cast<std::uint16_t>(OpWord(mirror) | (c->op & kSpecialMark));
+  }
+
+  Gen& g_;
+
+ public:
+  bool changed_ = false;
+};
+
+}  // namespace
+
+void CopyOpt(Gen& g, int, int) {
+  if (!HaveBlocks(g)) return;
+  FlowAnalysis(g, kFlowReaching | kFlowUseDefOnly);
+  if (!Flow(g).defCount) return;
+  CopyPropagator copies(g);
+  copies.run();
+  if (!copies.changed_) return;
+  LabelPass(g, 0);
+  g.arenas.reset(kArenaScratch6);
+  MakeBlock(g, false);
+  MakeDominator(g);
+}
+
+}  // namespace qrgen
