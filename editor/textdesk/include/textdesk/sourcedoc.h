@@ -1,0 +1,59 @@
+// CSourceDocument: the document of a source window.  On top of the text
+// document it names its file for the debugger, keeps its file in step with
+// the disk (outside changes, read-only state, reloads that keep the views'
+// positions), takes the editor font, and knows whether it was the last
+// active source document.  The debugger's line tags hang off the
+// RefreshAllTags / RemoveAllTags / CommitTagLines hooks.
+#pragma once
+
+#include <functional>
+
+#include "com/comptr.h"
+#include "textdesk/textdoc.h"
+
+class CSourceDocument : public CTextDocument {
+  DECLARE_DYNCREATE(CSourceDocument)
+ public:
+  CSourceDocument();
+  ~CSourceDocument() override;
+
+  BOOL OnOpenDocument(LPCSTR lpszPathName) override;
+  BOOL OnSaveDocument(LPCSTR lpszPathName) override;
+  void SetPathName(LPCSTR lpszPathName, BOOL bAddToMRU = TRUE) override;
+  void SetTitle(LPCSTR lpszTitle) override;
+
+  virtual void ActivateAndCheckFile();
+  void CheckFileOnDisk(int mode);
+  BOOL ReloadFromDisk();
+  void AskSaveWhenReadOnly();
+  void ApplyProfileFont();
+  void MarkLastActive();
+  BOOL IsLastActive() const { return m_bLastActive; }
+  virtual BOOL AreDebuggerCommandsDisabled();
+
+  // Debugger look-ups on the document's file.
+  zc::ComPtr<IDispatch> GetSourceObject();
+  BOOL GetSourceName(CString& name);
+  zc::ComPtr<IDispatch> GetModuleObject();
+  CString GetShortPath() const;
+  CString GetDataTipText(const CString& expression, const CString& following, LONG line);
+
+  // Line-tag hooks.
+  virtual void RefreshAllTags() {}
+  virtual void RemoveAllTags() {}
+  virtual void CommitTagLines() {}
+
+  CString m_strFilePath;
+  int m_nMixed = 0;
+  BOOL m_bLastActive = FALSE;
+  BOOL m_bCheckingFile = FALSE;
+};
+
+// Whether a source's folder is one of the debugger's source folders and
+// whether a program is loaded: the source service answers these; until it
+// is bound they answer FALSE.
+struct SourceServiceQueries {
+  std::function<BOOL(const CString& folder)> isSourcePathFolder;
+  std::function<BOOL()> isProgramLoaded;
+};
+SourceServiceQueries& SourceQueries();
