@@ -103,8 +103,8 @@ BOOL IsTargetRunning() {
   if (!IsTargetConnected()) return FALSE;
   IDispatch* e = Partners().executionCommand.Get();
   if (!e) return FALSE;
-  LONG running = 0;
-  return Call(e, "IsRunning", {Ref(&running)}) == S_OK;
+  // The execution command's run-state member answers S_OK while running.
+  return Call(e, "IsStopped") == S_OK;
 }
 
 CString FormatTargetAddress(DWORD address) {
@@ -230,21 +230,20 @@ void ReportDispatchError(HRESULT status) {
 }
 
 // --- events ---
-// The server's event kinds and the "is an event point" query are the
-// event command's GetEventKind and IsEventPoint.
+// The server names an event's kind code GetItemKind.
 
 BOOL IsEventPointItem(LONG event) {
   IDispatch* e = Partners().eventCommand.Get();
   if (!e) return FALSE;
   if (Call(e, "IsEventPoint", {Long(event)}) == S_OK) return TRUE;
   HRESULT hr = E_FAIL;
-  const LONG kind = AskLong(e, "GetEventKind", {Long(event)}, -1, &hr);
+  const LONG kind = AskLong(e, "GetItemKind", {Long(event)}, -1, &hr);
   return SUCCEEDED(hr) && kind == 9;
 }
 
 BOOL IsUnassignedEvent(LONG event) {
   HRESULT hr = E_FAIL;
-  const LONG kind = AskLong(Partners().eventCommand.Get(), "GetEventKind", {Long(event)}, -1, &hr);
+  const LONG kind = AskLong(Partners().eventCommand.Get(), "GetItemKind", {Long(event)}, -1, &hr);
   return SUCCEEDED(hr) && kind == 8;
 }
 
@@ -324,12 +323,9 @@ WORD GetInstructionLengthAt(DWORD address, WORD mode) {
   if (IsDualIsaDevice()) return GetIsaModeAtAddress(address, mode) != 0 ? 2 : 4;
   CComVariant bytes;
   if (FAILED(ReadMemoryForDisassembly(address, bytes))) return 1;
-  LONG length = 0;
-  VARIANT modeArg;
-  modeArg.vt = VT_I2;
-  modeArg.iVal = static_cast<SHORT>(mode);
-  if (FAILED(Call(Partners().memoryCommand.Get(), "GetInstructionLength", {modeArg, bytes, Ref(&length)}))) return 1;
-  return static_cast<WORD>(length & 0xFFFF);
+  SHORT length = 0;
+  if (FAILED(Call(Partners().memoryCommand.Get(), "GetInstructionLength", {Long(mode), bytes, Ref(&length)}))) return 1;
+  return static_cast<WORD>(length);
 }
 
 DWORD AlignToInstruction(DWORD address, WORD mode) {
@@ -417,7 +413,10 @@ BOOL IsRegisterName(const CString& name) {
   if (!r) return FALSE;
   CComVariant nameArg(static_cast<const char*>(name));
   LONG index = 0;
-  return SUCCEEDED(Call(r, "GetRegisterIndex", {nameArg, Long(-1), Ref(&index)}));
+  VARIANT bank;
+  bank.vt = VT_I2;
+  bank.iVal = -1;
+  return SUCCEEDED(Call(r, "GetRegisterIndex", {nameArg, bank, Ref(&index)}));
 }
 
 CString EvaluateToText(const CString& expression, int radixOverride, BOOL& failed) {

@@ -68,7 +68,7 @@ class DbgLinkTest : public TextDeskTest {
   void SetDevtype(LONG devtype) { manager_->AnswerLong("GetConfigInt", devtype); }
   void SetRunning(bool running) {
     execution_ = NewScripted();
-    execution_->Answer("IsRunning", running ? S_OK : S_FALSE);
+    execution_->Answer("IsStopped", running ? S_OK : S_FALSE);  // S_OK while running
     Partners().executionCommand = execution_.Get();
   }
   // A memory command whose named calls answer bytes and whose instruction
