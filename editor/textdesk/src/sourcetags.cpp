@@ -106,7 +106,7 @@ LONG EventNumber(SourceTag& tag) {
 
 LONG FrameAddress(DWORD frame) {
   LONG address = -1;
-  if (FAILED(Call(Partners().executionCommand.Get(), "GetCallStackFrameAddress",
+  if (FAILED(Call(Partners().executionCommand.Get(), "GetCallStackInfoAddress",
                   {Long(static_cast<LONG>(frame)), Ref(&address)})))
     return -1;
   return address;
@@ -136,7 +136,7 @@ LONG ComputeTagNumber(SourceTag& tag) {
       if (tag.state == 2) return 103;
       LONG selected = -1;
       IDispatch* e = Partners().executionCommand.Get();
-      if (e && SUCCEEDED(Call(e, "GetSelectedFrameAddress", {Ref(&selected)}))) {
+      if (e && SUCCEEDED(Call(e, "GetCurrentFrameAddress", {Ref(&selected)}))) {
         const LONG own = FrameAddress(tag.data);
         if (own != -1 && own == selected) return tag.state == 1 ? 102 : 101;
       }

@@ -148,8 +148,8 @@ TEST_F(SourceTagsTest, EventNumbersFromTheDebuggerState) {
 TEST_F(SourceTagsTest, SelectedFrameNumbers) {
   Styles("TagCount=0\n");
   auto execution = NewScripted();
-  execution->AnswerLong("GetSelectedFrameAddress", 0x1200);
-  execution->members["GetCallStackFrameAddress"] = [](ScriptArgs& a) {
+  execution->AnswerLong("GetCurrentFrameAddress", 0x1200);
+  execution->members["GetCallStackInfoAddress"] = [](ScriptArgs& a) {
     ScriptedObject::PutLong(*a[1], ScriptedObject::Number(*a[0]) == 1 ? 0x1200 : 0x1300);
     return S_OK;
   };

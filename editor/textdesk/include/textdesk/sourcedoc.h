@@ -7,8 +7,10 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "com/comptr.h"
+#include "textdesk/sourcetags.h"
 #include "textdesk/textdoc.h"
 
 class CSourceDocument : public CTextDocument {
@@ -38,12 +40,28 @@ class CSourceDocument : public CTextDocument {
   CString GetShortPath() const;
   CString GetDataTipText(const CString& expression, const CString& following, LONG line);
 
-  // Line-tag hooks.
-  virtual void RefreshAllTags() {}
-  virtual void RemoveAllTags() {}
-  virtual void CommitTagLines() {}
+  // Debugger line marks.
+  BOOL MatchesPath(const CString& path);
+  BOOL ResolveDebuggerPath(CString& path);
+  BOOL ContainsPosition(const CString& path);
+  BOOL MapToEditorLine(LONG sourceLine, LONG& editorLine);
+  virtual void FindLinesOfPosition(LONG line, LONG address, std::vector<LONG>& lines);
+  virtual BOOL GetEventLines(DWORD event, SHORT& condition, std::vector<LONG>& startLines,
+                             std::vector<LONG>& endLines);
+  void RefreshFrameTags();
+  void RemoveFrameTags();
+  virtual BOOL RefreshEventTags();
+  virtual void CommitEventLines();
+  virtual void CommitTagLines();
+  void RefreshAllTags();
+  void RemoveAllTags();
+  void RebuildTags();
+  virtual LONG OnDebuggerNotify(LONG id, const VARIANT& value1, const VARIANT& value2);
 
   CString m_strFilePath;
+  CStringArray m_aMatchingPaths;
+  CStringArray m_aNonMatchingPaths;
+  CSourceTagList m_tags{&m_edit};
   int m_nMixed = 0;
   BOOL m_bLastActive = FALSE;
   BOOL m_bCheckingFile = FALSE;
@@ -54,6 +72,9 @@ class CSourceDocument : public CTextDocument {
 // is bound they answer FALSE.
 struct SourceServiceQueries {
   std::function<BOOL(const CString& folder)> isSourcePathFolder;
+  // The file search for a name the debugger reports: the found path, ""
+  // when none; unset, a path that exists is taken as it is.
+  std::function<CString(const CString& path)> findSourcePath;
   std::function<BOOL()> isProgramLoaded;
 };
 SourceServiceQueries& SourceQueries();
