@@ -25,6 +25,7 @@ class ScriptedObject : public zc::ComClass<ScriptedObject, IDispatch> {
   std::map<std::string, Script> members;
   std::vector<GUID> identities;
   std::vector<std::string> calls;
+  VARIANT* result = nullptr;  // the running call's result (property gets)
 
   // A member that fills its last parameter with a long and answers hr.
   void AnswerLong(const std::string& name, LONG value, HRESULT hr = S_OK) {
@@ -93,7 +94,8 @@ class ScriptedObject : public zc::ComClass<ScriptedObject, IDispatch> {
     }
     return hr;
   }
-  HRESULT Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*, UINT*) override {
+  HRESULT Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT* out, EXCEPINFO*, UINT*) override {
+    result = out;
     if (id < 1 || static_cast<std::size_t>(id) > members.size()) return DISP_E_MEMBERNOTFOUND;
     auto it = std::next(members.begin(), id - 1);
     calls.push_back(it->first);

@@ -75,6 +75,8 @@ struct SourceServiceQueries {
   // The file search for a name the debugger reports: the found path, ""
   // when none; unset, a path that exists is taken as it is.
   std::function<CString(const CString& path)> findSourcePath;
+  // A line of a file corrected for unsaved edits of its open document.
+  std::function<BOOL(const CString& path, LONG line, LONG& realLine)> realLine;
   std::function<BOOL()> isProgramLoaded;
 };
 SourceServiceQueries& SourceQueries();
