@@ -15,6 +15,7 @@
 
 #include "com/comptr.h"
 #include "mfc/cstring.h"
+#include "oleaut/dispatch.h"
 #include "oleaut/variant.h"
 
 namespace textdesk {
