@@ -14,6 +14,7 @@
 #include "textdesk/dbglink.h"
 #include "textdesk/profile.h"
 #include "textdesk/resource.h"
+#include "textdesk/sourcepath.h"
 #include "textdesk/sourceprofile.h"
 #include "ui/msgbox.h"
 #include "win/filesys.h"
@@ -227,10 +228,10 @@ zc::ComPtr<IDispatch> CSourceDocument::GetSourceObject() {
   if (auto source = textdesk::GetSourceObjectFor(m_strFilePath, false)) return source;
   CString found;
   bool bare = TheSourceProFile().FindCounterpart(m_strFilePath, found) != FALSE;
-  if (!bare && SourceQueries().isSourcePathFolder) {
+  if (!bare) {
     CString folder;
     textdesk::GetShortDirectory(m_strFilePath, folder);
-    bare = SourceQueries().isSourcePathFolder(folder) != FALSE;
+    bare = textdesk::IsSourcePathFolder(folder) != FALSE;
   }
   return bare ? textdesk::GetSourceObjectFor(m_strFilePath, true) : nullptr;
 }
@@ -247,7 +248,7 @@ BOOL CSourceDocument::GetSourceName(CString& name) {
 }
 
 zc::ComPtr<IDispatch> CSourceDocument::GetModuleObject() {
-  if (!SourceQueries().isProgramLoaded || !SourceQueries().isProgramLoaded()) return nullptr;
+  if (!textdesk::IsProgramLoaded()) return nullptr;
   auto source = GetSourceObject();
   if (!source) return nullptr;
   IDispatch* module = nullptr;
@@ -266,8 +267,6 @@ CString CSourceDocument::GetDataTipText(const CString& expression, const CString
   CString name;
   GetSourceName(name);
   auto source = GetSourceObject();
-  CString base, extension;
-  textdesk::SplitExtension(m_strFilePath, base, extension);
-  const bool assembler = extension.CompareNoCase("asm") == 0 || extension.CompareNoCase("s") == 0;
-  return textdesk::GetDataTipText(expression, following, line, name, source.Get(), assembler);
+  return textdesk::GetDataTipText(expression, following, line, name, source.Get(),
+                                  textdesk::IsAsmSource(m_strFilePath) != FALSE);
 }

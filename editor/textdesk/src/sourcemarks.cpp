@@ -8,6 +8,7 @@
 #include "oleaut/safearray.h"
 #include "textdesk/dbglink.h"
 #include "textdesk/sourcedoc.h"
+#include "textdesk/sourcepath.h"
 #include "win/filesys.h"
 
 using textdesk::Partners;
@@ -79,7 +80,10 @@ BOOL CSourceDocument::ResolveDebuggerPath(CString& path) {
     path = found;
     return TRUE;
   }
-  return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
+  CString found;
+  if (!textdesk::FindSourcePath(path, found)) return FALSE;
+  path = found;
+  return TRUE;
 }
 
 BOOL CSourceDocument::ContainsPosition(const CString& path) { return MatchesPath(path); }
