@@ -11,6 +11,7 @@
 #include "oleaut/bstr.h"
 #include "oleaut/safearray.h"
 #include "scribeconf/scribeconf.h"
+#include "textdesk/debugoption.h"
 #include "win/error.h"
 #include "ui/msgbox.h"
 #include "win/filesys.h"
@@ -379,8 +380,6 @@ LONG IsDisassemblyFromTarget() {
 
 // --- expressions ---
 
-int GetDisplayRadix() { return static_cast<int>(ScribeConf_GetRegDWord("DebugOption", "DisplayRadix", 1, 0)); }
-
 DWORD EvaluateAddressText(const CString& text, BOOL asAddress, WORD mode) {
   constexpr DWORD kNone = 0xFFFFFFFFu;
   if ((IsTargetRunning() && !CanReadWhileRunning()) || text.IsEmpty()) return kNone;
@@ -423,7 +422,7 @@ CString EvaluateToText(const CString& expression, int radixOverride, BOOL& faile
   failed = FALSE;
   IDispatch* evaluate = Partners().evaluate.Get();
   if ((IsTargetRunning() && !CanReadWhileRunning()) || expression.IsEmpty() || !evaluate) return CString();
-  int radix = GetDisplayRadix();
+  int radix = static_cast<int>(GetDisplayRadix());
   if (radixOverride == 16 && radix == 1) radix = 5;
   CComVariant textArg(static_cast<const char*>(expression));
   BSTR text = nullptr;
@@ -519,7 +518,7 @@ CString GetDataTipText(const CString& expression, const CString& following, LONG
     if (!function) return CString();
     BSTR text = nullptr;
     CString out;
-    if (SUCCEEDED(Call(function.Get(), "GetCallText", {Long(GetDisplayRadix()), Ref(&text)}))) out = FromBstr(text);
+    if (SUCCEEDED(Call(function.Get(), "GetCallText", {Long(static_cast<LONG>(GetDisplayRadix())), Ref(&text)}))) out = FromBstr(text);
     SysFreeString(text);
     return out;
   }

@@ -10,7 +10,7 @@
 #include "engine/secedit.h"
 #include "oleaut/bstr.h"
 #include "res/res.h"
-#include "scribeconf/scribeconf.h"
+#include "textdesk/debugoption.h"
 #include "textdesk/dbglink.h"
 #include "textdesk/sourceprofile.h"
 
@@ -166,11 +166,11 @@ void CSourceTagList::ApplyStyle(SourceTag& tag) {
       tag.fore = fore;
       tag.back = back;
     }
-    if (ScribeConf_GetRegDWord("DebugOption", "DisplayUnderLine", 0, 0) != 0) {
+    if (textdesk::GetDisplayUnderLine() != 0) {
       tag.underline = p.m_aTagUnderline[i] != 0;
       if (tag.underline) {
-        tag.underlineWidth = static_cast<LONG>(ScribeConf_GetRegDWord("DebugOption", "UnderLineWidth", 2, 0));
-        tag.underlineColor = ScribeConf_GetRegDWord("DebugOption", "UnderLineColor", 255, 0);
+        tag.underlineWidth = static_cast<LONG>(textdesk::GetUnderLineWidth());
+        tag.underlineColor = textdesk::GetUnderLineColor();
       }
     } else {
       tag.underline = FALSE;
@@ -245,6 +245,13 @@ void CSourceTagList::Compute(SourceTag& tag, int pass) {
   Badge(tag, pass);
 }
 
+LONG CSourceTagList::NewMark(const SourceTag& tag, LONG line) {
+  const LONG handle = edit_->AddLineMarkType(tag.layer, tag.column, tag.image, tag.colorsLine, tag.fore, tag.back,
+                                             tag.underline, tag.underlineWidth, tag.underlineColor);
+  edit_->SetLineMark(handle, line);
+  return handle;
+}
+
 SourceTag* CSourceTagList::Add(LONG line, WORD kind, DWORD data, LONG state, const CString& name) {
   if (!m_bEnabled) return nullptr;
   auto tag = std::make_unique<SourceTag>();
@@ -254,9 +261,7 @@ SourceTag* CSourceTagList::Add(LONG line, WORD kind, DWORD data, LONG state, con
   tag->state = state;
   tag->line = line;
   Compute(*tag, 0);
-  tag->handle = edit_->AddLineMarkType(tag->layer, tag->column, tag->image, tag->colorsLine, tag->fore, tag->back,
-                                       tag->underline, tag->underlineWidth, tag->underlineColor);
-  edit_->SetLineMark(tag->handle, line);
+  tag->handle = NewMark(*tag, line);
   if (kind == kTagBookmark) SetBookmarkFlag(line, true);
   tags_.push_back(std::move(tag));
   return tags_.back().get();
@@ -280,9 +285,7 @@ void CSourceTagList::Move(SourceTag* tag, LONG line) {
     // The buffer keeps a mark on every line it was set on: a moved tag gets
     // a fresh mark so that it shows on its new line only.
     edit_->DeleteLineMarkType(tag->handle);
-    tag->handle = edit_->AddLineMarkType(tag->layer, tag->column, tag->image, tag->colorsLine, tag->fore, tag->back,
-                                         tag->underline, tag->underlineWidth, tag->underlineColor);
-    edit_->SetLineMark(tag->handle, line);
+    tag->handle = NewMark(*tag, line);
   }
   if (tag->kind == kTagBookmark) {
     SetBookmarkFlag(oldLine > 0 ? oldLine : tag->line, false);
@@ -308,9 +311,7 @@ void CSourceTagList::Refresh(SourceTag* tag) {
   }
   const LONG line = MarkLine(tag->handle);
   edit_->DeleteLineMarkType(tag->handle);
-  tag->handle = edit_->AddLineMarkType(tag->layer, tag->column, tag->image, tag->colorsLine, tag->fore, tag->back,
-                                       tag->underline, tag->underlineWidth, tag->underlineColor);
-  edit_->SetLineMark(tag->handle, line > 0 ? line : tag->line);
+  tag->handle = NewMark(*tag, line > 0 ? line : tag->line);
 }
 
 void CSourceTagList::RefreshAll() {

@@ -24,20 +24,13 @@ std::string Lines(int count, const char* stem) {
   return text;
 }
 
-class SourceDocTest : public TextWindowTest {
+class SourceDocTest : public SourceWindowTest {
  protected:
   void SetUp() override {
-    TextWindowTest::SetUp();
-    sourceTmpl = new CMultiDocTemplate(201, RUNTIME_CLASS(CSourceDocument), RUNTIME_CLASS(CTextChildWndMDI),
-                                       RUNTIME_CLASS(SECStreamView));
-    app->AddDocTemplate(sourceTmpl);
+    SourceWindowTest::SetUp();
     UseProfile(
         "[MESSAGE]\n0x10060003=Changed: %s\n0x10060002=Reload %s?\n0x10060009=Read-only now: %s\n");
     zui::ClearMessageBoxes();
-  }
-  void TearDown() override {
-    textdesk::Partners().Clear();
-    TextWindowTest::TearDown();
   }
   CSourceDocument* OpenSource(const std::string& rel, const std::string& text) {
     sandbox().writeFile(rel, text);
@@ -62,7 +55,6 @@ class SourceDocTest : public TextWindowTest {
     return out;
   }
 
-  CMultiDocTemplate* sourceTmpl = nullptr;
 };
 
 TEST_F(SourceDocTest, AutoReloadOfACleanBufferKeepsTheViewsPlaces) {

@@ -30,13 +30,10 @@ VARIANT ArrayOfHandles(const std::vector<LONG>& handles) {
   return v;
 }
 
-class SourceMarksTest : public TextWindowTest {
+class SourceMarksTest : public SourceWindowTest {
  protected:
   void SetUp() override {
-    TextWindowTest::SetUp();
-    sourceTmpl = new CMultiDocTemplate(201, RUNTIME_CLASS(CSourceDocument), RUNTIME_CLASS(CTextChildWndMDI),
-                                       RUNTIME_CLASS(SECStreamView));
-    app->AddDocTemplate(sourceTmpl);
+    SourceWindowTest::SetUp();
     std::string text;
     for (int i = 1; i <= 200; ++i) text += "line " + std::to_string(i) + "\r\n";
     sandbox().writeFile("Work/m.c", text);
@@ -109,11 +106,6 @@ class SourceMarksTest : public TextWindowTest {
     for (const char* m : {"CanSetEvent", "IsEventRegistered"}) events->Answer(m, S_FALSE);
     events->AnswerLong("GetEventNumber", -1);
   }
-  void TearDown() override {
-    textdesk::Partners().Clear();
-    SourceQueries() = SourceServiceQueries();
-    TextWindowTest::TearDown();
-  }
   CSourceDocument* Open() {
     return dynamic_cast<CSourceDocument*>(sourceTmpl->OpenDocumentFile("C:\\Work\\m.c"));
   }
@@ -149,7 +141,6 @@ class SourceMarksTest : public TextWindowTest {
     doc->m_edit.SetModified(TRUE);
   }
 
-  CMultiDocTemplate* sourceTmpl = nullptr;
   zc::ComPtr<ScriptedObject> events;
   std::map<LONG, FakeEvent> events_;
   std::vector<std::pair<LONG, LONG>> moves;

@@ -89,11 +89,11 @@ WORD GetInstructionLengthAt(DWORD address, WORD mode);
 DWORD AlignToInstruction(DWORD address, WORD mode);
 LONG IsDisassemblyFromTarget();
 
-// Expressions.  The data-tip radix comes from the debugger source options.
+// Expressions.  The data-tip radix comes from the debugger source options
+// (textdesk/debugoption.h).
 DWORD EvaluateAddressText(const CString& text, BOOL asAddress, WORD mode);
 BOOL IsRegisterName(const CString& name);
 CString EvaluateToText(const CString& expression, int radixOverride, BOOL& failed);
-int GetDisplayRadix();
 
 // Object-file look-ups on a path (the source document's operations build
 // on these).  A source object attached by the full path, or by the bare

@@ -86,6 +86,8 @@ class CSourceTagList {
   void ApplyStyle(SourceTag& tag);
   void Badge(SourceTag& tag, int pass);
   LONG MarkLine(LONG handle) const;
+  // A new line mark with the tag's look, placed at the line.
+  LONG NewMark(const SourceTag& tag, LONG line);
   void SetBookmarkFlag(LONG line, bool on);
 
   SECEdit* edit_;
