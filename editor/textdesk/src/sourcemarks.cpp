@@ -6,6 +6,7 @@
 #include "oleaut/bstr.h"
 #include "oleaut/ccomvariant.h"
 #include "oleaut/safearray.h"
+#include "textdesk/bookmarks.h"
 #include "textdesk/dbglink.h"
 #include "textdesk/sourcedoc.h"
 #include "textdesk/sourcepath.h"
@@ -297,7 +298,58 @@ void CSourceDocument::CommitEventLines() {
   m_tags.m_bEnabled = was;
 }
 
+BOOL CSourceDocument::RefreshBookmarkTags() {
+  BOOL changed = FALSE;
+  for (std::size_t i = m_tags.GetCount(); i > 0; --i) {
+    SourceTag* tag = m_tags.At(i - 1);
+    if (tag->kind != kTagBookmark) continue;
+    CString path;
+    int line = 0;
+    textdesk::ReadBookmark(tag->name, path, line);
+    if (path.IsEmpty()) {
+      m_tags.Remove(tag, TRUE);
+      changed = TRUE;
+      continue;
+    }
+    int markLine = 0;
+    if (m_edit.FindLineMark(tag->handle, markLine) && markLine == tag->line && line != tag->line && line > 0) {
+      m_tags.Move(tag, line);
+      changed = TRUE;
+    }
+  }
+  std::vector<CString> names;
+  textdesk::GetBookmarkNames(names);
+  for (const CString& name : names) {
+    CString path;
+    int line = 0;
+    textdesk::ReadBookmark(name, path, line);
+    if (path.IsEmpty() || line < 1 || !MatchesPath(path) || m_tags.HasBookmark(name)) continue;
+    if (m_tags.Add(line, kTagBookmark, 0, 0, name)) changed = TRUE;
+  }
+  return changed;
+}
+
+void CSourceDocument::CommitBookmarkLines() {
+  const BOOL was = m_tags.m_bEnabled;
+  m_tags.m_bEnabled = FALSE;
+  for (std::size_t i = m_tags.GetCount(); i > 0; --i) {
+    SourceTag* tag = m_tags.At(i - 1);
+    if (tag->kind != kTagBookmark) continue;
+    int present = 0;
+    if (!m_edit.FindLineMark(tag->handle, present)) {
+      textdesk::DeleteBookmark(tag->name);
+      m_tags.RemoveUnchecked(tag, FALSE);
+      continue;
+    }
+    if (present == tag->line) continue;
+    textdesk::UpdateBookmarkLine(tag->name, present);
+    m_tags.Move(tag, present);
+  }
+  m_tags.m_bEnabled = was;
+}
+
 void CSourceDocument::CommitTagLines() {
+  CommitBookmarkLines();
   CommitEventLines();
   RebuildTags();
   UpdateAllViews(nullptr);
@@ -314,6 +366,7 @@ void CSourceDocument::RemoveAllTags() {
 void CSourceDocument::RefreshAllTags() {
   RefreshFrameTags();
   RefreshEventTags();
+  RefreshBookmarkTags();
   UpdateAllViews(nullptr);
 }
 

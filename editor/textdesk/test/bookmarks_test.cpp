@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "scripted_object.h"
+#include "project_support.h"
 #include "textdesk/sourcedoc.h"
 #include "textdesk_support.h"
 
@@ -14,36 +14,7 @@ class BookmarkStoreTest : public TextDeskTest {
  protected:
   void SetUp() override {
     TextDeskTest::SetUp();
-    workspace = NewScripted();
-    workspace->members["OpenProjectFlag"] = [this](ScriptArgs&) {
-      if (workspace->result) {
-        workspace->result->vt = VT_I2;
-        workspace->result->iVal = projectOpen ? 1 : 0;
-      }
-      return S_OK;
-    };
-    workspace->members["GetProjectString"] = [this](ScriptArgs& a) {
-      const std::string key = ScriptedObject::Text(*a[1]);
-      std::string value;
-      if (key.empty()) {
-        for (const auto& kv : stored) value += kv.first + "\n";
-      } else if (stored.count(key)) {
-        value = stored[key];
-      }
-      // The host cuts at the size it is given.
-      const auto size = static_cast<std::size_t>(ScriptedObject::Number(*a[4]));
-      if (value.size() >= size) value.resize(size - 1);
-      ScriptedObject::PutText(*a[3], value.c_str());
-      return S_OK;
-    };
-    workspace->members["WriteProjectString"] = [this](ScriptArgs& a) {
-      const std::string value = ScriptedObject::Text(*a[2]);
-      if (value.empty())
-        stored.erase(ScriptedObject::Text(*a[1]));
-      else
-        stored[ScriptedObject::Text(*a[1])] = value;
-      return S_OK;
-    };
+    workspace = NewProjectWorkspace(project);
     app_->objects["Zelt.Workspace"] = workspace.Get();
     app_->workspacePath = "C:\\Proj";
   }
@@ -52,9 +23,9 @@ class BookmarkStoreTest : public TextDeskTest {
     TextDeskTest::TearDown();
   }
 
+  ProjectFile project;
+  std::map<std::string, std::string>& stored = project.keys;
   zc::ComPtr<ScriptedObject> workspace;
-  std::map<std::string, std::string> stored;
-  bool projectOpen = true;
 };
 
 TEST_F(BookmarkStoreTest, NamesAndValues) {
@@ -112,7 +83,7 @@ TEST_F(BookmarkStoreTest, WriteUpdateDelete) {
 }
 
 TEST_F(BookmarkStoreTest, NothingWithoutAProject) {
-  projectOpen = false;
+  project.open = false;
   stored = {{"first", "main.c,1"}};
   std::vector<CString> names;
   textdesk::GetBookmarkNames(names);

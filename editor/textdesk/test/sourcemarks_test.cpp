@@ -3,6 +3,7 @@
 
 #include "oleaut/ccomvariant.h"
 #include "oleaut/safearray.h"
+#include "project_support.h"
 #include "scripted_object.h"
 #include "textdesk/dbglink.h"
 #include "textdesk/sourcedoc.h"
@@ -263,6 +264,29 @@ TEST_F(SourceMarksTest, FramesAtTheirLinesUnlessDeleted) {
   textdesk::Partners().Clear();
   doc->RebuildTags();
   EXPECT_EQ(doc->m_tags.GetCount(), 0u);
+}
+
+TEST_F(SourceMarksTest, BookmarksWithNothingBound) {
+  ProjectFile project;
+  project.keys = {{"here", "m.c,15"}, {"elsewhere", "n.c,3"}};
+  auto workspace = NewProjectWorkspace(project);
+  app_->objects["Zelt.Workspace"] = workspace.Get();
+  app_->workspacePath = "C:\\Work";
+  CSourceDocument* doc = Open();
+  ASSERT_NE(doc, nullptr);
+  ASSERT_EQ(doc->m_tags.GetCount(), 1u);
+  EXPECT_EQ(doc->m_tags.At(0)->kind, kTagBookmark);
+  EXPECT_EQ(doc->m_tags.At(0)->line, 15);
+  InsertAtTop(doc, 2);
+  ASSERT_TRUE(doc->OnSaveDocument("C:\\Work\\m.c"));
+  EXPECT_EQ(project.keys["here"].substr(project.keys["here"].size() - 3), ",17");
+  ASSERT_EQ(doc->m_tags.GetCount(), 1u);
+  EXPECT_EQ(doc->m_tags.At(0)->line, 17);
+  DeleteLine(doc, 17);
+  ASSERT_TRUE(doc->OnSaveDocument("C:\\Work\\m.c"));
+  EXPECT_EQ(project.keys.count("here"), 0u);
+  EXPECT_EQ(doc->m_tags.GetCount(), 0u);
+  app_->objects.clear();
 }
 
 }  // namespace

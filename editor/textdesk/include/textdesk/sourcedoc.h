@@ -52,6 +52,8 @@ class CSourceDocument : public CTextDocument {
   void RemoveFrameTags();
   virtual BOOL RefreshEventTags();
   virtual void CommitEventLines();
+  BOOL RefreshBookmarkTags();
+  void CommitBookmarkLines();
   virtual void CommitTagLines();
   void RefreshAllTags();
   void RemoveAllTags();
