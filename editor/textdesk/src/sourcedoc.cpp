@@ -224,6 +224,24 @@ BOOL CSourceDocument::AreDebuggerCommandsDisabled() {
   return !profile.FindCounterpart(m_strFilePath, found);
 }
 
+void CSourceDocument::GotoLine(LONG line, DWORD) {
+  POSITION pos = GetFirstViewPosition();
+  while (pos)
+    if (auto* edit = dynamic_cast<SECEditView*>(GetNextView(pos))) {
+      edit->GoToLine(line, 0, FALSE);
+      break;
+    }
+  ActivateAndCheckFile();
+}
+
+void CSourceDocument::GotoFunction(const CString& name, DWORD flags) {
+  auto source = GetSourceObject();
+  if (!source) return;
+  DWORD address = 0;
+  const LONG line = textdesk::FindFunctionLine(source.Get(), name, address);
+  if (line > 0) GotoLine(line, flags);
+}
+
 zc::ComPtr<IDispatch> CSourceDocument::GetSourceObject() {
   if (auto source = textdesk::GetSourceObjectFor(m_strFilePath, false)) return source;
   CString found;

@@ -266,6 +266,43 @@ TEST_F(SourceMarksTest, FramesAtTheirLinesUnlessDeleted) {
   EXPECT_EQ(doc->m_tags.GetCount(), 0u);
 }
 
+TEST_F(SourceMarksTest, GotoFunctionFindsItsLine) {
+  static zc::ComPtr<ScriptedObject> source, module, function;
+  source = NewScripted();
+  module = NewScripted();
+  function = NewScripted();
+  source->identities = {textdesk::kIidOmfSource};
+  module->identities = {textdesk::kIidOmfModule};
+  function->identities = {textdesk::kIidOmfFunction};
+  source->members["AttachByName"] = [](ScriptArgs& a) {
+    return ScriptedObject::Text(*a[0]) == "C:\\Work\\m.c" ? S_OK : S_FALSE;
+  };
+  source->members["GetModule"] = [](ScriptArgs& a) {
+    ScriptedObject::PutObject(*a[0], module.Get());
+    return S_OK;
+  };
+  module->members["GetFunctionInModule"] = [](ScriptArgs& a) {
+    if (ScriptedObject::Text(*a[0]) != "main") return S_FALSE;
+    ScriptedObject::PutObject(*a[1], function.Get());
+    return S_OK;
+  };
+  function->AnswerLong("GetStartAddress", 0x400);
+  source->members["GetLineOfAddress"] = [](ScriptArgs& a) {
+    ScriptedObject::PutLong(*a[1], 77);
+    return S_OK;
+  };
+  textdesk::SetOmfObjectFactory([](const CLSID&, const IID& iid, void** out) { return source->QueryInterface(iid, out); });
+  CSourceDocument* doc = Open();
+  ASSERT_NE(doc, nullptr);
+  SECStreamView* view = ViewOf(doc);
+  doc->GotoFunction("nothing", 0);
+  EXPECT_NE(view->m_nCaretLine, 77);
+  doc->GotoFunction("main", 0);
+  EXPECT_EQ(view->m_nCaretLine, 77);
+  textdesk::SetOmfObjectFactory(nullptr);
+  source = module = function = nullptr;
+}
+
 TEST_F(SourceMarksTest, BookmarksWithNothingBound) {
   ProjectFile project;
   project.keys = {{"here", "m.c,15"}, {"elsewhere", "n.c,3"}};

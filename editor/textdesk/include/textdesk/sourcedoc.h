@@ -33,6 +33,12 @@ class CSourceDocument : public CTextDocument {
   BOOL IsLastActive() const { return m_bLastActive; }
   virtual BOOL AreDebuggerCommandsDisabled();
 
+  // The first view goes to the line, then the file is checked.  The view's
+  // own go-to-line flags belong to the source view.
+  virtual void GotoLine(LONG line, DWORD flags);
+  // The line of a function of this source, when the program has one.
+  void GotoFunction(const CString& name, DWORD flags);
+
   // Debugger look-ups on the document's file.
   zc::ComPtr<IDispatch> GetSourceObject();
   BOOL GetSourceName(CString& name);
