@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <set>
+
+#include "scribeconf/scribeconf.h"
 #include "scripted_object.h"
 #include "textdesk/dbglink.h"
 #include "textdesk_support.h"
@@ -152,6 +156,35 @@ TEST_F(SourceProfileTest, EventTexts) {
       profile.GetEventStateText(noConnection, unassigned, text);
       EXPECT_EQ(text, expected[unassigned][noConnection]);
     }
+}
+
+// The delivered profile styles every tag number and its event texts.
+TEST_F(SourceProfileTest, DeliveredProfile) {
+  std::FILE* f = std::fopen(TEXTDESK_DIST_PROFILE, "rb");
+  ASSERT_NE(f, nullptr);
+  std::string text;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
+  std::fclose(f);
+  UseProfile(text);
+  SourceProFile profile;
+  std::set<LONG> numbers;
+  for (int i = 0; i < profile.m_nTagCount; ++i) numbers.insert(static_cast<LONG>(profile.m_aTagNumber[i]));
+  for (LONG n : {101, 102, 103, 104, 203, 204, 205, 206, 207, 208, 209, 210, 211, 212, 213, 214, 215, 216, 217,
+                 218, 219, 221, 222, 223, 224, 225, 226, 227, 228, 229, 230, 231, 232, 233, 234, 235, 301, 302, 401,
+                 501, 502, 601})
+    EXPECT_EQ(numbers.count(n), 1u) << n;
+  for (int i = 0; i < profile.m_nTagCount; ++i) {
+    if (profile.m_aTagNumber[i] == 207) {
+      EXPECT_NE(std::string(profile.m_aTagToolHint[i]).find("Ext. %d"), std::string::npos);
+    }
+  }
+  CString any;
+  profile.GetEventTriggerText(65535, any);
+  EXPECT_FALSE(any.IsEmpty());
+  for (const char* key : {"0x10060002", "0x10060003", "0x10060009", "0x40000001", "0x40000002", "0x40000003",
+                          "0x20000001"})
+    EXPECT_FALSE(ScribeConf_GetProfileMessage(key, "").IsEmpty()) << key;
 }
 
 }  // namespace
