@@ -12,7 +12,10 @@
 #include "fuzzworld.h"
 #include "scribeconf/scribeconf.h"
 #include "scribeprefs/scribeprefs.h"
+#include "textdesk/dbglink.h"
 #include "textdesk/exteditor.h"
+#include "textdesk/sourceprofile.h"
+#include "textdesk/sourcetags.h"
 #include "textdesk/streamview.h"
 #include "textdesk/textdoc.h"
 #include "win/text.h"
@@ -50,6 +53,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string path = text.substr(0, 300);
     path.push_back('\0');
     CTextDocument::AbbreviateName(path.data(), length, length % 2);
+  }
+  {
+    // The source profile's tables, tag texts and profile messages.
+    SourceProFile source;
+    source.ReadDisabledExtensions();
+    CString found, trigger, state;
+    source.IsDisabledExtension("C:\\src\\main.asm");
+    source.IsGeneratedFromProjectFile("C:\\src\\main.c");
+    source.FindCounterpart("C:\\src\\main.c", found);
+    source.GetEventTriggerText(65535, trigger);
+    source.GetEventStateText(TRUE, FALSE, state);
+    SECEdit edit;
+    CSourceTagList tags(&edit);
+    for (int i = 0; i < source.m_aTagToolHint.GetSize() && i < 8; ++i) {
+      SourceTag tag;
+      tag.kind = kTagMeasure;
+      tag.index = i;
+      tag.text = source.m_aTagToolHint[i];
+      tags.GetTagText(tag);
+    }
+    textdesk::ReportMessage(0x40000002, "C:\\a.c");
+    textdesk::GetMessageText(0x40000003);
   }
   scribeconf::SetProgramFolder("");
   zw::SetActiveCodePage(65001);

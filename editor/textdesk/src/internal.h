@@ -4,6 +4,8 @@
 #include "mfc/cstring.h"
 #include "mfc/resscope.h"
 
+class SECEditView;
+
 namespace textdesk {
 
 // Makes TextDesk's resource library the current one for dialogs while it
@@ -15,5 +17,8 @@ class ResourceScope : public zmfc::ResourceHandleScope {
 
 // Shows a message box owned by the main window; the answer.
 int ShowMessage(const CString& text, unsigned type);
+
+// The view makes its font again from the buffer's font settings.
+void ResetViewFont(SECEditView& view);
 
 }  // namespace textdesk

@@ -31,13 +31,6 @@ int ShowMessage(const CString& text, unsigned type) {
   return ::MessageBoxA(main ? main->GetSafeHwnd() : HWND(), text, "TextDesk", type);
 }
 
-}  // namespace textdesk
-
-namespace {
-
-// Read results of the buffer (the engine's message numbers).
-constexpr int kMixedLineEnds = 22616;
-
 // The view makes its font again from the buffer's font settings.
 void ResetViewFont(SECEditView& view) {
   if (!view.GetSafeHwnd() || view.GetEdit() == nullptr) return;
@@ -47,6 +40,14 @@ void ResetViewFont(SECEditView& view) {
   view.ReleaseDC(dc);
   view.SetFont(&font);
 }
+
+}  // namespace textdesk
+
+namespace {
+
+// Read results of the buffer (the engine's message numbers).
+constexpr int kMixedLineEnds = 22616;
+
 
 bool FileExists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
 
@@ -110,7 +111,7 @@ BOOL CTextDocument::CheckReadFile(const char* path, int readResult) {
   POSITION pos = GetFirstViewPosition();
   while (pos) {
     CView* view = GetNextView(pos);
-    if (auto* edit = dynamic_cast<SECEditView*>(view)) ResetViewFont(*edit);
+    if (auto* edit = dynamic_cast<SECEditView*>(view)) textdesk::ResetViewFont(*edit);
   }
   if (readResult == kMixedLineEnds) {
     CMultiCRLFDialog dialog;

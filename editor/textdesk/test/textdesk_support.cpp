@@ -20,6 +20,12 @@ HRESULT FakeApp::get_Object(BSTR name, IDispatch** result) {
     *result = statusBar.Get();
     return S_OK;
   }
+  const auto it = objects.find(text);
+  if (it != objects.end() && it->second) {
+    it->second->AddRef();
+    *result = it->second.Get();
+    return S_OK;
+  }
   return E_FAIL;
 }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,8 @@ class FakeStatusBar : public zc::ComClass<FakeStatusBar, zelt::IStatusBarEx> {
 class FakeApp : public zc::ComClass<FakeApp, zaddin::ApplicationStub> {
  public:
   zc::ComPtr<IDispatch> statusBar;  // answered for "Zelt.StatusBarEx"
+  std::map<std::string, zc::ComPtr<IDispatch>> objects;  // further objects by name
+  std::string workspacePath;
   std::vector<LONG> activeDockWrites;
   std::vector<std::string> lookups;
 
@@ -67,6 +70,10 @@ class FakeApp : public zc::ComClass<FakeApp, zaddin::ApplicationStub> {
     return S_OK;
   }
   HRESULT get_Object(BSTR name, IDispatch** result) override;
+  HRESULT get_WorkspacePath(BSTR* path) override {
+    *path = zo::BstrFromAnsi(workspacePath);
+    return S_OK;
+  }
 };
 
 // The sandbox of ConfTest with TextDesk's resources, a fresh settings

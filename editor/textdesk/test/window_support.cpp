@@ -1,5 +1,8 @@
 #include "window_support.h"
 
+#include "textdesk/dbglink.h"
+#include "textdesk/sourcedoc.h"
+
 #include "ui/msgbox.h"
 #include "ui/window.h"
 
@@ -47,6 +50,19 @@ SECStreamView* TextWindowTest::ViewOf(CDocument* doc) {
 CTextChildWndMDI* TextWindowTest::FrameOf(CDocument* doc) {
   SECStreamView* view = ViewOf(doc);
   return view ? dynamic_cast<CTextChildWndMDI*>(view->GetParentFrame()) : nullptr;
+}
+
+void SourceWindowTest::SetUp() {
+  TextWindowTest::SetUp();
+  sourceTmpl = new CMultiDocTemplate(201, RUNTIME_CLASS(CSourceDocument), RUNTIME_CLASS(CTextChildWndMDI),
+                                     RUNTIME_CLASS(SECStreamView));
+  app->AddDocTemplate(sourceTmpl);
+}
+
+void SourceWindowTest::TearDown() {
+  textdesk::Partners().Clear();
+  SourceQueries() = SourceServiceQueries();
+  TextWindowTest::TearDown();
 }
 
 }  // namespace textdesk_test

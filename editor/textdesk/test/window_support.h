@@ -34,4 +34,15 @@ class TextWindowTest : public TextDeskTest {
   CMultiDocTemplate* tmpl = nullptr;
 };
 
+// The same with a source-document template (CSourceDocument) beside the
+// text one; partner pointers and source-service answers are cleared after
+// each test.
+class SourceWindowTest : public TextWindowTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  CMultiDocTemplate* sourceTmpl = nullptr;
+};
+
 }  // namespace textdesk_test

@@ -1,0 +1,90 @@
+// CSourceDocument: the document of a source window.  On top of the text
+// document it names its file for the debugger, keeps its file in step with
+// the disk (outside changes, read-only state, reloads that keep the views'
+// positions), takes the editor font, and knows whether it was the last
+// active source document.  The debugger's line tags hang off the
+// RefreshAllTags / RemoveAllTags / CommitTagLines hooks.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "com/comptr.h"
+#include "textdesk/sourcetags.h"
+#include "textdesk/textdoc.h"
+
+class CSourceDocument : public CTextDocument {
+  DECLARE_DYNCREATE(CSourceDocument)
+ public:
+  CSourceDocument();
+  ~CSourceDocument() override;
+
+  BOOL OnOpenDocument(LPCSTR lpszPathName) override;
+  BOOL OnSaveDocument(LPCSTR lpszPathName) override;
+  void SetPathName(LPCSTR lpszPathName, BOOL bAddToMRU = TRUE) override;
+  void SetTitle(LPCSTR lpszTitle) override;
+
+  virtual void ActivateAndCheckFile();
+  void CheckFileOnDisk(int mode);
+  BOOL ReloadFromDisk();
+  void AskSaveWhenReadOnly();
+  void ApplyProfileFont();
+  void MarkLastActive();
+  BOOL IsLastActive() const { return m_bLastActive; }
+  virtual BOOL AreDebuggerCommandsDisabled();
+
+  // The first view goes to the line, then the file is checked.  The view's
+  // own go-to-line flags belong to the source view.
+  virtual void GotoLine(LONG line, DWORD flags);
+  // The line of a function of this source, when the program has one.
+  void GotoFunction(const CString& name, DWORD flags);
+
+  // Debugger look-ups on the document's file.
+  zc::ComPtr<IDispatch> GetSourceObject();
+  BOOL GetSourceName(CString& name);
+  zc::ComPtr<IDispatch> GetModuleObject();
+  CString GetShortPath() const;
+  CString GetDataTipText(const CString& expression, const CString& following, LONG line);
+
+  // Debugger line marks.
+  BOOL MatchesPath(const CString& path);
+  BOOL ResolveDebuggerPath(CString& path);
+  BOOL ContainsPosition(const CString& path);
+  BOOL MapToEditorLine(LONG sourceLine, LONG& editorLine);
+  virtual void FindLinesOfPosition(LONG line, LONG address, std::vector<LONG>& lines);
+  virtual BOOL GetEventLines(DWORD event, SHORT& condition, std::vector<LONG>& startLines,
+                             std::vector<LONG>& endLines);
+  void RefreshFrameTags();
+  void RemoveFrameTags();
+  virtual BOOL RefreshEventTags();
+  virtual void CommitEventLines();
+  BOOL RefreshBookmarkTags();
+  void CommitBookmarkLines();
+  virtual void CommitTagLines();
+  void RefreshAllTags();
+  void RemoveAllTags();
+  void RebuildTags();
+  virtual LONG OnDebuggerNotify(LONG id, const VARIANT& value1, const VARIANT& value2);
+
+  CString m_strFilePath;
+  CStringArray m_aMatchingPaths;
+  CStringArray m_aNonMatchingPaths;
+  CSourceTagList m_tags{&m_edit};
+  int m_nMixed = 0;
+  BOOL m_bLastActive = FALSE;
+  BOOL m_bCheckingFile = FALSE;
+};
+
+// Whether a source's folder is one of the debugger's source folders and
+// whether a program is loaded: the source service answers these; until it
+// is bound they answer FALSE.
+struct SourceServiceQueries {
+  std::function<BOOL(const CString& folder)> isSourcePathFolder;
+  // The file search for a name the debugger reports: the found path, ""
+  // when none; unset, a path that exists is taken as it is.
+  std::function<CString(const CString& path)> findSourcePath;
+  // A line of a file corrected for unsaved edits of its open document.
+  std::function<BOOL(const CString& path, LONG line, LONG& realLine)> realLine;
+  std::function<BOOL()> isProgramLoaded;
+};
+SourceServiceQueries& SourceQueries();

@@ -1,0 +1,33 @@
+// Late-bound calls of the debugger's objects: arguments in natural order,
+// out parameters as VT_BYREF VARIANTs pointing at the caller's values
+// (zo::ByRef).
+#pragma once
+
+#include <initializer_list>
+
+#include "oleaut/byref.h"
+#include "oleaut/ccomvariant.h"
+#include "oleaut/invoke.h"
+
+namespace textdesk::dbgcall {
+
+template <class T>
+VARIANT Ref(T* p) {
+  return zo::ByRef(p);
+}
+
+// E_POINTER for an unbound object.
+inline HRESULT Call(IDispatch* object, const char* member, std::initializer_list<VARIANT> args = {},
+                    VARIANT* result = nullptr) {
+  if (!object) return E_POINTER;
+  return zo::Invoke(object, member, DISPATCH_METHOD, args, result);
+}
+
+inline VARIANT Long(LONG value) {
+  VARIANT v;
+  v.vt = VT_I4;
+  v.lVal = value;
+  return v;
+}
+
+}  // namespace textdesk::dbgcall

@@ -1,0 +1,330 @@
+// The source document's event and frame tags over a scripted debugger.
+#include <gtest/gtest.h>
+
+#include "oleaut/ccomvariant.h"
+#include "oleaut/safearray.h"
+#include "project_support.h"
+#include "scripted_object.h"
+#include "textdesk/dbglink.h"
+#include "textdesk/sourcedoc.h"
+#include "window_support.h"
+
+namespace textdesk_test {
+namespace {
+
+struct FakeEvent {
+  SHORT type = 2;       // 2: placed by source position
+  SHORT condition = 1;  // 1 one line, 5 a range
+  std::string file;
+  LONG start = 0, end = 0;
+  LONG startAddress = 0, endAddress = 0;
+};
+
+VARIANT ArrayOfHandles(const std::vector<LONG>& handles) {
+  VARIANT v;
+  v.vt = VT_ARRAY | VT_I4;
+  v.parray = SafeArrayCreateVector(VT_I4, 0, static_cast<ULONG>(handles.size()));
+  for (LONG i = 0; i < static_cast<LONG>(handles.size()); ++i) {
+    LONG h = handles[static_cast<std::size_t>(i)];
+    SafeArrayPutElement(v.parray, &i, &h);
+  }
+  return v;
+}
+
+class SourceMarksTest : public SourceWindowTest {
+ protected:
+  void SetUp() override {
+    SourceWindowTest::SetUp();
+    std::string text;
+    for (int i = 1; i <= 200; ++i) text += "line " + std::to_string(i) + "\r\n";
+    sandbox().writeFile("Work/m.c", text);
+    events = NewScripted();
+    auto find = [this](ScriptArgs& a) -> FakeEvent* {
+      auto it = events_.find(ScriptedObject::Number(*a[0]));
+      return it == events_.end() ? nullptr : &it->second;
+    };
+    events->members["GetItemKind"] = [find](ScriptArgs& a) {
+      if (!find(a)) return E_FAIL;
+      ScriptedObject::PutLong(*a[1], 1);
+      return S_OK;
+    };
+    events->members["GetEventAddressType"] = [find](ScriptArgs& a) {
+      FakeEvent* e = find(a);
+      if (!e) return E_FAIL;
+      ScriptedObject::PutLong(*a[1], e->type);
+      return S_OK;
+    };
+    events->members["GetEventAddressCondition"] = [find](ScriptArgs& a) {
+      FakeEvent* e = find(a);
+      if (!e) return E_FAIL;
+      ScriptedObject::PutLong(*a[1], e->condition);
+      return S_OK;
+    };
+    events->members["GetEventSourceFile"] = [this, find](ScriptArgs& a) {
+      FakeEvent* e = find(a);
+      if (!e) return E_FAIL;
+      ++fileQueries;
+      ScriptedObject::PutText(*a[1], e->file.c_str());
+      return S_OK;
+    };
+    events->members["GetEventSourceLines"] = [find](ScriptArgs& a) {
+      FakeEvent* e = find(a);
+      if (!e) return E_FAIL;
+      ScriptedObject::PutLong(*a[1], e->start);
+      ScriptedObject::PutLong(*a[2], e->end);
+      return S_OK;
+    };
+    events->members["GetEventAddressRange"] = [find](ScriptArgs& a) {
+      FakeEvent* e = find(a);
+      if (!e) return E_FAIL;
+      ScriptedObject::PutLong(*a[1], e->startAddress);
+      ScriptedObject::PutLong(*a[2], e->endAddress);
+      return S_OK;
+    };
+    events->members["GetEventItems"] = [this](ScriptArgs& a) {
+      std::vector<LONG> handles;
+      for (const auto& e : events_) handles.push_back(e.first);
+      VARIANT* out = a[0]->pvarVal;
+      VariantClear(out);
+      *out = ArrayOfHandles(handles);
+      return S_OK;
+    };
+    events->members["MoveEventToLines"] = [this, find](ScriptArgs& a) {
+      FakeEvent* e = find(a);
+      if (!e) return E_FAIL;
+      e->start = ScriptedObject::Number(*a[1]);
+      e->end = ScriptedObject::Number(*a[2]);
+      moves.push_back({e->start, e->end});
+      return S_OK;
+    };
+    events->members["RemoveEventItems"] = [this](ScriptArgs& a) {
+      if (a[0]->vt != VT_UI4) return E_INVALIDARG;
+      removed.push_back(static_cast<LONG>(a[0]->ulVal));
+      events_.erase(static_cast<LONG>(a[0]->ulVal));
+      return S_OK;
+    };
+    for (const char* m : {"IsItemSet", "IsSoftBreak"}) events->Answer(m, S_OK);
+    for (const char* m : {"CanSetEvent", "IsEventRegistered"}) events->Answer(m, S_FALSE);
+    events->AnswerLong("GetEventNumber", -1);
+  }
+  CSourceDocument* Open() {
+    return dynamic_cast<CSourceDocument*>(sourceTmpl->OpenDocumentFile("C:\\Work\\m.c"));
+  }
+  std::vector<std::pair<LONG, LONG>> EventTags(CSourceDocument* doc) {
+    std::vector<std::pair<LONG, LONG>> out;
+    for (std::size_t i = 0; i < doc->m_tags.GetCount(); ++i) {
+      SourceTag* t = doc->m_tags.At(i);
+      if (t->kind == kTagEvent) out.push_back({static_cast<LONG>(t->data), t->line});
+    }
+    return out;
+  }
+  void InsertAtTop(CSourceDocument* doc, int count) {
+    for (int i = 0; i < count; ++i) {
+      TextPos pos{doc->m_edit.GetFirstLine(doc->m_edit.m_pFirstLine), 0};
+      doc->m_edit.SplitLine(pos, FALSE);
+    }
+    doc->m_edit.SetModified(TRUE);
+  }
+  // Deletes a whole line as a selection from its start to the next line's.
+  void DeleteLine(CSourceDocument* doc, int line) {
+    TextPos a{doc->m_edit.GetLine(line), 0};
+    TextPos b{doc->m_edit.GetLine(line + 1), 0};
+    doc->m_edit.DeleteRange(a, b, FALSE);
+    doc->m_edit.SetModified(TRUE);
+  }
+  // Deletes a line by joining it to the line above.
+  void DeleteLineUpwards(CSourceDocument* doc, int line) {
+    EditLine* before = doc->m_edit.GetLine(line - 1);
+    EditLine* gone = doc->m_edit.GetLine(line);
+    TextPos a{before, before->m_length - 2};
+    TextPos b{gone, gone->m_length - 2};
+    doc->m_edit.DeleteRange(a, b, FALSE);
+    doc->m_edit.SetModified(TRUE);
+  }
+
+  zc::ComPtr<ScriptedObject> events;
+  std::map<LONG, FakeEvent> events_;
+  std::vector<std::pair<LONG, LONG>> moves;
+  std::vector<LONG> removed;
+  int fileQueries = 0;
+};
+
+TEST_F(SourceMarksTest, LinesInsertedAboveABreakpointGoToTheDebuggerOnSave) {
+  events_[7] = {2, 1, "c:\\work\\M.C", 40, 40};
+  textdesk::Partners().eventCommand = events.Get();
+  CSourceDocument* doc = Open();
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(EventTags(doc), (std::vector<std::pair<LONG, LONG>>{{7, 40}}));
+  InsertAtTop(doc, 3);
+  int markLine = 0;
+  ASSERT_TRUE(doc->m_edit.FindLineMark(doc->m_tags.At(0)->handle, markLine));
+  EXPECT_EQ(markLine, 43);
+  ASSERT_TRUE(doc->OnSaveDocument("C:\\Work\\m.c"));
+  EXPECT_EQ(moves, (std::vector<std::pair<LONG, LONG>>{{43, 43}}));
+  EXPECT_EQ(EventTags(doc), (std::vector<std::pair<LONG, LONG>>{{7, 43}}));
+  // Saved again unchanged: nothing more goes to the debugger.
+  ASSERT_TRUE(doc->OnSaveDocument("C:\\Work\\m.c"));
+  EXPECT_EQ(moves.size(), 1u);
+}
+
+TEST_F(SourceMarksTest, DeletedLinesRemoveTheirEvents) {
+  events_[7] = {2, 1, "C:\\Work\\m.c", 40, 40};
+  events_[8] = {2, 5, "C:\\Work\\m.c", 50, 60};  // a range
+  events_[9] = {2, 1, "C:\\Work\\m.c", 70, 70};
+  textdesk::Partners().eventCommand = events.Get();
+  CSourceDocument* doc = Open();
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(EventTags(doc).size(), 4u);
+  DeleteLine(doc, 50);
+  DeleteLine(doc, 40);
+  ASSERT_TRUE(doc->OnSaveDocument("C:\\Work\\m.c"));
+  std::sort(removed.begin(), removed.end());
+  EXPECT_EQ(removed, (std::vector<LONG>{7, 8}));
+  EXPECT_EQ(EventTags(doc), (std::vector<std::pair<LONG, LONG>>{{9, 68}}));
+}
+
+TEST_F(SourceMarksTest, AddressEventsAreTaggedButNeverMoved) {
+  events_[4] = {0, 1, "", 0, 0, 0x1200, 0x1200};
+  events_[4].type = 3;
+  auto omfSource = NewScripted();
+  omfSource->Answer("AttachByName", S_OK);
+  omfSource->members["GetLineOfAddress"] = [](ScriptArgs& a) {
+    ScriptedObject::PutLong(*a[1], ScriptedObject::Number(*a[0]) == 0x1200 ? 30 : 0);
+    return S_OK;
+  };
+  static zc::ComPtr<ScriptedObject> held;
+  held = omfSource;
+  held->identities = {textdesk::kIidOmfSource};
+  textdesk::SetOmfObjectFactory([](const CLSID&, const IID& iid, void** out) { return held->QueryInterface(iid, out); });
+  textdesk::Partners().eventCommand = events.Get();
+  CSourceDocument* doc = Open();
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(EventTags(doc), (std::vector<std::pair<LONG, LONG>>{{4, 30}}));
+  InsertAtTop(doc, 1);
+  ASSERT_TRUE(doc->OnSaveDocument("C:\\Work\\m.c"));
+  EXPECT_TRUE(moves.empty());
+  textdesk::SetOmfObjectFactory(nullptr);
+  held = nullptr;
+}
+
+TEST_F(SourceMarksTest, ForeignPathsAreSearchedOnceUntilALoad) {
+  events_[1] = {2, 1, "other.c", 10, 10};
+  int searches = 0;
+  SourceQueries().findSourcePath = [&searches](const CString& path) {
+    ++searches;
+    return path == "other.c" ? CString("C:\\Work\\other.c") : path;
+  };
+  sandbox().writeFile("Work/other.c", "x\r\n");
+  textdesk::Partners().eventCommand = events.Get();
+  CSourceDocument* doc = Open();
+  ASSERT_NE(doc, nullptr);
+  EXPECT_TRUE(EventTags(doc).empty());
+  EXPECT_EQ(searches, 1);
+  CComVariant none;
+  doc->OnDebuggerNotify(0x2030, none, none);
+  EXPECT_EQ(searches, 1);
+  doc->OnDebuggerNotify(0x2801, none, none);
+  EXPECT_EQ(searches, 2);
+  // 0x2400 with a value other than 6 or 7 changes nothing.
+  events_[1].file = "C:\\Work\\m.c";
+  doc->OnDebuggerNotify(0x2400, CComVariant(LONG{5}), none);
+  EXPECT_TRUE(EventTags(doc).empty());
+  doc->OnDebuggerNotify(0x2400, CComVariant(LONG{6}), none);
+  EXPECT_EQ(EventTags(doc), (std::vector<std::pair<LONG, LONG>>{{1, 10}}));
+}
+
+TEST_F(SourceMarksTest, FramesAtTheirLinesUnlessDeleted) {
+  auto execution = NewScripted();
+  execution->members["GetCallStackInfoArray"] = [](ScriptArgs& a) {
+    VARIANT* out = a[0]->pvarVal;
+    VariantClear(out);
+    *out = ArrayOfHandles({1, 2});
+    return S_OK;
+  };
+  execution->members["GetCallStackInfoAddress"] = [](ScriptArgs& a) {
+    ScriptedObject::PutLong(*a[1], 0x100 * ScriptedObject::Number(*a[0]));
+    return S_OK;
+  };
+  execution->members["GetCallStackInfoSourceFile"] = [](ScriptArgs& a) {
+    ScriptedObject::PutText(*a[2], ScriptedObject::Number(*a[0]) == 1 ? "C:\\Work\\m.c" : "C:\\Work\\n.c");
+    return S_OK;
+  };
+  execution->AnswerLong("GetCallStackInfoLineNumber", 120);
+  execution->AnswerLong("GetCurrentFrameAddress", 0x100);
+  textdesk::Partners().executionCommand = execution.Get();
+  CSourceDocument* doc = Open();
+  ASSERT_NE(doc, nullptr);
+  ASSERT_EQ(doc->m_tags.GetCount(), 1u);
+  EXPECT_EQ(doc->m_tags.At(0)->line, 120);
+  EXPECT_EQ(doc->m_tags.At(0)->number, 101);
+  DeleteLineUpwards(doc, 120);
+  doc->RefreshFrameTags();
+  EXPECT_EQ(doc->m_tags.GetCount(), 0u);
+  // Nothing bound: no debugger tags at all.
+  textdesk::Partners().Clear();
+  doc->RebuildTags();
+  EXPECT_EQ(doc->m_tags.GetCount(), 0u);
+}
+
+TEST_F(SourceMarksTest, GotoFunctionFindsItsLine) {
+  static zc::ComPtr<ScriptedObject> source, module, function;
+  source = NewScripted();
+  module = NewScripted();
+  function = NewScripted();
+  source->identities = {textdesk::kIidOmfSource};
+  module->identities = {textdesk::kIidOmfModule};
+  function->identities = {textdesk::kIidOmfFunction};
+  source->members["AttachByName"] = [](ScriptArgs& a) {
+    return ScriptedObject::Text(*a[0]) == "C:\\Work\\m.c" ? S_OK : S_FALSE;
+  };
+  source->members["GetModule"] = [](ScriptArgs& a) {
+    ScriptedObject::PutObject(*a[0], module.Get());
+    return S_OK;
+  };
+  module->members["GetFunctionInModule"] = [](ScriptArgs& a) {
+    if (ScriptedObject::Text(*a[0]) != "main") return S_FALSE;
+    ScriptedObject::PutObject(*a[1], function.Get());
+    return S_OK;
+  };
+  function->AnswerLong("GetStartAddress", 0x400);
+  source->members["GetLineOfAddress"] = [](ScriptArgs& a) {
+    ScriptedObject::PutLong(*a[1], 77);
+    return S_OK;
+  };
+  textdesk::SetOmfObjectFactory([](const CLSID&, const IID& iid, void** out) { return source->QueryInterface(iid, out); });
+  CSourceDocument* doc = Open();
+  ASSERT_NE(doc, nullptr);
+  SECStreamView* view = ViewOf(doc);
+  doc->GotoFunction("nothing", 0);
+  EXPECT_NE(view->m_nCaretLine, 77);
+  doc->GotoFunction("main", 0);
+  EXPECT_EQ(view->m_nCaretLine, 77);
+  textdesk::SetOmfObjectFactory(nullptr);
+  source = module = function = nullptr;
+}
+
+TEST_F(SourceMarksTest, BookmarksWithNothingBound) {
+  ProjectFile project;
+  project.keys = {{"here", "m.c,15"}, {"elsewhere", "n.c,3"}};
+  auto workspace = NewProjectWorkspace(project);
+  app_->objects["Zelt.Workspace"] = workspace.Get();
+  app_->workspacePath = "C:\\Work";
+  CSourceDocument* doc = Open();
+  ASSERT_NE(doc, nullptr);
+  ASSERT_EQ(doc->m_tags.GetCount(), 1u);
+  EXPECT_EQ(doc->m_tags.At(0)->kind, kTagBookmark);
+  EXPECT_EQ(doc->m_tags.At(0)->line, 15);
+  InsertAtTop(doc, 2);
+  ASSERT_TRUE(doc->OnSaveDocument("C:\\Work\\m.c"));
+  EXPECT_EQ(project.keys["here"].substr(project.keys["here"].size() - 3), ",17");
+  ASSERT_EQ(doc->m_tags.GetCount(), 1u);
+  EXPECT_EQ(doc->m_tags.At(0)->line, 17);
+  DeleteLine(doc, 17);
+  ASSERT_TRUE(doc->OnSaveDocument("C:\\Work\\m.c"));
+  EXPECT_EQ(project.keys.count("here"), 0u);
+  EXPECT_EQ(doc->m_tags.GetCount(), 0u);
+  app_->objects.clear();
+}
+
+}  // namespace
+}  // namespace textdesk_test
