@@ -54,8 +54,8 @@ _sety:
 	ret
 	public _copy
 _copy:
-	ld	XBC,(XSP+0x4)
 	ld	XWA,(XSP+0x4)
+	ld	XBC,XWA
 	ld	WA,(XWA)
 	srl	0xc,WA                   	;	12
 	and	WA,0x1f                  	;	00000000000000000000000000011111b

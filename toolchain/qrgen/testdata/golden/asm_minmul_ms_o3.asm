@@ -17,16 +17,18 @@ _umul:
 	ret
 	public _sq
 _sq:
-	ld	IX,(XSP+0x2)
-	muls	XIX,(XSP+0x2)
+	ld	WA,(XSP+0x2)
+	ld	IX,WA
+	muls	XIX,WA
 	ld	HL,IX
 	ret
 	public _mac
 _mac:
+	ld	BC,(XSP+0x2)
 	ld	IX,(XSP+0x6)
-	muls	XIX,(XSP+0x2)
+	muls	XIX,BC
 	ld	WA,IX
-	ld	IX,(XSP+0x2)
+	ld	IX,BC
 	muls	XIX,(XSP+0x4)
 	ld	HL,IX
 	add	HL,WA

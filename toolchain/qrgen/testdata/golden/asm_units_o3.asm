@@ -8,9 +8,8 @@ _shl:
 	ld	HL,(XSP+0x4)
 	ld	WA,(XSP+0x6)
 	and	A,0xf                    	;	00001111b
-	j	z,L4
+	ret	z
 	sla	A,HL
-L4:  ;1 
 	ret
 	public _lshr
 _lshr:
@@ -21,9 +20,8 @@ _lshr:
 	sra	0x0,XHL
 L6:  ;1 
 	and	A,0xf                    	;	00001111b
-	j	z,L5
+	ret	z
 	sra	A,XHL
-L5:  ;1 
 	ret
 	public _pick
 _pick:
@@ -39,11 +37,10 @@ _count:
 	ld	WA,(XSP+0x4)
 	ld	HL,0x0
 	cp	WA,0x0
-	j	le,L2
+	ret	le
 L3:  ;1 
 	add	HL,WA
 	sub	WA,0x1
 	j	gt,L3
-L2:  ;1 
 	ret
 	end
