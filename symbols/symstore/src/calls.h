@@ -4,34 +4,16 @@
 
 #include <initializer_list>
 
+#include "oleaut/byref.h"
 #include "oleaut/ccomvariant.h"
 #include "oleaut/invoke.h"
 
 namespace symstore::calls {
 
-template <class T>
-inline constexpr VARTYPE kRefType = VT_EMPTY;
-template <>
-inline constexpr VARTYPE kRefType<LONG> = VT_I4;
-template <>
-inline constexpr VARTYPE kRefType<SHORT> = VT_I2;
-template <>
-inline constexpr VARTYPE kRefType<DOUBLE> = VT_R8;
-template <>
-inline constexpr VARTYPE kRefType<BSTR> = VT_BSTR;
-template <>
-inline constexpr VARTYPE kRefType<VARIANT> = VT_VARIANT;
-template <>
-inline constexpr VARTYPE kRefType<IUnknown*> = VT_UNKNOWN;
-
 // An out parameter: a VT_BYREF VARIANT pointing at the caller's value.
 template <class T>
 VARIANT Ref(T* p) {
-  static_assert(kRefType<T> != VT_EMPTY, "no VARIANT type for this out parameter");
-  VARIANT v;
-  v.vt = VT_BYREF | kRefType<T>;
-  v.byref = p;
-  return v;
+  return zo::ByRef(p);
 }
 inline VARIANT Ref(CComVariant* p) { return Ref(static_cast<VARIANT*>(p)); }
 
