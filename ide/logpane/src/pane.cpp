@@ -29,6 +29,7 @@ ON_WM_CREATE()
 ON_WM_CHAR()
 ON_WM_KEYDOWN()
 ON_WM_KEYUP()
+ON_WM_LBUTTONDOWN()
 ON_WM_LBUTTONDBLCLK()
 ON_WM_TIMER()
 ON_WM_SIZE()
@@ -426,6 +427,15 @@ void SECEditCtrlCustom::OnKeyUp(UINT key, UINT, UINT) {
   Default();
 }
 
+// A selection starts as in any edit window; timer 6 scrolls while the
+// mouse is dragged past the edge.
+void SECEditCtrlCustom::OnLButtonDown(UINT flags, CPoint point) {
+  SetFocus();
+  SECEditCtrl::OnLButtonDown(flags, point);
+  SetTimer(kSecAutoScrollTimer, 100, nullptr);
+  m_bAutoScrollTimer = TRUE;
+}
+
 void SECEditCtrlCustom::OnLButtonDblClk(UINT, CPoint) { JumpCommand(); }
 
 void SECEditCtrlCustom::OnTimer(UINT_PTR id) {
@@ -434,7 +444,7 @@ void SECEditCtrlCustom::OnTimer(UINT_PTR id) {
     OutputArrived();
     return;
   }
-  Default();
+  SECEditCtrl::OnTimer(id);
 }
 
 void SECEditCtrlCustom::OnSize(UINT type, int cx, int cy) {

@@ -122,6 +122,21 @@ TEST_F(PaneTest, CopyWithoutASelectionTakesTheCaretLine) {
   EXPECT_EQ(text, "second line");
 }
 
+TEST_F(PaneTest, DraggingTheMouseSelectsText) {
+  Line("Build", "", 0, 0, "first line");
+  Line("Build", "", 0, 0, "second line");
+  pane->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(60, 2));
+  EXPECT_EQ(GetFocus(), pane->GetSafeHwnd());
+  pane->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(400, 1000));
+  pane->SendMessage(WM_TIMER, kSecAutoScrollTimer, 0);  // the drag-scroll timer reaches the engine
+  pane->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(400, 1000));
+  TextPos start{}, end{};
+  BOOL block = TRUE;
+  ASSERT_TRUE(pane->GetSelection(&start, &end, &block));
+  EXPECT_FALSE(block);
+  EXPECT_NE(start.line, end.line);
+}
+
 TEST_F(PaneTest, ClearCommandEmptiesThePaneAndKeepsTheMarkedNumber) {
   Line("Build", "a.c", 1, 16, "a");
   BSTR tab = B("Build");
