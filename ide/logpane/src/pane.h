@@ -100,6 +100,8 @@ class SECEditCtrlCustom : public SECEditCtrl {
   void JumpCommand();
   // Help on the caret line (F1).
   void HelpOnCaretLine();
+  // Caret placement of a right-click at client point (x, y).
+  void PlaceCaretForMenu(int x, int y);
   // After output: repaint, end into view and scroll bars when selected.
   void OutputArrived();
   void SyncScrollBars(BOOL ranges);

@@ -106,6 +106,25 @@ void SECEditCtrlCustom::RewriteShortcuts(HMENU menu) {
   }
 }
 
+// A right-click on a line puts the caret where the engine's hit test says; past the
+// end of the text (column -10) it goes two characters before the line's end.
+void SECEditCtrlCustom::PlaceCaretForMenu(int x, int y) {
+  int column = 0;
+  int line = 0;
+  if (!HitTest(x, y, &column, &line) || line < 1) return;
+  SECEdit* edit = GetEdit();
+  EditLine* record = edit ? edit->GetLine(line) : nullptr;
+  if (record == nullptr) return;
+  if (column == -10) {
+    const int length = LineLengthNoEol(record);
+    const int offset = length < 3 ? 0 : edit->ColumnToOffset(record, length - 2);
+    column = edit->OffsetToColumn(record, offset);
+  } else if (column < 0) {
+    column = 0;
+  }
+  SetCaretLineColumn(line, column, TRUE);
+}
+
 void SECEditCtrlCustom::OnContextMenu(CWnd*, CPoint point) {
   SetActiveDock(GetSafeHwnd());
   if (point.x == -1 && point.y == -1) {
@@ -114,7 +133,7 @@ void SECEditCtrlCustom::OnContextMenu(CWnd*, CPoint point) {
   } else {
     CPoint client = point;
     ScreenToClient(&client);
-    PointToCaret(client.x, client.y);
+    PlaceCaretForMenu(client.x, client.y);
   }
   SetFocus();
   HINSTANCE resources = LogPaneResources();

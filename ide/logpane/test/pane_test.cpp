@@ -1,6 +1,7 @@
 // The output pane: the jump command and F1 on the kinds of lines, a pane
 // that cannot be typed into, copying the caret line, recolouring, and the
 // oldest lines making room past the text limit.
+#include <algorithm>
 #include <string>
 
 #include "logpane_fixture.h"
@@ -135,6 +136,29 @@ TEST_F(PaneTest, DraggingTheMouseSelectsText) {
   ASSERT_TRUE(pane->GetSelection(&start, &end, &block));
   EXPECT_FALSE(block);
   EXPECT_NE(start.line, end.line);
+}
+
+TEST_F(PaneTest, ARightClickPlacesTheCaretByTheEnginesHitTest) {
+  Line("Build", "", 0, 0, "0123456789");
+  Line("Build", "", 0, 0, "ab");
+  pane->MoveWindow(0, 0, 400, 10 * pane->m_nLineHeight);
+  zui::SetTrackPopupMenuHook([](HMENU, UINT, int, int, HWND) -> UINT { return 0; });
+  const int left = pane->m_nGutterWidth + std::max<LONG>(0, pane->GetEdit()->m_lineNumberShift);
+  struct Case {
+    int column;  // display column clicked
+    int line;
+    int caretColumn;
+  };
+  // Past a line's end the engine answers column -10: two characters before the
+  // end, or the start of a line shorter than three characters.
+  for (const Case& c : {Case{3, 1, 3}, Case{30, 1, 8}, Case{30, 2, 0}, Case{1, 2, 1}}) {
+    CPoint point(left + c.column * pane->m_nCharWidth, (c.line - 1) * pane->m_nLineHeight + 1);
+    pane->ClientToScreen(&point);
+    pane->SendMessage(WM_CONTEXTMENU, 0, MAKELPARAM(point.x, point.y));
+    EXPECT_EQ(pane->CaretLine(), c.line) << c.column << "," << c.line;
+    EXPECT_EQ(pane->m_nCaretCol, c.caretColumn) << c.column << "," << c.line;
+  }
+  zui::SetTrackPopupMenuHook(nullptr);
 }
 
 TEST_F(PaneTest, ClearCommandEmptiesThePaneAndKeepsTheMarkedNumber) {
