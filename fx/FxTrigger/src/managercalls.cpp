@@ -59,22 +59,18 @@ HRESULT WriteProfileInt(const char* section, const char* key, LONG value) {
   return AskManager("WriteProfileInt", {ActiveProfile(), Text(section), Text(key), CComVariant(value)});
 }
 
-bool TargetRunning() {
+// A member that answers S_OK or S_FALSE as its result, or a number.
+static bool AnswerIsZero(const char* member, bool fallback) {
   CComVariant answer;
-  if (FAILED(AskManager("IsStopped", {}, &answer))) return false;
-  if (answer.vt == VT_EMPTY) return false;
-  if (FAILED(VariantChangeType(&answer, &answer, 0, VT_I4))) return false;
-  return answer.lVal == 0;
+  const HRESULT hr = AskManager(member, {}, &answer);
+  if (FAILED(hr)) return fallback;
+  if (answer.vt != VT_EMPTY && SUCCEEDED(VariantChangeType(&answer, &answer, 0, VT_I4))) return answer.lVal == 0;
+  return hr == S_OK;
 }
 
-bool TargetNotConnected() {
-  if (!g_pManager) return true;
-  CComVariant answer;
-  HRESULT hr = AskManager("IsNotConnected", {}, &answer);
-  if (FAILED(hr)) return true;
-  if (answer.vt != VT_EMPTY && SUCCEEDED(VariantChangeType(&answer, &answer, 0, VT_I4))) return answer.lVal == S_FALSE;
-  return hr == S_FALSE;
-}
+bool TargetRunning() { return AnswerIsZero("IsStopped", false); }
+
+bool TargetNotConnected() { return !AnswerIsZero("IsNotConnected", false); }
 
 std::string FormatAddress(LONG address) {
   CComBSTR text;
