@@ -144,15 +144,15 @@ class CEventFunctionCommon : public CEventFunction {
 
   // --- work of other parts of the object, called from the life cycle ---
   // Reads the processor definition's settings into the object.
-  HRESULT ReadProcessorSettings();
+  virtual HRESULT ReadProcessorSettings();
   // Re-creates and sets the events of the active profile.
-  HRESULT LoadEventsFromProfile(BOOL running);
+  virtual HRESULT LoadEventsFromProfile(BOOL running);
   // Writes the events, connections and settings to the active profile.
-  HRESULT SaveEventsToProfile();
+  virtual HRESULT SaveEventsToProfile();
   // Checks the set events again after the target's run lock ended.
-  void RecheckEvents();
+  virtual void RecheckEvents();
   // Applies the trigger-out time before a run.
-  void ApplyTriggerOutTimeBeforeRun();
+  virtual void ApplyTriggerOutTimeBeforeRun();
   // The image strips of the event windows, once per module life.
   void BuildImageStrips();
 

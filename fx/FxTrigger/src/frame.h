@@ -43,3 +43,12 @@ LONG ForgetTarget();
 CDbgFunction* FunctionObjectOfKind(const char* kind);
 
 }  // namespace fxtrigger
+
+// The module's five exports.
+extern "C" {
+CDbgFunction* GetDbgFunctionObject(const char* kind);
+LONG OnConnect(IDispatch* application, IDispatch* manager);
+LONG OnDisconnect();
+LONG OnTargetConnect(CTetherObject* target);
+LONG OnTargetDisconnect();
+}

@@ -47,6 +47,30 @@ class RecordingEventFunction : public fxtrigger::CEventFunctionCommon {
       if (unset == item) return S_FALSE;
     return S_OK;
   }
+  HRESULT ReadProcessorSettings() override {
+    later.push_back("ReadProcessorSettings");
+    return S_OK;
+  }
+  HRESULT LoadEventsFromProfile(BOOL running) override {
+    later.push_back(running ? "LoadEventsFromProfile running" : "LoadEventsFromProfile");
+    return S_OK;
+  }
+  HRESULT SaveEventsToProfile() override {
+    later.push_back("SaveEventsToProfile");
+    return S_OK;
+  }
+  void RecheckEvents() override { later.push_back("RecheckEvents"); }
+  void ApplyTriggerOutTimeBeforeRun() override { later.push_back("ApplyTriggerOutTimeBeforeRun"); }
+  // Breaks by their type, as the break queries answer.
+  HRESULT IsSoftBreak(ULONG item) override { return TypeIs(item, fxtrigger::kSoft); }
+  HRESULT IsHardBreak(ULONG item) override { return TypeIs(item, fxtrigger::kHard); }
+  HRESULT IsRSoftBreak(ULONG item) override { return TypeIs(item, fxtrigger::kRSoft); }
+  HRESULT TypeIs(ULONG item, LONG type) {
+    pilothub::IEventInfo* event = FindEvent(item);
+    LONG actual = -1;
+    if (event) event->get_EventType(&actual);
+    return event && actual == type ? S_OK : S_FALSE;
+  }
   HRESULT GetEventImageIndex(ULONG item, LONG* image) override {
     if (!FindEvent(item)) return fxtrigger::kEventNoItem;
     *image = 51;
