@@ -91,7 +91,7 @@ inline constexpr SlotAlias kSlotAliases[] = {
     {"Event", 36, "GetImageStrip", "GetEventImageList", ""},
     {"Event", 37, "IsUngroupedEvent", "IsEventUnresolved", ""},
     {"Event", 38, "RemoveHeldEvents", "ClearNamedBreaks", ""},
-    {"Event", 39, "CopyFirstHeldEvent", "GetFirstNamedBreak", ""},
+    {"Event", 39, "CopyFirstHeldEvent", "GetFirstNamedBreak", "a copy of held event 1 only while extra event resources are set (SetExtraEvents not 0); 0x8004FF00 otherwise"},
     {"Event", 40, "SetHeldEvent", "SetNamedBreak", ""},
     {"Event", 44, "GetPassCountMax", "GetMaxBreakCount", ""},
     {"Event", 45, "CreateSequenceClear", "AddSequenceClear", ""},
