@@ -113,39 +113,32 @@ BOOL CEventResourceManager::SetExtraEvents(int count) {
   return TRUE;
 }
 
-BOOL CEventResourceManager::ReserveNextBreak(BOOL on) {
-  const int kind = m_NextBreakKind;
+BOOL CEventResourceManager::Reserve(int kind, BOOL& held, BOOL on, bool fits) {
   if (kind != kSoft && kind != kHard) return TRUE;
   if (on) {
-    if (m_NextBreakHeld) return TRUE;
-    const bool fits = kind == kSoft ? Wide(m_Max[kSoft]) >= Wide(m_Used[kSoft]) + 1 : IsHardBreakFree() != FALSE;
+    if (held) return TRUE;
     if (!fits) return FALSE;
     ++m_Used[kind];
-    m_NextBreakHeld = TRUE;
+    held = TRUE;
     return TRUE;
   }
-  if (m_NextBreakHeld) {
+  if (held) {
     if (m_Used[kind] > 0) --m_Used[kind];
-    m_NextBreakHeld = FALSE;
+    held = FALSE;
   }
   return TRUE;
 }
 
+BOOL CEventResourceManager::ReserveNextBreak(BOOL on) {
+  const int kind = m_NextBreakKind;
+  const bool fits = kind == kSoft ? Wide(m_Max[kSoft]) >= Wide(m_Used[kSoft]) + 1 : kind == kHard && IsHardBreakFree();
+  return Reserve(kind, m_NextBreakHeld, on, fits);
+}
+
 BOOL CEventResourceManager::ReserveSystemDownBreak(BOOL on) {
   const int kind = m_SysDownKind;
-  if (kind != kSoft && kind != kHard) return TRUE;
-  if (on) {
-    if (m_SysDownHeld) return TRUE;
-    if (Wide(m_Max[kind]) < Wide(m_Used[kind]) + 1) return FALSE;
-    ++m_Used[kind];
-    m_SysDownHeld = TRUE;
-    return TRUE;
-  }
-  if (m_SysDownHeld) {
-    if (m_Used[kind] > 0) --m_Used[kind];
-    m_SysDownHeld = FALSE;
-  }
-  return TRUE;
+  const bool fits = IsKind(kind) && Wide(m_Max[kind]) >= Wide(m_Used[kind]) + 1;
+  return Reserve(kind, m_SysDownHeld, on, fits);
 }
 
 // --- BrixQuor ---

@@ -70,6 +70,8 @@ class CEventResourceManager {
     if (IsKind(kind)) m_Used[kind] += delta;
   }
   BOOL PlainIsFree(int kind) const { return IsKind(kind) && m_Used[kind] != m_Max[kind]; }
+  // Takes or gives back the resource of a soft or hard reservation.
+  BOOL Reserve(int kind, BOOL& held, BOOL on, bool fits);
 };
 
 // The Brix debug unit of the Quor family: program-counter events share the

@@ -165,26 +165,6 @@ HRESULT FakeEventConnectInfo::get_EventCount(SHORT* count) {
   return S_OK;
 }
 
-HRESULT FakeEventConnectInfo::get_Registered(LONG* value) {
-  *value = registered;
-  return S_OK;
-}
-
-HRESULT FakeEventConnectInfo::put_Registered(LONG value) {
-  registered = value;
-  return S_OK;
-}
-
-HRESULT FakeEventConnectInfo::get_Number(SHORT* value) {
-  *value = number;
-  return S_OK;
-}
-
-HRESULT FakeEventConnectInfo::get_Id(SHORT* value) {
-  *value = id;
-  return S_OK;
-}
-
 HRESULT FakeEventConnectInfo::get_ConnectType(LONG* value) {
   *value = connectType;
   return S_OK;
@@ -225,26 +205,6 @@ HRESULT FakeSeqClearInfo::Clear() {
 
 HRESULT FakeSeqClearInfo::GetItemCount(LONG side, SHORT* count) {
   *count = static_cast<SHORT>((side ? clearEvents : connections).size());
-  return S_OK;
-}
-
-HRESULT FakeSeqClearInfo::get_Registered(LONG* value) {
-  *value = registered;
-  return S_OK;
-}
-
-HRESULT FakeSeqClearInfo::put_Registered(LONG value) {
-  registered = value;
-  return S_OK;
-}
-
-HRESULT FakeSeqClearInfo::get_Number(SHORT* value) {
-  *value = number;
-  return S_OK;
-}
-
-HRESULT FakeSeqClearInfo::get_Id(SHORT* value) {
-  *value = id;
   return S_OK;
 }
 
@@ -378,17 +338,17 @@ HRESULT FakeManager::QueryInterfaceExtra(REFIID riid, void** ppv) {
   return E_NOINTERFACE;
 }
 
-HRESULT FakeManager::Common::GetFunctionIdByName(BSTR name, LONG* id) {
+HRESULT FakeManager::GetFunctionIdByName(BSTR name, LONG* id) {
   if (strcasecmp(Ansi(name).c_str(), "GetMaskConnectStatus") != 0) return static_cast<HRESULT>(0x8004FF00);
   *id = kMaskConnectId;
   return S_OK;
 }
 
-HRESULT FakeManager::Common::CallFunction(LONG id, VARIANT, VARIANT* out) {
+HRESULT FakeManager::CallFunction(LONG id, VARIANT, VARIANT* out) {
   if (id != kMaskConnectId) return static_cast<HRESULT>(0x8004FE00);
   VariantClear(out);
   out->vt = VT_I4;
-  out->lVal = owner_.maskConnected ? 1 : 0;
+  out->lVal = maskConnected ? 1 : 0;
   return S_OK;
 }
 

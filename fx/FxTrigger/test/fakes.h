@@ -14,6 +14,7 @@
 #include "com/objbase.h"
 #include "com/server.h"
 #include "dbgfunc/commands.h"
+#include "debuggerfakes/commontearoff.h"
 #include "dbgfunc/eventinfo.h"
 #include "oleaut/bstr.h"
 #include "oleaut/ccomvariant.h"
@@ -46,6 +47,36 @@ class NoDispatch : public I {
 
  protected:
   ~NoDispatch() = default;
+};
+
+// Number, id and the registered flag, which connections and sequence
+// clears share.
+template <class I>
+class NumberedInfo : public NoDispatch<I> {
+ public:
+  SHORT number = 0, id = -1;
+  LONG registered = 0;
+  HRESULT get_Registered(LONG* value) override { return Give(registered, value); }
+  HRESULT put_Registered(LONG value) override {
+    registered = value;
+    return S_OK;
+  }
+  HRESULT get_Number(SHORT* value) override { return Give(number, value); }
+  HRESULT get_Id(SHORT* value) override { return Give(id, value); }
+  HRESULT Register() override { return S_OK; }
+  HRESULT Unregister() override { return S_OK; }
+  HRESULT AttachEvents(LONG) override { return S_OK; }
+  HRESULT Reserved1(LONG, LONG) override { return S_OK; }
+  HRESULT Reserved2(LONG, LONG, LONG, LONG, LONG) override { return S_OK; }
+
+ protected:
+  ~NumberedInfo() = default;
+  template <class T>
+  static HRESULT Give(T value, T* out) {
+    if (!out) return E_POINTER;
+    *out = value;
+    return S_OK;
+  }
 };
 
 struct EventData {
@@ -151,10 +182,10 @@ class FakeEventInfo : public zc::ComClass<FakeEventInfo, NoDispatch<pilothub::IE
   void FinalRelease();
 };
 
-class FakeEventConnectInfo : public zc::ComClass<FakeEventConnectInfo, NoDispatch<pilothub::IEventConnectInfo>> {
+class FakeEventConnectInfo : public zc::ComClass<FakeEventConnectInfo, NumberedInfo<pilothub::IEventConnectInfo>> {
  public:
-  SHORT number = 0, id = -1, trigger = -1;
-  LONG connectType = 5, registered = 0;
+  SHORT trigger = -1;
+  LONG connectType = 5;
   CComBSTR name;
   std::vector<IUnknown*> events;  // as stored: no references
 
@@ -167,31 +198,20 @@ class FakeEventConnectInfo : public zc::ComClass<FakeEventConnectInfo, NoDispatc
   HRESULT InsertEvent(SHORT, IUnknown*) override { return E_NOTIMPL; }
   HRESULT RemoveEvent(IUnknown*) override { return E_NOTIMPL; }
   HRESULT get_EventCount(SHORT* count) override;
-  HRESULT Register() override { return S_OK; }
-  HRESULT Unregister() override { return S_OK; }
-  HRESULT get_Registered(LONG* value) override;
-  HRESULT put_Registered(LONG value) override;
-  HRESULT get_Number(SHORT* value) override;
-  HRESULT get_Id(SHORT* value) override;
   HRESULT get_ConnectType(LONG* value) override;
   HRESULT GetEvent(SHORT index, IUnknown** event) override;
   HRESULT get_Trigger(SHORT* value) override;
   HRESULT get_SeqClearInfo(LONG* token) override;
   HRESULT put_SeqClearInfo(IUnknown*) override { return S_OK; }
   HRESULT CopyFrom(IUnknown* source) override;
-  HRESULT AttachEvents(LONG) override { return S_OK; }
   HRESULT get_Name(BSTR* text) override { return name.CopyTo(text); }
-  HRESULT Reserved1(LONG, LONG) override { return S_OK; }
-  HRESULT Reserved2(LONG, LONG, LONG, LONG, LONG) override { return S_OK; }
 
  private:
   HRESULT SetList(VARIANT list, SHORT trigger, SHORT id, LONG registered, LONG type);
 };
 
-class FakeSeqClearInfo : public zc::ComClass<FakeSeqClearInfo, NoDispatch<pilothub::ISeqClearInfo>> {
+class FakeSeqClearInfo : public zc::ComClass<FakeSeqClearInfo, NumberedInfo<pilothub::ISeqClearInfo>> {
  public:
-  SHORT number = 0, id = -1;
-  LONG registered = 0;
   std::vector<IUnknown*> clearEvents, connections;
 
   HRESULT Clear() override;
@@ -199,17 +219,8 @@ class FakeSeqClearInfo : public zc::ComClass<FakeSeqClearInfo, NoDispatch<piloth
   HRESULT AddItem(LONG, IUnknown*) override { return E_NOTIMPL; }
   HRESULT RemoveItem(LONG, IUnknown*) override { return E_NOTIMPL; }
   HRESULT GetItemCount(LONG side, SHORT* count) override;
-  HRESULT Register() override { return S_OK; }
-  HRESULT Unregister() override { return S_OK; }
-  HRESULT get_Registered(LONG* value) override;
-  HRESULT put_Registered(LONG value) override;
-  HRESULT get_Number(SHORT* value) override;
-  HRESULT get_Id(SHORT* value) override;
   HRESULT GetItem(LONG side, SHORT index, IUnknown** object) override;
   HRESULT CopyFrom(IUnknown* source) override;
-  HRESULT AttachEvents(LONG) override { return S_OK; }
-  HRESULT Reserved1(LONG, LONG) override { return S_OK; }
-  HRESULT Reserved2(LONG, LONG, LONG, LONG, LONG) override { return S_OK; }
 };
 
 #undef FXTEST_VALUE
@@ -257,27 +268,12 @@ class FakeManager : public zc::ComClass<FakeManager, zo::DispatchImpl<IDispatch,
   HRESULT put_LoadPending(SHORT value);
   HRESULT QueryInterfaceExtra(REFIID riid, void** ppv);
 
- private:
-  class Common : public pilothub::IDebugCommon {
-   public:
-    explicit Common(FakeManager& owner) : owner_(owner) {}
-    HRESULT QueryInterface(REFIID riid, void** ppv) override { return owner_.QueryInterface(riid, ppv); }
-    ULONG AddRef() override { return owner_.AddRef(); }
-    ULONG Release() override { return owner_.Release(); }
-    HRESULT Initialize() override { return E_NOTIMPL; }
-    HRESULT LoadProfile() override { return E_NOTIMPL; }
-    HRESULT SaveProfile() override { return E_NOTIMPL; }
-    HRESULT Terminate() override { return E_NOTIMPL; }
-    HRESULT GetFunctionIdByName(BSTR name, LONG* id) override;
-    HRESULT GetFunctionParams(LONG, VARIANT*) override { return E_NOTIMPL; }
-    HRESULT CallFunction(LONG id, VARIANT in, VARIANT* out) override;
-    HRESULT OnNotify(LONG, VARIANT, VARIANT) override { return E_NOTIMPL; }
-    HRESULT SetFunctionObjects(VARIANT) override { return E_NOTIMPL; }
+  // The target command's named calls: "GetMaskConnectStatus" only.
+  HRESULT GetFunctionIdByName(BSTR name, LONG* id);
+  HRESULT CallFunction(LONG id, VARIANT in, VARIANT* out);
 
-   private:
-    FakeManager& owner_;
-  };
-  Common common_{*this};
+ private:
+  dbgfake::NamedCallCommon<FakeManager> common_{*this};
 };
 
 const zo::DispatchTable& DispatchTableOf(FakeManager*);
