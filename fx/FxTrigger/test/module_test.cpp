@@ -34,6 +34,28 @@ TEST_F(ModuleTest, TheKindNameGivesTheOneObjectWithoutCase) {
   EXPECT_EQ(fxtrigger::g_pTarget, nullptr);
 }
 
+TEST_F(ModuleTest, ThePartnersAreKeptWithOneReferenceEach) {
+  auto application = zc::MakeObject<fxtest::FakeApplication>();
+  auto other = zc::MakeObject<fxtest::FakeManager>();
+  const ULONG before = (application->AddRef(), application->Release());
+  EXPECT_EQ(OnConnect(application.Get(), other.Get()), 0);
+  EXPECT_EQ((application->AddRef(), application->Release()), before + 1);
+  EXPECT_EQ(fxtrigger::g_pManager, static_cast<IDispatch*>(other.Get()));
+  // A null partner lets the kept one go.
+  EXPECT_EQ(OnConnect(nullptr, other.Get()), 0);
+  EXPECT_EQ((application->AddRef(), application->Release()), before);
+  EXPECT_EQ(fxtrigger::g_pApplication, nullptr);
+  EXPECT_EQ(OnDisconnect(), 0);
+  EXPECT_EQ(fxtrigger::g_pManager, nullptr);
+  // Without partners the questions give their defaults and nothing is announced.
+  EXPECT_EQ(fn->Initialize(), S_OK);
+  EXPECT_EQ(fn->m_SetRun, 0);
+  CComVariant suspended(LONG{6});
+  EXPECT_EQ(fn->OnDebugEvent(0x2400, RefersTo(&suspended), CComVariant()), S_OK);
+  EXPECT_TRUE(fxtrigger::g_EventsDisabled);
+  EXPECT_TRUE(host->notifications.empty());
+}
+
 TEST_F(ModuleTest, TheModuleInTheRunTreeOffersTheFiveExports) {
   HMODULE module = LoadLibraryA(ZELT_FXTRIGGER);
   ASSERT_TRUE(module);
