@@ -85,13 +85,13 @@ inline constexpr SlotAlias kSlotAliases[] = {
     {"Event", 27, "IsPlainExecutionEventInfo", "IsBreakpoint", ""},
     {"Event", 28, "GetSensitive", "GetEventSensitive", ""},
     {"Event", 29, "GetEventSubKindMax", "GetEventPointResourceCount", ""},
-    {"Event", 31, "GetItemByName", "FindEventByName", ""},
+    {"Event", 31, "GetItemByName", "FindEventByName", "answers the item (a token) of the named event or connection, not a position"},
     {"Event", 33, "GetMarkerImage", "ConvertImageIndex", ""},
     {"Event", 34, "GetAddressMarkerImage", "GetAddressImageIndex", ""},
     {"Event", 36, "GetImageStrip", "GetEventImageList", ""},
     {"Event", 37, "IsUngroupedEvent", "IsEventUnresolved", ""},
     {"Event", 38, "RemoveHeldEvents", "ClearNamedBreaks", ""},
-    {"Event", 39, "CopyFirstHeldEvent", "GetFirstNamedBreak", ""},
+    {"Event", 39, "CopyFirstHeldEvent", "GetFirstNamedBreak", "a copy of held event 1 only while extra event resources are set (SetExtraEvents not 0); 0x8004FF00 otherwise"},
     {"Event", 40, "SetHeldEvent", "SetNamedBreak", ""},
     {"Event", 44, "GetPassCountMax", "GetMaxBreakCount", ""},
     {"Event", 45, "CreateSequenceClear", "AddSequenceClear", ""},
@@ -245,6 +245,35 @@ inline constexpr SlotAlias kSlotAliases[] = {
     {"Ramtrace", 24, "RemoveRamMonitorPage", "ClearBlocks", ""},
     {"Ramtrace", 25, "UpdateRamMonitorPage", "GetBlockSize", ""},
     {"Ramtrace", 27, "ClearRamMonitorPageStatus", "SetRamtraceOption", ""},
+};
+
+// Where pieces name a member of the debugger server's event data objects
+// apart: the interface's own name and the names other callers use.
+struct MemberAlias {
+  const char* interfaceName;
+  const char* canonical;
+  const char* others;   // separated by ", "
+  const char* meaning;  // "" where the names agree in meaning
+};
+
+inline constexpr MemberAlias kMemberAliases[] = {
+    {"IEventInfo", "Resolved", "Group", "-1 (\"not grouped\") while resolving runs or after it stopped half-way; 1 resolved"},
+    {"IEventInfo", "Enabled", "SetOnTarget", ""},
+    {"IEventInfo", "Register", "SetToTarget", ""},
+    {"IEventInfo", "Unregister", "ClearFromTarget", ""},
+    {"IEventInfo", "ClearTrigger", "CheckData", ""},
+    {"IEventInfo", "Connection", "Owner", "the owner as a token (0: none), not an interface"},
+    {"IEventInfo", "ConnectionKind", "OwnerKind", ""},
+    {"IEventInfo", "Active", "Option", ""},
+    {"IEventInfo", "Symbol", "Tag", ""},
+    {"IEventConnectInfo", "EventCount", "MemberCount", ""},
+    {"IEventConnectInfo", "ConnectType", "ConnectKind", ""},
+    {"IEventConnectInfo", "SetSequenceList", "GetEventList", "sets a sequence's members; it reads nothing"},
+    {"IEventConnectInfo", "Registered", "SetOnTarget", ""},
+    {"ISeqClearInfo", "GetItemCount", "GetListCount", "list 1 (the clearing events) is side non-zero, list 0 the cleared sequences"},
+    {"ISeqClearInfo", "GetItem", "GetListItem", "as GetItemCount for the list"},
+    {"ISeqClearInfo", "RemoveItem", "Update", "drops one entry of a list"},
+    {"ISeqClearInfo", "Registered", "SetOnTarget", ""},
 };
 
 }  // namespace dbgfunc

@@ -1,0 +1,232 @@
+// CEventFunctionCommon: the event function object of FxTrigger.  It keeps
+// the session's breaks, event points, connections and sequence clears in
+// three lists, counts the debug unit's event resources through a resource
+// manager, and answers the debugger server's event command object by slot.
+// Items handed to callers are the list entries' tokens (VT_UI4).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "com/comptr.h"
+#include "com/objbase.h"
+#include "dbgfunc/dbgfunction.h"
+#include "dbgfunc/eventinfo.h"
+#include "frame.h"
+#include "itemlist.h"
+#include "oleaut/bstr.h"
+#include "resourcemanager.h"
+
+namespace fxtrigger {
+
+// A user-defined trigger: its id and name.
+struct UserTrg {
+  LONG id = 0;
+  CComBSTR name;
+};
+
+// Item kinds answered by ClassifyItem.
+enum ItemKind {
+  kItemSoft = 0,
+  kItemHard = 1,
+  kItemEvent = 2,
+  kItemRSoft = 3,
+  kItemAnd = 4,
+  kItemOr = 5,
+  kItemSequence = 6,
+  kItemSeqClear = 7,
+  kItemUngroupedBreak = 8,
+  kItemUngroupedEvent = 9,
+};
+
+// Result codes of the event operations.
+inline constexpr HRESULT kEventNotAllowed = static_cast<HRESULT>(0x80049000);
+inline constexpr HRESULT kEventBadList = static_cast<HRESULT>(0x80049100);
+inline constexpr HRESULT kEventNotWhileRunning = static_cast<HRESULT>(0x80049130);
+inline constexpr HRESULT kEventTriggerInUse = static_cast<HRESULT>(0x80049200);
+inline constexpr HRESULT kEventRemoveAllWhileRunning = static_cast<HRESULT>(0x80049230);
+inline constexpr HRESULT kEventNoItem = static_cast<HRESULT>(0x80049300);
+inline constexpr HRESULT kEventNoResource = static_cast<HRESULT>(0x80049400);
+inline constexpr HRESULT kEventMayNotJoin = static_cast<HRESULT>(0x80049800);
+inline constexpr HRESULT kEventKindNotSelectable = static_cast<HRESULT>(0x80049B00);
+inline constexpr HRESULT kEventRefused = static_cast<HRESULT>(0x80049F00);
+inline constexpr HRESULT kEventClearAllFailed = static_cast<HRESULT>(0x80042200);
+inline constexpr HRESULT kNoMemory = static_cast<HRESULT>(0x80044000);
+// A list wanted back: VT_BYREF | VT_ARRAY | VT_UI4.
+inline constexpr VARTYPE kItemListType = VT_BYREF | VT_ARRAY | VT_UI4;
+
+// Kind words of settings and lists: "soft", "hard", "event", "rsoft"; any
+// other word gives 0.
+int KindFromText(const std::string& word);
+// A path text's part after its last backslash.
+std::string FileNameOfPath(const std::string& path);
+
+class CEventFunctionCommon : public CEventFunction {
+ public:
+  CEventFunctionCommon();
+  CEventFunctionCommon(const CEventFunctionCommon&) = delete;
+  CEventFunctionCommon& operator=(const CEventFunctionCommon&) = delete;
+  virtual ~CEventFunctionCommon();
+
+  // --- the eight common operations ---
+  HRESULT Initialize() override;
+  HRESULT Terminate() override;
+  HRESULT SaveProfile() override;
+  HRESULT LoadProfile() override;
+  HRESULT GetExtendedFunctionID(BSTR name, LONG* id) override;
+  HRESULT ReservedFunction(LONG id, VARIANT* params) override;
+  HRESULT ExecuteExtendedFunction(LONG id, VARIANT in, VARIANT* out) override;
+  HRESULT OnDebugEvent(LONG eventId, VARIANT value1, VARIANT value2) override;
+
+  // --- lists, item lookup and event-info creation ---
+  HRESULT IsPlainExecutionEventInfo(ULONG info) override;
+  HRESULT GetConnectionName(ULONG connection, BSTR* name) override;
+  HRESULT GetItemByName(BSTR name, LONG* item) override;
+  HRESULT GetEventAt(LONG position, ULONG* item) override;
+  HRESULT GetAddressMarkerImage(LONG address, LONG* image) override;
+  HRESULT IsUngroupedEvent(ULONG item) override;
+  HRESULT CopyFirstHeldEvent(IUnknown** event) override;
+  HRESULT MoveEventToLines(ULONG item, LONG lineStart, LONG lineEnd) override;
+  HRESULT AddEventPointAtRange(LONG start, LONG end, SHORT trigger) override;
+  HRESULT MoveEventToLine(ULONG item, LONG line) override;
+  HRESULT AddBreakAtAddress(LONG address, LONG kind) override;
+  HRESULT ClearTemporaryBreak() override;
+  HRESULT CopyItem(ULONG item, IUnknown** copy) override;
+  HRESULT GetShortageCandidates(VARIANT list, LONG* detail) override;
+  HRESULT IsNoShortagePending() override;
+  HRESULT GetEventItems(VARIANT list) override;
+  HRESULT GetConnectionMembers(ULONG connection, VARIANT list) override;
+  HRESULT GetTopLevelItems(VARIANT list) override;
+  HRESULT GetItemKind(ULONG item, LONG* kind) override;
+
+  // --- internal operations shared by the event operations ---
+  // The object an item names (no reference added) and its item kind; null
+  // when the item is in no list.
+  IUnknown* ClassifyItem(ULONG item, LONG* kind);
+  pilothub::IEventInfo* FindEvent(ULONG item, int* position = nullptr);
+  pilothub::IEventConnectInfo* FindConnection(ULONG item, int* position = nullptr);
+  pilothub::ISeqClearInfo* FindSeqClear(ULONG item, int* position = nullptr);
+  int IndexOfEvent(ULONG item) const { return m_Events.Find(item); }
+  // The item at a position of the event list: 0 for a free position, -1
+  // (0xFFFFFFFF) outside the list.
+  ULONG EventAt(int position) const;
+  // The first event named so exactly, else the first such connection; -1
+  // when none or the name is empty.
+  ULONG FindItemByName(const std::string& name);
+  BOOL IsConnectionNameFree(const std::string& name, ULONG except);
+  BOOL IsPlainExecutionEvent(pilothub::IEventInfo* event);
+  void CollectEvents(std::vector<ULONG>& items, int kind, BOOL setOnly);
+  void CollectEventsByResource(std::vector<ULONG>& items, int subKind, BOOL setOnly);
+  int NextFreeEventIndex(int kind);
+  int NextFreeSequenceId();
+  int NextFreeConnectionId(int kind);
+  BOOL FindEventsAtAddress(LONG address, ULONG* item, SHORT* state);
+  BOOL SameAddress(LONG a, LONG b);
+  BOOL AddressInRange(LONG address, LONG start, LONG end, BOOL inclusive);
+  BOOL HasRangeCompare();
+  void ReleasePendingResource();
+  // Records an event whose hardware resource is to be given back later;
+  // armed only for kinds 0 to 3.
+  void KeepPendingRelease(pilothub::IEventInfo* event, LONG kind);
+  void ResetPendingRelease();
+
+  // Storing and dropping list entries; the answers are the items.
+  ULONG StoreEvent(pilothub::IEventInfo* event);
+  ULONG StoreConnection(pilothub::IEventConnectInfo* connection) { return m_Connections.Append(connection); }
+  ULONG StoreSeqClear(pilothub::ISeqClearInfo* seqClear) { return m_SeqClears.Append(seqClear); }
+
+  // --- the extended functions ---
+  HRESULT IsEnableEventSetRun(VARIANT in, VARIANT* out);
+  HRESULT IsSequencialConnectMaxCheck(VARIANT* out);
+  HRESULT SetBreakSysDownForRTOS(VARIANT in, VARIANT* out);
+  HRESULT ClearBreakSysDownForRTOS();
+
+  // --- work of other parts of the object, called from the life cycle ---
+  // Reads the processor definition's settings into the object.
+  virtual HRESULT ReadProcessorSettings();
+  // Re-creates and sets the events of the active profile.
+  virtual HRESULT LoadEventsFromProfile(BOOL running);
+  // Writes the events, connections and settings to the active profile.
+  virtual HRESULT SaveEventsToProfile();
+  // Checks the set events again after the target's run lock ended.
+  virtual void RecheckEvents();
+  // Applies the trigger-out time before a run.
+  virtual void ApplyTriggerOutTimeBeforeRun();
+  // The image strips of the event windows, once per module life.
+  void BuildImageStrips();
+
+  CEventResourceManager& ResourceManager() { return *m_pResourceManager; }
+  // Replaces the resource manager by the one of a variant.
+  void ChooseResourceManager(int variant) { m_pResourceManager = CreateEventResourceManager(variant); }
+
+  // --- data ---
+  ItemList<pilothub::IEventInfo> m_Events;
+  ItemList<pilothub::IEventConnectInfo> m_Connections;
+  ItemList<pilothub::ISeqClearInfo> m_SeqClears;
+  std::unique_ptr<CEventResourceManager> m_pResourceManager;
+  LONG m_ShortageKind = 0;
+  LONG m_ShortageDetail = -1;
+  LONG m_TempBreakKind = 0;
+  USHORT m_TempBreakNumber = 0xFFFF;
+  LONG m_MapAreaCount = 0;
+  ULONG m_MapAreaSize = 0;
+  std::vector<ULONG> m_MapAreas;
+  BOOL m_MapAuto = TRUE;
+  BOOL m_MapOverflow = FALSE;
+  BOOL m_MapUpdateEnabled = TRUE;
+  std::vector<std::string> m_EventStatusNames;
+  std::vector<std::string> m_SetRunEventStatusNames;
+  std::vector<std::string> m_EventTriggerNames;
+  std::vector<std::string> m_SetRunEventTriggerNames;
+  std::vector<UserTrg> m_UserTriggers;
+  ULONG m_PassCountMax = 1;
+  ULONG m_SetRunPassCountMax = 0;
+  zc::ComPtr<pilothub::IEventInfo> m_pHeldEvent1, m_pHeldEvent2, m_pHeldEvent3;
+  BOOL m_Sensitive = TRUE;
+  BOOL m_ConnectionsChanged = FALSE;
+  BOOL m_RegisterOnAdd = TRUE;
+  std::vector<BYTE> m_SetRunEnableResource;
+  std::vector<BYTE> m_InternalPriority;
+  std::vector<BYTE> m_UserROMPriority;
+  std::vector<BYTE> m_UserRAMPriority;
+  ULONG m_TriggerOutTime = 0x800186A0;
+  USHORT m_TriggerOutLevel = 0;
+  ULONG m_TriggerOutMode = 0;
+  BOOL m_ImagesBuilt = FALSE;
+  // The 8- and 16-pixel image strips (bitmap tokens, 0 while not built).
+  ULONG m_SmallImages = 0, m_LargeImages = 0;
+  LONG m_SetRun = 0;
+  LONG m_RtosBreakKind = -1;
+  USHORT m_RtosBreakNumber = 0xFFFF;
+  LONG m_RtosBreakAddress = -1;
+  BOOL m_RunLocked = FALSE;
+  LONG m_RSoftBreakType = 0;
+  struct PendingRelease {
+    zc::ComPtr<pilothub::IEventInfo> event;
+    LONG kind = -1;
+    BOOL armed = FALSE;
+  } m_PendingRelease;
+
+ private:
+  // A new data object of the debugger server's class.
+  template <class I>
+  static HRESULT CreateDataObject(REFCLSID clsid, zc::ComPtr<I>& out) {
+    out = nullptr;
+    return CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, zc::IidOf<I>(), reinterpret_cast<void**>(&out));
+  }
+  // A new event info copied from an event of the list, with the item's
+  // setting then changed by the caller and applied back.
+  HRESULT MoveEvent(ULONG item, LONG lineStart, LONG lineEnd, bool bothLines);
+  HRESULT AddNewEvent(pilothub::IEventInfo* event);
+  // Clears a break known only by its kind and number from the target;
+  // created tells whether the scratch event could be made.
+  HRESULT ClearRecordedBreak(LONG kind, USHORT number, bool* created);
+  HRESULT GiveList(const std::vector<ULONG>& items, VARIANT list);
+  void ClearEventPointsFromTarget();
+};
+
+// Module state shared by the event operations.
+extern BOOL g_EventsDisabled;
+
+}  // namespace fxtrigger

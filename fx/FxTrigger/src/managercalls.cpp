@@ -1,0 +1,143 @@
+#include "managercalls.h"
+
+#include <cstdio>
+
+#include "com/comptr.h"
+
+#include "dbgfunc/commands.h"
+#include "frame.h"
+#include "oleaut/bstr.h"
+#include "oleaut/byref.h"
+#include "oleaut/ccomvariant.h"
+#include "oleaut/invoke.h"
+
+namespace fxtrigger {
+
+namespace {
+
+HRESULT AskManager(const char* member, std::initializer_list<VARIANT> args, VARIANT* result = nullptr) {
+  if (!g_pManager) return E_POINTER;
+  return zo::Invoke(g_pManager, member, DISPATCH_METHOD, args, result);
+}
+
+CComVariant Text(const char* text) { return CComVariant(CComBSTR(text)); }
+
+// A null BSTR names the active profile.
+VARIANT ActiveProfile() {
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_BSTR;
+  v.bstrVal = nullptr;
+  return v;
+}
+
+}  // namespace
+
+LONG ConfigInt(const char* section, const char* key, LONG fallback) {
+  LONG value = fallback;
+  if (FAILED(AskManager("GetConfigInt", {Text(section), Text(key), CComVariant(fallback), zo::ByRef(&value)})))
+    return fallback;
+  return value;
+}
+
+std::string ConfigString(const char* section, const char* key, const char* fallback) {
+  CComBSTR value;
+  if (FAILED(AskManager("GetConfigString", {Text(section), Text(key), Text(fallback), zo::ByRef(&value.m_str)})))
+    return fallback ? fallback : "";
+  return value.ToAnsi();
+}
+
+LONG ProfileInt(const char* section, const char* key, LONG fallback) {
+  LONG value = fallback;
+  if (FAILED(AskManager("GetProfileInt",
+                        {ActiveProfile(), Text(section), Text(key), CComVariant(fallback), zo::ByRef(&value)})))
+    return fallback;
+  return value;
+}
+
+HRESULT WriteProfileInt(const char* section, const char* key, LONG value) {
+  return AskManager("WriteProfileInt", {ActiveProfile(), Text(section), Text(key), CComVariant(value)});
+}
+
+// A member that answers S_OK or S_FALSE as its result, or a number.
+static bool AnswerIsZero(const char* member, bool fallback) {
+  CComVariant answer;
+  const HRESULT hr = AskManager(member, {}, &answer);
+  if (FAILED(hr)) return fallback;
+  if (answer.vt != VT_EMPTY && SUCCEEDED(VariantChangeType(&answer, &answer, 0, VT_I4))) return answer.lVal == 0;
+  return hr == S_OK;
+}
+
+bool TargetRunning() { return AnswerIsZero("IsStopped", false); }
+
+bool TargetNotConnected() { return !AnswerIsZero("IsNotConnected", false); }
+
+std::string FormatAddress(LONG address) {
+  CComBSTR text;
+  if (SUCCEEDED(AskManager("FormatAddress", {CComVariant(address), zo::ByRef(&text.m_str)})) && text.m_str)
+    return text.ToAnsi();
+  char fallback[16];
+  std::snprintf(fallback, sizeof fallback, "0x%08lx", static_cast<unsigned long>(static_cast<ULONG>(address)));
+  return fallback;
+}
+
+SHORT TargetInfoItem1() {
+  SHORT value = 0;
+  if (FAILED(AskManager("GetTargetInfoItem1", {zo::ByRef(&value)}))) return 0;
+  return value;
+}
+
+bool LoadPending() {
+  if (!g_pManager) return false;
+  CComVariant answer;
+  if (FAILED(zo::Invoke(g_pManager, "LoadPending", DISPATCH_PROPERTYGET, {}, &answer))) return false;
+  if (FAILED(VariantChangeType(&answer, &answer, 0, VT_I4))) return false;
+  return answer.lVal != 0;
+}
+
+void SetLoadPending(bool on) {
+  if (!g_pManager) return;
+  zo::Invoke(g_pManager, "LoadPending", DISPATCH_PROPERTYPUT, {CComVariant(static_cast<SHORT>(on ? -1 : 0))});
+}
+
+bool IsMaskConnect() {
+  if (!g_pManager) return false;
+  zc::ComPtr<IDispatch> command;
+  if (FAILED(g_pManager->QueryInterface(pilothub::IID_ITargetCommand, reinterpret_cast<void**>(&command))) || !command)
+    return false;
+  zc::ComPtr<pilothub::IDebugCommon> common;
+  if (FAILED(command->QueryInterface(pilothub::IID_IDebugCommon, reinterpret_cast<void**>(&common))) || !common)
+    return false;
+  CComBSTR name("GetMaskConnectStatus");
+  LONG id = 0;
+  if (FAILED(common->GetFunctionIdByName(name, &id))) return false;
+  CComVariant in, out;
+  if (FAILED(common->CallFunction(id, in, &out))) return false;
+  if (FAILED(VariantChangeType(&out, &out, 0, VT_I4))) return false;
+  return out.lVal != 0;
+}
+
+void Notify(LONG id, const VARIANT& v1, const VARIANT& v2) {
+  if (!g_pApplication) return;
+  LONG answer = 0;
+  zo::Invoke(g_pApplication, "CallNotify", DISPATCH_METHOD,
+             {CComVariant(id), CComVariant(v1), CComVariant(v2), CComVariant(LONG{0}), zo::ByRef(&answer)});
+}
+
+void NotifyEventChanged(ULONG first, ULONG second) {
+  Notify(kNotifyEventChanged, CComVariant(first), CComVariant(second));
+}
+
+NotifyLock::NotifyLock() : saved_(LoadPending()) { SetLoadPending(true); }
+
+NotifyLock::~NotifyLock() {
+  if (!restored_) Restore();
+}
+
+bool NotifyLock::Restore() {
+  restored_ = true;
+  SetLoadPending(saved_);
+  return !saved_;
+}
+
+}  // namespace fxtrigger

@@ -1,0 +1,55 @@
+// What the event module asks of the debugger manager and the host
+// application, called by name through their dispatch interfaces.  Without
+// a manager the questions give their defaults.
+#pragma once
+
+#include <string>
+
+#include "com/base.h"
+#include "oleaut/variant.h"
+
+namespace fxtrigger {
+
+LONG ConfigInt(const char* section, const char* key, LONG fallback);
+std::string ConfigString(const char* section, const char* key, const char* fallback);
+// The active debugger profile.
+LONG ProfileInt(const char* section, const char* key, LONG fallback);
+HRESULT WriteProfileInt(const char* section, const char* key, LONG value);
+
+// IManager::IsStopped answers 0 while the target runs.
+bool TargetRunning();
+// IManager::IsNotConnected answers S_FALSE without a target object.
+bool TargetNotConnected();
+std::string FormatAddress(LONG address);
+SHORT TargetInfoItem1();
+
+bool LoadPending();
+void SetLoadPending(bool on);
+
+// The target function module's "GetMaskConnectStatus", through the
+// target command object: true when it answers a non-zero value.
+bool IsMaskConnect();
+
+// IApplication::CallNotify (id, v1, v2, 0); the answer is not used.
+void Notify(LONG id, const VARIANT& v1, const VARIANT& v2);
+// NOTIFY_EVENT_CHANGED with two unsigned values.
+void NotifyEventChanged(ULONG first, ULONG second);
+
+// Saves the load-pending flag and sets it; Restore puts the saved value
+// back and tells whether it is clear (so a change may be announced).
+class NotifyLock {
+ public:
+  NotifyLock();
+  ~NotifyLock();
+  NotifyLock(const NotifyLock&) = delete;
+  NotifyLock& operator=(const NotifyLock&) = delete;
+  bool Restore();
+
+ private:
+  bool saved_ = false;
+  bool restored_ = false;
+};
+
+inline constexpr LONG kNotifyEventChanged = 0x2030;
+
+}  // namespace fxtrigger
