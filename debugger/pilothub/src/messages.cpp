@@ -19,11 +19,14 @@ void ReplaceAll(std::string& text, const std::string& what, const std::string& w
     text.replace(at, what.size(), with);
 }
 
-// The platform's text of a code, without its line end.
+// The platform's text of a code, without its line end.  A failure of the
+// Win32 facility has the text of its Win32 error.
 std::string SystemText(ULONG code) {
   char* buffer = nullptr;
-  FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                 code, 0, reinterpret_cast<LPSTR>(&buffer), 0, nullptr);
+  const DWORD flags = FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
+  if (!FormatMessageA(flags, nullptr, code, 0, reinterpret_cast<LPSTR>(&buffer), 0, nullptr) &&
+      (code & 0xFFFF0000u) == 0x80070000u)
+    FormatMessageA(flags, nullptr, code & 0xFFFF, 0, reinterpret_cast<LPSTR>(&buffer), 0, nullptr);
   std::string text = buffer ? buffer : "";
   if (buffer) LocalFree(buffer);
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
