@@ -11,6 +11,16 @@
 namespace {
 
 // The type library is "PilotHubLib"; the ProgIDs are "PilotHub.<class>".
+#define ZELT_PILOTHUB_CLASS_KEYS                         \
+  "[HKCR\\CLSID\\%CLSID%]\n"                            \
+  "@=\"%DESCRIPTION%\"\n"                                \
+  "[HKCR\\CLSID\\%CLSID%\\Programmable]\n"              \
+  "[HKCR\\CLSID\\%CLSID%\\InprocServer32]\n"            \
+  "@=\"%MODULE%\"\n"                                     \
+  "\"ThreadingModel\"=\"%THREADINGMODEL%\"\n"             \
+  "[HKCR\\CLSID\\%CLSID%\\TypeLib]\n"                   \
+  "@=\"%LIBID%\"\n"
+
 const char* const kProgIdScript =
     "[HKCR\\PilotHub.%CLASS%.%VERSION%]\n"
     "@=\"%DESCRIPTION%\"\n"
@@ -22,28 +32,13 @@ const char* const kProgIdScript =
     "@=\"%CLSID%\"\n"
     "[HKCR\\PilotHub.%CLASS%\\CurVer]\n"
     "@=\"PilotHub.%CLASS%.%VERSION%\"\n"
-    "[HKCR\\CLSID\\%CLSID%]\n"
-    "@=\"%DESCRIPTION%\"\n"
     "[HKCR\\CLSID\\%CLSID%\\ProgID]\n"
     "@=\"PilotHub.%CLASS%.%VERSION%\"\n"
     "[HKCR\\CLSID\\%CLSID%\\VersionIndependentProgID]\n"
-    "@=\"PilotHub.%CLASS%\"\n"
-    "[HKCR\\CLSID\\%CLSID%\\Programmable]\n"
-    "[HKCR\\CLSID\\%CLSID%\\InprocServer32]\n"
-    "@=\"%MODULE%\"\n"
-    "\"ThreadingModel\"=\"%THREADINGMODEL%\"\n"
-    "[HKCR\\CLSID\\%CLSID%\\TypeLib]\n"
-    "@=\"%LIBID%\"\n";
+    "@=\"PilotHub.%CLASS%\"\n" ZELT_PILOTHUB_CLASS_KEYS;
 
-const char* const kClsidOnlyScript =
-    "[HKCR\\CLSID\\%CLSID%]\n"
-    "@=\"%DESCRIPTION%\"\n"
-    "[HKCR\\CLSID\\%CLSID%\\Programmable]\n"
-    "[HKCR\\CLSID\\%CLSID%\\InprocServer32]\n"
-    "@=\"%MODULE%\"\n"
-    "\"ThreadingModel\"=\"%THREADINGMODEL%\"\n"
-    "[HKCR\\CLSID\\%CLSID%\\TypeLib]\n"
-    "@=\"%LIBID%\"\n";
+const char* const kClsidOnlyScript = ZELT_PILOTHUB_CLASS_KEYS;
+#undef ZELT_PILOTHUB_CLASS_KEYS
 
 zc::ClassEntry Entry(const CLSID& clsid, const char* name, zc::CreatorFunction create, const IID* iid,
                      const char* interfaceName, bool progId) {

@@ -177,5 +177,30 @@ TEST_F(Component, TheProfileFileTypeIsRegisteredWithTheResourceLibrarysIcon) {
   EXPECT_EQ(DefaultValue("Zelt.DebuggerProfile\\DefaultIcon"), "C:\\Zelt\\System\\Lib\\PilotHubRES.DLL,0");
 }
 
+TEST(ManagerInterface, MembersKeepTheTablesOrderAndPropertiesShareTheirIds) {
+  const zo::DispatchTable& table = pilothub::DispatchTableOf(static_cast<pilothub::IManager*>(nullptr));
+  const std::vector<std::string> names = table.MemberNames();
+  ASSERT_EQ(names.size(), 68u);
+  const std::pair<std::size_t, const char*> spots[] = {{0, "OnNotify"},         {1, "GetCommandObject"},
+                                                       {22, "GetConfigString"},  {23, "Reserved23"},
+                                                       {29, "Reserved29"},       {45, "Timeout"},
+                                                       {46, "DeleteConfirm"},    {54, "LoadPending"},
+                                                       {67, "CheckSecurityCode"}};
+  for (const auto& [index, name] : spots) EXPECT_EQ(names[index], name) << index;
+  EXPECT_EQ(table.IdOfName(u"timeout"), 46);
+}
+
+TEST_F(Component, ARegistryThatCannotBeWrittenLeavesTheTypeUnregistered) {
+  const std::string saved = zw::RegistryFile();
+  zw::SetRegistryFile("/proc/zelt-no-such-folder/registry.txt");
+  pilothub::RegisterProfileFileType(pilothub::ResourceLibraryPath());
+  EXPECT_EQ(DefaultValue(".zdp"), "<none>");
+  zw::SetRegistryFile(saved);
+  EXPECT_EQ(DefaultValue(".zdp"), "<none>");
+  // The component still answers.
+  zc::ComPtr<IDispatch> object;
+  EXPECT_EQ(Lookup("PilotHubLib.Manager", object), S_OK);
+}
+
 }  // namespace
 }  // namespace phtest

@@ -2,6 +2,11 @@
 // swapping on a target, and modules that fail to load.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 #include "dbgfunc/commands.h"
 #include "manager_fixture.h"
 #include "oleaut/ccomvariant.h"
@@ -168,6 +173,55 @@ TEST_F(FunctionModules, AProfileKindOfZbpReappliesTheSelection) {
   EXPECT_EQ(LoadedNames(), std::vector<std::string>{"A"});
   EXPECT_EQ(imanager()->OnNotify(0x1015, CComVariant("ZBP"), empty), S_OK);
   EXPECT_EQ(LoadedNames(), std::vector<std::string>{"C"});
+}
+
+TEST_F(FunctionModules, TheFactoryIsLoadedWithTheManagerAndFreedWithIt) {
+  EXPECT_TRUE(pilothub::FactoryLibrary());
+  command_.Reset();
+  manager_ = nullptr;
+  EXPECT_FALSE(pilothub::FactoryLibrary());
+}
+
+TEST_F(FunctionModules, AModuleIsFreedOnlyAfterMembersRunningOnOtherThreadsReturn) {
+  WriteConfig("pilothub.ini", "[FunctionModule]\nVorn=A\n");
+  StartUp();
+  std::mutex m;
+  std::condition_variable changed;
+  bool entered = false, go = false, memberDone = false, doneBeforeUnload = false;
+  dbgtest::Reply blocking{S_OK, {CComVariant(SHORT{3})}, [&] {
+                            std::unique_lock<std::mutex> hold(m);
+                            entered = true;
+                            changed.notify_all();
+                            changed.wait(hold, [&] { return go; });
+                          }};
+  a.Of("MemoryFunction").On("GetCachePageSize", blocking);
+  zc::ComPtr<pilothub::IMemoryCommand> memory;
+  ASSERT_EQ(imanager()->QueryInterface(pilothub::IID_IMemoryCommand, reinterpret_cast<void**>(&memory)), S_OK);
+  std::thread member([&] {
+    SHORT size = 0;
+    memory->GetCachePageSize(&size);
+    std::lock_guard<std::mutex> hold(m);
+    memberDone = true;
+  });
+  {
+    std::unique_lock<std::mutex> hold(m);
+    changed.wait(hold, [&] { return entered; });
+  }
+  std::thread unload([&] {
+    manager().DropFunctionModules();
+    std::lock_guard<std::mutex> hold(m);
+    doneBeforeUnload = memberDone;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  {
+    std::lock_guard<std::mutex> hold(m);
+    go = true;
+  }
+  changed.notify_all();
+  member.join();
+  unload.join();
+  EXPECT_TRUE(doneBeforeUnload);
+  EXPECT_EQ(manager().Modules(), nullptr);
 }
 
 }  // namespace
