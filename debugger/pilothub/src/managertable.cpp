@@ -12,8 +12,13 @@ namespace pilothub {
 #define ZELT_MANAGER_ENTRY(kind, name, params, vts) \
   zo::kind<&IManager::name ZELT_MANAGER_COMMA vts>(ZELT_MANAGER_DISPNAME_##kind(name)),
 
+// Other components name two members apart ("IsRunning", "GetRunCount");
+// those names follow the table, so every member keeps its DISPID.
 const zo::DispatchTable& DispatchTableOf(IManager*) {
-  static const zo::DispatchTable table("IManager", IID_IManager, {ZELT_MANAGER_MEMBERS(ZELT_MANAGER_ENTRY)});
+  static const zo::DispatchTable table("IManager", IID_IManager,
+                                       {ZELT_MANAGER_MEMBERS(ZELT_MANAGER_ENTRY) zo::Method<&IManager::IsStopped>(
+                                           "IsRunning"),
+                                        zo::Method<&IManager::GetStopCount, VT_I4 | VT_BYREF>("GetRunCount")});
   return table;
 }
 

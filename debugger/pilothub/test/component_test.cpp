@@ -180,7 +180,7 @@ TEST_F(Component, TheProfileFileTypeIsRegisteredWithTheResourceLibrarysIcon) {
 TEST(ManagerInterface, MembersKeepTheTablesOrderAndPropertiesShareTheirIds) {
   const zo::DispatchTable& table = pilothub::DispatchTableOf(static_cast<pilothub::IManager*>(nullptr));
   const std::vector<std::string> names = table.MemberNames();
-  ASSERT_EQ(names.size(), 68u);
+  ASSERT_EQ(names.size(), 70u);
   const std::pair<std::size_t, const char*> spots[] = {{0, "OnNotify"},         {1, "GetCommandObject"},
                                                        {22, "GetConfigString"},  {23, "Reserved23"},
                                                        {29, "Reserved29"},       {45, "Timeout"},
@@ -188,6 +188,9 @@ TEST(ManagerInterface, MembersKeepTheTablesOrderAndPropertiesShareTheirIds) {
                                                        {67, "CheckSecurityCode"}};
   for (const auto& [index, name] : spots) EXPECT_EQ(names[index], name) << index;
   EXPECT_EQ(table.IdOfName(u"timeout"), 46);
+  // The names other components use come after the table.
+  EXPECT_EQ(names[68], "IsRunning");
+  EXPECT_EQ(names[69], "GetRunCount");
 }
 
 TEST_F(Component, ARegistryThatCannotBeWrittenLeavesTheTypeUnregistered) {

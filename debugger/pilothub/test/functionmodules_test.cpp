@@ -193,6 +193,7 @@ TEST_F(FunctionModules, AModuleIsFreedOnlyAfterMembersRunningOnOtherThreadsRetur
                             entered = true;
                             changed.notify_all();
                             changed.wait(hold, [&] { return go; });
+                            memberDone = true;  // the last the module's code does here
                           }};
   a.Of("MemoryFunction").On("GetCachePageSize", blocking);
   zc::ComPtr<pilothub::IMemoryCommand> memory;
@@ -200,8 +201,6 @@ TEST_F(FunctionModules, AModuleIsFreedOnlyAfterMembersRunningOnOtherThreadsRetur
   std::thread member([&] {
     SHORT size = 0;
     memory->GetCachePageSize(&size);
-    std::lock_guard<std::mutex> hold(m);
-    memberDone = true;
   });
   {
     std::unique_lock<std::mutex> hold(m);

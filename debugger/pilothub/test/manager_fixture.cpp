@@ -19,19 +19,19 @@ const zo::DispatchTable& DispatchTableOf(FakeFileView*) {
 }
 
 HRESULT OutputRecorder::AddTab(LONG, BSTR name, LONG) {
-  calls.push_back({"AddTab", zo::AnsiFromBstr(name)});
+  calls.push_back({"AddTab", zo::AnsiFromBstr(name), 0, 0, "", ""});
   return S_OK;
 }
 HRESULT OutputRecorder::ActivateTab(BSTR name) {
-  calls.push_back({"ActivateTab", zo::AnsiFromBstr(name)});
+  calls.push_back({"ActivateTab", zo::AnsiFromBstr(name), 0, 0, "", ""});
   return S_OK;
 }
 HRESULT OutputRecorder::BeginOutput(BSTR name, LONG keep1, LONG keep2) {
-  calls.push_back({"BeginOutput", zo::AnsiFromBstr(name), keep1 | keep2});
+  calls.push_back({"BeginOutput", zo::AnsiFromBstr(name), keep1 | keep2, 0, "", ""});
   return S_OK;
 }
 HRESULT OutputRecorder::SaveTab(BSTR name, BSTR path) {
-  OutputCall c{"SaveTab", zo::AnsiFromBstr(name)};
+  OutputCall c{"SaveTab", zo::AnsiFromBstr(name), 0, 0, "", ""};
   c.text = zo::AnsiFromBstr(path);
   calls.push_back(c);
   return S_OK;
