@@ -299,30 +299,22 @@ HRESULT CManager::put_Timeout(LONG seconds) {
 
 // --- shared flags ---
 
-HRESULT CManager::get_LoadPending(VARIANT_BOOL* value) {
-  if (!value) return E_POINTER;
-  *value = Flags().loadPending ? VARIANT_TRUE : VARIANT_FALSE;
+namespace {
+HRESULT ReturnFlag(VARIANT_BOOL* out, bool value) {
+  if (!out) return E_POINTER;
+  *out = value ? VARIANT_TRUE : VARIANT_FALSE;
   return S_OK;
 }
+}  // namespace
+
+HRESULT CManager::get_LoadPending(VARIANT_BOOL* value) { return ReturnFlag(value, Flags().loadPending); }
 HRESULT CManager::put_LoadPending(VARIANT_BOOL value) {
   Flags().loadPending = value == VARIANT_TRUE;
   return S_OK;
 }
-HRESULT CManager::get_LoadRefreshing(VARIANT_BOOL* value) {
-  if (!value) return E_POINTER;
-  *value = Flags().loadRefreshing ? VARIANT_TRUE : VARIANT_FALSE;
-  return S_OK;
-}
-HRESULT CManager::get_Loading(VARIANT_BOOL* value) {
-  if (!value) return E_POINTER;
-  *value = Flags().loading ? VARIANT_TRUE : VARIANT_FALSE;
-  return S_OK;
-}
-HRESULT CManager::get_ScriptRunning(VARIANT_BOOL* value) {
-  if (!value) return E_POINTER;
-  *value = Flags().scriptRunning ? VARIANT_TRUE : VARIANT_FALSE;
-  return S_OK;
-}
+HRESULT CManager::get_LoadRefreshing(VARIANT_BOOL* value) { return ReturnFlag(value, Flags().loadRefreshing); }
+HRESULT CManager::get_Loading(VARIANT_BOOL* value) { return ReturnFlag(value, Flags().loading); }
+HRESULT CManager::get_ScriptRunning(VARIANT_BOOL* value) { return ReturnFlag(value, Flags().scriptRunning); }
 HRESULT CManager::put_ScriptRunning(VARIANT_BOOL value) {
   Flags().scriptRunning = value == VARIANT_TRUE;
   return S_OK;
