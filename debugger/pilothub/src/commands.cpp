@@ -135,14 +135,22 @@ const CommandClass* FindCommandClass(const char* name) {
 // Dispatch tables: DISPIDs 1, 2, ... in interface order.
 #define ZELT_DBGCMD_DISP(pos, slot, name, params, args, vts, dflt, empty) \
   zo::Method<&I::name ZELT_DBGCMD_COMMA_ARGS vts>(#name),
-#define ZELT_DBGCMD_TABLE(Iface, LIST)                                                          \
-  const zo::DispatchTable& DispatchTableOf(Iface*) {                                            \
-    using I = Iface;                                                                            \
-    static const zo::DispatchTable table(#Iface, zc::IidOf<Iface>(), {LIST(ZELT_DBGCMD_DISP)}); \
-    return table;                                                                               \
+// Names other components call a slot by (dbgfunc/aliases.h) follow the
+// interface's own members, so the members keep their DISPIDs.
+#define ZELT_DBGCMD_TABLE(Iface, LIST, ...)                                                                 \
+  const zo::DispatchTable& DispatchTableOf(Iface*) {                                                        \
+    using I = Iface;                                                                                        \
+    static const zo::DispatchTable table(#Iface, zc::IidOf<Iface>(), {LIST(ZELT_DBGCMD_DISP) __VA_ARGS__}); \
+    return table;                                                                                           \
   }
-ZELT_DBGCMD_TABLE(IExecutionCommand, ZELT_EXECUTION_MEMBERS)
-ZELT_DBGCMD_TABLE(IMemoryCommand, ZELT_MEMORY_MEMBERS)
+ZELT_DBGCMD_TABLE(IExecutionCommand, ZELT_EXECUTION_MEMBERS,
+                  zo::Method<&I::GetCurrentAddress, VT_I4 | VT_BYREF>("GetFrameCount"),
+                  zo::Method<&I::GetStackPointer, VT_I4 | VT_BYREF>("SetFrameOption2"))
+ZELT_DBGCMD_TABLE(IMemoryCommand, ZELT_MEMORY_MEMBERS,
+                  zo::Method<&I::GetCachePageSize, VT_I2 | VT_BYREF>("GetAccessMode"),
+                  zo::Method<&I::SetCachePageSize, VT_I4>("SetCacheMode"),
+                  zo::Method<&I::IsRangeUnmapped, VT_I4, VT_I4>("FindMappingInfoByName"),
+                  zo::Method<&I::WritePattern, VT_I4, VT_I4, VT_VARIANT>("WriteMemoryWithVerify"))
 ZELT_DBGCMD_TABLE(IRegisterCommand, ZELT_REGISTER_MEMBERS)
 ZELT_DBGCMD_TABLE(IEventCommand, ZELT_EVENT_MEMBERS)
 ZELT_DBGCMD_TABLE(ITraceCommand, ZELT_TRACE_MEMBERS)

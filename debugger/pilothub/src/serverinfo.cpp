@@ -3,9 +3,42 @@
 #include "dbgfunc/commands.h"
 #include "pilothub/commandobjects.h"
 #include "pilothub/dataobjects.h"
+#include "pilothub/manager.h"
 #include "pilothub/server.h"
+#include "component.h"
+#include "manager.h"
 
 namespace {
+
+// The type library is "PilotHubLib"; the ProgIDs are "PilotHub.<class>".
+#define ZELT_PILOTHUB_CLASS_KEYS                         \
+  "[HKCR\\CLSID\\%CLSID%]\n"                            \
+  "@=\"%DESCRIPTION%\"\n"                                \
+  "[HKCR\\CLSID\\%CLSID%\\Programmable]\n"              \
+  "[HKCR\\CLSID\\%CLSID%\\InprocServer32]\n"            \
+  "@=\"%MODULE%\"\n"                                     \
+  "\"ThreadingModel\"=\"%THREADINGMODEL%\"\n"             \
+  "[HKCR\\CLSID\\%CLSID%\\TypeLib]\n"                   \
+  "@=\"%LIBID%\"\n"
+
+const char* const kProgIdScript =
+    "[HKCR\\PilotHub.%CLASS%.%VERSION%]\n"
+    "@=\"%DESCRIPTION%\"\n"
+    "[HKCR\\PilotHub.%CLASS%.%VERSION%\\CLSID]\n"
+    "@=\"%CLSID%\"\n"
+    "[HKCR\\PilotHub.%CLASS%]\n"
+    "@=\"%DESCRIPTION%\"\n"
+    "[HKCR\\PilotHub.%CLASS%\\CLSID]\n"
+    "@=\"%CLSID%\"\n"
+    "[HKCR\\PilotHub.%CLASS%\\CurVer]\n"
+    "@=\"PilotHub.%CLASS%.%VERSION%\"\n"
+    "[HKCR\\CLSID\\%CLSID%\\ProgID]\n"
+    "@=\"PilotHub.%CLASS%.%VERSION%\"\n"
+    "[HKCR\\CLSID\\%CLSID%\\VersionIndependentProgID]\n"
+    "@=\"PilotHub.%CLASS%\"\n" ZELT_PILOTHUB_CLASS_KEYS;
+
+const char* const kClsidOnlyScript = ZELT_PILOTHUB_CLASS_KEYS;
+#undef ZELT_PILOTHUB_CLASS_KEYS
 
 zc::ClassEntry Entry(const CLSID& clsid, const char* name, zc::CreatorFunction create, const IID* iid,
                      const char* interfaceName, bool progId) {
@@ -15,6 +48,7 @@ zc::ClassEntry Entry(const CLSID& clsid, const char* name, zc::CreatorFunction c
   e.create = create;
   e.threadingModel = "Both";
   e.progId = progId;
+  e.script = progId ? kProgIdScript : kClsidOnlyScript;
   e.defaultInterface = iid;
   e.defaultInterfaceName = interfaceName;
   return e;
@@ -30,6 +64,10 @@ zc::ClassEntry DataEntry(const pilothub::DataClass& c) {
 
 #define ZELT_COMMAND_ENTRY(i) CommandEntry(pilothub::kCommandClasses[i])
 const zc::ClassEntry kClasses[] = {
+    zc::ClassOf<pilothub::CConnect>(pilothub::CLSID_Connect, "Connect").Script(kProgIdScript),
+    zc::ClassOf<pilothub::CCommand>(pilothub::CLSID_Command, "Command").Script(kProgIdScript),
+    zc::ClassOf<pilothub::CVersion>(pilothub::CLSID_Version, "Version").Script(kProgIdScript),
+    zc::ClassOf<pilothub::CManager>(pilothub::CLSID_Manager, "Manager").Script(kProgIdScript),
     ZELT_COMMAND_ENTRY(0),
     ZELT_COMMAND_ENTRY(1),
     ZELT_COMMAND_ENTRY(2),
@@ -56,7 +94,7 @@ const zc::ClassEntry kClasses[] = {
 namespace pilothub {
 const zc::ServerInfo& PilotHubServer() {
   static const zc::ServerInfo server =
-      zc::MakeServerInfo("PilotHub", LIBID_PilotHubLib, kClasses, "PilotHubLib 1.0 Type Library");
+      zc::MakeServerInfo("PilotHubLib", LIBID_PilotHubLib, kClasses, "PilotHubLib 1.0 Type Library");
   return server;
 }
 }  // namespace pilothub

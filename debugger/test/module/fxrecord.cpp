@@ -70,10 +70,12 @@ FXRECORD_EXPORT LONG OnTargetConnect(CTetherObject* target) {
   g_module.Answer(2, "OnTargetConnect", static_cast<void*>(target));
   return 0;
 }
+#ifndef FXRECORD_WITHOUT_TARGET_DISCONNECT
 FXRECORD_EXPORT LONG OnTargetDisconnect() {
   g_module.Answer(3, "OnTargetDisconnect");
   return 0;
 }
+#endif
 FXRECORD_EXPORT dbgtest::Recorder* FxRecordRecorder(const char* kind) {
   if (kind && strcasecmp(kind, "module") == 0) return &g_module;
   const Kind* k = FindKind(kind);

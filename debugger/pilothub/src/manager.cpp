@@ -1,0 +1,328 @@
+// The manager's construction, its command objects and the members that
+// read and format without a session.
+#include "manager.h"
+
+#include "addin/addin.h"
+#include "dbgfunc/commands.h"
+#include "dbgfunc/formatcheck.h"
+#include "oleaut/safearray.h"
+#include "pilothub/commandobjects.h"
+#include "pilothub/session.h"
+#include "res/res.h"
+#include "shell/waitcursor.h"
+#include "tetherif/CTetherDebugComm.h"
+#include "tetherif/CTetherInfo.h"
+#include "tetherif/CTetherKavelCommand.h"
+#include "tetherif/CTetherObject.h"
+#include "textutil.h"
+#include "win/module.h"
+#include "win/text.h"
+
+namespace pilothub {
+
+namespace {
+
+HMODULE g_factory;
+HINSTANCE g_testResources;
+std::string g_testComponentPath;
+
+constexpr const char* kDefaultAddressFormat = "0x%08lx";
+
+// Windows formatting: "%lx" takes a 32-bit value.
+std::string FormatWith(const char* format, ULONG value) { return zw::Format(format, value); }
+
+}  // namespace
+
+SharedFlags& Flags() {
+  static SharedFlags flags;
+  return flags;
+}
+
+IDispatch* HostApplication() { return zaddin::State().app; }
+
+IDispatch* HostObject(const char* name) {
+  zaddin::IApplication* app = zaddin::State().app;
+  if (!app || !name) return nullptr;
+  BSTR text = zo::BstrFromAnsi(name);
+  IDispatch* object = nullptr;
+  if (FAILED(app->get_Object(text, &object))) object = nullptr;
+  SysFreeString(text);
+  return object;
+}
+
+std::string ResourceText(UINT id) {
+  if (g_testResources) {
+    std::string text;
+    zres::LoadText(g_testResources, id, text);
+    return text;
+  }
+  return zaddin::LoadAddinString(id);
+}
+
+std::string ComponentPath() {
+  if (!g_testComponentPath.empty()) return g_testComponentPath;
+  char path[MAX_PATH] = {};
+  GetModuleFileNameA(zaddin::AddinModule(), path, sizeof path);
+  return path;
+}
+
+void SetResourceModuleForTesting(HINSTANCE module) { g_testResources = module; }
+void SetComponentPathForTesting(const std::string& path) { g_testComponentPath = path; }
+
+HMODULE FactoryLibrary() { return g_factory; }
+
+CManager::CManager() = default;
+CManager::~CManager() {
+  for (IUnknown*& c : commands_)
+    if (IUnknown* held = c) {
+      c = nullptr;
+      held->Release();
+    }
+}
+
+HRESULT CManager::FinalConstruct() {
+  for (std::size_t i = 0; i < kCommandClassCount; ++i) {
+    const HRESULT hr = kCommandClasses[i].create(GetControllingUnknown(), IID_IUnknown,
+                                                 reinterpret_cast<void**>(&commands_[i]));
+    if (FAILED(hr)) return hr;
+  }
+  TerminateCommands();
+  if (!g_factory) g_factory = LoadLibraryA("TetherMaker.dll");
+  return S_OK;
+}
+
+void CManager::FinalRelease() {
+  DropFunctionModules();
+  if (HMODULE factory = g_factory) {
+    g_factory = nullptr;
+    FreeLibrary(factory);
+  }
+  static const char* const kReleaseOrder[] = {"ExecutionCommand", "MemoryCommand",      "RegisterCommand",
+                                              "EventCommand",     "TraceCommand",       "TimerCommand",
+                                              "PerformanceCommand", "CoverageCommand",  "TargetCommand",
+                                              "TargetKavelCommand", "TuningCommand",    "RamtraceCommand"};
+  for (const char* name : kReleaseOrder) {
+    const CommandClass* c = FindCommandClass(name);
+    IUnknown*& slot = commands_[c - kCommandClasses];
+    if (IUnknown* held = slot) {
+      slot = nullptr;
+      held->Release();
+    }
+  }
+  if (output_) {
+    IDispatch* held = output_;
+    output_ = nullptr;
+    held->Release();
+  }
+}
+
+HRESULT CManager::QueryInterfaceExtra(REFIID riid, void** ppv) {
+  for (std::size_t i = 0; i < kCommandClassCount; ++i)
+    if (riid == *kCommandClasses[i].iid && commands_[i]) return commands_[i]->QueryInterface(riid, ppv);
+  return E_NOINTERFACE;
+}
+
+HRESULT CManager::InterfaceSupportsErrorInfo(REFIID riid) { return riid == IID_IManager ? S_OK : S_FALSE; }
+
+IUnknown* CManager::CommandUnknown(const char* name) const {
+  const CommandClass* c = FindCommandClass(name);
+  return c ? commands_[c - kCommandClasses] : nullptr;
+}
+
+IDebugCommon* CManager::Common(const char* name) const {
+  IUnknown* inner = CommandUnknown(name);
+  IDebugCommon* common = nullptr;
+  if (!inner || FAILED(inner->QueryInterface(IID_IDebugCommon, reinterpret_cast<void**>(&common)))) return nullptr;
+  return common;
+}
+
+CTetherInfo* CManager::TargetInfo() const {
+  CTetherObject* target = SessionTarget();
+  return target ? static_cast<CTetherInfo*>(target->GetInterface(kTetherInfo)) : nullptr;
+}
+
+// --- object lookup ---
+
+HRESULT CManager::GetCommandObject(BSTR name, IDispatch** object) {
+  if (!object) return E_POINTER;
+  *object = nullptr;
+  std::string text = TextOf(name);
+  const std::size_t dot = text.find('.');
+  if (dot != std::string::npos) text.erase(0, dot + 1);
+  for (std::size_t i = 0; i < kCommandClassCount; ++i) {
+    if (!NoCaseEqual(text, kCommandClasses[i].name) || !commands_[i]) continue;
+    // The command's own dual interface serves as its IDispatch.
+    return commands_[i]->QueryInterface(*kCommandClasses[i].iid, reinterpret_cast<void**>(object));
+  }
+  return E_NOINTERFACE;
+}
+
+// --- the target command's identity queries ---
+
+HRESULT CManager::GetTargetInfoItem8(SHORT* value) {
+  zc::ComPtr<ITargetCommand> t;
+  if (!Command("TargetCommand", &t)) return E_NOINTERFACE;
+  return t->GetTargetInfoItem8(value);
+}
+
+HRESULT CManager::IsSimulatorTarget(LONG value) {
+  zc::ComPtr<ITargetCommand> t;
+  if (!Command("TargetCommand", &t)) return E_NOINTERFACE;
+  return t->IsNotConnected(value);
+}
+
+HRESULT CManager::GetTargetInfoWord0(SHORT* value) {
+  zc::ComPtr<ITargetCommand> t;
+  if (!Command("TargetCommand", &t)) return E_NOINTERFACE;
+  return t->GetTargetType(value);
+}
+
+HRESULT CManager::GetTargetInfoWord2(SHORT* value) {
+  zc::ComPtr<ITargetCommand> t;
+  if (!Command("TargetCommand", &t)) return E_NOINTERFACE;
+  return t->GetTargetModel(value);
+}
+
+HRESULT CManager::GetTargetInfoItem1(SHORT* value) {
+  zc::ComPtr<ITargetCommand> t;
+  if (!Command("TargetCommand", &t)) return E_NOINTERFACE;
+  return t->GetTargetInfoItem1(value);
+}
+
+HRESULT CManager::IsStopped() {
+  zc::ComPtr<IExecutionCommand> e;
+  if (!Command("ExecutionCommand", &e)) return E_NOINTERFACE;
+  return e->IsStopped();
+}
+
+HRESULT CManager::GetStopCount(LONG* count) {
+  zc::ComPtr<IExecutionCommand> e;
+  if (!Command("ExecutionCommand", &e)) return E_NOINTERFACE;
+  return e->GetStopCount(count);
+}
+
+HRESULT CManager::IsNotConnected() { return SessionTarget() ? S_OK : S_FALSE; }
+HRESULT CManager::IsNotConnectedEx() { return IsNotConnected(); }
+
+// --- processor definition readers ---
+
+HRESULT CManager::GetConfigString(BSTR section, BSTR key, BSTR fallback, BSTR* value) {
+  const std::string def = TextOf(fallback);
+  return ReturnBstr(value, definition_ ? definition_->String(TextOf(section), TextOf(key), def) : def);
+}
+
+HRESULT CManager::GetConfigInt(BSTR section, BSTR key, LONG fallback, LONG* value) {
+  if (!value) return E_POINTER;
+  *value = definition_ ? definition_->Int(TextOf(section), TextOf(key), fallback) : fallback;
+  return S_OK;
+}
+
+HRESULT CManager::GetConfigKeyNames(BSTR section, VARIANT* names) {
+  if (!names) return E_POINTER;
+  if (!definition_) return S_FALSE;
+  const std::vector<std::string> keys = definition_->KeyNames(TextOf(section));
+  SAFEARRAY* array = SafeArrayCreateVector(VT_BSTR, 0, static_cast<ULONG>(keys.size()));
+  if (!array) return E_OUTOFMEMORY;
+  for (LONG i = 0; i < static_cast<LONG>(keys.size()); ++i) {
+    BSTR key = zo::BstrFromAnsi(keys[static_cast<std::size_t>(i)]);
+    SafeArrayPutElement(array, &i, key);
+    SysFreeString(key);
+  }
+  VariantClear(names);
+  names->vt = VT_ARRAY | VT_BSTR;
+  names->parray = array;
+  return S_OK;
+}
+
+HRESULT CManager::Reserved23(LONG, LONG, LONG) { return S_FALSE; }
+HRESULT CManager::Reserved25(LONG, LONG, LONG) { return S_FALSE; }
+HRESULT CManager::Reserved29(LONG) { return S_OK; }
+
+// --- addresses ---
+
+HRESULT CManager::MaskAddress(LONG* address) {
+  if (!address) return E_POINTER;
+  if (definition_) *address &= definition_->Int("Address", "AddressMask", -1);
+  return S_OK;
+}
+
+HRESULT CManager::FormatAddress(LONG address, BSTR* text) {
+  if (!definition_) return ReturnBstr(text, FormatWith(kDefaultAddressFormat, static_cast<ULONG>(address)));
+  MaskAddress(&address);
+  std::string format = definition_->String("Address", "AddressFormat", kDefaultAddressFormat);
+  // The format comes from files the user may edit: only one integer
+  // conversion in literal text is used as given.
+  if (!dbgfunc::IsSingleIntegerFormat(format)) format = kDefaultAddressFormat;
+  return ReturnBstr(text, FormatWith(format.c_str(), static_cast<ULONG>(address)));
+}
+
+HRESULT CManager::FormatHex(LONG value, BSTR* text) {
+  return ReturnBstr(text, FormatWith(kDefaultAddressFormat, static_cast<ULONG>(value)));
+}
+
+HRESULT CManager::GetMaxAddress(LONG* address) {
+  if (!address) return E_POINTER;
+  *address = -1;
+  if (IsNotConnected() == S_FALSE) return S_FALSE;
+  if (definition_) *address = definition_->Int("Address", "MaxAddress", -1);
+  return S_OK;
+}
+
+// --- communication time-out ---
+
+HRESULT CManager::get_Timeout(LONG* seconds) {
+  if (!seconds) return E_POINTER;
+  if (CTetherObject* target = SessionTarget()) {
+    if (auto* comm = static_cast<CTetherDebugComm*>(target->GetInterface(kTetherDebugComm))) {
+      LONG milliseconds = 20000;
+      comm->GetCommTimeout(&milliseconds);
+      *seconds = milliseconds / 1000;
+      return S_OK;
+    }
+  }
+  // Without a profile the stored setting is its default.
+  *seconds = 20;
+  return S_OK;
+}
+
+HRESULT CManager::put_Timeout(LONG seconds) {
+  CTetherObject* target = SessionTarget();
+  if (!target) return S_OK;
+  int result = 0;
+  if (auto* comm = static_cast<CTetherDebugComm*>(target->GetInterface(kTetherDebugComm)))
+    result = comm->SetCommTimeout(seconds * 1000);
+  if (auto* kavel = static_cast<CTetherKavelCommand*>(target->GetInterface(kTetherKavelCommand)))
+    result = kavel->SetTargetTimeOut(seconds);
+  (void)result;
+  return S_OK;
+}
+
+// --- shared flags ---
+
+namespace {
+HRESULT ReturnFlag(VARIANT_BOOL* out, bool value) {
+  if (!out) return E_POINTER;
+  *out = value ? VARIANT_TRUE : VARIANT_FALSE;
+  return S_OK;
+}
+}  // namespace
+
+HRESULT CManager::get_LoadPending(VARIANT_BOOL* value) { return ReturnFlag(value, Flags().loadPending); }
+HRESULT CManager::put_LoadPending(VARIANT_BOOL value) {
+  Flags().loadPending = value == VARIANT_TRUE;
+  return S_OK;
+}
+HRESULT CManager::get_LoadRefreshing(VARIANT_BOOL* value) { return ReturnFlag(value, Flags().loadRefreshing); }
+HRESULT CManager::get_Loading(VARIANT_BOOL* value) { return ReturnFlag(value, Flags().loading); }
+HRESULT CManager::get_ScriptRunning(VARIANT_BOOL* value) { return ReturnFlag(value, Flags().scriptRunning); }
+HRESULT CManager::put_ScriptRunning(VARIANT_BOOL value) {
+  Flags().scriptRunning = value == VARIANT_TRUE;
+  return S_OK;
+}
+HRESULT CManager::get_LoadedProgramFlag(SHORT* value) {
+  if (!value) return E_POINTER;
+  *value = Flags().loadedProgramFlag;
+  return S_OK;
+}
+
+}  // namespace pilothub

@@ -1,0 +1,145 @@
+// CManager: the debugger session.  It aggregates the twelve command
+// objects, keeps the processor definition and the module list, and
+// answers IManager.  Made aggregated inside the add-in's Command object.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "com/server.h"
+#include "definition.h"
+#include "modules.h"
+#include "oleaut/dispkit.h"
+#include "pilothub/manager.h"
+
+class CTetherInfo;
+
+namespace pilothub {
+
+struct IDebugCommon;
+
+// The composed form of a debugger message.
+struct ComposedMessage {
+  int kind = 0;  // 0 information, 1 warning, 2 error, 3 system message
+  ULONG code = 0;
+  std::string text;
+};
+
+#define ZELT_MANAGER_OVERRIDE(kind, name, params, vts) HRESULT name params override;
+
+class CManager : public zc::ComClass<CManager, zo::DispatchImpl<IManager>, ISupportErrorInfo> {
+ public:
+  CManager();
+  ~CManager();
+
+  HRESULT FinalConstruct();
+  void FinalRelease();
+  // The command interfaces of the aggregated command objects.
+  HRESULT QueryInterfaceExtra(REFIID riid, void** ppv);
+
+  ZELT_MANAGER_MEMBERS(ZELT_MANAGER_OVERRIDE)
+  HRESULT InterfaceSupportsErrorInfo(REFIID riid) override;
+
+  // --- operations on all twelve command objects ---
+  HRESULT InitializeCommands();
+  void TerminateCommands();
+  bool LoadProfileIntoCommands(int mode, HRESULT* reported = nullptr);
+  bool SaveProfileFromCommands(bool flag);
+  HRESULT SaveCommandSettings();
+  HRESULT SaveAllProfiles();
+
+  // --- function modules ---
+  void LoadFunctionModules();
+  // The given list's modules, or the whole current list without one.
+  void UnloadFunctionModules(CDbgFunctionLibraryArray* list = nullptr);
+  void DistributeFunctionObjects(bool fill);
+  void CollectFunctionObjects(const char* kind, VARIANT& result, std::vector<ULONG>& tokens);
+  void CallModulesOnConnect(CDbgFunctionLibraryArray* list = nullptr);
+  void CallModulesOnDisconnect(CDbgFunctionLibraryArray* list = nullptr);
+  void CallModulesOnTargetConnect(void* target);
+  void CallModulesOnTargetDisconnect();
+  // The selection key: the project's CPU family, or the connected target's
+  // "Proc%lxType%lxOpt%lx".
+  std::string ModuleKey();
+  const CDbgFunctionLibraryArray* Modules() const { return modules_.get(); }
+  // After the host's exit: modules unloaded and the list deleted.
+  void DropFunctionModules();
+
+  // --- processor definition ---
+  void LoadProcessorDefinition(bool basic);
+  void DiscardProcessorDefinition() { definition_.reset(); }
+  const Definition* ProcessorDefinition() const { return definition_.get(); }
+  std::string ConfigFolder() const;
+  std::string FamilyFolder() const;
+
+  // --- messages ---
+  std::string MessageText(ULONG code) const;
+  ComposedMessage Compose(ULONG code, const std::string& parameter) const;
+
+  // The command object of a kind ("MemoryFunction"/"MemoryCommand"), as
+  // its inner unknown; null when none.
+  IUnknown* CommandUnknown(const char* name) const;
+
+ private:
+  // The command object's IDebugCommon (non-delegating); null when it has none.
+  IDebugCommon* Common(const char* name) const;
+  template <class I>
+  bool Command(const char* name, I** out) const {
+    *out = nullptr;
+    IUnknown* inner = CommandUnknown(name);
+    return inner && SUCCEEDED(inner->QueryInterface(zc::IidOf<I>(), reinterpret_cast<void**>(out))) && *out;
+  }
+  std::vector<std::string> ModuleNames();
+  void MergeFile(const std::string& path);
+  void MergeUserFiles(const std::string& family);
+  std::string CpuName();
+  // Binds LogPane's service and adds the Debug page.
+  void BindOutput();
+  HRESULT CallOutput(const char* member, std::initializer_list<VARIANT> args, VARIANT* result = nullptr);
+  std::string PageName() const;
+  void Notify(long id, const VARIANT& first);
+  CTetherInfo* TargetInfo() const;
+
+  IUnknown* commands_[12] = {};  // inner unknowns, in creation order
+  std::unique_ptr<Definition> definition_;
+  std::unique_ptr<CDbgFunctionLibraryArray> modules_;
+  std::vector<ULONG> tokens_;  // the distributed function objects
+  IDispatch* output_ = nullptr;  // LogPane's service
+  std::string profileKind_;
+  LONG deleteConfirm_ = 1;
+  LONG keptKind_ = 0;
+  std::string keptText2031_;
+  std::string keptText2750_;
+};
+
+#undef ZELT_MANAGER_OVERRIDE
+
+// Values shared by every client of the component.
+struct SharedFlags {
+  bool loadPending = false;
+  bool loading = false;
+  bool loadRefreshing = false;
+  bool scriptRunning = false;
+  SHORT loadedProgramFlag = 0;
+};
+SharedFlags& Flags();
+
+// The host application while the add-in is connected (no reference).
+IDispatch* HostApplication();
+// An object of the host's lookup ("TreeDesk.Service"), with a reference;
+// null when nothing answers.
+IDispatch* HostObject(const char* name);
+// A string of the component's resource library ("" when none).
+std::string ResourceText(UINT id);
+// The component's own file (Windows form).
+std::string ComponentPath();
+
+// Test seams: the resource library and the component path to use.
+void SetResourceModuleForTesting(HINSTANCE module);
+void SetComponentPathForTesting(const std::string& path);
+
+// The target-object factory library (null when not loaded).
+HMODULE FactoryLibrary();
+
+}  // namespace pilothub

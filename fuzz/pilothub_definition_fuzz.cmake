@@ -1,0 +1,1 @@
+zelt_fuzz_target(pilothub_definition_fuzz SOURCES pilothub_definition_fuzz.cpp LIBS pilothub_core)
