@@ -255,7 +255,9 @@ HRESULT CMemoryFunctionCommon::ModifyMapArea(ULONG entry, LONG v2, LONG v3, LONG
     const ULONG data = FindRomEntry("iromd", false);
     if (data) {
       answer = AdjustDataArea(token, data, mode);
-      if (answer == S_OK && mode == 2) AddMirrorCopies(token, data);
+      // The adjustment replaced the data entry: find it again.
+      const ULONG adjusted = FindRomEntry("iromd", false);
+      if (answer == S_OK && mode == 2 && adjusted) AddMirrorCopies(token, adjusted);
     }
   }
   RelocateReservedArea(start, size);
