@@ -87,8 +87,8 @@ ULONG ClampSizeToMaxAddress(ULONG address, ULONG size) {
   const ULONG max = g_maxTargetAddress;
   if (address > max) return 0;
   if (size == 0) return 0;
-  uint64_t end = uint64_t(address) + size - 1;
-  if (end > 0xFFFFFFFFull) end = 0xFFFFFFFFull;
+  // An end past 0xFFFFFFFF is cut like any other end past the maximum.
+  const uint64_t end = uint64_t(address) + size - 1;
   if (end > max) return max - address + 1;
   return size;
 }
