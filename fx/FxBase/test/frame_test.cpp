@@ -5,6 +5,7 @@
 #include "fxbase_testing.h"
 #include "fxmodule.h"
 #include "otherfunctions.h"
+#include "win/module.h"
 
 extern "C" CDbgFunction* GetDbgFunctionObject(const char* kind);
 extern "C" LONG OnConnect(IUnknown* application, IUnknown* manager);
@@ -103,6 +104,26 @@ TEST_F(FxBaseFrameWorld, AfterTargetDisconnectTheOldTargetIsNotTouched) {
   EXPECT_EQ(target().interfaceRequests, requests);
   EXPECT_EQ(target().log.size(), logged);
   EXPECT_EQ(OnTargetConnect(&target()), 0);
+}
+
+}  // namespace
+}  // namespace fxbasetest
+
+namespace fxbasetest {
+namespace {
+
+TEST(FxBaseModule, TheRunTreeModuleOffersTheFiveExports) {
+  HMODULE module = LoadLibraryA(ZELT_FXBASE_MODULE);
+  ASSERT_TRUE(module);
+  for (const char* name : {"GetDbgFunctionObject", "OnConnect", "OnDisconnect", "OnTargetConnect", "OnTargetDisconnect"})
+    EXPECT_NE(GetProcAddress(module, name), nullptr) << name;
+  auto lookup = reinterpret_cast<GetDbgFunctionObjectProc>(GetProcAddress(module, "GetDbgFunctionObject"));
+  ASSERT_NE(lookup, nullptr);
+  EXPECT_NE(lookup("RamtraceFunction"), nullptr);
+  EXPECT_EQ(lookup("EventFunction"), nullptr);
+  auto connect = reinterpret_cast<OnConnectProc>(GetProcAddress(module, "OnConnect"));
+  EXPECT_EQ(connect(nullptr, nullptr), 0);
+  FreeLibrary(module);
 }
 
 }  // namespace
