@@ -15,6 +15,8 @@
 #include "oleaut/invoke.h"
 #include "oleaut/safearray.h"
 #include "pilothub/services.h"
+#include "win/module.h"
+#include "res/res.h"
 
 namespace fxbase {
 
@@ -276,5 +278,22 @@ bool ParseWholeNumber(const std::string& text, ULONG& value) {
 std::string TextOf(BSTR text) { return text ? zo::AnsiFromBstr(text) : std::string(); }
 
 BSTR MakeBstr(const std::string& text) { return zo::BstrFromAnsi(text); }
+
+std::string ResourceText(UINT id, const std::vector<std::string>& arguments) {
+  static HMODULE resources = LoadLibraryA("FxBaseRES.DLL");
+  char buffer[512] = {};
+  if (!resources || LoadStringA(resources, id, buffer, sizeof buffer) <= 0) return std::string();
+  std::string text = buffer, result;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const std::size_t n = i + 1 < text.size() ? static_cast<std::size_t>(text[i + 1] - '1') : arguments.size();
+    if (text[i] == '%' && n < arguments.size() && n < 9) {
+      result += arguments[n];
+      ++i;
+    } else {
+      result += text[i];
+    }
+  }
+  return result;
+}
 
 }  // namespace fxbase

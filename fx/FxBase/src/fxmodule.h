@@ -78,6 +78,9 @@ ULONG ParseAuto(const std::string& text);
 // A number in the whole of a trimmed text; an empty text reads as 0.
 bool ParseWholeNumber(const std::string& text, ULONG& value);
 std::string TextOf(BSTR text);
+// A text of the resource module FxBaseRES ("" when it or the text is
+// missing), with %1, %2 ... replaced by the arguments.
+std::string ResourceText(UINT id, const std::vector<std::string>& arguments);
 BSTR MakeBstr(const std::string& text);
 
 }  // namespace fxbase

@@ -310,8 +310,10 @@ HRESULT CMemoryFunctionCommon::LoadMapLines(LONG count) {
       const ULONG start = ParseAuto(line.start);
       char last[24];
       std::snprintf(last, sizeof last, "0x%lx", static_cast<unsigned long>(start + ParseAuto(line.size) - 1));
-      ShowErrorMessage(0xE1020000u | (static_cast<ULONG>(hr) & 0xFFFF),
-                       "Memory area " + name + " (" + line.start + "-" + last + ") cannot be mapped.");
+      const std::string range = line.start + "-" + last;
+      std::string text = ResourceText(17552, {name, range});
+      if (text.empty()) text = "The memory area " + name + " (" + range + ") could not be set.";
+      ShowErrorMessage(0xE1020000u | (static_cast<ULONG>(hr) & 0xFFFF), text);
     }
   }
   if (auto* execution = GetTargetInterface<CTetherExecution>(kTetherExecution)) execution->ResetIfPending();

@@ -5,6 +5,7 @@
 #include "fxbase_testing.h"
 #include "fxmodule.h"
 #include "otherfunctions.h"
+#include "res/res.h"
 #include "win/module.h"
 
 extern "C" CDbgFunction* GetDbgFunctionObject(const char* kind);
@@ -124,6 +125,15 @@ TEST(FxBaseModule, TheRunTreeModuleOffersTheFiveExports) {
   auto connect = reinterpret_cast<OnConnectProc>(GetProcAddress(module, "OnConnect"));
   EXPECT_EQ(connect(nullptr, nullptr), 0);
   FreeLibrary(module);
+  // Its resource module lies beside it.
+  std::string resources = ZELT_FXBASE_MODULE;
+  resources.replace(resources.rfind('/') + 1, std::string::npos, "FxBaseRES.DLL");
+  HMODULE texts = LoadLibraryA(resources.c_str());
+  ASSERT_TRUE(texts);
+  char buffer[128] = {};
+  EXPECT_GT(LoadStringA(texts, 17552, buffer, sizeof buffer), 0);
+  EXPECT_NE(std::string(buffer).find("%1"), std::string::npos);
+  FreeLibrary(texts);
 }
 
 }  // namespace
