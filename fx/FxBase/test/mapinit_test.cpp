@@ -154,5 +154,19 @@ TEST_F(MapInitTest, ModeTwoModifyMovesTheMirrorAndFillsTheWindow) {
   EXPECT_EQ(copies, 1);
 }
 
+TEST_F(MapInitTest, AReservedAreaMovesToWhereTheTargetPutsIt) {
+  target().areas = {{144, 0x20000, 0x10000, "reserved", "0"}};
+  manager().targetItem1 = 0x700;
+  manager().targetWord0 = 2;
+  ASSERT_EQ(Add("RES", "0x10000", "0x10000", "Reserved"), S_OK);
+  EXPECT_EQ(Text(TokenAt(0), &fxbase::CMemoryFunctionCommon::GetMapAreaStart), "0x10000");
+  manager().targetWord0 = 3;
+  ASSERT_EQ(Add("RAM", "0x1FF00", "0x100", "eram"), S_OK);
+  EXPECT_EQ(Text(TokenAt(0), &fxbase::CMemoryFunctionCommon::GetMapAreaStart), "0x00020000");
+  EXPECT_EQ(Text(TokenAt(0), &fxbase::CMemoryFunctionCommon::GetMapAreaName), "RES");
+  EXPECT_EQ(target().Count("GetMap 144"), 1);
+  EXPECT_GE(target().Count("ResetIfPending"), 1);
+}
+
 }  // namespace
 }  // namespace fxbasetest
