@@ -337,14 +337,10 @@ void CMemoryFunctionCommon::MoveMirrorProtection(ULONG oldFirst, ULONG oldLast, 
   const std::string startText = FormatAddress(newFirst), sizeText = FormatAddress(newLast - newFirst + 1);
   for (const ProtectSlot& slot : protect_) {
     if (!slot.info) continue;
-    BSTR s = nullptr, z = nullptr;
+    std::string s, z;
     SHORT access = 0;
-    slot.info->get_StartAddress(&s);
-    slot.info->get_EndAddress(&z);
-    slot.info->get_Access(&access);
-    const std::uint64_t start = ParseAuto(TextOf(s)), end = start + ParseAuto(TextOf(z));
-    SysFreeString(s);
-    SysFreeString(z);
+    if (!ReadProtectTexts(slot.info.Get(), s, z, access)) continue;
+    const std::uint64_t start = ParseAuto(s), end = start + ParseAuto(z);
     if (start == newFirst && end == std::uint64_t(newLast) + 1) return;
     if (start == oldFirst && end == std::uint64_t(oldLast) + 1) {
       CComBSTR bStart(startText), bSize(sizeText);

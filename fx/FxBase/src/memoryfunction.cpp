@@ -154,15 +154,8 @@ void CMemoryFunctionCommon::UnbindLineAssembler() {
 
 void CMemoryFunctionCommon::LoadDuplicateAttributes() {
   duplicates_.clear();
-  const std::string text = ConfigString("MemoryMap", "DuplicateAttribute", nullptr);
-  std::size_t pos = 0;
-  while (pos <= text.size()) {
-    const std::size_t comma = text.find(',', pos);
-    const std::string field = text.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
+  for (const std::string& field : SplitFields(ConfigString("MemoryMap", "DuplicateAttribute", nullptr)))
     if (!field.empty()) duplicates_.push_back({field, 1});
-    if (comma == std::string::npos) break;
-    pos = comma + 1;
-  }
 }
 
 HRESULT CMemoryFunctionCommon::GetExtendedFunctionID(BSTR name, LONG* id) {
@@ -212,15 +205,7 @@ HRESULT CMemoryFunctionCommon::OnDebugEvent(LONG eventId, VARIANT value1, VARIAN
       break;
     }
     case 0x2405: {
-      hiddenAttributes_.clear();
-      const std::string text = ConfigString("MemoryMap", "HideAttribute", nullptr);
-      std::size_t pos = 0;
-      while (true) {
-        const std::size_t comma = text.find(',', pos);
-        hiddenAttributes_.push_back(text.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos));
-        if (comma == std::string::npos) break;
-        pos = comma + 1;
-      }
+      hiddenAttributes_ = SplitFields(ConfigString("MemoryMap", "HideAttribute", nullptr));
       const SHORT value = VariantShort(value1);
       if (value == 96 || value == 128) writeCacheClear_ = 1;
       break;
@@ -267,14 +252,10 @@ void CMemoryFunctionCommon::SaveProtectSection() {
   std::vector<std::string> lines;
   for (const ProtectSlot& slot : protect_) {
     if (!slot.info) continue;
-    BSTR start = nullptr, size = nullptr;
+    std::string start, size;
     SHORT access = 0;
-    slot.info->get_StartAddress(&start);
-    slot.info->get_EndAddress(&size);
-    slot.info->get_Access(&access);
-    lines.push_back(TextOf(start) + ", " + TextOf(size) + ", " + std::to_string(access));
-    SysFreeString(start);
-    SysFreeString(size);
+    if (ReadProtectTexts(slot.info.Get(), start, size, access))
+      lines.push_back(start + ", " + size + ", " + std::to_string(access));
   }
   WriteProfileInt("MemoryProtect", "MaxNum", static_cast<LONG>(lines.size()));
   for (std::size_t i = 0; i < lines.size(); ++i) WriteProfileString("MemoryProtect", std::to_string(i), lines[i]);

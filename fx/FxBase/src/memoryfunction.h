@@ -16,8 +16,11 @@
 #include "com/comptr.h"
 #include "dbgfunc/datainfo.h"
 #include "dbgfunc/dbgfunction.h"
+#include "oleaut/safearray.h"
 #include "pagecache.h"
+#include "pilothub/services.h"
 #include "tetherif/CTetherParameter.h"
+#include "win/handles.h"
 
 namespace fxbase {
 
@@ -25,14 +28,14 @@ namespace fxbase {
 inline constexpr HRESULT kMapAddFailed = static_cast<HRESULT>(0x80049000);
 inline constexpr HRESULT kMapModifyFailed = static_cast<HRESULT>(0x80049100);
 inline constexpr HRESULT kMapDeleteFailed = static_cast<HRESULT>(0x80049200);
-inline constexpr HRESULT kNotInList = static_cast<HRESULT>(0x80049300);
+inline constexpr HRESULT kNotInList = pilothub::kNoMapEntry;
 inline constexpr HRESULT kProfileRefused = static_cast<HRESULT>(0x80042100);
 inline constexpr HRESULT kNoLineAssembler = static_cast<HRESULT>(0x80042200);
-inline constexpr HRESULT kArrayFailed = static_cast<HRESULT>(0x80044000);
-inline constexpr HRESULT kFailure = static_cast<HRESULT>(0x8004FF00);
+inline constexpr HRESULT kArrayFailed = pilothub::kNoMemory;
+inline constexpr HRESULT kFailure = pilothub::kNotCarriedOut;
 
 // Events.
-inline constexpr LONG kNotifyTargetConnected = 0x2000;
+inline constexpr LONG kNotifyTargetConnected = pilothub::kNotifyTargetConnected;
 inline constexpr LONG kNotifyMemoryChanged = 0x2020;
 inline constexpr LONG kNotifyMemoryMapChanged = 0x2022;
 inline constexpr LONG kNotifyDisasmSourceChanged = 0x2028;
@@ -56,6 +59,71 @@ struct ProtectSlot {
   zc::ComPtr<pilothub::IMemoryProtectInfo> info;
   ULONG token = 0;
 };
+
+// Positions in a list of slots: the position of a live entry's token (-1
+// when none), and the first empty position (else the end).
+template <class Slot>
+int SlotIndexOf(const std::vector<Slot>& slots, ULONG token) {
+  if (!token) return -1;
+  for (std::size_t i = 0; i < slots.size(); ++i)
+    if (slots[i].info && slots[i].token == token) return static_cast<int>(i);
+  return -1;
+}
+template <class Slot>
+std::size_t FirstFreeSlot(const std::vector<Slot>& slots) {
+  for (std::size_t i = 0; i < slots.size(); ++i)
+    if (!slots[i].info) return i;
+  return slots.size();
+}
+
+// Puts an entry at a position (the list grows to it), with a new token in
+// place of the one held there before.
+template <class Slot, class Info>
+ULONG PutSlot(std::vector<Slot>& slots, std::size_t index, zc::ComPtr<Info> info) {
+  if (index >= slots.size()) slots.resize(index + 1);
+  Slot& slot = slots[index];
+  if (slot.token) zw::ReleasePointerToken(slot.token);
+  slot.token = zw::TokenFromPointer(info.Get());
+  slot.info = std::move(info);
+  return slot.token;
+}
+
+// Runs deleteOne(position) for each position a delete selector names:
+// VT_UI2 an index, VT_UI4 an entry's token (position -1 when it is not in
+// the list), or an array of either, in order, stopping at the first
+// failure; E_INVALIDARG for any other type.  `notify` tells whether the
+// run removed something and no array index lay past the end.
+template <class Slot, class DeleteOne>
+HRESULT RunDeleteSelector(const VARIANT& list, const std::vector<Slot>& slots, DeleteOne deleteOne, bool& notify) {
+  notify = false;
+  const VARTYPE element = static_cast<VARTYPE>(list.vt & ~VT_ARRAY);
+  if ((element != VT_UI2 && element != VT_UI4) || (list.vt & ~(VT_ARRAY | VT_UI2 | VT_UI4))) return E_INVALIDARG;
+  auto position = [&](ULONG value) {
+    return element == VT_UI2 ? static_cast<int>(value & 0xFFFF) : SlotIndexOf(slots, value);
+  };
+  if (!(list.vt & VT_ARRAY)) {
+    const HRESULT hr = deleteOne(position(element == VT_UI2 ? list.uiVal : list.ulVal));
+    notify = SUCCEEDED(hr);
+    return hr;
+  }
+  if (!list.parray) return E_INVALIDARG;
+  LONG lo = 0, hi = -1;
+  SafeArrayGetLBound(list.parray, 1, &lo);
+  SafeArrayGetUBound(list.parray, 1, &hi);
+  HRESULT hr = S_OK;
+  bool removed = false, pastEnd = false;
+  for (LONG i = lo; i <= hi; ++i) {
+    ULONG value = 0;
+    if (FAILED(SafeArrayGetElement(list.parray, &i, &value))) break;
+    const int at = position(value);
+    if (element == VT_UI2 && static_cast<std::size_t>(at) >= slots.size()) pastEnd = true;
+    hr = deleteOne(at);
+    if (FAILED(hr)) break;
+    removed = true;
+  }
+  notify = removed && !pastEnd;
+  return hr;
+}
 
 // The entry points of a line assembler library.
 struct LineAssembler {
@@ -196,6 +264,8 @@ class CMemoryFunctionCommon : public CMemoryFunction {
   void ClearTargetMap();
 
   // protection
+  HRESULT PutProtectEntry(std::size_t index, const std::string& start, const std::string& size, SHORT kind,
+                          bool refuseEmpty);
   HRESULT DeleteOneProtectEntry(int index);
   void SetBootRomProtection(bool on);
 
@@ -233,6 +303,9 @@ std::string EntryStart(pilothub::IMappingInfo* info);
 std::string EntrySize(pilothub::IMappingInfo* info);
 std::string EntryAttribute(pilothub::IMappingInfo* info);
 std::string EntryOptions(pilothub::IMappingInfo* info);
+
+// The texts and access kind of a protect entry; false when they cannot be read.
+bool ReadProtectTexts(pilothub::IMemoryProtectInfo* info, std::string& start, std::string& size, SHORT& access);
 
 // The attribute in capitals, or with the first of 1 .. 99 appended that no
 // listed name holds (compared without case).

@@ -86,26 +86,12 @@ std::string EntryOptions(pilothub::IMappingInfo* info) {
 
 // --- list positions ---
 
-int CMemoryFunctionCommon::FindMappingInfoIndex(ULONG token) const {
-  if (!token) return -1;
-  for (std::size_t i = 0; i < map_.size(); ++i)
-    if (map_[i].info && map_[i].token == token) return static_cast<int>(i);
-  return -1;
-}
+int CMemoryFunctionCommon::FindMappingInfoIndex(ULONG token) const { return SlotIndexOf(map_, token); }
 
-std::size_t CMemoryFunctionCommon::FirstFreeMapIndex() const {
-  for (std::size_t i = 0; i < map_.size(); ++i)
-    if (!map_[i].info) return i;
-  return map_.size();
-}
+std::size_t CMemoryFunctionCommon::FirstFreeMapIndex() const { return FirstFreeSlot(map_); }
 
 ULONG CMemoryFunctionCommon::PutMapEntry(std::size_t index, zc::ComPtr<pilothub::IMappingInfo> info) {
-  if (index >= map_.size()) map_.resize(index + 1);
-  MapSlot& slot = map_[index];
-  if (slot.token) zw::ReleasePointerToken(slot.token);
-  slot.token = zw::TokenFromPointer(info.Get());
-  slot.info = std::move(info);
-  return slot.token;
+  return PutSlot(map_, index, std::move(info));
 }
 
 void CMemoryFunctionCommon::RemoveMapEntry(std::size_t index, bool sameNumber) {
@@ -279,35 +265,9 @@ HRESULT CMemoryFunctionCommon::DeleteOneMapEntry(int index) {
 }
 
 HRESULT CMemoryFunctionCommon::DeleteMapArea(VARIANT list) {
-  const VARTYPE element = static_cast<VARTYPE>(list.vt & ~VT_ARRAY);
-  if (element != VT_UI2 && element != VT_UI4) return E_INVALIDARG;
-  if (list.vt & ~(VT_ARRAY | VT_UI2 | VT_UI4)) return E_INVALIDARG;
-  auto indexOf = [&](ULONG value) {
-    return element == VT_UI2 ? static_cast<int>(static_cast<USHORT>(value)) : FindMappingInfoIndex(value);
-  };
-  if (!(list.vt & VT_ARRAY)) {
-    const ULONG value = element == VT_UI2 ? list.uiVal : list.ulVal;
-    const HRESULT hr = DeleteOneMapEntry(indexOf(value));
-    if (SUCCEEDED(hr) && !LoadPending()) NotifyValues(kNotifyMemoryMapChanged, 1, 0);
-    return hr;
-  }
-  if (!list.parray) return E_INVALIDARG;
-  LONG lo = 0, hi = -1;
-  SafeArrayGetLBound(list.parray, 1, &lo);
-  SafeArrayGetUBound(list.parray, 1, &hi);
-  HRESULT hr = S_OK;
-  bool removed = false, pastEnd = false;
-  for (LONG i = lo; i <= hi; ++i) {
-    ULONG value = 0;
-    if (FAILED(SafeArrayGetElement(list.parray, &i, &value))) break;
-    if (element == VT_UI2) value &= 0xFFFF;
-    const int index = indexOf(value);
-    if (element == VT_UI2 && static_cast<std::size_t>(index) >= map_.size()) pastEnd = true;
-    hr = DeleteOneMapEntry(index);
-    if (FAILED(hr)) break;
-    removed = true;
-  }
-  if (removed && !pastEnd && !LoadPending()) NotifyValues(kNotifyMemoryMapChanged, 1, 0);
+  bool notify = false;
+  const HRESULT hr = RunDeleteSelector(list, map_, [this](int index) { return DeleteOneMapEntry(index); }, notify);
+  if (notify && !LoadPending()) NotifyValues(kNotifyMemoryMapChanged, 1, 0);
   return hr;
 }
 

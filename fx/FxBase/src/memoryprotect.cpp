@@ -24,16 +24,7 @@ struct ProtectRange {
 };
 
 bool ReadProtectEntry(pilothub::IMemoryProtectInfo* info, ProtectRange& range) {
-  BSTR start = nullptr, size = nullptr;
-  if (!info || FAILED(info->get_StartAddress(&start)) || FAILED(info->get_EndAddress(&size))) {
-    SysFreeString(start);
-    return false;
-  }
-  range.startText = TextOf(start);
-  range.sizeText = TextOf(size);
-  SysFreeString(start);
-  SysFreeString(size);
-  info->get_Access(&range.access);
+  if (!ReadProtectTexts(info, range.startText, range.sizeText, range.access)) return false;
   range.start = ParseAuto(Trim(range.startText));
   range.size = ParseAuto(Trim(range.sizeText));
   return true;
@@ -68,57 +59,48 @@ std::string TokenTextOf(LONG token) {
 
 }  // namespace
 
-int CMemoryFunctionCommon::FindProtectIndex(ULONG token) const {
-  if (!token) return -1;
-  for (std::size_t i = 0; i < protect_.size(); ++i)
-    if (protect_[i].info && protect_[i].token == token) return static_cast<int>(i);
-  return -1;
+bool ReadProtectTexts(pilothub::IMemoryProtectInfo* info, std::string& start, std::string& size, SHORT& access) {
+  BSTR s = nullptr, z = nullptr;
+  if (!info || FAILED(info->get_StartAddress(&s)) || FAILED(info->get_EndAddress(&z))) {
+    SysFreeString(s);
+    return false;
+  }
+  start = TextOf(s);
+  size = TextOf(z);
+  SysFreeString(s);
+  SysFreeString(z);
+  info->get_Access(&access);
+  return true;
 }
 
-std::size_t CMemoryFunctionCommon::FirstFreeProtectIndex() const {
-  for (std::size_t i = 0; i < protect_.size(); ++i)
-    if (!protect_[i].info) return i;
-  return protect_.size();
-}
+int CMemoryFunctionCommon::FindProtectIndex(ULONG token) const { return SlotIndexOf(protect_, token); }
 
-HRESULT CMemoryFunctionCommon::AddMemoryProtect(BSTR start, BSTR end, LONG access) {
-  const SHORT kind = static_cast<SHORT>(access);
+std::size_t CMemoryFunctionCommon::FirstFreeProtectIndex() const { return FirstFreeSlot(protect_); }
+
+HRESULT CMemoryFunctionCommon::PutProtectEntry(std::size_t index, const std::string& start, const std::string& size,
+                                               SHORT kind, bool refuseEmpty) {
   if (kind < 1 || kind > 15) return kFailure;
-  const std::size_t index = FirstFreeProtectIndex();
-  const std::string startText = TextOf(start), sizeText = TextOf(end);
-  HRESULT hr = CheckProtectRange(*this, startText, sizeText, true);
+  HRESULT hr = CheckProtectRange(*this, start, size, refuseEmpty);
   if (FAILED(hr)) return hr;
   auto info = NewProtectInfo(&hr);
   if (!info) return hr;
-  CComBSTR bStart(startText), bSize(sizeText);
+  CComBSTR bStart(start), bSize(size);
   if (FAILED(info->SetProtect(bStart, bSize, kind, static_cast<SHORT>(index)))) return kMapAddFailed;
-  if (index >= protect_.size()) protect_.resize(index + 1);
-  protect_[index].token = zw::TokenFromPointer(info.Get());
-  protect_[index].info = std::move(info);
-  if (kind & 1) cache_.MarkRangeStale(ParseAuto(Trim(startText)), ParseAuto(Trim(sizeText)));
+  PutSlot(protect_, index, std::move(info));
+  if (kind & 1) cache_.MarkRangeStale(ParseAuto(Trim(start)), ParseAuto(Trim(size)));
   if (!LoadPending()) NotifyValues(kNotifyMemoryMapChanged, 0, 0);
   return S_OK;
+}
+
+HRESULT CMemoryFunctionCommon::AddMemoryProtect(BSTR start, BSTR end, LONG access) {
+  return PutProtectEntry(FirstFreeProtectIndex(), TextOf(start), TextOf(end), static_cast<SHORT>(access), true);
 }
 
 HRESULT CMemoryFunctionCommon::ModifyMemoryProtect(ULONG entry, LONG v2, LONG v3, LONG v4) {
   const int found = FindProtectIndex(entry);
   if (found < 0) return kNotInList;
-  const std::size_t index = static_cast<std::size_t>(found);
-  const SHORT kind = static_cast<SHORT>(v4);
-  if (kind < 1 || kind > 15) return kFailure;
-  const std::string startText = TokenTextOf(v2), sizeText = TokenTextOf(v3);
-  HRESULT hr = CheckProtectRange(*this, startText, sizeText, false);
-  if (FAILED(hr)) return hr;
-  auto info = NewProtectInfo(&hr);
-  if (!info) return hr;
-  CComBSTR bStart(startText), bSize(sizeText);
-  if (FAILED(info->SetProtect(bStart, bSize, kind, static_cast<SHORT>(index)))) return kMapAddFailed;
-  zw::ReleasePointerToken(protect_[index].token);
-  protect_[index].token = zw::TokenFromPointer(info.Get());
-  protect_[index].info = std::move(info);
-  if (kind & 1) cache_.MarkRangeStale(ParseAuto(Trim(startText)), ParseAuto(Trim(sizeText)));
-  if (!LoadPending()) NotifyValues(kNotifyMemoryMapChanged, 0, 0);
-  return S_OK;
+  return PutProtectEntry(static_cast<std::size_t>(found), TokenTextOf(v2), TokenTextOf(v3), static_cast<SHORT>(v4),
+                         false);
 }
 
 HRESULT CMemoryFunctionCommon::DeleteOneProtectEntry(int index) {
@@ -134,32 +116,10 @@ HRESULT CMemoryFunctionCommon::DeleteOneProtectEntry(int index) {
 }
 
 HRESULT CMemoryFunctionCommon::DeleteMemoryProtect(VARIANT list) {
-  const VARTYPE element = static_cast<VARTYPE>(list.vt & ~VT_ARRAY);
-  if ((element != VT_UI2 && element != VT_UI4) || (list.vt & ~(VT_ARRAY | VT_UI2 | VT_UI4))) return E_INVALIDARG;
-  auto indexOf = [&](ULONG value) {
-    return element == VT_UI2 ? static_cast<int>(static_cast<USHORT>(value)) : FindProtectIndex(value);
-  };
-  if (!(list.vt & VT_ARRAY)) {
-    const HRESULT hr = DeleteOneProtectEntry(indexOf(element == VT_UI2 ? list.uiVal : list.ulVal));
-    if (SUCCEEDED(hr) && !LoadPending()) NotifyValues(kNotifyMemoryMapChanged, 1, 0);
-    return hr;
-  }
-  if (!list.parray) return E_INVALIDARG;
-  LONG lo = 0, hi = -1;
-  SafeArrayGetLBound(list.parray, 1, &lo);
-  SafeArrayGetUBound(list.parray, 1, &hi);
-  HRESULT hr = S_OK;
-  bool removed = false;
-  for (LONG i = lo; i <= hi; ++i) {
-    ULONG value = 0;
-    if (FAILED(SafeArrayGetElement(list.parray, &i, &value))) break;
-    const int index = indexOf(element == VT_UI2 ? (value & 0xFFFF) : value);
-    if (element == VT_UI2 && static_cast<std::size_t>(index) >= protect_.size()) return kNotInList;
-    hr = DeleteOneProtectEntry(index);
-    if (FAILED(hr)) break;
-    removed = true;
-  }
-  if (removed && !LoadPending()) NotifyValues(kNotifyMemoryMapChanged, 1, 0);
+  bool notify = false;
+  const HRESULT hr =
+      RunDeleteSelector(list, protect_, [this](int index) { return DeleteOneProtectEntry(index); }, notify);
+  if (notify && !LoadPending()) NotifyValues(kNotifyMemoryMapChanged, 1, 0);
   return hr;
 }
 

@@ -6,7 +6,9 @@
 
 namespace fxbase {
 
-class CRegisterFunctionCommon : public CRegisterFunction {
+// The common operations of a kind whose own state comes later.
+template <class Kind>
+class CommonOperations : public Kind {
  public:
   HRESULT Initialize() override { return S_OK; }
   HRESULT Terminate() override { return S_OK; }
@@ -16,25 +18,9 @@ class CRegisterFunctionCommon : public CRegisterFunction {
   HRESULT OnDebugEvent(LONG, VARIANT, VARIANT) override { return S_OK; }
 };
 
-class CTimerFunctionCommon : public CTimerFunction {
- public:
-  HRESULT Initialize() override { return S_OK; }
-  HRESULT Terminate() override { return S_OK; }
-  HRESULT SaveProfile() override { return S_OK; }
-  HRESULT LoadProfile() override { return S_OK; }
-  HRESULT ReservedFunction(LONG, VARIANT*) override { return S_OK; }
-  HRESULT OnDebugEvent(LONG, VARIANT, VARIANT) override { return S_OK; }
-};
-
-class CRamtraceFunctionCommon : public CRamtraceFunction {
- public:
-  HRESULT Initialize() override { return S_OK; }
-  HRESULT Terminate() override { return S_OK; }
-  HRESULT SaveProfile() override { return S_OK; }
-  HRESULT LoadProfile() override { return S_OK; }
-  HRESULT ReservedFunction(LONG, VARIANT*) override { return S_OK; }
-  HRESULT OnDebugEvent(LONG, VARIANT, VARIANT) override { return S_OK; }
-};
+class CRegisterFunctionCommon : public CommonOperations<CRegisterFunction> {};
+class CTimerFunctionCommon : public CommonOperations<CTimerFunction> {};
+class CRamtraceFunctionCommon : public CommonOperations<CRamtraceFunction> {};
 
 CRegisterFunctionCommon& RegisterObject();
 CTimerFunctionCommon& TimerObject();

@@ -22,6 +22,17 @@ LONG SignedAuto(const std::string& text) { return static_cast<LONG>(std::strtol(
 
 }  // namespace
 
+std::vector<std::string> SplitFields(const std::string& text) {
+  std::vector<std::string> fields;
+  std::size_t pos = 0;
+  while (true) {
+    const std::size_t comma = text.find(',', pos);
+    fields.push_back(text.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos));
+    if (comma == std::string::npos) return fields;
+    pos = comma + 1;
+  }
+}
+
 bool ReadMapLine(const std::string& line, MapLine& out) {
   if (line.empty()) return false;
   std::size_t pos = 0;
@@ -79,14 +90,7 @@ bool ReadDefaultMapLine(const std::string& line, DefaultMapLine& out) {
 }
 
 std::vector<DWORD> ReadDintOption(const std::string& text) {
-  std::vector<std::string> fields;
-  std::size_t pos = 0;
-  while (true) {
-    const std::size_t comma = text.find(',', pos);
-    fields.push_back(text.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos));
-    if (comma == std::string::npos) break;
-    pos = comma + 1;
-  }
+  const std::vector<std::string> fields = SplitFields(text);
   LONG count = static_cast<LONG>(std::strtol(fields[0].c_str(), nullptr, 10));
   if (count < 0) count = 0;
   if (count > kMaxDintValues) count = kMaxDintValues;

@@ -11,6 +11,9 @@
 
 namespace fxbase {
 
+// The fields of a comma-separated text, every one kept (empty ones too).
+std::vector<std::string> SplitFields(const std::string& text);
+
 // "MemoryMap" profile line: start, size, attribute, area flag, options, name.
 struct MapLine {
   std::string start, size, attribute, options, name;

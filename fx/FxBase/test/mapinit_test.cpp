@@ -10,18 +10,18 @@ namespace {
 
 class MapInitTest : public FxBaseTest {
  protected:
-  // The size text of the first visible entry of an attribute.
-  std::string SizeOf(const std::string& attribute) {
+  // A text of the first visible entry of an attribute.
+  std::string TextOf(const std::string& attribute, HRESULT (fxbase::CMemoryFunctionCommon::*get)(ULONG, BSTR*)) {
     for (ULONG t : Entries())
       if (Text(t, &fxbase::CMemoryFunctionCommon::GetMapAreaAttribute) == attribute && Name(t)[0] != '*')
-        return Text(t, &fxbase::CMemoryFunctionCommon::GetMapAreaSize);
+        return Text(t, get);
     return "<none>";
   }
+  std::string SizeOf(const std::string& attribute) {
+    return TextOf(attribute, &fxbase::CMemoryFunctionCommon::GetMapAreaSize);
+  }
   std::string StartOf(const std::string& attribute) {
-    for (ULONG t : Entries())
-      if (Text(t, &fxbase::CMemoryFunctionCommon::GetMapAreaAttribute) == attribute && Name(t)[0] != '*')
-        return Text(t, &fxbase::CMemoryFunctionCommon::GetMapAreaStart);
-    return "<none>";
+    return TextOf(attribute, &fxbase::CMemoryFunctionCommon::GetMapAreaStart);
   }
 };
 

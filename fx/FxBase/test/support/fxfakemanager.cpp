@@ -24,6 +24,19 @@ std::string ProfileKey(const std::string& section, const std::string& key) {
 
 constexpr LONG kMaskStatusId = 0x71;
 
+// A VT_ARRAY|VT_BSTR VARIANT of texts in place of what `out` held.
+void GiveTexts(const std::vector<std::string>& texts, VARIANT* out) {
+  SAFEARRAY* array = SafeArrayCreateVector(VT_BSTR, 0, static_cast<ULONG>(texts.size()));
+  for (LONG i = 0; i < static_cast<LONG>(texts.size()); ++i) {
+    BSTR b = zo::BstrFromAnsi(texts[static_cast<std::size_t>(i)]);
+    SafeArrayPutElement(array, &i, b);
+    SysFreeString(b);
+  }
+  VariantClear(out);
+  out->vt = VT_ARRAY | VT_BSTR;
+  out->parray = array;
+}
+
 }  // namespace
 
 void FakeManager::SetConfig(const std::string& section, const std::string& key, const std::string& value) {
@@ -81,15 +94,7 @@ HRESULT FakeManager::GetConfigKeyNames(BSTR section, VARIANT* names) {
   std::vector<std::string> keys;
   for (const auto& [s, k, v] : config_)
     if (strcasecmp(s.c_str(), Narrow(section).c_str()) == 0) keys.push_back(k);
-  SAFEARRAY* array = SafeArrayCreateVector(VT_BSTR, 0, static_cast<ULONG>(keys.size()));
-  for (LONG i = 0; i < static_cast<LONG>(keys.size()); ++i) {
-    BSTR b = zo::BstrFromAnsi(keys[static_cast<std::size_t>(i)]);
-    SafeArrayPutElement(array, &i, b);
-    SysFreeString(b);
-  }
-  VariantClear(names);
-  names->vt = VT_ARRAY | VT_BSTR;
-  names->parray = array;
+  GiveTexts(keys, names);
   return S_OK;
 }
 
@@ -181,15 +186,7 @@ HRESULT FakeManager::IsStopped() { return stopped ? S_FALSE : S_OK; }
 HRESULT FakeManager::GetDefaultMemoryMap(VARIANT* lines) {
   Count("GetDefaultMemoryMap");
   if (defaultMap.empty()) return pilothub::kNotCarriedOut;
-  SAFEARRAY* array = SafeArrayCreateVector(VT_BSTR, 0, static_cast<ULONG>(defaultMap.size()));
-  for (LONG i = 0; i < static_cast<LONG>(defaultMap.size()); ++i) {
-    BSTR b = zo::BstrFromAnsi(defaultMap[static_cast<std::size_t>(i)]);
-    SafeArrayPutElement(array, &i, b);
-    SysFreeString(b);
-  }
-  VariantClear(lines);
-  lines->vt = VT_ARRAY | VT_BSTR;
-  lines->parray = array;
+  GiveTexts(defaultMap, lines);
   return S_OK;
 }
 
