@@ -45,54 +45,56 @@ bool IsDataAttribute(const std::string& a) { return a == "iromd" || a == "ifromd
 }  // namespace
 
 HRESULT CMemoryFunctionCommon::InitializeMemoryMap() {
-  std::vector<CMapObject> records;
-  LONG set = 0;
-  if (ConfigInt("MemoryMap", "Initialize", 0) != 0) {
-    set = ReadTargetDefaultMap(records);
-    if (set != 0) {
-      ClearTargetMap();
+  return NoThrow([&]() -> HRESULT {
+    std::vector<CMapObject> records;
+    LONG set = 0;
+    if (ConfigInt("MemoryMap", "Initialize", 0) != 0) {
+      set = ReadTargetDefaultMap(records);
+      if (set != 0) {
+        ClearTargetMap();
+      } else if (!savedTargetMap_.empty()) {
+        records = savedTargetMap_;
+        set = 1;
+      } else {
+        records = TargetMapAll();
+        savedTargetMap_ = records;
+      }
     } else if (!savedTargetMap_.empty()) {
       records = savedTargetMap_;
       set = 1;
     } else {
-      records = TargetMapAll();
-      savedTargetMap_ = records;
+      int answer = -1;
+      records = TargetMapAll(&answer);
+      if (answer >= 0 && !records.empty()) {
+        savedTargetMap_ = records;
+      } else {
+        records.clear();
+        set = ReadTargetDefaultMap(records);
+      }
     }
-  } else if (!savedTargetMap_.empty()) {
-    records = savedTargetMap_;
-    set = 1;
-  } else {
-    int answer = -1;
-    records = TargetMapAll(&answer);
-    if (answer >= 0 && !records.empty()) {
-      savedTargetMap_ = records;
-    } else {
-      records.clear();
-      set = ReadTargetDefaultMap(records);
-    }
-  }
-  ApplyMemoryMapModify(records);
+    ApplyMemoryMapModify(records);
 
-  std::vector<std::string> names;
-  for (const CMapObject& record : records) {
-    HRESULT hr = S_OK;
-    auto info = NewMappingInfo(&hr);
-    if (!info) continue;
-    const std::string attribute = FindAttributeKey(record.attribute.name());
-    const std::string name = MakeUniqueName(attribute, names);
-    names.push_back(name);
-    const std::size_t index = FirstFreeMapIndex();
-    CComBSTR bName(name), bStart(FormatAddress(record.start)), bSize(FormatAddress(record.size)), bAttr(attribute),
-        bOptions(std::string(static_cast<const char*>(record.option)));
-    if (FAILED(info->SetArea(bName, bStart, bSize, bAttr, bOptions, 1, set, static_cast<SHORT>(index + 1)))) continue;
-    if (set && FAILED(info->RegisterArea())) continue;
-    const ULONG token = PutMapEntry(index, std::move(info));
-    if (set) AddTargetSubAreas(token);
-  }
-  if (set)
-    if (auto* execution = GetTargetInterface<CTetherExecution>(kTetherExecution)) execution->ResetIfPending();
-  NotifyValues(kNotifyMemoryMapChanged, 2, 0);
-  return S_OK;
+    std::vector<std::string> names;
+    for (const CMapObject& record : records) {
+      HRESULT hr = S_OK;
+      auto info = NewMappingInfo(&hr);
+      if (!info) continue;
+      const std::string attribute = FindAttributeKey(record.attribute.name());
+      const std::string name = MakeUniqueName(attribute, names);
+      names.push_back(name);
+      const std::size_t index = FirstFreeMapIndex();
+      CComBSTR bName(name), bStart(FormatAddress(record.start)), bSize(FormatAddress(record.size)), bAttr(attribute),
+          bOptions(std::string(static_cast<const char*>(record.option)));
+      if (FAILED(info->SetArea(bName, bStart, bSize, bAttr, bOptions, 1, set, static_cast<SHORT>(index + 1)))) continue;
+      if (set && FAILED(info->RegisterArea())) continue;
+      const ULONG token = PutMapEntry(index, std::move(info));
+      if (set) AddTargetSubAreas(token);
+    }
+    if (set)
+      if (auto* execution = GetTargetInterface<CTetherExecution>(kTetherExecution)) execution->ResetIfPending();
+    NotifyValues(kNotifyMemoryMapChanged, 2, 0);
+    return S_OK;
+  });
 }
 
 LONG CMemoryFunctionCommon::ReadTargetDefaultMap(std::vector<CMapObject>& records) {

@@ -57,28 +57,32 @@ CMemoryFunctionCommon::CMemoryFunctionCommon() = default;
 CMemoryFunctionCommon::~CMemoryFunctionCommon() { Terminate(); }
 
 HRESULT CMemoryFunctionCommon::Initialize() {
-  Terminate();
-  cache_.SetStamp(RunCount());
-  cache_.SetOwner(this);
-  cache_.MarkAllStale();
-  SetMaxTargetAddress(MaxAddress());
-  writeCacheClear_ = ConfigInt("Memory", "WriteCacheClear", 0);
-  if (ConfigInt("Memory", "AccessRun", 0) == 2) ApplyDintOption();
-  memoryReadDisasmFlag_ = IsMaskConnected() ? 0 : 1;
-  readMemoryIO_ = ConfigInt("Memory", "ReadMemoryIO", 1);
-  LoadDuplicateAttributes();
-  mirrorStart_ = mirrorEnd_ = 0;
-  return BindLineAssembler() ? S_OK : kNoLineAssembler;
+  return NoThrow([&]() -> HRESULT {
+    Terminate();
+    cache_.SetStamp(RunCount());
+    cache_.SetOwner(this);
+    cache_.MarkAllStale();
+    SetMaxTargetAddress(MaxAddress());
+    writeCacheClear_ = ConfigInt("Memory", "WriteCacheClear", 0);
+    if (ConfigInt("Memory", "AccessRun", 0) == 2) ApplyDintOption();
+    memoryReadDisasmFlag_ = IsMaskConnected() ? 0 : 1;
+    readMemoryIO_ = ConfigInt("Memory", "ReadMemoryIO", 1);
+    LoadDuplicateAttributes();
+    mirrorStart_ = mirrorEnd_ = 0;
+    return BindLineAssembler() ? S_OK : kNoLineAssembler;
+  });
 }
 
 HRESULT CMemoryFunctionCommon::Terminate() {
-  ReleaseMapList();
-  ReleaseProtectList();
-  UnbindLineAssembler();
-  cache_.ResetAll();
-  writeCacheClear_ = 0;
-  savedTargetMap_.clear();
-  return S_OK;
+  return NoThrow([&]() -> HRESULT {
+    ReleaseMapList();
+    ReleaseProtectList();
+    UnbindLineAssembler();
+    cache_.ResetAll();
+    writeCacheClear_ = 0;
+    savedTargetMap_.clear();
+    return S_OK;
+  });
 }
 
 void CMemoryFunctionCommon::ReleaseMapList() {
@@ -159,73 +163,81 @@ void CMemoryFunctionCommon::LoadDuplicateAttributes() {
 }
 
 HRESULT CMemoryFunctionCommon::GetExtendedFunctionID(BSTR name, LONG* id) {
-  return dbgfunc::LookupExtendedFunction(kMemoryExtendedTable, name, id);
+  return NoThrow([&]() -> HRESULT {
+    return dbgfunc::LookupExtendedFunction(kMemoryExtendedTable, name, id);
+  });
 }
 
 HRESULT CMemoryFunctionCommon::ReservedFunction(LONG, VARIANT*) { return S_OK; }
 
 HRESULT CMemoryFunctionCommon::ExecuteExtendedFunction(LONG id, VARIANT in, VARIANT* out) {
-  switch (id) {
-    case 1:
-      if (out) {
-        VariantClear(out);
-        out->vt = VT_I4;
-        out->lVal = memoryReadDisasmFlag_;
+  return NoThrow([&]() -> HRESULT {
+    switch (id) {
+      case 1:
+        if (out) {
+          VariantClear(out);
+          out->vt = VT_I4;
+          out->lVal = memoryReadDisasmFlag_;
+        }
+        return S_OK;
+      case 2: {
+        const LONG value = in.lVal;  // the 32-bit field, whatever the type
+        if (value != memoryReadDisasmFlag_) {
+          memoryReadDisasmFlag_ = value;
+          CComVariant empty1, empty2;
+          Notify(kNotifyDisasmSourceChanged, empty1, empty2);
+        }
+        return S_OK;
       }
-      return S_OK;
-    case 2: {
-      const LONG value = in.lVal;  // the 32-bit field, whatever the type
-      if (value != memoryReadDisasmFlag_) {
-        memoryReadDisasmFlag_ = value;
-        CComVariant empty1, empty2;
-        Notify(kNotifyDisasmSourceChanged, empty1, empty2);
-      }
-      return S_OK;
+      default: return dbgfunc::kNotHandled;
     }
-    default: return dbgfunc::kNotHandled;
-  }
+  });
 }
 
 HRESULT CMemoryFunctionCommon::OnDebugEvent(LONG eventId, VARIANT value1, VARIANT) {
-  switch (eventId) {
-    case kNotifyTargetConnected: g_memoryAccessSuspended = 0; break;
-    case 0x2400:
-      // Only a reference to a VARIANT carries the sub-code.
-      if (value1.vt == (VT_BYREF | VT_VARIANT) && value1.pvarVal) {
-        const LONG code = VariantLong(*value1.pvarVal);
-        if (code == 6) g_memoryAccessSuspended = 1;
-        if (code == 7) g_memoryAccessSuspended = 0;
+  return NoThrow([&]() -> HRESULT {
+    switch (eventId) {
+      case kNotifyTargetConnected: g_memoryAccessSuspended = 0; break;
+      case 0x2400:
+        // Only a reference to a VARIANT carries the sub-code.
+        if (value1.vt == (VT_BYREF | VT_VARIANT) && value1.pvarVal) {
+          const LONG code = VariantLong(*value1.pvarVal);
+          if (code == 6) g_memoryAccessSuspended = 1;
+          if (code == 7) g_memoryAccessSuspended = 0;
+        }
+        break;
+      case 0x2404: {
+        const SHORT saved = LoadPendingValue();
+        SetLoadPending(static_cast<SHORT>(-1));
+        SetBootRomProtection(VariantShort(value1) != 0);
+        SetLoadPending(saved);
+        break;
       }
-      break;
-    case 0x2404: {
-      const SHORT saved = LoadPendingValue();
-      SetLoadPending(static_cast<SHORT>(-1));
-      SetBootRomProtection(VariantShort(value1) != 0);
-      SetLoadPending(saved);
-      break;
+      case 0x2405: {
+        hiddenAttributes_ = SplitFields(ConfigString("MemoryMap", "HideAttribute", nullptr));
+        const SHORT value = VariantShort(value1);
+        if (value == 96 || value == 128) writeCacheClear_ = 1;
+        break;
+      }
+      case 0x2800:
+      case 0x2810: cache_.MarkAllStale(); break;
+      case 0x2802:
+      case 0x2811: SetLoadPending(0); NotifyValues(kNotifyMemoryChanged, 0, 0xFFFFFFFFu); break;
+      default: break;
     }
-    case 0x2405: {
-      hiddenAttributes_ = SplitFields(ConfigString("MemoryMap", "HideAttribute", nullptr));
-      const SHORT value = VariantShort(value1);
-      if (value == 96 || value == 128) writeCacheClear_ = 1;
-      break;
-    }
-    case 0x2800:
-    case 0x2810: cache_.MarkAllStale(); break;
-    case 0x2802:
-    case 0x2811: SetLoadPending(0); NotifyValues(kNotifyMemoryChanged, 0, 0xFFFFFFFFu); break;
-    default: break;
-  }
-  return S_OK;
+    return S_OK;
+  });
 }
 
 HRESULT CMemoryFunctionCommon::SaveProfile() {
-  SaveMapSection();
-  SaveProtectSection();
-  WriteProfileInt("Program", "CodeFromTarget", memoryReadDisasmFlag_);
-  WriteProfileInt("MemoryMap", "MirrorStart", static_cast<LONG>(mirrorStart_));
-  WriteProfileInt("MemoryMap", "MirrorEnd", static_cast<LONG>(mirrorEnd_));
-  return S_OK;
+  return NoThrow([&]() -> HRESULT {
+    SaveMapSection();
+    SaveProtectSection();
+    WriteProfileInt("Program", "CodeFromTarget", memoryReadDisasmFlag_);
+    WriteProfileInt("MemoryMap", "MirrorStart", static_cast<LONG>(mirrorStart_));
+    WriteProfileInt("MemoryMap", "MirrorEnd", static_cast<LONG>(mirrorEnd_));
+    return S_OK;
+  });
 }
 
 void CMemoryFunctionCommon::SaveMapSection() {
@@ -262,19 +274,21 @@ void CMemoryFunctionCommon::SaveProtectSection() {
 }
 
 HRESULT CMemoryFunctionCommon::LoadProfile() {
-  const LONG count = LineCount(ProfileInt("MemoryMap", "MaxNum", 0));
-  if (count == 0) {
-    if (!Target()) return S_FALSE;
-    const HRESULT hr = InitializeMemoryMap();
-    if (hr == S_OK) SetDefaultMemoryProtect();
-    return hr;
-  }
-  bool refused = FAILED(LoadMapLines(count));
-  refused = FAILED(LoadProtectLines()) || refused;
-  memoryReadDisasmFlag_ = ProfileInt("Program", "CodeFromTarget", memoryReadDisasmFlag_);
-  mirrorStart_ = static_cast<ULONG>(ProfileInt("MemoryMap", "MirrorStart", 0));
-  mirrorEnd_ = static_cast<ULONG>(ProfileInt("MemoryMap", "MirrorEnd", 0));
-  return refused ? kProfileRefused : S_OK;
+  return NoThrow([&]() -> HRESULT {
+    const LONG count = LineCount(ProfileInt("MemoryMap", "MaxNum", 0));
+    if (count == 0) {
+      if (!Target()) return S_FALSE;
+      const HRESULT hr = InitializeMemoryMap();
+      if (hr == S_OK) SetDefaultMemoryProtect();
+      return hr;
+    }
+    bool refused = FAILED(LoadMapLines(count));
+    refused = FAILED(LoadProtectLines()) || refused;
+    memoryReadDisasmFlag_ = ProfileInt("Program", "CodeFromTarget", memoryReadDisasmFlag_);
+    mirrorStart_ = static_cast<ULONG>(ProfileInt("MemoryMap", "MirrorStart", 0));
+    mirrorEnd_ = static_cast<ULONG>(ProfileInt("MemoryMap", "MirrorEnd", 0));
+    return refused ? kProfileRefused : S_OK;
+  });
 }
 
 HRESULT CMemoryFunctionCommon::LoadMapLines(LONG count) {
@@ -331,21 +345,25 @@ void CMemoryFunctionCommon::ClearTargetMap() {
 }
 
 HRESULT CMemoryFunctionCommon::ClearMemoryCache() {
-  cache_.MarkAllStale();
-  return S_OK;
+  return NoThrow([&]() -> HRESULT {
+    cache_.MarkAllStale();
+    return S_OK;
+  });
 }
 
 HRESULT CMemoryFunctionCommon::ReservedMemory22(LONG) { return S_OK; }
 HRESULT CMemoryFunctionCommon::ReservedMemory23(LONG, LONG) { return S_OK; }
 
 HRESULT CMemoryFunctionCommon::IsAddressInRange(LONG address, LONG size) {
-  if (!Target()) return 0;
-  const ULONG max = MaxAddress();
-  const ULONG start = static_cast<ULONG>(address);
-  const ULONG end = start + static_cast<ULONG>(size) - 1;
-  if (end > max) return 1;
-  if (size != 0 && end < start) return 1;
-  return 0;
+  return NoThrow([&]() -> HRESULT {
+    if (!Target()) return 0;
+    const ULONG max = MaxAddress();
+    const ULONG start = static_cast<ULONG>(address);
+    const ULONG end = start + static_cast<ULONG>(size) - 1;
+    if (end > max) return 1;
+    if (size != 0 && end < start) return 1;
+    return 0;
+  });
 }
 
 HRESULT CMemoryFunctionCommon::GetTargetByteOrder(SHORT* order) {
@@ -376,82 +394,86 @@ ULONG CMemoryFunctionCommon::GetDisasmReadLength(ULONG address) {
 // --- duplicate-attribute items ---
 
 HRESULT CMemoryFunctionCommon::GetMemoryItem(VARIANT* key, VARIANT* value) {
-  if (!key || !value) return S_OK;
-  if (key->vt == VT_BSTR) {
-    const std::string wanted = TextOf(key->bstrVal);
-    for (const CDuplicateMapAttribute& item : duplicates_) {
-      if (SameTextNoCase(item.attribute, wanted)) {
-        VariantClear(value);
-        value->vt = VT_I2;
-        value->iVal = static_cast<SHORT>(item.selected);
-        break;
+  return NoThrow([&]() -> HRESULT {
+    if (!key || !value) return S_OK;
+    if (key->vt == VT_BSTR) {
+      const std::string wanted = TextOf(key->bstrVal);
+      for (const CDuplicateMapAttribute& item : duplicates_) {
+        if (SameTextNoCase(item.attribute, wanted)) {
+          VariantClear(value);
+          value->vt = VT_I2;
+          value->iVal = static_cast<SHORT>(item.selected);
+          break;
+        }
       }
+      return S_OK;
     }
+    const ULONG count = static_cast<ULONG>(duplicates_.size());
+    SAFEARRAY* names = SafeArrayCreateVector(VT_BSTR, 0, count);
+    SAFEARRAY* values = SafeArrayCreateVector(VT_I2, 0, count);
+    if (!names || !values) {
+      if (names) SafeArrayDestroy(names);
+      if (values) SafeArrayDestroy(values);
+      return S_OK;
+    }
+    for (LONG i = 0; i < static_cast<LONG>(count); ++i) {
+      BSTR name = MakeBstr(duplicates_[static_cast<std::size_t>(i)].attribute);
+      SafeArrayPutElement(names, &i, name);
+      SysFreeString(name);
+      SHORT selected = static_cast<SHORT>(duplicates_[static_cast<std::size_t>(i)].selected);
+      SafeArrayPutElement(values, &i, &selected);
+    }
+    VariantClear(key);
+    key->vt = VT_ARRAY | VT_BSTR;
+    key->parray = names;
+    VariantClear(value);
+    value->vt = VT_ARRAY | VT_I2;
+    value->parray = values;
     return S_OK;
-  }
-  const ULONG count = static_cast<ULONG>(duplicates_.size());
-  SAFEARRAY* names = SafeArrayCreateVector(VT_BSTR, 0, count);
-  SAFEARRAY* values = SafeArrayCreateVector(VT_I2, 0, count);
-  if (!names || !values) {
-    if (names) SafeArrayDestroy(names);
-    if (values) SafeArrayDestroy(values);
-    return S_OK;
-  }
-  for (LONG i = 0; i < static_cast<LONG>(count); ++i) {
-    BSTR name = MakeBstr(duplicates_[static_cast<std::size_t>(i)].attribute);
-    SafeArrayPutElement(names, &i, name);
-    SysFreeString(name);
-    SHORT selected = static_cast<SHORT>(duplicates_[static_cast<std::size_t>(i)].selected);
-    SafeArrayPutElement(values, &i, &selected);
-  }
-  VariantClear(key);
-  key->vt = VT_ARRAY | VT_BSTR;
-  key->parray = names;
-  VariantClear(value);
-  value->vt = VT_ARRAY | VT_I2;
-  value->parray = values;
-  return S_OK;
+  });
 }
 
 HRESULT CMemoryFunctionCommon::SetMemoryItem(VARIANT key, VARIANT value) {
-  if (key.vt == VT_BSTR) {
-    const std::string wanted = TextOf(key.bstrVal);
-    for (CDuplicateMapAttribute& item : duplicates_)
-      if (SameTextNoCase(item.attribute, wanted)) item.selected = static_cast<USHORT>(value.iVal);
-    return S_OK;
-  }
-  if (value.vt == VT_I2) {
-    for (CDuplicateMapAttribute& item : duplicates_) item.selected = value.iVal;
-    return S_OK;
-  }
-  if (!(key.vt & VT_ARRAY) || !(value.vt & VT_ARRAY) || !key.parray || !value.parray) return S_OK;
-  LONG lo = 0, hi = -1, valueLo = 0;
-  SafeArrayGetLBound(key.parray, 1, &lo);
-  SafeArrayGetUBound(key.parray, 1, &hi);
-  SafeArrayGetLBound(value.parray, 1, &valueLo);
-  VARTYPE valueType = VT_EMPTY;
-  SafeArrayGetVartype(value.parray, &valueType);
-  for (LONG i = 0; i <= hi - lo; ++i) {
-    LONG nameIndex = lo + i, valueIndex = valueLo + i;
-    BSTR name = nullptr;
-    if (FAILED(SafeArrayGetElement(key.parray, &nameIndex, &name))) continue;
-    CComVariant element;
-    HRESULT hr = E_FAIL;
-    if (valueType == VT_VARIANT) {
-      hr = SafeArrayGetElement(value.parray, &valueIndex, &element);
-    } else if (valueType == VT_I2 || valueType == VT_I4 || valueType == VT_UI2 || valueType == VT_UI4) {
-      LONG raw = 0;
-      hr = SafeArrayGetElement(value.parray, &valueIndex, &raw);
-      element = CComVariant(valueType == VT_I2 ? static_cast<LONG>(static_cast<SHORT>(raw)) : raw);
-    }
-    if (SUCCEEDED(hr)) {
-      const std::string wanted = TextOf(name);
+  return NoThrow([&]() -> HRESULT {
+    if (key.vt == VT_BSTR) {
+      const std::string wanted = TextOf(key.bstrVal);
       for (CDuplicateMapAttribute& item : duplicates_)
-        if (SameTextNoCase(item.attribute, wanted)) item.selected = VariantShort(element);
+        if (SameTextNoCase(item.attribute, wanted)) item.selected = static_cast<USHORT>(value.iVal);
+      return S_OK;
     }
-    SysFreeString(name);
-  }
-  return S_OK;
+    if (value.vt == VT_I2) {
+      for (CDuplicateMapAttribute& item : duplicates_) item.selected = value.iVal;
+      return S_OK;
+    }
+    if (!(key.vt & VT_ARRAY) || !(value.vt & VT_ARRAY) || !key.parray || !value.parray) return S_OK;
+    LONG lo = 0, hi = -1, valueLo = 0;
+    SafeArrayGetLBound(key.parray, 1, &lo);
+    SafeArrayGetUBound(key.parray, 1, &hi);
+    SafeArrayGetLBound(value.parray, 1, &valueLo);
+    VARTYPE valueType = VT_EMPTY;
+    SafeArrayGetVartype(value.parray, &valueType);
+    for (LONG i = 0; i <= hi - lo; ++i) {
+      LONG nameIndex = lo + i, valueIndex = valueLo + i;
+      BSTR name = nullptr;
+      if (FAILED(SafeArrayGetElement(key.parray, &nameIndex, &name))) continue;
+      CComVariant element;
+      HRESULT hr = E_FAIL;
+      if (valueType == VT_VARIANT) {
+        hr = SafeArrayGetElement(value.parray, &valueIndex, &element);
+      } else if (valueType == VT_I2 || valueType == VT_I4 || valueType == VT_UI2 || valueType == VT_UI4) {
+        LONG raw = 0;
+        hr = SafeArrayGetElement(value.parray, &valueIndex, &raw);
+        element = CComVariant(valueType == VT_I2 ? static_cast<LONG>(static_cast<SHORT>(raw)) : raw);
+      }
+      if (SUCCEEDED(hr)) {
+        const std::string wanted = TextOf(name);
+        for (CDuplicateMapAttribute& item : duplicates_)
+          if (SameTextNoCase(item.attribute, wanted)) item.selected = VariantShort(element);
+      }
+      SysFreeString(name);
+    }
+    return S_OK;
+  });
 }
 
 }  // namespace fxbase

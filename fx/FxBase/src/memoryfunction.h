@@ -10,6 +10,7 @@
 #pragma once
 
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,19 @@ inline constexpr LONG kNotifyTargetConnected = pilothub::kNotifyTargetConnected;
 inline constexpr LONG kNotifyMemoryChanged = 0x2020;
 inline constexpr LONG kNotifyMemoryMapChanged = 0x2022;
 inline constexpr LONG kNotifyDisasmSourceChanged = 0x2028;
+
+// Runs an operation so that no exception leaves the module: an allocation
+// failure answers E_OUTOFMEMORY, anything else E_UNEXPECTED.
+template <class Body>
+HRESULT NoThrow(Body body) noexcept {
+  try {
+    return body();
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  } catch (...) {
+    return E_UNEXPECTED;
+  }
+}
 
 // A module code ORed with the low byte of a facility-4 failure that has bit
 // 0x40000 set (nothing from any other failure).

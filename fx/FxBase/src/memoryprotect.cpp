@@ -93,14 +93,18 @@ HRESULT CMemoryFunctionCommon::PutProtectEntry(std::size_t index, const std::str
 }
 
 HRESULT CMemoryFunctionCommon::AddMemoryProtect(BSTR start, BSTR end, LONG access) {
-  return PutProtectEntry(FirstFreeProtectIndex(), TextOf(start), TextOf(end), static_cast<SHORT>(access), true);
+  return NoThrow([&]() -> HRESULT {
+    return PutProtectEntry(FirstFreeProtectIndex(), TextOf(start), TextOf(end), static_cast<SHORT>(access), true);
+  });
 }
 
 HRESULT CMemoryFunctionCommon::ModifyMemoryProtect(ULONG entry, LONG v2, LONG v3, LONG v4) {
-  const int found = FindProtectIndex(entry);
-  if (found < 0) return kNotInList;
-  return PutProtectEntry(static_cast<std::size_t>(found), TokenTextOf(v2), TokenTextOf(v3), static_cast<SHORT>(v4),
-                         false);
+  return NoThrow([&]() -> HRESULT {
+    const int found = FindProtectIndex(entry);
+    if (found < 0) return kNotInList;
+    return PutProtectEntry(static_cast<std::size_t>(found), TokenTextOf(v2), TokenTextOf(v3), static_cast<SHORT>(v4),
+                           false);
+  });
 }
 
 HRESULT CMemoryFunctionCommon::DeleteOneProtectEntry(int index) {
@@ -116,67 +120,77 @@ HRESULT CMemoryFunctionCommon::DeleteOneProtectEntry(int index) {
 }
 
 HRESULT CMemoryFunctionCommon::DeleteMemoryProtect(VARIANT list) {
-  bool notify = false;
-  const HRESULT hr =
-      RunDeleteSelector(list, protect_, [this](int index) { return DeleteOneProtectEntry(index); }, notify);
-  if (notify && !LoadPending()) NotifyValues(kNotifyMemoryMapChanged, 1, 0);
-  return hr;
+  return NoThrow([&]() -> HRESULT {
+    bool notify = false;
+    const HRESULT hr =
+        RunDeleteSelector(list, protect_, [this](int index) { return DeleteOneProtectEntry(index); }, notify);
+    if (notify && !LoadPending()) NotifyValues(kNotifyMemoryMapChanged, 1, 0);
+    return hr;
+  });
 }
 
 HRESULT CMemoryFunctionCommon::GetProtectInfoList(VARIANT list) {
-  if (!(list.vt & (VT_ARRAY | VT_BYREF))) return E_INVALIDARG;
-  if (!list.pparray) return E_POINTER;
-  std::vector<ULONG> tokens;
-  for (const ProtectSlot& slot : protect_)
-    if (slot.info) tokens.push_back(slot.token);
-  if (tokens.empty()) return S_OK;
-  SAFEARRAY* array = SafeArrayCreateVector(VT_UI4, 0, static_cast<ULONG>(tokens.size()));
-  if (!array) return kArrayFailed;
-  for (LONG i = 0; i < static_cast<LONG>(tokens.size()); ++i) {
-    const HRESULT hr = SafeArrayPutElement(array, &i, &tokens[static_cast<std::size_t>(i)]);
-    if (FAILED(hr)) {
-      SafeArrayDestroy(array);
-      return hr;
+  return NoThrow([&]() -> HRESULT {
+    if (!(list.vt & (VT_ARRAY | VT_BYREF))) return E_INVALIDARG;
+    if (!list.pparray) return E_POINTER;
+    std::vector<ULONG> tokens;
+    for (const ProtectSlot& slot : protect_)
+      if (slot.info) tokens.push_back(slot.token);
+    if (tokens.empty()) return S_OK;
+    SAFEARRAY* array = SafeArrayCreateVector(VT_UI4, 0, static_cast<ULONG>(tokens.size()));
+    if (!array) return kArrayFailed;
+    for (LONG i = 0; i < static_cast<LONG>(tokens.size()); ++i) {
+      const HRESULT hr = SafeArrayPutElement(array, &i, &tokens[static_cast<std::size_t>(i)]);
+      if (FAILED(hr)) {
+        SafeArrayDestroy(array);
+        return hr;
+      }
     }
-  }
-  *list.pparray = array;
-  return S_OK;
+    *list.pparray = array;
+    return S_OK;
+  });
 }
 
 HRESULT CMemoryFunctionCommon::GetProtectInfoInterface(ULONG entry, IUnknown** unknown) {
-  if (!unknown) return E_POINTER;
-  *unknown = nullptr;
-  const int index = FindProtectIndex(entry);
-  if (index < 0) return kNotInList;
-  return protect_[static_cast<std::size_t>(index)].info->QueryInterface(IID_IUnknown,
-                                                                        reinterpret_cast<void**>(unknown));
+  return NoThrow([&]() -> HRESULT {
+    if (!unknown) return E_POINTER;
+    *unknown = nullptr;
+    const int index = FindProtectIndex(entry);
+    if (index < 0) return kNotInList;
+    return protect_[static_cast<std::size_t>(index)].info->QueryInterface(IID_IUnknown,
+                                                                          reinterpret_cast<void**>(unknown));
+  });
 }
 
 HRESULT CMemoryFunctionCommon::CheckMemoryAccess(LONG start, LONG size, LONG access) {
-  const SHORT kind = static_cast<SHORT>(access);
-  const std::uint64_t first = static_cast<ULONG>(start);
-  const std::uint64_t last = first + static_cast<ULONG>(size) - 1;
-  if (kind == 4)
-    return OverlapsMirror(static_cast<ULONG>(first), static_cast<ULONG>(last)) == 0 ? 1 : 0;
-  if (kind < 1 || kind > 15) return 1;
-  for (const ProtectSlot& slot : protect_) {
-    ProtectRange range;
-    if (!slot.info || !ReadProtectEntry(slot.info.Get(), range) || !(range.access & kind)) continue;
-    const std::uint64_t s = range.start, e = s + range.size - 1;
-    if (e >= first && last >= s) return 0;
-  }
-  return 1;
+  return NoThrow([&]() -> HRESULT {
+    const SHORT kind = static_cast<SHORT>(access);
+    const std::uint64_t first = static_cast<ULONG>(start);
+    const std::uint64_t last = first + static_cast<ULONG>(size) - 1;
+    if (kind == 4)
+      return OverlapsMirror(static_cast<ULONG>(first), static_cast<ULONG>(last)) == 0 ? 1 : 0;
+    if (kind < 1 || kind > 15) return 1;
+    for (const ProtectSlot& slot : protect_) {
+      ProtectRange range;
+      if (!slot.info || !ReadProtectEntry(slot.info.Get(), range) || !(range.access & kind)) continue;
+      const std::uint64_t s = range.start, e = s + range.size - 1;
+      if (e >= first && last >= s) return 0;
+    }
+    return 1;
+  });
 }
 
 HRESULT CMemoryFunctionCommon::SetDefaultMemoryProtect() {
-  const LONG count = LineCount(ConfigInt("DefaultMemoryProtect", "MaxNum", 0));
-  for (LONG i = 0; i < count; ++i) {
-    ProtectLine line;
-    if (!ReadDefaultProtectLine(ConfigString("DefaultMemoryProtect", "Map" + std::to_string(i), ""), line)) continue;
-    CComBSTR start(line.start), size(line.size);
-    AddMemoryProtect(start, size, line.access);
-  }
-  return S_OK;
+  return NoThrow([&]() -> HRESULT {
+    const LONG count = LineCount(ConfigInt("DefaultMemoryProtect", "MaxNum", 0));
+    for (LONG i = 0; i < count; ++i) {
+      ProtectLine line;
+      if (!ReadDefaultProtectLine(ConfigString("DefaultMemoryProtect", "Map" + std::to_string(i), ""), line)) continue;
+      CComBSTR start(line.start), size(line.size);
+      AddMemoryProtect(start, size, line.access);
+    }
+    return S_OK;
+  });
 }
 
 void CMemoryFunctionCommon::SetBootRomProtection(bool on) {

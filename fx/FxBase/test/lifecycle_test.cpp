@@ -194,6 +194,16 @@ TEST_F(LifecycleTest, ADamagedMaxNumCannotStallALoad) {
   EXPECT_LE(manager().calls["GetProfileString"], 32767 + 8);
 }
 
+TEST_F(LifecycleTest, AnAllocationFailureIsAnsweredNotThrown) {
+  manager().SetProfile("MemoryMap", "MaxNum", "1");
+  manager().SetProfile("MemoryMap", "0", "0x1000, 0x100, eram, 1, 0, A");
+  target().failAllocation = true;
+  EXPECT_EQ(mem().LoadProfile(), E_OUTOFMEMORY);
+  EXPECT_EQ(mem().InitializeMemoryMap(), E_OUTOFMEMORY);
+  target().failAllocation = false;
+  EXPECT_EQ(mem().LoadProfile(), S_OK);
+}
+
 // The golden fixture: a profile's "MemoryMap" and "MemoryProtect" sections
 // load and save back unchanged.
 TEST_F(LifecycleTest, TheGoldenProfileRoundTrips) {

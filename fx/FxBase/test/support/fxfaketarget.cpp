@@ -1,6 +1,7 @@
 #include "fxfaketarget.h"
 
 #include <cstdio>
+#include <new>
 
 namespace fxfake {
 
@@ -39,6 +40,7 @@ int FakeTarget::GetCpuInfo(int kind, ULONG* value) {
 
 int FakeTarget::GetMapAll(CPtrArray& maps) {
   log.push_back("GetMapAll");
+  if (failAllocation) throw std::bad_alloc();
   for (const TargetArea& a : areas) {
     auto* m = new CMapObject;
     m->area = a.number;

@@ -39,6 +39,7 @@ class FakeTarget : public CTetherObject,
   int clearMapAnswer = 0;
   int getMapAllAnswer = 0;
   bool keepSetAreas = true;  // SetMap adds the area to `areas`
+  bool failAllocation = false;  // GetMapAll throws std::bad_alloc
   std::vector<std::string> log;  // "SetMap 1 0x1000 0x100 eram", ...
   std::vector<std::pair<int, std::vector<DWORD>>> options;  // SetOption calls
   int interfaceRequests = 0;
