@@ -30,7 +30,9 @@ TEST(FxBaseRunTree, TheLoadedModuleMapsTheProfilesAreas) {
     world.manager->SetProfile("MemoryMap", "0", "0x1000, 0x100, eram, 1, 0, RAM");
     world.manager->SetProfile("MemoryMap", "1", "0x2000, 0x100, eram, 1, 0, BAD");
     world.target.setMapAnswerAt[0x2000] = -4;
-    EXPECT_EQ(memory->Initialize(), static_cast<HRESULT>(0x80042200));
+    // The family's line assembler lies beside the module.
+    world.manager->SetConfig("Assemble", "Library", "MnemoVorn");
+    EXPECT_EQ(memory->Initialize(), S_OK);
     EXPECT_EQ(memory->LoadProfile(), static_cast<HRESULT>(0x80042100));
     EXPECT_EQ(world.target.Count("SetMap 1 0x1000 0x100 eram"), 1);
     ASSERT_EQ(world.manager->messages.size(), 1u);
