@@ -49,6 +49,8 @@ HRESULT FakeHost::CallNotify(LONG id, VARIANT v1, VARIANT v2, LONG mode, LONG* r
   n.secondType = v2.vt;
   n.flag = mode;
   if (v1.vt == VT_BSTR) n.first = zo::AnsiFromBstr(v1.bstrVal);
+  if (v1.vt == VT_I4 || v1.vt == VT_UI4) n.firstValue = v1.ulVal;
+  if (v2.vt == VT_I4 || v2.vt == VT_UI4) n.secondValue = v2.ulVal;
   notifications_.push_back(n);
   if (result) *result = (mode == 0 && notifyAnswer_) ? 1 : 0;
   return S_OK;

@@ -19,6 +19,9 @@ struct Notification {
   VARTYPE firstType = VT_EMPTY;
   VARTYPE secondType = VT_EMPTY;
   long flag = 0;
+  // The 32-bit values of VT_I4/VT_UI4 arguments (0 for other types).
+  unsigned long firstValue = 0;
+  unsigned long secondValue = 0;
 };
 
 class FakeHost : public zc::ComClass<FakeHost, zo::DispatchImpl<zaddin::IApplication>> {

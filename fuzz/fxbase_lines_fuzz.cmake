@@ -1,0 +1,1 @@
+zelt_fuzz_target(fxbase_lines_fuzz SOURCES fxbase_lines_fuzz.cpp LIBS fxbase_core)

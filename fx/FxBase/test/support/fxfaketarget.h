@@ -1,0 +1,91 @@
+// A target object for the debug-function modules' tests: the services it
+// offers are configurable by kind, its map is a table the test fills and
+// the mapping service keeps, and every service call is logged.
+#pragma once
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tetherif/CTetherExecution.h"
+#include "tetherif/CTetherInfo.h"
+#include "tetherif/CTetherMapping.h"
+#include "tetherif/CTetherObject.h"
+#include "tetherif/CTetherOption.h"
+
+namespace fxfake {
+
+struct TargetArea {
+  LONG number = 0;
+  ULONG start = 0, size = 0;
+  std::string attribute;
+  std::string option;
+};
+
+class FakeTarget : public CTetherObject,
+                   public CTetherInfo,
+                   public CTetherMapping,
+                   public CTetherExecution,
+                   public CTetherOption {
+ public:
+  // Services the target offers (information, mapping, execution, option).
+  std::set<int> kinds{kTetherInfo, kTetherMapping, kTetherExecution, kTetherOption};
+  // The target's own map, kept by SetMap and ClearMap.
+  std::vector<TargetArea> areas;
+  ULONG byteOrder = 1;   // GetCpuInfo kind 8
+  int setMapAnswer = 0;  // for every SetMap
+  std::map<ULONG, int> setMapAnswerAt;  // by start address, before setMapAnswer
+  int clearMapAnswer = 0;
+  int getMapAllAnswer = 0;
+  bool keepSetAreas = true;  // SetMap adds the area to `areas`
+  bool failAllocation = false;  // GetMapAll throws std::bad_alloc
+  std::vector<std::string> log;  // "SetMap 1 0x1000 0x100 eram", ...
+  std::vector<std::pair<int, std::vector<DWORD>>> options;  // SetOption calls
+  int interfaceRequests = 0;
+
+  int Count(const std::string& prefix) const;
+
+  // CTetherObject
+  CTetherCommand* GetInterface(int kind) override;
+  int ExtendedCommand(const char*, int, void*, void*) override { return 0; }
+  // CTetherInfo
+  int GetCpuInfo(int kind, ULONG* value) override;
+  void GetInfoValue(int, int* value) override { *value = 0; }
+  void SetProcessorName(const char*) override {}
+  int SetTargetProcessorName(CString) override { return 0; }
+  int GetTargetProcessorNames(CStringArray&) override { return 0; }
+  int GetTargetType() override { return 1; }
+  // CTetherMapping
+  int HasMapping() override { return 1; }
+  void MappingReserved1(int) override {}
+  void MappingReserved2(int) override {}
+  int GetMapAll(CPtrArray& maps) override;
+  int GetMap(CMapObject* map) override;
+  int SetMap(CMapObject* map) override;
+  int ClearMap(CMapObject* map) override;
+  int GetMapAlignment() override { return 1; }
+  int CanUseMapAttribute(CString* name) override;
+  // CTetherExecution
+  int Go(int, int) override { return 0; }
+  int Stop() override { return 0; }
+  int Reset(int) override { return 0; }
+  int ResetIfPending() override;
+  int Step(int, ULONG*, int) override { return 0; }
+  int GetStatus(ULONG* status) override {
+    *status = 0;
+    return 0;
+  }
+  int ControlInterrupt(int) override { return 0; }
+  int GetBreakInterruptState(int*, int*) override { return 0; }
+  int SetBreakInterruptState(int, int) override { return 0; }
+  int SetWaitBreak(int) override { return 0; }
+  int ExecutionReserved1(int) override { return 0; }
+  int ExecutionReserved2(int) override { return 0; }
+  int SetExecutionFlag(int) override { return 0; }
+  // CTetherOption
+  int SetOption(int kind, CDWordArray& values) override;
+  int GetOption(int, CDWordArray&) override { return 0; }
+};
+
+}  // namespace fxfake
