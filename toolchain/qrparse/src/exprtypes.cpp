@@ -954,6 +954,19 @@ Node* ExprCode::index(Node* a, Node* i) {
   return indir(n);
 }
 
+const Type* ExprCode::getStructPtrType(const Type* t, int flag) {
+  const Type* p = t;
+  while (p && p->kind == kKindTypedef) p = p->target;
+  if (!p || !IsPointer(p)) return nullptr;
+  const Type* h = p->target;
+  while (h && h->kind == kKindTypedef) h = h->target;
+  if (!h || h->kind != kKindPlaceholder) return nullptr;
+  const Type* s = Plain(h->target);
+  if (!IsStructOrUnion(s) || !decls) return nullptr;
+  if (flag) return s;
+  return decls->types.makePtrType(table(s), p->kind);
+}
+
 Node* ExprCode::member(Node* e, const NameRecord* name, bool arrow) {
   if (!e || !name) return nullptr;
   Leaf* l = valueOf(e);
@@ -964,7 +977,8 @@ Node* ExprCode::member(Node* e, const NameRecord* name, bool arrow) {
   const Type* t = TypeOfNode(e);
   bool viaPointer = IsPointer(t);
   const Type* s = viaPointer ? Plain(t->target) : t;
-  if (s && s->kind == kKindPlaceholder) s = Plain(s->target);
+  bool placeholder = s && s->kind == kKindPlaceholder;
+  if (placeholder) s = Plain(s->target);
   if (!IsStructOrUnion(s)) {
     if (!viaPointer && !IsStructOrUnion(t)) f_.reporter.report(272);
     f_.reporter.report(arrow ? 251 : 250, name->name);
@@ -1000,6 +1014,13 @@ Node* ExprCode::member(Node* e, const NameRecord* name, bool arrow) {
     base = addr(e);
   }
   if (!base || !decls) return nullptr;
+  // An object declared before its struct's body is reached as the struct.
+  if (placeholder) {
+    if (const Type* p = getStructPtrType(base->reop->type, 0)) {
+      base->reop->type = p;
+      base->reop->typeCode = p->code;
+    }
+  }
   // Qualifiers of the object reach its members.
   int qualifiers = 0;
   const Type* bt = TypeOfNode(base);

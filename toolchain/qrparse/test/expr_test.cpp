@@ -198,6 +198,28 @@ TEST_F(QrparseBody, MembersOfAReturnedStruct) {
   EXPECT_EQ(last_.err, "");
 }
 
+TEST_F(QrparseBody, MembersOfObjectsDeclaredBeforeTheirStruct) {
+  // gs and gp were declared over the placeholder of S: their members are
+  // reached through a pointer to S itself (index 66 after S's 64 and the
+  // pointer 65 that gp's placeholder made), not a pointer to the placeholder.
+  const std::string source =
+      "struct S *gp;\nextern struct S gs;\nstruct S { int a; char b; };\n"
+      "void f(void) { gs.b = 2; gp->b = 3; }\n";
+  const std::vector<std::string> b = body(source);
+  EXPECT_EQ(last_.err, "");
+  auto typeOf = [&b](const std::string& temp) {
+    for (const std::string& line : b)
+      if (line.rfind("\t" + temp + ",", 0) == 0) return line.substr(temp.size() + 2);
+    return std::string();
+  };
+  const std::vector<std::string> r = records(source);
+  ASSERT_EQ(r.size(), 5u);
+  EXPECT_EQ(r[0], "ADDR,@_gs,,T3");
+  EXPECT_EQ(r[3], "+,@_gp,#LU2,T5");
+  EXPECT_TRUE(Contains(compile(source), "\t66,p,64,1\n")) << compile(source);
+  EXPECT_EQ(typeOf("T3"), "66");
+}
+
 TEST_F(QrparseBody, QualifiersOfAddressesAndArrays) {
   // An array's element keeps the array's const, volatile and io (as
   // volatile); a struct's address drops volatile unless const comes first.

@@ -192,6 +192,31 @@ TEST_F(QrparseFlow, BitFieldTestsOfOneUnitMerge) {
   EXPECT_EQ(std::count_if(r.begin(), r.end(), [](const std::string& l) { return l.rfind("FALSE,", 0) == 0; }), 2);
 }
 
+TEST_F(QrparseFlow, BitFieldTruthIsABitTestOfItsUnit) {
+  const std::string decls = "struct s { unsigned a : 3; unsigned b : 2; } v; int x;\n";
+  const struct {
+    const char* body;
+    Records records;
+  } cases[] = {
+      // The unit masked with the field's bits (bit positions count from the top).
+      {"if (v.a) x = 1;", {"ADDR,@_v,,T5", "+,T5,#LU0,T4", "=,T3,*T4,T3", "&,T3,#U57344,T2", "!=,T2,#U0,T1",
+                           "FALSE,T1,,L1", "=,@_x,#1,T6", "LAB,L1"}},
+      {"if (v.b && x) x = 2;",
+       {"ADDR,@_v,,T5", "+,T5,#LU0,T4", "=,T3,*T4,T3", "&,T3,#U6144,T2", "!=,T2,#U0,T1", "FALSE,T1,,L2",
+        "!=,@_x,#0,T6", "FALSE,T6,,L2", "LAB,L1", "=,@_x,#2,T7", "LAB,L2"}},
+      // Two fields of one unit: one test of both masks.
+      {"if (v.a || v.b) x = 4;", {"ADDR,@_v,,T5", "+,T5,#LU0,T4", "=,T3,*T4,T3", "&,T3,#U63488,T2",
+                                  "!=,T2,#U0,T1", "FALSE,T1,,L1", "=,@_x,#4,T6", "LAB,L1"}},
+      // Under a plain "!" the field is read and compared with 0.
+      {"if (!v.b) x = 3;",
+       {"ADDR,@_v,,T4", "+,T4,#LU0,T3", "=,T2,*T3,T2", "==,T2,#U0,T1", "FALSE,T1,,L1", "=,@_x,#3,T5", "LAB,L1"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(records(decls + "void f(void) { " + c.body + " }\n"), c.records) << c.body;
+    EXPECT_EQ(last_.err, "") << c.body;
+  }
+}
+
 TEST_F(QrparseFlow, PointerArithmetic) {
   const struct {
     const char* body;
