@@ -148,6 +148,13 @@ class Declarations {
   Symbol* fileScopeObject(const char* name);
   // #pragma io at file scope: the name as an io object at the address.
   void declareIoName(const char* name, std::uint32_t address);
+  // -XP: string literals of one text share one static object.  Objects
+  // made inside a function are forgotten when it ends.
+  bool mergesLiterals() const;
+  Symbol* mergedLiteral(const Leaf* pieces) const;
+  void addMergedLiteral(const Leaf* pieces, Symbol* s);
+  // The characters a string literal's pieces spell.
+  static std::string LiteralText(const Leaf* pieces);
   // The object the last declarator declared (for its initializer).
   Symbol* lastDeclared = nullptr;
   bool returnedValue = false;
@@ -187,6 +194,13 @@ class Declarations {
   bool compatible(Type* a, Type* b);
   void numberBlock();
   void symbolsOfType(Type* t);
+
+  struct MergedLiteral {
+    std::string text;
+    Symbol* symbol;
+    bool inFunction;
+  };
+  std::vector<MergedLiteral> mergedLiterals_;
 
   Front& f_;
   DecSpecs& dec_;

@@ -124,18 +124,24 @@ void ExprCode::stringLiteral(Node* n) {
   if (!a) return;
   int constSize = f_.sections.inUse[kConst] + 1;
   bool inFunction = decls->function.open;
-  Symbol* s = f_.arenas.make<Symbol>(inFunction ? 3 : 2);
-  s->cls = kClassStatic;
-  s->number = f_.ir.newStatic();
-  s->type = a;
-  s->memory = static_cast<std::uint8_t>(constSize);
-  s->name = "";
-  // The literal's static object: its line and its characters.
-  f_.ir.writeRecord(f_.ir.collectingInline ? "\t@..S%u,\"\",%u,5,%u,%d,3\n" : "\tS%u,\"\",%u,%u,%u,%d,3\n",
-                    unsigned{s->number}, unsigned{a->index},
-                    f_.ir.collectingInline ? unsigned{decls->blockNumber()} : inFunction ? 3u : 5u,
-                    f_.ir.collectingInline ? constSize : int{decls->blockNumber()}, constSize);
-  for (const Leaf* p = pieces; p; p = p->next) f_.ir.writeRecord("\t,%c%s\n", p->next ? 'S' : 'Z', p->text);
+  Symbol* s = decls->mergedLiteral(pieces);
+  if (s) {
+    a = const_cast<Type*>(s->type);
+  } else {
+    s = f_.arenas.make<Symbol>(inFunction ? 3 : 2);
+    s->cls = kClassStatic;
+    s->number = f_.ir.newStatic();
+    s->type = a;
+    s->memory = static_cast<std::uint8_t>(constSize);
+    s->name = "";
+    // The literal's static object: its line and its characters.
+    f_.ir.writeRecord(f_.ir.collectingInline ? "\t@..S%u,\"\",%u,5,%u,%d,3\n" : "\tS%u,\"\",%u,%u,%u,%d,3\n",
+                      unsigned{s->number}, unsigned{a->index},
+                      f_.ir.collectingInline ? unsigned{decls->blockNumber()} : inFunction ? 3u : 5u,
+                      f_.ir.collectingInline ? constSize : int{decls->blockNumber()}, constSize);
+    for (const Leaf* p = pieces; p; p = p->next) f_.ir.writeRecord("\t,%c%s\n", p->next ? 'S' : 'Z', p->text);
+    decls->addMergedLiteral(pieces, s);
+  }
   Leaf* object = f_.arenas.make<Leaf>(7);
   object->kind = kLeafStatic;
   object->symbol = s;

@@ -366,6 +366,44 @@ void Declarations::finishFunction() {
     f_.reporter.report(553, function.name);
   function = CurrentFunction{};
   unreachable = returnedValue = false;
+  std::erase_if(mergedLiterals_, [](const MergedLiteral& m) { return m.inFunction; });
+}
+
+bool Declarations::mergesLiterals() const { return f_.settings.dataFlagXP && !f_.ir.collectingInline; }
+
+Symbol* Declarations::mergedLiteral(const Leaf* pieces) const {
+  if (!mergesLiterals()) return nullptr;
+  std::string text = LiteralText(pieces);
+  for (const MergedLiteral& m : mergedLiterals_)
+    if (m.text == text) return m.symbol;
+  return nullptr;
+}
+
+void Declarations::addMergedLiteral(const Leaf* pieces, Symbol* s) {
+  if (mergesLiterals()) mergedLiterals_.push_back(MergedLiteral{LiteralText(pieces), s, function.open});
+}
+
+std::string Declarations::LiteralText(const Leaf* pieces) {
+  // A piece spells quoted runs of printable characters (never holding a
+  // quote) and decimal byte values, separated by commas.
+  std::string bytes;
+  for (const Leaf* p = pieces; p; p = p->next) {
+    for (const char* c = p->text; c && *c;) {
+      if (*c == '"') {
+        const char* end = std::strchr(c + 1, '"');
+        if (!end) end = c + std::strlen(c);
+        bytes.append(c + 1, end);
+        c = *end ? end + 1 : end;
+      } else if (*c >= '0' && *c <= '9') {
+        unsigned v = 0;
+        while (*c >= '0' && *c <= '9') v = v * 10 + static_cast<unsigned>(*c++ - '0');
+        bytes.push_back(static_cast<char>(v));
+      } else {
+        ++c;
+      }
+    }
+  }
+  return bytes;
 }
 
 Symbol* Declarations::findPlaceholder(std::uint16_t hash, const char* name) {
