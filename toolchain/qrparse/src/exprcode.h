@@ -236,6 +236,9 @@ class ExprCode {
   void emitExpression(Node* n);
   void emitGeneral(Node* n);
   void emitPointerCompound(Node* n);
+  // The result of a compound assignment or step of a bit field is a value
+  // of the field's promoted type.
+  void fieldResult(Node* n);
   void emitOperand(const Leaf* l);
   void giveTemporary(Leaf* l);
   unsigned computeWeight(Node* n);

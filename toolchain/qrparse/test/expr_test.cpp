@@ -1,5 +1,6 @@
 // Function bodies: typed expressions, their optimisation and folding, the
 // operation records, and the records of function definitions.
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 
@@ -481,6 +482,39 @@ TEST_F(QrparseBody, BitFieldStores) {
         "&,T7,#U8191,T8", "|,T8,T6,T9", "=,*T2,T9,T1"}},
       // A field is read through its unit's address.
       {"x = v.b;", {"ADDR,@_v,,T3", "+,T3,#LU0,T2", "=,@_x,*T2,T1"}},
+      // Steps, and operators whose result depends on the whole value, fetch
+      // the field's value and store the result into the field.
+      {"v.a++;", {"ADDR,@_v,,T3", "+,T3,#LU0,T2", "=,T1,*T2,T1", "+,T1,#1,T4", "=,*T2,T4,T5"}},
+      {"x = v.b--;",
+       {"ADDR,@_v,,T4", "+,T4,#LU0,T3", "=,T2,*T3,T2", "-,T2,#1,T5", "=,*T3,T5,T6", "=,@_x,T2,T1"}},
+      {"v.b += x;", {"ADDR,@_v,,T3", "+,T3,#LU0,T2", "=,T4,*T2,T4", "+,T4,@_x,T5", "=,*T2,T5,T1"}},
+      {"v.a *= 3;", {"ADDR,@_v,,T3", "+,T3,#LU0,T2", "=,T4,*T2,T4", "*,T4,#3,T5", "=,*T2,T5,T1"}},
+      {"v.a <<= 1;", {"ADDR,@_v,,T3", "+,T3,#LU0,T2", "=,T4,*T2,T4", "<<,T4,#1,T5", "=,*T2,T5,T1"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(records(decls + "void f(void) { " + c.statement + " }\n"), c.records) << c.statement;
+    EXPECT_EQ(last_.err, "") << c.statement;
+  }
+}
+
+TEST_F(QrparseBody, FieldValuesAreWorkedOnInTheirPromotedType) {
+  // The fetched and the computed values of a step are ints, never of the
+  // field's type: the code generator extracts on the fetch and inserts on
+  // the store.
+  std::vector<std::string> b = body("struct s { int a : 3; } v;\nvoid f(void) { v.a++; }\n");
+  EXPECT_EQ(last_.err, "");
+  for (const char* t : {"\tT1,6", "\tT4,6", "\tT5,6"})
+    EXPECT_NE(std::find(b.begin(), b.end(), t), b.end()) << t;
+}
+
+TEST_F(QrparseBody, AnOperationInAWiderTypeIsStoredIntoItsObject) {
+  const std::string decls = "char c, *cp; long l;\n";
+  const struct {
+    const char* statement;
+    L records;
+  } cases[] = {
+      {"c *= l;", {"=,T3,@_c,T3", "*,T3,@_l,T2", "=,@_c,T2,T1"}},
+      {"*cp /= l;", {"=,T4,@_cp,T4", "=,T3,*T4,T3", "/,T3,@_l,T2", "=,*T4,T2,T1"}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(records(decls + "void f(void) { " + c.statement + " }\n"), c.records) << c.statement;
