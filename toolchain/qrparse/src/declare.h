@@ -104,8 +104,9 @@ class Declarations {
   // Checks a redeclaration (mode 0) or a definition (1, 2 old-style)
   // against the earlier function type.
   void compareFunctionTypes(const Type* old, const Type* now, int mode);
-  void endPrototype() {
-    scopes_[32] = Scope{};
+  // inBlock: a prototype inside a body, whose parameters entered no scope.
+  void endPrototype(bool inBlock = false) {
+    if (!inBlock) scopes_[32] = Scope{};
     prototypeEllipsis_ = false;
     for (const ParamItem& p : params_) prototypeEllipsis_ |= p.ellipsis;
     params_.clear();

@@ -45,7 +45,7 @@ bool ValueResult(const Type* result) {
 }  // namespace
 
 void Declarations::unnamedParameter(const Dec* ops) {
-  if (dec_.blockDepth() > 0 || dec_.paramDepth != 1) return;
+  if (dec_.paramDepth != 1) return;
   Type* t = applyDeclarator(baseType(), ops, 0, nullptr);
   if (t) params_.push_back({nullptr, t, false});
 }
@@ -73,7 +73,7 @@ void Declarations::declareOldStyle(const char* name, std::uint16_t hash, const D
 }
 
 void Declarations::ellipsis() {
-  if (dec_.blockDepth() > 0 || dec_.paramDepth != 1) return;
+  if (dec_.paramDepth != 1) return;
   params_.push_back({nullptr, nullptr, true});
 }
 

@@ -291,6 +291,16 @@ TEST_F(QrparseFlow, Calls) {
   }
 }
 
+TEST_F(QrparseFlow, PrototypesInsideABodyConvertTheArguments) {
+  // The long parameters take 4-byte arguments; the body's own parameter
+  // stays known after the prototypes.
+  Records r = records("int f(int a) { extern int gf(long); int (*fp)(long, ...); a += gf(1); return fp(2, a) + a; }\n",
+                      {"-w3"});
+  EXPECT_EQ(last_.err, "");
+  EXPECT_EQ(r, (Records{"CARG,#L1", "CCALL,@_gf,#4,T2", "+=,P1,T2,T1", "CARG,P1", "CARG,#L2", "CCALP,I1,#6,T5",
+                        "+,T5,P1,T4", "=,A,T4,T3"}));
+}
+
 TEST_F(QrparseFlow, StringLiteralOperandIsTheAddressOfItsObject) {
   std::vector<std::string> b = body("char *p;\nvoid f(void) { p = \"hi\"; }\n");
   EXPECT_EQ(b, (Records{"BEGIN,f", "\t64,x,\"f\",c,1,0", "\t@_f,\"f\",64,4,1,3,0", "\t40000,c,2",
