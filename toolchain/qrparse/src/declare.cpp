@@ -693,6 +693,7 @@ void Declarations::declareFunction(const char* name, std::uint16_t hash, Type* t
   scope.objects = s;
   if (inBlock) numberBlock();
   outSymDef(s);
+  if (inBlock && fn && fn->local && IsFunction(fn)) localFunctions_.push_back(fn);
 }
 
 void Declarations::declareTypedef(const char* name, std::uint16_t hash, Type* t, bool initialized) {

@@ -167,6 +167,9 @@ class Declarations {
   Symbol* implicitFunction(const char* name, std::uint16_t hash, const Type* t, bool implicit);
   // Makes a function declared inside a block known at file scope.
   void declareFunctionGlobally(const Symbol* local);
+  // The type of the file's own that a function type made inside a body
+  // becomes (itself when it is one already); null when none can be made.
+  Type* permanentFunctionType(const Type* t);
 
   // Struct, union and enum bodies and references (kind 1, 2, 3).
   void openTag(int kind, const char* tag, std::uint16_t hash);
@@ -196,6 +199,9 @@ class Declarations {
   void numberBlock();
   void symbolsOfType(Type* t);
 
+  // Function types of declarations inside the body, settled at its end.
+  std::vector<const Type*> localFunctions_;
+  void settleLocalFunctions();
   struct MergedLiteral {
     std::string text;
     Symbol* symbol;

@@ -3,6 +3,7 @@
 // check; undeclared names used in a body.
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "arena.h"
@@ -10,6 +11,7 @@
 #include "declare.h"
 #include "decspec.h"
 #include "front.h"
+#include "inline.h"
 #include "irtext.h"
 #include "sections.h"
 #include "source.h"
@@ -357,7 +359,9 @@ void Declarations::writeReturn(bool hasValue) {
 void Declarations::endFunction() {
   if (!function.open) return;
   f_.source.WriteLineRecord();
+  if (f_.ir.collectingInline) settleLocalFunctions();
   f_.ir.writeRecord("END,%.*s\n},1\n", 1023, function.name);
+  settleLocalFunctions();
 }
 
 void Declarations::finishFunction() {
@@ -458,21 +462,54 @@ Symbol* Declarations::implicitFunction(const char* name, std::uint16_t hash, con
   return s;
 }
 
+Type* Declarations::permanentFunctionType(const Type* t) {
+  if (!t->local) return const_cast<Type*>(t);
+  // A copy of the file's own, without prototype: pointers, qualifiers and
+  // arrays of the result are rebuilt over parts of the file's own; any
+  // other type made inside the body becomes int.
+  const int level = types.blockLevel;
+  types.blockLevel = 0;
+  std::function<Type*(Type*)> own = [&](Type* x) -> Type* {
+    if (!x) return types.basic(kInt);
+    if (!x->local) return x;
+    if (x->kind == kKindTypedef) return own(x->target);
+    if (IsPointer(x)) {
+      Type* target = own(x->target);
+      return target ? types.makePtrType(target, x->kind) : nullptr;
+    }
+    if (x->kind == kKindConst || x->kind == kKindVolatile) {
+      Type* target = own(x->target);
+      return target ? types.makeQualType(target, x->kind) : nullptr;
+    }
+    if (x->kind == kKindArray) {
+      Type* target = own(x->target);
+      return target ? types.makeArrayType(target, x->count, false) : nullptr;
+    }
+    return types.basic(kInt);
+  };
+  Type* result = own(t->target);
+  Type* permanent = result ? types.makeFuncType(result, t->kind, t->bank, -1, nullptr) : nullptr;
+  types.blockLevel = level;
+  return permanent;
+}
+
+void Declarations::settleLocalFunctions() {
+  // Function types that exist only inside the body get a type of the
+  // file's own; while an inline body is recorded, its line goes to the
+  // output proper.
+  OutStream* out = f_.inlines ? f_.inlines->output() : nullptr;
+  OutStream* recorded = f_.ir.stream();
+  if (out) f_.ir.setStream(out);
+  for (const Type* t : localFunctions_) permanentFunctionType(t);
+  if (out) f_.ir.setStream(recorded);
+  localFunctions_.clear();
+}
+
 void Declarations::declareFunctionGlobally(const Symbol* local) {
   const Type* t = local->type;
   if (!t) return;
-  Type* permanent = const_cast<Type*>(t);
-  if (t->local) {
-    // A copy of the file's own, without prototype; a result other than a
-    // basic type becomes int.
-    const Type* r = t->target ? TypeTable::strip(t->target) : nullptr;
-    Type* result = r && r->kind == kKindBasic && !r->local ? const_cast<Type*>(r) : types.basic(kInt);
-    const int level = types.blockLevel;
-    types.blockLevel = 0;
-    permanent = types.makeFuncType(result, t->kind, t->bank, -1, nullptr);
-    types.blockLevel = level;
-    if (!permanent) return;
-  }
+  Type* permanent = permanentFunctionType(t);
+  if (!permanent) return;
   Symbol* g = f_.arenas.make<Symbol>(2);
   *g = *local;
   g->name = f_.arenas.saveString(2, local->name ? local->name : "");

@@ -142,6 +142,19 @@ TEST_F(QrparseBody, PrototypesAndSharedFunctionTypes) {
   }
 }
 
+TEST_F(QrparseBody, FunctionTypesOfDeclarationsInsideABodyAreSettledAtItsEnd) {
+  // Each gets a type of the file's own after the body: a pointer to a
+  // struct of the body becomes a pointer to int; char * stays.
+  std::string text = compile(
+      "void f(void) { struct L { int y; }; extern struct L *lf(void); extern int gf(long); extern char *hf(); "
+      "lf(); gf(1); hf(); }\nvoid g(void) { }\n");
+  EXPECT_EQ(last_.err, "");
+  std::size_t end = text.find("END,f\n},1\n");
+  ASSERT_NE(end, std::string::npos) << text;
+  std::string after = text.substr(end + 10, text.find("{,1", end) - end - 10);
+  EXPECT_EQ(after, "\t65,x,\"\",c,22,-1\n\t66,x,\"\",c,6,-1\n\t67,x,\"\",c,18,-1\nLINE,2,14\n") << text;
+}
+
 TEST_F(QrparseBody, OldStyleParametersArrivePromotedUnderStrictAnsi) {
   const struct {
     const char* source;
