@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "arena.h"
 #include "charclass.h"
@@ -97,6 +98,10 @@ class IlExpansion {
   std::uint16_t takeStatic() { return f_.ir.newStatic(); }
   std::uint16_t takeCall() { return f_.ir.newAdeclCall(); }
   std::uint16_t takeType();
+  std::uint16_t takeBlock() { return f_.ir.newBlock(); }
+  // The block that table lines name: the innermost bracket kept, else the
+  // expansion's own.
+  std::uint16_t lineBlock() const { return inner_.empty() ? block : inner_.back(); }
   std::string type(std::string_view field);
   std::string operand(const std::string& field);
   void typeLine(std::string_view l);
@@ -109,7 +114,9 @@ class IlExpansion {
   InlineEntry& entry_;
   const std::vector<std::string>& args_;
   std::uint16_t resultTemp_;
-  std::map<unsigned long, std::uint16_t> temps_, labels_, autos_, params_, statics_, calls_, types_;
+  std::map<unsigned long, std::uint16_t> temps_, labels_, autos_, params_, statics_, calls_, types_, blocks_;
+  // Inner block brackets kept under the type-debug letter.
+  std::vector<std::uint16_t> inner_;
   bool begun_ = false;
   bool assigned_ = false;
   bool done_ = false;
@@ -284,7 +291,7 @@ void IlExpansion::tableLine(std::string_view l) {
     std::string storage = f[3] == "5" ? "5" : "6";
     f[2] = type(f[2]);
     f[3] = storage;
-    f[4] = std::to_string(block);
+    f[4] = std::to_string(lineBlock());
     f_.ir.writeRecord("\t%s\n", IlJoin(f).c_str());
     return;
   }
@@ -293,7 +300,7 @@ void IlExpansion::tableLine(std::string_view l) {
   if (c == 'I' && num && f.size() >= 4) {
     std::uint16_t a = mapped(autos_, n, &IlExpansion::takeAuto);
     f_.ir.writeRecord("\tI%u,%s,%s,%s,%u\n", unsigned{a}, f[1].c_str(), type(f[2]).c_str(), f[3].c_str(),
-                      unsigned{block});
+                      unsigned{lineBlock()});
     return;
   }
   if (c == 'S' && num && f.size() >= 5) {
@@ -301,7 +308,7 @@ void IlExpansion::tableLine(std::string_view l) {
     f[0] = IrFormat("S%u", unsigned{s});
     f[2] = type(f[2]);
     f[3] = "3";
-    f[4] = std::to_string(block);
+    f[4] = std::to_string(lineBlock());
     f_.ir.writeRecord("\t%s\n", IlJoin(f).c_str());
     return;
   }
@@ -331,13 +338,27 @@ void IlExpansion::record(std::string_view l) {
     case 3:
       f_.ir.writeRecord("JMP,L%u\n", unsigned{exitLabel});
       return;
-    case 4:
+    case 4: {
+      // The function's own brackets end the text; inner ones are kept,
+      // renumbered, under the type-debug letter only.
+      bool keep = (f_.settings.debugBits & kDebugTypes) != 0;
       if (f[0] == "{") {
-        ++depth_;
+        unsigned long n = 0;
+        if (++depth_ > 1 && keep && f.size() >= 2 && IlNumber(f[1], n)) {
+          std::uint16_t b = mapped(blocks_, n, &IlExpansion::takeBlock);
+          inner_.push_back(b);
+          f_.ir.writeRecord("{,%u\n", unsigned{b});
+        }
         return;
       }
-      if (--depth_ <= 0) done_ = true;
+      if (--depth_ <= 0) {
+        done_ = true;
+      } else if (keep && !inner_.empty()) {
+        f_.ir.writeRecord("},%u\n", unsigned{inner_.back()});
+        inner_.pop_back();
+      }
       return;
+    }
     default:
       f_.reporter.report(701, "inline");
       return;
