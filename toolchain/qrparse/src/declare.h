@@ -145,6 +145,9 @@ class Declarations {
   // #pragma disinterrupt: the function's mark (262 when it is something
   // else or marked otherwise).
   void markDisinterrupt(const char* name, std::uint8_t mark);
+  // Whether a function or an object of file scope of that name is declared
+  // at file scope or in an open block.
+  bool declaredOutside(const char* name);
   // A file-scope object or function of that name, or null.
   Symbol* fileScopeObject(const char* name);
   // #pragma io at file scope: the name as an io object at the address.

@@ -410,6 +410,15 @@ std::string Declarations::LiteralText(const Leaf* pieces) {
   return bytes;
 }
 
+bool Declarations::declaredOutside(const char* name) {
+  std::uint16_t hash = HashName(name);
+  for (int d = dec_.blockDepth(); d >= 1; --d)
+    if (Symbol* s = findObject(scopes_[31 + d], hash, name); s && (s->cls == kClassFunction || s->cls == kClassGlobal))
+      return true;
+  Symbol* s = findObject(scopes_[hash & 31], hash, name);
+  return s && (s->cls == kClassFunction || s->cls == kClassGlobal);
+}
+
 Symbol* Declarations::findPlaceholder(std::uint16_t hash, const char* name) {
   int d = dec_.blockDepth();
   if (d < 1) return nullptr;

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <vector>
 
 #include "arena.h"
@@ -89,6 +90,9 @@ class IlExpansion {
   std::uint16_t exitLabel = 0;
   std::uint16_t block = 0;
   bool ownSeen = false;
+  // Names the caller's scopes are asked for; null asks nothing.
+  Declarations* decls = nullptr;
+  std::set<std::string>* undefined = nullptr;
 
  private:
   std::uint16_t mapped(std::map<unsigned long, std::uint16_t>& m, unsigned long old, std::uint16_t (IlExpansion::*take)());
@@ -156,6 +160,14 @@ std::string IlExpansion::operand(const std::string& field) {
   unsigned long n = 0;
   bool num = IlNumber(f.substr(1), n);
   switch (f[0]) {
+    case '@':
+      // A function or file-scope object the body names must be known here.
+      if (decls && f.size() > 2 && (f[1] == '_' || f[1] == '.')) {
+        std::string name(f.substr(2));
+        if (!decls->declaredOutside(name.c_str()) && undefined && undefined->insert(name).second)
+          f_.reporter.report(256, name.c_str());
+      }
+      break;
     case 'A':
       assigned_ = true;
       return star + IrFormat("T%u", unsigned{resultTemp_});
@@ -629,6 +641,8 @@ void InlineLibrary::expand(const Symbol* fn, const std::vector<std::string>& arg
   IlExpansion run(f_, decls ? &decls->types : nullptr, *e, args, resultTemp);
   run.exitLabel = exitLabel;
   run.block = block;
+  run.decls = decls;
+  run.undefined = &undefined_;
   const std::string& q = store_->text;
   std::size_t p = e->offset;
   while (p < q.size() && !run.done()) {

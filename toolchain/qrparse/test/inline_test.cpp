@@ -222,6 +222,22 @@ TEST_F(QrparseInline, LibraryWrittenAndReadBack) {
   EXPECT_TRUE(Contains(text, "{,2,dbl\n")) << text;
 }
 
+TEST_F(QrparseInline, NamesOfALibraryBodyMustBeDeclaredByTheCaller) {
+  write("lib.blt", compile("int counter;\nint helper(int);\nint inc(int a) { counter += a; return helper(a); }\n",
+                           {"-Xb"}));
+  ASSERT_EQ(last_.err, "");
+  // A local of the same name does not declare the object; each name is
+  // reported once.
+  compile("int y;\nvoid f(void) { int counter; y = inc(y); y = inc(2); }\n", {"-Zflib.blt"});
+  EXPECT_EQ(last_.err,
+            "C:\\a.c 2: QRPARSE-Error-256: 'counter' undefined\nC:\\a.c 2: QRPARSE-Error-256: 'helper' undefined\n");
+  EXPECT_NE(last_.status, 0);
+  std::string text = compile("int counter;\nvoid f(void) { extern int helper(int); int y; y = inc(y); }\n",
+                             {"-Zflib.blt"});
+  EXPECT_EQ(last_.err, "");
+  EXPECT_TRUE(Contains(text, "+=,@_counter,")) << text;
+}
+
 TEST_F(QrparseInline, LibraryLineEnds) {
   std::string lib = compile("int sq(int a) { return a * a; }\n", {"-Xb"});
   // Written with plain line ends and offsets counting them: read alike.
