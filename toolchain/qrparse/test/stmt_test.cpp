@@ -81,6 +81,15 @@ TEST_F(QrparseFlow, StatementRecords) {
   }
 }
 
+TEST_F(QrparseFlow, ALoopConditionCopiesTheHiddenObjectOfItsCall) {
+  // The bottom test is a copy of the condition: its call's hidden object is
+  // one temporary, addressed by the argument and compared.
+  Records r = records("double g(void);\nvoid f(double x) { while (g() < x) ; }\n");
+  EXPECT_EQ(last_.err, "");
+  EXPECT_EQ(r, (Records{"JMP,L3", "LAB,L2", "LAB,L3", "ADDR,T3,,T4", "CARG,T4", "CCALL,@_g,#4,T2", ">=,T3,P1,T1",
+                        "FALSE,T1,,L2", "LAB,L1"}));
+}
+
 TEST_F(QrparseFlow, StatementMessages) {
   const struct {
     const char* body;
