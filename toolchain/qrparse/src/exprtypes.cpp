@@ -931,6 +931,9 @@ Node* ExprCode::indir(Node* e) {
 
 Node* ExprCode::index(Node* a, Node* i) {
   if (!a || !i) return nullptr;
+  // A string literal is indexed through its object's address.
+  resolveOperand(a);
+  resolveOperand(i);
   retypeVoid(a);
   retypeVoid(i);
   if (f_.settings.warnLevel >= 3 && OpOf(i) == kIxComma && i->code != kNodeReOp) f_.reporter.report(542);

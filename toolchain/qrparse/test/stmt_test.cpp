@@ -318,6 +318,10 @@ TEST_F(QrparseFlow, StringLiteralOperandIsTheAddressOfItsObject) {
   // As an argument it is a pointer, as the prototype wants.
   compile("int puts(const char *);\nvoid f(void) { puts(\"x\"); }\n", {"-w3"});
   EXPECT_EQ(last_.err, "");
+  // Indexed, on either side of the brackets.
+  Records r = records("char c; int i;\nvoid f(void) { c = \"abc\"[1]; c = i[\"abc\"]; }\n");
+  EXPECT_EQ(last_.err, "");
+  EXPECT_EQ(r, (Records{"ADDR,S1,,T3", "+,T3,#1,T2", "=,@_c,*T2,T1", "ADDR,S2,,T6", "+,T6,@_i,T5", "=,@_c,*T5,T4"}));
 }
 
 TEST_F(QrparseFlow, ImplicitFunctionDeclaration) {
