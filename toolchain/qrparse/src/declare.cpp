@@ -621,7 +621,12 @@ void Declarations::declareParameter(const char* name, std::uint16_t hash, const 
   std::uint8_t storage = dec_.storage();
   if (storage & ~kStoreRegister) f_.reporter.report(560, name);
   Type* t = applyDeclarator(baseType(), ops, 0, name);
-  if (!t || dec_.blockDepth() > 0 || dec_.paramDepth != 1) return;
+  if (!t || dec_.paramDepth != 1) return;
+  if (dec_.blockDepth() > 0) {
+    // A prototype inside a body: its parameter types only.
+    params_.push_back({nullptr, t, false});
+    return;
+  }
   Symbol* s = newParameter(name, hash, t);
   if (!s) return;
   if (storage & kStoreRegister) s->flags |= kSymDefined;
@@ -688,6 +693,7 @@ void Declarations::declareFunction(const char* name, std::uint16_t hash, Type* t
   scope.objects = s;
   if (inBlock) numberBlock();
   outSymDef(s);
+  if (inBlock && fn && fn->local && IsFunction(fn)) localFunctions_.push_back(fn);
 }
 
 void Declarations::declareTypedef(const char* name, std::uint16_t hash, Type* t, bool initialized) {

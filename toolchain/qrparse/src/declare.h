@@ -104,8 +104,9 @@ class Declarations {
   // Checks a redeclaration (mode 0) or a definition (1, 2 old-style)
   // against the earlier function type.
   void compareFunctionTypes(const Type* old, const Type* now, int mode);
-  void endPrototype() {
-    scopes_[32] = Scope{};
+  // inBlock: a prototype inside a body, whose parameters entered no scope.
+  void endPrototype(bool inBlock = false) {
+    if (!inBlock) scopes_[32] = Scope{};
     prototypeEllipsis_ = false;
     for (const ParamItem& p : params_) prototypeEllipsis_ |= p.ellipsis;
     params_.clear();
@@ -144,10 +145,20 @@ class Declarations {
   // #pragma disinterrupt: the function's mark (262 when it is something
   // else or marked otherwise).
   void markDisinterrupt(const char* name, std::uint8_t mark);
+  // Whether a function or an object of file scope of that name is declared
+  // at file scope or in an open block.
+  bool declaredOutside(const char* name);
   // A file-scope object or function of that name, or null.
   Symbol* fileScopeObject(const char* name);
   // #pragma io at file scope: the name as an io object at the address.
   void declareIoName(const char* name, std::uint32_t address);
+  // -XP: string literals of one text share one static object.  Objects
+  // made inside a function are forgotten when it ends.
+  bool mergesLiterals() const;
+  Symbol* mergedLiteral(const Leaf* pieces) const;
+  void addMergedLiteral(const Leaf* pieces, Symbol* s);
+  // The characters a string literal's pieces spell.
+  static std::string LiteralText(const Leaf* pieces);
   // The object the last declarator declared (for its initializer).
   Symbol* lastDeclared = nullptr;
   bool returnedValue = false;
@@ -159,6 +170,9 @@ class Declarations {
   Symbol* implicitFunction(const char* name, std::uint16_t hash, const Type* t, bool implicit);
   // Makes a function declared inside a block known at file scope.
   void declareFunctionGlobally(const Symbol* local);
+  // The type of the file's own that a function type made inside a body
+  // becomes (itself when it is one already); null when none can be made.
+  Type* permanentFunctionType(const Type* t);
 
   // Struct, union and enum bodies and references (kind 1, 2, 3).
   void openTag(int kind, const char* tag, std::uint16_t hash);
@@ -187,6 +201,16 @@ class Declarations {
   bool compatible(Type* a, Type* b);
   void numberBlock();
   void symbolsOfType(Type* t);
+
+  // Function types of declarations inside the body, settled at its end.
+  std::vector<const Type*> localFunctions_;
+  void settleLocalFunctions();
+  struct MergedLiteral {
+    std::string text;
+    Symbol* symbol;
+    bool inFunction;
+  };
+  std::vector<MergedLiteral> mergedLiterals_;
 
   Front& f_;
   DecSpecs& dec_;

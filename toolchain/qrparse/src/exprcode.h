@@ -98,6 +98,9 @@ class ExprCode {
   // Logical operators and conditions.
   // (value != 0) of a non-bool value; the consumer moves to the new Node.
   Node* makeBoolNode(Node* n);
+  // (unit & mask) of a bit field read by n (a load, or a value through a
+  // MEM operand): the field's test as a test of its storage unit.
+  Node* makeOptBitCmp(Node* n, const Type* field);
   // Whether an address expression reaches a named object or a load, not
   // the hidden object of a call.
   bool addressesObject(const Node* a) const;
@@ -163,6 +166,9 @@ class ExprCode {
   void resolveOperand(Node* n);
   void stringLiteral(Node* n);
   const Type* offsetType(const Type* pointer);
+  // For a pointer to a placeholder standing for a struct or union: that
+  // struct (flag 1) or a pointer of the same kind to it (flag 0); else null.
+  const Type* getStructPtrType(const Type* t, int flag);
   Type* table(const Type* t) const;
 
   // Logical parts.
@@ -230,6 +236,9 @@ class ExprCode {
   void emitExpression(Node* n);
   void emitGeneral(Node* n);
   void emitPointerCompound(Node* n);
+  // The result of a compound assignment or step of a bit field is a value
+  // of the field's promoted type.
+  void fieldResult(Node* n);
   void emitOperand(const Leaf* l);
   void giveTemporary(Leaf* l);
   unsigned computeWeight(Node* n);

@@ -98,6 +98,14 @@ void ExprCode::emitStatement(Node* root, const char* kind) {
   f_.ir.checkOutput();
 }
 
+void ExprCode::fieldResult(Node* n) {
+  const Type* st = Stripped(n->left->type);
+  if (!st || st->kind != kKindBitField || !n->reop) return;
+  const Type* vt = arithType(Stripped(st->target), nullptr);
+  n->reop->type = vt;
+  n->reop->typeCode = vt ? vt->code : 0;
+}
+
 void ExprCode::emitPointerCompound(Node* n) {
   Leaf* P = n->left->producer->left;
   Leaf* y = n->right;
@@ -127,7 +135,9 @@ void ExprCode::emitPointerCompound(Node* n) {
     f_.ir.write("\n");
     return;
   }
-  const Type* vt = bitField ? object : arithType(st, nullptr);
+  // A bit field is fetched as its promoted value (the fetch extracts it)
+  // and stored from one (the store inserts it into its unit).
+  const Type* vt = arithType(bitField ? Stripped(st->target) : st, nullptr);
   Leaf* X = f_.arenas.make<Leaf>(7);
   X->kind = kLeafTemporary;
   X->type = vt;
@@ -178,6 +188,7 @@ void ExprCode::emitExpression(Node* n) {
       return;
     }
     if ((code & kNodeAssign) && op != 1 && op != 2 && op != 3 && op != 4 && n->right && EmitProducedBy(n->left, 32)) {
+      fieldResult(n);
       giveTemporary(n->reop);
       giveTemporary(n->right);
       effect_ = true;
@@ -186,6 +197,7 @@ void ExprCode::emitExpression(Node* n) {
     }
     if (op == 38 || op == 39) {
       effect_ = true;
+      if (EmitProducedBy(n->left, 32)) fieldResult(n);
       giveTemporary(n->reop);
       giveTemporary(n->left);
       giveTemporary(n->right);
@@ -290,7 +302,11 @@ void ExprCode::emitExpression(Node* n) {
       giveTemporary(n->reop);
       Node* N = n->left->producer;
       Leaf* X = N->left;
-      if (EmitProducedBy(X, 2) && EmitMem(X->producer->left)) X = X->producer->left;
+      // The result goes back to the object the operation's first operand
+      // was converted from.
+      if ((EmitProducedBy(X, 2) || EmitProducedBy(X, 3)) && X->producer->left &&
+          (EmitMem(X->producer->left) || !(X->producer->left->kind & (kFlagTemporary | kFlagInteger | kFlagFloating))))
+        X = X->producer->left;
       if (N->left && N->reop && N->left->typeCode != N->reop->typeCode && N->reop->type)
         insConvNode(N, N->reop->type, 1);
       giveTemporary(N->reop);

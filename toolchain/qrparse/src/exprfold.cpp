@@ -457,9 +457,11 @@ Node* ExprCode::optGeneral(Node* n) {
   // A flag register is no operand of arithmetic or a compound assignment.
   for (const Leaf* l : {n->left, (n->code & kNodeRight) ? n->right : nullptr})
     if (const char* flag = FlagRegisterName(l)) f_.reporter.report(403, flag);
-  if (op >= 5 && op <= 14 && FoldInteger(n->right) && FoldTemporary(n->left) && n->left->producer &&
-      OpOf(n->left->producer) == 32) {
-    // A compound assignment of a constant to a bit field.
+  if ((op == 5 || op == 6 || op >= 12) && op <= 14 && FoldInteger(n->right) && FoldTemporary(n->left) &&
+      n->left->producer && OpOf(n->left->producer) == 32) {
+    // A compound assignment of a constant to a bit field, worked on in its
+    // unit: the operators whose result in the field's bits does not depend
+    // on the bits around it.  The others fetch, operate and store the value.
     Node* ld = n->left->producer;
     const Type* field = ld->reop ? TypeTable::strip(const_cast<Type*>(ld->reop->type)) : nullptr;
     if (field && field->kind == kKindBitField && FoldTemporary(ld->left) && !(ld->left->kind & kFlagMem)) {

@@ -125,8 +125,18 @@ int ExprCode::getLogContext(const Node* n) {
 
 Node* ExprCode::makeBoolNode(Node* n) {
   if (!n || !n->reop) return nullptr;
+  Node* consumer = (n->reop->kind & kFlagTemporary) ? n->reop->consumer : nullptr;
+  // A bit field read for its truth is a bit test of its unit; a field under
+  // a plain "!" is left to the negation.
+  const Type* ft = Stripped(n->reop->type);
+  int readOp = n->code != kNodeReOp ? OpOf(n) : 0;
+  if ((readOp == kLgMem || readOp == kLgLdst) && ft && ft->kind == kKindBitField &&
+      !(consumer && OpOf(consumer) == kLgNot)) {
+    Node* masked = makeOptBitCmp(n, ft);
+    if (!masked) return nullptr;
+    n = masked;
+  }
   Leaf* v = n->reop;
-  Node* consumer = (v->kind & kFlagTemporary) ? v->consumer : nullptr;
   const Type* t = operandType(v);
   Leaf* zero;
   if (t && (t->code & 0x20) && !(t->code & 0xFFC0)) {
@@ -938,23 +948,47 @@ Node* ExprCode::optBitFieldTest(Node* n) {
 }
 
 void ExprCode::makeBitFieldMask(Node* cmp, Node* accessNode, const Type* field) {
-  const Type* unit = field->target;
-  const Type* ptr = Stripped(accessNode->left->type);
-  if (!unit || !decls || !ptr) return;
-  std::uint32_t width = field->width;
-  std::uint32_t mask = ((width >= 32 ? 0xFFFFFFFFu : (1u << width) - 1)) << (field->size * 8 - field->position - width);
-  Type* p = decls->types.makePtrType(table(unit), ptr->kind);
-  accessNode->reop->type = unit;
-  accessNode->reop->typeCode = unit->code;
-  accessNode->left->type = p;
-  accessNode->left->typeCode = p ? p->code : 0;
-  int index = field->size == 1 ? kUChar : field->size == 2 ? kUShort : kULong;
-  Leaf* m = convConstLeaf(intLeaf(static_cast<std::int32_t>(mask), kULong), standard(index), false);
-  Node* andNode = newNode(Operator(kLgAnd).code, accessNode->reop, m, unit);
+  Node* andNode = makeOptBitCmp(accessNode, field);
+  if (!andNode) return;
+  Leaf* m = andNode->right;
   cmp->left = andNode->reop;
   andNode->reop->consumer = cmp;
-  if (OpOf(cmp) == kLgEq) cmp->right = convConstLeaf(intLeaf(static_cast<std::int32_t>(mask), kULong), m->type, false);
+  if (OpOf(cmp) == kLgEq) cmp->right = convConstLeaf(intLeaf(m->value, kULong), m->type, false);
   else cmp->right = convConstLeaf(intLeaf(0, kULong), m->type, false);
+}
+
+Node* ExprCode::makeOptBitCmp(Node* n, const Type* field) {
+  const Type* unit = field->target;
+  if (!unit || !decls) return nullptr;
+  // The address the field is read through: the load's operand, or the
+  // value itself when it is the MEM operand.
+  int op = OpOf(n);
+  bool viaOperand = n->code != kNodeReOp && (op == kLgMem || op == kLgLdst || (n->left && (n->left->kind & kFlagMem)));
+  const Type* address = nullptr;
+  if (viaOperand && n->left) {
+    address = Stripped(n->left->type);
+  } else if (n->reop && (n->reop->kind & kFlagMem)) {
+    address = Stripped(n->reop->type);
+  } else {
+    f_.reporter.report(701, "makeOptBitCmp");
+    return nullptr;
+  }
+  int kind = address && IsPointer(address) ? address->kind : kKindPointer;
+  Type* p = decls->types.makePtrType(table(unit), kind);
+  if (viaOperand) {
+    n->reop->type = unit;
+    n->reop->typeCode = unit->code;
+    n->left->type = p;
+    n->left->typeCode = p ? p->code : 0;
+  } else {
+    n->reop->type = p;
+    n->reop->typeCode = p ? p->code : 0;
+  }
+  std::uint32_t width = field->width;
+  std::uint32_t mask = ((width >= 32 ? 0xFFFFFFFFu : (1u << width) - 1)) << (field->size * 8 - field->position - width);
+  int index = field->size == 1 ? kUChar : field->size == 2 ? kUShort : kULong;
+  Leaf* m = convConstLeaf(intLeaf(static_cast<std::int32_t>(mask), kULong), standard(index), false);
+  return newNode(Operator(kLgAnd).code, n->reop, m, unit);
 }
 
 // Statement conditions.

@@ -124,18 +124,24 @@ void ExprCode::stringLiteral(Node* n) {
   if (!a) return;
   int constSize = f_.sections.inUse[kConst] + 1;
   bool inFunction = decls->function.open;
-  Symbol* s = f_.arenas.make<Symbol>(inFunction ? 3 : 2);
-  s->cls = kClassStatic;
-  s->number = f_.ir.newStatic();
-  s->type = a;
-  s->memory = static_cast<std::uint8_t>(constSize);
-  s->name = "";
-  // The literal's static object: its line and its characters.
-  f_.ir.writeRecord(f_.ir.collectingInline ? "\t@..S%u,\"\",%u,5,%u,%d,3\n" : "\tS%u,\"\",%u,%u,%u,%d,3\n",
-                    unsigned{s->number}, unsigned{a->index},
-                    f_.ir.collectingInline ? unsigned{decls->blockNumber()} : inFunction ? 3u : 5u,
-                    f_.ir.collectingInline ? constSize : int{decls->blockNumber()}, constSize);
-  for (const Leaf* p = pieces; p; p = p->next) f_.ir.writeRecord("\t,%c%s\n", p->next ? 'S' : 'Z', p->text);
+  Symbol* s = decls->mergedLiteral(pieces);
+  if (s) {
+    a = const_cast<Type*>(s->type);
+  } else {
+    s = f_.arenas.make<Symbol>(inFunction ? 3 : 2);
+    s->cls = kClassStatic;
+    s->number = f_.ir.newStatic();
+    s->type = a;
+    s->memory = static_cast<std::uint8_t>(constSize);
+    s->name = "";
+    // The literal's static object: its line and its characters.
+    f_.ir.writeRecord(f_.ir.collectingInline ? "\t@..S%u,\"\",%u,5,%u,%d,3\n" : "\tS%u,\"\",%u,%u,%u,%d,3\n",
+                      unsigned{s->number}, unsigned{a->index},
+                      f_.ir.collectingInline ? unsigned{decls->blockNumber()} : inFunction ? 3u : 5u,
+                      f_.ir.collectingInline ? constSize : int{decls->blockNumber()}, constSize);
+    for (const Leaf* p = pieces; p; p = p->next) f_.ir.writeRecord("\t,%c%s\n", p->next ? 'S' : 'Z', p->text);
+    decls->addMergedLiteral(pieces, s);
+  }
   Leaf* object = f_.arenas.make<Leaf>(7);
   object->kind = kLeafStatic;
   object->symbol = s;
@@ -925,6 +931,9 @@ Node* ExprCode::indir(Node* e) {
 
 Node* ExprCode::index(Node* a, Node* i) {
   if (!a || !i) return nullptr;
+  // A string literal is indexed through its object's address.
+  resolveOperand(a);
+  resolveOperand(i);
   retypeVoid(a);
   retypeVoid(i);
   if (f_.settings.warnLevel >= 3 && OpOf(i) == kIxComma && i->code != kNodeReOp) f_.reporter.report(542);
@@ -954,6 +963,19 @@ Node* ExprCode::index(Node* a, Node* i) {
   return indir(n);
 }
 
+const Type* ExprCode::getStructPtrType(const Type* t, int flag) {
+  const Type* p = t;
+  while (p && p->kind == kKindTypedef) p = p->target;
+  if (!p || !IsPointer(p)) return nullptr;
+  const Type* h = p->target;
+  while (h && h->kind == kKindTypedef) h = h->target;
+  if (!h || h->kind != kKindPlaceholder) return nullptr;
+  const Type* s = Plain(h->target);
+  if (!IsStructOrUnion(s) || !decls) return nullptr;
+  if (flag) return s;
+  return decls->types.makePtrType(table(s), p->kind);
+}
+
 Node* ExprCode::member(Node* e, const NameRecord* name, bool arrow) {
   if (!e || !name) return nullptr;
   Leaf* l = valueOf(e);
@@ -964,7 +986,8 @@ Node* ExprCode::member(Node* e, const NameRecord* name, bool arrow) {
   const Type* t = TypeOfNode(e);
   bool viaPointer = IsPointer(t);
   const Type* s = viaPointer ? Plain(t->target) : t;
-  if (s && s->kind == kKindPlaceholder) s = Plain(s->target);
+  bool placeholder = s && s->kind == kKindPlaceholder;
+  if (placeholder) s = Plain(s->target);
   if (!IsStructOrUnion(s)) {
     if (!viaPointer && !IsStructOrUnion(t)) f_.reporter.report(272);
     f_.reporter.report(arrow ? 251 : 250, name->name);
@@ -1000,6 +1023,13 @@ Node* ExprCode::member(Node* e, const NameRecord* name, bool arrow) {
     base = addr(e);
   }
   if (!base || !decls) return nullptr;
+  // An object declared before its struct's body is reached as the struct.
+  if (placeholder) {
+    if (const Type* p = getStructPtrType(base->reop->type, 0)) {
+      base->reop->type = p;
+      base->reop->typeCode = p->code;
+    }
+  }
   // Qualifiers of the object reach its members.
   int qualifiers = 0;
   const Type* bt = TypeOfNode(base);

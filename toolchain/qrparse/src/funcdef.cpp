@@ -3,6 +3,7 @@
 // check; undeclared names used in a body.
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "arena.h"
@@ -10,6 +11,7 @@
 #include "declare.h"
 #include "decspec.h"
 #include "front.h"
+#include "inline.h"
 #include "irtext.h"
 #include "sections.h"
 #include "source.h"
@@ -45,7 +47,7 @@ bool ValueResult(const Type* result) {
 }  // namespace
 
 void Declarations::unnamedParameter(const Dec* ops) {
-  if (dec_.blockDepth() > 0 || dec_.paramDepth != 1) return;
+  if (dec_.paramDepth != 1) return;
   Type* t = applyDeclarator(baseType(), ops, 0, nullptr);
   if (t) params_.push_back({nullptr, t, false});
 }
@@ -73,7 +75,7 @@ void Declarations::declareOldStyle(const char* name, std::uint16_t hash, const D
 }
 
 void Declarations::ellipsis() {
-  if (dec_.blockDepth() > 0 || dec_.paramDepth != 1) return;
+  if (dec_.paramDepth != 1) return;
   params_.push_back({nullptr, nullptr, true});
 }
 
@@ -357,7 +359,9 @@ void Declarations::writeReturn(bool hasValue) {
 void Declarations::endFunction() {
   if (!function.open) return;
   f_.source.WriteLineRecord();
+  if (f_.ir.collectingInline) settleLocalFunctions();
   f_.ir.writeRecord("END,%.*s\n},1\n", 1023, function.name);
+  settleLocalFunctions();
 }
 
 void Declarations::finishFunction() {
@@ -366,6 +370,53 @@ void Declarations::finishFunction() {
     f_.reporter.report(553, function.name);
   function = CurrentFunction{};
   unreachable = returnedValue = false;
+  std::erase_if(mergedLiterals_, [](const MergedLiteral& m) { return m.inFunction; });
+}
+
+bool Declarations::mergesLiterals() const { return f_.settings.dataFlagXP && !f_.ir.collectingInline; }
+
+Symbol* Declarations::mergedLiteral(const Leaf* pieces) const {
+  if (!mergesLiterals()) return nullptr;
+  std::string text = LiteralText(pieces);
+  for (const MergedLiteral& m : mergedLiterals_)
+    if (m.text == text) return m.symbol;
+  return nullptr;
+}
+
+void Declarations::addMergedLiteral(const Leaf* pieces, Symbol* s) {
+  if (mergesLiterals()) mergedLiterals_.push_back(MergedLiteral{LiteralText(pieces), s, function.open});
+}
+
+std::string Declarations::LiteralText(const Leaf* pieces) {
+  // A piece spells quoted runs of printable characters (never holding a
+  // quote) and decimal byte values, separated by commas.
+  std::string bytes;
+  for (const Leaf* p = pieces; p; p = p->next) {
+    for (const char* c = p->text; c && *c;) {
+      if (*c == '"') {
+        const char* end = std::strchr(c + 1, '"');
+        if (!end) end = c + std::strlen(c);
+        bytes.append(c + 1, end);
+        c = *end ? end + 1 : end;
+      } else if (*c >= '0' && *c <= '9') {
+        unsigned v = 0;
+        while (*c >= '0' && *c <= '9') v = v * 10 + static_cast<unsigned>(*c++ - '0');
+        bytes.push_back(static_cast<char>(v));
+      } else {
+        ++c;
+      }
+    }
+  }
+  return bytes;
+}
+
+bool Declarations::declaredOutside(const char* name) {
+  std::uint16_t hash = HashName(name);
+  for (int d = dec_.blockDepth(); d >= 1; --d)
+    if (Symbol* s = findObject(scopes_[31 + d], hash, name); s && (s->cls == kClassFunction || s->cls == kClassGlobal))
+      return true;
+  Symbol* s = findObject(scopes_[hash & 31], hash, name);
+  return s && (s->cls == kClassFunction || s->cls == kClassGlobal);
 }
 
 Symbol* Declarations::findPlaceholder(std::uint16_t hash, const char* name) {
@@ -420,21 +471,54 @@ Symbol* Declarations::implicitFunction(const char* name, std::uint16_t hash, con
   return s;
 }
 
+Type* Declarations::permanentFunctionType(const Type* t) {
+  if (!t->local) return const_cast<Type*>(t);
+  // A copy of the file's own, without prototype: pointers, qualifiers and
+  // arrays of the result are rebuilt over parts of the file's own; any
+  // other type made inside the body becomes int.
+  const int level = types.blockLevel;
+  types.blockLevel = 0;
+  std::function<Type*(Type*)> own = [&](Type* x) -> Type* {
+    if (!x) return types.basic(kInt);
+    if (!x->local) return x;
+    if (x->kind == kKindTypedef) return own(x->target);
+    if (IsPointer(x)) {
+      Type* target = own(x->target);
+      return target ? types.makePtrType(target, x->kind) : nullptr;
+    }
+    if (x->kind == kKindConst || x->kind == kKindVolatile) {
+      Type* target = own(x->target);
+      return target ? types.makeQualType(target, x->kind) : nullptr;
+    }
+    if (x->kind == kKindArray) {
+      Type* target = own(x->target);
+      return target ? types.makeArrayType(target, x->count, false) : nullptr;
+    }
+    return types.basic(kInt);
+  };
+  Type* result = own(t->target);
+  Type* permanent = result ? types.makeFuncType(result, t->kind, t->bank, -1, nullptr) : nullptr;
+  types.blockLevel = level;
+  return permanent;
+}
+
+void Declarations::settleLocalFunctions() {
+  // Function types that exist only inside the body get a type of the
+  // file's own; while an inline body is recorded, its line goes to the
+  // output proper.
+  OutStream* out = f_.inlines ? f_.inlines->output() : nullptr;
+  OutStream* recorded = f_.ir.stream();
+  if (out) f_.ir.setStream(out);
+  for (const Type* t : localFunctions_) permanentFunctionType(t);
+  if (out) f_.ir.setStream(recorded);
+  localFunctions_.clear();
+}
+
 void Declarations::declareFunctionGlobally(const Symbol* local) {
   const Type* t = local->type;
   if (!t) return;
-  Type* permanent = const_cast<Type*>(t);
-  if (t->local) {
-    // A copy of the file's own, without prototype; a result other than a
-    // basic type becomes int.
-    const Type* r = t->target ? TypeTable::strip(t->target) : nullptr;
-    Type* result = r && r->kind == kKindBasic && !r->local ? const_cast<Type*>(r) : types.basic(kInt);
-    const int level = types.blockLevel;
-    types.blockLevel = 0;
-    permanent = types.makeFuncType(result, t->kind, t->bank, -1, nullptr);
-    types.blockLevel = level;
-    if (!permanent) return;
-  }
+  Type* permanent = permanentFunctionType(t);
+  if (!permanent) return;
   Symbol* g = f_.arenas.make<Symbol>(2);
   *g = *local;
   g->name = f_.arenas.saveString(2, local->name ? local->name : "");

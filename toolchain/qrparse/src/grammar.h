@@ -157,7 +157,7 @@ class GrammarActions {
   // The function declarator record of the parameter list just read.
   Dec* functionDec() {
     Dec* d = decNode(kDecFunction, -1);
-    if (decls && dec.blockDepth() == 0 && dec.paramDepth == 0) decls->prototypeOf(d);
+    if (decls && dec.paramDepth == 0) decls->prototypeOf(d);
     return d;
   }
   Dec* arrayBound(Expr* count);

@@ -683,7 +683,7 @@ void GrammarActions::closeBlock() {
 }
 
 void GrammarActions::endPrototype() {
-  if (decls && dec.blockDepth() == 0 && dec.paramDepth == 0) decls->endPrototype();
+  if (decls && dec.paramDepth == 0) decls->endPrototype(dec.blockDepth() > 0);
 }
 
 void GrammarActions::recover() {

@@ -466,6 +466,12 @@ std::int32_t Initializer::countOf(const Type* array, const std::vector<Item>& it
 }
 
 Symbol* Initializer::stringConstant(const Leaf* pieces) {
+  if (decls && decls->mergesLiterals()) {
+    if (Symbol* s = decls->mergedLiteral(pieces)) return s;
+    std::string text = Declarations::LiteralText(pieces);
+    for (const QueuedString& q : strings_)
+      if (Declarations::LiteralText(q.pieces) == text) return q.symbol;
+  }
   Symbol* s = f_.arenas.make<Symbol>(decls && decls->function.open ? 3 : 2);
   s->cls = kClassStatic;
   s->number = f_.ir.newStatic();
@@ -488,6 +494,7 @@ void Initializer::writeStrings() {
                       unsigned{q.symbol->number}, unsigned{a->index}, f_.ir.collectingInline ? 5u : inFunction ? 3u : 5u,
                       unsigned{decls->blockNumber()}, unsigned(f_.sections.inUse[kConst] + 1));
     for (const Leaf* p = q.pieces; p; p = p->next) f_.ir.writeRecord("\t,%c%s\n", p->next ? 'S' : 'Z', p->text);
+    decls->addMergedLiteral(q.pieces, q.symbol);
   }
   strings_.clear();
 }

@@ -6,6 +6,8 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <set>
+#include <vector>
 
 #include "arena.h"
 #include "charclass.h"
@@ -88,6 +90,9 @@ class IlExpansion {
   std::uint16_t exitLabel = 0;
   std::uint16_t block = 0;
   bool ownSeen = false;
+  // Names the caller's scopes are asked for; null asks nothing.
+  Declarations* decls = nullptr;
+  std::set<std::string>* undefined = nullptr;
 
  private:
   std::uint16_t mapped(std::map<unsigned long, std::uint16_t>& m, unsigned long old, std::uint16_t (IlExpansion::*take)());
@@ -97,6 +102,10 @@ class IlExpansion {
   std::uint16_t takeStatic() { return f_.ir.newStatic(); }
   std::uint16_t takeCall() { return f_.ir.newAdeclCall(); }
   std::uint16_t takeType();
+  std::uint16_t takeBlock() { return f_.ir.newBlock(); }
+  // The block that table lines name: the innermost bracket kept, else the
+  // expansion's own.
+  std::uint16_t lineBlock() const { return inner_.empty() ? block : inner_.back(); }
   std::string type(std::string_view field);
   std::string operand(const std::string& field);
   void typeLine(std::string_view l);
@@ -109,7 +118,9 @@ class IlExpansion {
   InlineEntry& entry_;
   const std::vector<std::string>& args_;
   std::uint16_t resultTemp_;
-  std::map<unsigned long, std::uint16_t> temps_, labels_, autos_, params_, statics_, calls_, types_;
+  std::map<unsigned long, std::uint16_t> temps_, labels_, autos_, params_, statics_, calls_, types_, blocks_;
+  // Inner block brackets kept under the type-debug letter.
+  std::vector<std::uint16_t> inner_;
   bool begun_ = false;
   bool assigned_ = false;
   bool done_ = false;
@@ -149,6 +160,14 @@ std::string IlExpansion::operand(const std::string& field) {
   unsigned long n = 0;
   bool num = IlNumber(f.substr(1), n);
   switch (f[0]) {
+    case '@':
+      // A function or file-scope object the body names must be known here.
+      if (decls && f.size() > 2 && (f[1] == '_' || f[1] == '.')) {
+        std::string name(f.substr(2));
+        if (!decls->declaredOutside(name.c_str()) && undefined && undefined->insert(name).second)
+          f_.reporter.report(256, name.c_str());
+      }
+      break;
     case 'A':
       assigned_ = true;
       return star + IrFormat("T%u", unsigned{resultTemp_});
@@ -284,7 +303,7 @@ void IlExpansion::tableLine(std::string_view l) {
     std::string storage = f[3] == "5" ? "5" : "6";
     f[2] = type(f[2]);
     f[3] = storage;
-    f[4] = std::to_string(block);
+    f[4] = std::to_string(lineBlock());
     f_.ir.writeRecord("\t%s\n", IlJoin(f).c_str());
     return;
   }
@@ -293,7 +312,7 @@ void IlExpansion::tableLine(std::string_view l) {
   if (c == 'I' && num && f.size() >= 4) {
     std::uint16_t a = mapped(autos_, n, &IlExpansion::takeAuto);
     f_.ir.writeRecord("\tI%u,%s,%s,%s,%u\n", unsigned{a}, f[1].c_str(), type(f[2]).c_str(), f[3].c_str(),
-                      unsigned{block});
+                      unsigned{lineBlock()});
     return;
   }
   if (c == 'S' && num && f.size() >= 5) {
@@ -301,7 +320,7 @@ void IlExpansion::tableLine(std::string_view l) {
     f[0] = IrFormat("S%u", unsigned{s});
     f[2] = type(f[2]);
     f[3] = "3";
-    f[4] = std::to_string(block);
+    f[4] = std::to_string(lineBlock());
     f_.ir.writeRecord("\t%s\n", IlJoin(f).c_str());
     return;
   }
@@ -331,13 +350,27 @@ void IlExpansion::record(std::string_view l) {
     case 3:
       f_.ir.writeRecord("JMP,L%u\n", unsigned{exitLabel});
       return;
-    case 4:
+    case 4: {
+      // The function's own brackets end the text; inner ones are kept,
+      // renumbered, under the type-debug letter only.
+      bool keep = (f_.settings.debugBits & kDebugTypes) != 0;
       if (f[0] == "{") {
-        ++depth_;
+        unsigned long n = 0;
+        if (++depth_ > 1 && keep && f.size() >= 2 && IlNumber(f[1], n)) {
+          std::uint16_t b = mapped(blocks_, n, &IlExpansion::takeBlock);
+          inner_.push_back(b);
+          f_.ir.writeRecord("{,%u\n", unsigned{b});
+        }
         return;
       }
-      if (--depth_ <= 0) done_ = true;
+      if (--depth_ <= 0) {
+        done_ = true;
+      } else if (keep && !inner_.empty()) {
+        f_.ir.writeRecord("},%u\n", unsigned{inner_.back()});
+        inner_.pop_back();
+      }
       return;
+    }
     default:
       f_.reporter.report(701, "inline");
       return;
@@ -608,6 +641,8 @@ void InlineLibrary::expand(const Symbol* fn, const std::vector<std::string>& arg
   IlExpansion run(f_, decls ? &decls->types : nullptr, *e, args, resultTemp);
   run.exitLabel = exitLabel;
   run.block = block;
+  run.decls = decls;
+  run.undefined = &undefined_;
   const std::string& q = store_->text;
   std::size_t p = e->offset;
   while (p < q.size() && !run.done()) {

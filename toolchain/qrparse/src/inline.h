@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -80,6 +81,8 @@ class InlineLibrary {
     std::size_t offset;
   };
   std::vector<IndexNode> index_;
+  // Names of expanded bodies found undeclared (reported once each).
+  std::set<std::string> undefined_;
 };
 
 }  // namespace qrparse

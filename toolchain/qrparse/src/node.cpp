@@ -191,6 +191,22 @@ Leaf* Trees::dupLeaf(const Leaf* leaf) {
 }
 
 Node* Trees::dupNode(const Node* node) {
+  shared_.clear();
+  Node* c = copyNode(node);
+  shared_.clear();
+  return c;
+}
+
+Leaf* Trees::copyShared(const Leaf* leaf) {
+  if (!leaf) return nullptr;
+  auto it = shared_.find(leaf);
+  if (it != shared_.end()) return it->second;
+  Leaf* c = dupLeaf(leaf);
+  shared_[leaf] = c;
+  return c;
+}
+
+Node* Trees::copyNode(const Node* node) {
   if (!node) return nullptr;
   int op = OpOf(node);
   if (node->code == 0xE043) {
@@ -208,7 +224,7 @@ Node* Trees::dupNode(const Node* node) {
   Node* c = f_.arenas.make<Node>(6);
   c->code = node->code;
   if (node->code & kNodeCall) {
-    c->args = dupNode(node->args);
+    c->args = copyNode(node->args);
     c->argIndex = node->argIndex;
     c->callNumber = node->callNumber;
     c->argSize = node->argSize;
@@ -218,14 +234,15 @@ Node* Trees::dupNode(const Node* node) {
     c->falseLabel = node->falseLabel;
   }
   if (IsArgument(op)) {
-    c->args = dupNode(node->args);
+    c->args = copyNode(node->args);
     c->argIndex = node->argIndex;
     c->callNumber = node->callNumber;
   }
   auto operand = [&](const Leaf* l) -> Leaf* {
     if (!l) return nullptr;
+    if ((l->kind & kFlagTemporary) && !l->producer) return copyShared(l);
     if (l->kind & kFlagTemporary) {
-      Node* p = dupNode(l->producer);
+      Node* p = copyNode(l->producer);
       if (!p) return nullptr;
       p->reop->consumer = c;
       return p->reop;
@@ -243,14 +260,8 @@ Node* Trees::dupNode(const Node* node) {
   }
   if (node->code & (kNodeLeft | kNodeRight) || op == kOpHidden) c->left = operand(node->left);
   if (node->code & kNodeRight) c->right = operand(node->right);
-  if (op == kOpHidden) {
-    c->right = dupLeaf(node->right);
-    // The hidden object is produced by the last argument of the call.
-    Node* call = c->left ? c->left->producer : nullptr;
-    Node* last = call ? call->args : nullptr;
-    while (last && last->args) last = last->args;
-    if (c->right) c->right->producer = last;
-  }
+  // The hidden object of a call: the one the copied argument addresses.
+  if (op == kOpHidden) c->right = copyShared(node->right);
   return c;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 
 #include "tree.h"
 
@@ -105,8 +106,13 @@ class Trees {
   Node* newNode(std::uint16_t code);
   Leaf* newTemporary(Node* producer);
   void indent(int depth);
+  Node* copyNode(const Node* node);
+  // One copy of a temporary that no Node produces (a call's hidden
+  // object), however often the tree names it.
+  Leaf* copyShared(const Leaf* leaf);
 
   Front& f_;
+  std::map<const Leaf*, Leaf*> shared_;
 };
 
 }  // namespace qrparse

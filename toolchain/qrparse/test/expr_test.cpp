@@ -1,5 +1,6 @@
 // Function bodies: typed expressions, their optimisation and folding, the
 // operation records, and the records of function definitions.
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 
@@ -141,6 +142,19 @@ TEST_F(QrparseBody, PrototypesAndSharedFunctionTypes) {
   }
 }
 
+TEST_F(QrparseBody, FunctionTypesOfDeclarationsInsideABodyAreSettledAtItsEnd) {
+  // Each gets a type of the file's own after the body: a pointer to a
+  // struct of the body becomes a pointer to int; char * stays.
+  std::string text = compile(
+      "void f(void) { struct L { int y; }; extern struct L *lf(void); extern int gf(long); extern char *hf(); "
+      "lf(); gf(1); hf(); }\nvoid g(void) { }\n");
+  EXPECT_EQ(last_.err, "");
+  std::size_t end = text.find("END,f\n},1\n");
+  ASSERT_NE(end, std::string::npos) << text;
+  std::string after = text.substr(end + 10, text.find("{,1", end) - end - 10);
+  EXPECT_EQ(after, "\t65,x,\"\",c,22,-1\n\t66,x,\"\",c,6,-1\n\t67,x,\"\",c,18,-1\nLINE,2,14\n") << text;
+}
+
 TEST_F(QrparseBody, OldStyleParametersArrivePromotedUnderStrictAnsi) {
   const struct {
     const char* source;
@@ -196,6 +210,28 @@ TEST_F(QrparseBody, MembersOfAReturnedStruct) {
   // A named struct's array member still decays under -Xa.
   compile("struct S { int a[2]; } s;\nint *p;\nvoid k(void){ p = s.a; }\n", {"-Xa"});
   EXPECT_EQ(last_.err, "");
+}
+
+TEST_F(QrparseBody, MembersOfObjectsDeclaredBeforeTheirStruct) {
+  // gs and gp were declared over the placeholder of S: their members are
+  // reached through a pointer to S itself (index 66 after S's 64 and the
+  // pointer 65 that gp's placeholder made), not a pointer to the placeholder.
+  const std::string source =
+      "struct S *gp;\nextern struct S gs;\nstruct S { int a; char b; };\n"
+      "void f(void) { gs.b = 2; gp->b = 3; }\n";
+  const std::vector<std::string> b = body(source);
+  EXPECT_EQ(last_.err, "");
+  auto typeOf = [&b](const std::string& temp) {
+    for (const std::string& line : b)
+      if (line.rfind("\t" + temp + ",", 0) == 0) return line.substr(temp.size() + 2);
+    return std::string();
+  };
+  const std::vector<std::string> r = records(source);
+  ASSERT_EQ(r.size(), 5u);
+  EXPECT_EQ(r[0], "ADDR,@_gs,,T3");
+  EXPECT_EQ(r[3], "+,@_gp,#LU2,T5");
+  EXPECT_TRUE(Contains(compile(source), "\t66,p,64,1\n")) << compile(source);
+  EXPECT_EQ(typeOf("T3"), "66");
 }
 
 TEST_F(QrparseBody, QualifiersOfAddressesAndArrays) {
@@ -459,6 +495,39 @@ TEST_F(QrparseBody, BitFieldStores) {
         "&,T7,#U8191,T8", "|,T8,T6,T9", "=,*T2,T9,T1"}},
       // A field is read through its unit's address.
       {"x = v.b;", {"ADDR,@_v,,T3", "+,T3,#LU0,T2", "=,@_x,*T2,T1"}},
+      // Steps, and operators whose result depends on the whole value, fetch
+      // the field's value and store the result into the field.
+      {"v.a++;", {"ADDR,@_v,,T3", "+,T3,#LU0,T2", "=,T1,*T2,T1", "+,T1,#1,T4", "=,*T2,T4,T5"}},
+      {"x = v.b--;",
+       {"ADDR,@_v,,T4", "+,T4,#LU0,T3", "=,T2,*T3,T2", "-,T2,#1,T5", "=,*T3,T5,T6", "=,@_x,T2,T1"}},
+      {"v.b += x;", {"ADDR,@_v,,T3", "+,T3,#LU0,T2", "=,T4,*T2,T4", "+,T4,@_x,T5", "=,*T2,T5,T1"}},
+      {"v.a *= 3;", {"ADDR,@_v,,T3", "+,T3,#LU0,T2", "=,T4,*T2,T4", "*,T4,#3,T5", "=,*T2,T5,T1"}},
+      {"v.a <<= 1;", {"ADDR,@_v,,T3", "+,T3,#LU0,T2", "=,T4,*T2,T4", "<<,T4,#1,T5", "=,*T2,T5,T1"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(records(decls + "void f(void) { " + c.statement + " }\n"), c.records) << c.statement;
+    EXPECT_EQ(last_.err, "") << c.statement;
+  }
+}
+
+TEST_F(QrparseBody, FieldValuesAreWorkedOnInTheirPromotedType) {
+  // The fetched and the computed values of a step are ints, never of the
+  // field's type: the code generator extracts on the fetch and inserts on
+  // the store.
+  std::vector<std::string> b = body("struct s { int a : 3; } v;\nvoid f(void) { v.a++; }\n");
+  EXPECT_EQ(last_.err, "");
+  for (const char* t : {"\tT1,6", "\tT4,6", "\tT5,6"})
+    EXPECT_NE(std::find(b.begin(), b.end(), t), b.end()) << t;
+}
+
+TEST_F(QrparseBody, AnOperationInAWiderTypeIsStoredIntoItsObject) {
+  const std::string decls = "char c, *cp; long l;\n";
+  const struct {
+    const char* statement;
+    L records;
+  } cases[] = {
+      {"c *= l;", {"=,T3,@_c,T3", "*,T3,@_l,T2", "=,@_c,T2,T1"}},
+      {"*cp /= l;", {"=,T4,@_cp,T4", "=,T3,*T4,T3", "/,T3,@_l,T2", "=,*T4,T2,T1"}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(records(decls + "void f(void) { " + c.statement + " }\n"), c.records) << c.statement;

@@ -70,6 +70,33 @@ TEST_F(QrparseInit, CountsAndStringObjects) {
   EXPECT_TRUE(Contains(text, "\tS1,\"\",66,5,0,3,3\n\t,Z\"hi\"\n")) << text;
 }
 
+TEST_F(QrparseInit, IdenticalStringLiteralsShareAnObjectUnderXP) {
+  const std::string source =
+      "char *p = \"abc\";\nchar *q = \"ab\" \"c\";\nchar *a2[] = { \"x\", \"x\", \"abc\" };\n"
+      "char arr[] = \"abc\";\n"
+      "void f(void) { char *r = \"abc\"; p = \"y\"; q = \"y\"; }\nvoid g(void) { p = \"y\"; }\n";
+  auto objects = [](const std::string& text) {
+    int n = 0;
+    for (const std::string& line : Lines(text))
+      if (line.rfind("\tS", 0) == 0) ++n;
+    return n;
+  };
+  // Without -XP every literal has its object.
+  EXPECT_EQ(objects(compile(source)), 9);
+  EXPECT_EQ(last_.err, "");
+  std::string text = compile(source, {"-XP"});
+  EXPECT_EQ(last_.err, "");
+  // "abc" of file scope (split or not) serves the data and the function;
+  // "x" once; "y" once in f and once more in g (objects of a function
+  // end with it); an array's own characters are never shared.
+  EXPECT_EQ(objects(text), 4) << text;
+  EXPECT_EQ(DataOf(text, "q"), (Lines_{"\t,lS1"}));
+  EXPECT_EQ(DataOf(text, "a2"), (Lines_{"\t,lS3,S3,S1"}));
+  EXPECT_EQ(DataOf(text, "arr"), (Lines_{"\t,Z\"abc\""}));
+  EXPECT_TRUE(Contains(text, "ADDR,S1,,T2\n=,I1,T2,T1\n")) << text;
+  EXPECT_EQ(Count(text, ",Z\"y\"\n"), 2);
+}
+
 TEST_F(QrparseInit, Messages) {
   const struct {
     const char* source;

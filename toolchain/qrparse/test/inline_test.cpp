@@ -140,6 +140,28 @@ TEST_F(QrparseInline, TwoExpansionsAreDisjoint) {
   EXPECT_EQ(last_.err, "");
 }
 
+TEST_F(QrparseInline, InnerBlocksAreKeptUnderTheTypeDebugLetter) {
+  const std::string source =
+      "#pragma inline sq\nint sq(int a) { int r; r = a; { int t; t = a * a; r = t; } return r; }\n"
+      "int x;\nvoid f(void) { x = sq(x); x = sq(2); }\n";
+  auto brackets = [](const std::string& text) {
+    Texts out;
+    for (const std::string& l : Lines(text))
+      if (l.rfind("{,", 0) == 0 || l.rfind("},", 0) == 0) out.push_back(l);
+    return out;
+  };
+  // Renumbered per expansion, the inner automatic declared in its block.
+  std::string text = compile(source, {"-gt"});
+  EXPECT_EQ(last_.err, "");
+  EXPECT_EQ(brackets(text), (Texts{"{,1", "{,2,sq", "{,3", "},3", "},2,sq", "{,4,sq", "{,5", "},5", "},4,sq", "},1"}));
+  EXPECT_TRUE(Contains(text, "{,3\n\tI3,\"t\",6,1,3\n")) << text;
+  EXPECT_TRUE(Contains(text, "{,5\n\tI6,\"t\",6,1,5\n")) << text;
+  // Dropped otherwise.
+  text = compile(source);
+  EXPECT_EQ(brackets(text), (Texts{"{,1", "{,2,sq", "},2,sq", "{,3,sq", "},3,sq", "},1"}));
+  EXPECT_TRUE(Contains(text, "\tI3,\"t\",6,1,2\n")) << text;
+}
+
 TEST_F(QrparseInline, ResultsAndArguments) {
   // An int function without a return value gives 0.
   std::string text =
@@ -198,6 +220,22 @@ TEST_F(QrparseInline, LibraryWrittenAndReadBack) {
   // The pragma reads it as well.
   text = compile("#pragma builtin_file \"lib.blt\"\nint x;\nvoid f(void) { x = dbl(x); }\n");
   EXPECT_TRUE(Contains(text, "{,2,dbl\n")) << text;
+}
+
+TEST_F(QrparseInline, NamesOfALibraryBodyMustBeDeclaredByTheCaller) {
+  write("lib.blt", compile("int counter;\nint helper(int);\nint inc(int a) { counter += a; return helper(a); }\n",
+                           {"-Xb"}));
+  ASSERT_EQ(last_.err, "");
+  // A local of the same name does not declare the object; each name is
+  // reported once.
+  compile("int y;\nvoid f(void) { int counter; y = inc(y); y = inc(2); }\n", {"-Zflib.blt"});
+  EXPECT_EQ(last_.err,
+            "C:\\a.c 2: QRPARSE-Error-256: 'counter' undefined\nC:\\a.c 2: QRPARSE-Error-256: 'helper' undefined\n");
+  EXPECT_NE(last_.status, 0);
+  std::string text = compile("int counter;\nvoid f(void) { extern int helper(int); int y; y = inc(y); }\n",
+                             {"-Zflib.blt"});
+  EXPECT_EQ(last_.err, "");
+  EXPECT_TRUE(Contains(text, "+=,@_counter,")) << text;
 }
 
 TEST_F(QrparseInline, LibraryLineEnds) {

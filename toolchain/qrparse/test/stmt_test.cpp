@@ -81,6 +81,15 @@ TEST_F(QrparseFlow, StatementRecords) {
   }
 }
 
+TEST_F(QrparseFlow, ALoopConditionCopiesTheHiddenObjectOfItsCall) {
+  // The bottom test is a copy of the condition: its call's hidden object is
+  // one temporary, addressed by the argument and compared.
+  Records r = records("double g(void);\nvoid f(double x) { while (g() < x) ; }\n");
+  EXPECT_EQ(last_.err, "");
+  EXPECT_EQ(r, (Records{"JMP,L3", "LAB,L2", "LAB,L3", "ADDR,T3,,T4", "CARG,T4", "CCALL,@_g,#4,T2", ">=,T3,P1,T1",
+                        "FALSE,T1,,L2", "LAB,L1"}));
+}
+
 TEST_F(QrparseFlow, StatementMessages) {
   const struct {
     const char* body;
@@ -192,6 +201,31 @@ TEST_F(QrparseFlow, BitFieldTestsOfOneUnitMerge) {
   EXPECT_EQ(std::count_if(r.begin(), r.end(), [](const std::string& l) { return l.rfind("FALSE,", 0) == 0; }), 2);
 }
 
+TEST_F(QrparseFlow, BitFieldTruthIsABitTestOfItsUnit) {
+  const std::string decls = "struct s { unsigned a : 3; unsigned b : 2; } v; int x;\n";
+  const struct {
+    const char* body;
+    Records records;
+  } cases[] = {
+      // The unit masked with the field's bits (bit positions count from the top).
+      {"if (v.a) x = 1;", {"ADDR,@_v,,T5", "+,T5,#LU0,T4", "=,T3,*T4,T3", "&,T3,#U57344,T2", "!=,T2,#U0,T1",
+                           "FALSE,T1,,L1", "=,@_x,#1,T6", "LAB,L1"}},
+      {"if (v.b && x) x = 2;",
+       {"ADDR,@_v,,T5", "+,T5,#LU0,T4", "=,T3,*T4,T3", "&,T3,#U6144,T2", "!=,T2,#U0,T1", "FALSE,T1,,L2",
+        "!=,@_x,#0,T6", "FALSE,T6,,L2", "LAB,L1", "=,@_x,#2,T7", "LAB,L2"}},
+      // Two fields of one unit: one test of both masks.
+      {"if (v.a || v.b) x = 4;", {"ADDR,@_v,,T5", "+,T5,#LU0,T4", "=,T3,*T4,T3", "&,T3,#U63488,T2",
+                                  "!=,T2,#U0,T1", "FALSE,T1,,L1", "=,@_x,#4,T6", "LAB,L1"}},
+      // Under a plain "!" the field is read and compared with 0.
+      {"if (!v.b) x = 3;",
+       {"ADDR,@_v,,T4", "+,T4,#LU0,T3", "=,T2,*T3,T2", "==,T2,#U0,T1", "FALSE,T1,,L1", "=,@_x,#3,T5", "LAB,L1"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(records(decls + "void f(void) { " + c.body + " }\n"), c.records) << c.body;
+    EXPECT_EQ(last_.err, "") << c.body;
+  }
+}
+
 TEST_F(QrparseFlow, PointerArithmetic) {
   const struct {
     const char* body;
@@ -266,6 +300,16 @@ TEST_F(QrparseFlow, Calls) {
   }
 }
 
+TEST_F(QrparseFlow, PrototypesInsideABodyConvertTheArguments) {
+  // The long parameters take 4-byte arguments; the body's own parameter
+  // stays known after the prototypes.
+  Records r = records("int f(int a) { extern int gf(long); int (*fp)(long, ...); a += gf(1); return fp(2, a) + a; }\n",
+                      {"-w3"});
+  EXPECT_EQ(last_.err, "");
+  EXPECT_EQ(r, (Records{"CARG,#L1", "CCALL,@_gf,#4,T2", "+=,P1,T2,T1", "CARG,P1", "CARG,#L2", "CCALP,I1,#6,T5",
+                        "+,T5,P1,T4", "=,A,T4,T3"}));
+}
+
 TEST_F(QrparseFlow, StringLiteralOperandIsTheAddressOfItsObject) {
   std::vector<std::string> b = body("char *p;\nvoid f(void) { p = \"hi\"; }\n");
   EXPECT_EQ(b, (Records{"BEGIN,f", "\t64,x,\"f\",c,1,0", "\t@_f,\"f\",64,4,1,3,0", "\t40000,c,2",
@@ -274,6 +318,10 @@ TEST_F(QrparseFlow, StringLiteralOperandIsTheAddressOfItsObject) {
   // As an argument it is a pointer, as the prototype wants.
   compile("int puts(const char *);\nvoid f(void) { puts(\"x\"); }\n", {"-w3"});
   EXPECT_EQ(last_.err, "");
+  // Indexed, on either side of the brackets.
+  Records r = records("char c; int i;\nvoid f(void) { c = \"abc\"[1]; c = i[\"abc\"]; }\n");
+  EXPECT_EQ(last_.err, "");
+  EXPECT_EQ(r, (Records{"ADDR,S1,,T3", "+,T3,#1,T2", "=,@_c,*T2,T1", "ADDR,S2,,T6", "+,T6,@_i,T5", "=,@_c,*T5,T4"}));
 }
 
 TEST_F(QrparseFlow, ImplicitFunctionDeclaration) {
