@@ -18,6 +18,5 @@ BOOL ModelGetItemPath(const tagVARIANT&, std::string&) { return NotCarried(); }
 BOOL ModelReloadProject(const std::string&, const tagVARIANT&) { return NotCarried(); }
 BOOL ModelSetItemText(const tagVARIANT&, const std::string&) { return NotCarried(); }
 BOOL ModelCreateProject(int, tagVARIANT*[6], int) { return NotCarried(); }
-BOOL ModelProjectCommand(int, const tagVARIANT&, const tagVARIANT&, const tagVARIANT&) { return NotCarried(); }
 
 }  // namespace projhub

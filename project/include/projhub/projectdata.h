@@ -200,6 +200,27 @@ class CProjectData {
   // Adds or removes a link project of a project (both named).
   BOOL ChangeLinkProject(const std::string& project, const std::string& linkProject, bool add);
 
+  // ---- Function tree ----
+  // Every project's function tree built by the builder setting, then its
+  // items refreshed.
+  void RefreshFunctionTrees();
+
+  // ---- CPU change and the file view's open state ----
+  // Sets the CPU on the project; when a project of a link order holding it
+  // has another CPU the user chooses (text 5081): Yes sets it on every
+  // project of those orders, No on this one only, Cancel on none.  After a
+  // change of family the family-change handler is called.
+  BOOL ChangeProjectCPU(COneProjectData& project, const std::string& cpu);
+  // Called with the project after its CPU family changed (NULL: none).
+  void (*m_pOnFamilyChange)(COneProjectData& project) = nullptr;
+  // Expands (collapses) the folder item of that section and its
+  // sub-folders, or with an empty section the project item and every
+  // folder; then records and writes the open state.
+  void ExpandProjectFolders(COneProjectData& project, const std::string& section, bool expand);
+  // Expands (collapses) the project's item; records and writes the open
+  // state.
+  void ExpandProjectNode(COneProjectData& project, bool expand);
+
   // ---- Configurations ----
   // Adds the configuration `to` as a copy of `from`: its settings, the
   // files' settings without their temporary folders, the folder keys, and
