@@ -44,7 +44,22 @@ std::string CommandOutputFolder(const COneProjectData& p, const std::string& con
   return WithBackslash(FullPath(folder));
 }
 
+// The answer array into the result: a reference to an array, or a
+// reference to a VARIANT that then holds the array.
 BOOL StoreResult(const tagVARIANT& result, const StringArray& list) {
+  if (result.vt == (VT_BYREF | VT_VARIANT) && result.pvarVal) {
+    VARIANT* target = result.pvarVal;
+    VariantClear(target);
+    SAFEARRAY* array = nullptr;
+    VARIANT slot;
+    VariantInit(&slot);
+    slot.vt = VT_BYREF | VT_ARRAY | VT_BSTR;
+    slot.pparray = &array;
+    if (!StringArrayToSafeArray(&slot, list)) return FALSE;
+    target->vt = VT_ARRAY | VT_BSTR;
+    target->parray = array;
+    return TRUE;
+  }
   VARIANT slot = result;
   StringArrayToSafeArray(&slot, list);
   return TRUE;
