@@ -17,6 +17,5 @@ BOOL NotCarried() {
 BOOL ModelGetItemPath(const tagVARIANT&, std::string&) { return NotCarried(); }
 BOOL ModelReloadProject(const std::string&, const tagVARIANT&) { return NotCarried(); }
 BOOL ModelSetItemText(const tagVARIANT&, const std::string&) { return NotCarried(); }
-BOOL ModelCreateProject(int, tagVARIANT*[6], int) { return NotCarried(); }
 
 }  // namespace projhub
