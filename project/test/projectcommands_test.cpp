@@ -267,3 +267,52 @@ TEST_F(ProjListCommands, FunctionTreeScansOnlyChangedSourcesAndObeysTheSetting) 
 }
 
 }  // namespace
+
+namespace {
+
+class ProjItemEntries : public projtest::ModelTest {};
+
+TEST_F(ProjItemEntries, ItemPathsLabelsAndOneProjectsDependencyUpdate) {
+  sandbox().writeFile("ws/app/main.c", "#include \"a.h\"\n");
+  sandbox().writeFile("ws/app/a.h", "");
+  COneProjectData* p =
+      Add("ws/app/app.zbp", projtest::BuildProfile("app.abs", "Vorn", "SOURCECOUNT=1\r\nSOURCE0=main.c\r\n"));
+  ASSERT_TRUE(p && p->m_sources.size() == 1);
+  model().DrawView(NewTree(), 1);
+  const HTREEITEM item = p->m_sources.front()->m_hTreeItem;
+  ASSERT_TRUE(item);
+  VARIANT one;
+  VariantInit(&one);
+  one.vt = VT_I4;
+  one.lVal = static_cast<LONG>(item.v);
+  std::string path;
+  ASSERT_TRUE(ModelGetItemPath(one, path));
+  EXPECT_EQ(path, "C:\\ws\\app\\main.c");
+  LONG handles[] = {static_cast<LONG>(item.v), 999999, 0};
+  VARIANT list;
+  VariantInit(&list);
+  list.vt = VT_BYREF | VT_I4;
+  list.plVal = handles;
+  ASSERT_TRUE(ModelGetItemPath(list, path));
+  EXPECT_EQ(path, "C:\\ws\\app\\main.c;");
+  projtest::Text text("x");
+  EXPECT_FALSE(ModelGetItemPath(text.v, path));
+  EXPECT_EQ(model().m_lastErrorCode, kErrorBadArgument);
+
+  ASSERT_TRUE(ModelSetItemText(one, "main.c"));
+  EXPECT_EQ(model().ProjectTree().Tree()->GetItemText(item).str(), "main.c");
+  EXPECT_EQ(p->m_workspaceFlag, 1);
+  EXPECT_FALSE(ModelSetItemText(text.v, "y"));
+
+  VARIANT ignored;
+  VariantInit(&ignored);
+  EXPECT_FALSE(ModelReloadProject("", ignored));
+  EXPECT_EQ(model().m_lastErrorCode, kErrorNoProject);
+  ASSERT_TRUE(ModelReloadProject("app.abs", ignored));
+  std::string dependencies;
+  p->m_sources.front()->GetDependencyList("Debug", dependencies);
+  EXPECT_NE(dependencies.find("a.h"), std::string::npos);
+  EXPECT_TRUE(sandbox().exists("ws/app/app.zde"));
+}
+
+}  // namespace
