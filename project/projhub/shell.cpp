@@ -1,5 +1,7 @@
 #include "shell.h"
 
+#include "vault.h"
+
 #include "compilerunner/service.h"
 #include "cuehost/service.h"
 #include "faulthelp/service.h"
@@ -92,6 +94,7 @@ const char* PartnerName(Partner partner) { return kPartners[partner].name; }
 IUnknown* BindPartner(Partner partner) {
   ShellState& shell = Shell();
   if (partner == kOutput) SetOutputService(nullptr);
+  if (partner == kVersionControl) GetProjectData().m_pSccProvider = nullptr;
   ReleaseAndClear(shell.partners[partner]);
   IDispatch* object = HostObject(kPartners[partner].name);
   if (!object) return nullptr;
@@ -100,6 +103,7 @@ IUnknown* BindPartner(Partner partner) {
   object->Release();
   shell.partners[partner] = typed;
   if (partner == kOutput) SetOutputService(static_cast<logpane::IService*>(typed));
+  if (partner == kVersionControl) GetProjectData().m_pSccProvider = static_cast<versionvault::IProvider*>(typed);
   return typed;
 }
 
@@ -120,6 +124,9 @@ void ReleaseShell() {
   ReleaseAndClear(shell.workspace);
   ReleaseAndClear(shell.service);
   ReleaseAndClear(shell.project);
+  GetProjectData().m_pSccProvider = nullptr;
+  GetProjectData().m_pVault = nullptr;
+  GetProjectData().m_pVersionControl = nullptr;
   ReleaseAndClear(shell.partners[kVersionControl]);
   SetOutputService(nullptr);
   ReleaseAndClear(shell.partners[kOutput]);
@@ -170,6 +177,8 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication*, bool, LONG) {
   }
   ReleaseAndClear(shell.service);
   ReleaseAndClear(shell.project);
+  GetProjectData().m_pVault = &VaultBinding();
+  GetProjectData().m_pVersionControl = &VaultBinding();
   shell.service = CreateOwnObject<CService, IService>("Service");
   shell.project = CreateOwnObject<CProject, IProject>("Project");
   return ok && shell.service && shell.project ? S_OK : S_FALSE;

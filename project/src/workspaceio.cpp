@@ -204,6 +204,7 @@ BOOL CProjectData::OpenWorkspace(const std::string& path) {
       m_activeConfiguration = named->m_configurations.front();
     named->PrepareConfiguration(m_activeConfiguration.c_str());
   }
+  RefreshWorkspaceArchiveStatus();
   return TRUE;
 }
 

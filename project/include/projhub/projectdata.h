@@ -16,6 +16,10 @@
 #include "win/base.h"
 
 struct tagVARIANT;
+struct SAFEARRAY;
+namespace versionvault {
+struct IProvider;
+}  // namespace versionvault
 namespace zelt {
 struct IWorkspace;
 }  // namespace zelt
@@ -358,7 +362,27 @@ class CProjectData {
   IArchiveStatus* m_pVersionControl = nullptr;
   IMessageHelp* m_pMessageHelp = nullptr;
   IVaultService* m_pVault = nullptr;
+  // The source-control provider (not owned); new source files ask it for
+  // their status while m_useSccProvider is set.
+  versionvault::IProvider* m_pSccProvider = nullptr;
+
+  // ---- Archive status ----
+  // The workspace file's archive folder from the workspace archive
+  // settings (through the host's workspace strings) and its status.
+  void RefreshWorkspaceArchiveStatus();
+  // The status of a file of a project: the project's own for its build
+  // profile, else its source file's (by path, then by name); FALSE when
+  // the project or file is unknown.
+  BOOL GetFileArchiveStatus(const char* project, const char* file, LONG* status);
+  // Element i of the table gets the status of files[i] of projects[i]
+  // (untouched when unknown).
+  BOOL FillArchiveStatusTable(const StringArray& projects, const StringArray& files, SAFEARRAY* table);
 };
+
+// The version-control service's information and lock name of one file;
+// FALSE when no service answers.
+BOOL ArchiveGetFileInfo(const char* file, std::string& text);
+BOOL ArchiveQueryStatus(const char* file, std::string& text);
 
 // Copies every key of a section into another, "TEMP" left out with
 // `skipTemp`.
