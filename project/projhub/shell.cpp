@@ -1,5 +1,6 @@
 #include "shell.h"
 
+#include "settingsbridge.h"
 #include "vault.h"
 
 #include "compilerunner/service.h"
@@ -43,20 +44,6 @@ void ReleaseAndClear(T*& pointer) {
   pointer = nullptr;
 }
 
-// A named object of the host; NULL when it has none.
-IDispatch* HostObject(const char* name) {
-  zaddin::IApplication* app = zaddin::State().app;
-  if (!app) return nullptr;
-  BSTR text = zo::BstrFromAnsi(name);
-  IDispatch* object = nullptr;
-  HRESULT hr = app->get_Object(text, &object);
-  SysFreeString(text);
-  if (FAILED(hr)) {
-    if (object) object->Release();
-    return nullptr;
-  }
-  return object;
-}
 
 // A new object of the class, offered under `name`; NULL on failure.
 template <class Class, class Interface>
@@ -83,6 +70,20 @@ bool StringArgument(const VARIANT& value, std::string& text) {
 }
 
 }  // namespace
+
+IDispatch* HostObject(const char* name) {
+  zaddin::IApplication* app = zaddin::State().app;
+  if (!app) return nullptr;
+  BSTR text = zo::BstrFromAnsi(name);
+  IDispatch* object = nullptr;
+  HRESULT hr = app->get_Object(text, &object);
+  SysFreeString(text);
+  if (FAILED(hr)) {
+    if (object) object->Release();
+    return nullptr;
+  }
+  return object;
+}
 
 ShellState& Shell() {
   static ShellState state;
@@ -125,6 +126,7 @@ void ReleaseShell() {
   ReleaseAndClear(shell.service);
   ReleaseAndClear(shell.project);
   GetProjectData().m_pSccProvider = nullptr;
+  RemoveSettingsBridge();
   GetProjectData().m_pVault = nullptr;
   GetProjectData().m_pVersionControl = nullptr;
   ReleaseAndClear(shell.partners[kVersionControl]);
@@ -177,6 +179,7 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication*, bool, LONG) {
   }
   ReleaseAndClear(shell.service);
   ReleaseAndClear(shell.project);
+  InstallSettingsBridge();
   GetProjectData().m_pVault = &VaultBinding();
   GetProjectData().m_pVersionControl = &VaultBinding();
   shell.service = CreateOwnObject<CService, IService>("Service");

@@ -21,15 +21,7 @@ namespace {
 constexpr const char* kVaultServiceName = "VersionVault.Service";
 
 // The service object, or NULL; the caller releases it.
-IDispatch* VaultObject() {
-  zaddin::IApplication* app = zaddin::State().app;
-  if (!app) return nullptr;
-  BSTR name = zo::BstrFromAnsi(kVaultServiceName);
-  IDispatch* object = nullptr;
-  if (FAILED(app->get_Object(name, &object))) object = nullptr;
-  SysFreeString(name);
-  return object;
-}
+IDispatch* VaultObject() { return HostObject(kVaultServiceName); }
 
 // A list member (CheckOut, CheckIn, CancelCheckOut) on the files: S_OK when
 // the service answers 0.

@@ -264,6 +264,10 @@ class COneProjectData {
   BOOL ReloadIfChanged(HWND progress);
   BOOL m_dependenciesChanged = FALSE;
 
+  // The build-settings add-in's memory-model question on the option text
+  // (`fallback` when it is empty); FALSE without an answer.
+  BOOL HasMemoryModelOption(const std::string& option, const std::string& fallback) const;
+
   // ---- Function tree ----
   // Scans the function-tree sources whose stored time stamp differs from
   // their file's (a copy from another project holding the same file

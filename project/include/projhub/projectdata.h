@@ -217,6 +217,9 @@ class CProjectData {
   BOOL ChangeProjectCPU(COneProjectData& project, const std::string& cpu);
   // Called with the project after its CPU family changed (NULL: none).
   void (*m_pOnFamilyChange)(COneProjectData& project) = nullptr;
+  // Asks the build-settings add-in of the CPU's family whether the option
+  // text lacks the memory-model option (NULL, or no answer: FALSE).
+  BOOL (*m_pMemoryModelCheck)(const std::string& cpu, const std::string& options) = nullptr;
   // Expands (collapses) the folder item of that section and its
   // sub-folders, or with an empty section the project item and every
   // folder; then records and writes the open state.
