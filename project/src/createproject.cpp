@@ -33,19 +33,6 @@ std::string CreateArgument(const tagVARIANT* argument) {
   return text;
 }
 
-std::string FormatCreateText(UINT id, const std::string& argument) {
-  const std::string format = LoadResourceText(id);
-  const std::size_t at = format.find("%s");
-  if (at == std::string::npos) return format;
-  return format.substr(0, at) + argument + format.substr(at + 2);
-}
-
-void ReplaceAllExact(std::string& text, const std::string& from, const std::string& to) {
-  if (from.empty()) return;
-  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-    text.replace(at, from.size(), to);
-}
-
 std::string ReadCreateValue(const char* section, const char* key, const std::string& file, DWORD size = 1024) {
   std::vector<char> buffer(size, 0);
   GetPrivateProfileStringA(section, key, "", buffer.data(), size, file.c_str());
@@ -103,13 +90,8 @@ BOOL CCreateTemplate::LoadTemplate(tagVARIANT* arguments[6]) {
 }
 
 BOOL CCreateTemplate::ReadMacroTable() {
-  std::vector<char> keys(4096, 0);
-  const DWORD length = GetPrivateProfileStringA("MACRO", nullptr, "", keys.data(), 4096, m_templateFile.c_str());
-  for (DWORD at = 0; at < length && keys[at];) {
-    const std::string key(keys.data() + at);
-    at += static_cast<DWORD>(key.size()) + 1;
+  for (const std::string& key : ReadKeyNames("MACRO", m_templateFile.c_str()))
     AddMacro(key, ReadCreateValue("MACRO", key.c_str(), m_templateFile));
-  }
   StringArray folderKeys, folderValues;
   GetDefaultFolderKeys(folderKeys, folderValues);
   for (std::size_t i = 0; i < folderKeys.size(); ++i) AddMacro(folderKeys[i], folderValues[i]);
@@ -211,8 +193,8 @@ BOOL CCreateTemplate::CopyTemplateFile(const std::string& source, const std::str
     return FALSE;
   }
   for (std::size_t i = 0; i < m_macroNames.size(); ++i)
-    ReplaceAllExact(text, "$(" + m_macroNames[i] + ")", m_macroValues[i]);
-  if (GetProjectData().m_useHeap) ReplaceAllExact(text, "#define  __USE_HEAP     0", "#define  __USE_HEAP     1");
+    ReplaceAll(text, "$(" + m_macroNames[i] + ")", m_macroValues[i]);
+  if (GetProjectData().m_useHeap) ReplaceAll(text, "#define  __USE_HEAP     0", "#define  __USE_HEAP     1");
   // Written whole or not at all.
   if (!zw::WriteTextFile(destination, text, false)) {
     ReportError(kErrorCreateFile, 5052, destination);
@@ -222,7 +204,7 @@ BOOL CCreateTemplate::CopyTemplateFile(const std::string& source, const std::str
 }
 
 BOOL CCreateTemplate::ConfirmOverwrite(const std::string& path, const std::string& name) {
-  const std::string text = FormatCreateText(5086, name);
+  const std::string text = FormatResourceText(5086, name);
   MessageBeep(MB_ICONWARNING);
   if (MessageBoxA(nullptr, text.c_str(), nullptr, MB_OKCANCEL | MB_ICONWARNING) != IDOK) return FALSE;
   ClearReadOnly(path.c_str());
@@ -277,7 +259,7 @@ BOOL CCreateTemplate::AddMemoryModelOptions(const std::string& profile) {
 
 void CCreateTemplate::ReportError(DWORD code, UINT messageId, const std::string& argument) {
   CProjectData& data = GetProjectData();
-  const std::string text = FormatCreateText(messageId, argument);
+  const std::string text = FormatResourceText(messageId, argument);
   data.m_lastErrorCode = code;
   data.m_lastErrorTextId = messageId;
   data.m_lastErrorText = text;

@@ -8,6 +8,7 @@
 
 #include "projhub/hexformat.h"
 #include "projhub/pathhelpers.h"
+#include "projhub/projutil.h"
 #include "projinternal.h"
 #include "win/textfile.h"
 
@@ -255,41 +256,24 @@ namespace projhub {
 
 namespace {
 
-// The key names of a template section.
-std::vector<std::string> TemplateSectionKeys(const std::string& section, const char* templateFile, DWORD size) {
-  std::vector<char> buffer(size, 0);
-  const DWORD length = GetPrivateProfileStringA(section.c_str(), nullptr, "", buffer.data(), size, templateFile);
-  std::vector<std::string> keys;
-  for (DWORD at = 0; at < length && buffer[at];) {
-    keys.emplace_back(buffer.data() + at);
-    at += static_cast<DWORD>(keys.back().size()) + 1;
-  }
-  return keys;
-}
-
 std::string SnippetHex(DWORD value) {
   char text[16];
   std::snprintf(text, sizeof text, "0x%X", static_cast<unsigned>(value));
   return text;
 }
 
-void ReplaceEvery(std::string& text, const std::string& from, const std::string& to) {
-  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-    text.replace(at, from.size(), to);
-}
-
 void ExpandKindSnippets(const char* kind, DWORD start, DWORD end, DWORD size, std::vector<std::string>& names,
                         std::vector<std::string>& texts, const char* templateFile) {
-  for (const std::string& key : TemplateSectionKeys(kind, templateFile, 4096)) {
+  for (const std::string& key : ReadKeyNames(kind, templateFile)) {
     char value[1024] = {};
     GetPrivateProfileStringA(kind, key.c_str(), "", value, sizeof value, templateFile);
     std::string text;
     if (value[0]) {
       ReadTemplateSnippet(value, text, templateFile);
-      ReplaceEvery(text, "$(START)", SnippetHex(start));
-      ReplaceEvery(text, "$(SIZE)", SnippetHex(size));
-      ReplaceEvery(text, "$(END)", SnippetHex(end));
-      ReplaceEvery(text, "$(BOTTOM)", SnippetHex(end + 1));
+      ReplaceAll(text, "$(START)", SnippetHex(start));
+      ReplaceAll(text, "$(SIZE)", SnippetHex(size));
+      ReplaceAll(text, "$(END)", SnippetHex(end));
+      ReplaceAll(text, "$(BOTTOM)", SnippetHex(end + 1));
     }
     names.push_back(key);
     texts.push_back(text);
@@ -339,7 +323,7 @@ void BuildMemoryMacros(const char* areaText, std::vector<std::string>& names, st
   }
   for (std::size_t k = 0; k < std::size(kAreaKinds); ++k) {
     if (used[k] != 0) continue;
-    for (const std::string& key : TemplateSectionKeys(kAreaKinds[k].name, templateFile, 1024)) {
+    for (const std::string& key : ReadKeyNames(kAreaKinds[k].name, templateFile)) {
       names.push_back(key);
       texts.emplace_back();
     }

@@ -45,10 +45,6 @@ void WriteChangeValue(const std::string& section, const char* key, const char* v
   WritePrivateProfileStringA(section.c_str(), key, value, file.c_str());
 }
 
-std::string ConfigurationOrFirstOf(const COneProjectData& p, const std::string& configuration) {
-  if (p.HasConfiguration(configuration.c_str()) || p.m_configurations.empty()) return configuration;
-  return p.m_configurations.front();
-}
 
 }  // namespace
 
@@ -241,7 +237,7 @@ BOOL ModelPutProjectData(int code, const std::string& project, const tagVARIANT&
     case 15: {
       if (!p) return TRUE;
       std::string lcf;
-      p->GetLinkerCommandFile(ConfigurationOrFirstOf(*p, arg).c_str(), lcf);
+      p->GetLinkerCommandFile(ConfigurationOrFirst(*p, arg).c_str(), lcf);
       StringArray names;
       std::vector<DWORD> starts, lengths;
       if (!lcf.empty() && ParseLcfMemoryList(value, names, starts, lengths))
@@ -263,7 +259,7 @@ BOOL ModelPutProjectData(int code, const std::string& project, const tagVARIANT&
       data.ChangeProjectCPU(*p, value);
       return TRUE;
     case 127:
-      if (p) p->DeleteIntermediateFiles(ConfigurationOrFirstOf(*p, arg).c_str());
+      if (p) p->DeleteIntermediateFiles(ConfigurationOrFirst(*p, arg).c_str());
       return TRUE;
     case 1009:
     case 1010:

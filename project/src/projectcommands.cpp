@@ -30,10 +30,6 @@ StringArray CommandNames(const tagVARIANT& list) {
   return names;
 }
 
-std::string CommandConfiguration(const COneProjectData& p, const std::string& configuration) {
-  if (p.HasConfiguration(configuration.c_str()) || p.m_configurations.empty()) return configuration;
-  return p.m_configurations.front();
-}
 
 // The configuration's output folder as a full path with a backslash.
 std::string CommandOutputFolder(const COneProjectData& p, const std::string& configuration) {
@@ -101,7 +97,7 @@ BOOL ModelProjectCommand(int code, const tagVARIANT& a, const tagVARIANT& b, con
       for (COneProjectData* p : projects) result.push_back(p->GetTempMakefile());
       return StoreResult(c, result);
     case 3:
-      for (COneProjectData* p : projects) result.push_back(CommandOutputFolder(*p, CommandConfiguration(*p, argument)));
+      for (COneProjectData* p : projects) result.push_back(CommandOutputFolder(*p, ConfigurationOrFirst(*p, argument)));
       return StoreResult(c, result);
     case 4:
       for (COneProjectData* p : projects) result.push_back(p->GetProjectFolder() + "_FALTMP_\\");
@@ -113,7 +109,7 @@ BOOL ModelProjectCommand(int code, const tagVARIANT& a, const tagVARIANT& b, con
         if (i >= projects.size()) return FALSE;
         COneProjectData* p = projects[i];
         if (!p->IsMakefileStale(mode)) return TRUE;
-        if (!CheckOutputCollisions(*p, CommandConfiguration(*p, argument).c_str(), mode)) {
+        if (!CheckOutputCollisions(*p, ConfigurationOrFirst(*p, argument).c_str(), mode)) {
           StoreResult(c, {"1"});
           return FALSE;
         }
@@ -122,7 +118,7 @@ BOOL ModelProjectCommand(int code, const tagVARIANT& a, const tagVARIANT& b, con
     }
     case 10001:
       for (COneProjectData* p : projects) {
-        const std::string configuration = CommandConfiguration(*p, argument);
+        const std::string configuration = ConfigurationOrFirst(*p, argument);
         p->DeleteIntermediateFiles(configuration.c_str());
         if (p->IsLibrary()) p->BackupLibraryOutput(configuration.c_str());
       }

@@ -16,6 +16,7 @@
 #include "projhub/projectdata.h"
 #include "projhub/projutil.h"
 #include "projhub/sourcefile.h"
+#include "projinternal.h"
 #include "win/env.h"
 #include "win/filesys.h"
 #include "win/profile.h"
@@ -35,26 +36,13 @@ bool QueryFileExists(const std::string& path) {
   return !path.empty() && GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-// The resource text with its one "%s" filled.
-std::string FormatQueryText(UINT id, const std::string& argument) {
-  const std::string format = LoadResourceText(id);
-  const std::size_t at = format.find("%s");
-  if (at == std::string::npos) return format;
-  return format.substr(0, at) + argument + format.substr(at + 2);
-}
-
-// The configuration named, or the project's first when it has no such one.
-std::string ConfigurationOrFirst(const COneProjectData& p, const std::string& configuration) {
-  if (p.HasConfiguration(configuration.c_str()) || p.m_configurations.empty()) return configuration;
-  return p.m_configurations.front();
-}
 
 // The compiler check: "" when the family's compiler is there, "6" (text
 // 5083 with its path) when it is missing, "5" for an unknown family.
 std::string CheckFamilyCompiler(CProjectData& data, const COneProjectData& p) {
   const std::string& family = p.m_cpuFamily;
   if (!CPUTools().FindFamily(family.c_str())) {
-    data.m_lastErrorText = _stricmp(family.c_str(), "Vorn") == 0 ? FormatQueryText(5084, family) : LoadResourceText(5085);
+    data.m_lastErrorText = _stricmp(family.c_str(), "Vorn") == 0 ? FormatResourceText(5084, family) : LoadResourceText(5085);
     return "5";
   }
   std::string home, variable;
@@ -65,7 +53,7 @@ std::string CheckFamilyCompiler(CProjectData& data, const COneProjectData& p) {
   const std::string compiler = FindCompilerByFamily(family.c_str(), variable.empty() ? nullptr : variable.c_str());
   const std::string path = home + "\\bin\\" + compiler;
   if (QueryFileExists(path)) return std::string();
-  data.m_lastErrorText = FormatQueryText(5083, path);
+  data.m_lastErrorText = FormatResourceText(5083, path);
   return "6";
 }
 

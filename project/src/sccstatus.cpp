@@ -150,14 +150,7 @@ namespace projhub {
 
 int QueryNewFileSccStatus(versionvault::IProvider* provider, const char* section, const char* settingsFile,
                           const char* userName, std::string& name, std::string& auxPath) {
-  name.clear();
-  auxPath.clear();
-  ReadProfileStringEx(section, "SCC_Project_Name", name, settingsFile);
-  ReadProfileStringEx(section, "SCC_Aux_Path", auxPath, settingsFile);
-  name = name.substr(0, name.find(','));
-  if (name.empty() || !provider) return 0;
-  if (name.front() != '"') name.insert(0, "\"");
-  if (name.size() == 1 || name.back() != '"') name += '"';
+  if (!ReadSccBinding(section, settingsFile, name, auxPath) || name.empty() || !provider) return 0;
   BSTR user = zo::BstrFromAnsi(Str(userName)), project = zo::BstrFromAnsi(name), local = zo::BstrFromAnsi("."),
        aux = zo::BstrFromAnsi(auxPath);
   int status = 0;
