@@ -135,6 +135,17 @@ int COneProjectData::RefreshFunctionNodes() {
   return 1;
 }
 
+void COneProjectData::RemoveFunctionNodes() {
+  CTreeCtrl* tree = GetProjectData().ProjectTree().Tree();
+  if (!tree) return;
+  const bool on = FunctionItemsOn();
+  for (const auto& source : m_sources) {
+    if (!source->IsFunctionSource() || !source->m_hTreeItem) continue;
+    RemoveChildren(*tree, source->m_hTreeItem);
+    if (on) tree->InsertItem("!", kItemFunction, kItemFunction, source->m_hTreeItem, TVI_LAST);
+  }
+}
+
 BOOL COneProjectData::CollectSourceFolders(StringArray& list) const {
   const std::size_t slash = m_projectFile.rfind('\\');
   if (slash == std::string::npos) return FALSE;

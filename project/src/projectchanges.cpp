@@ -205,6 +205,7 @@ BOOL ModelPutProjectData(int code, const std::string& project, const tagVARIANT&
     case 1:
       if (strcasecmp(value.c_str(), data.m_activeConfiguration.c_str()) == 0) return TRUE;
       data.m_activeConfiguration = value;
+      for (const auto& each : data.m_projects) each->RemoveFunctionNodes();
       for (const auto& each : data.m_projects) {
         for (const std::string& configuration : each->m_configurations)
           each->DropConfigurationCache(configuration.c_str());
@@ -213,6 +214,7 @@ BOOL ModelPutProjectData(int code, const std::string& project, const tagVARIANT&
       }
       if (COneProjectData* active = FindProject(data.m_activeProjectName.c_str()))
         active->PrepareConfiguration(value.c_str());
+      data.RefreshFileImages(value.c_str());
       return TRUE;
     case 9:
       if (!requireProject()) return FALSE;
@@ -299,8 +301,11 @@ BOOL ModelPutProjectData(int code, const std::string& project, const tagVARIANT&
         if (source && p->GetActiveConfiguration(active)) source->ReloadSettings(active.c_str());
       }
       return TRUE;
-    case 57:
     case 60:
+      if (!requireProject()) return FALSE;
+      p->m_keptFolder = value;
+      return TRUE;
+    case 57:
     case 1018:
       return TRUE;
     default:

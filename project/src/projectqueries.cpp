@@ -243,8 +243,10 @@ BOOL ModelGetProjectData(int code, const std::string& project, const tagVARIANT&
       text = data.m_openStateFile;
       break;
     case 59:
-    case 60:
       if (p) text = p->GetProjectFolder();
+      break;
+    case 60:
+      if (p) text = p->m_keptFolder.empty() ? p->GetProjectFolder() : p->m_keptFolder;
       break;
     case 61:
       text = data.m_workspaceFolder;

@@ -194,6 +194,15 @@ TEST_F(ProjListCommands, CpuChangeAsksWhenALinkOrderHoldsAnotherCpu) {
   EXPECT_EQ(model().m_lastErrorCode, kErrorBadArgument);
 }
 
+TEST_F(ProjListCommands, KeptProjectFolder) {
+  MakeApp();
+  EXPECT_EQ(Ask(60, "app.abs"), "C:\\ws\\app\\");
+  EXPECT_TRUE(Put(60, "app.abs", "", "D:\\elsewhere\\"));
+  EXPECT_EQ(Ask(60, "app.abs"), "D:\\elsewhere\\");
+  EXPECT_EQ(Ask(59, "app.abs"), "C:\\ws\\app\\");
+  EXPECT_FALSE(Put(60, "", "", "x"));
+}
+
 TEST_F(ProjListCommands, LinkerCommandFileSelectionIsResetToTheFirst) {
   COneProjectData* p = MakeApp();
   sandbox().writeFile("ws/app/a.lcf", "");
@@ -261,6 +270,11 @@ TEST_F(ProjListCommands, FunctionTreeScansOnlyChangedSourcesAndObeysTheSetting) 
   StringArray folders;
   EXPECT_TRUE(p->CollectSourceFolders(folders));
   EXPECT_EQ(folders, (StringArray{"C:\\ws\\app"}));
+  // Another configuration takes the function items, the placeholder stays.
+  EXPECT_TRUE(Put(1, "", "", "Release"));
+  ASSERT_TRUE(tree->GetChildItem(item));
+  EXPECT_EQ(tree->GetItemText(tree->GetChildItem(item)).str(), "!");
+  EXPECT_FALSE(tree->GetNextSiblingItem(tree->GetChildItem(item)));
   SetBuilderValue("TreeViewFunction", 0);
   p->RefreshFunctionNodes();
   EXPECT_FALSE(tree->GetChildItem(item));

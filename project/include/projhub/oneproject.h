@@ -277,6 +277,9 @@ class COneProjectData {
   // Brings the function items under the sources' items in line with the
   // lists and the setting (off: removed); redraws the tree.
   int RefreshFunctionNodes();
+  // Takes the function items from the sources' items, leaving the
+  // placeholder that lets the file view fill them again.
+  void RemoveFunctionNodes();
   // Adds the project folder, then the folders of the function-tree sources
   // whose items are expanded (have children), each once (no case).
   BOOL CollectSourceFolders(StringArray& list) const;
@@ -285,6 +288,9 @@ class COneProjectData {
   BOOL StoreFunctionList(const char* fullPath, const std::string& text);
   // 1 when the last refresh found every file of the project, else 0.
   int m_filesPresent = 1;
+  // The project folder a caller asked the service to keep; empty: the
+  // build profile's drive and folder.
+  std::string m_keptFolder;
 
   // ---- Link projects and configuration preparation ----
   BOOL LoadLinkProjects();
