@@ -405,9 +405,7 @@ HRESULT CService::GetProjectArchiveStatus(BSTR project, LONG* status) {
 HRESULT CService::GetFileArchiveStatus(BSTR project, BSTR file, LONG* status) {
   if (!status) return E_POINTER;
   *status = 0;
-  if (COneProjectData* p = FindProject(TextOf(project).c_str()))
-    if (COneSourceFile* source = p->FindSourceFile(TextOf(file).c_str()))
-      *status = static_cast<LONG>(source->m_archiveStatus);
+  GetProjectData().GetFileArchiveStatus(TextOf(project).c_str(), TextOf(file).c_str(), status);
   return S_OK;
 }
 
@@ -522,10 +520,14 @@ HRESULT CService::ShowSourceControlSetup() {
   return provider->ShowSetup() == S_OK ? S_OK : S_FALSE;
 }
 
-HRESULT CService::GetMenuStatus(VARIANT, VARIANT, VARIANT) {
+HRESULT CService::GetMenuStatus(VARIANT projects, VARIANT files, VARIANT states) {
   if (!WorkspaceOpen()) return S_FALSE;
   if (!Shell().partners[kVersionControl]) return S_FALSE;
-  return OkOrFalse(BadArgument());
+  SAFEARRAY* table = (states.vt & VT_ARRAY) ? ((states.vt & VT_BYREF) ? (states.pparray ? *states.pparray : nullptr)
+                                                                      : states.parray)
+                                            : nullptr;
+  if (!table) return OkOrFalse(BadArgument());
+  return OkOrFalse(GetProjectData().FillArchiveStatusTable(FileList(projects), FileList(files), table));
 }
 
 HRESULT CService::ProjectCommand(LONG code, VARIANT a, VARIANT b, VARIANT c) {

@@ -1,5 +1,8 @@
 #include "shell.h"
 
+#include "settingsbridge.h"
+#include "vault.h"
+
 #include "compilerunner/service.h"
 #include "cuehost/service.h"
 #include "faulthelp/service.h"
@@ -41,20 +44,6 @@ void ReleaseAndClear(T*& pointer) {
   pointer = nullptr;
 }
 
-// A named object of the host; NULL when it has none.
-IDispatch* HostObject(const char* name) {
-  zaddin::IApplication* app = zaddin::State().app;
-  if (!app) return nullptr;
-  BSTR text = zo::BstrFromAnsi(name);
-  IDispatch* object = nullptr;
-  HRESULT hr = app->get_Object(text, &object);
-  SysFreeString(text);
-  if (FAILED(hr)) {
-    if (object) object->Release();
-    return nullptr;
-  }
-  return object;
-}
 
 // A new object of the class, offered under `name`; NULL on failure.
 template <class Class, class Interface>
@@ -82,6 +71,20 @@ bool StringArgument(const VARIANT& value, std::string& text) {
 
 }  // namespace
 
+IDispatch* HostObject(const char* name) {
+  zaddin::IApplication* app = zaddin::State().app;
+  if (!app) return nullptr;
+  BSTR text = zo::BstrFromAnsi(name);
+  IDispatch* object = nullptr;
+  HRESULT hr = app->get_Object(text, &object);
+  SysFreeString(text);
+  if (FAILED(hr)) {
+    if (object) object->Release();
+    return nullptr;
+  }
+  return object;
+}
+
 ShellState& Shell() {
   static ShellState state;
   return state;
@@ -92,6 +95,7 @@ const char* PartnerName(Partner partner) { return kPartners[partner].name; }
 IUnknown* BindPartner(Partner partner) {
   ShellState& shell = Shell();
   if (partner == kOutput) SetOutputService(nullptr);
+  if (partner == kVersionControl) GetProjectData().m_pSccProvider = nullptr;
   ReleaseAndClear(shell.partners[partner]);
   IDispatch* object = HostObject(kPartners[partner].name);
   if (!object) return nullptr;
@@ -100,6 +104,7 @@ IUnknown* BindPartner(Partner partner) {
   object->Release();
   shell.partners[partner] = typed;
   if (partner == kOutput) SetOutputService(static_cast<logpane::IService*>(typed));
+  if (partner == kVersionControl) GetProjectData().m_pSccProvider = static_cast<versionvault::IProvider*>(typed);
   return typed;
 }
 
@@ -120,6 +125,10 @@ void ReleaseShell() {
   ReleaseAndClear(shell.workspace);
   ReleaseAndClear(shell.service);
   ReleaseAndClear(shell.project);
+  GetProjectData().m_pSccProvider = nullptr;
+  RemoveSettingsBridge();
+  GetProjectData().m_pVault = nullptr;
+  GetProjectData().m_pVersionControl = nullptr;
   ReleaseAndClear(shell.partners[kVersionControl]);
   SetOutputService(nullptr);
   ReleaseAndClear(shell.partners[kOutput]);
@@ -170,6 +179,9 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication*, bool, LONG) {
   }
   ReleaseAndClear(shell.service);
   ReleaseAndClear(shell.project);
+  InstallSettingsBridge();
+  GetProjectData().m_pVault = &VaultBinding();
+  GetProjectData().m_pVersionControl = &VaultBinding();
   shell.service = CreateOwnObject<CService, IService>("Service");
   shell.project = CreateOwnObject<CProject, IProject>("Project");
   return ok && shell.service && shell.project ? S_OK : S_FALSE;

@@ -58,6 +58,8 @@ struct ShellState {
 };
 ShellState& Shell();
 
+// A named object of the host (counted); NULL when it has none.
+IDispatch* HostObject(const char* name);
 // The name asked of the host for a partner.
 const char* PartnerName(Partner partner);
 // Fetches the partner through IApplication::Object and keeps its

@@ -78,6 +78,11 @@ BOOL SetProjectCPU(COneProjectData& project, const char* cpu, int* problem) {
     std::string compile, link, convert, output, libraries;
     GetTemplateDefaultCompile(library, name.c_str(), configuration.c_str(), compile);
     project.SetDefaultCompile(configuration.c_str(), compile.c_str());
+    if (!library && project.IsVorn() && problem) {
+      std::string own;
+      project.GetCompileOption(configuration.c_str(), own);
+      if (project.HasMemoryModelOption(own, compile)) *problem = 1;
+    }
     if (!library) {
       ReadMacroString(configuration.c_str(), "DefaultOUTPUT", output, file);
       if (output.compare(0, 2, ".\\") == 0) output.erase(0, 2);
@@ -142,6 +147,12 @@ BOOL CheckOutputCollisions(COneProjectData& project, const char* configuration, 
       if (ContainsNoCase(m.outputs, full)) return Collision(targetPath, m.source->GetFullPath(), full);
   }
   return TRUE;
+}
+
+BOOL COneProjectData::HasMemoryModelOption(const std::string& option, const std::string& fallback) const {
+  auto check = GetProjectData().m_pMemoryModelCheck;
+  if (!check) return FALSE;
+  return check(m_cpu, option.empty() ? fallback : option);
 }
 
 }  // namespace projhub

@@ -39,12 +39,6 @@ std::string WithTitle(const std::string& path, const std::string& title) {
   return parts.drive + parts.dir + title + parts.ext;
 }
 
-// Replaces every occurrence of `from` in `text` by `to`.
-void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
-  if (from.empty()) return;
-  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-    text.replace(at, from.size(), to);
-}
 
 }  // namespace
 

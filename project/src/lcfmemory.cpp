@@ -2,6 +2,8 @@
 // written back in place of the block, and their list form.
 #include "projhub/lcfmemory.h"
 
+#include <cstring>
+
 #include <strings.h>
 
 #include <cctype>

@@ -8,6 +8,7 @@
 
 #include "projhub/hexformat.h"
 #include "projhub/pathhelpers.h"
+#include "projhub/projutil.h"
 #include "projinternal.h"
 #include "win/textfile.h"
 
@@ -247,6 +248,86 @@ BOOL ParseHexNumber(const char* text, DWORD* value) {
   }
   if (value) *value = result;
   return TRUE;
+}
+
+}  // namespace projhub
+
+namespace projhub {
+
+namespace {
+
+std::string SnippetHex(DWORD value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%X", static_cast<unsigned>(value));
+  return text;
+}
+
+void ExpandKindSnippets(const char* kind, DWORD start, DWORD end, DWORD size, std::vector<std::string>& names,
+                        std::vector<std::string>& texts, const char* templateFile) {
+  for (const std::string& key : ReadKeyNames(kind, templateFile)) {
+    char value[1024] = {};
+    GetPrivateProfileStringA(kind, key.c_str(), "", value, sizeof value, templateFile);
+    std::string text;
+    if (value[0]) {
+      ReadTemplateSnippet(value, text, templateFile);
+      ReplaceAll(text, "$(START)", SnippetHex(start));
+      ReplaceAll(text, "$(SIZE)", SnippetHex(size));
+      ReplaceAll(text, "$(END)", SnippetHex(end));
+      ReplaceAll(text, "$(BOTTOM)", SnippetHex(end + 1));
+    }
+    names.push_back(key);
+    texts.push_back(text);
+  }
+}
+
+}  // namespace
+
+BOOL ReadTemplateSnippet(const char* name, std::string& text, const char* templateFile) {
+  text.clear();
+  const PathParts parts = SplitPathParts(Str(templateFile));
+  std::string folder = parts.drive + parts.dir;
+  if (zw::ReadTextFile(folder + Str(name), text)) return TRUE;
+  std::string parent = DropBackslash(folder);
+  const std::size_t slash = parent.rfind('\\');
+  parent = slash == std::string::npos ? std::string() : parent.substr(0, slash + 1);
+  if (zw::ReadTextFile(parent + "default\\" + Str(name), text)) return TRUE;
+  text.clear();
+  return FALSE;
+}
+
+void BuildMemoryMacros(const char* areaText, std::vector<std::string>& names, std::vector<std::string>& texts,
+                       const char* templateFile) {
+  int used[std::size(kAreaKinds)] = {};
+  MemoryAreas areas;
+  ParseAreaList(areaText, areas);
+  for (std::size_t i = 0; i < areas.size(); ++i) {
+    for (std::size_t k = 0; k < std::size(kAreaKinds); ++k) {
+      if (!SameNoCase(areas.names[i], kAreaKinds[k].name)) continue;
+      if (used[k] == 0) {
+        ++used[k];
+        ExpandKindSnippets(kAreaKinds[k].name, areas.starts[i], areas.ends[i], areas.sizes[i], names, texts,
+                           templateFile);
+      }
+      break;
+    }
+  }
+  const std::size_t ram = 1;
+  if (used[ram] == 0) {
+    for (std::size_t i = 0; i < areas.size(); ++i) {
+      const std::string& name = areas.names[i];
+      if (!SameNoCase(name, "data.s") && !SameNoCase(name, "data.m") && !SameNoCase(name, "data.l")) continue;
+      ++used[ram];
+      ExpandKindSnippets("RAM", areas.starts[i], areas.ends[i], areas.sizes[i], names, texts, templateFile);
+      break;
+    }
+  }
+  for (std::size_t k = 0; k < std::size(kAreaKinds); ++k) {
+    if (used[k] != 0) continue;
+    for (const std::string& key : ReadKeyNames(kAreaKinds[k].name, templateFile)) {
+      names.push_back(key);
+      texts.emplace_back();
+    }
+  }
 }
 
 }  // namespace projhub

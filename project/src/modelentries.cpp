@@ -1,23 +1,95 @@
-// The model entries not carried yet: each fails with 0x40030005.
+// The item-path query, the label change of a file-view item and the
+// dependency update of one project.
 #include "projhub/modelentries.h"
 
+#include <cstdint>
+#include <string>
+
+#include "mfc/ctrl.h"
+#include "oleaut/variant.h"
+#include "projhub/pathhelpers.h"
 #include "projhub/projectdata.h"
+#include "projhub/sourcefile.h"
+#include "projinternal.h"
+#include "treehelpers.h"
 
 namespace projhub {
 
 namespace {
 
-BOOL NotCarried() {
-  GetProjectData().SetLastError(kErrorBadArgument, 5050);
-  return FALSE;
-}
+HTREEITEM ItemOfValue(LONG value) { return HTREEITEM(static_cast<std::uint32_t>(value)); }
 
 }  // namespace
 
-BOOL ModelGetItemPath(const tagVARIANT&, std::string&) { return NotCarried(); }
-BOOL ModelReloadProject(const std::string&, const tagVARIANT&) { return NotCarried(); }
-BOOL ModelSetItemText(const tagVARIANT&, const std::string&) { return NotCarried(); }
-BOOL ModelCreateProject(int, tagVARIANT*[6], int) { return NotCarried(); }
-BOOL ModelProjectCommand(int, const tagVARIANT&, const tagVARIANT&, const tagVARIANT&) { return NotCarried(); }
+BOOL ModelGetItemPath(const tagVARIANT& items, std::string& path) {
+  CProjectData& data = GetProjectData();
+  data.ClearLastError();
+  if (items.vt == VT_I4) {
+    const HTREEITEM item = ItemOfValue(items.lVal);
+    if (data.ProjectTree().Lookup(item, path)) return TRUE;
+    return data.m_trees[0].Lookup(item, path);
+  }
+  if (items.vt == (VT_BYREF | VT_I4) && items.plVal) {
+    // A zero-terminated array of handles, known to the current view.
+    std::string text;
+    for (const LONG* at = items.plVal; *at != 0; ++at) {
+      std::string one;
+      if (data.CurrentTree().Lookup(ItemOfValue(*at), one)) text += one + ";";
+    }
+    path = text;
+    return TRUE;
+  }
+  data.SetLastError(kErrorBadArgument, 5050);
+  return FALSE;
+}
+
+BOOL ModelSetItemText(const tagVARIANT& item, const std::string& text) {
+  CProjectData& data = GetProjectData();
+  data.ClearLastError();
+  if (item.vt != VT_I4) {
+    data.SetLastError(kErrorBadArgument, 5050);
+    return FALSE;
+  }
+  const HTREEITEM handle = ItemOfValue(item.lVal);
+  CTreeCtrl* tree = data.ProjectTree().Tree();
+  if (!tree) return TRUE;
+  tree->SetItemText(handle, text.c_str());
+  HTREEITEM node = handle;
+  while (node && ItemImage(*tree, node) != kItemProject) node = tree->GetParentItem(node);
+  if (!node) return TRUE;
+  COneProjectData* project = FindProject(CProjectData::ProjectNameOfLabel(ItemText(*tree, node)).c_str());
+  if (!project) return TRUE;
+  project->m_workspaceFlag = 1;
+  project->m_workspacePointer = node;
+  std::string full;
+  MakeAbsolutePath(project->m_projectFile.c_str(), text.c_str(), full);
+  COneSourceFile* source = project->FindSourceByWrittenName(text.c_str());
+  if (!source) source = project->FindSourceFile(full.c_str());
+  if (source) {
+    source->m_hTreeItem = handle;
+    tree->SetItemData(handle, reinterpret_cast<DWORD_PTR>(&source->m_fileInfo));
+  }
+  return TRUE;
+}
+
+BOOL ModelReloadProject(const std::string& project, const tagVARIANT&) {
+  CProjectData& data = GetProjectData();
+  data.ClearLastError();
+  if (!data.IsWorkspaceOpen()) {
+    data.SetLastError(kErrorNoWorkspace, 5031);
+    return FALSE;
+  }
+  std::string key;
+  COneProjectData* p = !project.empty() && data.GetProjectFileByName(project.c_str(), key)
+                           ? FindProjectByKey(key.c_str())
+                           : nullptr;
+  if (!p) {
+    data.SetLastError(kErrorNoProject, 5036);
+    return FALSE;
+  }
+  p->UpdateDependencies(0, HWND());
+  p->WriteDependencyFile(FALSE);
+  return TRUE;
+}
 
 }  // namespace projhub

@@ -446,7 +446,11 @@ void COneProjectData::RemoveConfigurationRecords(const char* configuration) {
 }
 
 void COneProjectData::RefreshFileExistence() {
-  for (const auto& s : m_sources) s->RefreshExists();
+  m_filesPresent = 1;
+  for (const auto& s : m_sources) {
+    s->RefreshExists();
+    if (!(s->m_fileInfo.m_flags & kFileInfoExists)) m_filesPresent = 0;
+  }
 }
 
 void COneProjectData::CollectLinkInputs(const char* configuration, StringArray& list) const {

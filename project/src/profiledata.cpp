@@ -16,7 +16,6 @@ CProfileData::~CProfileData() = default;
 
 BOOL CProfileData::Read(const char* path) {
   if (!path) return FALSE;
-  ClearReadOnly(path);
   std::vector<std::string> lines;
   if (!zw::ReadTextLines(path, lines)) return FALSE;
   CSectionData* current = nullptr;
@@ -39,7 +38,6 @@ BOOL CProfileData::Read(const char* path) {
 
 BOOL CProfileData::Write(const char* path) {
   if (!path) return FALSE;
-  ClearReadOnly(path);
   std::string text;
   for (const auto& section : m_sections) {
     text += "[" + section->m_name + "]\n";

@@ -19,6 +19,11 @@
 #include "projhub/textutils.h"
 #include "win/profile.h"
 #include "win/textfile.h"
+#include "win/atomicfile.h"
+#include "win/pathmap.h"
+#include "treehelpers.h"
+#include "projhub/buildrules.h"
+#include "projhub/treenodetable.h"
 
 namespace projhub {
 
@@ -40,10 +45,6 @@ void WriteChangeValue(const std::string& section, const char* key, const char* v
   WritePrivateProfileStringA(section.c_str(), key, value, file.c_str());
 }
 
-std::string ConfigurationOrFirstOf(const COneProjectData& p, const std::string& configuration) {
-  if (p.HasConfiguration(configuration.c_str()) || p.m_configurations.empty()) return configuration;
-  return p.m_configurations.front();
-}
 
 }  // namespace
 
@@ -204,6 +205,7 @@ BOOL ModelPutProjectData(int code, const std::string& project, const tagVARIANT&
     case 1:
       if (strcasecmp(value.c_str(), data.m_activeConfiguration.c_str()) == 0) return TRUE;
       data.m_activeConfiguration = value;
+      for (const auto& each : data.m_projects) each->RemoveFunctionNodes();
       for (const auto& each : data.m_projects) {
         for (const std::string& configuration : each->m_configurations)
           each->DropConfigurationCache(configuration.c_str());
@@ -212,6 +214,7 @@ BOOL ModelPutProjectData(int code, const std::string& project, const tagVARIANT&
       }
       if (COneProjectData* active = FindProject(data.m_activeProjectName.c_str()))
         active->PrepareConfiguration(value.c_str());
+      data.RefreshFileImages(value.c_str());
       return TRUE;
     case 9:
       if (!requireProject()) return FALSE;
@@ -236,7 +239,7 @@ BOOL ModelPutProjectData(int code, const std::string& project, const tagVARIANT&
     case 15: {
       if (!p) return TRUE;
       std::string lcf;
-      p->GetLinkerCommandFile(ConfigurationOrFirstOf(*p, arg).c_str(), lcf);
+      p->GetLinkerCommandFile(ConfigurationOrFirst(*p, arg).c_str(), lcf);
       StringArray names;
       std::vector<DWORD> starts, lengths;
       if (!lcf.empty() && ParseLcfMemoryList(value, names, starts, lengths))
@@ -246,8 +249,63 @@ BOOL ModelPutProjectData(int code, const std::string& project, const tagVARIANT&
     case 108:
       if (p) HostWriteProjectString(data.m_pWorkspace, "PROJECT", "LCFOPEN", value, p->GetZpaPath());
       return TRUE;
-    case 57:
+    case 20:
+      for (const auto& each : data.m_projects)
+        for (const std::string& configuration : each->m_configurations)
+          for (const auto& source : each->m_sources)
+            if (source->IsLcf()) source->SetLcfUsed(configuration.c_str(), FALSE);
+      data.ActivateFirstLinkerCommandFiles();
+      return TRUE;
+    case 21:
+      if (!requireProject()) return FALSE;
+      data.ChangeProjectCPU(*p, value);
+      return TRUE;
+    case 127:
+      if (p) p->DeleteIntermediateFiles(ConfigurationOrFirst(*p, arg).c_str());
+      return TRUE;
+    case 1009:
+    case 1010:
+      if (!requireProject()) return FALSE;
+      data.ExpandProjectFolders(*p, value, code == 1009);
+      return TRUE;
+    case 1011:
+    case 1012:
+      if (!requireProject()) return FALSE;
+      data.ExpandProjectNode(*p, code == 1011);
+      return TRUE;
+    case 1013:
+      if (!arg.empty()) {
+        for (const auto& each : data.m_projects)
+          if (COneSourceFile* source = each->FindSourceFile(arg.c_str())) source->m_functionStamp.clear();
+      }
+      for (const auto& each : data.m_projects) {
+        if (p && each.get() != p) continue;
+        const BOOL changed = each->BuildFunctionTree(0);
+        if (std::atoi(value.c_str()) == 0 || changed) each->RefreshFunctionNodes();
+      }
+      return TRUE;
+    case 1014:
+    case 1015: {
+      if (!FunctionItemsOn()) return TRUE;
+      // 1014 carries the list text, 1015 the name of a file holding it.
+      std::string list = value;
+      if (code == 1015 && !zw::ReadWholeFile(zw::ToNative(value), list)) return TRUE;
+      for (const auto& each : data.m_projects)
+        if (each->StoreFunctionList(arg.c_str(), list)) each->RefreshFunctionNodes();
+      return TRUE;
+    }
+    case 1017:
+      if (p) {
+        COneSourceFile* source = p->FindSource(arg.c_str());
+        std::string active;
+        if (source && p->GetActiveConfiguration(active)) source->ReloadSettings(active.c_str());
+      }
+      return TRUE;
     case 60:
+      if (!requireProject()) return FALSE;
+      p->m_keptFolder = value;
+      return TRUE;
+    case 57:
     case 1018:
       return TRUE;
     default:

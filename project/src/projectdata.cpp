@@ -1,6 +1,10 @@
 #include "projhub/projectdata.h"
 
+#include <algorithm>
+
+#include "hostcalls.h"
 #include "mfc/cstring.h"
+#include "oleaut/safearray.h"
 #include "oleaut/bstr.h"
 #include "projhub/pathhelpers.h"
 #include "projhub/projutil.h"
@@ -194,6 +198,78 @@ int ShowFileListMessage(UINT messageId, const StringArray& files, const char* ca
   if (IMessageHelp* help = GetProjectData().m_pMessageHelp)
     return help->ShowMessageBox(caption, text.c_str(), nullptr, style, messageId);
   return MessageBoxA(nullptr, text.c_str(), caption, style);
+}
+
+}  // namespace projhub
+
+namespace projhub {
+
+namespace {
+
+// One file question to the version-control service; FALSE when none is
+// bound or it fails.
+BOOL AskArchive(const char* file, std::string& text, bool lockName) {
+  text.clear();
+  IArchiveStatus* vc = GetProjectData().m_pVersionControl;
+  if (!vc) return FALSE;
+  BSTR name = zo::BstrFromAnsi(file ? file : "");
+  BSTR answer = nullptr;
+  const HRESULT hr = lockName ? vc->QueryFileStatus(name, &answer) : vc->GetFileInfo(name, &answer);
+  SysFreeString(name);
+  text = TakeAnswer(answer);
+  if (hr != S_OK) text.clear();
+  return hr == S_OK ? TRUE : FALSE;
+}
+
+}  // namespace
+
+BOOL ArchiveGetFileInfo(const char* file, std::string& text) { return AskArchive(file, text, false); }
+BOOL ArchiveQueryStatus(const char* file, std::string& text) { return AskArchive(file, text, true); }
+
+void CProjectData::RefreshWorkspaceArchiveStatus() {
+  m_nWorkspaceArchiveStatus = 0;
+  m_strWorkspaceArchiveSettings = GetWorkspaceArchiveFileName();
+  std::string folder = HostGetWorkspaceString(m_pWorkspace, "Arcive", "ArcivePath", 1024, m_strWorkspaceArchiveSettings);
+  if (folder.empty()) return;
+  if (folder.back() == '\\') folder.pop_back();
+  m_strWorkspaceArchivePath = folder + "\\" + FileName(m_workspacePath);
+  std::string info;
+  int state = 0;
+  if (QueryArchiveState(folder.c_str(), m_workspacePath.c_str(), info, &state)) m_nWorkspaceArchiveStatus = state;
+}
+
+BOOL CProjectData::GetFileArchiveStatus(const char* project, const char* file, LONG* status) {
+  COneProjectData* p = FindProject(project ? project : "");
+  if (!p) return FALSE;
+  const std::string name = file ? file : "";
+  if (SameNoCase(name, p->m_projectFile) || SameNoCase(name, FileName(p->m_projectFile))) {
+    *status = p->m_vcState;
+    return TRUE;
+  }
+  COneSourceFile* source = p->FindSourceFile(name.c_str());
+  if (!source) source = p->FindSourceByName(name.c_str());
+  if (!source) {
+    for (const auto& each : p->m_sources)
+      if (SameNoCase(each->m_nameWithExt, name)) source = each.get();
+  }
+  if (!source) return FALSE;
+  *status = static_cast<LONG>(source->m_archiveStatus);
+  return TRUE;
+}
+
+BOOL CProjectData::FillArchiveStatusTable(const StringArray& projects, const StringArray& files, SAFEARRAY* table) {
+  if (!table) return FALSE;
+  LONG lower = 0, upper = -1;
+  SafeArrayGetLBound(table, 1, &lower);
+  SafeArrayGetUBound(table, 1, &upper);
+  const std::size_t count = std::min(projects.size(), files.size());
+  for (std::size_t i = 0; i < count; ++i) {
+    LONG index = lower + static_cast<LONG>(i);
+    if (index > upper) break;
+    LONG status = 0;
+    if (GetFileArchiveStatus(projects[i].c_str(), files[i].c_str(), &status)) SafeArrayPutElement(table, &index, &status);
+  }
+  return TRUE;
 }
 
 }  // namespace projhub

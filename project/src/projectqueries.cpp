@@ -7,6 +7,7 @@
 #include "kitbag/pathutil.h"
 #include "projhub/lcfmemory.h"
 #include "oleaut/variant.h"
+#include "projhub/buildrules.h"
 #include "projhub/cputools.h"
 #include "projhub/modelentries.h"
 #include "projhub/oneproject.h"
@@ -15,8 +16,10 @@
 #include "projhub/projectdata.h"
 #include "projhub/projutil.h"
 #include "projhub/sourcefile.h"
+#include "projinternal.h"
 #include "win/env.h"
 #include "win/filesys.h"
+#include "win/profile.h"
 #include "win/text.h"
 
 namespace projhub {
@@ -33,26 +36,13 @@ bool QueryFileExists(const std::string& path) {
   return !path.empty() && GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-// The resource text with its one "%s" filled.
-std::string FormatQueryText(UINT id, const std::string& argument) {
-  const std::string format = LoadResourceText(id);
-  const std::size_t at = format.find("%s");
-  if (at == std::string::npos) return format;
-  return format.substr(0, at) + argument + format.substr(at + 2);
-}
-
-// The configuration named, or the project's first when it has no such one.
-std::string ConfigurationOrFirst(const COneProjectData& p, const std::string& configuration) {
-  if (p.HasConfiguration(configuration.c_str()) || p.m_configurations.empty()) return configuration;
-  return p.m_configurations.front();
-}
 
 // The compiler check: "" when the family's compiler is there, "6" (text
 // 5083 with its path) when it is missing, "5" for an unknown family.
 std::string CheckFamilyCompiler(CProjectData& data, const COneProjectData& p) {
   const std::string& family = p.m_cpuFamily;
   if (!CPUTools().FindFamily(family.c_str())) {
-    data.m_lastErrorText = _stricmp(family.c_str(), "Vorn") == 0 ? FormatQueryText(5084, family) : LoadResourceText(5085);
+    data.m_lastErrorText = _stricmp(family.c_str(), "Vorn") == 0 ? FormatResourceText(5084, family) : LoadResourceText(5085);
     return "5";
   }
   std::string home, variable;
@@ -63,8 +53,61 @@ std::string CheckFamilyCompiler(CProjectData& data, const COneProjectData& p) {
   const std::string compiler = FindCompilerByFamily(family.c_str(), variable.empty() ? nullptr : variable.c_str());
   const std::string path = home + "\\bin\\" + compiler;
   if (QueryFileExists(path)) return std::string();
-  data.m_lastErrorText = FormatQueryText(5083, path);
+  data.m_lastErrorText = FormatResourceText(5083, path);
   return "6";
+}
+
+// "-R" and the value of the configuration's byte-order option; "" when
+// its compile options have none.
+std::string ByteOrderOption(const COneProjectData& p, const std::string& configuration) {
+  std::string options;
+  p.GetCompileOption(configuration.c_str(), options);
+  std::string value;
+  std::size_t at = 0;
+  while (at < options.size()) {
+    while (at < options.size() && (options[at] == ' ' || options[at] == '\t')) ++at;
+    std::size_t end = at;
+    while (end < options.size() && options[end] != ' ' && options[end] != '\t') ++end;
+    const std::string word = options.substr(at, end - at);
+    if (word.size() >= 2 && word.compare(0, 2, "-R") == 0) value = word;
+    at = end;
+  }
+  return value;
+}
+
+// Writes a temporary makefile when it is out of date and answers its path:
+// mode 1 into the project's temporary makefile, mode 2 into its second one.
+void WriteTempMakefile(CProjectData& data, COneProjectData& p, int mode, const std::string& configuration,
+                       bool clean, std::string& path) {
+  const std::string& makefile = mode == MakeFal ? p.m_falMakefile : p.GetTempMakefile();
+  if (p.IsMakefileStale(mode) &&
+      !data.CreateMakefile(makefile.c_str(), p.m_projectFile.c_str(), mode, configuration.c_str(), clean ? 1 : 0))
+    return;
+  path = makefile;
+}
+
+// The folder section whose SOURCE entries list the file (relative to the
+// project folder); "" when PROJECT lists it or none does.
+std::string FolderSectionOfFile(const COneProjectData& p, const std::string& file) {
+  std::string full = file;
+  MakeAbsolutePath(p.m_projectFile.c_str(), file.c_str(), full);
+  std::string relative;
+  MakeRelativePath(p.m_projectFile.c_str(), full.c_str(), relative);
+  if (relative.size() > 520) return std::string();
+  const std::string& copy = p.GetProjectFilePath();
+  std::vector<char> names(8192, 0);
+  const DWORD length = GetPrivateProfileSectionNamesA(names.data(), static_cast<DWORD>(names.size()), copy.c_str());
+  for (DWORD at = 0; at < length && names[at];) {
+    const std::string section(names.data() + at);
+    at += static_cast<DWORD>(section.size()) + 1;
+    StringArray sources;
+    p.ReadSectionSources(section.c_str(), sources);
+    for (const std::string& entry : sources) {
+      if (_stricmp(entry.c_str(), relative.c_str()) != 0 && _stricmp(entry.c_str(), full.c_str()) != 0) continue;
+      return _stricmp(section.c_str(), "PROJECT") == 0 ? std::string() : section;
+    }
+  }
+  return std::string();
 }
 
 std::string QueryFullPath(const std::string& path) {
@@ -200,8 +243,10 @@ BOOL ModelGetProjectData(int code, const std::string& project, const tagVARIANT&
       text = data.m_openStateFile;
       break;
     case 59:
-    case 60:
       if (p) text = p->GetProjectFolder();
+      break;
+    case 60:
+      if (p) text = p->m_keptFolder.empty() ? p->GetProjectFolder() : p->m_keptFolder;
       break;
     case 61:
       text = data.m_workspaceFolder;
@@ -337,6 +382,72 @@ BOOL ModelGetProjectData(int code, const std::string& project, const tagVARIANT&
       break;
     case 1008:
       if (p) text = CheckFamilyCompiler(data, *p);
+      break;
+    case 23:
+      if (p) p->GetSourceEventIds(text);
+      break;
+    case 25:
+      if (p) text = ByteOrderOption(*p, cfg);
+      break;
+    case 104:
+      if (!requireProject()) break;
+      for (const auto& each : data.m_projects) {
+        std::string path;
+        if (data.CreateMakefile(nullptr, each->m_projectFile.c_str(), std::atoi(arg.c_str()), nullptr, 1) &&
+            data.ResolveMakefilePath(nullptr, path, each->m_projectFile.c_str()))
+          text = path;
+      }
+      break;
+    case 105:
+    case 106:
+    case 118:
+    case 119:
+      if (p) WriteTempMakefile(data, *p, code == 106 ? MakeFal : MakeSingle, cfg, code == 105, text);
+      break;
+    case 114:
+      if (p) text = FolderSectionOfFile(*p, arg);
+      break;
+    case 116:
+    case 117:
+      // The conflict is the answer: "1" with its error kept.
+      if (p && p->IsMakefileStale(code == 116 ? MakeSingle : MakeFal) &&
+          !CheckOutputCollisions(*p, cfg.c_str(), code == 116 ? MakeSingle : MakeFal)) {
+        result = "1";
+        return TRUE;
+      }
+      break;
+    case 122:
+      if (p) p->GetMapFilePath(cfg.c_str(), text);
+      break;
+    case 124:
+      if (p) p->BackupLibraryOutput(cfg.c_str());
+      break;
+    case 130:
+      if (p) p->GetWarningToErrorFiles(cfg.c_str(), text);
+      break;
+    case 131:
+      if (p) p->WriteConversionMakefile(cfg.c_str(), text);
+      break;
+    case 132:
+      if (p && !p->WritePreBuildMakefile(cfg.c_str(), text)) ok = FALSE;
+      break;
+    case 1006:
+    case 1007:
+      if (p) {
+        if (code == 1006 ? CPUTools().GetTempFolders(p->m_cpuFamily.c_str(), list)
+                         : CPUTools().GetExecFolders(p->m_cpuFamily.c_str(), list))
+          text = code == 1006 ? (list.empty() ? std::string() : list.front()) : JoinQueryList(list);
+      }
+      break;
+    case 1016:
+      for (const auto& each : data.m_projects) each->CollectSourceFolders(list);
+      text = JoinQueryList(list);
+      break;
+    case 1019:
+      data.RefreshFunctionTrees();
+      break;
+    case 1020:
+      if (p) text = std::to_string(p->m_filesPresent);
       break;
     default:
       // Other codes with a project answer nothing; without one they are

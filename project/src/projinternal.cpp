@@ -1,5 +1,6 @@
 // The project model's shared text and path helpers.
 #include "projinternal.h"
+#include "projhub/pathhelpers.h"
 
 #include <vector>
 
@@ -126,6 +127,24 @@ void AppendStepLines(const std::string& title, const StringArray& commands, std:
     if (head != "echo ") text += "\techo " + command + "\n";
     text += "\t" + command + "\n";
   }
+}
+
+void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
+  if (from.empty()) return;
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+}
+
+std::string FormatResourceText(UINT id, const std::string& argument) {
+  const std::string format = LoadResourceText(id);
+  const std::size_t at = format.find("%s");
+  if (at == std::string::npos) return format;
+  return format.substr(0, at) + argument + format.substr(at + 2);
+}
+
+std::string ConfigurationOrFirst(const COneProjectData& project, const std::string& configuration) {
+  if (project.HasConfiguration(configuration.c_str()) || project.m_configurations.empty()) return configuration;
+  return project.m_configurations.front();
 }
 
 }  // namespace projhub

@@ -71,6 +71,15 @@ inline bool IsExistingPath(const std::string& path) {
   return !path.empty() && GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+// Replaces every occurrence of `from` in `text` by `to` (exact case); the
+// replacement is not searched again.
+void ReplaceAll(std::string& text, const std::string& from, const std::string& to);
+// The resource text with its first "%s" filled.
+std::string FormatResourceText(UINT id, const std::string& argument);
+// The configuration when the project has it (or has none), else the
+// project's first.
+std::string ConfigurationOrFirst(const COneProjectData& project, const std::string& configuration);
+
 // The ";"-separated entries of a text, empty ones left out.
 StringArray SplitNonEmpty(const std::string& text);
 

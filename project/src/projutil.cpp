@@ -68,15 +68,6 @@ void WalkFolders(const std::string& section, StringArray& list, const char* file
   for (const std::string& sub : SplitNonEmpty(folders)) WalkFolders(sub, list, file, walked);
 }
 
-void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
-  if (from.empty()) return;
-  std::size_t p = 0;
-  while ((p = text.find(from, p)) != std::string::npos) {
-    text.replace(p, from.size(), to);
-    p += to.size();
-  }
-}
-
 }  // namespace
 
 BOOL ClearReadOnly(const char* path) {

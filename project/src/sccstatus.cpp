@@ -1,5 +1,6 @@
 #include "projhub/sccstatus.h"
 
+#include "oleaut/bstr.h"
 #include "oleaut/safearray.h"
 #include "projhub/oneproject.h"
 #include "projhub/pathhelpers.h"
@@ -141,6 +142,29 @@ BOOL RunSccAction(versionvault::IProvider* provider, SccAction action, const std
   }
   UpdateAllSccStatus(provider);
   return TRUE;
+}
+
+}  // namespace projhub
+
+namespace projhub {
+
+int QueryNewFileSccStatus(versionvault::IProvider* provider, const char* section, const char* settingsFile,
+                          const char* userName, std::string& name, std::string& auxPath) {
+  if (!ReadSccBinding(section, settingsFile, name, auxPath) || name.empty() || !provider) return 0;
+  BSTR user = zo::BstrFromAnsi(Str(userName)), project = zo::BstrFromAnsi(name), local = zo::BstrFromAnsi("."),
+       aux = zo::BstrFromAnsi(auxPath);
+  int status = 0;
+  if (provider->BindSourceControlProject(user, project, local, aux) != S_FALSE) {
+    std::string file;
+    GetFileNameWithExt(Str(section), file);
+    BSTR query = zo::BstrFromAnsi(file);
+    LONG word = -1;
+    if (provider->QueryFileStatus(query, &word) == S_OK) status = NewFileSccStatus(word);
+    SysFreeString(query);
+    provider->CloseSourceControlProject();
+  }
+  for (BSTR text : {user, project, local, aux}) SysFreeString(text);
+  return status;
 }
 
 }  // namespace projhub

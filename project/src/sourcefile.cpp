@@ -14,6 +14,7 @@
 #include "projhub/oneproject.h"
 #include "projhub/projectdata.h"
 #include "projhub/projutil.h"
+#include "projhub/sccstatus.h"
 #include "projinternal.h"
 #include "win/crtpath.h"
 #include "win/filesys.h"
@@ -430,12 +431,16 @@ BOOL COneSourceFile::RefreshExists() {
 }
 
 BOOL COneSourceFile::RefreshArchiveStatus() {
-  // The source-control provider client is not part of this library: the
-  // file counts as not archived.
   m_archiveStatus = 0;
   m_archiveInfo.clear();
   m_archiveInfo2.clear();
-  return FALSE;
+  CProjectData& service = GetProjectData();
+  if (!service.m_pSccProvider || !m_pProject) return FALSE;
+  m_archiveStatus = static_cast<DWORD>(QueryNewFileSccStatus(service.m_pSccProvider, m_listedPath.c_str(),
+                                                             m_pProject->GetZccPath().c_str(),
+                                                             service.m_strUserName.c_str(), m_archiveInfo,
+                                                             m_archiveInfo2));
+  return TRUE;
 }
 
 int COneSourceFile::GetCustomEventIds(std::vector<DWORD>& ids) const {

@@ -66,6 +66,22 @@ bool CopyBackProject(COneProjectData& p) {
 
 }  // namespace
 
+BOOL COneProjectData::SaveProject() {
+  BOOL ok = TRUE;
+  if (HasChanged()) {
+    WriteDependencyFile(TRUE);
+    ok = CopyBackProject(*this) ? TRUE : FALSE;
+  } else {
+    WriteDependencyFile(FALSE);
+  }
+  if (GetFileAttributesA(m_tempMakefile.c_str()) != INVALID_FILE_ATTRIBUTES) {
+    ClearReadOnly(m_tempMakefile.c_str());
+    DeleteFileA(m_tempMakefile.c_str());
+    m_makefileInvalid = 1;
+  }
+  return ok;
+}
+
 void CProjectData::SaveLinkRelations() {
   if (!m_saveOpenState && !m_workspaceModified) return;
   StringArray lines;
@@ -188,6 +204,7 @@ BOOL CProjectData::OpenWorkspace(const std::string& path) {
       m_activeConfiguration = named->m_configurations.front();
     named->PrepareConfiguration(m_activeConfiguration.c_str());
   }
+  RefreshWorkspaceArchiveStatus();
   return TRUE;
 }
 
@@ -230,12 +247,7 @@ BOOL CProjectData::SaveWorkspace(int ask) {
   StringArray failed;
   for (const auto& p : m_projects) {
     if (IsReadOnlyFile(p->m_projectFile.c_str())) continue;
-    if (p->HasChanged()) {
-      p->WriteDependencyFile(TRUE);
-      if (!CopyBackProject(*p)) failed.push_back(p->m_projectFile);
-    } else {
-      p->WriteDependencyFile(FALSE);
-    }
+    if (!p->SaveProject()) failed.push_back(p->m_projectFile);
   }
   if (!failed.empty()) ShowFileListMessage(5082, failed, nullptr, 48);
   DWORD buildMake = 0, buildDepend = 0;

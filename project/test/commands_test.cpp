@@ -7,6 +7,7 @@
 #include "mfc/archive.h"
 #include "mfc/file.h"
 #include "modelfixture.h"
+#include "testkit/dialogs.h"
 #include "projhub/commands.h"
 #include "projhub/linkcommandfile.h"
 #include "projhub/projectdocument.h"
@@ -165,7 +166,7 @@ TEST_F(ProjCommands, NewProjectChecksItsArguments) {
     DWORD code;
   } cases[] = {
       {"n", "Kavel/C1", 100, 0x1141}, {"a\\b", "Vorn", 64, 0x1140}, {"n", "Other", 64, 0x1142},
-      {"n", "Vorn", 100, 0x40030005},  // checks passed; the creation step reports
+      {"n", "Vorn", 100, 4433},  // checks passed; the creation finds no template here
   };
   VARIANT missing;
   VariantInit(&missing);
@@ -176,6 +177,7 @@ TEST_F(ProjCommands, NewProjectChecksItsArguments) {
     option.vt = VT_I4;
     option.lVal = c.option;
     MethodNewProject command(c.name, c.cpu, missing, missing, option);
+    if (c.code == 4433) zt::AnswerMessageBoxes({IDOK});
     EXPECT_NE(command.Execute(), 0);
     EXPECT_EQ(model().m_lastErrorCode, c.code) << c.name << " " << c.cpu;
   }

@@ -82,3 +82,28 @@ TEST_F(ProjStartupSource, ListingDescribesEachArea) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ProjStartupSource, MemoryMacrosFromTheTemplatesAreaSnippets) {
+  sandbox().writeFile("t/Vorn/Vorn.ini",
+                      "[RAM]\r\nRAM_INIT=ram.txt\r\nRAM_NONE=\r\n[ROM]\r\nROM_TOP=rom.txt\r\n[HEAP]\r\nHEAP_SIZE=heap.txt\r\n");
+  sandbox().writeFile("t/Vorn/ram.txt", "start=$(START) end=$(END) size=$(SIZE) bottom=$(BOTTOM)");
+  sandbox().writeFile("t/default/rom.txt", "rom $(START)");
+  std::vector<std::string> names, texts;
+  // A data.s area stands for RAM; ROM is used once; HEAP is unused.
+  BuildMemoryMacros("0x100;0x80;data.s\n0x0;0x1000;ROM\n0x2000;0x10;ROM\n", names, texts, "C:\\t\\Vorn\\Vorn.ini");
+  ASSERT_EQ(names, (std::vector<std::string>{"ROM_TOP", "RAM_INIT", "RAM_NONE", "HEAP_SIZE"}));
+  EXPECT_EQ(texts[0], "rom 0x0");
+  EXPECT_EQ(texts[1], "start=0x100 end=0x17F size=0x80 bottom=0x180");
+  EXPECT_EQ(texts[2], "");
+  EXPECT_EQ(texts[3], "");
+  // No layout: every kind's keys with empty texts.
+  names.clear();
+  texts.clear();
+  BuildMemoryMacros("", names, texts, "C:\\t\\Vorn\\Vorn.ini");
+  EXPECT_EQ(names, (std::vector<std::string>{"RAM_INIT", "RAM_NONE", "ROM_TOP", "HEAP_SIZE"}));
+  for (const std::string& text : texts) EXPECT_EQ(text, "");
+}
+
+}  // namespace

@@ -84,16 +84,21 @@ TEST_F(IniImage, WriteValueFindsTheSectionWithoutCaseAndRoundTrips) {
   EXPECT_EQ(v, "kept");
 }
 
-TEST_F(IniImage, ReadOnlyFileIsMadeWritableAndAFailedWriteKeepsTheOldFile) {
+TEST_F(IniImage, ReadOnlyFileStaysReadOnlyAndAFailedWriteKeepsTheOldFile) {
   sandbox().writeFile("ro.ini", "[s]\nk=old\n");
   ASSERT_TRUE(SetFileAttributesA("C:\\ro.ini", FILE_ATTRIBUTE_READONLY));
   CProfileData p;
   ASSERT_TRUE(p.Read("C:\\ro.ini"));
-  EXPECT_EQ(GetFileAttributesA("C:\\ro.ini") & FILE_ATTRIBUTE_READONLY, 0u);
+  EXPECT_NE(GetFileAttributesA("C:\\ro.ini") & FILE_ATTRIBUTE_READONLY, 0u);
   // A folder that does not exist: nothing is written, nothing left behind.
   EXPECT_FALSE(p.Write("C:\\nofolder\\x.ini"));
   EXPECT_FALSE(sandbox().exists("nofolder"));
+  // The read-only file is refused and keeps its text and attribute.
   p.WriteValue("s", "k", "new");
+  EXPECT_FALSE(p.Write("C:\\ro.ini"));
+  EXPECT_EQ(sandbox().readFile("ro.ini"), "[s]\nk=old\n");
+  EXPECT_NE(GetFileAttributesA("C:\\ro.ini") & FILE_ATTRIBUTE_READONLY, 0u);
+  ASSERT_TRUE(SetFileAttributesA("C:\\ro.ini", FILE_ATTRIBUTE_NORMAL));
   ASSERT_TRUE(p.Write("C:\\ro.ini"));
   EXPECT_EQ(sandbox().readFile("ro.ini"), "[s]\r\nK=new\r\n");
 }

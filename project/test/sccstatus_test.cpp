@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "modelfixture.h"
 #include "oleaut/safearray.h"
 #include "projhub/sourcefile.h"
@@ -84,6 +86,126 @@ TEST_F(ProjScc, BindingsAndTheListQuery) {
   EXPECT_TRUE(RunSccAction(&provider, SccAction::kCheckOut, {"app"}, {"a.c"}));
   EXPECT_EQ(provider.calls, 3);
   EXPECT_FALSE(RunSccAction(nullptr, SccAction::kAdd, {"app"}, {"a.c"}));
+}
+
+}  // namespace
+
+namespace {
+
+// A provider whose one-file query answers a fixed word after a bind.
+class OneFileProvider : public FakeProvider {
+ public:
+  LONG word = 0;
+  std::string bound, asked;
+  int closed = 0;
+  HRESULT BindSourceControlProject(BSTR, BSTR project, BSTR, BSTR) override {
+    bound = zo::AnsiFromBstr(project);
+    return S_OK;
+  }
+  HRESULT QueryFileStatus(BSTR file, LONG* status) override {
+    asked = zo::AnsiFromBstr(file);
+    *status = word;
+    return S_OK;
+  }
+  HRESULT CloseSourceControlProject() override { return ++closed, S_OK; }
+};
+
+TEST_F(ProjScc, NewSourceFilesAskTheProviderThroughTheirBinding) {
+  COneProjectData* p = Add("ws/app/app.zbp", projtest::BuildProfile("app"));
+  ASSERT_NE(p, nullptr);
+  OneFileProvider provider;
+  provider.word = 0x8;
+  model().m_pSccProvider = &provider;
+  sandbox().writeFile("ws/app/src/b.c", "");
+  // No binding for the file: nothing is asked.
+  COneSourceFile* plain = p->AddSource("C:\\ws\\app\\src\\b.c", FALSE);
+  ASSERT_TRUE(plain);
+  plain->RefreshArchiveStatus();
+  EXPECT_EQ(plain->m_archiveStatus, 0u);
+  EXPECT_EQ(provider.closed, 0);
+  sandbox().writeFile("ws/app/app.ZCC", "[src\\b.c]\r\nSCC_Project_Name=x,y\r\nSCC_Aux_Path=aux\r\n");
+  plain->RefreshArchiveStatus();
+  EXPECT_EQ(plain->m_archiveStatus, 2u);
+  EXPECT_EQ(provider.bound, "\"x\"");
+  EXPECT_EQ(provider.asked, "b.c");
+  EXPECT_EQ(provider.closed, 1);
+  model().m_pSccProvider = nullptr;
+}
+
+// A version-control service with one answer per question.
+class AnsweringArchive : public IArchiveStatus {
+ public:
+  std::string info, holder;
+  bool fail = false;
+  std::vector<std::string> asked;
+  HRESULT GetFileInfo(BSTR file, BSTR* answer) override { return Answer(file, info, answer); }
+  HRESULT QueryFileStatus(BSTR file, BSTR* answer) override { return Answer(file, holder, answer); }
+
+ private:
+  HRESULT Answer(BSTR file, const std::string& text, BSTR* answer) {
+    asked.push_back(zo::AnsiFromBstr(file));
+    *answer = fail ? nullptr : zo::BstrFromAnsi(text);
+    return fail ? S_FALSE : S_OK;
+  }
+};
+
+// A host whose workspace strings come from one map.
+class ArchiveHost : public projhubtest::FakeWorkspace {
+ public:
+  std::map<std::string, std::string> strings;
+  HRESULT GetWorkspaceString(BSTR section, BSTR key, BSTR, BSTR* value, LONG, BSTR file, SHORT* result) override {
+    auto it = strings.find(projhubtest::Ansi(file) + "|" + projhubtest::Ansi(section) + "|" + projhubtest::Ansi(key));
+    *value = zo::BstrFromAnsi(it == strings.end() ? std::string() : it->second);
+    *result = 1;
+    return S_OK;
+  }
+};
+
+TEST_F(ProjScc, ArchiveQueriesAndTheWorkspaceArchiveFromTheHost) {
+  AnsweringArchive archive;
+  model().m_pVersionControl = &archive;
+  std::string text;
+  archive.info = "\\\\srv\\arc\\x.c";
+  EXPECT_TRUE(ArchiveGetFileInfo("C:\\x.c", text));
+  EXPECT_EQ(text, "\\\\srv\\arc\\x.c");
+  archive.fail = true;
+  EXPECT_FALSE(ArchiveQueryStatus("C:\\x.c", text));
+  EXPECT_EQ(text, "");
+  archive.fail = false;
+
+  ArchiveHost host;
+  host.workspaceName = "C:\\ws\\demo.zws";
+  model().m_pWorkspace = &host;
+  model().RefreshWorkspaceArchiveStatus();
+  EXPECT_EQ(model().m_nWorkspaceArchiveStatus, 0);
+  host.strings["demo.zwa|Arcive|ArcivePath"] = "\\\\srv\\arc\\";
+  archive.holder = "someone";
+  archive.asked.clear();
+  model().RefreshWorkspaceArchiveStatus();
+  EXPECT_EQ(model().m_nWorkspaceArchiveStatus, 2);
+  ASSERT_FALSE(archive.asked.empty());
+  EXPECT_EQ(archive.asked.front(), "\\\\srv\\arc\\demo.zws");
+  model().m_pVersionControl = nullptr;
+}
+
+TEST_F(ProjScc, FileStatusTableFillsKnownFilesOnly) {
+  COneProjectData* p = Add("ws/app/app.zbp", projtest::BuildProfile("app", "Vorn", "SOURCE0=a.c\r\nSOURCECOUNT=1\r\n"));
+  ASSERT_NE(p, nullptr);
+  p->m_vcState = 1;
+  ASSERT_FALSE(p->m_sources.empty());
+  p->m_sources.front()->m_archiveStatus = 2;
+  SAFEARRAY* table = SafeArrayCreateVector(VT_I4, 0, 3);
+  LONG* data = nullptr;
+  SafeArrayAccessData(table, reinterpret_cast<void**>(&data));
+  data[0] = data[1] = data[2] = 9;
+  SafeArrayUnaccessData(table);
+  EXPECT_TRUE(model().FillArchiveStatusTable({"app", "app", "none"}, {"app.zbp", "a.c", "a.c"}, table));
+  SafeArrayAccessData(table, reinterpret_cast<void**>(&data));
+  EXPECT_EQ(data[0], 1);
+  EXPECT_EQ(data[1], 2);
+  EXPECT_EQ(data[2], 9);
+  SafeArrayUnaccessData(table);
+  SafeArrayDestroy(table);
 }
 
 }  // namespace

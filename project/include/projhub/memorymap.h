@@ -38,6 +38,16 @@ void WriteMemoryMapListing(const char* hexFormat, BOOL skipReserved, const char*
 // step.  FALSE when the source cannot be read or the destination written.
 BOOL UpdateStartupHeapDefine(const char* source, const char* destination, const std::vector<std::string>& names,
                              const std::vector<std::string>& texts, BOOL heap);
+// The macros of the template's area kinds (sections "IO", "RAM", ...):
+// each key of the kind's section for the first area of that kind (a
+// "data.s/m/l" area stands for RAM) with its snippet file's text, "$(START)",
+// "$(SIZE)", "$(END)" and "$(BOTTOM)" filled; the keys of unused kinds with
+// empty texts.
+void BuildMemoryMacros(const char* areaText, std::vector<std::string>& names, std::vector<std::string>& texts,
+                       const char* templateFile);
+// A snippet file's text from the template's folder, else from "default"
+// beside it; FALSE (empty text) when neither holds it.
+BOOL ReadTemplateSnippet(const char* name, std::string& text, const char* templateFile);
 // A hexadecimal number ("0x" and line ends dropped, lower case only).
 BOOL ParseHexNumber(const char* text, DWORD* value);
 

@@ -89,6 +89,10 @@ class COneProjectData {
   // Flushes the working copy; TRUE when it is newer than the build profile
   // was at the last status, or its size or text differs.
   BOOL HasChanged();
+  // Writes the dependency file (in full when the working copy changed, which
+  // then replaces the build profile) and deletes the temporary makefile;
+  // FALSE when the build profile could not be replaced.
+  BOOL SaveProject();
   // Takes the build profile's status again (after the workspace copied the
   // working copy over it).
   void UpdateFileStatus();
@@ -259,6 +263,34 @@ class COneProjectData {
   // Mode 1 update; the file and the tree only when something changed.
   BOOL ReloadIfChanged(HWND progress);
   BOOL m_dependenciesChanged = FALSE;
+
+  // The build-settings add-in's memory-model question on the option text
+  // (`fallback` when it is empty); FALSE without an answer.
+  BOOL HasMemoryModelOption(const std::string& option, const std::string& fallback) const;
+
+  // ---- Function tree ----
+  // Scans the function-tree sources whose stored time stamp differs from
+  // their file's (a copy from another project holding the same file
+  // first), keeping the database; TRUE when a list changed.  With the
+  // builder setting TreeViewFunction 0 nothing is scanned.
+  BOOL BuildFunctionTree(int argument);
+  // Brings the function items under the sources' items in line with the
+  // lists and the setting (off: removed); redraws the tree.
+  int RefreshFunctionNodes();
+  // Takes the function items from the sources' items, leaving the
+  // placeholder that lets the file view fill them again.
+  void RemoveFunctionNodes();
+  // Adds the project folder, then the folders of the function-tree sources
+  // whose items are expanded (have children), each once (no case).
+  BOOL CollectSourceFolders(StringArray& list) const;
+  // Gives the list text (lines) to the source of that path and writes its
+  // section of the database; FALSE when no source has that path.
+  BOOL StoreFunctionList(const char* fullPath, const std::string& text);
+  // 1 when the last refresh found every file of the project, else 0.
+  int m_filesPresent = 1;
+  // The project folder a caller asked the service to keep; empty: the
+  // build profile's drive and folder.
+  std::string m_keptFolder;
 
   // ---- Link projects and configuration preparation ----
   BOOL LoadLinkProjects();

@@ -36,14 +36,15 @@ class CProfileData {
   CProfileData& operator=(const CProfileData&) = delete;
 
   // Appends the file's sections (sections already read stay: two files
-  // merge); clears the file's read-only attribute first.  FALSE when the
-  // file cannot be opened.  Lines: empty and "#" lines skipped, "[name]"
+  // merge); the file's attributes stay as they are.  FALSE when the file
+  // cannot be opened.  Lines: empty and "#" lines skipped, "[name]"
   // opens a section, "key=value" (key upper-cased, the first value of a
   // key wins) inside a section; other lines are skipped.
   BOOL Read(const char* path);
   // Rewrites the whole file ("[name]" then "KEY=value" lines, CR LF);
   // the file is replaced in one step, so a failed write leaves it as it
-  // was.  FALSE when it cannot be written.
+  // was.  FALSE when it cannot be written; a read-only file is not made
+  // writable and stays unchanged.
   BOOL Write(const char* path);
   // Sets a value in memory in the first section of that name (no case),
   // appending a new section when there is none.

@@ -16,6 +16,10 @@
 #include "win/base.h"
 
 struct tagVARIANT;
+struct SAFEARRAY;
+namespace versionvault {
+struct IProvider;
+}  // namespace versionvault
 namespace zelt {
 struct IWorkspace;
 }  // namespace zelt
@@ -200,6 +204,30 @@ class CProjectData {
   // Adds or removes a link project of a project (both named).
   BOOL ChangeLinkProject(const std::string& project, const std::string& linkProject, bool add);
 
+  // ---- Function tree ----
+  // Every project's function tree built by the builder setting, then its
+  // items refreshed.
+  void RefreshFunctionTrees();
+
+  // ---- CPU change and the file view's open state ----
+  // Sets the CPU on the project; when a project of a link order holding it
+  // has another CPU the user chooses (text 5081): Yes sets it on every
+  // project of those orders, No on this one only, Cancel on none.  After a
+  // change of family the family-change handler is called.
+  BOOL ChangeProjectCPU(COneProjectData& project, const std::string& cpu);
+  // Called with the project after its CPU family changed (NULL: none).
+  void (*m_pOnFamilyChange)(COneProjectData& project) = nullptr;
+  // Asks the build-settings add-in of the CPU's family whether the option
+  // text lacks the memory-model option (NULL, or no answer: FALSE).
+  BOOL (*m_pMemoryModelCheck)(const std::string& cpu, const std::string& options) = nullptr;
+  // Expands (collapses) the folder item of that section and its
+  // sub-folders, or with an empty section the project item and every
+  // folder; then records and writes the open state.
+  void ExpandProjectFolders(COneProjectData& project, const std::string& section, bool expand);
+  // Expands (collapses) the project's item; records and writes the open
+  // state.
+  void ExpandProjectNode(COneProjectData& project, bool expand);
+
   // ---- Configurations ----
   // Adds the configuration `to` as a copy of `from`: its settings, the
   // files' settings without their temporary folders, the folder keys, and
@@ -337,7 +365,27 @@ class CProjectData {
   IArchiveStatus* m_pVersionControl = nullptr;
   IMessageHelp* m_pMessageHelp = nullptr;
   IVaultService* m_pVault = nullptr;
+  // The source-control provider (not owned); new source files ask it for
+  // their status while m_useSccProvider is set.
+  versionvault::IProvider* m_pSccProvider = nullptr;
+
+  // ---- Archive status ----
+  // The workspace file's archive folder from the workspace archive
+  // settings (through the host's workspace strings) and its status.
+  void RefreshWorkspaceArchiveStatus();
+  // The status of a file of a project: the project's own for its build
+  // profile, else its source file's (by path, then by name); FALSE when
+  // the project or file is unknown.
+  BOOL GetFileArchiveStatus(const char* project, const char* file, LONG* status);
+  // Element i of the table gets the status of files[i] of projects[i]
+  // (untouched when unknown).
+  BOOL FillArchiveStatusTable(const StringArray& projects, const StringArray& files, SAFEARRAY* table);
 };
+
+// The version-control service's information and lock name of one file;
+// FALSE when no service answers.
+BOOL ArchiveGetFileInfo(const char* file, std::string& text);
+BOOL ArchiveQueryStatus(const char* file, std::string& text);
 
 // Copies every key of a section into another, "TEMP" left out with
 // `skipTemp`.

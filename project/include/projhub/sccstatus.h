@@ -35,6 +35,12 @@ void UpdateAllSccStatus(versionvault::IProvider* provider);
 void CollectSccLists(const std::vector<std::string>& projects, const std::vector<std::string>& files,
                      SccLists& lists);
 
+// The status of a new source file: its binding in the settings file's
+// section (the file's relative path) bound at the provider, the file
+// asked, the provider project closed.  0 without a name or provider.
+int QueryNewFileSccStatus(versionvault::IProvider* provider, const char* section, const char* settingsFile,
+                          const char* userName, std::string& name, std::string& auxPath);
+
 enum class SccAction { kCheckOut, kCheckIn, kUndoCheckOut, kAdd };
 // The action on the listed files, then every status asked again.
 BOOL RunSccAction(versionvault::IProvider* provider, SccAction action, const std::vector<std::string>& projects,

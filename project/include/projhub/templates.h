@@ -1,5 +1,5 @@
-// The family templates of the installation: "<install>\config\builder\
-// template\<family>\" with BLANKPRJ.ZEP, LIBRARY.ZEP and "<family>.ini".
+// The family templates of the installation:
+// "<install>\config\builder\template\<family>\" with BLANKPRJ.ZEP, LIBRARY.ZEP and "<family>.ini".
 // A family name loses every "/" before it names a folder.
 #pragma once
 

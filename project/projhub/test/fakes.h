@@ -63,7 +63,12 @@ class FakeApplication : public FakeCom<zaddin::IApplication> {
   HRESULT GetComboBox(LONG, VARIANT*, LONG*) override { return E_NOTIMPL; }
   HRESULT SetCommandCategory(BSTR, LONG*, LONG, LONG, LONG*) override { return E_NOTIMPL; }
   HRESULT Connect(BSTR, LONG, LONG*, LONG*) override { return E_NOTIMPL; }
-  HRESULT Disconnect(LONG, LONG*) override { return E_NOTIMPL; }
+  std::vector<LONG> disconnected;
+  HRESULT Disconnect(LONG cookie, LONG* result) override {
+    disconnected.push_back(cookie);
+    if (result) *result = 1;
+    return S_OK;
+  }
   HRESULT FileNewDialog(LONG, LONG) override { return E_NOTIMPL; }
   HRESULT GetAccelKeyString(LONG, BSTR*) override { return E_NOTIMPL; }
   HRESULT ShowToolBar(BSTR, LONG, LONG*) override { return E_NOTIMPL; }

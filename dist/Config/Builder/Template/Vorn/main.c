@@ -1,0 +1,7 @@
+/* $(TARGET_NAME): $(MAINPROGRAM) */
+
+int main(void)
+{
+    /* $(INSERTPROGRAM) */
+    return 0;
+}

@@ -1,0 +1,195 @@
+// The function tree of a project: scanning the sources' function lists
+// through the database, and the function items under the source items.
+#include "projhub/functiontree.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "mfc/ctrl.h"
+#include "projhub/oneproject.h"
+#include "projhub/profiledata.h"
+#include "projhub/projectdata.h"
+#include "projhub/sourcefile.h"
+#include "projinternal.h"
+#include "treehelpers.h"
+
+namespace projhub {
+
+namespace {
+
+FunctionScanner& ScannerSlot() {
+  static FunctionScanner scanner;
+  return scanner;
+}
+
+// The file's modification time as the database stores it; "" when the
+// file is missing.
+std::string FunctionStampOf(const std::string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return std::string();
+  const ULONGLONG value = (static_cast<ULONGLONG>(data.ftLastWriteTime.dwHighDateTime) << 32) |
+                          data.ftLastWriteTime.dwLowDateTime;
+  return std::to_string(value);
+}
+
+void SetFunctionLines(COneSourceFile& source, const StringArray& lines) {
+  source.m_functionRecords.clear();
+  for (const std::string& line : lines) source.m_functionRecords.push_back(std::make_shared<CDefineVariableData>(line));
+}
+
+StringArray FunctionLinesOf(const COneSourceFile& source) {
+  StringArray lines;
+  for (const auto& record : source.m_functionRecords) lines.push_back(record->m_text);
+  return lines;
+}
+
+// Loads the source's list from the database when its stored stamp is the
+// file's; FALSE otherwise.
+bool LoadFunctionSection(COneSourceFile& source, const CProfileData& db, const std::string& stamp) {
+  std::string stored, count;
+  const std::string& section = source.GetWrittenPath();
+  if (!db.GetValue(section.c_str(), "DTIME", stored) || stored.empty() || stored != stamp) return false;
+  db.GetValue(section.c_str(), "COUNT", count);
+  StringArray lines;
+  const int n = std::max(0, std::atoi(count.c_str()));
+  for (int i = 0; i < n; ++i) {
+    std::string line;
+    if (!db.GetValue(section.c_str(), ("DATA" + std::to_string(i)).c_str(), line)) break;
+    lines.push_back(line);
+  }
+  SetFunctionLines(source, lines);
+  source.m_functionStamp = stamp;
+  return true;
+}
+
+void StoreFunctionSection(const COneSourceFile& source, CProfileData& db) {
+  const std::string& section = source.GetWrittenPath();
+  if (CSectionData* old = db.FindSection(section.c_str())) old->m_values.clear();
+  db.WriteValue(section.c_str(), "DTIME", source.m_functionStamp.c_str());
+  const StringArray lines = FunctionLinesOf(source);
+  db.WriteValue(section.c_str(), "COUNT", std::to_string(lines.size()).c_str());
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    db.WriteValue(section.c_str(), ("DATA" + std::to_string(i)).c_str(), lines[i].c_str());
+}
+
+// The same file's list in another project of the workspace, when it has one.
+const COneSourceFile* SharedFunctionSource(const COneProjectData& self, const COneSourceFile& source) {
+  for (const auto& other : GetProjectData().m_projects) {
+    if (other.get() == &self) continue;
+    const COneSourceFile* match = other->FindSourceFile(source.GetFullPath().c_str());
+    if (match && !match->m_functionStamp.empty() && match->m_functionStamp == source.m_functionStamp) return match;
+  }
+  return nullptr;
+}
+
+void RemoveChildren(CTreeCtrl& tree, HTREEITEM item) {
+  while (HTREEITEM child = tree.GetChildItem(item)) tree.DeleteItem(child);
+}
+
+void InsertFunctionItems(CTreeCtrl& tree, const COneSourceFile& source) {
+  for (const auto& record : source.m_functionRecords)
+    tree.InsertItem(record->m_text.c_str(), kItemFunction, kItemFunction, source.m_hTreeItem, TVI_LAST);
+}
+
+}  // namespace
+
+void SetFunctionScanner(FunctionScanner scanner) { ScannerSlot() = std::move(scanner); }
+
+BOOL COneProjectData::BuildFunctionTree(int argument) {
+  if (!FunctionItemsOn()) return FALSE;
+  CProfileData db;
+  db.Read(m_functionDbFile.c_str());
+  bool changed = false;
+  for (const auto& source : m_sources) {
+    if (!source->IsFunctionSource()) continue;
+    const std::string stamp = FunctionStampOf(source->GetFullPath());
+    if (!source->m_functionStamp.empty() && source->m_functionStamp == stamp) continue;
+    source->m_functionRecords.clear();
+    source->m_functionStamp.clear();
+    if (LoadFunctionSection(*source, db, stamp)) continue;
+    source->m_functionStamp = stamp;
+    if (const COneSourceFile* shared = SharedFunctionSource(*this, *source)) {
+      source->m_functionRecords = shared->m_functionRecords;
+    } else {
+      StringArray lines;
+      if (ScannerSlot()) ScannerSlot()(source->GetFullPath(), argument, lines);
+      SetFunctionLines(*source, lines);
+    }
+    StoreFunctionSection(*source, db);
+    changed = true;
+  }
+  if (changed) db.Write(m_functionDbFile.c_str());
+  return changed ? TRUE : FALSE;
+}
+
+int COneProjectData::RefreshFunctionNodes() {
+  CTreeCtrl* tree = GetProjectData().ProjectTree().Tree();
+  if (!tree) return 1;
+  const bool on = FunctionItemsOn();
+  for (const auto& source : m_sources) {
+    if (!source->IsFunctionSource() || !source->m_hTreeItem) continue;
+    RemoveChildren(*tree, source->m_hTreeItem);
+    if (on) InsertFunctionItems(*tree, *source);
+  }
+  return 1;
+}
+
+void COneProjectData::RemoveFunctionNodes() {
+  CTreeCtrl* tree = GetProjectData().ProjectTree().Tree();
+  if (!tree) return;
+  const bool on = FunctionItemsOn();
+  for (const auto& source : m_sources) {
+    if (!source->IsFunctionSource() || !source->m_hTreeItem) continue;
+    RemoveChildren(*tree, source->m_hTreeItem);
+    if (on) tree->InsertItem("!", kItemFunction, kItemFunction, source->m_hTreeItem, TVI_LAST);
+  }
+}
+
+BOOL COneProjectData::CollectSourceFolders(StringArray& list) const {
+  const std::size_t slash = m_projectFile.rfind('\\');
+  if (slash == std::string::npos) return FALSE;
+  const std::string folder = m_projectFile.substr(0, slash);
+  if (!ContainsNoCase(list, folder)) list.push_back(folder);
+  CTreeCtrl* tree = GetProjectData().ProjectTree().Tree();
+  if (!tree) return TRUE;
+  for (const auto& source : m_sources) {
+    if (!source->IsFunctionSource() || !source->m_hTreeItem || !tree->ItemHasChildren(source->m_hTreeItem)) continue;
+    std::string own = source->GetFolder();
+    if (own.size() > 3) own = DropBackslash(own);
+    if (own.size() == 2 && own[1] == ':') own += '\\';
+    if (!ContainsNoCase(list, own)) list.push_back(own);
+  }
+  return TRUE;
+}
+
+BOOL COneProjectData::StoreFunctionList(const char* fullPath, const std::string& text) {
+  COneSourceFile* source = FindSourceFile(fullPath);
+  if (!source || !source->IsFunctionSource()) return FALSE;
+  StringArray lines;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(at, end - at);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty()) lines.push_back(line);
+    at = end + 1;
+  }
+  SetFunctionLines(*source, lines);
+  source->m_functionStamp = FunctionStampOf(source->GetFullPath());
+  CProfileData db;
+  db.Read(m_functionDbFile.c_str());
+  StoreFunctionSection(*source, db);
+  return db.Write(m_functionDbFile.c_str());
+}
+
+void CProjectData::RefreshFunctionTrees() {
+  for (const auto& project : m_projects) {
+    project->BuildFunctionTree(0);
+    project->RefreshFunctionNodes();
+  }
+  if (CTreeCtrl* tree = ProjectTree().Tree()) tree->Invalidate();
+}
+
+}  // namespace projhub
