@@ -247,11 +247,11 @@ TraceMan::TraceMan(TetherManSim* man, PRCpuinf* cpu, PREmuinf* emu)
     : man_(man), cpu_(cpu), emu_(emu), client_(std::make_unique<TraceClient>(8192)) {}
 
 void TraceMan::CheckClient() {
-  std::int32_t frames = emu_ ? (*emu_)[14] : size_;
-  if (frames >= 0x7FFFFFFF || frames == size_) return;
-  // A negative size is no trace memory: never make a client of it.
-  size_ = frames;
-  client_ = std::make_unique<TraceClient>(std::max(frames, 0));
+  // Read unsigned: the manager's "unknown" (0x80000000) keeps the client.
+  std::uint32_t frames = emu_ ? static_cast<std::uint32_t>((*emu_)[14]) : static_cast<std::uint32_t>(size_);
+  if (frames >= 0x7FFFFFFFu || static_cast<std::int32_t>(frames) == size_) return;
+  size_ = static_cast<std::int32_t>(frames);
+  client_ = std::make_unique<TraceClient>(size_);
 }
 
 void TraceMan::GetTraceInfo(int* out) {
