@@ -477,13 +477,17 @@ int CTetherMirra::CanUseMapAttribute(CString* name) {
   return GetStatusField(key, value) == 0 && value == 1 ? 1 : 0;
 }
 
-int CTetherMirra::EvaluationMappingAvailable() {
+int CTetherMirra::CbusCheckPasses() {
   if (!mirra::IsKavelC(productCode()) || !GenerationAtLeast37()) return 0;
   unsigned char byte = 0;
   int length = 1;
-  if (man_->getCbusRegister(0, 0x82, length, &byte) < 0 || length < 1 || (byte >> 4) != 2) return 0;
-  length = 1;
-  byte = 0;
+  return man_->getCbusRegister(0, 0x82, length, &byte) >= 0 && length >= 1 && (byte >> 4) == 2 ? 1 : 0;
+}
+
+int CTetherMirra::EvaluationMappingAvailable() {
+  if (!CbusCheckPasses()) return 0;
+  unsigned char byte = 0;
+  int length = 1;
   if (man_->getCbusRegister(2, 0xD2, length, &byte) < 0 || length < 1 || !(byte & 0x04)) return 0;
   return 1;
 }

@@ -161,7 +161,10 @@ TEST_F(MirraTest, TcpPortFromTheTextAndThePodIndex) {
   EXPECT_EQ(sent("0008").size(), 1u);
   EXPECT_EQ(object_->ExtendedCommand("MirraWriteLogOff", 0, nullptr, nullptr), 0);
   EXPECT_EQ(object_->ExtendedCommand("NoSuchCommand", 0, nullptr, nullptr), 0);
-  EXPECT_EQ(object_->GetInterface(16), nullptr);
+  // Every kind of the emulator's column; the debug unit's own and unused
+  // kinds give nothing.
+  for (int kind : {0, 8, 11, 12, 14, 16, 19, 22, 26, 27, 30}) EXPECT_NE(object_->GetInterface(kind), nullptr) << kind;
+  for (int kind : {13, 20, 21, 28, 29, 31}) EXPECT_EQ(object_->GetInterface(kind), nullptr) << kind;
   object_.reset();
 
   // The pod refuses the connection: its error in the record, no object.

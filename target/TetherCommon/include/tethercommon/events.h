@@ -49,6 +49,8 @@ class EventSlots {
   // rule allows is taken.
   int Allocate(int r, int preference);
   void PutBack(int podEvent, int r);
+  // The requested event number that pod event podEvent holds; 0 when free.
+  int Holder(int podEvent) const { return podEvent >= 1 && podEvent <= 9 ? slots_[podEvent - 1] : 0; }
   void Clear();
 
  private:
