@@ -56,6 +56,40 @@ class RecordingMan : public TetherMan {
   int setTriggerTX(int n, int a, int k, int b) override { return Note("setTriggerTX", n, a, k, b); }
   int clearTriggerTX(int n) override { return Note("clearTriggerTX", n); }
   int clearTarget(unsigned mask) override { return Note("clearTarget", static_cast<long>(mask)); }
+  int controlTimer(int t, int m, int a) override { return Note("controlTimer", t, m, a); }
+  int controlEmulation(int v) override { return Note("controlEmulation", v); }
+  int controlFlashEx(int code, int low, int high, long v, void (*)(int, int, void*), void*) override {
+    return Note("controlFlashEx", code, low, high, v);
+  }
+  int setStlClock(int bits) override { return Note("setStlClock", bits); }
+  int setTimeOut(int v) override { return Note("setTimeOut", v); }
+  int supendControl(int mode) override { return Note("supendControl", mode); }
+  int setTuneData(int a, unsigned long address, long value, int size, int b) override {
+    return Note("setTuneData", a, static_cast<long>(address), value, size, b);
+  }
+  int getDisable(int& word) override {
+    word = disableWord;
+    return Note("getDisable", word);
+  }
+  int setDisable(int word) override { return Note("setDisable", disableWord = word); }
+  int setSecurityNumber(unsigned long number, const std::string& text, std::string&) override {
+    securityText = text;
+    return Note("setSecurityNumber", number < 0x8000 ? 1 : 0);
+  }
+  int setSecurityCode(unsigned long code) override { return Note("setSecurityCode", code < 0x8000 ? 1 : 0); }
+  int setSecurityTest(const std::string& text, std::string&) override {
+    securityText = text;
+    return Note("setSecurityTest", static_cast<long>(text.size()));
+  }
+  int startSecurity() override { return Note("startSecurity", 0); }
+  int ExpandreadTimer(int t, int m, unsigned long* v) override {
+    for (int i = 0; i < 11; ++i) v[i] = static_cast<unsigned long>(i);
+    v[10] = 0xFFFFFFFFul;
+    return Note("ExpandreadTimer", t, m);
+  }
+
+  int disableWord = 0;
+  std::string securityText;
 
  private:
   template <typename... A>
