@@ -12,6 +12,21 @@
 
 namespace tethercommon {
 
+int CpuInfoValue(TetherMan& man, PRCpuinf& cpu, int product, int kind, ULONG* value) {
+  switch (kind) {
+    case 0: return man.getCpuInf(&cpu);
+    case 1:
+      if (value) *value = static_cast<ULONG>(product);
+      return 0;
+    case 8:
+    case 9:
+    case 10:
+      if (value) *value = static_cast<ULONG>(cpu[kind == 8 ? 0 : kind == 9 ? 4 : 6]);
+      return 0;
+    default: return 0;
+  }
+}
+
 int RegisterInfoInto(TetherMan& man, CTetherRegInfo* info, bool renameLo) {
   PRReginf block{};
   int r = man.getRegInf(&block);

@@ -6,6 +6,7 @@
 
 #include "addin/interfaces.h"
 #include "here.h"
+#include "tethercommon/objectforms.h"
 #include "oleaut/ccomvariant.h"
 #include "oleaut/invoke.h"
 #include "tetherif/objectsettings.h"
@@ -142,18 +143,7 @@ int CTetherHere::Boot(short startMode) {
 // ---- information
 
 int CTetherHere::GetCpuInfo(int kind, ULONG* value) {
-  switch (kind) {
-    case 0: return man_->getCpuInf(&cpuinf_);
-    case 1:
-      if (value) *value = static_cast<ULONG>(productCode());
-      return 0;
-    case 8:
-    case 9:
-    case 10:
-      if (value) *value = static_cast<ULONG>(cpuinf_[kind == 8 ? 0 : kind == 9 ? 4 : 6]);
-      return 0;
-    default: return 0;
-  }
+  return tethercommon::CpuInfoValue(*man_, cpuinf_, productCode(), kind, value);
 }
 
 void CTetherHere::GetInfoValue(int kind, int* value) {

@@ -7,6 +7,7 @@
 
 #include "mirra.h"
 #include "recording_man.h"
+#include "tether_testing.h"
 #include "testkit/sandbox.h"
 #include "tetherif/securitytest.h"
 
@@ -36,34 +37,16 @@ class RecordingTrace : public TraceMan {
   }
 };
 
-class RecordingStatus : public StatusMan {
+// The status companion double of Tether's tests, keeping the status table.
+class RecordingStatus : public tethertest::RecordingStatus {
  public:
-  std::map<int, long> fields;
   std::vector<unsigned char> table;
   int formatFlags = -1;
-  void PollStatus() override {}
-  unsigned UpdateStatus(const unsigned char*) override { return cpu; }
-  bool GetStatusField(int key, long& value) override {
-    auto it = fields.find(key);
-    if (it == fields.end()) return false;
-    value = it->second;
-    return true;
-  }
-  void SetStatusData(int, const unsigned char*, int) override {}
-  void NoteReceived(DWORD, int) override {}
-  bool IsStatusLate(DWORD) override { return false; }
-  bool SetExtraStatus(int) override { return false; }
-  void PollStatusData() override {}
-  unsigned GetCpuStatus() override { return cpu; }
-  unsigned GetStandby() override { return 0; }
-  unsigned GetEmuStatus() override { return 0; }
-  void SetCpuStatus(unsigned s) override { cpu = s; }
   int SetStatusFormat(int flags, int, int count, const unsigned char* entries) override {
     formatFlags = flags;
     table.assign(entries, entries + (entries ? 4 * count : 0));
     return 0;
   }
-  unsigned cpu = 0;
 };
 
 // The emulator object with its records set by the test.

@@ -9,6 +9,10 @@
 
 namespace tethercommon {
 
+// CTetherInfo::GetCpuInfo: kind 0 reads the CPU information into cpu; 1
+// gives the product code; 8, 9, 10 CPU items 0, 4, 6; others nothing.
+int CpuInfoValue(TetherMan& man, PRCpuinf& cpu, int product, int kind, ULONG* value);
+
 // The register table of the manager into info (the caller deletes the
 // entries); renameLo: the Quor pods' "L0" is "LO".
 int RegisterInfoInto(TetherMan& man, CTetherRegInfo* info, bool renameLo);
