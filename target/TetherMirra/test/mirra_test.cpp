@@ -27,7 +27,9 @@
 #include "tetherif/CTetherInfo.h"
 #include "tetherif/CTetherMapping.h"
 #include "tetherif/CTetherMemory.h"
+#include "tetherif/CTetherOption.h"
 #include "tetherif/CTetherProgram.h"
+#include "tetherif/CTetherSecurity.h"
 #include "win/module.h"
 #include "forced_download.h"
 
@@ -412,6 +414,31 @@ TEST_F(MirraTest, BreakMapAndSubMapByPodAndGeneration) {
   name = "eram";
   EXPECT_EQ(mapping->CanUseMapAttribute(&name), 1);
   EXPECT_EQ(mapping->GetMapAlignment(), 128);
+}
+
+}  // namespace mirratest
+
+namespace mirratest {
+
+TEST_F(MirraTest, OptionsAndTheSecurityExchangeWithThePod) {
+  startPod();
+  ASSERT_NE(connect(), nullptr);
+  auto* option = static_cast<CTetherOption*>(object_->GetInterface(kTetherOption));
+  CDWordArray values;
+  values.Add(7);
+  values.Add(0x12345678);
+  EXPECT_EQ(0, option->SetOption(0x401, values));
+  CDWordArray read;
+  read.Add(1);
+  EXPECT_EQ(0, option->GetOption(0x401, read));
+  ASSERT_EQ(2, read.GetSize());
+  EXPECT_EQ(0x12345678u, read[1]);
+
+  auto* security = static_cast<CTetherSecurity*>(object_->GetInterface(kTetherSecurity));
+  EXPECT_EQ(0, security->SetSecurityNumber(CString("AZ")));
+  EXPECT_EQ(0, security->RunSecurityTest());
+  ASSERT_EQ(sent("000e").size(), 1u);
+  EXPECT_EQ(sent("000d").size(), 1u);
 }
 
 }  // namespace mirratest
