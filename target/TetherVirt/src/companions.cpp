@@ -71,7 +71,7 @@ int RelayMan::GetMem(unsigned long address, int length, unsigned char* buffer, i
   Status status = simfront::kStopped;
   int r;
   {
-    std::lock_guard<std::mutex> hold(man_->SimLock());
+    std::lock_guard<std::recursive_mutex> hold(man_->SimLock());
     r = b->GetMem(static_cast<Word>(address), length, buffer, accessSize, &status);
     man_->HandOver(status);
   }
@@ -123,7 +123,7 @@ int RelayMan::VerifyMem(int on) {
 int RelayMan::Run(int mode) {
   Simulator::Broker* b = CurrentBroker();
   if (!b) return -1;
-  std::lock_guard<std::mutex> hold(man_->SimLock());
+  std::lock_guard<std::recursive_mutex> hold(man_->SimLock());
   Status status = simfront::kStopped;
   int r = b->Run(mode, &status);
   man_->HandOver(status);
@@ -133,7 +133,7 @@ int RelayMan::Run(int mode) {
 int RelayMan::RunAddress(int mode, unsigned long address) {
   Simulator::Broker* b = CurrentBroker();
   if (!b) return -1;
-  std::lock_guard<std::mutex> hold(man_->SimLock());
+  std::lock_guard<std::recursive_mutex> hold(man_->SimLock());
   Status status = simfront::kStopped;
   int r = b->RunAddress(static_cast<Word>(address), mode, &status);
   man_->HandOver(status);
@@ -143,7 +143,7 @@ int RelayMan::RunAddress(int mode, unsigned long address) {
 int RelayMan::StepAddress(int flags, unsigned long address) {
   Simulator::Broker* b = CurrentBroker();
   if (!b) return -1;
-  std::lock_guard<std::mutex> hold(man_->SimLock());
+  std::lock_guard<std::recursive_mutex> hold(man_->SimLock());
   Status status = simfront::kStopped;
   int r = b->StepAddress(flags, static_cast<Word>(address), &status);
   man_->HandOver(status);

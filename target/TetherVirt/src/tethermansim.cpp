@@ -373,7 +373,7 @@ bool TetherManSim::boot(ManTab& tab, const char*, short startMode) {
 
 void TetherManSim::RecvEmergency() {
   if (!tab_->status) return;
-  std::lock_guard<std::mutex> hold(lock_);
+  std::lock_guard<std::recursive_mutex> hold(simLock_);
   tab_->status->SetCpuStatus(simfront::kStopped);
   if (messagePost_) messagePost_(0x2200, 0, 0);
 }

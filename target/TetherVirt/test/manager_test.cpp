@@ -301,6 +301,11 @@ TEST_F(SimManagerTest, EmergencyFromTheFrontsThreadStopsTheTarget) {
   EXPECT_EQ(0x8000u, tab_.status->GetCpuStatus());
   ASSERT_EQ(1u, g_notes.size());
   EXPECT_EQ(0x2200u, g_notes[0].code);
+  // A step whose end is reported inside the call, on this thread.
+  front_->emergencyInRun = true;
+  g_notes.clear();
+  EXPECT_EQ(0, relay().Run(1));
+  ASSERT_EQ(1u, g_notes.size());
   // kill deletes the companions and hands back null pointers.
   ManTab tab;
   EXPECT_TRUE(man_->kill(tab));

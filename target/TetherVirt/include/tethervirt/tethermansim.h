@@ -3,6 +3,7 @@
 // process's simulator broker.
 #pragma once
 
+#include <mutex>
 #include <string>
 
 #include "tether/tetherman.h"
@@ -171,8 +172,10 @@ class TetherManSim : public TetherMan {
 
   // Hands the status word to the status manager.
   void HandOver(simfront::Status status);
-  // The lock that RecvEmergency takes (companions hold it around runs).
-  std::mutex& SimLock() { return lock_; }
+  // The lock that RecvEmergency takes and the companions hold around runs.
+  // Recursive: a simulator may report the end of a step on the caller's
+  // thread, inside the call that holds it.
+  std::recursive_mutex& SimLock() { return simLock_; }
   simfront::Status& StatusWord() { return status_; }
   const std::string& ProcessorName() const { return processor_; }
   int ByteOrder() const { return endian_; }
@@ -185,6 +188,7 @@ class TetherManSim : public TetherMan {
   // After the broker is made: load, connect, callbacks, records.
   int connectBroker(const char* processor, bool clearLowBits, int* startValue, long* value, PRFminf* info);
 
+  std::recursive_mutex simLock_;
   IDispatch* application_ = nullptr;
   simfront::Status status_ = simfront::kStopped;
   std::string processor_;

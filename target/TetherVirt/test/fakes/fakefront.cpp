@@ -115,7 +115,11 @@ FAKE_EXPORT int SetCurrentPath(const char* folder) {
 }
 
 FAKE_EXPORT int Reset(int mode, Status* status) { return Log("Reset", status, mode); }
-FAKE_EXPORT int Run(int mode, Status* status) { return Log("Run", status, mode); }
+FAKE_EXPORT int Run(int mode, Status* status) {
+  int r = Log("Run", status, mode);
+  if (g_state.emergencyInRun && g_state.emergency) g_state.emergency(g_state.context);
+  return r;
+}
 FAKE_EXPORT int RunAddress(Word address, int ignored, Status* status) {
   return Log("RunAddress", status, address, ignored);
 }
