@@ -10,6 +10,7 @@
 #include "simroad.h"
 #include "testkit/sandbox.h"
 #include "tethermaker.h"
+#include "tetherif/CTetherBreakMap.h"
 #include "tetherif/CTetherEvent.h"
 #include "tetherif/CTetherExecution.h"
 #include "tetherif/CTetherInfo.h"
@@ -206,6 +207,43 @@ TEST_F(LocalObjectTest, QuorRangesCountFromTheNumberTimes256) {
   c.events.RemoveAll();
   g.listA.RemoveAll();
   g.listB.RemoveAll();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LocalObjectTest, UnalignedQuorAccessAndBreakMaps) {
+  app_->service->cpu = "QuorA";
+  simroad::SetProductCode(*front_, 0x4000);
+  front_->cpuBlock[0] = 1;  // the target's order differs from the simulator's
+  ASSERT_NE(Make(), nullptr);
+  ASSERT_EQ(1, Service<CTetherProgram>(kTetherProgram)->Boot(0));
+  ULONG value = 0;
+  ASSERT_EQ(0, Service<CTetherInfo>(kTetherInfo)->GetCpuInfo(0, &value));
+  const unsigned char bytes[] = {0xA1, 0xA2, 0xA3, 0xA4, 0xA5};
+  std::memcpy(front_->memory.data() + 0x41, bytes, sizeof bytes);
+  auto* memory = Service<CTetherMemory>(kTetherMemory);
+  ULONG address = 0x41;
+  int length = 4, received = 0;
+  unsigned char buffer[4] = {};
+  EXPECT_EQ(0, memory->ReadMemory(&address, &length, 1, buffer, &received));
+  // 16-bit units at an odd address: 2-byte pieces read as bytes, reversed.
+  EXPECT_EQ(2, front_->Count("GetMem 65 2 0") + front_->Count("GetMem 67 2 0"));
+  const unsigned char expected[] = {0xA2, 0xA1, 0xA4, 0xA3};
+  EXPECT_EQ(0, std::memcmp(buffer, expected, 4));
+  EXPECT_EQ(4, received);
+
+  auto* breaks = static_cast<CTetherBreakMap*>(object_->GetInterface(kTetherBreakMap));
+  ULONG start = 0x800;
+  LONG size = 0x20;
+  front_->results["SetBreakMap"] = -35;
+  EXPECT_EQ(-35, breaks->SetBreakMap(0, &start, &size, 1));
+  // Area 0 is map 1; the old area (0x500, 0x10) is set again.
+  EXPECT_EQ(1, front_->Count("GetBreakMap 1"));
+  EXPECT_EQ(1, front_->Count("ClearBreakMap 1"));
+  EXPECT_EQ(1, front_->Count("SetBreakMap 1 2048 32"));
+  EXPECT_EQ(1, front_->Count("SetBreakMap 1 1280 16"));
 }
 
 }  // namespace
