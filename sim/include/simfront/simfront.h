@@ -21,12 +21,31 @@ inline constexpr Status kStopped = 0x8000;
 inline constexpr Status kRunning = 0x8001;
 
 // Connect block: 5 bytes, then the 27-byte firmware information layout.
+// Offsets of the fields the caller reads (BE: big-endian).
 inline constexpr int kConnectBlockSize = 32;
+namespace connectblock {
+inline constexpr int kValue = 1;         // 4 BE
+inline constexpr int kItem0 = 5;         // 1
+inline constexpr int kItem2 = 7;         // 1
+inline constexpr int kItem3 = 8;         // 1
+inline constexpr int kProductCode = 9;   // 2 BE
+inline constexpr int kItem5 = 12;        // 3 BE
+inline constexpr int kItem6 = 18;        // 2 BE
+inline constexpr int kItem7 = 20;        // 4 BE
+inline constexpr int kItem8 = 24;        // 2 BE
+inline constexpr int kItem9 = 26;        // 1
+inline constexpr int kItem10 = 27;       // 1
+inline constexpr int kItem11 = 28;       // 4 BE
+}  // namespace connectblock
 // CPU information block; the 16-bit fields at bytes 7 and 10 are in the
 // host's byte order.
 inline constexpr int kCpuInfoBlockSize = 15;
-// Emulator information block, little-endian.
+// Emulator information block, little-endian: 4-byte item 0; 1-byte item 1;
+// 2-byte items 2-6 from byte 5; 1-byte items 7-12 from byte 15; 4-byte
+// items 13 and 14 (the trace memory in frames) at 21 and 25; 1-byte item 15
+// at 29; 4-byte items 16-19 from byte 30.
 inline constexpr int kEmuInfoBlockSize = 46;
+inline constexpr int kEmuTraceFrames = 25;
 // Register information block: 2-byte BE count, 2-byte BE value, entries.
 inline constexpr int kRegInfoEntrySize = 13;
 // One frame of GetTraceEx: five 32-bit values, a 16-bit value, a 32-bit

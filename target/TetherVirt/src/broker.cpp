@@ -335,10 +335,11 @@ int BrokerVornOLD::ConnectEx(void** block, const char*, int, Status* status) {
   if (Connect(block, 0, 0, status) != 0) return 1;
   if (block && *block) {
     auto* b = static_cast<unsigned char*>(*block);
-    unsigned code = (static_cast<unsigned>(b[9]) << 8) | b[10];
+    constexpr int at = simfront::connectblock::kProductCode;
+    unsigned code = (static_cast<unsigned>(b[at]) << 8) | b[at + 1];
     unsigned fixed = code == 0x280 ? 0x700 : code == 0x28D ? 0x2A0 : code;
-    b[9] = static_cast<unsigned char>(fixed >> 8);
-    b[10] = static_cast<unsigned char>(fixed);
+    b[at] = static_cast<unsigned char>(fixed >> 8);
+    b[at + 1] = static_cast<unsigned char>(fixed);
   }
   return 0;
 }
