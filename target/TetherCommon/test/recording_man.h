@@ -88,6 +88,17 @@ class RecordingMan : public TetherMan {
     return Note("ExpandreadTimer", t, m);
   }
 
+  int setControlerRegister(unsigned long address, int length, int code, int kind, const unsigned char* data) override {
+    registerBytes.assign(data, data + length);
+    return Note("setControlerRegister", static_cast<long>(address), length, code, kind);
+  }
+  int getControlerRegister(unsigned long address, int length, int code, int kind, unsigned char*& data) override {
+    data = new unsigned char[static_cast<std::size_t>(length > 0 ? length : 1)];
+    for (int i = 0; i < length; ++i) data[i] = static_cast<unsigned char>(0x10 + i);
+    return Note("getControlerRegister", static_cast<long>(address), length, code, kind);
+  }
+
+  std::vector<unsigned char> registerBytes;
   int disableWord = 0;
   std::string securityText;
 

@@ -247,6 +247,40 @@ TEST_F(MirraServicesTest, TimeOutSuspensionAndSecurity) {
   EXPECT_EQ(1u, man_.calls.size());
 }
 
+TEST_F(MirraServicesTest, ControllerRegistersAndTheDisableWord) {
+  mirra_.Target(0x690, 3, &trace_, &status_);
+  CDWordArray values;
+  values.Add(0x1234);
+  EXPECT_EQ(0, mirra_.WriteControllerRegisters(0x80, values, 2));
+  EXPECT_EQ("setControlerRegister 128 2 1 5", man_.calls.back());
+  EXPECT_EQ((std::vector<unsigned char>{0x34, 0x12}), man_.registerBytes);
+  std::size_t sent = man_.calls.size();
+  EXPECT_EQ(-1, mirra_.WriteControllerRegisters(0x80, values, 3));
+  EXPECT_EQ(sent, man_.calls.size());
+  ULONG address = 0x90;
+  int count = 3, answered = 0;
+  CDWordArray read;
+  EXPECT_EQ(0, mirra_.ReadControllerRegister(&address, &count, 2, 7, read, &answered));
+  EXPECT_EQ("getControlerRegister 144 6 1 7", man_.calls.back());
+  ASSERT_EQ(3, read.GetSize());
+  EXPECT_EQ(0x1110u, read[0]);
+  EXPECT_EQ(0x1514u, read[2]);
+  EXPECT_EQ(2, answered);
+  EXPECT_EQ(-1, mirra_.ReadControllerRegister(&address, &count, 3, 7, read, &answered));
+  // The interrupt mask is bit 3 of the disable word.
+  EXPECT_EQ(0, mirra_.SetInterruptMask(0));
+  EXPECT_EQ("setDisable 8", man_.calls.back());
+  EXPECT_EQ(0, mirra_.SetInterruptMask(1));
+  EXPECT_EQ("setDisable 0", man_.calls.back());
+  // Other pods: an empty list and nothing sent.
+  mirra_.Target(0x200, 3, &trace_, &status_);
+  sent = man_.calls.size();
+  EXPECT_EQ(0, mirra_.ReadControllerRegister(&address, &count, 2, 7, read, &answered));
+  EXPECT_EQ(0, read.GetSize());
+  EXPECT_EQ(0, answered);
+  EXPECT_EQ(sent, man_.calls.size());
+}
+
 TEST_F(MirraServicesTest, EventsGoThroughTheEventService) {
   mirra_.Target(0x200, 3, &trace_, &status_);
   auto* events = static_cast<CTetherEvent*>(mirra_.GetInterface(kTetherEvent));
