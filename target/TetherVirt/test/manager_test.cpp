@@ -315,3 +315,24 @@ TEST_F(SimManagerTest, EmergencyFromTheFrontsThreadStopsTheTarget) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SimManagerTest, ConnectExUsesTheFrontWithTheFirstTable) {
+  front_->status = 0x800F;
+  int start = 0;
+  long value = 0;
+  PRFminf info{};
+  char processor[] = "VornD3";
+  ASSERT_EQ(0, man_->connectex(&start, processor, &value, &info));
+  EXPECT_EQ(typeid(Simulator::Broker), typeid(*CurrentBroker()));
+  EXPECT_EQ(1, front_->Count("ConnectEx -1 VornD3"));
+  EXPECT_EQ(0, app_->objectCalls);  // the file view is not asked
+  // The status word keeps its low bits here.
+  ASSERT_TRUE(man_->boot(tab_, "", 0));
+  EXPECT_EQ(0x800Fu, tab_.status->GetCpuStatus());
+  // The first table: no event functions, ControlInterrupt under another id.
+  EXPECT_EQ(1, relay().ControlInterrupt(1));
+}
+
+}  // namespace
