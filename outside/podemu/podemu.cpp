@@ -42,6 +42,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -50,6 +51,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "tetherif/securitytest.h"
 
 namespace {
 
@@ -76,6 +79,7 @@ struct State {
   std::map<unsigned long, unsigned char> memory;
   std::map<int, Bytes> maps;  // area -> start, end, attribute, options as sent
   Bytes flash = Bytes(0x10000, 0xFF);
+  std::map<int, Bytes> options;  // option number -> its values as sent (32-bit each)
   std::vector<Bytes> held;
 } st;
 
@@ -298,6 +302,26 @@ Reply Default(int id, const Bytes& req) {
         r.data = {0, 0};
         for (size_t i = 0; i < n; ++i) r.data.push_back(start + i < st.flash.size() ? st.flash[start + i] : 0xFF);
       }
+      break;
+    }
+    case 0x06: r.data = {0, 0}; break;  // security number: an empty answer text
+    case 0x0e: {  // security test: word length, text; the firmware's reply to the test text
+      const size_t n = req.size() >= 2 ? static_cast<size_t>((req[0] << 8) | req[1]) : 0;
+      std::string text(req.begin() + (req.size() >= 2 ? 2 : 0), req.end());
+      text.resize(std::min(n, text.size()));
+      const std::string reply = text == tetherif::kSecurityTestText ? tetherif::kSecurityTestReply : "";
+      r.data = {static_cast<unsigned char>(reply.size() >> 8), static_cast<unsigned char>(reply.size())};
+      r.data.insert(r.data.end(), reply.begin(), reply.end());
+      break;
+    }
+    case 0xd00:  // option: word number, word count, 32-bit values
+      if (req.size() >= 4) st.options[(req[0] << 8) | req[1]] = Bytes(req.begin() + 2, req.end());
+      break;
+    case 0xd01: {  // word number[, offered values]: the values last set, else those offered
+      if (req.size() < 2) break;
+      auto it = st.options.find((req[0] << 8) | req[1]);
+      r.data = it != st.options.end() ? it->second : Bytes(req.begin() + 2, req.end());
+      if (r.data.size() < 2) r.data = {0, 0};
       break;
     }
     default: break;

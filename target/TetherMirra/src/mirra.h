@@ -3,18 +3,39 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "tether/tetherman.h"
+#include "tethercommon/events.h"
 #include "tetherif/CTargetProgramDefine.h"
 #include "tetherif/CTetherBreakMap.h"
+#include "tetherif/CTetherComDisorder.h"
+#include "tetherif/CTetherCoverage.h"
+#include "tetherif/CTetherDebugComm.h"
+#include "tetherif/CTetherEvent.h"
 #include "tetherif/CTetherExecution.h"
+#include "tetherif/CTetherFlashROM.h"
 #include "tetherif/CTetherInfo.h"
+#include "tetherif/CTetherKavelC1BrixCommand.h"
+#include "tetherif/CTetherKavelC1Command.h"
+#include "tetherif/CTetherKavelC1ICECommand.h"
+#include "tetherif/CTetherKavelCCommand.h"
+#include "tetherif/CTetherKavelCommand.h"
 #include "tetherif/CTetherMapping.h"
 #include "tetherif/CTetherMemory.h"
 #include "tetherif/CTetherObject.h"
+#include "tetherif/CTetherOption.h"
+#include "tetherif/CTetherPerformance.h"
 #include "tetherif/CTetherProgram.h"
+#include "tetherif/CTetherRamTrace.h"
 #include "tetherif/CTetherRegister.h"
+#include "tetherif/CTetherSecurity.h"
 #include "tetherif/CTetherStatus.h"
+#include "tetherif/CTetherStealClock.h"
+#include "tetherif/CTetherTimer.h"
+#include "tetherif/CTetherTrace.h"
+#include "tetherif/CTetherTuning.h"
+#include "tetherif/CTetherUsbCommand.h"
 #include "tetherif/TargetConnectInfo.h"
 
 namespace mirra {
@@ -27,6 +48,20 @@ inline bool IsKavel(int code) { return IsKavelC(code) || IsKavelC1(code); }
 bool IsQuor(int code);
 inline bool IsVornOrKavel(int code) { return IsVorn(code) || IsKavel(code); }
 
+// The Kavel/C and Kavel/C1 debug-unit command sets both name a GetFlashMode
+// of one signature but different behaviour: each gets its own.
+class KavelCFlashMode : public CTetherKavelCCommand {
+ public:
+  int GetFlashMode(int* out) final { return KavelCGetFlashMode(out); }
+  virtual int KavelCGetFlashMode(int* out) = 0;
+};
+
+class BrixFlashMode : public CTetherKavelC1BrixCommand {
+ public:
+  int GetFlashMode(int* out) final { return BrixGetFlashMode(out); }
+  virtual int BrixGetFlashMode(int* out) = 0;
+};
+
 }  // namespace mirra
 
 class CTetherMirra : public CTetherObject,
@@ -37,7 +72,26 @@ class CTetherMirra : public CTetherObject,
                      public CTetherMemory,
                      public CTetherRegister,
                      public CTetherExecution,
-                     public CTetherBreakMap {
+                     public CTetherBreakMap,
+                     public CTetherEvent,
+                     public CTetherTrace,
+                     public CTetherTimer,
+                     public CTetherRamTrace,
+                     public CTetherFlashROM,
+                     public CTetherStealClock,
+                     public CTetherDebugComm,
+                     public CTetherPerformance,
+                     public CTetherCoverage,
+                     public CTetherTuning,
+                     public CTetherOption,
+                     public CTetherKavelCommand,
+                     public mirra::KavelCFlashMode,
+                     public CTetherKavelC1Command,
+                     public mirra::BrixFlashMode,
+                     public CTetherKavelC1ICECommand,
+                     public CTetherUsbCommand,
+                     public CTetherSecurity,
+                     public CTetherComDisorder {
  public:
   CTetherMirra(HMODULE tether, TetherMan* man);
   ~CTetherMirra() override;
@@ -50,6 +104,9 @@ class CTetherMirra : public CTetherObject,
   int ExtendedCommand(const char* name, int count, void* data, void* reserved) override;
   HMODULE GetLibraryHandle() override { return library_; }
   void SetLibraryHandle(HMODULE library) override { library_ = library; }
+  // The object's own security operations.
+  virtual int SetSecurityCode();
+  virtual int SecurityTest(const CString& text, const CString& expected);
 
   // CTetherProgram
   int SetProgramDefine(CTargetProgramDefine* definition) override;
@@ -117,6 +174,151 @@ class CTetherMirra : public CTetherObject,
   int SetBreakMap(int area, ULONG* start, LONG* size, int restore) override;
   int GetBreakMapResult() override { return emuinf_[19]; }
 
+  // CTetherEvent
+  int SetEvent(CTetherEventObject* event) override { return events_.SetEvent(event); }
+  int ClearEvent(CTetherEventRequest* request) override { return events_.ClearEvent(request); }
+  int SetSequence(CTetherEventConnect* connection) override { return events_.SetSequence(connection); }
+  int SetTriggerGroup(CTetherEventGroup* group) override { return events_.SetTriggerGroup(group); }
+  int SetTrigger(CTetherEventRequest* request) override { return events_.SetTrigger(request); }
+  int ClearTrigger(CTetherEventRequest* request) override { return events_.ClearTrigger(request); }
+  int GetEventCount(int kind) override { return events_.GetEventCount(kind); }
+  int ClearAllEvents(int all) override { return events_.ClearAllEvents(all); }
+
+  // CTetherTrace
+  int ReadTrace(int start) override;
+  void* GetFrameValue(int frame) override;
+  int GetTraceBuffer(CTetherTraceProgress* progress) override;
+  int SetTraceMode(int kind, int value) override;
+  int SetTraceCondition(int kind, int value) override;
+  int EnableTrace(int on) override;
+  int ClearTrace() override;
+  int SetTraceFullBreak(void* reserved, int on, int) override;
+  int SetTraceAddressTable(int kind, CPtrArray& addresses) override;
+  int GetTraceValue(int kind) override;
+  int NotifyTraceFrames(int value, int) override;
+  int TraceReserved1(void*, int, int, int) override { return 0; }
+  int TraceReserved2(int, int, int, int) override { return 0; }
+  int ClearTraceRange(int flags) override;
+
+  // CTetherTimer
+  int SetTimer(int timer, int mode) override;
+  int ClearTimer(int timer, int mode, int kind) override;
+  int ReadTimer(int timer, int mode, ULONG values[2]) override;
+  int GetTimerProperty(int kind) override;
+  int ReadTimerEx(int timer, int mode, ULONG* single, ULONG pair1[2], ULONG pair2[2], ULONG pair3[2],
+                  ULONG pair4[2], ULONG pair5[2]) override;
+
+  // CTetherRamTrace
+  int SetRamTrace(CWordArray& addresses, CPtrArray& values, int mode) override;
+  int ReadRamTrace(CWordArray& addresses, CByteArray results[4]) override;
+  int SetRamMonitorMap(CTetherRamMonitorMap* area) override;
+  int ReadRamMonitor(ULONG* start, int count, CByteArray results[4]) override;
+  int GetRamTraceSize() override;
+  int GetRamTraceRatio() override;
+  int ClearRamMonitorMap(int area) override;
+  int SetRamTraceStop(int stop, void*) override;
+
+  // CTetherFlashROM
+  int SetFlashInfo(int kind, int ignored, int n, CPtrArray& starts, CPtrArray& sizes, int* result) override;
+  int ReadFlash(int start, int total, unsigned char* buffer) override;
+  int WriteFlash(int start, int total, const unsigned char* data) override;
+  int GetFlashStatus(int value, int* status) override;
+  int GetFlashStatusEx(int value, int which, int* done) override;
+  int ControlFlash(int operation, ULONG address, CString area, TetherFlashProgress progress,
+                   void* argument) override;
+  int FlashReserved(int, int) override { return 0; }
+  int SetExtFlashInfo(LONG* a, LONG b, LONG* c, LONG d, short e) override;
+
+  // CTetherStealClock
+  int SetStealClock(int kind, int value) override;
+  int GetStealClock() override { return stealClock_; }
+
+  // CTetherDebugComm
+  int SetCommTimeout(LONG milliseconds) override;
+  int GetCommTimeout(LONG* milliseconds) override;
+
+  // CTetherPerformance
+  int SetPerformanceMode(int mode) override;
+  int SetPerformanceAll(int number, int value, int kind, ULONG* a1, ULONG* a2, ULONG* a3, ULONG* a4) override;
+  int ReadPerformanceAll(int number, CTetherPerformanceResult* result) override;
+  int SetPointToPoint(CTetherParameter* start, CTetherParameter* end, int value3, int value4, ULONG* address5,
+                      ULONG* address6) override;
+  int ReadPointToPoint(CTetherPointToPointResult* result) override;
+
+  // CTetherCoverage
+  int SetCoverage(int kind) override;
+  int ReadCoverage(ULONG* address, unsigned* size, unsigned char* buffer) override;
+
+  // CTetherTuning
+  int SetTuneData(int a, ULONG* address, CByteArray& data, int b) override;
+  int NotifyTuning(int a, int kind) override;
+  int WriteTuneMemory(ULONG* address, short length, const unsigned char* data) override;
+
+  // CTetherOption
+  int SetOption(int kind, CDWordArray& values) override;
+  int GetOption(int kind, CDWordArray& values) override;
+
+  // CTetherKavelCommand
+  int SetTargetTimeOut(int value) override;
+  int SetStatusRequest(int interval, CWordArray& keys) override;
+  int GetStatusField(int key, int* value) override;
+  int ReadControllerRegister(ULONG* address, int* count, short size, short kind, CDWordArray& values,
+                             int* answered) override;
+  int WriteControllerRegister(ULONG* address, CDWordArray& values, short size, short kind) override;
+
+  // CTetherKavelCCommand
+  int SetSystemClock(int value) override;
+  int KavelCGetFlashMode(int* out) override;
+  int SetPortSetting(int value) override;
+  int GetPortSetting(int* out) override;
+  int SetOpeMode(int value) override;
+  int GetOpeMode(int* out) override;
+  int SetVoltage(int which, LONG value) override;
+  int GetVoltage(int which, LONG* out) override;
+  int SetCbusRegister(int selector, int reg, CByteArray& bytes) override;
+  int GetCbusRegister() override { return EvaluationMappingAvailable(); }
+  int CheckCbus() override { return CbusCheckPasses(); }
+  int Reconnect(int on) override;
+  int SetResetDisable(int mask, int set) override;
+
+  // CTetherKavelC1Command
+  int SetBreakDivider(int value) override;
+
+  // CTetherKavelC1BrixCommand
+  int SetFlashMode(int mode) override;
+  int BrixGetFlashMode(int* out) override;
+  int SetPassword(int* first, int* second, CByteArray& password) override;
+  int GetFlashSize(int* out) override;
+  int EraseFlash() override;
+  int GetFlashStatus(unsigned char* out) override;
+  int BrixReserved1() override { return slotHolder(1); }
+  int BrixReserved2() override { return slotHolder(2); }
+  int ReadFlashMemory(ULONG* address, unsigned char* buffer) override;
+  void SetSecurityFlag(int value) override;
+  void SendStatusControl() override;
+  void BrixReserved3(int) override {}
+
+  // CTetherKavelC1ICECommand
+  int SetRomEmulationMode(int a, int size, int c) override;
+  int GetEmulationInfo1(int value) override;
+  int GetEmulationInfo2(int value) override;
+  int SetInterruptMask(int value) override;
+  int ReadControllerInfo(int value) override;
+  int WriteControllerRegisters(ULONG address, CDWordArray& values, int size) override;
+
+  // CTetherUsbCommand
+  int SuspendControl(int mode) override;
+  int SetStandAloneMode(int mode) override;
+
+  // CTetherSecurity
+  int GetSerialNumber() override;
+  int SetSecurityNumber(CString text) override;
+  int RunSecurityTest() override;
+
+  // CTetherComDisorder
+  int GetDisorderEvent(int direct, int event) override;
+  int ClearDisorderEvent(int direct, int event) override;
+
   // The status fields and the evaluation-mapping check that the mapping
   // service uses.
   int GetStatusField(int key, long& value);
@@ -124,7 +326,7 @@ class CTetherMirra : public CTetherObject,
   // The result the settings file's "ErrorCode" section reports for r.
   int RemapError(int r) const;
 
- private:
+ protected:
   int productCode() const { return fminf_[4]; }
   int controllerKind() const { return fminf_[1]; }
   int controllerNumber() const { return fminf_[2]; }
@@ -143,6 +345,16 @@ class CTetherMirra : public CTetherObject,
   void Disconnect();
   void EndServer();
   void Notify(unsigned code, unsigned value, const std::string& text) const;
+  // The C-bus check of the evaluation mapping.
+  int CbusCheckPasses();
+  // Sets or clears the mask's bits of the emulation control word and sends
+  // the whole word.
+  int UpdateEmulationControl(unsigned mask, int on);
+  bool KavelC1On(int kind) const { return mirra::IsKavelC1(productCode()) && controllerKind() == kind; }
+  // The requested event number that a pod event holds (0 when free).
+  int slotHolder(int podEvent);
+  // A register transfer's bytes: each value as size bytes, lowest first.
+  static std::vector<unsigned char> PackValues(const CDWordArray& values, int size);
 
   HMODULE tether_;
   TetherMan* man_;
@@ -159,7 +371,6 @@ class CTetherMirra : public CTetherObject,
   int directUsb_ = 0;
   int linkLost_ = 0;
   unsigned char* statusTable_ = nullptr;
-  unsigned short eventSlots_[9] = {};
   HANDLE server_{};
   CString serverPath_;
   HANDLE connectEvent_{};
@@ -168,4 +379,5 @@ class CTetherMirra : public CTetherObject,
   int flashSize_ = 0;
   int runTimeAccess_ = 0;
   int securityAvailable_ = 0;
+  tethercommon::EventService events_;
 };

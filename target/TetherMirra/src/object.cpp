@@ -32,7 +32,10 @@ using TetherDeleteFn = void (*)(TetherMan*);
 
 }  // namespace
 
-CTetherMirra::CTetherMirra(HMODULE tether, TetherMan* man) : tether_(tether), man_(man) {}
+CTetherMirra::CTetherMirra(HMODULE tether, TetherMan* man)
+    : tether_(tether),
+      man_(man),
+      events_(tethercommon::TargetView{man, &fminf_, &cpuinf_, &emuinf_, &last_, &settingsFile_, &callback_, false}) {}
 
 CTetherMirra::~CTetherMirra() {
   Disconnect();
@@ -50,6 +53,24 @@ CTetherCommand* CTetherMirra::GetInterface(int kind) {
     case kTetherRegister: return static_cast<CTetherRegister*>(this);
     case kTetherExecution: return static_cast<CTetherExecution*>(this);
     case kTetherBreakMap: return static_cast<CTetherBreakMap*>(this);
+    case kTetherEvent: return static_cast<CTetherEvent*>(this);
+    case kTetherTrace: return static_cast<CTetherTrace*>(this);
+    case kTetherTimer: return static_cast<CTetherTimer*>(this);
+    case kTetherRamTrace: return static_cast<CTetherRamTrace*>(this);
+    case kTetherFlashROM: return static_cast<CTetherFlashROM*>(this);
+    case kTetherStealClock: return static_cast<CTetherStealClock*>(this);
+    case kTetherDebugComm: return static_cast<CTetherDebugComm*>(this);
+    case kTetherPerformance: return static_cast<CTetherPerformance*>(this);
+    case kTetherCoverage: return static_cast<CTetherCoverage*>(this);
+    case kTetherTuning: return static_cast<CTetherTuning*>(this);
+    case kTetherOption: return static_cast<CTetherOption*>(this);
+    case kTetherKavelCommand: return static_cast<CTetherKavelCommand*>(this);
+    case kTetherKavelCCommand: return static_cast<CTetherKavelCCommand*>(this);
+    case kTetherKavelC1Command: return static_cast<CTetherKavelC1Command*>(this);
+    case kTetherKavelC1BrixCommand: return static_cast<CTetherKavelC1BrixCommand*>(this);
+    case kTetherKavelC1ICECommand: return static_cast<CTetherKavelC1ICECommand*>(this);
+    case kTetherUsbCommand: return static_cast<CTetherUsbCommand*>(this);
+    case kTetherSecurity: return static_cast<CTetherSecurity*>(this);
     default: return nullptr;
   }
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "mirra.h"
+#include "tethercommon/objectforms.h"
 #include "tetherif/objectsettings.h"
 
 namespace {
@@ -22,18 +23,7 @@ constexpr int kExchangeOverhead = 20;
 // ---- information
 
 int CTetherMirra::GetCpuInfo(int kind, ULONG* value) {
-  switch (kind) {
-    case 0: return man_->getCpuInf(&cpuinf_);
-    case 1:
-      if (value) *value = static_cast<ULONG>(productCode());
-      return 0;
-    case 8:
-    case 9:
-    case 10:
-      if (value) *value = static_cast<ULONG>(cpuinf_[kind == 8 ? 0 : kind == 9 ? 4 : 6]);
-      return 0;
-    default: return 0;
-  }
+  return tethercommon::CpuInfoValue(*man_, cpuinf_, productCode(), kind, value);
 }
 
 void CTetherMirra::GetInfoValue(int kind, int* value) {
@@ -193,41 +183,16 @@ int CTetherMirra::FillMemory(ULONG* address, int* length, int patternLength, con
   if (!address || !length || patternLength <= 0 || !pattern) return last_ = -1;
   if (mirra::IsKavelC1(productCode()) && GetRunFlag() == 1) return -48;
   if (!tab_.relay) return last_ = -1;
-  int piece = PieceSize();
-  if (piece <= 0) return last_ = -1;
-  // Each piece goes on with the pattern where the previous one stopped.
-  std::vector<unsigned char> rotated(static_cast<std::size_t>(patternLength));
-  int remaining = *length;
-  long done = 0;
-  while (remaining > 0) {
-    int n = std::min(remaining, piece);
-    int shift = static_cast<int>(done % patternLength);
-    for (int i = 0; i < patternLength; ++i) rotated[static_cast<std::size_t>(i)] = pattern[(shift + i) % patternLength];
-    last_ = tab_.relay->FillMem(*address + static_cast<ULONG>(done), n, patternLength, rotated.data());
-    if (last_ < 0) break;
-    done += n;
-    remaining -= n;
-  }
-  return last_;
+  if (*length <= 0) return PieceSize() <= 0 ? last_ = -1 : last_;
+  return last_ = tethercommon::FillInPieces(*tab_.relay, *address, *length, patternLength, pattern, PieceSize());
 }
 
 int CTetherMirra::CopyMemory(ULONG* source, int* length, ULONG* destination) {
   if (!source || !length || !destination) return last_ = -1;
   if (mirra::IsKavelC1(productCode()) && GetRunFlag() == 1) return -48;
   if (!tab_.relay) return last_ = -1;
-  int piece = PieceSize();
-  if (piece <= 0) return last_ = -1;
-  int remaining = *length;
-  ULONG from = *source, to = *destination;
-  while (remaining > 0) {
-    int n = std::min(remaining, piece);
-    last_ = tab_.relay->CopyMem(from, n, to);
-    if (last_ < 0) break;
-    from += static_cast<ULONG>(n);
-    to += static_cast<ULONG>(n);
-    remaining -= n;
-  }
-  return last_;
+  if (*length <= 0) return PieceSize() <= 0 ? last_ = -1 : last_;
+  return last_ = tethercommon::CopyInPieces(*tab_.relay, *source, *length, *destination, PieceSize());
 }
 
 int CTetherMirra::GetVerifySetting() { return ProfileInt("Memory", "Verify", 0); }
@@ -237,49 +202,17 @@ int CTetherMirra::SetVerify(int on) { return last_ = tab_.relay ? tab_.relay->Ve
 // ---- registers
 
 int CTetherMirra::GetRegisterInfo(CTetherRegInfo* info) {
-  PRReginf block{};
-  last_ = man_->getRegInf(&block);
-  if (last_ < 0) return last_;
-  if (info) {
-    info->count = block.count;
-    info->second = block.second;
-    for (int i = 0; i < block.count && block.entries; ++i) {
-      auto* reg = new CTetherReg;
-      const PRRegEntry& e = block.entries[i];
-      std::size_t n = strnlen(e.name, sizeof e.name);
-      std::memcpy(reg->name, e.name, std::min<std::size_t>(n, 15));
-      if (productCode() == 0x1000 && n <= 2 && strncasecmp(e.name, "L0", n) == 0) std::strcpy(reg->name, "LO");
-      reg->id = e.a;
-      reg->size = e.b;
-      reg->offset = e.c;
-      info->registers.Add(reg);
-    }
-  }
-  delete[] block.entries;
-  return 0;
+  return last_ = tethercommon::RegisterInfoInto(*man_, info, productCode() == 0x1000);
 }
 
 int CTetherMirra::ReadRegisters(int bank, int count, const int* ids, CPtrArray& values) {
-  if (!tab_.relay || count < 0 || (count > 0 && !ids)) return last_ = -1;
-  std::vector<unsigned long> read(static_cast<std::size_t>(count > 0 ? count : 1), 0);
-  int n = count;
-  int b = bank;
-  last_ = tab_.relay->GetReg(b, ids, read.data(), n);
-  if (last_ >= 0) {
-    for (int i = 0; i < n && i < count; ++i) values.Add(new CTetherRegisterValue{static_cast<LONG>(read[i])});
-  }
-  return last_;
+  if (!tab_.relay) return last_ = -1;
+  return last_ = tethercommon::ReadRegistersInto(*tab_.relay, bank, count, ids, values);
 }
 
 int CTetherMirra::WriteRegisters(int bank, int count, const int* ids, CPtrArray& values) {
-  if (!tab_.relay || count < 0 || count > values.GetSize() || (count > 0 && !ids)) return last_ = -1;
-  std::vector<int> data(static_cast<std::size_t>(count > 0 ? count : 1), 0);
-  for (int i = 0; i < count; ++i) {
-    auto* v = static_cast<CTetherRegisterValue*>(values[i]);
-    data[static_cast<std::size_t>(i)] = v ? v->value : 0;
-  }
-  int b = bank;
-  return last_ = tab_.relay->SetReg(b, ids, data.data(), count);
+  if (!tab_.relay) return last_ = -1;
+  return last_ = tethercommon::WriteRegistersFrom(*tab_.relay, bank, count, ids, values);
 }
 
 // ---- execution
@@ -376,46 +309,11 @@ int CTetherMirra::SetBreakMap(int area, ULONG* start, LONG* size, int restore) {
 
 int CTetherMirra::HasMapping() { return mirra::IsQuor(productCode()) ? 1 : 0; }
 
-CString CTetherMirra::AttributeName(int code) const {
-  return tetherif::SettingKeyOf(settingsFile_, "MapAttribute", code & ~0x80, 32768);
-}
-
-namespace {
-
-void FillMap(CMapObject& map, unsigned long start, int size, int code, int options, const CString& name) {
-  map.start = static_cast<ULONG>(start);
-  map.size = static_cast<ULONG>(size);
-  map.attribute.value_ = -1;
-  map.attribute.setName(name);
-  char text[16];
-  std::snprintf(text, sizeof text, "%d", options);
-  map.option = text;
-  (void)code;
-}
-
-}  // namespace
+CString CTetherMirra::AttributeName(int code) const { return tethercommon::MapAttributeName(settingsFile_, code); }
 
 int CTetherMirra::GetMapAll(CPtrArray& maps) {
   if (!tab_.relay) return last_ = -1;
-  unsigned count = 0;
-  int* areas = nullptr;
-  unsigned long* starts = nullptr;
-  int *sizes = nullptr, *codes = nullptr, *options = nullptr;
-  last_ = tab_.relay->GetMapAll(count, areas, starts, sizes, codes, options);
-  if (last_ >= 0 && areas && starts && sizes && codes && options) {
-    for (unsigned i = 0; i < count; ++i) {
-      auto* map = new CMapObject;
-      map->area = areas[i];
-      FillMap(*map, starts[i], sizes[i], codes[i], options[i], AttributeName(codes[i]));
-      maps.Add(map);
-    }
-  }
-  delete[] areas;
-  delete[] starts;
-  delete[] sizes;
-  delete[] codes;
-  delete[] options;
-  return last_;
+  return last_ = tethercommon::MapAllInto(*tab_.relay, maps, settingsFile_);
 }
 
 int CTetherMirra::GetMap(CMapObject* map) {
@@ -423,7 +321,7 @@ int CTetherMirra::GetMap(CMapObject* map) {
   unsigned long start = 0;
   int size = 0, code = 0, options = 0;
   last_ = tab_.relay->GetMap(map->area, start, size, code, options);
-  FillMap(*map, start, size, code, options, AttributeName(code));
+  tethercommon::FillMapObject(*map, start, size, options, AttributeName(code));
   return last_;
 }
 
@@ -477,13 +375,17 @@ int CTetherMirra::CanUseMapAttribute(CString* name) {
   return GetStatusField(key, value) == 0 && value == 1 ? 1 : 0;
 }
 
-int CTetherMirra::EvaluationMappingAvailable() {
+int CTetherMirra::CbusCheckPasses() {
   if (!mirra::IsKavelC(productCode()) || !GenerationAtLeast37()) return 0;
   unsigned char byte = 0;
   int length = 1;
-  if (man_->getCbusRegister(0, 0x82, length, &byte) < 0 || length < 1 || (byte >> 4) != 2) return 0;
-  length = 1;
-  byte = 0;
+  return man_->getCbusRegister(0, 0x82, length, &byte) >= 0 && length >= 1 && (byte >> 4) == 2 ? 1 : 0;
+}
+
+int CTetherMirra::EvaluationMappingAvailable() {
+  if (!CbusCheckPasses()) return 0;
+  unsigned char byte = 0;
+  int length = 1;
   if (man_->getCbusRegister(2, 0xD2, length, &byte) < 0 || length < 1 || !(byte & 0x04)) return 0;
   return 1;
 }

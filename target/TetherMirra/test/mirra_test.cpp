@@ -27,7 +27,9 @@
 #include "tetherif/CTetherInfo.h"
 #include "tetherif/CTetherMapping.h"
 #include "tetherif/CTetherMemory.h"
+#include "tetherif/CTetherOption.h"
 #include "tetherif/CTetherProgram.h"
+#include "tetherif/CTetherSecurity.h"
 #include "win/module.h"
 #include "forced_download.h"
 
@@ -161,7 +163,10 @@ TEST_F(MirraTest, TcpPortFromTheTextAndThePodIndex) {
   EXPECT_EQ(sent("0008").size(), 1u);
   EXPECT_EQ(object_->ExtendedCommand("MirraWriteLogOff", 0, nullptr, nullptr), 0);
   EXPECT_EQ(object_->ExtendedCommand("NoSuchCommand", 0, nullptr, nullptr), 0);
-  EXPECT_EQ(object_->GetInterface(16), nullptr);
+  // Every kind of the emulator's column; the debug unit's own and unused
+  // kinds give nothing.
+  for (int kind : {0, 8, 11, 12, 14, 16, 19, 22, 26, 27, 30}) EXPECT_NE(object_->GetInterface(kind), nullptr) << kind;
+  for (int kind : {13, 20, 21, 28, 29, 31}) EXPECT_EQ(object_->GetInterface(kind), nullptr) << kind;
   object_.reset();
 
   // The pod refuses the connection: its error in the record, no object.
@@ -409,6 +414,31 @@ TEST_F(MirraTest, BreakMapAndSubMapByPodAndGeneration) {
   name = "eram";
   EXPECT_EQ(mapping->CanUseMapAttribute(&name), 1);
   EXPECT_EQ(mapping->GetMapAlignment(), 128);
+}
+
+}  // namespace mirratest
+
+namespace mirratest {
+
+TEST_F(MirraTest, OptionsAndTheSecurityExchangeWithThePod) {
+  startPod();
+  ASSERT_NE(connect(), nullptr);
+  auto* option = static_cast<CTetherOption*>(object_->GetInterface(kTetherOption));
+  CDWordArray values;
+  values.Add(7);
+  values.Add(0x12345678);
+  EXPECT_EQ(0, option->SetOption(0x401, values));
+  CDWordArray read;
+  read.Add(1);
+  EXPECT_EQ(0, option->GetOption(0x401, read));
+  ASSERT_EQ(2, read.GetSize());
+  EXPECT_EQ(0x12345678u, read[1]);
+
+  auto* security = static_cast<CTetherSecurity*>(object_->GetInterface(kTetherSecurity));
+  EXPECT_EQ(0, security->SetSecurityNumber(CString("AZ")));
+  EXPECT_EQ(0, security->RunSecurityTest());
+  ASSERT_EQ(sent("000e").size(), 1u);
+  EXPECT_EQ(sent("000d").size(), 1u);
 }
 
 }  // namespace mirratest

@@ -1,0 +1,382 @@
+// The simulator forms of RelayMan, StatusMan and TraceMan.
+#include "tethervirt/companions.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "oleaut/safearray.h"
+#include "oleaut/variant.h"
+#include "oleaut/bstr.h"
+#include "tethervirt/tethermansim.h"
+#include "ui/queue.h"
+
+namespace virt {
+namespace {
+
+using simfront::Status;
+using simfront::Word;
+constexpr int kMapAreas = 256;
+constexpr UINT kTraceUploaded = 0x1C00;
+
+// Simulator byte order: access size 1 swaps byte pairs, 2 reverses groups
+// of four; whole units only.
+void ConvertUnits(unsigned char* data, int length, int accessSize) {
+  int unit = accessSize == 1 ? 2 : accessSize == 2 ? 4 : 0;
+  if (!unit || !data) return;
+  for (int at = 0; at + unit <= length; at += unit) std::reverse(data + at, data + at + unit);
+}
+
+}  // namespace
+
+// ---- RelayMan
+
+int RelayMan::GetVersion(CStringArray& list) {
+  Simulator::Broker* b = CurrentBroker();
+  char* text = b ? b->GetSimulatorVersion() : nullptr;
+  if (!text) return 0;
+  std::string all(text);
+  delete[] text;
+  std::size_t from = 0;
+  for (std::size_t nl; (nl = all.find('\n', from)) != std::string::npos; from = nl + 1)
+    list.Add(CString(all.substr(from, nl - from).c_str()));
+  if (from < all.size()) list.Add(CString(all.substr(from).c_str()));
+  return 0;
+}
+
+int RelayMan::GetReg(int& bank, const int* ids, unsigned long* values, int& count) {
+  Simulator::Broker* b = CurrentBroker();
+  if (!b) return -1;
+  Status status = simfront::kStopped;
+  std::vector<int> read(static_cast<std::size_t>(std::max(count, 0)) + 1, 0);
+  int r = b->GetReg(bank, ids, read.data(), count, &status);
+  man_->HandOver(status);
+  for (int i = 0; values && i < count; ++i) values[i] = static_cast<std::uint32_t>(read[static_cast<std::size_t>(i)]);
+  return r;
+}
+
+int RelayMan::SetReg(int& bank, const int* ids, const int* values, int count) {
+  Simulator::Broker* b = CurrentBroker();
+  if (!b) return -1;
+  Status status = simfront::kStopped;
+  int r = b->SetReg(bank, ids, values, count, &status);
+  man_->HandOver(status);
+  return r;
+}
+
+int RelayMan::GetMem(unsigned long address, int length, unsigned char* buffer, int accessSize) {
+  Simulator::Broker* b = CurrentBroker();
+  if (!b) return -1;
+  Status status = simfront::kStopped;
+  int r;
+  {
+    std::lock_guard<std::recursive_mutex> hold(man_->SimLock());
+    r = b->GetMem(static_cast<Word>(address), length, buffer, accessSize, &status);
+    man_->HandOver(status);
+  }
+  ConvertUnits(buffer, length, accessSize);
+  return r;
+}
+
+int RelayMan::GetMem(unsigned long address, int length, unsigned char* buffer, int accessSize, int& received) {
+  int r = GetMem(address, length, buffer, accessSize);
+  received = r >= 0 ? length : 0;
+  return r;
+}
+
+int RelayMan::SetMem(unsigned long address, int length, const unsigned char* data, int accessSize) {
+  Simulator::Broker* b = CurrentBroker();
+  if (!b) return -1;
+  std::vector<unsigned char> copy(data, data + (data && length > 0 ? length : 0));
+  ConvertUnits(copy.data(), static_cast<int>(copy.size()), accessSize);
+  Status status = simfront::kStopped;
+  int r = b->SetMem(static_cast<Word>(address), length, copy.empty() ? nullptr : copy.data(), accessSize, &status);
+  man_->HandOver(status);
+  return r;
+}
+
+int RelayMan::FillMem(unsigned long address, long length, int patternLength, const unsigned char* pattern) {
+  Simulator::Broker* b = CurrentBroker();
+  if (!b) return -1;
+  Status status = simfront::kStopped;
+  int r = b->FillMem(static_cast<Word>(address), static_cast<int>(length), patternLength, pattern, &status);
+  man_->HandOver(status);
+  return r;
+}
+
+int RelayMan::CopyMem(unsigned long source, int length, unsigned long destination) {
+  Simulator::Broker* b = CurrentBroker();
+  if (!b) return -1;
+  Status status = simfront::kStopped;
+  int r = b->CopyMem(static_cast<Word>(source), length, static_cast<Word>(destination), &status);
+  man_->HandOver(status);
+  return r;
+}
+
+int RelayMan::VerifyMem(int on) {
+  Simulator::Broker* b = CurrentBroker();
+  Status scratch = 0;
+  return b ? b->VerifyMem(on, &scratch) : -1;
+}
+
+int RelayMan::Run(int mode) {
+  Simulator::Broker* b = CurrentBroker();
+  if (!b) return -1;
+  std::lock_guard<std::recursive_mutex> hold(man_->SimLock());
+  Status status = simfront::kStopped;
+  int r = b->Run(mode, &status);
+  man_->HandOver(status);
+  return r;
+}
+
+int RelayMan::RunAddress(int mode, unsigned long address) {
+  Simulator::Broker* b = CurrentBroker();
+  if (!b) return -1;
+  std::lock_guard<std::recursive_mutex> hold(man_->SimLock());
+  Status status = simfront::kStopped;
+  int r = b->RunAddress(static_cast<Word>(address), mode, &status);
+  man_->HandOver(status);
+  return r;
+}
+
+int RelayMan::StepAddress(int flags, unsigned long address) {
+  Simulator::Broker* b = CurrentBroker();
+  if (!b) return -1;
+  std::lock_guard<std::recursive_mutex> hold(man_->SimLock());
+  Status status = simfront::kStopped;
+  int r = b->StepAddress(flags, static_cast<Word>(address), &status);
+  man_->HandOver(status);
+  return r;
+}
+
+int RelayMan::Stop(unsigned long& address) {
+  int r = StopNoStatus(address);
+  man_->HandOver(simfront::kStopped);
+  return r;
+}
+
+int RelayMan::StopNoStatus(unsigned long& address) {
+  Simulator::Broker* b = CurrentBroker();
+  if (!b) return -1;
+  Word pc = static_cast<Word>(address);
+  Status scratch = 0;
+  int r = b->Stop(&pc, &scratch);
+  address = pc;
+  return r;
+}
+
+int RelayMan::Reset(int mode) {
+  Simulator::Broker* b = CurrentBroker();
+  Status scratch = 0;
+  return b ? b->Reset(mode, &scratch) : -1;
+}
+
+int RelayMan::GetMap(int area, unsigned long& start, int& size, int& attribute, int& options) {
+  Simulator::Broker* b = CurrentBroker();
+  if (!b) return -1;
+  Word s = static_cast<Word>(start), z = static_cast<Word>(size);
+  Status scratch = 0;
+  int r = b->GetMap(area, &s, &z, &attribute, &options, &scratch);
+  start = s;
+  size = static_cast<int>(z);
+  return r;
+}
+
+int RelayMan::SetMap(int area, unsigned long start, int size, int attribute, int options) {
+  Simulator::Broker* b = CurrentBroker();
+  Status scratch = 0;
+  return b ? b->SetMap(area, static_cast<Word>(start), static_cast<Word>(size), attribute, options, &scratch) : -1;
+}
+
+int RelayMan::ClearMap(int area) {
+  Simulator::Broker* b = CurrentBroker();
+  Status scratch = 0;
+  return b ? b->ClearMap(area, &scratch) : -1;
+}
+
+int RelayMan::GetMapAll(unsigned& count, int*& areas, unsigned long*& starts, int*& sizes, int*& attributes,
+                        int*& options) {
+  delete[] areas;
+  delete[] starts;
+  delete[] sizes;
+  delete[] attributes;
+  delete[] options;
+  areas = new int[kMapAreas]();
+  starts = new unsigned long[kMapAreas]();
+  sizes = new int[kMapAreas]();
+  attributes = new int[kMapAreas]();
+  options = new int[kMapAreas]();
+  Simulator::Broker* b = CurrentBroker();
+  if (!b) return count = 0, -1;
+  std::vector<Word> s(kMapAreas, 0), z(kMapAreas, 0);
+  Word n = 0;
+  Status scratch = 0;
+  int r = b->GetMapAll(&n, areas, s.data(), z.data(), attributes, options, &scratch);
+  // The arrays hold 256 areas: never report more.
+  count = std::min<Word>(n, kMapAreas);
+  for (unsigned i = 0; i < count; ++i) {
+    starts[i] = s[i];
+    sizes[i] = static_cast<int>(z[i]);
+  }
+  return r;
+}
+
+int RelayMan::ControlInterrupt(int value) {
+  Simulator::Broker* b = CurrentBroker();
+  Status scratch = 0;
+  return b ? b->ControlInterrupt(value, &scratch) : -1;
+}
+
+// ---- StatusMan
+
+unsigned StatusMan::UpdateStatus(const unsigned char* header) {
+  unsigned old = cpu_;
+  if (!header) return old;
+  cpu_ = (static_cast<unsigned>(header[2]) << 8) | header[3];
+  standby_ = header[5];
+  emu_ = header[6];
+  return old;
+}
+
+// ---- TraceClient and TraceMan
+
+TraceClient::TraceClient(int capacity) : frames_(static_cast<std::size_t>(capacity > 0 ? capacity : 0), TraceFrame{}) {}
+
+TraceMan::TraceMan(TetherManSim* man, PRCpuinf* cpu, PREmuinf* emu)
+    : man_(man), cpu_(cpu), emu_(emu), client_(std::make_unique<TraceClient>(8192)) {}
+
+void TraceMan::CheckClient() {
+  // Read unsigned: the manager's "unknown" (0x80000000) keeps the client.
+  std::uint32_t frames = emu_ ? static_cast<std::uint32_t>((*emu_)[14]) : static_cast<std::uint32_t>(size_);
+  if (frames >= 0x7FFFFFFFu || static_cast<std::int32_t>(frames) == size_) return;
+  size_ = static_cast<std::int32_t>(frames);
+  client_ = std::make_unique<TraceClient>(size_);
+}
+
+void TraceMan::GetTraceInfo(int* out) {
+  if (out) std::memcpy(out, client_->settings, sizeof client_->settings);
+}
+
+int TraceMan::SetTraceMode(int flags, int mode) {
+  CheckClient();
+  Simulator::Broker* b = CurrentBroker();
+  Status scratch = 0;
+  return b ? b->SetTraceMode(flags, mode, &scratch) : -1;
+}
+
+int TraceMan::GetTraceMode(int flags, int& mode) {
+  Simulator::Broker* b = CurrentBroker();
+  Status scratch = 0;
+  return b ? b->GetTraceMode(flags, &mode, &scratch) : -1;
+}
+
+int TraceMan::SetTraceCollectionMode(int flags, const int* settings, int& out) {
+  std::int32_t copy[simfront::kTraceCollectionValues] = {};
+  if (settings) {
+    std::memcpy(copy, settings, sizeof copy);
+    client_->settings[6] = settings[6];
+  }
+  Simulator::Broker* b = CurrentBroker();
+  Status scratch = 0;
+  if (b) b->SetTraceCollectionMode(flags, copy, &scratch);
+  out = copy[1];
+  return 0;
+}
+
+int TraceMan::GetTraceStatus(int flags, int* settings) {
+  std::int32_t record[simfront::kTraceCollectionValues] = {};
+  Simulator::Broker* b = CurrentBroker();
+  Status scratch = 0;
+  if (b) b->GetTraceCollectionMode(flags, record, &scratch);
+  if (settings) {
+    std::memcpy(settings, record, sizeof record);
+    client_->settings[6] = settings[6];
+  }
+  return 0;
+}
+
+int TraceMan::ControlTrace(int flags, int action) {
+  CheckClient();
+  Simulator::Broker* b = CurrentBroker();
+  Status scratch = 0;
+  return b ? b->ControlTrace(flags, action, &scratch) : -1;
+}
+
+int TraceMan::Dispatch(int request, HWND window) {
+  CheckClient();
+  if (request != 1) return request - 1;
+  Simulator::Broker* b = CurrentBroker();
+  std::int32_t first = 0, last = -1, full = 0, mark = 0;
+  Status status = simfront::kStopped;
+  int n = 0;
+  if (b && b->GetTraceStatus(0, &first, &last, &full, &mark, &status) == 0) n = last - first + 1;
+  man_->HandOver(status);
+  for (int i = 0; b && i < n; ++i) {
+    int f = first + i;
+    unsigned char record[simfront::kTraceFrameRecordSize] = {};
+    b->GetTraceEx(0, f, 1, -1, 0, 127, record, &status);
+    TraceFrame* frame = client_->frame(f);
+    if (!frame) continue;
+    auto le = [&](int at, int bytes) {
+      std::uint32_t v = 0;
+      for (int k = bytes - 1; k >= 0; --k) v = (v << 8) | record[at + k];
+      return v;
+    };
+    for (int k = 0; k < 5; ++k) frame->v[k] = le(4 * k, 4);
+    frame->v[5] = le(20, 2);
+    frame->v[6] = le(22, 4);
+    frame->v[7] = 0;
+  }
+  man_->HandOver(status);
+  if (n < 0) n = 0;
+  client_->progress[0] = n;
+  client_->progress[1] = 0;
+  client_->progress[2] = 0;
+  client_->progress[3] = n - 1;
+  SetMarkFrame(mark);
+  SAFEARRAYBOUND bound{2, 0};
+  SAFEARRAY* array = SafeArrayCreate(VT_VARIANT, 1, &bound);
+  if (!array) return 0;
+  VARIANT item;
+  VariantInit(&item);
+  item.vt = VT_I4;
+  item.lVal = 0x2301;
+  LONG index = 0;
+  SafeArrayPutElement(array, &index, &item);
+  item.vt = VT_BSTR;
+  item.bstrVal = zo::BstrFromAnsi("PilotHubLib");
+  index = 1;
+  SafeArrayPutElement(array, &index, &item);
+  VariantClear(&item);
+  BOOL posted = PostMessageA(window, kTraceUploaded, reinterpret_cast<WPARAM>(array), 0);
+  // Not delivered: nobody else will release the array.
+  if (!posted) SafeArrayDestroy(array);
+  return posted ? 1 : 0;
+}
+
+int TraceMan::StoreTraceData(const unsigned char* data, int first, int count) {
+  if (!data) return 0;
+  int pos = 2;
+  auto be = [&](int bytes) {
+    std::uint32_t v = 0;
+    for (int k = 0; k < bytes; ++k) v = (v << 8) | data[pos++];
+    return v;
+  };
+  int m = static_cast<int>(be(4));
+  if ((static_cast<std::uint32_t>(man_->fminf()[4]) & ~0xFFFu) == 0x1000) return m;
+  const int widths[7] = {(*emu_)[8], (*emu_)[4], (*cpu_)[5], (*cpu_)[14], (*emu_)[20], (*cpu_)[12], (*emu_)[7]};
+  for (int i = 0; i < m && i < count; ++i) {
+    TraceFrame* frame = client_->frame(first + i);
+    TraceFrame scratch{};
+    TraceFrame* into = frame ? frame : &scratch;
+    for (int k = 0; k < 7; ++k) into->v[k] = be(std::clamp(widths[k], 0, 4));
+    into->v[7] = 0;
+  }
+  if (m >= count) return count;
+  for (int i = m; i < count; ++i)
+    if (TraceFrame* frame = client_->frame(first + i)) *frame = TraceFrame{};
+  return count - m;
+}
+
+}  // namespace virt
