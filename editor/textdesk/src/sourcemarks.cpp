@@ -3,6 +3,7 @@
 #include <string>
 
 #include "dbgcall.h"
+#include "tagcalls.h"
 #include "oleaut/bstr.h"
 #include "oleaut/ccomvariant.h"
 #include "oleaut/safearray.h"
@@ -19,44 +20,16 @@ using textdesk::dbgcall::Ref;
 
 namespace {
 
+using textdesk::tagcalls::Handle;
+using textdesk::tagcalls::NumbersOf;
+
 bool InCache(const CStringArray& cache, const CString& path) {
   for (int i = 0; i < cache.GetSize(); ++i)
     if (cache[i].CompareNoCase(path) == 0) return true;
   return false;
 }
 
-VARIANT Handle(DWORD event) {
-  VARIANT v;
-  v.vt = VT_UI4;
-  v.ulVal = event;
-  return v;
-}
-
-CString TextOut(BSTR& text) {
-  CString out(zo::AnsiFromBstr(text).c_str());
-  SysFreeString(text);
-  text = nullptr;
-  return out;
-}
-
-// The 32-bit handles of a VARIANT array.
-std::vector<DWORD> HandlesOf(const VARIANT& list) {
-  std::vector<DWORD> out;
-  if (!(list.vt & VT_ARRAY) || !list.parray) return out;
-  LONG low = 0, high = -1;
-  if (FAILED(SafeArrayGetLBound(list.parray, 1, &low)) || FAILED(SafeArrayGetUBound(list.parray, 1, &high))) return out;
-  for (LONG i = low; i <= high; ++i) {
-    CComVariant element;
-    if ((list.vt & VT_TYPEMASK) == VT_VARIANT) {
-      if (FAILED(SafeArrayGetElement(list.parray, &i, &element))) continue;
-    } else {
-      element.vt = static_cast<VARTYPE>(list.vt & VT_TYPEMASK);
-      if (FAILED(SafeArrayGetElement(list.parray, &i, &element.lVal))) continue;
-    }
-    if (SUCCEEDED(VariantChangeType(&element, &element, 0, VT_UI4))) out.push_back(element.ulVal);
-  }
-  return out;
-}
+CString TextOut(BSTR& text) { return textdesk::tagcalls::TakeText(text); }
 
 }  // namespace
 
@@ -130,7 +103,7 @@ void CSourceDocument::RefreshFrameTags() {
   if (!e) return;
   CComVariant frames;
   if (FAILED(Call(e, "GetCallStackInfoArray", {Ref(static_cast<VARIANT*>(&frames))})) || frames.vt == VT_EMPTY) return;
-  for (DWORD frame : HandlesOf(frames)) {
+  for (DWORD frame : NumbersOf(frames)) {
     LONG address = -1;
     if (FAILED(Call(e, "GetCallStackInfoAddress", {Handle(frame), Ref(&address)}))) address = -1;
     BSTR text = nullptr;
@@ -224,7 +197,7 @@ BOOL CSourceDocument::RefreshEventTags() {
   }
   CComVariant list;
   if (FAILED(Call(ev, "GetEventItems", {Ref(static_cast<VARIANT*>(&list))}))) return changed;
-  for (DWORD event : HandlesOf(list)) {
+  for (DWORD event : NumbersOf(list)) {
     SHORT condition = 0;
     std::vector<LONG> starts, ends;
     if (!GetEventLines(event, condition, starts, ends)) continue;
@@ -351,8 +324,9 @@ void CSourceDocument::CommitBookmarkLines() {
 void CSourceDocument::CommitTagLines() {
   CommitBookmarkLines();
   CommitEventLines();
+  CommitMeasureLines();
   RebuildTags();
-  UpdateAllViews(nullptr);
+  RepaintActiveView();
 }
 
 void CSourceDocument::RemoveAllTags() {
@@ -366,8 +340,10 @@ void CSourceDocument::RemoveAllTags() {
 void CSourceDocument::RefreshAllTags() {
   RefreshFrameTags();
   RefreshEventTags();
+  RefreshMeasureTags();
   RefreshBookmarkTags();
-  UpdateAllViews(nullptr);
+  RefreshMessageTags();
+  RepaintActiveView();
 }
 
 void CSourceDocument::RebuildTags() {
@@ -384,24 +360,29 @@ LONG CSourceDocument::OnDebuggerNotify(LONG id, const VARIANT& value1, const VAR
       break;
     case 0x2010:
       RemoveFrameTags();
-      UpdateAllViews(nullptr);
+      RepaintActiveView();
       break;
     case 0x2011:
     case 0x2012:
       RefreshFrameTags();
-      UpdateAllViews(nullptr);
+      RepaintActiveView();
       break;
     case 0x2030:
       RefreshEventTags();
-      UpdateAllViews(nullptr);
+      RepaintActiveView();
+      break;
+    case 0x2050:
+      RefreshMeasureTags();
+      RepaintActiveView();
       break;
     case 0x2400: {
-      CComVariant v(value1);
-      if (FAILED(VariantChangeType(&v, &v, 0, VT_I4))) break;
+      CComVariant v;
+      const VARIANT* source = value1.vt == (VT_BYREF | VT_VARIANT) && value1.pvarVal ? value1.pvarVal : &value1;
+      if (FAILED(VariantChangeType(&v, const_cast<VARIANT*>(source), 0, VT_I4))) break;
       if (v.lVal == 7) RefreshFrameTags();
       if (v.lVal == 7 || v.lVal == 6) {
         RefreshEventTags();
-        UpdateAllViews(nullptr);
+        RepaintActiveView();
       }
       break;
     }
@@ -411,6 +392,13 @@ LONG CSourceDocument::OnDebuggerNotify(LONG id, const VARIANT& value1, const VAR
       m_aMatchingPaths.RemoveAll();
       m_aNonMatchingPaths.RemoveAll();
       RefreshAllTags();
+      UpdateAllViews(nullptr);
+      break;
+    case 0x3003:
+      RefreshCurrentMessageTag();
+      break;
+    case 0x3004:
+      RefreshMessageTags();
       break;
     default:
       break;

@@ -60,11 +60,39 @@ class CSourceDocument : public CTextDocument {
   virtual void CommitEventLines();
   BOOL RefreshBookmarkTags();
   void CommitBookmarkLines();
+  virtual BOOL GetMeasureLines(DWORD item, std::vector<LONG>& startLines, std::vector<LONG>& endLines);
+  virtual BOOL RefreshMeasureTags();
+  virtual void CommitMeasureLines();
+  void RefreshMessageTags();
+  void RefreshCurrentMessageTag();
+  void ClearCurrentMessageMarks();
   virtual void CommitTagLines();
   void RefreshAllTags();
   void RemoveAllTags();
   void RebuildTags();
   virtual LONG OnDebuggerNotify(LONG id, const VARIANT& value1, const VARIANT& value2);
+
+  // The document and its windows.
+  BOOL IsEmptyDocument() const { return m_strFilePath.IsEmpty(); }
+  // The first address of a line that starts a statement, -1 when none.
+  virtual LONG AddressOfLine(LONG line);
+  virtual int GetFrameTagStyle(LONG line, LONG frameAddress, LONG pc);
+  virtual LONG SourceLineOfViewLine(LONG line) { return line; }
+  virtual LONG ViewLineOfSourceLine(LONG line) { return line; }
+  virtual void ShowPosition(LONG, LONG, LONG, LONG) {}
+  virtual void ClearDocument();
+  virtual BOOL LoadSource(const CString& path);
+  virtual void RefreshViews();
+  // The source lines first to last with tabs expanded; TRUE when any.
+  BOOL GetLinesText(LONG firstLine, LONG lastLine, CString& text);
+  CFrameWnd* GetDocumentFrame();
+  CView* GetCurrentView();
+  void ActivateView(CView* view);
+  void RepaintActiveView();
+  void GoToLineInView(LONG line, DWORD flags);
+  // After the buffer was replaced: the views' line records again from
+  // their line numbers.
+  void ResyncViewLines();
 
   CString m_strFilePath;
   CStringArray m_aMatchingPaths;
