@@ -54,6 +54,9 @@ CSourceDocument::~CSourceDocument() = default;
 
 BOOL CSourceDocument::OnOpenDocument(LPCSTR lpszPathName) {
   if (!CTextDocument::OnOpenDocument(lpszPathName)) return FALSE;
+  // Views of a document that loads another file still point into the old
+  // line list.
+  ResyncViewLines();
   m_strFilePath = lpszPathName;
   RefreshAllTags();
   if (ReadEditorOption(EDOPT_READ_ONLY)) m_edit.SetReadOnly(TRUE);

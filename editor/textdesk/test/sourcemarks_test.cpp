@@ -521,30 +521,35 @@ TEST_F(SourceMarksTest, LinesTextClearingAndLoadingAnotherSource) {
   EXPECT_TRUE(text.IsEmpty());
 
   SECStreamView* view = ViewOf(doc);
-  view->GoToLine(3, 0, FALSE);
   EXPECT_FALSE(doc->IsEmptyDocument());
-  // Another, longer source: the view keeps its line.
+  // Another source in the same window starts at its top.
+  view->GoToLine(3, 0, FALSE);
   EXPECT_TRUE(doc->LoadSource("C:\\Work\\m.c"));
   EXPECT_EQ(std::string(doc->m_strFilePath), "C:\\Work\\m.c");
-  EXPECT_EQ(doc->m_edit.m_lineCount, 201);
-  EXPECT_EQ(view->m_nCaretLine, 3);
-  EXPECT_EQ(view->m_pCaretLine, doc->m_edit.GetLine(3));
-  // Back to the short one from far down: clamped to its last line.
+  EXPECT_EQ(doc->m_edit.m_lineCount, 200);
+  EXPECT_EQ(view->m_nCaretLine, 1);
+  EXPECT_EQ(view->m_pCaretLine, doc->m_edit.GetLine(1));
+  // The buffer replaced under the views: their lines are clamped to the
+  // new last line and point into the new list.
   view->GoToLine(150, 0, FALSE);
   view->SetTopLine(140, FALSE, FALSE);
-  EXPECT_TRUE(doc->LoadSource("C:\\Work\\t.c"));
-  EXPECT_EQ(view->m_nCaretLine, doc->m_edit.m_lineCount);
+  ASSERT_EQ(doc->m_edit.ReadFile("C:\\Work\\t.c"), 0);
+  doc->ResyncViewLines();
+  EXPECT_EQ(view->m_nCaretLine, 3);
+  EXPECT_EQ(view->m_pCaretLine, doc->m_edit.GetLine(3));
+  EXPECT_LE(view->m_nTopLine, 3);
   EXPECT_EQ(view->m_pTopLine, doc->m_edit.GetLine(view->m_nTopLine));
-  EXPECT_LE(view->m_nTopLine, doc->m_edit.m_lineCount);
+  EXPECT_TRUE(doc->LoadSource("C:\\Work\\t.c"));
 
   // Clearing leaves an empty, unmodified, untagged buffer, read-only kept.
   events_[1] = {2, 1, "C:\\Work\\t.c", 2, 2};
+  textdesk::Partners().eventCommand = events.Get();
   doc->RebuildTags();
   ASSERT_EQ(EventTags(doc).size(), 1u);
   doc->m_edit.SetReadOnly(TRUE);
   doc->ClearDocument();
   EXPECT_EQ(doc->m_edit.m_lineCount, 1);
-  EXPECT_EQ(doc->m_edit.GetLine(1)->m_length, 0);
+  EXPECT_EQ(doc->m_edit.VisibleLength(doc->m_edit.GetLine(1)), 0);
   EXPECT_TRUE(doc->m_edit.IsReadOnly());
   EXPECT_FALSE(doc->m_edit.IsModified());
   EXPECT_EQ(doc->m_tags.GetCount(), 0u);
