@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "addin/addin.h"
 #include "dbgcall.h"
 #include "internal.h"
 #include "com/objbase.h"
@@ -83,6 +84,24 @@ HRESULT CallNamedFunction(IUnknown* common, const char* name, const VARIANT& arg
 DebuggerPartners& Partners() {
   static DebuggerPartners partners;
   return partners;
+}
+
+IDispatch* OutputService() {
+  DebuggerPartners& partners = Partners();
+  if (partners.logPane) return partners.logPane.Get();
+  zaddin::IApplication* app = zaddin::State().app;
+  if (!app) return nullptr;
+  BSTR name = zo::BstrFromAnsi("LogPane.Service");
+  IDispatch* object = nullptr;
+  if (SUCCEEDED(app->get_Object(name, &object)) && object) {
+    zc::ComPtr<IDispatch> service;
+    if (SUCCEEDED(object->QueryInterface(zc::MakeGuid("{07683B30-3DEA-11D4-95BB-0080451131D7}"),
+                                         reinterpret_cast<void**>(&service))))
+      partners.logPane = service;
+    object->Release();
+  }
+  SysFreeString(name);
+  return partners.logPane.Get();
 }
 
 void SetOmfObjectFactory(OmfObjectFactory factory) { g_omfFactory = factory; }

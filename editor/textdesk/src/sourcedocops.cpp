@@ -34,14 +34,10 @@ CView* AppActiveView() {
 
 LONG CSourceDocument::AddressOfLine(LONG line) {
   auto source = GetSourceObject();
-  if (!source) return -1;
-  LONG isStatement = 0;
-  if (textdesk::dbgcall::Call(source.Get(), "IsStatementLine",
-                              {textdesk::dbgcall::Long(line), textdesk::dbgcall::Ref(&isStatement)}) != S_OK ||
-      !isStatement)
+  if (!source || textdesk::dbgcall::Call(source.Get(), "IsStatementStart", {textdesk::dbgcall::Long(line)}) != S_OK)
     return -1;
   LONG address = -1;
-  if (FAILED(textdesk::dbgcall::Call(source.Get(), "GetAddressOfLine",
+  if (FAILED(textdesk::dbgcall::Call(source.Get(), "GetLineAddress",
                                      {textdesk::dbgcall::Long(line), textdesk::dbgcall::Long(0),
                                       textdesk::dbgcall::Ref(&address)})))
     return -1;

@@ -11,6 +11,7 @@
 #include "textdesk/dbglink.h"
 #include "textdesk/sourcedoc.h"
 #include "textdesk/sourcepath.h"
+#include "textdesk/sourceview.h"
 #include "win/filesys.h"
 
 using textdesk::Partners;
@@ -60,7 +61,17 @@ BOOL CSourceDocument::ResolveDebuggerPath(CString& path) {
   return TRUE;
 }
 
-BOOL CSourceDocument::ContainsPosition(const CString& path) { return MatchesPath(path); }
+BOOL CSourceDocument::ContainsPosition(const CString& path, const CString& symbol, LONG, LONG) {
+  if (!MatchesPath(path)) return FALSE;
+  if (symbol.IsEmpty()) return TRUE;
+  POSITION pos = GetFirstViewPosition();
+  while (pos)
+    if (auto* view = dynamic_cast<CSourceView*>(GetNextView(pos)); view && view->ShowsFunction(symbol)) {
+      ActivateView(view);
+      return TRUE;
+    }
+  return FALSE;
+}
 
 BOOL CSourceDocument::MapToEditorLine(LONG sourceLine, LONG& editorLine) {
   if (!m_edit.IsModified()) {

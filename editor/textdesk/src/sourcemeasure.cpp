@@ -149,7 +149,7 @@ void CSourceDocument::CommitMeasureLines() {
 
 void CSourceDocument::RefreshMessageTags() {
   m_tags.RemoveByKind(kTagMessage, TRUE);
-  IDispatch* pane = Partners().logPane.Get();
+  IDispatch* pane = textdesk::OutputService();
   if (!pane) return;
   CString tab;
   LONG count = 0;
@@ -174,7 +174,7 @@ void CSourceDocument::ClearCurrentMessageMarks() { m_tags.UnselectMessages(); }
 
 void CSourceDocument::RefreshCurrentMessageTag() {
   ClearCurrentMessageMarks();
-  IDispatch* pane = Partners().logPane.Get();
+  IDispatch* pane = textdesk::OutputService();
   if (!pane) return;
   CString tab;
   if (!ActiveTab(pane, tab)) return;

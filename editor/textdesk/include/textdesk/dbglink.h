@@ -31,12 +31,14 @@ struct DebuggerPartners {
   zc::ComPtr<IDispatch> evaluate;          // IEvaluate
   zc::ComPtr<IDispatch> omf;               // IOmf
   zc::ComPtr<IDispatch> fileView;          // the file view service
-  zc::ComPtr<IDispatch> logPane;           // the output window's service
+  zc::ComPtr<IDispatch> logPane;           // the output window's service (OutputService)
   zc::ComPtr<IDispatch> cueHost;           // the script host's service
 
   void Clear() { *this = DebuggerPartners(); }
 };
 DebuggerPartners& Partners();
+// The output window's service: asked of the host on first use and kept.
+IDispatch* OutputService();
 
 // Creates the object-file manager's objects (source, function).  The
 // default asks CoCreateInstance; tests replace it.

@@ -49,7 +49,10 @@ class CSourceDocument : public CTextDocument {
   // Debugger line marks.
   BOOL MatchesPath(const CString& path);
   BOOL ResolveDebuggerPath(CString& path);
-  BOOL ContainsPosition(const CString& path);
+  BOOL ContainsPosition(const CString& path) { return ContainsPosition(path, CString(), -1, -1); }
+  // Whether the position belongs to this document: the file, and with a
+  // symbol, a view that shows that function (activated).
+  virtual BOOL ContainsPosition(const CString& path, const CString& symbol, LONG item, LONG address);
   BOOL MapToEditorLine(LONG sourceLine, LONG& editorLine);
   virtual void FindLinesOfPosition(LONG line, LONG address, std::vector<LONG>& lines);
   virtual BOOL GetEventLines(DWORD event, SHORT& condition, std::vector<LONG>& startLines,

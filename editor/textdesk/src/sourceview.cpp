@@ -1,0 +1,176 @@
+// The source window's view: positioning on lines and addresses, the
+// functions it shows, position save and restore, the context commands'
+// translation, and the save and undo commands of a source window.
+#include "textdesk/sourceview.h"
+
+#include <algorithm>
+
+#include "dbgcall.h"
+#include "mfc/app.h"
+#include "mfc/resids.h"
+#include "oleaut/bstr.h"
+#include "textdesk/dbglink.h"
+#include "textdesk/profile.h"
+#include "textdesk/sourcedoc.h"
+#include "textdesk/sourceservice.h"
+#include "ui/window.h"
+
+IMPLEMENT_DYNCREATE(CSourceView, SECStreamView)
+
+namespace {
+constexpr UINT kCmdSaveSources = 54001;
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CSourceView, SECStreamView)
+  ON_UPDATE_COMMAND_UI(ID_FILE_SAVE, OnUpdateSave)
+  ON_UPDATE_COMMAND_UI(kCmdSaveSources, OnUpdateSave)
+  ON_COMMAND(kCmdSaveSources, OnSaveSources)
+  ON_COMMAND(ID_EDIT_UNDO, OnUndoResync)
+  ON_COMMAND(ID_EDIT_REDO, OnRedoResync)
+END_MESSAGE_MAP()
+
+CSourceView::CSourceView() = default;
+CSourceView::~CSourceView() = default;
+
+CSourceDocument* CSourceView::GetSourceDocument() const {
+  return dynamic_cast<CSourceDocument*>(m_pDocument);
+}
+
+BOOL CSourceView::GetSourcePosition(CString& path, LONG& line) {
+  CDocument* doc = GetDocument();
+  path = doc ? doc->GetPathName() : CString();
+  line = m_nCaretLine;
+  return TRUE;
+}
+
+void CSourceView::GoToViewLine(LONG line, DWORD flags) {
+  if (line < 1) line = 1;
+  const int visible = std::max(1, GetVisibleLines());
+  if (line < m_nTopLine || line > m_nTopLine + visible - 1)
+    SetTopLine((flags & 1) ? line : std::max<int>(1, line - visible / 4), FALSE, FALSE);
+  SetCaretLineColumn(line, 0, FALSE);
+  if (flags & 2) SelectLine(FALSE);
+  CWnd* main = AfxGetMainWnd();
+  if (main && ::GetForegroundWindow() == main->GetSafeHwnd() && ::GetFocus() != GetSafeHwnd()) SetFocus();
+  UpdateCaretPos();
+  if (m_nPendingTop == 0) Invalidate();
+}
+
+BOOL CSourceView::GoToSourceLine(LONG line, DWORD flags) {
+  SECEdit* edit = GetEdit();
+  if (!edit || line < 1 || line > edit->m_lineCount) {
+    ::MessageBeep(static_cast<UINT>(-1));
+    return FALSE;
+  }
+  GoToViewLine(line, flags);
+  return TRUE;
+}
+
+BOOL CSourceView::GoToAddress(DWORD address, DWORD flags) {
+  CSourceDocument* doc = GetSourceDocument();
+  auto source = doc ? doc->GetSourceObject() : nullptr;
+  if (!source) return FALSE;
+  LONG line = 0;
+  IDispatch* other = nullptr;
+  const HRESULT hr = textdesk::dbgcall::Call(
+      source.Get(), "GetLineOfAddress",
+      {textdesk::dbgcall::Long(static_cast<LONG>(address)), textdesk::dbgcall::Ref(&line), textdesk::dbgcall::Ref(&other)});
+  if (other) other->Release();
+  return SUCCEEDED(hr) && GoToSourceLine(line, flags);
+}
+
+namespace {
+
+BOOL GoToBlockLine(CSourceView& view, const char* member, DWORD flags) {
+  CSourceDocument* doc = view.GetSourceDocument();
+  auto source = doc ? doc->GetSourceObject() : nullptr;
+  if (!source) return FALSE;
+  LONG line = 0;
+  if (FAILED(textdesk::dbgcall::Call(source.Get(), member,
+                                     {textdesk::dbgcall::Long(view.m_nCaretLine), textdesk::dbgcall::Ref(&line)})))
+    return FALSE;
+  return view.GoToSourceLine(line, flags);
+}
+
+}  // namespace
+
+BOOL CSourceView::GoToNextCode(DWORD flags) { return GoToBlockLine(*this, "GetBlockStartLine", flags); }
+
+BOOL CSourceView::GoToPreviousCode(DWORD flags) { return GoToBlockLine(*this, "GetBlockEndLine", flags); }
+
+BOOL CSourceView::CanJumpToAddress() {
+  CSourceDocument* doc = GetSourceDocument();
+  return doc && doc->GetSourceObject() ? TRUE : FALSE;
+}
+
+LONG CSourceView::SavePosition() {
+  m_nPendingTop = m_nTopLine;
+  m_bRedraw = FALSE;
+  return m_nPendingTop;
+}
+
+void CSourceView::RestorePosition() {
+  m_bRedraw = TRUE;
+  if (m_nPendingTop > 0) {
+    SECEdit* edit = GetEdit();
+    const int line = edit ? std::min<int>(m_nPendingTop, std::max<int>(1, edit->m_lineCount)) : 1;
+    SetTopLine(line, FALSE, FALSE);
+    SetCaretLineColumn(line, 0, FALSE);
+  }
+  Invalidate();
+  m_nPendingTop = 0;
+}
+
+LONG CSourceView::TranslateCommand(LONG id) {
+  switch (id) {
+    case 39178: return 39134;
+    case 39179: return 39138;
+    case 39180: return 39141;
+    case 39182: return 39139;
+    case 39184: return 39136;
+    default: return id;
+  }
+}
+
+BOOL CSourceView::ShowsFunction(const CString& name) {
+  CSourceDocument* doc = GetSourceDocument();
+  if (!doc) return FALSE;
+  const int first = m_nTopLine;
+  const int last = first + std::max(1, GetVisibleLines()) - 1;
+  for (int line = first; line <= last && line <= doc->m_edit.m_lineCount; ++line) {
+    const LONG address = doc->AddressOfLine(line);
+    if (address == -1) continue;
+    auto function = textdesk::CreateFunctionObjectAt(static_cast<DWORD>(address));
+    if (!function) continue;
+    BSTR text = nullptr;
+    const bool named = SUCCEEDED(textdesk::dbgcall::Call(function.Get(), "GetName", {textdesk::dbgcall::Ref(&text)})) &&
+                       zo::AnsiFromBstr(text) == static_cast<const char*>(name);
+    SysFreeString(text);
+    if (named) return TRUE;
+  }
+  return FALSE;
+}
+
+void CSourceView::OnUpdateSave(CCmdUI* cmd) { cmd->Enable(ReadEditorOption(EDOPT_READ_ONLY) ? FALSE : TRUE); }
+
+void CSourceView::OnSaveSources() {
+  if (textdesk::CSourceService* service = textdesk::ServiceState().service) service->SaveSources();
+}
+
+void CSourceView::OnUndoResync() {
+  OnEditUndoCmd();
+  if (CSourceDocument* doc = GetSourceDocument()) {
+    doc->RefreshFrameTags();
+    doc->ResyncViewLines();
+  }
+  Invalidate();
+}
+
+void CSourceView::OnRedoResync() {
+  OnEditRedoCmd();
+  if (CSourceDocument* doc = GetSourceDocument()) {
+    doc->RefreshFrameTags();
+    doc->ResyncViewLines();
+  }
+  Invalidate();
+}
