@@ -16,6 +16,7 @@
 #include "textdesk/resource.h"
 #include "textdesk/sourcepath.h"
 #include "textdesk/sourceprofile.h"
+#include "textdesk/sourceview.h"
 #include "ui/msgbox.h"
 #include "win/filesys.h"
 
@@ -227,13 +228,12 @@ BOOL CSourceDocument::AreDebuggerCommandsDisabled() {
   return !profile.FindCounterpart(m_strFilePath, found);
 }
 
-void CSourceDocument::GotoLine(LONG line, DWORD) {
-  POSITION pos = GetFirstViewPosition();
-  while (pos)
-    if (auto* edit = dynamic_cast<SECEditView*>(GetNextView(pos))) {
-      edit->GoToLine(line, 0, FALSE);
-      break;
-    }
+void CSourceDocument::GotoLine(LONG line, DWORD flags) {
+  CView* current = GetCurrentView();
+  if (auto* source = dynamic_cast<CSourceView*>(current))
+    source->GoToViewLine(line, flags);
+  else if (auto* edit = dynamic_cast<SECEditView*>(current))
+    edit->GoToLine(line, 0, FALSE);
   ActivateAndCheckFile();
 }
 

@@ -188,7 +188,10 @@ HRESULT CSourceService::get_WindowRecycle(SHORT* mode) {
 
 HRESULT CSourceService::put_WindowRecycle(SHORT mode) {
   if (mode < 0 || mode > 2) return S_FALSE;
+  // The profile's writer keeps a stored value; the property writes it, or
+  // the new mode would answer S_OK and change nothing.
   TheProFile().WriteWindowRecycle(mode == 0 ? 1 : 0);
+  WriteEditorOption(EDOPT_WINDOW_RECYCLE, mode == 0 ? 1 : 0);
   if (mode != 0) SetWindowRecylceFunction(mode == 2 ? 1 : 0);
   return S_OK;
 }

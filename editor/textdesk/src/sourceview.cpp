@@ -49,7 +49,15 @@ void CSourceView::GoToViewLine(LONG line, DWORD flags) {
   if (line < m_nTopLine || line > m_nTopLine + visible - 1)
     SetTopLine((flags & 1) ? line : std::max<int>(1, line - visible / 4), FALSE, FALSE);
   SetCaretLineColumn(line, 0, FALSE);
-  if (flags & 2) SelectLine(FALSE);
+  if (flags & 2) {
+    SelectLine(FALSE);
+    // The caret stays on the line, at its start.
+    if (SECEdit* edit = GetEdit()) {
+      m_pCaretLine = edit->GetLine(line);
+      m_nCaretLine = line;
+      m_nCaretCol = 0;
+    }
+  }
   CWnd* main = AfxGetMainWnd();
   if (main && ::GetForegroundWindow() == main->GetSafeHwnd() && ::GetFocus() != GetSafeHwnd()) SetFocus();
   UpdateCaretPos();
