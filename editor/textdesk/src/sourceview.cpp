@@ -10,15 +10,39 @@
 #include "mfc/resids.h"
 #include "oleaut/bstr.h"
 #include "textdesk/dbglink.h"
+#include "textdesk/debugoption.h"
 #include "textdesk/profile.h"
 #include "textdesk/sourcedoc.h"
 #include "textdesk/sourceservice.h"
+#include "ui/msgbox.h"
 #include "ui/window.h"
 
 IMPLEMENT_DYNCREATE(CSourceView, SECStreamView)
 
 namespace {
 constexpr UINT kCmdSaveSources = 54001;
+
+// The tip of the last hit test: its key (column code and line), the tag
+// text or expression computed then, and the data tip's line and the text
+// that follows the expression.
+struct TipState {
+  int code = 0;
+  int line = -1;
+  CString text;
+  CString following;
+  LONG dataTipLine = 0;
+  CString shown;
+};
+TipState& Tips() {
+  static TipState tips;
+  return tips;
+}
+
+int NoTip() {
+  TipState& tips = Tips();
+  tips.shown.Empty();
+  return -1;
+}
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CSourceView, SECStreamView)
@@ -138,6 +162,64 @@ LONG CSourceView::TranslateCommand(LONG id) {
     case 39184: return 39136;
     default: return id;
   }
+}
+
+int CSourceView::TipHitTest(POINT point, TOOLINFOA* info) {
+  TipState& tips = Tips();
+  if (textdesk::IsTargetRunning() && !textdesk::CanReadWhileRunning()) return NoTip();
+  int column = -10, line = -1;
+  HitTest(point.x, point.y, &column, &line);
+  if (line == -1 || column == -11 || column == -10 || column == -4 || column == -3) return NoTip();
+  CSourceDocument* doc = GetSourceDocument();
+  if (!doc) return NoTip();
+  CString text;
+  if (column < 0) {
+    text = doc->m_tags.GetTagTip(column == -2 ? 1 : 0, line);
+  } else {
+    if (!textdesk::GetDisplayDataTips()) return NoTip();
+    int startColumn = 0, startLine = 0, endColumn = 0, endLine = 0;
+    CString selected;
+    if (m_bSelection) {
+      // A selection gives the expression only on its own single line.
+      if (!GetSelectionInfo(&startColumn, &startLine, &endColumn, &endLine, selected) || startLine != line ||
+          endLine != line || column < startColumn || column > endColumn)
+        return NoTip();
+      text = selected;
+      tips.following.Empty();
+    } else {
+      CString following;
+      GetWordAt(column, line, text, following);
+      tips.following = following;
+    }
+    tips.dataTipLine = line;
+  }
+  const bool same = !text.IsEmpty() && text == tips.text;
+  tips.code = column;
+  tips.line = line;
+  tips.text = text;
+  if (!same) return NoTip();
+  if (info) {
+    info->uFlags = 0x80000001u;
+    info->hwnd = GetSafeHwnd();
+    info->uId = static_cast<UINT_PTR>(GetSafeHwnd().v);
+    info->lpszText = LPSTR_TEXTCALLBACK;
+  }
+  return 1;
+}
+
+CString CSourceView::GetTipText() {
+  TipState& tips = Tips();
+  CSourceDocument* doc = GetSourceDocument();
+  if (!doc) return CString();
+  if (tips.code < 0) return doc->m_tags.GetTagTip(tips.code == -2 ? 1 : 0, tips.line);
+  std::string shown(static_cast<const char*>(doc->GetDataTipText(tips.text, tips.following, tips.dataTipLine)));
+  std::string doubled;
+  for (char c : shown) {
+    doubled += c;
+    if (c == '&') doubled += '&';
+  }
+  tips.shown = CString(doubled.c_str());
+  return tips.shown;
 }
 
 BOOL CSourceView::ShowsFunction(const CString& name) {

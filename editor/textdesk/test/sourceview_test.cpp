@@ -82,3 +82,46 @@ TEST_F(SourceViewTest, ContextCommandsTranslateAndSaveFollowsReadOnly) {
 
 }  // namespace
 }  // namespace textdesk_test
+
+namespace textdesk_test {
+namespace {
+
+TEST_F(SourceViewTest, DataTipsNeedARestingPointAndOneLine) {
+  auto evaluate = NewScripted();
+  evaluate->members["EvaluateList"] = [](ScriptArgs& a) {
+    ScriptedObject::PutLong(*a[3], 1);
+    return S_OK;
+  };
+  evaluate->members["EvaluateValueInScope"] = [](ScriptArgs& a) {
+    ScriptedObject::PutText(*a[2], "5");
+    return S_OK;
+  };
+  textdesk::Partners().evaluate = evaluate.Get();
+  view->GoToViewLine(1, 1);
+  // The point over the text "v" of the first line, at its left.
+  POINT point{view->m_nGutterWidth + 1, 1};
+  int column = 0, line = 0;
+  ASSERT_TRUE(view->HitTest(point.x, point.y, &column, &line));
+  ASSERT_EQ(line, 1);
+  TOOLINFOA info{};
+  EXPECT_EQ(view->TipHitTest(point, &info), -1);  // first rest
+  EXPECT_EQ(view->TipHitTest(point, &info), 1);
+  EXPECT_EQ(info.lpszText, LPSTR_TEXTCALLBACK);
+  EXPECT_EQ(std::string(view->GetTipText()), "v = 5");
+  // A selection over two lines gives no tip.
+  view->m_bSelection = TRUE;
+  view->m_pSelStartLine = doc->m_edit.GetLine(1);
+  view->m_nSelStartCol = 0;
+  view->m_pSelEndLine = doc->m_edit.GetLine(2);
+  view->m_nSelEndCol = 1;
+  EXPECT_EQ(view->TipHitTest(point, &info), -1);
+  EXPECT_EQ(view->TipHitTest(point, &info), -1);
+  // Within one line the selected text is the expression.
+  TextPos word{doc->m_edit.GetLine(1), 0};
+  view->SelectRange(&word, 1, FALSE, FALSE);
+  view->TipHitTest(point, &info);
+  EXPECT_EQ(view->TipHitTest(point, &info), 1);
+}
+
+}  // namespace
+}  // namespace textdesk_test

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "textdesk/streamview.h"
+#include "ui/commctrl.h"
 
 class CSourceDocument;
 
@@ -32,6 +33,12 @@ class CSourceView : public SECStreamView {
   virtual void RestorePosition();
   virtual void OnColoursChanged() {}
   virtual LONG TranslateCommand(LONG id);
+
+  // Tips: whether the point rests on a gutter mark or a text whose tip
+  // text is unchanged since the previous hit test (1, the tool filled in)
+  // or not (-1); the text of the tip shown.
+  int TipHitTest(POINT point, TOOLINFOA* info);
+  CString GetTipText();
 
   // Whether one of the visible lines belongs to the function.
   BOOL ShowsFunction(const CString& name);
