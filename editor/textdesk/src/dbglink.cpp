@@ -24,6 +24,8 @@ using dbgcall::Call;
 using dbgcall::Long;
 using dbgcall::Ref;
 
+const CLSID kClsidDebugItem = zc::MakeGuid("{5C9FE314-FEBD-11D3-ADB9-00A0C960FD47}");
+const IID kIidDebuggerObject = zc::MakeGuid("{5C9FE313-FEBD-11D3-ADB9-00A0C960FD47}");
 const CLSID kClsidOmfSource = zc::MakeGuid("{9B4B99D6-0917-11D4-A140-080090000179}");
 const IID kIidOmfSource = zc::MakeGuid("{9B4B99D5-0917-11D4-A140-080090000179}");
 const CLSID kClsidOmfFunction = zc::MakeGuid("{4E762AF5-0386-11D4-A13A-080090000179}");

@@ -6,7 +6,13 @@
 #include <algorithm>
 
 #include "dbgcall.h"
+#include "addin/addin.h"
+#include "com/stream.h"
 #include "mfc/app.h"
+#include "mfc/ole.h"
+#include "oleaut/ccomvariant.h"
+#include "oleaut/invoke.h"
+#include "shell/clipboard.h"
 #include "mfc/resids.h"
 #include "oleaut/bstr.h"
 #include "textdesk/dbglink.h"
@@ -220,6 +226,106 @@ CString CSourceView::GetTipText() {
   }
   tips.shown = CString(doubled.c_str());
   return tips.shown;
+}
+
+BOOL CSourceView::DropDebugItems(COleDataObject* data, BOOL test, DWORD& effect) {
+  static const UINT format = ::RegisterClipboardFormatA("Zelt Debugger");
+  if (!data || !data->IsDataAvailable(static_cast<CLIPFORMAT>(format))) return FALSE;
+  if (textdesk::IsTargetRunning() && !textdesk::CanReadWhileRunning()) return FALSE;
+  FORMATETC wanted{static_cast<CLIPFORMAT>(format), nullptr, DVASPECT_CONTENT, -1, TYMED_ISTREAM};
+  STGMEDIUM medium{};
+  if (!data->GetData(static_cast<CLIPFORMAT>(format), &medium, &wanted)) return FALSE;
+  if (medium.tymed != TYMED_ISTREAM || !medium.pstm) {
+    ReleaseStgMedium(&medium);
+    return FALSE;
+  }
+  IStream* stream = medium.pstm;
+  STATSTG stat{};
+  stream->Stat(&stat, STATFLAG_NONAME);
+  const ULONGLONG length = stat.cbSize.QuadPart;
+
+  // The service by name, as other add-ins reach it.
+  zc::ComPtr<IDispatch> service;
+  if (zaddin::IApplication* app = zaddin::State().app) {
+    BSTR name = zo::BstrFromAnsi(textdesk::kSourceServiceObjectName);
+    IDispatch* object = nullptr;
+    if (SUCCEEDED(app->get_Object(name, &object)) && object) {
+      object->QueryInterface(textdesk::IID_ISourceService, reinterpret_cast<void**>(&service));
+      object->Release();
+    }
+    SysFreeString(name);
+  }
+  CSourceDocument* doc = GetSourceDocument();
+  const int kind = doc && doc->m_nMixed ? 2 : 1;
+  textdesk::ServiceState().forcedKind = kind;
+  if (service) {
+    VARIANT value;
+    value.vt = VT_I2;
+    value.iVal = static_cast<SHORT>(kind);
+    zo::Invoke(service.Get(), "WindowType", DISPATCH_PROPERTYPUT, {value}, nullptr);
+  }
+  BOOL result = TRUE;
+  effect = DROPEFFECT_NONE;
+  for (;;) {
+    LARGE_INTEGER none{};
+    ULARGE_INTEGER position{};
+    if (FAILED(stream->Seek(none, STREAM_SEEK_CUR, &position)) || position.QuadPart >= length) break;
+    zc::ComPtr<IDispatch> item;
+    if (FAILED(textdesk::CreateOmfObject(textdesk::kClsidDebugItem, textdesk::kIidDebuggerObject,
+                                         reinterpret_cast<void**>(&item))) ||
+        !item)
+      break;
+    VARIANT streamArg;
+    streamArg.vt = VT_UNKNOWN;
+    streamArg.punkVal = stream;
+    if (FAILED(textdesk::dbgcall::Call(item.Get(), "ReadStream",
+                                       {streamArg, textdesk::dbgcall::Long(test ? 0 : 0xFFFF)})))
+      break;
+    CComVariant cookie;
+    zo::Invoke(item.Get(), "Cookie", DISPATCH_PROPERTYGET, {}, &cookie);
+    if (kind == 1 && SUCCEEDED(VariantChangeType(&cookie, &cookie, 0, VT_I4)) &&
+        cookie.lVal == zaddin::State().cookie) {
+      // An item dragged from a source window of this add-in.
+      result = FALSE;
+      effect = DROPEFFECT_NONE;
+      break;
+    }
+    VARIANT_BOOL enable = VARIANT_FALSE;
+    VARIANT itemArg;
+    itemArg.vt = VT_DISPATCH;
+    itemArg.pdispVal = item.Get();
+    if (!service ||
+        FAILED(textdesk::dbgcall::Call(service.Get(), "EnableOpenByPilotAgent", {itemArg, textdesk::dbgcall::Ref(&enable)})) ||
+        enable == VARIANT_FALSE) {
+      effect = DROPEFFECT_NONE;
+      break;
+    }
+    effect = DROPEFFECT_COPY;
+    if (!test) textdesk::dbgcall::Call(service.Get(), "OpenByPilotAgent", {itemArg});
+  }
+  textdesk::ServiceState().forcedKind = 0;
+  ReleaseStgMedium(&medium);
+  return result;
+}
+
+DWORD CSourceView::OnDragEnter(COleDataObject* data, DWORD keyState, CPoint point) {
+  DWORD effect = DROPEFFECT_NONE;
+  if (DropDebugItems(data, TRUE, effect)) return effect;
+  return SECStreamView::OnDragEnter(data, keyState, point);
+}
+
+DWORD CSourceView::OnDragOver(COleDataObject* data, DWORD keyState, CPoint point) {
+  DWORD effect = DROPEFFECT_NONE;
+  if (DropDebugItems(data, TRUE, effect)) return effect;
+  return SECStreamView::OnDragOver(data, keyState, point);
+}
+
+BOOL CSourceView::OnDrop(COleDataObject* data, DWORD dropEffect, CPoint point) {
+  DWORD effect = DROPEFFECT_NONE;
+  if (DropDebugItems(data, FALSE, effect)) return effect != DROPEFFECT_NONE;
+  CSourceDocument* doc = GetSourceDocument();
+  if (doc && doc->m_nMixed) return FALSE;  // no text into disassembly
+  return SECStreamView::OnDrop(data, dropEffect, point);
 }
 
 BOOL CSourceView::ShowsFunction(const CString& name) {

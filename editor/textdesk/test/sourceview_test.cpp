@@ -1,7 +1,11 @@
 // The source view's positioning and commands.
 #include <gtest/gtest.h>
 
+#include "com/stream.h"
+#include "mfc/ole.h"
 #include "mfc/resids.h"
+#include "shell/clipboard.h"
+#include "textdesk/dbglink.h"
 #include "service_support.h"
 #include "textdesk/profile.h"
 #include "ui/zui.h"
@@ -121,6 +125,103 @@ TEST_F(SourceViewTest, DataTipsNeedARestingPointAndOneLine) {
   view->SelectRange(&word, 1, FALSE, FALSE);
   view->TipHitTest(point, &info);
   EXPECT_EQ(view->TipHitTest(point, &info), 1);
+}
+
+}  // namespace
+}  // namespace textdesk_test
+
+namespace textdesk_test {
+namespace {
+
+// A drag of debug items: the stream holds one 32-bit cookie per item.
+class DebugItemDropTest : public SourceViewTest {
+ protected:
+  void SetUp() override {
+    SourceViewTest::SetUp();
+    items = NewScripted();
+    items->identities = {textdesk::kIidDebuggerObject};
+    items->members["ReadStream"] = [this](ScriptArgs& a) {
+      LONG cookie = 0;
+      ULONG read = 0;
+      static_cast<IStream*>(a[0]->punkVal)->Read(&cookie, sizeof cookie, &read);
+      readModes.push_back(ScriptedObject::Number(*a[1]));
+      lastCookie = cookie;
+      return read == sizeof cookie ? S_OK : E_FAIL;
+    };
+    items->members["Cookie"] = [this](ScriptArgs&) {
+      if (items->result) {
+        items->result->vt = VT_I4;
+        items->result->lVal = lastCookie;
+      }
+      return S_OK;
+    };
+    held = items;
+    textdesk::SetOmfObjectFactory([](const CLSID&, const IID& iid, void** out) { return held->QueryInterface(iid, out); });
+    agent = NewScripted();
+    agent->identities = {textdesk::IID_ISourceService};
+    agent->members["WindowType"] = [this](ScriptArgs& a) {
+      kinds.push_back(ScriptedObject::Number(*a[0]));
+      return S_OK;
+    };
+    agent->members["EnableOpenByPilotAgent"] = [](ScriptArgs& a) {
+      *a[1]->pboolVal = VARIANT_TRUE;
+      return S_OK;
+    };
+    agent->Answer("OpenByPilotAgent", S_OK);
+    host_->objects["TextDesk.SourceService"] = agent.Get();
+  }
+  void TearDown() override {
+    held = nullptr;
+    SourceViewTest::TearDown();
+  }
+  DWORD Drop(const std::vector<LONG>& cookies, BOOL test, BOOL& accepted) {
+    IStream* stream = nullptr;
+    zc::CreateMemoryStream(cookies.data(), static_cast<ULONG>(cookies.size() * sizeof(LONG)), &stream);
+    COleDataSource source;
+    STGMEDIUM medium{};
+    medium.tymed = TYMED_ISTREAM;
+    medium.pstm = stream;
+    FORMATETC format{static_cast<CLIPFORMAT>(::RegisterClipboardFormatA("Zelt Debugger")), nullptr,
+                     DVASPECT_CONTENT, -1, TYMED_ISTREAM};
+    source.CacheData(format.cfFormat, &medium, &format);
+    COleDataObject data;
+    data.Attach(source.GetDataObject(), FALSE);
+    DWORD effect = 99;
+    accepted = view->DropDebugItems(&data, test, effect);
+    return effect;
+  }
+  zc::ComPtr<ScriptedObject> items, agent;
+  static inline zc::ComPtr<ScriptedObject> held;
+  std::vector<LONG> readModes, kinds;
+  LONG lastCookie = 0;
+};
+
+TEST_F(DebugItemDropTest, OwnItemsAreRefusedOthersOpenThroughTheService) {
+  BOOL accepted = FALSE;
+  // Another add-in's item: tested, then opened.
+  EXPECT_EQ(Drop({9}, TRUE, accepted), static_cast<DWORD>(DROPEFFECT_COPY));
+  EXPECT_TRUE(accepted);
+  EXPECT_EQ(agent->CallCount("OpenByPilotAgent"), 0);
+  EXPECT_EQ(Drop({9, 11}, FALSE, accepted), static_cast<DWORD>(DROPEFFECT_COPY));
+  EXPECT_EQ(agent->CallCount("EnableOpenByPilotAgent"), 3);
+  EXPECT_EQ(agent->CallCount("OpenByPilotAgent"), 2);
+  EXPECT_EQ(readModes, (std::vector<LONG>{0, 0xFFFF, 0xFFFF}));
+  EXPECT_EQ(kinds, (std::vector<LONG>{1, 1}));
+  EXPECT_EQ(textdesk::ServiceState().forcedKind, 0);
+  // An item of this add-in (its cookie is 7) dropped on a source window.
+  EXPECT_EQ(Drop({7}, FALSE, accepted), static_cast<DWORD>(DROPEFFECT_NONE));
+  EXPECT_FALSE(accepted);
+  EXPECT_EQ(agent->CallCount("OpenByPilotAgent"), 2);
+  // A refusal of the service gives effect 0.
+  agent->members["EnableOpenByPilotAgent"] = [](ScriptArgs& a) {
+    *a[1]->pboolVal = VARIANT_FALSE;
+    return S_OK;
+  };
+  EXPECT_EQ(Drop({9}, TRUE, accepted), static_cast<DWORD>(DROPEFFECT_NONE));
+  // Data of another format is not for this operation.
+  COleDataObject empty;
+  DWORD effect = 5;
+  EXPECT_FALSE(view->DropDebugItems(&empty, TRUE, effect));
 }
 
 }  // namespace

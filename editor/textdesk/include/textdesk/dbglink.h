@@ -54,6 +54,10 @@ extern const IID kIidOmfFunction;
 extern const IID kIidOmfModule;
 extern const IID kIidEvalResult;
 extern const IID kIidDebugCommon;
+// The debug item of the source and mixed views (made through the same
+// factory).
+extern const CLSID kClsidDebugItem;
+extern const IID kIidDebuggerObject;
 
 // Debugger-state queries.
 BOOL IsTargetConnected();

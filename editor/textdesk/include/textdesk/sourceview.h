@@ -40,6 +40,14 @@ class CSourceView : public SECStreamView {
   int TipHitTest(POINT point, TOOLINFOA* info);
   CString GetTipText();
 
+  // Debug items dragged in the "Zelt Debugger" format: in test mode only
+  // whether they would open (effect 1) or not (0), else they are opened
+  // through the source service.  FALSE: not such data, or refused.
+  BOOL DropDebugItems(COleDataObject* data, BOOL test, DWORD& effect);
+  DWORD OnDragEnter(COleDataObject* data, DWORD keyState, CPoint point) override;
+  DWORD OnDragOver(COleDataObject* data, DWORD keyState, CPoint point) override;
+  BOOL OnDrop(COleDataObject* data, DWORD effect, CPoint point) override;
+
   // Whether one of the visible lines belongs to the function.
   BOOL ShowsFunction(const CString& name);
 
