@@ -34,12 +34,7 @@ class ShellTest : public ServiceTest {
   }
   void OfferAll() {
     Offer("CueHost.Service", "{6A101A05-360A-11D4-B712-0040264E7AF5}");
-    Offer("PilotHubLib.Manager", "{206E0F60-EA0B-11D3-8DA1-00A0C960D5B5}");
-    Offer("PilotHubLib.ExecutionCommand", "{936E60A6-B301-11D3-8DA1-00A0C960D5B5}");
-    Offer("PilotHubLib.RegisterCommand", "{266F36C0-BA02-11D3-8DA1-00A0C960D5B5}");
-    Offer("PilotHubLib.EventCommand", "{936E60AC-B301-11D3-8DA1-00A0C960D5B5}");
-    Offer("PilotHubLib.MemoryCommand", "{936E60A8-B301-11D3-8DA1-00A0C960D5B5}");
-    Offer("PilotHubLib.PerformanceCommand", "{936E60B4-B301-11D3-8DA1-00A0C960D5B5}");
+    for (const auto& [name, object] : server.Named()) host_->objects[name] = object;
     Offer("SymStore.Evaluate", "{23F4BA37-E819-11D3-A11F-080090000179}");
     Offer("SymStore.Omf", "{23F4BA33-E819-11D3-A11F-080090000179}");
     Offer("TreeDesk.Service", "{A79900B1-424F-11D4-B79C-000001002264}");
@@ -50,6 +45,7 @@ class ShellTest : public ServiceTest {
   }
 
   zc::ComPtr<zc::ComObject<textdesk::CCommand>> command;
+  ScriptedServer server;
 };
 
 TEST_F(ShellTest, StartupBindingRegistersTheDebuggerCommandsInOrder) {
