@@ -392,6 +392,12 @@ HRESULT CCommand::get_Object(BSTR name, IDispatch** object) {
   return S_FALSE;
 }
 
+HRESULT CCommand::QueryInterfaceExtra(REFIID riid, void** ppv) {
+  if (riid == IID_ISourceService && service_) return static_cast<ISourceService*>(service_)->QueryInterface(riid, ppv);
+  if (riid == IID_IExtEditor && extEditor_) return static_cast<IExtEditor*>(extEditor_)->QueryInterface(riid, ppv);
+  return E_NOINTERFACE;
+}
+
 HRESULT CCommand::OnCommand(LONG id) { return service_ ? service_->OnCommand(id) : S_OK; }
 
 HRESULT CCommand::QueryCmdUI(LONG id, LONG* flags, BSTR* text) {

@@ -96,6 +96,11 @@ void CSourceDocument::SetTitle(LPCSTR lpszTitle) {
 }
 
 void CSourceDocument::ActivateAndCheckFile() {
+  ActivateFrame();
+  CheckFileOnDisk(1);
+}
+
+void CSourceDocument::ActivateFrame() {
   POSITION pos = GetFirstViewPosition();
   CView* view = pos ? GetNextView(pos) : nullptr;
   CFrameWnd* frame = view ? view->GetParentFrame() : nullptr;
@@ -105,7 +110,6 @@ void CSourceDocument::ActivateAndCheckFile() {
     else if (auto* child = dynamic_cast<CMDIChildWnd*>(frame))
       child->MDIActivate();
   }
-  CheckFileOnDisk(1);
 }
 
 void CSourceDocument::CheckFileOnDisk(int mode) {

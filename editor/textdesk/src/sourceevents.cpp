@@ -62,20 +62,11 @@ CString TextOf(const VARIANT& value) {
   return CString();
 }
 
-std::vector<CSourceDocument*> DocumentsOf(CDocTemplate* templ) {
-  std::vector<CSourceDocument*> docs;
-  if (!templ) return docs;
-  POSITION pos = templ->GetFirstDocPosition();
-  while (pos)
-    if (auto* doc = dynamic_cast<CSourceDocument*>(templ->GetNextDoc(pos))) docs.push_back(doc);
-  return docs;
-}
-
 // Closes the source and mixed windows; modified ones stay open when kept.
 void CloseWindows(bool keepModified) {
   for (CDocTemplate* templ : {DocTemplates().source, DocTemplates().mixed}) {
     if (!templ || (templ == DocTemplates().mixed && templ == DocTemplates().source)) continue;
-    for (CSourceDocument* doc : DocumentsOf(templ))
+    for (CSourceDocument* doc : SourceDocumentsOf(templ))
       if (!keepModified || (!doc->IsModified() && !doc->m_edit.IsModified())) doc->OnCloseDocument();
   }
 }
@@ -174,7 +165,7 @@ LONG CSourceService::BroadcastNotify(LONG id, const VARIANT& value1, const VARIA
     if (!seen) order.push_back(templ);
   }
   for (CDocTemplate* templ : order) {
-    for (CSourceDocument* doc : DocumentsOf(templ)) {
+    for (CSourceDocument* doc : SourceDocumentsOf(templ)) {
       answer = doc->OnDebuggerNotify(id, value1, value2);
       if (answer != 0) break;
     }
@@ -201,7 +192,7 @@ HRESULT CSourceService::OnNotify(LONG id, const VARIANT& value1, const VARIANT& 
     case 0x100E:
     case 0x100F:
     case 0x1010: {
-      for (CSourceDocument* doc : DocumentsOf(DocTemplates().source))
+      for (CSourceDocument* doc : SourceDocumentsOf(DocTemplates().source))
         if ((doc->IsModified() || doc->m_edit.IsModified()) && !doc->SaveModified()) return S_FALSE;
       BOOL open = TRUE;
       if (zaddin::IApplication* app = zaddin::State().app) {
@@ -229,7 +220,7 @@ HRESULT CSourceService::OnNotify(LONG id, const VARIANT& value1, const VARIANT& 
       BroadcastNotify(id, value1, value2);
       for (CDocTemplate* templ : {DocTemplates().mixed, DocTemplates().currentPc})
         if (templ && templ != DocTemplates().source)
-          for (CSourceDocument* doc : DocumentsOf(templ)) doc->OnCloseDocument();
+          for (CSourceDocument* doc : SourceDocumentsOf(templ)) doc->OnCloseDocument();
       if (hooks.traceCommands) hooks.traceCommands(false);
       m_nStopState = 0;
       return S_OK;

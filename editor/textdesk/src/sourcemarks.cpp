@@ -1,5 +1,6 @@
 // The source document's debugger line marks: path identity, line mapping,
 // frame and event tags, and writing moved event lines back.
+#include <algorithm>
 #include <string>
 
 #include "dbgcall.h"
@@ -234,52 +235,60 @@ BOOL CSourceDocument::RefreshEventTags() {
   return changed;
 }
 
-void CSourceDocument::CommitEventLines() {
-  IDispatch* ev = Partners().eventCommand.Get();
-  if (!ev) return;
+void CSourceDocument::CommitItemTags(WORD kind, const std::function<bool(const SourceTag&)>& applies,
+                                     const std::function<void(DWORD item)>& removeItem,
+                                     const std::function<bool(const SourceTag&, LONG present)>& moveItem) {
   const BOOL was = m_tags.m_bEnabled;
   m_tags.m_bEnabled = FALSE;
   std::vector<DWORD> removed;
   for (std::size_t i = m_tags.GetCount(); i > 0; --i) {
     SourceTag* tag = m_tags.At(i - 1);
-    if (tag->kind != kTagEvent) continue;
-    SHORT type = 0;
-    if (FAILED(Call(ev, "GetEventAddressType", {Handle(tag->data), Ref(&type)})) || type != 2) continue;
+    if (tag->kind != kind || !applies(*tag)) continue;
     int present = 0;
     if (!m_edit.FindLineMark(tag->handle, present)) {
-      // The line was deleted: the event goes (once, for a range's two tags).
-      bool gone = false;
-      for (DWORD d : removed) gone = gone || d == tag->data;
-      if (!gone) {
-        const HRESULT hr = Call(ev, "RemoveEventItems", {Handle(tag->data)});
-        textdesk::ReportDebuggerError(hr, 0, 0);
+      // The line was deleted: the item goes (once, for a range's two tags).
+      if (std::find(removed.begin(), removed.end(), tag->data) == removed.end()) {
+        removeItem(tag->data);
         removed.push_back(tag->data);
       }
       m_tags.RemoveUnchecked(tag, FALSE);
       continue;
     }
     if (present == tag->line) continue;
-    LONG start = 0, end = 0;
-    if (FAILED(Call(ev, "GetEventSourceLines", {Handle(tag->data), Ref(&start), Ref(&end)}))) {
+    if (!moveItem(*tag, present)) {
       m_tags.RemoveUnchecked(tag, TRUE);
       continue;
     }
-    if (tag->state == 0) start = end = present;
-    if (tag->state == 1) start = present;
-    if (tag->state == 2) end = present;
-    textdesk::ReportDebuggerError(Call(ev, "MoveEventToLines", {Handle(tag->data), Long(start), Long(end)}), 0, 0);
     m_tags.Move(tag, present);
   }
-  // Events of a deleted range start or end: their other tags go as well.
+  // Items whose start or end line went lose their other tags as well.
   for (std::size_t i = m_tags.GetCount(); i > 0; --i) {
     SourceTag* tag = m_tags.At(i - 1);
-    for (DWORD d : removed)
-      if (tag->kind == kTagEvent && tag->data == d) {
-        m_tags.RemoveUnchecked(tag, TRUE);
-        break;
-      }
+    if (tag->kind == kind && std::find(removed.begin(), removed.end(), tag->data) != removed.end())
+      m_tags.RemoveUnchecked(tag, TRUE);
   }
   m_tags.m_bEnabled = was;
+}
+
+void CSourceDocument::CommitEventLines() {
+  IDispatch* ev = Partners().eventCommand.Get();
+  if (!ev) return;
+  CommitItemTags(
+      kTagEvent,
+      [ev](const SourceTag& tag) {
+        SHORT type = 0;
+        return SUCCEEDED(Call(ev, "GetEventAddressType", {Handle(tag.data), Ref(&type)})) && type == 2;
+      },
+      [ev](DWORD event) { textdesk::ReportDebuggerError(Call(ev, "RemoveEventItems", {Handle(event)}), 0, 0); },
+      [ev](const SourceTag& tag, LONG present) {
+        LONG start = 0, end = 0;
+        if (FAILED(Call(ev, "GetEventSourceLines", {Handle(tag.data), Ref(&start), Ref(&end)}))) return false;
+        if (tag.state == 0) start = end = present;
+        if (tag.state == 1) start = present;
+        if (tag.state == 2) end = present;
+        textdesk::ReportDebuggerError(Call(ev, "MoveEventToLines", {Handle(tag.data), Long(start), Long(end)}), 0, 0);
+        return true;
+      });
 }
 
 BOOL CSourceDocument::RefreshBookmarkTags() {

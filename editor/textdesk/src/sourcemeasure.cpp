@@ -107,44 +107,17 @@ BOOL CSourceDocument::RefreshMeasureTags() {
 void CSourceDocument::CommitMeasureLines() {
   IDispatch* perf = Partners().performanceCommand.Get();
   if (!perf) return;
-  const BOOL was = m_tags.m_bEnabled;
-  m_tags.m_bEnabled = FALSE;
-  std::vector<DWORD> removed;
-  for (std::size_t i = m_tags.GetCount(); i > 0; --i) {
-    SourceTag* tag = m_tags.At(i - 1);
-    if (tag->kind != kTagMeasure) continue;
-    int present = 0;
-    if (!m_edit.FindLineMark(tag->handle, present)) {
-      bool gone = false;
-      for (DWORD d : removed) gone = gone || d == tag->data;
-      if (!gone) {
-        Call(perf, "RemoveMeasureItems", {Handle(tag->data)});
-        removed.push_back(tag->data);
-      }
-      m_tags.RemoveUnchecked(tag, FALSE);
-      continue;
-    }
-    if (present == tag->line) continue;
-    LONG start = 0, end = 0;
-    if (!ReadMeasureRange(perf, tag->data, start, end)) {
-      m_tags.RemoveUnchecked(tag, TRUE);
-      continue;
-    }
-    if (tag->state != 2) start = present;
-    if (tag->state != 1) end = present;
-    Call(perf, "SetMeasureRange", {Handle(tag->data), Long(start), Long(end)});
-    m_tags.Move(tag, present);
-  }
-  // A section whose start or end line went loses its other tag too.
-  for (std::size_t i = m_tags.GetCount(); i > 0; --i) {
-    SourceTag* tag = m_tags.At(i - 1);
-    for (DWORD d : removed)
-      if (tag->kind == kTagMeasure && tag->data == d) {
-        m_tags.RemoveUnchecked(tag, TRUE);
-        break;
-      }
-  }
-  m_tags.m_bEnabled = was;
+  CommitItemTags(
+      kTagMeasure, [](const SourceTag&) { return true; },
+      [perf](DWORD item) { Call(perf, "RemoveMeasureItems", {Handle(item)}); },
+      [perf](const SourceTag& tag, LONG present) {
+        LONG start = 0, end = 0;
+        if (!ReadMeasureRange(perf, tag.data, start, end)) return false;
+        if (tag.state != 2) start = present;
+        if (tag.state != 1) end = present;
+        Call(perf, "SetMeasureRange", {Handle(tag.data), Long(start), Long(end)});
+        return true;
+      });
 }
 
 void CSourceDocument::RefreshMessageTags() {

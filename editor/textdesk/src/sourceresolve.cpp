@@ -119,15 +119,7 @@ CSourceDocument* FindSourceDocument(const CString& path) {
   while (pos) {
     auto* doc = dynamic_cast<CSourceDocument*>(templ->GetNextDoc(pos));
     if (!doc || !IsSameFile(doc->m_strFilePath, path)) continue;
-    POSITION v = doc->GetFirstViewPosition();
-    CView* view = v ? doc->GetNextView(v) : nullptr;
-    CFrameWnd* frame = view ? view->GetParentFrame() : nullptr;
-    if (frame) {
-      if (frame->IsIconic())
-        frame->ShowWindow(SW_RESTORE);
-      else if (auto* child = dynamic_cast<CMDIChildWnd*>(frame))
-        child->MDIActivate();
-    }
+    doc->ActivateFrame();
     return doc;
   }
   return nullptr;

@@ -72,30 +72,11 @@ namespace {
 
 CString FromBstr(BSTR text) { return CString(zo::AnsiFromBstr(text).c_str()); }
 
-// The source documents of a template, in list order.
-std::vector<CSourceDocument*> SourceDocumentsOf(CDocTemplate* templ) {
-  std::vector<CSourceDocument*> docs;
-  if (!templ) return docs;
-  POSITION pos = templ->GetFirstDocPosition();
-  while (pos)
-    if (auto* doc = dynamic_cast<CSourceDocument*>(templ->GetNextDoc(pos))) docs.push_back(doc);
-  return docs;
-}
-
 // The document of the active MDI child, when it is a source document.
 CSourceDocument* ActiveSourceDocument() {
   auto* main = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());
   CMDIChildWnd* child = main ? main->MDIGetActive() : nullptr;
   return child ? dynamic_cast<CSourceDocument*>(child->GetActiveDocument()) : nullptr;
-}
-
-std::string HostFolderOf(HRESULT (zaddin::IApplication::*property)(BSTR*)) {
-  zaddin::IApplication* app = zaddin::State().app;
-  BSTR text = nullptr;
-  if (!app || FAILED((app->*property)(&text))) return std::string();
-  std::string out = zo::AnsiFromBstr(text);
-  SysFreeString(text);
-  return out;
 }
 
 bool IsAbsolutePath(const CString& path) {
@@ -119,6 +100,15 @@ BOOL SaveModifiedSources() {
 }
 
 }  // namespace
+
+std::vector<CSourceDocument*> SourceDocumentsOf(CDocTemplate* templ) {
+  std::vector<CSourceDocument*> docs;
+  if (!templ) return docs;
+  POSITION pos = templ->GetFirstDocPosition();
+  while (pos)
+    if (auto* doc = dynamic_cast<CSourceDocument*>(templ->GetNextDoc(pos))) docs.push_back(doc);
+  return docs;
+}
 
 SourceServiceState& ServiceState() {
   static SourceServiceState state;
@@ -373,9 +363,7 @@ HRESULT CSourceService::OpenFileAtLine(const CString& given, LONG line, LONG fla
   if (given.IsEmpty()) return S_FALSE;
   CString path = given;
   if (!IsAbsolutePath(path)) {
-    std::string folder = HostFolderOf(&zaddin::IApplication::get_ProjectPath);
-    if (folder.empty()) folder = HostFolderOf(&zaddin::IApplication::get_WorkspacePath);
-    if (folder.empty()) folder = HostFolderOf(&zaddin::IApplication::get_WorkfolderPath);
+    std::string folder(static_cast<const char*>(GetDefaultSourceFolder()));
     if (!folder.empty()) {
       if (folder.back() != '\\' && folder.back() != '/') folder += '\\';
       path = CString((folder + static_cast<const char*>(given)).c_str());

@@ -117,6 +117,12 @@ TEST_F(ShellTest, ObjectsByName) {
   CComVariant use;
   EXPECT_EQ(zo::Invoke(ext.Get(), "UseExternalEditor", DISPATCH_PROPERTYGET, {}, &use), S_OK);
   EXPECT_EQ(use.boolVal, VARIANT_FALSE);
+  // The Command object hands out both interfaces of its objects.
+  zc::ComPtr<textdesk::ISourceService> delegated;
+  EXPECT_EQ(static_cast<zaddin::ICommand*>(command.Get())
+                ->QueryInterface(textdesk::IID_ISourceService, reinterpret_cast<void**>(&delegated)),
+            S_OK);
+  EXPECT_EQ(delegated.Get(), typed.Get());
 }
 
 TEST_F(ShellTest, ConnectionRegistersTheEditorAndMakesTheTemplates) {

@@ -221,5 +221,44 @@ TEST_F(SourceEventsTest, FrameCommandsFollowTheCallStackLevel) {
   EXPECT_EQ(service->OnCommand(12345), S_OK);
 }
 
+TEST_F(SourceEventsTest, SmallerEventsKeepTheirState) {
+  // 0x2400 carries its value by reference: 6 busy, 7 no longer.
+  VARIANT inner;
+  inner.vt = VT_I4;
+  inner.lVal = 6;
+  VARIANT byRef;
+  byRef.vt = VT_BYREF | VT_VARIANT;
+  byRef.pvarVal = &inner;
+  Notify(0x2400, byRef);
+  EXPECT_TRUE(textdesk::ServiceState().debuggerBusy);
+  inner.lVal = 7;
+  Notify(0x2400, byRef);
+  EXPECT_FALSE(textdesk::ServiceState().debuggerBusy);
+  // 0x2030 keeps the changed event.
+  VARIANT event;
+  event.vt = VT_UI4;
+  event.ulVal = 42;
+  Notify(0x2030, VARIANT{}, event);
+  EXPECT_EQ(service->m_dwLastChangedEvent, 42u);
+  // A load start makes the source window the kind and empties the history.
+  service->m_history.Add("C:\\Work\\main.c", "main", 1, 0, 0x1000, 0xFFFF);
+  service->put_WindowType(2);
+  Notify(0x2800);
+  SHORT kind = 0;
+  service->get_WindowType(&kind);
+  EXPECT_EQ(kind, 1);
+  EXPECT_EQ(service->m_history.GetCount(), 0u);
+  // Open as a file type: a source window, and none twice.
+  CComVariant path("C:\\Work\\main.c");
+  EXPECT_EQ(Notify(0x1005, path), S_OK);
+  EXPECT_EQ(Notify(0x1005, path), S_OK);
+  EXPECT_EQ(SourceDocuments().size(), 1u);
+  // A disconnection closes the mixed windows, not the source windows.
+  ASSERT_NE(mixedTmpl->OpenDocumentFile(nullptr), nullptr);
+  Notify(0x2001);
+  EXPECT_EQ(mixedTmpl->GetFirstDocPosition(), nullptr);
+  EXPECT_EQ(SourceDocuments().size(), 1u);
+}
+
 }  // namespace
 }  // namespace textdesk_test

@@ -61,6 +61,8 @@ class CCommand : public zc::ComClass<CCommand, zaddin::CommandBase> {
   HRESULT QueryCmdUI(LONG id, LONG* flags, BSTR* text) override;
 
   CSourceService* Service() const { return service_; }
+  // ISourceService and IExtEditor by delegation to the contained objects.
+  HRESULT QueryInterfaceExtra(REFIID riid, void** ppv);
 
  private:
   CSourceService* service_ = nullptr;  // counted

@@ -25,6 +25,8 @@ class CSourceDocument : public CTextDocument {
   void SetTitle(LPCSTR lpszTitle) override;
 
   virtual void ActivateAndCheckFile();
+  // The first view's frame: restored when iconic, else the active child.
+  void ActivateFrame();
   void CheckFileOnDisk(int mode);
   BOOL ReloadFromDisk();
   void AskSaveWhenReadOnly();
@@ -96,6 +98,13 @@ class CSourceDocument : public CTextDocument {
   // After the buffer was replaced: the views' line records again from
   // their line numbers.
   void ResyncViewLines();
+
+  // The commit pass of the tags of one kind of debugger item: a deleted
+  // line removes its item (once), a moved one writes its line back (FALSE:
+  // the item's lines could not be read, the tag goes).
+  void CommitItemTags(WORD kind, const std::function<bool(const SourceTag&)>& applies,
+                      const std::function<void(DWORD item)>& removeItem,
+                      const std::function<bool(const SourceTag&, LONG present)>& moveItem);
 
   CString m_strFilePath;
   CStringArray m_aMatchingPaths;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "com/server.h"
 #include "mfc/cstring.h"
@@ -122,6 +123,8 @@ BOOL UseExternalEditorNow();
 CSourceDocument* OpenSourceDocument(const CString& path);
 CSourceDocument* FindSourceDocument(const CString& path);
 CDocument* OpenMixedDocument(const CString& path);
+// The source documents of a template, in list order.
+std::vector<CSourceDocument*> SourceDocumentsOf(CDocTemplate* templ);
 // Whether two paths name one file (short forms compared without case).
 BOOL IsSameFile(const CString& a, const CString& b);
 
