@@ -182,31 +182,41 @@ BOOL CSourceDocument::GetEventLines(DWORD event, SHORT& condition, std::vector<L
   return TRUE;
 }
 
-BOOL CSourceDocument::RefreshEventTags() {
-  IDispatch* ev = Partners().eventCommand.Get();
-  if (!ev) return FALSE;
+BOOL CSourceDocument::RecheckItemTags(WORD kind,
+                                      const std::function<bool(const SourceTag&, LONG& start, LONG& end)>& readLines) {
   BOOL changed = FALSE;
   for (std::size_t i = m_tags.GetCount(); i > 0; --i) {
     SourceTag* tag = m_tags.At(i - 1);
-    if (tag->kind != kTagEvent) continue;
-    SHORT type = 0, condition = 0;
+    if (tag->kind != kind) continue;
     LONG start = 0, end = 0;
-    std::vector<LONG> starts, ends;
-    if (FAILED(Call(ev, "GetEventAddressType", {Handle(tag->data), Ref(&type)})) || type != 2 ||
-        !GetEventLines(tag->data, condition, starts, ends) ||
-        FAILED(Call(ev, "GetEventSourceLines", {Handle(tag->data), Ref(&start), Ref(&end)}))) {
+    if (!readLines(*tag, start, end)) {
       m_tags.Remove(tag, TRUE);
       changed = TRUE;
       continue;
     }
+    // A tag still on its placed line follows the item; one whose line moved
+    // with the text keeps its place until the next commit.
     int markLine = 0;
     const bool stayed = m_edit.FindLineMark(tag->handle, markLine) && markLine == tag->line;
     const LONG target = tag->state == 2 ? end : start;
-    if (stayed && target != tag->line)
+    if (stayed && target > 0 && target != tag->line)
       m_tags.Move(tag, target);
     else
       m_tags.Refresh(tag);
   }
+  return changed;
+}
+
+BOOL CSourceDocument::RefreshEventTags() {
+  IDispatch* ev = Partners().eventCommand.Get();
+  if (!ev) return FALSE;
+  BOOL changed = RecheckItemTags(kTagEvent, [this, ev](const SourceTag& tag, LONG& start, LONG& end) {
+    SHORT type = 0, condition = 0;
+    std::vector<LONG> starts, ends;
+    return SUCCEEDED(Call(ev, "GetEventAddressType", {Handle(tag.data), Ref(&type)})) && type == 2 &&
+           GetEventLines(tag.data, condition, starts, ends) &&
+           SUCCEEDED(Call(ev, "GetEventSourceLines", {Handle(tag.data), Ref(&start), Ref(&end)}));
+  });
   CComVariant list;
   if (FAILED(Call(ev, "GetEventItems", {Ref(static_cast<VARIANT*>(&list))}))) return changed;
   for (DWORD event : NumbersOf(list)) {

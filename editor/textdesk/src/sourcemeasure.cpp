@@ -67,24 +67,9 @@ BOOL CSourceDocument::GetMeasureLines(DWORD item, std::vector<LONG>& startLines,
 BOOL CSourceDocument::RefreshMeasureTags() {
   IDispatch* perf = Partners().performanceCommand.Get();
   if (!perf) return FALSE;
-  BOOL changed = FALSE;
-  for (std::size_t i = m_tags.GetCount(); i > 0; --i) {
-    SourceTag* tag = m_tags.At(i - 1);
-    if (tag->kind != kTagMeasure) continue;
-    LONG start = 0, end = 0;
-    if (!IsSourceSection(perf, tag->data) || !ReadMeasureRange(perf, tag->data, start, end)) {
-      m_tags.Remove(tag, TRUE);
-      changed = TRUE;
-      continue;
-    }
-    int markLine = 0;
-    const bool stayed = m_edit.FindLineMark(tag->handle, markLine) && markLine == tag->line;
-    const LONG target = tag->state == 2 ? end : start;
-    if (stayed && target > 0 && target != tag->line)
-      m_tags.Move(tag, target);
-    else
-      m_tags.Refresh(tag);
-  }
+  BOOL changed = RecheckItemTags(kTagMeasure, [perf](const SourceTag& tag, LONG& start, LONG& end) {
+    return IsSourceSection(perf, tag.data) && ReadMeasureRange(perf, tag.data, start, end);
+  });
   CComVariant list;
   if (FAILED(Call(perf, "GetMeasureList", {Ref(static_cast<VARIANT*>(&list))}))) return changed;
   for (DWORD item : NumbersOf(list)) {

@@ -106,6 +106,11 @@ class CSourceDocument : public CTextDocument {
                       const std::function<void(DWORD item)>& removeItem,
                       const std::function<bool(const SourceTag&, LONG present)>& moveItem);
 
+  // The first refresh pass over the tags of one kind: a tag whose item's
+  // lines cannot be read goes, the others follow their item or are
+  // re-styled.  TRUE when a tag went.
+  BOOL RecheckItemTags(WORD kind, const std::function<bool(const SourceTag&, LONG& start, LONG& end)>& readLines);
+
   CString m_strFilePath;
   CStringArray m_aMatchingPaths;
   CStringArray m_aNonMatchingPaths;
