@@ -168,5 +168,27 @@ TEST_F(ShellTest, TargetConnectionSwitchesTheTraceCommands) {
   EXPECT_TRUE(host_->Entries("create").empty());
 }
 
+TEST_F(ShellTest, ProfileMenusRegisterCommandsAndInsertOneLevelDeep) {
+  UseProfile(
+      "[DozeRURA]\n"
+      "MenuCount=4\n"
+      "MenuType0=-2\nMenuString0=Edit\\nHidden\nMenuCommand0=500\nMenuMethod0=1\n"
+      "MenuType1=2\nMenuString1=Edit\\n-\nMenuCommand1=0\nMenuMethod1=0\n"
+      "MenuType2=3\nMenuString2=Edit\\nFormat\nMenuCommand2=501\nMenuMethod2=0\n"
+      "MenuType3=1\nMenuString3=Edit\\nMore\\nDeep\nMenuCommand3=502\nMenuMethod3=0\n");
+  auto connect = zc::MakeObject<textdesk::CConnect>();
+  zaddin::State().app = nullptr;
+  host_->AddRef();
+  ASSERT_EQ(connect->OnConnection(static_cast<zaddin::IApplication*>(host_.Get()), VARIANT_FALSE, 7), S_OK);
+  EXPECT_TRUE(host_->Entries("bitmap").empty());  // not the first connection
+  // Each entry in turn: its command, then its place in the menu.
+  const std::vector<std::string> first(host_->log.begin(), host_->log.begin() + 5);
+  EXPECT_EQ(first, (std::vector<std::string>{"command 500 Hidden", "menu Edit 2 3072 0", "command 501 Format",
+                                             "menu Edit 3 1024 501", "command 502 Deep"}));
+  EXPECT_EQ(host_->Entries("menu Edit").size(), 2u);
+  connect->OnDisconnection();
+  zaddin::State().app = host_.Get();
+}
+
 }  // namespace
 }  // namespace textdesk_test
