@@ -51,7 +51,8 @@ void MoveAttrsToSplit(EditLine* line, EditLine* rec) {
 }
 
 // Attributes of the next line pass to the line on a join: only where the
-// line has none of a kind, or all of them when the line had no text.
+// line has none of a kind, or all of them when the line had no text (then
+// the joined line is the next line's text, so its load number goes too).
 void MergeAttrsOnJoin(EditLine* line, EditLine* next, bool replace) {
   if (replace || !(line->m_flags & LINE_HIGHLIGHT)) {
     if (next->m_flags & LINE_HIGHLIGHT) {
@@ -93,7 +94,7 @@ void MergeAttrsOnJoin(EditLine* line, EditLine* next, bool replace) {
     else
       line->m_flags |= next->m_flags & bit;
   }
-  if (line->m_loadNumber == 0) line->m_loadNumber = next->m_loadNumber;
+  if (replace || line->m_loadNumber == 0) line->m_loadNumber = next->m_loadNumber;
 }
 
 }  // namespace

@@ -233,6 +233,32 @@ TEST_F(EditTest, DeleteRangeOverThreeLinesKeepsHeadAndTail) {
   EXPECT_EQ(Text(f), "a\r\nbc");
 }
 
+TEST_F(EditTest, DeletingWholeLinesFromTheirStartKeepsTheSurvivorsLoadNumbers) {
+  // Line 2 selected from its start to the start of line 3, and an empty
+  // line joined with the next: the remaining text keeps its own number
+  // and the deleted line's number is gone, marks included.
+  SECEdit e;
+  SetText(e, "one\r\ntwo\r\n\r\nfour\r\n");
+  for (int n = 1; n <= 4; ++n) e.GetLine(n)->m_loadNumber = n;
+  const int type = e.AddLineMarkType(1, 0, 0, FALSE, 0, 0xFFFFFF, FALSE, 1, 0);
+  ASSERT_TRUE(e.SetLineMark(type, 2));
+  TextPos start = At(e, 2, 0);
+  TextPos end = At(e, 3, 0);
+  ASSERT_EQ(e.DeleteRange(start, end, TRUE), 0);
+  EXPECT_EQ(Lines(e), (std::vector<std::string>{"one\r\n", "\r\n", "four\r\n"}));
+  EXPECT_EQ(e.GetLine(2)->m_loadNumber, 3);
+  int at = 0;
+  EXPECT_FALSE(e.FindLineMark(type, at));
+  TextPos empty = At(e, 2, 0);
+  ASSERT_EQ(e.JoinLines(empty, TRUE), 0);
+  EXPECT_EQ(e.GetLine(2)->m_loadNumber, 4);
+  Refresh(e);
+  e.Undo();
+  e.Undo();
+  EXPECT_EQ(e.GetLine(2)->m_loadNumber, 2);
+  EXPECT_EQ(e.GetLine(3)->m_loadNumber, 3);
+}
+
 TEST_F(EditTest, DeleteRangeRefusesBeforeChangingAnything) {
   SECEdit e;
   SetText(e, std::string(10000, 'a') + "\r\nm\r\n" + std::string(10000, 'b') + "\r\n");

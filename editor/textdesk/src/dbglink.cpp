@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "addin/addin.h"
 #include "dbgcall.h"
 #include "internal.h"
 #include "com/objbase.h"
@@ -23,6 +24,8 @@ using dbgcall::Call;
 using dbgcall::Long;
 using dbgcall::Ref;
 
+const CLSID kClsidDebugItem = zc::MakeGuid("{5C9FE314-FEBD-11D3-ADB9-00A0C960FD47}");
+const IID kIidDebuggerObject = zc::MakeGuid("{5C9FE313-FEBD-11D3-ADB9-00A0C960FD47}");
 const CLSID kClsidOmfSource = zc::MakeGuid("{9B4B99D6-0917-11D4-A140-080090000179}");
 const IID kIidOmfSource = zc::MakeGuid("{9B4B99D5-0917-11D4-A140-080090000179}");
 const CLSID kClsidOmfFunction = zc::MakeGuid("{4E762AF5-0386-11D4-A13A-080090000179}");
@@ -83,6 +86,24 @@ HRESULT CallNamedFunction(IUnknown* common, const char* name, const VARIANT& arg
 DebuggerPartners& Partners() {
   static DebuggerPartners partners;
   return partners;
+}
+
+IDispatch* OutputService() {
+  DebuggerPartners& partners = Partners();
+  if (partners.logPane) return partners.logPane.Get();
+  zaddin::IApplication* app = zaddin::State().app;
+  if (!app) return nullptr;
+  BSTR name = zo::BstrFromAnsi("LogPane.Service");
+  IDispatch* object = nullptr;
+  if (SUCCEEDED(app->get_Object(name, &object)) && object) {
+    zc::ComPtr<IDispatch> service;
+    if (SUCCEEDED(object->QueryInterface(zc::MakeGuid("{07683B30-3DEA-11D4-95BB-0080451131D7}"),
+                                         reinterpret_cast<void**>(&service))))
+      partners.logPane = service;
+    object->Release();
+  }
+  SysFreeString(name);
+  return partners.logPane.Get();
 }
 
 void SetOmfObjectFactory(OmfObjectFactory factory) { g_omfFactory = factory; }

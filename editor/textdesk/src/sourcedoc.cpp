@@ -16,6 +16,7 @@
 #include "textdesk/resource.h"
 #include "textdesk/sourcepath.h"
 #include "textdesk/sourceprofile.h"
+#include "textdesk/sourceview.h"
 #include "ui/msgbox.h"
 #include "win/filesys.h"
 
@@ -54,6 +55,9 @@ CSourceDocument::~CSourceDocument() = default;
 
 BOOL CSourceDocument::OnOpenDocument(LPCSTR lpszPathName) {
   if (!CTextDocument::OnOpenDocument(lpszPathName)) return FALSE;
+  // Views of a document that loads another file still point into the old
+  // line list.
+  ResyncViewLines();
   m_strFilePath = lpszPathName;
   RefreshAllTags();
   if (ReadEditorOption(EDOPT_READ_ONLY)) m_edit.SetReadOnly(TRUE);
@@ -92,6 +96,11 @@ void CSourceDocument::SetTitle(LPCSTR lpszTitle) {
 }
 
 void CSourceDocument::ActivateAndCheckFile() {
+  ActivateFrame();
+  CheckFileOnDisk(1);
+}
+
+void CSourceDocument::ActivateFrame() {
   POSITION pos = GetFirstViewPosition();
   CView* view = pos ? GetNextView(pos) : nullptr;
   CFrameWnd* frame = view ? view->GetParentFrame() : nullptr;
@@ -101,7 +110,6 @@ void CSourceDocument::ActivateAndCheckFile() {
     else if (auto* child = dynamic_cast<CMDIChildWnd*>(frame))
       child->MDIActivate();
   }
-  CheckFileOnDisk(1);
 }
 
 void CSourceDocument::CheckFileOnDisk(int mode) {
@@ -224,13 +232,12 @@ BOOL CSourceDocument::AreDebuggerCommandsDisabled() {
   return !profile.FindCounterpart(m_strFilePath, found);
 }
 
-void CSourceDocument::GotoLine(LONG line, DWORD) {
-  POSITION pos = GetFirstViewPosition();
-  while (pos)
-    if (auto* edit = dynamic_cast<SECEditView*>(GetNextView(pos))) {
-      edit->GoToLine(line, 0, FALSE);
-      break;
-    }
+void CSourceDocument::GotoLine(LONG line, DWORD flags) {
+  CView* current = GetCurrentView();
+  if (auto* source = dynamic_cast<CSourceView*>(current))
+    source->GoToViewLine(line, flags);
+  else if (auto* edit = dynamic_cast<SECEditView*>(current))
+    edit->GoToLine(line, 0, FALSE);
   ActivateAndCheckFile();
 }
 

@@ -1,8 +1,10 @@
 // The source document's debugger line marks: path identity, line mapping,
 // frame and event tags, and writing moved event lines back.
+#include <algorithm>
 #include <string>
 
 #include "dbgcall.h"
+#include "tagcalls.h"
 #include "oleaut/bstr.h"
 #include "oleaut/ccomvariant.h"
 #include "oleaut/safearray.h"
@@ -10,6 +12,7 @@
 #include "textdesk/dbglink.h"
 #include "textdesk/sourcedoc.h"
 #include "textdesk/sourcepath.h"
+#include "textdesk/sourceview.h"
 #include "win/filesys.h"
 
 using textdesk::Partners;
@@ -19,44 +22,16 @@ using textdesk::dbgcall::Ref;
 
 namespace {
 
+using textdesk::tagcalls::Handle;
+using textdesk::tagcalls::NumbersOf;
+
 bool InCache(const CStringArray& cache, const CString& path) {
   for (int i = 0; i < cache.GetSize(); ++i)
     if (cache[i].CompareNoCase(path) == 0) return true;
   return false;
 }
 
-VARIANT Handle(DWORD event) {
-  VARIANT v;
-  v.vt = VT_UI4;
-  v.ulVal = event;
-  return v;
-}
-
-CString TextOut(BSTR& text) {
-  CString out(zo::AnsiFromBstr(text).c_str());
-  SysFreeString(text);
-  text = nullptr;
-  return out;
-}
-
-// The 32-bit handles of a VARIANT array.
-std::vector<DWORD> HandlesOf(const VARIANT& list) {
-  std::vector<DWORD> out;
-  if (!(list.vt & VT_ARRAY) || !list.parray) return out;
-  LONG low = 0, high = -1;
-  if (FAILED(SafeArrayGetLBound(list.parray, 1, &low)) || FAILED(SafeArrayGetUBound(list.parray, 1, &high))) return out;
-  for (LONG i = low; i <= high; ++i) {
-    CComVariant element;
-    if ((list.vt & VT_TYPEMASK) == VT_VARIANT) {
-      if (FAILED(SafeArrayGetElement(list.parray, &i, &element))) continue;
-    } else {
-      element.vt = static_cast<VARTYPE>(list.vt & VT_TYPEMASK);
-      if (FAILED(SafeArrayGetElement(list.parray, &i, &element.lVal))) continue;
-    }
-    if (SUCCEEDED(VariantChangeType(&element, &element, 0, VT_UI4))) out.push_back(element.ulVal);
-  }
-  return out;
-}
+CString TextOut(BSTR& text) { return textdesk::tagcalls::TakeText(text); }
 
 }  // namespace
 
@@ -87,7 +62,17 @@ BOOL CSourceDocument::ResolveDebuggerPath(CString& path) {
   return TRUE;
 }
 
-BOOL CSourceDocument::ContainsPosition(const CString& path) { return MatchesPath(path); }
+BOOL CSourceDocument::ContainsPosition(const CString& path, const CString& symbol, LONG, LONG) {
+  if (!MatchesPath(path)) return FALSE;
+  if (symbol.IsEmpty()) return TRUE;
+  POSITION pos = GetFirstViewPosition();
+  while (pos)
+    if (auto* view = dynamic_cast<CSourceView*>(GetNextView(pos)); view && view->ShowsFunction(symbol)) {
+      ActivateView(view);
+      return TRUE;
+    }
+  return FALSE;
+}
 
 BOOL CSourceDocument::MapToEditorLine(LONG sourceLine, LONG& editorLine) {
   if (!m_edit.IsModified()) {
@@ -130,7 +115,7 @@ void CSourceDocument::RefreshFrameTags() {
   if (!e) return;
   CComVariant frames;
   if (FAILED(Call(e, "GetCallStackInfoArray", {Ref(static_cast<VARIANT*>(&frames))})) || frames.vt == VT_EMPTY) return;
-  for (DWORD frame : HandlesOf(frames)) {
+  for (DWORD frame : NumbersOf(frames)) {
     LONG address = -1;
     if (FAILED(Call(e, "GetCallStackInfoAddress", {Handle(frame), Ref(&address)}))) address = -1;
     BSTR text = nullptr;
@@ -197,34 +182,44 @@ BOOL CSourceDocument::GetEventLines(DWORD event, SHORT& condition, std::vector<L
   return TRUE;
 }
 
-BOOL CSourceDocument::RefreshEventTags() {
-  IDispatch* ev = Partners().eventCommand.Get();
-  if (!ev) return FALSE;
+BOOL CSourceDocument::RecheckItemTags(WORD kind,
+                                      const std::function<bool(const SourceTag&, LONG& start, LONG& end)>& readLines) {
   BOOL changed = FALSE;
   for (std::size_t i = m_tags.GetCount(); i > 0; --i) {
     SourceTag* tag = m_tags.At(i - 1);
-    if (tag->kind != kTagEvent) continue;
-    SHORT type = 0, condition = 0;
+    if (tag->kind != kind) continue;
     LONG start = 0, end = 0;
-    std::vector<LONG> starts, ends;
-    if (FAILED(Call(ev, "GetEventAddressType", {Handle(tag->data), Ref(&type)})) || type != 2 ||
-        !GetEventLines(tag->data, condition, starts, ends) ||
-        FAILED(Call(ev, "GetEventSourceLines", {Handle(tag->data), Ref(&start), Ref(&end)}))) {
+    if (!readLines(*tag, start, end)) {
       m_tags.Remove(tag, TRUE);
       changed = TRUE;
       continue;
     }
+    // A tag still on its placed line follows the item; one whose line moved
+    // with the text keeps its place until the next commit.
     int markLine = 0;
     const bool stayed = m_edit.FindLineMark(tag->handle, markLine) && markLine == tag->line;
     const LONG target = tag->state == 2 ? end : start;
-    if (stayed && target != tag->line)
+    if (stayed && target > 0 && target != tag->line)
       m_tags.Move(tag, target);
     else
       m_tags.Refresh(tag);
   }
+  return changed;
+}
+
+BOOL CSourceDocument::RefreshEventTags() {
+  IDispatch* ev = Partners().eventCommand.Get();
+  if (!ev) return FALSE;
+  BOOL changed = RecheckItemTags(kTagEvent, [this, ev](const SourceTag& tag, LONG& start, LONG& end) {
+    SHORT type = 0, condition = 0;
+    std::vector<LONG> starts, ends;
+    return SUCCEEDED(Call(ev, "GetEventAddressType", {Handle(tag.data), Ref(&type)})) && type == 2 &&
+           GetEventLines(tag.data, condition, starts, ends) &&
+           SUCCEEDED(Call(ev, "GetEventSourceLines", {Handle(tag.data), Ref(&start), Ref(&end)}));
+  });
   CComVariant list;
   if (FAILED(Call(ev, "GetEventItems", {Ref(static_cast<VARIANT*>(&list))}))) return changed;
-  for (DWORD event : HandlesOf(list)) {
+  for (DWORD event : NumbersOf(list)) {
     SHORT condition = 0;
     std::vector<LONG> starts, ends;
     if (!GetEventLines(event, condition, starts, ends)) continue;
@@ -250,52 +245,60 @@ BOOL CSourceDocument::RefreshEventTags() {
   return changed;
 }
 
-void CSourceDocument::CommitEventLines() {
-  IDispatch* ev = Partners().eventCommand.Get();
-  if (!ev) return;
+void CSourceDocument::CommitItemTags(WORD kind, const std::function<bool(const SourceTag&)>& applies,
+                                     const std::function<void(DWORD item)>& removeItem,
+                                     const std::function<bool(const SourceTag&, LONG present)>& moveItem) {
   const BOOL was = m_tags.m_bEnabled;
   m_tags.m_bEnabled = FALSE;
   std::vector<DWORD> removed;
   for (std::size_t i = m_tags.GetCount(); i > 0; --i) {
     SourceTag* tag = m_tags.At(i - 1);
-    if (tag->kind != kTagEvent) continue;
-    SHORT type = 0;
-    if (FAILED(Call(ev, "GetEventAddressType", {Handle(tag->data), Ref(&type)})) || type != 2) continue;
+    if (tag->kind != kind || !applies(*tag)) continue;
     int present = 0;
     if (!m_edit.FindLineMark(tag->handle, present)) {
-      // The line was deleted: the event goes (once, for a range's two tags).
-      bool gone = false;
-      for (DWORD d : removed) gone = gone || d == tag->data;
-      if (!gone) {
-        const HRESULT hr = Call(ev, "RemoveEventItems", {Handle(tag->data)});
-        textdesk::ReportDebuggerError(hr, 0, 0);
+      // The line was deleted: the item goes (once, for a range's two tags).
+      if (std::find(removed.begin(), removed.end(), tag->data) == removed.end()) {
+        removeItem(tag->data);
         removed.push_back(tag->data);
       }
       m_tags.RemoveUnchecked(tag, FALSE);
       continue;
     }
     if (present == tag->line) continue;
-    LONG start = 0, end = 0;
-    if (FAILED(Call(ev, "GetEventSourceLines", {Handle(tag->data), Ref(&start), Ref(&end)}))) {
+    if (!moveItem(*tag, present)) {
       m_tags.RemoveUnchecked(tag, TRUE);
       continue;
     }
-    if (tag->state == 0) start = end = present;
-    if (tag->state == 1) start = present;
-    if (tag->state == 2) end = present;
-    textdesk::ReportDebuggerError(Call(ev, "MoveEventToLines", {Handle(tag->data), Long(start), Long(end)}), 0, 0);
     m_tags.Move(tag, present);
   }
-  // Events of a deleted range start or end: their other tags go as well.
+  // Items whose start or end line went lose their other tags as well.
   for (std::size_t i = m_tags.GetCount(); i > 0; --i) {
     SourceTag* tag = m_tags.At(i - 1);
-    for (DWORD d : removed)
-      if (tag->kind == kTagEvent && tag->data == d) {
-        m_tags.RemoveUnchecked(tag, TRUE);
-        break;
-      }
+    if (tag->kind == kind && std::find(removed.begin(), removed.end(), tag->data) != removed.end())
+      m_tags.RemoveUnchecked(tag, TRUE);
   }
   m_tags.m_bEnabled = was;
+}
+
+void CSourceDocument::CommitEventLines() {
+  IDispatch* ev = Partners().eventCommand.Get();
+  if (!ev) return;
+  CommitItemTags(
+      kTagEvent,
+      [ev](const SourceTag& tag) {
+        SHORT type = 0;
+        return SUCCEEDED(Call(ev, "GetEventAddressType", {Handle(tag.data), Ref(&type)})) && type == 2;
+      },
+      [ev](DWORD event) { textdesk::ReportDebuggerError(Call(ev, "RemoveEventItems", {Handle(event)}), 0, 0); },
+      [ev](const SourceTag& tag, LONG present) {
+        LONG start = 0, end = 0;
+        if (FAILED(Call(ev, "GetEventSourceLines", {Handle(tag.data), Ref(&start), Ref(&end)}))) return false;
+        if (tag.state == 0) start = end = present;
+        if (tag.state == 1) start = present;
+        if (tag.state == 2) end = present;
+        textdesk::ReportDebuggerError(Call(ev, "MoveEventToLines", {Handle(tag.data), Long(start), Long(end)}), 0, 0);
+        return true;
+      });
 }
 
 BOOL CSourceDocument::RefreshBookmarkTags() {
@@ -351,8 +354,9 @@ void CSourceDocument::CommitBookmarkLines() {
 void CSourceDocument::CommitTagLines() {
   CommitBookmarkLines();
   CommitEventLines();
+  CommitMeasureLines();
   RebuildTags();
-  UpdateAllViews(nullptr);
+  RepaintActiveView();
 }
 
 void CSourceDocument::RemoveAllTags() {
@@ -366,8 +370,10 @@ void CSourceDocument::RemoveAllTags() {
 void CSourceDocument::RefreshAllTags() {
   RefreshFrameTags();
   RefreshEventTags();
+  RefreshMeasureTags();
   RefreshBookmarkTags();
-  UpdateAllViews(nullptr);
+  RefreshMessageTags();
+  RepaintActiveView();
 }
 
 void CSourceDocument::RebuildTags() {
@@ -384,24 +390,29 @@ LONG CSourceDocument::OnDebuggerNotify(LONG id, const VARIANT& value1, const VAR
       break;
     case 0x2010:
       RemoveFrameTags();
-      UpdateAllViews(nullptr);
+      RepaintActiveView();
       break;
     case 0x2011:
     case 0x2012:
       RefreshFrameTags();
-      UpdateAllViews(nullptr);
+      RepaintActiveView();
       break;
     case 0x2030:
       RefreshEventTags();
-      UpdateAllViews(nullptr);
+      RepaintActiveView();
+      break;
+    case 0x2050:
+      RefreshMeasureTags();
+      RepaintActiveView();
       break;
     case 0x2400: {
-      CComVariant v(value1);
-      if (FAILED(VariantChangeType(&v, &v, 0, VT_I4))) break;
+      CComVariant v;
+      const VARIANT* source = value1.vt == (VT_BYREF | VT_VARIANT) && value1.pvarVal ? value1.pvarVal : &value1;
+      if (FAILED(VariantChangeType(&v, const_cast<VARIANT*>(source), 0, VT_I4))) break;
       if (v.lVal == 7) RefreshFrameTags();
       if (v.lVal == 7 || v.lVal == 6) {
         RefreshEventTags();
-        UpdateAllViews(nullptr);
+        RepaintActiveView();
       }
       break;
     }
@@ -411,6 +422,13 @@ LONG CSourceDocument::OnDebuggerNotify(LONG id, const VARIANT& value1, const VAR
       m_aMatchingPaths.RemoveAll();
       m_aNonMatchingPaths.RemoveAll();
       RefreshAllTags();
+      UpdateAllViews(nullptr);
+      break;
+    case 0x3003:
+      RefreshCurrentMessageTag();
+      break;
+    case 0x3004:
+      RefreshMessageTags();
       break;
     default:
       break;

@@ -35,6 +35,12 @@ std::string DefaultFolder() {
   return folder;
 }
 
+}  // namespace
+
+CString GetDefaultSourceFolder() { return CString(DefaultFolder().c_str()); }
+
+namespace {
+
 // The source folders, each ending in "\", empty entries as the default.
 std::vector<std::string> SourceFolders() {
   std::vector<std::string> out;

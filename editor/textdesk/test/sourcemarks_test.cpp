@@ -1,6 +1,10 @@
 // The source document's event and frame tags over a scripted debugger.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <tuple>
+
 #include "oleaut/ccomvariant.h"
 #include "oleaut/safearray.h"
 #include "project_support.h"
@@ -260,6 +264,12 @@ TEST_F(SourceMarksTest, FramesAtTheirLinesUnlessDeleted) {
   DeleteLineUpwards(doc, 120);
   doc->RefreshFrameTags();
   EXPECT_EQ(doc->m_tags.GetCount(), 0u);
+  // Deleted as a selection from its start: gone as well.
+  ASSERT_TRUE(doc->ReloadFromDisk());
+  ASSERT_EQ(doc->m_tags.GetCount(), 1u);
+  DeleteLine(doc, 120);
+  doc->RefreshFrameTags();
+  EXPECT_EQ(doc->m_tags.GetCount(), 0u);
   // Nothing bound: no debugger tags at all.
   textdesk::Partners().Clear();
   doc->RebuildTags();
@@ -324,6 +334,241 @@ TEST_F(SourceMarksTest, BookmarksWithNothingBound) {
   EXPECT_EQ(project.keys.count("here"), 0u);
   EXPECT_EQ(doc->m_tags.GetCount(), 0u);
   app_->objects.clear();
+}
+
+struct FakeSection {
+  SHORT type = 2;
+  std::string file;
+  LONG start = 0, end = 0;
+};
+
+TEST_F(SourceMarksTest, MeasureSectionsAreTaggedAndCommitted) {
+  std::map<LONG, FakeSection> sections{{3, {2, "C:\\Work\\m.c", 30, 35}},
+                                       {4, {2, "C:\\Work\\n.c", 5, 6}},
+                                       {5, {1, "C:\\Work\\m.c", 0x100, 0x200}}};
+  std::vector<LONG> removedItems;
+  std::vector<std::tuple<LONG, LONG, LONG>> ranges;
+  auto perf = NewScripted();
+  auto find = [&sections](ScriptArgs& a) -> FakeSection* {
+    auto it = sections.find(ScriptedObject::Number(*a[0]));
+    return it == sections.end() ? nullptr : &it->second;
+  };
+  perf->members["GetMeasureList"] = [&sections](ScriptArgs& a) {
+    std::vector<LONG> handles;
+    for (const auto& e : sections) handles.push_back(e.first);
+    VariantClear(a[0]->pvarVal);
+    *a[0]->pvarVal = ArrayOfHandles(handles);
+    return S_OK;
+  };
+  perf->members["GetItemAreaType"] = [find](ScriptArgs& a) {
+    FakeSection* s = find(a);
+    if (!s) return E_FAIL;
+    ScriptedObject::PutLong(*a[1], s->type);
+    return S_OK;
+  };
+  perf->members["GetItemFileName"] = [find](ScriptArgs& a) {
+    FakeSection* s = find(a);
+    if (!s) return E_FAIL;
+    ScriptedObject::PutText(*a[1], s->file.c_str());
+    return S_OK;
+  };
+  perf->members["GetItemRange"] = [find](ScriptArgs& a) {
+    FakeSection* s = find(a);
+    if (!s) return E_FAIL;
+    ScriptedObject::PutLong(*a[1], s->start);
+    ScriptedObject::PutLong(*a[2], s->end);
+    return S_OK;
+  };
+  perf->members["SetMeasureRange"] = [&](ScriptArgs& a) {
+    FakeSection* s = find(a);
+    if (!s) return E_FAIL;
+    s->start = ScriptedObject::Number(*a[1]);
+    s->end = ScriptedObject::Number(*a[2]);
+    ranges.emplace_back(ScriptedObject::Number(*a[0]), s->start, s->end);
+    return S_OK;
+  };
+  perf->members["RemoveMeasureItems"] = [&](ScriptArgs& a) {
+    if (a[0]->vt != VT_UI4) return E_INVALIDARG;
+    removedItems.push_back(static_cast<LONG>(a[0]->ulVal));
+    sections.erase(static_cast<LONG>(a[0]->ulVal));
+    return S_OK;
+  };
+  textdesk::Partners().performanceCommand = perf.Get();
+  auto measureTags = [](CSourceDocument* doc) {
+    std::vector<std::tuple<LONG, LONG, LONG>> out;  // item, line, number
+    for (std::size_t i = 0; i < doc->m_tags.GetCount(); ++i) {
+      SourceTag* t = doc->m_tags.At(i);
+      if (t->kind == kTagMeasure) out.emplace_back(static_cast<LONG>(t->data), t->line, t->number);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  CSourceDocument* doc = Open();
+  ASSERT_NE(doc, nullptr);
+  using Tags = std::vector<std::tuple<LONG, LONG, LONG>>;
+  EXPECT_EQ(measureTags(doc), (Tags{{3, 30, 301}, {3, 35, 302}}));
+  // A refresh adds nothing twice.
+  EXPECT_FALSE(doc->RefreshMeasureTags());
+  EXPECT_EQ(measureTags(doc).size(), 2u);
+
+  InsertAtTop(doc, 2);
+  ASSERT_TRUE(doc->OnSaveDocument("C:\\Work\\m.c"));
+  EXPECT_EQ(ranges.back(), std::make_tuple(LONG{3}, LONG{32}, LONG{37}));
+  EXPECT_EQ(measureTags(doc), (Tags{{3, 32, 301}, {3, 37, 302}}));
+
+  // The start line deleted: the section goes once, with both its tags.
+  DeleteLine(doc, 32);
+  ASSERT_TRUE(doc->OnSaveDocument("C:\\Work\\m.c"));
+  EXPECT_EQ(removedItems, std::vector<LONG>{3});
+  EXPECT_TRUE(measureTags(doc).empty());
+
+  // A notification of changed sections tags a new one.
+  sections[6] = {2, "C:\\Work\\m.c", 8, 9};
+  VARIANT none{};
+  doc->OnDebuggerNotify(0x2050, none, none);
+  EXPECT_EQ(measureTags(doc), (Tags{{6, 8, 301}, {6, 9, 302}}));
+}
+
+TEST_F(SourceMarksTest, MessageTagsFollowTheOutputWindow) {
+  LONG marked = 4;
+  std::map<LONG, std::pair<std::string, LONG>> jumps{{2, {"C:\\Work\\m.c", 12}},
+                                                      {4, {"C:\\Work\\m.c", 20}},
+                                                      {6, {"C:\\Work\\n.c", 3}},
+                                                      {9, {"C:\\Work\\m.c", 50}}};
+  auto pane = NewScripted();
+  pane->members["GetActiveTabName"] = [](ScriptArgs& a) {
+    ScriptedObject::PutText(*a[0], "Build");
+    return S_OK;
+  };
+  pane->AnswerLong("GetLineCount", 10);
+  pane->members["GetMarkedLine"] = [&marked](ScriptArgs& a) {
+    if (ScriptedObject::Text(*a[0]) != "Build") return S_FALSE;
+    ScriptedObject::PutLong(*a[1], marked);
+    return S_OK;
+  };
+  pane->members["GetJumpLinesOfFile"] = [&jumps](ScriptArgs& a) {
+    std::vector<LONG> lines, targets;
+    for (const auto& j : jumps)
+      if (j.first != 9 && j.second.first == ScriptedObject::Text(*a[3])) {
+        lines.push_back(j.first);
+        targets.push_back(j.second.second);
+      }
+    if (a[1]->vt != (VT_BYREF | VT_VARIANT) || a[2]->vt != (VT_BYREF | VT_VARIANT)) return E_INVALIDARG;
+    *a[1]->pvarVal = ArrayOfHandles(lines);
+    *a[2]->pvarVal = ArrayOfHandles(targets);
+    return S_OK;
+  };
+  pane->members["GetLineTagFile"] = [&jumps](ScriptArgs& a) {
+    auto it = jumps.find(ScriptedObject::Number(*a[1]));
+    if (it == jumps.end()) return S_FALSE;
+    ScriptedObject::PutText(*a[2], it->second.first.c_str());
+    return S_OK;
+  };
+  pane->members["GetLineTagLine"] = [&jumps](ScriptArgs& a) {
+    auto it = jumps.find(ScriptedObject::Number(*a[1]));
+    if (it == jumps.end()) return S_FALSE;
+    ScriptedObject::PutLong(*a[2], it->second.second);
+    return S_OK;
+  };
+  textdesk::Partners().logPane = pane.Get();
+  auto messageTags = [](CSourceDocument* doc) {
+    std::vector<std::tuple<LONG, LONG, LONG>> out;  // output line, line, number
+    for (std::size_t i = 0; i < doc->m_tags.GetCount(); ++i) {
+      SourceTag* t = doc->m_tags.At(i);
+      if (t->kind == kTagMessage) out.emplace_back(static_cast<LONG>(t->data), t->line, t->number);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  using Tags = std::vector<std::tuple<LONG, LONG, LONG>>;
+  CSourceDocument* doc = Open();
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(messageTags(doc), (Tags{{2, 12, 501}, {4, 20, 502}}));
+
+  VARIANT none{};
+  marked = 2;
+  doc->OnDebuggerNotify(0x3003, none, none);
+  EXPECT_EQ(messageTags(doc), (Tags{{2, 12, 502}, {4, 20, 501}}));
+  // A marked line whose source line has no tag yet gets one.
+  marked = 9;
+  doc->OnDebuggerNotify(0x3003, none, none);
+  EXPECT_EQ(messageTags(doc), (Tags{{2, 12, 501}, {4, 20, 501}, {9, 50, 502}}));
+  // A marked line of another file only clears the current one.
+  marked = 6;
+  doc->RefreshCurrentMessageTag();
+  EXPECT_EQ(messageTags(doc), (Tags{{2, 12, 501}, {4, 20, 501}, {9, 50, 501}}));
+  // Output begun again: the tags are built afresh.
+  doc->OnDebuggerNotify(0x3004, none, none);
+  EXPECT_EQ(messageTags(doc), (Tags{{2, 12, 501}, {4, 20, 501}}));
+  // An output window without an active tab removes them.
+  pane->Answer("GetActiveTabName", E_FAIL);
+  doc->RefreshMessageTags();
+  EXPECT_TRUE(messageTags(doc).empty());
+}
+
+TEST_F(SourceMarksTest, LinesTextClearingAndLoadingAnotherSource) {
+  sandbox().writeFile("Work/t.c", "a\tb\r\nsecond\r\nthird\r\n");
+  CSourceDocument* doc = dynamic_cast<CSourceDocument*>(sourceTmpl->OpenDocumentFile("C:\\Work\\t.c"));
+  ASSERT_NE(doc, nullptr);
+  doc->m_edit.SetTabSize(4);
+  CString text;
+  EXPECT_TRUE(doc->GetLinesText(1, 2, text));
+  EXPECT_EQ(std::string(text), "a   b\r\nsecond\r\n");
+  // It stops at the first line that does not exist.
+  EXPECT_TRUE(doc->GetLinesText(3, 9, text));
+  EXPECT_EQ(std::string(text), "third\r\n");
+  EXPECT_FALSE(doc->GetLinesText(7, 9, text));
+  EXPECT_TRUE(text.IsEmpty());
+
+  SECStreamView* view = ViewOf(doc);
+  EXPECT_FALSE(doc->IsEmptyDocument());
+  // Another source in the same window starts at its top.
+  view->GoToLine(3, 0, FALSE);
+  EXPECT_TRUE(doc->LoadSource("C:\\Work\\m.c"));
+  EXPECT_EQ(std::string(doc->m_strFilePath), "C:\\Work\\m.c");
+  EXPECT_EQ(doc->m_edit.m_lineCount, 200);
+  EXPECT_EQ(view->m_nCaretLine, 1);
+  EXPECT_EQ(view->m_pCaretLine, doc->m_edit.GetLine(1));
+  // The buffer replaced under the views: their lines are clamped to the
+  // new last line and point into the new list.
+  view->GoToLine(150, 0, FALSE);
+  view->SetTopLine(140, FALSE, FALSE);
+  ASSERT_EQ(doc->m_edit.ReadFile("C:\\Work\\t.c"), 0);
+  doc->ResyncViewLines();
+  EXPECT_EQ(view->m_nCaretLine, 3);
+  EXPECT_EQ(view->m_pCaretLine, doc->m_edit.GetLine(3));
+  EXPECT_LE(view->m_nTopLine, 3);
+  EXPECT_EQ(view->m_pTopLine, doc->m_edit.GetLine(view->m_nTopLine));
+  EXPECT_TRUE(doc->LoadSource("C:\\Work\\t.c"));
+
+  // Clearing leaves an empty, unmodified, untagged buffer, read-only kept.
+  events_[1] = {2, 1, "C:\\Work\\t.c", 2, 2};
+  textdesk::Partners().eventCommand = events.Get();
+  doc->RebuildTags();
+  ASSERT_EQ(EventTags(doc).size(), 1u);
+  doc->m_edit.SetReadOnly(TRUE);
+  doc->ClearDocument();
+  EXPECT_EQ(doc->m_edit.m_lineCount, 1);
+  EXPECT_EQ(doc->m_edit.VisibleLength(doc->m_edit.GetLine(1)), 0);
+  EXPECT_TRUE(doc->m_edit.IsReadOnly());
+  EXPECT_FALSE(doc->m_edit.IsModified());
+  EXPECT_EQ(doc->m_tags.GetCount(), 0u);
+  EXPECT_EQ(doc->m_aMatchingPaths.GetSize(), 0);
+  // An empty path leaves the document empty and writable.
+  EXPECT_TRUE(doc->LoadSource(CString()));
+  EXPECT_FALSE(doc->m_edit.IsReadOnly());
+}
+
+TEST_F(SourceMarksTest, TheCurrentViewIsTheActiveOneOfTheDocument) {
+  CSourceDocument* doc = Open();
+  ASSERT_NE(doc, nullptr);
+  SECStreamView* view = ViewOf(doc);
+  EXPECT_EQ(doc->GetCurrentView(), view);
+  EXPECT_EQ(doc->GetDocumentFrame(), view->GetParentFrame());
+  doc->GoToLineInView(44, 0);
+  EXPECT_EQ(view->m_nCaretLine, 44);
+  doc->ActivateView(view);
+  EXPECT_EQ(view->GetParentFrame()->GetActiveView(), view);
 }
 
 }  // namespace

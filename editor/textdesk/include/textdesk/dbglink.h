@@ -27,13 +27,18 @@ struct DebuggerPartners {
   zc::ComPtr<IDispatch> registerCommand;   // IRegisterCommand
   zc::ComPtr<IDispatch> eventCommand;      // IEventCommand
   zc::ComPtr<IDispatch> memoryCommand;     // IMemoryCommand
+  zc::ComPtr<IDispatch> performanceCommand;  // IPerformanceCommand
   zc::ComPtr<IDispatch> evaluate;          // IEvaluate
   zc::ComPtr<IDispatch> omf;               // IOmf
   zc::ComPtr<IDispatch> fileView;          // the file view service
+  zc::ComPtr<IDispatch> logPane;           // the output window's service (OutputService)
+  zc::ComPtr<IDispatch> cueHost;           // the script host's service
 
   void Clear() { *this = DebuggerPartners(); }
 };
 DebuggerPartners& Partners();
+// The output window's service: asked of the host on first use and kept.
+IDispatch* OutputService();
 
 // Creates the object-file manager's objects (source, function).  The
 // default asks CoCreateInstance; tests replace it.
@@ -49,6 +54,10 @@ extern const IID kIidOmfFunction;
 extern const IID kIidOmfModule;
 extern const IID kIidEvalResult;
 extern const IID kIidDebugCommon;
+// The debug item of the source and mixed views (made through the same
+// factory).
+extern const CLSID kClsidDebugItem;
+extern const IID kIidDebuggerObject;
 
 // Debugger-state queries.
 BOOL IsTargetConnected();

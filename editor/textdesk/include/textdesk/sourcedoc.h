@@ -25,6 +25,8 @@ class CSourceDocument : public CTextDocument {
   void SetTitle(LPCSTR lpszTitle) override;
 
   virtual void ActivateAndCheckFile();
+  // The first view's frame: restored when iconic, else the active child.
+  void ActivateFrame();
   void CheckFileOnDisk(int mode);
   BOOL ReloadFromDisk();
   void AskSaveWhenReadOnly();
@@ -49,7 +51,10 @@ class CSourceDocument : public CTextDocument {
   // Debugger line marks.
   BOOL MatchesPath(const CString& path);
   BOOL ResolveDebuggerPath(CString& path);
-  BOOL ContainsPosition(const CString& path);
+  BOOL ContainsPosition(const CString& path) { return ContainsPosition(path, CString(), -1, -1); }
+  // Whether the position belongs to this document: the file, and with a
+  // symbol, a view that shows that function (activated).
+  virtual BOOL ContainsPosition(const CString& path, const CString& symbol, LONG item, LONG address);
   BOOL MapToEditorLine(LONG sourceLine, LONG& editorLine);
   virtual void FindLinesOfPosition(LONG line, LONG address, std::vector<LONG>& lines);
   virtual BOOL GetEventLines(DWORD event, SHORT& condition, std::vector<LONG>& startLines,
@@ -60,11 +65,51 @@ class CSourceDocument : public CTextDocument {
   virtual void CommitEventLines();
   BOOL RefreshBookmarkTags();
   void CommitBookmarkLines();
+  virtual BOOL GetMeasureLines(DWORD item, std::vector<LONG>& startLines, std::vector<LONG>& endLines);
+  virtual BOOL RefreshMeasureTags();
+  virtual void CommitMeasureLines();
+  void RefreshMessageTags();
+  void RefreshCurrentMessageTag();
+  void ClearCurrentMessageMarks();
   virtual void CommitTagLines();
   void RefreshAllTags();
   void RemoveAllTags();
   void RebuildTags();
   virtual LONG OnDebuggerNotify(LONG id, const VARIANT& value1, const VARIANT& value2);
+
+  // The document and its windows.
+  BOOL IsEmptyDocument() const { return m_strFilePath.IsEmpty(); }
+  // The first address of a line that starts a statement, -1 when none.
+  virtual LONG AddressOfLine(LONG line);
+  virtual int GetFrameTagStyle(LONG line, LONG frameAddress, LONG pc);
+  virtual LONG SourceLineOfViewLine(LONG line) { return line; }
+  virtual LONG ViewLineOfSourceLine(LONG line) { return line; }
+  virtual void ShowPosition(LONG, LONG, LONG, LONG) {}
+  virtual void ClearDocument();
+  virtual BOOL LoadSource(const CString& path);
+  virtual void RefreshViews();
+  // The source lines first to last with tabs expanded; TRUE when any.
+  BOOL GetLinesText(LONG firstLine, LONG lastLine, CString& text);
+  CFrameWnd* GetDocumentFrame();
+  CView* GetCurrentView();
+  void ActivateView(CView* view);
+  void RepaintActiveView();
+  void GoToLineInView(LONG line, DWORD flags);
+  // After the buffer was replaced: the views' line records again from
+  // their line numbers.
+  void ResyncViewLines();
+
+  // The commit pass of the tags of one kind of debugger item: a deleted
+  // line removes its item (once), a moved one writes its line back (FALSE:
+  // the item's lines could not be read, the tag goes).
+  void CommitItemTags(WORD kind, const std::function<bool(const SourceTag&)>& applies,
+                      const std::function<void(DWORD item)>& removeItem,
+                      const std::function<bool(const SourceTag&, LONG present)>& moveItem);
+
+  // The first refresh pass over the tags of one kind: a tag whose item's
+  // lines cannot be read goes, the others follow their item or are
+  // re-styled.  TRUE when a tag went.
+  BOOL RecheckItemTags(WORD kind, const std::function<bool(const SourceTag&, LONG& start, LONG& end)>& readLines);
 
   CString m_strFilePath;
   CStringArray m_aMatchingPaths;

@@ -7,6 +7,9 @@
 
 namespace textdesk {
 
+// The folder of an empty source-path entry and of relative paths: the
+// host's project folder, else its workspace folder, else its work folder.
+CString GetDefaultSourceFolder();
 BOOL FindSourcePath(const CString& name, CString& path);
 BOOL SearchSourcePath(const CString& name, CString& path);
 BOOL IsSourcePathFolder(const CString& folder);

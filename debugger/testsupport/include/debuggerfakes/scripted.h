@@ -1,0 +1,153 @@
+// Scripted stand-ins of the debugger side for tests.
+//
+// ScriptedObject: an IDispatch whose members are scripted by name.
+// Arguments reach the script in natural order; out parameters are VT_BYREF
+// VARIANTs, filled through the Put helpers.  The object answers
+// QueryInterface for every identity in `identities` with itself, and
+// records the members called.
+//
+// ScriptedServer: the debugger server's six command objects under their
+// "PilotHubLib.*" names, each a ScriptedObject answering its interface,
+// ready to be offered through a host's object lookup.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "com/server.h"
+#include "oleaut/bstr.h"
+#include "oleaut/dispatch.h"
+
+namespace dbgfake {
+
+
+using ScriptArgs = std::vector<VARIANT*>;
+using Script = std::function<HRESULT(ScriptArgs& args)>;
+
+class ScriptedObject : public zc::ComClass<ScriptedObject, IDispatch> {
+ public:
+  std::map<std::string, Script> members;
+  std::vector<GUID> identities;
+  std::vector<std::string> calls;
+  VARIANT* result = nullptr;  // the running call's result (property gets)
+
+  // A member that fills its last parameter with a long and answers hr.
+  void AnswerLong(const std::string& name, LONG value, HRESULT hr = S_OK) {
+    members[name] = [value, hr](ScriptArgs& a) {
+      if (!a.empty()) PutLong(*a.back(), value);
+      return hr;
+    };
+  }
+  void Answer(const std::string& name, HRESULT hr) {
+    members[name] = [hr](ScriptArgs&) { return hr; };
+  }
+  int CallCount(const std::string& name) const {
+    int n = 0;
+    for (const auto& c : calls) n += c == name;
+    return n;
+  }
+
+  static void PutLong(VARIANT& out, LONG value) {
+    if (out.vt == (VT_BYREF | VT_I4)) *out.plVal = value;
+    if (out.vt == (VT_BYREF | VT_I2)) *out.piVal = static_cast<SHORT>(value);
+  }
+  static void PutText(VARIANT& out, const char* text) {
+    if (out.vt == (VT_BYREF | VT_BSTR)) *out.pbstrVal = zo::BstrFromAnsi(text);
+  }
+  static void PutObject(VARIANT& out, IDispatch* object) {
+    if (out.vt != (VT_BYREF | VT_DISPATCH)) return;
+    if (object) object->AddRef();
+    *out.ppdispVal = object;
+  }
+  static std::string Text(const VARIANT& v) { return v.vt == VT_BSTR ? zo::AnsiFromBstr(v.bstrVal) : std::string(); }
+  static LONG Number(const VARIANT& v) {
+    switch (v.vt) {
+      case VT_I4: return v.lVal;
+      case VT_UI4: return static_cast<LONG>(v.ulVal);
+      case VT_I2: return v.iVal;
+      default: return 0;
+    }
+  }
+
+  HRESULT QueryInterfaceExtra(REFIID riid, void** ppv) {
+    for (const GUID& g : identities)
+      if (g == riid) {
+        AddRef();
+        *ppv = static_cast<IDispatch*>(this);
+        return S_OK;
+      }
+    return E_NOINTERFACE;
+  }
+
+  HRESULT GetTypeInfoCount(UINT* count) override {
+    *count = 0;
+    return S_OK;
+  }
+  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+  HRESULT GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) override {
+    HRESULT hr = S_OK;
+    for (UINT i = 0; i < count; ++i) {
+      const std::string name = zo::AnsiFromWide(names[i]);
+      const auto it = members.find(name);
+      if (it == members.end()) {
+        ids[i] = DISPID_UNKNOWN;
+        hr = DISP_E_UNKNOWNNAME;
+        continue;
+      }
+      ids[i] = static_cast<DISPID>(std::distance(members.begin(), it)) + 1;
+    }
+    return hr;
+  }
+  HRESULT Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT* out, EXCEPINFO*, UINT*) override {
+    result = out;
+    if (id < 1 || static_cast<std::size_t>(id) > members.size()) return DISP_E_MEMBERNOTFOUND;
+    auto it = std::next(members.begin(), id - 1);
+    calls.push_back(it->first);
+    ScriptArgs args;
+    for (UINT i = params ? params->cArgs : 0; i > 0; --i) args.push_back(&params->rgvarg[i - 1]);
+    return it->second(args);
+  }
+};
+
+inline zc::ComPtr<ScriptedObject> NewScripted() {
+  auto made = zc::MakeObject<ScriptedObject>();
+  return zc::ComPtr<ScriptedObject>(made.Get());
+}
+
+
+struct ScriptedServer {
+  zc::ComPtr<ScriptedObject> manager = Make("{206E0F60-EA0B-11D3-8DA1-00A0C960D5B5}");
+  zc::ComPtr<ScriptedObject> execution = Make("{936E60A6-B301-11D3-8DA1-00A0C960D5B5}");
+  zc::ComPtr<ScriptedObject> registers = Make("{266F36C0-BA02-11D3-8DA1-00A0C960D5B5}");
+  zc::ComPtr<ScriptedObject> events = Make("{936E60AC-B301-11D3-8DA1-00A0C960D5B5}");
+  zc::ComPtr<ScriptedObject> memory = Make("{936E60A8-B301-11D3-8DA1-00A0C960D5B5}");
+  zc::ComPtr<ScriptedObject> performance = Make("{936E60B4-B301-11D3-8DA1-00A0C960D5B5}");
+
+  // The objects by their host names.
+  std::vector<std::pair<std::string, IDispatch*>> Named() const {
+    return {{"PilotHubLib.Manager", manager.Get()},
+            {"PilotHubLib.ExecutionCommand", execution.Get()},
+            {"PilotHubLib.RegisterCommand", registers.Get()},
+            {"PilotHubLib.EventCommand", events.Get()},
+            {"PilotHubLib.MemoryCommand", memory.Get()},
+            {"PilotHubLib.PerformanceCommand", performance.Get()}};
+  }
+  // A connected target (IsNotConnected answers S_OK while connected),
+  // stopped (IsStopped answers S_OK while running).
+  void Connected(bool connected = true) {
+    manager->Answer("IsNotConnected", connected ? S_OK : S_FALSE);
+    execution->Answer("IsStopped", S_FALSE);
+  }
+
+ private:
+  static zc::ComPtr<ScriptedObject> Make(const char* iid) {
+    auto object = NewScripted();
+    object->identities = {zc::MakeGuid(iid)};
+    return object;
+  }
+};
+
+}  // namespace dbgfake

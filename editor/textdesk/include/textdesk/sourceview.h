@@ -1,0 +1,63 @@
+// CSourceView: the view of TextDesk's source window, the editor view with
+// what the debugger needs: going to lines and addresses with the source
+// window's positioning, the functions it shows, saving and restoring its
+// position, and the command translation of its context commands.
+#pragma once
+
+#include "textdesk/streamview.h"
+#include "ui/commctrl.h"
+
+class CSourceDocument;
+
+class CSourceView : public SECStreamView {
+  DECLARE_DYNCREATE(CSourceView)
+ public:
+  CSourceView();
+  ~CSourceView() override;
+
+  CSourceDocument* GetSourceDocument() const;
+
+  BOOL GetSourcePosition(CString& path, LONG& line);
+  // Flags: bit 0 puts the line at the top, else a line outside the window
+  // lands a quarter of the window below the top; bit 1 selects the line.
+  virtual void GoToViewLine(LONG line, DWORD flags);
+  virtual BOOL GoToSourceLine(LONG line, DWORD flags);
+  BOOL GoToNextLine(DWORD flags) { return GoToSourceLine(m_nCaretLine + 1, flags); }
+  BOOL GoToPreviousLine(DWORD flags) { return GoToSourceLine(m_nCaretLine - 1, flags); }
+  virtual BOOL CanJumpToLine() { return TRUE; }
+  virtual BOOL GoToAddress(DWORD address, DWORD flags);
+  virtual BOOL GoToNextCode(DWORD flags);
+  virtual BOOL GoToPreviousCode(DWORD flags);
+  virtual BOOL CanJumpToAddress();
+  virtual LONG SavePosition();
+  virtual void RestorePosition();
+  virtual void OnColoursChanged() {}
+  virtual LONG TranslateCommand(LONG id);
+
+  // Tips: whether the point rests on a gutter mark or a text whose tip
+  // text is unchanged since the previous hit test (1, the tool filled in)
+  // or not (-1); the text of the tip shown.
+  int TipHitTest(POINT point, TOOLINFOA* info);
+  CString GetTipText();
+
+  // Debug items dragged in the "Zelt Debugger" format: in test mode only
+  // whether they would open (effect 1) or not (0), else they are opened
+  // through the source service.  FALSE: not such data, or refused.
+  BOOL DropDebugItems(COleDataObject* data, BOOL test, DWORD& effect);
+  DWORD OnDragEnter(COleDataObject* data, DWORD keyState, CPoint point) override;
+  DWORD OnDragOver(COleDataObject* data, DWORD keyState, CPoint point) override;
+  BOOL OnDrop(COleDataObject* data, DWORD effect, CPoint point) override;
+
+  // Whether one of the visible lines belongs to the function.
+  BOOL ShowsFunction(const CString& name);
+
+  LONG m_nPendingTop = 0;
+
+  void OnUpdateSave(CCmdUI* cmd);
+  void OnSaveSources();
+  void OnUndoResync();
+  void OnRedoResync();
+
+ protected:
+  DECLARE_MESSAGE_MAP()
+};

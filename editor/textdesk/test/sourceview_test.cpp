@@ -1,0 +1,228 @@
+// The source view's positioning and commands.
+#include <gtest/gtest.h>
+
+#include "com/stream.h"
+#include "mfc/ole.h"
+#include "mfc/resids.h"
+#include "shell/clipboard.h"
+#include "textdesk/dbglink.h"
+#include "service_support.h"
+#include "textdesk/profile.h"
+#include "ui/zui.h"
+
+namespace textdesk_test {
+namespace {
+
+class SourceViewTest : public ServiceTest {
+ protected:
+  void SetUp() override {
+    ServiceTest::SetUp();
+    std::string text;
+    for (int i = 1; i <= 500; ++i) text += "v " + std::to_string(i) + "\r\n";
+    sandbox().writeFile("Work/v.c", text);
+    doc = OpenSource("C:\\Work\\v.c");
+    ASSERT_NE(doc, nullptr);
+    view = SourceViewOf(doc);
+    ASSERT_NE(view, nullptr);
+  }
+  CSourceDocument* doc = nullptr;
+  CSourceView* view = nullptr;
+};
+
+class StateProbe : public CCmdUI {
+ public:
+  BOOL enabled = -1;
+  void Enable(BOOL on) override { enabled = on; }
+};
+
+TEST_F(SourceViewTest, GoingToLinesPlacesThemInTheWindow) {
+  view->GoToViewLine(0, 0);
+  EXPECT_EQ(view->m_nCaretLine, 1);
+  const int visible = view->GetVisibleLines();
+  ASSERT_GT(visible, 4);
+  const int below = view->m_nTopLine + visible + 50;
+  view->GoToViewLine(below, 0);
+  EXPECT_EQ(view->m_nCaretLine, below);
+  EXPECT_EQ(view->m_nTopLine, below - visible / 4);
+  EXPECT_FALSE(view->m_bSelection);
+  // A visible line does not scroll; bit 1 selects the line.
+  const int top = view->m_nTopLine;
+  view->GoToViewLine(top + 1, 2);
+  EXPECT_EQ(view->m_nTopLine, top);
+  EXPECT_TRUE(view->m_bSelection);
+  // Bit 0 puts the line at the top.
+  view->GoToViewLine(300, 1);
+  EXPECT_EQ(view->m_nTopLine, 300);
+  // Past the end: a beep and the caret stays.
+  const unsigned beeps = zui::BeepCount();
+  EXPECT_FALSE(view->GoToSourceLine(501, 0));
+  EXPECT_EQ(zui::BeepCount(), beeps + 1);
+  EXPECT_EQ(view->m_nCaretLine, 300);
+  EXPECT_TRUE(view->GoToNextLine(0));
+  EXPECT_EQ(view->m_nCaretLine, 301);
+  // Saved and restored position.
+  EXPECT_EQ(view->SavePosition(), view->m_nTopLine);
+  const int saved = view->m_nTopLine;
+  view->GoToViewLine(10, 1);
+  view->RestorePosition();
+  EXPECT_EQ(view->m_nTopLine, saved);
+  EXPECT_EQ(view->m_nPendingTop, 0);
+}
+
+TEST_F(SourceViewTest, ContextCommandsTranslateAndSaveFollowsReadOnly) {
+  const std::pair<LONG, LONG> table[] = {{39178, 39134}, {39179, 39138}, {39180, 39141},
+                                         {39182, 39139}, {39184, 39136}, {39181, 39181}};
+  for (const auto& [from, to] : table) EXPECT_EQ(view->TranslateCommand(from), to) << from;
+  StateProbe probe;
+  view->OnUpdateSave(&probe);
+  EXPECT_TRUE(probe.enabled);
+  WriteEditorOption(EDOPT_READ_ONLY, 1);
+  view->OnUpdateSave(&probe);
+  EXPECT_FALSE(probe.enabled);
+  WriteEditorOption(EDOPT_READ_ONLY, 0);
+  EXPECT_TRUE(view->CanJumpToLine());
+  EXPECT_FALSE(view->CanJumpToAddress());  // no object-file manager
+}
+
+}  // namespace
+}  // namespace textdesk_test
+
+namespace textdesk_test {
+namespace {
+
+TEST_F(SourceViewTest, DataTipsNeedARestingPointAndOneLine) {
+  auto evaluate = NewScripted();
+  evaluate->members["EvaluateList"] = [](ScriptArgs& a) {
+    ScriptedObject::PutLong(*a[3], 1);
+    return S_OK;
+  };
+  evaluate->members["EvaluateValueInScope"] = [](ScriptArgs& a) {
+    ScriptedObject::PutText(*a[2], "5");
+    return S_OK;
+  };
+  textdesk::Partners().evaluate = evaluate.Get();
+  view->GoToViewLine(1, 1);
+  // The point over the text "v" of the first line, at its left.
+  POINT point{view->m_nGutterWidth + 1, 1};
+  int column = 0, line = 0;
+  ASSERT_TRUE(view->HitTest(point.x, point.y, &column, &line));
+  ASSERT_EQ(line, 1);
+  TOOLINFOA info{};
+  EXPECT_EQ(view->TipHitTest(point, &info), -1);  // first rest
+  EXPECT_EQ(view->TipHitTest(point, &info), 1);
+  EXPECT_EQ(info.lpszText, LPSTR_TEXTCALLBACK);
+  EXPECT_EQ(std::string(view->GetTipText()), "v = 5");
+  // A selection over two lines gives no tip.
+  view->m_bSelection = TRUE;
+  view->m_pSelStartLine = doc->m_edit.GetLine(1);
+  view->m_nSelStartCol = 0;
+  view->m_pSelEndLine = doc->m_edit.GetLine(2);
+  view->m_nSelEndCol = 1;
+  EXPECT_EQ(view->TipHitTest(point, &info), -1);
+  EXPECT_EQ(view->TipHitTest(point, &info), -1);
+  // Within one line the selected text is the expression.
+  TextPos word{doc->m_edit.GetLine(1), 0};
+  view->SelectRange(&word, 1, FALSE, FALSE);
+  view->TipHitTest(point, &info);
+  EXPECT_EQ(view->TipHitTest(point, &info), 1);
+}
+
+}  // namespace
+}  // namespace textdesk_test
+
+namespace textdesk_test {
+namespace {
+
+// A drag of debug items: the stream holds one 32-bit cookie per item.
+class DebugItemDropTest : public SourceViewTest {
+ protected:
+  void SetUp() override {
+    SourceViewTest::SetUp();
+    items = NewScripted();
+    items->identities = {textdesk::kIidDebuggerObject};
+    items->members["ReadStream"] = [this](ScriptArgs& a) {
+      LONG cookie = 0;
+      ULONG read = 0;
+      static_cast<IStream*>(a[0]->punkVal)->Read(&cookie, sizeof cookie, &read);
+      readModes.push_back(ScriptedObject::Number(*a[1]));
+      lastCookie = cookie;
+      return read == sizeof cookie ? S_OK : E_FAIL;
+    };
+    items->members["Cookie"] = [this](ScriptArgs&) {
+      if (items->result) {
+        items->result->vt = VT_I4;
+        items->result->lVal = lastCookie;
+      }
+      return S_OK;
+    };
+    held = items;
+    textdesk::SetOmfObjectFactory([](const CLSID&, const IID& iid, void** out) { return held->QueryInterface(iid, out); });
+    agent = NewScripted();
+    agent->identities = {textdesk::IID_ISourceService};
+    agent->members["WindowType"] = [this](ScriptArgs& a) {
+      kinds.push_back(ScriptedObject::Number(*a[0]));
+      return S_OK;
+    };
+    agent->members["EnableOpenByPilotAgent"] = [](ScriptArgs& a) {
+      *a[1]->pboolVal = VARIANT_TRUE;
+      return S_OK;
+    };
+    agent->Answer("OpenByPilotAgent", S_OK);
+    host_->objects["TextDesk.SourceService"] = agent.Get();
+  }
+  void TearDown() override {
+    held = nullptr;
+    SourceViewTest::TearDown();
+  }
+  DWORD Drop(const std::vector<LONG>& cookies, BOOL test, BOOL& accepted) {
+    IStream* stream = nullptr;
+    zc::CreateMemoryStream(cookies.data(), static_cast<ULONG>(cookies.size() * sizeof(LONG)), &stream);
+    COleDataSource source;
+    STGMEDIUM medium{};
+    medium.tymed = TYMED_ISTREAM;
+    medium.pstm = stream;
+    FORMATETC format{static_cast<CLIPFORMAT>(::RegisterClipboardFormatA("Zelt Debugger")), nullptr,
+                     DVASPECT_CONTENT, -1, TYMED_ISTREAM};
+    source.CacheData(format.cfFormat, &medium, &format);
+    COleDataObject data;
+    data.Attach(source.GetDataObject(), FALSE);
+    DWORD effect = 99;
+    accepted = view->DropDebugItems(&data, test, effect);
+    return effect;
+  }
+  zc::ComPtr<ScriptedObject> items, agent;
+  static inline zc::ComPtr<ScriptedObject> held;
+  std::vector<LONG> readModes, kinds;
+  LONG lastCookie = 0;
+};
+
+TEST_F(DebugItemDropTest, OwnItemsAreRefusedOthersOpenThroughTheService) {
+  BOOL accepted = FALSE;
+  // Another add-in's item: tested, then opened.
+  EXPECT_EQ(Drop({9}, TRUE, accepted), static_cast<DWORD>(DROPEFFECT_COPY));
+  EXPECT_TRUE(accepted);
+  EXPECT_EQ(agent->CallCount("OpenByPilotAgent"), 0);
+  EXPECT_EQ(Drop({9, 11}, FALSE, accepted), static_cast<DWORD>(DROPEFFECT_COPY));
+  EXPECT_EQ(agent->CallCount("EnableOpenByPilotAgent"), 3);
+  EXPECT_EQ(agent->CallCount("OpenByPilotAgent"), 2);
+  EXPECT_EQ(readModes, (std::vector<LONG>{0, 0xFFFF, 0xFFFF}));
+  EXPECT_EQ(kinds, (std::vector<LONG>{1, 1}));
+  EXPECT_EQ(textdesk::ServiceState().forcedKind, 0);
+  // An item of this add-in (its cookie is 7) dropped on a source window.
+  EXPECT_EQ(Drop({7}, FALSE, accepted), static_cast<DWORD>(DROPEFFECT_NONE));
+  EXPECT_FALSE(accepted);
+  EXPECT_EQ(agent->CallCount("OpenByPilotAgent"), 2);
+  // A refusal of the service gives effect 0.
+  agent->members["EnableOpenByPilotAgent"] = [](ScriptArgs& a) {
+    *a[1]->pboolVal = VARIANT_FALSE;
+    return S_OK;
+  };
+  EXPECT_EQ(Drop({9}, TRUE, accepted), static_cast<DWORD>(DROPEFFECT_NONE));
+  // Data of another format is not for this operation.
+  COleDataObject empty;
+  DWORD effect = 5;
+  EXPECT_FALSE(view->DropDebugItems(&empty, TRUE, effect));
+}
+
+}  // namespace
+}  // namespace textdesk_test
