@@ -7,7 +7,6 @@ namespace qrgen {
 
 bool MemOptLocal(Gen&) { return false; }
 bool MemOptGlobal(Gen&) { return false; }
-void AvailOptGlobal(Gen&) {}
 bool MakeLoop(Gen&) { return false; }
 void HeadMerge(Gen&) {}
 void PackDefLD(Gen&) {}
