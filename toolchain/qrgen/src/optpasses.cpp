@@ -5,7 +5,6 @@
 
 namespace qrgen {
 
-bool MemOptLocal(Gen&) { return false; }
 bool MemOptGlobal(Gen&) { return false; }
 bool MakeLoop(Gen&) { return false; }
 void HeadMerge(Gen&) {}
