@@ -8,7 +8,7 @@ namespace qrgen {
 
 namespace {
 
-constexpr int kOpSubAssign = 17, kOpDummy = 2, kOpPin = 3;
+constexpr int kAliasOpSubAssign = 17, kAliasOpDummy = 2, kAliasOpPin = 3;
 constexpr int kChainRestart = 20;
 
 bool IsPointerSym(const Sym* s) { return (s->word >> 8) != 0; }
@@ -17,11 +17,11 @@ void MakeWild(AliasRec* r) { r->flags |= kAliasWild; }
 
 // The pointer arithmetic of code c on record r.
 void PointerArith(AliasTable& t, AliasRec* r, const Code* c, int n) {
-  bool assignOp = n == kAddAssign || n == kOpSubAssign;
+  bool assignOp = n == kAddAssign || n == kAliasOpSubAssign;
   const Leaf& off = assignOp ? c->a1 : c->a2;
   // Another definition at offset 0 makes one known offset wrong.
   if (!(r->flags & kAliasOpen) && !r->plain && IsIntConstLeaf(off) && (!r->offsetCode || r->offsetCode == c)) {
-    r->offset = (n == kMinus || n == kOpSubAssign) ? -off.value : off.value;
+    r->offset = (n == kMinus || n == kAliasOpSubAssign) ? -off.value : off.value;
     r->offsetCode = c;
     r->flags |= kAliasKnown;
   } else {
@@ -68,7 +68,7 @@ bool AliasTable::build(Gen& g, const Block* b) {
   Code* c = b ? b->codeStart : g.codeHead;
   for (int k = 0; c && (!b || k < b->codeCount); c = c->next, ++k) {
     int n = OpNum(c->op);
-    if (!(c->op & kWritesRe) || n == kOpDummy || n == kOpPin || c->unlinked) continue;
+    if (!(c->op & kWritesRe) || n == kAliasOpDummy || n == kAliasOpPin || c->unlinked) continue;
     const Leaf& re = c->re;
     if (IsVarLeaf(re)) {
       if (re.kind & kIndirect) {
@@ -108,7 +108,7 @@ bool AliasTable::build(Gen& g, const Block* b) {
         case kMinus:
         case kAdd:
         case kAddAssign:
-        case kOpSubAssign: PointerArith(*this, r, c, n); break;
+        case kAliasOpSubAssign: PointerArith(*this, r, c, n); break;
         default: MakeWild(r); break;
       }
       continue;

@@ -10,6 +10,7 @@
 #include "flow.h"
 #include "gen.h"
 #include "optpasses.h"
+#include "optutil.h"
 
 namespace qrgen {
 
@@ -34,13 +35,6 @@ GroupKey GroupOf(const Code* c) {
   OperandKey a = KeyOf(c->a1), b = HasA2(c) ? KeyOf(c->a2) : OperandKey{};
   if ((c->op & kCommutative) && b < a) std::swap(a, b);
   return {OpNum(c->op), TypeCode(c->re.sym->word), a, b};
-}
-
-std::vector<Code*> BlockCodes(const Block* b) {
-  std::vector<Code*> out;
-  Code* c = b->codeStart;
-  for (int k = 0; k < b->codeCount && c; ++k, c = c->next) out.push_back(c);
-  return out;
 }
 
 // The last code of a block that ends in a two-way branch.
@@ -81,7 +75,7 @@ class GlobalAvail {
     for (int i = 0; i < f_.blockCount; ++i) {
       Block* b = f_.blocks[i];
       if (!b->codeStart || !b->codeCount || (b->flag & kBlkCall)) continue;
-      std::vector<Code*> codes = BlockCodes(b);
+      std::vector<Code*> codes = OptBlockCodes(b);
       for (std::size_t x = 0; x < codes.size(); ++x) {
         Code* c = codes[x];
         if (!AvailCandidate(c)) continue;
@@ -100,7 +94,7 @@ class GlobalAvail {
   // Whether a code of block b changes what the leader reads.
   bool blockKills(const Block* b, const Code* leader) {
     if (b->flag & kBlkCall) return true;
-    for (Code* c : BlockCodes(b))
+    for (Code* c : OptBlockCodes(b))
       if (kills(c, leader)) return true;
     return false;
   }

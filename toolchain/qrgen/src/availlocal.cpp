@@ -7,6 +7,7 @@
 #include "flow.h"
 #include "gen.h"
 #include "optpasses.h"
+#include "optutil.h"
 
 namespace qrgen {
 
@@ -19,9 +20,7 @@ void AvailOptLocal(Gen& g) {
   for (int i = 0; i < f.blockCount; ++i) {
     Block* b = f.blocks[i];
     if (!b->codeStart || !b->codeCount || (b->flag & kBlkCall)) continue;
-    std::vector<Code*> codes;
-    Code* c = b->codeStart;
-    for (int k = 0; k < b->codeCount && c; ++k, c = c->next) codes.push_back(c);
+    std::vector<Code*> codes = OptBlockCodes(b);
     for (std::size_t x = 0; x < codes.size(); ++x) {
       Code* first = codes[x];
       if (!AvailCandidate(first)) continue;

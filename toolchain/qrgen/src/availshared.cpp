@@ -3,6 +3,7 @@
 #include "avail.h"
 #include "flow.h"
 #include "gen.h"
+#include "optutil.h"
 
 namespace qrgen {
 
@@ -10,28 +11,25 @@ namespace {
 
 constexpr int kOpLddr = 15;
 
-bool VolatileSym(const Sym* s) { return (s->word & 0x0020) || (s->word & 0x2000); }
-bool MemoryBound(const Sym* s) { return IsLocalSym(s) && ((s->allocClass | s->allocMarks) & kAwMemory); }
-bool IsStaticSym(const Sym* s) { return s->kind == SymKind::kStatic || s->kind == SymKind::kOutside; }
 
 // A local only direct assignments change.
 bool PlainOperand(const Leaf& l) {
   if (IsIntConstLeaf(l)) return true;
   if (!IsPlainVarLeaf(l)) return false;
   const Sym* s = l.sym;
-  return IsLocalSym(s) && !MemoryBound(s) && !VolatileSym(s);
+  return IsLocalSym(s) && !OptInMemory(s) && !OptVolatile(s);
 }
 
 // *p through a private local pointer, or a static read directly.
 bool MemoryOperand(const Leaf& l) {
-  if (!IsVarLeaf(l) || (l.kind & kAddressOf) || VolatileSym(l.sym)) return false;
-  if (l.kind & kIndirect) return IsLocalSym(l.sym) && !MemoryBound(l.sym) && TypeCode(l.sym->word >> 8);
-  return IsStaticSym(l.sym) && (l.kind & kStaticStorage) && TypeCode(l.sym->word);
+  if (!IsVarLeaf(l) || (l.kind & kAddressOf) || OptVolatile(l.sym)) return false;
+  if (l.kind & kIndirect) return IsLocalSym(l.sym) && !OptInMemory(l.sym) && TypeCode(l.sym->word >> 8);
+  return OptStaticSym(l.sym) && (l.kind & kStaticStorage) && TypeCode(l.sym->word);
 }
 
 bool PlainResult(const Code* c) {
-  return IsPlainVarLeaf(c->re) && !VolatileSym(c->re.sym) && c->re.sym->kind != SymKind::kReturn &&
-         !IsStaticSym(c->re.sym);
+  return IsPlainVarLeaf(c->re) && !OptVolatile(c->re.sym) && c->re.sym->kind != SymKind::kReturn &&
+         !OptStaticSym(c->re.sym);
 }
 
 // The bytes a memory operand reads.
@@ -50,7 +48,7 @@ bool StoreReaches(const Code* m, const Leaf& op, AliasTable* aliases) {
   // A static stored directly.
   if (!(st.kind & kIndirect)) return true;
   Sym* q = st.sym;
-  if (q == op.sym || IsStaticSym(q) || MemoryBound(q)) return true;
+  if (q == op.sym || OptStaticSym(q) || OptInMemory(q)) return true;
   AliasRec to;
   if (!aliases->place(q, &to) || (to.flags & kAliasWild) || !(to.flags & kAliasTarget)) return true;
   if (to.target == op.sym) return true;
@@ -100,7 +98,7 @@ bool AvailKills(const Code* m, const Code* f, AliasTable* aliases) {
     // A direct definition: of the pointer itself, or of a variable it may
     // point to.
     if (s == op.sym) return true;
-    if (!(op.kind & kIndirect) || !MemoryBound(s)) return false;
+    if (!(op.kind & kIndirect) || !OptInMemory(s)) return false;
     AliasRec where;
     if (!aliases || !aliases->place(op.sym, &where) || (where.flags & kAliasWild)) return true;
     return where.target == s;

@@ -7,6 +7,7 @@
 #include "flow.h"
 #include "gen.h"
 #include "optpasses.h"
+#include "optutil.h"
 
 namespace qrgen {
 
@@ -16,14 +17,7 @@ constexpr int kMemOpDummy = 2, kMemOpLddr = 15;
 constexpr std::uint16_t kUntrackedWord = 0x6828;
 
 bool BlockMove(int n) { return n == kLdir || n == kMemOpLddr || n == kCargLdir || n == kAargLdir; }
-bool MemoryLeaf(const Leaf& l) { return (l.kind & (kIndirect | kMemForm | kStaticStorage)) != 0; }
-bool MemoryBoundSym(const Sym* s) { return IsLocalSym(s) && ((s->allocClass | s->allocMarks) & kAwMemory); }
 Leaf& LeafAtPos(Code* c, int pos) { return pos == 0 ? c->re : pos == 1 ? c->a1 : c->a2; }
-
-int VarRegLimit(const Gen& g) {
-  int limit = (g.opt.debugFlags & 0x10) ? 5 : 6;
-  return g.opt.minimumMode() ? limit - 3 : limit;
-}
 
 struct Note {
   int pos;
@@ -37,17 +31,14 @@ class LocalMemory {
   explicit LocalMemory(Gen& g) : g_(g), f_(Flow(g)) {}
 
   int run() {
-    const int limit = VarRegLimit(g_);
+    const int limit = OptRegLimit(g_);
     for (int i = 0; i < f_.blockCount; ++i) {
       Block* b = f_.blocks[i];
       if (!b->codeStart || !b->codeCount || b->varNum >= limit) continue;
       notes_.clear();
       block_ = b;
       // The codes the rewrites insert are not walked.
-      std::vector<Code*> codes;
-      Code* c = b->codeStart;
-      for (int k = 0; k < b->codeCount && c; ++k, c = c->next) codes.push_back(c);
-      for (Code* code : codes)
+      for (Code* code : OptBlockCodes(b))
         if (!code->unlinked) walk(code);
     }
     return count_;
@@ -65,9 +56,9 @@ class LocalMemory {
       notes_.clear();
       if (!(c->op & kCall)) return;
     }
-    if (HasA1(c) && MemoryLeaf(c->a1) && n != kAddr && !(c->op & kCall)) access(c, 1, 1);
-    if (HasA2(c) && MemoryLeaf(c->a2)) access(c, 1, 2);
-    if (MemoryLeaf(c->re)) {
+    if (HasA1(c) && OptMemoryLeaf(c->a1) && n != kAddr && !(c->op & kCall)) access(c, 1, 1);
+    if (HasA2(c) && OptMemoryLeaf(c->a2)) access(c, 1, 2);
+    if (OptMemoryLeaf(c->re)) {
       if (c->op & kWritesRe) {
         bool rmw = (c->op & kReadsRe) != 0;
         if (rmw && g_.opt.sizeOptLevel)
@@ -80,7 +71,7 @@ class LocalMemory {
     } else if ((c->op & kWritesRe) && IsVarLeaf(c->re)) {
       // A place noted through this pointer is another one now; a variable
       // that lives in memory may be any place.
-      if (MemoryBoundSym(c->re.sym)) notes_.clear();
+      if (OptInMemory(c->re.sym)) notes_.clear();
       notes_.erase(c->re.sym);
     }
   }

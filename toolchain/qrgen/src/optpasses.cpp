@@ -6,7 +6,6 @@
 namespace qrgen {
 
 bool MemOptGlobal(Gen&) { return false; }
-bool MakeLoop(Gen&) { return false; }
 void HeadMerge(Gen&) {}
 void PackDefLD(Gen&) {}
 void ChgReg(Gen&) {}

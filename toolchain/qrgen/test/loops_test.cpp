@@ -1,0 +1,85 @@
+// Loop detection and invariant code motion.
+#include "flow_fixture.h"
+#include "optpasses.h"
+
+namespace qrgen_test {
+
+namespace {
+
+// i (I1), s (I2) and x (I3) int, r (I5) points to int; g an int static.
+const std::string kLoopVars = "\tI1,\"i\",6,1,1\n\tI2,\"s\",6,1,1\n\tI3,\"x\",6,1,1\n\tI5,\"r\",38,1,1\n"
+                              "\t@_g,\"g\",6,4,2,3,0\n\t@_c,\"c\",6,4,2,3,0\n\tT1,16\n\tT2,16\n\tT3,6\n\tT4,6\n";
+
+// for (i = 0; i < a; i = i + 1) { body }, tested at the top and the bottom.
+std::string ForLoop(const std::string& body) {
+  return "=,I2,#0\n=,I1,#0\n<,I1,P1,T1\nFALSE,T1,,L1\nLAB,L2\n" + body + "+,I1,#1,I1\n<,I1,P1,T2\nTRUE,T2,,L2\nLAB,L1\n";
+}
+
+L Loop(const std::string& body, std::string* trace = nullptr, bool* changed = nullptr) {
+  FlowUnit u(kLoopVars + ForLoop(body) + "=,A,I2\n", {"-zim"});
+  EXPECT_EQ(u.status(), 0) << u.messages();
+  bool made = false;
+  int status = u.guard([&] {
+    qrgen::MakeBlock(u.gen(), false);
+    made = qrgen::MakeLoop(u.gen());
+  });
+  EXPECT_EQ(status, 0) << u.messages();
+  if (trace) *trace = u.output();
+  if (changed) *changed = made;
+  L codes = u.codes();
+  return L(codes.begin() + 2, codes.end() - 1);
+}
+
+}  // namespace
+
+TEST(QrgenLoops, InvariantsMoveBeforeTheLoop) {
+  std::string trace;
+  L codes = Loop("*,P1,P2,T3\n+,I2,T3,I2\n", &trace);
+  // The product is made once, after the test at the top; the step becomes
+  // i += 1.
+  EXPECT_EQ(codes, (L{"L1 BGE I1(SINT),P1(SINT)", "T3(SINT) * P1(SINT),P2(SINT)", "LAB,L2",
+                      "I2(SINT) + I2(SINT),T3(SINT)", "I1(SINT) += # 1", "L2 BLT I1(SINT),P1(SINT)", "LAB,L1"}));
+  EXPECT_TRUE(Contains(trace, ";Loop-MovConst ")) << trace;
+  // A static read into a variable the loop sets: the load moves.
+  codes = Loop("=,I3,@_g\n+,I2,I3,I2\n", &trace);
+  EXPECT_EQ(codes, (L{"L1 BGE I1(SINT),P1(SINT)", "U18(SINT) = @_g(SINT)", "LAB,L2", "I3(SINT) = U18(SINT)",
+                      "I2(SINT) + I2(SINT),I3(SINT)", "I1(SINT) += # 1", "L2 BLT I1(SINT),P1(SINT)", "LAB,L1"}));
+  EXPECT_TRUE(Contains(trace, ";Loop-MemConst1 ")) << trace;
+}
+
+TEST(QrgenLoops, WhatMayChangeOrTrapStaysInTheLoop) {
+  const struct {
+    const char* what;
+    std::string body;
+  } cases[] = {
+      {"an operand the loop sets", "*,I2,P2,T3\n+,I2,T3,I2\n"},
+      {"a quotient (the loop may never run)", "/,P1,P2,T3\n+,I2,T3,I2\n"},
+      {"a remainder", "%,P1,P2,T3\n+,I2,T3,I2\n"},
+      {"a static read in a loop that stores through a pointer", "=,T3,@_g\n=,*I5,I2\n+,I2,T3,I2\n"},
+      {"a static the loop stores", "=,T3,@_g\n+,I2,T3,I2\n=,@_g,I2\n"},
+      {"a read through a pointer the loop stores through", "=,T3,*I5\n=,*I5,I2\n+,I2,T3,I2\n"},
+  };
+  for (const auto& c : cases) {
+    L codes = Loop(c.body);
+    ASSERT_GE(codes.size(), 2u) << c.what;
+    EXPECT_EQ(codes[1], "LAB,L2") << c.what << "\n" << testing::PrintToString(codes);
+  }
+}
+
+TEST(QrgenLoops, LoopsWithACallOrTooManyBlocksAreLeftAlone) {
+  bool changed = true;
+  L codes = Loop("*,P1,P2,T3\n+,I2,T3,I2\nCCALL,@_f,#0\n", nullptr, &changed);
+  EXPECT_FALSE(changed);
+  EXPECT_EQ(codes[1], "LAB,L2");
+  EXPECT_EQ(codes[codes.size() - 3], "I1(SINT) + I1(SINT),# 1");
+  // Fifteen more blocks in the body make sixteen.
+  std::string body = "*,P1,P2,T3\n";
+  for (int k = 0; k < 15; ++k)
+    body += "==,I2,#" + std::to_string(k) + ",T1\nTRUE,T1,,L" + std::to_string(100 + k) + "\n+,I2,T3,I2\nLAB,L" +
+            std::to_string(100 + k) + "\n";
+  codes = Loop(body, nullptr, &changed);
+  EXPECT_FALSE(changed);
+  EXPECT_EQ(codes[1], "LAB,L2");
+}
+
+}  // namespace qrgen_test
