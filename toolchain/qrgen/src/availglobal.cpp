@@ -16,7 +16,7 @@ namespace qrgen {
 
 namespace {
 
-struct Member {
+struct AvailMember {
   Code* code;
   Block* block;
   bool upExposed;    // nothing before it in its block changes what it reads
@@ -58,9 +58,9 @@ class GlobalAvail {
     aliases_.build(g_);
     collect();
     bool made = false;
-    for (std::vector<Member>& members : groups_) {
+    for (std::vector<AvailMember>& members : groups_) {
       std::vector<Block*> blocks;
-      for (const Member& m : members)
+      for (const AvailMember& m : members)
         if (blocks.empty() || blocks.back() != m.block) blocks.push_back(m.block);
       if (blocks.size() < 2) continue;
       if (reuse(members) || headMerge(members)) made = true;
@@ -79,7 +79,7 @@ class GlobalAvail {
       for (std::size_t x = 0; x < codes.size(); ++x) {
         Code* c = codes[x];
         if (!AvailCandidate(c)) continue;
-        Member m{c, b, true, true};
+        AvailMember m{c, b, true, true};
         for (std::size_t y = 0; y < x && m.upExposed; ++y)
           if (kills(codes[y], c)) m.upExposed = false;
         for (std::size_t y = x; y < codes.size() && m.downExposed; ++y)
@@ -101,7 +101,7 @@ class GlobalAvail {
 
   // The value is available at the entry of each block (forward problem,
   // intersection over the predecessors).
-  std::vector<char> availableIn(const std::vector<Member>& members) {
+  std::vector<char> availableIn(const std::vector<AvailMember>& members) {
     const int n = f_.blockCount;
     const Code* leader = members.front().code;
     std::vector<char> gen(n, 0), kill(n, 0), in(n, 0), out(n, 0), reached(n, 0);
@@ -116,7 +116,7 @@ class GlobalAvail {
           work.push_back(s);
         }
     }
-    for (const Member& m : members)
+    for (const AvailMember& m : members)
       if (m.downExposed) gen[m.block->number] = 1;
     for (int i = 0; i < n; ++i) {
       kill[i] = blockKills(f_.blocks[i], leader);
@@ -145,10 +145,10 @@ class GlobalAvail {
     return in;
   }
 
-  bool reuse(const std::vector<Member>& members) {
+  bool reuse(const std::vector<AvailMember>& members) {
     std::vector<char> in = availableIn(members);
     bool any = false;
-    for (const Member& m : members)
+    for (const AvailMember& m : members)
       if (m.upExposed && in[m.block->number]) any = true;
     if (!any) return false;
     const Code* leader = members.front().code;
@@ -156,7 +156,7 @@ class GlobalAvail {
     Sym* u = MakeUtemp(g_, leader->re);
     AvailTrace(g_, ";Av-Utemp ", leader);
     Leaf ul = UtempLeaf(u);
-    for (const Member& m : members) {
+    for (const AvailMember& m : members) {
       Code* c = m.code;
       if (m.upExposed && in[m.block->number]) {
         AvailTrace(g_, ";Av-Out1 ", c);
@@ -176,13 +176,13 @@ class GlobalAvail {
 
   // Both arms of a two-way branch compute the value before anything
   // changes what it reads: it is computed once in front of the branch.
-  bool headMerge(const std::vector<Member>& members) {
+  bool headMerge(const std::vector<AvailMember>& members) {
     for (int i = 0; i < f_.blockCount; ++i) {
       Block* p = f_.blocks[i];
       Code* branch = BranchAtEnd(p);
       if (!branch || !p->successor || !p->successor2 || p->successor == p->successor2) continue;
-      const Member* arm[2] = {nullptr, nullptr};
-      for (const Member& m : members) {
+      const AvailMember* arm[2] = {nullptr, nullptr};
+      for (const AvailMember& m : members) {
         if (!m.upExposed || m.code->unlinked) continue;
         for (int k = 0; k < 2; ++k) {
           Block* s = k ? p->successor2 : p->successor;
@@ -194,7 +194,7 @@ class GlobalAvail {
       AvailTrace(g_, ";Av-HeadMerge-2 ", leader);
       Leaf ul = UtempLeaf(MakeUtemp(g_, leader->re));
       InsertNewCode(g_, branch, true, OpNum(leader->op), ul, leader->a1, leader->a2);
-      for (const Member* m : arm) {
+      for (const AvailMember* m : arm) {
         Code* c = m->code;
         InsertNewCode(g_, c, true, kAssign, c->re, ul);
         DelCode(g_, c);
@@ -211,7 +211,7 @@ class GlobalAvail {
   AliasTable aliases_;
   // Groups in the order their first member comes.
   std::map<GroupKey, std::size_t> index_;
-  std::vector<std::vector<Member>> groups_;
+  std::vector<std::vector<AvailMember>> groups_;
 };
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "flow.h"
 #include "gen.h"
+#include "loopview.h"
 #include "optpasses.h"
 #include "optutil.h"
 
@@ -24,6 +25,7 @@ constexpr std::uint16_t kWordToConst = 0x1000, kWordConst = 0x0010, kWordAggrega
 
 struct Loop {
   Block* header = nullptr;
+  Code* label = nullptr;        // the header's label
   std::vector<Block*> members;  // header first, then by number
   std::vector<char> member;     // by block number
 };
@@ -68,6 +70,7 @@ class LoopPass {
         continue;
       Loop l;
       l.header = h;
+      l.label = h->codeStart;
       l.member.assign(static_cast<std::size_t>(n), 0);
       l.member[i] = 1;
       std::vector<Block*> work;
@@ -180,6 +183,18 @@ class LoopPass {
     for (Block* m : l.members)
       for (Code* c : OptBlockCodes(m))
         if (!c->unlinked && !noPlace_) invariant(c, always[m->number] != 0);
+    if (!noPlace_) {
+      LoopView view;
+      view.header = l.header;
+      view.body = l.label->next;
+      view.members = l.members;
+      view.member = l.member;
+      view.always = always;
+      view.defs = &defs_;
+      view.place = [this] { return place(); };
+      view.count = &count_;
+      InductionVars(g_, view);
+    }
     markLoopVars(l);
     return count_ != before;
   }

@@ -1,4 +1,6 @@
 // Loop detection and invariant code motion.
+#include <algorithm>
+
 #include "flow_fixture.h"
 #include "optpasses.h"
 
@@ -80,6 +82,74 @@ TEST(QrgenLoops, LoopsWithACallOrTooManyBlocksAreLeftAlone) {
   codes = Loop(body, nullptr, &changed);
   EXPECT_FALSE(changed);
   EXPECT_EQ(codes[1], "LAB,L2");
+}
+
+}  // namespace qrgen_test
+
+namespace qrgen_test {
+
+namespace {
+
+// The loop of f with the variables of kLoopVars and T5 int, T6 a pointer
+// to int; the codes after the loop.
+L Counted(const std::string& loop, const std::string& after, std::string* trace) {
+  FlowUnit u(kLoopVars + "\tT5,6\n\tT6,38\n\tT7,6\n" + loop + after, {"-zim"});
+  EXPECT_EQ(u.status(), 0) << u.messages();
+  int status = u.guard([&] {
+    qrgen::MakeBlock(u.gen(), false);
+    qrgen::MakeLoop(u.gen());
+  });
+  EXPECT_EQ(status, 0) << u.messages();
+  *trace = u.output();
+  return u.codes();
+}
+
+// for (i = 0; i op K; i++) r[i] = 0;
+std::string ClearLoop(const std::string& k, const std::string& op = "<") {
+  return "=,I1,#0\n" + op + ",I1,#" + k + ",T1\nFALSE,T1,,L1\nLAB,L2\n=,T4,I1\n*,T4,#2,T5\n+,T5,I5,T6\n" +
+         "=,*T6,#0\n+,I1,#1,I1\n" + op + ",I1,#" + k + ",T2\nTRUE,T2,,L2\nLAB,L1\n";
+}
+
+}  // namespace
+
+TEST(QrgenInduction, ACountedStoreLoopStepsAPointerAndLosesItsCounter) {
+  std::string trace;
+  L codes = Counted(ClearLoop("10"), "=,A,I2\n", &trace);
+  // The pointer starts at r and the bound is r + 20, both before the loop.
+  EXPECT_EQ(codes, (L{"I1(SINT) = # 0", "L1 BGE I1(SINT),# 10", "U20(SINT N*) = I5(SINT N*)",
+                      "U21(SINT N*) = U20(SINT N*)", "U19(SINT N*) + U21(SINT N*),# U20", "LAB,L2",
+                      "T2(SINT N*) = U21(SINT N*)", "*T2(SINT N*) = # 0", "U21(SINT N*) += # U2",
+                      "L2 BLT U21(SINT N*),U19(SINT N*)", "LAB,L1", "A = I2(SINT)"}));
+  EXPECT_TRUE(Contains(trace, ";Loop-NorInd ")) << trace;
+  EXPECT_TRUE(Contains(trace, ";Loop-Judge3 ")) << trace;
+}
+
+TEST(QrgenInduction, TheCounterStaysWhereItIsNeededOrMayWrap) {
+  const struct {
+    const char* what;
+    std::string loop, after;
+  } cases[] = {
+      {"i read after the loop", ClearLoop("10"), "=,A,I1\n"},
+      {"a 16-bit counter up to 32767", ClearLoop("32767", "<="),
+       "=,A,I2\n"},
+  };
+  for (const auto& c : cases) {
+    std::string trace;
+    L codes = Counted(c.loop, c.after, &trace);
+    EXPECT_TRUE(std::find(codes.begin(), codes.end(), "I1(SINT) += # 1") != codes.end())
+        << c.what << "\n" << testing::PrintToString(codes);
+    EXPECT_FALSE(Contains(trace, ";Loop-Judge")) << c.what;
+  }
+}
+
+TEST(QrgenInduction, ADoWhileThatFailsOnTheFirstStepLosesItsTest) {
+  std::string trace;
+  L codes = Counted("=,I1,#0\nLAB,L2\n=,@_g,I1\n+,I1,#1,I1\n<,I1,#1,T2\nTRUE,T2,,L2\n", "=,A,I2\n", &trace);
+  EXPECT_EQ(codes, (L{"I1(SINT) = # 0", "LAB,L2", "@_g(SINT) = I1(SINT)", "I1(SINT) += # 1", "A = I2(SINT)"}));
+  EXPECT_TRUE(Contains(trace, ";Loop-Del2 ")) << trace;
+  // With a bound of 2 the loop runs twice: the test stays.
+  codes = Counted("=,I1,#0\nLAB,L2\n=,@_g,I1\n+,I1,#1,I1\n<,I1,#2,T2\nTRUE,T2,,L2\n", "=,A,I2\n", &trace);
+  EXPECT_EQ(codes[4], "L2 BLT I1(SINT),# 2");
 }
 
 }  // namespace qrgen_test
