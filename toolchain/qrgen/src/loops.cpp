@@ -128,11 +128,7 @@ class LoopPass {
     // entries reach the codes in between.
     if (h->number > 0 && isMember(l, f_.blocks[h->number - 1]) && f_.blocks[h->number - 1]->successor == h)
       return nullptr;
-    if (g_.lastLabel >= 0xFFFE) g_.msg.put(137);
-    Code* inner = NewFlowCode(g_, kLab);
-    inner->label = ++g_.lastLabel;
-    inner->re.kind = kLeafLabel;
-    inner->re.value = inner->label;
+    Code* inner = OptNewLabel(g_);
     InsCodeAfter(g_, inner, label);
     for (Block* m : l.members) {
       Code* last = m->codeLast;

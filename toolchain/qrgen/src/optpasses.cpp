@@ -6,7 +6,7 @@
 namespace qrgen {
 
 bool MemOptGlobal(Gen&) { return false; }
-void HeadMerge(Gen&) {}
+bool SwitchToTable(Gen&) { return false; }
 void PackDefLD(Gen&) {}
 void ChgReg(Gen&) {}
 void MergeSpillIn(Gen&) {}

@@ -14,6 +14,9 @@ void AvailOptLocal(Gen& g);
 void LifeOpt(Gen& g, bool global);
 bool MakeLoop(Gen& g);
 void HeadMerge(Gen& g);
+// A SWITCH whose cases each assign a constant to one place becomes a
+// table load; HeadMerge runs it.
+bool SwitchToTable(Gen& g);
 // The used-before-set check flowAnalysis runs once per function.
 void CheckUsedBeforeSet(Gen& g);
 // After register allocation.

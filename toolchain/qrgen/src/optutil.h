@@ -22,6 +22,17 @@ inline std::vector<Code*> OptBlockCodes(const Block* b) {
   for (int k = 0; k < b->codeCount && c; ++k, c = c->next) out.push_back(c);
   return out;
 }
+// A label code numbered above every label of the unit so far (not linked).
+inline Code* OptNewLabel(Gen& g) {
+  for (const Code* c = g.codeHead; c; c = c->next)
+    if (OpNum(c->op) == kLab && c->label > g.lastLabel) g.lastLabel = c->label;
+  if (g.lastLabel >= 0xFFFE) g.msg.put(137);
+  Code* lab = NewFlowCode(g, kLab);
+  lab->label = ++g.lastLabel;
+  lab->re.kind = kLeafLabel;
+  lab->re.value = lab->label;
+  return lab;
+}
 // The live register candidates a block may hold for the passes to add one.
 inline int OptRegLimit(const Gen& g) {
   int limit = (g.opt.debugFlags & 0x10) ? 5 : 6;
