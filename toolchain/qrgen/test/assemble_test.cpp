@@ -16,9 +16,12 @@ TEST_F(QrgenAssembled, GeneratedSourceAssemblesCleanly) {
     const char* allowed = nullptr;
   } cases[] = {
       // The table dispatch jumps to base plus offset register, written as
-      // an address; with 32-bit entries to the base register alone.
-      {"switch_table.ir", {"-O3"}, "asm_switch_table.asm"},
-      {"switch_table.ir", {"-O3", "-Xsw"}, "asm_switch_table_xsw.asm"},
+      // an address; with 32-bit entries to the base register alone.  From
+      // -O2 on the cases, which only return constants, are a table of
+      // 8-bit constants instead.
+      {"switch_table.ir", {"-O1"}, "asm_switch_table.asm"},
+      {"switch_table.ir", {"-O1", "-Xsw"}, "asm_switch_table_xsw.asm"},
+      {"switch_table.ir", {"-O3"}, "asm_switch_table_o3.asm"},
       // Labels made for shifts by a variable count stay clear of the labels
       // of the functions after them.
       {"units.ir", {"-O0"}, "asm_units.asm"},
