@@ -1,0 +1,80 @@
+// Copies between register variables after the last allocation.
+#include "flow_fixture.h"
+#include "optpasses.h"
+
+namespace qrgen_test {
+
+namespace {
+
+constexpr int kWA = 32, kBC = 34, kDE = 36;
+
+// x (I1) and y (I2) int; T1 and T2 int temporaries.
+const std::string kPackVars = "\tI1,\"x\",6,1,1\n\tI2,\"y\",6,1,1\n\tT1,6\n\tT2,6\n";
+
+struct Reg {
+  const char* var;
+  int reg;
+};
+
+qrgen::Sym* Named(qrgen::Gen& g, const std::string& name) {
+  int n = std::stoi(name.substr(1));
+  if (name[0] == 'T') return qrgen::SymTempSch(g, n);
+  if (name[0] == 'I') return qrgen::SymAutoSch(g, n);
+  return g.params.at(static_cast<std::size_t>(n - 1));
+}
+
+L Packed(const std::string& body, const std::vector<Reg>& regs) {
+  FlowUnit u(kPackVars + body, {"-zim"});
+  EXPECT_EQ(u.status(), 0) << u.messages();
+  for (const Reg& r : regs) {
+    qrgen::Sym* s = Named(u.gen(), r.var);
+    if (!s) {
+      ADD_FAILURE() << r.var;
+      return {};
+    }
+    s->allocMarks = r.reg < 0 ? 0x06 : 0x01;
+    s->allocReg = static_cast<std::uint8_t>(r.reg < 0 ? 0 : r.reg);
+  }
+  // "=,A,T1" keeps the reading from folding the temporary; it goes before
+  // the pass.
+  qrgen::Gen& g = u.gen();
+  for (qrgen::Code* c = g.codeHead; c;) {
+    qrgen::Code* next = c->next;
+    if (qrgen::CodeText(g, false, c).substr(9) == "A = T1(SINT)") {
+      if (c->prev) c->prev->next = next;
+      if (next) next->prev = c->prev;
+    }
+    c = next;
+  }
+  // The temporaries' use counts as the clean-up after allocation sees them.
+  for (qrgen::Sym* s : u.gen().tempArr) s->uses = 0;
+  qrgen::CountVarUse(u.gen(), true);
+  EXPECT_EQ(u.guard([&] { qrgen::PackDefLD(u.gen()); }), 0) << u.messages();
+  return u.codes();
+}
+
+}  // namespace
+
+TEST(QrgenPackDefLD, ACopyFoldsIntoItsDefinitionOrItsUse) {
+  const struct {
+    const char* what;
+    std::string body;
+    std::vector<Reg> regs;
+    L codes;
+  } cases[] = {
+      {"t = a + b; x = t", "+,P1,P2,T1\n=,I1,T1\n=,A,T1\n=,A,I1\n",
+       {{"P1", kWA}, {"P2", kBC}, {"T1", kDE}, {"I1", kBC}},
+       {"I1(SINT) + P1(SINT),P2(SINT)", "A = I1(SINT)"}},
+      {"t used once more", "+,P1,P2,T1\n=,I1,T1\n+,I1,T1,A\n",
+       {{"P1", kWA}, {"P2", kBC}, {"T1", kDE}, {"I1", kBC}},
+       {"T1(SINT) + P1(SINT),P2(SINT)", "I1(SINT) = T1(SINT)", "A + I1(SINT),T1(SINT)"}},
+      {"t = y; x = t + 1 reads y", "=,T1,I2\n+,T1,#1,I1\n=,A,T1\n=,A,I1\n",
+       {{"T1", kDE}, {"I2", kBC}, {"I1", kWA}},
+       {"I1(SINT) + I2(SINT),# 1", "A = I1(SINT)"}},
+      {"a variable in memory", "+,P1,P2,T1\n=,I1,T1\n=,A,T1\n=,A,I1\n", {{"P1", kWA}, {"P2", kBC}, {"T1", kDE}, {"I1", -1}},
+       {"T1(SINT) + P1(SINT),P2(SINT)", "I1(SINT) = T1(SINT)", "A = I1(SINT)"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Packed(c.body, c.regs), c.codes) << c.what;
+}
+
+}  // namespace qrgen_test
