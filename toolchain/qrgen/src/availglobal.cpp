@@ -220,7 +220,8 @@ void AvailOptGlobal(Gen& g) {
   if (!HaveBlocks(g)) return;
   AvailOptLocal(g);
   GlobalAvail pass(g);
-  if (pass.run()) JoinUtemp(g, false);
+  // Values that live across blocks: the live sets see them as temporaries.
+  if (pass.run()) JoinUtemp(g, true);
 }
 
 }  // namespace qrgen

@@ -191,7 +191,7 @@ void HeadMerge(Gen& g) {
   merger.heads();
   merger.tails();
   SwitchToTable(g);
-  if (!f.utemps.empty()) JoinUtemp(g, false);
+  if (!f.utemps.empty()) JoinUtemp(g, true);
 }
 
 }  // namespace qrgen

@@ -324,7 +324,7 @@ bool MakeLoop(Gen& g) {
   f.utemps.clear();
   LoopPass pass(g);
   int made = pass.run();
-  if (!f.utemps.empty()) JoinUtemp(g, false);
+  if (!f.utemps.empty()) JoinUtemp(g, true);
   g.arenas.reset(kArenaScratch5);
   return made > 0;
 }

@@ -34,8 +34,8 @@ std::string IfElse(const std::string& first, const std::string& second, const st
 TEST(QrgenAvailGlobal, BothArmsOfABranchComputeTheValueOnceBeforeIt) {
   std::string trace;
   L codes = Global(IfElse("+,I3,I4,I1\n", "+,I4,I3,I2\n"), &trace);
-  EXPECT_EQ(codes, (L{"I5(SINT) = P1(SINT)", "U17(SINT) + I3(SINT),I4(SINT)", "L1 BLT I5(SINT),# 0",
-                      "I1(SINT) = U17(SINT)", "JMP,L2", "LAB,L1", "I2(SINT) = U17(SINT)", "LAB,L2"}));
+  EXPECT_EQ(codes, (L{"I5(SINT) = P1(SINT)", "T1(SINT) + I3(SINT),I4(SINT)", "L1 BLT I5(SINT),# 0",
+                      "I1(SINT) = T1(SINT)", "JMP,L2", "LAB,L1", "I2(SINT) = T1(SINT)", "LAB,L2"}));
   EXPECT_TRUE(Contains(trace, ";Av-HeadMerge-2 ")) << trace;
   const struct {
     const char* what;
@@ -47,23 +47,27 @@ TEST(QrgenAvailGlobal, BothArmsOfABranchComputeTheValueOnceBeforeIt) {
   };
   for (const auto& c : kept) {
     L out = Global(c.body);
-    for (const std::string& line : out) EXPECT_FALSE(Contains(line, "U1")) << c.what << "\n" << line;
+    // Each arm still computes its own value.
+    int computed = 0;
+    for (const std::string& line : out)
+      if (Contains(line, "I3(SINT),I4(SINT)") || Contains(line, "I4(SINT),I3(SINT)")) ++computed;
+    EXPECT_EQ(computed, 2) << c.what << "\n" << testing::PrintToString(out);
   }
 }
 
 TEST(QrgenAvailGlobal, AValueAvailableOnEveryPathIsReused) {
   // Computed before the branch and again after the join.
   L codes = Global(IfElse("=,I1,#1\n", "=,I2,#2\n", "+,I3,I4,I1\n") + "+,I3,I4,I2\n");
-  EXPECT_EQ(codes, (L{"I5(SINT) = P1(SINT)", "U17(SINT) + I3(SINT),I4(SINT)", "I1(SINT) = U17(SINT)",
+  EXPECT_EQ(codes, (L{"I5(SINT) = P1(SINT)", "T1(SINT) + I3(SINT),I4(SINT)", "I1(SINT) = T1(SINT)",
                       "L1 BLT I5(SINT),# 0", "I1(SINT) = # 1", "JMP,L2", "LAB,L1", "I2(SINT) = # 2", "LAB,L2",
-                      "I2(SINT) = U17(SINT)"}));
+                      "I2(SINT) = T1(SINT)"}));
   // An arm that sets an operand kills the value on its path.
   codes = Global(IfElse("=,I3,#1\n", "=,I2,#2\n", "+,I3,I4,I1\n") + "+,I3,I4,I2\n");
   EXPECT_EQ(codes.back(), "I2(SINT) + I3(SINT),I4(SINT)");
   // Both arms compute it after an operand changes: available at the join
   // from each of them.
   codes = Global(IfElse("=,I3,#1\n+,I3,I4,I1\n", "=,I3,#2\n+,I3,I4,I1\n") + "+,I3,I4,I2\n");
-  EXPECT_EQ(codes.back(), "I2(SINT) = U17(SINT)");
+  EXPECT_EQ(codes.back(), "I2(SINT) = T1(SINT)");
 }
 
 TEST(QrgenAvailGlobal, ADivisionOnOnlyOnePathIsNeverHoisted) {

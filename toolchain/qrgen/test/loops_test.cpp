@@ -44,7 +44,7 @@ TEST(QrgenLoops, InvariantsMoveBeforeTheLoop) {
   EXPECT_TRUE(Contains(trace, ";Loop-MovConst ")) << trace;
   // A static read into a variable the loop sets: the load moves.
   codes = Loop("=,I3,@_g\n+,I2,I3,I2\n", &trace);
-  EXPECT_EQ(codes, (L{"L1 BGE I1(SINT),P1(SINT)", "U18(SINT) = @_g(SINT)", "LAB,L2", "I3(SINT) = U18(SINT)",
+  EXPECT_EQ(codes, (L{"L1 BGE I1(SINT),P1(SINT)", "T2(SINT) = @_g(SINT)", "LAB,L2", "I3(SINT) = T2(SINT)",
                       "I2(SINT) + I2(SINT),I3(SINT)", "I1(SINT) += # 1", "L2 BLT I1(SINT),P1(SINT)", "LAB,L1"}));
   EXPECT_TRUE(Contains(trace, ";Loop-MemConst1 ")) << trace;
 }
@@ -116,10 +116,10 @@ TEST(QrgenInduction, ACountedStoreLoopStepsAPointerAndLosesItsCounter) {
   std::string trace;
   L codes = Counted(ClearLoop("10"), "=,A,I2\n", &trace);
   // The pointer starts at r and the bound is r + 20, both before the loop.
-  EXPECT_EQ(codes, (L{"I1(SINT) = # 0", "L1 BGE I1(SINT),# 10", "U20(SINT N*) = I5(SINT N*)",
-                      "U21(SINT N*) = U20(SINT N*)", "U19(SINT N*) + U21(SINT N*),# U20", "LAB,L2",
-                      "T2(SINT N*) = U21(SINT N*)", "*T2(SINT N*) = # 0", "U21(SINT N*) += # U2",
-                      "L2 BLT U21(SINT N*),U19(SINT N*)", "LAB,L1", "A = I2(SINT)"}));
+  EXPECT_EQ(codes, (L{"I1(SINT) = # 0", "L1 BGE I1(SINT),# 10", "T4(SINT N*) = I5(SINT N*)",
+                      "T5(SINT N*) = T4(SINT N*)", "T3(SINT N*) + T5(SINT N*),# U20", "LAB,L2",
+                      "T2(SINT N*) = T5(SINT N*)", "*T2(SINT N*) = # 0", "T5(SINT N*) += # U2",
+                      "L2 BLT T5(SINT N*),T3(SINT N*)", "LAB,L1", "A = I2(SINT)"}));
   EXPECT_TRUE(Contains(trace, ";Loop-NorInd ")) << trace;
   EXPECT_TRUE(Contains(trace, ";Loop-Judge3 ")) << trace;
 }
