@@ -222,8 +222,10 @@ class Induction {
       if (f == s) return true;
     return false;
   }
+  // A term: a variable the loop never sets (family members are set in it).
   bool invariantVar(const Leaf& l) const {
-    return IsPlainVarLeaf(l) && !OptVolatile(l.sym) && !l_.defs->count(l.sym) && !IsFloatCode(TypeCode(l.sym->word));
+    return IsPlainVarLeaf(l) && !OptVolatile(l.sym) && !l_.defs->count(l.sym) && !inFamily(l.sym) &&
+           !IsFloatCode(TypeCode(l.sym->word));
   }
 
   // normalInduction's walk of the one-block loop.
@@ -278,7 +280,7 @@ class Induction {
     } else if ((n == kPlus || n == kAdd) && fam(c->a2) && invariantVar(c->a1)) {
       source = &c->a2;
       m.terms.push_back({1, c->a1});
-    } else if (n == kPlus && fam(c->a1) && fam(c->a2) && c->a1.sym == v_ && c->a2.sym == v_) {
+    } else if ((n == kPlus || n == kAdd) && fam(c->a1) && fam(c->a2) && c->a1.sym == c->a2.sym) {
       source = &c->a1;
       m.factor = 2;
     } else if (n == kMinus && fam(c->a2) && (IsIntConstLeaf(c->a1) || invariantVar(c->a1))) {
@@ -314,7 +316,6 @@ class Induction {
         family_.erase(family_.begin() + (from - family_.data()));
       }
     }
-    l_.defs->erase(r);
     familyVars_.push_back(r);
     family_.push_back(m);
   }

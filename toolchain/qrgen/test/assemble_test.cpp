@@ -31,6 +31,12 @@ TEST_F(QrgenAssembled, GeneratedSourceAssemblesCleanly) {
       // give each field's position before its width).
       {"bitfield.ir", {"-O0"}, "asm_bitfield.asm"},
       {"bitfield.ir", {"-O3"}, "asm_bitfield_o3.asm"},
+      // The flow optimiser's levels: values computed twice, both arms of a
+      // branch, a counted store loop, a switch of constants and a loop
+      // with an invariant product.
+      {"opt.ir", {"-O1"}, "asm_opt_o1.asm"},
+      {"opt.ir", {"-O2"}, "asm_opt_o2.asm"},
+      {"opt.ir", {"-O3"}, "asm_opt_o3.asm"},
       // Word products in minimum mode go to XIX to XIZ.
       {"minmul.ir", {"-ms", "-O0"}, "asm_minmul_ms.asm", "qrtrans-Warning-600"},
       {"minmul.ir", {"-ms", "-O3"}, "asm_minmul_ms_o3.asm", "qrtrans-Warning-600"},

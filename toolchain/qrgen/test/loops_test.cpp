@@ -122,6 +122,14 @@ TEST(QrgenInduction, ACountedStoreLoopStepsAPointerAndLosesItsCounter) {
                       "L2 BLT T5(SINT N*),T3(SINT N*)", "LAB,L1", "A = I2(SINT)"}));
   EXPECT_TRUE(Contains(trace, ";Loop-NorInd ")) << trace;
   EXPECT_TRUE(Contains(trace, ";Loop-Judge3 ")) << trace;
+  // The index doubled as i + i (a member added to itself) steps the
+  // pointer by 2 as well, and the bound is r + 20.
+  std::string loop = ClearLoop("10");
+  loop.replace(loop.find("*,T4,#2,T5"), 10, "+,T4,T4,T5");
+  codes = Counted(loop, "=,A,I2\n", &trace);
+  EXPECT_NE(std::find(codes.begin(), codes.end(), "T5(SINT N*) += # U2"), codes.end()) << testing::PrintToString(codes);
+  EXPECT_NE(std::find(codes.begin(), codes.end(), "T3(SINT N*) + T5(SINT N*),# U20"), codes.end())
+      << testing::PrintToString(codes);
 }
 
 TEST(QrgenInduction, TheCounterStaysWhereItIsNeededOrMayWrap) {
