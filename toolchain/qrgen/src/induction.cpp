@@ -511,7 +511,7 @@ class Induction {
     for (FamilyMember& m : family_) {
       if (!m.temp || !m.terms.empty()) continue;
       if (PlainWord(v_->word) && PlainWord(m.temp->word) && v_->word != m.temp->word) continue;
-      if (!DigitsFit(k, m.factor) || !fits(k, m)) continue;
+      if (!DigitsFit(k, m.factor) || !fits(k, m) || (hasInit_ && !fits(init_, m))) continue;
       int n = OpNum(test->op);
       if (m.factor < 0) n = Swapped(n);
       test->op = static_cast<std::uint16_t>(OpWord(n) | (test->op & kSpecialMark));

@@ -35,6 +35,13 @@ void PackTrace(Gen& g, const char* text, const Code* a, const Code* b) {
 
 bool Unsigned(const Sym* s) { return (s->word & 0x04) != 0; }
 
+// Whether the register variable s overlaps the register of the leaf's
+// variable (or of the pointer it reads through).
+bool SharesRegister(const Sym* s, const Leaf& l) {
+  if (!IsVarLeaf(l) || l.sym == s || !InRegister(l.sym)) return false;
+  return (RegMapOf(s->allocReg) & RegMapOf(l.sym->allocReg)) != 0;
+}
+
 // x = y with y a temporary that D, right before, computes: D computes x.
 bool IntoDefinition(Gen& g, Code* q) {
   Sym* y = q->a1.sym;
@@ -46,6 +53,9 @@ bool IntoDefinition(Gen& g, Code* q) {
   if (n == kConv && IsRegOfIndexGroup(q->re.sym->allocReg)) return false;
   // A register the code's operation asked for stays.
   if (y->allocWishes && q->re.sym->allocReg != y->allocReg) return false;
+  // The result must not share a register with an operand that dies here:
+  // the code may write its result before it reads that operand.
+  if (SharesRegister(q->re.sym, d->a1) || SharesRegister(q->re.sym, d->a2)) return false;
   d->re = q->re;
   DelCode(g, q);
   return true;
@@ -71,6 +81,10 @@ bool IntoUse(Gen& g, Code* q) {
     at = &p->a2;
   }
   if (!at) return false;
+  // A result in y's register would be written before y is read.
+  if (n != kAssign && (p->op & kWritesRe) && IsVarLeaf(p->re) && p->re.sym != x && !(p->re.kind & kIndirect) &&
+      SharesRegister(q->a1.sym, p->re))
+    return false;
   PackTrace(g, ";----- packDefLD -----\n", q, p);
   if (at->kind & (kIndirect | kAddressOf)) {
     PackTrace(g, ";----- not pack above -----\n", nullptr, nullptr);

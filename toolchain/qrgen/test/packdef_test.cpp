@@ -6,7 +6,7 @@ namespace qrgen_test {
 
 namespace {
 
-constexpr int kWA = 32, kBC = 34, kDE = 36;
+constexpr int kWA = 32, kBC = 34, kDE = 36, kHL = 38;
 
 // x (I1) and y (I2) int; T1 and T2 int temporaries.
 const std::string kPackVars = "\tI1,\"x\",6,1,1\n\tI2,\"y\",6,1,1\n\tT1,6\n\tT2,6\n";
@@ -63,8 +63,12 @@ TEST(QrgenPackDefLD, ACopyFoldsIntoItsDefinitionOrItsUse) {
     L codes;
   } cases[] = {
       {"t = a + b; x = t", "+,P1,P2,T1\n=,I1,T1\n=,A,T1\n=,A,I1\n",
-       {{"P1", kWA}, {"P2", kBC}, {"T1", kDE}, {"I1", kBC}},
+       {{"P1", kWA}, {"P2", kBC}, {"T1", kDE}, {"I1", kHL}},
        {"I1(SINT) + P1(SINT),P2(SINT)", "A = I1(SINT)"}},
+      // x in b's register would be written before b is read.
+      {"x in an operand's register", "+,P1,P2,T1\n=,I1,T1\n=,A,T1\n=,A,I1\n",
+       {{"P1", kWA}, {"P2", kBC}, {"T1", kDE}, {"I1", kBC}},
+       {"T1(SINT) + P1(SINT),P2(SINT)", "I1(SINT) = T1(SINT)", "A = I1(SINT)"}},
       {"t used once more", "+,P1,P2,T1\n=,I1,T1\n+,I1,T1,A\n",
        {{"P1", kWA}, {"P2", kBC}, {"T1", kDE}, {"I1", kBC}},
        {"T1(SINT) + P1(SINT),P2(SINT)", "I1(SINT) = T1(SINT)", "A + I1(SINT),T1(SINT)"}},
