@@ -6,7 +6,6 @@
 namespace qrgen {
 
 bool MemOptGlobal(Gen&) { return false; }
-void ChgReg(Gen&) {}
 void MergeSpillIn(Gen&) {}
 void MergeConstLoad(Gen&) {}
 

@@ -5,15 +5,13 @@
 f_code section code large align=1,1
 	public _twice
 _twice:
-	ld	WA,(XSP+0x4)
-	add	WA,(XSP+0x6)
-	ld	DE,WA
-	ld	BC,WA
-	ld	WA,DE
-	sub	WA,BC
-	add	WA,(_g)
-	ld	HL,WA
-	add	HL,(_g)
+	ld	BC,(XSP+0x4)
+	add	BC,(XSP+0x6)
+	ld	DE,BC
+	sub	DE,BC
+	add	DE,(_g)
+	add	DE,(_g)
+	ld	HL,DE
 	ret
 	public _arms
 _arms:

@@ -8,8 +8,8 @@ _twice:
 	ld	BC,0x0
 	ld	WA,(_g)
 	add	BC,WA
+	add	BC,WA
 	ld	HL,BC
-	add	HL,WA
 	ret
 	public _arms
 _arms:
