@@ -82,3 +82,25 @@ TEST(QrgenPackDefLD, ACopyFoldsIntoItsDefinitionOrItsUse) {
 }
 
 }  // namespace qrgen_test
+
+namespace qrgen_test {
+
+class QrgenChgReg : public QrgenTest {};
+
+// twice() of opt.c at -O2: the sum's register and the answer's pull the
+// copy's temporary back and forth; the walk ends after its fourth pass and
+// the answer keeps its register.
+TEST_F(QrgenChgReg, RenamesMovesForAtMostFourPassesAndNeverTheAnswer) {
+  Result r = run({"-O2", "-zim"}, GenData("opt.ir"));
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::string out = r.out.substr(0, r.out.find("_arms:"));
+  EXPECT_TRUE(Contains(out, ";IM_ASS    \t: Re( HL ->  BC)\t;   :   |T3(SINT) = T0(SINT)")) << out;
+  EXPECT_TRUE(Contains(out, "; chgReg() -- 4-PASS")) << out;
+  EXPECT_FALSE(Contains(out, "; chgReg() -- 5-PASS")) << out;
+  for (const std::string& l : Lines(out))
+    if (Contains(l, ";IM_")) EXPECT_FALSE(Contains(l, "Re(") && Contains(l, "|A ")) << l;
+  // The copy into the answer is the one move left.
+  EXPECT_TRUE(Contains(out, "\tadd\tBC,WA\r\n\tadd\tBC,WA\r\n\tld\tHL,BC\r\n")) << out;
+}
+
+}  // namespace qrgen_test
