@@ -125,7 +125,75 @@ class Induction {
     stepTemps();
     if (wrap_ || !test || test->unlinked || !vOnlyCounts(test)) return true;
     trace(";Loop-Judge0 ", test);
+    if (ldirLoop(test)) return false;
     if (!judge(test)) judge2(test);
+    return true;
+  }
+
+  bool stepped(const Sym* u) const {
+    for (const FamilyMember& m : family_)
+      if (m.temp == u) return true;
+    return false;
+  }
+
+  // ldirLoop0: a one-block loop that copies elements through two stepped
+  // pointers, n times, becomes one block move of n elements.
+  bool ldirLoop(Code* test) {
+    int tn = OpNum(test->op);
+    bool up = step_ == 1 && (tn == kBlt || tn == kBle), down = step_ == -1 && (tn == kBgt || tn == kBge);
+    if (!hasInit_ || (!up && !down) || test != l_.header->codeLast) return false;
+    std::vector<Code*> codes;
+    for (Code* c = l_.body(); c && c != test; c = c->next) {
+      if (BlockOf(c) != l_.header) return false;
+      if (!c->unlinked) codes.push_back(c);
+    }
+    if (codes.size() != 6 || codes[3] != inc_) return false;
+    // The two copies of stepped pointers into temporaries.
+    Code* copies[2] = {codes[0], codes[1]};
+    for (Code* c : copies) {
+      int n = OpNum(c->op);
+      if ((n != kAssign && n != kConv) || !IsPlainVarLeaf(c->re) || c->re.sym->kind != SymKind::kTemp ||
+          c->re.sym->uses != 2 || !IsPlainVarLeaf(c->a1) || !stepped(c->a1.sym))
+        return false;
+    }
+    Code* move = codes[2];
+    int mn = OpNum(move->op);
+    if (mn != kAssign && mn != kConv) return false;
+    if (!(move->re.kind & kIndirect) || !(move->a1.kind & kIndirect) || !IsVarLeaf(move->re) || !IsVarLeaf(move->a1))
+      return false;
+    Sym* td = move->re.sym;
+    Sym* ts = move->a1.sym;
+    Code* dc = copies[0]->re.sym == td ? copies[0] : copies[1]->re.sym == td ? copies[1] : nullptr;
+    Code* sc = dc == copies[0] ? copies[1] : copies[0];
+    if (!dc || td == ts || sc->re.sym != ts || (td->word >> 8) != (ts->word >> 8)) return false;
+    Sym* ud = dc->a1.sym;
+    Sym* us = sc->a1.sym;
+    int element = td->word >> 8;
+    if (!TypeCode(element) || (element & 0x88)) return false;
+    std::int64_t z = (element & 3) == 1 ? 1 : (element & 3) == 2 ? 2 : 4;
+    int want = up ? kAddAssign : kIndOpSub;
+    bool sawD = false, sawS = false;
+    for (Code* c : {codes[4], codes[5]}) {
+      if (OpNum(c->op) != want || !IsVarLeaf(c->re) || !IsIntConstLeaf(c->a1) || c->a1.value != z) return false;
+      if (c->re.sym == ud && !sawD) sawD = true;
+      else if (c->re.sym == us && !sawS) sawS = true;
+      else return false;
+    }
+    std::int64_t k = test->a2.value;
+    std::int64_t n = up ? k - init_ : init_ - k;
+    if (tn == kBle || tn == kBge) ++n;
+    // A block move of no bytes would move the whole memory on the target.
+    if (n <= 0 || n * z > 0xFFFF) return false;
+    Code* block = NewFlowCode(g_, up ? kLdir : kIndOpLddr);
+    block->re = UtempLeaf(ud);
+    block->re.kind |= kIndirect;
+    block->a1 = UtempLeaf(us);
+    block->a1.kind |= kIndirect;
+    block->bytes = static_cast<std::int32_t>(n * z);
+    InsCodeBefore(g_, block, move);
+    for (Code* c : {copies[0], copies[1], move, inc_, codes[4], codes[5], test}) DelCode(g_, c);
+    trace(";Loop-LDIR0 ", block);
+    ++*l_.count;
     return true;
   }
 
@@ -231,7 +299,7 @@ class Induction {
   // normalInduction's walk of the one-block loop.
   void collect() {
     bool afterStep = false;
-    for (Code* c = l_.body; c && BlockOf(c) == l_.header; c = c->next) {
+    for (Code* c = l_.body(); c && BlockOf(c) == l_.header; c = c->next) {
       if (c == inc_) {
         afterStep = true;
         continue;

@@ -182,7 +182,11 @@ class LoopPass {
     if (!noPlace_) {
       LoopView view;
       view.header = l.header;
-      view.body = l.label->next;
+      Code* label = l.label;
+      view.body = [this, label] {
+        // Codes moved out of the loop stand between its two labels.
+        return at_ && OpNum(at_->op) == kLab && at_ != label ? at_->next : label->next;
+      };
       view.members = l.members;
       view.member = l.member;
       view.always = always;

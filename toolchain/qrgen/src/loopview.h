@@ -14,7 +14,7 @@ struct Block;
 
 struct LoopView {
   Block* header = nullptr;
-  Code* body = nullptr;               // the first code of the loop body in the header
+  std::function<Code*()> body;        // the first code of the loop body in the header, now
   std::vector<Block*> members;        // header first
   std::vector<char> member, always;   // by block number
   std::unordered_map<const Sym*, int>* defs = nullptr;  // definitions in the loop

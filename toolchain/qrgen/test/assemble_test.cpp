@@ -32,8 +32,8 @@ TEST_F(QrgenAssembled, GeneratedSourceAssemblesCleanly) {
       {"bitfield.ir", {"-O0"}, "asm_bitfield.asm"},
       {"bitfield.ir", {"-O3"}, "asm_bitfield_o3.asm"},
       // The flow optimiser's levels: values computed twice, both arms of a
-      // branch, a counted store loop, a switch of constants and a loop
-      // with an invariant product.
+      // branch, a counted store loop, a switch of constants, a loop with an
+      // invariant product, and an element copy that becomes one block move.
       {"opt.ir", {"-O1"}, "asm_opt_o1.asm"},
       {"opt.ir", {"-O2"}, "asm_opt_o2.asm"},
       {"opt.ir", {"-O3"}, "asm_opt_o3.asm"},

@@ -1,8 +1,9 @@
 /* The flow optimiser's passes at -O1 to -O3: values computed twice, a
    static read twice, both arms of a branch, a counted store loop, a switch
-   of constants, and a loop with an invariant product. */
+   of constants, a loop with an invariant product, and an element copy. */
 int g;
 int tab[10];
+int src[8];
 void f(void);
 void k(void);
 int twice(int x, int y) { int a = x + y; int b = x + y; return a - b + g + g; }
@@ -25,3 +26,4 @@ int pick(int n) {
     return r;
 }
 int sum(int a, int b, int n) { int s = 0; int i; for (i = 0; i < n; i++) s += a * b; return s; }
+void copy(void) { int i; for (i = 0; i < 8; i++) tab[i] = src[i]; }

@@ -61,14 +61,14 @@ L6:  ;1
 _pick:
 f_const section romdata large align=2,2
 S50000:
-	dw	L8-L20
-	dw	L10-L20
-	dw	L11-L20
-	dw	L12-L20
-	dw	L13-L20
-	dw	L14-L20
-	dw	L15-L20
-	dw	L16-L20
+	dw	L8-L22
+	dw	L10-L22
+	dw	L11-L22
+	dw	L12-L22
+	dw	L13-L22
+	dw	L14-L22
+	dw	L15-L22
+	dw	L16-L22
 f_code section code large align=1,1
 	ld	WA,(XSP+0x4)
 	cp	WA,0x0
@@ -78,9 +78,9 @@ f_code section code large align=1,1
 	add	WA,WA
 	ld	XIX,S50000
 	ld	WA,(XIX+WA)
-	lda	XIX,L20
+	lda	XIX,L22
 	j	XIX+WA
-L20:  ;1 
+L22:  ;1 
 L8:  ;1 
 	ld	HL,0x5
 	j	L9
@@ -124,6 +124,26 @@ L19:  ;1
 	cp	DE,BC
 	j	lt,L19
 	ret
+	public _copy
+_copy:
+	ld	DE,0x0
+L21:  ;1 
+	ld	WA,DE
+	exts	XWA
+	add	XWA,XWA
+	ld	XHL,_tab
+	add	XHL,XWA
+	ld	WA,DE
+	exts	XWA
+	add	XWA,XWA
+	ld	XBC,_src
+	add	XBC,XWA
+	ld	WA,(XBC)
+	ld	(XHL),WA
+	inc	0x1,DE
+	cp	DE,0x8
+	j	lt,L21
+	ret
 f_area section data large align=2,2
 	public _g
 _g:
@@ -131,5 +151,8 @@ _g:
 	public _tab
 _tab:
 	dsb 20
+	public _src
+_src:
+	dsb 16
 	extern large _f,_k
 	end

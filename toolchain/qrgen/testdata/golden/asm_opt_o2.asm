@@ -74,12 +74,12 @@ S50000:
 f_code section code large align=1,1
 	ld	WA,(XSP+0x4)
 	cp	WA,0x0
-	j	m,L21
+	j	m,L23
 	cp	WA,0x7
-	j	le,L20
-L21:  ;2 
+	j	le,L22
+L23:  ;2 
 	ld	WA,0x8
-L20:  ;2 
+L22:  ;2 
 	ld	XIX,S50000
 	ld	A,(XIX+WA)
 	exts	WA
@@ -101,6 +101,26 @@ L19:  ;1
 	cp	DE,BC
 	j	lt,L19
 	ret
+	public _copy
+_copy:
+	ld	DE,0x0
+L21:  ;1 
+	ld	WA,DE
+	exts	XWA
+	add	XWA,XWA
+	ld	XHL,_tab
+	add	XHL,XWA
+	ld	WA,DE
+	exts	XWA
+	add	XWA,XWA
+	ld	XBC,_src
+	add	XBC,XWA
+	ld	WA,(XBC)
+	ld	(XHL),WA
+	inc	0x1,DE
+	cp	DE,0x8
+	j	lt,L21
+	ret
 f_area section data large align=2,2
 	public _g
 _g:
@@ -108,5 +128,8 @@ _g:
 	public _tab
 _tab:
 	dsb 20
+	public _src
+_src:
+	dsb 16
 	extern large _f,_k
 	end

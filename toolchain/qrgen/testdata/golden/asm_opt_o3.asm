@@ -72,12 +72,12 @@ S50000:
 f_code section code large align=1,1
 	ld	WA,(XSP+0x4)
 	cp	WA,0x0
-	j	m,L21
+	j	m,L23
 	cp	WA,0x7
-	j	le,L20
-L21:  ;2 
+	j	le,L22
+L23:  ;2 
 	ld	WA,0x8
-L20:  ;2 
+L22:  ;2 
 	ld	XIX,S50000
 	ld	A,(XIX+WA)
 	exts	WA
@@ -100,6 +100,15 @@ L19:  ;1
 	cp	IX,BC
 	j	lt,L19
 	ret
+	public _copy
+_copy:
+	ld	XWA,_tab
+	ld	XBC,_src
+	ld	XIX,XWA
+	ld	XIY,XBC
+	ld	BC,0x8
+	ldirw	(XIX+),(XIY+)
+	ret
 f_area section data large align=2,2
 	public _g
 _g:
@@ -107,5 +116,8 @@ _g:
 	public _tab
 _tab:
 	dsb 20
+	public _src
+_src:
+	dsb 16
 	extern large _f,_k
 	end
