@@ -393,61 +393,41 @@ class Induction {
     return a.terms.empty() || (a.terms[0].coef == b.terms[0].coef && a.terms[0].var.sym == b.terms[0].var.sym);
   }
 
-  // The member's value for v = k, built before the loop's place: a
-  // constant plus the terms.
-  Leaf valueAt(FamilyMember& m, std::int64_t k, Code* at) {
+  // A code computing into a new utemp of the member's type, before at.
+  Leaf step(FamilyMember& m, Code* at, int op, const Leaf& a1, const Leaf& a2 = Leaf()) {
+    Leaf w = UtempLeaf(MakeUtemp(g_, m.code->re));
+    InsertNewCode(g_, at, true, op, w, a1, a2);
+    return w;
+  }
+
+  // value plus the member's terms.
+  Leaf addTerms(FamilyMember& m, Leaf value, Code* at) {
     int tc = TypeCode(m.var->word);
-    Leaf value = ConstOf(m.offset + m.factor * k, tc);
     for (const FamilyTerm& t : m.terms) {
-      Leaf term = t.var;
-      if (t.coef != 1) {
-        Leaf w = UtempLeaf(MakeUtemp(g_, m.code->re));
-        InsertNewCode(g_, at, true, kMul, w, term, ConstOf(t.coef, tc));
-        term = w;
-      }
-      Leaf s = UtempLeaf(MakeUtemp(g_, m.code->re));
+      Leaf term = t.coef != 1 ? step(m, at, kMul, t.var, ConstOf(t.coef, tc)) : t.var;
       if (IsIntConstLeaf(value) && value.value == 0)
-        InsertNewCode(g_, at, true, term.sym->word == s.sym->word ? kAssign : kConv, s, term);
+        value = step(m, at, term.sym->word == m.var->word ? kAssign : kConv, term);
       else
-        InsertNewCode(g_, at, true, kPlus, s, term, value);
-      value = s;
+        value = step(m, at, kPlus, term, value);
     }
     return value;
   }
 
-  // The value factor * v + offset from v itself (no constant start).
+  // The member's value for v = k, built before the loop's place.
+  Leaf valueAt(FamilyMember& m, std::int64_t k, Code* at) {
+    return addTerms(m, ConstOf(m.offset + m.factor * k, TypeCode(m.var->word)), at);
+  }
+
+  // The member's value from v itself as it enters the loop.
   Leaf valueFromV(FamilyMember& m, Code* at) {
     Leaf value;
     value.sym = v_;
     value.kind = v_->kind == SymKind::kParam ? kLeafParam : v_->kind == SymKind::kTemp ? kLeafTemp : kLeafAuto;
     int tc = TypeCode(m.var->word);
-    if (v_->word != m.var->word) {
-      Leaf w = UtempLeaf(MakeUtemp(g_, m.code->re));
-      InsertNewCode(g_, at, true, kConv, w, value);
-      value = w;
-    }
-    if (m.factor != 1) {
-      Leaf w = UtempLeaf(MakeUtemp(g_, m.code->re));
-      InsertNewCode(g_, at, true, kMul, w, value, ConstOf(m.factor, tc));
-      value = w;
-    }
-    if (m.offset != 0) {
-      Leaf w = UtempLeaf(MakeUtemp(g_, m.code->re));
-      InsertNewCode(g_, at, true, kPlus, w, value, ConstOf(m.offset, tc));
-      value = w;
-    }
-    for (const FamilyTerm& t : m.terms) {
-      Leaf term = t.var;
-      if (t.coef != 1) {
-        Leaf w = UtempLeaf(MakeUtemp(g_, m.code->re));
-        InsertNewCode(g_, at, true, kMul, w, term, ConstOf(t.coef, tc));
-        term = w;
-      }
-      Leaf w = UtempLeaf(MakeUtemp(g_, m.code->re));
-      InsertNewCode(g_, at, true, kPlus, w, term, value);
-      value = w;
-    }
-    return value;
+    if (v_->word != m.var->word) value = step(m, at, kConv, value);
+    if (m.factor != 1) value = step(m, at, kMul, value, ConstOf(m.factor, tc));
+    if (m.offset != 0) value = step(m, at, kPlus, value, ConstOf(m.offset, tc));
+    return addTerms(m, value, at);
   }
 
   // Each member gets a temporary stepped with v (or shares one).

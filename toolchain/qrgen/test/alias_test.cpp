@@ -97,17 +97,9 @@ namespace {
 // x = *r, a code in between, y = *r; answers the codes from the first
 // read on, without the final return.
 L ReadTwice(const std::string& setup, const std::string& between, std::string* trace = nullptr) {
-  FlowUnit u(kAliasVars + "\t@_g,\"g\",6,4,2,3,0\n\t@_h,\"h\",6,4,2,3,0\n" + setup + "=,I2,*I7\n" + between +
-                 "=,I3,*I7\n+,I2,I3,A\n",
-             {"-zim"});
-  EXPECT_EQ(u.status(), 0) << u.messages();
-  int status = u.guard([&] {
-    qrgen::MakeBlock(u.gen(), false);
-    qrgen::AvailOptLocal(u.gen());
-  });
-  EXPECT_EQ(status, 0) << u.messages();
-  if (trace) *trace = u.output();
-  L codes = u.codes();
+  L codes = RunOnBlocks(kAliasVars + "\t@_g,\"g\",6,4,2,3,0\n\t@_h,\"h\",6,4,2,3,0\n" + setup + "=,I2,*I7\n" +
+                            between + "=,I3,*I7\n+,I2,I3,A\n",
+                        qrgen::AvailOptLocal, trace);
   std::size_t skip = std::count(setup.begin(), setup.end(), '\n');
   return L(codes.begin() + static_cast<std::ptrdiff_t>(skip), codes.end() - 1);
 }

@@ -12,15 +12,7 @@ const std::string kGlobalAutos = "\tI1,\"a\",6,1,1\n\tI2,\"b\",6,1,1\n\tI3,\"x\"
                                  "\tI5,\"c\",6,1,1\n\tT1,6\n=,I3,P1\n=,I4,P2\n";
 
 L Global(const std::string& body, std::string* trace = nullptr) {
-  FlowUnit u(kGlobalAutos + body + "+,I1,I2,A\n", {"-zim"});
-  EXPECT_EQ(u.status(), 0) << u.messages();
-  int status = u.guard([&] {
-    qrgen::MakeBlock(u.gen(), false);
-    qrgen::AvailOptGlobal(u.gen());
-  });
-  EXPECT_EQ(status, 0) << u.messages();
-  if (trace) *trace = u.output();
-  L codes = u.codes();
+  L codes = RunOnBlocks(kGlobalAutos + body + "+,I1,I2,A\n", qrgen::AvailOptGlobal, trace);
   return L(codes.begin() + 2, codes.end() - 1);
 }
 

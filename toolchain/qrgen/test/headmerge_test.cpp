@@ -11,15 +11,7 @@ const std::string kMergeVars = "\tI1,\"x\",6,1,1\n\tI2,\"y\",6,1,1\n\tI3,\"c\",6
                                "\t@_h,\"h\",64,4,1,3,0\n\tT1,16\n=,I3,P1\n";
 
 L Merged(const std::string& body, std::string* trace = nullptr) {
-  FlowUnit u(kMergeVars + body + "=,A,I1\n", {"-zim"});
-  EXPECT_EQ(u.status(), 0) << u.messages();
-  int status = u.guard([&] {
-    qrgen::MakeBlock(u.gen(), false);
-    qrgen::HeadMerge(u.gen());
-  });
-  EXPECT_EQ(status, 0) << u.messages();
-  if (trace) *trace = u.output();
-  L codes = u.codes();
+  L codes = RunOnBlocks(kMergeVars + body + "=,A,I1\n", qrgen::HeadMerge, trace);
   return L(codes.begin() + 1, codes.end() - 1);
 }
 

@@ -12,15 +12,7 @@ const std::string kMemVars = "\tI1,\"x\",6,1,1\n\tI2,\"y\",6,1,1\n\tI3,\"z\",6,1
                              "\tI5,\"r\",38,1,1\n\tI6,\"s\",38,1,1\n\t@_g,\"g\",6,4,2,3,0\n\t@_h,\"h\",6,4,2,3,0\n";
 
 L MemLocal(const std::string& body, std::string* trace = nullptr) {
-  FlowUnit u(kMemVars + body + "+,I1,I2,A\n", {"-zim"});
-  EXPECT_EQ(u.status(), 0) << u.messages();
-  int status = u.guard([&] {
-    qrgen::MakeBlock(u.gen(), false);
-    qrgen::MemOptLocal(u.gen());
-  });
-  EXPECT_EQ(status, 0) << u.messages();
-  if (trace) *trace = u.output();
-  L codes = u.codes();
+  L codes = RunOnBlocks(kMemVars + body + "+,I1,I2,A\n", [](qrgen::Gen& g) { qrgen::MemOptLocal(g); }, trace);
   return L(codes.begin(), codes.end() - 1);
 }
 
