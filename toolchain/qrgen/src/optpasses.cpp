@@ -6,7 +6,5 @@
 namespace qrgen {
 
 bool MemOptGlobal(Gen&) { return false; }
-void MergeSpillIn(Gen&) {}
-void MergeConstLoad(Gen&) {}
 
 }  // namespace qrgen

@@ -104,3 +104,59 @@ TEST_F(QrgenChgReg, RenamesMovesForAtMostFourPassesAndNeverTheAnswer) {
 }
 
 }  // namespace qrgen_test
+
+namespace qrgen_test {
+
+namespace {
+
+struct Placed {
+  const char* var;
+  int reg;       // -1: spilled into memory
+  bool utemp;    // made by a spill-in pass
+};
+
+// The codes after a merge pass on registers given by hand.
+L Merged(const std::string& body, const std::vector<Placed>& vars, void (*pass)(qrgen::Gen&)) {
+  FlowUnit u("\tI1,\"v\",6,1,1\n\tI2,\"x\",6,1,1\n\tI3,\"y\",6,1,1\n\tT1,6\n\tT2,6\n" + body, {"-zim"});
+  EXPECT_EQ(u.status(), 0) << u.messages();
+  for (const Placed& p : vars) {
+    qrgen::Sym* s = Named(u.gen(), p.var);
+    if (!s) {
+      ADD_FAILURE() << p.var;
+      return {};
+    }
+    s->allocMarks = p.reg < 0 ? 0x06 : 0x01;
+    s->allocReg = static_cast<std::uint8_t>(p.reg < 0 ? 0 : p.reg);
+    s->marks = p.reg < 0 ? 0x01 : p.utemp ? 0x04 : 0;
+  }
+  EXPECT_EQ(u.guard([&] {
+    qrgen::MakeBlock(u.gen(), false);
+    pass(u.gen());
+  }), 0) << u.messages();
+  return u.codes();
+}
+
+}  // namespace
+
+TEST(QrgenMergeLoads, ASecondLoadOfOneValueInOneRegisterBecomesAMove) {
+  const std::string loads = "=,T1,I1\n+,T1,T1,I2\n=,T2,I1\n+,T2,T2,I3\n=,A,I3\n";
+  const std::vector<Placed> same = {{"I1", -1, false}, {"T1", kDE, true}, {"T2", kDE, true}, {"I2", kWA, false},
+                                    {"I3", kBC, false}};
+  L codes = Merged(loads, same, qrgen::MergeSpillIn);
+  EXPECT_EQ(codes[2], "T2(SINT){MK} = T1(SINT){MK}") << testing::PrintToString(codes);
+  // A store to the spilled variable between keeps both loads.
+  codes = Merged("=,T1,I1\n+,T1,T1,I2\n=,I1,P1\n=,T2,I1\n+,T2,T2,I3\n=,A,I3\n", same, qrgen::MergeSpillIn);
+  EXPECT_EQ(codes[3], "T2(SINT){MK} = I1(SINT){MO}") << testing::PrintToString(codes);
+  // So does a code that writes the register between.
+  std::vector<Placed> clobbered = same;
+  clobbered[3].reg = kDE;
+  codes = Merged(loads, clobbered, qrgen::MergeSpillIn);
+  EXPECT_EQ(codes[2], "T2(SINT){MK} = I1(SINT){MO}") << testing::PrintToString(codes);
+  // Constants: 5 and 5 share the register, 5 and 6 do not.
+  codes = Merged("=,T1,#5\n+,T1,T1,I2\n=,T2,#5\n+,T2,T2,I3\n=,A,I3\n", same, qrgen::MergeConstLoad);
+  EXPECT_EQ(codes[2], "T2(SINT){MK} = T1(SINT){MK}") << testing::PrintToString(codes);
+  codes = Merged("=,T1,#5\n+,T1,T1,I2\n=,T2,#6\n+,T2,T2,I3\n=,A,I3\n", same, qrgen::MergeConstLoad);
+  EXPECT_EQ(codes[2], "T2(SINT){MK} = # 6") << testing::PrintToString(codes);
+}
+
+}  // namespace qrgen_test
