@@ -1,6 +1,6 @@
-// Passes of the flow optimiser and the post-allocation clean-up that are
-// not built yet: each is called where the driver runs it and changes
-// nothing.
+// Global memory propagation is not built yet: the driver calls it and it
+// changes nothing (global available expressions reuse reads of memory
+// across blocks).
 #include "optpasses.h"
 
 namespace qrgen {

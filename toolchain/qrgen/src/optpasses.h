@@ -1,5 +1,5 @@
-// The optimiser passes the flow driver calls that are not built yet: they
-// leave the code as it is and report no change.
+// The passes of the flow optimiser and of the clean-up after register
+// allocation, as the flow driver calls them.
 #pragma once
 
 namespace qrgen {
