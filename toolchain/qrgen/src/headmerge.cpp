@@ -128,13 +128,25 @@ class Merger {
       }
       for (Block* e : entries) merge(e, master);
     }
+    // The blocks that end the function: the last one keeps the copy.
+    std::vector<Block*> ends;
+    for (int i = 0; i < f_.blockCount; ++i) {
+      Block* b = f_.blocks[i];
+      if ((b->flag & kBlkEnd) && !(b->flag & (kBlkMark | kBlkCall)) && b->codeLast && OpNum(b->codeLast->op) == kEnd)
+        ends.push_back(b);
+    }
+    if (ends.size() < 2) return;
+    Block* master = ends.back();
+    ends.pop_back();
+    for (Block* e : ends) merge(e, master);
   }
 
  private:
-  // The last code of a block's own run: before its final jump, if any.
+  // The last code of a block's own run: before its final jump or END, if
+  // any.
   static Code* RunEnd(Block* b) {
     Code* c = b->codeLast;
-    if (c && OpNum(c->op) == kJmp) c = c == b->codeStart ? nullptr : c->prev;
+    if (c && (OpNum(c->op) == kJmp || OpNum(c->op) == kEnd)) c = c == b->codeStart ? nullptr : c->prev;
     return c;
   }
 
@@ -170,7 +182,8 @@ class Merger {
     InsCodeBefore(g_, jump, start);
     for (Code* c = start; c && c != jump;) {
       Code* next = c == e->codeLast ? nullptr : c->next;
-      if (g_.opt.traceMode && OpNum(c->op) != kJmp) g_.out.write(";Tail-Merge " + CodeText(g_, false, c) + "\n");
+      if (g_.opt.traceMode && OpNum(c->op) != kJmp && OpNum(c->op) != kEnd)
+        g_.out.write(";Tail-Merge " + CodeText(g_, false, c) + "\n");
       DelCode(g_, c);
       c = next;
     }

@@ -57,4 +57,14 @@ TEST(QrgenHeadMerge, TheSameLastCodesBeforeOneLabelStayOnce) {
   EXPECT_EQ(codes[2], "JMP,L2") << testing::PrintToString(codes);
 }
 
+TEST(QrgenHeadMerge, TheSameLastCodesBeforeTwoReturnsStayOnce) {
+  std::string trace;
+  L codes = RunOnBlocks(kMergeVars + "==,I3,#0,T1\nFALSE,T1,,L1\n=,@_g,#1\n=,A,I1\nEND,f\nLAB,L1\n=,@_g,#2\n"
+                                     "=,@_g,#1\n=,A,I1\n",
+                        qrgen::HeadMerge, &trace);
+  EXPECT_EQ(codes, (L{"I3(SINT) = P1(SINT)", "L1 BNE I3(SINT),# 0", "JMP,L2", "LAB,L1", "@_g(SINT) = # 2", "LAB,L2",
+                      "@_g(SINT) = # 1", "A = I1(SINT)"}));
+  EXPECT_TRUE(Contains(trace, ";Tail-Merge ;   :   |@_g(SINT) = # 1")) << trace;
+}
+
 }  // namespace qrgen_test
