@@ -40,6 +40,10 @@ TEST(QrgenHeadMerge, TheSameFirstCodesOfBothArmsMoveBeforeTheBranch) {
     L out = Merged(c.body);
     EXPECT_EQ(out[0].find("BNE"), 3u) << c.what << "\n" << testing::PrintToString(out);
   }
+  // A store through a pointer may change the static the branch tests: it
+  // stays behind the branch.
+  codes = Merged("\tI4,\"p\",38,1,1\n==,@_g,#0,T1\nFALSE,T1,,L1\n=,*I4,#1\nJMP,L2\nLAB,L1\n=,*I4,#1\nLAB,L2\n");
+  EXPECT_EQ(codes[0].find("BNE"), 3u) << testing::PrintToString(codes);
   // A target also reached from elsewhere.
   codes = Merged("==,I3,#1,T1\nTRUE,T1,,L1\n" + IfElse("=,I1,#1\n", "=,I1,#1\n"));
   EXPECT_EQ(codes[1].find("BNE"), 3u) << testing::PrintToString(codes);
