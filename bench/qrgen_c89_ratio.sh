@@ -1,7 +1,9 @@
 #!/bin/sh
 # The C compile path against a native compiler: qrparse plus qrgen -O0 on a
 # generated C89 unit (bench/gen_c89_unit.sh), and gcc -std=c89 -O1 -S on the
-# same file, best of three each.  Prints both times and their ratio.
+# same file, best of three each.  Prints both times and their ratio; then
+# qrparse plus qrgen -O3 against -O0, and against gcc -std=c89 -O2 -S (a
+# peer for throughput only: the code differs).
 # Usage: bench/qrgen_c89_ratio.sh [out folder] [functions]
 set -eu
 OUT=${1:-out}
@@ -35,3 +37,11 @@ printf 'functions: %s  lines: %s\n' "$FUNCS" "$(wc -l < unit.c)"
 printf 'qrparse + qrgen -O0: %.3f s\n' "$OURS"
 printf 'gcc -std=c89 -O1 -S: %.3f s\n' "$THEIRS"
 printf 'ratio: %.2f\n' "$(echo "$OURS / $THEIRS" | bc -l)"
+optimised() { "$BIN/qrparse" unit.c unit.ir && "$BIN/qrgen" -O3 unit.ir unit.asm; }
+peer() { gcc -std=c89 -O2 -S -o unit.s unit.c; }
+O3=$(best optimised)
+PEER=$(best peer)
+printf 'qrparse + qrgen -O3: %.3f s\n' "$O3"
+printf 'ratio -O3 / -O0: %.2f\n' "$(echo "$O3 / $OURS" | bc -l)"
+printf 'gcc -std=c89 -O2 -S: %.3f s\n' "$PEER"
+printf 'ratio -O3 / gcc -O2: %.2f\n' "$(echo "$O3 / $PEER" | bc -l)"

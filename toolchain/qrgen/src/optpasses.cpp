@@ -1,18 +1,10 @@
-// Passes of the flow optimiser and the post-allocation clean-up that are
-// not built yet: each is called where the driver runs it and changes
-// nothing.
+// Global memory propagation is not built yet: the driver calls it and it
+// changes nothing (global available expressions reuse reads of memory
+// across blocks).
 #include "optpasses.h"
 
 namespace qrgen {
 
-bool MemOptLocal(Gen&) { return false; }
 bool MemOptGlobal(Gen&) { return false; }
-void AvailOptGlobal(Gen&) {}
-bool MakeLoop(Gen&) { return false; }
-void HeadMerge(Gen&) {}
-void PackDefLD(Gen&) {}
-void ChgReg(Gen&) {}
-void MergeSpillIn(Gen&) {}
-void MergeConstLoad(Gen&) {}
 
 }  // namespace qrgen

@@ -1,5 +1,5 @@
-// The optimiser passes the flow driver calls that are not built yet: they
-// leave the code as it is and report no change.
+// The passes of the flow optimiser and of the clean-up after register
+// allocation, as the flow driver calls them.
 #pragma once
 
 namespace qrgen {
@@ -14,6 +14,9 @@ void AvailOptLocal(Gen& g);
 void LifeOpt(Gen& g, bool global);
 bool MakeLoop(Gen& g);
 void HeadMerge(Gen& g);
+// A SWITCH whose cases each assign a constant to one place becomes a
+// table load; HeadMerge runs it.
+bool SwitchToTable(Gen& g);
 // The used-before-set check flowAnalysis runs once per function.
 void CheckUsedBeforeSet(Gen& g);
 // After register allocation.

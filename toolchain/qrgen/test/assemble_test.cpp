@@ -16,9 +16,12 @@ TEST_F(QrgenAssembled, GeneratedSourceAssemblesCleanly) {
     const char* allowed = nullptr;
   } cases[] = {
       // The table dispatch jumps to base plus offset register, written as
-      // an address; with 32-bit entries to the base register alone.
-      {"switch_table.ir", {"-O3"}, "asm_switch_table.asm"},
-      {"switch_table.ir", {"-O3", "-Xsw"}, "asm_switch_table_xsw.asm"},
+      // an address; with 32-bit entries to the base register alone.  From
+      // -O2 on the cases, which only return constants, are a table of
+      // 8-bit constants instead.
+      {"switch_table.ir", {"-O1"}, "asm_switch_table.asm"},
+      {"switch_table.ir", {"-O1", "-Xsw"}, "asm_switch_table_xsw.asm"},
+      {"switch_table.ir", {"-O3"}, "asm_switch_table_o3.asm"},
       // Labels made for shifts by a variable count stay clear of the labels
       // of the functions after them.
       {"units.ir", {"-O0"}, "asm_units.asm"},
@@ -28,6 +31,12 @@ TEST_F(QrgenAssembled, GeneratedSourceAssemblesCleanly) {
       // give each field's position before its width).
       {"bitfield.ir", {"-O0"}, "asm_bitfield.asm"},
       {"bitfield.ir", {"-O3"}, "asm_bitfield_o3.asm"},
+      // The flow optimiser's levels: values computed twice, both arms of a
+      // branch, a counted store loop, a switch of constants, a loop with an
+      // invariant product, and an element copy that becomes one block move.
+      {"opt.ir", {"-O1"}, "asm_opt_o1.asm"},
+      {"opt.ir", {"-O2"}, "asm_opt_o2.asm"},
+      {"opt.ir", {"-O3"}, "asm_opt_o3.asm"},
       // Word products in minimum mode go to XIX to XIZ.
       {"minmul.ir", {"-ms", "-O0"}, "asm_minmul_ms.asm", "qrtrans-Warning-600"},
       {"minmul.ir", {"-ms", "-O3"}, "asm_minmul_ms_o3.asm", "qrtrans-Warning-600"},

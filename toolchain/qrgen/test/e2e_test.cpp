@@ -40,3 +40,33 @@ TEST_F(QrgenEndToEnd, FunctionBodiesAtO0) {
 }
 
 }  // namespace qrgen_test
+
+namespace qrgen_test {
+
+// The same bodies through every optimisation level: exit 0, no message,
+// and source the assembler takes without a word.
+TEST_F(QrgenEndToEnd, FunctionBodiesAtEveryLevelAssembleCleanly) {
+  const struct {
+    const char* fixture;
+    bool ours;
+  } cases[] = {
+      {"body/fold.ir", false},     {"body/function.ir", false}, {"body/order.ir", false},
+      {"body/pointers.ir", false}, {"body/struct_return.ir", false}, {"call/adecl.ir", false},
+      {"call/cdecl.ir", false},    {"data/automatic.ir", false}, {"decl/local_types.ir", false},
+      {"inline/caller.ir", false}, {"inline/pragma_inline.ir", false}, {"stmt/goto.ir", false},
+      {"stmt/if_else.ir", false},  {"stmt/loops.ir", false},    {"stmt/switch.ir", false},
+      {"arith.ir", true},          {"units.ir", true},          {"opt.ir", true},
+  };
+  for (const auto& c : cases)
+    for (const char* level : {"-O1", "-O2", "-O3"}) {
+      write("unit.ir", c.ours ? GenData(c.fixture) : ParseData(c.fixture));
+      Result r = run({level, "unit.ir", "unit.asm"});
+      EXPECT_EQ(r.status, 0) << c.fixture << " " << level << "\n" << r.err;
+      EXPECT_EQ(r.err, "") << c.fixture << " " << level;
+      Result a = assemble({"-zc", "unit.asm"});
+      EXPECT_EQ(a.status, 0) << c.fixture << " " << level << "\n" << a.out << a.err;
+      EXPECT_FALSE(Contains(a.out + a.err, "qrtrans-")) << c.fixture << " " << level << "\n" << a.out << a.err;
+    }
+}
+
+}  // namespace qrgen_test

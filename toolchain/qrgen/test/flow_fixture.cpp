@@ -77,4 +77,16 @@ qrgen::Sym* FlowUnit::var(const std::string& name) {
   return nullptr;
 }
 
+L RunOnBlocks(const std::string& body, const std::function<void(qrgen::Gen&)>& pass, std::string* trace) {
+  FlowUnit u(body, {"-zim"});
+  EXPECT_EQ(u.status(), 0) << u.messages();
+  int status = u.guard([&] {
+    qrgen::MakeBlock(u.gen(), false);
+    pass(u.gen());
+  });
+  EXPECT_EQ(status, 0) << u.messages();
+  if (trace) *trace = u.output();
+  return u.codes();
+}
+
 }  // namespace qrgen_test

@@ -3,6 +3,7 @@
 // variables by name.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -49,5 +50,9 @@ class FlowUnit {
   std::vector<std::pair<std::string, qrgen::Sym*>> names_;
   int status_ = 0;
 };
+
+// Reads f with these table lines and codes under -zim, builds its blocks,
+// runs the pass and answers the codes; trace gets what was written.
+L RunOnBlocks(const std::string& body, const std::function<void(qrgen::Gen&)>& pass, std::string* trace = nullptr);
 
 }  // namespace qrgen_test

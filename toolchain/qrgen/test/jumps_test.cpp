@@ -183,9 +183,10 @@ namespace qrgen_test {
 
 class QrgenJumpsRun : public QrgenTest {};
 
-// Every label a switch table names is defined in the function's text.
+// Every label a switch table names is defined in the function's text (the
+// global phase of -O2 makes these cases a table of constants).
 TEST_F(QrgenJumpsRun, SwitchTableLabelsAreDefined) {
-  for (const char* level : {"-O0", "-O2"}) {
+  for (const char* level : {"-O0", "-O1"}) {
     Result r = run({level}, GenData("switch_table.ir"));
     ASSERT_EQ(r.status, 0) << r.err;
     std::vector<std::string> named, defined;

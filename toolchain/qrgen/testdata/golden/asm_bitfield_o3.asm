@@ -5,8 +5,7 @@
 f_code section code large align=1,1
 	public _setlo
 _setlo:
-	ld	XWA,_f
-	ld	XBC,XWA
+	ld	XBC,_f
 	ld	A,(XSP+0x4)
 	and	A,0x7                    	;	00000000000000000000000000000111b
 	sla	0x5,A
@@ -15,8 +14,7 @@ _setlo:
 	ret
 	public _sethi
 _sethi:
-	ld	XWA,_f
-	ld	XBC,XWA
+	ld	XBC,_f
 	ld	WA,(XSP+0x4)
 	and	A,0x1f                   	;	00000000000000000000000000011111b
 	andb	(XBC),0xe0              	;	00000000000000000000000011100000b
@@ -35,8 +33,7 @@ _setb:
 _setall:
 	ld	XWA,_w
 	orw	(XWA),0xf000             	;	00000000000000001111000000000000b
-	ld	XWA,_w
-	ld	XBC,XWA
+	ld	XBC,_w
 	ld	WA,(XBC)
 	and	WA,0xffe0                	;	00000000000000001111111111100000b
 	or	WA,0x3                    	;	00000000000000000000000000000011b
@@ -44,8 +41,7 @@ _setall:
 	ret
 	public _sety
 _sety:
-	ld	XWA,_g
-	ld	XBC,XWA
+	ld	XBC,_g
 	ld	XWA,(XSP+0x4)
 	and	XWA,0xfffff              	;	00000000000011111111111111111111b
 	andw	(XBC+0x2),0xfff0        	;	1111111111110000b

@@ -1,0 +1,74 @@
+// Head and tail merging.
+#include "flow_fixture.h"
+#include "optpasses.h"
+
+namespace qrgen_test {
+
+namespace {
+
+// x (I1), y (I2) and c (I3) int; g a static.
+const std::string kMergeVars = "\tI1,\"x\",6,1,1\n\tI2,\"y\",6,1,1\n\tI3,\"c\",6,1,1\n\t@_g,\"g\",6,4,2,3,0\n"
+                               "\t@_h,\"h\",64,4,1,3,0\n\tT1,16\n=,I3,P1\n";
+
+L Merged(const std::string& body, std::string* trace = nullptr) {
+  L codes = RunOnBlocks(kMergeVars + body + "=,A,I1\n", qrgen::HeadMerge, trace);
+  return L(codes.begin() + 1, codes.end() - 1);
+}
+
+// if (c == 0) { then } else { other }
+std::string IfElse(const std::string& then, const std::string& other) {
+  return "==,I3,#0,T1\nFALSE,T1,,L1\n" + then + "JMP,L2\nLAB,L1\n" + other + "LAB,L2\n";
+}
+
+}  // namespace
+
+TEST(QrgenHeadMerge, TheSameFirstCodesOfBothArmsMoveBeforeTheBranch) {
+  std::string trace;
+  L codes = Merged(IfElse("=,I1,#1\nCCALL,@_f,#0\n", "=,I1,#1\nCCALL,@_h,#0\n"), &trace);
+  EXPECT_EQ(codes, (L{"I1(SINT) = # 1", "L1 BNE I3(SINT),# 0", " CCALL @_f(64) #0", "JMP,L2", "LAB,L1",
+                      " CCALL @_h(64) #0", "LAB,L2"}));
+  EXPECT_TRUE(Contains(trace, ";Head-Merge ")) << trace;
+  const struct {
+    const char* what;
+    std::string body;
+  } kept[] = {
+      {"different first codes", IfElse("=,I1,#1\nCCALL,@_f,#0\n", "=,I1,#2\nCCALL,@_h,#0\n")},
+      {"the branch tests what the code sets", IfElse("=,I3,#1\nCCALL,@_f,#0\n", "=,I3,#1\nCCALL,@_h,#0\n")},
+      {"the same call first", IfElse("CCALL,@_f,#0\n=,I1,#1\n", "CCALL,@_f,#0\n=,I1,#2\n")},
+  };
+  for (const auto& c : kept) {
+    L out = Merged(c.body);
+    EXPECT_EQ(out[0].find("BNE"), 3u) << c.what << "\n" << testing::PrintToString(out);
+  }
+  // A store through a pointer may change the static the branch tests: it
+  // stays behind the branch.
+  codes = Merged("\tI4,\"p\",38,1,1\n==,@_g,#0,T1\nFALSE,T1,,L1\n=,*I4,#1\nJMP,L2\nLAB,L1\n=,*I4,#1\nLAB,L2\n");
+  EXPECT_EQ(codes[0].find("BNE"), 3u) << testing::PrintToString(codes);
+  // A target also reached from elsewhere.
+  codes = Merged("==,I3,#1,T1\nTRUE,T1,,L1\n" + IfElse("=,I1,#1\n", "=,I1,#1\n"));
+  EXPECT_EQ(codes[1].find("BNE"), 3u) << testing::PrintToString(codes);
+}
+
+TEST(QrgenHeadMerge, TheSameLastCodesBeforeOneLabelStayOnce) {
+  std::string trace;
+  L codes = Merged(IfElse("=,I1,#1\n+,P1,P2,I2\n", "=,I1,#2\n+,P1,P2,I2\n") + "=,@_g,I2\n", &trace);
+  EXPECT_EQ(codes, (L{"L1 BNE I3(SINT),# 0", "I1(SINT) = # 1", "JMP,L3", "LAB,L1", "I1(SINT) = # 2", "LAB,L3",
+                      "I2(SINT) + P1(SINT),P2(SINT)", "LAB,L2", "@_g(SINT) = I2(SINT)"}));
+  EXPECT_TRUE(Contains(trace, ";Tail-Merge ;   :   |I2(SINT) + P1(SINT),P2(SINT)")) << trace;
+  // Different last codes stay.
+  codes = Merged(IfElse("+,P1,P2,I2\n", "-,P1,P2,I2\n") + "=,@_g,I2\n");
+  EXPECT_EQ(codes[1], "I2(SINT) + P1(SINT),P2(SINT)") << testing::PrintToString(codes);
+  EXPECT_EQ(codes[2], "JMP,L2") << testing::PrintToString(codes);
+}
+
+TEST(QrgenHeadMerge, TheSameLastCodesBeforeTwoReturnsStayOnce) {
+  std::string trace;
+  L codes = RunOnBlocks(kMergeVars + "==,I3,#0,T1\nFALSE,T1,,L1\n=,@_g,#1\n=,A,I1\nEND,f\nLAB,L1\n=,@_g,#2\n"
+                                     "=,@_g,#1\n=,A,I1\n",
+                        qrgen::HeadMerge, &trace);
+  EXPECT_EQ(codes, (L{"I3(SINT) = P1(SINT)", "L1 BNE I3(SINT),# 0", "JMP,L2", "LAB,L1", "@_g(SINT) = # 2", "LAB,L2",
+                      "@_g(SINT) = # 1", "A = I1(SINT)"}));
+  EXPECT_TRUE(Contains(trace, ";Tail-Merge ;   :   |@_g(SINT) = # 1")) << trace;
+}
+
+}  // namespace qrgen_test

@@ -1,0 +1,55 @@
+// Switches whose cases only assign constants become table loads.
+#include "fixture.h"
+
+namespace qrgen_test {
+
+namespace {
+
+// switch (a) { case 0..7: <place> = values[k]; break; default: <place> = 0; }
+// then return r.
+std::string CaseUnit(const std::string& place, const std::vector<int>& values) {
+  std::string t = kHead +
+                  "LINE,2,1\n{,1\nBEGIN,f\n\t64,x,\"f\",c,6,1\n\t,\"a\",6,1\n\t@_f,\"f\",64,4,1,3,0\n"
+                  "\t@_r,\"r\",6,4,0,3,2\n\tT1,6\n\tT2,6\n=,T1,P1\nJMP,L20\n";
+  for (std::size_t i = 0; i < values.size(); ++i)
+    t += "LAB,L" + std::to_string(i + 1) + "\n=," + place + ",#" + std::to_string(values[i]) + "\nJMP,L21\n";
+  t += "LAB,L9\n=," + place + ",#0\nJMP,L21\nLAB,L20\n";
+  for (std::size_t i = 0; i < values.size(); ++i)
+    t += "==,T1,#" + std::to_string(i) + ",T2\nTRUE,T2,,L" + std::to_string(i + 1) + "\n";
+  return t + "JMP,L9\nLAB,L21\n=,A,@_r\nEND,f\nLINE,9,1\n},1\n";
+}
+
+int TableBytes(const std::string& out) {
+  int n = 0;
+  for (const std::string& l : Lines(out))
+    if (l.rfind("\tdb\t", 0) == 0) ++n;
+  return n;
+}
+
+}  // namespace
+
+class QrgenSwitchTable : public QrgenTest {};
+
+TEST_F(QrgenSwitchTable, CasesOfConstantsBecomeATableLoad) {
+  const std::vector<int> values = {5, 9, 7, 3, 11, 2, 8, 4};
+  Result r = run({"-O2"}, CaseUnit("@_r", values));
+  ASSERT_EQ(r.status, 0) << r.err;
+  // Eight cases and the default, one byte each; no jump table.
+  EXPECT_EQ(TableBytes(r.out), 9) << r.out;
+  EXPECT_FALSE(Contains(r.out, "\tdw\tL")) << r.out;
+  // -O1 has no global phase: the jump table stays.
+  r = run({"-O1"}, CaseUnit("@_r", values));
+  EXPECT_TRUE(Contains(r.out, "\tdw\tL")) << r.out;
+  // Constants beyond a byte give a table of words.
+  r = run({"-O2"}, CaseUnit("@_r", {5, 9, 7, 3, 11, 2, 8, 400}));
+  EXPECT_EQ(TableBytes(r.out), 0) << r.out;
+  EXPECT_TRUE(Contains(r.out, "\tdw\t\t400")) << r.out;
+}
+
+TEST_F(QrgenSwitchTable, CasesThatAssignTheSwitchVariableStay) {
+  Result r = run({"-O2"}, CaseUnit("T1", {5, 9, 7, 3, 11, 2, 8, 4}));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(TableBytes(r.out), 0) << r.out;
+}
+
+}  // namespace qrgen_test

@@ -1,0 +1,135 @@
+; Vorn C Compiler - Code Generator (32) Version 1.8n.05.45
+; Copyright(C) Vantori Corporation
+	$MAXIMUM
+	module opt_c
+f_code section code large align=1,1
+	public _twice
+_twice:
+	ld	BC,0x0
+	ld	WA,(_g)
+	add	BC,WA
+	add	BC,WA
+	ld	HL,BC
+	ret
+	public _arms
+_arms:
+	ld	HL,(XSP+0x4)
+	add	HL,(XSP+0x6)
+	cpw	(XSP+0x8),0x0
+	ret	ne
+	ld	WA,HL
+	muls	XWA,0x3
+	ld	HL,WA
+	ret
+	public _heads
+_heads:
+	push	IZ
+	ld	IZ,0x1
+	cpw	(XSP+0x6),0x0
+	j	eq,L3
+	cal	_f
+	j	L4
+L3:  ;1 
+	cal	_k
+L4:  ;1 
+	ld	HL,IZ
+	pop	IZ
+	ret
+	public _clear
+_clear:
+	ld	DE,0x0
+L6:  ;1 
+	ld	WA,DE
+	exts	XWA
+	add	XWA,XWA
+	ld	XBC,_tab
+	add	XBC,XWA
+	ldw	(XBC),0x0
+	inc	0x1,DE
+	cp	DE,0xa                    	;	10
+	j	lt,L6
+	ret
+	public _pick
+_pick:
+f_const section romdata large align=2,2
+S50000:
+	align	1
+	db		5
+	align	1
+	db		9
+	align	1
+	db		7
+	align	1
+	db		3
+	align	1
+	db		11
+	align	1
+	db		2
+	align	1
+	db		8
+	align	1
+	db		4
+	align	1
+	db		0
+f_code section code large align=1,1
+	ld	WA,(XSP+0x4)
+	cp	WA,0x0
+	j	m,L23
+	cp	WA,0x7
+	j	le,L22
+L23:  ;2 
+	ld	WA,0x8
+L22:  ;2 
+	ld	XIX,S50000
+	ld	A,(XIX+WA)
+	exts	WA
+	ld	HL,WA
+L9:  ;1 
+	ret
+	public _sum
+_sum:
+	ld	BC,(XSP+0x8)
+	ld	HL,0x0
+	ld	DE,0x0
+	cp	BC,0x0
+	ret	le
+L19:  ;1 
+	ld	WA,(XSP+0x4)
+	muls	XWA,(XSP+0x6)
+	add	HL,WA
+	inc	0x1,DE
+	cp	DE,BC
+	j	lt,L19
+	ret
+	public _copy
+_copy:
+	ld	DE,0x0
+L21:  ;1 
+	ld	WA,DE
+	exts	XWA
+	add	XWA,XWA
+	ld	XHL,_tab
+	add	XHL,XWA
+	ld	WA,DE
+	exts	XWA
+	add	XWA,XWA
+	ld	XBC,_src
+	add	XBC,XWA
+	ld	WA,(XBC)
+	ld	(XHL),WA
+	inc	0x1,DE
+	cp	DE,0x8
+	j	lt,L21
+	ret
+f_area section data large align=2,2
+	public _g
+_g:
+	dsb 2
+	public _tab
+_tab:
+	dsb 20
+	public _src
+_src:
+	dsb 16
+	extern large _f,_k
+	end

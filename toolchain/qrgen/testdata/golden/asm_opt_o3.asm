@@ -1,0 +1,123 @@
+; Vorn C Compiler - Code Generator (32) Version 1.8n.05.45
+; Copyright(C) Vantori Corporation
+	$MAXIMUM
+	module opt_c
+f_code section code large align=1,1
+	public _twice
+_twice:
+	ld	BC,0x0
+	ld	WA,(_g)
+	add	BC,WA
+	add	BC,WA
+	ld	HL,BC
+	ret
+	public _arms
+_arms:
+	ld	HL,(XSP+0x4)
+	add	HL,(XSP+0x6)
+	cpw	(XSP+0x8),0x0
+	ret	ne
+	ld	WA,HL
+	muls	XWA,0x3
+	ld	HL,WA
+	ret
+	public _heads
+_heads:
+	push	IZ
+	ld	IZ,0x1
+	cpw	(XSP+0x6),0x0
+	j	eq,L3
+	cal	_f
+	j	L4
+L3:  ;1 
+	cal	_k
+L4:  ;1 
+	ld	HL,IZ
+	pop	IZ
+	ret
+	public _clear
+_clear:
+	ld	XWA,_tab
+	ld	XBC,XWA
+	lda	XBC,XBC+0x14
+L6:  ;1 
+	ld	XDE,XWA
+	inc	0x2,XWA
+	ldw	(XDE),0x0
+	cp	XWA,XBC
+	j	ult,L6
+	ret
+	public _pick
+_pick:
+f_const section romdata large align=2,2
+S50000:
+	align	1
+	db		5
+	align	1
+	db		9
+	align	1
+	db		7
+	align	1
+	db		3
+	align	1
+	db		11
+	align	1
+	db		2
+	align	1
+	db		8
+	align	1
+	db		4
+	align	1
+	db		0
+f_code section code large align=1,1
+	ld	WA,(XSP+0x4)
+	cp	WA,0x0
+	j	m,L23
+	cp	WA,0x7
+	j	le,L22
+L23:  ;2 
+	ld	WA,0x8
+L22:  ;2 
+	ld	XIX,S50000
+	ld	A,(XIX+WA)
+	exts	WA
+	ld	HL,WA
+L9:  ;1 
+	ret
+	public _sum
+_sum:
+	ld	BC,(XSP+0x8)
+	ld	DE,(XSP+0x6)
+	ld	WA,(XSP+0x4)
+	ld	HL,0x0
+	ld	IX,0x0
+	cp	BC,0x0
+	ret	le
+	muls	XWA,DE
+L19:  ;1 
+	add	HL,WA
+	inc	0x1,IX
+	cp	IX,BC
+	j	lt,L19
+	ret
+	public _copy
+_copy:
+	ld	XWA,_tab
+	ld	XBC,_src
+	ld	XIX,XWA
+	ld	XIY,XBC
+	ld	BC,0x8
+	ldirw	(XIX+),(XIY+)
+	ret
+f_area section data large align=2,2
+	public _g
+_g:
+	dsb 2
+	public _tab
+_tab:
+	dsb 20
+	public _src
+_src:
+	dsb 16
+	extern large _f,_k
+	end
