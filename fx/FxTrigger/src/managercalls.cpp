@@ -71,7 +71,7 @@ HRESULT DeleteProfileSection(const char* section) {
 std::vector<std::string> ConfigKeyNames(const char* section) {
   std::vector<std::string> names;
   CComVariant answer;
-  if (FAILED(AskManager("GetConfigKeyNames", {Text(section)}, &answer))) return names;
+  if (FAILED(AskManager("GetConfigKeyNames", {Text(section), zo::ByRef<VARIANT>(&answer)}))) return names;
   if (answer.vt != (VT_ARRAY | VT_BSTR) || !answer.parray) return names;
   LONG low = 0, high = -1;
   SafeArrayGetLBound(answer.parray, 1, &low);
