@@ -37,10 +37,6 @@ bool Inside(ULONG address, ULONG base, ULONG size) {
   return base <= address && static_cast<std::uint64_t>(address) <= static_cast<std::uint64_t>(base) + size - 1;
 }
 
-bool HasKind(const std::vector<BYTE>& kinds, LONG kind) {
-  return std::find(kinds.begin(), kinds.end(), static_cast<BYTE>(kind)) != kinds.end();
-}
-
 }  // namespace
 
 void CEventFunctionCommon::SplitKindList(std::vector<BYTE>& kinds, const std::string& text) {
@@ -198,7 +194,7 @@ HRESULT CEventFunctionCommon::SetExtraEvents(LONG count) {
 }
 
 HRESULT CEventFunctionCommon::IsKindUnusable(LONG kind) {
-  if (TargetRunning()) return HasKind(m_SetRunEnableResource, kind) ? S_OK : S_FALSE;
+  if (TargetRunning()) return ListHasKind(m_SetRunEnableResource, kind) ? S_OK : S_FALSE;
   const int subKind = m_pResourceManager->HasEventSubKinds() ? 0 : -1;
   return m_pResourceManager->GetMax(kind, subKind) <= 0 ? S_FALSE : S_OK;
 }

@@ -23,10 +23,6 @@ bool ListHasNoCase(const std::vector<std::string>& list, const std::string& text
   return std::any_of(list.begin(), list.end(), [&](const std::string& entry) { return SameTextNoCase(entry, text); });
 }
 
-bool ListHasKind(const std::vector<BYTE>& kinds, LONG kind) {
-  return std::find(kinds.begin(), kinds.end(), static_cast<BYTE>(kind)) != kinds.end();
-}
-
 HRESULT Refuse(VARIANT* reason, LONG why) {
   if (reason) {
     VariantClear(reason);

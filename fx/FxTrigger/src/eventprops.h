@@ -4,7 +4,9 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "com/comptr.h"
 #include "dbgfunc/eventinfo.h"
@@ -51,6 +53,10 @@ inline std::string NameOf(pilothub::IEventConnectInfo* connection) {
 }
 
 inline bool SameTextNoCase(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
+
+inline bool ListHasKind(const std::vector<BYTE>& kinds, LONG kind) {
+  return std::find(kinds.begin(), kinds.end(), static_cast<BYTE>(kind)) != kinds.end();
+}
 
 // The list queries write their array through a VT_BYREF | VT_ARRAY
 // VARIANT; a VARIANT of another form has nowhere to receive it.

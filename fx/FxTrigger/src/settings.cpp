@@ -44,6 +44,14 @@ std::string KeyNumbers(const std::vector<IUnknown*>& written, const std::vector<
   return text;
 }
 
+template <class I>
+LONG StoredCount(const ItemList<I>& list) {
+  LONG count = 0;
+  for (std::size_t i = 0; i < list.Size(); ++i)
+    if (list.At(i)) ++count;
+  return count;
+}
+
 }  // namespace
 
 HRESULT CEventFunctionCommon::ReadProcessorSettings() {
@@ -172,10 +180,7 @@ HRESULT CEventFunctionCommon::WriteEventProfile() {
     DeleteProfileSection("Event");
     WriteProfileInt("Event", "NextBreak", m_pResourceManager->IsNextBreakReserved());
   }
-  LONG eventCount = 0;
-  for (std::size_t i = 0; i < m_Events.Size(); ++i)
-    if (m_Events.At(i)) ++eventCount;
-  WriteProfileInt("Event", "MaxNum", eventCount);
+  WriteProfileInt("Event", "MaxNum", StoredCount(m_Events));
   std::vector<IUnknown*> writtenEvents;
   for (std::size_t i = 0; i < m_Events.Size(); ++i) {
     pilothub::IEventInfo* event = m_Events.At(i);
@@ -187,10 +192,7 @@ HRESULT CEventFunctionCommon::WriteEventProfile() {
   }
 
   DeleteProfileSection("ConnectEvent");
-  LONG connectionCount = 0;
-  for (std::size_t i = 0; i < m_Connections.Size(); ++i)
-    if (m_Connections.At(i)) ++connectionCount;
-  WriteProfileInt("ConnectEvent", "MaxNum", connectionCount);
+  WriteProfileInt("ConnectEvent", "MaxNum", StoredCount(m_Connections));
   std::vector<IUnknown*> writtenConnections;
   for (std::size_t i = 0; i < m_Connections.Size(); ++i) {
     pilothub::IEventConnectInfo* connection = m_Connections.At(i);
@@ -212,10 +214,7 @@ HRESULT CEventFunctionCommon::WriteEventProfile() {
   }
 
   DeleteProfileSection("SeqClearEvent");
-  LONG seqClearCount = 0;
-  for (std::size_t i = 0; i < m_SeqClears.Size(); ++i)
-    if (m_SeqClears.At(i)) ++seqClearCount;
-  WriteProfileInt("SeqClearEvent", "MaxNum", seqClearCount);
+  WriteProfileInt("SeqClearEvent", "MaxNum", StoredCount(m_SeqClears));
   LONG written = 0;
   for (std::size_t i = 0; i < m_SeqClears.Size(); ++i) {
     pilothub::ISeqClearInfo* seqClear = m_SeqClears.At(i);

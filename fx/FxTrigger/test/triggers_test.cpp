@@ -122,6 +122,24 @@ TEST_F(TriggerTest, RecheckSetsHeldBackEventsAgain) {
   EXPECT_EQ(DataLog(), (std::vector<std::string>{"Register 2 7"}));
 }
 
+TEST_F(TriggerTest, TheTargetsNamedHardBreakIsClearedAndSetAgain) {
+  auto hard = MakeEvent(fxtrigger::kHard);
+  hard->d.EventId = 5;
+  const ULONG item = Seed(hard.Get());
+  auto point = MakeEvent(fxtrigger::kEvent);
+  point->d.EventId = 6;
+  Seed(point.Get());
+  target.eventNumbers[0] = 5;
+  target.eventNumbers[1] = 6;
+  fn->ReregisterTargetBreak(7);
+  EXPECT_EQ(fn->enabled, (std::vector<std::pair<ULONG, LONG>>{{item, 0}, {item, 1}}));
+  EXPECT_TRUE(NotificationsOf(fxtrigger::kNotifyEventChanged).empty());
+  EXPECT_FALSE(manager->loadPending) << "the notification lock is given back";
+  fn->enabled.clear();
+  fn->ReregisterTargetBreak(8);
+  EXPECT_TRUE(fn->enabled.empty()) << "the eighth member names an event point, which stays";
+}
+
 TEST_F(TriggerTest, SettingsQueries) {
   ev->m_PassCountMax = 255;
   ev->m_SetRunPassCountMax = 1;
