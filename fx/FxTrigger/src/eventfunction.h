@@ -252,6 +252,7 @@ class CEventFunctionCommon : public CEventFunction {
   static BOOL RamtraceAnswersZero();
 
   // --- queries used by the add and change operations ---
+  HRESULT IsEventOfType(ULONG item, LONG type);
   HRESULT CheckDuplicateEvent(pilothub::IEventInfo* event, IUnknown* ignore);
   BOOL IsEventNameFree(const std::string& name, IUnknown* ignore);
   pilothub::IEventInfo* FindBreakAtLineOf(const std::string& file, LONG line);

@@ -102,29 +102,20 @@ BOOL CEventFunctionCommon::IsEventNameFree(const std::string& name, IUnknown* ig
 
 // --- one item ---
 
-HRESULT CEventFunctionCommon::IsRSoftBreak(ULONG item) {
+// 0 when the item is an event of that type, 1 for another type.
+HRESULT CEventFunctionCommon::IsEventOfType(ULONG item, LONG type) {
   pilothub::IEventInfo* event = FindEvent(item);
   if (!event) return kEventNoItem;
-  return TypeOf(event) == kRSoft ? S_OK : S_FALSE;
+  return TypeOf(event) == type ? S_OK : S_FALSE;
 }
 
-HRESULT CEventFunctionCommon::IsEventPoint(ULONG item) {
-  pilothub::IEventInfo* event = FindEvent(item);
-  if (!event) return kEventNoItem;
-  return TypeOf(event) == kEvent ? S_OK : S_FALSE;
-}
+HRESULT CEventFunctionCommon::IsRSoftBreak(ULONG item) { return IsEventOfType(item, kRSoft); }
 
-HRESULT CEventFunctionCommon::IsHardBreak(ULONG item) {
-  pilothub::IEventInfo* event = FindEvent(item);
-  if (!event) return kEventNoItem;
-  return TypeOf(event) == kHard ? S_OK : S_FALSE;
-}
+HRESULT CEventFunctionCommon::IsEventPoint(ULONG item) { return IsEventOfType(item, kEvent); }
 
-HRESULT CEventFunctionCommon::IsSoftBreak(ULONG item) {
-  pilothub::IEventInfo* event = FindEvent(item);
-  if (!event) return kEventNoItem;
-  return TypeOf(event) == kSoft ? S_OK : S_FALSE;
-}
+HRESULT CEventFunctionCommon::IsHardBreak(ULONG item) { return IsEventOfType(item, kHard); }
+
+HRESULT CEventFunctionCommon::IsSoftBreak(ULONG item) { return IsEventOfType(item, kSoft); }
 
 HRESULT CEventFunctionCommon::IsItemSet(ULONG item) {
   LONG kind = -1;
