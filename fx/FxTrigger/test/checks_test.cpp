@@ -85,6 +85,22 @@ TEST_F(CheckTest, Restrictions) {
   EXPECT_EQ(ev->CheckEventRestriction(event.Get(), TRUE), S_OK);
 }
 
+TEST_F(CheckTest, ConnectableEventsUnderRestrictionSeven) {
+  auto plain = MakeEvent(fxtrigger::kEvent, 1);
+  const ULONG item = Keep(plain.Get());
+  auto loose = MakeEvent(fxtrigger::kEvent, -1);
+  const ULONG ungrouped = Keep(loose.Get());
+  BOOL limited = TRUE;
+  EXPECT_TRUE(ev->IsEventConnectable(item, TRUE, &limited));
+  EXPECT_FALSE(limited);
+  EXPECT_FALSE(ev->IsEventConnectable(ungrouped, TRUE, &limited));
+  manager->configInts["Event/Restriction"] = 7;
+  plain->d.ExternalMask = "0x1";
+  EXPECT_FALSE(ev->IsEventConnectable(item, TRUE, &limited));
+  EXPECT_TRUE(limited) << "an external-input event may not be a member";
+  EXPECT_TRUE(ev->IsEventConnectable(item, FALSE, &limited));
+}
+
 TEST_F(CheckTest, TriggerOutOptionLevelByMode) {
   ev->m_TriggerOutMode = 3;
   EXPECT_EQ(ev->SetTriggerOutOption(7), S_OK);

@@ -159,6 +159,30 @@ TEST_F(QueryTest, DuplicateChecksOfAddressesAndSettings) {
   EXPECT_TRUE(ev->IsEventNameFree("", nullptr));
 }
 
+TEST_F(QueryTest, OutsideTheBreakMapAndOwners) {
+  const ULONG inside = KeepBreak(fxtrigger::kSoft, 0x2004);
+  const ULONG outside = KeepBreak(fxtrigger::kSoft, 0x9000);
+  const ULONG hard = KeepBreak(fxtrigger::kHard, 0x9000);
+  EXPECT_EQ(ev->IsOutsideBreakMap(outside), S_FALSE) << "no break map";
+  ev->m_MapAreaCount = 1;
+  ev->m_MapAreaSize = 0x1000;
+  ev->m_MapAreas = {0x2000};
+  EXPECT_EQ(ev->IsOutsideBreakMap(inside), S_FALSE);
+  EXPECT_EQ(ev->IsOutsideBreakMap(outside), S_OK);
+  EXPECT_EQ(ev->IsOutsideBreakMap(hard), S_FALSE);
+  EXPECT_EQ(ev->IsOutsideBreakMap(12345), fxtrigger::kEventNoItem);
+
+  auto member = MakeEvent(fxtrigger::kEvent);
+  const ULONG memberItem = Keep(member.Get());
+  const ULONG connection = KeepConnection(5, 0, {member.Get()});
+  member->put_Connection(ev->FindConnection(connection));
+  ULONG owner = 0;
+  EXPECT_EQ(ev->GetEventOwner(memberItem, &owner), S_OK);
+  EXPECT_EQ(owner, connection);
+  EXPECT_EQ(ev->GetEventOwner(hard, &owner), E_INVALIDARG);
+  EXPECT_EQ(ev->GetEventOwner(12345, &owner), fxtrigger::kEventNoItem);
+}
+
 TEST_F(QueryTest, Lists) {
   auto untriggered = MakeEvent(fxtrigger::kEvent);
   untriggered->d.Trigger = -1;
