@@ -53,6 +53,14 @@ inline constexpr HRESULT kEventKindNotSelectable = static_cast<HRESULT>(0x80049B
 inline constexpr HRESULT kEventRefused = static_cast<HRESULT>(0x80049F00);
 inline constexpr HRESULT kEventClearAllFailed = static_cast<HRESULT>(0x80042200);
 inline constexpr HRESULT kNoMemory = static_cast<HRESULT>(0x80044000);
+inline constexpr HRESULT kEventSetRunRefused = static_cast<HRESULT>(0x80049030);
+inline constexpr HRESULT kEventDuplicate = static_cast<HRESULT>(0x80049500);
+inline constexpr HRESULT kEventTriggerNotUsable = static_cast<HRESULT>(0x80049900);
+inline constexpr HRESULT kEventAndTriggerTaken = static_cast<HRESULT>(0x80049A00);
+inline constexpr HRESULT kEventConflicting = static_cast<HRESULT>(0x80049D00);
+inline constexpr HRESULT kEventPassCountRefused = static_cast<HRESULT>(0x80049E00);
+inline constexpr HRESULT kFailed = static_cast<HRESULT>(0x8004FF00);
+inline constexpr LONG kNotifyMessage = 0x2031;
 // A list wanted back: VT_BYREF | VT_ARRAY | VT_UI4.
 inline constexpr VARTYPE kItemListType = VT_BYREF | VT_ARRAY | VT_UI4;
 
@@ -100,6 +108,67 @@ class CEventFunctionCommon : public CEventFunction {
   HRESULT GetTopLevelItems(VARIANT list) override;
   HRESULT GetItemKind(ULONG item, LONG* kind) override;
 
+  // --- kinds, resources and the break map ---
+  HRESULT IsNextBreakKindScarce() override;
+  HRESULT SetExtraEvents(LONG count) override;
+  HRESULT IsKindUnusable(LONG kind) override;
+  HRESULT IsNextBreakReserved(LONG* reserved) override;
+  HRESULT ReserveNextBreak(LONG reserve) override;
+  HRESULT GetBreakMapUpdate(LONG* on) override;
+  HRESULT SetBreakMapUpdate(LONG on) override;
+  HRESULT GetEventSubKindMax(LONG subKind, SHORT* count) override;
+  HRESULT IsBreakMapComplete() override;
+  HRESULT GetBreakMapAuto(LONG* mode) override;
+  HRESULT SetBreakMapAuto(LONG mode) override;
+  HRESULT GetBreakMapAreaSize(LONG* size) override;
+  HRESULT SetBreakMapArea(LONG index, LONG address) override;
+  HRESULT GetBreakMapArea(LONG index, LONG* base) override;
+  HRESULT GetBreakMapAreaIndices(VARIANT list) override;
+  HRESULT HasNoBreakMap() override;
+
+  // --- triggers, images and settings queries ---
+  HRESULT GetTriggerOutLevel(SHORT* level) override;
+  HRESULT SetTriggerOutLevel(LONG level) override;
+  HRESULT RemoveUserTrigger(LONG id) override;
+  HRESULT AddUserTrigger(LONG id, BSTR name) override;
+  HRESULT GetResourceShortageAction(LONG* action) override;
+  HRESULT SetResourceShortageAction(LONG action) override;
+  HRESULT GetTriggerOutTime(LONG* time) override;
+  HRESULT GetSensitive(LONG* sensitive) override;
+  HRESULT GetMarkerImage(LONG image, SHORT state, LONG* marker) override;
+  HRESULT GetImageStrip(SHORT size, LONG* bitmap) override;
+  HRESULT GetTriggerName(LONG id, BSTR* name) override;
+  HRESULT GetTriggerId(BSTR name, SHORT* id) override;
+  HRESULT GetTriggerNameList(VARIANT list) override;
+  HRESULT GetPassCountMax(LONG* count) override;
+  HRESULT GetStatusNames(VARIANT list) override;
+
+  // --- queries ---
+  HRESULT IsRSoftBreak(ULONG item) override;
+  HRESULT GetBreakItems(VARIANT list) override;
+  HRESULT HasBreakKindEvent(VARIANT list) override;
+  HRESULT IsOutsideBreakMap(ULONG item) override;
+  HRESULT GetFreeEventPoints(VARIANT list) override;
+  HRESULT GetSequenceInfo(ULONG item, VARIANT events, VARIANT clearing, BSTR* name) override;
+  HRESULT GetEventAddressCondition(ULONG item, SHORT* condition) override;
+  HRESULT GetEventAddressRange(ULONG item, LONG* start, LONG* end) override;
+  HRESULT GetEventAddressType(ULONG item, SHORT* type) override;
+  HRESULT GetEventTrigger(ULONG item, SHORT* trigger) override;
+  HRESULT IsEventPoint(ULONG item) override;
+  HRESULT IsHardBreak(ULONG item) override;
+  HRESULT IsSoftBreak(ULONG item) override;
+  HRESULT FindBreakAtAddress(LONG address, ULONG* found) override;
+  HRESULT FindBreakAtLine(BSTR file, LONG line, ULONG* found) override;
+  HRESULT GetEventSourceLines(ULONG item, LONG* lineS, LONG* lineE) override;
+  HRESULT GetEventSourceFile(ULONG item, BSTR* file) override;
+  HRESULT GetEventOwner(ULONG item, ULONG* owner) override;
+  HRESULT IsItemSet(ULONG item) override;
+
+  // --- adding ---
+  HRESULT AddEventInfo(ULONG info) override;
+  HRESULT AddEventAtLine(BSTR file, LONG line, LONG kind, SHORT resolve) override;
+  HRESULT AddEventAtLines(BSTR file, LONG firstLine, LONG lastLine, SHORT trigger, SHORT resolve) override;
+
   // --- internal operations shared by the event operations ---
   // The object an item names (no reference added) and its item kind; null
   // when the item is in no list.
@@ -135,6 +204,65 @@ class CEventFunctionCommon : public CEventFunction {
   ULONG StoreEvent(pilothub::IEventInfo* event);
   ULONG StoreConnection(pilothub::IEventConnectInfo* connection) { return m_Connections.Append(connection); }
   ULONG StoreSeqClear(pilothub::ISeqClearInfo* seqClear) { return m_SeqClears.Append(seqClear); }
+
+  // --- kinds and the break map ---
+  static void SplitKindList(std::vector<BYTE>& kinds, const std::string& text);
+  static void SplitStringList(std::vector<std::string>& items, const std::string& text);
+  LONG PreferredKindAt(LONG address, SHORT* areaType);
+  LONG NextUsableKind(SHORT areaType);
+  BOOL CanSetSoftBreakAt(pilothub::IEventInfo* event);
+  BOOL HasNoSoftBreakResource();
+  HRESULT ReleaseResourceOfKind(LONG kind, LONG subKind);
+  static BOOL IsResourceErrorCode(HRESULT code);
+  BOOL IsMappedKind(LONG kind) const { return kind == kSoft || (kind == kRSoft && m_RSoftBreakType == 1); }
+  // The mask that gives an address's break-map area base.
+  ULONG AreaMask() const;
+  // Places the break-map areas over the set software breaks; address -1
+  // means no new break, except an event about to leave (0: none).
+  void PlaceBreakMap(LONG address, LONG kind, ULONG except);
+
+  // --- triggers ---
+  static void ApplyTriggerOutUse(SHORT trigger, int* use, int selector);
+  static int TriggerOutConflicts(SHORT trigger, int selector, int use);
+  int CollectTriggerOutUseOfEvents(pilothub::IEventInfo* except, int selector);
+  int CollectTriggerOutUseOfConnections(pilothub::IEventConnectInfo* except, int selector);
+  BOOL IsAndTriggerUsable(SHORT trigger, ULONG connection);
+  std::string GetDefaultTriggerName(LONG id);
+  HRESULT ReportEventMessage(const std::string& text);
+  HRESULT ReportTriggerMessage(SHORT trigger);
+  void ReregisterHardBreak(LONG number);
+  // member 7: after an event point was set on a shared pool; 8: after the
+  // temporary break was set.
+  void ReregisterTargetBreak(int member);
+  HRESULT ReregisterConditionalEvents(const std::vector<ULONG>& items);
+  static LONG ExternalMaskLength(pilothub::IEventInfo* event);
+  static LONG GetTargetRunFlag();
+  static HRESULT UnsupportedCondition() { return kEventMayNotJoin; }
+
+  // --- checks ---
+  BOOL IsSetRunUsable(const VARIANT& event);
+  HRESULT CheckEventRestriction(pilothub::IEventInfo* event, BOOL setNow);
+  HRESULT CheckTriggerOutUse(SHORT trigger, pilothub::IEventConnectInfo* connection);
+  BOOL IsEventConnectable(ULONG item, BOOL asMember, BOOL* limited);
+  HRESULT CheckAndConnectionTrigger(SHORT trigger, const std::vector<IUnknown*>& members);
+  int CollectTriggerOutUse(pilothub::IEventInfo* skip, BOOL flag);
+  HRESULT SetTriggerOutOption(LONG value);
+  static BOOL IsTuningActive();
+  // IRamtraceCommand::IsRamtraceEmpty: true when it answers 0.
+  static BOOL RamtraceAnswersZero();
+
+  // --- queries used by the add and change operations ---
+  HRESULT IsEventOfType(ULONG item, LONG type);
+  HRESULT CheckDuplicateEvent(pilothub::IEventInfo* event, IUnknown* ignore);
+  BOOL IsEventNameFree(const std::string& name, IUnknown* ignore);
+  pilothub::IEventInfo* FindBreakAtLineOf(const std::string& file, LONG line);
+
+  // --- adding ---
+  HRESULT RegisterNewEvent(IUnknown* event, BOOL resolve);
+  BOOL ConfirmBreakInPicSection(pilothub::IEventInfo* event);
+
+  // --- settings and profile ---
+  HRESULT WriteEventProfile();
 
   // --- the extended functions ---
   HRESULT IsEnableEventSetRun(VARIANT in, VARIANT* out);

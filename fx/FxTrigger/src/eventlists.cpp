@@ -7,67 +7,13 @@
 #include <set>
 
 #include "eventfunction.h"
+#include "eventprops.h"
 #include "managercalls.h"
 #include "oleaut/ccomvariant.h"
 #include "oleaut/safearray.h"
 
 namespace fxtrigger {
 
-namespace {
-
-template <class T, class Getter>
-T Read(Getter getter, T fallback) {
-  T value = fallback;
-  if (FAILED(getter(&value))) return fallback;
-  return value;
-}
-
-SHORT GroupOf(pilothub::IEventInfo* event) {
-  return Read<SHORT>([&](SHORT* v) { return event->get_Resolved(v); }, 0);
-}
-
-LONG TypeOf(pilothub::IEventInfo* event) {
-  return Read<LONG>([&](LONG* v) { return event->get_EventType(v); }, -1);
-}
-
-bool IsSet(pilothub::IEventInfo* event) {
-  return Read<LONG>([&](LONG* v) { return event->get_Enabled(v); }, 0) != 0;
-}
-
-bool IsSet(pilothub::IEventConnectInfo* connection) {
-  return Read<LONG>([&](LONG* v) { return connection->get_Registered(v); }, 0) != 0;
-}
-
-std::string NameOf(pilothub::IEventInfo* event) {
-  CComBSTR name;
-  event->get_Name(&name.m_str);
-  return name.ToAnsi();
-}
-
-std::string NameOf(pilothub::IEventConnectInfo* connection) {
-  CComBSTR name;
-  connection->get_Name(&name.m_str);
-  return name.ToAnsi();
-}
-
-bool SameTextNoCase(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
-
-// The list queries write their array through a VT_BYREF | VT_ARRAY
-// VARIANT; a VARIANT of another form has nowhere to receive it.
-bool CanReceiveList(const VARIANT& list) {
-  return (list.vt & VT_BYREF) && (list.vt & VT_ARRAY) && list.pparray != nullptr;
-}
-
-bool AsksForList(const VARIANT& list) { return (list.vt & (VT_ARRAY | VT_BYREF)) != 0; }
-
-IUnknown* Identity(IUnknown* object) {
-  if (!object) return nullptr;
-  zc::ComPtr<IUnknown> identity;
-  if (FAILED(object->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&identity)))) return object;
-  return identity.Get();
-}
-
-}  // namespace
 
 std::string FileNameOfPath(const std::string& path) {
   const std::size_t slash = path.rfind('\\');

@@ -10,6 +10,7 @@
 #include "oleaut/byref.h"
 #include "oleaut/ccomvariant.h"
 #include "oleaut/invoke.h"
+#include "oleaut/safearray.h"
 
 namespace fxtrigger {
 
@@ -57,6 +58,78 @@ LONG ProfileInt(const char* section, const char* key, LONG fallback) {
 
 HRESULT WriteProfileInt(const char* section, const char* key, LONG value) {
   return AskManager("WriteProfileInt", {ActiveProfile(), Text(section), Text(key), CComVariant(value)});
+}
+
+HRESULT WriteProfileString(const char* section, const char* key, const std::string& value) {
+  return AskManager("WriteProfileString", {ActiveProfile(), Text(section), Text(key), Text(value.c_str())});
+}
+
+HRESULT DeleteProfileSection(const char* section) {
+  return AskManager("DeleteProfileSection", {ActiveProfile(), Text(section)});
+}
+
+std::vector<std::string> ConfigKeyNames(const char* section) {
+  std::vector<std::string> names;
+  CComVariant answer;
+  if (FAILED(AskManager("GetConfigKeyNames", {Text(section), zo::ByRef<VARIANT>(&answer)}))) return names;
+  if (answer.vt != (VT_ARRAY | VT_BSTR) || !answer.parray) return names;
+  LONG low = 0, high = -1;
+  SafeArrayGetLBound(answer.parray, 1, &low);
+  SafeArrayGetUBound(answer.parray, 1, &high);
+  for (LONG i = low; i <= high; ++i) {
+    CComBSTR name;
+    if (SUCCEEDED(SafeArrayGetElement(answer.parray, &i, &name.m_str))) names.push_back(name.ToAnsi());
+  }
+  return names;
+}
+
+LONG MaxAddress() {
+  LONG value = -1;
+  if (FAILED(AskManager("GetMaxAddress", {zo::ByRef(&value)}))) return -1;
+  return value;
+}
+
+SHORT TargetInfoWord0() {
+  SHORT value = 0;
+  if (FAILED(AskManager("GetTargetInfoWord0", {zo::ByRef(&value)}))) return 0;
+  return value;
+}
+
+std::string ResourceString(LONG id) {
+  CComBSTR text;
+  if (FAILED(AskManager("LoadResourceString", {CComVariant(id), zo::ByRef(&text.m_str)}))) return {};
+  return text.ToAnsi();
+}
+
+bool LoadRefreshing() {
+  if (!g_pManager) return false;
+  CComVariant answer;
+  if (FAILED(zo::Invoke(g_pManager, "LoadRefreshing", DISPATCH_PROPERTYGET, {}, &answer))) return false;
+  if (FAILED(VariantChangeType(&answer, &answer, 0, VT_I4))) return false;
+  return answer.lVal != 0;
+}
+
+HRESULT AskCommand(REFIID command, const char* member, std::initializer_list<VARIANT> args, VARIANT* result) {
+  if (!g_pManager) return E_NOINTERFACE;
+  zc::ComPtr<IDispatch> object;
+  if (FAILED(g_pManager->QueryInterface(command, reinterpret_cast<void**>(&object))) || !object) return E_NOINTERFACE;
+  return zo::Invoke(object.Get(), member, DISPATCH_METHOD, args, result);
+}
+
+HRESULT MemoryAreaType(LONG address, SHORT* type) {
+  return AskCommand(pilothub::IID_IMemoryCommand, "GetAreaType", {CComVariant(address), zo::ByRef(type)});
+}
+
+HRESULT MemoryIsFlashArea(LONG address) {
+  return AskCommand(pilothub::IID_IMemoryCommand, "IsFlashArea", {CComVariant(address)});
+}
+
+zc::ComPtr<IDispatch> HostObject(const char* name) {
+  if (!g_pApplication) return nullptr;
+  CComVariant answer;
+  if (FAILED(zo::Invoke(g_pApplication, "Object", DISPATCH_PROPERTYGET, {Text(name)}, &answer))) return nullptr;
+  if (answer.vt != VT_DISPATCH || !answer.pdispVal) return nullptr;
+  return zc::ComPtr<IDispatch>(answer.pdispVal);
 }
 
 // A member that answers S_OK or S_FALSE as its result, or a number.

@@ -3,9 +3,13 @@
 // a manager the questions give their defaults.
 #pragma once
 
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "com/base.h"
+#include "com/comptr.h"
+#include "oleaut/dispatch.h"
 #include "oleaut/variant.h"
 
 namespace fxtrigger {
@@ -15,6 +19,28 @@ std::string ConfigString(const char* section, const char* key, const char* fallb
 // The active debugger profile.
 LONG ProfileInt(const char* section, const char* key, LONG fallback);
 HRESULT WriteProfileInt(const char* section, const char* key, LONG value);
+HRESULT WriteProfileString(const char* section, const char* key, const std::string& value);
+HRESULT DeleteProfileSection(const char* section);
+// The key names of a processor-definition section (none without a definition).
+std::vector<std::string> ConfigKeyNames(const char* section);
+// "Address"/"MaxAddress" of the processor definition, -1 when absent.
+LONG MaxAddress();
+SHORT TargetInfoWord0();
+// One of the debugger server's string resources; empty when missing.
+std::string ResourceString(LONG id);
+// Non-zero while the views are refreshed after a load.
+bool LoadRefreshing();
+
+// Calls a member of one of the debugger server's command objects by name
+// (the object is asked of the manager); E_NOINTERFACE without it.
+HRESULT AskCommand(REFIID command, const char* member, std::initializer_list<VARIANT> args, VARIANT* result = nullptr);
+// IMemoryCommand::GetAreaType: fails for an address in no user area.
+HRESULT MemoryAreaType(LONG address, SHORT* type);
+// IMemoryCommand::IsFlashArea: S_OK for an address in flash.
+HRESULT MemoryIsFlashArea(LONG address);
+// A named object of the host application (IApplication::Object), with a
+// reference; null when there is none.
+zc::ComPtr<IDispatch> HostObject(const char* name);
 
 // IManager::IsStopped answers 0 while the target runs.
 bool TargetRunning();

@@ -10,6 +10,10 @@
 
 namespace fxtest {
 
+namespace {
+constexpr IID kOmfInterface = zc::MakeGuid("{23F4BA33-E819-11D3-A11F-080090000179}");
+}  // namespace
+
 std::vector<std::string>& DataLog() {
   static std::vector<std::string> log;
   return log;
@@ -52,7 +56,10 @@ class Factory : public zc::ComClass<Factory<Fake>, IClassFactory> {
  public:
   HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** ppv) override {
     HRESULT& fail = DataObjectClasses::FailNext();
-    if (FAILED(fail)) {
+    int& before = DataObjectClasses::CreationsBeforeFailure();
+    if (FAILED(fail) && before > 0) {
+      --before;
+    } else if (FAILED(fail)) {
       const HRESULT hr = fail;
       fail = S_OK;
       return hr;
@@ -98,6 +105,12 @@ HRESULT FakeEventInfo::put_Connection(IUnknown* owner) {
 
 HRESULT FakeEventInfo::Register() {
   DataLog().push_back(Join("Register", d.EventType, d.EventId));
+  if (SUCCEEDED(registerResult)) d.Enabled = 1;
+  return registerResult;
+}
+
+HRESULT FakeEventInfo::Serialize(BSTR* text) {
+  *text = zo::BstrFromAnsi("ev:" + Ansi(d.Name));
   return S_OK;
 }
 
@@ -182,7 +195,7 @@ HRESULT FakeEventConnectInfo::get_Trigger(SHORT* value) {
 }
 
 HRESULT FakeEventConnectInfo::get_SeqClearInfo(LONG* token) {
-  *token = 0;
+  *token = seqClearToken;
   return S_OK;
 }
 
@@ -231,6 +244,11 @@ HRESULT& DataObjectClasses::FailNext() {
   return fail;
 }
 
+int& DataObjectClasses::CreationsBeforeFailure() {
+  static int before = 0;
+  return before;
+}
+
 std::vector<zc::ComPtr<IUnknown>>& DataObjectClasses::Created() {
   static std::vector<zc::ComPtr<IUnknown>> created;
   return created;
@@ -238,6 +256,7 @@ std::vector<zc::ComPtr<IUnknown>>& DataObjectClasses::Created() {
 
 DataObjectClasses::DataObjectClasses() {
   FailNext() = S_OK;
+  CreationsBeforeFailure() = 0;
   Created().clear();
   auto add = [this](REFCLSID clsid, IClassFactory* factory) {
     DWORD cookie = 0;
@@ -330,12 +349,88 @@ HRESULT FakeManager::QueryInterfaceExtra(REFIID riid, void** ppv) {
     AddRef();
     return S_OK;
   }
-  if (riid == pilothub::IID_IManager || riid == pilothub::IID_ITargetCommand) {
+  if (riid == pilothub::IID_IManager || riid == pilothub::IID_ITargetCommand || riid == pilothub::IID_IMemoryCommand ||
+      riid == pilothub::IID_IRamtraceCommand || riid == pilothub::IID_ITuningCommand) {
     *ppv = static_cast<IDispatch*>(this);
     AddRef();
     return S_OK;
   }
   return E_NOINTERFACE;
+}
+
+HRESULT FakeManager::GetConfigKeyNames(BSTR section, VARIANT* names) {
+  const std::string prefix = Ansi(section) + "/";
+  std::vector<std::string> keys;
+  for (const auto& [key, value] : configStrings)
+    if (key.compare(0, prefix.size(), prefix) == 0) keys.push_back(key.substr(prefix.size()));
+  if (keys.empty()) return S_FALSE;
+  SAFEARRAY* array = SafeArrayCreateVector(VT_BSTR, 0, static_cast<ULONG>(keys.size()));
+  for (LONG i = 0; i < static_cast<LONG>(keys.size()); ++i) {
+    BSTR name = zo::BstrFromAnsi(keys[static_cast<std::size_t>(i)]);
+    SafeArrayPutElement(array, &i, name);
+    SysFreeString(name);
+  }
+  VariantClear(names);
+  names->vt = VT_ARRAY | VT_BSTR;
+  names->parray = array;
+  return S_OK;
+}
+
+HRESULT FakeManager::WriteProfileString(BSTR, BSTR section, BSTR key, BSTR value) {
+  profileStrings[Key(section, key)] = Ansi(value);
+  return S_OK;
+}
+
+HRESULT FakeManager::DeleteProfileSection(BSTR, BSTR section) {
+  const std::string name = Ansi(section);
+  deletedSections.push_back(name);
+  for (auto* map : {&profileStrings})
+    for (auto it = map->begin(); it != map->end();)
+      it = it->first.compare(0, name.size() + 1, name + "/") == 0 ? map->erase(it) : std::next(it);
+  for (auto it = profileInts.begin(); it != profileInts.end();)
+    it = it->first.compare(0, name.size() + 1, name + "/") == 0 ? profileInts.erase(it) : std::next(it);
+  return S_OK;
+}
+
+HRESULT FakeManager::GetMaxAddress(LONG* value) {
+  *value = maxAddress;
+  return S_OK;
+}
+
+HRESULT FakeManager::GetTargetInfoWord0(SHORT* value) {
+  *value = targetInfoWord0;
+  return S_OK;
+}
+
+HRESULT FakeManager::LoadResourceString(LONG id, BSTR* text) {
+  auto it = strings.find(id);
+  *text = zo::BstrFromAnsi(it == strings.end() ? std::string() : it->second);
+  return S_OK;
+}
+
+HRESULT FakeManager::get_LoadRefreshing(SHORT* value) {
+  *value = loadRefreshing ? 1 : 0;
+  return S_OK;
+}
+
+HRESULT FakeManager::GetAreaType(LONG address, SHORT* type) {
+  auto it = areaTypes.find(address);
+  if (it == areaTypes.end()) return E_FAIL;
+  *type = it->second;
+  return S_OK;
+}
+
+HRESULT FakeManager::IsFlashArea(LONG address) {
+  for (LONG flash : flashAddresses)
+    if (flash == address) return S_OK;
+  return S_FALSE;
+}
+
+HRESULT FakeManager::IsRamtraceEmpty() { return ramtraceEmpty; }
+
+HRESULT FakeManager::GetTuningStatus(SHORT* status) {
+  *status = tuningStatus;
+  return S_OK;
 }
 
 HRESULT FakeManager::GetFunctionIdByName(BSTR name, LONG* id) {
@@ -368,6 +463,17 @@ const zo::DispatchTable& DispatchTableOf(FakeManager*) {
           zo::Method<&F::GetTargetInfoItem1, kRefI2>("GetTargetInfoItem1"),
           zo::PropGet<&F::get_LoadPending, kRefI2>("LoadPending"),
           zo::PropPut<&F::put_LoadPending, VT_I2>("LoadPending"),
+          zo::Method<&F::GetConfigKeyNames, VT_BSTR, VT_VARIANT | VT_BYREF>("GetConfigKeyNames"),
+          zo::Method<&F::WriteProfileString, VT_BSTR, VT_BSTR, VT_BSTR, VT_BSTR>("WriteProfileString"),
+          zo::Method<&F::DeleteProfileSection, VT_BSTR, VT_BSTR>("DeleteProfileSection"),
+          zo::Method<&F::GetMaxAddress, kRefI4>("GetMaxAddress"),
+          zo::Method<&F::GetTargetInfoWord0, kRefI2>("GetTargetInfoWord0"),
+          zo::Method<&F::LoadResourceString, VT_I4, kRefBstr>("LoadResourceString"),
+          zo::PropGet<&F::get_LoadRefreshing, kRefI2>("LoadRefreshing"),
+          zo::Method<&F::GetAreaType, VT_I4, kRefI2>("GetAreaType"),
+          zo::Method<&F::IsFlashArea, VT_I4>("IsFlashArea"),
+          zo::Method<&F::IsRamtraceEmpty>("IsRamtraceEmpty"),
+          zo::Method<&F::GetTuningStatus, kRefI2>("GetTuningStatus"),
       });
   return table;
 }
@@ -380,12 +486,42 @@ HRESULT FakeApplication::CallNotify(LONG id, VARIANT first, VARIANT second, LONG
   return S_OK;
 }
 
+HRESULT FakeApplication::get_Object(BSTR name, IDispatch** object) {
+  *object = nullptr;
+  auto it = objects.find(Ansi(name));
+  if (it == objects.end()) return S_OK;
+  *object = it->second.Get();
+  (*object)->AddRef();
+  return S_OK;
+}
+
 const zo::DispatchTable& DispatchTableOf(FakeApplication*) {
   using F = FakeApplication;
   static constexpr IID kApplicationId = zc::MakeGuid("{CE06F9B6-70ED-11D3-91A1-080090000177}");
   static const zo::DispatchTable table(
       "IApplication", kApplicationId,
-      {zo::Method<&F::CallNotify, VT_I4, VT_VARIANT, VT_VARIANT, VT_I4, VT_I4 | VT_BYREF>("CallNotify")});
+      {zo::Method<&F::CallNotify, VT_I4, VT_VARIANT, VT_VARIANT, VT_I4, VT_I4 | VT_BYREF>("CallNotify"),
+       zo::PropGet<&F::get_Object, VT_BSTR, VT_DISPATCH | VT_BYREF>("Object")});
+  return table;
+}
+
+// --- object-file manager ---
+
+HRESULT FakeOmf::IsPicSectionAddress(LONG address) {
+  asked.push_back(address);
+  return (address >= picStart && address <= picEnd) ? S_OK : S_FALSE;
+}
+
+HRESULT FakeOmf::QueryInterfaceExtra(REFIID riid, void** ppv) {
+  if (riid != kOmfInterface) return E_NOINTERFACE;
+  *ppv = static_cast<IDispatch*>(this);
+  AddRef();
+  return S_OK;
+}
+
+const zo::DispatchTable& DispatchTableOf(FakeOmf*) {
+  static const zo::DispatchTable table("IOmf", kOmfInterface,
+                                       {zo::Method<&FakeOmf::IsPicSectionAddress, VT_I4>("IsPicSectionAddress")});
   return table;
 }
 
@@ -403,9 +539,12 @@ CTetherCommand* FakeTether::GetInterface(int kind) {
   }
 }
 
-int FakeTether::SetBreakMap(int area, ULONG*, LONG*, int) {
-  log.push_back(Join("SetBreakMap", area, 0));
-  return 0;
+int FakeTether::SetBreakMap(int area, ULONG* start, LONG* size, int restore) {
+  char line[96];
+  std::snprintf(line, sizeof line, "SetBreakMap %d 0x%lx 0x%lx %d", area, start ? static_cast<unsigned long>(*start) : 0ul,
+                size ? static_cast<unsigned long>(*size) : 0ul, restore);
+  log.push_back(line);
+  return setBreakMapResult;
 }
 
 int FakeTether::SetEvent(CTetherEventObject* event) {
@@ -425,11 +564,14 @@ int FakeTether::ClearAllEvents(int all) {
 
 int FakeTether::SetOption(int kind, CDWordArray& values) {
   log.push_back(Join("SetOption", kind, static_cast<long>(values.GetSize())));
+  std::vector<DWORD> copy;
+  for (INT_PTR i = 0; i < values.GetSize(); ++i) copy.push_back(values[i]);
+  options.push_back(copy);
   return 0;
 }
 
-int FakeTether::SetCommonParameter(int kind, const LONG*) {
-  log.push_back(Join("SetCommonParameter", kind, 0));
+int FakeTether::SetCommonParameter(int kind, const LONG* request) {
+  log.push_back(Join("SetCommonParameter", kind, request ? request[1] : 0));
   return 0;
 }
 

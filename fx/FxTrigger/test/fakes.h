@@ -110,6 +110,9 @@ class FakeEventInfo : public zc::ComClass<FakeEventInfo, NoDispatch<pilothub::IE
  public:
   EventData d;
   HRESULT unregisterResult = S_OK;
+  HRESULT registerResult = S_OK;
+  HRESULT resolveResult = S_OK;
+  LONG sameSetting = -1;  // IsSameSetting's answer; -1: not answered
 
   HRESULT SetDefault() override;
   FXTEST_VALUE(SHORT, EventId)
@@ -152,17 +155,22 @@ class FakeEventInfo : public zc::ComClass<FakeEventInfo, NoDispatch<pilothub::IE
   FXTEST_VALUE(LONG, Enabled)
   HRESULT Register() override;
   HRESULT Unregister() override;
-  HRESULT ResolveAddress(LONG) override { return S_OK; }
+  HRESULT ResolveAddress(LONG) override { return resolveResult; }
   HRESULT ClearTrigger() override { return S_OK; }
   HRESULT CopyFrom(IUnknown* source) override;
   HRESULT get_ConnectionKind(SHORT* v) override {
     *v = d.ConnectionKind;
     return S_OK;
   }
-  HRESULT Serialize(BSTR*) override { return E_NOTIMPL; }
+  // "ev:" and the name.
+  HRESULT Serialize(BSTR* text) override;
   HRESULT Deserialize(BSTR) override { return E_NOTIMPL; }
   FXTEST_VALUE(SHORT, Resolved)
-  HRESULT IsSameSetting(IUnknown*, SHORT, LONG*) override { return E_NOTIMPL; }
+  HRESULT IsSameSetting(IUnknown*, SHORT, LONG* result) override {
+    if (sameSetting < 0) return E_NOTIMPL;
+    *result = sameSetting;
+    return S_OK;
+  }
   FXTEST_TEXT(Name)
   HRESULT get_ImageIndex(LONG* image) override {
     *image = 0;
@@ -186,6 +194,7 @@ class FakeEventConnectInfo : public zc::ComClass<FakeEventConnectInfo, NumberedI
  public:
   SHORT trigger = -1;
   LONG connectType = 5;
+  LONG seqClearToken = 0;
   CComBSTR name;
   std::vector<IUnknown*> events;  // as stored: no references
 
@@ -233,6 +242,8 @@ class DataObjectClasses {
   ~DataObjectClasses();
   // The next creation of any class answers this failure once.
   static HRESULT& FailNext();
+  // Creations that still succeed before FailNext takes effect.
+  static int& CreationsBeforeFailure();
   // The objects created, in order.
   static std::vector<zc::ComPtr<IUnknown>>& Created();
 
@@ -253,6 +264,17 @@ class FakeManager : public zc::ComClass<FakeManager, zo::DispatchImpl<IDispatch,
   bool maskConnected = false;
   bool loadPending = false;
   SHORT targetInfoItem1 = 0;
+  SHORT targetInfoWord0 = 0;
+  LONG maxAddress = -1;
+  bool loadRefreshing = false;
+  std::map<std::string, std::string> profileStrings;  // "section/key"
+  std::vector<std::string> deletedSections;
+  std::map<LONG, std::string> strings;  // LoadResourceString
+  // The memory command: area types by address (others fail), flash addresses.
+  std::map<LONG, SHORT> areaTypes;
+  std::vector<LONG> flashAddresses;
+  HRESULT ramtraceEmpty = S_FALSE;
+  SHORT tuningStatus = 0;
   std::vector<bool> loadPendingPuts;
   std::map<std::string, int> calls;
 
@@ -267,6 +289,17 @@ class FakeManager : public zc::ComClass<FakeManager, zo::DispatchImpl<IDispatch,
   HRESULT get_LoadPending(SHORT* value);
   HRESULT put_LoadPending(SHORT value);
   HRESULT QueryInterfaceExtra(REFIID riid, void** ppv);
+  HRESULT GetConfigKeyNames(BSTR section, VARIANT* names);
+  HRESULT WriteProfileString(BSTR profile, BSTR section, BSTR key, BSTR value);
+  HRESULT DeleteProfileSection(BSTR profile, BSTR section);
+  HRESULT GetMaxAddress(LONG* value);
+  HRESULT GetTargetInfoWord0(SHORT* value);
+  HRESULT LoadResourceString(LONG id, BSTR* text);
+  HRESULT get_LoadRefreshing(SHORT* value);
+  HRESULT GetAreaType(LONG address, SHORT* type);
+  HRESULT IsFlashArea(LONG address);
+  HRESULT IsRamtraceEmpty();
+  HRESULT GetTuningStatus(SHORT* status);
 
   // The target command's named calls: "GetMaskConnectStatus" only.
   HRESULT GetFunctionIdByName(BSTR name, LONG* id);
@@ -287,8 +320,23 @@ class FakeApplication : public zc::ComClass<FakeApplication, zo::DispatchImpl<ID
     LONG mode;
   };
   std::vector<Notification> notifications;
+  // The objects IApplication::Object answers, by name.
+  std::map<std::string, zc::ComPtr<IDispatch>> objects;
   HRESULT CallNotify(LONG id, VARIANT first, VARIANT second, LONG mode, LONG* result);
+  HRESULT get_Object(BSTR name, IDispatch** object);
 };
+
+// The object-file manager's "SymStore.Omf": the position-independent
+// section's answer only.
+class FakeOmf : public zc::ComClass<FakeOmf, zo::DispatchImpl<IDispatch, FakeOmf>> {
+ public:
+  LONG picStart = 0, picEnd = -1;  // the section [start, end]
+  std::vector<LONG> asked;
+  HRESULT IsPicSectionAddress(LONG address);
+  HRESULT QueryInterfaceExtra(REFIID riid, void** ppv);
+};
+
+const zo::DispatchTable& DispatchTableOf(FakeOmf*);
 
 const zo::DispatchTable& DispatchTableOf(FakeApplication*);
 
@@ -304,12 +352,17 @@ class FakeTether : public CTetherObject,
   std::vector<std::string> log;
   int clearAllResult = 0;
   int eventCounts[2] = {4, 2};
+  int runFlag = 0;
+  int breakMapSize = 0;      // GetBreakMapResult
+  int setBreakMapResult = 0;  // SetBreakMap's answer
+  int eventNumbers[2] = {0, 0};  // the seventh and eighth Brix members
+  std::vector<std::vector<DWORD>> options;  // SetOption values, in order
 
   CTetherCommand* GetInterface(int kind) override;
   int ExtendedCommand(const char*, int, void*, void*) override { return 0; }
 
   // status
-  int GetRunFlag() override { return 0; }
+  int GetRunFlag() override { return runFlag; }
   int GetCpuStatus() override { return 0; }
   int GetStatus(int) override { return 0; }
   int SetStatusRequest(CTetherStatusRequest*) override { return 0; }
@@ -317,7 +370,7 @@ class FakeTether : public CTetherObject,
   int GetVersionList(CStringArray&) override { return 0; }
   // break map
   int SetBreakMap(int area, ULONG*, LONG*, int) override;
-  int GetBreakMapResult() override { return 0; }
+  int GetBreakMapResult() override { return breakMapSize; }
   // events
   int SetEvent(CTetherEventObject*) override;
   int ClearEvent(CTetherEventRequest*) override;
@@ -337,8 +390,8 @@ class FakeTether : public CTetherObject,
   int GetFlashSize(int*) override { return 0; }
   int EraseFlash() override { return 0; }
   int GetFlashStatus(unsigned char*) override { return 0; }
-  int BrixReserved1() override { return 0; }
-  int BrixReserved2() override { return 0; }
+  int BrixReserved1() override { return eventNumbers[0]; }
+  int BrixReserved2() override { return eventNumbers[1]; }
   int ReadFlashMemory(ULONG*, unsigned char*) override { return 0; }
   void SetSecurityFlag(int) override {}
   void SendStatusControl() override {}

@@ -12,6 +12,7 @@
 
 #include "eventfunction.h"
 #include "fakes.h"
+#include "managercalls.h"
 #include "frame.h"
 #include "oleaut/safearray.h"
 #include "win/handles.h"
@@ -118,6 +119,10 @@ class EventFixture : public ::testing::Test {
   // A connection of a kind (4, 5, 6) with an id and members.
   ULONG SeedConnection(LONG type, SHORT id, std::vector<FakeEventInfo*> members = {}, const char* name = nullptr,
                        LONG registered = 0) {
+    return fn->StoreConnection(MakeConnection(type, id, members, name, registered).Get());
+  }
+  static zc::ComPtr<FakeEventConnectInfo> MakeConnection(LONG type, SHORT id, std::vector<FakeEventInfo*> members = {},
+                                                        const char* name = nullptr, LONG registered = 0) {
     auto connection = zc::MakeObject<FakeEventConnectInfo>();
     connection->connectType = type;
     connection->id = id;
@@ -127,7 +132,7 @@ class EventFixture : public ::testing::Test {
       connection->events.push_back(static_cast<pilothub::IEventInfo*>(member));
       member->d.ConnectionKind = 1;
     }
-    return fn->StoreConnection(connection.Get());
+    return zc::ComPtr<FakeEventConnectInfo>(connection.Get());
   }
   ULONG SeedSeqClear() { return fn->StoreSeqClear(zc::MakeObject<FakeSeqClearInfo>().Get()); }
 
@@ -161,6 +166,39 @@ class EventFixture : public ::testing::Test {
 
  private:
   std::unique_ptr<DataObjectClasses> classes_;
+};
+
+// The event object itself (no recording stand-ins) between the same fakes.
+class EventObjectFixture : public EventFixture {
+ protected:
+  void SetUp() override {
+    EventFixture::SetUp();
+    ev = std::make_unique<fxtrigger::CEventFunctionCommon>();
+  }
+  void TearDown() override {
+    ev.reset();
+    EventFixture::TearDown();
+  }
+  ULONG Keep(FakeEventInfo* event) { return ev->StoreEvent(event); }
+  // A break of a type at an address, set on the target.
+  ULONG KeepBreak(LONG type, LONG address, SHORT group = 1) {
+    auto event = MakeEvent(type, group);
+    event->d.AddressSValue = address;
+    return Keep(event.Get());
+  }
+  ULONG KeepConnection(LONG type, SHORT id, std::vector<FakeEventInfo*> members = {}, const char* name = nullptr,
+                       LONG registered = 0) {
+    return ev->StoreConnection(MakeConnection(type, id, members, name, registered).Get());
+  }
+  // The notifications of a kind, in order.
+  std::vector<FakeApplication::Notification> NotificationsOf(LONG id) const {
+    std::vector<FakeApplication::Notification> found;
+    for (const auto& n : host->notifications)
+      if (n.id == id) found.push_back(n);
+    return found;
+  }
+
+  std::unique_ptr<fxtrigger::CEventFunctionCommon> ev;
 };
 
 }  // namespace fxtest

@@ -1,6 +1,7 @@
 // The module frame, the object's life cycle, its extended functions and its
 // reaction to debugger notifications.
 #include "fixture.h"
+#include "gdi/gdi.h"
 
 #include "oleaut/ccomvariant.h"
 #include "pilothub/commandobjects.h"
@@ -75,6 +76,19 @@ TEST_F(ModuleTest, TheModuleInTheRunTreeOffersTheFiveExports) {
   LONG id = -1;
   EXPECT_EQ(object->GetExtendedFunctionID(CComBSTR("ClearBreakSysDownForRTOS"), &id), S_OK);
   EXPECT_EQ(id, 3);
+  // The image strips come from the module's resources, three pieces each.
+  auto* events = static_cast<CEventFunction*>(object);
+  LONG small = 0, large = 0;
+  EXPECT_EQ(events->GetImageStrip(8, &small), S_OK);
+  EXPECT_EQ(events->GetImageStrip(16, &large), S_OK);
+  ASSERT_NE(small, 0);
+  ASSERT_NE(large, 0);
+  const SIZE smallSize = zgdi::BitmapSize(HBITMAP(static_cast<std::uint32_t>(small)));
+  const SIZE largeSize = zgdi::BitmapSize(HBITMAP(static_cast<std::uint32_t>(large)));
+  EXPECT_EQ(smallSize.cx, 128 + 800 + 800);
+  EXPECT_EQ(smallSize.cy, 8);
+  EXPECT_EQ(largeSize.cx, 256 + 1600 + 1600);
+  EXPECT_EQ(largeSize.cy, 16);
   EXPECT_EQ(targetDisconnect(), 0);
   EXPECT_EQ(disconnect(), 0);
   FreeLibrary(module);

@@ -1,0 +1,1 @@
+zelt_fuzz_target(fxtrigger_lists_fuzz SOURCES fxtrigger_lists_fuzz.cpp LIBS fxtrigger_core)
