@@ -121,7 +121,7 @@ std::string ExpandReferences(const DefinitionSection& section, std::string value
     const std::size_t close = value.find('%', open + 1);
     if (close == std::string::npos || close == open + 1) break;
     const DefinitionEntry* e = section.Find(std::string_view(value).substr(open + 1, close - open - 1));
-    if (!e) break;
+    if (!e || value.size() - (close - open + 1) + e->value.size() > kMaxExpandedLength) break;
     value.replace(open, close - open + 1, e->value);
   }
   return value;

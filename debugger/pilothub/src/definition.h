@@ -2,6 +2,7 @@
 // table of sections and entries, looked up without regard to case.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,6 +55,9 @@ class Definition {
 // first reference each time; stops at a name the section lacks and after
 // kMaxExpansions replacements (a value that refers to itself).
 inline constexpr int kMaxExpansions = 64;
+// Nor does it grow past this many characters (references that double a value
+// on each repeated key would otherwise grow it without end).
+inline constexpr std::size_t kMaxExpandedLength = 65536;
 std::string ExpandReferences(const DefinitionSection& section, std::string value);
 
 // "TRUE" 1, "FALSE" 0 (no case), else the C library's base detection as

@@ -66,6 +66,13 @@ TEST(DefinitionMerge, ReferencesStopAtUnknownNamesAndSelfReferenceEnds) {
   d.Merge(Definition::Parse("[T]\nP=%Q%\nQ=%P%\n"));
   d.Merge(Definition::Parse("[T]\nP=%Q%\n"));
   EXPECT_FALSE(d.String("T", "P", "").empty());
+  // Repeated keys that double each other stop growing at the length bound.
+  std::string text = "[U]\nA=xxxxxxxx\n";
+  for (int i = 0; i < 40; ++i) text += "A=%A%%A%\n";
+  d.Merge(Definition::Parse(text));
+  const std::string a = d.String("U", "A", "");
+  EXPECT_LE(a.size(), pilothub::kMaxExpandedLength);
+  EXPECT_NE(a.find("%A%"), std::string::npos);  // the refused expansion keeps its reference
 }
 
 class ProcessorDefinition : public ManagerTest {};
