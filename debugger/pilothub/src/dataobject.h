@@ -66,4 +66,5 @@ HRESULT CreateCallStackInfo(IUnknown* outer, REFIID riid, void** ppv);
 HRESULT CreateRamtraceResult(IUnknown* outer, REFIID riid, void** ppv);
 HRESULT CreateFlashBlockInfo(IUnknown* outer, REFIID riid, void** ppv);
 HRESULT CreateExternalFlashInfo(IUnknown* outer, REFIID riid, void** ppv);
+HRESULT CreateEventInfo(IUnknown* outer, REFIID riid, void** ppv);
 }  // namespace pilothub

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dataobject.h"
+#include "dbgfunc/eventinfo.h"
 #include "oleaut/invoke.h"
 #include "pilothub/session.h"
 #include "win/handles.h"
@@ -130,7 +131,7 @@ const DataClass* FindDataClass(const char* name) {
 }  // namespace pilothub
 
 namespace pilothub {
-const DataClass kDataClasses[6] = {
+const DataClass kDataClasses[7] = {
     {"MemoryProtectInfo", &CLSID_MemoryProtectInfo, &IID_IMemoryProtectInfo, "IMemoryProtectInfo",
      &CreateMemoryProtectInfo},
     {"MappingInfo", &CLSID_MappingInfo, &IID_IMappingInfo, "IMappingInfo", &CreateMappingInfo},
@@ -139,5 +140,6 @@ const DataClass kDataClasses[6] = {
     {"FlashBlockInfo", &CLSID_FlashBlockInfo, &IID_IFlashBlockInfo, "IFlashBlockInfo", &CreateFlashBlockInfo},
     {"ExternalFlashInfo", &CLSID_ExternalFlashInfo, &IID_IExternalFlashInfo, "IExternalFlashInfo",
      &CreateExternalFlashInfo},
+    {"EventInfo", &CLSID_EventInfo, &IID_IEventInfo, "IEventInfo", &CreateEventInfo},
 };
 }  // namespace pilothub

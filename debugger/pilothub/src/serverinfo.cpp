@@ -86,6 +86,7 @@ const zc::ClassEntry kClasses[] = {
     DataEntry(pilothub::kDataClasses[3]),
     DataEntry(pilothub::kDataClasses[4]),
     DataEntry(pilothub::kDataClasses[5]),
+    DataEntry(pilothub::kDataClasses[6]),
 };
 #undef ZELT_COMMAND_ENTRY
 

@@ -1,0 +1,49 @@
+// What the event objects reach outside themselves: the manager through the
+// host, the current event command, and numbers read from entered texts.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "com/base.h"
+#include "com/comptr.h"
+#include "oleaut/bstr.h"
+
+class CTetherEvent;
+
+namespace pilothub {
+
+// The manager, fetched through the host each time; every question answers
+// its fallback when there is none.
+class ManagerLink {
+ public:
+  ManagerLink();
+  bool present() const { return manager_ != nullptr; }
+  std::string ConfigString(const char* section, const char* key, const std::string& fallback);
+  LONG ConfigInt(const char* section, const char* key, LONG fallback);
+  // GetTargetInfoWord0; -1 without a manager.
+  LONG TargetWord0();
+  // IsNotConnected answers S_OK: a target is connected.
+  bool Connected();
+  // IsStopped answers S_OK.
+  bool Stopped();
+
+ private:
+  zc::ComPtr<IDispatch> manager_;
+};
+
+// An entered number: trimmed, unsigned with C prefixes; nothing when
+// characters are left over or the text is empty.
+std::optional<ULONG> ReadEnteredNumber(const std::string& text);
+
+// The connected target's event service (null without a target or service).
+CTetherEvent* TargetEventService();
+
+// A target answer r < 0 as (-r) | 0x8004FF00.
+inline HRESULT TargetFailure(int answer) {
+  return static_cast<HRESULT>(0x8004FF00u | static_cast<ULONG>(-static_cast<LONG>(answer)));
+}
+
+inline constexpr HRESULT kEventGeneralFailure = static_cast<HRESULT>(0x8004FF00);
+
+}  // namespace pilothub
