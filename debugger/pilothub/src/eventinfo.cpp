@@ -903,10 +903,22 @@ HRESULT CEventInfo::ResolveExpression(BSTR text, LONG& value, bool loaded, IDisp
     value = static_cast<LONG>(*number);
     return S_OK;
   }
+  IDispatch* evaluated = nullptr;
+  VARIANT args[2];
+  VariantInit(&args[0]);
+  args[0].vt = VT_BSTR;
+  args[0].bstrVal = text;
+  VariantInit(&args[1]);
+  args[1].vt = VT_DISPATCH | VT_BYREF;
+  args[1].ppdispVal = &evaluated;
+  DISPID id = 0;
+  HRESULT hr = zo::GetDispId(evaluate, "EvaluateValue", &id);
+  if (SUCCEEDED(hr)) hr = zo::Invoke(evaluate, id, DISPATCH_METHOD, args, 2);
   CComVariant result;
-  HRESULT hr = evinfo::Ask(evaluate, "EvaluateValue", {CComVariant(text)}, &result);
+  result.vt = VT_DISPATCH;
+  result.pdispVal = evaluated;
   if (hr < 0) return evinfo::EvaluationAnswer(hr);
-  if (result.vt != VT_DISPATCH || !result.pdispVal) return kEventGeneralFailure;
+  if (!result.pdispVal) return kEventGeneralFailure;
   CComVariant kind;
   if (FAILED(evinfo::Ask(result.pdispVal, "GetResultKind", {}, &kind)) ||
       FAILED(VariantChangeType(&kind, &kind, 0, VT_I4)))

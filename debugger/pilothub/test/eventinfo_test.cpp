@@ -1,0 +1,562 @@
+// The event point object: defaults and setter side effects, setting it on a
+// recording target, its image, resolution without a program, the
+// comparison and the text form.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "addin/addin.h"
+#include "com/comptr.h"
+#include "dbgfunc/eventinfo.h"
+#include "debuggerfakes/fakehost.h"
+#include "oleaut/bstr.h"
+#include "oleaut/dispkit.h"
+#include "pilothub/dataobjects.h"
+#include "pilothub/services.h"
+#include "pilothub/session.h"
+#include "tetherif/CTetherEvent.h"
+#include "tetherif/CTetherObject.h"
+
+namespace evtest {
+
+using pilothub::IEventInfo;
+
+// The manager as the event point asks it: the definition, word 0, the
+// connection and run state.
+class EvFakeManager : public zc::ComClass<EvFakeManager, zo::DispatchImpl<IDispatch, EvFakeManager>> {
+ public:
+  std::map<std::string, std::string> strings;  // "Section/Key"
+  std::map<std::string, LONG> ints;
+  SHORT word0 = 0;
+  bool connected = true;
+  bool stopped = true;
+
+  HRESULT QueryInterfaceExtra(REFIID riid, void** ppv) {
+    if (riid == pilothub::IID_IManager) {
+      AddRef();
+      *ppv = static_cast<IDispatch*>(this);
+      return S_OK;
+    }
+    return E_NOINTERFACE;
+  }
+  HRESULT GetConfigString(BSTR section, BSTR key, BSTR fallback, BSTR* value) {
+    auto it = strings.find(zo::AnsiFromBstr(section) + "/" + zo::AnsiFromBstr(key));
+    *value = it == strings.end() ? SysAllocString(fallback) : zo::BstrFromAnsi(it->second);
+    return S_OK;
+  }
+  HRESULT GetConfigInt(BSTR section, BSTR key, LONG fallback, LONG* value) {
+    auto it = ints.find(zo::AnsiFromBstr(section) + "/" + zo::AnsiFromBstr(key));
+    *value = it == ints.end() ? fallback : it->second;
+    return S_OK;
+  }
+  HRESULT GetTargetInfoWord0(SHORT* value) {
+    *value = word0;
+    return S_OK;
+  }
+  HRESULT IsNotConnected() { return connected ? S_OK : S_FALSE; }
+  HRESULT IsStopped() { return stopped ? S_OK : S_FALSE; }
+};
+
+const zo::DispatchTable& DispatchTableOf(EvFakeManager*) {
+  using M = EvFakeManager;
+  static const zo::DispatchTable table(
+      "IManager", pilothub::IID_IManager,
+      {
+          zo::Method<&M::GetConfigString, VT_BSTR, VT_BSTR, VT_BSTR, VT_BSTR | VT_BYREF>("GetConfigString"),
+          zo::Method<&M::GetConfigInt, VT_BSTR, VT_BSTR, VT_I4, VT_I4 | VT_BYREF>("GetConfigInt"),
+          zo::Method<&M::GetTargetInfoWord0, VT_I2 | VT_BYREF>("GetTargetInfoWord0"),
+          zo::Method<&M::IsNotConnected>("IsNotConnected"),
+          zo::Method<&M::IsStopped>("IsStopped"),
+      });
+  return table;
+}
+
+// The object-file manager: the loaded program's name only.
+class EvFakeOmf : public zc::ComClass<EvFakeOmf, zo::DispatchImpl<IDispatch, EvFakeOmf>> {
+ public:
+  std::string fileName;
+  HRESULT GetFileName(BSTR* text) {
+    *text = zo::BstrFromAnsi(fileName);
+    return S_OK;
+  }
+};
+
+// The evaluator: every expression fails with a scripted code.
+class EvFakeEvaluate : public zc::ComClass<EvFakeEvaluate, zo::DispatchImpl<IDispatch, EvFakeEvaluate>> {
+ public:
+  HRESULT answer = static_cast<HRESULT>(0x4FF27);
+  HRESULT EvaluateValue(BSTR, IDispatch** result) {
+    *result = nullptr;
+    return answer < 0 ? answer : static_cast<HRESULT>(0x80000000u | static_cast<ULONG>(answer));
+  }
+};
+
+const zo::DispatchTable& DispatchTableOf(EvFakeOmf*) {
+  static const zo::DispatchTable table(
+      "IOmf", IID_IDispatch, {zo::Method<&EvFakeOmf::GetFileName, VT_BSTR | VT_BYREF>("GetFileName")});
+  return table;
+}
+const zo::DispatchTable& DispatchTableOf(EvFakeEvaluate*) {
+  static const zo::DispatchTable table(
+      "IEvaluate", IID_IDispatch,
+      {zo::Method<&EvFakeEvaluate::EvaluateValue, VT_BSTR, VT_DISPATCH | VT_BYREF>("EvaluateValue")});
+  return table;
+}
+
+// A target whose event service records the requests and answers as told.
+struct EvSent {
+  LONG number, kind, passCount, status, trigger;
+  ULONG address, addressEnd;
+};
+class EvRecordingEvents : public CTetherEvent {
+ public:
+  std::vector<EvSent> set;
+  std::vector<LONG> cleared;  // event numbers
+  int answer = 0;
+  LONG answerNumber = 0;
+  int SetEvent(CTetherEventObject* event) override {
+    set.push_back({event->number, event->kind, event->passCount, event->status.value(), event->trigger.value(),
+                   event->address, event->addressEnd});
+    if (answer < 0) event->number = answerNumber;
+    return answer;
+  }
+  int ClearEvent(CTetherEventRequest* request) override {
+    cleared.push_back(request->number);
+    return answer;
+  }
+  int SetSequence(CTetherEventConnect*) override { return 0; }
+  int SetTriggerGroup(CTetherEventGroup*) override { return 0; }
+  int SetTrigger(CTetherEventRequest*) override { return 0; }
+  int ClearTrigger(CTetherEventRequest*) override { return answer; }
+  int GetEventCount(int) override { return 0; }
+  int ClearAllEvents(int) override { return 0; }
+};
+
+class EvTarget : public CTetherObject {
+ public:
+  EvRecordingEvents events;
+  bool offersEvents = true;
+  CTetherCommand* GetInterface(int kind) override {
+    return kind == kTetherEvent && offersEvents ? &events : nullptr;
+  }
+  int ExtendedCommand(const char*, int, void*, void*) override { return 0; }
+};
+
+zc::ComPtr<IEventInfo> NewEvent() {
+  const pilothub::DataClass* c = pilothub::FindDataClass("EventInfo");
+  EXPECT_NE(c, nullptr);
+  zc::ComPtr<IEventInfo> event;
+  if (c) EXPECT_EQ(c->create(nullptr, pilothub::IID_IEventInfo, reinterpret_cast<void**>(&event)), S_OK);
+  return event;
+}
+
+std::string Str(BSTR b) {
+  std::string s = b ? zo::AnsiFromBstr(b) : std::string("<null>");
+  SysFreeString(b);
+  return s;
+}
+
+class Bstr {
+ public:
+  explicit Bstr(const std::string& s) : b_(zo::BstrFromAnsi(s)) {}
+  ~Bstr() { SysFreeString(b_); }
+  operator BSTR() const { return b_; }
+
+ private:
+  BSTR b_;
+};
+
+class EventInfoTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    host_ = zc::MakeObject<dbgfake::FakeHost>();
+    manager_ = zc::MakeObject<EvFakeManager>();
+    omf_ = zc::MakeObject<EvFakeOmf>();
+    evaluate_ = zc::MakeObject<EvFakeEvaluate>();
+    host_->SetObject("PilotHubLib.Manager", manager_.Get());
+    host_->SetObject("SymStore.Omf", omf_.Get());
+    host_->SetObject("SymStore.Evaluate", evaluate_.Get());
+    zaddin::State().app = host_.Get();
+    pilothub::SetSessionTarget(&target_);
+  }
+  void TearDown() override {
+    pilothub::SetSessionTarget(nullptr);
+    zaddin::State().app = nullptr;
+  }
+
+  std::string Line(IEventInfo* event) {
+    BSTR text = nullptr;
+    EXPECT_EQ(event->Serialize(&text), S_OK);
+    return Str(text);
+  }
+
+  zc::ComPtr<dbgfake::FakeHost> host_;
+  zc::ComPtr<EvFakeManager> manager_;
+  zc::ComPtr<EvFakeOmf> omf_;
+  zc::ComPtr<EvFakeEvaluate> evaluate_;
+  EvTarget target_;
+};
+
+constexpr const char* kDefaultLine = "-1,,-1,1,,,0,0,0,0,0,0,0,0,0,4294967295,1,All,,-1,,-1,3";
+
+TEST_F(EventInfoTest, DefaultsFollowTheDefinitionAndTheTarget) {
+  struct Case {
+    const char* eventStatus;  // null: none in the definition
+    SHORT word0;
+    LONG dataMaskType;
+    const char* status;
+    LONG code;
+    SHORT dataType;
+  } cases[] = {
+      {nullptr, 0, 0, "All", 0, 3},
+      {"Read , Write", 0, 0, "Read", 0x1, 3},
+      {"Write", 0, 4, "All", 0, 0},
+      {"Read , Write", 1, 0, "Execute", 0x40, 3},
+  };
+  for (const Case& c : cases) {
+    manager_->strings.clear();
+    if (c.eventStatus) manager_->strings["Event/EventStatus"] = c.eventStatus;
+    manager_->word0 = c.word0;
+    manager_->ints["Event/DataMaskType"] = c.dataMaskType;
+    auto event = NewEvent();
+    BSTR status = nullptr;
+    event->get_Status(&status);
+    EXPECT_EQ(Str(status), c.status) << c.eventStatus;
+    LONG code = -1;
+    event->get_StatusValue(&code);
+    EXPECT_EQ(code, c.code);
+    SHORT dataType = -1;
+    event->get_DataType(&dataType);
+    EXPECT_EQ(dataType, c.dataType);
+  }
+}
+
+TEST_F(EventInfoTest, WithoutAManagerThePlainDefaultsHold) {
+  host_->SetObject("PilotHubLib.Manager", nullptr);
+  auto event = NewEvent();
+  EXPECT_EQ(Line(event.Get()), kDefaultLine);
+}
+
+TEST_F(EventInfoTest, SettersKeepTheirSideEffects) {
+  auto event = NewEvent();
+  EXPECT_EQ(event->put_EventId(3), S_OK);
+  EXPECT_EQ(event->put_EventId(5), E_INVALIDARG);
+  EXPECT_EQ(event->put_EventId(0), S_OK);
+  EXPECT_EQ(event->put_EventId(5), S_OK);
+  EXPECT_EQ(event->put_EventIndex(2), S_OK);
+  SHORT id = -1;
+  event->get_EventId(&id);
+  EXPECT_EQ(id, 0);
+
+  event->put_ExternalMaskValue(7);
+  event->put_External(Bstr(""));
+  LONG mask = 0;
+  event->get_ExternalMaskValue(&mask);
+  EXPECT_EQ(mask, -1);
+
+  event->put_DataMask(Bstr("0xff"));
+  event->put_DataMaskValue(3);
+  BSTR text = nullptr;
+  event->get_DataMask(&text);
+  EXPECT_EQ(Str(text), "<null>");
+
+  event->put_EventType(1);
+  SHORT trigger = -1;
+  event->get_Trigger(&trigger);
+  EXPECT_EQ(trigger, 0);
+
+  event->put_StatusValue(0x2);
+  event->get_Status(&text);
+  EXPECT_EQ(Str(text), "<null>");
+}
+
+TEST_F(EventInfoTest, AnUnconnectedRegisterNumberIsShownAsItsName) {
+  manager_->connected = false;
+  auto event = NewEvent();
+  event->put_RegisterIndex(3);
+  BSTR name = nullptr;
+  EXPECT_EQ(event->get_Register(&name), S_OK);
+  EXPECT_EQ(Str(name), "r3");
+  EXPECT_EQ(Line(event.Get()), "-1,,-1,1,,,0,0,0,0,0,0,0,0,0,4294967295,1,All,,-1,,3,3");
+
+  manager_->strings["Event/Register"] = "r0, sp ,pc";
+  EXPECT_EQ(event->put_Register(Bstr("SP")), S_OK);
+  EXPECT_EQ(event->put_Register(Bstr("r9")), static_cast<HRESULT>(0x8004FF00));
+}
+
+// A resolved execute event of type 2 at 0x100.
+zc::ComPtr<IEventInfo> ResolvedEvent() {
+  auto event = NewEvent();
+  event->put_EventType(2);
+  event->put_EventId(4);
+  event->put_Status(Bstr("Execute"));
+  event->put_AddressS(Bstr("0x100"));
+  event->put_AddressCondition(1);
+  EXPECT_EQ(event->ResolveAddress(0), S_OK);
+  return event;
+}
+
+TEST_F(EventInfoTest, RegisterSendsTheEventOnlyWhenItCan) {
+  auto event = ResolvedEvent();
+  EXPECT_EQ(event->Register(), S_OK);
+  ASSERT_EQ(target_.events.set.size(), 1u);
+  EXPECT_EQ(target_.events.set[0].number, 4);
+  EXPECT_EQ(target_.events.set[0].kind, 2);
+  EXPECT_EQ(target_.events.set[0].address, 0x100u);
+  EXPECT_EQ(target_.events.set[0].status, 0x40);
+
+  event->put_Active(0);
+  EXPECT_EQ(event->Register(), S_OK);
+  EXPECT_EQ(target_.events.set.size(), 1u);
+  event->put_Active(1);
+
+  event->put_Resolved(0);
+  EXPECT_EQ(event->Register(), S_FALSE);
+  EXPECT_EQ(event->Unregister(), S_FALSE);
+  event->put_Resolved(1);
+
+  pilothub::SetSessionTarget(nullptr);
+  EXPECT_EQ(event->Register(), S_FALSE);
+  pilothub::SetSessionTarget(&target_);
+
+  target_.offersEvents = false;
+  EXPECT_EQ(event->Register(), static_cast<HRESULT>(0x8004FF00));
+  EXPECT_EQ(event->Unregister(), static_cast<HRESULT>(0x8004FF00));
+  EXPECT_EQ(event->ClearTrigger(), S_OK);  // no trigger set: nothing to clear
+  target_.offersEvents = true;
+  EXPECT_EQ(target_.events.set.size(), 1u);
+}
+
+TEST_F(EventInfoTest, TargetFailuresComeBackInTheirOwnForms) {
+  auto event = ResolvedEvent();
+  event->put_Enabled(0);  // unregisters: target answers 0
+  target_.events.answer = -5;
+  target_.events.answerNumber = 12;
+  EXPECT_EQ(event->Register(), static_cast<HRESULT>(0x8004FF05));
+  EXPECT_EQ(event->put_Enabled(1), static_cast<HRESULT>(0x80049105));
+  LONG enabled = -1;
+  event->get_Enabled(&enabled);
+  EXPECT_EQ(enabled, 0);
+  target_.events.answer = 0;
+  EXPECT_EQ(event->put_Enabled(1), S_OK);
+  event->get_Enabled(&enabled);
+  EXPECT_EQ(enabled, 1);
+  const size_t sent = target_.events.set.size();
+  EXPECT_EQ(event->put_Enabled(1), S_OK);  // already enabled: nothing sent
+  EXPECT_EQ(target_.events.set.size(), sent);
+}
+
+TEST_F(EventInfoTest, ImageIndexFollowsTriggerEnabledAndKind) {
+  struct Case {
+    SHORT trigger;
+    LONG enabled, active, kind, type;
+    LONG image;
+  } cases[] = {
+      {0, 1, 0, -1, 2, 75},     {0, 0, 0, -1, 2, 2},    {1, 1, 1, -1, 2, 7},     {1, 0, 1, -1, 2, 8},
+      {3, 1, 1, -1, 2, 5},      {16, 1, 1, -1, 2, 81},   {16, 0, 1, -1, 2, 89},   {33, 1, 1, -1, 2, 206},
+      {45, 0, 1, -1, 2, 162},   {55, 1, 1, -1, 2, 73},   {60, 1, 1, -1, 2, 0},    {120, 0, 1, -1, 2, 56},
+      {0, 1, 1, 0, 2, 51},      {0, 1, 1, 1, 2, 49},     {0, 0, 1, 3, 2, 77},     {0, 1, 1, -1, 1, 49},
+      {0, 1, 1, 7, 2, 1},       {5, 1, 1, -1, -1, 65},   {-1, 1, 1, -1, -1, 0},
+  };
+  for (const Case& c : cases) {
+    auto event = NewEvent();
+    event->put_Kind(c.kind);
+    event->put_EventType(c.type);
+    event->put_Trigger(c.trigger);
+    event->put_Active(c.active);
+    // Enabled is stored without the target for an unresolved event.
+    event->put_Resolved(0);
+    event->put_Enabled(c.enabled);
+    LONG image = -2;
+    EXPECT_EQ(event->get_ImageIndex(&image), S_OK);
+    EXPECT_EQ(image, c.image) << c.trigger << " " << c.enabled << " " << c.kind;
+  }
+}
+
+TEST_F(EventInfoTest, ResolutionWithoutAProgramReadsNumbers) {
+  struct Case {
+    const char* status;
+    SHORT addressType;
+    const char* address;
+    const char* passCount;
+    HRESULT hr;
+    SHORT resolved;
+    LONG value;
+  } cases[] = {
+      {"Execute", -1, "0x100", "1", S_OK, 1, 256},
+      {"Execute", -1, "12ab", "1", S_OK, 0, 0},
+      {"Execute", 2, "", "1", S_OK, 0, 0},
+      {"Read", -1, "010", " 3 ", S_OK, 1, 8},
+      {"Read", -1, "1", "3x", static_cast<HRESULT>(0x8004FF00), 0, 0},
+  };
+  for (const Case& c : cases) {
+    auto event = NewEvent();
+    event->put_Status(Bstr(c.status));
+    event->put_AddressType(c.addressType);
+    event->put_AddressS(Bstr(c.address));
+    event->put_PassCountText(Bstr(c.passCount));
+    EXPECT_EQ(event->ResolveAddress(0), c.hr) << c.address;
+    SHORT resolved = 9;
+    event->get_Resolved(&resolved);
+    EXPECT_EQ(resolved, c.resolved) << c.address;
+    LONG value = -1;
+    event->get_AddressSValue(&value);
+    EXPECT_EQ(value, c.value) << c.address;
+  }
+  auto counted = NewEvent();
+  counted->put_PassCountText(Bstr(" 3 "));
+  counted->ResolveAddress(0);
+  LONG count = 0;
+  counted->get_PassCount(&count);
+  EXPECT_EQ(count, 3);
+}
+
+TEST_F(EventInfoTest, ExternalInputDropsAddressDataAndRegister) {
+  auto event = NewEvent();
+  event->put_Status(Bstr("External in"));
+  event->put_AddressS(Bstr("0x10"));
+  event->put_DataS(Bstr("5"));
+  event->put_AddressCondition(1);
+  event->put_RegisterIndex(2);
+  EXPECT_EQ(event->ResolveAddress(0), S_OK);
+  BSTR text = nullptr;
+  event->get_AddressS(&text);
+  EXPECT_EQ(Str(text), "<null>");
+  event->get_DataS(&text);
+  EXPECT_EQ(Str(text), "<null>");
+  SHORT v = 0;
+  event->get_AddressCondition(&v);
+  EXPECT_EQ(v, 0);
+  event->get_RegisterIndex(&v);
+  EXPECT_EQ(v, -1);
+}
+
+TEST_F(EventInfoTest, ResolutionAnswersEvaluatorCodesAndNeedsATarget) {
+  omf_->fileName = "C:\\w\\prog.abs";
+  auto event = NewEvent();
+  event->put_AddressS(Bstr("nosuch"));
+  EXPECT_EQ(event->ResolveAddress(0), static_cast<HRESULT>(0x80046000));
+  SHORT resolved = 0;
+  event->get_Resolved(&resolved);
+  EXPECT_EQ(resolved, -1);
+
+  pilothub::SetSessionTarget(nullptr);
+  EXPECT_EQ(event->ResolveAddress(0), S_FALSE);
+  event->get_Resolved(&resolved);
+  EXPECT_EQ(resolved, 0);
+}
+
+TEST_F(EventInfoTest, SameSettingByConditionTriggerAndMode) {
+  struct Case {
+    SHORT condition;
+    const char* endA;
+    const char* endB;
+    SHORT triggerA, triggerB;
+    SHORT mode;
+    LONG settingCompare;
+    LONG passB;
+    LONG result;
+  } cases[] = {
+      {1, "0x200", "0x300", 0, 0, 0, 0, 1, 0},  {5, "0x200", "0x300", 0, 0, 0, 0, 1, 1},
+      {5, "0x200", "0x200", 0, 0, 0, 0, 1, 0},  {1, "", "", 23, 43, 0, 0, 1, 0},
+      {1, "", "", 23, 43, 1, 0, 1, 1},          {1, "", "", 23, 24, 0, 0, 1, 1},
+      {1, "", "", 0, 7, 0, 1, 5, 0},            {1, "", "", 0, 7, 0, 0, 5, 1},
+  };
+  for (const Case& c : cases) {
+    manager_->ints["Event/SettingCompare"] = c.settingCompare;
+    zc::ComPtr<IEventInfo> pair[2];
+    for (int i = 0; i < 2; ++i) {
+      pair[i] = NewEvent();
+      pair[i]->put_EventType(2);
+      pair[i]->put_Status(Bstr("Execute"));
+      pair[i]->put_AddressS(Bstr("0x100"));
+      pair[i]->put_AddressE(Bstr(i ? c.endB : c.endA));
+      pair[i]->put_AddressCondition(c.condition);
+      pair[i]->put_Trigger(i ? c.triggerB : c.triggerA);
+      ASSERT_EQ(pair[i]->ResolveAddress(0), S_OK);
+    }
+    pair[1]->put_PassCount(c.passB);
+    LONG result = -1;
+    EXPECT_EQ(pair[0]->IsSameSetting(pair[1].Get(), c.mode, &result), S_OK);
+    EXPECT_EQ(result, c.result) << c.condition << " " << c.triggerA << "/" << c.triggerB << " mode " << c.mode;
+  }
+}
+
+TEST_F(EventInfoTest, TextFormRoundTrips) {
+  auto event = NewEvent();
+  EXPECT_EQ(Line(event.Get()), kDefaultLine);
+  EXPECT_EQ(event->Deserialize(Bstr(kDefaultLine)), S_OK);
+  EXPECT_EQ(Line(event.Get()), kDefaultLine);
+
+  struct Case {
+    const char* line;
+    HRESULT hr;
+    const char* written;  // null: the line itself
+  } cases[] = {
+      {"-1,,3,1,,,0,0,0,0,0,0,0,0,0,4294967295,1,All,,-1,", S_OK,
+       "-1,,-1,1,,,0,0,0,0,0,0,0,0,0,4294967295,1,All,,-1,,-1,3"},
+      {"-1,,-1,1,,,0,0,0,0,0,0,0,0,0,4294967295,1,All,,-1,,-1", E_INVALIDARG, kDefaultLine},
+      {"-1,,-1,1,,,0x10,0x20,0,2,0,0,0,0,0,4294967295,1,Execute,,5,x,-1,3", S_OK,
+       "-1,,-1,1,,,0x10,0,0,2,0,0,0,0,0,4294967295,1,Execute,,5,x,-1,3"},
+      {"-1,,-1,1,,,0,0,0,0,0,0,0,0,0,4294967295,1,All,,-1,\"a,b\",-1,16", S_OK, nullptr},
+      {"-1,,-1,1,,,0,0,0,0,0,0,0,0,0,4294967295,1,All,,-1,\"say \"\"hi\"\"\",-1,3", S_OK, nullptr},
+      {"2,,-1,0,main.c,,12,14,0,0,0,0,0,0,0,4294967295,1,Read,,-1,,sp,3 tail", S_OK,
+       "2,,-1,0,main.c,,12,14,0,0,0,0,0,0,0,4294967295,1,Read,,-1,,sp,3"},
+      {"-1,,-1", E_INVALIDARG, kDefaultLine},
+  };
+  for (const Case& c : cases) {
+    auto read = NewEvent();
+    EXPECT_EQ(read->Deserialize(Bstr(c.line)), c.hr) << c.line;
+    EXPECT_EQ(Line(read.Get()), c.written ? c.written : c.line) << c.line;
+  }
+
+  auto named = NewEvent();
+  named->put_Name(Bstr("a,b"));
+  BSTR name = nullptr;
+  auto back = NewEvent();
+  back->Deserialize(Bstr(Line(named.Get())));
+  back->get_Name(&name);
+  EXPECT_EQ(Str(name), "a,b");
+}
+
+TEST_F(EventInfoTest, CopyTakesEverySetting) {
+  auto source = ResolvedEvent();
+  source->put_Name(Bstr("n"));
+  source->put_Trigger(7);
+  source->put_Repeat(16);
+  auto copy = NewEvent();
+  EXPECT_EQ(copy->CopyFrom(source.Get()), S_OK);
+  EXPECT_EQ(Line(copy.Get()), Line(source.Get()));
+  SHORT id = 0, resolved = 0;
+  copy->get_EventId(&id);
+  copy->get_Resolved(&resolved);
+  EXPECT_EQ(id, 4);
+  EXPECT_EQ(resolved, 1);
+
+  EXPECT_EQ(copy->CopyFrom(nullptr), E_INVALIDARG);
+  EXPECT_EQ(copy->CopyFrom(manager_.Get()), E_INVALIDARG);
+  EXPECT_EQ(Line(copy.Get()), Line(source.Get()));
+}
+
+TEST_F(EventInfoTest, DisplayAddressBySourceLineOrLocation) {
+  auto event = NewEvent();
+  event->put_AddressType(2);
+  event->put_LineS(9);
+  BSTR text = nullptr;
+  LONG value = 0;
+  EXPECT_EQ(event->GetDisplayAddress(&text, &value), S_FALSE);
+  SysFreeString(text);
+  EXPECT_EQ(value, 9);
+
+  auto byAddress = ResolvedEvent();
+  EXPECT_EQ(byAddress->GetDisplayAddress(&text, &value), S_OK);
+  SysFreeString(text);
+  EXPECT_EQ(value, 0x100);
+  manager_->connected = false;
+  EXPECT_EQ(byAddress->GetDisplayAddress(&text, &value), S_FALSE);
+  SysFreeString(text);
+}
+
+}  // namespace evtest
