@@ -10,7 +10,9 @@
 #include "addin/addin.h"
 #include "com/comptr.h"
 #include "dbgfunc/eventinfo.h"
+#include "dbgtest/recorder.h"
 #include "debuggerfakes/fakehost.h"
+#include "pilothub_testing.h"
 #include "oleaut/bstr.h"
 #include "oleaut/dispkit.h"
 #include "pilothub/dataobjects.h"
@@ -327,6 +329,73 @@ TEST_F(EventInfoTest, RegisterSendsTheEventOnlyWhenItCan) {
   EXPECT_EQ(event->ClearTrigger(), S_OK);  // no trigger set: nothing to clear
   target_.offersEvents = true;
   EXPECT_EQ(target_.events.set.size(), 1u);
+}
+
+TEST_F(EventInfoTest, TimerTriggersAreKeptAsTimerOneAndSentPlain) {
+  dbgtest::RecordingEvent functions;
+  phtest::HeldTokens tok;
+  auto command = phtest::MakeCommand<pilothub::IEventCommand>("EventCommand");
+  phtest::Bind(command.Get(), tok, {&functions});
+  auto script = [&] {
+    functions.rec.Clear();
+    functions.rec.On("GetTriggerName", dbgtest::Reply{S_OK, {CComVariant(u"Timer On")}, {}});
+    functions.rec.On("GetTriggerName", dbgtest::Reply{S_OK, {CComVariant(u"timer1 on")}, {}});
+    functions.rec.On("GetTriggerId", dbgtest::Reply{S_OK, {CComVariant(SHORT{9})}, {}});
+    functions.rec.On("GetTriggerId", dbgtest::Reply{S_OK, {CComVariant(SHORT{7})}, {}});
+  };
+  struct Case {
+    LONG resource;
+    SHORT stored;
+    LONG sent;
+  } cases[] = {{1, 9, 7}, {0, 7, 7}};
+  for (const Case& c : cases) {
+    manager_->ints["Timer/Resource"] = c.resource;
+    script();
+    auto event = ResolvedEvent();
+    event->put_Trigger(7);
+    SHORT trigger = 0;
+    event->get_Trigger(&trigger);
+    EXPECT_EQ(trigger, c.stored);
+    target_.events.set.clear();
+    EXPECT_EQ(event->Register(), S_OK);
+    ASSERT_EQ(target_.events.set.size(), 1u);
+    EXPECT_EQ(target_.events.set[0].trigger, c.sent);
+  }
+}
+
+TEST_F(EventInfoTest, BootRomAddressesAreRefusedUnlessTheDefinitionAllowsThem) {
+  dbgtest::RecordingTargetKavel functions;
+  phtest::HeldTokens tok;
+  auto kavel = phtest::MakeCommand<pilothub::ITargetKavelCommand>("TargetKavelCommand");
+  phtest::Bind(kavel.Get(), tok, {&functions});
+  host_->SetObject("PilotHubLib.TargetKavelCommand", kavel.Get());
+  functions.rec.On("GetBootRomAccess", dbgtest::Reply{S_OK, {CComVariant(SHORT{1})}, {}});
+  functions.rec.On("GetBootRomArea", dbgtest::Reply{S_OK, {CComVariant(LONG{0x1000}), CComVariant(LONG{0x1FFF})}, {}});
+  functions.rec.On("AdjustAddress", S_OK);
+  struct Case {
+    SHORT trigger;
+    LONG bootRomSet;
+    HRESULT hr;
+  } cases[] = {
+      {0, 0, static_cast<HRESULT>(0x80049000)},
+      {3, 0, static_cast<HRESULT>(0x80049E00)},
+      {-1, 0, static_cast<HRESULT>(0x80049E00)},
+      {3, 1, S_OK},
+  };
+  for (const Case& c : cases) {
+    manager_->ints["Event/BootRomSet"] = c.bootRomSet;
+    auto event = NewEvent();
+    event->put_EventType(0);
+    event->put_AddressS(Bstr("0x100"));
+    event->put_AddressE(Bstr("0x1800"));  // only the end lies in the boot ROM
+    event->put_AddressCondition(5);
+    ASSERT_EQ(event->ResolveAddress(0), S_OK);
+    event->put_Trigger(c.trigger);
+    target_.events.set.clear();
+    EXPECT_EQ(event->Register(), c.hr) << c.trigger;
+    EXPECT_EQ(target_.events.set.size(), c.hr == S_OK ? 1u : 0u);
+  }
+  host_->SetObject("PilotHubLib.TargetKavelCommand", nullptr);
 }
 
 TEST_F(EventInfoTest, TargetFailuresComeBackInTheirOwnForms) {
