@@ -184,6 +184,8 @@ struct ISeqClearInfo : public IDispatch {
 
 // The objects' dispatch tables (the debugger server's).
 const zo::DispatchTable& DispatchTableOf(IEventInfo*);
+const zo::DispatchTable& DispatchTableOf(IEventConnectInfo*);
+const zo::DispatchTable& DispatchTableOf(ISeqClearInfo*);
 
 inline constexpr IID IID_IEventInfo = zc::MakeGuid("{43463BC2-1481-11D4-8DA1-00A0C960D5B5}");
 inline constexpr CLSID CLSID_EventInfo = zc::MakeGuid("{43463BC3-1481-11D4-8DA1-00A0C960D5B5}");

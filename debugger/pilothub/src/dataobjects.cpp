@@ -131,7 +131,7 @@ const DataClass* FindDataClass(const char* name) {
 }  // namespace pilothub
 
 namespace pilothub {
-const DataClass kDataClasses[7] = {
+const DataClass kDataClasses[9] = {
     {"MemoryProtectInfo", &CLSID_MemoryProtectInfo, &IID_IMemoryProtectInfo, "IMemoryProtectInfo",
      &CreateMemoryProtectInfo},
     {"MappingInfo", &CLSID_MappingInfo, &IID_IMappingInfo, "IMappingInfo", &CreateMappingInfo},
@@ -141,5 +141,8 @@ const DataClass kDataClasses[7] = {
     {"ExternalFlashInfo", &CLSID_ExternalFlashInfo, &IID_IExternalFlashInfo, "IExternalFlashInfo",
      &CreateExternalFlashInfo},
     {"EventInfo", &CLSID_EventInfo, &IID_IEventInfo, "IEventInfo", &CreateEventInfo},
+    {"EventConnectInfo", &CLSID_EventConnectInfo, &IID_IEventConnectInfo, "IEventConnectInfo",
+     &CreateEventConnectInfo},
+    {"SeqClearInfo", &CLSID_SeqClearInfo, &IID_ISeqClearInfo, "ISeqClearInfo", &CreateSeqClearInfo},
 };
 }  // namespace pilothub

@@ -1,4 +1,4 @@
-// The dispatch table of the event point's interface (DISPIDs in interface
+// The dispatch tables of the event point, connection and sequence clear interfaces (DISPIDs in interface
 // order; a get_/put_ pair is one property).
 #include "dbgfunc/eventinfo.h"
 #include "oleaut/dispkit.h"
@@ -120,6 +120,66 @@ const zo::DispatchTable& DispatchTableOf(IEventInfo*) {
           zo::PropGet<&I::get_Active, kEvRefI4>("Active"),
           zo::PropPut<&I::put_Active, VT_I4>("Active"),
           zo::Method<&I::ReleaseResource, VT_I4>("ReleaseResource"),
+      });
+  return table;
+}
+
+
+const zo::DispatchTable& DispatchTableOf(IEventConnectInfo*) {
+  using I = IEventConnectInfo;
+  static const zo::DispatchTable table(
+      "IEventConnectInfo", IID_IEventConnectInfo,
+      {
+          zo::Method<&I::Clear>("Clear"),
+          zo::Method<&I::SetEventList, VT_VARIANT, VT_I2, VT_I2, VT_I4>("SetEventList"),
+          zo::Method<&I::SetEventListEx, VT_VARIANT, VT_I2, VT_I2, VT_I4>("SetEventListEx"),
+          zo::Method<&I::SetSequenceList, VT_VARIANT, VT_I2, VT_I2, VT_BSTR, VT_I4>("SetSequenceList"),
+          zo::Method<&I::AddEvent, VT_UNKNOWN>("AddEvent"),
+          zo::Method<&I::MoveEvent, VT_I2, VT_UNKNOWN>("MoveEvent"),
+          zo::Method<&I::InsertEvent, VT_I2, VT_UNKNOWN>("InsertEvent"),
+          zo::Method<&I::RemoveEvent, VT_UNKNOWN>("RemoveEvent"),
+          zo::PropGet<&I::get_EventCount, kEvRefI2>("EventCount"),
+          zo::Method<&I::Register>("Register"),
+          zo::Method<&I::Unregister>("Unregister"),
+          zo::PropGet<&I::get_Registered, kEvRefI4>("Registered"),
+          zo::PropPut<&I::put_Registered, VT_I4>("Registered"),
+          zo::PropGet<&I::get_Number, kEvRefI2>("Number"),
+          zo::PropGet<&I::get_Id, kEvRefI2>("Id"),
+          zo::PropGet<&I::get_ConnectType, kEvRefI4>("ConnectType"),
+          zo::Method<&I::GetEvent, VT_I2, VT_UNKNOWN | VT_BYREF>("GetEvent"),
+          zo::PropGet<&I::get_Trigger, kEvRefI2>("Trigger"),
+          zo::PropGet<&I::get_SeqClearInfo, kEvRefI4>("SeqClearInfo"),
+          zo::PropPut<&I::put_SeqClearInfo, VT_UNKNOWN>("SeqClearInfo"),
+          zo::Method<&I::CopyFrom, VT_UNKNOWN>("CopyFrom"),
+          zo::Method<&I::AttachEvents, VT_I4>("AttachEvents"),
+          zo::PropGet<&I::get_Name, kEvRefBstr>("Name"),
+          zo::Method<&I::Reserved1, VT_I4, VT_I4>("Reserved1"),
+          zo::Method<&I::Reserved2, VT_I4, VT_I4, VT_I4, VT_I4, VT_I4>("Reserved2"),
+      });
+  return table;
+}
+
+const zo::DispatchTable& DispatchTableOf(ISeqClearInfo*) {
+  using I = ISeqClearInfo;
+  static const zo::DispatchTable table(
+      "ISeqClearInfo", IID_ISeqClearInfo,
+      {
+          zo::Method<&I::Clear>("Clear"),
+          zo::Method<&I::SetEventLists, VT_VARIANT, VT_VARIANT, VT_I2, VT_I4>("SetEventLists"),
+          zo::Method<&I::AddItem, VT_I4, VT_UNKNOWN>("AddItem"),
+          zo::Method<&I::RemoveItem, VT_I4, VT_UNKNOWN>("RemoveItem"),
+          zo::Method<&I::GetItemCount, VT_I4, kEvRefI2>("GetItemCount"),
+          zo::Method<&I::Register>("Register"),
+          zo::Method<&I::Unregister>("Unregister"),
+          zo::PropGet<&I::get_Registered, kEvRefI4>("Registered"),
+          zo::PropPut<&I::put_Registered, VT_I4>("Registered"),
+          zo::PropGet<&I::get_Number, kEvRefI2>("Number"),
+          zo::PropGet<&I::get_Id, kEvRefI2>("Id"),
+          zo::Method<&I::GetItem, VT_I4, VT_I2, VT_UNKNOWN | VT_BYREF>("GetItem"),
+          zo::Method<&I::CopyFrom, VT_UNKNOWN>("CopyFrom"),
+          zo::Method<&I::AttachEvents, VT_I4>("AttachEvents"),
+          zo::Method<&I::Reserved1, VT_I4, VT_I4>("Reserved1"),
+          zo::Method<&I::Reserved2, VT_I4, VT_I4, VT_I4, VT_I4, VT_I4>("Reserved2"),
       });
   return table;
 }
