@@ -102,6 +102,7 @@ class CEventConnectInfo : public DataObject<CEventConnectInfo, IEventConnectInfo
   // Members keep no pointer to a connection that is gone.
   void FinalRelease() {
     for (IUnknown* e : events_) {
+      if (!IsLiveDataObject(e)) continue;  // a member may go first
       auto event = evconnect::EventOf(e);
       LONG token = 0;
       if (event && SUCCEEDED(event->get_Connection(&token)) && token &&
@@ -372,6 +373,7 @@ class CSeqClearInfo : public DataObject<CSeqClearInfo, ISeqClearInfo, true> {
   void FinalRelease() {
     const ULONG self = TokenOfDataObject(Self());
     for (IUnknown* e : clearEvents_) {
+      if (!IsLiveDataObject(e)) continue;
       auto event = evconnect::EventOf(e);
       LONG token = 0;
       if (event && SUCCEEDED(event->get_Connection(&token)) && token && static_cast<ULONG>(token) == self)
@@ -380,7 +382,7 @@ class CSeqClearInfo : public DataObject<CSeqClearInfo, ISeqClearInfo, true> {
     for (IUnknown* c : connections_) {
       zc::ComPtr<IEventConnectInfo> connection;
       LONG token = 0;
-      if (c && SUCCEEDED(c->QueryInterface(IID_IEventConnectInfo, reinterpret_cast<void**>(&connection))) &&
+      if (IsLiveDataObject(c) && SUCCEEDED(c->QueryInterface(IID_IEventConnectInfo, reinterpret_cast<void**>(&connection))) &&
           SUCCEEDED(connection->get_SeqClearInfo(&token)) && token && static_cast<ULONG>(token) == self)
         connection->put_SeqClearInfo(nullptr);
     }

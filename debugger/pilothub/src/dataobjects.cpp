@@ -59,6 +59,11 @@ ULONG TokenOfDataObject(IUnknown* object) {
   return 0;
 }
 
+bool IsLiveDataObject(const IUnknown* pointer) {
+  std::lock_guard<std::mutex> hold(g_tokensMutex);
+  return Tokens().count(const_cast<IUnknown*>(pointer)) != 0;
+}
+
 HRESULT DataObjectFromToken(ULONG token, REFIID riid, void** ppv) {
   if (!ppv) return E_POINTER;
   *ppv = nullptr;

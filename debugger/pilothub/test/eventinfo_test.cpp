@@ -14,6 +14,7 @@
 #include "debuggerfakes/fakehost.h"
 #include "pilothub_testing.h"
 #include "oleaut/bstr.h"
+#include "oleaut/safearray.h"
 #include "oleaut/dispkit.h"
 #include "pilothub/dataobjects.h"
 #include "pilothub/services.h"
@@ -128,7 +129,15 @@ class EvRecordingEvents : public CTetherEvent {
     cleared.push_back(request->number);
     return answer;
   }
-  int SetSequence(CTetherEventConnect*) override { return 0; }
+  // Connections set: the number and the members' numbers.
+  std::vector<std::vector<LONG>> sequences;
+  int sequenceAnswer = 0;
+  int SetSequence(CTetherEventConnect* connection) override {
+    std::vector<LONG> numbers{connection->number};
+    for (POSITION p = connection->events.GetHeadPosition(); p;) numbers.push_back(connection->events.GetNext(p)->number);
+    sequences.push_back(numbers);
+    return sequenceAnswer;
+  }
   int SetTriggerGroup(CTetherEventGroup*) override { return 0; }
   int SetTrigger(CTetherEventRequest*) override { return 0; }
   int ClearTrigger(CTetherEventRequest*) override { return answer; }
@@ -626,6 +635,163 @@ TEST_F(EventInfoTest, DisplayAddressBySourceLineOrLocation) {
   manager_->connected = false;
   EXPECT_EQ(byAddress->GetDisplayAddress(&text, &value), S_FALSE);
   SysFreeString(text);
+}
+
+
+// Resolved execute events of type 2 numbered from first.
+std::vector<zc::ComPtr<IEventInfo>> ResolvedEvents(int count, SHORT first) {
+  std::vector<zc::ComPtr<IEventInfo>> events;
+  for (int i = 0; i < count; ++i) {
+    auto event = NewEvent();
+    event->put_EventType(2);
+    event->put_EventId(static_cast<SHORT>(first + i));
+    event->put_AddressS(Bstr("0x100"));
+    EXPECT_EQ(event->ResolveAddress(0), S_OK);
+    events.push_back(event);
+  }
+  return events;
+}
+
+CComVariant ObjectArray(const std::vector<IUnknown*>& objects) {
+  CComVariant v;
+  v.vt = VT_ARRAY | VT_UNKNOWN;
+  v.parray = SafeArrayCreateVector(VT_UNKNOWN, 0, static_cast<ULONG>(objects.size()));
+  for (size_t i = 0; i < objects.size(); ++i) {
+    LONG index = static_cast<LONG>(i);
+    SafeArrayPutElement(v.parray, &index, objects[i]);
+  }
+  return v;
+}
+
+template <class I>
+zc::ComPtr<I> NewObject(const char* name) {
+  const pilothub::DataClass* c = pilothub::FindDataClass(name);
+  EXPECT_NE(c, nullptr) << name;
+  zc::ComPtr<I> object;
+  if (c) EXPECT_EQ(c->create(nullptr, *c->iid, reinterpret_cast<void**>(&object)), S_OK);
+  return object;
+}
+
+std::vector<IUnknown*> Raw(const std::vector<zc::ComPtr<IEventInfo>>& events) {
+  std::vector<IUnknown*> raw;
+  for (const auto& e : events) raw.push_back(e.Get());
+  return raw;
+}
+
+TEST_F(EventInfoTest, ConnectionMembersAndNumbering) {
+  auto connection = NewObject<pilothub::IEventConnectInfo>("EventConnectInfo");
+  LONG type = 0;
+  SHORT id = 0, trigger = 0, number = 9;
+  connection->get_ConnectType(&type);
+  connection->get_Id(&id);
+  connection->get_Trigger(&trigger);
+  connection->get_Number(&number);
+  EXPECT_EQ(type, 5);
+  EXPECT_EQ(id, -1);
+  EXPECT_EQ(trigger, -1);
+  EXPECT_EQ(number, 0);
+
+  EXPECT_EQ(connection->SetEventList(ObjectArray({}), 0, 0, 0), E_INVALIDARG);
+
+  auto events = ResolvedEvents(3, 4);
+  EXPECT_EQ(connection->SetSequenceList(ObjectArray(Raw(events)), 1, 2, Bstr("seq"), 1), S_OK);
+  connection->get_Number(&number);
+  EXPECT_EQ(number, 3);
+  ASSERT_EQ(target_.events.sequences.size(), 1u);
+  EXPECT_EQ(target_.events.sequences[0], (std::vector<LONG>{3, 4, 5, 6}));
+  LONG token = 0;
+  events[1]->get_Connection(&token);
+  EXPECT_NE(token, 0);
+  SHORT kind = 0;
+  events[1]->get_ConnectionKind(&kind);
+  EXPECT_EQ(kind, 1);
+
+  // Members still attached: the list may not be replaced.
+  EXPECT_EQ(connection->SetEventList(ObjectArray(Raw(events)), 0, 0, 0), static_cast<HRESULT>(0x80049000));
+
+  IUnknown* member = nullptr;
+  EXPECT_EQ(connection->GetEvent(-1, &member), E_INVALIDARG);
+  EXPECT_EQ(connection->GetEvent(3, &member), E_INVALIDARG);
+}
+
+TEST_F(EventInfoTest, ChangingARegisteredConnectionRenumbersOrRestores) {
+  auto connection = NewObject<pilothub::IEventConnectInfo>("EventConnectInfo");
+  auto events = ResolvedEvents(3, 4);
+  ASSERT_EQ(connection->SetEventList(ObjectArray(Raw(events)), 0, 0, 1), S_OK);
+  SHORT number = 0;
+  connection->get_Number(&number);
+  EXPECT_EQ(number, 4);
+
+  target_.events.sequences.clear();
+  EXPECT_EQ(connection->RemoveEvent(events[0].Get()), S_OK);
+  connection->get_Number(&number);
+  EXPECT_EQ(number, 5);
+  ASSERT_EQ(target_.events.sequences.size(), 1u);
+  EXPECT_EQ(target_.events.sequences[0], (std::vector<LONG>{5, 5, 6}));
+  LONG token = 1;
+  events[0]->get_Connection(&token);
+  EXPECT_EQ(token, 0);
+  EXPECT_EQ(connection->RemoveEvent(events[1].Get()), static_cast<HRESULT>(0x80049100));
+
+  auto extra = ResolvedEvents(1, 9);
+  target_.events.sequenceAnswer = -3;
+  EXPECT_EQ(connection->AddEvent(extra[0].Get()), static_cast<HRESULT>(0x8004FF03));
+  SHORT count = 0;
+  connection->get_EventCount(&count);
+  EXPECT_EQ(count, 2);
+  extra[0]->get_Connection(&token);
+  EXPECT_EQ(token, 0);
+  target_.events.sequenceAnswer = 0;
+}
+
+TEST_F(EventInfoTest, ConnectionRegistrationNeedsResolvedEnabledMembersAndAService) {
+  auto connection = NewObject<pilothub::IEventConnectInfo>("EventConnectInfo");
+  auto events = ResolvedEvents(2, 4);
+  ASSERT_EQ(connection->SetEventList(ObjectArray(Raw(events)), 0, 0, 0), S_OK);
+  events[1]->put_Resolved(0);
+  EXPECT_EQ(connection->Register(), S_OK);
+  EXPECT_TRUE(target_.events.sequences.empty());
+  events[1]->put_Resolved(1);
+  target_.offersEvents = false;
+  EXPECT_EQ(connection->Register(), static_cast<HRESULT>(0x8004FF00));
+  EXPECT_EQ(connection->put_Registered(1), static_cast<HRESULT>(0x80049100));
+  target_.offersEvents = true;
+  pilothub::SetSessionTarget(nullptr);
+  EXPECT_EQ(connection->Register(), S_FALSE);
+}
+
+TEST_F(EventInfoTest, DestroyedListsDetachTheirMembers) {
+  auto events = ResolvedEvents(3, 4);
+  {
+    auto connection = NewObject<pilothub::IEventConnectInfo>("EventConnectInfo");
+    ASSERT_EQ(connection->SetEventList(ObjectArray(Raw(events)), 0, 0, 0), S_OK);
+  }
+  for (auto& e : events) {
+    LONG token = 1;
+    e->get_Connection(&token);
+    EXPECT_EQ(token, 0);
+    SHORT kind = 1;
+    e->get_ConnectionKind(&kind);
+    EXPECT_EQ(kind, 0);
+  }
+
+  auto connection = NewObject<pilothub::IEventConnectInfo>("EventConnectInfo");
+  ASSERT_EQ(connection->SetEventList(ObjectArray({events[0].Get(), events[1].Get()}), 0, 0, 0), S_OK);
+  {
+    auto clear = NewObject<pilothub::ISeqClearInfo>("SeqClearInfo");
+    EXPECT_EQ(clear->SetEventLists(ObjectArray({}), ObjectArray({connection.Get()}), 1, 0), S_FALSE);
+    EXPECT_EQ(clear->SetEventLists(ObjectArray({events[2].Get()}), ObjectArray({}), 1, 0), E_INVALIDARG);
+    EXPECT_EQ(clear->SetEventLists(ObjectArray({events[2].Get()}), ObjectArray({connection.Get()}), 1, 0), S_OK);
+    LONG token = 0;
+    connection->get_SeqClearInfo(&token);
+    EXPECT_NE(token, 0);
+    EXPECT_EQ(connection->AttachEvents(0x7FFFFF00), E_INVALIDARG);  // a stale token
+  }
+  LONG token = 1;
+  connection->get_SeqClearInfo(&token);
+  EXPECT_EQ(token, 0);
+  events[2]->get_Connection(&token);
+  EXPECT_EQ(token, 0);
 }
 
 }  // namespace evtest
