@@ -69,4 +69,5 @@ HRESULT CreateExternalFlashInfo(IUnknown* outer, REFIID riid, void** ppv);
 HRESULT CreateEventInfo(IUnknown* outer, REFIID riid, void** ppv);
 HRESULT CreateEventConnectInfo(IUnknown* outer, REFIID riid, void** ppv);
 HRESULT CreateSeqClearInfo(IUnknown* outer, REFIID riid, void** ppv);
+HRESULT CreatePerformanceInfo(IUnknown* outer, REFIID riid, void** ppv);
 }  // namespace pilothub

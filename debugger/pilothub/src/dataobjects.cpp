@@ -9,6 +9,7 @@
 
 #include "dataobject.h"
 #include "dbgfunc/eventinfo.h"
+#include "dbgfunc/performanceinfo.h"
 #include "oleaut/invoke.h"
 #include "pilothub/session.h"
 #include "win/handles.h"
@@ -136,7 +137,7 @@ const DataClass* FindDataClass(const char* name) {
 }  // namespace pilothub
 
 namespace pilothub {
-const DataClass kDataClasses[9] = {
+const DataClass kDataClasses[10] = {
     {"MemoryProtectInfo", &CLSID_MemoryProtectInfo, &IID_IMemoryProtectInfo, "IMemoryProtectInfo",
      &CreateMemoryProtectInfo},
     {"MappingInfo", &CLSID_MappingInfo, &IID_IMappingInfo, "IMappingInfo", &CreateMappingInfo},
@@ -149,5 +150,6 @@ const DataClass kDataClasses[9] = {
     {"EventConnectInfo", &CLSID_EventConnectInfo, &IID_IEventConnectInfo, "IEventConnectInfo",
      &CreateEventConnectInfo},
     {"SeqClearInfo", &CLSID_SeqClearInfo, &IID_ISeqClearInfo, "ISeqClearInfo", &CreateSeqClearInfo},
+    {"PerformanceInfo", &CLSID_PerformanceInfo, &IID_IPerformanceInfo, "IPerformanceInfo", &CreatePerformanceInfo},
 };
 }  // namespace pilothub

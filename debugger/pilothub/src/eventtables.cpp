@@ -1,6 +1,8 @@
-// The dispatch tables of the event point, connection and sequence clear interfaces (DISPIDs in interface
+// The dispatch tables of the event point, connection, sequence clear and
+// performance section interfaces (DISPIDs in interface
 // order; a get_/put_ pair is one property).
 #include "dbgfunc/eventinfo.h"
+#include "dbgfunc/performanceinfo.h"
 #include "oleaut/dispkit.h"
 
 namespace pilothub {
@@ -180,6 +182,78 @@ const zo::DispatchTable& DispatchTableOf(ISeqClearInfo*) {
           zo::Method<&I::AttachEvents, VT_I4>("AttachEvents"),
           zo::Method<&I::Reserved1, VT_I4, VT_I4>("Reserved1"),
           zo::Method<&I::Reserved2, VT_I4, VT_I4, VT_I4, VT_I4, VT_I4>("Reserved2"),
+      });
+  return table;
+}
+
+
+const zo::DispatchTable& DispatchTableOf(IPerformanceInfo*) {
+  using I = IPerformanceInfo;
+  static const zo::DispatchTable table(
+      "IPerformanceInfo", IID_IPerformanceInfo,
+      {
+          zo::Method<&I::Clear>("Clear"),
+          zo::Method<&I::ResolveArea, VT_I4>("ResolveArea"),
+          zo::PropGet<&I::get_Number, kEvRefI4>("Number"),
+          zo::PropPut<&I::put_Number, VT_I4>("Number"),
+          zo::PropGet<&I::get_AreaType, kEvRefI2>("AreaType"),
+          zo::PropPut<&I::put_AreaType, VT_I2>("AreaType"),
+          zo::PropGet<&I::get_FileName, kEvRefBstr>("FileName"),
+          zo::PropPut<&I::put_FileName, VT_BSTR>("FileName"),
+          zo::PropGet<&I::get_FunctionName, kEvRefBstr>("FunctionName"),
+          zo::PropPut<&I::put_FunctionName, VT_BSTR>("FunctionName"),
+          zo::PropGet<&I::get_StartAddressText, kEvRefBstr>("StartAddressText"),
+          zo::PropPut<&I::put_StartAddressText, VT_BSTR>("StartAddressText"),
+          zo::PropGet<&I::get_StartAddress, kEvRefI4>("StartAddress"),
+          zo::PropPut<&I::put_StartAddress, VT_I4>("StartAddress"),
+          zo::PropGet<&I::get_EndAddressText, kEvRefBstr>("EndAddressText"),
+          zo::PropPut<&I::put_EndAddressText, VT_BSTR>("EndAddressText"),
+          zo::PropGet<&I::get_EndAddress, kEvRefI4>("EndAddress"),
+          zo::PropPut<&I::put_EndAddress, VT_I4>("EndAddress"),
+          zo::PropGet<&I::get_SubModule, kEvRefI4>("SubModule"),
+          zo::PropPut<&I::put_SubModule, VT_I4>("SubModule"),
+          zo::PropGet<&I::get_Count, kEvRefI4>("Count"),
+          zo::PropPut<&I::put_Count, VT_I4>("Count"),
+          zo::PropGet<&I::get_TotalTime, kEvRefI4>("TotalTime"),
+          zo::PropPut<&I::put_TotalTime, VT_I4>("TotalTime"),
+          zo::PropGet<&I::get_MaxTime, kEvRefI4>("MaxTime"),
+          zo::PropPut<&I::put_MaxTime, VT_I4>("MaxTime"),
+          zo::PropGet<&I::get_MinTime, kEvRefI4>("MinTime"),
+          zo::PropPut<&I::put_MinTime, VT_I4>("MinTime"),
+          zo::PropGet<&I::get_Value1, kEvRefI4>("Value1"),
+          zo::PropPut<&I::put_Value1, VT_I4>("Value1"),
+          zo::PropGet<&I::get_Value2, kEvRefI4>("Value2"),
+          zo::PropPut<&I::put_Value2, VT_I4>("Value2"),
+          zo::PropGet<&I::get_Enable, kEvRefI2>("Enable"),
+          zo::PropPut<&I::put_Enable, VT_I2>("Enable"),
+          zo::Method<&I::WriteSetting>("WriteSetting"),
+          zo::Method<&I::ReadResult>("ReadResult"),
+          zo::PropGet<&I::get_Id, kEvRefI2>("Id"),
+          zo::PropPut<&I::put_Id, VT_I2>("Id"),
+          zo::PropGet<&I::get_LineS, kEvRefI4>("LineS"),
+          zo::PropPut<&I::put_LineS, VT_I4>("LineS"),
+          zo::PropGet<&I::get_LineE, kEvRefI4>("LineE"),
+          zo::PropPut<&I::put_LineE, VT_I4>("LineE"),
+          zo::PropGet<&I::get_Mode, kEvRefI2>("Mode"),
+          zo::PropPut<&I::put_Mode, VT_I2>("Mode"),
+          zo::Method<&I::GetResultValue, VT_VARIANT | VT_BYREF>("GetResultValue"),
+          zo::Method<&I::SetResultValue, VT_VARIANT>("SetResultValue"),
+          zo::PropGet<&I::get_Result1, kEvRefI4>("Result1"),
+          zo::PropGet<&I::get_Result2, kEvRefI4>("Result2"),
+          zo::PropGet<&I::get_Result3, kEvRefI4>("Result3"),
+          zo::PropGet<&I::get_Result4, kEvRefI4>("Result4"),
+          zo::PropGet<&I::get_Result5, kEvRefI4>("Result5"),
+          zo::PropGet<&I::get_Result6, kEvRefI4>("Result6"),
+          zo::PropGet<&I::get_Result7, kEvRefI4>("Result7"),
+          zo::PropGet<&I::get_Result8, kEvRefI4>("Result8"),
+          zo::PropGet<&I::get_Result9, kEvRefI4>("Result9"),
+          zo::PropGet<&I::get_Result10, kEvRefI4>("Result10"),
+          zo::Method<&I::CopyFrom, VT_UNKNOWN>("CopyFrom"),
+          zo::Method<&I::Reserved1, VT_I4, VT_I4>("Reserved1"),
+          zo::Method<&I::Reserved2, VT_I4, VT_I4, VT_I4, VT_I4, VT_I4>("Reserved2"),
+          zo::Method<&I::ClearResult>("ClearResult"),
+          zo::PropGet<&I::get_Result11, kEvRefI4>("Result11"),
+          zo::PropGet<&I::get_Result12, kEvRefI4>("Result12"),
       });
   return table;
 }

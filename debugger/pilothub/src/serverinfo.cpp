@@ -89,6 +89,7 @@ const zc::ClassEntry kClasses[] = {
     DataEntry(pilothub::kDataClasses[6]),
     DataEntry(pilothub::kDataClasses[7]),
     DataEntry(pilothub::kDataClasses[8]),
+    DataEntry(pilothub::kDataClasses[9]),
 };
 #undef ZELT_COMMAND_ENTRY
 

@@ -21,6 +21,8 @@
 #include "pilothub/session.h"
 #include "tetherif/CTetherEvent.h"
 #include "tetherif/CTetherObject.h"
+#include "tetherif/CTetherPerformance.h"
+#include "dbgfunc/performanceinfo.h"
 
 namespace evtest {
 
@@ -145,11 +147,41 @@ class EvRecordingEvents : public CTetherEvent {
   int ClearAllEvents(int) override { return 0; }
 };
 
+// The performance service: the settings sent and the records to read.
+class EvRecordingPerformance : public CTetherPerformance {
+ public:
+  struct Setting {
+    int number, mode, kind;
+    ULONG start, end, smaller, larger;
+  };
+  std::vector<Setting> settings;
+  std::vector<std::vector<ULONG>> records;  // twelve words each, read in turn
+  int answer = 0;
+  int SetPerformanceMode(int) override { return 0; }
+  int SetPerformanceAll(int number, int mode, int kind, ULONG* a1, ULONG* a2, ULONG* a3, ULONG* a4) override {
+    settings.push_back({number, mode, kind, *a1, *a2, *a3, *a4});
+    return answer;
+  }
+  int ReadPerformanceAll(int, CTetherPerformanceResult* result) override {
+    if (answer < 0) return answer;
+    std::vector<ULONG> words = records.front();
+    records.erase(records.begin());
+    result->timer[0] = words[0];
+    result->timer[1] = words[1];
+    for (int i = 0; i < 10; ++i) result->values[i] = words[2 + i];
+    return 0;
+  }
+  int SetPointToPoint(CTetherParameter*, CTetherParameter*, int, int, ULONG*, ULONG*) override { return 0; }
+  int ReadPointToPoint(CTetherPointToPointResult*) override { return 0; }
+};
+
 class EvTarget : public CTetherObject {
  public:
   EvRecordingEvents events;
+  EvRecordingPerformance performance;
   bool offersEvents = true;
   CTetherCommand* GetInterface(int kind) override {
+    if (kind == kTetherPerformance) return &performance;
     return kind == kTetherEvent && offersEvents ? &events : nullptr;
   }
   int ExtendedCommand(const char*, int, void*, void*) override { return 0; }
@@ -792,6 +824,154 @@ TEST_F(EventInfoTest, DestroyedListsDetachTheirMembers) {
   EXPECT_EQ(token, 0);
   events[2]->get_Connection(&token);
   EXPECT_EQ(token, 0);
+}
+
+using PerformanceInfoTest = EventInfoTest;
+
+zc::ComPtr<pilothub::IPerformanceInfo> NewSection() {
+  return NewObject<pilothub::IPerformanceInfo>("PerformanceInfo");
+}
+
+TEST_F(PerformanceInfoTest, ANewSectionIsCleared) {
+  auto section = NewSection();
+  SHORT id = 0, mode = 0, enable = 9;
+  LONG subModule = 0;
+  section->get_Id(&id);
+  section->get_Mode(&mode);
+  section->get_Enable(&enable);
+  section->get_SubModule(&subModule);
+  EXPECT_EQ(id, -1);
+  EXPECT_EQ(mode, 4);
+  EXPECT_EQ(enable, 0);
+  EXPECT_EQ(subModule, 1);
+  CComVariant values;
+  EXPECT_EQ(section->GetResultValue(&values), S_FALSE);
+  EXPECT_EQ(values.vt, VT_EMPTY);
+}
+
+TEST_F(PerformanceInfoTest, AddressTextsResolveWithoutAProgram) {
+  struct Case {
+    SHORT areaType;
+    const char* text;
+    HRESULT hr;
+    LONG address;
+    SHORT enable;
+  } cases[] = {
+      {0, "0x100", S_OK, 256, 1},
+      {0, " 256 ", S_OK, 256, 1},
+      {0, "12ab", S_OK, 12, 0},
+      {2, "", S_OK, 0, 0},
+  };
+  for (const Case& c : cases) {
+    auto section = NewSection();
+    section->put_AreaType(c.areaType);
+    section->put_StartAddressText(Bstr(c.text));
+    EXPECT_EQ(section->ResolveArea(0), c.hr) << c.text;
+    LONG address = -1;
+    SHORT enable = 9;
+    section->get_StartAddress(&address);
+    section->get_Enable(&enable);
+    EXPECT_EQ(address, c.address) << c.text;
+    EXPECT_EQ(enable, c.enable) << c.text;
+  }
+  // A program is loaded but lines need its model, which is not there.
+  omf_->fileName = "C:\\w\\prog.abs";
+  auto lines = NewSection();
+  lines->put_AreaType(2);
+  lines->put_FileName(Bstr("main.c"));
+  EXPECT_EQ(lines->ResolveArea(0), static_cast<HRESULT>(0x8004FF00));
+  SHORT enable = 0;
+  lines->get_Enable(&enable);
+  EXPECT_EQ(enable, -1);
+  pilothub::SetSessionTarget(nullptr);
+  EXPECT_EQ(lines->ResolveArea(0), S_FALSE);
+  lines->get_Enable(&enable);
+  EXPECT_EQ(enable, 0);
+}
+
+TEST_F(PerformanceInfoTest, WritingSendsTheRangeOrderedAndReadingAccumulates) {
+  auto section = NewSection();
+  section->put_Id(2);
+  section->put_StartAddress(0x2000);
+  section->put_EndAddress(0x1000);
+  EXPECT_EQ(section->WriteSetting(), S_FALSE);  // not resolved
+  section->put_Enable(1);
+  EXPECT_EQ(section->WriteSetting(), S_OK);
+  ASSERT_EQ(target_.performance.settings.size(), 1u);
+  const auto& sent = target_.performance.settings[0];
+  EXPECT_EQ(sent.number, 3);
+  EXPECT_EQ(sent.mode, 4);
+  EXPECT_EQ(sent.kind, 1);
+  EXPECT_EQ(sent.smaller, 0x1000u);
+  EXPECT_EQ(sent.larger, 0x2000u);
+
+  target_.performance.records = {
+      {0, 0xFFFFFFFF, 0, 5, 0, 7, 0, 0, 50, 0, 90, 0},
+      {0, 1, 0, 5, 0, 9, 0, 0, 40, 0, 80, 0},
+      {0, 0, 0, 0, 0, 1, 0, 0, 60, 0, 95, 0},
+  };
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(section->ReadResult(), S_OK);
+  LONG r[12];
+  HRESULT (pilothub::IPerformanceInfo::*getters[12])(LONG*) = {
+      &pilothub::IPerformanceInfo::get_Result1,  &pilothub::IPerformanceInfo::get_Result2,
+      &pilothub::IPerformanceInfo::get_Result3,  &pilothub::IPerformanceInfo::get_Result4,
+      &pilothub::IPerformanceInfo::get_Result5,  &pilothub::IPerformanceInfo::get_Result6,
+      &pilothub::IPerformanceInfo::get_Result7,  &pilothub::IPerformanceInfo::get_Result8,
+      &pilothub::IPerformanceInfo::get_Result9,  &pilothub::IPerformanceInfo::get_Result10,
+      &pilothub::IPerformanceInfo::get_Result11, &pilothub::IPerformanceInfo::get_Result12};
+  for (int i = 0; i < 12; ++i) (section.Get()->*getters[i])(&r[i]);
+  EXPECT_EQ(r[0], 1);   // the carry reached the high half
+  EXPECT_EQ(r[1], 0);
+  EXPECT_EQ(r[3], 17);  // sum B
+  EXPECT_EQ(r[5], 10);  // sum C
+  EXPECT_EQ(r[6], 95);  // maximum
+  EXPECT_EQ(r[8], 40);  // minimum
+  EXPECT_EQ(r[11], 1);  // last B
+
+  target_.performance.answer = -2;
+  EXPECT_EQ(section->ReadResult(), static_cast<HRESULT>(0x8004FF02));
+  section->get_Result1(&r[0]);
+  EXPECT_EQ(r[0], 1);
+}
+
+TEST_F(PerformanceInfoTest, ResultValuesTakeOnlyAShortI4ArrayAtZero) {
+  auto section = NewSection();
+  auto array = [](ULONG count, LONG lower, VARTYPE type) {
+    CComVariant v;
+    v.vt = VT_ARRAY | type;
+    v.parray = SafeArrayCreateVector(type, lower, count);
+    for (ULONG i = 0; i < count && type == VT_I4; ++i) {
+      LONG index = lower + static_cast<LONG>(i);
+      LONG value = static_cast<LONG>(i + 1);
+      SafeArrayPutElement(v.parray, &index, &value);
+    }
+    return v;
+  };
+  EXPECT_EQ(section->SetResultValue(array(10, 0, VT_I4)), S_OK);
+  const HRESULT refused = static_cast<HRESULT>(0x8004FF00);
+  EXPECT_EQ(section->SetResultValue(array(11, 0, VT_I4)), refused);
+  EXPECT_EQ(section->SetResultValue(array(3, 1, VT_I4)), refused);
+  EXPECT_EQ(section->SetResultValue(array(3, 0, VT_I2)), refused);
+  EXPECT_EQ(section->SetResultValue(CComVariant(LONG{3})), refused);
+  CComVariant kept;
+  ASSERT_EQ(section->GetResultValue(&kept), S_OK);
+  LONG high = 0;
+  SafeArrayGetUBound(kept.parray, 1, &high);
+  EXPECT_EQ(high, 9);
+
+  auto copy = NewSection();
+  section->put_FunctionName(Bstr("main"));
+  section->put_Id(4);
+  EXPECT_EQ(copy->CopyFrom(section.Get()), S_OK);
+  SHORT id = 0;
+  copy->get_Id(&id);
+  EXPECT_EQ(id, 4);
+  BSTR name = nullptr;
+  copy->get_FunctionName(&name);
+  EXPECT_EQ(Str(name), "main");
+  CComVariant copied;
+  EXPECT_EQ(copy->GetResultValue(&copied), S_OK);
+  EXPECT_EQ(copy->CopyFrom(nullptr), E_INVALIDARG);
 }
 
 }  // namespace evtest
