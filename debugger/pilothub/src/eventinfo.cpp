@@ -938,7 +938,7 @@ HRESULT CEventInfo::ResolveExpression(BSTR text, LONG& value, bool loaded, IDisp
   return S_OK;
 }
 
-HRESULT CEventInfo::ResolveAddress(LONG /*flag*/) {
+HRESULT CEventInfo::ResolveAddress(LONG flag) {
   resolved_ = 0;
   if (!Empty(status_)) {
     statusValue_ = evinfo::CodeOfStatus(Text(status_));
@@ -994,12 +994,23 @@ HRESULT CEventInfo::ResolveAddress(LONG /*flag*/) {
   HRESULT hr = S_OK;
   if (addressType_ == 0 || addressType_ == 1 || addressType_ == 2) {
     if (addressType_ == 2) addressSValue_ = addressEValue_ = -1;
-    // Source, function and symbol addresses come from a loaded program's
-    // object model; without one the event stays unresolved.
     if (!loaded) {
       addressSValue_ = addressEValue_ = 0;
       resolved_ = 0;
+    } else if (addressType_ == 2) {
+      zc::ComPtr<IDispatch> source = AttachedSource(Text(sourceFile_));
+      if (!source) return kEventGeneralFailure;
+      if (lineS_ != 0) {
+        hr = SourceLineAddress(source.Get(), flag, lineS_, addressSValue_);
+        if (FAILED(hr)) return hr;
+      }
+      if (lineE_ != 0) {
+        hr = SourceLineAddress(source.Get(), flag, lineE_, addressEValue_);
+        if (FAILED(hr)) return hr;
+      }
     } else {
+      // Function and symbol addresses need the program's function and
+      // symbol model, which this server does not reach yet.
       return kEventGeneralFailure;
     }
   } else {

@@ -47,3 +47,21 @@ inline HRESULT TargetFailure(int answer) {
 inline constexpr HRESULT kEventGeneralFailure = static_cast<HRESULT>(0x8004FF00);
 
 }  // namespace pilothub
+
+namespace pilothub {
+
+// The text after the last "\" or "/" of a path.
+std::string BareFileName(const std::string& path);
+
+// The object-file manager's source object of a file, attached by the
+// path and failing that by its bare name; null when neither attaches or
+// the object cannot be made.
+zc::ComPtr<IDispatch> AttachedSource(const std::string& path);
+
+// The address of a source line through an attached source.  With flag
+// non-zero the line moves to the start of the statement that holds it.
+// Fails (kEventGeneralFailure) when the line has no address or is not a
+// statement start.
+HRESULT SourceLineAddress(IDispatch* source, LONG flag, LONG& line, LONG& address);
+
+}  // namespace pilothub

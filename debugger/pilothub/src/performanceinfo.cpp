@@ -330,7 +330,7 @@ HRESULT CPerformanceInfo::ResolveText(BSTR text, LONG& address, bool loaded, IDi
   return S_OK;
 }
 
-HRESULT CPerformanceInfo::ResolveArea(LONG /*flag*/) {
+HRESULT CPerformanceInfo::ResolveArea(LONG flag) {
   enable_ = 0;
   if (!SessionTarget()) return S_FALSE;
   enable_ = -1;
@@ -342,9 +342,19 @@ HRESULT CPerformanceInfo::ResolveArea(LONG /*flag*/) {
   const bool loaded = SUCCEEDED(perfinfo::AskObject(omf.Get(), "GetFileName", {}, &fileName)) &&
                       fileName.vt == VT_BSTR && SysStringLen(fileName.bstrVal) > 0;
   if (areaType_ == 1 || areaType_ == 2) {
-    // Lines and functions come from a loaded program's object model.
-    if (loaded) return kEventGeneralFailure;
-    enable_ = 0;
+    if (!loaded) {
+      enable_ = 0;
+    } else if (areaType_ == 2) {
+      zc::ComPtr<IDispatch> source = AttachedSource(TextOf(fileName_));
+      if (!source || lineS_ == 0 || lineE_ == 0) return kEventGeneralFailure;
+      HRESULT hr = SourceLineAddress(source.Get(), flag, lineS_, start_);
+      if (SUCCEEDED(hr)) hr = SourceLineAddress(source.Get(), flag, lineE_, end_);
+      if (FAILED(hr)) return hr;
+    } else {
+      // A function's range needs the program's function model, which this
+      // server does not reach yet.
+      return kEventGeneralFailure;
+    }
   } else {
     for (auto [text, address] : {std::pair{startText_, &start_}, std::pair{endText_, &end_}}) {
       if (Empty(text)) continue;

@@ -9,6 +9,7 @@
 
 #include "addin/addin.h"
 #include "com/comptr.h"
+#include "com/objbase.h"
 #include "dbgfunc/eventinfo.h"
 #include "dbgtest/recorder.h"
 #include "debuggerfakes/fakehost.h"
@@ -972,6 +973,119 @@ TEST_F(PerformanceInfoTest, ResultValuesTakeOnlyAShortI4ArrayAtZero) {
   CComVariant copied;
   EXPECT_EQ(copy->GetResultValue(&copied), S_OK);
   EXPECT_EQ(copy->CopyFrom(nullptr), E_INVALIDARG);
+}
+
+// The object-file manager's source object: knows main.c with two lines.
+class EvFakeSource : public zc::ComClass<EvFakeSource, zo::DispatchImpl<IDispatch, EvFakeSource>> {
+ public:
+  HRESULT AttachByName(BSTR name) {
+    attached_ = zo::AnsiFromBstr(name) == "main.c";
+    return attached_ ? S_OK : S_FALSE;
+  }
+  HRESULT GetLineAddress(LONG line, LONG, LONG* address) {
+    if (!attached_ || (line != 12 && line != 14)) return S_FALSE;
+    *address = line == 12 ? 0x1000 : 0x1010;
+    return S_OK;
+  }
+  HRESULT IsStatementStart(LONG line) { return line == 12 || line == 14 ? S_OK : S_FALSE; }
+
+ private:
+  bool attached_ = false;
+};
+
+const zo::DispatchTable& DispatchTableOf(EvFakeSource*) {
+  using F = EvFakeSource;
+  static const zo::DispatchTable table("IOmfSource", IID_IDispatch,
+                                       {
+                                           zo::Method<&F::AttachByName, VT_BSTR>("AttachByName"),
+                                           zo::Method<&F::GetLineAddress, VT_I4, VT_I4, VT_I4 | VT_BYREF>(
+                                               "GetLineAddress"),
+                                           zo::Method<&F::IsStatementStart, VT_I4>("IsStatementStart"),
+                                       });
+  return table;
+}
+
+class EvSourceFactory : public zc::ComClass<EvSourceFactory, IClassFactory> {
+ public:
+  HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** ppv) override {
+    return EvFakeSource::CreateComObject(outer, riid, ppv);
+  }
+  HRESULT LockServer(BOOL) override { return S_OK; }
+};
+
+class SourceLineTest : public EventInfoTest {
+ protected:
+  void SetUp() override {
+    EventInfoTest::SetUp();
+    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    factory_ = zc::MakeObject<EvSourceFactory>();
+    ASSERT_EQ(CoRegisterClassObject(zc::MakeGuid("{9B4B99D6-0917-11D4-A140-080090000179}"),
+                                    static_cast<IClassFactory*>(factory_.Get()), CLSCTX_INPROC_SERVER,
+                                    REGCLS_MULTIPLEUSE, &cookie_),
+              S_OK);
+    omf_->fileName = "C:\\w\\prog.abs";
+  }
+  void TearDown() override {
+    if (cookie_) CoRevokeClassObject(cookie_);
+    CoUninitialize();
+    EventInfoTest::TearDown();
+  }
+  DWORD cookie_ = 0;
+  zc::ComPtr<EvSourceFactory> factory_;
+};
+
+TEST_F(SourceLineTest, LinesResolveThroughTheBareFileName) {
+  struct Case {
+    const char* file;
+    LONG lineS, lineE;
+    HRESULT hr;
+    LONG start, end;
+    SHORT resolved, enable;
+  } cases[] = {
+      {"D:\\w\\src\\main.c", 12, 14, S_OK, 0x1000, 0x1010, 1, 1},
+      {"/w/src/main.c", 12, 14, S_OK, 0x1000, 0x1010, 1, 1},
+      {"main.c", 13, 14, static_cast<HRESULT>(0x8004FF00), -1, -1, -1, -1},
+      {"other.c", 12, 14, static_cast<HRESULT>(0x8004FF00), -1, -1, -1, -1},
+  };
+  for (const Case& c : cases) {
+    auto event = NewEvent();
+    event->put_AddressType(2);
+    event->put_SourceFile(Bstr(c.file));
+    event->put_LineS(c.lineS);
+    event->put_LineE(c.lineE);
+    EXPECT_EQ(event->ResolveAddress(0), c.hr) << c.file;
+    LONG start = 0, end = 0;
+    SHORT resolved = 0;
+    event->get_AddressSValue(&start);
+    event->get_AddressEValue(&end);
+    event->get_Resolved(&resolved);
+    EXPECT_EQ(resolved, c.resolved) << c.file;
+    if (c.hr == S_OK) {
+      EXPECT_EQ(start, c.start) << c.file;
+      EXPECT_EQ(end, c.end) << c.file;
+    }
+
+    auto section = NewSection();
+    section->put_AreaType(2);
+    section->put_FileName(Bstr(c.file));
+    section->put_LineS(c.lineS);
+    section->put_LineE(c.lineE);
+    EXPECT_EQ(section->ResolveArea(0), c.hr) << c.file;
+    SHORT enable = 0;
+    section->get_Enable(&enable);
+    EXPECT_EQ(enable, c.enable) << c.file;
+    section->get_StartAddress(&start);
+    section->get_EndAddress(&end);
+    if (c.hr == S_OK) {
+      EXPECT_EQ(start, c.start) << c.file;
+      EXPECT_EQ(end, c.end) << c.file;
+    }
+  }
+  auto noLine = NewSection();
+  noLine->put_AreaType(2);
+  noLine->put_FileName(Bstr("main.c"));
+  noLine->put_LineE(14);
+  EXPECT_EQ(noLine->ResolveArea(0), static_cast<HRESULT>(0x8004FF00));
 }
 
 }  // namespace evtest
