@@ -3,6 +3,8 @@
 // comparison and the text form.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -1086,6 +1088,22 @@ TEST_F(SourceLineTest, LinesResolveThroughTheBareFileName) {
   noLine->put_FileName(Bstr("main.c"));
   noLine->put_LineE(14);
   EXPECT_EQ(noLine->ResolveArea(0), static_cast<HRESULT>(0x8004FF00));
+}
+
+// The golden lines other components read in place.
+TEST_F(EventInfoTest, GoldenLinesReadBackUnchanged) {
+  const auto path = std::filesystem::path(__FILE__).parent_path().parent_path() / "testdata" / "eventlines.txt";
+  std::ifstream in(path);
+  ASSERT_TRUE(in) << path;
+  int lines = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    auto event = NewEvent();
+    EXPECT_EQ(event->Deserialize(Bstr(line)), S_OK) << line;
+    EXPECT_EQ(Line(event.Get()), line);
+    ++lines;
+  }
+  EXPECT_GE(lines, 10);
 }
 
 }  // namespace evtest
