@@ -52,11 +52,6 @@ const char* StatusOfCode(LONG code) {
   return "All";
 }
 
-HRESULT Ask(IDispatch* object, const char* name, std::initializer_list<CComVariant> in, VARIANT* out) {
-  std::vector<VARIANT> args(in.begin(), in.end());
-  return InvokeWithOut(object, name, args.data(), args.size(), out);
-}
-
 CComVariant AnsiArg(const std::string& s) {
   CComVariant v;
   v.vt = VT_BSTR;
@@ -218,7 +213,7 @@ ManagerLink::ManagerLink() {
 std::string ManagerLink::ConfigString(const char* section, const char* key, const std::string& fallback) {
   CComVariant value;
   if (!manager_ ||
-      FAILED(evinfo::Ask(manager_.Get(), "GetConfigString",
+      FAILED(CallByName(manager_.Get(), "GetConfigString",
                          {evinfo::AnsiArg(section), evinfo::AnsiArg(key), evinfo::AnsiArg(fallback)}, &value)) ||
       value.vt != VT_BSTR)
     return fallback;
@@ -228,7 +223,7 @@ std::string ManagerLink::ConfigString(const char* section, const char* key, cons
 LONG ManagerLink::ConfigInt(const char* section, const char* key, LONG fallback) {
   CComVariant value;
   if (!manager_ ||
-      FAILED(evinfo::Ask(manager_.Get(), "GetConfigInt",
+      FAILED(CallByName(manager_.Get(), "GetConfigInt",
                          {evinfo::AnsiArg(section), evinfo::AnsiArg(key), CComVariant(fallback)}, &value)) ||
       FAILED(VariantChangeType(&value, &value, 0, VT_I4)))
     return fallback;
@@ -237,7 +232,7 @@ LONG ManagerLink::ConfigInt(const char* section, const char* key, LONG fallback)
 
 LONG ManagerLink::TargetWord0() {
   CComVariant value;
-  if (!manager_ || FAILED(evinfo::Ask(manager_.Get(), "GetTargetInfoWord0", {}, &value)) ||
+  if (!manager_ || FAILED(CallByName(manager_.Get(), "GetTargetInfoWord0", {}, &value)) ||
       FAILED(VariantChangeType(&value, &value, 0, VT_I4)))
     return -1;
   return value.lVal;
@@ -519,6 +514,10 @@ class CEventInfo : public DataObject<CEventInfo, IEventInfo, true> {
 
     record.address = static_cast<ULONG>(start);
     record.addressEnd = static_cast<ULONG>(end);
+    if (addressType_ != 0) {
+      record.address = MarkCodeAddress(record.address);
+      record.addressEnd = MarkCodeAddress(record.addressEnd);
+    }
     record.addressMask = static_cast<ULONG>(addressMaskValue_);
     record.data = static_cast<ULONG>(dataSValue_);
     record.data2 = static_cast<ULONG>(dataEValue_);
@@ -708,10 +707,9 @@ class CEventInfo : public DataObject<CEventInfo, IEventInfo, true> {
  private:
   template <class T>
   static HRESULT Store(T& field, T value) {
-    field = value;
-    return S_OK;
+    return StoreValue(field, value);
   }
-  static bool Empty(BSTR t) { return !t || SysStringLen(t) == 0; }
+  static bool Empty(BSTR t) { return EmptyText(t); }
   static HRESULT SetAnsi(BSTR& held, const std::string& text) {
     BSTR value = zo::BstrFromAnsi(text);
     if (!value) return E_OUTOFMEMORY;
@@ -920,18 +918,18 @@ HRESULT CEventInfo::ResolveExpression(BSTR text, LONG& value, bool loaded, IDisp
   if (hr < 0) return evinfo::EvaluationAnswer(hr);
   if (!result.pdispVal) return kEventGeneralFailure;
   CComVariant kind;
-  if (FAILED(evinfo::Ask(result.pdispVal, "GetResultKind", {}, &kind)) ||
+  if (FAILED(CallByName(result.pdispVal, "GetResultKind", {}, &kind)) ||
       FAILED(VariantChangeType(&kind, &kind, 0, VT_I4)))
     return kEventGeneralFailure;
   if (kind.lVal != 1 && kind.lVal != 5 && kind.lVal != 6 && kind.lVal != 7) return kEventGeneralFailure;
   CComVariant number;
-  if (FAILED(evinfo::Ask(result.pdispVal, "GetValue", {}, &number)) ||
+  if (FAILED(CallByName(result.pdispVal, "GetValue", {}, &number)) ||
       FAILED(VariantChangeType(&number, &number, 0, VT_UI4)))
     return kEventGeneralFailure;
   value = static_cast<LONG>(number.ulVal);
   if (withLocation) {
     CComVariant location;
-    if (SUCCEEDED(evinfo::Ask(result.pdispVal, "GetLocation", {}, &location)) &&
+    if (SUCCEEDED(CallByName(result.pdispVal, "GetLocation", {}, &location)) &&
         SUCCEEDED(VariantChangeType(&location, &location, 0, VT_I4)))
       locationLine_ = location.lVal;
   }
@@ -980,7 +978,7 @@ HRESULT CEventInfo::ResolveAddress(LONG flag) {
   }
   if (!omf || !evaluate) return E_POINTER;
   CComVariant fileName;
-  const bool loaded = SUCCEEDED(evinfo::Ask(omf.Get(), "GetFileName", {}, &fileName)) && fileName.vt == VT_BSTR &&
+  const bool loaded = SUCCEEDED(CallByName(omf.Get(), "GetFileName", {}, &fileName)) && fileName.vt == VT_BSTR &&
                       SysStringLen(fileName.bstrVal) > 0;
 
   addressSValue_ = addressEValue_ = addressMaskValue_ = 0;
@@ -1218,21 +1216,20 @@ HRESULT CEventInfo::Deserialize(BSTR text) {
     setText(addressE_, f[7]);
   }
   setText(addressMask_, f[8]);
-  addressCondition_ = static_cast<SHORT>(FieldNumber(f[9]));
-  if (addressCondition_ == 0) {
-    for (BSTR* t : {&addressS_, &addressE_, &addressMask_}) setText(*t, "");
-  } else if (addressCondition_ >= 1 && addressCondition_ <= 4) {
-    setText(addressE_, "");
-  }
+  // A condition of 0 drops the texts, one on the start alone the end.
+  auto condition = [&](const std::string& field, SHORT& held, BSTR& start, BSTR& end, BSTR& mask) {
+    held = static_cast<SHORT>(FieldNumber(field));
+    if (held == 0) {
+      for (BSTR* t : {&start, &end, &mask}) setText(*t, "");
+    } else if (held >= 1 && held <= 4) {
+      setText(end, "");
+    }
+  };
+  condition(f[9], addressCondition_, addressS_, addressE_, addressMask_);
   setText(dataS_, f[10]);
   setText(dataE_, f[11]);
   setText(dataMask_, f[12]);
-  dataCondition_ = static_cast<SHORT>(FieldNumber(f[13]));
-  if (dataCondition_ == 0) {
-    for (BSTR* t : {&dataS_, &dataE_, &dataMask_}) setText(*t, "");
-  } else if (dataCondition_ >= 1 && dataCondition_ <= 4) {
-    setText(dataE_, "");
-  }
+  condition(f[13], dataCondition_, dataS_, dataE_, dataMask_);
   setText(external_, f[14]);
   setText(externalMask_, f[15]);
   setText(passCountText_, f[16]);

@@ -2,12 +2,14 @@
 // host, the current event command, and numbers read from entered texts.
 #pragma once
 
+#include <initializer_list>
 #include <optional>
 #include <string>
 
 #include "com/base.h"
 #include "com/comptr.h"
 #include "oleaut/bstr.h"
+#include "oleaut/ccomvariant.h"
 
 class CTetherEvent;
 
@@ -46,9 +48,18 @@ inline HRESULT TargetFailure(int answer) {
 
 inline constexpr HRESULT kEventGeneralFailure = static_cast<HRESULT>(0x8004FF00);
 
-}  // namespace pilothub
+// Calls a member by name with the arguments and an out-value (see
+// InvokeWithOut).
+HRESULT CallByName(IDispatch* object, const char* name, std::initializer_list<CComVariant> in, VARIANT* out);
 
-namespace pilothub {
+// Stores a plain property.
+template <class T>
+HRESULT StoreValue(T& field, T value) {
+  field = value;
+  return S_OK;
+}
+
+inline bool EmptyText(BSTR text) { return !text || SysStringLen(text) == 0; }
 
 // The text after the last "\" or "/" of a path.
 std::string BareFileName(const std::string& path);
@@ -63,5 +74,9 @@ zc::ComPtr<IDispatch> AttachedSource(const std::string& path);
 // Fails (kEventGeneralFailure) when the line has no address or is not a
 // statement start.
 HRESULT SourceLineAddress(IDispatch* source, LONG flag, LONG& line, LONG& address);
+
+// An address with bit 0 set when the object-file manager's section object
+// finds it in a code section; unchanged otherwise.
+ULONG MarkCodeAddress(ULONG address);
 
 }  // namespace pilothub

@@ -13,13 +13,10 @@ namespace pilothub {
 
 namespace omfsrc {
 
+// The object-file manager's section class.
+constexpr CLSID kSectionClass = zc::MakeGuid("{1D50AB02-00C3-11D4-A138-080090000179}");
 // The object-file manager's source class.
 constexpr CLSID kSourceClass = zc::MakeGuid("{9B4B99D6-0917-11D4-A140-080090000179}");
-
-HRESULT Call(IDispatch* object, const char* name, std::initializer_list<CComVariant> in, VARIANT* out) {
-  std::vector<VARIANT> args(in.begin(), in.end());
-  return InvokeWithOut(object, name, args.data(), args.size(), out);
-}
 
 bool Attach(IDispatch* source, const std::string& name) {
   CComVariant text;
@@ -30,12 +27,17 @@ bool Attach(IDispatch* source, const std::string& name) {
 
 bool LongOut(IDispatch* object, const char* name, std::initializer_list<CComVariant> in, LONG& value) {
   CComVariant out;
-  if (Call(object, name, in, &out) != S_OK || FAILED(VariantChangeType(&out, &out, 0, VT_I4))) return false;
+  if (CallByName(object, name, in, &out) != S_OK || FAILED(VariantChangeType(&out, &out, 0, VT_I4))) return false;
   value = out.lVal;
   return true;
 }
 
 }  // namespace omfsrc
+
+HRESULT CallByName(IDispatch* object, const char* name, std::initializer_list<CComVariant> in, VARIANT* out) {
+  std::vector<VARIANT> args(in.begin(), in.end());
+  return InvokeWithOut(object, name, args.data(), args.size(), out);
+}
 
 std::string BareFileName(const std::string& path) {
   const size_t cut = path.find_last_of("\\/");
@@ -79,6 +81,19 @@ HRESULT SourceLineAddress(IDispatch* source, LONG flag, LONG& line, LONG& addres
   if (zo::Invoke(source, "IsStatementStart", DISPATCH_METHOD, {CComVariant(line)}, nullptr) != S_OK)
     return kEventGeneralFailure;
   return S_OK;
+}
+
+ULONG MarkCodeAddress(ULONG address) {
+  zc::ComPtr<IDispatch> section;
+  if (FAILED(CoCreateInstance(omfsrc::kSectionClass, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
+                              reinterpret_cast<void**>(&section))) ||
+      !section)
+    return address;
+  if (zo::Invoke(section.Get(), "AttachByModuleAddress", DISPATCH_METHOD, {CComVariant(static_cast<LONG>(address))},
+                 nullptr) == S_OK &&
+      zo::Invoke(section.Get(), "IsCode", DISPATCH_METHOD, {}, nullptr) == S_OK)
+    return address | 1u;
+  return address;
 }
 
 }  // namespace pilothub

@@ -34,11 +34,6 @@ LONGLONG Word64(const ULONG* words, int high, int low) {
   return Join(static_cast<LONG>(words[high]), static_cast<LONG>(words[low]));
 }
 
-HRESULT AskObject(IDispatch* object, const char* name, std::initializer_list<CComVariant> in, VARIANT* out) {
-  std::vector<VARIANT> args(in.begin(), in.end());
-  return InvokeWithOut(object, name, args.data(), args.size(), out);
-}
-
 }  // namespace perfinfo
 
 class CPerformanceInfo : public DataObject<CPerformanceInfo, IPerformanceInfo, true> {
@@ -243,10 +238,9 @@ class CPerformanceInfo : public DataObject<CPerformanceInfo, IPerformanceInfo, t
  private:
   template <class T>
   static HRESULT Store(T& field, T value) {
-    field = value;
-    return S_OK;
+    return StoreValue(field, value);
   }
-  static bool Empty(BSTR t) { return !t || SysStringLen(t) == 0; }
+  static bool Empty(BSTR t) { return EmptyText(t); }
 
   void FreeTexts() {
     for (BSTR* t : {&fileName_, &functionName_, &startText_, &endText_}) {
@@ -309,16 +303,16 @@ HRESULT CPerformanceInfo::ResolveText(BSTR text, LONG& address, bool loaded, IDi
     return S_OK;
   }
   CComVariant result;
-  if (FAILED(perfinfo::AskObject(evaluate, "EvaluateValue", {CComVariant(text)}, &result)) ||
+  if (FAILED(CallByName(evaluate, "EvaluateValue", {CComVariant(text)}, &result)) ||
       result.vt != VT_DISPATCH || !result.pdispVal)
     return kEventGeneralFailure;
   CComVariant kind;
-  if (FAILED(perfinfo::AskObject(result.pdispVal, "GetStatus", {}, &kind)) ||
+  if (FAILED(CallByName(result.pdispVal, "GetStatus", {}, &kind)) ||
       FAILED(VariantChangeType(&kind, &kind, 0, VT_I4)))
     return kEventGeneralFailure;
   const char* member = kind.lVal == 1 ? "GetExpression" : kind.lVal == 5 ? "GetAddressText" : nullptr;
   CComVariant value;
-  if (!member || FAILED(perfinfo::AskObject(result.pdispVal, member, {}, &value))) return kEventGeneralFailure;
+  if (!member || FAILED(CallByName(result.pdispVal, member, {}, &value))) return kEventGeneralFailure;
   if (value.vt == VT_BSTR) {
     auto number = ReadEnteredNumber(TextOf(value.bstrVal));
     if (!number) return kEventGeneralFailure;
@@ -339,7 +333,7 @@ HRESULT CPerformanceInfo::ResolveArea(LONG flag) {
   evaluate.Attach(HostObject("SymStore.Evaluate"));
   if (!omf || !evaluate) return E_POINTER;
   CComVariant fileName;
-  const bool loaded = SUCCEEDED(perfinfo::AskObject(omf.Get(), "GetFileName", {}, &fileName)) &&
+  const bool loaded = SUCCEEDED(CallByName(omf.Get(), "GetFileName", {}, &fileName)) &&
                       fileName.vt == VT_BSTR && SysStringLen(fileName.bstrVal) > 0;
   if (areaType_ == 1 || areaType_ == 2) {
     if (!loaded) {
