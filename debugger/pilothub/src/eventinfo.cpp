@@ -1006,9 +1006,12 @@ HRESULT CEventInfo::ResolveAddress(LONG flag) {
         hr = SourceLineAddress(source.Get(), flag, lineE_, addressEValue_);
         if (FAILED(hr)) return hr;
       }
+    } else if (addressType_ == 1) {
+      hr = FunctionRange(Text(sourceFile_), functionName_, true, addressSValue_, addressEValue_);
+      if (FAILED(hr)) return hr;
     } else {
-      // Function and symbol addresses need the program's function and
-      // symbol model, which this server does not reach yet.
+      // Symbol addresses need the program's symbol model, which this
+      // server does not reach yet.
       return kEventGeneralFailure;
     }
   } else {

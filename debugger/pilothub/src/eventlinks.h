@@ -79,4 +79,11 @@ HRESULT SourceLineAddress(IDispatch* source, LONG flag, LONG& line, LONG& addres
 // finds it in a code section; unchanged otherwise.
 ULONG MarkCodeAddress(ULONG address);
 
+// The address range of a function through the object-file manager's
+// function object: by its name within the source file when one is given
+// and attaches, else by the name alone.  When the qualified name attaches,
+// an end address that cannot be read leaves end unchanged.  With
+// sourceRequired a file that does not attach fails.
+HRESULT FunctionRange(const std::string& file, BSTR name, bool sourceRequired, LONG& start, LONG& end);
+
 }  // namespace pilothub

@@ -13,6 +13,8 @@ namespace pilothub {
 
 namespace omfsrc {
 
+// The object-file manager's function class.
+constexpr CLSID kFunctionClass = zc::MakeGuid("{4E762AF5-0386-11D4-A13A-080090000179}");
 // The object-file manager's section class.
 constexpr CLSID kSectionClass = zc::MakeGuid("{1D50AB02-00C3-11D4-A138-080090000179}");
 // The object-file manager's source class.
@@ -94,6 +96,32 @@ ULONG MarkCodeAddress(ULONG address) {
       zo::Invoke(section.Get(), "IsCode", DISPATCH_METHOD, {}, nullptr) == S_OK)
     return address | 1u;
   return address;
+}
+
+HRESULT FunctionRange(const std::string& file, BSTR name, bool sourceRequired, LONG& start, LONG& end) {
+  zc::ComPtr<IDispatch> function;
+  if (FAILED(CoCreateInstance(omfsrc::kFunctionClass, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
+                              reinterpret_cast<void**>(&function))) ||
+      !function)
+    return kEventGeneralFailure;
+  CComVariant nameArg(name);
+  if (!file.empty()) {
+    zc::ComPtr<IDispatch> source = AttachedSource(file);
+    if (!source && sourceRequired) return kEventGeneralFailure;
+    LONG scope = 0;
+    if (source && omfsrc::LongOut(source.Get(), "GetFirstCodeLine", {}, scope) &&
+        zo::Invoke(function.Get(), "AttachByQualifiedName", DISPATCH_METHOD, {nameArg, CComVariant(scope)}, nullptr) ==
+            S_OK) {
+      if (!omfsrc::LongOut(function.Get(), "GetStartAddress", {}, start)) return kEventGeneralFailure;
+      omfsrc::LongOut(function.Get(), "GetEndAddress", {}, end);
+      return S_OK;
+    }
+  }
+  if (zo::Invoke(function.Get(), "AttachByName", DISPATCH_METHOD, {nameArg}, nullptr) != S_OK ||
+      !omfsrc::LongOut(function.Get(), "GetStartAddress", {}, start) ||
+      !omfsrc::LongOut(function.Get(), "GetEndAddress", {}, end))
+    return kEventGeneralFailure;
+  return S_OK;
 }
 
 }  // namespace pilothub

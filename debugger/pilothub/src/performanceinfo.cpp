@@ -345,9 +345,8 @@ HRESULT CPerformanceInfo::ResolveArea(LONG flag) {
       if (SUCCEEDED(hr)) hr = SourceLineAddress(source.Get(), flag, lineE_, end_);
       if (FAILED(hr)) return hr;
     } else {
-      // A function's range needs the program's function model, which this
-      // server does not reach yet.
-      return kEventGeneralFailure;
+      HRESULT hr = FunctionRange(TextOf(fileName_), functionName_, false, start_, end_);
+      if (FAILED(hr)) return hr;
     }
   } else {
     for (auto [text, address] : {std::pair{startText_, &start_}, std::pair{endText_, &end_}}) {

@@ -990,6 +990,10 @@ class EvFakeSource : public zc::ComClass<EvFakeSource, zo::DispatchImpl<IDispatc
     return S_OK;
   }
   HRESULT IsStatementStart(LONG line) { return line == 12 || line == 14 ? S_OK : S_FALSE; }
+  HRESULT GetFirstCodeLine(LONG* line) {
+    *line = 1;
+    return attached_ ? S_OK : S_FALSE;
+  }
 
  private:
   bool attached_ = false;
@@ -1003,6 +1007,7 @@ const zo::DispatchTable& DispatchTableOf(EvFakeSource*) {
                                            zo::Method<&F::GetLineAddress, VT_I4, VT_I4, VT_I4 | VT_BYREF>(
                                                "GetLineAddress"),
                                            zo::Method<&F::IsStatementStart, VT_I4>("IsStatementStart"),
+                                           zo::Method<&F::GetFirstCodeLine, VT_I4 | VT_BYREF>("GetFirstCodeLine"),
                                        });
   return table;
 }
@@ -1011,6 +1016,51 @@ class EvSourceFactory : public zc::ComClass<EvSourceFactory, IClassFactory> {
  public:
   HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** ppv) override {
     return EvFakeSource::CreateComObject(outer, riid, ppv);
+  }
+  HRESULT LockServer(BOOL) override { return S_OK; }
+};
+
+// The function object: "main" by name, "helper" only within main.c.
+class EvFakeFunction : public zc::ComClass<EvFakeFunction, zo::DispatchImpl<IDispatch, EvFakeFunction>> {
+ public:
+  HRESULT AttachByName(BSTR name) { return Attach(zo::AnsiFromBstr(name) == "main" ? 0x400 : 0); }
+  HRESULT AttachByQualifiedName(BSTR name, LONG scope) {
+    return Attach(zo::AnsiFromBstr(name) == "helper" && scope == 1 ? 0x500 : 0);
+  }
+  HRESULT GetStartAddress(LONG* address) {
+    *address = start_;
+    return start_ ? S_OK : S_FALSE;
+  }
+  HRESULT GetEndAddress(LONG* address) {
+    *address = start_ + 0x7F;
+    return start_ ? S_OK : S_FALSE;
+  }
+
+ private:
+  HRESULT Attach(LONG start) {
+    start_ = start;
+    return start ? S_OK : S_FALSE;
+  }
+  LONG start_ = 0;
+};
+
+const zo::DispatchTable& DispatchTableOf(EvFakeFunction*) {
+  using F = EvFakeFunction;
+  static const zo::DispatchTable table(
+      "IOmfFunction", IID_IDispatch,
+      {
+          zo::Method<&F::AttachByName, VT_BSTR>("AttachByName"),
+          zo::Method<&F::AttachByQualifiedName, VT_BSTR, VT_I4>("AttachByQualifiedName"),
+          zo::Method<&F::GetStartAddress, VT_I4 | VT_BYREF>("GetStartAddress"),
+          zo::Method<&F::GetEndAddress, VT_I4 | VT_BYREF>("GetEndAddress"),
+      });
+  return table;
+}
+
+class EvFunctionFactory : public zc::ComClass<EvFunctionFactory, IClassFactory> {
+ public:
+  HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** ppv) override {
+    return EvFakeFunction::CreateComObject(outer, riid, ppv);
   }
   HRESULT LockServer(BOOL) override { return S_OK; }
 };
@@ -1025,16 +1075,68 @@ class SourceLineTest : public EventInfoTest {
                                     static_cast<IClassFactory*>(factory_.Get()), CLSCTX_INPROC_SERVER,
                                     REGCLS_MULTIPLEUSE, &cookie_),
               S_OK);
+    functions_ = zc::MakeObject<EvFunctionFactory>();
+    ASSERT_EQ(CoRegisterClassObject(zc::MakeGuid("{4E762AF5-0386-11D4-A13A-080090000179}"),
+                                    static_cast<IClassFactory*>(functions_.Get()), CLSCTX_INPROC_SERVER,
+                                    REGCLS_MULTIPLEUSE, &functionCookie_),
+              S_OK);
     omf_->fileName = "C:\\w\\prog.abs";
   }
   void TearDown() override {
+    if (functionCookie_) CoRevokeClassObject(functionCookie_);
     if (cookie_) CoRevokeClassObject(cookie_);
     CoUninitialize();
     EventInfoTest::TearDown();
   }
   DWORD cookie_ = 0;
+  DWORD functionCookie_ = 0;
   zc::ComPtr<EvSourceFactory> factory_;
+  zc::ComPtr<EvFunctionFactory> functions_;
 };
+
+TEST_F(SourceLineTest, FunctionsResolveInTheirFileOrByNameAlone) {
+  struct Case {
+    const char* file;
+    const char* function;
+    HRESULT hr;
+    LONG start, end;
+  } cases[] = {
+      {"", "main", S_OK, 0x400, 0x47F},
+      {"D:\\w\\main.c", "helper", S_OK, 0x500, 0x57F},
+      {"D:\\w\\main.c", "main", S_OK, 0x400, 0x47F},
+      // A file that does not attach: the name alone decides.
+      {"other.c", "main", S_OK, 0x400, 0x47F},
+      {"other.c", "helper", static_cast<HRESULT>(0x8004FF00), 0, 0},
+  };
+  for (const Case& c : cases) {
+    auto section = NewSection();
+    section->put_AreaType(1);
+    section->put_FileName(Bstr(c.file));
+    section->put_FunctionName(Bstr(c.function));
+    EXPECT_EQ(section->ResolveArea(0), c.hr) << c.file << " " << c.function;
+    SHORT enable = 0;
+    section->get_Enable(&enable);
+    EXPECT_EQ(enable, c.hr == S_OK ? 1 : -1) << c.file << " " << c.function;
+    LONG start = 0, end = 0;
+    section->get_StartAddress(&start);
+    section->get_EndAddress(&end);
+    if (c.hr == S_OK) {
+      EXPECT_EQ(start, c.start);
+      EXPECT_EQ(end, c.end);
+    }
+
+    auto event = NewEvent();
+    event->put_AddressType(1);
+    event->put_SourceFile(Bstr(c.file));
+    event->put_FunctionName(Bstr(c.function));
+    // An event's source file must attach.
+    const bool fileMissing = std::string(c.file) == "other.c";
+    const HRESULT eventHr = fileMissing ? static_cast<HRESULT>(0x8004FF00) : c.hr;
+    EXPECT_EQ(event->ResolveAddress(0), eventHr) << c.file << " " << c.function;
+    event->get_AddressSValue(&start);
+    if (eventHr == S_OK) EXPECT_EQ(start, c.start);
+  }
+}
 
 TEST_F(SourceLineTest, LinesResolveThroughTheBareFileName) {
   struct Case {
