@@ -214,14 +214,14 @@ class CEventConnectInfo : public DataObject<CEventConnectInfo, IEventConnectInfo
     if (value) {
       if (!registered_) {
         hr = Register();
-        if (FAILED(hr)) return RegisteredFailure(hr);
+        if (FAILED(hr)) return SwitchFailure(hr);
       }
       registered_ = value;
       return S_OK;
     }
     if (registered_) {
       hr = Unregister();
-      if (FAILED(hr)) return RegisteredFailure(hr);
+      if (FAILED(hr)) return SwitchFailure(hr);
       registered_ = 0;
     }
     return S_OK;
@@ -290,12 +290,6 @@ class CEventConnectInfo : public DataObject<CEventConnectInfo, IEventConnectInfo
 
  private:
   IUnknown* Self() { return static_cast<IEventConnectInfo*>(this); }
-
-  static HRESULT RegisteredFailure(HRESULT hr) {
-    if ((static_cast<ULONG>(hr) & 0xFFFFFF00u) == 0x8004FF00u)
-      return static_cast<HRESULT>(0x80049100u | (static_cast<ULONG>(hr) & 0xFF));
-    return hr;
-  }
 
   void FillRecord(CTetherEventConnect& record) {
     record.kind = connectType_ == 4 ? 0 : connectType_ == 5 ? 1 : 2;

@@ -445,7 +445,7 @@ class CEventInfo : public DataObject<CEventInfo, IEventInfo, true> {
     if (value) {
       if (!enabled_) {
         hr = Register();
-        if (hr != S_OK && hr != S_FALSE) return EnableFailure(hr);
+        if (hr != S_OK && hr != S_FALSE) return SwitchFailure(hr);
       }
       enabled_ = value;
       return S_OK;
@@ -461,10 +461,10 @@ class CEventInfo : public DataObject<CEventInfo, IEventInfo, true> {
         if (SUCCEEDED(connection_->QueryInterface(IID_ISeqClearInfo, reinterpret_cast<void**>(&clear))))
           hr = clear->put_Registered(0);
       }
-      if (FAILED(hr)) return EnableFailure(hr);
+      if (FAILED(hr)) return SwitchFailure(hr);
     }
     hr = Unregister();
-    if (FAILED(hr)) return EnableFailure(hr);
+    if (FAILED(hr)) return SwitchFailure(hr);
     enabled_ = 0;
     return S_OK;
   }
@@ -726,12 +726,6 @@ class CEventInfo : public DataObject<CEventInfo, IEventInfo, true> {
       SysFreeString(*t);
       *t = nullptr;
     }
-  }
-
-  static HRESULT EnableFailure(HRESULT hr) {
-    if ((static_cast<ULONG>(hr) & 0xFFFFFF00u) == 0x8004FF00u)
-      return static_cast<HRESULT>(0x80049100u | (static_cast<ULONG>(hr) & 0xFF));
-    return hr;
   }
 
   LONG TargetKind() const {

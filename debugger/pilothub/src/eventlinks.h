@@ -48,6 +48,14 @@ inline HRESULT TargetFailure(int answer) {
 
 inline constexpr HRESULT kEventGeneralFailure = static_cast<HRESULT>(0x8004FF00);
 
+// A failure 0x8004FFnn of setting something on the target as the switch
+// of its enabled or registered state reports it: 0x800491nn.
+inline HRESULT SwitchFailure(HRESULT hr) {
+  if ((static_cast<ULONG>(hr) & 0xFFFFFF00u) == 0x8004FF00u)
+    return static_cast<HRESULT>(0x80049100u | (static_cast<ULONG>(hr) & 0xFF));
+  return hr;
+}
+
 // Calls a member by name with the arguments and an out-value (see
 // InvokeWithOut).
 HRESULT CallByName(IDispatch* object, const char* name, std::initializer_list<CComVariant> in, VARIANT* out);
