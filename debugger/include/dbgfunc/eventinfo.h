@@ -8,6 +8,10 @@
 #include "com/base.h"
 #include "oleaut/dispatch.h"
 
+namespace zo {
+class DispatchTable;
+}
+
 namespace pilothub {
 
 struct IEventInfo : public IDispatch {
@@ -177,6 +181,11 @@ struct ISeqClearInfo : public IDispatch {
  protected:
   ~ISeqClearInfo() = default;
 };
+
+// The objects' dispatch tables (the debugger server's).
+const zo::DispatchTable& DispatchTableOf(IEventInfo*);
+const zo::DispatchTable& DispatchTableOf(IEventConnectInfo*);
+const zo::DispatchTable& DispatchTableOf(ISeqClearInfo*);
 
 inline constexpr IID IID_IEventInfo = zc::MakeGuid("{43463BC2-1481-11D4-8DA1-00A0C960D5B5}");
 inline constexpr CLSID CLSID_EventInfo = zc::MakeGuid("{43463BC3-1481-11D4-8DA1-00A0C960D5B5}");

@@ -66,4 +66,8 @@ HRESULT CreateCallStackInfo(IUnknown* outer, REFIID riid, void** ppv);
 HRESULT CreateRamtraceResult(IUnknown* outer, REFIID riid, void** ppv);
 HRESULT CreateFlashBlockInfo(IUnknown* outer, REFIID riid, void** ppv);
 HRESULT CreateExternalFlashInfo(IUnknown* outer, REFIID riid, void** ppv);
+HRESULT CreateEventInfo(IUnknown* outer, REFIID riid, void** ppv);
+HRESULT CreateEventConnectInfo(IUnknown* outer, REFIID riid, void** ppv);
+HRESULT CreateSeqClearInfo(IUnknown* outer, REFIID riid, void** ppv);
+HRESULT CreatePerformanceInfo(IUnknown* outer, REFIID riid, void** ppv);
 }  // namespace pilothub

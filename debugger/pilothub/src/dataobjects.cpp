@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "dataobject.h"
+#include "dbgfunc/eventinfo.h"
+#include "dbgfunc/performanceinfo.h"
 #include "oleaut/invoke.h"
 #include "pilothub/session.h"
 #include "win/handles.h"
@@ -56,6 +58,11 @@ ULONG TokenOfDataObject(IUnknown* object) {
     }
   }
   return 0;
+}
+
+bool IsLiveDataObject(const IUnknown* pointer) {
+  std::lock_guard<std::mutex> hold(g_tokensMutex);
+  return Tokens().count(const_cast<IUnknown*>(pointer)) != 0;
 }
 
 HRESULT DataObjectFromToken(ULONG token, REFIID riid, void** ppv) {
@@ -130,7 +137,7 @@ const DataClass* FindDataClass(const char* name) {
 }  // namespace pilothub
 
 namespace pilothub {
-const DataClass kDataClasses[6] = {
+const DataClass kDataClasses[10] = {
     {"MemoryProtectInfo", &CLSID_MemoryProtectInfo, &IID_IMemoryProtectInfo, "IMemoryProtectInfo",
      &CreateMemoryProtectInfo},
     {"MappingInfo", &CLSID_MappingInfo, &IID_IMappingInfo, "IMappingInfo", &CreateMappingInfo},
@@ -139,5 +146,10 @@ const DataClass kDataClasses[6] = {
     {"FlashBlockInfo", &CLSID_FlashBlockInfo, &IID_IFlashBlockInfo, "IFlashBlockInfo", &CreateFlashBlockInfo},
     {"ExternalFlashInfo", &CLSID_ExternalFlashInfo, &IID_IExternalFlashInfo, "IExternalFlashInfo",
      &CreateExternalFlashInfo},
+    {"EventInfo", &CLSID_EventInfo, &IID_IEventInfo, "IEventInfo", &CreateEventInfo},
+    {"EventConnectInfo", &CLSID_EventConnectInfo, &IID_IEventConnectInfo, "IEventConnectInfo",
+     &CreateEventConnectInfo},
+    {"SeqClearInfo", &CLSID_SeqClearInfo, &IID_ISeqClearInfo, "ISeqClearInfo", &CreateSeqClearInfo},
+    {"PerformanceInfo", &CLSID_PerformanceInfo, &IID_IPerformanceInfo, "IPerformanceInfo", &CreatePerformanceInfo},
 };
 }  // namespace pilothub

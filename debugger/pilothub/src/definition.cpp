@@ -45,7 +45,7 @@ Definition Definition::Parse(std::string_view text) {
     std::string_view value = line.substr(equals + 1);
     value = TrimBlanks(value.substr(0, value.find('#')));
     if (key.empty() || value.empty()) continue;
-    if (value == "$") value = {};
+    if (value == std::string_view("$")) value = {};
     current->entries.push_back({std::string(key), std::string(value)});
   }
   return d;

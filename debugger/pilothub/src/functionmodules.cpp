@@ -7,6 +7,7 @@
 
 #include "dbgfunc/commands.h"
 #include "manager.h"
+#include "oleaut/ccomvariant.h"
 #include "oleaut/invoke.h"
 #include "oleaut/safearray.h"
 #include "pilothub/commandobjects.h"

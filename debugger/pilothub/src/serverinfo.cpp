@@ -86,6 +86,10 @@ const zc::ClassEntry kClasses[] = {
     DataEntry(pilothub::kDataClasses[3]),
     DataEntry(pilothub::kDataClasses[4]),
     DataEntry(pilothub::kDataClasses[5]),
+    DataEntry(pilothub::kDataClasses[6]),
+    DataEntry(pilothub::kDataClasses[7]),
+    DataEntry(pilothub::kDataClasses[8]),
+    DataEntry(pilothub::kDataClasses[9]),
 };
 #undef ZELT_COMMAND_ENTRY
 

@@ -5,6 +5,7 @@
 #include "dbgfunc/commands.h"
 #include "manager.h"
 #include "mfc/waitcursor.h"
+#include "oleaut/ccomvariant.h"
 #include "pilothub/session.h"
 #include "textutil.h"
 

@@ -18,8 +18,8 @@ struct DataClass {
   HRESULT (*create)(IUnknown* outer, REFIID riid, void** ppv);
 };
 
-extern const DataClass kDataClasses[6];
-inline constexpr std::size_t kDataClassCount = 6;
+extern const DataClass kDataClasses[10];
+inline constexpr std::size_t kDataClassCount = 10;
 
 // The class of a name ("MappingInfo"), compared without case; null when none.
 const DataClass* FindDataClass(const char* name);
@@ -27,6 +27,9 @@ const DataClass* FindDataClass(const char* name);
 // The token of a live data object (any of its interfaces); 0 for an object
 // that is not one of ours.
 ULONG TokenOfDataObject(IUnknown* object);
+// Whether a pointer is the main interface of a live data object; the
+// pointer itself is not used.
+bool IsLiveDataObject(const IUnknown* pointer);
 // The interface riid of the data object a token names, with a reference
 // for the caller; E_INVALIDARG for a stale or unknown token.
 HRESULT DataObjectFromToken(ULONG token, REFIID riid, void** ppv);

@@ -1,0 +1,127 @@
+// Source lines to addresses through the object-file manager's source
+// object, shared by the event points and the performance sections.
+#include <vector>
+
+#include "com/objbase.h"
+#include "dataobject.h"
+#include "eventlinks.h"
+#include "oleaut/ccomvariant.h"
+#include "oleaut/invoke.h"
+#include "textutil.h"
+
+namespace pilothub {
+
+namespace omfsrc {
+
+// The object-file manager's function class.
+constexpr CLSID kFunctionClass = zc::MakeGuid("{4E762AF5-0386-11D4-A13A-080090000179}");
+// The object-file manager's section class.
+constexpr CLSID kSectionClass = zc::MakeGuid("{1D50AB02-00C3-11D4-A138-080090000179}");
+// The object-file manager's source class.
+constexpr CLSID kSourceClass = zc::MakeGuid("{9B4B99D6-0917-11D4-A140-080090000179}");
+
+bool Attach(IDispatch* source, const std::string& name) {
+  CComVariant text;
+  text.vt = VT_BSTR;
+  text.bstrVal = zo::BstrFromAnsi(name);
+  return zo::Invoke(source, "AttachByName", DISPATCH_METHOD, {text}, nullptr) == S_OK;
+}
+
+bool LongOut(IDispatch* object, const char* name, std::initializer_list<CComVariant> in, LONG& value) {
+  CComVariant out;
+  if (CallByName(object, name, in, &out) != S_OK || FAILED(VariantChangeType(&out, &out, 0, VT_I4))) return false;
+  value = out.lVal;
+  return true;
+}
+
+}  // namespace omfsrc
+
+HRESULT CallByName(IDispatch* object, const char* name, std::initializer_list<CComVariant> in, VARIANT* out) {
+  std::vector<VARIANT> args(in.begin(), in.end());
+  return InvokeWithOut(object, name, args.data(), args.size(), out);
+}
+
+std::string BareFileName(const std::string& path) {
+  const size_t cut = path.find_last_of("\\/");
+  return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+zc::ComPtr<IDispatch> AttachedSource(const std::string& path) {
+  zc::ComPtr<IDispatch> source;
+  if (FAILED(CoCreateInstance(omfsrc::kSourceClass, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
+                              reinterpret_cast<void**>(&source))) ||
+      !source)
+    return {};
+  if (omfsrc::Attach(source.Get(), path)) return source;
+  const std::string bare = BareFileName(path);
+  if (bare != path && omfsrc::Attach(source.Get(), bare)) return source;
+  return {};
+}
+
+HRESULT SourceLineAddress(IDispatch* source, LONG flag, LONG& line, LONG& address) {
+  if (flag) {
+    if (!omfsrc::LongOut(source, "GetLineAddressEx", {CComVariant(line), CComVariant(LONG{0})}, address))
+      return kEventGeneralFailure;
+    LONG statementLine = 0;
+    IDispatch* other = nullptr;
+    VARIANT args[3];
+    for (VARIANT& a : args) VariantInit(&a);
+    args[0].vt = VT_I4;
+    args[0].lVal = address;
+    args[1].vt = VT_I4 | VT_BYREF;
+    args[1].plVal = &statementLine;
+    args[2].vt = VT_DISPATCH | VT_BYREF;
+    args[2].ppdispVal = &other;
+    DISPID id = 0;
+    if (SUCCEEDED(zo::GetDispId(source, "GetLineOfAddress", &id)) &&
+        zo::Invoke(source, id, DISPATCH_METHOD, args, 3) == S_OK && statementLine)
+      line = statementLine;
+    if (other) other->Release();
+  } else if (!omfsrc::LongOut(source, "GetLineAddress", {CComVariant(line), CComVariant(LONG{0})}, address)) {
+    return kEventGeneralFailure;
+  }
+  if (zo::Invoke(source, "IsStatementStart", DISPATCH_METHOD, {CComVariant(line)}, nullptr) != S_OK)
+    return kEventGeneralFailure;
+  return S_OK;
+}
+
+ULONG MarkCodeAddress(ULONG address) {
+  zc::ComPtr<IDispatch> section;
+  if (FAILED(CoCreateInstance(omfsrc::kSectionClass, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
+                              reinterpret_cast<void**>(&section))) ||
+      !section)
+    return address;
+  if (zo::Invoke(section.Get(), "AttachByModuleAddress", DISPATCH_METHOD, {CComVariant(static_cast<LONG>(address))},
+                 nullptr) == S_OK &&
+      zo::Invoke(section.Get(), "IsCode", DISPATCH_METHOD, {}, nullptr) == S_OK)
+    return address | 1u;
+  return address;
+}
+
+HRESULT FunctionRange(const std::string& file, BSTR name, bool sourceRequired, LONG& start, LONG& end) {
+  zc::ComPtr<IDispatch> function;
+  if (FAILED(CoCreateInstance(omfsrc::kFunctionClass, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
+                              reinterpret_cast<void**>(&function))) ||
+      !function)
+    return kEventGeneralFailure;
+  CComVariant nameArg(name);
+  if (!file.empty()) {
+    zc::ComPtr<IDispatch> source = AttachedSource(file);
+    if (!source && sourceRequired) return kEventGeneralFailure;
+    LONG scope = 0;
+    if (source && omfsrc::LongOut(source.Get(), "GetFirstCodeLine", {}, scope) &&
+        zo::Invoke(function.Get(), "AttachByQualifiedName", DISPATCH_METHOD, {nameArg, CComVariant(scope)}, nullptr) ==
+            S_OK) {
+      if (!omfsrc::LongOut(function.Get(), "GetStartAddress", {}, start)) return kEventGeneralFailure;
+      omfsrc::LongOut(function.Get(), "GetEndAddress", {}, end);
+      return S_OK;
+    }
+  }
+  if (zo::Invoke(function.Get(), "AttachByName", DISPATCH_METHOD, {nameArg}, nullptr) != S_OK ||
+      !omfsrc::LongOut(function.Get(), "GetStartAddress", {}, start) ||
+      !omfsrc::LongOut(function.Get(), "GetEndAddress", {}, end))
+    return kEventGeneralFailure;
+  return S_OK;
+}
+
+}  // namespace pilothub

@@ -1,0 +1,1 @@
+zelt_fuzz_target(pilothub_eventline_fuzz SOURCES pilothub_eventline_fuzz.cpp LIBS pilothub_core)
