@@ -67,6 +67,7 @@ HRESULT CMemoryFunctionCommon::Initialize() {
     if (ConfigInt("Memory", "AccessRun", 0) == 2) ApplyDintOption();
     memoryReadDisasmFlag_ = IsMaskConnected() ? 0 : 1;
     readMemoryIO_ = ConfigInt("Memory", "ReadMemoryIO", 1);
+    cache_.SetReadMemoryIO(readMemoryIO_);
     LoadDuplicateAttributes();
     mirrorStart_ = mirrorEnd_ = 0;
     return BindLineAssembler() ? S_OK : kNoLineAssembler;

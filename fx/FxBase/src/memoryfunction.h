@@ -215,6 +215,23 @@ class CMemoryFunctionCommon : public CMemoryFunction {
   HRESULT EraseFlashBlocks(VARIANT, VARIANT, VARIANT) override { return dbgfunc::kNotHandled; }
   HRESULT WriteFlash(BSTR, VARIANT, VARIANT) override { return dbgfunc::kNotHandled; }
   HRESULT IsFlashArea(LONG address) override;
+  HRESULT ReadCachedMemory(LONG address, LONG type, LONG* value) override;
+  HRESULT CompareCachedValue(LONG address, LONG type) override;
+  HRESULT GetCachePageSize(SHORT* size) override;
+  HRESULT SetCachePageSize(LONG size) override;
+
+  // --- range checks of the reads and writes ---
+  // The first part of [*start, *end] outside the protected ranges whose
+  // access bits share one with `kind` (1 read, 2 write); 0 when none.
+  int TrimByProtection(ULONG* start, ULONG* end, int kind);
+  // The same against the map areas that are not "Reserved".
+  int TrimByMap(ULONG* start, ULONG* end);
+  // The same against the map's second area list (which nothing fills).
+  int TrimBySecondList(ULONG* start, ULONG* end);
+  // An "ifram", ROM or RAM area (by token).
+  bool IsPlainMemoryArea(ULONG entry);
+  // The cache follows the run count and the target's byte order.
+  void SyncCache();
 
   // --- state the tests and the other memory operations read ---
   const std::vector<MapSlot>& MapList() const { return map_; }
