@@ -216,6 +216,10 @@ class CMemoryFunctionCommon : public CMemoryFunction {
   HRESULT WriteFlash(BSTR, VARIANT, VARIANT) override { return dbgfunc::kNotHandled; }
   HRESULT IsFlashArea(LONG address) override;
   HRESULT ReadCachedMemory(LONG address, LONG type, LONG* value) override;
+  HRESULT FillMemory(LONG address, LONG type, LONG repeat, VARIANT pattern) override;
+  HRESULT CopyMemory(LONG source, LONG size, LONG destination) override;
+  HRESULT WritePattern(LONG address, LONG repeat, VARIANT pattern) override;
+  HRESULT WriteMemoryData(LONG address, VARIANT data) override;
   HRESULT CompareCachedValue(LONG address, LONG type) override;
   HRESULT GetCachePageSize(SHORT* size) override;
   HRESULT SetCachePageSize(LONG size) override;
@@ -230,6 +234,13 @@ class CMemoryFunctionCommon : public CMemoryFunction {
   int TrimBySecondList(ULONG* start, ULONG* end);
   // An "ifram", ROM or RAM area (by token).
   bool IsPlainMemoryArea(ULONG entry);
+  // 1 when protection leaves all of [address, address + size - 1] writable
+  // and the target accepts every area it touches; else 0 (`flags` 2 when
+  // protection refused).
+  int CheckWriteDestination(ULONG address, ULONG size, int* flags);
+  // The loader's checked write: only into mapped areas outside the mirror.
+  int WriteDataChecked(ULONG address, const BYTE* bytes, ULONG size, int type, int* flags);
+  int FillPatternChecked(ULONG address, ULONG total, ULONG patternBytes, const BYTE* pattern);
   // The cache follows the run count and the target's byte order.
   void SyncCache();
 

@@ -21,6 +21,13 @@ inline constexpr HRESULT kReadFailed = static_cast<HRESULT>(0x80046200);
 inline constexpr ULONG kReadErrorMessage = 0x41026230;
 inline constexpr LONG kNotifyMemoryReadError = 0x2025;
 inline constexpr int kBusError = -34;
+inline constexpr HRESULT kWriteSkipped = static_cast<HRESULT>(0x80042800);
+inline constexpr HRESULT kWriteFailed = static_cast<HRESULT>(0x80046300);
+inline constexpr int kDestinationRefused = -35;
+inline constexpr int kNotFullyMapped = -36;
+// Transfer flags.
+inline constexpr int kSourceSkipped = 1;
+inline constexpr int kDestinationSkipped = 2;
 
 // One page of the cache.
 struct CCacheInfo {
@@ -90,6 +97,32 @@ class CMemoryPageCache {
 
   void Defragment();
 
+  // --- writes ---
+  // Turns the target's write verification off for a write that starts in
+  // an I/O or reserved area; RestoreVerifyMode gives the kept value back.
+  void PrepareWrite(ULONG address);
+  void RestoreVerifyMode();
+  // The current copies of the written range become stale (not while the
+  // target runs without cache use).
+  void MarkWritten(ULONG start, ULONG size);
+  // Writes the accessible parts of a range in whole units; `flags` tells
+  // what was skipped.  Answers the first target error.
+  int WriteTarget(ULONG start, ULONG size, const BYTE* bytes, int type, int* flags);
+  // The part loop of WriteTarget: each part is trimmed against the write
+  // protection or, with `secondList`, against the map's second area list.
+  int WriteParts(ULONG start, ULONG size, const BYTE* bytes, int type, int* flags, bool secondList);
+  // Units most-significant byte first; 0, 0x80042800 or a write failure.
+  HRESULT WriteBytes(ULONG address, USHORT count, const BYTE* values);
+  HRESULT WriteWords(ULONG address, USHORT count, const USHORT* values);
+  HRESULT WriteLongs(ULONG address, USHORT count, const ULONG* values);
+  // Fills `total` bytes with pattern units laid out in the cache's byte order.
+  HRESULT FillBytes(ULONG address, ULONG total, USHORT units, const BYTE* pattern);
+  HRESULT FillWords(ULONG address, ULONG total, USHORT units, const USHORT* pattern);
+  HRESULT FillLongs(ULONG address, ULONG total, USHORT units, const ULONG* pattern);
+  int FillTarget(ULONG address, ULONG total, ULONG patternBytes, const BYTE* pattern, int* flags);
+  int CopyTarget(ULONG source, ULONG size, ULONG destination, int* flags);
+  HRESULT CopyBlock(ULONG source, LONG size, ULONG destination);
+
   // The page of an address (a multiple of the page size).
   ULONG PageOf(ULONG address) const { return address - address % pageSize_; }
   // The slot's bytes in buffer 0 or 1.
@@ -125,6 +158,9 @@ class CMemoryPageCache {
   template <class Unit>
   HRESULT ReadPrevious(ULONG address, Unit* value);
   ULONG DecodeUnit(const BYTE* bytes, int width) const;
+  HRESULT WriteUnits(ULONG address, const std::vector<BYTE>& bytes, int width);
+  template <class Unit>
+  HRESULT FillUnits(ULONG address, ULONG total, USHORT units, const Unit* pattern);
 
   CCacheInfo* FindPage(ULONG address, bool runningTest);
   CCacheInfo* FindFreeEntry();

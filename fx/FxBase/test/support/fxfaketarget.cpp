@@ -95,7 +95,7 @@ int FakeTarget::ClearMap(CMapObject* map) {
 
 int FakeTarget::CanUseMapAttribute(CString* name) {
   log.push_back(std::string("CanUseMapAttribute ") + static_cast<const char*>(*name));
-  return 1;
+  return refusedAreaNames.count(static_cast<const char*>(*name)) ? 0 : 1;
 }
 
 int FakeTarget::ResetIfPending() {

@@ -56,6 +56,7 @@ class FakeTarget : public CTetherObject,
   std::set<ULONG> busErrors;            // a read of the unit holding one answers -34
   std::map<ULONG, int> readRefusals;    // a read touching the address answers the code
   std::map<ULONG, int> writeRefusals;   // a write or fill touching the address answers the code
+  std::set<std::string> refusedAreaNames;  // CanUseMapAttribute answers 0 for them
   int verify = 0;                       // GetVerifySetting / SetVerify
   std::vector<int> verifyLog;           // every SetVerify value
   void Poke(ULONG address, const std::vector<unsigned char>& bytes);
