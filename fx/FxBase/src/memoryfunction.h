@@ -216,6 +216,14 @@ class CMemoryFunctionCommon : public CMemoryFunction {
   HRESULT WriteFlash(BSTR, VARIANT, VARIANT) override { return dbgfunc::kNotHandled; }
   HRESULT IsFlashArea(LONG address) override;
   HRESULT ReadCachedMemory(LONG address, LONG type, LONG* value) override;
+  HRESULT ReadMemoryArray(LONG address, LONG count, LONG type, VARIANT* data) override;
+  HRESULT ReadMemoryArrayEx(LONG address, LONG count, LONG type, VARIANT* data) override;
+  HRESULT CheckAddressRange(LONG* address, LONG* size) override;
+  HRESULT WriteMemoryValue(LONG address, LONG programType, LONG dataType, DOUBLE value) override;
+  HRESULT ReadMemoryValue(LONG address, LONG programType, LONG dataType, DOUBLE* value) override;
+  HRESULT WriteMemoryBlock(LONG address, LONG programType, LONG size, LONG value) override;
+  HRESULT ReadMemoryBlock(LONG address, LONG programType, LONG size, LONG* value) override;
+  HRESULT WriteMemoryArray(LONG address, LONG type, VARIANT data) override;
   HRESULT FillMemory(LONG address, LONG type, LONG repeat, VARIANT pattern) override;
   HRESULT CopyMemory(LONG source, LONG size, LONG destination) override;
   HRESULT WritePattern(LONG address, LONG repeat, VARIANT pattern) override;
@@ -243,6 +251,12 @@ class CMemoryFunctionCommon : public CMemoryFunction {
   int FillPatternChecked(ULONG address, ULONG total, ULONG patternBytes, const BYTE* pattern);
   // The cache follows the run count and the target's byte order.
   void SyncCache();
+  // The size of a data type: the type itself, or with `programType` the
+  // size of the loaded program's type of that number.
+  HRESULT ResolveSize(LONG programType, LONG dataType, LONG& size);
+  // The change notification of a write (both values empty under the
+  // write-cache-clear setting); none while a load is pending.
+  void NotifyWritten(ULONG address, ULONG size);
 
   // --- state the tests and the other memory operations read ---
   const std::vector<MapSlot>& MapList() const { return map_; }

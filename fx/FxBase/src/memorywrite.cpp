@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "dbgfunc/commands.h"
 #include "fxmodule.h"
 #include "memoryfunction.h"
 #include "oleaut/ccomvariant.h"
-#include "oleaut/dispkit.h"
+#include "oleaut/byref.h"
+#include "oleaut/invoke.h"
 #include "oleaut/safearray.h"
 #include "pagecache.h"
 #include "tetherif/CTetherMapping.h"

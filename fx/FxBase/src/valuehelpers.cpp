@@ -83,6 +83,20 @@ void DoubleToExtended(double value, BYTE extended[10]) {
   extended[9] = static_cast<BYTE>(word >> 8);
 }
 
+double ExtendedToDouble(const BYTE extended[10]) {
+  uint64_t significand = 0;
+  for (int i = 7; i >= 0; --i) significand = (significand << 8) | extended[i];
+  const unsigned word = unsigned(extended[8]) | unsigned(extended[9]) << 8;
+  const uint64_t sign = uint64_t(word >> 15) << 63;
+  const unsigned exponent = word & 0x7FFF;
+  uint64_t bits = sign;
+  if (exponent != 0 || significand != 0)
+    bits |= (uint64_t((exponent - 15360) & 0x7FF) << 52) | ((significand >> 11) & ((uint64_t(1) << 52) - 1));
+  double value = 0;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
 ULONG ClampSizeToMaxAddress(ULONG address, ULONG size) {
   const ULONG max = g_maxTargetAddress;
   if (address > max) return 0;

@@ -24,6 +24,8 @@ void StoreTargetValue(ULONG value, BYTE* bytes, int code, bool bigEndian);
 // 64-bit IEEE double to the 80-bit extended form (significand, then the
 // sign and exponent word), ten bytes little-endian.
 void DoubleToExtended(double value, BYTE extended[10]);
+// The 80-bit extended form back to a double (the mantissa cut to 52 bits).
+double ExtendedToDouble(const BYTE extended[10]);
 ULONG ClampSizeToMaxAddress(ULONG address, ULONG size);
 int ClipChunk(ULONG& chunkStart, ULONG& chunkLength, ULONG pageBase, ULONG requestStart, ULONG requestLength);
 bool ContainsIo(const std::string& kind);
