@@ -225,6 +225,15 @@ class CMemoryFunctionCommon : public CMemoryFunction {
   HRESULT ReadMemoryBlock(LONG address, LONG programType, LONG size, LONG* value) override;
   HRESULT WriteMemoryArray(LONG address, LONG type, VARIANT data) override;
   HRESULT FillMemory(LONG address, LONG type, LONG repeat, VARIANT pattern) override;
+  HRESULT GetInstructionLength(LONG mode, VARIANT code, SHORT* length) override;
+  HRESULT IsCallInstruction(LONG mode, LONG address, VARIANT code) override;
+  HRESULT IsJumpInstruction(LONG mode, LONG address, VARIANT code) override;
+  HRESULT IsReturnInstruction(LONG mode, LONG address, VARIANT code) override;
+  HRESULT DisassembleMemory(LONG mode, LONG address, VARIANT code, SHORT* length, BSTR* text) override;
+  HRESULT AssembleLine(LONG mode, BSTR line, LONG address, LONG ignored, VARIANT* code) override;
+  // The mode handed to the line assembler.
+  SHORT GetDisassemblerMode(LONG mode, bool useRegisterBank);
+  bool ExtendedCalling() const { return (deviceType_ & 3) == 3; }
   HRESULT CopyMemory(LONG source, LONG size, LONG destination) override;
   HRESULT WritePattern(LONG address, LONG repeat, VARIANT pattern) override;
   HRESULT WriteMemoryData(LONG address, VARIANT data) override;
