@@ -233,7 +233,9 @@ class CMemoryFunctionCommon : public CMemoryFunction {
   HRESULT AssembleLine(LONG mode, BSTR line, LONG address, LONG ignored, VARIANT* code) override;
   // The mode handed to the line assembler.
   SHORT GetDisassemblerMode(LONG mode, bool useRegisterBank);
-  bool ExtendedCalling() const { return (deviceType_ & 3) == 3; }
+  // Families with two instruction sets (and fixed 4-byte instructions);
+  // an absent device type (-1) is none of them.
+  bool ExtendedCalling() const { return deviceType_ >= 0 && (deviceType_ & 3) == 3; }
   HRESULT CopyMemory(LONG source, LONG size, LONG destination) override;
   HRESULT WritePattern(LONG address, LONG repeat, VARIANT pattern) override;
   HRESULT WriteMemoryData(LONG address, VARIANT data) override;
@@ -286,6 +288,9 @@ class CMemoryFunctionCommon : public CMemoryFunction {
 
   int OverlapsMirror(ULONG first, ULONG last) const;
   ULONG GetDisasmReadLength(ULONG address);
+  // Code bytes for the disassembler: from the target, or from the loaded
+  // program's image.
+  HRESULT MemoryReadDisasm(ULONG address, VARIANT* out);
 
   // --- map internals (also used by the initialisation) ---
   int FindMappingInfoIndex(ULONG token) const;
