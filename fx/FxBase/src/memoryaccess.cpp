@@ -46,30 +46,6 @@ HRESULT PutArray(VARIANT* out, VARTYPE vt, const std::vector<Unit>& units) {
   return S_OK;
 }
 
-// The elements of an array argument as 32-bit values.
-HRESULT ElementValues(SAFEARRAY* array, std::vector<ULONG>& values) {
-  values.clear();
-  if (!array) return E_INVALIDARG;
-  LONG lo = 0, hi = -1;
-  if (FAILED(SafeArrayGetLBound(array, 1, &lo)) || FAILED(SafeArrayGetUBound(array, 1, &hi))) return E_INVALIDARG;
-  VARTYPE vt = VT_EMPTY;
-  SafeArrayGetVartype(array, &vt);
-  for (LONG i = lo; i <= hi; ++i) {
-    if (vt == VT_VARIANT) {
-      CComVariant element;
-      HRESULT hr = SafeArrayGetElement(array, &i, &element);
-      if (SUCCEEDED(hr)) hr = VariantChangeType(&element, &element, 0, VT_UI4);
-      if (FAILED(hr)) return hr;
-      values.push_back(element.ulVal);
-      continue;
-    }
-    std::uint64_t raw = 0;
-    const HRESULT hr = SafeArrayGetElement(array, &i, &raw);
-    if (FAILED(hr)) return hr;
-    values.push_back(static_cast<ULONG>(raw));
-  }
-  return S_OK;
-}
 
 }  // namespace
 
@@ -248,15 +224,8 @@ HRESULT CMemoryFunctionCommon::WriteMemoryArray(LONG address, LONG type, VARIANT
     if (writeCacheClear_) cache_.InvalidateAll();
     const int width = DataTypeWidth(type);
     std::vector<ULONG> units;
-    if (data.vt & VT_ARRAY) {
-      if (!width) return S_FALSE;
-      const HRESULT hr = ElementValues((data.vt & VT_BYREF) ? *data.pparray : data.parray, units);
-      if (FAILED(hr)) return hr;
-    } else {
-      static constexpr VARTYPE kAccepted[] = {0x11, 0x12, 0x13};
-      if (!width || !(data.vt & kAccepted[type])) return E_INVALIDARG;
-      units.push_back(data.ulVal);
-    }
+    const HRESULT taken = PatternUnits(data, type, units);
+    if (taken != S_OK) return taken;
     if (units.empty()) return S_OK;
     if (units.size() > 0xFFFF) return E_INVALIDARG;
     const ULONG at = static_cast<ULONG>(address);

@@ -51,30 +51,6 @@ void SetTargetMemoryVerify(SHORT value) {
     zo::Invoke(target.Get(), "SetMemoryVerify", DISPATCH_METHOD, {CComVariant(value)});
 }
 
-// The elements of a one-dimensional array as 32-bit values.
-HRESULT ArrayValues(SAFEARRAY* array, std::vector<ULONG>& values) {
-  values.clear();
-  if (!array) return E_INVALIDARG;
-  LONG lo = 0, hi = -1;
-  if (FAILED(SafeArrayGetLBound(array, 1, &lo)) || FAILED(SafeArrayGetUBound(array, 1, &hi))) return E_INVALIDARG;
-  VARTYPE vt = VT_EMPTY;
-  SafeArrayGetVartype(array, &vt);
-  for (LONG i = lo; i <= hi; ++i) {
-    if (vt == VT_VARIANT) {
-      CComVariant element;
-      HRESULT hr = SafeArrayGetElement(array, &i, &element);
-      if (SUCCEEDED(hr)) hr = VariantChangeType(&element, &element, 0, VT_UI4);
-      if (FAILED(hr)) return hr;
-      values.push_back(element.ulVal);
-      continue;
-    }
-    std::uint64_t raw = 0;
-    const HRESULT hr = SafeArrayGetElement(array, &i, &raw);
-    if (FAILED(hr)) return hr;
-    values.push_back(static_cast<ULONG>(raw));
-  }
-  return S_OK;
-}
 
 }  // namespace
 
@@ -361,16 +337,8 @@ HRESULT CMemoryFunctionCommon::FillMemory(LONG address, LONG type, LONG repeat, 
     const int width = DataTypeWidth(type);
     const ULONG at = static_cast<ULONG>(address);
     std::vector<ULONG> units;
-    if (pattern.vt & VT_ARRAY) {
-      if (!width) return S_FALSE;
-      const HRESULT hr = ArrayValues((pattern.vt & VT_BYREF) ? *pattern.pparray : pattern.parray, units);
-      if (FAILED(hr)) return hr;
-    } else {
-      static constexpr VARTYPE kAccepted[] = {0x11, 0x12, 0x13};
-      if (!width || !(pattern.vt & kAccepted[type])) return E_INVALIDARG;
-      const ULONG mask = width == 4 ? 0xFFFFFFFFu : (1u << (8 * width)) - 1;
-      units.push_back(pattern.ulVal & mask);
-    }
+    const HRESULT taken = PatternUnits(pattern, type, units);
+    if (taken != S_OK) return taken;
     const std::uint64_t total = std::uint64_t(units.size()) * width * static_cast<ULONG>(std::max<LONG>(repeat, 0));
     if (repeat < 0 || total > INT_MAX || units.size() > 0xFFFF) return E_INVALIDARG;
     if (!total) return S_OK;
@@ -421,7 +389,7 @@ HRESULT CMemoryFunctionCommon::WriteMemoryData(LONG address, VARIANT data) {
     std::vector<ULONG> values;
     const bool isArray = (data.vt & VT_ARRAY) != 0;
     if (isArray) {
-      const HRESULT hr = ArrayValues(data.parray, values);
+      const HRESULT hr = SafeArrayValues(data.parray, values);
       if (FAILED(hr)) return hr;
     } else {
       values.push_back(width == 1 ? data.bVal : width == 2 ? data.uiVal : data.ulVal);
@@ -443,7 +411,7 @@ HRESULT CMemoryFunctionCommon::WritePattern(LONG address, LONG repeat, VARIANT p
     if (MemoryAccessSuspended() || !Target()) return S_OK;
     std::vector<ULONG> values;
     if (pattern.vt & VT_ARRAY) {
-      const HRESULT hr = ArrayValues((pattern.vt & VT_BYREF) ? *pattern.pparray : pattern.parray, values);
+      const HRESULT hr = SafeArrayValues((pattern.vt & VT_BYREF) ? *pattern.pparray : pattern.parray, values);
       if (FAILED(hr)) return hr;
     } else if (pattern.vt & 0x11) {
       values.push_back(pattern.bVal);
