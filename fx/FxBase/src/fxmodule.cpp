@@ -176,6 +176,15 @@ SHORT LoadPendingValue() {
 
 bool LoadPending() { return LoadPendingValue() != 0; }
 
+bool Loading() {
+  if (!g_manager) return false;
+  CComVariant value;
+  if (FAILED(zo::Invoke(g_manager, "Loading", DISPATCH_PROPERTYGET, {}, &value)) ||
+      FAILED(VariantChangeType(&value, &value, 0, VT_I4)))
+    return false;
+  return value.lVal != 0;
+}
+
 void SetLoadPending(SHORT flag) {
   if (!g_manager) return;
   zo::Invoke(g_manager, "LoadPending", DISPATCH_PROPERTYPUT, {CComVariant(flag)});

@@ -52,6 +52,8 @@ std::string FormatAddress(ULONG address);
 ULONG MaskAddress(ULONG address);
 LONG RunCount();
 bool LoadPending();
+// IManager::get_Loading: an object file is being loaded.
+bool Loading();
 SHORT LoadPendingValue();
 void SetLoadPending(SHORT flag);
 SHORT TargetInfoWord0();

@@ -5,12 +5,15 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "addin/interfaces.h"
 #include "dbgfunc/commands.h"
 #include "dbgfunc/extended.h"
 #include "fxmodule.h"
 #include "oleaut/bstr.h"
 #include "oleaut/ccomvariant.h"
 #include "oleaut/safearray.h"
+#include "oleaut/byref.h"
+#include "oleaut/invoke.h"
 #include "profilelines.h"
 #include "tetherif/CTetherExecution.h"
 #include "tetherif/CTetherInfo.h"
@@ -67,6 +70,7 @@ HRESULT CMemoryFunctionCommon::Initialize() {
     if (ConfigInt("Memory", "AccessRun", 0) == 2) ApplyDintOption();
     memoryReadDisasmFlag_ = IsMaskConnected() ? 0 : 1;
     readMemoryIO_ = ConfigInt("Memory", "ReadMemoryIO", 1);
+    cache_.SetReadMemoryIO(readMemoryIO_);
     LoadDuplicateAttributes();
     mirrorStart_ = mirrorEnd_ = 0;
     return BindLineAssembler() ? S_OK : kNoLineAssembler;
@@ -173,6 +177,7 @@ HRESULT CMemoryFunctionCommon::ReservedFunction(LONG, VARIANT*) { return S_OK; }
 HRESULT CMemoryFunctionCommon::ExecuteExtendedFunction(LONG id, VARIANT in, VARIANT* out) {
   return NoThrow([&]() -> HRESULT {
     switch (id) {
+      case 0: return MemoryReadDisasm(static_cast<ULONG>(VariantLong(in)), out);
       case 1:
         if (out) {
           VariantClear(out);
@@ -379,6 +384,50 @@ int CMemoryFunctionCommon::OverlapsMirror(ULONG first, ULONG last) const {
   if (mirrorStart_ == 0 && mirrorEnd_ == 0) return 0;
   if (first < mirrorStart_ && last < mirrorStart_) return 0;
   return (mirrorEnd_ >= first || mirrorEnd_ >= last) ? 1 : 0;
+}
+
+HRESULT CMemoryFunctionCommon::MemoryReadDisasm(ULONG address, VARIANT* out) {
+  if (!out) return E_POINTER;
+  const bool fixedFour = ExtendedCalling();
+  const ULONG length = fixedFour ? 4 : GetDisasmReadLength(address);
+  const LONG accessRun = ConfigInt("Memory", "AccessRun", 0);
+  if (memoryReadDisasmFlag_ && !MemoryAccessSuspended() && (IsStopped() || accessRun == 1 || accessRun == 2)) {
+    VariantClear(out);
+    return ReadMemoryArrayEx(static_cast<LONG>(address), static_cast<LONG>(length), 0, out);
+  }
+  if (CheckMemoryAccess(static_cast<LONG>(address), static_cast<LONG>(length), 1) == 0) return kReadSkipped;
+  IDispatch* omf = nullptr;
+  BSTR name = MakeBstr("SymStore.Omf");
+  const HRESULT found = Application() ? Application()->get_Object(name, &omf) : E_POINTER;
+  SysFreeString(name);
+  if (FAILED(found) || !omf) return E_POINTER;
+  zc::ComPtr<IDispatch> holder;
+  holder.Attach(omf);
+  VariantClear(out);
+  LONG start = 0, count = 0;
+  VARIANT bytesOut;
+  bytesOut.vt = VT_BYREF | VT_VARIANT;
+  bytesOut.pvarVal = out;
+  const HRESULT hr = zo::Invoke(omf, "GetMemoryImageBytes", DISPATCH_METHOD,
+                                {CComVariant(static_cast<LONG>(0)), CComVariant(static_cast<LONG>(address)),
+                                 CComVariant(static_cast<LONG>(length)), CComVariant(static_cast<LONG>(-1)),
+                                 zo::ByRef(&start), zo::ByRef(&count), bytesOut});
+  if (hr == S_OK && static_cast<ULONG>(start) == address) {
+    if (static_cast<ULONG>(count) == length) return S_OK;
+    if (fixedFour && static_cast<ULONG>(count) + 2 == length && out->vt == (VT_ARRAY | VT_UI1) && out->parray) {
+      SAFEARRAYBOUND bound{4, 0};
+      if (SUCCEEDED(SafeArrayRedim(out->parray, &bound))) {
+        for (LONG i = count; i < 4; ++i) {
+          BYTE zero = 0;
+          SafeArrayPutElement(out->parray, &i, &zero);
+        }
+        return S_OK;
+      }
+    }
+  }
+  if (MemoryAccessSuspended()) return S_OK;
+  VariantClear(out);
+  return ReadMemoryArrayEx(static_cast<LONG>(address), static_cast<LONG>(length), 0, out);
 }
 
 ULONG CMemoryFunctionCommon::GetDisasmReadLength(ULONG address) {

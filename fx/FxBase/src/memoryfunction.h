@@ -215,6 +215,59 @@ class CMemoryFunctionCommon : public CMemoryFunction {
   HRESULT EraseFlashBlocks(VARIANT, VARIANT, VARIANT) override { return dbgfunc::kNotHandled; }
   HRESULT WriteFlash(BSTR, VARIANT, VARIANT) override { return dbgfunc::kNotHandled; }
   HRESULT IsFlashArea(LONG address) override;
+  HRESULT ReadCachedMemory(LONG address, LONG type, LONG* value) override;
+  HRESULT ReadMemoryArray(LONG address, LONG count, LONG type, VARIANT* data) override;
+  HRESULT ReadMemoryArrayEx(LONG address, LONG count, LONG type, VARIANT* data) override;
+  HRESULT CheckAddressRange(LONG* address, LONG* size) override;
+  HRESULT WriteMemoryValue(LONG address, LONG programType, LONG dataType, DOUBLE value) override;
+  HRESULT ReadMemoryValue(LONG address, LONG programType, LONG dataType, DOUBLE* value) override;
+  HRESULT WriteMemoryBlock(LONG address, LONG programType, LONG size, LONG value) override;
+  HRESULT ReadMemoryBlock(LONG address, LONG programType, LONG size, LONG* value) override;
+  HRESULT WriteMemoryArray(LONG address, LONG type, VARIANT data) override;
+  HRESULT FillMemory(LONG address, LONG type, LONG repeat, VARIANT pattern) override;
+  HRESULT GetInstructionLength(LONG mode, VARIANT code, SHORT* length) override;
+  HRESULT IsCallInstruction(LONG mode, LONG address, VARIANT code) override;
+  HRESULT IsJumpInstruction(LONG mode, LONG address, VARIANT code) override;
+  HRESULT IsReturnInstruction(LONG mode, LONG address, VARIANT code) override;
+  HRESULT DisassembleMemory(LONG mode, LONG address, VARIANT code, SHORT* length, BSTR* text) override;
+  HRESULT AssembleLine(LONG mode, BSTR line, LONG address, LONG ignored, VARIANT* code) override;
+  // The mode handed to the line assembler.
+  SHORT GetDisassemblerMode(LONG mode, bool useRegisterBank);
+  // Families with two instruction sets (and fixed 4-byte instructions);
+  // an absent device type (-1) is none of them.
+  bool ExtendedCalling() const { return deviceType_ >= 0 && (deviceType_ & 3) == 3; }
+  HRESULT CopyMemory(LONG source, LONG size, LONG destination) override;
+  HRESULT WritePattern(LONG address, LONG repeat, VARIANT pattern) override;
+  HRESULT WriteMemoryData(LONG address, VARIANT data) override;
+  HRESULT CompareCachedValue(LONG address, LONG type) override;
+  HRESULT GetCachePageSize(SHORT* size) override;
+  HRESULT SetCachePageSize(LONG size) override;
+
+  // --- range checks of the reads and writes ---
+  // The first part of [*start, *end] outside the protected ranges whose
+  // access bits share one with `kind` (1 read, 2 write); 0 when none.
+  int TrimByProtection(ULONG* start, ULONG* end, int kind);
+  // The same against the map areas that are not "Reserved".
+  int TrimByMap(ULONG* start, ULONG* end);
+  // The same against the map's second area list (which nothing fills).
+  int TrimBySecondList(ULONG* start, ULONG* end);
+  // An "ifram", ROM or RAM area (by token).
+  bool IsPlainMemoryArea(ULONG entry);
+  // 1 when protection leaves all of [address, address + size - 1] writable
+  // and the target accepts every area it touches; else 0 (`flags` 2 when
+  // protection refused).
+  int CheckWriteDestination(ULONG address, ULONG size, int* flags);
+  // The loader's checked write: only into mapped areas outside the mirror.
+  int WriteDataChecked(ULONG address, const BYTE* bytes, ULONG size, int type, int* flags);
+  int FillPatternChecked(ULONG address, ULONG total, ULONG patternBytes, const BYTE* pattern);
+  // The cache follows the run count and the target's byte order.
+  void SyncCache();
+  // The size of a data type: the type itself, or with `programType` the
+  // size of the loaded program's type of that number.
+  HRESULT ResolveSize(LONG programType, LONG dataType, LONG& size);
+  // The change notification of a write (both values empty under the
+  // write-cache-clear setting); none while a load is pending.
+  void NotifyWritten(ULONG address, ULONG size);
 
   // --- state the tests and the other memory operations read ---
   const std::vector<MapSlot>& MapList() const { return map_; }
@@ -235,6 +288,9 @@ class CMemoryFunctionCommon : public CMemoryFunction {
 
   int OverlapsMirror(ULONG first, ULONG last) const;
   ULONG GetDisasmReadLength(ULONG address);
+  // Code bytes for the disassembler: from the target, or from the loaded
+  // program's image.
+  HRESULT MemoryReadDisasm(ULONG address, VARIANT* out);
 
   // --- map internals (also used by the initialisation) ---
   int FindMappingInfoIndex(ULONG token) const;

@@ -83,6 +83,20 @@ void DoubleToExtended(double value, BYTE extended[10]) {
   extended[9] = static_cast<BYTE>(word >> 8);
 }
 
+double ExtendedToDouble(const BYTE extended[10]) {
+  uint64_t significand = 0;
+  for (int i = 7; i >= 0; --i) significand = (significand << 8) | extended[i];
+  const unsigned word = unsigned(extended[8]) | unsigned(extended[9]) << 8;
+  const uint64_t sign = uint64_t(word >> 15) << 63;
+  const unsigned exponent = word & 0x7FFF;
+  uint64_t bits = sign;
+  if (exponent != 0 || significand != 0)
+    bits |= (uint64_t((exponent - 15360) & 0x7FF) << 52) | ((significand >> 11) & ((uint64_t(1) << 52) - 1));
+  double value = 0;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
 ULONG ClampSizeToMaxAddress(ULONG address, ULONG size) {
   const ULONG max = g_maxTargetAddress;
   if (address > max) return 0;
@@ -136,6 +150,48 @@ LONG CopySafeArrayBytes(SAFEARRAY* array, BYTE* bytes, LONG capacity) {
     ++copied;
   }
   return copied;
+}
+
+HRESULT SafeArrayValues(SAFEARRAY* array, std::vector<ULONG>& values) {
+  values.clear();
+  if (!array) return E_INVALIDARG;
+  LONG lo = 0, hi = -1;
+  if (FAILED(SafeArrayGetLBound(array, 1, &lo)) || FAILED(SafeArrayGetUBound(array, 1, &hi))) return E_INVALIDARG;
+  VARTYPE vt = VT_EMPTY;
+  SafeArrayGetVartype(array, &vt);
+  for (LONG i = lo; i <= hi; ++i) {
+    if (vt == VT_VARIANT) {
+      VARIANT element;
+      VariantInit(&element);
+      HRESULT hr = SafeArrayGetElement(array, &i, &element);
+      if (SUCCEEDED(hr)) hr = VariantChangeType(&element, &element, 0, VT_UI4);
+      const ULONG value = element.ulVal;
+      VariantClear(&element);
+      if (FAILED(hr)) return hr;
+      values.push_back(value);
+      continue;
+    }
+    uint64_t raw = 0;
+    const HRESULT hr = SafeArrayGetElement(array, &i, &raw);
+    if (FAILED(hr)) return hr;
+    values.push_back(static_cast<ULONG>(raw));
+  }
+  return S_OK;
+}
+
+HRESULT PatternUnits(const VARIANT& pattern, LONG type, std::vector<ULONG>& units) {
+  units.clear();
+  const int width = DataTypeWidth(type);
+  if (pattern.vt & VT_ARRAY) {
+    if (!width) return S_FALSE;
+    return SafeArrayValues((pattern.vt & VT_BYREF) ? (pattern.pparray ? *pattern.pparray : nullptr) : pattern.parray,
+                           units);
+  }
+  static constexpr VARTYPE kAccepted[] = {0x11, 0x12, 0x13};
+  if (!width || !(pattern.vt & kAccepted[type])) return E_INVALIDARG;
+  const ULONG mask = width == 4 ? 0xFFFFFFFFu : (1u << (8 * width)) - 1;
+  units.push_back(pattern.ulVal & mask);
+  return S_OK;
 }
 
 int IsTargetBigEndian() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "oleaut/variant.h"
 
@@ -24,12 +25,22 @@ void StoreTargetValue(ULONG value, BYTE* bytes, int code, bool bigEndian);
 // 64-bit IEEE double to the 80-bit extended form (significand, then the
 // sign and exponent word), ten bytes little-endian.
 void DoubleToExtended(double value, BYTE extended[10]);
+// The 80-bit extended form back to a double (the mantissa cut to 52 bits).
+double ExtendedToDouble(const BYTE extended[10]);
 ULONG ClampSizeToMaxAddress(ULONG address, ULONG size);
 int ClipChunk(ULONG& chunkStart, ULONG& chunkLength, ULONG pageBase, ULONG requestStart, ULONG requestLength);
 bool ContainsIo(const std::string& kind);
 // Copies elements 0 .. count-1 of a one-dimensional SAFEARRAY to bytes;
 // stops at the first element that cannot be read.  Answers how many.
 LONG CopySafeArrayBytes(SAFEARRAY* array, BYTE* bytes, LONG capacity);
+// The elements of a one-dimensional array (VARIANT elements converted) as
+// 32-bit values, from the lower bound on; a failing fetch answers its result.
+HRESULT SafeArrayValues(SAFEARRAY* array, std::vector<ULONG>& values);
+// The units of a fill or array-write argument of data type 0/1/2: an
+// array's elements (S_FALSE for another type), or one unit of a scalar
+// whose VARIANT type shares a bit with 0x11, 0x12 or 0x13 (else
+// E_INVALIDARG).
+HRESULT PatternUnits(const VARIANT& pattern, LONG type, std::vector<ULONG>& units);
 // 1 when the target's information service reports byte order 0.
 int IsTargetBigEndian();
 

@@ -183,6 +183,18 @@ HRESULT FakeManager::ShowErrorMessage(LONG code, BSTR text) {
 
 HRESULT FakeManager::IsStopped() { return stopped ? S_FALSE : S_OK; }
 
+HRESULT FakeManager::GetMemoryVerify(SHORT* value) {
+  Count("GetMemoryVerify");
+  *value = memoryVerify;
+  return S_OK;
+}
+
+HRESULT FakeManager::SetMemoryVerify(SHORT value) {
+  memoryVerifyPuts.push_back(value);
+  memoryVerify = value;
+  return S_OK;
+}
+
 HRESULT FakeManager::GetDefaultMemoryMap(VARIANT* lines) {
   Count("GetDefaultMemoryMap");
   if (defaultMap.empty()) return pilothub::kNotCarriedOut;
@@ -257,6 +269,8 @@ const zo::DispatchTable& DispatchTableOf(FakeManager*) {
           zo::Method<&F::IsStopped>("IsStopped"),
           zo::Method<&F::GetDefaultMemoryMap, VT_VARIANT | VT_BYREF>("GetDefaultMemoryMap"),
           zo::Method<&F::GetEnableAttributes, kRefBstr>("GetEnableAttributes"),
+          zo::Method<&F::GetMemoryVerify, kRefI2>("GetMemoryVerify"),
+          zo::Method<&F::SetMemoryVerify, VT_I2>("SetMemoryVerify"),
           zo::Method<&F::GetBootRomRange, kRefI4, kRefI4>("GetBootRomRange"),
       });
   return table;

@@ -52,6 +52,8 @@ class FakeManager : public zc::ComClass<FakeManager, zo::DispatchImpl<IDispatch,
   // Target command.
   std::vector<std::string> defaultMap;  // GetDefaultMemoryMap lines; empty: 0x8004FF00
   std::string enableAttributes;
+  SHORT memoryVerify = 0;                 // GetMemoryVerify / SetMemoryVerify
+  std::vector<SHORT> memoryVerifyPuts;    // every SetMemoryVerify value
   bool offersMaskStatus = false;  // a module knows "GetMaskConnectStatus"
   LONG maskConnected = 0;
   // Kavel target command.
@@ -81,6 +83,8 @@ class FakeManager : public zc::ComClass<FakeManager, zo::DispatchImpl<IDispatch,
   // ITargetCommand
   HRESULT GetDefaultMemoryMap(VARIANT* lines);
   HRESULT GetEnableAttributes(BSTR* names);
+  HRESULT GetMemoryVerify(SHORT* value);
+  HRESULT SetMemoryVerify(SHORT value);
   // ITargetKavelCommand
   HRESULT GetBootRomRange(LONG* start, LONG* end);
 

@@ -1,6 +1,7 @@
 #include "fxfaketarget.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <new>
 
 namespace fxfake {
@@ -28,6 +29,7 @@ CTetherCommand* FakeTarget::GetInterface(int kind) {
     case kTetherMapping: return static_cast<CTetherMapping*>(this);
     case kTetherExecution: return static_cast<CTetherExecution*>(this);
     case kTetherOption: return static_cast<CTetherOption*>(this);
+    case kTetherMemory: return static_cast<CTetherMemory*>(this);
     default: return nullptr;
   }
 }
@@ -93,7 +95,7 @@ int FakeTarget::ClearMap(CMapObject* map) {
 
 int FakeTarget::CanUseMapAttribute(CString* name) {
   log.push_back(std::string("CanUseMapAttribute ") + static_cast<const char*>(*name));
-  return 1;
+  return refusedAreaNames.count(static_cast<const char*>(*name)) ? 0 : 1;
 }
 
 int FakeTarget::ResetIfPending() {
@@ -106,6 +108,76 @@ int FakeTarget::SetOption(int kind, CDWordArray& values) {
   for (INT_PTR i = 0; i < values.GetSize(); ++i) list.push_back(values[i]);
   options.emplace_back(kind, list);
   log.push_back("SetOption " + std::to_string(kind));
+  return 0;
+}
+
+void FakeTarget::Poke(ULONG address, const std::vector<unsigned char>& bytes) {
+  for (std::size_t i = 0; i < bytes.size(); ++i) memory[address + static_cast<ULONG>(i)] = bytes[i];
+}
+
+std::vector<unsigned char> FakeTarget::Peek(ULONG address, ULONG count) const {
+  std::vector<unsigned char> bytes;
+  for (ULONG i = 0; i < count; ++i) {
+    auto at = memory.find(address + i);
+    bytes.push_back(at == memory.end() ? 0 : at->second);
+  }
+  return bytes;
+}
+
+int FakeTarget::ReadMemory(ULONG* address, int* length, int access, unsigned char* buffer, int* received) {
+  log.push_back("ReadMemory " + HexText(*address) + " " + std::to_string(*length) + " " + std::to_string(access));
+  *received = 0;
+  const int width = UnitWidth(access);
+  for (int done = 0; done + width <= *length; done += width) {
+    const ULONG unit = *address + static_cast<ULONG>(done);
+    for (int i = 0; i < width; ++i) {
+      if (busErrors.count(unit + i)) return -34;
+      auto refusal = readRefusals.find(unit + i);
+      if (refusal != readRefusals.end()) return refusal->second;
+    }
+    std::vector<unsigned char> bytes = Peek(unit, static_cast<ULONG>(width));
+    if (width > 1 && byteOrder != 0) std::reverse(bytes.begin(), bytes.end());
+    std::copy(bytes.begin(), bytes.end(), buffer + done);
+    *received = done + width;
+  }
+  return 0;
+}
+
+int FakeTarget::WriteMemory(ULONG* address, int* length, int access, const unsigned char* data) {
+  log.push_back("WriteMemory " + HexText(*address) + " " + std::to_string(*length) + " " + std::to_string(access));
+  const int width = UnitWidth(access);
+  for (int done = 0; done + width <= *length; done += width) {
+    const ULONG unit = *address + static_cast<ULONG>(done);
+    for (int i = 0; i < width; ++i) {
+      auto refusal = writeRefusals.find(unit + i);
+      if (refusal != writeRefusals.end()) return refusal->second;
+    }
+    std::vector<unsigned char> bytes(data + done, data + done + width);
+    if (width > 1 && byteOrder != 0) std::reverse(bytes.begin(), bytes.end());
+    Poke(unit, bytes);
+  }
+  return 0;
+}
+
+int FakeTarget::FillMemory(ULONG* address, int* length, int patternLength, const unsigned char* pattern) {
+  log.push_back("FillMemory " + HexText(*address) + " " + std::to_string(*length) + " " + std::to_string(patternLength));
+  if (patternLength <= 0) return -1;
+  for (int i = 0; i < *length; ++i)
+    if (writeRefusals.count(*address + i)) return writeRefusals[*address + i];
+  for (int i = 0; i < *length; ++i) memory[*address + i] = pattern[i % patternLength];
+  return 0;
+}
+
+int FakeTarget::CopyMemory(ULONG* source, int* length, ULONG* destination) {
+  log.push_back("CopyMemory " + HexText(*source) + " " + std::to_string(*length) + " " + HexText(*destination));
+  const std::vector<unsigned char> bytes = Peek(*source, static_cast<ULONG>(*length));
+  Poke(*destination, bytes);
+  return 0;
+}
+
+int FakeTarget::SetVerify(int on) {
+  verifyLog.push_back(on);
+  verify = on;
   return 0;
 }
 

@@ -11,6 +11,7 @@
 #include "tetherif/CTetherExecution.h"
 #include "tetherif/CTetherInfo.h"
 #include "tetherif/CTetherMapping.h"
+#include "tetherif/CTetherMemory.h"
 #include "tetherif/CTetherObject.h"
 #include "tetherif/CTetherOption.h"
 
@@ -27,10 +28,11 @@ class FakeTarget : public CTetherObject,
                    public CTetherInfo,
                    public CTetherMapping,
                    public CTetherExecution,
-                   public CTetherOption {
+                   public CTetherOption,
+                   public CTetherMemory {
  public:
   // Services the target offers (information, mapping, execution, option).
-  std::set<int> kinds{kTetherInfo, kTetherMapping, kTetherExecution, kTetherOption};
+  std::set<int> kinds{kTetherInfo, kTetherMapping, kTetherExecution, kTetherOption, kTetherMemory};
   // The target's own map, kept by SetMap and ClearMap.
   std::vector<TargetArea> areas;
   ULONG byteOrder = 1;   // GetCpuInfo kind 8
@@ -45,6 +47,20 @@ class FakeTarget : public CTetherObject,
   int interfaceRequests = 0;
 
   int Count(const std::string& prefix) const;
+
+  // Memory (offered when `kinds` holds kTetherMemory): bytes in memory
+  // order; an address never written reads 0.  Word and long units travel
+  // most-significant byte first, decoded in the target's byte order
+  // (`byteOrder` 0 big-endian).
+  std::map<ULONG, unsigned char> memory;
+  std::set<ULONG> busErrors;            // a read of the unit holding one answers -34
+  std::map<ULONG, int> readRefusals;    // a read touching the address answers the code
+  std::map<ULONG, int> writeRefusals;   // a write or fill touching the address answers the code
+  std::set<std::string> refusedAreaNames;  // CanUseMapAttribute answers 0 for them
+  int verify = 0;                       // GetVerifySetting / SetVerify
+  std::vector<int> verifyLog;           // every SetVerify value
+  void Poke(ULONG address, const std::vector<unsigned char>& bytes);
+  std::vector<unsigned char> Peek(ULONG address, ULONG count) const;
 
   // CTetherObject
   CTetherCommand* GetInterface(int kind) override;
@@ -86,6 +102,16 @@ class FakeTarget : public CTetherObject,
   // CTetherOption
   int SetOption(int kind, CDWordArray& values) override;
   int GetOption(int, CDWordArray&) override { return 0; }
+  // CTetherMemory
+  int ReadMemory(ULONG* address, int* length, int access, unsigned char* buffer, int* received) override;
+  int WriteMemory(ULONG* address, int* length, int access, const unsigned char* data) override;
+  int FillMemory(ULONG* address, int* length, int patternLength, const unsigned char* pattern) override;
+  int CopyMemory(ULONG* source, int* length, ULONG* destination) override;
+  int GetVerifySetting() override { return verify; }
+  int SetVerify(int on) override;
+
+ private:
+  int UnitWidth(int access) const { return access == 1 ? 2 : access == 2 ? 4 : 1; }
 };
 
 }  // namespace fxfake
