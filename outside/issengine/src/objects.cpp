@@ -294,7 +294,7 @@ void TimerControllerVorn::createTimer(const CreateTimerVornInfo* records, int co
   }
 }
 
-std::uint32_t TimerControllerVorn::registerValue(Address address, int size) const {
+std::uint32_t TimerController::registerValue(Address address, int size) const {
   std::uint32_t v = 0;
   for (int i = 0; i < size; ++i) {
     Address a = address + static_cast<Address>(i);
@@ -305,6 +305,19 @@ std::uint32_t TimerControllerVorn::registerValue(Address address, int size) cons
     v |= static_cast<std::uint32_t>(b) << (8 * i);
   }
   return v;
+}
+
+void TimerController::noteWritten(Address address, int size) {
+  for (int i = 0; i < size; ++i) {
+    Address a = address + static_cast<Address>(i);
+    if (std::find(written_.begin(), written_.end(), a) == written_.end()) written_.push_back(a);
+  }
+}
+
+void TimerController::raiseSource(std::uint32_t interruptIndex) {
+  if (!interrupts_ && instance_ && instance_->controllerMap)
+    interrupts_ = dynamic_cast<InterruptController*>(instance_->controllerMap->find("InterruptController"));
+  if (interrupts_) interrupts_->raise(static_cast<int>(interruptIndex));
 }
 
 void TimerControllerVorn::update() {
@@ -324,21 +337,17 @@ void TimerControllerVorn::update() {
 
 void TimerControllerVorn::onWrite(Address address, std::uint32_t oldValue, std::uint32_t newValue, int size) {
   (void)oldValue, (void)newValue;
-  for (int i = 0; i < size; ++i) {
-    Address a = address + static_cast<Address>(i);
-    if (std::find(written_.begin(), written_.end(), a) == written_.end()) written_.push_back(a);
-  }
+  noteWritten(address, size);
   update();
 }
 
 void TimerControllerVorn::reset() {
-  written_.clear();
+  forgetWritten();
   running_.assign(timers_.size(), false);
   counts_.assign(timers_.size(), 0);
 }
 
 void TimerControllerVorn::advance(std::uint32_t cycles) {
-  InterruptController* interrupts = nullptr;
   for (std::size_t i = 0; i < running_.size(); ++i) {
     if (!running_[i]) continue;
     const CreateTimerVornInfo t = timers_[i];
@@ -347,9 +356,7 @@ void TimerControllerVorn::advance(std::uint32_t cycles) {
     if (period == 0) period = std::uint64_t(1) << (8 * width);
     std::uint64_t count = std::uint64_t(counts_[i]) + cycles;
     if (count >= period) {
-      if (!interrupts && instance_ && instance_->controllerMap)
-        interrupts = dynamic_cast<InterruptController*>(instance_->controllerMap->find("InterruptController"));
-      if (interrupts) interrupts->raise(static_cast<int>(t.interruptIndex));
+      raiseSource(t.interruptIndex);
       count %= period;
     }
     counts_[i] = static_cast<std::uint32_t>(count);
@@ -387,6 +394,69 @@ const std::vector<std::uint32_t>& TimerControllerKavel::list(std::uint32_t token
   static const std::vector<std::uint32_t> kNone;
   const auto* l = token ? static_cast<const std::vector<std::uint32_t>*>(zw::PointerFromToken(token)) : nullptr;
   return l ? *l : kNone;
+}
+
+namespace {
+std::uint32_t FieldOf(std::uint32_t value, std::uint32_t mask) {
+  return mask ? (value & mask) >> __builtin_ctz(mask) : 0;
+}
+}  // namespace
+
+void TimerControllerKavel::update() {
+  progress_.resize(timers_.size());
+  for (std::size_t i = 0; i < timers_.size(); ++i) {
+    const CreateTimerKavelInfo& t = timers_[i];
+    Progress& p = progress_[i];
+    bool run = t.control[6] != 0xFFFFFFFFu && FieldOf(registerValue(t.control[6], 1), t.control[7]) != 0;
+    bool slow = t.control[0] != 0xFFFFFFFFu && (registerValue(t.control[0], 1) & t.control[1]) != 0;
+    const std::vector<std::uint32_t>& dividers = list(t.cycle[slow ? 5 : 4]);
+    std::uint32_t source = FieldOf(registerValue(t.cycle[2], 1), t.cycle[3]);
+    std::uint32_t divider = source < dividers.size() ? dividers[source] : 0;
+    run = run && divider != 0;
+    if (!run || !p.running || divider != p.divider) p.prescale = 0;
+    if (!run) p.count = 0;
+    p.running = run;
+    p.divider = divider;
+  }
+}
+
+void TimerControllerKavel::onWrite(Address address, std::uint32_t oldValue, std::uint32_t newValue, int size) {
+  (void)oldValue, (void)newValue;
+  noteWritten(address, size);
+  update();
+}
+
+void TimerControllerKavel::reset() {
+  forgetWritten();
+  progress_.assign(timers_.size(), Progress{});
+}
+
+void TimerControllerKavel::advance(std::uint32_t cycles) {
+  for (std::size_t i = 0; i < progress_.size(); ++i) {
+    Progress& p = progress_[i];
+    if (!p.running) continue;
+    const CreateTimerKavelInfo& t = timers_[i];
+    std::uint64_t ticks = (std::uint64_t(p.prescale) + cycles) / p.divider;
+    p.prescale = static_cast<std::uint32_t>((std::uint64_t(p.prescale) + cycles) % p.divider);
+    if (!ticks) continue;
+    int width = t.cycle[10] >= 1 && t.cycle[10] <= 4 ? static_cast<int>(t.cycle[10]) : 1;
+    std::uint64_t period = registerValue(t.cycle[8], width);
+    if (period == 0) period = std::uint64_t(1) << (8 * width);
+    std::uint64_t count = p.count + ticks;
+    if (count >= period) {
+      raiseSource(t.interruptIndex);
+      count %= period;
+    }
+    p.count = static_cast<std::uint32_t>(count);
+  }
+}
+
+bool TimerControllerKavel::isRunning(int index) const {
+  return index >= 0 && index < static_cast<int>(progress_.size()) && progress_[index].running;
+}
+
+std::uint32_t TimerControllerKavel::getCount(int index) const {
+  return index >= 0 && index < static_cast<int>(progress_.size()) ? progress_[index].count : 0;
 }
 
 namespace {

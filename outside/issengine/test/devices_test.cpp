@@ -195,6 +195,67 @@ TEST_F(DeviceTest, QuorD4TimerCountsDown) {
   timer->setControl(0, 0);
   timer->advance(5);
   EXPECT_EQ(0xFFFDu, timer->getCount(0));
+  // start and stop through the controller; reset takes the initial control (stopped)
+  EXPECT_EQ(0, timer->start());
+  timer->advance(0xFFFD);
+  EXPECT_EQ(0u, timer->getCount(0));
+  timer->advance(1);
+  EXPECT_EQ(0xFFFFu, timer->getCount(0));
+  timer->reset();
+  EXPECT_EQ(0u, timer->getCount(0));
+  timer->advance(7);
+  EXPECT_EQ(0u, timer->getCount(0));
+  EXPECT_EQ(0, timer->start());
+  EXPECT_EQ(0, timer->stop());
+  timer->advance(7);
+  EXPECT_EQ(0u, timer->getCount(0));
+}
+
+// Kavel timers count on the divider of their source field up to their
+// compare register and raise their source.
+TEST_F(DeviceTest, KavelTimersCountToTheirCompareRegister) {
+  struct Store {
+    Address address;
+    std::uint32_t value;
+  };
+  struct Row {
+    const char* part;
+    int timer;
+    std::vector<Store> stores;
+    std::uint32_t cycles;
+    bool raised;
+    std::uint32_t count;
+  };
+  const Row rows[] = {
+      // KavelD3 timer 0: run bit 3 and source 3 (divider 2) at 0x1A, compare 4 at 0x1C
+      {"KavelD3", 0, {{0x1C, 4}, {0x1A, 0x38}}, 7, false, 3},
+      {"KavelD3", 0, {{0x1C, 4}, {0x1A, 0x38}}, 8, true, 0},
+      {"KavelD3", 0, {{0x1C, 4}, {0x1A, 0x30}}, 100, false, 0},  // run bit clear
+      {"KavelD3", 0, {{0x1C, 4}, {0x1A, 0x48}}, 100, false, 0},  // source past the divider list
+      // KavelD1 timer 6: 16-bit compare 2 at 0x2D, run bit at 0x32, source 0 (1024; 977 in slow mode)
+      {"KavelD1", 6, {{0x2D, 2}, {0x32, 1}}, 1954, false, 1},
+      {"KavelD1", 6, {{0xFDD, 0x20}, {0x2D, 2}, {0x32, 1}}, 1954, true, 0},
+      {"KavelD1", 6, {{0x2D, 0}, {0x2E, 0}, {0x32, 1}}, 1024 * 3, false, 3},  // compare 0: 65536
+  };
+  for (const Row& row : rows) {
+    InstanceInfo* in = connectSimulator(row.part, 0);
+    ASSERT_NE(nullptr, in);
+    auto* timers = dynamic_cast<TimerControllerKavel*>(in->controllerMap->find("TimerController"));
+    auto* ic = dynamic_cast<InterruptController*>(in->controllerMap->find("InterruptController"));
+    ASSERT_NE(nullptr, timers);
+    for (const Store& s : row.stores) ASSERT_EQ(0, in->memoryMap->write(s.address, s.value, 1, 1));
+    int source = static_cast<int>(timers->timers()[row.timer].interruptIndex);
+    for (std::uint32_t c = 0; c < row.cycles; ++c) timers->advance(1);
+    EXPECT_EQ(row.raised, ic->isPending(source)) << row.part << " " << row.cycles;
+    EXPECT_EQ(row.count, timers->getCount(row.timer)) << row.part << " " << row.cycles;
+  }
+  // a reset forgets the program's settings
+  InstanceInfo* in = connectSimulator("KavelD3", 0);
+  auto* timers = dynamic_cast<TimerControllerKavel*>(in->controllerMap->find("TimerController"));
+  in->memoryMap->write(0x1A, 0x38, 1, 1);
+  EXPECT_TRUE(timers->isRunning(0));
+  timers->reset();
+  EXPECT_FALSE(timers->isRunning(0));
 }
 
 TEST_F(DeviceTest, KavelRegistersAndAliases) {

@@ -449,8 +449,8 @@ class PartTimerControllerKavel : public TimerControllerKavel {
   }
 };
 
-// QuorD4's own timer: a 16-bit down counter while control bit 0 is set; on
-// passing zero it reloads when a reload value is set.
+// QuorD4's own timer: a 16-bit down counter while control bit 0 is set;
+// a step from 0 first reloads, so 0 with reload 0 steps to 0xFFFF.
 class TimerControllerQuorA_QuorD4 : public TimerControllerQuorA {
  public:
   std::uint32_t lastCycle = 0;
@@ -458,19 +458,47 @@ class TimerControllerQuorA_QuorD4 : public TimerControllerQuorA {
   std::uint16_t reload = 0;
   std::uint8_t control = 0;
   std::uint16_t counter = 0;
-  void advance(std::uint32_t cycles) override {
-    lastCycle += cycles;
-    if (!(control & 1)) return;
-    std::uint32_t c = counter;
-    if (reload && cycles > c) c = reload - ((cycles - c - 1) % (static_cast<std::uint32_t>(reload) + 1));
-    else c -= cycles;
-    counter = static_cast<std::uint16_t>(c);
+
+  int start() override {
+    control |= 1;
+    lastCycle = currentCycle();
+    return 0;
   }
-  void reset() override { control = initialControl, counter = 0, reload = 0, lastCycle = 0; }
+  int stop() override {
+    control &= static_cast<std::uint8_t>(~1u);
+    return 0;
+  }
+  void reset() override { control = initialControl, counter = reload; }
+  // The cycles of one instruction: that many decrement steps.
+  void advance(std::uint32_t cycles) override {
+    if (!isStarted()) return;
+    decrementCounter(cycles);
+    lastCycle = currentCycle();
+  }
   void setControl(int timer, std::uint32_t value) override {
-    if (timer == 0) control = static_cast<std::uint8_t>(value);
+    if (timer != 0) return;
+    if (value & 1) start();
+    else stop();
+    control = static_cast<std::uint8_t>(value);
   }
   std::uint32_t getCount(int timer) const override { return timer == 0 ? counter : 0; }
+
+ private:
+  bool isStarted() const { return (control & 1) != 0; }
+  std::uint32_t currentCycle() const {
+    return instance_ && instance_->executeCycle ? static_cast<std::uint32_t>(instance_->executeCycle->getExecuteCycle())
+                                                : 0;
+  }
+  // n steps of: counter 0 takes the reload value; then counter - 1.
+  void decrementCounter(std::uint32_t n) {
+    if (n <= counter) {
+      counter = static_cast<std::uint16_t>(counter - n);
+      return;
+    }
+    n -= counter;
+    if (reload == 0) counter = static_cast<std::uint16_t>(0u - n);
+    else counter = static_cast<std::uint16_t>(reload - 1u - (n - 1u) % reload);
+  }
 };
 
 class ExceptionMediatorVornPart : public ExceptionMediatorVorn {

@@ -469,8 +469,23 @@ class ISS_API TimerController : public Controller {
   // The control and count of a part's own timer (bit 0 of control: running).
   virtual void setControl(int timer, std::uint32_t control) { (void)timer, (void)control; }
   virtual std::uint32_t getCount(int timer) const { (void)timer; return 0; }
+  // A part's own timer: start and stop its counting; 0 success.
+  virtual int start() { return 0; }
+  virtual int stop() { return 0; }
   Address rangeFirst = 0, rangeLast = 0;
   bool isTarget(Address a, int size) const override { (void)size; return rangeLast && a >= rangeFirst && a <= rangeLast; }
+
+ protected:
+  // The value of a timer register, little-endian: bytes the program has not
+  // stored to read 0 (reset values of the registers).
+  std::uint32_t registerValue(Address address, int size) const;
+  void noteWritten(Address address, int size);
+  void forgetWritten() { written_.clear(); }
+  void raiseSource(std::uint32_t interruptIndex);
+
+ private:
+  std::vector<Address> written_;
+  InterruptController* interrupts_ = nullptr;  // looked up once
 };
 class ISS_API TimerControllerQuorA : public TimerController {};
 // Counting: a timer runs while its run bit (register B) is set and, for a
@@ -494,13 +509,11 @@ class ISS_API TimerControllerVorn : public TimerController {
   }
 
  private:
-  std::uint32_t registerValue(Address address, int size) const;
   void update();
   std::vector<CreateTimerVornInfo> timers_;
   std::vector<std::unique_ptr<std::vector<std::uint32_t>>> lists_;
   std::vector<bool> running_;
   std::vector<std::uint32_t> counts_;
-  std::vector<Address> written_;  // register bytes the program has stored to
 };
 // Kavel timer record: cycle values 5-8 and control values 11-12 are list
 // references (tokens of std::vector<std::uint32_t>), 0 in static records.
@@ -520,9 +533,27 @@ class ISS_API TimerControllerKavel : public TimerController {
   void createTimer(const CreateTimerKavelInfo* records, int count);
   const std::vector<CreateTimerKavelInfo>& timers() const { return timers_; }
   const std::vector<std::uint32_t>& list(std::uint32_t token) const;
+  // Counting: a timer runs while its run field (register control[6] under
+  // mask control[7]) is not 0.  Its clock is the divider of list 5 (list 6
+  // while bit control[1] of register control[0] is set) at the source field
+  // (register cycle[2] under mask cycle[3]); a field past the list stops it.
+  // It counts one per divider cycles up to the compare register cycle[8]
+  // of cycle[10] bytes (0: 2^(8 x width)), then raises its source and
+  // starts again.  Registers read 0 until the program stores to them.
+  void advance(std::uint32_t cycles) override;
+  void onWrite(Address address, std::uint32_t oldValue, std::uint32_t newValue, int size) override;
+  void reset() override;
+  bool isRunning(int index) const;
+  std::uint32_t getCount(int index) const override;
 
  private:
+  struct Progress {
+    bool running = false;
+    std::uint32_t divider = 0, prescale = 0, count = 0;
+  };
+  void update();
   std::uint32_t copy(std::uint32_t token);
+  std::vector<Progress> progress_;
   std::vector<CreateTimerKavelInfo> timers_;
   std::vector<std::unique_ptr<std::vector<std::uint32_t>>> lists_;
   std::vector<std::uint32_t> tokens_;
