@@ -241,6 +241,61 @@ bool DMAControllerVorn::isTarget(Address a, int size) const {
   return false;
 }
 
+void DMAControllerVorn::onWrite(Address address, std::uint32_t oldValue, std::uint32_t newValue, int size) {
+  (void)oldValue;
+  if (!instance_ || !instance_->memoryMap) return;
+  for (const CreateDMAVornInfo& c : channels_) {
+    if (c.channel > 7 || address > c.register1 || c.register1 >= address + static_cast<Address>(size)) continue;
+    std::uint32_t request = (newValue >> (8 * (c.register1 - address))) & 0xFF;
+    if (!(request & (1u << c.channel))) continue;
+    std::uint32_t burst = 0;
+    instance_->memoryMap->readNoRestriction(c.register2, &burst, 1);
+    transfer(c, (burst & (1u << c.channel)) != 0);
+  }
+}
+
+void DMAControllerVorn::transfer(const CreateDMAVornInfo& c, bool burst) {
+  IStepper* cpu = instance_ && instance_->execution ? instance_->execution->stepper() : nullptr;
+  if (!cpu || !instance_->memoryMap) return;
+  const std::string n = std::to_string(c.channel);
+  std::uint32_t source = 0, destination = 0, count = 0, mode = 0;
+  if (!cpu->readControl(("DMAS" + n).c_str(), source) || !cpu->readControl(("DMAD" + n).c_str(), destination) ||
+      !cpu->readControl(("DMAC" + n).c_str(), count) || !cpu->readControl(("DMAM" + n).c_str(), mode))
+    return;
+  static const int kUnits[4] = {1, 2, 4, 0};
+  const int unit = kUnits[mode & 3];
+  const std::uint32_t addressing = (mode >> 2) & 7;
+  if (!unit || addressing > 5) return;
+  std::uint32_t left = (count & 0xFFFF) ? (count & 0xFFFF) : 0x10000;
+  const std::uint32_t step = static_cast<std::uint32_t>(unit);
+  do {
+    std::uint32_t v = 0;
+    instance_->memoryMap->read(source & 0xFFFFFF, &v, unit);
+    instance_->memoryMap->write(destination & 0xFFFFFF, v, unit, 1);
+    switch (addressing) {
+      case 0: destination += step; break;
+      case 1: destination -= step; break;
+      case 2: source += step; break;
+      case 3: source -= step; break;
+      case 5: source += step, destination += step; break;
+      default: break;
+    }
+    --left;
+  } while (burst && left);
+  cpu->writeControl(("DMAS" + n).c_str(), source);
+  cpu->writeControl(("DMAD" + n).c_str(), destination);
+  cpu->writeControl(("DMAC" + n).c_str(), left & 0xFFFF);
+  if (left) return;
+  std::uint32_t request = 0;
+  instance_->memoryMap->readNoRestriction(c.register1, &request, 1);
+  request &= ~(1u << c.channel) & 0xFF;
+  instance_->memoryMap->writeWithoutNotify(c.register1, request, 1);
+  if (auto* ic = instance_->controllerMap
+                     ? dynamic_cast<InterruptController*>(instance_->controllerMap->find("InterruptController"))
+                     : nullptr)
+    ic->raise(static_cast<int>(c.interruptIndex));
+}
+
 void CSWaitControllerVorn::createCSWait(int kind, const CreateCSWaitVornInfo* areas, int count,
                                         const std::uint32_t* waitTable, int waitCount, std::uint32_t waitMask) {
   kind_ = kind;

@@ -127,6 +127,51 @@ TEST_F(DeviceTest, TimerAndDmaRecords) {
   EXPECT_EQ(0, cs->getWait(0x2000));  // wait registers at reset
 }
 
+// A program store to a channel's request bit moves its units through the
+// processor's DMA control registers.
+TEST_F(DeviceTest, DmaChannelsTransferOnRequest) {
+  struct Row {
+    std::uint32_t mode, count;
+    bool burst;
+    std::vector<std::uint8_t> destination;  // bytes at 0x1100..0x1103 after one request
+    std::uint32_t countAfter;
+    bool ended;
+  };
+  const Row rows[] = {
+      {5 << 2, 3, true, {1, 2, 3, 0xCD}, 0, true},       // both increment, burst: the whole count
+      {5 << 2, 3, false, {1, 0xCD, 0xCD, 0xCD}, 2, false},  // one unit a request
+      {(5 << 2) | 1, 2, true, {1, 2, 3, 4}, 0, true},     // words
+      {2 << 2, 3, true, {3, 0xCD, 0xCD, 0xCD}, 0, true},  // destination fixed: the last unit stays
+      {7 << 2, 3, true, {0xCD, 0xCD, 0xCD, 0xCD}, 3, false},  // no such addressing: nothing moves
+  };
+  for (const Row& row : rows) {
+    InstanceInfo* in = connectSimulator("VornD2", 0);
+    ASSERT_NE(nullptr, in);
+    IStepper* cpu = in->execution->stepper();
+    const std::uint8_t source[4] = {1, 2, 3, 4};
+    in->memoryMap->writeNoRestriction(0x1000, source, 4);
+    ASSERT_TRUE(cpu->writeControl("DMAS1", 0x1000));
+    ASSERT_TRUE(cpu->writeControl("DMAD1", 0x1100));
+    ASSERT_TRUE(cpu->writeControl("DMAC1", row.count));
+    ASSERT_TRUE(cpu->writeControl("DMAM1", row.mode));
+    in->memoryMap->write(0x8A, row.burst ? 0x02 : 0, 1, 1);
+    in->memoryMap->write(0x89, 0x02, 1, 1);
+    std::uint8_t got[4] = {};
+    in->memoryMap->readNoRestriction(0x1100, got, 4);
+    EXPECT_EQ(row.destination, std::vector<std::uint8_t>(got, got + 4)) << row.mode << " " << row.burst;
+    std::uint32_t count = 0;
+    cpu->readControl("DMAC1", count);
+    EXPECT_EQ(row.countAfter, count) << row.mode;
+    auto* ic = dynamic_cast<InterruptController*>(in->controllerMap->find("InterruptController"));
+    EXPECT_EQ(row.ended, ic->isPending(53)) << row.mode;
+    std::uint8_t request = 0;
+    in->memoryMap->readNoRestriction(0x89, &request, 1);
+    EXPECT_EQ(row.ended ? 0 : 2, request) << row.mode;
+  }
+  std::uint32_t none = 0;
+  EXPECT_FALSE(connectSimulator("VornD2", 0)->execution->stepper()->readControl("NOSUCH", none));
+}
+
 TEST_F(DeviceTest, InterruptTables) {
   InstanceInfo* in = connectSimulator("VornD4", 0);
   ASSERT_NE(nullptr, in);

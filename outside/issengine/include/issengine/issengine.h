@@ -429,11 +429,24 @@ struct CreateTimerVornInfo {  // 45 bytes
 static_assert(sizeof(CreateTimerVornInfo) == 45);
 static_assert(sizeof(CreateCSWaitVornInfo) == 32);
 
+// Transfers: a program store that sets channel n's bit (1 << n) in
+// register 1 requests channel n; the channel moves one unit, or, with its
+// bit set in register 2, units until its count runs out.  The channel's
+// registers are the processor's control registers DMASn (source), DMADn
+// (destination), DMACn (count, 0 meaning 65536) and DMAMn: bits 1-0 the
+// unit (0 byte, 1 word, 2 long), bits 4-2 the addressing (0 destination
+// increments, 1 destination decrements, 2 source increments, 3 source
+// decrements, 4 both fixed, 5 both increment; others move nothing).  A
+// count run out raises the channel's end source and clears its request
+// bit; register 1 keeps the bits of channels still counting.
 class ISS_API DMAControllerVorn : public DMAController {
  public:
   void createDMA(const CreateDMAVornInfo* channels, int count) { channels_.assign(channels, channels + count); }
   const std::vector<CreateDMAVornInfo>& channels() const { return channels_; }
   bool isTarget(Address a, int size) const override;
+  void onWrite(Address address, std::uint32_t oldValue, std::uint32_t newValue, int size) override;
+  // Runs channel n's request now (the program's store calls it).
+  void transfer(const CreateDMAVornInfo& channel, bool burst);
 
  private:
   std::vector<CreateDMAVornInfo> channels_;
@@ -1055,6 +1068,10 @@ class ISS_API IStepper {
   // Before an instruction is logged and stepped: false stops the run there
   // (the stepper has written why).
   virtual bool ready(InstanceInfo& instance) { (void)instance; return true; }
+  // A control register of the processor by name (Vorn: the LDC file, e.g.
+  // "DMAS0"); false when the stepper has none of that name.
+  virtual bool readControl(const char* name, std::uint32_t& value) const { (void)name, (void)value; return false; }
+  virtual bool writeControl(const char* name, std::uint32_t value) { (void)name, (void)value; return false; }
 };
 
 // Instance entry 3.
