@@ -296,6 +296,41 @@ void DMAControllerVorn::transfer(const CreateDMAVornInfo& c, bool burst) {
     ic->raise(static_cast<int>(c.interruptIndex));
 }
 
+namespace {
+// The byte of a monitored register inside a store of size bytes at address.
+std::uint32_t StoredByte(Address reg, Address address, std::uint32_t value, int size, bool bigEndian) {
+  int index = static_cast<int>(reg - address);
+  int shift = 8 * (bigEndian ? size - 1 - index : index);
+  return (value >> shift) & 0xFF;
+}
+}  // namespace
+
+void PSWMonitorKavel::onWrite(Address address, std::uint32_t oldValue, std::uint32_t newValue, int size) {
+  if (!instance_ || !instance_->memoryMap) return;
+  bool big = instance_->memoryMap->isBigEndian();
+  std::uint32_t before = StoredByte(address_, address, oldValue, size, big);
+  std::uint32_t after = StoredByte(address_, address, newValue, size, big);
+  std::uint32_t kept = (before & ~mask_) | (after & mask_);
+  if (kept != after) instance_->memoryMap->writeWithoutNotify(address_, kept & 0xFF, 1);
+}
+
+void SYSCRMonitorKavel::onWrite(Address address, std::uint32_t oldValue, std::uint32_t newValue, int size) {
+  (void)oldValue;
+  if (!instance_ || !instance_->memoryMap) return;
+  bool big = instance_->memoryMap->isBigEndian(), standby = false;
+  const std::pair<Address, std::uint32_t> registers[2] = {{a1_, m1_}, {a2_, m2_}};
+  for (const auto& [reg, mask] : registers) {
+    if (!mask || reg < address || reg - address >= static_cast<Address>(size)) continue;
+    std::uint32_t v = StoredByte(reg, address, newValue, size, big);
+    if (!(v & mask)) continue;
+    standby = true;
+    instance_->memoryMap->writeWithoutNotify(reg, v & ~mask & 0xFF, 1);
+  }
+  if (!standby) return;
+  if (instance_->messageLog) instance_->messageLog->write(34, 0, 0, 0);
+  if (instance_->execution) instance_->execution->requestBreak();
+}
+
 void CSWaitControllerVorn::createCSWait(int kind, const CreateCSWaitVornInfo* areas, int count,
                                         const std::uint32_t* waitTable, int waitCount, std::uint32_t waitMask) {
   kind_ = kind;

@@ -352,19 +352,53 @@ TEST_F(DeviceTest, KavelTimerRecords) {
   EXPECT_EQ((std::vector<std::uint32_t>{512, 32, 2}), timers->list(timers->timers()[3].cycle[4]));
 }
 
-TEST_F(DeviceTest, KavelD3WatchdogInterruptNeedsItsModeBit) {
+TEST_F(DeviceTest, KavelD3Int0NeedsItsEnableBit) {
   InstanceInfo* in = connectSimulator("KavelD3", 0);
   ASSERT_NE(nullptr, in);
   auto* ic = dynamic_cast<InterruptController*>(in->controllerMap->find("InterruptController"));
-  std::uint8_t zero = 0, mode = 0x04;
-  in->memoryMap->writeNoRestriction(0x34, &zero, 1);
-  ic->raise(3);  // INTWDT
+  std::uint8_t off = 0xBF, on = 0x40;
+  in->memoryMap->writeNoRestriction(0x37, &off, 1);
+  ic->raise(4);  // INT0
+  ic->raise(3);  // INTWDT keeps the core's answer
   InterruptController::Pending p{};
-  EXPECT_FALSE(ic->take(p));
-  in->memoryMap->writeNoRestriction(0x34, &mode, 1);
   ASSERT_TRUE(ic->take(p));
   EXPECT_EQ(3, p.source);
-  EXPECT_EQ(0xFFFCu - 2 * 2, p.vector);
+  EXPECT_FALSE(ic->take(p));
+  in->memoryMap->writeNoRestriction(0x37, &on, 1);
+  ASSERT_TRUE(ic->take(p));
+  EXPECT_EQ(4, p.source);
+  EXPECT_EQ(0xFFFCu - 2 * 3, p.vector);
+}
+
+// Kavel PSW and system control registers as the program stores to them.
+TEST_F(DeviceTest, KavelPswAndStandbyMonitors) {
+  struct Row {
+    const char* part;
+    Address address;
+    std::uint8_t before, stored, after;
+    bool standby;
+  };
+  const Row rows[] = {
+      {"KavelD1", 0x3F, 0x01, 0xFE, 0xFF, false},  // bit 0 outside the mask keeps its value
+      {"KavelD1", 0x3F, 0x01, 0x00, 0x01, false},
+      {"KavelD3", 0x3F, 0x02, 0xF1, 0xF2, false},  // bits 0-1 kept
+      {"KavelD1", 0xFDD, 0x00, 0x81, 0x01, true},  // the standby bit stops and reads 0
+      {"KavelD2", 0xFDD, 0x00, 0x80, 0x80, false},  // KavelD2's bit is 0x40
+      {"KavelD2", 0xFDD, 0x00, 0x40, 0x00, true},
+      {"KavelD3", 0x39, 0x00, 0x80, 0x00, true},
+  };
+  for (const Row& row : rows) {
+    InstanceInfo* in = connectSimulator(row.part, 0);
+    ASSERT_NE(nullptr, in);
+    in->memoryMap->writeNoRestriction(row.address, &row.before, 1);
+    ASSERT_EQ(0, in->memoryMap->write(row.address, row.stored, 1, 1));
+    std::uint8_t got = 0;
+    in->memoryMap->readNoRestriction(row.address, &got, 1);
+    EXPECT_EQ(row.after, got) << row.part << " " << std::hex << row.address << " " << +row.stored;
+    auto records = isstest::ReadMessagePart(in->messageLog->getLog());
+    bool halted = !records.empty() && records.back().kind == 34;
+    EXPECT_EQ(row.standby, halted) << row.part << " " << std::hex << row.address;
+  }
 }
 
 TEST_F(DeviceTest, ByteOrderAndVersions) {

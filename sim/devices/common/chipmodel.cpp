@@ -235,15 +235,23 @@ class PartInterruptControllerKavel : public InterruptControllerKavel {
       rangeFirst = 0xFE0, rangeLast = 0xFE3, setB = 0xFE0, setBSize = 4, setA = 0x3A, setASize = 4, mode = 1;
     }
   }
-  // KavelD3: INTWDT is taken only while the watchdog's interrupt mode bit
-  // (WDTCR1 bit 2) is set.
+  // KavelD3: INT0 is taken only while bit 6 of the byte at 0x37 is set.
   bool isEnabled(int source) const override {
-    if (kPart != KavelD3 || !instance_) return true;
-    const char* name = InterruptSourceName(*getInterruptInfo(source));
-    if (!name || strcasecmp(name, "INTWDT") != 0) return true;
-    std::uint8_t v = 0;
-    instance_->memoryMap->readNoRestriction(0x34, &v, 1);
-    return (v & 0x04) != 0;
+    if (!InterruptControllerKavel::isEnabled(source)) return false;
+    if (kPart != KavelD3 || !instance_ || !instance_->memoryMap) return true;
+    return !isINT0(source) || isINT0Enable();
+  }
+
+ private:
+  bool isINT0(int source) const {
+    const InterruptInfo* info = getInterruptInfo(source);
+    const char* name = info ? InterruptSourceName(*info) : nullptr;
+    return name && strcasecmp(name, "INT0") == 0;
+  }
+  bool isINT0Enable() const {
+    std::uint32_t v = 0;
+    instance_->memoryMap->read(0x37, &v, 1);
+    return (v & 0x40) != 0;
   }
 };
 

@@ -572,11 +572,13 @@ class ISS_API TimerControllerKavel : public TimerController {
   std::vector<std::uint32_t> tokens_;
 };
 
-// Kavel register monitors.
+// Kavel register monitors.  The PSW: a program store changes only the
+// bits under the mask; the others keep their value.
 class ISS_API PSWMonitorKavel : public IIOMemoryMonitor {
  public:
   PSWMonitorKavel(Address address, std::uint32_t mask) : address_(address), mask_(mask) {}
-  bool isTarget(Address a, int size) const override { (void)size; return a == address_; }
+  bool isTarget(Address a, int size) const override { return a <= address_ && address_ - a < static_cast<Address>(size); }
+  void onWrite(Address address, std::uint32_t oldValue, std::uint32_t newValue, int size) override;
   Address address() const { return address_; }
   std::uint32_t mask() const { return mask_; }
 
@@ -584,10 +586,16 @@ class ISS_API PSWMonitorKavel : public IIOMemoryMonitor {
   Address address_;
   std::uint32_t mask_;
 };
+// The system control registers: a program store that sets a standby bit
+// (mask m1 of register a1, mask m2 of register a2) stops the run after the
+// instruction with message kind 34; the bit reads back 0.
 class ISS_API SYSCRMonitorKavel : public IIOMemoryMonitor {
  public:
   SYSCRMonitorKavel(Address a1, std::uint32_t m1, Address a2, std::uint32_t m2) : a1_(a1), a2_(a2), m1_(m1), m2_(m2) {}
-  bool isTarget(Address a, int size) const override { (void)size; return a == a1_ || a == a2_; }
+  bool isTarget(Address a, int size) const override {
+    return (a <= a1_ && a1_ - a < static_cast<Address>(size)) || (a <= a2_ && a2_ - a < static_cast<Address>(size));
+  }
+  void onWrite(Address address, std::uint32_t oldValue, std::uint32_t newValue, int size) override;
 
  private:
   Address a1_, a2_;
