@@ -944,7 +944,15 @@ struct ISS_API CreateTriggerActionCallbackInfo : CreateTriggerActionInfo { std::
 // Core kinds: 1, 2 raise and 11 clear an interrupt; 3-6 streams; 7
 // transfer; 8 break; 9, 15 logger on/off; 10 LAP timer on/off; 12 connect;
 // 13 I/O stream; 14 control; 16 hit event; 17 clear sequential events; 101
-// callback.
+// callback.  Streams write their next value to address v1 in units of s1
+// bytes (1, 2 or 4; others 1); bit 0 of s2 starts them again after their
+// last value, else they write nothing more.  List (3): pairs {value,
+// executions} (0 executions: 1).  Memory (4): v4 units (0: 1) read from
+// v3 on.  Random (5, 6): a value in [v[1], v[2]] (v[2] < v[1]: any) from a
+// generator seeded by v[0], no end.  Transfer (7): v[2] units (0: 1) of b1
+// bytes from v[0] to v[1].  Connect (12): runs the actions its values
+// name, in order.  Control (14): v1 0 stops, 1 restarts, 2 resets action
+// v2.  Callback (101): the manager's callback with v1, v2, v3.
 class ISS_API TriggerAction {
  public:
   TriggerAction(int id, int kind, std::unique_ptr<CreateTriggerActionInfo> info, bool system)
@@ -953,11 +961,20 @@ class ISS_API TriggerAction {
   int getKind() const { return kind_; }
   bool isSystem() const { return system_; }
   const CreateTriggerActionInfo* getInfo() const { return info_.get(); }
+  // A stopped action does nothing when its events fire; reset also takes
+  // a stream back to its first value.
+  bool isStopped() const { return stopped_; }
+  void setStopped(bool on) { stopped_ = on; }
+  void reset() { stopped_ = false, position = 0, repeat = 0, random = 0; }
+  // Stream state: the next value's index, executions left on a list value,
+  // the random generator (0: not seeded yet).
+  std::uint32_t position = 0, repeat = 0, random = 0;
 
  private:
   int id_, kind_;
   std::unique_ptr<CreateTriggerActionInfo> info_;
   bool system_;
+  bool stopped_ = false;
 };
 
 class ISS_API TriggerActionManager {
@@ -971,12 +988,27 @@ class ISS_API TriggerActionManager {
   int deleteTriggerAction(int id);
   int deleteUserTriggerActionAll();
   int resetUserTriggerActionAll();
+  // Non-zero on success (0 and error -301 for an id without an action).
+  int executeTriggerAction(int id, int mode, void* argument);
+  int stopTriggerAction(int id);
+  int stopUserTriggerActionAll();
+  int restartTriggerAction(int id);
+  int resetTriggerAction(int id);
   TriggerAction* get(int id) const;
   void setRelation(InstanceInfo* instance) { instance_ = instance; }
-  // Carries out the action (on the core's thread during a run).
+  // Callback actions (kind 101) call it with the action's id and values.
+  using Callback = void (*)(void* user, int id, std::uint32_t v1, std::uint32_t v2, std::uint32_t v3);
+  void setCallback(Callback callback, void* user) { callback_ = callback, callbackUser_ = user; }
+  // Carries out the action (on the core's thread during a run); a stopped
+  // action does nothing.
   void execute(int id);
 
  private:
+  void stream(TriggerAction& action, std::uint32_t count);
+  void transfer(const CreateTriggerActionTransferInfo& info);
+  Callback callback_ = nullptr;
+  void* callbackUser_ = nullptr;
+  int depth_ = 0;  // connect actions running others
   int create(int id, int kind, CreateTriggerActionInfo* info, std::uint32_t* handle, bool system);
   std::unique_ptr<TriggerAction> actions_[kActionCount];
   std::uint32_t tokens_[kActionCount] = {};
