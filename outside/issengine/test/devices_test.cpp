@@ -127,6 +127,22 @@ TEST_F(DeviceTest, TimerAndDmaRecords) {
   EXPECT_EQ(0, cs->getWait(0x2000));  // wait registers at reset
 }
 
+// In a run the timer's source is taken through its vector.
+TEST_F(DeviceTest, KavelTimerInterruptTakenInARun) {
+  InstanceInfo* in = connectSimulator("KavelD3", 0);
+  ASSERT_NE(nullptr, in);
+  std::vector<std::uint8_t> code(0x100, 0);
+  in->memoryMap->writeNoRestriction(0xC000, code.data(), static_cast<int>(code.size()));
+  const std::uint8_t vector[2] = {0x00, 0xD0};  // source 10 at 0xFFFC - 2 x 9
+  in->memoryMap->writeNoRestriction(0xFFEA, vector, 2);
+  in->memoryMap->write(0x1C, 4, 1, 1);
+  in->memoryMap->write(0x1A, 0x38, 1, 1);  // divider 2: the source after 8 cycles
+  ASSERT_EQ(0, in->execution->executeStepAddress(8, 0xC000));
+  EXPECT_EQ(0xC008u, in->programCounter->read());
+  ASSERT_EQ(0, in->execution->executeStepAddress(1, 0xC008));
+  EXPECT_EQ(0xD001u, in->programCounter->read());
+}
+
 // A program store to a channel's request bit moves its units through the
 // processor's DMA control registers.
 TEST_F(DeviceTest, DmaChannelsTransferOnRequest) {
