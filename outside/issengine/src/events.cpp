@@ -1,4 +1,5 @@
 // Events and trigger actions.
+#include <algorithm>
 #include <cstring>
 
 #include "issengine/issengine.h"
@@ -202,7 +203,98 @@ int TriggerActionManager::deleteUserTriggerActionAll() {
   return 1;
 }
 
-int TriggerActionManager::resetUserTriggerActionAll() { return 1; }
+int TriggerActionManager::resetUserTriggerActionAll() {
+  for (auto& a : actions_)
+    if (a && !a->isSystem()) a->reset();
+  return 1;
+}
+
+namespace {
+TriggerAction* KnownAction(const TriggerActionManager& manager, int id) {
+  TriggerAction* a = manager.get(id);
+  if (!a) ErrorStatus::setErrorCode(kErrorNoObject);
+  return a;
+}
+}  // namespace
+
+int TriggerActionManager::executeTriggerAction(int id, int mode, void* argument) {
+  (void)mode, (void)argument;
+  if (!KnownAction(*this, id)) return 0;
+  execute(id);
+  return 1;
+}
+
+int TriggerActionManager::stopTriggerAction(int id) {
+  TriggerAction* a = KnownAction(*this, id);
+  if (a) a->setStopped(true);
+  return a ? 1 : 0;
+}
+
+int TriggerActionManager::stopUserTriggerActionAll() {
+  for (auto& a : actions_)
+    if (a && !a->isSystem()) a->setStopped(true);
+  return 1;
+}
+
+int TriggerActionManager::restartTriggerAction(int id) {
+  TriggerAction* a = KnownAction(*this, id);
+  if (a) a->setStopped(false);
+  return a ? 1 : 0;
+}
+
+int TriggerActionManager::resetTriggerAction(int id) {
+  TriggerAction* a = KnownAction(*this, id);
+  if (a) a->reset();
+  return a ? 1 : 0;
+}
+
+// The next value of a stream, written to its address; 29 with the value.
+void TriggerActionManager::stream(TriggerAction& action, std::uint32_t count) {
+  const auto* info = dynamic_cast<const CreateTriggerActionStreamInfo*>(action.getInfo());
+  if (!info) return;
+  const int unit = info->s1 == 2 || info->s1 == 4 ? info->s1 : 1;
+  const bool again = (info->s2 & 1) != 0;
+  std::uint32_t value = 0;
+  bool have = false;
+  if (const auto* list = dynamic_cast<const CreateTriggerActionStreamListInfo*>(info)) {
+    if (again && action.position >= list->pairs.size()) action.position = 0, action.repeat = 0;
+    if (action.position < list->pairs.size()) {
+      const auto& pair = list->pairs[action.position];
+      value = pair.first, have = true;
+      if (++action.repeat >= std::max<std::uint32_t>(pair.second, 1)) ++action.position, action.repeat = 0;
+    }
+  } else if (const auto* memory = dynamic_cast<const CreateTriggerActionStreamMemoryInfo*>(info)) {
+    const std::uint32_t length = std::max<std::uint32_t>(memory->v4, 1);
+    if (again && action.position >= length) action.position = 0;
+    if (action.position < length && instance_->memoryMap) {
+      instance_->memoryMap->read(memory->v3 + action.position * static_cast<std::uint32_t>(unit), &value, unit);
+      ++action.position, have = true;
+    }
+  } else if (const auto* random = dynamic_cast<const CreateTriggerActionStreamRandomInfo*>(info)) {
+    if (!action.random) action.random = random->v[0] ? random->v[0] : 1;
+    std::uint32_t x = action.random;  // xorshift: never 0
+    x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+    action.random = x;
+    const std::uint32_t low = random->v[1], high = random->v[2];
+    value = high < low ? x : (high - low == 0xFFFFFFFFu ? x : low + x % (high - low + 1));
+    have = true;
+  }
+  if (!have) return;
+  if (unit < 4) value &= (1u << (8 * unit)) - 1;
+  if (instance_->memoryMap) instance_->memoryMap->write(info->v1, value, unit, 1);
+  if (instance_->messageLog) instance_->messageLog->write(29, value, count, 0);
+}
+
+void TriggerActionManager::transfer(const CreateTriggerActionTransferInfo& info) {
+  if (!instance_->memoryMap) return;
+  const std::uint32_t unit = info.b1 == 2 || info.b1 == 4 ? info.b1 : 1;
+  const std::uint32_t units = std::max<std::uint32_t>(info.v[2], 1);
+  for (std::uint32_t i = 0; i < units; ++i) {
+    std::uint32_t v = 0;
+    instance_->memoryMap->read(info.v[0] + i * unit, &v, static_cast<int>(unit));
+    instance_->memoryMap->write(info.v[1] + i * unit, v, static_cast<int>(unit), 1);
+  }
+}
 
 TriggerAction* TriggerActionManager::get(int id) const {
   return id >= 0 && id < kActionCount ? actions_[id].get() : nullptr;
@@ -213,10 +305,10 @@ TriggerAction* TriggerActionManager::get(int id) const {
 // count), 29 stream (value, count), 30 transfer (from, to), 31 hit event
 // (kind 16), 32 clear sequential event (kind 17, restarts the sequences);
 // the count is the execute count.  Connect, control and callback actions
-// have no peripheral behind them and write nothing.
+// write no message.
 void TriggerActionManager::execute(int id) {
   TriggerAction* action = get(id);
-  if (!action || !instance_) return;
+  if (!action || !instance_ || action->isStopped()) return;
   InstanceInfo& in = *instance_;
   const CreateTriggerActionInfo* info = action->getInfo();
   std::uint32_t count = in.executeCycle ? in.executeCycle->getExecuteCount() : 0;
@@ -264,21 +356,41 @@ void TriggerActionManager::execute(int id) {
     case 3:
     case 4:
     case 5:
-    case 6: {
-      auto* stream = dynamic_cast<const CreateTriggerActionStreamInfo*>(info);
-      message(29, stream ? stream->v1 : 0, count);
+    case 6:
+      stream(*action, count);
       break;
-    }
     case 13: {
       auto* stream = dynamic_cast<const CreateTriggerActionIOStreamInfo*>(info);
       message(29, stream ? stream->value : 0, count);
       break;
     }
     case 7: {
-      auto* transfer = dynamic_cast<const CreateTriggerActionTransferInfo*>(info);
-      message(30, transfer ? transfer->v[0] : 0, transfer ? transfer->v[1] : 0);
+      auto* moved = dynamic_cast<const CreateTriggerActionTransferInfo*>(info);
+      if (moved) transfer(*moved);
+      message(30, moved ? moved->v[0] : 0, moved ? moved->v[1] : 0);
       break;
     }
+    case 12:
+      // Runs the named actions; a chain stops at depth 8 (no endless loop).
+      if (auto* connect = dynamic_cast<const CreateTriggerActionConnectInfo*>(info); connect && depth_ < 8) {
+        ++depth_;
+        for (std::uint32_t other : connect->values)
+          if (static_cast<int>(other) != id) execute(static_cast<int>(other));
+        --depth_;
+      }
+      break;
+    case 14:
+      if (auto* control = dynamic_cast<const CreateTriggerActionControlInfo*>(info)) {
+        int target = static_cast<int>(control->v2);
+        if (control->v1 == 0) stopTriggerAction(target);
+        else if (control->v1 == 1) restartTriggerAction(target);
+        else if (control->v1 == 2) resetTriggerAction(target);
+      }
+      break;
+    case 101:
+      if (auto* call = dynamic_cast<const CreateTriggerActionCallbackInfo*>(info); call && callback_)
+        callback_(callbackUser_, id, call->v1, call->v2, call->v3);
+      break;
     case 16:
       message(31, count, 0);
       break;

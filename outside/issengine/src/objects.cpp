@@ -241,6 +241,96 @@ bool DMAControllerVorn::isTarget(Address a, int size) const {
   return false;
 }
 
+void DMAControllerVorn::onWrite(Address address, std::uint32_t oldValue, std::uint32_t newValue, int size) {
+  (void)oldValue;
+  if (!instance_ || !instance_->memoryMap) return;
+  for (const CreateDMAVornInfo& c : channels_) {
+    if (c.channel > 7 || address > c.register1 || c.register1 >= address + static_cast<Address>(size)) continue;
+    std::uint32_t request = (newValue >> (8 * (c.register1 - address))) & 0xFF;
+    if (!(request & (1u << c.channel))) continue;
+    std::uint32_t burst = 0;
+    instance_->memoryMap->readNoRestriction(c.register2, &burst, 1);
+    transfer(c, (burst & (1u << c.channel)) != 0);
+  }
+}
+
+void DMAControllerVorn::transfer(const CreateDMAVornInfo& c, bool burst) {
+  IStepper* cpu = instance_ && instance_->execution ? instance_->execution->stepper() : nullptr;
+  if (!cpu || !instance_->memoryMap) return;
+  const std::string n = std::to_string(c.channel);
+  std::uint32_t source = 0, destination = 0, count = 0, mode = 0;
+  if (!cpu->readControl(("DMAS" + n).c_str(), source) || !cpu->readControl(("DMAD" + n).c_str(), destination) ||
+      !cpu->readControl(("DMAC" + n).c_str(), count) || !cpu->readControl(("DMAM" + n).c_str(), mode))
+    return;
+  static const int kUnits[4] = {1, 2, 4, 0};
+  const int unit = kUnits[mode & 3];
+  const std::uint32_t addressing = (mode >> 2) & 7;
+  if (!unit || addressing > 5) return;
+  std::uint32_t left = (count & 0xFFFF) ? (count & 0xFFFF) : 0x10000;
+  const std::uint32_t step = static_cast<std::uint32_t>(unit);
+  do {
+    std::uint32_t v = 0;
+    instance_->memoryMap->read(source & 0xFFFFFF, &v, unit);
+    instance_->memoryMap->write(destination & 0xFFFFFF, v, unit, 1);
+    switch (addressing) {
+      case 0: destination += step; break;
+      case 1: destination -= step; break;
+      case 2: source += step; break;
+      case 3: source -= step; break;
+      case 5: source += step, destination += step; break;
+      default: break;
+    }
+    --left;
+  } while (burst && left);
+  cpu->writeControl(("DMAS" + n).c_str(), source);
+  cpu->writeControl(("DMAD" + n).c_str(), destination);
+  cpu->writeControl(("DMAC" + n).c_str(), left & 0xFFFF);
+  if (left) return;
+  std::uint32_t request = 0;
+  instance_->memoryMap->readNoRestriction(c.register1, &request, 1);
+  request &= ~(1u << c.channel) & 0xFF;
+  instance_->memoryMap->writeWithoutNotify(c.register1, request, 1);
+  if (auto* ic = instance_->controllerMap
+                     ? dynamic_cast<InterruptController*>(instance_->controllerMap->find("InterruptController"))
+                     : nullptr)
+    ic->raise(static_cast<int>(c.interruptIndex));
+}
+
+namespace {
+// The byte of a monitored register inside a store of size bytes at address.
+std::uint32_t StoredByte(Address reg, Address address, std::uint32_t value, int size, bool bigEndian) {
+  int index = static_cast<int>(reg - address);
+  int shift = 8 * (bigEndian ? size - 1 - index : index);
+  return (value >> shift) & 0xFF;
+}
+}  // namespace
+
+void PSWMonitorKavel::onWrite(Address address, std::uint32_t oldValue, std::uint32_t newValue, int size) {
+  if (!instance_ || !instance_->memoryMap) return;
+  bool big = instance_->memoryMap->isBigEndian();
+  std::uint32_t before = StoredByte(address_, address, oldValue, size, big);
+  std::uint32_t after = StoredByte(address_, address, newValue, size, big);
+  std::uint32_t kept = (before & ~mask_) | (after & mask_);
+  if (kept != after) instance_->memoryMap->writeWithoutNotify(address_, kept & 0xFF, 1);
+}
+
+void SYSCRMonitorKavel::onWrite(Address address, std::uint32_t oldValue, std::uint32_t newValue, int size) {
+  (void)oldValue;
+  if (!instance_ || !instance_->memoryMap) return;
+  bool big = instance_->memoryMap->isBigEndian(), standby = false;
+  const std::pair<Address, std::uint32_t> registers[2] = {{a1_, m1_}, {a2_, m2_}};
+  for (const auto& [reg, mask] : registers) {
+    if (!mask || reg < address || reg - address >= static_cast<Address>(size)) continue;
+    std::uint32_t v = StoredByte(reg, address, newValue, size, big);
+    if (!(v & mask)) continue;
+    standby = true;
+    instance_->memoryMap->writeWithoutNotify(reg, v & ~mask & 0xFF, 1);
+  }
+  if (!standby) return;
+  if (instance_->messageLog) instance_->messageLog->write(34, 0, 0, 0);
+  if (instance_->execution) instance_->execution->requestBreak();
+}
+
 void CSWaitControllerVorn::createCSWait(int kind, const CreateCSWaitVornInfo* areas, int count,
                                         const std::uint32_t* waitTable, int waitCount, std::uint32_t waitMask) {
   kind_ = kind;
@@ -294,7 +384,7 @@ void TimerControllerVorn::createTimer(const CreateTimerVornInfo* records, int co
   }
 }
 
-std::uint32_t TimerControllerVorn::registerValue(Address address, int size) const {
+std::uint32_t TimerController::registerValue(Address address, int size) const {
   std::uint32_t v = 0;
   for (int i = 0; i < size; ++i) {
     Address a = address + static_cast<Address>(i);
@@ -305,6 +395,19 @@ std::uint32_t TimerControllerVorn::registerValue(Address address, int size) cons
     v |= static_cast<std::uint32_t>(b) << (8 * i);
   }
   return v;
+}
+
+void TimerController::noteWritten(Address address, int size) {
+  for (int i = 0; i < size; ++i) {
+    Address a = address + static_cast<Address>(i);
+    if (std::find(written_.begin(), written_.end(), a) == written_.end()) written_.push_back(a);
+  }
+}
+
+void TimerController::raiseSource(std::uint32_t interruptIndex) {
+  if (!interrupts_ && instance_ && instance_->controllerMap)
+    interrupts_ = dynamic_cast<InterruptController*>(instance_->controllerMap->find("InterruptController"));
+  if (interrupts_) interrupts_->raise(static_cast<int>(interruptIndex));
 }
 
 void TimerControllerVorn::update() {
@@ -324,21 +427,17 @@ void TimerControllerVorn::update() {
 
 void TimerControllerVorn::onWrite(Address address, std::uint32_t oldValue, std::uint32_t newValue, int size) {
   (void)oldValue, (void)newValue;
-  for (int i = 0; i < size; ++i) {
-    Address a = address + static_cast<Address>(i);
-    if (std::find(written_.begin(), written_.end(), a) == written_.end()) written_.push_back(a);
-  }
+  noteWritten(address, size);
   update();
 }
 
 void TimerControllerVorn::reset() {
-  written_.clear();
+  forgetWritten();
   running_.assign(timers_.size(), false);
   counts_.assign(timers_.size(), 0);
 }
 
 void TimerControllerVorn::advance(std::uint32_t cycles) {
-  InterruptController* interrupts = nullptr;
   for (std::size_t i = 0; i < running_.size(); ++i) {
     if (!running_[i]) continue;
     const CreateTimerVornInfo t = timers_[i];
@@ -347,9 +446,7 @@ void TimerControllerVorn::advance(std::uint32_t cycles) {
     if (period == 0) period = std::uint64_t(1) << (8 * width);
     std::uint64_t count = std::uint64_t(counts_[i]) + cycles;
     if (count >= period) {
-      if (!interrupts && instance_ && instance_->controllerMap)
-        interrupts = dynamic_cast<InterruptController*>(instance_->controllerMap->find("InterruptController"));
-      if (interrupts) interrupts->raise(static_cast<int>(t.interruptIndex));
+      raiseSource(t.interruptIndex);
       count %= period;
     }
     counts_[i] = static_cast<std::uint32_t>(count);
@@ -387,6 +484,69 @@ const std::vector<std::uint32_t>& TimerControllerKavel::list(std::uint32_t token
   static const std::vector<std::uint32_t> kNone;
   const auto* l = token ? static_cast<const std::vector<std::uint32_t>*>(zw::PointerFromToken(token)) : nullptr;
   return l ? *l : kNone;
+}
+
+namespace {
+std::uint32_t FieldOf(std::uint32_t value, std::uint32_t mask) {
+  return mask ? (value & mask) >> __builtin_ctz(mask) : 0;
+}
+}  // namespace
+
+void TimerControllerKavel::update() {
+  progress_.resize(timers_.size());
+  for (std::size_t i = 0; i < timers_.size(); ++i) {
+    const CreateTimerKavelInfo& t = timers_[i];
+    Progress& p = progress_[i];
+    bool run = t.control[6] != 0xFFFFFFFFu && FieldOf(registerValue(t.control[6], 1), t.control[7]) != 0;
+    bool slow = t.control[0] != 0xFFFFFFFFu && (registerValue(t.control[0], 1) & t.control[1]) != 0;
+    const std::vector<std::uint32_t>& dividers = list(t.cycle[slow ? 5 : 4]);
+    std::uint32_t source = FieldOf(registerValue(t.cycle[2], 1), t.cycle[3]);
+    std::uint32_t divider = source < dividers.size() ? dividers[source] : 0;
+    run = run && divider != 0;
+    if (!run || !p.running || divider != p.divider) p.prescale = 0;
+    if (!run) p.count = 0;
+    p.running = run;
+    p.divider = divider;
+  }
+}
+
+void TimerControllerKavel::onWrite(Address address, std::uint32_t oldValue, std::uint32_t newValue, int size) {
+  (void)oldValue, (void)newValue;
+  noteWritten(address, size);
+  update();
+}
+
+void TimerControllerKavel::reset() {
+  forgetWritten();
+  progress_.assign(timers_.size(), Progress{});
+}
+
+void TimerControllerKavel::advance(std::uint32_t cycles) {
+  for (std::size_t i = 0; i < progress_.size(); ++i) {
+    Progress& p = progress_[i];
+    if (!p.running) continue;
+    const CreateTimerKavelInfo& t = timers_[i];
+    std::uint64_t ticks = (std::uint64_t(p.prescale) + cycles) / p.divider;
+    p.prescale = static_cast<std::uint32_t>((std::uint64_t(p.prescale) + cycles) % p.divider);
+    if (!ticks) continue;
+    int width = t.cycle[10] >= 1 && t.cycle[10] <= 4 ? static_cast<int>(t.cycle[10]) : 1;
+    std::uint64_t period = registerValue(t.cycle[8], width);
+    if (period == 0) period = std::uint64_t(1) << (8 * width);
+    std::uint64_t count = p.count + ticks;
+    if (count >= period) {
+      raiseSource(t.interruptIndex);
+      count %= period;
+    }
+    p.count = static_cast<std::uint32_t>(count);
+  }
+}
+
+bool TimerControllerKavel::isRunning(int index) const {
+  return index >= 0 && index < static_cast<int>(progress_.size()) && progress_[index].running;
+}
+
+std::uint32_t TimerControllerKavel::getCount(int index) const {
+  return index >= 0 && index < static_cast<int>(progress_.size()) ? progress_[index].count : 0;
 }
 
 namespace {

@@ -127,6 +127,67 @@ TEST_F(DeviceTest, TimerAndDmaRecords) {
   EXPECT_EQ(0, cs->getWait(0x2000));  // wait registers at reset
 }
 
+// In a run the timer's source is taken through its vector.
+TEST_F(DeviceTest, KavelTimerInterruptTakenInARun) {
+  InstanceInfo* in = connectSimulator("KavelD3", 0);
+  ASSERT_NE(nullptr, in);
+  std::vector<std::uint8_t> code(0x100, 0);
+  in->memoryMap->writeNoRestriction(0xC000, code.data(), static_cast<int>(code.size()));
+  const std::uint8_t vector[2] = {0x00, 0xD0};  // source 10 at 0xFFFC - 2 x 9
+  in->memoryMap->writeNoRestriction(0xFFEA, vector, 2);
+  in->memoryMap->write(0x1C, 4, 1, 1);
+  in->memoryMap->write(0x1A, 0x38, 1, 1);  // divider 2: the source after 8 cycles
+  ASSERT_EQ(0, in->execution->executeStepAddress(8, 0xC000));
+  EXPECT_EQ(0xC008u, in->programCounter->read());
+  ASSERT_EQ(0, in->execution->executeStepAddress(1, 0xC008));
+  EXPECT_EQ(0xD001u, in->programCounter->read());
+}
+
+// A program store to a channel's request bit moves its units through the
+// processor's DMA control registers.
+TEST_F(DeviceTest, DmaChannelsTransferOnRequest) {
+  struct Row {
+    std::uint32_t mode, count;
+    bool burst;
+    std::vector<std::uint8_t> destination;  // bytes at 0x1100..0x1103 after one request
+    std::uint32_t countAfter;
+    bool ended;
+  };
+  const Row rows[] = {
+      {5 << 2, 3, true, {1, 2, 3, 0xCD}, 0, true},       // both increment, burst: the whole count
+      {5 << 2, 3, false, {1, 0xCD, 0xCD, 0xCD}, 2, false},  // one unit a request
+      {(5 << 2) | 1, 2, true, {1, 2, 3, 4}, 0, true},     // words
+      {2 << 2, 3, true, {3, 0xCD, 0xCD, 0xCD}, 0, true},  // destination fixed: the last unit stays
+      {7 << 2, 3, true, {0xCD, 0xCD, 0xCD, 0xCD}, 3, false},  // no such addressing: nothing moves
+  };
+  for (const Row& row : rows) {
+    InstanceInfo* in = connectSimulator("VornD2", 0);
+    ASSERT_NE(nullptr, in);
+    IStepper* cpu = in->execution->stepper();
+    const std::uint8_t source[4] = {1, 2, 3, 4};
+    in->memoryMap->writeNoRestriction(0x1000, source, 4);
+    ASSERT_TRUE(cpu->writeControl("DMAS1", 0x1000));
+    ASSERT_TRUE(cpu->writeControl("DMAD1", 0x1100));
+    ASSERT_TRUE(cpu->writeControl("DMAC1", row.count));
+    ASSERT_TRUE(cpu->writeControl("DMAM1", row.mode));
+    in->memoryMap->write(0x8A, row.burst ? 0x02 : 0, 1, 1);
+    in->memoryMap->write(0x89, 0x02, 1, 1);
+    std::uint8_t got[4] = {};
+    in->memoryMap->readNoRestriction(0x1100, got, 4);
+    EXPECT_EQ(row.destination, std::vector<std::uint8_t>(got, got + 4)) << row.mode << " " << row.burst;
+    std::uint32_t count = 0;
+    cpu->readControl("DMAC1", count);
+    EXPECT_EQ(row.countAfter, count) << row.mode;
+    auto* ic = dynamic_cast<InterruptController*>(in->controllerMap->find("InterruptController"));
+    EXPECT_EQ(row.ended, ic->isPending(53)) << row.mode;
+    std::uint8_t request = 0;
+    in->memoryMap->readNoRestriction(0x89, &request, 1);
+    EXPECT_EQ(row.ended ? 0 : 2, request) << row.mode;
+  }
+  std::uint32_t none = 0;
+  EXPECT_FALSE(connectSimulator("VornD2", 0)->execution->stepper()->readControl("NOSUCH", none));
+}
+
 TEST_F(DeviceTest, InterruptTables) {
   InstanceInfo* in = connectSimulator("VornD4", 0);
   ASSERT_NE(nullptr, in);
@@ -195,6 +256,67 @@ TEST_F(DeviceTest, QuorD4TimerCountsDown) {
   timer->setControl(0, 0);
   timer->advance(5);
   EXPECT_EQ(0xFFFDu, timer->getCount(0));
+  // start and stop through the controller; reset takes the initial control (stopped)
+  EXPECT_EQ(0, timer->start());
+  timer->advance(0xFFFD);
+  EXPECT_EQ(0u, timer->getCount(0));
+  timer->advance(1);
+  EXPECT_EQ(0xFFFFu, timer->getCount(0));
+  timer->reset();
+  EXPECT_EQ(0u, timer->getCount(0));
+  timer->advance(7);
+  EXPECT_EQ(0u, timer->getCount(0));
+  EXPECT_EQ(0, timer->start());
+  EXPECT_EQ(0, timer->stop());
+  timer->advance(7);
+  EXPECT_EQ(0u, timer->getCount(0));
+}
+
+// Kavel timers count on the divider of their source field up to their
+// compare register and raise their source.
+TEST_F(DeviceTest, KavelTimersCountToTheirCompareRegister) {
+  struct Store {
+    Address address;
+    std::uint32_t value;
+  };
+  struct Row {
+    const char* part;
+    int timer;
+    std::vector<Store> stores;
+    std::uint32_t cycles;
+    bool raised;
+    std::uint32_t count;
+  };
+  const Row rows[] = {
+      // KavelD3 timer 0: run bit 3 and source 3 (divider 2) at 0x1A, compare 4 at 0x1C
+      {"KavelD3", 0, {{0x1C, 4}, {0x1A, 0x38}}, 7, false, 3},
+      {"KavelD3", 0, {{0x1C, 4}, {0x1A, 0x38}}, 8, true, 0},
+      {"KavelD3", 0, {{0x1C, 4}, {0x1A, 0x30}}, 100, false, 0},  // run bit clear
+      {"KavelD3", 0, {{0x1C, 4}, {0x1A, 0x48}}, 100, false, 0},  // source past the divider list
+      // KavelD1 timer 6: 16-bit compare 2 at 0x2D, run bit at 0x32, source 0 (1024; 977 in slow mode)
+      {"KavelD1", 6, {{0x2D, 2}, {0x32, 1}}, 1954, false, 1},
+      {"KavelD1", 6, {{0xFDD, 0x20}, {0x2D, 2}, {0x32, 1}}, 1954, true, 0},
+      {"KavelD1", 6, {{0x2D, 0}, {0x2E, 0}, {0x32, 1}}, 1024 * 3, false, 3},  // compare 0: 65536
+  };
+  for (const Row& row : rows) {
+    InstanceInfo* in = connectSimulator(row.part, 0);
+    ASSERT_NE(nullptr, in);
+    auto* timers = dynamic_cast<TimerControllerKavel*>(in->controllerMap->find("TimerController"));
+    auto* ic = dynamic_cast<InterruptController*>(in->controllerMap->find("InterruptController"));
+    ASSERT_NE(nullptr, timers);
+    for (const Store& s : row.stores) ASSERT_EQ(0, in->memoryMap->write(s.address, s.value, 1, 1));
+    int source = static_cast<int>(timers->timers()[row.timer].interruptIndex);
+    for (std::uint32_t c = 0; c < row.cycles; ++c) timers->advance(1);
+    EXPECT_EQ(row.raised, ic->isPending(source)) << row.part << " " << row.cycles;
+    EXPECT_EQ(row.count, timers->getCount(row.timer)) << row.part << " " << row.cycles;
+  }
+  // a reset forgets the program's settings
+  InstanceInfo* in = connectSimulator("KavelD3", 0);
+  auto* timers = dynamic_cast<TimerControllerKavel*>(in->controllerMap->find("TimerController"));
+  in->memoryMap->write(0x1A, 0x38, 1, 1);
+  EXPECT_TRUE(timers->isRunning(0));
+  timers->reset();
+  EXPECT_FALSE(timers->isRunning(0));
 }
 
 TEST_F(DeviceTest, KavelRegistersAndAliases) {
@@ -246,19 +368,53 @@ TEST_F(DeviceTest, KavelTimerRecords) {
   EXPECT_EQ((std::vector<std::uint32_t>{512, 32, 2}), timers->list(timers->timers()[3].cycle[4]));
 }
 
-TEST_F(DeviceTest, KavelD3WatchdogInterruptNeedsItsModeBit) {
+TEST_F(DeviceTest, KavelD3Int0NeedsItsEnableBit) {
   InstanceInfo* in = connectSimulator("KavelD3", 0);
   ASSERT_NE(nullptr, in);
   auto* ic = dynamic_cast<InterruptController*>(in->controllerMap->find("InterruptController"));
-  std::uint8_t zero = 0, mode = 0x04;
-  in->memoryMap->writeNoRestriction(0x34, &zero, 1);
-  ic->raise(3);  // INTWDT
+  std::uint8_t off = 0xBF, on = 0x40;
+  in->memoryMap->writeNoRestriction(0x37, &off, 1);
+  ic->raise(4);  // INT0
+  ic->raise(3);  // INTWDT keeps the core's answer
   InterruptController::Pending p{};
-  EXPECT_FALSE(ic->take(p));
-  in->memoryMap->writeNoRestriction(0x34, &mode, 1);
   ASSERT_TRUE(ic->take(p));
   EXPECT_EQ(3, p.source);
-  EXPECT_EQ(0xFFFCu - 2 * 2, p.vector);
+  EXPECT_FALSE(ic->take(p));
+  in->memoryMap->writeNoRestriction(0x37, &on, 1);
+  ASSERT_TRUE(ic->take(p));
+  EXPECT_EQ(4, p.source);
+  EXPECT_EQ(0xFFFCu - 2 * 3, p.vector);
+}
+
+// Kavel PSW and system control registers as the program stores to them.
+TEST_F(DeviceTest, KavelPswAndStandbyMonitors) {
+  struct Row {
+    const char* part;
+    Address address;
+    std::uint8_t before, stored, after;
+    bool standby;
+  };
+  const Row rows[] = {
+      {"KavelD1", 0x3F, 0x01, 0xFE, 0xFF, false},  // bit 0 outside the mask keeps its value
+      {"KavelD1", 0x3F, 0x01, 0x00, 0x01, false},
+      {"KavelD3", 0x3F, 0x02, 0xF1, 0xF2, false},  // bits 0-1 kept
+      {"KavelD1", 0xFDD, 0x00, 0x81, 0x01, true},  // the standby bit stops and reads 0
+      {"KavelD2", 0xFDD, 0x00, 0x80, 0x80, false},  // KavelD2's bit is 0x40
+      {"KavelD2", 0xFDD, 0x00, 0x40, 0x00, true},
+      {"KavelD3", 0x39, 0x00, 0x80, 0x00, true},
+  };
+  for (const Row& row : rows) {
+    InstanceInfo* in = connectSimulator(row.part, 0);
+    ASSERT_NE(nullptr, in);
+    in->memoryMap->writeNoRestriction(row.address, &row.before, 1);
+    ASSERT_EQ(0, in->memoryMap->write(row.address, row.stored, 1, 1));
+    std::uint8_t got = 0;
+    in->memoryMap->readNoRestriction(row.address, &got, 1);
+    EXPECT_EQ(row.after, got) << row.part << " " << std::hex << row.address << " " << +row.stored;
+    auto records = isstest::ReadMessagePart(in->messageLog->getLog());
+    bool halted = !records.empty() && records.back().kind == 34;
+    EXPECT_EQ(row.standby, halted) << row.part << " " << std::hex << row.address;
+  }
 }
 
 TEST_F(DeviceTest, ByteOrderAndVersions) {

@@ -174,13 +174,116 @@ TEST_F(RunTest, InterruptActionRaisesSource) {
   ASSERT_NE(0, in_->triggerActionManager->createUserTriggerAction(9, 7, transfer, nullptr));
   in_->triggerActionManager->execute(9);
   ASSERT_NE(0, in_->triggerActionManager->createUserTriggerAction(10, 12, new CreateTriggerActionConnectInfo, nullptr));
-  in_->triggerActionManager->execute(10);  // no peripheral: no message
+  in_->triggerActionManager->execute(10);  // connects nothing: no message
   messages = isstest::ReadMessagePart(in_->messageLog->getLog());
   ASSERT_EQ(3u, messages.size());
   EXPECT_EQ(30, messages[2].kind);
   EXPECT_EQ(0x1000u, messages[2].a);
   EXPECT_EQ(0x2000u, messages[2].b);
   EXPECT_EQ(0, in_->triggerActionManager->createUserTriggerAction(356, 8, nullptr, nullptr));
+}
+
+std::vector<std::uint32_t> StreamWrites(InstanceInfo* in, TriggerActionManager& actions, int id, int times,
+                                        Address address, int unit) {
+  std::vector<std::uint32_t> out;
+  for (int i = 0; i < times; ++i) {
+    std::uint32_t marker = 0xEE;
+    in->memoryMap->writeNoRestriction(address, &marker, unit);
+    actions.execute(id);
+    std::uint32_t v = 0;
+    in->memoryMap->readNoRestriction(address, &v, unit);
+    out.push_back(v);
+  }
+  return out;
+}
+
+TEST_F(RunTest, StreamActionsWriteTheirValues) {
+  TriggerActionManager& actions = *in_->triggerActionManager;
+  auto* list = new CreateTriggerActionStreamListInfo;
+  list->s1 = 2, list->v1 = 0x1200;
+  list->pairs = {{0x1234, 2}, {0x55, 0}};
+  ASSERT_NE(0, actions.createUserTriggerAction(20, 3, list, nullptr));
+  // each value as often as its pair says; past the end nothing more (0xEE stays)
+  EXPECT_EQ((std::vector<std::uint32_t>{0x1234, 0x1234, 0x55, 0xEE}), StreamWrites(in_, actions, 20, 4, 0x1200, 2));
+  ASSERT_NE(0, actions.resetTriggerAction(20));
+  EXPECT_EQ((std::vector<std::uint32_t>{0x1234}), StreamWrites(in_, actions, 20, 1, 0x1200, 2));
+
+  const std::uint8_t bytes[] = {7, 8, 9};
+  in_->memoryMap->writeNoRestriction(0x1300, bytes, 3);
+  auto* memory = new CreateTriggerActionStreamMemoryInfo;
+  memory->s1 = 1, memory->s2 = 1, memory->v1 = 0x1210, memory->v3 = 0x1300, memory->v4 = 3;
+  ASSERT_NE(0, actions.createUserTriggerAction(21, 4, memory, nullptr));
+  // repeating: starts again after the last value
+  EXPECT_EQ((std::vector<std::uint32_t>{7, 8, 9, 7}), StreamWrites(in_, actions, 21, 4, 0x1210, 1));
+
+  auto* random = new CreateTriggerActionStreamRandomInfo;
+  random->s1 = 1, random->v1 = 0x1220, random->v[0] = 99, random->v[1] = 10, random->v[2] = 12;
+  ASSERT_NE(0, actions.createUserTriggerAction(22, 5, random, nullptr));
+  for (std::uint32_t v : StreamWrites(in_, actions, 22, 20, 0x1220, 1)) {
+    EXPECT_GE(v, 10u);
+    EXPECT_LE(v, 12u);
+  }
+  // message 29 carries the value written
+  auto messages = isstest::ReadMessagePart(in_->messageLog->getLog());
+  ASSERT_FALSE(messages.empty());
+  EXPECT_EQ(29, messages[0].kind);
+  EXPECT_EQ(0x1234u, messages[0].a);
+}
+
+TEST_F(RunTest, TransferConnectControlAndCallbackActions) {
+  TriggerActionManager& actions = *in_->triggerActionManager;
+  const std::uint8_t bytes[] = {1, 2, 3, 4};
+  in_->memoryMap->writeNoRestriction(0x1400, bytes, 4);
+  auto* transfer = new CreateTriggerActionTransferInfo;
+  transfer->b1 = 2, transfer->v[0] = 0x1400, transfer->v[1] = 0x1500, transfer->v[2] = 2;
+  ASSERT_NE(0, actions.createUserTriggerAction(30, 7, transfer, nullptr));
+
+  struct Calls {
+    std::vector<std::vector<std::uint32_t>> seen;
+    static void Note(void* user, int id, std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+      static_cast<Calls*>(user)->seen.push_back({static_cast<std::uint32_t>(id), a, b, c});
+    }
+  } calls;
+  actions.setCallback(&Calls::Note, &calls);
+  auto* callback = new CreateTriggerActionCallbackInfo;
+  callback->v1 = 1, callback->v2 = 2, callback->v3 = 3;
+  ASSERT_NE(0, actions.createUserTriggerAction(31, 101, callback, nullptr));
+
+  // connect runs 30 and 31 (and never itself)
+  auto* connect = new CreateTriggerActionConnectInfo;
+  connect->values = {30, 32, 31};
+  ASSERT_NE(0, actions.createUserTriggerAction(32, 12, connect, nullptr));
+  ASSERT_NE(0, actions.executeTriggerAction(32, 2, nullptr));
+  std::uint8_t moved[4] = {};
+  in_->memoryMap->readNoRestriction(0x1500, moved, 4);
+  EXPECT_EQ((std::vector<std::uint8_t>{1, 2, 3, 4}), std::vector<std::uint8_t>(moved, moved + 4));
+  ASSERT_EQ(1u, calls.seen.size());
+  EXPECT_EQ((std::vector<std::uint32_t>{31, 1, 2, 3}), calls.seen[0]);
+
+  // control: stop, restart and a stopped action does nothing
+  auto* stop = new CreateTriggerActionControlInfo;
+  stop->v1 = 0, stop->v2 = 31;
+  ASSERT_NE(0, actions.createUserTriggerAction(33, 14, stop, nullptr));
+  actions.execute(33);
+  actions.execute(31);
+  EXPECT_EQ(1u, calls.seen.size());
+  ASSERT_NE(0, actions.restartTriggerAction(31));
+  actions.execute(31);
+  EXPECT_EQ(2u, calls.seen.size());
+  ASSERT_NE(0, actions.stopUserTriggerActionAll());
+  actions.execute(31);
+  EXPECT_EQ(2u, calls.seen.size());
+  ASSERT_NE(0, actions.resetUserTriggerActionAll());
+  actions.execute(31);
+  EXPECT_EQ(3u, calls.seen.size());
+
+  ErrorStatus::reset();
+  EXPECT_EQ(0, actions.executeTriggerAction(200, 2, nullptr));
+  EXPECT_EQ(kErrorNoObject, ErrorStatus::getErrorCode());
+  EXPECT_EQ(0, actions.stopTriggerAction(200));
+  EXPECT_EQ(0, actions.restartTriggerAction(-1));
+  EXPECT_EQ(0, actions.resetTriggerAction(356));
+  actions.setCallback(nullptr, nullptr);
 }
 
 TEST_F(RunTest, ExecutionRingKeepsTheNewest) {

@@ -204,6 +204,9 @@ class VornStepper : public IStepper, public StoreObserver {
   void Enter(Address vector, int level, Address returnPc);
   void Stop(std::uint32_t kind, std::uint32_t a, const char* text);
   int ControlOffset(int code, int size, bool& inBuffer) const;
+  bool readControl(const char* name, std::uint32_t& value) const override;
+  bool writeControl(const char* name, std::uint32_t value) override;
+  const vorn::ControlRegister* ControlByName(const char* name) const;
 
   InstanceInfo& in_;
   const vorn::TableSet& tables_;
@@ -423,6 +426,31 @@ int VornStepper::ControlOffset(int code, int size, bool& inBuffer) const {
   if (code == nspCode_) return kOffXNSP;
   inBuffer = false;
   return code + size <= static_cast<int>(control_.size()) ? code : 0;
+}
+
+const vorn::ControlRegister* VornStepper::ControlByName(const char* name) const {
+  for (int i = 0; name && i < tables_.controlCount; ++i)
+    if (std::strcmp(tables_.control[i].name, name) == 0) return &tables_.control[i];
+  return nullptr;
+}
+
+bool VornStepper::readControl(const char* name, std::uint32_t& value) const {
+  const vorn::ControlRegister* c = ControlByName(name);
+  if (!c) return false;
+  bool inBuffer = false;
+  int offset = ControlOffset(c->code, c->size, inBuffer);
+  value = 0;
+  std::memcpy(&value, (inBuffer ? r_ : control_.data()) + offset, c->size > 4 ? 4 : c->size);
+  return true;
+}
+
+bool VornStepper::writeControl(const char* name, std::uint32_t value) {
+  const vorn::ControlRegister* c = ControlByName(name);
+  if (!c) return false;
+  bool inBuffer = false;
+  int offset = ControlOffset(c->code, c->size, inBuffer);
+  std::memcpy((inBuffer ? r_ : control_.data()) + offset, &value, c->size > 4 ? 4 : c->size);
+  return true;
 }
 
 Loc RegisterLoc(int offset, int size) {

@@ -235,15 +235,23 @@ class PartInterruptControllerKavel : public InterruptControllerKavel {
       rangeFirst = 0xFE0, rangeLast = 0xFE3, setB = 0xFE0, setBSize = 4, setA = 0x3A, setASize = 4, mode = 1;
     }
   }
-  // KavelD3: INTWDT is taken only while the watchdog's interrupt mode bit
-  // (WDTCR1 bit 2) is set.
+  // KavelD3: INT0 is taken only while bit 6 of the byte at 0x37 is set.
   bool isEnabled(int source) const override {
-    if (kPart != KavelD3 || !instance_) return true;
-    const char* name = InterruptSourceName(*getInterruptInfo(source));
-    if (!name || strcasecmp(name, "INTWDT") != 0) return true;
-    std::uint8_t v = 0;
-    instance_->memoryMap->readNoRestriction(0x34, &v, 1);
-    return (v & 0x04) != 0;
+    if (!InterruptControllerKavel::isEnabled(source)) return false;
+    if (kPart != KavelD3 || !instance_ || !instance_->memoryMap) return true;
+    return !isINT0(source) || isINT0Enable();
+  }
+
+ private:
+  bool isINT0(int source) const {
+    const InterruptInfo* info = getInterruptInfo(source);
+    const char* name = info ? InterruptSourceName(*info) : nullptr;
+    return name && strcasecmp(name, "INT0") == 0;
+  }
+  bool isINT0Enable() const {
+    std::uint32_t v = 0;
+    instance_->memoryMap->read(0x37, &v, 1);
+    return (v & 0x40) != 0;
   }
 };
 
@@ -449,8 +457,8 @@ class PartTimerControllerKavel : public TimerControllerKavel {
   }
 };
 
-// QuorD4's own timer: a 16-bit down counter while control bit 0 is set; on
-// passing zero it reloads when a reload value is set.
+// QuorD4's own timer: a 16-bit down counter while control bit 0 is set;
+// a step from 0 first reloads, so 0 with reload 0 steps to 0xFFFF.
 class TimerControllerQuorA_QuorD4 : public TimerControllerQuorA {
  public:
   std::uint32_t lastCycle = 0;
@@ -458,19 +466,47 @@ class TimerControllerQuorA_QuorD4 : public TimerControllerQuorA {
   std::uint16_t reload = 0;
   std::uint8_t control = 0;
   std::uint16_t counter = 0;
-  void advance(std::uint32_t cycles) override {
-    lastCycle += cycles;
-    if (!(control & 1)) return;
-    std::uint32_t c = counter;
-    if (reload && cycles > c) c = reload - ((cycles - c - 1) % (static_cast<std::uint32_t>(reload) + 1));
-    else c -= cycles;
-    counter = static_cast<std::uint16_t>(c);
+
+  int start() override {
+    control |= 1;
+    lastCycle = currentCycle();
+    return 0;
   }
-  void reset() override { control = initialControl, counter = 0, reload = 0, lastCycle = 0; }
+  int stop() override {
+    control &= static_cast<std::uint8_t>(~1u);
+    return 0;
+  }
+  void reset() override { control = initialControl, counter = reload; }
+  // The cycles of one instruction: that many decrement steps.
+  void advance(std::uint32_t cycles) override {
+    if (!isStarted()) return;
+    decrementCounter(cycles);
+    lastCycle = currentCycle();
+  }
   void setControl(int timer, std::uint32_t value) override {
-    if (timer == 0) control = static_cast<std::uint8_t>(value);
+    if (timer != 0) return;
+    if (value & 1) start();
+    else stop();
+    control = static_cast<std::uint8_t>(value);
   }
   std::uint32_t getCount(int timer) const override { return timer == 0 ? counter : 0; }
+
+ private:
+  bool isStarted() const { return (control & 1) != 0; }
+  std::uint32_t currentCycle() const {
+    return instance_ && instance_->executeCycle ? static_cast<std::uint32_t>(instance_->executeCycle->getExecuteCycle())
+                                                : 0;
+  }
+  // n steps of: counter 0 takes the reload value; then counter - 1.
+  void decrementCounter(std::uint32_t n) {
+    if (n <= counter) {
+      counter = static_cast<std::uint16_t>(counter - n);
+      return;
+    }
+    n -= counter;
+    if (reload == 0) counter = static_cast<std::uint16_t>(0u - n);
+    else counter = static_cast<std::uint16_t>(reload - 1u - (n - 1u) % reload);
+  }
 };
 
 class ExceptionMediatorVornPart : public ExceptionMediatorVorn {

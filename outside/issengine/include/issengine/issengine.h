@@ -429,11 +429,24 @@ struct CreateTimerVornInfo {  // 45 bytes
 static_assert(sizeof(CreateTimerVornInfo) == 45);
 static_assert(sizeof(CreateCSWaitVornInfo) == 32);
 
+// Transfers: a program store that sets channel n's bit (1 << n) in
+// register 1 requests channel n; the channel moves one unit, or, with its
+// bit set in register 2, units until its count runs out.  The channel's
+// registers are the processor's control registers DMASn (source), DMADn
+// (destination), DMACn (count, 0 meaning 65536) and DMAMn: bits 1-0 the
+// unit (0 byte, 1 word, 2 long), bits 4-2 the addressing (0 destination
+// increments, 1 destination decrements, 2 source increments, 3 source
+// decrements, 4 both fixed, 5 both increment; others move nothing).  A
+// count run out raises the channel's end source and clears its request
+// bit; register 1 keeps the bits of channels still counting.
 class ISS_API DMAControllerVorn : public DMAController {
  public:
   void createDMA(const CreateDMAVornInfo* channels, int count) { channels_.assign(channels, channels + count); }
   const std::vector<CreateDMAVornInfo>& channels() const { return channels_; }
   bool isTarget(Address a, int size) const override;
+  void onWrite(Address address, std::uint32_t oldValue, std::uint32_t newValue, int size) override;
+  // Runs channel n's request now (the program's store calls it).
+  void transfer(const CreateDMAVornInfo& channel, bool burst);
 
  private:
   std::vector<CreateDMAVornInfo> channels_;
@@ -469,8 +482,23 @@ class ISS_API TimerController : public Controller {
   // The control and count of a part's own timer (bit 0 of control: running).
   virtual void setControl(int timer, std::uint32_t control) { (void)timer, (void)control; }
   virtual std::uint32_t getCount(int timer) const { (void)timer; return 0; }
+  // A part's own timer: start and stop its counting; 0 success.
+  virtual int start() { return 0; }
+  virtual int stop() { return 0; }
   Address rangeFirst = 0, rangeLast = 0;
   bool isTarget(Address a, int size) const override { (void)size; return rangeLast && a >= rangeFirst && a <= rangeLast; }
+
+ protected:
+  // The value of a timer register, little-endian: bytes the program has not
+  // stored to read 0 (reset values of the registers).
+  std::uint32_t registerValue(Address address, int size) const;
+  void noteWritten(Address address, int size);
+  void forgetWritten() { written_.clear(); }
+  void raiseSource(std::uint32_t interruptIndex);
+
+ private:
+  std::vector<Address> written_;
+  InterruptController* interrupts_ = nullptr;  // looked up once
 };
 class ISS_API TimerControllerQuorA : public TimerController {};
 // Counting: a timer runs while its run bit (register B) is set and, for a
@@ -494,13 +522,11 @@ class ISS_API TimerControllerVorn : public TimerController {
   }
 
  private:
-  std::uint32_t registerValue(Address address, int size) const;
   void update();
   std::vector<CreateTimerVornInfo> timers_;
   std::vector<std::unique_ptr<std::vector<std::uint32_t>>> lists_;
   std::vector<bool> running_;
   std::vector<std::uint32_t> counts_;
-  std::vector<Address> written_;  // register bytes the program has stored to
 };
 // Kavel timer record: cycle values 5-8 and control values 11-12 are list
 // references (tokens of std::vector<std::uint32_t>), 0 in static records.
@@ -520,19 +546,39 @@ class ISS_API TimerControllerKavel : public TimerController {
   void createTimer(const CreateTimerKavelInfo* records, int count);
   const std::vector<CreateTimerKavelInfo>& timers() const { return timers_; }
   const std::vector<std::uint32_t>& list(std::uint32_t token) const;
+  // Counting: a timer runs while its run field (register control[6] under
+  // mask control[7]) is not 0.  Its clock is the divider of list 5 (list 6
+  // while bit control[1] of register control[0] is set) at the source field
+  // (register cycle[2] under mask cycle[3]); a field past the list stops it.
+  // It counts one per divider cycles up to the compare register cycle[8]
+  // of cycle[10] bytes (0: 2^(8 x width)), then raises its source and
+  // starts again.  Registers read 0 until the program stores to them.
+  void advance(std::uint32_t cycles) override;
+  void onWrite(Address address, std::uint32_t oldValue, std::uint32_t newValue, int size) override;
+  void reset() override;
+  bool isRunning(int index) const;
+  std::uint32_t getCount(int index) const override;
 
  private:
+  struct Progress {
+    bool running = false;
+    std::uint32_t divider = 0, prescale = 0, count = 0;
+  };
+  void update();
   std::uint32_t copy(std::uint32_t token);
+  std::vector<Progress> progress_;
   std::vector<CreateTimerKavelInfo> timers_;
   std::vector<std::unique_ptr<std::vector<std::uint32_t>>> lists_;
   std::vector<std::uint32_t> tokens_;
 };
 
-// Kavel register monitors.
+// Kavel register monitors.  The PSW: a program store changes only the
+// bits under the mask; the others keep their value.
 class ISS_API PSWMonitorKavel : public IIOMemoryMonitor {
  public:
   PSWMonitorKavel(Address address, std::uint32_t mask) : address_(address), mask_(mask) {}
-  bool isTarget(Address a, int size) const override { (void)size; return a == address_; }
+  bool isTarget(Address a, int size) const override { return a <= address_ && address_ - a < static_cast<Address>(size); }
+  void onWrite(Address address, std::uint32_t oldValue, std::uint32_t newValue, int size) override;
   Address address() const { return address_; }
   std::uint32_t mask() const { return mask_; }
 
@@ -540,10 +586,16 @@ class ISS_API PSWMonitorKavel : public IIOMemoryMonitor {
   Address address_;
   std::uint32_t mask_;
 };
+// The system control registers: a program store that sets a standby bit
+// (mask m1 of register a1, mask m2 of register a2) stops the run after the
+// instruction with message kind 34; the bit reads back 0.
 class ISS_API SYSCRMonitorKavel : public IIOMemoryMonitor {
  public:
   SYSCRMonitorKavel(Address a1, std::uint32_t m1, Address a2, std::uint32_t m2) : a1_(a1), a2_(a2), m1_(m1), m2_(m2) {}
-  bool isTarget(Address a, int size) const override { (void)size; return a == a1_ || a == a2_; }
+  bool isTarget(Address a, int size) const override {
+    return (a <= a1_ && a1_ - a < static_cast<Address>(size)) || (a <= a2_ && a2_ - a < static_cast<Address>(size));
+  }
+  void onWrite(Address address, std::uint32_t oldValue, std::uint32_t newValue, int size) override;
 
  private:
   Address a1_, a2_;
@@ -892,7 +944,15 @@ struct ISS_API CreateTriggerActionCallbackInfo : CreateTriggerActionInfo { std::
 // Core kinds: 1, 2 raise and 11 clear an interrupt; 3-6 streams; 7
 // transfer; 8 break; 9, 15 logger on/off; 10 LAP timer on/off; 12 connect;
 // 13 I/O stream; 14 control; 16 hit event; 17 clear sequential events; 101
-// callback.
+// callback.  Streams write their next value to address v1 in units of s1
+// bytes (1, 2 or 4; others 1); bit 0 of s2 starts them again after their
+// last value, else they write nothing more.  List (3): pairs {value,
+// executions} (0 executions: 1).  Memory (4): v4 units (0: 1) read from
+// v3 on.  Random (5, 6): a value in [v[1], v[2]] (v[2] < v[1]: any) from a
+// generator seeded by v[0], no end.  Transfer (7): v[2] units (0: 1) of b1
+// bytes from v[0] to v[1].  Connect (12): runs the actions its values
+// name, in order.  Control (14): v1 0 stops, 1 restarts, 2 resets action
+// v2.  Callback (101): the manager's callback with v1, v2, v3.
 class ISS_API TriggerAction {
  public:
   TriggerAction(int id, int kind, std::unique_ptr<CreateTriggerActionInfo> info, bool system)
@@ -901,11 +961,20 @@ class ISS_API TriggerAction {
   int getKind() const { return kind_; }
   bool isSystem() const { return system_; }
   const CreateTriggerActionInfo* getInfo() const { return info_.get(); }
+  // A stopped action does nothing when its events fire; reset also takes
+  // a stream back to its first value.
+  bool isStopped() const { return stopped_; }
+  void setStopped(bool on) { stopped_ = on; }
+  void reset() { stopped_ = false, position = 0, repeat = 0, random = 0; }
+  // Stream state: the next value's index, executions left on a list value,
+  // the random generator (0: not seeded yet).
+  std::uint32_t position = 0, repeat = 0, random = 0;
 
  private:
   int id_, kind_;
   std::unique_ptr<CreateTriggerActionInfo> info_;
   bool system_;
+  bool stopped_ = false;
 };
 
 class ISS_API TriggerActionManager {
@@ -919,12 +988,27 @@ class ISS_API TriggerActionManager {
   int deleteTriggerAction(int id);
   int deleteUserTriggerActionAll();
   int resetUserTriggerActionAll();
+  // Non-zero on success (0 and error -301 for an id without an action).
+  int executeTriggerAction(int id, int mode, void* argument);
+  int stopTriggerAction(int id);
+  int stopUserTriggerActionAll();
+  int restartTriggerAction(int id);
+  int resetTriggerAction(int id);
   TriggerAction* get(int id) const;
   void setRelation(InstanceInfo* instance) { instance_ = instance; }
-  // Carries out the action (on the core's thread during a run).
+  // Callback actions (kind 101) call it with the action's id and values.
+  using Callback = void (*)(void* user, int id, std::uint32_t v1, std::uint32_t v2, std::uint32_t v3);
+  void setCallback(Callback callback, void* user) { callback_ = callback, callbackUser_ = user; }
+  // Carries out the action (on the core's thread during a run); a stopped
+  // action does nothing.
   void execute(int id);
 
  private:
+  void stream(TriggerAction& action, std::uint32_t count);
+  void transfer(const CreateTriggerActionTransferInfo& info);
+  Callback callback_ = nullptr;
+  void* callbackUser_ = nullptr;
+  int depth_ = 0;  // connect actions running others
   int create(int id, int kind, CreateTriggerActionInfo* info, std::uint32_t* handle, bool system);
   std::unique_ptr<TriggerAction> actions_[kActionCount];
   std::uint32_t tokens_[kActionCount] = {};
@@ -1024,6 +1108,10 @@ class ISS_API IStepper {
   // Before an instruction is logged and stepped: false stops the run there
   // (the stepper has written why).
   virtual bool ready(InstanceInfo& instance) { (void)instance; return true; }
+  // A control register of the processor by name (Vorn: the LDC file, e.g.
+  // "DMAS0"); false when the stepper has none of that name.
+  virtual bool readControl(const char* name, std::uint32_t& value) const { (void)name, (void)value; return false; }
+  virtual bool writeControl(const char* name, std::uint32_t value) { (void)name, (void)value; return false; }
 };
 
 // Instance entry 3.
