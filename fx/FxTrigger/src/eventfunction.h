@@ -67,6 +67,9 @@ inline constexpr VARTYPE kItemListType = VT_BYREF | VT_ARRAY | VT_UI4;
 // Kind words of settings and lists: "soft", "hard", "event", "rsoft"; any
 // other word gives 0.
 int KindFromText(const std::string& word);
+// A failure code folded into a base code: a facility-4 code gives its low
+// byte, any other code is or-ed in whole.
+HRESULT CombineCode(HRESULT base, HRESULT code);
 // A path text's part after its last backslash.
 std::string FileNameOfPath(const std::string& path);
 
@@ -169,6 +172,15 @@ class CEventFunctionCommon : public CEventFunction {
   HRESULT AddEventAtLine(BSTR file, LONG line, LONG kind, SHORT resolve) override;
   HRESULT AddEventAtLines(BSTR file, LONG firstLine, LONG lastLine, SHORT trigger, SHORT resolve) override;
 
+  // --- changing, setting and removing ---
+  HRESULT ApplyEventSetting(ULONG event, ULONG settings) override;
+  HRESULT SetEventsEnabled(VARIANT list, LONG enable) override;
+  HRESULT RemoveEventItems(VARIANT list) override;
+  HRESULT SetBreakItemsEnabled(LONG enable) override;
+  HRESULT RemoveBreakItems() override;
+  HRESULT SetAllItemsEnabled(LONG enable) override;
+  HRESULT RemoveAllItems() override;
+
   // --- internal operations shared by the event operations ---
   // The object an item names (no reference added) and its item kind; null
   // when the item is in no list.
@@ -263,6 +275,26 @@ class CEventFunctionCommon : public CEventFunction {
 
   // --- settings and profile ---
   HRESULT WriteEventProfile();
+
+  // --- changing and removing ---
+  // An event point's owner after the event changed or leaves: a two-member
+  // connection or a one-entry sequence clear goes, else the event leaves it.
+  HRESULT CleanUpOwner(pilothub::IEventInfo* event);
+  // The connection leaves its sequence clear, which goes with its last one.
+  HRESULT LeaveSeqClear(pilothub::IEventConnectInfo* connection);
+  // Cleared from the target, members detached, out of m_Connections.
+  HRESULT DissolveConnection(pilothub::IEventConnectInfo* connection);
+  // Cleared from the target, attachments dropped, out of m_SeqClears.
+  HRESULT DropSeqClear(pilothub::ISeqClearInfo* seqClear);
+  HRESULT SetBreakEnabled(pilothub::IEventInfo* event, LONG kind, BOOL on);
+  HRESULT SetEventPointEnabled(pilothub::IEventInfo* event, BOOL on);
+  HRESULT SetConnectionEnabled(pilothub::IEventConnectInfo* connection, BOOL on);
+  void ClearMember(pilothub::IEventInfo* member, SHORT trigger);
+  HRESULT RemoveStoredEvent(int position, LONG kind);
+  HRESULT RemoveConnection(pilothub::IEventConnectInfo* connection);
+  // The list items of objects (0 when not in the list).
+  ULONG TokenOfSeqClearObject(IUnknown* object);
+  ULONG TokenOfConnectionObject(IUnknown* object);
 
   // --- the extended functions ---
   HRESULT IsEnableEventSetRun(VARIANT in, VARIANT* out);

@@ -205,7 +205,7 @@ class FakeEventConnectInfo : public zc::ComClass<FakeEventConnectInfo, NumberedI
   HRESULT AddEvent(IUnknown* event) override;
   HRESULT MoveEvent(SHORT, IUnknown*) override { return E_NOTIMPL; }
   HRESULT InsertEvent(SHORT, IUnknown*) override { return E_NOTIMPL; }
-  HRESULT RemoveEvent(IUnknown*) override { return E_NOTIMPL; }
+  HRESULT RemoveEvent(IUnknown* event) override;
   HRESULT get_EventCount(SHORT* count) override;
   HRESULT get_ConnectType(LONG* value) override;
   HRESULT GetEvent(SHORT index, IUnknown** event) override;
@@ -226,7 +226,7 @@ class FakeSeqClearInfo : public zc::ComClass<FakeSeqClearInfo, NumberedInfo<pilo
   HRESULT Clear() override;
   HRESULT SetEventLists(VARIANT, VARIANT, SHORT, LONG) override { return E_NOTIMPL; }
   HRESULT AddItem(LONG, IUnknown*) override { return E_NOTIMPL; }
-  HRESULT RemoveItem(LONG, IUnknown*) override { return E_NOTIMPL; }
+  HRESULT RemoveItem(LONG side, IUnknown* object) override;
   HRESULT GetItemCount(LONG side, SHORT* count) override;
   HRESULT GetItem(LONG side, SHORT index, IUnknown** object) override;
   HRESULT CopyFrom(IUnknown* source) override;
