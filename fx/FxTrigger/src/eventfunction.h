@@ -181,6 +181,14 @@ class CEventFunctionCommon : public CEventFunction {
   HRESULT SetAllItemsEnabled(LONG enable) override;
   HRESULT RemoveAllItems() override;
 
+  // --- held events, the temporary break, enabling by trigger ---
+  HRESULT SetHeldEvent(ULONG info) override;
+  HRESULT GetHeldEvent(BSTR name, IUnknown** event) override;
+  HRESULT RemoveHeldEvent(BSTR name) override;
+  HRESULT RemoveHeldEvents() override;
+  HRESULT SetTemporaryBreak(LONG address) override;
+  HRESULT EnableEvent(ULONG item, LONG enable) override;
+
   // --- internal operations shared by the event operations ---
   // The object an item names (no reference added) and its item kind; null
   // when the item is in no list.
@@ -292,6 +300,13 @@ class CEventFunctionCommon : public CEventFunction {
   void ClearMember(pilothub::IEventInfo* member, SHORT trigger);
   HRESULT RemoveStoredEvent(int position, LONG kind);
   HRESULT RemoveConnection(pilothub::IEventConnectInfo* connection);
+  // Held event 1, 2 or 3 (null for another position).
+  zc::ComPtr<pilothub::IEventInfo>* HeldSlot(int position);
+  // The held position a name selects (an empty name: 1 when held), 0: none.
+  int HeldPositionOf(BSTR name);
+  // A stored event takes a trigger (and, for a former member, the event
+  // point kind) through ApplyEventSetting under the notification lock.
+  HRESULT ApplyTrigger(pilothub::IEventInfo* event, SHORT trigger, bool asEventPoint);
   // The list items of objects (0 when not in the list).
   ULONG TokenOfSeqClearObject(IUnknown* object);
   ULONG TokenOfConnectionObject(IUnknown* object);
