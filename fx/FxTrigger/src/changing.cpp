@@ -258,13 +258,12 @@ HRESULT CEventFunctionCommon::ApplyEventSetting(ULONG item, ULONG settings) {
   const bool wasSet = IsSet(stored.Get());
   if (wasSet) {
     ResetPendingRelease();
-    hr = stored->Unregister();
+    hr = stored->put_Enabled(0);
     KeepPendingRelease(stored.Get(), 3);
     if (FAILED(hr)) {
       if (!LoadPending()) NotifyEventChanged(0, item);
       return CombineCode(kEventBadList, hr);
     }
-    stored->put_Enabled(0);
     if (oldKind != -1) ReleaseResourceOfKind(oldKind, oldSubKind);
   }
 
@@ -304,10 +303,7 @@ HRESULT CEventFunctionCommon::ApplyEventSetting(ULONG item, ULONG settings) {
       KeepPendingRelease(stored.Get(), 2);
     }
     if (FAILED(hr)) {
-      if (wasSet && SUCCEEDED(stored->Register())) {
-        stored->put_Enabled(1);
-        manager.Use(oldKind, oldSubKind);
-      }
+      if (wasSet && SUCCEEDED(stored->put_Enabled(1))) manager.Use(oldKind, oldSubKind);
       if (!LoadPending()) NotifyEventChanged(0, item);
       if (hr == kEventNoResource || hr == kEventPassCountRefused || hr == kEventNotAllowed) return hr;
       return CombineCode(kEventBadList, hr);
@@ -337,10 +333,9 @@ HRESULT CEventFunctionCommon::SetBreakEnabled(pilothub::IEventInfo* event, LONG 
     }
   }
   ResetPendingRelease();
-  const HRESULT hr = on ? event->Register() : event->Unregister();
+  const HRESULT hr = event->put_Enabled(on ? 1 : 0);
   KeepPendingRelease(event, on ? 1 : 3);
   if (FAILED(hr)) return hr;
-  event->put_Enabled(on ? 1 : 0);
   if (on) {
     manager.Use(kind, -1);
   } else {
@@ -378,10 +373,9 @@ HRESULT CEventFunctionCommon::SetEventPointEnabled(pilothub::IEventInfo* event, 
     hr = CheckDuplicateEvent(event, event);
     if (FAILED(hr)) return hr;
     ResetPendingRelease();
-    hr = event->Register();
+    hr = event->put_Enabled(1);
     KeepPendingRelease(event, 1);
     if (FAILED(hr)) return hr;
-    event->put_Enabled(1);
     manager.Use(kEvent, subKind);
     if (ownerItem) hr = SetEventsEnabled(CComVariant(ownerItem), TRUE);
     return hr;
@@ -391,10 +385,9 @@ HRESULT CEventFunctionCommon::SetEventPointEnabled(pilothub::IEventInfo* event, 
     if (FAILED(hr)) return hr;
   }
   ResetPendingRelease();
-  hr = event->Unregister();
+  hr = event->put_Enabled(0);
   KeepPendingRelease(event, 3);
   if (FAILED(hr)) return hr;
-  event->put_Enabled(0);
   ReleaseResourceOfKind(kEvent, subKind);
   return S_OK;
 }
@@ -403,7 +396,7 @@ HRESULT CEventFunctionCommon::SetEventPointEnabled(pilothub::IEventInfo* event, 
 // connection's, its resource is given back.
 void CEventFunctionCommon::ClearMember(pilothub::IEventInfo* member, SHORT trigger) {
   member->put_Trigger(-1);
-  if (SUCCEEDED(member->Unregister())) member->put_Enabled(0);
+  member->put_Enabled(0);
   member->put_Trigger(trigger);
   ReleaseResourceOfKind(kEvent, m_pResourceManager->GetEventSubKind(member));
 }
@@ -426,12 +419,11 @@ HRESULT CEventFunctionCommon::SetConnectionEnabled(pilothub::IEventConnectInfo* 
         break;
       }
       member->put_Trigger(-1);
-      hr = member->Register();
+      hr = member->put_Enabled(1);
       if (FAILED(hr)) {
         member->put_Trigger(trigger);
         break;
       }
-      member->put_Enabled(1);
       member->put_Trigger(trigger);
       manager.Use(kEvent, subKind);
     }
@@ -500,8 +492,7 @@ HRESULT CEventFunctionCommon::SetEventsEnabled(VARIANT list, LONG enable) {
       } else if (kind == kItemEvent) {
         hr = SetEventPointEnabled(event, on);
       } else {
-        hr = on ? event->Register() : event->Unregister();
-        if (SUCCEEDED(hr)) event->put_Enabled(on ? 1 : 0);
+        hr = event->put_Enabled(on ? 1 : 0);
       }
     } else if (pilothub::IEventConnectInfo* connection = FindConnection(item)) {
       zc::ComPtr<pilothub::IEventConnectInfo> keep(connection);
@@ -532,7 +523,6 @@ HRESULT CEventFunctionCommon::RemoveStoredEvent(int position, LONG kind) {
     const HRESULT hr = event->Unregister();
     KeepPendingRelease(event.Get(), 3);
     if (FAILED(hr)) return hr;
-    event->put_Enabled(0);
     ReleaseResourceOfKind(kind == kItemEvent ? kEvent : kind, subKind);
   }
   m_Events.Vacate(static_cast<std::size_t>(position));
