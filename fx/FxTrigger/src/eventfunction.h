@@ -73,6 +73,15 @@ HRESULT CombineCode(HRESULT base, HRESULT code);
 // A path text's part after its last backslash.
 std::string FileNameOfPath(const std::string& path);
 
+// Event points as a VT_ARRAY | VT_UNKNOWN VARIANT for the connection setters.
+struct MemberArray {
+  explicit MemberArray(const std::vector<pilothub::IEventInfo*>& members);
+  ~MemberArray();
+  MemberArray(const MemberArray&) = delete;
+  MemberArray& operator=(const MemberArray&) = delete;
+  VARIANT value;
+};
+
 class CEventFunctionCommon : public CEventFunction {
  public:
   CEventFunctionCommon();
@@ -188,6 +197,11 @@ class CEventFunctionCommon : public CEventFunction {
   HRESULT RemoveHeldEvents() override;
   HRESULT SetTemporaryBreak(LONG address) override;
   HRESULT EnableEvent(ULONG item, LONG enable) override;
+
+  // --- connections ---
+  HRESULT CreateEventConnection(VARIANT list, SHORT type, SHORT trigger, BSTR name) override;
+  HRESULT SetEventConnection(ULONG connection, VARIANT list, SHORT type, SHORT trigger, BSTR name) override;
+  HRESULT AddEventToConnection(ULONG connection, ULONG event) override;
 
   // --- internal operations shared by the event operations ---
   // The object an item names (no reference added) and its item kind; null
@@ -307,6 +321,20 @@ class CEventFunctionCommon : public CEventFunction {
   // A stored event takes a trigger (and, for a former member, the event
   // point kind) through ApplyEventSetting under the notification lock.
   HRESULT ApplyTrigger(pilothub::IEventInfo* event, SHORT trigger, bool asEventPoint);
+  // A stored event that is no event point becomes one (trigger -1).
+  HRESULT ConvertToEventPoint(ULONG item);
+  // An attached event leaves its connection or sequence clear.
+  HRESULT DetachMember(ULONG item);
+  HRESULT JoinWithResource(pilothub::IEventInfo* event, int subKind);
+  HRESULT JoinMember(pilothub::IEventInfo* event, BOOL connectionSet);
+  // The trigger checks of a connection kind (0 AND, 1 OR, 2 sequence);
+  // connection: the one being changed, left out (0: none).
+  HRESULT CheckConnectionTriggers(SHORT type, SHORT trigger, const std::vector<ULONG>& members, ULONG connection);
+  HRESULT CallConnectionSetter(pilothub::IEventConnectInfo* connection, SHORT type, const std::vector<ULONG>& members,
+                               SHORT trigger, SHORT id, BSTR name, LONG registered);
+  SHORT NewConnectionId(SHORT type);
+  // The list items of a connection's members, in member order.
+  std::vector<ULONG> MemberItems(pilothub::IEventConnectInfo* connection);
   // The list items of objects (0 when not in the list).
   ULONG TokenOfSeqClearObject(IUnknown* object);
   ULONG TokenOfConnectionObject(IUnknown* object);
