@@ -12,27 +12,6 @@ namespace fxtrigger {
 
 namespace {
 
-// The items a VARIANT names: one VT_UI4 or a VT_ARRAY | VT_UI4 list.
-HRESULT ItemsOfVariant(const VARIANT& value, std::vector<ULONG>& items, HRESULT badForm) {
-  items.clear();
-  if (value.vt == VT_UI4) {
-    items.push_back(value.ulVal);
-    return S_OK;
-  }
-  if (value.vt != (VT_ARRAY | VT_UI4)) return badForm;
-  if (!value.parray) return S_OK;
-  LONG low = 0, high = -1;
-  SafeArrayGetLBound(value.parray, 1, &low);
-  SafeArrayGetUBound(value.parray, 1, &high);
-  for (LONG i = low; i <= high; ++i) {
-    ULONG item = 0;
-    const HRESULT hr = SafeArrayGetElement(value.parray, &i, &item);
-    if (FAILED(hr)) return hr;
-    items.push_back(item);
-  }
-  return S_OK;
-}
-
 template <class I>
 zc::ComPtr<I> AsInterface(IUnknown* object, REFIID iid) {
   zc::ComPtr<I> typed;
@@ -78,6 +57,31 @@ SAFEARRAY* ArrayOfItems(const std::vector<ULONG>& items) {
 }
 
 }  // namespace
+
+HRESULT ReadItemList(const VARIANT& value, std::vector<ULONG>& items, bool single, HRESULT badForm, HRESULT nullArray) {
+  items.clear();
+  if (single && value.vt == VT_UI4) {
+    items.push_back(value.ulVal);
+    return S_OK;
+  }
+  if (value.vt != (VT_ARRAY | VT_UI4)) return badForm;
+  if (!value.parray) return nullArray;
+  LONG low = 0, high = -1;
+  SafeArrayGetLBound(value.parray, 1, &low);
+  SafeArrayGetUBound(value.parray, 1, &high);
+  for (LONG i = low; i <= high; ++i) {
+    ULONG item = 0;
+    const HRESULT hr = SafeArrayGetElement(value.parray, &i, &item);
+    if (FAILED(hr)) return hr;
+    items.push_back(item);
+  }
+  return S_OK;
+}
+
+HRESULT WithLowByte(HRESULT base, HRESULT code) {
+  const ULONG detail = (static_cast<ULONG>(code) & 0x40000) ? (static_cast<ULONG>(code) & 0xFF) : 0;
+  return static_cast<HRESULT>(static_cast<ULONG>(base) | detail);
+}
 
 HRESULT CombineCode(HRESULT base, HRESULT code) {
   const ULONG detail = (static_cast<ULONG>(code) & 0x40000) ? (static_cast<ULONG>(code) & 0xFF) : static_cast<ULONG>(code);
@@ -460,7 +464,7 @@ HRESULT CEventFunctionCommon::SetEventsEnabled(VARIANT list, LONG enable) {
   CComVariant reason;
   if (FAILED(IsEnableEventSetRun(list, &reason))) return kEventNotWhileRunning;
   std::vector<ULONG> items;
-  HRESULT hr = ItemsOfVariant(list, items, kEventBadList);
+  HRESULT hr = ReadItemList(list, items, true, kEventBadList, S_OK);
   if (FAILED(hr)) return hr;
   const BOOL on = enable ? TRUE : FALSE;
   hr = S_OK;
@@ -555,7 +559,7 @@ HRESULT CEventFunctionCommon::RemoveEventItems(VARIANT list) {
   CComVariant reason;
   if (FAILED(IsEnableEventSetRun(list, &reason))) return kEventRemoveAllWhileRunning;
   std::vector<ULONG> items;
-  HRESULT hr = ItemsOfVariant(list, items, kEventTriggerInUse);
+  HRESULT hr = ReadItemList(list, items, true, kEventTriggerInUse, S_OK);
   if (FAILED(hr)) return hr;
   hr = S_OK;
   for (ULONG item : items) {

@@ -17,36 +17,14 @@ namespace {
 constexpr SHORT kArgAnd = 0;
 constexpr SHORT kArgSequence = 2;
 
-// The low byte of a facility-4 failure in the base code.
-HRESULT WithLowByte(HRESULT base, HRESULT code) {
-  const ULONG detail = (static_cast<ULONG>(code) & 0x40000) ? (static_cast<ULONG>(code) & 0xFF) : 0;
-  return static_cast<HRESULT>(static_cast<ULONG>(base) | detail);
-}
-
-// A VT_ARRAY | VT_UI4 VARIANT's elements; E_INVALIDARG for a null array.
-HRESULT ReadItemArray(const VARIANT& value, std::vector<ULONG>& items) {
-  items.clear();
-  if (!value.parray) return E_INVALIDARG;
-  LONG low = 0, high = -1;
-  SafeArrayGetLBound(value.parray, 1, &low);
-  SafeArrayGetUBound(value.parray, 1, &high);
-  for (LONG i = low; i <= high; ++i) {
-    ULONG item = 0;
-    const HRESULT hr = SafeArrayGetElement(value.parray, &i, &item);
-    if (FAILED(hr)) return hr;
-    items.push_back(item);
-  }
-  return S_OK;
-}
-
 }  // namespace
 
-MemberArray::MemberArray(const std::vector<pilothub::IEventInfo*>& members) {
+MemberArray::MemberArray(const std::vector<IUnknown*>& members) {
   VariantInit(&value);
   SAFEARRAY* array = SafeArrayCreateVector(VT_UNKNOWN, 0, static_cast<ULONG>(members.size()));
   if (!array) return;
   for (LONG i = 0; i < static_cast<LONG>(members.size()); ++i)
-    SafeArrayPutElement(array, &i, static_cast<IUnknown*>(members[static_cast<std::size_t>(i)]));
+    SafeArrayPutElement(array, &i, members[static_cast<std::size_t>(i)]);
   value.vt = VT_ARRAY | VT_UNKNOWN;
   value.parray = array;
 }
@@ -131,7 +109,7 @@ HRESULT CEventFunctionCommon::CheckConnectionTriggers(SHORT type, SHORT trigger,
 HRESULT CEventFunctionCommon::CallConnectionSetter(pilothub::IEventConnectInfo* connection, SHORT type,
                                                   const std::vector<ULONG>& members, SHORT trigger, SHORT id,
                                                   BSTR name, LONG registered) {
-  std::vector<pilothub::IEventInfo*> events;
+  std::vector<IUnknown*> events;
   for (ULONG item : members) events.push_back(FindEvent(item));
   MemberArray array(events);
   if (type == kArgAnd) return connection->SetEventList(array.value, trigger, id, registered);
@@ -150,7 +128,7 @@ HRESULT CEventFunctionCommon::CreateEventConnection(VARIANT list, SHORT type, SH
   const std::string text = name ? CComBSTR(name).ToAnsi() : std::string();
   if (!IsConnectionNameFree(text, 0)) return kEventDuplicate;
   std::vector<ULONG> elements;
-  HRESULT hr = ReadItemArray(list, elements);
+  HRESULT hr = ReadItemList(list, elements, false, E_INVALIDARG, E_INVALIDARG);
   if (FAILED(hr)) return hr;
   if (elements.size() < 2 || (trigger == -1 && type != kArgSequence)) return kEventNotAllowed;
   for (ULONG item : elements) {
@@ -233,7 +211,7 @@ HRESULT CEventFunctionCommon::SetEventConnection(ULONG item, VARIANT list, SHORT
   if (!IsConnectionNameFree(text, item)) return kEventDuplicate;
   if (!list.parray) return kEventBadList;
   std::vector<ULONG> members;
-  HRESULT hr = ReadItemArray(list, members);
+  HRESULT hr = ReadItemList(list, members, false, E_INVALIDARG, E_INVALIDARG);
   if (FAILED(hr)) return hr;
   if (members.size() < 2 || (trigger == -1 && type != kArgSequence)) return kEventBadList;
   for (ULONG member : members) {

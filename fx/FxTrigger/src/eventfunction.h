@@ -70,12 +70,19 @@ int KindFromText(const std::string& word);
 // A failure code folded into a base code: a facility-4 code gives its low
 // byte, any other code is or-ed in whole.
 HRESULT CombineCode(HRESULT base, HRESULT code);
+// The base code with the low byte of a facility-4 failure (the base alone
+// for other failures).
+HRESULT WithLowByte(HRESULT base, HRESULT code);
+// The items a VARIANT names: a VT_ARRAY | VT_UI4 list (a null array gives
+// nullArray, S_OK for none) or, when single is set, one VT_UI4; another
+// form gives badForm; an element read failure is returned.
+HRESULT ReadItemList(const VARIANT& value, std::vector<ULONG>& items, bool single, HRESULT badForm, HRESULT nullArray);
 // A path text's part after its last backslash.
 std::string FileNameOfPath(const std::string& path);
 
-// Event points as a VT_ARRAY | VT_UNKNOWN VARIANT for the connection setters.
+// Objects as a VT_ARRAY | VT_UNKNOWN VARIANT for the data objects' setters.
 struct MemberArray {
-  explicit MemberArray(const std::vector<pilothub::IEventInfo*>& members);
+  explicit MemberArray(const std::vector<IUnknown*>& members);
   ~MemberArray();
   MemberArray(const MemberArray&) = delete;
   MemberArray& operator=(const MemberArray&) = delete;
@@ -202,6 +209,8 @@ class CEventFunctionCommon : public CEventFunction {
   HRESULT CreateEventConnection(VARIANT list, SHORT type, SHORT trigger, BSTR name) override;
   HRESULT SetEventConnection(ULONG connection, VARIANT list, SHORT type, SHORT trigger, BSTR name) override;
   HRESULT AddEventToConnection(ULONG connection, ULONG event) override;
+  HRESULT CreateSequenceClear(VARIANT events, VARIANT sequences) override;
+  HRESULT CreateSequenceWithClear(VARIANT steps, SHORT trigger, VARIANT clearList, BSTR name) override;
 
   // --- internal operations shared by the event operations ---
   // The object an item names (no reference added) and its item kind; null
@@ -333,6 +342,13 @@ class CEventFunctionCommon : public CEventFunction {
   HRESULT CallConnectionSetter(pilothub::IEventConnectInfo* connection, SHORT type, const std::vector<ULONG>& members,
                                SHORT trigger, SHORT id, BSTR name, LONG registered);
   SHORT NewConnectionId(SHORT type);
+  // A clearing event of a sequence clear to be set (or not).
+  HRESULT JoinClearingEvent(pilothub::IEventInfo* event, BOOL toBeSet);
+  // Clearing events that may join; a refusal by the unit is a shortage.
+  HRESULT CheckClearingEvents(const std::vector<ULONG>& clearing, HRESULT refused);
+  // A new sequence clear of the clearing events and sequences, attached and listed.
+  HRESULT StoreNewSeqClear(const std::vector<ULONG>& clearing, const std::vector<IUnknown*>& sequences,
+                           LONG registered);
   // The list items of a connection's members, in member order.
   std::vector<ULONG> MemberItems(pilothub::IEventConnectInfo* connection);
   // The list items of objects (0 when not in the list).

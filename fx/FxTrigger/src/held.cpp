@@ -15,8 +15,7 @@ namespace {
 // The failure answer of EnableEvent.
 HRESULT EnableFailure(HRESULT code) {
   if (SUCCEEDED(code) || code == kEventTriggerNotUsable) return code;
-  const ULONG detail = (static_cast<ULONG>(code) & 0x40000) ? (static_cast<ULONG>(code) & 0xFF) : 0;
-  return static_cast<HRESULT>(static_cast<ULONG>(kEventTriggerInUse) | detail);
+  return WithLowByte(kEventTriggerInUse, code);
 }
 
 }  // namespace

@@ -225,6 +225,16 @@ HRESULT FakeSeqClearInfo::Clear() {
   return S_OK;
 }
 
+HRESULT FakeSeqClearInfo::SetEventLists(VARIANT events, VARIANT sequences, SHORT value, LONG reg) {
+  std::vector<IUnknown*> clearing, cleared;
+  if (FAILED(UnknownsOf(events, clearing)) || FAILED(UnknownsOf(sequences, cleared))) return E_INVALIDARG;
+  clearEvents = clearing;
+  connections = cleared;
+  number = value;
+  registered = reg;
+  return S_OK;
+}
+
 HRESULT FakeSeqClearInfo::RemoveItem(LONG side, IUnknown* object) {
   auto& list = side ? clearEvents : connections;
   for (auto it = list.begin(); it != list.end(); ++it) {

@@ -224,7 +224,7 @@ class FakeSeqClearInfo : public zc::ComClass<FakeSeqClearInfo, NumberedInfo<pilo
   std::vector<IUnknown*> clearEvents, connections;
 
   HRESULT Clear() override;
-  HRESULT SetEventLists(VARIANT, VARIANT, SHORT, LONG) override { return E_NOTIMPL; }
+  HRESULT SetEventLists(VARIANT events, VARIANT connections, SHORT number, LONG registered) override;
   HRESULT AddItem(LONG, IUnknown*) override { return E_NOTIMPL; }
   HRESULT RemoveItem(LONG side, IUnknown* object) override;
   HRESULT GetItemCount(LONG side, SHORT* count) override;
