@@ -205,6 +205,10 @@ class CEventFunctionCommon : public CEventFunction {
   HRESULT SetTemporaryBreak(LONG address) override;
   HRESULT EnableEvent(ULONG item, LONG enable) override;
 
+  // --- display text and image ---
+  HRESULT GetEventText(ULONG item, BSTR* text) override;
+  HRESULT GetEventImageIndex(ULONG item, LONG* index) override;
+
   // --- connections ---
   HRESULT CreateEventConnection(VARIANT list, SHORT type, SHORT trigger, BSTR name) override;
   HRESULT SetEventConnection(ULONG connection, VARIANT list, SHORT type, SHORT trigger, BSTR name) override;
@@ -349,6 +353,11 @@ class CEventFunctionCommon : public CEventFunction {
   // A new sequence clear of the clearing events and sequences, attached and listed.
   HRESULT StoreNewSeqClear(const std::vector<ULONG>& clearing, const std::vector<IUnknown*>& sequences,
                            LONG registered);
+  // Pieces of the display text.
+  std::string TriggerText(SHORT trigger);
+  std::string DataPart(pilothub::IEventInfo* event, std::string addressPart, bool parenthesise);
+  std::string ExternalPart(pilothub::IEventInfo* event);
+  std::string EventPointText(pilothub::IEventInfo* event, int position);
   // The list items of a connection's members, in member order.
   std::vector<ULONG> MemberItems(pilothub::IEventConnectInfo* connection);
   // The list items of objects (0 when not in the list).
