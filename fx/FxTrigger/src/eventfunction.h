@@ -205,6 +205,10 @@ class CEventFunctionCommon : public CEventFunction {
   HRESULT SetTemporaryBreak(LONG address) override;
   HRESULT EnableEvent(ULONG item, LONG enable) override;
 
+  // --- break admission and trigger-out time ---
+  HRESULT IsBreakRefused(VARIANT address, LONG kind) override;
+  HRESULT SetTriggerOutTime(LONG time) override;
+
   // --- display text and image ---
   HRESULT GetEventText(ULONG item, BSTR* text) override;
   HRESULT GetEventImageIndex(ULONG item, LONG* index) override;

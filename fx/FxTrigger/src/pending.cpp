@@ -1,13 +1,11 @@
 // Work of the event object that its other operations bring: the profile
-// load, the trigger-out time before a run and the RTOS system-down break.
+// load and the RTOS system-down break.
 // Until they are built these answer as a module that has nothing to do.
 #include "eventfunction.h"
 
 namespace fxtrigger {
 
 HRESULT CEventFunctionCommon::LoadEventsFromProfile(BOOL) { return S_OK; }
-
-void CEventFunctionCommon::ApplyTriggerOutTimeBeforeRun() {}
 
 HRESULT CEventFunctionCommon::SetBreakSysDownForRTOS(VARIANT, VARIANT*) { return dbgfunc::kNotHandled; }
 

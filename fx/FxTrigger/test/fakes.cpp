@@ -596,7 +596,7 @@ int FakeTether::SetOption(int kind, CDWordArray& values) {
   std::vector<DWORD> copy;
   for (INT_PTR i = 0; i < values.GetSize(); ++i) copy.push_back(values[i]);
   options.push_back(copy);
-  return 0;
+  return optionResult;
 }
 
 int FakeTether::SetCommonParameter(int kind, const LONG* request) {

@@ -357,6 +357,7 @@ class FakeTether : public CTetherObject,
   int setBreakMapResult = 0;  // SetBreakMap's answer
   int eventNumbers[2] = {0, 0};  // the seventh and eighth Brix members
   std::vector<std::vector<DWORD>> options;  // SetOption values, in order
+  int optionResult = 0;                     // SetOption's answer
 
   CTetherCommand* GetInterface(int kind) override;
   int ExtendedCommand(const char*, int, void*, void*) override { return 0; }
