@@ -373,6 +373,8 @@ class CEventFunctionCommon : public CEventFunction {
   HRESULT IsSequencialConnectMaxCheck(VARIANT* out);
   HRESULT SetBreakSysDownForRTOS(VARIANT in, VARIANT* out);
   HRESULT ClearBreakSysDownForRTOS();
+  // The three system-down break fields back to none.
+  void ForgetSystemDownBreak();
 
   // --- work of other parts of the object, called from the life cycle ---
   // Reads the processor definition's settings into the object.

@@ -75,3 +75,23 @@ TEST_F(TriggerOutTest, AHardBreakIsAdmittedWhileStopped) {
 
 }  // namespace
 }  // namespace fxtest
+
+namespace fxtest {
+namespace {
+
+class SystemDownTest : public EventObjectFixture {};
+
+TEST_F(SystemDownTest, RefusedAddressesLeaveNoBreak) {
+  VARIANT out;
+  VariantInit(&out);
+  EXPECT_EQ(ev->ExecuteExtendedFunction(2, CComVariant("0x100"), &out), E_INVALIDARG);
+  EXPECT_EQ(ev->m_RtosBreakNumber, 0xFFFF);
+  // The stand-in memory command has no map areas to read.
+  EXPECT_EQ(ev->ExecuteExtendedFunction(2, CComVariant(LONG{0x100}), &out), fxtrigger::kFailed);
+  EXPECT_EQ(ev->m_RtosBreakNumber, 0xFFFF);
+  EXPECT_EQ(ev->m_RtosBreakAddress, -1);
+  EXPECT_EQ(ev->ResourceManager().m_SysDownKind, -1);
+}
+
+}  // namespace
+}  // namespace fxtest
