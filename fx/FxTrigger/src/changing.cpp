@@ -168,6 +168,19 @@ HRESULT CEventFunctionCommon::CleanUpOwner(pilothub::IEventInfo* event) {
 
 // --- changing a stored event ---
 
+HRESULT CEventFunctionCommon::CheckRestrictionOfChange(pilothub::IEventInfo* event, BOOL setNow) {
+  const HRESULT hr = CheckEventRestriction(event, setNow);
+  if (SUCCEEDED(hr)) return hr;
+  if (hr == kFailed || hr == kEventPassCountRefused || hr == kEventRefused) {
+    m_ShortageKind = -1;
+    m_ShortageDetail = -1;
+    return hr == kFailed ? kEventBadList : hr;
+  }
+  m_ShortageKind = kEvent;
+  m_ShortageDetail = 0;
+  return hr;
+}
+
 HRESULT CEventFunctionCommon::ApplyEventSetting(ULONG item, ULONG settings) {
   const BOOL forConnection = m_ConnectionsChanged;
   m_ConnectionsChanged = FALSE;
@@ -222,17 +235,8 @@ HRESULT CEventFunctionCommon::ApplyEventSetting(ULONG item, ULONG settings) {
     if (newKind == kEvent) {
       if (!IsAndTriggerUsable(Prop(setting.Get(), &pilothub::IEventInfo::get_Trigger, SHORT{-1}), item))
         return kEventTriggerNotUsable;
-      hr = CheckEventRestriction(setting.Get(), toBeSet);
-      if (FAILED(hr)) {
-        if (hr == kFailed || hr == kEventPassCountRefused || hr == kEventRefused) {
-          m_ShortageKind = -1;
-          m_ShortageDetail = -1;
-          return hr == kFailed ? kEventBadList : hr;
-        }
-        m_ShortageKind = kEvent;
-        m_ShortageDetail = 0;
-        return hr;
-      }
+      hr = CheckRestrictionOfChange(setting.Get(), toBeSet);
+      if (FAILED(hr)) return hr;
     } else if (newKind == kSoft || newKind == kRSoft) {
       if (!LoadPending() && !ConfirmBreakInPicSection(setting.Get())) return S_OK;
       if (!CanSetSoftBreakAt(setting.Get())) return kEventNotAllowed;
@@ -362,17 +366,8 @@ HRESULT CEventFunctionCommon::SetEventPointEnabled(pilothub::IEventInfo* event, 
       m_ShortageDetail = subKind;
       return kEventNoResource;
     }
-    hr = CheckEventRestriction(event, TRUE);
-    if (FAILED(hr)) {
-      if (hr == kFailed || hr == kEventPassCountRefused || hr == kEventRefused) {
-        m_ShortageKind = -1;
-        m_ShortageDetail = -1;
-        return hr == kFailed ? kEventBadList : hr;
-      }
-      m_ShortageKind = kEvent;
-      m_ShortageDetail = 0;
-      return hr;
-    }
+    hr = CheckRestrictionOfChange(event, TRUE);
+    if (FAILED(hr)) return hr;
     if (manager.SharesBreakEventPool()) ReregisterTargetBreak(7);
     hr = CheckDuplicateEvent(event, event);
     if (FAILED(hr)) return hr;

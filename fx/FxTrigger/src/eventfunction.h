@@ -325,6 +325,9 @@ class CEventFunctionCommon : public CEventFunction {
   HRESULT DissolveConnection(pilothub::IEventConnectInfo* connection);
   // Cleared from the target, attachments dropped, out of m_SeqClears.
   HRESULT DropSeqClear(pilothub::ISeqClearInfo* seqClear);
+  // The restriction check of an event point being changed or set: a refusal
+  // clears the shortage fields, any other failure records kind 2.
+  HRESULT CheckRestrictionOfChange(pilothub::IEventInfo* event, BOOL setNow);
   HRESULT SetBreakEnabled(pilothub::IEventInfo* event, LONG kind, BOOL on);
   HRESULT SetEventPointEnabled(pilothub::IEventInfo* event, BOOL on);
   HRESULT SetConnectionEnabled(pilothub::IEventConnectInfo* connection, BOOL on);

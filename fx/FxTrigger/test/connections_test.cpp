@@ -11,20 +11,6 @@
 namespace fxtest {
 namespace {
 
-// A VT_ARRAY | VT_UI4 list of items.
-class ItemArray {
- public:
-  explicit ItemArray(const std::vector<ULONG>& items) {
-    VariantInit(&value);
-    value.vt = VT_ARRAY | VT_UI4;
-    value.parray = SafeArrayCreateVector(VT_UI4, 0, static_cast<ULONG>(items.size()));
-    for (LONG i = 0; i < static_cast<LONG>(items.size()); ++i)
-      SafeArrayPutElement(value.parray, &i, const_cast<ULONG*>(&items[static_cast<std::size_t>(i)]));
-  }
-  ~ItemArray() { VariantClear(&value); }
-  VARIANT value;
-};
-
 class ConnectionTest : public EventObjectFixture {
  protected:
   void SetUp() override {

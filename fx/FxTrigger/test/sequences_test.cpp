@@ -9,19 +9,6 @@
 namespace fxtest {
 namespace {
 
-class UI4List {
- public:
-  explicit UI4List(const std::vector<ULONG>& items) {
-    VariantInit(&value);
-    value.vt = VT_ARRAY | VT_UI4;
-    value.parray = SafeArrayCreateVector(VT_UI4, 0, static_cast<ULONG>(items.size()));
-    for (LONG i = 0; i < static_cast<LONG>(items.size()); ++i)
-      SafeArrayPutElement(value.parray, &i, const_cast<ULONG*>(&items[static_cast<std::size_t>(i)]));
-  }
-  ~UI4List() { VariantClear(&value); }
-  VARIANT value;
-};
-
 class SequenceTest : public EventObjectFixture {
  protected:
   void SetUp() override {
@@ -35,11 +22,11 @@ class SequenceTest : public EventObjectFixture {
     return Keep(event.Get());
   }
   HRESULT Make(const std::vector<ULONG>& steps, const std::vector<ULONG>& clearing, const char* name) {
-    UI4List s(steps), c(clearing);
+    ItemArray s(steps), c(clearing);
     return ev->CreateSequenceWithClear(s.value, 5, c.value, CComBSTR(name).m_str);
   }
   HRESULT Connect(const std::vector<ULONG>& items, SHORT type, SHORT trigger, const char* name = "") {
-    UI4List list(items);
+    ItemArray list(items);
     return ev->CreateEventConnection(list.value, type, trigger, CComBSTR(name).m_str);
   }
 };
@@ -75,18 +62,18 @@ TEST_F(SequenceTest, CreateSequenceClearRefusals) {
   ASSERT_EQ(Connect({c, d}, 2, -1, "Seq"), S_OK);
   const ULONG sequence = ev->m_Connections.TokenAt(1);
   {
-    UI4List clearing({a}), sequences({sequence});
+    ItemArray clearing({a}), sequences({sequence});
     EXPECT_EQ(ev->CreateSequenceClear(clearing.value, sequences.value), fxtrigger::kFailed) << "an AND member";
   }
   {
-    UI4List clearing({e}), sequences({andConnection});
+    ItemArray clearing({e}), sequences({andConnection});
     EXPECT_EQ(ev->CreateSequenceClear(clearing.value, sequences.value), fxtrigger::kEventNoItem);
   }
   {
-    UI4List clearing({}), sequences({sequence});
+    ItemArray clearing({}), sequences({sequence});
     EXPECT_EQ(ev->CreateSequenceClear(clearing.value, sequences.value), E_INVALIDARG);
   }
-  UI4List clearing({e}), sequences({sequence});
+  ItemArray clearing({e}), sequences({sequence});
   ASSERT_EQ(ev->CreateSequenceClear(clearing.value, sequences.value), S_OK);
   EXPECT_EQ(ev->m_SeqClears.Size(), 1u);
   EXPECT_TRUE(fxtrigger::IsSet(ev->FindEvent(e)));
