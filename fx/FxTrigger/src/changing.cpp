@@ -122,12 +122,16 @@ HRESULT CEventFunctionCommon::LeaveSeqClear(pilothub::IEventConnectInfo* connect
   auto seqClear = AsInterface<pilothub::ISeqClearInfo>(
       static_cast<IUnknown*>(zw::PointerFromToken(static_cast<ULONG>(token))), pilothub::IID_ISeqClearInfo);
   if (!seqClear) return S_OK;
-  SHORT count = 0;
-  seqClear->GetItemCount(0, &count);
-  if (count <= 1) return DropSeqClear(seqClear.Get());
-  HRESULT hr = seqClear->RemoveItem(0, connection);
+  const HRESULT hr = LeaveSeqClearList(seqClear.Get(), 0, connection);
   if (SUCCEEDED(hr)) connection->put_SeqClearInfo(nullptr);
   return hr;
+}
+
+HRESULT CEventFunctionCommon::LeaveSeqClearList(pilothub::ISeqClearInfo* seqClear, LONG side, IUnknown* entry) {
+  SHORT count = 0;
+  seqClear->GetItemCount(side, &count);
+  if (count <= 1) return DropSeqClear(seqClear);
+  return seqClear->RemoveItem(side, entry);
 }
 
 HRESULT CEventFunctionCommon::DissolveConnection(pilothub::IEventConnectInfo* object) {
@@ -156,10 +160,7 @@ HRESULT CEventFunctionCommon::CleanUpOwner(pilothub::IEventInfo* event) {
     return hr;
   }
   if (auto seqClear = AsInterface<pilothub::ISeqClearInfo>(owner, pilothub::IID_ISeqClearInfo)) {
-    SHORT count = 0;
-    seqClear->GetItemCount(1, &count);
-    if (count <= 1) return DropSeqClear(seqClear.Get());
-    const HRESULT hr = seqClear->RemoveItem(1, event);
+    const HRESULT hr = LeaveSeqClearList(seqClear.Get(), 1, event);
     if (SUCCEEDED(hr)) event->put_Connection(nullptr);
     return hr;
   }

@@ -321,6 +321,9 @@ class CEventFunctionCommon : public CEventFunction {
   HRESULT CleanUpOwner(pilothub::IEventInfo* event);
   // The connection leaves its sequence clear, which goes with its last one.
   HRESULT LeaveSeqClear(pilothub::IEventConnectInfo* connection);
+  // An entry leaves a list of a sequence clear (side 0 the sequences, 1 the
+  // clearing events); the sequence clear goes with its last entry.
+  HRESULT LeaveSeqClearList(pilothub::ISeqClearInfo* seqClear, LONG side, IUnknown* entry);
   // Cleared from the target, members detached, out of m_Connections.
   HRESULT DissolveConnection(pilothub::IEventConnectInfo* connection);
   // Cleared from the target, attachments dropped, out of m_SeqClears.
