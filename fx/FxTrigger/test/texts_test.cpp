@@ -100,3 +100,27 @@ TEST_F(TextTest, Images) {
 
 }  // namespace
 }  // namespace fxtest
+
+namespace fxtest {
+namespace {
+
+class MarkerTest : public EventFixture {};
+
+TEST_F(MarkerTest, SeveralEventsAtOneAddressKeepTheMarker) {
+  for (int i = 0; i < 2; ++i) {
+    auto e = MakeEvent(fxtrigger::kSoft);
+    e->d.AddressCondition = 1;
+    e->d.AddressType = 2;
+    e->d.AddressSValue = 0x400;
+    Seed(e.Get());
+  }
+  LONG image = -1;
+  ASSERT_EQ(fn->GetAddressMarkerImage(0x400, &image), S_OK);
+  EXPECT_EQ(image, 51 * 10 + 2) << "the first event's image, all set";
+  fn->unsetItems.push_back(fn->m_Events.TokenAt(1));
+  ASSERT_EQ(fn->GetAddressMarkerImage(0x400, &image), S_OK);
+  EXPECT_EQ(image, 51 * 10 + 4);
+}
+
+}  // namespace
+}  // namespace fxtest
