@@ -21,8 +21,7 @@ constexpr LONG kPicSectionQuestion = 11460;
 // code folded into the general refusal.
 HRESULT SetFailure(HRESULT code) {
   if (code == kEventPassCountRefused) return code;
-  const ULONG detail = (static_cast<ULONG>(code) & 0x40000) ? (static_cast<ULONG>(code) & 0xFF) : static_cast<ULONG>(code);
-  return static_cast<HRESULT>(static_cast<ULONG>(kEventNotAllowed) | detail);
+  return CombineCode(kEventNotAllowed, code);
 }
 
 }  // namespace

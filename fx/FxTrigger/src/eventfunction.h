@@ -67,8 +67,27 @@ inline constexpr VARTYPE kItemListType = VT_BYREF | VT_ARRAY | VT_UI4;
 // Kind words of settings and lists: "soft", "hard", "event", "rsoft"; any
 // other word gives 0.
 int KindFromText(const std::string& word);
+// A failure code folded into a base code: a facility-4 code gives its low
+// byte, any other code is or-ed in whole.
+HRESULT CombineCode(HRESULT base, HRESULT code);
+// The base code with the low byte of a facility-4 failure (the base alone
+// for other failures).
+HRESULT WithLowByte(HRESULT base, HRESULT code);
+// The items a VARIANT names: a VT_ARRAY | VT_UI4 list (a null array gives
+// nullArray, S_OK for none) or, when single is set, one VT_UI4; another
+// form gives badForm; an element read failure is returned.
+HRESULT ReadItemList(const VARIANT& value, std::vector<ULONG>& items, bool single, HRESULT badForm, HRESULT nullArray);
 // A path text's part after its last backslash.
 std::string FileNameOfPath(const std::string& path);
+
+// Objects as a VT_ARRAY | VT_UNKNOWN VARIANT for the data objects' setters.
+struct MemberArray {
+  explicit MemberArray(const std::vector<IUnknown*>& members);
+  ~MemberArray();
+  MemberArray(const MemberArray&) = delete;
+  MemberArray& operator=(const MemberArray&) = delete;
+  VARIANT value;
+};
 
 class CEventFunctionCommon : public CEventFunction {
  public:
@@ -169,6 +188,38 @@ class CEventFunctionCommon : public CEventFunction {
   HRESULT AddEventAtLine(BSTR file, LONG line, LONG kind, SHORT resolve) override;
   HRESULT AddEventAtLines(BSTR file, LONG firstLine, LONG lastLine, SHORT trigger, SHORT resolve) override;
 
+  // --- changing, setting and removing ---
+  HRESULT ApplyEventSetting(ULONG event, ULONG settings) override;
+  HRESULT SetEventsEnabled(VARIANT list, LONG enable) override;
+  HRESULT RemoveEventItems(VARIANT list) override;
+  HRESULT SetBreakItemsEnabled(LONG enable) override;
+  HRESULT RemoveBreakItems() override;
+  HRESULT SetAllItemsEnabled(LONG enable) override;
+  HRESULT RemoveAllItems() override;
+
+  // --- held events, the temporary break, enabling by trigger ---
+  HRESULT SetHeldEvent(ULONG info) override;
+  HRESULT GetHeldEvent(BSTR name, IUnknown** event) override;
+  HRESULT RemoveHeldEvent(BSTR name) override;
+  HRESULT RemoveHeldEvents() override;
+  HRESULT SetTemporaryBreak(LONG address) override;
+  HRESULT EnableEvent(ULONG item, LONG enable) override;
+
+  // --- break admission and trigger-out time ---
+  HRESULT IsBreakRefused(VARIANT address, LONG kind) override;
+  HRESULT SetTriggerOutTime(LONG time) override;
+
+  // --- display text and image ---
+  HRESULT GetEventText(ULONG item, BSTR* text) override;
+  HRESULT GetEventImageIndex(ULONG item, LONG* index) override;
+
+  // --- connections ---
+  HRESULT CreateEventConnection(VARIANT list, SHORT type, SHORT trigger, BSTR name) override;
+  HRESULT SetEventConnection(ULONG connection, VARIANT list, SHORT type, SHORT trigger, BSTR name) override;
+  HRESULT AddEventToConnection(ULONG connection, ULONG event) override;
+  HRESULT CreateSequenceClear(VARIANT events, VARIANT sequences) override;
+  HRESULT CreateSequenceWithClear(VARIANT steps, SHORT trigger, VARIANT clearList, BSTR name) override;
+
   // --- internal operations shared by the event operations ---
   // The object an item names (no reference added) and its item kind; null
   // when the item is in no list.
@@ -264,11 +315,72 @@ class CEventFunctionCommon : public CEventFunction {
   // --- settings and profile ---
   HRESULT WriteEventProfile();
 
+  // --- changing and removing ---
+  // An event point's owner after the event changed or leaves: a two-member
+  // connection or a one-entry sequence clear goes, else the event leaves it.
+  HRESULT CleanUpOwner(pilothub::IEventInfo* event);
+  // The connection leaves its sequence clear, which goes with its last one.
+  HRESULT LeaveSeqClear(pilothub::IEventConnectInfo* connection);
+  // An entry leaves a list of a sequence clear (side 0 the sequences, 1 the
+  // clearing events); the sequence clear goes with its last entry.
+  HRESULT LeaveSeqClearList(pilothub::ISeqClearInfo* seqClear, LONG side, IUnknown* entry);
+  // Cleared from the target, members detached, out of m_Connections.
+  HRESULT DissolveConnection(pilothub::IEventConnectInfo* connection);
+  // Cleared from the target, attachments dropped, out of m_SeqClears.
+  HRESULT DropSeqClear(pilothub::ISeqClearInfo* seqClear);
+  // The restriction check of an event point being changed or set: a refusal
+  // clears the shortage fields, any other failure records kind 2.
+  HRESULT CheckRestrictionOfChange(pilothub::IEventInfo* event, BOOL setNow);
+  HRESULT SetBreakEnabled(pilothub::IEventInfo* event, LONG kind, BOOL on);
+  HRESULT SetEventPointEnabled(pilothub::IEventInfo* event, BOOL on);
+  HRESULT SetConnectionEnabled(pilothub::IEventConnectInfo* connection, BOOL on);
+  void ClearMember(pilothub::IEventInfo* member, SHORT trigger);
+  HRESULT RemoveStoredEvent(int position, LONG kind);
+  HRESULT RemoveConnection(pilothub::IEventConnectInfo* connection);
+  // Held event 1, 2 or 3 (null for another position).
+  zc::ComPtr<pilothub::IEventInfo>* HeldSlot(int position);
+  // The held position a name selects (an empty name: 1 when held), 0: none.
+  int HeldPositionOf(BSTR name);
+  // A stored event takes a trigger (and, for a former member, the event
+  // point kind) through ApplyEventSetting under the notification lock.
+  HRESULT ApplyTrigger(pilothub::IEventInfo* event, SHORT trigger, bool asEventPoint);
+  // A stored event that is no event point becomes one (trigger -1).
+  HRESULT ConvertToEventPoint(ULONG item);
+  // An attached event leaves its connection or sequence clear.
+  HRESULT DetachMember(ULONG item);
+  HRESULT JoinWithResource(pilothub::IEventInfo* event, int subKind);
+  HRESULT JoinMember(pilothub::IEventInfo* event, BOOL connectionSet);
+  // The trigger checks of a connection kind (0 AND, 1 OR, 2 sequence);
+  // connection: the one being changed, left out (0: none).
+  HRESULT CheckConnectionTriggers(SHORT type, SHORT trigger, const std::vector<ULONG>& members, ULONG connection);
+  HRESULT CallConnectionSetter(pilothub::IEventConnectInfo* connection, SHORT type, const std::vector<ULONG>& members,
+                               SHORT trigger, SHORT id, BSTR name, LONG registered);
+  SHORT NewConnectionId(SHORT type);
+  // A clearing event of a sequence clear to be set (or not).
+  HRESULT JoinClearingEvent(pilothub::IEventInfo* event, BOOL toBeSet);
+  // Clearing events that may join; a refusal by the unit is a shortage.
+  HRESULT CheckClearingEvents(const std::vector<ULONG>& clearing, HRESULT refused);
+  // A new sequence clear of the clearing events and sequences, attached and listed.
+  HRESULT StoreNewSeqClear(const std::vector<ULONG>& clearing, const std::vector<IUnknown*>& sequences,
+                           LONG registered);
+  // Pieces of the display text.
+  std::string TriggerText(SHORT trigger);
+  std::string DataPart(pilothub::IEventInfo* event, std::string addressPart, bool parenthesise);
+  std::string ExternalPart(pilothub::IEventInfo* event);
+  std::string EventPointText(pilothub::IEventInfo* event, int position);
+  // The list items of a connection's members, in member order.
+  std::vector<ULONG> MemberItems(pilothub::IEventConnectInfo* connection);
+  // The list items of objects (0 when not in the list).
+  ULONG TokenOfSeqClearObject(IUnknown* object);
+  ULONG TokenOfConnectionObject(IUnknown* object);
+
   // --- the extended functions ---
   HRESULT IsEnableEventSetRun(VARIANT in, VARIANT* out);
   HRESULT IsSequencialConnectMaxCheck(VARIANT* out);
   HRESULT SetBreakSysDownForRTOS(VARIANT in, VARIANT* out);
   HRESULT ClearBreakSysDownForRTOS();
+  // The three system-down break fields back to none.
+  void ForgetSystemDownBreak();
 
   // --- work of other parts of the object, called from the life cycle ---
   // Reads the processor definition's settings into the object.

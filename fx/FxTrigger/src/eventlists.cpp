@@ -217,6 +217,8 @@ BOOL CEventFunctionCommon::FindEventsAtAddress(LONG address, ULONG* item, SHORT*
     *state = single;
     return TRUE;
   }
+  // Several events: the first one found gives the image.
+  *item = matches.front();
   *state = 2;
   for (ULONG match : matches)
     if (IsItemSet(match) != S_OK) *state = 4;

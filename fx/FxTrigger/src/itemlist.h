@@ -53,6 +53,13 @@ class ItemList {
     entry.token = zw::TokenFromPointer(object);
     return entry.token;
   }
+  // Stores before a position (at the end when past it); later entries move down.
+  ULONG Insert(std::size_t position, I* object) {
+    if (!object) return 0;
+    if (position > entries_.size()) position = entries_.size();
+    entries_.insert(entries_.begin() + static_cast<std::ptrdiff_t>(position), Entry{});
+    return Put(position, object);
+  }
   // The entry leaves; the position stays as a free one.
   void Vacate(std::size_t position) {
     if (position >= entries_.size()) return;

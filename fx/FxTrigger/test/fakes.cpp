@@ -173,6 +173,15 @@ HRESULT FakeEventConnectInfo::AddEvent(IUnknown* event) {
   return S_OK;
 }
 
+HRESULT FakeEventConnectInfo::RemoveEvent(IUnknown* event) {
+  for (auto it = events.begin(); it != events.end(); ++it) {
+    if (*it != event) continue;
+    events.erase(it);
+    return S_OK;
+  }
+  return E_INVALIDARG;
+}
+
 HRESULT FakeEventConnectInfo::get_EventCount(SHORT* count) {
   *count = static_cast<SHORT>(events.size());
   return S_OK;
@@ -214,6 +223,26 @@ HRESULT FakeSeqClearInfo::Clear() {
   clearEvents.clear();
   connections.clear();
   return S_OK;
+}
+
+HRESULT FakeSeqClearInfo::SetEventLists(VARIANT events, VARIANT sequences, SHORT value, LONG reg) {
+  std::vector<IUnknown*> clearing, cleared;
+  if (FAILED(UnknownsOf(events, clearing)) || FAILED(UnknownsOf(sequences, cleared))) return E_INVALIDARG;
+  clearEvents = clearing;
+  connections = cleared;
+  number = value;
+  registered = reg;
+  return S_OK;
+}
+
+HRESULT FakeSeqClearInfo::RemoveItem(LONG side, IUnknown* object) {
+  auto& list = side ? clearEvents : connections;
+  for (auto it = list.begin(); it != list.end(); ++it) {
+    if (*it != object) continue;
+    list.erase(it);
+    return S_OK;
+  }
+  return E_INVALIDARG;
 }
 
 HRESULT FakeSeqClearInfo::GetItemCount(LONG side, SHORT* count) {
@@ -567,7 +596,7 @@ int FakeTether::SetOption(int kind, CDWordArray& values) {
   std::vector<DWORD> copy;
   for (INT_PTR i = 0; i < values.GetSize(); ++i) copy.push_back(values[i]);
   options.push_back(copy);
-  return 0;
+  return optionResult;
 }
 
 int FakeTether::SetCommonParameter(int kind, const LONG* request) {

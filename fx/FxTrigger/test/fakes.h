@@ -205,7 +205,7 @@ class FakeEventConnectInfo : public zc::ComClass<FakeEventConnectInfo, NumberedI
   HRESULT AddEvent(IUnknown* event) override;
   HRESULT MoveEvent(SHORT, IUnknown*) override { return E_NOTIMPL; }
   HRESULT InsertEvent(SHORT, IUnknown*) override { return E_NOTIMPL; }
-  HRESULT RemoveEvent(IUnknown*) override { return E_NOTIMPL; }
+  HRESULT RemoveEvent(IUnknown* event) override;
   HRESULT get_EventCount(SHORT* count) override;
   HRESULT get_ConnectType(LONG* value) override;
   HRESULT GetEvent(SHORT index, IUnknown** event) override;
@@ -224,9 +224,9 @@ class FakeSeqClearInfo : public zc::ComClass<FakeSeqClearInfo, NumberedInfo<pilo
   std::vector<IUnknown*> clearEvents, connections;
 
   HRESULT Clear() override;
-  HRESULT SetEventLists(VARIANT, VARIANT, SHORT, LONG) override { return E_NOTIMPL; }
+  HRESULT SetEventLists(VARIANT events, VARIANT connections, SHORT number, LONG registered) override;
   HRESULT AddItem(LONG, IUnknown*) override { return E_NOTIMPL; }
-  HRESULT RemoveItem(LONG, IUnknown*) override { return E_NOTIMPL; }
+  HRESULT RemoveItem(LONG side, IUnknown* object) override;
   HRESULT GetItemCount(LONG side, SHORT* count) override;
   HRESULT GetItem(LONG side, SHORT index, IUnknown** object) override;
   HRESULT CopyFrom(IUnknown* source) override;
@@ -357,6 +357,7 @@ class FakeTether : public CTetherObject,
   int setBreakMapResult = 0;  // SetBreakMap's answer
   int eventNumbers[2] = {0, 0};  // the seventh and eighth Brix members
   std::vector<std::vector<DWORD>> options;  // SetOption values, in order
+  int optionResult = 0;                     // SetOption's answer
 
   CTetherCommand* GetInterface(int kind) override;
   int ExtendedCommand(const char*, int, void*, void*) override { return 0; }

@@ -470,7 +470,7 @@ TEST_F(ListsTest, MarkerImageOfTheEventsAtAnAddress) {
   manager->targetInfoItem1 = 0;
   EXPECT_EQ(fn->GetAddressMarkerImage(0x1001, &image), dbgfunc::kNotCarriedOut);
 
-  // Several events at one address name no single event.
+  // Several events at one address: the first found gives the marker.
   auto second = MakeEvent(kHard);
   second->d.AddressCondition = 1;
   second->d.AddressSValue = 0x2000;
@@ -479,12 +479,13 @@ TEST_F(ListsTest, MarkerImageOfTheEventsAtAnAddress) {
   SHORT state = 0;
   EXPECT_TRUE(fn->FindEventsAtAddress(0x2000, &item, &state));
   EXPECT_EQ(state, 2);
-  EXPECT_EQ(item, 99u);
+  EXPECT_NE(item, 99u);
+  EXPECT_NE(fn->FindEvent(item), nullptr);
   fn->unsetItems = {rangeItem};
   EXPECT_TRUE(fn->FindEventsAtAddress(0x2000, &item, &state));
   EXPECT_EQ(state, 4);
-  EXPECT_EQ(fn->GetAddressMarkerImage(0x2000, &image), kNoItem);
-  EXPECT_EQ(image, -1);
+  EXPECT_EQ(fn->GetAddressMarkerImage(0x2000, &image), S_OK);
+  EXPECT_EQ(image, 51 * 10 + 4);
 }
 
 TEST_F(ListsTest, SmallHelpers) {
