@@ -137,3 +137,17 @@ TEST(QrgenMemGlobal, AStoreInALoopBodyEndsTheValueAtTheLoopHead) {
 }
 
 }  // namespace qrgen_test
+
+namespace qrgen_test {
+
+TEST(QrgenMemGlobal, AnUpdateInPlaceGoesThroughTheUtempAndStillStores) {
+  L codes = MemGlobal(Branch("=,@_g,P1\n", "+=,@_g,#1\n", "=,I3,@_g\n", "=,I4,@_g\n"));
+  EXPECT_EQ(Count(codes, "= @_g(SINT)"), 0) << testing::PrintToString(codes);
+  EXPECT_EQ(Count(codes, "@_g(SINT) = "), 2) << testing::PrintToString(codes);
+  // Not yet in the utemp: loaded, updated and stored.
+  codes = MemGlobal(Branch("=,I2,#0\n", "+=,@_g,#1\n", "=,I3,@_g\n", "=,I4,@_g\n"));
+  EXPECT_EQ(Count(codes, "= @_g(SINT)"), 2) << testing::PrintToString(codes);
+  EXPECT_EQ(codes.back(), "I4(SINT) = T0(SINT)") << testing::PrintToString(codes);
+}
+
+}  // namespace qrgen_test
