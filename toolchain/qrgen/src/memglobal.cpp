@@ -179,47 +179,18 @@ class GlobalMemory {
 
   void propagate(PlaceInfo& p) {
     const int n = f_.blockCount;
-    std::vector<int> effect(n, 0);
-    std::vector<char> firstRead(n, 0), reached(n, 0), in(n, 0), out(n, 0);
+    std::vector<char> gen(n, 0), kill(n, 0), firstRead(n, 0);
     for (int i = 0; i < n; ++i) {
       bool fr = false;
-      effect[i] = transfer(f_.blocks[i], p, &fr);
+      int effect = transfer(f_.blocks[i], p, &fr);
+      gen[i] = effect == 1;
+      kill[i] = effect == 2;
       firstRead[i] = fr;
     }
-    std::vector<Block*> work{f_.blocks[0]};
-    reached[0] = 1;
-    while (!work.empty()) {
-      Block* b = work.back();
-      work.pop_back();
-      for (Block* s : {b->successor, b->successor2})
-        if (s && !reached[s->number]) {
-          reached[s->number] = 1;
-          work.push_back(s);
-        }
-    }
-    for (int i = 0; i < n; ++i) out[i] = reached[i] && effect[i] != 2 && (i != 0 || effect[0] == 1);
-    for (bool changed = true; changed;) {
-      changed = false;
-      for (int i = 0; i < n; ++i) {
-        if (!reached[i]) continue;
-        Block* b = f_.blocks[i];
-        bool any = false, all = true;
-        for (int q = SetNext(b->predecessor, 0, n); q >= 0; q = SetNext(b->predecessor, q + 1, n)) {
-          any = true;
-          if (!out[q]) all = false;
-        }
-        char nin = (i != 0 && any && all) ? 1 : 0;
-        char nout = effect[i] == 1 || (effect[i] == 0 && nin);
-        if (nin != in[i] || nout != out[i]) {
-          in[i] = nin;
-          out[i] = nout;
-          changed = true;
-        }
-      }
-    }
+    std::vector<char> in = OptAvailableIn(g_, gen, kill);
     bool gain = false;
     for (int i = 0; i < n; ++i)
-      if (reached[i] && in[i] && firstRead[i]) gain = true;
+      if (in[i] && firstRead[i]) gain = true;
     if (!gain) return;
     Sym* u = nullptr;
     for (int i = 0; i < n; ++i) rewrite(f_.blocks[i], p, in[i] != 0, &u);
