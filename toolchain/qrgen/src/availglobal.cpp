@@ -104,45 +104,11 @@ class GlobalAvail {
   std::vector<char> availableIn(const std::vector<AvailMember>& members) {
     const int n = f_.blockCount;
     const Code* leader = members.front().code;
-    std::vector<char> gen(n, 0), kill(n, 0), in(n, 0), out(n, 0), reached(n, 0);
-    std::vector<Block*> work{f_.blocks[0]};
-    reached[0] = 1;
-    while (!work.empty()) {
-      Block* b = work.back();
-      work.pop_back();
-      for (Block* s : {b->successor, b->successor2})
-        if (s && !reached[s->number]) {
-          reached[s->number] = 1;
-          work.push_back(s);
-        }
-    }
+    std::vector<char> gen(n, 0), kill(n, 0);
     for (const AvailMember& m : members)
       if (m.downExposed) gen[m.block->number] = 1;
-    for (int i = 0; i < n; ++i) {
-      kill[i] = blockKills(f_.blocks[i], leader);
-      // Start from everything available; unreached blocks give nothing.
-      out[i] = reached[i] && (i != 0 || gen[0]);
-    }
-    for (bool changed = true; changed;) {
-      changed = false;
-      for (int i = 1; i < n; ++i) {
-        if (!reached[i]) continue;
-        Block* b = f_.blocks[i];
-        bool any = false, all = true;
-        for (int p = SetNext(b->predecessor, 0, n); p >= 0; p = SetNext(b->predecessor, p + 1, n)) {
-          any = true;
-          if (!out[p]) all = false;
-        }
-        char nin = (any && all) ? 1 : 0;
-        char nout = gen[i] || (nin && !kill[i]);
-        if (nin != in[i] || nout != out[i]) {
-          in[i] = nin;
-          out[i] = nout;
-          changed = true;
-        }
-      }
-    }
-    return in;
+    for (int i = 0; i < n; ++i) kill[i] = blockKills(f_.blocks[i], leader);
+    return OptAvailableIn(g_, gen, kill);
   }
 
   bool reuse(const std::vector<AvailMember>& members) {

@@ -39,4 +39,48 @@ inline int OptRegLimit(const Gen& g) {
   return g.opt.minimumMode() ? limit - 3 : limit;
 }
 
+// A fact over the blocks: made by gen, ended by kill (gen wins: it comes
+// after the block's last kill).  Answers, per block, whether the fact holds
+// on entry on every path from block 0; blocks block 0 does not reach give
+// nothing to their successors.
+inline std::vector<char> OptAvailableIn(Gen& g, const std::vector<char>& gen, const std::vector<char>& kill) {
+  FlowState& f = Flow(g);
+  const int n = f.blockCount;
+  std::vector<char> in(n, 0), out(n, 0), reached(n, 0);
+  if (n == 0) return in;
+  std::vector<Block*> work{f.blocks[0]};
+  reached[0] = 1;
+  while (!work.empty()) {
+    Block* b = work.back();
+    work.pop_back();
+    for (Block* s : {b->successor, b->successor2})
+      if (s && !reached[s->number]) {
+        reached[s->number] = 1;
+        work.push_back(s);
+      }
+  }
+  // Start from everything available and take away.
+  for (int i = 0; i < n; ++i) out[i] = reached[i] && (i != 0 || gen[0]);
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (int i = 1; i < n; ++i) {
+      if (!reached[i]) continue;
+      Block* b = f.blocks[i];
+      bool any = false, all = true;
+      for (int p = SetNext(b->predecessor, 0, n); p >= 0; p = SetNext(b->predecessor, p + 1, n)) {
+        any = true;
+        if (!out[p]) all = false;
+      }
+      char nin = (any && all) ? 1 : 0;
+      char nout = gen[i] || (nin && !kill[i]);
+      if (nin != in[i] || nout != out[i]) {
+        in[i] = nin;
+        out[i] = nout;
+        changed = true;
+      }
+    }
+  }
+  return in;
+}
+
 }  // namespace qrgen

@@ -56,3 +56,98 @@ TEST(QrgenMemLocal, AVariableInMemorySetBetweenEndsTheValue) {
 }
 
 }  // namespace qrgen_test
+
+namespace qrgen_test {
+
+namespace {
+
+L MemGlobal(const std::string& body, std::string* trace = nullptr) {
+  L codes = RunOnBlocks(kMemVars + "\tT1,6\n" + body + "+,I1,I2,A\n",
+                        [](qrgen::Gen& g) { qrgen::MemOptGlobal(g); }, trace);
+  return L(codes.begin(), codes.end() - 1);
+}
+
+// if (x < 0) { first } else { second }, then after.
+std::string Branch(const std::string& before, const std::string& first, const std::string& second,
+                   const std::string& after) {
+  return "=,I1,P2\n" + before + "<,I1,#0,T1\nTRUE,T1,,L1\n" + first + "JMP,L2\nLAB,L1\n" + second + "LAB,L2\n" +
+         after;
+}
+
+int Count(const L& codes, const std::string& text) {
+  int n = 0;
+  for (const std::string& line : codes)
+    if (Contains(line, text)) ++n;
+  return n;
+}
+
+}  // namespace
+
+TEST(QrgenMemGlobal, AValueOnEveryPathIsReadFromTheUtemp) {
+  std::string trace;
+  L codes = MemGlobal(Branch("=,@_g,P1\n", "=,I2,@_g\n", "=,I3,@_g\n", "=,I4,@_g\n"), &trace);
+  // Stored once, never read back from memory.
+  EXPECT_EQ(Count(codes, "= @_g(SINT)"), 0) << testing::PrintToString(codes);
+  EXPECT_EQ(Count(codes, "@_g(SINT) = "), 1) << testing::PrintToString(codes);
+  EXPECT_TRUE(Contains(trace, ";MemG-UG ")) << trace;
+  EXPECT_TRUE(Contains(trace, ";MemG-A1 ")) << trace;
+
+  // Through a local pointer the same holds.
+  codes = MemGlobal(Branch("=,*I5,P1\n", "=,I2,*I5\n", "=,I3,*I5\n", "=,I4,*I5\n"));
+  EXPECT_EQ(Count(codes, "= *I5"), 0) << testing::PrintToString(codes);
+  EXPECT_EQ(Count(codes, "*I5(SINT N*) = "), 1) << testing::PrintToString(codes);
+}
+
+TEST(QrgenMemGlobal, WhatMayChangeThePlaceOnOnePathKeepsTheReadAfterTheJoin) {
+  const struct {
+    const char* what;
+    std::string body;
+    const char* read;
+  } cases[] = {
+      {"a call in one arm", Branch("=,@_g,P1\n", "=,I2,@_g\nCCALL,@_f,#0\n", "=,I3,@_g\n", "=,I4,@_g\n"),
+       "= @_g(SINT)"},
+      {"a store through a pointer in one arm", Branch("=,@_g,P1\n", "=,I2,@_g\n=,*I6,P1\n", "=,I3,@_g\n", "=,I4,@_g\n"),
+       "= @_g(SINT)"},
+      {"the pointer set in one arm", Branch("=,*I5,P1\n", "=,I2,*I5\n", "=,I3,*I5\n=,I5,I6\n", "=,I4,*I5\n"),
+       "= *I5"},
+      {"a static stored in one arm", Branch("=,*I5,P1\n", "=,I2,*I5\n", "=,I3,*I5\n=,@_h,P1\n", "=,I4,*I5\n"),
+       "= *I5"},
+  };
+  for (const auto& c : cases) {
+    L codes = MemGlobal(c.body);
+    // The read after the join goes to memory again.
+    std::size_t join = 0;
+    for (std::size_t i = 0; i < codes.size(); ++i)
+      if (codes[i] == "LAB,L2") join = i;
+    ASSERT_GT(join, 0u) << c.what;
+    EXPECT_EQ(Count(L(codes.begin() + join, codes.end()), c.read), 1) << c.what << "\n" << testing::PrintToString(codes);
+  }
+}
+
+TEST(QrgenMemGlobal, AStoreInALoopBodyEndsTheValueAtTheLoopHead) {
+  // while (x < 0) { y = g; *s = 1; }: g is read from memory in the loop
+  // and after it.
+  L codes = MemGlobal("=,I1,P2\n=,@_g,P1\nLAB,L1\n<,I1,#0,T1\nFALSE,T1,,L2\n=,I2,@_g\n=,*I6,#1\n"
+                      "JMP,L1\nLAB,L2\n=,I3,@_g\n");
+  EXPECT_EQ(Count(codes, "= @_g(SINT)"), 2) << testing::PrintToString(codes);
+  // Without the store the loop reads the utemp.
+  codes = MemGlobal("=,I1,P2\n=,@_g,P1\nLAB,L1\n<,I1,#0,T1\nFALSE,T1,,L2\n=,I2,@_g\n=,I4,#1\n"
+                    "JMP,L1\nLAB,L2\n=,I3,@_g\n");
+  EXPECT_EQ(Count(codes, "= @_g(SINT)"), 0) << testing::PrintToString(codes);
+}
+
+}  // namespace qrgen_test
+
+namespace qrgen_test {
+
+TEST(QrgenMemGlobal, AnUpdateInPlaceGoesThroughTheUtempAndStillStores) {
+  L codes = MemGlobal(Branch("=,@_g,P1\n", "+=,@_g,#1\n", "=,I3,@_g\n", "=,I4,@_g\n"));
+  EXPECT_EQ(Count(codes, "= @_g(SINT)"), 0) << testing::PrintToString(codes);
+  EXPECT_EQ(Count(codes, "@_g(SINT) = "), 2) << testing::PrintToString(codes);
+  // Not yet in the utemp: loaded, updated and stored.
+  codes = MemGlobal(Branch("=,I2,#0\n", "+=,@_g,#1\n", "=,I3,@_g\n", "=,I4,@_g\n"));
+  EXPECT_EQ(Count(codes, "= @_g(SINT)"), 2) << testing::PrintToString(codes);
+  EXPECT_EQ(codes.back(), "I4(SINT) = T0(SINT)") << testing::PrintToString(codes);
+}
+
+}  // namespace qrgen_test

@@ -1,6 +1,6 @@
-/* The flow optimiser's passes at -O1 to -O3: values computed twice, a
-   static read twice, both arms of a branch, a counted store loop, a switch
-   of constants, a loop with an invariant product, and an element copy. */
+/* The flow optimiser's passes at -O1 to -O3: values computed twice, a static read twice, a
+   static stored then read on every path, both arms of a branch, a counted store loop, a
+   switch of constants, a loop with an invariant product, and an element copy. */
 int g;
 int tab[10];
 int src[8];
@@ -27,3 +27,4 @@ int pick(int n) {
 }
 int sum(int a, int b, int n) { int s = 0; int i; for (i = 0; i < n; i++) s += a * b; return s; }
 void copy(void) { int i; for (i = 0; i < 8; i++) tab[i] = src[i]; }
+int stat(int c) { int a; g = c; if (c) a = g + 1; else a = g * 3; return a + g; }

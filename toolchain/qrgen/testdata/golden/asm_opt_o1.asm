@@ -61,14 +61,14 @@ L6:  ;1
 _pick:
 f_const section romdata large align=2,2
 S50000:
-	dw	L8-L22
-	dw	L10-L22
-	dw	L11-L22
-	dw	L12-L22
-	dw	L13-L22
-	dw	L14-L22
-	dw	L15-L22
-	dw	L16-L22
+	dw	L8-L24
+	dw	L10-L24
+	dw	L11-L24
+	dw	L12-L24
+	dw	L13-L24
+	dw	L14-L24
+	dw	L15-L24
+	dw	L16-L24
 f_code section code large align=1,1
 	ld	WA,(XSP+0x4)
 	cp	WA,0x0
@@ -78,9 +78,9 @@ f_code section code large align=1,1
 	add	WA,WA
 	ld	XIX,S50000
 	ld	WA,(XIX+WA)
-	lda	XIX,L22
+	lda	XIX,L24
 	j	XIX+WA
-L22:  ;1 
+L24:  ;1 
 L8:  ;1 
 	ld	HL,0x5
 	j	L9
@@ -143,6 +143,22 @@ L21:  ;1
 	inc	0x1,DE
 	cp	DE,0x8
 	j	lt,L21
+	ret
+	public _stat
+_stat:
+	ld	WA,(XSP+0x4)
+	ld	(_g),WA
+	cp	WA,0x0
+	j	eq,L22
+	ld	HL,(_g)
+	inc	0x1,HL
+	j	L23
+L22:  ;1 
+	ld	WA,(_g)
+	muls	XWA,0x3
+	ld	HL,WA
+L23:  ;1 
+	add	HL,(_g)
 	ret
 f_area section data large align=2,2
 	public _g

@@ -74,12 +74,12 @@ S50000:
 f_code section code large align=1,1
 	ld	WA,(XSP+0x4)
 	cp	WA,0x0
-	j	m,L23
+	j	m,L25
 	cp	WA,0x7
-	j	le,L22
-L23:  ;2 
+	j	le,L24
+L25:  ;2 
 	ld	WA,0x8
-L22:  ;2 
+L24:  ;2 
 	ld	XIX,S50000
 	ld	A,(XIX+WA)
 	exts	WA
@@ -120,6 +120,23 @@ L21:  ;1
 	inc	0x1,DE
 	cp	DE,0x8
 	j	lt,L21
+	ret
+	public _stat
+_stat:
+	ld	WA,(XSP+0x4)
+	ld	BC,WA
+	ld	(_g),BC
+	cp	WA,0x0
+	j	eq,L22
+	ld	HL,BC
+	inc	0x1,HL
+	j	L23
+L22:  ;1 
+	ld	WA,BC
+	muls	XWA,0x3
+	ld	HL,WA
+L23:  ;1 
+	add	HL,BC
 	ret
 f_area section data large align=2,2
 	public _g

@@ -72,12 +72,12 @@ S50000:
 f_code section code large align=1,1
 	ld	WA,(XSP+0x4)
 	cp	WA,0x0
-	j	m,L23
+	j	m,L25
 	cp	WA,0x7
-	j	le,L22
-L23:  ;2 
+	j	le,L24
+L25:  ;2 
 	ld	WA,0x8
-L22:  ;2 
+L24:  ;2 
 	ld	XIX,S50000
 	ld	A,(XIX+WA)
 	exts	WA
@@ -108,6 +108,23 @@ _copy:
 	ld	XIY,XBC
 	ld	BC,0x8
 	ldirw	(XIX+),(XIY+)
+	ret
+	public _stat
+_stat:
+	ld	WA,(XSP+0x4)
+	ld	BC,WA
+	ld	(_g),BC
+	cp	WA,0x0
+	j	eq,L22
+	ld	HL,BC
+	inc	0x1,HL
+	j	L23
+L22:  ;1 
+	ld	WA,BC
+	muls	XWA,0x3
+	ld	HL,WA
+L23:  ;1 
+	add	HL,BC
 	ret
 f_area section data large align=2,2
 	public _g
