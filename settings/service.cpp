@@ -276,7 +276,11 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool, LONG) {
   ReleaseAndClear(bound.help);
   bound.project = HostService<projhub::IService>(app, "ProjHub.Service");
   bound.help = HostService<faulthelp::IService>(app, "FaultHelp.Service");
-  if (!bound.project || !bound.help) return S_FALSE;
+  if (!bound.project || !bound.help) {
+    ReleaseAndClear(bound.project);
+    ReleaseAndClear(bound.help);
+    return S_FALSE;
+  }
   zaddin::OfferObject("Service", service.Get());
   return S_OK;
 }
