@@ -15,8 +15,6 @@
 namespace settings {
 namespace {
 
-const AddinVariant* g_variant = &kKavelVariant;
-
 struct Bindings {
   projhub::IService* project = nullptr;
   faulthelp::IService* help = nullptr;
@@ -102,9 +100,7 @@ class ArraySlot {
 
 // --- module-wide state ---
 
-const AddinVariant& CurrentVariant() { return *g_variant; }
-void SetCurrentVariant(const AddinVariant& variant) { g_variant = &variant; }
-const IID& ServiceIid() { return g_variant->iidService; }
+const IID& ServiceIid() { return CurrentVariant().iidService; }
 
 projhub::IService* ProjectService() { return Bound().project; }
 faulthelp::IService* MessageHelpService() { return Bound().help; }
@@ -120,7 +116,7 @@ CString LibraryNameNc0, LibraryNameNc1, LibraryNameNc2, LibraryNameNc3;
 CString ConvertOptionNc0, ConvertOptionNc1, ConvertOptionNc2, ConvertOptionNc3;
 
 void LoadMemoryModelStrings() {
-  if (!g_variant->memoryModels) return;
+  if (!CurrentVariant().memoryModels) return;
   LibraryNameNc0 = KbgGetLibraryNameByOption("KavelC", "-Nc0");
   LibraryNameNc1 = KbgGetLibraryNameByOption("KavelC1", "-Nc1");
   LibraryNameNc2 = KbgGetLibraryNameByOption("KavelC1", "-Nc2");
@@ -150,7 +146,7 @@ int ShowWarningMessage(HWND owner, UINT id) {
   if (!owner) {
     if (CWnd* main = AfxGetMainWnd()) owner = main->GetSafeHwnd();
   }
-  return ::MessageBoxA(owner, LoadText(id).c_str(), LoadText(g_variant->warningCaption).c_str(),
+  return ::MessageBoxA(owner, LoadText(id).c_str(), LoadText(CurrentVariant().warningCaption).c_str(),
                        MB_OK | MB_ICONWARNING);
 }
 

@@ -1,5 +1,8 @@
 #include "settingsmodel.h"
 
+#include "optionlist.h"
+#include "variant.h"
+
 #include <mfc/ctrl.h>
 
 #include <algorithm>
@@ -331,6 +334,7 @@ COneSource::COneSource(int depth, const CString& fileName, const CString& projec
 BOOL COneSource::IsSourceKind() const { return (m_fileKind >= 0 && m_fileKind <= 9) || m_fileKind == 15; }
 
 void COneSource::ReadValues(ISettingsStore& store, const std::vector<CString>& configurations) {
+  m_store = &store;
   m_configurations = configurations;
   m_fileKey.Empty();
   store.FileData(10, CString(), m_item, m_fileKey);
@@ -619,6 +623,273 @@ int CAllProjectData::WriteChanges() {
   for (auto& project : m_projects)
     if (!project->WriteChanges(m_store)) m_failed.push_back(project->GetName());
   return m_failed.empty() ? 1 : 0;
+}
+
+}  // namespace settings
+
+// --- marks, images and the folder-wide operations ---
+
+namespace settings {
+namespace {
+
+CTreeCtrl* g_dialogTree = nullptr;
+
+bool IsOne(const CString& value) { return value == "1"; }
+
+CString ValueOf(const CValueNode& node, int id, const char* configuration) {
+  CString value;
+  node.GetValue(id, configuration, value);
+  return value;
+}
+
+bool HasDebugOption(const CString& debugInfo, const CString& compile, const char* family) {
+  if (debugInfo.Find('1') >= 0 || debugInfo.Find('2') >= 0) return true;
+  CProjOPtString list(CurrentVariant().compilerTable());
+  list.SetCpuKind(family);
+  CString text = compile;
+  return list.ReplaceInString(text, "-g", "", TRUE) != FALSE;
+}
+
+}  // namespace
+
+void SetDialogTree(CTreeCtrl* tree) { g_dialogTree = tree; }
+CTreeCtrl* DialogTree() { return g_dialogTree; }
+
+BOOL COneSource::SetValue(int id, const char* configuration, const char* value) {
+  const BOOL done = CValueNode::SetValue(id, configuration, value);
+  if (done && (id == kFvCompile || id == kFvNoBuild || id == kFvCustomBuild)) UpdateTreeMark(configuration);
+  return done;
+}
+
+void COneSource::UpdateTreeMark(const char* configuration) {
+  CTreeCtrl* tree = DialogTree();
+  if (!tree || !IsSourceKind() || !m_item) return;
+  const bool ownOptions = !ValueOf(*this, kFvCompile, configuration).IsEmpty() ||
+                          std::atoi(ValueOf(*this, kFvBlankCompileOption, configuration)) != 0;
+  const bool mark = ownOptions && !IsOne(ValueOf(*this, kFvNoBuild, configuration)) &&
+                    !IsOne(ValueOf(*this, kFvCustomBuild, configuration));
+  tree->SetItemState(m_item, mark ? 1 : 0, 1);
+}
+
+void COneSource::SetTreeImage(CTreeCtrl& tree, const char* configuration, int requested, int mode) {
+  const int current = ImageOf(tree, m_item);
+  const bool noBuild = IsOne(ValueOf(*this, kFvNoBuild, configuration));
+  const bool custom = IsOne(ValueOf(*this, kFvCustomBuild, configuration));
+  int image = requested;
+  if (IsSourceKind()) {
+    if (current != 6 && current != 16) return;
+    if (requested == 20) {
+      if (mode != 1 || current != 16) return;
+      image = 6;
+    } else if (mode == 2 && requested == 6 && noBuild) {
+      return;
+    }
+  } else if (m_fileKind == 12) {
+    CString reported;
+    image = m_store && m_store->FileData(103, configuration, m_item, reported) ? std::atoi(reported) : 22;
+  } else if (requested == 6) {
+    image = noBuild ? 18 : custom ? 20 : 8;
+  } else if (requested == 8) {
+    image = custom ? 20 : 8;
+  } else if (requested == 16 || requested == 18) {
+    image = 18;
+  } else if (requested == 20) {
+    image = mode == 1 ? (custom ? 20 : 8) : (noBuild ? 18 : 20);
+  }
+  tree.SetItemImage(m_item, image, image + 1);
+}
+
+BOOL COneFolder::SetValueOfSources(int id, const char* configuration, const char* value, BOOL overwrite) {
+  for (auto& sub : m_folders) {
+    std::vector<COneSource*> sources;
+    sub->CollectSources(sources);
+    for (COneSource* source : sources) source->SetValue(id, configuration, value);
+  }
+  for (auto& file : m_files) {
+    const CString current = ValueOf(*file, id, configuration);
+    if (overwrite || current.IsEmpty() || current == "0") file->SetValue(id, configuration, value);
+  }
+  return 1;
+}
+
+BOOL COneFolder::SetListOfSources(int id, const char* configuration, const std::vector<CString>& list,
+                                  BOOL overwrite) {
+  for (auto& sub : m_folders) {
+    std::vector<COneSource*> sources;
+    sub->CollectSources(sources);
+    for (COneSource* source : sources) source->SetValueList(id, configuration, list);
+  }
+  for (auto& file : m_files) {
+    std::vector<CString> current;
+    if (overwrite || !file->GetValueList(id, configuration, current)) file->SetValueList(id, configuration, list);
+  }
+  return 1;
+}
+
+BOOL COneFolder::GetCommonValueOfSources(int id, const char* configuration, std::vector<CString>& values) const {
+  for (const auto& sub : m_folders)
+    if (!sub->GetCommonValueOfSources(id, configuration, values)) return 0;
+  for (const auto& file : m_files) {
+    const CString value = ValueOf(*file, id, configuration);
+    for (const CString& seen : values)
+      if (seen != value) return 0;
+    values.push_back(value);
+  }
+  return 1;
+}
+
+BOOL COneFolder::GetCommonListOfSources(int id, const char* configuration, std::vector<CString>& list) const {
+  std::vector<COneSource*> sources;
+  CollectSources(sources);
+  list.clear();
+  bool first = true;
+  for (COneSource* source : sources) {
+    std::vector<CString> own;
+    source->GetValueList(id, configuration, own);
+    if (first) {
+      list = own;
+      first = false;
+    } else if (own != list) {
+      list.clear();
+      return 0;
+    }
+  }
+  return 1;
+}
+
+BOOL COneFolder::GetValueFromSources(int id, const char* configuration, CString& value) {
+  CString own;
+  if (!GetValue(id, configuration, own)) return 0;
+  std::vector<CString> common;
+  if (!GetCommonValueOfSources(id, configuration, common)) {
+    value = own;
+    return 0;
+  }
+  value = common.empty() ? CString() : common.front();
+  if (value.IsEmpty()) {
+    for (auto& record : m_records)
+      if (record->m_id == id && SameConfiguration(record->m_configuration, configuration)) record->m_value.Empty();
+  }
+  return 1;
+}
+
+BOOL COneFolder::GetCommonCustomBuild(const char* configuration, CString& comment, CString& commandCount,
+                                      CString& outputCount, std::vector<CString>& commands,
+                                      std::vector<CString>& outputs) {
+  std::vector<CString> common;
+  auto first = [&](int id, CString& out) {
+    common.clear();
+    if (!GetCommonValueOfSources(id, configuration, common)) return false;
+    out = common.empty() ? CString() : common.front();
+    return true;
+  };
+  CString custom;
+  if (!first(kFvCustomBuild, custom) || !first(kFvCBuildComment, comment) ||
+      !first(kFvCBuildCommandCount, commandCount) || !first(kFvCBuildOutputCount, outputCount))
+    return 0;
+  if (!GetCommonListOfSources(kFvCBuildCommand, configuration, commands)) return 0;
+  if (!GetCommonListOfSources(kFvCBuildOutput, configuration, outputs)) return 0;
+  return 1;
+}
+
+int COneFolder::CountSources(int mode, const char* configuration, int& all, int& sources, int& headers,
+                             int& others) const {
+  int subAll = 0, subSources = 0, subHeaders = 0, subOthers = 0;
+  sources = headers = others = 0;
+  for (const auto& sub : m_folders)
+    if (sub->CountSources(mode, configuration, subAll, subSources, subHeaders, subOthers)) {
+      sources += subSources;
+      headers += subHeaders;
+      others += subOthers;
+    }
+  for (const auto& file : m_files) {
+    if (file->IsSourceKind())
+      ++sources;
+    else if (file->GetFileKind() == 13 || file->GetFileKind() == 14)
+      ++headers;
+    else
+      ++others;
+  }
+  if (mode == 2) all = sources + others;
+  return sources || headers || others ? 1 : 0;
+}
+
+void COneFolder::SetSourceImages(CTreeCtrl& tree, const char* configuration, int image, int mode) {
+  for (auto& sub : m_folders) sub->SetSourceImages(tree, configuration, image, mode);
+  for (auto& file : m_files) {
+    if (file->GetFileKind() == 12) continue;
+    const int current = ImageOf(tree, file->GetTreeItem());
+    if (mode == 3 && (current == 16 || current == 18)) continue;
+    file->SetTreeImage(tree, configuration, image, mode);
+  }
+}
+
+void COneProject::DropInheritedCompileOptions(CTreeCtrl& tree, const char* configuration, HTREEITEM start) {
+  CString compile, warning;
+  GetEffectiveValue(kPvProjectCompile, configuration, compile);
+  GetEffectiveValue(kPvWarningToError, configuration, warning);
+  const int blank = std::atoi(ValueOf(*this, kPvBlankCompileOption, configuration));
+  for (HTREEITEM item = tree.GetChildItem(start ? start : m_item); item; item = tree.GetNextSiblingItem(item)) {
+    COneProject* project = nullptr;
+    COneFolder* folder = nullptr;
+    COneSource* file = nullptr;
+    if (!FindNode(item, project, folder, file) || project) return;
+    CValueNode& node = folder ? static_cast<CValueNode&>(*folder) : *file;
+    if (ValueOf(node, kFvCompile, configuration) == compile &&
+        std::atoi(ValueOf(node, kFvBlankCompileOption, configuration)) == blank) {
+      if (folder)
+        folder->ClearCompileOptions(configuration);
+      else
+        file->ClearCompileOptions(configuration);
+    }
+    if (std::atoi(ValueOf(node, kFvWarningToError, configuration)) == std::atoi(warning))
+      node.SetValue(kFvWarningToError, configuration, "");
+    if (folder) DropInheritedCompileOptions(tree, configuration, item);
+  }
+}
+
+void COneProject::DropInheritedTempFolder(CTreeCtrl& tree, const char* configuration, HTREEITEM start) {
+  CString temp;
+  GetEffectiveValue(kPvTemp, configuration, temp);
+  for (HTREEITEM item = tree.GetChildItem(start ? start : m_item); item; item = tree.GetNextSiblingItem(item)) {
+    COneProject* project = nullptr;
+    COneFolder* folder = nullptr;
+    COneSource* file = nullptr;
+    if (!FindNode(item, project, folder, file) || project) return;
+    CValueNode& node = folder ? static_cast<CValueNode&>(*folder) : *file;
+    if (ValueOf(node, kFvTemp, configuration) == temp) node.SetValue(kFvTemp, configuration, "");
+    if (folder) DropInheritedTempFolder(tree, configuration, item);
+  }
+}
+
+int CAllProjectData::HasDebugInfo(CTreeCtrl& tree, COneProject* project, const char* configuration,
+                                  int& found) const {
+  found = 0;
+  if (!project) return 1;
+  CString debugInfo, compile;
+  project->GetEffectiveValue(kPvProjectDebugInfo, configuration, debugInfo);
+  project->GetEffectiveValue(kPvProjectCompile, configuration, compile);
+  const CString family = project->GetCpuFamily();
+  if (HasDebugOption(debugInfo, compile, family)) {
+    found = 1;
+    return 1;
+  }
+  std::function<bool(HTREEITEM)> walk = [&](HTREEITEM first) {
+    for (HTREEITEM item = first; item; item = tree.GetNextSiblingItem(item)) {
+      COneProject* owner = nullptr;
+      COneFolder* folder = nullptr;
+      COneSource* file = nullptr;
+      if (!project->FindNode(item, owner, folder, file) || owner) return false;
+      const CValueNode& node = folder ? static_cast<const CValueNode&>(*folder) : *file;
+      if (HasDebugOption(ValueOf(node, kFvDebugInfo, configuration), ValueOf(node, kFvCompile, configuration),
+                         family))
+        return true;
+      if (folder && walk(tree.GetChildItem(item))) return true;
+    }
+    return false;
+  };
+  found = walk(tree.GetChildItem(project->GetTreeItem())) ? 1 : 0;
+  return 1;
 }
 
 }  // namespace settings

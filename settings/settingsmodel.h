@@ -126,6 +126,12 @@ class CValueNode {
 class COneSource : public CValueNode {
  public:
   COneSource(int depth, const CString& fileName, const CString& projectName, HTREEITEM item);
+  // Setting "Compile", "NoBuild" or "CustomBuild" updates the file's mark.
+  BOOL SetValue(int id, const char* configuration, const char* value) override;
+  // The file's mark in the dialog's tree: set for a compiled source with
+  // own options that is built and has no custom build.
+  void UpdateTreeMark(const char* configuration);
+  void SetTreeImage(CTreeCtrl& tree, const char* configuration, int image, int mode);
   void ReadValues(ISettingsStore& store, const std::vector<CString>& configurations);
   bool WriteChanges(ISettingsStore& store);
   BOOL IsSourceKind() const;
@@ -139,6 +145,7 @@ class COneSource : public CValueNode {
   CString m_fileName;
   CString m_fileKey;
   int m_fileKind;
+  ISettingsStore* m_store = nullptr;
 };
 
 class COneFolder : public CValueNode {
@@ -151,6 +158,15 @@ class COneFolder : public CValueNode {
   void ClearCompileOptions(const char* configuration);
   void CollectSources(std::vector<COneSource*>& out) const;
   BOOL IsValueUniform(int id, const char* configuration, CString& value, BOOL emptyAsZero) const;
+  BOOL SetValueOfSources(int id, const char* configuration, const char* value, BOOL overwrite);
+  BOOL SetListOfSources(int id, const char* configuration, const std::vector<CString>& list, BOOL overwrite);
+  BOOL GetCommonValueOfSources(int id, const char* configuration, std::vector<CString>& values) const;
+  BOOL GetCommonListOfSources(int id, const char* configuration, std::vector<CString>& list) const;
+  BOOL GetValueFromSources(int id, const char* configuration, CString& value);
+  BOOL GetCommonCustomBuild(const char* configuration, CString& comment, CString& commandCount,
+                            CString& outputCount, std::vector<CString>& commands, std::vector<CString>& outputs);
+  int CountSources(int mode, const char* configuration, int& all, int& sources, int& headers, int& others) const;
+  void SetSourceImages(CTreeCtrl& tree, const char* configuration, int image, int mode);
 
   std::vector<std::unique_ptr<COneFolder>> m_folders;
   std::vector<std::unique_ptr<COneSource>> m_files;
@@ -167,6 +183,8 @@ class COneProject : public CValueNode {
   bool WriteChanges(ISettingsStore& store);
   BOOL GetEffectiveValue(int id, const char* configuration, CString& value) const;
   BOOL FindNode(HTREEITEM item, COneProject*& project, COneFolder*& folder, COneSource*& file);
+  void DropInheritedCompileOptions(CTreeCtrl& tree, const char* configuration, HTREEITEM start);
+  void DropInheritedTempFolder(CTreeCtrl& tree, const char* configuration, HTREEITEM start);
   const CString& GetName() const { return m_projectName; }
   const CString& GetProjectFolder() const { return m_projectFolder; }
   int GetKind() const { return m_kind; }
@@ -199,6 +217,7 @@ class CAllProjectData {
   // Writes every changed node; 1 when every write went through, else 0
   // with the projects whose writes failed in GetFailedProjects.
   int WriteChanges();
+  int HasDebugInfo(CTreeCtrl& tree, COneProject* project, const char* configuration, int& found) const;
   const std::vector<CString>& GetFailedProjects() const { return m_failed; }
   int GetProjectCount() const { return static_cast<int>(m_projects.size()); }
 
@@ -207,6 +226,11 @@ class CAllProjectData {
   std::vector<std::unique_ptr<COneProject>> m_projects;
   std::vector<CString> m_failed;
 };
+
+// The dialog's tree, where files keep their marks (null outside the
+// dialog).
+void SetDialogTree(CTreeCtrl* tree);
+CTreeCtrl* DialogTree();
 
 // The project's name in a project item's label: the label up to its last
 // blank.

@@ -188,3 +188,36 @@ TEST_F(OptDeckService, ShowBuildSettingsAnswersByTheButton) {
     EXPECT_EQ(service->ShowBuildSettings(), S_FALSE);
   }
 }
+
+TEST(OptDeckModule, OnlyKavelReadsMemoryModelsAtLoad) {
+  settings::LibraryNameNc0 = "kept";
+  settings::SetCurrentVariant(settings::kQuorVariant);
+  settings::LoadMemoryModelStrings();
+  EXPECT_EQ(settings::LibraryNameNc0.str(), "kept");
+  settings::SetCurrentVariant(settings::kVornVariant);
+  settings::LoadMemoryModelStrings();
+  EXPECT_EQ(settings::LibraryNameNc0.str(), "kept");
+  settings::SetCurrentVariant(settings::kKavelVariant);
+  settings::LoadMemoryModelStrings();
+  EXPECT_NE(settings::LibraryNameNc0.str(), "kept");
+  settings::LibraryNameNc0.Empty();
+}
+
+TEST(OptDeckModule, MakeAbsolutePath) {
+  struct Case {
+    const char* base;
+    const char* path;
+    const char* out;
+  } cases[] = {
+      {"C:\\work\\app\\app.zbp", "D:\\lib\\a.lib", "D:\\lib\\a.lib"},
+      {"C:\\work\\app\\app.zbp", "\\\\server\\share\\x", "\\\\server\\share\\x"},
+      {"C:\\work\\app\\app.zbp", "\\tools\\x.exe", "C:\\tools\\x.exe"},
+      {"C:\\work\\app\\app.zbp", "..\\lib\\.\\a.lib", "C:\\work\\lib\\a.lib"},
+      {"C:\\work\\app\\app.zbp", "obj\\", "C:\\work\\app\\obj\\"},
+  };
+  for (const Case& c : cases) {
+    CString out;
+    EXPECT_TRUE(settings::MakeAbsolutePath(c.base, c.path, out));
+    EXPECT_EQ(out.str(), c.out) << c.path;
+  }
+}

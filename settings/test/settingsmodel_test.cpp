@@ -240,3 +240,126 @@ TEST_F(SettingsModel, ProjectWithoutConfigurationsHasNoRecords) {
   EXPECT_EQ(data.WriteChanges(), 1);
   EXPECT_TRUE(store.writes.empty());
 }
+
+TEST_F(SettingsModel, FolderUniformityAndSources) {
+  HTREEITEM second = tree.InsertItem("util.c", 6, 7, folder);
+  HTREEITEM third = tree.InsertItem("io.c", 6, 7, folder);
+  store.fileKeys[static_cast<uint32_t>(second)] = "F3";
+  store.fileKeys[static_cast<uint32_t>(third)] = "F4";
+  store.sections["Debug!F1"] = {{"Compile", "-O"}};
+  store.sections["Debug!F3"] = {{"Compile", "-O"}, {"NoBuild", "0"}};
+  CAllProjectData data(store);
+  data.CreateProject(tree, folder);
+  COneProject* p = nullptr;
+  COneFolder* f = nullptr;
+  COneSource* s = nullptr;
+  data.FindNode(folder, p, f, s);
+  ASSERT_NE(f, nullptr);
+  CString value;
+  EXPECT_FALSE(f->IsValueUniform(settings::kFvCompile, "Debug", value, FALSE));
+  EXPECT_EQ(value.str(), "-O");
+  EXPECT_TRUE(f->IsValueUniform(settings::kFvNoBuild, "Debug", value, TRUE));
+  EXPECT_FALSE(f->IsValueUniform(settings::kFvNoBuild, "Debug", value, FALSE));
+
+  f->SetValueOfSources(settings::kFvCompile, "Debug", "-g", FALSE);
+  std::vector<CString> common;
+  EXPECT_FALSE(f->GetCommonValueOfSources(settings::kFvCompile, "Debug", common));
+  f->SetValueOfSources(settings::kFvCompile, "Debug", "-g", TRUE);
+  common.clear();
+  EXPECT_TRUE(f->GetCommonValueOfSources(settings::kFvCompile, "Debug", common));
+  EXPECT_TRUE(f->GetValueFromSources(settings::kFvCompile, "Debug", value));
+  EXPECT_EQ(value.str(), "-g");
+
+  int all = 0, sources = 0, headers = 0, others = 0;
+  EXPECT_TRUE(f->CountSources(2, "Debug", all, sources, headers, others));
+  EXPECT_EQ(sources, 3);
+  EXPECT_EQ(all, 3);
+}
+
+TEST_F(SettingsModel, MarksAndImagesOfFiles) {
+  CAllProjectData data(store);
+  data.CreateProject(tree, project);
+  COneProject* p = nullptr;
+  COneFolder* f = nullptr;
+  COneSource* source = nullptr;
+  data.FindNode(mainC, p, f, source);
+  ASSERT_NE(source, nullptr);
+  settings::SetDialogTree(&tree);
+  source->SetValue(settings::kFvCompile, "Debug", "-O2");
+  EXPECT_EQ(tree.GetItemState(mainC, 1), 1u);
+  source->SetValue(settings::kFvNoBuild, "Debug", "1");
+  EXPECT_EQ(tree.GetItemState(mainC, 1), 0u);
+  settings::SetDialogTree(nullptr);
+
+  int image = 0, selected = 0;
+  source->SetTreeImage(tree, "Debug", 16, 1);
+  tree.GetItemImage(mainC, image, selected);
+  EXPECT_EQ(image, 16);
+  EXPECT_EQ(selected, 17);
+  source->SetTreeImage(tree, "Debug", 6, 2);
+  tree.GetItemImage(mainC, image, selected);
+  EXPECT_EQ(image, 16);
+  source->SetTreeImage(tree, "Debug", 20, 1);
+  tree.GetItemImage(mainC, image, selected);
+  EXPECT_EQ(image, 6);
+
+  COneSource* other = nullptr;
+  p = nullptr;
+  f = nullptr;
+  data.FindNode(notes, p, f, other);
+  ASSERT_NE(other, nullptr);
+  struct Case {
+    const char* noBuild;
+    const char* custom;
+    int requested;
+    int mode;
+    int image;
+  } cases[] = {{"1", "", 6, 0, 18}, {"", "1", 6, 0, 20}, {"", "", 6, 0, 8},  {"", "1", 8, 0, 20},
+               {"", "", 16, 0, 18}, {"", "", 20, 1, 8},  {"1", "", 20, 2, 18}, {"", "", 20, 2, 20}};
+  for (const Case& c : cases) {
+    other->SetValue(settings::kFvNoBuild, "Debug", c.noBuild);
+    other->SetValue(settings::kFvCustomBuild, "Debug", c.custom);
+    other->SetTreeImage(tree, "Debug", c.requested, c.mode);
+    tree.GetItemImage(notes, image, selected);
+    EXPECT_EQ(image, c.image) << c.requested << " mode " << c.mode;
+  }
+}
+
+TEST_F(SettingsModel, InheritedOptionsAndDebugInformation) {
+  store.sections["PROJECT!MACRO!Debug"] = {{"ProjectCompile", "-O1"}, {"WarningToError", "1"}};
+  store.sections["Debug!F1"] = {{"Compile", "-O1"}, {"DEBUGINFO", "0"}, {"WarningToError", "1"}};
+  store.sections["Debug!F2"] = {{"TEMP", "obj"}};
+  store.sections["PROJECT!MACRO!Release"] = {{"TEMP", "obj"}};
+  store.sections["Release!F2"] = {{"TEMP", "obj"}};
+  CAllProjectData data(store);
+  COneProject* one = data.CreateProject(tree, project);
+  COneProject* p = nullptr;
+  COneFolder* f = nullptr;
+  COneSource* s = nullptr;
+  data.FindNode(mainC, p, f, s);
+  int found = -1;
+  data.HasDebugInfo(tree, one, "Debug", found);
+  EXPECT_EQ(found, 0);
+  s->SetValue(settings::kFvCompile, "Debug", "-O1 -g");
+  data.HasDebugInfo(tree, one, "Debug", found);
+  EXPECT_EQ(found, 1);
+  s->SetValue(settings::kFvCompile, "Debug", "-O1");
+  one->DropInheritedCompileOptions(tree, "Debug", HTREEITEM());
+  CString value;
+  s->GetValue(settings::kFvCompile, "Debug", value);
+  EXPECT_EQ(value.str(), "");
+  s->GetValue(settings::kFvBlankCompileOption, "Debug", value);
+  EXPECT_EQ(value.str(), "0");
+  s->GetValue(settings::kFvWarningToError, "Debug", value);
+  EXPECT_EQ(value.str(), "");
+
+  one->DropInheritedTempFolder(tree, "Release", HTREEITEM());
+  COneSource* other = nullptr;
+  p = nullptr;
+  f = nullptr;
+  data.FindNode(notes, p, f, other);
+  other->GetValue(settings::kFvTemp, "Release", value);
+  EXPECT_EQ(value.str(), "");
+  other->GetValue(settings::kFvTemp, "Debug", value);
+  EXPECT_EQ(value.str(), "obj");
+}
