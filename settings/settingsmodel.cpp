@@ -829,12 +829,7 @@ void COneProject::DropInheritedCompileOptions(CTreeCtrl& tree, const char* confi
   GetEffectiveValue(kPvProjectCompile, configuration, compile);
   GetEffectiveValue(kPvWarningToError, configuration, warning);
   const int blank = std::atoi(ValueOf(*this, kPvBlankCompileOption, configuration));
-  for (HTREEITEM item = tree.GetChildItem(start ? start : m_item); item; item = tree.GetNextSiblingItem(item)) {
-    COneProject* project = nullptr;
-    COneFolder* folder = nullptr;
-    COneSource* file = nullptr;
-    if (!FindNode(item, project, folder, file) || project) return;
-    CValueNode& node = folder ? static_cast<CValueNode&>(*folder) : *file;
+  ForEachChildNode(tree, start, [&](HTREEITEM item, CValueNode& node, COneFolder* folder, COneSource* file) {
     if (ValueOf(node, kFvCompile, configuration) == compile &&
         std::atoi(ValueOf(node, kFvBlankCompileOption, configuration)) == blank) {
       if (folder)
@@ -845,20 +840,27 @@ void COneProject::DropInheritedCompileOptions(CTreeCtrl& tree, const char* confi
     if (std::atoi(ValueOf(node, kFvWarningToError, configuration)) == std::atoi(warning))
       node.SetValue(kFvWarningToError, configuration, "");
     if (folder) DropInheritedCompileOptions(tree, configuration, item);
-  }
+  });
 }
 
 void COneProject::DropInheritedTempFolder(CTreeCtrl& tree, const char* configuration, HTREEITEM start) {
   CString temp;
   GetEffectiveValue(kPvTemp, configuration, temp);
+  ForEachChildNode(tree, start, [&](HTREEITEM item, CValueNode& node, COneFolder* folder, COneSource*) {
+    if (ValueOf(node, kFvTemp, configuration) == temp) node.SetValue(kFvTemp, configuration, "");
+    if (folder) DropInheritedTempFolder(tree, configuration, item);
+  });
+}
+
+void COneProject::ForEachChildNode(
+    CTreeCtrl& tree, HTREEITEM start,
+    const std::function<void(HTREEITEM, CValueNode&, COneFolder*, COneSource*)>& visit) {
   for (HTREEITEM item = tree.GetChildItem(start ? start : m_item); item; item = tree.GetNextSiblingItem(item)) {
     COneProject* project = nullptr;
     COneFolder* folder = nullptr;
     COneSource* file = nullptr;
     if (!FindNode(item, project, folder, file) || project) return;
-    CValueNode& node = folder ? static_cast<CValueNode&>(*folder) : *file;
-    if (ValueOf(node, kFvTemp, configuration) == temp) node.SetValue(kFvTemp, configuration, "");
-    if (folder) DropInheritedTempFolder(tree, configuration, item);
+    visit(item, folder ? static_cast<CValueNode&>(*folder) : *file, folder, file);
   }
 }
 

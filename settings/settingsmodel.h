@@ -198,6 +198,11 @@ class COneProject : public CValueNode {
   CString m_currentRange;
 
  private:
+  // Visits the model nodes of the child items of start (the project's item
+  // when null), stopping at the first item that is not in the model.
+  void ForEachChildNode(CTreeCtrl& tree, HTREEITEM start,
+                        const std::function<void(HTREEITEM, CValueNode&, COneFolder*, COneSource*)>& visit);
+
   CString m_projectFolder;
   int m_kind;
   CString m_cpuFamily;
