@@ -1,0 +1,1 @@
+zelt_fuzz_target(settings_options_fuzz SOURCES settings_options_fuzz.cpp LIBS zsettings)

@@ -1,0 +1,1 @@
+zelt_fuzz_target(settings_ranges_fuzz SOURCES settings_ranges_fuzz.cpp LIBS zsettings)

@@ -1,0 +1,121 @@
+// The build-settings add-in: its service, the Connect and Command objects,
+// the first build-settings dialog and the functions the pages share.
+#pragma once
+
+#include <mfc/cstring.h>
+#include <mfc/dialog.h>
+
+#include <string>
+
+#include "addin/addin.h"
+#include "com/server.h"
+#include "oleaut/dispkit.h"
+#include "settingsmodel.h"
+#include "variant.h"
+
+namespace faulthelp {
+struct IService;
+}
+namespace projhub {
+struct IService;
+}
+
+namespace settings {
+
+// The service ("<Module>.Service").  Slots 7 to 9 follow IUnknown and
+// IDispatch; the Kavel and Quor services declare only the first.
+struct IService : public IDispatch {
+  virtual HRESULT ShowBuildSettings() = 0;                                // 7
+  virtual HRESULT LacksNbOption(BSTR options, VARIANT_BOOL* result) = 0;  // 8
+  virtual HRESULT ShowNotSupported() = 0;                                 // 9
+
+ protected:
+  ~IService() = default;
+};
+
+const IID& ServiceIid();
+const zo::DispatchTable& DispatchTableOf(IService*);
+
+class CService : public zc::ComClass<CService, zo::DispatchImpl<IService>> {
+ public:
+  HRESULT ShowBuildSettings() override;
+  HRESULT LacksNbOption(BSTR options, VARIANT_BOOL* result) override;
+  HRESULT ShowNotSupported() override;
+};
+
+class CConnect : public zc::ComClass<CConnect, zaddin::ConnectBase> {
+ protected:
+  const char* ServerType() const override { return "ADDIN"; }
+  HRESULT ConnectAddin(zaddin::IApplication* app, bool first, LONG cookie) override;
+  void DisconnectAddin() override;
+};
+
+class CCommand : public zc::ComClass<CCommand, zaddin::CommandBase> {};
+
+// The partners bound at connection (null otherwise).
+projhub::IService* ProjectService();
+faulthelp::IService* MessageHelpService();
+
+// The settings copy while the dialog runs; null otherwise.
+CAllProjectData* DialogProjectData();
+
+// The resource module of the add-in (tests set their own).
+HINSTANCE ResourceModule();
+void SetResourceModule(HINSTANCE module);
+
+// Module load: the memory-model strings of the Kavel variant.
+void LoadMemoryModelStrings();
+extern CString LibraryNameNc0, LibraryNameNc1, LibraryNameNc2, LibraryNameNc3;
+extern CString ConvertOptionNc0, ConvertOptionNc1, ConvertOptionNc2, ConvertOptionNc3;
+
+// A message box through the message-help service (caption, text, owner,
+// style, help id); the button pressed, 0 without the service.
+int ShowMessageWithHelp(HWND owner, const char* text, UINT style, UINT helpId, const char* caption);
+// A warning box with string `id` and the variant's warning caption.
+int ShowWarningMessage(HWND owner, UINT id);
+// `path` made absolute against the folder of the file `base`.
+BOOL MakeAbsolutePath(const char* base, const char* path, CString& result);
+
+// The build-settings dialog.  OK commits the settings copy and ends with
+// IDOK when the commit went through; Cancel ends with IDCANCEL.
+class CZeltPrjSetDlg : public CDialog {
+ public:
+  explicit CZeltPrjSetDlg(CWnd* owner);
+  void SetProjectData(CAllProjectData* data) { m_data = data; }
+  CAllProjectData* GetProjectData() const { return m_data; }
+  BOOL IsCommitted() const { return m_committed; }
+  // Writes the settings copy back; FALSE when some project failed.
+  BOOL Commit();
+
+ protected:
+  void OnOK() override;
+
+ private:
+  CAllProjectData* m_data = nullptr;
+  BOOL m_committed = FALSE;
+};
+
+// The project service as the settings model's store.
+class ProjHubStore : public ISettingsStore {
+ public:
+  explicit ProjHubStore(projhub::IService* service) : m_service(service) {}
+  CString ProjectData(long command, const CString& project) override;
+  CString GetProjectKey(const CString& project, const CString& section, const CString& key) override;
+  bool SetProjectKey(const CString& project, const CString& section, const CString& key,
+                     const CString& value) override;
+  bool FileData(long command, const CString& configuration, HTREEITEM item, CString& result) override;
+  bool GetProjectString(const CString& project, const CString& section, std::vector<CString>& keys,
+                        std::vector<CString>& values) override;
+  bool PutProjectString(const CString& project, const CString& section, const std::vector<CString>& keys,
+                        const std::vector<CString>& values) override;
+
+ private:
+  projhub::IService* m_service;
+};
+
+// The COM classes of the current variant's module.
+const zc::ServerInfo& VariantServerInfo(const AddinVariant& variant);
+
+}  // namespace settings
+
+ZC_DECLARE_INTERFACE(settings::IService, IDispatch, settings::ServiceIid());
