@@ -555,6 +555,33 @@ TEST_F(QrtransListingWidth, SourceTextWrapsAtTheLineWidth) {
   EXPECT_NE(lst.find("\r\n" + std::string(48, ' ') + comment.substr(52) + "\r\n"), std::string::npos) << lst;
 }
 
+// With -lw the cross reference is set off by blanks and continues after 56
+// blanks where the next field would pass the width.
+TEST_F(QrtransListingWidth, SymbolLinesWrapAtTheLineWidth) {
+  std::string source = "prog SECTION CODE\r\n";
+  for (int line = 2; line <= 40; ++line) {
+    if (line == 10)
+      source += "sym DB 0\r\n";
+    else if (line == 12 || line == 15 || line == 40)
+      source += " DB sym\r\n";
+    else
+      source += " DB 0\r\n";
+  }
+  sandbox().writeFile("w.asm", source + "lone DB 0\r\n END\r\n");
+  Result r = run({"-$", "-lx", "-lw72", "w.asm"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  std::string lst = sandbox().readFile("w.lst");
+  const std::string indent(56, ' ');
+  EXPECT_NE(lst.find("\r\nsym              C L     VAR      00000008  R           prog       12\r\n" + indent +
+                     "   15   40\r\n" + indent + "   10#\r\n"),
+            std::string::npos)
+      << lst.substr(lst.find("Cross reference &"));
+  // No references: the definition goes to the next stop of 8 columns.
+  EXPECT_NE(lst.find("\r\nlone             C L     VAR      00000027  R           prog       41#\r\n"), std::string::npos)
+      << lst.substr(lst.find("Cross reference &"));
+  EXPECT_EQ(lst.find('\t', lst.find("Cross reference &")), std::string::npos);
+}
+
 class QrtransPages : public QrtransTest {};
 
 TEST_F(QrtransPages, PagesBreakAtTheirLengthAndAtEject) {
