@@ -430,6 +430,24 @@ TEST_F(QrtransDebug, FileAndLineDirectives) {
   EXPECT_EQ(hex.substr(hex.find("F8 0A 84") + 21, 12), "03 61 2E 63 ");
 }
 
+// A hand-written source gets a line record per instruction line at the
+// instruction's final offset; a LINE before code that grows in pass 2 takes
+// the offset the code ends up at.
+TEST_F(QrtransDebug, LineRecordsOfHandWrittenSourcesAndMovedLines) {
+  const std::string tail = " NOP\r\n DSB 200\r\nfar: NOP\r\n END\r\n";
+  std::string hex = assemble("prog SECTION CODE LARGE\r\n J far\r\n" + tail, {"-g"});
+  // J far is JRL (3 bytes): lines 2, 3 and 5 at 0, 3 and 204; none for DSB.
+  EXPECT_NE(hex.find("07 02 00 E2 CE 22 D2 00 00 A5"), std::string::npos) << hex;
+  EXPECT_NE(hex.find("07 03 00 E2 CE 22 D2 00 03 A5"), std::string::npos) << hex;
+  EXPECT_NE(hex.find("07 05 00 E2 CE 22 D2 00 81 CC A5"), std::string::npos) << hex;
+  EXPECT_EQ(hex.find("07 04 00 E2"), std::string::npos) << hex;
+
+  hex = assemble("prog SECTION CODE LARGE\r\n FILE \"x.c\",0,0,0\r\n J far\r\n LINE \"\",9,0,0\r\n" + tail, {"-g"});
+  EXPECT_NE(hex.find("07 09 00 E2 CE 22 D2 00 03 A5"), std::string::npos) << hex;
+  // With FILE and LINE the source's own lines give no records.
+  EXPECT_EQ(hex.find("07 03 00 E2"), std::string::npos) << hex;
+}
+
 TEST_F(QrtransDebug, TypesAndBlockSizes) {
   // Pointer type 17 named twice is made once; a two-level pointer to 10
   // gives a fresh index and then the directive's own.
