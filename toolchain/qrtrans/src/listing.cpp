@@ -312,6 +312,27 @@ void Listing::symbolTable() {
   lineOnPage_ += 2;
   symbolHeading();
   auto endLine = [&](std::string line) { put(line); };
+  // With -lw the fields after column 56 are set off by blanks, and a field
+  // that would pass the line width starts a new line after 56 blanks.
+  const bool wrap = a_.settings.pageWidthSet;
+  const std::size_t width = static_cast<std::size_t>(a_.settings.pageWidth);
+  auto column = [](const std::string& line) {
+    std::size_t nl = line.rfind('\n');
+    return nl == std::string::npos ? line.size() : line.size() - nl - 1;
+  };
+  auto tabStop = [&](const std::string& line) {
+    std::size_t col = column(line);
+    std::size_t stop = col < 56 ? 56 : 56 + ((col - 56) / 8 + 1) * 8;
+    return std::string(stop - col, ' ');
+  };
+  auto addField = [&](std::string& line, const std::string& separator, const std::string& field) {
+    if (column(line) + separator.size() + field.size() > width) {
+      endLine(line);
+      line = std::string(56, ' ') + field;
+    } else {
+      line += separator + field;
+    }
+  };
   for (const Entry& e : entries) {
     if (e.module) {
       std::string line = e.name;
@@ -340,12 +361,18 @@ void Listing::symbolTable() {
       line += format("%08lX  ", static_cast<long>(sec.start));
       line += sec.absolute() ? "A " : "R ";
       line += format("%-8lX  ", static_cast<long>(sec.size));
-      if (xref) {
-        std::string refsText;
-        for (long l : a_.readReferences(sec.references)) refsText += format("%5ld", l);
-        line += refsText + "\t";
+      if (xref && wrap) {
+        std::vector<long> refs = a_.readReferences(sec.references);
+        for (long l : refs) addField(line, "", format("%5ld", l));
+        addField(line, "   ", format("%5ld#", sec.overallLine));
+      } else {
+        if (xref) {
+          std::string refsText;
+          for (long l : a_.readReferences(sec.references)) refsText += format("%5ld", l);
+          line += refsText + "\t";
+        }
+        line += format("%5ld#", sec.overallLine);
       }
-      line += format("%5ld#", sec.overallLine);
       endLine(line);
       continue;
     }
@@ -383,7 +410,12 @@ void Listing::symbolTable() {
     attr.resize(10, ' ');
     line += attr;
     if (sec && !sec->absolute()) line += sec->name;
-    if (xref) {
+    if (xref && wrap) {
+      std::vector<long> lines = a_.readReferences(s.references);
+      for (std::size_t i = 0; i < lines.size(); ++i) addField(line, i == 0 ? tabStop(line) : "", format("%5ld", lines[i]));
+      if (s.overallLine > 0 && s.kind != kSymExtern)
+        addField(line, lines.empty() ? tabStop(line) : "   ", format("%5ld#", s.overallLine));
+    } else if (xref) {
       std::vector<long> lines = a_.readReferences(s.references);
       if (!lines.empty()) {
         line += "\t";

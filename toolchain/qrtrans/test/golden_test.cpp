@@ -7,10 +7,14 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "fixture.h"
+#include "qrbind/driver.h"
 #include "qrbind/linker.h"
+#include "qrbind/modread.h"
+#include "qrbind/run.h"
 
 namespace {
 
@@ -32,6 +36,92 @@ std::string Captured(std::FILE* f) {
   std::size_t n;
   while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
   return text;
+}
+
+// What the linker's module reading made of a module.
+struct ModuleShape {
+  std::set<std::string> sections, publics, externals;
+  std::string tree;  // block types, children in parentheses
+  std::size_t fileBlocks = 0;  // source-file blocks (a FILE naming another file opens one)
+  std::string messages;
+};
+
+void DescribeBlocks(const qrbind::DebugBlock* b, ModuleShape& shape) {
+  for (; b; b = b->nextSibling) {
+    shape.tree += std::to_string(b->type);
+    if (b->type == 5) ++shape.fileBlocks;
+    if (b->firstChild) {
+      shape.tree += "(";
+      DescribeBlocks(b->firstChild, shape);
+      shape.tree += ")";
+    }
+    if (b->nextSibling) shape.tree += " ";
+  }
+}
+
+ModuleShape ReadShape(const std::vector<std::string>& env, const std::string& relName) {
+  ModuleShape shape;
+  std::FILE* out = std::tmpfile();
+  std::FILE* err = std::tmpfile();
+  {
+    qrbind::LinkRun run(qrbind::LinkIo{out, err});
+    const char* argv[] = {"qrbind", relName.c_str(), nullptr};
+    std::vector<const char*> envp;
+    for (const auto& e : env) envp.push_back(e.c_str());
+    envp.push_back(nullptr);
+    try {
+      qrbind::takeArguments(run, 2, argv, envp.data());
+      if (qrbind::startUp(run)) qrbind::processArguments(run);
+      qrbind::readAllModules(run);
+    } catch (const qrbind::RunEnd&) {
+    }
+    if (const qrbind::LinkModule* m = run.modules.first) {
+      for (const qrbind::InputSection* s = m->sections; s; s = s->next) shape.sections.insert(s->name);
+      for (const qrbind::PublicSymbol* p = m->publics; p; p = p->next) shape.publics.insert(p->name);
+      for (const qrbind::ExternalSymbol* x = m->externals; x; x = x->next) shape.externals.insert(x->name);
+      DescribeBlocks(m->debugRoot, shape);
+    }
+  }
+  shape.messages = Captured(err);
+  std::fclose(out);
+  std::fclose(err);
+  return shape;
+}
+
+// The same from the source text: section names, PUBLIC and EXTERN names,
+// changes of the FILE name.
+ModuleShape SourceShape(const std::string& source) {
+  ModuleShape shape;
+  std::istringstream lines(source);
+  auto names = [](std::string list, std::set<std::string>& into) {
+    list = list.substr(0, list.find(';'));
+    std::istringstream items(list);
+    for (std::string item; std::getline(items, item, ',');) {
+      std::istringstream words(item);
+      std::string word, last;
+      while (words >> word) last = word;
+      if (!last.empty()) into.insert(last);
+    }
+  };
+  std::string lastFile;
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::istringstream words(line.substr(0, line.find(';')));
+    std::string first, second;
+    words >> first >> second;
+    if (line.empty() || line[0] == ';') continue;
+    const bool labelled = line[0] != ' ' && line[0] != '\t';
+    if (labelled && second == "SECTION") shape.sections.insert(first);
+    if (!labelled && first == "PUBLIC") names(line.substr(line.find("PUBLIC") + 6), shape.publics);
+    if (!labelled && first == "EXTERN") names(line.substr(line.find("EXTERN") + 6), shape.externals);
+    if (!labelled && first == "FILE") {
+      std::size_t q = line.find('"');
+      std::string name = line.substr(q + 1, line.find('"', q + 1) - q - 1);
+      if (shape.fileBlocks == 0 || name != lastFile) ++shape.fileBlocks;
+      lastFile = name;
+    }
+  }
+  return shape;
 }
 
 class QrtransGolden : public QrtransTest {
@@ -81,6 +171,38 @@ TEST_F(QrtransGolden, ModulesMatchTheirGoldens) {
                               line.find("Error-209: Reference made to unresolved external") != std::string::npos;
       EXPECT_TRUE(unresolved) << name << ": " << line;
     }
+  }
+  EXPECT_GE(seen, 4);
+}
+
+// The linker's module reading of each golden: no message, and the sections,
+// publics, externals and debug blocks the source asks for.
+TEST_F(QrtransGolden, ModulesReadBackAsTheirSources) {
+  const std::filesystem::path dir = QRTRANS_TESTDATA_DIR;
+  int seen = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    if (entry.path().extension() != ".asm") continue;
+    ++seen;
+    const std::string name = entry.path().stem().string();
+    const std::string source = ReadAll(entry.path());
+    sandbox().writeFile(name + ".rel", ReadAll(dir / (name + ".rel")));
+    ModuleShape read = ReadShape(env, name + ".rel");
+    ModuleShape wanted = SourceShape(source);
+    EXPECT_EQ(read.messages, "") << name;
+    EXPECT_EQ(read.sections, wanted.sections) << name;
+    EXPECT_EQ(read.publics, wanted.publics) << name;
+    // An EXTERN nothing uses writes no external.
+    for (const std::string& x : read.externals) EXPECT_TRUE(wanted.externals.count(x)) << name << ": " << x;
+    // The tool block holds a block per section; -g adds the source-file
+    // blocks in the order the FILE directives name them.
+    const std::size_t tool = read.tree.find("10(");
+    ASSERT_NE(tool, std::string::npos) << name << ": " << read.tree;
+    std::size_t perSection = 0;
+    for (std::size_t at = read.tree.find("11", tool); at != std::string::npos; at = read.tree.find("11", at + 2))
+      ++perSection;
+    EXPECT_EQ(perSection, wanted.sections.size()) << name << ": " << read.tree;
+    const bool debug = source.rfind("-g", 0) == 0;
+    EXPECT_EQ(read.fileBlocks, debug ? wanted.fileBlocks : 0u) << name << ": " << read.tree;
   }
   EXPECT_GE(seen, 4);
 }

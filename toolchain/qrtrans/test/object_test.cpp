@@ -430,6 +430,24 @@ TEST_F(QrtransDebug, FileAndLineDirectives) {
   EXPECT_EQ(hex.substr(hex.find("F8 0A 84") + 21, 12), "03 61 2E 63 ");
 }
 
+// A hand-written source gets a line record per instruction line at the
+// instruction's final offset; a LINE before code that grows in pass 2 takes
+// the offset the code ends up at.
+TEST_F(QrtransDebug, LineRecordsOfHandWrittenSourcesAndMovedLines) {
+  const std::string tail = " NOP\r\n DSB 200\r\nfar: NOP\r\n END\r\n";
+  std::string hex = assemble("prog SECTION CODE LARGE\r\n J far\r\n" + tail, {"-g"});
+  // J far is JRL (3 bytes): lines 2, 3 and 5 at 0, 3 and 204; none for DSB.
+  EXPECT_NE(hex.find("07 02 00 E2 CE 22 D2 00 00 A5"), std::string::npos) << hex;
+  EXPECT_NE(hex.find("07 03 00 E2 CE 22 D2 00 03 A5"), std::string::npos) << hex;
+  EXPECT_NE(hex.find("07 05 00 E2 CE 22 D2 00 81 CC A5"), std::string::npos) << hex;
+  EXPECT_EQ(hex.find("07 04 00 E2"), std::string::npos) << hex;
+
+  hex = assemble("prog SECTION CODE LARGE\r\n FILE \"x.c\",0,0,0\r\n J far\r\n LINE \"\",9,0,0\r\n" + tail, {"-g"});
+  EXPECT_NE(hex.find("07 09 00 E2 CE 22 D2 00 03 A5"), std::string::npos) << hex;
+  // With FILE and LINE the source's own lines give no records.
+  EXPECT_EQ(hex.find("07 03 00 E2"), std::string::npos) << hex;
+}
+
 TEST_F(QrtransDebug, TypesAndBlockSizes) {
   // Pointer type 17 named twice is made once; a two-level pointer to 10
   // gives a fresh index and then the directive's own.
@@ -553,6 +571,33 @@ TEST_F(QrtransListingWidth, SourceTextWrapsAtTheLineWidth) {
   EXPECT_NE(lst.find(first), std::string::npos) << lst;
   EXPECT_NE(lst.find("\r\n" + std::string(48, ' ') + comment.substr(21, 31) + "\r\n"), std::string::npos) << lst;
   EXPECT_NE(lst.find("\r\n" + std::string(48, ' ') + comment.substr(52) + "\r\n"), std::string::npos) << lst;
+}
+
+// With -lw the cross reference is set off by blanks and continues after 56
+// blanks where the next field would pass the width.
+TEST_F(QrtransListingWidth, SymbolLinesWrapAtTheLineWidth) {
+  std::string source = "prog SECTION CODE\r\n";
+  for (int line = 2; line <= 40; ++line) {
+    if (line == 10)
+      source += "sym DB 0\r\n";
+    else if (line == 12 || line == 15 || line == 40)
+      source += " DB sym\r\n";
+    else
+      source += " DB 0\r\n";
+  }
+  sandbox().writeFile("w.asm", source + "lone DB 0\r\n END\r\n");
+  Result r = run({"-$", "-lx", "-lw72", "w.asm"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  std::string lst = sandbox().readFile("w.lst");
+  const std::string indent(56, ' ');
+  EXPECT_NE(lst.find("\r\nsym              C L     VAR      00000008  R           prog       12\r\n" + indent +
+                     "   15   40\r\n" + indent + "   10#\r\n"),
+            std::string::npos)
+      << lst.substr(lst.find("Cross reference &"));
+  // No references: the definition goes to the next stop of 8 columns.
+  EXPECT_NE(lst.find("\r\nlone             C L     VAR      00000027  R           prog       41#\r\n"), std::string::npos)
+      << lst.substr(lst.find("Cross reference &"));
+  EXPECT_EQ(lst.find('\t', lst.find("Cross reference &")), std::string::npos);
 }
 
 class QrtransPages : public QrtransTest {};
