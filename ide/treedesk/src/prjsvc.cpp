@@ -440,6 +440,92 @@ bool CPrjSvc::GetViewColors(UINT textId, COLORREF& fore, COLORREF& back) {
   return true;
 }
 
+// ---- project lists
+
+std::vector<std::string> CPrjSvc::ActiveConfigurations() const {
+  for (size_t i = 0; i < projects.size() && i < projectConfigurations.size(); ++i)
+    if (projects[i] == activeProject) return SplitList(projectConfigurations[i]);
+  return {};
+}
+
+void CPrjSvc::LoadProjectList() {
+  projects.clear();
+  projectConfigurations.clear();
+  if (!GetProjectData(5, "", "", activeProject)) activeProject.clear();
+  if (!GetProjectData(1, "", "", activeTarget)) activeTarget.clear();
+  if (!project) return;
+  StringArrayArg names, lists;
+  if (project->GetProjectsAndConfigurations(0, names.arg, lists.arg) == S_OK) {
+    projects = names.Items();
+    projectConfigurations = lists.Items();
+  }
+  makefileMap.clear();
+  StringArrayArg makefileNames(projects);
+  StringArrayArg makefiles;
+  if (project->ProjectCommand(2, makefileNames.arg, CComVariant(LONG(0)), makefiles.arg) == S_OK) {
+    std::vector<std::string> paths = makefiles.Items();
+    for (size_t i = 0; i < projects.size() && i < paths.size(); ++i) makefileMap[projects[i]] = paths[i];
+  }
+  if (!combos) return;
+  const std::vector<std::string> configurations = ActiveConfigurations();
+  for (size_t c = 0; c < combos->ComboCount(); ++c) {
+    combos->ResetCombo(c);
+    int chosen = -1;
+    for (size_t i = 0; i < configurations.size(); ++i) {
+      combos->AddEntry(c, configurations[i]);
+      if (EqualNoCase(configurations[i], activeTarget)) chosen = static_cast<int>(i);
+    }
+    if (!configurations.empty()) combos->SelectEntry(c, chosen < 0 ? 0 : chosen);
+  }
+}
+
+void CPrjSvc::DeleteProjectList() {
+  activeProject.clear();
+  activeTarget.clear();
+  projects.clear();
+  projectConfigurations.clear();
+  buildProjects.clear();
+  compileTargets.clear();
+  collectedLines.clear();
+  requestLines.clear();
+  makefileMap.clear();
+  if (combos)
+    for (size_t c = 0; c < combos->ComboCount(); ++c) combos->ResetCombo(c);
+}
+
+bool CPrjSvc::SetActiveTarget(const std::string& configuration) {
+  std::string list;
+  if (!GetProjectData(6, activeProject, "", list)) return false;
+  const std::vector<std::string> names = SplitList(list);
+  if (std::find(names.begin(), names.end(), configuration) == names.end()) {
+    SetError(kErrActiveTarget, 5044);
+    return false;
+  }
+  if (!PutProjectData(1, "", "", configuration)) return false;
+  activeTarget = configuration;
+  SelectTargetToCombo();
+  return true;
+}
+
+bool CPrjSvc::SelectTargetToCombo() {
+  bool changed = false;
+  if (!combos) return changed;
+  for (size_t c = 0; c < combos->ComboCount(); ++c) {
+    const int selected = combos->Selected(c);
+    if (selected < 0) continue;
+    const std::vector<std::string> entries = combos->Entries(c);
+    if (static_cast<size_t>(selected) < entries.size() && !EqualNoCase(entries[selected], activeTarget)) changed = true;
+    for (size_t i = 0; i < entries.size(); ++i) {
+      if (EqualNoCase(entries[i], activeTarget)) {
+        combos->SelectEntry(c, static_cast<int>(i));
+        break;
+      }
+    }
+  }
+  if (changed && view) view->RedrawView();
+  return changed;
+}
+
 // ---- listener
 
 void CPrjSvc::RegisterWatches() {

@@ -52,6 +52,22 @@ LONG ShowMessageText(faulthelp::IService* help, HWND owner, const std::string& t
 LONG ShowMessageWithCaption(faulthelp::IService* help, HWND owner, UINT textId, const std::string& caption,
                             UINT style);
 
+// The configuration combo boxes of the host (command 36612).
+class TargetCombos {
+ public:
+  virtual size_t ComboCount() = 0;
+  virtual void ResetCombo(size_t combo) = 0;
+  virtual void AddEntry(size_t combo, const std::string& text) = 0;
+  // -1 clears the selection.
+  virtual void SelectEntry(size_t combo, int index) = 0;
+  virtual std::vector<std::string> Entries(size_t combo) = 0;
+  // -1 when nothing is selected.
+  virtual int Selected(size_t combo) = 0;
+
+ protected:
+  ~TargetCombos() = default;
+};
+
 class CPrjSvc {
  public:
   CPrjSvc() = default;
@@ -111,6 +127,12 @@ class CPrjSvc {
 
   // ---- workspace state
   bool IsWorkspaceOpen();
+  void LoadProjectList();
+  void DeleteProjectList();
+  bool SetActiveTarget(const std::string& configuration);
+  // Selects activeTarget in every combo; true when one showed another.
+  bool SelectTargetToCombo();
+  std::vector<std::string> ActiveConfigurations() const;
 
   // ---- listener
   // Watches every path of the project service's list (query 1016).
@@ -131,6 +153,7 @@ class CPrjSvc {
   zc::ComPtr<faulthelp::IService> messageHelp;
   ViewColorService* colors = nullptr;
   FileViewTimers* view = nullptr;
+  TargetCombos* combos = nullptr;
 
   LONG busyCall = 0;
   std::vector<std::string> projects;
@@ -147,6 +170,7 @@ class CPrjSvc {
   LONG suppressRefresh = 0;
   CFileChangeNotify notify;
   std::vector<std::string> sourceExtensions;
+  std::vector<std::string> requestLines;
 
  private:
   // Asks the service's code after a call; on failure records it.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "oleaut/bstr.h"
+#include "oleaut/safearray.h"
 #include "oleaut/variant.h"
 #include "projhub/iservice.h"
 
@@ -133,11 +134,31 @@ class FakeProjectService : public projhub::IService {
   HRESULT CheckInSelectedFiles(VARIANT, VARIANT) override { return Record("CheckInSelectedFiles"); }
   HRESULT UndoCheckOutSelectedFiles(VARIANT, VARIANT) override { return Record("UndoCheckOutSelectedFiles"); }
   HRESULT AddSelectedFiles(VARIANT, VARIANT) override { return Record("AddSelectedFiles"); }
-  HRESULT GetProjectsAndConfigurations(LONG, VARIANT, VARIANT) override { return Record("GetProjectsAndConfigurations"); }
+  HRESULT GetProjectsAndConfigurations(LONG, VARIANT projects, VARIANT configurations) override {
+    Record("GetProjectsAndConfigurations");
+    Store(projects, projectNames);
+    Store(configurations, projectLists);
+    return S_OK;
+  }
   HRESULT GetProjectFileList(LONG, BSTR, VARIANT) override { return Record("GetProjectFileList"); }
   HRESULT ShowSourceControlSetup() override { return Record("ShowSourceControlSetup"); }
   HRESULT GetMenuStatus(VARIANT, VARIANT, VARIANT) override { return Record("GetMenuStatus"); }
-  HRESULT ProjectCommand(LONG, VARIANT, VARIANT, VARIANT) override { return Record("ProjectCommand"); }
+  HRESULT ProjectCommand(LONG code, VARIANT, VARIANT, VARIANT answer) override {
+    Log({"ProjectCommand", code, "", "", ""});
+    Store(answer, commandAnswer);
+    return S_OK;
+  }
+  static void Store(VARIANT& out, const std::vector<std::string>& items) {
+    if (!(out.vt & VT_BYREF) || !out.pparray) return;
+    if (*out.pparray) SafeArrayDestroy(*out.pparray);
+    *out.pparray = SafeArrayCreateVector(VT_BSTR, 0, static_cast<ULONG>(items.size()));
+    for (LONG i = 0; i < static_cast<LONG>(items.size()); ++i) {
+      BSTR text = zo::BstrFromAnsi(items[static_cast<size_t>(i)]);
+      SafeArrayPutElement(*out.pparray, &i, text);
+      SysFreeString(text);
+    }
+  }
+  std::vector<std::string> projectNames, projectLists, commandAnswer;
   HRESULT LoadMakefile(VARIANT, VARIANT, VARIANT, VARIANT) override { return Record("LoadMakefile"); }
   HRESULT FindOldProjectFiles(VARIANT, VARIANT, VARIANT) override { return Record("FindOldProjectFiles"); }
   HRESULT LoadMakefileEx(VARIANT, VARIANT, VARIANT) override { return Record("LoadMakefileEx"); }
