@@ -6,6 +6,7 @@
 #include "fakes.h"
 #include "prjsvc.h"
 #include "testkit/sandbox.h"
+#include "win/module.h"
 
 namespace {
 
@@ -77,8 +78,11 @@ TEST_F(ProjectListTest, SetActiveTarget) {
   service.projectData[1] = "Debug";
   svc.LoadProjectList();
   service.projectData[6] = "Debug;Release";
+  treedesk::SetResourceModule(LoadLibraryA(TREEDESK_RES_MODULE));
   EXPECT_FALSE(svc.SetActiveTarget("Nope"));
+  treedesk::SetResourceModule(nullptr);
   EXPECT_EQ(svc.lastErrorCode, treedesk::kErrActiveTarget);
+  EXPECT_EQ(svc.lastErrorText, "The configuration does not belong to the project.");
   EXPECT_TRUE(service.CallsNamed("put_ProjectData").empty());
 
   EXPECT_TRUE(svc.SetActiveTarget("Release"));
