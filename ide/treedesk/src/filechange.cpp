@@ -95,8 +95,10 @@ DWORD CEventServer::ListenerThread(LPVOID param) {
     std::vector<HANDLE> handles;
     {
       std::lock_guard<std::mutex> hold(server->itemsLock_);
+      // A channel whose objects could not be made has nothing to wait on.
       for (CEventItem* item : server->items_)
-        if (item) handles.push_back(item->WaitHandle());
+        if (item && item->WaitHandle() != INVALID_HANDLE_VALUE && item->WaitHandle())
+          handles.push_back(item->WaitHandle());
     }
     const DWORD n = static_cast<DWORD>(handles.size());
     if (n == 0) {
