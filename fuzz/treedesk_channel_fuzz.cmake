@@ -1,0 +1,1 @@
+zelt_fuzz_target(treedesk_channel_fuzz SOURCES treedesk_channel_fuzz.cpp LIBS treedesk_addin)

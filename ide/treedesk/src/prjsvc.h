@@ -1,0 +1,198 @@
+// The project-service front: the one object through which TreeDesk reaches
+// the project service.  It caches the lists the UI needs, owns the
+// file-change listener and turns the service's errors into its own
+// (lastErrorCode / lastErrorText).
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "com/comptr.h"
+#include "faulthelp/service.h"
+#include "filechange.h"
+#include "projhub/iservice.h"
+#include "win/base.h"
+
+namespace treedesk {
+
+// Error codes the front sets itself.
+inline constexpr LONG kErrNoWorkspace = 0x40021000;
+inline constexpr LONG kErrNoSuchProject = 0x40021103;
+inline constexpr LONG kErrNoSuchConfiguration = 0x40021109;
+inline constexpr LONG kErrItemNotFound = 0x4002110C;
+inline constexpr LONG kErrActiveTarget = 0x1109;
+inline constexpr LONG kErrBuilding = 0x1110;
+inline constexpr LONG kErrFolderNotFound = 0x1112;
+inline constexpr LONG kErrProjectWhileOpen = 0x1191;
+inline constexpr LONG kErrMakefileWhileOpen = 0x119B;
+inline constexpr LONG kErrLinkerFileRefused = 0x1200;
+
+// The workspace window's font-and-colour service as the front uses it.
+class ViewColorService {
+ public:
+  virtual void RegisterColors(const std::string& item, COLORREF fore, COLORREF back, BOOL autoFore,
+                              BOOL autoBack) = 0;
+  virtual void GetColors(const std::string& item, COLORREF& fore, COLORREF& back) = 0;
+
+ protected:
+  ~ViewColorService() = default;
+};
+
+// TreeDesk's resource texts (empty while the resource module is not set).
+void SetResourceModule(HINSTANCE module);
+HINSTANCE ResourceModule();
+std::string LoadText(UINT id);
+
+// Message boxes, all through the message-help service (result 0 when it
+// is not bound).
+LONG ShowMessage(faulthelp::IService* help, HWND owner, UINT textId, UINT captionId, UINT style);
+LONG ShowMessageText(faulthelp::IService* help, HWND owner, const std::string& text, LONG helpId, UINT captionId,
+                     UINT style);
+LONG ShowMessageWithCaption(faulthelp::IService* help, HWND owner, UINT textId, const std::string& caption,
+                            UINT style);
+
+// The configuration combo boxes of the host (command 36612).
+class TargetCombos {
+ public:
+  virtual size_t ComboCount() = 0;
+  virtual void ResetCombo(size_t combo) = 0;
+  virtual void AddEntry(size_t combo, const std::string& text) = 0;
+  // -1 clears the selection.
+  virtual void SelectEntry(size_t combo, int index) = 0;
+  virtual std::vector<std::string> Entries(size_t combo) = 0;
+  // -1 when nothing is selected.
+  virtual int Selected(size_t combo) = 0;
+
+ protected:
+  ~TargetCombos() = default;
+};
+
+class CPrjSvc {
+ public:
+  CPrjSvc() = default;
+  virtual ~CPrjSvc() = default;
+  CPrjSvc(const CPrjSvc&) = delete;
+  CPrjSvc& operator=(const CPrjSvc&) = delete;
+
+  // ---- errors
+  void ReadServiceError();
+  void SetError(LONG code, UINT textId);
+  void ShowServiceError();
+  void PrependErrorList(const std::vector<std::string>& items);
+  LONG ShowMessage(HWND owner, UINT textId, UINT captionId, UINT style);
+  LONG ShowMessageText(HWND owner, const std::string& text, LONG helpId, UINT captionId, UINT style);
+
+  // ---- thin calls
+  bool GetProjectData(LONG code, const std::string& first, const std::string& second, std::string& text);
+  bool PutProjectData(LONG code, const std::string& first, const std::string& second, const std::string& text);
+  bool GetProjectKey(const std::string& project, const std::string& section, const std::string& key,
+                     std::string& value);
+  bool SetProjectKey(const std::string& project, const std::string& section, const std::string& key,
+                     const std::string& value);
+  bool GetItemPath(LONG item, std::string& path);
+  bool GetItemPaths(const std::vector<LONG>& items, std::vector<std::string>& paths);
+  bool GetFileData(LONG code, LONG item, std::string& text);
+  bool GetFileTarget(LONG item, std::string& configuration);
+  bool GetBuildCounts(LONG item, std::string& counts);
+  bool AddLinkProject(const std::string& project, const std::string& linked);
+  bool RemoveLinkProject(const std::string& project, const std::string& linked);
+  bool DeleteItems(const std::vector<LONG>& items);
+  bool RemoveProjectFile(const std::string& project);
+  bool SetItemText(LONG item, const std::string& text);
+  bool IsFileBuilt(const std::string& project, const std::string& configuration, const std::string& file);
+  bool ShowSourceControlSetup();
+  bool RunSourceControl();
+  bool IsSourceControlActive();
+  bool IsVersionControlAvailable();
+  bool SaveWorkspace(bool ask);
+  bool GetCPU(std::string& text);
+  bool GetCPUFamily(std::string& text);
+  static bool IsAbsProject(const std::string& name);
+  bool QueryProjectData(const std::string& project, const std::string& key, std::string& text);
+  bool GetProjectFolderOf(const std::string& project, const std::string& file, std::string& folder);
+  LONG GetFileImage(LONG item);
+  bool GetAbsFile(const std::string& text, std::string& path);
+  bool GetItemData122(const std::string& text, std::string& value);
+  bool GetProjectData24(std::string& text);
+  bool GetProjectData15(const std::string& text, const std::string& second, std::string& value);
+  bool PutProjectData15(const std::string& text, const std::string& second, const std::string& value);
+  bool FindProjectName(const std::string& base, std::string& name) const;
+  bool ProjectHasActiveTarget(LONG item);
+  bool TargetOfItem(LONG item, std::string& configuration);
+  bool IsLinkerCommandFileOf(LONG item, const std::string& path);
+  bool RunProjectCommand(LONG code, HWND window, LONG& number);
+  void RegisterViewColors(UINT textId, COLORREF fore, COLORREF back, BOOL autoFore, BOOL autoBack);
+  bool GetViewColors(UINT textId, COLORREF& fore, COLORREF& back);
+
+  // ---- workspace state
+  bool IsWorkspaceOpen();
+  void LoadProjectList();
+  void DeleteProjectList();
+  bool SetActiveTarget(const std::string& configuration);
+  // Selects activeTarget in every combo; true when one showed another.
+  bool SelectTargetToCombo();
+  std::vector<std::string> ActiveConfigurations() const;
+
+  // ---- listener
+  // Watches every path of the project service's list (query 1016).
+  void RegisterWatches();
+  void ClearWatchFiles() { notify.ClearWatchFiles(); }
+  // Timer 2 of the file view: hands the oldest queued notice to the
+  // project service and asks for the next tick.
+  void TakeBufferUpdate();
+
+  // ---- small functions
+  static void UniqueName(const std::string& name, const std::vector<std::string>& existing, std::string& result);
+  static bool HasNoSemicolon(const std::string& text);
+  static bool QuoteIfBlank(const std::string& text, std::string& result);
+  static std::string Trim(const std::string& text);
+
+  // Bound partners (null when not there).
+  zc::ComPtr<projhub::IService> project;
+  zc::ComPtr<faulthelp::IService> messageHelp;
+  ViewColorService* colors = nullptr;
+  FileViewTimers* view = nullptr;
+  TargetCombos* combos = nullptr;
+
+  LONG busyCall = 0;
+  std::vector<std::string> projects;
+  std::vector<std::string> projectConfigurations;
+  std::string activeProject;
+  std::string activeTarget;
+  std::map<std::string, std::string> makefileMap;
+  std::vector<std::string> buildProjects;
+  std::vector<std::string> compileTargets;
+  std::vector<std::string> collectedLines;
+  LONG lastErrorCode = 0;
+  std::string lastErrorText;
+  LONG treeIdle = 1;
+  LONG suppressRefresh = 0;
+  CFileChangeNotify notify;
+  std::vector<std::string> sourceExtensions;
+  std::vector<std::string> requestLines;
+
+ private:
+  // Asks the service's code after a call; on failure records it.
+  bool CheckServiceError();
+  // The project of an item (code 6 asks need it).
+  bool ConfigurationsOfItem(LONG item, std::vector<std::string>& names);
+};
+
+// Texts of the front's file dialogs.
+class CPrjWndProFile {
+ public:
+  CPrjWndProFile() = default;
+  virtual ~CPrjWndProFile() = default;
+  // Language of the module at modulePath, the resource texts and 15.
+  void Load(const std::string& modulePath);
+
+  DWORD language = 0;
+  std::string texts[10];
+  DWORD flags = 0;
+};
+
+// Splits a ";"-separated list, dropping empty entries.
+std::vector<std::string> SplitList(const std::string& text);
+
+}  // namespace treedesk

@@ -1,0 +1,284 @@
+// A project service for the tests: answers get_ProjectData and
+// get_FileData from tables, records every call by name.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "oleaut/bstr.h"
+#include "oleaut/safearray.h"
+#include "oleaut/variant.h"
+#include "projhub/iservice.h"
+
+namespace tdtest {
+
+inline std::string VariantText(const VARIANT& v) {
+  if (v.vt == VT_BSTR) return v.bstrVal ? zo::AnsiFromBstr(v.bstrVal) : std::string();
+  if (v.vt == VT_I4) return std::to_string(v.lVal);
+  return std::string();
+}
+
+struct ServiceCall {
+  std::string name;
+  LONG code = 0;
+  std::string first, second, value;
+};
+
+class FakeProjectService : public projhub::IService {
+ public:
+  HRESULT QueryInterface(REFIID riid, void** ppv) override {
+    if (riid == IID_IUnknown || riid == IID_IDispatch || riid == projhub::IID_IService) {
+      *ppv = static_cast<projhub::IService*>(this);
+      return S_OK;
+    }
+    *ppv = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG AddRef() override { return 2; }
+  ULONG Release() override { return 1; }
+  HRESULT GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
+  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+  HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+  HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override { return E_NOTIMPL; }
+
+  HRESULT get_ProjectData(LONG code, VARIANT first, VARIANT second, BSTR* result) override {
+    Log({"get_ProjectData", code, VariantText(first), VariantText(second), ""});
+    auto it = projectData.find(code);
+    *result = zo::BstrFromAnsi(it == projectData.end() ? std::string() : it->second);
+    return failingCodes.count(code) ? S_FALSE : S_OK;
+  }
+  HRESULT put_ProjectData(LONG code, VARIANT first, VARIANT second, BSTR value) override {
+    Log({"put_ProjectData", code, VariantText(first), VariantText(second),
+         value ? zo::AnsiFromBstr(value) : std::string()});
+    if (onPut) onPut(code);
+    return S_OK;
+  }
+  HRESULT get_FileData(LONG code, VARIANT item, VARIANT configuration, BSTR* result) override {
+    Log({"get_FileData", code, VariantText(item), VariantText(configuration), ""});
+    auto it = fileData.find(code);
+    *result = zo::BstrFromAnsi(it == fileData.end() ? std::string() : it->second);
+    return it == fileData.end() ? S_FALSE : S_OK;
+  }
+  HRESULT GetProjectKey(VARIANT project, VARIANT section, VARIANT key, BSTR* value) override {
+    Log({"GetProjectKey", 0, VariantText(project), VariantText(section), VariantText(key)});
+    *value = zo::BstrFromAnsi(keys[VariantText(section) + "/" + VariantText(key)]);
+    return S_OK;
+  }
+  HRESULT SaveWorkspace(LONG ask) override {
+    Log({"SaveWorkspace", ask, "", "", ""});
+    return saveAnswer;
+  }
+  HRESULT get_LastErrorCode(LONG* code) override {
+    *code = errorCode;
+    return S_OK;
+  }
+  HRESULT get_LastErrorMessage(BSTR* text) override {
+    *text = zo::BstrFromAnsi(errorText);
+    return S_OK;
+  }
+  HRESULT OpenProject(VARIANT) override { return Record("OpenProject"); }
+  HRESULT Reserved8() override { return Record("Reserved8"); }
+  HRESULT Reserved9() override { return Record("Reserved9"); }
+  HRESULT DrawFileView(LONG) override { return Record("DrawFileView"); }
+  HRESULT DrawDependencyView(LONG) override { return Record("DrawDependencyView"); }
+  HRESULT SetProjectKey(VARIANT, VARIANT, VARIANT, BSTR) override { return Record("SetProjectKey"); }
+  HRESULT AddLinkProject(VARIANT, VARIANT) override { return Record("AddLinkProject"); }
+  HRESULT RemoveLinkProject(VARIANT, VARIANT) override { return Record("RemoveLinkProject"); }
+  HRESULT GetItemPath(VARIANT, BSTR*) override { return Record("GetItemPath"); }
+  HRESULT GetItemPathEx(VARIANT, BSTR*) override { return Record("GetItemPathEx"); }
+  HRESULT CreateMakefile(VARIANT) override { return Record("CreateMakefile"); }
+  HRESULT AddFile(VARIANT, VARIANT) override { return Record("AddFile"); }
+  HRESULT AddFileToFolder(VARIANT, VARIANT, VARIANT) override { return Record("AddFileToFolder"); }
+  HRESULT DrawFileViewEx(LONG) override { return Record("DrawFileViewEx"); }
+  HRESULT AddTarget(VARIANT, VARIANT, VARIANT) override { return Record("AddTarget"); }
+  HRESULT RemoveTarget(VARIANT, VARIANT) override { return Record("RemoveTarget"); }
+  HRESULT RemoveProject(VARIANT) override { return Record("RemoveProject"); }
+  HRESULT ReloadProject(VARIANT, VARIANT) override { return Record("ReloadProject"); }
+  HRESULT AddFolder(VARIANT, VARIANT, VARIANT) override { return Record("AddFolder"); }
+  HRESULT OpenWorkspace(VARIANT) override { return Record("OpenWorkspace"); }
+  HRESULT CloseWorkspace() override { return Record("CloseWorkspace"); }
+  HRESULT FindIncludeFile(LONG, BSTR, BSTR, BSTR*) override { return Record("FindIncludeFile"); }
+  HRESULT AddProject(VARIANT) override { return Record("AddProject"); }
+  HRESULT SetItemText(VARIANT, VARIANT) override { return Record("SetItemText"); }
+  HRESULT CreateProject(VARIANT*, VARIANT*, VARIANT*, VARIANT*, VARIANT*, VARIANT*) override { return Record("CreateProject"); }
+  HRESULT CreateLibraryProject(VARIANT*, VARIANT*, VARIANT*, VARIANT*, VARIANT*, VARIANT*) override { return Record("CreateLibraryProject"); }
+  HRESULT CreateBlankProject(VARIANT*, VARIANT*, VARIANT*, VARIANT*, VARIANT*, VARIANT*) override { return Record("CreateBlankProject"); }
+  HRESULT OpenFileByType(VARIANT) override { return Record("OpenFileByType"); }
+  HRESULT DeleteItems(VARIANT) override { return Record("DeleteItems"); }
+  HRESULT CheckOutWorkspaceFile() override { return Record("CheckOutWorkspaceFile"); }
+  HRESULT GetWorkspaceFile() override { return Record("GetWorkspaceFile"); }
+  HRESULT CheckInWorkspaceFile() override { return Record("CheckInWorkspaceFile"); }
+  HRESULT CheckOutProjectFile(BSTR) override { return Record("CheckOutProjectFile"); }
+  HRESULT GetProjectFile(BSTR) override { return Record("GetProjectFile"); }
+  HRESULT CheckInProjectFile(BSTR) override { return Record("CheckInProjectFile"); }
+  HRESULT CheckOutSourceFiles(BSTR, VARIANT) override { return Record("CheckOutSourceFiles"); }
+  HRESULT GetSourceFiles(BSTR, VARIANT) override { return Record("GetSourceFiles"); }
+  HRESULT CheckInSourceFiles(BSTR, VARIANT) override { return Record("CheckInSourceFiles"); }
+  HRESULT GetWorkspaceArchiveStatus(LONG*) override { return Record("GetWorkspaceArchiveStatus"); }
+  HRESULT GetProjectArchiveStatus(BSTR, LONG*) override { return Record("GetProjectArchiveStatus"); }
+  HRESULT GetFileArchiveStatus(BSTR, BSTR, LONG*) override { return Record("GetFileArchiveStatus"); }
+  HRESULT get_ProjectString(BSTR, BSTR, VARIANT, VARIANT) override { return Record("get_ProjectString"); }
+  HRESULT put_ProjectString(BSTR, BSTR, VARIANT, VARIANT) override { return Record("put_ProjectString"); }
+  HRESULT IsFileBuilt(BSTR, BSTR, BSTR, LONG*) override { return Record("IsFileBuilt"); }
+  HRESULT GetProjectCPU(LONG, BSTR, BSTR*) override { return Record("GetProjectCPU"); }
+  HRESULT GetConvertFileList(BSTR, BSTR, VARIANT) override { return Record("GetConvertFileList"); }
+  HRESULT ConvertProject(BSTR, BSTR, BSTR, LONG) override { return Record("ConvertProject"); }
+  HRESULT GetProjectFiles(BSTR, BSTR, VARIANT) override { return Record("GetProjectFiles"); }
+  HRESULT RefreshFileView() override { return Record("RefreshFileView"); }
+  HRESULT IsSourceControlActive(VARIANT_BOOL*) override { return Record("IsSourceControlActive"); }
+  HRESULT RunSourceControl() override { return Record("RunSourceControl"); }
+  HRESULT CheckOutSelectedFiles(VARIANT, VARIANT) override { return Record("CheckOutSelectedFiles"); }
+  HRESULT CheckInSelectedFiles(VARIANT, VARIANT) override { return Record("CheckInSelectedFiles"); }
+  HRESULT UndoCheckOutSelectedFiles(VARIANT, VARIANT) override { return Record("UndoCheckOutSelectedFiles"); }
+  HRESULT AddSelectedFiles(VARIANT, VARIANT) override { return Record("AddSelectedFiles"); }
+  HRESULT GetProjectsAndConfigurations(LONG, VARIANT projects, VARIANT configurations) override {
+    Record("GetProjectsAndConfigurations");
+    Store(projects, projectNames);
+    Store(configurations, projectLists);
+    return S_OK;
+  }
+  HRESULT GetProjectFileList(LONG, BSTR, VARIANT) override { return Record("GetProjectFileList"); }
+  HRESULT ShowSourceControlSetup() override { return Record("ShowSourceControlSetup"); }
+  HRESULT GetMenuStatus(VARIANT, VARIANT, VARIANT) override { return Record("GetMenuStatus"); }
+  HRESULT ProjectCommand(LONG code, VARIANT, VARIANT, VARIANT answer) override {
+    Log({"ProjectCommand", code, "", "", ""});
+    Store(answer, commandAnswer);
+    return S_OK;
+  }
+  static void Store(VARIANT& out, const std::vector<std::string>& items) {
+    if (!(out.vt & VT_BYREF) || !out.pparray) return;
+    if (*out.pparray) SafeArrayDestroy(*out.pparray);
+    *out.pparray = SafeArrayCreateVector(VT_BSTR, 0, static_cast<ULONG>(items.size()));
+    for (LONG i = 0; i < static_cast<LONG>(items.size()); ++i) {
+      BSTR text = zo::BstrFromAnsi(items[static_cast<size_t>(i)]);
+      SafeArrayPutElement(*out.pparray, &i, text);
+      SysFreeString(text);
+    }
+  }
+  std::vector<std::string> projectNames, projectLists, commandAnswer;
+  HRESULT LoadMakefile(VARIANT, VARIANT, VARIANT, VARIANT) override { return Record("LoadMakefile"); }
+  HRESULT FindOldProjectFiles(VARIANT, VARIANT, VARIANT) override { return Record("FindOldProjectFiles"); }
+  HRESULT LoadMakefileEx(VARIANT, VARIANT, VARIANT) override { return Record("LoadMakefileEx"); }
+  HRESULT RegisterCustomEvent(LONG, BSTR, LONG*, LONG*) override { return Record("RegisterCustomEvent"); }
+  HRESULT UnregisterCustomEvent(LONG) override { return Record("UnregisterCustomEvent"); }
+  HRESULT AddFiles(VARIANT, VARIANT, LONG) override { return Record("AddFiles"); }
+  HRESULT AddFilesToFolder(VARIANT, VARIANT, VARIANT, LONG) override { return Record("AddFilesToFolder"); }
+  HRESULT CreateCustomBuildMacroFile(BSTR, BSTR, VARIANT*, VARIANT*) override { return Record("CreateCustomBuildMacroFile"); }
+  HRESULT IsVersionControlAvailable(VARIANT_BOOL*) override { return Record("IsVersionControlAvailable"); }
+  HRESULT AnalyzeLinkCommandFile(BSTR, BSTR, BSTR, LONG*) override { return Record("AnalyzeLinkCommandFile"); }
+  HRESULT GetLinkCommandSymbol(BSTR, BSTR, LONG*) override { return Record("GetLinkCommandSymbol"); }
+  HRESULT GetLinkCommandFile(BSTR, BSTR, BSTR*) override { return Record("GetLinkCommandFile"); }
+  HRESULT CopyProject(BSTR) override { return Record("CopyProject"); }
+  HRESULT RenameProject(BSTR, BSTR) override { return Record("RenameProject"); }
+
+  HRESULT Record(const char* name) {
+    Log({name, 0, "", "", ""});
+    return S_OK;
+  }
+  void Log(ServiceCall call) {
+    std::lock_guard<std::mutex> hold(lock);
+    calls.push_back(std::move(call));
+  }
+  std::vector<ServiceCall> Calls() {
+    std::lock_guard<std::mutex> hold(lock);
+    return calls;
+  }
+  std::vector<ServiceCall> CallsNamed(const std::string& name) {
+    std::vector<ServiceCall> out;
+    for (auto& c : Calls())
+      if (c.name == name) out.push_back(c);
+    return out;
+  }
+
+  std::map<LONG, std::string> projectData;
+  std::map<LONG, std::string> fileData;
+  std::map<std::string, std::string> keys;
+  std::map<LONG, bool> failingCodes;
+  LONG errorCode = 0;
+  std::string errorText;
+  HRESULT saveAnswer = S_OK;
+  std::function<void(LONG)> onPut;
+  std::mutex lock;
+  std::vector<ServiceCall> calls;
+};
+
+}  // namespace tdtest
+
+#include <condition_variable>
+
+#include "faulthelp/service.h"
+#include "filechange.h"
+
+namespace tdtest {
+
+struct MessageBoxCall {
+  std::string caption, text;
+  LONG owner = 0, style = 0, helpId = 0;
+};
+
+class FakeMessageHelp : public faulthelp::IService {
+ public:
+  HRESULT QueryInterface(REFIID riid, void** ppv) override {
+    if (riid == IID_IUnknown || riid == IID_IDispatch || riid == faulthelp::IID_IService) {
+      *ppv = static_cast<faulthelp::IService*>(this);
+      return S_OK;
+    }
+    *ppv = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG AddRef() override { return 2; }
+  ULONG Release() override { return 1; }
+  HRESULT GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
+  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+  HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+  HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override { return E_NOTIMPL; }
+  HRESULT ShowMessageBox(BSTR caption, BSTR text, LONG owner, LONG style, LONG helpId, LONG* result) override {
+    boxes.push_back({caption ? zo::AnsiFromBstr(caption) : std::string(), text ? zo::AnsiFromBstr(text) : std::string(),
+                     owner, style, helpId});
+    *result = answer;
+    return S_OK;
+  }
+  HRESULT ShowMessageHelp(LONG) override { return S_OK; }
+  HRESULT HtmlHelp(LONG, LONG, LONG, LONG) override { return S_OK; }
+  HRESULT ShowHelpTopic(BSTR) override { return S_OK; }
+  HRESULT ShowHelpFile(BSTR) override { return S_OK; }
+  HRESULT ShowHelpContents(BSTR) override { return S_OK; }
+
+  std::vector<MessageBoxCall> boxes;
+  LONG answer = 1;
+};
+
+// The file view's timers as the listener sets them (any thread).
+class TimerRecorder : public treedesk::FileViewTimers {
+ public:
+  void SetViewTimer(UINT id, UINT) override {
+    std::lock_guard<std::mutex> hold(lock_);
+    ++counts_[id];
+    changed_.notify_all();
+  }
+  void RedrawView() override { ++redraws; }
+  int Count(UINT id) {
+    std::lock_guard<std::mutex> hold(lock_);
+    return counts_[id];
+  }
+  void Reset() {
+    std::lock_guard<std::mutex> hold(lock_);
+    counts_.clear();
+  }
+  // Waits (bounded, generously) until timer `id` was set at least `n` times.
+  bool WaitFor(UINT id, int n = 1) {
+    std::unique_lock<std::mutex> hold(lock_);
+    return changed_.wait_for(hold, std::chrono::seconds(10), [&] { return counts_[id] >= n; });
+  }
+  int redraws = 0;
+
+ private:
+  std::mutex lock_;
+  std::condition_variable changed_;
+  std::map<UINT, int> counts_;
+};
+
+}  // namespace tdtest
