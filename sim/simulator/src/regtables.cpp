@@ -164,3 +164,50 @@ int KavelRegisterOffset(const std::string& name) {
 }
 
 }  // namespace simfront
+
+namespace simfront {
+namespace {
+
+void PutBigEndian16(std::uint8_t* p, int value) {
+  p[0] = static_cast<std::uint8_t>(value >> 8);
+  p[1] = static_cast<std::uint8_t>(value);
+}
+
+}  // namespace
+
+int RegisterImageSize(RegisterFamily family, int cpuType, const CoreRegisterLookup& lookup) {
+  if (family == RegisterFamily::Kavel) return 512;
+  int size = 0;
+  for (const RegisterRow& row : RegisterTable(family, cpuType)) {
+    const CoreRegister reg = lookup(row);
+    if (reg.exists) size += reg.size;
+  }
+  return size;
+}
+
+std::vector<std::uint8_t> RegisterInfoBlock(RegisterFamily family, int cpuType, const CoreRegisterLookup& lookup) {
+  const auto& table = RegisterTable(family, cpuType);
+  std::vector<std::uint8_t> block(table.size() * 13 + 4, 0);
+  PutBigEndian16(block.data(), static_cast<int>(table.size()));
+  PutBigEndian16(block.data() + 2, RegisterImageSize(family, cpuType, lookup));
+  for (const RegisterRow& row : table) {
+    std::uint8_t* record = block.data() + 4 + 13 * row.index;
+    const CoreRegister reg = lookup(row);
+    if (!reg.exists && family != RegisterFamily::Kavel) continue;  // the record stays zero
+    for (std::size_t i = 0; i < 8 && i < row.debuggerName.size(); ++i)
+      record[i] = static_cast<std::uint8_t>(row.debuggerName[i]);
+    PutBigEndian16(record + 8, row.index);
+    int offset = reg.valueOffset;
+    int size = reg.exists ? reg.size : 0;
+    if (family == RegisterFamily::Vorn) offset = VornRegisterOffset(row.debuggerName);
+    if (family == RegisterFamily::Kavel) {
+      offset = KavelRegisterOffset(row.debuggerName);
+      if (row.debuggerName == "PSW") size = 1;
+    }
+    record[10] = static_cast<std::uint8_t>(size);
+    PutBigEndian16(record + 11, offset & 0xFFFF);
+  }
+  return block;
+}
+
+}  // namespace simfront

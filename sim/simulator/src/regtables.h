@@ -25,3 +25,27 @@ int VornRegisterOffset(const std::string& name);
 int KavelRegisterOffset(const std::string& name);
 
 }  // namespace simfront
+
+#include <cstdint>
+#include <functional>
+
+namespace simfront {
+
+// What the core knows of a row's register: whether it exists, its size and
+// the offset of its value in the core's register buffer.
+struct CoreRegister {
+  bool exists = false;
+  int size = 0;
+  int valueOffset = 0;
+};
+using CoreRegisterLookup = std::function<CoreRegister(const RegisterRow&)>;
+
+// Register image size: the sizes of the rows whose register exists; Kavel 512.
+int RegisterImageSize(RegisterFamily family, int cpuType, const CoreRegisterLookup& lookup);
+
+// The register-information block: 16-bit count and image size, then one
+// 13-byte record per row (8-byte name, 16-bit index, 8-bit size, 16-bit
+// offset); 16-bit fields big-endian.
+std::vector<std::uint8_t> RegisterInfoBlock(RegisterFamily family, int cpuType, const CoreRegisterLookup& lookup);
+
+}  // namespace simfront

@@ -66,3 +66,60 @@ TEST(SimRegisterTables, ImageOffsets) {
 
 }  // namespace
 }  // namespace simfront
+
+namespace simfront {
+namespace {
+
+TEST(SimRegisterTables, InfoBlocks) {
+  // Every Vorn register 4 bytes except the 8-bit rows; "XDMAC1" missing.
+  const CoreRegisterLookup vornCore = [](const RegisterRow& row) {
+    if (row.debuggerName == "XDMAC1") return CoreRegister{};
+    return CoreRegister{true, row.group == 8 ? 1 : 4, 999};
+  };
+  const auto block = RegisterInfoBlock(RegisterFamily::Vorn, 0, vornCore);
+  ASSERT_EQ(block.size(), 218u * 13 + 4);
+  EXPECT_EQ(block[0] << 8 | block[1], 218);
+  EXPECT_EQ(block[2] << 8 | block[3], 209 * 4 + 8);
+  const std::uint8_t* pc = block.data() + 4;
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(pc), 2), "PC");
+  EXPECT_EQ(pc[10], 4);
+  EXPECT_EQ(pc[11] << 8 | pc[12], 0);
+  const std::uint8_t* xwa = block.data() + 4 + 13 * 12;
+  EXPECT_EQ(xwa[8] << 8 | xwa[9], 12);
+  EXPECT_EQ(xwa[11] << 8 | xwa[12], 32);
+  const std::uint8_t* missing = block.data() + 4 + 13 * 215;
+  for (int i = 0; i < 13; ++i) EXPECT_EQ(missing[i], 0) << i;
+  const std::uint8_t* intnest = block.data() + 4 + 13 * 5;
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(intnest), 8), "INTNEST" + std::string(1, '\0'));
+
+  // Kavel: PSW size 1 at 80 whatever the core says; image size 512; no
+  // register still gives name and index.
+  const CoreRegisterLookup kavelCore = [](const RegisterRow& row) {
+    if (row.debuggerName == "IY") return CoreRegister{};
+    return CoreRegister{true, 2, 0};
+  };
+  const auto kavel = RegisterInfoBlock(RegisterFamily::Kavel, 6, kavelCore);
+  EXPECT_EQ(kavel[2] << 8 | kavel[3], 512);
+  const std::uint8_t* psw = kavel.data() + 4 + 13 * 16;
+  EXPECT_EQ(psw[10], 1);
+  EXPECT_EQ(psw[11] << 8 | psw[12], 80);
+  const std::uint8_t* iy = kavel.data() + 4 + 13 * 14;
+  EXPECT_EQ(iy[0], 'I');
+  EXPECT_EQ(iy[10], 0);
+  EXPECT_EQ(iy[11] << 8 | iy[12], 10);
+
+  // QuorA: the core's value offset, low 16 bits; an 8-character name fills
+  // the field without a terminating zero.
+  const CoreRegisterLookup quorCore = [](const RegisterRow&) { return CoreRegister{true, 4, 0x12345}; };
+  const auto quor = RegisterInfoBlock(RegisterFamily::QuorA, 3, quorCore);
+  const std::uint8_t* cp0 = quor.data() + 4 + 13 * 266;
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(cp0), 8), "CP0R16S0");
+  EXPECT_EQ(cp0[8] << 8 | cp0[9], 266);
+  EXPECT_EQ(cp0[11] << 8 | cp0[12], 0x2345);
+  const auto none = RegisterInfoBlock(RegisterFamily::Quor, 0, quorCore);
+  ASSERT_EQ(none.size(), 4u);
+  EXPECT_EQ(none[0] | none[1], 0);
+}
+
+}  // namespace
+}  // namespace simfront
