@@ -107,3 +107,37 @@ void FillEmuInfoBlock(std::uint32_t traceBufferSize, EmuInfoBlock& b) {
 }
 
 }  // namespace simfront
+
+namespace simfront {
+namespace {
+
+void PutLittleEndian16(std::uint8_t* p, int value) {
+  p[0] = static_cast<std::uint8_t>(value);
+  p[1] = static_cast<std::uint8_t>(value >> 8);
+}
+
+void PutInterruptEntry(std::uint8_t* entry, const std::string& name, int number, int origin) {
+  for (std::size_t i = 0; i < 16 && i < name.size(); ++i) entry[i] = static_cast<std::uint8_t>(name[i]);
+  PutLittleEndian16(entry + 16, number);
+  PutLittleEndian16(entry + 18, origin);
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> InterruptInfoBlock(const std::vector<std::string>& controllerSources,
+                                             const std::vector<ExtraInterrupt>& extras) {
+  const std::size_t count = controllerSources.size() + extras.size();
+  std::vector<std::uint8_t> block(count * 20 + 4, 0);
+  PutLittleEndian16(block.data(), 0xFFFF);
+  PutLittleEndian16(block.data() + 2, static_cast<int>(count));
+  std::uint8_t* entry = block.data() + 4;
+  for (std::size_t i = 0; i < controllerSources.size(); ++i, entry += 20)
+    PutInterruptEntry(entry, controllerSources[i], static_cast<int>(i), 0);
+  for (const ExtraInterrupt& extra : extras) {
+    PutInterruptEntry(entry, extra.name, extra.number, 1);
+    entry += 20;
+  }
+  return block;
+}
+
+}  // namespace simfront

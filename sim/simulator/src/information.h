@@ -22,3 +22,21 @@ void FillCpuInfoBlock(InfoVariant variant, bool bigEndian, CpuInfoBlock& block);
 void FillEmuInfoBlock(std::uint32_t traceBufferSize, EmuInfoBlock& block);
 
 }  // namespace simfront
+
+#include <string>
+#include <vector>
+
+namespace simfront {
+
+struct ExtraInterrupt {
+  std::string name;
+  int number;
+};
+
+// The interrupt-information block, caller-owned: 0xFFFF, the entry count,
+// then 20-byte entries (16-byte name, 16-bit number, 16-bit origin: 0 for
+// the controller's sources numbered in order, 1 for the extra sources).
+std::vector<std::uint8_t> InterruptInfoBlock(const std::vector<std::string>& controllerSources,
+                                             const std::vector<ExtraInterrupt>& extras);
+
+}  // namespace simfront

@@ -69,3 +69,25 @@ TEST(SimInformation, CpuAndEmulatorBlocks) {
 
 }  // namespace
 }  // namespace simfront
+
+namespace simfront {
+namespace {
+
+TEST(SimInformation, InterruptBlock) {
+  const auto block = InterruptInfoBlock({"INT0", "SIXTEEN_CHARS_XY"}, {{"NMI", 7}});
+  ASSERT_EQ(block.size(), 3u * 20 + 4);
+  EXPECT_EQ(block[0], 0xFF);
+  EXPECT_EQ(block[1], 0xFF);
+  EXPECT_EQ(block[2], 3);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(block.data() + 4)), "INT0");
+  EXPECT_EQ(block[4 + 20 + 16], 1);  // second controller source, number 1, origin 0
+  EXPECT_EQ(block[4 + 20 + 18], 0);
+  // A 16-character name fills its field; the number follows at once.
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(block.data() + 24), 16), "SIXTEEN_CHARS_XY");
+  EXPECT_EQ(block[4 + 40 + 16], 7);
+  EXPECT_EQ(block[4 + 40 + 18], 1);
+  EXPECT_EQ(InterruptInfoBlock({}, {}).size(), 4u);
+}
+
+}  // namespace
+}  // namespace simfront
