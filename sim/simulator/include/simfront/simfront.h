@@ -10,6 +10,7 @@
 // is stopped.  Results: 0 done, a negative error of the front.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace simfront {
@@ -19,6 +20,18 @@ using Status = unsigned;
 
 inline constexpr Status kStopped = 0x8000;
 inline constexpr Status kRunning = 0x8001;
+
+// Result codes of the exports.
+inline constexpr int kDone = 0;
+inline constexpr int kConnectRefused = -1;      // the core gave no instance
+inline constexpr int kNotSupported = -32;
+inline constexpr int kRamTraceUnknown = -33;    // RAM-trace id not registered
+inline constexpr int kInvalidArgument = -35;    // or the core refused the operation
+inline constexpr int kBusyRunning = -48;        // refused while the simulated CPU runs
+inline constexpr int kMemoryFault = -64;
+// Command only: the core reported -301 (1) or -302 / -303 (2).
+inline constexpr int kCommandCore301 = 1;
+inline constexpr int kCommandCore302 = 2;
 
 // Connect block: 5 bytes, then the 27-byte firmware information layout.
 // Offsets of the fields the caller reads (BE: big-endian).
@@ -57,6 +70,52 @@ inline constexpr int kEventRecordValues = 13;
 inline constexpr int kQuorEventRecordSize = 33;
 // The trace-collection record of Set/GetTraceCollectionMode: 9 values.
 inline constexpr int kTraceCollectionValues = 9;
+
+// The blocks the front hands back, packed and little-endian except where
+// told.  Connect, CPU, emulator and register blocks belong to the session
+// (refilled per call, freed when it ends); the interrupt block, the CPU list
+// and the version text belong to the caller.
+#pragma pack(push, 1)
+struct ConnectionBlock {
+  std::uint8_t value1;
+  std::uint32_t value2;
+  std::uint8_t value3, value4, value5, value6;
+  std::uint16_t value7;
+  std::uint8_t value8;
+  std::uint16_t value9;
+  std::uint8_t value10;
+  std::uint8_t value11[5];
+  std::uint32_t value12;
+  std::uint16_t value13;
+  std::uint8_t value14, value15;
+  std::uint32_t value16;
+};
+struct CpuInfoBlock {
+  std::uint8_t littleEndian;  // 1 when the simulated CPU is little-endian
+  std::uint8_t value17, value18, value19, value20, value21, value22;
+  std::uint16_t value23;
+  std::uint8_t value24;
+  std::uint16_t value25;
+  std::uint8_t value26, value27, value28;
+};
+struct EmuInfoBlock {
+  std::uint32_t item0;
+  std::uint8_t item4;
+  std::uint16_t item5, item7, item9, item11, item13;
+  std::uint8_t item15, item16, item17, item18, item19, item20;
+  std::uint32_t item21;
+  std::uint32_t traceFrames;  // trace buffer size x 8192
+  std::uint8_t item29;
+  std::uint32_t item30, item34, item38, item42;
+};
+#pragma pack(pop)
+static_assert(sizeof(ConnectionBlock) == kConnectBlockSize);
+static_assert(sizeof(CpuInfoBlock) == kCpuInfoBlockSize);
+static_assert(sizeof(EmuInfoBlock) == kEmuInfoBlockSize);
+static_assert(offsetof(ConnectionBlock, value7) == 9 && offsetof(ConnectionBlock, value11) == 15 &&
+              offsetof(ConnectionBlock, value16) == 28);
+static_assert(offsetof(CpuInfoBlock, value23) == 7 && offsetof(CpuInfoBlock, value25) == 10);
+static_assert(offsetof(EmuInfoBlock, traceFrames) == kEmuTraceFrames && offsetof(EmuInfoBlock, item42) == 42);
 
 using EmergencyFn = void (*)(void* context);
 using PrintFn = void (*)(void* context, char* text, int number);
