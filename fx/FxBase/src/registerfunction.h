@@ -1,0 +1,116 @@
+// FxBase's register object: the target's register table with the flag and
+// sub-register entries the processor definition adds, the modes and banks
+// of the normal and extended register sets, and the named registers.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "dbgfunc/dbgfunction.h"
+
+struct CTetherReg;
+struct CTetherRegInfo;
+
+namespace fxbase {
+
+// One register known to the register object: first one plain entry per
+// target record (entry i belongs to record i), then the flag entries, then
+// the sub-registers.
+struct CRegisterEntry {
+  LONG parent = -1;  // plain: record number; others: position of the plain entry
+  LONG width = 0;    // valid bits
+  bool subRegister = false;
+  bool flagRegister = false;
+  bool floatValue = false;
+  std::string ownName;  // empty: the record's name
+  LONG shift = 0;
+  LONG stamp[2] = {-1, -1};
+  LONG cachedBank = -1;
+};
+
+// The normal (0) or extended (1) register set.
+struct RegisterSet {
+  std::string modeRegister;
+  std::string bankRegister;
+  LONG modes = 0;
+  std::vector<LONG> bankCounts;  // per mode
+  SHORT currentMode = 0;
+  SHORT selectedBank = -1;
+  LONG bankRegisterId = -1;
+};
+
+// A named register of the current mode (program counter, stack pointer,
+// frame pointer): its name and width in bits.
+struct NamedRegister {
+  std::string name;
+  LONG width = 0;
+};
+
+class CRegisterFunctionCommon : public CRegisterFunction {
+ public:
+  CRegisterFunctionCommon() = default;
+  ~CRegisterFunctionCommon();
+
+  HRESULT Initialize() override;
+  HRESULT Terminate() override;
+  HRESULT SaveProfile() override { return S_OK; }
+  HRESULT LoadProfile() override { return S_OK; }
+  HRESULT GetExtendedFunctionID(BSTR name, LONG* id) override;
+  HRESULT ReservedFunction(LONG, VARIANT*) override { return S_OK; }
+  HRESULT ExecuteExtendedFunction(LONG id, VARIANT in, VARIANT* out) override;
+  HRESULT OnDebugEvent(LONG eventId, VARIANT value1, VARIANT value2) override;
+
+  HRESULT HasExtendedSet(VARIANT* isFpu) override;
+  HRESULT GetBankCount(LONG set, SHORT* value) override;
+  HRESULT GetCurrentMode(SHORT* value) override;
+  HRESULT IsBankNameEmpty(LONG set) override;
+
+  // --- state, for the operations and their tests ---
+  const std::vector<CRegisterEntry>& Entries() const { return entries_; }
+  const RegisterSet& Set(LONG set) const { return sets_[set ? 1 : 0]; }
+  const NamedRegister& ProgramCounter() const { return pc_; }
+  const NamedRegister& StackPointer() const { return sp_; }
+  const NamedRegister& FramePointer() const { return fp_; }
+  bool Fpu() const { return fpu_; }
+  bool Absolute() const { return absolute_; }
+  const std::string& AbsoluteKey() const { return absoluteKey_; }
+  const std::vector<std::string>& GlobalNames() const { return global_; }
+  LONG ImageSize() const { return imageSize_; }
+  LONG WidenedRecord() const { return widenedRecord_; }
+  LONG LastRunCount() const { return runCount_; }
+  // The position of the entry of a name (its own name or its record's,
+  // without regard to case); -1 for none.
+  LONG FindEntry(const std::string& name) const;
+  // The name an entry is shown under.
+  std::string EntryName(LONG position) const;
+  // The target's record of a plain entry; null for others.
+  const CTetherReg* Record(LONG position) const;
+  // Forgets every cached value.
+  void ClearCache();
+
+ private:
+  bool BuildEntries();
+  void AddSubRegisters(const char* countKey, const char* valueKey, bool fpu);
+  void AddFieldEntry(const std::vector<std::string>& items, bool flag, bool floatAllowed);
+  void ReadNamedRegister(const char* key, NamedRegister& named) const;
+  // The set's current mode, taken from its mode register when it has one.
+  void FollowModeRegister(LONG set);
+
+  std::vector<CRegisterEntry> entries_;
+  LONG imageSize_ = 0;
+  std::vector<unsigned char> images_[2];
+  LONG runCount_ = 0;
+  RegisterSet sets_[2];
+  NamedRegister pc_, sp_, fp_;
+  SHORT namedMode_ = 0;
+  bool absolute_ = false;
+  std::string absoluteKey_;
+  std::vector<std::string> global_;
+  bool fpu_ = false;
+  LONG widenedRecord_ = -1;
+};
+
+// The register information the target object gave at initialisation.
+CTetherRegInfo& SharedRegisterInfo();
+
+}  // namespace fxbase
