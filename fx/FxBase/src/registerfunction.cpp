@@ -45,22 +45,6 @@ struct RegisterInfoHolder {
 };
 RegisterInfoHolder g_registerInfo;
 
-// The items of a definition list, split at any of " ,\t\n".
-std::vector<std::string> SplitRegisterList(const std::string& text) {
-  std::vector<std::string> items;
-  std::string item;
-  for (char c : text) {
-    if (std::strchr(" ,\t\n", c)) {
-      if (!item.empty()) items.push_back(item);
-      item.clear();
-    } else {
-      item += c;
-    }
-  }
-  if (!item.empty()) items.push_back(item);
-  return items;
-}
-
 // A description template with "%d" replaced by the bank; any other "%"
 // stays as it is.
 std::string ExpandBankTemplate(const std::string& text, LONG bank) {
@@ -91,6 +75,21 @@ std::string ProcessorName() {
 }
 
 }  // namespace
+
+std::vector<std::string> SplitRegisterList(const std::string& text) {
+  std::vector<std::string> items;
+  std::string item;
+  for (char c : text) {
+    if (std::strchr(" ,\t\n", c)) {
+      if (!item.empty()) items.push_back(item);
+      item.clear();
+    } else {
+      item += c;
+    }
+  }
+  if (!item.empty()) items.push_back(item);
+  return items;
+}
 
 CTetherRegInfo& SharedRegisterInfo() { return g_registerInfo.info; }
 
@@ -239,6 +238,11 @@ HRESULT CRegisterFunctionCommon::Terminate() {
   absoluteKey_.clear();
   global_.clear();
   g_registerInfo.Clear();
+  for (int i = 0; i < 2; ++i) {
+    readPack_[i].clear();
+    displayPack_[i].clear();
+    packsBuilt_[i] = false;
+  }
   return S_OK;
 }
 
@@ -270,9 +274,10 @@ const CTetherReg* CRegisterFunctionCommon::Record(LONG position) const {
 }
 
 void CRegisterFunctionCommon::ClearCache() {
+  const LONG c = runCount_;
   for (CRegisterEntry& entry : entries_) {
-    entry.stamp[0] = entry.stamp[1] = -1;
-    entry.cachedBank = -1;
+    entry.stamp[c & 1] = c - 2;
+    entry.stamp[(c & 1) ^ 1] = c - 3;
   }
 }
 
@@ -315,31 +320,6 @@ HRESULT CRegisterFunctionCommon::HasExtendedSet(VARIANT* isFpu) {
     isFpu->iVal = fpu_ ? 1 : 0;
   }
   return sets_[1].modes != 0 ? S_OK : S_FALSE;
-}
-
-void CRegisterFunctionCommon::FollowModeRegister(LONG set) {
-  RegisterSet& s = sets_[set ? 1 : 0];
-  const CTetherReg* record = Record(FindEntry(s.modeRegister));
-  auto* registers = GetTargetInterface<CTetherRegister>(kTetherRegister);
-  if (!record || !registers) return;
-  CPtrArray values;
-  const int id = record->id;
-  if (registers->ReadRegisters(-1, 1, &id, values) >= 0 && values.GetSize() > 0)
-    s.currentMode = static_cast<SHORT>(static_cast<CTetherRegisterValue*>(values[0])->value);
-  for (INT_PTR i = 0; i < values.GetSize(); ++i) delete static_cast<CTetherRegisterValue*>(values[i]);
-}
-
-HRESULT CRegisterFunctionCommon::GetBankCount(LONG set, SHORT* value) {
-  RegisterSet& s = sets_[set ? 1 : 0];
-  if (s.modes == 0) {
-    if (value) *value = 0;
-    return S_FALSE;
-  }
-  FollowModeRegister(set);
-  const LONG count =
-      s.currentMode >= 0 && s.currentMode < static_cast<LONG>(s.bankCounts.size()) ? s.bankCounts[s.currentMode] : 0;
-  if (value) *value = static_cast<SHORT>(count);
-  return S_OK;
 }
 
 HRESULT CRegisterFunctionCommon::GetCurrentMode(SHORT* value) {

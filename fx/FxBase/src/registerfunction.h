@@ -64,6 +64,13 @@ class CRegisterFunctionCommon : public CRegisterFunction {
   HRESULT GetBankCount(LONG set, SHORT* value) override;
   HRESULT GetCurrentMode(SHORT* value) override;
   HRESULT IsBankNameEmpty(LONG set) override;
+  HRESULT GetRegisterValue(LONG set, LONG bank, BSTR name, LONG* value) override;
+  HRESULT GetPreviousRegisterValue(LONG set, LONG bank, BSTR name, LONG* value) override;
+  HRESULT IsRegisterValueChanged(LONG set, LONG bank, BSTR name) override;
+  HRESULT SetRegisterValue(LONG set, LONG bank, BSTR name, LONG value) override;
+  HRESULT ReadPCRegister(LONG* value) override;
+  HRESULT RefreshRegisters() override;
+  HRESULT GetBankNameList(LONG set, VARIANT* names) override;
 
   // --- state, for the operations and their tests ---
   const std::vector<CRegisterEntry>& Entries() const { return entries_; }
@@ -87,6 +94,10 @@ class CRegisterFunctionCommon : public CRegisterFunction {
   const CTetherReg* Record(LONG position) const;
   // Forgets every cached value.
   void ClearCache();
+  // The set's selected bank becomes `bank`; false when it is refused.
+  bool SelectBank(LONG set, SHORT bank);
+  const std::vector<LONG>& ReadPack(LONG set) const { return readPack_[set ? 1 : 0]; }
+  const std::vector<LONG>& DisplayPack(LONG set) const { return displayPack_[set ? 1 : 0]; }
 
  private:
   bool BuildEntries();
@@ -94,7 +105,25 @@ class CRegisterFunctionCommon : public CRegisterFunction {
   void AddFieldEntry(const std::vector<std::string>& items, bool flag, bool floatAllowed);
   void ReadNamedRegister(const char* key, NamedRegister& named) const;
   // The set's current mode, taken from its mode register when it has one.
-  void FollowModeRegister(LONG set);
+  // Answers whether the mode changed.
+  bool FollowModeRegister(LONG set, SHORT bank);
+  void RebuildPacks(LONG set, bool refresh);
+  void RefreshRegisterSet(LONG set, bool force);
+  // The entry of a requested name, with the banked form tried second.
+  LONG ResolveName(LONG set, SHORT bank, const std::string& name);
+  std::string ComposeBankedName(const std::string& name, SHORT bank);
+  HRESULT ReadValue(LONG set, SHORT bank, LONG position, LONG* value);
+  HRESULT ReadPrevious(LONG set, SHORT bank, LONG position, LONG* value);
+  HRESULT WriteValue(LONG set, SHORT bank, LONG position, const std::string& requested, LONG value);
+  bool BankMismatch(const CRegisterEntry& entry, SHORT bank) const;
+  ULONG Mask(const CRegisterEntry& entry) const;
+  ULONG Stored(int image, const CTetherReg& record) const;
+  void Store(int image, const CTetherReg& record, ULONG value);
+  // Merges a value read or written into the images, as current (and as
+  // previous when none is kept).
+  void MergeValue(LONG position, SHORT bank, ULONG value, bool previousOnMismatch);
+  void AdjustProgramCounter(const CTetherReg& record, LONG& value) const;
+  void PropagateShared(const std::string& name, SHORT bank, ULONG value, bool write);
 
   std::vector<CRegisterEntry> entries_;
   LONG imageSize_ = 0;
@@ -108,7 +137,13 @@ class CRegisterFunctionCommon : public CRegisterFunction {
   std::vector<std::string> global_;
   bool fpu_ = false;
   LONG widenedRecord_ = -1;
+  std::vector<LONG> readPack_[2];
+  std::vector<LONG> displayPack_[2];
+  bool packsBuilt_[2] = {false, false};
 };
+
+// The items of a definition list, split at any of " ,\t\n".
+std::vector<std::string> SplitRegisterList(const std::string& text);
 
 // The register information the target object gave at initialisation.
 CTetherRegInfo& SharedRegisterInfo();
