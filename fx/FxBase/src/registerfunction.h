@@ -71,6 +71,28 @@ class CRegisterFunctionCommon : public CRegisterFunction {
   HRESULT ReadPCRegister(LONG* value) override;
   HRESULT RefreshRegisters() override;
   HRESULT GetBankNameList(LONG set, VARIANT* names) override;
+  HRESULT LoadRegisters(SHORT bank, SHORT exbank) override;
+
+  HRESULT GetRegisterValueText(LONG set, LONG bank, VARIANT format, BSTR name, BSTR* text) override;
+  HRESULT GetPreviousRegisterValueText(LONG set, LONG bank, VARIANT format, BSTR name, BSTR* text) override;
+  HRESULT GetRegisterDisplayText(LONG set, LONG bank, VARIANT format, BSTR* text) override;
+  HRESULT GetRegisterPackText(LONG set, LONG bank, VARIANT format, BSTR* text) override;
+  HRESULT SetRegisterValueText(LONG set, LONG bank, VARIANT format, BSTR name, BSTR text) override;
+  HRESULT GetRegisterWidths(LONG set, LONG bank, VARIANT names, VARIANT* result) override;
+  HRESULT GetRegisterName(LONG id, BSTR* name) override;
+  HRESULT GetRegisterIndex(BSTR name, SHORT bank, LONG* id) override;
+  HRESULT IsFloatRegister(BSTR name) override;
+  HRESULT IsFlagRegister(LONG id) override;
+  HRESULT GetPCRegister(LONG* value, LONG* bytes) override;
+  HRESULT GetSPRegister(LONG* value, LONG* bytes) override;
+  HRESULT GetFPRegister(LONG* value, LONG* bytes) override;
+  HRESULT GetSRRegister(LONG* value) override;
+  HRESULT GetPRIdRegister(VARIANT in, VARIANT* out) override;
+  HRESULT SetPCRegister(LONG value) override;
+  HRESULT SetSPRegister(LONG value) override;
+
+  // The text of a value of an entry in a format (kind in the low bits).
+  static std::string FormatRegisterValue(ULONG format, const CRegisterEntry& entry, ULONG value);
 
   // --- state, for the operations and their tests ---
   const std::vector<CRegisterEntry>& Entries() const { return entries_; }
@@ -123,6 +145,8 @@ class CRegisterFunctionCommon : public CRegisterFunction {
   // previous when none is kept).
   void MergeValue(LONG position, SHORT bank, ULONG value, bool previousOnMismatch);
   void AdjustProgramCounter(const CTetherReg& record, LONG& value) const;
+  std::string PackText(LONG set, ULONG format, HRESULT& firstFailure);
+  HRESULT ReadNamed(const char* key, NamedRegister& named, bool cached, LONG* value, LONG* bytes);
   void PropagateShared(const std::string& name, SHORT bank, ULONG value, bool write);
 
   std::vector<CRegisterEntry> entries_;

@@ -318,8 +318,8 @@ bool CRegisterFunctionCommon::SelectBank(LONG set, SHORT bank) {
     const LONG count = s.currentMode >= 0 && s.currentMode < static_cast<LONG>(s.bankCounts.size())
                            ? s.bankCounts[s.currentMode]
                            : 0;
-    // banks are numbered 0 to count-1
-    if (bank >= count) return false;
+    // banks are numbered 0 to count-1; a mode without banks takes any
+    if (count > 0 && bank >= count) return false;
   }
   s.selectedBank = bank;
   return true;
@@ -410,6 +410,52 @@ HRESULT CRegisterFunctionCommon::RefreshRegisters() {
   SelectBank(1, -1);
   RefreshRegisterSet(0, true);
   if (sets_[1].modes != 0) RefreshRegisterSet(1, true);
+  return S_OK;
+}
+
+HRESULT CRegisterFunctionCommon::LoadRegisters(SHORT bank, SHORT exbank) {
+  bool selectionChanged[2] = {false, false};
+  if (bank != sets_[0].selectedBank) selectionChanged[0] = SelectBank(0, bank);
+  if (sets_[1].modes != 0 && exbank != sets_[1].selectedBank) selectionChanged[1] = SelectBank(1, exbank);
+  const int setCount = sets_[1].modes != 0 ? 2 : 1;
+  for (int i = 0; i < setCount; ++i) {
+    const bool changed = FollowModeRegister(i, sets_[i].selectedBank);
+    if (changed || selectionChanged[i] || !packsBuilt_[i]) RebuildPacks(i, false);
+  }
+  std::vector<int> ids;
+  std::vector<std::pair<LONG, SHORT>> targets;  // entry position, its set's bank
+  for (int i = 0; i < setCount; ++i) {
+    for (LONG id : readPack_[i]) {
+      for (size_t p = 0; p < entries_.size(); ++p) {
+        const CTetherReg* record = Record(static_cast<LONG>(p));
+        if (record && record->id == id) {
+          ids.push_back(static_cast<int>(id));
+          targets.push_back({static_cast<LONG>(p), sets_[i].selectedBank});
+          break;
+        }
+      }
+    }
+  }
+  if (ids.empty()) return S_OK;
+  std::vector<LONG> values;
+  const int r = ReadFromTarget(sets_[0].selectedBank, ids, values);
+  if (r < 0) return TargetFailure(r, kReadRefused);
+  const LONG c = runCount_;
+  for (size_t k = 0; k < targets.size() && k < values.size(); ++k) {
+    const LONG position = targets[k].first;
+    CRegisterEntry& entry = entries_[position];
+    const CTetherReg& record = *Record(position);
+    LONG value = values[k];
+    AdjustProgramCounter(record, value);
+    const int current = c & 1, other = current ^ 1;
+    const ULONG mask = Mask(entry);
+    const ULONG was = Stored(current, record);
+    Store(other, record, (was & mask) | (Stored(other, record) & ~mask));
+    Store(current, record, (static_cast<ULONG>(value) & mask) | (was & ~mask));
+    entry.stamp[current] = c;
+    entry.stamp[other] = c - 1;
+    entry.cachedBank = targets[k].second;
+  }
   return S_OK;
 }
 
