@@ -129,7 +129,8 @@ class CRegisterFunctionCommon : public CRegisterFunction {
   // The set's current mode, taken from its mode register when it has one.
   // Answers whether the mode changed.
   bool FollowModeRegister(LONG set, SHORT bank);
-  void RebuildPacks(LONG set, bool refresh);
+  // False when an item of the read pack names no register (the pack is dropped).
+  bool RebuildPacks(LONG set, bool refresh);
   void RefreshRegisterSet(LONG set, bool force);
   // The entry of a requested name, with the banked form tried second.
   LONG ResolveName(LONG set, SHORT bank, const std::string& name);

@@ -335,7 +335,7 @@ bool CRegisterFunctionCommon::FollowModeRegister(LONG set, SHORT bank) {
   return true;
 }
 
-void CRegisterFunctionCommon::RebuildPacks(LONG set, bool refresh) {
+bool CRegisterFunctionCommon::RebuildPacks(LONG set, bool refresh) {
   const int i = set ? 1 : 0;
   const RegisterSet& s = sets_[i];
   const std::string prefix = i == 0 ? "" : fpu_ ? "Fpu" : "Ex";
@@ -358,7 +358,7 @@ void CRegisterFunctionCommon::RebuildPacks(LONG set, bool refresh) {
     const CTetherReg* record = Record(position);
     if (!record) {
       readPack_[i].clear();
-      return;
+      return false;
     }
     if (absolute_ && i == 0 && entries_[position].ownName.empty()) entries_[position].ownName = item.substr(0, 32);
     readPack_[i].push_back(record->id);
@@ -366,6 +366,7 @@ void CRegisterFunctionCommon::RebuildPacks(LONG set, bool refresh) {
   for (const std::string& item :
        SplitRegisterList(ConfigString(kValueSection, prefix + "RegDisplayPack" + mode, nullptr)))
     displayPack_[i].push_back(item == "---" ? -1 : resolve(item));
+  return true;
 }
 
 void CRegisterFunctionCommon::RefreshRegisterSet(LONG set, bool force) {
@@ -420,7 +421,8 @@ HRESULT CRegisterFunctionCommon::LoadRegisters(SHORT bank, SHORT exbank) {
   const int setCount = sets_[1].modes != 0 ? 2 : 1;
   for (int i = 0; i < setCount; ++i) {
     const bool changed = FollowModeRegister(i, sets_[i].selectedBank);
-    if (changed || selectionChanged[i] || !packsBuilt_[i]) RebuildPacks(i, false);
+    if ((changed || selectionChanged[i] || !packsBuilt_[i]) && !RebuildPacks(i, false))
+      return dbgfunc::kNotCarriedOut;
   }
   std::vector<int> ids;
   std::vector<std::pair<LONG, SHORT>> targets;  // entry position, its set's bank
@@ -465,7 +467,7 @@ HRESULT CRegisterFunctionCommon::GetBankCount(LONG set, SHORT* value) {
     if (value) *value = 0;
     return S_FALSE;
   }
-  if (FollowModeRegister(set, -1)) RebuildPacks(set, false);
+  if (FollowModeRegister(set, -1) && !RebuildPacks(set, false)) return dbgfunc::kNotCarriedOut;
   const LONG count =
       s.currentMode >= 0 && s.currentMode < static_cast<LONG>(s.bankCounts.size()) ? s.bankCounts[s.currentMode] : 0;
   if (value) *value = static_cast<SHORT>(count);

@@ -237,3 +237,33 @@ TEST_F(RegisterBankTest, BankNamesAndSelection) {
 
 }  // namespace
 }  // namespace fxbasetest
+
+namespace fxbasetest {
+namespace {
+
+TEST_F(RegisterCacheTest, LoadingMovesCurrentValuesToPrevious) {
+  ASSERT_EQ(reg().Initialize(), S_OK);
+  target().RegisterValue(0, 0) = 5;
+  LONG value = 0;
+  ASSERT_EQ(Get("R0", value), S_OK);
+  target().RegisterValue(0, 0) = 6;
+  ASSERT_EQ(reg().LoadRegisters(0, 0), S_OK);
+  EXPECT_EQ(target().log.back(), "ReadRegisters 0 0 1 3");
+  ASSERT_EQ(Get("R0", value), S_OK);
+  EXPECT_EQ(value, 6);
+  ASSERT_EQ(Previous("R0", value), S_OK);
+  EXPECT_EQ(value, 5);
+
+  target().registerReadAnswer = -7;
+  EXPECT_EQ(reg().LoadRegisters(0, 0), static_cast<HRESULT>(0x80046607));
+}
+
+TEST_F(RegisterCacheTest, LoadingWithAPackNamingNoRegisterIsRefused) {
+  Set("RegPack0", "R0 NOPE");
+  ASSERT_EQ(reg().Initialize(), S_OK);
+  EXPECT_EQ(reg().LoadRegisters(0, 0), static_cast<HRESULT>(0x8004FF00));
+  EXPECT_TRUE(reg().ReadPack(0).empty());
+}
+
+}  // namespace
+}  // namespace fxbasetest
