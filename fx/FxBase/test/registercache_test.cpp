@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "fxworld.h"
+#include "register_testing.h"
 #include "oleaut/bstr.h"
 #include "oleaut/ccomvariant.h"
 #include "oleaut/safearray.h"
@@ -13,10 +14,10 @@
 namespace fxbasetest {
 namespace {
 
-class RegisterCacheTest : public ::testing::Test {
+class RegisterCacheTest : public RegisterFixture {
  protected:
   void SetUp() override {
-    world_ = std::make_unique<fxfake::FxWorld>(nullptr);
+    RegisterFixture::SetUp();
     target().AddRegister("R0", 0, 4);
     target().AddRegister("PC", 1, 2);
     target().AddRegister("PSW", 3, 1);
@@ -26,14 +27,6 @@ class RegisterCacheTest : public ::testing::Test {
     Set("RegPack0", "R0 PC PSW");
     Set("RegDisplayPack0", "R0 PC --- PSW NONE");
   }
-  void TearDown() override {
-    reg().Terminate();
-    world_.reset();
-  }
-  void Set(const std::string& key, const std::string& value) { world_->manager->SetConfig("Register", key, value); }
-  void Set(const std::string& key, long value) { world_->manager->SetConfig("Register", key, value); }
-  fxbase::CRegisterFunctionCommon& reg() { return fxbase::RegisterObject(); }
-  fxfake::FakeTarget& target() { return world_->target; }
   void Run(LONG count) {
     world_->manager->runCount = count;
     reg().RefreshRegisters();
@@ -48,8 +41,6 @@ class RegisterCacheTest : public ::testing::Test {
     for (const auto& note : world_->host->Notifications()) n += note.id == 0x2021;
     return n;
   }
-
-  std::unique_ptr<fxfake::FxWorld> world_;
 };
 
 TEST_F(RegisterCacheTest, PreviousValuesFollowTheExecutionCount) {

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "fxworld.h"
+#include "register_testing.h"
 #include "oleaut/bstr.h"
 #include "oleaut/ccomvariant.h"
 #include "otherfunctions.h"
@@ -14,10 +15,10 @@
 namespace fxbasetest {
 namespace {
 
-class RegisterTableTest : public ::testing::Test {
+class RegisterTableTest : public RegisterFixture {
  protected:
   void SetUp() override {
-    world_ = std::make_unique<fxfake::FxWorld>(nullptr);
+    RegisterFixture::SetUp();
     target().AddRegister("R0", 0, 4);
     target().AddRegister("PC", 1, 2);
     target().AddRegister("SP", 2, 2);
@@ -25,22 +26,12 @@ class RegisterTableTest : public ::testing::Test {
     Set("RegPC0", "PC 16");
     Set("RegSP0", "SP 0x10");
   }
-  void TearDown() override {
-    reg().Terminate();
-    world_.reset();
-  }
-  void Set(const std::string& key, const std::string& value) { world_->manager->SetConfig("Register", key, value); }
-  void Set(const std::string& key, long value) { world_->manager->SetConfig("Register", key, value); }
-  fxbase::CRegisterFunctionCommon& reg() { return fxbase::RegisterObject(); }
-  fxfake::FakeTarget& target() { return world_->target; }
   const fxbase::CRegisterEntry& EntryOf(const std::string& name) {
     const LONG position = reg().FindEntry(name);
     EXPECT_GE(position, 0) << name;
     static const fxbase::CRegisterEntry none;
     return position < 0 ? none : reg().Entries()[position];
   }
-
-  std::unique_ptr<fxfake::FxWorld> world_;
 };
 
 TEST_F(RegisterTableTest, PlainEntriesFollowTheTargetRecords) {

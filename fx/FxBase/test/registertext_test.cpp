@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "fxworld.h"
+#include "register_testing.h"
 #include "oleaut/bstr.h"
 #include "oleaut/ccomvariant.h"
 #include "oleaut/safearray.h"
@@ -32,10 +33,10 @@ TEST(RegisterFormat, ValueTextsByWidthAndKind) {
   }
 }
 
-class RegisterTextTest : public ::testing::Test {
+class RegisterTextTest : public RegisterFixture {
  protected:
   void SetUp() override {
-    world_ = std::make_unique<fxfake::FxWorld>(nullptr);
+    RegisterFixture::SetUp();
     target().AddRegister("R0", 0, 4);
     target().AddRegister("R1", 1, 2);
     target().AddRegister("R2", 2, 1);
@@ -58,22 +59,12 @@ class RegisterTextTest : public ::testing::Test {
     Set("FPUReg0", "F0 R0 0 32");
     Set("RegDisplayPack0", "R0 R1 --- R2");
   }
-  void TearDown() override {
-    reg().Terminate();
-    world_.reset();
-  }
-  void Set(const std::string& key, const std::string& value) { world_->manager->SetConfig("Register", key, value); }
-  void Set(const std::string& key, long value) { world_->manager->SetConfig("Register", key, value); }
-  fxbase::CRegisterFunctionCommon& reg() { return fxbase::RegisterObject(); }
-  fxfake::FakeTarget& target() { return world_->target; }
   static CComVariant Format(LONG kind) { return CComVariant(kind); }
   std::string Text(BSTR text) {
     std::string s = zo::AnsiFromBstr(text);
     SysFreeString(text);
     return s;
   }
-
-  std::unique_ptr<fxfake::FxWorld> world_;
 };
 
 TEST_F(RegisterTextTest, DisplayAndValueTexts) {
