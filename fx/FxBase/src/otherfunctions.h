@@ -1,8 +1,9 @@
-// FxBase's register, timer and RAM-trace objects: their common operations.
+// FxBase's timer and RAM-trace objects: their common operations.
 // Their kind operations answer "not handled" until they are served here.
 #pragma once
 
 #include "dbgfunc/dbgfunction.h"
+#include "registerfunction.h"
 
 namespace fxbase {
 
@@ -18,7 +19,6 @@ class CommonOperations : public Kind {
   HRESULT OnDebugEvent(LONG, VARIANT, VARIANT) override { return S_OK; }
 };
 
-class CRegisterFunctionCommon : public CommonOperations<CRegisterFunction> {};
 class CTimerFunctionCommon : public CommonOperations<CTimerFunction> {};
 class CRamtraceFunctionCommon : public CommonOperations<CRamtraceFunction> {};
 

@@ -30,6 +30,7 @@ CTetherCommand* FakeTarget::GetInterface(int kind) {
     case kTetherExecution: return static_cast<CTetherExecution*>(this);
     case kTetherOption: return static_cast<CTetherOption*>(this);
     case kTetherMemory: return static_cast<CTetherMemory*>(this);
+    case kTetherRegister: return static_cast<CTetherRegister*>(this);
     default: return nullptr;
   }
 }
@@ -179,6 +180,47 @@ int FakeTarget::SetVerify(int on) {
   verifyLog.push_back(on);
   verify = on;
   return 0;
+}
+
+void FakeTarget::AddRegister(const char* name, LONG id, LONG size) {
+  CTetherReg record;
+  std::snprintf(record.name, sizeof record.name, "%s", name);
+  record.id = id;
+  record.size = size;
+  record.offset = registerTable.empty() ? 0 : registerTable.back().offset + registerTable.back().size;
+  registerTable.push_back(record);
+}
+
+int FakeTarget::GetRegisterInfo(CTetherRegInfo* info) {
+  log.push_back("GetRegisterInfo");
+  if (registerInfoAnswer < 0) return registerInfoAnswer;
+  info->count = static_cast<LONG>(registerTable.size());
+  info->second = registerTable.empty() ? 0 : registerTable.back().offset + registerTable.back().size;
+  for (const CTetherReg& record : registerTable) info->registers.Add(new CTetherReg(record));
+  return registerInfoAnswer;
+}
+
+int FakeTarget::ReadRegisters(int bank, int count, const int* ids, CPtrArray& values) {
+  std::string line = "ReadRegisters " + std::to_string(bank);
+  for (int i = 0; i < count; ++i) line += " " + std::to_string(ids[i]);
+  log.push_back(line);
+  if (registerReadAnswer < 0) return registerReadAnswer;
+  for (int i = 0; i < count; ++i) {
+    auto* value = new CTetherRegisterValue;
+    value->value = RegisterValue(bank, ids[i]);
+    values.Add(value);
+  }
+  return registerReadAnswer;
+}
+
+int FakeTarget::WriteRegisters(int bank, int count, const int* ids, CPtrArray& values) {
+  std::string line = "WriteRegisters " + std::to_string(bank);
+  for (int i = 0; i < count; ++i) line += " " + std::to_string(ids[i]);
+  log.push_back(line);
+  if (registerWriteAnswer < 0) return registerWriteAnswer;
+  for (int i = 0; i < count && i < values.GetSize(); ++i)
+    RegisterValue(bank, ids[i]) = static_cast<CTetherRegisterValue*>(values[i])->value;
+  return registerWriteAnswer;
 }
 
 }  // namespace fxfake

@@ -14,6 +14,7 @@
 #include "tetherif/CTetherMemory.h"
 #include "tetherif/CTetherObject.h"
 #include "tetherif/CTetherOption.h"
+#include "tetherif/CTetherRegister.h"
 
 namespace fxfake {
 
@@ -29,10 +30,12 @@ class FakeTarget : public CTetherObject,
                    public CTetherMapping,
                    public CTetherExecution,
                    public CTetherOption,
-                   public CTetherMemory {
+                   public CTetherMemory,
+                   public CTetherRegister {
  public:
   // Services the target offers (information, mapping, execution, option).
-  std::set<int> kinds{kTetherInfo, kTetherMapping, kTetherExecution, kTetherOption, kTetherMemory};
+  std::set<int> kinds{kTetherInfo, kTetherMapping, kTetherExecution, kTetherOption, kTetherMemory,
+                       kTetherRegister};
   // The target's own map, kept by SetMap and ClearMap.
   std::vector<TargetArea> areas;
   ULONG byteOrder = 1;   // GetCpuInfo kind 8
@@ -59,6 +62,18 @@ class FakeTarget : public CTetherObject,
   std::set<std::string> refusedAreaNames;  // CanUseMapAttribute answers 0 for them
   int verify = 0;                       // GetVerifySetting / SetVerify
   std::vector<int> verifyLog;           // every SetVerify value
+  // Registers (offered when `kinds` holds kTetherRegister): the records
+  // GetRegisterInfo hands out (image size: the end of the last record) and
+  // the values by bank and identifier; bank -1 is `currentBank`.  A value
+  // never written reads 0.
+  std::vector<CTetherReg> registerTable;
+  int registerInfoAnswer = 0;
+  int registerReadAnswer = 0;
+  int registerWriteAnswer = 0;
+  int currentBank = 0;
+  std::map<std::pair<int, LONG>, LONG> registerValues;
+  void AddRegister(const char* name, LONG id, LONG size);
+  LONG& RegisterValue(int bank, LONG id) { return registerValues[{bank < 0 ? currentBank : bank, id}]; }
   void Poke(ULONG address, const std::vector<unsigned char>& bytes);
   std::vector<unsigned char> Peek(ULONG address, ULONG count) const;
 
@@ -109,6 +124,11 @@ class FakeTarget : public CTetherObject,
   int CopyMemory(ULONG* source, int* length, ULONG* destination) override;
   int GetVerifySetting() override { return verify; }
   int SetVerify(int on) override;
+
+  // CTetherRegister
+  int GetRegisterInfo(CTetherRegInfo* info) override;
+  int ReadRegisters(int bank, int count, const int* ids, CPtrArray& values) override;
+  int WriteRegisters(int bank, int count, const int* ids, CPtrArray& values) override;
 
  private:
   int UnitWidth(int access) const { return access == 1 ? 2 : access == 2 ? 4 : 1; }
