@@ -8,55 +8,20 @@
 
 #include "fxworld.h"
 #include "memoryfunction.h"
+#include "mirrapod.h"
 #include "oleaut/bstr.h"
 #include "oleaut/ccomvariant.h"
-#include "podemu_client.h"
-#include "tetherif/CTetherInfo.h"
-#include "tetherif/CTetherObject.h"
-#include "tetherif/CTetherProgram.h"
-#include "tetherif/TargetConnectInfo.h"
-#include "win/module.h"
 
 namespace fxbasetest {
 namespace {
-
-long IgnoreTargetCallback(unsigned code, unsigned, long data) {
-  if (code == 0x2303) delete[] reinterpret_cast<char*>(data);
-  return 0;
-}
-
-// A connect reply with the pod's firmware information (an emulator pod of
-// generation 0x34).
-constexpr const char* kFirmwareReply =
-    "reply 8 0100000002000302100200004c09100000000034000020004c09040000000200";
 
 class MirraMapTest : public ::testing::Test {
  protected:
   void SetUp() override {
     world_ = std::make_unique<fxfake::FxWorld>(&mem(), fxfake::FxWorld::NoTarget{});
     world_->sandbox().writeFile("settings/TetherMirra.ini", "[MapAttribute]\r\neram=5\r\nuio=6\r\n");
-    pod_ = std::make_unique<tethertest::PodEmu>();
-    ASSERT_TRUE(pod_->ready()) << pod_->diag;
-    module_ = LoadLibraryA(ZELT_MIRRA);
-    ASSERT_NE(module_, nullptr);
-    auto create = reinterpret_cast<CTetherObject* (*)(TargetConnectInfo*)>(GetProcAddress(module_, "CreateTetherObject"));
-    ASSERT_NE(create, nullptr);
-    pod_->cmd(kFirmwareReply);
-    TargetConnectInfo info;
-    info.channelKind = 0;
-    info.connection = "127.0.0.1:" + std::to_string(pod_->port() - 2);
-    info.podIndex = 2;
-    info.settingsFolder = "C:\\settings";
-    info.callback = &IgnoreTargetCallback;
-    object_.reset(create(&info));
-    ASSERT_NE(object_, nullptr);
-    // Booted, with 4-byte addresses.
-    pod_->cmd("reply 11 " + std::string(92, '0'));
-    ASSERT_EQ(static_cast<CTetherProgram*>(object_->GetInterface(kTetherProgram))->Boot(0), 1);
-    pod_->cmd("reply 10 0001020304041000070200090a0202");
-    ULONG width = 0;
-    ASSERT_EQ(static_cast<CTetherInfo*>(object_->GetInterface(kTetherInfo))->GetCpuInfo(0, &width), 0);
-    world_->ConnectTarget(object_.get());
+    ASSERT_NO_FATAL_FAILURE(pod_.Start());
+    world_->ConnectTarget(pod_.object.get());
     mem().Initialize();
     CComVariant zero(static_cast<LONG>(0)), empty;
     mem().OnDebugEvent(0x2405, zero, empty);
@@ -65,9 +30,7 @@ class MirraMapTest : public ::testing::Test {
   }
   void TearDown() override {
     world_.reset();
-    object_.reset();
-    if (module_) FreeLibrary(module_);
-    pod_.reset();
+    pod_.Stop();
   }
 
   fxbase::CMemoryFunctionCommon& mem() { return fxbase::MemoryObject(); }
@@ -77,13 +40,7 @@ class MirraMapTest : public ::testing::Test {
     fxfake::TokenText n(name), s(start), z(size), a(attribute), o("0");
     return mem().AddMapArea(n.token(), s.token(), z.token(), a.token(), o.token());
   }
-  // The requests of one id since the last clear.
-  std::vector<std::string> Sent(const std::string& id) {
-    std::vector<std::string> out;
-    for (const std::string& line : pod_->log())
-      if (line.compare(0, id.size() + 1, id + " ") == 0) out.push_back(line.substr(id.size() + 1));
-    return out;
-  }
+  std::vector<std::string> Sent(const std::string& id) { return pod_.Sent(id); }
   std::size_t Entries() {
     std::size_t n = 0;
     for (const fxbase::MapSlot& slot : mem().MapList()) n += slot.info ? 1 : 0;
@@ -91,9 +48,7 @@ class MirraMapTest : public ::testing::Test {
   }
 
   std::unique_ptr<fxfake::FxWorld> world_;
-  std::unique_ptr<tethertest::PodEmu> pod_;
-  HMODULE module_{};
-  std::unique_ptr<CTetherObject> object_;
+  fxfake::MirraPod pod_;
 };
 
 // Set map: area, start, end, attribute code, options.  Clear map: area,
@@ -106,7 +61,7 @@ TEST_F(MirraMapTest, AddingAndDeletingReachThePod) {
   EXPECT_EQ(world_->host->Notifications()[0].id, 0x2022);
   EXPECT_EQ(world_->host->Notifications()[1].secondValue, mem().MapList().at(1).token);
 
-  pod_->cmd("clear");
+  pod_.pod->cmd("clear");
   CComVariant index(static_cast<USHORT>(0));
   EXPECT_EQ(mem().DeleteMapArea(index), S_OK);
   EXPECT_EQ(Sent("0021"), std::vector<std::string>{"0001"});
@@ -118,8 +73,8 @@ TEST_F(MirraMapTest, AddingAndDeletingReachThePod) {
 TEST_F(MirraMapTest, ARefusalByThePodLeavesTheMapAsItWas) {
   ASSERT_EQ(Add("A", "0x1000", "0x100", "eram"), S_OK);
   world_->host->ClearNotifications();
-  pod_->cmd("clear");
-  pod_->cmd("reply 20 - 1 5");
+  pod_.pod->cmd("clear");
+  pod_.pod->cmd("reply 20 - 1 5");
   EXPECT_EQ(Add("B", "0x3000", "0x100", "eram"), static_cast<HRESULT>(0x80049005));
   EXPECT_EQ(Sent("0020"), std::vector<std::string>{"000200003000000030ff050000"});
   EXPECT_EQ(Entries(), 1u);
@@ -132,7 +87,7 @@ TEST_F(MirraMapTest, ARefusalByThePodLeavesTheMapAsItWas) {
 TEST_F(MirraMapTest, TheDefaultMapIsSetOnThePod) {
   manager().defaultMap = {"0x00001000, 0x00000100, eram", "0x00008000, 0x00000800, uio"};
   ASSERT_EQ(mem().ClearMemoryMap(), S_OK);
-  pod_->cmd("clear");
+  pod_.pod->cmd("clear");
   EXPECT_EQ(mem().InitializeMemoryMap(), S_OK);
   EXPECT_EQ(Sent("0020"), (std::vector<std::string>{"000100001000000010ff050000", "000200008000000087ff060000"}));
   ASSERT_EQ(Entries(), 2u);
