@@ -26,7 +26,9 @@ class MirraPod {
   MirraPod& operator=(const MirraPod&) = delete;
 
   // Starts the pod, connects and boots; call through ASSERT_NO_FATAL_FAILURE.
-  void Start() {
+  // `emulatorInfo`: the pod's emulator information (46 bytes in hex), whose
+  // words 2 and 3 are the event counts and last word the break map size.
+  void Start(const std::string& emulatorInfo = std::string(92, '0')) {
     pod = std::make_unique<tethertest::PodEmu>();
     ASSERT_TRUE(pod->ready()) << pod->diag;
     module_ = LoadLibraryA(ZELT_MIRRA);
@@ -43,7 +45,7 @@ class MirraPod {
     info.callback = &Callback;
     object.reset(create(&info));
     ASSERT_NE(object, nullptr);
-    pod->cmd("reply 11 " + std::string(92, '0'));
+    pod->cmd("reply 11 " + emulatorInfo);
     ASSERT_EQ(static_cast<CTetherProgram*>(object->GetInterface(kTetherProgram))->Boot(0), 1);
     pod->cmd("reply 10 0001020304041000070200090a0202");
     ULONG width = 0;
