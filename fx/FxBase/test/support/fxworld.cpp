@@ -32,6 +32,20 @@ class DataFactory : public zc::ComClass<DataFactory, IClassFactory> {
 }  // namespace
 
 FxWorld::FxWorld(CDbgFunction* memory) : sandbox_(std::make_unique<zt::Sandbox>()), memory_(memory) {
+  Build(memory);
+  ConnectTarget(&target);
+}
+
+FxWorld::FxWorld(CDbgFunction* memory, NoTarget) : sandbox_(std::make_unique<zt::Sandbox>()), memory_(memory) {
+  Build(memory);
+}
+
+void FxWorld::ConnectTarget(CTetherObject* other) {
+  OnTargetConnect(other);
+  pilothub::SetSessionTarget(other);
+}
+
+void FxWorld::Build(CDbgFunction* memory) {
   CoInitializeEx(nullptr, COINIT_MULTITHREADED);
   const char* names[2] = {"MappingInfo", "MemoryProtectInfo"};
   for (int i = 0; i < 2; ++i) {
@@ -64,8 +78,6 @@ FxWorld::FxWorld(CDbgFunction* memory) : sandbox_(std::make_unique<zt::Sandbox>(
     }
   }
   OnConnect(static_cast<IDispatch*>(host.Get()), static_cast<IDispatch*>(manager.Get()));
-  OnTargetConnect(&target);
-  pilothub::SetSessionTarget(&target);
 }
 
 FxWorld::~FxWorld() {

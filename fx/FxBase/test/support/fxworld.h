@@ -23,6 +23,10 @@ class FxWorld {
   // `memory`: the module's memory function object that the memory command
   // object serves; null for none.
   explicit FxWorld(CDbgFunction* memory);
+  // The same world with no target connected yet: a test that drives a real
+  // target object makes it inside the world's sandbox, then connects it.
+  struct NoTarget {};
+  FxWorld(CDbgFunction* memory, NoTarget);
   ~FxWorld();
   FxWorld(const FxWorld&) = delete;
   FxWorld& operator=(const FxWorld&) = delete;
@@ -31,7 +35,14 @@ class FxWorld {
   zc::ComPtr<zc::ComObject<FakeManager>> manager;
   FakeTarget target;
 
+  // Connects the module and the session to this target object instead of
+  // `target`.
+  void ConnectTarget(CTetherObject* other);
+  zt::Sandbox& sandbox() { return *sandbox_; }
+
  private:
+  void Build(CDbgFunction* memory);
+
   std::unique_ptr<zt::Sandbox> sandbox_;
   unsigned long cookies_[2] = {0, 0};
   ULONG memoryToken_ = 0;
