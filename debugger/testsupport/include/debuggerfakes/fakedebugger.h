@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "com/server.h"
+#include "debuggerfakes/commontearoff.h"
 #include "dbgfunc/commands.h"
 #include "oleaut/dispkit.h"
 
@@ -125,26 +126,7 @@ class FakeDebugger : public zc::ComClass<FakeDebugger, zo::DispatchImpl<IDispatc
  private:
   // IDebugCommon is a plain interface, not a dispatch one: a tear-off whose
   // named-call members reach this object.
-  class Common : public pilothub::IDebugCommon {
-   public:
-    explicit Common(FakeDebugger& owner) : owner_(owner) {}
-    HRESULT QueryInterface(REFIID riid, void** ppv) override { return owner_.QueryInterface(riid, ppv); }
-    ULONG AddRef() override { return owner_.AddRef(); }
-    ULONG Release() override { return owner_.Release(); }
-    HRESULT Initialize() override { return E_NOTIMPL; }
-    HRESULT LoadProfile() override { return E_NOTIMPL; }
-    HRESULT SaveProfile() override { return E_NOTIMPL; }
-    HRESULT Terminate() override { return E_NOTIMPL; }
-    HRESULT GetFunctionIdByName(BSTR name, LONG* id) override { return owner_.GetFunctionIdByName(name, id); }
-    HRESULT GetFunctionParams(LONG, VARIANT*) override { return E_NOTIMPL; }
-    HRESULT CallFunction(LONG id, VARIANT in, VARIANT* out) override { return owner_.CallFunction(id, in, out); }
-    HRESULT OnNotify(LONG, VARIANT, VARIANT) override { return E_NOTIMPL; }
-    HRESULT SetFunctionObjects(VARIANT) override { return E_NOTIMPL; }
-
-   private:
-    FakeDebugger& owner_;
-  };
-  Common common_{*this};
+  NamedCallCommon<FakeDebugger> common_{*this};
 
   std::uint32_t ReadUnit(std::uint32_t address, int width) const;
   void WriteUnit(std::uint32_t address, int width, std::uint32_t value);
