@@ -358,8 +358,12 @@ void ValueResult(Gen& g, Code* c) {
     Code* copy = MakeCode(g, OpWord(kAssign));
     copy->re = t;
     copy->re.kind = kLeafTemp;
+    // A bit-field store's value is the field read back: the insertion masks
+    // and shifts its source register in place.
+    Ty* dest = ValueType(c->re);
+    bool bitDest = dest && dest->cls == 4;
     bool roleChange = n == kAssign && ((c->re.kind & (kIndirect | kMemForm)) || (c->re.kind & kStaticStorage)) &&
-                      !IsIntConst(c->a1) && !IsFloatConst(c->a1);
+                      !IsIntConst(c->a1) && !IsFloatConst(c->a1) && !bitDest;
     if (roleChange) {
       copy->a1 = copy->re;
       copy->re = c->re;

@@ -59,4 +59,30 @@ TEST_F(QrgenAssembled, GeneratedSourceAssemblesCleanly) {
   }
 }
 
+// The value of a bit-field assignment is the field read back after the store:
+// the insertion masks and shifts its source register in place, so the value
+// stored next must not come from that register.
+TEST_F(QrgenAssembled, ABitFieldAssignmentsValueIsTheFieldReadBack) {
+  for (const char* level : {"-O0", "-O2"}) {
+    write("unit.ir", GenData("bitfield_value.ir"));
+    Result r = run({level, "unit.ir", "unit.asm"});
+    ASSERT_EQ(r.status, 0) << level << "\n" << r.err;
+    int functions = 0;
+    bool inserted = false, readBack = false;
+    for (std::string line : Lines(read("unit.asm"))) {
+      line = line.substr(0, line.find(';'));
+      if (Contains(line, "\tor\t(")) inserted = true, readBack = false;
+      if (inserted && Contains(line, "\tld\tWA,(X")) readBack = true;
+      if (Contains(line, "\tld\t(_g),")) {
+        EXPECT_TRUE(inserted && readBack) << level << ": the stored value is not the field read back";
+        ++functions;
+        inserted = false;
+      }
+    }
+    EXPECT_EQ(functions, 2) << level;
+    Result a = assemble({"-zc", "unit.asm"});
+    EXPECT_EQ(a.status, 0) << level << "\n" << a.out << a.err;
+  }
+}
+
 }  // namespace qrgen_test
