@@ -1,11 +1,11 @@
 #include "fileinfo.h"
 
-#include <sys/stat.h>
-
 #include <cctype>
 #include <ctime>
 
 #include "prjsvc.h"
+#include "win/clock.h"
+#include "win/filesys.h"
 #include "win/pathmap.h"
 
 namespace treedesk {
@@ -21,15 +21,23 @@ int GetFileTimeText(const std::string& path, std::string& text, const std::strin
     if (!base.empty() && base.back() != '\\' && base.back() != '/') base += '\\';
     full = zw::FullWindowsPath(base + path);
   }
-  struct stat st {};
-  const std::string native = zw::ToNative(full);
-  if (native.empty() || stat(native.c_str(), &st) != 0) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!GetFileAttributesExA(full.c_str(), GetFileExInfoStandard, &data)) {
     text = LoadText(4417);
     return 1;
   }
-  std::tm local {};
-  const std::time_t when = st.st_mtime;
-  const bool converted = localtime_r(&when, &local) != nullptr;
+  FILETIME localTime{};
+  SYSTEMTIME when{};
+  const bool converted = FileTimeToLocalFileTime(&data.ftLastWriteTime, &localTime) &&
+                         FileTimeToSystemTime(&localTime, &when);
+  std::tm local{};
+  local.tm_year = when.wYear - 1900;
+  local.tm_mon = when.wMonth - 1;
+  local.tm_mday = when.wDay;
+  local.tm_wday = when.wDayOfWeek;
+  local.tm_hour = when.wHour;
+  local.tm_min = when.wMinute;
+  local.tm_sec = when.wSecond;
   const std::string format = LoadText(!converted || local.tm_hour < 13 ? 4407 : 4408);
   if (!converted || format.empty()) return 1;
   char buffer[256];

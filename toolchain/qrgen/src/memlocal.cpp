@@ -56,17 +56,17 @@ class LocalMemory {
       notes_.clear();
       if (!(c->op & kCall)) return;
     }
-    if (HasA1(c) && OptMemoryLeaf(c->a1) && n != kAddr && !(c->op & kCall)) access(c, 1, 1);
-    if (HasA2(c) && OptMemoryLeaf(c->a2)) access(c, 1, 2);
+    if (HasA1(c) && OptMemoryLeaf(c->a1) && n != kAddr && !(c->op & kCall)) noteAccess(c, 1, 1);
+    if (HasA2(c) && OptMemoryLeaf(c->a2)) noteAccess(c, 1, 2);
     if (OptMemoryLeaf(c->re)) {
       if (c->op & kWritesRe) {
         bool rmw = (c->op & kReadsRe) != 0;
         if (rmw && g_.opt.sizeOptLevel)
           notes_.clear();
         else
-          access(c, rmw ? 3 : 2, 0);
+          noteAccess(c, rmw ? 3 : 2, 0);
       } else if ((c->op & kReadsRe) && n != kCargAddr && n != kAargAddr) {
-        access(c, 1, 0);
+        noteAccess(c, 1, 0);
       }
     } else if ((c->op & kWritesRe) && IsVarLeaf(c->re)) {
       // A place noted through this pointer is another one now; a variable
@@ -103,7 +103,7 @@ class LocalMemory {
     return false;
   }
 
-  void access(Code* c, int mode, int pos) {
+  void noteAccess(Code* c, int mode, int pos) {
     Leaf& leaf = LeafAtPos(c, pos);
     bool staticVar = IsVarLeaf(leaf) && (leaf.kind & kStaticStorage);
     if (!IsVarLeaf(leaf) || (staticVar && (leaf.kind & (kIndirect | kAddressOf))) ||
