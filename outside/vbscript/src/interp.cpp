@@ -9,7 +9,11 @@
 #include "oleaut/bstr.h"
 #include "oleaut/enumvariant.h"
 #include "oleaut/safearray.h"
+#include "ui/controls.h"
+#include "ui/dialog.h"
 #include "ui/msgbox.h"
+#include "ui/window.h"
+#include "win/text.h"
 #include "win/clock.h"
 
 namespace vbs {
@@ -63,6 +67,58 @@ std::string Hex(HRESULT hr) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "0x%08X", unsigned(hr));
   return buf;
+}
+
+// InputBox's dialog: the prompt, an edit with the default text, OK and Cancel.
+struct InputBoxState {
+  std::string prompt;
+  std::string value;  // the default, then what was typed (UTF-8)
+};
+constexpr int kInputPrompt = 100;
+constexpr int kInputEdit = 101;
+
+zui::DLGDEF InputBoxTemplate(const std::string& title) {
+  zui::DLGDEF def;
+  def.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER;
+  def.cx = 240;
+  def.cy = 90;
+  def.caption = title;
+  def.fontFace = "MS Shell Dlg";
+  def.fontSize = 8;
+  def.items = {
+      {WS_CHILD | WS_VISIBLE | SS_LEFT, 0, 7, 7, 170, 52, kInputPrompt, "Static", ""},
+      {WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 185, 7, 48, 14, IDOK, "Button", "OK"},
+      {WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 185, 25, 48, 14, IDCANCEL, "Button", "Cancel"},
+      {WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 0, 7, 68, 226, 14, kInputEdit, "Edit", ""},
+  };
+  return def;
+}
+
+INT_PTR InputBoxProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
+  auto* box = reinterpret_cast<InputBoxState*>(GetWindowLongPtrA(dialog, DWLP_USER));
+  switch (msg) {
+    case WM_INITDIALOG:
+      box = reinterpret_cast<InputBoxState*>(lParam);
+      SetWindowLongPtrA(dialog, DWLP_USER, lParam);
+      SetDlgItemTextA(dialog, kInputPrompt, box->prompt.c_str());
+      SetDlgItemTextA(dialog, kInputEdit, box->value.c_str());
+      return TRUE;
+    case WM_COMMAND:
+      if (LOWORD(wParam) == IDOK && box) {
+        HWND edit = GetDlgItem(dialog, kInputEdit);
+        std::string text(size_t(GetWindowTextLengthA(edit)) + 1, '\0');
+        text.resize(size_t(GetWindowTextA(edit, text.data(), int(text.size()))));
+        box->value = text;
+        EndDialog(dialog, IDOK);
+        return TRUE;
+      }
+      if (LOWORD(wParam) == IDCANCEL) {
+        EndDialog(dialog, IDCANCEL);
+        return TRUE;
+      }
+      return FALSE;
+  }
+  return FALSE;
 }
 
 // The Expr's name as written, for messages: "Memory.Modify".
@@ -751,23 +807,42 @@ class Runner {
           Slot* slot = FindVar(folded);
           if (!slot) slot = &NewVar(folded);
           VARIANT* v = slot->get();
-          if (s.preserve && (v->vt & VT_ARRAY) && v->parray && SafeArrayGetDim(v->parray) == ub.size()) {
+          if (s.preserve && (v->vt & VT_ARRAY) && v->parray && SafeArrayGetDim(v->parray) != ub.size()) {
+            SafeArrayDestroy(sa);
+            Throw(s.pos, "Subscript out of range: ReDim Preserve cannot change the dimensions of " + Quote(d.name),
+                  0x800A0009);
+          }
+          if (s.preserve && (v->vt & VT_ARRAY) && v->parray) {
             SAFEARRAY* old = v->parray;
-            UINT dims = SafeArrayGetDim(old);
-            if (dims != 1) {
-              SafeArrayDestroy(sa);
-              Throw(s.pos, "ReDim Preserve keeps only one dimension here");
+            const UINT dims = SafeArrayGetDim(old);
+            // Only the last dimension may change; the others keep their bounds.
+            std::vector<LONG> lo(dims, 0), hi(dims, -1);
+            for (UINT k = 0; k < dims; ++k) {
+              SafeArrayGetLBound(old, k + 1, &lo[k]);
+              SafeArrayGetUBound(old, k + 1, &hi[k]);
+              if (k + 1 < dims && (lo[k] != 0 || hi[k] != ub[k])) {
+                SafeArrayDestroy(sa);
+                Throw(s.pos, "Subscript out of range: ReDim Preserve can change only the last dimension of " +
+                                 Quote(d.name), 0x800A0009);
+              }
             }
-            LONG lo = 0, hi = -1;
-            SafeArrayGetUBound(old, 1, &hi);
-            SafeArrayGetLBound(old, 1, &lo);
-            for (LONG i = 0; i <= std::min<LONG>(hi, ub[0]); ++i) {
+            hi[dims - 1] = std::min<LONG>(hi[dims - 1], ub[dims - 1]);
+            bool empty = false;
+            for (UINT k = 0; k < dims; ++k) empty = empty || hi[k] < lo[k];
+            std::vector<LONG> idx(lo);
+            while (!empty) {
               VARIANT* src = nullptr;
               VARIANT* dst = nullptr;
-              LONG idx = i;
-              if (SUCCEEDED(SafeArrayPtrOfIndex(old, &idx, reinterpret_cast<void**>(&src))) &&
-                  SUCCEEDED(SafeArrayPtrOfIndex(sa, &idx, reinterpret_cast<void**>(&dst))))
+              if (SUCCEEDED(SafeArrayPtrOfIndex(old, idx.data(), reinterpret_cast<void**>(&src))) &&
+                  SUCCEEDED(SafeArrayPtrOfIndex(sa, idx.data(), reinterpret_cast<void**>(&dst))))
                 VariantCopy(dst, src);
+              UINT k = dims;
+              while (k > 0 && idx[k - 1] == hi[k - 1]) {
+                idx[k - 1] = lo[k - 1];
+                --k;
+              }
+              if (k == 0) break;
+              ++idx[k - 1];
             }
           }
           CComVariant fresh;
@@ -946,16 +1021,26 @@ class Runner {
     static const std::set<Text> names = {u"cstr", u"cint",    u"clng",     u"cdbl",   u"cbool",  u"hex",   u"len",
                                          u"left", u"right",   u"mid",      u"instr",  u"ucase",  u"lcase", u"trim",
                                          u"replace", u"split", u"join",    u"ubound", u"lbound", u"isempty",
-                                         u"isnumeric", u"isobject", u"chr", u"asc",   u"now",    u"msgbox"};
+                                         u"isnumeric", u"isobject", u"chr", u"asc",   u"now",    u"msgbox", u"inputbox"};
     return names.count(f) != 0;
   }
 
   CComVariant CallBuiltin(const Text& f, std::vector<ExprPtr>& argExprs, Pos pos, const Text& written) {
     std::vector<CComVariant> a;
+    // The dialog functions take omitted arguments after the first.
+    const bool omissible = f == u"msgbox" || f == u"inputbox";
     for (auto& e : argExprs) {
-      if (!e) Throw(pos, "Argument not optional: " + Quote(written));
+      if (!e && (!omissible || a.empty())) Throw(pos, "Argument not optional: " + Quote(written));
+      if (!e) {
+        CComVariant missing;
+        missing.vt = VT_ERROR;
+        missing.scode = DISP_E_PARAMNOTFOUND;
+        a.push_back(missing);
+        continue;
+      }
       a.push_back(Eval(*e));
     }
+    auto given = [&](size_t i) { return i < a.size() && a[i].vt != VT_ERROR; };
     auto need = [&](size_t lo, size_t hi) {
       if (a.size() < lo || a.size() > hi) Throw(pos, "Wrong number of arguments: " + Quote(written), DISP_E_BADPARAMCOUNT);
     };
@@ -1155,11 +1240,23 @@ class Runner {
     if (f == u"msgbox") {
       need(1, 3);
       std::string text = Narrow(ToText(a[0], pos));
-      UINT type = a.size() > 1 ? UINT(ToLong(a[1], pos)) : MB_OK;
-      std::string title = a.size() > 2 ? Narrow(ToText(a[2], pos)) : std::string("VBScript");
+      UINT type = given(1) ? UINT(ToLong(a[1], pos)) : MB_OK;
+      std::string title = given(2) ? Narrow(ToText(a[2], pos)) : std::string("VBScript");
       int r = MessageBoxA(in_.owner_, text.c_str(), title.c_str(), type);
       Gate(pos);
       return CComVariant(SHORT(r));
+    }
+    if (f == u"inputbox") {
+      need(1, 5);
+      InputBoxState box;
+      box.prompt = Narrow(ToText(a[0], pos));
+      std::string title = given(1) ? Narrow(ToText(a[1], pos)) : std::string("VBScript");
+      box.value = given(2) ? Narrow(ToText(a[2], pos)) : std::string();
+      zui::DLGDEF def = InputBoxTemplate(title);
+      INT_PTR r = DialogBoxIndirectParamA(nullptr, &def, in_.owner_, InputBoxProc, reinterpret_cast<LPARAM>(&box));
+      Gate(pos);
+      // Cancel gives an empty text.
+      return Str(r == IDOK ? zw::ToWide(box.value, CP_UTF8) : Text());
     }
     Throw(pos, "Unknown function: " + Quote(written));
   }

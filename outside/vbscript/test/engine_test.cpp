@@ -4,6 +4,8 @@
 
 #include "engine_support.h"
 #include "oleaut/safearray.h"
+#include "win/error.h"
+#include "win/registry.h"
 #include "vbscript/vbscript.h"
 
 using namespace vbstest;
@@ -262,4 +264,45 @@ TEST_F(EngineTest, RepeatedDimDeclaresAnew) {
   ASSERT_EQ(run.Run("Dim Event0\nEvent0 = 1\nDim Event0\nX.M Event0\n"), S_OK);
   ASSERT_EQ(run.Calls().size(), 1u);
   EXPECT_EQ(run.Calls()[0].values[0].vt, VT_EMPTY);
+}
+
+// A fresh registry: the class is found through the stand-ins' list beside
+// the COM layer, and nothing is written into the registry.
+class UnregisteredEngineTest : public zt::SandboxTest {
+ protected:
+  void SetUp() override {
+    zt::SandboxTest::SetUp();
+    ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
+  }
+  void TearDown() override {
+    CoUninitialize();
+    zt::SandboxTest::TearDown();
+  }
+};
+
+TEST_F(UnregisteredEngineTest, FoundWithoutRegistrationAndTheRegistryStaysUntouched) {
+  CLSID clsid{};
+  ASSERT_EQ(CLSIDFromProgID("VBScript", &clsid), S_OK);
+  EXPECT_EQ(clsid, CLSID_VBScriptEngine);
+  LPOLESTR progId = nullptr;
+  ASSERT_EQ(ProgIDFromCLSID(clsid, &progId), S_OK);
+  EXPECT_EQ(zw::FromWide(progId), "VBScript");
+  CoTaskMemFree(progId);
+
+  zc::ComPtr<IActiveScriptParse> parse;
+  ASSERT_EQ(CreateEngine(parse), S_OK);
+  ScriptRunner run;
+  run.Object("Memory");
+  EXPECT_EQ(run.Run("Memory.Modify \"0x1000\", \"0x12\", 1\n"), S_OK);
+  EXPECT_EQ(run.Calls().size(), 1u);
+
+  HKEY key;
+  EXPECT_NE(RegOpenKeyExA(HKEY_CLASSES_ROOT, "VBScript", 0, KEY_READ, &key), ERROR_SUCCESS);
+  EXPECT_NE(RegOpenKeyExA(HKEY_CLASSES_ROOT, "CLSID", 0, KEY_READ, &key), ERROR_SUCCESS);
+
+  // What the registry holds wins over the stand-ins' classes.
+  const char* other = "{00000000-1111-2222-3333-444444444444}";
+  ASSERT_EQ(RegSetValueA(HKEY_CLASSES_ROOT, "VBScript\\CLSID", REG_SZ, other, 0), ERROR_SUCCESS);
+  ASSERT_EQ(CLSIDFromProgID("VBScript", &clsid), S_OK);
+  EXPECT_EQ(zc::FormatGuid(clsid), other);
 }

@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "engine_support.h"
+#include "testkit/dialogs.h"
+#include "ui/dialog.h"
 #include "ui/dlgids.h"
 #include "ui/msgbox.h"
+#include "ui/window.h"
 #include "vbscript/vbscript.h"
 
 using namespace vbstest;
@@ -133,4 +136,50 @@ TEST(VBScriptLanguage, MsgBoxShowsTheLayersMessageBox) {
   EXPECT_EQ(boxes[0].caption, "Cue");
   EXPECT_EQ(boxes[0].type, UINT(MB_YESNO));
   zui::ClearMessageBoxes();
+}
+
+TEST(VBScriptLanguage, ReDimPreserveKeepsElementsAndChangesOnlyTheLastDimension) {
+  EXPECT_EQ(Outputs("ReDim a(1, 2)\na(1, 2) = 5\na(0, 1) = 3\nReDim Preserve a(1, 4)\n"
+                    "X.Out a(1, 2), a(0, 1), UBound(a, 1), UBound(a, 2), IsEmpty(a(1, 4))\n"),
+            std::vector<std::string>{"5|3|1|4|True"});
+  EXPECT_EQ(Outputs("ReDim a(2, 1, 2)\na(2, 1, 1) = 8\na(2, 1, 2) = 9\nReDim Preserve a(2, 1, 1)\n"
+                    "X.Out a(2, 1, 1), UBound(a, 3)\n"),
+            std::vector<std::string>{"8|1"});
+  struct Bad {
+    const char* script;
+  } bad[] = {
+      {"ReDim a(1, 2)\na(0, 0) = 1\nReDim Preserve a(2, 2)\nX.Out 1\n"},  // a leading bound changes
+      {"ReDim a(1)\nReDim Preserve a(1, 1)\nX.Out 1\n"},                 // the number of dimensions changes
+  };
+  for (auto& b : bad) {
+    std::string error;
+    EXPECT_TRUE(Outputs(b.script, &error).empty()) << b.script;
+    EXPECT_NE(error.find("Subscript out of range"), std::string::npos) << b.script << ": " << error;
+  }
+}
+
+TEST(VBScriptLanguage, InputBoxAsksThroughAModalDialog) {
+  std::vector<std::string> seen;
+  std::string typed = "0x2000";
+  zt::ModalHookScope hook([&](HWND dialog) {
+    char caption[64] = {}, prompt[64] = {}, edit[64] = {};
+    GetWindowTextA(dialog, caption, sizeof caption);
+    GetDlgItemTextA(dialog, 100, prompt, sizeof prompt);
+    GetDlgItemTextA(dialog, 101, edit, sizeof edit);
+    seen.push_back(std::string(caption) + "|" + prompt + "|" + edit);
+    if (typed.empty()) {
+      zui::PressDialogButton(dialog, IDCANCEL);
+      return;
+    }
+    SetDlgItemTextA(dialog, 101, typed.c_str());
+    zui::PressDialogButton(dialog, IDOK);
+  });
+  EXPECT_EQ(Outputs("X.Out InputBox(\"Address?\", \"Cue\", \"0x1000\")\n"), std::vector<std::string>{"0x2000"});
+  typed.clear();
+  EXPECT_EQ(Outputs("v = InputBox(\"Name?\", , \"abc\")\nX.Out Len(v), IsEmpty(v)\n"),
+            std::vector<std::string>{"0|False"});
+  EXPECT_EQ(seen, (std::vector<std::string>{"Cue|Address?|0x1000", "VBScript|Name?|abc"}));
+  std::string error;
+  Outputs("X.Out InputBox(, \"t\")\n", &error);
+  EXPECT_NE(error.find("Argument not optional"), std::string::npos) << error;
 }

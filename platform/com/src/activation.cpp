@@ -11,11 +11,14 @@
 #include "com/comptr.h"
 #include "com/marshal.h"
 #include "com/objbase.h"
+#include "com/regscript.h"
+#include "com/server.h"
 #include "com_internal.h"
 #include "win/env.h"
 #include "win/error.h"
 #include "win/kernel.h"
 #include "win/module.h"
+#include "win/profile.h"
 #include "win/registry.h"
 #include "win/text.h"
 
@@ -50,18 +53,96 @@ std::vector<Registered> g_registered;
 DWORD g_nextCookie = 1;
 std::atomic<zc::ApartmentMarshaller*> g_marshaller{nullptr};
 
-// A text value of a key below HKCR (REG_EXPAND_SZ expanded); false when
-// the key or value is missing or not text.
+std::string FoldedName(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+  return s;
+}
+
+// The classes of the system's stand-ins for outside components, which
+// activation finds without their registration: each server that
+// "ComStandIns.ini" beside this library lists under [Servers] is asked for
+// its registry scripts once, and their HKCR keys are kept read-only.  The
+// registry itself, where it has a value, wins.
+class StandInClasses {
+ public:
+  static const StandInClasses& Get() {
+    static const StandInClasses classes;
+    return classes;
+  }
+
+  const std::string* Find(const std::string& subKey, const char* name) const {
+    auto key = keys_.find(FoldedName(subKey));
+    if (key == keys_.end()) return nullptr;
+    auto value = key->second.find(FoldedName(name ? name : ""));
+    return value == key->second.end() ? nullptr : &value->second;
+  }
+
+ private:
+  StandInClasses() {
+    std::string self = zw::ModuleFileName(zw::ModuleFromAddress(reinterpret_cast<const void*>(&FoldedName)));
+    std::size_t slash = self.find_last_of("\\/");
+    if (slash == std::string::npos) return;
+    std::string folder = self.substr(0, slash + 1);
+    std::string list = folder + "ComStandIns.ini";
+    std::string entries(32768, '\0');
+    DWORD n = GetPrivateProfileSectionA("Servers", entries.data(), DWORD(entries.size()), list.c_str());
+    entries.resize(n);
+    for (std::size_t at = 0; at < entries.size();) {
+      std::size_t end = entries.find('\0', at);
+      if (end == std::string::npos) end = entries.size();
+      std::string line = entries.substr(at, end - at);
+      at = end + 1;
+      std::size_t eq = line.find('=');
+      std::string file = eq == std::string::npos ? line : line.substr(eq + 1);
+      if (!file.empty() && file.find_first_of("\\/:") == std::string::npos) Add(folder + file);
+    }
+  }
+
+  void Add(const std::string& path) {
+    HMODULE module = LoadLibraryA(path.c_str());
+    if (!module) return;
+    using InfoFn = const zc::ServerInfo* (*)();
+    auto info = reinterpret_cast<InfoFn>(GetProcAddress(module, "ZeltComServerInfo"));
+    std::vector<zc::RegistryScript> scripts;
+    std::string error;
+    if (info && info() && zc::detail::ServerScripts(*info(), zw::ModuleFileName(module), scripts, error)) {
+      for (const zc::RegistryScript& script : scripts)
+        for (const zc::RegistryScript::Key& key : script.keys()) {
+          if (key.root != HKEY_CLASSES_ROOT) continue;
+          auto& values = keys_[FoldedName(key.path)];
+          for (const zc::RegistryScript::Value& v : key.values)
+            if (v.type == REG_SZ) values[FoldedName(v.name)] = v.text;
+        }
+    }
+    FreeLibrary(module);
+  }
+
+  std::map<std::string, std::map<std::string, std::string>> keys_;  // folded key path, folded value name
+};
+
+// A text value of a key below HKCR (REG_EXPAND_SZ expanded), else of the
+// stand-ins' classes; false when the key or value is missing or not text.
 bool ReadClassesValue(const std::string& subKey, const char* name, std::string& out) {
   HKEY k;
-  if (RegOpenKeyExA(HKEY_CLASSES_ROOT, subKey.c_str(), 0, KEY_QUERY_VALUE, &k) != ERROR_SUCCESS) return false;
+  if (RegOpenKeyExA(HKEY_CLASSES_ROOT, subKey.c_str(), 0, KEY_QUERY_VALUE, &k) != ERROR_SUCCESS) {
+    const std::string* standIn = StandInClasses::Get().Find(subKey, name);
+    if (!standIn) return false;
+    out = *standIn;
+    return true;
+  }
   DWORD type = 0, size = 0;
   LONG rc = RegQueryValueExA(k, name, nullptr, &type, nullptr, &size);
   std::string data(size, '\0');
   if (rc == ERROR_SUCCESS && size)
     rc = RegQueryValueExA(k, name, nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &size);
   RegCloseKey(k);
-  if (rc != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ)) return false;
+  if (rc != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ)) {
+    const std::string* standIn = StandInClasses::Get().Find(subKey, name);
+    if (!standIn) return false;
+    out = *standIn;
+    return true;
+  }
   data.resize(size);
   while (!data.empty() && data.back() == '\0') data.pop_back();
   if (type == REG_EXPAND_SZ) {

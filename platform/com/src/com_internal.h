@@ -1,7 +1,15 @@
 // Links between the parts of the COM layer.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "com/base.h"
+#include "com/regscript.h"
+
+namespace zc {
+struct ServerInfo;
+}
 
 namespace zc::detail {
 
@@ -18,5 +26,9 @@ void FreeServers();
 bool ActivationAllowed();
 // The calling thread's apartment is single-threaded.
 bool InSingleThreadedApartment();
+// Every class's registry script of a server whose library is at `module`,
+// parsed; false with a message for the first that cannot be used.
+bool ServerScripts(const ServerInfo& server, const std::string& module, std::vector<RegistryScript>& scripts,
+                   std::string& error);
 
 }  // namespace zc::detail

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "com/regscript.h"
+#include "com_internal.h"
 #include "win/error.h"
 #include "win/module.h"
 #include "win/text.h"
@@ -102,12 +103,21 @@ std::map<std::string, std::string> Variables(const ServerInfo& server, const Cla
 // cannot be used.
 bool ParseScripts(const ServerInfo& server, const void* self, std::vector<RegistryScript>& scripts,
                   std::string& error) {
-  std::string library = server.library ? server.library : "";
   std::string module = zw::ModuleFileName(zw::ModuleFromAddress(self));
   if (module.empty()) {
-    error = library + ": the library's own path is unknown";
+    error = std::string(server.library ? server.library : "") + ": the library's own path is unknown";
     return false;
   }
+  return detail::ServerScripts(server, module, scripts, error);
+}
+
+}  // namespace
+
+namespace detail {
+
+bool ServerScripts(const ServerInfo& server, const std::string& module, std::vector<RegistryScript>& scripts,
+                   std::string& error) {
+  std::string library = server.library ? server.library : "";
   for (std::size_t i = 0; i < server.classCount; ++i) {
     const ClassEntry& entry = server.classes[i];
     std::string name = entry.name ? entry.name : "";
@@ -128,7 +138,7 @@ bool ParseScripts(const ServerInfo& server, const void* self, std::vector<Regist
   return true;
 }
 
-}  // namespace
+}  // namespace detail
 
 std::string ClassRegistryScript(const ServerInfo& server, const ClassEntry& entry) {
   if (entry.script) return entry.script;
