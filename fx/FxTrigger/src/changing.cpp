@@ -49,14 +49,19 @@ VARIANT ArrayVariant(SAFEARRAY* array) {
   return value;
 }
 
-SAFEARRAY* ArrayOfItems(const std::vector<ULONG>& items) {
+}  // namespace
+
+ItemArray::ItemArray(const std::vector<ULONG>& items) {
+  VariantInit(&value);
   SAFEARRAY* array = SafeArrayCreateVector(VT_UI4, 0, static_cast<ULONG>(items.size()));
-  if (!array) return nullptr;
-  for (LONG i = 0; i < static_cast<LONG>(items.size()); ++i) SafeArrayPutElement(array, &i, const_cast<ULONG*>(&items[i]));
-  return array;
+  if (!array) return;
+  for (LONG i = 0; i < static_cast<LONG>(items.size()); ++i)
+    SafeArrayPutElement(array, &i, const_cast<ULONG*>(&items[static_cast<std::size_t>(i)]));
+  value.vt = VT_ARRAY | VT_UI4;
+  value.parray = array;
 }
 
-}  // namespace
+ItemArray::~ItemArray() { VariantClear(&value); }
 
 HRESULT ReadItemList(const VARIANT& value, std::vector<ULONG>& items, bool single, HRESULT badForm, HRESULT nullArray) {
   items.clear();
@@ -641,10 +646,8 @@ HRESULT CEventFunctionCommon::RemoveAllItems() {
   if (TargetRunning()) return kEventRemoveAllWhileRunning;
   auto removeList = [this](const std::vector<ULONG>& items) {
     if (items.empty()) return;
-    SAFEARRAY* array = ArrayOfItems(items);
-    if (!array) return;
-    RemoveEventItems(ArrayVariant(array));
-    SafeArrayDestroy(array);
+    ItemArray array(items);
+    if (array.value.vt != VT_EMPTY) RemoveEventItems(array.value);
   };
   std::vector<ULONG> items;
   for (std::size_t i = 0; i < m_SeqClears.Size(); ++i) items.push_back(m_SeqClears.TokenAt(i));

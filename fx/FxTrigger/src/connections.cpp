@@ -228,45 +228,64 @@ HRESULT CEventFunctionCommon::SetEventConnection(ULONG item, VARIANT list, SHORT
     if (notify) NotifyEventChanged(0, 0);
     return code;
   };
+  hr = PrepareNewMembers(connection.Get(), members);
+  if (FAILED(hr)) return fail(hr);
+  ULONG stored = 0;
+  hr = RebuildConnection(connection.Get(), position, type, members, trigger, name, registered, &stored);
+  if (FAILED(hr)) return fail(hr);
+  if (notify) NotifyEventChanged(0, stored);
+  return S_OK;
+}
+
+HRESULT CEventFunctionCommon::PrepareNewMembers(pilothub::IEventConnectInfo* connection,
+                                                const std::vector<ULONG>& members) {
   for (ULONG member : members) {
-    if (IsItemSet(member) == S_OK) continue;
+    if (!FindEvent(member) || IsItemSet(member) == S_OK) continue;
     if (FAILED(SetEventsEnabled(CComVariant(member), TRUE))) {
       m_ShortageKind = kEvent;
-      return fail(kEventNoResource);
+      return kEventNoResource;
     }
   }
-  for (ULONG present : MemberItems(connection.Get())) {
+  for (ULONG present : MemberItems(connection)) {
     if (std::find(members.begin(), members.end(), present) != members.end()) continue;
-    if (FAILED(DetachMember(present))) return fail(kEventBadList);
+    if (FAILED(DetachMember(present))) return kEventBadList;
   }
+  return S_OK;
+}
+
+HRESULT CEventFunctionCommon::RebuildConnection(pilothub::IEventConnectInfo* connection, int position, SHORT type,
+                                                const std::vector<ULONG>& members, SHORT trigger, BSTR name,
+                                                LONG registered, ULONG* stored) {
+  zc::ComPtr<pilothub::IEventConnectInfo> keep(connection);
+  HRESULT hr = S_OK;
   for (ULONG member : members) {
     hr = ConvertToEventPoint(member);
-    if (FAILED(hr)) return fail(WithLowByte(kEventNotAllowed, hr));
+    if (FAILED(hr)) return WithLowByte(kEventNotAllowed, hr);
   }
+  // Detaching the connection's own members dissolves it: it goes back to
+  // its place once it has its new members.
   for (ULONG member : members) {
     hr = DetachMember(member);
-    if (FAILED(hr)) return fail(WithLowByte(kEventNotAllowed, hr));
+    if (FAILED(hr)) return WithLowByte(kEventNotAllowed, hr);
     hr = JoinMember(FindEvent(member), registered);
-    if (FAILED(hr)) return fail(WithLowByte(kEventBadList, hr));
+    if (FAILED(hr)) return WithLowByte(kEventBadList, hr);
   }
   const SHORT id = type == kArgSequence ? static_cast<SHORT>(NextFreeSequenceId())
-                                        : Prop(connection.Get(), &pilothub::IEventConnectInfo::get_Id, SHORT{0});
-  hr = CallConnectionSetter(connection.Get(), type, members, trigger, id, name, registered);
-  const int listed = m_Connections.FindObject(connection.Get());
+                                        : Prop(connection, &pilothub::IEventConnectInfo::get_Id, SHORT{0});
+  hr = CallConnectionSetter(connection, type, members, trigger, id, name, registered);
+  const int listed = m_Connections.FindObject(connection);
   if (FAILED(hr)) {
     if (listed >= 0) m_Connections.Erase(static_cast<std::size_t>(listed));
-    return fail(WithLowByte(kEventBadList, hr));
+    return WithLowByte(kEventBadList, hr);
   }
-  for (ULONG member : members) FindEvent(member)->put_Connection(connection.Get());
-  ULONG stored = listed >= 0 ? m_Connections.TokenAt(static_cast<std::size_t>(listed)) : 0;
+  for (ULONG member : members) FindEvent(member)->put_Connection(connection);
+  *stored = listed >= 0 ? m_Connections.TokenAt(static_cast<std::size_t>(listed)) : 0;
   if (listed < 0) {
-    if (static_cast<std::size_t>(position) <= m_Connections.Size()) {
-      stored = m_Connections.Insert(static_cast<std::size_t>(position), connection.Get());
-    } else {
-      stored = m_Connections.Append(connection.Get());
-    }
+    if (static_cast<std::size_t>(position) <= m_Connections.Size())
+      *stored = m_Connections.Insert(static_cast<std::size_t>(position), connection);
+    else
+      *stored = m_Connections.Append(connection);
   }
-  if (notify) NotifyEventChanged(0, stored);
   return S_OK;
 }
 

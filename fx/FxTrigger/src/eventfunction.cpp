@@ -56,7 +56,7 @@ HRESULT CEventFunctionCommon::Initialize() {
   return ReadProcessorSettings();
 }
 
-HRESULT CEventFunctionCommon::Terminate() {
+void CEventFunctionCommon::ClearSetEventsFromTarget() {
   NotifyLock lock;
   std::vector<ULONG> setEvents;
   for (std::size_t i = 0; i < m_Events.Size(); ++i) {
@@ -66,6 +66,10 @@ HRESULT CEventFunctionCommon::Terminate() {
   }
   for (ULONG item : setEvents) SetEventsEnabled(ItemValue(item), 0);
   lock.Restore();
+}
+
+HRESULT CEventFunctionCommon::Terminate() {
+  ClearSetEventsFromTarget();
   ClearBreakSysDownForRTOS();
 
   m_Events.Clear();

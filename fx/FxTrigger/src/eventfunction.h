@@ -52,6 +52,7 @@ inline constexpr HRESULT kEventMayNotJoin = static_cast<HRESULT>(0x80049800);
 inline constexpr HRESULT kEventKindNotSelectable = static_cast<HRESULT>(0x80049B00);
 inline constexpr HRESULT kEventRefused = static_cast<HRESULT>(0x80049F00);
 inline constexpr HRESULT kEventClearAllFailed = static_cast<HRESULT>(0x80042200);
+inline constexpr HRESULT kEventLoadIncomplete = static_cast<HRESULT>(0x80042100);
 inline constexpr HRESULT kNoMemory = static_cast<HRESULT>(0x80044000);
 inline constexpr HRESULT kEventSetRunRefused = static_cast<HRESULT>(0x80049030);
 inline constexpr HRESULT kEventDuplicate = static_cast<HRESULT>(0x80049500);
@@ -86,6 +87,15 @@ struct MemberArray {
   ~MemberArray();
   MemberArray(const MemberArray&) = delete;
   MemberArray& operator=(const MemberArray&) = delete;
+  VARIANT value;
+};
+
+// List items as a VT_ARRAY | VT_UI4 VARIANT, as the list operations take them.
+struct ItemArray {
+  explicit ItemArray(const std::vector<ULONG>& items);
+  ~ItemArray();
+  ItemArray(const ItemArray&) = delete;
+  ItemArray& operator=(const ItemArray&) = delete;
   VARIANT value;
 };
 
@@ -219,6 +229,7 @@ class CEventFunctionCommon : public CEventFunction {
   HRESULT AddEventToConnection(ULONG connection, ULONG event) override;
   HRESULT CreateSequenceClear(VARIANT events, VARIANT sequences) override;
   HRESULT CreateSequenceWithClear(VARIANT steps, SHORT trigger, VARIANT clearList, BSTR name) override;
+  HRESULT ModifySequenceWithClear(ULONG sequence, VARIANT steps, SHORT trigger, VARIANT clearList, BSTR name) override;
 
   // --- internal operations shared by the event operations ---
   // The object an item names (no reference added) and its item kind; null
@@ -356,6 +367,15 @@ class CEventFunctionCommon : public CEventFunction {
   HRESULT CallConnectionSetter(pilothub::IEventConnectInfo* connection, SHORT type, const std::vector<ULONG>& members,
                                SHORT trigger, SHORT id, BSTR name, LONG registered);
   SHORT NewConnectionId(SHORT type);
+  // Sets the new members that are not set yet (a failure is a shortage)
+  // and detaches the present members left out (kEventBadList).
+  HRESULT PrepareNewMembers(pilothub::IEventConnectInfo* connection, const std::vector<ULONG>& members);
+  // Makes the members event points, moves them into the connection, calls
+  // its setter and puts it back at its place in the list; *stored is its
+  // list item.  A failed setter takes it out of the list.
+  HRESULT RebuildConnection(pilothub::IEventConnectInfo* connection, int position, SHORT type,
+                            const std::vector<ULONG>& members, SHORT trigger, BSTR name, LONG registered,
+                            ULONG* stored);
   // A clearing event of a sequence clear to be set (or not).
   HRESULT JoinClearingEvent(pilothub::IEventInfo* event, BOOL toBeSet);
   // Clearing events that may join; a refusal by the unit is a shortage.
@@ -387,6 +407,8 @@ class CEventFunctionCommon : public CEventFunction {
   virtual HRESULT ReadProcessorSettings();
   // Re-creates and sets the events of the active profile.
   virtual HRESULT LoadEventsFromProfile(BOOL running);
+  // Clears every event of the list that is set from the target.
+  void ClearSetEventsFromTarget();
   // Writes the events, connections and settings to the active profile.
   virtual HRESULT SaveEventsToProfile();
   // Checks the set events again after the target's run lock ended.

@@ -56,12 +56,28 @@ LONG ProfileInt(const char* section, const char* key, LONG fallback) {
   return value;
 }
 
+std::string ProfileString(const char* section, const char* key, const char* fallback) {
+  CComBSTR value;
+  if (FAILED(AskManager("GetProfileString",
+                        {ActiveProfile(), Text(section), Text(key), Text(fallback), zo::ByRef(&value.m_str)})))
+    return fallback ? fallback : "";
+  return value.ToAnsi();
+}
+
 HRESULT WriteProfileInt(const char* section, const char* key, LONG value) {
   return AskManager("WriteProfileInt", {ActiveProfile(), Text(section), Text(key), CComVariant(value)});
 }
 
 HRESULT WriteProfileString(const char* section, const char* key, const std::string& value) {
   return AskManager("WriteProfileString", {ActiveProfile(), Text(section), Text(key), Text(value.c_str())});
+}
+
+void ShowManagerError(LONG code) {
+  VARIANT none;
+  VariantInit(&none);
+  none.vt = VT_BSTR;
+  none.bstrVal = nullptr;
+  AskManager("ShowErrorMessage", {CComVariant(code), none});
 }
 
 HRESULT DeleteProfileSection(const char* section) {

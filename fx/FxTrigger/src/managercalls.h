@@ -18,9 +18,12 @@ LONG ConfigInt(const char* section, const char* key, LONG fallback);
 std::string ConfigString(const char* section, const char* key, const char* fallback);
 // The active debugger profile.
 LONG ProfileInt(const char* section, const char* key, LONG fallback);
+std::string ProfileString(const char* section, const char* key, const char* fallback);
 HRESULT WriteProfileInt(const char* section, const char* key, LONG value);
 HRESULT WriteProfileString(const char* section, const char* key, const std::string& value);
 HRESULT DeleteProfileSection(const char* section);
+// The debugger server's error box for a message code.
+void ShowManagerError(LONG code);
 // The key names of a processor-definition section (none without a definition).
 std::vector<std::string> ConfigKeyNames(const char* section);
 // "Address"/"MaxAddress" of the processor definition, -1 when absent.

@@ -1,6 +1,4 @@
-// Work of the event object that its other operations bring: the profile
-// load and the RTOS system-down break.  Until the profile load is built it
-// answers as a module that has nothing to do.
+// The RTOS system-down break.
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -67,8 +65,6 @@ HRESULT BreakKindAtAddress(ULONG address, LONG* kind) {
 }
 
 }  // namespace
-
-HRESULT CEventFunctionCommon::LoadEventsFromProfile(BOOL) { return S_OK; }
 
 void CEventFunctionCommon::ForgetSystemDownBreak() {
   m_RtosBreakKind = -1;

@@ -172,4 +172,55 @@ HRESULT CEventFunctionCommon::CreateSequenceWithClear(VARIANT steps, SHORT trigg
   return FAILED(hr) ? WithLowByte(kEventNotAllowed, hr) : S_OK;
 }
 
+HRESULT CEventFunctionCommon::ModifySequenceWithClear(ULONG item, VARIANT steps, SHORT trigger, VARIANT clearList,
+                                                      BSTR name) {
+  if (TargetRunning()) return kEventNotWhileRunning;
+  int position = -1;
+  zc::ComPtr<pilothub::IEventConnectInfo> sequence(FindConnection(item, &position));
+  if (!sequence) return kEventNoItem;
+  const LONG registered = IsSet(sequence.Get()) ? 1 : 0;
+  if (steps.vt != (VT_ARRAY | VT_UI4) || clearList.vt != (VT_ARRAY | VT_UI4)) return E_INVALIDARG;
+  const std::string text = name ? CComBSTR(name).ToAnsi() : std::string();
+  if (!IsConnectionNameFree(text, item)) return kEventDuplicate;
+  std::vector<ULONG> members, clearing;
+  HRESULT hr = ReadItemList(steps, members, false, E_INVALIDARG, E_INVALIDARG);
+  if (FAILED(hr)) return hr;
+  hr = ReadItemList(clearList, clearing, false, E_INVALIDARG, S_OK);
+  if (FAILED(hr)) return hr;
+  if (members.size() < 2) return E_INVALIDARG;
+  for (ULONG member : members) {
+    BOOL limited = FALSE;
+    if (!IsEventConnectable(member, TRUE, &limited)) return limited ? UnsupportedCondition() : kEventBadList;
+  }
+  hr = CheckClearingEvents(clearing, kEventBadList);
+  if (FAILED(hr)) return hr;
+
+  const bool notify = !LoadPending();
+  auto fail = [&](HRESULT code) {
+    if (notify) NotifyEventChanged(0, 0);
+    return code;
+  };
+  hr = PrepareNewMembers(sequence.Get(), members);
+  if (FAILED(hr)) return fail(hr);
+  for (const auto* list : {&members, &clearing})
+    for (ULONG event : *list)
+      if (!FindEvent(event)) return kEventNoItem;
+  if (!IsAndTriggerUsable(trigger, item)) return kEventTriggerNotUsable;
+  hr = CheckTriggerOutUse(trigger, sequence.Get());
+  if (FAILED(hr)) return hr;
+
+  ULONG stored = 0;
+  hr = RebuildConnection(sequence.Get(), position, 2, members, trigger, name, registered, &stored);
+  if (FAILED(hr)) return fail(hr);
+  for (ULONG event : clearing) {
+    hr = DetachMember(event);
+    if (FAILED(hr)) return fail(WithLowByte(kEventBadList, hr));
+    hr = JoinClearingEvent(FindEvent(event), registered);
+    if (FAILED(hr)) return fail(hr);
+  }
+  hr = StoreNewSeqClear(clearing, {sequence.Get()}, registered);
+  if (notify) NotifyEventChanged(0, 0);
+  return FAILED(hr) ? WithLowByte(kEventBadList, hr) : S_OK;
+}
+
 }  // namespace fxtrigger

@@ -11,10 +11,6 @@
 namespace fxtest {
 namespace {
 
-bool Logged(const std::string& call) {
-  return std::find(DataLog().begin(), DataLog().end(), call) != DataLog().end();
-}
-
 bool LoggedPrefix(const std::string& prefix) {
   return std::any_of(DataLog().begin(), DataLog().end(), [&](const std::string& s) { return s.rfind(prefix, 0) == 0; });
 }

@@ -109,8 +109,43 @@ HRESULT FakeEventInfo::Register() {
   return registerResult;
 }
 
+// "ev:<name>|<numbers>|<source file>": enough of the setting for lists,
+// texts and target calls to come back the same.
 HRESULT FakeEventInfo::Serialize(BSTR* text) {
-  *text = zo::BstrFromAnsi("ev:" + Ansi(d.Name));
+  std::string numbers;
+  for (LONG v : {d.Kind, d.EventType, d.AddressSValue, d.AddressEValue, LONG{d.AddressCondition}, LONG{d.Resolved},
+                 d.Enabled, LONG{d.Trigger}, d.StatusValue, d.DataSValue, d.DataMaskValue, LONG{d.DataCondition},
+                 d.LineS})
+    numbers += (numbers.empty() ? "" : ",") + std::to_string(v);
+  *text = zo::BstrFromAnsi("ev:" + Ansi(d.Name) + "|" + numbers + "|" + Ansi(d.SourceFile));
+  return S_OK;
+}
+
+HRESULT FakeEventInfo::Deserialize(BSTR text) {
+  const std::string all = Ansi(text);
+  const std::size_t bar1 = all.find('|'), bar2 = all.rfind('|');
+  if (all.rfind("ev:", 0) != 0 || bar1 == std::string::npos || bar2 == bar1) return E_INVALIDARG;
+  std::vector<LONG> v;
+  std::string numbers = all.substr(bar1 + 1, bar2 - bar1 - 1) + ",";
+  for (std::size_t at = 0, comma; (comma = numbers.find(',', at)) != std::string::npos; at = comma + 1)
+    v.push_back(std::strtol(numbers.substr(at, comma - at).c_str(), nullptr, 10));
+  if (v.size() != 13) return E_INVALIDARG;
+  d = EventData();
+  d.Name = zo::BstrFromAnsi(all.substr(3, bar1 - 3));
+  d.SourceFile = zo::BstrFromAnsi(all.substr(bar2 + 1));
+  d.Kind = v[0];
+  d.EventType = v[1];
+  d.AddressSValue = v[2];
+  d.AddressEValue = v[3];
+  d.AddressCondition = static_cast<SHORT>(v[4]);
+  d.Resolved = static_cast<SHORT>(v[5]);
+  d.Enabled = v[6];
+  d.Trigger = static_cast<SHORT>(v[7]);
+  d.StatusValue = v[8];
+  d.DataSValue = v[9];
+  d.DataMaskValue = v[10];
+  d.DataCondition = static_cast<SHORT>(v[11]);
+  d.LineS = v[12];
   return S_OK;
 }
 
@@ -333,6 +368,18 @@ HRESULT FakeManager::GetProfileInt(BSTR, BSTR section, BSTR key, LONG fallback, 
   return S_OK;
 }
 
+HRESULT FakeManager::GetProfileString(BSTR, BSTR section, BSTR key, BSTR fallback, BSTR* value) {
+  ++calls["GetProfileString"];
+  auto it = profileStrings.find(Key(section, key));
+  *value = it == profileStrings.end() ? SysAllocString(fallback) : zo::BstrFromAnsi(it->second);
+  return S_OK;
+}
+
+HRESULT FakeManager::ShowErrorMessage(LONG code, BSTR) {
+  errorMessages.push_back(code);
+  return S_OK;
+}
+
 HRESULT FakeManager::WriteProfileInt(BSTR, BSTR section, BSTR key, LONG value) {
   ++calls["WriteProfileInt"];
   profileInts[Key(section, key)] = value;
@@ -402,6 +449,27 @@ HRESULT FakeManager::GetConfigKeyNames(BSTR section, VARIANT* names) {
   VariantClear(names);
   names->vt = VT_ARRAY | VT_BSTR;
   names->parray = array;
+  return S_OK;
+}
+
+HRESULT FakeManager::GetMappingInfoList(VARIANT list) {
+  if (list.vt != (VT_BYREF | VT_ARRAY | VT_UI4) || !list.pparray) return E_INVALIDARG;
+  if (FAILED(mappingListResult)) return mappingListResult;
+  SAFEARRAY* array = SafeArrayCreateVector(VT_UI4, 0, static_cast<ULONG>(mapAreas.size()));
+  for (LONG i = 0; i < static_cast<LONG>(mapAreas.size()); ++i) {
+    ULONG entry = static_cast<ULONG>(i + 1);
+    SafeArrayPutElement(array, &i, &entry);
+  }
+  *list.pparray = array;
+  return S_OK;
+}
+
+HRESULT FakeManager::GetMappingInfoInterface(ULONG entry, VARIANT object) {
+  if (object.vt != (VT_BYREF | VT_UNKNOWN) || !object.ppunkVal) return E_INVALIDARG;
+  if (entry == 0 || entry > mapAreas.size()) return E_INVALIDARG;
+  IUnknown* area = static_cast<pilothub::IMappingInfo*>(mapAreas[entry - 1].Get());
+  area->AddRef();
+  *object.ppunkVal = area;
   return S_OK;
 }
 
@@ -486,6 +554,10 @@ const zo::DispatchTable& DispatchTableOf(FakeManager*) {
           zo::Method<&F::GetConfigString, VT_BSTR, VT_BSTR, VT_BSTR, kRefBstr>("GetConfigString"),
           zo::Method<&F::GetProfileInt, VT_BSTR, VT_BSTR, VT_BSTR, VT_I4, kRefI4>("GetProfileInt"),
           zo::Method<&F::WriteProfileInt, VT_BSTR, VT_BSTR, VT_BSTR, VT_I4>("WriteProfileInt"),
+          zo::Method<&F::GetProfileString, VT_BSTR, VT_BSTR, VT_BSTR, VT_BSTR, kRefBstr>("GetProfileString"),
+          zo::Method<&F::ShowErrorMessage, VT_I4, VT_BSTR>("ShowErrorMessage"),
+          zo::Method<&F::GetMappingInfoList, VT_VARIANT>("GetMappingInfoList"),
+          zo::Method<&F::GetMappingInfoInterface, VT_UI4, VT_VARIANT>("GetMappingInfoInterface"),
           zo::Method<&F::IsStopped>("IsStopped"),
           zo::Method<&F::IsNotConnected>("IsNotConnected"),
           zo::Method<&F::FormatAddress, VT_I4, kRefBstr>("FormatAddress"),

@@ -14,6 +14,7 @@
 #include "com/objbase.h"
 #include "com/server.h"
 #include "dbgfunc/commands.h"
+#include "dbgfunc/datainfo.h"
 #include "debuggerfakes/commontearoff.h"
 #include "dbgfunc/eventinfo.h"
 #include "oleaut/bstr.h"
@@ -164,7 +165,7 @@ class FakeEventInfo : public zc::ComClass<FakeEventInfo, NoDispatch<pilothub::IE
   }
   // "ev:" and the name.
   HRESULT Serialize(BSTR* text) override;
-  HRESULT Deserialize(BSTR) override { return E_NOTIMPL; }
+  HRESULT Deserialize(BSTR text) override;
   FXTEST_VALUE(SHORT, Resolved)
   HRESULT IsSameSetting(IUnknown*, SHORT, LONG* result) override {
     if (sameSetting < 0) return E_NOTIMPL;
@@ -219,6 +220,35 @@ class FakeEventConnectInfo : public zc::ComClass<FakeEventConnectInfo, NumberedI
   HRESULT SetList(VARIANT list, SHORT trigger, SHORT id, LONG registered, LONG type);
 };
 
+// A memory-map area as the memory command lists it.
+class FakeMappingInfo : public zc::ComClass<FakeMappingInfo, NoDispatch<pilothub::IMappingInfo>> {
+ public:
+  std::string start, size, attribute;
+  HRESULT get_Name(BSTR*) override { return E_NOTIMPL; }
+  HRESULT get_StartAddress(BSTR* text) override { return Text(start, text); }
+  HRESULT get_Size(BSTR* text) override { return Text(size, text); }
+  HRESULT get_Attribute(BSTR* text) override { return Text(attribute, text); }
+  HRESULT get_Options(BSTR*) override { return E_NOTIMPL; }
+  HRESULT get_Registered(LONG*) override { return E_NOTIMPL; }
+  HRESULT get_Mapped(LONG*) override { return E_NOTIMPL; }
+  HRESULT get_AreaNumber(SHORT*) override { return E_NOTIMPL; }
+  HRESULT SetArea(BSTR, BSTR, BSTR, BSTR, BSTR, LONG, LONG, SHORT) override { return E_NOTIMPL; }
+  HRESULT RegisterArea() override { return E_NOTIMPL; }
+  HRESULT UnregisterArea() override { return E_NOTIMPL; }
+  HRESULT get_Owner(IUnknown**) override { return E_NOTIMPL; }
+  HRESULT put_Owner(IUnknown*) override { return E_NOTIMPL; }
+  HRESULT get_Enable(LONG*) override { return E_NOTIMPL; }
+  HRESULT put_Enable(LONG) override { return E_NOTIMPL; }
+  HRESULT Reserved1(LONG, LONG) override { return E_NOTIMPL; }
+  HRESULT Reserved2(LONG, LONG, LONG, LONG, LONG) override { return E_NOTIMPL; }
+
+ private:
+  static HRESULT Text(const std::string& value, BSTR* text) {
+    *text = zo::BstrFromAnsi(value);
+    return S_OK;
+  }
+};
+
 class FakeSeqClearInfo : public zc::ComClass<FakeSeqClearInfo, NumberedInfo<pilothub::ISeqClearInfo>> {
  public:
   std::vector<IUnknown*> clearEvents, connections;
@@ -268,6 +298,7 @@ class FakeManager : public zc::ComClass<FakeManager, zo::DispatchImpl<IDispatch,
   LONG maxAddress = -1;
   bool loadRefreshing = false;
   std::map<std::string, std::string> profileStrings;  // "section/key"
+  std::vector<LONG> errorMessages;                    // ShowErrorMessage codes
   std::vector<std::string> deletedSections;
   std::map<LONG, std::string> strings;  // LoadResourceString
   // The memory command: area types by address (others fail), flash addresses.
@@ -282,6 +313,8 @@ class FakeManager : public zc::ComClass<FakeManager, zo::DispatchImpl<IDispatch,
   HRESULT GetConfigString(BSTR section, BSTR key, BSTR fallback, BSTR* value);
   HRESULT GetProfileInt(BSTR profile, BSTR section, BSTR key, LONG fallback, LONG* value);
   HRESULT WriteProfileInt(BSTR profile, BSTR section, BSTR key, LONG value);
+  HRESULT GetProfileString(BSTR profile, BSTR section, BSTR key, BSTR fallback, BSTR* value);
+  HRESULT ShowErrorMessage(LONG code, BSTR parameter);
   HRESULT IsStopped();
   HRESULT IsNotConnected();
   HRESULT FormatAddress(LONG address, BSTR* text);
@@ -290,6 +323,11 @@ class FakeManager : public zc::ComClass<FakeManager, zo::DispatchImpl<IDispatch,
   HRESULT put_LoadPending(SHORT value);
   HRESULT QueryInterfaceExtra(REFIID riid, void** ppv);
   HRESULT GetConfigKeyNames(BSTR section, VARIANT* names);
+  // The memory command's map areas.
+  std::vector<zc::ComPtr<FakeMappingInfo>> mapAreas;
+  HRESULT mappingListResult = S_OK;
+  HRESULT GetMappingInfoList(VARIANT list);
+  HRESULT GetMappingInfoInterface(ULONG entry, VARIANT object);
   HRESULT WriteProfileString(BSTR profile, BSTR section, BSTR key, BSTR value);
   HRESULT DeleteProfileSection(BSTR profile, BSTR section);
   HRESULT GetMaxAddress(LONG* value);

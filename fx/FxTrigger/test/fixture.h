@@ -83,21 +83,7 @@ class RecordingEventFunction : public fxtrigger::CEventFunctionCommon {
   }
 };
 
-// A VT_ARRAY | VT_UI4 list of items, as callers pass them.
-class ItemArray {
- public:
-  explicit ItemArray(const std::vector<ULONG>& items) {
-    VariantInit(&value);
-    value.vt = VT_ARRAY | VT_UI4;
-    value.parray = SafeArrayCreateVector(VT_UI4, 0, static_cast<ULONG>(items.size()));
-    for (LONG i = 0; i < static_cast<LONG>(items.size()); ++i)
-      SafeArrayPutElement(value.parray, &i, const_cast<ULONG*>(&items[static_cast<std::size_t>(i)]));
-  }
-  ~ItemArray() { VariantClear(&value); }
-  ItemArray(const ItemArray&) = delete;
-  ItemArray& operator=(const ItemArray&) = delete;
-  VARIANT value;
-};
+using fxtrigger::ItemArray;
 
 class EventFixture : public ::testing::Test {
  public:

@@ -85,5 +85,18 @@ TEST_F(MirraEventTest, TheTriggerOutOptionIsARequestToThePod) {
   EXPECT_EQ(Sent("0d00"), std::vector<std::string>{"020100020000000700000001"});
 }
 
+// Mode 2: the time in steps of a hundred, then the level.
+TEST_F(MirraEventTest, TheTriggerOutTimeReachesThePodAndAnErrorKeepsTheOldTime) {
+  ev->m_TriggerOutMode = 2;
+  ASSERT_EQ(ev->SetTriggerOutTime(149), S_OK);
+  EXPECT_EQ(Sent("0d00"), std::vector<std::string>{"020100020000006400000000"});
+  EXPECT_EQ(ev->m_TriggerOutTime, 100u);
+
+  Script("clear");
+  Script("reply d00 - 1 5");
+  EXPECT_EQ(ev->SetTriggerOutTime(5000), static_cast<HRESULT>(0x8004FF05));
+  EXPECT_EQ(ev->m_TriggerOutTime, 100u);
+}
+
 }  // namespace
 }  // namespace fxtest

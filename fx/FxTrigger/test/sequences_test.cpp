@@ -79,5 +79,44 @@ TEST_F(SequenceTest, CreateSequenceClearRefusals) {
   EXPECT_TRUE(fxtrigger::IsSet(ev->FindEvent(e)));
 }
 
+TEST_F(SequenceTest, ModifyingASequenceKeepsItsPlaceAndAddsAClear) {
+  const ULONG a = Point("a"), b = Point("b"), c = Point("c"), d = Point("d"), e = Point("e"), f = Point("f");
+  ASSERT_EQ(Connect({e, f}, 2, -1, "T1"), S_OK);
+  ASSERT_EQ(Make({a, b}, {c}, "S1"), S_OK);
+  const ULONG sequence = ev->m_Connections.TokenAt(1);
+  auto modify = [&](ULONG item, const std::vector<ULONG>& steps, const std::vector<ULONG>& clearing, const char* name) {
+    ItemArray s(steps), cl(clearing);
+    return ev->ModifySequenceWithClear(item, s.value, 5, cl.value, CComBSTR(name).m_str);
+  };
+  EXPECT_EQ(modify(0x9999, {a, b}, {d}, "S1"), fxtrigger::kEventNoItem);
+  EXPECT_EQ(modify(sequence, {a}, {d}, "S1"), E_INVALIDARG);
+  manager->running = true;
+  EXPECT_EQ(modify(sequence, {a, b}, {d}, "S1"), fxtrigger::kEventNotWhileRunning);
+  manager->running = false;
+  {
+    ItemArray s({a, b});
+    CComVariant single(d);
+    EXPECT_EQ(ev->ModifySequenceWithClear(sequence, s.value, 5, single, CComBSTR("S1").m_str), E_INVALIDARG);
+  }
+
+  ASSERT_EQ(modify(sequence, {b, d, a}, {Point("g")}, "S2"), S_OK);
+  ASSERT_EQ(ev->m_Connections.Size(), 2u);
+  auto* changed = dynamic_cast<FakeEventConnectInfo*>(ev->m_Connections.At(1));
+  ASSERT_NE(changed, nullptr);
+  EXPECT_EQ(std::string(CComBSTR(changed->name).ToAnsi()), "S2");
+  ASSERT_EQ(changed->events.size(), 3u);
+  EXPECT_EQ(fxtrigger::Identity(changed->events[0]), fxtrigger::Identity(ev->FindEvent(b)));
+  EXPECT_TRUE(fxtrigger::IsSet(ev->FindEvent(d)));
+  EXPECT_EQ(fxtrigger::Prop(ev->FindEvent(d), &pilothub::IEventInfo::get_ConnectionKind, SHORT{0}), 1);
+  ASSERT_FALSE(ev->m_SeqClears.Size() == 0);
+  auto* added = dynamic_cast<FakeSeqClearInfo*>(ev->m_SeqClears.At(ev->m_SeqClears.Size() - 1));
+  ASSERT_NE(added, nullptr);
+  EXPECT_EQ(added->clearEvents.size(), 1u);
+  ASSERT_EQ(added->connections.size(), 1u);
+  EXPECT_EQ(fxtrigger::Identity(added->connections[0]), fxtrigger::Identity(changed));
+  EXPECT_EQ(modify(ev->m_Connections.TokenAt(1), {a, b}, {}, "t1"), fxtrigger::kEventDuplicate)
+      << "another connection's name, without case";
+}
+
 }  // namespace
 }  // namespace fxtest

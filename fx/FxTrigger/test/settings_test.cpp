@@ -124,9 +124,9 @@ TEST_F(SettingsTest, ProfileNumbersEventsAndConnections) {
   auto& ints = manager->profileInts;
   auto& texts = manager->profileStrings;
   EXPECT_EQ(ints["Event/MaxNum"], 3);
-  EXPECT_EQ(texts["Event/0"], "ev:A");
-  EXPECT_EQ(texts["Event/1"], "ev:B");
-  EXPECT_EQ(texts["Event/2"], "ev:C");
+  EXPECT_EQ(texts["Event/0"].substr(0, 5), "ev:A|");
+  EXPECT_EQ(texts["Event/1"].substr(0, 5), "ev:B|");
+  EXPECT_EQ(texts["Event/2"].substr(0, 5), "ev:C|");
   EXPECT_EQ(texts.count("Event/7"), 0u) << "a connected target empties the section first";
   EXPECT_EQ(ints["ConnectEvent/MaxNum"], 2);
   EXPECT_EQ(texts["ConnectEvent/0"], "Seq1,6,1,0,0:1:2");

@@ -1,7 +1,10 @@
 // The trigger-out time by mode, and break admission.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "fixture.h"
+#include "oleaut/ccomvariant.h"
 
 namespace fxtest {
 namespace {
@@ -86,11 +89,40 @@ TEST_F(SystemDownTest, RefusedAddressesLeaveNoBreak) {
   VariantInit(&out);
   EXPECT_EQ(ev->ExecuteExtendedFunction(2, CComVariant("0x100"), &out), E_INVALIDARG);
   EXPECT_EQ(ev->m_RtosBreakNumber, 0xFFFF);
-  // The stand-in memory command has no map areas to read.
+  // The memory command cannot read its map areas.
+  manager->mappingListResult = E_FAIL;
   EXPECT_EQ(ev->ExecuteExtendedFunction(2, CComVariant(LONG{0x100}), &out), fxtrigger::kFailed);
   EXPECT_EQ(ev->m_RtosBreakNumber, 0xFFFF);
   EXPECT_EQ(ev->m_RtosBreakAddress, -1);
   EXPECT_EQ(ev->ResourceManager().m_SysDownKind, -1);
+}
+
+TEST_F(SystemDownTest, TheBreakTakesTheKindOfItsMemoryArea) {
+  auto area = [](const char* start, const char* size, const char* attribute) {
+    auto info = zc::MakeObject<FakeMappingInfo>();
+    info->start = start;
+    info->size = size;
+    info->attribute = attribute;
+    return zc::ComPtr<FakeMappingInfo>(info.Get());
+  };
+  manager->mapAreas = {area("0x0", "0x10000", "urom"), area("0x20000", "0x1000", "ram")};
+  auto& resources = ev->ResourceManager();
+  resources.SetMax(fxtrigger::kSoft, 4);
+  resources.SetMax(fxtrigger::kHard, 4);
+  DataLog().clear();
+  CComVariant out;
+  ASSERT_EQ(ev->ExecuteExtendedFunction(2, CComVariant(LONG{0x1234}), &out), S_OK);
+  EXPECT_EQ(ev->m_RtosBreakNumber, 0x8002) << "a hardware break in ROM although software breaks exist";
+  EXPECT_EQ(resources.GetUsed(fxtrigger::kHard, -1), 1);
+  EXPECT_NE(std::find(DataLog().begin(), DataLog().end(), "Register 1 -32766"), DataLog().end());
+
+  EXPECT_EQ(ev->ExecuteExtendedFunction(2, CComVariant("0x1234"), &out), E_INVALIDARG);
+  EXPECT_EQ(ev->ExecuteExtendedFunction(2, CComVariant(LONG{0x50000}), &out), E_INVALIDARG)
+      << "outside every area";
+  EXPECT_EQ(ev->m_RtosBreakNumber, 0xFFFF) << "the earlier break is cleared first";
+  EXPECT_EQ(resources.GetUsed(fxtrigger::kHard, -1), 0);
+  ASSERT_EQ(ev->ExecuteExtendedFunction(2, CComVariant(LONG{0x20010}), &out), S_OK);
+  EXPECT_EQ(ev->m_RtosBreakNumber, 2) << "a software break in RAM";
 }
 
 }  // namespace
