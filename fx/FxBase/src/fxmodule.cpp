@@ -133,6 +133,8 @@ void DeleteProfileSection(const char* section) {
   CallManager("DeleteProfileSection", {CComVariant(""), CComVariant(section)});
 }
 
+void SetProfileModified(SHORT modified) { CallManager("SetProfileModified", {CComVariant(modified)}); }
+
 ULONG MaxAddress() {
   LONG value = -1;
   if (FAILED(CallManager("GetMaxAddress", {zo::ByRef(&value)}))) return 0xFFFFFFFFu;

@@ -47,6 +47,8 @@ std::string ProfileString(const char* section, const std::string& key, const cha
 void WriteProfileInt(const char* section, const std::string& key, LONG value);
 void WriteProfileString(const char* section, const std::string& key, const std::string& value);
 void DeleteProfileSection(const char* section);
+// IManager::SetProfileModified.
+void SetProfileModified(SHORT modified);
 ULONG MaxAddress();
 std::string FormatAddress(ULONG address);
 ULONG MaskAddress(ULONG address);

@@ -1,9 +1,10 @@
-// FxBase's timer and RAM-trace objects: their common operations.
-// Their kind operations answer "not handled" until they are served here.
+// FxBase's RAM-trace object: its common operations.  Its kind operations
+// answer "not handled" until they are served here.
 #pragma once
 
 #include "dbgfunc/dbgfunction.h"
 #include "registerfunction.h"
+#include "timerfunction.h"
 
 namespace fxbase {
 
@@ -19,7 +20,6 @@ class CommonOperations : public Kind {
   HRESULT OnDebugEvent(LONG, VARIANT, VARIANT) override { return S_OK; }
 };
 
-class CTimerFunctionCommon : public CommonOperations<CTimerFunction> {};
 class CRamtraceFunctionCommon : public CommonOperations<CRamtraceFunction> {};
 
 CRegisterFunctionCommon& RegisterObject();

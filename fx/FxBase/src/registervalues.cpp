@@ -13,6 +13,7 @@
 #include "registerfunction.h"
 #include "tetherif/CTetherRegister.h"
 #include "tetherif/records.h"
+#include "valuehelpers.h"
 
 namespace fxbase {
 
@@ -23,7 +24,6 @@ constexpr HRESULT kReadRefused = static_cast<HRESULT>(0x80046600);
 constexpr HRESULT kWriteRefused = static_cast<HRESULT>(0x80046700);
 constexpr LONG kNotifyRegisterChanged = 0x2021;
 
-HRESULT TargetFailure(int r, HRESULT base) { return static_cast<HRESULT>(static_cast<ULONG>(-r) | static_cast<ULONG>(base)); }
 
 // Reads registers of one bank; false (with the target's answer) on failure.
 int ReadFromTarget(SHORT bank, const std::vector<int>& ids, std::vector<LONG>& values) {

@@ -43,5 +43,9 @@ HRESULT SafeArrayValues(SAFEARRAY* array, std::vector<ULONG>& values);
 HRESULT PatternUnits(const VARIANT& pattern, LONG type, std::vector<ULONG>& units);
 // 1 when the target's information service reports byte order 0.
 int IsTargetBigEndian();
+// A target's negative answer r folded into a base code: -r | base.
+inline HRESULT TargetFailure(int r, HRESULT base) {
+  return static_cast<HRESULT>(static_cast<ULONG>(-r) | static_cast<ULONG>(base));
+}
 
 }  // namespace fxbase

@@ -176,6 +176,11 @@ HRESULT FakeManager::GetTargetInfoItem1(SHORT* value) {
   return S_OK;
 }
 
+HRESULT FakeManager::SetProfileModified(SHORT) {
+  Count("SetProfileModified");
+  return S_OK;
+}
+
 HRESULT FakeManager::ShowErrorMessage(LONG code, BSTR text) {
   messages.push_back({static_cast<ULONG>(code), Narrow(text)});
   return S_OK;
@@ -266,6 +271,7 @@ const zo::DispatchTable& DispatchTableOf(FakeManager*) {
           zo::Method<&F::GetTargetInfoWord0, kRefI2>("GetTargetInfoWord0"),
           zo::Method<&F::GetTargetInfoItem1, kRefI2>("GetTargetInfoItem1"),
           zo::Method<&F::ShowErrorMessage, VT_I4, VT_BSTR>("ShowErrorMessage"),
+          zo::Method<&F::SetProfileModified, VT_I2>("SetProfileModified"),
           zo::Method<&F::IsStopped>("IsStopped"),
           zo::Method<&F::GetDefaultMemoryMap, VT_VARIANT | VT_BYREF>("GetDefaultMemoryMap"),
           zo::Method<&F::GetEnableAttributes, kRefBstr>("GetEnableAttributes"),

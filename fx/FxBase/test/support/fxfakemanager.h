@@ -79,6 +79,7 @@ class FakeManager : public zc::ComClass<FakeManager, zo::DispatchImpl<IDispatch,
   HRESULT GetTargetInfoWord0(SHORT* value);
   HRESULT GetTargetInfoItem1(SHORT* value);
   HRESULT ShowErrorMessage(LONG code, BSTR text);
+  HRESULT SetProfileModified(SHORT modified);
   HRESULT IsStopped();
   // ITargetCommand
   HRESULT GetDefaultMemoryMap(VARIANT* lines);

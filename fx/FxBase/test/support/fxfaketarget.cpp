@@ -31,6 +31,7 @@ CTetherCommand* FakeTarget::GetInterface(int kind) {
     case kTetherOption: return static_cast<CTetherOption*>(this);
     case kTetherMemory: return static_cast<CTetherMemory*>(this);
     case kTetherRegister: return static_cast<CTetherRegister*>(this);
+    case kTetherTimer: return static_cast<CTetherTimer*>(this);
     default: return nullptr;
   }
 }
@@ -221,6 +222,42 @@ int FakeTarget::WriteRegisters(int bank, int count, const int* ids, CPtrArray& v
   for (int i = 0; i < count && i < values.GetSize(); ++i)
     RegisterValue(bank, ids[i]) = static_cast<CTetherRegisterValue*>(values[i])->value;
   return registerWriteAnswer;
+}
+
+int FakeTarget::GetOption(int kind, CDWordArray& values) {
+  auto it = optionValues.find(kind);
+  if (it == optionValues.end()) return 0;
+  values.RemoveAll();
+  for (DWORD v : it->second) values.Add(v);
+  return 0;
+}
+
+int FakeTarget::SetTimer(int kind, int index) {
+  log.push_back("ClearTimer " + std::to_string(kind) + " " + std::to_string(index));
+  return 0;
+}
+
+int FakeTarget::ClearTimer(int kind, int index, int mode) {
+  log.push_back("SetTimerClock " + std::to_string(kind) + " " + std::to_string(index) + " " + std::to_string(mode));
+  return clockAnswer;
+}
+
+int FakeTarget::ReadTimer(int kind, int index, ULONG values[2]) {
+  if (readTimerAnswer < 0) return readTimerAnswer;
+  auto it = timerCounts.find({kind, index});
+  values[0] = it == timerCounts.end() ? 0 : it->second.first;
+  values[1] = it == timerCounts.end() ? 0 : it->second.second;
+  return 0;
+}
+
+int FakeTarget::ReadTimerEx(int, int, ULONG* status, ULONG c1[2], ULONG c2[2], ULONG c3[2], ULONG c4[2], ULONG c5[2]) {
+  *status = lapStatus;
+  ULONG* out[5] = {c1, c2, c3, c4, c5};
+  for (int i = 0; i < 5; ++i) {
+    out[i][0] = 0;
+    out[i][1] = lapCounts[i];
+  }
+  return 0;
 }
 
 }  // namespace fxfake

@@ -15,6 +15,7 @@
 #include "tetherif/CTetherObject.h"
 #include "tetherif/CTetherOption.h"
 #include "tetherif/CTetherRegister.h"
+#include "tetherif/CTetherTimer.h"
 
 namespace fxfake {
 
@@ -31,7 +32,8 @@ class FakeTarget : public CTetherObject,
                    public CTetherExecution,
                    public CTetherOption,
                    public CTetherMemory,
-                   public CTetherRegister {
+                   public CTetherRegister,
+                   public CTetherTimer {
  public:
   // Services the target offers (information, mapping, execution, option).
   std::set<int> kinds{kTetherInfo, kTetherMapping, kTetherExecution, kTetherOption, kTetherMemory,
@@ -116,7 +118,8 @@ class FakeTarget : public CTetherObject,
   int SetExecutionFlag(int) override { return 0; }
   // CTetherOption
   int SetOption(int kind, CDWordArray& values) override;
-  int GetOption(int, CDWordArray&) override { return 0; }
+  int GetOption(int kind, CDWordArray& values) override;
+  std::map<int, std::vector<DWORD>> optionValues;  // GetOption answers by kind
   // CTetherMemory
   int ReadMemory(ULONG* address, int* length, int access, unsigned char* buffer, int* received) override;
   int WriteMemory(ULONG* address, int* length, int access, const unsigned char* data) override;
@@ -129,6 +132,22 @@ class FakeTarget : public CTetherObject,
   int GetRegisterInfo(CTetherRegInfo* info) override;
   int ReadRegisters(int bank, int count, const int* ids, CPtrArray& values) override;
   int WriteRegisters(int bank, int count, const int* ids, CPtrArray& values) override;
+
+  // Timers (offered when `kinds` holds kTetherTimer): counts by (kind,
+  // index) as two words, high first; the lap count; the lap statistics.
+  std::map<std::pair<int, int>, std::pair<ULONG, ULONG>> timerCounts;
+  int lapCount = 0;
+  int readTimerAnswer = 0;
+  int clockAnswer = 0;  // ClearTimer (the clock setting)
+  ULONG lapStatus = 0;
+  ULONG lapCounts[5] = {};
+  // CTetherTimer: SetTimer clears a timer, ClearTimer sets its clock.
+  int SetTimer(int kind, int index) override;
+  int ClearTimer(int kind, int index, int mode) override;
+  int ReadTimer(int kind, int index, ULONG values[2]) override;
+  int GetTimerProperty(int kind) override { return kind == 1 ? lapCount : 0; }
+  int ReadTimerEx(int kind, int index, ULONG* status, ULONG c1[2], ULONG c2[2], ULONG c3[2], ULONG c4[2],
+                  ULONG c5[2]) override;
 
  private:
   int UnitWidth(int access) const { return access == 1 ? 2 : access == 2 ? 4 : 1; }
