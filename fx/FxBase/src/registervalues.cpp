@@ -3,6 +3,7 @@
 // operations.
 #include <cstring>
 
+#include "dbgfunc/commands.h"
 #include "fxmodule.h"
 #include "oleaut/bstr.h"
 #include "oleaut/byref.h"

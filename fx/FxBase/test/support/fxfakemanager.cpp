@@ -200,6 +200,12 @@ HRESULT FakeManager::SetMemoryVerify(SHORT value) {
   return S_OK;
 }
 
+HRESULT FakeManager::GetTargetProgramDefineValue(BSTR key, BSTR* value) {
+  auto it = defineValues.find(zo::AnsiFromBstr(key));
+  *value = it == defineValues.end() ? nullptr : zo::BstrFromAnsi(it->second);
+  return S_OK;
+}
+
 HRESULT FakeManager::GetDefaultMemoryMap(VARIANT* lines) {
   Count("GetDefaultMemoryMap");
   if (defaultMap.empty()) return pilothub::kNotCarriedOut;
@@ -274,6 +280,7 @@ const zo::DispatchTable& DispatchTableOf(FakeManager*) {
           zo::Method<&F::SetProfileModified, VT_I2>("SetProfileModified"),
           zo::Method<&F::IsStopped>("IsStopped"),
           zo::Method<&F::GetDefaultMemoryMap, VT_VARIANT | VT_BYREF>("GetDefaultMemoryMap"),
+          zo::Method<&F::GetTargetProgramDefineValue, VT_BSTR, VT_BSTR | VT_BYREF>("GetTargetProgramDefineValue"),
           zo::Method<&F::GetEnableAttributes, kRefBstr>("GetEnableAttributes"),
           zo::Method<&F::GetMemoryVerify, kRefI2>("GetMemoryVerify"),
           zo::Method<&F::SetMemoryVerify, VT_I2>("SetMemoryVerify"),

@@ -83,6 +83,9 @@ class FakeManager : public zc::ComClass<FakeManager, zo::DispatchImpl<IDispatch,
   HRESULT IsStopped();
   // ITargetCommand
   HRESULT GetDefaultMemoryMap(VARIANT* lines);
+  // The target definition's values by key ("dmadisable").
+  std::map<std::string, std::string> defineValues;
+  HRESULT GetTargetProgramDefineValue(BSTR key, BSTR* value);
   HRESULT GetEnableAttributes(BSTR* names);
   HRESULT GetMemoryVerify(SHORT* value);
   HRESULT SetMemoryVerify(SHORT value);

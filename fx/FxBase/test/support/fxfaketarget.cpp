@@ -32,6 +32,8 @@ CTetherCommand* FakeTarget::GetInterface(int kind) {
     case kTetherMemory: return static_cast<CTetherMemory*>(this);
     case kTetherRegister: return static_cast<CTetherRegister*>(this);
     case kTetherTimer: return static_cast<CTetherTimer*>(this);
+    case kTetherRamTrace: return static_cast<CTetherRamTrace*>(this);
+    case kTetherKavelC1BrixCommand: return static_cast<CTetherKavelC1BrixCommand*>(this);
     default: return nullptr;
   }
 }
@@ -257,6 +259,76 @@ int FakeTarget::ReadTimerEx(int, int, ULONG* status, ULONG c1[2], ULONG c2[2], U
     out[i][0] = 0;
     out[i][1] = lapCounts[i];
   }
+  return 0;
+}
+
+namespace {
+
+void AllBits(CByteArray& map, int count) {
+  map.RemoveAll();
+  for (int i = 0; i < count / 8 + 1; ++i) map.Add(0xFF);
+}
+
+}  // namespace
+
+int FakeTarget::SetRamTrace(CWordArray& numbers, CPtrArray& addresses, int mode) {
+  std::vector<WORD> n;
+  std::vector<ULONG> a;
+  for (INT_PTR i = 0; i < numbers.GetSize(); ++i) n.push_back(numbers[i]);
+  for (INT_PTR i = 0; i < addresses.GetSize(); ++i) a.push_back(static_cast<CTetherAddress*>(addresses[i])->value);
+  traceNumbers.push_back(n);
+  traceAddresses.push_back(a);
+  traceModes.push_back(mode);
+  return setTraceAnswer;
+}
+
+int FakeTarget::ReadRamTrace(CWordArray& numbers, CByteArray results[4]) {
+  // The last list sent maps each number to its address.
+  const std::vector<WORD>& n = traceNumbers.empty() ? std::vector<WORD>() : traceNumbers.back();
+  for (INT_PTR i = 0; i < numbers.GetSize(); ++i) {
+    ULONG address = 0;
+    for (std::size_t k = 0; k < n.size(); ++k)
+      if (n[k] == numbers[i]) address = traceAddresses.back()[k] & 0xFFFF;
+    results[0].Add(Peek(address, 1)[0]);
+  }
+  for (int m = 1; m < 4; ++m) AllBits(results[m], static_cast<int>(numbers.GetSize()));
+  return 0;
+}
+
+int FakeTarget::SetRamMonitorMap(CTetherRamMonitorMap* area) {
+  MonitorMap seen;
+  seen.area = area->area;
+  seen.start = area->start;
+  seen.size = area->size;
+  seen.firstIndex = area->firstIndex;
+  seen.count = area->count;
+  for (INT_PTR i = 0; i < area->starts.GetSize(); ++i) seen.starts.push_back(area->starts[i]);
+  for (INT_PTR i = 0; i < area->lengths.GetSize(); ++i) seen.lengths.push_back(area->lengths[i]);
+  monitorMaps.push_back(seen);
+  return setMapAnswer2;
+}
+
+int FakeTarget::ReadRamMonitor(ULONG* start, int count, CByteArray results[4]) {
+  monitorReads.emplace_back(*start, count);
+  for (unsigned char byte : Peek(*start, static_cast<ULONG>(count))) results[0].Add(byte);
+  for (int m = 1; m < 4; ++m) AllBits(results[m], count);
+  return 0;
+}
+
+int FakeTarget::ClearRamMonitorMap(int area) {
+  clearedMaps.push_back(area);
+  return 0;
+}
+
+int FakeTarget::SetRamTraceStop(int stop, void* flag) {
+  log.push_back("SetRamTraceStop " + std::to_string(stop) + " " + std::to_string(*static_cast<LONG*>(flag)));
+  *static_cast<LONG*>(flag) = stopFlag;
+  return 0;
+}
+
+int FakeTarget::ReadFlashMemory(ULONG* address, unsigned char* buffer) {
+  log.push_back("ReadFlashMemory " + std::to_string(*address));
+  *buffer = Peek(*address, 1)[0];
   return 0;
 }
 

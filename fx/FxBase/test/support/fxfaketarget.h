@@ -10,10 +10,12 @@
 
 #include "tetherif/CTetherExecution.h"
 #include "tetherif/CTetherInfo.h"
+#include "tetherif/CTetherKavelC1BrixCommand.h"
 #include "tetherif/CTetherMapping.h"
 #include "tetherif/CTetherMemory.h"
 #include "tetherif/CTetherObject.h"
 #include "tetherif/CTetherOption.h"
+#include "tetherif/CTetherRamTrace.h"
 #include "tetherif/CTetherRegister.h"
 #include "tetherif/CTetherTimer.h"
 
@@ -33,7 +35,9 @@ class FakeTarget : public CTetherObject,
                    public CTetherOption,
                    public CTetherMemory,
                    public CTetherRegister,
-                   public CTetherTimer {
+                   public CTetherTimer,
+                   public CTetherRamTrace,
+                   public CTetherKavelC1BrixCommand {
  public:
   // Services the target offers (information, mapping, execution, option).
   std::set<int> kinds{kTetherInfo, kTetherMapping, kTetherExecution, kTetherOption, kTetherMemory,
@@ -148,6 +152,49 @@ class FakeTarget : public CTetherObject,
   int GetTimerProperty(int kind) override { return kind == 1 ? lapCount : 0; }
   int ReadTimerEx(int kind, int index, ULONG* status, ULONG c1[2], ULONG c2[2], ULONG c3[2], ULONG c4[2],
                   ULONG c5[2]) override;
+
+  // RAM monitor and trace (kind 11) and the debug unit's byte reads (kind
+  // 25): reads answer the bytes of `memory` with every valid and access
+  // bit set unless the bit maps below say otherwise.
+  int ramTraceSize = 0;
+  int ramTraceRatio = 0;
+  int setMapAnswer2 = 0;     // SetRamMonitorMap
+  int setTraceAnswer = 0;    // SetRamTrace
+  LONG stopFlag = 1;         // what SetRamTraceStop leaves in its flag
+  std::vector<std::vector<WORD>> traceNumbers;  // every SetRamTrace list
+  std::vector<std::vector<ULONG>> traceAddresses;
+  std::vector<int> traceModes;
+  struct MonitorMap {
+    LONG area = 0;
+    ULONG start = 0;
+    LONG size = 0;
+    LONG firstIndex = 0, count = 0;
+    std::vector<ULONG> starts;
+    std::vector<WORD> lengths;
+  };
+  std::vector<MonitorMap> monitorMaps;  // every SetRamMonitorMap
+  std::vector<int> clearedMaps;
+  std::vector<std::pair<ULONG, int>> monitorReads;  // (start, count)
+  int SetRamTrace(CWordArray& numbers, CPtrArray& addresses, int mode) override;
+  int ReadRamTrace(CWordArray& numbers, CByteArray results[4]) override;
+  int SetRamMonitorMap(CTetherRamMonitorMap* area) override;
+  int ReadRamMonitor(ULONG* start, int count, CByteArray results[4]) override;
+  int GetRamTraceSize() override { return ramTraceSize; }
+  int GetRamTraceRatio() override { return ramTraceRatio; }
+  int ClearRamMonitorMap(int area) override;
+  int SetRamTraceStop(int stop, void* flag) override;
+  int SetFlashMode(int) override { return 0; }
+  int GetFlashMode(int*) override { return 0; }
+  int SetPassword(int*, int*, CByteArray&) override { return 0; }
+  int GetFlashSize(int*) override { return 0; }
+  int EraseFlash() override { return 0; }
+  int GetFlashStatus(unsigned char*) override { return 0; }
+  int BrixReserved1() override { return 0; }
+  int BrixReserved2() override { return 0; }
+  int ReadFlashMemory(ULONG* address, unsigned char* buffer) override;
+  void SetSecurityFlag(int) override {}
+  void SendStatusControl() override {}
+  void BrixReserved3(int) override {}
 
  private:
   int UnitWidth(int access) const { return access == 1 ? 2 : access == 2 ? 4 : 1; }

@@ -47,8 +47,8 @@ void FxWorld::ConnectTarget(CTetherObject* other) {
 
 void FxWorld::Build(CDbgFunction* memory) {
   CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-  const char* names[2] = {"MappingInfo", "MemoryProtectInfo"};
-  for (int i = 0; i < 2; ++i) {
+  const char* names[3] = {"MappingInfo", "MemoryProtectInfo", "RamtraceResult"};
+  for (int i = 0; i < 3; ++i) {
     const pilothub::DataClass* c = pilothub::FindDataClass(names[i]);
     auto factory = zc::MakeObject<DataFactory>();
     factory->Bind(c);

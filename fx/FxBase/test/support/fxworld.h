@@ -44,7 +44,7 @@ class FxWorld {
   void Build(CDbgFunction* memory);
 
   std::unique_ptr<zt::Sandbox> sandbox_;
-  unsigned long cookies_[2] = {0, 0};
+  unsigned long cookies_[3] = {0, 0, 0};
   ULONG memoryToken_ = 0;
   CDbgFunction* memory_ = nullptr;
 };
