@@ -439,6 +439,9 @@ void DebugInfo::symbolADirective(Statement& st) {
     }
     case 3: {
       int i = findChild(name, vb, false);
+      // Position 0 is a file-scope static: it describes the module-level
+      // item its declaration made, which is written with this kind.
+      if (i < 0 && vb == 0) i = findModuleItem(name, 7);
       if (i < 0) i = addItem(name, 0, vb == 0 ? 7 : 3, vb);
       set(i, items[static_cast<std::size_t>(i)].cls);
       if (name.empty() || vb <= 0) {

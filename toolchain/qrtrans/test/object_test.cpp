@@ -558,6 +558,46 @@ TEST_F(QrtransScopes, FunctionsBlocksAndTheirVariables) {
   EXPECT_NE(hex.find("F9 D2 00 01 A5 F9 D2 00 01 A5"), std::string::npos) << hex;
 }
 
+// A file-scope static is declared at module level and described with kind 3
+// and position 0 where its storage is: one module-level item, written as a
+// static with its address (never as a kind-0 attribute, which no reader knows).
+TEST_F(QrtransScopes, FileScopeStaticIsOneModuleLevelStatic) {
+  sandbox().writeFile("v.asm",
+                      " FILE \"v.c\",0,0,0\r\n"
+                      " SYMBOL_N \"counter\",6,5,0\r\n"
+                      " SYMBOL_N \"total\",6,4,0\r\n"
+                      "code SECTION CODE\r\n"
+                      " DB 0\r\n"
+                      "area SECTION DATA\r\n"
+                      " SYMBOL_A \"counter\",3,0,0\r\n"
+                      "_counter:\r\n"
+                      " DSB 2\r\n"
+                      " SYMBOL_A \"total\",8,0,0\r\n"
+                      " PUBLIC _total\r\n"
+                      "_total:\r\n"
+                      " DSB 2\r\n"
+                      " END\r\n");
+  Result r = run({"-$", "-g", "v.asm"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  std::string hex = Hex(sandbox().readFile("v.rel"));
+  // NN counter, then ATN nn 10 03 (a static of type 0x10) and ASN nn at
+  // offset 0 of section 1; no second description of it.
+  const std::string name = "07 63 6F 75 6E 74 65 72 F1 CE ";
+  std::size_t counter = hex.find(name);
+  ASSERT_NE(counter, std::string::npos) << hex;
+  std::string nn = hex.substr(counter + name.size(), 2);
+  const std::string described = nn + " 10 03 E2 CE " + nn + " D2 01 00 A5";
+  EXPECT_EQ(hex.substr(counter + name.size(), described.size()), described) << hex;
+  EXPECT_EQ(hex.find(name, counter + 1), std::string::npos) << hex;
+  // total at offset 2 of section 1, as a public (attribute 8).
+  const std::string totalName = "05 74 6F 74 61 6C F1 CE ";
+  std::size_t total = hex.find(totalName);
+  ASSERT_NE(total, std::string::npos) << hex;
+  nn = hex.substr(total + totalName.size(), 2);
+  const std::string publicDescribed = nn + " 10 08 E2 CE " + nn + " D2 01 02 A5";
+  EXPECT_EQ(hex.substr(total + totalName.size(), publicDescribed.size()), publicDescribed) << hex;
+}
+
 class QrtransListingWidth : public QrtransTest {};
 
 TEST_F(QrtransListingWidth, SourceTextWrapsAtTheLineWidth) {
