@@ -193,8 +193,9 @@ void DebugInfo::symbolTDirective(Statement& st) {
       previous = index;
     }
   } else if (kind == "gs" || kind == "gu") {
-    std::int32_t width;
-    if (!number(3, width)) return syntax();
+    // The code generator writes the width, then the field's bit offset.
+    std::int32_t width, bitOffset;
+    if (!number(2, width) || !number(3, bitOffset)) return syntax();
     head(e.bytes, typeIndexOf(typeNumber), std::string());
     e.bytes += static_cast<char>(0x67);
     appendNumber(e.bytes, kind == "gs" ? 1 : 0);

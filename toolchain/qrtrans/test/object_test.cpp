@@ -485,6 +485,23 @@ TEST_F(QrtransDebug, TypesAndBlockSizes) {
   EXPECT_NE(hex.substr(bb10 + 9, 11), "00 00 00 00");
 }
 
+// The code generator describes a bit field by its width and then its bit
+// offset: the TY record carries the width.
+TEST_F(QrtransDebug, BitFieldTypeCarriesTheWidth) {
+  std::string hex = assemble(
+      "prog SECTION CODE\r\n"
+      " SYMBOL_T 68,gu,1,0\r\n"
+      " SYMBOL_T 69,gs,3,1\r\n"
+      " END\r\n",
+      {"-g"});
+  EXPECT_NE(hex.find("F2 82 01 00 CE 22 67 00 01 F0"), std::string::npos) << hex;
+  EXPECT_NE(hex.find("F2 82 01 01 CE 23 67 01 03 F9"), std::string::npos) << hex;
+
+  sandbox().writeFile("e.asm", "prog SECTION CODE\r\n SYMBOL_T 68,gu,1\r\n END\r\n");
+  Result r = run({"-$", "-g", "e.asm"});
+  EXPECT_NE(r.err.find("qrtrans-Error-200"), std::string::npos) << r.err;
+}
+
 // A procedure type whose parameters are unknown (count -1) is described
 // like one without parameters; triples after such a count are refused.
 TEST_F(QrtransDebug, ProcedureOfUnknownParameters) {
