@@ -600,10 +600,24 @@ void ObjectWriter::writeModuleBlock(const std::string& moduleName) {
         writeChild(it, start, hasStart);
         continue;
       }
-      bool qualifies = (it.cls >= 1 && it.cls <= 3) || ((it.values[0] == 1 || it.values[0] == 2) && it.values[2] == 0);
+      // A parameter (frame or register, scope 0) belongs to the function's
+      // body, the entry of scope 1: no block entry has scope 0.
+      bool parameter = (it.values[0] == 1 || it.values[0] == 2) && it.values[2] == 0;
+      bool qualifies = (it.cls >= 1 && it.cls <= 3) || parameter;
       bool matches = it.position == e.value2 || (it.position == -100 && e.value2 == 1) ||
-                     (it.values[0] > 8 && it.position != -100);
-      if (qualifies && matches && !it.written) writeChild(it, start, hasStart);
+                     (parameter && it.position == 0 && e.value2 == 1) || (it.values[0] > 8 && it.position != -100);
+      if (!qualifies || !matches || it.written) continue;
+      // The code generator declares a parameter only in its function's
+      // procedure type: an undeclared one takes its type from there.
+      if (parameter && it.typeNumber == 0) {
+        for (const TypeListEntry& t : d.types) {
+          if (t.kind != 1 || t.name != e.name) continue;
+          for (const TypeMember& m : t.members)
+            if (m.name == it.name) it.typeNumber = m.value;
+          break;
+        }
+      }
+      writeChild(it, start, hasStart);
     }
   }
   out_.byte(ieee::kBE);

@@ -575,6 +575,48 @@ TEST_F(QrtransScopes, FunctionsBlocksAndTheirVariables) {
   EXPECT_NE(hex.find("F9 D2 00 01 A5 F9 D2 00 01 A5"), std::string::npos) << hex;
 }
 
+// Parameters (scope 0) are written once, in the function's body block and
+// not in its nested block, typed by their function's procedure type.
+TEST_F(QrtransScopes, ParametersBelongToTheFunctionBody) {
+  sandbox().writeFile("p.asm",
+                      " FILE \"p.c\",0,0,0\r\n"
+                      " SYMBOL_B \"add\",5,0,1\r\n"
+                      " SYMBOL_T 71,xc,\"add\",6,2,\"a\",6,0,\"b\",6,0\r\n"
+                      " SYMBOL_N \"add\",71,5,1\r\n"
+                      "code SECTION CODE\r\n"
+                      " SYMBOL_A \"add\",4,0,0\r\n"
+                      "_add:\r\n"
+                      " SYMBOL_A \"add\",0,0,0\r\n"
+                      " SYMBOL_A \"a\",1, 4,0\r\n"
+                      " SYMBOL_A \"b\",2,38,0\r\n"
+                      " SYMBOL_B \"add\",6,0,1\r\n"
+                      " SYMBOL_B \"add\",1,7,1\r\n"
+                      " DB 0\r\n"
+                      " SYMBOL_B \"add\",3,7,2\r\n"
+                      " DB 1\r\n"
+                      " SYMBOL_B \"add\",4,7,2\r\n"
+                      " SYMBOL_B \"add\",2,7,1\r\n"
+                      " END\r\n");
+  Result r = run({"-$", "-g", "p.asm"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  std::string hex = Hex(sandbox().readFile("p.rel"));
+  std::size_t body = hex.find("F8 06 84");
+  ASSERT_NE(body, std::string::npos) << hex;
+  std::size_t nested = hex.find("F8 06 84", body + 1);
+  ASSERT_NE(nested, std::string::npos) << hex;
+  std::size_t a = hex.find("01 61 F1 CE");
+  std::size_t b = hex.find("01 62 F1 CE");
+  ASSERT_NE(a, std::string::npos) << hex;
+  ASSERT_NE(b, std::string::npos) << hex;
+  EXPECT_LT(body, a);
+  EXPECT_LT(a, nested);
+  EXPECT_LT(b, nested);
+  EXPECT_EQ(hex.find("01 61 F1 CE", a + 1), std::string::npos) << hex;
+  // a in the frame at offset 4, b in register 38.
+  EXPECT_EQ(hex.substr(a + 15, 11), "10 01 04 F0") << hex;
+  EXPECT_EQ(hex.substr(b + 15, 11), "10 02 26 F8") << hex;
+}
+
 // A file-scope static is declared at module level and described with kind 3
 // and position 0 where its storage is: one module-level item, written as a
 // static with its address (never as a kind-0 attribute, which no reader knows).
