@@ -108,6 +108,23 @@ TEST_F(TypeRecords, ClassContents) {
   EXPECT_EQ(512, member->m_extension->m_access);
 }
 
+// Our assembler names pointer, bit-field and array types with an empty name
+// record: they are read like named ones.
+TEST_F(TypeRecords, TypesOfAnEmptyName) {
+  const std::string types = NN(1, "") + TY(300, 'P', N(16)) + NN(2, "") + TY(301, 'g', B({0}) + N(3)) +
+                            NN(3, "") + TY(302, 'Z', N(16) + N(1));
+  ASSERT_EQ(1, LoadDebug(BB(1, S("m")) + types + BE())) << reader.reports;
+  OMod* m = reader.FindModuleByName("m");
+  ASSERT_NE(nullptr, m);
+  ASSERT_NE(nullptr, m->GetType(300));
+  EXPECT_EQ('P', m->GetType(300)->GetKind());
+  ASSERT_NE(nullptr, m->GetType(301));
+  ASSERT_NE(nullptr, m->GetType(301)->AsTypeg());
+  EXPECT_EQ(3, m->GetType(301)->AsTypeg()->GetWidth());
+  ASSERT_NE(nullptr, m->GetType(302));
+  EXPECT_EQ('Z', m->GetType(302)->GetKind());
+}
+
 TEST_F(TypeRecords, FaultsStopWithAReport) {
   const struct {
     const char* what;
