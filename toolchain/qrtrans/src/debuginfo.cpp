@@ -445,11 +445,11 @@ void DebugInfo::symbolADirective(Statement& st) {
       if (i < 0 && vb == 0) i = findModuleItem(name, 7);
       if (i < 0) i = addItem(name, 0, vb == 0 ? 7 : 3, vb);
       set(i, items[static_cast<std::size_t>(i)].cls);
-      if (name.empty() || vb <= 0) {
-        items[static_cast<std::size_t>(i)].address = roundedLocation();
-        items[static_cast<std::size_t>(i)].section = a_.currentSection;
-        st.debugItem = i;
-      }
+      // The code generator describes every static where its storage begins,
+      // a block static (position above 0) too: each takes that address.
+      items[static_cast<std::size_t>(i)].address = roundedLocation();
+      items[static_cast<std::size_t>(i)].section = a_.currentSection;
+      st.debugItem = i;
       break;
     }
     case 4:

@@ -617,6 +617,41 @@ TEST_F(QrtransScopes, ParametersBelongToTheFunctionBody) {
   EXPECT_EQ(hex.substr(b + 15, 11), "10 02 26 F8") << hex;
 }
 
+// A static of a function's block takes the address where it is described.
+TEST_F(QrtransScopes, BlockStaticTakesItsStorageAddress) {
+  sandbox().writeFile("b.asm",
+                      " FILE \"b.c\",0,0,0\r\n"
+                      " SYMBOL_B \"bump\",5,0,1\r\n"
+                      " SYMBOL_T 72,xc,\"bump\",6,0\r\n"
+                      " SYMBOL_N \"bump\",72,4,1\r\n"
+                      "code SECTION CODE\r\n"
+                      " SYMBOL_A \"bump\",8,0,0\r\n"
+                      " PUBLIC _bump\r\n"
+                      "_bump:\r\n"
+                      " SYMBOL_N \"calls\",6,3,1\r\n"
+                      "area SECTION DATA\r\n"
+                      " DSB 2\r\n"
+                      " SYMBOL_A \"calls\",3,0,1\r\n"
+                      "S1:\r\n"
+                      " DSB 2\r\n"
+                      "code SECTION CODE\r\n"
+                      " SYMBOL_B \"bump\",6,0,1\r\n"
+                      " SYMBOL_B \"bump\",1,3,1\r\n"
+                      " DB 0\r\n"
+                      " SYMBOL_B \"bump\",2,3,1\r\n"
+                      " END\r\n");
+  Result r = run({"-$", "-g", "b.asm"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  std::string hex = Hex(sandbox().readFile("b.rel"));
+  const std::string name = "05 63 61 6C 6C 73 F1 CE ";
+  std::size_t calls = hex.find(name);
+  ASSERT_NE(calls, std::string::npos) << hex;
+  ASSERT_LT(hex.find("F8 04 84"), calls) << hex;
+  std::string nn = hex.substr(calls + name.size(), 2);
+  const std::string described = nn + " 10 03 E2 CE " + nn + " D2 01 02 A5";
+  EXPECT_EQ(hex.substr(calls + name.size(), described.size()), described) << hex;
+}
+
 // A file-scope static is declared at module level and described with kind 3
 // and position 0 where its storage is: one module-level item, written as a
 // static with its address (never as a kind-0 attribute, which no reader knows).
