@@ -125,6 +125,28 @@ TEST_F(TypeRecords, TypesOfAnEmptyName) {
   EXPECT_EQ('Z', m->GetType(302)->GetKind());
 }
 
+// Once a module's types are finished, a bit-field member takes its type's
+// width and sign, and the bit-field type the member's bit offset.
+TEST_F(TypeRecords, BitFieldMembersTakeTheirTypesWidths) {
+  const std::string types = NN(1, "") + TY(300, 'g', B({1}) + N(3)) + NN(2, "flags") +
+                            TY(301, 'S', N(2) + S("mode") + N(300) + N(12) + S("count") + N(16) + N(0));
+  ASSERT_EQ(1, LoadDebug(BB(1, S("m")) + types + BE() + BB(3, S("m")) + BE())) << reader.reports;
+  OMod* m = reader.FindModuleByName("m");
+  ASSERT_NE(nullptr, m);
+  OTyp* flags = m->GetType(301);
+  ASSERT_NE(nullptr, flags);
+  ASSERT_NE(nullptr, flags->AsTypeh());
+  ORecMmb* mode = flags->AsTypeh()->FindMember("mode", 0);
+  ASSERT_NE(nullptr, mode);
+  EXPECT_TRUE(mode->IsBitField());
+  EXPECT_EQ(3, mode->GetBitWidth());
+  EXPECT_EQ(1, mode->GetBitSigned());
+  EXPECT_EQ(12, m->GetType(300)->AsTypeg()->GetBitOffset());
+  ORecMmb* count = flags->AsTypeh()->FindMember("count", 0);
+  ASSERT_NE(nullptr, count);
+  EXPECT_FALSE(count->IsBitField());
+}
+
 TEST_F(TypeRecords, FaultsStopWithAReport) {
   const struct {
     const char* what;
