@@ -536,8 +536,11 @@ void ObjectWriter::writeModuleBlock(const std::string& moduleName) {
   for (std::size_t i = 0; i < d.scopes.size(); ++i) {
     ScopeEntry& e = d.scopes[i];
     if (e.cls == 5) {
+      // The function's body and its nested blocks (class 3 of the same
+      // name) take the declarations made before them, each those of its
+      // own scope level.
       for (ScopeEntry& other : d.scopes) {
-        if (other.name != e.name || !beginsFunction(d, other)) continue;
+        if (other.name != e.name || (other.cls != 1 && other.cls != 3)) continue;
         other.linkedScope = static_cast<int>(i);
         if (other.frameSize == 0 && e.frameSize > 0) other.frameSize = e.frameSize;
       }

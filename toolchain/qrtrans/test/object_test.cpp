@@ -576,8 +576,9 @@ TEST_F(QrtransScopes, FunctionsBlocksAndTheirVariables) {
 }
 
 // Parameters (scope 0) are written once, in the function's body block and
-// not in its nested block, typed by their function's procedure type.
-TEST_F(QrtransScopes, ParametersBelongToTheFunctionBody) {
+// not in its nested block, typed by their function's procedure type; a
+// variable of scope 2 in the nested block.
+TEST_F(QrtransScopes, ParametersAndBlockVariablesInTheirBlocks) {
   sandbox().writeFile("p.asm",
                       " FILE \"p.c\",0,0,0\r\n"
                       " SYMBOL_B \"add\",5,0,1\r\n"
@@ -586,7 +587,9 @@ TEST_F(QrtransScopes, ParametersBelongToTheFunctionBody) {
                       "code SECTION CODE\r\n"
                       " SYMBOL_A \"add\",4,0,0\r\n"
                       "_add:\r\n"
+                      " SYMBOL_N \"k\",6,1,2\r\n"
                       " SYMBOL_A \"add\",0,0,0\r\n"
+                      " SYMBOL_A \"k\",1, 0,2\r\n"
                       " SYMBOL_A \"a\",1, 4,0\r\n"
                       " SYMBOL_A \"b\",2,38,0\r\n"
                       " SYMBOL_B \"add\",6,0,1\r\n"
@@ -615,6 +618,10 @@ TEST_F(QrtransScopes, ParametersBelongToTheFunctionBody) {
   // a in the frame at offset 4, b in register 38.
   EXPECT_EQ(hex.substr(a + 15, 11), "10 01 04 F0") << hex;
   EXPECT_EQ(hex.substr(b + 15, 11), "10 02 26 F8") << hex;
+  std::size_t k = hex.find("01 6B F1 CE");
+  ASSERT_NE(k, std::string::npos) << hex;
+  EXPECT_LT(nested, k);
+  EXPECT_EQ(hex.substr(k + 15, 11), "10 01 00 F9") << hex;
 }
 
 // A static of a function's block takes the address where it is described.
