@@ -1,7 +1,9 @@
 // The object-file manager over programs our own toolchain compiled and
 // linked from testdata/prog.c and util.c (make_programs.sh rebuilds them),
 // read by the real reader: prog.abs with the linker's summary of each
-// module, progfull.abs with all of their debug information (-ga).
+// module, progfull.abs with all of their debug information (-ga), and
+// nested.abs from nest.asm, the code generator's text of nest.c completed
+// with the line and block directives of a nested block.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -334,6 +336,70 @@ TEST_F(FullProgram, Globals) {
   LONG none = 0;
   EXPECT_EQ(S_FALSE, omf->GetSymbolAddress(CComBSTR("hits").m_str, &none));
   EXPECT_EQ(-1, none);
+}
+
+class NestedBlock : public World {
+ protected:
+  void SetUp() override {
+    World::SetUp();
+    omf = zc::MakeObject<symstore::COmf>();
+    sandbox().writeFile("nested.abs", ProgFile("nested.abs"));
+    ASSERT_EQ(S_OK, omf->Load(CComBSTR("C:\\nested.abs").m_str));
+  }
+  void TearDown() override {
+    omf = nullptr;
+    World::TearDown();
+  }
+  zc::ComPtr<zc::ComObject<symstore::COmf>> omf;
+};
+
+// Every statement's line in address order; the nested block is a function
+// of its own inside sum, with its own variable.
+TEST_F(NestedBlock, LinesAndTheBlocksVariables) {
+  auto sum = zc::MakeObject<symstore::COmfFunction>();
+  ASSERT_EQ(S_OK, sum->AttachByName(CComBSTR("sum").m_str));
+  LONG start = -1, end = -1;
+  ASSERT_EQ(S_OK, sum->GetStartAddress(&start));
+  ASSERT_EQ(S_OK, sum->GetEndAddress(&end));
+  std::vector<LONG> lines;
+  for (LONG address = start; address <= end; ++address) {
+    LONG line = -1;
+    ASSERT_EQ(S_OK, omf->GetLineAt(address, &line)) << address;
+    if (lines.empty() || lines.back() != line) lines.push_back(line);
+  }
+  EXPECT_EQ(lines, (std::vector<LONG>{2, 4, 7, 8, 9, 11}));
+
+  VARIANT v;
+  VariantInit(&v);
+  ASSERT_EQ(S_OK, sum->GetLocalNames(&v));
+  EXPECT_EQ(ProgNames(v), (std::vector<std::string>{"t", "n"}));
+  ASSERT_EQ(S_OK, sum->GetNestedFunctionNames(&v));
+  EXPECT_EQ(ProgNames(v), (std::vector<std::string>{"sum_00000000"}));
+
+  // The block begins at the first instruction of line 7.
+  LONG block = start;
+  for (LONG line = -1; block <= end && line != 7; ++block) omf->GetLineAt(block, &line);
+  --block;
+  auto inner = zc::MakeObject<symstore::COmfFunction>();
+  ASSERT_EQ(S_OK, inner->AttachByAddress(block));
+  EXPECT_EQ(S_OK, inner->IsNestedBlock());
+  LONG value = -1;
+  EXPECT_EQ(S_OK, inner->GetStartAddress(&value));
+  EXPECT_EQ(block, value);
+  ASSERT_EQ(S_OK, inner->GetLocalNames(&v));
+  EXPECT_EQ(ProgNames(v), (std::vector<std::string>{"k"}));
+  ASSERT_EQ(S_OK, omf->GetLocalNamesAt(block, &v));
+  EXPECT_EQ(ProgNames(v), (std::vector<std::string>{"k"}));
+  ASSERT_EQ(S_OK, omf->GetLocalNamesAt(start, &v));
+  EXPECT_EQ(ProgNames(v), (std::vector<std::string>{"t", "n"}));
+
+  auto k = zc::MakeObject<symstore::COmfSymbol>();
+  ASSERT_EQ(S_OK, k->AttachInFunction(CComBSTR("k").m_str, block));
+  BSTR text = nullptr;
+  EXPECT_EQ(S_OK, k->GetTypeText(&text));
+  EXPECT_EQ("int[2]", ProgText(text));
+  EXPECT_EQ(S_OK, k->GetFrameOffset(&value));
+  EXPECT_EQ(0, value);
 }
 
 }  // namespace
