@@ -274,4 +274,24 @@ TEST_F(BadInput, AnOldOutputIsKeptOrRemovedWhole) {
   }
 }
 
+// C with debug information links, its full debug information too: statics
+// of the file and of a function, parameters and a bit field.
+TEST_F(BadInput, CWithDebugInformationLinks) {
+  fs::copy_file(std::string(ZELT_SOURCE_DIR) + "/tests/e2e/testdata/statics.c", work_ / "statics.c");
+  Outcome o = run("qrdrive", {"-c", "-g", "statics.c"});
+  ASSERT_EQ(o.status, 0) << o.text;
+  EXPECT_EQ(o.text.find("-Error-"), std::string::npos) << o.text;
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"statics.rel", "-o", "statics.abs"},
+                                              std::vector<std::string>{"-ga", "statics.rel", "-o", "statics.abs"}}) {
+    SCOPED_TRACE(args.front());
+    fs::remove(work_ / "statics.abs");
+    o = run("qrbind", args);
+    EXPECT_EQ(o.status, 0) << o.text;
+    EXPECT_EQ(o.text.find("-Fatal-"), std::string::npos) << o.text;
+    EXPECT_EQ(o.text.find("-Error-"), std::string::npos) << o.text;
+    EXPECT_TRUE(fs::exists(work_ / "statics.abs"));
+  }
+  EXPECT_EQ(tmpLeft(), std::vector<std::string>());
+}
+
 }  // namespace

@@ -43,7 +43,9 @@ class Decoder {
 
   bool Whole(std::string& out) {
     const int first = Next();
-    if (first == 0) return false;
+    // Encoded names begin with '_' or '.'; a C function's plain name ("main")
+    // is not one, and must not lose its first letter.
+    if (first != '_' && first != '.') return false;
     m_stack.push_back(DecodeData{});
     Top().kind = first == '.' ? 1 : 2;
     std::string name;

@@ -20,8 +20,10 @@ CString DecodedMemberName(const char* encoded) {
 
 void OmfIEEE695::ReadTY() {
   Expect(tc::ieee::kTY);
-  const char* name = TopName();
-  if (!m_module || !name) FormatError();
+  // Our assembler names pointer, bit-field and array types with an empty NN:
+  // a name record must precede, its text may be empty.
+  if (!m_module || m_names.empty()) FormatError();
+  const char* name = m_names.back().c_str();
   const int index = static_cast<int>(Number());
   Expect(tc::ieee::letter('N'));
   Number();

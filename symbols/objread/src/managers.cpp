@@ -377,6 +377,8 @@ void OIMTyp::Finish(int flags) {
   if (m_finished) return;
   Sort(flags);
   Trim();
+  // Bit-field members take their widths from their types once the table is sorted.
+  if ((flags & 0x7FFF) == kSortByIndex) MemberPass(*this);
   m_finished = 1;
 }
 

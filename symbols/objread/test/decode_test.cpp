@@ -43,7 +43,7 @@ TEST(ObjReadDecode, EncodedNames) {
 
 TEST(ObjReadDecode, MalformedNamesNeverDecode) {
   for (const char* bad : {"_.H1.5Point.F0", "_.INIT.5Point.F0", "_.ct.F0", "_.dt.F0", "_f.Fi", "_f.5Pt", "_f.F1?",
-                          "_f.F1T1", "_f.F1Q2T1", "_f.Z", "_f..Y", "_.op.5P.F0", "", "_"}) {
+                          "_f.F1T1", "_f.F1Q2T1", "_f.Z", "_f..Y", "_.op.5P.F0", "", "_", "main", "add.F2cii"}) {
     CString out("junk");
     EXPECT_EQ(0, DecodeName(bad, out)) << bad;
     EXPECT_TRUE(out.IsEmpty()) << bad;

@@ -1,6 +1,9 @@
-// The object-file manager over a program our own toolchain compiled and
-// linked (testdata/prog.abs from prog.c and util.c; make_programs.sh
-// rebuilds it), read by the real reader.
+// The object-file manager over programs our own toolchain compiled and
+// linked from testdata/prog.c and util.c (make_programs.sh rebuilds them),
+// read by the real reader: prog.abs with the linker's summary of each
+// module, progfull.abs with all of their debug information (-ga), and
+// nested.abs from nest.asm, the code generator's text of nest.c completed
+// with the line and block directives of a nested block.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +14,7 @@
 
 #include "oleaut/bstr.h"
 #include "oleaut/ccomvariant.h"
+#include "com/comptr.h"
 #include "symstore/omfmodel.h"
 #include "symstore/omfobject.h"
 #include "symstore/omfplace.h"
@@ -84,6 +88,318 @@ TEST_F(ToolchainProgram, ModulesAndSections) {
   BSTR text = nullptr;
   ASSERT_EQ(S_OK, omf->GetModuleNameAt(start, &text));
   EXPECT_EQ("Z:\\tmp\\zelt-symstore-programs\\prog.c", ProgText(text));
+}
+
+class FullProgram : public World {
+ protected:
+  void SetUp() override {
+    World::SetUp();
+    omf = zc::MakeObject<symstore::COmf>();
+    sandbox().writeFile("progfull.abs", ProgFile("progfull.abs"));
+    ASSERT_EQ(S_OK, omf->Load(CComBSTR("C:\\progfull.abs").m_str));
+  }
+  void TearDown() override {
+    omf = nullptr;
+    World::TearDown();
+  }
+  LONG NameAddress(const char* name) {
+    LONG address = -1;
+    EXPECT_EQ(S_OK, omf->GetNameAddress(CComBSTR(name).m_str, -1, &address)) << name;
+    return address;
+  }
+  LONG SymbolAddress(const char* name) {
+    LONG address = -1;
+    EXPECT_EQ(S_OK, omf->GetSymbolAddress(CComBSTR(name).m_str, &address)) << name;
+    return address;
+  }
+  std::vector<std::string> List(HRESULT (symstore::COmf::*list)(LONG, VARIANT*), LONG address) {
+    VARIANT v;
+    VariantInit(&v);
+    EXPECT_EQ(S_OK, ((*omf).*list)(address, &v));
+    return ProgNames(v);
+  }
+  static zc::ComPtr<symstore::IOmfType> TypeOf(symstore::COmfSymbol& symbol) {
+    IDispatch* object = nullptr;
+    EXPECT_EQ(S_OK, symbol.GetType(&object));
+    zc::ComPtr<symstore::IOmfType> type;
+    if (object) {
+      object->QueryInterface(symstore::IID_IOmfType, reinterpret_cast<void**>(&type));
+      object->Release();
+    }
+    return type;
+  }
+  zc::ComPtr<zc::ComObject<symstore::COmf>> omf;
+};
+
+// Both modules with their sources; the global and the module-local functions.
+TEST_F(FullProgram, ModulesAndFunctions) {
+  VARIANT v;
+  VariantInit(&v);
+  ASSERT_EQ(S_OK, omf->GetModuleNames(&v));
+  EXPECT_EQ(ProgNames(v), (std::vector<std::string>{"prog_c", "util_c"}));
+  ASSERT_EQ(S_OK, omf->GetSourceNames(&v));
+  EXPECT_EQ(ProgNames(v), (std::vector<std::string>{"Z:\\tmp\\zelt-symstore-programs\\prog.c",
+                                                    "Z:\\tmp\\zelt-symstore-programs\\util.c"}));
+  ASSERT_EQ(S_OK, omf->GetGlobalFunctionNames(&v));
+  EXPECT_EQ(ProgNames(v), (std::vector<std::string>{"bump", "main", "twice"})) << "C names are no encoded names";
+
+  const LONG add = NameAddress("add"), bump = NameAddress("bump"), main = NameAddress("main"),
+             twice = NameAddress("twice");
+  EXPECT_EQ(bump, SymbolAddress("_bump"));
+  EXPECT_EQ(main, SymbolAddress("_main"));
+  EXPECT_LT(add, bump);
+  EXPECT_LT(bump, main);
+  EXPECT_EQ(List(&symstore::COmf::GetModuleFunctionNames, add), (std::vector<std::string>{"add"}));
+  BSTR text = nullptr;
+  ASSERT_EQ(S_OK, omf->GetModuleNameAt(twice, &text));
+  EXPECT_EQ("util_c", ProgText(text));
+
+  const struct {
+    const char* name;
+    LONG start;
+    bool global;
+    const char* arguments;
+    const char* source;
+    LONG line;
+  } functions[] = {
+      {"add", add, false, "int, int", "prog.c", 10},
+      {"bump", bump, true, "void", "prog.c", 16},
+      {"main", main, true, "void", "prog.c", 24},
+      {"twice", twice, true, "int", "util.c", 5},
+  };
+  for (const auto& c : functions) {
+    auto f = zc::MakeObject<symstore::COmfFunction>();
+    // A module-local function is found by name inside its module only.
+    EXPECT_EQ(c.global ? S_OK : S_FALSE, f->AttachByName(CComBSTR(c.name).m_str)) << c.name;
+    ASSERT_EQ(S_OK, f->AttachByNameInModule(CComBSTR(c.name).m_str, c.start)) << c.name;
+    LONG value = -1;
+    EXPECT_EQ(S_OK, f->GetStartAddress(&value));
+    EXPECT_EQ(c.start, value) << c.name;
+    LONG end = -1;
+    EXPECT_EQ(S_OK, f->GetEndAddress(&end));
+    EXPECT_GT(end, c.start) << c.name;
+    EXPECT_EQ(c.global ? S_OK : S_FALSE, f->IsGlobal()) << c.name;
+    EXPECT_EQ(c.global ? S_FALSE : S_OK, f->IsModuleLocal()) << c.name;
+    EXPECT_EQ(S_OK, f->GetArgumentsText(&text));
+    EXPECT_EQ(c.arguments, ProgText(text)) << c.name;
+    EXPECT_EQ(S_OK, f->GetTypeText(&text));
+    EXPECT_EQ("int", ProgText(text)) << c.name;
+    // Any address of the function, its last byte too, finds it.
+    ASSERT_EQ(S_OK, omf->GetFunctionNameAt(end, &text));
+    EXPECT_EQ(c.name, ProgText(text));
+    LONG line = -1;
+    ASSERT_EQ(S_OK, f->GetDefinition(&text, &line));
+    EXPECT_EQ(std::string("Z:\\tmp\\zelt-symstore-programs\\") + c.source, ProgText(text));
+    EXPECT_EQ(c.line, line) << c.name;
+  }
+}
+
+// The function's first line record is the line of its body's opening brace.
+TEST_F(FullProgram, Lines) {
+  const struct {
+    const char* function;
+    LONG line;
+    const char* source;
+  } lines[] = {{"add", 10, "prog.c"}, {"bump", 16, "prog.c"}, {"main", 24, "prog.c"}, {"twice", 5, "util.c"}};
+  for (const auto& c : lines) {
+    const LONG start = NameAddress(c.function);
+    LONG line = -1;
+    ASSERT_EQ(S_OK, omf->GetLineAt(start, &line)) << c.function;
+    EXPECT_EQ(c.line, line) << c.function;
+    BSTR text = nullptr;
+    ASSERT_EQ(S_OK, omf->GetSourceNameAt(start, &text));
+    EXPECT_EQ(std::string("Z:\\tmp\\zelt-symstore-programs\\") + c.source, ProgText(text));
+  }
+}
+
+// Parameters and locals in the frame and in registers, a function's static.
+TEST_F(FullProgram, Locals) {
+  const LONG add = NameAddress("add"), bump = NameAddress("bump"), main = NameAddress("main");
+  EXPECT_EQ(List(&symstore::COmf::GetFunctionLocalNames, add), (std::vector<std::string>{"s", "a", "b"}));
+  EXPECT_EQ(List(&symstore::COmf::GetFunctionLocalNames, bump), (std::vector<std::string>{"calls"}));
+  EXPECT_EQ(List(&symstore::COmf::GetLocalNamesAt, main + 1), (std::vector<std::string>{"p"}));
+
+  auto s = zc::MakeObject<symstore::COmfSymbol>();
+  const struct {
+    const char* name;
+    LONG function;
+    LONG frameOffset;  // -1: in a register
+  } autos[] = {{"a", add, 4}, {"b", add, 6}, {"s", add, -1}, {"p", main, 4}};
+  for (const auto& c : autos) {
+    ASSERT_EQ(S_OK, s->AttachInFunction(CComBSTR(c.name).m_str, c.function)) << c.name;
+    LONG offset = -1;
+    if (c.frameOffset >= 0) {
+      EXPECT_EQ(S_OK, s->IsAutomatic()) << c.name;
+      EXPECT_EQ(S_OK, s->GetFrameOffset(&offset)) << c.name;
+      EXPECT_EQ(c.frameOffset, offset) << c.name;
+    } else {
+      EXPECT_EQ(S_OK, s->IsRegister()) << c.name;
+    }
+    // Without a frame from the debugger an automatic has no address.
+    LONG address = 0;
+    EXPECT_EQ(S_FALSE, s->GetAddress(&address)) << c.name;
+  }
+  BSTR text = nullptr;
+  ASSERT_EQ(S_OK, s->AttachInFunction(CComBSTR("a").m_str, add));
+  EXPECT_EQ(S_OK, s->GetTypeText(&text));
+  EXPECT_EQ("int", ProgText(text)) << "a parameter's type from its function's type";
+  EXPECT_EQ(S_OK, s->GetQualifiedName(&text));
+  EXPECT_EQ("prog_c:add:", ProgText(text));
+
+  // The function's static lies in the data, beside the module's own.
+  ASSERT_EQ(S_OK, s->AttachInFunction(CComBSTR("calls").m_str, bump));
+  EXPECT_EQ(S_OK, s->IsStatic());
+  LONG calls = -1;
+  EXPECT_EQ(S_OK, s->GetAddress(&calls));
+  auto section = zc::MakeObject<symstore::COmfSection>();
+  ASSERT_EQ(S_OK, section->AttachByName(CComBSTR("f_area").m_str));
+  LONG start = -1, size = 0;
+  ASSERT_EQ(S_OK, section->GetStartAddress(&start));
+  ASSERT_EQ(S_OK, section->GetSize(&size));
+  EXPECT_GE(calls, start);
+  EXPECT_LT(calls, start + size);
+}
+
+// A struct typedef, a bit-field struct and a pointer.
+TEST_F(FullProgram, Types) {
+  auto s = zc::MakeObject<symstore::COmfSymbol>();
+  ASSERT_EQ(S_OK, s->AttachInFunction(CComBSTR("p").m_str, NameAddress("main")));
+  BSTR text = nullptr;
+  EXPECT_EQ(S_OK, s->GetTypeText(&text));
+  EXPECT_EQ("Point", ProgText(text));
+  zc::ComPtr<symstore::IOmfType> point = TypeOf(*s);
+  ASSERT_TRUE(point);
+  EXPECT_EQ(S_OK, point->IsTypedef());
+  EXPECT_EQ(S_OK, point->IsStruct());
+  LONG size = 0;
+  EXPECT_EQ(S_OK, point->GetSize(&size));
+  EXPECT_EQ(4, size);
+  VARIANT v;
+  VariantInit(&v);
+  ASSERT_EQ(S_OK, point->GetMemberNames(&v));
+  EXPECT_EQ(ProgNames(v), (std::vector<std::string>{"x", "y"}));
+  LONG offset = -1;
+  EXPECT_EQ(S_OK, point->GetPlainMemberInfo(CComBSTR("y").m_str, &offset, nullptr, &text));
+  EXPECT_EQ(2, offset);
+  EXPECT_EQ("int", ProgText(text));
+
+  ASSERT_EQ(S_OK, s->AttachByName(CComBSTR("state").m_str));
+  EXPECT_EQ(S_OK, s->GetTypeText(&text));
+  EXPECT_EQ("struct flags", ProgText(text));
+  zc::ComPtr<symstore::IOmfType> flags = TypeOf(*s);
+  ASSERT_TRUE(flags);
+  const struct {
+    const char* member;
+    LONG offset;
+    LONG width;
+  } fields[] = {{"ready", 15, 1}, {"mode", 12, 3}};
+  for (const auto& c : fields) {
+    EXPECT_EQ(S_OK, flags->IsBitFieldMember(CComBSTR(c.member).m_str)) << c.member;
+    LONG width = -1;
+    VARIANT_BOOL isSigned = VARIANT_TRUE;
+    ASSERT_EQ(S_OK, flags->GetBitFieldMemberInfo(CComBSTR(c.member).m_str, &offset, &width, &isSigned, nullptr, &text))
+        << c.member;
+    EXPECT_EQ(c.offset, offset) << c.member;
+    EXPECT_EQ(c.width, width) << c.member;
+    EXPECT_EQ(VARIANT_FALSE, isSigned) << c.member;
+    EXPECT_EQ("<bitfield: " + std::to_string(c.width) + "bit>", ProgText(text));
+  }
+  EXPECT_EQ(S_FALSE, flags->GetPlainMemberInfo(CComBSTR("mode").m_str, &offset, nullptr, &text));
+}
+
+// Public variables, the modules' statics, by name and qualified name.
+TEST_F(FullProgram, Globals) {
+  VARIANT v;
+  VariantInit(&v);
+  ASSERT_EQ(S_OK, omf->GetGlobalVariableNames(&v));
+  EXPECT_EQ(ProgNames(v), (std::vector<std::string>{"total", "state", "scale"}));
+  EXPECT_EQ(SymbolAddress("_total"), SymbolAddress("total"));
+  EXPECT_EQ(SymbolAddress("_scale"), SymbolAddress("scale"));
+
+  const LONG add = NameAddress("add"), twice = NameAddress("twice");
+  EXPECT_EQ(List(&symstore::COmf::GetModuleVariableNames, add), (std::vector<std::string>{"hits"}));
+  EXPECT_EQ(List(&symstore::COmf::GetModuleVariableNames, twice), (std::vector<std::string>{"uses"}));
+  auto s = zc::MakeObject<symstore::COmfSymbol>();
+  ASSERT_EQ(S_OK, s->AttachInModule(CComBSTR("hits").m_str, add));
+  EXPECT_EQ(S_OK, s->IsStatic());
+  LONG hits = -1;
+  ASSERT_EQ(S_OK, s->GetAddress(&hits));
+  EXPECT_EQ(hits, SymbolAddress("prog_c:hits"));
+  const LONG total = SymbolAddress("total");
+  EXPECT_NE(hits, total);
+  EXPECT_EQ(S_FALSE, s->IsGlobal());
+  BSTR text = nullptr;
+  EXPECT_EQ(S_OK, s->GetTypeText(&text));
+  EXPECT_EQ("int", ProgText(text));
+  // Statics of two modules are apart, and neither is a public name.
+  EXPECT_NE(hits, SymbolAddress("util_c:uses"));
+  LONG none = 0;
+  EXPECT_EQ(S_FALSE, omf->GetSymbolAddress(CComBSTR("hits").m_str, &none));
+  EXPECT_EQ(-1, none);
+}
+
+class NestedBlock : public World {
+ protected:
+  void SetUp() override {
+    World::SetUp();
+    omf = zc::MakeObject<symstore::COmf>();
+    sandbox().writeFile("nested.abs", ProgFile("nested.abs"));
+    ASSERT_EQ(S_OK, omf->Load(CComBSTR("C:\\nested.abs").m_str));
+  }
+  void TearDown() override {
+    omf = nullptr;
+    World::TearDown();
+  }
+  zc::ComPtr<zc::ComObject<symstore::COmf>> omf;
+};
+
+// Every statement's line in address order; the nested block is a function
+// of its own inside sum, with its own variable.
+TEST_F(NestedBlock, LinesAndTheBlocksVariables) {
+  auto sum = zc::MakeObject<symstore::COmfFunction>();
+  ASSERT_EQ(S_OK, sum->AttachByName(CComBSTR("sum").m_str));
+  LONG start = -1, end = -1;
+  ASSERT_EQ(S_OK, sum->GetStartAddress(&start));
+  ASSERT_EQ(S_OK, sum->GetEndAddress(&end));
+  std::vector<LONG> lines;
+  for (LONG address = start; address <= end; ++address) {
+    LONG line = -1;
+    ASSERT_EQ(S_OK, omf->GetLineAt(address, &line)) << address;
+    if (lines.empty() || lines.back() != line) lines.push_back(line);
+  }
+  EXPECT_EQ(lines, (std::vector<LONG>{2, 4, 7, 8, 9, 11}));
+
+  VARIANT v;
+  VariantInit(&v);
+  ASSERT_EQ(S_OK, sum->GetLocalNames(&v));
+  EXPECT_EQ(ProgNames(v), (std::vector<std::string>{"t", "n"}));
+  ASSERT_EQ(S_OK, sum->GetNestedFunctionNames(&v));
+  EXPECT_EQ(ProgNames(v), (std::vector<std::string>{"sum_00000000"}));
+
+  // The block begins at the first instruction of line 7.
+  LONG block = start;
+  for (LONG line = -1; block <= end && line != 7; ++block) omf->GetLineAt(block, &line);
+  --block;
+  auto inner = zc::MakeObject<symstore::COmfFunction>();
+  ASSERT_EQ(S_OK, inner->AttachByAddress(block));
+  EXPECT_EQ(S_OK, inner->IsNestedBlock());
+  LONG value = -1;
+  EXPECT_EQ(S_OK, inner->GetStartAddress(&value));
+  EXPECT_EQ(block, value);
+  ASSERT_EQ(S_OK, inner->GetLocalNames(&v));
+  EXPECT_EQ(ProgNames(v), (std::vector<std::string>{"k"}));
+  ASSERT_EQ(S_OK, omf->GetLocalNamesAt(block, &v));
+  EXPECT_EQ(ProgNames(v), (std::vector<std::string>{"k"}));
+  ASSERT_EQ(S_OK, omf->GetLocalNamesAt(start, &v));
+  EXPECT_EQ(ProgNames(v), (std::vector<std::string>{"t", "n"}));
+
+  auto k = zc::MakeObject<symstore::COmfSymbol>();
+  ASSERT_EQ(S_OK, k->AttachInFunction(CComBSTR("k").m_str, block));
+  BSTR text = nullptr;
+  EXPECT_EQ(S_OK, k->GetTypeText(&text));
+  EXPECT_EQ("int[2]", ProgText(text));
+  EXPECT_EQ(S_OK, k->GetFrameOffset(&value));
+  EXPECT_EQ(0, value);
 }
 
 }  // namespace

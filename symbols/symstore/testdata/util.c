@@ -1,2 +1,9 @@
 int scale = 3;
-int twice(int v) { int r = v * 2; return r * scale; }
+static int uses;
+
+int twice(int v)
+{
+    int r = v * 2;
+    uses = uses + 1;
+    return r * scale;
+}

@@ -193,8 +193,9 @@ void DebugInfo::symbolTDirective(Statement& st) {
       previous = index;
     }
   } else if (kind == "gs" || kind == "gu") {
-    std::int32_t width;
-    if (!number(3, width)) return syntax();
+    // The code generator writes the width, then the field's bit offset.
+    std::int32_t width, bitOffset;
+    if (!number(2, width) || !number(3, bitOffset)) return syntax();
     head(e.bytes, typeIndexOf(typeNumber), std::string());
     e.bytes += static_cast<char>(0x67);
     appendNumber(e.bytes, kind == "gs" ? 1 : 0);
@@ -439,13 +440,16 @@ void DebugInfo::symbolADirective(Statement& st) {
     }
     case 3: {
       int i = findChild(name, vb, false);
+      // Position 0 is a file-scope static: it describes the module-level
+      // item its declaration made, which is written with this kind.
+      if (i < 0 && vb == 0) i = findModuleItem(name, 7);
       if (i < 0) i = addItem(name, 0, vb == 0 ? 7 : 3, vb);
       set(i, items[static_cast<std::size_t>(i)].cls);
-      if (name.empty() || vb <= 0) {
-        items[static_cast<std::size_t>(i)].address = roundedLocation();
-        items[static_cast<std::size_t>(i)].section = a_.currentSection;
-        st.debugItem = i;
-      }
+      // The code generator describes every static where its storage begins,
+      // a block static (position above 0) too: each takes that address.
+      items[static_cast<std::size_t>(i)].address = roundedLocation();
+      items[static_cast<std::size_t>(i)].section = a_.currentSection;
+      st.debugItem = i;
       break;
     }
     case 4:

@@ -536,8 +536,11 @@ void ObjectWriter::writeModuleBlock(const std::string& moduleName) {
   for (std::size_t i = 0; i < d.scopes.size(); ++i) {
     ScopeEntry& e = d.scopes[i];
     if (e.cls == 5) {
+      // The function's body and its nested blocks (class 3 of the same
+      // name) take the declarations made before them, each those of its
+      // own scope level.
       for (ScopeEntry& other : d.scopes) {
-        if (other.name != e.name || !beginsFunction(d, other)) continue;
+        if (other.name != e.name || (other.cls != 1 && other.cls != 3)) continue;
         other.linkedScope = static_cast<int>(i);
         if (other.frameSize == 0 && e.frameSize > 0) other.frameSize = e.frameSize;
       }
@@ -600,10 +603,24 @@ void ObjectWriter::writeModuleBlock(const std::string& moduleName) {
         writeChild(it, start, hasStart);
         continue;
       }
-      bool qualifies = (it.cls >= 1 && it.cls <= 3) || ((it.values[0] == 1 || it.values[0] == 2) && it.values[2] == 0);
+      // A parameter (frame or register, scope 0) belongs to the function's
+      // body, the entry of scope 1: no block entry has scope 0.
+      bool parameter = (it.values[0] == 1 || it.values[0] == 2) && it.values[2] == 0;
+      bool qualifies = (it.cls >= 1 && it.cls <= 3) || parameter;
       bool matches = it.position == e.value2 || (it.position == -100 && e.value2 == 1) ||
-                     (it.values[0] > 8 && it.position != -100);
-      if (qualifies && matches && !it.written) writeChild(it, start, hasStart);
+                     (parameter && it.position == 0 && e.value2 == 1) || (it.values[0] > 8 && it.position != -100);
+      if (!qualifies || !matches || it.written) continue;
+      // The code generator declares a parameter only in its function's
+      // procedure type: an undeclared one takes its type from there.
+      if (parameter && it.typeNumber == 0) {
+        for (const TypeListEntry& t : d.types) {
+          if (t.kind != 1 || t.name != e.name) continue;
+          for (const TypeMember& m : t.members)
+            if (m.name == it.name) it.typeNumber = m.value;
+          break;
+        }
+      }
+      writeChild(it, start, hasStart);
     }
   }
   out_.byte(ieee::kBE);

@@ -257,6 +257,37 @@ TEST_F(Instructions, RelativeBranchOutOfReachIsAnErrorOfTheFinalPass) {
   EXPECT_EQ(listed(" DJNZ B,far").hex, "CA1CFC");
 }
 
+// n forward J whose targets lie one byte further apart than the J: each
+// iteration one more J no longer reaches with JR, the last one first, so
+// the first grows only in iteration n + 1.  Ten reach their last form in
+// the eleventh iteration; with eleven, the first keeps the JR of the last
+// iteration, which no longer reaches in the final pass.
+TEST_F(Instructions, JumpChainsThatNeverSettleStopInTheEleventhIteration) {
+  for (int n : {10, 11}) {
+    SCOPED_TRACE(n);
+    std::vector<std::string> lines = {"code SECTION CODE LARGE"};
+    for (int k = 1; k <= n; ++k) lines.push_back(" J L" + std::to_string(k));
+    lines.push_back(" DSB " + std::to_string(131 - 3 * n));  // the last J is 128 bytes short of its target
+    for (int k = 1; k <= n; ++k) {
+      lines.push_back("L" + std::to_string(k) + ":");
+      if (k < n) lines.push_back(" DSB 3");
+    }
+    lines.push_back(" NOP");
+    Result res = assemble(lines, {"-zr"});
+    EXPECT_EQ(res.rc, n == 10 ? 0 : 16) << res.err;
+    EXPECT_NE(listed(" END").messages.find("Warning-503 : Some optimizations lost"), std::string::npos)
+        << res.err;
+    for (int k = 2; k <= n; ++k) EXPECT_EQ(listed(" J L" + std::to_string(k)).hex.substr(0, 2), "78") << k;
+    Listed first = listed(" J L1");
+    if (n == 10) {
+      EXPECT_EQ(first.hex, "788000");  // JRL over 128 bytes
+    } else {
+      EXPECT_EQ(first.hex, "6800");
+      EXPECT_NE(first.messages.find("Error-227 : Out of range for relative reference"), std::string::npos);
+    }
+  }
+}
+
 TEST_F(Instructions, JpicBecomesJrOrJrlAndGrowsWhenItNoLongerReaches) {
   // First instruction, near target: JR.  A target beyond later
   // instructions that looked near while they had no length yet: JRL.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "modulebytes.h"
@@ -36,6 +37,26 @@ TEST(ObjReadLoadFuzzReplay, CutAndChangedModules) {
     }
   EXPECT_EQ(0, FuzzOne(B({0x03, 0xE0, 0x84, 0x7F, 0xFF, 0xFF, 0xFF})));
   EXPECT_EQ(0, FuzzOne(std::string()));
+}
+
+// A module of our toolchain with its full debug information (a nested
+// block, types, line records), cut at every length and with bytes changed.
+TEST(ObjReadLoadFuzzReplay, CutAndChangedToolchainModule) {
+  std::FILE* f = std::fopen(OBJREAD_SYMSTORE_TESTDATA "/nested.abs", "rb");
+  ASSERT_NE(f, nullptr);
+  std::string module(1, '\x03');
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) module.append(buffer, n);
+  std::fclose(f);
+  ASSERT_GT(module.size(), 100u);
+  EXPECT_EQ(0, FuzzOne(module));
+  for (std::size_t n = 1; n < module.size(); ++n) EXPECT_EQ(0, FuzzOne(module.substr(0, n))) << n;
+  for (std::size_t i = 1; i < module.size(); ++i)
+    for (int v : {0x00, 0x84, 0xF9, 0xFF}) {
+      std::string changed = module;
+      changed[i] = static_cast<char>(v);
+      EXPECT_EQ(0, FuzzOne(changed)) << i << " " << v;
+    }
 }
 
 }  // namespace

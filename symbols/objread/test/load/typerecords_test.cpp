@@ -108,6 +108,45 @@ TEST_F(TypeRecords, ClassContents) {
   EXPECT_EQ(512, member->m_extension->m_access);
 }
 
+// Our assembler names pointer, bit-field and array types with an empty name
+// record: they are read like named ones.
+TEST_F(TypeRecords, TypesOfAnEmptyName) {
+  const std::string types = NN(1, "") + TY(300, 'P', N(16)) + NN(2, "") + TY(301, 'g', B({0}) + N(3)) +
+                            NN(3, "") + TY(302, 'Z', N(16) + N(1));
+  ASSERT_EQ(1, LoadDebug(BB(1, S("m")) + types + BE())) << reader.reports;
+  OMod* m = reader.FindModuleByName("m");
+  ASSERT_NE(nullptr, m);
+  ASSERT_NE(nullptr, m->GetType(300));
+  EXPECT_EQ('P', m->GetType(300)->GetKind());
+  ASSERT_NE(nullptr, m->GetType(301));
+  ASSERT_NE(nullptr, m->GetType(301)->AsTypeg());
+  EXPECT_EQ(3, m->GetType(301)->AsTypeg()->GetWidth());
+  ASSERT_NE(nullptr, m->GetType(302));
+  EXPECT_EQ('Z', m->GetType(302)->GetKind());
+}
+
+// Once a module's types are finished, a bit-field member takes its type's
+// width and sign, and the bit-field type the member's bit offset.
+TEST_F(TypeRecords, BitFieldMembersTakeTheirTypesWidths) {
+  const std::string types = NN(1, "") + TY(300, 'g', B({1}) + N(3)) + NN(2, "flags") +
+                            TY(301, 'S', N(2) + S("mode") + N(300) + N(12) + S("count") + N(16) + N(0));
+  ASSERT_EQ(1, LoadDebug(BB(1, S("m")) + types + BE() + BB(3, S("m")) + BE())) << reader.reports;
+  OMod* m = reader.FindModuleByName("m");
+  ASSERT_NE(nullptr, m);
+  OTyp* flags = m->GetType(301);
+  ASSERT_NE(nullptr, flags);
+  ASSERT_NE(nullptr, flags->AsTypeh());
+  ORecMmb* mode = flags->AsTypeh()->FindMember("mode", 0);
+  ASSERT_NE(nullptr, mode);
+  EXPECT_TRUE(mode->IsBitField());
+  EXPECT_EQ(3, mode->GetBitWidth());
+  EXPECT_EQ(1, mode->GetBitSigned());
+  EXPECT_EQ(12, m->GetType(300)->AsTypeg()->GetBitOffset());
+  ORecMmb* count = flags->AsTypeh()->FindMember("count", 0);
+  ASSERT_NE(nullptr, count);
+  EXPECT_FALSE(count->IsBitField());
+}
+
 TEST_F(TypeRecords, FaultsStopWithAReport) {
   const struct {
     const char* what;
