@@ -1,6 +1,8 @@
 #include "dumpview_support.h"
 
+#include "addin/addin.h"
 #include "ui/messages.h"
+#include "win/module.h"
 #include "ui/window.h"
 
 namespace dvtest {
@@ -19,6 +21,11 @@ LRESULT RecordingView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void ViewTest::SetUp() {
   zt::SandboxTest::SetUp();
+  static const bool attached = [] {
+    HMODULE resources = LoadLibraryA(DUMPVIEW_RES_MODULE);
+    return resources && zaddin::AddinProcessAttach(resources);
+  }();
+  ASSERT_TRUE(attached);
   target_ = zc::MakeObject<dbgfake::FakeMemoryTarget>();
   service_ = zc::MakeObject<dumpview::CService>();
   host_ = zc::MakeObject<VetoHost>();
