@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <strings.h>
 
+#include "cuehost/service.h"
 #include "dumpview.h"
 #include "memorybar.h"
 #include "mfc/app.h"
@@ -439,10 +440,8 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cooki
     zaddin::OfferObject("Memory", memory);
   }
   {
-    CComBSTR name("CueHost.Service");
-    IDispatch* cue = nullptr;
-    if (FAILED(app->get_Object(name, &cue)) || !cue) return S_FALSE;
-    state.cueService = cue;
+    if (!lookup(cuehost::kServiceObjectName, cuehost::IID_IService, reinterpret_cast<void**>(&state.cueService)))
+      return S_FALSE;
   }
   state.bars.fill(nullptr);
   return S_OK;
@@ -513,9 +512,10 @@ HRESULT CService::OpenWindow(LONG address, SHORT index) {
   int taken = -1;
   for (int n = 0; n < kWindowCount && taken < 0; ++n) {
     if (index != -1 && n != index) continue;
-    if (!Addin().bars[n]) CreateMemoryBar(n);
+    // A window made here is taken as a hidden one would be.
+    const bool created = !Addin().bars[n] && CreateMemoryBar(n);
     if (!Addin().bars[n]) continue;
-    if (!WindowVisible(n)) {
+    if (created || !WindowVisible(n)) {
       taken = n;
     } else if (n == index && !none) {
       CDumpView* view = ViewAt(n);

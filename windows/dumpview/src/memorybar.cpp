@@ -42,7 +42,7 @@ BOOL CMemoryBar::CreateBar(CFrameWnd* pFrame, UINT nID) {
                                  kMemoryToolBarId) ||
       !m_pChildToolBar->SetButtons(kMemoryBarButtons, static_cast<int>(std::size(kMemoryBarButtons))))
     return FALSE;
-  if (!m_pChildToolBar->InsertLabel(0, "Address(&A) : ")) return FALSE;
+  if (m_pChildToolBar->InsertLabel(0, "Address(&A) : ") < 0) return FALSE;
   if (!m_pChildToolBar->InsertComboBox(1, kAddressBoxId,
                                        WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL, 8, 5,
                                        FALSE))

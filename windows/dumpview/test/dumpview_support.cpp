@@ -14,6 +14,17 @@ HRESULT VetoHost::CallNotify(LONG id, VARIANT v1, VARIANT v2, LONG mode, LONG* r
   return hr;
 }
 
+HRESULT VetoHost::AddCommand(BSTR, LONG id, LONG, LONG, LONG* result) {
+  commands.push_back(id);
+  if (result) *result = TRUE;
+  return S_OK;
+}
+
+HRESULT VetoHost::SetBitmapInfo(LONG, LONG, LONG, LONG*, LONG, LONG, LONG* result) {
+  if (result) *result = refuseBitmaps ? FALSE : TRUE;
+  return S_OK;
+}
+
 LRESULT RecordingView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_VSCROLL) vscrollCodes.push_back(LOWORD(wParam));
   return CDumpView::WindowProc(message, wParam, lParam);

@@ -25,6 +25,11 @@ class VetoHost : public dbgfake::FakeHost {
   std::function<bool(long id, const VARIANT& v1, const VARIANT& v2)> answer;
   std::vector<std::pair<long, int>> sent;  // id and the VT_I2 first value
   HRESULT CallNotify(LONG id, VARIANT v1, VARIANT v2, LONG mode, LONG* result) override;
+  // Registrations succeed and are recorded by command id.
+  std::vector<LONG> commands;
+  bool refuseBitmaps = false;
+  HRESULT AddCommand(BSTR, LONG id, LONG, LONG, LONG* result) override;
+  HRESULT SetBitmapInfo(LONG, LONG, LONG, LONG*, LONG, LONG, LONG* result) override;
 };
 
 // A view that records the scroll messages it sends itself.

@@ -31,6 +31,11 @@ class MemoryCommandDefaults : public pilothub::IMemoryCommand {
   using ZcInterface = pilothub::IMemoryCommand;
   ZELT_MEMORY_MEMBERS(ZELT_FAKEMEM_DEFAULT)
 };
+class RamtraceDefaults : public pilothub::IRamtraceCommand {
+ public:
+  using ZcInterface = pilothub::IRamtraceCommand;
+  ZELT_RAMTRACE_MEMBERS(ZELT_FAKEMEM_DEFAULT)
+};
 class ManagerDefaults : public pilothub::IManager {
  public:
   using ZcInterface = pilothub::IManager;
@@ -121,6 +126,20 @@ class FakeMemoryTarget : public zc::ComClass<FakeMemoryTarget, MemoryCommandDefa
   HRESULT ReadArray(const char* member, HRESULT failure, LONG address, LONG count, LONG width, VARIANT* data);
   bool Mapped(std::uint32_t address) const;
   std::map<std::uint32_t, std::uint8_t> poked_;
+};
+
+// The RAM-trace command object: every member E_NOTIMPL, calls counted.
+class FakeRamtrace : public zc::ComClass<FakeRamtrace, RamtraceDefaults> {
+ public:
+  HRESULT GetTypeInfoCount(UINT* n) override {
+    if (n) *n = 0;
+    return S_OK;
+  }
+  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+  HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+  HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
+    return E_NOTIMPL;
+  }
 };
 
 }  // namespace dbgfake
