@@ -157,3 +157,47 @@ TEST_F(ReadTest, AReadProtectedRangeStopsTheRunTimeDisplayAndReportsTheRange) {
 
 }  // namespace
 }  // namespace dvtest
+
+#include "testkit/ui.h"
+
+namespace dvtest {
+namespace {
+
+TEST_F(ReadTest, TheRefreshTimerRereadsTheRowsWhileTheTargetRuns) {
+  target_->configInts["Memory/AccessRun"] = 1;
+  Place(0x100, 1);
+  view_->SetRunTimeDisplay(TRUE);
+  target_->running = true;
+  view_->OnRunStart();
+  ASSERT_NE(0u, view_->m_nRefreshTimer);
+  zt::PumpUntilIdle();
+  target_->ClearCalls();
+  sandbox().clock().advance(999);
+  zt::PumpUntilIdle();
+  EXPECT_EQ(0, target_->Count("ReadMemoryArray"));
+  sandbox().clock().advance(1);
+  zt::PumpUntilIdle();
+  // The tick forces the running-target member.
+  EXPECT_EQ(1, target_->Count("ReadMemoryArray "));
+  // Switching the display off while running stops the timer.
+  view_->SetRunTimeDisplay(FALSE);
+  EXPECT_EQ(0u, view_->m_nRefreshTimer);
+  target_->ClearCalls();
+  sandbox().clock().advance(5000);
+  zt::PumpUntilIdle();
+  EXPECT_EQ(0, target_->Count("ReadMemoryArray"));
+}
+
+TEST_F(ReadTest, TheAddressBoxFollowsTheRunStateUnlessReadingWhileRunning) {
+  Place(0x100, 1);
+  EXPECT_TRUE(view_->CanUseAddressBox());
+  target_->running = true;
+  EXPECT_FALSE(view_->CanUseAddressBox());
+  view_->m_bAccessRun = TRUE;
+  EXPECT_TRUE(view_->CanUseAddressBox());
+  dumpview::Addin().targetBusy = true;
+  EXPECT_FALSE(view_->CanUseAddressBox());
+}
+
+}  // namespace
+}  // namespace dvtest
