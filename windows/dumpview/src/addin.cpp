@@ -139,19 +139,15 @@ std::vector<zaddin::ColorItem>& ColorItems() {
 }
 
 std::string FormatProperties(const DumpViewProperties& p) {
-  char text[256];
-  std::snprintf(text, sizeof text, "%d,%d,%d,%d,%d,%s,%s,%d,%d,%d", p.unitSize, p.showAscii, p.keepMarks,
-                p.displayFormat, p.manualRefresh, p.refreshCycle.c_str(), p.topAddress.c_str(), p.fixedWidth,
-                p.fixedBytesPerLine, p.triggerMode);
-  return text;
+  char head[96];
+  std::snprintf(head, sizeof head, "%d,%d,%d,%d,%d,", p.unitSize, p.showAscii, p.keepMarks, p.displayFormat,
+                p.manualRefresh);
+  char tail[64];
+  std::snprintf(tail, sizeof tail, ",%d,%d,%d", p.fixedWidth, p.fixedBytesPerLine, p.triggerMode);
+  return head + p.refreshCycle + "," + p.topAddress + tail;
 }
 
-BOOL LoadWindowProperty(int n, DumpViewProperties& out) {
-  out = DumpViewProperties();
-  out.triggerMode = static_cast<int>(ConfigInt("RamTrace", "TriggerMode", -1));
-  if (ProfileInt(KeyOf("Memory%d", n), 0) == 0) return FALSE;
-  const std::string text = ProfileString(KeyOf("DumpViewProperty%d", n));
-  if (text.empty()) return FALSE;
+void ParseWindowProperties(const std::string& text, bool takeAddress, DumpViewProperties& out) {
   int fields[5] = {out.unitSize, out.showAscii, out.keepMarks, out.displayFormat, out.manualRefresh};
   std::sscanf(text.c_str(), "%d,%d,%d,%d,%d", &fields[0], &fields[1], &fields[2], &fields[3], &fields[4]);
   out.unitSize = fields[0];
@@ -166,11 +162,20 @@ BOOL LoadWindowProperty(int n, DumpViewProperties& out) {
   if (const std::string* s = piece(5)) out.refreshCycle = *s;
   if (const std::string* s = piece(6)) {
     // A stored address is taken only while the target is stopped.
-    if (!TargetRunning()) out.topAddress = *s;
+    if (takeAddress) out.topAddress = *s;
   }
   if (const std::string* s = piece(7)) out.fixedWidth = std::strtoul(s->c_str(), nullptr, 0) != 0 ? 1 : 0;
   if (const std::string* s = piece(8)) out.fixedBytesPerLine = static_cast<int>(std::strtoul(s->c_str(), nullptr, 0));
   if (const std::string* s = piece(9)) out.triggerMode = static_cast<int>(std::strtoul(s->c_str(), nullptr, 0));
+}
+
+BOOL LoadWindowProperty(int n, DumpViewProperties& out) {
+  out = DumpViewProperties();
+  out.triggerMode = static_cast<int>(ConfigInt("RamTrace", "TriggerMode", -1));
+  if (ProfileInt(KeyOf("Memory%d", n), 0) == 0) return FALSE;
+  const std::string text = ProfileString(KeyOf("DumpViewProperty%d", n));
+  if (text.empty()) return FALSE;
+  ParseWindowProperties(text, !TargetRunning(), out);
   return TRUE;
 }
 

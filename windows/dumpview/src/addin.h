@@ -29,6 +29,9 @@ struct DumpViewProperties {
   int triggerMode = -1;
 };
 std::string FormatProperties(const DumpViewProperties& p);
+// Reads a stored property text over the values in out; the top address
+// only with takeAddress (the target is stopped).
+void ParseWindowProperties(const std::string& text, bool takeAddress, DumpViewProperties& out);
 BOOL LoadWindowProperty(int n, DumpViewProperties& out);
 BOOL GetWindowProperty(int n, DumpViewProperties& out);
 void StoreWindowProperties(int n);

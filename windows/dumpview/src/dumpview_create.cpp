@@ -2,6 +2,7 @@
 // the placement operations (unit width, ASCII column, top address, the
 // re-read after a change of target memory).
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 
 #include "addin.h"
@@ -40,14 +41,15 @@ void CDumpView::ApplyProperties(int place) {
   if (!LoadWindowProperty(place, props)) return;
   m_nUnitSize = props.unitSize >= 0 && props.unitSize <= 2 ? props.unitSize : 0;
   m_nUnitBytes = GetUnitBytes();
-  m_bShowAscii = props.showAscii;
-  m_bKeepMarks = props.keepMarks;
-  m_nPendingKeepMarks = props.keepMarks;
+  m_bShowAscii = props.showAscii != 0;
+  m_bKeepMarks = props.keepMarks != 0;
+  m_nPendingKeepMarks = m_bKeepMarks;
   m_nDisplayFormat = props.displayFormat;
   m_strRefreshCycle = props.refreshCycle.c_str();
   if (!props.topAddress.empty()) m_nTopAddress = static_cast<DWORD>(std::strtoul(props.topAddress.c_str(), nullptr, 0));
   m_bFixedWidth = props.fixedWidth;
-  m_nFixedBytesPerLine = props.fixedBytesPerLine;
+  // A stored count outside what the window can lay out is brought into range.
+  m_nFixedBytesPerLine = std::clamp(props.fixedBytesPerLine, 1, 64);
 }
 
 BOOL CDumpView::CreateView(const RECT& rect, CWnd* pParent, UINT nID) {

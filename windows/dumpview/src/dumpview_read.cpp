@@ -346,7 +346,8 @@ void CDumpView::StartRefreshTimer() {
     period = static_cast<UINT>(ConfigInt("RamTrace", "MinRefreshCycle", 10) * 10);
   } else {
     const float seconds = static_cast<float>(std::strtod(m_strRefreshCycle, nullptr));
-    period = static_cast<UINT>(seconds * 1000.0f);
+    // A stored text that is no sensible interval gives the shortest period.
+    period = seconds > 0.0f && seconds < 4.0e6f ? static_cast<UINT>(seconds * 1000.0f) : 0;
   }
   m_nRefreshTimer = SetTimer(1, period, nullptr);
 }

@@ -42,6 +42,10 @@ class AddinTest : public ViewTest {
     }
     if (::IsWindow(frame_->GetSafeHwnd())) frame_->DestroyWindow();
     app_.reset();
+    // The main frame's end posts WM_QUIT: leave the queue empty for the next test.
+    MSG m;
+    while (PeekMessageA(&m, HWND(), 0, 0, PM_REMOVE)) {
+    }
     ViewTest::TearDown();
   }
   HRESULT Connect() {
