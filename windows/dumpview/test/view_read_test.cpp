@@ -201,3 +201,29 @@ TEST_F(ReadTest, TheAddressBoxFollowsTheRunStateUnlessReadingWhileRunning) {
 
 }  // namespace
 }  // namespace dvtest
+
+namespace dvtest {
+namespace {
+
+TEST_F(ReadTest, RefusedWritesNameTheUnitsAddress) {
+  Place(0x100, 1);
+  int kinds = 0;
+  zui::SetModalHook([&](HWND dialog) {
+    ++kinds;
+    ::EndDialog(dialog, IDOK);
+  });
+  view_->ReportAccessError(static_cast<HRESULT>(0x80042801), 0x104, 0x104, CDumpView::kAccessWrite);
+  view_->ReportAccessError(static_cast<HRESULT>(0x80046001), 0x108, 0x108, CDumpView::kAccessWrite);
+  zui::SetModalHook(nullptr);
+  EXPECT_EQ(1, kinds);
+  ASSERT_EQ(2u, target_->errors.size());
+  EXPECT_EQ(0xE10C2801u, target_->errors[0].code);
+  EXPECT_EQ("00000104", target_->errors[0].text);
+  EXPECT_EQ("00000108", target_->errors[1].text);
+  // Success codes report nothing.
+  view_->ReportAccessError(S_FALSE, 0, 0, CDumpView::kAccessRead);
+  EXPECT_EQ(2u, target_->errors.size());
+}
+
+}  // namespace
+}  // namespace dvtest

@@ -139,3 +139,62 @@ TEST_F(ScrollTest, TheToolHitTestAnswersASecondHitOnTheSameCell) {
 
 }  // namespace
 }  // namespace dvtest
+
+namespace dvtest {
+namespace {
+
+TEST_F(ScrollTest, GoingToAnAddressMovesTheTopOnlyWhenItIsNotShown) {
+  MakeView(77, 4);
+  view_->SetFixedWidth(16, TRUE);
+  view_->SetTopAddress(0x1000, FALSE);
+  CMemoryUpdateHint hint;
+  hint.m_nAddress = 0x1020;
+  hint.m_bAscii = TRUE;
+  view_->UpdateView(1, &hint);
+  EXPECT_EQ(0x1000u, view_->m_nTopAddress);
+  EXPECT_EQ(0x1020u, view_->m_nCaretAddress);
+  EXPECT_TRUE(view_->m_bCaretInAscii);
+  hint.m_nAddress = 0x1040;  // the first byte past the three whole lines and the cut one
+  view_->UpdateView(1, &hint);
+  EXPECT_EQ(0x1040u, view_->m_nTopAddress);
+  EXPECT_EQ(0x1040u, view_->m_nScrollAddress);
+}
+
+TEST_F(ScrollTest, DraggingWithTheLeftButtonInvertsFromTheAnchorCell) {
+  MakeView(77, 4);
+  view_->SetTopAddress(0x1000, FALSE);
+  const int cw = view_->m_nCharWidth, lh = view_->m_nLineHeight;
+  const CPoint first((9 + 3) * cw + 1, 1), later((9 + 9) * cw + 1, lh + 1);
+  view_->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(first.x, first.y));
+  EXPECT_TRUE(view_->m_bSelecting);
+  EXPECT_EQ(0x1001u, view_->m_nSelAnchorAddress);
+  EXPECT_EQ(0, view_->m_rcHighlight.right);
+  zgdi::ClearWindowRecording(view_->GetSafeHwnd());
+  view_->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(later.x, later.y));
+  EXPECT_EQ(0x1000u + view_->m_nUnitsPerLine + 3, view_->m_nSelEndAddress);
+  EXPECT_EQ(CRect((9 + 3) * cw, 0, (9 + 9 + 2) * cw, 2 * lh), view_->m_rcHighlight);
+  int inverted = 0;
+  for (const zgdi::DrawOp& op : zgdi::WindowRecording(view_->GetSafeHwnd()))
+    if (op.kind == zgdi::DrawOp::InvertRect) ++inverted;
+  EXPECT_EQ(1, inverted);
+  // A click outside the highlight removes it.
+  view_->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(1, 1));
+  view_->EraseHighlight(CPoint(1, 3 * lh + 1));
+  EXPECT_EQ(0, view_->m_rcHighlight.right);
+  EXPECT_FALSE(view_->m_bSelecting);
+}
+
+TEST_F(ScrollTest, TheScrollTipShowsTheAddressBesideTheBar) {
+  MakeView(77, 4);
+  view_->SetTopAddress(0x1000, FALSE);
+  view_->ShowScrollTip(0x1234);
+  ASSERT_TRUE(view_->m_wndScrollTip.IsWindowVisible());
+  CString text;
+  view_->m_wndScrollTip.GetWindowText(text);
+  EXPECT_STREQ("00001234", text);
+  view_->HideScrollTip();
+  EXPECT_FALSE(view_->m_wndScrollTip.IsWindowVisible());
+}
+
+}  // namespace
+}  // namespace dvtest
