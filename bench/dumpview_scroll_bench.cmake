@@ -1,0 +1,1 @@
+target_link_libraries(dumpview_scroll_bench PRIVATE dumpview_addin debuggerfakes ztestkit)

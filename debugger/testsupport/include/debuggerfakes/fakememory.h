@@ -1,0 +1,145 @@
+// A debugger server for the memory windows' tests: the memory command
+// object and the manager as real interfaces (called by slot), over a
+// target whose bytes come from a pattern with overrides, with mapped
+// areas, protected ranges of each kind, a memory-module cache kept apart
+// from memory, either byte order, the run state, injected refusals, the
+// processor definition, the profile and a log of the calls.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "com/server.h"
+#include "dbgfunc/commands.h"
+#include "pilothub/manager.h"
+
+namespace dbgfake {
+
+// Every member of both interfaces answers E_NOTIMPL unless the fake below
+// gives it a meaning.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#define ZELT_FAKEMEM_DEFAULT(pos, slot, name, params, args, vts, dflt, empty) \
+  HRESULT name params override { return E_NOTIMPL; }
+#define ZELT_FAKEMGR_DEFAULT(kind, name, params, vts) \
+  HRESULT name params override { return E_NOTIMPL; }
+class MemoryCommandDefaults : public pilothub::IMemoryCommand {
+ public:
+  using ZcInterface = pilothub::IMemoryCommand;
+  ZELT_MEMORY_MEMBERS(ZELT_FAKEMEM_DEFAULT)
+};
+class RamtraceDefaults : public pilothub::IRamtraceCommand {
+ public:
+  using ZcInterface = pilothub::IRamtraceCommand;
+  ZELT_RAMTRACE_MEMBERS(ZELT_FAKEMEM_DEFAULT)
+};
+class ManagerDefaults : public pilothub::IManager {
+ public:
+  using ZcInterface = pilothub::IManager;
+  ZELT_MANAGER_MEMBERS(ZELT_FAKEMGR_DEFAULT)
+};
+#undef ZELT_FAKEMEM_DEFAULT
+#undef ZELT_FAKEMGR_DEFAULT
+#pragma GCC diagnostic pop
+
+struct ProtectedRange {
+  std::uint32_t first;
+  std::uint32_t last;
+  int kind;  // the access kind CheckMemoryAccess asks for (1 read, 4 mirror ...)
+};
+
+class FakeMemoryTarget : public zc::ComClass<FakeMemoryTarget, MemoryCommandDefaults, ManagerDefaults> {
+ public:
+  // --- the target ---
+  bool running = false;
+  bool bigEndian = false;
+  std::uint32_t maxAddress = 0x00FFFFFF;
+  int addressDigits = 8;  // FormatAddress: this many upper-case hex digits
+  short targetInfoItem1 = 0;
+  // Bytes never poked: pattern(address), 0 without a pattern.
+  std::function<std::uint8_t(std::uint32_t)> pattern;
+  // Mapped areas (first, last); none means every address is mapped.
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> mapped;
+  std::vector<ProtectedRange> protections;
+  // The memory module's cache: bytes as last seen by the module.
+  std::map<std::uint32_t, std::uint8_t> cache;
+  // Injected refusals of the two array reads (S_OK: none).
+  HRESULT readArrayFailure = S_OK;
+  HRESULT readArrayExFailure = S_OK;
+  // Processor definition and profile ("section/key").
+  std::map<std::string, LONG> configInts;
+  std::map<std::string, std::string> configStrings;
+  std::map<std::string, LONG> profileInts;
+  std::map<std::string, std::string> profileStrings;
+  int profileModified = 0;
+  int profileWrites = 0;
+  // ShowErrorMessage calls.
+  struct ErrorShown {
+    std::uint32_t code;
+    std::string text;  // "(null)" for a null text
+  };
+  std::vector<ErrorShown> errors;
+  // The calls of interest, one text each ("ReadMemoryArrayEx 0x100 16 0").
+  std::vector<std::string> log;
+  bool logQueries = false;  // also log CheckMemoryAccess/FindMappingInfo/CompareCachedValue
+
+  void Poke(std::uint32_t address, const std::vector<std::uint8_t>& bytes);
+  std::uint8_t Byte(std::uint32_t address) const;
+  int Count(const std::string& prefix) const;  // log entries that start with prefix
+  void ClearCalls() { log.clear(); }
+
+  // IDispatch of both interfaces: not offered.
+  HRESULT GetTypeInfoCount(UINT* n) override;
+  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+  HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+  HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
+    return E_NOTIMPL;
+  }
+
+  // --- IMemoryCommand ---
+  HRESULT ReadMemoryArray(LONG address, LONG count, LONG width, VARIANT* data) override;
+  HRESULT ReadMemoryArrayEx(LONG address, LONG count, LONG width, VARIANT* data) override;
+  HRESULT GetTargetByteOrder(SHORT* littleEndian) override;
+  HRESULT CompareCachedValue(LONG address, LONG) override;
+  HRESULT ReadCachedMemory(LONG address, LONG, LONG* value) override;
+  HRESULT ClearMemoryCache() override;
+  HRESULT CheckMemoryAccess(LONG start, LONG size, LONG access) override;
+  HRESULT FindMappingInfo(LONG start, LONG size, IUnknown** found) override;
+  // --- IManager ---
+  HRESULT GetMaxAddress(LONG* address) override;
+  HRESULT FormatAddress(LONG address, BSTR* text) override;
+  HRESULT IsStopped() override;  // S_OK while the target runs
+  HRESULT GetTargetInfoItem1(SHORT* value) override;
+  HRESULT GetConfigInt(BSTR section, BSTR key, LONG fallback, LONG* value) override;
+  HRESULT GetConfigString(BSTR section, BSTR key, BSTR fallback, BSTR* value) override;
+  HRESULT GetProfileInt(BSTR profile, BSTR section, BSTR key, LONG fallback, LONG* value) override;
+  HRESULT WriteProfileInt(BSTR profile, BSTR section, BSTR key, LONG value) override;
+  HRESULT GetProfileString(BSTR profile, BSTR section, BSTR key, BSTR fallback, BSTR* value) override;
+  HRESULT WriteProfileString(BSTR profile, BSTR section, BSTR key, BSTR value) override;
+  HRESULT SetProfileModified(SHORT modified) override;
+  HRESULT ShowErrorMessage(LONG code, BSTR parameter) override;
+
+ private:
+  HRESULT ReadArray(const char* member, HRESULT failure, LONG address, LONG count, LONG width, VARIANT* data);
+  bool Mapped(std::uint32_t address) const;
+  std::map<std::uint32_t, std::uint8_t> poked_;
+};
+
+// The RAM-trace command object: every member E_NOTIMPL, calls counted.
+class FakeRamtrace : public zc::ComClass<FakeRamtrace, RamtraceDefaults> {
+ public:
+  HRESULT GetTypeInfoCount(UINT* n) override {
+    if (n) *n = 0;
+    return S_OK;
+  }
+  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+  HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+  HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
+    return E_NOTIMPL;
+  }
+};
+
+}  // namespace dbgfake

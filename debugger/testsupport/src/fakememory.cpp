@@ -1,0 +1,210 @@
+#include "debuggerfakes/fakememory.h"
+
+#include <cstdio>
+
+#include "oleaut/bstr.h"
+#include "oleaut/safearray.h"
+#include "oleaut/variant.h"
+
+namespace dbgfake {
+namespace {
+
+std::string MemText(BSTR b) { return b ? zo::AnsiFromBstr(b) : std::string(); }
+
+std::string MemHex(std::uint32_t v) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "0x%X", v);
+  return buf;
+}
+
+std::string ConfigKey(BSTR section, BSTR key) { return MemText(section) + "/" + MemText(key); }
+
+}  // namespace
+
+void FakeMemoryTarget::Poke(std::uint32_t address, const std::vector<std::uint8_t>& bytes) {
+  for (std::size_t i = 0; i < bytes.size(); ++i) poked_[address + static_cast<std::uint32_t>(i)] = bytes[i];
+}
+
+std::uint8_t FakeMemoryTarget::Byte(std::uint32_t address) const {
+  auto it = poked_.find(address);
+  if (it != poked_.end()) return it->second;
+  return pattern ? pattern(address) : 0;
+}
+
+int FakeMemoryTarget::Count(const std::string& prefix) const {
+  int n = 0;
+  for (const std::string& line : log)
+    if (line.compare(0, prefix.size(), prefix) == 0) ++n;
+  return n;
+}
+
+HRESULT FakeMemoryTarget::GetTypeInfoCount(UINT* n) {
+  if (!n) return E_POINTER;
+  *n = 0;
+  return S_OK;
+}
+
+bool FakeMemoryTarget::Mapped(std::uint32_t address) const {
+  if (mapped.empty()) return true;
+  for (const auto& [first, last] : mapped)
+    if (address >= first && address <= last) return true;
+  return false;
+}
+
+HRESULT FakeMemoryTarget::ReadArray(const char* member, HRESULT failure, LONG address, LONG count, LONG width,
+                                    VARIANT* data) {
+  log.push_back(std::string(member) + " " + MemHex(static_cast<std::uint32_t>(address)) + " " +
+                std::to_string(count) + " " + std::to_string(width));
+  if (!data) return E_POINTER;
+  if (FAILED(failure)) return failure;
+  const int bytes = width == 2 ? 4 : width == 1 ? 2 : 1;
+  const VARTYPE vt = width == 2 ? VT_UI4 : width == 1 ? VT_UI2 : VT_UI1;
+  SAFEARRAY* array = SafeArrayCreateVector(vt, 0, static_cast<ULONG>(count));
+  if (!array) return E_OUTOFMEMORY;
+  void* raw = nullptr;
+  SafeArrayAccessData(array, &raw);
+  for (LONG i = 0; i < count; ++i) {
+    const std::uint32_t a = static_cast<std::uint32_t>(address) + static_cast<std::uint32_t>(i * bytes);
+    std::uint32_t value = 0;
+    for (int b = 0; b < bytes; ++b) {
+      const std::uint32_t byte = Byte(a + static_cast<std::uint32_t>(b));
+      value |= bigEndian ? byte << (8 * (bytes - 1 - b)) : byte << (8 * b);
+    }
+    if (bytes == 1)
+      static_cast<std::uint8_t*>(raw)[i] = static_cast<std::uint8_t>(value);
+    else if (bytes == 2)
+      static_cast<std::uint16_t*>(raw)[i] = static_cast<std::uint16_t>(value);
+    else
+      static_cast<std::uint32_t*>(raw)[i] = value;
+  }
+  SafeArrayUnaccessData(array);
+  VariantInit(data);
+  data->vt = static_cast<VARTYPE>(VT_ARRAY | vt);
+  data->parray = array;
+  return S_OK;
+}
+
+HRESULT FakeMemoryTarget::ReadMemoryArray(LONG address, LONG count, LONG width, VARIANT* data) {
+  return ReadArray("ReadMemoryArray", readArrayFailure, address, count, width, data);
+}
+
+HRESULT FakeMemoryTarget::ReadMemoryArrayEx(LONG address, LONG count, LONG width, VARIANT* data) {
+  return ReadArray("ReadMemoryArrayEx", readArrayExFailure, address, count, width, data);
+}
+
+HRESULT FakeMemoryTarget::GetTargetByteOrder(SHORT* littleEndian) {
+  if (!littleEndian) return E_POINTER;
+  *littleEndian = bigEndian ? 0 : 1;
+  return S_OK;
+}
+
+HRESULT FakeMemoryTarget::CompareCachedValue(LONG address, LONG) {
+  const std::uint32_t a = static_cast<std::uint32_t>(address);
+  if (logQueries) log.push_back("CompareCachedValue " + MemHex(a));
+  auto it = cache.find(a);
+  return it != cache.end() && it->second != Byte(a) ? S_OK : S_FALSE;
+}
+
+HRESULT FakeMemoryTarget::ReadCachedMemory(LONG address, LONG, LONG* value) {
+  if (!value) return E_POINTER;
+  auto it = cache.find(static_cast<std::uint32_t>(address));
+  if (it == cache.end()) return E_FAIL;
+  *value = it->second;
+  return S_OK;
+}
+
+HRESULT FakeMemoryTarget::ClearMemoryCache() {
+  log.push_back("ClearMemoryCache");
+  cache.clear();
+  return S_OK;
+}
+
+HRESULT FakeMemoryTarget::CheckMemoryAccess(LONG start, LONG size, LONG access) {
+  const std::uint32_t first = static_cast<std::uint32_t>(start);
+  const std::uint32_t last = first + static_cast<std::uint32_t>(size) - 1;
+  if (logQueries) log.push_back("CheckMemoryAccess " + MemHex(first) + " " + std::to_string(size) + " " +
+                                std::to_string(access));
+  for (const ProtectedRange& p : protections)
+    if (p.kind == access && first <= p.last && last >= p.first) return S_OK;
+  return S_FALSE;
+}
+
+HRESULT FakeMemoryTarget::FindMappingInfo(LONG start, LONG, IUnknown** found) {
+  if (found) *found = nullptr;
+  if (logQueries) log.push_back("FindMappingInfo " + MemHex(static_cast<std::uint32_t>(start)));
+  return Mapped(static_cast<std::uint32_t>(start)) ? S_OK : S_FALSE;
+}
+
+HRESULT FakeMemoryTarget::GetMaxAddress(LONG* address) {
+  if (!address) return E_POINTER;
+  *address = static_cast<LONG>(maxAddress);
+  return S_OK;
+}
+
+HRESULT FakeMemoryTarget::FormatAddress(LONG address, BSTR* text) {
+  if (!text) return E_POINTER;
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%0*X", addressDigits, static_cast<std::uint32_t>(address));
+  *text = zo::BstrFromAnsi(buf);
+  return S_OK;
+}
+
+HRESULT FakeMemoryTarget::IsStopped() { return running ? S_OK : S_FALSE; }
+
+HRESULT FakeMemoryTarget::GetTargetInfoItem1(SHORT* value) {
+  if (!value) return E_POINTER;
+  *value = targetInfoItem1;
+  return S_OK;
+}
+
+HRESULT FakeMemoryTarget::GetConfigInt(BSTR section, BSTR key, LONG fallback, LONG* value) {
+  if (!value) return E_POINTER;
+  auto it = configInts.find(ConfigKey(section, key));
+  *value = it == configInts.end() ? fallback : it->second;
+  return S_OK;
+}
+
+HRESULT FakeMemoryTarget::GetConfigString(BSTR section, BSTR key, BSTR fallback, BSTR* value) {
+  if (!value) return E_POINTER;
+  auto it = configStrings.find(ConfigKey(section, key));
+  *value = zo::BstrFromAnsi(it == configStrings.end() ? MemText(fallback) : it->second);
+  return S_OK;
+}
+
+HRESULT FakeMemoryTarget::GetProfileInt(BSTR, BSTR section, BSTR key, LONG fallback, LONG* value) {
+  if (!value) return E_POINTER;
+  auto it = profileInts.find(ConfigKey(section, key));
+  *value = it == profileInts.end() ? fallback : it->second;
+  return S_OK;
+}
+
+HRESULT FakeMemoryTarget::WriteProfileInt(BSTR, BSTR section, BSTR key, LONG value) {
+  ++profileWrites;
+  profileInts[ConfigKey(section, key)] = value;
+  return S_OK;
+}
+
+HRESULT FakeMemoryTarget::GetProfileString(BSTR, BSTR section, BSTR key, BSTR fallback, BSTR* value) {
+  if (!value) return E_POINTER;
+  auto it = profileStrings.find(ConfigKey(section, key));
+  *value = zo::BstrFromAnsi(it == profileStrings.end() ? MemText(fallback) : it->second);
+  return S_OK;
+}
+
+HRESULT FakeMemoryTarget::WriteProfileString(BSTR, BSTR section, BSTR key, BSTR value) {
+  ++profileWrites;
+  profileStrings[ConfigKey(section, key)] = MemText(value);
+  return S_OK;
+}
+
+HRESULT FakeMemoryTarget::SetProfileModified(SHORT modified) {
+  profileModified = modified;
+  return S_OK;
+}
+
+HRESULT FakeMemoryTarget::ShowErrorMessage(LONG code, BSTR parameter) {
+  errors.push_back({static_cast<std::uint32_t>(code), parameter ? MemText(parameter) : std::string("(null)")});
+  return S_OK;
+}
+
+}  // namespace dbgfake

@@ -1,0 +1,1 @@
+zelt_fuzz_target(dumpview_props_fuzz SOURCES dumpview_props_fuzz.cpp LIBS dumpview_addin)

@@ -1,0 +1,77 @@
+// DumpView's script object ("DumpView.Memory", "Memory" in Cue scripts):
+// IMemory, members in interface order.  Optional arguments are VARIANTs
+// (missing: VT_ERROR/DISP_E_PARAMNOTFOUND or VT_EMPTY).
+#pragma once
+
+#include "com/base.h"
+#include "oleaut/dispatch.h"
+
+namespace zo {
+class DispatchTable;
+}
+
+// X(kind, name, parameters, dispatch types)
+#define ZELT_DUMPVIEW_MEMORY_MEMBERS(X)                                                                             \
+  X(Method, Open, (VARIANT address, VARIANT index), (VT_VARIANT, VT_VARIANT))                                       \
+  X(Method, Close, (VARIANT index), (VT_VARIANT))                                                                   \
+  X(Method, Move, (LONG x, LONG y, LONG width, LONG height, VARIANT index),                                        \
+    (VT_I4, VT_I4, VT_I4, VT_I4, VT_VARIANT))                                                                       \
+  X(Method, Refresh, (VARIANT index), (VT_VARIANT))                                                                 \
+  X(Method, SaveData, (BSTR file, VARIANT index), (VT_BSTR, VT_VARIANT))                                            \
+  X(Method, Copy, (VARIANT source, LONG size, VARIANT destination), (VT_VARIANT, VT_I4, VT_VARIANT))                \
+  X(Method, Dump, (VARIANT address, VARIANT length, VARIANT unit), (VT_VARIANT, VT_VARIANT, VT_VARIANT))            \
+  X(Method, Fill, (VARIANT start, LONG count, VARIANT data), (VT_VARIANT, VT_I4, VT_VARIANT))                       \
+  X(Method, Modify, (VARIANT address, VARIANT data, VARIANT size), (VT_VARIANT, VT_VARIANT, VT_VARIANT))            \
+  X(PropPut, put_Docking, (VARIANT index, VARIANT_BOOL on), (VT_VARIANT, VT_BOOL))                                  \
+  X(PropGet, get_Docking, (VARIANT index, VARIANT_BOOL * on), (VT_VARIANT, VT_BOOL | VT_BYREF))                     \
+  X(PropPut, put_ToolBar, (VARIANT index, VARIANT_BOOL on), (VT_VARIANT, VT_BOOL))                                  \
+  X(PropGet, get_ToolBar, (VARIANT index, VARIANT_BOOL * on), (VT_VARIANT, VT_BOOL | VT_BYREF))                     \
+  X(PropPut, put_Zoomed, (VARIANT index, VARIANT_BOOL on), (VT_VARIANT, VT_BOOL))                                   \
+  X(PropGet, get_Zoomed, (VARIANT index, VARIANT_BOOL * on), (VT_VARIANT, VT_BOOL | VT_BYREF))                      \
+  X(PropPut, put_Iconic, (VARIANT index, VARIANT_BOOL on), (VT_VARIANT, VT_BOOL))                                   \
+  X(PropGet, get_Iconic, (VARIANT index, VARIANT_BOOL * on), (VT_VARIANT, VT_BOOL | VT_BYREF))                      \
+  X(PropPut, put_Unit, (VARIANT index, SHORT bytes), (VT_VARIANT, VT_I2))                                           \
+  X(PropGet, get_Unit, (VARIANT index, SHORT * bytes), (VT_VARIANT, VT_I2 | VT_BYREF))                              \
+  X(PropPut, put_Format, (VARIANT index, SHORT format), (VT_VARIANT, VT_I2))                                        \
+  X(PropGet, get_Format, (VARIANT index, SHORT * format), (VT_VARIANT, VT_I2 | VT_BYREF))                           \
+  X(PropPut, put_Address, (VARIANT index, VARIANT address), (VT_VARIANT, VT_VARIANT))                               \
+  X(PropGet, get_Address, (VARIANT index, VARIANT * text), (VT_VARIANT, VT_VARIANT | VT_BYREF))                     \
+  X(PropPut, put_Ascii, (VARIANT index, VARIANT_BOOL on), (VT_VARIANT, VT_BOOL))                                    \
+  X(PropGet, get_Ascii, (VARIANT index, VARIANT_BOOL * on), (VT_VARIANT, VT_BOOL | VT_BYREF))                       \
+  X(Method, Read, (VARIANT address, VARIANT size, VARIANT * value), (VT_VARIANT, VT_VARIANT, VT_VARIANT | VT_BYREF)) \
+  X(PropPut, put_AutoUpdate, (VARIANT index, VARIANT_BOOL on), (VT_VARIANT, VT_BOOL))                               \
+  X(PropGet, get_AutoUpdate, (VARIANT index, VARIANT_BOOL * on), (VT_VARIANT, VT_BOOL | VT_BYREF))                  \
+  X(PropPut, put_RefreshCycle, (VARIANT index, FLOAT seconds), (VT_VARIANT, VT_R4))                                 \
+  X(PropGet, get_RefreshCycle, (VARIANT index, FLOAT * seconds), (VT_VARIANT, VT_R4 | VT_BYREF))                    \
+  X(Method, PageSize, (SHORT size, VARIANT count), (VT_I2, VT_VARIANT))                                             \
+  X(PropPut, put_TriggerMode, (VARIANT index, VARIANT_BOOL on), (VT_VARIANT, VT_BOOL))                              \
+  X(PropGet, get_TriggerMode, (VARIANT index, VARIANT_BOOL * on), (VT_VARIANT, VT_BOOL | VT_BYREF))                 \
+  X(PropGet, get_KeepMarks, (VARIANT index, VARIANT_BOOL * on), (VT_VARIANT, VT_BOOL | VT_BYREF))                   \
+  X(PropPut, put_KeepMarks, (VARIANT index, VARIANT_BOOL on), (VT_VARIANT, VT_BOOL))                                \
+  X(PropGet, get_FixedWidth, (VARIANT index, VARIANT_BOOL * on), (VT_VARIANT, VT_BOOL | VT_BYREF))                  \
+  X(PropPut, put_FixedWidth, (VARIANT index, VARIANT_BOOL on), (VT_VARIANT, VT_BOOL))                               \
+  X(PropGet, get_BytesPerLine, (VARIANT index, SHORT * count), (VT_VARIANT, VT_I2 | VT_BYREF))                      \
+  X(PropPut, put_BytesPerLine, (VARIANT index, SHORT count), (VT_VARIANT, VT_I2))                                   \
+  X(PropGet, get_ManualRefresh, (VARIANT index, VARIANT_BOOL * on), (VT_VARIANT, VT_BOOL | VT_BYREF))               \
+  X(PropPut, put_ManualRefresh, (VARIANT index, VARIANT_BOOL on), (VT_VARIANT, VT_BOOL))                            \
+  X(Method, SaveScript, (BSTR file, VARIANT index), (VT_BSTR, VT_VARIANT))
+
+namespace dumpview {
+
+inline constexpr CLSID CLSID_MemoryAuto = zc::MakeGuid("{E7260B22-839E-11D4-AE67-00A0C960FD47}");
+inline constexpr IID IID_IMemory = zc::MakeGuid("{E7260B21-839E-11D4-AE67-00A0C960FD47}");
+
+#define ZELT_DUMPVIEW_MEMORY_DECLARE(kind, name, params, vts) virtual HRESULT name params = 0;
+struct IMemory : public IDispatch {
+  ZELT_DUMPVIEW_MEMORY_MEMBERS(ZELT_DUMPVIEW_MEMORY_DECLARE)
+
+ protected:
+  ~IMemory() = default;
+};
+#undef ZELT_DUMPVIEW_MEMORY_DECLARE
+
+const zo::DispatchTable& DispatchTableOf(IMemory*);
+
+}  // namespace dumpview
+
+ZC_DECLARE_INTERFACE(dumpview::IMemory, IDispatch, dumpview::IID_IMemory);

@@ -1,0 +1,572 @@
+#include "addin.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <strings.h>
+
+#include "cuehost/service.h"
+#include "dumpview.h"
+#include "memorybar.h"
+#include "mfc/app.h"
+#include "oleaut/bstr.h"
+#include "oleaut/ccomvariant.h"
+#include "oleaut/safearray.h"
+#include "oleaut/variant.h"
+#include "toolkit/mdiframe.h"
+#include "win/handles.h"
+
+namespace dumpview {
+namespace {
+
+constexpr LONG kOpenCommand = 38922;
+constexpr LONG kCustomCommands[] = {39179, 38916, 38917, 38918, 38920, 39512, 38919, 39513, 39514};
+constexpr UINT kCustomTexts[] = {17347, 17348, 17349, 17350, 17351, 17462, 17467, 17465, 17466};
+
+std::string AddinText(UINT id) { return zaddin::LoadAddinString(id); }
+
+std::string KeyOf(const char* format, int n) {
+  char key[64];
+  std::snprintf(key, sizeof key, format, n);
+  return key;
+}
+
+LONG ProfileInt(const std::string& key, LONG fallback) {
+  auto manager = Manager();
+  if (!manager) return fallback;
+  CComBSTR section("DebuggerFrames"), k(key.c_str());
+  LONG value = fallback;
+  if (FAILED(manager->GetProfileInt(nullptr, section, k, fallback, &value))) return fallback;
+  return value;
+}
+
+std::string ProfileString(const std::string& key) {
+  auto manager = Manager();
+  if (!manager) return std::string();
+  CComBSTR section("DebuggerFrames"), k(key.c_str());
+  BSTR value = nullptr;
+  std::string text;
+  if (SUCCEEDED(manager->GetProfileString(nullptr, section, k, nullptr, &value)) && value)
+    text = zo::AnsiFromBstr(value);
+  SysFreeString(value);
+  return text;
+}
+
+// The pieces of a comma-separated text.
+std::vector<std::string> SplitCommas(const std::string& text) {
+  std::vector<std::string> pieces;
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t comma = text.find(',', from);
+    pieces.push_back(text.substr(from, comma == std::string::npos ? std::string::npos : comma - from));
+    if (comma == std::string::npos) break;
+    from = comma + 1;
+  }
+  return pieces;
+}
+
+bool SameProperties(const DumpViewProperties& a, const DumpViewProperties& b) {
+  return a.unitSize == b.unitSize && a.showAscii == b.showAscii && a.keepMarks == b.keepMarks &&
+         a.displayFormat == b.displayFormat && a.manualRefresh == b.manualRefresh &&
+         strcasecmp(a.refreshCycle.c_str(), b.refreshCycle.c_str()) == 0 &&
+         strcasecmp(a.topAddress.c_str(), b.topAddress.c_str()) == 0 && a.fixedWidth == b.fixedWidth &&
+         a.fixedBytesPerLine == b.fixedBytesPerLine && a.triggerMode == b.triggerMode;
+}
+
+bool ShortOf(const VARIANT& v, SHORT& out) {
+  if (v.vt == VT_I2) {
+    out = v.iVal;
+    return true;
+  }
+  if (v.vt == (VT_I2 | VT_BYREF) && v.piVal) {
+    out = *v.piVal;
+    return true;
+  }
+  return false;
+}
+
+bool LongOf(const VARIANT& v, LONG& out) {
+  const VARIANT* p = v.vt == (VT_BYREF | VT_VARIANT) && v.pvarVal ? v.pvarVal : &v;
+  CComVariant copy;
+  if (FAILED(VariantChangeType(&copy, const_cast<VARIANT*>(p), 0, VT_I4))) {
+    if ((p->vt & VT_BYREF) && (p->vt & VT_TYPEMASK) == VT_I4 && p->plVal) {
+      out = *p->plVal;
+      return true;
+    }
+    return false;
+  }
+  out = copy.lVal;
+  return true;
+}
+
+// Marks the boot-ROM area of a Kavel target in every memory window.
+void MarkBootRom(bool stopped, const VARIANT& value1) {
+  zaddin::IApplication* app = Addin().app;
+  if (!app || !Addin().service2) return;
+  CComBSTR name("PilotHubLib.TargetKavelCommand");
+  zc::ComPtr<IDispatch> object;
+  if (FAILED(app->get_Object(name, object.GetAddressOf())) || !object) return;
+  zc::ComPtr<pilothub::ITargetKavelCommand> kavel;
+  if (FAILED(object->QueryInterface(pilothub::IID_ITargetKavelCommand, reinterpret_cast<void**>(kavel.GetAddressOf()))) ||
+      !kavel)
+    return;
+  if (stopped) {
+    SHORT flag = 0;
+    if (FAILED(kavel->GetBootRomAccess(&flag)) || flag != 1) return;
+  } else if (!(value1.vt == VT_BOOL && value1.boolVal != VARIANT_FALSE)) {
+    Addin().service2->SetMarkRange(0, 0);
+    return;
+  }
+  LONG first = 0, last = 0;
+  if (kavel->GetBootRomArea(&first, &last) == S_OK)
+    Addin().service2->SetMarkRange(first, last);
+  else if (!stopped)
+    Addin().service2->SetMarkRange(0, 0);  // no range known: the mark is cleared
+}
+
+}  // namespace
+
+std::vector<zaddin::ColorItem>& ColorItems() {
+  static std::vector<zaddin::ColorItem> items = {
+      {11296, "Text", zaddin::kAutoColor, zaddin::kAutoColor, zaddin::kAutoColor, zaddin::kAutoColor},
+      {11008, "WriteModify", RGB(255, 0, 0), zaddin::kAutoColor, RGB(255, 0, 0), zaddin::kAutoColor},
+      {11449, "AutoUpdateW", RGB(255, 0, 0), zaddin::kAutoColor, RGB(255, 0, 0), zaddin::kAutoColor},
+      {11453, "AutoUpdateR", RGB(0, 0, 255), zaddin::kAutoColor, RGB(0, 0, 255), zaddin::kAutoColor},
+      {11454, "AutoUpdateRW", RGB(0, 255, 0), zaddin::kAutoColor, RGB(0, 255, 0), zaddin::kAutoColor},
+      {17675, "SpecificData", zaddin::kAutoColor, RGB(0, 255, 255), zaddin::kAutoColor, RGB(0, 255, 255)},
+      {17770, "MirrorArea", zaddin::kAutoColor, RGB(0, 255, 255), zaddin::kAutoColor, RGB(0, 255, 255)},
+  };
+  return items;
+}
+
+std::string FormatProperties(const DumpViewProperties& p) {
+  char head[96];
+  std::snprintf(head, sizeof head, "%d,%d,%d,%d,%d,", p.unitSize, p.showAscii, p.keepMarks, p.displayFormat,
+                p.manualRefresh);
+  char tail[64];
+  std::snprintf(tail, sizeof tail, ",%d,%d,%d", p.fixedWidth, p.fixedBytesPerLine, p.triggerMode);
+  return head + p.refreshCycle + "," + p.topAddress + tail;
+}
+
+void ParseWindowProperties(const std::string& text, bool takeAddress, DumpViewProperties& out) {
+  int fields[5] = {out.unitSize, out.showAscii, out.keepMarks, out.displayFormat, out.manualRefresh};
+  std::sscanf(text.c_str(), "%d,%d,%d,%d,%d", &fields[0], &fields[1], &fields[2], &fields[3], &fields[4]);
+  out.unitSize = fields[0];
+  out.showAscii = fields[1];
+  out.keepMarks = fields[2];
+  out.displayFormat = fields[3];
+  out.manualRefresh = fields[4];
+  const std::vector<std::string> pieces = SplitCommas(text);
+  auto piece = [&](std::size_t i) -> const std::string* {
+    return i < pieces.size() && !pieces[i].empty() ? &pieces[i] : nullptr;
+  };
+  if (const std::string* s = piece(5)) out.refreshCycle = *s;
+  if (const std::string* s = piece(6)) {
+    // A stored address is taken only while the target is stopped.
+    if (takeAddress) out.topAddress = *s;
+  }
+  if (const std::string* s = piece(7)) out.fixedWidth = std::strtoul(s->c_str(), nullptr, 0) != 0 ? 1 : 0;
+  if (const std::string* s = piece(8)) out.fixedBytesPerLine = static_cast<int>(std::strtoul(s->c_str(), nullptr, 0));
+  if (const std::string* s = piece(9)) out.triggerMode = static_cast<int>(std::strtoul(s->c_str(), nullptr, 0));
+}
+
+BOOL LoadWindowProperty(int n, DumpViewProperties& out) {
+  out = DumpViewProperties();
+  out.triggerMode = static_cast<int>(ConfigInt("RamTrace", "TriggerMode", -1));
+  if (ProfileInt(KeyOf("Memory%d", n), 0) == 0) return FALSE;
+  const std::string text = ProfileString(KeyOf("DumpViewProperty%d", n));
+  if (text.empty()) return FALSE;
+  ParseWindowProperties(text, !TargetRunning(), out);
+  return TRUE;
+}
+
+BOOL GetWindowProperty(int n, DumpViewProperties& out) {
+  out = DumpViewProperties();
+  out.triggerMode = static_cast<int>(ConfigInt("RamTrace", "TriggerMode", -1));
+  CDumpView* view = n >= 0 && n < kWindowCount && Addin().bars[n] ? Addin().bars[n]->GetView() : nullptr;
+  if (!view) {
+    out.topAddress.clear();
+    return FALSE;
+  }
+  out.unitSize = view->m_nUnitSize;
+  out.showAscii = view->m_bShowAscii ? 1 : 0;
+  out.keepMarks = view->m_bKeepMarks ? 1 : 0;
+  out.displayFormat = view->m_nDisplayFormat;
+  out.manualRefresh = view->m_bManualRefresh ? 1 : 0;
+  out.refreshCycle = static_cast<LPCSTR>(view->m_strRefreshCycle);
+  char top[32];
+  std::snprintf(top, sizeof top, "0x%x", view->m_nTopAddress);
+  out.topAddress = top;
+  out.fixedWidth = view->m_bFixedWidth ? 1 : 0;
+  out.fixedBytesPerLine = view->m_nFixedBytesPerLine;
+  out.triggerMode = view->m_nTriggerMode;
+  return TRUE;
+}
+
+void StoreWindowProperties(int n) {
+  if (ConfigInt("Window", "SaveWindowState", 1) == 0) return;
+  auto manager = Manager();
+  if (!manager) return;
+  DumpViewProperties stored, current;
+  const BOOL haveStored = LoadWindowProperty(n, stored);
+  const BOOL live = GetWindowProperty(n, current);
+  CComBSTR section("DebuggerFrames"), key(KeyOf("DumpViewProperty%d", n).c_str());
+  if (!live) {
+    if (haveStored) {
+      manager->WriteProfileString(nullptr, section, key, nullptr);
+      manager->SetProfileModified(1);
+    }
+    return;
+  }
+  if (SameProperties(stored, current)) return;
+  CComBSTR text(FormatProperties(current).c_str());
+  manager->WriteProfileString(nullptr, section, key, text);
+  manager->SetProfileModified(1);
+}
+
+BOOL CreateMemoryBar(int n) {
+  if (n < 0 || n >= kWindowCount) return FALSE;
+  auto* frame = dynamic_cast<SECMDIFrameWnd*>(AfxGetMainWnd());
+  if (!frame) return FALSE;
+  DestroyMemoryBar(n);
+  auto* bar = new CMemoryBar(n);
+  Addin().bars[n] = bar;
+  if (!bar->CreateBar(frame, kBarBaseId + static_cast<UINT>(n))) {
+    DestroyMemoryBar(n);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+void DestroyMemoryBar(int n) {
+  if (n < 0 || n >= kWindowCount) return;
+  CMemoryBar* bar = Addin().bars[n];
+  if (!bar) return;
+  Addin().bars[n] = nullptr;
+  if (bar->m_hWnd) bar->DestroyWindow();
+  delete bar;
+}
+
+CDumpView* ViewAt(int n) {
+  if (n < 0 || n >= kWindowCount || !Addin().bars[n]) return nullptr;
+  CDumpView* view = Addin().bars[n]->GetView();
+  return view && view->m_hWnd ? view : nullptr;
+}
+
+bool WindowVisible(int n) {
+  return n >= 0 && n < kWindowCount && Addin().bars[n] && Addin().bars[n]->m_hWnd &&
+         Addin().bars[n]->IsWindowVisible();
+}
+
+bool CanOpenWindow() {
+  for (int n = 0; n < kWindowCount; ++n)
+    if (!WindowVisible(n)) return true;
+  return false;
+}
+
+HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2) {
+  // Step 1: handled alone.
+  switch (id) {
+    case 0x2600: {
+      SHORT kind = -1;
+      if (ShortOf(v1, kind) && kind == 0) return S_OK;  // no RAM monitor of these windows runs
+      break;
+    }
+    case 0x2403:
+      return S_OK;
+    case 0x200D: {
+      const bool store = v1.vt == VT_BOOL ? v1.boolVal != VARIANT_FALSE : (v1.vt == VT_I4 && v1.lVal != 0);
+      for (int n = 0; n < kWindowCount; ++n) {
+        const LONG wasOpen = ProfileInt(KeyOf("Memory%d", n), 0);
+        if (store) {
+          if (Addin().bars[n] && !WindowVisible(n)) DestroyMemoryBar(n);
+          StoreWindowProperties(n);
+          const LONG holds = Addin().bars[n] ? 1 : 0;
+          if ((wasOpen != 0) != (holds != 0)) {
+            if (auto manager = Manager()) {
+              CComBSTR section("DebuggerFrames"), key(KeyOf("Memory%d", n).c_str());
+              manager->WriteProfileInt(nullptr, section, key, holds);
+            }
+          }
+        } else if (wasOpen != 0) {
+          CreateMemoryBar(n);
+        }
+      }
+      return S_OK;
+    }
+    case 0x2700: {
+      const VARIANT* v = v1.vt == (VT_BYREF | VT_VARIANT) && v1.pvarVal ? v1.pvarVal : &v1;
+      if ((v->vt & VT_ARRAY) && v->parray) {
+        LONG index = 0;
+        CComVariant kind;
+        if (SUCCEEDED(SafeArrayGetElement(v->parray, &index, &kind)) &&
+            SUCCEEDED(VariantChangeType(&kind, &kind, 0, VT_I4)) && kind.lVal == 0) {
+          index = 1;
+          CComVariant token;
+          if (SUCCEEDED(SafeArrayGetElement(v->parray, &index, &token)) &&
+              SUCCEEDED(VariantChangeType(&token, &token, 0, VT_UI4))) {
+            // The answer variable travels as a handle-table token.
+            if (auto* answer = static_cast<VARIANT_BOOL*>(zw::PointerFromToken(token.ulVal))) *answer = VARIANT_TRUE;
+          }
+          return S_OK;
+        }
+      }
+      break;
+    }
+    default:
+      break;
+  }
+
+  // Step 2: add-in-wide reactions.
+  if (id == 0x2011 && Addin().service2) Addin().service2->ClearMarkRange();
+  if (id == 0x2400) {
+    LONG code = 0;
+    if (LongOf(v1, code)) {
+      if (code == 6) Addin().targetBusy = true;
+      if (code == 7) Addin().targetBusy = false;
+    }
+  }
+
+  // Step 3: the windows.
+  for (int n = 0; n < kWindowCount; ++n) {
+    CDumpView* view = ViewAt(n);
+    if (!view) continue;
+    if (id == 0x2010 || id == 0x2011 || id == 0x2400) view->UpdateEnableState();
+    if (!WindowVisible(n)) continue;
+    switch (id) {
+      case 0x2010:
+      case 0x2021:
+        view->OnRunStart();
+        break;
+      case 0x2011:
+      case 0x2022:
+        if (view->m_bRamMonitor && Addin().loadInProgress) break;
+        MarkBootRom(true, v1);
+        view->RefreshRange(TRUE, 0, 0xFFFFFFFF);
+        break;
+      case 0x2020:
+        if (v1.vt == VT_UI4 && v2.vt == VT_UI4)
+          view->RefreshRange(FALSE, v1.ulVal, v2.ulVal);
+        else if (v1.vt == VT_EMPTY && v2.vt == VT_EMPTY)
+          view->RefreshRange(FALSE, 0, 0xFFFFFFFF);
+        break;
+      case 0x2023:
+        view->RefreshRange(FALSE, 0, 0xFFFFFFFF);
+        break;
+      case 0x2404:
+        MarkBootRom(false, v1);
+        view->RefreshRange(TRUE, 0, 0xFFFFFFFF);
+        break;
+      default:
+        break;
+    }
+  }
+
+  if (id == 0x2800) Addin().loadInProgress = true;
+  if (id == 0x2801 || id == 0x2802 || id == 0x2811) Addin().loadInProgress = false;
+  if (id == 0x2902) Addin().scriptStopRequested = true;
+  return S_OK;
+}
+
+// --- CConnect ---
+
+HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cookie) {
+  AddinState& state = Addin();
+  state.app = app;
+  state.cookie = cookie;
+  auto lookup = [&](const char* name, REFIID iid, void** out) -> bool {
+    CComBSTR text(name);
+    zc::ComPtr<IDispatch> object;
+    if (FAILED(app->get_Object(text, object.GetAddressOf())) || !object) return false;
+    return SUCCEEDED(object->QueryInterface(iid, out)) && *out;
+  };
+  if (!lookup("PilotHubLib.MemoryCommand", pilothub::IID_IMemoryCommand,
+              reinterpret_cast<void**>(&state.memoryCommand)))
+    return S_FALSE;
+  if (!lookup("PilotHubLib.RamtraceCommand", pilothub::IID_IRamtraceCommand,
+              reinterpret_cast<void**>(&state.ramtraceCommand)))
+    return S_FALSE;
+  const LONG instance = static_cast<LONG>(static_cast<std::uint32_t>(zaddin::AddinResourceHandle()));
+  LONG result = FALSE;
+  if (first) {
+    LONG ids[] = {kOpenCommand};
+    if (FAILED(app->SetBitmapInfo(instance, 8256, 8257, ids, 1, cookie, &result)) || !result) return S_FALSE;
+  }
+  {
+    CComBSTR text(AddinText(11006).c_str());
+    result = FALSE;
+    if (FAILED(app->AddCommand(text, kOpenCommand, TRUE, cookie, &result)) || !result) return S_FALSE;
+  }
+  {
+    std::string menu = AddinText(11256);
+    if (menu.empty()) menu = "View";
+    CComBSTR path(menu.c_str()), tip(AddinText(17361).c_str()), category(AddinText(17364).c_str());
+    app->InsertMenu(path, 0, 1024, kOpenCommand, TRUE, cookie, &result);
+    app->EntrySystemToolButton(59401, tip, 0, 0, kOpenCommand, cookie, &result);
+    LONG ids[] = {kOpenCommand};
+    app->SetCommandCategory(category, ids, 1, cookie, &result);
+  }
+  for (std::size_t i = 0; i < std::size(kCustomCommands); ++i) {
+    CComBSTR text(AddinText(kCustomTexts[i]).c_str());
+    app->AddCommand(text, kCustomCommands[i], FALSE, cookie, &result);
+  }
+  {
+    CComBSTR category(AddinText(17346).c_str());
+    LONG ids[std::size(kCustomCommands)];
+    std::copy(std::begin(kCustomCommands), std::end(kCustomCommands), ids);
+    app->SetCommandCategory(category, ids, static_cast<LONG>(std::size(ids)), cookie, &result);
+    app->AddKeyBinding(instance, 9088, cookie, &result);
+  }
+  // The add-in's own objects.
+  {
+    IService2* service2 = nullptr;
+    if (FAILED(CService::CreateComObject(nullptr, IID_IService2, reinterpret_cast<void**>(&service2))) || !service2)
+      return S_FALSE;
+    state.service2 = service2;
+    service2->QueryInterface(IID_IService, reinterpret_cast<void**>(&state.service));
+    zaddin::OfferObject("Service", service2);
+  }
+  {
+    auto fontColor = zc::MakeObject<zaddin::CFontColor>(zaddin::FontColorConfig{
+        "DumpView", 17346, &ColorItems(), [] {
+          for (int n = 0; n < kWindowCount; ++n)
+            if (CDumpView* view = ViewAt(n)) view->UpdateView(-1, nullptr);
+        }});
+    if (!fontColor) return S_FALSE;
+    fontColor->QueryInterface(zaddin::IID_IFontColor, reinterpret_cast<void**>(&state.fontColor));
+    zaddin::OfferObject("FontColor", state.fontColor);
+  }
+  state.version = zaddin::FindObject("Version");
+  if (state.version) state.version->AddRef();
+  {
+    IDispatch* memory = nullptr;
+    if (FAILED(CMemoryAuto::CreateComObject(nullptr, IID_IDispatch, reinterpret_cast<void**>(&memory))) || !memory)
+      return S_FALSE;
+    state.memoryAuto = memory;
+    zaddin::OfferObject("Memory", memory);
+  }
+  {
+    if (!lookup(cuehost::kServiceObjectName, cuehost::IID_IService, reinterpret_cast<void**>(&state.cueService)))
+      return S_FALSE;
+  }
+  state.bars.fill(nullptr);
+  return S_OK;
+}
+
+void CConnect::DisconnectAddin() {
+  AddinState& state = Addin();
+  for (int n = 0; n < kWindowCount; ++n) DestroyMemoryBar(n);
+  if (WindowFont().GetSafeHandle()) WindowFont().DeleteObject();
+  auto release = [](auto*& p) {
+    if (p) p->Release();
+    p = nullptr;
+  };
+  release(state.version);
+  release(state.fontColor);
+  release(state.memoryCommand);
+  release(state.ramtraceCommand);
+  release(state.service);
+  release(state.service2);
+  release(state.memoryAuto);
+  release(state.cueService);
+  state.app = nullptr;  // the framework holds and releases the application
+}
+
+// --- CCommand ---
+
+HRESULT CCommand::Notify(LONG id, const VARIANT& v1, const VARIANT& v2) { return HandleNotify(id, v1, v2); }
+
+void CCommand::Command(LONG id) {
+  if (id != kOpenCommand || !Addin().service) return;
+  Addin().noAddress = TRUE;
+  Addin().service->OpenWindow(static_cast<LONG>(0xFFFFFFFF), -1);
+  Addin().noAddress = FALSE;
+}
+
+void CCommand::CommandUI(LONG id, LONG& flags, std::string&) {
+  if (id == kOpenCommand) flags = CanOpenWindow() ? zaddin::CMDUI_ENABLE : 0;
+}
+
+// --- CService ---
+
+namespace {
+
+bool NoAddress(DWORD address) {
+  if (address != 0xFFFFFFFF) return false;
+  if (Addin().noAddress) return true;
+  auto manager = Manager();
+  LONG maxAddress = static_cast<LONG>(0xFFFFFFFF);
+  if (manager) manager->GetMaxAddress(&maxAddress);
+  return static_cast<DWORD>(maxAddress) != 0xFFFFFFFF;
+}
+
+}  // namespace
+
+HRESULT CService::OpenWindow(LONG address, SHORT index) {
+  const DWORD a = static_cast<DWORD>(address);
+  const bool none = NoAddress(a);
+  if (index == -1 && !none) {
+    for (int n = 0; n < kWindowCount; ++n) {
+      CDumpView* view = ViewAt(n);
+      if (view && view->m_nTopAddress == a) {
+        Addin().bars[n]->ActivateBar();
+        view->RefreshRange(TRUE, 0, 0xFFFFFFFF);
+        return S_OK;
+      }
+    }
+  }
+  int taken = -1;
+  for (int n = 0; n < kWindowCount && taken < 0; ++n) {
+    if (index != -1 && n != index) continue;
+    // A window made here is taken as a hidden one would be.
+    const bool created = !Addin().bars[n] && CreateMemoryBar(n);
+    if (!Addin().bars[n]) continue;
+    if (created || !WindowVisible(n)) {
+      taken = n;
+    } else if (n == index && !none) {
+      CDumpView* view = ViewAt(n);
+      if (view && view->m_nTopAddress == a) {
+        view->RefreshRange(TRUE, 0, 0xFFFFFFFF);
+        return S_OK;
+      }
+    }
+  }
+  if (taken < 0) return kServiceFailed;
+  CMemoryBar* bar = Addin().bars[taken];
+  bar->ActivateBar();
+  CDumpView* view = bar->GetView();
+  if (!view || !view->m_hWnd) return kServiceFailed;
+  if (none) {
+    view->RefreshRange(TRUE, 0, 0xFFFFFFFF);
+    return S_OK;
+  }
+  view->SetTopAddress(a, TRUE);
+  CDumpView::AddToHistory(FormatAddressText(a));
+  return S_OK;
+}
+
+HRESULT CService::ClearMarkRange() {
+  markStart_ = 0xFFFFFFFF;
+  markEnd_ = 0;
+  return S_OK;
+}
+
+HRESULT CService::SetMarkRange(LONG start, LONG end) {
+  markStart_ = static_cast<DWORD>(start);
+  markEnd_ = static_cast<DWORD>(end);
+  for (int n = 0; n < kWindowCount; ++n)
+    if (CDumpView* view = ViewAt(n); view && WindowVisible(n)) view->RefreshRange(TRUE, 0, 0xFFFFFFFF);
+  return S_OK;
+}
+
+HRESULT CService::IsInMarkRange(LONG address, VARIANT_BOOL* inside) {
+  if (!inside) return E_POINTER;
+  if (markEnd_ <= markStart_) {
+    *inside = VARIANT_FALSE;
+    return S_FALSE;
+  }
+  const DWORD a = static_cast<DWORD>(address);
+  *inside = markStart_ <= a && a <= markEnd_ ? VARIANT_TRUE : VARIANT_FALSE;
+  return S_OK;
+}
+
+}  // namespace dumpview

@@ -1,0 +1,70 @@
+// DumpView's add-in-wide state: the host, the debugger server's objects,
+// the add-in's own objects, the four memory-window places and what all
+// views share (window font, tip font, address history, fill limits).
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "addin/interfaces.h"
+#include "com/comptr.h"
+#include "dbgfunc/commands.h"
+#include "dumpview/service.h"
+#include "mfc/coll.h"
+#include "mfc/gdi.h"
+#include "pilothub/manager.h"
+
+class CMemoryBar;
+
+namespace dumpview {
+
+inline constexpr int kWindowCount = 4;
+inline constexpr UINT kBarBaseId = 9088;
+inline constexpr UINT kComponent = 0x0C;  // DumpView's component number in error codes
+
+struct AddinState {
+  zaddin::IApplication* app = nullptr;
+  LONG cookie = -1;
+  pilothub::IMemoryCommand* memoryCommand = nullptr;
+  pilothub::IRamtraceCommand* ramtraceCommand = nullptr;
+  IService* service = nullptr;
+  IService2* service2 = nullptr;
+  zaddin::IFontColor* fontColor = nullptr;
+  IDispatch* version = nullptr;
+  IDispatch* memoryAuto = nullptr;
+  IUnknown* cueService = nullptr;
+  std::array<CMemoryBar*, kWindowCount> bars{};
+  bool targetBusy = false;
+  bool loadInProgress = false;
+  bool scriptStopRequested = false;
+  LONG noAddress = FALSE;
+};
+AddinState& Addin();
+
+// The manager, asked of the memory command object each time (null without one).
+zc::ComPtr<pilothub::IManager> Manager();
+
+// What all views share.
+CFont& WindowFont();
+CFont& TipFont();  // a copy of the system font, made on first use
+CStringArray& History();
+int& MaxHistory();
+DWORD& MinDataSize();
+DWORD& DivisionSize();
+// The registry key of the add-in's settings, "Software\...\Zelt\DumpView\" + sub.
+std::string SettingsKey(const char* sub);
+void LoadHistory();
+void SaveHistory();
+// Fill limits are read from HKLM and never written there.
+void LoadFillLimits();
+
+// Small helpers over the manager (defaults when it is missing or fails).
+LONG ConfigInt(const char* section, const char* key, LONG fallback);
+std::string ConfigString(const char* section, const char* key, const char* fallback);
+CString FormatAddressText(DWORD address);
+bool TargetRunning();  // the manager's run state: S_OK while running
+
+// The system's text for a Win32 error code in a message box.
+void ShowSystemError(HRESULT code);
+
+}  // namespace dumpview

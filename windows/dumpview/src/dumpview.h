@@ -1,0 +1,227 @@
+// CDumpView: the memory window's view.  It draws target memory as lines
+// of an address, unit cells and an optional ASCII column, reads through
+// the debugger server's memory command object with a cache of the last
+// read, marks changed bytes, refreshes while the target runs, and keeps
+// the scroll model, hit testing and caret of the window.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "mfc/coll.h"
+#include "mfc/cstring.h"
+#include "mfc/gdi.h"
+#include "mfc/tooltips.h"
+#include "mfc/wnd.h"
+
+class CMemoryBar;
+
+// What UpdateView (1) carries: the address to go to, whether the caret is
+// in the ASCII column, and whether it moves one cell on afterwards.
+class CMemoryUpdateHint : public CObject {
+ public:
+  DWORD m_nAddress = 0;
+  DWORD m_bAscii = 0;
+  DWORD m_nDirection = 0;
+};
+
+class CDumpView : public CWnd, public CToolHitTester {
+ public:
+  CDumpView();
+  ~CDumpView() override;
+
+  // --- creation and placement ---
+  BOOL CreateView(const RECT& rect, CWnd* pParent, UINT nID);
+  void ShowInitialAddress();
+  void SetUnitWidth(int unit);
+  void SetAsciiColumn(BOOL bOn);
+  void SetTopAddress(DWORD address, BOOL bFocus);
+  void RefreshRange(BOOL bAll, DWORD first, DWORD last);
+  void SetFrozen(BOOL bFrozen);
+  void ApplyProperties(int place);
+
+  // --- layout and drawing ---
+  int GetUnitBytes() const;
+  int UpdateCellWidth();
+  void UpdateTextMetrics();
+  void ApplyFontAndColours();
+  void RecalcLayout();
+  void Redraw(BOOL bRecalc);
+  static void FormatUnit(CString& out, DWORD value, int unitSize, int format, int width);
+  static char AsciiOf(BYTE b);
+  void DrawDump(CDC* pDC);
+  void DrawRamMonitor(CDC* pDC);
+  BOOL IsUnitMapped(DWORD address);
+  int GetRamMonitorAttribute(DWORD address, int size, int buffer);
+  void FormatRamMonitorCell(CString& out, DWORD address, int bytes, int buffer);
+  void GetAccessColours(int attribute, COLORREF& fore, COLORREF& back) const;
+  static void AddToHistory(const CString& text);
+  BOOL CanDropObject(IUnknown* object, CWnd* pWnd);
+
+  // --- reading and marks ---
+  void ReadMemory(DWORD address, int units, BOOL bUpdate, BOOL bForce);
+  const BYTE* GetDisplayBuffer(DWORD address, int units);
+  void SaveBaseline();
+  BOOL IsUnitChanged(DWORD address);
+  BOOL IsByteChanged(DWORD address);
+  BOOL SetKeepMarks(BOOL bOn);
+  BOOL SetFixedWidth(int bytesPerLine, BOOL bFixed);
+  void ClearMarks();
+  void UpdateView(int hint, CObject* data);
+  BOOL CanUseAddressBox() const;
+  void UpdateEnableState();
+  void StartRefreshTimer();
+  void StopRefreshTimer();
+  void SetRunTimeDisplay(BOOL bOn);
+  void OnRunStart();
+  void SetTriggerMode(int mode, BOOL bSilent);
+  void NotifyTriggerMode(int mode);
+  BOOL NotifyWindows(BOOL bTake);
+  int GetAccessRun() const;
+  // Errors of the debugger server: kind is one of the kAccess values.
+  enum { kAccessRead = 0, kAccessWrite = 1, kAccessCopy = 2, kAccessFill = 3 };
+  void ReportAccessError(HRESULT hr, DWORD first, DWORD last, int kind);
+  void ShowProtectMessage(int kind);
+
+  // --- scrolling, hit testing, caret ---
+  DWORD AlignToLine(DWORD address) const;
+  DWORD GetLastTopAddress() const;
+  DWORD ScrollPosToAddress(int pos) const;
+  int AddressToScrollPos() const;
+  DWORD ScrollDownAddress(DWORD n) const;
+  DWORD ScrollUpAddress(DWORD n) const;
+  void SetScrollAddress(DWORD address);
+  BOOL PointToAddress(int x, int y, DWORD& address) const;
+  BOOL IsInAsciiColumn(int x, int y) const;
+  CPoint AddressToPoint(DWORD address, BOOL bAscii) const;
+  void EnsureVisibleHorz(DWORD address, BOOL bAscii);
+  void GetCaretRect(int x, int y, CRect& rect) const;
+  void SetCaret(DWORD address, BOOL bAscii);
+  void DestroyViewCaret();
+  void ShowScrollTip(DWORD address);
+  void HideScrollTip();
+  void EraseHighlight(CPoint point);
+  INT_PTR OnToolHitTest(CPoint point, TOOLINFO* pTI) override;
+
+  // Window messages.
+  afx_msg void OnPaint();
+  afx_msg void OnSize(UINT nType, int cx, int cy);
+  afx_msg void OnSetFocus(CWnd* pOldWnd);
+  afx_msg void OnKillFocus(CWnd* pNewWnd);
+  afx_msg UINT OnGetDlgCode();
+  afx_msg LRESULT OnSysColorChangeMsg(WPARAM, LPARAM);
+  afx_msg BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
+  afx_msg void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+  afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+  afx_msg void OnRButtonDown(UINT nFlags, CPoint point);
+  afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+  afx_msg void OnTimer(UINT_PTR nIDEvent);
+  afx_msg void OnDestroy();
+
+  // The paint worker: background, then the dump or the RAM monitor.
+  void PaintView(CDC* pDC);
+
+  // --- members (widths as in the 32-bit original) ---
+  CMemoryBar* m_pBar = nullptr;  // the bar that owns this view (may be none)
+
+  BOOL m_bReady = FALSE;
+  DWORD m_nTopAddress = 0xFFFFFFFF;
+  DWORD m_nRangeStart = 0;
+  DWORD m_nCaretAddress = 0;
+  DWORD m_nScrollAddress = 0;
+  DWORD m_nToolTipAddress = 0;
+  BOOL m_bCaretInAscii = FALSE;
+  BOOL m_bCaretEnabled = FALSE;
+  BOOL m_bCaretShown = FALSE;
+  int m_nScrollMax = 0x7FFF;
+  DWORD m_nAddressMax = 0x00FFFFFF;
+  DWORD m_nRangeEnd = 0;
+  int m_nScrollShift = 16;
+
+  int m_nUnitSize = 0;
+  int m_nDisplayFormat = 2;
+  BOOL m_bShowAscii = TRUE;
+  BOOL m_bFixedWidth = FALSE;
+  int m_nFixedBytesPerLine = 16;
+  int m_nUnitBytes = 1;
+
+  int m_nUnitsOnScreen = 0;
+  int m_nUnitsPerLine = 1;
+  int m_nUnitsOnPartialLine = 0;
+  int m_nLinesOnScreen = 0;
+  int m_nAddressChars = 8;
+  int m_nCellChars = 2;
+  int m_nContentWidth = 0;
+  int m_nCharWidth = 8;
+  int m_nLineHeight = 16;
+
+  COLORREF m_crFore[7] = {};
+  COLORREF m_crBack[7] = {};
+
+  DWORD m_nDataAddress = 0xFFFFFFFF;
+  int m_nDataLength = 0;
+  std::vector<BYTE> m_pData;
+  std::vector<BYTE> m_pFrozenData;
+  bool m_bHaveFrozenData = false;
+  BOOL m_bLittleEndian = TRUE;
+  std::vector<BYTE> m_aChanged;
+  DWORD m_nBaseAddress = 0xFFFFFFFF;
+  int m_nBaseLength = 0;
+  std::vector<BYTE> m_pBaseData;
+  BOOL m_bKeepMarks = FALSE;
+  BOOL m_bFrozen = FALSE;
+  BOOL m_bForceRead = FALSE;
+  BOOL m_bMarksCleared = FALSE;
+  UINT_PTR m_nRefreshTimer = 0;
+  BOOL m_bRunTimeDisplay = FALSE;
+  BOOL m_bManualRefresh = FALSE;
+  BOOL m_bAccessRun = FALSE;
+  BOOL m_bAccessRunRefresh = FALSE;
+  int m_nRamMonitorType = 0;
+  BOOL m_bRamMonitor = FALSE;
+  int m_nTriggerMode = -1;
+  CString m_strRefreshCycle = "1.0";
+  int m_nLockCount = 0;
+  int m_nPendingKeepMarks = 0;
+
+  CDWordArray m_aUndoValues;
+  CDWordArray m_aUndoAddresses;
+  CDWordArray m_aUndoAscii;
+  int m_nUndoIndex = 0;
+
+  std::vector<BYTE> m_aMonitorAttr[2];
+  std::vector<BYTE> m_aMonitorData[2];
+
+  CRect m_rcHighlight{0, 0, 0, 0};
+  BOOL m_bSelecting = FALSE;
+  CRect m_rcAnchorCell{0, 0, 0, 0};
+  CPoint m_ptAnchor{0, 0};
+  DWORD m_nSelAnchorAddress = 0xFFFFFFFF;
+  DWORD m_nSelEndAddress = 0xFFFFFFFF;
+  BOOL m_bSelAnchorInAscii = FALSE;
+  BOOL m_bSelEndInAscii = FALSE;
+
+  CWnd m_wndScrollTip;
+  CSize m_sizeScrollTip{0, 0};
+  CString m_strToolTipText;
+
+ private:
+  // The bytes of [address, address + count) in the display buffer of the
+  // paint under way, or null when they are not all inside it.
+  const BYTE* DisplayBytes(DWORD address, int count) const;
+  DWORD UnitValue(const BYTE* p, int bytes) const;
+  void CellColours(DWORD address, int size, BOOL readable, BOOL changed, COLORREF& fore, COLORREF& back);
+  void UpdateMarks(DWORD dataAddress, int dataLength);
+  BOOL IsRunning() const;
+  void SetVertScrollFromAddress();
+  void AlignTopToUnit();
+  DWORD Limit() const;
+  void UpdateHighlightFromMouse(CPoint point);
+  void ShowAddressInBar();
+
+  const BYTE* m_pDisplay = nullptr;
+  DWORD m_nDisplayAddress = 0;
+  int m_nDisplayLength = 0;
+
+  DECLARE_MESSAGE_MAP()
+};

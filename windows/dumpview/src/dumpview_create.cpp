@@ -1,0 +1,164 @@
+// The memory view's construction, creation in its bar, first position and
+// the placement operations (unit width, ASCII column, top address, the
+// re-read after a change of target memory).
+#include <cstdio>
+#include <algorithm>
+#include <cstdlib>
+
+#include "addin.h"
+#include "context.h"
+#include "dumpview.h"
+#include "memorybar.h"
+#include "ui/messages.h"
+#include "ui/window.h"
+
+using namespace dumpview;
+
+int ScrollShiftFor(DWORD addressMax);
+
+CDumpView::CDumpView() {
+  m_nTriggerMode = static_cast<int>(ConfigInt("RamTrace", "TriggerMode", -1));
+  LoadHistory();
+  LoadFillLimits();
+}
+
+CDumpView::~CDumpView() {
+  if (m_hWnd) DestroyWindow();
+}
+
+void CDumpView::OnDestroy() {
+  StopRefreshTimer();
+  DestroyViewCaret();
+  AfxEnableToolTips(this, nullptr, FALSE);
+  // The history goes back to the registry; the fill limits belong to the
+  // machine's settings and are only read.
+  SaveHistory();
+  CWnd::OnDestroy();
+}
+
+void CDumpView::ApplyProperties(int place) {
+  DumpViewProperties props;
+  if (!LoadWindowProperty(place, props)) return;
+  m_nUnitSize = props.unitSize >= 0 && props.unitSize <= 2 ? props.unitSize : 0;
+  m_nUnitBytes = GetUnitBytes();
+  m_bShowAscii = props.showAscii != 0;
+  m_bKeepMarks = props.keepMarks != 0;
+  m_nPendingKeepMarks = m_bKeepMarks;
+  m_nDisplayFormat = props.displayFormat;
+  m_strRefreshCycle = props.refreshCycle.c_str();
+  if (!props.topAddress.empty()) m_nTopAddress = static_cast<DWORD>(std::strtoul(props.topAddress.c_str(), nullptr, 0));
+  m_bFixedWidth = props.fixedWidth;
+  // A stored count outside what the window can lay out is brought into range.
+  m_nFixedBytesPerLine = std::clamp(props.fixedBytesPerLine, 1, 64);
+}
+
+BOOL CDumpView::CreateView(const RECT& rect, CWnd* pParent, UINT nID) {
+  if (!CWnd::Create(nullptr, "DumpView", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL, rect, pParent, nID))
+    return FALSE;
+  if (m_pBar) ApplyProperties(m_pBar->GetPlace());
+  SetScrollRange(SB_HORZ, 0, 0, FALSE);
+  SetScrollRange(SB_VERT, 0, 0, FALSE);
+  SetScrollPos(SB_HORZ, 0, FALSE);
+  SetScrollPos(SB_VERT, 0, FALSE);
+  ShowScrollBar(SB_BOTH, FALSE);
+
+  auto manager = Manager();
+  LONG maxAddress = static_cast<LONG>(0xFFFFFFFF);
+  if (manager && SUCCEEDED(manager->GetMaxAddress(&maxAddress))) m_nAddressMax = static_cast<DWORD>(maxAddress);
+
+  const CString zero = FormatAddressText(0);
+  CRect tipRect(0, 0, 10, 10);
+  if (m_wndScrollTip.CreateEx(0, "Static", "", WS_CHILD | WS_BORDER, tipRect, this, 0xFFFF)) {
+    m_wndScrollTip.SetFont(&TipFont(), FALSE);
+    CClientDC dc(&m_wndScrollTip);
+    CFont* old = dc.SelectObject(&TipFont());
+    m_sizeScrollTip = dc.GetTextExtent(zero);
+    dc.SelectObject(old);
+  }
+  m_nAddressChars = zero.GetLength();
+
+  ApplyFontAndColours();
+  m_nScrollShift = ScrollShiftFor(m_nAddressMax);
+  UpdateTextMetrics();
+  UpdateCellWidth();
+  RecalcLayout();
+  AfxEnableToolTips(this, this, TRUE);
+  m_nRamMonitorType = static_cast<int>(ConfigInt("RamTrace", "Rammonitor", 0));
+  m_bAccessRun = m_bAccessRunRefresh = ConfigInt("Memory", "AccessRun", 0) != 0;
+  UpdateEnableState();
+  ShowInitialAddress();
+  return TRUE;
+}
+
+void CDumpView::ShowAddressInBar() {
+  if (m_pBar) m_pBar->ShowAddress(m_nTopAddress);
+}
+
+void CDumpView::ShowInitialAddress() {
+  if (m_nTopAddress == 0xFFFFFFFF) return;
+  ShowAddressInBar();
+  m_nScrollAddress = m_nCaretAddress = m_nTopAddress;
+  m_bReady = TRUE;  // the layout below needs a ready view
+  RecalcLayout();
+  UpdateView(0, nullptr);
+  SetFocus();
+}
+
+void CDumpView::SetUnitWidth(int unit) {
+  m_nUnitSize = unit;
+  m_nUnitBytes = GetUnitBytes();
+  if (!m_bReady) {
+    UpdateCellWidth();
+    return;
+  }
+  AlignTopToUnit();
+  ShowAddressInBar();
+  UpdateCellWidth();
+  RecalcLayout();
+  SetFrozen(FALSE);
+}
+
+void CDumpView::SetAsciiColumn(BOOL bOn) {
+  m_bShowAscii = bOn;
+  SetUnitWidth(m_nUnitSize);
+}
+
+void CDumpView::SetTopAddress(DWORD address, BOOL bFocus) {
+  if (address > m_nAddressMax) return;
+  m_nScrollAddress = m_nTopAddress = address;
+  m_bReady = TRUE;
+  AlignTopToUnit();
+  ShowAddressInBar();
+  RecalcLayout();
+  SetVertScrollFromAddress();
+  m_bCaretEnabled = TRUE;
+  m_nCaretAddress = m_nTopAddress;
+  m_bCaretInAscii = FALSE;
+  if (bFocus) {
+    if (m_nUnitsOnScreen != 0) SetFrozen(FALSE);
+    if (m_hWnd) SetFocus();
+  }
+}
+
+void CDumpView::SetFrozen(BOOL bFrozen) {
+  m_bFrozen = bFrozen;
+  if (!bFrozen && m_bReady) ReadMemory(m_nTopAddress, m_nUnitsOnScreen, TRUE, FALSE);
+}
+
+void CDumpView::RefreshRange(BOOL bAll, DWORD first, DWORD last) {
+  if (!m_bReady || m_bRamMonitor) return;
+  m_bMarksCleared = FALSE;
+  if (bAll) {
+    m_aUndoAddresses.RemoveAll();
+    m_aUndoValues.RemoveAll();
+    m_aUndoAscii.RemoveAll();
+    m_nUndoIndex = 0;
+  } else {
+    if (m_nDataLength == 0) return;
+    const DWORD c0 = m_nDataAddress;
+    const DWORD c1 = m_nDataAddress + static_cast<DWORD>(m_nDataLength) - 1;
+    const bool meets = (first <= c0 && c0 <= last) || (first <= c1 && c1 <= last) || (c0 <= first && last <= c1);
+    if (!meets) return;
+  }
+  ReadMemory(m_nTopAddress, m_nUnitsOnScreen, TRUE, TRUE);
+}

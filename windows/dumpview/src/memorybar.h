@@ -1,0 +1,39 @@
+// CMemoryBar: the docking bar of one memory window.  A tool bar with the
+// address label and box along its top, the view below (pane 0xE900);
+// caption "<string 9088>[n]".
+#pragma once
+
+#include "addin/addinbar.h"
+
+class CDumpView;
+
+class CMemoryBar : public CAddinBar {
+  DECLARE_DYNAMIC(CMemoryBar)
+ public:
+  explicit CMemoryBar(int place);
+  ~CMemoryBar() override;
+
+  // The bar's window, its tool bar (label, address box) and the view.
+  BOOL CreateBar(CFrameWnd* pFrame, UINT nID);
+
+  CDumpView* GetView() const { return m_pView; }
+  int GetPlace() const { return m_nPlace; }
+  // The address box shows the address in the debugger's format.
+  void ShowAddress(DWORD address);
+  // The address box and its label are enabled or disabled together.
+  void EnableAddressBox(BOOL bEnable);
+  CWnd* GetAddressBox() const;
+  CWnd* GetAddressLabel() const;
+  // TRUE when the bar lives as an MDI child whose frame is not the active one.
+  BOOL IsInactiveMDIChild() const;
+  BOOL IsBarMDIChild() const;
+
+  enum : UINT { kAddressBoxId = 10001, kViewId = 0xE900 };
+
+ protected:
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  int m_nPlace;
+  CDumpView* m_pView;  // owned through m_pChildWnd
+};

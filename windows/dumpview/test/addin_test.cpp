@@ -1,0 +1,256 @@
+// DumpView's add-in shell: the connection, the open-window command, the
+// windows' state in the profile, notifications and the window service.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "../src/memorybar.h"
+#include "debuggerfakes/fakeservices.h"
+#include "dumpview_support.h"
+#include "mfc/app.h"
+#include "oleaut/bstr.h"
+#include "oleaut/ccomvariant.h"
+#include "oleaut/safearray.h"
+#include "toolkit/mdiframe.h"
+#include "ui/messages.h"
+#include "win/handles.h"
+
+namespace dvtest {
+namespace {
+
+class AddinTest : public ViewTest {
+ protected:
+  void SetUp() override {
+    ViewTest::SetUp();
+    app_ = std::make_unique<CWinApp>("DumpViewTest");
+    frame_ = new SECMDIFrameWnd;
+    ASSERT_TRUE(frame_->Create(nullptr, "Frame"));
+    frame_->EnableDocking(CBRS_ALIGN_ANY);
+    frame_->ShowWindow(SW_SHOW);
+    app_->m_pMainWnd = frame_;
+    dumpview::Addin() = dumpview::AddinState();
+    ramtrace_ = zc::MakeObject<dbgfake::FakeRamtrace>();
+    cue_ = zc::MakeObject<dbgfake::FakeCueHost>();
+    host_->SetObject("PilotHubLib.MemoryCommand", static_cast<pilothub::IMemoryCommand*>(target_.Get()));
+    host_->SetObject("PilotHubLib.RamtraceCommand", static_cast<pilothub::IRamtraceCommand*>(ramtrace_.Get()));
+    host_->SetObject("CueHost.Service", static_cast<IDispatch*>(cue_.Get()));
+  }
+  void TearDown() override {
+    if (connect_) {
+      connect_->OnDisconnection();
+      connect_ = nullptr;
+    }
+    if (::IsWindow(frame_->GetSafeHwnd())) frame_->DestroyWindow();
+    app_.reset();
+    // The main frame's end posts WM_QUIT: leave the queue empty for the next test.
+    MSG m;
+    while (PeekMessageA(&m, HWND(), 0, 0, PM_REMOVE)) {
+    }
+    ViewTest::TearDown();
+  }
+  HRESULT Connect() {
+    connect_ = zc::MakeObject<dumpview::CConnect>();
+    command_ = zc::MakeObject<dumpview::CCommand>();
+    IUnknown* unknown = static_cast<zaddin::IApplication*>(host_.Get());
+    unknown->AddRef();  // the host hands over a counted reference
+    return connect_->OnConnection(unknown, VARIANT_TRUE, 7);
+  }
+  HRESULT Notify(LONG id, VARIANT v1 = VARIANT{}, VARIANT v2 = VARIANT{}) { return command_->OnNotify(id, v1, v2); }
+  static VARIANT Bool(bool b) {
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_BOOL;
+    v.boolVal = b ? VARIANT_TRUE : VARIANT_FALSE;
+    return v;
+  }
+  static VARIANT U4(ULONG u) {
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_UI4;
+    v.ulVal = u;
+    return v;
+  }
+  CMemoryBar* Bar(int n) const { return dumpview::Addin().bars[n]; }
+  LONG CmdUI() {
+    LONG flags = -1;
+    BSTR text = nullptr;
+    command_->QueryCmdUI(38922, &flags, &text);
+    SysFreeString(text);
+    return flags;
+  }
+
+  std::unique_ptr<CWinApp> app_;
+  SECMDIFrameWnd* frame_ = nullptr;
+  zc::ComPtr<zc::ComObject<dbgfake::FakeRamtrace>> ramtrace_;
+  zc::ComPtr<zc::ComObject<dbgfake::FakeCueHost>> cue_;
+  zc::ComPtr<zc::ComObject<dumpview::CConnect>> connect_;
+  zc::ComPtr<zc::ComObject<dumpview::CCommand>> command_;
+};
+
+TEST_F(AddinTest, WithoutTheScriptHostTheConnectionIsRefused) {
+  host_->SetObject("CueHost.Service", nullptr);
+  EXPECT_EQ(S_FALSE, Connect());
+  connect_->OnDisconnection();
+  connect_ = nullptr;
+  host_->SetObject("CueHost.Service", static_cast<IDispatch*>(cue_.Get()));
+  EXPECT_EQ(S_OK, Connect());
+  EXPECT_NE(nullptr, dumpview::Addin().memoryCommand);
+  EXPECT_NE(nullptr, dumpview::Addin().service2);
+}
+
+TEST_F(AddinTest, ObjectsAreFoundByTheNameAfterTheDot) {
+  ASSERT_EQ(S_OK, Connect());
+  IDispatch* object = nullptr;
+  EXPECT_EQ(S_OK, command_->get_Object(CComBSTR("dumpview.MEMORY"), &object));
+  ASSERT_NE(nullptr, object);
+  zc::ComPtr<dumpview::IMemory> memory;
+  EXPECT_EQ(S_OK, object->QueryInterface(dumpview::IID_IMemory, reinterpret_cast<void**>(memory.GetAddressOf())));
+  object->Release();
+  object = reinterpret_cast<IDispatch*>(1);
+  EXPECT_EQ(S_OK, command_->get_Object(CComBSTR("DumpView.Other"), &object));
+  EXPECT_EQ(nullptr, object);
+  EXPECT_EQ(S_OK, command_->get_Object(CComBSTR("DumpView.Service"), &object));
+  ASSERT_NE(nullptr, object);
+  object->Release();
+}
+
+TEST_F(AddinTest, OpenCommandIsDisabledExactlyWhenFourWindowsAreVisible) {
+  ASSERT_EQ(S_OK, Connect());
+  for (int n = 0; n < 4; ++n) {
+    EXPECT_EQ(zaddin::CMDUI_ENABLE, CmdUI()) << n;
+    command_->OnCommand(38922);
+    ASSERT_NE(nullptr, Bar(n));
+  }
+  EXPECT_EQ(0, CmdUI());
+  frame_->ShowControlBar(Bar(3), FALSE, FALSE);
+  EXPECT_EQ(zaddin::CMDUI_ENABLE, CmdUI());
+  // The command takes the hidden window again.
+  command_->OnCommand(38922);
+  EXPECT_TRUE(Bar(3)->IsWindowVisible());
+  EXPECT_EQ(0, CmdUI());
+}
+
+TEST_F(AddinTest, StoringWritesChangedStateOnlyAndDropsHiddenWindows) {
+  ASSERT_EQ(S_OK, Connect());
+  ASSERT_EQ(S_OK, dumpview::Addin().service->OpenWindow(0x1000, 0));
+  command_->OnCommand(38922);
+  ASSERT_NE(nullptr, Bar(1));
+  frame_->ShowControlBar(Bar(1), FALSE, FALSE);
+  target_->profileInts["DebuggerFrames/Memory1"] = 1;
+  target_->profileStrings["DebuggerFrames/DumpViewProperty1"] = "0,1,0,2,0,1.0,0x0,0,16,-1";
+  EXPECT_EQ(S_OK, Notify(0x200D, Bool(true)));
+  EXPECT_EQ(nullptr, Bar(1));
+  EXPECT_EQ(0, target_->profileInts["DebuggerFrames/Memory1"]);
+  EXPECT_EQ("", target_->profileStrings["DebuggerFrames/DumpViewProperty1"]);
+  EXPECT_EQ(1, target_->profileInts["DebuggerFrames/Memory0"]);
+  // Field 9 is the bytes per line the layout gives in auto width.
+  const int perLine = Bar(0)->GetView()->m_nFixedBytesPerLine;
+  EXPECT_EQ("0,1,0,2,0,1.0,0x1000,0," + std::to_string(perLine) + ",-1",
+            target_->profileStrings["DebuggerFrames/DumpViewProperty0"]);
+  EXPECT_EQ(1, target_->profileModified);
+  // Nothing changed: nothing is written, the profile stays unmodified.
+  target_->profileModified = 0;
+  const int writes = target_->profileWrites;
+  EXPECT_EQ(S_OK, Notify(0x200D, Bool(true)));
+  EXPECT_EQ(writes, target_->profileWrites);
+  EXPECT_EQ(0, target_->profileModified);
+}
+
+TEST_F(AddinTest, RestoringShowsAStoredAddressOnlyWhileStopped) {
+  ASSERT_EQ(S_OK, Connect());
+  target_->profileInts["DebuggerFrames/Memory0"] = 1;
+  target_->profileStrings["DebuggerFrames/DumpViewProperty0"] = "1,1,0,2,0,1.0,0x1000,0,16,-1";
+  EXPECT_EQ(S_OK, Notify(0x200D, Bool(false)));
+  ASSERT_NE(nullptr, Bar(0));
+  CDumpView* view = Bar(0)->GetView();
+  EXPECT_TRUE(view->m_bReady);
+  EXPECT_EQ(0x1000u, view->m_nTopAddress);
+  EXPECT_EQ(1, view->m_nUnitSize);
+  EXPECT_NE(0, target_->Count("ReadMemoryArrayEx 0x1000"));
+  dumpview::DestroyMemoryBar(0);
+  target_->running = true;
+  target_->ClearCalls();
+  EXPECT_EQ(S_OK, Notify(0x200D, Bool(false)));
+  ASSERT_NE(nullptr, Bar(0));
+  EXPECT_FALSE(Bar(0)->GetView()->m_bReady);
+  EXPECT_EQ(0xFFFFFFFFu, Bar(0)->GetView()->m_nTopAddress);
+  EXPECT_EQ(0, target_->Count("ReadMemoryArray"));
+}
+
+TEST_F(AddinTest, MemoryChangesRereadOnlyTheWindowsTheyMeet) {
+  ASSERT_EQ(S_OK, Connect());
+  ASSERT_EQ(S_OK, dumpview::Addin().service->OpenWindow(0x1000, 0));
+  ASSERT_EQ(S_OK, dumpview::Addin().service->OpenWindow(0x8000, 1));
+  target_->ClearCalls();
+  EXPECT_EQ(S_OK, Notify(0x2020, U4(0x1000), U4(0x1003)));
+  EXPECT_EQ(1, target_->Count("ReadMemoryArrayEx 0x1000"));
+  EXPECT_EQ(0, target_->Count("ReadMemoryArrayEx 0x8000"));
+  target_->ClearCalls();
+  EXPECT_EQ(S_OK, Notify(0x2020, U4(0x5000), U4(0x5003)));
+  EXPECT_EQ(0, target_->Count("ReadMemoryArrayEx"));
+  EXPECT_EQ(S_OK, Notify(0x2020));
+  EXPECT_EQ(2, target_->Count("ReadMemoryArrayEx"));
+}
+
+TEST_F(AddinTest, MemoryWindowsAnswerTheKindQuestionThroughTheToken) {
+  ASSERT_EQ(S_OK, Connect());
+  VARIANT_BOOL answer = VARIANT_FALSE;
+  const std::uint32_t token = zw::TokenFromPointer(&answer);
+  auto request = [&](LONG kind, ULONG pointer) {
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_ARRAY | VT_VARIANT;
+    v.parray = SafeArrayCreateVector(VT_VARIANT, 0, 2);
+    LONG i = 0;
+    CComVariant first(kind);
+    SafeArrayPutElement(v.parray, &i, &first);
+    i = 1;
+    VARIANT second = U4(pointer);
+    SafeArrayPutElement(v.parray, &i, &second);
+    return v;
+  };
+  VARIANT known = request(0, token);
+  EXPECT_EQ(S_OK, Notify(0x2700, known));
+  EXPECT_EQ(VARIANT_TRUE, answer);
+  answer = VARIANT_FALSE;
+  VARIANT unknown = request(0, token + 0x100);
+  EXPECT_EQ(S_OK, Notify(0x2700, unknown));
+  EXPECT_EQ(VARIANT_FALSE, answer);
+  SafeArrayDestroy(known.parray);
+  SafeArrayDestroy(unknown.parray);
+  zw::ReleasePointerToken(token);
+}
+
+TEST_F(AddinTest, OpenWindowReusesAWindowAtTheAddressAndRefusesABusyIndex) {
+  ASSERT_EQ(S_OK, Connect());
+  dumpview::IService* service = dumpview::Addin().service;
+  ASSERT_EQ(S_OK, service->OpenWindow(0x1000, 0));
+  ASSERT_EQ(S_OK, service->OpenWindow(0x2000, 2));
+  target_->ClearCalls();
+  EXPECT_EQ(S_OK, service->OpenWindow(0x1000, -1));
+  EXPECT_EQ(nullptr, Bar(1));
+  EXPECT_EQ(nullptr, Bar(3));
+  EXPECT_EQ(1, target_->Count("ReadMemoryArrayEx 0x1000"));
+  EXPECT_EQ(dumpview::kServiceFailed, service->OpenWindow(0x3000, 2));
+  EXPECT_EQ(0x2000u, Bar(2)->GetView()->m_nTopAddress);
+  EXPECT_EQ(1, dumpview::History().GetSize() >= 1 ? 1 : 0);
+}
+
+TEST_F(AddinTest, AReversedMarkRangeIsEmpty) {
+  ASSERT_EQ(S_OK, Connect());
+  dumpview::IService2* service = dumpview::Addin().service2;
+  ASSERT_EQ(S_OK, service->SetMarkRange(0x2000, 0x1000));
+  VARIANT_BOOL inside = VARIANT_TRUE;
+  EXPECT_EQ(S_FALSE, service->IsInMarkRange(0x1800, &inside));
+  EXPECT_EQ(VARIANT_FALSE, inside);
+  ASSERT_EQ(S_OK, service->SetMarkRange(0x1000, 0x2000));
+  EXPECT_EQ(S_OK, service->IsInMarkRange(0x1800, &inside));
+  EXPECT_EQ(VARIANT_TRUE, inside);
+  EXPECT_EQ(S_OK, service->IsInMarkRange(0x2001, &inside));
+  EXPECT_EQ(VARIANT_FALSE, inside);
+  EXPECT_EQ(S_OK, service->ClearMarkRange());
+  EXPECT_EQ(S_FALSE, service->IsInMarkRange(0x1800, &inside));
+}
+
+}  // namespace
+}  // namespace dvtest
