@@ -197,6 +197,27 @@ std::string Ellipsis(const FontObject& f, std::string line, int width, bool tabs
   return line + "...";
 }
 
+// "C:\\a\\b\\c.txt" too long: the start of the path, "...", and the last
+// component, which is kept whole while it fits.
+std::string PathEllipsis(const FontObject& f, const std::string& line, int width, bool tabs) {
+  if (LineWidth(f, line, tabs) <= width) return line;
+  size_t slash = line.find_last_of("\\/");
+  if (slash == std::string::npos) return Ellipsis(f, line, width, tabs);
+  std::string tail = line.substr(slash);
+  std::string head = line.substr(0, slash);
+  while (!head.empty()) {
+    size_t p = 0, last = 0;
+    while (p < head.size()) {
+      last = p;
+      size_t n = zw::CharLengthAt(head, p);
+      p += n ? n : 1;
+    }
+    head.erase(last);
+    if (LineWidth(f, head + "..." + tail, tabs) <= width) return head + "..." + tail;
+  }
+  return Ellipsis(f, "..." + tail, width, tabs);
+}
+
 }  // namespace
 
 std::vector<DrawOp> Recording(HDC dc) {
@@ -225,6 +246,12 @@ std::vector<std::string> TextsDrawn(const std::vector<DrawOp>& ops) {
 }
 
 HDC CreatePaintDC(HWND hwnd) { return NewDc(hwnd, true, Device::Screen, false); }
+
+int MissingGlyphs(HDC dc, const std::string& text) {
+  auto d = GetDc(dc);
+  if (!d) return 0;
+  return MissingGlyphs(*FontOfDc(*d), text);
+}
 
 }  // namespace zgdi
 
@@ -471,6 +498,7 @@ int DrawTextA(HDC dc, LPCSTR text, int length, LPRECT rect, UINT format) {
   }
   for (std::string& l : lines) {
     if (format & DT_END_ELLIPSIS) l = Ellipsis(*f, l, width, tabs);
+    else if (format & DT_PATH_ELLIPSIS) l = PathEllipsis(*f, l, width, tabs);
     int w = LineWidth(*f, l, tabs);
     int x = rect->left;
     if (format & DT_CENTER) x = rect->left + (width - w) / 2;

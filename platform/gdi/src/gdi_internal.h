@@ -117,6 +117,7 @@ void Rasterize(DcObject& d, const DrawOp& op, const RasterArgs& args);
 // Real-font measurement.
 int RealTextWidth(const FontObject& f, std::string_view text);
 TEXTMETRICA RealMetrics(const FontObject& f);
+int MissingGlyphs(const FontObject& f, std::string_view text);
 // The pixels of a memory context's bitmap (made on demand).
 std::shared_ptr<PixelBuffer> BitmapPixels(BitmapObject& b);
 void SetBitmapBits(BitmapObject& b, const void* bits);

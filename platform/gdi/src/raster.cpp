@@ -738,6 +738,14 @@ TEXTMETRICA RealMetrics(const FontObject& f) {
   return tm;
 }
 
+int MissingGlyphs(const FontObject& f, std::string_view text) {
+  std::lock_guard<std::mutex> lk(RasterMutex());
+  PangoLayout* layout = LayoutOf(f, text, false);
+  int n = pango_layout_get_unknown_glyphs_count(layout);
+  g_object_unref(layout);
+  return n;
+}
+
 // ---- drawing ----
 
 namespace {

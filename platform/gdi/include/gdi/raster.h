@@ -48,5 +48,8 @@ int CountDifferentPixels(const Image& a, const Image& b, int tolerance);
 
 // The family of the installed fonts a face is drawn with.
 std::string FamilyOfFace(const std::string& face, BYTE charSet);
+// Characters of text (active code page) that no installed font can show
+// in the font selected into dc (each would be drawn as a box).
+int MissingGlyphs(HDC dc, const std::string& text);
 
 }  // namespace zgdi
