@@ -612,6 +612,27 @@ bool ReadPng(const std::string& nativePath, Image* out, std::string* error) {
   size_t n;
   while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
   std::fclose(f);
+  return ReadPngBytes(bytes, out, error);
+}
+
+bool ReadPngBytes(const std::string& bytes, Image* out, std::string* error) {
+  // The header's size is checked before any pixel memory is taken.
+  static const char kSignature[] = "\x89PNG\r\n\x1a\n";
+  if (bytes.size() < 24 || bytes.compare(0, 8, kSignature, 8) != 0 || bytes.compare(12, 4, "IHDR") != 0) {
+    if (error) *error = "not a PNG file";
+    return false;
+  }
+  auto be32 = [&](size_t at) {
+    return (static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at])) << 24) |
+           (static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 1])) << 16) |
+           (static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 2])) << 8) |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 3]));
+  };
+  std::uint64_t hw = be32(16), hh = be32(20);
+  if (hw == 0 || hh == 0 || hw > 16384 || hh > 16384 || hw * hh > (std::uint64_t{1} << 26)) {
+    if (error) *error = "PNG image too large or empty";
+    return false;
+  }
   ReadCursor cur{&bytes, 0};
   cairo_surface_t* s = cairo_image_surface_create_from_png_stream(&TakeBytes, &cur);
   if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {

@@ -42,6 +42,7 @@ void Compose(Image& dest, const Image& src, int x, int y, const RECT* clip = nul
 // PNG files: written atomically (a temporary file beside, then a rename).
 bool WritePng(const Image& image, const std::string& nativePath);
 bool ReadPng(const std::string& nativePath, Image* out, std::string* error = nullptr);
+bool ReadPngBytes(const std::string& bytes, Image* out, std::string* error = nullptr);
 // Pixels whose channels differ by more than tolerance (sizes must match;
 // -1 when they do not).
 int CountDifferentPixels(const Image& a, const Image& b, int tolerance);
