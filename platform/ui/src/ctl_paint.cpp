@@ -335,6 +335,75 @@ void PaintProgress(HWND h, int lo, int hi, int pos) {
   }
 }
 
+void PaintListBox(HWND h, const ListModel& list, bool ownerDraw) {
+  PaintScope p(h);
+  HDC dc = p.dc();
+  RECT rc = p.client();
+  bool enabled = IsWindowEnabled(h) != FALSE;
+  FillSys(dc, rc, COLOR_WINDOW);
+  RECT in = ControlFrame(dc, h, rc);
+  if (ownerDraw) return;
+  IntersectClipRect(dc, in.left, in.top, in.right, in.bottom);
+  int ih = std::max(list.itemHeight, p.lineHeight());
+  bool focused = GetFocus() == h;
+  for (int i = std::max(0, list.top), y = in.top; i < list.count() && y < in.bottom; ++i, y += ih) {
+    const ListItem& it = list.items[static_cast<std::size_t>(i)];
+    bool selected = it.selected || (i == list.cur && !(StyleOf(h) & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)));
+    RECT row{in.left, y, in.right, y + ih};
+    COLORREF fg = GetSysColor(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT);
+    if (selected) {
+      FillSys(dc, row, COLOR_HIGHLIGHT);
+      fg = GetSysColor(COLOR_HIGHLIGHTTEXT);
+    }
+    RECT tr{row.left + 2, row.top, row.right - 2, row.bottom};
+    SetTextColor(dc, fg);
+    DrawTextA(dc, it.text.c_str(), -1, &tr, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_EXPANDTABS);
+    if (focused && i == list.cur) DrawFocusRect(dc, &row);
+  }
+}
+
+void PaintComboBox(HWND h, const std::string& text, int editHeight, DWORD kind, bool ownerDraw) {
+  PaintScope p(h);
+  HDC dc = p.dc();
+  RECT rc = p.client();
+  bool enabled = IsWindowEnabled(h) != FALSE;
+  FillSys(dc, rc, COLOR_3DFACE);
+  int height = std::min<LONG>(rc.bottom - rc.top, std::max(editHeight, p.lineHeight() + 6));
+  RECT field{rc.left, rc.top, rc.right, rc.top + height};
+  FillSys(dc, field, enabled ? COLOR_WINDOW : COLOR_3DFACE);
+  RECT e = field;
+  DrawEdge(dc, &e, EDGE_SUNKEN, BF_RECT);
+  if (kind != CBS_SIMPLE) {
+    int bw = GetSystemMetrics(SM_CXVSCROLL);
+    RECT button{field.right - 2 - bw, field.top + 2, field.right - 2, field.bottom - 2};
+    FillSys(dc, button, COLOR_3DFACE);
+    RECT be = button;
+    DrawEdge(dc, &be, EDGE_RAISED, BF_RECT);
+    // The arrow: a small triangle pointing down.
+    int cx = (button.left + button.right) / 2, cy = (button.top + button.bottom) / 2 - 1;
+    HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
+    HGDIOBJ old = SelectObject(dc, pen);
+    for (int k = 0; k < 4; ++k) {
+      MoveToEx(dc, cx - 3 + k, cy + k, nullptr);
+      LineTo(dc, cx + 4 - k, cy + k);
+    }
+    SelectObject(dc, old);
+    DeleteObject(pen);
+    field.right = button.left;
+  }
+  if (ownerDraw) return;
+  bool focused = GetFocus() == h;
+  RECT tr{field.left + 3, field.top + 2, field.right - 1, field.bottom - 2};
+  COLORREF fg = GetSysColor(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT);
+  if (kind == CBS_DROPDOWNLIST && focused) {
+    FillSys(dc, tr, COLOR_HIGHLIGHT);
+    fg = GetSysColor(COLOR_HIGHLIGHTTEXT);
+  }
+  SetTextColor(dc, fg);
+  DrawTextA(dc, text.c_str(), -1, &tr, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+  if (kind == CBS_DROPDOWNLIST && focused) DrawFocusRect(dc, &tr);
+}
+
 void PaintHeaderItem(HDC dc, const RECT& r, const std::string& text, int fmt) {
   FillSys(dc, r, COLOR_3DFACE);
   RECT e = r;

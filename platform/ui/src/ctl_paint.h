@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "ctl_internal.h"
 #include "ui/rect.h"
 #include "ui/winuser.h"
 
@@ -42,6 +43,10 @@ void PaintButton(HWND h, UINT kind, UINT check, bool pushed, bool focus);
 void PaintStatic(HWND h);
 void PaintEdit(HWND h, int selStart, int selEnd, int firstLine, int leftMargin, char password, bool multiLine);
 void PaintProgress(HWND h, int lo, int hi, int pos);
+// A list box's items from its top index; a combo box's selection field and
+// drop button (kind: CBS_SIMPLE, CBS_DROPDOWN or CBS_DROPDOWNLIST).
+void PaintListBox(HWND h, const ListModel& list, bool ownerDraw);
+void PaintComboBox(HWND h, const std::string& text, int editHeight, DWORD kind, bool ownerDraw);
 // A header row of a report view: column titles and widths.
 void PaintHeaderItem(HDC dc, const RECT& r, const std::string& text, int fmt);
 // A tree's +/- box.
