@@ -116,7 +116,7 @@ LRESULT MdiClientProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         FillRect(HDC(static_cast<std::uint32_t>(wParam)), &r, GetSysColorBrush(COLOR_APPWORKSPACE));
         return 1;
       }
-      break;
+      return DefWindowProcA(hwnd, msg, wParam, lParam);
     case WM_CREATE: {
       auto* cs = reinterpret_cast<CREATESTRUCTA*>(lParam);
       auto* ccs = cs ? reinterpret_cast<CLIENTCREATESTRUCT*>(cs->lpCreateParams) : nullptr;

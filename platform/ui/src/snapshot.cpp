@@ -31,6 +31,11 @@ bool SnapshotWindow(HWND hwnd, zgdi::Image* out) {
   if (!out || !IsWindow(hwnd) || !IsWindowVisible(hwnd)) return false;
   zgdi::SetRasterEnabled(true);
   RedrawWindow(hwnd, nullptr, HRGN(), RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  return ComposeWindow(hwnd, out);
+}
+
+bool ComposeWindow(HWND hwnd, zgdi::Image* out) {
+  if (!out || !IsWindow(hwnd) || !IsWindowVisible(hwnd)) return false;
   RECT root;
   GetWindowRect(hwnd, &root);
   out->width = std::max<LONG>(0, root.right - root.left);

@@ -13,6 +13,8 @@ namespace zui {
 // on each window's own thread), then composes the visible windows, each
 // clipped to its parent.  False for an invalid or hidden window.
 bool SnapshotWindow(HWND hwnd, zgdi::Image* out);
+// Composes what the window tree shows now, painting nothing.
+bool ComposeWindow(HWND hwnd, zgdi::Image* out);
 // The same, written to a PNG file (atomically).
 bool WriteWindowPng(HWND hwnd, const std::string& nativePath);
 
