@@ -57,19 +57,23 @@ struct Canvas {
   Canvas& operator=(const Canvas&) = delete;
 };
 
-// An 8-bit coverage mask of one shape, for raster operations other than copy.
+// An 8-bit coverage mask of one shape over an area of the target, for
+// raster operations other than copy.
 struct Mask {
-  int width, height;
+  int left, top, width, height;
   std::vector<unsigned char> a;
   cairo_surface_t* surface;
   cairo_t* cr;
-  Mask(int w, int h) : width(w), height(h) {
+  explicit Mask(const RECT& area)
+      : left(area.left), top(area.top), width(area.right - area.left), height(area.bottom - area.top) {
+    int w = width, h = height;
     int stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, w);
     a.assign(static_cast<size_t>(stride) * static_cast<size_t>(std::max(h, 1)), 0);
     surface = cairo_image_surface_create_for_data(a.data(), CAIRO_FORMAT_A8, w, h, stride);
     cr = cairo_create(surface);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
     cairo_set_source_rgba(cr, 0, 0, 0, 1);
+    cairo_translate(cr, -left, -top);
   }
   ~Mask() {
     cairo_destroy(cr);
@@ -78,8 +82,8 @@ struct Mask {
   Mask(const Mask&) = delete;
   Mask& operator=(const Mask&) = delete;
   bool on(int x, int y) const {
-    return a[static_cast<size_t>(y) * static_cast<size_t>(cairo_image_surface_get_stride(surface)) +
-             static_cast<size_t>(x)] >= 128;
+    return a[static_cast<size_t>(y - top) * static_cast<size_t>(cairo_image_surface_get_stride(surface)) +
+             static_cast<size_t>(x - left)] >= 128;
   }
 };
 
@@ -299,8 +303,7 @@ void Shape(PixelBuffer& b, const RECT& clip, const Paint& p, int rop, bool strok
     }
     return;
   }
-  Mask m(b.width, b.height);
-  ClipTo(m.cr, clip);
+  Mask m(clip);
   path(m.cr, arg);
   if (stroke) {
     cairo_set_line_width(m.cr, lineWidth);
@@ -1025,9 +1028,6 @@ void Rasterize(DcObject& d, const DrawOp& op, const RasterArgs& args) {
         std::vector<double> dash = DashesOf(penStyle, 1);
         double period = 0;
         for (double v : dash) period += v;
-        Mask m(b.width, b.height);
-        unsigned char* a = m.a.data();
-        int stride = cairo_image_surface_get_stride(m.surface);
         for (int i = 0; i < steps; ++i) {
           if (period > 0) {
             double t = std::fmod(static_cast<double>(i), period);
@@ -1045,9 +1045,11 @@ void Rasterize(DcObject& d, const DrawOp& op, const RasterArgs& args) {
           int x = x0 + static_cast<int>(std::lround(static_cast<double>(x1 - x0) * i / steps));
           int y = y0 + static_cast<int>(std::lround(static_cast<double>(y1 - y0) * i / steps));
           if (x < clip.left || y < clip.top || x >= clip.right || y >= clip.bottom) continue;
-          a[static_cast<size_t>(y) * stride + x] = 255;
+          bool skip;
+          std::uint32_t c = PaintAt(pen, x, y, &skip);
+          std::uint32_t& dst = b.px[static_cast<size_t>(y) * static_cast<size_t>(b.width) + static_cast<size_t>(x)];
+          dst = Rop2(rop2, dst & 0xFFFFFF, c);
         }
-        ApplyMask(b, m, clip, pen, rop2);
       } else {
         LineArg l{op.pt.x + 0.5, op.pt.y + 0.5, op.pt2.x + 0.5, op.pt2.y + 0.5};
         Shape(b, clip, pen, rop2, true, penWidth, DashesOf(penStyle, penWidth), &LinePath, &l);
