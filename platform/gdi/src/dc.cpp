@@ -110,12 +110,18 @@ int Caps(Device device, int index) {
   }
 }
 
-// "&x" shows "x"; "&&" shows "&".
-std::string StripPrefix(std::string_view s) {
+// "&x" shows "x" (underlined: *mnemonic is its index in the answer, the
+// first one counts); "&&" shows "&".
+std::string StripPrefix(std::string_view s, int* mnemonic = nullptr) {
   std::string out;
+  if (mnemonic) *mnemonic = -1;
   for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '&' && i + 1 < s.size()) ++i;
-    else if (s[i] == '&') continue;
+    if (s[i] == '&' && i + 1 < s.size()) {
+      ++i;
+      if (mnemonic && *mnemonic < 0 && s[i] != '&') *mnemonic = static_cast<int>(out.size());
+    } else if (s[i] == '&') {
+      continue;
+    }
     out += s[i];
   }
   return out;
@@ -477,7 +483,8 @@ int DrawTextA(HDC dc, LPCSTR text, int length, LPRECT rect, UINT format) {
   auto d = GetDc(dc);
   if (!d || !rect || !text) return 0;
   std::string_view all(text, length < 0 ? std::strlen(text) : static_cast<size_t>(length));
-  std::string shown = (format & DT_NOPREFIX) ? std::string(all) : StripPrefix(all);
+  int mnemonic = -1;
+  std::string shown = (format & DT_NOPREFIX) ? std::string(all) : StripPrefix(all, &mnemonic);
   auto f = FontOfDc(*d);
   int width = rect->right - rect->left;
   std::vector<std::string> lines = LayOut(*f, shown, width, format);
@@ -510,6 +517,10 @@ int DrawTextA(HDC dc, LPCSTR text, int length, LPRECT rect, UINT format) {
     op.flags = format;
     RasterArgs args;
     args.fromDrawText = true;
+    // The mnemonic is underlined while its line shows it unchanged.
+    if (mnemonic >= 0 && lines.size() == 1 && static_cast<size_t>(mnemonic) < l.size() &&
+        l.compare(0, static_cast<size_t>(mnemonic) + 1, shown, 0, static_cast<size_t>(mnemonic) + 1) == 0)
+      args.mnemonic = mnemonic;
     Record(*d, std::move(op), args);
     y += lineHeight;
   }

@@ -109,6 +109,7 @@ struct RasterArgs {
   SIZE srcSize{0, 0};            // StretchBlt
   const INT* dx = nullptr;       // ExtTextOut advances
   bool fromDrawText = false;     // a DrawText line: flags hold DT_*
+  int mnemonic = -1;             // DrawText: byte index of the underlined character
 };
 
 bool RasterOn();

@@ -798,6 +798,20 @@ void DrawText(DcObject& d, PixelBuffer& b, const RECT& clipIn, const DrawOp& op,
   if (op.text.empty()) return;
   std::lock_guard<std::mutex> lk(RasterMutex());
   PangoLayout* layout = LayoutOf(*f, op.text, fromDrawText && (op.flags & DT_EXPANDTABS));
+  if (args.mnemonic >= 0) {
+    size_t at = static_cast<size_t>(args.mnemonic);
+    size_t n = zw::CharLengthAt(op.text, at);
+    std::string before = Utf8(std::string_view(op.text).substr(0, at));
+    std::string ch = Utf8(std::string_view(op.text).substr(at, n ? n : 1));
+    PangoAttrList* attrs = pango_layout_get_attributes(layout);
+    attrs = attrs ? pango_attr_list_copy(attrs) : pango_attr_list_new();
+    PangoAttribute* u = pango_attr_underline_new(PANGO_UNDERLINE_SINGLE);
+    u->start_index = static_cast<guint>(before.size());
+    u->end_index = static_cast<guint>(before.size() + ch.size());
+    pango_attr_list_insert(attrs, u);
+    pango_layout_set_attributes(layout, attrs);
+    pango_attr_list_unref(attrs);
+  }
   if (args.dx && !fromDrawText) {
     // Explicit advances: place each character on its own.
     pango_layout_set_text(layout, "", 0);
