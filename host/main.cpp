@@ -9,5 +9,6 @@ zelt::CZeltApp theApp;
 
 int main(int argc, char** argv) {
   std::string commandLine = zw::JoinCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  theApp.AllowDisplay();
   return AfxWinMain(HINSTANCE(), HINSTANCE(), commandLine.data(), SW_SHOWNORMAL);
 }

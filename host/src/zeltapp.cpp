@@ -15,6 +15,8 @@
 #include "ui/apartment.h"
 #include "ui/messages.h"
 #include "ui/msgbox.h"
+#include "ui/display.h"
+#include "ui/snapshot.h"
 #include "ui/window.h"
 #include "win/env.h"
 #include "win/filesys.h"
@@ -213,6 +215,8 @@ BOOL CZeltApp::ConnectAddins() {
 }
 
 BOOL CZeltApp::InitInstance() {
+  // A snapshot is taken with the real fonts' metrics from the start.
+  if (const char* shot = std::getenv("ZELT_SNAPSHOT"); shot && *shot) zgdi::SetRasterEnabled(true);
   if (!LoadResourceLibrary()) return FALSE;
   ExtendPath(ProgramFile());
 
@@ -311,11 +315,26 @@ BOOL CZeltApp::InitInstance() {
 
   if (!cmdInfo.m_strFileName.IsEmpty()) doc_->OpenFile(static_cast<const char*>(cmdInfo.m_strFileName), 0, TRUE);
 
+  if (displayAllowed_ && !exitAfterStart_) {
+    const char* display = std::getenv("DISPLAY");
+    const char* wanted = std::getenv("ZELT_DISPLAY");
+    std::string error;
+    if (display && *display && !(wanted && std::strcmp(wanted, "0") == 0) &&
+        !zui::StartDisplay(GetCurrentThreadId(), nullptr, &error))
+      std::fprintf(stderr, "%s\n", error.c_str());
+  }
+
+  // ZELT_SNAPSHOT=<file.png>: a picture of the main frame as start-up left it.
+  if (const char* shot = std::getenv("ZELT_SNAPSHOT"); shot && *shot) {
+    if (!zui::WriteWindowPng(frame->GetSafeHwnd(), shot)) std::fprintf(stderr, "Cannot write the snapshot %s\n", shot);
+  }
+
   if (exitAfterStart_) frame->PostMessage(WM_CLOSE, 0, 0);
   return TRUE;
 }
 
 int CZeltApp::ExitInstance() {
+  zui::StopDisplay();
   if (manager_) manager_->RemoveAllServers();
   application_ = nullptr;
   editJump_ = nullptr;

@@ -75,6 +75,10 @@ class CZeltApp : public CWinApp, public HostServices, public ManagerSite {
   CZeltDoc* GetDocument() const { return doc_.get(); }
   CMainFrame* GetMainFrame() const;
   BOOL ExitAfterStart() const { return exitAfterStart_; }
+  // The program (not a test driving the application object) shows its
+  // windows on the X display named by DISPLAY, unless /ExitAfterStart is
+  // given or ZELT_DISPLAY is "0".
+  void AllowDisplay() { displayAllowed_ = TRUE; }
 
   // HostServices
   CServerManager* Manager() override { return manager_.get(); }
@@ -128,6 +132,7 @@ class CZeltApp : public CWinApp, public HostServices, public ManagerSite {
   zc::ComPtr<CStatusBarEx> statusBar_;
   DWORD uiThreadId_ = 0;
   BOOL exitAfterStart_ = FALSE;
+  BOOL displayAllowed_ = FALSE;
   // The parsed command line; the framework keeps a pointer to it.
   CZeltCommandLineInfo cmdInfo_;
   DECLARE_MESSAGE_MAP()

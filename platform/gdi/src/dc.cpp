@@ -12,35 +12,6 @@
 namespace zgdi {
 namespace {
 
-enum class Device { Screen, Printer };
-
-struct DcState {
-  HFONT font;
-  HBRUSH brush;
-  HPEN pen;
-  HBITMAP bitmap;
-  COLORREF text = RGB(0, 0, 0);
-  COLORREF bk = RGB(255, 255, 255);
-  int bkMode = OPAQUE;
-  UINT align = TA_LEFT | TA_TOP;
-  int rop2 = R2_COPYPEN;
-  int mapMode = MM_TEXT;
-  POINT pos{0, 0};
-  COLORREF dcBrush = RGB(255, 255, 255);
-  COLORREF dcPen = RGB(0, 0, 0);
-  bool clipped = false;
-  RECT clip{0, 0, 0, 0};
-};
-
-struct DcObject : GdiObject {
-  HWND hwnd;
-  bool windowDc = false;  // from GetDC/GetWindowDC/BeginPaint: ReleaseDC deletes it
-  Device device = Device::Screen;
-  DcState st;
-  std::vector<DcState> saved;
-  std::vector<DrawOp> ops;
-};
-
 std::map<std::uint32_t, std::vector<DrawOp>>& WindowOps() {
   static std::map<std::uint32_t, std::vector<DrawOp>> m;
   return m;
@@ -93,7 +64,7 @@ COLORREF PenColor(const DcObject& d) {
   return p->lp.lopnColor;
 }
 
-void Record(DcObject& d, DrawOp op) {
+void Record(DcObject& d, DrawOp op, const RasterArgs& args = RasterArgs{}) {
   op.textColor = d.st.text;
   op.bkColor = d.st.bk;
   op.bkMode = d.st.bkMode;
@@ -104,6 +75,7 @@ void Record(DcObject& d, DrawOp op) {
     op.face = f->face->face;
     op.fontHeight = f->lf.lfHeight;
   }
+  if (RasterOn()) Rasterize(d, op, args);
   std::lock_guard<std::mutex> lk(GdiMutex());
   if (d.hwnd) WindowOps()[static_cast<std::uint32_t>(d.hwnd)].push_back(op);
   d.ops.push_back(std::move(op));
@@ -138,12 +110,18 @@ int Caps(Device device, int index) {
   }
 }
 
-// "&x" shows "x"; "&&" shows "&".
-std::string StripPrefix(std::string_view s) {
+// "&x" shows "x" (underlined: *mnemonic is its index in the answer, the
+// first one counts); "&&" shows "&".
+std::string StripPrefix(std::string_view s, int* mnemonic = nullptr) {
   std::string out;
+  if (mnemonic) *mnemonic = -1;
   for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '&' && i + 1 < s.size()) ++i;
-    else if (s[i] == '&') continue;
+    if (s[i] == '&' && i + 1 < s.size()) {
+      ++i;
+      if (mnemonic && *mnemonic < 0 && s[i] != '&') *mnemonic = static_cast<int>(out.size());
+    } else if (s[i] == '&') {
+      continue;
+    }
     out += s[i];
   }
   return out;
@@ -151,7 +129,7 @@ std::string StripPrefix(std::string_view s) {
 
 int LineWidth(const FontObject& f, std::string_view line, bool tabs) {
   if (!tabs) return TextWidth(f, line);
-  int x = 0, tab = 8 * f.tm.tmAveCharWidth;
+  int x = 0, tab = 8 * Metrics(f).tmAveCharWidth;
   size_t start = 0;
   for (size_t i = 0; i <= line.size(); ++i) {
     if (i == line.size() || line[i] == '\t') {
@@ -225,6 +203,27 @@ std::string Ellipsis(const FontObject& f, std::string line, int width, bool tabs
   return line + "...";
 }
 
+// "C:\\a\\b\\c.txt" too long: the start of the path, "...", and the last
+// component, which is kept whole while it fits.
+std::string PathEllipsis(const FontObject& f, const std::string& line, int width, bool tabs) {
+  if (LineWidth(f, line, tabs) <= width) return line;
+  size_t slash = line.find_last_of("\\/");
+  if (slash == std::string::npos) return Ellipsis(f, line, width, tabs);
+  std::string tail = line.substr(slash);
+  std::string head = line.substr(0, slash);
+  while (!head.empty()) {
+    size_t p = 0, last = 0;
+    while (p < head.size()) {
+      last = p;
+      size_t n = zw::CharLengthAt(head, p);
+      p += n ? n : 1;
+    }
+    head.erase(last);
+    if (LineWidth(f, head + "..." + tail, tabs) <= width) return head + "..." + tail;
+  }
+  return Ellipsis(f, "..." + tail, width, tabs);
+}
+
 }  // namespace
 
 std::vector<DrawOp> Recording(HDC dc) {
@@ -253,6 +252,12 @@ std::vector<std::string> TextsDrawn(const std::vector<DrawOp>& ops) {
 }
 
 HDC CreatePaintDC(HWND hwnd) { return NewDc(hwnd, true, Device::Screen, false); }
+
+int MissingGlyphs(HDC dc, const std::string& text) {
+  auto d = GetDc(dc);
+  if (!d) return 0;
+  return MissingGlyphs(*FontOfDc(*d), text);
+}
 
 }  // namespace zgdi
 
@@ -409,7 +414,7 @@ COLORREF SetDCPenColor(HDC dc, COLORREF color) {
 BOOL GetTextMetricsA(HDC dc, LPTEXTMETRICA metrics) {
   auto d = GetDc(dc);
   if (!d || !metrics) return FALSE;
-  *metrics = FontOfDc(*d)->tm;
+  *metrics = Metrics(*FontOfDc(*d));
   return TRUE;
 }
 
@@ -418,7 +423,7 @@ BOOL GetTextExtentPoint32A(HDC dc, LPCSTR text, int length, LPSIZE size) {
   if (!d || !size || length < 0 || (!text && length > 0)) return FALSE;
   auto f = FontOfDc(*d);
   size->cx = TextWidth(*f, std::string_view(text ? text : "", static_cast<size_t>(length)));
-  size->cy = f->tm.tmHeight;
+  size->cy = Metrics(*f).tmHeight;
   return TRUE;
 }
 
@@ -444,7 +449,8 @@ BOOL GetCharWidth32A(HDC dc, UINT first, UINT last, LPINT widths) {
   auto f = FontOfDc(*d);
   for (UINT c = first; c <= last; ++c) {
     char ch = static_cast<char>(c);
-    widths[c - first] = c < 0x80 ? CharWidth(*f, std::string_view(&ch, 1)) : f->tm.tmAveCharWidth;
+    if (RasterOn()) widths[c - first] = TextWidth(*f, std::string_view(&ch, 1));
+    else widths[c - first] = c < 0x80 ? CharWidth(*f, std::string_view(&ch, 1)) : f->tm.tmAveCharWidth;
   }
   return TRUE;
 }
@@ -453,7 +459,7 @@ BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int length) {
   return ExtTextOutA(dc, x, y, 0, nullptr, text, length < 0 ? 0 : static_cast<UINT>(length), nullptr);
 }
 
-BOOL ExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT length, const INT*) {
+BOOL ExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT length, const INT* dx) {
   auto d = GetDc(dc);
   if (!d || (!text && length > 0)) return FALSE;
   DrawOp op = Op(DrawOp::Text);
@@ -467,7 +473,9 @@ BOOL ExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR te
   op.pt = POINT{x, y};
   if (rect) op.rect = *rect;
   op.flags = options;
-  Record(*d, std::move(op));
+  RasterArgs args;
+  args.dx = dx;
+  Record(*d, std::move(op), args);
   return TRUE;
 }
 
@@ -475,12 +483,13 @@ int DrawTextA(HDC dc, LPCSTR text, int length, LPRECT rect, UINT format) {
   auto d = GetDc(dc);
   if (!d || !rect || !text) return 0;
   std::string_view all(text, length < 0 ? std::strlen(text) : static_cast<size_t>(length));
-  std::string shown = (format & DT_NOPREFIX) ? std::string(all) : StripPrefix(all);
+  int mnemonic = -1;
+  std::string shown = (format & DT_NOPREFIX) ? std::string(all) : StripPrefix(all, &mnemonic);
   auto f = FontOfDc(*d);
   int width = rect->right - rect->left;
   std::vector<std::string> lines = LayOut(*f, shown, width, format);
   bool tabs = format & DT_EXPANDTABS;
-  int lineHeight = f->tm.tmHeight;
+  int lineHeight = Metrics(*f).tmHeight;
   int total = lineHeight * static_cast<int>(lines.size());
   if (format & DT_CALCRECT) {
     int widest = 0;
@@ -496,6 +505,7 @@ int DrawTextA(HDC dc, LPCSTR text, int length, LPRECT rect, UINT format) {
   }
   for (std::string& l : lines) {
     if (format & DT_END_ELLIPSIS) l = Ellipsis(*f, l, width, tabs);
+    else if (format & DT_PATH_ELLIPSIS) l = PathEllipsis(*f, l, width, tabs);
     int w = LineWidth(*f, l, tabs);
     int x = rect->left;
     if (format & DT_CENTER) x = rect->left + (width - w) / 2;
@@ -505,7 +515,13 @@ int DrawTextA(HDC dc, LPCSTR text, int length, LPRECT rect, UINT format) {
     op.pt = POINT{x, y};
     op.rect = *rect;
     op.flags = format;
-    Record(*d, std::move(op));
+    RasterArgs args;
+    args.fromDrawText = true;
+    // The mnemonic is underlined while its line shows it unchanged.
+    if (mnemonic >= 0 && lines.size() == 1 && static_cast<size_t>(mnemonic) < l.size() &&
+        l.compare(0, static_cast<size_t>(mnemonic) + 1, shown, 0, static_cast<size_t>(mnemonic) + 1) == 0)
+      args.mnemonic = mnemonic;
+    Record(*d, std::move(op), args);
     y += lineHeight;
   }
   return total;
@@ -527,7 +543,10 @@ BOOL RectOp(HDC dc, DrawOp::Kind kind, RECT r, HBRUSH brush = HBRUSH(), bool use
     }
     op.brushColor = c;
   }
-  Record(*d, std::move(op));
+  RasterArgs args;
+  args.brush = brush;
+  args.useBrush = useBrush;
+  Record(*d, std::move(op), args);
   return TRUE;
 }
 
@@ -542,7 +561,16 @@ int FrameRect(HDC dc, const RECT* rect, HBRUSH brush) {
 BOOL InvertRect(HDC dc, const RECT* rect) { return rect ? RectOp(dc, DrawOp::InvertRect, *rect) : FALSE; }
 BOOL Rectangle(HDC dc, int l, int t, int r, int b) { return RectOp(dc, DrawOp::Rectangle, RECT{l, t, r, b}); }
 BOOL Ellipse(HDC dc, int l, int t, int r, int b) { return RectOp(dc, DrawOp::Ellipse, RECT{l, t, r, b}); }
-BOOL RoundRect(HDC dc, int l, int t, int r, int b, int, int) { return RectOp(dc, DrawOp::RoundRect, RECT{l, t, r, b}); }
+BOOL RoundRect(HDC dc, int l, int t, int r, int b, int width, int height) {
+  auto d = GetDc(dc);
+  if (!d) return FALSE;
+  DrawOp op = Op(DrawOp::RoundRect);
+  op.rect = RECT{l, t, r, b};
+  RasterArgs args;
+  args.points.push_back(POINT{width, height});
+  Record(*d, std::move(op), args);
+  return TRUE;
+}
 BOOL DrawFocusRect(HDC dc, const RECT* rect) { return rect ? RectOp(dc, DrawOp::FocusRect, *rect) : FALSE; }
 
 BOOL DrawEdge(HDC dc, LPRECT rect, UINT edge, UINT flags) {
@@ -589,6 +617,8 @@ BOOL Polyline(HDC dc, const POINT* points, int count) {
 
 BOOL Polygon(HDC dc, const POINT* points, int count) {
   if (!points || count < 2) return FALSE;
+  auto d = GetDc(dc);
+  if (!d) return FALSE;
   RECT r{points[0].x, points[0].y, points[0].x, points[0].y};
   for (int i = 1; i < count; ++i) {
     r.left = std::min(r.left, points[i].x);
@@ -596,7 +626,12 @@ BOOL Polygon(HDC dc, const POINT* points, int count) {
     r.right = std::max(r.right, points[i].x);
     r.bottom = std::max(r.bottom, points[i].y);
   }
-  return RectOp(dc, DrawOp::Polygon, r);
+  DrawOp op = Op(DrawOp::Polygon);
+  op.rect = r;
+  RasterArgs args;
+  args.points.assign(points, points + count);
+  Record(*d, std::move(op), args);
+  return TRUE;
 }
 
 BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop) {
@@ -609,20 +644,32 @@ BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop) {
   return TRUE;
 }
 
-BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY, DWORD rop) {
+namespace {
+
+BOOL Blit(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY, SIZE srcSize, DWORD rop) {
   auto d = GetDc(dest);
   if (!d) return FALSE;
   DrawOp op = Op(DrawOp::BitBlt);
   op.rect = RECT{x, y, x + width, y + height};
   op.pt2 = POINT{srcX, srcY};
   op.rop = rop;
-  if (auto s = GetDc(src)) op.bitmap = s->st.bitmap;
-  Record(*d, std::move(op));
+  RasterArgs args;
+  args.src = GetDc(src);
+  args.srcSize = srcSize;
+  if (args.src) op.bitmap = args.src->st.bitmap;
+  Record(*d, std::move(op), args);
   return TRUE;
 }
 
-BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY, int, int, DWORD rop) {
-  return BitBlt(dest, x, y, width, height, src, srcX, srcY, rop);
+}  // namespace
+
+BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY, DWORD rop) {
+  return Blit(dest, x, y, width, height, src, srcX, srcY, SIZE{width, height}, rop);
+}
+
+BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY, int srcWidth,
+                int srcHeight, DWORD rop) {
+  return Blit(dest, x, y, width, height, src, srcX, srcY, SIZE{srcWidth, srcHeight}, rop);
 }
 
 COLORREF SetPixel(HDC dc, int x, int y, COLORREF color) {

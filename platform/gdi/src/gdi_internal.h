@@ -2,6 +2,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string_view>
@@ -20,20 +21,33 @@ struct GdiObject : zw::HandleObject {
 struct FontObject : GdiObject {
   LOGFONTA lf{};
   const FontFaceInfo* face = nullptr;
-  TEXTMETRICA tm{};
+  TEXTMETRICA tm{};     // the fixed metrics
+  mutable bool realSet = false;
+  mutable TEXTMETRICA realTm{};  // measured from the real font (raster mode), made on first use
 };
+
+struct PixelBuffer;
 
 struct BrushObject : GdiObject {
   LOGBRUSH lb{};
+  std::shared_ptr<PixelBuffer> pattern;  // a pattern brush's own copy of the bitmap's pixels
+  bool monoPattern = false;
 };
 
 struct PenObject : GdiObject {
   LOGPEN lp{};
 };
 
+// Pixels of a bitmap or a window: rows of 0x00RRGGBB, top-down.
+struct PixelBuffer {
+  int width = 0, height = 0;
+  std::vector<std::uint32_t> px;
+};
+
 struct BitmapObject : GdiObject {
   LONG width = 0, height = 0;
   WORD planes = 1, bitsPixel = 32;
+  std::shared_ptr<PixelBuffer> pixels;  // made on first drawing or from the bits given
 };
 
 struct RegionObject : GdiObject {
@@ -47,6 +61,66 @@ HGDIOBJ Stock(int index);
 HBITMAP NewBitmap(int width, int height, UINT planes, UINT bpp);
 void ComputeFont(FontObject& f);
 int CharWidth(const FontObject& f, std::string_view ch);
+// Width of text: the fixed metrics, or the real font's in raster mode.
 int TextWidth(const FontObject& f, std::string_view text);
+// The metrics in force: the fixed ones, or the real font's in raster mode.
+const TEXTMETRICA& Metrics(const FontObject& f);
+
+enum class Device { Screen, Printer };
+
+struct DcState {
+  HFONT font;
+  HBRUSH brush;
+  HPEN pen;
+  HBITMAP bitmap;
+  COLORREF text = RGB(0, 0, 0);
+  COLORREF bk = RGB(255, 255, 255);
+  int bkMode = OPAQUE;
+  UINT align = TA_LEFT | TA_TOP;
+  int rop2 = R2_COPYPEN;
+  int mapMode = MM_TEXT;
+  POINT pos{0, 0};
+  COLORREF dcBrush = RGB(255, 255, 255);
+  COLORREF dcPen = RGB(0, 0, 0);
+  bool clipped = false;
+  RECT clip{0, 0, 0, 0};
+};
+
+struct PrintJob;
+
+struct DcObject : GdiObject {
+  HWND hwnd;
+  bool windowDc = false;  // from GetDC/GetWindowDC/BeginPaint: ReleaseDC deletes it
+  Device device = Device::Screen;
+  DcState st;
+  std::vector<DcState> saved;
+  std::vector<DrawOp> ops;
+  std::shared_ptr<PrintJob> print;  // a printer context writing pages to PDF
+};
+
+// ---- raster back end (raster.cpp, text.cpp) ----
+
+// What a drawing call needs beyond its record.
+struct RasterArgs {
+  HBRUSH brush;                  // FillRect/FrameRect
+  bool useBrush = false;
+  std::vector<POINT> points;     // Polygon/Polyline
+  std::shared_ptr<DcObject> src; // BitBlt/StretchBlt
+  SIZE srcSize{0, 0};            // StretchBlt
+  const INT* dx = nullptr;       // ExtTextOut advances
+  bool fromDrawText = false;     // a DrawText line: flags hold DT_*
+  int mnemonic = -1;             // DrawText: byte index of the underlined character
+};
+
+bool RasterOn();
+// Draws a recorded call into the pixels behind the context (if any).
+void Rasterize(DcObject& d, const DrawOp& op, const RasterArgs& args);
+// Real-font measurement.
+int RealTextWidth(const FontObject& f, std::string_view text);
+TEXTMETRICA RealMetrics(const FontObject& f);
+int MissingGlyphs(const FontObject& f, std::string_view text);
+// The pixels of a memory context's bitmap (made on demand).
+std::shared_ptr<PixelBuffer> BitmapPixels(BitmapObject& b);
+void SetBitmapBits(BitmapObject& b, const void* bits);
 
 }  // namespace zgdi

@@ -123,7 +123,18 @@ int CharWidth(const FontObject& f, std::string_view ch) {
   return w;
 }
 
+const TEXTMETRICA& Metrics(const FontObject& f) {
+  if (!RasterOn()) return f.tm;
+  std::lock_guard<std::mutex> lk(GdiMutex());
+  if (!f.realSet) {
+    f.realTm = RealMetrics(f);
+    f.realSet = true;
+  }
+  return f.realTm;
+}
+
 int TextWidth(const FontObject& f, std::string_view text) {
+  if (RasterOn()) return RealTextWidth(f, text);
   int total = 0;
   size_t i = 0;
   while (i < text.size()) {
@@ -353,6 +364,11 @@ HBRUSH CreatePatternBrush(HBITMAP bitmap) {
   if (!std::dynamic_pointer_cast<BitmapObject>(GetObj(bitmap))) return HBRUSH();
   auto b = MakeBrush(BS_PATTERN, 0);
   b->lb.lbHatch = static_cast<ULONG_PTR>(static_cast<std::uint32_t>(bitmap));
+  auto bmp = std::dynamic_pointer_cast<BitmapObject>(GetObj(bitmap));
+  if (bmp->pixels || RasterOn()) {
+    b->pattern = std::make_shared<PixelBuffer>(*BitmapPixels(*bmp));
+    b->monoPattern = bmp->bitsPixel == 1;
+  }
   return AddObject(b);
 }
 
@@ -375,8 +391,12 @@ HPEN CreatePenIndirect(const LOGPEN* pen) {
   return AddObject(MakePen(pen->lopnStyle, pen->lopnWidth.x, pen->lopnColor));
 }
 
-HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void*) {
-  return NewBitmap(width, height, planes ? planes : 1, bitsPerPixel ? bitsPerPixel : 1);
+HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits) {
+  HBITMAP h = NewBitmap(width, height, planes ? planes : 1, bitsPerPixel ? bitsPerPixel : 1);
+  if (bits) {
+    if (auto b = std::dynamic_pointer_cast<BitmapObject>(GetObj(h))) SetBitmapBits(*b, bits);
+  }
+  return h;
 }
 
 HBITMAP CreateCompatibleBitmap(HDC, int width, int height) { return NewBitmap(width, height, 1, 32); }

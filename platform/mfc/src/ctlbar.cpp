@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "gdi/raster.h"
 #include "mfc/ctlbar.h"
 
 namespace zmfc {
@@ -332,6 +333,15 @@ void CMiniDockFrameWnd::OnClose() {
 
 LRESULT CControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
+    case WM_PAINT:
+      if (zgdi::RasterEnabled()) {
+        PAINTSTRUCT ps;
+        HDC dc = ::BeginPaint(m_hWnd, &ps);
+        DoPaint(CDC::FromHandle(dc));
+        ::EndPaint(m_hWnd, &ps);
+        return 0;
+      }
+      return CWnd::WindowProc(message, wParam, lParam);
     case WM_COMMAND:
     case WM_NOTIFY:
     case WM_DRAWITEM:

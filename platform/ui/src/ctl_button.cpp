@@ -1,5 +1,6 @@
 // "Button" and "Static".
 #include "ctl_internal.h"
+#include "ctl_paint.h"
 #include "ui/dialog.h"
 
 namespace zui::ctl {
@@ -115,6 +116,13 @@ LRESULT ButtonProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONUP:
       UserClick(h);
       return 0;
+    case WM_PAINT:
+      if (s && Painting()) {
+        UINT k = Kind(StyleOf(h));
+        PaintButton(h, k, IsCheckKind(k) ? s->check : 0, s->pushed, s->focus);
+        return 0;
+      }
+      break;
     default:
       break;
   }
@@ -154,6 +162,12 @@ LRESULT StaticProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONUP:
       if (StyleOf(h) & SS_NOTIFY) NotifyCommand(h, STN_CLICKED);
       return 0;
+    case WM_PAINT:
+      if (s && Painting()) {
+        PaintStatic(h);
+        return 0;
+      }
+      break;
     default:
       break;
   }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "ctl_internal.h"
+#include "ctl_paint.h"
 
 namespace zui::ctl {
 
@@ -292,6 +293,14 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     }
+    case WM_PAINT:
+      if (s && Painting()) {
+        DWORD style = StyleOf(h);
+        PaintEdit(h, s->selStart, s->selEnd, s->firstLine, s->leftMargin, (style & ES_PASSWORD) ? (s->password ? s->password : '*') : 0,
+                  (style & ES_MULTILINE) != 0);
+        return 0;
+      }
+      break;
     default:
       break;
   }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "ctl_internal.h"
+#include "ctl_paint.h"
 
 namespace zui::ctl {
 
@@ -208,6 +209,12 @@ LRESULT ListBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_KILLFOCUS:
       if (style & LBS_NOTIFY) NotifyCommand(h, LBN_KILLFOCUS);
       return 0;
+    case WM_PAINT:
+      if (Painting()) {
+        PaintListBox(h, s->list, (style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) != 0);
+        return 0;
+      }
+      break;
     default:
       break;
   }
@@ -383,6 +390,13 @@ LRESULT ComboBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_COPY:
     case WM_PASTE:
       return 0;
+    case WM_PAINT:
+      if (Painting()) {
+        PaintComboBox(h, WindowText(h), s->editHeight, ComboKind(h),
+                      (style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) != 0);
+        return 0;
+      }
+      break;
     default:
       break;
   }

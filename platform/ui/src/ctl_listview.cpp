@@ -4,6 +4,9 @@
 #include <numeric>
 
 #include "ctl_internal.h"
+#include "ctl_paint.h"
+#include "gdi/gdi.h"
+#include "win/syscolor.h"
 
 namespace zui::ctl {
 
@@ -223,6 +226,75 @@ void EndEdit(HWND h, ListState* s, bool cancel) {
   DestroyWindow(edit);
 }
 
+// Report view: the header row, then the rows with their sub-items; other
+// views show the items' texts in one column.
+void PaintList(HWND h, ListState* s) {
+  PaintScope p(h);
+  HDC dc = p.dc();
+  RECT rc = p.client();
+  DWORD style = StyleOf(h);
+  HBRUSH bk = CreateSolidBrush(s->bk == CLR_NONE ? GetSysColor(COLOR_WINDOW) : s->bk);
+  FillRect(dc, &rc, bk);
+  DeleteObject(bk);
+  RECT in = ControlFrame(dc, h, rc);
+  IntersectClipRect(dc, in.left, in.top, in.right, in.bottom);
+  int th = p.lineHeight();
+  int ih = std::max(s->itemHeight, th + 1);
+  bool report = (style & LVS_TYPEMASK) == LVS_REPORT;
+  bool focused = GetFocus() == h;
+  int y = in.top;
+  std::vector<const Column*> cols;
+  for (const Column& c : s->columns) cols.push_back(&c);
+  std::stable_sort(cols.begin(), cols.end(), [](const Column* a, const Column* b) { return a->order < b->order; });
+  if (report && !(style & LVS_NOCOLUMNHEADER)) {
+    int x = in.left;
+    int hh = th + 7;
+    for (const Column* c : cols) {
+      PaintHeaderItem(dc, RECT{x, y, x + c->cx, y + hh}, c->text, c->fmt);
+      x += c->cx;
+    }
+    if (x < in.right) PaintHeaderItem(dc, RECT{x, y, in.right, y + hh}, std::string(), 0);
+    y += hh;
+  }
+  for (int i = 0; i < Count(s) && y < in.bottom; ++i, y += ih) {
+    const Row& r = s->rows[static_cast<std::size_t>(i)];
+    bool selected = (r.state & LVIS_SELECTED) && (focused || (style & LVS_SHOWSELALWAYS));
+    int x = in.left;
+    std::size_t n = report ? cols.size() : 1;
+    for (std::size_t k = 0; k < n; ++k) {
+      int sub = report ? cols[k]->subItem : 0;
+      int w = report ? cols[k]->cx : in.right - in.left;
+      std::string text = TextOfItem(h, s, i, sub);
+      RECT cell{x, y, x + w, y + ih};
+      bool highlight = selected && (sub == 0 || (s->exStyle & LVS_EX_FULLROWSELECT));
+      COLORREF fg = s->text == CLR_NONE ? GetSysColor(COLOR_WINDOWTEXT) : s->text;
+      if (highlight) {
+        RECT sel = cell;
+        if (sub == 0 && !(s->exStyle & LVS_EX_FULLROWSELECT)) sel.right = std::min<LONG>(cell.right, x + TextWidthOf(dc, text) + 8);
+        FillSys(dc, sel, focused ? COLOR_HIGHLIGHT : COLOR_3DFACE);
+        fg = GetSysColor(focused ? COLOR_HIGHLIGHTTEXT : COLOR_BTNTEXT);
+      }
+      RECT tr{cell.left + (sub == 0 ? 2 : 6), cell.top, cell.right - 6, cell.bottom};
+      UINT fmt = DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX;
+      if (report && (cols[k]->fmt & 3) == LVCFMT_RIGHT) fmt |= DT_RIGHT;
+      else if (report && (cols[k]->fmt & 3) == LVCFMT_CENTER) fmt |= DT_CENTER;
+      SetTextColor(dc, fg);
+      DrawTextA(dc, text.c_str(), -1, &tr, fmt);
+      if (s->exStyle & LVS_EX_GRIDLINES) {
+        RECT g{cell.left, cell.bottom - 1, cell.right, cell.bottom};
+        FillSys(dc, g, COLOR_3DFACE);
+        RECT v{cell.right - 1, cell.top, cell.right, cell.bottom};
+        FillSys(dc, v, COLOR_3DFACE);
+      }
+      x += w;
+    }
+    if (focused && (r.state & LVIS_FOCUSED)) {
+      RECT f{in.left, y, report ? x : in.right, y + ih};
+      DrawFocusRect(dc, &f);
+    }
+  }
+}
+
 }  // namespace
 
 LRESULT ListViewProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -230,6 +302,12 @@ LRESULT ListViewProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (!s) return DefWindowProcA(h, msg, wParam, lParam);
   const int i = static_cast<int>(static_cast<INT_PTR>(wParam));
   switch (msg) {
+    case WM_PAINT:
+      if (Painting()) {
+        PaintList(h, s);
+        return 0;
+      }
+      break;
     case WM_DESTROY:
       while (!s->rows.empty()) DeleteRow(h, s, Count(s) - 1, true);
       break;

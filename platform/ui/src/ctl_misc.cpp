@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "ctl_internal.h"
+#include "ctl_paint.h"
 #include "ui/input.h"
 
 namespace zui::ctl {
@@ -207,6 +208,12 @@ LRESULT ProgressProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       return s->state;
     case PBM_SETMARQUEE:
       return TRUE;
+    case WM_PAINT:
+      if (Painting()) {
+        PaintProgress(h, s->lower, s->upper, s->pos);
+        return 0;
+      }
+      break;
     default:
       break;
   }

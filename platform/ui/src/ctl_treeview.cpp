@@ -7,6 +7,9 @@
 #include <unordered_map>
 
 #include "ctl_internal.h"
+#include "ctl_paint.h"
+#include "gdi/gdi.h"
+#include "win/syscolor.h"
 
 namespace zui::ctl {
 
@@ -252,12 +255,101 @@ void EndEdit(HWND h, TreeState* s, bool cancel) {
   DestroyWindow(edit);
 }
 
+int Depth(const Node* n) {
+  int d = 0;
+  for (const Node* p = n->parent; p && p->parent; p = p->parent) ++d;
+  return d;
+}
+
+// The visible rows from the first visible item, with lines, buttons and
+// the selection.
+void PaintTree(HWND h, TreeState* s) {
+  PaintScope p(h);
+  HDC dc = p.dc();
+  RECT rc = p.client();
+  DWORD style = StyleOf(h);
+  if (s->bk == CLR_NONE) {
+    FillSys(dc, rc, COLOR_WINDOW);
+  } else {
+    HBRUSH b = CreateSolidBrush(s->bk);
+    FillRect(dc, &rc, b);
+    DeleteObject(b);
+  }
+  RECT in = ControlFrame(dc, h, rc);
+  IntersectClipRect(dc, in.left, in.top, in.right, in.bottom);
+  std::vector<const Node*> rows;
+  Visible(&s->root, rows);
+  std::size_t first = 0;
+  if (Node* fv = Find(s, s->firstVisible)) {
+    for (std::size_t i = 0; i < rows.size(); ++i)
+      if (rows[i] == fv) first = i;
+  }
+  int ih = std::max(1, s->itemHeight);
+  int indent = static_cast<int>(s->indent);
+  bool atRoot = style & TVS_LINESATROOT;
+  bool lines = style & TVS_HASLINES;
+  bool buttons = style & TVS_HASBUTTONS;
+  bool focused = GetFocus() == h;
+  HPEN dotted = CreatePen(PS_DOT, 1, GetSysColor(COLOR_3DSHADOW));
+  for (std::size_t i = first; i < rows.size(); ++i) {
+    const Node* n = rows[i];
+    int y = in.top + static_cast<int>(i - first) * ih;
+    if (y >= in.bottom) break;
+    int level = Depth(n) + (atRoot ? 1 : 0);
+    int cy = y + ih / 2;
+    if (lines) {
+      HGDIOBJ old = SelectObject(dc, dotted);
+      // The connector of this row and the verticals of its open ancestors.
+      for (const Node* a = n; a && a->parent; a = a->parent) {
+        int lv = Depth(a) + (atRoot ? 1 : 0);
+        if (lv == 0) break;
+        int cx = in.left + (lv - 1) * indent + indent / 2;
+        const Node* par = a->parent;
+        bool last = par->children.back() == a;
+        if (a == n) {
+          MoveToEx(dc, cx, last ? cy + 1 : y + ih, nullptr);
+          LineTo(dc, cx, y);
+          MoveToEx(dc, cx, cy, nullptr);
+          LineTo(dc, cx + indent / 2 + 1, cy);
+        } else if (!last) {
+          MoveToEx(dc, cx, y, nullptr);
+          LineTo(dc, cx, y + ih);
+        }
+      }
+      SelectObject(dc, old);
+    }
+    if (buttons && HasChildren(n) && level > 0) {
+      PaintExpandBox(dc, in.left + (level - 1) * indent + indent / 2, cy, Expanded(n));
+    }
+    std::string text = TextFor(h, n);
+    int x = in.left + level * indent + 2;
+    int w = TextWidthOf(dc, text);
+    bool selected = (n->state & TVIS_SELECTED) || n->h == s->dropHilite;
+    COLORREF fg = s->text == CLR_NONE ? GetSysColor(COLOR_WINDOWTEXT) : s->text;
+    int th = p.lineHeight();
+    RECT box{x, y, x + w + 4, y + ih};
+    if (selected && (focused || (style & TVS_SHOWSELALWAYS) || n->h == s->dropHilite)) {
+      FillSys(dc, box, focused || n->h == s->dropHilite ? COLOR_HIGHLIGHT : COLOR_3DFACE);
+      fg = GetSysColor(focused || n->h == s->dropHilite ? COLOR_HIGHLIGHTTEXT : COLOR_BTNTEXT);
+    }
+    TextAt(dc, x + 2, y + (ih - th) / 2, text, fg);
+    if (focused && n->h == s->caret) DrawFocusRect(dc, &box);
+  }
+  DeleteObject(dotted);
+}
+
 }  // namespace
 
 LRESULT TreeViewProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
   TreeState* s = StateFor<TreeState>(h, msg);
   if (!s) return DefWindowProcA(h, msg, wParam, lParam);
   switch (msg) {
+    case WM_PAINT:
+      if (Painting()) {
+        PaintTree(h, s);
+        return 0;
+      }
+      break;
     case WM_DESTROY:
       while (!s->root.children.empty()) Delete(h, s, s->root.children.back());
       break;

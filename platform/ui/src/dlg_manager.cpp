@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "ctl_internal.h"
+#include "ctl_paint.h"
 #include "gdi/gdi.h"
 #include "ui/dialog.h"
 #include "ui/msgbox.h"
@@ -159,6 +160,14 @@ LRESULT DefDlgProcA(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
   }
   switch (msg) {
+    case WM_ERASEBKGND:
+      if (zui::ctl::Painting()) {
+        RECT r;
+        GetClientRect(dlg, &r);
+        zui::ctl::FillSys(HDC(static_cast<std::uint32_t>(wParam)), r, COLOR_3DFACE);
+        return 1;
+      }
+      break;
     case WM_CLOSE: {
       HWND cancel = GetDlgItem(dlg, IDCANCEL);
       if (cancel && !IsWindowEnabled(cancel)) return 0;

@@ -2,7 +2,9 @@
 #include <algorithm>
 #include <string>
 
+#include "gdi/raster.h"
 #include "ui_internal.h"
+#include "win/syscolor.h"
 
 namespace zui::detail {
 
@@ -107,6 +109,14 @@ HWND Next(HWND client, bool previous) {
 
 LRESULT MdiClientProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
+    case WM_ERASEBKGND:
+      if (zgdi::RasterEnabled()) {
+        RECT r;
+        GetClientRect(hwnd, &r);
+        FillRect(HDC(static_cast<std::uint32_t>(wParam)), &r, GetSysColorBrush(COLOR_APPWORKSPACE));
+        return 1;
+      }
+      return DefWindowProcA(hwnd, msg, wParam, lParam);
     case WM_CREATE: {
       auto* cs = reinterpret_cast<CREATESTRUCTA*>(lParam);
       auto* ccs = cs ? reinterpret_cast<CLIENTCREATESTRUCT*>(cs->lpCreateParams) : nullptr;

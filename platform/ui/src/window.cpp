@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "gdi/gdi.h"
+#include "gdi/raster.h"
 #include "ui_internal.h"
 #include "win/text.h"
 
@@ -155,6 +156,7 @@ void Unlink(Wnd& w) {
 // Frees a window object (its WM_NCDESTROY has been handled or is skipped).
 void Free(Wnd& w) {
   w.life = Life::Dead;
+  zgdi::DropWindowSurface(w.hwnd);
   Unlink(w);
   if (w.needsPaint) SetNeedsPaint(w, false, false);
   if (w.cls) --w.cls->windows;
@@ -1023,14 +1025,25 @@ BOOL GetUpdateRect(HWND hwnd, LPRECT rect, BOOL) {
 }
 
 HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT ps) {
-  std::lock_guard<std::recursive_mutex> lk(UiMutex());
-  auto w = GetWndOrError(hwnd);
-  if (!w || !ps) return HDC();
-  *ps = PAINTSTRUCT{};
-  ps->fErase = w->erase ? TRUE : FALSE;
-  ps->rcPaint = RECT{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
-  SetNeedsPaint(*w, false, false);
-  ps->hdc = zgdi::CreatePaintDC(hwnd);
+  bool eraseNow = false;
+  {
+    std::lock_guard<std::recursive_mutex> lk(UiMutex());
+    auto w = GetWndOrError(hwnd);
+    if (!w || !ps) return HDC();
+    *ps = PAINTSTRUCT{};
+    ps->fErase = w->erase ? TRUE : FALSE;
+    ps->rcPaint = RECT{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
+    SetNeedsPaint(*w, false, false);
+    if (zgdi::RasterEnabled()) {
+      // Pixels for a window being painted, as large as the window.
+      zgdi::SetWindowSurfaceSize(hwnd, ps->rcPaint.right, ps->rcPaint.bottom);
+      eraseNow = ps->fErase != FALSE;
+    }
+    ps->hdc = zgdi::CreatePaintDC(hwnd);
+  }
+  // With pixels behind the window the background is erased first; a
+  // procedure that erased it answers nonzero.
+  if (eraseNow) ps->fErase = SendMessageA(hwnd, WM_ERASEBKGND, static_cast<WPARAM>(ps->hdc.v), 0) ? FALSE : TRUE;
   return ps->hdc;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "gdi/raster.h"
 #include "ui_internal.h"
 #include "win/text.h"
 
@@ -611,6 +612,14 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_ERASEBKGND:
+      if (zgdi::RasterEnabled()) {
+        // The class background brush fills the window; without one nothing is erased.
+        HBRUSH brush = HBRUSH(static_cast<std::uint32_t>(GetClassLongPtrA(hwnd, GCLP_HBRBACKGROUND)));
+        if (!brush) return 0;
+        RECT r;
+        GetClientRect(hwnd, &r);
+        FillRect(HDC(static_cast<std::uint32_t>(wParam)), &r, brush);
+      }
       return 1;
     case WM_SETREDRAW: {
       std::lock_guard<std::recursive_mutex> lk(UiMutex());

@@ -451,7 +451,7 @@ inline int EnumFontFamiliesEx(HDC dc, LPLOGFONTA font, FONTENUMPROCA proc, LPARA
   return EnumFontFamiliesExA(dc, font, proc, param, flags);
 }
 
-// DrawEdge flags (recorded only).
+// DrawEdge flags.
 #define BDR_RAISEDOUTER 0x0001
 #define BDR_SUNKENOUTER 0x0002
 #define BDR_RAISEDINNER 0x0004
@@ -465,6 +465,10 @@ inline int EnumFontFamiliesEx(HDC dc, LPLOGFONTA font, FONTENUMPROCA proc, LPARA
 #define BF_RIGHT 0x0004
 #define BF_BOTTOM 0x0008
 #define BF_RECT (BF_LEFT | BF_TOP | BF_RIGHT | BF_BOTTOM)
+#define BF_MIDDLE 0x0800
+#define BF_SOFT 0x1000
+#define BF_ADJUST 0x2000
+#define BF_FLAT 0x4000
 #define DI_NORMAL 0x0003
 
 namespace zgdi {

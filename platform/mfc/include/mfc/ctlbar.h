@@ -138,6 +138,8 @@ class CControlBar : public CWnd {
   // Notifications of the bar's child controls (WM_COMMAND, WM_NOTIFY and
   // the owner-draw messages) that the bar does not handle go to its owner.
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  // Paints the bar (raster mode: WM_PAINT with pixels behind the window).
+  virtual void DoPaint(CDC* pDC);
 
   DWORD m_dwStyle = 0;
   DWORD m_dwDockStyle = 0;
@@ -241,6 +243,7 @@ class CToolBar : public CControlBar {
   // The buttons' update through any command target (a tool bar inside a
   // docking bar routes through that bar).
   void UpdateButtons(CCmdTarget* pTarget, BOOL bDisableIfNoHndler);
+  void DoPaint(CDC* pDC) override;
 
   struct Button {
     UINT nID = 0;
@@ -290,6 +293,7 @@ class CStatusBar : public CControlBar {
   CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
   void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void DoPaint(CDC* pDC) override;
 
   struct Pane {
     UINT nID = 0;

@@ -1,0 +1,56 @@
+// The raster back end: device contexts draw into pixels (windows, bitmaps)
+// when raster mode is on, and text is measured from the real fonts.
+// Without it (the default) drawing is recorded only, with fixed metrics.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "gdi/gdi.h"
+
+namespace zgdi {
+
+// An image: rows of 0x00RRGGBB, top-down.
+struct Image {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> pixels;
+  std::uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+  COLORREF colorAt(int x, int y) const {
+    std::uint32_t p = at(x, y);
+    return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+  }
+};
+
+// Raster mode: on by SetRasterEnabled or ZELT_RASTER=1 in the environment.
+void SetRasterEnabled(bool on);
+bool RasterEnabled();
+
+// The pixels behind a window's device contexts (client = window).  The
+// window system sizes them while raster mode is on; a window without a
+// surface draws nothing.  The content is kept where the sizes overlap.
+void SetWindowSurfaceSize(HWND hwnd, int width, int height);
+void DropWindowSurface(HWND hwnd);
+bool HasWindowSurface(HWND hwnd);
+bool WindowPixels(HWND hwnd, Image* out);
+// The pixels of a bitmap (false for an unknown handle).
+bool BitmapImage(HBITMAP bitmap, Image* out);
+// Puts src at (x, y) of dest, clipped.
+void Compose(Image& dest, const Image& src, int x, int y, const RECT* clip = nullptr);
+
+// PNG files: written atomically (a temporary file beside, then a rename).
+bool WritePng(const Image& image, const std::string& nativePath);
+bool ReadPng(const std::string& nativePath, Image* out, std::string* error = nullptr);
+bool ReadPngBytes(const std::string& bytes, Image* out, std::string* error = nullptr);
+// Pixels whose channels differ by more than tolerance (sizes must match;
+// -1 when they do not).
+int CountDifferentPixels(const Image& a, const Image& b, int tolerance);
+
+// The family of the installed fonts a face is drawn with.
+std::string FamilyOfFace(const std::string& face, BYTE charSet);
+// Characters of text (active code page) that no installed font can show
+// in the font selected into dc (each would be drawn as a box).
+int MissingGlyphs(HDC dc, const std::string& text);
+
+}  // namespace zgdi

@@ -1,0 +1,92 @@
+// The classic look of control bars: tool-bar buttons and status-bar panes.
+#include <string>
+
+#include "mfc/ctlbar.h"
+#include "mfc/gdi.h"
+#include "ui/rect.h"
+#include "win/syscolor.h"
+
+namespace {
+
+void FillFace(HDC dc, const RECT& r) { FillRect(dc, &r, GetSysColorBrush(COLOR_3DFACE)); }
+
+// A bar's borders: an etched line on each side its style asks for.
+void BarBorders(HDC dc, RECT r, DWORD style) {
+  UINT sides = 0;
+  if (style & CBRS_BORDER_LEFT) sides |= BF_LEFT;
+  if (style & CBRS_BORDER_TOP) sides |= BF_TOP;
+  if (style & CBRS_BORDER_RIGHT) sides |= BF_RIGHT;
+  if (style & CBRS_BORDER_BOTTOM) sides |= BF_BOTTOM;
+  if (sides) DrawEdge(dc, &r, EDGE_ETCHED, sides);
+}
+
+// A tool-bar button without images: a framed square stands for the image,
+// the text (if any) beside it.
+void ToolButton(HDC dc, const RECT& r, UINT style, const std::string& text, const CSize& image) {
+  bool down = style & (TBBS_CHECKED | TBBS_PRESSED);
+  bool disabled = style & TBBS_DISABLED;
+  RECT e = r;
+  if (down) DrawEdge(dc, &e, BDR_SUNKENOUTER, BF_RECT);
+  int ix = r.left + (r.right - r.left - image.cx) / 2, iy = r.top + (r.bottom - r.top - image.cy) / 2;
+  if (down) OffsetRect(&e, 1, 1), ++ix, ++iy;
+  if (!text.empty()) ix = r.left + 3;
+  RECT glyph{ix + 2, iy + 2, ix + image.cx - 2, iy + image.cy - 2};
+  FrameRect(dc, &glyph, GetSysColorBrush(disabled ? COLOR_3DSHADOW : COLOR_BTNTEXT));
+  if (!text.empty()) {
+    RECT tr{ix + image.cx + 2, r.top, r.right - 2, r.bottom};
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor(disabled ? COLOR_GRAYTEXT : COLOR_BTNTEXT));
+    DrawTextA(dc, text.c_str(), -1, &tr, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
+  }
+}
+
+}  // namespace
+
+void CControlBar::DoPaint(CDC* pDC) {
+  HDC dc = pDC->GetSafeHdc();
+  CRect r;
+  GetClientRect(&r);
+  FillFace(dc, r);
+  BarBorders(dc, r, m_dwStyle);
+}
+
+void CToolBar::DoPaint(CDC* pDC) {
+  CControlBar::DoPaint(pDC);
+  HDC dc = pDC->GetSafeHdc();
+  HGDIOBJ oldFont = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+  for (int i = 0; i < GetCount(); ++i) {
+    const Button& b = m_buttons[static_cast<size_t>(i)];
+    if (b.nStyle & TBBS_HIDDEN) continue;
+    CRect rc;
+    GetItemRect(i, &rc);
+    if (rc.IsRectEmpty()) continue;
+    if (b.nStyle & TBBS_SEPARATOR) {
+      int mid = (rc.left + rc.right) / 2 - 1;
+      RECT line{mid, rc.top + 1, mid + 2, rc.bottom - 1};
+      DrawEdge(dc, &line, EDGE_ETCHED, BF_LEFT);
+      continue;
+    }
+    ToolButton(dc, rc, b.nStyle, b.text, m_sizeImage);
+  }
+  SelectObject(dc, oldFont);
+}
+
+void CStatusBar::DoPaint(CDC* pDC) {
+  CControlBar::DoPaint(pDC);
+  HDC dc = pDC->GetSafeHdc();
+  HGDIOBJ oldFont = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+  SetBkMode(dc, TRANSPARENT);
+  for (int i = 0; i < GetCount(); ++i) {
+    const Pane& p = m_panes[static_cast<size_t>(i)];
+    CRect rc;
+    GetItemRect(i, &rc);
+    if (rc.IsRectEmpty()) continue;
+    RECT e = rc;
+    if (!(p.nStyle & SBPS_NOBORDERS)) DrawEdge(dc, &e, (p.nStyle & SBPS_POPOUT) ? BDR_RAISEDINNER : BDR_SUNKENOUTER, BF_RECT);
+    if (p.nStyle & SBPS_DISABLED) continue;
+    RECT tr{rc.left + 2, rc.top + 1, rc.right - 2, rc.bottom - 1};
+    SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+    DrawTextA(dc, p.text.c_str(), -1, &tr, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX | DT_END_ELLIPSIS);
+  }
+  SelectObject(dc, oldFont);
+}

@@ -1,0 +1,27 @@
+// A real display: the visible top-level windows of a UI thread shown as
+// X11 windows (the composed window tree, titled with the window text), with
+// the X server's input turned into the window system's messages.  Nothing
+// of it runs unless StartDisplay is called; without it the window system
+// stays headless.
+#pragma once
+
+#include <string>
+
+#include "ui/types.h"
+
+namespace zui {
+
+// Opens the X display (null: $DISPLAY), turns raster mode on and starts
+// the display thread, which shows the top-level windows of uiThread as they
+// are painted.  Keys become WM_KEYDOWN/WM_KEYUP (WM_SYSKEYDOWN with Alt) for
+// the thread's focus window, mouse buttons, moves and the wheel become mouse
+// messages for the window under the pointer (or the capture), resizing
+// sizes the window, and closing the X window sends WM_SYSCOMMAND SC_CLOSE.
+// False (with the reason in *error) when the display cannot be opened.
+bool StartDisplay(DWORD uiThread, const char* displayName = nullptr, std::string* error = nullptr);
+void StopDisplay();
+bool DisplayRunning();
+// The X window that shows a top-level window (0 while none does).
+unsigned long DisplayWindowOf(HWND hwnd);
+
+}  // namespace zui

@@ -1,0 +1,435 @@
+// Classic-look painting of the predefined controls.
+#include "ctl_paint.h"
+
+#include <algorithm>
+
+#include "ctl_internal.h"
+#include "gdi/raster.h"
+#include "win/syscolor.h"
+
+namespace zui::ctl {
+
+bool Painting() { return zgdi::RasterEnabled(); }
+
+PaintScope::PaintScope(HWND h) : h_(h) {
+  BeginPaint(h, &ps_);
+  GetClientRect(h, &client_);
+  HFONT font = HFONT(static_cast<std::uint32_t>(SendMessageA(h, WM_GETFONT, 0, 0)));
+  oldFont_ = SelectObject(ps_.hdc, font ? font : GetStockObject(DEFAULT_GUI_FONT));
+  SetBkMode(ps_.hdc, TRANSPARENT);
+}
+
+PaintScope::~PaintScope() {
+  if (oldFont_) SelectObject(ps_.hdc, oldFont_);
+  EndPaint(h_, &ps_);
+}
+
+int PaintScope::lineHeight() const {
+  TEXTMETRICA tm{};
+  GetTextMetricsA(ps_.hdc, &tm);
+  return std::max<LONG>(1, tm.tmHeight);
+}
+
+void FillSys(HDC dc, const RECT& r, int sysColor) { FillRect(dc, &r, GetSysColorBrush(sysColor)); }
+
+RECT ControlFrame(HDC dc, HWND h, RECT r) {
+  DWORD ex = static_cast<DWORD>(GetWindowLongA(h, GWL_EXSTYLE));
+  DWORD style = StyleOf(h);
+  if (ex & WS_EX_CLIENTEDGE) {
+    DrawEdge(dc, &r, EDGE_SUNKEN, BF_RECT);
+    InflateRect(&r, -2, -2);
+  } else if (style & WS_BORDER) {
+    FrameRect(dc, &r, GetSysColorBrush(COLOR_WINDOWFRAME));
+    InflateRect(&r, -1, -1);
+  }
+  return r;
+}
+
+void TextAt(HDC dc, int x, int y, const std::string& text, COLORREF color) {
+  SetTextColor(dc, color);
+  SetBkMode(dc, TRANSPARENT);
+  TextOutA(dc, x, y, text.data(), static_cast<int>(text.size()));
+}
+
+int TextWidthOf(HDC dc, const std::string& text) {
+  SIZE s{0, 0};
+  GetTextExtentPoint32A(dc, text.data(), static_cast<int>(text.size()), &s);
+  return s.cx;
+}
+
+namespace {
+
+// Label text: "&x" underlined characters are shown without the ampersand.
+void Label(HDC dc, RECT r, const std::string& text, UINT format, bool enabled) {
+  if (enabled) {
+    SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+    DrawTextA(dc, text.c_str(), -1, &r, format);
+    return;
+  }
+  // Disabled: embossed, a highlight copy below right of the shadow.
+  RECT hi = r;
+  OffsetRect(&hi, 1, 1);
+  SetTextColor(dc, GetSysColor(COLOR_3DHIGHLIGHT));
+  DrawTextA(dc, text.c_str(), -1, &hi, format);
+  SetTextColor(dc, GetSysColor(COLOR_3DSHADOW));
+  DrawTextA(dc, text.c_str(), -1, &r, format);
+}
+
+void CheckMark(HDC dc, int x, int y, COLORREF color) {
+  // Seven columns, three pixels high each, as the classic check.
+  HPEN pen = CreatePen(PS_SOLID, 1, color);
+  HGDIOBJ old = SelectObject(dc, pen);
+  static const int kDrop[7] = {2, 3, 4, 3, 2, 1, 0};
+  for (int i = 0; i < 7; ++i) {
+    MoveToEx(dc, x + i, y + kDrop[i], nullptr);
+    LineTo(dc, x + i, y + kDrop[i] + 3);
+  }
+  SelectObject(dc, old);
+  DeleteObject(pen);
+}
+
+void Circle(HDC dc, const RECT& r, COLORREF pen, COLORREF fill, bool filled) {
+  HPEN p = CreatePen(PS_SOLID, 1, pen);
+  HBRUSH b = filled ? CreateSolidBrush(fill) : HBRUSH();
+  HGDIOBJ op = SelectObject(dc, p);
+  HGDIOBJ ob = SelectObject(dc, filled ? b : GetStockObject(NULL_BRUSH));
+  Ellipse(dc, r.left, r.top, r.right, r.bottom);
+  SelectObject(dc, op);
+  SelectObject(dc, ob);
+  DeleteObject(p);
+  if (filled) DeleteObject(b);
+}
+
+}  // namespace
+
+void PaintButton(HWND h, UINT kind, UINT check, bool pushed, bool focus) {
+  PaintScope p(h);
+  HDC dc = p.dc();
+  RECT rc = p.client();
+  bool enabled = IsWindowEnabled(h) != FALSE;
+  std::string text = WindowText(h);
+  DWORD style = StyleOf(h);
+  bool checkKind = kind == BS_CHECKBOX || kind == BS_AUTOCHECKBOX || kind == BS_3STATE || kind == BS_AUTO3STATE;
+  bool radioKind = kind == BS_RADIOBUTTON || kind == BS_AUTORADIOBUTTON;
+  if (kind == BS_OWNERDRAW) return;
+  if (kind == BS_GROUPBOX) {
+    int lh = p.lineHeight();
+    FillSys(dc, rc, COLOR_3DFACE);
+    RECT frame{rc.left, rc.top + lh / 2, rc.right, rc.bottom};
+    DrawEdge(dc, &frame, EDGE_ETCHED, BF_RECT);
+    if (!text.empty()) {
+      RECT tr{rc.left + 8, rc.top, rc.right - 8, rc.top + lh};
+      RECT calc = tr;
+      DrawTextA(dc, text.c_str(), -1, &calc, DT_SINGLELINE | DT_CALCRECT);
+      RECT back{tr.left - 2, tr.top, std::min(tr.right, calc.right + 2), tr.bottom};
+      FillSys(dc, back, COLOR_3DFACE);
+      Label(dc, tr, text, DT_SINGLELINE | DT_LEFT | DT_TOP, enabled);
+    }
+    return;
+  }
+  if ((checkKind || radioKind) && !(style & BS_PUSHLIKE)) {
+    FillSys(dc, rc, COLOR_3DFACE);
+    const int box = 13;
+    int top = rc.top + (rc.bottom - rc.top - box) / 2;
+    bool right = style & BS_LEFTTEXT;
+    int left = right ? rc.right - box : rc.left;
+    RECT b{left, top, left + box, top + box};
+    COLORREF mark = GetSysColor(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT);
+    bool lightInside = pushed || !enabled;
+    if (checkKind) {
+      RECT e = b;
+      DrawEdge(dc, &e, EDGE_SUNKEN, BF_RECT);
+      RECT in{b.left + 2, b.top + 2, b.right - 2, b.bottom - 2};
+      FillSys(dc, in, lightInside ? COLOR_3DFACE : COLOR_WINDOW);
+      if (check == BST_CHECKED) CheckMark(dc, in.left + 1, in.top + 2, mark);
+      if (check == BST_INDETERMINATE) CheckMark(dc, in.left + 1, in.top + 2, GetSysColor(COLOR_3DSHADOW));
+    } else {
+      RECT outer{b.left, b.top, b.left + 12, b.top + 12};
+      Circle(dc, outer, GetSysColor(COLOR_3DSHADOW), GetSysColor(COLOR_3DFACE), false);
+      RECT inner{outer.left + 1, outer.top + 1, outer.right - 1, outer.bottom - 1};
+      Circle(dc, inner, GetSysColor(COLOR_3DDKSHADOW), GetSysColor(lightInside ? COLOR_3DFACE : COLOR_WINDOW), true);
+      if (check == BST_CHECKED) {
+        RECT dot{outer.left + 4, outer.top + 4, outer.left + 8, outer.top + 8};
+        Circle(dc, dot, mark, mark, true);
+      }
+    }
+    RECT tr = right ? RECT{rc.left, rc.top, b.left - 4, rc.bottom} : RECT{b.right + 4, rc.top, rc.right, rc.bottom};
+    UINT fmt = DT_SINGLELINE | DT_VCENTER | (right ? DT_RIGHT : DT_LEFT);
+    Label(dc, tr, text, fmt, enabled);
+    if (focus && !text.empty()) {
+      RECT calc = tr;
+      DrawTextA(dc, text.c_str(), -1, &calc, DT_SINGLELINE | DT_CALCRECT);
+      int lh = calc.bottom - calc.top;
+      RECT f{tr.left - 1, tr.top + (tr.bottom - tr.top - lh) / 2 - 1, calc.right + 1,
+             tr.top + (tr.bottom - tr.top - lh) / 2 + lh + 1};
+      DrawFocusRect(dc, &f);
+    }
+    return;
+  }
+  // Push buttons (and check or radio buttons that look like them).
+  bool down = pushed || ((checkKind || radioKind) && check == BST_CHECKED);
+  bool isDefault = kind == BS_DEFPUSHBUTTON;
+  FillSys(dc, rc, COLOR_3DFACE);
+  RECT r = rc;
+  if (isDefault || (pushed && !(checkKind || radioKind))) {
+    FrameRect(dc, &r, GetSysColorBrush(COLOR_WINDOWFRAME));
+    InflateRect(&r, -1, -1);
+  }
+  if (down) {
+    FrameRect(dc, &r, GetSysColorBrush(COLOR_3DSHADOW));
+  } else {
+    RECT e = r;
+    DrawEdge(dc, &e, EDGE_RAISED, BF_RECT);
+  }
+  RECT tr = rc;
+  if (down) OffsetRect(&tr, 1, 1);
+  Label(dc, tr, text, DT_SINGLELINE | DT_CENTER | DT_VCENTER, enabled);
+  if (focus) {
+    RECT f = rc;
+    InflateRect(&f, -4, -4);
+    DrawFocusRect(dc, &f);
+  }
+}
+
+void PaintStatic(HWND h) {
+  PaintScope p(h);
+  HDC dc = p.dc();
+  RECT rc = p.client();
+  DWORD style = StyleOf(h);
+  UINT type = style & 0x1F;
+  switch (type) {
+    case 0x04: FillSys(dc, rc, COLOR_3DDKSHADOW); return;   // SS_BLACKRECT
+    case 0x05: FillSys(dc, rc, COLOR_3DSHADOW); return;     // SS_GRAYRECT
+    case 0x06: FillSys(dc, rc, COLOR_3DHIGHLIGHT); return;  // SS_WHITERECT
+    case 0x07: FrameRect(dc, &rc, GetSysColorBrush(COLOR_3DDKSHADOW)); return;
+    case 0x08: FrameRect(dc, &rc, GetSysColorBrush(COLOR_3DSHADOW)); return;
+    case 0x09: FrameRect(dc, &rc, GetSysColorBrush(COLOR_3DHIGHLIGHT)); return;
+    case 0x10: {  // SS_ETCHEDHORZ
+      RECT e{rc.left, rc.top, rc.right, rc.top + 2};
+      DrawEdge(dc, &e, EDGE_ETCHED, BF_TOP | BF_BOTTOM);
+      return;
+    }
+    case 0x11: {  // SS_ETCHEDVERT
+      RECT e{rc.left, rc.top, rc.left + 2, rc.bottom};
+      DrawEdge(dc, &e, EDGE_ETCHED, BF_LEFT | BF_RIGHT);
+      return;
+    }
+    case 0x12: DrawEdge(dc, &rc, EDGE_ETCHED, BF_RECT); return;  // SS_ETCHEDFRAME
+    case 0x03: case 0x0E: return;  // icons and bitmaps have no pixels here
+    default: break;
+  }
+  FillSys(dc, rc, COLOR_3DFACE);
+  if (style & SS_SUNKEN) {
+    RECT e = rc;
+    DrawEdge(dc, &e, BDR_SUNKENOUTER, BF_RECT);
+    InflateRect(&rc, -1, -1);
+  }
+  UINT fmt = DT_WORDBREAK | DT_EXPANDTABS;
+  if (type == SS_CENTER) fmt |= DT_CENTER;
+  else if (type == SS_RIGHT) fmt |= DT_RIGHT;
+  else if (type == 0x0B) fmt = DT_SINGLELINE;  // SS_SIMPLE
+  else if (type == 0x0C) fmt = DT_SINGLELINE;  // SS_LEFTNOWORDWRAP
+  if (style & SS_NOPREFIX) fmt |= DT_NOPREFIX;
+  if (style & SS_CENTERIMAGE) fmt = (fmt & ~DT_WORDBREAK) | DT_SINGLELINE | DT_VCENTER;
+  if ((style & 0xC000) == 0xC000) fmt |= DT_END_ELLIPSIS;  // SS_WORDELLIPSIS
+  else if (style & 0x4000) fmt |= DT_END_ELLIPSIS;         // SS_ENDELLIPSIS
+  else if (style & 0x8000) fmt |= DT_PATH_ELLIPSIS;        // SS_PATHELLIPSIS
+  std::string text = WindowText(h);
+  Label(dc, rc, text, fmt, IsWindowEnabled(h) != FALSE);
+}
+
+void PaintEdit(HWND h, int selStart, int selEnd, int firstLine, int leftMargin, char password, bool multiLine) {
+  PaintScope p(h);
+  HDC dc = p.dc();
+  RECT rc = p.client();
+  DWORD style = StyleOf(h);
+  bool enabled = IsWindowEnabled(h) != FALSE;
+  bool readOnly = style & ES_READONLY;
+  FillSys(dc, rc, enabled && !readOnly ? COLOR_WINDOW : COLOR_3DFACE);
+  RECT in = ControlFrame(dc, h, rc);
+  in.left += 1 + leftMargin;
+  in.top += multiLine ? 0 : 1;
+  IntersectClipRect(dc, in.left - 1, in.top, in.right, in.bottom);
+  std::string text = WindowText(h);
+  if (password) text.assign(text.size(), password);
+  int lh = p.lineHeight();
+  if (!multiLine) {
+    int extra = in.bottom - in.top - lh;
+    if (extra > 0) in.top += 0;
+  }
+  bool focused = GetFocus() == h;
+  int s0 = std::min(selStart, selEnd), s1 = std::max(selStart, selEnd);
+  bool showSel = focused || (style & ES_NOHIDESEL);
+  COLORREF fg = GetSysColor(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT);
+  int caretX = -1, caretY = 0;
+  // Lines at LF (a CR before it belongs to the break).
+  int lineNo = 0;
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t nl = multiLine ? text.find('\n', start) : std::string::npos;
+    std::size_t end = nl == std::string::npos ? text.size() : nl;
+    std::size_t textEnd = (end > start && text[end - 1] == '\r') ? end - 1 : end;
+    std::string line = text.substr(start, textEnd - start);
+    if (!multiLine) {
+      std::string one;
+      for (char c : line)
+        if (c != '\r' && c != '\n') one += c;
+      line = one;
+    }
+    if (lineNo >= firstLine) {
+      int y = in.top + (lineNo - firstLine) * lh;
+      if (y >= in.bottom) break;
+      int ls = static_cast<int>(start), le = static_cast<int>(start + line.size());
+      int a = std::clamp(s0, ls, le) - ls, b = std::clamp(s1, ls, le) - ls;
+      std::string before = line.substr(0, static_cast<std::size_t>(a));
+      std::string sel = line.substr(static_cast<std::size_t>(a), static_cast<std::size_t>(b - a));
+      std::string after = line.substr(static_cast<std::size_t>(b));
+      int x = in.left;
+      TextAt(dc, x, y, before, fg);
+      x += TextWidthOf(dc, before);
+      if (!sel.empty() && showSel) {
+        int w = TextWidthOf(dc, sel);
+        // A selection running on past the line end covers the break too.
+        bool pastEnd = s1 > le && multiLine && nl != std::string::npos;
+        RECT sr{x, y, x + w + (pastEnd ? TextWidthOf(dc, " ") : 0), y + lh};
+        FillSys(dc, sr, COLOR_HIGHLIGHT);
+        TextAt(dc, x, y, sel, GetSysColor(COLOR_HIGHLIGHTTEXT));
+      } else if (!sel.empty()) {
+        TextAt(dc, x, y, sel, fg);
+      } else if (s1 > le && s0 <= le && showSel && multiLine && nl != std::string::npos && s0 != s1) {
+        RECT sr{x, y, x + TextWidthOf(dc, " "), y + lh};
+        FillSys(dc, sr, COLOR_HIGHLIGHT);
+      }
+      x += TextWidthOf(dc, sel);
+      TextAt(dc, x, y, after, fg);
+      if (selEnd >= ls && selEnd <= le && caretX < 0) {
+        caretX = in.left + TextWidthOf(dc, line.substr(0, static_cast<std::size_t>(selEnd - ls)));
+        caretY = y;
+      }
+    }
+    if (nl == std::string::npos) break;
+    start = nl + 1;
+    ++lineNo;
+  }
+  if (focused && caretX >= 0 && s0 == s1) {
+    RECT c{caretX, caretY, caretX + 1, caretY + lh};
+    InvertRect(dc, &c);
+  }
+}
+
+void PaintProgress(HWND h, int lo, int hi, int pos) {
+  PaintScope p(h);
+  HDC dc = p.dc();
+  RECT rc = p.client();
+  FillSys(dc, rc, COLOR_3DFACE);
+  RECT e = rc;
+  DrawEdge(dc, &e, BDR_SUNKENOUTER, BF_RECT);
+  RECT in{rc.left + 2, rc.top + 2, rc.right - 2, rc.bottom - 2};
+  if (hi <= lo || in.right <= in.left) return;
+  int filled = static_cast<int>(static_cast<long long>(std::clamp(pos, lo, hi) - lo) * (in.right - in.left) / (hi - lo));
+  // Blocks of the classic bar.
+  int block = std::max<LONG>(2, (in.bottom - in.top) * 2 / 3);
+  for (int x = in.left; x < in.left + filled; x += block + 2) {
+    RECT b{x, in.top, std::min(x + block, in.left + filled), in.bottom};
+    FillSys(dc, b, COLOR_HIGHLIGHT);
+  }
+}
+
+void PaintListBox(HWND h, const ListModel& list, bool ownerDraw) {
+  PaintScope p(h);
+  HDC dc = p.dc();
+  RECT rc = p.client();
+  bool enabled = IsWindowEnabled(h) != FALSE;
+  FillSys(dc, rc, COLOR_WINDOW);
+  RECT in = ControlFrame(dc, h, rc);
+  if (ownerDraw) return;
+  IntersectClipRect(dc, in.left, in.top, in.right, in.bottom);
+  int ih = std::max(list.itemHeight, p.lineHeight());
+  bool focused = GetFocus() == h;
+  for (int i = std::max(0, list.top), y = in.top; i < list.count() && y < in.bottom; ++i, y += ih) {
+    const ListItem& it = list.items[static_cast<std::size_t>(i)];
+    bool selected = it.selected || (i == list.cur && !(StyleOf(h) & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)));
+    RECT row{in.left, y, in.right, y + ih};
+    COLORREF fg = GetSysColor(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT);
+    if (selected) {
+      FillSys(dc, row, COLOR_HIGHLIGHT);
+      fg = GetSysColor(COLOR_HIGHLIGHTTEXT);
+    }
+    RECT tr{row.left + 2, row.top, row.right - 2, row.bottom};
+    SetTextColor(dc, fg);
+    DrawTextA(dc, it.text.c_str(), -1, &tr, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_EXPANDTABS);
+    if (focused && i == list.cur) DrawFocusRect(dc, &row);
+  }
+}
+
+void PaintComboBox(HWND h, const std::string& text, int editHeight, DWORD kind, bool ownerDraw) {
+  PaintScope p(h);
+  HDC dc = p.dc();
+  RECT rc = p.client();
+  bool enabled = IsWindowEnabled(h) != FALSE;
+  FillSys(dc, rc, COLOR_3DFACE);
+  int height = std::min<LONG>(rc.bottom - rc.top, std::max(editHeight, p.lineHeight() + 6));
+  RECT field{rc.left, rc.top, rc.right, rc.top + height};
+  FillSys(dc, field, enabled ? COLOR_WINDOW : COLOR_3DFACE);
+  RECT e = field;
+  DrawEdge(dc, &e, EDGE_SUNKEN, BF_RECT);
+  if (kind != CBS_SIMPLE) {
+    int bw = GetSystemMetrics(SM_CXVSCROLL);
+    RECT button{field.right - 2 - bw, field.top + 2, field.right - 2, field.bottom - 2};
+    FillSys(dc, button, COLOR_3DFACE);
+    RECT be = button;
+    DrawEdge(dc, &be, EDGE_RAISED, BF_RECT);
+    // The arrow: a small triangle pointing down.
+    int cx = (button.left + button.right) / 2, cy = (button.top + button.bottom) / 2 - 1;
+    HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
+    HGDIOBJ old = SelectObject(dc, pen);
+    for (int k = 0; k < 4; ++k) {
+      MoveToEx(dc, cx - 3 + k, cy + k, nullptr);
+      LineTo(dc, cx + 4 - k, cy + k);
+    }
+    SelectObject(dc, old);
+    DeleteObject(pen);
+    field.right = button.left;
+  }
+  if (ownerDraw) return;
+  bool focused = GetFocus() == h;
+  RECT tr{field.left + 3, field.top + 2, field.right - 1, field.bottom - 2};
+  COLORREF fg = GetSysColor(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT);
+  if (kind == CBS_DROPDOWNLIST && focused) {
+    FillSys(dc, tr, COLOR_HIGHLIGHT);
+    fg = GetSysColor(COLOR_HIGHLIGHTTEXT);
+  }
+  SetTextColor(dc, fg);
+  DrawTextA(dc, text.c_str(), -1, &tr, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+  if (kind == CBS_DROPDOWNLIST && focused) DrawFocusRect(dc, &tr);
+}
+
+void PaintHeaderItem(HDC dc, const RECT& r, const std::string& text, int fmt) {
+  FillSys(dc, r, COLOR_3DFACE);
+  RECT e = r;
+  DrawEdge(dc, &e, EDGE_RAISED, BF_RECT);
+  RECT tr{r.left + 6, r.top, r.right - 6, r.bottom};
+  UINT f = DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX;
+  if ((fmt & 3) == 1) f |= DT_RIGHT;
+  else if ((fmt & 3) == 2) f |= DT_CENTER;
+  SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+  DrawTextA(dc, text.c_str(), -1, &tr, f);
+}
+
+void PaintExpandBox(HDC dc, int cx, int cy, bool expanded) {
+  RECT box{cx - 4, cy - 4, cx + 5, cy + 5};
+  FillSys(dc, box, COLOR_WINDOW);
+  FrameRect(dc, &box, GetSysColorBrush(COLOR_3DSHADOW));
+  HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_WINDOWTEXT));
+  HGDIOBJ old = SelectObject(dc, pen);
+  MoveToEx(dc, cx - 2, cy, nullptr);
+  LineTo(dc, cx + 3, cy);
+  if (!expanded) {
+    MoveToEx(dc, cx, cy - 2, nullptr);
+    LineTo(dc, cx, cy + 3);
+  }
+  SelectObject(dc, old);
+  DeleteObject(pen);
+}
+
+}  // namespace zui::ctl

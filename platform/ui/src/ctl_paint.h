@@ -1,0 +1,55 @@
+// Classic-look painting of the predefined controls (raster mode only: a
+// headless window system without pixels paints nothing).
+#pragma once
+
+#include <string>
+
+#include "ctl_internal.h"
+#include "ui/rect.h"
+#include "ui/winuser.h"
+
+namespace zui::ctl {
+
+// True while device contexts draw into pixels.
+bool Painting();
+
+// BeginPaint/EndPaint with the control's font selected.
+class PaintScope {
+ public:
+  explicit PaintScope(HWND h);
+  ~PaintScope();
+  PaintScope(const PaintScope&) = delete;
+  PaintScope& operator=(const PaintScope&) = delete;
+  HDC dc() const { return ps_.hdc; }
+  RECT client() const { return client_; }
+  int lineHeight() const;
+
+ private:
+  HWND h_;
+  PAINTSTRUCT ps_{};
+  RECT client_{};
+  HGDIOBJ oldFont_;
+};
+
+void FillSys(HDC dc, const RECT& r, int sysColor);
+// The client edge or border of a control (WS_EX_CLIENTEDGE: 2 sunken
+// pixels, WS_BORDER: 1 black); answers the rectangle inside it.
+RECT ControlFrame(HDC dc, HWND h, RECT r);
+// Text in a colour, transparent background.
+void TextAt(HDC dc, int x, int y, const std::string& text, COLORREF color);
+int TextWidthOf(HDC dc, const std::string& text);
+
+void PaintButton(HWND h, UINT kind, UINT check, bool pushed, bool focus);
+void PaintStatic(HWND h);
+void PaintEdit(HWND h, int selStart, int selEnd, int firstLine, int leftMargin, char password, bool multiLine);
+void PaintProgress(HWND h, int lo, int hi, int pos);
+// A list box's items from its top index; a combo box's selection field and
+// drop button (kind: CBS_SIMPLE, CBS_DROPDOWN or CBS_DROPDOWNLIST).
+void PaintListBox(HWND h, const ListModel& list, bool ownerDraw);
+void PaintComboBox(HWND h, const std::string& text, int editHeight, DWORD kind, bool ownerDraw);
+// A header row of a report view: column titles and widths.
+void PaintHeaderItem(HDC dc, const RECT& r, const std::string& text, int fmt);
+// A tree's +/- box.
+void PaintExpandBox(HDC dc, int cx, int cy, bool expanded);
+
+}  // namespace zui::ctl

@@ -1,0 +1,435 @@
+// The X11 display: a thread that mirrors the UI thread's top-level windows
+// into X windows and turns X input into window messages.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+#include <poll.h>
+
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "ui/display.h"
+#include "ui/snapshot.h"
+#include "ui/winuser.h"
+#include "ui/zui.h"
+
+// Xlib's macros that collide with the window system's names.
+#undef None
+#undef Status
+#undef Bool
+
+namespace zui {
+namespace {
+
+struct Shown {
+  HWND hwnd;
+  Window xwin = 0;
+  int width = 0, height = 0;
+  std::size_t hash = 0;
+  std::string title;
+  zgdi::Image image;
+};
+
+struct DisplayState {
+  Display* dpy = nullptr;
+  DWORD uiThread = 0;
+  std::thread thread;
+  std::atomic<bool> stop{false};
+  Atom wmDelete = 0;
+  Atom wmProtocols = 0;
+  std::map<std::uint32_t, Shown> shown;  // by HWND; display thread only
+  std::mutex mutex;                     // guards xwinOf
+  std::map<std::uint32_t, unsigned long> xwinOf;
+  // Double clicks: the last press.
+  unsigned int lastButton = 0;
+  Time lastTime = 0;
+  int lastX = -100, lastY = -100;
+};
+
+DisplayState*& State() {
+  static DisplayState* s = nullptr;
+  return s;
+}
+
+std::size_t HashOf(const zgdi::Image& img) {
+  std::size_t h = static_cast<std::size_t>(img.width) * 31 + static_cast<std::size_t>(img.height);
+  for (std::uint32_t p : img.pixels) h = h * 1099511628211ull + p;
+  return h;
+}
+
+// What the UI thread shows now: its visible top-level windows, painted.
+struct Frame {
+  HWND hwnd;
+  std::string title;
+  zgdi::Image image;
+};
+
+std::vector<Frame> Collect(DisplayState& s, bool invalidateNew) {
+  std::vector<Frame> frames;
+  std::vector<std::uint32_t> known;
+  for (const auto& [h, shown] : s.shown) known.push_back(h);
+  CallOnThread(
+      s.uiThread,
+      [&] {
+        struct Ctx {
+          std::vector<HWND> tops;
+        } ctx;
+        EnumThreadWindows(
+            s.uiThread,
+            [](HWND h, LPARAM p) -> BOOL {
+              if (IsWindowVisible(h)) reinterpret_cast<Ctx*>(p)->tops.push_back(h);
+              return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&ctx));
+        for (HWND h : ctx.tops) {
+          bool isNew = std::find(known.begin(), known.end(), static_cast<std::uint32_t>(h)) == known.end();
+          if (isNew && invalidateNew) RedrawWindow(h, nullptr, HRGN(), RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+          UpdateWindow(h);
+          Frame f;
+          f.hwnd = h;
+          char title[512] = {};
+          GetWindowTextA(h, title, sizeof title);
+          f.title = title;
+          if (ComposeWindow(h, &f.image)) frames.push_back(std::move(f));
+        }
+      },
+      2000);
+  return frames;
+}
+
+void Put(DisplayState& s, Shown& w) {
+  if (!w.xwin || w.image.width <= 0 || w.image.height <= 0) return;
+  int screen = DefaultScreen(s.dpy);
+  XImage* img = XCreateImage(s.dpy, DefaultVisual(s.dpy, screen), 24, ZPixmap, 0,
+                             reinterpret_cast<char*>(w.image.pixels.data()), static_cast<unsigned>(w.image.width),
+                             static_cast<unsigned>(w.image.height), 32, w.image.width * 4);
+  if (!img) return;
+  XPutImage(s.dpy, w.xwin, DefaultGC(s.dpy, screen), img, 0, 0, 0, 0, static_cast<unsigned>(w.image.width),
+            static_cast<unsigned>(w.image.height));
+  img->data = nullptr;  // the pixels belong to the image record
+  XDestroyImage(img);
+}
+
+void Sync(DisplayState& s) {
+  std::vector<Frame> frames = Collect(s, true);
+  std::map<std::uint32_t, bool> alive;
+  for (Frame& f : frames) {
+    std::uint32_t key = static_cast<std::uint32_t>(f.hwnd);
+    alive[key] = true;
+    Shown& w = s.shown[key];
+    w.hwnd = f.hwnd;
+    if (!w.xwin) {
+      RECT r;
+      GetWindowRect(f.hwnd, &r);
+      int screen = DefaultScreen(s.dpy);
+      w.xwin = XCreateSimpleWindow(s.dpy, RootWindow(s.dpy, screen), r.left, r.top,
+                                   static_cast<unsigned>(f.image.width), static_cast<unsigned>(f.image.height), 0,
+                                   BlackPixel(s.dpy, screen), WhitePixel(s.dpy, screen));
+      XSelectInput(s.dpy, w.xwin,
+                   ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
+                       PointerMotionMask | StructureNotifyMask | FocusChangeMask);
+      XSetWMProtocols(s.dpy, w.xwin, &s.wmDelete, 1);
+      XMapWindow(s.dpy, w.xwin);
+      w.width = f.image.width;
+      w.height = f.image.height;
+      std::lock_guard<std::mutex> lk(s.mutex);
+      s.xwinOf[key] = w.xwin;
+    }
+    if (f.title != w.title) {
+      w.title = f.title;
+      XStoreName(s.dpy, w.xwin, w.title.c_str());
+    }
+    if (f.image.width != w.width || f.image.height != w.height) {
+      w.width = f.image.width;
+      w.height = f.image.height;
+      XResizeWindow(s.dpy, w.xwin, static_cast<unsigned>(w.width), static_cast<unsigned>(w.height));
+    }
+    std::size_t h = HashOf(f.image);
+    if (h != w.hash) {
+      w.hash = h;
+      w.image = std::move(f.image);
+      Put(s, w);
+    }
+  }
+  for (auto it = s.shown.begin(); it != s.shown.end();) {
+    if (alive.count(it->first)) {
+      ++it;
+      continue;
+    }
+    XDestroyWindow(s.dpy, it->second.xwin);
+    {
+      std::lock_guard<std::mutex> lk(s.mutex);
+      s.xwinOf.erase(it->first);
+    }
+    it = s.shown.erase(it);
+  }
+  XFlush(s.dpy);
+}
+
+Shown* ShownOf(DisplayState& s, Window xwin) {
+  for (auto& [h, w] : s.shown)
+    if (w.xwin == xwin) return &w;
+  return nullptr;
+}
+
+// The virtual-key code of an X key symbol (0: none).
+int VirtualKey(KeySym sym) {
+  if (sym >= XK_a && sym <= XK_z) return static_cast<int>('A' + (sym - XK_a));
+  if (sym >= XK_A && sym <= XK_Z) return static_cast<int>('A' + (sym - XK_A));
+  if (sym >= XK_0 && sym <= XK_9) return static_cast<int>('0' + (sym - XK_0));
+  if (sym >= XK_F1 && sym <= XK_F24) return static_cast<int>(VK_F1 + (sym - XK_F1));
+  if (sym >= XK_KP_0 && sym <= XK_KP_9) return static_cast<int>(VK_NUMPAD0 + (sym - XK_KP_0));
+  switch (sym) {
+    case XK_Return: case XK_KP_Enter: return VK_RETURN;
+    case XK_Escape: return VK_ESCAPE;
+    case XK_BackSpace: return VK_BACK;
+    case XK_Tab: case XK_ISO_Left_Tab: return VK_TAB;
+    case XK_space: return VK_SPACE;
+    case XK_Left: return VK_LEFT;
+    case XK_Right: return VK_RIGHT;
+    case XK_Up: return VK_UP;
+    case XK_Down: return VK_DOWN;
+    case XK_Home: return VK_HOME;
+    case XK_End: return VK_END;
+    case XK_Prior: return VK_PRIOR;
+    case XK_Next: return VK_NEXT;
+    case XK_Insert: return VK_INSERT;
+    case XK_Delete: return VK_DELETE;
+    case XK_Shift_L: case XK_Shift_R: return VK_SHIFT;
+    case XK_Control_L: case XK_Control_R: return VK_CONTROL;
+    case XK_Alt_L: case XK_Alt_R: case XK_Meta_L: case XK_Meta_R: return VK_MENU;
+    case XK_Caps_Lock: return VK_CAPITAL;
+    case XK_semicolon: case XK_colon: return VK_OEM_1;
+    case XK_equal: case XK_plus: return VK_OEM_PLUS;
+    case XK_comma: case XK_less: return VK_OEM_COMMA;
+    case XK_minus: case XK_underscore: return VK_OEM_MINUS;
+    case XK_period: case XK_greater: return VK_OEM_PERIOD;
+    case XK_slash: case XK_question: return VK_OEM_2;
+    case XK_grave: case XK_asciitilde: return VK_OEM_3;
+    case XK_bracketleft: case XK_braceleft: return VK_OEM_4;
+    case XK_backslash: case XK_bar: return VK_OEM_5;
+    case XK_bracketright: case XK_braceright: return VK_OEM_6;
+    case XK_apostrophe: case XK_quotedbl: return VK_OEM_7;
+    default: return 0;
+  }
+}
+
+void OnKey(DisplayState& s, XKeyEvent& e, bool down) {
+  KeySym sym = XLookupKeysym(&e, 0);
+  int vk = VirtualKey(sym);
+  if (!vk) return;
+  SetKeyState(vk, down);
+  bool alt = (e.state & Mod1Mask) != 0 || (vk == VK_MENU && down);
+  UINT msg = alt && vk != VK_CONTROL ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
+  LPARAM lParam = 1 | (static_cast<LPARAM>(e.keycode & 0xFF) << 16) | (alt ? (1 << 29) : 0) |
+                  (down ? 0 : (static_cast<LPARAM>(3) << 30));
+  HWND target;
+  CallOnThread(
+      s.uiThread,
+      [&] {
+        target = GetFocus();
+        if (!target) target = GetActiveWindow();
+        if (!target) {
+          if (Shown* w = ShownOf(s, e.window)) target = w->hwnd;
+        }
+      },
+      2000);
+  if (target) PostMessageA(target, msg, static_cast<WPARAM>(vk), lParam);
+}
+
+WPARAM MouseKeys(unsigned int state) {
+  WPARAM k = 0;
+  if (state & Button1Mask) k |= MK_LBUTTON;
+  if (state & Button2Mask) k |= MK_MBUTTON;
+  if (state & Button3Mask) k |= MK_RBUTTON;
+  if (state & ShiftMask) k |= MK_SHIFT;
+  if (state & ControlMask) k |= MK_CONTROL;
+  return k;
+}
+
+void OnMouse(DisplayState& s, Window xwin, int x, int y, unsigned int state, UINT msg, WPARAM extra, bool screenCoords) {
+  Shown* w = ShownOf(s, xwin);
+  if (!w) return;
+  HWND top = w->hwnd;
+  HWND target;
+  POINT pt{};
+  CallOnThread(
+      s.uiThread,
+      [&] {
+        RECT r;
+        GetWindowRect(top, &r);
+        POINT screen{r.left + x, r.top + y};
+        target = GetCapture();
+        if (!target) {
+          // The deepest visible child under the point.
+          target = top;
+          for (;;) {
+            POINT c = screen;
+            ScreenToClient(target, &c);
+            HWND child = ChildWindowFromPoint(target, c);
+            if (!child || child == target || !IsWindowVisible(child)) break;
+            target = child;
+          }
+        }
+        pt = screen;
+        if (!screenCoords) ScreenToClient(target, &pt);
+        if (msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_MBUTTONDOWN) {
+          HWND root = GetAncestor(target, GA_ROOT);
+          if (root && GetActiveWindow() != root) SetActiveWindow(root);
+        }
+      },
+      2000);
+  if (!target) return;
+  WPARAM wParam = MouseKeys(state) | extra;
+  PostMessageA(target, msg, wParam,
+               MAKELPARAM(static_cast<WORD>(static_cast<short>(pt.x)), static_cast<WORD>(static_cast<short>(pt.y))));
+}
+
+void OnButton(DisplayState& s, XButtonEvent& e, bool down) {
+  if (e.button == 4 || e.button == 5) {
+    if (!down) return;
+    short delta = e.button == 4 ? WHEEL_DELTA : -WHEEL_DELTA;
+    OnMouse(s, e.window, e.x, e.y, e.state, WM_MOUSEWHEEL, static_cast<WPARAM>(static_cast<WORD>(delta)) << 16, true);
+    return;
+  }
+  UINT base = e.button == 1 ? WM_LBUTTONDOWN : e.button == 3 ? WM_RBUTTONDOWN : WM_MBUTTONDOWN;
+  UINT msg = down ? base : base + 1;
+  if (down) {
+    // A second press of the same button soon enough and near enough.
+    bool dbl = e.button == s.lastButton && e.time - s.lastTime <= GetDoubleClickTime() &&
+               std::abs(e.x - s.lastX) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 + 1 &&
+               std::abs(e.y - s.lastY) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2 + 1;
+    if (dbl) {
+      msg = base + 2;
+      s.lastButton = 0;
+    } else {
+      s.lastButton = e.button;
+      s.lastTime = e.time;
+      s.lastX = e.x;
+      s.lastY = e.y;
+    }
+  }
+  // The button's own bit as the state after the event.
+  unsigned int state = e.state;
+  unsigned int bit = e.button == 1 ? Button1Mask : e.button == 2 ? Button2Mask : Button3Mask;
+  state = down ? (state | bit) : (state & ~bit);
+  OnMouse(s, e.window, e.x, e.y, state, msg, 0, false);
+}
+
+void OnConfigure(DisplayState& s, XConfigureEvent& e) {
+  Shown* w = ShownOf(s, e.window);
+  if (!w || (e.width == w->width && e.height == w->height)) return;
+  HWND h = w->hwnd;
+  int cx = e.width, cy = e.height;
+  CallOnThread(
+      s.uiThread,
+      [&] {
+        SetWindowPos(h, HWND(), 0, 0, cx, cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        RedrawWindow(h, nullptr, HRGN(), RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+      },
+      2000);
+}
+
+void Handle(DisplayState& s, XEvent& e) {
+  switch (e.type) {
+    case Expose:
+      if (e.xexpose.count == 0) {
+        if (Shown* w = ShownOf(s, e.xexpose.window)) Put(s, *w);
+      }
+      break;
+    case KeyPress: OnKey(s, e.xkey, true); break;
+    case KeyRelease: OnKey(s, e.xkey, false); break;
+    case ButtonPress: OnButton(s, e.xbutton, true); break;
+    case ButtonRelease: OnButton(s, e.xbutton, false); break;
+    case MotionNotify:
+      OnMouse(s, e.xmotion.window, e.xmotion.x, e.xmotion.y, e.xmotion.state, WM_MOUSEMOVE, 0, false);
+      break;
+    case ConfigureNotify: OnConfigure(s, e.xconfigure); break;
+    case FocusIn:
+      if (Shown* w = ShownOf(s, e.xfocus.window)) {
+        HWND h = w->hwnd;
+        CallOnThread(s.uiThread, [&] { SetActiveWindow(h); }, 2000);
+      }
+      break;
+    case ClientMessage:
+      if (static_cast<Atom>(e.xclient.data.l[0]) == s.wmDelete) {
+        if (Shown* w = ShownOf(s, e.xclient.window)) PostMessageA(w->hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+      }
+      break;
+    default: break;
+  }
+}
+
+void Run(DisplayState* s) {
+  int fd = ConnectionNumber(s->dpy);
+  auto lastSync = std::chrono::steady_clock::time_point{};
+  while (!s->stop) {
+    pollfd p{fd, POLLIN, 0};
+    poll(&p, 1, 20);
+    while (!s->stop && XPending(s->dpy)) {
+      XEvent e;
+      XNextEvent(s->dpy, &e);
+      if (e.type == MotionNotify) {
+        // Only the latest position counts.
+        while (XCheckTypedWindowEvent(s->dpy, e.xmotion.window, MotionNotify, &e)) {
+        }
+      }
+      Handle(*s, e);
+    }
+    auto now = std::chrono::steady_clock::now();
+    if (now - lastSync >= std::chrono::milliseconds(30)) {
+      lastSync = now;
+      if (!HasQueue(s->uiThread)) continue;
+      Sync(*s);
+    }
+  }
+}
+
+}  // namespace
+
+bool StartDisplay(DWORD uiThread, const char* displayName, std::string* error) {
+  if (State()) return true;
+  XInitThreads();
+  Display* dpy = XOpenDisplay(displayName);
+  if (!dpy) {
+    if (error) *error = std::string("cannot open the display ") + (displayName ? displayName : "$DISPLAY");
+    return false;
+  }
+  zgdi::SetRasterEnabled(true);
+  auto* s = new DisplayState;
+  s->dpy = dpy;
+  s->uiThread = uiThread;
+  s->wmDelete = XInternAtom(dpy, "WM_DELETE_WINDOW", False);
+  s->wmProtocols = XInternAtom(dpy, "WM_PROTOCOLS", False);
+  State() = s;
+  s->thread = std::thread(&Run, s);
+  return true;
+}
+
+void StopDisplay() {
+  DisplayState* s = State();
+  if (!s) return;
+  s->stop = true;
+  if (s->thread.joinable()) s->thread.join();
+  for (auto& [h, w] : s->shown) XDestroyWindow(s->dpy, w.xwin);
+  XCloseDisplay(s->dpy);
+  State() = nullptr;
+  delete s;
+}
+
+bool DisplayRunning() { return State() != nullptr; }
+
+unsigned long DisplayWindowOf(HWND hwnd) {
+  DisplayState* s = State();
+  if (!s) return 0;
+  std::lock_guard<std::mutex> lk(s->mutex);
+  auto it = s->xwinOf.find(static_cast<std::uint32_t>(hwnd));
+  return it == s->xwinOf.end() ? 0 : it->second;
+}
+
+}  // namespace zui

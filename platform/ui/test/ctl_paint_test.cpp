@@ -1,0 +1,176 @@
+// Painting into pixels: the classic look of the predefined controls against
+// golden images, background erasing and the composition of window trees.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "gdi/raster.h"
+#include "testkit/golden.h"
+#include "testkit/sandbox.h"
+#include "ui/commctrl.h"
+#include "ui/controls.h"
+#include "ui/snapshot.h"
+#include "ui/winuser.h"
+#include "win/syscolor.h"
+
+namespace {
+
+class UiPaint : public zt::SandboxTest {
+ protected:
+  void SetUp() override {
+    zt::SandboxTest::SetUp();
+    zgdi::SetRasterEnabled(true);
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = "PaintHost";
+    wc.hbrBackground = HBRUSH(static_cast<std::uint32_t>(COLOR_3DFACE + 1));
+    RegisterClassA(&wc);
+  }
+  void TearDown() override {
+    if (host_) DestroyWindow(host_);
+    UnregisterClassA("PaintHost", HINSTANCE());
+    zgdi::SetRasterEnabled(false);
+    zt::SandboxTest::TearDown();
+  }
+  HWND Host(int w, int h) {
+    host_ = CreateWindowExA(0, "PaintHost", "Host", WS_POPUP | WS_VISIBLE, 0, 0, w, h, HWND(), HMENU(),
+                            HINSTANCE(), nullptr);
+    return host_;
+  }
+  HWND Child(const char* cls, const char* text, DWORD style, int x, int y, int w, int h, DWORD ex = 0) {
+    HWND c = CreateWindowExA(ex, cls, text, WS_CHILD | WS_VISIBLE | style, x, y, w, h, host_, HMENU(), HINSTANCE(),
+                             nullptr);
+    SendMessageA(c, WM_SETFONT, static_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT).v), 0);
+    return c;
+  }
+  zgdi::Image Snap(HWND h) {
+    zgdi::Image img;
+    EXPECT_TRUE(zui::SnapshotWindow(h, &img));
+    return img;
+  }
+  HWND host_;
+};
+
+const std::string kGolden = ZUI_GOLDEN_DIR;
+
+TEST_F(UiPaint, ButtonsInNormalPressedAndDisabledStates) {
+  Host(330, 100);
+  const DWORD kinds[3] = {BS_PUSHBUTTON, BS_AUTOCHECKBOX, BS_AUTORADIOBUTTON};
+  const char* names[3] = {"Push", "Check", "Radio"};
+  for (int k = 0; k < 3; ++k) {
+    for (int state = 0; state < 3; ++state) {
+      HWND b = Child("Button", names[k], kinds[k], 8 + state * 106, 8 + k * 30, 100, 24);
+      if (k > 0) SendMessageA(b, BM_SETCHECK, BST_CHECKED, 0);
+      if (state == 1) SendMessageA(b, BM_SETSTATE, TRUE, 0);
+      if (state == 2) EnableWindow(b, FALSE);
+    }
+  }
+  EXPECT_TRUE(zt::MatchesGolden(Snap(host_), kGolden, "buttons.png"));
+}
+
+TEST_F(UiPaint, MultiLineEditShowsItsSelection) {
+  Host(220, 90);
+  HWND e = Child("Edit", "", ES_MULTILINE | ES_AUTOVSCROLL, 6, 6, 208, 78, WS_EX_CLIENTEDGE);
+  SetWindowTextA(e, "int main(void)\r\n{\r\n  return 42;\r\n}");
+  SetFocus(e);
+  SendMessageA(e, EM_SETSEL, 5, 23);
+  zgdi::Image img = Snap(host_);
+  EXPECT_TRUE(zt::MatchesGolden(img, kGolden, "edit_selection.png"));
+  // The selection is drawn in the highlight colour on the first two lines.
+  int highlight = 0;
+  for (int y = 0; y < img.height; ++y)
+    for (int x = 0; x < img.width; ++x) highlight += img.colorAt(x, y) == GetSysColor(COLOR_HIGHLIGHT);
+  EXPECT_GT(highlight, 100);
+}
+
+TEST_F(UiPaint, TreeViewWithExpandedNodes) {
+  Host(200, 140);
+  HWND t = Child(WC_TREEVIEWA, "", TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT | TVS_SHOWSELALWAYS, 4, 4, 192,
+                 132, WS_EX_CLIENTEDGE);
+  auto add = [&](HTREEITEM parent, const char* text) {
+    TVINSERTSTRUCTA ins{};
+    ins.hParent = parent;
+    ins.hInsertAfter = TVI_LAST;
+    ins.item.mask = TVIF_TEXT;
+    ins.item.pszText = const_cast<LPSTR>(text);
+    return HTREEITEM(static_cast<std::uint32_t>(SendMessageA(t, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&ins))));
+  };
+  HTREEITEM project = add(TVI_ROOT, "Project");
+  HTREEITEM sources = add(project, "Sources");
+  add(sources, "main.c");
+  HTREEITEM util = add(sources, "util.c");
+  add(project, "Headers");
+  HTREEITEM closed = add(project, "Output");
+  add(closed, "app.abs");
+  add(TVI_ROOT, "Settings");
+  SendMessageA(t, TVM_EXPAND, TVE_EXPAND, static_cast<LPARAM>(project.v));
+  SendMessageA(t, TVM_EXPAND, TVE_EXPAND, static_cast<LPARAM>(sources.v));
+  SendMessageA(t, TVM_SELECTITEM, TVGN_CARET, static_cast<LPARAM>(util.v));
+  EXPECT_TRUE(zt::MatchesGolden(Snap(host_), kGolden, "tree_expanded.png"));
+}
+
+TEST_F(UiPaint, ReportListWithHeader) {
+  Host(260, 110);
+  HWND l = Child(WC_LISTVIEWA, "", LVS_REPORT | LVS_SHOWSELALWAYS, 4, 4, 252, 102, WS_EX_CLIENTEDGE);
+  const char* titles[3] = {"Name", "Address", "Size"};
+  const int widths[3] = {90, 90, 60};
+  for (int c = 0; c < 3; ++c) {
+    LVCOLUMNA col{};
+    col.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
+    col.fmt = c == 2 ? LVCFMT_RIGHT : LVCFMT_LEFT;
+    col.cx = widths[c];
+    col.pszText = const_cast<LPSTR>(titles[c]);
+    SendMessageA(l, LVM_INSERTCOLUMNA, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&col));
+  }
+  const char* rows[4][3] = {{"_main", "0x0F1000", "128"},
+                            {"_util", "0x0F1080", "64"},
+                            {"_buffer", "0x0FE000", "1024"},
+                            {"_count", "0x0FE400", "2"}};
+  for (int r = 0; r < 4; ++r) {
+    LVITEMA it{};
+    it.mask = LVIF_TEXT;
+    it.iItem = r;
+    it.pszText = const_cast<LPSTR>(rows[r][0]);
+    SendMessageA(l, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&it));
+    for (int c = 1; c < 3; ++c) {
+      it.iSubItem = c;
+      it.pszText = const_cast<LPSTR>(rows[r][c]);
+      SendMessageA(l, LVM_SETITEMTEXTA, static_cast<WPARAM>(r), reinterpret_cast<LPARAM>(&it));
+    }
+  }
+  LVITEMA sel{};
+  sel.stateMask = LVIS_SELECTED;
+  sel.state = LVIS_SELECTED;
+  SendMessageA(l, LVM_SETITEMSTATE, 1, reinterpret_cast<LPARAM>(&sel));
+  EXPECT_TRUE(zt::MatchesGolden(Snap(host_), kGolden, "listview_report.png"));
+}
+
+TEST_F(UiPaint, ErasesWithTheClassBrushAndComposesChildrenClippedToTheirParent) {
+  Host(100, 60);
+  HWND s = Child("Static", "", SS_BLACKRECT, 80, 40, 50, 50);  // runs past the host's edge
+  HWND hidden = CreateWindowExA(0, "Static", "", WS_CHILD | SS_BLACKRECT, 0, 0, 20, 20, host_, HMENU(),
+                                HINSTANCE(), nullptr);
+  zgdi::Image img = Snap(host_);
+  ASSERT_EQ(img.width, 100);
+  ASSERT_EQ(img.height, 60);
+  EXPECT_EQ(img.colorAt(5, 5), GetSysColor(COLOR_3DFACE));
+  EXPECT_EQ(img.colorAt(85, 45), GetSysColor(COLOR_3DDKSHADOW));
+  EXPECT_EQ(img.colorAt(99, 59), GetSysColor(COLOR_3DDKSHADOW));
+  // A window that is never shown gets no pixels.
+  EXPECT_FALSE(zgdi::HasWindowSurface(hidden));
+  EXPECT_TRUE(zgdi::HasWindowSurface(s));
+  EXPECT_FALSE(zui::SnapshotWindow(hidden, &img));
+}
+
+TEST_F(UiPaint, WindowPngIsWrittenAndReadBack) {
+  Host(40, 30);
+  Child("Button", "OK", BS_DEFPUSHBUTTON, 2, 2, 36, 26);
+  std::string path = ::testing::TempDir() + "ui_paint_host.png";
+  ASSERT_TRUE(zui::WriteWindowPng(host_, path));
+  zgdi::Image back, direct;
+  ASSERT_TRUE(zgdi::ReadPng(path, &back));
+  ASSERT_TRUE(zui::SnapshotWindow(host_, &direct));
+  EXPECT_EQ(zgdi::CountDifferentPixels(back, direct, 0), 0);
+}
+
+}  // namespace

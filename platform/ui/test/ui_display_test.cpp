@@ -1,0 +1,139 @@
+// The X11 display under a private Xvfb: a top-level window appears as an X
+// window with its caption and exactly the composed pixels, a key pressed in
+// the X server arrives as WM_KEYDOWN/WM_CHAR, closing the X window sends
+// the close command.  (Compiled on its own: Xlib's macros.)
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "gdi/raster.h"
+#include "testkit/xvfb.h"
+#include "ui/controls.h"
+#include "ui/display.h"
+#include "ui/snapshot.h"
+#include "ui/winuser.h"
+#include "ui/zui.h"
+#include "win/kernel.h"
+#include "win/syscolor.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+namespace {
+
+std::vector<MSG>& Seen() {
+  static std::vector<MSG> seen;
+  return seen;
+}
+
+LRESULT CALLBACK RecordingProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_KEYDOWN || msg == WM_CHAR || msg == WM_KEYUP || msg == WM_CLOSE || msg == WM_SYSCOMMAND)
+    Seen().push_back(MSG{h, msg, wParam, lParam, 0, POINT{0, 0}});
+  if (msg == WM_CLOSE) return 0;  // kept open: the test closes it
+  return DefWindowProcA(h, msg, wParam, lParam);
+}
+
+bool Saw(UINT msg, WPARAM wParam) {
+  for (const MSG& m : Seen())
+    if (m.message == msg && m.wParam == wParam) return true;
+  return false;
+}
+
+// Pumps the calling (UI) thread until done() holds; real time, at most 10 s.
+bool PumpUntil(const std::function<bool()>& done) {
+  for (int i = 0; i < 1000; ++i) {
+    zui::PumpUntilIdle();
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+zgdi::Image XPixels(Display* dpy, Window w, int width, int height) {
+  zgdi::Image img;
+  XImage* x = XGetImage(dpy, w, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes,
+                        ZPixmap);
+  if (!x) return img;
+  img.width = width;
+  img.height = height;
+  img.pixels.resize(static_cast<size_t>(width) * height);
+  for (int y = 0; y < height; ++y)
+    for (int xx = 0; xx < width; ++xx) img.pixels[static_cast<size_t>(y) * width + xx] = XGetPixel(x, xx, y) & 0xFFFFFF;
+  XDestroyImage(x);
+  return img;
+}
+
+TEST(UiDisplay, TopLevelWindowsBecomeXWindowsWithTheirPixelsKeysAndClose) {
+  zt::Xvfb server;
+  ASSERT_TRUE(server.ok()) << "Xvfb did not start";
+  Seen().clear();
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = RecordingProc;
+  wc.lpszClassName = "DisplayTestFrame";
+  wc.hbrBackground = HBRUSH(static_cast<std::uint32_t>(COLOR_3DFACE + 1));
+  ASSERT_TRUE(RegisterClassA(&wc));
+  HWND frame = CreateWindowExA(0, "DisplayTestFrame", "Display Test Frame", WS_POPUP | WS_VISIBLE, 10, 10, 240, 120,
+                               HWND(), HMENU(), HINSTANCE(), nullptr);
+  HWND button = CreateWindowExA(0, "Button", "Press", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 20, 20, 90, 28, frame,
+                                HMENU(), HINSTANCE(), nullptr);
+  ASSERT_TRUE(button);
+  SetFocus(frame);
+
+  std::string error;
+  ASSERT_TRUE(zui::StartDisplay(GetCurrentThreadId(), server.name().c_str(), &error)) << error;
+  Display* peer = XOpenDisplay(server.name().c_str());
+  ASSERT_NE(peer, nullptr);
+
+  // The X window appears with the caption and the composed pixels.
+  zgdi::Image composed;
+  Window xwin = 0;
+  bool same = PumpUntil([&] {
+    xwin = zui::DisplayWindowOf(frame);
+    if (!xwin || !zui::ComposeWindow(frame, &composed)) return false;
+    XWindowAttributes a{};
+    if (!XGetWindowAttributes(peer, xwin, &a) || a.map_state != IsViewable) return false;
+    return zgdi::CountDifferentPixels(XPixels(peer, xwin, composed.width, composed.height), composed, 0) == 0;
+  });
+  ASSERT_TRUE(xwin);
+  EXPECT_TRUE(same) << "the X window does not show the frame's pixels";
+  char* name = nullptr;
+  ASSERT_TRUE(XFetchName(peer, xwin, &name));
+  EXPECT_STREQ(name, "Display Test Frame");
+  XFree(name);
+
+  // A key typed into the X window.
+  XSetInputFocus(peer, xwin, RevertToParent, CurrentTime);
+  XSync(peer, False);
+  KeyCode a = XKeysymToKeycode(peer, XK_a);
+  XTestFakeKeyEvent(peer, a, True, CurrentTime);
+  XTestFakeKeyEvent(peer, a, False, CurrentTime);
+  XFlush(peer);
+  EXPECT_TRUE(PumpUntil([] { return Saw(WM_KEYDOWN, 'A') && Saw(WM_CHAR, 'a') && Saw(WM_KEYUP, 'A'); }));
+
+  // Closing the X window asks the window to close.
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = xwin;
+  e.xclient.message_type = XInternAtom(peer, "WM_PROTOCOLS", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = static_cast<long>(XInternAtom(peer, "WM_DELETE_WINDOW", False));
+  e.xclient.data.l[1] = CurrentTime;
+  XSendEvent(peer, xwin, False, NoEventMask, &e);
+  XFlush(peer);
+  EXPECT_TRUE(PumpUntil([] { return Saw(WM_SYSCOMMAND, SC_CLOSE) && Saw(WM_CLOSE, 0); }));
+
+  XCloseDisplay(peer);
+  zui::StopDisplay();
+  DestroyWindow(frame);
+  UnregisterClassA("DisplayTestFrame", HINSTANCE());
+  zgdi::SetRasterEnabled(false);
+  zui::ResetKeyState();
+}
+
+}  // namespace
