@@ -3,6 +3,7 @@
 // created the socket, from its message queue (a hidden window per thread).
 #pragma once
 
+#include "mfc/cstring.h"
 #include "mfc/object.h"
 #include "ui/winsock.h"
 
