@@ -86,6 +86,9 @@ IMPLEMENT_DYNAMIC(SECEditView, CView)
 
 BEGIN_MESSAGE_MAP(SECEditView, CView)
   ON_WM_CREATE()
+  ON_COMMAND(ID_FILE_PRINT, OnFilePrint)
+  ON_COMMAND(ID_FILE_PRINT_DIRECT, OnFilePrint)
+  ON_COMMAND(ID_FILE_PRINT_PREVIEW, OnFilePrintPreview)
   ON_WM_SETFOCUS()
   ON_WM_KILLFOCUS()
   ON_WM_MOUSEWHEEL()
@@ -105,7 +108,6 @@ void SECEditView::OnEditUpdate(void* sender, LPARAM hint, CObject* hintObject) {
   if (CDocument* doc = GetDocument()) doc->UpdateAllViews(this, hint, hintObject);
 }
 
-void SECEditView::OnInitialUpdate() { ResetView(); }
 
 SECEditView::SECEditView() : m_dropTarget(new COleDropTarget) {}
 
@@ -126,9 +128,6 @@ void SECEditView::OnDragLeave() {
   CView::OnDragLeave();
 }
 
-void SECEditView::OnUpdate(CView* sender, LPARAM hint, CObject* hintObject) {
-  SECEditCoreImpl::OnEditUpdate(sender, hint, hintObject);
-}
 
 // ------------------------------------------------------------ the control
 

@@ -788,9 +788,32 @@ class SECEditView : public SECEditCore<CView> {
   int OnCreate(LPCREATESTRUCT cs);
   ~SECEditView() override;
 
+  // Panes of one splitter follow each other (hint 49054).
+  void SetScrollPosEx(int bar, int pos, BOOL redraw) override;
+  void OnActivateView(BOOL activate, CView* activated, CView* deactivated) override;
+
+  // Printing with the page-setup header and footer; the page table holds
+  // the line number each page starts with.
+  BOOL OnPreparePrinting(CPrintInfo* info) override;
+  void OnBeginPrinting(CDC* dc, CPrintInfo* info) override;
+  void OnPrint(CDC* dc, CPrintInfo* info) override;
+  void OnEndPrinting(CDC* dc, CPrintInfo* info) override;
+
   COleDropTarget* m_dropTarget = nullptr;
   BOOL m_bOfferSelectionPrint = TRUE;
   CDWordArray m_pageStarts;
+  // The rows of its first line a page leaves to the pages before it (a
+  // line taller than a page runs over several).
+  CDWordArray m_pageStartRows;
+
+ private:
+  // The view in another pane of the splitter, or null.
+  SECEditView* SplitterPeer(CWnd* pane) const;
+  void FollowPane(SECEditView* sender);
+  // The lines printed: the whole text or the selected lines.
+  void PrintRange(EditLine** first, EditLine** last);
+  int PrintCharsPerRow(CDC* dc, const TEXTMETRICA& tm) const;
+  std::string PrintedText(EditLine* line);
 
  protected:
   DECLARE_MESSAGE_MAP()
