@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "engine/decor.h"
+#include "com/objbase.h"
 #include "engine/strings.h"
 #include "mfc/extmodule.h"
 #include "win/kernel.h"
@@ -43,11 +44,14 @@ struct ProcessObjects {
   HANDLE flagsMapping = nullptr;
   BYTE* flags = nullptr;
   ScribeUpdateChannel channel{nullptr, nullptr, nullptr, nullptr};
+  HRESULT oleResult = E_FAIL;
 
   ProcessObjects() { Attach(); }
   ~ProcessObjects() { Detach(); }
 
   void Attach() {
+    // OLE for the clipboard and drag and drop of the edit windows.
+    oleResult = OleInitialize(nullptr);
     const DWORD pid = GetCurrentProcessId();
     const CString eventName = ScribeChannelName("%s-Event-%d", kUpdateChannel, pid);
     const CString ackName = ScribeChannelName("%s-Ack-%d", kUpdateChannel, pid);
@@ -103,6 +107,8 @@ struct ProcessObjects {
     if (channel.view != nullptr) UnmapViewOfFile(channel.view);
     if (channel.memory != nullptr) CloseHandle(channel.memory);
     channel = ScribeUpdateChannel{nullptr, nullptr, nullptr, nullptr};
+    if (SUCCEEDED(oleResult)) OleUninitialize();
+    oleResult = E_FAIL;
   }
 };
 
@@ -125,6 +131,8 @@ CMapStringToPtr* ScribeKeywordTableCache() { return g_process.tableCache; }
 SECKeyWord* ScribeSharedKeywords() { return g_process.keywords; }
 
 HINSTANCE ScribeModuleInstance() { return g_process.instance; }
+
+HRESULT ScribeOleInitializeResult() { return g_process.oleResult; }
 
 BYTE* ScribeClipboardKindFlags() { return g_process.flags; }
 

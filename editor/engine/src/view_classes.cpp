@@ -5,6 +5,12 @@
 #include "mfc/msgmap.h"
 #include "mfc/ole.h"
 #include "mfc/resids.h"
+#include "shell/findtext.h"
+#include "ui/queue.h"
+
+namespace {
+const UINT g_secFindReplaceMessage = ::RegisterWindowMessageA(FINDMSGSTRINGA);
+}  // namespace
 
 // The entries both forms share.
 #define SEC_EDIT_COMMON_ENTRIES()                                                   \
@@ -19,25 +25,27 @@
   ON_WM_MOUSEMOVE()                                                                 \
   ON_WM_TIMER()                                                                     \
   ON_WM_SETCURSOR()                                                                 \
+  ON_WM_CONTEXTMENU()                                                               \
+  ON_REGISTERED_MESSAGE(g_secFindReplaceMessage, OnFindReplace)                     \
   ON_COMMAND_RANGE(ID_SEC_DOWN, ID_SEC_WORD_RIGHT, OnMoveCommand)                   \
   ON_COMMAND_RANGE(ID_SEC_SELECT_UP, ID_SEC_SELECT_WORD_RIGHT, OnSelectCommand)     \
   ON_COMMAND_RANGE(ID_SEC_SELECT_TO_BOTTOM, ID_SEC_SELECT_TO_TOP, OnSelectCommand)  \
   ON_COMMAND(ID_SEC_BACKSPACE, OnBackspace)                                         \
   ON_COMMAND(ID_SEC_TAB, OnTab)                                                     \
   ON_COMMAND(ID_SEC_BACKTAB, OnBackTab)                                             \
-  ON_COMMAND(ID_SEC_FIND_NEXT, OnInertCommand)                                      \
+  ON_COMMAND(ID_SEC_FIND_NEXT, OnFindNext)                                      \
   ON_COMMAND(ID_SEC_TOGGLE_BOOKMARK, OnToggleBookmark)                              \
   ON_COMMAND(ID_SEC_NEXT_BOOKMARK, OnNextBookmark)                                  \
   ON_COMMAND(ID_SEC_PREV_BOOKMARK, OnPrevBookmark)                                  \
   ON_COMMAND(ID_SEC_CLEAR_BOOKMARKS, OnClearBookmarks)                              \
-  ON_COMMAND(ID_SEC_PAGE_SETUP, OnInertCommand)                                     \
-  ON_COMMAND(ID_SEC_FIND_PREVIOUS, OnInertCommand)                                  \
+  ON_COMMAND(ID_SEC_PAGE_SETUP, OnPageSetup)                                     \
+  ON_COMMAND(ID_SEC_FIND_PREVIOUS, OnFindPrevious)                                  \
   ON_COMMAND(ID_SEC_SELECT_WORD, OnSelectWord)                                    \
   ON_COMMAND(ID_SEC_LINE_CUT, OnLineCut)                                            \
   ON_COMMAND(ID_SEC_FIND_BRACES, OnFindBraces)                                    \
   ON_COMMAND(ID_SEC_SELECT_BRACES, OnSelectBraces)                                  \
-  ON_COMMAND(ID_SEC_FIND_NEXT_DIRECT, OnInertCommand)                               \
-  ON_COMMAND(ID_SEC_FIND_PREVIOUS_DIRECT, OnInertCommand)                           \
+  ON_COMMAND(ID_SEC_FIND_NEXT_DIRECT, OnFindNextDirect)                               \
+  ON_COMMAND(ID_SEC_FIND_PREVIOUS_DIRECT, OnFindPreviousDirect)                           \
   ON_COMMAND(ID_SEC_SELECT_MODE, OnChangeSelectMode)                                    \
   ON_COMMAND(ID_SEC_SELECT_LINE_MODE, OnChangeSelectLineMode)                               \
   ON_COMMAND(ID_SEC_TOP_OF_WINDOW, OnTopOfWindow)                                   \
@@ -48,8 +56,8 @@
   ON_COMMAND(ID_EDIT_COPY, OnEditCopy)                                              \
   ON_COMMAND(ID_EDIT_CUT, OnEditCut)                                                \
   ON_COMMAND(ID_EDIT_PASTE, OnEditPaste)                                            \
-  ON_COMMAND(ID_EDIT_FIND, OnInertCommand)                                          \
-  ON_COMMAND(ID_EDIT_REPLACE, OnInertCommand)                                       \
+  ON_COMMAND(ID_EDIT_FIND, OnEditFind)                                          \
+  ON_COMMAND(ID_EDIT_REPLACE, OnEditReplace)                                       \
   ON_COMMAND(ID_EDIT_SELECT_ALL, OnEditSelectAll)                                    \
   ON_COMMAND(ID_EDIT_UNDO, OnEditUndo)                                              \
   ON_COMMAND(ID_EDIT_REDO, OnEditRedo)                                              \
@@ -78,6 +86,9 @@ IMPLEMENT_DYNAMIC(SECEditView, CView)
 
 BEGIN_MESSAGE_MAP(SECEditView, CView)
   ON_WM_CREATE()
+  ON_COMMAND(ID_FILE_PRINT, OnFilePrint)
+  ON_COMMAND(ID_FILE_PRINT_DIRECT, OnFilePrint)
+  ON_COMMAND(ID_FILE_PRINT_PREVIEW, OnFilePrintPreview)
   ON_WM_SETFOCUS()
   ON_WM_KILLFOCUS()
   ON_WM_MOUSEWHEEL()
@@ -97,7 +108,6 @@ void SECEditView::OnEditUpdate(void* sender, LPARAM hint, CObject* hintObject) {
   if (CDocument* doc = GetDocument()) doc->UpdateAllViews(this, hint, hintObject);
 }
 
-void SECEditView::OnInitialUpdate() { ResetView(); }
 
 SECEditView::SECEditView() : m_dropTarget(new COleDropTarget) {}
 
@@ -118,9 +128,6 @@ void SECEditView::OnDragLeave() {
   CView::OnDragLeave();
 }
 
-void SECEditView::OnUpdate(CView* sender, LPARAM hint, CObject* hintObject) {
-  SECEditCoreImpl::OnEditUpdate(sender, hint, hintObject);
-}
 
 // ------------------------------------------------------------ the control
 

@@ -8,10 +8,13 @@
 
 #include "app_profile.h"
 #include "engine/editview.h"
+#include "engine/finddlg.h"
+#include "engine/pagesetup.h"
 #include "engine/strings.h"
 #include "mfc/cmdtarget.h"
 #include "mfc/dialog.h"
 #include "mfc/frame.h"
+#include "mfc/menu.h"
 #include "res/res.h"
 #include "shell/clipboard.h"
 #include "ui/input.h"
@@ -20,9 +23,16 @@
 
 IMPLEMENT_DYNAMIC(SECEditHint, CObject)
 
+namespace {
+// The context menu's captions when the window's own are missing.
+constexpr const char* kDefaultMenuTexts[] = {"&Undo", "&Redo", "Cu&t", "&Copy", "&Paste", "Toggle &Bookmark"};
+}  // namespace
+
 SECEditCoreImpl::SECEditCoreImpl() {
   m_hIMC = ImmCreateContext();
-  for (const char* text : {"&Undo", "&Redo", "Cu&t", "&Copy", "&Paste", "Toggle &Bookmark"}) m_menuTexts.Add(text);
+  for (const char* text : kDefaultMenuTexts) m_menuTexts.Add(text);
+  m_pageSetupDlg = new OEPageSetupDlg;
+  m_pageSetupDlg->LoadPageSetup();
 }
 
 SECEditCoreImpl::~SECEditCoreImpl() {
@@ -31,10 +41,15 @@ SECEditCoreImpl::~SECEditCoreImpl() {
     ImmDestroyContext(m_hIMC);
     m_hIMC = nullptr;
   }
+  if (m_pageSetupDlg != nullptr) m_pageSetupDlg->SavePageSetup();
+  // An open dialog's window goes; the dialog object deletes itself then.
+  CloseFindDialogs(TRUE);
   std::free(m_pSearchBuf);
   m_pSearchBuf = nullptr;
   for (INT_PTR i = 0; i < m_menuItems.GetSize(); ++i) delete m_menuItems[i];
   m_menuItems.RemoveAll();
+  delete m_pageSetupDlg;
+  m_pageSetupDlg = nullptr;
 }
 
 // ------------------------------------------------------------------ reset
@@ -369,4 +384,59 @@ BOOL SECEditCoreImpl::RemoveContextMenuItem(UINT id) {
     }
   }
   return TRUE;
+}
+
+// --------------------------------------------------------- context menu
+
+BOOL SECEditCoreImpl::BuildContextMenu(CMenu* menu) {
+  if (menu == nullptr) return FALSE;
+  SECEdit* edit = GetEdit();
+  // A caption array that lost entries falls back to the built-in captions.
+  auto caption = [this](int i) {
+    return m_menuTexts.GetSize() >= 6 ? CString(m_menuTexts[i]) : CString(kDefaultMenuTexts[i]);
+  };
+  const bool readOnly = edit == nullptr || edit->IsReadOnly();
+  const LONG position = edit != nullptr ? edit->m_undoState.position : 0;
+  const LONG count = edit != nullptr ? edit->m_undoState.count : 0;
+  BOOL canPaste = FALSE;
+  if (OpenClipboard(EditWnd()->GetSafeHwnd())) {
+    canPaste = IsClipboardFormatAvailable(CF_TEXT);
+    CloseClipboard();
+  }
+  auto flags = [](bool grayed) { return static_cast<UINT>(MF_STRING | (grayed ? MF_GRAYED : 0)); };
+  menu->AppendMenu(flags(position == 0), ID_EDIT_UNDO, caption(0));
+  menu->AppendMenu(flags(count == 0 || position >= count), ID_EDIT_REDO, caption(1));
+  menu->AppendMenu(MF_SEPARATOR, 0, static_cast<LPCSTR>(nullptr));
+  menu->AppendMenu(flags(!m_bSelection || readOnly), ID_EDIT_CUT, caption(2));
+  menu->AppendMenu(flags(!m_bSelection), ID_EDIT_COPY, caption(3));
+  menu->AppendMenu(flags(!canPaste || readOnly), ID_EDIT_PASTE, caption(4));
+  menu->AppendMenu(MF_SEPARATOR, 0, static_cast<LPCSTR>(nullptr));
+  menu->AppendMenu(MF_STRING, ID_SEC_TOGGLE_BOOKMARK, caption(5));
+  for (INT_PTR i = 0; i < m_menuItems.GetSize(); ++i) {
+    auto* item = static_cast<SECContextMenuItem*>(m_menuItems[i]);
+    if (item != nullptr) menu->AppendMenu(item->m_nFlags, item->m_nID, item->m_strText);
+  }
+  return TRUE;
+}
+
+void SECEditCoreImpl::ShowContextMenu(CWnd*, CPoint point) {
+  CWnd* wnd = EditWnd();
+  CMenu menu;
+  if (!menu.CreatePopupMenu()) {
+    wnd->Default();
+    return;
+  }
+  CPoint at = point;
+  if (point.x == -1 && point.y == -1) {
+    at = CPoint(5, 5);
+    wnd->ClientToScreen(&at);
+  } else {
+    CPoint client = point;
+    wnd->ScreenToClient(&client);
+    PointToCaret(client.x, client.y);
+  }
+  wnd->HideCaret();
+  if (BuildContextMenu(&menu)) menu.TrackPopupMenu(TPM_RIGHTBUTTON, at.x, at.y, wnd);
+  wnd->ShowCaret();
+  menu.DestroyMenu();
 }

@@ -16,18 +16,6 @@ using scribe_view::UndoGroupScope;
 
 namespace {
 
-constexpr UINT kFindSectionString = 22600;
-constexpr UINT kFindKeyString = 22604;
-constexpr UINT kReplaceKeyString = 22605;
-constexpr const char kEmptyReplaceMarker[] = "<OE empty string>";
-constexpr int kHistoryEntries = 10;
-
-// An engine string, or its built-in text when the resource module lacks it.
-CString EngineStringOr(UINT id, const char* fallback) {
-  CString text = LoadEngineString(id);
-  return text.IsEmpty() ? CString(fallback) : text;
-}
-
 bool LeadingBlank(char c) { return c == ' ' || c == '\t'; }
 
 int LeadingBlankBytes(const EditLine* line) {

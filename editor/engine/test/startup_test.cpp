@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "com/objbase.h"
 #include "engine/decor.h"
 #include "engine/strings.h"
 #include "mfc/extmodule.h"
@@ -203,3 +204,12 @@ TEST(Startup, TheLibraryJoinsTheResourceChain) {
 }
 
 }  // namespace
+
+// The library initialised OLE on the thread that loaded it, so that thread
+// is a single-threaded apartment already.
+TEST(Startup, LoadingInitialisesOle) {
+  EXPECT_TRUE(SUCCEEDED(ScribeOleInitializeResult()));
+  const HRESULT again = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  EXPECT_EQ(again, S_FALSE);
+  if (SUCCEEDED(again)) CoUninitialize();
+}

@@ -1,6 +1,8 @@
 // Common dialogs answered from queues.
 #include "shell/commdlg.h"
 
+#include "shell_internal.h"
+
 #include <cstring>
 #include <deque>
 #include <mutex>
@@ -159,6 +161,8 @@ BOOL GetOpenFileNameA(OPENFILENAMEA* ofn) { return FileDialog(ofn, false); }
 BOOL GetSaveFileNameA(OPENFILENAMEA* ofn) { return FileDialog(ofn, true); }
 
 DWORD CommDlgExtendedError() { return t_error; }
+
+void zsh::SetCommonDialogError(DWORD error) { t_error = error; }
 
 BOOL ChooseColorA(CHOOSECOLORA* cc) {
   t_error = 0;

@@ -8,5 +8,7 @@
 namespace zsh {
 
 HGLOBAL CopyGlobal(HGLOBAL src);
+// Sets what CommDlgExtendedError answers on this thread.
+void SetCommonDialogError(DWORD error);
 
 }  // namespace zsh

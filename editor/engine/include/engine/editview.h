@@ -12,6 +12,9 @@
 // of the engine's messages (engine/strings.h).
 #pragma once
 
+#include <string>
+
+#include "engine/search.h"
 #include "engine/secedit.h"
 #include "mfc/coll.h"
 #include "mfc/cstring.h"
@@ -27,7 +30,9 @@ class COleDataSource;
 class CScrollBar;
 class COleDropTarget;
 class CSplitterWnd;
+class CMenu;
 class OEFindDlg;
+class OEPageSetupDlg;
 
 // The engine's own commands.
 enum : UINT {
@@ -200,6 +205,7 @@ class SECEditCoreImpl {
   long long m_headerTimeValue = 0;
   long long m_footerTimeValue = 0;
   BOOL m_bPrintSelection = FALSE;
+  OEPageSetupDlg* m_pageSetupDlg = nullptr;
 
   // ---- virtual operations
   virtual CDocument* GetFrameDocument() { return nullptr; }
@@ -263,9 +269,6 @@ class SECEditCoreImpl {
   BOOL OnEditRedo();
   void OnLineScrollDown();
   void OnLineScrollUp();
-  // Commands that come with the later parts of the window; they do nothing.
-  void OnInertCommand() {}
-  void OnInertRangeCommand(UINT) {}
 
   // ---- rows, columns and scrolling
   int GetVisibleLines() const;
@@ -592,6 +595,34 @@ class SECEditCoreImpl {
   void GetSelectedTextString(CString& text, BOOL* isBlock);
   BOOL IsCommentDelimiterChar(SECEdit* edit, char c);
 
+  // ---- find and replace: the dialogs, Find Next/Previous, Mark All, the
+  // Direct commands and the searches callers run directly.  A search or
+  // replacement text over 16384 bytes is refused.
+  void OnEditFind();
+  void OnEditReplace();
+  virtual void LoadFindSettings(OEFindDlg* dlg);
+  virtual BOOL GetFindText(CString& out);
+  void OnFindNext();
+  void OnFindPrevious();
+  BOOL FindNextWith(const char* text, BOOL matchCase, BOOL wholeWord);
+  void OnPageSetup();
+  LRESULT OnFindReplace(WPARAM wParam, LPARAM lParam);
+  void MarkAll(SEC_FIND_SPEC& spec);
+  void SaveFindOptions(OEFindDlg& dlg);
+  void SaveReplaceText(OEFindDlg& dlg);
+  void OnFindNextDirect();
+  void OnFindPreviousDirect();
+  BOOL FindString(const CString& text, BOOL up, BOOL wholeWord, BOOL matchCase, BOOL regex, int mode);
+  // FALSE when nothing was found (single replacement), the texts are too
+  // long, or the buffer refused a replacement.
+  BOOL ReplaceString(const CString& find, const CString& replace, BOOL all, BOOL up, BOOL wholeWord,
+                     BOOL matchCase, BOOL regex, BOOL mark);
+
+  // ---- context menu
+  virtual BOOL BuildContextMenu(CMenu* menu);
+  // point in screen coordinates; (-1, -1) from the keyboard.
+  virtual void ShowContextMenu(CWnd* wnd, CPoint point);
+
   // ---- whole-text operations
   void ReplaceWholeText(const char* text);
   BOOL InsertLinesPlain(int beforeLine, const CStringArray& lines, BOOL redraw);
@@ -646,6 +677,37 @@ class SECEditCoreImpl {
   void InvertColumnBlockOn(CDC* dc, TextPos* a, TextPos* b);
   // Find braces, or with select Select braces.
   void BraceCommand(bool select);
+
+  // A request of the Find/Replace dialog.
+  struct FindRequest {
+    SEC_FIND_SPEC spec{};
+    std::string pattern;
+    std::string replacement;
+    bool hasReplacement = false;
+  };
+  OEFindDlg* OpenFindDialog(bool replace);
+  void FindAgain(bool forward);
+  void CaretToSelectionEdge(bool end);
+  // The start of the text, or with last the end of its last line.
+  TextPos TextEnd(bool last);
+  // Forgets both dialogs and ends a Replace sequence; with destroy their
+  // windows go too.
+  void CloseFindDialogs(BOOL destroy);
+  void RememberMatch();
+  // A Replace press without a sequence under way (or over a selection the
+  // user changed) only finds.
+  void DialogSearch(OEFindDlg* dlg, FindRequest& request);
+  void DialogReplace(OEFindDlg* dlg, FindRequest& request);
+  void DialogReplaceAll(OEFindDlg* dlg, FindRequest& request);
+  static void EnableItemOf(OEFindDlg* dlg, int id, BOOL enable);
+  // Replaces every match from start up to end (no bound for a null line);
+  // the count made.  A change the buffer refuses stops the loop with its
+  // code in *refused.
+  int ReplaceLoop(SEC_FIND_SPEC& spec, const std::string& replacement, TextPos start, TextPos end, BOOL mark,
+                  int* refused);
+  void DirectSearch(bool forward);
+  static BOOL BuildFindSpec(SEC_FIND_SPEC& spec, std::string& pattern, const CString& text, BOOL up,
+                            BOOL wholeWord, BOOL matchCase, BOOL regex);
 };
 
 // The core on a window base: the view (CView) or the control (CWnd).
@@ -680,6 +742,7 @@ class SECEditCore : public BASE, public SECEditCoreImpl {
   }
   virtual void DoDataExchange(void*) {}
   void OnChar(UINT ch, UINT repeat, UINT flags) { HandleChar(ch, repeat, flags); }
+  void OnContextMenu(CWnd* wnd, CPoint point) { ShowContextMenu(wnd, point); }
   virtual void BeginModalState() { BASE::EnableWindow(FALSE); }
   virtual void EndModalState() { BASE::EnableWindow(TRUE); }
 
@@ -725,9 +788,32 @@ class SECEditView : public SECEditCore<CView> {
   int OnCreate(LPCREATESTRUCT cs);
   ~SECEditView() override;
 
+  // Panes of one splitter follow each other (hint 49054).
+  void SetScrollPosEx(int bar, int pos, BOOL redraw) override;
+  void OnActivateView(BOOL activate, CView* activated, CView* deactivated) override;
+
+  // Printing with the page-setup header and footer; the page table holds
+  // the line number each page starts with.
+  BOOL OnPreparePrinting(CPrintInfo* info) override;
+  void OnBeginPrinting(CDC* dc, CPrintInfo* info) override;
+  void OnPrint(CDC* dc, CPrintInfo* info) override;
+  void OnEndPrinting(CDC* dc, CPrintInfo* info) override;
+
   COleDropTarget* m_dropTarget = nullptr;
   BOOL m_bOfferSelectionPrint = TRUE;
   CDWordArray m_pageStarts;
+  // The rows of its first line a page leaves to the pages before it (a
+  // line taller than a page runs over several).
+  CDWordArray m_pageStartRows;
+
+ private:
+  // The view in another pane of the splitter, or null.
+  SECEditView* SplitterPeer(CWnd* pane) const;
+  void FollowPane(SECEditView* sender);
+  // The lines printed: the whole text or the selected lines.
+  void PrintRange(EditLine** first, EditLine** last);
+  int PrintCharsPerRow(CDC* dc, const TEXTMETRICA& tm) const;
+  std::string PrintedText(EditLine* line);
 
  protected:
   DECLARE_MESSAGE_MAP()

@@ -50,3 +50,7 @@ const ScribeUpdateChannel& ScribeUpdateChannelObjects();
 
 // Names of the objects: "%s-Event-%d", "%s-Ack-%d", "%s-Memory-%d".
 CString ScribeChannelName(const char* pattern, const char* channel, DWORD processId);
+
+// What OleInitialize answered when the library was loaded; the library
+// calls OleUninitialize when it is unloaded only after a success.
+HRESULT ScribeOleInitializeResult();

@@ -19,6 +19,7 @@ class CDC;
 class CDocTemplate;
 class CView;
 class COleDataObject;
+struct CPrintInfo;
 
 namespace zmfc {
 struct DocumentPrompts {
@@ -139,6 +140,23 @@ class CView : public CWnd {
   BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;
   void PostNcDestroy() override;
+
+  // Printing (mfc/print.h).  OnPreparePrinting answers FALSE to cancel the
+  // job; the default prepares nothing and answers TRUE.  OnPrint draws the
+  // page; the default calls OnDraw.  OnPrepareDC's default prints only page
+  // 1 while the last page is unknown (0xFFFF).
+  virtual BOOL OnPreparePrinting(CPrintInfo* pInfo);
+  virtual void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo);
+  virtual void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo = nullptr);
+  virtual void OnPrint(CDC* pDC, CPrintInfo* pInfo);
+  virtual void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo);
+  virtual void OnEndPrintPreview(CDC* pDC, CPrintInfo* pInfo);
+  // The print dialog (or, direct and for preview, the default printer);
+  // FALSE when cancelled or no printer context was made.
+  BOOL DoPreparePrinting(CPrintInfo* pInfo);
+  // ID_FILE_PRINT and ID_FILE_PRINT_DIRECT; ID_FILE_PRINT_PREVIEW.
+  afx_msg void OnFilePrint();
+  afx_msg void OnFilePrintPreview();
 
   afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
   afx_msg void OnDestroy();
