@@ -37,6 +37,9 @@ TEST_F(QrgenAssembled, GeneratedSourceAssemblesCleanly) {
       {"opt.ir", {"-O1"}, "asm_opt_o1.asm"},
       {"opt.ir", {"-O2"}, "asm_opt_o2.asm"},
       {"opt.ir", {"-O3"}, "asm_opt_o3.asm"},
+      // Moves between registers of different sizes and a run-time
+      // routine's operand after the register change pass.
+      {"chgreg.ir", {"-O2"}, "asm_chgreg_o2.asm"},
       // Word products in minimum mode go to XIX to XIZ.
       {"minmul.ir", {"-ms", "-O0"}, "asm_minmul_ms.asm", "qrtrans-Warning-600"},
       {"minmul.ir", {"-ms", "-O3"}, "asm_minmul_ms_o3.asm", "qrtrans-Warning-600"},
