@@ -103,7 +103,7 @@ constexpr int kChgLow = 7, kChgForce = 8;
 constexpr std::uint16_t kChgNoMove = 0x2000 | 0x8000;  // accumulator wishes
 constexpr std::uint16_t kChgBadLeaf = kIndirect | kMemForm | kStaticStorage;
 
-bool Free(int reg, std::uint32_t forbidden) { return (RegMapOf(reg) & forbidden) == 0; }
+bool FreeIn(int reg, std::uint32_t forbidden) { return (RegMapOf(reg) & forbidden) == 0; }
 bool IndexGroup(int reg) { return (RegMapOf(reg) & kMapIndex) != 0; }
 bool LowPart(int reg) { return IsLowReg(false, reg); }
 
@@ -195,9 +195,9 @@ class RegChanger {
 
   void sameSize(Code* c, int op, Side& r, Side& s, bool mayChangeRe) {
     if (IndexGroup(r.reg) != IndexGroup(s.reg) || r.reg == s.reg) return;
-    if (mayChangeRe && Free(s.reg, r.forbidden) && !(s.extend && !r.extend))
+    if (mayChangeRe && FreeIn(s.reg, r.forbidden) && !(s.extend && !r.extend))
       change(r, s.reg, "Re", op, true, c);
-    else if (!s.callLive && Free(r.reg, s.forbidden) && (!r.extend || s.extend))
+    else if (!s.callLive && FreeIn(r.reg, s.forbidden) && (!r.extend || s.extend))
       change(s, r.reg, "A1", op, true, c);
   }
 
@@ -208,7 +208,7 @@ class RegChanger {
     int steps = (r.size() == 4 && s.size() == 1) || (r.size() == 1 && s.size() == 4) ? 2 : 1;
     if (mayChangeRe) {
       int t = widening ? widenTimes(s.reg, steps) : lowTimes(s.reg, steps);
-      bool fits = t >= 0 && AllocRegSize(t) == r.size() && t != r.reg && Free(t, r.forbidden);
+      bool fits = t >= 0 && AllocRegSize(t) == r.size() && t != r.reg && FreeIn(t, r.forbidden);
       if (fits && (widening || !(IsExtendReg(t) && !r.extend))) {
         change(r, t, "Re", op, false, c);
         return;
@@ -220,7 +220,7 @@ class RegChanger {
       t = lowTimes(r.reg, steps);
     else if (steps == 1 && LowPart(r.reg))
       t = widen(r.reg);
-    if (t >= 0 && AllocRegSize(t) == s.size() && t != s.reg && Free(t, s.forbidden) &&
+    if (t >= 0 && AllocRegSize(t) == s.size() && t != s.reg && FreeIn(t, s.forbidden) &&
         (s.extend || !IsExtendReg(t)))
       change(s, t, "A1", op, false, c);
   }
@@ -229,7 +229,7 @@ class RegChanger {
   void lowHalf(Code* c, Side& r, Side& s, bool mayChangeRe) {
     if (mayChangeRe) {
       int t = low(s.reg);
-      if (t >= 0 && AllocRegSize(t) == r.size() && Free(t, r.forbidden)) {
+      if (t >= 0 && AllocRegSize(t) == r.size() && FreeIn(t, r.forbidden)) {
         if (t == r.reg) return;
         if (!(IsExtendReg(t) && !r.extend)) {
           change(r, t, "Re", kChgLow, false, c);
@@ -239,7 +239,7 @@ class RegChanger {
     }
     if (s.callLive || !LowPart(r.reg)) return;
     int t = widen(r.reg);
-    if (t >= 0 && AllocRegSize(t) == s.size() && Free(t, s.forbidden) && t != s.reg &&
+    if (t >= 0 && AllocRegSize(t) == s.size() && FreeIn(t, s.forbidden) && t != s.reg &&
         (s.extend || !IsExtendReg(t)))
       change(s, t, "A1", kChgLow, false, c);
   }
@@ -248,7 +248,7 @@ class RegChanger {
   void force(Code* c, Side& r, Side& s, bool mayChangeRe) {
     if (mayChangeRe && LowPart(s.reg)) {
       int t = widen(s.reg);
-      if (t >= 0 && AllocRegSize(t) == r.size() && Free(t, r.forbidden)) {
+      if (t >= 0 && AllocRegSize(t) == r.size() && FreeIn(t, r.forbidden)) {
         if (t == r.reg) return;
         if (!(IsExtendReg(t) && !r.extend)) {
           change(r, t, "Re", kChgForce, false, c);
@@ -258,14 +258,14 @@ class RegChanger {
     }
     if (s.callLive) return;
     int t = low(r.reg);
-    if (t >= 0 && AllocRegSize(t) == s.size() && Free(t, s.forbidden) && t != s.reg &&
+    if (t >= 0 && AllocRegSize(t) == s.size() && FreeIn(t, s.forbidden) && t != s.reg &&
         (s.extend || !IsExtendReg(t)))
       change(s, t, "A1", kChgForce, false, c);
   }
 
   // The first operand of a run-time routine travels in XWA.
   void aricall(Code* c, Side& s) {
-    if (g_.opt.minimumMode() || s.reg == kRegXWA || s.callLive || s.size() != 4 || !Free(kRegXWA, s.forbidden))
+    if (g_.opt.minimumMode() || s.reg == kRegXWA || s.callLive || s.size() != 4 || !FreeIn(kRegXWA, s.forbidden))
       return;
     change(s, kRegXWA, "A1", kAricall, false, c, false);
   }

@@ -18,19 +18,21 @@ constexpr int kRegC = 5, kRegL = 13, kRegA8 = 1, kRegWA16 = 32, kRegBC = 34, kRe
 
 struct Given {
   const char* var;
-  int reg;
+  int reg;         // -1: spilled to memory
+  bool utemp = false;  // made by a spill-in pass
 };
 
 struct Changed {
   std::string trace;
   std::vector<int> regs;  // of the vars given, in their order
   std::string messages;
+  L codes;
 };
 
 // Allocates f, puts the given variables into the given registers, and runs
-// chgReg again on that allocation.
+// the pass (chgReg unless told) on that allocation.
 Changed ChangeGiven(const std::string& body, const std::vector<Given>& given, std::vector<std::string> options = {},
-                    void (*prepare)(qrgen::Gen&) = nullptr) {
+                    void (*prepare)(qrgen::Gen&) = nullptr, void (*pass)(qrgen::Gen&) = qrgen::ChgReg) {
   options.push_back("-O1");
   options.push_back("-zim");
   FlowUnit u(kSizedVars + body, options);
@@ -57,13 +59,20 @@ Changed ChangeGiven(const std::string& body, const std::vector<Given>& given, st
       out.messages = std::string("not in a register after allocation: ") + v.var;
       return out;
     }
-    s->allocReg = static_cast<std::uint8_t>(v.reg);
-    qrgen::NodeOf(s)->degree = static_cast<std::int16_t>(v.reg);
+    if (v.reg < 0) {
+      s->allocMarks = 0x06;
+      s->marks = 0x01;
+    } else {
+      s->allocReg = static_cast<std::uint8_t>(v.reg);
+      qrgen::NodeOf(s)->degree = static_cast<std::int16_t>(v.reg);
+      s->marks = v.utemp ? 0x04 : 0;
+    }
     syms.push_back(s);
   }
   std::size_t before = u.output().size();
-  status = u.guard([&] { qrgen::ChgReg(g); });
+  status = u.guard([&] { pass(g); });
   out.trace = u.output().substr(before);
+  out.codes = u.codes();
   for (qrgen::Sym* s : syms) out.regs.push_back(s->allocReg);
   if (status != 0) out.messages = u.messages();
   return out;
@@ -144,6 +153,58 @@ TEST(QrgenChgRegSizes, TheFirstOperandOfARunTimeRoutineMovesToXwa) {
   r = ChangeGiven(body, {{"I3", kRegXDE}, {"I4", kRegXBC}}, {"-ms"}, LongQuotientsToRoutines);
   ASSERT_EQ(r.messages, "");
   EXPECT_FALSE(Contains(r.trace, "ARICALL\t:")) << r.trace;
+}
+
+}  // namespace qrgen_test
+
+namespace qrgen_test {
+
+// Two loads of the spilled w into utemps of different registers: the first
+// utemp lives on to the second load, both in one register that nothing
+// between them writes.
+TEST(QrgenMergeLoadsRenaming, LoadsInDifferentRegistersMeetInOne) {
+  const std::string loads = "=,T1,I1\n+,T1,T1,I2\n=,T2,I1\n+,T2,T2,T3\n=,A,T3\n";
+  const std::string vars = "\tT2,6\n\tT3,6\n";
+  auto run = [&](const std::string& body, std::vector<Given> given) {
+    return ChangeGiven(vars + body, given, {}, nullptr, qrgen::MergeSpillIn);
+  };
+  // c (I2) in A between the loads.
+  Changed r = run(loads, {{"I1", -1}, {"T1", kRegDE, true}, {"T2", kRegBC, true}, {"I2", kRegA8}});
+  ASSERT_EQ(r.messages, "");
+  EXPECT_EQ(r.regs[1], r.regs[2]) << r.trace;
+  EXPECT_TRUE(Contains(r.trace, "; ----- merge spill in -----")) << r.trace;
+  EXPECT_TRUE(std::find(r.codes.begin(), r.codes.end(), "T1(SINT){MK}{CHG} = T0(SINT){MK}{CHG}") != r.codes.end())
+      << testing::PrintToString(r.codes);
+  // c in C: the shared register keeps clear of BC, which c's store writes.
+  r = run(loads, {{"I1", -1}, {"T1", kRegDE, true}, {"T2", kRegBC, true}, {"I2", kRegC}});
+  ASSERT_EQ(r.messages, "");
+  EXPECT_TRUE(Contains(r.trace, "; ----- merge spill in -----")) << r.trace;
+  EXPECT_EQ(r.regs[1], r.regs[2]) << r.trace;
+  EXPECT_NE(r.regs[1], kRegBC) << r.trace;
+  // The first utemp changed between the loads no longer holds w.
+  r = run("=,T1,I1\n+=,T1,#1\n+,T1,T1,I2\n=,T2,I1\n+,T2,T2,T3\n=,A,T3\n",
+          {{"I1", -1}, {"T1", kRegDE, true}, {"T2", kRegBC, true}, {"I2", kRegA8}});
+  ASSERT_EQ(r.messages, "");
+  EXPECT_FALSE(Contains(r.trace, "merge spill in -----")) << r.trace;
+  EXPECT_EQ(r.regs[1], kRegDE);
+}
+
+// Loads of 5 into utemps of different registers: the first utemp moves to
+// the second's register and the second load becomes a move; 5 and 6 stay.
+TEST(QrgenMergeLoadsRenaming, EqualConstantsMeetInTheLaterRegister) {
+  const std::string vars = "\tT2,6\n\tT3,6\n";
+  auto run = [&](const char* second) {
+    return ChangeGiven(vars + "=,T1,#5\n+,T1,P1,I1\n=,T2," + second + "\n+,T2,P2,T3\n+,T3,I1,T3\n=,A,T3\n",
+                       {{"T1", kRegDE, true}, {"T2", kRegBC, true}}, {}, nullptr, qrgen::MergeConstLoad);
+  };
+  Changed r = run("#5");
+  ASSERT_EQ(r.messages, "");
+  EXPECT_TRUE(Contains(r.trace, "; ----- merge const load -----")) << r.trace << testing::PrintToString(r.codes);
+  EXPECT_EQ(r.regs, (std::vector<int>{kRegBC, kRegBC})) << r.trace;
+  r = run("#6");
+  ASSERT_EQ(r.messages, "");
+  EXPECT_FALSE(Contains(r.trace, "merge const load -----")) << r.trace;
+  EXPECT_EQ(r.regs, (std::vector<int>{kRegDE, kRegBC})) << r.trace;
 }
 
 }  // namespace qrgen_test
