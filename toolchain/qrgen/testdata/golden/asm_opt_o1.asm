@@ -5,13 +5,10 @@
 f_code section code large align=1,1
 	public _twice
 _twice:
-	ld	BC,(XSP+0x4)
-	add	BC,(XSP+0x6)
-	ld	DE,BC
-	sub	DE,BC
-	add	DE,(_g)
-	add	DE,(_g)
-	ld	HL,DE
+	ld	WA,0x0
+	add	WA,(_g)
+	add	WA,(_g)
+	ld	HL,WA
 	ret
 	public _arms
 _arms:
