@@ -17,8 +17,10 @@ std::string ForLoop(const std::string& body) {
   return "=,I2,#0\n=,I1,#0\n<,I1,P1,T1\nFALSE,T1,,L1\nLAB,L2\n" + body + "+,I1,#1,I1\n<,I1,P1,T2\nTRUE,T2,,L2\nLAB,L1\n";
 }
 
-L Loop(const std::string& body, std::string* trace = nullptr, bool* changed = nullptr) {
-  FlowUnit u(kLoopVars + ForLoop(body) + "=,A,I2\n", {"-zim"});
+L Loop(const std::string& body, std::string* trace = nullptr, bool* changed = nullptr,
+       std::vector<std::string> options = {}) {
+  options.push_back("-zim");
+  FlowUnit u(kLoopVars + ForLoop(body) + "=,A,I2\n", options);
   EXPECT_EQ(u.status(), 0) << u.messages();
   bool made = false;
   int status = u.guard([&] {
@@ -158,6 +160,52 @@ TEST(QrgenInduction, ADoWhileThatFailsOnTheFirstStepLosesItsTest) {
   // With a bound of 2 the loop runs twice: the test stays.
   codes = Counted("=,I1,#0\nLAB,L2\n=,@_g,I1\n+,I1,#1,I1\n<,I1,#2,T2\nTRUE,T2,,L2\n", "=,A,I2\n", &trace);
   EXPECT_EQ(codes[4], "L2 BLT I1(SINT),# 2");
+}
+
+}  // namespace qrgen_test
+
+namespace qrgen_test {
+
+// if (a == 1 || x != 2) s += 5 in the loop: the two branches on values the
+// loop never changes are decided once before it into a flag.
+TEST(QrgenLoops, InvariantBranchChainsBecomeOneFlagTest) {
+  const std::string chain = "\tT5,16\n\tT6,16\n==,P1,#1,T5\nTRUE,T5,,L3\n!=,I3,#2,T6\nTRUE,T6,,L4\nLAB,L3\n"
+                            "+,I2,#5,I2\nLAB,L4\n";
+  std::string trace;
+  L codes = Loop(chain, &trace);
+  EXPECT_TRUE(Contains(trace, ";Loop-optBccConst ")) << trace;
+  // Before the loop: the flag is 1, the branches, 0 where both fall
+  // through or the first jumps; in the loop one test of the flag.
+  auto at = [&](const std::string& text) {
+    return std::find(codes.begin(), codes.end(), text) - codes.begin();
+  };
+  std::ptrdiff_t header = at("LAB,L2");
+  ASSERT_LT(header, static_cast<std::ptrdiff_t>(codes.size())) << testing::PrintToString(codes);
+  std::ptrdiff_t one = -1, zero = -1, test = -1;
+  for (std::size_t k = 0; k < codes.size(); ++k) {
+    if (Contains(codes[k], " = # 1")) one = static_cast<std::ptrdiff_t>(k);
+    if (Contains(codes[k], " = # 0")) zero = static_cast<std::ptrdiff_t>(k);
+    if (Contains(codes[k], " BNE ") && Contains(codes[k], ",# 0")) test = static_cast<std::ptrdiff_t>(k);
+  }
+  EXPECT_TRUE(one >= 0 && one < zero && zero < header && header < test) << testing::PrintToString(codes);
+  int inLoop = 0;
+  for (std::size_t k = static_cast<std::size_t>(header); k < codes.size(); ++k)
+    if (Contains(codes[k], "P1(SINT),# 1") || Contains(codes[k], "I3(SINT),# 2")) ++inLoop;
+  EXPECT_EQ(inLoop, 0) << testing::PrintToString(codes);
+
+  const struct {
+    const char* what;
+    std::string body;
+    std::vector<std::string> options;
+  } kept[] = {
+      {"an operand the loop sets", "=,I3,I2\n" + chain, {}},
+      {"one branch", "\tT5,16\n==,P1,#1,T5\nTRUE,T5,,L4\n+,I2,#5,I2\nLAB,L4\n", {}},
+      {"code for size", chain, {"-XS"}},
+  };
+  for (const auto& c : kept) {
+    Loop(c.body, &trace, nullptr, c.options);
+    EXPECT_FALSE(Contains(trace, ";Loop-optBccConst ")) << c.what << "\n" << trace;
+  }
 }
 
 }  // namespace qrgen_test
