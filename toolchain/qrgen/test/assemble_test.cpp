@@ -47,6 +47,8 @@ TEST_F(QrgenAssembled, GeneratedSourceAssemblesCleanly) {
       {"avail.ir", {"-O2"}, "asm_avail_o2.asm"},
       // Branches on values a loop never changes, decided once before it.
       {"loopbcc.ir", {"-O3"}, "asm_loopbcc_o3.asm"},
+      // Switches whose cases begin alike: the shared code goes in front.
+      {"swhead.ir", {"-O2"}, "asm_swhead_o2.asm"},
       // Word products in minimum mode go to XIX to XIZ.
       {"minmul.ir", {"-ms", "-O0"}, "asm_minmul_ms.asm", "qrtrans-Warning-600"},
       {"minmul.ir", {"-ms", "-O3"}, "asm_minmul_ms_o3.asm", "qrtrans-Warning-600"},
