@@ -64,12 +64,15 @@ bool TestSees(const Code* c, const Code* br) {
   return false;
 }
 
-// Whether c reads what the value code writes or writes what it reads.
+// Whether c reads what the value code (or the SWITCH) writes or writes what
+// it reads.
 bool Touches(const Code* c, const Code* value) {
   const Sym* v = value->re.sym;
   for (const Leaf* l : {&c->re, &c->a1, &c->a2})
     if (IsVarLeaf(*l) && l->sym == v) return true;
   if (!(c->op & kWritesRe)) return false;
+  bool privateValue = IsPlainVarLeaf(value->re) && IsLocalSym(v) && !OptInMemory(v);
+  if (WritesMemory(c) && !privateValue) return true;
   if (WritesMemory(c)) {
     for (const Leaf* l : {&value->a1, &value->a2})
       if (IsVarLeaf(*l) && !(IsPlainVarLeaf(*l) && IsLocalSym(l->sym) && !OptInMemory(l->sym))) return true;
@@ -96,13 +99,11 @@ class Merger {
     for (int i = 0; i < f_.blockCount; ++i) {
       Block* f = f_.blocks[i];
       Code* br = f->codeLast;
-      if (!(f->flag & kBlkBranch) || (f->flag & kBlkCall) || !br || !(br->op & kJumps) || (br->op & kWritesRe))
-        continue;
+      if ((f->flag & kBlkCall) || !br || br->unlinked) continue;
       int n = OpNum(br->op);
-      if (n == kSwconst || n == kJmp) continue;
       if (n == kSwitch)
         switchHeads(f, br);
-      else
+      else if ((f->flag & kBlkBranch) && (br->op & kJumps) && !(br->op & kWritesRe) && n != kSwconst && n != kJmp)
         branchHeads(f, br);
     }
   }
@@ -170,7 +171,7 @@ class Merger {
   }
 
   // The cases of a SWITCH (its default included) all begin alike: the codes
-  // move in front of it, or in front of the code that computes its value.
+  // move in front of it.
   void switchHeads(Block* f, Code* sw) {
     if (!sw->ranges || sw->caseCount <= 0 || !IsVarLeaf(sw->re)) return;
     targets_.clear();
@@ -189,12 +190,9 @@ class Merger {
       if (std::find(targets_.begin(), targets_.end(), t) == targets_.end()) targets_.push_back(t);
     }
     if (targets_.size() < 2) return;
-    Code* at = sw;
-    Code* before = sw->prev;
-    if (before && BlockOf(before) == f && (before->op & kWritesRe) && IsVarLeaf(before->re) &&
-        !(before->re.kind & kIndirect) && before->re.sym == sw->re.sym)
-      at = before;
-    merge(at, {sw}, at != sw ? at : nullptr);
+    // The codes go right before the SWITCH: the computation of its value
+    // may read what they write.
+    merge(sw, {sw}, sw);
   }
 
   // Moves the first codes the targets share in front of at, while they
