@@ -168,6 +168,21 @@ class LoopPass {
         if (s && !isMember(l, s))
           for (Block* x : l.members)
             if (!SetHas(m->dominator, x->number)) always[x->number] = 0;
+    // A loop closed by falling into its header: members that run on every
+    // pass that goes round again (they dominate every member that jumps back)
+    // count as well.
+    Block* h = l.header;
+    if (g_.opt.sizeOptLevel == 0 && h->number > 0 && isMember(l, f_.blocks[h->number - 1])) {
+      const int n = f_.blockCount;
+      std::vector<char> latch(static_cast<std::size_t>(n), 0);
+      for (Block* m : l.members) latch[m->number] = 1;
+      for (int p = SetNext(h->predecessor, 0, n); p >= 0; p = SetNext(h->predecessor, p + 1, n))
+        if (l.member[p])
+          for (Block* x : l.members)
+            if (!SetHas(f_.blocks[p]->dominator, x->number)) latch[x->number] = 0;
+      for (Block* m : l.members)
+        if (latch[m->number]) always[m->number] = 1;
+    }
     // Variables defined in the loop, and how often.
     defs_.clear();
     for (Block* m : l.members)

@@ -209,3 +209,30 @@ TEST(QrgenLoops, InvariantBranchChainsBecomeOneFlagTest) {
 }
 
 }  // namespace qrgen_test
+
+namespace qrgen_test {
+
+// while (i < a) { s += a * b; i++; } laid out with its test at the bottom:
+// the body runs on every pass that goes round again, so the product moves
+// in front of the loop (not when optimising for size).
+TEST(QrgenLoops, TheBodyBeforeABottomTestCountsAsAlwaysRun) {
+  const std::string body = kLoopVars + "=,I2,#0\n=,I1,#0\nJMP,L2\nLAB,L3\n*,P1,P2,T3\n+,I2,T3,I2\n+,I1,#1,I1\n"
+                                       "LAB,L2\n<,I1,P1,T1\nTRUE,T1,,L3\n=,A,I2\n";
+  for (bool size : {false, true}) {
+    std::vector<std::string> options = {"-zim"};
+    if (size) options.push_back("-XS");
+    FlowUnit u(body, options);
+    ASSERT_EQ(u.status(), 0) << u.messages();
+    ASSERT_EQ(u.guard([&] {
+      qrgen::MakeBlock(u.gen(), false);
+      qrgen::MakeLoop(u.gen());
+    }), 0) << u.messages();
+    L codes = u.codes();
+    auto product = std::find(codes.begin(), codes.end(), "T3(SINT) * P1(SINT),P2(SINT)");
+    auto loop = std::find(codes.begin(), codes.end(), "LAB,L3");
+    ASSERT_NE(product, codes.end()) << testing::PrintToString(codes);
+    EXPECT_EQ(product < loop, !size) << size << "\n" << testing::PrintToString(codes);
+  }
+}
+
+}  // namespace qrgen_test

@@ -16,10 +16,10 @@ _either:
 	ld	BC,(_b)
 	ld	DE,0x1
 	cp	WA,0x1
-	j	eq,L10
+	j	eq,L12
 	cp	BC,0x2
 	j	ne,L2
-L10:  ;1 
+L12:  ;1 
 	ld	DE,0x0
 L2:  ;2 
 	cp	DE,0x0
@@ -68,6 +68,22 @@ L8:  ;1
 	j	lt,L6
 L5:  ;1 
 	pop	IZ
+	ret
+	public _acc
+_acc:
+	ld	BC,(XSP+0x8)
+	ld	DE,(XSP+0x6)
+	ld	WA,(XSP+0x4)
+	ld	HL,0x0
+	ld	IX,0x0
+	cp	BC,0x0
+	ret	le
+	muls	XWA,DE
+L10:  ;1 
+	add	HL,WA
+	inc	0x1,IX
+	cp	IX,BC
+	j	lt,L10
 	ret
 f_area section data large align=2,2
 	public _a
