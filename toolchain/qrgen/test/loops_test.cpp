@@ -117,11 +117,12 @@ std::string ClearLoop(const std::string& k, const std::string& op = "<") {
 TEST(QrgenInduction, ACountedStoreLoopStepsAPointerAndLosesItsCounter) {
   std::string trace;
   L codes = Counted(ClearLoop("10"), "=,A,I2\n", &trace);
-  // The pointer starts at r and the bound is r + 20, both before the loop.
-  EXPECT_EQ(codes, (L{"I1(SINT) = # 0", "L1 BGE I1(SINT),# 10", "T4(SINT N*) = I5(SINT N*)",
-                      "T5(SINT N*) = T4(SINT N*)", "T3(SINT N*) + T5(SINT N*),# U20", "LAB,L2",
-                      "T2(SINT N*) = T5(SINT N*)", "*T2(SINT N*) = # 0", "T5(SINT N*) += # U2",
-                      "L2 BLT T5(SINT N*),T3(SINT N*)", "LAB,L1", "A = I2(SINT)"}));
+  // The pointer starts at r and the bound is r + 20, both before the loop;
+  // the store goes through the stepped pointer itself.
+  EXPECT_EQ(codes, (L{"I1(SINT) = # 0", "L1 BGE I1(SINT),# 10", "T3(SINT N*) = I5(SINT N*)",
+                      "T4(SINT N*) = T3(SINT N*)", "T2(SINT N*) + T4(SINT N*),# U20", "LAB,L2",
+                      "*T4(SINT N*) = # 0", "T4(SINT N*) += # U2", "L2 BLT T4(SINT N*),T2(SINT N*)", "LAB,L1",
+                      "A = I2(SINT)"}));
   EXPECT_TRUE(Contains(trace, ";Loop-NorInd ")) << trace;
   EXPECT_TRUE(Contains(trace, ";Loop-Judge3 ")) << trace;
   // The index doubled as i + i (a member added to itself) steps the
@@ -129,8 +130,8 @@ TEST(QrgenInduction, ACountedStoreLoopStepsAPointerAndLosesItsCounter) {
   std::string loop = ClearLoop("10");
   loop.replace(loop.find("*,T4,#2,T5"), 10, "+,T4,T4,T5");
   codes = Counted(loop, "=,A,I2\n", &trace);
-  EXPECT_NE(std::find(codes.begin(), codes.end(), "T5(SINT N*) += # U2"), codes.end()) << testing::PrintToString(codes);
-  EXPECT_NE(std::find(codes.begin(), codes.end(), "T3(SINT N*) + T5(SINT N*),# U20"), codes.end())
+  EXPECT_NE(std::find(codes.begin(), codes.end(), "T4(SINT N*) += # U2"), codes.end()) << testing::PrintToString(codes);
+  EXPECT_NE(std::find(codes.begin(), codes.end(), "T2(SINT N*) + T4(SINT N*),# U20"), codes.end())
       << testing::PrintToString(codes);
 }
 

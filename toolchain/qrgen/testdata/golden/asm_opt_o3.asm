@@ -41,9 +41,7 @@ _clear:
 	ld	XBC,XWA
 	lda	XBC,XBC+0x14
 L6:  ;1 
-	ld	XDE,XWA
-	inc	0x2,XWA
-	ldw	(XDE),0x0
+	ldw	(XWA+:2),0x0
 	cp	XWA,XBC
 	j	ult,L6
 	ret
