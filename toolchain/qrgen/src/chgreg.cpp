@@ -201,6 +201,24 @@ class RegChanger {
       change(s, r.reg, "A1", op, true, c);
   }
 
+  // The source takes register t when it fits its size and map and is no
+  // extend register unless the source's is one.
+  void toSource(Code* c, int op, Side& s, int t) {
+    if (t >= 0 && AllocRegSize(t) == s.size() && t != s.reg && FreeIn(t, s.forbidden) &&
+        (s.extend || !IsExtendReg(t)))
+      change(s, t, "A1", op, false, c);
+  }
+
+  // The result takes register t when it is free for it: 1 changed, 0 not
+  // free (the source may change instead), -1 already there.
+  int toResult(Code* c, int op, Side& r, int t, bool extendOk) {
+    if (t < 0 || AllocRegSize(t) != r.size() || !FreeIn(t, r.forbidden)) return 0;
+    if (t == r.reg) return -1;
+    if (!extendOk && IsExtendReg(t) && !r.extend) return 0;
+    change(r, t, "Re", op, false, c);
+    return 1;
+  }
+
   // A copy or conversion between registers of different sizes.
   void resize(Code* c, int op, Side& r, Side& s, bool mayChangeRe) {
     if (IndexGroup(r.reg) || IndexGroup(s.reg)) return;
@@ -208,59 +226,25 @@ class RegChanger {
     int steps = (r.size() == 4 && s.size() == 1) || (r.size() == 1 && s.size() == 4) ? 2 : 1;
     if (mayChangeRe) {
       int t = widening ? widenTimes(s.reg, steps) : lowTimes(s.reg, steps);
-      bool fits = t >= 0 && AllocRegSize(t) == r.size() && t != r.reg && FreeIn(t, r.forbidden);
-      if (fits && (widening || !(IsExtendReg(t) && !r.extend))) {
-        change(r, t, "Re", op, false, c);
-        return;
-      }
+      if (t != r.reg && toResult(c, op, r, t, widening) > 0) return;
     }
     if (s.callLive) return;
-    int t = -1;
     if (widening)
-      t = lowTimes(r.reg, steps);
+      toSource(c, op, s, lowTimes(r.reg, steps));
     else if (steps == 1 && LowPart(r.reg))
-      t = widen(r.reg);
-    if (t >= 0 && AllocRegSize(t) == s.size() && t != s.reg && FreeIn(t, s.forbidden) &&
-        (s.extend || !IsExtendReg(t)))
-      change(s, t, "A1", op, false, c);
+      toSource(c, op, s, widen(r.reg));
   }
 
   // re = the low half of a1.
   void lowHalf(Code* c, Side& r, Side& s, bool mayChangeRe) {
-    if (mayChangeRe) {
-      int t = low(s.reg);
-      if (t >= 0 && AllocRegSize(t) == r.size() && FreeIn(t, r.forbidden)) {
-        if (t == r.reg) return;
-        if (!(IsExtendReg(t) && !r.extend)) {
-          change(r, t, "Re", kChgLow, false, c);
-          return;
-        }
-      }
-    }
-    if (s.callLive || !LowPart(r.reg)) return;
-    int t = widen(r.reg);
-    if (t >= 0 && AllocRegSize(t) == s.size() && FreeIn(t, s.forbidden) && t != s.reg &&
-        (s.extend || !IsExtendReg(t)))
-      change(s, t, "A1", kChgLow, false, c);
+    if (mayChangeRe && toResult(c, kChgLow, r, low(s.reg), false) != 0) return;
+    if (!s.callLive && LowPart(r.reg)) toSource(c, kChgLow, s, widen(r.reg));
   }
 
   // The low half of re = a1, the rest of re kept.
   void force(Code* c, Side& r, Side& s, bool mayChangeRe) {
-    if (mayChangeRe && LowPart(s.reg)) {
-      int t = widen(s.reg);
-      if (t >= 0 && AllocRegSize(t) == r.size() && FreeIn(t, r.forbidden)) {
-        if (t == r.reg) return;
-        if (!(IsExtendReg(t) && !r.extend)) {
-          change(r, t, "Re", kChgForce, false, c);
-          return;
-        }
-      }
-    }
-    if (s.callLive) return;
-    int t = low(r.reg);
-    if (t >= 0 && AllocRegSize(t) == s.size() && FreeIn(t, s.forbidden) && t != s.reg &&
-        (s.extend || !IsExtendReg(t)))
-      change(s, t, "A1", kChgForce, false, c);
+    if (mayChangeRe && LowPart(s.reg) && toResult(c, kChgForce, r, widen(s.reg), false) != 0) return;
+    if (!s.callLive) toSource(c, kChgForce, s, low(r.reg));
   }
 
   // The first operand of a run-time routine travels in XWA.
