@@ -10,7 +10,15 @@
 namespace qrgen {
 
 struct Gen;
+struct Block;
 class AliasTable;
+
+// Candidates one collection may hold: a block's for the local form, the
+// function's for the global form.
+constexpr int kAvailCandidateLimit = 65535;
+int AvailCountCandidates(const Block* b);
+// Stops the run (fatal 136) at the limit.
+void AvailCheckCount(Gen& g, int candidates);
 
 // A computation from plain private operands and constants, or a read of
 // memory (through a local pointer, or of a static) into a variable.

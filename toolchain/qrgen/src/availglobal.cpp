@@ -2,6 +2,7 @@
 // a block is taken from a utemp every computation fills, and a value both
 // arms of a branch compute first is computed once before the branch.
 #include <map>
+#include <new>
 #include <tuple>
 #include <vector>
 
@@ -46,6 +47,9 @@ Code* BranchAtEnd(const Block* b) {
   return c;
 }
 
+// Blocks a path may pass between a branch and the value it hoists.
+constexpr int kArmChain = 16;
+
 bool OnlyFrom(Gen& g, const Block* b, const Block* from) {
   return SetOnly(b->predecessor, BlockSetBytes(g)) == from->number && b != from;
 }
@@ -55,6 +59,11 @@ class GlobalAvail {
   explicit GlobalAvail(Gen& g) : g_(g), f_(Flow(g)) {}
 
   bool run() {
+    int count = 0;
+    for (int i = 0; i < f_.blockCount; ++i)
+      if (f_.blocks[i]->codeStart && f_.blocks[i]->codeCount && !(f_.blocks[i]->flag & kBlkCall))
+        count += AvailCountCandidates(f_.blocks[i]);
+    AvailCheckCount(g_, count);
     aliases_.build(g_);
     collect();
     bool made = false;
@@ -129,35 +138,60 @@ class GlobalAvail {
         Code* copy = InsertNewCode(g_, c, true, kAssign, c->re, ul);
         DelCode(g_, c);
         AvailTrace(g_, ";Av-Out2 ", copy);
+        ++f_.availRewrites;
       } else if (m.downExposed) {
         Code* value = InsertNewCode(g_, c, true, OpNum(c->op), ul, c->a1, c->a2);
         AvailTrace(g_, ";Av-In1 ", value);
         Code* copy = InsertNewCode(g_, c, true, kAssign, c->re, ul);
         AvailTrace(g_, ";Av-In2 ", copy);
         DelCode(g_, c);
+        ++f_.availRewrites;
       }
     }
     return true;
   }
 
+  // The member that the path from p through s reaches first: through
+  // blocks that only p's side enters, that lead on to one block only and
+  // that change nothing the value reads, so that every path through s
+  // computes the value unchanged.  steps counts the blocks passed.
+  const AvailMember* armVia(const std::vector<AvailMember>& members, Block* p, Block* s, int* steps) {
+    const Code* leader = members.front().code;
+    Block* prev = p;
+    for (int i = 0; s && i < kArmChain; ++i) {
+      if ((s->flag & kBlkCall) || !OnlyFrom(g_, s, prev)) return nullptr;
+      for (const AvailMember& m : members)
+        if (m.block == s && m.upExposed && !m.code->unlinked) {
+          *steps = i;
+          return &m;
+        }
+      if (blockKills(s, leader) || (s->flag & kBlkBranch)) return nullptr;
+      if (s->codeLast && s->codeCount) {
+        int n = OpNum(s->codeLast->op);
+        if (n == kSwitch || n == kSwconst || n == kEnd) return nullptr;
+      }
+      Block* next = s->successor ? s->successor : s->successor2;
+      if (s->successor && s->successor2 && s->successor != s->successor2) return nullptr;
+      prev = s;
+      s = next;
+    }
+    return nullptr;
+  }
+
   // Both arms of a two-way branch compute the value before anything
-  // changes what it reads: it is computed once in front of the branch.
+  // changes what it reads, first thing or after blocks every path passes
+  // straight through: it is computed once in front of the branch.
   bool headMerge(const std::vector<AvailMember>& members) {
     for (int i = 0; i < f_.blockCount; ++i) {
       Block* p = f_.blocks[i];
       Code* branch = BranchAtEnd(p);
       if (!branch || !p->successor || !p->successor2 || p->successor == p->successor2) continue;
       const AvailMember* arm[2] = {nullptr, nullptr};
-      for (const AvailMember& m : members) {
-        if (!m.upExposed || m.code->unlinked) continue;
-        for (int k = 0; k < 2; ++k) {
-          Block* s = k ? p->successor2 : p->successor;
-          if (m.block == s && !arm[k] && !(s->flag & kBlkCall) && OnlyFrom(g_, s, p)) arm[k] = &m;
-        }
-      }
-      if (!arm[0] || !arm[1]) continue;
+      int steps[2] = {0, 0};
+      for (int k = 0; k < 2; ++k) arm[k] = armVia(members, p, k ? p->successor2 : p->successor, &steps[k]);
+      if (!arm[0] || !arm[1] || arm[0]->block == arm[1]->block) continue;
       const Code* leader = arm[0]->code;
-      AvailTrace(g_, ";Av-HeadMerge-2 ", leader);
+      AvailTrace(g_, steps[0] || steps[1] ? ";Av-HeadMerge-1 " : ";Av-HeadMerge-2 ", leader);
       Leaf ul = UtempLeaf(MakeUtemp(g_, leader->re));
       InsertNewCode(g_, branch, true, OpNum(leader->op), ul, leader->a1, leader->a2);
       for (const AvailMember* m : arm) {
@@ -185,9 +219,13 @@ class GlobalAvail {
 void AvailOptGlobal(Gen& g) {
   if (!HaveBlocks(g)) return;
   AvailOptLocal(g);
-  GlobalAvail pass(g);
-  // Values that live across blocks: the live sets see them as temporaries.
-  if (pass.run()) JoinUtemp(g, true);
+  try {
+    GlobalAvail pass(g);
+    // Values that live across blocks: the live sets see them as temporaries.
+    if (pass.run()) JoinUtemp(g, true);
+  } catch (const std::bad_alloc&) {
+    g.msg.put(142, g.funcName.c_str());
+  }
 }
 
 }  // namespace qrgen

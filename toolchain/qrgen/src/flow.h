@@ -23,7 +23,7 @@ using BitSet = std::uint8_t*;
 struct Block {
   std::uint16_t flag;
   std::uint16_t number;
-  std::uint16_t codeCount;
+  int codeCount;  // a straight run may pass 65535 codes
   std::uint16_t varNum;  // live register candidates on entry
   Code* codeStart;
   Code* codeLast;
@@ -79,6 +79,9 @@ struct FlowState {
   // Optimiser temporaries made; the allocation stage clears it before its
   // operand copies and the post-allocation trace prints it.
   std::uint16_t utempsMade = 0;
+  // Codes the global available-expression pass rewrote to use a value
+  // computed in another block; the flow optimiser clears it per function.
+  int availRewrites = 0;
   // Free temporary records (use count 0, type word 0) for reuse.
   std::vector<Sym*> spareTemps;
   // The storage of the block, depth-first and definition tables: a large

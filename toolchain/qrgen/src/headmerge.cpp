@@ -1,6 +1,7 @@
 // Head and tail merging: the same first codes of both arms of a branch
 // move in front of it, and the same last codes of blocks that go on to one
 // label stay once.
+#include <algorithm>
 #include <vector>
 
 #include "flow.h"
@@ -12,6 +13,8 @@ namespace qrgen {
 
 namespace {
 
+// Blocks of jumps and branches followed from one branch.
+constexpr int kPathDepth = 16;
 constexpr int kMergeOpDummy = 2, kMergeOpPin = 3, kMergeOpEx = 9, kMergeOpLddr = 15;
 
 bool HasRegisterLeaf(const Code* c) {
@@ -61,6 +64,26 @@ bool TestSees(const Code* c, const Code* br) {
   return false;
 }
 
+// Whether c reads what the value code (or the SWITCH) writes or writes what
+// it reads.
+bool Touches(const Code* c, const Code* value) {
+  const Sym* v = value->re.sym;
+  for (const Leaf* l : {&c->re, &c->a1, &c->a2})
+    if (IsVarLeaf(*l) && l->sym == v) return true;
+  if (!(c->op & kWritesRe)) return false;
+  bool privateValue = IsPlainVarLeaf(value->re) && IsLocalSym(v) && !OptInMemory(v);
+  if (WritesMemory(c) && !privateValue) return true;
+  if (WritesMemory(c)) {
+    for (const Leaf* l : {&value->a1, &value->a2})
+      if (IsVarLeaf(*l) && !(IsPlainVarLeaf(*l) && IsLocalSym(l->sym) && !OptInMemory(l->sym))) return true;
+    if (IsMemFormLeaf(value->a1) || IsMemFormLeaf(value->a2)) return true;
+  }
+  if (!IsVarLeaf(c->re)) return false;
+  for (const Leaf* l : {&value->a1, &value->a2})
+    if (IsVarLeaf(*l) && l->sym == c->re.sym) return true;
+  return false;
+}
+
 Code* FirstReal(const Block* b) {
   Code* c = b->codeStart;
   for (int k = 0; k < b->codeCount && c; ++k, c = c->next)
@@ -76,31 +99,131 @@ class Merger {
     for (int i = 0; i < f_.blockCount; ++i) {
       Block* f = f_.blocks[i];
       Code* br = f->codeLast;
-      if (!(f->flag & kBlkBranch) || (f->flag & kBlkCall) || !br || !(br->op & kJumps) || (br->op & kWritesRe))
-        continue;
+      if ((f->flag & kBlkCall) || !br || br->unlinked) continue;
       int n = OpNum(br->op);
-      if (n == kSwitch || n == kSwconst || n == kJmp) continue;
-      Block* s1 = f->successor;
-      Block* s2 = f->successor2;
-      if (!s1 || !s2 || s1 == s2 || s1 == f || s2 == f) continue;
-      const int bytes = BlockSetBytes(g_);
-      if (SetOnly(s1->predecessor, bytes) != f->number || SetOnly(s2->predecessor, bytes) != f->number) continue;
-      Code* c1 = FirstReal(s1);
-      Code* c2 = FirstReal(s2);
-      while (c1 && c2 && BlockOf(c1) == s1 && BlockOf(c2) == s2 && SameCode(c1, c2) && !TestSees(c1, br)) {
-        Code* next1 = c1 == s1->codeLast ? nullptr : c1->next;
-        Code* next2 = c2 == s2->codeLast ? nullptr : c2->next;
-        if (g_.opt.traceMode) g_.out.write(";Head-Merge " + CodeText(g_, false, c1) + "\n");
-        DelCode(g_, c1);
-        InsCodeBefore(g_, c1, br);
-        DelCode(g_, c2);
-        s2->flag |= kBlkMark;
-        c1 = next1 && OpNum(next1->op) != kLab ? next1 : nullptr;
-        c2 = next2 && OpNum(next2->op) != kLab ? next2 : nullptr;
+      if (n == kSwitch)
+        switchHeads(f, br);
+      else if ((f->flag & kBlkBranch) && (br->op & kJumps) && !(br->op & kWritesRe) && n != kSwconst && n != kJmp)
+        branchHeads(f, br);
+    }
+  }
+
+ private:
+  bool inPath(const Block* b) const { return std::find(path_.begin(), path_.end(), b) != path_.end(); }
+
+  // collectPath: from p through blocks that hold only labels, a jump or a
+  // branch, to the blocks whose first real code is something else.
+  void collectPath(Block* p, int depth) {
+    while (p && !inPath(p) && depth < kPathDepth) {
+      Code* c = FirstReal(p);
+      if (!c) {
+        path_.push_back(p);
+        p = p->successor;
+        continue;
+      }
+      int n = OpNum(c->op);
+      if (!(c->op & kJumps) || (c->op & kWritesRe) || n == kSwitch || n == kSwconst) {
+        if (std::find(targets_.begin(), targets_.end(), p) == targets_.end()) targets_.push_back(p);
+        return;
+      }
+      if (c != p->codeLast) return fail();
+      path_.push_back(p);
+      collectPath(p->successor2, depth + 1);
+      if (n == kJmp) return;
+      p = p->successor;
+      ++depth;
+    }
+    if (depth >= kPathDepth) fail();
+  }
+  void fail() { failed_ = true; }
+
+  // Every target (and path block) is entered only through the path.
+  bool closed(const Block* f, bool pathToo) const {
+    const int n = f_.blockCount;
+    auto entered = [&](const Block* b) {
+      if (b == f) return false;
+      for (int p = SetNext(b->predecessor, 0, n); p >= 0; p = SetNext(b->predecessor, p + 1, n))
+        if (f_.blocks[p] != f && !inPath(f_.blocks[p])) return false;
+      return true;
+    };
+    for (const Block* t : targets_)
+      if (!entered(t)) return false;
+    if (pathToo)
+      for (const Block* b : path_)
+        if (b != f && !entered(b)) return false;
+    return true;
+  }
+
+  void branchHeads(Block* f, Code* br) {
+    path_.clear();
+    targets_.clear();
+    failed_ = false;
+    path_.push_back(f);
+    collectPath(f->successor2, 0);
+    collectPath(f->successor, 0);
+    if (failed_ || targets_.size() < 2 || !closed(f, true)) return;
+    // The tests the moved codes must not change: the last code of every
+    // block on the path.
+    std::vector<const Code*> tests;
+    for (const Block* b : path_)
+      if (b->codeLast && (b->codeLast->op & kJumps)) tests.push_back(b->codeLast);
+    merge(br, tests, nullptr);
+  }
+
+  // The cases of a SWITCH (its default included) all begin alike: the codes
+  // move in front of it.
+  void switchHeads(Block* f, Code* sw) {
+    if (!sw->ranges || sw->caseCount <= 0 || !IsVarLeaf(sw->re)) return;
+    targets_.clear();
+    std::vector<std::uint16_t> labels;
+    for (SwitchRange* r = sw->ranges; r; r = r->next)
+      for (int i = 0; i < r->count; ++i) labels.push_back(r->cases[i].label);
+    labels.push_back(sw->defaultLabel);
+    const int n = f_.blockCount;
+    for (std::uint16_t l : labels) {
+      auto it = f_.labelBlocks.find(l);
+      if (it == f_.labelBlocks.end()) return;
+      Block* t = it->second;
+      if (t->number >= f->number && t->number <= f->number + sw->caseCount) return;
+      for (int p = SetNext(t->predecessor, 0, n); p >= 0; p = SetNext(t->predecessor, p + 1, n))
+        if (p < f->number || p > f->number + sw->caseCount) return;
+      if (std::find(targets_.begin(), targets_.end(), t) == targets_.end()) targets_.push_back(t);
+    }
+    if (targets_.size() < 2) return;
+    // The codes go right before the SWITCH: the computation of its value
+    // may read what they write.
+    merge(sw, {sw}, sw);
+  }
+
+  // Moves the first codes the targets share in front of at, while they
+  // leave the tests alone (and the value computation when there is one).
+  void merge(Code* at, const std::vector<const Code*>& tests, const Code* value) {
+    std::vector<Code*> heads;
+    for (Block* t : targets_) heads.push_back(FirstReal(t));
+    for (;;) {
+      Code* first = heads[0];
+      if (!first) return;
+      for (std::size_t k = 0; k < heads.size(); ++k)
+        if (!heads[k] || BlockOf(heads[k]) != targets_[k] || (k && !SameCode(first, heads[k]))) return;
+      if (!Mergeable(first)) return;
+      for (const Code* t : tests)
+        if (TestSees(first, t)) return;
+      if (value && Touches(first, value)) return;
+      if (g_.opt.traceMode) g_.out.write(";Head-Merge " + CodeText(g_, false, first) + "\n");
+      for (std::size_t k = 0; k < heads.size(); ++k) {
+        Code* c = heads[k];
+        Code* next = c == targets_[k]->codeLast ? nullptr : c->next;
+        DelCode(g_, c);
+        if (k == 0)
+          InsCodeBefore(g_, c, at);
+        else
+          targets_[k]->flag |= kBlkMark;
+        heads[k] = next && OpNum(next->op) != kLab ? next : nullptr;
       }
     }
   }
 
+ public:
   void tails() {
     for (int i = 0; i < f_.blockCount; ++i) {
       Block* b = f_.blocks[i];
@@ -192,6 +315,8 @@ class Merger {
 
   Gen& g_;
   FlowState& f_;
+  std::vector<Block*> path_, targets_;
+  bool failed_ = false;
 };
 
 }  // namespace

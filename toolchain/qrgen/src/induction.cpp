@@ -467,13 +467,37 @@ class Induction {
       m.temp->allocMarks |= kAwCostly;
       Leaf u = UtempLeaf(m.temp);
       bool conv = m.conv || m.temp->word != m.var->word;
-      InsertNewCode(g_, c, true, conv ? kConv : kAssign, result, u);
+      if (Code* store = storeThrough(m)) {
+        // The only use of the member is the store right after it: the
+        // store goes through the stepped temporary.
+        Leaf through = u;
+        through.kind = static_cast<std::uint16_t>(through.kind | kIndirect);
+        store->re = through;
+        m.var->uses = 0;
+      } else {
+        InsertNewCode(g_, c, true, conv ? kConv : kAssign, result, u);
+      }
       DelCode(g_, c);
       std::int64_t by = m.factor * step_;
       InsertNewCode(g_, inc_, false, by > 0 ? kAddAssign : kIndOpSub, u, ConstOf(by > 0 ? by : -by, TypeCode(m.var->word)));
       Leaf init = hasInit_ ? valueAt(m, init_, at) : valueFromV(m, at);
       InsertNewCode(g_, at, true, IsIntConstLeaf(init) || init.sym->word == m.temp->word ? kAssign : kConv, u, init);
     }
+  }
+
+  // The code right after the member's that stores through the member,
+  // when that is the member's one use.
+  Code* storeThrough(const FamilyMember& m) const {
+    Code* c = m.code;
+    Code* next = c->next;
+    if (m.temp->word != m.var->word || m.var->uses != 2 || !next || next->unlinked || BlockOf(next) != BlockOf(c)) return nullptr;
+    int n = OpNum(next->op);
+    if ((n != kAssign && n != kConv) || !IsVarLeaf(next->re) || !(next->re.kind & kIndirect) ||
+        next->re.sym != m.var || (next->re.kind & kAddressOf))
+      return nullptr;
+    for (const Leaf* l : {&next->a1, &next->a2})
+      if (IsVarLeaf(*l) && l->sym == m.var) return nullptr;
+    return next;
   }
 
   bool readsV(const Code* c) const {

@@ -43,7 +43,11 @@ class LoopPass {
         std::uint16_t id = l.header->codeStart->label;
         if (done_.count(id)) continue;
         done_.insert(id);
+        again_ = false;
         if (process(l)) {
+          // Branches moved out: the loop's blocks are new, its induction
+          // variables still to do.
+          if (again_) done_.erase(id);
           changed = true;
           break;
         }
@@ -164,6 +168,21 @@ class LoopPass {
         if (s && !isMember(l, s))
           for (Block* x : l.members)
             if (!SetHas(m->dominator, x->number)) always[x->number] = 0;
+    // A loop closed by falling into its header: members that run on every
+    // pass that goes round again (they dominate every member that jumps back)
+    // count as well.
+    Block* h = l.header;
+    if (g_.opt.sizeOptLevel == 0 && h->number > 0 && isMember(l, f_.blocks[h->number - 1])) {
+      const int n = f_.blockCount;
+      std::vector<char> latch(static_cast<std::size_t>(n), 0);
+      for (Block* m : l.members) latch[m->number] = 1;
+      for (int p = SetNext(h->predecessor, 0, n); p >= 0; p = SetNext(h->predecessor, p + 1, n))
+        if (l.member[p])
+          for (Block* x : l.members)
+            if (!SetHas(f_.blocks[p]->dominator, x->number)) latch[x->number] = 0;
+      for (Block* m : l.members)
+        if (latch[m->number]) always[m->number] = 1;
+    }
     // Variables defined in the loop, and how often.
     defs_.clear();
     for (Block* m : l.members)
@@ -179,6 +198,11 @@ class LoopPass {
     for (Block* m : l.members)
       for (Code* c : OptBlockCodes(m))
         if (!c->unlinked && !noPlace_) invariant(c, always[m->number] != 0);
+    if (!noPlace_ && g_.opt.sizeOptLevel == 0 && branchChains(l)) {
+      again_ = true;
+      markLoopVars(l);
+      return true;
+    }
     if (!noPlace_) {
       LoopView view;
       view.header = l.header;
@@ -301,6 +325,100 @@ class LoopPass {
     ++count_;
   }
 
+  // A conditional branch whose operands the loop never changes.
+  bool invariantBranch(const Code* c) const {
+    if (!c || c->unlinked || (c->op & 0x0900) != 0x0900 || (c->op & kWritesRe) || !HasA1(c)) return false;
+    if (!IsVarLeaf(c->a1) || (c->a1.kind & kAddressOf) || !invariantOperand(c->a1, false)) return false;
+    if (!HasA2(c)) return true;
+    if (IsIntConstLeaf(c->a2)) return true;
+    return IsVarLeaf(c->a2) && !(c->a2.kind & kAddressOf) && invariantOperand(c->a2, false);
+  }
+
+  struct BranchChain {
+    std::vector<Code*> branches;
+    std::vector<std::uint16_t> targets;
+    std::uint16_t closing = 0;  // the target whose label follows the chain; 0 for none
+  };
+
+  // The run of invariant branches from the last code of m on, through the
+  // loop's following blocks that only fall in.
+  BranchChain chainFrom(const Loop& l, Block* m) {
+    BranchChain ch;
+    Block* b = m;
+    Code* c = m->codeLast;
+    while (invariantBranch(c)) {
+      std::uint16_t t = JumpLabel(c);
+      if (std::find(ch.targets.begin(), ch.targets.end(), t) == ch.targets.end()) {
+        if (ch.targets.size() == 2) break;
+        ch.targets.push_back(t);
+      }
+      ch.branches.push_back(c);
+      if (c != b->codeLast || b->number + 1 >= f_.blockCount) break;
+      b = f_.blocks[b->number + 1];
+      c = b->codeStart;
+      if (!b->codeCount || !c) break;
+      if (OpNum(c->op) == kLab) {
+        if (std::find(ch.targets.begin(), ch.targets.end(), c->label) != ch.targets.end()) ch.closing = c->label;
+        break;
+      }
+      if (!isMember(l, b)) break;
+    }
+    return ch;
+  }
+
+  static Leaf LabelLeaf(std::uint16_t label) {
+    Leaf l;
+    l.kind = kLeafLabel;
+    l.value = label;
+    return l;
+  }
+
+  static Leaf IntLeaf(int v) {
+    Leaf l;
+    l.kind = IntConstKind(2);
+    l.value = v;
+    return l;
+  }
+
+  // optBccConst: a chain of two or more branches on values the loop never
+  // changes is decided once before the loop into a flag, and the loop tests
+  // the flag.
+  bool branchChains(Loop& l) {
+    std::vector<BranchChain> chains;
+    std::set<const Code*> taken;
+    for (Block* m : l.members) {
+      if (!m->successor || !m->successor2 || m->successor == m->successor2 || !m->codeCount) continue;
+      if (taken.count(m->codeLast)) continue;
+      BranchChain ch = chainFrom(l, m);
+      if (ch.branches.size() < 2) continue;
+      if (ch.targets.size() == 2 && !ch.closing) continue;
+      for (const Code* c : ch.branches) taken.insert(c);
+      chains.push_back(std::move(ch));
+    }
+    if (chains.empty()) return false;
+    Code* at = place();
+    if (!at) return false;
+    for (BranchChain& ch : chains) {
+      trace(";Loop-optBccConst ", ch.branches.front());
+      std::uint16_t t = ch.targets.front() == ch.closing ? ch.targets.back() : ch.targets.front();
+      Code* a = OptNewLabel(g_);
+      Code* b = ch.targets.size() == 2 ? OptNewLabel(g_) : nullptr;
+      Leaf u = UtempLeaf(MakeUtempSize(g_, 2));
+      InsertNewCode(g_, ch.branches.front(), true, kBne, LabelLeaf(t), u, IntLeaf(0));
+      InsertNewCode(g_, at, true, kAssign, u, IntLeaf(1));
+      for (Code* c : ch.branches) {
+        DelCode(g_, c);
+        c->re = LabelLeaf(JumpLabel(c) == t ? a->label : b->label);
+        InsCodeBefore(g_, c, at);
+      }
+      if (b) InsCodeBefore(g_, b, at);
+      InsertNewCode(g_, at, true, kAssign, u, IntLeaf(0));
+      InsCodeBefore(g_, a, at);
+      ++count_;
+    }
+    return true;
+  }
+
   void markLoopVars(const Loop& l) {
     for (Block* m : l.members)
       for (Code* c : OptBlockCodes(m))
@@ -316,6 +434,7 @@ class LoopPass {
   Loop* loop_ = nullptr;
   Code* at_ = nullptr;
   bool noPlace_ = false;
+  bool again_ = false;
   bool unsafe_ = false;
   int count_ = 0;
 };

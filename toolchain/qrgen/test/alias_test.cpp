@@ -143,10 +143,10 @@ TEST(QrgenAvailLocal, StaticsReadTwiceAreLoadedOnce) {
   qrgen::AvailOptLocal(u.gen());
   L codes = u.codes();
   // A store to b cannot reach g; a store to h or through a parameter
-  // pointer may.
+  // pointer may.  The sum reads the utemp that the copy I3 still holds.
   EXPECT_EQ(codes, (L{"I9(SINT N*) ADDR I8(SLONG)", "U16(SINT) = @_g(SINT)", "I2(SINT) = U16(SINT)",
                       "*I9(SINT N*) = P1(SINT)", "I3(SINT) = U16(SINT)", "@_h(SINT) = P2(SINT)",
-                      "*I7(SINT N*) = P1(SINT)", "I2(SINT) = @_g(SINT)", "A + I2(SINT),I3(SINT)"}));
+                      "*I7(SINT N*) = P1(SINT)", "I2(SINT) = @_g(SINT)", "A + I2(SINT),U16(SINT)"}));
 }
 
 }  // namespace qrgen_test

@@ -37,6 +37,18 @@ TEST_F(QrgenAssembled, GeneratedSourceAssemblesCleanly) {
       {"opt.ir", {"-O1"}, "asm_opt_o1.asm"},
       {"opt.ir", {"-O2"}, "asm_opt_o2.asm"},
       {"opt.ir", {"-O3"}, "asm_opt_o3.asm"},
+      // Moves between registers of different sizes and a run-time
+      // routine's operand after the register change pass.
+      {"chgreg.ir", {"-O2"}, "asm_chgreg_o2.asm"},
+      // Available values: copies of one utemp matched in a second round, a
+      // value both sides of a branch compute, and a quotient left where a
+      // path never divides.
+      {"avail.ir", {"-O1"}, "asm_avail_o1.asm"},
+      {"avail.ir", {"-O2"}, "asm_avail_o2.asm"},
+      // Branches on values a loop never changes, decided once before it.
+      {"loopbcc.ir", {"-O3"}, "asm_loopbcc_o3.asm"},
+      // Switches whose cases begin alike: the shared code goes in front.
+      {"swhead.ir", {"-O2"}, "asm_swhead_o2.asm"},
       // Word products in minimum mode go to XIX to XIZ.
       {"minmul.ir", {"-ms", "-O0"}, "asm_minmul_ms.asm", "qrtrans-Warning-600"},
       {"minmul.ir", {"-ms", "-O3"}, "asm_minmul_ms_o3.asm", "qrtrans-Warning-600"},

@@ -71,3 +71,44 @@ TEST(QrgenAvailGlobal, ADivisionOnOnlyOnePathIsNeverHoisted) {
 }
 
 }  // namespace qrgen_test
+
+namespace qrgen_test {
+
+// One arm reaches its sum only through a block that jumps straight on:
+// every path from the branch still computes it, so it is computed once
+// before the branch.  A block on the way that branches again leaves a path
+// that never computes it, and a quotient must not move onto that path.
+TEST(QrgenAvailGlobal, ValuesReachedThroughStraightBlocksAreHoisted) {
+  std::string trace;
+  L codes = Global(IfElse("=,I2,#1\nJMP,L3\nLAB,L3\n+,I3,I4,I1\n", "+,I4,I3,I2\n"), &trace);
+  EXPECT_TRUE(Contains(trace, ";Av-HeadMerge-1 ")) << trace;
+  EXPECT_EQ(codes[1], "T1(SINT) + I3(SINT),I4(SINT)") << testing::PrintToString(codes);
+  EXPECT_EQ(codes[2], "L1 BLT I5(SINT),# 0") << testing::PrintToString(codes);
+
+  codes = Global(IfElse("=,I2,#1\n<,I4,#0,T1\nTRUE,T1,,L2\n/,I3,I4,I1\n", "/,I3,I4,I2\n"), &trace);
+  int quotients = 0;
+  for (const std::string& l : codes)
+    if (Contains(l, " / ")) ++quotients;
+  EXPECT_EQ(quotients, 2) << testing::PrintToString(codes);
+  EXPECT_EQ(codes[1], "L1 BLT I5(SINT),# 0") << testing::PrintToString(codes);
+}
+
+}  // namespace qrgen_test
+
+namespace qrgen_test {
+
+// The counter of rewrites that take a value from another block: the flow
+// optimiser clears it per function.
+TEST(QrgenAvailGlobal, RewritesFromOtherBlocksAreCounted) {
+  FlowUnit u(kGlobalAutos + IfElse("=,I1,#1\n", "=,I2,#2\n", "+,I3,I4,I1\n") + "+,I3,I4,I2\n+,I1,I2,A\n", {"-zim"});
+  ASSERT_EQ(u.status(), 0) << u.messages();
+  u.flow().availRewrites = 0;
+  ASSERT_EQ(u.guard([&] {
+    qrgen::MakeBlock(u.gen(), false);
+    qrgen::AvailOptGlobal(u.gen());
+  }), 0) << u.messages();
+  // The first computation fills the utemp, the one after the join reads it.
+  EXPECT_EQ(u.flow().availRewrites, 2);
+}
+
+}  // namespace qrgen_test

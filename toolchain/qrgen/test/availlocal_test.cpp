@@ -44,3 +44,54 @@ TEST(QrgenAvailLocal, RecomputationsTakeTheFirstValue) {
 }
 
 }  // namespace qrgen_test
+
+namespace qrgen_test {
+
+// a = x + y; b = x + y; then a * x and b * x: once a and b are copies of one
+// utemp the products read it and match in the next round.  A copy assigned
+// again in between is no copy any more.
+TEST(QrgenAvailLocal, ValuesOfCopiesOfOneUtempMatchInTheNextRound) {
+  const std::string vars = "\tI5,\"c\",6,1,1\n\tI6,\"d\",6,1,1\n";
+  std::string trace;
+  L codes = Avail(vars + "+,I3,I4,I1\n+,I3,I4,I2\n*,I1,I3,I5\n*,I2,I3,I6\n", &trace);
+  EXPECT_TRUE(Contains(trace, ";Av-Copy ")) << trace;
+  int products = 0;
+  for (const std::string& l : codes)
+    if (Contains(l, " * ")) ++products;
+  EXPECT_EQ(products, 1) << testing::PrintToString(codes);
+  EXPECT_EQ(codes.back(), "I6(SINT) = U17(SINT)") << testing::PrintToString(codes);
+
+  codes = Avail(vars + "+,I3,I4,I1\n+,I3,I4,I2\n=,I2,#3\n*,I1,I3,I5\n*,I2,I3,I6\n");
+  EXPECT_EQ(codes.back(), "I6(SINT) * I2(SINT),I3(SINT)") << testing::PrintToString(codes);
+}
+
+// More candidates than one collection may hold stop the run with fatal 136;
+// the local form counts per block, the global form over the function.
+TEST(QrgenAvailLocal, TooManyCandidatesStopTheRun) {
+  // y = x + 1 over and over, or with x = y after each so that no two match.
+  auto run = [](int perBlock, int blocks, void (*pass)(qrgen::Gen&), bool stepped = false) {
+    std::string body = kAvailAutos;
+    std::string block;
+    for (int i = 0; i < perBlock; ++i) block += stepped ? "+,I3,#1,I4\n=,I3,I4\n" : "+,I3,#1,I4\n";
+    for (int b = 0; b < blocks; ++b) body += block + "LAB,L" + std::to_string(b + 1) + "\n";
+    FlowUnit u(body + "=,A,I3\n");
+    EXPECT_EQ(u.status(), 0) << u.messages();
+    int status = u.guard([&] {
+      qrgen::MakeBlock(u.gen(), false);
+      pass(u.gen());
+    });
+    return std::make_pair(status, u.messages());
+  };
+  auto [status, messages] = run(65535, 1, qrgen::AvailOptLocal);
+  EXPECT_NE(status, 0);
+  EXPECT_TRUE(Contains(messages, "-136: Compiler limit, too many internal variables in 'f'")) << messages;
+  std::tie(status, messages) = run(65534, 1, qrgen::AvailOptLocal);
+  EXPECT_EQ(status, 0) << messages;
+  std::tie(status, messages) = run(40000, 2, qrgen::AvailOptLocal, true);
+  EXPECT_EQ(status, 0) << messages;
+  std::tie(status, messages) = run(40000, 2, qrgen::AvailOptGlobal, true);
+  EXPECT_NE(status, 0);
+  EXPECT_TRUE(Contains(messages, "-136:")) << messages;
+}
+
+}  // namespace qrgen_test

@@ -44,9 +44,14 @@ TEST(QrgenHeadMerge, TheSameFirstCodesOfBothArmsMoveBeforeTheBranch) {
   // stays behind the branch.
   codes = Merged("\tI4,\"p\",38,1,1\n==,@_g,#0,T1\nFALSE,T1,,L1\n=,*I4,#1\nJMP,L2\nLAB,L1\n=,*I4,#1\nLAB,L2\n");
   EXPECT_EQ(codes[0].find("BNE"), 3u) << testing::PrintToString(codes);
-  // A target also reached from elsewhere.
-  codes = Merged("==,I3,#1,T1\nTRUE,T1,,L1\n" + IfElse("=,I1,#1\n", "=,I1,#1\n"));
-  EXPECT_EQ(codes[1].find("BNE"), 3u) << testing::PrintToString(codes);
+  // Through a block that only branches on: every path from the first
+  // branch still begins with x = 1.
+  codes = Merged("==,I3,#1,T1\nTRUE,T1,,L1\n" + IfElse("=,I1,#1\n", "=,I1,#1\n"), &trace);
+  EXPECT_EQ(codes, (L{"I1(SINT) = # 1", "L1 BEQ I3(SINT),# 1", "L1 BNE I3(SINT),# 0", "JMP,L2", "LAB,L1",
+                      "LAB,L2"}));
+  // A target also entered from after the join.
+  codes = Merged(IfElse("=,I1,#1\n", "=,I1,#1\n") + "==,I3,#5,T1\nTRUE,T1,,L1\n");
+  EXPECT_EQ(codes[0].find("BNE"), 3u) << testing::PrintToString(codes);
 }
 
 TEST(QrgenHeadMerge, TheSameLastCodesBeforeOneLabelStayOnce) {

@@ -17,8 +17,10 @@ std::string ForLoop(const std::string& body) {
   return "=,I2,#0\n=,I1,#0\n<,I1,P1,T1\nFALSE,T1,,L1\nLAB,L2\n" + body + "+,I1,#1,I1\n<,I1,P1,T2\nTRUE,T2,,L2\nLAB,L1\n";
 }
 
-L Loop(const std::string& body, std::string* trace = nullptr, bool* changed = nullptr) {
-  FlowUnit u(kLoopVars + ForLoop(body) + "=,A,I2\n", {"-zim"});
+L Loop(const std::string& body, std::string* trace = nullptr, bool* changed = nullptr,
+       std::vector<std::string> options = {}) {
+  options.push_back("-zim");
+  FlowUnit u(kLoopVars + ForLoop(body) + "=,A,I2\n", options);
   EXPECT_EQ(u.status(), 0) << u.messages();
   bool made = false;
   int status = u.guard([&] {
@@ -115,11 +117,12 @@ std::string ClearLoop(const std::string& k, const std::string& op = "<") {
 TEST(QrgenInduction, ACountedStoreLoopStepsAPointerAndLosesItsCounter) {
   std::string trace;
   L codes = Counted(ClearLoop("10"), "=,A,I2\n", &trace);
-  // The pointer starts at r and the bound is r + 20, both before the loop.
-  EXPECT_EQ(codes, (L{"I1(SINT) = # 0", "L1 BGE I1(SINT),# 10", "T4(SINT N*) = I5(SINT N*)",
-                      "T5(SINT N*) = T4(SINT N*)", "T3(SINT N*) + T5(SINT N*),# U20", "LAB,L2",
-                      "T2(SINT N*) = T5(SINT N*)", "*T2(SINT N*) = # 0", "T5(SINT N*) += # U2",
-                      "L2 BLT T5(SINT N*),T3(SINT N*)", "LAB,L1", "A = I2(SINT)"}));
+  // The pointer starts at r and the bound is r + 20, both before the loop;
+  // the store goes through the stepped pointer itself.
+  EXPECT_EQ(codes, (L{"I1(SINT) = # 0", "L1 BGE I1(SINT),# 10", "T3(SINT N*) = I5(SINT N*)",
+                      "T4(SINT N*) = T3(SINT N*)", "T2(SINT N*) + T4(SINT N*),# U20", "LAB,L2",
+                      "*T4(SINT N*) = # 0", "T4(SINT N*) += # U2", "L2 BLT T4(SINT N*),T2(SINT N*)", "LAB,L1",
+                      "A = I2(SINT)"}));
   EXPECT_TRUE(Contains(trace, ";Loop-NorInd ")) << trace;
   EXPECT_TRUE(Contains(trace, ";Loop-Judge3 ")) << trace;
   // The index doubled as i + i (a member added to itself) steps the
@@ -127,8 +130,8 @@ TEST(QrgenInduction, ACountedStoreLoopStepsAPointerAndLosesItsCounter) {
   std::string loop = ClearLoop("10");
   loop.replace(loop.find("*,T4,#2,T5"), 10, "+,T4,T4,T5");
   codes = Counted(loop, "=,A,I2\n", &trace);
-  EXPECT_NE(std::find(codes.begin(), codes.end(), "T5(SINT N*) += # U2"), codes.end()) << testing::PrintToString(codes);
-  EXPECT_NE(std::find(codes.begin(), codes.end(), "T3(SINT N*) + T5(SINT N*),# U20"), codes.end())
+  EXPECT_NE(std::find(codes.begin(), codes.end(), "T4(SINT N*) += # U2"), codes.end()) << testing::PrintToString(codes);
+  EXPECT_NE(std::find(codes.begin(), codes.end(), "T2(SINT N*) + T4(SINT N*),# U20"), codes.end())
       << testing::PrintToString(codes);
 }
 
@@ -158,6 +161,79 @@ TEST(QrgenInduction, ADoWhileThatFailsOnTheFirstStepLosesItsTest) {
   // With a bound of 2 the loop runs twice: the test stays.
   codes = Counted("=,I1,#0\nLAB,L2\n=,@_g,I1\n+,I1,#1,I1\n<,I1,#2,T2\nTRUE,T2,,L2\n", "=,A,I2\n", &trace);
   EXPECT_EQ(codes[4], "L2 BLT I1(SINT),# 2");
+}
+
+}  // namespace qrgen_test
+
+namespace qrgen_test {
+
+// if (a == 1 || x != 2) s += 5 in the loop: the two branches on values the
+// loop never changes are decided once before it into a flag.
+TEST(QrgenLoops, InvariantBranchChainsBecomeOneFlagTest) {
+  const std::string chain = "\tT5,16\n\tT6,16\n==,P1,#1,T5\nTRUE,T5,,L3\n!=,I3,#2,T6\nTRUE,T6,,L4\nLAB,L3\n"
+                            "+,I2,#5,I2\nLAB,L4\n";
+  std::string trace;
+  L codes = Loop(chain, &trace);
+  EXPECT_TRUE(Contains(trace, ";Loop-optBccConst ")) << trace;
+  // Before the loop: the flag is 1, the branches, 0 where both fall
+  // through or the first jumps; in the loop one test of the flag.
+  auto at = [&](const std::string& text) {
+    return std::find(codes.begin(), codes.end(), text) - codes.begin();
+  };
+  std::ptrdiff_t header = at("LAB,L2");
+  ASSERT_LT(header, static_cast<std::ptrdiff_t>(codes.size())) << testing::PrintToString(codes);
+  std::ptrdiff_t one = -1, zero = -1, test = -1;
+  for (std::size_t k = 0; k < codes.size(); ++k) {
+    if (Contains(codes[k], " = # 1")) one = static_cast<std::ptrdiff_t>(k);
+    if (Contains(codes[k], " = # 0")) zero = static_cast<std::ptrdiff_t>(k);
+    if (Contains(codes[k], " BNE ") && Contains(codes[k], ",# 0")) test = static_cast<std::ptrdiff_t>(k);
+  }
+  EXPECT_TRUE(one >= 0 && one < zero && zero < header && header < test) << testing::PrintToString(codes);
+  int inLoop = 0;
+  for (std::size_t k = static_cast<std::size_t>(header); k < codes.size(); ++k)
+    if (Contains(codes[k], "P1(SINT),# 1") || Contains(codes[k], "I3(SINT),# 2")) ++inLoop;
+  EXPECT_EQ(inLoop, 0) << testing::PrintToString(codes);
+
+  const struct {
+    const char* what;
+    std::string body;
+    std::vector<std::string> options;
+  } kept[] = {
+      {"an operand the loop sets", "=,I3,I2\n" + chain, {}},
+      {"one branch", "\tT5,16\n==,P1,#1,T5\nTRUE,T5,,L4\n+,I2,#5,I2\nLAB,L4\n", {}},
+      {"code for size", chain, {"-XS"}},
+  };
+  for (const auto& c : kept) {
+    Loop(c.body, &trace, nullptr, c.options);
+    EXPECT_FALSE(Contains(trace, ";Loop-optBccConst ")) << c.what << "\n" << trace;
+  }
+}
+
+}  // namespace qrgen_test
+
+namespace qrgen_test {
+
+// while (i < a) { s += a * b; i++; } laid out with its test at the bottom:
+// the body runs on every pass that goes round again, so the product moves
+// in front of the loop (not when optimising for size).
+TEST(QrgenLoops, TheBodyBeforeABottomTestCountsAsAlwaysRun) {
+  const std::string body = kLoopVars + "=,I2,#0\n=,I1,#0\nJMP,L2\nLAB,L3\n*,P1,P2,T3\n+,I2,T3,I2\n+,I1,#1,I1\n"
+                                       "LAB,L2\n<,I1,P1,T1\nTRUE,T1,,L3\n=,A,I2\n";
+  for (bool size : {false, true}) {
+    std::vector<std::string> options = {"-zim"};
+    if (size) options.push_back("-XS");
+    FlowUnit u(body, options);
+    ASSERT_EQ(u.status(), 0) << u.messages();
+    ASSERT_EQ(u.guard([&] {
+      qrgen::MakeBlock(u.gen(), false);
+      qrgen::MakeLoop(u.gen());
+    }), 0) << u.messages();
+    L codes = u.codes();
+    auto product = std::find(codes.begin(), codes.end(), "T3(SINT) * P1(SINT),P2(SINT)");
+    auto loop = std::find(codes.begin(), codes.end(), "LAB,L3");
+    ASSERT_NE(product, codes.end()) << testing::PrintToString(codes);
+    EXPECT_EQ(product < loop, !size) << size << "\n" << testing::PrintToString(codes);
+  }
 }
 
 }  // namespace qrgen_test

@@ -53,3 +53,36 @@ TEST_F(QrgenSwitchTable, CasesThatAssignTheSwitchVariableStay) {
 }
 
 }  // namespace qrgen_test
+
+namespace qrgen_test {
+
+namespace {
+
+// The cases of CaseUnit, each beginning with first.
+std::string CasesBeginning(const std::string& first) {
+  std::string t = CaseUnit("@_r", {5, 9, 7, 3, 11, 2, 8, 4});
+  std::string out;
+  for (const std::string& line : Lines(t)) {
+    out += line + "\n";
+    if (line.rfind("\t@_r,", 0) == 0) out += "\t@_g,\"g\",6,4,0,3,2\n";
+    if (line.rfind("LAB,L", 0) == 0 && line != "LAB,L20" && line != "LAB,L21") out += first;
+  }
+  return out;
+}
+
+}  // namespace
+
+// Every case of the switch and its default first store 1 to g: the store
+// goes in front of the switch once.  A first code that sets the switched
+// value stays in the cases.
+TEST_F(QrgenSwitchTable, TheFirstCodeAllCasesShareMovesInFrontOfTheSwitch) {
+  Result r = run({"-O2", "-zim"}, CasesBeginning("=,@_g,#1\n"));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(Contains(r.out, ";Head-Merge ;   :   |@_g(SINT) = # 1")) << r.out;
+  EXPECT_EQ(Count(r.out, "\tldw\t(_g),0x1"), 1) << r.out;
+  r = run({"-O2", "-zim"}, CasesBeginning("=,T1,#1\n"));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_FALSE(Contains(r.out, ";Head-Merge ")) << r.out;
+}
+
+}  // namespace qrgen_test

@@ -5,13 +5,10 @@
 f_code section code large align=1,1
 	public _twice
 _twice:
-	ld	BC,(XSP+0x4)
-	add	BC,(XSP+0x6)
-	ld	DE,BC
-	sub	DE,BC
-	add	DE,(_g)
-	add	DE,(_g)
-	ld	HL,DE
+	ld	WA,0x0
+	add	WA,(_g)
+	add	WA,(_g)
+	ld	HL,WA
 	ret
 	public _arms
 _arms:
@@ -23,9 +20,7 @@ _arms:
 	j	L2
 L1:  ;1 
 	add	HL,WA
-	ld	WA,HL
-	muls	XWA,0x3
-	ld	HL,WA
+	muls	XHL,0x3
 L2:  ;1 
 	ret
 	public _heads
@@ -150,15 +145,15 @@ _stat:
 	ld	(_g),WA
 	cp	WA,0x0
 	j	eq,L22
-	ld	HL,(_g)
-	inc	0x1,HL
+	ld	WA,(_g)
+	inc	0x1,WA
 	j	L23
 L22:  ;1 
 	ld	WA,(_g)
 	muls	XWA,0x3
-	ld	HL,WA
 L23:  ;1 
-	add	HL,(_g)
+	add	WA,(_g)
+	ld	HL,WA
 	ret
 f_area section data large align=2,2
 	public _g

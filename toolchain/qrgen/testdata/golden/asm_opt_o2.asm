@@ -128,15 +128,15 @@ _stat:
 	ld	(_g),BC
 	cp	WA,0x0
 	j	eq,L22
-	ld	HL,BC
-	inc	0x1,HL
+	ld	WA,BC
+	inc	0x1,WA
 	j	L23
 L22:  ;1 
 	ld	WA,BC
 	muls	XWA,0x3
-	ld	HL,WA
 L23:  ;1 
-	add	HL,BC
+	add	WA,BC
+	ld	HL,WA
 	ret
 f_area section data large align=2,2
 	public _g

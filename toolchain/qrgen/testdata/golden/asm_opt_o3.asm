@@ -41,9 +41,7 @@ _clear:
 	ld	XBC,XWA
 	lda	XBC,XBC+0x14
 L6:  ;1 
-	ld	XDE,XWA
-	inc	0x2,XWA
-	ldw	(XDE),0x0
+	ldw	(XWA+:2),0x0
 	cp	XWA,XBC
 	j	ult,L6
 	ret
@@ -116,15 +114,15 @@ _stat:
 	ld	(_g),BC
 	cp	WA,0x0
 	j	eq,L22
-	ld	HL,BC
-	inc	0x1,HL
+	ld	WA,BC
+	inc	0x1,WA
 	j	L23
 L22:  ;1 
 	ld	WA,BC
 	muls	XWA,0x3
-	ld	HL,WA
 L23:  ;1 
-	add	HL,BC
+	add	WA,BC
+	ld	HL,WA
 	ret
 f_area section data large align=2,2
 	public _g

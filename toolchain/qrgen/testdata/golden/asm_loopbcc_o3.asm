@@ -1,0 +1,95 @@
+; Vorn C Compiler - Code Generator (32) Version 1.8n.05.45
+; Copyright(C) Vantori Corporation
+	$MAXIMUM
+	module loopbcc_c
+f_code section code large align=1,1
+	public _either
+_either:
+	push	IZ
+	ld	XIY,(XSP+0x8)
+	ld	IX,(XSP+0x6)
+	ld	HL,0x0
+	ld	IZ,0x0
+	cp	IX,0x0
+	j	le,L1
+	ld	WA,(_a)
+	ld	BC,(_b)
+	ld	DE,0x1
+	cp	WA,0x1
+	j	eq,L12
+	cp	BC,0x2
+	j	ne,L2
+L12:  ;1 
+	ld	DE,0x0
+L2:  ;2 
+	cp	DE,0x0
+	j	ne,L4
+	ld	WA,IZ
+	exts	XWA
+	add	XWA,XWA
+	add	XWA,XIY
+	add	HL,(XWA)
+L4:  ;1 
+	inc	0x1,IZ
+	cp	IZ,IX
+	j	lt,L2
+L1:  ;1 
+	pop	IZ
+	ret
+	public _both
+_both:
+	push	IZ
+	ld	IX,(XSP+0xc)
+	ld	XIY,(XSP+0x8)
+	ld	DE,(XSP+0x6)
+	ld	HL,0x0
+	ld	IZ,0x0
+	cp	DE,0x0
+	j	le,L5
+	ld	WA,(_a)
+	ld	BC,0x1
+	cp	IX,0x3
+	j	le,L6
+	cp	WA,0x0
+	j	eq,L6
+	ld	BC,0x0
+L6:  ;3 
+	cp	BC,0x0
+	j	ne,L8
+	ld	WA,IZ
+	exts	XWA
+	add	XWA,XWA
+	add	XWA,XIY
+	add	HL,(XWA)
+L8:  ;1 
+	inc	0x1,HL
+	inc	0x1,IZ
+	cp	IZ,DE
+	j	lt,L6
+L5:  ;1 
+	pop	IZ
+	ret
+	public _acc
+_acc:
+	ld	BC,(XSP+0x8)
+	ld	DE,(XSP+0x6)
+	ld	WA,(XSP+0x4)
+	ld	HL,0x0
+	ld	IX,0x0
+	cp	BC,0x0
+	ret	le
+	muls	XWA,DE
+L10:  ;1 
+	add	HL,WA
+	inc	0x1,IX
+	cp	IX,BC
+	j	lt,L10
+	ret
+f_area section data large align=2,2
+	public _a
+_a:
+	dsb 2
+	public _b
+_b:
+	dsb 2
+	end
