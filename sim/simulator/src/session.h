@@ -1,0 +1,139 @@
+// DebuggerInterface: one simulator session.  Carries out the requests of
+// the front's C interface on the objects of the simulator core, per CPU
+// family.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "information.h"
+#include "regtables.h"
+#include "simfront/simfront.h"
+
+namespace iss {
+class InstanceInfo;
+class Register;
+}  // namespace iss
+
+namespace simfront {
+
+// Message-log kind the front writes when the core did not stop in time
+// (a = the request: 1 Stop, 2 Reset; b = the wait in milliseconds).
+inline constexpr std::uint32_t kMessageStopTimedOut = 120;
+// The longest Stop and Reset wait for the core's stopped state.
+inline constexpr int kDefaultStopWaitMs = 5000;
+
+struct ExtraInterruptSource {
+  int number;
+  std::string name;
+  std::uint32_t value;
+};
+
+class DebuggerInterface {
+ public:
+  DebuggerInterface();
+  virtual ~DebuggerInterface();
+  DebuggerInterface(const DebuggerInterface&) = delete;
+  DebuggerInterface& operator=(const DebuggerInterface&) = delete;
+
+  // Connection: 0 and the block, or -1 when the core refuses.
+  int connect(void** block, int byteOrder);
+  int connectByName(void** block, const char* processor, int byteOrder);
+  bool connected() const { return instance_ != nullptr; }
+  iss::InstanceInfo* instance() const { return instance_; }
+  virtual void release();
+
+  void setProcessorName(const char* name) { processorName_ = name ? name : ""; }
+  const std::string& processorName() const { return processorName_; }
+  int setEmergency(void* user, EmergencyFn emergency, PrintFn print);
+  void setStopWait(int milliseconds) { stopWaitMs_ = milliseconds; }
+
+  // Information.
+  int getCpuInfo(void** block);
+  int getEmuInfo(void** block);
+  int getRegInfo(void** block);
+  int getIntrInfo(void** block);
+
+  // Memory maps.
+  int setMap(int number, Word start, Word size, int attribute, int counterSize);
+  int getMap(int number, Word* start, Word* size, int* attribute, int* counterSize);
+  int clearMap(int number);
+  int getMapAll(Word* count, int* numbers, Word* starts, Word* sizes, int* attributes, int* counterSizes);
+
+  // Registers and memory.
+  int setReg(int bank, const int* ids, const int* values, int count, Status* status);
+  int getReg(int bank, const int* ids, int* values, int count, Status* status);
+  int setMem(Word address, int length, const unsigned char* data, int sizeCode, Status* status);
+  int getMem(Word address, int length, unsigned char* data, int sizeCode, Status* status);
+  int fillMem(Word address, int length, int patternLength, const unsigned char* pattern, Status* status);
+  int copyMem(Word source, int length, Word destination, Status* status);
+
+  // Execution, break points, timers.
+  int run(int mode, Status* status);
+  int stop(Word* pc);
+  int runAddress(Status* status);
+  int stepAddress(int count, Word address, Status* status);
+  int reset();
+  int setStopCondition(int condition, Status* status);
+  int setBreak(int number, Word address);
+  int getBreak(int number, Word* address);
+  int clearBreak(int number);
+  int clearFirmware(int flags);
+  int getTimer(int timer, Word* zero, Word* cycles, Status* status);
+  int controlTimer(int timer, int operation);
+
+  bool running() const;
+
+ protected:
+  virtual void go(Status* status);
+  virtual const std::vector<RegisterRow>* getRegisterTable(int cpuType) const { (void)cpuType; return nullptr; }
+  virtual std::optional<InfoVariant> createSimulatorInformation(int cpuType) const { (void)cpuType; return {}; }
+  virtual RegisterFamily registerFamily() const { return RegisterFamily::Other; }
+  virtual int setRegisters(int bank, const int* ids, const int* values, int count, Status* status);
+  virtual int getRegisters(int bank, const int* ids, int* values, int count, Status* status);
+  // The core register of table row id; null when the id or the register is missing.
+  iss::Register* rowRegister(int id) const;
+  int cpuType() const { return cpuType_; }
+
+  // Starts a free run on the core's thread (the common tail of go).
+  void startRun(Status* status);
+  void beginExecution();
+  void markRunning(Status* status) const;
+  // Waits for the core's stopped state; false after the stop wait.
+  bool waitStopped(std::uint32_t request);
+  static void onExecutionEnded(void* session);
+  void notifyStopped();
+
+  iss::InstanceInfo* instance_ = nullptr;
+  const std::vector<RegisterRow>* registerTable_ = nullptr;
+  int registerCount_ = 0;
+
+ private:
+  static void outputText(void* session, const char* text);
+  static void outputMessage(void* session, std::uint32_t number, const char* text);
+  void installOutput();
+
+  int cpuType_ = 0;
+  std::unique_ptr<ConnectionBlock> connectionBlock_;
+  std::unique_ptr<CpuInfoBlock> cpuInfoBlock_;
+  std::unique_ptr<EmuInfoBlock> emuInfoBlock_;
+  std::optional<InfoVariant> information_;
+  std::vector<std::uint8_t> registerInfoBlock_;
+  std::vector<ExtraInterruptSource> extraInterrupts_;
+  EmergencyFn emergency_ = nullptr;
+  PrintFn print_ = nullptr;
+  void* emergencyUser_ = nullptr;
+  std::string processorName_;
+  std::atomic<int> notifyOnStop_{1};
+  int stopWaitMs_ = kDefaultStopWaitMs;
+};
+
+// The adapter of a family index: 0 Vorn, 1 Quor, 2 QuorA, 3 and 4 Kavel,
+// any other the plain adapter.
+std::unique_ptr<DebuggerInterface> MakeDebuggerInterface(int family);
+
+}  // namespace simfront
