@@ -246,5 +246,134 @@ SIMFRONT_EXPORT int SetPerformanceMode(int, Status*) {
   return simfront::kNotSupported;
 }
 
+// ----------------------------------------------- events, triggers, trace
+
+SIMFRONT_EXPORT int AddEvent(int id, const std::int32_t* request, int passCount, Status*) {
+  SESSION_OR_FAIL();
+  if (!request) return kInvalidArgument;
+  return s->addEvent(id, request, passCount);
+}
+SIMFRONT_EXPORT int AddEventQuor2(int id, const void* description, Status*) {
+  SESSION_OR_FAIL();
+  if (!description) return kInvalidArgument;
+  return s->addEventQuor2(id, static_cast<const std::uint8_t*>(description));
+}
+SIMFRONT_EXPORT int GetEvent(int, std::int32_t*, int*, Status*) {
+  SESSION_OR_FAIL();
+  iss::ErrorStatus::reset();
+  return simfront::kDone;
+}
+SIMFRONT_EXPORT int DeleteEvent(int id, Status*) {
+  SESSION_OR_FAIL();
+  return s->deleteEvent(id);
+}
+SIMFRONT_EXPORT int DeleteEventQuor(int id, Status*) {
+  SESSION_OR_FAIL();
+  return s->deleteEvent(id);
+}
+SIMFRONT_EXPORT int SetSeq(int id, int count, const int* events, Status*) {
+  SESSION_OR_FAIL();
+  return s->setSeq(id, count, events);
+}
+SIMFRONT_EXPORT int ClearSeq(int id, Status*) {
+  SESSION_OR_FAIL();
+  return s->clearSeq(id);
+}
+SIMFRONT_EXPORT int SetSeqClr(int id, int count1, const int* events1, int count2, const int* events2, Status*) {
+  SESSION_OR_FAIL();
+  return s->setSeqClr(id, count1, events1, count2, events2);
+}
+SIMFRONT_EXPORT int ClearSeqClr(int id, Status*) {
+  SESSION_OR_FAIL();
+  return s->clearSeqClr(id);
+}
+SIMFRONT_EXPORT int SetTrigger(int number, int action, int, int count, const int* events, int, Status*) {
+  SESSION_OR_FAIL();
+  if (count > 0 && !events) return kInvalidArgument;
+  return s->setTrigger(number, action, count, events);
+}
+SIMFRONT_EXPORT int SetTriggerQuor(int key, int event, int action, int, Status*) {
+  SESSION_OR_FAIL();
+  return s->setTriggerQuor(key, event, action);
+}
+SIMFRONT_EXPORT int ClearTrigger(int number, Status*) {
+  SESSION_OR_FAIL();
+  return s->clearTrigger(number);
+}
+SIMFRONT_EXPORT int ClearTriggerQuor(int key, Status*) {
+  SESSION_OR_FAIL();
+  return s->clearTriggerQuor(key);
+}
+// The names the protocol manager's first table binds.
+SIMFRONT_EXPORT int AddEventTX2(int id, const void* description, Status* status) {
+  return AddEventQuor2(id, description, status);
+}
+SIMFRONT_EXPORT int DeleteEventTX(int id, Status* status) { return DeleteEventQuor(id, status); }
+SIMFRONT_EXPORT int SetTriggerTX(int key, int event, int action, int ignored, Status* status) {
+  return SetTriggerQuor(key, event, action, ignored, status);
+}
+SIMFRONT_EXPORT int ClearTriggerTX(int key, Status* status) { return ClearTriggerQuor(key, status); }
+
+SIMFRONT_EXPORT int Command(int, void* request, void** reply, Status* status) {
+  SESSION_OR_FAIL();
+  if (!request) return kInvalidArgument;
+  return s->command(static_cast<const std::uint8_t*>(request), reply, status);
+}
+
+SIMFRONT_EXPORT int SetTraceMode(int, int mode, Status*) {
+  SESSION_OR_FAIL();
+  return s->setTraceMode(mode);
+}
+SIMFRONT_EXPORT int GetTraceMode(int, int* mode, Status*) {
+  SESSION_OR_FAIL();
+  return s->getTraceMode(mode);
+}
+SIMFRONT_EXPORT int SetTraceCollectionMode(int, const std::int32_t* settings, Status*) {
+  SESSION_OR_FAIL();
+  if (!settings) return kInvalidArgument;
+  return s->setTraceCollectionMode(settings);
+}
+SIMFRONT_EXPORT int GetTraceCollectionMode(int, std::int32_t* settings, Status*) {
+  SESSION_OR_FAIL();
+  if (!settings) return kInvalidArgument;
+  return s->getTraceCollectionMode(settings);
+}
+SIMFRONT_EXPORT int ControlTrace(int, int operation, Status*) {
+  SESSION_OR_FAIL();
+  return s->controlTrace(operation);
+}
+SIMFRONT_EXPORT int GetTraceStatus(int, std::int32_t* first, std::int32_t* last, std::int32_t* full,
+                                   std::int32_t* trigger, Status*) {
+  SESSION_OR_FAIL();
+  return s->getTraceStatus(first, last, full, trigger);
+}
+SIMFRONT_EXPORT int GetTraceEx(int, int first, int count, int, int, int mask, void* output, Status*) {
+  SESSION_OR_FAIL();
+  if (count > 0 && !output) return kInvalidArgument;
+  return s->getTraceEx(first, count, mask, output);
+}
+
+SIMFRONT_EXPORT int SetRamTrace(int count, const std::int32_t* ids, const Word* addresses, Status*) {
+  SESSION_OR_FAIL();
+  if (count > 0 && (!ids || !addresses)) return kInvalidArgument;
+  return s->setRamTrace(count, ids, addresses);
+}
+SIMFRONT_EXPORT int GetRamTrace(int count, const std::int32_t* ids, std::int32_t* got, std::int32_t* idsOut,
+                                unsigned char* values, unsigned char* valid, Status*) {
+  SESSION_OR_FAIL();
+  return s->getRamTrace(count, ids, got, idsOut, values, valid, nullptr, nullptr, false);
+}
+SIMFRONT_EXPORT int GetRamTraceEx(int count, const std::int32_t* ids, std::int32_t* got, std::int32_t* idsOut,
+                                  unsigned char* values, unsigned char* valid, unsigned char* second, Status*) {
+  SESSION_OR_FAIL();
+  return s->getRamTrace(count, ids, got, idsOut, values, valid, second, nullptr, false);
+}
+SIMFRONT_EXPORT int GetRamTraceEx2(int count, const std::int32_t* ids, std::int32_t* got, std::int32_t* idsOut,
+                                   unsigned char* values, unsigned char* valid, unsigned char* changed,
+                                   unsigned char* cleared, Status*) {
+  SESSION_OR_FAIL();
+  return s->getRamTrace(count, ids, got, idsOut, values, valid, changed, cleared, true);
+}
+
 #undef SESSION_OR_FAIL
 #undef SIMFRONT_EXPORT

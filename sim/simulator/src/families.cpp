@@ -32,6 +32,41 @@ long long VornBankedId(int n, long long b) {
   return n;
 }
 
+using SystemAction = DebuggerInterface::SystemAction;
+constexpr SystemAction kQuorASystemActions[] = {
+    {0, 5, 0}, {4, 7, 1}, {5, 7, 0}, {7, 5, 0}, {8, 5, 0}, {9, 5, 0}, {10, 5, 0}, {11, 6, 1}, {12, 6, 0}, {0xFFFF, 0, 0},
+};
+constexpr SystemAction kSmallSystemActions[] = {
+    {0, 5, 0}, {1, 6, 1}, {2, 6, 0},  {3, 20, 0}, {4, 7, 1},  {5, 7, 0},      {7, 5, 0},
+    {8, 5, 0}, {9, 5, 0}, {10, 19, 0}, {11, 6, 1}, {12, 6, 0}, {0xFFFF, 0, 0},
+};
+
+// Condition codes and action kinds of the Kavel and Vorn families.
+bool SmallFamilyCondition(int code, DebuggerInterface::Condition& out) {
+  switch (code) {
+    case 0: out = {1, 0, 0}; return true;
+    case 1: out = {1, 1, 0}; return true;
+    case 2: out = {1, 2, 0}; return true;
+    case 3: out = {1, 3, 0}; return true;
+    case 5: out = {1, 5, 0}; return true;
+    case 30: out = {3, 6, 3}; return true;
+    case 37: out = {3, 5, 4}; return true;
+    case 38: out = {3, 6, 4}; return true;
+    case 43: out = {2, 3, 5}; return true;
+    case 44: out = {2, 4, 5}; return true;
+    case 51: out = {2, 3, 6}; return true;
+    default: return false;
+  }
+}
+int SmallFamilyKind(int kind, int baseKind) {
+  switch (kind) {
+    case 6: return 15;
+    case 19: return 16;
+    case 20: return 17;
+    default: return baseKind;
+  }
+}
+
 class DebuggerInterfaceVorn : public DebuggerInterface {
  public:
   ~DebuggerInterfaceVorn() override { DebuggerInterfaceVorn::release(); }
@@ -50,6 +85,11 @@ class DebuggerInterfaceVorn : public DebuggerInterface {
     return InfoVariant::Vorn;
   }
   RegisterFamily registerFamily() const override { return RegisterFamily::Vorn; }
+  bool convertEventCondition(int code, Condition& out) const override { return SmallFamilyCondition(code, out); }
+  int convertTriggerActionKind(int kind, int sub) const override {
+    return SmallFamilyKind(kind, DebuggerInterface::convertTriggerActionKind(kind, sub));
+  }
+  const SystemAction* getSystemTriggerActionTable(int) const override { return kSmallSystemActions; }
 
   // Like the base run, and a run that starts at a break point starts nothing.
   void go(Status* status) override {
@@ -101,6 +141,9 @@ class DebuggerInterfaceQuorA : public DebuggerInterface {
     }
   }
   RegisterFamily registerFamily() const override { return RegisterFamily::QuorA; }
+  const SystemAction* getSystemTriggerActionTable(int cpuType) const override {
+    return cpuType >= 3 && cpuType <= 5 ? kQuorASystemActions : nullptr;
+  }
 };
 
 class DebuggerInterfaceKavel : public DebuggerInterface {
@@ -129,6 +172,11 @@ class DebuggerInterfaceKavel : public DebuggerInterface {
     return {};
   }
   RegisterFamily registerFamily() const override { return RegisterFamily::Kavel; }
+  bool convertEventCondition(int code, Condition& out) const override { return SmallFamilyCondition(code, out); }
+  int convertTriggerActionKind(int kind, int sub) const override {
+    return SmallFamilyKind(kind, DebuggerInterface::convertTriggerActionKind(kind, sub));
+  }
+  const SystemAction* getSystemTriggerActionTable(int) const override { return kSmallSystemActions; }
 
   int setRegisters(int bank, const int* ids, const int* values, int count, Status* status) override {
     iss::ErrorStatus::reset();

@@ -60,6 +60,8 @@ DebuggerInterface::DebuggerInterface() = default;
 DebuggerInterface::~DebuggerInterface() { DebuggerInterface::release(); }
 
 void DebuggerInterface::release() {
+  ramTrace_.clear();
+  links_.clear();
   extraInterrupts_.clear();
   connectionBlock_.reset();
   cpuInfoBlock_.reset();
@@ -97,6 +99,17 @@ int DebuggerInterface::connect(void** block, int byteOrder) {
     }
   }
   installOutput();
+
+  if (const SystemAction* table = getSystemTriggerActionTable(cpuType_)) {
+    for (const SystemAction* row = table; row->id != 0xFFFF; ++row) {
+      std::uint8_t record[kTriggerActionRecordSize] = {};
+      record[0] = static_cast<std::uint8_t>(row->id);
+      record[1] = static_cast<std::uint8_t>(row->id >> 8);
+      record[2] = static_cast<std::uint8_t>(row->kind);
+      record[12] = static_cast<std::uint8_t>(row->sub);
+      createTriggerAction(record, true);
+    }
+  }
 
   if (!connectionBlock_) connectionBlock_ = std::make_unique<ConnectionBlock>();
   std::memset(connectionBlock_.get(), 0, sizeof(ConnectionBlock));
@@ -440,6 +453,12 @@ int DebuggerInterface::reset() {
     // change the state the run works on.
     if (!waitStopped(2)) return kInvalidArgument;
   }
+  resetCore();
+  instance_->executeCycle->setExecuteAddress(instance_->programCounter->read());
+  return kDone;
+}
+
+void DebuggerInterface::resetCore() {
   iss::InstanceInfo& in = *instance_;
   iss::ErrorStatus::reset();
   in.traceManager->reset();
@@ -452,8 +471,6 @@ int DebuggerInterface::reset() {
   in.triggerActionManager->resetUserTriggerActionAll();
   for (int i = 0; in.controllerMap && i < in.controllerMap->getCount(); ++i)
     if (iss::IssObject* o = in.controllerMap->at(i)) o->reset();
-  in.executeCycle->setExecuteAddress(in.programCounter->read());
-  return kDone;
 }
 
 int DebuggerInterface::runAddress(Status* status) {

@@ -88,11 +88,61 @@ class DebuggerInterface {
 
   bool running() const;
 
+  // Events, sequences, trigger links (events.cpp).
+  int addEvent(int id, const std::int32_t* request, int passCount);
+  int addEventQuor2(int id, const std::uint8_t* description);
+  int deleteEvent(int id);
+  int setSeq(int id, int count, const int* events);
+  int setSeqClr(int id, int count1, const int* events1, int count2, const int* events2);
+  int clearSeq(int id);
+  int clearSeqClr(int id);
+  int setTrigger(int number, int action, int count, const int* events);
+  int setTriggerQuor(int key, int event, int action);
+  int clearTrigger(int number);
+  int clearTriggerQuor(int key);
+  // Trigger actions and the extension requests.
+  int createTriggerAction(const std::uint8_t* record, bool system);
+  int command(const std::uint8_t* request, void** reply, Status* status);
+  // Trace (trace.cpp).
+  int setTraceMode(int mode);
+  int getTraceMode(int* mode);
+  int setTraceCollectionMode(const std::int32_t* settings);
+  int getTraceCollectionMode(std::int32_t* settings);
+  int controlTrace(int operation);
+  int getTraceStatus(std::int32_t* first, std::int32_t* last, std::int32_t* full, std::int32_t* trigger);
+  int getTraceEx(int first, int count, int mask, void* output);
+  // RAM trace.
+  int setRamTrace(int count, const std::int32_t* ids, const Word* addresses);
+  int getRamTrace(int count, const std::int32_t* ids, std::int32_t* got, std::int32_t* idsOut, unsigned char* values,
+                  unsigned char* valid, unsigned char* changed, unsigned char* cleared, bool trackChanges);
+  // The physical trace record of logical frame k; -1 when there is none.
+  long long tracePhysical(std::uint32_t frame) const;
+
+  // Condition code to {class, operation, size}; false for an invalid code.
+  struct Condition {
+    int cls, operation, size;
+  };
+  // The CPU type's system trigger actions: {id, request kind, byte at 12}, ended by id 0xFFFF.
+  struct SystemAction {
+    int id, kind, sub;
+  };
+  struct TriggerLink {
+    std::uint32_t key;
+    int event;
+    int action;
+  };
+  const std::vector<TriggerLink>& triggerLinks() const { return links_; }
+  bool programLoaded() const { return programLoaded_ != 0; }
+
  protected:
   virtual void go(Status* status);
   virtual const std::vector<RegisterRow>* getRegisterTable(int cpuType) const { (void)cpuType; return nullptr; }
   virtual std::optional<InfoVariant> createSimulatorInformation(int cpuType) const { (void)cpuType; return {}; }
   virtual RegisterFamily registerFamily() const { return RegisterFamily::Other; }
+  virtual bool convertEventCondition(int code, Condition& out) const;
+  virtual int convertTriggerActionKind(int kind, int sub) const;
+  // The CPU type's system trigger actions, ended by id 0xFFFF.
+  virtual const SystemAction* getSystemTriggerActionTable(int cpuType) const { (void)cpuType; return nullptr; }
   virtual int setRegisters(int bank, const int* ids, const int* values, int count, Status* status);
   virtual int getRegisters(int bank, const int* ids, int* values, int count, Status* status);
   // The core register of table row id; null when the id or the register is missing.
@@ -117,7 +167,23 @@ class DebuggerInterface {
   static void outputMessage(void* session, std::uint32_t number, const char* text);
   void installOutput();
 
+  int removeLink(std::uint32_t key);
+  void removeAllLinks();
+  void setLogging(bool on);
+  void programLoadedFrom(const char* path);
+  void resetCore();
+
+  struct RamTraceEntry {
+    std::int32_t id;
+    Word address;
+    std::uint8_t last;
+  };
   int cpuType_ = 0;
+  std::uint32_t triggerActionHandles_[356] = {};
+  std::vector<TriggerLink> links_;
+  std::vector<RamTraceEntry> ramTrace_;
+  int programLoaded_ = 0;
+  std::int32_t traceValues_[5] = {};  // collection values 1, 4, 5, 7, 8
   std::unique_ptr<ConnectionBlock> connectionBlock_;
   std::unique_ptr<CpuInfoBlock> cpuInfoBlock_;
   std::unique_ptr<EmuInfoBlock> emuInfoBlock_;
