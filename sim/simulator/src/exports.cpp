@@ -14,6 +14,8 @@ namespace simfront {
 namespace {
 
 std::unique_ptr<DebuggerInterface> g_session;
+// The log file's folder: SetCurrentPath's, kept across sessions.
+std::string g_logFolder;
 // GetProcessorName's reply: {name, null}, the name cut to 19 characters.
 char g_processorName[20] = {};
 char* g_processorReply[2] = {g_processorName, nullptr};
@@ -23,7 +25,9 @@ DebuggerInterface* Live() { return g_session && g_session->connected() ? g_sessi
 int CreateSession(void** block, int family, const char* processor, int byteOrder) {
   EndSession();
   g_session = MakeDebuggerInterface(family);
-  return processor ? g_session->connectByName(block, processor, byteOrder) : g_session->connect(block, byteOrder);
+  int r = processor ? g_session->connectByName(block, processor, byteOrder) : g_session->connect(block, byteOrder);
+  if (RecordLensFile* file = g_session->logFile()) file->setCurrentPath(g_logFolder);
+  return r;
 }
 
 }  // namespace
@@ -34,6 +38,7 @@ int EndSession() {
   if (!g_session) return kDone;
   iss::ErrorStatus::reset();
   if (g_session->connected() && g_session->running()) g_session->stop(nullptr);
+  g_session->saveLogFileIfLogging();
   g_session->release();
   if (g_session->connected()) disconnectSimulator();
   g_session.reset();
@@ -85,6 +90,13 @@ SIMFRONT_EXPORT char* GetSimulatorVersion() {
   char* out = new char[text.size() + 1];
   std::memcpy(out, text.c_str(), text.size() + 1);
   return out;
+}
+
+SIMFRONT_EXPORT int SetCurrentPath(const char* folder) {
+  simfront::g_logFolder = folder ? folder : "";
+  if (simfront::DebuggerInterface* s = simfront::CurrentSession())
+    if (simfront::RecordLensFile* file = s->logFile()) file->setCurrentPath(simfront::g_logFolder);
+  return simfront::kDone;
 }
 
 SIMFRONT_EXPORT int GetProcessorName(char*** list, Status*) {

@@ -67,6 +67,7 @@ void DebuggerInterface::release() {
   cpuInfoBlock_.reset();
   emuInfoBlock_.reset();
   information_.reset();
+  logFile_.reset();
   registerInfoBlock_.clear();
   registerInfoBlock_.shrink_to_fit();
   registerTable_ = nullptr;
@@ -86,6 +87,8 @@ int DebuggerInterface::connect(void** block, int byteOrder) {
   registerTable_ = getRegisterTable(cpuType_);
   registerCount_ = registerTable_ ? static_cast<int>(registerTable_->size()) : 0;
   information_ = createSimulatorInformation(cpuType_);
+  logFile_ = std::make_unique<RecordLensFile>();
+  logFile_->setRelation(instance_);
 
   extraInterrupts_.clear();
   auto* controller = instance_->controllerMap
@@ -116,6 +119,10 @@ int DebuggerInterface::connect(void** block, int byteOrder) {
   if (information_) FillConnectionBlock(*information_, *connectionBlock_);
   if (block) *block = connectionBlock_.get();
   return kDone;
+}
+
+void DebuggerInterface::saveLogFileIfLogging() {
+  if (logFile_ && instance_ && instance_->configuration->getLogger()) logFile_->saveFile();
 }
 
 bool DebuggerInterface::running() const {

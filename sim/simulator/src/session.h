@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "information.h"
+#include "logfile.h"
 #include "regtables.h"
 #include "simfront/simfront.h"
 
@@ -46,6 +47,11 @@ class DebuggerInterface {
   bool connected() const { return instance_ != nullptr; }
   iss::InstanceInfo* instance() const { return instance_; }
   virtual void release();
+
+  // The log-file writer of a connected session (null before).
+  RecordLensFile* logFile() const { return logFile_.get(); }
+  // Writes the log file when the configuration's logger is on.
+  void saveLogFileIfLogging();
 
   void setProcessorName(const char* name) { processorName_ = name ? name : ""; }
   const std::string& processorName() const { return processorName_; }
@@ -179,6 +185,7 @@ class DebuggerInterface {
     std::uint8_t last;
   };
   int cpuType_ = 0;
+  std::unique_ptr<RecordLensFile> logFile_;
   std::uint32_t triggerActionHandles_[356] = {};
   std::vector<TriggerLink> links_;
   std::vector<RamTraceEntry> ramTrace_;
