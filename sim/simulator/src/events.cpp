@@ -431,7 +431,10 @@ void DebuggerInterface::programLoadedFrom(const char* path) {
   instance_->programCounter->reset();
   const bool logging = instance_->configuration->getLogger();
   if (logging && path) instance_->executionLog->setAbsFileName(path);
-  if (programLoaded_) return;  // the viewer hears of the new program
+  if (programLoaded_) {
+    if (viewer_) viewer_->sendLoad();
+    return;
+  }
   programLoaded_ = 1;
   if (logging) setLogging(true);
 }
@@ -490,14 +493,17 @@ int DebuggerInterface::command(const std::uint8_t* block, void** reply, Status* 
       const auto* info = static_cast<const iss::_VarLogInfo*>(zw::PointerFromToken(argument));
       if (running()) iss::ErrorStatus::setErrorCode(kBusyRunning);
       else if (!info || instance_->dataLog->addSymbol(info) != 0) FailUnlessCoreSaid();
+      else if (viewer_) viewer_->sendRegVar(*info);
       break;
     }
     case command::kDeleteLogVariable:
       if (running()) iss::ErrorStatus::setErrorCode(kBusyRunning);
       else if (instance_->dataLog->delSymbol(static_cast<std::uint16_t>(argument)) != 0) FailUnlessCoreSaid();
+      else if (viewer_) viewer_->sendDelVar(static_cast<std::uint16_t>(argument));
       break;
     case command::kStartViewer:
       replyOnError = false;
+      if (instance_->configuration->getLogger() && viewer_) viewer_->createProcess(RecordLens::configuredProgram());
       break;
     case command::kLoggingOn:
     case command::kLoggingOff:

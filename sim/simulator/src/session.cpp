@@ -67,6 +67,7 @@ void DebuggerInterface::release() {
   cpuInfoBlock_.reset();
   emuInfoBlock_.reset();
   information_.reset();
+  viewer_.reset();  // tells the viewer to quit
   logFile_.reset();
   registerInfoBlock_.clear();
   registerInfoBlock_.shrink_to_fit();
@@ -87,7 +88,9 @@ int DebuggerInterface::connect(void** block, int byteOrder) {
   registerTable_ = getRegisterTable(cpuType_);
   registerCount_ = registerTable_ ? static_cast<int>(registerTable_->size()) : 0;
   information_ = createSimulatorInformation(cpuType_);
+  viewer_ = std::make_unique<RecordLens>();
   logFile_ = std::make_unique<RecordLensFile>();
+  viewer_->setRelation(instance_);
   logFile_->setRelation(instance_);
 
   extraInterrupts_.clear();
@@ -171,6 +174,7 @@ void DebuggerInterface::notifyStopped() {
 void DebuggerInterface::onExecutionEnded(void* session) {
   auto* self = static_cast<DebuggerInterface*>(session);
   self->instance_->executeCycle->setExecuteAddress(self->instance_->programCounter->read());
+  if (self->viewer_) self->viewer_->sendStop();
   self->notifyStopped();
 }
 
@@ -387,6 +391,7 @@ void DebuggerInterface::beginExecution() {
 
 void DebuggerInterface::startRun(Status* status) {
   if (status) *status |= 1u;
+  if (viewer_) viewer_->sendGo();
   instance_->execution->executeThread(&DebuggerInterface::onExecutionEnded, this);
 }
 
@@ -421,11 +426,13 @@ int DebuggerInterface::run(int mode, Status* status) {
 int DebuggerInterface::stepAddress(int count, Word address, Status* status) {
   if (running()) return kBusyRunning;
   iss::ErrorStatus::reset();
+  if (viewer_) viewer_->sendGo();
   instance_->output->reset();
   instance_->executeCycle->setExecuteAddress(address);
   if (instance_->messageLog)
     instance_->messageLog->write(kMessageExecutionStart, instance_->executeCycle->getExecuteCount(), 0, 0);
   instance_->execution->executeStepAddress(static_cast<std::uint32_t>(count), address);
+  if (viewer_) viewer_->sendStop();
   instance_->executeCycle->setExecuteAddress(instance_->programCounter->read());
   notifyStopped();
   if (status) *status = running() ? kRunning : kStopped;

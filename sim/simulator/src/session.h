@@ -12,6 +12,7 @@
 
 #include "information.h"
 #include "logfile.h"
+#include "viewerlink.h"
 #include "regtables.h"
 #include "simfront/simfront.h"
 
@@ -50,6 +51,8 @@ class DebuggerInterface {
 
   // The log-file writer of a connected session (null before).
   RecordLensFile* logFile() const { return logFile_.get(); }
+  // The viewer link of a connected session (null before).
+  RecordLens* viewer() const { return viewer_.get(); }
   // Writes the log file when the configuration's logger is on.
   void saveLogFileIfLogging();
 
@@ -186,6 +189,7 @@ class DebuggerInterface {
   };
   int cpuType_ = 0;
   std::unique_ptr<RecordLensFile> logFile_;
+  std::unique_ptr<RecordLens> viewer_;
   std::uint32_t triggerActionHandles_[356] = {};
   std::vector<TriggerLink> links_;
   std::vector<RamTraceEntry> ramTrace_;
