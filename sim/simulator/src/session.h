@@ -128,6 +128,7 @@ class DebuggerInterface {
   long long tracePhysical(std::uint32_t frame) const;
 
   // Condition code to {class, operation, size}; false for an invalid code.
+  // A condition of the debugger's numbering in the core's terms.
   struct Condition {
     int cls, operation, size;
   };
@@ -148,6 +149,7 @@ class DebuggerInterface {
   virtual const std::vector<RegisterRow>* getRegisterTable(int cpuType) const { (void)cpuType; return nullptr; }
   virtual std::optional<InfoVariant> createSimulatorInformation(int cpuType) const { (void)cpuType; return {}; }
   virtual RegisterFamily registerFamily() const { return RegisterFamily::Other; }
+  // Condition code to {class, operation, size}; false for an invalid code.
   virtual bool convertEventCondition(int code, Condition& out) const;
   virtual int convertTriggerActionKind(int kind, int sub) const;
   // The CPU type's system trigger actions, ended by id 0xFFFF.
