@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 
+#include "corelock.h"
 #include "issengine/issengine.h"
 #include "session.h"
 #include "win/handles.h"
@@ -19,18 +20,6 @@ std::uint32_t Le32(const std::uint8_t* p) {
   return p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24;
 }
 std::uint16_t Le16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
-
-// Holds the core's lock while events, links or actions change.
-class EventLock {
- public:
-  explicit EventLock(iss::InstanceInfo* in) : sync_(in->synchronous) { sync_->lock(); }
-  ~EventLock() { sync_->unlock(); }
-  EventLock(const EventLock&) = delete;
-  EventLock& operator=(const EventLock&) = delete;
-
- private:
-  iss::Synchronous* sync_;
-};
 
 // The stream fields shared by the list, memory and random streams.
 void FillStream(iss::CreateTriggerActionStreamInfo& info, const std::uint8_t* r) {
@@ -259,7 +248,7 @@ int DebuggerInterface::addEventQuor2(int id, const std::uint8_t* d) {
     out = {static_cast<std::uint8_t>(cond.operation), a, b, c};
     return true;
   };
-  EventLock hold(instance_);
+  CoreLock hold(instance_);
   iss::EventManager& events = *instance_->eventManager;
   if (type == 3) {
     iss::EventInfoAddress info{};
@@ -293,7 +282,7 @@ int DebuggerInterface::addEventQuor2(int id, const std::uint8_t* d) {
 }
 
 int DebuggerInterface::deleteEvent(int id) {
-  EventLock hold(instance_);
+  CoreLock hold(instance_);
   return instance_->eventManager->deleteEvent(id) > 0 ? kDone : kInvalidArgument;
 }
 
@@ -301,7 +290,7 @@ int DebuggerInterface::setSeq(int id, int count, const int* events) {
   if (count < 2 || !events) return kInvalidArgument;
   iss::EventInfoSequence info;
   info.first.assign(events, events + count);
-  EventLock hold(instance_);
+  CoreLock hold(instance_);
   return instance_->eventManager->createEvent(id, 5, &info) ? kDone : kInvalidArgument;
 }
 
@@ -309,25 +298,25 @@ int DebuggerInterface::setSeqClr(int id, int count1, const int* events1, int cou
   iss::EventInfoSequence info;
   if (count1 > 0 && events1) info.first.assign(events1, events1 + count1);
   if (count2 > 0 && events2) info.second.assign(events2, events2 + count2);
-  EventLock hold(instance_);
+  CoreLock hold(instance_);
   return instance_->eventManager->createEvent(id + kSeqClrOffset, 6, &info) ? kDone : kInvalidArgument;
 }
 
 int DebuggerInterface::clearSeq(int id) {
-  EventLock hold(instance_);
+  CoreLock hold(instance_);
   int r = id == -1 ? instance_->eventManager->deleteEventAll() : instance_->eventManager->deleteEvent(id);
   return r > 0 ? kDone : kInvalidArgument;
 }
 
 int DebuggerInterface::clearSeqClr(int id) {
-  EventLock hold(instance_);
+  CoreLock hold(instance_);
   return instance_->eventManager->deleteEvent(id + kSeqClrOffset) > 0 ? kDone : kInvalidArgument;
 }
 
 // -------------------------------------------------------- trigger links
 
 int DebuggerInterface::setTrigger(int number, int action, int count, const int* events) {
-  EventLock hold(instance_);
+  CoreLock hold(instance_);
   for (int i = 0; i < count; ++i) {
     if (!instance_->eventManager->linkTriggerAction(events[i], action)) return kInvalidArgument;
     links_.push_back({static_cast<std::uint32_t>(number) * 65536u + static_cast<std::uint32_t>(i), events[i], action});
@@ -336,7 +325,7 @@ int DebuggerInterface::setTrigger(int number, int action, int count, const int* 
 }
 
 int DebuggerInterface::setTriggerQuor(int key, int event, int action) {
-  EventLock hold(instance_);
+  CoreLock hold(instance_);
   if (!instance_->eventManager->linkTriggerAction(event, action)) return kInvalidArgument;
   links_.push_back({static_cast<std::uint32_t>(key), event, action});
   return kDone;
@@ -362,7 +351,7 @@ void DebuggerInterface::removeAllLinks() {
 }
 
 int DebuggerInterface::clearTrigger(int number) {
-  EventLock hold(instance_);
+  CoreLock hold(instance_);
   if (number == -1) {
     removeAllLinks();
     return kDone;
@@ -376,7 +365,7 @@ int DebuggerInterface::clearTrigger(int number) {
 }
 
 int DebuggerInterface::clearTriggerQuor(int key) {
-  EventLock hold(instance_);
+  CoreLock hold(instance_);
   if (key == -1) {
     removeAllLinks();
     return kDone;
@@ -447,14 +436,14 @@ int DebuggerInterface::command(const std::uint8_t* block, void** reply, Status* 
   bool replyOnError = true;
   switch (code) {
     case command::kCreateTriggerAction: {
-      EventLock hold(instance_);
+      CoreLock hold(instance_);
       actions.deleteTriggerAction(Le16(block + 4));
       iss::ErrorStatus::reset();
       if (!createTriggerAction(block + 4, false)) FailUnlessCoreSaid();
       break;
     }
     case command::kDeleteTriggerAction: {
-      EventLock hold(instance_);
+      CoreLock hold(instance_);
       if (!actions.deleteTriggerAction(static_cast<int>(argument))) FailUnlessCoreSaid();
       break;
     }

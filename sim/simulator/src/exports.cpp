@@ -172,23 +172,28 @@ SIMFRONT_EXPORT int ClearBreakMap(int, Status*) {
 
 SIMFRONT_EXPORT int SetReg(int bank, const int* ids, const int* values, int count, Status* status) {
   SESSION_OR_FAIL();
+  if (count > 0 && (!ids || !values)) return kInvalidArgument;
   return s->setReg(bank, ids, values, count, status);
 }
 SIMFRONT_EXPORT int GetReg(int bank, const int* ids, int* values, int count, Status* status) {
   SESSION_OR_FAIL();
+  if (count > 0 && (!ids || !values)) return kInvalidArgument;
   return s->getReg(bank, ids, values, count, status);
 }
 SIMFRONT_EXPORT int SetMem(Word address, int length, const unsigned char* data, int accessSize, Status* status) {
   SESSION_OR_FAIL();
+  if (length > 0 && !data) return kInvalidArgument;
   return s->setMem(address, length, data, accessSize, status);
 }
 SIMFRONT_EXPORT int GetMem(Word address, int length, unsigned char* data, int accessSize, Status* status) {
   SESSION_OR_FAIL();
+  if (length > 0 && !data) return kInvalidArgument;
   return s->getMem(address, length, data, accessSize, status);
 }
 SIMFRONT_EXPORT int FillMem(Word address, int length, int patternLength, const unsigned char* pattern,
                             Status* status) {
   SESSION_OR_FAIL();
+  if (length > 0 && patternLength > 0 && !pattern) return kInvalidArgument;
   return s->fillMem(address, length, patternLength, pattern, status);
 }
 SIMFRONT_EXPORT int CopyMem(Word source, int length, Word destination, Status* status) {
@@ -285,6 +290,7 @@ SIMFRONT_EXPORT int DeleteEventQuor(int id, Status*) {
 }
 SIMFRONT_EXPORT int SetSeq(int id, int count, const int* events, Status*) {
   SESSION_OR_FAIL();
+  if (count > 0 && !events) return kInvalidArgument;
   return s->setSeq(id, count, events);
 }
 SIMFRONT_EXPORT int ClearSeq(int id, Status*) {
@@ -373,17 +379,20 @@ SIMFRONT_EXPORT int SetRamTrace(int count, const std::int32_t* ids, const Word* 
 SIMFRONT_EXPORT int GetRamTrace(int count, const std::int32_t* ids, std::int32_t* got, std::int32_t* idsOut,
                                 unsigned char* values, unsigned char* valid, Status*) {
   SESSION_OR_FAIL();
+  if (count > 0 && (!ids || !idsOut || !values || !valid)) return kInvalidArgument;
   return s->getRamTrace(count, ids, got, idsOut, values, valid, nullptr, nullptr, false);
 }
 SIMFRONT_EXPORT int GetRamTraceEx(int count, const std::int32_t* ids, std::int32_t* got, std::int32_t* idsOut,
                                   unsigned char* values, unsigned char* valid, unsigned char* second, Status*) {
   SESSION_OR_FAIL();
+  if (count > 0 && (!ids || !idsOut || !values || !valid)) return kInvalidArgument;
   return s->getRamTrace(count, ids, got, idsOut, values, valid, second, nullptr, false);
 }
 SIMFRONT_EXPORT int GetRamTraceEx2(int count, const std::int32_t* ids, std::int32_t* got, std::int32_t* idsOut,
                                    unsigned char* values, unsigned char* valid, unsigned char* changed,
                                    unsigned char* cleared, Status*) {
   SESSION_OR_FAIL();
+  if (count > 0 && (!ids || !idsOut || !values || !valid)) return kInvalidArgument;
   return s->getRamTrace(count, ids, got, idsOut, values, valid, changed, cleared, true);
 }
 

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "corelock.h"
 #include "issengine/issengine.h"
 #include "win/atomicfile.h"
 #include "win/error.h"
@@ -19,15 +20,6 @@ constexpr int kCounterOffsetField = 276;
 void PutLe32(std::uint8_t* p, std::uint32_t v) {
   p[0] = static_cast<std::uint8_t>(v), p[1] = static_cast<std::uint8_t>(v >> 8);
   p[2] = static_cast<std::uint8_t>(v >> 16), p[3] = static_cast<std::uint8_t>(v >> 24);
-}
-
-std::uint8_t AttributeCode(int core) {
-  switch (core) {
-    case 0: return 3;
-    case 1: return 4;
-    case 2: return 6;
-    default: return 0;
-  }
 }
 
 // The counter areas that keep their own counters.
@@ -132,7 +124,7 @@ std::vector<std::uint8_t> RecordLensFile::build() const {
     p += 4;
     for (const iss::MACData* c : masters) {
       p[0] = static_cast<std::uint8_t>(c->getNumber()), p[1] = static_cast<std::uint8_t>(c->getNumber() >> 8);
-      p[2] = AttributeCode(c->getAttribute());
+      p[2] = AttributeCodeOfCore(static_cast<std::uint32_t>(c->getAttribute()));
       p[3] = static_cast<std::uint8_t>(c->getCounterSizeType() * 16);
       PutLe32(p + 4, c->getStartAddress());
       PutLe32(p + 8, c->getSize());

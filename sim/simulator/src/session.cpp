@@ -5,6 +5,7 @@
 #include <mutex>
 #include <thread>
 
+#include "corelock.h"
 #include "issengine/issengine.h"
 
 namespace simfront {
@@ -12,18 +13,6 @@ namespace {
 
 constexpr std::uint32_t kMessageExecutionStart = 39;
 constexpr int kMaxBreakNumber = 255;
-
-// Holds the core's lock for a change of break points, events or triggers.
-class SyncLock {
- public:
-  explicit SyncLock(iss::InstanceInfo* in) : sync_(in->synchronous) { sync_->lock(); }
-  ~SyncLock() { sync_->unlock(); }
-  SyncLock(const SyncLock&) = delete;
-  SyncLock& operator=(const SyncLock&) = delete;
-
- private:
-  iss::Synchronous* sync_;
-};
 
 // Bytes of an access size code; 0 for an unknown code.
 int UnitOfSizeCode(int code) {
@@ -41,15 +30,6 @@ std::uint32_t CoreAttributeOf(int code) {
     case 2: case 4: case 8: return 1;
     case 6: case 25: return 2;
     default: return 4;
-  }
-}
-
-int AttributeCodeOf(std::uint32_t core) {
-  switch (core) {
-    case 0: return 3;
-    case 1: return 4;
-    case 2: return 6;
-    default: return 0;
   }
 }
 
@@ -248,7 +228,7 @@ int DebuggerInterface::getMap(int number, Word* start, Word* size, int* attribut
   if (!area) return kInvalidArgument;
   if (start) *start = area->getStart();
   if (size) *size = area->getSize();
-  if (attribute) *attribute = AttributeCodeOf(area->getAttribute());
+  if (attribute) *attribute = AttributeCodeOfCore(area->getAttribute());
   if (counterSize) *counterSize = instance_->memoryAccessCounter->getCounterSizeType(area->getStart());
   return kDone;
 }
@@ -275,7 +255,7 @@ int DebuggerInterface::getMapAll(Word* count, int* numbers, Word* starts, Word* 
     if (numbers) numbers[n] = static_cast<int>(area->getNumber());
     if (starts) starts[n] = area->getStart();
     if (sizes) sizes[n] = area->getSize();
-    if (attributes) attributes[n] = AttributeCodeOf(area->getAttribute());
+    if (attributes) attributes[n] = AttributeCodeOfCore(area->getAttribute());
     if (counterSizes) counterSizes[n] = instance_->memoryAccessCounter->getCounterSizeType(area->getStart());
     ++n;
   }
@@ -503,7 +483,7 @@ int DebuggerInterface::setStopCondition(int condition, Status* status) {
 
 int DebuggerInterface::setBreak(int number, Word address) {
   if (static_cast<unsigned>(number) > kMaxBreakNumber) return kInvalidArgument;
-  SyncLock hold(instance_);
+  CoreLock hold(instance_);
   if (instance_->breakPointList->find(number)) return kInvalidArgument;
   return instance_->breakPointList->addBreakPoint(new iss::BreakPoint(number, address)) != 0 ? kInvalidArgument
                                                                                               : kDone;
@@ -511,7 +491,7 @@ int DebuggerInterface::setBreak(int number, Word address) {
 
 int DebuggerInterface::getBreak(int number, Word* address) {
   if (static_cast<unsigned>(number) > kMaxBreakNumber) return kInvalidArgument;
-  SyncLock hold(instance_);
+  CoreLock hold(instance_);
   iss::BreakPoint* bp = instance_->breakPointList->find(number);
   if (!bp) return kInvalidArgument;
   if (address) *address = bp->getAddress();
@@ -519,7 +499,7 @@ int DebuggerInterface::getBreak(int number, Word* address) {
 }
 
 int DebuggerInterface::clearBreak(int number) {
-  SyncLock hold(instance_);
+  CoreLock hold(instance_);
   int r = static_cast<unsigned>(number) == 0xFFFFFFFFu ? instance_->breakPointList->deleteAllBreakPoint()
                                                        : instance_->breakPointList->deleteBreakPoint(number);
   return r != 0 ? kInvalidArgument : kDone;
@@ -534,7 +514,7 @@ int DebuggerInterface::clearFirmware(int flags) {
     else instance_->memoryAccessCounter->deleteCounterAll();
   }
   if (breaks) {
-    SyncLock hold(instance_);
+    CoreLock hold(instance_);
     if (instance_->breakPointList->deleteAllBreakPoint() != 0) result = kInvalidArgument;
   }
   return result;

@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "corelock.h"
 #include "issengine/issengine.h"
 #include "win/error.h"
 #include "win/file.h"
@@ -44,15 +45,6 @@ struct RecordLens::Shared {
 
 namespace {
 
-std::uint8_t AttributeCodeOfArea(int core) {
-  switch (core) {
-    case 0: return 3;
-    case 1: return 4;
-    case 2: return 6;
-    default: return 0;
-  }
-}
-
 rllink::Variable VariableOf(const iss::LogSymbol& s) {
   return {s.getID(), std::string(s.getSymbolName(), static_cast<std::size_t>(s.getVariableNameLength())),
           std::string(s.getFunctionName(), static_cast<std::size_t>(s.getFunctionNameLength())),
@@ -62,7 +54,7 @@ rllink::Variable VariableOf(const iss::LogSymbol& s) {
 void SendMapInfo(RecordLens::Shared& s) {
   for (const iss::MACData* c : s.instance->memoryAccessCounter->getCounterList()) {
     if (!c || !c->isMasterArea()) continue;
-    s.write(rllink::EncodeSetMapInfo({static_cast<std::uint16_t>(c->getNumber()), AttributeCodeOfArea(c->getAttribute()),
+    s.write(rllink::EncodeSetMapInfo({static_cast<std::uint16_t>(c->getNumber()), AttributeCodeOfCore(static_cast<std::uint32_t>(c->getAttribute())),
                                       static_cast<std::uint8_t>(c->getCounterSizeType() * 16), c->getStartAddress(),
                                       c->getSize()}));
   }

@@ -125,10 +125,14 @@ inline constexpr int kCreateTriggerAction = 256;
 inline constexpr int kDeleteTriggerAction = 257;
 inline constexpr int kExecuteTriggerAction = 258;
 inline constexpr int kStopTriggerAction = 259;
-inline constexpr int kTriggerActionHandles = 260;  // reply: token of handle entry 100
+// Reply: token of the session's trigger-action handle entry 100 (valid
+// while the session lives).
+inline constexpr int kTriggerActionHandles = 260;
 inline constexpr int kRestartTriggerAction = 261;
 inline constexpr int kResetTriggerAction = 262;
-inline constexpr int kInterruptInfo = 512;          // reply: token of a caller-owned interrupt block
+// Reply: token of a caller-owned interrupt block; the caller releases the
+// token (zw::ReleasePointerToken) and the block (delete[]).
+inline constexpr int kInterruptInfo = 512;
 inline constexpr int kProgramLoaded = 1024;         // argument: token of the program's path
 inline constexpr int kAddLogVariable = 1025;        // argument: token of a _VarLogInfo
 inline constexpr int kDeleteLogVariable = 1026;     // argument: the 16-bit id
