@@ -108,7 +108,38 @@ struct EmuInfoBlock {
   std::uint8_t item29;
   std::uint32_t item30, item34, item38, item42;
 };
+// The reply of Command: allocated per reply with new, the caller deletes it.
+struct RequestReply {
+  std::uint16_t reserved;
+  std::uint16_t code;
+  std::uint32_t value;  // a value, or a handle-table token of a block
+};
 #pragma pack(pop)
+static_assert(sizeof(RequestReply) == 8);
+// The trigger-action record of Command request 256 (at offset 4 of the
+// request block): id, request kind, values a and b, the kind's fields.
+inline constexpr int kTriggerActionRecordSize = 832;
+// Command request codes.
+namespace command {
+inline constexpr int kCreateTriggerAction = 256;
+inline constexpr int kDeleteTriggerAction = 257;
+inline constexpr int kExecuteTriggerAction = 258;
+inline constexpr int kStopTriggerAction = 259;
+// Reply: token of the session's trigger-action handle entry 100 (valid
+// while the session lives).
+inline constexpr int kTriggerActionHandles = 260;
+inline constexpr int kRestartTriggerAction = 261;
+inline constexpr int kResetTriggerAction = 262;
+// Reply: token of a caller-owned interrupt block; the caller releases the
+// token (zw::ReleasePointerToken) and the block (delete[]).
+inline constexpr int kInterruptInfo = 512;
+inline constexpr int kProgramLoaded = 1024;         // argument: token of the program's path
+inline constexpr int kAddLogVariable = 1025;        // argument: token of a _VarLogInfo
+inline constexpr int kDeleteLogVariable = 1026;     // argument: the 16-bit id
+inline constexpr int kStartViewer = 1027;
+inline constexpr int kLoggingOn = 1028;
+inline constexpr int kLoggingOff = 1029;
+}  // namespace command
 static_assert(sizeof(ConnectionBlock) == kConnectBlockSize);
 static_assert(sizeof(CpuInfoBlock) == kCpuInfoBlockSize);
 static_assert(sizeof(EmuInfoBlock) == kEmuInfoBlockSize);
@@ -129,6 +160,8 @@ using GetProcessorNameFn = int (*)(char*** list, Status* status);
 using SetProcessorNameFn = int (*)(const char* name, Status* status);
 using SetEmergencyFn = int (*)(void* context, EmergencyFn emergency, PrintFn print);
 using CommandFn = int (*)(int code, void* in, void** out, Status* status);
+using AddEventQuor2Fn = int (*)(int number, const void* description, Status* status);
+using SetTriggerQuorFn = int (*)(int key, int event, int action, int a, Status* status);
 // A text allocated with new[]; the caller releases it with delete[].
 using GetSimulatorVersionFn = char* (*)();
 using SetCurrentPathFn = int (*)(const char* folder);
