@@ -93,6 +93,9 @@ HRESULT CManager::FinalConstruct() {
 
 void CManager::FinalRelease() {
   DropFunctionModules();
+  loaded_ = nullptr;
+  profiles_.clear();
+  session_.reset();
   if (HMODULE factory = g_factory) {
     g_factory = nullptr;
     FreeLibrary(factory);
@@ -280,20 +283,26 @@ HRESULT CManager::get_Timeout(LONG* seconds) {
       return S_OK;
     }
   }
-  // Without a profile the stored setting is its default.
-  *seconds = 20;
+  CProfileTable* t = FindTable("", true);
+  *seconds = t ? t->ReadNumber("Connection", "Timeout", 20) : 20;
   return S_OK;
 }
 
 HRESULT CManager::put_Timeout(LONG seconds) {
-  CTetherObject* target = SessionTarget();
-  if (!target) return S_OK;
-  int result = 0;
-  if (auto* comm = static_cast<CTetherDebugComm*>(target->GetInterface(kTetherDebugComm)))
-    result = comm->SetCommTimeout(seconds * 1000);
-  if (auto* kavel = static_cast<CTetherKavelCommand*>(target->GetInterface(kTetherKavelCommand)))
-    result = kavel->SetTargetTimeOut(seconds);
-  (void)result;
+  CProfileTable* t = FindTable("", true);
+  if (CTetherObject* target = SessionTarget()) {
+    int result = 0;
+    if (auto* comm = static_cast<CTetherDebugComm*>(target->GetInterface(kTetherDebugComm)))
+      result = comm->SetCommTimeout(seconds * 1000);
+    if (auto* kavel = static_cast<CTetherKavelCommand*>(target->GetInterface(kTetherKavelCommand)))
+      if (!t || t->ReadNumber("Connection", "Timeout", 0) != 0) result = kavel->SetTargetTimeOut(seconds);
+    if (result < 0) return S_OK;
+  }
+  if (t) {
+    const long old = t->ReadNumber("Connection", "Timeout", 0);
+    t->WriteNumber("Connection", "Timeout", seconds);
+    if (old != seconds) t->SetModified(1);
+  }
   return S_OK;
 }
 

@@ -12,8 +12,13 @@
 #include "modules.h"
 #include "oleaut/dispkit.h"
 #include "pilothub/manager.h"
+#include "profiletable.h"
 
 class CTetherInfo;
+
+namespace zelt {
+struct IWorkspace;
+}
 
 namespace pilothub {
 
@@ -77,6 +82,29 @@ class CManager : public zc::ComClass<CManager, zo::DispatchImpl<IManager>, ISupp
   std::string MessageText(ULONG code) const;
   ComposedMessage Compose(ULONG code, const std::string& parameter) const;
 
+  // --- profiles ---
+  // The table a member works on: a non-empty name selects the listed table
+  // of that file, an empty one the active table, else the session table;
+  // `open` brings the listed table's settings into memory.
+  CProfileTable* FindTable(const std::string& name, bool open);
+  // The active listed table, else the session table (may be null).
+  CProfileTable* CurrentTable() { return FindTable("", false); }
+  const std::vector<std::unique_ptr<CProfileTable>>& ProfileList() const { return profiles_; }
+  CProfileTable* SessionTable() const { return session_.get(); }
+  CProfileTable* LoadedTable() const { return loaded_; }
+  // A relative path joined to the current project's folder.
+  std::string ResolvePath(const std::string& path);
+  void SaveWindowLayout();
+  bool AnyTableModified() const;
+  // The host's broadcast; false when a receiver refused it.
+  bool NotifyHost(long id, const VARIANT& first, const VARIANT& second);
+  bool NotifyEmpty(long id);
+  void RestoreLayoutOfCurrent();
+
+  // --- connection log ---
+  void OpenConnectLogIfClosed();
+  void CloseConnectLogUnlessKept();
+
   // The command object of a kind ("MemoryFunction"/"MemoryCommand"), as
   // its inner unknown; null when none.
   IUnknown* CommandUnknown(const char* name) const;
@@ -101,13 +129,28 @@ class CManager : public zc::ComClass<CManager, zo::DispatchImpl<IManager>, ISupp
   void Notify(long id, const VARIANT& first);
   CTetherInfo* TargetInfo() const;
 
+  // Profiles.
+  zelt::IWorkspace* Workspace();  // with a reference; null without a host
+  std::string ProjectName();
+  void NewSessionTable();
+  void WriteSignature(CProfileTable* table);
+  void ResetAndDisconnect();
+  // Stores and frees the loaded table unless it is `keep`.
+  void Unload(CProfileTable* keep);
+  HRESULT SettingsTable(BSTR profile, CProfileTable** table);
+  void DestroyTable(CProfileTable* table);
+  bool LoadedIs(const CProfileTable* t) const { return loaded_ == t; }
+
+  std::vector<std::unique_ptr<CProfileTable>> profiles_;
+  CProfileTable* loaded_ = nullptr;
+  std::unique_ptr<CProfileTable> session_;
+
   IUnknown* commands_[12] = {};  // inner unknowns, in creation order
   std::unique_ptr<Definition> definition_;
   std::unique_ptr<CDbgFunctionLibraryArray> modules_;
   std::vector<ULONG> tokens_;  // the distributed function objects
   IDispatch* output_ = nullptr;  // LogPane's service
   std::string profileKind_;
-  LONG deleteConfirm_ = 1;
   LONG keptKind_ = 0;
   std::string keptText2031_;
   std::string keptText2750_;

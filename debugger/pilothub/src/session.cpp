@@ -150,13 +150,6 @@ bool CManager::SaveProfileFromCommands(bool flag) {
 
 HRESULT CManager::SaveCommandSettings() { return SaveProfileFromCommands(true) ? S_OK : kSaveSettingsFailed; }
 
-HRESULT CManager::SaveAllProfiles() {
-  // The window layout and the profile tables have no session yet: only the
-  // command objects' settings are saved.
-  SaveCommandSettings();
-  return S_OK;
-}
-
 // --- session members ---
 
 void CManager::Notify(long id, const VARIANT& first) {
@@ -186,6 +179,9 @@ HRESULT CManager::ReleaseSession() {
     Disconnect();
   }
   TerminateCommands();
+  loaded_ = nullptr;
+  profiles_.clear();
+  NewSessionTable();
   VARIANT empty;
   VariantInit(&empty);
   Notify(kNotifySessionClosed, empty);
@@ -245,28 +241,6 @@ HRESULT CManager::OnNotify(LONG id, VARIANT value1, VARIANT value2) {
 // --- members that wait for the profile tables and the connection ---
 
 HRESULT CManager::GetUsbUniqNameArray(BSTR, VARIANT*) { return kNotCarriedOut; }
-HRESULT CManager::GetProfileFileName(BSTR* path) {
-  const HRESULT hr = ReturnBstr(path, "");
-  return FAILED(hr) ? hr : S_FALSE;
-}
-HRESULT CManager::SetProfileFileName(BSTR) { return kNotCarriedOut; }
-HRESULT CManager::AddProfile(BSTR, LONG) { return kNotCarriedOut; }
-HRESULT CManager::ActivateProfile(BSTR) { return kNotCarriedOut; }
-HRESULT CManager::RemoveProfile(BSTR, LONG) { return kNotCarriedOut; }
-HRESULT CManager::RenameProfile(BSTR, BSTR) { return kNotCarriedOut; }
-HRESULT CManager::CopyProfile(BSTR) { return kNotCarriedOut; }
-HRESULT CManager::DiscardProfile(BSTR) { return kNotCarriedOut; }
-HRESULT CManager::GetProfileInt(BSTR, BSTR, BSTR, LONG fallback, LONG* value) {
-  if (!value) return E_POINTER;
-  *value = fallback;
-  return S_OK;
-}
-HRESULT CManager::WriteProfileInt(BSTR, BSTR, BSTR, LONG) { return kNotCarriedOut; }
-HRESULT CManager::GetProfileString(BSTR, BSTR, BSTR, BSTR fallback, BSTR* value) {
-  return ReturnBstr(value, TextOf(fallback));
-}
-HRESULT CManager::WriteProfileString(BSTR, BSTR, BSTR, BSTR) { return kNotCarriedOut; }
-HRESULT CManager::DeleteProfileSection(BSTR, BSTR) { return kNotCarriedOut; }
 HRESULT CManager::Connect(BSTR, SHORT, BSTR, LONG, LONG, LONG) { return static_cast<HRESULT>(0x80045000); }
 HRESULT CManager::Disconnect() { return S_OK; }
 HRESULT CManager::InitializeTarget() { return S_FALSE; }
@@ -274,23 +248,12 @@ HRESULT CManager::ConnectActiveProfile() {
   CWaitCursor wait;
   return kNotCarriedOut;
 }
-HRESULT CManager::IsProfileUntitled() { return S_OK; }
-HRESULT CManager::RestoreWindowLayout() { return S_OK; }
-HRESULT CManager::SetProfileModified(SHORT) { return S_OK; }
-HRESULT CManager::get_DeleteConfirm(LONG* value) {
-  if (!value) return E_POINTER;
-  *value = deleteConfirm_;
-  return S_OK;
-}
-HRESULT CManager::put_DeleteConfirm(LONG value) {
-  deleteConfirm_ = value;
-  return S_OK;
-}
-HRESULT CManager::LoadWorkspaceProfiles() { return S_OK; }
 HRESULT CManager::EnableConnection(SHORT kind, LONG* enabled) {
   if (enabled && kind != -1) *enabled = TRUE;
   return S_OK;
 }
+void CManager::OpenConnectLogIfClosed() {}
+void CManager::CloseConnectLogUnlessKept() {}
 HRESULT CManager::ShowFirmwareError(BSTR, LONG) { return S_OK; }
 HRESULT CManager::WriteConnectLog(BSTR) { return S_OK; }
 HRESULT CManager::WriteSecurityCode(BSTR) { return kNotCarriedOut; }
