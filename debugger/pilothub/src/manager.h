@@ -3,6 +3,7 @@
 // answers IManager.  Made aggregated inside the add-in's Command object.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "profiletable.h"
 
 class CTetherInfo;
+struct TargetConnectInfo;
 
 namespace zelt {
 struct IWorkspace;
@@ -23,6 +25,7 @@ struct IWorkspace;
 namespace pilothub {
 
 struct IDebugCommon;
+struct ITargetCommand;
 
 // The composed form of a debugger message.
 struct ComposedMessage {
@@ -100,10 +103,38 @@ class CManager : public zc::ComClass<CManager, zo::DispatchImpl<IManager>, ISupp
   bool NotifyHost(long id, const VARIANT& first, const VARIANT& second);
   bool NotifyEmpty(long id);
   void RestoreLayoutOfCurrent();
+  // The host's current profile kind ("zdp", "zbp", ...).
+  std::string CurrentProfileKind();
+  // The active project's profile files, relative ones taken from the
+  // project's folder.
+  std::vector<std::string> ProjectProfilePaths();
+  // The session table becomes a listed profile (event 0x200A).
+  HRESULT AdoptSessionProfile();
+
+  // --- connection ---
+  HRESULT ConnectWithProfile();
+  // Connection/Endian, else ConnectionTopdown/Endian, else
+  // Target/MaskConnectEndian (a value found there is kept in Connection).
+  long GetConnectionEndian();
+  void CheckTargetEndian(long endian);
+  // The security code kept with the connection settings ("" while the
+  // session table is in use).
+  std::string StoredSecurityCode();
+  void StoreSecurityCode(const std::string& code);
+  bool StandAlone() const { return standAlone_; }
+
+  // --- session add-ins ---
+  void ConnectSessionAddins();
+  HRESULT UpdateConditionalAddins();
+  void DisconnectSessionAddins();
+  void DisconnectConditionalAddins();
+  const std::vector<LONG>& SessionAddins() const { return sessionAddins_; }
 
   // --- connection log ---
   void OpenConnectLogIfClosed();
   void CloseConnectLogUnlessKept();
+  void CloseConnectLog(bool lineEnd);
+  void LogMessageLine(const std::string& text);
 
   // The command object of a kind ("MemoryFunction"/"MemoryCommand"), as
   // its inner unknown; null when none.
@@ -128,6 +159,26 @@ class CManager : public zc::ComClass<CManager, zo::DispatchImpl<IManager>, ISupp
   std::string PageName() const;
   void Notify(long id, const VARIANT& first);
   CTetherInfo* TargetInfo() const;
+
+  // Connection.
+  int FindUsbDevice(const std::string& targetType, std::string& name, long& productId);
+  std::vector<long> ProductIds(const std::string& targetType);
+  HRESULT BuildTopDownParameters(TargetConnectInfo& record, const std::string& targetType, bool standAlone,
+                                 bool& built);
+  bool CheckFirmwareDefinition();
+  HRESULT CheckVersion(bool firmware);
+  HRESULT CheckIdentity();
+  std::string TargetCommandText(HRESULT (ITargetCommand::*member)(BSTR*));
+  std::string TargetCommandSideText(HRESULT (ITargetCommand::*member)(LONG, BSTR*), LONG side);
+  std::string CallTargetNamed(const char* name, const VARIANT* argument);
+  std::string AddinFolder() const;
+  bool ConnectAddin(const std::string& name, LONG& cookie);
+  std::vector<LONG> sessionAddins_;
+  std::map<std::string, LONG> conditionalAddins_;
+  std::string CpuDevice();
+  long ProjectEndian();
+  bool standAlone_ = false;
+  bool monitor_ = false;
 
   // Profiles.
   zelt::IWorkspace* Workspace();  // with a reference; null without a host

@@ -610,4 +610,67 @@ void CManager::RestoreLayoutOfCurrent() {
   }
 }
 
+// --- the host's profile state ---
+
+std::string CManager::CurrentProfileKind() {
+  zc::ComPtr<zelt::IWorkspace> w;
+  w.Attach(Workspace());
+  BSTR kind = nullptr;
+  if (!w || FAILED(w->get_CurrentProfileExt(&kind))) return {};
+  return TakeText(kind);
+}
+
+std::vector<std::string> CManager::ProjectProfilePaths() {
+  zc::ComPtr<zelt::IWorkspace> w;
+  w.Attach(Workspace());
+  std::vector<std::string> paths;
+  if (!w) return paths;
+  BSTR empty = zo::BstrFromAnsi(""), kind = zo::BstrFromAnsi("zdp"), list = nullptr;
+  if (SUCCEEDED(w->GetProfileList(empty, kind, &list))) paths = SplitList(TakeText(list));
+  SysFreeString(empty);
+  SysFreeString(kind);
+  const std::string project = ProjectName();
+  const std::size_t slash = project.find_last_of('\\');
+  const std::string folder = slash == std::string::npos ? std::string() : project.substr(0, slash + 1);
+  for (std::string& path : paths)
+    if (path.find(':') == std::string::npos && path.find('\\') == std::string::npos) path = folder + path;
+  return paths;
+}
+
+HRESULT CManager::AdoptSessionProfile() {
+  if (!session_) return S_OK;
+  const long endian = GetConnectionEndian();
+  loaded_ = nullptr;
+  LoadProfileIntoCommands(0);
+  SaveProfileFromCommands(true);
+  WriteSignature(session_.get());
+  session_->Store(false);
+  session_->SetModified(1);
+  session_->Commit();
+  session_->active = 1;
+  CProfileTable* adopted = session_.get();
+  profiles_.push_back(std::move(session_));
+  loaded_ = adopted;
+  zc::ComPtr<zelt::IWorkspace> w;
+  w.Attach(Workspace());
+  if (w) {
+    BSTR project = zo::BstrFromAnsi(""), name = zo::BstrFromAnsi(adopted->FileName());
+    SHORT result = 0;
+    w->AddProfile(project, name, TRUE, &result);
+    SysFreeString(project);
+    SysFreeString(name);
+  }
+  VARIANT empty;
+  VariantInit(&empty);
+  if (StandAlone()) {
+    CComVariant five(SHORT{5});
+    if (!NotifyHost(0x2403, five, empty)) return S_FALSE;
+    CheckTargetEndian(endian);
+  }
+  if (!NotifyEmpty(0x2713)) return S_FALSE;
+  ConnectSessionAddins();
+  CComVariant yes(true);
+  return NotifyHost(kNotifyProfileList, yes, empty) ? S_OK : S_FALSE;
+}
+
 }  // namespace pilothub
