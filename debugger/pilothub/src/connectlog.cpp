@@ -4,7 +4,7 @@
 
 #include "win/clock.h"
 #include "win/file.h"
-#include "win/handles.h"
+#include "win/kobject.h"
 
 namespace pilothub {
 

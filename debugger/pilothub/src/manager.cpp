@@ -59,6 +59,8 @@ std::string ResourceText(UINT id) {
   return zaddin::LoadAddinString(id);
 }
 
+HINSTANCE ResourceModule() { return g_testResources ? g_testResources : zaddin::AddinResourceHandle(); }
+
 std::string ComponentPath() {
   if (!g_testComponentPath.empty()) return g_testComponentPath;
   char path[MAX_PATH] = {};

@@ -130,6 +130,13 @@ class CManager : public zc::ComClass<CManager, zo::DispatchImpl<IManager>, ISupp
   void DisconnectConditionalAddins();
   const std::vector<LONG>& SessionAddins() const { return sessionAddins_; }
 
+  // --- connection failures ---
+  // Copies a chosen definition into the firmware folder: S_OK when it is
+  // there (copied, or the same file was there already); S_FALSE after the
+  // system's message otherwise.
+  HRESULT CopyFirmwareFile(const std::string& source);
+  bool SelectFirmwareFile();
+
   // --- connection log ---
   void OpenConnectLogIfClosed();
   void CloseConnectLogUnlessKept();
@@ -226,6 +233,8 @@ IDispatch* HostApplication();
 IDispatch* HostObject(const char* name);
 // A string of the component's resource library ("" when none).
 std::string ResourceText(UINT id);
+// The component's resource library.
+HINSTANCE ResourceModule();
 // The component's own file (Windows form).
 std::string ComponentPath();
 

@@ -7,6 +7,7 @@
 #include "oleaut/ccomvariant.h"
 #include "pilothub/session.h"
 #include "textutil.h"
+#include "win/filesys.h"
 #include "zelt/workspace.h"
 
 namespace pilothub {

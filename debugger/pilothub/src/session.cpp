@@ -385,6 +385,5 @@ HRESULT CManager::OnNotify(LONG id, VARIANT value1, VARIANT value2) {
 
 // --- members that wait for the profile tables and the connection ---
 
-HRESULT CManager::ShowFirmwareError(BSTR, LONG) { return S_OK; }
 
 }  // namespace pilothub
