@@ -281,8 +281,9 @@ void CManager::CloseConnectLogUnlessKept() {
   if (!(TheLog().Flags() & 8)) CloseConnectLog(true);
 }
 
-void CManager::LogMessageLine(const std::string& text) {
-  const std::string line = text.substr(0, text.find_first_of("\r\n"));
+void CManager::LogShownMessage(const ComposedMessage& shown) {
+  if (!TheLog().IsOpen()) return;
+  const std::string line = LastPageLine(shown);
   if (!line.empty()) TheLog().Write(line);
 }
 

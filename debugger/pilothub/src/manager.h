@@ -84,6 +84,9 @@ class CManager : public zc::ComClass<CManager, zo::DispatchImpl<IManager>, ISupp
   // --- messages ---
   std::string MessageText(ULONG code) const;
   ComposedMessage Compose(ULONG code, const std::string& parameter) const;
+  // The Debug page's last line after a message ("" when the page has one
+  // line or none).
+  std::string LastPageLine(const ComposedMessage& shown);
 
   // --- profiles ---
   // The table a member works on: a non-empty name selects the listed table
@@ -141,7 +144,8 @@ class CManager : public zc::ComClass<CManager, zo::DispatchImpl<IManager>, ISupp
   void OpenConnectLogIfClosed();
   void CloseConnectLogUnlessKept();
   void CloseConnectLog(bool lineEnd);
-  void LogMessageLine(const std::string& text);
+  // After a message: the Debug page's last line to the open log.
+  void LogShownMessage(const ComposedMessage& shown);
 
   // The command object of a kind ("MemoryFunction"/"MemoryCommand"), as
   // its inner unknown; null when none.

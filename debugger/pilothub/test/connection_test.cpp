@@ -299,6 +299,9 @@ TEST_F(ConnectionLog, LinesOfFourThreadsKeepTheirOrderAndClosingWaitsForThem) {
     }
   }
   EXPECT_EQ(log.compare(log.size() - 4, 4, "\r\n\r\n"), 0);
+  // The Debug page's lines of the connection are in it too.
+  EXPECT_NE(log.find(":I-102-0100:"), std::string::npos);
+  EXPECT_NE(log.find(":I-102-0400:"), std::string::npos);
 }
 
 TEST_F(ConnectionLog, TheLogSettingChoosesAppendingRecreatingOrNoLog) {
