@@ -12,6 +12,7 @@
 #include "ui/msgbox.h"
 #include "ui/queue.h"
 #include "win/pathmap.h"
+#include "win/registry.h"
 #include "workspace_fake.h"
 
 namespace phtest {
@@ -263,6 +264,71 @@ TEST_F(Connection, TargetMessagesFromOtherThreadsAreShownOnThisThread) {
   Deliver();
   ASSERT_EQ(MessageCodes(), (std::vector<ULONG>{0x41025005, 0x01020100}));
   EXPECT_EQ(output_->Messages()[1].text, "note");
+}
+
+TEST_F(Connection, TheInstallationsMaskAndTheDeviceEnableConnectionKinds) {
+  WriteConfig("pilothub.ini", "[FunctionModule]\nVorn=A\n[EnableConnection]\nVornSIM=1,2\nOtherICE=3\n");
+  manager().LoadProcessorDefinition(true);
+  const auto enabled = [&](SHORT kind) {
+    LONG value = 77;
+    EXPECT_EQ(imanager()->EnableConnection(kind, &value), S_OK);
+    return value;
+  };
+  EXPECT_EQ(enabled(2), 1);
+  EXPECT_EQ(enabled(3), 0);  // another device's kind
+  EXPECT_EQ(enabled(5), 0);  // no key lists it
+  EXPECT_EQ(enabled(-1), 77);
+
+  HKEY key{};
+  ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\Vantori\\Dararezidiziz\\Zelt\\Debugger\\PilotHub\\", 0,
+                            nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  const DWORD mask = 1u << 1;
+  ASSERT_EQ(RegSetValueExA(key, "ConnectionKindMask", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&mask), sizeof mask),
+            ERROR_SUCCESS);
+  RegCloseKey(key);
+  EXPECT_EQ(enabled(1), 1);
+  EXPECT_EQ(enabled(2), 0);
+  fileView_->device = "Other";
+  EXPECT_EQ(enabled(1), 0);
+}
+
+class UsbConnection : public Connection {
+ protected:
+  UsbConnection() { config_ = "[USBPID]\nProbe=0x654\n[Monitor]\nProbe=monitor.exe,pods,\n"; }
+  void SetUp() override {
+    Connection::SetUp();
+    sandbox().writeFile("D/work/board1.zdp",
+                        "[Connection]\r\nTargetType2=Probe\r\nConnectType=3\r\nUsbUniqName=POD-9\r\n"
+                        "[Target]\r\nType2=Probe\r\nProcessor=P\r\n");
+    ScriptTarget("Probe");
+    ASSERT_EQ(imanager()->ReleaseSession(), S_OK);
+    ASSERT_EQ(imanager()->AddProfile(CComBSTR(kProfile), TRUE), S_OK);
+    host_->ClearNotifications();
+  }
+};
+
+TEST_F(UsbConnection, SeveralPodsWithoutTheRememberedNameAskTheUserAndSearchAgain) {
+  maker_->deviceAnswers = {-1, -2, 1};  // the connection text's search, then the connection's
+  ASSERT_EQ(imanager()->ConnectActiveProfile(), S_OK);
+  EXPECT_EQ(maker_->podNames, (std::vector<std::string>{"POD-9", "POD-9", "POD-9"}));
+  const std::vector<long> ids = host_->NotificationIds();
+  ASSERT_FALSE(ids.empty());
+  EXPECT_EQ(ids[0], 0x2720);
+  EXPECT_EQ(static_cast<LONG>(host_->Notifications()[0].firstValue), -2);
+  EXPECT_EQ(maker_->channelKind, 3);
+  EXPECT_EQ(maker_->targetKind, 0);
+  EXPECT_EQ(Setting("Connection", "UsbUniqName"), "POD-9");
+}
+
+TEST_F(UsbConnection, ARefusedPodChoiceEndsTheConnection) {
+  maker_->deviceAnswers = {-1, -2};
+  host_->SetNotifyAnswer(false);
+  EXPECT_EQ(imanager()->ConnectActiveProfile(), static_cast<HRESULT>(0x80045000));
+  EXPECT_EQ(maker_->calls, std::vector<std::string>{});
+  maker_->deviceAnswers = {-1, -3};
+  host_->SetNotifyAnswer(true);
+  EXPECT_EQ(imanager()->ConnectActiveProfile(), static_cast<HRESULT>(0x80045000));
 }
 
 class ConnectionLog : public Connection {

@@ -112,3 +112,12 @@ FAKE_EXPORT int DeleteTetherObject(CTetherObject* object) {
   if (Made().erase(object)) delete object;
   return 0;
 }
+
+FAKE_EXPORT int GetUsbDeviceNumber(int, int, unsigned, CString* name) {
+  FakeMakerState& s = State();
+  s.podNames.push_back(name ? static_cast<const char*>(*name) : "");
+  if (s.deviceAnswers.empty()) return -1;
+  const int answer = s.deviceAnswers.front();
+  s.deviceAnswers.erase(s.deviceAnswers.begin());
+  return answer;
+}

@@ -18,7 +18,9 @@ struct FakeMakerState {
   int securityQuery = 1;    // the security interface's first query
   int infoKind = 2;         // target information item 0
   int endian = 0;           // target information item 11
+  std::vector<int> deviceAnswers;  // GetUsbDeviceNumber's answers in order (then -1)
   // Records.
+  std::vector<std::string> podNames;  // the names GetUsbDeviceNumber was asked with
   std::vector<std::string> calls;  // "GetTetherObject", "SetCommTimeout 20000", "DeleteTetherObject", ...
   int targetKind = -1;
   int channelKind = -1;
