@@ -7,6 +7,7 @@
 #pragma once
 
 #include "win/base.h"
+#include "win/error.h"
 
 typedef struct _CRYPTOAPI_BLOB {
   DWORD cbData;
