@@ -13,7 +13,6 @@
 #include "oleaut/safearray.h"
 #include "symstore/omfmodel.h"
 #include "textutil.h"
-#include "zelt/workspace.h"
 
 namespace pilothub {
 
@@ -58,18 +57,7 @@ bool CManager::ConnectAddin(const std::string& name, LONG& cookie) {
 void CManager::ConnectSessionAddins() {
   CWaitCursor wait;
   profileKind_.clear();
-  {
-    IDispatch* object = HostObject("Zelt.Workspace");
-    zelt::IWorkspace* workspace = nullptr;
-    if (object && SUCCEEDED(object->QueryInterface(zelt::IID_IWorkspace, reinterpret_cast<void**>(&workspace))) &&
-        workspace) {
-      BSTR kind = nullptr;
-      if (SUCCEEDED(workspace->get_CurrentProfileExt(&kind))) profileKind_ = TextOf(kind);
-      SysFreeString(kind);
-      workspace->Release();
-    }
-    if (object) object->Release();
-  }
+  profileKind_ = CurrentProfileKind();
   VARIANT empty;
   VariantInit(&empty);
   CComVariant kind(profileKind_.c_str());

@@ -229,16 +229,7 @@ long TargetMessageCallback(unsigned code, unsigned value, long data) {
 
 // --- the project's device and byte order (file view) ---
 
-std::string CManager::CpuDevice() {
-  IDispatch* service = HostObject("TreeDesk.Service");
-  if (!service) return {};
-  CComVariant device;
-  std::string name;
-  if (SUCCEEDED(zo::Invoke(service, "GetCPU", DISPATCH_METHOD, {}, &device)) && device.vt == VT_BSTR)
-    name = TextOf(device.bstrVal);
-  service->Release();
-  return name;
-}
+std::string CManager::CpuDevice() { return FileViewText("GetCPU"); }
 
 long CManager::ProjectEndian() {
   IDispatch* service = HostObject("TreeDesk.Service");
@@ -446,16 +437,9 @@ HRESULT CManager::GetUsbUniqNameArray(BSTR targetType, VARIANT* names) {
   int last = 0;
   for (long id : ids) last = list(static_cast<int>(id), usbType, &found);
   if (!last) return kNotCarriedOut;
-  SAFEARRAY* array = SafeArrayCreateVector(VT_BSTR, 0, static_cast<ULONG>(found.GetSize()));
-  for (LONG i = 0; i < static_cast<LONG>(found.GetSize()); ++i) {
-    BSTR name = zo::BstrFromAnsi(static_cast<const char*>(found[i]));
-    SafeArrayPutElement(array, &i, name);
-    SysFreeString(name);
-  }
-  VariantClear(names);
-  names->vt = VT_ARRAY | VT_BSTR;
-  names->parray = array;
-  return S_OK;
+  std::vector<std::string> texts;
+  for (std::size_t i = 0; i < found.GetSize(); ++i) texts.emplace_back(static_cast<const char*>(found[i]));
+  return ReturnTextArray(names, texts);
 }
 
 HRESULT CManager::EnableConnection(SHORT kind, LONG* enabled) {
@@ -728,10 +712,10 @@ HRESULT CManager::Connect(BSTR targetType, SHORT connectType, BSTR text, LONG ba
   LoadFunctionModules();
   profile = FindTable("", true);
   if (profile) {
-    const std::string code = StoredSecurityCode();
+    // The kept code stays as stored (protected).
     const std::string storedCode = profile->ReadString("Connection", "SerialNumber", nullptr);
     profile->DeleteSection("Connection");
-    if (!code.empty()) profile->WriteString("Connection", "SerialNumber", storedCode);
+    if (!storedCode.empty()) profile->WriteString("Connection", "SerialNumber", storedCode);
     if (!uniqueName.empty()) profile->WriteString("Connection", "UsbUniqName", uniqueName);
     profile->WriteString("Connection", "TargetType2", type);
     profile->WriteNumber("Connection", "ConnectType", connectType);

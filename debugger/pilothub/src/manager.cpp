@@ -225,18 +225,7 @@ HRESULT CManager::GetConfigInt(BSTR section, BSTR key, LONG fallback, LONG* valu
 HRESULT CManager::GetConfigKeyNames(BSTR section, VARIANT* names) {
   if (!names) return E_POINTER;
   if (!definition_) return S_FALSE;
-  const std::vector<std::string> keys = definition_->KeyNames(TextOf(section));
-  SAFEARRAY* array = SafeArrayCreateVector(VT_BSTR, 0, static_cast<ULONG>(keys.size()));
-  if (!array) return E_OUTOFMEMORY;
-  for (LONG i = 0; i < static_cast<LONG>(keys.size()); ++i) {
-    BSTR key = zo::BstrFromAnsi(keys[static_cast<std::size_t>(i)]);
-    SafeArrayPutElement(array, &i, key);
-    SysFreeString(key);
-  }
-  VariantClear(names);
-  names->vt = VT_ARRAY | VT_BSTR;
-  names->parray = array;
-  return S_OK;
+  return ReturnTextArray(names, definition_->KeyNames(TextOf(section)));
 }
 
 HRESULT CManager::Reserved23(LONG, LONG, LONG) { return S_FALSE; }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "com/comptr.h"
 #include "com/server.h"
 #include "definition.h"
 #include "modules.h"
@@ -164,6 +165,8 @@ class CManager : public zc::ComClass<CManager, zo::DispatchImpl<IManager>, ISupp
   void MergeFile(const std::string& path);
   void MergeUserFiles(const std::string& family);
   std::string CpuName();
+  // A text member of the file view's service ("" without one).
+  std::string FileViewText(const char* member);
   // Binds LogPane's service and adds the Debug page.
   void BindOutput();
   HRESULT CallOutput(const char* member, std::initializer_list<VARIANT> args, VARIANT* result = nullptr);
@@ -192,7 +195,6 @@ class CManager : public zc::ComClass<CManager, zo::DispatchImpl<IManager>, ISupp
   bool monitor_ = false;
 
   // Profiles.
-  zelt::IWorkspace* Workspace();  // with a reference; null without a host
   std::string ProjectName();
   void NewSessionTable();
   void WriteSignature(CProfileTable* table);
@@ -245,6 +247,9 @@ std::string ComponentPath();
 // Test seams: the resource library and the component path to use.
 void SetResourceModuleForTesting(HINSTANCE module);
 void SetComponentPathForTesting(const std::string& path);
+
+// The host's workspace object (null without one).
+zc::ComPtr<zelt::IWorkspace> HostWorkspace();
 
 // The target-object factory library (null when not loaded).
 HMODULE FactoryLibrary();

@@ -4,6 +4,7 @@
 #include "com/comptr.h"
 #include "manager.h"
 #include "mfc/waitcursor.h"
+#include "oleaut/bstr.h"
 #include "oleaut/ccomvariant.h"
 #include "pilothub/session.h"
 #include "textutil.h"
@@ -46,18 +47,17 @@ bool IsRelative(const std::string& path) {
 
 }  // namespace
 
-zelt::IWorkspace* CManager::Workspace() {
-  IDispatch* object = HostObject("Zelt.Workspace");
-  if (!object) return nullptr;
-  zelt::IWorkspace* workspace = nullptr;
-  if (FAILED(object->QueryInterface(zelt::IID_IWorkspace, reinterpret_cast<void**>(&workspace)))) workspace = nullptr;
-  object->Release();
+zc::ComPtr<zelt::IWorkspace> HostWorkspace() {
+  zc::ComPtr<zelt::IWorkspace> workspace;
+  if (IDispatch* object = HostObject("Zelt.Workspace")) {
+    object->QueryInterface(zelt::IID_IWorkspace, reinterpret_cast<void**>(&workspace));
+    object->Release();
+  }
   return workspace;
 }
 
 std::string CManager::ProjectName() {
-  zc::ComPtr<zelt::IWorkspace> w;
-  w.Attach(Workspace());
+  zc::ComPtr<zelt::IWorkspace> w = HostWorkspace();
   BSTR name = nullptr;
   if (!w || FAILED(w->get_CurrentProjectName(&name))) return {};
   return TakeText(name);
@@ -214,15 +214,8 @@ HRESULT CManager::AddProfile(BSTR path, LONG activate) {
     if (table->TemporaryFile().empty()) return kTableNotMade;
     profiles_.push_back(std::move(table));
   }
-  zc::ComPtr<zelt::IWorkspace> w;
-  w.Attach(Workspace());
-  if (w) {
-    BSTR project = zo::BstrFromAnsi(""), name = zo::BstrFromAnsi(file);
-    SHORT result = 0;
-    w->AddProfile(project, name, FALSE, &result);
-    SysFreeString(project);
-    SysFreeString(name);
-  }
+  SHORT result = 0;
+  if (zc::ComPtr<zelt::IWorkspace> w = HostWorkspace()) w->AddProfile(CComBSTR(""), CComBSTR(file), FALSE, &result);
   if (activate) return ActivateProfile(path);
   NotifyEmpty(kNotifyProfileList);
   return S_OK;
@@ -254,15 +247,8 @@ HRESULT CManager::ActivateProfile(BSTR path) {
   if (fromSession) session_.reset();
   WriteSignature(selected);
   LoadProfileIntoCommands(1);
-  zc::ComPtr<zelt::IWorkspace> w;
-  w.Attach(Workspace());
-  if (w) {
-    BSTR project = zo::BstrFromAnsi(""), name = zo::BstrFromAnsi(file);
-    SHORT result = 0;
-    w->ActivateProfile(project, name, &result);
-    SysFreeString(project);
-    SysFreeString(name);
-  }
+  SHORT result = 0;
+  if (zc::ComPtr<zelt::IWorkspace> w = HostWorkspace()) w->ActivateProfile(CComBSTR(""), CComBSTR(file), &result);
   NotifyEmpty(kNotifyProfileList);
   return S_OK;
 }
@@ -271,15 +257,9 @@ HRESULT CManager::RemoveProfile(BSTR path, LONG deleteFiles) {
   const std::string file = ResolvePath(TextOf(path));
   CProfileTable* table = file.empty() ? nullptr : FindTable(file, false);
   if (!table) return E_INVALIDARG;
-  zc::ComPtr<zelt::IWorkspace> w;
-  w.Attach(Workspace());
-  if (w) {
-    BSTR project = zo::BstrFromAnsi(table->projectPath), name = zo::BstrFromAnsi(file);
-    SHORT result = 0;
-    w->RemoveProfile(project, name, &result);
-    SysFreeString(project);
-    SysFreeString(name);
-  }
+  SHORT result = 0;
+  if (zc::ComPtr<zelt::IWorkspace> w = HostWorkspace())
+    w->RemoveProfile(CComBSTR(table->projectPath), CComBSTR(file), &result);
   // The table leaves the list but lives until this member ends.
   std::unique_ptr<CProfileTable> removed;
   for (auto it = profiles_.begin(); it != profiles_.end(); ++it)
@@ -337,17 +317,10 @@ HRESULT CManager::RenameProfile(BSTR oldPath, BSTR newPath) {
   if (!table) return E_INVALIDARG;
   if (!MoveFileA(from.c_str(), to.c_str())) return kRenameFailed;
   table->RenameTo(to);
-  zc::ComPtr<zelt::IWorkspace> w;
-  w.Attach(Workspace());
-  if (w) {
-    BSTR project = zo::BstrFromAnsi(table->projectPath);
-    BSTR oldName = zo::BstrFromAnsi(from), newName = zo::BstrFromAnsi(to);
+  if (zc::ComPtr<zelt::IWorkspace> w = HostWorkspace()) {
     SHORT result = 0;
-    w->RemoveProfile(project, oldName, &result);
-    w->AddProfile(project, newName, table->active ? TRUE : FALSE, &result);
-    SysFreeString(project);
-    SysFreeString(oldName);
-    SysFreeString(newName);
+    w->RemoveProfile(CComBSTR(table->projectPath), CComBSTR(from), &result);
+    w->AddProfile(CComBSTR(table->projectPath), CComBSTR(to), table->active ? TRUE : FALSE, &result);
   }
   NotifyEmpty(kNotifyProfileList);
   return S_OK;
@@ -414,8 +387,7 @@ HRESULT CManager::DiscardProfile(BSTR path) {
 }
 
 HRESULT CManager::LoadWorkspaceProfiles() {
-  zc::ComPtr<zelt::IWorkspace> w;
-  w.Attach(Workspace());
+  zc::ComPtr<zelt::IWorkspace> w = HostWorkspace();
   const std::string project = ProjectName();
   std::string activeEntry, list;
   if (w) {
@@ -453,13 +425,9 @@ HRESULT CManager::LoadWorkspaceProfiles() {
     const bool isActive = NoCaseEqual(raw, activeEntry) || NoCaseEqual(ResolvePath(raw), resolvedActive);
     if (IsRelative(raw) && w) {
       entry = ResolvePath(raw);
-      BSTR empty = zo::BstrFromAnsi(""), oldName = zo::BstrFromAnsi(raw), newName = zo::BstrFromAnsi(entry);
       SHORT result = 0;
-      w->RemoveProfile(empty, oldName, &result);
-      w->AddProfile(empty, newName, isActive ? TRUE : FALSE, &result);
-      SysFreeString(empty);
-      SysFreeString(oldName);
-      SysFreeString(newName);
+      w->RemoveProfile(CComBSTR(""), CComBSTR(raw), &result);
+      w->AddProfile(CComBSTR(""), CComBSTR(entry), isActive ? TRUE : FALSE, &result);
     }
     CProfileTable* table = FindTable(entry, false);
     if (!table) {
@@ -481,13 +449,8 @@ HRESULT CManager::LoadWorkspaceProfiles() {
         if (other.get() == table || !NoCaseEqual(other->projectPath, project) || !other->Load()) continue;
         other->active = 1;
         loaded_ = other.get();
-        if (w) {
-          BSTR empty = zo::BstrFromAnsi(""), name = zo::BstrFromAnsi(other->FileName());
-          SHORT result = 0;
-          w->ActivateProfile(empty, name, &result);
-          SysFreeString(empty);
-          SysFreeString(name);
-        }
+        SHORT result = 0;
+        if (w) w->ActivateProfile(CComBSTR(""), CComBSTR(other->FileName()), &result);
         break;
       }
     }
@@ -569,14 +532,9 @@ void CManager::SaveWindowLayout() {
   VariantInit(&empty);
   NotifyHost(kNotifyLayoutSave, yes, empty);
   t->CommitLayout();
-  zc::ComPtr<zelt::IWorkspace> w;
-  w.Attach(Workspace());
-  if (!w) return;
-  BSTR root = zo::BstrFromAnsi(""), file = zo::BstrFromAnsi(t->TemporaryLayoutFile());
   SHORT result = 0;
-  w->SaveFrameState(root, file, &result);
-  SysFreeString(root);
-  SysFreeString(file);
+  if (zc::ComPtr<zelt::IWorkspace> w = HostWorkspace())
+    w->SaveFrameState(CComBSTR(""), CComBSTR(t->TemporaryLayoutFile()), &result);
 }
 
 HRESULT CManager::RestoreWindowLayout() {
@@ -594,36 +552,24 @@ void CManager::RestoreLayoutOfCurrent() {
   VARIANT empty;
   VariantInit(&empty);
   NotifyHost(kNotifyLayoutSave, no, empty);
-  zc::ComPtr<zelt::IWorkspace> w;
-  w.Attach(Workspace());
-  if (w) {
-    BSTR root = zo::BstrFromAnsi(""), file = zo::BstrFromAnsi(t->TemporaryLayoutFile());
-    SHORT result = 0;
-    w->LoadFrameState(root, file, &result);
-    SysFreeString(root);
-    SysFreeString(file);
-  }
+  zc::ComPtr<zelt::IWorkspace> w = HostWorkspace();
+  SHORT result = 0;
+  if (w) w->LoadFrameState(CComBSTR(""), CComBSTR(t->TemporaryLayoutFile()), &result);
   NotifyHost(kNotifyLayoutRestored, no, empty);
-  if (w) {
-    BSTR kind = zo::BstrFromAnsi("zdp");
-    w->put_CurrentProfileExt(kind);
-    SysFreeString(kind);
-  }
+  if (w) w->put_CurrentProfileExt(CComBSTR("zdp"));
 }
 
 // --- the host's profile state ---
 
 std::string CManager::CurrentProfileKind() {
-  zc::ComPtr<zelt::IWorkspace> w;
-  w.Attach(Workspace());
+  zc::ComPtr<zelt::IWorkspace> w = HostWorkspace();
   BSTR kind = nullptr;
   if (!w || FAILED(w->get_CurrentProfileExt(&kind))) return {};
   return TakeText(kind);
 }
 
 std::vector<std::string> CManager::ProjectProfilePaths() {
-  zc::ComPtr<zelt::IWorkspace> w;
-  w.Attach(Workspace());
+  zc::ComPtr<zelt::IWorkspace> w = HostWorkspace();
   std::vector<std::string> paths;
   if (!w) return paths;
   BSTR empty = zo::BstrFromAnsi(""), kind = zo::BstrFromAnsi("zdp"), list = nullptr;
@@ -652,15 +598,9 @@ HRESULT CManager::AdoptSessionProfile() {
   CProfileTable* adopted = session_.get();
   profiles_.push_back(std::move(session_));
   loaded_ = adopted;
-  zc::ComPtr<zelt::IWorkspace> w;
-  w.Attach(Workspace());
-  if (w) {
-    BSTR project = zo::BstrFromAnsi(""), name = zo::BstrFromAnsi(adopted->FileName());
-    SHORT result = 0;
-    w->AddProfile(project, name, TRUE, &result);
-    SysFreeString(project);
-    SysFreeString(name);
-  }
+  SHORT result = 0;
+  if (zc::ComPtr<zelt::IWorkspace> w = HostWorkspace())
+    w->AddProfile(CComBSTR(""), CComBSTR(adopted->FileName()), TRUE, &result);
   VARIANT empty;
   VariantInit(&empty);
   if (StandAlone()) {

@@ -9,6 +9,8 @@
 #include "modules/fake_tethermaker.h"
 #include "oleaut/bstr.h"
 #include "oleaut/safearray.h"
+#include "testkit/shell.h"
+#include "ui/dialog.h"
 #include "ui/msgbox.h"
 #include "ui/queue.h"
 #include "win/pathmap.h"
@@ -48,9 +50,11 @@ class Connection : public ManagerTest {
     zui::ClearMessageBoxes();
   }
   // Module A's target functions as the given target type.
-  void ScriptTarget(const char* typeString) {
+  // emptyListFirst: the first list of definitions is empty.
+  void ScriptTarget(const char* typeString, bool emptyListFirst = false) {
     auto& target = a.Of("TargetFunction");
     target.Clear();
+    if (emptyListFirst) target.On("GetEnableProcessorArray", dbgtest::Reply{S_OK, {CComVariant()}, {}});
     target.On("GetTargetTypeString", dbgtest::Reply{S_OK, {CComVariant(typeString)}, {}});
     target.On("GetConnectionType", dbgtest::Reply{S_OK, {CComVariant(LONG{2})}, {}});
     target.On("GetTargetInfoItem1", dbgtest::Reply{S_OK, {CComVariant(SHORT{-1})}, {}});
@@ -264,6 +268,16 @@ TEST_F(Connection, TargetMessagesFromOtherThreadsAreShownOnThisThread) {
   Deliver();
   ASSERT_EQ(MessageCodes(), (std::vector<ULONG>{0x41025005, 0x01020100}));
   EXPECT_EQ(output_->Messages()[1].text, "note");
+}
+
+TEST_F(Connection, ASuppliedDefinitionRetriesTheConnection) {
+  ScriptTarget("Simulator", true);
+  sandbox().writeFile("defs/board.def", "definition");
+  zt::AnswerFileDialog({"C:\\defs\\board.def"});
+  zt::ModalHookScope hook([](HWND dialog) { EndDialog(dialog, IDOK); });
+  ASSERT_EQ(imanager()->ConnectActiveProfile(), S_OK);
+  EXPECT_EQ(maker_->calls, (std::vector<std::string>{"GetTetherObject", "ExtendedCommand MirraWriteLogOff",
+                                                     "DeleteTetherObject", "GetTetherObject", "SetCommTimeout 20000"}));
 }
 
 TEST_F(Connection, TheInstallationsMaskAndTheDeviceEnableConnectionKinds) {

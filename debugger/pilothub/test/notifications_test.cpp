@@ -293,5 +293,28 @@ TEST_F(Notifications, ConditionalAddinsFollowTheSymbolsOfTheLoadedProgram) {
   EXPECT_TRUE(Saw("EventFunction", "SetExtraEvents"));
 }
 
+TEST_F(Notifications, TheSessionProfileIsAdoptedAsAListedOne) {
+  ASSERT_EQ(imanager()->ReleaseSession(), S_OK);
+  ASSERT_EQ(imanager()->CopyProfile(CComBSTR("C:\\work\\new.zdp")), S_OK);
+  sandbox().writeFile("work/.keep", "");
+  ASSERT_EQ(imanager()->WriteProfileString(CComBSTR(""), CComBSTR("S"), CComBSTR("K"), CComBSTR("v")), S_OK);
+  host_->ClearNotifications();
+  workspace_->calls.clear();
+  a.ClearAll();
+  VARIANT empty;
+  VariantInit(&empty);
+  EXPECT_EQ(imanager()->OnNotify(0x200A, empty, empty), S_OK);
+  EXPECT_EQ(manager().SessionTable(), nullptr);
+  ASSERT_EQ(manager().ProfileList().size(), 1u);
+  EXPECT_EQ(manager().LoadedTable(), manager().ProfileList()[0].get());
+  // The endian read first stores the defaults it looked for.
+  EXPECT_EQ(sandbox().readFile("work/new.zdp"),
+            "[S]\r\nK=v\r\n[Connection]\r\nEndian=-1\r\n[ConnectionTopdown]\r\nEndian=-1\r\n"
+            "[Target]\r\nMaskConnectEndian=-1\r\n[Version]\r\nSignature=Orbel:ZDP:3.0\r\n");
+  EXPECT_EQ(workspace_->calls, std::vector<std::string>{"AddProfile |C:\\work\\new.zdp|1"});
+  EXPECT_EQ(host_->NotificationIds(), (std::vector<long>{0x2713, 0x1015, 0x2002, 0x2008}));
+  EXPECT_FALSE(Saw("EventFunction", "OnDebugEvent"));
+}
+
 }  // namespace
 }  // namespace phtest
