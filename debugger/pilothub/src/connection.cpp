@@ -138,17 +138,6 @@ std::string UnprotectCode(const std::string& stored) {
   return code;
 }
 
-CManager* HostManager() {
-  IDispatch* object = HostObject("PilotHubLib.Manager");
-  if (!object) return nullptr;
-  IManager* manager = nullptr;
-  if (FAILED(object->QueryInterface(IID_IManager, reinterpret_cast<void**>(&manager)))) manager = nullptr;
-  object->Release();
-  if (!manager) return nullptr;
-  manager->Release();  // the add-in holds it
-  return static_cast<CManager*>(manager);
-}
-
 // Posts a notification to named add-ins on the user-interface thread.
 void PostToAddins(LONG id, const std::vector<std::string>& names, const VARIANT* value) {
   CallbackState& s = Callbacks();

@@ -33,7 +33,7 @@ bool WriteWindowsFile(const std::string& path, const std::string& bytes) {
   return !native.empty() && zw::WriteFileAtomic(native, bytes);
 }
 
-std::string Decimal(long value) {
+std::string SignedText(long value) {
   char text[24];
   std::snprintf(text, sizeof text, "%li", value);
   return text;
@@ -198,7 +198,7 @@ long CProfileTable::ReadInt(const std::string& section, const std::string& key, 
 long CProfileTable::ReadNumber(const std::string& section, const std::string& key, long fallback) {
   if (!settings_) return fallback;
   if (const std::string* v = settings_->Find(section, key)) return ParseSettingInt(*v);
-  settings_->Set(section, key, Decimal(fallback));
+  settings_->Set(section, key, SignedText(fallback));
   return fallback;
 }
 
@@ -211,7 +211,7 @@ std::string CProfileTable::ReadString(const std::string& section, const std::str
 }
 
 bool CProfileTable::WriteNumber(const std::string& section, const std::string& key, long value) {
-  return WriteString(section, key, Decimal(value));
+  return WriteString(section, key, SignedText(value));
 }
 
 bool CProfileTable::WriteString(const std::string& section, const std::string& key, const std::string& text) {
