@@ -61,16 +61,18 @@ void ReportModuleFailure(DWORD error, const std::string& file) {
 
 }  // namespace
 
-std::string CManager::CpuName() {
+std::string CManager::FileViewText(const char* member) {
   IDispatch* service = HostObject("TreeDesk.Service");
   if (!service) return {};
-  CComVariant family;
-  std::string name;
-  if (SUCCEEDED(zo::Invoke(service, "GetCPUName", DISPATCH_METHOD, {}, &family)) && family.vt == VT_BSTR)
-    name = TextOf(family.bstrVal);
+  CComVariant answer;
+  std::string text;
+  if (SUCCEEDED(zo::Invoke(service, member, DISPATCH_METHOD, {}, &answer)) && answer.vt == VT_BSTR)
+    text = TextOf(answer.bstrVal);
   service->Release();
-  return name;
+  return text;
 }
+
+std::string CManager::CpuName() { return FileViewText("GetCPUName"); }
 
 std::string CManager::ModuleKey() {
   CTetherObject* target = SessionTarget();

@@ -59,6 +59,8 @@ std::string ResourceText(UINT id) {
   return zaddin::LoadAddinString(id);
 }
 
+HINSTANCE ResourceModule() { return g_testResources ? g_testResources : zaddin::AddinResourceHandle(); }
+
 std::string ComponentPath() {
   if (!g_testComponentPath.empty()) return g_testComponentPath;
   char path[MAX_PATH] = {};
@@ -93,6 +95,9 @@ HRESULT CManager::FinalConstruct() {
 
 void CManager::FinalRelease() {
   DropFunctionModules();
+  loaded_ = nullptr;
+  profiles_.clear();
+  session_.reset();
   if (HMODULE factory = g_factory) {
     g_factory = nullptr;
     FreeLibrary(factory);
@@ -220,18 +225,7 @@ HRESULT CManager::GetConfigInt(BSTR section, BSTR key, LONG fallback, LONG* valu
 HRESULT CManager::GetConfigKeyNames(BSTR section, VARIANT* names) {
   if (!names) return E_POINTER;
   if (!definition_) return S_FALSE;
-  const std::vector<std::string> keys = definition_->KeyNames(TextOf(section));
-  SAFEARRAY* array = SafeArrayCreateVector(VT_BSTR, 0, static_cast<ULONG>(keys.size()));
-  if (!array) return E_OUTOFMEMORY;
-  for (LONG i = 0; i < static_cast<LONG>(keys.size()); ++i) {
-    BSTR key = zo::BstrFromAnsi(keys[static_cast<std::size_t>(i)]);
-    SafeArrayPutElement(array, &i, key);
-    SysFreeString(key);
-  }
-  VariantClear(names);
-  names->vt = VT_ARRAY | VT_BSTR;
-  names->parray = array;
-  return S_OK;
+  return ReturnTextArray(names, definition_->KeyNames(TextOf(section)));
 }
 
 HRESULT CManager::Reserved23(LONG, LONG, LONG) { return S_FALSE; }
@@ -280,20 +274,26 @@ HRESULT CManager::get_Timeout(LONG* seconds) {
       return S_OK;
     }
   }
-  // Without a profile the stored setting is its default.
-  *seconds = 20;
+  CProfileTable* t = FindTable("", true);
+  *seconds = t ? t->ReadNumber("Connection", "Timeout", 20) : 20;
   return S_OK;
 }
 
 HRESULT CManager::put_Timeout(LONG seconds) {
-  CTetherObject* target = SessionTarget();
-  if (!target) return S_OK;
-  int result = 0;
-  if (auto* comm = static_cast<CTetherDebugComm*>(target->GetInterface(kTetherDebugComm)))
-    result = comm->SetCommTimeout(seconds * 1000);
-  if (auto* kavel = static_cast<CTetherKavelCommand*>(target->GetInterface(kTetherKavelCommand)))
-    result = kavel->SetTargetTimeOut(seconds);
-  (void)result;
+  CProfileTable* t = FindTable("", true);
+  if (CTetherObject* target = SessionTarget()) {
+    int result = 0;
+    if (auto* comm = static_cast<CTetherDebugComm*>(target->GetInterface(kTetherDebugComm)))
+      result = comm->SetCommTimeout(seconds * 1000);
+    if (auto* kavel = static_cast<CTetherKavelCommand*>(target->GetInterface(kTetherKavelCommand)))
+      if (!t || t->ReadNumber("Connection", "Timeout", 0) != 0) result = kavel->SetTargetTimeOut(seconds);
+    if (result < 0) return S_OK;
+  }
+  if (t) {
+    const long old = t->ReadNumber("Connection", "Timeout", 0);
+    t->WriteNumber("Connection", "Timeout", seconds);
+    if (old != seconds) t->SetModified(1);
+  }
   return S_OK;
 }
 

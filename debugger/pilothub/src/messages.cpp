@@ -5,6 +5,7 @@
 #include "textutil.h"
 #include "ui/input.h"
 #include "win/error.h"
+#include "win/text.h"
 
 namespace pilothub {
 
@@ -135,7 +136,35 @@ HRESULT CManager::ShowErrorMessage(LONG code, BSTR parameter) {
                                CComVariant(static_cast<LONG>(m.code)), CComVariant(m.text.c_str()),
                                CComVariant("PilotHubLib")});
   if (focus != GetFocus()) SetFocus(focus);
+  // The line the page shows goes to the connection log too.
+  LogShownMessage(m);
   return S_OK;
+}
+
+std::string CManager::LastPageLine(const ComposedMessage& shown) {
+  const std::string page = PageName();
+  LONG count = 0;
+  VARIANT countOut;
+  VariantInit(&countOut);
+  countOut.vt = VT_I4 | VT_BYREF;
+  countOut.plVal = &count;
+  if (SUCCEEDED(CallOutput("GetLineCount", {CComVariant(page.c_str()), countOut}))) {
+    if (count <= 1) return {};
+    BSTR text = nullptr;
+    VARIANT textOut;
+    VariantInit(&textOut);
+    textOut.vt = VT_BSTR | VT_BYREF;
+    textOut.pbstrVal = &text;
+    CallOutput("GetLineText", {CComVariant(page.c_str()), CComVariant(count - 1), textOut});
+    std::string line = TextOf(text);
+    SysFreeString(text);
+    return line;
+  }
+  // A page that cannot be read back: the line as the page forms it.
+  static const char* const kForms[4] = {"I", "W", "E", "I"};
+  const std::string body = shown.text.substr(0, shown.text.find_first_of("\r\n"));
+  return zw::Format("%s-%03X-%04X:", kForms[(shown.code >> 29) & 3], (shown.code >> 16) & 0xFFF, shown.code & 0xFFFF) +
+         body;
 }
 
 HRESULT CManager::ActivateDebugOutput() {

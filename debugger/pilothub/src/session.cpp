@@ -6,6 +6,8 @@
 #include "manager.h"
 #include "mfc/waitcursor.h"
 #include "oleaut/ccomvariant.h"
+#include "oleaut/invoke.h"
+#include "oleaut/safearray.h"
 #include "pilothub/session.h"
 #include "textutil.h"
 
@@ -150,13 +152,6 @@ bool CManager::SaveProfileFromCommands(bool flag) {
 
 HRESULT CManager::SaveCommandSettings() { return SaveProfileFromCommands(true) ? S_OK : kSaveSettingsFailed; }
 
-HRESULT CManager::SaveAllProfiles() {
-  // The window layout and the profile tables have no session yet: only the
-  // command objects' settings are saved.
-  SaveCommandSettings();
-  return S_OK;
-}
-
 // --- session members ---
 
 void CManager::Notify(long id, const VARIANT& first) {
@@ -171,8 +166,11 @@ void CManager::Notify(long id, const VARIANT& first) {
 HRESULT CManager::CloseSession() {
   CWaitCursor wait;
   if (IsNotConnectedEx() == S_FALSE) return S_FALSE;
+  DisconnectConditionalAddins();
+  DisconnectSessionAddins();
   SaveProfileFromCommands(true);
   Disconnect();
+  CloseConnectLog(true);
   LoadProfileIntoCommands(1);
   VARIANT empty;
   VariantInit(&empty);
@@ -186,6 +184,9 @@ HRESULT CManager::ReleaseSession() {
     Disconnect();
   }
   TerminateCommands();
+  loaded_ = nullptr;
+  profiles_.clear();
+  NewSessionTable();
   VARIANT empty;
   VariantInit(&empty);
   Notify(kNotifySessionClosed, empty);
@@ -197,6 +198,9 @@ HRESULT CManager::ResetSession() {
   VARIANT empty;
   VariantInit(&empty);
   Notify(kNotifySessionReset, empty);
+  SaveWindowLayout();
+  DisconnectConditionalAddins();
+  DisconnectSessionAddins();
   CComVariant kind(profileKind_.c_str());
   Notify(kNotifyProfileKind, kind);
   profileKind_.clear();
@@ -205,17 +209,78 @@ HRESULT CManager::ResetSession() {
 
 // --- host events ---
 
+namespace {
+// The first value of a message the target side handed over: {code, text}.
+bool HandedMessage(const VARIANT& v, LONG& code, std::string& text) {
+  const VARIANT* p = &v;
+  while (p->vt == (VT_BYREF | VT_VARIANT) && p->pvarVal) p = p->pvarVal;
+  if (p->vt != (VT_ARRAY | VT_VARIANT) || !p->parray) return false;
+  LONG index = 0;
+  CComVariant first, second;
+  if (FAILED(SafeArrayGetElement(p->parray, &index, &first))) return false;
+  index = 1;
+  if (FAILED(SafeArrayGetElement(p->parray, &index, &second))) return false;
+  code = IntOfVariant(first);
+  text = TextOfVariant(second);
+  return true;
+}
+}  // namespace
+
 HRESULT CManager::OnNotify(LONG id, VARIANT value1, VARIANT value2) {
+  VARIANT empty;
+  VariantInit(&empty);
   switch (id) {
+    case kHostExit:
+      break;
+    case 0x1002:
+      ReleaseSession();
+      ClearDebugOutput();
+      break;
+    case 0x1003:
+      LoadWorkspaceProfiles();
+      break;
+    case 0x100B:
+      NotifyHost(0x200C, empty, value2);
+      SaveAllProfiles();
+      break;
     case kAllConnected:
       BindOutput();
-      [[fallthrough]];
-    case kProjectListLoaded:
+      if (!output_) return S_FALSE;
       LoadProcessorDefinition(true);
       LoadFunctionModules();
       break;
-    case kNotifyProfileKind:
-      if (NoCaseEqual(TextOfVariant(value1), "zbp")) LoadFunctionModules();
+    case 0x1011:
+    case 0x1012: {
+      if (NoCaseEqual(CurrentProfileKind(), "zdp")) SaveWindowLayout();
+      if (id == 0x1011) {
+        if (AnyTableModified()) return S_FALSE;
+        break;
+      }
+      const std::vector<std::string> paths = ProjectProfilePaths();
+      if (paths.empty()) return S_OK;
+      for (const std::string& path : paths)
+        if (CProfileTable* t = FindTable(path, false); t && t->IsModified()) return S_FALSE;
+      break;
+    }
+    case kNotifyProfileKind: {
+      const std::string from = TextOfVariant(value1), to = TextOfVariant(value2);
+      if (NoCaseEqual(from, "zbp")) LoadFunctionModules();
+      if (NoCaseEqual(from, "zdp") && NoCaseEqual(to, "zdp")) return S_OK;
+      if (NoCaseEqual(from, "zdp")) RestoreLayoutOfCurrent();
+      if (NoCaseEqual(to, "zdp") && !NoCaseEqual(from, "zdp")) SaveWindowLayout();
+      break;
+    }
+    case 0x200A:
+      return AdoptSessionProfile();
+    case 0x2030:
+      if (IntOfVariant(value1) == 2) return S_OK;
+      [[fallthrough]];
+    case 0x2022:
+      if (CProfileTable* t = CurrentTable()) t->SetModified(1);
+      break;
+    case 0x2050:
+      if (const LONG v = IntOfVariant(value1); v == 2 || v == 3) return S_OK;
+      if (CProfileTable* t = CurrentTable()) t->SetModified(1);
       break;
     case kKeptKind:
       keptKind_ = IntOfVariant(value1);
@@ -226,74 +291,99 @@ HRESULT CManager::OnNotify(LONG id, VARIANT value1, VARIANT value2) {
     case kKeptText2750:
       keptText2750_ = TextOfVariant(value1);
       break;
+    case 0x2200:
+      if (StandAlone()) {
+        standAlone_ = false;
+        CComVariant four(SHORT{4});
+        NotifyHost(0x2403, four, empty);
+      }
+      break;
+    case 0x2302:
+    case 0x2304: {
+      // Messages of the target's threads, handed to this thread.
+      LONG code = 0;
+      std::string text;
+      if (!HandedMessage(value1, code, text)) break;
+      if (id == 0x2304) {
+        BSTR parameter = zo::BstrFromAnsi(text);
+        ShowErrorMessage(code, parameter);
+        SysFreeString(parameter);
+      } else {
+        CallOutput("OutputMessage", {CComVariant(PageName().c_str()), CComVariant(LONG{0}), CComVariant(code),
+                                     CComVariant(text.c_str()), CComVariant("PilotHubLib")});
+      }
+      return S_OK;
+    }
+    case 0x2712:
+      CheckTargetEndian(loaded_ ? loaded_->ReadNumber("Connection", "Endian", 0) : 0);
+      break;
+    case 0x2800:
+      ActivateDebugOutput();
+      Flags().loadedProgramFlag = 0;
+      NotifyEmpty(0x2073);
+      Flags().loadPending = true;
+      Flags().loading = true;
+      SaveProfileFromCommands(true);
+      break;
+    case 0x2801: {
+      Flags().loading = false;
+      if (IDispatch* omf = HostObject("SymStore.Omf")) {
+        CComVariant answer;
+        if (zo::Invoke(omf, "SetPicPidDefaults", DISPATCH_METHOD, {CComVariant(LONG{-1})}, &answer) == S_OK &&
+            answer.vt == VT_BOOL && answer.boolVal == VARIANT_TRUE)
+          Flags().loadedProgramFlag = 1;
+        omf->Release();
+      }
+      NotifyEmpty(0x2070);
+      Flags().loadRefreshing = true;
+      LoadProfileIntoCommands(0);
+      Flags().loadRefreshing = false;
+      Flags().loadPending = false;
+      NotifyEmpty(0x200B);
+      break;
+    }
+    case 0x2802:
+      Flags().loading = false;
+      break;
+    case 0x2810:
+      ActivateDebugOutput();
+      Flags().loadPending = true;
+      break;
+    case 0x2820:
+      ActivateDebugOutput();
+      break;
+    case 0x2822:
+      UpdateConditionalAddins();
+      break;
+    case kProjectListLoaded:
+      LoadProcessorDefinition(true);
+      LoadFunctionModules();
+      break;
     default:
       break;
   }
+  HRESULT answer = S_OK;
   for (const char* name : kCreationOrder)
     if (IDebugCommon* common = Common(name)) {
-      common->OnNotify(id, value1, value2);
+      // A command object whose function objects all declined did not answer.
+      const HRESULT hr = common->OnNotify(id, value1, value2);
       common->Release();
+      if (hr != S_OK && hr != dbgfunc::kNotHandled) {
+        answer = hr;
+        break;
+      }
     }
   if (id == kHostExit) {
+    CloseConnectLog(false);
     ReleaseSession();
+    ClearDebugOutput();
     DiscardProcessorDefinition();
     DropFunctionModules();
   }
-  return S_OK;
+  return answer;
 }
 
 // --- members that wait for the profile tables and the connection ---
 
-HRESULT CManager::GetUsbUniqNameArray(BSTR, VARIANT*) { return kNotCarriedOut; }
-HRESULT CManager::GetProfileFileName(BSTR* path) {
-  const HRESULT hr = ReturnBstr(path, "");
-  return FAILED(hr) ? hr : S_FALSE;
-}
-HRESULT CManager::SetProfileFileName(BSTR) { return kNotCarriedOut; }
-HRESULT CManager::AddProfile(BSTR, LONG) { return kNotCarriedOut; }
-HRESULT CManager::ActivateProfile(BSTR) { return kNotCarriedOut; }
-HRESULT CManager::RemoveProfile(BSTR, LONG) { return kNotCarriedOut; }
-HRESULT CManager::RenameProfile(BSTR, BSTR) { return kNotCarriedOut; }
-HRESULT CManager::CopyProfile(BSTR) { return kNotCarriedOut; }
-HRESULT CManager::DiscardProfile(BSTR) { return kNotCarriedOut; }
-HRESULT CManager::GetProfileInt(BSTR, BSTR, BSTR, LONG fallback, LONG* value) {
-  if (!value) return E_POINTER;
-  *value = fallback;
-  return S_OK;
-}
-HRESULT CManager::WriteProfileInt(BSTR, BSTR, BSTR, LONG) { return kNotCarriedOut; }
-HRESULT CManager::GetProfileString(BSTR, BSTR, BSTR, BSTR fallback, BSTR* value) {
-  return ReturnBstr(value, TextOf(fallback));
-}
-HRESULT CManager::WriteProfileString(BSTR, BSTR, BSTR, BSTR) { return kNotCarriedOut; }
-HRESULT CManager::DeleteProfileSection(BSTR, BSTR) { return kNotCarriedOut; }
-HRESULT CManager::Connect(BSTR, SHORT, BSTR, LONG, LONG, LONG) { return static_cast<HRESULT>(0x80045000); }
-HRESULT CManager::Disconnect() { return S_OK; }
-HRESULT CManager::InitializeTarget() { return S_FALSE; }
-HRESULT CManager::ConnectActiveProfile() {
-  CWaitCursor wait;
-  return kNotCarriedOut;
-}
-HRESULT CManager::IsProfileUntitled() { return S_OK; }
-HRESULT CManager::RestoreWindowLayout() { return S_OK; }
-HRESULT CManager::SetProfileModified(SHORT) { return S_OK; }
-HRESULT CManager::get_DeleteConfirm(LONG* value) {
-  if (!value) return E_POINTER;
-  *value = deleteConfirm_;
-  return S_OK;
-}
-HRESULT CManager::put_DeleteConfirm(LONG value) {
-  deleteConfirm_ = value;
-  return S_OK;
-}
-HRESULT CManager::LoadWorkspaceProfiles() { return S_OK; }
-HRESULT CManager::EnableConnection(SHORT kind, LONG* enabled) {
-  if (enabled && kind != -1) *enabled = TRUE;
-  return S_OK;
-}
-HRESULT CManager::ShowFirmwareError(BSTR, LONG) { return S_OK; }
-HRESULT CManager::WriteConnectLog(BSTR) { return S_OK; }
-HRESULT CManager::WriteSecurityCode(BSTR) { return kNotCarriedOut; }
-HRESULT CManager::CheckSecurityCode() { return kNotCarriedOut; }
 
 }  // namespace pilothub

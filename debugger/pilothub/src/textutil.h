@@ -5,9 +5,11 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "com/base.h"
 #include "oleaut/bstr.h"
+#include "oleaut/safearray.h"
 
 namespace pilothub {
 
@@ -30,6 +32,23 @@ inline HRESULT ReturnBstr(BSTR* out, const std::string& text) {
   if (!out) return E_POINTER;
   *out = zo::BstrFromAnsi(text);
   return *out ? S_OK : E_OUTOFMEMORY;
+}
+
+// The texts as a VARIANT holding a one-dimensional array of BSTRs (lower
+// bound 0) into *out.
+inline HRESULT ReturnTextArray(VARIANT* out, const std::vector<std::string>& texts) {
+  if (!out) return E_POINTER;
+  SAFEARRAY* array = SafeArrayCreateVector(VT_BSTR, 0, static_cast<ULONG>(texts.size()));
+  if (!array) return E_OUTOFMEMORY;
+  for (LONG i = 0; i < static_cast<LONG>(texts.size()); ++i) {
+    BSTR text = zo::BstrFromAnsi(texts[static_cast<std::size_t>(i)]);
+    SafeArrayPutElement(array, &i, text);
+    SysFreeString(text);
+  }
+  VariantClear(out);
+  out->vt = VT_ARRAY | VT_BSTR;
+  out->parray = array;
+  return S_OK;
 }
 
 }  // namespace pilothub

@@ -11,10 +11,16 @@ HRESULT FakeFileView::GetCPUName(BSTR* name) {
   return S_OK;
 }
 
+HRESULT FakeFileView::GetCPU(BSTR* name) {
+  *name = zo::BstrFromAnsi(device);
+  return S_OK;
+}
+
 const zo::DispatchTable& DispatchTableOf(FakeFileView*) {
   static const zo::DispatchTable table(
       "ITreeDesk", IID_IDispatch,
-      {zo::Method<&FakeFileView::GetCPUName, VT_BSTR | VT_BYREF | zo::kRetval>("GetCPUName")});
+      {zo::Method<&FakeFileView::GetCPUName, VT_BSTR | VT_BYREF | zo::kRetval>("GetCPUName"),
+       zo::Method<&FakeFileView::GetCPU, VT_BSTR | VT_BYREF | zo::kRetval>("GetCPU")});
   return table;
 }
 

@@ -22,11 +22,13 @@
 
 namespace phtest {
 
-// The file view's service: GetCPUName only.
+// The file view's service: the project's CPU family and device.
 class FakeFileView : public zc::ComClass<FakeFileView, zo::DispatchImpl<IDispatch, FakeFileView>> {
  public:
   std::string cpu = "Vorn";
+  std::string device = "Vorn";
   HRESULT GetCPUName(BSTR* name);
+  HRESULT GetCPU(BSTR* name);
 };
 const zo::DispatchTable& DispatchTableOf(FakeFileView*);
 

@@ -73,7 +73,8 @@ TEST_F(Module, TheAddinConnectsFromItsTypeLibraryAndOffersTheManager) {
   }
   VARIANT empty;
   VariantInit(&empty);
-  EXPECT_EQ(command->OnNotify(0x100C, empty, empty), S_OK);
+  // This host has no output window: start-up stops there.
+  EXPECT_EQ(command->OnNotify(0x100C, empty, empty), S_FALSE);
   EXPECT_EQ(command->OnNotify(0x1000, empty, empty), S_OK);
   EXPECT_EQ(connect->OnDisconnection(), S_OK);
 }

@@ -9,6 +9,7 @@
 #include "dbgfunc/datainfo.h"
 #include "pilothub/server.h"
 #include "testkit/sandbox.h"
+#include "win/error.h"
 #include "win/registry.h"
 
 namespace {

@@ -125,7 +125,7 @@ TEST_F(Session, CloseSessionWithATargetSavesDisconnectsAndReloads) {
   EXPECT_EQ(imanager()->CloseSession(), S_OK);
   EXPECT_EQ(Asked("SaveProfile").size(), 12u);
   EXPECT_FALSE(Asked("LoadProfile").empty());
-  EXPECT_EQ(host_->NotificationIds(), std::vector<long>{0x2009});
+  EXPECT_EQ(host_->NotificationIds(), (std::vector<long>{0x2001, 0x2009}));
 }
 
 TEST_F(Session, HostEventsReachEveryCommand) {

@@ -1,6 +1,7 @@
 // Temporary folders and files.
 #include <fcntl.h>
 #include <sys/random.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -50,13 +51,13 @@ bool folder(const char* dir, std::string& native) {
 
 // Creates a new file exclusively; also refuses a name that exists in
 // another case.  Answers the descriptor, or -1 with errno.
-int createExclusive(const std::string& windowsName, std::string& nativeOut) {
+int createExclusive(const std::string& windowsName, std::string& nativeOut, mode_t mode = 0666) {
   nativeOut = zw::ToNative(windowsName);
   if (nativeOut.empty()) {
     errno = ENOENT;
     return -1;
   }
-  return ::open(nativeOut.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  return ::open(nativeOut.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
 }
 
 }  // namespace
@@ -130,8 +131,10 @@ UINT GetTempFileNameA(LPCSTR path, LPCSTR prefix, UINT unique, LPSTR tempFileNam
 
 namespace zw {
 
-bool CreateUniqueFile(const std::string& dir, const std::string& prefix, const std::string& ext,
-                      std::string* nameOut, HANDLE* handleOut) {
+namespace {
+
+bool createUnique(const std::string& dir, const std::string& prefix, const std::string& ext, std::string* nameOut,
+                  HANDLE* handleOut, mode_t mode) {
   if (handleOut) *handleOut = INVALID_HANDLE_VALUE;
   std::string nativeDir;
   if (!folder(dir.c_str(), nativeDir)) return false;
@@ -143,7 +146,7 @@ bool CreateUniqueFile(const std::string& dir, const std::string& prefix, const s
     std::uint64_t r = (static_cast<std::uint64_t>(randomWord()) << 32) | randomWord();
     for (int i = 0; i < 6; ++i, r /= 36) mid += kChars[r % 36];
     std::string name = winDir + prefix + mid + ext, native;
-    int fd = createExclusive(name, native);
+    int fd = createExclusive(name, native, mode);
     if (fd < 0) {
       if (errno == EEXIST) continue;
       SetErrorForName(native, errno);
@@ -166,6 +169,35 @@ bool CreateUniqueFile(const std::string& dir, const std::string& prefix, const s
     return true;
   }
   SetLastError(ERROR_FILE_EXISTS);
+  return false;
+}
+
+}  // namespace
+
+bool CreateUniqueFile(const std::string& dir, const std::string& prefix, const std::string& ext,
+                      std::string* nameOut, HANDLE* handleOut) {
+  return createUnique(dir, prefix, ext, nameOut, handleOut, 0666);
+}
+
+bool CreatePrivateUniqueFile(const std::string& dir, const std::string& prefix, const std::string& ext,
+                             std::string* nameOut) {
+  return createUnique(dir, prefix, ext, nameOut, nullptr, 0600);
+}
+
+bool CreatePrivateFolder(const std::string& dir) {
+  const std::string native = ToNative(dir);
+  if (native.empty()) {
+    SetLastError(ERROR_PATH_NOT_FOUND);
+    return false;
+  }
+  if (::mkdir(native.c_str(), 0700) == 0) return true;
+  if (errno == EEXIST) {
+    FileStat st;
+    if (StatPath(native, st) && IsDir(st)) return true;
+    SetLastError(ERROR_ALREADY_EXISTS);
+    return false;
+  }
+  SetErrorForName(native, errno);
   return false;
 }
 

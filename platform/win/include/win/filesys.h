@@ -146,6 +146,16 @@ namespace zw {
 bool CreateUniqueFile(const std::string& dir, const std::string& prefix, const std::string& ext,
                       std::string* nameOut, HANDLE* handleOut = nullptr);
 
+// As CreateUniqueFile, but the file is readable and writable by its owner
+// only (0600); it is not left open.
+bool CreatePrivateUniqueFile(const std::string& dir, const std::string& prefix, const std::string& ext,
+                             std::string* nameOut);
+
+// Makes the folder `dir` (Windows or native name; its parent must exist)
+// for its owner only (0700).  True also when a folder of that name exists
+// already; false with the last error set otherwise.
+bool CreatePrivateFolder(const std::string& dir);
+
 // Gives the open file the permission bits (read-only included) of the
 // file `model` (Windows or native name), as a replacement of model should
 // keep them.  False with the last error set when model cannot be found or

@@ -1,0 +1,34 @@
+// Notifications to named add-ins through the host's message 0x1C00
+// (zelt::WM_HOST_NOTIFY_NAMED): posted to the main window, or to a thread
+// when there is no window, so any thread may send them and the host
+// delivers them on its user-interface thread.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "oleaut/variant.h"
+#include "win/base.h"
+
+namespace zaddin {
+
+// The message that carries a notification to named add-ins: wParam is a
+// heap VARIANT holding a SAFEARRAY of VARIANTs {VT_I4 id, VT_BSTR name...},
+// lParam a heap VARIANT with the value or null.  The receiver owns both.
+inline constexpr UINT kNamedNotifyMessage = 0x1C00;
+
+// Posts id with the add-ins' names and a copy of the value (null: none) to
+// target, or to threadId when target is null.  FALSE when nothing was
+// posted (then nothing is left allocated).
+BOOL PostNamedNotify(HWND target, DWORD threadId, LONG id, const std::vector<std::string>& names, const VARIANT* v1);
+
+// What a receiver of the message does with its parameters: the id and the
+// names, and the value (empty when none); frees both.
+struct NamedNotify {
+  LONG id = 0;
+  std::vector<std::string> names;
+  VARIANT value;
+};
+bool TakeNamedNotify(WPARAM wParam, LPARAM lParam, NamedNotify& out);
+
+}  // namespace zaddin

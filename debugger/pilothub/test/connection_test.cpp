@@ -1,0 +1,407 @@
+// Connecting with the active profile and disconnecting, over the test
+// factory and the recording module A as the target functions.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "addin/notifysend.h"
+#include "manager_fixture.h"
+#include "modules/fake_tethermaker.h"
+#include "oleaut/bstr.h"
+#include "oleaut/safearray.h"
+#include "testkit/shell.h"
+#include "ui/dialog.h"
+#include "ui/msgbox.h"
+#include "ui/queue.h"
+#include "win/pathmap.h"
+#include "win/registry.h"
+#include "workspace_fake.h"
+
+namespace phtest {
+namespace {
+
+constexpr const char* kProfile = "D:\\work\\board1.zdp";
+constexpr const char* kSimulatorProfile =
+    "[Connection]\r\nTargetType2=Simulator\r\nConnectType=2\r\nTimeout=0\r\n"
+    "[Target]\r\nType2=Simulator\r\nProcessor=P\r\n";
+
+class Connection : public ManagerTest {
+ protected:
+  void SetUp() override {
+    ManagerTest::SetUp();
+    sandbox().setEnv("TEMP", "C:\\Temp");
+    zw::SetDriveRoot('D', sandbox().native("D"));
+    workspace_ = zc::MakeObject<FakeWorkspace>();
+    workspace_->profileExt = "zdp";
+    host_->SetObject("Zelt.Workspace", workspace_.Get());
+    maker_ = reinterpret_cast<FakeMakerStateProc>(GetProcAddress(pilothub::FactoryLibrary(), "GetFakeMakerState"))();
+    *maker_ = FakeMakerState{};
+    maker_->makeObject = true;
+    WriteConfig("pilothub.ini", "[FunctionModule]\nVorn=A\nProcffffffffType2Opt0=A,B\n" + config_);
+    StartUp();
+    a.AnswerAll(S_OK);
+    a.ClearAll();
+    b.AnswerAll(S_OK);
+    ScriptTarget("Simulator");
+    sandbox().writeFile("D/work/board1.zdp", kSimulatorProfile);
+    ASSERT_EQ(imanager()->AddProfile(CComBSTR(kProfile), TRUE), S_OK);
+    host_->ClearNotifications();
+    output_->calls.clear();
+    zui::ClearMessageBoxes();
+  }
+  // Module A's target functions as the given target type.
+  // emptyListFirst: the first list of definitions is empty.
+  void ScriptTarget(const char* typeString, bool emptyListFirst = false) {
+    auto& target = a.Of("TargetFunction");
+    target.Clear();
+    if (emptyListFirst) target.On("GetEnableProcessorArray", dbgtest::Reply{S_OK, {CComVariant()}, {}});
+    target.On("GetTargetTypeString", dbgtest::Reply{S_OK, {CComVariant(typeString)}, {}});
+    target.On("GetConnectionType", dbgtest::Reply{S_OK, {CComVariant(LONG{2})}, {}});
+    target.On("GetTargetInfoItem1", dbgtest::Reply{S_OK, {CComVariant(SHORT{-1})}, {}});
+    target.On("GetTargetType", dbgtest::Reply{S_OK, {CComVariant(SHORT{2})}, {}});
+    target.On("GetEnableProcessorArray", dbgtest::Reply{S_OK, {Texts({"P"})}, {}});
+    target.On("GetProcessorName", dbgtest::Reply{S_OK, {CComVariant("P")}, {}});
+  }
+  void TearDown() override {
+    imanager()->Disconnect();
+    host_->SetObject("Zelt.Workspace", nullptr);
+    ManagerTest::TearDown();
+    zw::SetDriveRoot('D', "");
+  }
+  static CComVariant Texts(std::initializer_list<const char*> texts) {
+    CComVariant v;
+    v.vt = VT_ARRAY | VT_BSTR;
+    v.parray = SafeArrayCreateVector(VT_BSTR, 0, static_cast<ULONG>(texts.size()));
+    LONG i = 0;
+    for (const char* t : texts) {
+      BSTR b = zo::BstrFromAnsi(t);
+      SafeArrayPutElement(v.parray, &i, b);
+      SysFreeString(b);
+      ++i;
+    }
+    return v;
+  }
+  std::string Setting(const char* section, const char* key) {
+    BSTR value = nullptr;
+    imanager()->GetProfileString(CComBSTR(""), CComBSTR(section), CComBSTR(key), CComBSTR("<none>"), &value);
+    std::string text = zo::AnsiFromBstr(value);
+    SysFreeString(value);
+    return text;
+  }
+  std::vector<ULONG> MessageCodes() {
+    std::vector<ULONG> codes;
+    for (const OutputCall& c : output_->Messages()) codes.push_back(c.code);
+    return codes;
+  }
+  std::vector<std::string> LoadedModules() {
+    std::vector<std::string> names;
+    if (const auto* list = manager().Modules())
+      for (std::size_t i = 0; i < list->GetSize(); ++i) names.push_back((*list)[i].name);
+    return names;
+  }
+  // The host's part: named notifications posted to this thread go to the
+  // add-in's Command object.
+  std::vector<zaddin::NamedNotify> Deliver() {
+    std::vector<zaddin::NamedNotify> seen;
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, zaddin::kNamedNotifyMessage, zaddin::kNamedNotifyMessage, PM_REMOVE)) {
+      zaddin::NamedNotify n;
+      if (!zaddin::TakeNamedNotify(msg.wParam, msg.lParam, n)) continue;
+      VARIANT empty;
+      VariantInit(&empty);
+      for (const std::string& name : n.names)
+        if (name == "PilotHubLib") command_->OnNotify(n.id, n.value, empty);
+      seen.push_back(n);
+    }
+    return seen;
+  }
+
+  std::string config_;
+  zc::ComPtr<FakeWorkspace> workspace_;
+  FakeMakerState* maker_ = nullptr;
+  TestModule a{"A"}, b{"B"};
+};
+
+TEST_F(Connection, TheActiveProfileConnectsTheSimulatorInOrder) {
+  ASSERT_EQ(imanager()->ConnectActiveProfile(), S_OK);
+  EXPECT_EQ(maker_->targetKind, 2);
+  EXPECT_EQ(maker_->channelKind, 2);
+  EXPECT_EQ(maker_->connection, "Simulator");
+  EXPECT_EQ(maker_->processorName, "P");
+  EXPECT_EQ(maker_->commTimeout, 20);
+  EXPECT_EQ(maker_->calls, (std::vector<std::string>{"GetTetherObject", "SetCommTimeout 20000"}));
+  EXPECT_EQ(Setting("Connection", "TargetType2"), "Simulator.Vorn");
+  EXPECT_EQ(Setting("Connection", "ConnectType"), "2");
+  EXPECT_EQ(Setting("Connection", "HostName"), "Simulator");
+  EXPECT_EQ(Setting("Connection", "Timeout"), "20");
+  EXPECT_EQ(Setting("Version", "Signature"), "Orbel:ZDP:3.0");
+  EXPECT_EQ(LoadedModules(), (std::vector<std::string>{"A", "B"}));
+
+  EXPECT_EQ(host_->NotificationIds(), (std::vector<long>{0x2000, 0x2072, 0x2072, 0x2713, 0x1015, 0x2002, 0x2008}));
+  const auto& n = host_->Notifications();
+  EXPECT_EQ(n[1].firstType, VT_I2);
+  EXPECT_EQ(n[2].firstType, VT_I2);
+  EXPECT_EQ(n[6].firstType, VT_BOOL);
+  EXPECT_EQ(MessageCodes(), (std::vector<ULONG>{0x01020100, 0x01020400}));
+
+  const std::vector<std::string> module = a.Of("module").Names();
+  EXPECT_NE(std::find(module.begin(), module.end(), "OnTargetConnect"), module.end());
+  const std::vector<std::string> target = a.Of("TargetFunction").Names();
+  const auto last = [&](const char* name) {
+    return std::find(target.rbegin(), target.rend(), name).base() - target.begin();
+  };
+  EXPECT_LT(last("SetupTargetAfterConnect"), last("LoadProfile"));
+  EXPECT_EQ(imanager()->IsNotConnected(), S_OK);
+}
+
+TEST_F(Connection, WithoutACommunicationInterfaceTheTimeoutIsStillWrittenBack) {
+  maker_->debugComm = false;
+  ASSERT_EQ(imanager()->ConnectActiveProfile(), S_OK);
+  EXPECT_EQ(maker_->calls, std::vector<std::string>{"GetTetherObject"});
+  EXPECT_EQ(Setting("Connection", "Timeout"), "20");
+}
+
+TEST_F(Connection, FactoryFailures) {
+  maker_->makeObject = false;
+  maker_->errorCode = -12;
+  zt::AnswerMessageBoxes({IDOK});
+  EXPECT_EQ(imanager()->ConnectActiveProfile(), S_FALSE);
+  EXPECT_EQ(zui::MessageBoxLog().size(), 1u);
+  EXPECT_EQ(imanager()->IsNotConnected(), S_FALSE);
+
+  output_->calls.clear();
+  maker_->errorCode = -5;
+  EXPECT_EQ(imanager()->ConnectActiveProfile(), static_cast<HRESULT>(0x80045005));
+  // The failure shows as the debugger's error form of its code.
+  EXPECT_EQ(MessageCodes(), (std::vector<ULONG>{0x01020100, 0x41025005}));
+  ASSERT_EQ(output_->Messages().size(), 2u);
+  EXPECT_NE(output_->Messages()[1].text.find("Simulator"), std::string::npos);
+}
+
+TEST_F(Connection, AnotherTargetTypeIsAMismatch) {
+  ScriptTarget("Probe");
+  EXPECT_EQ(imanager()->ConnectActiveProfile(), static_cast<HRESULT>(0x8004F100));
+  ASSERT_EQ(MessageCodes(), (std::vector<ULONG>{0x01020100, 0x01020200}));
+  EXPECT_NE(output_->Messages()[1].text.find("Probe != Simulator"), std::string::npos);
+  EXPECT_EQ(imanager()->IsNotConnected(), S_FALSE);
+}
+
+TEST_F(Connection, AVetoOfTheSessionStartDisconnects) {
+  host_->SetNotifyAnswer(false);
+  EXPECT_EQ(imanager()->ConnectActiveProfile(), S_FALSE);
+  EXPECT_EQ(imanager()->IsNotConnected(), S_FALSE);
+  EXPECT_EQ(maker_->calls.back(), "DeleteTetherObject");
+  const std::vector<long> ids = host_->NotificationIds();
+  EXPECT_EQ(ids, (std::vector<long>{0x2000, 0x2072, 0x2001}));
+}
+
+TEST_F(Connection, DisconnectingTellsTheModulesFirstAndASecondConnectionWorks) {
+  ASSERT_EQ(imanager()->ConnectActiveProfile(), S_OK);
+  bool deletedBefore = true;
+  a.Of("module").On("OnTargetDisconnect", dbgtest::Reply{S_OK, {}, [&] {
+                                                           deletedBefore = maker_->calls.back() == "DeleteTetherObject";
+                                                         }});
+  host_->ClearNotifications();
+  ASSERT_EQ(imanager()->Disconnect(), S_OK);
+  EXPECT_FALSE(deletedBefore);
+  EXPECT_EQ(maker_->calls.back(), "DeleteTetherObject");
+  EXPECT_EQ(host_->NotificationIds(), std::vector<long>{0x2001});
+  EXPECT_EQ(LoadedModules(), std::vector<std::string>{"A"});
+
+  host_->ClearNotifications();
+  ASSERT_EQ(imanager()->Disconnect(), S_OK);
+  EXPECT_TRUE(host_->NotificationIds().empty());
+
+  ASSERT_EQ(imanager()->ConnectActiveProfile(), S_OK);
+  EXPECT_EQ(imanager()->IsNotConnected(), S_OK);
+}
+
+TEST_F(Connection, TheSecurityCodeIsKeptProtectedAndGivenBackAtTheNextConnection) {
+  maker_->security = true;
+  ASSERT_EQ(imanager()->ConnectActiveProfile(), S_OK);
+  ASSERT_EQ(imanager()->WriteSecurityCode(CComBSTR("4711-secret")), S_OK);
+  const std::string stored = Setting("Connection", "SerialNumber");
+  EXPECT_EQ(stored.find("4711"), std::string::npos);
+  EXPECT_FALSE(stored.empty());
+  ASSERT_EQ(imanager()->Disconnect(), S_OK);
+  maker_->securityCode.clear();
+  ASSERT_EQ(imanager()->ConnectActiveProfile(), S_OK);
+  EXPECT_EQ(maker_->securityCode, "4711-secret");
+  // The code reaches neither the Debug page nor the log.
+  for (const OutputCall& c : output_->calls) EXPECT_EQ(c.text.find("4711"), std::string::npos);
+
+  // A plain code of an older profile is still used; a refused one ends the start.
+  imanager()->Disconnect();
+  imanager()->WriteProfileString(CComBSTR(""), CComBSTR("Connection"), CComBSTR("SerialNumber"), CComBSTR("plain"));
+  maker_->securityAnswer = -3;
+  host_->ClearNotifications();
+  EXPECT_EQ(imanager()->ConnectActiveProfile(), S_FALSE);
+  EXPECT_EQ(maker_->securityCode, "plain");
+  const std::vector<long> ids = host_->NotificationIds();
+  EXPECT_NE(std::find(ids.begin(), ids.end(), 0x2730), ids.end());
+  EXPECT_EQ(imanager()->IsNotConnected(), S_FALSE);
+}
+
+TEST_F(Connection, TargetNotificationsGoToNamedAddinsOnThisThread) {
+  ASSERT_EQ(imanager()->ConnectActiveProfile(), S_OK);
+  ASSERT_NE(maker_->notify, nullptr);
+  std::thread([&] { maker_->notify(0x2400, 5, 0); }).join();
+  std::thread([&] { maker_->notify(0x2406, 9, 0); }).join();
+  const std::vector<zaddin::NamedNotify> seen = Deliver();
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].id, 0x2400);
+  EXPECT_EQ(seen[0].names, std::vector<std::string>{"ExprView"});
+  EXPECT_EQ(seen[0].value.vt, VT_I4);
+  EXPECT_EQ(seen[0].value.lVal, 5);
+  EXPECT_EQ(seen[1].names, (std::vector<std::string>{"PilotHubLib", "RunCtl"}));
+  for (auto n : seen) VariantClear(&n.value);
+}
+
+TEST_F(Connection, TargetMessagesFromOtherThreadsAreShownOnThisThread) {
+  ASSERT_EQ(imanager()->ConnectActiveProfile(), S_OK);
+  output_->calls.clear();
+  std::thread([&] {
+    maker_->message(0x2304, 0xE1020000u | 0x5005, reinterpret_cast<long>("pod"));
+    maker_->message(0x2302, 0x01020100, reinterpret_cast<long>("note"));
+  }).join();
+  EXPECT_TRUE(output_->Messages().empty());
+  Deliver();
+  ASSERT_EQ(MessageCodes(), (std::vector<ULONG>{0x41025005, 0x01020100}));
+  EXPECT_EQ(output_->Messages()[1].text, "note");
+}
+
+TEST_F(Connection, ASuppliedDefinitionRetriesTheConnection) {
+  ScriptTarget("Simulator", true);
+  sandbox().writeFile("defs/board.def", "definition");
+  zt::AnswerFileDialog({"C:\\defs\\board.def"});
+  zt::ModalHookScope hook([](HWND dialog) { EndDialog(dialog, IDOK); });
+  ASSERT_EQ(imanager()->ConnectActiveProfile(), S_OK);
+  EXPECT_EQ(maker_->calls, (std::vector<std::string>{"GetTetherObject", "ExtendedCommand MirraWriteLogOff",
+                                                     "DeleteTetherObject", "GetTetherObject", "SetCommTimeout 20000"}));
+}
+
+TEST_F(Connection, TheInstallationsMaskAndTheDeviceEnableConnectionKinds) {
+  WriteConfig("pilothub.ini", "[FunctionModule]\nVorn=A\n[EnableConnection]\nVornSIM=1,2\nOtherICE=3\n");
+  manager().LoadProcessorDefinition(true);
+  const auto enabled = [&](SHORT kind) {
+    LONG value = 77;
+    EXPECT_EQ(imanager()->EnableConnection(kind, &value), S_OK);
+    return value;
+  };
+  EXPECT_EQ(enabled(2), 1);
+  EXPECT_EQ(enabled(3), 0);  // another device's kind
+  EXPECT_EQ(enabled(5), 0);  // no key lists it
+  EXPECT_EQ(enabled(-1), 77);
+
+  HKEY key{};
+  ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\Vantori\\Dararezidiziz\\Zelt\\Debugger\\PilotHub\\", 0,
+                            nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  const DWORD mask = 1u << 1;
+  ASSERT_EQ(RegSetValueExA(key, "ConnectionKindMask", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&mask), sizeof mask),
+            ERROR_SUCCESS);
+  RegCloseKey(key);
+  EXPECT_EQ(enabled(1), 1);
+  EXPECT_EQ(enabled(2), 0);
+  fileView_->device = "Other";
+  EXPECT_EQ(enabled(1), 0);
+}
+
+class UsbConnection : public Connection {
+ protected:
+  UsbConnection() { config_ = "[USBPID]\nProbe=0x654\n[Monitor]\nProbe=monitor.exe,pods,\n"; }
+  void SetUp() override {
+    Connection::SetUp();
+    sandbox().writeFile("D/work/board1.zdp",
+                        "[Connection]\r\nTargetType2=Probe\r\nConnectType=3\r\nUsbUniqName=POD-9\r\n"
+                        "[Target]\r\nType2=Probe\r\nProcessor=P\r\n");
+    ScriptTarget("Probe");
+    ASSERT_EQ(imanager()->ReleaseSession(), S_OK);
+    ASSERT_EQ(imanager()->AddProfile(CComBSTR(kProfile), TRUE), S_OK);
+    host_->ClearNotifications();
+  }
+};
+
+TEST_F(UsbConnection, SeveralPodsWithoutTheRememberedNameAskTheUserAndSearchAgain) {
+  maker_->deviceAnswers = {-1, -2, 1};  // the connection text's search, then the connection's
+  ASSERT_EQ(imanager()->ConnectActiveProfile(), S_OK);
+  EXPECT_EQ(maker_->podNames, (std::vector<std::string>{"POD-9", "POD-9", "POD-9"}));
+  const std::vector<long> ids = host_->NotificationIds();
+  ASSERT_FALSE(ids.empty());
+  EXPECT_EQ(ids[0], 0x2720);
+  EXPECT_EQ(static_cast<LONG>(host_->Notifications()[0].firstValue), -2);
+  EXPECT_EQ(maker_->channelKind, 3);
+  EXPECT_EQ(maker_->targetKind, 0);
+  EXPECT_EQ(Setting("Connection", "UsbUniqName"), "POD-9");
+}
+
+TEST_F(UsbConnection, ARefusedPodChoiceEndsTheConnection) {
+  maker_->deviceAnswers = {-1, -2};
+  host_->SetNotifyAnswer(false);
+  EXPECT_EQ(imanager()->ConnectActiveProfile(), static_cast<HRESULT>(0x80045000));
+  EXPECT_EQ(maker_->calls, std::vector<std::string>{});
+  maker_->deviceAnswers = {-1, -3};
+  host_->SetNotifyAnswer(true);
+  EXPECT_EQ(imanager()->ConnectActiveProfile(), static_cast<HRESULT>(0x80045000));
+}
+
+class ConnectionLog : public Connection {
+ protected:
+  std::string Log() { return sandbox().exists("D/work/dbg_connect.log") ? sandbox().readFile("D/work/dbg_connect.log") : "<none>"; }
+  void Connect(const std::string& log) {
+    WriteConfig("pilothub.ini", "[FunctionModule]\nVorn=A\nProcffffffffType2Opt0=A,B\n[Connect]\nlog=" + log + "\n");
+    manager().LoadProcessorDefinition(true);
+    ASSERT_EQ(imanager()->ConnectActiveProfile(), S_OK);
+  }
+};
+
+TEST_F(ConnectionLog, LinesOfFourThreadsKeepTheirOrderAndClosingWaitsForThem) {
+  Connect("GetLog");
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 50; ++i) {
+        const std::string text = "t" + std::to_string(t) + " " + std::to_string(i);
+        char* owned = new char[text.size() + 1];
+        std::copy(text.c_str(), text.c_str() + text.size() + 1, owned);
+        maker_->message(0x2303, 0, reinterpret_cast<long>(owned));
+      }
+    });
+  for (std::thread& t : threads) t.join();
+  ASSERT_EQ(imanager()->Disconnect(), S_OK);
+  const std::string log = Log();
+  for (int t = 0; t < 4; ++t) {
+    std::size_t at = 0;
+    for (int i = 0; i < 50; ++i) {
+      const std::size_t found = log.find(":t" + std::to_string(t) + " " + std::to_string(i) + "\r\n", at);
+      ASSERT_NE(found, std::string::npos) << t << " " << i;
+      at = found;
+    }
+  }
+  EXPECT_EQ(log.compare(log.size() - 4, 4, "\r\n\r\n"), 0);
+  // The Debug page's lines of the connection are in it too.
+  EXPECT_NE(log.find(":I-102-0100:"), std::string::npos);
+  EXPECT_NE(log.find(":I-102-0400:"), std::string::npos);
+}
+
+TEST_F(ConnectionLog, TheLogSettingChoosesAppendingRecreatingOrNoLog) {
+  struct Case {
+    const char* setting;
+    bool appends;
+    bool written;
+  } cases[] = {{"getlog1", true, true}, {"getlog", false, true}, {"getlog0x2", false, true},
+               {"getlog4", false, false}, {"nolog", false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.setting);
+    sandbox().writeFile("D/work/dbg_connect.log", "old\r\n");
+    Connect(c.setting);
+    ASSERT_EQ(imanager()->WriteConnectLog(CComBSTR("line")), S_OK);
+    imanager()->Disconnect();
+    const std::string log = Log();
+    EXPECT_EQ(log.rfind("old\r\n", 0) == 0, c.appends || !c.written);
+    EXPECT_EQ(log.find(":line\r\n") != std::string::npos, c.written);
+  }
+}
+
+}  // namespace
+}  // namespace phtest

@@ -1,0 +1,223 @@
+// CryptProtectData / CryptUnprotectData over OpenSSL's AES-256-GCM with a
+// per-user key file.
+#include "win/crypt.h"
+
+#include <fcntl.h>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "win/error.h"
+#include "win/registry.h"
+
+namespace {
+
+constexpr unsigned char kMarker[4] = {'Z', 'P', 'D', '1'};
+constexpr std::size_t kKeySize = 32;
+constexpr std::size_t kNonceSize = 12;
+constexpr std::size_t kTagSize = 16;
+
+DWORD ErrorOfErrno(int err) {
+  switch (err) {
+    case ENOENT:
+      return ERROR_PATH_NOT_FOUND;
+    case EACCES:
+    case EPERM:
+      return ERROR_ACCESS_DENIED;
+    default:
+      return ERROR_INVALID_DATA;
+  }
+}
+
+std::string KeyFile() {
+  const std::string registry = zw::RegistryFile();
+  const std::size_t slash = registry.find_last_of('/');
+  return (slash == std::string::npos ? std::string(".") : registry.substr(0, slash)) + "/protect.key";
+}
+
+bool ReadKey(const std::string& path, unsigned char* key) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const ssize_t n = ::read(fd, key, kKeySize);
+  ::close(fd);
+  if (n == static_cast<ssize_t>(kKeySize)) return true;
+  errno = EINVAL;
+  return false;
+}
+
+// The user's key, made on first use.
+bool UserKey(unsigned char* key) {
+  static std::mutex mutex;
+  std::lock_guard<std::mutex> lock(mutex);
+  const std::string path = KeyFile();
+  if (ReadKey(path, key)) return true;
+  if (errno != ENOENT) return false;
+  const std::string folder = path.substr(0, path.find_last_of('/'));
+  ::mkdir(folder.c_str(), 0700);
+  unsigned char fresh[kKeySize];
+  if (RAND_bytes(fresh, sizeof fresh) != 1) {
+    errno = EIO;
+    return false;
+  }
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) return errno == EEXIST && ReadKey(path, key);
+  const bool written = ::write(fd, fresh, sizeof fresh) == static_cast<ssize_t>(sizeof fresh);
+  const bool closed = ::close(fd) == 0;
+  if (!written || !closed) {
+    ::unlink(path.c_str());
+    errno = EIO;
+    return false;
+  }
+  std::memcpy(key, fresh, sizeof fresh);
+  return true;
+}
+
+struct CipherFree {
+  void operator()(EVP_CIPHER_CTX* c) const { EVP_CIPHER_CTX_free(c); }
+};
+using Cipher = std::unique_ptr<EVP_CIPHER_CTX, CipherFree>;
+
+std::size_t DescriptionBytes(LPCWSTR description) {
+  std::size_t n = 0;
+  if (description)
+    while (description[n]) ++n;
+  return n * sizeof(WCHAR);
+}
+
+// The authenticated header: marker, description length and text, then the
+// caller's entropy (not stored).
+std::vector<unsigned char> Associated(const unsigned char* header, std::size_t headerSize, const DATA_BLOB* entropy) {
+  std::vector<unsigned char> aad(header, header + headerSize);
+  if (entropy && entropy->pbData) aad.insert(aad.end(), entropy->pbData, entropy->pbData + entropy->cbData);
+  return aad;
+}
+
+BOOL Give(DATA_BLOB* out, const std::vector<unsigned char>& bytes) {
+  auto* data = static_cast<BYTE*>(std::malloc(bytes.empty() ? 1 : bytes.size()));
+  if (!data) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return FALSE;
+  }
+  if (!bytes.empty()) std::memcpy(data, bytes.data(), bytes.size());
+  out->pbData = data;
+  out->cbData = static_cast<DWORD>(bytes.size());
+  SetLastError(ERROR_SUCCESS);
+  return TRUE;
+}
+
+}  // namespace
+
+BOOL CryptProtectData(DATA_BLOB* in, LPCWSTR description, DATA_BLOB* entropy, void*, CRYPTPROTECT_PROMPTSTRUCT*,
+                      DWORD flags, DATA_BLOB* out) {
+  if (!in || !out || (in->cbData && !in->pbData)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  if (flags & CRYPTPROTECT_LOCAL_MACHINE) {
+    SetLastError(ERROR_NOT_SUPPORTED);
+    return FALSE;
+  }
+  unsigned char key[kKeySize];
+  if (!UserKey(key)) {
+    SetLastError(ErrorOfErrno(errno));
+    return FALSE;
+  }
+  const std::size_t descBytes = DescriptionBytes(description);
+  std::vector<unsigned char> blob(kMarker, kMarker + sizeof kMarker);
+  const uint32_t n = static_cast<uint32_t>(descBytes);
+  blob.insert(blob.end(), reinterpret_cast<const unsigned char*>(&n), reinterpret_cast<const unsigned char*>(&n) + 4);
+  if (descBytes)
+    blob.insert(blob.end(), reinterpret_cast<const unsigned char*>(description),
+                reinterpret_cast<const unsigned char*>(description) + descBytes);
+  const std::size_t headerSize = blob.size();
+  const std::vector<unsigned char> aad = Associated(blob.data(), headerSize, entropy);
+  unsigned char nonce[kNonceSize];
+  if (RAND_bytes(nonce, sizeof nonce) != 1) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return FALSE;
+  }
+  blob.insert(blob.end(), nonce, nonce + sizeof nonce);
+  const std::size_t cipherAt = blob.size();
+  blob.resize(cipherAt + in->cbData + kTagSize);
+  Cipher c(EVP_CIPHER_CTX_new());
+  int len = 0, tail = 0;
+  const bool ok = c && EVP_EncryptInit_ex(c.get(), EVP_aes_256_gcm(), nullptr, key, nonce) == 1 &&
+                  EVP_EncryptUpdate(c.get(), nullptr, &len, aad.data(), static_cast<int>(aad.size())) == 1 &&
+                  EVP_EncryptUpdate(c.get(), blob.data() + cipherAt, &len, in->pbData,
+                                    static_cast<int>(in->cbData)) == 1 &&
+                  EVP_EncryptFinal_ex(c.get(), blob.data() + cipherAt + len, &tail) == 1 &&
+                  EVP_CIPHER_CTX_ctrl(c.get(), EVP_CTRL_GCM_GET_TAG, kTagSize,
+                                      blob.data() + cipherAt + in->cbData) == 1;
+  OPENSSL_cleanse(key, sizeof key);
+  if (!ok) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return FALSE;
+  }
+  return Give(out, blob);
+}
+
+BOOL CryptUnprotectData(DATA_BLOB* in, LPWSTR* description, DATA_BLOB* entropy, void*, CRYPTPROTECT_PROMPTSTRUCT*,
+                        DWORD, DATA_BLOB* out) {
+  if (description) *description = nullptr;
+  if (!in || !out || (in->cbData && !in->pbData)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  const unsigned char* p = in->pbData;
+  const std::size_t size = in->cbData;
+  uint32_t descBytes = 0;
+  if (size < sizeof kMarker + 4 || std::memcmp(p, kMarker, sizeof kMarker) != 0) {
+    SetLastError(ERROR_INVALID_DATA);
+    return FALSE;
+  }
+  std::memcpy(&descBytes, p + sizeof kMarker, 4);
+  const std::size_t headerSize = sizeof kMarker + 4 + static_cast<std::size_t>(descBytes);
+  if (descBytes % sizeof(WCHAR) || size < headerSize + kNonceSize + kTagSize) {
+    SetLastError(ERROR_INVALID_DATA);
+    return FALSE;
+  }
+  unsigned char key[kKeySize];
+  if (!UserKey(key)) {
+    SetLastError(ErrorOfErrno(errno));
+    return FALSE;
+  }
+  const std::vector<unsigned char> aad = Associated(p, headerSize, entropy);
+  const unsigned char* nonce = p + headerSize;
+  const unsigned char* cipher = nonce + kNonceSize;
+  const std::size_t cipherSize = size - headerSize - kNonceSize - kTagSize;
+  std::vector<unsigned char> plain(cipherSize);
+  std::vector<unsigned char> tag(cipher + cipherSize, cipher + cipherSize + kTagSize);
+  Cipher c(EVP_CIPHER_CTX_new());
+  int len = 0, tail = 0;
+  const bool ok = c && EVP_DecryptInit_ex(c.get(), EVP_aes_256_gcm(), nullptr, key, nonce) == 1 &&
+                  EVP_DecryptUpdate(c.get(), nullptr, &len, aad.data(), static_cast<int>(aad.size())) == 1 &&
+                  EVP_DecryptUpdate(c.get(), plain.data(), &len, cipher, static_cast<int>(cipherSize)) == 1 &&
+                  EVP_CIPHER_CTX_ctrl(c.get(), EVP_CTRL_GCM_SET_TAG, kTagSize, tag.data()) == 1 &&
+                  EVP_DecryptFinal_ex(c.get(), plain.data() + len, &tail) == 1;
+  OPENSSL_cleanse(key, sizeof key);
+  if (!ok) {
+    OPENSSL_cleanse(plain.data(), plain.size());
+    SetLastError(ERROR_INVALID_DATA);
+    return FALSE;
+  }
+  if (description) {
+    auto* text = static_cast<WCHAR*>(std::malloc(descBytes + sizeof(WCHAR)));
+    if (text) {
+      std::memcpy(text, p + sizeof kMarker + 4, descBytes);
+      text[descBytes / sizeof(WCHAR)] = 0;
+    }
+    *description = text;
+  }
+  const BOOL given = Give(out, plain);
+  OPENSSL_cleanse(plain.data(), plain.size());
+  return given;
+}
