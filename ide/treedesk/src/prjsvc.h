@@ -5,14 +5,21 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "addin/interfaces.h"
 #include "com/comptr.h"
+#include "compilerunner/service.h"
 #include "faulthelp/service.h"
 #include "filechange.h"
 #include "projhub/iservice.h"
+#include "textdesk/isourceservice.h"
 #include "win/base.h"
+#include "zelt/workspace.h"
+
+class CWnd;
 
 namespace treedesk {
 
@@ -34,10 +41,39 @@ class ViewColorService {
   virtual void RegisterColors(const std::string& item, COLORREF fore, COLORREF back, BOOL autoFore,
                               BOOL autoBack) = 0;
   virtual void GetColors(const std::string& item, COLORREF& fore, COLORREF& back) = 0;
+  // The font of the workspace window's views; false when none is set.
+  virtual bool GetFont(std::string& face, LONG& size) = 0;
 
  protected:
   ~ViewColorService() = default;
 };
+
+// The workspace window's tabs (SpacePane) as the front uses them.
+class WorkspaceTabs {
+ public:
+  // S_FALSE when a tab of that name exists (nothing else happens then).
+  virtual HRESULT AddTab(LONG position, HWND window, const std::string& name, LONG controlId) = 0;
+  virtual HRESULT InsertTab(LONG position, HWND window, const std::string& name, LONG controlId) = 0;
+  virtual HRESULT RemoveTab(const std::string& name) = 0;
+  virtual HRESULT ActivateTab(const std::string& name) = 0;
+
+ protected:
+  ~WorkspaceTabs() = default;
+};
+
+class CFileView;
+
+// Host events the front raises and handles.
+inline constexpr LONG kEventWorkspaceOpened = 0x3200;
+inline constexpr LONG kEventWorkspaceClosing = 0x3201;
+inline constexpr LONG kEventAddProject = 0x3202;
+inline constexpr LONG kEventAddLinkProject = 0x3203;
+inline constexpr LONG kEventRefreshFileView = 0x3205;
+inline constexpr LONG kEventUpdateProjects = 0x3044;
+inline constexpr LONG kEventRescanProjects = 0x3045;
+inline constexpr LONG kCmdTargetCombo = 36612;
+inline constexpr LONG kFileViewTabPosition = 3;
+inline constexpr LONG kFileViewControlId = 28002;
 
 // TreeDesk's resource texts (empty while the resource module is not set).
 void SetResourceModule(HINSTANCE module);
@@ -70,8 +106,8 @@ class TargetCombos {
 
 class CPrjSvc {
  public:
-  CPrjSvc() = default;
-  virtual ~CPrjSvc() = default;
+  CPrjSvc();
+  virtual ~CPrjSvc();
   CPrjSvc(const CPrjSvc&) = delete;
   CPrjSvc& operator=(const CPrjSvc&) = delete;
 
@@ -125,6 +161,55 @@ class CPrjSvc {
   void RegisterViewColors(UINT textId, COLORREF fore, COLORREF back, BOOL autoFore, BOOL autoBack);
   bool GetViewColors(UINT textId, COLORREF& fore, COLORREF& back);
 
+  // ---- partners
+  bool GetViewFont(std::string& face, LONG& size);
+  LONG WorkspaceArchiveStatus();
+  LONG ProjectArchiveStatus(const std::string& projectName);
+  LONG FileArchiveStatus(const std::string& projectName, const std::string& path);
+  void SetActiveDockWindow(HWND window);
+  // The message-help topic; true when the service handled the request.
+  bool ShowHelpTopic(const std::string& topic);
+  // The build service's output modes ("DeleteString" ...).
+  void SendOutputMode(const std::string& mode);
+  bool IsBuilding();
+  // Raises a host event; false when an add-in vetoed it.
+  bool CallNotify(LONG id);
+
+  // ---- files and version control
+  // The version-control menu state: bits 1, 2, 4 for the answers 0, 1, 2.
+  bool GetMenuStatus(LONG& bits);
+  // The selection's files and their projects (same index).
+  void CollectSelection(std::vector<std::string>& projectNames, std::vector<std::string>& files);
+  void OpenSelectedFiles();
+
+  // ---- workspace and projects
+  bool OpenWorkspace(const std::string& path);
+  bool CloseWorkspace();
+  void SetActiveProject(const std::string& projectName);
+  void FillTargetCombo(size_t combo);
+  void OnTargetComboSelect(size_t combo);
+  void SaveFrameWork();
+  void LoadFrameWork();
+  void OnProfileChange(const std::string& first, const std::string& second);
+  bool AddProject(const std::string& path);
+  bool RemoveProject(const std::string& projectName);
+  bool OpenFile(const std::string& path);
+  bool QueryCloseVeto();
+  bool IsWorkspaceModified();
+  bool CheckProjectAndTarget(const std::string& projectName, const std::string& configuration,
+                             std::string& outProject, std::string& outConfiguration);
+  void OpenProjectInHost(const std::string& projectName);
+  void ChangeToWorkspaceFolder();
+  void ResetLinkerCommandFile();
+  void SetLinkerCommandFile(const std::string& projectName, const std::string& configuration,
+                            const std::string& path);
+  void RescanWorkspaceProjects();
+  // Host events 0x3202, 0x3203, 0x3205, 0x3044 and 0x3045; false when
+  // the id is not one of them.
+  bool OnHostEvent(LONG id, const std::string& first, const std::string& second);
+  // The file view, made by the first OpenWorkspace (null before).
+  CFileView* FileView() const { return fileView_.get(); }
+
   // ---- workspace state
   bool IsWorkspaceOpen();
   void LoadProjectList();
@@ -151,6 +236,13 @@ class CPrjSvc {
   // Bound partners (null when not there).
   zc::ComPtr<projhub::IService> project;
   zc::ComPtr<faulthelp::IService> messageHelp;
+  zc::ComPtr<zaddin::IApplication> host;
+  zc::ComPtr<zelt::IWorkspace> hostWorkspace;
+  zc::ComPtr<compilerunner::IService> build;
+  zc::ComPtr<textdesk::ISourceService> sources;
+  WorkspaceTabs* tabs = nullptr;
+  // The window the file view is made in (the workspace window's host).
+  CWnd* viewParent = nullptr;
   ViewColorService* colors = nullptr;
   FileViewTimers* view = nullptr;
   TargetCombos* combos = nullptr;
@@ -171,8 +263,10 @@ class CPrjSvc {
   CFileChangeNotify notify;
   std::vector<std::string> sourceExtensions;
   std::vector<std::string> requestLines;
+  LONG savingForBuild = 0;
 
  private:
+  std::unique_ptr<CFileView> fileView_;
   // Asks the service's code after a call; on failure records it.
   bool CheckServiceError();
   // The project of an item (code 6 asks need it).
