@@ -207,8 +207,9 @@ class CPrjSvc {
   // Host events 0x3202, 0x3203, 0x3205, 0x3044 and 0x3045; false when
   // the id is not one of them.
   bool OnHostEvent(LONG id, const std::string& first, const std::string& second);
-  // The file view, made by the first OpenWorkspace (null before).
-  CFileView* FileView() const { return fileView_.get(); }
+  // The file view: the one made by the first OpenWorkspace, else the
+  // module's view (null before).
+  CFileView* FileView() const;
 
   // ---- workspace state
   bool IsWorkspaceOpen();

@@ -80,6 +80,8 @@ CPrjSvc::~CPrjSvc() {
   if (fileView_ && GetFileView() == fileView_.get()) SetFileView(nullptr);
 }
 
+CFileView* CPrjSvc::FileView() const { return fileView_ ? fileView_.get() : GetFileView(); }
+
 // ---- partners
 
 bool CPrjSvc::GetViewFont(std::string& face, LONG& size) {
