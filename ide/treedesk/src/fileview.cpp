@@ -577,9 +577,13 @@ void CFileView::OnLButtonDown(UINT nFlags, CPoint point) {
   UINT where = 0;
   HTREEITEM node = HitTest(point, &where);
   if (node && (where & (TVHT_ONITEMICON | TVHT_ONITEMLABEL | TVHT_ONITEMBUTTON))) {
-    if (!(where & TVHT_ONITEMBUTTON)) {
-      if (!(nFlags & (MK_CONTROL | MK_SHIFT))) ClearSelection();
-      SelectItem(node);
+    if (!(where & TVHT_ONITEMBUTTON) && !((nFlags & MK_SHIFT) && ExtendSelection(node))) {
+      if (!(nFlags & MK_CONTROL)) ClearSelection();
+      if ((nFlags & MK_CONTROL) && IsSelected(node) && node != GetCaretItem()) {
+        SetSelected(node, FALSE);
+      } else {
+        SelectItem(node);
+      }
     }
     SECTreeCtrl::OnLButtonDown(nFlags, point);
     caretAtClick_ = GetCaretItem();
@@ -589,6 +593,28 @@ void CFileView::OnLButtonDown(UINT nFlags, CPoint point) {
     SetFocus();
   }
   RefreshVersionControlFlags();
+}
+
+bool CFileView::ExtendSelection(HTREEITEM node) {
+  const HTREEITEM caret = GetCaretItem();
+  if (!IsMultiSelect() || !caret || node == caret || GetSelectedCount() == 0) return false;
+  const int row = GetItemIndex(node);
+  int first = -1, last = -1;
+  const int count = GetVisibleItemCount();
+  for (int i = 0; i < count; ++i) {
+    if (!IsSelected(GetItemAtIndex(i))) continue;
+    if (first < 0) first = i;
+    last = i;
+  }
+  if (row < 0 || first < 0) return false;
+  ClearSelection();
+  if (row < first)
+    SelectRange(row, last, TRUE);
+  else
+    SelectRange(first, row, TRUE);
+  SelectItem(node);
+  Invalidate();
+  return true;
 }
 
 void CFileView::OnLButtonDblClk(UINT nFlags, CPoint point) {

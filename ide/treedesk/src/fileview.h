@@ -167,6 +167,9 @@ class CFileView : public SECTreeCtrl, public FileViewTimers {
 
  private:
   void MarkActiveDockWindow();
+  // Shift and click: the rows from the clicked one to the selection's far
+  // end become the selection; false when the click selects as usual.
+  bool ExtendSelection(HTREEITEM node);
   void RefreshVersionControlFlags();
   std::vector<HTREEITEM> PreOrder() const;
   void RefreshImages(HTREEITEM parent);

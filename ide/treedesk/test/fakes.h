@@ -293,11 +293,16 @@ class FakeMessageHelp : public faulthelp::IService {
   }
   HRESULT ShowMessageHelp(LONG) override { return S_OK; }
   HRESULT HtmlHelp(LONG, LONG, LONG, LONG) override { return S_OK; }
-  HRESULT ShowHelpTopic(BSTR) override { return S_OK; }
+  HRESULT ShowHelpTopic(BSTR topic) override {
+    topics.push_back(zo::AnsiFromBstr(topic));
+    return helpAnswer;
+  }
   HRESULT ShowHelpFile(BSTR) override { return S_OK; }
   HRESULT ShowHelpContents(BSTR) override { return S_OK; }
 
   std::vector<MessageBoxCall> boxes;
+  std::vector<std::string> topics;
+  HRESULT helpAnswer = S_FALSE;
   LONG answer = 1;
 };
 

@@ -360,6 +360,34 @@ TEST_F(FileViewTest, ClicksClearSelectionOpenFilesAndMarkTheDockWindow) {
   EXPECT_EQ(svc.treeIdle, 1);
 }
 
+TEST_F(FileViewTest, ShiftClickSelectsRowsAndF1ShowsTheTopic) {
+  auto click = [&](HTREEITEM node, UINT keys) {
+    CRect row;
+    view->GetItemRect(node, &row, TRUE);
+    view->SendMessage(WM_LBUTTONDOWN, keys, MAKELPARAM(row.left + 2, row.top + 1));
+  };
+  click(t.sources, 0);
+  click(t.lcf, MK_SHIFT);
+  std::vector<HTREEITEM> selected;
+  for (HTREEITEM node = view->GetFirstSelectedItem(); node; node = view->GetNextSelectedItem(node)) selected.push_back(node);
+  EXPECT_EQ(selected, (std::vector<HTREEITEM>{t.sources, t.mainC, t.utilAsm, t.lcf}));
+  EXPECT_EQ(view->GetCaretItem(), t.lcf);
+  // Above the selection: from the clicked row to the last selected one.
+  click(t.main, MK_SHIFT);
+  EXPECT_EQ(view->GetSelectedCount(), 5u);
+  EXPECT_TRUE(view->IsSelected(t.main));
+  click(t.lib, MK_CONTROL);
+  EXPECT_EQ(view->GetSelectedCount(), 6u);
+
+  tdtest::FakeMessageHelp help;
+  svc.messageHelp = &help;
+  HELPINFO info {};
+  info.cbSize = sizeof info;
+  view->SendMessage(WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+  EXPECT_EQ(help.topics, (std::vector<std::string>{"html\\BLD_WIN_WSP_FileView.htm"}));
+  svc.messageHelp = nullptr;
+}
+
 class NodeDrawingTest : public FileViewTest {
  protected:
   void SetUp() override {
