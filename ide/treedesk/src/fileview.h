@@ -11,6 +11,7 @@
 #include "filechange.h"
 #include "mfc/ctrl.h"
 #include "mfc/gdi.h"
+#include "oleaut/dispatch.h"
 #include "toolkit/treectrl.h"
 
 namespace treedesk {

@@ -29,7 +29,9 @@ inline constexpr LONG kErrNoSuchProject = 0x40021103;
 inline constexpr LONG kErrNoSuchConfiguration = 0x40021109;
 inline constexpr LONG kErrItemNotFound = 0x4002110C;
 inline constexpr LONG kErrActiveTarget = 0x1109;
+inline constexpr LONG kErrNoConfigurationName = 0x1108;
 inline constexpr LONG kErrBuilding = 0x1110;
+inline constexpr LONG kErrNotBuilding = 0x1111;
 inline constexpr LONG kErrFolderNotFound = 0x1112;
 inline constexpr LONG kErrProjectWhileOpen = 0x1191;
 inline constexpr LONG kErrMakefileWhileOpen = 0x119B;
@@ -44,8 +46,7 @@ class ViewColorService {
   // The font of the workspace window's views; false when none is set.
   virtual bool GetFont(std::string& face, LONG& size) = 0;
 
- protected:
-  ~ViewColorService() = default;
+  virtual ~ViewColorService() = default;
 };
 
 // The workspace window's tabs (SpacePane) as the front uses them.
@@ -57,8 +58,7 @@ class WorkspaceTabs {
   virtual HRESULT RemoveTab(const std::string& name) = 0;
   virtual HRESULT ActivateTab(const std::string& name) = 0;
 
- protected:
-  ~WorkspaceTabs() = default;
+  virtual ~WorkspaceTabs() = default;
 };
 
 class CFileView;
@@ -100,8 +100,7 @@ class TargetCombos {
   // -1 when nothing is selected.
   virtual int Selected(size_t combo) = 0;
 
- protected:
-  ~TargetCombos() = default;
+  virtual ~TargetCombos() = default;
 };
 
 class CPrjSvc {
@@ -181,6 +180,10 @@ class CPrjSvc {
   // The selection's files and their projects (same index).
   void CollectSelection(std::vector<std::string>& projectNames, std::vector<std::string>& files);
   void OpenSelectedFiles();
+  // A configuration copied from another, and a configuration removed; on
+  // success the lists and the combos are loaded again.
+  bool AddTarget(const std::string& projectName, const std::string& copyFrom, const std::string& configuration);
+  bool RemoveTarget(const std::string& projectName, const std::string& configuration);
 
   // ---- workspace and projects
   bool OpenWorkspace(const std::string& path);

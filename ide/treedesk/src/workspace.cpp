@@ -218,6 +218,27 @@ void CPrjSvc::OpenSelectedFiles() {
   treeIdle = 1;
 }
 
+bool CPrjSvc::AddTarget(const std::string& projectName, const std::string& copyFrom,
+                        const std::string& configuration) {
+  if (!project) return false;
+  project->AddTarget(CComVariant(projectName), CComVariant(copyFrom), CComVariant(configuration));
+  if (!CheckServiceError()) return false;
+  std::string list;
+  GetProjectData(6, projectName, "", list);
+  LoadProjectList();
+  return true;
+}
+
+bool CPrjSvc::RemoveTarget(const std::string& projectName, const std::string& configuration) {
+  if (!project) return false;
+  project->RemoveTarget(CComVariant(projectName), CComVariant(configuration));
+  if (!CheckServiceError()) return false;
+  std::string list;
+  GetProjectData(6, projectName, "", list);
+  LoadProjectList();
+  return true;
+}
+
 // ---- workspace
 
 bool CPrjSvc::OpenWorkspace(const std::string& path) {
