@@ -68,11 +68,26 @@ bool NotAvailable(CPrjSvc& f) {
   return false;
 }
 
+// The shared library's converters store into an array held by reference;
+// the answer holds the array itself.
+bool PutArray(VARIANT* out, const CStringArray& items, bool rows) {
+  SAFEARRAY* array = nullptr;
+  VARIANT slot;
+  VariantInit(&slot);
+  slot.vt = VT_BYREF | VT_ARRAY | VT_BSTR;
+  slot.pparray = &array;
+  const BOOL made = rows ? DimStringArrayToSafeArray(&slot, items) : StringArrayToSafeArray(&slot, items);
+  VariantInit(out);
+  if (!made || !array) return false;
+  out->vt = VT_ARRAY | VT_BSTR;
+  out->parray = array;
+  return true;
+}
+
 void PutStrings(VARIANT* out, const std::vector<std::string>& items) {
   CStringArray array;
   for (const auto& item : items) array.Add(CString(item.c_str()));
-  VariantInit(out);
-  StringArrayToSafeArray(out, array);
+  PutArray(out, array, false);
 }
 
 void PutText(BSTR* out, const std::string& text) { *out = zo::BstrFromAnsi(text); }
@@ -322,7 +337,7 @@ HRESULT CService::GetMemoryAreas(BSTR linkCommandFile, BSTR project, BSTR config
   CStringArray rows;
   for (const auto& row : AreaRows(table)) rows.Add(CString(row.c_str()));
   if (rows.GetSize() == 0) return S_OK;
-  return Answer(DimStringArrayToSafeArray(areas, rows) != FALSE);
+  return Answer(PutArray(areas, rows, true));
 }
 
 HRESULT CService::SetMemoryAreas(BSTR project, BSTR configuration, VARIANT areas) {

@@ -211,7 +211,8 @@ HostCombos* Combos() { return static_cast<HostCombos*>(Shell().combos.get()); }
 
 // ---- connection helpers
 
-bool HostAnswer(HRESULT hr, LONG result) { return SUCCEEDED(hr) && result != 0; }
+// The result is read after the call (a reference: argument order is free).
+bool HostAnswer(HRESULT hr, const LONG& result) { return SUCCEEDED(hr) && result != 0; }
 
 bool AddCommand(zaddin::IApplication* app, const std::string& text, LONG id) {
   CComBSTR name(text);
