@@ -36,6 +36,17 @@ inline constexpr LONG kErrFolderNotFound = 0x1112;
 inline constexpr LONG kErrProjectWhileOpen = 0x1191;
 inline constexpr LONG kErrMakefileWhileOpen = 0x119B;
 inline constexpr LONG kErrLinkerFileRefused = 0x1200;
+inline constexpr LONG kErrSemicolonInName = 0x1114;
+
+// Build kinds, and the request types beyond them.
+enum BuildKind : LONG {
+  kBuild = 0,
+  kRebuild = 1,
+  kCompile = 2,
+  kClean = 3,
+  kBeforeBuild = 6,
+  kIndividual = 7,
+};
 
 // The workspace window's font-and-colour service as the front uses it.
 class ViewColorService {
@@ -174,6 +185,25 @@ class CPrjSvc {
   // Raises a host event; false when an add-in vetoed it.
   bool CallNotify(LONG id);
 
+  // ---- build requests
+  // configuration, else the active target; the project's first
+  // configuration when that is not one of its own.  False when the project
+  // is not in the workspace.
+  bool ResolveConfiguration(const std::string& projectName, const std::string& configuration, std::string& result);
+  // One "REQ:BLDEXE" or "REQ:BLDIND" line; data is the compile target
+  // (type 2) or the custom event id (type 7), null for none.
+  bool MakeBuildRequest(LONG type, const std::string& projectName, const std::string& configuration,
+                        const std::string* data, std::string& line);
+  void AddIndividualRequests(LONG kind, const std::string& projectName);
+  // The lines of buildProjects[index] for buildKind, appended to
+  // requestLines; false stops the preparation.
+  bool AppendProjectRequests(size_t index);
+  bool SendBuildRequests();
+  bool RequestStandaloneBuild(const std::vector<std::string>& projectNames);
+  bool CollectBuildCommands(const std::string& projectName, const std::string& configuration);
+  bool GetBuildFiles(const std::string& projectName, const std::string& configuration,
+                     std::vector<std::string>& files);
+
   // ---- files and version control
   // The version-control menu state: bits 1, 2, 4 for the answers 0, 1, 2.
   bool GetMenuStatus(LONG& bits);
@@ -244,6 +274,7 @@ class CPrjSvc {
   zc::ComPtr<zelt::IWorkspace> hostWorkspace;
   zc::ComPtr<compilerunner::IService> build;
   zc::ComPtr<textdesk::ISourceService> sources;
+  zc::ComPtr<IDispatch> output;
   WorkspaceTabs* tabs = nullptr;
   // The window the file view is made in (the workspace window's host).
   CWnd* viewParent = nullptr;
@@ -268,6 +299,8 @@ class CPrjSvc {
   std::vector<std::string> sourceExtensions;
   std::vector<std::string> requestLines;
   LONG savingForBuild = 0;
+  LONG buildKind = kBuild;
+  std::string buildConfiguration;
 
  private:
   std::unique_ptr<CFileView> fileView_;

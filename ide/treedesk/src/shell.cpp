@@ -425,7 +425,7 @@ void BindPartners() {
       f.tabs = shell.tabs.get();
     }
   }
-  if (!shell.output) shell.output = BindByName(app, "LogPane.Service");
+  if (!f.output) f.output = BindByName(app, "LogPane.Service");
   if (!f.build) f.build = BindPartner<compilerunner::IService>(app, "CompileRunner.Service");
   if (!f.project) f.project = BindPartner<projhub::IService>(app, "ProjHub.Service");
   if (!f.messageHelp) f.messageHelp = BindPartner<faulthelp::IService>(app, "FaultHelp.Service");
@@ -524,7 +524,6 @@ void CConnect::DisconnectAddin() {
   shell.tabService = nullptr;
   shell.colorService = nullptr;
   shell.textExtEditor = nullptr;
-  shell.output = nullptr;
   if (shell.viewHost) {
     shell.viewHost->DestroyWindow();
     shell.viewHost.reset();

@@ -85,7 +85,6 @@ struct ShellState {
   zc::ComPtr<IDispatch> tabService;
   zc::ComPtr<IDispatch> colorService;
   zc::ComPtr<IDispatch> textExtEditor;
-  zc::ComPtr<IDispatch> output;
 };
 ShellState& Shell();
 // The front while connected (null before and after).

@@ -191,15 +191,35 @@ class FakeBuild : public compilerunner::IService {
     *busy = building;
     return S_OK;
   }
-  HRESULT ExecuteMakeCollect(VARIANT, VARIANT, VARIANT, VARIANT, VARIANT*) override { return S_OK; }
+  HRESULT ExecuteMakeCollect(VARIANT, VARIANT, VARIANT arguments, VARIANT, VARIANT* files) override {
+    collectArguments = VariantText(arguments);
+    if (files && (files->vt & VT_BYREF)) FakeProjectService::Store(*files, collect);
+    return S_OK;
+  }
   HRESULT SetOutputMode(LONG) override { return S_OK; }
-  HRESULT ExecuteRequests(VARIANT) override { return S_OK; }
+  HRESULT ExecuteRequests(VARIANT list) override {
+    if (journal) journal->push_back("ExecuteRequests");
+    requests.clear();
+    if (!(list.vt & VT_ARRAY) || !list.parray) return S_FALSE;
+    LONG lo = 0, hi = -1;
+    SafeArrayGetLBound(list.parray, 1, &lo);
+    SafeArrayGetUBound(list.parray, 1, &hi);
+    for (LONG i = lo; i <= hi; ++i) {
+      BSTR text = nullptr;
+      SafeArrayGetElement(list.parray, &i, &text);
+      requests.push_back(zo::AnsiFromBstr(text));
+      SysFreeString(text);
+    }
+    return requests.empty() ? S_FALSE : S_OK;
+  }
   HRESULT CancelBuild() override { return S_OK; }
   HRESULT ExecuteRequestsSync(VARIANT) override { return S_OK; }
   HRESULT ReadMakefiles(VARIANT, VARIANT) override { return S_OK; }
   HRESULT AddBuildMessage(BSTR, LONG, BSTR, LONG) override { return S_OK; }
   LONG building = 0;
   Journal* journal = nullptr;
+  std::vector<std::string> requests, collect;
+  std::string collectArguments;
 };
 
 #undef TDTEST_UNKNOWN
