@@ -4,8 +4,10 @@
 // (lastErrorCode / lastErrorText).
 #pragma once
 
+#include <atomic>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -204,6 +206,25 @@ class CPrjSvc {
   bool GetBuildFiles(const std::string& projectName, const std::string& configuration,
                      std::vector<std::string>& files);
 
+  // ---- build commands
+  // A build of a project with the projects it links (empty names: the
+  // active ones); a build asked for during a build stops it.
+  bool BuildProject(LONG kind, const std::string& projectName, const std::string& configuration, bool saveFirst);
+  // A build of buildProjects (and compileTargets) as the caller prepared them.
+  bool BuildSelection(LONG kind, const std::string& configuration);
+  bool PrepareBuildOrder(std::string& projectName);
+  bool CompileFile(const std::string& projectName, const std::string& configuration, const std::string& file,
+                   int mode);
+  bool RequestBuildStop();
+  bool RunDependencyUpdate(int mode);
+  bool ConfirmLinkerCommandFile(LONG kind, const std::string& projectName);
+  void MarkLinkingProjects(const std::string& projectName, const std::string& configuration);
+  // The worker's work: the request list, or false when stopped or failed.
+  bool PrepareBuildRequests();
+  static DWORD WINAPI BuildWorker(LPVOID front);
+  // Waits until a running build worker has ended.
+  void WaitForBuildWorker();
+
   // ---- files and version control
   // The version-control menu state: bits 1, 2, 4 for the answers 0, 1, 2.
   bool GetMenuStatus(LONG& bits);
@@ -298,12 +319,30 @@ class CPrjSvc {
   CFileChangeNotify notify;
   std::vector<std::string> sourceExtensions;
   std::vector<std::string> requestLines;
-  LONG savingForBuild = 0;
+  std::atomic<LONG> savingForBuild{0};
+  std::atomic<LONG> busy{0};
+  HANDLE stopHandle = nullptr;
+  std::string stopName;
+  // 1 while a Cue script runs (no message boxes from the build worker).
+  std::atomic<LONG> scriptRunning{0};
   LONG buildKind = kBuild;
   std::string buildConfiguration;
 
  private:
   std::unique_ptr<CFileView> fileView_;
+  // Guards the hand-over of busy and stopHandle between the UI thread and
+  // the worker.
+  std::mutex buildLock_;
+  bool sending_ = false;
+  HANDLE worker_ = nullptr;
+  bool StartBuildWorker(LONG kind, const std::string& configuration);
+  void EndRefusedBuild();
+  bool ProjectsChanged(const std::string& configuration);
+  void MarkAndClearChanges(LONG kind, const std::string& configuration);
+  // ProjectCommand with a list of names and one argument; the answered
+  // list into answer when given.
+  HRESULT ProjectCommandList(LONG code, const std::vector<std::string>& names, const std::string& argument,
+                             std::vector<std::string>* answer);
   // Asks the service's code after a call; on failure records it.
   bool CheckServiceError();
   // The project of an item (code 6 asks need it).

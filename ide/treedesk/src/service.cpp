@@ -108,18 +108,54 @@ std::vector<std::string> AreaRows(const std::string& table) {
 
 }  // namespace
 
-// ---- build members: their work comes with the build control
+// ---- build members
 
-HRESULT CService::CompileFile(BSTR, BSTR, BSTR) {
+HRESULT CService::CompileFile(BSTR project, BSTR configuration, BSTR file) {
   CPrjSvc* f = Front();
   if (!f) return S_FALSE;
   ClearError(*f);
-  return Answer(f->IsWorkspaceOpen() && BuildCheck(*f) && NotAvailable(*f));
+  std::string projectName, name;
+  if (!f->IsWorkspaceOpen() || !BuildCheck(*f) ||
+      !ResolveNames(*f, Arg(project), Arg(configuration), projectName, name))
+    return S_FALSE;
+  std::string projectFile;
+  f->GetProjectData(50, projectName, "", projectFile);
+  const size_t slash = projectFile.find_last_of('\\');
+  if (slash == std::string::npos) return S_FALSE;
+  const std::string given = Arg(file);
+  const int bareName = !given.empty() && !IsFullPath(given.c_str()) && !IsNetworkPath(given.c_str()) &&
+                               !IsRootPath(given.c_str()) && given.find('\\') == std::string::npos
+                           ? 1
+                           : 0;
+  const std::string path = ResolveAgainst(projectFile.substr(0, slash + 1), given);
+  return Answer(f->CompileFile(projectName, name, path, bareName));
 }
 
-HRESULT CService::Build(BSTR, BSTR, LONG) { return CompileFile(nullptr, nullptr, nullptr); }
+HRESULT CService::Build(BSTR project, BSTR configuration, LONG saveFirst) {
+  CPrjSvc* f = Front();
+  if (!f) return S_FALSE;
+  ClearError(*f);
+  std::string projectName, name;
+  if (!f->IsWorkspaceOpen() || !BuildCheck(*f) ||
+      !ResolveNames(*f, Arg(project), Arg(configuration), projectName, name))
+    return S_FALSE;
+  std::string order = projectName;
+  f->PrepareBuildOrder(order);
+  return Answer(f->BuildProject(kBuild, projectName, name, saveFirst != 0));
+}
 
-HRESULT CService::Rebuild(BSTR, BSTR) { return CompileFile(nullptr, nullptr, nullptr); }
+HRESULT CService::Rebuild(BSTR project, BSTR configuration) {
+  CPrjSvc* f = Front();
+  if (!f) return S_FALSE;
+  ClearError(*f);
+  std::string projectName, name;
+  if (!f->IsWorkspaceOpen() || !BuildCheck(*f) ||
+      !ResolveNames(*f, Arg(project), Arg(configuration), projectName, name))
+    return S_FALSE;
+  std::string order = projectName;
+  f->PrepareBuildOrder(order);
+  return Answer(f->BuildProject(kRebuild, projectName, name, true));
+}
 
 HRESULT CService::StopBuild() {
   CPrjSvc* f = Front();
@@ -130,23 +166,42 @@ HRESULT CService::StopBuild() {
     f->SetError(kErrNotBuilding, 4484);
     return S_FALSE;
   }
-  return Answer(NotAvailable(*f));
+  f->RequestBuildStop();
+  return S_OK;
 }
 
-HRESULT CService::GetBuildFiles(BSTR, BSTR, VARIANT* files) {
-  if (files) VariantInit(files);
-  return CompileFile(nullptr, nullptr, nullptr);
-}
-
-HRESULT CService::get_BuildStatus(BSTR, BSTR, VARIANT_BOOL* needsBuild) {
-  if (needsBuild) *needsBuild = VARIANT_FALSE;
+HRESULT CService::GetBuildFiles(BSTR project, BSTR configuration, VARIANT* files) {
+  if (!files) return E_POINTER;
+  VariantInit(files);
   CPrjSvc* f = Front();
   if (!f) return S_FALSE;
   ClearError(*f);
-  return Answer(BuildCheck(*f) && f->IsWorkspaceOpen() && NotAvailable(*f));
+  if (!f->IsWorkspaceOpen() || !BuildCheck(*f)) return S_FALSE;
+  std::vector<std::string> list;
+  if (!f->GetBuildFiles(Arg(project), Arg(configuration), list)) return S_FALSE;
+  PutStrings(files, list);
+  return S_OK;
 }
 
-HRESULT CService::BuildAbsoluteProject(BSTR, BSTR) { return CompileFile(nullptr, nullptr, nullptr); }
+HRESULT CService::get_BuildStatus(BSTR project, BSTR configuration, VARIANT_BOOL* needsBuild) {
+  if (!needsBuild) return E_POINTER;
+  *needsBuild = VARIANT_FALSE;
+  CPrjSvc* f = Front();
+  if (!f) return S_FALSE;
+  ClearError(*f);
+  if (!BuildCheck(*f) || !f->IsWorkspaceOpen()) return S_FALSE;
+  std::vector<std::string> list;
+  if (!f->GetBuildFiles(Arg(project), Arg(configuration), list)) return S_FALSE;
+  *needsBuild = list.empty() ? VARIANT_FALSE : VARIANT_TRUE;
+  return S_OK;
+}
+
+HRESULT CService::BuildAbsoluteProject(BSTR, BSTR) {
+  CPrjSvc* f = Front();
+  if (!f) return S_FALSE;
+  ClearError(*f);
+  return Answer(f->IsWorkspaceOpen() && BuildCheck(*f) && NotAvailable(*f));
+}
 
 HRESULT CService::ConnectBuildSettings(BSTR, LONG* cookie) {
   if (cookie) *cookie = 0;

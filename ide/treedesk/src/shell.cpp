@@ -14,6 +14,7 @@
 #include "oleaut/invoke.h"
 #include "oleaut/safearray.h"
 #include "ui/menu.h"
+#include "win/filesys.h"
 
 namespace treedesk {
 
@@ -538,6 +539,17 @@ HRESULT CCommand::OnCommand(LONG id) {
   CPrjSvc* f = Front();
   if (!f) return S_FALSE;
   switch (id) {
+    case 36608:
+    case 36705:
+      return f->BuildProject(kBuild, "", "", true) ? S_OK : S_FALSE;
+    case 36609:
+    case 36706:
+      return f->BuildProject(kRebuild, "", "", true) ? S_OK : S_FALSE;
+    case 36611:
+    case 36717:
+      return f->RequestBuildStop() ? S_OK : S_FALSE;
+    case 36726:
+      return f->RequestStandaloneBuild({f->activeProject}) ? S_OK : S_FALSE;
     case 36714: {
       CFileView* view = f->FileView();
       if (view) view->newDialogFlag = 1;
@@ -571,10 +583,23 @@ void CCommand::CommandUI(LONG id, LONG& flags, std::string&) {
   const bool building = f->IsBuilding();
   bool enabled = false;
   switch (id) {
+    case 36608:
+    case 36609:
+    case 36705:
+    case 36706:
+      enabled = !building && HasProjects();
+      break;
     case 36611:
     case 36717:
       enabled = building;
       break;
+    case 36726: {
+      std::string target;
+      enabled = !building && HasProjects() && CPrjSvc::IsAbsProject(f->activeProject) &&
+                f->GetProjectData(113, f->activeProject, f->activeTarget, target) &&
+                GetFileAttributesA(target.c_str()) != INVALID_FILE_ATTRIBUTES;
+      break;
+    }
     case 36692:
     case 36693:
     case 36722:
@@ -657,6 +682,7 @@ HRESULT CCommand::Notify(LONG id, const VARIANT& v1, const VARIANT& v2) {
     case kNotifyScriptEnd:
       shell.scriptMode = id == kNotifyScriptStart ? 1 : 0;
       shell.status.SetScriptRunning(shell.scriptMode);
+      f->scriptRunning = shell.scriptMode;
       return S_OK;
     case kNotifyFontsChanged:
       if (CFileView* view = f->FileView()) view->ApplyFontsAndColors();

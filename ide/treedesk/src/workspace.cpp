@@ -74,6 +74,7 @@ std::string ChangeExtension(const std::string& path, const std::string& extensio
 CPrjSvc::CPrjSvc() = default;
 
 CPrjSvc::~CPrjSvc() {
+  WaitForBuildWorker();
   // The listener may still reach the view: stop it before the view goes.
   notify.SetView(nullptr);
   notify.Stop();
@@ -126,6 +127,7 @@ void CPrjSvc::SendOutputMode(const std::string& mode) {
 }
 
 bool CPrjSvc::IsBuilding() {
+  if (busy.load() == 1) return true;
   LONG busyNow = 0;
   return build && build->IsBuilding(&busyNow) == S_OK && busyNow != 0;
 }

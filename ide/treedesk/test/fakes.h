@@ -183,11 +183,24 @@ class FakeProjectService : public projhub::IService {
     for (LONG i = 0; i < static_cast<LONG>(menuAnswers.size()); ++i) SafeArrayPutElement(states.parray, &i, &menuAnswers[i]);
     return S_OK;
   }
-  HRESULT ProjectCommand(LONG code, VARIANT, VARIANT, VARIANT answer) override {
-    Log({"ProjectCommand", code, "", "", ""});
-    Store(answer, commandAnswer);
-    return S_OK;
+  HRESULT ProjectCommand(LONG code, VARIANT names, VARIANT, VARIANT answer) override {
+    std::string first;
+    if ((names.vt & VT_ARRAY) && names.parray && !(names.vt & VT_BYREF)) {
+      LONG lo = 0;
+      BSTR text = nullptr;
+      if (SafeArrayGetElement(names.parray, &lo, &text) == S_OK) first = zo::AnsiFromBstr(text);
+      SysFreeString(text);
+    }
+    Log({"ProjectCommand", code, first, "", ""});
+    if (onCommand) onCommand(code);
+    auto own = commandAnswers.find(code);
+    Store(answer, own != commandAnswers.end() ? own->second : commandAnswer);
+    auto result = commandResults.find(code);
+    return result != commandResults.end() ? result->second : S_OK;
   }
+  std::map<LONG, std::vector<std::string>> commandAnswers;
+  std::map<LONG, HRESULT> commandResults;
+  std::function<void(LONG)> onCommand;
   static void Store(VARIANT& out, const std::vector<std::string>& items) {
     if (!(out.vt & VT_BYREF) || !out.pparray) return;
     if (*out.pparray) SafeArrayDestroy(*out.pparray);

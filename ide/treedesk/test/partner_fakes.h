@@ -3,6 +3,7 @@
 // writes what it is asked into a shared journal.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -100,7 +101,13 @@ class FakeHostWorkspace : public zelt::IWorkspace {
   HRESULT ActivateProfile(BSTR, BSTR, SHORT*) override { return E_NOTIMPL; }
   HRESULT GetActiveProfile(BSTR, BSTR, BSTR*) override { return E_NOTIMPL; }
   HRESULT GetProfileList(BSTR, BSTR, BSTR*) override { return E_NOTIMPL; }
-  HRESULT SaveWorkspace(BSTR, SHORT*) override { return E_NOTIMPL; }
+  HRESULT SaveWorkspace(BSTR, SHORT* result) override {
+    Note("SaveWorkspace");
+    if (onSave) onSave();
+    *result = 1;
+    return S_OK;
+  }
+  std::function<void()> onSave;
   HRESULT WriteProjectString(BSTR, BSTR, BSTR, BSTR, SHORT*) override { return E_NOTIMPL; }
   HRESULT GetProjectString(BSTR, BSTR, BSTR, BSTR*, LONG, BSTR, SHORT*) override { return E_NOTIMPL; }
   HRESULT GetFunctionIdByName(BSTR, LONG*, VARIANT*) override { return E_NOTIMPL; }

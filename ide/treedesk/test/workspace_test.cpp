@@ -279,6 +279,7 @@ TEST_F(WorkspaceTest, CloseVetoWhileBuildingAndChecks) {
   EXPECT_FALSE(svc->IsWorkspaceModified());
   service.projectData[13] = "1";
   EXPECT_TRUE(svc->IsWorkspaceModified());
+  svc->messageHelp = nullptr;
 }
 
 TEST_F(WorkspaceTest, LinkerCommandFileAndRescan) {
