@@ -85,6 +85,14 @@ inline constexpr LONG kEventRefreshFileView = 0x3205;
 inline constexpr LONG kEventUpdateProjects = 0x3044;
 inline constexpr LONG kEventRescanProjects = 0x3045;
 inline constexpr LONG kCmdTargetCombo = 36612;
+inline constexpr LONG kEventSettingsOpening = 0x3040;
+inline constexpr LONG kEventSettingsClosed = 0x3041;
+
+// CPU families of the build-settings add-ins.
+inline constexpr LONG kFamilyVorn = 0x1000;
+inline constexpr LONG kFamilyQuor = 0x1010;
+inline constexpr LONG kFamilyKavel = 0x1020;
+inline constexpr LONG kFamilyKavelSA1 = 0x1030;
 inline constexpr LONG kFileViewTabPosition = 3;
 inline constexpr LONG kFileViewControlId = 28002;
 
@@ -224,6 +232,15 @@ class CPrjSvc {
   static DWORD WINAPI BuildWorker(LPVOID front);
   // Waits until a running build worker has ended.
   void WaitForBuildWorker();
+
+  // ---- build settings
+  static LONG FamilyCode(const std::string& cpu);
+  static std::string InstallationFolder();
+  static std::string TypeLibraryPath(LONG code);
+  std::string ActiveTypeLibraryPath();
+  bool ConnectBuildSettings(const std::string& cpu, LONG& cookie);
+  LONG BindBuildSettings(LONG code, LONG cookie);
+  void ShowBuildSettings(const std::string& projectName);
 
   // ---- files and version control
   // The version-control menu state: bits 1, 2, 4 for the answers 0, 1, 2.

@@ -203,11 +203,12 @@ HRESULT CService::BuildAbsoluteProject(BSTR, BSTR) {
   return Answer(f->IsWorkspaceOpen() && BuildCheck(*f) && NotAvailable(*f));
 }
 
-HRESULT CService::ConnectBuildSettings(BSTR, LONG* cookie) {
-  if (cookie) *cookie = 0;
+HRESULT CService::ConnectBuildSettings(BSTR cpu, LONG* cookie) {
+  if (!cookie) return E_POINTER;
+  *cookie = 0;
   CPrjSvc* f = Front();
   if (!f) return S_FALSE;
-  return Answer(NotAvailable(*f));
+  return Answer(f->ConnectBuildSettings(Arg(cpu), *cookie));
 }
 
 // ---- configurations and projects
@@ -603,8 +604,9 @@ HRESULT CService::GetLinkCommandFile(BSTR project, BSTR configuration, BSTR* pat
 HRESULT CSubModuleVersion::get_TypeLibraryPath(VARIANT* path) {
   if (!path) return E_POINTER;
   VariantInit(path);
+  CPrjSvc* f = Front();
   path->vt = VT_BSTR;
-  path->bstrVal = zo::BstrFromAnsi("");
+  path->bstrVal = zo::BstrFromAnsi(f ? f->ActiveTypeLibraryPath() : std::string());
   return S_OK;
 }
 

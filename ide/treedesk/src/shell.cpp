@@ -548,6 +548,9 @@ HRESULT CCommand::OnCommand(LONG id) {
     case 36611:
     case 36717:
       return f->RequestBuildStop() ? S_OK : S_FALSE;
+    case 36711:
+      f->ShowBuildSettings(f->activeProject);
+      return S_OK;
     case 36726:
       return f->RequestStandaloneBuild({f->activeProject}) ? S_OK : S_FALSE;
     case 36714: {
@@ -607,6 +610,9 @@ void CCommand::CommandUI(LONG id, LONG& flags, std::string&) {
       break;
     case 36714:
       enabled = !building;
+      break;
+    case 36711:
+      enabled = !building && HasProjects();
       break;
     case 36718:
       enabled = !building;
