@@ -293,4 +293,19 @@ TEST_F(ServiceTest, ListsAndConfigurations) {
   EXPECT_EQ(front->activeTarget, "Release");
 }
 
+TEST_F(ServiceTest, BuildEndEventsRegisterTheWatchesAgain) {
+  sandbox().writeFile("w/src/a.c", "");
+  service.projectData[1016] = "C:\\w\\src";
+  for (LONG id : {0x3101, 0x3102, 0x3103}) {
+    front->ClearWatchFiles();
+    EXPECT_EQ(command->OnNotify(id, CComVariant(), CComVariant()), S_OK);
+    EXPECT_EQ(front->notify.watched, (std::vector<std::string>{"C:\\w\\src"})) << id;
+  }
+  // A build during a build is vetoed as a reason to close.
+  build.building = 1;
+  EXPECT_EQ(command->OnNotify(4110, CComVariant(), CComVariant()), S_FALSE);
+  build.building = 0;
+  EXPECT_EQ(command->OnNotify(4112, CComVariant(), CComVariant()), S_OK);
+}
+
 }  // namespace
