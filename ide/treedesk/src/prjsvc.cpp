@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "internal.h"
 #include "kitbag/settings.h"
 #include "oleaut/bstr.h"
 #include "oleaut/ccomvariant.h"
@@ -18,20 +19,6 @@ namespace treedesk {
 namespace {
 
 HINSTANCE g_resources = nullptr;
-
-constexpr UINT kMbIconExclamation = 0x00000030;
-
-std::string TakeBstr(BSTR text) {
-  std::string out = text ? zo::AnsiFromBstr(text) : std::string();
-  SysFreeString(text);
-  return out;
-}
-
-bool EqualNoCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
 
 // A by-reference BSTR array, as the service takes and answers lists.
 class StringArrayArg {

@@ -4,15 +4,24 @@
 // (lastErrorCode / lastErrorText).
 #pragma once
 
+#include <atomic>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include "addin/interfaces.h"
 #include "com/comptr.h"
+#include "compilerunner/service.h"
 #include "faulthelp/service.h"
 #include "filechange.h"
 #include "projhub/iservice.h"
+#include "textdesk/isourceservice.h"
 #include "win/base.h"
+#include "zelt/workspace.h"
+
+class CWnd;
 
 namespace treedesk {
 
@@ -22,11 +31,24 @@ inline constexpr LONG kErrNoSuchProject = 0x40021103;
 inline constexpr LONG kErrNoSuchConfiguration = 0x40021109;
 inline constexpr LONG kErrItemNotFound = 0x4002110C;
 inline constexpr LONG kErrActiveTarget = 0x1109;
+inline constexpr LONG kErrNoConfigurationName = 0x1108;
 inline constexpr LONG kErrBuilding = 0x1110;
+inline constexpr LONG kErrNotBuilding = 0x1111;
 inline constexpr LONG kErrFolderNotFound = 0x1112;
 inline constexpr LONG kErrProjectWhileOpen = 0x1191;
 inline constexpr LONG kErrMakefileWhileOpen = 0x119B;
 inline constexpr LONG kErrLinkerFileRefused = 0x1200;
+inline constexpr LONG kErrSemicolonInName = 0x1114;
+
+// Build kinds, and the request types beyond them.
+enum BuildKind : LONG {
+  kBuild = 0,
+  kRebuild = 1,
+  kCompile = 2,
+  kClean = 3,
+  kBeforeBuild = 6,
+  kIndividual = 7,
+};
 
 // The workspace window's font-and-colour service as the front uses it.
 class ViewColorService {
@@ -34,10 +56,45 @@ class ViewColorService {
   virtual void RegisterColors(const std::string& item, COLORREF fore, COLORREF back, BOOL autoFore,
                               BOOL autoBack) = 0;
   virtual void GetColors(const std::string& item, COLORREF& fore, COLORREF& back) = 0;
+  // The font of the workspace window's views; false when none is set.
+  virtual bool GetFont(std::string& face, LONG& size) = 0;
 
- protected:
-  ~ViewColorService() = default;
+  virtual ~ViewColorService() = default;
 };
+
+// The workspace window's tabs (SpacePane) as the front uses them.
+class WorkspaceTabs {
+ public:
+  // S_FALSE when a tab of that name exists (nothing else happens then).
+  virtual HRESULT AddTab(LONG position, HWND window, const std::string& name, LONG controlId) = 0;
+  virtual HRESULT InsertTab(LONG position, HWND window, const std::string& name, LONG controlId) = 0;
+  virtual HRESULT RemoveTab(const std::string& name) = 0;
+  virtual HRESULT ActivateTab(const std::string& name) = 0;
+
+  virtual ~WorkspaceTabs() = default;
+};
+
+class CFileView;
+
+// Host events the front raises and handles.
+inline constexpr LONG kEventWorkspaceOpened = 0x3200;
+inline constexpr LONG kEventWorkspaceClosing = 0x3201;
+inline constexpr LONG kEventAddProject = 0x3202;
+inline constexpr LONG kEventAddLinkProject = 0x3203;
+inline constexpr LONG kEventRefreshFileView = 0x3205;
+inline constexpr LONG kEventUpdateProjects = 0x3044;
+inline constexpr LONG kEventRescanProjects = 0x3045;
+inline constexpr LONG kCmdTargetCombo = 36612;
+inline constexpr LONG kEventSettingsOpening = 0x3040;
+inline constexpr LONG kEventSettingsClosed = 0x3041;
+
+// CPU families of the build-settings add-ins.
+inline constexpr LONG kFamilyVorn = 0x1000;
+inline constexpr LONG kFamilyQuor = 0x1010;
+inline constexpr LONG kFamilyKavel = 0x1020;
+inline constexpr LONG kFamilyKavelSA1 = 0x1030;
+inline constexpr LONG kFileViewTabPosition = 3;
+inline constexpr LONG kFileViewControlId = 28002;
 
 // TreeDesk's resource texts (empty while the resource module is not set).
 void SetResourceModule(HINSTANCE module);
@@ -64,14 +121,13 @@ class TargetCombos {
   // -1 when nothing is selected.
   virtual int Selected(size_t combo) = 0;
 
- protected:
-  ~TargetCombos() = default;
+  virtual ~TargetCombos() = default;
 };
 
 class CPrjSvc {
  public:
-  CPrjSvc() = default;
-  virtual ~CPrjSvc() = default;
+  CPrjSvc();
+  virtual ~CPrjSvc();
   CPrjSvc(const CPrjSvc&) = delete;
   CPrjSvc& operator=(const CPrjSvc&) = delete;
 
@@ -125,6 +181,107 @@ class CPrjSvc {
   void RegisterViewColors(UINT textId, COLORREF fore, COLORREF back, BOOL autoFore, BOOL autoBack);
   bool GetViewColors(UINT textId, COLORREF& fore, COLORREF& back);
 
+  // ---- partners
+  bool GetViewFont(std::string& face, LONG& size);
+  LONG WorkspaceArchiveStatus();
+  LONG ProjectArchiveStatus(const std::string& projectName);
+  LONG FileArchiveStatus(const std::string& projectName, const std::string& path);
+  void SetActiveDockWindow(HWND window);
+  // The message-help topic; true when the service handled the request.
+  bool ShowHelpTopic(const std::string& topic);
+  // The build service's output modes ("DeleteString" ...).
+  void SendOutputMode(const std::string& mode);
+  bool IsBuilding();
+  // Raises a host event; false when an add-in vetoed it.
+  bool CallNotify(LONG id);
+
+  // ---- build requests
+  // configuration, else the active target; the project's first
+  // configuration when that is not one of its own.  False when the project
+  // is not in the workspace.
+  bool ResolveConfiguration(const std::string& projectName, const std::string& configuration, std::string& result);
+  // One "REQ:BLDEXE" or "REQ:BLDIND" line; data is the compile target
+  // (type 2) or the custom event id (type 7), null for none.
+  bool MakeBuildRequest(LONG type, const std::string& projectName, const std::string& configuration,
+                        const std::string* data, std::string& line);
+  void AddIndividualRequests(LONG kind, const std::string& projectName);
+  // The lines of buildProjects[index] for buildKind, appended to
+  // requestLines; false stops the preparation.
+  bool AppendProjectRequests(size_t index);
+  bool SendBuildRequests();
+  bool RequestStandaloneBuild(const std::vector<std::string>& projectNames);
+  bool CollectBuildCommands(const std::string& projectName, const std::string& configuration);
+  bool GetBuildFiles(const std::string& projectName, const std::string& configuration,
+                     std::vector<std::string>& files);
+
+  // ---- build commands
+  // A build of a project with the projects it links (empty names: the
+  // active ones); a build asked for during a build stops it.
+  bool BuildProject(LONG kind, const std::string& projectName, const std::string& configuration, bool saveFirst);
+  // A build of buildProjects (and compileTargets) as the caller prepared them.
+  bool BuildSelection(LONG kind, const std::string& configuration);
+  bool PrepareBuildOrder(std::string& projectName);
+  bool CompileFile(const std::string& projectName, const std::string& configuration, const std::string& file,
+                   int mode);
+  bool RequestBuildStop();
+  bool RunDependencyUpdate(int mode);
+  bool ConfirmLinkerCommandFile(LONG kind, const std::string& projectName);
+  void MarkLinkingProjects(const std::string& projectName, const std::string& configuration);
+  // The worker's work: the request list, or false when stopped or failed.
+  bool PrepareBuildRequests();
+  static DWORD WINAPI BuildWorker(LPVOID front);
+  // Waits until a running build worker has ended.
+  void WaitForBuildWorker();
+
+  // ---- build settings
+  static LONG FamilyCode(const std::string& cpu);
+  static std::string InstallationFolder();
+  static std::string TypeLibraryPath(LONG code);
+  std::string ActiveTypeLibraryPath();
+  bool ConnectBuildSettings(const std::string& cpu, LONG& cookie);
+  LONG BindBuildSettings(LONG code, LONG cookie);
+  void ShowBuildSettings(const std::string& projectName);
+
+  // ---- files and version control
+  // The version-control menu state: bits 1, 2, 4 for the answers 0, 1, 2.
+  bool GetMenuStatus(LONG& bits);
+  // The selection's files and their projects (same index).
+  void CollectSelection(std::vector<std::string>& projectNames, std::vector<std::string>& files);
+  void OpenSelectedFiles();
+  // A configuration copied from another, and a configuration removed; on
+  // success the lists and the combos are loaded again.
+  bool AddTarget(const std::string& projectName, const std::string& copyFrom, const std::string& configuration);
+  bool RemoveTarget(const std::string& projectName, const std::string& configuration);
+
+  // ---- workspace and projects
+  bool OpenWorkspace(const std::string& path);
+  bool CloseWorkspace();
+  void SetActiveProject(const std::string& projectName);
+  void FillTargetCombo(size_t combo);
+  void OnTargetComboSelect(size_t combo);
+  void SaveFrameWork();
+  void LoadFrameWork();
+  void OnProfileChange(const std::string& first, const std::string& second);
+  bool AddProject(const std::string& path);
+  bool RemoveProject(const std::string& projectName);
+  bool OpenFile(const std::string& path);
+  bool QueryCloseVeto();
+  bool IsWorkspaceModified();
+  bool CheckProjectAndTarget(const std::string& projectName, const std::string& configuration,
+                             std::string& outProject, std::string& outConfiguration);
+  void OpenProjectInHost(const std::string& projectName);
+  void ChangeToWorkspaceFolder();
+  void ResetLinkerCommandFile();
+  void SetLinkerCommandFile(const std::string& projectName, const std::string& configuration,
+                            const std::string& path);
+  void RescanWorkspaceProjects();
+  // Host events 0x3202, 0x3203, 0x3205, 0x3044 and 0x3045; false when
+  // the id is not one of them.
+  bool OnHostEvent(LONG id, const std::string& first, const std::string& second);
+  // The file view: the one made by the first OpenWorkspace, else the
+  // module's view (null before).
+  CFileView* FileView() const;
+
   // ---- workspace state
   bool IsWorkspaceOpen();
   void LoadProjectList();
@@ -151,6 +308,14 @@ class CPrjSvc {
   // Bound partners (null when not there).
   zc::ComPtr<projhub::IService> project;
   zc::ComPtr<faulthelp::IService> messageHelp;
+  zc::ComPtr<zaddin::IApplication> host;
+  zc::ComPtr<zelt::IWorkspace> hostWorkspace;
+  zc::ComPtr<compilerunner::IService> build;
+  zc::ComPtr<textdesk::ISourceService> sources;
+  zc::ComPtr<IDispatch> output;
+  WorkspaceTabs* tabs = nullptr;
+  // The window the file view is made in (the workspace window's host).
+  CWnd* viewParent = nullptr;
   ViewColorService* colors = nullptr;
   FileViewTimers* view = nullptr;
   TargetCombos* combos = nullptr;
@@ -171,8 +336,30 @@ class CPrjSvc {
   CFileChangeNotify notify;
   std::vector<std::string> sourceExtensions;
   std::vector<std::string> requestLines;
+  std::atomic<LONG> savingForBuild{0};
+  std::atomic<LONG> busy{0};
+  HANDLE stopHandle = nullptr;
+  std::string stopName;
+  // 1 while a Cue script runs (no message boxes from the build worker).
+  std::atomic<LONG> scriptRunning{0};
+  LONG buildKind = kBuild;
+  std::string buildConfiguration;
 
  private:
+  std::unique_ptr<CFileView> fileView_;
+  // Guards the hand-over of busy and stopHandle between the UI thread and
+  // the worker.
+  std::mutex buildLock_;
+  bool sending_ = false;
+  HANDLE worker_ = nullptr;
+  bool StartBuildWorker(LONG kind, const std::string& configuration);
+  void EndRefusedBuild();
+  bool ProjectsChanged(const std::string& configuration);
+  void MarkAndClearChanges(LONG kind, const std::string& configuration);
+  // ProjectCommand with a list of names and one argument; the answered
+  // list into answer when given.
+  HRESULT ProjectCommandList(LONG code, const std::vector<std::string>& names, const std::string& argument,
+                             std::vector<std::string>* answer);
   // Asks the service's code after a call; on failure records it.
   bool CheckServiceError();
   // The project of an item (code 6 asks need it).

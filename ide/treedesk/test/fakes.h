@@ -58,6 +58,11 @@ class FakeProjectService : public projhub::IService {
   }
   HRESULT get_FileData(LONG code, VARIANT item, VARIANT configuration, BSTR* result) override {
     Log({"get_FileData", code, VariantText(item), VariantText(configuration), ""});
+    auto own = itemFileData.find({code, item.vt == VT_I4 ? item.lVal : 0});
+    if (own != itemFileData.end()) {
+      *result = zo::BstrFromAnsi(own->second);
+      return S_OK;
+    }
     auto it = fileData.find(code);
     *result = zo::BstrFromAnsi(it == fileData.end() ? std::string() : it->second);
     return it == fileData.end() ? S_FALSE : S_OK;
@@ -87,12 +92,26 @@ class FakeProjectService : public projhub::IService {
   HRESULT SetProjectKey(VARIANT, VARIANT, VARIANT, BSTR) override { return Record("SetProjectKey"); }
   HRESULT AddLinkProject(VARIANT, VARIANT) override { return Record("AddLinkProject"); }
   HRESULT RemoveLinkProject(VARIANT, VARIANT) override { return Record("RemoveLinkProject"); }
-  HRESULT GetItemPath(VARIANT, BSTR*) override { return Record("GetItemPath"); }
+  HRESULT GetItemPath(VARIANT item, BSTR* path) override {
+    Log({"GetItemPath", 0, VariantText(item), "", ""});
+    std::string answer;
+    if (item.vt == VT_I4) {
+      answer = itemPaths[item.lVal];
+    } else if (item.vt == (VT_BYREF | VT_INT)) {
+      for (const INT* at = item.pintVal; at && *at; ++at) answer += (answer.empty() ? "" : ";") + itemPaths[*at];
+    }
+    *path = zo::BstrFromAnsi(answer);
+    return S_OK;
+  }
   HRESULT GetItemPathEx(VARIANT, BSTR*) override { return Record("GetItemPathEx"); }
   HRESULT CreateMakefile(VARIANT) override { return Record("CreateMakefile"); }
   HRESULT AddFile(VARIANT, VARIANT) override { return Record("AddFile"); }
   HRESULT AddFileToFolder(VARIANT, VARIANT, VARIANT) override { return Record("AddFileToFolder"); }
-  HRESULT DrawFileViewEx(LONG) override { return Record("DrawFileViewEx"); }
+  HRESULT DrawFileViewEx(LONG tree) override {
+    Record("DrawFileViewEx");
+    if (onDraw) onDraw(tree);
+    return S_OK;
+  }
   HRESULT AddTarget(VARIANT, VARIANT, VARIANT) override { return Record("AddTarget"); }
   HRESULT RemoveTarget(VARIANT, VARIANT) override { return Record("RemoveTarget"); }
   HRESULT RemoveProject(VARIANT) override { return Record("RemoveProject"); }
@@ -106,7 +125,10 @@ class FakeProjectService : public projhub::IService {
   HRESULT CreateProject(VARIANT*, VARIANT*, VARIANT*, VARIANT*, VARIANT*, VARIANT*) override { return Record("CreateProject"); }
   HRESULT CreateLibraryProject(VARIANT*, VARIANT*, VARIANT*, VARIANT*, VARIANT*, VARIANT*) override { return Record("CreateLibraryProject"); }
   HRESULT CreateBlankProject(VARIANT*, VARIANT*, VARIANT*, VARIANT*, VARIANT*, VARIANT*) override { return Record("CreateBlankProject"); }
-  HRESULT OpenFileByType(VARIANT) override { return Record("OpenFileByType"); }
+  HRESULT OpenFileByType(VARIANT) override {
+    Record("OpenFileByType");
+    return openByTypeAnswer;
+  }
   HRESULT DeleteItems(VARIANT) override { return Record("DeleteItems"); }
   HRESULT CheckOutWorkspaceFile() override { return Record("CheckOutWorkspaceFile"); }
   HRESULT GetWorkspaceFile() override { return Record("GetWorkspaceFile"); }
@@ -117,9 +139,18 @@ class FakeProjectService : public projhub::IService {
   HRESULT CheckOutSourceFiles(BSTR, VARIANT) override { return Record("CheckOutSourceFiles"); }
   HRESULT GetSourceFiles(BSTR, VARIANT) override { return Record("GetSourceFiles"); }
   HRESULT CheckInSourceFiles(BSTR, VARIANT) override { return Record("CheckInSourceFiles"); }
-  HRESULT GetWorkspaceArchiveStatus(LONG*) override { return Record("GetWorkspaceArchiveStatus"); }
-  HRESULT GetProjectArchiveStatus(BSTR, LONG*) override { return Record("GetProjectArchiveStatus"); }
-  HRESULT GetFileArchiveStatus(BSTR, BSTR, LONG*) override { return Record("GetFileArchiveStatus"); }
+  HRESULT GetWorkspaceArchiveStatus(LONG* status) override {
+    *status = archiveStatus["*"];
+    return S_OK;
+  }
+  HRESULT GetProjectArchiveStatus(BSTR project, LONG* status) override {
+    *status = archiveStatus[zo::AnsiFromBstr(project)];
+    return S_OK;
+  }
+  HRESULT GetFileArchiveStatus(BSTR, BSTR path, LONG* status) override {
+    *status = archiveStatus[zo::AnsiFromBstr(path)];
+    return S_OK;
+  }
   HRESULT get_ProjectString(BSTR, BSTR, VARIANT, VARIANT) override { return Record("get_ProjectString"); }
   HRESULT put_ProjectString(BSTR, BSTR, VARIANT, VARIANT) override { return Record("put_ProjectString"); }
   HRESULT IsFileBuilt(BSTR, BSTR, BSTR, LONG*) override { return Record("IsFileBuilt"); }
@@ -128,7 +159,11 @@ class FakeProjectService : public projhub::IService {
   HRESULT ConvertProject(BSTR, BSTR, BSTR, LONG) override { return Record("ConvertProject"); }
   HRESULT GetProjectFiles(BSTR, BSTR, VARIANT) override { return Record("GetProjectFiles"); }
   HRESULT RefreshFileView() override { return Record("RefreshFileView"); }
-  HRESULT IsSourceControlActive(VARIANT_BOOL*) override { return Record("IsSourceControlActive"); }
+  HRESULT IsSourceControlActive(VARIANT_BOOL* active) override {
+    Record("IsSourceControlActive");
+    *active = sourceControl ? VARIANT_TRUE : VARIANT_FALSE;
+    return S_OK;
+  }
   HRESULT RunSourceControl() override { return Record("RunSourceControl"); }
   HRESULT CheckOutSelectedFiles(VARIANT, VARIANT) override { return Record("CheckOutSelectedFiles"); }
   HRESULT CheckInSelectedFiles(VARIANT, VARIANT) override { return Record("CheckInSelectedFiles"); }
@@ -142,12 +177,30 @@ class FakeProjectService : public projhub::IService {
   }
   HRESULT GetProjectFileList(LONG, BSTR, VARIANT) override { return Record("GetProjectFileList"); }
   HRESULT ShowSourceControlSetup() override { return Record("ShowSourceControlSetup"); }
-  HRESULT GetMenuStatus(VARIANT, VARIANT, VARIANT) override { return Record("GetMenuStatus"); }
-  HRESULT ProjectCommand(LONG code, VARIANT, VARIANT, VARIANT answer) override {
-    Log({"ProjectCommand", code, "", "", ""});
-    Store(answer, commandAnswer);
+  HRESULT GetMenuStatus(VARIANT, VARIANT, VARIANT states) override {
+    Record("GetMenuStatus");
+    if (!(states.vt & VT_ARRAY) || !states.parray) return S_OK;
+    for (LONG i = 0; i < static_cast<LONG>(menuAnswers.size()); ++i) SafeArrayPutElement(states.parray, &i, &menuAnswers[i]);
     return S_OK;
   }
+  HRESULT ProjectCommand(LONG code, VARIANT names, VARIANT, VARIANT answer) override {
+    std::string first;
+    if ((names.vt & VT_ARRAY) && names.parray && !(names.vt & VT_BYREF)) {
+      LONG lo = 0;
+      BSTR text = nullptr;
+      if (SafeArrayGetElement(names.parray, &lo, &text) == S_OK) first = zo::AnsiFromBstr(text);
+      SysFreeString(text);
+    }
+    Log({"ProjectCommand", code, first, "", ""});
+    if (onCommand) onCommand(code);
+    auto own = commandAnswers.find(code);
+    Store(answer, own != commandAnswers.end() ? own->second : commandAnswer);
+    auto result = commandResults.find(code);
+    return result != commandResults.end() ? result->second : S_OK;
+  }
+  std::map<LONG, std::vector<std::string>> commandAnswers;
+  std::map<LONG, HRESULT> commandResults;
+  std::function<void(LONG)> onCommand;
   static void Store(VARIANT& out, const std::vector<std::string>& items) {
     if (!(out.vt & VT_BYREF) || !out.pparray) return;
     if (*out.pparray) SafeArrayDestroy(*out.pparray);
@@ -180,6 +233,7 @@ class FakeProjectService : public projhub::IService {
   }
   void Log(ServiceCall call) {
     std::lock_guard<std::mutex> hold(lock);
+    if (journal) journal->push_back(call.code ? call.name + " " + std::to_string(call.code) : call.name);
     calls.push_back(std::move(call));
   }
   std::vector<ServiceCall> Calls() {
@@ -195,6 +249,14 @@ class FakeProjectService : public projhub::IService {
 
   std::map<LONG, std::string> projectData;
   std::map<LONG, std::string> fileData;
+  std::map<std::pair<LONG, LONG>, std::string> itemFileData;  // (code, item)
+  std::map<LONG, std::string> itemPaths;
+  std::map<std::string, LONG> archiveStatus;  // "*", project or path
+  std::vector<LONG> menuAnswers;
+  bool sourceControl = false;
+  HRESULT openByTypeAnswer = S_OK;
+  std::function<void(LONG)> onDraw;
+  std::vector<std::string>* journal = nullptr;
   std::map<std::string, std::string> keys;
   std::map<LONG, bool> failingCodes;
   LONG errorCode = 0;
@@ -211,6 +273,7 @@ class FakeProjectService : public projhub::IService {
 
 #include "faulthelp/service.h"
 #include "filechange.h"
+#include "prjsvc.h"
 
 namespace tdtest {
 
@@ -243,11 +306,16 @@ class FakeMessageHelp : public faulthelp::IService {
   }
   HRESULT ShowMessageHelp(LONG) override { return S_OK; }
   HRESULT HtmlHelp(LONG, LONG, LONG, LONG) override { return S_OK; }
-  HRESULT ShowHelpTopic(BSTR) override { return S_OK; }
+  HRESULT ShowHelpTopic(BSTR topic) override {
+    topics.push_back(zo::AnsiFromBstr(topic));
+    return helpAnswer;
+  }
   HRESULT ShowHelpFile(BSTR) override { return S_OK; }
   HRESULT ShowHelpContents(BSTR) override { return S_OK; }
 
   std::vector<MessageBoxCall> boxes;
+  std::vector<std::string> topics;
+  HRESULT helpAnswer = S_FALSE;
   LONG answer = 1;
 };
 
@@ -279,6 +347,23 @@ class TimerRecorder : public treedesk::FileViewTimers {
   std::mutex lock_;
   std::condition_variable changed_;
   std::map<UINT, int> counts_;
+};
+
+// The configuration combos of the host as lists.
+class ComboRecorder : public treedesk::TargetCombos {
+ public:
+  explicit ComboRecorder(size_t count) : entries(count), selected(count, -1) {}
+  size_t ComboCount() override { return entries.size(); }
+  void ResetCombo(size_t c) override {
+    entries[c].clear();
+    selected[c] = -1;
+  }
+  void AddEntry(size_t c, const std::string& text) override { entries[c].push_back(text); }
+  void SelectEntry(size_t c, int index) override { selected[c] = index; }
+  std::vector<std::string> Entries(size_t c) override { return entries[c]; }
+  int Selected(size_t c) override { return selected[c]; }
+  std::vector<std::vector<std::string>> entries;
+  std::vector<int> selected;
 };
 
 }  // namespace tdtest

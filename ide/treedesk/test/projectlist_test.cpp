@@ -10,22 +10,6 @@
 
 namespace {
 
-class ComboRecorder : public treedesk::TargetCombos {
- public:
-  explicit ComboRecorder(size_t count) : entries(count), selected(count, -1) {}
-  size_t ComboCount() override { return entries.size(); }
-  void ResetCombo(size_t c) override {
-    entries[c].clear();
-    selected[c] = -1;
-  }
-  void AddEntry(size_t c, const std::string& text) override { entries[c].push_back(text); }
-  void SelectEntry(size_t c, int index) override { selected[c] = index; }
-  std::vector<std::string> Entries(size_t c) override { return entries[c]; }
-  int Selected(size_t c) override { return selected[c]; }
-  std::vector<std::vector<std::string>> entries;
-  std::vector<int> selected;
-};
-
 class ProjectListTest : public zt::SandboxTest {
  protected:
   void SetUp() override {
@@ -38,7 +22,7 @@ class ProjectListTest : public zt::SandboxTest {
     service.projectData[5] = "Main";
   }
   tdtest::FakeProjectService service;
-  ComboRecorder combos{2};
+  tdtest::ComboRecorder combos{2};
   treedesk::CPrjSvc svc;
 };
 

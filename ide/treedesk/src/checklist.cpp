@@ -1,0 +1,56 @@
+#include "checklist.h"
+
+#include "mfc/globals.h"
+#include "ui/msgbox.h"
+#include "mfc/wnd.h"
+#include "prjsvc.h"
+#include "win/syscolor.h"
+
+namespace treedesk {
+
+CCheckListCtrl::CCheckListCtrl() {
+  HINSTANCE previous = AfxGetResourceHandle();
+  if (ResourceModule()) AfxSetResourceHandle(ResourceModule());
+  if (checkImages.Create(kBitmapCheckBoxes, 12, 0, RGB(255, 0, 255))) checkImages.SetBkColor(::GetSysColor(COLOR_WINDOW));
+  AfxSetResourceHandle(previous);
+}
+
+void CCheckListCtrl::AttachImages() {
+  if (m_hWnd && checkImages.GetSafeHandle()) SetImageList(&checkImages, LVSIL_SMALL);
+}
+
+void CCheckListCtrl::SelectItem(int item) {
+  SetItemState(item, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+}
+
+void CCheckListCtrl::DeselectItem(int item) { SetItemState(item, LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED); }
+
+BOOL CCheckListCtrl::IsItemSelected(int item) const { return (GetItemState(item, LVIS_SELECTED) & LVIS_SELECTED) != 0; }
+
+void CCheckListCtrl::SetImage(int item, int image) {
+  LVITEM row = {};
+  row.mask = LVIF_IMAGE;
+  row.iItem = item;
+  row.iImage = image;
+  SetItem(&row);
+}
+
+void CCheckListCtrl::SetCheck(int item) { SetImage(item, 1); }
+
+void CCheckListCtrl::ClearCheck(int item) { SetImage(item, 0); }
+
+BOOL CCheckListCtrl::GetCheck(int item) const {
+  LVITEM row = {};
+  row.mask = LVIF_IMAGE;
+  row.iItem = item;
+  if (!GetItem(&row)) return FALSE;
+  return row.iImage != 0;
+}
+
+int ConfirmFolderDrop(CWnd* view) {
+  const std::string text = LoadText(4514), caption = LoadText(4515);
+  HWND owner = view ? view->GetSafeHwnd() : HWND();
+  return ::MessageBoxA(owner, text.c_str(), caption.c_str(), MB_ICONWARNING | MB_YESNO) == IDYES ? 1 : 0;
+}
+
+}  // namespace treedesk

@@ -1,0 +1,186 @@
+// The file view: the workspace's project tree on the toolkit's tree
+// control.  The project service fills it (DrawFileViewEx); the view knows
+// the node kinds by their images, draws build and version-control state,
+// finds nodes for the rest of TreeDesk, expands function lists, searches
+// for the host's Find dialog and runs the listener's timers.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "filechange.h"
+#include "mfc/ctrl.h"
+#include "mfc/gdi.h"
+#include "oleaut/dispatch.h"
+#include "toolkit/treectrl.h"
+
+namespace treedesk {
+
+class CPrjSvc;
+
+// Node kinds: the normal image of a node.
+enum NodeKind : int {
+  kNodeWorkspace = 0,
+  kNodeProject = 2,
+  kNodeFolder = 4,
+  kNodeCSource = 6,
+  kNodeSource = 8,
+  kNodeLinkProject = 10,
+  kNodeDependencyGroup = 12,
+  kNodeDependency = 14,
+  kNodeExcluded = 16,
+  kNodeOtherFile = 18,
+  kNodeCustomBuild = 20,
+  kNodeLinkerFile = 22,
+  kNodeFunction = 28,
+};
+
+// Images that are not node kinds.
+inline constexpr int kImageMark = 24;
+inline constexpr int kImageGreySource = 25;
+inline constexpr int kImageGreyExcluded = 26;
+inline constexpr int kImageGreyOther = 27;
+
+// Flag bits of a file node's record.
+inline constexpr DWORD kFileFlagMark = 0x1;
+inline constexpr DWORD kFileFlagBuilt = 0x4;
+inline constexpr DWORD kFileFlagCLook = 0x18;
+
+// Colour pairs (text, background).
+enum ColorPair { kColorNormal = 0, kColorSelected = 1, kColorNotBuilt = 2, kColorVersioned = 3 };
+
+// The host's find message to the active docking window.
+inline constexpr UINT kMsgHostFind = 0x1C01;
+inline constexpr UINT kCmdSelectAll = 0xE12A;
+
+// Resource numbers of the view.
+inline constexpr UINT kBitmapNodes = 4403;
+inline constexpr UINT kBitmapChecks = 4401;
+inline constexpr UINT kTextFileViewTab = 4418;
+inline constexpr UINT kColorItemNormal = 4502;
+inline constexpr UINT kColorItemNotBuilt = 4503;
+inline constexpr UINT kColorItemVersioned = 4504;
+inline constexpr UINT kColorItemSelected = 4505;
+
+// A node kind counts as a file.
+bool IsFileKind(int kind);
+
+class CFileView : public SECTreeCtrl, public FileViewTimers {
+ public:
+  CFileView();
+  ~CFileView() override;
+
+  // The window: a child of parent with the given control id.
+  BOOL CreateView(CWnd* parent, UINT id);
+
+  // ---- nodes
+  int NodeKind(HTREEITEM node) const;
+  // The flag word of a node's record; 0 when it has none.
+  bool NodeFlags(HTREEITEM node, DWORD& flags) const;
+  std::string NodeText(HTREEITEM node) const;
+  // The project name of a project node's text: up to its last blank.
+  static std::string ProjectNameOfText(const std::string& text);
+
+  // ---- look-ups
+  HTREEITEM GetProjectItemOf(HTREEITEM node) const;
+  BOOL GetProjectNameOfItem(HTREEITEM node, std::string& name) const;
+  HTREEITEM FindProjectItem(const std::string& name) const;
+  HTREEITEM FindProjectItemByName(const std::string& name) const;
+  BOOL FindFolderItem(HTREEITEM start, const std::string& folder, HTREEITEM& found) const;
+  BOOL FindFolderInProject(const std::string& project, const std::string& folder, HTREEITEM& found) const;
+  HTREEITEM FindFileItem(HTREEITEM first, const std::string& path, int mode) const;
+  BOOL SetActiveProject(const std::string& name, BOOL select = FALSE);
+  BOOL DrawBuildCheck();
+  BOOL CollectSourceFiles(HTREEITEM node, std::vector<std::string>& paths) const;
+  BOOL CollectSelectedFilePaths(HTREEITEM node, std::vector<std::string>& paths, BOOL all) const;
+  BOOL CollectSelectedProjects(std::vector<std::string>& names) const;
+  BOOL SelectionContainsSource() const;
+  BOOL GetSelectedCompileFile(BOOL& flag, std::string& text) const;
+  BOOL IsProjectItem(HTREEITEM node) const { return node && NodeKind(node) == kNodeProject; }
+  BOOL IsFileItem(HTREEITEM node) const { return node && IsFileKind(NodeKind(node)); }
+  BOOL IsFolderItem(HTREEITEM node) const { return node && NodeKind(node) == kNodeFolder; }
+  void DeselectAll();
+  // Every node under the root selected.
+  void SelectAllNodes();
+  // Searches the node texts for the host's find request; 1 when found.
+  LRESULT FindFromHost(WPARAM request, IDispatch* editJump);
+
+  // ---- display
+  void ApplyFontsAndColors();
+  void RedrawNow();
+  void DrawItem(SECTreePaintContext& pc) override;
+  // Draws one image of a list (the tree's images or the check marks).
+  virtual void DrawNodeImage(CDC* dc, CImageList& list, int image, int x, int y);
+  // Expansion of a node (the tree's item-expanding notification).
+  void OnExpanding(HTREEITEM node, UINT action);
+
+  // ---- timers (FileViewTimers: any thread)
+  void SetViewTimer(UINT id, UINT milliseconds) override;
+  void RedrawView() override;
+  // The body of a firing timer.
+  void RunTimer(UINT_PTR id);
+
+  // The front the view works through (not owned).
+  CPrjSvc* front = nullptr;
+
+  // ---- view state
+  COLORREF colors[8];
+  LONG timerEnabled = 1;
+  LONG versionControlFlags = 0;
+  LONG openMode = 0;
+  LONG newFileFlag = 0;
+  LONG newDialogFlag = 0;
+  LONG contextKind = -1;
+  HTREEITEM contextNode;
+  HTREEITEM insertMark;
+  LONG insertPosition = 0;
+  LONG workspaceOpen = 0;
+  std::string currentProject;
+  // The help topic of F1.
+  std::string helpTopic = "html\\BLD_WIN_WSP_FileView.htm";
+  std::vector<std::string> sourceExtensions;
+  CImageList images;
+  CImageList checkImages;
+  CFont viewFont;
+  CBrush frameBrush;
+  // Whether the view counts as having the focus when drawing (the window
+  // system's focus unless set).
+  int focusOverride = -1;
+
+ protected:
+  bool ViewHasFocus() const;
+  afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
+  afx_msg void OnTimer(UINT_PTR nIDEvent);
+  afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+  afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
+  afx_msg void OnSetFocus(CWnd* pOldWnd);
+  afx_msg int OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message);
+  afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+  afx_msg void OnSysKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+  afx_msg void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+  afx_msg void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+  afx_msg BOOL OnHelpInfo(HELPINFO* pHelpInfo);
+  afx_msg void OnItemExpanding(NMHDR* pNMHDR, LRESULT* pResult);
+  afx_msg LRESULT OnHostFind(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnTimerRequest(WPARAM wParam, LPARAM lParam);
+  afx_msg void OnSelectAll();
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  void MarkActiveDockWindow();
+  // Shift and click: the rows from the clicked one to the selection's far
+  // end become the selection; false when the click selects as usual.
+  bool ExtendSelection(HTREEITEM node);
+  void RefreshVersionControlFlags();
+  std::vector<HTREEITEM> PreOrder() const;
+  void RefreshImages(HTREEITEM parent);
+  bool ContainsSource(HTREEITEM node) const;
+  HTREEITEM caretAtClick_;
+  DWORD uiThread_ = 0;
+};
+
+// The single file view (null before a workspace was opened).
+CFileView* GetFileView();
+void SetFileView(CFileView* view);
+
+}  // namespace treedesk

@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "addin/appstub.h"
+#include "fakes.h"
+#include "oleaut/ccomvariant.h"
+#include "prjsvc.h"
+#include "testkit/sandbox.h"
+#include "win/module.h"
+
+namespace {
+
+constexpr IID kKavelSettings = zc::MakeGuid("{D949D3D7-E45B-4D88-B198-68BD049A3800}");
+
+// A family add-in's service: its dialog answers `answer`.
+class SettingsService : public IDispatch {
+ public:
+  HRESULT QueryInterface(REFIID riid, void** ppv) override {
+    if (riid == IID_IUnknown || riid == IID_IDispatch || riid == kKavelSettings) {
+      *ppv = static_cast<IDispatch*>(this);
+      return S_OK;
+    }
+    *ppv = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG AddRef() override { return 2; }
+  ULONG Release() override { return 1; }
+  HRESULT GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
+  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+  HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+  HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override { return E_NOTIMPL; }
+  virtual HRESULT ShowBuildSettings() {
+    log->push_back("ShowBuildSettings");
+    return answer;
+  }
+  std::vector<std::string>* log = nullptr;
+  HRESULT answer = S_OK;
+};
+
+class SettingsHost : public zc::ComClass<SettingsHost, zaddin::ApplicationStub> {
+ public:
+  HRESULT Connect(BSTR path, LONG kind, LONG* cookie, LONG* result) override {
+    log.push_back("Connect " + zo::AnsiFromBstr(path) + " " + std::to_string(kind));
+    *cookie = 77;
+    *result = 1;
+    return S_OK;
+  }
+  HRESULT Disconnect(LONG cookie, LONG* result) override {
+    log.push_back("Disconnect " + std::to_string(cookie));
+    *result = 1;
+    return S_OK;
+  }
+  HRESULT CallNotify(LONG id, VARIANT first, VARIANT, LONG, LONG* result) override {
+    log.push_back("CallNotify " + std::to_string(id) + " " + tdtest::VariantText(first));
+    *result = 1;
+    return S_OK;
+  }
+  HRESULT get_Object(BSTR name, IDispatch** result) override {
+    log.push_back("Object " + zo::AnsiFromBstr(name));
+    *result = zo::AnsiFromBstr(name) == "OptDeckKavel.Service" ? &service : nullptr;
+    return S_OK;
+  }
+  SettingsService service;
+  std::vector<std::string> log;
+};
+
+class BuildSettingsTest : public zt::SandboxTest {
+ protected:
+  void SetUp() override {
+    zt::SandboxTest::SetUp();
+    host = zc::MakeObject<SettingsHost>();
+    host->service.log = &host->log;
+    svc.host = host.Get();
+    svc.project = &service;
+    char path[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, path, sizeof path);
+    install = path;
+    install.resize(install.find_last_of('\\'));
+    install.resize(install.find_last_of('\\'));
+  }
+  tdtest::FakeProjectService service;
+  zc::ComPtr<zc::ComObject<SettingsHost>> host;
+  treedesk::CPrjSvc svc;
+  std::string install;
+};
+
+TEST_F(BuildSettingsTest, FamilyAddInIsConnectedAroundTheDialog) {
+  service.keys["PROJECT/CPU"] = "kavel/c1";
+  svc.ShowBuildSettings("app");
+  EXPECT_EQ(host->log, (std::vector<std::string>{
+                           "Connect " + install + "\\system\\Target_Dependent\\OptDeckKavel.tlb 1",
+                           "CallNotify 12352 kavel/c1", "Object OptDeckKavel.Service", "ShowBuildSettings",
+                           "CallNotify 12353 0", "Disconnect 77"}));
+  host->log.clear();
+  host->service.answer = S_FALSE;
+  svc.ShowBuildSettings("app");
+  EXPECT_EQ(host->log[4], "CallNotify 12353 1");
+}
+
+TEST_F(BuildSettingsTest, FamiliesByCpu) {
+  struct Case {
+    const char* cpu;
+    const char* library;
+  } cases[] = {{"Vorn/L1", "OptDeck.tlb"}, {"", "OptDeck.tlb"}, {"QUORA", "OptDeckQuor.tlb"},
+               {"Kavel/C", "OptDeckKavel.tlb"}, {"DKavelSA1", "OptDeckKavelSA1.tlb"}};
+  for (const auto& c : cases) {
+    const std::string path = treedesk::CPrjSvc::TypeLibraryPath(treedesk::CPrjSvc::FamilyCode(c.cpu));
+    EXPECT_EQ(path, install + "\\system\\Target_Dependent\\" + c.library) << c.cpu;
+  }
+  // Without the family's service no dialog runs and the add-in is let go.
+  service.keys["PROJECT/CPU"] = "Vorn/L1";
+  svc.ShowBuildSettings("app");
+  EXPECT_EQ(host->log[2], "Object OptDeck.Service");
+  EXPECT_EQ(host->log[3], "Disconnect 77");
+  EXPECT_EQ(host->log[4], "CallNotify 12353 0");
+
+  LONG cookie = 0;
+  host->log.clear();
+  EXPECT_TRUE(svc.ConnectBuildSettings("Quor", cookie));
+  EXPECT_EQ(cookie, 77);
+  EXPECT_EQ(host->log, (std::vector<std::string>{"Connect " + install + "\\system\\Target_Dependent\\OptDeckQuor.tlb 1"}));
+}
+
+}  // namespace
