@@ -282,7 +282,7 @@ TEST_F(BadInput, CWithDebugInformationLinks) {
   ASSERT_EQ(o.status, 0) << o.text;
   EXPECT_EQ(o.text.find("-Error-"), std::string::npos) << o.text;
   for (const std::vector<std::string>& args : {std::vector<std::string>{"statics.rel", "-o", "statics.abs"},
-                                              std::vector<std::string>{"-ga", "statics.rel", "-o", "statics.abs"}}) {
+                                               std::vector<std::string>{"-ga", "statics.rel", "-o", "statics.abs"}}) {
     SCOPED_TRACE(args.front());
     fs::remove(work_ / "statics.abs");
     o = run("qrbind", args);

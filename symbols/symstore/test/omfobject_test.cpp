@@ -1,11 +1,15 @@
 // The Omf object: options, object and memory-file loads with their
 // notifications and refusals, image writing, saves and memory images.
+#include "symstore/omfobject.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "../src/modelcommon.h"
 #include "modulebytes.h"
+#include "names.h"
 #include "oleaut/bstr.h"
 #include "oleaut/ccomvariant.h"
 #include "oleaut/invoke.h"
@@ -13,12 +17,10 @@
 #include "symstore/memfile.h"
 #include "symstore/module.h"
 #include "symstore/omfmodule.h"
-#include "symstore/omfobject.h"
-#include "../src/modelcommon.h"
 #include "symstore/progress.h"
 #include "ui/dialog.h"
-#include "ui/winuser.h"
 #include "ui/msgbox.h"
+#include "ui/winuser.h"
 #include "world.h"
 
 namespace symstoretest {
@@ -423,20 +425,7 @@ TEST_F(OmfObject, ScriptsCallByName) {
   EXPECT_EQ(VT_EMPTY, list.vt);
 }
 
-
-std::vector<std::string> Names(const VARIANT& v) {
-  std::vector<std::string> names;
-  if (v.vt != (VT_ARRAY | VT_BSTR)) return names;
-  LONG upper = -1;
-  SafeArrayGetUBound(v.parray, 1, &upper);
-  for (LONG i = 0; i <= upper; ++i) {
-    BSTR b = nullptr;
-    SafeArrayGetElement(v.parray, &i, &b);
-    names.push_back(zo::AnsiFromBstr(b));
-    SysFreeString(b);
-  }
-  return names;
-}
+std::vector<std::string> Names(const VARIANT& v) { return ListedNames(v); }
 
 using ListMember = HRESULT (symstore::COmf::*)(VARIANT*);
 const struct {

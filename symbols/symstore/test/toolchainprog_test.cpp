@@ -12,9 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "com/comptr.h"
+#include "names.h"
 #include "oleaut/bstr.h"
 #include "oleaut/ccomvariant.h"
-#include "com/comptr.h"
 #include "symstore/omfmodel.h"
 #include "symstore/omfobject.h"
 #include "symstore/omfplace.h"
@@ -30,16 +31,7 @@ std::string ProgText(BSTR b) {
 }
 
 std::vector<std::string> ProgNames(VARIANT& v) {
-  std::vector<std::string> names;
-  if (v.vt == (VT_ARRAY | VT_BSTR)) {
-    LONG upper = -1;
-    SafeArrayGetUBound(v.parray, 1, &upper);
-    for (LONG i = 0; i <= upper; ++i) {
-      BSTR b = nullptr;
-      SafeArrayGetElement(v.parray, &i, &b);
-      names.push_back(ProgText(b));
-    }
-  }
+  std::vector<std::string> names = ListedNames(v);
   VariantClear(&v);
   return names;
 }
@@ -51,19 +43,29 @@ std::string ProgFile(const std::string& name) {
   return s.str();
 }
 
-class ToolchainProgram : public World {
+// One of the programs of testdata, loaded.
+class LoadedProgram : public World {
  protected:
+  explicit LoadedProgram(const char* file) : file_(file) {}
   void SetUp() override {
     World::SetUp();
     omf = zc::MakeObject<symstore::COmf>();
-    sandbox().writeFile("prog.abs", ProgFile("prog.abs"));
-    ASSERT_EQ(S_OK, omf->Load(CComBSTR("C:\\prog.abs").m_str));
+    sandbox().writeFile(file_, ProgFile(file_));
+    ASSERT_EQ(S_OK, omf->Load(CComBSTR(("C:\\" + std::string(file_)).c_str()).m_str));
   }
   void TearDown() override {
     omf = nullptr;
     World::TearDown();
   }
   zc::ComPtr<zc::ComObject<symstore::COmf>> omf;
+
+ private:
+  const char* file_;
+};
+
+class ToolchainProgram : public LoadedProgram {
+ protected:
+  ToolchainProgram() : LoadedProgram("prog.abs") {}
 };
 
 // Two modules named by their sources, and the linked sections.
@@ -90,18 +92,9 @@ TEST_F(ToolchainProgram, ModulesAndSections) {
   EXPECT_EQ("Z:\\tmp\\zelt-symstore-programs\\prog.c", ProgText(text));
 }
 
-class FullProgram : public World {
+class FullProgram : public LoadedProgram {
  protected:
-  void SetUp() override {
-    World::SetUp();
-    omf = zc::MakeObject<symstore::COmf>();
-    sandbox().writeFile("progfull.abs", ProgFile("progfull.abs"));
-    ASSERT_EQ(S_OK, omf->Load(CComBSTR("C:\\progfull.abs").m_str));
-  }
-  void TearDown() override {
-    omf = nullptr;
-    World::TearDown();
-  }
+  FullProgram() : LoadedProgram("progfull.abs") {}
   LONG NameAddress(const char* name) {
     LONG address = -1;
     EXPECT_EQ(S_OK, omf->GetNameAddress(CComBSTR(name).m_str, -1, &address)) << name;
@@ -128,7 +121,6 @@ class FullProgram : public World {
     }
     return type;
   }
-  zc::ComPtr<zc::ComObject<symstore::COmf>> omf;
 };
 
 // Both modules with their sources; the global and the module-local functions.
@@ -338,19 +330,9 @@ TEST_F(FullProgram, Globals) {
   EXPECT_EQ(-1, none);
 }
 
-class NestedBlock : public World {
+class NestedBlock : public LoadedProgram {
  protected:
-  void SetUp() override {
-    World::SetUp();
-    omf = zc::MakeObject<symstore::COmf>();
-    sandbox().writeFile("nested.abs", ProgFile("nested.abs"));
-    ASSERT_EQ(S_OK, omf->Load(CComBSTR("C:\\nested.abs").m_str));
-  }
-  void TearDown() override {
-    omf = nullptr;
-    World::TearDown();
-  }
-  zc::ComPtr<zc::ComObject<symstore::COmf>> omf;
+  NestedBlock() : LoadedProgram("nested.abs") {}
 };
 
 // Every statement's line in address order; the nested block is a function

@@ -275,8 +275,7 @@ TEST_F(Instructions, JumpChainsThatNeverSettleStopInTheEleventhIteration) {
     lines.push_back(" NOP");
     Result res = assemble(lines, {"-zr"});
     EXPECT_EQ(res.rc, n == 10 ? 0 : 16) << res.err;
-    EXPECT_NE(listed(" END").messages.find("Warning-503 : Some optimizations lost"), std::string::npos)
-        << res.err;
+    EXPECT_NE(listed(" END").messages.find("Warning-503 : Some optimizations lost"), std::string::npos) << res.err;
     for (int k = 2; k <= n; ++k) EXPECT_EQ(listed(" J L" + std::to_string(k)).hex.substr(0, 2), "78") << k;
     Listed first = listed(" J L1");
     if (n == 10) {

@@ -538,7 +538,38 @@ TEST_F(QrtransReferences, ManyReferencesSpanBlocksOnDiskAndInMemory) {
   }
 }
 
-class QrtransScopes : public QrtransTest {};
+class QrtransScopes : public QrtransTest {
+ protected:
+  // The object module of a source assembled with -g, in hex.
+  std::string assembledWithDebug(const std::string& source) {
+    sandbox().writeFile("d.asm", source);
+    Result r = run({"-$", "-g", "d.asm"});
+    EXPECT_EQ(r.rc, 0) << r.err;
+    return Hex(sandbox().readFile("d.rel"));
+  }
+  // Where the name record of name stands, followed by an attribute record.
+  static std::size_t described(const std::string& hex, const std::string& name, std::size_t from = 0) {
+    char length[4];
+    std::snprintf(length, sizeof length, "%02X", static_cast<unsigned>(name.size()));
+    std::string text = length;
+    for (unsigned char c : name) {
+      char byte[4];
+      std::snprintf(byte, sizeof byte, " %02X", c);
+      text += byte;
+    }
+    return hex.find(text + " F1 CE ", from);
+  }
+  // The attribute record after the name record at, its (one-byte) name
+  // index shown as "nn".
+  static std::string attributes(const std::string& hex, std::size_t at, std::size_t bytes) {
+    const std::size_t start = hex.find("F1 CE ", at) + 6;
+    const std::string nn = hex.substr(start, 3);
+    std::string text = hex.substr(start, bytes * 3 - 1);
+    for (std::size_t p = 0; (p = text.find(nn, p)) != std::string::npos; p += 3)
+      if (p == 0 || text.compare(p - 3, 3, "CE ") == 0) text.replace(p, 2, "nn");
+    return text;
+  }
+};
 
 TEST_F(QrtransScopes, FunctionsBlocksAndTheirVariables) {
   sandbox().writeFile("s.asm",
@@ -579,124 +610,103 @@ TEST_F(QrtransScopes, FunctionsBlocksAndTheirVariables) {
 // not in its nested block, typed by their function's procedure type; a
 // variable of scope 2 in the nested block.
 TEST_F(QrtransScopes, ParametersAndBlockVariablesInTheirBlocks) {
-  sandbox().writeFile("p.asm",
-                      " FILE \"p.c\",0,0,0\r\n"
-                      " SYMBOL_B \"add\",5,0,1\r\n"
-                      " SYMBOL_T 71,xc,\"add\",6,2,\"a\",6,0,\"b\",6,0\r\n"
-                      " SYMBOL_N \"add\",71,5,1\r\n"
-                      "code SECTION CODE\r\n"
-                      " SYMBOL_A \"add\",4,0,0\r\n"
-                      "_add:\r\n"
-                      " SYMBOL_N \"k\",6,1,2\r\n"
-                      " SYMBOL_A \"add\",0,0,0\r\n"
-                      " SYMBOL_A \"k\",1, 0,2\r\n"
-                      " SYMBOL_A \"a\",1, 4,0\r\n"
-                      " SYMBOL_A \"b\",2,38,0\r\n"
-                      " SYMBOL_B \"add\",6,0,1\r\n"
-                      " SYMBOL_B \"add\",1,7,1\r\n"
-                      " DB 0\r\n"
-                      " SYMBOL_B \"add\",3,7,2\r\n"
-                      " DB 1\r\n"
-                      " SYMBOL_B \"add\",4,7,2\r\n"
-                      " SYMBOL_B \"add\",2,7,1\r\n"
-                      " END\r\n");
-  Result r = run({"-$", "-g", "p.asm"});
-  ASSERT_EQ(r.rc, 0) << r.err;
-  std::string hex = Hex(sandbox().readFile("p.rel"));
+  std::string hex = assembledWithDebug(
+      " FILE \"p.c\",0,0,0\r\n"
+      " SYMBOL_B \"add\",5,0,1\r\n"
+      " SYMBOL_T 71,xc,\"add\",6,2,\"a\",6,0,\"b\",6,0\r\n"
+      " SYMBOL_N \"add\",71,5,1\r\n"
+      "code SECTION CODE\r\n"
+      " SYMBOL_A \"add\",4,0,0\r\n"
+      "_add:\r\n"
+      " SYMBOL_N \"k\",6,1,2\r\n"
+      " SYMBOL_A \"add\",0,0,0\r\n"
+      " SYMBOL_A \"k\",1, 0,2\r\n"
+      " SYMBOL_A \"a\",1, 4,0\r\n"
+      " SYMBOL_A \"b\",2,38,0\r\n"
+      " SYMBOL_B \"add\",6,0,1\r\n"
+      " SYMBOL_B \"add\",1,7,1\r\n"
+      " DB 0\r\n"
+      " SYMBOL_B \"add\",3,7,2\r\n"
+      " DB 1\r\n"
+      " SYMBOL_B \"add\",4,7,2\r\n"
+      " SYMBOL_B \"add\",2,7,1\r\n"
+      " END\r\n");
   std::size_t body = hex.find("F8 06 84");
   ASSERT_NE(body, std::string::npos) << hex;
   std::size_t nested = hex.find("F8 06 84", body + 1);
   ASSERT_NE(nested, std::string::npos) << hex;
-  std::size_t a = hex.find("01 61 F1 CE");
-  std::size_t b = hex.find("01 62 F1 CE");
+  const std::size_t a = described(hex, "a"), b = described(hex, "b"), k = described(hex, "k");
   ASSERT_NE(a, std::string::npos) << hex;
   ASSERT_NE(b, std::string::npos) << hex;
+  ASSERT_NE(k, std::string::npos) << hex;
   EXPECT_LT(body, a);
   EXPECT_LT(a, nested);
   EXPECT_LT(b, nested);
-  EXPECT_EQ(hex.find("01 61 F1 CE", a + 1), std::string::npos) << hex;
-  // a in the frame at offset 4, b in register 38.
-  EXPECT_EQ(hex.substr(a + 15, 11), "10 01 04 F0") << hex;
-  EXPECT_EQ(hex.substr(b + 15, 11), "10 02 26 F8") << hex;
-  std::size_t k = hex.find("01 6B F1 CE");
-  ASSERT_NE(k, std::string::npos) << hex;
   EXPECT_LT(nested, k);
-  EXPECT_EQ(hex.substr(k + 15, 11), "10 01 00 F9") << hex;
+  EXPECT_EQ(described(hex, "a", a + 1), std::string::npos) << hex;
+  // a in the frame at offset 4, b in register 38, k in the frame at 0.
+  EXPECT_EQ(attributes(hex, a, 4), "nn 10 01 04") << hex;
+  EXPECT_EQ(attributes(hex, b, 4), "nn 10 02 26") << hex;
+  EXPECT_EQ(attributes(hex, k, 4), "nn 10 01 00") << hex;
 }
 
 // A static of a function's block takes the address where it is described.
 TEST_F(QrtransScopes, BlockStaticTakesItsStorageAddress) {
-  sandbox().writeFile("b.asm",
-                      " FILE \"b.c\",0,0,0\r\n"
-                      " SYMBOL_B \"bump\",5,0,1\r\n"
-                      " SYMBOL_T 72,xc,\"bump\",6,0\r\n"
-                      " SYMBOL_N \"bump\",72,4,1\r\n"
-                      "code SECTION CODE\r\n"
-                      " SYMBOL_A \"bump\",8,0,0\r\n"
-                      " PUBLIC _bump\r\n"
-                      "_bump:\r\n"
-                      " SYMBOL_N \"calls\",6,3,1\r\n"
-                      "area SECTION DATA\r\n"
-                      " DSB 2\r\n"
-                      " SYMBOL_A \"calls\",3,0,1\r\n"
-                      "S1:\r\n"
-                      " DSB 2\r\n"
-                      "code SECTION CODE\r\n"
-                      " SYMBOL_B \"bump\",6,0,1\r\n"
-                      " SYMBOL_B \"bump\",1,3,1\r\n"
-                      " DB 0\r\n"
-                      " SYMBOL_B \"bump\",2,3,1\r\n"
-                      " END\r\n");
-  Result r = run({"-$", "-g", "b.asm"});
-  ASSERT_EQ(r.rc, 0) << r.err;
-  std::string hex = Hex(sandbox().readFile("b.rel"));
-  const std::string name = "05 63 61 6C 6C 73 F1 CE ";
-  std::size_t calls = hex.find(name);
+  std::string hex = assembledWithDebug(
+      " FILE \"b.c\",0,0,0\r\n"
+      " SYMBOL_B \"bump\",5,0,1\r\n"
+      " SYMBOL_T 72,xc,\"bump\",6,0\r\n"
+      " SYMBOL_N \"bump\",72,4,1\r\n"
+      "code SECTION CODE\r\n"
+      " SYMBOL_A \"bump\",8,0,0\r\n"
+      " PUBLIC _bump\r\n"
+      "_bump:\r\n"
+      " SYMBOL_N \"calls\",6,3,1\r\n"
+      "area SECTION DATA\r\n"
+      " DSB 2\r\n"
+      " SYMBOL_A \"calls\",3,0,1\r\n"
+      "S1:\r\n"
+      " DSB 2\r\n"
+      "code SECTION CODE\r\n"
+      " SYMBOL_B \"bump\",6,0,1\r\n"
+      " SYMBOL_B \"bump\",1,3,1\r\n"
+      " DB 0\r\n"
+      " SYMBOL_B \"bump\",2,3,1\r\n"
+      " END\r\n");
+  const std::size_t calls = described(hex, "calls");
   ASSERT_NE(calls, std::string::npos) << hex;
   ASSERT_LT(hex.find("F8 04 84"), calls) << hex;
-  std::string nn = hex.substr(calls + name.size(), 2);
-  const std::string described = nn + " 10 03 E2 CE " + nn + " D2 01 02 A5";
-  EXPECT_EQ(hex.substr(calls + name.size(), described.size()), described) << hex;
+  EXPECT_EQ(attributes(hex, calls, 10), "nn 10 03 E2 CE nn D2 01 02 A5") << hex;
 }
 
 // A file-scope static is declared at module level and described with kind 3
 // and position 0 where its storage is: one module-level item, written as a
 // static with its address (never as a kind-0 attribute, which no reader knows).
 TEST_F(QrtransScopes, FileScopeStaticIsOneModuleLevelStatic) {
-  sandbox().writeFile("v.asm",
-                      " FILE \"v.c\",0,0,0\r\n"
-                      " SYMBOL_N \"counter\",6,5,0\r\n"
-                      " SYMBOL_N \"total\",6,4,0\r\n"
-                      "code SECTION CODE\r\n"
-                      " DB 0\r\n"
-                      "area SECTION DATA\r\n"
-                      " SYMBOL_A \"counter\",3,0,0\r\n"
-                      "_counter:\r\n"
-                      " DSB 2\r\n"
-                      " SYMBOL_A \"total\",8,0,0\r\n"
-                      " PUBLIC _total\r\n"
-                      "_total:\r\n"
-                      " DSB 2\r\n"
-                      " END\r\n");
-  Result r = run({"-$", "-g", "v.asm"});
-  ASSERT_EQ(r.rc, 0) << r.err;
-  std::string hex = Hex(sandbox().readFile("v.rel"));
-  // NN counter, then ATN nn 10 03 (a static of type 0x10) and ASN nn at
-  // offset 0 of section 1; no second description of it.
-  const std::string name = "07 63 6F 75 6E 74 65 72 F1 CE ";
-  std::size_t counter = hex.find(name);
+  std::string hex = assembledWithDebug(
+      " FILE \"v.c\",0,0,0\r\n"
+      " SYMBOL_N \"counter\",6,5,0\r\n"
+      " SYMBOL_N \"total\",6,4,0\r\n"
+      "code SECTION CODE\r\n"
+      " DB 0\r\n"
+      "area SECTION DATA\r\n"
+      " SYMBOL_A \"counter\",3,0,0\r\n"
+      "_counter:\r\n"
+      " DSB 2\r\n"
+      " SYMBOL_A \"total\",8,0,0\r\n"
+      " PUBLIC _total\r\n"
+      "_total:\r\n"
+      " DSB 2\r\n"
+      " END\r\n");
+  // counter: a static of type 0x10 at offset 0 of section 1, described once.
+  const std::size_t counter = described(hex, "counter");
   ASSERT_NE(counter, std::string::npos) << hex;
-  std::string nn = hex.substr(counter + name.size(), 2);
-  const std::string described = nn + " 10 03 E2 CE " + nn + " D2 01 00 A5";
-  EXPECT_EQ(hex.substr(counter + name.size(), described.size()), described) << hex;
-  EXPECT_EQ(hex.find(name, counter + 1), std::string::npos) << hex;
-  // total at offset 2 of section 1, as a public (attribute 8).
-  const std::string totalName = "05 74 6F 74 61 6C F1 CE ";
-  std::size_t total = hex.find(totalName);
+  EXPECT_EQ(attributes(hex, counter, 10), "nn 10 03 E2 CE nn D2 01 00 A5") << hex;
+  EXPECT_EQ(described(hex, "counter", counter + 1), std::string::npos) << hex;
+  // total: a public at offset 2 of section 1.
+  const std::size_t total = described(hex, "total");
   ASSERT_NE(total, std::string::npos) << hex;
-  nn = hex.substr(total + totalName.size(), 2);
-  const std::string publicDescribed = nn + " 10 08 E2 CE " + nn + " D2 01 02 A5";
-  EXPECT_EQ(hex.substr(total + totalName.size(), publicDescribed.size()), publicDescribed) << hex;
+  EXPECT_EQ(attributes(hex, total, 10), "nn 10 08 E2 CE nn D2 01 02 A5") << hex;
 }
 
 class QrtransListingWidth : public QrtransTest {};

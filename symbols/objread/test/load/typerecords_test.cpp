@@ -111,8 +111,8 @@ TEST_F(TypeRecords, ClassContents) {
 // Our assembler names pointer, bit-field and array types with an empty name
 // record: they are read like named ones.
 TEST_F(TypeRecords, TypesOfAnEmptyName) {
-  const std::string types = NN(1, "") + TY(300, 'P', N(16)) + NN(2, "") + TY(301, 'g', B({0}) + N(3)) +
-                            NN(3, "") + TY(302, 'Z', N(16) + N(1));
+  const std::string types = NN(1, "") + TY(300, 'P', N(16)) + NN(2, "") + TY(301, 'g', B({0}) + N(3)) + NN(3, "") +
+                            TY(302, 'Z', N(16) + N(1));
   ASSERT_EQ(1, LoadDebug(BB(1, S("m")) + types + BE())) << reader.reports;
   OMod* m = reader.FindModuleByName("m");
   ASSERT_NE(nullptr, m);

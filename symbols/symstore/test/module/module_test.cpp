@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../names.h"
 #include "addin/interfaces.h"
 #include "com/comptr.h"
 #include "com/objbase.h"
@@ -134,17 +135,7 @@ class ManagerHost : public zelt::ManagerSite {
 };
 
 std::vector<std::string> ModuleNames(VARIANT& v) {
-  std::vector<std::string> names;
-  if (v.vt == (VT_ARRAY | VT_BSTR)) {
-    LONG upper = -1;
-    SafeArrayGetUBound(v.parray, 1, &upper);
-    for (LONG i = 0; i <= upper; ++i) {
-      BSTR b = nullptr;
-      SafeArrayGetElement(v.parray, &i, &b);
-      names.push_back(zo::AnsiFromBstr(b));
-      SysFreeString(b);
-    }
-  }
+  std::vector<std::string> names = symstoretest::ListedNames(v);
   VariantClear(&v);
   return names;
 }
@@ -164,9 +155,9 @@ TEST_F(SymStoreModule, FirstConnectionByTheHostAndAProgramLoaded) {
   zelt::CServerManager manager(site);
   const int cookie = manager.ConnectAddin("SymStore", ZELT_SYMSTORE_TLB, 0);
   ASSERT_GE(cookie, 0) << (site.messages.empty() ? "" : site.messages.front());
-  EXPECT_EQ(host->calls, (std::vector<std::string>{"SetBitmapInfo 13565 13566 13692", "AddCommand 13692",
-                                                   "InsertMenu 0 0 13692", "InsertMenu 13692 2048 0",
-                                                   "SetCommandCategory 13692"}));
+  EXPECT_EQ(host->calls,
+            (std::vector<std::string>{"SetBitmapInfo 13565 13566 13692", "AddCommand 13692", "InsertMenu 0 0 13692",
+                                      "InsertMenu 13692 2048 0", "SetCommandCategory 13692"}));
 
   zaddin::ICommand* command = manager.FindCommandByName("SymStore");
   ASSERT_NE(command, nullptr);
