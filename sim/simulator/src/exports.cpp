@@ -37,7 +37,11 @@ DebuggerInterface* CurrentSession() { return g_session.get(); }
 int EndSession() {
   if (!g_session) return kDone;
   iss::ErrorStatus::reset();
-  if (g_session->connected() && g_session->running()) g_session->stop(nullptr);
+  if (g_session->connected()) {
+    if (g_session->running()) g_session->stop(nullptr);
+    // A run's end report may still be under way on the core's thread.
+    if (!g_session->running()) g_session->instance()->execution->join();
+  }
   g_session->saveLogFileIfLogging();
   g_session->release();
   if (g_session->connected()) disconnectSimulator();

@@ -26,7 +26,10 @@ struct RecordLens::Shared {
   HANDLE commandWrite{}, replyRead{};
   iss::InstanceInfo* instance = nullptr;
 
+  std::mutex pipeMutex;  // guards the command pipe's handle (taken after mutex)
+
   void write(const std::vector<std::uint8_t>& message) {
+    std::lock_guard<std::mutex> hold(pipeMutex);
     if (!commandWrite) return;
     DWORD written = 0;
     // One write per message, below the pipe's atomic size: writers of
@@ -108,6 +111,7 @@ RecordLens::~RecordLens() {
     CloseHandle(shared_->replyRead);
     shared_->replyRead = nullptr;
   }
+  std::lock_guard<std::mutex> pipe(shared_->pipeMutex);
   if (shared_->commandWrite) {
     CloseHandle(shared_->commandWrite);
     shared_->commandWrite = nullptr;
@@ -133,7 +137,10 @@ bool RecordLens::isToolExecuted() {
   return true;
 }
 
-bool RecordLens::linked() const { return shared_->commandWrite != nullptr; }
+bool RecordLens::linked() const {
+  std::lock_guard<std::mutex> hold(shared_->pipeMutex);
+  return shared_->commandWrite != nullptr;
+}
 bool RecordLens::receiving() const { return shared_->running.load() != 0; }
 
 bool RecordLens::createProcess(const std::string& program) {
@@ -179,7 +186,10 @@ bool RecordLens::createProcess(const std::string& program) {
   }
   if (process.hProcess) CloseHandle(process.hProcess);
   if (process.hThread) CloseHandle(process.hThread);
-  shared_->commandWrite = commandWrite;
+  {
+    std::lock_guard<std::mutex> hold(shared_->pipeMutex);
+    shared_->commandWrite = commandWrite;
+  }
   shared_->replyRead = replyRead;
   shared_->running.store(1);
   std::thread(Receive, shared_).detach();

@@ -117,14 +117,18 @@ TEST_F(ThroughTargetTest, LoadStepReadAndBreak) {
   ASSERT_NE(man, nullptr);
   ASSERT_EQ(0, man->setTrap(1, kCode + 8));
   ASSERT_EQ(0, run->Go(0, 0));
-  ULONG status = 0;
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);  // a hung run only
-  do {
+  // The run ends at the break point, before the loop; the limits only end a hung test.
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (Register(kPcId) != static_cast<long>(kCode + 8) && std::chrono::steady_clock::now() < limit)
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    run->GetStatus(&status);
-  } while ((status & 1) && std::chrono::steady_clock::now() < limit);
-  EXPECT_EQ(0u, status & 1);
   EXPECT_EQ(static_cast<long>(kCode + 8), Register(kPcId));
+  ULONG status = 1;
+  while (std::chrono::steady_clock::now() < limit) {
+    run->GetStatus(&status);
+    if ((status & 1) == 0) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  EXPECT_EQ(0u, status & 1);
   EXPECT_EQ(std::vector<unsigned char>({0x5A}), Read(0x1000, 1));
 }
 

@@ -53,6 +53,7 @@ class LoggedRunTest : public FrontTest {
     session_ = simfront::CurrentSession();
     in_ = session_->instance();
     ASSERT_TRUE(in_->configuration->getLogger());
+    SetCurrentPath("C:\\");  // the log file of the session's end stays in the sandbox
   }
   void Send(int code, std::uint32_t argument) {
     std::uint8_t block[8] = {8, 0, static_cast<std::uint8_t>(code), static_cast<std::uint8_t>(code >> 8)};

@@ -183,6 +183,18 @@ TEST_F(RunTest, ResetAndGoRestartsWithoutAStopReport) {
   ASSERT_TRUE(calls_.WaitStops(1));
 }
 
+TEST_F(RunTest, DisconnectDuringARunStopsItFirst) {
+  Bytes(kCode, {0x68, 0xFE});
+  SetPc(kCode);
+  ASSERT_EQ(0, ::Run(0, &status_));
+  ASSERT_TRUE(session_->running());
+  ASSERT_EQ(0, DisConnect(&status_));
+  // The run's end was reported before the session went.
+  std::lock_guard<std::mutex> hold(calls_.mutex);
+  EXPECT_EQ(1, calls_.stops);
+  EXPECT_EQ(nullptr, simfront::CurrentSession());
+}
+
 // A stepper that holds the core's thread inside an instruction until released.
 class HeldStepper : public iss::IStepper {
  public:

@@ -15,6 +15,7 @@
 #include "win/registry.h"
 
 extern "C" {
+int SetCurrentPath(const char* folder);
 int Command(int code, void* request, void** reply, simfront::Status* status);
 int SetMap(int area, simfront::Word start, simfront::Word size, int attribute, int options, simfront::Status* status);
 int StepAddress(int count, simfront::Word address, simfront::Status* status);
@@ -42,6 +43,7 @@ class ViewerTest : public FrontTest {
     ASSERT_EQ(0, ConnectEx(&block_, "VornD2", 0, &status_));
     session_ = simfront::CurrentSession();
     in_ = session_->instance();
+    SetCurrentPath("C:\\");  // the log file of the session's end stays in the sandbox
   }
   void Send(int code, std::uint32_t argument = 0) {
     std::uint8_t block[8] = {8, 0, static_cast<std::uint8_t>(code), static_cast<std::uint8_t>(code >> 8)};
