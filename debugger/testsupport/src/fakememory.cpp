@@ -19,6 +19,22 @@ std::string MemHex(std::uint32_t v) {
 
 std::string ConfigKey(BSTR section, BSTR key) { return MemText(section) + "/" + MemText(key); }
 
+// A "section/key" value of one of the fake's tables, or the fallback.
+HRESULT TableInt(const std::map<std::string, LONG>& table, BSTR section, BSTR key, LONG fallback, LONG* value) {
+  if (!value) return E_POINTER;
+  auto it = table.find(ConfigKey(section, key));
+  *value = it == table.end() ? fallback : it->second;
+  return S_OK;
+}
+
+HRESULT TableString(const std::map<std::string, std::string>& table, BSTR section, BSTR key, BSTR fallback,
+                    BSTR* value) {
+  if (!value) return E_POINTER;
+  auto it = table.find(ConfigKey(section, key));
+  *value = zo::BstrFromAnsi(it == table.end() ? MemText(fallback) : it->second);
+  return S_OK;
+}
+
 }  // namespace
 
 void FakeMemoryTarget::Poke(std::uint32_t address, const std::vector<std::uint8_t>& bytes) {
@@ -158,24 +174,15 @@ HRESULT FakeMemoryTarget::GetTargetInfoItem1(SHORT* value) {
 }
 
 HRESULT FakeMemoryTarget::GetConfigInt(BSTR section, BSTR key, LONG fallback, LONG* value) {
-  if (!value) return E_POINTER;
-  auto it = configInts.find(ConfigKey(section, key));
-  *value = it == configInts.end() ? fallback : it->second;
-  return S_OK;
+  return TableInt(configInts, section, key, fallback, value);
 }
 
 HRESULT FakeMemoryTarget::GetConfigString(BSTR section, BSTR key, BSTR fallback, BSTR* value) {
-  if (!value) return E_POINTER;
-  auto it = configStrings.find(ConfigKey(section, key));
-  *value = zo::BstrFromAnsi(it == configStrings.end() ? MemText(fallback) : it->second);
-  return S_OK;
+  return TableString(configStrings, section, key, fallback, value);
 }
 
 HRESULT FakeMemoryTarget::GetProfileInt(BSTR, BSTR section, BSTR key, LONG fallback, LONG* value) {
-  if (!value) return E_POINTER;
-  auto it = profileInts.find(ConfigKey(section, key));
-  *value = it == profileInts.end() ? fallback : it->second;
-  return S_OK;
+  return TableInt(profileInts, section, key, fallback, value);
 }
 
 HRESULT FakeMemoryTarget::WriteProfileInt(BSTR, BSTR section, BSTR key, LONG value) {
@@ -185,10 +192,7 @@ HRESULT FakeMemoryTarget::WriteProfileInt(BSTR, BSTR section, BSTR key, LONG val
 }
 
 HRESULT FakeMemoryTarget::GetProfileString(BSTR, BSTR section, BSTR key, BSTR fallback, BSTR* value) {
-  if (!value) return E_POINTER;
-  auto it = profileStrings.find(ConfigKey(section, key));
-  *value = zo::BstrFromAnsi(it == profileStrings.end() ? MemText(fallback) : it->second);
-  return S_OK;
+  return TableString(profileStrings, section, key, fallback, value);
 }
 
 HRESULT FakeMemoryTarget::WriteProfileString(BSTR, BSTR section, BSTR key, BSTR value) {

@@ -2,11 +2,14 @@
 
 #include <map>
 
+#include "ui/window.h"
+
 namespace {
 
 struct ToolTipState {
   std::map<std::uint32_t, CToolHitTester*> testers;  // by window token
   bool shown = false;
+  HWND tip;  // the thread's tool-tip control, the sender of TTN_NEEDTEXT
 };
 
 ToolTipState& TipState() {
@@ -49,7 +52,11 @@ BOOL AfxToolTipAt(CWnd* wnd, CPoint point, AfxToolTip& tip) {
   tip.flags = ti.uFlags;
   if (ti.lpszText == LPSTR_TEXTCALLBACKA) {
     NMTTDISPINFOA info{};
-    info.hdr.hwndFrom = HWND();
+    ToolTipState& state = TipState();
+    if (!state.tip || !::IsWindow(state.tip))
+      state.tip = ::CreateWindowExA(0, TOOLTIPS_CLASSA, "", WS_POPUP, 0, 0, 0, 0, HWND(), HMENU(), HINSTANCE(),
+                                    nullptr);
+    info.hdr.hwndFrom = state.tip;
     info.hdr.idFrom = ti.uId;
     info.hdr.code = TTN_NEEDTEXTA;
     info.uFlags = ti.uFlags;

@@ -125,6 +125,12 @@ void MarkBootRom(bool stopped, const VARIANT& value1) {
 
 }  // namespace
 
+void MarkBootRomArea() {
+  VARIANT none;
+  VariantInit(&none);
+  MarkBootRom(true, none);
+}
+
 std::vector<zaddin::ColorItem>& ColorItems() {
   static std::vector<zaddin::ColorItem> items = {
       {11296, "Text", zaddin::kAutoColor, zaddin::kAutoColor, zaddin::kAutoColor, zaddin::kAutoColor},

@@ -36,6 +36,10 @@ BOOL LoadWindowProperty(int n, DumpViewProperties& out);
 BOOL GetWindowProperty(int n, DumpViewProperties& out);
 void StoreWindowProperties(int n);
 
+// Marks the boot-ROM area of a Kavel target whose boot ROM is accessible
+// (nothing on other targets).
+void MarkBootRomArea();
+
 // Window management.
 BOOL CreateMemoryBar(int n);
 void DestroyMemoryBar(int n);

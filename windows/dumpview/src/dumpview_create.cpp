@@ -20,6 +20,7 @@ CDumpView::CDumpView() {
   m_nTriggerMode = static_cast<int>(ConfigInt("RamTrace", "TriggerMode", -1));
   LoadHistory();
   LoadFillLimits();
+  MarkBootRomArea();
 }
 
 CDumpView::~CDumpView() {

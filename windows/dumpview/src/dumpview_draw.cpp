@@ -315,7 +315,7 @@ void CDumpView::DrawDump(CDC* pDC) {
   const int x0 = -GetScrollPos(SB_HORZ) * cw;
   const std::uint64_t lineBytes = static_cast<std::uint64_t>(m_nUnitsPerLine) * ub;
   const std::uint64_t last = m_nAddressMax;
-  const UINT fmt = DT_NOCLIP | DT_NOPREFIX | DT_SINGLELINE;
+  const UINT fmt = DT_NOCLIP | DT_NOPREFIX;
   bool ended = false;
   CString cell;
   for (int line = 0; line < m_nLinesOnScreen && !ended; ++line) {
@@ -433,7 +433,7 @@ void CDumpView::DrawRamMonitor(CDC* pDC) {
   const int cw = m_nCharWidth;
   const int x0 = -GetScrollPos(SB_HORZ) * cw;
   const std::uint64_t lineBytes = static_cast<std::uint64_t>(m_nUnitsPerLine) * ub;
-  const UINT fmt = DT_NOCLIP | DT_NOPREFIX | DT_SINGLELINE;
+  const UINT fmt = DT_NOCLIP | DT_NOPREFIX;
   const COLORREF oldFore = pDC->SetTextColor(m_crFore[0]);
   const COLORREF oldBack = pDC->SetBkColor(m_crBack[0]);
   CString cell;

@@ -49,6 +49,7 @@ void ViewTest::SetUp() {
   state.app = host_.Get();
   state.fontColor = fontColor_.Get();
   dumpview::History().RemoveAll();
+  dumpview::MaxHistory() = 20;
 }
 
 void ViewTest::TearDown() {
