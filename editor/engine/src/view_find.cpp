@@ -419,15 +419,17 @@ LRESULT SECEditCoreImpl::OnFindReplace(WPARAM, LPARAM) {
   if (dlg->m_nDirection == 1) request.spec.flags |= SEC_FIND_FORWARD;
   if (dlg->m_bRegex) request.spec.flags |= SEC_FIND_REGEX;
   if (dlg->m_bWholeWord) request.spec.flags |= SEC_FIND_WHOLEWORD;
-  if (request.pattern.size() > static_cast<size_t>(kMaxFindPattern)) request.pattern.resize(kMaxFindPattern);
   request.spec.pattern = request.pattern.c_str();
   if (replaceDialog) {
     request.replacement = dlg->m_strReplace.GetString();
     if (request.replacement == kTypedEmptyReplacement) request.replacement.clear();
-    if (request.replacement.size() > static_cast<size_t>(kMaxFindPattern))
-      request.replacement.resize(kMaxFindPattern);
     request.hasReplacement = true;
   }
+  // Texts longer than a search takes are refused, never cut (the combo
+  // boxes take no more).
+  if (request.pattern.size() > static_cast<size_t>(kMaxFindPattern) ||
+      request.replacement.size() > static_cast<size_t>(kMaxFindPattern))
+    return 0;
 
   if (dlg->FindNext()) {
     DialogSearch(dlg, request);

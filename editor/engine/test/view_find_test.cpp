@@ -439,6 +439,14 @@ TEST_F(FindTest, TextsOverTheLimitAreRefused) {
   EXPECT_FALSE(view().ReplaceString(big, "x", TRUE, FALSE, FALSE, FALSE, FALSE, FALSE));
   EXPECT_FALSE(view().ReplaceString("a", big, TRUE, FALSE, FALSE, FALSE, FALSE, FALSE));
   EXPECT_EQ(Text(edit()), "abc\r\n");
+  // From the dialog: no search, no message, the dialog stays.
+  HWND dlg = OpenFind();
+  ASSERT_TRUE(dlg);
+  SetFindText(dlg, big);
+  Press(dlg, IDOK);
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_FALSE(view().m_bSelection);
+  EXPECT_TRUE(IsWindow(dlg));
 }
 
 }  // namespace

@@ -7,6 +7,9 @@
 #include "addin/addin.h"
 #include "mfc/commdlg.h"
 #include "mfc/ctlbar.h"
+#include "oleaut/bstr.h"
+#include "oleaut/invoke.h"
+#include "oleaut/ccomvariant.h"
 #include "outputwnd.h"
 #include "shell/clipboard.h"
 #include "toolkit/tabwnd2d.h"
@@ -21,6 +24,24 @@ namespace {
 constexpr const char* kDropMarker = "(earlier output was dropped)";
 // The engine's find dialog.
 constexpr UINT kFindCommand = 57641;
+// The host's find/replace request (wParam 0 prepare, 1 execute; lParam the
+// request object's IDispatch).
+constexpr UINT kEditJumpRequest = 0x1C01;
+
+// A property of the request object read by name; 0 or empty when missing.
+short RequestShort(IDispatch* request, const char* name) {
+  CComVariant value;
+  if (FAILED(zo::Invoke(request, name, DISPATCH_PROPERTYGET, {}, &value))) return 0;
+  if (FAILED(value.ChangeType(VT_I2))) return 0;
+  return value.iVal;
+}
+
+CString RequestText(IDispatch* request, const char* name) {
+  CComVariant value;
+  if (FAILED(zo::Invoke(request, name, DISPATCH_PROPERTYGET, {}, &value))) return CString();
+  if (FAILED(value.ChangeType(VT_BSTR)) || value.bstrVal == nullptr) return CString();
+  return CString(zo::AnsiFromBstr(value.bstrVal).c_str());
+}
 
 }  // namespace
 
@@ -73,9 +94,8 @@ ON_UPDATE_COMMAND_UI(ID_EDIT_PASTE, OnUpdateDisabled)
 ON_UPDATE_COMMAND_UI(ID_EDIT_CLEAR, OnUpdateDisabled)
 ON_UPDATE_COMMAND_UI(ID_EDIT_UNDO, OnUpdateDisabled)
 ON_UPDATE_COMMAND_UI(ID_EDIT_REDO, OnUpdateDisabled)
-// The find dialog waits for the engine's find window.
-ON_COMMAND(kFindCommand, OnNothing)
-ON_UPDATE_COMMAND_UI(kFindCommand, OnUpdateDisabled)
+ON_COMMAND(kFindCommand, OnEditReplace)
+ON_MESSAGE(kEditJumpRequest, OnEditJumpRequest)
 ON_COMMAND(ID_SEC_TOGGLE_BOOKMARK, OnToggleBookmarkCmd)
 ON_COMMAND(ID_SEC_CLEAR_BOOKMARKS, OnClearBookmarksCmd)
 ON_COMMAND(ID_FILE_SAVE_AS, OnSaveAs)
@@ -564,6 +584,53 @@ void SECEditCtrlCustom::OnToggleBookmarkCmd() {
 void SECEditCtrlCustom::OnClearBookmarksCmd() {
   OnClearBookmarks();
   SetHighlightMarks();
+}
+
+LRESULT SECEditCtrlCustom::OnEditJumpRequest(WPARAM code, LPARAM lParam) {
+  auto* request = reinterpret_cast<IDispatch*>(lParam);
+  if (request == nullptr) return 0;
+  const short type = RequestShort(request, "JumpType");
+  if (code == 0) {
+    // The selected text, or the word at the caret, is the suggestion.
+    if (type == 2) return 1;
+    CString text;
+    BOOL block = FALSE;
+    GetSelectedTextString(text, &block);
+    if (text.IsEmpty()) GetFindText(text);
+    if (!text.IsEmpty()) {
+      CComVariant value(text.GetString());
+      zo::Invoke(request, "FindString", DISPATCH_PROPERTYPUT, {value});
+    }
+    return 1;
+  }
+  if (code != 1 || (type != 0 && type != 1)) return 0;
+  const CString find = RequestText(request, "FindString");
+  const BOOL up = RequestShort(request, "Prev") != 0;
+  const BOOL word = RequestShort(request, "WordOnly") != 0;
+  const BOOL matchCase = RequestShort(request, "MatchCase") != 0;
+  const BOOL regex = RequestShort(request, "RegularExpr") != 0;
+  const BOOL markAll = RequestShort(request, "SetBookmark") != 0;
+  SECEdit* edit = GetEdit();
+  if (edit == nullptr) return 0;
+  if (markAll) {
+    // The marks of an earlier search go first.
+    for (EditLine* line = edit->GetFirstLine(edit->m_pFirstLine); line; line = line->m_pNext)
+      line->m_flags &= ~static_cast<DWORD>(LINE_BOOKMARK);
+    edit->m_bookmarkCount = 0;
+    SetHighlightMarks();
+  }
+  BOOL found;
+  if (type == 0) {
+    found = FindString(find, up, word, matchCase, regex, markAll ? 1 : 0);
+    if (markAll) found = edit->m_bookmarkCount != 0;
+  } else {
+    const CString replace = RequestText(request, "ReplaceString");
+    const BOOL all = RequestShort(request, "ReplaceAll") != 0;
+    found = ReplaceString(find, replace, all, up, word, matchCase, regex, markAll);
+  }
+  if (found && markAll) SetHighlightMarks();
+  SyncScrollBars(TRUE);
+  return found ? 1 : 0;
 }
 
 void SECEditCtrlCustom::OnSaveAs() {

@@ -161,6 +161,7 @@ class SECEditCtrlCustom : public SECEditCtrl {
   afx_msg void OnToggleBookmarkCmd();
   afx_msg void OnClearBookmarksCmd();
   afx_msg void OnSaveAs();
+  afx_msg LRESULT OnEditJumpRequest(WPARAM code, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
 
  private:
