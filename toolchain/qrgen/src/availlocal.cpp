@@ -102,7 +102,7 @@ class LocalAvail {
           if ((l->kind & kIndirect) && (u->word >> 8) != (l->sym->word >> 8)) continue;
           Leaf ul = UtempLeaf(u);
           ul.kind = static_cast<std::uint16_t>(ul.kind | (l->kind & kIndirect));
-          --l->sym->uses;
+          if (l->sym->uses) --l->sym->uses;
           ++u->uses;
           *l = ul;
           changed = true;

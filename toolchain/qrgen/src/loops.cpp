@@ -383,7 +383,7 @@ class LoopPass {
   // optBccConst: a chain of two or more branches on values the loop never
   // changes is decided once before the loop into a flag, and the loop tests
   // the flag.
-  bool branchChains(Loop& l) {
+  std::vector<BranchChain> branchChainsOf(Loop& l) {
     std::vector<BranchChain> chains;
     std::set<const Code*> taken;
     for (Block* m : l.members) {
@@ -395,9 +395,16 @@ class LoopPass {
       for (const Code* c : ch.branches) taken.insert(c);
       chains.push_back(std::move(ch));
     }
-    if (chains.empty()) return false;
+    return chains;
+  }
+
+  bool branchChains(Loop& l) {
+    if (branchChainsOf(l).empty()) return false;
+    // Making the place may send the loop's jumps to a new label: the chains
+    // are taken again after it.
     Code* at = place();
     if (!at) return false;
+    std::vector<BranchChain> chains = branchChainsOf(l);
     for (BranchChain& ch : chains) {
       trace(";Loop-optBccConst ", ch.branches.front());
       std::uint16_t t = ch.targets.front() == ch.closing ? ch.targets.back() : ch.targets.front();

@@ -896,7 +896,11 @@ void PeepOpt(Gen& g, int phase) {
         }
         op = OpNum(c->op);
       }
-      if (op == kMul || op == kDiv || op == kOpMod) MakeAriCall(g, c, GetLeafSize(g, c->re) & 0xFF);
+      // The call takes the code's place: the old code is out of the list.
+      if ((op == kMul || op == kDiv || op == kOpMod) && MakeAriCall(g, c, GetLeafSize(g, c->re) & 0xFF)) {
+        c = LiveFrom(next);
+        continue;
+      }
       op = OpNum(c->op);
     }
     if (op == kAdd) {

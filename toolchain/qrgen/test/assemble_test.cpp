@@ -1,5 +1,7 @@
 // Units through the code generator and then the assembler: the source
 // qrgen writes assembles with exit 0 and no message.
+#include <algorithm>
+
 #include "fixture.h"
 
 namespace qrgen_test {
@@ -92,6 +94,29 @@ TEST_F(QrgenAssembled, ABitFieldAssignmentsValueIsTheFieldReadBack) {
       }
     }
     EXPECT_EQ(functions, 2) << level;
+    Result a = assemble({"-zc", "unit.asm"});
+    EXPECT_EQ(a.status, 0) << level << "\n" << a.out << a.err;
+  }
+}
+
+}  // namespace qrgen_test
+
+namespace qrgen_test {
+
+// s = (long)a * b with s a variable: the product becomes a call of the
+// run-time routine, and the routine's first operand is still the widened a
+// (loaded into XWA right before the call), at every level.
+TEST_F(QrgenAssembled, ALongProductKeptInAVariableCallsTheRoutineWithBothOperands) {
+  for (const char* level : {"-O0", "-O1", "-O2", "-O3"}) {
+    write("unit.ir", GenData("longmul.ir"));
+    Result r = run({level, "unit.ir", "unit.asm"});
+    ASSERT_EQ(r.status, 0) << level << "\n" << r.err;
+    EXPECT_EQ(r.err, "") << level;
+    L lines = Lines(read("unit.asm"));
+    auto call = std::find(lines.begin(), lines.end(), "\tcal\tCVH_mulls");
+    ASSERT_NE(call, lines.end()) << level << "\n" << read("unit.asm");
+    ASSERT_NE(call, lines.begin());
+    EXPECT_EQ(*(call - 1), "\texts\tXWA") << level << "\n" << read("unit.asm");
     Result a = assemble({"-zc", "unit.asm"});
     EXPECT_EQ(a.status, 0) << level << "\n" << a.out << a.err;
   }
