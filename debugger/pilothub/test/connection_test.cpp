@@ -280,6 +280,33 @@ TEST_F(Connection, ASuppliedDefinitionRetriesTheConnection) {
                                                      "DeleteTetherObject", "GetTetherObject", "SetCommTimeout 20000"}));
 }
 
+TEST_F(Connection, FirmwareVersionChecks) {
+  struct Case {
+    SHORT state;
+    const char* pcVersion;
+    int answer;  // of the question, 0 when none is asked
+    HRESULT result;
+    std::size_t boxes;
+  } cases[] = {
+      {SHORT(0x8000), "2.0", 0, static_cast<HRESULT>(0x80042D00), 2},  // must update: told, updated, told again
+      {1, "2.0", IDCANCEL, E_ABORT, 1},
+      {1, "2.0", IDNO, S_OK, 1},
+      {1, "", 0, static_cast<HRESULT>(0x80044100), 0},  // nothing on this PC to compare with
+      {0, "", 0, S_OK, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.state);
+    ScriptTarget("Simulator");
+    auto& target = a.Of("TargetFunction");
+    target.On("CheckFPGAVersion", dbgtest::Reply{S_OK, {CComVariant(c.state)}, {}});
+    target.On("GetFPGAVersion", dbgtest::Reply{S_OK, {CComVariant(c.pcVersion)}, {}});
+    zt::AnswerMessageBoxes({c.answer ? c.answer : IDOK, IDOK});
+    EXPECT_EQ(imanager()->ConnectActiveProfile(), c.result);
+    EXPECT_EQ(zui::MessageBoxLog().size(), c.boxes);
+    imanager()->Disconnect();
+  }
+}
+
 TEST_F(Connection, TheInstallationsMaskAndTheDeviceEnableConnectionKinds) {
   WriteConfig("pilothub.ini", "[FunctionModule]\nVorn=A\n[EnableConnection]\nVornSIM=1,2\nOtherICE=3\n");
   manager().LoadProcessorDefinition(true);
