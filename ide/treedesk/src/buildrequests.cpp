@@ -25,15 +25,6 @@ std::string DriveAndFolder(const std::string& path) {
   return out;
 }
 
-SAFEARRAY* StringVector(const std::vector<std::string>& items) {
-  SAFEARRAY* array = SafeArrayCreateVector(VT_BSTR, 0, static_cast<ULONG>(items.size()));
-  for (LONG i = 0; i < static_cast<LONG>(items.size()); ++i) {
-    BSTR text = zo::BstrFromAnsi(items[static_cast<size_t>(i)]);
-    SafeArrayPutElement(array, &i, text);
-    SysFreeString(text);
-  }
-  return array;
-}
 
 bool HasSemicolon(const std::string& text) { return text.find(';') != std::string::npos; }
 
@@ -139,7 +130,7 @@ bool CPrjSvc::SendBuildRequests() {
   VARIANT list;
   VariantInit(&list);
   list.vt = VT_ARRAY | VT_BSTR;
-  list.parray = StringVector(requestLines);
+  list.parray = MakeStringArray(requestLines);
   const HRESULT hr = build->ExecuteRequests(list);
   VariantClear(&list);
   return hr == S_OK;
@@ -179,18 +170,8 @@ bool CPrjSvc::CollectBuildCommands(const std::string& projectName, const std::st
   lines.pparray = &answer;
   const HRESULT hr = build->ExecuteMakeCollect(CComVariant(projectName), CComVariant(cfg), CComVariant(arguments),
                                                CComVariant(ids), &lines);
-  collectedLines.clear();
-  if (answer) {
-    LONG lo = 0, hi = -1;
-    SafeArrayGetLBound(answer, 1, &lo);
-    SafeArrayGetUBound(answer, 1, &hi);
-    for (LONG i = lo; i <= hi; ++i) {
-      BSTR text = nullptr;
-      SafeArrayGetElement(answer, &i, &text);
-      collectedLines.push_back(TakeBstr(text));
-    }
-    SafeArrayDestroy(answer);
-  }
+  collectedLines = ReadStringArray(answer);
+  if (answer) SafeArrayDestroy(answer);
   return hr == S_OK;
 }
 

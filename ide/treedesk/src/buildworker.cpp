@@ -27,15 +27,6 @@ DWORD BuilderValue(const char* name, DWORD fallback) {
   return value;
 }
 
-SAFEARRAY* NameVector(const std::vector<std::string>& items) {
-  SAFEARRAY* array = SafeArrayCreateVector(VT_BSTR, 0, static_cast<ULONG>(items.size()));
-  for (LONG i = 0; i < static_cast<LONG>(items.size()); ++i) {
-    BSTR text = zo::BstrFromAnsi(items[static_cast<size_t>(i)]);
-    SafeArrayPutElement(array, &i, text);
-    SysFreeString(text);
-  }
-  return array;
-}
 
 }  // namespace
 
@@ -46,7 +37,7 @@ HRESULT CPrjSvc::ProjectCommandList(LONG code, const std::vector<std::string>& n
   VARIANT list;
   VariantInit(&list);
   list.vt = VT_ARRAY | VT_BSTR;
-  list.parray = NameVector(names);
+  list.parray = MakeStringArray(names);
   SAFEARRAY* out = nullptr;
   VARIANT result;
   VariantInit(&result);
@@ -54,17 +45,8 @@ HRESULT CPrjSvc::ProjectCommandList(LONG code, const std::vector<std::string>& n
   result.pparray = &out;
   const HRESULT hr = project->ProjectCommand(code, list, CComVariant(argument), result);
   VariantClear(&list);
-  if (out) {
-    LONG lo = 0, hi = -1;
-    SafeArrayGetLBound(out, 1, &lo);
-    SafeArrayGetUBound(out, 1, &hi);
-    for (LONG i = lo; i <= hi && answer; ++i) {
-      BSTR text = nullptr;
-      SafeArrayGetElement(out, &i, &text);
-      answer->push_back(TakeBstr(text));
-    }
-    SafeArrayDestroy(out);
-  }
+  if (answer) *answer = ReadStringArray(out);
+  if (out) SafeArrayDestroy(out);
   return hr;
 }
 

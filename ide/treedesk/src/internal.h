@@ -6,6 +6,8 @@
 #include <string>
 
 #include "oleaut/bstr.h"
+#include "oleaut/safearray.h"
+#include <vector>
 
 namespace treedesk {
 
@@ -41,5 +43,50 @@ inline std::string ExtensionOf(const std::string& name) {
   size_t dot = file.find_last_of('.');
   return dot == std::string::npos ? std::string() : file.substr(dot + 1);
 }
+
+// A one-dimensional BSTR array of the texts (the caller owns it).
+inline SAFEARRAY* MakeStringArray(const std::vector<std::string>& items) {
+  SAFEARRAY* array = SafeArrayCreateVector(VT_BSTR, 0, static_cast<ULONG>(items.size()));
+  for (LONG i = 0; i < static_cast<LONG>(items.size()); ++i) {
+    BSTR text = zo::BstrFromAnsi(items[static_cast<size_t>(i)]);
+    SafeArrayPutElement(array, &i, text);
+    SysFreeString(text);
+  }
+  return array;
+}
+
+// The texts of a one-dimensional BSTR array.
+inline std::vector<std::string> ReadStringArray(SAFEARRAY* array) {
+  std::vector<std::string> out;
+  if (!array) return out;
+  LONG lo = 0, hi = -1;
+  SafeArrayGetLBound(array, 1, &lo);
+  SafeArrayGetUBound(array, 1, &hi);
+  for (LONG i = lo; i <= hi; ++i) {
+    BSTR text = nullptr;
+    SafeArrayGetElement(array, &i, &text);
+    out.push_back(TakeBstr(text));
+  }
+  return out;
+}
+
+// A by-reference BSTR array, as the project service takes and answers
+// lists: filled with the texts given, or empty for an answer.
+class StringArrayArg {
+ public:
+  explicit StringArrayArg(const std::vector<std::string>& items = {}) : array(MakeStringArray(items)) {
+    VariantInit(&arg);
+    arg.vt = VT_ARRAY | VT_BSTR | VT_BYREF;
+    arg.pparray = &array;
+  }
+  ~StringArrayArg() {
+    if (array) SafeArrayDestroy(array);
+  }
+  StringArrayArg(const StringArrayArg&) = delete;
+  StringArrayArg& operator=(const StringArrayArg&) = delete;
+  std::vector<std::string> Items() const { return ReadStringArray(array); }
+  SAFEARRAY* array = nullptr;
+  VARIANT arg;
+};
 
 }  // namespace treedesk

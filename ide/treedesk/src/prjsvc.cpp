@@ -20,42 +20,6 @@ namespace {
 
 HINSTANCE g_resources = nullptr;
 
-// A by-reference BSTR array, as the service takes and answers lists.
-class StringArrayArg {
- public:
-  explicit StringArrayArg(const std::vector<std::string>& items) {
-    VariantInit(&arg);
-    arg.vt = VT_ARRAY | VT_BSTR | VT_BYREF;
-    arg.pparray = &array;
-    array = SafeArrayCreateVector(VT_BSTR, 0, static_cast<ULONG>(items.size()));
-    for (LONG i = 0; i < static_cast<LONG>(items.size()); ++i) {
-      BSTR text = zo::BstrFromAnsi(items[static_cast<size_t>(i)]);
-      SafeArrayPutElement(array, &i, text);
-      SysFreeString(text);
-    }
-  }
-  StringArrayArg() : StringArrayArg(std::vector<std::string>()) {}
-  ~StringArrayArg() {
-    if (array) SafeArrayDestroy(array);
-  }
-  StringArrayArg(const StringArrayArg&) = delete;
-  StringArrayArg& operator=(const StringArrayArg&) = delete;
-  std::vector<std::string> Items() const {
-    std::vector<std::string> out;
-    if (!array) return out;
-    LONG lo = 0, hi = -1;
-    SafeArrayGetLBound(array, 1, &lo);
-    SafeArrayGetUBound(array, 1, &hi);
-    for (LONG i = lo; i <= hi; ++i) {
-      BSTR text = nullptr;
-      SafeArrayGetElement(array, &i, &text);
-      out.push_back(TakeBstr(text));
-    }
-    return out;
-  }
-  VARIANT arg;
-  SAFEARRAY* array = nullptr;
-};
 
 }  // namespace
 

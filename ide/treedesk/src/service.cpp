@@ -131,7 +131,10 @@ HRESULT CService::CompileFile(BSTR project, BSTR configuration, BSTR file) {
   return Answer(f->CompileFile(projectName, name, path, bareName));
 }
 
-HRESULT CService::Build(BSTR project, BSTR configuration, LONG saveFirst) {
+namespace {
+
+// Build and Rebuild of the service: the checks, the build order, the build.
+HRESULT ServiceBuild(LONG kind, BSTR project, BSTR configuration, bool saveFirst) {
   CPrjSvc* f = Front();
   if (!f) return S_FALSE;
   ClearError(*f);
@@ -141,21 +144,16 @@ HRESULT CService::Build(BSTR project, BSTR configuration, LONG saveFirst) {
     return S_FALSE;
   std::string order = projectName;
   f->PrepareBuildOrder(order);
-  return Answer(f->BuildProject(kBuild, projectName, name, saveFirst != 0));
+  return Answer(f->BuildProject(kind, projectName, name, saveFirst));
 }
 
-HRESULT CService::Rebuild(BSTR project, BSTR configuration) {
-  CPrjSvc* f = Front();
-  if (!f) return S_FALSE;
-  ClearError(*f);
-  std::string projectName, name;
-  if (!f->IsWorkspaceOpen() || !BuildCheck(*f) ||
-      !ResolveNames(*f, Arg(project), Arg(configuration), projectName, name))
-    return S_FALSE;
-  std::string order = projectName;
-  f->PrepareBuildOrder(order);
-  return Answer(f->BuildProject(kRebuild, projectName, name, true));
+}  // namespace
+
+HRESULT CService::Build(BSTR project, BSTR configuration, LONG saveFirst) {
+  return ServiceBuild(kBuild, project, configuration, saveFirst != 0);
 }
+
+HRESULT CService::Rebuild(BSTR project, BSTR configuration) { return ServiceBuild(kRebuild, project, configuration, true); }
 
 HRESULT CService::StopBuild() {
   CPrjSvc* f = Front();

@@ -21,46 +21,6 @@ constexpr const char* kBuildLayoutSection = "Builder";
 
 LONG WindowArg(HWND window) { return static_cast<LONG>(static_cast<std::uint32_t>(window)); }
 
-// A string array passed by reference, filled by the callee.
-class OutStringArray {
- public:
-  OutStringArray() {
-    VariantInit(&arg);
-    arg.vt = VT_ARRAY | VT_BSTR | VT_BYREF;
-    arg.pparray = &array;
-  }
-  ~OutStringArray() {
-    if (array) SafeArrayDestroy(array);
-  }
-  OutStringArray(const OutStringArray&) = delete;
-  OutStringArray& operator=(const OutStringArray&) = delete;
-  std::vector<std::string> Items() const {
-    std::vector<std::string> out;
-    if (!array) return out;
-    LONG lo = 0, hi = -1;
-    SafeArrayGetLBound(array, 1, &lo);
-    SafeArrayGetUBound(array, 1, &hi);
-    for (LONG i = lo; i <= hi; ++i) {
-      BSTR text = nullptr;
-      SafeArrayGetElement(array, &i, &text);
-      out.push_back(TakeBstr(text));
-    }
-    return out;
-  }
-  VARIANT arg;
-  SAFEARRAY* array = nullptr;
-};
-
-SAFEARRAY* MakeStringArray(const std::vector<std::string>& items) {
-  SAFEARRAY* array = SafeArrayCreateVector(VT_BSTR, 0, static_cast<ULONG>(items.size()));
-  for (LONG i = 0; i < static_cast<LONG>(items.size()); ++i) {
-    BSTR text = zo::BstrFromAnsi(items[static_cast<size_t>(i)]);
-    SafeArrayPutElement(array, &i, text);
-    SysFreeString(text);
-  }
-  return array;
-}
-
 std::string ChangeExtension(const std::string& path, const std::string& extension) {
   const size_t slash = path.find_last_of("\\/");
   const size_t dot = path.find_last_of('.');
@@ -156,7 +116,7 @@ void CPrjSvc::CollectSelection(std::vector<std::string>& projectNames, std::vect
       if (GetProjectData(50, name, "", projectFile) && !projectFile.empty())
         paths.push_back(ChangeExtension(projectFile, kBuildProfileKind));
       if (project) {
-        OutStringArray list;
+        StringArrayArg list;
         CComBSTR projectText(name);
         if (project->GetProjectFileList(1, projectText.m_str, list.arg) == S_OK) {
           std::vector<std::string> items = list.Items();
@@ -494,7 +454,7 @@ void CPrjSvc::RescanWorkspaceProjects() {
   names.vt = VT_ARRAY | VT_BSTR;
   names.parray = MakeStringArray(projects);
   CComVariant configuration(activeTarget);
-  OutStringArray answer;
+  StringArrayArg answer;
   project->ProjectCommand(10002, names, configuration, answer.arg);
   VariantClear(&names);
 }

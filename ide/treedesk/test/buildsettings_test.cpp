@@ -15,22 +15,9 @@ namespace {
 constexpr IID kKavelSettings = zc::MakeGuid("{D949D3D7-E45B-4D88-B198-68BD049A3800}");
 
 // A family add-in's service: its dialog answers `answer`.
-class SettingsService : public IDispatch {
+class SettingsService : public tdtest::StackDispatch<IDispatch> {
  public:
-  HRESULT QueryInterface(REFIID riid, void** ppv) override {
-    if (riid == IID_IUnknown || riid == IID_IDispatch || riid == kKavelSettings) {
-      *ppv = static_cast<IDispatch*>(this);
-      return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return 2; }
-  ULONG Release() override { return 1; }
-  HRESULT GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
-  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-  HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-  HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override { return E_NOTIMPL; }
+  SettingsService() { alsoAnswers = kKavelSettings; }
   virtual HRESULT ShowBuildSettings() {
     log->push_back("ShowBuildSettings");
     return answer;

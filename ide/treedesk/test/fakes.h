@@ -15,6 +15,29 @@
 
 namespace tdtest {
 
+// IUnknown and IDispatch of a double that lives on the test's stack (no
+// counting; Invoke answers E_NOTIMPL unless overridden).  `alsoAnswers` is
+// one further interface id the object answers.
+template <class Interface>
+class StackDispatch : public Interface {
+ public:
+  HRESULT QueryInterface(REFIID riid, void** ppv) override {
+    if (riid == IID_IUnknown || riid == IID_IDispatch || riid == zc::IidOf<Interface>() || riid == alsoAnswers) {
+      *ppv = static_cast<Interface*>(this);
+      return S_OK;
+    }
+    *ppv = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG AddRef() override { return 2; }
+  ULONG Release() override { return 1; }
+  HRESULT GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
+  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+  HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+  HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override { return E_NOTIMPL; }
+  IID alsoAnswers = IID_IUnknown;
+};
+
 inline std::string VariantText(const VARIANT& v) {
   if (v.vt == VT_BSTR) return v.bstrVal ? zo::AnsiFromBstr(v.bstrVal) : std::string();
   if (v.vt == VT_I4) return std::to_string(v.lVal);

@@ -19,23 +19,6 @@ namespace tdtest {
 
 using Journal = std::vector<std::string>;
 
-// IUnknown and IDispatch of a fake that lives on the test's stack.
-#define TDTEST_UNKNOWN(Interface)                                                        \
-  HRESULT QueryInterface(REFIID riid, void** ppv) override {                             \
-    if (riid == IID_IUnknown || riid == IID_IDispatch || riid == zc::IidOf<Interface>()) { \
-      *ppv = static_cast<Interface*>(this);                                              \
-      return S_OK;                                                                       \
-    }                                                                                    \
-    *ppv = nullptr;                                                                      \
-    return E_NOINTERFACE;                                                                \
-  }                                                                                      \
-  ULONG AddRef() override { return 2; }                                                  \
-  ULONG Release() override { return 1; }                                                 \
-  HRESULT GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }                         \
-  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }            \
-  HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; } \
-  HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override { return E_NOTIMPL; }
-
 class FakeHost : public zc::ComClass<FakeHost, zaddin::ApplicationStub> {
  public:
   HRESULT CallNotify(LONG id, VARIANT, VARIANT, LONG, LONG* result) override {
@@ -58,9 +41,8 @@ class FakeHost : public zc::ComClass<FakeHost, zaddin::ApplicationStub> {
   std::vector<std::string> opened;
 };
 
-class FakeHostWorkspace : public zelt::IWorkspace {
+class FakeHostWorkspace : public StackDispatch<zelt::IWorkspace> {
  public:
-  TDTEST_UNKNOWN(zelt::IWorkspace)
   HRESULT get_OpenWorkspaceFlag(SHORT*) override { return E_NOTIMPL; }
   HRESULT get_OpenProjectFlag(SHORT*) override { return E_NOTIMPL; }
   HRESULT get_WorkspaceName(BSTR*) override { return E_NOTIMPL; }
@@ -139,9 +121,8 @@ class FakeTabs : public treedesk::WorkspaceTabs {
   Journal* journal = nullptr;
 };
 
-class FakeSources : public textdesk::ISourceService {
+class FakeSources : public StackDispatch<textdesk::ISourceService> {
  public:
-  TDTEST_UNKNOWN(textdesk::ISourceService)
   HRESULT Test() override { return S_OK; }
   HRESULT OnCommand(LONG) override { return S_OK; }
   HRESULT QueryCmdUI(LONG, LONG*, BSTR*) override { return S_OK; }
@@ -187,9 +168,8 @@ class FakeSources : public textdesk::ISourceService {
   Journal* journal = nullptr;
 };
 
-class FakeBuild : public compilerunner::IService {
+class FakeBuild : public StackDispatch<compilerunner::IService> {
  public:
-  TDTEST_UNKNOWN(compilerunner::IService)
   HRESULT ExecuteMake(VARIANT, VARIANT, VARIANT command, VARIANT) override {
     if (journal) journal->push_back("ExecuteMake " + VariantText(command));
     return S_OK;
@@ -228,7 +208,5 @@ class FakeBuild : public compilerunner::IService {
   std::vector<std::string> requests, collect;
   std::string collectArguments;
 };
-
-#undef TDTEST_UNKNOWN
 
 }  // namespace tdtest
