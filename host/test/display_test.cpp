@@ -17,11 +17,10 @@
 #include <vector>
 
 #include "gdi/raster.h"
+#include "hostinstall.h"
 #include "testkit/sandbox.h"
 #include "testkit/xvfb.h"
-
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "testkit/xpeer.h"
 
 namespace {
 
@@ -58,14 +57,9 @@ class HostDisplay : public zt::SandboxTest {};
 TEST_F(HostDisplay, MainFrameIsAnXWindowThatClosesTheProgram) {
   zt::Xvfb server;
   ASSERT_TRUE(server.ok()) << "Xvfb did not start";
-  fs::path root = fs::path(sandbox().root()) / "inst";
-  fs::create_directories(root / "bin");
-  fs::create_directories(root / "Config/Addins/Global");
-  fs::copy_file(fs::path(ZELT_BIN_DIR) / "zelt", root / "bin" / "zelt");
-  fs::copy_file(fs::path(ZELT_BIN_DIR) / "ZeltRes.res", root / "bin" / "ZeltRes.res");
-  sandbox().writeFile("inst/Config/Addins/Global/GlobalConnect.ini", "[ConnectList]\r\n");
+  fs::path bin = hosttest::InstallHostProgram(sandbox());
   std::string png = (fs::path(sandbox().root()) / "frame.png").string();
-  std::string script = "cd '" + (root / "bin").string() + "' && PATH=/usr/bin:/bin DISPLAY=" + server.name() +
+  std::string script = "cd '" + bin.string() + "' && PATH=/usr/bin:/bin DISPLAY=" + server.name() +
                        " ZELT_SNAPSHOT='" + png + "' exec ./zelt >/dev/null 2>&1";
   const char* argv[] = {"sh", "-c", script.c_str(), nullptr};
   pid_t pid;
@@ -83,30 +77,12 @@ TEST_F(HostDisplay, MainFrameIsAnXWindowThatClosesTheProgram) {
   // The X server's image of the window equals the snapshot.
   int different = -1;
   EXPECT_TRUE(WaitFor([&] {
-    XImage* x = XGetImage(dpy, frame, 0, 0, static_cast<unsigned>(snapshot.width),
-                          static_cast<unsigned>(snapshot.height), AllPlanes, ZPixmap);
-    if (!x) return false;
-    zgdi::Image shown;
-    shown.width = snapshot.width;
-    shown.height = snapshot.height;
-    shown.pixels.resize(snapshot.pixels.size());
-    for (int y = 0; y < shown.height; ++y)
-      for (int xx = 0; xx < shown.width; ++xx)
-        shown.pixels[static_cast<size_t>(y) * shown.width + xx] = XGetPixel(x, xx, y) & 0xFFFFFF;
-    XDestroyImage(x);
-    different = zgdi::CountDifferentPixels(shown, snapshot, 0);
+    different = zgdi::CountDifferentPixels(zt::XWindowPixels(dpy, frame, snapshot.width, snapshot.height), snapshot, 0);
     return different == 0;
   })) << different << " pixels differ";
 
   // Closing the X window runs the normal exit.
-  XEvent e{};
-  e.xclient.type = ClientMessage;
-  e.xclient.window = frame;
-  e.xclient.message_type = XInternAtom(dpy, "WM_PROTOCOLS", False);
-  e.xclient.format = 32;
-  e.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy, "WM_DELETE_WINDOW", False));
-  XSendEvent(dpy, frame, False, NoEventMask, &e);
-  XFlush(dpy);
+  zt::SendCloseRequest(dpy, frame);
   int status = 0;
   bool ended = WaitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; });
   if (!ended) {
