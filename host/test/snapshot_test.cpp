@@ -7,6 +7,7 @@
 #include <string>
 
 #include "gdi/raster.h"
+#include "hostinstall.h"
 #include "testkit/golden.h"
 #include "testkit/sandbox.h"
 
@@ -27,14 +28,9 @@ zgdi::Image RowsOf(const zgdi::Image& image, int top, int bottom) {
 class HostSnapshot : public zt::SandboxTest {};
 
 TEST_F(HostSnapshot, MainFrameWithItsToolBarAndStatusBar) {
-  fs::path root = fs::path(sandbox().root()) / "inst";
-  fs::create_directories(root / "bin");
-  fs::create_directories(root / "Config/Addins/Global");
-  fs::copy_file(fs::path(ZELT_BIN_DIR) / "zelt", root / "bin" / "zelt");
-  fs::copy_file(fs::path(ZELT_BIN_DIR) / "ZeltRes.res", root / "bin" / "ZeltRes.res");
-  sandbox().writeFile("inst/Config/Addins/Global/GlobalConnect.ini", "[ConnectList]\r\n");
+  fs::path bin = hosttest::InstallHostProgram(sandbox());
   std::string png = (fs::path(sandbox().root()) / "frame.png").string();
-  std::string command = "cd '" + (root / "bin").string() + "' && PATH=/usr/bin:/bin ZELT_SNAPSHOT='" + png +
+  std::string command = "cd '" + bin.string() + "' && PATH=/usr/bin:/bin ZELT_SNAPSHOT='" + png +
                         "' ./zelt /ExitAfterStart 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
   ASSERT_NE(pipe, nullptr);

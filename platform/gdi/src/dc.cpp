@@ -185,19 +185,21 @@ std::vector<std::string> LayOut(const FontObject& f, std::string_view text, int 
   return lines;
 }
 
+// Removes the last character (of the active code page) of text.
+void DropLastChar(std::string& text) {
+  size_t p = 0, last = 0;
+  while (p < text.size()) {
+    last = p;
+    size_t n = zw::CharLengthAt(text, p);
+    p += n ? n : 1;
+  }
+  text.erase(last);
+}
+
 std::string Ellipsis(const FontObject& f, std::string line, int width, bool tabs) {
   if (LineWidth(f, line, tabs) <= width) return line;
   while (!line.empty()) {
-    size_t cut = line.size() - 1;
-    while (cut > 0 && zw::CharLengthAt(line, cut) == 0) --cut;
-    // step back to the start of the last character
-    size_t p = 0, last = 0;
-    while (p < line.size()) {
-      last = p;
-      size_t n = zw::CharLengthAt(line, p);
-      p += n ? n : 1;
-    }
-    line.erase(last);
+    DropLastChar(line);
     if (LineWidth(f, line + "...", tabs) <= width) break;
   }
   return line + "...";
@@ -212,13 +214,7 @@ std::string PathEllipsis(const FontObject& f, const std::string& line, int width
   std::string tail = line.substr(slash);
   std::string head = line.substr(0, slash);
   while (!head.empty()) {
-    size_t p = 0, last = 0;
-    while (p < head.size()) {
-      last = p;
-      size_t n = zw::CharLengthAt(head, p);
-      p += n ? n : 1;
-    }
-    head.erase(last);
+    DropLastChar(head);
     if (LineWidth(f, head + "..." + tail, tabs) <= width) return head + "..." + tail;
   }
   return Ellipsis(f, "..." + tail, width, tabs);

@@ -272,6 +272,19 @@ void ApplyMask(PixelBuffer& b, const Mask& m, const RECT& clip, const Paint& p, 
 
 using PathFn = void (*)(cairo_t*, const void*);
 
+// Fills or strokes a path with the source already set.
+void Trace(cairo_t* cr, bool stroke, double lineWidth, const std::vector<double>& dashes, PathFn path,
+           const void* arg) {
+  path(cr, arg);
+  if (stroke) {
+    cairo_set_line_width(cr, lineWidth);
+    if (!dashes.empty()) cairo_set_dash(cr, dashes.data(), static_cast<int>(dashes.size()), 0);
+    cairo_stroke(cr);
+  } else {
+    cairo_fill(cr);
+  }
+}
+
 // Fills (or strokes) a shape: straight onto the pixels for R2_COPYPEN and
 // solid paint, else through a mask.
 void Shape(PixelBuffer& b, const RECT& clip, const Paint& p, int rop, bool stroke, double lineWidth,
@@ -293,25 +306,11 @@ void Shape(PixelBuffer& b, const RECT& clip, const Paint& p, int rop, bool strok
     } else {
       SetColor(c.cr, p.color);
     }
-    path(c.cr, arg);
-    if (stroke) {
-      cairo_set_line_width(c.cr, lineWidth);
-      if (!dashes.empty()) cairo_set_dash(c.cr, dashes.data(), static_cast<int>(dashes.size()), 0);
-      cairo_stroke(c.cr);
-    } else {
-      cairo_fill(c.cr);
-    }
+    Trace(c.cr, stroke, lineWidth, dashes, path, arg);
     return;
   }
   Mask m(clip);
-  path(m.cr, arg);
-  if (stroke) {
-    cairo_set_line_width(m.cr, lineWidth);
-    if (!dashes.empty()) cairo_set_dash(m.cr, dashes.data(), static_cast<int>(dashes.size()), 0);
-    cairo_stroke(m.cr);
-  } else {
-    cairo_fill(m.cr);
-  }
+  Trace(m.cr, stroke, lineWidth, dashes, path, arg);
   cairo_surface_flush(m.surface);
   ApplyMask(b, m, clip, p, rop);
 }

@@ -246,6 +246,41 @@ RECT TabRect(const TabState* s, int i) {
   int w = s->fixedWidth ? s->fixedWidth : static_cast<int>(s->tabs[static_cast<std::size_t>(i)].text.size()) * 6 + 12;
   return RECT{x, 0, x + w, s->height};
 }
+
+// The row of tabs (the current one raised and joined to the page) and the
+// page's raised frame.
+void PaintTabs(HWND h, const TabState* s) {
+  PaintScope p(h);
+  HDC dc = p.dc();
+  RECT rc = p.client();
+  FillSys(dc, rc, COLOR_3DFACE);
+  RECT page{rc.left, rc.top + s->height, rc.right, rc.bottom};
+  RECT pe = page;
+  DrawEdge(dc, &pe, EDGE_RAISED, BF_RECT);
+  for (int i = 0; i < static_cast<int>(s->tabs.size()); ++i) {
+    RECT t = TabRect(s, i);
+    bool cur = i == s->cur;
+    if (!cur) {
+      t.top += 2;
+    } else {
+      t.left -= 2;
+      t.right += 2;
+    }
+    t.bottom += cur ? 1 : 0;
+    RECT face{t.left, t.top, t.right, t.bottom};
+    FillSys(dc, face, COLOR_3DFACE);
+    RECT e = t;
+    DrawEdge(dc, &e, EDGE_RAISED, BF_LEFT | BF_TOP | BF_RIGHT);
+    RECT tr{t.left + 4, t.top + 1, t.right - 4, t.bottom - 1};
+    SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+    const std::string& text = s->tabs[static_cast<std::size_t>(i)].text;
+    DrawTextA(dc, text.c_str(), -1, &tr, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
+    if (cur && GetFocus() == h) {
+      RECT f{tr.left - 1, tr.top + 1, tr.right + 1, tr.bottom - 1};
+      DrawFocusRect(dc, &f);
+    }
+  }
+}
 }  // namespace
 
 LRESULT TabProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -254,6 +289,12 @@ LRESULT TabProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
   const int i = static_cast<int>(static_cast<INT_PTR>(wParam));
   const int n = s ? static_cast<int>(s->tabs.size()) : 0;
   switch (msg) {
+    case WM_PAINT:
+      if (Painting()) {
+        PaintTabs(h, s);
+        return 0;
+      }
+      break;
     case TCM_GETITEMCOUNT:
       return n;
     case TCM_INSERTITEMA: {

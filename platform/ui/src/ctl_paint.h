@@ -5,8 +5,10 @@
 #include <string>
 
 #include "ctl_internal.h"
+#include "gdi/gdi.h"
 #include "ui/rect.h"
 #include "ui/winuser.h"
+#include "win/syscolor.h"
 
 namespace zui::ctl {
 

@@ -145,6 +145,27 @@ TEST_F(UiPaint, ReportListWithHeader) {
   EXPECT_TRUE(zt::MatchesGolden(Snap(host_), kGolden, "listview_report.png"));
 }
 
+TEST_F(UiPaint, TabsProgressListAndComboBoxes) {
+  Host(300, 150);
+  HWND tabs = Child(WC_TABCONTROLA, "", 0, 4, 4, 292, 60);
+  for (const char* t : {"Build", "Debug", "Find in Files"}) {
+    TCITEMA item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = const_cast<LPSTR>(t);
+    SendMessageA(tabs, TCM_INSERTITEMA, 9, reinterpret_cast<LPARAM>(&item));
+  }
+  SendMessageA(tabs, TCM_SETCURSEL, 1, 0);
+  HWND progress = Child(PROGRESS_CLASSA, "", 0, 4, 70, 140, 16);
+  SendMessageA(progress, PBM_SETPOS, 40, 0);
+  HWND list = Child("ListBox", "", WS_BORDER | LBS_NOTIFY, 150, 70, 146, 76);
+  for (const char* t : {"main.c", "util.c", "startup.s"}) SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(t));
+  SendMessageA(list, LB_SETCURSEL, 1, 0);
+  HWND combo = Child("ComboBox", "", CBS_DROPDOWNLIST, 4, 94, 140, 100);
+  SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("Release"));
+  SendMessageA(combo, CB_SETCURSEL, 0, 0);
+  EXPECT_TRUE(zt::MatchesGolden(Snap(host_), kGolden, "tabs_progress_lists.png"));
+}
+
 TEST_F(UiPaint, ErasesWithTheClassBrushAndComposesChildrenClippedToTheirParent) {
   Host(100, 60);
   HWND s = Child("Static", "", SS_BLACKRECT, 80, 40, 50, 50);  // runs past the host's edge

@@ -20,8 +20,8 @@
 #include "win/kernel.h"
 #include "win/syscolor.h"
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "testkit/xpeer.h"
+
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
@@ -55,20 +55,6 @@ bool PumpUntil(const std::function<bool()>& done) {
   return false;
 }
 
-zgdi::Image XPixels(Display* dpy, Window w, int width, int height) {
-  zgdi::Image img;
-  XImage* x = XGetImage(dpy, w, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes,
-                        ZPixmap);
-  if (!x) return img;
-  img.width = width;
-  img.height = height;
-  img.pixels.resize(static_cast<size_t>(width) * height);
-  for (int y = 0; y < height; ++y)
-    for (int xx = 0; xx < width; ++xx) img.pixels[static_cast<size_t>(y) * width + xx] = XGetPixel(x, xx, y) & 0xFFFFFF;
-  XDestroyImage(x);
-  return img;
-}
-
 TEST(UiDisplay, TopLevelWindowsBecomeXWindowsWithTheirPixelsKeysAndClose) {
   zt::Xvfb server;
   ASSERT_TRUE(server.ok()) << "Xvfb did not start";
@@ -98,7 +84,7 @@ TEST(UiDisplay, TopLevelWindowsBecomeXWindowsWithTheirPixelsKeysAndClose) {
     if (!xwin || !zui::ComposeWindow(frame, &composed)) return false;
     XWindowAttributes a{};
     if (!XGetWindowAttributes(peer, xwin, &a) || a.map_state != IsViewable) return false;
-    return zgdi::CountDifferentPixels(XPixels(peer, xwin, composed.width, composed.height), composed, 0) == 0;
+    return zgdi::CountDifferentPixels(zt::XWindowPixels(peer, xwin, composed.width, composed.height), composed, 0) == 0;
   });
   ASSERT_TRUE(xwin);
   EXPECT_TRUE(same) << "the X window does not show the frame's pixels";
@@ -117,15 +103,7 @@ TEST(UiDisplay, TopLevelWindowsBecomeXWindowsWithTheirPixelsKeysAndClose) {
   EXPECT_TRUE(PumpUntil([] { return Saw(WM_KEYDOWN, 'A') && Saw(WM_CHAR, 'a') && Saw(WM_KEYUP, 'A'); }));
 
   // Closing the X window asks the window to close.
-  XEvent e{};
-  e.xclient.type = ClientMessage;
-  e.xclient.window = xwin;
-  e.xclient.message_type = XInternAtom(peer, "WM_PROTOCOLS", False);
-  e.xclient.format = 32;
-  e.xclient.data.l[0] = static_cast<long>(XInternAtom(peer, "WM_DELETE_WINDOW", False));
-  e.xclient.data.l[1] = CurrentTime;
-  XSendEvent(peer, xwin, False, NoEventMask, &e);
-  XFlush(peer);
+  zt::SendCloseRequest(peer, xwin);
   EXPECT_TRUE(PumpUntil([] { return Saw(WM_SYSCOMMAND, SC_CLOSE) && Saw(WM_CLOSE, 0); }));
 
   XCloseDisplay(peer);

@@ -1,5 +1,6 @@
 // A private X server for tests that need a display: Xvfb on the first free
-// display number from 90, stopped by the destructor.
+// display number from 90 (the one whose lock file names this server: tests
+// running at once never share one), stopped by the destructor.
 #pragma once
 
 #include <signal.h>
@@ -9,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <thread>
 
@@ -24,12 +26,21 @@ class Xvfb {
       if (stat(lock.c_str(), &st) == 0 || stat(socket.c_str(), &st) == 0) continue;
       std::string display = ":" + std::to_string(n);
       const char* argv[] = {"Xvfb", display.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", nullptr};
+      // The usual places first: a test may have changed PATH.
       pid_t pid;
-      if (posix_spawnp(&pid, "Xvfb", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0) return;
+      int rc = -1;
+      for (const char* program : {"/usr/bin/Xvfb", "/usr/local/bin/Xvfb"}) {
+        if (access(program, X_OK) == 0) {
+          rc = posix_spawn(&pid, program, nullptr, nullptr, const_cast<char* const*>(argv), environ);
+          break;
+        }
+      }
+      if (rc != 0 && posix_spawnp(&pid, "Xvfb", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0)
+        return;
       // Up to ten seconds for the server's socket.
       bool ended = false;
       for (int i = 0; i < 200; ++i) {
-        if (stat(socket.c_str(), &st) == 0) {
+        if (stat(socket.c_str(), &st) == 0 && LockHolder(lock) == pid) {
           pid_ = pid;
           name_ = display;
           return;
@@ -61,6 +72,16 @@ class Xvfb {
   const std::string& name() const { return name_; }
 
  private:
+  // The server that holds a display's lock file (its pid, as text).
+  static pid_t LockHolder(const std::string& lock) {
+    FILE* f = std::fopen(lock.c_str(), "r");
+    if (!f) return -1;
+    long pid = -1;
+    if (std::fscanf(f, "%ld", &pid) != 1) pid = -1;
+    std::fclose(f);
+    return static_cast<pid_t>(pid);
+  }
+
   pid_t pid_ = -1;
   std::string name_;
 };

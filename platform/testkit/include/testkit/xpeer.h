@@ -1,0 +1,45 @@
+// A test's own connection to an X server, as a peer of the program under
+// test: the pixels of a window and the window manager's close request.
+// Includes Xlib: include it after every other header (Xlib's macros).
+#pragma once
+
+#include <cstddef>
+
+#include "gdi/raster.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace zt {
+
+// The pixels of a window's top-left width x height (empty when unreadable).
+inline zgdi::Image XWindowPixels(Display* dpy, Window w, int width, int height) {
+  zgdi::Image img;
+  XImage* x = XGetImage(dpy, w, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes,
+                        ZPixmap);
+  if (!x) return img;
+  img.width = width;
+  img.height = height;
+  img.pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  for (int y = 0; y < height; ++y)
+    for (int xx = 0; xx < width; ++xx)
+      img.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(xx)] =
+          XGetPixel(x, xx, y) & 0xFFFFFF;
+  XDestroyImage(x);
+  return img;
+}
+
+// What a window manager sends when the user closes a window.
+inline void SendCloseRequest(Display* dpy, Window w) {
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = w;
+  e.xclient.message_type = XInternAtom(dpy, "WM_PROTOCOLS", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy, "WM_DELETE_WINDOW", False));
+  e.xclient.data.l[1] = CurrentTime;
+  XSendEvent(dpy, w, False, NoEventMask, &e);
+  XFlush(dpy);
+}
+
+}  // namespace zt
