@@ -5,6 +5,7 @@
 #include <mutex>
 #include <set>
 
+#include "addin/notifysend.h"
 #include "oleaut/bstr.h"
 #include "oleaut/safearray.h"
 #include "oleaut/typelib.h"
@@ -58,12 +59,6 @@ class OwnBlocks {
 OwnBlocks& Broadcasts() {
   static OwnBlocks blocks;
   return blocks;
-}
-
-void FreeHeapVariant(VARIANT* v) {
-  if (!v) return;
-  VariantClear(v);
-  delete v;
 }
 
 }  // namespace
@@ -426,76 +421,24 @@ LRESULT CServerManager::OnNotifyAllMessage(WPARAM wParam, LPARAM lParam) {
 
 LRESULT CServerManager::OnNamedNotify(WPARAM wParam, LPARAM lParam) {
   // The sender (the host or an add-in of this process) allocated both
-  // VARIANTs with the ordinary heap allocator; the host takes them over.
-  auto* arrayVar = reinterpret_cast<VARIANT*>(wParam);
-  auto* value = reinterpret_cast<VARIANT*>(lParam);
-  if (!arrayVar) {
-    FreeHeapVariant(value);
-    return 1;
-  }
-  SAFEARRAY* array = arrayVar->vt == (VT_ARRAY | VT_VARIANT) ? arrayVar->parray : nullptr;
-  VARIANT* elements = nullptr;
-  if (array && SUCCEEDED(SafeArrayAccessData(array, reinterpret_cast<void**>(&elements)))) {
-    LONG lower = 0, upper = -1;
-    SafeArrayGetLBound(array, 1, &lower);
-    SafeArrayGetUBound(array, 1, &upper);
-    LONG count = upper - lower + 1;
-    if (count > 0 && elements[0].vt == VT_I4) {
-      LONG id = elements[0].lVal;
-      VARIANT ref;
-      VariantInit(&ref);
-      VARIANT empty;
-      VariantInit(&empty);
-      VARIANT none;
-      VariantInit(&none);
-      ref.vt = VT_BYREF | VT_VARIANT;
-      ref.pvarVal = value ? value : &none;
-      for (LONG i = 1; i < count; ++i) {
-        if (elements[i].vt != VT_BSTR) continue;
-        if (zaddin::ICommand* command = FindCommandByName(zo::AnsiFromBstr(elements[i].bstrVal))) {
-          zc::ComPtr<zaddin::ICommand> hold(command);
-          hold->OnNotify(id, ref, empty);
-        }
+  // VARIANTs; the host takes them over.
+  zaddin::NamedNotify notify;
+  if (zaddin::TakeNamedNotify(wParam, lParam, notify)) {
+    VARIANT ref;
+    VariantInit(&ref);
+    ref.vt = VT_BYREF | VT_VARIANT;
+    ref.pvarVal = &notify.value;
+    VARIANT empty;
+    VariantInit(&empty);
+    for (const std::string& name : notify.names) {
+      if (zaddin::ICommand* command = FindCommandByName(name)) {
+        zc::ComPtr<zaddin::ICommand> hold(command);
+        hold->OnNotify(notify.id, ref, empty);
       }
     }
-    SafeArrayUnaccessData(array);
   }
-  FreeHeapVariant(arrayVar);
-  FreeHeapVariant(value);
+  VariantClear(&notify.value);
   return 1;
-}
-
-BOOL PostNamedNotify(HWND target, DWORD threadId, LONG id, const std::vector<std::string>& names, const VARIANT* v1) {
-  SAFEARRAY* array = SafeArrayCreateVector(VT_VARIANT, 0, static_cast<ULONG>(names.size() + 1));
-  if (!array) return FALSE;
-  VARIANT* elements = nullptr;
-  SafeArrayAccessData(array, reinterpret_cast<void**>(&elements));
-  elements[0].vt = VT_I4;
-  elements[0].lVal = id;
-  for (size_t i = 0; i < names.size(); ++i) {
-    elements[i + 1].vt = VT_BSTR;
-    elements[i + 1].bstrVal = zo::BstrFromAnsi(names[i]);
-  }
-  SafeArrayUnaccessData(array);
-  auto* arrayVar = new VARIANT;
-  VariantInit(arrayVar);
-  arrayVar->vt = VT_ARRAY | VT_VARIANT;
-  arrayVar->parray = array;
-  VARIANT* value = nullptr;
-  if (v1) {
-    value = new VARIANT;
-    VariantInit(value);
-    VariantCopy(value, v1);
-  }
-  BOOL posted = target ? PostMessageA(target, WM_HOST_NOTIFY_NAMED, reinterpret_cast<WPARAM>(arrayVar),
-                                      reinterpret_cast<LPARAM>(value))
-                       : PostThreadMessageA(threadId, WM_HOST_NOTIFY_NAMED, reinterpret_cast<WPARAM>(arrayVar),
-                                            reinterpret_cast<LPARAM>(value));
-  if (!posted) {
-    FreeHeapVariant(arrayVar);
-    FreeHeapVariant(value);
-  }
-  return posted;
 }
 
 BOOL CServerManager::QueryDisconnect(const std::string& name) {

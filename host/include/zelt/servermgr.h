@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "addin/interfaces.h"
+#include "addin/notifysend.h"
 #include "com/comptr.h"
 #include "ui/types.h"
 
@@ -176,6 +177,6 @@ class CServerManager : public CBaseManager {
 
 // Posts WM_HOST_NOTIFY_NAMED to a window (or, with a NULL window, to the
 // thread) for the named add-ins, with a copy of v1 (may be NULL).
-BOOL PostNamedNotify(HWND target, DWORD threadId, LONG id, const std::vector<std::string>& names, const VARIANT* v1);
+using zaddin::PostNamedNotify;
 
 }  // namespace zelt
