@@ -622,7 +622,9 @@ int SECEditCoreImpl::ReplaceLoop(SEC_FIND_SPEC& spec, const std::string& replace
     if (end.line == line) end.offset += line->m_length - before;
     start.line = line;
     start.offset = matchOffset + added;
-    if (matchLength == 0) {
+    // The engine counts an empty regular-expression match as one
+    // character; the change removed nothing when the match was empty.
+    if (matchLength == 0 || line->m_length - before == added) {
       // An empty match (an empty pattern, "^", "$") is replaced once per
       // line: go on at the next line.
       if (end.line == line || line->m_pNext == nullptr) break;

@@ -191,6 +191,11 @@ TEST_F(FindTest, EmptyMatchesMarkAndReplaceEachLineOnce) {
   EXPECT_EQ(VisibleLines(), (std::vector<std::string>{"// a", "// b", "// c"}));
   EXPECT_TRUE(view().ReplaceString("$", ";", TRUE, FALSE, FALSE, FALSE, TRUE, FALSE));
   EXPECT_EQ(VisibleLines(), (std::vector<std::string>{"// a;", "// b;", "// c;"}));
+  // An empty expression matches each character, then the empty end of the
+  // line once (the insertion there does not repeat up to the line's limit).
+  Load("cwo");
+  EXPECT_TRUE(view().ReplaceString("", "x", TRUE, FALSE, FALSE, FALSE, TRUE, FALSE));
+  EXPECT_EQ(VisibleLines(), std::vector<std::string>{"xxxx"});
 }
 
 // ----------------------------------------------------------- the Replace dialog
