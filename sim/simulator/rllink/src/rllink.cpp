@@ -93,7 +93,8 @@ DecodeResult Decode(const std::uint8_t* bytes, std::size_t length, Message& out,
     if (length < 11) return DecodeResult::kNeedMore;
     const std::uint32_t field = Get32(bytes + 1);
     const std::size_t n = bytes[7], f = bytes[8], l = bytes[9];
-    if (field != n + f + l + 6) return DecodeResult::kBad;
+    // The byte after the three lengths is always 0.
+    if (field != n + f + l + 6 || bytes[10] != 0) return DecodeResult::kBad;
     if (length < 11 + n + f + l) return DecodeResult::kNeedMore;
     out.variable.id = Get16(bytes + 5);
     const char* text = reinterpret_cast<const char*>(bytes + 11);

@@ -52,6 +52,9 @@ TEST(RlLinkMessages, EncodeAndDecodeEachMessage) {
   Bytes bad = regVar;
   bad[1] = 15;
   EXPECT_EQ(rllink::DecodeResult::kBad, rllink::Decode(bad.data(), bad.size(), m, used));
+  bad = regVar;
+  bad[10] = 0x20;  // the byte after the lengths, which re-encodes as 0
+  EXPECT_EQ(rllink::DecodeResult::kBad, rllink::Decode(bad.data(), bad.size(), m, used));
 }
 
 TEST(RlLinkStartLine, FormatAndParse) {
