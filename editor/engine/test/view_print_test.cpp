@@ -14,6 +14,7 @@
 #include "mfc/print.h"
 #include "mfc/splitter.h"
 #include "shell/commdlg.h"
+#include "testkit/dialogs.h"
 #include "testkit/pdf.h"
 #include "view_support.h"
 
@@ -131,6 +132,18 @@ TEST_F(PrintTest, TheJobIsWrittenAsAPdfOfItsPages) {
     EXPECT_EQ(text.find("line" + std::to_string(p * r + 1) + "\n"), std::string::npos) << text;
     EXPECT_NE(text.find("Page: " + std::to_string(p)), std::string::npos) << text;
   }
+
+  // A temporary folder that does not exist: the user is told, nothing is written.
+  sandbox().setEnv("TEMP", sandbox().root() + "/gone");
+  sandbox().setEnv("TMP", std::nullopt);
+  zgdi::SetRasterEnabled(true);
+  zt::AnswerMessageBoxes({IDOK});
+  const zgdi::PrintJob lost = PrintDirect();
+  zgdi::SetRasterEnabled(false);
+  EXPECT_EQ(lost.pdf, "");
+  ASSERT_EQ(zui::MessageBoxLog().size(), 1u);
+  EXPECT_EQ(zui::MessageBoxLog()[0].text, "Could not write the printed pages.");
+  EXPECT_EQ(view_->m_hPrinterFont, nullptr);
 }
 
 TEST_F(PrintTest, LongLinesStartAPageAndRunOverPagesWithoutLoss) {
