@@ -10,9 +10,12 @@
 
 #include "engine/pagesetup.h"
 #include "gdi/print.h"
+#include "gdi/raster.h"
 #include "mfc/print.h"
 #include "mfc/splitter.h"
 #include "shell/commdlg.h"
+#include "testkit/dialogs.h"
+#include "testkit/pdf.h"
 #include "view_support.h"
 
 namespace {
@@ -108,6 +111,38 @@ TEST_F(PrintTest, PagesHoldHeaderLinesAndFooterAndTheTableFollowsTheRows) {
   }
   EXPECT_EQ(Texts(job.pages[2]).size(), 12u);  // header, ten lines, footer
   // The job's font is gone afterwards.
+  EXPECT_EQ(view_->m_hPrinterFont, nullptr);
+}
+
+TEST_F(PrintTest, TheJobIsWrittenAsAPdfOfItsPages) {
+  // In raster mode a job without an output file goes to the temporary folder.
+  zgdi::SetRasterEnabled(true);
+  const int r = RowsPerPage();
+  Load(Lines(2 * r + 10));
+  const zgdi::PrintJob job = PrintDirect();
+  zgdi::SetRasterEnabled(false);
+  ASSERT_TRUE(job.finished);
+  EXPECT_EQ(job.pdf, sandbox().tempDir() + "/main.c.pdf");
+  ASSERT_EQ(zt::PdfPageCount(job.pdf), 3);
+  for (int p = 1; p <= 3; ++p) {
+    const std::string text = zt::PdfPageText(job.pdf, p);
+    EXPECT_NE(text.find("C:\\work\\main.c"), std::string::npos) << text;
+    EXPECT_NE(text.find("line" + std::to_string((p - 1) * r + 1) + "\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("line" + std::to_string(p == 3 ? 2 * r + 10 : p * r) + "\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("line" + std::to_string(p * r + 1) + "\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Page: " + std::to_string(p)), std::string::npos) << text;
+  }
+
+  // A temporary folder that does not exist: the user is told, nothing is written.
+  sandbox().setEnv("TEMP", sandbox().root() + "/gone");
+  sandbox().setEnv("TMP", std::nullopt);
+  zgdi::SetRasterEnabled(true);
+  zt::AnswerMessageBoxes({IDOK});
+  const zgdi::PrintJob lost = PrintDirect();
+  zgdi::SetRasterEnabled(false);
+  EXPECT_EQ(lost.pdf, "");
+  ASSERT_EQ(zui::MessageBoxLog().size(), 1u);
+  EXPECT_EQ(zui::MessageBoxLog()[0].text, "Could not write the printed pages.");
   EXPECT_EQ(view_->m_hPrinterFont, nullptr);
 }
 

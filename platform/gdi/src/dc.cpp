@@ -75,7 +75,7 @@ void Record(DcObject& d, DrawOp op, const RasterArgs& args = RasterArgs{}) {
     op.face = f->face->face;
     op.fontHeight = f->lf.lfHeight;
   }
-  if (RasterOn()) Rasterize(d, op, args);
+  if (RasterOn() || d.page) Rasterize(d, op, args);
   std::lock_guard<std::mutex> lk(GdiMutex());
   if (d.hwnd) WindowOps()[static_cast<std::uint32_t>(d.hwnd)].push_back(op);
   d.ops.push_back(std::move(op));

@@ -5,10 +5,13 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "gdi/gdi.h"
+
+struct _cairo;  // cairo_t
 
 namespace zgdi {
 
@@ -38,10 +41,13 @@ struct PenObject : GdiObject {
   LOGPEN lp{};
 };
 
-// Pixels of a bitmap or a window: rows of 0x00RRGGBB, top-down.
+// Pixels of a bitmap or a window: rows of 0x00RRGGBB, top-down.  A printed
+// page has no pixels: drawing goes to its cairo context (a PDF page) and
+// width/height are the page's printable size in device units.
 struct PixelBuffer {
   int width = 0, height = 0;
   std::vector<std::uint32_t> px;
+  _cairo* paper = nullptr;
 };
 
 struct BitmapObject : GdiObject {
@@ -86,8 +92,6 @@ struct DcState {
   RECT clip{0, 0, 0, 0};
 };
 
-struct PrintJob;
-
 struct DcObject : GdiObject {
   HWND hwnd;
   bool windowDc = false;  // from GetDC/GetWindowDC/BeginPaint: ReleaseDC deletes it
@@ -95,7 +99,7 @@ struct DcObject : GdiObject {
   DcState st;
   std::vector<DcState> saved;
   std::vector<DrawOp> ops;
-  std::shared_ptr<PrintJob> print;  // a printer context writing pages to PDF
+  std::shared_ptr<PixelBuffer> page;  // a printer context's open page (PDF)
 };
 
 // ---- raster back end (raster.cpp, text.cpp) ----
@@ -122,5 +126,14 @@ int MissingGlyphs(const FontObject& f, std::string_view text);
 // The pixels of a memory context's bitmap (made on demand).
 std::shared_ptr<PixelBuffer> BitmapPixels(BitmapObject& b);
 void SetBitmapBits(BitmapObject& b, const void* bits);
+
+// PDF documents of print jobs: one page per BeginPdfPage/EndPdfPage, the
+// whole file answered by FinishPdf (empty when cairo fails).  Pages are
+// sized from the printer's device capabilities.
+struct PdfDocument;
+std::shared_ptr<PdfDocument> NewPdf(HDC printer);
+std::shared_ptr<PixelBuffer> BeginPdfPage(PdfDocument& pdf);
+void EndPdfPage(PdfDocument& pdf);
+std::string FinishPdf(PdfDocument& pdf);
 
 }  // namespace zgdi

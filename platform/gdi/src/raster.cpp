@@ -1,5 +1,6 @@
 // The raster back end: recorded calls drawn into pixel buffers with cairo,
 // text laid out with pango over fontconfig.
+#include <cairo-pdf.h>
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
@@ -38,17 +39,27 @@ double Ch(std::uint32_t v) { return static_cast<double>(v & 0xFF) / 255.0; }
 
 void SetColor(cairo_t* cr, COLORREF c) { cairo_set_source_rgb(cr, Ch(GetRValue(c)), Ch(GetGValue(c)), Ch(GetBValue(c))); }
 
-// A cairo context over a pixel buffer (the buffer outlives it).
+// A cairo context over a pixel buffer (the buffer outlives it), or the
+// page's own context (saved and restored) for a printed page.
 struct Canvas {
   cairo_surface_t* surface = nullptr;
   cairo_t* cr = nullptr;
   explicit Canvas(PixelBuffer& b) {
+    if (b.paper) {
+      cr = b.paper;
+      cairo_save(cr);
+      return;
+    }
     surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(b.px.data()), CAIRO_FORMAT_RGB24,
                                                   b.width, b.height, b.width * 4);
     cr = cairo_create(surface);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
   }
   ~Canvas() {
+    if (!surface) {
+      cairo_restore(cr);
+      return;
+    }
     cairo_destroy(cr);
     cairo_surface_flush(surface);
     cairo_surface_destroy(surface);
@@ -110,6 +121,7 @@ std::uint32_t Rop2(int rop, std::uint32_t dst, std::uint32_t pen) {
 
 // Where a context draws: the window's surface, the selected bitmap's pixels.
 std::shared_ptr<PixelBuffer> TargetOf(const DcObject& d) {
+  if (d.page) return d.page;
   if (d.hwnd) {
     std::lock_guard<std::mutex> lk(RasterMutex());
     auto it = Surfaces().find(static_cast<std::uint32_t>(d.hwnd));
@@ -290,7 +302,16 @@ void Trace(cairo_t* cr, bool stroke, double lineWidth, const std::vector<double>
 void Shape(PixelBuffer& b, const RECT& clip, const Paint& p, int rop, bool stroke, double lineWidth,
            const std::vector<double>& dashes, PathFn path, const void* arg) {
   if (p.none || clip.right <= clip.left || clip.bottom <= clip.top) return;
-  if (rop == R2_COPYPEN && (!p.pattern || !p.transparentZero)) {
+  if (b.paper && rop != R2_COPYPEN) {
+    // Paper cannot be read back: the operation is taken over white paper.
+    if (rop == 11) return;  // R2_NOP
+    Paint onWhite = p;
+    std::uint32_t v = Rop2(rop, 0xFFFFFF, Px(p.color));
+    onWhite.color = RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
+    Shape(b, clip, onWhite, R2_COPYPEN, stroke, lineWidth, dashes, path, arg);
+    return;
+  }
+  if (rop == R2_COPYPEN && (!p.pattern || !p.transparentZero || b.paper)) {
     Canvas c(b);
     ClipTo(c.cr, clip);
     if (p.pattern) {
@@ -414,13 +435,32 @@ struct Pango {
     map = pango_cairo_font_map_new();
     pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(map), 96.0);
     ctx = pango_font_map_create_context(map);
-    cairo_font_options_t* fo = cairo_font_options_create();
-    cairo_font_options_set_antialias(fo, CAIRO_ANTIALIAS_GRAY);
-    cairo_font_options_set_hint_metrics(fo, CAIRO_HINT_METRICS_ON);
-    cairo_font_options_set_hint_style(fo, CAIRO_HINT_STYLE_SLIGHT);
-    pango_cairo_context_set_font_options(ctx, fo);
-    cairo_font_options_destroy(fo);
+    screenOptions = cairo_font_options_create();
+    cairo_font_options_set_antialias(screenOptions, CAIRO_ANTIALIAS_GRAY);
+    cairo_font_options_set_hint_metrics(screenOptions, CAIRO_HINT_METRICS_ON);
+    cairo_font_options_set_hint_style(screenOptions, CAIRO_HINT_STYLE_SLIGHT);
+    pango_cairo_context_set_font_options(ctx, screenOptions);
+    // Paper is scaled: glyphs are placed unhinted, as the font designs them.
+    paperOptions = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(paperOptions, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(paperOptions, CAIRO_HINT_STYLE_NONE);
+    screen = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
+    screenCr = cairo_create(screen);
   }
+  // Back to pixel units after drawing on paper, so that measuring stays
+  // the same as on screen.
+  void toScreen() {
+    pango_cairo_context_set_font_options(ctx, screenOptions);
+    pango_cairo_update_context(screenCr, ctx);
+  }
+  void toPaper(cairo_t* cr) {
+    pango_cairo_context_set_font_options(ctx, paperOptions);
+    pango_cairo_update_context(cr, ctx);
+  }
+  cairo_font_options_t* screenOptions = nullptr;
+  cairo_font_options_t* paperOptions = nullptr;
+  cairo_surface_t* screen = nullptr;
+  cairo_t* screenCr = nullptr;
 };
 
 Pango& Fonts() {
@@ -825,7 +865,12 @@ void DrawText(DcObject& d, PixelBuffer& b, const RECT& clipIn, const DrawOp& op,
   }
   Canvas c(b);
   ClipTo(c.cr, clip);
-  pango_cairo_update_context(c.cr, Fonts().ctx);
+  if (b.paper) {
+    Fonts().toPaper(c.cr);
+    pango_layout_context_changed(layout);
+  } else {
+    pango_cairo_update_context(c.cr, Fonts().ctx);
+  }
   if (d.st.bkMode == OPAQUE) {
     SetColor(c.cr, d.st.bk);
     int w = width;
@@ -858,6 +903,7 @@ void DrawText(DcObject& d, PixelBuffer& b, const RECT& clipIn, const DrawOp& op,
     pango_cairo_show_layout(c.cr, layout);
   }
   g_object_unref(layout);
+  if (b.paper) Fonts().toScreen();
 }
 
 void Edge(PixelBuffer& b, const RECT& clip, RECT r, UINT edge, UINT flags) {
@@ -931,7 +977,7 @@ void Blit(DcObject& d, PixelBuffer& b, const RECT& clip, const DrawOp& op, const
   }
   bool usesSrc = op.rop != PATCOPY && op.rop != PATINVERT && op.rop != DSTINVERT && op.rop != BLACKNESS &&
                  op.rop != WHITENESS;
-  if (usesSrc && !src) return;
+  if (usesSrc && (!src || src->paper)) return;  // paper cannot be read back
   Paint pat = BrushPaint(d, d.st.brush);
   int w = op.rect.right - op.rect.left, h = op.rect.bottom - op.rect.top;
   int sw = args.srcSize.cx, sh = args.srcSize.cy;
@@ -941,7 +987,7 @@ void Blit(DcObject& d, PixelBuffer& b, const RECT& clip, const DrawOp& op, const
   // Read the source first: a context may copy onto itself.
   std::vector<std::uint32_t> from;
   if (usesSrc) from = src->px;
-  ForEach(b, target, clip, [&](int x, int y, std::uint32_t& dst) {
+  auto blend = [&](int x, int y, std::uint32_t& dst) {
     std::uint32_t s = 0;
     if (usesSrc) {
       int sx = op.pt2.x + (sw == w ? x - op.rect.left : static_cast<int>((long long)(x - op.rect.left) * sw / w));
@@ -953,7 +999,30 @@ void Blit(DcObject& d, PixelBuffer& b, const RECT& clip, const DrawOp& op, const
     bool skip = pat.none;
     std::uint32_t p = pat.none ? 0 : PaintAt(pat, x, y, &skip);
     dst = Rop3(op.rop, dst & 0xFFFFFF, s, p);
-  });
+  };
+  if (!b.paper) {
+    ForEach(b, target, clip, blend);
+    return;
+  }
+  // On paper: the block is worked out over white paper and placed as an image.
+  RECT area = Intersect(target, clip);
+  int aw = area.right - area.left, ah = area.bottom - area.top;
+  if (aw <= 0 || ah <= 0) return;
+  PixelBuffer sheet;
+  sheet.width = aw;
+  sheet.height = ah;
+  sheet.px.assign(static_cast<size_t>(aw) * static_cast<size_t>(ah), 0xFFFFFF);
+  for (int y = area.top; y < area.bottom; ++y)
+    for (int x = area.left; x < area.right; ++x)
+      blend(x, y, sheet.px[static_cast<size_t>(y - area.top) * static_cast<size_t>(aw) + static_cast<size_t>(x - area.left)]);
+  Canvas c(b);
+  ClipTo(c.cr, area);
+  cairo_surface_t* image = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(sheet.px.data()),
+                                                               CAIRO_FORMAT_RGB24, aw, ah, aw * 4);
+  cairo_set_source_surface(c.cr, image, area.left, area.top);
+  cairo_pattern_set_filter(cairo_get_source(c.cr), CAIRO_FILTER_NEAREST);
+  cairo_paint(c.cr);
+  cairo_surface_destroy(image);
 }
 
 }  // namespace
@@ -987,9 +1056,11 @@ void Rasterize(DcObject& d, const DrawOp& op, const RasterArgs& args) {
       break;
     }
     case DrawOp::InvertRect:
+      if (b.paper) break;  // screen feedback: nothing to invert on paper
       ForEach(b, Normal(op.rect), clip, [](int, int, std::uint32_t& v) { v = ~v & 0xFFFFFF; });
       break;
     case DrawOp::FocusRect: {
+      if (b.paper) break;
       RECT r = Normal(op.rect);
       ForEach(b, r, clip, [&](int x, int y, std::uint32_t& v) {
         bool border = x == r.left || x == r.right - 1 || y == r.top || y == r.bottom - 1;
@@ -1033,7 +1104,7 @@ void Rasterize(DcObject& d, const DrawOp& op, const RasterArgs& args) {
     case DrawOp::Line: {
       Paint pen = PenPaint(d, &penWidth, &penStyle);
       if (pen.none) break;
-      if (penWidth <= 1) {
+      if (penWidth <= 1 && !b.paper) {
         // One pixel wide: the pixels from the start up to (not including) the end.
         int x0 = op.pt.x, y0 = op.pt.y, x1 = op.pt2.x, y1 = op.pt2.y;
         int dx = std::abs(x1 - x0), dy = std::abs(y1 - y0);
@@ -1074,6 +1145,14 @@ void Rasterize(DcObject& d, const DrawOp& op, const RasterArgs& args) {
       Blit(d, b, clip, op, args);
       break;
     case DrawOp::Pixel:
+      if (b.paper) {
+        Paint p;
+        p.none = false;
+        p.color = op.value;
+        RectArg a{double(op.pt.x), double(op.pt.y), 1, 1};
+        Shape(b, clip, p, R2_COPYPEN, false, 0, {}, &RectPath, &a);
+        break;
+      }
       ForEach(b, RECT{op.pt.x, op.pt.y, op.pt.x + 1, op.pt.y + 1}, clip,
               [&](int, int, std::uint32_t& v) { v = Px(op.value); });
       break;
@@ -1091,6 +1170,74 @@ void Rasterize(DcObject& d, const DrawOp& op, const RasterArgs& args) {
       break;
     }
   }
+}
+
+// ---- PDF documents ----
+
+struct PdfDocument {
+  std::string bytes;
+  cairo_surface_t* surface = nullptr;
+  int width = 0, height = 0;       // printable area, device units
+  int offsetX = 0, offsetY = 0;    // of the printable area on the sheet
+  double scale = 1;                // points per device unit
+  std::shared_ptr<PixelBuffer> page;
+  ~PdfDocument() {
+    if (page) EndPdfPage(*this);
+    if (surface) cairo_surface_destroy(surface);
+  }
+};
+
+namespace {
+
+cairo_status_t AppendPdf(void* closure, const unsigned char* data, unsigned int length) {
+  static_cast<PdfDocument*>(closure)->bytes.append(reinterpret_cast<const char*>(data), length);
+  return CAIRO_STATUS_SUCCESS;
+}
+
+}  // namespace
+
+std::shared_ptr<PdfDocument> NewPdf(HDC printer) {
+  auto pdf = std::make_shared<PdfDocument>();
+  int dpi = std::max(1, GetDeviceCaps(printer, LOGPIXELSX));
+  pdf->width = GetDeviceCaps(printer, HORZRES);
+  pdf->height = GetDeviceCaps(printer, VERTRES);
+  pdf->offsetX = GetDeviceCaps(printer, PHYSICALOFFSETX);
+  pdf->offsetY = GetDeviceCaps(printer, PHYSICALOFFSETY);
+  int sheetW = std::max(GetDeviceCaps(printer, PHYSICALWIDTH), pdf->width + 2 * pdf->offsetX);
+  int sheetH = std::max(GetDeviceCaps(printer, PHYSICALHEIGHT), pdf->height + 2 * pdf->offsetY);
+  pdf->scale = 72.0 / dpi;
+  pdf->surface = cairo_pdf_surface_create_for_stream(&AppendPdf, pdf.get(), sheetW * pdf->scale, sheetH * pdf->scale);
+  return pdf;
+}
+
+std::shared_ptr<PixelBuffer> BeginPdfPage(PdfDocument& pdf) {
+  if (pdf.page) EndPdfPage(pdf);
+  auto page = std::make_shared<PixelBuffer>();
+  page->width = pdf.width;
+  page->height = pdf.height;
+  cairo_t* cr = cairo_create(pdf.surface);
+  cairo_scale(cr, pdf.scale, pdf.scale);
+  cairo_translate(cr, pdf.offsetX, pdf.offsetY);
+  page->paper = cr;
+  pdf.page = page;
+  return page;
+}
+
+void EndPdfPage(PdfDocument& pdf) {
+  if (!pdf.page) return;
+  cairo_show_page(pdf.page->paper);
+  cairo_destroy(pdf.page->paper);
+  // A context still holding the page draws nothing more.
+  pdf.page->paper = nullptr;
+  pdf.page->width = pdf.page->height = 0;
+  pdf.page.reset();
+}
+
+std::string FinishPdf(PdfDocument& pdf) {
+  EndPdfPage(pdf);
+  cairo_surface_finish(pdf.surface);
+  bool ok = cairo_surface_status(pdf.surface) == CAIRO_STATUS_SUCCESS;
+  return ok ? std::move(pdf.bytes) : std::string();
 }
 
 }  // namespace zgdi

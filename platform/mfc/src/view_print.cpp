@@ -123,12 +123,14 @@ void CView::OnFilePrint() {
     e->Delete();
     failed = true;
   }
+  bool unwritten = false;
   if (failed)
     ::AbortDoc(printer);
   else
-    ::EndDoc(printer);
+    unwritten = ::EndDoc(printer) < 0;
   OnEndPrinting(&printer, &info);
   printer.Detach();
+  if (unwritten) AfxMessageBox("Could not write the printed pages.");
 }
 
 void CView::OnFilePrintPreview() {

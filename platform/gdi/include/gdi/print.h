@@ -2,6 +2,13 @@
 // EndDoc and AbortDoc.  Each finished page keeps what was drawn on the
 // context between StartPage and EndPage; tests read the jobs with
 // zgdi::PrintJobs.
+//
+// A job started with an output file in its DOCINFO, or while raster mode is
+// on, also draws its pages through the raster back end into a PDF, one PDF
+// page per StartPage/EndPage.  EndDoc writes it (atomically) to the output
+// file, or when none is named to "<TEMP>\<document name>.pdf" (characters
+// a file name cannot hold become "_"; no name gives "Untitled.pdf").
+// AbortDoc writes nothing.
 #pragma once
 
 #include <string>
@@ -27,7 +34,8 @@ inline int StartDoc(HDC dc, const DOCINFOA* info) { return StartDocA(dc, info); 
 // Above 0, or SP_ERROR without a job or inside a page.
 int StartPage(HDC dc);
 int EndPage(HDC dc);
-// SP_ERROR without a job; a page still open is ended first.
+// SP_ERROR without a job, or when the job's PDF cannot be written (the job
+// is kept, finished, without a PDF); a page still open is ended first.
 int EndDoc(HDC dc);
 // Drops the job's open page; the job is kept as aborted.
 int AbortDoc(HDC dc);
@@ -38,6 +46,7 @@ struct PrintJob {
   std::string name;
   std::string output;
   std::vector<std::vector<DrawOp>> pages;
+  std::string pdf;  // native path of the PDF written ("" when none)
   bool finished = false;  // EndDoc
   bool aborted = false;   // AbortDoc
 };
