@@ -10,6 +10,7 @@
 #include "kitbag/pathutil.h"
 #include "projhub/cputools.h"
 #include "projhub/oneproject.h"
+#include "projhub/pathhelpers.h"
 #include "projhub/projectdata.h"
 #include "projhub/projutil.h"
 #include "projhub/sourcefile.h"
@@ -234,7 +235,10 @@ std::string GnuAllPrerequisites(COneProjectData& p, const char* cfg, int i) {
   p.GetBeforeBuildCommands(cfg, commands);
   if (!commands.empty()) words.push_back("prebuild" + std::to_string(i));
   std::string target;
-  p.GetTargetPath(cfg, target, MakeLinked);
+  if (p.IsLibrary())
+    p.GetLibraryOutput(cfg, target);
+  else
+    p.GetTargetPath(cfg, target, MakeLinked);
   if (!target.empty()) words.push_back(ToMakePathEscaped(MakeRelativeDot(p, MakeAbsolute(p, target))));
   std::string converted;
   if (!p.IsLibrary() && p.GetConvertOutputPath(cfg, converted) && !converted.empty())

@@ -80,11 +80,6 @@ std::string FormatResourceText(UINT id, const std::string& argument);
 // project's first.
 std::string ConfigurationOrFirst(const COneProjectData& project, const std::string& configuration);
 
-// Paths as GNU make reads them: backslashes as "/" (a path with a drive in
-// its native form); the escaped form also writes each blank as "\ ".
-std::string ToMakePath(const std::string& path);
-std::string ToMakePathEscaped(const std::string& path);
-
 // A file's modification time as the function database stamps it
 // ("%04d%02d%02d%02d%02d%02d", local time); "" when it cannot be read.
 std::string FunctionDatabaseStamp(const std::string& path);
