@@ -13,6 +13,7 @@
 #include "projhub/oneproject.h"
 #include "projhub/projectdata.h"
 #include "projhub/sourcefile.h"
+#include "win/filesys.h"
 #include "win/registry.h"
 
 using namespace projhub;
