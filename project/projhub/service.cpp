@@ -1,6 +1,7 @@
 // The service's members: each converts its arguments, checks what it can
 // and forwards to the workspace model, answering S_OK or S_FALSE.
 #include <algorithm>
+#include <cstdlib>
 #include <initializer_list>
 #include <utility>
 
@@ -166,7 +167,10 @@ BOOL ListMakefilesWithBuildService(const StringArray& lines, std::vector<ImportR
   for (INT_PTR k = 0; k < found.GetSize(); ++k) {
     auto* record = static_cast<compilerunner::MakefileRecord*>(found[k]);
     records.push_back({record->code, record->name ? record->name : "", record->value ? record->value : ""});
-    compilerunner::FreeMakefileRecord(record);
+    // Made by the build service with new, its texts with malloc.
+    std::free(record->name);
+    std::free(record->value);
+    delete record;
   }
   return SUCCEEDED(hr) ? TRUE : FALSE;
 }
@@ -586,6 +590,7 @@ HRESULT CService::LoadMakefile(VARIANT folder, VARIANT makefile, VARIANT family,
 }
 
 HRESULT CService::FindOldProjectFiles(VARIANT folder, VARIANT, VARIANT) {
+  if (TextOf(folder).empty()) return OkOrFalse(BadArgument());
   CImportMakefile import;
   return OkOrFalse(import.CheckTargetFolder(TextOf(folder)));
 }
