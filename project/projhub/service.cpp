@@ -11,6 +11,7 @@
 #include "kitbag/convert.h"
 #include "kitbag/customevent.h"
 #include "mfc/coll.h"
+#include "projhub/convertproject.h"
 #include "projhub/importmakefile.h"
 #include "win/handles.h"
 #include "projhub/pathhelpers.h"
@@ -497,7 +498,14 @@ HRESULT CService::GetProjectCPU(LONG mode, BSTR projectFile, BSTR* family) {
   return Answer(family, GetArchivedProjectCPU(static_cast<int>(mode), TextOf(projectFile), name), name);
 }
 
-HRESULT CService::GetConvertFileList(BSTR, BSTR, VARIANT) { return OkOrFalse(BadArgument()); }
+HRESULT CService::GetConvertFileList(BSTR oldProject, BSTR family, VARIANT files) {
+  if (TextOf(oldProject).empty()) return OkOrFalse(BadArgument());
+  CConvertProjectEx converter;
+  StringArray list;
+  if (!converter.GetConvertFileList(TextOf(oldProject), TextOf(family), list)) return S_FALSE;
+  StringArrayToSafeArray(&files, list);
+  return S_OK;
+}
 HRESULT CService::ConvertProject(BSTR, BSTR, BSTR, LONG) { return OkOrFalse(BadArgument()); }
 
 HRESULT CService::GetProjectFiles(BSTR project, BSTR configuration, VARIANT files) {
