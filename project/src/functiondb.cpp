@@ -8,6 +8,7 @@
 #include "projhub/funcscanner.h"
 #include "projhub/functiontree.h"
 #include "projhub/linkcommandfile.h"
+#include "projhub/oneproject.h"
 #include "projhub/projectdata.h"
 #include "projhub/projutil.h"
 #include "projhub/sourcefile.h"
@@ -213,6 +214,47 @@ BOOL COneSourceFile::RemoveFunctionSection(const char* profile) const {
   WritePrivateProfileStringA(m_listedPath.c_str(), nullptr, nullptr, profile);
   WritePrivateProfileStringA(nullptr, nullptr, nullptr, profile);
   return TRUE;
+}
+
+// Another project's current copy of the same file's database; FALSE when
+// none has one.
+static BOOL TakeSharedFunctionDatabase(COneSourceFile& source) {
+  for (const auto& other : GetProjectData().m_projects) {
+    if (other.get() == source.GetProject()) continue;
+    const COneSourceFile* match = other->FindSourceFile(source.GetFullPath().c_str());
+    std::string text;
+    if (match && match->GetFunctionDatabaseIfCurrent(text)) return source.SetFunctionDatabase(text);
+  }
+  return FALSE;
+}
+
+BOOL COneSourceFile::RefreshFunctionDatabase() {
+  std::string current;
+  if (!ReadModificationStamp(m_fullPath, current)) return FALSE;
+  const std::string profile = m_pProject ? m_pProject->m_functionDbFile : std::string();
+  std::string stored;
+  ReadProfileStringEx(m_listedPath.c_str(), "DTIME", stored, profile.c_str());
+  const auto rescan = [this, &profile] {
+    if (!TakeSharedFunctionDatabase(*this)) {
+      ScanFunctions(nullptr);
+      ClearOutputTab();
+    }
+    SaveFunctionDatabase(profile.c_str());
+  };
+  BOOL result = FALSE;
+  if (m_functionStamp.empty()) {
+    if (stored.empty())
+      rescan();
+    else
+      LoadFunctionDatabase(profile.c_str());
+    result = TRUE;
+  }
+  if (m_functionStamp != current) {
+    DeleteFunctions();
+    rescan();
+    result = TRUE;
+  }
+  return result;
 }
 
 BOOL COneSourceFile::AddFolderToList(StringArray& list) const {

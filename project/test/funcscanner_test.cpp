@@ -263,6 +263,28 @@ TEST_F(FunctionDatabase, ProfilesAndOtherFiles) {
   EXPECT_EQ(folders.size(), 1u);
 }
 
+TEST_F(FunctionDatabase, RefreshLoadsStoredListsAndRescansChangedFiles) {
+  Project().m_functionDbFile = "C:\\proj\\p.zfv";
+  auto a = Source("a.c", "int first() {}\n");
+  SetTime("a.c", 100);
+  EXPECT_TRUE(a->RefreshFunctionDatabase());
+  ASSERT_EQ(a->m_functionRecords.size(), 1u);
+  EXPECT_FALSE(a->RefreshFunctionDatabase());  // current: nothing to do
+
+  // A fresh record takes the stored list while the file's time holds.
+  sandbox().writeFile("proj/a.c", "int second() {}\n");
+  SetTime("a.c", 100);
+  auto fresh = Source("a.c", "");
+  EXPECT_TRUE(fresh->RefreshFunctionDatabase());
+  ASSERT_EQ(fresh->m_functionRecords.size(), 1u);
+  EXPECT_EQ(fresh->m_functionRecords[0]->m_name, "first");
+  // A changed time makes it scan again.
+  SetTime("a.c", 200);
+  EXPECT_TRUE(fresh->RefreshFunctionDatabase());
+  ASSERT_EQ(fresh->m_functionRecords.size(), 1u);
+  EXPECT_EQ(fresh->m_functionRecords[0]->m_name, "second");
+}
+
 TEST_F(FunctionDatabase, DeletedFileLosesItsRecords) {
   auto a = Source("gone.c", "int f() {}\n");
   ASSERT_TRUE(a->ScanFunctionsFromFile("C:\\proj\\gone.c"));

@@ -180,6 +180,10 @@ class COneSourceFile {
   BOOL LoadFunctionDatabase(const char* profile);
   BOOL SaveFunctionDatabase(const char* profile) const;
   BOOL RemoveFunctionSection(const char* profile) const;
+  // Brings the database up to the file: from the project's file-view
+  // state file, another project's current copy, or a scan; FALSE when the
+  // file's status cannot be read or nothing was to be done.
+  BOOL RefreshFunctionDatabase();
   // A placeholder child for an existing file's node; a missing file loses
   // its records and the node's children.
   BOOL RefreshFunctionNode();
