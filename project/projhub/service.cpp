@@ -1,11 +1,19 @@
 // The service's members: each converts its arguments, checks what it can
 // and forwards to the workspace model, answering S_OK or S_FALSE.
 #include <algorithm>
+#include <cstdlib>
 #include <initializer_list>
 #include <utility>
 
 #include "argforms.h"
+#include "compilerunner/notify.h"
+#include "compilerunner/service.h"
+#include "kitbag/convert.h"
 #include "kitbag/customevent.h"
+#include "mfc/coll.h"
+#include "projhub/convertproject.h"
+#include "projhub/importmakefile.h"
+#include "win/handles.h"
 #include "projhub/pathhelpers.h"
 #include "objects.h"
 #include "projhub/commands.h"
@@ -129,6 +137,46 @@ HRESULT SelectedFilesToProvider(SccAction action, VARIANT projects, VARIANT file
   if (!provider) return OkOrFalse(BadArgument());
   return OkOrFalse(RunSccAction(provider, action, FileList(projects), FileList(files)));
 }
+
+}  // namespace
+
+namespace {
+
+// The import's listing runs go through the build service's ReadMakefiles:
+// the records arrive in a pointer array passed as a handle-table token.
+BOOL ListMakefilesWithBuildService(const StringArray& lines, std::vector<ImportRecord>& records) {
+  auto* build = static_cast<compilerunner::IService*>(Shell().partners[kBuildService]);
+  if (!build) return FALSE;
+  CStringArray items;
+  for (const std::string& line : lines) items.Add(CString(line.c_str()));
+  VARIANT commandLines;
+  VariantInit(&commandLines);
+  if (!InitStringSafeArray(&commandLines) || !::StringArrayToSafeArray(&commandLines, items)) return FALSE;
+  CPtrArray found;
+  const std::uint32_t token = zw::TokenFromPointer(&found);
+  LONG tokenValue = static_cast<LONG>(token);
+  VARIANT target;
+  VariantInit(&target);
+  target.vt = VT_BYREF | VT_I4;
+  target.plVal = &tokenValue;
+  const HRESULT hr = build->ReadMakefiles(commandLines, target);
+  zw::ReleasePointerToken(token);
+  if (commandLines.pparray && *commandLines.pparray) {
+    SafeArrayDestroy(*commandLines.pparray);
+    *commandLines.pparray = nullptr;
+  }
+  for (INT_PTR k = 0; k < found.GetSize(); ++k) {
+    auto* record = static_cast<compilerunner::MakefileRecord*>(found[k]);
+    records.push_back({record->code, record->name ? record->name : "", record->value ? record->value : ""});
+    // Made by the build service with new, its texts with malloc.
+    std::free(record->name);
+    std::free(record->value);
+    delete record;
+  }
+  return SUCCEEDED(hr) ? TRUE : FALSE;
+}
+
+void BindMakefileListing() { SetMakefileLister(ListMakefilesWithBuildService); }
 
 }  // namespace
 
@@ -450,7 +498,14 @@ HRESULT CService::GetProjectCPU(LONG mode, BSTR projectFile, BSTR* family) {
   return Answer(family, GetArchivedProjectCPU(static_cast<int>(mode), TextOf(projectFile), name), name);
 }
 
-HRESULT CService::GetConvertFileList(BSTR, BSTR, VARIANT) { return OkOrFalse(BadArgument()); }
+HRESULT CService::GetConvertFileList(BSTR oldProject, BSTR family, VARIANT files) {
+  if (TextOf(oldProject).empty()) return OkOrFalse(BadArgument());
+  CConvertProjectEx converter;
+  StringArray list;
+  if (!converter.GetConvertFileList(TextOf(oldProject), TextOf(family), list)) return S_FALSE;
+  StringArrayToSafeArray(&files, list);
+  return S_OK;
+}
 HRESULT CService::ConvertProject(BSTR, BSTR, BSTR, LONG) { return OkOrFalse(BadArgument()); }
 
 HRESULT CService::GetProjectFiles(BSTR project, BSTR configuration, VARIANT files) {
@@ -536,9 +591,26 @@ HRESULT CService::ProjectCommand(LONG code, VARIANT a, VARIANT b, VARIANT c) {
   return OkOrFalse(ModelProjectCommand(code, a, b, c));
 }
 
-HRESULT CService::LoadMakefile(VARIANT, VARIANT, VARIANT, VARIANT) { return OkOrFalse(BadArgument()); }
-HRESULT CService::FindOldProjectFiles(VARIANT, VARIANT, VARIANT) { return OkOrFalse(BadArgument()); }
-HRESULT CService::LoadMakefileEx(VARIANT, VARIANT, VARIANT) { return OkOrFalse(BadArgument()); }
+HRESULT CService::LoadMakefile(VARIANT folder, VARIANT makefile, VARIANT family, VARIANT choice) {
+  BindMakefileListing();
+  CImportMakefile import;
+  return OkOrFalse(import.Import(TextOf(folder), TextOf(makefile), TextOf(family), TextOf(choice)));
+}
+
+HRESULT CService::FindOldProjectFiles(VARIANT folder, VARIANT, VARIANT) {
+  if (TextOf(folder).empty()) return OkOrFalse(BadArgument());
+  CImportMakefile import;
+  return OkOrFalse(import.CheckTargetFolder(TextOf(folder)));
+}
+
+HRESULT CService::LoadMakefileEx(VARIANT folder, VARIANT makefile, VARIANT files) {
+  BindMakefileListing();
+  CImportMakefile import;
+  StringArray list;
+  if (!import.ListImportFiles(TextOf(folder), TextOf(makefile), list)) return S_FALSE;
+  StringArrayToSafeArray(&files, list);
+  return S_OK;
+}
 
 HRESULT CService::RegisterCustomEvent(LONG eventId, BSTR extensions, LONG* slotId, LONG* notifyId) {
   if (!slotId || !notifyId) return E_POINTER;

@@ -2,6 +2,8 @@
 // through the database, and the function items under the source items.
 #include "projhub/functiontree.h"
 
+#include "projhub/funcscanner.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,24 +25,19 @@ FunctionScanner& ScannerSlot() {
   return scanner;
 }
 
-// The file's modification time as the database stores it; "" when the
-// file is missing.
-std::string FunctionStampOf(const std::string& path) {
-  WIN32_FILE_ATTRIBUTE_DATA data{};
-  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return std::string();
-  const ULONGLONG value = (static_cast<ULONGLONG>(data.ftLastWriteTime.dwHighDateTime) << 32) |
-                          data.ftLastWriteTime.dwLowDateTime;
-  return std::to_string(value);
-}
+std::string FunctionStampOf(const std::string& path) { return FunctionDatabaseStamp(path); }
 
 void SetFunctionLines(COneSourceFile& source, const StringArray& lines) {
   source.m_functionRecords.clear();
-  for (const std::string& line : lines) source.m_functionRecords.push_back(std::make_shared<CDefineVariableData>(line));
+  for (const std::string& line : lines) {
+    const CDefineVariableData record(line);
+    COneSourceFile::InsertFunctionSorted(source.m_functionRecords, &record);
+  }
 }
 
 StringArray FunctionLinesOf(const COneSourceFile& source) {
   StringArray lines;
-  for (const auto& record : source.m_functionRecords) lines.push_back(record->m_text);
+  for (const auto& record : source.m_functionRecords) lines.push_back(record->ToText());
   return lines;
 }
 
@@ -89,7 +86,7 @@ void RemoveChildren(CTreeCtrl& tree, HTREEITEM item) {
 
 void InsertFunctionItems(CTreeCtrl& tree, const COneSourceFile& source) {
   for (const auto& record : source.m_functionRecords)
-    tree.InsertItem(record->m_text.c_str(), kItemFunction, kItemFunction, source.m_hTreeItem, TVI_LAST);
+    tree.InsertItem(record->GetDisplayText().c_str(), kItemFunction, kItemFunction, source.m_hTreeItem, TVI_LAST);
 }
 
 }  // namespace
@@ -114,6 +111,7 @@ BOOL COneProjectData::BuildFunctionTree(int argument) {
     } else {
       StringArray lines;
       if (ScannerSlot()) ScannerSlot()(source->GetFullPath(), argument, lines);
+      else ScanFunctionTexts(source->GetFullPath(), lines);
       SetFunctionLines(*source, lines);
     }
     StoreFunctionSection(*source, db);

@@ -1,11 +1,14 @@
 #include "projhub/linkcommandfile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 #include "projinternal.h"
+#include "win/atomicfile.h"
+#include "win/pathmap.h"
 
 namespace projhub {
 
@@ -40,6 +43,39 @@ BOOL CPerserFile::Open(const char* path) {
 void CPerserFile::SetText(std::string text) {
   m_text = std::move(text);
   m_pos = 0;
+}
+
+BOOL CPerserFile::ParseFile(const char* path, ProgressCallback callback) {
+  std::string bytes;
+  if (!zw::ReadWholeFile(zw::ToNative(Str(path)), bytes)) return FALSE;
+  SetText(std::move(bytes));
+  m_path = Str(path);
+  m_progress = std::move(callback);
+  const BOOL scanned = Scan();
+  m_progress = nullptr;
+  m_text.clear();
+  m_pos = 0;
+  return scanned;
+}
+
+int CPerserFile::GetChar() {
+  if (m_pos >= m_text.size()) return 0;
+  int c = static_cast<unsigned char>(m_text[m_pos++]);
+  if (c == '\r' || c == '\n') {
+    const char other = c == '\r' ? '\n' : '\r';
+    if (m_pos < m_text.size() && m_text[m_pos] == other) ++m_pos;
+    c = '\n';
+  }
+  if (m_progress) m_progress(m_path, static_cast<long>(m_pos), static_cast<long>(m_text.size()));
+  return c;
+}
+
+int CPerserFile::PeekChar() { return m_pos < m_text.size() ? static_cast<unsigned char>(m_text[m_pos]) : 0; }
+
+long CPerserFile::SetPosition(long position) {
+  const long last = m_text.empty() ? 0 : static_cast<long>(m_text.size()) - 1;
+  m_pos = static_cast<std::size_t>(std::clamp<long>(position, 0, last));
+  return static_cast<long>(m_pos);
 }
 
 BOOL CPerserFile::NextToken(std::string& word, char& delimiter) {

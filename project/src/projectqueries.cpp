@@ -428,6 +428,11 @@ BOOL ModelGetProjectData(int code, const std::string& project, const tagVARIANT&
     case 131:
       if (p) p->WriteConversionMakefile(cfg.c_str(), text);
       break;
+    case 133:
+      // The GNU-format export: "0" with the link projects, "1" alone; a
+      // write failure shows in the last error only.
+      if (p) data.ExportGnuMakefile(p, arg.c_str());
+      break;
     case 132:
       if (p && !p->WritePreBuildMakefile(cfg.c_str(), text)) ok = FALSE;
       break;

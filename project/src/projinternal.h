@@ -80,6 +80,10 @@ std::string FormatResourceText(UINT id, const std::string& argument);
 // project's first.
 std::string ConfigurationOrFirst(const COneProjectData& project, const std::string& configuration);
 
+// A file's modification time as the function database stamps it
+// ("%04d%02d%02d%02d%02d%02d", local time); "" when it cannot be read.
+std::string FunctionDatabaseStamp(const std::string& path);
+
 // The ";"-separated entries of a text, empty ones left out.
 StringArray SplitNonEmpty(const std::string& text);
 

@@ -7,6 +7,7 @@
 #include "mfc/archive.h"
 #include "mfc/file.h"
 #include "modelfixture.h"
+#include "olddocument.h"
 #include "testkit/dialogs.h"
 #include "projhub/commands.h"
 #include "projhub/linkcommandfile.h"
@@ -250,22 +251,12 @@ TEST_F(ProjConfigurations, TheLastConfigurationIsNotRemoved) {
 // file and `records` file records (or a count claimed without records).
 void WriteDocument(const std::string& path, const char* family, const char* cpu, const char* link, DWORD count,
                    int records) {
-  CFile file(path.c_str(), CFile::modeCreate | CFile::modeWrite);
-  CArchive ar(&file, CArchive::store);
-  ar << CString("") << CString(link) << CString("") << CString("");
-  for (int i = 0; i < 4; ++i) ar << static_cast<UINT>(0);
-  ar << CString("") << CString("") << CString(family) << static_cast<UINT>(0) << CString(cpu);
-  for (int i = 0; i < 20; ++i) ar << CString("");
-  ar << static_cast<UINT>(0);
-  for (int i = 0; i < 4; ++i) ar << CString("");
-  for (int i = 0; i < 4; ++i) ar << static_cast<UINT>(0);
-  ar << static_cast<UINT>(count);
-  for (int r = 0; r < records; ++r) {
-    ar << static_cast<UINT>(1);
-    for (int i = 0; i < 9; ++i) ar << CString(i == 3 ? "C:\\src\\main.c" : "x");
-    for (int i = 0; i < 7; ++i) ar << static_cast<UINT>(i);
+  std::vector<projtest::OldEntry> entries(static_cast<std::size_t>(records));
+  for (projtest::OldEntry& e : entries) {
+    for (int i = 0; i < 9; ++i) e.texts[i] = i == 3 ? "C:\\src\\main.c" : "x";
+    for (int i = 0; i < 7; ++i) e.flags[i] = static_cast<UINT>(i);
   }
-  ar.Close();
+  projtest::WriteOldDocument(path, family, cpu, link, entries, static_cast<long>(count));
 }
 
 class ProjDocument : public projtest::ModelTest {};

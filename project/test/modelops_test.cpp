@@ -8,6 +8,8 @@
 #include "projhub/templates.h"
 #include "projhub/projutil.h"
 #include "win/file.h"
+#include "win/filesys.h"
+#include "win/kobject.h"
 #include "win/registry.h"
 #include "win/text.h"
 #include "win/textfile.h"

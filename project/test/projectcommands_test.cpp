@@ -13,6 +13,7 @@
 #include "projhub/oneproject.h"
 #include "projhub/projectdata.h"
 #include "projhub/sourcefile.h"
+#include "win/filesys.h"
 #include "win/registry.h"
 
 using namespace projhub;
@@ -235,7 +236,7 @@ TEST_F(ProjListCommands, FunctionTreeScansOnlyChangedSourcesAndObeysTheSetting) 
   int scans = 0;
   SetFunctionScanner([&scans](const std::string&, int, std::vector<std::string>& lines) {
     ++scans;
-    lines = {"main"};
+    lines = {"3;int;main;1;1;void;"};
     return TRUE;
   });
   SetBuilderValue("TreeViewFunction", 0);
@@ -247,7 +248,7 @@ TEST_F(ProjListCommands, FunctionTreeScansOnlyChangedSourcesAndObeysTheSetting) 
   EXPECT_TRUE(p->BuildFunctionTree(0));
   EXPECT_EQ(scans, 1);
   const std::string db = sandbox().readFile("ws/app/app.zfv");
-  EXPECT_NE(db.find("DATA0=main"), std::string::npos);
+  EXPECT_NE(db.find("DATA0=3;int;main;1;1;void;"), std::string::npos);
   // A fresh project reads the stored list: the file's time is unchanged.
   sandbox().writeFile("ws/app/app.zfv", db);
   p->m_sources.front()->m_functionStamp.clear();
@@ -266,7 +267,7 @@ TEST_F(ProjListCommands, FunctionTreeScansOnlyChangedSourcesAndObeysTheSetting) 
   ASSERT_TRUE(item);
   p->RefreshFunctionNodes();
   ASSERT_TRUE(tree->GetChildItem(item));
-  EXPECT_EQ(tree->GetItemText(tree->GetChildItem(item)).str(), "main");
+  EXPECT_EQ(tree->GetItemText(tree->GetChildItem(item)).str(), "main(void)");
   StringArray folders;
   EXPECT_TRUE(p->CollectSourceFolders(folders));
   EXPECT_EQ(folders, (StringArray{"C:\\ws\\app"}));

@@ -85,4 +85,9 @@ HINSTANCE GetResourceModule();
 int LoadResourceText(UINT id, std::string& out);
 std::string LoadResourceText(UINT id);
 
+// Paths as GNU make reads them: backslashes as "/" (a path with a drive in
+// its native form); the escaped form also writes each blank as "\ ".
+std::string ToMakePath(const std::string& path);
+std::string ToMakePathEscaped(const std::string& path);
+
 }  // namespace projhub

@@ -106,6 +106,13 @@ class CProjectData {
   // and FALSE.
   BOOL WriteTextFile(const char* path, const char* text);
 
+  // Writes "<profile base>.gnu.mak": every configuration of the project
+  // for GNU make, with its link projects numbered before it unless the
+  // argument is a non-zero number.  FALSE when it cannot be written.
+  BOOL ExportGnuMakefile(COneProjectData* project, const char* argument);
+  // Every reference to a numbered macro name "$(N)" as "$(N<number>)".
+  static std::string NumberGnuMacros(const std::string& text, int number);
+
   // Writes the makefile of the project `projectKey` (its build-profile
   // path): every configuration, or only `configuration` (the first one
   // when the project lacks it); `mode` is a MakefileMode; `clean` 1 always

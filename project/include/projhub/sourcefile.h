@@ -149,6 +149,47 @@ class COneSourceFile {
   BOOL AcceptsCustomEvents() const { return TRUE; }
   BOOL IsFunctionSource() const { return (m_flags & kSourceFunction) != 0; }
 
+  // ---- Function database ----
+  // Inserts a copy before the first record whose name is greater (no
+  // case); FALSE for no record.
+  static BOOL InsertFunctionSorted(std::vector<std::shared_ptr<CDefineVariableData>>& list,
+                                   const CDefineVariableData* record);
+  // Frees the records and empties the stamp.
+  BOOL DeleteFunctions();
+  // Scans the file (with the output tab's progress) and adds what it finds;
+  // with a folder filter only a file of that folder.  Stamps the database.
+  BOOL ScanFunctions(const char* folderFilter);
+  // Replace the records by a scan of the text or of the file at `path`;
+  // the stamp stays empty.  FALSE for a file that is no function source.
+  BOOL ScanFunctionsFromText(const std::string& text);
+  BOOL ScanFunctionsFromFile(const std::string& path);
+  // "<stamp>\n<count>\n" and each record's text and "\n"; empty for a
+  // file that is no function source.
+  void FormatFunctionDatabase(std::string& text) const;
+  // Reads the text form (its stamp line is replaced by the file's stamp);
+  // FALSE and no records when it holds fewer records than it counts.
+  BOOL SetFunctionDatabase(const std::string& text);
+  BOOL IsFunctionDatabaseCurrent() const;
+  // The text form when the file is not newer than the database.
+  BOOL GetFunctionDatabaseIfCurrent(std::string& text) const;
+  // The file's section of the project's profile cache ("data%d", Count,
+  // DTime); loading is FALSE when the stored stamp is not the file's.
+  BOOL SaveFunctionsToProfile(CProfileData* cache) const;
+  BOOL LoadFunctionsFromProfile(const CProfileData* cache);
+  // The file's section of a profile file (DATA%d, COUNT, DTIME).
+  BOOL LoadFunctionDatabase(const char* profile);
+  BOOL SaveFunctionDatabase(const char* profile) const;
+  BOOL RemoveFunctionSection(const char* profile) const;
+  // Brings the database up to the file: from the project's file-view
+  // state file, another project's current copy, or a scan; FALSE when the
+  // file's status cannot be read or nothing was to be done.
+  BOOL RefreshFunctionDatabase();
+  // A placeholder child for an existing file's node; a missing file loses
+  // its records and the node's children.
+  BOOL RefreshFunctionNode();
+  // Appends the file's folder when the list lacks it (no case).
+  BOOL AddFolderToList(StringArray& list) const;
+
   // ---- Dependency records ----
   // Drops the first record of the configuration (no case), or every
   // record for a null configuration.

@@ -1,0 +1,1 @@
+target_link_libraries(functionscan_bench PRIVATE projhub_core)

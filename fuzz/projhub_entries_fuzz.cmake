@@ -1,0 +1,1 @@
+zelt_fuzz_target(projhub_entries_fuzz SOURCES projhub_entries_fuzz.cpp fuzzworld.cpp LIBS projhub_core)

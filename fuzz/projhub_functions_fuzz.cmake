@@ -1,0 +1,1 @@
+zelt_fuzz_target(projhub_functions_fuzz SOURCES projhub_functions_fuzz.cpp LIBS projhub_core)

@@ -1,0 +1,1 @@
+zelt_fuzz_target(projhub_options_fuzz SOURCES projhub_options_fuzz.cpp LIBS projhub_core)
