@@ -13,6 +13,7 @@
 #include "mfc/gdi.h"
 #include "mfc/tooltips.h"
 #include "mfc/wnd.h"
+#include "memoryedit.h"
 
 class CMemoryBar;
 
@@ -83,6 +84,26 @@ class CDumpView : public CWnd, public CToolHitTester {
   void ReportAccessError(HRESULT hr, DWORD first, DWORD last, int kind);
   void ShowProtectMessage(int kind);
 
+  // --- writes and undo ---
+  BOOL WriteValue(DWORD address, DWORD value, BOOL bAscii, BOOL bAmend);
+  BOOL CanUndo() const;
+  BOOL CanRedo() const;
+  // Undo (bRedo FALSE) or redo one edit; FALSE when nothing was written.
+  BOOL UndoRedo(BOOL bRedo);
+  void ClearUndo();
+
+  // --- keyboard, scroll bar, size, in-place edit, tool tip ---
+  void KeyMove(UINT key);
+  void StartInPlaceEdit(BOOL bWithChar, UINT ch);
+  void UpdateSizeLayout(UINT nType);
+  void LockLayout();
+  void UnlockLayout();
+  // The value an edit's text gives for the caret's cell; FALSE (nothing to
+  // write) for a text without a value or with one outside the cell's unit.
+  static BOOL ParseEditValue(const CString& text, BOOL bAscii, int format, int unitBytes, DWORD& value);
+  // The tip of a cell: address, symbol or source place, value before.
+  CString BuildToolTipText(DWORD address);
+
   // --- scrolling, hit testing, caret ---
   DWORD AlignToLine(DWORD address) const;
   DWORD GetLastTopAddress() const;
@@ -117,6 +138,19 @@ class CDumpView : public CWnd, public CToolHitTester {
   afx_msg void OnMouseMove(UINT nFlags, CPoint point);
   afx_msg void OnTimer(UINT_PTR nIDEvent);
   afx_msg void OnDestroy();
+  afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+  afx_msg void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
+  afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
+  afx_msg void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+  afx_msg void OnEditKillFocus();
+  BOOL OnToolTipText(NMHDR* pNMHDR, LRESULT* pResult);
+  BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+  afx_msg void OnEditUndo();
+  afx_msg void OnEditRedo();
+  afx_msg void OnUpdateEditUndo(CCmdUI* pCmdUI);
+  afx_msg void OnUpdateEditRedo(CCmdUI* pCmdUI);
+  afx_msg void OnMemoryLock();
+  afx_msg void OnMemoryUnlock();
 
   // The paint worker: background, then the dump or the RAM monitor.
   void PaintView(CDC* pDC);
@@ -202,6 +236,7 @@ class CDumpView : public CWnd, public CToolHitTester {
   BOOL m_bSelEndInAscii = FALSE;
 
   CWnd m_wndScrollTip;
+  CMemoryEdit m_wndEdit;
   CSize m_sizeScrollTip{0, 0};
   CString m_strToolTipText;
 
@@ -218,6 +253,10 @@ class CDumpView : public CWnd, public CToolHitTester {
   DWORD Limit() const;
   void UpdateHighlightFromMouse(CPoint point);
   void ShowAddressInBar();
+  // The vertical scroll box for m_nScrollAddress, as the scroll handler
+  // places it.
+  void MoveScrollBox();
+  void HideVisibleEdit();
 
   const BYTE* m_pDisplay = nullptr;
   DWORD m_nDisplayAddress = 0;

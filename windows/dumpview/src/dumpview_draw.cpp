@@ -27,6 +27,17 @@ BEGIN_MESSAGE_MAP(CDumpView, CWnd)
   ON_WM_MOUSEMOVE()
   ON_WM_TIMER()
   ON_WM_DESTROY()
+  ON_WM_KEYDOWN()
+  ON_WM_CHAR()
+  ON_WM_LBUTTONDBLCLK()
+  ON_WM_VSCROLL()
+  ON_EN_KILLFOCUS(CMemoryEdit::kControlId, OnEditKillFocus)
+  ON_COMMAND(0xE12B, OnEditUndo)
+  ON_COMMAND(0xE12C, OnEditRedo)
+  ON_UPDATE_COMMAND_UI(0xE12B, OnUpdateEditUndo)
+  ON_UPDATE_COMMAND_UI(0xE12C, OnUpdateEditRedo)
+  ON_COMMAND(39564, OnMemoryLock)
+  ON_COMMAND(39565, OnMemoryUnlock)
 END_MESSAGE_MAP()
 
 int CDumpView::GetUnitBytes() const {
@@ -524,13 +535,6 @@ BOOL CDumpView::CanDropObject(IUnknown* object, CWnd*) {
   if (DebugItemInt(item.Get(), "DataOk") != 0)
     return static_cast<DWORD>(DebugItemInt(item.Get(), "Address")) != 0xFFFFFFFF;
   return DebugItemInt(item.Get(), "OverloadFunction") == VARIANT_TRUE;
-}
-
-void CDumpView::OnSize(UINT nType, int cx, int cy) {
-  CWnd::OnSize(nType, cx, cy);
-  const int units = m_nUnitsPerLine, lines = m_nLinesOnScreen;
-  RecalcLayout();
-  if ((units != m_nUnitsPerLine || lines != m_nLinesOnScreen) && m_bReady) Invalidate(TRUE);
 }
 
 void CDumpView::OnSetFocus(CWnd* pOldWnd) {
