@@ -66,7 +66,11 @@ void CMemoryEdit::BeginEdit(const CString& text, BOOL bAscii, int unitBytes, int
 }
 
 void CMemoryEdit::HideEdit() {
-  if (m_hWnd) ShowWindow(SW_HIDE);
+  // Hiding the focused control moves the focus, which ends up here again.
+  if (!m_hWnd || m_bHiding) return;
+  m_bHiding = TRUE;
+  ShowWindow(SW_HIDE);
+  m_bHiding = FALSE;
 }
 
 void CMemoryEdit::SetEditString(const CString& text) {

@@ -42,5 +42,8 @@ class CMemoryEdit : public CEdit {
   afx_msg void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
   afx_msg void OnKillFocus(CWnd* pNewWnd);
   void FilterChar(UINT ch);
+
+ private:
+  BOOL m_bHiding = FALSE;
   DECLARE_MESSAGE_MAP()
 };
