@@ -152,6 +152,60 @@ class CDumpView : public CWnd, public CToolHitTester {
   afx_msg void OnMemoryLock();
   afx_msg void OnMemoryUnlock();
 
+  // --- commands ---
+  enum : UINT {
+    kUnitByteCommand = 38916,
+    kUnitLongCommand = 38918,
+    kCopyFillCommand = 38919,
+    kAsciiCommand = 38920,
+    kStartAddressCommand = 38921,
+    kStartAddressKeyCommand = 39176,
+    kClearMarksCommand = 38951,
+    kClearMarksKeyCommand = 39177,
+    kRunTimeDisplayCommand = 39512,
+    kFreezeCommand = 39513,
+    kNewWindowCommand = 39514,
+    kReadNowCommand = 39561,
+    kLockCommand = 39564,
+    kUnlockCommand = 39565,
+    kTriggerModeCommand = 39582,
+    kRefreshCommand = 54000,
+    kPropertiesCommand = 54002,
+    kContextMenuId = 9088,
+    kJumpMessage = 0x1C01,
+  };
+  BOOL IsMonitorRunning() const;
+  // The rule of the start-address command (also for the box and jumps).
+  BOOL CanChangeStartAddress() const;
+  // TRUE when the coverage mode is on (the type-3 RAM monitor is then off).
+  BOOL CoverageExcludesMonitor() const;
+  // Puts each item's key text (from the host) after its tab, in submenus too.
+  static void SetAccelTexts(HMENU menu);
+  afx_msg void OnUnit(UINT nID);
+  afx_msg void OnUpdateUnit(CCmdUI* pCmdUI);
+  afx_msg void OnAscii();
+  afx_msg void OnUpdateAscii(CCmdUI* pCmdUI);
+  afx_msg void OnFreeze();
+  afx_msg void OnUpdateFreeze(CCmdUI* pCmdUI);
+  afx_msg void OnNewWindow();
+  afx_msg void OnUpdateNewWindow(CCmdUI* pCmdUI);
+  afx_msg void OnReadNow();
+  afx_msg void OnUpdateReadNow(CCmdUI* pCmdUI);
+  afx_msg void OnRefresh();
+  afx_msg void OnUpdateRefresh(CCmdUI* pCmdUI);
+  afx_msg void OnClearMarks();
+  afx_msg void OnUpdateClearMarks(CCmdUI* pCmdUI);
+  afx_msg void OnUpdateCopyFill(CCmdUI* pCmdUI);
+  afx_msg void OnUpdateStartAddress(CCmdUI* pCmdUI);
+  afx_msg void OnUpdateRunTimeDisplay(CCmdUI* pCmdUI);
+  afx_msg void OnUpdateTriggerMode(CCmdUI* pCmdUI);
+  afx_msg void OnUpdateProperties(CCmdUI* pCmdUI);
+  afx_msg void OnUpdateCopy(CCmdUI* pCmdUI);
+  afx_msg void OnUpdateAlways(CCmdUI* pCmdUI);
+  afx_msg void OnEditorCommand(UINT nID);
+  afx_msg void OnUpdateEditorCommand(CCmdUI* pCmdUI);
+  afx_msg void OnContextMenu(CWnd* pWnd, CPoint point);
+
   // The paint worker: background, then the dump or the RAM monitor.
   void PaintView(CDC* pDC);
 

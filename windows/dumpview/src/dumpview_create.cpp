@@ -148,8 +148,16 @@ void CDumpView::SetTopAddress(DWORD address, BOOL bFocus) {
 }
 
 void CDumpView::SetFrozen(BOOL bFrozen) {
+  if (m_bRamMonitor) {
+    UpdateView(0, nullptr);
+    return;
+  }
+  if (bFrozen) std::fill(m_aChanged.begin(), m_aChanged.end(), 0);
+  m_nBaseLength = m_nDataLength;
+  const BOOL changed = (m_bFrozen != 0) != (bFrozen != 0);
   m_bFrozen = bFrozen;
-  if (!bFrozen && m_bReady) ReadMemory(m_nTopAddress, m_nUnitsOnScreen, TRUE, FALSE);
+  if (changed && m_pBar) m_pBar->SetFreezeImage(bFrozen);
+  if (m_bReady) ReadMemory(m_nTopAddress, m_nUnitsOnScreen, TRUE, changed);
 }
 
 void CDumpView::RefreshRange(BOOL bAll, DWORD first, DWORD last) {

@@ -49,6 +49,7 @@ BOOL CMemoryBar::CreateBar(CFrameWnd* pFrame, UINT nID) {
     return FALSE;
   CRect rc;
   GetClientRect(&rc);
+  RemoveUnusedButtons();
   if (!m_pView->CreateView(rc, this, kViewId)) return FALSE;
   m_pView->ModifyStyleEx(0, WS_EX_CLIENTEDGE);
   LayoutChildren();
@@ -79,4 +80,34 @@ BOOL CMemoryBar::IsInactiveMDIChild() const {
   auto* main = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());
   const CWnd* frame = GetMDIChildFrame();
   return !main || static_cast<const CWnd*>(main->MDIGetActive()) != frame;
+}
+
+void CMemoryBar::DeleteButton(UINT nID) {
+  if (!m_pChildToolBar) return;
+  for (int i = m_pChildToolBar->GetCount() - 1; i >= 0; --i)
+    if (m_pChildToolBar->GetItemID(i) == nID) m_pChildToolBar->DeleteButton(i);
+}
+
+void CMemoryBar::RemoveUnusedButtons() {
+  SHORT word0 = 0;
+  auto manager = dumpview::Manager();
+  const bool runTimeReading = manager && SUCCEEDED(manager->GetTargetInfoWord0(&word0)) && word0 == 2;
+  if (dumpview::ConfigInt("RamTrace", "Rammonitor", 0) == 0 && !runTimeReading) {
+    DeleteButton(CDumpView::kRunTimeDisplayCommand);
+    DeleteButton(CDumpView::kTriggerModeCommand);
+  }
+  if (dumpview::ConfigInt("Memory", "AccessRun", 0) != 2) DeleteButton(CDumpView::kReadNowCommand);
+  if (m_pView->m_nTriggerMode != 0 && m_pView->m_nTriggerMode != 1) DeleteButton(CDumpView::kTriggerModeCommand);
+}
+
+void CMemoryBar::SetFreezeImage(BOOL bFrozen) {
+  if (!m_pChildToolBar || m_pChildToolBar->GetCount() <= kFreezeButton) return;
+  UINT id = 0, style = 0;
+  int image = 0;
+  m_pChildToolBar->GetButtonInfo(kFreezeButton, id, style, image);
+  m_pChildToolBar->SetButtonInfo(kFreezeButton, id, style, bFrozen ? 10 : 3);
+  if (m_pChildToolBar->m_hWnd) {
+    m_pChildToolBar->Invalidate(TRUE);
+    m_pChildToolBar->UpdateWindow();
+  }
 }

@@ -27,8 +27,15 @@ class CMemoryBar : public CAddinBar {
   // TRUE when the bar lives as an MDI child whose frame is not the active one.
   BOOL IsInactiveMDIChild() const;
   BOOL IsBarMDIChild() const;
+  // Deletes every tool-bar button with the command id.
+  void DeleteButton(UINT nID);
+  // The freeze button shows image 10 while frozen, image 3 otherwise.
+  void SetFreezeImage(BOOL bFrozen);
+  // The buttons the target cannot use are removed at creation.
+  void RemoveUnusedButtons();
 
   enum : UINT { kAddressBoxId = 10001, kViewId = 0xE900 };
+  enum { kFreezeButton = 7 };
 
  protected:
   DECLARE_MESSAGE_MAP()

@@ -2,6 +2,7 @@
 // windows' state in the profile, notifications and the window service.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "../src/memorybar.h"
@@ -250,6 +251,70 @@ TEST_F(AddinTest, AReversedMarkRangeIsEmpty) {
   EXPECT_EQ(VARIANT_FALSE, inside);
   EXPECT_EQ(S_OK, service->ClearMarkRange());
   EXPECT_EQ(S_FALSE, service->IsInMarkRange(0x1800, &inside));
+}
+
+}  // namespace
+}  // namespace dvtest
+
+namespace dvtest {
+namespace {
+
+TEST_F(AddinTest, NewWindowTakesAFreePlaceWithThisWindowsSettingsAndNothingWhenAllFourShow) {
+  ASSERT_EQ(S_OK, Connect());
+  ASSERT_EQ(S_OK, dumpview::Addin().service->OpenWindow(0x1230, 0));
+  CDumpView* first = Bar(0)->GetView();
+  first->SetUnitWidth(1);
+  first->SetAsciiColumn(FALSE);
+  first->SendMessage(WM_COMMAND, CDumpView::kNewWindowCommand, 0);
+  ASSERT_NE(nullptr, Bar(1));
+  CDumpView* second = Bar(1)->GetView();
+  EXPECT_EQ(0x1230u, second->m_nTopAddress);
+  EXPECT_EQ(1, second->m_nUnitSize);
+  EXPECT_FALSE(second->m_bShowAscii);
+  first->SendMessage(WM_COMMAND, CDumpView::kNewWindowCommand, 0);
+  first->SendMessage(WM_COMMAND, CDumpView::kNewWindowCommand, 0);
+  ASSERT_NE(nullptr, Bar(3));
+  Bar(3)->GetView()->SetTopAddress(0x4000, FALSE);
+  first->SendMessage(WM_COMMAND, CDumpView::kNewWindowCommand, 0);
+  EXPECT_EQ(0x4000u, Bar(3)->GetView()->m_nTopAddress);
+  for (int n = 0; n < 4; ++n) EXPECT_TRUE(Bar(n)->IsWindowVisible()) << n;
+}
+
+TEST_F(AddinTest, TheBarDropsTheButtonsTheTargetCannotUse) {
+  auto buttons = [this](int n) {
+    std::vector<UINT> ids;
+    CChildToolBar* bar = Bar(n)->GetChildToolBar();
+    for (int i = 0; i < bar->GetCount(); ++i) ids.push_back(bar->GetItemID(i));
+    return ids;
+  };
+  auto has = [](const std::vector<UINT>& ids, UINT id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); };
+  ASSERT_EQ(S_OK, Connect());
+  ASSERT_EQ(S_OK, dumpview::Addin().service->OpenWindow(0x1000, 0));
+  std::vector<UINT> ids = buttons(0);
+  EXPECT_FALSE(has(ids, 39512));
+  EXPECT_FALSE(has(ids, 39582));
+  EXPECT_FALSE(has(ids, 39561));
+  EXPECT_TRUE(has(ids, 39513));
+  target_->configInts["Memory/AccessRun"] = 2;
+  target_->configInts["RamTrace/TriggerMode"] = 1;
+  target_->targetInfoWord0 = 2;
+  ASSERT_EQ(S_OK, dumpview::Addin().service->OpenWindow(0x1000, 1));
+  ids = buttons(1);
+  EXPECT_TRUE(has(ids, 39512));
+  EXPECT_TRUE(has(ids, 39582));
+  EXPECT_TRUE(has(ids, 39561));
+  // The freeze button shows whether the display is frozen.
+  CDumpView* view = Bar(1)->GetView();
+  view->SendMessage(WM_COMMAND, CDumpView::kFreezeCommand, 0);
+  EXPECT_TRUE(view->m_bFrozen);
+  UINT id = 0, style = 0;
+  int image = 0;
+  Bar(1)->GetChildToolBar()->GetButtonInfo(CMemoryBar::kFreezeButton, id, style, image);
+  EXPECT_EQ(39513u, id);
+  EXPECT_EQ(10, image);
+  view->SendMessage(WM_COMMAND, CDumpView::kFreezeCommand, 0);
+  Bar(1)->GetChildToolBar()->GetButtonInfo(CMemoryBar::kFreezeButton, id, style, image);
+  EXPECT_EQ(3, image);
 }
 
 }  // namespace

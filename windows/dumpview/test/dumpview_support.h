@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,9 @@ class VetoHost : public dbgfake::FakeHost {
   bool refuseBitmaps = false;
   HRESULT AddCommand(BSTR, LONG id, LONG, LONG, LONG* result) override;
   HRESULT SetBitmapInfo(LONG, LONG, LONG, LONG*, LONG, LONG, LONG* result) override;
+  // Key texts by command id ("" for an unbound command).
+  std::map<LONG, std::string> keys;
+  HRESULT GetAccelKeyString(LONG id, BSTR* result) override;
 };
 
 // A view that records the scroll messages it sends itself.
