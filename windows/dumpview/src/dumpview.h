@@ -173,6 +173,7 @@ class CDumpView : public CWnd, public CToolHitTester {
     kPropertiesCommand = 54002,
     kContextMenuId = 9088,
     kJumpMessage = 0x1C01,
+    kJumpItemName = 11199,
   };
   BOOL IsMonitorRunning() const;
   // The rule of the start-address command (also for the box and jumps).
@@ -205,6 +206,15 @@ class CDumpView : public CWnd, public CToolHitTester {
   afx_msg void OnEditorCommand(UINT nID);
   afx_msg void OnUpdateEditorCommand(CCmdUI* pCmdUI);
   afx_msg void OnContextMenu(CWnd* pWnd, CPoint point);
+
+  // --- start address ---
+  // The common end of the address box and the dialog: top, history, read.
+  void GoToAddress(DWORD address, const CString& text);
+  afx_msg void OnStartAddress();
+  afx_msg void OnAddressBoxOK();
+  afx_msg void OnAddressDropDown();
+  afx_msg void OnAddressSelected();
+  afx_msg LRESULT OnJumpRequest(WPARAM wParam, LPARAM lParam);
 
   // The paint worker: background, then the dump or the RAM monitor.
   void PaintView(CDC* pDC);

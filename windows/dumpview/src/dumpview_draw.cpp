@@ -73,6 +73,12 @@ BEGIN_MESSAGE_MAP(CDumpView, CWnd)
   ON_UPDATE_COMMAND_UI(0xE120, OnUpdateEditorCommand)
   ON_UPDATE_COMMAND_UI(0xE12A, OnUpdateEditorCommand)
   ON_WM_CONTEXTMENU()
+  ON_COMMAND(38921, OnStartAddress)
+  ON_COMMAND(39176, OnStartAddress)
+  ON_COMMAND(IDOK, OnAddressBoxOK)
+  ON_CBN_DROPDOWN(10001, OnAddressDropDown)
+  ON_CBN_SELENDOK(10001, OnAddressSelected)
+  ON_MESSAGE(0x1C01, OnJumpRequest)
 END_MESSAGE_MAP()
 
 int CDumpView::GetUnitBytes() const {

@@ -111,3 +111,32 @@ void CMemoryBar::SetFreezeImage(BOOL bFrozen) {
     m_pChildToolBar->UpdateWindow();
   }
 }
+
+void CMemoryBar::SetAddressHistory(const CStringArray& history) {
+  CWnd* box = GetAddressBox();
+  if (!box) return;
+  CString text;
+  box->GetWindowText(text);
+  box->SendMessage(CB_RESETCONTENT);
+  int longest = -1;
+  for (INT_PTR i = 0; i < history.GetSize(); ++i) {
+    box->SendMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(static_cast<LPCSTR>(history[i])));
+    if (longest < 0 || history[i].GetLength() > history[longest].GetLength()) longest = static_cast<int>(i);
+  }
+  if (longest >= 0) {
+    CClientDC dc(box);
+    CFont* font = box->GetFont();
+    CFont* old = font ? dc.SelectObject(font) : nullptr;
+    const CSize extent = dc.GetTextExtent(history[longest]);
+    if (old) dc.SelectObject(old);
+    box->SendMessage(CB_SETHORIZONTALEXTENT, static_cast<WPARAM>(extent.cx + 4));
+  }
+  box->SetWindowText(text);
+}
+
+BOOL CMemoryBar::GetAddressFromBox(CString& text, DWORD& address) const {
+  CWnd* box = GetAddressBox();
+  if (!box) return FALSE;
+  box->GetWindowText(text);
+  return dumpview::EvaluateAddress(text, address);
+}

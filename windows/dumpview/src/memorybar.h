@@ -27,6 +27,11 @@ class CMemoryBar : public CAddinBar {
   // TRUE when the bar lives as an MDI child whose frame is not the active one.
   BOOL IsInactiveMDIChild() const;
   BOOL IsBarMDIChild() const;
+  // The address box's list becomes the history (its text stays); the
+  // list scrolls as wide as the longest entry.
+  void SetAddressHistory(const CStringArray& history);
+  // The box's text as an address expression.
+  BOOL GetAddressFromBox(CString& text, DWORD& address) const;
   // Deletes every tool-bar button with the command id.
   void DeleteButton(UINT nID);
   // The freeze button shows image 10 while frozen, image 3 otherwise.
