@@ -319,3 +319,43 @@ TEST_F(AddinTest, TheBarDropsTheButtonsTheTargetCannotUse) {
 
 }  // namespace
 }  // namespace dvtest
+
+#include "fake_evaluate.h"
+
+namespace dvtest {
+namespace {
+
+TEST_F(AddinTest, TheAddressBoxGoesToItsExpressionAndIgnoresWhatItCannotRead) {
+  auto evaluate = InstallEvaluator(*host_.Get());
+  ASSERT_EQ(S_OK, Connect());
+  ASSERT_EQ(S_OK, dumpview::Addin().service->OpenWindow(0x1000, 0));
+  CDumpView* view = Bar(0)->GetView();
+  CWnd* box = Bar(0)->GetAddressBox();
+  ASSERT_NE(nullptr, box);
+  dumpview::History().RemoveAll();
+  struct Case {
+    const char* text;
+    DWORD top;
+  };
+  const Case cases[] = {{"counter+4", 0x2004}, {"0x100", 0x100}, {"12ab", 0x100}, {"", 0x100},
+                        {"0x100001000", 0x100}, {"main", 0x400}, {"0x01000000", 0x400}};
+  for (const Case& c : cases) {
+    box->SetWindowText(c.text);
+    view->SendMessage(WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(c.top, view->m_nTopAddress) << '"' << c.text << '"';
+  }
+  EXPECT_STREQ("main", dumpview::History()[0]);
+  EXPECT_STREQ("0x100", dumpview::History()[1]);
+  // The drop-down shows the history and keeps the box's text.
+  box->SetWindowText("typed");
+  view->SendMessage(WM_COMMAND, MAKEWPARAM(CMemoryBar::kAddressBoxId, CBN_DROPDOWN),
+                    static_cast<LPARAM>(static_cast<std::uint32_t>(box->GetSafeHwnd())));
+  EXPECT_EQ(3, static_cast<int>(box->SendMessage(CB_GETCOUNT)));
+  CString text;
+  box->GetWindowText(text);
+  EXPECT_STREQ("typed", text);
+  EXPECT_GT(static_cast<int>(box->SendMessage(CB_GETHORIZONTALEXTENT)), 4);
+}
+
+}  // namespace
+}  // namespace dvtest
