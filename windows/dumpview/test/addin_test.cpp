@@ -359,3 +359,110 @@ TEST_F(AddinTest, TheAddressBoxGoesToItsExpressionAndIgnoresWhatItCannotRead) {
 
 }  // namespace
 }  // namespace dvtest
+
+namespace dvtest {
+namespace {
+
+TEST_F(AddinTest, ServiceLookupsMakeOnlyWhatTheAnyLookupNeeds) {
+  ASSERT_EQ(S_OK, Connect());
+  dumpview::IService2* service = dumpview::Addin().service2;
+  VARIANT_BOOL open = VARIANT_TRUE;
+  EXPECT_EQ(S_OK, service->get_WindowOpen(7, &open));
+  EXPECT_EQ(VARIANT_FALSE, open);
+  EXPECT_EQ(nullptr, Bar(0));
+  SHORT count = 0;
+  service->get_WindowCount(&count);
+  EXPECT_EQ(4, count);
+  LONG address = 0;
+  EXPECT_EQ(S_OK, service->get_Address(7, &address));
+  ASSERT_NE(nullptr, Bar(0));
+  EXPECT_EQ(static_cast<LONG>(Bar(0)->GetView()->m_nTopAddress), address);
+  EXPECT_EQ(S_OK, service->put_Address(2, 0x3000));
+  EXPECT_EQ(nullptr, Bar(2));
+  EXPECT_EQ(0x3000u, Bar(0)->GetView()->m_nTopAddress);
+}
+
+TEST_F(AddinTest, ServiceSettingsAreKeptInRangeAndAFreeFormatIsLaidOutAsHex) {
+  ASSERT_EQ(S_OK, Connect());
+  dumpview::IService2* service = dumpview::Addin().service2;
+  ASSERT_EQ(S_OK, service->OpenWindow(0x1000, 0));
+  CDumpView* view = Bar(0)->GetView();
+  service->put_RefreshCycle(0, 50.0f);
+  EXPECT_STREQ("20.0", view->m_strRefreshCycle);
+  service->put_RefreshCycle(0, 0.0f);
+  EXPECT_STREQ("0.1", view->m_strRefreshCycle);
+  service->put_RefreshCycle(0, 2.25f);
+  FLOAT seconds = 0;
+  service->get_RefreshCycle(0, &seconds);
+  EXPECT_FLOAT_EQ(2.2f, seconds);
+  ASSERT_TRUE(view->WriteValue(0x1000, 1, FALSE, FALSE));
+  service->put_NumberFormat(0, 7);
+  SHORT format = 0;
+  service->get_NumberFormat(0, &format);
+  EXPECT_EQ(7, format);
+  EXPECT_EQ(2, view->m_nCellChars);
+  EXPECT_EQ(2, CMemoryEdit::CellCharsFor(FALSE, 1, 7));
+  EXPECT_EQ(0, view->m_aUndoAddresses.GetSize());
+  service->put_UnitWidth(0, 2);
+  SHORT unit = 0;
+  service->get_UnitWidth(0, &unit);
+  EXPECT_EQ(2, unit);
+  EXPECT_EQ(8, view->m_nCellChars);
+  service->put_FixedWidth(0, VARIANT_TRUE);
+  service->put_FixedBytesPerLine(0, 100);
+  SHORT perLine = 0;
+  service->get_FixedBytesPerLine(0, &perLine);
+  EXPECT_EQ(64, perLine);
+}
+
+TEST_F(AddinTest, AZoomAskedOfAHiddenMdiChildWaitsForTheWindowToOpen) {
+  ASSERT_EQ(S_OK, Connect());
+  dumpview::IService2* service = dumpview::Addin().service2;
+  ASSERT_EQ(S_OK, service->OpenWindow(0x1000, 0));
+  ASSERT_EQ(S_OK, service->OpenWindow(0x2000, 1));
+  ASSERT_EQ(S_OK, service->put_Docking(1, VARIANT_FALSE));
+  ASSERT_TRUE(Bar(1)->IsMDIChild());
+  VARIANT_BOOL docked = VARIANT_TRUE;
+  service->get_Docking(1, &docked);
+  EXPECT_EQ(VARIANT_FALSE, docked);
+  ASSERT_EQ(S_OK, service->CloseWindow(1));
+  ASSERT_FALSE(Bar(1)->IsWindowVisible());
+  EXPECT_EQ(S_OK, service->put_Zoomed(1, VARIANT_TRUE));
+  VARIANT_BOOL zoomed = VARIANT_FALSE;
+  service->get_Zoomed(1, &zoomed);
+  EXPECT_EQ(VARIANT_TRUE, zoomed);
+  EXPECT_FALSE(Bar(1)->IsMDIChildMaximized());
+  ASSERT_EQ(S_OK, service->OpenWindow(0x3000, 1));
+  EXPECT_TRUE(Bar(1)->IsMDIChildMaximized());
+  EXPECT_EQ(0x3000u, Bar(1)->GetView()->m_nTopAddress);
+  // Restoring a visible child goes straight to its frame.
+  service->put_Zoomed(1, VARIANT_FALSE);
+  EXPECT_FALSE(Bar(1)->IsMDIChildMaximized());
+  service->put_Docking(1, VARIANT_TRUE);
+  EXPECT_FALSE(Bar(1)->IsMDIChild());
+}
+
+TEST_F(AddinTest, MovingNeedsAWidthAndStaysOnTheDesktop) {
+  ASSERT_EQ(S_OK, Connect());
+  dumpview::IService2* service = dumpview::Addin().service2;
+  EXPECT_EQ(S_FALSE, service->MoveWindow(0, 10, 10, 100, 100));  // no visible window
+  ASSERT_EQ(S_OK, service->OpenWindow(0x1000, 0));
+  service->put_Docking(0, VARIANT_FALSE);
+  ASSERT_TRUE(Bar(0)->IsMDIChild());
+  CWnd* frame = Bar(0)->GetParent();
+  CRect before;
+  frame->GetWindowRect(&before);
+  EXPECT_EQ(S_OK, service->MoveWindow(0, 5, 5, 0, 100));
+  CRect after;
+  frame->GetWindowRect(&after);
+  EXPECT_EQ(before, after);
+  CRect desktop;
+  ::GetWindowRect(::GetDesktopWindow(), &desktop);
+  EXPECT_EQ(S_OK, service->MoveWindow(0, 0, 0, 32000, 120));
+  frame->GetWindowRect(&after);
+  EXPECT_EQ(desktop.right, after.Width());
+  EXPECT_EQ(120, after.Height());
+}
+
+}  // namespace
+}  // namespace dvtest
