@@ -1,12 +1,15 @@
 #include "memorybar.h"
 
 #include <cstdio>
+#include <string>
 
 #include "addin/addin.h"
 #include "context.h"
 #include "dumpview.h"
 #include "mfc/app.h"
+#include "mfc/cmdtarget.h"
 #include "mfc/frame.h"
+#include "shell/clipboard.h"
 #include "toolkit/mdiframe.h"
 #include "ui/controls.h"
 #include "ui/messages.h"
@@ -14,6 +17,9 @@
 IMPLEMENT_DYNAMIC(CMemoryBar, CAddinBar)
 
 BEGIN_MESSAGE_MAP(CMemoryBar, CAddinBar)
+  ON_WM_SIZE()
+  ON_WM_HELPINFO()
+  ON_MESSAGE(0x1C01, OnJumpRequest)
 END_MESSAGE_MAP()
 
 namespace {
@@ -139,4 +145,79 @@ BOOL CMemoryBar::GetAddressFromBox(CString& text, DWORD& address) const {
   if (!box) return FALSE;
   box->GetWindowText(text);
   return dumpview::EvaluateAddress(text, address);
+}
+
+void CMemoryBar::OnSize(UINT nType, int cx, int cy) {
+  // The view lays itself out once, after the bar's children have moved.
+  if (m_pView && m_pView->m_hWnd) m_pView->SendMessage(WM_COMMAND, CDumpView::kLockCommand, 0);
+  CAddinBar::OnSize(nType, cx, cy);
+  if (m_pView && m_pView->m_hWnd) m_pView->PostMessage(WM_COMMAND, CDumpView::kUnlockCommand, 0);
+}
+
+BOOL CMemoryBar::OnHelpInfo(HELPINFO*) {
+  zaddin::ShowCpuHelp("html\\DBG_WIN_Memory.htm");
+  return TRUE;
+}
+
+LRESULT CMemoryBar::OnJumpRequest(WPARAM wParam, LPARAM lParam) {
+  if (m_pView && m_pView->m_hWnd) m_pView->SendMessage(CDumpView::kJumpMessage, wParam, lParam);
+  return 0;
+}
+
+BOOL CAddinComboBox::OnEditCommand(HWND combo, HWND focus, UINT nID, int nCode, void* pExtra) {
+  UINT message = 0;
+  switch (nID) {
+    case 0xE123: message = WM_CUT; break;
+    case 0xE122: message = WM_COPY; break;
+    case 0xE125: message = WM_PASTE; break;
+    case 0xE120: message = WM_CLEAR; break;
+    case 0xE12B: message = EM_UNDO; break;
+    default: return FALSE;
+  }
+  const bool childFocus = focus && focus != combo && ::GetParent(focus) == combo;
+  if (nCode == CN_UPDATE_COMMAND_UI) {
+    auto* ui = static_cast<CCmdUI*>(pExtra);
+    if (!ui) return TRUE;
+    if (message == WM_PASTE) {
+      ui->Enable(::IsClipboardFormatAvailable(CF_TEXT));
+    } else if (message == EM_UNDO) {
+      ui->Enable(childFocus && ::SendMessageA(focus, EM_CANUNDO, 0, 0) != 0);
+    } else {
+      DWORD start = 0, end = 0;
+      ::SendMessageA(combo, CB_GETEDITSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+      ui->Enable(start != end);
+    }
+    return TRUE;
+  }
+  if (nCode != CN_COMMAND) return FALSE;
+  if (message == EM_UNDO) {
+    if (childFocus) ::SendMessageA(focus, EM_UNDO, 0, 0);
+  } else {
+    ::SendMessageA(combo, message, 0, 0);
+  }
+  return TRUE;
+}
+
+BOOL CMemoryBar::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+  // The tool bar's control with the focus, or the one whose child (the
+  // address box's edit field) has it.
+  const HWND focus = ::GetFocus();
+  CWnd* box = GetAddressBox();
+  const HWND boxWnd = box ? box->GetSafeHwnd() : HWND();
+  if (focus && boxWnd && (focus == boxWnd || ::GetParent(focus) == boxWnd)) {
+    if (CAddinComboBox::OnEditCommand(boxWnd, focus, nID, nCode, pExtra)) return TRUE;
+    if (box->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+  }
+  if (m_pView && m_pView->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+  return SECControlBar::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+BOOL CMemoryBar::PreTranslateMessage(MSG* pMsg) {
+  if ((pMsg->message == WM_KEYDOWN || pMsg->message == WM_SYSKEYDOWN) && pMsg->wParam == VK_DELETE && IsFloating() &&
+      !IsMDIChild()) {
+    char cls[16] = {};
+    ::GetClassNameA(::GetFocus(), cls, sizeof cls);
+    if (std::string(cls) == "Edit") return FALSE;
+  }
+  return CAddinBar::PreTranslateMessage(pMsg);
 }

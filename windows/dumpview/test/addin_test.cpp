@@ -466,3 +466,71 @@ TEST_F(AddinTest, MovingNeedsAWidthAndStaysOnTheDesktop) {
 
 }  // namespace
 }  // namespace dvtest
+
+#include "mfc/cmdtarget.h"
+#include "testkit/ui.h"
+
+namespace dvtest {
+namespace {
+
+// What a command's update handler decided.
+class BarProbeUI : public CCmdUI {
+ public:
+  explicit BarProbeUI(UINT id) {
+    m_nID = id;
+    m_nIndex = 0;
+  }
+  void Enable(BOOL bOn = TRUE) override {
+    enabled = bOn != 0;
+    asked = true;
+  }
+  bool enabled = false;
+  bool asked = false;
+};
+
+TEST_F(AddinTest, TheFocusedAddressBoxTakesTheEditCommandsBeforeTheView) {
+  ASSERT_EQ(S_OK, Connect());
+  ASSERT_EQ(S_OK, dumpview::Addin().service->OpenWindow(0x1000, 0));
+  CMemoryBar* bar = Bar(0);
+  CWnd* box = bar->GetAddressBox();
+  BarProbeUI copy(0xE122);
+  // With the focus in the view, copy is the view's (enabled once ready).
+  bar->GetView()->SetFocus();
+  bar->OnCmdMsg(0xE122, CN_UPDATE_COMMAND_UI, &copy, nullptr);
+  EXPECT_TRUE(copy.enabled);
+  box->SetFocus();
+  box->SetWindowText("0x1234");
+  box->SendMessage(CB_SETEDITSEL, 0, MAKELPARAM(0, 0));
+  BarProbeUI empty(0xE122);
+  bar->OnCmdMsg(0xE122, CN_UPDATE_COMMAND_UI, &empty, nullptr);
+  EXPECT_TRUE(empty.asked);
+  EXPECT_FALSE(empty.enabled);
+  box->SendMessage(CB_SETEDITSEL, 0, MAKELPARAM(0, 2));
+  BarProbeUI some(0xE122);
+  bar->OnCmdMsg(0xE122, CN_UPDATE_COMMAND_UI, &some, nullptr);
+  EXPECT_TRUE(some.enabled);
+  // Other commands still reach the view.
+  BarProbeUI unit(38917);
+  bar->OnCmdMsg(38917, CN_UPDATE_COMMAND_UI, &unit, nullptr);
+  EXPECT_TRUE(unit.enabled);
+}
+
+TEST_F(AddinTest, TheBarLaysOutItsViewOnceAfterItsChildrenMoved) {
+  ASSERT_EQ(S_OK, Connect());
+  ASSERT_EQ(S_OK, dumpview::Addin().service->OpenWindow(0x1000, 0));
+  zt::PumpUntilIdle();
+  CMemoryBar* bar = Bar(0);
+  CDumpView* view = bar->GetView();
+  const int lines = view->m_nLinesOnScreen;
+  bar->SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(600, 40));
+  bar->GetView()->SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(600, 10 * view->m_nLineHeight));
+  EXPECT_EQ(1, view->m_nLockCount);
+  EXPECT_EQ(lines, view->m_nLinesOnScreen);
+  zt::PumpUntilIdle();
+  EXPECT_EQ(0, view->m_nLockCount);
+  // The jump request goes on to the view and is answered 0.
+  EXPECT_EQ(0, bar->SendMessage(CDumpView::kJumpMessage, 1, 0));
+}
+
+}  // namespace
+}  // namespace dvtest
