@@ -91,3 +91,78 @@ TEST_F(AddressTest, TheDialogAcceptsAnExpressionAndRefusesAnAddressAboveTheSpace
 
 }  // namespace
 }  // namespace dvtest
+
+#include "zelt/editjump.h"
+
+namespace dvtest {
+namespace {
+
+// The host's jump request: a type, an item name and the text to find.
+class FakeJump;
+const zo::DispatchTable& DispatchTableOf(FakeJump*);
+class FakeJump : public zc::ComClass<FakeJump, zo::DispatchImpl<zelt::IEditJump, FakeJump>> {
+ public:
+  SHORT type = 2;
+  std::string item = "Memory", find;
+  int offers = 0;
+  HRESULT get_JumpType(SHORT* r) override {
+    *r = type;
+    return S_OK;
+  }
+  HRESULT get_Prev(SHORT*) override { return E_NOTIMPL; }
+  HRESULT get_FindString(BSTR* r) override {
+    *r = zo::BstrFromAnsi(find);
+    return S_OK;
+  }
+  HRESULT put_FindString(BSTR) override { return E_NOTIMPL; }
+  HRESULT get_WordOnly(SHORT*) override { return E_NOTIMPL; }
+  HRESULT get_MatchCase(SHORT*) override { return E_NOTIMPL; }
+  HRESULT get_RegularExpr(SHORT*) override { return E_NOTIMPL; }
+  HRESULT get_DocumentAll(SHORT*) override { return E_NOTIMPL; }
+  HRESULT get_SetBookmark(SHORT*) override { return E_NOTIMPL; }
+  HRESULT get_ReplaceString(BSTR*) override { return E_NOTIMPL; }
+  HRESULT get_ReplaceAll(SHORT*) override { return E_NOTIMPL; }
+  HRESULT get_JumpItem(BSTR* r) override {
+    *r = zo::BstrFromAnsi(item);
+    return S_OK;
+  }
+  HRESULT put_EnableJumpNextPrev(SHORT) override { return E_NOTIMPL; }
+  HRESULT OpenDialog(SHORT, SHORT*) override { return E_NOTIMPL; }
+  HRESULT AddJumpItem(BSTR, BSTR, BSTR, BSTR, SHORT*) override { return E_NOTIMPL; }
+  HRESULT SetJumpData(SHORT enable, VARIANT, VARIANT, SHORT*) override {
+    if (enable == -1) ++offers;
+    return S_OK;
+  }
+  HRESULT GetFunctionIdByName(BSTR, LONG*, VARIANT*) override { return E_NOTIMPL; }
+  HRESULT GetFunctionParams(LONG, VARIANT*, VARIANT*) override { return E_NOTIMPL; }
+  HRESULT CallFunction(LONG, VARIANT, VARIANT*, VARIANT*) override { return E_NOTIMPL; }
+};
+const zo::DispatchTable& DispatchTableOf(FakeJump*) {
+  static const zo::DispatchTable table("IEditJump", zelt::IID_IEditJump, {});
+  return table;
+}
+
+TEST_F(AddressTest, AJumpToTheMemoryItemEvaluatesItsTextAsAValue) {
+  MakeView(77, 4);
+  view_->SetTopAddress(0x100, TRUE);
+  auto jump = zc::MakeObject<FakeJump>();
+  const LPARAM object = reinterpret_cast<LPARAM>(static_cast<IUnknown*>(static_cast<zelt::IEditJump*>(jump.Get())));
+  jump->find = "0x2000";
+  EXPECT_EQ(0, view_->SendMessage(CDumpView::kJumpMessage, 1, object));
+  EXPECT_EQ(0x2000u, view_->m_nTopAddress);
+  EXPECT_EQ("value:0x2000", evaluate_->asked.back());
+  // Another item, another jump type: nothing.
+  jump->find = "0x3000";
+  jump->item = "Registers";
+  view_->SendMessage(CDumpView::kJumpMessage, 1, object);
+  jump->item = "Memory";
+  jump->type = 1;
+  view_->SendMessage(CDumpView::kJumpMessage, 1, object);
+  EXPECT_EQ(0x2000u, view_->m_nTopAddress);
+  jump->type = 2;
+  view_->SendMessage(CDumpView::kJumpMessage, 2, object);
+  EXPECT_EQ(1, jump->offers);
+}
+
+}  // namespace
+}  // namespace dvtest
