@@ -180,8 +180,6 @@ class CDumpView : public CWnd, public CToolHitTester {
   BOOL CanChangeStartAddress() const;
   // TRUE when the coverage mode is on (the type-3 RAM monitor is then off).
   BOOL CoverageExcludesMonitor() const;
-  // Puts each item's key text (from the host) after its tab, in submenus too.
-  static void SetAccelTexts(HMENU menu);
   afx_msg void OnUnit(UINT nID);
   afx_msg void OnUpdateUnit(CCmdUI* pCmdUI);
   afx_msg void OnAscii();

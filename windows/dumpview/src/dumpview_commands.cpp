@@ -1,10 +1,9 @@
 // The memory view's commands: unit, ASCII column, freeze, new window, read
 // now, refresh, clear marks, the edit commands of the in-place editor, the
 // enabling and marks of every command, and the context menu.
-#include <string>
-
 #include "addin.h"
 #include "addin/addin.h"
+#include "addin/menukeys.h"
 #include "context.h"
 #include "dumpview.h"
 #include "memorybar.h"
@@ -150,32 +149,6 @@ void CDumpView::OnUpdateEditorCommand(CCmdUI* pCmdUI) {
   pCmdUI->Enable(m_wndEdit.m_hWnd && m_wndEdit.IsWindowVisible() && m_wndEdit.CanDoEditCommand(pCmdUI->m_nID));
 }
 
-void CDumpView::SetAccelTexts(HMENU menu) {
-  zaddin::IApplication* app = Addin().app;
-  const int count = ::GetMenuItemCount(menu);
-  for (int i = 0; i < count; ++i) {
-    if (HMENU sub = ::GetSubMenu(menu, i)) {
-      SetAccelTexts(sub);
-      continue;
-    }
-    const UINT id = ::GetMenuItemID(menu, i);
-    if (id == 0 || id == static_cast<UINT>(-1) || !app) continue;
-    // The start-address and clear-marks items show the keys of their key ids.
-    const UINT asked = id == kStartAddressCommand ? kStartAddressKeyCommand : id == kClearMarksCommand ? kClearMarksKeyCommand : id;
-    BSTR key = nullptr;
-    app->GetAccelKeyString(static_cast<LONG>(asked), &key);
-    const std::string keyText = key ? zo::AnsiFromBstr(key) : std::string();
-    SysFreeString(key);
-    char buffer[256] = {};
-    ::GetMenuStringA(menu, static_cast<UINT>(i), buffer, sizeof buffer, MF_BYPOSITION);
-    const std::string old = buffer;
-    const std::size_t tab = old.rfind('\t');
-    std::string text = (tab == std::string::npos ? old : old.substr(0, tab)) + "\t" + keyText;
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.pop_back();
-    if (text != old) ::ModifyMenuA(menu, static_cast<UINT>(i), MF_BYPOSITION | MF_STRING, id, text.c_str());
-  }
-}
-
 void CDumpView::OnContextMenu(CWnd*, CPoint point) {
   CRect client;
   GetClientRect(&client);
@@ -197,7 +170,12 @@ void CDumpView::OnContextMenu(CWnd*, CPoint point) {
     ::DeleteMenu(popup, kTriggerModeCommand, MF_BYCOMMAND);
   }
   if (m_nTriggerMode != 0 && m_nTriggerMode != 1) ::DeleteMenu(popup, kTriggerModeCommand, MF_BYCOMMAND);
-  SetAccelTexts(popup);
+  // The start-address and clear-marks items show the keys of their key ids.
+  zaddin::SetMenuKeyTexts(popup, Addin().app, [](UINT id) {
+    return id == kStartAddressCommand ? static_cast<UINT>(kStartAddressKeyCommand)
+           : id == kClearMarksCommand ? static_cast<UINT>(kClearMarksKeyCommand)
+                                      : id;
+  });
   CWnd* main = AfxGetMainWnd();
   ::TrackPopupMenu(popup, TPM_RIGHTBUTTON, point.x, point.y, 0, main ? main->GetSafeHwnd() : GetSafeHwnd(), nullptr);
   ::DestroyMenu(menu);

@@ -473,27 +473,12 @@ TEST_F(AddinTest, MovingNeedsAWidthAndStaysOnTheDesktop) {
 namespace dvtest {
 namespace {
 
-// What a command's update handler decided.
-class BarProbeUI : public CCmdUI {
- public:
-  explicit BarProbeUI(UINT id) {
-    m_nID = id;
-    m_nIndex = 0;
-  }
-  void Enable(BOOL bOn = TRUE) override {
-    enabled = bOn != 0;
-    asked = true;
-  }
-  bool enabled = false;
-  bool asked = false;
-};
-
 TEST_F(AddinTest, TheFocusedAddressBoxTakesTheEditCommandsBeforeTheView) {
   ASSERT_EQ(S_OK, Connect());
   ASSERT_EQ(S_OK, dumpview::Addin().service->OpenWindow(0x1000, 0));
   CMemoryBar* bar = Bar(0);
   CWnd* box = bar->GetAddressBox();
-  BarProbeUI copy(0xE122);
+  ProbeCmdUI copy(0xE122);
   // With the focus in the view, copy is the view's (enabled once ready).
   bar->GetView()->SetFocus();
   bar->OnCmdMsg(0xE122, CN_UPDATE_COMMAND_UI, &copy, nullptr);
@@ -501,16 +486,16 @@ TEST_F(AddinTest, TheFocusedAddressBoxTakesTheEditCommandsBeforeTheView) {
   box->SetFocus();
   box->SetWindowText("0x1234");
   box->SendMessage(CB_SETEDITSEL, 0, MAKELPARAM(0, 0));
-  BarProbeUI empty(0xE122);
+  ProbeCmdUI empty(0xE122);
   bar->OnCmdMsg(0xE122, CN_UPDATE_COMMAND_UI, &empty, nullptr);
   EXPECT_TRUE(empty.asked);
   EXPECT_FALSE(empty.enabled);
   box->SendMessage(CB_SETEDITSEL, 0, MAKELPARAM(0, 2));
-  BarProbeUI some(0xE122);
+  ProbeCmdUI some(0xE122);
   bar->OnCmdMsg(0xE122, CN_UPDATE_COMMAND_UI, &some, nullptr);
   EXPECT_TRUE(some.enabled);
   // Other commands still reach the view.
-  BarProbeUI unit(38917);
+  ProbeCmdUI unit(38917);
   bar->OnCmdMsg(38917, CN_UPDATE_COMMAND_UI, &unit, nullptr);
   EXPECT_TRUE(unit.enabled);
 }

@@ -11,21 +11,6 @@
 namespace dvtest {
 namespace {
 
-// A command-state probe: what the view's update handler decided.
-class ProbeCmdUI : public CCmdUI {
- public:
-  explicit ProbeCmdUI(UINT id) {
-    m_nID = id;
-    m_nIndex = 0;
-  }
-  void Enable(BOOL bOn = TRUE) override { enabled = bOn != 0; }
-  void SetCheck(int nCheck = 1) override { check = nCheck; }
-  void SetRadio(BOOL bOn = TRUE) override { radio = bOn != 0; }
-  bool enabled = false;
-  int check = -1;
-  bool radio = false;
-};
-
 class CommandTest : public ViewTest {
  protected:
   void Show(DWORD top) {

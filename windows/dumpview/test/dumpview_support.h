@@ -16,6 +16,7 @@
 #include "debuggerfakes/fakehost.h"
 #include "debuggerfakes/fakememory.h"
 #include "gdi/gdi.h"
+#include "mfc/cmdtarget.h"
 #include "testkit/sandbox.h"
 
 namespace dvtest {
@@ -34,6 +35,25 @@ class VetoHost : public dbgfake::FakeHost {
   // Key texts by command id ("" for an unbound command).
   std::map<LONG, std::string> keys;
   HRESULT GetAccelKeyString(LONG id, BSTR* result) override;
+};
+
+// What a command's update handler decided.
+class ProbeCmdUI : public CCmdUI {
+ public:
+  explicit ProbeCmdUI(UINT id) {
+    m_nID = id;
+    m_nIndex = 0;
+  }
+  void Enable(BOOL bOn = TRUE) override {
+    enabled = bOn != 0;
+    asked = true;
+  }
+  void SetCheck(int nCheck = 1) override { check = nCheck; }
+  void SetRadio(BOOL bOn = TRUE) override { radio = bOn != 0; }
+  bool enabled = false;
+  bool asked = false;
+  int check = -1;
+  bool radio = false;
 };
 
 // A view that records the scroll messages it sends itself.
