@@ -96,6 +96,23 @@ TEST_F(EditKeysTest, EnterEndsTheEditAndTypingPastTheTextAppends) {
   EXPECT_EQ(12, target_->Byte(0x1000));
 }
 
+TEST_F(EditKeysTest, ACharacterTypedInTheAsciiColumnWritesOneByte) {
+  Show(0x1000, 1);
+  view_->SetFocus();
+  view_->UpdateView(1, [] {
+    static CMemoryUpdateHint hint;
+    hint.m_nAddress = 0x1003;
+    hint.m_bAscii = TRUE;
+    return &hint;
+  }());
+  ASSERT_TRUE(view_->m_bCaretInAscii);
+  view_->SendMessage(WM_CHAR, 'A', 0);
+  EXPECT_EQ(1, target_->Count("WriteMemoryArray 0x1003 0 0x41"));
+  EXPECT_EQ('A', target_->Byte(0x1003));
+  EXPECT_EQ(0x1004u, view_->m_nCaretAddress);
+  EXPECT_EQ(1, view_->m_aUndoAscii[0]);
+}
+
 TEST_F(EditKeysTest, EditTextsOutsideTheCellAreRefused) {
   struct Case {
     const char* text;
