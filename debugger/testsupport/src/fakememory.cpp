@@ -173,6 +173,63 @@ HRESULT FakeMemoryTarget::GetTargetInfoItem1(SHORT* value) {
   return S_OK;
 }
 
+HRESULT FakeMemoryTarget::GetTargetInfoWord0(SHORT* value) {
+  if (!value) return E_POINTER;
+  *value = targetInfoWord0;
+  return S_OK;
+}
+
+HRESULT FakeMemoryTarget::WriteMemoryArray(LONG address, LONG width, VARIANT data) {
+  const int bytes = width == 2 ? 4 : width == 1 ? 2 : 1;
+  std::vector<std::uint32_t> values;
+  const VARTYPE element = data.vt & ~VT_ARRAY;
+  if (data.vt & VT_ARRAY) {
+    SAFEARRAY* array = data.parray;
+    LONG lower = 0, upper = -1;
+    if (!array || FAILED(SafeArrayGetLBound(array, 1, &lower)) || FAILED(SafeArrayGetUBound(array, 1, &upper)))
+      return E_INVALIDARG;
+    for (LONG i = lower; i <= upper; ++i) {
+      std::uint32_t v = 0;
+      if (element == VT_UI1) {
+        BYTE b = 0;
+        SafeArrayGetElement(array, &i, &b);
+        v = b;
+      } else if (element == VT_UI2) {
+        USHORT w = 0;
+        SafeArrayGetElement(array, &i, &w);
+        v = w;
+      } else {
+        ULONG l = 0;
+        SafeArrayGetElement(array, &i, &l);
+        v = l;
+      }
+      values.push_back(v);
+    }
+  } else if (data.vt == VT_UI1) {
+    values.push_back(data.bVal);
+  } else if (data.vt == VT_UI2) {
+    values.push_back(data.uiVal);
+  } else if (data.vt == VT_UI4) {
+    values.push_back(data.ulVal);
+  } else {
+    return E_INVALIDARG;
+  }
+  log.push_back("WriteMemoryArray " + MemHex(static_cast<std::uint32_t>(address)) + " " + std::to_string(width) + " " +
+                MemHex(values.empty() ? 0 : values[0]));
+  if (FAILED(writeArrayFailure)) return writeArrayFailure;
+  std::uint32_t a = static_cast<std::uint32_t>(address);
+  for (std::uint32_t v : values) {
+    std::vector<std::uint8_t> unit(static_cast<std::size_t>(bytes));
+    for (int b = 0; b < bytes; ++b) {
+      const int shift = bigEndian ? (bytes - 1 - b) * 8 : b * 8;
+      unit[static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(v >> shift);
+    }
+    Poke(a, unit);
+    a += static_cast<std::uint32_t>(bytes);
+  }
+  return S_OK;
+}
+
 HRESULT FakeMemoryTarget::GetConfigInt(BSTR section, BSTR key, LONG fallback, LONG* value) {
   return TableInt(configInts, section, key, fallback, value);
 }

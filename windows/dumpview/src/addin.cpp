@@ -539,6 +539,7 @@ HRESULT CService::OpenWindow(LONG address, SHORT index) {
   if (taken < 0) return kServiceFailed;
   CMemoryBar* bar = Addin().bars[taken];
   bar->ActivateBar();
+  TakePendingShow(bar);
   CDumpView* view = bar->GetView();
   if (!view || !view->m_hWnd) return kServiceFailed;
   if (none) {

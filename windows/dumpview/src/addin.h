@@ -3,6 +3,8 @@
 // profile, the notifications, and the objects it offers by name.
 #pragma once
 
+#include <map>
+
 #include <string>
 
 #include "addin/addin.h"
@@ -86,6 +88,42 @@ class MemoryMembers : public zo::DispatchImpl<IMemory> {
 class CService : public zc::ComClass<CService, ServiceMembers> {
  public:
   HRESULT OpenWindow(LONG address, SHORT index) override;
+  HRESULT CloseWindow(SHORT index) override;
+  HRESULT ShowWindow(SHORT index, SHORT nCmdShow) override;
+  HRESULT MoveWindow(SHORT index, SHORT x, SHORT y, SHORT width, SHORT height) override;
+  HRESULT RedrawWindow(SHORT index) override;
+  HRESULT get_Docking(SHORT index, VARIANT_BOOL* docked) override;
+  HRESULT put_Docking(SHORT index, VARIANT_BOOL docked) override;
+  HRESULT get_ToolBar(SHORT index, VARIANT_BOOL* shown) override;
+  HRESULT put_ToolBar(SHORT index, VARIANT_BOOL shown) override;
+  HRESULT get_Zoomed(SHORT index, VARIANT_BOOL* zoomed) override;
+  HRESULT put_Zoomed(SHORT index, VARIANT_BOOL zoomed) override;
+  HRESULT get_Iconic(SHORT index, VARIANT_BOOL* iconic) override;
+  HRESULT put_Iconic(SHORT index, VARIANT_BOOL iconic) override;
+  HRESULT get_NumberFormat(SHORT index, SHORT* format) override;
+  HRESULT put_NumberFormat(SHORT index, SHORT format) override;
+  HRESULT get_UnitWidth(SHORT index, SHORT* unit) override;
+  HRESULT put_UnitWidth(SHORT index, SHORT unit) override;
+  HRESULT get_AsciiColumn(SHORT index, VARIANT_BOOL* shown) override;
+  HRESULT put_AsciiColumn(SHORT index, VARIANT_BOOL shown) override;
+  HRESULT get_Address(SHORT index, LONG* address) override;
+  HRESULT put_Address(SHORT index, LONG address) override;
+  HRESULT put_AutoUpdate(SHORT index, VARIANT_BOOL on) override;
+  HRESULT get_AutoUpdate(SHORT index, VARIANT_BOOL* on) override;
+  HRESULT put_RefreshCycle(SHORT index, FLOAT seconds) override;
+  HRESULT get_RefreshCycle(SHORT index, FLOAT* seconds) override;
+  HRESULT get_WindowCount(SHORT* count) override;
+  HRESULT get_WindowOpen(SHORT index, VARIANT_BOOL* open) override;
+  HRESULT put_TriggerMode(SHORT index, VARIANT_BOOL on) override;
+  HRESULT get_TriggerMode(SHORT index, VARIANT_BOOL* on) override;
+  HRESULT get_KeepMarks(SHORT index, VARIANT_BOOL* on) override;
+  HRESULT put_KeepMarks(SHORT index, VARIANT_BOOL on) override;
+  HRESULT get_FixedWidth(SHORT index, VARIANT_BOOL* on) override;
+  HRESULT put_FixedWidth(SHORT index, VARIANT_BOOL on) override;
+  HRESULT get_FixedBytesPerLine(SHORT index, SHORT* count) override;
+  HRESULT put_FixedBytesPerLine(SHORT index, SHORT count) override;
+  HRESULT get_ManualRefresh(SHORT index, VARIANT_BOOL* on) override;
+  HRESULT put_ManualRefresh(SHORT index, VARIANT_BOOL on) override;
   HRESULT ClearMarkRange() override;
   HRESULT SetMarkRange(LONG start, LONG end) override;
   HRESULT IsInMarkRange(LONG address, VARIANT_BOOL* inside) override;
@@ -94,9 +132,26 @@ class CService : public zc::ComClass<CService, ServiceMembers> {
   DWORD markEnd() const { return markEnd_; }
 
  private:
+  // The show code a hidden MDI-child window waits for (5: none).
+  int PendingShow(CMemoryBar* bar) const;
+  // Maximise/minimise (code 3 or 2) or restore (9) a window.
+  HRESULT ApplyShowState(SHORT index, int code, bool iconic);
+ public:
+  // Applies and forgets the show code a window waited for.
+  void TakePendingShow(CMemoryBar* bar);
+
+ private:
+
   DWORD markStart_ = 0xFFFFFFFF;
   DWORD markEnd_ = 0;
+  std::map<CMemoryBar*, int> pendingShow_;
 };
+
+// The service's lookups: the visible one (the window at the index when
+// visible, else the first visible one) and the any one (the window at the
+// index when it exists, else the first in index order, made when missing).
+CMemoryBar* VisibleBar(SHORT index);
+CMemoryBar* AnyBar(SHORT index);
 
 class CMemoryAuto : public zc::ComClass<CMemoryAuto, MemoryMembers> {};
 

@@ -64,6 +64,12 @@ std::string ConfigString(const char* section, const char* key, const char* fallb
 CString FormatAddressText(DWORD address);
 bool TargetRunning();  // the manager's run state: S_OK while running
 
+// An address expression through the symbol store's evaluator (as an
+// address, or with asValue as a value); when the evaluator refuses the
+// text, the C number it spells.  FALSE without an evaluator, for a result
+// that is no integer or address, and for a text that is neither.
+BOOL EvaluateAddress(const CString& text, DWORD& address, bool asValue = false);
+
 // The system's text for a Win32 error code in a message box.
 void ShowSystemError(HRESULT code);
 

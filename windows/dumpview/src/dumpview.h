@@ -13,6 +13,7 @@
 #include "mfc/gdi.h"
 #include "mfc/tooltips.h"
 #include "mfc/wnd.h"
+#include "memoryedit.h"
 
 class CMemoryBar;
 
@@ -83,6 +84,26 @@ class CDumpView : public CWnd, public CToolHitTester {
   void ReportAccessError(HRESULT hr, DWORD first, DWORD last, int kind);
   void ShowProtectMessage(int kind);
 
+  // --- writes and undo ---
+  BOOL WriteValue(DWORD address, DWORD value, BOOL bAscii, BOOL bAmend);
+  BOOL CanUndo() const;
+  BOOL CanRedo() const;
+  // Undo (bRedo FALSE) or redo one edit; FALSE when nothing was written.
+  BOOL UndoRedo(BOOL bRedo);
+  void ClearUndo();
+
+  // --- keyboard, scroll bar, size, in-place edit, tool tip ---
+  void KeyMove(UINT key);
+  void StartInPlaceEdit(BOOL bWithChar, UINT ch);
+  void UpdateSizeLayout(UINT nType);
+  void LockLayout();
+  void UnlockLayout();
+  // The value an edit's text gives for the caret's cell; FALSE (nothing to
+  // write) for a text without a value or with one outside the cell's unit.
+  static BOOL ParseEditValue(const CString& text, BOOL bAscii, int format, int unitBytes, DWORD& value);
+  // The tip of a cell: address, symbol or source place, value before.
+  CString BuildToolTipText(DWORD address);
+
   // --- scrolling, hit testing, caret ---
   DWORD AlignToLine(DWORD address) const;
   DWORD GetLastTopAddress() const;
@@ -117,6 +138,81 @@ class CDumpView : public CWnd, public CToolHitTester {
   afx_msg void OnMouseMove(UINT nFlags, CPoint point);
   afx_msg void OnTimer(UINT_PTR nIDEvent);
   afx_msg void OnDestroy();
+  afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+  afx_msg void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
+  afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
+  afx_msg void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+  afx_msg void OnEditKillFocus();
+  BOOL OnToolTipText(NMHDR* pNMHDR, LRESULT* pResult);
+  BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+  afx_msg void OnEditUndo();
+  afx_msg void OnEditRedo();
+  afx_msg void OnUpdateEditUndo(CCmdUI* pCmdUI);
+  afx_msg void OnUpdateEditRedo(CCmdUI* pCmdUI);
+  afx_msg void OnMemoryLock();
+  afx_msg void OnMemoryUnlock();
+
+  // --- commands ---
+  enum : UINT {
+    kUnitByteCommand = 38916,
+    kUnitLongCommand = 38918,
+    kCopyFillCommand = 38919,
+    kAsciiCommand = 38920,
+    kStartAddressCommand = 38921,
+    kStartAddressKeyCommand = 39176,
+    kClearMarksCommand = 38951,
+    kClearMarksKeyCommand = 39177,
+    kRunTimeDisplayCommand = 39512,
+    kFreezeCommand = 39513,
+    kNewWindowCommand = 39514,
+    kReadNowCommand = 39561,
+    kLockCommand = 39564,
+    kUnlockCommand = 39565,
+    kTriggerModeCommand = 39582,
+    kRefreshCommand = 54000,
+    kPropertiesCommand = 54002,
+    kContextMenuId = 9088,
+    kJumpMessage = 0x1C01,
+    kJumpItemName = 11199,
+  };
+  BOOL IsMonitorRunning() const;
+  // The rule of the start-address command (also for the box and jumps).
+  BOOL CanChangeStartAddress() const;
+  // TRUE when the coverage mode is on (the type-3 RAM monitor is then off).
+  BOOL CoverageExcludesMonitor() const;
+  afx_msg void OnUnit(UINT nID);
+  afx_msg void OnUpdateUnit(CCmdUI* pCmdUI);
+  afx_msg void OnAscii();
+  afx_msg void OnUpdateAscii(CCmdUI* pCmdUI);
+  afx_msg void OnFreeze();
+  afx_msg void OnUpdateFreeze(CCmdUI* pCmdUI);
+  afx_msg void OnNewWindow();
+  afx_msg void OnUpdateNewWindow(CCmdUI* pCmdUI);
+  afx_msg void OnReadNow();
+  afx_msg void OnUpdateReadNow(CCmdUI* pCmdUI);
+  afx_msg void OnRefresh();
+  afx_msg void OnUpdateRefresh(CCmdUI* pCmdUI);
+  afx_msg void OnClearMarks();
+  afx_msg void OnUpdateClearMarks(CCmdUI* pCmdUI);
+  afx_msg void OnUpdateCopyFill(CCmdUI* pCmdUI);
+  afx_msg void OnUpdateStartAddress(CCmdUI* pCmdUI);
+  afx_msg void OnUpdateRunTimeDisplay(CCmdUI* pCmdUI);
+  afx_msg void OnUpdateTriggerMode(CCmdUI* pCmdUI);
+  afx_msg void OnUpdateProperties(CCmdUI* pCmdUI);
+  afx_msg void OnUpdateCopy(CCmdUI* pCmdUI);
+  afx_msg void OnUpdateAlways(CCmdUI* pCmdUI);
+  afx_msg void OnEditorCommand(UINT nID);
+  afx_msg void OnUpdateEditorCommand(CCmdUI* pCmdUI);
+  afx_msg void OnContextMenu(CWnd* pWnd, CPoint point);
+
+  // --- start address ---
+  // The common end of the address box and the dialog: top, history, read.
+  void GoToAddress(DWORD address, const CString& text);
+  afx_msg void OnStartAddress();
+  afx_msg void OnAddressBoxOK();
+  afx_msg void OnAddressDropDown();
+  afx_msg void OnAddressSelected();
+  afx_msg LRESULT OnJumpRequest(WPARAM wParam, LPARAM lParam);
 
   // The paint worker: background, then the dump or the RAM monitor.
   void PaintView(CDC* pDC);
@@ -202,6 +298,7 @@ class CDumpView : public CWnd, public CToolHitTester {
   BOOL m_bSelEndInAscii = FALSE;
 
   CWnd m_wndScrollTip;
+  CMemoryEdit m_wndEdit;
   CSize m_sizeScrollTip{0, 0};
   CString m_strToolTipText;
 
@@ -218,6 +315,10 @@ class CDumpView : public CWnd, public CToolHitTester {
   DWORD Limit() const;
   void UpdateHighlightFromMouse(CPoint point);
   void ShowAddressInBar();
+  // The vertical scroll box for m_nScrollAddress, as the scroll handler
+  // places it.
+  void MoveScrollBox();
+  void HideVisibleEdit();
 
   const BYTE* m_pDisplay = nullptr;
   DWORD m_nDisplayAddress = 0;

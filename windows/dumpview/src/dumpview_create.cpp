@@ -63,6 +63,7 @@ BOOL CDumpView::CreateView(const RECT& rect, CWnd* pParent, UINT nID) {
   SetScrollPos(SB_VERT, 0, FALSE);
   ShowScrollBar(SB_BOTH, FALSE);
 
+  m_wndEdit.CreateEdit(CRect(0, 0, 2 * m_nCharWidth, m_nLineHeight), this, CMemoryEdit::kControlId);
   auto manager = Manager();
   LONG maxAddress = static_cast<LONG>(0xFFFFFFFF);
   if (manager && SUCCEEDED(manager->GetMaxAddress(&maxAddress))) m_nAddressMax = static_cast<DWORD>(maxAddress);
@@ -112,6 +113,11 @@ void CDumpView::SetUnitWidth(int unit) {
     UpdateCellWidth();
     return;
   }
+  if (m_wndEdit.m_hWnd && m_wndEdit.IsWindowVisible()) {
+    // An open edit is dropped: nothing is written.
+    m_wndEdit.SetModify(FALSE);
+    m_wndEdit.HideEdit();
+  }
   AlignTopToUnit();
   ShowAddressInBar();
   UpdateCellWidth();
@@ -142,18 +148,23 @@ void CDumpView::SetTopAddress(DWORD address, BOOL bFocus) {
 }
 
 void CDumpView::SetFrozen(BOOL bFrozen) {
+  if (m_bRamMonitor) {
+    UpdateView(0, nullptr);
+    return;
+  }
+  if (bFrozen) std::fill(m_aChanged.begin(), m_aChanged.end(), 0);
+  m_nBaseLength = m_nDataLength;
+  const BOOL changed = (m_bFrozen != 0) != (bFrozen != 0);
   m_bFrozen = bFrozen;
-  if (!bFrozen && m_bReady) ReadMemory(m_nTopAddress, m_nUnitsOnScreen, TRUE, FALSE);
+  if (changed && m_pBar) m_pBar->SetFreezeImage(bFrozen);
+  if (m_bReady) ReadMemory(m_nTopAddress, m_nUnitsOnScreen, TRUE, changed);
 }
 
 void CDumpView::RefreshRange(BOOL bAll, DWORD first, DWORD last) {
   if (!m_bReady || m_bRamMonitor) return;
   m_bMarksCleared = FALSE;
   if (bAll) {
-    m_aUndoAddresses.RemoveAll();
-    m_aUndoValues.RemoveAll();
-    m_aUndoAscii.RemoveAll();
-    m_nUndoIndex = 0;
+    ClearUndo();
   } else {
     if (m_nDataLength == 0) return;
     const DWORD c0 = m_nDataAddress;

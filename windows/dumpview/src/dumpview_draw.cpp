@@ -27,6 +27,58 @@ BEGIN_MESSAGE_MAP(CDumpView, CWnd)
   ON_WM_MOUSEMOVE()
   ON_WM_TIMER()
   ON_WM_DESTROY()
+  ON_WM_KEYDOWN()
+  ON_WM_CHAR()
+  ON_WM_LBUTTONDBLCLK()
+  ON_WM_VSCROLL()
+  ON_EN_KILLFOCUS(CMemoryEdit::kControlId, OnEditKillFocus)
+  ON_COMMAND(0xE12B, OnEditUndo)
+  ON_COMMAND(0xE12C, OnEditRedo)
+  ON_UPDATE_COMMAND_UI(0xE12B, OnUpdateEditUndo)
+  ON_UPDATE_COMMAND_UI(0xE12C, OnUpdateEditRedo)
+  ON_COMMAND(39564, OnMemoryLock)
+  ON_COMMAND(39565, OnMemoryUnlock)
+  ON_COMMAND_RANGE(38916, 38918, OnUnit)
+  ON_UPDATE_COMMAND_UI_RANGE(38916, 38918, OnUpdateUnit)
+  ON_COMMAND(38920, OnAscii)
+  ON_UPDATE_COMMAND_UI(38920, OnUpdateAscii)
+  ON_COMMAND(39513, OnFreeze)
+  ON_UPDATE_COMMAND_UI(39513, OnUpdateFreeze)
+  ON_COMMAND(39514, OnNewWindow)
+  ON_UPDATE_COMMAND_UI(39514, OnUpdateNewWindow)
+  ON_COMMAND(39561, OnReadNow)
+  ON_UPDATE_COMMAND_UI(39561, OnUpdateReadNow)
+  ON_COMMAND(54000, OnRefresh)
+  ON_UPDATE_COMMAND_UI(54000, OnUpdateRefresh)
+  ON_COMMAND(38951, OnClearMarks)
+  ON_COMMAND(39177, OnClearMarks)
+  ON_UPDATE_COMMAND_UI(38951, OnUpdateClearMarks)
+  ON_UPDATE_COMMAND_UI(39177, OnUpdateClearMarks)
+  ON_UPDATE_COMMAND_UI(38919, OnUpdateCopyFill)
+  ON_UPDATE_COMMAND_UI(38921, OnUpdateStartAddress)
+  ON_UPDATE_COMMAND_UI(39176, OnUpdateStartAddress)
+  ON_UPDATE_COMMAND_UI(39512, OnUpdateRunTimeDisplay)
+  ON_UPDATE_COMMAND_UI(39582, OnUpdateTriggerMode)
+  ON_UPDATE_COMMAND_UI(54002, OnUpdateProperties)
+  ON_UPDATE_COMMAND_UI(0xE122, OnUpdateCopy)
+  ON_UPDATE_COMMAND_UI(0xE104, OnUpdateAlways)
+  ON_UPDATE_COMMAND_UI(0xE107, OnUpdateAlways)
+  ON_UPDATE_COMMAND_UI(0xE109, OnUpdateAlways)
+  ON_COMMAND_RANGE(0xE123, 0xE123, OnEditorCommand)
+  ON_COMMAND_RANGE(0xE125, 0xE125, OnEditorCommand)
+  ON_COMMAND_RANGE(0xE120, 0xE120, OnEditorCommand)
+  ON_COMMAND_RANGE(0xE12A, 0xE12A, OnEditorCommand)
+  ON_UPDATE_COMMAND_UI(0xE123, OnUpdateEditorCommand)
+  ON_UPDATE_COMMAND_UI(0xE125, OnUpdateEditorCommand)
+  ON_UPDATE_COMMAND_UI(0xE120, OnUpdateEditorCommand)
+  ON_UPDATE_COMMAND_UI(0xE12A, OnUpdateEditorCommand)
+  ON_WM_CONTEXTMENU()
+  ON_COMMAND(38921, OnStartAddress)
+  ON_COMMAND(39176, OnStartAddress)
+  ON_COMMAND(IDOK, OnAddressBoxOK)
+  ON_CBN_DROPDOWN(10001, OnAddressDropDown)
+  ON_CBN_SELENDOK(10001, OnAddressSelected)
+  ON_MESSAGE(0x1C01, OnJumpRequest)
 END_MESSAGE_MAP()
 
 int CDumpView::GetUnitBytes() const {
@@ -524,13 +576,6 @@ BOOL CDumpView::CanDropObject(IUnknown* object, CWnd*) {
   if (DebugItemInt(item.Get(), "DataOk") != 0)
     return static_cast<DWORD>(DebugItemInt(item.Get(), "Address")) != 0xFFFFFFFF;
   return DebugItemInt(item.Get(), "OverloadFunction") == VARIANT_TRUE;
-}
-
-void CDumpView::OnSize(UINT nType, int cx, int cy) {
-  CWnd::OnSize(nType, cx, cy);
-  const int units = m_nUnitsPerLine, lines = m_nLinesOnScreen;
-  RecalcLayout();
-  if ((units != m_nUnitsPerLine || lines != m_nLinesOnScreen) && m_bReady) Invalidate(TRUE);
 }
 
 void CDumpView::OnSetFocus(CWnd* pOldWnd) {

@@ -223,6 +223,7 @@ BOOL CDumpView::OnMouseWheel(UINT nFlags, short zDelta, CPoint pt) {
 void CDumpView::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar*) {
   if (!m_bReady || nSBCode == SB_ENDSCROLL) return;
   DestroyViewCaret();
+  HideVisibleEdit();
   SCROLLINFO si{};
   si.cbSize = sizeof si;
   si.fMask = SIF_ALL;
@@ -246,6 +247,7 @@ void CDumpView::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar*) {
 
 void CDumpView::OnLButtonDown(UINT nFlags, CPoint point) {
   if (!m_bSelecting) EraseHighlight(point);
+  HideVisibleEdit();
   DWORD address = 0;
   if (PointToAddress(point.x, point.y, address)) {
     DestroyViewCaret();

@@ -1,12 +1,15 @@
 #include "memorybar.h"
 
 #include <cstdio>
+#include <string>
 
 #include "addin/addin.h"
 #include "context.h"
 #include "dumpview.h"
 #include "mfc/app.h"
+#include "mfc/cmdtarget.h"
 #include "mfc/frame.h"
+#include "shell/clipboard.h"
 #include "toolkit/mdiframe.h"
 #include "ui/controls.h"
 #include "ui/messages.h"
@@ -14,6 +17,9 @@
 IMPLEMENT_DYNAMIC(CMemoryBar, CAddinBar)
 
 BEGIN_MESSAGE_MAP(CMemoryBar, CAddinBar)
+  ON_WM_SIZE()
+  ON_WM_HELPINFO()
+  ON_MESSAGE(0x1C01, OnJumpRequest)
 END_MESSAGE_MAP()
 
 namespace {
@@ -49,6 +55,7 @@ BOOL CMemoryBar::CreateBar(CFrameWnd* pFrame, UINT nID) {
     return FALSE;
   CRect rc;
   GetClientRect(&rc);
+  RemoveUnusedButtons();
   if (!m_pView->CreateView(rc, this, kViewId)) return FALSE;
   m_pView->ModifyStyleEx(0, WS_EX_CLIENTEDGE);
   LayoutChildren();
@@ -79,4 +86,138 @@ BOOL CMemoryBar::IsInactiveMDIChild() const {
   auto* main = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());
   const CWnd* frame = GetMDIChildFrame();
   return !main || static_cast<const CWnd*>(main->MDIGetActive()) != frame;
+}
+
+void CMemoryBar::DeleteButton(UINT nID) {
+  if (!m_pChildToolBar) return;
+  for (int i = m_pChildToolBar->GetCount() - 1; i >= 0; --i)
+    if (m_pChildToolBar->GetItemID(i) == nID) m_pChildToolBar->DeleteButton(i);
+}
+
+void CMemoryBar::RemoveUnusedButtons() {
+  SHORT word0 = 0;
+  auto manager = dumpview::Manager();
+  const bool runTimeReading = manager && SUCCEEDED(manager->GetTargetInfoWord0(&word0)) && word0 == 2;
+  if (dumpview::ConfigInt("RamTrace", "Rammonitor", 0) == 0 && !runTimeReading) {
+    DeleteButton(CDumpView::kRunTimeDisplayCommand);
+    DeleteButton(CDumpView::kTriggerModeCommand);
+  }
+  if (dumpview::ConfigInt("Memory", "AccessRun", 0) != 2) DeleteButton(CDumpView::kReadNowCommand);
+  if (m_pView->m_nTriggerMode != 0 && m_pView->m_nTriggerMode != 1) DeleteButton(CDumpView::kTriggerModeCommand);
+}
+
+void CMemoryBar::SetFreezeImage(BOOL bFrozen) {
+  if (!m_pChildToolBar || m_pChildToolBar->GetCount() <= kFreezeButton) return;
+  UINT id = 0, style = 0;
+  int image = 0;
+  m_pChildToolBar->GetButtonInfo(kFreezeButton, id, style, image);
+  m_pChildToolBar->SetButtonInfo(kFreezeButton, id, style, bFrozen ? 10 : 3);
+  if (m_pChildToolBar->m_hWnd) {
+    m_pChildToolBar->Invalidate(TRUE);
+    m_pChildToolBar->UpdateWindow();
+  }
+}
+
+void CMemoryBar::SetAddressHistory(const CStringArray& history) {
+  CWnd* box = GetAddressBox();
+  if (!box) return;
+  CString text;
+  box->GetWindowText(text);
+  box->SendMessage(CB_RESETCONTENT);
+  int longest = -1;
+  for (INT_PTR i = 0; i < history.GetSize(); ++i) {
+    box->SendMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(static_cast<LPCSTR>(history[i])));
+    if (longest < 0 || history[i].GetLength() > history[longest].GetLength()) longest = static_cast<int>(i);
+  }
+  if (longest >= 0) {
+    CClientDC dc(box);
+    CFont* font = box->GetFont();
+    CFont* old = font ? dc.SelectObject(font) : nullptr;
+    const CSize extent = dc.GetTextExtent(history[longest]);
+    if (old) dc.SelectObject(old);
+    box->SendMessage(CB_SETHORIZONTALEXTENT, static_cast<WPARAM>(extent.cx + 4));
+  }
+  box->SetWindowText(text);
+}
+
+BOOL CMemoryBar::GetAddressFromBox(CString& text, DWORD& address) const {
+  CWnd* box = GetAddressBox();
+  if (!box) return FALSE;
+  box->GetWindowText(text);
+  return dumpview::EvaluateAddress(text, address);
+}
+
+void CMemoryBar::OnSize(UINT nType, int cx, int cy) {
+  // The view lays itself out once, after the bar's children have moved.
+  if (m_pView && m_pView->m_hWnd) m_pView->SendMessage(WM_COMMAND, CDumpView::kLockCommand, 0);
+  CAddinBar::OnSize(nType, cx, cy);
+  if (m_pView && m_pView->m_hWnd) m_pView->PostMessage(WM_COMMAND, CDumpView::kUnlockCommand, 0);
+}
+
+BOOL CMemoryBar::OnHelpInfo(HELPINFO*) {
+  zaddin::ShowCpuHelp("html\\DBG_WIN_Memory.htm");
+  return TRUE;
+}
+
+LRESULT CMemoryBar::OnJumpRequest(WPARAM wParam, LPARAM lParam) {
+  if (m_pView && m_pView->m_hWnd) m_pView->SendMessage(CDumpView::kJumpMessage, wParam, lParam);
+  return 0;
+}
+
+BOOL CAddinComboBox::OnEditCommand(HWND combo, HWND focus, UINT nID, int nCode, void* pExtra) {
+  UINT message = 0;
+  switch (nID) {
+    case 0xE123: message = WM_CUT; break;
+    case 0xE122: message = WM_COPY; break;
+    case 0xE125: message = WM_PASTE; break;
+    case 0xE120: message = WM_CLEAR; break;
+    case 0xE12B: message = EM_UNDO; break;
+    default: return FALSE;
+  }
+  const bool childFocus = focus && focus != combo && ::GetParent(focus) == combo;
+  if (nCode == CN_UPDATE_COMMAND_UI) {
+    auto* ui = static_cast<CCmdUI*>(pExtra);
+    if (!ui) return TRUE;
+    if (message == WM_PASTE) {
+      ui->Enable(::IsClipboardFormatAvailable(CF_TEXT));
+    } else if (message == EM_UNDO) {
+      ui->Enable(childFocus && ::SendMessageA(focus, EM_CANUNDO, 0, 0) != 0);
+    } else {
+      DWORD start = 0, end = 0;
+      ::SendMessageA(combo, CB_GETEDITSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+      ui->Enable(start != end);
+    }
+    return TRUE;
+  }
+  if (nCode != CN_COMMAND) return FALSE;
+  if (message == EM_UNDO) {
+    if (childFocus) ::SendMessageA(focus, EM_UNDO, 0, 0);
+  } else {
+    ::SendMessageA(combo, message, 0, 0);
+  }
+  return TRUE;
+}
+
+BOOL CMemoryBar::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+  // The tool bar's control with the focus, or the one whose child (the
+  // address box's edit field) has it.
+  const HWND focus = ::GetFocus();
+  CWnd* box = GetAddressBox();
+  const HWND boxWnd = box ? box->GetSafeHwnd() : HWND();
+  if (focus && boxWnd && (focus == boxWnd || ::GetParent(focus) == boxWnd)) {
+    if (CAddinComboBox::OnEditCommand(boxWnd, focus, nID, nCode, pExtra)) return TRUE;
+    if (box->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+  }
+  if (m_pView && m_pView->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+  return SECControlBar::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+BOOL CMemoryBar::PreTranslateMessage(MSG* pMsg) {
+  if ((pMsg->message == WM_KEYDOWN || pMsg->message == WM_SYSKEYDOWN) && pMsg->wParam == VK_DELETE && IsFloating() &&
+      !IsMDIChild()) {
+    char cls[16] = {};
+    ::GetClassNameA(::GetFocus(), cls, sizeof cls);
+    if (std::string(cls) == "Edit") return FALSE;
+  }
+  return CAddinBar::PreTranslateMessage(pMsg);
 }

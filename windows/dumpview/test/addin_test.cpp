@@ -2,6 +2,7 @@
 // windows' state in the profile, notifications and the window service.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "../src/memorybar.h"
@@ -250,6 +251,270 @@ TEST_F(AddinTest, AReversedMarkRangeIsEmpty) {
   EXPECT_EQ(VARIANT_FALSE, inside);
   EXPECT_EQ(S_OK, service->ClearMarkRange());
   EXPECT_EQ(S_FALSE, service->IsInMarkRange(0x1800, &inside));
+}
+
+}  // namespace
+}  // namespace dvtest
+
+namespace dvtest {
+namespace {
+
+TEST_F(AddinTest, NewWindowTakesAFreePlaceWithThisWindowsSettingsAndNothingWhenAllFourShow) {
+  ASSERT_EQ(S_OK, Connect());
+  ASSERT_EQ(S_OK, dumpview::Addin().service->OpenWindow(0x1230, 0));
+  CDumpView* first = Bar(0)->GetView();
+  first->SetUnitWidth(1);
+  first->SetAsciiColumn(FALSE);
+  first->SendMessage(WM_COMMAND, CDumpView::kNewWindowCommand, 0);
+  ASSERT_NE(nullptr, Bar(1));
+  CDumpView* second = Bar(1)->GetView();
+  EXPECT_EQ(0x1230u, second->m_nTopAddress);
+  EXPECT_EQ(1, second->m_nUnitSize);
+  EXPECT_FALSE(second->m_bShowAscii);
+  first->SendMessage(WM_COMMAND, CDumpView::kNewWindowCommand, 0);
+  first->SendMessage(WM_COMMAND, CDumpView::kNewWindowCommand, 0);
+  ASSERT_NE(nullptr, Bar(3));
+  Bar(3)->GetView()->SetTopAddress(0x4000, FALSE);
+  first->SendMessage(WM_COMMAND, CDumpView::kNewWindowCommand, 0);
+  EXPECT_EQ(0x4000u, Bar(3)->GetView()->m_nTopAddress);
+  for (int n = 0; n < 4; ++n) EXPECT_TRUE(Bar(n)->IsWindowVisible()) << n;
+}
+
+TEST_F(AddinTest, TheBarDropsTheButtonsTheTargetCannotUse) {
+  auto buttons = [this](int n) {
+    std::vector<UINT> ids;
+    CChildToolBar* bar = Bar(n)->GetChildToolBar();
+    for (int i = 0; i < bar->GetCount(); ++i) ids.push_back(bar->GetItemID(i));
+    return ids;
+  };
+  auto has = [](const std::vector<UINT>& ids, UINT id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); };
+  ASSERT_EQ(S_OK, Connect());
+  ASSERT_EQ(S_OK, dumpview::Addin().service->OpenWindow(0x1000, 0));
+  std::vector<UINT> ids = buttons(0);
+  EXPECT_FALSE(has(ids, 39512));
+  EXPECT_FALSE(has(ids, 39582));
+  EXPECT_FALSE(has(ids, 39561));
+  EXPECT_TRUE(has(ids, 39513));
+  target_->configInts["Memory/AccessRun"] = 2;
+  target_->configInts["RamTrace/TriggerMode"] = 1;
+  target_->targetInfoWord0 = 2;
+  ASSERT_EQ(S_OK, dumpview::Addin().service->OpenWindow(0x1000, 1));
+  ids = buttons(1);
+  EXPECT_TRUE(has(ids, 39512));
+  EXPECT_TRUE(has(ids, 39582));
+  EXPECT_TRUE(has(ids, 39561));
+  // The freeze button shows whether the display is frozen.
+  CDumpView* view = Bar(1)->GetView();
+  view->SendMessage(WM_COMMAND, CDumpView::kFreezeCommand, 0);
+  EXPECT_TRUE(view->m_bFrozen);
+  UINT id = 0, style = 0;
+  int image = 0;
+  Bar(1)->GetChildToolBar()->GetButtonInfo(CMemoryBar::kFreezeButton, id, style, image);
+  EXPECT_EQ(39513u, id);
+  EXPECT_EQ(10, image);
+  view->SendMessage(WM_COMMAND, CDumpView::kFreezeCommand, 0);
+  Bar(1)->GetChildToolBar()->GetButtonInfo(CMemoryBar::kFreezeButton, id, style, image);
+  EXPECT_EQ(3, image);
+}
+
+}  // namespace
+}  // namespace dvtest
+
+#include "fake_evaluate.h"
+
+namespace dvtest {
+namespace {
+
+TEST_F(AddinTest, TheAddressBoxGoesToItsExpressionAndIgnoresWhatItCannotRead) {
+  auto evaluate = InstallEvaluator(*host_.Get());
+  ASSERT_EQ(S_OK, Connect());
+  ASSERT_EQ(S_OK, dumpview::Addin().service->OpenWindow(0x1000, 0));
+  CDumpView* view = Bar(0)->GetView();
+  CWnd* box = Bar(0)->GetAddressBox();
+  ASSERT_NE(nullptr, box);
+  dumpview::History().RemoveAll();
+  struct Case {
+    const char* text;
+    DWORD top;
+  };
+  const Case cases[] = {{"counter+4", 0x2004}, {"0x100", 0x100}, {"12ab", 0x100}, {"", 0x100},
+                        {"0x100001000", 0x100}, {"main", 0x400}, {"0x01000000", 0x400}};
+  for (const Case& c : cases) {
+    box->SetWindowText(c.text);
+    view->SendMessage(WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(c.top, view->m_nTopAddress) << '"' << c.text << '"';
+  }
+  EXPECT_STREQ("main", dumpview::History()[0]);
+  EXPECT_STREQ("0x100", dumpview::History()[1]);
+  // The drop-down shows the history and keeps the box's text.
+  box->SetWindowText("typed");
+  view->SendMessage(WM_COMMAND, MAKEWPARAM(CMemoryBar::kAddressBoxId, CBN_DROPDOWN),
+                    static_cast<LPARAM>(static_cast<std::uint32_t>(box->GetSafeHwnd())));
+  EXPECT_EQ(3, static_cast<int>(box->SendMessage(CB_GETCOUNT)));
+  CString text;
+  box->GetWindowText(text);
+  EXPECT_STREQ("typed", text);
+  EXPECT_GT(static_cast<int>(box->SendMessage(CB_GETHORIZONTALEXTENT)), 4);
+}
+
+}  // namespace
+}  // namespace dvtest
+
+namespace dvtest {
+namespace {
+
+TEST_F(AddinTest, ServiceLookupsMakeOnlyWhatTheAnyLookupNeeds) {
+  ASSERT_EQ(S_OK, Connect());
+  dumpview::IService2* service = dumpview::Addin().service2;
+  VARIANT_BOOL open = VARIANT_TRUE;
+  EXPECT_EQ(S_OK, service->get_WindowOpen(7, &open));
+  EXPECT_EQ(VARIANT_FALSE, open);
+  EXPECT_EQ(nullptr, Bar(0));
+  SHORT count = 0;
+  service->get_WindowCount(&count);
+  EXPECT_EQ(4, count);
+  LONG address = 0;
+  EXPECT_EQ(S_OK, service->get_Address(7, &address));
+  ASSERT_NE(nullptr, Bar(0));
+  EXPECT_EQ(static_cast<LONG>(Bar(0)->GetView()->m_nTopAddress), address);
+  EXPECT_EQ(S_OK, service->put_Address(2, 0x3000));
+  EXPECT_EQ(nullptr, Bar(2));
+  EXPECT_EQ(0x3000u, Bar(0)->GetView()->m_nTopAddress);
+}
+
+TEST_F(AddinTest, ServiceSettingsAreKeptInRangeAndAFreeFormatIsLaidOutAsHex) {
+  ASSERT_EQ(S_OK, Connect());
+  dumpview::IService2* service = dumpview::Addin().service2;
+  ASSERT_EQ(S_OK, service->OpenWindow(0x1000, 0));
+  CDumpView* view = Bar(0)->GetView();
+  service->put_RefreshCycle(0, 50.0f);
+  EXPECT_STREQ("20.0", view->m_strRefreshCycle);
+  service->put_RefreshCycle(0, 0.0f);
+  EXPECT_STREQ("0.1", view->m_strRefreshCycle);
+  service->put_RefreshCycle(0, 2.25f);
+  FLOAT seconds = 0;
+  service->get_RefreshCycle(0, &seconds);
+  EXPECT_FLOAT_EQ(2.2f, seconds);
+  ASSERT_TRUE(view->WriteValue(0x1000, 1, FALSE, FALSE));
+  service->put_NumberFormat(0, 7);
+  SHORT format = 0;
+  service->get_NumberFormat(0, &format);
+  EXPECT_EQ(7, format);
+  EXPECT_EQ(2, view->m_nCellChars);
+  EXPECT_EQ(2, CMemoryEdit::CellCharsFor(FALSE, 1, 7));
+  EXPECT_EQ(0, view->m_aUndoAddresses.GetSize());
+  service->put_UnitWidth(0, 2);
+  SHORT unit = 0;
+  service->get_UnitWidth(0, &unit);
+  EXPECT_EQ(2, unit);
+  EXPECT_EQ(8, view->m_nCellChars);
+  service->put_FixedWidth(0, VARIANT_TRUE);
+  service->put_FixedBytesPerLine(0, 100);
+  SHORT perLine = 0;
+  service->get_FixedBytesPerLine(0, &perLine);
+  EXPECT_EQ(64, perLine);
+}
+
+TEST_F(AddinTest, AZoomAskedOfAHiddenMdiChildWaitsForTheWindowToOpen) {
+  ASSERT_EQ(S_OK, Connect());
+  dumpview::IService2* service = dumpview::Addin().service2;
+  ASSERT_EQ(S_OK, service->OpenWindow(0x1000, 0));
+  ASSERT_EQ(S_OK, service->OpenWindow(0x2000, 1));
+  ASSERT_EQ(S_OK, service->put_Docking(1, VARIANT_FALSE));
+  ASSERT_TRUE(Bar(1)->IsMDIChild());
+  VARIANT_BOOL docked = VARIANT_TRUE;
+  service->get_Docking(1, &docked);
+  EXPECT_EQ(VARIANT_FALSE, docked);
+  ASSERT_EQ(S_OK, service->CloseWindow(1));
+  ASSERT_FALSE(Bar(1)->IsWindowVisible());
+  EXPECT_EQ(S_OK, service->put_Zoomed(1, VARIANT_TRUE));
+  VARIANT_BOOL zoomed = VARIANT_FALSE;
+  service->get_Zoomed(1, &zoomed);
+  EXPECT_EQ(VARIANT_TRUE, zoomed);
+  EXPECT_FALSE(Bar(1)->IsMDIChildMaximized());
+  ASSERT_EQ(S_OK, service->OpenWindow(0x3000, 1));
+  EXPECT_TRUE(Bar(1)->IsMDIChildMaximized());
+  EXPECT_EQ(0x3000u, Bar(1)->GetView()->m_nTopAddress);
+  // Restoring a visible child goes straight to its frame.
+  service->put_Zoomed(1, VARIANT_FALSE);
+  EXPECT_FALSE(Bar(1)->IsMDIChildMaximized());
+  service->put_Docking(1, VARIANT_TRUE);
+  EXPECT_FALSE(Bar(1)->IsMDIChild());
+}
+
+TEST_F(AddinTest, MovingNeedsAWidthAndStaysOnTheDesktop) {
+  ASSERT_EQ(S_OK, Connect());
+  dumpview::IService2* service = dumpview::Addin().service2;
+  EXPECT_EQ(S_FALSE, service->MoveWindow(0, 10, 10, 100, 100));  // no visible window
+  ASSERT_EQ(S_OK, service->OpenWindow(0x1000, 0));
+  service->put_Docking(0, VARIANT_FALSE);
+  ASSERT_TRUE(Bar(0)->IsMDIChild());
+  CWnd* frame = Bar(0)->GetParent();
+  CRect before;
+  frame->GetWindowRect(&before);
+  EXPECT_EQ(S_OK, service->MoveWindow(0, 5, 5, 0, 100));
+  CRect after;
+  frame->GetWindowRect(&after);
+  EXPECT_EQ(before, after);
+  CRect desktop;
+  ::GetWindowRect(::GetDesktopWindow(), &desktop);
+  EXPECT_EQ(S_OK, service->MoveWindow(0, 0, 0, 32000, 120));
+  frame->GetWindowRect(&after);
+  EXPECT_EQ(desktop.right, after.Width());
+  EXPECT_EQ(120, after.Height());
+}
+
+}  // namespace
+}  // namespace dvtest
+
+#include "mfc/cmdtarget.h"
+#include "testkit/ui.h"
+
+namespace dvtest {
+namespace {
+
+TEST_F(AddinTest, TheFocusedAddressBoxTakesTheEditCommandsBeforeTheView) {
+  ASSERT_EQ(S_OK, Connect());
+  ASSERT_EQ(S_OK, dumpview::Addin().service->OpenWindow(0x1000, 0));
+  CMemoryBar* bar = Bar(0);
+  CWnd* box = bar->GetAddressBox();
+  ProbeCmdUI copy(0xE122);
+  // With the focus in the view, copy is the view's (enabled once ready).
+  bar->GetView()->SetFocus();
+  bar->OnCmdMsg(0xE122, CN_UPDATE_COMMAND_UI, &copy, nullptr);
+  EXPECT_TRUE(copy.enabled);
+  box->SetFocus();
+  box->SetWindowText("0x1234");
+  box->SendMessage(CB_SETEDITSEL, 0, MAKELPARAM(0, 0));
+  ProbeCmdUI empty(0xE122);
+  bar->OnCmdMsg(0xE122, CN_UPDATE_COMMAND_UI, &empty, nullptr);
+  EXPECT_TRUE(empty.asked);
+  EXPECT_FALSE(empty.enabled);
+  box->SendMessage(CB_SETEDITSEL, 0, MAKELPARAM(0, 2));
+  ProbeCmdUI some(0xE122);
+  bar->OnCmdMsg(0xE122, CN_UPDATE_COMMAND_UI, &some, nullptr);
+  EXPECT_TRUE(some.enabled);
+  // Other commands still reach the view.
+  ProbeCmdUI unit(38917);
+  bar->OnCmdMsg(38917, CN_UPDATE_COMMAND_UI, &unit, nullptr);
+  EXPECT_TRUE(unit.enabled);
+}
+
+TEST_F(AddinTest, TheBarLaysOutItsViewOnceAfterItsChildrenMoved) {
+  ASSERT_EQ(S_OK, Connect());
+  ASSERT_EQ(S_OK, dumpview::Addin().service->OpenWindow(0x1000, 0));
+  zt::PumpUntilIdle();
+  CMemoryBar* bar = Bar(0);
+  CDumpView* view = bar->GetView();
+  const int lines = view->m_nLinesOnScreen;
+  bar->SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(600, 40));
+  bar->GetView()->SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(600, 10 * view->m_nLineHeight));
+  EXPECT_EQ(1, view->m_nLockCount);
+  EXPECT_EQ(lines, view->m_nLinesOnScreen);
+  zt::PumpUntilIdle();
+  EXPECT_EQ(0, view->m_nLockCount);
+  // The jump request goes on to the view and is answered 0.
+  EXPECT_EQ(0, bar->SendMessage(CDumpView::kJumpMessage, 1, 0));
 }
 
 }  // namespace

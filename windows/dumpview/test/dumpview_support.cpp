@@ -1,6 +1,7 @@
 #include "dumpview_support.h"
 
 #include "addin/addin.h"
+#include "oleaut/bstr.h"
 #include "ui/messages.h"
 #include "win/module.h"
 #include "ui/window.h"
@@ -22,6 +23,12 @@ HRESULT VetoHost::AddCommand(BSTR, LONG id, LONG, LONG, LONG* result) {
 
 HRESULT VetoHost::SetBitmapInfo(LONG, LONG, LONG, LONG*, LONG, LONG, LONG* result) {
   if (result) *result = refuseBitmaps ? FALSE : TRUE;
+  return S_OK;
+}
+
+HRESULT VetoHost::GetAccelKeyString(LONG id, BSTR* result) {
+  auto it = keys.find(id);
+  *result = zo::BstrFromAnsi(it == keys.end() ? std::string() : it->second);
   return S_OK;
 }
 

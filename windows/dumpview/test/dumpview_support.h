@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "debuggerfakes/fakehost.h"
 #include "debuggerfakes/fakememory.h"
 #include "gdi/gdi.h"
+#include "mfc/cmdtarget.h"
 #include "testkit/sandbox.h"
 
 namespace dvtest {
@@ -30,6 +32,28 @@ class VetoHost : public dbgfake::FakeHost {
   bool refuseBitmaps = false;
   HRESULT AddCommand(BSTR, LONG id, LONG, LONG, LONG* result) override;
   HRESULT SetBitmapInfo(LONG, LONG, LONG, LONG*, LONG, LONG, LONG* result) override;
+  // Key texts by command id ("" for an unbound command).
+  std::map<LONG, std::string> keys;
+  HRESULT GetAccelKeyString(LONG id, BSTR* result) override;
+};
+
+// What a command's update handler decided.
+class ProbeCmdUI : public CCmdUI {
+ public:
+  explicit ProbeCmdUI(UINT id) {
+    m_nID = id;
+    m_nIndex = 0;
+  }
+  void Enable(BOOL bOn = TRUE) override {
+    enabled = bOn != 0;
+    asked = true;
+  }
+  void SetCheck(int nCheck = 1) override { check = nCheck; }
+  void SetRadio(BOOL bOn = TRUE) override { radio = bOn != 0; }
+  bool enabled = false;
+  bool asked = false;
+  int check = -1;
+  bool radio = false;
 };
 
 // A view that records the scroll messages it sends itself.

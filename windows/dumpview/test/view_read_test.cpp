@@ -95,13 +95,15 @@ TEST_F(ReadTest, KeptMarksShiftWithTheWindowAndOnlyTheNewLineAsksTheCache) {
 
 TEST_F(ReadTest, AFrozenWindowThatGrowsReadsNothingPastItsRange) {
   Place(0x100, 1);
+  // The window is sized first: a size change that alters the layout
+  // unfreezes the display and reads its rows.
+  SizeView(77, 4);
   view_->ReadMemory(0x100, 16, FALSE, TRUE);
   view_->m_bFrozen = TRUE;
   target_->ClearCalls();
   view_->ReadMemory(0x100, 64, FALSE, TRUE);
   EXPECT_EQ(1, target_->Count("ReadMemoryArrayEx 0x100 16"));
   EXPECT_EQ(16, view_->m_nDataLength);
-  SizeView(77, 4);
   const auto ops = Paint();
   EXPECT_EQ("00 ", LineTexts(ops, 0).at(1));
   EXPECT_EQ("   ", LineTexts(ops, 1).at(1));  // beyond the frozen bytes: blank

@@ -69,6 +69,9 @@ class FakeMemoryTarget : public zc::ComClass<FakeMemoryTarget, MemoryCommandDefa
   // Injected refusals of the two array reads (S_OK: none).
   HRESULT readArrayFailure = S_OK;
   HRESULT readArrayExFailure = S_OK;
+  // Injected refusal of WriteMemoryArray (S_OK: none).
+  HRESULT writeArrayFailure = S_OK;
+  short targetInfoWord0 = 0;
   // Processor definition and profile ("section/key").
   std::map<std::string, LONG> configInts;
   std::map<std::string, std::string> configStrings;
@@ -108,11 +111,16 @@ class FakeMemoryTarget : public zc::ComClass<FakeMemoryTarget, MemoryCommandDefa
   HRESULT ClearMemoryCache() override;
   HRESULT CheckMemoryAccess(LONG start, LONG size, LONG access) override;
   HRESULT FindMappingInfo(LONG start, LONG size, IUnknown** found) override;
+  // A unit (VT_UI1/VT_UI2/VT_UI4) or a one-dimensional array of them, put
+  // into memory in the target's byte order; logged "WriteMemoryArray 0x1000 1 0x1234"
+  // (the first value).
+  HRESULT WriteMemoryArray(LONG address, LONG width, VARIANT data) override;
   // --- IManager ---
   HRESULT GetMaxAddress(LONG* address) override;
   HRESULT FormatAddress(LONG address, BSTR* text) override;
   HRESULT IsStopped() override;  // S_OK while the target runs
   HRESULT GetTargetInfoItem1(SHORT* value) override;
+  HRESULT GetTargetInfoWord0(SHORT* value) override;
   HRESULT GetConfigInt(BSTR section, BSTR key, LONG fallback, LONG* value) override;
   HRESULT GetConfigString(BSTR section, BSTR key, BSTR fallback, BSTR* value) override;
   HRESULT GetProfileInt(BSTR profile, BSTR section, BSTR key, LONG fallback, LONG* value) override;

@@ -1,0 +1,16 @@
+// The key texts of a context menu's items: each item, in sub-menus too,
+// gets the host's text of the key bound to its command after its tab.
+#pragma once
+
+#include <functional>
+
+#include "addin/interfaces.h"
+#include "ui/menu.h"
+
+namespace zaddin {
+
+// keyIdOf gives the command whose key an item shows (its own id when
+// empty); an item is rewritten only when its text changes.
+void SetMenuKeyTexts(HMENU menu, IApplication* app, const std::function<UINT(UINT)>& keyIdOf = {});
+
+}  // namespace zaddin

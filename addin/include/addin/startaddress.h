@@ -1,0 +1,50 @@
+// CStartAddress: the debugger windows' modal dialog (template 9102 of the
+// add-in's resources) in which the user types an address or expression or
+// picks an earlier entry of the history.  After OK, history entry 0 is the
+// accepted text and m_nAddress its address.
+#pragma once
+
+#include <functional>
+
+#include "mfc/coll.h"
+#include "mfc/ctrl.h"
+#include "mfc/cstring.h"
+#include "mfc/dialog.h"
+
+namespace zaddin {
+
+// Reads an address typed as a C unsigned number: blanks at both ends are
+// ignored, "0x" gives hexadecimal, a leading 0 octal, else decimal.  FALSE
+// unless the whole text is one number of at most 32 bits (an empty or
+// blank text is no number).
+BOOL ReadAddressNumber(const CString& text, DWORD& value);
+
+}  // namespace zaddin
+
+class CStartAddress : public CDialog {
+ public:
+  enum { IDD = 9102 };
+  enum : UINT { kAddressBoxId = 10001 };
+  // How the window evaluates a text: TRUE with the address, FALSE when the
+  // text gives none.
+  using Evaluator = std::function<BOOL(const CString& text, DWORD& address)>;
+
+  CStartAddress(const CStringArray& history, CWnd* pParent, Evaluator evaluate);
+  INT_PTR DoModal() override;
+
+  CComboBox m_wndAddress;
+  CStringArray m_aHistory;
+  DWORD m_nAddress = 0;
+  // Addresses above this are refused (the dialog stays open).
+  DWORD m_nMaxAddress = 0xFFFFFFFF;
+
+ protected:
+  BOOL OnInitDialog() override;
+  void OnOK() override;
+  afx_msg BOOL OnHelpInfo(HELPINFO* pHelpInfo);
+  afx_msg void OnHelp();
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  Evaluator m_evaluate;
+};

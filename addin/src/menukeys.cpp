@@ -1,0 +1,34 @@
+#include "addin/menukeys.h"
+
+#include <string>
+
+#include "oleaut/bstr.h"
+#include "ui/messages.h"
+
+namespace zaddin {
+
+void SetMenuKeyTexts(HMENU menu, IApplication* app, const std::function<UINT(UINT)>& keyIdOf) {
+  const int count = ::GetMenuItemCount(menu);
+  for (int i = 0; i < count; ++i) {
+    if (HMENU sub = ::GetSubMenu(menu, i)) {
+      SetMenuKeyTexts(sub, app, keyIdOf);
+      continue;
+    }
+    const UINT id = ::GetMenuItemID(menu, i);
+    if (id == 0 || id == static_cast<UINT>(-1) || !app) continue;
+    BSTR key = nullptr;
+    app->GetAccelKeyString(static_cast<LONG>(keyIdOf ? keyIdOf(id) : id), &key);
+    const std::string keyText = key ? zo::AnsiFromBstr(key) : std::string();
+    SysFreeString(key);
+    char buffer[256] = {};
+    ::GetMenuStringA(menu, static_cast<UINT>(i), buffer, sizeof buffer, MF_BYPOSITION);
+    const std::string old = buffer;
+    const std::size_t tab = old.rfind('\t');
+    std::string text = (tab == std::string::npos ? old : old.substr(0, tab)) + "\t" + keyText;
+    // Without a key the tab goes too.
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.pop_back();
+    if (text != old) ::ModifyMenuA(menu, static_cast<UINT>(i), MF_BYPOSITION | MF_STRING, id, text.c_str());
+  }
+}
+
+}  // namespace zaddin

@@ -1,0 +1,1 @@
+zelt_fuzz_target(dumpview_address_fuzz SOURCES dumpview_address_fuzz.cpp LIBS dumpview_addin)

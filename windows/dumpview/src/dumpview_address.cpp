@@ -1,0 +1,130 @@
+// Start addresses: expressions through the symbol store's evaluator, the
+// address box, the start-address dialog and the host's jump request.
+#include <string>
+
+#include "addin/addin.h"
+#include "addin/startaddress.h"
+#include "context.h"
+#include "dumpview.h"
+#include "memorybar.h"
+#include "oleaut/bstr.h"
+#include "symstore/evalobjects.h"
+#include "ui/controls.h"
+#include "ui/messages.h"
+#include "zelt/editjump.h"
+
+namespace dumpview {
+
+BOOL EvaluateAddress(const CString& text, DWORD& address, bool asValue) {
+  zaddin::IApplication* app = Addin().app;
+  if (!app) return FALSE;
+  CComBSTR name("SymStore.Evaluate");
+  IDispatch* object = nullptr;
+  if (FAILED(app->get_Object(name, &object)) || !object) return FALSE;
+  zc::ComPtr<symstore::IEvaluate> evaluate;
+  const HRESULT qi = object->QueryInterface(symstore::IID_IEvaluate, reinterpret_cast<void**>(&evaluate));
+  object->Release();
+  if (FAILED(qi) || !evaluate) return FALSE;
+  CComBSTR expression(static_cast<LPCSTR>(text));
+  IDispatch* result = nullptr;
+  // The address form takes a symbol as its location, without reading the target.
+  const HRESULT hr = asValue ? evaluate->EvaluateValue(expression, &result) : evaluate->EvaluateRaw(expression, &result);
+  if (hr != S_OK || !result) {
+    if (result) result->Release();
+    return zaddin::ReadAddressNumber(text, address);
+  }
+  zc::ComPtr<symstore::IEvalResult> evaluated;
+  result->QueryInterface(symstore::IID_IEvalResult, reinterpret_cast<void**>(&evaluated));
+  result->Release();
+  if (!evaluated) return FALSE;
+  LONG kind = 0, value = 0;
+  if (FAILED(evaluated->GetKind(&kind))) return FALSE;
+  HRESULT got = E_FAIL;
+  if (kind == 1)
+    got = evaluated->GetInteger(&value);
+  else if (kind == 5 || kind == 6)
+    got = evaluated->GetAddress(&value);
+  else if (kind == 7)
+    got = evaluated->GetSymbolAddress(&value);
+  if (FAILED(got)) return FALSE;
+  address = static_cast<DWORD>(value);
+  return TRUE;
+}
+
+}  // namespace dumpview
+
+using namespace dumpview;
+
+void CDumpView::GoToAddress(DWORD address, const CString& text) {
+  AddToHistory(text);
+  SetTopAddress(address, FALSE);
+  if (!m_bReady) return;
+  SetFrozen(FALSE);
+  if (m_hWnd) SetFocus();
+}
+
+void CDumpView::OnStartAddress() {
+  if (!CanChangeStartAddress()) return;
+  CStringArray list;
+  list.Add(m_bReady ? FormatAddressText(m_nTopAddress) : CString());
+  for (INT_PTR i = 0; i < History().GetSize(); ++i) list.Add(History()[i]);
+  CStartAddress dialog(list, this, [](const CString& text, DWORD& address) { return EvaluateAddress(text, address); });
+  dialog.m_nMaxAddress = m_nAddressMax;
+  if (dialog.DoModal() != IDOK || dialog.m_aHistory.GetSize() == 0) return;
+  const DWORD address = dialog.m_nAddress;
+  if (address == m_nTopAddress && m_nDataLength > 0) {
+    SetFocus();
+    return;
+  }
+  GoToAddress(address, dialog.m_aHistory[0]);
+}
+
+void CDumpView::OnAddressBoxOK() {
+  if (!m_pBar || !CanChangeStartAddress()) return;
+  CString text;
+  DWORD address = 0;
+  if (!m_pBar->GetAddressFromBox(text, address)) return;
+  pilothub::IMemoryCommand* memory = Addin().memoryCommand;
+  if (memory && memory->IsAddressInRange(static_cast<LONG>(address), 1) == 1) return;
+  if (address > m_nAddressMax) return;
+  if (address == m_nTopAddress && m_nDataLength > 0) return;
+  GoToAddress(address, text);
+}
+
+void CDumpView::OnAddressDropDown() {
+  if (m_pBar) m_pBar->SetAddressHistory(History());
+}
+
+void CDumpView::OnAddressSelected() { PostMessage(WM_COMMAND, IDOK, 0); }
+
+LRESULT CDumpView::OnJumpRequest(WPARAM wParam, LPARAM lParam) {
+  auto* unknown = reinterpret_cast<IUnknown*>(lParam);
+  if (!unknown) return 0;
+  zc::ComPtr<zelt::IEditJump> jump;
+  if (FAILED(unknown->QueryInterface(zelt::IID_IEditJump, reinterpret_cast<void**>(&jump))) || !jump) return 0;
+  SHORT type = 0;
+  if (FAILED(jump->get_JumpType(&type)) || type != 2) return 0;
+  if (wParam != 1 && wParam != 2) return 0;
+  BSTR item = nullptr;
+  jump->get_JumpItem(&item);
+  const std::string itemName = item ? zo::AnsiFromBstr(item) : std::string();
+  SysFreeString(item);
+  if (itemName != zaddin::LoadAddinString(kJumpItemName)) return 0;
+  if (wParam == 1) {
+    BSTR find = nullptr;
+    jump->get_FindString(&find);
+    const CString text = find ? CString(zo::AnsiFromBstr(find).c_str()) : CString();
+    SysFreeString(find);
+    DWORD address = 0;
+    if (EvaluateAddress(text, address, true) && CanChangeStartAddress()) {
+      SetTopAddress(address, TRUE);
+      SetFocus();
+    }
+  } else {
+    VARIANT none;
+    VariantInit(&none);
+    SHORT result = 0;
+    jump->SetJumpData(-1, none, none, &result);
+  }
+  return 0;
+}
