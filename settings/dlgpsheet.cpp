@@ -44,7 +44,6 @@ UINT VariantResource(const AddinVariant& variant, UINT kavelNumber) {
 }
 
 CpPathInfo::CpPathInfo() : CPropertyPage(VariantResource(PageVariant(), 7702), PageVariant().pathTitle) {}
-CpCompile::CpCompile() : CPropertyPage(VariantResource(PageVariant(), 7703)) {}
 CpLink::CpLink() : CPropertyPage(VariantResource(PageVariant(), 7705)) {}
 CpLibrary::CpLibrary() : CPropertyPage(VariantResource(PageVariant(), 7704)) {}
 CpCombart::CpCombart() : CPropertyPage(VariantResource(PageVariant(), 7707)) {}

@@ -4,6 +4,7 @@
 
 #include <mfc/propsheet.h>
 
+#include "compilepage.h"
 #include "variant.h"
 
 namespace settings {
@@ -40,13 +41,8 @@ class CpPathInfo : public CPropertyPage {
  public:
   CpPathInfo();
 };
-// The compile and link pages refuse a leave once after a failed listing
-// width check; the flag says the last check passed.
-class CpCompile : public CPropertyPage {
- public:
-  CpCompile();
-  BOOL m_widthChecked = TRUE;
-};
+// The link page refuses a leave once after a failed listing width check;
+// the flag says the last check passed.
 class CpLink : public CPropertyPage {
  public:
   CpLink();
