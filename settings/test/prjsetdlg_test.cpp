@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "debuggerfakes/fakehost.h"
 #include "mfc/resscope.h"
+#include "objects.h"
 #include "optdeck.h"
+#include "recordinghelp.h"
 #include "recordingstore.h"
 #include "res/res.h"
 #include "testkit/dialogs.h"
@@ -49,8 +52,22 @@ class BuildSettingsDialog : public zt::SandboxTest {
     settings::SetCurrentVariant(settings::kKavelVariant);
     settings::SetResourceModule(KavelModule());
     zui::ClearMessageBoxes();
+    // The add-in connected with a recording message help.
+    host = zc::MakeObject<dbgfake::FakeHost>();
+    help = zc::MakeObject<settingstest::RecordingHelp>();
+    projhub::IService* project = nullptr;
+    ASSERT_TRUE(SUCCEEDED(projhub::CService::CreateComObject(nullptr, zc::IidOf<projhub::IService>(),
+                                                             reinterpret_cast<void**>(&project))));
+    projectService.Attach(project);
+    host->SetObject("ProjHub.Service", projectService.Get());
+    host->SetObject("FaultHelp.Service", help.Get());
+    connect = zc::MakeObject<settings::CConnect>();
+    IUnknown* app = nullptr;
+    host->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&app));
+    ASSERT_EQ(connect->OnConnection(app, VARIANT_TRUE, 1), S_OK);
   }
   void TearDown() override {
+    connect->OnDisconnection();
     for (int vk : {VK_CONTROL, VK_SHIFT, VK_MENU}) zui::SetKeyState(vk, false);
     settings::SetResourceModule(HINSTANCE());
     zt::SandboxTest::TearDown();
@@ -89,7 +106,11 @@ class BuildSettingsDialog : public zt::SandboxTest {
       out.push_back(dialog.GetSheet().GetPage(i)->GetCaption().str());
     return out;
   }
-  static void Select(settings::CZeltPrjSetDlg& dialog, HTREEITEM item) { dialog.GetTree()->SelectItem(item); }
+  // A click in the tree; the pages reload from the message loop.
+  static void Select(settings::CZeltPrjSetDlg& dialog, HTREEITEM item) {
+    dialog.GetTree()->SelectItem(item);
+    zui::PumpUntilIdle();
+  }
   static void PressTab(settings::CZeltPrjSetDlg& dialog) {
     MSG msg{};
     msg.hwnd = dialog.GetTree()->GetSafeHwnd();
@@ -98,6 +119,10 @@ class BuildSettingsDialog : public zt::SandboxTest {
     EXPECT_TRUE(dialog.PreTranslateMessage(&msg));
   }
 
+  zc::ComPtr<zc::ComObject<dbgfake::FakeHost>> host;
+  zc::ComPtr<zc::ComObject<settingstest::RecordingHelp>> help;
+  zc::ComPtr<projhub::IService> projectService;
+  zc::ComPtr<zc::ComObject<settings::CConnect>> connect;
   settingstest::RecordingStore store;
   HTREEITEM app{}, src{}, mainC{}, notes{}, tool{}, lib{}, libC{};
   bool committed = false;
@@ -235,4 +260,171 @@ TEST_F(BuildSettingsDialog, AFailedWriteKeepsTheDialogOpenWithAWarning) {
             }),
             IDOK);
   EXPECT_TRUE(committed);
+}
+
+namespace {
+
+// The Kavel/C1 project of the compile page's tests.
+class CompilePage : public BuildSettingsDialog {
+ protected:
+  void SetUp() override {
+    BuildSettingsDialog::SetUp();
+    store.projectKeys["PROJECT|CPU"] = "Kavel/C1";
+    store.projectKeys["PROJECT|CPUFAMILY"] = "Kavel";
+    store.sections["PROJECT!MACRO!Debug"] = {{"DefaultCompile", "-w1 -O1"},
+                                             {"ProjectLink", "-oout.abs c1lib1.lib"},
+                                             {"ProjectConvert", "-Fh16 -cc note"}};
+    saved = {settings::LibraryNameNc1, settings::LibraryNameNc2, settings::ConvertOptionNc2};
+    settings::LibraryNameNc1 = "c1lib1.lib";
+    settings::LibraryNameNc2 = "c1lib2.lib";
+    settings::ConvertOptionNc2 = "-Fs24";
+  }
+  void TearDown() override {
+    settings::LibraryNameNc1 = saved[0];
+    settings::LibraryNameNc2 = saved[1];
+    settings::ConvertOptionNc2 = saved[2];
+    BuildSettingsDialog::TearDown();
+  }
+  static settings::CpCompile& Page(TreeFilledDialog& dialog) { return dialog.GetSheet().m_compile; }
+  static HWND Control(TreeFilledDialog& dialog, int id) { return Page(dialog).GetDlgItem(id)->GetSafeHwnd(); }
+  static std::string Value(TreeFilledDialog& dialog, const char* project, int id, const char* node = nullptr) {
+    CString value;
+    settings::COneProject* p = dialog.GetProjectData()->FindProject(project);
+    if (p) p->GetValue(id, "Debug", value);
+    (void)node;
+    return value.str();
+  }
+  static std::string Effective(TreeFilledDialog& dialog, int id) {
+    CString value;
+    dialog.GetProjectData()->FindProject("app.abs")->GetEffectiveValue(id, "Debug", value);
+    return value.str();
+  }
+  std::vector<CString> saved;
+};
+
+}  // namespace
+
+TEST_F(CompilePage, ControlsKeepLinkerAndConverterOptionsInStep) {
+  Run([&](TreeFilledDialog& dialog) {
+    dialog.GetSheet().SetActivePage(1);
+    settings::CpCompile& page = Page(dialog);
+    EXPECT_EQ(page.m_text.str(), "-w1 -O1");
+    EXPECT_EQ(page.m_warningLevel, 1);
+
+    zui::SimulateUserSelect(Control(dialog, 7741), 2);
+    EXPECT_EQ(Value(dialog, "app.abs", settings::kPvProjectCompile), "-w2 -O1");
+    EXPECT_EQ(Value(dialog, "app.abs", settings::kPvProjectLink), "-oout.abs");
+    EXPECT_EQ(Value(dialog, "app.abs", settings::kPvProjectConvert), "-cc note");
+
+    zui::SimulateUserSelect(Control(dialog, 7745), 1);
+    EXPECT_NE(Value(dialog, "app.abs", settings::kPvProjectCompile).find("-g"), std::string::npos);
+    EXPECT_EQ(Value(dialog, "app.abs", settings::kPvProjectLink), "-oout.abs -ga");
+
+    zui::SimulateUserSelect(Control(dialog, 7986), 2);
+    EXPECT_EQ(Value(dialog, "app.abs", settings::kPvProjectLink), "-oout.abs -ga -Nc2 c1lib2.lib");
+    EXPECT_EQ(Value(dialog, "app.abs", settings::kPvProjectConvert), "-Fs24 -cc note");
+
+    help->boxes.clear();
+    zui::SimulateUserSelect(Control(dialog, 7986), 0);
+    EXPECT_FALSE(dialog.GetSheet().SetActivePage(0));
+    ASSERT_EQ(help->boxes.size(), 1u);
+    EXPECT_EQ(help->boxes[0].text, KavelText(7983));
+    EXPECT_EQ(help->boxes[0].helpId, 7983);
+    EXPECT_EQ(dialog.GetSheet().GetActiveIndex(), 1);
+    dialog.EndDialog(IDCANCEL);
+  });
+}
+
+TEST_F(CompilePage, ListingKindsAndExtendedListing) {
+  Run([&](TreeFilledDialog& dialog) {
+    dialog.GetSheet().SetActivePage(1);
+    settings::CpCompile& page = Page(dialog);
+    zui::SimulateUserSelect(Control(dialog, 7709), 3);
+    zui::SimulateUserSelect(Control(dialog, 7762), 3);
+    EXPECT_TRUE(::IsWindowEnabled(Control(dialog, 7769)));
+    zui::ClickButton(Control(dialog, 7769));
+    EXPECT_NE(page.m_text.Find("-XF -lx"), -1) << page.m_text.str();
+    zui::ClickButton(Control(dialog, 7769));
+    EXPECT_NE(page.m_text.Find("-XF -l"), -1) << page.m_text.str();
+    EXPECT_EQ(page.m_text.Find("-lx"), -1) << page.m_text.str();
+    zui::SimulateUserSelect(Control(dialog, 7762), 4);
+    EXPECT_NE(page.m_text.Find("-P"), -1) << page.m_text.str();
+    EXPECT_EQ(page.m_text.Find("-l"), -1) << page.m_text.str();
+    EXPECT_FALSE(::IsWindowEnabled(Control(dialog, 7769)));
+    dialog.EndDialog(IDCANCEL);
+  });
+}
+
+TEST_F(CompilePage, TooManyDefinitionsKeepTheFirst255) {
+  Run([&](TreeFilledDialog& dialog) {
+    dialog.GetSheet().SetActivePage(1);
+    settings::CpCompile& page = Page(dialog);
+    std::string defines;
+    for (int i = 0; i < 256; ++i) defines += (i ? "," : "") + std::string("M") + std::to_string(i);
+    help->boxes.clear();
+    ::SetFocus(Control(dialog, 7782));
+    zui::SimulateUserType(Control(dialog, 7782), defines);
+    ::SetFocus(Control(dialog, 7741));
+    ASSERT_EQ(help->boxes.size(), 1u);
+    EXPECT_EQ(help->boxes[0].text, KavelText(7942));
+    EXPECT_EQ(help->boxes[0].helpId, 7978);
+    EXPECT_EQ(page.Options().CountOption("-D"), 255);
+    EXPECT_EQ(page.m_defines2, page.m_defines);
+    EXPECT_EQ(page.m_defines.Find("M255"), -1);
+    dialog.EndDialog(IDCANCEL);
+  });
+}
+
+TEST_F(CompilePage, StorageOfProjectsSourcesAndFolders) {
+  store.projectKeys["PROJECT|CPU"] = "Kavel/C";
+  store.sections["PROJECT!MACRO!Debug"].push_back({"DefaultProjectDEBUGINFO", "0"});
+  Run([&](TreeFilledDialog& dialog) {
+    dialog.GetSheet().SetActivePage(1);
+    settings::CpCompile& page = Page(dialog);
+    // Back to the defaults: nothing of its own, Default disabled.
+    zui::SimulateUserSelect(Control(dialog, 7741), 2);
+    EXPECT_TRUE(::IsWindowEnabled(Control(dialog, 7568)));
+    zui::SimulateUserSelect(Control(dialog, 7741), 1);
+    EXPECT_EQ(Value(dialog, "app.abs", settings::kPvProjectCompile), "");
+    EXPECT_EQ(Value(dialog, "app.abs", settings::kPvProjectDebugInfo), "");
+    EXPECT_FALSE(::IsWindowEnabled(Control(dialog, 7568)));
+    // An empty option text is kept as blank options.
+    ::SetFocus(Control(dialog, 7783));
+    zui::SimulateUserType(Control(dialog, 7783), "");
+    ::SetFocus(Control(dialog, 7741));
+    EXPECT_EQ(Value(dialog, "app.abs", settings::kPvBlankCompileOption), "1");
+    EXPECT_EQ(Effective(dialog, settings::kPvProjectCompile), "");
+    zui::ClickButton(Control(dialog, 7568));
+    EXPECT_EQ(Effective(dialog, settings::kPvProjectCompile), "-w1 -O1");
+
+    // A source edited back to the project's options inherits again.
+    Select(dialog, mainC);
+    EXPECT_EQ(page.m_text.str(), "-w1 -O1");
+    zui::SimulateUserSelect(Control(dialog, 7743), 2);
+    CString own;
+    settings::COneProject* project = dialog.GetProjectData()->FindProject("app.abs");
+    project->m_folders[0]->m_files[0]->GetValue(settings::kFvCompile, "Debug", own);
+    EXPECT_EQ(own.str(), "-w1 -O2");
+    EXPECT_TRUE(::IsWindowEnabled(Control(dialog, 7568)));
+    zui::SimulateUserSelect(Control(dialog, 7743), 1);
+    project->m_folders[0]->m_files[0]->GetValue(settings::kFvCompile, "Debug", own);
+    EXPECT_EQ(own.str(), "");
+    EXPECT_FALSE(::IsWindowEnabled(Control(dialog, 7568)));
+    dialog.EndDialog(IDCANCEL);
+  });
+}
+
+TEST_F(CompilePage, AFolderTakesOverWhatAllItsSourcesHold) {
+  store.projectKeys["PROJECT|CPU"] = "Kavel/C";
+  store.sections["Debug!F1"] = {{"Compile", "-O3"}};
+  store.sections["src"] = {{"Compile!Debug", "-O2"}};
+  Run([&](TreeFilledDialog& dialog) {
+    Select(dialog, src);
+    dialog.GetSheet().SetActivePage(1);
+    EXPECT_EQ(Page(dialog).m_text.str(), "-O3");
+    CString own;
+    dialog.GetProjectData()->FindProject("app.abs")->m_folders[0]->GetValue(settings::kFvCompile, "Debug", own);
+    EXPECT_EQ(own.str(), "-O3");
+    dialog.EndDialog(IDCANCEL);
+  });
 }
