@@ -8,6 +8,7 @@
 #include "faulthelp.h"
 #include "oleaut/bstr.h"
 #include "oleaut/dispkit.h"
+#include "ui/dlgids.h"
 
 namespace settingstest {
 
