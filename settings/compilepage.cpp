@@ -157,6 +157,13 @@ void CpCompile::FillCombos() {
 
 BOOL CpCompile::OnInitDialog() {
   CPropertyPage::OnInitDialog();
+  for (auto [edit, id] : {std::pair<CEditExtend*, UINT>{&m_definesEdit, 7782}, {&m_defines2Edit, 7773},
+                          {&m_undefinesEdit, 7777}}) {
+    edit->SubclassDlgItem(Id(id), this);
+    edit->m_refused = {' ', '\t'};
+  }
+  m_textEdit.SubclassDlgItem(Id(7783), this);
+  m_includesEdit.SubclassDlgItem(Id(7775), this);
   if (CWnd* button = GetDlgItem(Id(7568))) button->EnableWindow(FALSE);
   FillCombos();
   Refresh();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "editctrls.h"
 #include "optionlist.h"
 #include "settingsmodel.h"
 
@@ -126,6 +127,9 @@ class CpCompile : public CPropertyPage {
   BOOL Modified(int id);
 
   CProjOPtString m_options;
+  CEditExtend m_definesEdit, m_defines2Edit, m_undefinesEdit;
+  CEditAnsiProject m_textEdit;
+  CEditAnsiExt m_includesEdit;
   CString m_configuration;
   COneProject* m_project = nullptr;
   COneFolder* m_folder = nullptr;

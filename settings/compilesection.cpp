@@ -90,6 +90,13 @@ void CCompileSection::EnableControls(int row, BOOL tiny, BOOL nearBox, BOOL farB
 
 BOOL CCompileSection::OnInitDialog() {
   CDialog::OnInitDialog();
+  // Every grid box but the code row's tiny box filters what is typed.
+  for (int box = 1; box < 12; ++box) {
+    if (m_nameEdits[box].GetSafeHwnd()) m_nameEdits[box].UnsubclassWindow();
+    m_nameEdits[box].SubclassDlgItem(Id(kSectionRows[box / 3].boxes[box % 3]), this);
+  }
+  if (m_ioEdit.GetSafeHwnd()) m_ioEdit.UnsubclassWindow();
+  m_ioEdit.SubclassDlgItem(Id(kIoBox), this);
   for (int row = 0; row < 4; ++row) {
     CComboBox* box = static_cast<CComboBox*>(GetDlgItem(Id(kSectionRows[row].modelBox)));
     if (box && box->GetCount() == 0)

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "editctrls.h"
 #include "optionlist.h"
 
 namespace settings {
@@ -50,6 +51,8 @@ class CCompileSection : public CDialog {
   bool FarCodeDefault() const;
 
   std::unique_ptr<CProjOPtString> m_options;
+  CEditAnsiExt m_nameEdits[12];
+  CEditAnsiExt m_ioEdit;
 };
 
 }  // namespace settings

@@ -13,6 +13,7 @@
 #include "optdeck.h"
 #include "recordinghelp.h"
 #include "recordingstore.h"
+#include "treefilleddialog.h"
 #include "res/res.h"
 #include "testkit/dialogs.h"
 #include "testkit/sandbox.h"
@@ -33,17 +34,7 @@ std::string KavelText(UINT id) {
   return text;
 }
 
-// The dialog with its tree filled as the project service would.
-class TreeFilledDialog : public settings::CZeltPrjSetDlg {
- public:
-  using CZeltPrjSetDlg::CZeltPrjSetDlg;
-  std::function<void(settings::CFileTreeCtrl&)> fill;
-
- protected:
-  void FillTree() override {
-    if (fill) fill(*GetTree());
-  }
-};
+using settingstest::TreeFilledDialog;
 
 class BuildSettingsDialog : public zt::SandboxTest {
  protected:
@@ -363,6 +354,8 @@ TEST_F(CompilePage, TooManyDefinitionsKeepTheFirst255) {
     for (int i = 0; i < 256; ++i) defines += (i ? "," : "") + std::string("M") + std::to_string(i);
     help->boxes.clear();
     ::SetFocus(Control(dialog, 7782));
+    ::SendMessageA(Control(dialog, 7782), WM_CHAR, ' ', 0);  // a blank is no definition
+    EXPECT_EQ(::GetWindowTextLengthA(Control(dialog, 7782)), 0);
     zui::SimulateUserType(Control(dialog, 7782), defines);
     ::SetFocus(Control(dialog, 7741));
     ASSERT_EQ(help->boxes.size(), 1u);
