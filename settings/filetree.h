@@ -10,6 +10,15 @@ class COneFolder;
 class COneProject;
 class COneSource;
 
+// How one item is drawn: colours and the image pair (-1: the item's own).
+struct TreeItemLook {
+  COLORREF text = 0;
+  COLORREF back = 0;
+  int image = -1;
+  int selectedImage = -1;
+  bool mark = false;
+};
+
 class CFileTreeCtrl : public SECTreeCtrl {
   DECLARE_DYNCREATE(CFileTreeCtrl)
  public:
@@ -17,6 +26,9 @@ class CFileTreeCtrl : public SECTreeCtrl {
 
   // The widest row plus room for the own-options mark.
   int GetContentWidth() const override;
+  void DrawItem(SECTreePaintContext& pc) override;
+  // The colours and images of an item as the paint context gives it.
+  TreeItemLook LookOf(const SECTreePaintContext& pc, bool focused) const;
   // The file images of every file of a project or folder after the
   // values of `configuration`.
   void RefreshProjectImages(COneProject* project, const char* configuration);
@@ -27,6 +39,10 @@ class CFileTreeCtrl : public SECTreeCtrl {
   COLORREF m_backColour = 0xFFFFFF;
   COLORREF m_dimmedColour = 0xC0C0C0;
   CImageList* m_markImages = nullptr;
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void OnLButtonDown(CPoint point);
 };
 
 // The image a file's item gets for its "NoBuild" and "CustomBuild" values;

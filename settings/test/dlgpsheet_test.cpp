@@ -12,6 +12,7 @@
 #include "optdeck.h"
 #include "testkit/sandbox.h"
 #include "win/module.h"
+#include "win/syscolor.h"
 
 namespace {
 
@@ -173,4 +174,41 @@ TEST(FileTreeImages, ExcludedAndCustomBuildFiles) {
   for (const Case& c : cases)
     EXPECT_EQ(settings::FileImageFor(c.image, c.noBuild, c.custom), c.expected)
         << c.image << " " << c.noBuild << c.custom;
+}
+
+TEST_F(OptionSheet, TreeItemsAreDrawnByFocusSelectionAndState) {
+  settings::CFileTreeCtrl tree;
+  ASSERT_TRUE(tree.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 200), &host, 7730));
+  const HTREEITEM item = tree.InsertItem("a.c", 8, 9);
+  const COLORREF highlight = ::GetSysColor(COLOR_HIGHLIGHT);
+  struct Case {
+    bool focused, selected;
+    DWORD state;
+    int image;
+    COLORREF text, back;
+    int drawnImage;
+  } cases[] = {
+      {true, true, 4, 8, 0xFFFFFF, 0x800000, -1},
+      {false, true, 4, 8, ::GetSysColor(COLOR_BTNTEXT), ::GetSysColor(COLOR_SCROLLBAR), -1},
+      {false, false, 4, 8, 0x000000, 0xFFFFFF, -1},
+      {false, false, 6, 8, 0x000000, 0xFFFFFF, 6},
+      {false, false, 2, 8, 0xC0C0C0, 0xFFFFFF, 25},
+      {false, false, 0, 8, 0xC0C0C0, 0xFFFFFF, 27},
+      {true, true, 0, 16, 0xC0C0C0, 0x800000, 26},
+      {false, false, 0, 6, 0xC0C0C0, 0xFFFFFF, 25},
+      {false, false, 0, 20, 0x000000, 0xFFFFFF, -1},
+  };
+  for (const Case& c : cases) {
+    SECTreePaintContext pc;
+    pc.hItem = item;
+    pc.nState = c.selected ? TVIS_SELECTED : 0;
+    pc.dwUserState = c.state;
+    pc.iImage = c.image;
+    pc.rgbBk = c.selected ? highlight : 0xFFFFFF;
+    const settings::TreeItemLook look = tree.LookOf(pc, c.focused);
+    EXPECT_EQ(look.text, c.text) << c.image << "/" << c.state << (c.focused ? " focused" : "");
+    EXPECT_EQ(look.back, c.back) << c.image << "/" << c.state << (c.focused ? " focused" : "");
+    EXPECT_EQ(look.image, c.drawnImage) << c.image << "/" << c.state;
+  }
+  EXPECT_GE(tree.GetContentWidth(), 16);
 }

@@ -76,7 +76,8 @@ class BuildSettingsDialog : public zt::SandboxTest {
     store.fileKeys[static_cast<uint32_t>(notes)] = "F2";
     store.fileKeys[static_cast<uint32_t>(tool)] = "F3";
     store.fileKeys[static_cast<uint32_t>(libC)] = "F4";
-    store.sections["Debug!F3"] = {{"CustomBuild", "1"}, {"CBuildOutputCount", "1"}, {"CBuildOutput-0", "t.o"}};
+    if (!store.sections.count("Debug!F3"))
+      store.sections["Debug!F3"] = {{"CustomBuild", "1"}, {"CBuildOutputCount", "1"}, {"CBuildOutput-0", "t.o"}};
     tree.SelectItem(app);
   }
   // Runs the dialog; `drive` works on it while it is open.
@@ -418,6 +419,24 @@ TEST_F(CompilePage, AFolderTakesOverWhatAllItsSourcesHold) {
     CString own;
     dialog.GetProjectData()->FindProject("app.abs")->m_folders[0]->GetValue(settings::kFvCompile, "Debug", own);
     EXPECT_EQ(own.str(), "-O3");
+    dialog.EndDialog(IDCANCEL);
+  });
+}
+
+TEST_F(BuildSettingsDialog, ExcludedFilesGetTheirImagesWhenTheProjectOpens) {
+  store.sections["Debug!F2"] = {{"NoBuild", "1"}};
+  store.sections["Debug!F3"] = {{"NoBuild", "1"}, {"CustomBuild", "1"}, {"CBuildOutputCount", "1"}};
+  Run([&](TreeFilledDialog& dialog) {
+    settings::CFileTreeCtrl& tree = *dialog.GetTree();
+    settings::COneProject* project = dialog.GetProjectData()->FindProject("app.abs");
+    tree.RefreshProjectImages(project, "Debug");
+    int image = 0, selected = 0;
+    tree.GetItemImage(notes, image, selected);
+    EXPECT_EQ(image, 18);
+    tree.GetItemImage(tool, image, selected);
+    EXPECT_EQ(image, 18);
+    tree.GetItemImage(mainC, image, selected);
+    EXPECT_EQ(image, 6);
     dialog.EndDialog(IDCANCEL);
   });
 }
