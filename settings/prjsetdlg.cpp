@@ -390,6 +390,21 @@ BOOL CZeltPrjSetDlg::HandleOwnMessage(const MSG& msg) {
     }
     return TRUE;
   }
+  if (msg.message == WM_SYSKEYDOWN) {
+    // Alt+H and Alt+A reach the page's check boxes from anywhere in the
+    // dialog; the key is then handled as usual.
+    const int key = static_cast<int>(msg.wParam) & ~0x20;
+    CPropertyPage* active = m_sheet.GetActivePage();
+    const UINT box = active == &m_sheet.m_compile && key == 'H'     ? 7726
+                     : active == &m_sheet.m_converter && key == 'A' ? 7718
+                                                                     : 0;
+    if (box && active->GetSafeHwnd() && !active->IsChild(CWnd::GetFocus()))
+      if (CWnd* check = active->GetDlgItem(VariantResource(CurrentVariant(), box)); check && check->IsWindowEnabled()) {
+        MSG copy = msg;
+        active->PreTranslateMessage(&copy);
+      }
+    return FALSE;
+  }
   if (msg.message == kDeferredWarning) {
     PostMessage(kShowWarning, msg.wParam, msg.lParam);
     return TRUE;

@@ -440,3 +440,22 @@ TEST_F(BuildSettingsDialog, ExcludedFilesGetTheirImagesWhenTheProjectOpens) {
     dialog.EndDialog(IDCANCEL);
   });
 }
+
+TEST_F(CompilePage, AltHFromTheTreeTogglesWarningsAsErrors) {
+  store.projectKeys["PROJECT|CPU"] = "Kavel/C";
+  Run([&](TreeFilledDialog& dialog) {
+    dialog.GetSheet().SetActivePage(1);
+    dialog.GetTree()->SetFocus();
+    MSG msg{};
+    msg.hwnd = dialog.GetTree()->GetSafeHwnd();
+    msg.message = WM_SYSKEYDOWN;
+    msg.wParam = 'H';
+    dialog.PreTranslateMessage(&msg);
+    EXPECT_EQ(Page(dialog).m_warningToError, 1);
+    EXPECT_EQ(Value(dialog, "app.abs", settings::kPvWarningToError), "1");
+    ::EnableWindow(Control(dialog, 7726), FALSE);
+    dialog.PreTranslateMessage(&msg);
+    EXPECT_EQ(Value(dialog, "app.abs", settings::kPvWarningToError), "1");
+    dialog.EndDialog(IDCANCEL);
+  });
+}
