@@ -87,6 +87,11 @@ std::vector<std::string> TemplateComboEntries(UINT templateId, UINT controlId) {
   return out;
 }
 
+BOOL COptionPage::OnSetActive() {
+  if (m_hWnd) SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  return CPropertyPage::OnSetActive();
+}
+
 CpCompile::CpCompile() : m_options(CurrentVariant().compilerTable()) {
   Construct(VariantResource(CurrentVariant(), 7703));
   if (!IsSupportCPP()) m_options.SetOptionCpuMask("-cpp", 0);
@@ -172,7 +177,7 @@ BOOL CpCompile::OnInitDialog() {
 
 BOOL CpCompile::OnSetActive() {
   LoadSelection();
-  return CPropertyPage::OnSetActive();
+  return COptionPage::OnSetActive();
 }
 
 void CpCompile::LoadSelection() {
@@ -917,7 +922,7 @@ BOOL CpCompile::OnCommand(WPARAM wParam, LPARAM lParam) {
   } else {
     handled = false;
   }
-  return handled ? TRUE : CPropertyPage::OnCommand(wParam, lParam);
+  return handled ? TRUE : COptionPage::OnCommand(wParam, lParam);
 }
 
 LRESULT CpCompile::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

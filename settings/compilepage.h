@@ -16,7 +16,14 @@ namespace settings {
 
 class CZeltPrjSetDlg;
 
-class CpCompile : public CPropertyPage {
+// A page of the option sheet: in front of the sheet's tabs while active.
+class COptionPage : public CPropertyPage {
+ public:
+  using CPropertyPage::CPropertyPage;
+  BOOL OnSetActive() override;
+};
+
+class CpCompile : public COptionPage {
  public:
   CpCompile();
   ~CpCompile() override;

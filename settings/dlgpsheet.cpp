@@ -43,15 +43,15 @@ UINT VariantResource(const AddinVariant& variant, UINT kavelNumber) {
   return kavelNumber - (kKavelVariant.dialogTemplate - variant.dialogTemplate);
 }
 
-CpPathInfo::CpPathInfo() : CPropertyPage(VariantResource(PageVariant(), 7702), PageVariant().pathTitle) {}
-CpLink::CpLink() : CPropertyPage(VariantResource(PageVariant(), 7705)) {}
-CpLibrary::CpLibrary() : CPropertyPage(VariantResource(PageVariant(), 7704)) {}
-CpCombart::CpCombart() : CPropertyPage(VariantResource(PageVariant(), 7707)) {}
+CpPathInfo::CpPathInfo() : COptionPage(VariantResource(PageVariant(), 7702), PageVariant().pathTitle) {}
+CpLink::CpLink() : COptionPage(VariantResource(PageVariant(), 7705)) {}
+CpLibrary::CpLibrary() : COptionPage(VariantResource(PageVariant(), 7704)) {}
+CpCombart::CpCombart() : COptionPage(VariantResource(PageVariant(), 7707)) {}
 CpCustomBuild::CpCustomBuild()
-    : CPropertyPage(VariantResource(PageVariant(), 7507), PageVariant().customBuildTitle) {}
-CpAfBuild::CpAfBuild() : CPropertyPage(VariantResource(PageVariant(), 7709)) {}
+    : COptionPage(VariantResource(PageVariant(), 7507), PageVariant().customBuildTitle) {}
+CpAfBuild::CpAfBuild() : COptionPage(VariantResource(PageVariant(), 7709)) {}
 CpBfBuild::CpBfBuild() { Construct(VariantResource(PageVariant(), 7709), VariantResource(PageVariant(), 7932)); }
-CpBfLink::CpBfLink() : CPropertyPage(VariantResource(PageVariant(), 7509)) {}
+CpBfLink::CpBfLink() : COptionPage(VariantResource(PageVariant(), 7509)) {}
 
 IMPLEMENT_DYNAMIC(CDlgPSheet, CPropertySheet)
 

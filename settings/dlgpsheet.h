@@ -37,30 +37,30 @@ UINT VariantResource(const AddinVariant& variant, UINT kavelNumber);
 
 // The option pages.  Each is a page on its variant's template with its
 // title; the pages' own behaviour builds on these.
-class CpPathInfo : public CPropertyPage {
+class CpPathInfo : public COptionPage {
  public:
   CpPathInfo();
 };
 // The link page refuses a leave once after a failed listing width check;
 // the flag says the last check passed.
-class CpLink : public CPropertyPage {
+class CpLink : public COptionPage {
  public:
   CpLink();
   BOOL m_widthChecked = TRUE;
 };
-class CpLibrary : public CPropertyPage {
+class CpLibrary : public COptionPage {
  public:
   CpLibrary();
 };
-class CpCombart : public CPropertyPage {
+class CpCombart : public COptionPage {
  public:
   CpCombart();
 };
-class CpCustomBuild : public CPropertyPage {
+class CpCustomBuild : public COptionPage {
  public:
   CpCustomBuild();
 };
-class CpAfBuild : public CPropertyPage {
+class CpAfBuild : public COptionPage {
  public:
   CpAfBuild();
 };
@@ -68,7 +68,7 @@ class CpBfBuild : public CpAfBuild {
  public:
   CpBfBuild();
 };
-class CpBfLink : public CPropertyPage {
+class CpBfLink : public COptionPage {
  public:
   CpBfLink();
 };

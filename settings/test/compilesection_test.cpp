@@ -10,6 +10,8 @@
 #include "mfc/resscope.h"
 #include "optdeck.h"
 #include "testkit/dialogs.h"
+#include "testkit/golden.h"
+#include "ui/snapshot.h"
 #include "testkit/sandbox.h"
 #include "win/module.h"
 
@@ -102,4 +104,15 @@ TEST_F(SectionDialog, OpeningThenOkKeepsModelsAndNames) {
     EXPECT_EQ(Run("Kavel/C1", options, Ok), 1);
     EXPECT_EQ(result.str(), before.str()) << options;
   }
+}
+
+TEST_F(SectionDialog, LooksOfAKavelC1List) {
+  EXPECT_EQ(Run("Kavel/C1", "-Nc2 -Zdmydata,near",
+                [](HWND d) {
+                  zgdi::Image image;
+                  ASSERT_TRUE(zui::SnapshotWindow(d, &image));
+                  EXPECT_TRUE(zt::MatchesGolden(image, SETTINGS_GOLDEN_DIR, "sections_c1.png"));
+                  zui::PressDialogButton(d, 7541);
+                }),
+            0);
 }

@@ -16,6 +16,8 @@
 #include "treefilleddialog.h"
 #include "res/res.h"
 #include "testkit/dialogs.h"
+#include "testkit/golden.h"
+#include "ui/snapshot.h"
 #include "testkit/sandbox.h"
 #include "ui/input.h"
 #include "ui/zui.h"
@@ -456,6 +458,18 @@ TEST_F(CompilePage, AltHFromTheTreeTogglesWarningsAsErrors) {
     ::EnableWindow(Control(dialog, 7726), FALSE);
     dialog.PreTranslateMessage(&msg);
     EXPECT_EQ(Value(dialog, "app.abs", settings::kPvWarningToError), "1");
+    dialog.EndDialog(IDCANCEL);
+  });
+}
+
+TEST_F(BuildSettingsDialog, LooksOfTheProgramProjectAndTheCompilePage) {
+  Run([&](TreeFilledDialog& dialog) {
+    zgdi::Image image;
+    ASSERT_TRUE(zui::SnapshotWindow(dialog.GetSafeHwnd(), &image));
+    EXPECT_TRUE(zt::MatchesGolden(image, SETTINGS_GOLDEN_DIR, "buildsettings_program.png"));
+    dialog.GetSheet().SetActivePage(1);
+    ASSERT_TRUE(zui::SnapshotWindow(dialog.GetSafeHwnd(), &image));
+    EXPECT_TRUE(zt::MatchesGolden(image, SETTINGS_GOLDEN_DIR, "buildsettings_compile.png"));
     dialog.EndDialog(IDCANCEL);
   });
 }
