@@ -7,6 +7,8 @@
 
 #include <vector>
 
+#include "faulthelp/service.h"
+#include "oleaut/bstr.h"
 #include "optdeck.h"
 #include "res/res.h"
 #include "projhub/iservice.h"
@@ -378,15 +380,15 @@ void CZeltPrjSetDlg::OnOK() {
 void CZeltPrjSetDlg::OnCancel() { EndDialog(IDCANCEL); }
 
 BOOL CZeltPrjSetDlg::HandleOwnMessage(const MSG& msg) {
-  if (msg.message == WM_KEYDOWN && msg.wParam == VK_TAB && GetKeyState(VK_MENU) >= 0) {
-    if (GetKeyState(VK_CONTROL) < 0) {
-      const int count = m_sheet.GetPageCount();
-      if (count > 0) {
-        const int active = m_sheet.GetActiveIndex();
-        const int next = GetKeyState(VK_SHIFT) < 0 ? (active <= 0 ? count - 1 : active - 1)
-                                                   : (active + 1 >= count ? 0 : active + 1);
-        m_sheet.SetActivePage(next);
-      }
+  // Ctrl+Tab pages the sheet; a plain Tab keeps moving between controls.
+  if (msg.message == WM_KEYDOWN && msg.wParam == VK_TAB && GetKeyState(VK_MENU) >= 0 &&
+      GetKeyState(VK_CONTROL) < 0) {
+    const int count = m_sheet.GetPageCount();
+    if (count > 0) {
+      const int active = m_sheet.GetActiveIndex();
+      const int next = GetKeyState(VK_SHIFT) < 0 ? (active <= 0 ? count - 1 : active - 1)
+                                                 : (active + 1 >= count ? 0 : active + 1);
+      m_sheet.SetActivePage(next);
     }
     return TRUE;
   }
@@ -424,6 +426,14 @@ BOOL CZeltPrjSetDlg::PreTranslateMessage(MSG* msg) {
 LRESULT CZeltPrjSetDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   // A warning posted to the dialog is shown from the message loop whether
   // or not the loop pre-translates.
+  if (message == WM_HELP) {
+    if (faulthelp::IService* help = MessageHelpService()) {
+      BSTR topic = zo::BstrFromAnsi("html\\BLD_DLG_ProfilePath.htm");
+      const HRESULT hr = help->ShowHelpTopic(topic);
+      SysFreeString(topic);
+      if (hr != S_OK) return TRUE;
+    }
+  }
   if (message == kDeferredWarning || message == kShowWarning) {
     MSG msg{};
     msg.hwnd = m_hWnd;

@@ -192,6 +192,17 @@ TEST_F(BuildSettingsDialog, CtrlTabPagesRoundTheSheetButNotWithAlt) {
     EXPECT_EQ(sheet.GetActiveIndex(), 7);
     PressTab(dialog);
     EXPECT_EQ(sheet.GetActiveIndex(), 6);
+    zui::SetKeyState(VK_CONTROL, false);
+    zui::SetKeyState(VK_SHIFT, false);
+    {
+      MSG plain{};
+      plain.hwnd = dialog.GetTree()->GetSafeHwnd();
+      plain.message = WM_KEYDOWN;
+      plain.wParam = VK_TAB;
+      dialog.PreTranslateMessage(&plain);  // moves the focus, not the page
+      EXPECT_EQ(sheet.GetActiveIndex(), 6);
+    }
+    zui::SetKeyState(VK_CONTROL, true);
     zui::SetKeyState(VK_MENU, true);
     MSG msg{};
     msg.hwnd = dialog.GetTree()->GetSafeHwnd();
@@ -199,6 +210,16 @@ TEST_F(BuildSettingsDialog, CtrlTabPagesRoundTheSheetButNotWithAlt) {
     msg.wParam = VK_TAB;
     dialog.PreTranslateMessage(&msg);
     EXPECT_EQ(sheet.GetActiveIndex(), 6);
+    dialog.EndDialog(IDCANCEL);
+  });
+}
+
+TEST_F(BuildSettingsDialog, HelpShowsThePathTopic) {
+  Run([&](TreeFilledDialog& dialog) {
+    HELPINFO info{};
+    dialog.SendMessage(WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+    ASSERT_FALSE(help->topics.empty());
+    EXPECT_EQ(help->topics.back(), "html\\BLD_DLG_ProfilePath.htm");
     dialog.EndDialog(IDCANCEL);
   });
 }
