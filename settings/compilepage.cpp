@@ -8,7 +8,6 @@
 #include "compilesection.h"
 #include "dlgpsheet.h"
 #include "kitbag/cpufamily.h"
-#include "faulthelp/service.h"
 #include "oleaut/bstr.h"
 #include "optdeck.h"
 #include "prjsetdlg.h"
@@ -840,12 +839,7 @@ BOOL CpCompile::OnKillActive() {
 
 BOOL CpCompile::OnHelpInfo(HELPINFO*) {
   const char* topic = m_category >= 0 && m_category < 6 ? kCategoryTopics[m_category] : kCategoryTopics[0];
-  faulthelp::IService* help = MessageHelpService();
-  if (!help) return TRUE;
-  BSTR text = zo::BstrFromAnsi(topic);
-  const HRESULT hr = help->ShowHelpTopic(text);
-  SysFreeString(text);
-  return FAILED(hr);
+  return ShowHelpTopicOf(topic);
 }
 
 BOOL CpCompile::PreTranslateMessage(MSG* msg) {
@@ -934,7 +928,7 @@ LRESULT CpCompile::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     PreTranslateMessage(&msg);
     return 0;
   }
-  if (message == WM_HELP) return OnHelpInfo(reinterpret_cast<HELPINFO*>(lParam));
+  if (message == WM_HELP && OnHelpInfo(reinterpret_cast<HELPINFO*>(lParam))) return TRUE;
   return CPropertyPage::WindowProc(message, wParam, lParam);
 }
 

@@ -5,9 +5,8 @@
 
 #include "compilepage.h"
 #include "dlgpsheet.h"
-#include "faulthelp/service.h"
-#include "oleaut/bstr.h"
 #include "optdeck.h"
+#include "prjsetdlg.h"
 
 namespace settings {
 
@@ -310,14 +309,7 @@ BOOL CCompileSection::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CCompileSection::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_HELP) {
-    if (faulthelp::IService* help = MessageHelpService()) {
-      BSTR topic = zo::BstrFromAnsi("html\\BLD_DLG_ProfileSection.htm");
-      const HRESULT hr = help->ShowHelpTopic(topic);
-      SysFreeString(topic);
-      if (hr != S_OK) return TRUE;
-    }
-  }
+  if (message == WM_HELP && ShowHelpTopicOf("html\\BLD_DLG_ProfileSection.htm")) return TRUE;
   return CDialog::WindowProc(message, wParam, lParam);
 }
 

@@ -46,6 +46,15 @@ bool IsNoCount(const CString& value) { return value.IsEmpty() || value == "0"; }
 
 }  // namespace
 
+BOOL ShowHelpTopicOf(const char* topic) {
+  faulthelp::IService* help = MessageHelpService();
+  if (!help) return FALSE;
+  BSTR text = zo::BstrFromAnsi(topic);
+  const HRESULT hr = help->ShowHelpTopic(text);
+  SysFreeString(text);
+  return hr != S_OK;
+}
+
 BEGIN_MESSAGE_MAP(CZeltPrjSetDlg, CDialog)
 ON_CBN_SELCHANGE(7734, OnSelchangeCombo)
 ON_NOTIFY(TVN_SELCHANGED, 7730, OnSelchangedTreelist)
@@ -426,14 +435,7 @@ BOOL CZeltPrjSetDlg::PreTranslateMessage(MSG* msg) {
 LRESULT CZeltPrjSetDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   // A warning posted to the dialog is shown from the message loop whether
   // or not the loop pre-translates.
-  if (message == WM_HELP) {
-    if (faulthelp::IService* help = MessageHelpService()) {
-      BSTR topic = zo::BstrFromAnsi("html\\BLD_DLG_ProfilePath.htm");
-      const HRESULT hr = help->ShowHelpTopic(topic);
-      SysFreeString(topic);
-      if (hr != S_OK) return TRUE;
-    }
-  }
+  if (message == WM_HELP && ShowHelpTopicOf("html\\BLD_DLG_ProfilePath.htm")) return TRUE;
   if (message == kDeferredWarning || message == kShowWarning) {
     MSG msg{};
     msg.hwnd = m_hWnd;

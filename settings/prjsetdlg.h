@@ -18,6 +18,10 @@ inline constexpr UINT kHexFieldChanged = WM_USER + 1;
 inline constexpr UINT kDeferredWarning = WM_USER + 3;  // first parameter: the string number
 inline constexpr UINT kShowWarning = WM_USER + 4;
 
+// Shows a help topic through the message-help service; TRUE when the help
+// request ends there, FALSE when the window's default help runs as well.
+BOOL ShowHelpTopicOf(const char* topic);
+
 // The page set for a tree item's selected image (checks that need the
 // node come through the callbacks; see CZeltPrjSetDlg::ModeOfNode).
 class CZeltPrjSetDlg : public CDialog {

@@ -494,3 +494,18 @@ TEST_F(BuildSettingsDialog, LooksOfTheProgramProjectAndTheCompilePage) {
     dialog.EndDialog(IDCANCEL);
   });
 }
+
+TEST_F(CompilePage, HelpFollowsTheCategory) {
+  store.projectKeys["PROJECT|CPU"] = "Kavel/C";
+  Run([&](TreeFilledDialog& dialog) {
+    dialog.GetSheet().SetActivePage(1);
+    HELPINFO info{};
+    Page(dialog).SendMessage(WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+    ASSERT_FALSE(help->topics.empty());
+    EXPECT_EQ(help->topics.back(), "html\\BLD_DLG_ProfileCompile.htm");
+    zui::SimulateUserSelect(Control(dialog, 7709), 3);
+    Page(dialog).SendMessage(WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+    EXPECT_EQ(help->topics.back(), "html\\BLD_DLG_ProfileCompileListting.htm");
+    dialog.EndDialog(IDCANCEL);
+  });
+}
