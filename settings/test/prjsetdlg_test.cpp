@@ -499,13 +499,17 @@ TEST_F(CompilePage, HelpFollowsTheCategory) {
   store.projectKeys["PROJECT|CPU"] = "Kavel/C";
   Run([&](TreeFilledDialog& dialog) {
     dialog.GetSheet().SetActivePage(1);
+    // The page's topic first; the default help handling goes on after it.
     HELPINFO info{};
+    help->topics.clear();
     Page(dialog).SendMessage(WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
     ASSERT_FALSE(help->topics.empty());
-    EXPECT_EQ(help->topics.back(), "html\\BLD_DLG_ProfileCompile.htm");
+    EXPECT_EQ(help->topics.front(), "html\\BLD_DLG_ProfileCompile.htm");
     zui::SimulateUserSelect(Control(dialog, 7709), 3);
+    help->topics.clear();
     Page(dialog).SendMessage(WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
-    EXPECT_EQ(help->topics.back(), "html\\BLD_DLG_ProfileCompileListting.htm");
+    ASSERT_FALSE(help->topics.empty());
+    EXPECT_EQ(help->topics.front(), "html\\BLD_DLG_ProfileCompileListting.htm");
     dialog.EndDialog(IDCANCEL);
   });
 }
