@@ -10,6 +10,7 @@
 #include "addin/addin.h"
 #include "com/server.h"
 #include "oleaut/dispkit.h"
+#include "prjsetdlg.h"
 #include "settingsmodel.h"
 #include "variant.h"
 
@@ -75,25 +76,6 @@ int ShowMessageWithHelp(HWND owner, const char* text, UINT style, UINT helpId, c
 int ShowWarningMessage(HWND owner, UINT id);
 // `path` made absolute against the folder of the file `base`.
 BOOL MakeAbsolutePath(const char* base, const char* path, CString& result);
-
-// The build-settings dialog.  OK commits the settings copy and ends with
-// IDOK when the commit went through; Cancel ends with IDCANCEL.
-class CZeltPrjSetDlg : public CDialog {
- public:
-  explicit CZeltPrjSetDlg(CWnd* owner);
-  void SetProjectData(CAllProjectData* data) { m_data = data; }
-  CAllProjectData* GetProjectData() const { return m_data; }
-  BOOL IsCommitted() const { return m_committed; }
-  // Writes the settings copy back; FALSE when some project failed.
-  BOOL Commit();
-
- protected:
-  void OnOK() override;
-
- private:
-  CAllProjectData* m_data = nullptr;
-  BOOL m_committed = FALSE;
-};
 
 // The project service as the settings model's store.
 class ProjHubStore : public ISettingsStore {

@@ -193,22 +193,6 @@ BOOL MakeAbsolutePath(const char* base, const char* path, CString& result) {
   return TRUE;
 }
 
-// --- the dialog ---
-
-CZeltPrjSetDlg::CZeltPrjSetDlg(CWnd* owner) : CDialog(CurrentVariant().dialogTemplate, owner) {}
-
-BOOL CZeltPrjSetDlg::Commit() {
-  if (!m_data) return FALSE;
-  const BOOL ok = m_data->WriteChanges() ? TRUE : FALSE;
-  if (ok) m_committed = TRUE;
-  return ok;
-}
-
-void CZeltPrjSetDlg::OnOK() {
-  if (!Commit()) return;
-  EndDialog(IDOK);
-}
-
 // --- the service ---
 
 HRESULT CService::ShowBuildSettings() {

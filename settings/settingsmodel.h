@@ -225,6 +225,7 @@ class CAllProjectData {
   int HasDebugInfo(CTreeCtrl& tree, COneProject* project, const char* configuration, int& found) const;
   const std::vector<CString>& GetFailedProjects() const { return m_failed; }
   int GetProjectCount() const { return static_cast<int>(m_projects.size()); }
+  ISettingsStore& GetStore() const { return m_store; }
 
  private:
   ISettingsStore& m_store;

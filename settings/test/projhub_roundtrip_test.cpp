@@ -4,7 +4,12 @@
 
 #include "../../project/test/modelfixture.h"
 #include "objects.h"
+#include "mfc/resscope.h"
 #include "optdeck.h"
+#include "testkit/dialogs.h"
+#include "treefilleddialog.h"
+#include "ui/controls.h"
+#include "win/module.h"
 
 namespace {
 
@@ -53,4 +58,49 @@ TEST_F(SettingsRoundTrip, ProjectValuesThroughTheProjectService) {
   ASSERT_EQ(commands.size(), 1u);
   EXPECT_EQ(commands[0].str(), "solo");
   EXPECT_EQ(Value(*p, "PROJECT!MACRO!Debug", "ProjectCBuildCommand-1"), "");
+}
+
+TEST_F(SettingsRoundTrip, TheCompilePageThroughTheProjectServiceAndBack) {
+  projhub::COneProjectData* p = Add("ws/app/app.zbp", projtest::BuildProfile("app.abs", "Kavel/C"));
+  ASSERT_NE(p, nullptr);
+  static HINSTANCE module = LoadLibraryA(OPTDECK_RES_DIR "/OptDeckKavelRES.DLL");
+  settings::SetCurrentVariant(settings::kKavelVariant);
+  settings::SetResourceModule(module);
+  zmfc::ResourceHandleScope resources(module);
+  settings::ProjHubStore store(service);
+  struct Shown {
+    int warningLevel, debug;
+    std::string text;
+  };
+  auto run = [&](const std::function<void(settings::CpCompile&)>& edit) {
+    settings::CAllProjectData data(store);
+    settingstest::TreeFilledDialog dialog(nullptr);
+    dialog.SetProjectData(&data);
+    dialog.fill = [](settings::CFileTreeCtrl& tree) { tree.SelectItem(tree.InsertItem("app.abs Debug", 2, 3)); };
+    Shown shown{};
+    zt::ModalHookScope hook([&](HWND window) {
+      dialog.GetSheet().SetActivePage(1);
+      settings::CpCompile& page = dialog.GetSheet().m_compile;
+      shown = {page.m_warningLevel, page.m_debug, page.m_text.str()};
+      edit(page);
+      zui::PressDialogButton(window, IDOK);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    return shown;
+  };
+  run([](settings::CpCompile& page) {
+    zui::SimulateUserSelect(page.GetDlgItem(7741)->GetSafeHwnd(), 2);
+    zui::SimulateUserSelect(page.GetDlgItem(7745)->GetSafeHwnd(), 1);
+  });
+  std::string stored;
+  ASSERT_TRUE(p->GetCompileOption("Debug", stored));
+  EXPECT_EQ(stored, "-w2 -g");
+  const std::string profile = sandbox().readFile("ws/app/app.zbp");
+
+  const Shown again = run([](settings::CpCompile&) {});
+  EXPECT_EQ(again.warningLevel, 2);
+  EXPECT_EQ(again.debug, 1);
+  EXPECT_EQ(again.text, "-w2 -g");
+  EXPECT_EQ(sandbox().readFile("ws/app/app.zbp"), profile);
+  settings::SetResourceModule(HINSTANCE());
 }

@@ -8,6 +8,7 @@
 
 #include "debuggerfakes/fakehost.h"
 #include "faulthelp.h"
+#include "recordinghelp.h"
 #include "objects.h"
 #include "oleaut/bstr.h"
 #include "oleaut/ccomvariant.h"
@@ -21,28 +22,8 @@
 
 namespace {
 
-struct ShownBox {
-  std::string caption;
-  std::string text;
-  LONG owner;
-  LONG style;
-  LONG helpId;
-};
-
-class RecordingHelp : public zc::ComClass<RecordingHelp, zo::DispatchImpl<faulthelp::IService>> {
- public:
-  std::vector<ShownBox> boxes;
-  HRESULT ShowMessageBox(BSTR caption, BSTR text, LONG owner, LONG style, LONG helpId, LONG* result) override {
-    boxes.push_back({zo::AnsiFromBstr(caption), zo::AnsiFromBstr(text), owner, style, helpId});
-    if (result) *result = IDOK;
-    return S_OK;
-  }
-  HRESULT ShowMessageHelp(LONG) override { return S_OK; }
-  HRESULT HtmlHelp(LONG, LONG, LONG, LONG) override { return S_OK; }
-  HRESULT ShowHelpTopic(BSTR) override { return S_OK; }
-  HRESULT ShowHelpFile(BSTR) override { return S_OK; }
-  HRESULT ShowHelpContents(BSTR) override { return S_OK; }
-};
+using settingstest::RecordingHelp;
+using settingstest::ShownBox;
 
 HINSTANCE VornResources() {
   static HINSTANCE module = LoadLibraryA(OPTDECK_RES_DIR "/OptDeckRES.DLL");

@@ -1,0 +1,151 @@
+// The compile page: the C compiler options of the selected project, folder
+// or source in six categories of controls and one option text, stored into
+// the settings copy after every change.
+#pragma once
+
+#include <mfc/propsheet.h>
+
+#include <string>
+#include <vector>
+
+#include "editctrls.h"
+#include "optionlist.h"
+#include "settingsmodel.h"
+
+namespace settings {
+
+class CZeltPrjSetDlg;
+
+// A page of the option sheet: in front of the sheet's tabs while active.
+class COptionPage : public CPropertyPage {
+ public:
+  using CPropertyPage::CPropertyPage;
+  BOOL OnSetActive() override;
+};
+
+class CpCompile : public COptionPage {
+ public:
+  CpCompile();
+  ~CpCompile() override;
+
+  BOOL OnInitDialog() override;
+  BOOL OnSetActive() override;
+  BOOL OnKillActive() override;
+  void OnReset() override;
+  BOOL PreTranslateMessage(MSG* msg) override;
+
+  void LoadSelection();
+  void OnCategoryChange();
+  void ReadOptions(const CString& options, const CString& defaults, const CString& warning);
+  void FillCombos();
+  void LoadNode();
+  void LoadProject();
+  void LoadFolder();
+  void LoadSource();
+  void Store();
+  BOOL StoreProject(const CString& text, const CString& debug, const CString& warning);
+  BOOL StoreFolder(const CString& text, const CString& debug, const CString& warning);
+  BOOL InheritsCompileOptions(const CString& text);
+  BOOL InheritsWarningToError(const CString& warning);
+  void UpdateDefaultButton(const CString& text, const CString& debug, const CString& warning);
+  BOOL SyncLinkOptions();
+
+  CProjOPtString& Options() { return m_options; }
+  // The variant's number of a Kavel control, string or message.
+  virtual UINT Number(UINT kavelNumber) const;
+
+  // The last listing-width check passed (the dialog asks before paging).
+  BOOL m_widthChecked = TRUE;
+
+  // Control values.
+  int m_category = 0;
+  int m_warningToError = 0;
+  int m_warningLevel = -1;
+  int m_optimise = -1;
+  int m_optimise2 = -1;
+  int m_debug = -1;
+  int m_model = -1;
+  int m_ansi = 0;         // -A
+  int m_extended = 0;     // -XE
+  int m_extendedC = 0;    // -Xec
+  int m_wide = -1;        // -Xw
+  int m_j = -1;           // -J
+  int m_unsignedB = -1;   // -Xub
+  int m_unsignedC = -1;   // -Xuc
+  int m_code = -1;        // -X
+  int m_noStack = 0;      // -Xns
+  int m_listing = -1;
+  int m_listingX = 0;     // -lx
+  int m_undefineAll = 0;  // -u
+  int m_optimiseSize = 0; // -XS
+  int m_small = 0;        // -Xs
+  CString m_text;
+  CString m_defines;
+  CString m_defines2;
+  CString m_includes;
+  CString m_undefines;
+
+  // Handlers.
+  afx_msg void OnSelchangeCategory();
+  afx_msg void OnWarningToError();
+  afx_msg void OnSelchangeWarningLevel();
+  afx_msg void OnSelchangeOptimise();
+  afx_msg void OnSelchangeOptimise2();
+  afx_msg void OnSelchangeDebug();
+  afx_msg void OnSelchangeModel();
+  afx_msg void OnSwitchClicked(UINT id);
+  afx_msg void OnSelchangeSwitchCombo(UINT id);
+  afx_msg void OnSelchangeCode();
+  afx_msg void OnSelchangeListing();
+  afx_msg void OnListingX();
+  afx_msg void OnKillfocusDefines();
+  afx_msg void OnKillfocusDefines2();
+  afx_msg void OnKillfocusIncludes();
+  afx_msg void OnKillfocusUndefines();
+  afx_msg void OnKillfocusText();
+  afx_msg void OnDefault();
+  afx_msg void OnSections();
+  afx_msg BOOL OnHelpInfo(HELPINFO* info);
+
+ protected:
+  void DoDataExchange(CDataExchange* dx) override;
+
+ private:
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  CZeltPrjSetDlg* Dialog() const;
+  CAllProjectData* Data() const;
+  COneProject* OwnerProject() const;
+  void PostWarning(UINT number);
+  int Id(UINT kavel) const { return static_cast<int>(Number(kavel)); }
+  void Refresh() { UpdateData(FALSE); }
+  void Take() { UpdateData(TRUE); }
+  void SetEditTexts();
+  void ApplyDefinitions();
+  void ApplyUndefinitions();
+  void ApplyListingX();
+  void UpdateListingXEnabled();
+  CString ProjectCompile() const;
+  CString ProjectWarning() const;
+  CString DebugText() const;
+  void ComposeText();
+  BOOL Modified(int id);
+
+  CProjOPtString m_options;
+  CEditExtend m_definesEdit, m_defines2Edit, m_undefinesEdit;
+  CEditAnsiProject m_textEdit;
+  CEditAnsiExt m_includesEdit;
+  CString m_configuration;
+  COneProject* m_project = nullptr;
+  COneFolder* m_folder = nullptr;
+  COneSource* m_source = nullptr;
+  COneProject* m_owner = nullptr;
+};
+
+// Entries of a combo box that its template gives in the control's text,
+// separated by "|".
+std::vector<std::string> TemplateComboEntries(UINT templateId, UINT controlId);
+
+}  // namespace settings

@@ -1,0 +1,58 @@
+// The section and memory-model dialog of the compile page: code, data,
+// area and const sections with their models and names, and the io
+// section, edited on a copy of the page's option list.
+#pragma once
+
+#include <mfc/dialog.h>
+
+#include <memory>
+
+#include "editctrls.h"
+#include "optionlist.h"
+
+namespace settings {
+
+class CCompileSection : public CDialog {
+ public:
+  explicit CCompileSection(CWnd* parent = nullptr);
+  ~CCompileSection() override;
+
+  // Copies the page's list (table, entries, CPU kind); FALSE for null.
+  BOOL SetOptions(const CProjOPtString& source);
+  CProjOPtString& Options() { return *m_options; }
+  // Drops the options that state a default model with its default name.
+  static BOOL DropDefaultModels(CProjOPtString& list);
+  static void SplitSectionValue(const CString& value, CString& name, CString& model);
+
+  BOOL OnInitDialog() override;
+  void ApplyOptions();
+
+  // Model indexes of the rows code, data, area, const; the grid's names
+  // (row * 3 + column tiny, near, far) and the io name.
+  int m_model[4] = {-1, -1, -1, -1};
+  CString m_names[12];
+  CString m_io;
+  BOOL m_hasZx = FALSE;
+  int m_zxIndex = -1;
+
+ protected:
+  void DoDataExchange(CDataExchange* dx) override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void OnOK() override;
+
+ private:
+  int Id(UINT kavel) const;
+  void InitControls();
+  void LoadOptions();
+  void EnableControls(int row, BOOL tiny, BOOL nearBox, BOOL farBox);
+  void OnModelChange(int row);
+  void OnNameKillFocus(int box);
+  bool FarCodeDefault() const;
+
+  std::unique_ptr<CProjOPtString> m_options;
+  CEditAnsiExt m_nameEdits[12];
+  CEditAnsiExt m_ioEdit;
+};
+
+}  // namespace settings
