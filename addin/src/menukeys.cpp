@@ -7,11 +7,11 @@
 
 namespace zaddin {
 
-void SetMenuKeyTexts(HMENU menu, IApplication* app, const std::function<UINT(UINT)>& keyIdOf) {
+void SetMenuKeyTexts(HMENU menu, IApplication* app, const std::function<UINT(UINT)>& keyIdOf, bool keepTab) {
   const int count = ::GetMenuItemCount(menu);
   for (int i = 0; i < count; ++i) {
     if (HMENU sub = ::GetSubMenu(menu, i)) {
-      SetMenuKeyTexts(sub, app, keyIdOf);
+      SetMenuKeyTexts(sub, app, keyIdOf, keepTab);
       continue;
     }
     const UINT id = ::GetMenuItemID(menu, i);
@@ -25,8 +25,7 @@ void SetMenuKeyTexts(HMENU menu, IApplication* app, const std::function<UINT(UIN
     const std::string old = buffer;
     const std::size_t tab = old.rfind('\t');
     std::string text = (tab == std::string::npos ? old : old.substr(0, tab)) + "\t" + keyText;
-    // Without a key the tab goes too.
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.pop_back();
+    while (!text.empty() && (text.back() == ' ' || (!keepTab && text.back() == '\t'))) text.pop_back();
     if (text != old) ::ModifyMenuA(menu, static_cast<UINT>(i), MF_BYPOSITION | MF_STRING, id, text.c_str());
   }
 }

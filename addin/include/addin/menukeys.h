@@ -10,7 +10,9 @@
 namespace zaddin {
 
 // keyIdOf gives the command whose key an item shows (its own id when
-// empty); an item is rewritten only when its text changes.
-void SetMenuKeyTexts(HMENU menu, IApplication* app, const std::function<UINT(UINT)>& keyIdOf = {});
+// empty); an item is rewritten only when its text changes.  An item
+// without a key loses its tab unless keepTab is set.
+void SetMenuKeyTexts(HMENU menu, IApplication* app, const std::function<UINT(UINT)>& keyIdOf = {},
+                     bool keepTab = false);
 
 }  // namespace zaddin

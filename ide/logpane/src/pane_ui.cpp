@@ -3,6 +3,7 @@
 #include <string>
 
 #include "addin/addin.h"
+#include "addin/menukeys.h"
 #include "mfc/ctlbar.h"
 #include "oleaut/bstr.h"
 #include "outputwnd.h"
@@ -82,28 +83,13 @@ void SECEditCtrlCustom::OnKillFocus(CWnd* newWnd) {
 }
 
 void SECEditCtrlCustom::RewriteShortcuts(HMENU menu) {
-  zaddin::IApplication* app = zaddin::State().app;
-  const int count = ::GetMenuItemCount(menu);
-  for (int i = 0; i < count; ++i) {
-    if (HMENU sub = ::GetSubMenu(menu, i)) {
-      RewriteShortcuts(sub);
-      continue;
-    }
-    const UINT id = ::GetMenuItemID(menu, i);
-    if (id == 0 || id == static_cast<UINT>(-1) || !app) continue;
-    char buffer[256] = {};
-    ::GetMenuStringA(menu, static_cast<UINT>(i), buffer, sizeof buffer, MF_BYPOSITION);
-    const std::string old = buffer;
-    const UINT asked = id == ID_OUTPUT_DOCK ? ID_OUTPUT_DOCK_ALT : id == ID_OUTPUT_HIDE ? ID_OUTPUT_HIDE_ALT : id;
-    BSTR key = nullptr;
-    app->GetAccelKeyString(static_cast<LONG>(asked), &key);
-    const std::string shortcut = key ? zo::AnsiFromBstr(key) : std::string();
-    SysFreeString(key);
-    const size_t tab = old.rfind('\t');
-    std::string text = (tab == std::string::npos ? old : old.substr(0, tab)) + "\t" + shortcut;
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    if (text != old) ::ModifyMenuA(menu, static_cast<UINT>(i), MF_BYPOSITION | MF_STRING, id, text.c_str());
-  }
+  // Dock and hide show the keys of their shared commands.
+  zaddin::SetMenuKeyTexts(
+      menu, zaddin::State().app,
+      [](UINT id) -> UINT {
+        return id == ID_OUTPUT_DOCK ? ID_OUTPUT_DOCK_ALT : id == ID_OUTPUT_HIDE ? ID_OUTPUT_HIDE_ALT : id;
+      },
+      true);
 }
 
 // A right-click on a line puts the caret where the engine's hit test says; past the
