@@ -213,11 +213,18 @@ TEST_F(Messages, StopWaitsBoundedForAStuckThread) {
   ASSERT_TRUE(PostThreadMessageA(symstore::GetErrorThreadId(), symstore::kReportMessage, 1,
                                  reinterpret_cast<LPARAM>(r)));
   ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(inside, 10000));
+  // Held so the stuck thread can be waited for before the fixture's
+  // doubles go away.
+  HANDLE stuck = OpenThread(SYNCHRONIZE, FALSE, symstore::GetErrorThreadId());
   symstore::StopErrorThread(50);
   EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(event, 0)) << "the waiting reader is woken";
   EXPECT_EQ(1, reader->m_abort);
   EXPECT_EQ(0u, symstore::GetErrorThreadId());
   SetEvent(release);
+  if (stuck) {
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(stuck, 10000));
+    CloseHandle(stuck);
+  }
   CloseHandle(event);
   CloseHandle(inside);
   CloseHandle(release);
