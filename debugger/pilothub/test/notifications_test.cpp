@@ -10,6 +10,7 @@
 #include "manager_fixture.h"
 #include "oleaut/bstr.h"
 #include "oleaut/safearray.h"
+#include "debuggerfakes/omfsymbolstub.h"
 #include "symstore/omfmodel.h"
 #include "win/pathmap.h"
 #include "workspace_fake.h"
@@ -45,41 +46,9 @@ std::set<std::string>& Symbols() {
 
 class FakeSymbol;
 const zo::DispatchTable& DispatchTableOf(FakeSymbol*);
-class FakeSymbol : public zc::ComClass<FakeSymbol, zo::DispatchImpl<symstore::IOmfSymbol, FakeSymbol>> {
+class FakeSymbol : public zc::ComClass<FakeSymbol, dbgfake::OmfSymbolStub<FakeSymbol>> {
  public:
   HRESULT AttachByName(BSTR name) override;
-  HRESULT AttachInModule(BSTR, LONG) override { return E_NOTIMPL; }
-  HRESULT AttachInFunction(BSTR, LONG) override { return E_NOTIMPL; }
-  HRESULT AttachConstantInModule(BSTR, LONG) override { return E_NOTIMPL; }
-  HRESULT AttachByQualifiedName(BSTR, LONG) override { return E_NOTIMPL; }
-  HRESULT AttachByAddress(LONG) override { return E_NOTIMPL; }
-  HRESULT GetName(BSTR*) override { return E_NOTIMPL; }
-  HRESULT GetKind(LONG*) override { return E_NOTIMPL; }
-  HRESULT GetTypeSize(LONG*) override { return E_NOTIMPL; }
-  HRESULT GetTypeIndex(LONG*) override { return E_NOTIMPL; }
-  HRESULT GetTypeText(BSTR*) override { return E_NOTIMPL; }
-  HRESULT GetModuleName(BSTR*) override { return E_NOTIMPL; }
-  HRESULT GetFunctionName(BSTR*) override { return E_NOTIMPL; }
-  HRESULT GetLocation(VARIANT*) override { return E_NOTIMPL; }
-  HRESULT IsGlobal() override { return E_NOTIMPL; }
-  HRESULT IsStatic() override { return E_NOTIMPL; }
-  HRESULT IsAutomatic() override { return E_NOTIMPL; }
-  HRESULT IsRegister() override { return E_NOTIMPL; }
-  HRESULT IsAutoRegister() override { return E_NOTIMPL; }
-  HRESULT IsConstant() override { return E_NOTIMPL; }
-  HRESULT IsLiveAt(LONG) override { return E_NOTIMPL; }
-  HRESULT HasNoType() override { return E_NOTIMPL; }
-  HRESULT GetType(IDispatch**) override { return E_NOTIMPL; }
-  HRESULT GetAddress(LONG*) override { return E_NOTIMPL; }
-  HRESULT GetFrameOffset(LONG*) override { return E_NOTIMPL; }
-  HRESULT GetRegisterIndexes(VARIANT*) override { return E_NOTIMPL; }
-  HRESULT GetConstString(BSTR*) override { return E_NOTIMPL; }
-  HRESULT GetConstValue(LONG*) override { return E_NOTIMPL; }
-  HRESULT GetLocationAt(LONG, LONG*) override { return E_NOTIMPL; }
-  HRESULT IsConstString() override { return E_NOTIMPL; }
-  HRESULT IsConstValue() override { return E_NOTIMPL; }
-  HRESULT GetQualifiedName(BSTR*) override { return E_NOTIMPL; }
-  HRESULT GetDefinition(BSTR*, LONG*) override { return E_NOTIMPL; }
 };
 HRESULT FakeSymbol::AttachByName(BSTR name) { return Symbols().count(zo::AnsiFromBstr(name)) ? S_OK : S_FALSE; }
 const zo::DispatchTable& DispatchTableOf(FakeSymbol*) {
@@ -87,15 +56,7 @@ const zo::DispatchTable& DispatchTableOf(FakeSymbol*) {
   return table;
 }
 
-class SymbolFactory : public zc::ComClass<SymbolFactory, IClassFactory> {
- public:
-  HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** ppv) override {
-    if (outer) return CLASS_E_NOAGGREGATION;
-    auto symbol = zc::MakeObject<FakeSymbol>();
-    return symbol->QueryInterface(riid, ppv);
-  }
-  HRESULT LockServer(BOOL) override { return S_OK; }
-};
+using SymbolFactory = dbgfake::ObjectFactory<FakeSymbol>;
 
 // The object-file manager's answer after a load.
 class FakeOmf;

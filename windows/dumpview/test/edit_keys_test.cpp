@@ -5,6 +5,7 @@
 #include "dumpview_support.h"
 #include "oleaut/bstr.h"
 #include "oleaut/dispkit.h"
+#include "debuggerfakes/omfsymbolstub.h"
 #include "symstore/omfmodel.h"
 #include "testkit/dialogs.h"
 #include "testkit/ui.h"
@@ -258,58 +259,20 @@ TEST_F(EditKeysTest, ASizeChangeOfTheLineTurnsKeepMarksOffAndWaitsForTheLock) {
 // A symbol store that knows one global at 0x2000.
 class TipSymbol;
 const zo::DispatchTable& DispatchTableOf(TipSymbol*);
-class TipSymbol : public zc::ComClass<TipSymbol, zo::DispatchImpl<symstore::IOmfSymbol, TipSymbol>> {
+class TipSymbol : public zc::ComClass<TipSymbol, dbgfake::OmfSymbolStub<TipSymbol>> {
  public:
-  HRESULT AttachByName(BSTR) override { return E_NOTIMPL; }
-  HRESULT AttachInModule(BSTR, LONG) override { return E_NOTIMPL; }
-  HRESULT AttachInFunction(BSTR, LONG) override { return E_NOTIMPL; }
-  HRESULT AttachConstantInModule(BSTR, LONG) override { return E_NOTIMPL; }
-  HRESULT AttachByQualifiedName(BSTR, LONG) override { return E_NOTIMPL; }
   HRESULT AttachByAddress(LONG address) override { return address == 0x2000 ? S_OK : S_FALSE; }
   HRESULT GetName(BSTR* name) override {
     *name = zo::BstrFromAnsi("counter");
     return S_OK;
   }
-  HRESULT GetKind(LONG*) override { return E_NOTIMPL; }
-  HRESULT GetTypeSize(LONG*) override { return E_NOTIMPL; }
-  HRESULT GetTypeIndex(LONG*) override { return E_NOTIMPL; }
-  HRESULT GetTypeText(BSTR*) override { return E_NOTIMPL; }
-  HRESULT GetModuleName(BSTR*) override { return E_NOTIMPL; }
-  HRESULT GetFunctionName(BSTR*) override { return E_NOTIMPL; }
-  HRESULT GetLocation(VARIANT*) override { return E_NOTIMPL; }
-  HRESULT IsGlobal() override { return E_NOTIMPL; }
-  HRESULT IsStatic() override { return E_NOTIMPL; }
-  HRESULT IsAutomatic() override { return E_NOTIMPL; }
-  HRESULT IsRegister() override { return E_NOTIMPL; }
-  HRESULT IsAutoRegister() override { return E_NOTIMPL; }
-  HRESULT IsConstant() override { return E_NOTIMPL; }
-  HRESULT IsLiveAt(LONG) override { return E_NOTIMPL; }
-  HRESULT HasNoType() override { return E_NOTIMPL; }
-  HRESULT GetType(IDispatch**) override { return E_NOTIMPL; }
-  HRESULT GetAddress(LONG*) override { return E_NOTIMPL; }
-  HRESULT GetFrameOffset(LONG*) override { return E_NOTIMPL; }
-  HRESULT GetRegisterIndexes(VARIANT*) override { return E_NOTIMPL; }
-  HRESULT GetConstString(BSTR*) override { return E_NOTIMPL; }
-  HRESULT GetConstValue(LONG*) override { return E_NOTIMPL; }
-  HRESULT GetLocationAt(LONG, LONG*) override { return E_NOTIMPL; }
-  HRESULT IsConstString() override { return E_NOTIMPL; }
-  HRESULT IsConstValue() override { return E_NOTIMPL; }
-  HRESULT GetQualifiedName(BSTR*) override { return E_NOTIMPL; }
-  HRESULT GetDefinition(BSTR*, LONG*) override { return E_NOTIMPL; }
 };
 const zo::DispatchTable& DispatchTableOf(TipSymbol*) {
   static const zo::DispatchTable table("IOmfSymbol", symstore::IID_IOmfSymbol, {});
   return table;
 }
 
-class TipSymbolFactory : public zc::ComClass<TipSymbolFactory, IClassFactory> {
- public:
-  HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** ppv) override {
-    if (outer) return CLASS_E_NOAGGREGATION;
-    return zc::MakeObject<TipSymbol>()->QueryInterface(riid, ppv);
-  }
-  HRESULT LockServer(BOOL) override { return S_OK; }
-};
+using TipSymbolFactory = dbgfake::ObjectFactory<TipSymbol>;
 
 class TipTest : public EditKeysTest {
  protected:
