@@ -22,6 +22,13 @@ int matchProcessorOption(const std::string& arg) {
     if (arg.size() != std::strlen(opt) || arg.compare(0, 2, opt, 2) != 0) continue;
     if (tc::compare_nocase(arg.c_str() + 2, opt + 2) == 0) return i;
   }
+  // The drivers name the family by its home variable: "-T<family>" is the
+  // first row whose variable is "QRHOME<family>".
+  if (arg.size() > 2 && arg.compare(0, 2, "-T") == 0) {
+    const std::string variable = "QRHOME" + arg.substr(2);
+    for (int i = 0; i < kProcessorOptionCount; ++i)
+      if (tc::compare_nocase(variable.c_str(), kProcessorOptions[i].homeVariable) == 0) return i;
+  }
   return -1;
 }
 

@@ -23,7 +23,8 @@ class LinkOptions : public LinkerTest {
 };
 
 TEST_F(LinkOptions, UsageLine) {
-  for (std::vector<std::string> args : {std::vector<std::string>{}, {"-DVORN"}, {"-dvorn"}, {"-Quor1"}}) {
+  for (std::vector<std::string> args :
+       {std::vector<std::string>{}, {"-DVORN"}, {"-dvorn"}, {"-Quor1"}, {"-TVorn"}, {"-Tvorn"}}) {
     LinkResult r = link(args);
     if (args.size() == 1 && args[0] == "-dvorn") {
       // The first two characters of a processor option must match exactly.
@@ -101,6 +102,9 @@ TEST_F(LinkOptions, MessagesOfTheOptionLanguage) {
        "qrbind-Warning-518: Illegal parameter \"-H\"\nqrbind-Fatal-110: Unrecognized option \"-H\"\n",
        -1},
       {{"-DVorn", "-DKavel", "a.rel"}, "qrbind-Warning-518: Illegal parameter \"-Txx\"\n", 0},
+      {{"-TVorn", "-DVorn", "a.rel"}, "qrbind-Warning-518: Illegal parameter \"-Txx\"\n", 0},
+      {{"-TVornX", "a.rel"}, "qrbind-Fatal-110: Unrecognized option \"-TVornX\"\n", -1},
+      {{"-TQRHOMEVorn", "a.rel"}, "qrbind-Fatal-110: Unrecognized option \"-TQRHOMEVorn\"\n", -1},
       {{"-zq", "a.rel"}, "qrbind-Fatal-110: Unrecognized option \"-zq\"\n", -1},
       {{"-gmx", "a.rel"}, "qrbind-Fatal-110: Unrecognized option \"-gmx\"\n", -1},
       {{"-o", "NUL", "a.rel"}, "qrbind-Fatal-101: Illegal file specification\n", -1},
@@ -245,6 +249,13 @@ TEST_F(LinkOptions, LibraryFolders) {
   std::vector<std::string> names;
   for (const auto& f : p.run->folders.list()) names.push_back(f.name);
   EXPECT_EQ(names, (std::vector<std::string>{"C:\\work\\", "ONE\\", "TWO\\", "C:\\vorn\\LIB\\", "C:\\qr\\LIB\\"}));
+
+  // The driver's form of the processor option finds the same folder.
+  ParsedRun t = parse({"-TVorn", "a.rel"});
+  ASSERT_FALSE(t.ended) << t.err();
+  names.clear();
+  for (const auto& f : t.run->folders.list()) names.push_back(f.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"C:\\work\\", "C:\\vorn\\LIB\\", "C:\\qr\\LIB\\"}));
 
   ParsedRun q = parse({"-L", "a;b", "a.rel"});
   EXPECT_EQ(q.ended, -1);

@@ -11,6 +11,7 @@
 #include "win/atomicfile.h"
 #include "win/env.h"
 #include "win/filesys.h"
+#include "win/module.h"
 #include "win/pathmap.h"
 
 namespace qrdrive {
@@ -35,6 +36,16 @@ bool makeMessageFile(std::string& name) {
 }
 
 }  // namespace
+
+std::string RunTreeHome(const std::string& programPath) {
+  std::size_t file = programPath.find_last_of("\\/");
+  if (file == std::string::npos || file == 0) return {};
+  std::size_t folder = programPath.find_last_of("\\/", file - 1);
+  if (folder == std::string::npos) return {};
+  // A folder in a drive's or the file system's root: the root itself.
+  if (folder == 0 || programPath[folder - 1] == ':') return programPath.substr(0, folder + 1);
+  return programPath.substr(0, folder);
+}
 
 Links LibraryLinks() { return Links{&GetDriverVersion, &ExecLangModule}; }
 
@@ -62,7 +73,13 @@ int Main(int argc, char** argv, std::FILE* out, std::FILE* err, const Links& lin
     std::fputs("qrdrive-Fatal-104 : Out of memory\n", out);
     return 2;
   }
+  // The run tree is the installation: without QRHOME its home is the
+  // folder above the one that holds this program, links resolved.
   auto home = envValue("QRHOME");
+  if (!home) {
+    std::string runTree = RunTreeHome(zw::ModuleFileName(zw::ProgramModule()));
+    if (!runTree.empty()) home = runTree;
+  }
   auto familyHome = envValue("QRHOMEVorn");
   int result = links.exec(words.data(), argc > 0 ? argc - 1 : 0, messageFile.c_str(), home ? home->c_str() : nullptr,
                           familyHome ? familyHome->c_str() : nullptr, kFamilyCode);

@@ -65,17 +65,18 @@ class QrDrive : public zt::SandboxTest {
 
   // Runs the real program in the work folder with only these variables;
   // answers its exit code and keeps its standard error.
-  DWORD run(const Strings& args, const Strings& env) {
+  DWORD run(const Strings& args, const Strings& env) { return runProgram(QRDRIVE_PATH, args, env); }
+  DWORD runProgram(const std::string& program, const Strings& args, const Strings& env) {
     std::string errName = sandbox().root() + "/stderr.txt";
     HANDLE err = CreateFileA(errName.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     EXPECT_NE(err, INVALID_HANDLE_VALUE);
-    Strings argv{QRDRIVE_PATH};
+    Strings argv{program};
     argv.insert(argv.end(), args.begin(), args.end());
     zw::ChildStdio stdio;
     stdio.error = err;
     PROCESS_INFORMATION info{};
-    EXPECT_TRUE(zw::CreateProcessArgv(QRDRIVE_PATH, argv, &env, work_, stdio, &info));
+    EXPECT_TRUE(zw::CreateProcessArgv(program, argv, &env, work_, stdio, &info));
     EXPECT_EQ(WaitForSingleObject(info.hProcess, 60000), WAIT_OBJECT_0);
     DWORD code = 0xFFFF;
     GetExitCodeProcess(info.hProcess, &code);
@@ -132,6 +133,44 @@ TEST_F(QrDrive, CompileWithThePassesAndAFailedCompile) {
   EXPECT_EQ(run({"-c", "-c", "y.c"}, {"QRHOME=" + home_}), 4u);
   EXPECT_EQ(stderr_, "qrdrive-Warning-521 : Ignored option \"-c\"\n");
   for (const auto& e : fs::directory_iterator(work_)) EXPECT_NE(e.path().filename().string().rfind("TC", 0), 0u);
+}
+
+// Without QRHOME the run tree that holds the program is the home: found
+// from the program's resolved path, so a copy elsewhere and a symbolic
+// link to it both name the passes beside it.
+TEST_F(QrDrive, WithoutAHomeThePassesBesideTheProgramRun) {
+  const std::string program = home_ + "/bin/qrdrive";
+  fs::copy_file(QRDRIVE_PATH, program);
+  fs::create_directories(sandbox().root() + "/links");
+  const std::string link = sandbox().root() + "/links/qrdrive";
+  fs::create_symlink(program, link);
+  const std::string passText = home_ + "/bin/qrtrans";
+  for (const std::string& path : {program, link}) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(runProgram(path, {"-#", "-c", "x.c"}, {"TMP=" + tmp()}), 0u) << stderr_;
+    auto lines = zw::SplitLines(stderr_);
+    ASSERT_EQ(lines.size(), 3u) << stderr_;
+    EXPECT_EQ(zw::ToNative(split(lines[2]).at(0)), passText) << "a Windows-form name";
+  }
+  // An empty QRHOME counts as unset; a set one is used as it is.
+  EXPECT_EQ(runProgram(link, {"-#", "-c", "x.c"}, {"TMP=" + tmp(), "QRHOME="}), 0u) << stderr_;
+  EXPECT_EQ(zw::ToNative(split(zw::SplitLines(stderr_).at(2)).at(0)), passText);
+  EXPECT_EQ(runProgram(link, {"-c", "x.c"}, {"TMP=" + tmp(), "QRHOME=" + work_}), 2u);
+  EXPECT_EQ(stderr_, "qrdrive-Fatal-116 : Can't execute \".\\qrparse\"\n");
+  EXPECT_TRUE(tmpFiles().empty());
+}
+
+TEST(QrDriveHome, IsTheFolderAboveTheProgramsFolder) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"Z:\\out\\root\\bin\\qrdrive.exe", "Z:\\out\\root"},
+      {"/opt/qr/bin/qrdrive", "/opt/qr"},
+      {"Z:\\bin\\qrdrive.exe", "Z:\\"},
+      {"/bin/qrdrive", "/"},
+      {"Z:\\qrdrive.exe", ""},
+      {"/qrdrive", ""},
+      {"qrdrive", ""},
+  };
+  for (const auto& [path, home] : cases) EXPECT_EQ(qrdrive::RunTreeHome(path), home) << path;
 }
 
 // In-process runs with stand-in entry points.
@@ -219,7 +258,8 @@ TEST_F(QrDriveInProcess, HandsArgumentsHomesAndANewMessageFileToTheLibrary) {
   sandbox().setEnv("QRHOME", std::nullopt);
   sandbox().setEnv("QRHOMEVorn", std::nullopt);
   main({});
-  EXPECT_EQ(g_seen.home, "<null>");
+  // Without QRHOME: the folder above this program's own.
+  EXPECT_EQ(zw::ToNative(g_seen.home), fs::canonical("/proc/self/exe").parent_path().parent_path().string());
   EXPECT_EQ(g_seen.familyHome, "<null>");
 }
 

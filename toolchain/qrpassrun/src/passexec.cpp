@@ -9,6 +9,7 @@
 #include "toolchain/names.h"
 #include "toolchain/passargs.h"
 #include "win/atomicfile.h"
+#include "win/env.h"
 #include "win/filesys.h"
 #include "win/kobject.h"
 #include "win/pathmap.h"
@@ -18,6 +19,19 @@ namespace qrpassrun {
 
 namespace {
 
+
+// Settings of the platform that every program honours: the block is a
+// pass's whole environment, so they travel in its placeholder entries
+// 0-3, which the passes do not read as arguments.
+constexpr const char* kCarriedVariables[4] = {"SOURCE_DATE_EPOCH", "TZ", "ZELT_DRIVES", "ZELT_ACP"};
+
+void carrySettings(std::vector<std::string>& block) {
+  std::size_t slot = 0;
+  for (const char* name : kCarriedVariables) {
+    auto value = zw::GetEnv(name);
+    if (value && !value->empty()) block[slot++] = std::string(name) + "=" + *value;
+  }
+}
 
 std::string quoted(const std::string& word) { return word.find(' ') == std::string::npos ? word : "\"" + word + "\""; }
 
@@ -150,6 +164,7 @@ PassResult RunZPass(Run& run, Pass pass, const std::vector<std::string>& stepWor
   args.insert(args.end(), run.lists[pass].begin(), run.lists[pass].end());
   args.insert(args.end(), stepWords.begin(), stepWords.end());
   std::vector<std::string> block = tc::MakePassBlock(run.familyHome, run.home, run.tmp.value_or(""), args);
+  carrySettings(block);
 
   PassResult done{true, true, 0};
   if (run.check) return done;

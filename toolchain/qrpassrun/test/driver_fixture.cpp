@@ -56,6 +56,7 @@ void DriverTest::SetUp() {
   sandbox().setEnv("QRDRIVE", std::nullopt);
   sandbox().setEnv("QRHOME", std::nullopt);
   sandbox().setEnv("QRHOMEVorn", std::nullopt);
+  for (const char* name : {"SOURCE_DATE_EPOCH", "TZ", "ZELT_DRIVES", "ZELT_ACP"}) sandbox().setEnv(name, std::nullopt);
 }
 
 int DriverTest::exec(const std::vector<std::string>& words) {

@@ -80,6 +80,28 @@ TEST_F(QrPassRunDriver, HomesAreBlankWhenMissingAndFamilyHomeComesFirst) {
   EXPECT_EQ(Strings(second.env.begin() + 4, second.env.begin() + 7), (Strings{family, home(), tmp()}));
 }
 
+// The block is a pass's whole environment: the platform settings that fix
+// its dates, time zone, drives and code page ride in the placeholders, set
+// ones only and in a fixed order; the arguments still begin at index 7.
+TEST_F(QrPassRunDriver, PlatformSettingsReachThePassesInThePlaceholders) {
+  setEnv("SOURCE_DATE_EPOCH", "1059458845");
+  setEnv("ZELT_ACP", "932");
+  ASSERT_EQ(exec({"-c", "x.asm"}), 0) << messages_;
+  Dump trans = dump("qrtrans");
+  EXPECT_EQ(Strings(trans.env.begin(), trans.env.begin() + 7),
+            (Strings{"SOURCE_DATE_EPOCH=1059458845", "ZELT_ACP=932", " ", " ", " ", home(), tmp()}));
+  EXPECT_EQ(trans.env.back(), "x.asm");
+
+  setEnv("TZ", "UTC");
+  setEnv("ZELT_DRIVES", "Q=" + work());
+  ASSERT_EQ(exec({"-#", "-c", "y.asm"}), 0);
+  EXPECT_EQ(messages_.find("SOURCE_DATE_EPOCH"), std::string::npos) << "the listing shows arguments only";
+  ASSERT_EQ(exec({"-c", "y.asm"}), 0) << messages_;
+  const Strings all = dump("qrtrans", 1).env;
+  EXPECT_EQ(Strings(all.begin(), all.begin() + 4),
+            (Strings{"SOURCE_DATE_EPOCH=1059458845", "TZ=UTC", "ZELT_DRIVES=Q=" + work(), "ZELT_ACP=932"}));
+}
+
 TEST_F(QrPassRunDriver, OptionHGoesAtIndexSevenOfTheAssemblerOnly) {
   ASSERT_EQ(exec({"-H", "-c", "x.asm"}), 0) << messages_;
   EXPECT_EQ(dump("qrtrans").env.at(7), "-H");

@@ -21,7 +21,8 @@ struct ProcessorOption {
 inline constexpr int kProcessorOptionCount = 9;
 extern const ProcessorOption kProcessorOptions[kProcessorOptionCount];
 // The row an argument matches (the first two characters exactly, the rest
-// without regard to case), or -1.
+// without regard to case; or "-T" and the family of the row's home
+// variable, as in "-TVorn"), or -1.
 int matchProcessorOption(const std::string& arg);
 
 class OptionParser {
