@@ -90,7 +90,16 @@ std::string collectNames(const std::string& b, std::size_t pos) {
         c.byte();
         c.byte();
         c.number();
-        while (!c.atEnd() && c.peek() < 0xE0) c.byte();
+        // The value's expression: numbers (their bytes may be anything,
+        // 0xE8 included), operators and variables, up to the next record.
+        while (!c.atEnd()) {
+          std::uint8_t item = c.peek();
+          if (item >= 0xE0) break;
+          if (item >= 0x80 && item <= 0x88)
+            c.number();
+          else
+            c.byte();
+        }
       } else if (r == 0xF1) {
         c.byte();
         std::uint8_t kind = c.byte();

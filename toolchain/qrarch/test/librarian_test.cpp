@@ -178,5 +178,18 @@ TEST_F(Librarian, Listings) {
   EXPECT_NE(l.find("b                                     No Symbol"), std::string::npos) << l;
 }
 
+// A public whose value holds a byte that is also a record code is listed
+// and indexed like any other: the listing and the linker's library search
+// read the same names.
+TEST_F(Librarian, PublicsAfterOffsetsThatLookLikeRecords) {
+  std::ifstream in(std::string(QRARCH_OWN_TESTDATA) + "/late.rel", std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  sandbox().writeFile("work/late.rel", bytes.str());
+  ASSERT_EQ(run({"-r", "late.lib", "late.rel"}).status, 0);
+  std::string l = run({"-$", "-l", "late.lib"}).out;
+  for (const char* name : {"early", "late1", "late2"}) EXPECT_NE(l.find(name), std::string::npos) << name << "\n" << l;
+}
+
 }  // namespace
 }  // namespace qrarch_test
