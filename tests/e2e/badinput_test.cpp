@@ -13,34 +13,16 @@
 #include <string>
 #include <vector>
 
-#include "win/file.h"
-#include "win/handles.h"
-#include "win/kernel.h"
+#include "helpers/programrun.h"
 #include "win/pathmap.h"
-#include "win/process.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-  bool signalled = false;
-  bool timedOut = false;
-  int status = 0;
-  std::string text;  // standard output and error together
-};
-
-std::string readAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void writeAll(const fs::path& p, const std::string& bytes) {
-  std::ofstream out(p, std::ios::binary);
-  out << bytes;
-}
+using e2e::Outcome;
+using e2e::ReadAll;
+using e2e::WriteAll;
 
 class BadInput : public ::testing::Test {
  protected:
@@ -68,30 +50,30 @@ class BadInput : public ::testing::Test {
       // The extension is also in the base name, so that no input is another
       // program's output.
       const std::string tail = std::string("_") + ext + "." + ext;
-      writeAll(work_ / ("empty" + tail), "");
-      writeAll(work_ / ("garbage" + tail), garbage);
-      writeAll(work_ / ("long" + tail), longLine);
+      WriteAll(work_ / ("empty" + tail), "");
+      WriteAll(work_ / ("garbage" + tail), garbage);
+      WriteAll(work_ / ("long" + tail), longLine);
       fs::create_directories(work_ / ("folder" + tail));
     }
-    writeAll(work_ / "comment.c", "int a; /* never closed\nint b;\n");
-    writeAll(work_ / "string.c", "char *s = \"never closed;\nint b;\n");
-    writeAll(work_ / "if.c", "#if 1\nint a;\n");
-    writeAll(work_ / "deep.c", "int x = " + std::string(100000, '(') + "1" + std::string(100000, ')') + ";\n");
+    WriteAll(work_ / "comment.c", "int a; /* never closed\nint b;\n");
+    WriteAll(work_ / "string.c", "char *s = \"never closed;\nint b;\n");
+    WriteAll(work_ / "if.c", "#if 1\nint a;\n");
+    WriteAll(work_ / "deep.c", "int x = " + std::string(100000, '(') + "1" + std::string(100000, ')') + ";\n");
     std::string deepIf;
     for (int i = 0; i < 1000; ++i) deepIf += "#if 1\n";
     deepIf += "int a;\n";
     for (int i = 0; i < 1000; ++i) deepIf += "#endif\n";
-    writeAll(work_ / "deepif.c", deepIf);
-    writeAll(work_ / "if.app", "#if 1\n nop\n");
-    writeAll(work_ / "deepif.app", deepIf);
-    writeAll(work_ / "ok.app", " nop\n");
-    writeAll(work_ / "string.mac", "?define(X) (never closed\n db 1\n");
-    writeAll(work_ / "deep.mac", "?define(A) (?A)\n db ?A\n");
-    writeAll(work_ / "ok.mac", " db 1\n");
-    writeAll(work_ / "open.lcf", "MEMORY { ROM : ORIGIN = 0x1000 LENGTH = 0x100\n");
-    writeAll(work_ / "deep.lcf",
+    WriteAll(work_ / "deepif.c", deepIf);
+    WriteAll(work_ / "if.app", "#if 1\n nop\n");
+    WriteAll(work_ / "deepif.app", deepIf);
+    WriteAll(work_ / "ok.app", " nop\n");
+    WriteAll(work_ / "string.mac", "?define(X) (never closed\n db 1\n");
+    WriteAll(work_ / "deep.mac", "?define(A) (?A)\n db ?A\n");
+    WriteAll(work_ / "ok.mac", " db 1\n");
+    WriteAll(work_ / "open.lcf", "MEMORY { ROM : ORIGIN = 0x1000 LENGTH = 0x100\n");
+    WriteAll(work_ / "deep.lcf",
              "SECTIONS { x : { " + std::string(100000, '(') + "1" + std::string(100000, ')') + " } }\n");
-    writeAll(work_ / "ok.c", "int main(void) { return 0; }\n");
+    WriteAll(work_ / "ok.c", "int main(void) { return 0; }\n");
     fs::copy_file(std::string(ZELT_SOURCE_DIR) + "/toolchain/qrbind/testdata/a.rel", work_ / "a.rel");
   }
 
@@ -105,29 +87,8 @@ class BadInput : public ::testing::Test {
     if (const char* drives = std::getenv("ZELT_DRIVES")) env.push_back(std::string("ZELT_DRIVES=") + drives);
     std::vector<std::string> argv = {program};
     argv.insert(argv.end(), args.begin(), args.end());
-    HANDLE out = CreateFileA(zw::ToWindows(log.string()).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                             CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    Outcome o;
-    PROCESS_INFORMATION info{};
-    zw::ChildStdio stdio;
-    stdio.output = stdio.error = out;
-    const BOOL started = zw::CreateProcessArgv(path, argv, &env, zw::ToWindows(work_.string()), stdio, &info);
-    CloseHandle(out);
-    EXPECT_TRUE(started) << path;
-    if (!started) return o;
-    if (WaitForSingleObject(info.hProcess, 90000) != WAIT_OBJECT_0) {
-      TerminateProcess(info.hProcess, 1);
-      WaitForSingleObject(info.hProcess, INFINITE);
-      o.timedOut = true;
-    }
-    DWORD code = 0;
-    GetExitCodeProcess(info.hProcess, &code);
-    CloseHandle(info.hProcess);
-    CloseHandle(info.hThread);
-    // The layer reports a child ended by a signal as 0xC0000000 | signal.
-    o.signalled = (code & 0xC0000000u) == 0xC0000000u;
-    o.status = o.signalled ? -1 : static_cast<int>(code);
-    o.text = readAll(log);
+    Outcome o = e2e::RunProgram(path, argv, env, work_, log);
+    EXPECT_TRUE(o.started) << path;
     return o;
   }
 
@@ -267,10 +228,10 @@ TEST_F(BadInput, AnOldOutputIsKeptOrRemovedWhole) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.program);
-    writeAll(work_ / c.output, "OLD");
+    WriteAll(work_ / c.output, "OLD");
     const Outcome o = run(c.program, c.args);
     EXPECT_NE(o.status, 0) << o.text;
-    if (fs::exists(work_ / c.output)) EXPECT_EQ(readAll(work_ / c.output), "OLD");
+    if (fs::exists(work_ / c.output)) EXPECT_EQ(ReadAll(work_ / c.output), "OLD");
   }
 }
 
