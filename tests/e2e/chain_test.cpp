@@ -3,7 +3,7 @@
 // with qrhex, the hex files read back by srecord.  Every run is a process
 // of the run tree's programs in a private folder with a private TMP,
 // SOURCE_DATE_EPOCH and TZ fixed, and QRHOME and QRHOMEVorn unset unless a
-// case sets them.  The suite programs are built once for all cases.
+// case sets them.  Each suite program is built once, at its first use.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -102,7 +102,6 @@ class Chain : public ::testing::Test {
     char pattern[] = "/tmp/zelt-chain-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     root_ = pattern;
-    for (const char* p : kSuite) BuildProgram(p);
   }
   static void TearDownTestSuite() {
     std::error_code ec;
@@ -152,6 +151,12 @@ class Chain : public ::testing::Test {
     Map map;
     Strings files, tmpLeft;
   };
+  // A suite program, built at its first use (ctest runs each case as a
+  // process of its own: a case builds only what it reads).
+  static const Built& Program(const std::string& program) {
+    if (!built_.count(program)) BuildProgram(program);
+    return built_[program];
+  }
   static void BuildProgram(const std::string& program) {
     const fs::path folder = Folder(program);
     Strings sources = {program + ".c"};
@@ -242,7 +247,7 @@ TEST_F(Chain, HomeVariablesAreUsedAsSet) {
 TEST_F(Chain, SuiteProgramsBuildCleanly) {
   for (const char* p : kSuite) {
     SCOPED_TRACE(p);
-    const Built& b = built_[p];
+    const Built& b = Program(p);
     const std::string program = p;
     EXPECT_EQ(b.drive.status, 0) << b.drive.text;
     EXPECT_EQ(b.drive.text.find("-Warning-"), std::string::npos) << b.drive.text;
@@ -274,7 +279,7 @@ TEST_F(Chain, HexImagesAndMapsAgree) {
   };
   for (const char* p : kSuite) {
     SCOPED_TRACE(p);
-    const Built& b = built_[p];
+    const Built& b = Program(p);
     EXPECT_EQ(b.compare.status, 0) << b.compare.text;
     const std::vector<Range> image = readRanges(b.s32Info);
     EXPECT_EQ(readRanges(b.h20Info).size(), image.size()) << b.h20Info;
@@ -298,7 +303,7 @@ TEST_F(Chain, HexImagesAndMapsAgree) {
 // The .lcf's areas place the named sections: code from 0x1000 in ROM,
 // data at 0x8000 in RAM, and the S-record image has the code bytes there.
 TEST_F(Chain, SectionsArePlacedByTheCommandFile) {
-  const Built& b = built_["sections"];
+  const Built& b = Program("sections");
   std::map<std::string, Range> placed;
   for (const Range& s : b.map.sections) placed[s.name] = s;
   ASSERT_TRUE(placed.count("rom_code/CODE")) << b.map.text;
