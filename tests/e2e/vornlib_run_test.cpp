@@ -69,8 +69,23 @@ std::uint32_t Bits(float f) {
   return u;
 }
 
+std::uint64_t Bits64(double d) {
+  std::uint64_t u;
+  std::memcpy(&u, &d, 8);
+  return u;
+}
+
 class VornLibrary : public vorntest::VornTest {
  protected:
+  std::uint32_t Address(const char* name) {
+    auto s = Harness().symbols.find(name);
+    if (s == Harness().symbols.end()) ADD_FAILURE() << "no symbol " << name;
+    return s == Harness().symbols.end() ? 0 : s->second;
+  }
+  std::uint64_t Mem64(const char* name) {
+    const std::uint32_t a = Address(name);
+    return Mem(a, 4) | static_cast<std::uint64_t>(Mem(a + 4, 4)) << 32;
+  }
   std::uint32_t At(const char* name, int size) {
     auto s = Harness().symbols.find(name);
     if (s == Harness().symbols.end()) {
@@ -110,6 +125,32 @@ TEST_F(VornLibrary, RoutinesComputeWhatTheCodeGeneratorExpects) {
   // Conversions: (long)3.75f and (float)-7L.
   EXPECT_EQ(At("r_tol", 4), 3u);
   EXPECT_EQ(At("r_tof", 4), Bits(-7.0f));
+  // 0.1 + 0.2 rounded to the nearest double; (float)0.1; -0.1; 0.1 > 0.
+  EXPECT_EQ(Mem64("r_dadd"), Bits64(0.1 + 0.2));
+  EXPECT_EQ(At("r_fd", 4), Bits(static_cast<float>(0.1)));
+  EXPECT_EQ(Mem64("r_dneg"), Bits64(-0.1));
+  EXPECT_EQ(At("r_gtz", 2), 1u);
+  // 4000000000 to double and back.
+  EXPECT_EQ(Mem64("r_dul"), Bits64(4000000000.0));
+  EXPECT_EQ(At("r_uld", 4), 4000000000u);
+  // 0 / 0: a NaN, which compares unequal to itself.
+  const std::uint32_t nan = At("r_nan", 4);
+  EXPECT_EQ(nan & 0x7F800000u, 0x7F800000u);
+  EXPECT_NE(nan & 0x007FFFFFu, 0u);
+  EXPECT_EQ(At("r_nane", 2), 1u);
+  EXPECT_EQ(At("r_naneq", 2), 0u);
+  // Half the smallest normal single is subnormal; 2^127 squared overflows.
+  EXPECT_EQ(At("r_sub", 4), 0x00400000u);
+  EXPECT_EQ(At("r_inf", 4), 0x7F800000u);
+  // Extended: 0.1 widened exactly, then doubled (the exponent goes up by
+  // one, the mantissa stays).
+  const std::uint64_t tenth = Bits64(0.1);
+  const std::uint64_t mantissa = ((tenth & 0xFFFFFFFFFFFFFull) | (1ull << 52)) << 11;
+  const std::uint32_t exponent = static_cast<std::uint32_t>((tenth >> 52) & 0x7FF) - 1023 + 16383;
+  EXPECT_EQ(Mem64("r_xd"), mantissa);
+  EXPECT_EQ(Mem(Address("r_xd") + 8, 2), exponent);
+  EXPECT_EQ(Mem64("r_xadd"), mantissa);
+  EXPECT_EQ(Mem(Address("r_xadd") + 8, 2), exponent + 1);
   // The index registers are kept across every call.
   EXPECT_EQ(At("r_ix", 4), 0x11111111u);
   EXPECT_EQ(At("r_iy", 4), 0x22222222u);

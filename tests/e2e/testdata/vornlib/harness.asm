@@ -5,6 +5,7 @@
 h_code section code large align=1,1
 	extern	large CVH_mulls,CVH_divls,CVH_remls,CVH_divlu,CVH_remlu
 	extern	large ._fadd_f,._fsub_f,._fmul_f,._fcmp_f,._fdiv_d,._fld_lf,._fld_fl
+	extern	large ._fadd_d,._fld_fd,._fneg_d,._fcmp_zd,._fld_dul,._fld_uld,._fdiv_f,._fld_xd,._fadd_x
 	public	_run
 _run:
 	ld	XSP,0x2ff0
@@ -81,6 +82,79 @@ _run:
 	ld	XWA,r_tof
 	ld	XBC,l_m7
 	cal	._fld_fl
+	; double 0.1 + 0.2, rounded; single from double 0.1; negation
+	ld	XHL,0x9999999a
+	ld	(d_p1),XHL
+	ld	XHL,0x3fb99999
+	ld	(d_p1+0x4),XHL
+	ld	XHL,0x9999999a
+	ld	(d_p2),XHL
+	ld	XHL,0x3fc99999
+	ld	(d_p2+0x4),XHL
+	ld	XWA,r_dadd
+	ld	XBC,d_p1
+	ld	XDE,d_p2
+	cal	._fadd_d
+	ld	XWA,r_fd
+	ld	XBC,d_p1
+	cal	._fld_fd
+	ld	XWA,r_dneg
+	ld	XBC,d_p1
+	cal	._fneg_d
+	; 0.1 > 0
+	ld	XWA,d_p1
+	ld	BC,0x3
+	cal	._fcmp_zd
+	ld	(r_gtz),HL
+	; unsigned long and double: 4000000000 both ways
+	ld	XHL,0xee6b2800
+	ld	(l_big),XHL
+	ld	XWA,r_dul
+	ld	XBC,l_big
+	cal	._fld_dul
+	ld	XWA,r_uld
+	ld	XBC,r_dul
+	cal	._fld_uld
+	; 0 / 0 is a NaN, unordered: != holds, == does not
+	ld	XHL,0x0
+	ld	(f_z),XHL
+	ld	XWA,r_nan
+	ld	XBC,f_z
+	ld	XDE,f_z
+	cal	._fdiv_f
+	ld	XWA,r_nan
+	ld	XBC,r_nan
+	ld	DE,0x5
+	cal	._fcmp_f
+	ld	(r_nane),HL
+	ld	XWA,r_nan
+	ld	XBC,r_nan
+	ld	DE,0x4
+	cal	._fcmp_f
+	ld	(r_naneq),HL
+	; the smallest normal single halved: a subnormal; a product too large
+	ld	XHL,0x800000
+	ld	(f_min),XHL
+	ld	XHL,0x3f000000
+	ld	(f_half),XHL
+	ld	XWA,r_sub
+	ld	XBC,f_min
+	ld	XDE,f_half
+	cal	._fmul_f
+	ld	XHL,0x7f000000
+	ld	(f_big),XHL
+	ld	XWA,r_inf
+	ld	XBC,f_big
+	ld	XDE,f_big
+	cal	._fmul_f
+	; extended: 0.1 widened, then added to itself
+	ld	XWA,r_xd
+	ld	XBC,d_p1
+	cal	._fld_xd
+	ld	XWA,r_xadd
+	ld	XBC,r_xd
+	ld	XDE,r_xd
+	cal	._fadd_x
 	ld	(r_ix),XIX
 	ld	(r_iy),XIY
 	ld	(r_iz),XIZ
@@ -96,6 +170,20 @@ d_one:
 d_three:
 	dsb	8
 l_m7:
+	dsb	4
+d_p1:
+	dsb	8
+d_p2:
+	dsb	8
+l_big:
+	dsb	4
+f_z:
+	dsb	4
+f_min:
+	dsb	4
+f_half:
+	dsb	4
+f_big:
 	dsb	4
 	public	r_mul
 	public	r_divs
@@ -113,6 +201,19 @@ l_m7:
 	public	r_ix
 	public	r_iy
 	public	r_iz
+	public	r_dadd
+	public	r_fd
+	public	r_dneg
+	public	r_gtz
+	public	r_dul
+	public	r_uld
+	public	r_nan
+	public	r_nane
+	public	r_naneq
+	public	r_sub
+	public	r_inf
+	public	r_xd
+	public	r_xadd
 r_mul:
 	dsb	4
 r_divs:
@@ -145,4 +246,30 @@ r_iy:
 	dsb	4
 r_iz:
 	dsb	4
+r_dadd:
+	dsb	8
+r_fd:
+	dsb	4
+r_dneg:
+	dsb	8
+r_gtz:
+	dsb	2
+r_dul:
+	dsb	8
+r_uld:
+	dsb	4
+r_nan:
+	dsb	4
+r_nane:
+	dsb	2
+r_naneq:
+	dsb	2
+r_sub:
+	dsb	4
+r_inf:
+	dsb	4
+r_xd:
+	dsb	10
+r_xadd:
+	dsb	10
 	end
