@@ -340,6 +340,14 @@ BOOL CZeltPrjSetDlg::CheckCustomBuild(int kind, const char* configuration) {
 BOOL CZeltPrjSetDlg::LinkActiveCheck(BOOL force) {
   FindCurrentNode();
   CPropertyPage* active = m_sheet.GetActivePage();
+  // A custom build ticked on the path page whose node has no outputs is
+  // dropped; the item then shows its plain image.
+  if (active == &m_sheet.m_path && active->GetSafeHwnd()) {
+    CButton* custom = static_cast<CButton*>(active->GetDlgItem(VariantResource(CurrentVariant(), 7577)));
+    const int kind = m_file ? 4 : m_folder ? 3 : 0;
+    if (custom && custom->IsWindowEnabled() && custom->GetCheck() && kind && !CheckCustomBuild(kind))
+      m_sheet.m_path.UpdateTreeImage(FALSE, m_currentItem, 3);
+  }
   BOOL* checked = nullptr;
   if (active == &m_sheet.m_compile)
     checked = &m_sheet.m_compile.m_widthChecked;

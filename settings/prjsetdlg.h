@@ -32,6 +32,8 @@ class CZeltPrjSetDlg : public CDialog {
   CAllProjectData* GetProjectData() const { return m_data; }
   BOOL IsCommitted() const { return m_committed; }
   BOOL IsConfigurationChanged() const { return m_configurationChanged; }
+  // The path page clears the flag once it has refreshed the tree's images.
+  void ClearConfigurationChanged() { m_configurationChanged = FALSE; }
   // Writes the settings copy back; FALSE when some project failed.
   BOOL Commit();
   // Pages that store after the commit write again through this.
