@@ -135,7 +135,11 @@ BOOL CZeltPrjSetDlg::OnInitDialog() {
     OnSelchangeCombo();
   }
   if (m_sheet.m_path.GetSafeHwnd())
-    if (CWnd* first = m_sheet.m_path.GetNextDlgTabItem(nullptr)) first->SetFocus();
+    if (CWnd* first = m_sheet.m_path.GetNextDlgTabItem(nullptr)) {
+      // The focus stays where it was put: on the path page's first field.
+      first->SetFocus();
+      return FALSE;
+    }
   return TRUE;
 }
 
