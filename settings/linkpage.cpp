@@ -2,7 +2,6 @@
 
 #include <mfc/ddx.h>
 
-#include <cctype>
 #include <cstdlib>
 
 #include "dlgpsheet.h"
@@ -10,7 +9,6 @@
 #include "kitbag/cpufamily.h"
 #include "optdeck.h"
 #include "prjsetdlg.h"
-#include "toolchain/numbers.h"
 
 namespace settings {
 
@@ -60,34 +58,7 @@ CString Hex4(std::uint32_t value) {
   return text;
 }
 
-// A "-F" value in the linker's suffix notation (digits with H, B, D, O or
-// Q, or plain decimal digits).
-bool ReadSuffixValue(const CString& text, std::uint32_t& value) {
-  std::string t = text.str();
-  if (t.empty()) return false;
-  if (!std::isdigit(static_cast<unsigned char>(t[0]))) t = "0" + t;
-  std::uint64_t v = 0;
-  if (!tc::read_number(t, true, 0xFFFFu, v)) return false;
-  value = static_cast<std::uint32_t>(v);
-  return true;
-}
-
 }  // namespace
-
-BOOL UnquoteText(CString& text) {
-  const int first = text.Find('"');
-  if (first < 0) return TRUE;
-  if (first > 0) {
-    text = text.Left(first);
-    return FALSE;
-  }
-  text = text.Mid(1);
-  const int closing = text.Find('"');
-  if (closing < 0) return FALSE;
-  const bool last = closing == text.GetLength() - 1;
-  text = text.Left(closing);
-  return last ? TRUE : FALSE;
-}
 
 CpLink::CpLink() : m_options(new CProjOPtString(CurrentVariant().linkerTable())) {
   Construct(Number(7705));
@@ -152,15 +123,7 @@ BOOL CpLink::IsEnabled(UINT kavelNumber) const {
 
 BOOL CpLink::Suffix() const { return m_options->HasOption("-H"); }
 
-CString CpLink::FillOption(const CString& shown) const {
-  if (!Suffix()) return shown;
-  std::uint32_t value = 0;
-  if (!ParseHex(shown, value)) return shown;
-  CString text;
-  text.Format("%04XH", value & 0xFFFFu);
-  if (!std::isdigit(static_cast<unsigned char>(text[0]))) text = "0" + text;
-  return text;
-}
+CString CpLink::FillOption(const CString& shown) const { return FillOptionValue(shown, Suffix()); }
 
 void CpLink::Reload() {
   m_project = SelectedProject(m_configuration);
@@ -187,33 +150,12 @@ void CpLink::LoadOptions() {
 
   CString s;
   if (m_options->GetOptionValue("-F", s)) {
-    std::uint32_t value = 0;
-    if (Suffix()) {
-      // The linker reads "-F" in suffix notation under "-H".
-      if (ReadSuffixValue(s, value)) {
-        s = Hex4(value);
-        m_f = 1;
-        m_options->UpdateOption("-F", FillOption(s));
-      } else {
-        s = "0x0000";
-        m_f = 0;
-        m_options->DeleteOption("-F");
-      }
-    } else if (ParseHex(s, value)) {
-      if (s.Find("0x") < 0) {
-        while (s.GetLength() < 4) s = "0" + s;
-        s = "0x" + s;
-      } else if (s.Find("0x") > 0) {
-        s = "0x0000";
-      }
-      if (s.GetLength() > 6)
-        s = s.Left(6);
-      else if (s.GetLength() <= 2)
-        s = "0x0000";
+    const BOOL suffix = Suffix();
+    const CString value = s;
+    if (ReadFillValue(value, suffix, s)) {
       m_f = 1;
-      m_options->UpdateOption("-F", s);
+      m_options->UpdateOption("-F", FillOptionValue(s, suffix));
     } else {
-      s = "0x0000";
       m_f = 0;
       m_options->DeleteOption("-F");
     }

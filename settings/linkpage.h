@@ -4,15 +4,11 @@
 #pragma once
 
 #include "editctrls.h"
+#include "linkvalues.h"
 #include "optionlist.h"
 #include "pagebase.h"
 
 namespace settings {
-
-// Removes the double quotes around a text: TRUE when the text was whole
-// (no quote, or one quoted part that ends the text); a stray quote cuts
-// the text before it and answers FALSE.
-BOOL UnquoteText(CString& text);
 
 class CpLink : public CSettingsPage {
  public:
