@@ -138,3 +138,29 @@ TEST_F(ConverterPage, ATypedTextIsStoredInOrderAndAStrayQuoteWarns) {
     dialog.EndDialog(IDCANCEL);
   });
 }
+
+TEST_F(ConverterPage, TheRangeButtonEditsTheRangesInTheHexDialog) {
+  int opened = 0;
+  Run([&](TreeFilledDialog& dialog) {
+    if (opened++) {
+      // The hex-conversion dialog, opened by the range button.
+      settings::CHexFileDlg& ranges = dialog.GetSheet().m_converter.m_hexDialog;
+      const HWND d = ranges.GetSafeHwnd();
+      EXPECT_TRUE(ranges.m_suffixNotation);
+      EXPECT_EQ(ranges.m_rangeText.str(), "-ra 1000H,10H");
+      ::SetDlgItemTextA(d, 7513, "0x20");
+      ::SendMessageA(d, WM_USER + 1, 7513, 0);
+      zt::AnswerFileDialog({"C:\\out\\a b.hex"});
+      zui::ClickButton(::GetDlgItem(d, 7517));
+      zui::ClickButton(::GetDlgItem(d, 7533));
+      zui::PressDialogButton(d, IDOK);
+      return;
+    }
+    Page(dialog);
+    Load(dialog, "-Fh16 -H -ra 1000H,10H");
+    zui::ClickButton(Control(dialog, 7721));
+    EXPECT_EQ(Convert(dialog), "-Fh16 -ra 00001000H,00000020H,,\"C:\\out\\a b.hex\" -H");
+    dialog.EndDialog(IDCANCEL);
+  });
+  EXPECT_EQ(opened, 2);
+}
