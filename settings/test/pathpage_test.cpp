@@ -156,3 +156,77 @@ TEST_F(PathPage, ALibraryProjectsFileMovesWithTheOutputFolder) {
     dialog.EndDialog(IDCANCEL);
   });
 }
+
+TEST_F(PathPage, AFolderSpeaksForItsFiles) {
+  store.sections["Debug!F1"] = {{"CBuildOutputCount", "1"}, {"CBuildOutput-0", "main.o"}};
+  Run([&](TreeFilledDialog& dialog) {
+    Select(dialog, src);
+    settings::CpPathInfo& page = dialog.GetSheet().m_path;
+    EXPECT_EQ(page.m_temp.str(), "tmp");  // its one source takes the project's folder
+    EXPECT_FALSE(::IsWindowEnabled(Control(dialog, 7706)));
+    TypeAndLeave(dialog, 7705, "objs");
+    EXPECT_EQ(FileValue(dialog, 0, 0, settings::kFvTemp), "objs");
+    zui::ClickButton(Control(dialog, 7573));
+    EXPECT_EQ(FileValue(dialog, 0, 0, settings::kFvNoBuild), "1");
+    EXPECT_EQ(Image(dialog, mainC), 16);
+    zui::ClickButton(Control(dialog, 7573));
+    zui::ClickButton(Control(dialog, 7577));  // marks the files that have outputs
+    EXPECT_EQ(FileValue(dialog, 0, 0, settings::kFvCustomBuild), "1");
+    // Default: the folder and its files inherit again.
+    zui::ClickButton(Control(dialog, 7784));
+    EXPECT_EQ(FileValue(dialog, 0, 0, settings::kFvTemp), "");
+    EXPECT_EQ(FileValue(dialog, 0, 0, settings::kFvCustomBuild), "");
+    EXPECT_EQ(page.m_temp.str(), "tmp");
+    dialog.EndDialog(IDCANCEL);
+  });
+}
+
+TEST_F(PathPage, ANewConfigurationRefreshesTheImagesOfItsProjects) {
+  store.sections["Release!F2"] = {{"NoBuild", "1"}};
+  Run([&](TreeFilledDialog& dialog) {
+    Select(dialog, notes);
+    EXPECT_EQ(Image(dialog, notes), 8);
+    zui::SimulateUserSelect(dialog.GetConfigurationBox().GetSafeHwnd(), 1);
+    zui::PumpUntilIdle();
+    EXPECT_EQ(dialog.GetConfiguration().str(), "Release");
+    EXPECT_EQ(Image(dialog, notes), 18);
+    EXPECT_EQ(dialog.GetSheet().m_path.m_exclude, 1);
+    EXPECT_FALSE(dialog.IsConfigurationChanged());
+    dialog.EndDialog(IDCANCEL);
+  });
+}
+
+TEST_F(PathPage, EachPageAsksForItsHelpTopic) {
+  Run([&](TreeFilledDialog& dialog) {
+    settings::CDlgPSheet& sheet = dialog.GetSheet();
+    struct Case {
+      CPropertyPage* page;
+      const char* topic;
+    } cases[] = {
+        {&sheet.m_path, "html\\BLD_DLG_ProfilePath.htm"},
+        {&sheet.m_link, "html\\BLD_DLG_ProfileLink.htm"},
+        {&sheet.m_converter, "html\\BLD_DLG_ProfileConvert.htm"},
+    };
+    for (const Case& c : cases) {
+      sheet.SetActivePage(c.page);
+      help->topics.clear();
+      HELPINFO info{};
+      c.page->SendMessage(WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+      ASSERT_FALSE(help->topics.empty());
+      EXPECT_EQ(help->topics.front(), c.topic);
+    }
+    zui::SimulateUserSelect(sheet.m_link.GetDlgItem(7750)->GetSafeHwnd(), 2);
+    help->topics.clear();
+    HELPINFO info{};
+    sheet.m_link.SendMessage(WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+    ASSERT_FALSE(help->topics.empty());
+    EXPECT_EQ(help->topics.front(), "html\\BLD_DLG_ProfileLinkInput.htm");
+    Select(dialog, lib);
+    sheet.SetActivePage(&sheet.m_library);
+    help->topics.clear();
+    sheet.m_library.SendMessage(WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+    ASSERT_FALSE(help->topics.empty());
+    EXPECT_EQ(help->topics.front(), "html\\BLD_DLG_ProfileLibrary.htm");
+    dialog.EndDialog(IDCANCEL);
+  });
+}
