@@ -309,3 +309,24 @@ TEST_F(HexDialog, TheConverterReadsWhatOkWrites) {
   EXPECT_EQ(converted.substr(0, original.size()), original);
   EXPECT_EQ(converted.substr(original.size()), std::string(0x100 - original.size(), '\xFF'));
 }
+
+TEST_F(HexDialog, TheVornAddInsNumbers) {
+  static HINSTANCE vorn = LoadLibraryA(OPTDECK_RES_DIR "/OptDeckRES.DLL");
+  settings::SetCurrentVariant(settings::kVornVariant);
+  settings::SetResourceModule(vorn);
+  zmfc::ResourceHandleScope resources(vorn);
+  settings::CHexFileDlg dialog;
+  dialog.m_rangeText = "-ra 0x1000,0x100";
+  zt::ModalHookScope hook([&](HWND d) {
+    char title[64] = {};
+    ::GetWindowTextA(d, title, sizeof title);
+    EXPECT_STREQ(title, "Hex Conversion Ranges");
+    ::SetDlgItemTextA(d, 7013, "0x20");
+    ::SendMessageA(d, WM_USER + 1, 7013, 0);
+    EXPECT_EQ(Field(d, 7012), "0x0000101F");
+    zui::PressDialogButton(d, IDOK);
+  });
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_EQ(dialog.m_result.str(), " -ra 0x00001000,0x00000020,,");
+  settings::SetCurrentVariant(settings::kKavelVariant);
+}
