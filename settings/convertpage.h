@@ -57,8 +57,6 @@ class CpCombart : public CSettingsPage {
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
  private:
-  void Take() { UpdateData(TRUE); }
-  void Refresh() { UpdateData(FALSE); }
   int ConfigurationIndex() const;
   void UpdateDefaultButton();
 

@@ -582,11 +582,7 @@ LRESULT CHexFileDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == kHexEditChanged) {
     for (UINT field : kHexFields)
       if (static_cast<UINT>(wParam) == HexNumber(field)) {
-        MSG msg{};
-        msg.hwnd = m_hWnd;
-        msg.message = message;
-        msg.wParam = wParam;
-        PreTranslateMessage(&msg);
+        PreTranslateArrived(*this, message, wParam, lParam);
         return 0;
       }
   }

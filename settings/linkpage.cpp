@@ -116,11 +116,6 @@ BOOL CpLink::PreTranslateMessage(MSG* msg) {
   return CPropertyPage::PreTranslateMessage(msg);
 }
 
-BOOL CpLink::IsEnabled(UINT kavelNumber) const {
-  CWnd* control = Item(kavelNumber);
-  return control && control->IsWindowEnabled();
-}
-
 BOOL CpLink::Suffix() const { return m_options->HasOption("-H"); }
 
 CString CpLink::FillOption(const CString& shown) const { return FillOptionValue(shown, Suffix()); }

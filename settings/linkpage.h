@@ -78,9 +78,6 @@ class CpLink : public CSettingsPage {
   BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
  private:
-  void Take() { UpdateData(TRUE); }
-  void Refresh() { UpdateData(FALSE); }
-  BOOL IsEnabled(UINT kavelNumber) const;
   void CommitEdit(UINT edit, const char* option, CString& text);
   BOOL Suffix() const;
 

@@ -54,6 +54,11 @@ void CSettingsPage::Show(UINT kavelNumber, BOOL on) const {
   if (CWnd* control = Item(kavelNumber)) control->ShowWindow(on ? SW_SHOW : SW_HIDE);
 }
 
+BOOL CSettingsPage::IsEnabled(UINT kavelNumber) const {
+  CWnd* control = Item(kavelNumber);
+  return control && control->IsWindowEnabled();
+}
+
 BOOL CSettingsPage::IsModified(UINT kavelNumber) const {
   CWnd* edit = Item(kavelNumber);
   return edit && edit->SendMessage(EM_GETMODIFY, 0, 0) != 0;
@@ -67,11 +72,7 @@ BOOL CSettingsPage::HelpTopic(const char* topic) { return ShowHelpTopicOf(topic)
 
 LRESULT CSettingsPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == kPageReload) {
-    MSG msg{};
-    msg.hwnd = m_hWnd;
-    msg.message = message;
-    msg.wParam = wParam;
-    PreTranslateMessage(&msg);
+    PreTranslateArrived(*this, message, wParam, lParam);
     return 0;
   }
   if (message == WM_HELP && OnHelpInfo(reinterpret_cast<HELPINFO*>(lParam))) return TRUE;

@@ -29,6 +29,9 @@ class CSettingsPage : public COptionPage {
 
  protected:
   CWnd* Item(UINT kavelNumber) const { return GetDlgItem(Id(kavelNumber)); }
+  void Take() { UpdateData(TRUE); }
+  void Refresh() { UpdateData(FALSE); }
+  BOOL IsEnabled(UINT kavelNumber) const;
   void Enable(UINT kavelNumber, BOOL on) const;
   void Show(UINT kavelNumber, BOOL on) const;
   BOOL IsModified(UINT kavelNumber) const;

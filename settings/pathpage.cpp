@@ -91,11 +91,6 @@ CString CpPathInfo::EditText(UINT kavelNumber) const {
   return text;
 }
 
-BOOL CpPathInfo::IsEnabled(UINT kavelNumber) const {
-  CWnd* control = Item(kavelNumber);
-  return control && control->IsWindowEnabled();
-}
-
 BOOL CpPathInfo::CommonOfFiles(COneFolder& folder, int id, CString& value) const {
   std::vector<CString> values;
   if (!folder.GetCommonValueOfSources(id, m_configuration, values)) return FALSE;

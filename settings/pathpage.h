@@ -56,13 +56,10 @@ class CpPathInfo : public CSettingsPage {
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
  private:
-  void Take() { UpdateData(TRUE); }
-  void Refresh() { UpdateData(FALSE); }
   CTreeCtrl* Tree() const;
   HTREEITEM SelectedItem() const;
   CString ProjectTemp(COneProject* project) const;
   CString EditText(UINT kavelNumber) const;
-  BOOL IsEnabled(UINT kavelNumber) const;
   // The common value of a folder's files; FALSE when they disagree.
   BOOL CommonOfFiles(COneFolder& folder, int id, CString& value) const;
 

@@ -55,6 +55,15 @@ BOOL ShowHelpTopicOf(const char* topic) {
   return hr != S_OK;
 }
 
+BOOL PreTranslateArrived(CWnd& window, UINT message, WPARAM wParam, LPARAM lParam) {
+  MSG msg{};
+  msg.hwnd = window.GetSafeHwnd();
+  msg.message = message;
+  msg.wParam = wParam;
+  msg.lParam = lParam;
+  return window.PreTranslateMessage(&msg);
+}
+
 BEGIN_MESSAGE_MAP(CZeltPrjSetDlg, CDialog)
 ON_CBN_SELCHANGE(7734, OnSelchangeCombo)
 ON_NOTIFY(TVN_SELCHANGED, 7730, OnSelchangedTreelist)

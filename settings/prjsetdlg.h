@@ -21,6 +21,9 @@ inline constexpr UINT kShowWarning = WM_USER + 4;
 // Shows a help topic through the message-help service; TRUE when the help
 // request ends there, FALSE when the window's default help runs as well.
 BOOL ShowHelpTopicOf(const char* topic);
+// Hands a message that reached a window procedure without the message
+// loop's pre-translation to the window's own pre-translation.
+BOOL PreTranslateArrived(CWnd& window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The page set for a tree item's selected image (checks that need the
 // node come through the callbacks; see CZeltPrjSetDlg::ModeOfNode).

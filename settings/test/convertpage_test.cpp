@@ -31,22 +31,14 @@ class ConverterPage : public settingstest::DialogTest {
   static HWND Control(TreeFilledDialog& dialog, int id) {
     return dialog.GetSheet().m_converter.GetDlgItem(id)->GetSafeHwnd();
   }
-  static settings::COneProject& App(TreeFilledDialog& dialog) {
-    return *dialog.GetProjectData()->FindProject("app.abs");
-  }
   static std::string Convert(TreeFilledDialog& dialog) {
     CString value;
-    App(dialog).GetValue(settings::kPvProjectConvert, "Debug", value);
+    ProjectOf(dialog).GetValue(settings::kPvProjectConvert, "Debug", value);
     return value.str();
   }
   static void Load(TreeFilledDialog& dialog, const char* text) {
-    App(dialog).SetValue(settings::kPvProjectConvert, "Debug", text);
+    ProjectOf(dialog).SetValue(settings::kPvProjectConvert, "Debug", text);
     dialog.GetSheet().m_converter.LoadNode();
-  }
-  static void TypeAndLeave(TreeFilledDialog& dialog, int id, const std::string& text) {
-    ::SetFocus(Control(dialog, id));
-    zui::SimulateUserType(Control(dialog, id), text);
-    ::SetFocus(dialog.GetTree()->GetSafeHwnd());
   }
 };
 
@@ -92,7 +84,7 @@ TEST_F(ConverterPage, CommentPathByTheFilesStatus) {
         {"", "-Fh16"},
     };
     for (const Case& c : cases) {
-      TypeAndLeave(dialog, 7705, c.path);
+      TypeAndLeave(Control(dialog, 7705), c.path, dialog.GetTree()->GetSafeHwnd());
       EXPECT_EQ(Convert(dialog), c.stored) << c.path;
     }
     zt::AnswerFileDialog({"C:\\data\\note.txt"});
@@ -127,7 +119,7 @@ TEST_F(ConverterPage, ATypedTextIsStoredInOrderAndAStrayQuoteWarns) {
   zt::AnswerMessageBoxes({IDOK});
   Run([&](TreeFilledDialog& dialog) {
     Page(dialog);
-    TypeAndLeave(dialog, 7566, "-cc x\r\n-Fh20");
+    TypeAndLeave(Control(dialog, 7566), "-cc x\r\n-Fh20", dialog.GetTree()->GetSafeHwnd());
     EXPECT_EQ(Convert(dialog), "-Fh20 -cc x");
     EXPECT_TRUE(zui::MessageBoxLog().empty());
     Load(dialog, "-Fh16 -cc \"a b");

@@ -20,6 +20,7 @@
 #include "testkit/dialogs.h"
 #include "testkit/sandbox.h"
 #include "treefilleddialog.h"
+#include "ui/controls.h"
 #include "ui/input.h"
 #include "ui/zui.h"
 #include "win/module.h"
@@ -110,6 +111,21 @@ class DialogTest : public zt::SandboxTest {
     msg.message = WM_KEYDOWN;
     msg.wParam = VK_TAB;
     EXPECT_TRUE(dialog.PreTranslateMessage(&msg));
+  }
+
+  static settings::COneProject& ProjectOf(TreeFilledDialog& dialog, const char* name = "app.abs") {
+    return *dialog.GetProjectData()->FindProject(name);
+  }
+  static std::string ProjectValue(TreeFilledDialog& dialog, int id, const char* name = "app.abs") {
+    CString value;
+    ProjectOf(dialog, name).GetValue(id, "Debug", value);
+    return value.str();
+  }
+  // A user's edit of a field followed by a click elsewhere.
+  static void TypeAndLeave(HWND field, const std::string& text, HWND elsewhere) {
+    ::SetFocus(field);
+    zui::SimulateUserType(field, text);
+    ::SetFocus(elsewhere);
   }
 
   zc::ComPtr<zc::ComObject<dbgfake::FakeHost>> host;

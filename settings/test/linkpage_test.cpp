@@ -30,16 +30,8 @@ class LinkPage : public settingstest::DialogTest {
     return dialog.GetSheet().m_link;
   }
   static HWND Control(TreeFilledDialog& dialog, int id) { return dialog.GetSheet().m_link.GetDlgItem(id)->GetSafeHwnd(); }
-  static settings::COneProject& App(TreeFilledDialog& dialog) {
-    return *dialog.GetProjectData()->FindProject("app.abs");
-  }
-  static std::string Value(TreeFilledDialog& dialog, int id) {
-    CString value;
-    App(dialog).GetValue(id, "Debug", value);
-    return value.str();
-  }
   static void Load(TreeFilledDialog& dialog, const char* link) {
-    App(dialog).SetValue(settings::kPvProjectLink, "Debug", link);
+    ProjectOf(dialog).SetValue(settings::kPvProjectLink, "Debug", link);
     dialog.GetSheet().m_link.Reload();
   }
   static std::string Shown(settings::CpLink& page) {
@@ -54,11 +46,6 @@ class LinkPage : public settingstest::DialogTest {
     notice.hdr.code = UDN_DELTAPOS;
     notice.iDelta = delta;
     page.SendMessage(WM_NOTIFY, 7763, reinterpret_cast<LPARAM>(&notice));
-  }
-  static void TypeAndLeave(TreeFilledDialog& dialog, int id, const std::string& text) {
-    ::SetFocus(Control(dialog, id));
-    zui::SimulateUserType(Control(dialog, id), text);
-    ::SetFocus(Control(dialog, 7750));
   }
 };
 
@@ -100,16 +87,16 @@ TEST_F(LinkPage, TheUpDownStepsWithinTheRangeAndStores) {
     Load(dialog, "-F0xFFFD");
     Spin(page, 5);
     EXPECT_EQ(Shown(page), "0xFFFF");
-    EXPECT_EQ(Value(dialog, settings::kPvProjectLink), "-F0xFFFF");
+    EXPECT_EQ(ProjectValue(dialog, settings::kPvProjectLink), "-F0xFFFF");
     Load(dialog, "-F0x0002");
     Spin(page, -5);
     EXPECT_EQ(Shown(page), "0x0000");
-    EXPECT_EQ(Value(dialog, settings::kPvProjectLink), "-F0x0000");
+    EXPECT_EQ(ProjectValue(dialog, settings::kPvProjectLink), "-F0x0000");
     // Suffix notation goes back to the linker the way it reads it.
     Load(dialog, "-H -F00FFH");
     Spin(page, 1);
     EXPECT_EQ(Shown(page), "0x0100");
-    EXPECT_EQ(Value(dialog, settings::kPvProjectLink), "-H -F0100H");
+    EXPECT_EQ(ProjectValue(dialog, settings::kPvProjectLink), "-H -F0100H");
     dialog.EndDialog(IDCANCEL);
   });
 }
@@ -121,21 +108,21 @@ TEST_F(LinkPage, WarningLevelAndSymbolListing) {
     Load(dialog, "-w1 -la -T");
     EXPECT_EQ(page.m_w, 1);
     zui::SimulateUserSelect(Control(dialog, 7757), 2);
-    EXPECT_EQ(Value(dialog, settings::kPvProjectLink), "-la -T");
+    EXPECT_EQ(ProjectValue(dialog, settings::kPvProjectLink), "-la -T");
     zui::SimulateUserSelect(Control(dialog, 7757), 0);
-    EXPECT_EQ(Value(dialog, settings::kPvProjectLink), "-la -w0 -T");
+    EXPECT_EQ(ProjectValue(dialog, settings::kPvProjectLink), "-la -w0 -T");
     EXPECT_EQ(page.m_noT, 0);
 
     zui::SimulateUserSelect(Control(dialog, 7750), 3);
     zui::ClickButton(Control(dialog, 7768));  // mapping -la off
     EXPECT_EQ(page.m_laGeneral, 0);
     EXPECT_EQ(page.m_noT, 1);
-    EXPECT_EQ(Value(dialog, settings::kPvProjectLink), "-w0");
+    EXPECT_EQ(ProjectValue(dialog, settings::kPvProjectLink), "-w0");
     EXPECT_FALSE(::IsWindowEnabled(Control(dialog, 7769)));
     zui::ClickButton(Control(dialog, 7768));  // on again: no -T while no-T is ticked
-    EXPECT_EQ(Value(dialog, settings::kPvProjectLink), "-la -w0");
+    EXPECT_EQ(ProjectValue(dialog, settings::kPvProjectLink), "-la -w0");
     zui::ClickButton(Control(dialog, 7769));
-    EXPECT_EQ(Value(dialog, settings::kPvProjectLink), "-la -w0 -T");
+    EXPECT_EQ(ProjectValue(dialog, settings::kPvProjectLink), "-la -w0 -T");
     dialog.EndDialog(IDCANCEL);
   });
 }
@@ -148,13 +135,13 @@ TEST_F(LinkPage, ForcedDebugOptionAndBlankOptions) {
     EXPECT_EQ(page.m_text.str(), "-ga");
     zui::ClickButton(Control(dialog, 7755));
     zui::ClickButton(Control(dialog, 7755));
-    EXPECT_EQ(Value(dialog, settings::kPvProjectLink), "-ga");
-    EXPECT_EQ(Value(dialog, settings::kPvBlankLinkOption), "1");
+    EXPECT_EQ(ProjectValue(dialog, settings::kPvProjectLink), "-ga");
+    EXPECT_EQ(ProjectValue(dialog, settings::kPvBlankLinkOption), "1");
     // The Default button ignores "-ga" and copies DefaultLink as it is.
     EXPECT_TRUE(::IsWindowEnabled(Control(dialog, 7771)));
     zui::ClickButton(Control(dialog, 7771));
-    EXPECT_EQ(Value(dialog, settings::kPvProjectLink), "-oout\\prog.abs -w1");
-    EXPECT_EQ(Value(dialog, settings::kPvBlankLinkOption), "0");
+    EXPECT_EQ(ProjectValue(dialog, settings::kPvProjectLink), "-oout\\prog.abs -w1");
+    EXPECT_EQ(ProjectValue(dialog, settings::kPvBlankLinkOption), "0");
     EXPECT_FALSE(::IsWindowEnabled(Control(dialog, 7771)));
     dialog.EndDialog(IDCANCEL);
   });
@@ -163,16 +150,16 @@ TEST_F(LinkPage, ForcedDebugOptionAndBlankOptions) {
 TEST_F(LinkPage, OutputFileSetsOutputFolderAndDebuggerFile) {
   Run([&](TreeFilledDialog& dialog) {
     Page(dialog);
-    TypeAndLeave(dialog, 7752, "out\\prog.abs");
-    EXPECT_EQ(Value(dialog, settings::kPvOutput), "out");
-    EXPECT_EQ(Value(dialog, settings::kPvDebug), "C:\\proj\\out\\prog.abs");
-    TypeAndLeave(dialog, 7752, "prog.abs");
-    EXPECT_EQ(Value(dialog, settings::kPvOutput), "");
-    EXPECT_EQ(Value(dialog, settings::kPvDebug), "C:\\proj\\prog.abs");
-    App(dialog).SetValue(settings::kPvOutput, "Debug", "kept");
-    TypeAndLeave(dialog, 7752, "");
-    EXPECT_EQ(Value(dialog, settings::kPvDebug), "C:\\proj\\default.abs");
-    EXPECT_EQ(Value(dialog, settings::kPvOutput), "kept");
+    TypeAndLeave(Control(dialog, 7752), "out\\prog.abs", Control(dialog, 7750));
+    EXPECT_EQ(ProjectValue(dialog, settings::kPvOutput), "out");
+    EXPECT_EQ(ProjectValue(dialog, settings::kPvDebug), "C:\\proj\\out\\prog.abs");
+    TypeAndLeave(Control(dialog, 7752), "prog.abs", Control(dialog, 7750));
+    EXPECT_EQ(ProjectValue(dialog, settings::kPvOutput), "");
+    EXPECT_EQ(ProjectValue(dialog, settings::kPvDebug), "C:\\proj\\prog.abs");
+    ProjectOf(dialog).SetValue(settings::kPvOutput, "Debug", "kept");
+    TypeAndLeave(Control(dialog, 7752), "", Control(dialog, 7750));
+    EXPECT_EQ(ProjectValue(dialog, settings::kPvDebug), "C:\\proj\\default.abs");
+    EXPECT_EQ(ProjectValue(dialog, settings::kPvOutput), "kept");
     dialog.EndDialog(IDCANCEL);
   });
 }
@@ -184,7 +171,7 @@ TEST_F(LinkPage, AReloadAloneWritesNothing) {
     Select(dialog, notes);
     Select(dialog, app);
     Page(dialog);
-    EXPECT_FALSE(App(dialog).IsChanged());
+    EXPECT_FALSE(ProjectOf(dialog).IsChanged());
     zui::PressDialogButton(dialog.GetSafeHwnd(), IDOK);
   });
   for (const std::string& write : store.writes) EXPECT_NE(write.rfind("PROJECT!", 0), 0u) << write;

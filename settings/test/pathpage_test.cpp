@@ -26,26 +26,13 @@ class PathPage : public settingstest::DialogTest {
                                              {"DefaultDEBUG", "C:\\proj\\obj\\prog.abs"}};
   }
   static HWND Control(TreeFilledDialog& dialog, int id) { return dialog.GetSheet().m_path.GetDlgItem(id)->GetSafeHwnd(); }
-  static settings::COneProject& App(TreeFilledDialog& dialog) {
-    return *dialog.GetProjectData()->FindProject("app.abs");
-  }
-  static std::string Value(TreeFilledDialog& dialog, int id) {
-    CString value;
-    App(dialog).GetValue(id, "Debug", value);
-    return value.str();
-  }
   static std::string FileValue(TreeFilledDialog& dialog, int folder, int file, int id) {
-    settings::COneProject& app = App(dialog);
+    settings::COneProject& app = ProjectOf(dialog);
     settings::CValueNode& node = folder < 0 ? static_cast<settings::CValueNode&>(*app.m_files[file])
                                             : *app.m_folders[folder]->m_files[file];
     CString value;
     node.GetValue(id, "Debug", value);
     return value.str();
-  }
-  static void TypeAndLeave(TreeFilledDialog& dialog, int id, const std::string& text) {
-    ::SetFocus(Control(dialog, id));
-    zui::SimulateUserType(Control(dialog, id), text);
-    ::SetFocus(dialog.GetTree()->GetSafeHwnd());
   }
   static int Image(TreeFilledDialog& dialog, HTREEITEM item) {
     int image = 0, selected = 0;
@@ -69,12 +56,12 @@ TEST_F(PathPage, FolderTextsAreCleanedBeforeTheyAreStored) {
         {"  \"C:\\a b\"  ", "C:\\a b"},
     };
     for (const Case& c : cases) {
-      TypeAndLeave(dialog, 7705, c.typed);
-      EXPECT_EQ(Value(dialog, settings::kPvTemp), c.stored) << c.typed;
+      TypeAndLeave(Control(dialog, 7705), c.typed, dialog.GetTree()->GetSafeHwnd());
+      EXPECT_EQ(ProjectValue(dialog, settings::kPvTemp), c.stored) << c.typed;
     }
     EXPECT_TRUE(zui::MessageBoxLog().empty());
-    TypeAndLeave(dialog, 7705, "C:\\a\"b");
-    EXPECT_EQ(Value(dialog, settings::kPvTemp), "C:\\a");
+    TypeAndLeave(Control(dialog, 7705), "C:\\a\"b", dialog.GetTree()->GetSafeHwnd());
+    EXPECT_EQ(ProjectValue(dialog, settings::kPvTemp), "C:\\a");
     zui::PumpUntilIdle();
     const auto boxes = zui::MessageBoxLog();
     ASSERT_EQ(boxes.size(), 1u);
@@ -128,18 +115,18 @@ TEST_F(PathPage, CustomBuildSwapsTheCompileAndCustomBuildPages) {
 
 TEST_F(PathPage, TheOutputFolderCarriesTheOutputFileAndDebuggerFile) {
   Run([&](TreeFilledDialog& dialog) {
-    TypeAndLeave(dialog, 7706, "bin");
-    EXPECT_EQ(Value(dialog, settings::kPvOutput), "bin");
-    EXPECT_EQ(Value(dialog, settings::kPvProjectLink), "-obin\\prog.abs -la");
-    EXPECT_EQ(Value(dialog, settings::kPvDebug), "C:\\proj\\bin\\prog.abs");
+    TypeAndLeave(Control(dialog, 7706), "bin", dialog.GetTree()->GetSafeHwnd());
+    EXPECT_EQ(ProjectValue(dialog, settings::kPvOutput), "bin");
+    EXPECT_EQ(ProjectValue(dialog, settings::kPvProjectLink), "-obin\\prog.abs -la");
+    EXPECT_EQ(ProjectValue(dialog, settings::kPvDebug), "C:\\proj\\bin\\prog.abs");
     EXPECT_EQ(dialog.GetSheet().m_path.m_debug.str(), "C:\\proj\\bin\\prog.abs");
 
     // Default: the project's folders back to their defaults.
     EXPECT_TRUE(::IsWindowEnabled(Control(dialog, 7784)));
     zui::ClickButton(Control(dialog, 7784));
-    EXPECT_EQ(Value(dialog, settings::kPvOutput), "obj");
-    EXPECT_EQ(Value(dialog, settings::kPvTemp), "tmp");
-    EXPECT_EQ(Value(dialog, settings::kPvProjectLink), "-oobj\\prog.abs -la");
+    EXPECT_EQ(ProjectValue(dialog, settings::kPvOutput), "obj");
+    EXPECT_EQ(ProjectValue(dialog, settings::kPvTemp), "tmp");
+    EXPECT_EQ(ProjectValue(dialog, settings::kPvProjectLink), "-oobj\\prog.abs -la");
     EXPECT_FALSE(::IsWindowEnabled(Control(dialog, 7784)));
     dialog.EndDialog(IDCANCEL);
   });
@@ -149,7 +136,7 @@ TEST_F(PathPage, ALibraryProjectsFileMovesWithTheOutputFolder) {
   store.sections["PROJECT!MACRO!Debug"].push_back({"LibraryOutput", "old\\lib.lib"});
   Run([&](TreeFilledDialog& dialog) {
     Select(dialog, lib);
-    TypeAndLeave(dialog, 7706, "\"new dir\\\"");
+    TypeAndLeave(Control(dialog, 7706), "\"new dir\\\"", dialog.GetTree()->GetSafeHwnd());
     CString value;
     dialog.GetProjectData()->FindProject("lib.lib")->GetValue(settings::kPvLibraryOutput, "Debug", value);
     EXPECT_EQ(value.str(), "new dir\\lib.lib");
@@ -164,7 +151,7 @@ TEST_F(PathPage, AFolderSpeaksForItsFiles) {
     settings::CpPathInfo& page = dialog.GetSheet().m_path;
     EXPECT_EQ(page.m_temp.str(), "tmp");  // its one source takes the project's folder
     EXPECT_FALSE(::IsWindowEnabled(Control(dialog, 7706)));
-    TypeAndLeave(dialog, 7705, "objs");
+    TypeAndLeave(Control(dialog, 7705), "objs", dialog.GetTree()->GetSafeHwnd());
     EXPECT_EQ(FileValue(dialog, 0, 0, settings::kFvTemp), "objs");
     zui::ClickButton(Control(dialog, 7573));
     EXPECT_EQ(FileValue(dialog, 0, 0, settings::kFvNoBuild), "1");
