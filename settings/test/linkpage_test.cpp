@@ -192,3 +192,36 @@ TEST(UnquoteText, QuotesAroundAndInside) {
     EXPECT_EQ(text.str(), c.out) << c.in;
   }
 }
+
+TEST_F(LinkPage, TheMemoryModelReachesTheCompilerAndConverterOptions) {
+  store.projectKeys["PROJECT|CPU"] = "Kavel/C1";
+  store.sections["PROJECT!MACRO!Debug"].push_back({"ProjectCompile", "-O1"});
+  store.sections["PROJECT!MACRO!Debug"].push_back({"ProjectConvert", "-Fh16 -cc note"});
+  const std::vector<CString> saved = {settings::LibraryNameNc1, settings::LibraryNameNc2, settings::ConvertOptionNc2};
+  settings::LibraryNameNc1 = "c1lib1.lib";
+  settings::LibraryNameNc2 = "c1lib2.lib";
+  settings::ConvertOptionNc2 = "-Fs24";
+  Run([&](TreeFilledDialog& dialog) {
+    settings::CpLink& page = Page(dialog);
+    Load(dialog, "-Nc2 a.rel c1lib1.lib c1lib2.lib");
+    EXPECT_EQ(page.m_inputs.str(), "a.rel;c1lib2.lib");
+    TypeAndLeave(Control(dialog, 7752), "prog.abs", Control(dialog, 7750));
+    EXPECT_EQ(ProjectValue(dialog, settings::kPvProjectCompile), "-O1 -Nc2");
+    EXPECT_EQ(ProjectValue(dialog, settings::kPvProjectConvert), "-Fs24 -cc note");
+    // Typed without a model: the model's options leave the others too.
+    TypeAndLeave(Control(dialog, 7770), "-oprog.abs\r\na.rel", Control(dialog, 7750));
+    EXPECT_EQ(ProjectValue(dialog, settings::kPvProjectLink), "-oprog.abs a.rel");
+    EXPECT_EQ(ProjectValue(dialog, settings::kPvProjectCompile), "-O1");
+    EXPECT_EQ(ProjectValue(dialog, settings::kPvProjectConvert), "-cc note");
+    // An emptied text stays empty.
+    TypeAndLeave(Control(dialog, 7770), "", Control(dialog, 7750));
+    EXPECT_EQ(ProjectValue(dialog, settings::kPvProjectLink), "");
+    EXPECT_EQ(ProjectValue(dialog, settings::kPvBlankLinkOption), "1");
+    // The page never refuses to be left.
+    EXPECT_TRUE(dialog.GetSheet().SetActivePage(0));
+    dialog.EndDialog(IDCANCEL);
+  });
+  settings::LibraryNameNc1 = saved[0];
+  settings::LibraryNameNc2 = saved[1];
+  settings::ConvertOptionNc2 = saved[2];
+}
