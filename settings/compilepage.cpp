@@ -921,11 +921,7 @@ BOOL CpCompile::OnCommand(WPARAM wParam, LPARAM lParam) {
 
 LRESULT CpCompile::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == kPageReload) {
-    MSG msg{};
-    msg.hwnd = m_hWnd;
-    msg.message = message;
-    msg.wParam = wParam;
-    PreTranslateMessage(&msg);
+    PreTranslateArrived(*this, message, wParam, lParam);
     return 0;
   }
   if (message == WM_HELP && OnHelpInfo(reinterpret_cast<HELPINFO*>(lParam))) return TRUE;

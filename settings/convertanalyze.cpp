@@ -231,7 +231,7 @@ BOOL CConvertAnalyze::AddArea(CP* area) {
 // rewriting the options keeps what was typed.
 BOOL CConvertAnalyze::Parse(const char* input) {
   const std::string text = input ? input : "";
-  const bool suffix = HasSuffixSwitch(text.c_str());
+  const bool suffix = m_suffixNotation || HasSuffixSwitch(text.c_str());
   std::string rest;
   std::size_t i = 0;
   while (i < text.size()) {

@@ -74,6 +74,9 @@ class CConvertAnalyze {
   std::vector<const CRAP*> Rows() const;
 
   CString m_format = "0x%08X";
+  // Suffix notation ("-H") for numbers also when the text itself lacks
+  // "-H" (a caller that passes only the range options).
+  bool m_suffixNotation = false;
   CString m_rest;
   std::vector<std::unique_ptr<CRAPAnalyze>> m_groups;
   std::unique_ptr<CRAPAnalyze> m_noFile;

@@ -43,10 +43,6 @@ UINT VariantResource(const AddinVariant& variant, UINT kavelNumber) {
   return kavelNumber - (kKavelVariant.dialogTemplate - variant.dialogTemplate);
 }
 
-CpPathInfo::CpPathInfo() : COptionPage(VariantResource(PageVariant(), 7702), PageVariant().pathTitle) {}
-CpLink::CpLink() : COptionPage(VariantResource(PageVariant(), 7705)) {}
-CpLibrary::CpLibrary() : COptionPage(VariantResource(PageVariant(), 7704)) {}
-CpCombart::CpCombart() : COptionPage(VariantResource(PageVariant(), 7707)) {}
 CpCustomBuild::CpCustomBuild()
     : COptionPage(VariantResource(PageVariant(), 7507), PageVariant().customBuildTitle) {}
 CpAfBuild::CpAfBuild() : COptionPage(VariantResource(PageVariant(), 7709)) {}

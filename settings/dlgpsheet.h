@@ -5,6 +5,10 @@
 #include <mfc/propsheet.h>
 
 #include "compilepage.h"
+#include "convertpage.h"
+#include "librarypage.h"
+#include "linkpage.h"
+#include "pathpage.h"
 #include "variant.h"
 
 namespace settings {
@@ -35,27 +39,8 @@ int PageAfterModeChange(int previousMode, int activeIndex, int newMode);
 // templates 1500 lower.
 UINT VariantResource(const AddinVariant& variant, UINT kavelNumber);
 
-// The option pages.  Each is a page on its variant's template with its
-// title; the pages' own behaviour builds on these.
-class CpPathInfo : public COptionPage {
- public:
-  CpPathInfo();
-};
-// The link page refuses a leave once after a failed listing width check;
-// the flag says the last check passed.
-class CpLink : public COptionPage {
- public:
-  CpLink();
-  BOOL m_widthChecked = TRUE;
-};
-class CpLibrary : public COptionPage {
- public:
-  CpLibrary();
-};
-class CpCombart : public COptionPage {
- public:
-  CpCombart();
-};
+// The option pages without behaviour of their own yet: a page on its
+// variant's template with its title.
 class CpCustomBuild : public COptionPage {
  public:
   CpCustomBuild();

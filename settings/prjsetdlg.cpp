@@ -55,6 +55,15 @@ BOOL ShowHelpTopicOf(const char* topic) {
   return hr != S_OK;
 }
 
+BOOL PreTranslateArrived(CWnd& window, UINT message, WPARAM wParam, LPARAM lParam) {
+  MSG msg{};
+  msg.hwnd = window.GetSafeHwnd();
+  msg.message = message;
+  msg.wParam = wParam;
+  msg.lParam = lParam;
+  return window.PreTranslateMessage(&msg);
+}
+
 BEGIN_MESSAGE_MAP(CZeltPrjSetDlg, CDialog)
 ON_CBN_SELCHANGE(7734, OnSelchangeCombo)
 ON_NOTIFY(TVN_SELCHANGED, 7730, OnSelchangedTreelist)
@@ -135,7 +144,11 @@ BOOL CZeltPrjSetDlg::OnInitDialog() {
     OnSelchangeCombo();
   }
   if (m_sheet.m_path.GetSafeHwnd())
-    if (CWnd* first = m_sheet.m_path.GetNextDlgTabItem(nullptr)) first->SetFocus();
+    if (CWnd* first = m_sheet.m_path.GetNextDlgTabItem(nullptr)) {
+      // The focus stays where it was put: on the path page's first field.
+      first->SetFocus();
+      return FALSE;
+    }
   return TRUE;
 }
 
@@ -340,6 +353,14 @@ BOOL CZeltPrjSetDlg::CheckCustomBuild(int kind, const char* configuration) {
 BOOL CZeltPrjSetDlg::LinkActiveCheck(BOOL force) {
   FindCurrentNode();
   CPropertyPage* active = m_sheet.GetActivePage();
+  // A custom build ticked on the path page whose node has no outputs is
+  // dropped; the item then shows its plain image.
+  if (active == &m_sheet.m_path && active->GetSafeHwnd()) {
+    CButton* custom = static_cast<CButton*>(active->GetDlgItem(VariantResource(CurrentVariant(), 7577)));
+    const int kind = m_file ? 4 : m_folder ? 3 : 0;
+    if (custom && custom->IsWindowEnabled() && custom->GetCheck() && kind && !CheckCustomBuild(kind))
+      m_sheet.m_path.UpdateTreeImage(FALSE, m_currentItem, 3);
+  }
   BOOL* checked = nullptr;
   if (active == &m_sheet.m_compile)
     checked = &m_sheet.m_compile.m_widthChecked;

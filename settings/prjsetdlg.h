@@ -21,6 +21,9 @@ inline constexpr UINT kShowWarning = WM_USER + 4;
 // Shows a help topic through the message-help service; TRUE when the help
 // request ends there, FALSE when the window's default help runs as well.
 BOOL ShowHelpTopicOf(const char* topic);
+// Hands a message that reached a window procedure without the message
+// loop's pre-translation to the window's own pre-translation.
+BOOL PreTranslateArrived(CWnd& window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The page set for a tree item's selected image (checks that need the
 // node come through the callbacks; see CZeltPrjSetDlg::ModeOfNode).
@@ -32,6 +35,8 @@ class CZeltPrjSetDlg : public CDialog {
   CAllProjectData* GetProjectData() const { return m_data; }
   BOOL IsCommitted() const { return m_committed; }
   BOOL IsConfigurationChanged() const { return m_configurationChanged; }
+  // The path page clears the flag once it has refreshed the tree's images.
+  void ClearConfigurationChanged() { m_configurationChanged = FALSE; }
   // Writes the settings copy back; FALSE when some project failed.
   BOOL Commit();
   // Pages that store after the commit write again through this.

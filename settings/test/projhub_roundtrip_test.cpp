@@ -9,6 +9,7 @@
 #include "testkit/dialogs.h"
 #include "treefilleddialog.h"
 #include "ui/controls.h"
+#include "ui/dialog.h"
 #include "win/module.h"
 
 namespace {
@@ -102,5 +103,88 @@ TEST_F(SettingsRoundTrip, TheCompilePageThroughTheProjectServiceAndBack) {
   EXPECT_EQ(again.debug, 1);
   EXPECT_EQ(again.text, "-w2 -g");
   EXPECT_EQ(sandbox().readFile("ws/app/app.zbp"), profile);
+  settings::SetResourceModule(HINSTANCE());
+}
+
+namespace {
+
+// A user's edit of a field followed by a click elsewhere.
+void TypeAndLeave(CWnd& page, int id, const std::string& text, HWND elsewhere) {
+  ::SetFocus(page.GetDlgItem(id)->GetSafeHwnd());
+  zui::SimulateUserType(page.GetDlgItem(id)->GetSafeHwnd(), text);
+  ::SetFocus(elsewhere);
+}
+
+}  // namespace
+
+TEST_F(SettingsRoundTrip, TheLinkPathLibraryAndConverterPagesThroughTheProjectServiceAndBack) {
+  projhub::COneProjectData* p = Add("ws/app/app.zbp", projtest::BuildProfile("app.abs", "Kavel/C"));
+  projhub::COneProjectData* l = Add("ws/lib/lib.zbp", projtest::BuildProfile("lib.lib", "Kavel/C"));
+  ASSERT_NE(p, nullptr);
+  ASSERT_NE(l, nullptr);
+  static HINSTANCE module = LoadLibraryA(OPTDECK_RES_DIR "/OptDeckKavelRES.DLL");
+  settings::SetCurrentVariant(settings::kKavelVariant);
+  settings::SetResourceModule(module);
+  zmfc::ResourceHandleScope resources(module);
+  settings::ProjHubStore store(service);
+  const char* const kRanges = "-Fh16 -ra 0x1000,0x100,+0x8000,out.hex -P 0x9000,0x100,0xFF,out.hex";
+  auto run = [&](const char* project, const std::function<void(settings::CDlgPSheet&, HWND)>& work) {
+    settings::CAllProjectData data(store);
+    settingstest::TreeFilledDialog dialog(nullptr);
+    dialog.SetProjectData(&data);
+    dialog.fill = [project](settings::CFileTreeCtrl& tree) {
+      tree.SelectItem(tree.InsertItem((std::string(project) + " Debug").c_str(), 2, 3));
+    };
+    zt::ModalHookScope hook([&](HWND window) {
+      work(dialog.GetSheet(), dialog.GetTree()->GetSafeHwnd());
+      zui::PressDialogButton(window, IDOK);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+  };
+  run("app.abs", [&](settings::CDlgPSheet& sheet, HWND tree) {
+    TypeAndLeave(sheet.m_path, 7705, "obj2\\", tree);
+    sheet.SetActivePage(&sheet.m_link);
+    TypeAndLeave(sheet.m_link, 7752, "bin\\prog.abs", tree);
+    zui::SimulateUserSelect(sheet.m_link.GetDlgItem(7757)->GetSafeHwnd(), 1);
+    sheet.SetActivePage(&sheet.m_converter);
+    TypeAndLeave(sheet.m_converter, 7566, kRanges, tree);
+  });
+  std::string value;
+  ASSERT_TRUE(p->GetLinkOption("Debug", value));
+  EXPECT_EQ(value, "-obin\\prog.abs -w1 -ga");  // the project compiles with -g
+  p->GetOutputFolder("Debug", value);
+  EXPECT_EQ(value, "bin");
+  p->GetTempDir("Debug", value);
+  EXPECT_EQ(value, "obj2");
+  p->GetConvertOption("Debug", value);
+  EXPECT_EQ(value, kRanges);
+  EXPECT_EQ(Value(*p, "PROJECT!MACRO!Debug", "BlankLinkOption"), "0");
+  EXPECT_EQ(Value(*p, "PROJECT!MACRO!Debug", "DEBUG"), "C:\\ws\\app\\bin\\prog.abs");
+  const std::string profile = sandbox().readFile("ws/app/app.zbp");
+
+  // A second run shows what the first left; its OK changes nothing.
+  run("app.abs", [&](settings::CDlgPSheet& sheet, HWND) {
+    EXPECT_EQ(sheet.m_path.m_temp.str(), "obj2");
+    EXPECT_EQ(sheet.m_path.m_output.str(), "bin");
+    EXPECT_EQ(sheet.m_path.m_debug.str(), "C:\\ws\\app\\bin\\prog.abs");
+    sheet.SetActivePage(&sheet.m_link);
+    EXPECT_EQ(sheet.m_link.m_output.str(), "bin\\prog.abs");
+    EXPECT_EQ(sheet.m_link.m_w, 1);
+    sheet.SetActivePage(&sheet.m_converter);
+    EXPECT_EQ(sheet.m_converter.m_convertCheck, 1);
+    EXPECT_EQ(sheet.m_converter.m_format, 0);
+    EXPECT_EQ(sheet.m_converter.m_rangeCheck, 1);
+    EXPECT_EQ(sheet.m_converter.m_text.str(), kRanges);
+  });
+  EXPECT_EQ(sandbox().readFile("ws/app/app.zbp"), profile);
+
+  run("lib.lib", [&](settings::CDlgPSheet& sheet, HWND tree) {
+    sheet.SetActivePage(&sheet.m_library);
+    TypeAndLeave(sheet.m_library, 7790, "out\\x.lib", tree);
+  });
+  l->GetLibraryOutput("Debug", value);
+  EXPECT_EQ(value, "out\\x.lib");
+  l->GetOutputFolder("Debug", value);
+  EXPECT_EQ(value, "out");
   settings::SetResourceModule(HINSTANCE());
 }

@@ -23,11 +23,15 @@ class RecordingStore : public settings::ISettingsStore {
   std::map<uint32_t, std::string> fileKeys;
   std::vector<std::string> writes;  // "section|key=value"
   std::vector<std::string> failingProjects;
+  std::map<std::string, std::string> vodPaths;  // project -> its .vod path
 
   CString ProjectData(long command, const CString& project) override {
     if (command == 1) return activeConfiguration.c_str();
     if (command == 6) return configurations.c_str();
-    if (command == 50) return CString("C:\\work\\") + project + "\\" + project + ".vod";
+    if (command == 50) {
+      if (auto it = vodPaths.find(project.str()); it != vodPaths.end()) return it->second.c_str();
+      return CString("C:\\work\\") + project + "\\" + project + ".vod";
+    }
     return CString();
   }
   CString GetProjectKey(const CString&, const CString& section, const CString& key) override {

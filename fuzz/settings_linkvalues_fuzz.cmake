@@ -1,0 +1,1 @@
+zelt_fuzz_target(settings_linkvalues_fuzz SOURCES settings_linkvalues_fuzz.cpp LIBS zsettings)

@@ -1,0 +1,50 @@
+// What the link, library, path and converter pages share: the dialog that
+// holds their sheet, its settings copy, the variant's numbers and the
+// deferred warning.
+#pragma once
+
+#include "compilepage.h"
+
+namespace settings {
+
+class CZeltPrjSetDlg;
+
+class CSettingsPage : public COptionPage {
+ public:
+  using COptionPage::COptionPage;
+
+  // The dialog is the parent of the page's sheet; null outside it.
+  CZeltPrjSetDlg* Dialog() const;
+  CAllProjectData* Data() const;
+  // The variant's number of a Kavel control, string or message.
+  static UINT Number(UINT kavelNumber);
+  static int Id(UINT kavelNumber) { return static_cast<int>(Number(kavelNumber)); }
+  // A string of the add-in's resources by its Kavel number.
+  static CString Text(UINT kavelNumber);
+  void PostWarning(UINT kavelNumber);
+  // Commits again when OK has already committed.
+  void CommitIfCommitted();
+  // The project of the tree's selected item and the configuration shown.
+  COneProject* SelectedProject(CString& configuration) const;
+
+ protected:
+  CWnd* Item(UINT kavelNumber) const { return GetDlgItem(Id(kavelNumber)); }
+  void Take() { UpdateData(TRUE); }
+  void Refresh() { UpdateData(FALSE); }
+  BOOL IsEnabled(UINT kavelNumber) const;
+  void Enable(UINT kavelNumber, BOOL on) const;
+  void Show(UINT kavelNumber, BOOL on) const;
+  BOOL IsModified(UINT kavelNumber) const;
+  void ClearModified(UINT kavelNumber) const;
+  // Help of a topic; TRUE when the request ends there.
+  static BOOL HelpTopic(const char* topic);
+  // The reload notice and help reach the page from the dialog's message
+  // loop whether or not the loop pre-translates.
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  virtual BOOL OnHelpInfo(HELPINFO*) { return FALSE; }
+};
+
+// A variant's control number back to the Kavel number the pages switch on.
+UINT KavelNumber(UINT variantNumber);
+
+}  // namespace settings
