@@ -316,6 +316,14 @@ std::string ToolVersionReport() {
   return text;
 }
 
+treedesk::IService* BoundFileView() {
+  RunnerShell& shell = Runner();
+  if (!shell.fileView) shell.fileView = BindByName<treedesk::IService>("TreeDesk.Service", treedesk::IID_IService);
+  return shell.fileView;
+}
+
+cuehost::IService* BoundScriptHost() { return Runner().script; }
+
 // ---- Connect
 
 HRESULT CConnect::ConnectAddin(zaddin::IApplication*, bool, LONG) {
@@ -396,11 +404,6 @@ HRESULT CRunnerVersion::get_VersionInfo(BSTR* pVal) {
   if (!pVal) return E_POINTER;
   *pVal = zo::BstrFromAnsi(ToolVersionReport());
   return S_OK;
-}
-
-const zo::DispatchTable& DispatchTableOf(IBuild*) {
-  static const zo::DispatchTable table("IBuild", IID_IBuild, {});
-  return table;
 }
 
 const zc::ClassEntry kCompileRunnerClasses[] = {
