@@ -295,7 +295,8 @@ bool FileMatchesPattern(const std::string& path, const std::string& pattern) {
 
 void RunSearch(const CFileSearchParam& param, SearchOutput& output) {
   SearchState& state = Search();
-  state.cancel.store(0);
+  // The cancel flag is cleared by the starter, before the worker runs, so
+  // that a stop given at once is not lost.
   state.hits.store(0);
   output.Begin();
   output.Line(std::string(), 0, 18, SearchHeaderLine(param));
@@ -340,6 +341,8 @@ bool StartSearchWorker(CFileSearchParam* param, SearchOutput* output) {
     delete job;
     return false;
   }
+  state.cancel.store(0);
+  state.hits.store(0);
   state.running.store(id != 0 ? id : 1);
   SetThreadPriority(thread, THREAD_PRIORITY_BELOW_NORMAL);
   state.thread = thread;

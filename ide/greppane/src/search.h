@@ -102,11 +102,11 @@ std::string SearchHitLine(const std::string& path, LONG line, const std::string&
 bool FileMatchesPattern(const std::string& path, const std::string& pattern);
 
 // The whole search on the calling thread (the worker's body without COM
-// and the running mark).
+// and the running mark); the cancel flag is read, not cleared.
 void RunSearch(const CFileSearchParam& param, SearchOutput& output);
 
-// Marks the search as running and starts the worker below normal
-// priority; it owns `param` and `output` and deletes them at its end.
+// Clears the cancel flag and the hit count, marks the search as running
+// and starts the worker below normal priority; it owns `param` and `output` and deletes them at its end.
 // FALSE when no thread could be started (both are deleted then).
 bool StartSearchWorker(CFileSearchParam* param, SearchOutput* output);
 
