@@ -55,6 +55,11 @@ class Fake : public I {
 class GrepHost : public dbgfake::FakeHost {
  public:
   std::vector<LONG> commands;
+  LONG dock = 0;
+  HRESULT get_ActiveDockWnd(LONG* value) override {
+    *value = dock;
+    return S_OK;
+  }
   HRESULT AddCommand(BSTR, LONG id, LONG, LONG, LONG* result) override {
     commands.push_back(id);
     *result = 1;
