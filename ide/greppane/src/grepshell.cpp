@@ -135,14 +135,8 @@ std::vector<std::string> ProjectFiles(const std::string& name) {
   SysFreeString(none);
   SysFreeString(p);
   CStringArray paths;
-  SafeArrayToStringArray(&list, paths);
+  SafeArrayToStringArray(&list, paths);  // takes the array
   for (INT_PTR i = 0; i < paths.GetSize(); ++i) files.emplace_back(static_cast<const char*>(paths[i]));
-  if (list.vt & VT_BYREF) {
-    if (list.pparray && *list.pparray) SafeArrayDestroy(*list.pparray);
-    if (list.pparray) *list.pparray = nullptr;
-  } else {
-    VariantClear(&list);
-  }
   return files;
 }
 

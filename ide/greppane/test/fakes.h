@@ -195,14 +195,7 @@ class FakeProject : public Fake<projhub::IService> {
     filesAskedFor = Ansi(project);
     CStringArray paths;
     for (const std::string& f : files) paths.Add(f.c_str());
-    VARIANT made;
-    VariantInit(&made);
-    StringArrayToSafeArray(&made, paths);
-    if ((list.vt & VT_BYREF) && list.pparray) {
-      *list.pparray = made.parray;
-      made.parray = nullptr;
-    }
-    VariantClear(&made);
+    StringArrayToSafeArray(&list, paths);
     return S_OK;
   }
   GP_NOTIMPL(OpenProject(VARIANT))

@@ -110,6 +110,30 @@ TEST_F(GrepShellTest, ASearchRunsOnTheWorkerAndTheCommandBecomesItsStop) {
   EXPECT_EQ(lines[3].text.substr(0, 11), "I-003-1100:");
 }
 
+TEST_F(GrepShellTest, TheActiveProjectsFilesAreSearchedWhenTheOptionIsTicked) {
+  ConnectWithPartners();
+  sandbox().writeFile("w/a.c", "hit\n");
+  sandbox().writeFile("w/b.h", "hit\n");
+  sandbox().writeFile("other/c.c", "hit\n");
+  project_.active = "app";
+  project_.files = {"C:\\w\\a.c", "C:\\w\\b.h"};
+  zt::ModalHookScope hook([](HWND dialog) {
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, CFindDialog::IDC_IN_PROJECT)));
+    SetDlgItemTextA(dialog, CFindDialog::IDC_FIND_TEXT, "hit");
+    SetDlgItemTextA(dialog, CFindDialog::IDC_FOLDER, "C:\\other");
+    SetDlgItemTextA(dialog, CFindDialog::IDC_FILTER, "*.c");
+    zui::ClickButton(GetDlgItem(dialog, CFindDialog::IDC_IN_PROJECT));
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(CFindDialog::IDC_FIND_TEXT, CBN_EDITCHANGE), 0);
+    zui::PressDialogButton(dialog, CFindDialog::IDC_FIND);
+  });
+  Command()->OnCommand(greppane::ID_FIND_IN_FILES);
+  WaitForSearchEnd();
+  EXPECT_EQ(project_.filesAskedFor, "app");
+  const std::vector<std::string> texts = output_.Texts();
+  ASSERT_EQ(texts.size(), 3u);
+  EXPECT_EQ(texts[1], "I-003-1300:C:\\w\\a.c(1):hit");
+}
+
 TEST_F(GrepShellTest, TheFindCommandWhileRunningCancels) {
   ConnectWithPartners();
   std::string text;
