@@ -20,6 +20,8 @@ namespace greppane {
 namespace {
 
 constexpr size_t kReadPiece = 64 * 1024;
+// Room for the backtracking matcher of patterns with back-references.
+constexpr SIZE_T kWorkerStack = 64 * 1024 * 1024;
 
 // The active code page's text as wide characters for the regular
 // expressions (UTF-16 surrogate pairs joined).
@@ -233,7 +235,10 @@ LineMatcher::LineMatcher(const std::string& findText, BOOL wholeWord, BOOL match
     : text_(findText), wholeWord_(wholeWord), matchCase_(matchCase), regExp_(regExp) {
   if (regExp_) {
     try {
-      auto flags = std::regex_constants::ECMAScript;
+      // The breadth-first matcher: its depth does not grow with the line,
+      // so a long line cannot exhaust the worker's stack (patterns with
+      // back-references still take the backtracking one).
+      auto flags = std::regex_constants::ECMAScript | std::regex_constants::__polynomial;
       if (!matchCase_) flags |= std::regex_constants::icase;
       pattern_.emplace(WideOf(findText), flags);
     } catch (const std::exception&) {
@@ -336,7 +341,7 @@ bool StartSearchWorker(CFileSearchParam* param, SearchOutput* output) {
     state.thread = nullptr;
   }
   DWORD id = 0;
-  HANDLE thread = CreateThread(nullptr, 0, &FindInFilesThread, job, CREATE_SUSPENDED, &id);
+  HANDLE thread = CreateThread(nullptr, kWorkerStack, &FindInFilesThread, job, CREATE_SUSPENDED, &id);
   if (!thread) {
     delete job;
     return false;

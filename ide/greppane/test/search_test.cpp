@@ -216,3 +216,16 @@ TEST_F(WalkTest, ProjectFilesAreSearchedThroughTheFirstMatchingPattern) {
 
 }  // namespace
 }  // namespace greppane
+
+namespace greppane {
+namespace {
+
+// A backtracking matcher recurses once per character here and overflows
+// the stack long before the line ends.
+TEST(LineMatcherLimitTest, ALongLineDoesNotExhaustTheStack) {
+  LineMatcher matcher("(a|b)*c", FALSE, TRUE, TRUE);
+  EXPECT_TRUE(matcher.Matches(std::string(200000, 'a') + "c"));
+}
+
+}  // namespace
+}  // namespace greppane
