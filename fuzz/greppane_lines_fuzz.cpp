@@ -3,31 +3,11 @@
 // to the first line feed is the find text, the rest the file.  The lines
 // must not depend on how the file arrives in pieces, and never hold a line
 // end or a NUL.
-#include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "search.h"
-
-namespace {
-
-std::vector<std::string> Lines(const std::string& bytes, size_t piece) {
-  size_t at = 0;
-  greppane::LineReader reader([&](char* buffer, size_t size) {
-    const size_t n = std::min({size, piece, bytes.size() - at});
-    std::memcpy(buffer, bytes.data() + at, n);
-    at += n;
-    return n;
-  });
-  std::vector<std::string> lines;
-  std::string line;
-  while (reader.ReadString(line)) lines.push_back(line);
-  return lines;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1 || size > 4096) return 0;
@@ -37,8 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string find = split == std::string::npos ? rest : rest.substr(0, split);
   const std::string file = split == std::string::npos ? std::string() : rest.substr(split + 1);
 
-  const std::vector<std::string> whole = Lines(file, file.size() + 1);
-  if (Lines(file, 1 + (flags >> 4)) != whole) __builtin_trap();
+  const std::vector<std::string> whole = greppane::ReadLinesInPieces(file, file.size() + 1);
+  if (greppane::ReadLinesInPieces(file, 1 + (flags >> 4)) != whole) __builtin_trap();
   for (const std::string& line : whole)
     if (line.find_first_of(std::string("\r\n\0", 3)) != std::string::npos) __builtin_trap();
 

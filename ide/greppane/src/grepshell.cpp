@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "addin/hostobject.h"
 #include "buildoptions.h"
 #include "faulthelp/service.h"
 #include "finddialog.h"
@@ -39,26 +40,9 @@ void ReleaseHeld(T*& pointer) {
   pointer = nullptr;
 }
 
-// The partner's interface through IApplication::Object; NULL when the host
-// has none.
-template <class Interface>
-Interface* BindService(const char* name, const IID& iid) {
-  zaddin::IApplication* app = zaddin::State().app;
-  if (!app) return nullptr;
-  BSTR text = zo::BstrFromAnsi(name);
-  IDispatch* object = nullptr;
-  const HRESULT hr = app->get_Object(text, &object);
-  SysFreeString(text);
-  if (FAILED(hr) || !object) return nullptr;
-  Interface* typed = nullptr;
-  if (FAILED(object->QueryInterface(iid, reinterpret_cast<void**>(&typed)))) typed = nullptr;
-  object->Release();
-  return typed;
-}
-
 template <class Interface>
 void BindOnce(Interface*& held, const char* name, const IID& iid) {
-  if (!held) held = BindService<Interface>(name, iid);
+  if (!held) held = zaddin::BindHostObject<Interface>(name, iid);
 }
 
 void BindStartupServices() {
@@ -66,7 +50,7 @@ void BindStartupServices() {
   BindOnce(shell.source, "TextDesk.SourceService", textdesk::IID_ISourceService);
   BindOnce(shell.help, "FaultHelp.Service", faulthelp::IID_IService);
   if (!shell.output) {
-    shell.output = BindService<logpane::IService>("LogPane.Service", logpane::IID_IService);
+    shell.output = zaddin::BindHostObject<logpane::IService>("LogPane.Service", logpane::IID_IService);
     if (shell.output) {
       BSTR tab = zo::BstrFromAnsi(shell.settings.tabName);
       shell.output->AddTab(2, tab, zaddin::State().cookie);

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -227,6 +228,20 @@ bool LineReader::ReadString(std::string& line) {
     scan = end;
     Fill();
   }
+}
+
+std::vector<std::string> ReadLinesInPieces(std::string_view bytes, size_t piece) {
+  size_t at = 0;
+  LineReader reader([&](char* buffer, size_t size) {
+    const size_t n = std::min({size, piece, bytes.size() - at});
+    std::memcpy(buffer, bytes.data() + at, n);
+    at += n;
+    return n;
+  });
+  std::vector<std::string> lines;
+  std::string line;
+  while (reader.ReadString(line)) lines.push_back(line);
+  return lines;
 }
 
 // ---- LineMatcher

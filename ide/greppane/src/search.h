@@ -77,6 +77,10 @@ class LineReader {
   bool atEnd_ = false;
 };
 
+// Every line of `bytes` read as the reader gets them, `piece` bytes at a
+// time (the fuzz target and the tests compare piece sizes).
+std::vector<std::string> ReadLinesInPieces(std::string_view bytes, size_t piece);
+
 // The line test of one search: a regular expression (ECMAScript; invalid
 // patterns match nothing) or the find text, whole word and case as set.
 class LineMatcher {

@@ -85,9 +85,7 @@ class DirPageTest : public GrepTest {
  protected:
   void SetUp() override {
     GrepTest::SetUp();
-    host_->SetObject("FaultHelp.Service", &help_);
-    ASSERT_EQ(Connect(), S_OK);
-    ASSERT_EQ(Notify(4108), S_OK);
+    ConnectWithHelp();
   }
   // A family "Vorn" with an EXE and a TMP section.
   std::vector<std::unique_ptr<CCpuFamily>> Families(const std::vector<std::string>& tmp) {

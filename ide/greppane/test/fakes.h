@@ -18,6 +18,7 @@
 #include "mfc/coll.h"
 #include "oleaut/bstr.h"
 #include "projhub/iservice.h"
+#include "testkit/fakedispatch.h"
 #include "textdesk/isourceservice.h"
 
 namespace gptest {
@@ -27,29 +28,8 @@ inline std::string Ansi(BSTR text) { return text ? zo::AnsiFromBstr(text) : std:
 #define GP_NOTIMPL(decl) \
   HRESULT decl override { return E_NOTIMPL; }
 
-// IUnknown and IDispatch for doubles that live in the test.
 template <class I>
-class Fake : public I {
- public:
-  explicit Fake(const IID& iid) : iid_(iid) {}
-  HRESULT QueryInterface(REFIID riid, void** ppv) override {
-    if (riid == IID_IUnknown || riid == IID_IDispatch || riid == iid_) {
-      *ppv = static_cast<I*>(this);
-      return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return 2; }
-  ULONG Release() override { return 1; }
-  GP_NOTIMPL(GetTypeInfoCount(UINT*))
-  GP_NOTIMPL(GetTypeInfo(UINT, LCID, ITypeInfo**))
-  GP_NOTIMPL(GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*))
-  GP_NOTIMPL(Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*))
-
- private:
-  IID iid_;
-};
+using Fake = zt::FakeDispatch<I>;
 
 // The host: AddCommand and SetBitmapInfo answer TRUE.
 class GrepHost : public dbgfake::FakeHost {

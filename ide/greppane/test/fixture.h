@@ -71,6 +71,12 @@ class GrepTest : public zt::SandboxTest {
     ASSERT_EQ(Connect(), S_OK);
     ASSERT_EQ(Notify(4108), S_OK);
   }
+  // Connects with the message-help service bound only.
+  void ConnectWithHelp() {
+    host_->SetObject("FaultHelp.Service", &help_);
+    ASSERT_EQ(Connect(), S_OK);
+    ASSERT_EQ(Notify(4108), S_OK);
+  }
   static void WaitForSearchEnd() {
     while (greppane::Search().running.load() != 0) Sleep(1);
   }

@@ -19,9 +19,7 @@ class FolderChooserTest : public GrepTest {
  protected:
   void SetUp() override {
     GrepTest::SetUp();
-    host_->SetObject("FaultHelp.Service", &help_);
-    ASSERT_EQ(Connect(), S_OK);
-    ASSERT_EQ(Notify(4108), S_OK);
+    ConnectWithHelp();
   }
 };
 

@@ -33,20 +33,6 @@ class RecordingOutput : public SearchOutput {
   }
 };
 
-std::vector<std::string> ReadAll(const std::string& bytes, size_t piece) {
-  size_t at = 0;
-  LineReader reader([&](char* buffer, size_t size) {
-    const size_t n = std::min({size, piece, bytes.size() - at});
-    std::memcpy(buffer, bytes.data() + at, n);
-    at += n;
-    return n;
-  });
-  std::vector<std::string> lines;
-  std::string line;
-  while (reader.ReadString(line)) lines.push_back(line);
-  return lines;
-}
-
 TEST(LineReaderTest, LineEndsCountOnceAndPiecesDoNotMatter) {
   using Lines = std::vector<std::string>;
   const struct {
@@ -63,9 +49,9 @@ TEST(LineReaderTest, LineEndsCountOnceAndPiecesDoNotMatter) {
   };
   for (const auto& c : cases)
     for (size_t piece : {1u, 2u, 3u, 512u})
-      EXPECT_EQ(ReadAll(c.bytes, piece), c.lines) << "piece " << piece;
+      EXPECT_EQ(ReadLinesInPieces(c.bytes, piece), c.lines) << "piece " << piece;
   const std::string longLine(5000, 'q');
-  EXPECT_EQ(ReadAll(longLine + "\n" + longLine, 7), (Lines{longLine, longLine}));
+  EXPECT_EQ(ReadLinesInPieces(longLine + "\n" + longLine, 7), (Lines{longLine, longLine}));
 }
 
 TEST(LineMatcherTest, WordCaseAndRegularExpressions) {
