@@ -112,10 +112,43 @@ BOOL CPropertyPageDir::OnInitDialog() {
   }
   ::SendMessageA(families, CB_SETCURSEL, static_cast<WPARAM>(selected), 0);
   SetDlgItemTextA(m_hWnd, IDC_SINGLE_LABEL, (GrepText(4202) + ":").c_str());
+  PlaceSingleFolderControls();
   ShowControl(m_hWnd, IDOK, false);
   ShowControl(m_hWnd, IDCANCEL, false);
   FillSections(1);
   return result;
+}
+
+// The single-folder controls share the list's area: the label above it,
+// the browse button at its top right with the remove button below, the
+// combo box from its left edge to the browse button.
+void CPropertyPageDir::PlaceSingleFolderControls() {
+  const auto placeOf = [this](int id, RECT& rect) {
+    HWND control = ::GetDlgItem(m_hWnd, id);
+    if (!control) return HWND();
+    ::GetWindowRect(control, &rect);
+    ::ScreenToClient(m_hWnd, reinterpret_cast<POINT*>(&rect.left));
+    ::ScreenToClient(m_hWnd, reinterpret_cast<POINT*>(&rect.right));
+    return control;
+  };
+  const auto move = [](HWND control, LONG x, LONG y, LONG width, LONG height) {
+    ::SetWindowPos(control, HWND(), static_cast<int>(x), static_cast<int>(y), static_cast<int>(width),
+                   static_cast<int>(height), SWP_NOZORDER);
+  };
+  RECT list{}, label{}, browse{}, folder{}, remove{};
+  HWND listControl = placeOf(IDC_FOLDER_LIST, list);
+  HWND labelControl = placeOf(IDC_SINGLE_LABEL, label);
+  HWND browseControl = placeOf(IDC_BROWSE_FOLDER, browse);
+  HWND folderControl = placeOf(IDC_SINGLE_FOLDER, folder);
+  HWND removeControl = placeOf(IDC_REMOVE_FOLDER, remove);
+  if (!listControl || !labelControl || !browseControl || !folderControl || !removeControl) return;
+  const LONG labelHeight = label.bottom - label.top;
+  move(labelControl, list.left + 4, list.top - 8 - labelHeight, label.right - label.left, labelHeight);
+  const LONG browseWidth = browse.right - browse.left, browseHeight = browse.bottom - browse.top;
+  const LONG browseLeft = list.right - browseWidth;
+  move(browseControl, browseLeft, list.top, browseWidth, browseHeight);
+  move(folderControl, list.left, list.top, browseLeft - 4 - list.left, folder.bottom - folder.top);
+  move(removeControl, browseLeft, list.top + browseHeight + 4, remove.right - remove.left, remove.bottom - remove.top);
 }
 
 CCpuFamily* CPropertyPageDir::SelectedFamily() const {

@@ -39,6 +39,7 @@ class CPropertyPageDir : public CPropertyPage {
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
+  void PlaceSingleFolderControls();
   CCpuFamily* SelectedFamily() const;
   CCpuSection* SelectedSection() const;
   void FillSections(int index);

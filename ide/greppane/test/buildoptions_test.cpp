@@ -117,6 +117,16 @@ TEST_F(DirPageTest, AMissingTemporaryFolderIsShownOnceAndNothingIsSaved) {
                       EXPECT_EQ(greppane::ComboText(p, CPropertyPageDir::IDC_SECTION), "TMP");
                       EXPECT_TRUE(IsWindowVisible(GetDlgItem(p, CPropertyPageDir::IDC_SINGLE_FOLDER)));
                       EXPECT_FALSE(IsWindowVisible(GetDlgItem(p, CPropertyPageDir::IDC_FOLDER_LIST)));
+                      RECT list{}, browse{}, folder{}, remove{};
+                      GetWindowRect(GetDlgItem(p, CPropertyPageDir::IDC_FOLDER_LIST), &list);
+                      GetWindowRect(GetDlgItem(p, CPropertyPageDir::IDC_BROWSE_FOLDER), &browse);
+                      GetWindowRect(GetDlgItem(p, CPropertyPageDir::IDC_SINGLE_FOLDER), &folder);
+                      GetWindowRect(GetDlgItem(p, CPropertyPageDir::IDC_REMOVE_FOLDER), &remove);
+                      EXPECT_EQ(browse.right, list.right);
+                      EXPECT_EQ(browse.top, list.top);
+                      EXPECT_EQ(folder.left, list.left);
+                      EXPECT_EQ(folder.right, browse.left - 4);
+                      EXPECT_EQ(remove.top, browse.bottom + 4);
                       zui::PressDialogButton(sheet, IDOK);
                       EXPECT_TRUE(IsWindow(sheet));  // refused
                       zui::PressDialogButton(sheet, IDCANCEL);
