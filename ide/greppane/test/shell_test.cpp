@@ -6,6 +6,7 @@
 #include "fixture.h"
 #include "finddialog.h"
 #include "ui/dialog.h"
+#include "ui/window.h"
 
 namespace gptest {
 namespace {
@@ -170,6 +171,42 @@ TEST_F(GrepShellTest, DisconnectionCancelsAndWaitsForTheWorker) {
   const std::vector<std::string> texts = output_.Texts();
   ASSERT_FALSE(texts.empty());
   EXPECT_EQ(texts.back(), "I-003-1200:" + Text(4210));
+}
+
+// A window of the test's thread that counts the messages sent to it.
+std::atomic<int> g_sentToUi{0};
+LRESULT CALLBACK UiThreadProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_USER + 5) {
+    ++g_sentToUi;
+    return 1;
+  }
+  return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+TEST_F(GrepShellTest, WaitingForTheWorkerServesTheCallsItSendsToTheUserInterfaceThread) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = &UiThreadProc;
+  wc.lpszClassName = "GrepUiThreadWindow";
+  RegisterClassA(&wc);
+  HWND ui = CreateWindowExA(0, "GrepUiThreadWindow", "", 0, 0, 0, 1, 1, HWND(), HMENU(), HINSTANCE(), nullptr);
+  ASSERT_TRUE(ui);
+  ConnectWithPartners();
+  sandbox().writeFile("src/a.c", "x\n");
+  std::atomic<bool> reached{false};
+  // The output window's calls are served on the user-interface thread: the
+  // worker sends there after the stop and waits for the answer.
+  output_.gate = [&] {
+    reached = true;
+    while (greppane::Search().cancel.load() == 0) Sleep(1);
+    SendMessageA(ui, WM_USER + 5, 0, 0);
+  };
+  g_sentToUi = 0;
+  FindThroughDialog("x", "C:\\src", "*.c");
+  while (!reached.load()) Sleep(1);
+  Disconnect();
+  EXPECT_EQ(g_sentToUi.load(), 1);
+  EXPECT_EQ(greppane::Search().running.load(), 0u);
+  DestroyWindow(ui);
 }
 
 }  // namespace
