@@ -7,6 +7,7 @@
 #include <map>
 #include <vector>
 
+#include "addin/hostobject.h"
 #include "buildstate.h"
 #include "compilerunner/notify.h"
 #include "cuehost/service.h"
@@ -56,23 +57,6 @@ void ReleaseHeld(T*& pointer) {
   pointer = nullptr;
 }
 
-// The partner's interface through IApplication::Object; NULL when the
-// host has none.
-template <class Interface>
-Interface* BindByName(const char* name, const IID& iid) {
-  zaddin::IApplication* app = zaddin::State().app;
-  if (!app) return nullptr;
-  BSTR text = zo::BstrFromAnsi(name);
-  IDispatch* object = nullptr;
-  const HRESULT hr = app->get_Object(text, &object);
-  SysFreeString(text);
-  if (FAILED(hr) || !object) return nullptr;
-  Interface* typed = nullptr;
-  if (FAILED(object->QueryInterface(iid, reinterpret_cast<void**>(&typed)))) typed = nullptr;
-  object->Release();
-  return typed;
-}
-
 // Hands the bound partners and the settings to the service.
 void PublishSetup() {
   RunnerShell& shell = Runner();
@@ -88,7 +72,7 @@ void PublishSetup() {
 void BindOutput() {
   RunnerShell& shell = Runner();
   if (shell.output) return;
-  shell.output = BindByName<logpane::IService>("LogPane.Service", logpane::IID_IService);
+  shell.output = zaddin::BindHostObject<logpane::IService>("LogPane.Service", logpane::IID_IService);
   if (shell.output) {
     BSTR tab = zo::BstrFromAnsi(shell.tabName);
     shell.output->AddTab(0, tab, zaddin::State().cookie);
@@ -99,8 +83,8 @@ void BindOutput() {
 void BindStartupPartners() {
   RunnerShell& shell = Runner();
   BindOutput();
-  if (!shell.script) shell.script = BindByName<cuehost::IService>("CueHost.Service", cuehost::IID_IService);
-  if (!shell.project) shell.project = BindByName<projhub::IService>("ProjHub.Service", projhub::IID_IService);
+  if (!shell.script) shell.script = zaddin::BindHostObject<cuehost::IService>("CueHost.Service", cuehost::IID_IService);
+  if (!shell.project) shell.project = zaddin::BindHostObject<projhub::IService>("ProjHub.Service", projhub::IID_IService);
   PublishSetup();
 }
 
@@ -243,7 +227,7 @@ void LoadRunnerSettings() {
 
 std::string ToolVersionReport() {
   RunnerShell& shell = Runner();
-  if (!shell.fileView) shell.fileView = BindByName<treedesk::IService>("TreeDesk.Service", treedesk::IID_IService);
+  if (!shell.fileView) shell.fileView = zaddin::BindHostObject<treedesk::IService>("TreeDesk.Service", treedesk::IID_IService);
   if (shell.fileView) {
     VARIANT_BOOL building = VARIANT_FALSE;
     if (SUCCEEDED(shell.fileView->IsBuilding(&building)) && building == VARIANT_TRUE) return ResourceText(5117);
@@ -315,6 +299,14 @@ std::string ToolVersionReport() {
   for (const std::string& line : report) text += line + "\r\n";
   return text;
 }
+
+treedesk::IService* BoundFileView() {
+  RunnerShell& shell = Runner();
+  if (!shell.fileView) shell.fileView = zaddin::BindHostObject<treedesk::IService>("TreeDesk.Service", treedesk::IID_IService);
+  return shell.fileView;
+}
+
+cuehost::IService* BoundScriptHost() { return Runner().script; }
 
 // ---- Connect
 
@@ -396,11 +388,6 @@ HRESULT CRunnerVersion::get_VersionInfo(BSTR* pVal) {
   if (!pVal) return E_POINTER;
   *pVal = zo::BstrFromAnsi(ToolVersionReport());
   return S_OK;
-}
-
-const zo::DispatchTable& DispatchTableOf(IBuild*) {
-  static const zo::DispatchTable table("IBuild", IID_IBuild, {});
-  return table;
 }
 
 const zc::ClassEntry kCompileRunnerClasses[] = {

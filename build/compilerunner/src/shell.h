@@ -8,6 +8,13 @@
 #include "com/server.h"
 #include "compilerunner/build.h"
 
+namespace treedesk {
+struct IService;
+}
+namespace cuehost {
+struct IService;
+}
+
 namespace compilerunner {
 
 inline constexpr CLSID CLSID_Connect = zc::MakeGuid("{6F5DD54D-3E3B-11D4-95BB-0080451131D7}");
@@ -31,8 +38,33 @@ class CCommand : public zc::ComClass<CCommand, zaddin::CommandBase> {
   HRESULT Notify(LONG id, const VARIANT& v1, const VARIANT& v2) override;
 };
 
-// The script object; its members come with the build scripting.
-class CBuild : public zc::ComClass<CBuild, zo::DispatchImpl<IBuild>> {};
+// The script object: each member forwards to the file view's service, the
+// project service or the output window; builds run on the caller's thread.
+class CBuild : public zc::ComClass<CBuild, zo::DispatchImpl<IBuild>> {
+ public:
+  HRESULT CompileFile(BSTR project, BSTR configuration, BSTR file) override;
+  HRESULT Build(BSTR project, BSTR configuration) override;
+  HRESULT Rebuild(BSTR project, BSTR configuration) override;
+  HRESULT AbortBuild() override;
+  HRESULT ReloadProject(BSTR project) override;
+  HRESULT AddConfiguration(BSTR project, BSTR configuration, BSTR copyFrom) override;
+  HRESULT RemoveConfiguration(BSTR project, BSTR configuration) override;
+  HRESULT get_ActiveConfiguration(BSTR* configuration) override;
+  HRESULT SetActiveConfiguration(BSTR configuration) override;
+  HRESULT get_Building(VARIANT_BOOL* building) override;
+  HRESULT get_BuildSucceeded(VARIANT_BOOL* succeeded) override;
+  HRESULT SaveBuildLog(BSTR path) override;
+  HRESULT BuildFromMakefile(BSTR project, BSTR configuration) override;
+  HRESULT get_ConfigurationCount(LONG* count) override;
+  HRESULT GetConfiguration(LONG index, BSTR* configuration) override;
+};
+
+// The file view's service, bound through the host on first use and kept
+// until the add-in disconnects (no reference added; NULL when the host has
+// none).
+treedesk::IService* BoundFileView();
+// The script host's service bound at start-up (no reference added).
+cuehost::IService* BoundScriptHost();
 
 // The version object: its text is the report of the tool versions of the
 // active project's CPU family.

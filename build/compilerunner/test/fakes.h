@@ -17,35 +17,15 @@
 #include "debuggerfakes/fakehost.h"
 #include "objects.h"
 #include "oleaut/bstr.h"
+#include "testkit/fakedispatch.h"
 #include "testkit/sandbox.h"
 
 namespace crtest {
 
 inline std::string Ansi(BSTR text) { return text ? zo::AnsiFromBstr(text) : std::string(); }
 
-// IUnknown and IDispatch for fakes that live in the test.
 template <class I>
-class Fake : public I {
- public:
-  explicit Fake(const IID& iid) : iid_(iid) {}
-  HRESULT QueryInterface(REFIID riid, void** ppv) override {
-    if (riid == IID_IUnknown || riid == IID_IDispatch || riid == iid_) {
-      *ppv = static_cast<I*>(this);
-      return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return 2; }
-  ULONG Release() override { return 1; }
-  HRESULT GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
-  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-  HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-  HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override { return E_NOTIMPL; }
-
- private:
-  IID iid_;
-};
+using Fake = zt::FakeDispatch<I>;
 
 struct TabLine {
   std::string file;

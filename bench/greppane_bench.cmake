@@ -1,0 +1,1 @@
+target_link_libraries(greppane_bench PRIVATE greppane_search)

@@ -1,0 +1,1 @@
+zelt_fuzz_target(greppane_lines_fuzz SOURCES greppane_lines_fuzz.cpp LIBS greppane_search)

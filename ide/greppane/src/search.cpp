@@ -1,0 +1,373 @@
+#include "search.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "com/objbase.h"
+#include "kitbag/convert.h"
+#include "mfc/coll.h"
+#include "win/file.h"
+#include "win/filesys.h"
+#include "win/kernel.h"
+#include "win/kobject.h"
+#include "win/pathmap.h"
+#include "win/text.h"
+
+namespace greppane {
+
+namespace {
+
+constexpr size_t kReadPiece = 64 * 1024;
+// Room for the backtracking matcher of patterns with back-references.
+constexpr SIZE_T kWorkerStack = 64 * 1024 * 1024;
+
+// The active code page's text as wide characters for the regular
+// expressions (UTF-16 surrogate pairs joined).
+std::wstring WideOf(std::string_view text) {
+  const std::u16string units = zw::ToWide(text);
+  std::wstring wide;
+  wide.reserve(units.size());
+  for (size_t i = 0; i < units.size(); ++i) {
+    char32_t c = units[i];
+    if (c >= 0xD800 && c < 0xDC00 && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] < 0xE000) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (units[i + 1] - 0xDC00);
+      ++i;
+    }
+    wide.push_back(static_cast<wchar_t>(c));
+  }
+  return wide;
+}
+
+void LowerInPlace(std::string& text) {
+  if (!text.empty()) CharLowerBuffA(text.data(), static_cast<DWORD>(text.size()));
+}
+
+// printf with one argument of the given kind, any length.
+template <class Arg>
+std::string FormatWith(const std::string& format, Arg arg) {
+  const int size = std::snprintf(nullptr, 0, format.c_str(), arg);
+  if (size <= 0) return std::string();
+  std::string out(static_cast<size_t>(size) + 1, '\0');
+  std::snprintf(out.data(), out.size(), format.c_str(), arg);
+  out.resize(static_cast<size_t>(size));
+  return out;
+}
+
+std::string BlankedFindText(const std::string& text) {
+  std::string out = text;
+  for (char& c : out)
+    if (c == '\r' || c == '\n') c = ' ';
+  return out;
+}
+
+// A folder on the walk's path, by device and inode (links that lead back
+// into the path are not entered again).
+struct FolderIdentity {
+  dev_t device;
+  ino_t inode;
+};
+
+std::optional<FolderIdentity> IdentityOf(const std::string& folder) {
+  struct stat info {};
+  if (::stat(zw::ToNative(folder).c_str(), &info) != 0) return std::nullopt;
+  return FolderIdentity{info.st_dev, info.st_ino};
+}
+
+class FileWalk {
+ public:
+  FileWalk(const CFileSearchParam& param, SearchOutput& output)
+      : param_(param), output_(output), matcher_(param.findText, param.wholeWord, param.matchCase, param.regExp) {}
+
+  // true: cancelled.
+  bool SearchFile(const std::string& path) {
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    LineReader reader([file](char* buffer, size_t size) -> size_t {
+      DWORD read = 0;
+      if (!ReadFile(file, buffer, static_cast<DWORD>(size), &read, nullptr)) return 0;
+      return read;
+    });
+    std::string line;
+    LONG number = 0;
+    SearchState& state = Search();
+    bool cancelled = false;
+    while (reader.ReadString(line)) {
+      ++number;
+      if (state.cancel.load() == 1) {
+        output_.Line(std::string(), 0, 18, "I-003-1200:" + param_.texts.cancelled);
+        cancelled = true;
+        break;
+      }
+      if (!matcher_.Matches(line)) continue;
+      state.hits.fetch_add(1);
+      output_.Line(path, number, 1, SearchHitLine(path, number, line));
+    }
+    CloseHandle(file);
+    return cancelled;
+  }
+
+  // `path` is a folder with a trailing backslash followed by a pattern.
+  bool SearchFolder(const std::string& path) {
+    const size_t slash = path.find_last_of('\\');
+    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    const std::string pattern = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::optional<FolderIdentity> self = IdentityOf(folder.empty() ? "." : folder);
+    if (self) {
+      for (const FolderIdentity& on : path_)
+        if (on.device == self->device && on.inode == self->inode) return false;
+      path_.push_back(*self);
+    }
+    const bool cancelled = SearchFolderEntries(folder, pattern);
+    if (self) path_.pop_back();
+    return cancelled;
+  }
+
+ private:
+  bool SearchFolderEntries(const std::string& folder, const std::string& pattern) {
+    WIN32_FIND_DATAA data{};
+    if (!pattern.empty()) {
+      std::vector<std::string> files;
+      HANDLE find = FindFirstFileA((folder + pattern).c_str(), &data);
+      if (find != INVALID_HANDLE_VALUE) {
+        do {
+          if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) files.push_back(folder + data.cFileName);
+        } while (FindNextFileA(find, &data));
+        FindClose(find);
+      }
+      for (const std::string& file : files)
+        if (SearchFile(file)) return true;
+    }
+    if (!param_.subFolder) return false;
+    std::vector<std::string> folders;
+    HANDLE find = FindFirstFileA((folder + "*.*").c_str(), &data);
+    if (find != INVALID_HANDLE_VALUE) {
+      do {
+        if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) continue;
+        if (std::strcmp(data.cFileName, ".") == 0 || std::strcmp(data.cFileName, "..") == 0) continue;
+        folders.push_back(folder + data.cFileName + "\\" + pattern);
+      } while (FindNextFileA(find, &data));
+      FindClose(find);
+    }
+    for (const std::string& sub : folders)
+      if (SearchFolder(sub)) return true;
+    return false;
+  }
+
+  const CFileSearchParam& param_;
+  SearchOutput& output_;
+  LineMatcher matcher_;
+  std::vector<FolderIdentity> path_;
+};
+
+struct WorkerJob {
+  std::unique_ptr<CFileSearchParam> param;
+  std::unique_ptr<SearchOutput> output;
+};
+
+DWORD FindInFilesThread(LPVOID argument) {
+  std::unique_ptr<WorkerJob> job(static_cast<WorkerJob*>(argument));
+  if (SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {
+    RunSearch(*job->param, *job->output);
+    CoUninitialize();
+  }
+  job.reset();
+  Search().running.store(0);
+  return 0;
+}
+
+}  // namespace
+
+SearchState& Search() {
+  static SearchState state;
+  return state;
+}
+
+// ---- LineReader
+
+bool LineReader::Fill() {
+  if (atEnd_) return false;
+  if (pos_ > 0) {
+    buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(pos_));
+    pos_ = 0;
+  }
+  const size_t old = buffer_.size();
+  buffer_.resize(old + kReadPiece);
+  const size_t read = source_(buffer_.data() + old, kReadPiece);
+  buffer_.resize(old + read);
+  if (read == 0) atEnd_ = true;
+  return read > 0;
+}
+
+bool LineReader::ReadString(std::string& line) {
+  size_t scan = 0;  // relative to pos_
+  for (;;) {
+    const char* data = buffer_.data() + pos_;
+    const size_t size = buffer_.size() - pos_;
+    size_t end = scan;
+    while (end < size && data[end] != '\r' && data[end] != '\n') ++end;
+    if (end < size && (end + 1 < size || atEnd_)) {
+      // A line end, with the byte after it at hand.
+      const void* nul = std::memchr(data, '\0', end);
+      line.assign(data, nul ? static_cast<const char*>(nul) - data : end);
+      size_t next = end + 1;
+      if (next < size && (data[next] == '\r' || data[next] == '\n') && data[next] != data[end]) ++next;
+      pos_ += next;
+      return true;
+    }
+    if (end >= size && atEnd_) {
+      if (size == 0) return false;
+      const void* nul = std::memchr(data, '\0', size);
+      line.assign(data, nul ? static_cast<const char*>(nul) - data : size);
+      pos_ += size;
+      return true;
+    }
+    scan = end;
+    Fill();
+  }
+}
+
+std::vector<std::string> ReadLinesInPieces(std::string_view bytes, size_t piece) {
+  size_t at = 0;
+  LineReader reader([&](char* buffer, size_t size) {
+    const size_t n = std::min({size, piece, bytes.size() - at});
+    std::memcpy(buffer, bytes.data() + at, n);
+    at += n;
+    return n;
+  });
+  std::vector<std::string> lines;
+  std::string line;
+  while (reader.ReadString(line)) lines.push_back(line);
+  return lines;
+}
+
+// ---- LineMatcher
+
+LineMatcher::LineMatcher(const std::string& findText, BOOL wholeWord, BOOL matchCase, BOOL regExp)
+    : text_(findText), wholeWord_(wholeWord), matchCase_(matchCase), regExp_(regExp) {
+  if (regExp_) {
+    try {
+      // The breadth-first matcher: its depth does not grow with the line,
+      // so a long line cannot exhaust the worker's stack (patterns with
+      // back-references still take the backtracking one).
+      auto flags = std::regex_constants::ECMAScript | std::regex_constants::__polynomial;
+      if (!matchCase_) flags |= std::regex_constants::icase;
+      pattern_.emplace(WideOf(findText), flags);
+    } catch (const std::exception&) {
+      pattern_.reset();
+    }
+    return;
+  }
+  if (!matchCase_) LowerInPlace(text_);
+}
+
+bool LineMatcher::Matches(const std::string& line) const {
+  if (regExp_) {
+    if (!pattern_) return false;
+    try {
+      return std::regex_search(WideOf(line), *pattern_);
+    } catch (const std::exception&) {
+      return false;
+    }
+  }
+  if (matchCase_) {
+    if (!text_.empty() && line.find(text_) == std::string::npos) return false;
+    return KbgFindWord(line.c_str(), text_.c_str(), wholeWord_) != FALSE;
+  }
+  std::string lower = line;
+  LowerInPlace(lower);
+  if (!text_.empty() && lower.find(text_) == std::string::npos) return false;
+  return KbgFindWord(lower.c_str(), text_.c_str(), wholeWord_) != FALSE;
+}
+
+// ---- lines
+
+std::string SearchHeaderLine(const CFileSearchParam& param) {
+  return "I-003-1000:" + FormatWith(param.texts.header + "\r\n", BlankedFindText(param.findText).c_str());
+}
+
+std::string SearchClosingLine(const CFileSearchParam& param, LONG hits) {
+  if (hits > 0) return "I-003-1100:" + FormatWith(param.texts.done + "\r\n", static_cast<int>(hits));
+  return "W-003-D002:" + FormatWith(param.texts.none + "\r\n", BlankedFindText(param.findText).c_str());
+}
+
+std::string SearchHitLine(const std::string& path, LONG line, const std::string& text) {
+  return "I-003-1300:" + path + "(" + std::to_string(line) + "):" + text;
+}
+
+bool FileMatchesPattern(const std::string& path, const std::string& pattern) {
+  const size_t slash = path.find_last_of('\\');
+  if (slash == std::string::npos) return false;
+  const std::string folder = path.substr(0, slash + 1);
+  WIN32_FIND_DATAA data{};
+  HANDLE find = FindFirstFileA((folder + pattern).c_str(), &data);
+  if (find == INVALID_HANDLE_VALUE) return false;
+  bool found = false;
+  do {
+    if (lstrcmpiA((folder + data.cFileName).c_str(), path.c_str()) == 0) found = true;
+  } while (!found && FindNextFileA(find, &data));
+  FindClose(find);
+  return found;
+}
+
+void RunSearch(const CFileSearchParam& param, SearchOutput& output) {
+  SearchState& state = Search();
+  // The cancel flag is cleared by the starter, before the worker runs, so
+  // that a stop given at once is not lost.
+  state.hits.store(0);
+  output.Begin();
+  output.Line(std::string(), 0, 18, SearchHeaderLine(param));
+  FileWalk walk(param, output);
+  if (param.inProject) {
+    CStringArray patterns;
+    StringToArray(param.filter.c_str(), patterns);
+    bool cancelled = false;
+    for (const std::string& file : param.projectFiles) {
+      for (INT_PTR i = 0; i < patterns.GetSize(); ++i) {
+        if (!FileMatchesPattern(file, static_cast<const char*>(patterns[i]))) continue;
+        cancelled = walk.SearchFile(file);
+        break;
+      }
+      if (cancelled) break;
+    }
+  } else {
+    size_t start = 0;
+    for (;;) {
+      const size_t semicolon = param.filter.find(';', start);
+      const std::string pattern = param.filter.substr(start, semicolon == std::string::npos ? std::string::npos
+                                                                                             : semicolon - start);
+      if (walk.SearchFolder(param.folder + pattern)) break;
+      if (semicolon == std::string::npos) break;
+      start = semicolon + 1;
+    }
+  }
+  if (state.cancel.load() == 1) return;
+  output.Line(std::string(), 0, state.hits.load() > 0 ? 18 : 17, SearchClosingLine(param, state.hits.load()));
+}
+
+bool StartSearchWorker(CFileSearchParam* param, SearchOutput* output) {
+  auto* job = new WorkerJob{std::unique_ptr<CFileSearchParam>(param), std::unique_ptr<SearchOutput>(output)};
+  SearchState& state = Search();
+  if (state.thread) {
+    CloseHandle(state.thread);
+    state.thread = nullptr;
+  }
+  DWORD id = 0;
+  HANDLE thread = CreateThread(nullptr, kWorkerStack, &FindInFilesThread, job, CREATE_SUSPENDED, &id);
+  if (!thread) {
+    delete job;
+    return false;
+  }
+  state.cancel.store(0);
+  state.hits.store(0);
+  state.running.store(id != 0 ? id : 1);
+  SetThreadPriority(thread, THREAD_PRIORITY_BELOW_NORMAL);
+  state.thread = thread;
+  ResumeThread(thread);
+  return true;
+}
+
+}  // namespace greppane

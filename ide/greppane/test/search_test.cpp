@@ -1,0 +1,217 @@
+// Find in files: the line reader, the matching rules, the result lines,
+// the folder walk (filters, sub-folders, link cycles) and the project
+// files, run on the test's thread into a recording sink.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "search.h"
+#include "testkit/sandbox.h"
+
+namespace greppane {
+namespace {
+
+struct Written {
+  std::string file;
+  LONG line;
+  LONG type;
+  std::string text;
+};
+
+class RecordingOutput : public SearchOutput {
+ public:
+  int begins = 0;
+  std::vector<Written> lines;
+  // Called before each line is written (a test can cancel there).
+  std::function<void()> onLine;
+  void Begin() override { ++begins; }
+  void Line(const std::string& file, LONG line, LONG type, const std::string& text) override {
+    lines.push_back({file, line, type, text});
+    if (onLine) onLine();
+  }
+};
+
+TEST(LineReaderTest, LineEndsCountOnceAndPiecesDoNotMatter) {
+  using Lines = std::vector<std::string>;
+  const struct {
+    std::string bytes;
+    Lines lines;
+  } cases[] = {
+      {"a\r\r\nb", {"a", "", "b"}},
+      {"1\r\n2\n\r3\r4\n5", {"1", "2", "3", "4", "5"}},
+      {"x\n\ny\n", {"x", "", "y"}},
+      {"last", {"last"}},
+      {"", {}},
+      {std::string("a\0b\nc", 5), {"a", "c"}},
+      {"\r\n", {""}},
+  };
+  for (const auto& c : cases)
+    for (size_t piece : {1u, 2u, 3u, 512u})
+      EXPECT_EQ(ReadLinesInPieces(c.bytes, piece), c.lines) << "piece " << piece;
+  const std::string longLine(5000, 'q');
+  EXPECT_EQ(ReadLinesInPieces(longLine + "\n" + longLine, 7), (Lines{longLine, longLine}));
+}
+
+TEST(LineMatcherTest, WordCaseAndRegularExpressions) {
+  const struct {
+    const char* find;
+    BOOL word, matchCase, regExp;
+    const char* line;
+    bool hit;
+  } cases[] = {
+      {"foo", TRUE, FALSE, FALSE, "foo_bar(x)", false},
+      {"bar", TRUE, FALSE, FALSE, "foo_bar(x)", false},
+      {"x", TRUE, FALSE, FALSE, "foo_bar(x)", true},
+      {"bar", FALSE, FALSE, FALSE, "foo_bar(x)", true},
+      {"ABC", FALSE, FALSE, FALSE, "x aBc y", true},
+      {"ABC", FALSE, TRUE, FALSE, "x aBc y", false},
+      {"a.c", FALSE, FALSE, TRUE, "xAbC", true},
+      {"a.c", FALSE, TRUE, TRUE, "xAbC", false},
+      {"^int\\s+main", FALSE, TRUE, TRUE, "int  main(void)", true},
+      {"([", FALSE, FALSE, TRUE, "([", false},
+      {"\xC3\xA9t\xC3\xA9", TRUE, TRUE, FALSE, "un \xC3\xA9t\xC3\xA9 chaud", true},
+  };
+  for (const auto& c : cases) {
+    LineMatcher matcher(c.find, c.word, c.matchCase, c.regExp);
+    EXPECT_EQ(matcher.Matches(c.line), c.hit) << c.find << " in " << c.line;
+  }
+}
+
+class WalkTest : public zt::SandboxTest {
+ protected:
+  CFileSearchParam Param(const std::string& find, const std::string& filter) {
+    CFileSearchParam p;
+    p.findText = find;
+    p.filter = filter;
+    p.folder = "C:\\tree\\";
+    p.texts = {"Searching for '%s'", "%d found", "Cancelled", "'%s' not found"};
+    return p;
+  }
+  std::vector<std::string> Texts() {
+    std::vector<std::string> out;
+    for (const Written& w : output.lines) out.push_back(w.text);
+    return out;
+  }
+  RecordingOutput output;
+};
+
+TEST_F(WalkTest, HeaderHitsAndClosingLine) {
+  sandbox().writeFile("tree/a.c", "int x;\r\nfind me\r\n");
+  sandbox().writeFile("tree/b.h", "find\rme\n");
+  sandbox().writeFile("tree/c.txt", "find me\n");
+  CFileSearchParam p = Param("find\r\nme", "*.c;*.h");
+  p.findText = "find";
+  RunSearch(p, output);
+  EXPECT_EQ(output.begins, 1);
+  ASSERT_EQ(output.lines.size(), 4u);
+  EXPECT_EQ(output.lines[0].text, "I-003-1000:Searching for 'find'\r\n");
+  EXPECT_EQ(output.lines[0].type, 18);
+  EXPECT_EQ(output.lines[0].file, "");
+  EXPECT_EQ(output.lines[1].text, "I-003-1300:C:\\tree\\a.c(2):find me");
+  EXPECT_EQ(output.lines[1].type, 1);
+  EXPECT_EQ(output.lines[1].file, "C:\\tree\\a.c");
+  EXPECT_EQ(output.lines[1].line, 2);
+  EXPECT_EQ(output.lines[2].text, "I-003-1300:C:\\tree\\b.h(1):find");
+  EXPECT_EQ(output.lines[3].text, "I-003-1100:2 found\r\n");
+  EXPECT_EQ(output.lines[3].type, 18);
+  EXPECT_EQ(Search().hits.load(), 2);
+}
+
+TEST_F(WalkTest, NoHitWritesTheWarningWithTheFindTextBlanked) {
+  sandbox().writeFile("tree/a.c", "nothing\n");
+  RunSearch(Param("ab\r\ncd", "*.c"), output);
+  ASSERT_EQ(output.lines.size(), 2u);
+  EXPECT_EQ(output.lines[0].text, "I-003-1000:Searching for 'ab  cd'\r\n");
+  EXPECT_EQ(output.lines[1].text, "W-003-D002:'ab  cd' not found\r\n");
+  EXPECT_EQ(output.lines[1].type, 17);
+}
+
+TEST_F(WalkTest, RepeatedPatternSearchesTwiceAndSubFoldersComeAfterFiles) {
+  sandbox().writeFile("tree/z.c", "hit\n");
+  sandbox().writeFile("tree/sub/a.c", "hit\n");
+  sandbox().writeFile("tree/sub/deeper/b.c", "hit\n");
+  CFileSearchParam p = Param("hit", "*.c;*.c");
+  RunSearch(p, output);
+  EXPECT_EQ(output.lines.size(), 4u);  // header, z.c twice, closing
+  output.lines.clear();
+  p.subFolder = TRUE;
+  RunSearch(p, output);
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"I-003-1000:Searching for 'hit'\r\n",
+                                               "I-003-1300:C:\\tree\\z.c(1):hit",
+                                               "I-003-1300:C:\\tree\\sub\\a.c(1):hit",
+                                               "I-003-1300:C:\\tree\\sub\\deeper\\b.c(1):hit",
+                                               "I-003-1300:C:\\tree\\z.c(1):hit",
+                                               "I-003-1300:C:\\tree\\sub\\a.c(1):hit",
+                                               "I-003-1300:C:\\tree\\sub\\deeper\\b.c(1):hit",
+                                               "I-003-1100:6 found\r\n"}));
+}
+
+TEST_F(WalkTest, EmptyPatternStillWalksSubFoldersAndMissingFolderFindsNothing) {
+  sandbox().writeFile("tree/a.c", "hit\n");
+  sandbox().writeFile("tree/sub/b.c", "hit\n");
+  CFileSearchParam p = Param("hit", ";*.c");
+  p.subFolder = TRUE;
+  RunSearch(p, output);
+  EXPECT_EQ(output.lines.size(), 4u);
+  output.lines.clear();
+  p.folder = "C:\\nowhere\\";
+  RunSearch(p, output);
+  ASSERT_EQ(output.lines.size(), 2u);
+  EXPECT_EQ(output.lines[1].text.substr(0, 11), "W-003-D002:");
+}
+
+TEST_F(WalkTest, ALinkBackIntoTheWalkIsNotEnteredAgain) {
+  sandbox().writeFile("tree/a.c", "hit\n");
+  sandbox().writeFile("tree/sub/b.c", "hit\n");
+  ASSERT_EQ(::symlink(sandbox().native("tree").c_str(), sandbox().native("tree/sub/loop").c_str()), 0);
+  CFileSearchParam p = Param("hit", "*.c");
+  p.subFolder = TRUE;
+  RunSearch(p, output);
+  EXPECT_EQ(Texts().back(), "I-003-1100:2 found\r\n");
+}
+
+TEST_F(WalkTest, CancelStopsAtTheNextLineWithoutClosingLine) {
+  std::string text;
+  for (int i = 0; i < 50; ++i) text += "hit " + std::to_string(i) + "\n";
+  sandbox().writeFile("tree/a.c", text);
+  output.onLine = [] {
+    if (Search().hits.load() == 3) Search().cancel.store(1);
+  };
+  RunSearch(Param("hit", "*.c"), output);
+  ASSERT_EQ(output.lines.size(), 5u);
+  EXPECT_EQ(output.lines[4].text, "I-003-1200:Cancelled");
+  EXPECT_EQ(output.lines[4].type, 18);
+  Search().cancel.store(0);
+}
+
+TEST_F(WalkTest, ProjectFilesAreSearchedThroughTheFirstMatchingPattern) {
+  sandbox().writeFile("w/a.c", "hit\n");
+  sandbox().writeFile("w/b.h", "hit\n");
+  sandbox().writeFile("w/c.txt", "hit\n");
+  CFileSearchParam p = Param("hit", "*.c;*.C;*.h");
+  p.inProject = TRUE;
+  p.projectFiles = {"C:\\w\\a.c", "C:\\w\\c.txt", "C:\\w\\b.h", "C:\\w\\gone.c", "nofolder.c"};
+  RunSearch(p, output);
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"I-003-1000:Searching for 'hit'\r\n", "I-003-1300:C:\\w\\a.c(1):hit",
+                                               "I-003-1300:C:\\w\\b.h(1):hit", "I-003-1100:2 found\r\n"}));
+  EXPECT_TRUE(FileMatchesPattern("C:\\W\\A.C", "*.c"));
+  EXPECT_FALSE(FileMatchesPattern("a.c", "*.c"));
+}
+
+}  // namespace
+}  // namespace greppane
+
+namespace greppane {
+namespace {
+
+// A backtracking matcher recurses once per character here and overflows
+// the stack long before the line ends.
+TEST(LineMatcherLimitTest, ALongLineDoesNotExhaustTheStack) {
+  LineMatcher matcher("(a|b)*c", FALSE, TRUE, TRUE);
+  EXPECT_TRUE(matcher.Matches(std::string(200000, 'a') + "c"));
+}
+
+}  // namespace
+}  // namespace greppane
