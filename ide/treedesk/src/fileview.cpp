@@ -1,5 +1,6 @@
 #include "fileview.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "internal.h"
@@ -10,6 +11,7 @@
 #include "prjsvc.h"
 #include "projhub/sourcefile.h"
 #include "ui/input.h"
+#include "win/kernel.h"
 #include "win/syscolor.h"
 
 namespace treedesk {
@@ -669,5 +671,56 @@ LRESULT CFileView::OnHostFind(WPARAM wParam, LPARAM lParam) {
 }
 
 void CFileView::OnSelectAll() { SelectAllNodes(); }
+
+}  // namespace treedesk
+
+namespace treedesk {
+
+bool CFileView::RequestBuild(LONG kind) {
+  if (!front) return false;
+  CPrjSvc& f = *front;
+  f.buildProjects.clear();
+  f.compileTargets.clear();
+  if (f.sources && f.sources->SaveAll() == S_FALSE) return true;
+  f.SendOutputMode("DeleteString");
+  std::vector<HTREEITEM> selected;
+  for (HTREEITEM node = GetFirstSelectedItem(); node; node = GetNextSelectedItem(node)) selected.push_back(node);
+  if (kind == 2) {
+    for (HTREEITEM node : selected) {
+      const int nodeKind = NodeKind(node);
+      if (nodeKind != kNodeCSource && nodeKind != kNodeCustomBuild) continue;
+      std::string projectName;
+      if (!GetProjectNameOfItem(node, projectName)) continue;
+      std::string target;
+      if (nodeKind == kNodeCSource) {
+        std::string cfg;
+        f.ResolveConfiguration(projectName, "", cfg);
+        f.GetFileDataFor(2, ItemArg(node), cfg, target);
+      } else {
+        f.GetFileData(201, ItemArg(node), target);
+        if (target.size() > 2 && target[0] == '.') target = target.substr(2);
+      }
+      f.buildProjects.push_back(projectName);
+      f.compileTargets.push_back(target);
+    }
+    if (!f.buildProjects.empty()) f.BuildSelection(kCompile, "");
+    return true;
+  }
+  for (HTREEITEM node : selected) {
+    if (NodeKind(node) != kNodeProject) continue;
+    const std::string projectName = ProjectNameOfText(NodeText(node));
+    if (node == contextNode) currentProject = projectName;
+    std::string links;
+    if (!f.GetProjectData(8, projectName, "", links)) return false;
+    auto add = [&f](const std::string& name) {
+      if (std::find(f.buildProjects.begin(), f.buildProjects.end(), name) == f.buildProjects.end())
+        f.buildProjects.push_back(name);
+    };
+    for (const auto& name : SplitList(links)) add(name);
+    add(projectName);
+  }
+  if (!f.buildProjects.empty()) f.BuildSelection(kind, "");
+  return true;
+}
 
 }  // namespace treedesk

@@ -102,6 +102,10 @@ class CFileView : public SECTreeCtrl, public FileViewTimers {
   void DeselectAll();
   // Every node under the root selected.
   void SelectAllNodes();
+  // Builds the selection: kind 0 build, 1 rebuild, 2 compile, 3 clean
+  // (the selected projects with the projects they link, or the selected
+  // sources); false when a project's link list cannot be read.
+  bool RequestBuild(LONG kind);
   // Searches the node texts for the host's find request; 1 when found.
   LRESULT FindFromHost(WPARAM request, IDispatch* editJump);
 

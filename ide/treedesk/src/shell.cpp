@@ -42,6 +42,7 @@ constexpr LONG kNotifyScriptEnd = 0x2901;
 constexpr LONG kNotifyFontsChanged = 0x3012;
 constexpr LONG kNotifyBuildRequestsDone = 0x3101;
 constexpr LONG kNotifyBuildFailed = 0x3103;
+constexpr LONG kNotifyProjectRenamed = 0x3204;
 constexpr LONG kEventShowBuildBar = 0x3207;
 constexpr LONG kEventWorkspaceClosed = 0x3208;
 
@@ -435,6 +436,7 @@ void BindPartners() {
     if (f.sources) {
       shell.textExtEditor = BindByName(app, "TextDesk.ExtEditor");
       ReadExternalEditor();
+      f.readExternalEditor = &ReadExternalEditor;
     }
   }
   BuildVersionControlMenu(app);
@@ -545,9 +547,18 @@ HRESULT CCommand::OnCommand(LONG id) {
     case 36609:
     case 36706:
       return f->BuildProject(kRebuild, "", "", true) ? S_OK : S_FALSE;
+    case 36610:
+    case 36704: {
+      CFileView* view = f->FileView();
+      return view && view->RequestBuild(kCompile) ? S_OK : S_FALSE;
+    }
     case 36611:
     case 36717:
       return f->RequestBuildStop() ? S_OK : S_FALSE;
+    case 36709:
+    case 36725:
+      if (f->tabs) f->tabs->ActivateTab(LoadText(kTextFileViewTab));
+      return f->RunDependencyUpdate(id == 36709 ? 0 : 1) ? S_OK : S_FALSE;
     case 36711:
       f->ShowBuildSettings(f->activeProject);
       return S_OK;
@@ -592,9 +603,20 @@ void CCommand::CommandUI(LONG id, LONG& flags, std::string&) {
     case 36706:
       enabled = !building && HasProjects();
       break;
+    case 36610:
+    case 36704: {
+      BOOL source = FALSE;
+      std::string ignored;
+      enabled = !building && view->GetSelectedCompileFile(source, ignored) && source;
+      break;
+    }
     case 36611:
     case 36717:
       enabled = building;
+      break;
+    case 36709:
+    case 36725:
+      enabled = !building && HasProjects();
       break;
     case 36726: {
       std::string target;
@@ -689,6 +711,11 @@ HRESULT CCommand::Notify(LONG id, const VARIANT& v1, const VARIANT& v2) {
       shell.scriptMode = id == kNotifyScriptStart ? 1 : 0;
       shell.status.SetScriptRunning(shell.scriptMode);
       f->scriptRunning = shell.scriptMode;
+      return S_OK;
+    case kNotifyProjectRenamed:
+      // The version-control state of the file view follows the renamed
+      // project.
+      if (CFileView* view = f->FileView()) f->GetMenuStatus(view->versionControlFlags);
       return S_OK;
     case kNotifyFontsChanged:
       if (CFileView* view = f->FileView()) view->ApplyFontsAndColors();
