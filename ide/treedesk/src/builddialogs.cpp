@@ -4,6 +4,7 @@
 
 #include "fileview.h"
 #include "internal.h"
+#include "mfc/globals.h"
 #include "mfc/ddx.h"
 #include "oleaut/ccomvariant.h"
 #include "prjsvc.h"
@@ -12,6 +13,14 @@
 #include "win/kobject.h"
 
 namespace treedesk {
+
+INT_PTR DoTreeDeskModal(CDialog& dialog) {
+  HINSTANCE previous = AfxGetResourceHandle();
+  if (ResourceModule()) AfxSetResourceHandle(ResourceModule());
+  const INT_PTR result = dialog.DoModal();
+  AfxSetResourceHandle(previous);
+  return result;
+}
 
 // ---- CDlgLCFOpen
 

@@ -12,6 +12,9 @@ namespace treedesk {
 
 class CPrjSvc;
 
+// Runs a dialog of TreeDesk's resource module modally.
+INT_PTR DoTreeDeskModal(CDialog& dialog);
+
 // Asks how a build goes on while the linker command file is not up to date:
 // 101 builds, 100 opens the file (or cancel).
 class CDlgLCFOpen : public CDialog {

@@ -222,7 +222,7 @@ void CPrjSvc::ReleaseStopMutex() {
 bool CPrjSvc::RunDependencyUpdate(int mode) {
   CDlgUpdateDependency dialog(this, FileView());
   dialog.modeText = std::to_string(mode);
-  dialog.DoModal();
+  DoTreeDeskModal(dialog);
   dialog.WaitForWorker();
   const HWND owner = FileView() ? FileView()->GetSafeHwnd() : HWND();
   switch (dialog.result.load()) {
@@ -246,7 +246,7 @@ bool CPrjSvc::ConfirmLinkerCommandFile(LONG kind, const std::string& projectName
   if (answer == "1") return true;
   CDlgLCFOpen dialog(this, FileView());
   dialog.mode = kind == kRebuild ? 1 : 0;
-  const INT_PTR result = dialog.DoModal();
+  const INT_PTR result = DoTreeDeskModal(dialog);
   if (result != CDlgLCFOpen::kGoOn && result != CDlgLCFOpen::kOpenFile) {
     SetError(kErrLinkerFileRefused, 5103);
     return false;
