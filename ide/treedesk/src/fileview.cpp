@@ -132,7 +132,7 @@ int CFileView::NodeKind(HTREEITEM node) const {
 bool CFileView::NodeFlags(HTREEITEM node, DWORD& flags) const {
   flags = 0;
   const DWORD_PTR data = node ? GetItemData(node) : 0;
-  if (!data) return false;
+  if (!data || NodeKind(node) == kNodeFunction) return false;
   flags = reinterpret_cast<const projhub::CBuilderFileInfo*>(data)->m_flags;
   return true;
 }
@@ -631,6 +631,12 @@ void CFileView::OnLButtonDblClk(UINT nFlags, CPoint point) {
       openMode = 0;
       return;
     }
+    if (kind == kNodeFunction && front) {
+      openMode = alt ? 5 : 4;
+      OpenFunctionSource(node, alt);
+      openMode = 0;
+      return;
+    }
   }
   SECTreeCtrl::OnLButtonDblClk(nFlags, point);
 }
@@ -721,6 +727,22 @@ bool CFileView::RequestBuild(LONG kind) {
   }
   if (!f.buildProjects.empty()) f.BuildSelection(kind, "");
   return true;
+}
+
+}  // namespace treedesk
+
+namespace treedesk {
+
+bool CFileView::OpenFunctionSource(HTREEITEM node, bool invertEditor) {
+  const DWORD_PTR data = node && NodeKind(node) == kNodeFunction ? GetItemData(node) : 0;
+  if (!data || !front || !front->sources) return false;
+  const auto* place =
+      static_cast<const projhub::CFunctionPlace*>(reinterpret_cast<const projhub::CBuilderFileInfo*>(data)->m_pData);
+  if (!place) return false;
+  bool external = front->readExternalEditor && front->readExternalEditor() != 0;
+  if (invertEditor) external = !external;
+  CComBSTR path(place->m_path), text("");
+  return front->sources->OpenSource(external ? 8 : 7, path.m_str, text.m_str, place->m_line, -1) == S_OK;
 }
 
 }  // namespace treedesk

@@ -102,6 +102,9 @@ class CFileView : public SECTreeCtrl, public FileViewTimers {
   void DeselectAll();
   // Every node under the root selected.
   void SelectAllNodes();
+  // Opens a function node's source at its line (window kind 8 in the
+  // external editor, 7 otherwise; the choice inverted on request).
+  bool OpenFunctionSource(HTREEITEM node, bool invertEditor);
   // Builds the selection: kind 0 build, 1 rebuild, 2 compile, 3 clean
   // (the selected projects with the projects they link, or the selected
   // sources); false when a project's link list cannot be read.

@@ -350,8 +350,9 @@ class CPrjSvc {
   ViewColorService* colors = nullptr;
   FileViewTimers* view = nullptr;
   TargetCombos* combos = nullptr;
-  // Takes the source editor's external-editor answer for TreeDesk's own.
-  std::function<void()> readExternalEditor;
+  // Takes the source editor's external-editor answer for TreeDesk's own
+  // and answers it (non-zero: the external editor).
+  std::function<SHORT()> readExternalEditor;
 
   LONG busyCall = 0;
   std::vector<std::string> projects;

@@ -436,7 +436,10 @@ void BindPartners() {
     if (f.sources) {
       shell.textExtEditor = BindByName(app, "TextDesk.ExtEditor");
       ReadExternalEditor();
-      f.readExternalEditor = &ReadExternalEditor;
+      f.readExternalEditor = [] {
+        ReadExternalEditor();
+        return Shell().externalEditor;
+      };
     }
   }
   BuildVersionControlMenu(app);
