@@ -7,6 +7,7 @@
 
 #include "fileview.h"
 #include "internal.h"
+#include "langtool.h"
 #include "mfc/gdi.h"
 #include "mfc/waitcursor.h"
 #include "mfc/wnd.h"
@@ -493,6 +494,8 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG) {
   GetModuleFileNameA(zaddin::AddinModule(), path, sizeof path);
   CPrjWndProFile texts;
   texts.Load(path);
+  LangTools().Clear();
+  LangTools().Fill();
   // 2. The host application.
   shell.front->host = app;
   // The window the file view lives in until the workspace window takes it.
@@ -536,6 +539,7 @@ void CConnect::DisconnectAddin() {
   }
   shell.scriptMode = 0;
   shell.versionControlMenu = 0;
+  LangTools().Clear();
 }
 
 // ---- commands
