@@ -23,14 +23,15 @@ constexpr UINT kMbYesNoQuestion = 0x04 | 0x20;
 constexpr LONG kAnswerYes = 6;
 constexpr UINT kMbIconError = 0x10;
 
-DWORD BuilderValue(const char* name, DWORD fallback) {
+
+
+}  // namespace
+
+DWORD CPrjSvc::BuilderValue(const char* name, DWORD fallback) {
   DWORD value = fallback;
   GetRegInt(name, &value);
   return value;
 }
-
-
-}  // namespace
 
 HRESULT CPrjSvc::ProjectCommandList(LONG code, const std::vector<std::string>& names, const std::string& argument,
                                     std::vector<std::string>* answer) {

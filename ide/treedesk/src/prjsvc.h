@@ -79,6 +79,7 @@ class WorkspaceTabs {
 };
 
 class CFileView;
+class CDependencyView;
 
 // Host events the front raises and handles.
 inline constexpr LONG kEventWorkspaceOpened = 0x3200;
@@ -240,6 +241,8 @@ class CPrjSvc {
   // when held.
   void RequestStopMutex();
   void ReleaseStopMutex();
+  // A value of the registry's build settings, `fallback` when absent.
+  static DWORD BuilderValue(const char* name, DWORD fallback);
   // Waits until a running build worker has ended.
   void WaitForBuildWorker();
 
@@ -306,6 +309,13 @@ class CPrjSvc {
   void SetLinkerCommandFile(const std::string& projectName, const std::string& configuration,
                             const std::string& path);
   void RescanWorkspaceProjects();
+  // The dependency view shown (made when missing and a workspace is
+  // open) or, for 0, removed.
+  void ShowDependencyView(LONG show);
+  // The project service redraws the file view's dependency nodes; the
+  // dependency view follows the "DependencyView" setting.
+  void RedrawDependencyView();
+  CDependencyView* DependencyView() const { return dependencyView_.get(); }
   // Host events 0x3202, 0x3203, 0x3205, 0x3044 and 0x3045; false when
   // the id is not one of them.
   bool OnHostEvent(LONG id, const std::string& first, const std::string& second);
@@ -381,6 +391,7 @@ class CPrjSvc {
 
  private:
   std::unique_ptr<CFileView> fileView_;
+  std::unique_ptr<CDependencyView> dependencyView_;
   // Guards the hand-over of busy and stopHandle between the UI thread and
   // the worker.
   std::mutex buildLock_;

@@ -53,7 +53,8 @@ bool CPrjSvc::AddFile(const std::string& file, const std::string& projectName, b
   if (!projectGiven && !GetProjectData(0, "", "", name)) return false;
   CallWithFiles({file}, [&](const VARIANT& list) { return project->AddFile(CComVariant(name), list); });
   if (!CheckServiceError()) return false;
-  if (redrawDependencies && FileView()) project->DrawDependencyView(TreeItemArg(HTREEITEM()));
+  if (redrawDependencies && FileView())
+    project->DrawDependencyView(static_cast<LONG>(static_cast<std::uint32_t>(FileView()->GetSafeHwnd())));
   return true;
 }
 
@@ -64,7 +65,8 @@ bool CPrjSvc::AddFileToFolder(const std::string& file, const std::string& projec
     return project->AddFileToFolder(CComVariant(projectName), CComVariant(folder), list);
   });
   if (!CheckServiceError()) return false;
-  if (redrawDependencies && FileView()) project->DrawDependencyView(TreeItemArg(HTREEITEM()));
+  if (redrawDependencies && FileView())
+    project->DrawDependencyView(static_cast<LONG>(static_cast<std::uint32_t>(FileView()->GetSafeHwnd())));
   return true;
 }
 

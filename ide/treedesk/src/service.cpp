@@ -295,6 +295,7 @@ HRESULT CService::AddProject(BSTR path) {
   std::string file = Arg(path);
   if (!file.empty()) file = ResolveAgainst(folder, file);
   if (!f->AddProject(file)) return S_FALSE;
+  f->RedrawDependencyView();
   if (CFileView* view = f->FileView()) f->GetMenuStatus(view->versionControlFlags);
   return S_OK;
 }
@@ -312,7 +313,10 @@ HRESULT CService::AddLinkProject(BSTR project, BSTR linkProject) {
   if (!f) return S_FALSE;
   ClearError(*f);
   if (!BuildCheck(*f) || !f->IsWorkspaceOpen()) return S_FALSE;
-  if (f->AddLinkProject(Arg(project), Arg(linkProject))) return S_OK;
+  if (f->AddLinkProject(Arg(project), Arg(linkProject))) {
+    f->RedrawDependencyView();
+    return S_OK;
+  }
   ClearError(*f);  // the project service's message was shown
   return S_FALSE;
 }
@@ -322,7 +326,10 @@ HRESULT CService::RemoveLinkProject(BSTR project, BSTR linkProject) {
   if (!f) return S_FALSE;
   ClearError(*f);
   if (!BuildCheck(*f) || !f->IsWorkspaceOpen()) return S_FALSE;
-  if (f->RemoveLinkProject(Arg(project), Arg(linkProject))) return S_OK;
+  if (f->RemoveLinkProject(Arg(project), Arg(linkProject))) {
+    f->RedrawDependencyView();
+    return S_OK;
+  }
   ClearError(*f);
   return S_FALSE;
 }
@@ -425,6 +432,7 @@ HRESULT CService::ReloadProject(BSTR project) {
     f->ReadServiceError();
     return S_FALSE;
   }
+  f->RedrawDependencyView();
   return S_OK;
 }
 

@@ -44,6 +44,7 @@ constexpr LONG kNotifyFontsChanged = 0x3012;
 constexpr LONG kNotifyBuildRequestsDone = 0x3101;
 constexpr LONG kNotifyBuildFailed = 0x3103;
 constexpr LONG kNotifyProjectRenamed = 0x3204;
+constexpr LONG kEventShowDependencyView = 0x3043;
 constexpr LONG kEventShowBuildBar = 0x3207;
 constexpr LONG kEventWorkspaceClosed = 0x3208;
 
@@ -720,10 +721,14 @@ HRESULT CCommand::Notify(LONG id, const VARIANT& v1, const VARIANT& v2) {
       f->scriptRunning = shell.scriptMode;
       return S_OK;
     case kNotifyProjectRenamed:
-      // The version-control state of the file view follows the renamed
-      // project.
+      f->RedrawDependencyView();
       if (CFileView* view = f->FileView()) f->GetMenuStatus(view->versionControlFlags);
       return S_OK;
+    case kEventShowDependencyView: {
+      CWaitCursor wait;
+      f->ShowDependencyView(static_cast<LONG>(CPrjSvc::BuilderValue("DependencyView", 0)));
+      return S_OK;
+    }
     case kNotifyFontsChanged:
       if (CFileView* view = f->FileView()) view->ApplyFontsAndColors();
       return S_OK;

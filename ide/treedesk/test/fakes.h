@@ -69,6 +69,11 @@ class FakeProjectService : public projhub::IService {
 
   HRESULT get_ProjectData(LONG code, VARIANT first, VARIANT second, BSTR* result) override {
     Log({"get_ProjectData", code, VariantText(first), VariantText(second), ""});
+    auto own = projectDataFor.find({code, VariantText(first)});
+    if (own != projectDataFor.end()) {
+      *result = zo::BstrFromAnsi(own->second);
+      return S_OK;
+    }
     auto it = projectData.find(code);
     *result = zo::BstrFromAnsi(it == projectData.end() ? std::string() : it->second);
     return failingCodes.count(code) ? S_FALSE : S_OK;
@@ -283,6 +288,7 @@ class FakeProjectService : public projhub::IService {
   }
 
   std::map<LONG, std::string> projectData;
+  std::map<std::pair<LONG, std::string>, std::string> projectDataFor;  // (code, first argument)
   std::map<LONG, std::string> fileData;
   std::map<std::pair<LONG, LONG>, std::string> itemFileData;  // (code, item)
   std::map<LONG, std::string> itemPaths;

@@ -6,6 +6,8 @@
 
 #include "oleaut/ccomvariant.h"
 #include "oleaut/safearray.h"
+#include "dependencyview.h"
+#include "kitbag/settings.h"
 #include "partner_fakes.h"
 #include "sampletree.h"
 #include "shell.h"
@@ -308,6 +310,18 @@ TEST_F(ServiceTest, BuildEndEventsRegisterTheWatchesAgain) {
   EXPECT_EQ(command->OnNotify(4110, CComVariant(), CComVariant()), S_FALSE);
   build.building = 0;
   EXPECT_EQ(command->OnNotify(4112, CComVariant(), CComVariant()), S_OK);
+}
+
+TEST_F(ServiceTest, DependencyViewEventsFollowTheSetting) {
+  service.projectData[52] = "Work";
+  service.projectData[4] = "Sample.zep;";
+  ASSERT_TRUE(SetRegInt("DependencyView", 1));
+  EXPECT_EQ(command->OnNotify(0x3043, CComVariant(), CComVariant()), S_OK);
+  ASSERT_NE(front->DependencyView(), nullptr);
+  EXPECT_EQ(front->DependencyView()->NodeText(front->DependencyView()->GetRootItem()), "Sample.zep");
+  ASSERT_TRUE(SetRegInt("DependencyView", 0));
+  EXPECT_EQ(command->OnNotify(0x3204, CComVariant(), CComVariant()), S_OK);
+  EXPECT_EQ(front->DependencyView(), nullptr);
 }
 
 TEST_F(ServiceTest, AbsoluteProjectBuild) {
