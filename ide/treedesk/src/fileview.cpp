@@ -117,6 +117,7 @@ int CFileView::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   checkImages.Create(kBitmapChecks, 7, 0, RGB(255, 0, 255));
   AfxSetResourceHandle(previous);
   DragAcceptFiles(TRUE);
+  SetListCtrlStyleEx(TVXS_EX_LABELTIPS);
   ApplyFontsAndColors();
   return 0;
 }
@@ -651,9 +652,14 @@ int CFileView::OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message) {
   return SECTreeCtrl::OnMouseActivate(pDesktopWnd, nHitTest, message);
 }
 
-void CFileView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) { SECTreeCtrl::OnKeyDown(nChar, nRepCnt, nFlags); }
+// A key press first closes the kit's label tip.
+void CFileView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
+  CloseLabelTip();
+  SECTreeCtrl::OnKeyDown(nChar, nRepCnt, nFlags);
+}
 
 void CFileView::OnSysKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
+  CloseLabelTip();
   SECTreeCtrl::OnSysKeyDown(nChar, nRepCnt, nFlags);
 }
 

@@ -375,6 +375,21 @@ TEST_F(FileViewTest, ShiftClickSelectsRowsAndF1ShowsTheTopic) {
   svc.messageHelp = nullptr;
 }
 
+TEST_F(FileViewTest, KeyPressClosesTheLabelTip) {
+  HTREEITEM wide = view->InsertItem(std::string(200, 'n').c_str(), treedesk::kNodeSource, treedesk::kNodeSource + 1,
+                                    t.sources);
+  CRect label;
+  view->GetItemRect(wide, &label, TRUE);
+  AfxToolTip tip;
+  ASSERT_TRUE(AfxToolTipAt(view.get(), CPoint(label.left + 1, label.top + 1), tip));
+  EXPECT_TRUE(AfxToolTipShown());
+  view->SendMessage(WM_KEYDOWN, VK_DOWN, 0);
+  EXPECT_FALSE(AfxToolTipShown());
+  AfxToolTipAt(view.get(), CPoint(label.left + 1, label.top + 1), tip);
+  view->SendMessage(WM_SYSKEYDOWN, VK_MENU, 0);
+  EXPECT_FALSE(AfxToolTipShown());
+}
+
 TEST_F(FileViewTest, FunctionNodeOpensItsSourceAtItsLine) {
   tdtest::FakeSources sources;
   projhub::CFunctionItemInfo info;
