@@ -379,6 +379,8 @@ class CPrjSvc {
   LONG suppressRefresh = 0;
   CFileChangeNotify notify;
   std::vector<std::string> sourceExtensions;
+  // A folder name that is never given (empty: a folder always has a name).
+  std::string reservedFolderName;
   std::vector<std::string> requestLines;
   std::atomic<LONG> savingForBuild{0};
   std::atomic<LONG> busy{0};

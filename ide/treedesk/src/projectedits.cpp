@@ -13,6 +13,8 @@ namespace treedesk {
 
 namespace {
 
+constexpr LONG kHelpReservedFolder = 0x10030008;
+
 LONG TreeItemArg(HTREEITEM node) { return static_cast<LONG>(static_cast<std::uint32_t>(node)); }
 
 // A by-value list of one path, as the project service's AddFile takes it.
@@ -74,9 +76,11 @@ bool CPrjSvc::AddFileToTree(const std::string& projectName, const std::string& f
                             bool select, bool redraw) {
   CFileView* tree = FileView();
   if (!tree || !tree->GetSafeHwnd()) return false;
+  // The project service takes an empty name as the active project.
+  const std::string shown = projectName.empty() ? activeProject : projectName;
   HTREEITEM parent;
   if (!folder.empty()) {
-    if (!tree->FindFolderInProject(projectName, folder, parent)) {
+    if (!tree->FindFolderInProject(shown, folder, parent)) {
       SetError(kErrFolderNotFound, 4486);
       return false;
     }
@@ -85,7 +89,7 @@ bool CPrjSvc::AddFileToTree(const std::string& projectName, const std::string& f
     if (!AddFile(file, projectName, true, false)) return false;
     std::string placed;
     GetProjectData(114, projectName, file, placed);
-    if (!tree->FindFolderInProject(projectName, placed, parent)) return false;
+    if (!tree->FindFolderInProject(shown, placed, parent)) return false;
   }
   HTREEITEM after = TVI_LAST;
   if (tree->IsProjectItem(parent)) {
@@ -197,6 +201,15 @@ bool CPrjSvc::CreateFolder(const std::string& projectName, const std::string& pa
 
 bool CPrjSvc::RenameFolder(const std::string& projectName, const std::string& folder, std::string& newName) {
   if (newName == folder) return true;
+  if (newName == reservedFolderName) {
+    // Empty by default: a folder never loses its name.
+    std::string text = LoadText(4458);
+    const size_t at = text.find("%s");
+    if (at != std::string::npos) text.replace(at, 2, newName);
+    ShowMessageText(FileView() ? FileView()->GetSafeHwnd() : HWND(), text, kHelpReservedFolder, 0,
+                    kMbIconExclamation);
+    return false;
+  }
   // A ";" would split the project's stored folder list.
   if (!HasNoSemicolon(newName)) {
     SetError(kErrSemicolonInName, 4530);

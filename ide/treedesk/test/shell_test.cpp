@@ -458,6 +458,15 @@ TEST_F(ServiceEditTest, FoldersGetUniqueNames) {
   EXPECT_EQ(view->NodeText(t.sources), "Inner No. 1");
   EXPECT_EQ(svc->RenameFolder(main.m_str, renamed.m_str, bad.m_str), S_FALSE);
   EXPECT_EQ(LastCode(), treedesk::kErrSemicolonInName);
+  // An empty name is the reserved one: refused with a message.
+  tdtest::FakeMessageHelp help;
+  front->messageHelp = &help;
+  EXPECT_EQ(svc->RenameFolder(main.m_str, renamed.m_str, none.m_str), S_FALSE);
+  ASSERT_EQ(help.boxes.size(), 1u);
+  EXPECT_EQ(help.boxes[0].text, "The folder name \"\" cannot be used.");
+  EXPECT_EQ(help.boxes[0].helpId, 0x10030008);
+  front->messageHelp = nullptr;
+  EXPECT_EQ(view->NodeText(t.sources), "Inner No. 1");
 
   CComBSTR gone("Gone"), inner1("Inner No. 1");
   EXPECT_EQ(svc->RemoveFolder(main.m_str, gone.m_str), S_FALSE);
