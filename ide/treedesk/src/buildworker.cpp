@@ -174,17 +174,8 @@ bool CPrjSvc::CompileFile(const std::string& projectName, const std::string& con
                           int mode) {
   const std::string name = projectName.empty() ? activeProject : projectName;
   const std::string cfg = configuration.empty() ? activeTarget : configuration;
-  CFileView* tree = FileView();
-  HTREEITEM node = tree && tree->GetSafeHwnd() ? tree->FindProjectItem(name) : HTREEITEM();
-  if (!node) {
-    SetError(kErrNoSuchProject, 5036);
-    return false;
-  }
-  HTREEITEM item = tree->FindFileItem(tree->GetChildItem(node), file, mode);
-  if (!item) {
-    SetError(kErrItemNotFound, 5053);
-    return false;
-  }
+  HTREEITEM item = FindProjectFile(*this, name, file, mode);
+  if (!item) return false;
   std::string target;
   if (!project) return false;
   BSTR answer = nullptr;

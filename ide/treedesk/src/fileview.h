@@ -186,6 +186,11 @@ class CFileView : public SECTreeCtrl, public FileViewTimers {
   DWORD uiThread_ = 0;
 };
 
+// A file's node under a project's node of the front's file view (the
+// view's search with mode); null with the front's error set when either
+// is missing.
+HTREEITEM FindProjectFile(CPrjSvc& front, const std::string& projectName, const std::string& file, int mode);
+
 // The single file view (null before a workspace was opened).
 CFileView* GetFileView();
 void SetFileView(CFileView* view);

@@ -121,21 +121,23 @@ bool CPrjSvc::AddFileToTree(const std::string& projectName, const std::string& f
   return true;
 }
 
-bool CPrjSvc::RemoveFile(const std::string& projectName, const std::string& file, int mode) {
-  const std::string name = projectName.empty() ? activeProject : projectName;
-  CFileView* tree = FileView();
-  HTREEITEM node = tree && tree->GetSafeHwnd() ? tree->FindProjectItem(name) : HTREEITEM();
+HTREEITEM FindProjectFile(CPrjSvc& front, const std::string& projectName, const std::string& file, int mode) {
+  CFileView* tree = front.FileView();
+  HTREEITEM node = tree && tree->GetSafeHwnd() ? tree->FindProjectItem(projectName) : HTREEITEM();
   if (!node) {
-    SetError(kErrNoSuchProject, 5036);
-    return false;
+    front.SetError(kErrNoSuchProject, 5036);
+    return HTREEITEM();
   }
   HTREEITEM item = tree->FindFileItem(tree->GetChildItem(node), file, mode);
-  if (!item) {
-    SetError(kErrItemNotFound, 5053);
-    return false;
-  }
+  if (!item) front.SetError(kErrItemNotFound, 5053);
+  return item;
+}
+
+bool CPrjSvc::RemoveFile(const std::string& projectName, const std::string& file, int mode) {
+  HTREEITEM item = FindProjectFile(*this, projectName.empty() ? activeProject : projectName, file, mode);
+  if (!item) return false;
   DeleteItems({TreeItemArg(item)});
-  tree->DeleteItem(item);
+  FileView()->DeleteItem(item);
   return true;
 }
 

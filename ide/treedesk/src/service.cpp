@@ -101,6 +101,31 @@ std::vector<std::string> AreaRows(const std::string& table) {
   return rows;
 }
 
+
+// The folder of a project's file (query 50 for the name as given), ending
+// in a backslash; false when the path holds none.
+bool ProjectFolderOf(CPrjSvc& f, const std::string& project, std::string& folder) {
+  std::string file;
+  f.GetProjectData(50, project, "", file);
+  const size_t slash = file.find_last_of('\\');
+  if (slash == std::string::npos) return false;
+  folder = file.substr(0, slash + 1);
+  return true;
+}
+
+bool IsBareName(const std::string& path) {
+  return !path.empty() && !IsFullPath(path.c_str()) && !IsNetworkPath(path.c_str()) && !IsRootPath(path.c_str()) &&
+         IsOnlyFileNamePath(path.c_str());
+}
+
+
+// The common checks of the file members, and the folder of the project's
+// file as the base of relative paths.
+bool FileMemberChecks(CPrjSvc& f, BSTR project, std::string& base) {
+  ClearError(f);
+  return BuildCheck(f) && f.IsWorkspaceOpen() && ProjectFolderOf(f, Arg(project), base);
+}
+
 }  // namespace
 
 // ---- build members
@@ -113,17 +138,10 @@ HRESULT CService::CompileFile(BSTR project, BSTR configuration, BSTR file) {
   if (!f->IsWorkspaceOpen() || !BuildCheck(*f) ||
       !ResolveNames(*f, Arg(project), Arg(configuration), projectName, name))
     return S_FALSE;
-  std::string projectFile;
-  f->GetProjectData(50, projectName, "", projectFile);
-  const size_t slash = projectFile.find_last_of('\\');
-  if (slash == std::string::npos) return S_FALSE;
+  std::string base;
+  if (!ProjectFolderOf(*f, projectName, base)) return S_FALSE;
   const std::string given = Arg(file);
-  const int bareName = !given.empty() && !IsFullPath(given.c_str()) && !IsNetworkPath(given.c_str()) &&
-                               !IsRootPath(given.c_str()) && given.find('\\') == std::string::npos
-                           ? 1
-                           : 0;
-  const std::string path = ResolveAgainst(projectFile.substr(0, slash + 1), given);
-  return Answer(f->CompileFile(projectName, name, path, bareName));
+  return Answer(f->CompileFile(projectName, name, ResolveAgainst(base, given), IsBareName(given) ? 1 : 0));
 }
 
 namespace {
@@ -347,33 +365,10 @@ HRESULT CService::GetProjects(VARIANT* names) {
 
 // ---- files and folders
 
-namespace {
-
-// The folder of a project's file (query 50 for the name as given), ending
-// in a backslash; false when the path holds none.
-bool ProjectFolderOf(CPrjSvc& f, const std::string& project, std::string& folder) {
-  std::string file;
-  f.GetProjectData(50, project, "", file);
-  const size_t slash = file.find_last_of('\\');
-  if (slash == std::string::npos) return false;
-  folder = file.substr(0, slash + 1);
-  return true;
-}
-
-bool IsBareName(const std::string& path) {
-  return !path.empty() && !IsFullPath(path.c_str()) && !IsNetworkPath(path.c_str()) && !IsRootPath(path.c_str()) &&
-         IsOnlyFileNamePath(path.c_str());
-}
-
-}  // namespace
-
 HRESULT CService::AddFile(BSTR project, BSTR folder, BSTR file) {
   CPrjSvc* f = Front();
-  if (!f) return S_FALSE;
-  ClearError(*f);
-  if (!BuildCheck(*f) || !f->IsWorkspaceOpen()) return S_FALSE;
   std::string base;
-  if (!ProjectFolderOf(*f, Arg(project), base)) return S_FALSE;
+  if (!f || !FileMemberChecks(*f, project, base)) return S_FALSE;
   const std::string given = Arg(file);
   const std::string path = given.empty() ? std::string() : ResolveAgainst(base, given);
   if (path.empty() || GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
@@ -385,11 +380,8 @@ HRESULT CService::AddFile(BSTR project, BSTR folder, BSTR file) {
 
 HRESULT CService::RemoveFile(BSTR project, BSTR file) {
   CPrjSvc* f = Front();
-  if (!f) return S_FALSE;
-  ClearError(*f);
-  if (!BuildCheck(*f) || !f->IsWorkspaceOpen()) return S_FALSE;
   std::string base;
-  if (!ProjectFolderOf(*f, Arg(project), base)) return S_FALSE;
+  if (!f || !FileMemberChecks(*f, project, base)) return S_FALSE;
   const std::string given = Arg(file);
   if (f->RemoveFile(Arg(project), ResolveAgainst(base, given), 0)) return S_OK;
   return Answer(IsBareName(given) && f->RemoveFile(Arg(project), given, 1));
