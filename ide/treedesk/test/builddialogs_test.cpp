@@ -130,6 +130,8 @@ TEST_F(BuildDialogsTest, LinkerCommandFileQuestion) {
       EXPECT_EQ(IsWindowVisible(GetDlgItem(dialog, CDlgLCFOpen::kRebuildText)) != 0, rebuild);
       EXPECT_EQ(IsDlgButtonChecked(dialog, CDlgLCFOpen::kAskAgain), 1u);
       CheckDlgButton(dialog, CDlgLCFOpen::kAskAgain, static_cast<UINT>(c.askAgain));
+      zui::PressDialogButton(dialog, IDHELP);
+      EXPECT_EQ(help.topics.back(), "html\\BLD_DLG_LCFOpen.htm");
       zui::PressDialogButton(dialog, c.button);
     });
     EXPECT_EQ(svc.ConfirmLinkerCommandFile(c.kind, "Main"), c.goesOn) << c.button;

@@ -474,4 +474,31 @@ TEST_F(ServiceEditTest, FoldersGetUniqueNames) {
   EXPECT_EQ(Children(t.main), (std::vector<std::string>{"main.lcf", "Dependencies", "lib", "Sources No. 1"}));
 }
 
+TEST_F(ServiceEditTest, CompileAndDependencyCommandsFollowTheSelection) {
+  auto enabled = [&](LONG id) {
+    LONG flags = -1;
+    command->QueryCmdUI(id, &flags, nullptr);
+    return flags;
+  };
+  view->workspaceOpen = 1;
+  view->SetSelected(t.mainC, TRUE);
+  EXPECT_EQ(enabled(36704), 1);
+  EXPECT_EQ(enabled(36610), 1);
+  EXPECT_EQ(enabled(36709), 1);
+  EXPECT_EQ(enabled(36725), 1);
+  view->SetSelected(t.libC, TRUE);
+  EXPECT_EQ(enabled(36704), 0) << "one source at a time";
+  view->ClearSelection();
+  view->SetSelected(t.utilAsm, TRUE);
+  EXPECT_EQ(enabled(36704), 0) << "not a C source";
+  view->SetSelected(t.utilAsm, FALSE);
+  view->SetSelected(t.mainC, TRUE);
+  build.building = 1;
+  EXPECT_EQ(enabled(36704), 0);
+  EXPECT_EQ(enabled(36709), 0);
+  // Dialogs that are not part of this build stay disabled.
+  build.building = 0;
+  for (LONG id : {36707, 36708, 36710, 36712, 36713, 36715, 36716}) EXPECT_EQ(enabled(id), 0) << id;
+}
+
 }  // namespace
