@@ -48,8 +48,6 @@ std::string JumpText(IDispatch* request, DISPID id) {
   return value.bstrVal ? zo::AnsiFromBstr(value.bstrVal) : std::string();
 }
 
-LONG ItemArg(HTREEITEM node) { return static_cast<LONG>(static_cast<std::uint32_t>(node)); }
-
 }  // namespace
 
 bool IsFileKind(int kind) {
@@ -214,7 +212,7 @@ HTREEITEM CFileView::FindFileItem(HTREEITEM first, const std::string& path, int 
     if (kind == kNodeDependencyGroup) continue;
     if (IsFileKind(kind)) {
       std::string itemPath;
-      if (front && front->GetItemPath(ItemArg(node), itemPath)) {
+      if (front && front->GetItemPath(HandleArg(node), itemPath)) {
         const bool same = mode == 1 ? EqualNoCase(FileNameOf(itemPath), FileNameOf(path)) : EqualNoCase(itemPath, path);
         if (same) return node;
       }
@@ -243,7 +241,7 @@ BOOL CFileView::SetActiveProject(const std::string& name, BOOL select) {
 void CFileView::RefreshImages(HTREEITEM parent) {
   for (HTREEITEM child = GetChildItem(parent); child; child = GetNextSiblingItem(child)) {
     // A node the project service has no image for keeps its own.
-    const LONG image = front ? front->GetFileImage(ItemArg(child)) : -1;
+    const LONG image = front ? front->GetFileImage(HandleArg(child)) : -1;
     if (image >= 0 && image != NodeKind(child)) SetItemImage(child, image, image + 1);
     if (ItemHasChildren(child)) RefreshImages(child);
   }
@@ -265,7 +263,7 @@ BOOL CFileView::CollectSourceFiles(HTREEITEM node, std::vector<std::string>& pat
       if (kind == kNodeFolder) {
         pending.push_back(child);
       } else if (IsFileKind(kind)) {
-        items.push_back(ItemArg(child));
+        items.push_back(HandleArg(child));
       }
     }
   }
@@ -284,7 +282,7 @@ BOOL CFileView::CollectSelectedFilePaths(HTREEITEM node, std::vector<std::string
         CollectSourceFiles(child, paths);
       } else if (kind != kNodeLinkProject && kind != kNodeDependencyGroup && kind != kNodeDependency) {
         std::string path;
-        if (front && front->GetItemPath(ItemArg(child), path) && !path.empty() &&
+        if (front && front->GetItemPath(HandleArg(child), path) && !path.empty() &&
             std::find(paths.begin(), paths.end(), path) == paths.end())
           paths.push_back(path);
       }
@@ -440,7 +438,7 @@ void CFileView::DrawItem(SECTreePaintContext& pc) {
       if (GetProjectNameOfItem(node, project)) archive = front->ProjectArchiveStatus(project);
     } else if (IsFileKind(kind)) {
       std::string path;
-      if (GetProjectNameOfItem(node, project) && front->GetItemPath(ItemArg(node), path))
+      if (GetProjectNameOfItem(node, project) && front->GetItemPath(HandleArg(node), path))
         archive = front->FileArchiveStatus(project, path);
     }
   }
@@ -518,8 +516,8 @@ void CFileView::OnExpanding(HTREEITEM node, UINT action) {
   }
   if (!front) return;
   std::string ignored, path;
-  front->GetFileData(104, ItemArg(node), ignored);
-  front->GetFileData(13, ItemArg(node), path);
+  front->GetFileData(104, HandleArg(node), ignored);
+  front->GetFileData(13, HandleArg(node), path);
   if (!path.empty()) front->notify.AddWatchFile(path);
   RedrawNow();
 }
@@ -707,9 +705,9 @@ bool CFileView::RequestBuild(LONG kind) {
       if (nodeKind == kNodeCSource) {
         std::string cfg;
         f.ResolveConfiguration(projectName, "", cfg);
-        f.GetFileDataFor(2, ItemArg(node), cfg, target);
+        f.GetFileDataFor(2, HandleArg(node), cfg, target);
       } else {
-        f.GetFileData(201, ItemArg(node), target);
+        f.GetFileData(201, HandleArg(node), target);
         if (target.size() > 2 && target[0] == '.') target = target.substr(2);
       }
       f.buildProjects.push_back(projectName);

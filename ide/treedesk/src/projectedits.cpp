@@ -15,8 +15,6 @@ namespace {
 
 constexpr LONG kHelpReservedFolder = 0x10030008;
 
-LONG TreeItemArg(HTREEITEM node) { return static_cast<LONG>(static_cast<std::uint32_t>(node)); }
-
 // A by-value list of one path, as the project service's AddFile takes it.
 HRESULT CallWithFiles(const std::vector<std::string>& files, const std::function<HRESULT(const VARIANT&)>& call) {
   VARIANT list;
@@ -56,7 +54,7 @@ bool CPrjSvc::AddFile(const std::string& file, const std::string& projectName, b
   CallWithFiles({file}, [&](const VARIANT& list) { return project->AddFile(CComVariant(name), list); });
   if (!CheckServiceError()) return false;
   if (redrawDependencies && FileView())
-    project->DrawDependencyView(static_cast<LONG>(static_cast<std::uint32_t>(FileView()->GetSafeHwnd())));
+    project->DrawDependencyView(HandleArg(FileView()->GetSafeHwnd()));
   return true;
 }
 
@@ -68,7 +66,7 @@ bool CPrjSvc::AddFileToFolder(const std::string& file, const std::string& projec
   });
   if (!CheckServiceError()) return false;
   if (redrawDependencies && FileView())
-    project->DrawDependencyView(static_cast<LONG>(static_cast<std::uint32_t>(FileView()->GetSafeHwnd())));
+    project->DrawDependencyView(HandleArg(FileView()->GetSafeHwnd()));
   return true;
 }
 
@@ -115,7 +113,7 @@ bool CPrjSvc::AddFileToTree(const std::string& projectName, const std::string& f
     tree->SelectItem(item);
     tree->EnsureVisible(item);
   }
-  SetItemText(TreeItemArg(item), file);
+  SetItemText(HandleArg(item), file);
   if (redraw) tree->RedrawNow();
   RenewWatches();
   return true;
@@ -136,7 +134,7 @@ HTREEITEM FindProjectFile(CPrjSvc& front, const std::string& projectName, const 
 bool CPrjSvc::RemoveFile(const std::string& projectName, const std::string& file, int mode) {
   HTREEITEM item = FindProjectFile(*this, projectName.empty() ? activeProject : projectName, file, mode);
   if (!item) return false;
-  DeleteItems({TreeItemArg(item)});
+  DeleteItems({HandleArg(item)});
   FileView()->DeleteItem(item);
   return true;
 }
@@ -146,7 +144,7 @@ bool CPrjSvc::RemoveFolder(const std::string& projectName, const std::string& fo
   CFileView* tree = FileView();
   HTREEITEM item;
   if (!tree || !tree->GetSafeHwnd() || folder.empty() || !tree->FindFolderInProject(name, folder, item)) return false;
-  DeleteItems({TreeItemArg(item)});
+  DeleteItems({HandleArg(item)});
   tree->DeleteItem(item);
   return true;
 }

@@ -156,17 +156,16 @@ class DispatchTabs : public WorkspaceTabs {
  public:
   explicit DispatchTabs(IDispatch* service) : service_(service) {}
   HRESULT AddTab(LONG position, HWND window, const std::string& name, LONG id) override {
-    return Call("AddTab", {CComVariant(position), CComVariant(WindowArg(window)), CComVariant(name), CComVariant(id)});
+    return Call("AddTab", {CComVariant(position), CComVariant(HandleArg(window)), CComVariant(name), CComVariant(id)});
   }
   HRESULT InsertTab(LONG position, HWND window, const std::string& name, LONG id) override {
     return Call("InsertTab",
-                {CComVariant(position), CComVariant(WindowArg(window)), CComVariant(name), CComVariant(id)});
+                {CComVariant(position), CComVariant(HandleArg(window)), CComVariant(name), CComVariant(id)});
   }
   HRESULT RemoveTab(const std::string& name) override { return Call("RemoveTab", {CComVariant(name)}); }
   HRESULT ActivateTab(const std::string& name) override { return Call("ActivateTab", {CComVariant(name)}); }
 
  private:
-  static LONG WindowArg(HWND window) { return static_cast<LONG>(static_cast<std::uint32_t>(window)); }
   HRESULT Call(const char* member, std::initializer_list<VARIANT> args) {
     return service_ ? zo::Invoke(service_, member, DISPATCH_METHOD, args) : S_FALSE;
   }

@@ -20,8 +20,6 @@ namespace {
 constexpr const char* kBuildProfileKind = "zbp";
 constexpr const char* kBuildLayoutSection = "Builder";
 
-LONG WindowArg(HWND window) { return static_cast<LONG>(static_cast<std::uint32_t>(window)); }
-
 std::string ChangeExtension(const std::string& path, const std::string& extension) {
   const size_t slash = path.find_last_of("\\/");
   const size_t dot = path.find_last_of('.');
@@ -72,7 +70,7 @@ void CPrjSvc::ShowDependencyView(LONG show) {
 
 void CPrjSvc::RedrawDependencyView() {
   CFileView* tree = FileView();
-  if (project && tree && tree->GetSafeHwnd()) project->DrawDependencyView(WindowArg(tree->GetSafeHwnd()));
+  if (project && tree && tree->GetSafeHwnd()) project->DrawDependencyView(HandleArg(tree->GetSafeHwnd()));
   ShowDependencyView(static_cast<LONG>(BuilderValue("DependencyView", 0)));
 }
 
@@ -105,7 +103,7 @@ LONG CPrjSvc::FileArchiveStatus(const std::string& projectName, const std::strin
 }
 
 void CPrjSvc::SetActiveDockWindow(HWND window) {
-  if (host) host->put_ActiveDockWnd(WindowArg(window));
+  if (host) host->put_ActiveDockWnd(HandleArg(window));
 }
 
 bool CPrjSvc::ShowHelpTopic(const std::string& topic) {
@@ -256,7 +254,7 @@ bool CPrjSvc::OpenWorkspace(const std::string& path) {
     if (tabs) tabs->AddTab(kFileViewTabPosition, fileView_->GetSafeHwnd(), tabName, kFileViewControlId);
   }
   fileView_->workspaceOpen = 1;
-  if (project) project->DrawFileViewEx(WindowArg(fileView_->GetSafeHwnd()));
+  if (project) project->DrawFileViewEx(HandleArg(fileView_->GetSafeHwnd()));
   LONG bits = 0;
   GetMenuStatus(bits);
   fileView_->versionControlFlags = bits;
