@@ -113,7 +113,7 @@ DWORD WINAPI CDlgUpdateDependency::Worker(LPVOID parameter) {
   while (::IsWindow(window) && !::IsWindowVisible(window)) Sleep(10);
   if (!::IsWindow(window)) return 0;
   CPrjSvc* f = dialog.front_;
-  const LONG handle = static_cast<LONG>(static_cast<std::uint32_t>(window));
+  const LONG handle = HandleArg(window);
   LONG result = 0;
   if (f && f->project) {
     if (dialog.mode_ <= 1) {

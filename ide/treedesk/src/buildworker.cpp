@@ -179,7 +179,7 @@ bool CPrjSvc::CompileFile(const std::string& projectName, const std::string& con
   std::string target;
   if (!project) return false;
   BSTR answer = nullptr;
-  project->get_FileData(2, CComVariant(static_cast<LONG>(static_cast<std::uint32_t>(item))), CComVariant(cfg), &answer);
+  project->get_FileData(2, CComVariant(HandleArg(item)), CComVariant(cfg), &answer);
   target = TakeBstr(answer);
   if (!CheckServiceError()) return false;
   buildProjects = {name};
