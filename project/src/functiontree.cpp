@@ -84,9 +84,20 @@ void RemoveChildren(CTreeCtrl& tree, HTREEITEM item) {
   while (HTREEITEM child = tree.GetChildItem(item)) tree.DeleteItem(child);
 }
 
+// Each function node carries its place, kept by the model with the other
+// item records until the tree is drawn again.
 void InsertFunctionItems(CTreeCtrl& tree, const COneSourceFile& source) {
-  for (const auto& record : source.m_functionRecords)
-    tree.InsertItem(record->GetDisplayText().c_str(), kItemFunction, kItemFunction, source.m_hTreeItem, TVI_LAST);
+  for (const auto& record : source.m_functionRecords) {
+    HTREEITEM item =
+        tree.InsertItem(record->GetDisplayText().c_str(), kItemFunction, kItemFunction, source.m_hTreeItem, TVI_LAST);
+    if (!item) continue;
+    auto info = std::make_unique<CFunctionItemInfo>();
+    info->m_place.m_path = source.GetFullPath();
+    info->m_place.m_line = record->m_line;
+    info->m_pData = &info->m_place;
+    tree.SetItemData(item, reinterpret_cast<DWORD_PTR>(info.get()));
+    GetProjectData().m_itemInfos.push_back(std::move(info));
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "mfc/ctrl.h"
 #include "modelfixture.h"
+#include "projhub/functiontree.h"
 #include "projhub/sourcefile.h"
 #include "projhub/templates.h"
 #include "projhub/projutil.h"
@@ -570,6 +571,32 @@ TEST_F(OpsTest, DependencyGroupsAreDrawnAgain) {
   const std::vector<std::string> labels = Children(app);
   EXPECT_EQ(std::count(labels.begin(), labels.end(), group), 1);
   EXPECT_EQ(model().ProjectTree().FindItem("inc\\io.h"), Tree().GetChildItem(Child(app, group)));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OpsTest, FunctionNodesCarryTheirPlace) {
+  COneProjectData* p = Add("ws/app/app.zbp", BuildProfile("app.abs", "Vorn", "SOURCECOUNT=1\r\nSOURCE0=m.c\r\n"));
+  tree = NewTree();
+  model().DrawView(tree, 1);
+  COneSourceFile* source = p->FindSourceFile("C:\\ws\\app\\m.c");
+  ASSERT_NE(source, nullptr);
+  ASSERT_TRUE(source->IsFunctionSource());
+  source->m_functionRecords.clear();
+  source->m_functionRecords.push_back(std::make_shared<CDefineVariableData>("3;int;main;12;0;"));
+  source->m_functionRecords.push_back(std::make_shared<CDefineVariableData>("3;void;tick;30;0;"));
+  p->RefreshFunctionNodes();
+  std::vector<std::string> places;
+  for (HTREEITEM child = Tree().GetChildItem(source->m_hTreeItem); child; child = Tree().GetNextSiblingItem(child)) {
+    const auto* info = reinterpret_cast<const CBuilderFileInfo*>(Tree().GetItemData(child));
+    ASSERT_NE(info, nullptr);
+    const auto* place = static_cast<const CFunctionPlace*>(info->m_pData);
+    ASSERT_NE(place, nullptr);
+    places.push_back(Tree().GetItemText(child).str() + "@" + place->m_path + ":" + std::to_string(place->m_line));
+  }
+  EXPECT_EQ(places, (std::vector<std::string>{"main()@C:\\ws\\app\\m.c:12", "tick()@C:\\ws\\app\\m.c:30"}));
 }
 
 }  // namespace

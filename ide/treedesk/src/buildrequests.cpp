@@ -64,7 +64,7 @@ bool CPrjSvc::MakeBuildRequest(LONG type, const std::string& projectName, const 
     const std::string id = data ? *data : std::string();
     // A field holding ";" would split the line where the build service reads it.
     if (HasSemicolon(projectName) || HasSemicolon(cfg) || HasSemicolon(folder) || HasSemicolon(id)) {
-      SetError(kErrSemicolonInName, 4487);
+      SetError(kErrSemicolonInName, 4530);
       return false;
     }
     line = "REQ:BLDIND;" + projectName + ";" + cfg + ";" + folder + ";" + id + ";";
@@ -86,7 +86,7 @@ bool CPrjSvc::MakeBuildRequest(LONG type, const std::string& projectName, const 
   }
   if (stopBuild == 0) arguments += " -k";
   if (HasSemicolon(projectName) || HasSemicolon(cfg) || HasSemicolon(arguments) || HasSemicolon(folder)) {
-    SetError(kErrSemicolonInName, 4487);
+    SetError(kErrSemicolonInName, 4530);
     return false;
   }
   line = "REQ:BLDEXE;" + projectName + ";" + cfg + ";" + arguments + ";" + projectName + ";" + folder + ";";

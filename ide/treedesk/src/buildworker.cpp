@@ -3,6 +3,7 @@
 // the stop request.
 #include <algorithm>
 
+#include "builddialogs.h"
 #include "fileview.h"
 #include "internal.h"
 #include "kitbag/pathutil.h"
@@ -20,15 +21,17 @@ namespace {
 
 constexpr UINT kMbYesNoQuestion = 0x04 | 0x20;
 constexpr LONG kAnswerYes = 6;
+constexpr UINT kMbIconError = 0x10;
 
-DWORD BuilderValue(const char* name, DWORD fallback) {
+
+
+}  // namespace
+
+DWORD CPrjSvc::BuilderValue(const char* name, DWORD fallback) {
   DWORD value = fallback;
   GetRegInt(name, &value);
   return value;
 }
-
-
-}  // namespace
 
 HRESULT CPrjSvc::ProjectCommandList(LONG code, const std::vector<std::string>& names, const std::string& argument,
                                     std::vector<std::string>* answer) {
@@ -171,21 +174,12 @@ bool CPrjSvc::CompileFile(const std::string& projectName, const std::string& con
                           int mode) {
   const std::string name = projectName.empty() ? activeProject : projectName;
   const std::string cfg = configuration.empty() ? activeTarget : configuration;
-  CFileView* tree = FileView();
-  HTREEITEM node = tree && tree->GetSafeHwnd() ? tree->FindProjectItem(name) : HTREEITEM();
-  if (!node) {
-    SetError(kErrNoSuchProject, 5036);
-    return false;
-  }
-  HTREEITEM item = tree->FindFileItem(tree->GetChildItem(node), file, mode);
-  if (!item) {
-    SetError(kErrItemNotFound, 5053);
-    return false;
-  }
+  HTREEITEM item = FindProjectFile(*this, name, file, mode);
+  if (!item) return false;
   std::string target;
   if (!project) return false;
   BSTR answer = nullptr;
-  project->get_FileData(2, CComVariant(static_cast<LONG>(static_cast<std::uint32_t>(item))), CComVariant(cfg), &answer);
+  project->get_FileData(2, CComVariant(HandleArg(item)), CComVariant(cfg), &answer);
   target = TakeBstr(answer);
   if (!CheckServiceError()) return false;
   buildProjects = {name};
@@ -205,19 +199,67 @@ bool CPrjSvc::RequestBuildStop() {
   return true;
 }
 
-bool CPrjSvc::RunDependencyUpdate(int) {
-  // The dependency update dialog is not part of this build: the build
-  // goes on as after a completed update.
-  return true;
+void CPrjSvc::RequestStopMutex() {
+  std::lock_guard<std::mutex> hold(buildLock_);
+  if (!stopHandle) stopHandle = CreateMutexA(nullptr, FALSE, stopName.empty() ? nullptr : stopName.c_str());
+}
+
+void CPrjSvc::ReleaseStopMutex() {
+  std::lock_guard<std::mutex> hold(buildLock_);
+  if (!stopHandle) return;
+  CloseHandle(stopHandle);
+  stopHandle = nullptr;
+}
+
+bool CPrjSvc::RunDependencyUpdate(int mode) {
+  CDlgUpdateDependency dialog(this, FileView());
+  dialog.modeText = std::to_string(mode);
+  DoTreeDeskModal(dialog);
+  dialog.WaitForWorker();
+  const HWND owner = FileView() ? FileView()->GetSafeHwnd() : HWND();
+  switch (dialog.result.load()) {
+    case 0:
+      ShowMessage(owner, 4499, 0, 0);
+      return true;
+    case 1:
+      ShowMessage(owner, 4498, 0, kMbIconError);
+      return true;
+    case 3:
+      return false;
+    default:
+      return true;
+  }
 }
 
 bool CPrjSvc::ConfirmLinkerCommandFile(LONG kind, const std::string& projectName) {
   if (kind != kBuild && kind != kRebuild) return true;
   std::string answer;
   if (!GetProjectData(108, projectName, "", answer)) return false;
-  // The linker command file question is not part of this build: the build
-  // goes on as after "go on with the build".
-  return true;
+  if (answer == "1") return true;
+  CDlgLCFOpen dialog(this, FileView());
+  dialog.mode = kind == kRebuild ? 1 : 0;
+  const INT_PTR result = DoTreeDeskModal(dialog);
+  if (result != CDlgLCFOpen::kGoOn && result != CDlgLCFOpen::kOpenFile) {
+    SetError(kErrLinkerFileRefused, 5103);
+    return false;
+  }
+  if (dialog.askAgain == 0 && !PutProjectData(108, projectName, "", "1")) return false;
+  if (result != CDlgLCFOpen::kOpenFile) return true;
+  std::string path;
+  if (!GetProjectData(109, projectName, activeTarget, path)) return false;
+  if (readExternalEditor) readExternalEditor();
+  CFileView* tree = FileView();
+  treeIdle = 0;
+  if (tree) tree->openMode = 1;
+  if (host) {
+    CComBSTR text(path);
+    LONG opened = 0;
+    host->OpenFile(text.m_str, 1, &opened);
+  }
+  if (tree) tree->openMode = 0;
+  treeIdle = 1;
+  SetError(kErrLinkerFileRefused, 5103);
+  return false;
 }
 
 void CPrjSvc::MarkLinkingProjects(const std::string& projectName, const std::string& configuration) {

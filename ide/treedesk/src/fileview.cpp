@@ -1,5 +1,6 @@
 #include "fileview.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "internal.h"
@@ -10,6 +11,7 @@
 #include "prjsvc.h"
 #include "projhub/sourcefile.h"
 #include "ui/input.h"
+#include "win/kernel.h"
 #include "win/syscolor.h"
 
 namespace treedesk {
@@ -45,8 +47,6 @@ std::string JumpText(IDispatch* request, DISPID id) {
   if (FAILED(zo::Invoke(request, id, DISPATCH_PROPERTYGET, {}, &value)) || value.vt != VT_BSTR) return std::string();
   return value.bstrVal ? zo::AnsiFromBstr(value.bstrVal) : std::string();
 }
-
-LONG ItemArg(HTREEITEM node) { return static_cast<LONG>(static_cast<std::uint32_t>(node)); }
 
 }  // namespace
 
@@ -115,6 +115,7 @@ int CFileView::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   checkImages.Create(kBitmapChecks, 7, 0, RGB(255, 0, 255));
   AfxSetResourceHandle(previous);
   DragAcceptFiles(TRUE);
+  SetListCtrlStyleEx(TVXS_EX_LABELTIPS);
   ApplyFontsAndColors();
   return 0;
 }
@@ -130,7 +131,7 @@ int CFileView::NodeKind(HTREEITEM node) const {
 bool CFileView::NodeFlags(HTREEITEM node, DWORD& flags) const {
   flags = 0;
   const DWORD_PTR data = node ? GetItemData(node) : 0;
-  if (!data) return false;
+  if (!data || NodeKind(node) == kNodeFunction) return false;
   flags = reinterpret_cast<const projhub::CBuilderFileInfo*>(data)->m_flags;
   return true;
 }
@@ -211,7 +212,7 @@ HTREEITEM CFileView::FindFileItem(HTREEITEM first, const std::string& path, int 
     if (kind == kNodeDependencyGroup) continue;
     if (IsFileKind(kind)) {
       std::string itemPath;
-      if (front && front->GetItemPath(ItemArg(node), itemPath)) {
+      if (front && front->GetItemPath(HandleArg(node), itemPath)) {
         const bool same = mode == 1 ? EqualNoCase(FileNameOf(itemPath), FileNameOf(path)) : EqualNoCase(itemPath, path);
         if (same) return node;
       }
@@ -240,7 +241,7 @@ BOOL CFileView::SetActiveProject(const std::string& name, BOOL select) {
 void CFileView::RefreshImages(HTREEITEM parent) {
   for (HTREEITEM child = GetChildItem(parent); child; child = GetNextSiblingItem(child)) {
     // A node the project service has no image for keeps its own.
-    const LONG image = front ? front->GetFileImage(ItemArg(child)) : -1;
+    const LONG image = front ? front->GetFileImage(HandleArg(child)) : -1;
     if (image >= 0 && image != NodeKind(child)) SetItemImage(child, image, image + 1);
     if (ItemHasChildren(child)) RefreshImages(child);
   }
@@ -262,7 +263,7 @@ BOOL CFileView::CollectSourceFiles(HTREEITEM node, std::vector<std::string>& pat
       if (kind == kNodeFolder) {
         pending.push_back(child);
       } else if (IsFileKind(kind)) {
-        items.push_back(ItemArg(child));
+        items.push_back(HandleArg(child));
       }
     }
   }
@@ -281,7 +282,7 @@ BOOL CFileView::CollectSelectedFilePaths(HTREEITEM node, std::vector<std::string
         CollectSourceFiles(child, paths);
       } else if (kind != kNodeLinkProject && kind != kNodeDependencyGroup && kind != kNodeDependency) {
         std::string path;
-        if (front && front->GetItemPath(ItemArg(child), path) && !path.empty() &&
+        if (front && front->GetItemPath(HandleArg(child), path) && !path.empty() &&
             std::find(paths.begin(), paths.end(), path) == paths.end())
           paths.push_back(path);
       }
@@ -437,7 +438,7 @@ void CFileView::DrawItem(SECTreePaintContext& pc) {
       if (GetProjectNameOfItem(node, project)) archive = front->ProjectArchiveStatus(project);
     } else if (IsFileKind(kind)) {
       std::string path;
-      if (GetProjectNameOfItem(node, project) && front->GetItemPath(ItemArg(node), path))
+      if (GetProjectNameOfItem(node, project) && front->GetItemPath(HandleArg(node), path))
         archive = front->FileArchiveStatus(project, path);
     }
   }
@@ -515,8 +516,8 @@ void CFileView::OnExpanding(HTREEITEM node, UINT action) {
   }
   if (!front) return;
   std::string ignored, path;
-  front->GetFileData(104, ItemArg(node), ignored);
-  front->GetFileData(13, ItemArg(node), path);
+  front->GetFileData(104, HandleArg(node), ignored);
+  front->GetFileData(13, HandleArg(node), path);
   if (!path.empty()) front->notify.AddWatchFile(path);
   RedrawNow();
 }
@@ -629,6 +630,12 @@ void CFileView::OnLButtonDblClk(UINT nFlags, CPoint point) {
       openMode = 0;
       return;
     }
+    if (kind == kNodeFunction && front) {
+      openMode = alt ? 5 : 4;
+      OpenFunctionSource(node, alt);
+      openMode = 0;
+      return;
+    }
   }
   SECTreeCtrl::OnLButtonDblClk(nFlags, point);
 }
@@ -643,9 +650,14 @@ int CFileView::OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message) {
   return SECTreeCtrl::OnMouseActivate(pDesktopWnd, nHitTest, message);
 }
 
-void CFileView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) { SECTreeCtrl::OnKeyDown(nChar, nRepCnt, nFlags); }
+// A key press first closes the kit's label tip.
+void CFileView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
+  CloseLabelTip();
+  SECTreeCtrl::OnKeyDown(nChar, nRepCnt, nFlags);
+}
 
 void CFileView::OnSysKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
+  CloseLabelTip();
   SECTreeCtrl::OnSysKeyDown(nChar, nRepCnt, nFlags);
 }
 
@@ -669,5 +681,72 @@ LRESULT CFileView::OnHostFind(WPARAM wParam, LPARAM lParam) {
 }
 
 void CFileView::OnSelectAll() { SelectAllNodes(); }
+
+}  // namespace treedesk
+
+namespace treedesk {
+
+bool CFileView::RequestBuild(LONG kind) {
+  if (!front) return false;
+  CPrjSvc& f = *front;
+  f.buildProjects.clear();
+  f.compileTargets.clear();
+  if (f.sources && f.sources->SaveAll() == S_FALSE) return true;
+  f.SendOutputMode("DeleteString");
+  std::vector<HTREEITEM> selected;
+  for (HTREEITEM node = GetFirstSelectedItem(); node; node = GetNextSelectedItem(node)) selected.push_back(node);
+  if (kind == 2) {
+    for (HTREEITEM node : selected) {
+      const int nodeKind = NodeKind(node);
+      if (nodeKind != kNodeCSource && nodeKind != kNodeCustomBuild) continue;
+      std::string projectName;
+      if (!GetProjectNameOfItem(node, projectName)) continue;
+      std::string target;
+      if (nodeKind == kNodeCSource) {
+        std::string cfg;
+        f.ResolveConfiguration(projectName, "", cfg);
+        f.GetFileDataFor(2, HandleArg(node), cfg, target);
+      } else {
+        f.GetFileData(201, HandleArg(node), target);
+        if (target.size() > 2 && target[0] == '.') target = target.substr(2);
+      }
+      f.buildProjects.push_back(projectName);
+      f.compileTargets.push_back(target);
+    }
+    if (!f.buildProjects.empty()) f.BuildSelection(kCompile, "");
+    return true;
+  }
+  for (HTREEITEM node : selected) {
+    if (NodeKind(node) != kNodeProject) continue;
+    const std::string projectName = ProjectNameOfText(NodeText(node));
+    if (node == contextNode) currentProject = projectName;
+    std::string links;
+    if (!f.GetProjectData(8, projectName, "", links)) return false;
+    auto add = [&f](const std::string& name) {
+      if (std::find(f.buildProjects.begin(), f.buildProjects.end(), name) == f.buildProjects.end())
+        f.buildProjects.push_back(name);
+    };
+    for (const auto& name : SplitList(links)) add(name);
+    add(projectName);
+  }
+  if (!f.buildProjects.empty()) f.BuildSelection(kind, "");
+  return true;
+}
+
+}  // namespace treedesk
+
+namespace treedesk {
+
+bool CFileView::OpenFunctionSource(HTREEITEM node, bool invertEditor) {
+  const DWORD_PTR data = node && NodeKind(node) == kNodeFunction ? GetItemData(node) : 0;
+  if (!data || !front || !front->sources) return false;
+  const auto* place =
+      static_cast<const projhub::CFunctionPlace*>(reinterpret_cast<const projhub::CBuilderFileInfo*>(data)->m_pData);
+  if (!place) return false;
+  bool external = front->readExternalEditor && front->readExternalEditor() != 0;
+  if (invertEditor) external = !external;
+  CComBSTR path(place->m_path), text("");
+  return front->sources->OpenSource(external ? 8 : 7, path.m_str, text.m_str, place->m_line, -1) == S_OK;
+}
 
 }  // namespace treedesk

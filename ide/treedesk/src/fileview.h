@@ -102,6 +102,13 @@ class CFileView : public SECTreeCtrl, public FileViewTimers {
   void DeselectAll();
   // Every node under the root selected.
   void SelectAllNodes();
+  // Opens a function node's source at its line (window kind 8 in the
+  // external editor, 7 otherwise; the choice inverted on request).
+  bool OpenFunctionSource(HTREEITEM node, bool invertEditor);
+  // Builds the selection: kind 0 build, 1 rebuild, 2 compile, 3 clean
+  // (the selected projects with the projects they link, or the selected
+  // sources); false when a project's link list cannot be read.
+  bool RequestBuild(LONG kind);
   // Searches the node texts for the host's find request; 1 when found.
   LRESULT FindFromHost(WPARAM request, IDispatch* editJump);
 
@@ -178,6 +185,11 @@ class CFileView : public SECTreeCtrl, public FileViewTimers {
   HTREEITEM caretAtClick_;
   DWORD uiThread_ = 0;
 };
+
+// A file's node under a project's node of the front's file view (the
+// view's search with mode); null with the front's error set when either
+// is missing.
+HTREEITEM FindProjectFile(CPrjSvc& front, const std::string& projectName, const std::string& file, int mode);
 
 // The single file view (null before a workspace was opened).
 CFileView* GetFileView();

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <string>
 
 #include "oleaut/bstr.h"
@@ -12,6 +13,12 @@
 namespace treedesk {
 
 inline constexpr UINT kMbIconExclamation = 0x30;
+
+// A window or tree-item handle as the 32-bit argument the services take.
+template <class Handle>
+inline LONG HandleArg(Handle handle) {
+  return static_cast<LONG>(static_cast<std::uint32_t>(handle));
+}
 
 // Takes a BSTR answer as text and frees it.
 inline std::string TakeBstr(BSTR text) {

@@ -187,6 +187,15 @@ bool CPrjSvc::GetFileData(LONG code, LONG item, std::string& text) {
   return CheckServiceError();
 }
 
+bool CPrjSvc::GetFileDataFor(LONG code, LONG item, const std::string& configuration, std::string& text) {
+  text.clear();
+  if (!project) return false;
+  BSTR answer = nullptr;
+  project->get_FileData(code, CComVariant(item), CComVariant(configuration), &answer);
+  text = TakeBstr(answer);
+  return CheckServiceError();
+}
+
 bool CPrjSvc::GetFileTarget(LONG item, std::string& configuration) { return GetFileData(2, item, configuration); }
 
 bool CPrjSvc::GetBuildCounts(LONG item, std::string& counts) { return GetFileData(301, item, counts); }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -39,6 +40,9 @@ inline constexpr LONG kErrProjectWhileOpen = 0x1191;
 inline constexpr LONG kErrMakefileWhileOpen = 0x119B;
 inline constexpr LONG kErrLinkerFileRefused = 0x1200;
 inline constexpr LONG kErrSemicolonInName = 0x1114;
+inline constexpr LONG kErrNoSuchFile = 0x110D;
+inline constexpr LONG kErrNotAbsProject = 0x40041130;
+inline constexpr LONG kErrAbsTargetMissing = 0x40041131;
 
 // Build kinds, and the request types beyond them.
 enum BuildKind : LONG {
@@ -75,6 +79,7 @@ class WorkspaceTabs {
 };
 
 class CFileView;
+class CDependencyView;
 
 // Host events the front raises and handles.
 inline constexpr LONG kEventWorkspaceOpened = 0x3200;
@@ -150,6 +155,8 @@ class CPrjSvc {
   bool GetItemPaths(const std::vector<LONG>& items, std::vector<std::string>& paths);
   bool GetFileData(LONG code, LONG item, std::string& text);
   bool GetFileTarget(LONG item, std::string& configuration);
+  // File data of an item for a configuration other than the active one.
+  bool GetFileDataFor(LONG code, LONG item, const std::string& configuration, std::string& text);
   bool GetBuildCounts(LONG item, std::string& counts);
   bool AddLinkProject(const std::string& project, const std::string& linked);
   bool RemoveLinkProject(const std::string& project, const std::string& linked);
@@ -230,6 +237,12 @@ class CPrjSvc {
   // The worker's work: the request list, or false when stopped or failed.
   bool PrepareBuildRequests();
   static DWORD WINAPI BuildWorker(LPVOID front);
+  // The stop mutex (named stopName) made unless one is held, and closed
+  // when held.
+  void RequestStopMutex();
+  void ReleaseStopMutex();
+  // A value of the registry's build settings, `fallback` when absent.
+  static DWORD BuilderValue(const char* name, DWORD fallback);
   // Waits until a running build worker has ended.
   void WaitForBuildWorker();
 
@@ -252,6 +265,27 @@ class CPrjSvc {
   // success the lists and the combos are loaded again.
   bool AddTarget(const std::string& projectName, const std::string& copyFrom, const std::string& configuration);
   bool RemoveTarget(const std::string& projectName, const std::string& configuration);
+  // A file added to the project (the active one unless given), or to a
+  // folder of it.
+  bool AddFile(const std::string& file, const std::string& projectName, bool projectGiven, bool redrawDependencies);
+  bool AddFileToFolder(const std::string& file, const std::string& projectName, const std::string& folder,
+                       bool redrawDependencies);
+  // A file added to the project and put in the tree under its folder
+  // (the folder the project service chose when none is given).
+  bool AddFileToTree(const std::string& projectName, const std::string& folder, const std::string& file, bool select,
+                     bool redraw);
+  bool RemoveFile(const std::string& projectName, const std::string& file, int mode);
+  bool RemoveFolder(const std::string& projectName, const std::string& folder);
+  // The folder names of a project, depth first.
+  bool ProjectFolders(const std::string& projectName, std::vector<std::string>& names);
+  bool FolderExists(const std::string& projectName, const std::string& folder);
+  bool CreateFolder(const std::string& projectName, const std::string& parentFolder, const std::string& folder,
+                    const std::string& filter);
+  // newName becomes the unique name the folder got.
+  bool RenameFolder(const std::string& projectName, const std::string& folder, std::string& newName);
+  bool SetFolderFilter(const std::string& projectName, const std::string& folder, const std::string& filter);
+  // The watches registered again and the file view's timer 1 started.
+  void RenewWatches();
 
   // ---- workspace and projects
   bool OpenWorkspace(const std::string& path);
@@ -275,6 +309,13 @@ class CPrjSvc {
   void SetLinkerCommandFile(const std::string& projectName, const std::string& configuration,
                             const std::string& path);
   void RescanWorkspaceProjects();
+  // The dependency view shown (made when missing and a workspace is
+  // open) or, for 0, removed.
+  void ShowDependencyView(LONG show);
+  // The project service redraws the file view's dependency nodes; the
+  // dependency view follows the "DependencyView" setting.
+  void RedrawDependencyView();
+  CDependencyView* DependencyView() const { return dependencyView_.get(); }
   // Host events 0x3202, 0x3203, 0x3205, 0x3044 and 0x3045; false when
   // the id is not one of them.
   bool OnHostEvent(LONG id, const std::string& first, const std::string& second);
@@ -319,6 +360,9 @@ class CPrjSvc {
   ViewColorService* colors = nullptr;
   FileViewTimers* view = nullptr;
   TargetCombos* combos = nullptr;
+  // Takes the source editor's external-editor answer for TreeDesk's own
+  // and answers it (non-zero: the external editor).
+  std::function<SHORT()> readExternalEditor;
 
   LONG busyCall = 0;
   std::vector<std::string> projects;
@@ -335,6 +379,8 @@ class CPrjSvc {
   LONG suppressRefresh = 0;
   CFileChangeNotify notify;
   std::vector<std::string> sourceExtensions;
+  // A folder name that is never given (empty: a folder always has a name).
+  std::string reservedFolderName;
   std::vector<std::string> requestLines;
   std::atomic<LONG> savingForBuild{0};
   std::atomic<LONG> busy{0};
@@ -347,6 +393,7 @@ class CPrjSvc {
 
  private:
   std::unique_ptr<CFileView> fileView_;
+  std::unique_ptr<CDependencyView> dependencyView_;
   // Guards the hand-over of busy and stopHandle between the UI thread and
   // the worker.
   std::mutex buildLock_;

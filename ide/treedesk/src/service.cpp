@@ -63,11 +63,6 @@ std::string ResolveAgainst(const std::string& folder, const std::string& path) {
   return full.str();
 }
 
-bool NotAvailable(CPrjSvc& f) {
-  f.SetError(kErrNotAvailable, kTextNotAvailable);
-  return false;
-}
-
 // The shared library's converters store into an array held by reference;
 // the answer holds the array itself.
 bool PutArray(VARIANT* out, const CStringArray& items, bool rows) {
@@ -106,6 +101,31 @@ std::vector<std::string> AreaRows(const std::string& table) {
   return rows;
 }
 
+
+// The folder of a project's file (query 50 for the name as given), ending
+// in a backslash; false when the path holds none.
+bool ProjectFolderOf(CPrjSvc& f, const std::string& project, std::string& folder) {
+  std::string file;
+  f.GetProjectData(50, project, "", file);
+  const size_t slash = file.find_last_of('\\');
+  if (slash == std::string::npos) return false;
+  folder = file.substr(0, slash + 1);
+  return true;
+}
+
+bool IsBareName(const std::string& path) {
+  return !path.empty() && !IsFullPath(path.c_str()) && !IsNetworkPath(path.c_str()) && !IsRootPath(path.c_str()) &&
+         IsOnlyFileNamePath(path.c_str());
+}
+
+
+// The common checks of the file members, and the folder of the project's
+// file as the base of relative paths.
+bool FileMemberChecks(CPrjSvc& f, BSTR project, std::string& base) {
+  ClearError(f);
+  return BuildCheck(f) && f.IsWorkspaceOpen() && ProjectFolderOf(f, Arg(project), base);
+}
+
 }  // namespace
 
 // ---- build members
@@ -118,17 +138,10 @@ HRESULT CService::CompileFile(BSTR project, BSTR configuration, BSTR file) {
   if (!f->IsWorkspaceOpen() || !BuildCheck(*f) ||
       !ResolveNames(*f, Arg(project), Arg(configuration), projectName, name))
     return S_FALSE;
-  std::string projectFile;
-  f->GetProjectData(50, projectName, "", projectFile);
-  const size_t slash = projectFile.find_last_of('\\');
-  if (slash == std::string::npos) return S_FALSE;
+  std::string base;
+  if (!ProjectFolderOf(*f, projectName, base)) return S_FALSE;
   const std::string given = Arg(file);
-  const int bareName = !given.empty() && !IsFullPath(given.c_str()) && !IsNetworkPath(given.c_str()) &&
-                               !IsRootPath(given.c_str()) && given.find('\\') == std::string::npos
-                           ? 1
-                           : 0;
-  const std::string path = ResolveAgainst(projectFile.substr(0, slash + 1), given);
-  return Answer(f->CompileFile(projectName, name, path, bareName));
+  return Answer(f->CompileFile(projectName, name, ResolveAgainst(base, given), IsBareName(given) ? 1 : 0));
 }
 
 namespace {
@@ -194,11 +207,25 @@ HRESULT CService::get_BuildStatus(BSTR project, BSTR configuration, VARIANT_BOOL
   return S_OK;
 }
 
-HRESULT CService::BuildAbsoluteProject(BSTR, BSTR) {
+HRESULT CService::BuildAbsoluteProject(BSTR project, BSTR configuration) {
   CPrjSvc* f = Front();
   if (!f) return S_FALSE;
   ClearError(*f);
-  return Answer(f->IsWorkspaceOpen() && BuildCheck(*f) && NotAvailable(*f));
+  std::string projectName, name;
+  if (!f->IsWorkspaceOpen() || !BuildCheck(*f) ||
+      !ResolveNames(*f, Arg(project), Arg(configuration), projectName, name))
+    return S_FALSE;
+  if (!CPrjSvc::IsAbsProject(projectName)) {
+    f->SetError(kErrNotAbsProject, 4511);
+    return S_FALSE;
+  }
+  std::string target;
+  f->GetProjectData(113, projectName, name, target);
+  if (target.empty() || GetFileAttributesA(target.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    f->SetError(kErrAbsTargetMissing, 4512);
+    return S_FALSE;
+  }
+  return Answer(f->RequestStandaloneBuild({projectName}));
 }
 
 HRESULT CService::ConnectBuildSettings(BSTR cpu, LONG* cookie) {
@@ -286,6 +313,7 @@ HRESULT CService::AddProject(BSTR path) {
   std::string file = Arg(path);
   if (!file.empty()) file = ResolveAgainst(folder, file);
   if (!f->AddProject(file)) return S_FALSE;
+  f->RedrawDependencyView();
   if (CFileView* view = f->FileView()) f->GetMenuStatus(view->versionControlFlags);
   return S_OK;
 }
@@ -303,7 +331,10 @@ HRESULT CService::AddLinkProject(BSTR project, BSTR linkProject) {
   if (!f) return S_FALSE;
   ClearError(*f);
   if (!BuildCheck(*f) || !f->IsWorkspaceOpen()) return S_FALSE;
-  if (f->AddLinkProject(Arg(project), Arg(linkProject))) return S_OK;
+  if (f->AddLinkProject(Arg(project), Arg(linkProject))) {
+    f->RedrawDependencyView();
+    return S_OK;
+  }
   ClearError(*f);  // the project service's message was shown
   return S_FALSE;
 }
@@ -313,7 +344,10 @@ HRESULT CService::RemoveLinkProject(BSTR project, BSTR linkProject) {
   if (!f) return S_FALSE;
   ClearError(*f);
   if (!BuildCheck(*f) || !f->IsWorkspaceOpen()) return S_FALSE;
-  if (f->RemoveLinkProject(Arg(project), Arg(linkProject))) return S_OK;
+  if (f->RemoveLinkProject(Arg(project), Arg(linkProject))) {
+    f->RedrawDependencyView();
+    return S_OK;
+  }
   ClearError(*f);
   return S_FALSE;
 }
@@ -329,19 +363,69 @@ HRESULT CService::GetProjects(VARIANT* names) {
   return S_OK;
 }
 
-// ---- files and folders: their work comes with the project edits
+// ---- files and folders
 
-HRESULT CService::AddFile(BSTR, BSTR, BSTR) { return RemoveFolder(nullptr, nullptr); }
-HRESULT CService::RemoveFile(BSTR, BSTR) { return RemoveFolder(nullptr, nullptr); }
-HRESULT CService::AddFolder(BSTR, BSTR, BSTR, BSTR) { return RemoveFolder(nullptr, nullptr); }
-HRESULT CService::RenameFolder(BSTR, BSTR, BSTR) { return RemoveFolder(nullptr, nullptr); }
-HRESULT CService::ReloadProject(BSTR) { return RemoveFolder(nullptr, nullptr); }
+HRESULT CService::AddFile(BSTR project, BSTR folder, BSTR file) {
+  CPrjSvc* f = Front();
+  std::string base;
+  if (!f || !FileMemberChecks(*f, project, base)) return S_FALSE;
+  const std::string given = Arg(file);
+  const std::string path = given.empty() ? std::string() : ResolveAgainst(base, given);
+  if (path.empty() || GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    f->SetError(kErrNoSuchFile, 4487);
+    return S_FALSE;
+  }
+  return Answer(f->AddFileToTree(Arg(project), Arg(folder), path, true, true));
+}
 
-HRESULT CService::RemoveFolder(BSTR, BSTR) {
+HRESULT CService::RemoveFile(BSTR project, BSTR file) {
+  CPrjSvc* f = Front();
+  std::string base;
+  if (!f || !FileMemberChecks(*f, project, base)) return S_FALSE;
+  const std::string given = Arg(file);
+  if (f->RemoveFile(Arg(project), ResolveAgainst(base, given), 0)) return S_OK;
+  return Answer(IsBareName(given) && f->RemoveFile(Arg(project), given, 1));
+}
+
+HRESULT CService::AddFolder(BSTR project, BSTR parentFolder, BSTR folder, BSTR filter) {
   CPrjSvc* f = Front();
   if (!f) return S_FALSE;
   ClearError(*f);
-  return Answer(BuildCheck(*f) && f->IsWorkspaceOpen() && NotAvailable(*f));
+  if (!BuildCheck(*f) || !f->IsWorkspaceOpen()) return S_FALSE;
+  return Answer(f->CreateFolder(Arg(project), Arg(parentFolder), Arg(folder), Arg(filter)));
+}
+
+HRESULT CService::RenameFolder(BSTR project, BSTR folder, BSTR newName) {
+  CPrjSvc* f = Front();
+  if (!f) return S_FALSE;
+  ClearError(*f);
+  if (!BuildCheck(*f) || !f->IsWorkspaceOpen()) return S_FALSE;
+  const std::string projectName = Arg(project).empty() ? f->activeProject : Arg(project);
+  std::string name = Arg(newName);
+  return Answer(f->RenameFolder(projectName, Arg(folder), name));
+}
+
+HRESULT CService::RemoveFolder(BSTR project, BSTR folder) {
+  CPrjSvc* f = Front();
+  if (!f) return S_FALSE;
+  ClearError(*f);
+  if (!BuildCheck(*f) || !f->IsWorkspaceOpen()) return S_FALSE;
+  return Answer(f->RemoveFolder(Arg(project), Arg(folder)));
+}
+
+HRESULT CService::ReloadProject(BSTR project) {
+  CPrjSvc* f = Front();
+  if (!f) return S_FALSE;
+  ClearError(*f);
+  std::string projectName, name;
+  if (!f->IsWorkspaceOpen() || !ResolveNames(*f, Arg(project), "", projectName, name)) return S_FALSE;
+  if (!f->project) return S_FALSE;
+  if (f->project->ReloadProject(CComVariant(projectName), CComVariant("")) == S_FALSE) {
+    f->ReadServiceError();
+    return S_FALSE;
+  }
+  f->RedrawDependencyView();
+  return S_OK;
 }
 
 // ---- queries

@@ -7,6 +7,7 @@
 
 #include "fileview.h"
 #include "internal.h"
+#include "langtool.h"
 #include "mfc/gdi.h"
 #include "mfc/waitcursor.h"
 #include "mfc/wnd.h"
@@ -42,6 +43,8 @@ constexpr LONG kNotifyScriptEnd = 0x2901;
 constexpr LONG kNotifyFontsChanged = 0x3012;
 constexpr LONG kNotifyBuildRequestsDone = 0x3101;
 constexpr LONG kNotifyBuildFailed = 0x3103;
+constexpr LONG kNotifyProjectRenamed = 0x3204;
+constexpr LONG kEventShowDependencyView = 0x3043;
 constexpr LONG kEventShowBuildBar = 0x3207;
 constexpr LONG kEventWorkspaceClosed = 0x3208;
 
@@ -153,17 +156,16 @@ class DispatchTabs : public WorkspaceTabs {
  public:
   explicit DispatchTabs(IDispatch* service) : service_(service) {}
   HRESULT AddTab(LONG position, HWND window, const std::string& name, LONG id) override {
-    return Call("AddTab", {CComVariant(position), CComVariant(WindowArg(window)), CComVariant(name), CComVariant(id)});
+    return Call("AddTab", {CComVariant(position), CComVariant(HandleArg(window)), CComVariant(name), CComVariant(id)});
   }
   HRESULT InsertTab(LONG position, HWND window, const std::string& name, LONG id) override {
     return Call("InsertTab",
-                {CComVariant(position), CComVariant(WindowArg(window)), CComVariant(name), CComVariant(id)});
+                {CComVariant(position), CComVariant(HandleArg(window)), CComVariant(name), CComVariant(id)});
   }
   HRESULT RemoveTab(const std::string& name) override { return Call("RemoveTab", {CComVariant(name)}); }
   HRESULT ActivateTab(const std::string& name) override { return Call("ActivateTab", {CComVariant(name)}); }
 
  private:
-  static LONG WindowArg(HWND window) { return static_cast<LONG>(static_cast<std::uint32_t>(window)); }
   HRESULT Call(const char* member, std::initializer_list<VARIANT> args) {
     return service_ ? zo::Invoke(service_, member, DISPATCH_METHOD, args) : S_FALSE;
   }
@@ -435,6 +437,10 @@ void BindPartners() {
     if (f.sources) {
       shell.textExtEditor = BindByName(app, "TextDesk.ExtEditor");
       ReadExternalEditor();
+      f.readExternalEditor = [] {
+        ReadExternalEditor();
+        return Shell().externalEditor;
+      };
     }
   }
   BuildVersionControlMenu(app);
@@ -488,6 +494,8 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG) {
   GetModuleFileNameA(zaddin::AddinModule(), path, sizeof path);
   CPrjWndProFile texts;
   texts.Load(path);
+  LangTools().Clear();
+  LangTools().Fill();
   // 2. The host application.
   shell.front->host = app;
   // The window the file view lives in until the workspace window takes it.
@@ -531,6 +539,7 @@ void CConnect::DisconnectAddin() {
   }
   shell.scriptMode = 0;
   shell.versionControlMenu = 0;
+  LangTools().Clear();
 }
 
 // ---- commands
@@ -545,9 +554,18 @@ HRESULT CCommand::OnCommand(LONG id) {
     case 36609:
     case 36706:
       return f->BuildProject(kRebuild, "", "", true) ? S_OK : S_FALSE;
+    case 36610:
+    case 36704: {
+      CFileView* view = f->FileView();
+      return view && view->RequestBuild(kCompile) ? S_OK : S_FALSE;
+    }
     case 36611:
     case 36717:
       return f->RequestBuildStop() ? S_OK : S_FALSE;
+    case 36709:
+    case 36725:
+      if (f->tabs) f->tabs->ActivateTab(LoadText(kTextFileViewTab));
+      return f->RunDependencyUpdate(id == 36709 ? 0 : 1) ? S_OK : S_FALSE;
     case 36711:
       f->ShowBuildSettings(f->activeProject);
       return S_OK;
@@ -592,9 +610,20 @@ void CCommand::CommandUI(LONG id, LONG& flags, std::string&) {
     case 36706:
       enabled = !building && HasProjects();
       break;
+    case 36610:
+    case 36704: {
+      BOOL source = FALSE;
+      std::string ignored;
+      enabled = !building && view->GetSelectedCompileFile(source, ignored) && source;
+      break;
+    }
     case 36611:
     case 36717:
       enabled = building;
+      break;
+    case 36709:
+    case 36725:
+      enabled = !building && HasProjects();
       break;
     case 36726: {
       std::string target;
@@ -690,6 +719,15 @@ HRESULT CCommand::Notify(LONG id, const VARIANT& v1, const VARIANT& v2) {
       shell.status.SetScriptRunning(shell.scriptMode);
       f->scriptRunning = shell.scriptMode;
       return S_OK;
+    case kNotifyProjectRenamed:
+      f->RedrawDependencyView();
+      if (CFileView* view = f->FileView()) f->GetMenuStatus(view->versionControlFlags);
+      return S_OK;
+    case kEventShowDependencyView: {
+      CWaitCursor wait;
+      f->ShowDependencyView(static_cast<LONG>(CPrjSvc::BuilderValue("DependencyView", 0)));
+      return S_OK;
+    }
     case kNotifyFontsChanged:
       if (CFileView* view = f->FileView()) view->ApplyFontsAndColors();
       return S_OK;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "dependencyview.h"
 #include "fileview.h"
 #include "internal.h"
 #include "oleaut/ccomvariant.h"
@@ -18,8 +19,6 @@ namespace {
 
 constexpr const char* kBuildProfileKind = "zbp";
 constexpr const char* kBuildLayoutSection = "Builder";
-
-LONG WindowArg(HWND window) { return static_cast<LONG>(static_cast<std::uint32_t>(window)); }
 
 std::string ChangeExtension(const std::string& path, const std::string& extension) {
   const size_t slash = path.find_last_of("\\/");
@@ -42,6 +41,38 @@ CPrjSvc::~CPrjSvc() {
 }
 
 CFileView* CPrjSvc::FileView() const { return fileView_ ? fileView_.get() : GetFileView(); }
+
+void CPrjSvc::ShowDependencyView(LONG show) {
+  if (show == 0) {
+    if (!dependencyView_) return;
+    CWnd* parent = dependencyView_->GetParent();
+    dependencyView_->DeleteAllItems();
+    dependencyView_->ShowWindow(SW_HIDE);
+    if (tabs) tabs->RemoveTab(kDependencyViewTab);
+    dependencyView_.reset();
+    if (parent) parent->Invalidate();
+    return;
+  }
+  if (!dependencyView_) {
+    std::string workspace;
+    if (!GetProjectData(52, "", "", workspace) || workspace.empty()) return;
+    auto created = std::make_unique<CDependencyView>();
+    created->front = this;
+    if (!created->CreateView(viewParent, kDependencyViewControlId)) return;
+    dependencyView_ = std::move(created);
+    if (tabs)
+      tabs->AddTab(kDependencyViewTabPosition, dependencyView_->GetSafeHwnd(), kDependencyViewTab,
+                   kDependencyViewControlId);
+  }
+  dependencyView_->Rebuild();
+  dependencyView_->SetActiveProject(activeProject);
+}
+
+void CPrjSvc::RedrawDependencyView() {
+  CFileView* tree = FileView();
+  if (project && tree && tree->GetSafeHwnd()) project->DrawDependencyView(HandleArg(tree->GetSafeHwnd()));
+  ShowDependencyView(static_cast<LONG>(BuilderValue("DependencyView", 0)));
+}
 
 // ---- partners
 
@@ -72,7 +103,7 @@ LONG CPrjSvc::FileArchiveStatus(const std::string& projectName, const std::strin
 }
 
 void CPrjSvc::SetActiveDockWindow(HWND window) {
-  if (host) host->put_ActiveDockWnd(WindowArg(window));
+  if (host) host->put_ActiveDockWnd(HandleArg(window));
 }
 
 bool CPrjSvc::ShowHelpTopic(const std::string& topic) {
@@ -223,13 +254,14 @@ bool CPrjSvc::OpenWorkspace(const std::string& path) {
     if (tabs) tabs->AddTab(kFileViewTabPosition, fileView_->GetSafeHwnd(), tabName, kFileViewControlId);
   }
   fileView_->workspaceOpen = 1;
-  if (project) project->DrawFileViewEx(WindowArg(fileView_->GetSafeHwnd()));
+  if (project) project->DrawFileViewEx(HandleArg(fileView_->GetSafeHwnd()));
   LONG bits = 0;
   GetMenuStatus(bits);
   fileView_->versionControlFlags = bits;
   if (!GetProjectData(5, "", "", activeProject)) activeProject.clear();
   fileView_->SetActiveProject(activeProject);
   RegisterWatches();
+  ShowDependencyView(static_cast<LONG>(BuilderValue("DependencyView", 0)));
   if (tabs) tabs->ActivateTab(tabName);
   LoadFrameWork();
   LoadProjectList();
@@ -250,6 +282,7 @@ bool CPrjSvc::CloseWorkspace() {
     fileView_->DeleteAllItems();
     fileView_->ShowWindow(SW_HIDE);
     if (tabs) tabs->RemoveTab(LoadText(kTextFileViewTab));
+    ShowDependencyView(0);
     SetActiveDockWindow(HWND());
     if (CWnd* parent = fileView_->GetParent()) parent->Invalidate();
     DeleteProjectList();
@@ -462,7 +495,11 @@ void CPrjSvc::RescanWorkspaceProjects() {
 bool CPrjSvc::OnHostEvent(LONG id, const std::string& first, const std::string& second) {
   switch (id) {
     case kEventAddProject:
-      AddProject(first);
+      // As after the service's AddProject.
+      if (AddProject(first)) {
+        RedrawDependencyView();
+        if (CFileView* tree = FileView()) GetMenuStatus(tree->versionControlFlags);
+      }
       return true;
     case kEventAddLinkProject:
       AddLinkProject(first, second);

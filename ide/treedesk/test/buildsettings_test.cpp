@@ -5,6 +5,9 @@
 
 #include "addin/appstub.h"
 #include "fakes.h"
+#include "fileview.h"
+#include "mfc/wnd.h"
+#include "sampletree.h"
 #include "oleaut/ccomvariant.h"
 #include "prjsvc.h"
 #include "testkit/sandbox.h"
@@ -84,6 +87,28 @@ TEST_F(BuildSettingsTest, FamilyAddInIsConnectedAroundTheDialog) {
   host->service.answer = S_FALSE;
   svc.ShowBuildSettings("app");
   EXPECT_EQ(host->log[4], "CallNotify 12353 1");
+}
+
+TEST_F(BuildSettingsTest, OnlyAnAppliedDialogRefreshesTheFileView) {
+  treedesk::SetResourceModule(LoadLibraryA(TREEDESK_RES_MODULE));
+  CWnd frame;
+  ASSERT_TRUE(frame.CreateEx(0, AfxRegisterWndClass(0), "frame", WS_POPUP, CRect(0, 0, 300, 400), nullptr, 0));
+  treedesk::CFileView view;
+  view.front = &svc;
+  ASSERT_TRUE(view.CreateView(&frame, treedesk::kFileViewControlId));
+  treedesk::SetFileView(&view);
+  tdtest::FillSampleTree(view, service);
+  service.keys["PROJECT/CPU"] = "kavel/c1";
+  for (HRESULT answer : {S_FALSE, S_OK}) {
+    host->service.answer = answer;
+    service.calls.clear();
+    svc.ShowBuildSettings("app");
+    EXPECT_EQ(service.CallsNamed("get_FileData").empty(), answer == S_FALSE) << "the build images are read again";
+  }
+  treedesk::SetFileView(nullptr);
+  view.DestroyWindow();
+  frame.DestroyWindow();
+  treedesk::SetResourceModule(nullptr);
 }
 
 TEST_F(BuildSettingsTest, FamiliesByCpu) {

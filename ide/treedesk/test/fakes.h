@@ -69,6 +69,11 @@ class FakeProjectService : public projhub::IService {
 
   HRESULT get_ProjectData(LONG code, VARIANT first, VARIANT second, BSTR* result) override {
     Log({"get_ProjectData", code, VariantText(first), VariantText(second), ""});
+    auto own = projectDataFor.find({code, VariantText(first)});
+    if (own != projectDataFor.end()) {
+      *result = zo::BstrFromAnsi(own->second);
+      return S_OK;
+    }
     auto it = projectData.find(code);
     *result = zo::BstrFromAnsi(it == projectData.end() ? std::string() : it->second);
     return failingCodes.count(code) ? S_FALSE : S_OK;
@@ -128,8 +133,14 @@ class FakeProjectService : public projhub::IService {
   }
   HRESULT GetItemPathEx(VARIANT, BSTR*) override { return Record("GetItemPathEx"); }
   HRESULT CreateMakefile(VARIANT) override { return Record("CreateMakefile"); }
-  HRESULT AddFile(VARIANT, VARIANT) override { return Record("AddFile"); }
-  HRESULT AddFileToFolder(VARIANT, VARIANT, VARIANT) override { return Record("AddFileToFolder"); }
+  HRESULT AddFile(VARIANT project, VARIANT) override {
+    Log({"AddFile", 0, VariantText(project), "", ""});
+    return S_OK;
+  }
+  HRESULT AddFileToFolder(VARIANT project, VARIANT folder, VARIANT) override {
+    Log({"AddFileToFolder", 0, VariantText(project), VariantText(folder), ""});
+    return S_OK;
+  }
   HRESULT DrawFileViewEx(LONG tree) override {
     Record("DrawFileViewEx");
     if (onDraw) onDraw(tree);
@@ -138,8 +149,14 @@ class FakeProjectService : public projhub::IService {
   HRESULT AddTarget(VARIANT, VARIANT, VARIANT) override { return Record("AddTarget"); }
   HRESULT RemoveTarget(VARIANT, VARIANT) override { return Record("RemoveTarget"); }
   HRESULT RemoveProject(VARIANT) override { return Record("RemoveProject"); }
-  HRESULT ReloadProject(VARIANT, VARIANT) override { return Record("ReloadProject"); }
-  HRESULT AddFolder(VARIANT, VARIANT, VARIANT) override { return Record("AddFolder"); }
+  HRESULT ReloadProject(VARIANT project, VARIANT) override {
+    Log({"ReloadProject", 0, VariantText(project), "", ""});
+    return reloadAnswer;
+  }
+  HRESULT AddFolder(VARIANT project, VARIANT parent, VARIANT folder) override {
+    Log({"AddFolder", 0, VariantText(project), VariantText(parent), VariantText(folder)});
+    return S_OK;
+  }
   HRESULT OpenWorkspace(VARIANT) override { return Record("OpenWorkspace"); }
   HRESULT CloseWorkspace() override { return Record("CloseWorkspace"); }
   HRESULT FindIncludeFile(LONG, BSTR, BSTR, BSTR*) override { return Record("FindIncludeFile"); }
@@ -271,6 +288,7 @@ class FakeProjectService : public projhub::IService {
   }
 
   std::map<LONG, std::string> projectData;
+  std::map<std::pair<LONG, std::string>, std::string> projectDataFor;  // (code, first argument)
   std::map<LONG, std::string> fileData;
   std::map<std::pair<LONG, LONG>, std::string> itemFileData;  // (code, item)
   std::map<LONG, std::string> itemPaths;
@@ -285,6 +303,7 @@ class FakeProjectService : public projhub::IService {
   LONG errorCode = 0;
   std::string errorText;
   HRESULT saveAnswer = S_OK;
+  HRESULT reloadAnswer = S_OK;
   std::function<void(LONG)> onPut;
   std::mutex lock;
   std::vector<ServiceCall> calls;

@@ -5,8 +5,11 @@
 
 #include <ctime>
 #include <string>
+#include <vector>
 
+#include "fakes.h"
 #include "fileinfo.h"
+#include "langtool.h"
 #include "prjsvc.h"
 #include "testkit/sandbox.h"
 #include "win/module.h"
@@ -55,6 +58,39 @@ TEST_F(FileTimeTextTest, MorningAndAfternoonFormatsAndMissingFile) {
   text = "old";
   treedesk::GetFileTimeText("", text, "C:\\Work");
   EXPECT_EQ(text, "");
+}
+
+TEST_F(FileTimeTextTest, ToolOfAFileFromTheLanguageTable) {
+  treedesk::LangTools().Clear();
+  treedesk::LangTools().Fill();
+  std::vector<const treedesk::CLangItem*> items;
+  EXPECT_EQ(treedesk::LangTools().FindByExtension("MAC", items), 2);
+  EXPECT_EQ(items[0]->program, "qrexpand*.exe");
+  EXPECT_EQ(items[1]->program, "qrmpp*.exe");
+  EXPECT_EQ(treedesk::LangTools().FindByExtension("h", items), 0);
+
+  // The family's first tool folder is searched before its second; a
+  // later tool of the extension counts only when an earlier one is missing.
+  sandbox().writeFile("first/bin/QRMPP2.EXE", "");
+  sandbox().writeFile("second/bin/qrexpand.exe", "");
+  sandbox().writeFile("second/bin/cc32.exe", "");
+  sandbox().writeFile("first/bin/cc16.exe", "");
+  tdtest::FakeProjectService service;
+  service.projectData[1002] = "C:\\first";
+  service.projectData[1001] = "C:\\second";
+  treedesk::CPrjSvc front;
+  front.project = &service;
+  struct Case {
+    const char* file;
+    const char* tool;
+  } cases[] = {{"C:\\w\\main.c", "cc16"}, {"m.mac", "qrexpand"}, {"x.app", "qrmpp2"}, {"readme.txt", ""},
+               {"lib.rel", ""}};
+  for (const auto& c : cases) {
+    std::string tool = "x";
+    EXPECT_EQ(treedesk::FindToolForFile(front, "app", c.file, tool), 1);
+    EXPECT_EQ(tool, c.tool) << c.file;
+  }
+  treedesk::LangTools().Clear();
 }
 
 }  // namespace

@@ -375,6 +375,56 @@ TEST_F(FileViewTest, ShiftClickSelectsRowsAndF1ShowsTheTopic) {
   svc.messageHelp = nullptr;
 }
 
+TEST_F(FileViewTest, KeyPressClosesTheLabelTip) {
+  HTREEITEM wide = view->InsertItem(std::string(200, 'n').c_str(), treedesk::kNodeSource, treedesk::kNodeSource + 1,
+                                    t.sources);
+  CRect label;
+  view->GetItemRect(wide, &label, TRUE);
+  AfxToolTip tip;
+  ASSERT_TRUE(AfxToolTipAt(view.get(), CPoint(label.left + 1, label.top + 1), tip));
+  EXPECT_TRUE(AfxToolTipShown());
+  view->SendMessage(WM_KEYDOWN, VK_DOWN, 0);
+  EXPECT_FALSE(AfxToolTipShown());
+  AfxToolTipAt(view.get(), CPoint(label.left + 1, label.top + 1), tip);
+  view->SendMessage(WM_SYSKEYDOWN, VK_MENU, 0);
+  EXPECT_FALSE(AfxToolTipShown());
+}
+
+TEST_F(FileViewTest, FunctionNodeOpensItsSourceAtItsLine) {
+  tdtest::FakeSources sources;
+  projhub::CFunctionItemInfo info;
+  info.m_place.m_path = "C:\\W\\main.c";
+  info.m_place.m_line = 12;
+  info.m_pData = &info.m_place;
+  view->SetItemData(t.function, reinterpret_cast<DWORD_PTR>(&info));
+  DWORD flags = 0;
+  EXPECT_FALSE(view->NodeFlags(t.function, flags)) << "a function's record is no file record";
+
+  EXPECT_FALSE(view->OpenFunctionSource(t.function, false)) << "no source editor";
+  svc.sources = &sources;
+  struct Case {
+    SHORT external;
+    bool alt;
+    const char* opened;
+  } cases[] = {{0, false, "7|C:\\W\\main.c|12|-1"},
+               {1, false, "8|C:\\W\\main.c|12|-1"},
+               {0, true, "8|C:\\W\\main.c|12|-1"},
+               {1, true, "7|C:\\W\\main.c|12|-1"}};
+  for (const auto& c : cases) {
+    sources.opened.clear();
+    svc.readExternalEditor = [&c] { return c.external; };
+    EXPECT_TRUE(view->OpenFunctionSource(t.function, c.alt));
+    EXPECT_EQ(sources.opened, (std::vector<std::string>{c.opened})) << c.external << c.alt;
+  }
+  // A node without a record, and a file node, open nothing.
+  sources.opened.clear();
+  EXPECT_FALSE(view->OpenFunctionSource(t.mainC, false));
+  view->SetItemData(t.function, 0);
+  EXPECT_FALSE(view->OpenFunctionSource(t.function, false));
+  EXPECT_TRUE(sources.opened.empty());
+  svc.sources = nullptr;
+}
+
 class NodeDrawingTest : public FileViewTest {
  protected:
   void SetUp() override {

@@ -130,7 +130,12 @@ class FakeSources : public StackDispatch<textdesk::ISourceService> {
   HRESULT put_WindowType(SHORT) override { return S_OK; }
   HRESULT get_WindowRecycle(SHORT*) override { return S_OK; }
   HRESULT put_WindowRecycle(SHORT) override { return S_OK; }
-  HRESULT OpenSource(SHORT, BSTR, BSTR, LONG, LONG) override { return S_OK; }
+  HRESULT OpenSource(SHORT kind, BSTR path, BSTR, LONG line, LONG address) override {
+    opened.push_back(std::to_string(kind) + "|" + zo::AnsiFromBstr(path) + "|" + std::to_string(line) + "|" +
+                     std::to_string(address));
+    return S_OK;
+  }
+  std::vector<std::string> opened;
   HRESULT get_ActiveLineAddress(LONG*) override { return S_OK; }
   HRESULT RealLine(BSTR, LONG, LONG*) override { return S_OK; }
   HRESULT Jump(BSTR, LONG) override { return S_OK; }

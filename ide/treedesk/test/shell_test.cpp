@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "oleaut/ccomvariant.h"
 #include "oleaut/safearray.h"
+#include "dependencyview.h"
+#include "kitbag/settings.h"
 #include "partner_fakes.h"
+#include "sampletree.h"
 #include "shell.h"
 #include "testkit/sandbox.h"
 #include "win/module.h"
@@ -306,6 +310,195 @@ TEST_F(ServiceTest, BuildEndEventsRegisterTheWatchesAgain) {
   EXPECT_EQ(command->OnNotify(4110, CComVariant(), CComVariant()), S_FALSE);
   build.building = 0;
   EXPECT_EQ(command->OnNotify(4112, CComVariant(), CComVariant()), S_OK);
+}
+
+TEST_F(ServiceTest, DependencyViewEventsFollowTheSetting) {
+  service.projectData[52] = "Work";
+  service.projectData[4] = "Sample.zep;";
+  ASSERT_TRUE(SetRegInt("DependencyView", 1));
+  EXPECT_EQ(command->OnNotify(0x3043, CComVariant(), CComVariant()), S_OK);
+  ASSERT_NE(front->DependencyView(), nullptr);
+  EXPECT_EQ(front->DependencyView()->NodeText(front->DependencyView()->GetRootItem()), "Sample.zep");
+  ASSERT_TRUE(SetRegInt("DependencyView", 0));
+  EXPECT_EQ(command->OnNotify(0x3204, CComVariant(), CComVariant()), S_OK);
+  EXPECT_EQ(front->DependencyView(), nullptr);
+}
+
+TEST_F(ServiceTest, AbsoluteProjectBuild) {
+  front->projects.push_back("img.abs");
+  front->projectConfigurations.push_back("Debug");
+  service.projectData[131] = "C:\\W\\img\\img.mak";
+  struct Case {
+    const char* project;
+    const char* target;  // query 113's answer
+    bool written;        // the target file exists
+    HRESULT hr;
+    LONG code;
+  } cases[] = {
+      {"Sample.zep", "C:\\W\\a.abs", true, S_FALSE, treedesk::kErrNotAbsProject},
+      {"IMG.ABS", "C:\\W\\missing.abs", false, S_FALSE, treedesk::kErrAbsTargetMissing},
+      {"img.abs", "C:\\W\\img.abs", true, S_OK, 0},
+      {"other.abs", "C:\\W\\img.abs", true, S_FALSE, treedesk::kErrNoSuchProject},
+  };
+  sandbox().writeFile("W/img.abs", "");
+  sandbox().writeFile("W/a.abs", "");
+  for (const auto& c : cases) {
+    build.requests.clear();
+    service.projectData[113] = c.target;
+    CComBSTR name(c.project), empty("");
+    EXPECT_EQ(svc->BuildAbsoluteProject(name.m_str, empty.m_str), c.hr) << c.project;
+    EXPECT_EQ(LastCode(), c.code) << c.project;
+    EXPECT_EQ(build.requests.empty(), c.hr != S_OK) << c.project;
+  }
+}
+
+TEST_F(ServiceTest, ReloadProjectNeedsTheActiveConfiguration) {
+  CComBSTR lib("lib"), sample("sample.zep");
+  EXPECT_EQ(svc->ReloadProject(lib.m_str), S_FALSE);
+  EXPECT_EQ(LastCode(), treedesk::kErrNoSuchConfiguration);
+  EXPECT_TRUE(service.CallsNamed("ReloadProject").empty());
+  EXPECT_EQ(svc->ReloadProject(sample.m_str), S_OK);
+  ASSERT_EQ(service.CallsNamed("ReloadProject").size(), 1u);
+  EXPECT_EQ(service.CallsNamed("ReloadProject")[0].first, "Sample.zep");
+  service.reloadAnswer = S_FALSE;
+  service.errorCode = 0x40021777;
+  service.errorText = "cannot read the project";
+  EXPECT_EQ(svc->ReloadProject(sample.m_str), S_FALSE);
+  EXPECT_EQ(LastCode(), 0x40021777);
+}
+
+class ServiceEditTest : public ServiceTest {
+ protected:
+  void SetUp() override {
+    ServiceTest::SetUp();
+    frame = std::make_unique<CWnd>();
+    ASSERT_TRUE(frame->CreateEx(0, AfxRegisterWndClass(0), "frame", WS_POPUP | WS_VISIBLE, CRect(0, 0, 400, 600),
+                                nullptr, 0));
+    view = std::make_unique<treedesk::CFileView>();
+    view->front = front;
+    ASSERT_TRUE(view->CreateView(frame.get(), treedesk::kFileViewControlId));
+    treedesk::SetFileView(view.get());
+    t = tdtest::FillSampleTree(*view, service);
+    service.projectData[50] = "C:\\W\\Main.zbp";
+    service.projectData[121] = "c;asm";
+  }
+  void TearDown() override {
+    treedesk::SetFileView(nullptr);
+    view.reset();
+    frame->DestroyWindow();
+    ServiceTest::TearDown();
+  }
+  std::vector<std::string> Children(HTREEITEM parent) {
+    std::vector<std::string> out;
+    for (HTREEITEM c = view->GetChildItem(parent); c; c = view->GetNextSiblingItem(c)) out.push_back(view->NodeText(c));
+    return out;
+  }
+  std::unique_ptr<CWnd> frame;
+  std::unique_ptr<treedesk::CFileView> view;
+  tdtest::SampleTree t;
+};
+
+TEST_F(ServiceEditTest, AddAndRemoveFiles) {
+  CComBSTR main("Main"), sources("Sources"), none(""), added("new.c"), missing("gone.c"), notes("doc\\notes.txt");
+  EXPECT_EQ(svc->AddFile(main.m_str, sources.m_str, missing.m_str), S_FALSE);
+  EXPECT_EQ(LastCode(), treedesk::kErrNoSuchFile);
+  EXPECT_EQ(svc->AddFile(main.m_str, sources.m_str, none.m_str), S_FALSE);
+  EXPECT_EQ(LastCode(), treedesk::kErrNoSuchFile);
+  EXPECT_TRUE(service.CallsNamed("AddFileToFolder").empty());
+
+  sandbox().writeFile("W/new.c", "");
+  ASSERT_EQ(svc->AddFile(main.m_str, sources.m_str, added.m_str), S_OK);
+  EXPECT_EQ(Children(t.sources), (std::vector<std::string>{"main.c", "util.asm", "new.c"}));
+  HTREEITEM item = view->GetSelectedItem();
+  EXPECT_EQ(view->NodeText(item), "new.c");
+  EXPECT_EQ(view->NodeKind(item), treedesk::kNodeCSource);
+  EXPECT_EQ(service.CallsNamed("SetItemText").size(), 1u);
+
+  // Without a folder the file goes where the project service put it; a
+  // file straight under the project goes before its dependency group.
+  sandbox().writeFile("W/doc/notes.txt", "");
+  service.projectData[114] = "";
+  ASSERT_EQ(svc->AddFile(main.m_str, none.m_str, notes.m_str), S_OK);
+  EXPECT_EQ(Children(t.main), (std::vector<std::string>{"Sources", "main.lcf", "notes.txt", "Dependencies", "lib"}));
+  EXPECT_EQ(view->NodeKind(view->GetSelectedItem()), treedesk::kNodeSource);
+
+  // Removing by path, then by bare name when the file lives elsewhere.
+  service.itemPaths[tdtest::Token(t.utilAsm)] = "C:\\W\\asm\\util.asm";
+  CComBSTR util("util.asm"), other("other.asm");
+  EXPECT_EQ(svc->RemoveFile(main.m_str, util.m_str), S_OK);
+  EXPECT_EQ(Children(t.sources), (std::vector<std::string>{"main.c", "new.c"}));
+  EXPECT_EQ(service.CallsNamed("DeleteItems").size(), 1u);
+  EXPECT_EQ(svc->RemoveFile(main.m_str, other.m_str), S_FALSE);
+  EXPECT_EQ(LastCode(), treedesk::kErrItemNotFound);
+}
+
+TEST_F(ServiceEditTest, FoldersGetUniqueNames) {
+  CComBSTR main("Main"), none(""), sources(" Sources "), filter("*.c"), bad("a;b");
+  ASSERT_EQ(svc->AddFolder(main.m_str, none.m_str, sources.m_str, filter.m_str), S_OK);
+  EXPECT_EQ(Children(t.main), (std::vector<std::string>{"Sources", "main.lcf", "Dependencies", "lib", "Sources No. 1"}));
+  auto folders = service.CallsNamed("AddFolder");
+  ASSERT_EQ(folders.size(), 1u);
+  EXPECT_EQ(folders[0].value, "Sources No. 1");
+  auto puts = service.CallsNamed("put_ProjectData");
+  ASSERT_EQ(puts.size(), 1u);
+  EXPECT_EQ(puts[0].code, 9);
+  EXPECT_EQ(puts[0].value, "*.c");
+
+  // Under a parent folder: after its leading folders (none here: last).
+  CComBSTR inner("Inner");
+  ASSERT_EQ(svc->AddFolder(main.m_str, sources.m_str, inner.m_str, none.m_str), S_OK);
+  EXPECT_EQ(Children(t.sources), (std::vector<std::string>{"main.c", "util.asm", "Inner"}));
+  EXPECT_EQ(svc->AddFolder(main.m_str, none.m_str, bad.m_str, none.m_str), S_FALSE);
+  EXPECT_EQ(svc->AddFolder(main.m_str, bad.m_str, inner.m_str, none.m_str), S_FALSE);
+  EXPECT_EQ(service.CallsNamed("AddFolder").size(), 2u) << "a name holding \";\" is never sent";
+
+  // Renaming keeps names unique and refuses ";".
+  CComBSTR plain("Sources"), renamed("Inner");
+  ASSERT_EQ(svc->RenameFolder(main.m_str, plain.m_str, renamed.m_str), S_OK);
+  EXPECT_EQ(view->NodeText(t.sources), "Inner No. 1");
+  EXPECT_EQ(svc->RenameFolder(main.m_str, renamed.m_str, bad.m_str), S_FALSE);
+  EXPECT_EQ(LastCode(), treedesk::kErrSemicolonInName);
+  // An empty name is the reserved one: refused with a message.
+  tdtest::FakeMessageHelp help;
+  front->messageHelp = &help;
+  EXPECT_EQ(svc->RenameFolder(main.m_str, renamed.m_str, none.m_str), S_FALSE);
+  ASSERT_EQ(help.boxes.size(), 1u);
+  EXPECT_EQ(help.boxes[0].text, "The folder name \"\" cannot be used.");
+  EXPECT_EQ(help.boxes[0].helpId, 0x10030008);
+  front->messageHelp = nullptr;
+  EXPECT_EQ(view->NodeText(t.sources), "Inner No. 1");
+
+  CComBSTR gone("Gone"), inner1("Inner No. 1");
+  EXPECT_EQ(svc->RemoveFolder(main.m_str, gone.m_str), S_FALSE);
+  EXPECT_EQ(svc->RemoveFolder(main.m_str, inner1.m_str), S_OK);
+  EXPECT_EQ(Children(t.main), (std::vector<std::string>{"main.lcf", "Dependencies", "lib", "Sources No. 1"}));
+}
+
+TEST_F(ServiceEditTest, CompileAndDependencyCommandsFollowTheSelection) {
+  auto enabled = [&](LONG id) {
+    LONG flags = -1;
+    command->QueryCmdUI(id, &flags, nullptr);
+    return flags;
+  };
+  view->workspaceOpen = 1;
+  view->SetSelected(t.mainC, TRUE);
+  EXPECT_EQ(enabled(36704), 1);
+  EXPECT_EQ(enabled(36610), 1);
+  EXPECT_EQ(enabled(36709), 1);
+  EXPECT_EQ(enabled(36725), 1);
+  view->SetSelected(t.libC, TRUE);
+  EXPECT_EQ(enabled(36704), 0) << "one source at a time";
+  view->ClearSelection();
+  view->SetSelected(t.utilAsm, TRUE);
+  EXPECT_EQ(enabled(36704), 0) << "not a C source";
+  view->SetSelected(t.utilAsm, FALSE);
+  view->SetSelected(t.mainC, TRUE);
+  build.building = 1;
+  EXPECT_EQ(enabled(36704), 0);
+  EXPECT_EQ(enabled(36709), 0);
+  // Dialogs that are not part of this build stay disabled.
+  build.building = 0;
+  for (LONG id : {36707, 36708, 36710, 36712, 36713, 36715, 36716}) EXPECT_EQ(enabled(id), 0) << id;
 }
 
 }  // namespace

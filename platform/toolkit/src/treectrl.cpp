@@ -27,11 +27,40 @@ SECTreeCtrl::SECTreeCtrl() { m_columns.push_back(Column()); }
 SECTreeCtrl::~SECTreeCtrl() = default;
 
 void SECTreeCtrl::OnDestroy() {
+  if (m_dwListStyleEx & TVXS_EX_LABELTIPS) AfxEnableToolTips(this, nullptr, FALSE);
   m_texts.clear();
   m_selected.clear();
   m_userStates.clear();
   m_nodes.clear();
   CTreeCtrl::OnDestroy();
+}
+
+// ---------------------------------------------------------------------------
+// Label tips
+
+void SECTreeCtrl::SetListCtrlStyleEx(DWORD dwAdd, DWORD dwRemove) {
+  m_dwListStyleEx = (m_dwListStyleEx & ~dwRemove) | dwAdd;
+  if (m_hWnd) AfxEnableToolTips(this, &m_labelTips, (m_dwListStyleEx & TVXS_EX_LABELTIPS) != 0);
+}
+
+void SECTreeCtrl::CloseLabelTip() {
+  if (m_dwListStyleEx & TVXS_EX_LABELTIPS) AfxCancelToolTips(TRUE);
+}
+
+INT_PTR SECTreeCtrl::LabelTips::OnToolHitTest(CPoint point, TOOLINFO* pTI) {
+  UINT where = 0;
+  HTREEITEM item = m_tree.HitTest(point, &where);
+  if (!item || !(where & TVHT_ONITEMLABEL)) return -1;
+  CRect label, client;
+  m_tree.GetItemRect(item, &label, TRUE);
+  m_tree.GetClientRect(&client);
+  if (label.right <= client.right) return -1;
+  m_text = m_tree.GetItemText(item).str();
+  pTI->hwnd = m_tree.m_hWnd;
+  pTI->uId = static_cast<UINT_PTR>(Key(item));
+  pTI->uFlags |= TTF_NOTBUTTON;
+  pTI->lpszText = const_cast<LPSTR>(m_text.c_str());
+  return 1;
 }
 
 // ---------------------------------------------------------------------------

@@ -245,3 +245,28 @@ TEST_F(ToolkitTreeCtrl, VisibleRowsAreDrawnWithTheirStates) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ToolkitTreeCtrl, LabelTipsShowCutLabelsAndCloseOnRequest) {
+  HTREEITEM wide = tree.InsertItem(std::string(120, 'w').c_str());
+  CRect shortLabel, wideLabel;
+  tree.GetItemRect(b, &shortLabel, TRUE);
+  tree.GetItemRect(wide, &wideLabel, TRUE);
+  const CPoint onShort(shortLabel.left + 1, shortLabel.top + 1), onWide(wideLabel.left + 1, wideLabel.top + 1);
+  AfxToolTip tip;
+  EXPECT_FALSE(AfxToolTipAt(&tree, onWide, tip)) << "off until the style is set";
+
+  tree.SetListCtrlStyleEx(TVXS_EX_LABELTIPS);
+  EXPECT_FALSE(AfxToolTipAt(&tree, onShort, tip)) << "a whole label needs no tip";
+  ASSERT_TRUE(AfxToolTipAt(&tree, onWide, tip));
+  EXPECT_EQ(std::string(tip.text), std::string(120, 'w'));
+  EXPECT_TRUE(AfxToolTipShown());
+  tree.CloseLabelTip();
+  EXPECT_FALSE(AfxToolTipShown());
+
+  tree.SetListCtrlStyleEx(0, TVXS_EX_LABELTIPS);
+  EXPECT_FALSE(AfxToolTipAt(&tree, onWide, tip));
+}
+
+}  // namespace

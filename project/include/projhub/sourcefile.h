@@ -77,6 +77,18 @@ class CBuilderFileInfo {
   DWORD m_flags = 0;
 };
 
+// Where a function of the function tree is defined.
+struct CFunctionPlace {
+  std::string m_path;
+  int m_line = 0;
+};
+
+// The record of a function node: m_pData points to its place.
+class CFunctionItemInfo : public CBuilderFileInfo {
+ public:
+  CFunctionPlace m_place;
+};
+
 // The project service's custom event pool, which the sources ask for the
 // events registered for their extensions (not owned; NULL: none).
 void SetSourceEventPool(const CCustomEventData* pool);

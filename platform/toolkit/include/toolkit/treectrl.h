@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "mfc/ctrl.h"
+#include "mfc/tooltips.h"
 
 class CDC;
 
@@ -35,6 +36,11 @@ struct SECTreePaintContext {
 #define TVXS_MULTISEL 0x00100000L
 #define TVXS_FULLROWSELECT 0x00400000L
 #define TVXS_HORZLINES 0x02000000L
+
+// Extended list styles (SetListCtrlStyleEx).
+// A row whose label the window's right edge cuts off shows its whole text
+// as a tip (the framework's tool tips).
+#define TVXS_EX_LABELTIPS 0x00100000L
 
 // The record the control keeps for each row (made by the control's node
 // factory, SECTreeCtrl::CreateTreeNode, when the row is inserted; deleted
@@ -67,6 +73,12 @@ class SECTreeCtrl : public CTreeCtrl {
   void SetListCtrlStyle(DWORD dwAdd, DWORD dwRemove = 0) { m_dwListStyle = (m_dwListStyle & ~dwRemove) | dwAdd; }
   DWORD GetListCtrlStyle() const { return m_dwListStyle; }
   BOOL IsMultiSelect() const { return (m_dwListStyle & TVXS_MULTISEL) != 0; }
+  // Extended list styles; label tips take effect on the window that
+  // exists when they are set.
+  void SetListCtrlStyleEx(DWORD dwAdd, DWORD dwRemove = 0);
+  DWORD GetListCtrlStyleEx() const { return m_dwListStyleEx; }
+  // Hides a shown label tip (as a key press does before its key is handled).
+  void CloseLabelTip();
 
   // Columns.  Column 0 always exists (the tree); InsertColumn puts others
   // at nCol (1 .. count) and answers the index, -1 when refused.
@@ -163,6 +175,18 @@ class SECTreeCtrl : public CTreeCtrl {
   std::map<std::uint32_t, DWORD> m_userStates;
   std::map<std::uint32_t, std::unique_ptr<SECTreeNode>> m_nodes;
   DWORD m_dwListStyle = 0;
+  DWORD m_dwListStyleEx = 0;
+  // The hit test of the label tips.
+  class LabelTips : public CToolHitTester {
+   public:
+    explicit LabelTips(SECTreeCtrl& tree) : m_tree(tree) {}
+    INT_PTR OnToolHitTest(CPoint point, TOOLINFO* pTI) override;
+
+   private:
+    SECTreeCtrl& m_tree;
+    std::string m_text;
+  };
+  LabelTips m_labelTips{*this};
   HTREEITEM m_hEditItem;
   int m_nEditCol = -1;
   CWnd m_wndEdit;
