@@ -145,6 +145,15 @@ class Induction {
            ldirLoop1(test, move, up, one && up ? ";Loop-LDIR0 " : ";Loop-LDIR1 ");
   }
 
+  // The block move of bytes from where us points to where ud points.
+  static void MoveThrough(Code* move, Sym* ud, Sym* us, std::int64_t bytes) {
+    move->re = UtempLeaf(ud);
+    move->re.kind |= kIndirect;
+    move->a1 = UtempLeaf(us);
+    move->a1.kind |= kIndirect;
+    move->bytes = static_cast<std::int32_t>(bytes);
+  }
+
   // The codes from the loop body's first to the test, when they run
   // straight on (no label or jump between).
   std::vector<Code*> straightBody(const Code* test) {
@@ -218,11 +227,7 @@ class Induction {
     // Out of the list and back, so that the use counts follow the leaves.
     Code* at = move->next;
     DelCode(g_, move);
-    move->re = UtempLeaf(ud);
-    move->re.kind |= kIndirect;
-    move->a1 = UtempLeaf(us);
-    move->a1.kind |= kIndirect;
-    move->bytes = static_cast<std::int32_t>(n * s);
+    MoveThrough(move, ud, us, n * s);
     InsCodeBefore(g_, move, at);
     for (Code* c : {codes[0], codes[1], inc_, codes[4], codes[5], test}) DelCode(g_, c);
     trace(tag, move);
@@ -260,11 +265,7 @@ class Induction {
     std::int64_t n = moveCount(test, up, z);
     if (!n) return false;
     Code* block = NewFlowCode(g_, up ? kLdir : kIndOpLddr);
-    block->re = UtempLeaf(ud);
-    block->re.kind |= kIndirect;
-    block->a1 = UtempLeaf(us);
-    block->a1.kind |= kIndirect;
-    block->bytes = static_cast<std::int32_t>(n * z);
+    MoveThrough(block, ud, us, n * z);
     InsCodeBefore(g_, block, move);
     for (Code* c : {codes[0], codes[1], move, inc_, codes[4], codes[5], test}) DelCode(g_, c);
     trace(";Loop-LDIR0 ", block);

@@ -16,18 +16,10 @@ const std::string kIndVars = "\tI1,\"i\",6,1,1\n\tI2,\"s\",6,1,1\n\tI5,\"r\",38,
 
 // for (i = 0; i < 10; i++) { head; if (a) s++; tail } with i dead after it.
 L IndLoop(const std::string& head, const std::string& tail, std::string* trace, const std::string& after = "") {
-  FlowUnit u(kIndVars + "=,I2,#0\n=,I1,#0\n<,I1,#10,T1\nFALSE,T1,,L1\nLAB,L2\n" + head +
-                 "!=,P1,#0,T3\nFALSE,T3,,L3\n+,I2,#1,I2\nLAB,L3\n" + tail + "+,I1,#1,I1\n<,I1,#10,T2\nTRUE,T2,,L2\n"
-                 "LAB,L1\n" + after + "=,A,I2\n",
-             {"-zim"});
-  EXPECT_EQ(u.status(), 0) << u.messages();
-  int status = u.guard([&] {
-    qrgen::MakeBlock(u.gen(), false);
-    qrgen::MakeLoop(u.gen());
-  });
-  EXPECT_EQ(status, 0) << u.messages();
-  *trace = u.output();
-  return u.codes();
+  return RunOnBlocks(kIndVars + "=,I2,#0\n=,I1,#0\n<,I1,#10,T1\nFALSE,T1,,L1\nLAB,L2\n" + head +
+                         "!=,P1,#0,T3\nFALSE,T3,,L3\n+,I2,#1,I2\nLAB,L3\n" + tail +
+                         "+,I1,#1,I1\n<,I1,#10,T2\nTRUE,T2,,L2\nLAB,L1\n" + after + "=,A,I2\n",
+                     [](qrgen::Gen& g) { qrgen::MakeLoop(g); }, trace);
 }
 
 bool Has(const L& codes, const std::string& code) { return std::find(codes.begin(), codes.end(), code) != codes.end(); }
@@ -59,17 +51,10 @@ TEST(QrgenInductionBlocks, WhatDoesNotRunOnEveryPassIsLeftAlone) {
   // The store only in the arm of the branch: no stepped pointer, and the
   // counter keeps its test.
   std::string trace;
-  FlowUnit u(kIndVars + "=,I1,#0\n<,I1,#10,T1\nFALSE,T1,,L1\nLAB,L2\n!=,P1,#0,T3\nFALSE,T3,,L3\n" + kStoreElement +
-                 "LAB,L3\n+,I1,#1,I1\n<,I1,#10,T2\nTRUE,T2,,L2\nLAB,L1\n",
-             {"-zim"});
-  ASSERT_EQ(u.status(), 0) << u.messages();
-  EXPECT_EQ(u.guard([&] {
-    qrgen::MakeBlock(u.gen(), false);
-    qrgen::MakeLoop(u.gen());
-  }),
-            0);
-  L codes = u.codes();
-  EXPECT_FALSE(Contains(u.output(), ";Loop-NorInd ")) << u.output();
+  L codes = RunOnBlocks(kIndVars + "=,I1,#0\n<,I1,#10,T1\nFALSE,T1,,L1\nLAB,L2\n!=,P1,#0,T3\nFALSE,T3,,L3\n" +
+                            kStoreElement + "LAB,L3\n+,I1,#1,I1\n<,I1,#10,T2\nTRUE,T2,,L2\nLAB,L1\n",
+                        [](qrgen::Gen& g) { qrgen::MakeLoop(g); }, &trace);
+  EXPECT_FALSE(Contains(trace, ";Loop-NorInd ")) << trace;
   EXPECT_TRUE(Has(codes, "I1(SINT) += # 1")) << testing::PrintToString(codes);
   EXPECT_TRUE(Has(codes, "L2 BLT I1(SINT),# 10")) << testing::PrintToString(codes);
   // The index read after the loop keeps the counter and its test, though
@@ -133,13 +118,7 @@ TEST_F(QrgenBlockMoveLoops, CountedElementCopiesBecomeOneBlockMove) {
 
 TEST_F(QrgenBlockMoveLoops, TheUnitAssemblesCleanly) {
   write("unit.ir", GenData("induction.ir"));
-  Result r = run({"-O3", "unit.ir", "unit.asm"});
-  ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.err, "");
-  ExpectGolden("asm_induction_o3.asm", read("unit.asm"));
-  Result a = assemble({"-zc", "unit.asm"});
-  EXPECT_EQ(a.status, 0) << a.out << a.err;
-  EXPECT_FALSE(Contains(a.out + a.err, "qrtrans-")) << a.out << a.err;
+  ExpectGoldenAssembles({"-O3"}, "asm_induction_o3.asm");
 }
 
 }  // namespace qrgen_test

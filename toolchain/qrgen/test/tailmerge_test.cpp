@@ -90,13 +90,7 @@ TEST_F(QrgenTailMergeUnit, ArmsDifferingInAVariableShareOneCopy) {
   // One product in tm and in tp; tk's arms, whose constants differ, keep
   // theirs.
   EXPECT_EQ(Count(listing, "\tmuls\t"), 4) << listing;
-  r = run({"-O2", "unit.ir", "unit.asm"});
-  ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.err, "");
-  ExpectGolden("asm_tailmerge_o2.asm", read("unit.asm"));
-  Result a = assemble({"-zc", "unit.asm"});
-  EXPECT_EQ(a.status, 0) << a.out << a.err;
-  EXPECT_FALSE(Contains(a.out + a.err, "qrtrans-")) << a.out << a.err;
+  ExpectGoldenAssembles({"-O2"}, "asm_tailmerge_o2.asm");
 }
 
 }  // namespace qrgen_test
