@@ -2,7 +2,7 @@
    copies counted up and down, loops of several blocks, tail-merged arms and
    a switch on a known value compute into result[], the same at every
    level (test/run/runcheck_test.cpp runs it on the Vorn interpreter). */
-int result[16];
+int result[20];
 struct pt { int x, y, z; };
 struct pt ps[6], pd[6];
 short ws[8], wd[8];
@@ -18,6 +18,30 @@ int sel(int c) { int i; int s = 0; for (i = 0; i < 10; i++) { tab[i] = i; if (ta
 int tm(int c, int a, int b, int d) { int x; if (c) x = a * 3 + d; else x = b * 3 + d; return x; }
 int tp(int c, int *p, int *q) { int x; if (c) { x = (*p + 1) * c; g = x; } else { x = (*q + 1) * c; g = x; } return x; }
 int known(int c) { int k = 2; int r; if (c) g++; switch (k) { case 0: r = 5; break; case 1: r = 9; g++; break; case 2: r = 7; break; case 3: r = 1; g--; break; case 4: r = 3; break; default: r = 0; } return r; }
+int a1, b1;
+int either(int n, int *v) { int i, s = 0; for (i = 0; i < n; i++) { if (a1 == 1 || b1 == 2) s += v[i]; } return s; }
+int both(int n, int *v, int k) { int i, s = 0; for (i = 0; i < n; i++) { if (k > 3 && a1 != 0) s += v[i]; s++; } return s; }
+int acc(int a, int b, int n) { int s = 0; int i = 0; while (i < n) { s += a * b; i++; } return s; }
+int pick(int n)
+{
+    int r;
+    switch (n) {
+    case 0: r = 5; break;
+    case 1: r = 9; break;
+    case 2: r = 7; break;
+    case 3: r = 3; break;
+    case 4: r = 11; break;
+    case 5: r = 2; break;
+    case 6: r = 8; break;
+    case 7: r = 4; break;
+    default: r = 0;
+    }
+    return r;
+}
+int heads(int c) { int x; if (c) { x = 1; cnt++; } else { x = 1; cnt--; } return x + cnt; }
+int once(void) { int i = 0; do { g += i + 3; i++; } while (i < 1); return g; }
+int arms(int x, int y, int c) { int a; if (c) a = x + y; else a = (x + y) * 3; return a; }
+int never(int z, int c) { int x = 0; int y = 1; if (c) y = z / x; return y; }
 int check(void)
 {
     int i, s;
@@ -44,6 +68,22 @@ int check(void)
     result[6] = tp(1, &u, &v) + tp(0, &u, &v) * 100;
     g = 0;
     result[7] = known(1) * 10 + g;
-    result[8] = 12345;
+    for (i = 0; i < 10; i++) tab[i] = i + 1;
+    a1 = 0; b1 = 2;
+    result[8] = either(10, tab) + either(4, tab) * 100;
+    a1 = 1;
+    result[9] = both(10, tab, 5) + both(10, tab, 2) * 100;
+    result[10] = acc(3, 4, 5) + acc(3, 4, 0) * 100;
+    s = 0;
+    for (i = -1; i < 10; i++) s = s % 1000 * 3 + pick(i);
+    result[11] = s;
+    cnt = 5;
+    s = heads(1);
+    result[12] = s * 100 + heads(0);
+    g = 4;
+    result[13] = once();
+    result[14] = arms(2, 3, 1) + arms(2, 3, 0) * 100;
+    result[15] = never(8, 0);
+    result[16] = 12345;
     return 0;
 }
