@@ -45,10 +45,14 @@ class CopyPropagator {
       for (int k = 0; k < b->codeCount && c; ++k, c = c->next) {
         int n = OpNum(c->op);
         if (n >= kJmp) continue;
+        if (n == kSwitch) {
+          if (decideSwitch(c)) break;
+          continue;
+        }
         bool changed = false;
-        if (HasA1(c) && IsVarLeaf(c->a1) && c->a1.def && n != kOpBfins && n != kAddr && n != kCcall && n != kAcall)
-          changed |= copyLeaf(c, 1);
-        if (HasA2(c) && IsVarLeaf(c->a2) && c->a2.def) changed |= copyLeaf(c, 2);
+        if (HasA1(c) && IsVarLeaf(c->a1) && n != kOpBfins && n != kAddr && n != kCcall && n != kAcall)
+          changed |= c->a1.def ? copyLeaf(c, 1) : globalConst(c, 1);
+        if (HasA2(c) && IsVarLeaf(c->a2)) changed |= c->a2.def ? copyLeaf(c, 2) : globalConst(c, 2);
         if (!changed) continue;
         CopyTrace(g_, ";Copy-Nor1 ", c);
         simplify(c);
@@ -72,34 +76,113 @@ class CopyPropagator {
     return true;
   }
 
+  // The constant of the copy d takes the place of the use, narrowed to the
+  // variable's type (in the copy too).
+  bool constantInto(Code* c, int pos, const Code* d) {
+    Leaf& use = pos == 1 ? c->a1 : c->a2;
+    int n = OpNum(c->op);
+    if (use.kind & (kIndirect | kAddressOf)) return false;
+    // A known zero never becomes a divisor: the division may never run.
+    if (d->a1.value == 0 && ((pos == 2 && (n == kOpDivide || n == kOpModulo)) ||
+                             (pos == 1 && (n == kOpDivAssign || n == kOpModAssign)) || n == kAricall))
+      return false;
+    Leaf value = narrowedConstant(d, use.sym);
+    CopyTrace(g_, ";Copy-Nor0 ", d);
+    use = value;
+    use.def = nullptr;
+    return true;
+  }
+
+  static Leaf narrowedConstant(const Code* d, const Sym* v) {
+    int tc = TypeCode(v->word);
+    Leaf value = d->a1;
+    if (tc == 1 || tc == 2 || tc == 5 || tc == 6) {
+      std::uint16_t kind = IntConstKind(tc);
+      value.value = Narrowed(d->a1.value, tc);
+      if (kind) value.kind = kind;
+      Code* dw = const_cast<Code*>(d);
+      dw->a1.value = value.value;
+      dw->a1.kind = value.kind;
+    }
+    return value;
+  }
+
+  static bool ConstantCopy(const Code* d, const Sym* v) {
+    int dn = OpNum(d->op);
+    return (dn == kAssign || dn == kConv) && IsPlainVarLeaf(d->re) && d->re.sym == v && IsIntConstLeaf(d->a1);
+  }
+
+  // The copy of a constant that alone defines what a use of v in c's block
+  // reads, from a block that every path to it passes: v is a private
+  // local, not set in c's block before c.
+  const Code* reachingConstant(const Code* c, const Leaf& use) {
+    if (!IsPlainVarLeaf(use) || !PrivateVar(use.sym) || (use.sym->word & 0x2020)) return nullptr;
+    // Temporaries (among them the utemps other passes routed values
+    // through) take a constant only where it decides a branch or a switch.
+    int n = OpNum(c->op);
+    if (use.sym->kind == SymKind::kTemp && !(n >= kBle && n <= kBne) && n != kSwitch) return nullptr;
+    Block* b = BlockOf(c);
+    if (!b || !b->dIn || !b->dominator) return nullptr;
+    const Code* last = nullptr;
+    for (const Code* x = b->codeStart; x && x != c; x = x->next)
+      if ((x->op & kWritesRe) && IsVarLeaf(x->re) && x->re.sym == use.sym) last = x;
+    if (last) return ConstantCopy(last, use.sym) && Undisturbed(last, c, use.sym, nullptr) ? last : nullptr;
+    const DefRec* only = nullptr;
+    for (auto* d = static_cast<const DefRec*>(use.sym->list); d; d = d->next) {
+      if (!SetHas(b->dIn, d->number)) continue;
+      if (only) return nullptr;
+      only = d;
+    }
+    if (!only || !only->block || !SetHas(b->dominator, only->block->number)) return nullptr;
+    return ConstantCopy(only->code, use.sym) ? only->code : nullptr;
+  }
+
+  bool globalConst(Code* c, int pos) {
+    const Code* d = reachingConstant(c, pos == 1 ? c->a1 : c->a2);
+    return d && constantInto(c, pos, d);
+  }
+
+  // A SWITCH on a value known here becomes a jump to the case it selects,
+  // or to the default label.
+  bool decideSwitch(Code* c) {
+    const Leaf& v = c->re;
+    if (!IsPlainVarLeaf(v) || !PrivateVar(v.sym)) return false;
+    const Code* d = reachingConstant(c, v);
+    if (!d) return false;
+    Sym* value = v.sym;
+    int tc = TypeCode(value->word);
+    std::int32_t k = narrowedConstant(d, value).value;
+    std::uint16_t label = c->defaultLabel;
+    for (const SwitchRange* r = c->ranges; r; r = r->next) {
+      std::int64_t index = static_cast<std::int64_t>(k) - r->bound;
+      if (tc & 4) index = static_cast<std::uint32_t>(k - r->bound);
+      if (index >= 0 && index < r->count) {
+        label = r->cases[index].label;
+        break;
+      }
+    }
+    c->op = OpWord(kJmp);
+    c->re = Leaf();
+    c->re.kind = kLeafLabel;
+    c->re.value = label;
+    c->label = label;
+    c->ranges = nullptr;
+    c->caseCount = 0;
+    --value->uses;
+    CopyTrace(g_, ";Copy-ConstJMP ", c);
+    changed_ = true;
+    return true;
+  }
+
   bool copyLeaf(Code* c, int pos) {
     Leaf& use = pos == 1 ? c->a1 : c->a2;
     const Code* d = use.def;
     if (!d || d == c || BlockOf(d) != BlockOf(c)) return false;
     int dn = OpNum(d->op);
     if ((dn != kAssign && dn != kConv) || !IsPlainVarLeaf(d->re) || d->re.sym != use.sym) return false;
-    int n = OpNum(c->op);
     if (IsIntConstLeaf(d->a1)) {
-      if (use.kind & (kIndirect | kAddressOf)) return false;
-      // A known zero never becomes a divisor: the division may never run.
-      if (d->a1.value == 0 && ((pos == 2 && (n == kOpDivide || n == kOpModulo)) ||
-                               (pos == 1 && (n == kOpDivAssign || n == kOpModAssign)) || n == kAricall))
-        return false;
       if (!Undisturbed(d, c, d->re.sym, nullptr)) return false;
-      int tc = TypeCode(use.sym->word);
-      Leaf value = d->a1;
-      if (tc == 1 || tc == 2 || tc == 5 || tc == 6) {
-        std::uint16_t kind = IntConstKind(tc);
-        value.value = Narrowed(d->a1.value, tc);
-        if (kind) value.kind = kind;
-        Code* dw = const_cast<Code*>(d);
-        dw->a1.value = value.value;
-        dw->a1.kind = value.kind;
-      }
-      CopyTrace(g_, ";Copy-Nor0 ", d);
-      use = value;
-      use.def = nullptr;
-      return true;
+      return constantInto(c, pos, d);
     }
     if (!IsPlainVarLeaf(d->a1) || !PrivateVar(d->a1.sym)) return false;
     Sym* src = d->a1.sym;
@@ -178,8 +261,11 @@ class CopyPropagator {
 
 void CopyOpt(Gen& g, int, int) {
   if (!HaveBlocks(g)) return;
-  FlowAnalysis(g, kFlowReaching | kFlowUseDefOnly);
+  // Reaching definitions and dominators: a constant copied in one block
+  // reaches the uses of the blocks it alone reaches.
+  FlowAnalysis(g, kFlowReaching | kFlowDefSets);
   if (!Flow(g).defCount) return;
+  MakeDominator(g);
   CopyPropagator copies(g);
   copies.run();
   if (!copies.changed_) return;

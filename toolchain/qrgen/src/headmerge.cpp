@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "alloc.h"
 #include "flow.h"
 #include "gen.h"
 #include "optpasses.h"
@@ -273,6 +274,99 @@ class Merger {
     return c;
   }
 
+  // A pair of leaves that differ between the copy dropped and the master
+  // copy: the master reads a utemp that each path sets before the run.
+  struct Differ {
+    Leaf* dropped;
+    Leaf* master;
+  };
+
+  // The temporaries a run defines for itself: the codes right before the
+  // starting code (a included) that define a temporary used once, in that
+  // code's block, going back.
+  static std::vector<Code*> DefiningRun(Code* a, const Block* b) {
+    std::vector<Code*> run{a};
+    for (Code* p = a->prev; p && BlockOf(p) == b && OpNum(p->op) != kLab; p = p->prev) {
+      if (!(p->op & kWritesRe) || !IsPlainVarLeaf(p->re) || p->re.sym->kind != SymKind::kTemp || p->re.sym->def != p)
+        break;
+      run.push_back(p);
+    }
+    return run;
+  }
+
+  // Operands that may differ: variables of one type read as they are or
+  // through a pointer of one type (the pointer is passed), neither volatile.
+  static bool Passable(const Leaf& a, const Leaf& m) {
+    if (!IsVarLeaf(a) || !IsVarLeaf(m) || a.kind != m.kind || (a.kind & (kAddressOf | kMemForm | kRegister))) return false;
+    if (OptVolatile(a.sym) || OptVolatile(m.sym)) return false;
+    return a.sym->word == m.sym->word;
+  }
+
+  // The run of the first n codes of da and dm (the starting codes first)
+  // matches when the codes agree but for temporaries each copy defines in
+  // the run for itself and for differing operands; answers the number of
+  // those, -1 when the run does not match.
+  int matchRun(const std::vector<Code*>& da, const std::vector<Code*>& dm, std::size_t n, std::vector<Differ>* out) {
+    std::vector<std::pair<const Sym*, const Sym*>> paired;
+    for (std::size_t k = 0; k < n; ++k) {
+      Code* a = da[k];
+      Code* m = dm[k];
+      if (a->op != m->op || !Mergeable(a) || !Mergeable(m)) return -1;
+      int op = OpNum(a->op);
+      if ((op == kBfext || op == kBfins) && (a->bfWidth != m->bfWidth || a->bfOffset != m->bfOffset ||
+                                             a->bfContainer != m->bfContainer || a->bfUnsigned != m->bfUnsigned))
+        return -1;
+      if (k == 0 ? !EqualLeaf(a->re, m->re) : (a->re.kind != m->re.kind || a->re.sym->word != m->re.sym->word))
+        return -1;
+      if (k) paired.push_back({a->re.sym, m->re.sym});
+    }
+    auto inRun = [&](const Sym* s, bool dropped) {
+      for (const auto& p : paired)
+        if ((dropped ? p.first : p.second) == s) return true;
+      return false;
+    };
+    int differ = 0;
+    out->clear();
+    for (std::size_t k = 0; k < n; ++k) {
+      Code* a = da[k];
+      Code* m = dm[k];
+      for (int w = 1; w <= 2; ++w) {
+        if (w == 1 ? !HasA1(a) : !HasA2(a)) continue;
+        Leaf& la = w == 1 ? a->a1 : a->a2;
+        Leaf& lm = w == 1 ? m->a1 : m->a2;
+        if (EqualLeaf(la, lm)) continue;
+        bool ta = IsVarLeaf(la) && inRun(la.sym, true), tm = IsVarLeaf(lm) && inRun(lm.sym, false);
+        if (ta || tm) {
+          // A temporary of the run: defined by the code at the same place
+          // in the other copy.
+          auto it = std::find(paired.begin(), paired.end(), std::pair<const Sym*, const Sym*>(la.sym, lm.sym));
+          if (!ta || !tm || it == paired.end() || la.kind != lm.kind) return -1;
+          continue;
+        }
+        if (!Passable(la, lm)) return -1;
+        out->push_back({&la, &lm});
+        ++differ;
+      }
+    }
+    // Each temporary of the run is read in it, where its copy reads the
+    // other's.
+    for (const auto& p : paired)
+      if (p.first->uses != 2 || p.second->uses != 2) return -1;
+    return differ;
+  }
+
+  // The longest run before a and m whose operands differ in at most half as
+  // many places as it has codes; answers its length (0 for none).
+  std::size_t differingRun(Code* a, Code* m, Block* e, Block* master, std::vector<Differ>* out) {
+    std::vector<Code*> da = DefiningRun(a, e), dm = DefiningRun(m, master);
+    for (std::size_t n = std::min(da.size(), dm.size()); n >= 1; --n) {
+      int b = matchRun(da, dm, n, out);
+      if (b >= 0 && static_cast<int>(n) >= 2 * b) return n;
+    }
+    out->clear();
+    return 0;
+  }
+
   void merge(Block* e, Block* master) {
     Code* a = RunEnd(e);
     Code* m = RunEnd(master);
@@ -286,14 +380,29 @@ class Merger {
       a = a == e->codeStart ? nullptr : a->prev;
       m = m == master->codeStart ? nullptr : m->prev;
     }
+    // Before the same codes, a run that computes alike from differing
+    // variables.
+    std::vector<Differ> differ;
+    if (a && m && BlockOf(a) == e && BlockOf(m) == master && a != m && OpNum(a->op) != kLab && OpNum(m->op) != kLab) {
+      std::vector<Code*> da = DefiningRun(a, e), dm = DefiningRun(m, master);
+      if (std::size_t n = differingRun(a, m, e, master, &differ)) {
+        start = da[n - 1];
+        masterStart = dm[n - 1];
+        ++k;
+      }
+    }
     if (!k) return;
     // The copy that stays is entered at its first code; a label right
     // before it serves.
     Code* before = masterStart->prev;
     std::uint16_t label;
-    if (before && OpNum(before->op) == kLab && BlockOf(before) == master) {
+    bool ownLabel = before && OpNum(before->op) == kLab && BlockOf(before) == master;
+    if (ownLabel && differ.empty()) {
       label = before->label;
     } else {
+      // With differing operands the master's own label (other jumps may
+      // come to it) stands in front of the copies into the utemps, and the
+      // dropped copy, which sets them itself, jumps behind them.
       Code* lab = OptNewLabel(g_);
       InsCodeBefore(g_, lab, masterStart);
       label = lab->label;
@@ -303,6 +412,29 @@ class Merger {
     jump->re.value = label;
     jump->label = label;
     InsCodeBefore(g_, jump, start);
+    Code* entry = masterStart->prev;  // the label the jump goes to
+    for (const Differ& d : differ) {
+      Leaf from = *d.master, other = *d.dropped;
+      bool through = (from.kind & kIndirect) != 0;
+      from.kind = static_cast<std::uint16_t>(from.kind & ~kIndirect);
+      other.kind = static_cast<std::uint16_t>(other.kind & ~kIndirect);
+      Sym* u = MakeUtemp(g_, from);
+      InsertNewCode(g_, entry, true, kAssign, UtempLeaf(u), from);
+      InsertNewCode(g_, jump, true, kAssign, UtempLeaf(u), other);
+      // The master code reads the utemp (through it for an indirect
+      // operand); out of the list and back so that the counts follow.
+      Code* c = nullptr;
+      for (Code* x = masterStart; x; x = x->next)
+        if (d.master == &x->a1 || d.master == &x->a2) {
+          c = x;
+          break;
+        }
+      Code* prev = c->prev;
+      DelCode(g_, c);
+      *d.master = UtempLeaf(u);
+      if (through) d.master->kind = static_cast<std::uint16_t>(d.master->kind | kIndirect);
+      InsCodeAfter(g_, c, prev);
+    }
     for (Code* c = start; c && c != jump;) {
       Code* next = c == e->codeLast ? nullptr : c->next;
       if (g_.opt.traceMode && OpNum(c->op) != kJmp && OpNum(c->op) != kEnd)
@@ -325,6 +457,9 @@ void HeadMerge(Gen& g) {
   if (!HaveBlocks(g)) return;
   FlowState& f = Flow(g);
   for (int i = 0; i < f.blockCount; ++i) f.blocks[i]->flag &= static_cast<std::uint16_t>(~0xF000);
+  // The temporaries used once and their defining codes, for tail runs
+  // whose operands differ.
+  SetTempDefCode(g);
   Merger merger(g);
   merger.heads();
   merger.tails();

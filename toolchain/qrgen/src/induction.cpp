@@ -114,7 +114,6 @@ class Induction {
       return false;
     }
     wrap_ = wraps(test);
-    if (l_.members.size() != 1) return true;
     family_.clear();
     familyVars_.assign(1, v_);
     collect();
@@ -125,8 +124,114 @@ class Induction {
     stepTemps();
     if (wrap_ || !test || test->unlinked || !vOnlyCounts(test)) return true;
     trace(";Loop-Judge0 ", test);
-    if (ldirLoop(test)) return false;
+    if (blockMove(test)) return false;
     if (!judge(test)) judge2(test);
+    return true;
+  }
+
+  // A counted element copy through two stepped pointers becomes one block
+  // move: ldirLoop0 for a one-block loop, ldirLoop1 for a loop of several
+  // blocks or a count-down loop whose element move is already a block move.
+  bool blockMove(Code* test) {
+    int tn = OpNum(test->op);
+    bool up = step_ == 1 && (tn == kBlt || tn == kBle), down = step_ == -1 && (tn == kBgt || tn == kBge);
+    if (!hasInit_ || (!up && !down)) return false;
+    bool one = l_.members.size() == 1;
+    if (one && ldirLoop(test)) return true;
+    // An element that is itself moved as a block (a structure) moves with
+    // all the others at once.
+    Code* move = inc_->prev;
+    return move && OpNum(move->op) == (up ? kLdir : kIndOpLddr) &&
+           ldirLoop1(test, move, up, one && up ? ";Loop-LDIR0 " : ";Loop-LDIR1 ");
+  }
+
+  // The block move of bytes from where us points to where ud points.
+  static void MoveThrough(Code* move, Sym* ud, Sym* us, std::int64_t bytes) {
+    move->re = UtempLeaf(ud);
+    move->re.kind |= kIndirect;
+    move->a1 = UtempLeaf(us);
+    move->a1.kind |= kIndirect;
+    move->bytes = static_cast<std::int32_t>(bytes);
+  }
+
+  // The codes from the loop body's first to the test, when they run
+  // straight on (no label or jump between).
+  std::vector<Code*> straightBody(const Code* test) {
+    std::vector<Code*> codes;
+    for (Code* c = l_.body(); c != test; c = c->next) {
+      if (!c || OpNum(c->op) == kLab || (c->op & kJumps) || !BlockOf(c) || !l_.member[BlockOf(c)->number]) return {};
+      codes.push_back(c);
+    }
+    return codes;
+  }
+
+  // The block move's count of elements, from the test; 0 when it moves
+  // nothing or more than the move's count register holds.
+  std::int64_t moveCount(const Code* test, bool up, std::int64_t size) const {
+    int tn = OpNum(test->op);
+    std::int64_t k = test->a2.value;
+    std::int64_t n = up ? k - init_ : init_ - k;
+    if (tn == kBle || tn == kBge) ++n;
+    // A block move of no bytes would move the whole memory on the target.
+    return n <= 0 || n * size > 0xFFFF ? 0 : n;
+  }
+
+  // The two copies of stepped pointers into temporaries that begin the
+  // body, the element move through them and the two steps after the
+  // increment: the utemps that the destination and the source step in.
+  bool copyShape(const std::vector<Code*>& codes, Code* move, std::int64_t size, bool up, Sym** ud, Sym** us) {
+    if (codes.size() != 6 || codes[2] != move || codes[3] != inc_) return false;
+    Code* copies[2] = {codes[0], codes[1]};
+    for (Code* c : copies) {
+      int n = OpNum(c->op);
+      if ((n != kAssign && n != kConv) || !IsPlainVarLeaf(c->re) || c->re.sym->kind != SymKind::kTemp ||
+          c->re.sym->uses != 2 || !IsPlainVarLeaf(c->a1) || !stepped(c->a1.sym))
+        return false;
+    }
+    if (!(move->re.kind & kIndirect) || !(move->a1.kind & kIndirect) || !IsVarLeaf(move->re) || !IsVarLeaf(move->a1))
+      return false;
+    Sym* td = move->re.sym;
+    Sym* ts = move->a1.sym;
+    Code* dc = copies[0]->re.sym == td ? copies[0] : copies[1]->re.sym == td ? copies[1] : nullptr;
+    Code* sc = dc == copies[0] ? copies[1] : copies[0];
+    if (!dc || td == ts || sc->re.sym != ts) return false;
+    *ud = dc->a1.sym;
+    *us = sc->a1.sym;
+    int want = up ? kAddAssign : kIndOpSub;
+    bool sawD = false, sawS = false;
+    for (Code* c : {codes[4], codes[5]}) {
+      if (OpNum(c->op) != want || !IsVarLeaf(c->re) || !IsIntConstLeaf(c->a1) || c->a1.value != size) return false;
+      if (c->re.sym == *ud && !sawD) sawD = true;
+      else if (c->re.sym == *us && !sawS) sawS = true;
+      else return false;
+    }
+    return true;
+  }
+
+  // ldirLoop1: the loop's element move is itself a block move of s bytes
+  // (LDIR counting up, LDDR counting down): it moves all n elements at
+  // once, and the copies, the counter, the steps and the test go.
+  bool ldirLoop1(Code* test, Code* move, bool up, const char* tag) {
+    const Code* label = l_.body() ? l_.body()->prev : nullptr;
+    if (!label || OpNum(label->op) != kLab || JumpLabel(test) != label->label) return false;
+    std::int64_t s = move->bytes;
+    // The downward move copies words from the addresses it is given: only
+    // whole words step down with it.
+    if (s <= 0 || (!up && s % 2)) return false;
+    std::vector<Code*> codes = straightBody(test);
+    Sym* ud = nullptr;
+    Sym* us = nullptr;
+    if (!copyShape(codes, move, s, up, &ud, &us)) return false;
+    std::int64_t n = moveCount(test, up, s);
+    if (!n) return false;
+    // Out of the list and back, so that the use counts follow the leaves.
+    Code* at = move->next;
+    DelCode(g_, move);
+    MoveThrough(move, ud, us, n * s);
+    InsCodeBefore(g_, move, at);
+    for (Code* c : {codes[0], codes[1], inc_, codes[4], codes[5], test}) DelCode(g_, c);
+    trace(tag, move);
+    ++*l_.count;
     return true;
   }
 
@@ -139,59 +244,30 @@ class Induction {
   // ldirLoop0: a one-block loop that copies elements through two stepped
   // pointers, n times, becomes one block move of n elements.
   bool ldirLoop(Code* test) {
-    int tn = OpNum(test->op);
-    bool up = step_ == 1 && (tn == kBlt || tn == kBle), down = step_ == -1 && (tn == kBgt || tn == kBge);
-    if (!hasInit_ || (!up && !down) || test != l_.header->codeLast) return false;
-    std::vector<Code*> codes;
-    for (Code* c = l_.body(); c && c != test; c = c->next) {
-      if (BlockOf(c) != l_.header) return false;
-      if (!c->unlinked) codes.push_back(c);
-    }
-    if (codes.size() != 6 || codes[3] != inc_) return false;
-    // The two copies of stepped pointers into temporaries.
-    Code* copies[2] = {codes[0], codes[1]};
-    for (Code* c : copies) {
-      int n = OpNum(c->op);
-      if ((n != kAssign && n != kConv) || !IsPlainVarLeaf(c->re) || c->re.sym->kind != SymKind::kTemp ||
-          c->re.sym->uses != 2 || !IsPlainVarLeaf(c->a1) || !stepped(c->a1.sym))
-        return false;
-    }
+    bool up = step_ == 1;
+    if (test != l_.header->codeLast) return false;
+    std::vector<Code*> codes = straightBody(test);
+    if (codes.size() != 6) return false;
     Code* move = codes[2];
     int mn = OpNum(move->op);
     if (mn != kAssign && mn != kConv) return false;
-    if (!(move->re.kind & kIndirect) || !(move->a1.kind & kIndirect) || !IsVarLeaf(move->re) || !IsVarLeaf(move->a1))
+    if (!IsVarLeaf(move->re) || !IsVarLeaf(move->a1) || (move->re.sym->word >> 8) != (move->a1.sym->word >> 8))
       return false;
-    Sym* td = move->re.sym;
-    Sym* ts = move->a1.sym;
-    Code* dc = copies[0]->re.sym == td ? copies[0] : copies[1]->re.sym == td ? copies[1] : nullptr;
-    Code* sc = dc == copies[0] ? copies[1] : copies[0];
-    if (!dc || td == ts || sc->re.sym != ts || (td->word >> 8) != (ts->word >> 8)) return false;
-    Sym* ud = dc->a1.sym;
-    Sym* us = sc->a1.sym;
-    int element = td->word >> 8;
+    int element = move->re.sym->word >> 8;
     if (!TypeCode(element) || (element & 0x88)) return false;
     std::int64_t z = (element & 3) == 1 ? 1 : (element & 3) == 2 ? 2 : 4;
-    int want = up ? kAddAssign : kIndOpSub;
-    bool sawD = false, sawS = false;
-    for (Code* c : {codes[4], codes[5]}) {
-      if (OpNum(c->op) != want || !IsVarLeaf(c->re) || !IsIntConstLeaf(c->a1) || c->a1.value != z) return false;
-      if (c->re.sym == ud && !sawD) sawD = true;
-      else if (c->re.sym == us && !sawS) sawS = true;
-      else return false;
-    }
-    std::int64_t k = test->a2.value;
-    std::int64_t n = up ? k - init_ : init_ - k;
-    if (tn == kBle || tn == kBge) ++n;
-    // A block move of no bytes would move the whole memory on the target.
-    if (n <= 0 || n * z > 0xFFFF) return false;
+    // The downward move copies words from the addresses it is given: only
+    // word elements step down with it.
+    if (!up && z != 2) return false;
+    Sym* ud = nullptr;
+    Sym* us = nullptr;
+    if (!copyShape(codes, move, z, up, &ud, &us)) return false;
+    std::int64_t n = moveCount(test, up, z);
+    if (!n) return false;
     Code* block = NewFlowCode(g_, up ? kLdir : kIndOpLddr);
-    block->re = UtempLeaf(ud);
-    block->re.kind |= kIndirect;
-    block->a1 = UtempLeaf(us);
-    block->a1.kind |= kIndirect;
-    block->bytes = static_cast<std::int32_t>(n * z);
+    MoveThrough(block, ud, us, n * z);
     InsCodeBefore(g_, block, move);
-    for (Code* c : {copies[0], copies[1], move, inc_, codes[4], codes[5], test}) DelCode(g_, c);
+    for (Code* c : {codes[0], codes[1], move, inc_, codes[4], codes[5], test}) DelCode(g_, c);
     trace(";Loop-LDIR0 ", block);
     ++*l_.count;
     return true;
@@ -296,23 +372,37 @@ class Induction {
            !IsFloatCode(TypeCode(l.sym->word));
   }
 
-  // normalInduction's walk of the one-block loop.
+  // normalInduction's walk: the codes of the members that run on every
+  // pass, the header first.  A code runs after the increment in the pass
+  // when it follows it in its block or its block is dominated by the
+  // increment's; a member whose block neither dominates nor is dominated
+  // by the increment's is left alone.
   void collect() {
-    bool afterStep = false;
-    for (Code* c = l_.body(); c && BlockOf(c) == l_.header; c = c->next) {
-      if (c == inc_) {
-        afterStep = true;
-        continue;
+    Block* ib = BlockOf(inc_);
+    for (Block* m : l_.members) {
+      if (!l_.always[m->number]) continue;
+      bool afterStep;
+      if (m == ib || SetHas(ib->dominator, m->number)) afterStep = false;
+      else if (SetHas(m->dominator, ib->number)) afterStep = true;
+      else continue;
+      Code* c = m == l_.header ? l_.body() : m->codeStart;
+      for (; c && BlockOf(c) == m; c = c->next) {
+        if (c == inc_) {
+          afterStep = true;
+          continue;
+        }
+        if (c->unlinked || (c->op & kJumps)) break;
+        int n = OpNum(c->op);
+        bool ops = n == kAssign || n == kConv || n == kPlus || n == kMinus || n == kMul || n == kIndOpShl || n == kAdd;
+        if (!ops || !IsPlainVarLeaf(c->re) || OptVolatile(c->re.sym)) continue;
+        auto it = l_.defs->find(c->re.sym);
+        if (it == l_.defs->end() || it->second != 1) continue;
+        if (wrap_ && n == kConv &&
+            (TypeCode(c->re.sym->word) & 3) != (TypeCode(c->a1.sym ? c->a1.sym->word : 0) & 3))
+          continue;
+        familyCode(c, afterStep);
+        if (c == m->codeLast) break;
       }
-      if (c->unlinked || c == l_.header->codeLast) break;
-      int n = OpNum(c->op);
-      bool ops = n == kAssign || n == kConv || n == kPlus || n == kMinus || n == kMul || n == kIndOpShl || n == kAdd;
-      if (!ops || !IsPlainVarLeaf(c->re) || OptVolatile(c->re.sym)) continue;
-      auto it = l_.defs->find(c->re.sym);
-      if (it == l_.defs->end() || it->second != 1) continue;
-      if (wrap_ && n == kConv && (TypeCode(c->re.sym->word) & 3) != (TypeCode(c->a1.sym ? c->a1.sym->word : 0) & 3))
-        continue;
-      familyCode(c, afterStep);
     }
   }
 
@@ -364,8 +454,12 @@ class Induction {
       if (!DigitsFit(step_, m.factor)) return;
     } else {
       FamilyMember* from = memberOf(source->sym);
-      // A member made before the step seen after it holds the old value.
+      // A member made before the step seen after it holds the old value;
+      // one made in a block that does not always run first may be the
+      // last pass's.
       if (!from || from->afterStep != afterStep) return;
+      Block* fb = BlockOf(from->code);
+      if (fb != BlockOf(c) && !SetHas(BlockOf(c)->dominator, fb->number)) return;
       if (!DigitsFit(from->factor, m.factor) || !DigitsFit(from->offset, m.factor)) return;
       for (const FamilyTerm& t : from->terms)
         if (!DigitsFit(t.coef, m.factor)) return;

@@ -33,7 +33,7 @@ void CheckUsedBeforeSet(Gen& g) {
     if (!take(s)) continue;
     if (g.msg.warningLevel == 3 && (s->scopeLevel == 1 || (g.opt.debugFlags & 0x01))) {
       g.msg.line = ScopeStartLine(g, s->scopeLevel);
-      g.msg.put(556, s->name ? s->name : "", g.funcName.c_str());
+      g.msg.put(556, Unquoted(s->name).c_str(), g.funcName.c_str());
     }
     Placeholder(g, b0, 2, kLeafAuto, s);
   }
@@ -43,7 +43,7 @@ void CheckUsedBeforeSet(Gen& g) {
       Placeholder(g, b0, (p->passing & 0x02) ? 3 : 2, kLeafParam, p);
     } else if (g.msg.warningLevel == 3 && p->name) {
       g.msg.line = ScopeStartLine(g, 1);
-      g.msg.put(554, p->name, g.funcName.c_str());
+      g.msg.put(554, Unquoted(p->name).c_str(), g.funcName.c_str());
     }
   }
   for (Sym* t : g.tempArr) {

@@ -59,6 +59,18 @@ Result QrgenTest::run(const std::vector<std::string>& args, const std::string& i
   return last_;
 }
 
+void QrgenTest::ExpectGoldenAssembles(const std::vector<std::string>& options, const std::string& golden) {
+  std::vector<std::string> args = options;
+  args.insert(args.end(), {"unit.ir", "unit.asm"});
+  Result r = run(args);
+  ASSERT_EQ(r.status, 0) << golden << "\n" << r.err;
+  EXPECT_EQ(r.err, "") << golden;
+  ExpectGolden(golden, read("unit.asm"));
+  Result a = assemble({"-zc", "unit.asm"});
+  EXPECT_EQ(a.status, 0) << golden << "\n" << a.out << a.err;
+  EXPECT_FALSE(Contains(a.out + a.err, "qrtrans-")) << golden << "\n" << a.out << a.err;
+}
+
 Result QrgenTest::assemble(const std::vector<std::string>& args) {
   std::vector<std::string> argv = {"qrtrans"};
   argv.insert(argv.end(), args.begin(), args.end());

@@ -49,6 +49,9 @@ class QrgenTest : public zt::SandboxTest {
   Result run(const std::vector<std::string>& args, const std::string& input = {});
   // Runs the assembler (qrtrans) in the same way.
   Result assemble(const std::vector<std::string>& args);
+  // unit.ir (already written) through qrgen with these options: no
+  // message, the output is the golden, and qrtrans assembles it cleanly.
+  void ExpectGoldenAssembles(const std::vector<std::string>& options, const std::string& golden);
   void env(const std::string& entry) { environment_.push_back(entry); }
   void write(const std::string& rel, const std::string& text) { sandbox().writeFile(rel, text); }
   std::string read(const std::string& rel) { return sandbox().readFile(rel); }

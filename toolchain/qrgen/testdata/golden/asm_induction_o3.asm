@@ -1,0 +1,124 @@
+; Vorn C Compiler - Code Generator (32) Version 1.8n.05.45
+; Copyright(C) Vantori Corporation
+	$MAXIMUM
+	module induction_c
+f_code section code large align=1,1
+	public _sup
+_sup:
+	ld	XWA,_pd
+	ld	XBC,_ps
+	ld	XIX,XWA
+	ld	XIY,XBC
+	ld	BC,0x12                   	;	18
+	ldirw	(XIX+),(XIY+)
+	ret
+	public _wdown
+_wdown:
+	ld	XWA,_wd
+	ld	XBC,_ws
+	lda	XWA,XWA+0xe
+	ld	XIX,XWA
+	lda	XBC,XBC+0xe
+	ld	XIY,XBC
+	ld	BC,0x8
+	lddrw	(XIX-),(XIY-)
+	ret
+	public _cdown
+_cdown:
+	ld	XWA,_ca
+	ld	XDE,_cb
+	inc	0x7,XWA
+	ld	XBC,XWA
+	inc	0x7,XDE
+	ld	XHL,XBC
+	dec	0x7,XHL
+L6:  ;1 
+	ld	XIX,XBC
+	ld	XWA,XDE
+	ld	A,(XWA)
+	ld	(XIX),A
+	dec	0x1,XDE
+	dec	0x1,XBC
+	cp	XBC,XHL
+	j	uge,L6
+	ret
+	public _two
+_two:
+	ld	DE,(XSP+0x4)
+	ld	XWA,_tab
+	ld	XBC,XWA
+	lda	XBC,XBC+0x14
+L8:  ;1 
+	cp	DE,0x0
+	j	eq,L9
+	incw	0x1,(_cnt)
+L9:  ;1 
+	ldw	(XWA+:2),0x0
+	cp	XWA,XBC
+	j	ult,L8
+	ret
+	public _sel
+_sel:
+	ld	BC,(XSP+0x4)
+	ld	HL,0x0
+	ld	IX,0x0
+	ld	XWA,_tab
+	ld	XDE,_tab
+L11:  ;1 
+	ld	(XWA),IX
+	ld	XIY,XDE
+	cp	(XIY),BC
+	j	le,L12
+	inc	0x1,HL
+L12:  ;1 
+	inc	0x1,IX
+	inc	0x2,XDE
+	inc	0x2,XWA
+	cp	IX,0xa                    	;	10
+	j	lt,L11
+	ret
+	public _arm
+_arm:
+	ld	BC,(XSP+0x4)
+	ld	HL,0x0
+	ld	IX,0x0
+L14:  ;1 
+	cp	BC,0x0
+	j	eq,L15
+	ld	WA,IX
+	exts	XWA
+	add	XWA,XWA
+	ld	XDE,_tab
+	add	XDE,XWA
+	add	HL,(XDE)
+L15:  ;1 
+	inc	0x1,IX
+	cp	IX,0xa                    	;	10
+	j	lt,L14
+	ret
+f_area section data large align=2,2
+	public _ps
+_ps:
+	dsb 36
+	public _pd
+_pd:
+	dsb 36
+	public _ws
+_ws:
+	dsb 16
+	public _wd
+_wd:
+	dsb 16
+	public _ca
+_ca:
+	dsb 8
+	public _cb
+_cb:
+	dsb 8
+	public _tab
+_tab:
+	dsb 20
+	public _cnt
+_cnt:
+	dsb 2
+	end
