@@ -392,13 +392,14 @@ void PutMemVars(Gen& g) {
 }
 
 void BuildRegVars(Gen& g) {
-  // The register-variable table of the debug directives: how many there are.
-  int n = 0;
-  for (Sym* s : g.autoArr)
-    if (s && (s->allocMarks & 0x01)) ++n;
-  for (Sym* s : g.params)
-    if (s && (s->allocMarks & 0x01)) ++n;
-  (void)n;
+  // The register-variable table of the debug directives: autos, then
+  // parameters, that live in a register.
+  g.regVarTable.clear();
+  for (const Sym* s : g.autoArr)
+    if (s && (s->allocMarks & 0x01))
+      g.regVarTable.push_back({s->number, s->allocReg, s->scopeLevel, s->scopeLevel == 1});
+  for (const Sym* s : g.params)
+    if (s && (s->allocMarks & 0x01)) g.regVarTable.push_back({s->number, s->allocReg, 1, s->name != nullptr});
 }
 
 }  // namespace
@@ -406,6 +407,7 @@ void BuildRegVars(Gen& g) {
 void AsmMarksOnly(Gen& g) {
   g.asmHead = g.asmTail = nullptr;
   g.curCode = nullptr;
+  g.regVarTable.clear();
   for (Code* c = g.codeTail; c; c = c->prev) {
     int op = OpNum(c->op);
     if (op != kFuncStart && op != kFuncEnd) continue;
@@ -420,6 +422,7 @@ void AsmCodeSwitch(Gen& g) {
   g.pending = nullptr;
   g.curOffset = 0;
   g.curCode = nullptr;
+  g.regVarTable.clear();
   for (Code* c = g.codeHead; c; c = c->next)
     if (OpNum(c->op) == kLab && c->label > g.lastLabel) g.lastLabel = c->label;
   SetEntryExit(g);
