@@ -163,9 +163,13 @@ void AsmConv(Gen& g) {
   AsmOperand re = g.slot[kRe];
   AsmOperand a1 = g.slot[kA1];
   if (IsImmOp(a1)) a1.size = re.size;
-  if (g.opt.minimumMode()) MakeError(g, "asmCONV(not support minimum mode)");
   int to = GetTypeSize(g, re.size), from = IsImmOp(a1) ? to : GetTypeSize(g, a1.size);
   bool floating = (re.size >= 5 && re.size <= 7) || (a1.size >= 5 && a1.size <= 7);
+  // Minimum mode keeps only the widening of a word into XIX, XIY or XIZ,
+  // its only 32-bit registers: the dividend of a word divide.
+  if (g.opt.minimumMode() &&
+      !(!floating && to == 4 && from == 2 && IsRegOp(re) && re.value >= kRegXIX && re.value <= kRegXIZ))
+    MakeError(g, "asmCONV(not support minimum mode)");
   if (to == from && !floating) {
     MakeAss(g);
     return;

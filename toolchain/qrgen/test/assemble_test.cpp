@@ -51,7 +51,8 @@ TEST_F(QrgenAssembled, GeneratedSourceAssemblesCleanly) {
       {"loopbcc.ir", {"-O3"}, "asm_loopbcc_o3.asm"},
       // Switches whose cases begin alike: the shared code goes in front.
       {"swhead.ir", {"-O2"}, "asm_swhead_o2.asm"},
-      // Word products in minimum mode go to XIX to XIZ.
+      // Word products, quotients and remainders in minimum mode go to XIX
+      // to XIZ.
       {"minmul.ir", {"-ms", "-O0"}, "asm_minmul_ms.asm", "qrtrans-Warning-600"},
       {"minmul.ir", {"-ms", "-O3"}, "asm_minmul_ms_o3.asm", "qrtrans-Warning-600"},
   };
