@@ -62,15 +62,6 @@ bool CompareLeftOut(Gen& g, int op) {
   return false;
 }
 
-// The number of leaves from the code on that name the variable.
-int LeavesNaming(const Code* from, const Sym* s) {
-  int n = 0;
-  for (const Code* c = from; c; c = c->next)
-    for (const Leaf* l : {&c->re, &c->a1, &c->a2})
-      if ((l->kind & kVariable) && l->sym == s) ++n;
-  return n;
-}
-
 // A compare of a value that the code just before converted from a register
 // variable compares that register instead: the conversion's result takes
 // the register and becomes a move onto itself.

@@ -57,6 +57,34 @@ void MakeError(Gen& g, const char* text) {
   throw RunStop{1};  // put does not return for 754
 }
 
+int LeavesNaming(const Code* from, const Sym* s) {
+  int n = 0;
+  for (const Code* c = from; c; c = c->next)
+    for (const Leaf* l : {&c->re, &c->a1, &c->a2})
+      if ((l->kind & kVariable) && l->sym == s) ++n;
+  return n;
+}
+
+AsmOperand OperandOfCode(Gen& g, int slot, const Code* c) {
+  AsmOperand keep = g.slot[slot];
+  MakeLeaf(g, slot, c);
+  AsmOperand o = g.slot[slot];
+  g.slot[slot] = keep;
+  return o;
+}
+
+void DropCode(Gen& g, Code* c) {
+  if (c->prev)
+    c->prev->next = c->next;
+  else
+    g.codeHead = c->next;
+  if (c->next)
+    c->next->prev = c->prev;
+  else
+    g.codeTail = c->prev;
+  c->unlinked = true;
+}
+
 AsmCode* NewAsm(Gen& g, std::uint16_t code) {
   AsmCode* a = g.arenas.make<AsmCode>(kArenaScratch5);
   a->code = code;

@@ -33,6 +33,9 @@ TEST_F(QrgenAssembled, GeneratedSourceAssemblesCleanly) {
       // give each field's position before its width).
       {"bitfield.ir", {"-O0"}, "asm_bitfield.asm"},
       {"bitfield.ir", {"-O3"}, "asm_bitfield_o3.asm"},
+      // Copies between fields of one container width: one bit through the
+      // carry flag, wider fields by a mask and one shift.
+      {"bitcopy.ir", {"-O1"}, "asm_bitcopy_o1.asm"},
       // The flow optimiser's levels: values computed twice, both arms of a
       // branch, a counted store loop, a switch of constants, a loop with an
       // invariant product, and an element copy that becomes one block move.
