@@ -137,6 +137,12 @@ struct Gen {
   const char* srcFile = nullptr;
   unsigned dirLine = 0, dirColumn = 0;
   std::int32_t stackNote = 0;
+  // The register variables live on entry to each block (position entries of
+  // kind 2 carry an index), the one of the function's entry, and the set
+  // the writer applied last.
+  std::vector<std::vector<std::uint16_t>> regVarSets;
+  int entryRegSet = -1;
+  const Pos* lastRegSet = nullptr;
 
   // Instruction list of the current function (instruction selection).
   AsmCode* asmHead = nullptr;
@@ -261,6 +267,10 @@ void FlushFiles(Gen& g);
 // Register-variable records: a variable's register location starts, a
 // scope's variables come into or go out of scope.
 void AssociateRegVar(Gen& g, std::uint16_t var, int reg);
+void EndRegVar(Gen& g, std::uint16_t var, int reg);
+// After register allocation: the live-in register variables of every block
+// hang on its first code (the entry block's wait for the entry sequence).
+void AttachLiveRegSets(Gen& g);
 void SetRegVarScope(Gen& g, unsigned level, bool in);
 
 // Dumps.

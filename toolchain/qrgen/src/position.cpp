@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "flow.h"
 #include "gen.h"
 #include "select.h"
 
@@ -13,7 +14,7 @@ namespace qrgen {
 
 namespace {
 
-constexpr int kPosSource = 1, kPosRegVar = 3, kPosStack = 4, kPosScopeBegin = 5, kPosScopeEnd = 6;
+constexpr int kPosSource = 1, kPosRegSet = 2, kPosRegVar = 3, kPosStack = 4, kPosScopeBegin = 5, kPosScopeEnd = 6;
 
 bool IsLabelInstr(const AsmCode* a) { return (a->code & 0x7F) == kMnLabel; }
 
@@ -151,10 +152,14 @@ void FlushFiles(Gen& g) {
 void PutPosition(Gen& g, const AsmCode* a) {
   const Pos* src = nullptr;
   const Pos* stack = nullptr;
+  const Pos* regSet = nullptr;
   std::vector<const Scope*> begins, ends;
   for (const Pos* p = a->pos; p && !src; p = p->link) {
     switch (p->kind) {
       case kPosSource: src = p; break;
+      case kPosRegSet:
+        if (!regSet) regSet = p;
+        break;
       // Later entries in the chain stand later in program order.
       case kPosStack: stack = p; break;
       case kPosScopeBegin: begins.push_back(p->scope); break;
@@ -196,6 +201,46 @@ void PutPosition(Gen& g, const AsmCode* a) {
     bool quiet = a->code == kCdEnd || IsLabelInstr(a);
     if (g.lineInfo() && !quiet && (src->line != g.dirLine || src->column != g.dirColumn))
       OutLineColDir(g, src->line, src->column);
+  }
+  // The instructions of one code share its chain: a block's set is applied
+  // at the first of them only.
+  if (regSet && g.symbolsOrLines() && regSet != g.lastRegSet && regSet->value >= 0 &&
+      regSet->value < static_cast<std::int32_t>(g.regVarSets.size())) {
+    g.lastRegSet = regSet;
+    const std::vector<std::uint16_t>& live = g.regVarSets[static_cast<std::size_t>(regSet->value)];
+    auto in = [&](std::uint16_t v) { return std::find(live.begin(), live.end(), v) != live.end(); };
+    for (const Gen::RegVarEntry& e : g.regVarTable)
+      if (!in(e.number)) EndRegVar(g, e.number, e.reg);
+    for (const Gen::RegVarEntry& e : g.regVarTable)
+      if (in(e.number)) AssociateRegVar(g, e.number, e.reg);
+  }
+}
+
+void AttachLiveRegSets(Gen& g) {
+  g.regVarSets.clear();
+  g.entryRegSet = -1;
+  MakeBlock(g, false);
+  FlowAnalysis(g, kFlowLive | kFlowNoCallLive);
+  FlowState& f = Flow(g);
+  for (int i = 0; i < f.blockCount; ++i) {
+    Block* b = f.blocks[i];
+    if (!b->codeStart || !b->liveIn) continue;
+    std::vector<std::uint16_t> live;
+    for (int v = SetNext(b->liveIn, 0, g.tempBase); v >= 0; v = SetNext(b->liveIn, v + 1, g.tempBase)) {
+      const Sym* s = GetNumSymPtr(g, v);
+      if (s && (s->allocMarks & 0x01)) live.push_back(static_cast<std::uint16_t>(v));
+    }
+    const int index = static_cast<int>(g.regVarSets.size());
+    g.regVarSets.push_back(std::move(live));
+    if (i == 0) {
+      g.entryRegSet = index;
+      continue;
+    }
+    Pos* p = g.arenas.make<Pos>(kArenaFuncText);
+    p->kind = kPosRegSet;
+    p->value = index;
+    p->link = b->codeStart->scope;
+    b->codeStart->scope = p;
   }
 }
 

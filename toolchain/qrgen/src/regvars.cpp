@@ -31,6 +31,10 @@ void AssociateRegVar(Gen& g, std::uint16_t v, int r) {
   g.regVarHeld[r] = v;
 }
 
+void EndRegVar(Gen& g, std::uint16_t var, int reg) {
+  if (reg >= 0 && reg < 56 && g.regVarHeld[reg] == var) Free(g, reg);
+}
+
 void SetRegVarScope(Gen& g, unsigned level, bool in) {
   for (Gen::RegVarEntry& e : g.regVarTable) {
     if (e.scope != level) continue;

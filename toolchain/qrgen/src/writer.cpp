@@ -439,6 +439,8 @@ void WriteFunction(Gen& g) {
     if (positions && a->pos) PutPositionAfter(g, a);
   }
   if (positions) FlushFiles(g);
+  g.lastRegSet = nullptr;
+  g.entryRegSet = -1;
 }
 
 }  // namespace qrgen

@@ -106,6 +106,56 @@ END,f
 },1
 )";
 
+// The front end's text for
+//   int f(int n)
+//   {
+//       int i, s = 0;
+//       for (i = 0; i < n; i++)
+//           s += i;
+//       return s;
+//   }
+const char kLoopText[] = R"(FILE,C:\src\prog.c
+LINE,1
+LINE,2,1
+{,1
+BEGIN,f
+	64,x,"f",c,6,1
+	,"n",6,1
+	@_f,"f",64,4,1,3,0
+	I1,"i",6,1,1
+	I2,"s",6,1,1
+LINE,3,17
+	T1,6
+=,I2,#0,T1
+LINE,4,15
+	T2,6
+=,I1,#0,T2
+	T3,16
+<,I1,P1,T3
+FALSE,T3,,L1
+LAB,L2
+LINE,5,15
+	T4,6
++=,I2,I1,T4
+LINE,4,27
+	T5,6
+=,T5,I1,T5
+	T6,6
++=,I1,#1,T6
+LINE,4,22
+	T7,16
+>=,I1,P1,T7
+FALSE,T7,,L2
+LAB,L1
+LINE,6,13
+	T8,6
+=,A,I2,T8
+END,f
+LINE,7,1
+END,f
+},1
+)";
+
 // The lines of the function's text from its code-section marker to its
 // end marker.
 L FunctionText(const std::string& out) {
@@ -191,6 +241,22 @@ TEST_F(QrgenPositions, AssembledWithDebugInformation) {
   std::size_t body = hex.find(HexOf("\x0D" "C:\\src\\body.h"));
   ASSERT_NE(body, std::string::npos) << hex;
   EXPECT_LT(hex.rfind("F8 05 84 ", body), body);
+}
+
+// At a block's start the register records follow the variables live there:
+// after the loop only s is, and the records of i and n end.
+TEST_F(QrgenPositions, BlockStartsKeepOnlyLiveRegisterVariables) {
+  Result r = run({"-g", "-O1"}, kLoopText);
+  ASSERT_EQ(r.status, 0) << r.err;
+  L lines = Lines(r.out);
+  auto at = std::find(lines.begin(), lines.end(), "\tj\tlt,L2");
+  ASSERT_NE(at, lines.end()) << r.out;
+  EXPECT_EQ(L(at, at + 5), (L{"\tj\tlt,L2", "\tsymbol_a \"\",9,0,34", "\tsymbol_a \"\",9,0,32",
+                              "\tline \"\",6,13,0", "\tret"}))
+      << r.out;
+  // s (number 1) keeps HL to the end.
+  EXPECT_EQ(Count(r.out, "\tsymbol_a \"\",9,2,38"), 1) << r.out;
+  EXPECT_EQ(Count(r.out, "\tsymbol_a \"\",9,0,38"), 0) << r.out;
 }
 
 }  // namespace qrgen_test
