@@ -163,7 +163,7 @@ void AsmBfext(Gen& g) {
 
 namespace {
 
-constexpr int kOpTilde = 39, kOpNot = 42, kOpInc = 43, kOpDec = 44;
+constexpr int kBitOpTilde = 39, kBitOpNot = 42, kBitOpInc = 43, kBitOpDec = 44;
 
 bool PlainVar(const Leaf& l, const Sym* s) {
   return (l.kind & kVariable) && !(l.kind & (kIndirect | kAddressOf)) && l.sym && (!s || l.sym == s);
@@ -195,10 +195,10 @@ bool BitCopy(Gen& g) {
   // container.
   bool flip = false;
   Sym* extracted = nullptr;
-  if (op == kOpTilde && PlainVar(prev->re, v) && PlainVar(prev->a1, nullptr)) {
+  if (op == kBitOpTilde && PlainVar(prev->re, v) && PlainVar(prev->a1, nullptr)) {
     extracted = prev->a1.sym;
     flip = LeavesNaming(prev, v) == 2 && LeavesNaming(prev->prev, extracted) == 2;
-  } else if ((op == kOpNot || ((op == kOpInc || op == kOpDec) && (prev->a1.kind & kIntConst) && (prev->a1.value & 1))) &&
+  } else if ((op == kBitOpNot || ((op == kBitOpInc || op == kBitOpDec) && (prev->a1.kind & kIntConst) && (prev->a1.value & 1))) &&
              PlainVar(prev->re, v)) {
     extracted = v;
     flip = LeavesNaming(prev->prev, v) == 3;
@@ -222,10 +222,10 @@ bool OptBitAss(Gen& g) {
   Code* ext = c->prev;
   Code* step = nullptr;
   std::int32_t n = 0;
-  if (ext && (OpNum(ext->op) == kOpInc || OpNum(ext->op) == kOpDec) && PlainVar(ext->re, v) &&
+  if (ext && (OpNum(ext->op) == kBitOpInc || OpNum(ext->op) == kBitOpDec) && PlainVar(ext->re, v) &&
       (ext->a1.kind & kIntConst)) {
     step = ext;
-    n = OpNum(ext->op) == kOpInc ? ext->a1.value : -ext->a1.value;
+    n = OpNum(ext->op) == kBitOpInc ? ext->a1.value : -ext->a1.value;
     ext = ext->prev;
   }
   if (!ext || OpNum(ext->op) != kBfext || !PlainVar(ext->re, v)) return false;
