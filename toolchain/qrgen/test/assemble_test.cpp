@@ -52,6 +52,10 @@ TEST_F(QrgenAssembled, GeneratedSourceAssemblesCleanly) {
       {"avail.ir", {"-O2"}, "asm_avail_o2.asm"},
       // Branches on values a loop never changes, decided once before it.
       {"loopbcc.ir", {"-O3"}, "asm_loopbcc_o3.asm"},
+      // A long run of one target leaves a switch's table for two range
+      // checks; a few entries beside it become single tests, and a switch
+      // left without a table is a jump.
+      {"swsplit.ir", {"-O1"}, "asm_swsplit_o1.asm"},
       // Switches whose cases begin alike: the shared code goes in front.
       {"swhead.ir", {"-O2"}, "asm_swhead_o2.asm"},
       // Word products, quotients and remainders in minimum mode go to XIX
