@@ -198,8 +198,9 @@ bool BitCopy(Gen& g) {
   if (op == kBitOpTilde && PlainVar(prev->re, v) && PlainVar(prev->a1, nullptr)) {
     extracted = prev->a1.sym;
     flip = LeavesNaming(prev, v) == 2 && LeavesNaming(prev->prev, extracted) == 2;
-  } else if ((op == kBitOpNot || ((op == kBitOpInc || op == kBitOpDec) && (prev->a1.kind & kIntConst) && (prev->a1.value & 1))) &&
-             PlainVar(prev->re, v)) {
+  } else if (PlainVar(prev->re, v) &&
+             (op == kBitOpNot ||
+              ((op == kBitOpInc || op == kBitOpDec) && (prev->a1.kind & kIntConst) && (prev->a1.value & 1)))) {
     extracted = v;
     flip = LeavesNaming(prev->prev, v) == 3;
   }

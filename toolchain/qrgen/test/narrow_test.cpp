@@ -140,9 +140,12 @@ TEST_F(QrgenNarrowArithmetic, CharSumsAndLogicStayInBytes) {
   for (const char* level : {"-O0", "-O1"}) {
     Result r = run({level, "-zim"}, kCharText);
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(FunctionLines(r.out, "add"), (L{"_add:", "\tld\tA,(_a)", "\tadd\tA,(_b)", "\tld\t(_c),A", "\tret"})) << level;
-    EXPECT_EQ(FunctionLines(r.out, "addk"), (L{"_addk:", "\tld\tA,(_a)", "\tinc\t0x3,A", "\tld\t(_c),A", "\tret"})) << level;
-    EXPECT_EQ(FunctionLines(r.out, "mix"), (L{"_mix:", "\tld\tA,(_a)", "\txor\tA,(_ua)", "\tld\t(_c),A", "\tret"})) << level;
+    EXPECT_EQ(FunctionLines(r.out, "add"), (L{"_add:", "\tld\tA,(_a)", "\tadd\tA,(_b)", "\tld\t(_c),A", "\tret"}))
+        << level;
+    EXPECT_EQ(FunctionLines(r.out, "addk"), (L{"_addk:", "\tld\tA,(_a)", "\tinc\t0x3,A", "\tld\t(_c),A", "\tret"}))
+        << level;
+    EXPECT_EQ(FunctionLines(r.out, "mix"), (L{"_mix:", "\tld\tA,(_a)", "\txor\tA,(_ua)", "\tld\t(_c),A", "\tret"}))
+        << level;
     EXPECT_EQ(Count(r.out, ";Peep-AsIf "), 3) << level;
     EXPECT_TRUE(Contains(r.out, ";Peep-AsIf ;   :   |@_c(SCHAR) + @_a(SCHAR),#C3")) << r.out;
     // A quotient and a right shift need the high byte; a sum that is also
