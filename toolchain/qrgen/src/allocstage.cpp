@@ -30,7 +30,10 @@ void allocateRegisters(Gen& g) {
 
 void finishAllocation(Gen& g) {
   SetSavedRegs(g);
-  if (g.symbolsOrLines()) RegVarInfo(g);
+  if (g.symbolsOrLines()) {
+    RegVarInfo(g);
+    AttachLiveRegSets(g);
+  }
 }
 
 int MemFormVars(const Leaf&, Sym*[2], bool) { return -1; }

@@ -62,6 +62,33 @@ bool CompareLeftOut(Gen& g, int op) {
   return false;
 }
 
+// A compare of a value that the code just before converted from a register
+// variable compares that register instead: the conversion's result takes
+// the register and becomes a move onto itself.
+void CompareConvSource(Gen& g) {
+  const Code* c = g.curCode;
+  const Code* conv = c ? c->prev : nullptr;
+  const AsmOperand& a2 = g.slot[kA2];
+  Sym* t = (c->a1.kind & kVariable) && !(c->a1.kind & (kIndirect | kAddressOf)) ? c->a1.sym : nullptr;
+  if (!t || !conv || t->def != conv || OpNum(conv->op) != kConv || conv->re.sym != t) return;
+  if ((conv->re.kind & (kIndirect | kAddressOf)) || !(t->allocMarks & 0x01)) return;
+  const Leaf& src = conv->a1;
+  int k = KindNum(src.kind);
+  if (!(src.kind & kVariable) || (src.kind & (kIndirect | kAddressOf)) || k < 3 || k > 6 || !src.sym ||
+      !(src.sym->allocMarks & 0x01))
+    return;
+  if ((c->a2.kind & kVariable) && (!IsRegOp(a2) || IsExtendReg(a2.value))) return;
+  int size = g.slot[kA1].size;
+  if (GetTypeSize(g, MakeAsmSize(g, src)) < GetTypeSize(g, size)) return;
+  int from = src.sym->allocReg;
+  if (g.opt.minimumMode() && from >= kRegXWA && from <= kRegXHL) return;
+  int r = GetSizeReg(g, from, size);
+  if (IsExtendReg(r) && !IsImmOp(a2)) return;
+  if (LeavesNaming(conv, t) != 2) return;
+  t->allocReg = static_cast<std::uint8_t>(r);
+  MakeLeaf(g, kA1, c);
+}
+
 }  // namespace
 
 void MakeCmp(Gen& g) {
@@ -69,6 +96,7 @@ void MakeCmp(Gen& g) {
   AsmOperand& a2 = g.slot[kA2];
   if (IsRegOp(a1)) {
     if (IsExtendReg(a1.value) && !IsImmOp(a2)) MakeError(g, "makeCMP(A1 is extend register)");
+    CompareConvSource(g);
   } else if (IsRegOp(a2)) {
     if (IsExtendReg(a2.value)) MakeError(g, "makeCMP(A1 is extend register)");
   } else {
@@ -163,9 +191,13 @@ void AsmConv(Gen& g) {
   AsmOperand re = g.slot[kRe];
   AsmOperand a1 = g.slot[kA1];
   if (IsImmOp(a1)) a1.size = re.size;
-  if (g.opt.minimumMode()) MakeError(g, "asmCONV(not support minimum mode)");
   int to = GetTypeSize(g, re.size), from = IsImmOp(a1) ? to : GetTypeSize(g, a1.size);
   bool floating = (re.size >= 5 && re.size <= 7) || (a1.size >= 5 && a1.size <= 7);
+  // Minimum mode keeps only the widening of a word into XIX, XIY or XIZ,
+  // its only 32-bit registers: the dividend of a word divide.
+  if (g.opt.minimumMode() &&
+      !(!floating && to == 4 && from == 2 && IsRegOp(re) && re.value >= kRegXIX && re.value <= kRegXIZ))
+    MakeError(g, "asmCONV(not support minimum mode)");
   if (to == from && !floating) {
     MakeAss(g);
     return;

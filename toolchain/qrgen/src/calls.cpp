@@ -358,6 +358,14 @@ void AsmLddr(Gen& g) {
   std::int32_t a = g.curCode->bytes;
   Seq s(g);
   int dest = CopyDest(g), src = CopySource(g);
+  // The operands name the last element; the copy goes down by words from
+  // the last word: a byte element's word starts one byte lower, a long's
+  // last word two bytes higher.
+  for (AsmOperand* o : {&g.slot[kA1], &g.slot[kRe]}) {
+    if (!IsMemOp(*o)) continue;
+    if ((o->size & 3) == 1) IncOffset(g, false, 1, *o);
+    if ((o->size & 3) == 3) IncOffset(g, true, 2, *o);
+  }
   MakeLda(s, g.slot[kA1], src);
   MakeLda(s, g.slot[kRe], dest);
   CopyTail(s, dest, src, a, true);

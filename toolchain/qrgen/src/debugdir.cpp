@@ -8,12 +8,21 @@ void OutFileDir(Gen& g, const char* path) {
   if (g.hasLastFileDir && g.lastFileDir == path) return;
   g.lastFileDir = path;
   g.hasLastFileDir = true;
+  g.dirLine = g.dirColumn = 0;
   g.out.printf("\tfile \"%s\",0,0,0\n", path);
 }
 
-void OutLineDir(Gen& g, unsigned line) { g.out.printf("\tline \"\",%u,0,0\n", line); }
+void OutLineDir(Gen& g, unsigned line) {
+  g.dirLine = line;
+  g.dirColumn = 0;
+  g.out.printf("\tline \"\",%u,0,0\n", line);
+}
 
-void OutLineColDir(Gen& g, unsigned line, unsigned column) { g.out.printf("\tline \"\",%u,%u,0\n", line, column); }
+void OutLineColDir(Gen& g, unsigned line, unsigned column) {
+  g.dirLine = line;
+  g.dirColumn = column;
+  g.out.printf("\tline \"\",%u,%u,0\n", line, column);
+}
 
 void OutBlockDir(Gen& g, const char* name, int kind, unsigned a, unsigned b) {
   g.out.printf("\tsymbol_b \"%s\",%d,%u,%u\n", name, kind, a, b);

@@ -1,5 +1,7 @@
 // Function entry and exit sequences, labels, base-register saves, the
 // stack offset of pushed arguments, and the frame layout.
+#include <algorithm>
+
 #include "alloc.h"
 #include "select.h"
 
@@ -236,6 +238,10 @@ void AsmBegin(Gen& g) {
       if (g.funcKind != kKindRegArgs && pass == 1) continue;
       if (!(p->passing & 0x01)) continue;
       if (p->allocMarks & 0x01) {
+        if (g.entryRegSet >= 0) {
+          std::vector<std::uint16_t>& live = g.regVarSets[static_cast<std::size_t>(g.entryRegSet)];
+          if (std::find(live.begin(), live.end(), p->number) == live.end()) live.push_back(p->number);
+        }
         int home = p->allocReg;
         if (IsExtendReg(home)) {
           // An extend register is loaded through the stack.
@@ -262,6 +268,8 @@ void AsmBegin(Gen& g) {
       g.out.write("\textern\tlarge _checkStack\n");
     }
   }
+  // The register variables live on entry hold from the entry mark on.
+  if (g.entryRegSet >= 0 && g.symbolsOrLines()) s.mark(2, g.entryRegSet);
   s.add(kCdEntry);
 }
 

@@ -123,6 +123,26 @@ struct Gen {
   bool hasLastFileDir = false;
   Sym* regVars[56] = {};
   std::uint16_t regVarHeld[56] = {};  // the variable number each register holds while written
+  // The register variables of the function being written.
+  struct RegVarEntry {
+    std::uint16_t number;
+    std::uint8_t reg;
+    std::uint16_t scope;  // scope level (parameters 1)
+    bool inScope;
+  };
+  std::vector<RegVarEntry> regVarTable;
+  // Source positions while a function is written: the include stack, the
+  // current file, the last line directive and the last stack-offset note.
+  std::vector<const char*> includeStack;
+  const char* srcFile = nullptr;
+  unsigned dirLine = 0, dirColumn = 0;
+  std::int32_t stackNote = 0;
+  // The register variables live on entry to each block (position entries of
+  // kind 2 carry an index), the one of the function's entry, and the set
+  // the writer applied last.
+  std::vector<std::vector<std::uint16_t>> regVarSets;
+  int entryRegSet = -1;
+  const Pos* lastRegSet = nullptr;
 
   // Instruction list of the current function (instruction selection).
   AsmCode* asmHead = nullptr;
@@ -230,6 +250,28 @@ void OutLineDir(Gen& g, unsigned line);
 void OutLineColDir(Gen& g, unsigned line, unsigned column);
 void OutBlockDir(Gen& g, const char* name, int kind, unsigned a, unsigned b);
 void OutDefine(Gen& g, const std::string& name, const std::string& body);
+
+// Source positions and scopes on the instruction list.
+// Whether the writer writes position directives (line or symbol information).
+bool PositionsWanted(const Gen& g);
+// Scope ranges and their begin and end entries over the finished list.
+void SetScopeMarks(Gen& g);
+// The directives of one instruction's position chain.
+void PutPosition(Gen& g, const AsmCode* a);
+// The register locations an instruction's chain starts after it.
+void PutPositionAfter(Gen& g, const AsmCode* a);
+// Switches the current source file through the include stack.
+void SetSrcFile(Gen& g, const FileRec* entry, const char* name);
+// A file directive for every stacked file; the stack empties.
+void FlushFiles(Gen& g);
+// Register-variable records: a variable's register location starts, a
+// scope's variables come into or go out of scope.
+void AssociateRegVar(Gen& g, std::uint16_t var, int reg);
+void EndRegVar(Gen& g, std::uint16_t var, int reg);
+// After register allocation: the live-in register variables of every block
+// hang on its first code (the entry block's wait for the entry sequence).
+void AttachLiveRegSets(Gen& g);
+void SetRegVarScope(Gen& g, unsigned level, bool in);
 
 // Dumps.
 std::string CodeText(Gen& g, bool defs, const Code* c);

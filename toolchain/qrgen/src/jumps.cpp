@@ -233,6 +233,9 @@ class JumpOpt {
   bool crossJumpToTest(Code* b);
   bool crossTestToJump(Code* b);
   void optSwitch(Code* s);
+  bool splitCaseList(int s, int e, int t, Code* sw, SwitchRange* list);
+  bool delCaseList(Code* sw, SwitchRange* list);
+  void caseBranch(Code* sw, Code* at, int op, std::int32_t value, std::uint16_t label);
   bool tailRecursion(Code* call, Code* answer);
 
   Gen& g_;
@@ -751,7 +754,72 @@ bool JumpOpt::makeSwitch(Code* a) {
   return true;
 }
 
-// Retargets every entry of a switch to the end of its chain and counts it.
+// A branch in front of a switch: its selector against a value, to a label.
+void JumpOpt::caseBranch(Code* sw, Code* at, int op, std::int32_t value, std::uint16_t label) {
+  Leaf target;
+  target.kind = kLeafLabel;
+  target.value = label;
+  Leaf v;
+  v.kind = IntConstKind(GetLeafSize(g_, sw->re) & 0x0F);
+  if (!v.kind) v.kind = IntConstKind(6);
+  v.value = value;
+  InsertNewCode(g_, at, true, op, target, sw->re, v);
+  ++refs(label);
+}
+
+// Takes a case list out of its switch; a switch left without lists
+// becomes a jump to its default label (answer true).
+bool JumpOpt::delCaseList(Code* sw, SwitchRange* list) {
+  SwitchRange** at = &sw->ranges;
+  while (*at && *at != list) at = &(*at)->next;
+  if (*at) *at = list->next;
+  if (sw->ranges) return false;
+  Code* jmp = NewFlowCode(g_, kJmp);
+  SetTarget(jmp, sw->defaultLabel);
+  ChgCode(g_, jmp, sw);
+  changed_ = true;
+  return true;
+}
+
+// Takes the run s..e of one target out of a list whose entries after t
+// went before: range checks send the run's values to its target.
+bool JumpOpt::splitCaseList(int s, int e, int t, Code* sw, SwitchRange* list) {
+  const std::int32_t base = list->bound;
+  const std::uint16_t target = list->cases[s].label;
+  const int after = t - e;
+  if (after < kMinSwitchTests) {
+    for (int j = e + 1; j <= t; ++j) {
+      caseBranch(sw, sw, kBeq, base + j, list->cases[j].label);
+      --refs(list->cases[j].label);
+    }
+    sw->caseCount -= t - s + 1;
+  } else {
+    auto* upper = g_.arenas.make<SwitchRange>(kArenaCodes);
+    upper->count = after;
+    upper->bound = base + e + 1;
+    upper->cases = list->cases + e + 1;
+    SwitchRange** at = &sw->ranges;
+    while (*at != list) at = &(*at)->next;
+    upper->next = list;
+    *at = upper;
+    sw->caseCount -= e - s + 1;
+  }
+  list->count = s;
+  for (int j = s; j <= e; ++j) --refs(target);
+  Code* at = sw;
+  std::uint16_t above = sw->defaultLabel;
+  if (sw->ranges != list) {
+    at = newLabel(sw, true);
+    above = at->label;
+  }
+  caseBranch(sw, at, kBgt, base + e, above);
+  caseBranch(sw, at, kBge, base + s, target);
+  changed_ = true;
+  return s == 0 && delCaseList(sw, list);
+}
+
+// Retargets every entry of a switch to the end of its chain and counts it;
+// a long run of one target leaves its list for two range checks.
 void JumpOpt::optSwitch(Code* s) {
   auto follow = [&](std::uint16_t n) {
     Code* lab = lastOfRun(labelCode(n, "labChange"));
@@ -768,6 +836,35 @@ void JumpOpt::optSwitch(Code* s) {
         changed_ = true;
       }
     }
+  if (OpNum(s->op) == kSwitch) {
+    std::vector<SwitchRange*> lists;
+    for (SwitchRange* r = s->ranges; r; r = r->next) lists.push_back(r);
+    for (SwitchRange* r : lists) {
+      int t = r->count - 1;
+      bool split = false;
+      for (int e = t; e >= 0;) {
+        int st = e;
+        while (st > 0 && r->cases[st - 1].label == r->cases[e].label) --st;
+        int untouched = (st != 0 ? 1 : 0) + (e != t ? 1 : 0);
+        if (e - st + 1 > kMinSwitchTests * untouched) {
+          if (splitCaseList(st, e, t, s, r)) return;
+          split = true;
+          if (st == 0) break;
+          t = st - 1;
+        }
+        e = st - 1;
+      }
+      if (!split || r->count == 0 || r->count >= kMinSwitchTests) continue;
+      // The few entries left in front become branches.
+      for (int j = 0; j < r->count; ++j) {
+        caseBranch(s, s, kBeq, r->bound + j, r->cases[j].label);
+        --refs(r->cases[j].label);
+      }
+      s->caseCount -= r->count;
+      r->count = 0;
+      if (delCaseList(s, r)) return;
+    }
+  }
   std::uint16_t to = follow(s->defaultLabel);
   if (to != s->defaultLabel) {
     --refs(s->defaultLabel);

@@ -824,6 +824,64 @@ void BraMemAss(Gen& g, Code* n) {
   }
 }
 
+// The widening conversion of an 8-bit plain variable into the temporary l,
+// among the codes in front of c; null when none.
+Code* NarrowSource(Gen& g, Code* c, const Leaf& l, Code* d1, Code* d2) {
+  if (!IsPlainVarLeaf(l) || l.sym->kind != SymKind::kTemp || l.sym->uses != 2) return nullptr;
+  for (Code* d : {d1, d2}) {
+    if (!d || OpNum(d->op) != kConv || !EqualLeaf(d->re, l) || d == c) continue;
+    if (IsPlainVarLeaf(d->a1) && (GetLeafSize(g, d->a1) & 0x0B) == 1 && (GetLeafSize(g, d->re) & 0x0B) == 2 &&
+        !Volatile(g, d->a1))
+      return d;
+  }
+  return nullptr;
+}
+
+// x = CONV T, T = A op B in 16 bits from the 8-bit values a and b (or a
+// constant) and read only there: the low byte of +, -, &, | and ^ depends
+// only on the operands' low bytes, so x = a op b in 8 bits.  The
+// quotient, remainder, right shift and product keep their wide form.
+bool PeepAsIf(Gen& g, Code* c) {
+  int op = OpNum(c->op);
+  if (op != kPlus && op != kMinus && op != kOpAnd && op != kOpOr && op != kXor) return false;
+  Code* conv = c->next;
+  const Leaf t = c->re;
+  if (!conv || OpNum(conv->op) != kConv || !EqualLeaf(conv->a1, t)) return false;
+  if (!IsPlainVarLeaf(t) || t.sym->kind != SymKind::kTemp || t.sym->uses != 2) return false;
+  const Leaf x = conv->re;
+  if (!IsPlainVarLeaf(x) || (GetLeafSize(g, x) & 0x0B) != 1 || (GetLeafSize(g, t) & 0x0B) != 2) return false;
+  Code* d1 = c->prev;
+  Code* d2 = d1 ? d1->prev : nullptr;
+  Code* da = NarrowSource(g, c, c->a1, d1, d2);
+  if (!da) return false;
+  Code* db = nullptr;
+  Leaf b;
+  if (IsIntConstLeaf(c->a2)) {
+    // Nothing may stand between the conversion and the code.
+    if (da != d1) return false;
+    b = c->a2;
+    int code = GetLeafSize(g, x) & 0x0F;
+    std::int32_t v = c->a2.value & 0xFF;
+    if (!(code & 0x04) && v >= 0x80) v -= 0x100;
+    RetypeConst(g, b, code);
+    b.value = v;
+  } else {
+    db = NarrowSource(g, c, c->a2, d1, d2);
+    if (!db || db == da) return false;
+    b = db->a1;
+  }
+  const Leaf a = da->a1;
+  Recount(c->re, x);
+  c->re = x;
+  SetA1(c, a);
+  SetA2(c, b);
+  Remove(g, conv);
+  Remove(g, da);
+  if (db) Remove(g, db);
+  if (g.opt.traceMode) g.out.write(";Peep-AsIf " + CodeText(g, false, c) + "\n");
+  return true;
+}
+
 }  // namespace
 
 void PeepOpt(Gen& g, int phase) {
@@ -875,6 +933,7 @@ void PeepOpt(Gen& g, int phase) {
         continue;
       }
     }
+    if (IsTwoOperand(op) && phase && PeepAsIf(g, c)) next = c->next;
     if (IsTwoOperand(op)) {
       int r = 0;
       if (IsIntConstLeaf(c->a2)) r = OptAriConst(g, c, ConstTypeCode(c->a2.kind), c->a2.value);

@@ -254,7 +254,11 @@ void PushPos(Gen& g, Scope* scope, bool replace) {
   p->file = file;
   g.fileRec = nullptr;
   Pos* under = g.curPos;
-  if (replace && under && under->kind == 1) under = under->link;
+  if (replace && under && under->kind == 1) {
+    // A position that replaces another keeps its file change.
+    if (!p->file) p->file = under->file;
+    under = under->link;
+  }
   p->link = under;
   g.curPos = p;
 }

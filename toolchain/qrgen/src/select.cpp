@@ -57,6 +57,34 @@ void MakeError(Gen& g, const char* text) {
   throw RunStop{1};  // put does not return for 754
 }
 
+int LeavesNaming(const Code* from, const Sym* s) {
+  int n = 0;
+  for (const Code* c = from; c; c = c->next)
+    for (const Leaf* l : {&c->re, &c->a1, &c->a2})
+      if ((l->kind & kVariable) && l->sym == s) ++n;
+  return n;
+}
+
+AsmOperand OperandOfCode(Gen& g, int slot, const Code* c) {
+  AsmOperand keep = g.slot[slot];
+  MakeLeaf(g, slot, c);
+  AsmOperand o = g.slot[slot];
+  g.slot[slot] = keep;
+  return o;
+}
+
+void DropCode(Gen& g, Code* c) {
+  if (c->prev)
+    c->prev->next = c->next;
+  else
+    g.codeHead = c->next;
+  if (c->next)
+    c->next->prev = c->prev;
+  else
+    g.codeTail = c->prev;
+  c->unlinked = true;
+}
+
 AsmCode* NewAsm(Gen& g, std::uint16_t code) {
   AsmCode* a = g.arenas.make<AsmCode>(kArenaScratch5);
   a->code = code;
@@ -392,13 +420,14 @@ void PutMemVars(Gen& g) {
 }
 
 void BuildRegVars(Gen& g) {
-  // The register-variable table of the debug directives: how many there are.
-  int n = 0;
-  for (Sym* s : g.autoArr)
-    if (s && (s->allocMarks & 0x01)) ++n;
-  for (Sym* s : g.params)
-    if (s && (s->allocMarks & 0x01)) ++n;
-  (void)n;
+  // The register-variable table of the debug directives: autos, then
+  // parameters, that live in a register.
+  g.regVarTable.clear();
+  for (const Sym* s : g.autoArr)
+    if (s && (s->allocMarks & 0x01))
+      g.regVarTable.push_back({s->number, s->allocReg, s->scopeLevel, s->scopeLevel == 1});
+  for (const Sym* s : g.params)
+    if (s && (s->allocMarks & 0x01)) g.regVarTable.push_back({s->number, s->allocReg, 1, s->name != nullptr});
 }
 
 }  // namespace
@@ -406,6 +435,7 @@ void BuildRegVars(Gen& g) {
 void AsmMarksOnly(Gen& g) {
   g.asmHead = g.asmTail = nullptr;
   g.curCode = nullptr;
+  g.regVarTable.clear();
   for (Code* c = g.codeTail; c; c = c->prev) {
     int op = OpNum(c->op);
     if (op != kFuncStart && op != kFuncEnd) continue;
@@ -420,6 +450,7 @@ void AsmCodeSwitch(Gen& g) {
   g.pending = nullptr;
   g.curOffset = 0;
   g.curCode = nullptr;
+  g.regVarTable.clear();
   for (Code* c = g.codeHead; c; c = c->next)
     if (OpNum(c->op) == kLab && c->label > g.lastLabel) g.lastLabel = c->label;
   SetEntryExit(g);

@@ -33,7 +33,7 @@ constexpr std::uint16_t kCdLd = 0x0200, kCdLdc = 0x0201, kCdLdaPlain = 0x0002, k
                         kCdJz = 0x415F, kCdJlt = 0x4163, kCdJult = 0x4167, kCdJm = 0x416E, kCdJgt = 0x4166,
                         kCdJle = 0x4165, kCdJugt = 0x41EA, kCdJule = 0x41E9, kCdSla = 0x0210, kCdSra = 0x0212,
                         kCdSll = 0x0291, kCdSrl = 0x0293, kCdSet = 0x0217, kCdRes = 0x0218, kCdLdcf = 0x0219,
-                        kCdStcf = 0x021E, kCdBit = 0x021F, kCdSccC = 0x0136;
+                        kCdStcf = 0x021E, kCdBit = 0x021F, kCdSccC = 0x0136, kCdChg = 0x021D;
 
 // Operand kinds.
 constexpr std::uint16_t kOkReg = 10, kOkRegInd = 138, kOkFlag = 11, kOkCtrl = 12, kOkLabel = 20, kOkText = 21,
@@ -75,6 +75,12 @@ void MakeLeaf(Gen& g, int slot, const Code* c);
 void IncOffset(Gen& g, bool up, std::int32_t amount, AsmOperand& o);
 bool SameLeaf(const Leaf& a, const Leaf& b);
 std::uint32_t GetOperandRegs(const AsmOperand& o);
+// The number of leaves from the code on (it included) that name the variable.
+int LeavesNaming(const Code* from, const Sym* s);
+// The operand of a leaf of another code, the current slots kept.
+AsmOperand OperandOfCode(Gen& g, int slot, const Code* c);
+// Takes a code that selection has not reached out of the list.
+void DropCode(Gen& g, Code* c);
 // Reports 754 with the text after a dump of the current code.
 [[noreturn]] void MakeError(Gen& g, const char* text);
 

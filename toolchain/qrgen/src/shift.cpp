@@ -161,7 +161,126 @@ void AsmBfext(Gen& g) {
   }
 }
 
+namespace {
+
+constexpr int kBitOpTilde = 39, kBitOpNot = 42, kBitOpInc = 43, kBitOpDec = 44;
+
+bool PlainVar(const Leaf& l, const Sym* s) {
+  return (l.kind & kVariable) && !(l.kind & (kIndirect | kAddressOf)) && l.sym && (!s || l.sym == s);
+}
+
+bool OneBitByteExtract(const Code* e, const Sym* result) {
+  return e && OpNum(e->op) == kBfext && e->bfWidth == 1 && e->bfContainer == 8 && PlainVar(e->re, result);
+}
+
+// A one-bit insert of a bit the codes just before provide goes through the
+// carry flag.
+bool BitCopy(Gen& g) {
+  Code* c = g.curCode;
+  if (c->bfWidth != 1 || c->bfContainer != 8 || !PlainVar(c->a1, nullptr)) return false;
+  Sym* v = c->a1.sym;
+  const AsmOperand& re = g.slot[kRe];
+  AsmOperand bit = NumOp(7 - c->bfOffset, 1);
+  Code* prev = c->prev;
+  if (!prev) return false;
+  int op = OpNum(prev->op);
+  if (OneBitByteExtract(prev, v) && LeavesNaming(prev, v) == 2) {
+    AsmOperand source = OperandOfCode(g, kA1, prev);
+    Seq s(g);
+    s.add(kCdLdcf, NumOp(7 - prev->bfOffset, 1), source).add(kCdStcf, bit, re);
+    DropCode(g, prev);
+    return true;
+  }
+  // A bit of the destination flipped in place: the same bit of the same
+  // container.
+  bool flip = false;
+  Sym* extracted = nullptr;
+  if (op == kBitOpTilde && PlainVar(prev->re, v) && PlainVar(prev->a1, nullptr)) {
+    extracted = prev->a1.sym;
+    flip = LeavesNaming(prev, v) == 2 && LeavesNaming(prev->prev, extracted) == 2;
+  } else if (PlainVar(prev->re, v) &&
+             (op == kBitOpNot ||
+              ((op == kBitOpInc || op == kBitOpDec) && (prev->a1.kind & kIntConst) && (prev->a1.value & 1)))) {
+    extracted = v;
+    flip = LeavesNaming(prev->prev, v) == 3;
+  }
+  Code* e = prev->prev;
+  if (!flip || !OneBitByteExtract(e, extracted) || e->bfOffset != c->bfOffset || !SameLeaf(e->a1, c->re))
+    return false;
+  Seq s(g);
+  s.add(kCdChg, bit, re);
+  DropCode(g, prev);
+  DropCode(g, e);
+  return true;
+}
+
+// A field copied from a field of a container of the same width, or
+// stepped by a constant on the way, moves by masks and one shift.
+bool OptBitAss(Gen& g) {
+  Code* c = g.curCode;
+  if (!PlainVar(c->a1, nullptr)) return false;
+  Sym* v = c->a1.sym;
+  Code* ext = c->prev;
+  Code* step = nullptr;
+  std::int32_t n = 0;
+  if (ext && (OpNum(ext->op) == kBitOpInc || OpNum(ext->op) == kBitOpDec) && PlainVar(ext->re, v) &&
+      (ext->a1.kind & kIntConst)) {
+    step = ext;
+    n = OpNum(ext->op) == kBitOpInc ? ext->a1.value : -ext->a1.value;
+    ext = ext->prev;
+  }
+  if (!ext || OpNum(ext->op) != kBfext || !PlainVar(ext->re, v)) return false;
+  int cw = c->bfContainer;
+  if (ext->bfContainer != cw || cw == 32) return false;
+  if (LeavesNaming(ext, v) != (step ? 3 : 2)) return false;
+  if (!IsRegOp(g.slot[kA1])) MakeError(g, "optBitAss(temporary isn't register)");
+  AsmOperand t = g.slot[kA1];
+  const AsmOperand& re = g.slot[kRe];
+  AsmOperand source = OperandOfCode(g, kA1, ext);
+  int size = source.size & 3;
+  // The value's register must be as wide as the containers.
+  if ((t.size & 3) != size || (re.size & 3) != size || GetTypeSize(g, size) * 8 != cw) return false;
+  int hs = ext->bfWidth, hd = c->bfWidth;
+  bool isUnsigned = IsUnsignedSize(re.size) || IsUnsignedSize(g.slot[kA1].size);
+  if (hs < hd && !isUnsigned) return false;
+  auto mask = [](int w) { return w >= 32 ? 0xFFFFFFFFu : (1u << w) - 1u; };
+  int ss = cw - ext->bfOffset - hs, sd = cw - c->bfOffset - hd;
+  std::uint32_t u = mask(hs) << ss, o = mask(hd) << sd, all = mask(cw);
+  int move = sd - ss;
+  auto num = [&](std::uint32_t value) { return NumOp(static_cast<std::int32_t>(value & all), t.size); };
+  Seq s(g);
+  s.add(0x0000, t, source);
+  auto shift = [&] {
+    if (move < 0) ShiftBy(s, kCdSrl, -move, t);
+    if (move > 0) ShiftBy(s, kCdSll, move, t);
+  };
+  auto stepped = [&] {
+    if (!step) return;
+    std::uint32_t amount = static_cast<std::uint32_t>(n < 0 ? -n : n) << sd;
+    s.add(n < 0 ? 0x000A : 0x0008, t, num(amount));
+  };
+  if (hs <= hd) {
+    s.add(kCdAnd, t, num(u));
+    shift();
+    if (step) {
+      stepped();
+      s.add(kCdAnd, t, num(o));
+    }
+  } else {
+    shift();
+    stepped();
+    s.add(kCdAnd, t, num(o));
+  }
+  s.add(kCdAnd, re, num(~o)).add(kCdOr, re, t);
+  if (step) DropCode(g, step);
+  DropCode(g, ext);
+  return true;
+}
+
+}  // namespace
+
 void AsmBfins(Gen& g) {
+  if (g.opt.optLevel != 0 && ((g.curCode->bfWidth == 1 && BitCopy(g)) || OptBitAss(g))) return;
   const Code* c = g.curCode;
   AsmOperand re = g.slot[kRe];
   AsmOperand a1 = g.slot[kA1];

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "gen.h"
+#include "select.h"
 #include "toolchain/notice.h"
 #include "win/pathmap.h"
 
@@ -382,8 +383,18 @@ void OutExternals(Gen& g) {
 void WriteFunction(Gen& g) {
   if (g.symbolsOrLines()) {
     for (Sym*& r : g.regVars) r = nullptr;
-    OutBlockDir(g, g.funcName.c_str(), 6, 0, 1);
+    for (std::uint16_t& v : g.regVarHeld) v = kNoVar;
   }
+  const bool positions = PositionsWanted(g);
+  if (positions) {
+    SetScopeMarks(g);
+    g.srcFile = nullptr;
+    for (const char* f : g.fileNames)
+      if (g.hasLastFileDir && g.lastFileDir == f) g.srcFile = f;
+    g.includeStack.clear();
+    g.stackNote = 0;
+  }
+  if (g.symbolsOrLines()) OutBlockDir(g, g.funcName.c_str(), 6, 0, 1);
   OutSec(g, kSecCode, g.opt.codeModel);
   if (g.picFunction) {
     Sym* s = g.picFunction;
@@ -406,24 +417,30 @@ void WriteFunction(Gen& g) {
       adjust = o->value;
       o->value = 0;
     }
+    if (positions && a->pos) PutPosition(g, a);
     TrackRegVars(g, a);
     std::string text = InstrText(g, shown);
-    if (text.empty()) continue;
-    if (text.back() == '\n') text.pop_back();
-    if (adjust < 0) g.out.printf("\tsub\tXSP,0x%lx\t;for adjust XSP\n", static_cast<unsigned long>(-adjust));
-    if (adjust > 0) g.out.printf("\tadd\tXSP,0x%lx\t;for adjust XSP\n", static_cast<unsigned long>(adjust));
-    g.out.write(text + "\n");
-    if (adjust < 0) {
-      unsigned long rest = static_cast<unsigned long>(-adjust);
-      for (; rest > 0x8000; rest -= 0x7FFF) g.out.write("\tlda\tXSP,XSP+0x7fff\t\t;for adjust XSP\n");
-      g.out.printf("\tlda\tXSP,XSP+0x%lx\t;for adjust XSP\n", rest);
-    } else if (adjust > 0) {
-      unsigned long rest = static_cast<unsigned long>(adjust);
-      for (; rest > 0x7FFF; rest -= 0x8000) g.out.write("\tlda\tXSP,XSP-0x8000\t\t;for adjust XSP\n");
-      g.out.printf("\tlda\tXSP,XSP-0x%lx\t;for adjust XSP\n", rest);
+    if (!text.empty()) {
+      if (text.back() == '\n') text.pop_back();
+      if (adjust < 0) g.out.printf("\tsub\tXSP,0x%lx\t;for adjust XSP\n", static_cast<unsigned long>(-adjust));
+      if (adjust > 0) g.out.printf("\tadd\tXSP,0x%lx\t;for adjust XSP\n", static_cast<unsigned long>(adjust));
+      g.out.write(text + "\n");
+      if (adjust < 0) {
+        unsigned long rest = static_cast<unsigned long>(-adjust);
+        for (; rest > 0x8000; rest -= 0x7FFF) g.out.write("\tlda\tXSP,XSP+0x7fff\t\t;for adjust XSP\n");
+        g.out.printf("\tlda\tXSP,XSP+0x%lx\t;for adjust XSP\n", rest);
+      } else if (adjust > 0) {
+        unsigned long rest = static_cast<unsigned long>(adjust);
+        for (; rest > 0x7FFF; rest -= 0x8000) g.out.write("\tlda\tXSP,XSP-0x8000\t\t;for adjust XSP\n");
+        g.out.printf("\tlda\tXSP,XSP-0x%lx\t;for adjust XSP\n", rest);
+      }
     }
     TrackRegVarsAfter(g, a);
+    if (positions && a->pos) PutPositionAfter(g, a);
   }
+  if (positions) FlushFiles(g);
+  g.lastRegSet = nullptr;
+  g.entryRegSet = -1;
 }
 
 }  // namespace qrgen

@@ -33,6 +33,9 @@ TEST_F(QrgenAssembled, GeneratedSourceAssemblesCleanly) {
       // give each field's position before its width).
       {"bitfield.ir", {"-O0"}, "asm_bitfield.asm"},
       {"bitfield.ir", {"-O3"}, "asm_bitfield_o3.asm"},
+      // Copies between fields of one container width: one bit through the
+      // carry flag, wider fields by a mask and one shift.
+      {"bitcopy.ir", {"-O1"}, "asm_bitcopy_o1.asm"},
       // The flow optimiser's levels: values computed twice, both arms of a
       // branch, a counted store loop, a switch of constants, a loop with an
       // invariant product, and an element copy that becomes one block move.
@@ -49,9 +52,14 @@ TEST_F(QrgenAssembled, GeneratedSourceAssemblesCleanly) {
       {"avail.ir", {"-O2"}, "asm_avail_o2.asm"},
       // Branches on values a loop never changes, decided once before it.
       {"loopbcc.ir", {"-O3"}, "asm_loopbcc_o3.asm"},
+      // A long run of one target leaves a switch's table for two range
+      // checks; a few entries beside it become single tests, and a switch
+      // left without a table is a jump.
+      {"swsplit.ir", {"-O1"}, "asm_swsplit_o1.asm"},
       // Switches whose cases begin alike: the shared code goes in front.
       {"swhead.ir", {"-O2"}, "asm_swhead_o2.asm"},
-      // Word products in minimum mode go to XIX to XIZ.
+      // Word products, quotients and remainders in minimum mode go to XIX
+      // to XIZ.
       {"minmul.ir", {"-ms", "-O0"}, "asm_minmul_ms.asm", "qrtrans-Warning-600"},
       {"minmul.ir", {"-ms", "-O3"}, "asm_minmul_ms_o3.asm", "qrtrans-Warning-600"},
   };

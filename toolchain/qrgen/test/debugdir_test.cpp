@@ -102,7 +102,9 @@ TEST_F(QrgenDebug, FunctionMarkersAndStaticsWithSymbols) {
                             "f_data section data large align=2,2", "\tsymbol_a \"k\",3,0,7", "S2:", "\tdw 9",
                             "\tsymbol_n \"i\",6,1,2", "\tsymbol_a \"f\",6,0,0", "\tsymbol_a \"f\",0,0,0",
                             "\tsymbol_b \"f\",6,0,1", "f_code section code large align=1,1",
-                            "\tsymbol_b \"f\",1,3,1", "\tsymbol_a \"\",51,0,0", "\tret",
+                            "\tsymbol_b \"f\",1,3,1", "\tsymbol_a \"\",51,0,0",
+                            // END follows the block's closing brace: its exit stands in the block.
+                            "\tline \"\",6,2,0", "\tsymbol_b \"f\",3,4,2", "\tret", "\tsymbol_b \"f\",4,6,2",
                             "\tsymbol_b \"f\",2,8,1", "\tend"}));
 }
 

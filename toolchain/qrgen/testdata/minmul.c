@@ -4,3 +4,6 @@ int mul(int a, int b) { return a * b; }
 unsigned umul(unsigned a, unsigned b) { return a * b; }
 int sq(int a) { return a * a; }
 int mac(int a, int b, int c) { return a * b + c * a; }
+/* Word quotients and remainders: the dividend is widened in XIX. */
+int quo(int a, int b) { return a / b; }
+unsigned urem(unsigned a, unsigned b) { return a % b; }

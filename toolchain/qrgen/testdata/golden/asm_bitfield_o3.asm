@@ -53,8 +53,8 @@ _copy:
 	ld	XWA,(XSP+0x4)
 	ld	XBC,XWA
 	ld	WA,(XWA)
+	and	WA,0xf000                	;	00000000000000001111000000000000b
 	srl	0xc,WA                   	;	12
-	and	WA,0x1f                  	;	00000000000000000000000000011111b
 	andw	(XBC),0xffe0            	;	00000000000000001111111111100000b
 	or	(XBC),WA
 	ret

@@ -33,4 +33,18 @@ _mac:
 	ld	HL,IX
 	add	HL,WA
 	ret
+	public _quo
+_quo:
+	ld	IX,(XSP+0x2)
+	exts	XIX
+	divs	XIX,(XSP+0x4)
+	ld	HL,IX
+	ret
+	public _urem
+_urem:
+	ld	IX,(XSP+0x2)
+	extz	XIX
+	div	XIX,(XSP+0x4)
+	ld	HL,QIX
+	ret
 	end

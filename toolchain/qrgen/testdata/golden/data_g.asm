@@ -84,27 +84,35 @@ f_code section code large align=1,1
 	symbol_b "main",1,22,1
 	push	IZ
 	symbol_a "",51,0,0
+	line "",23,3,0
 	symbol_a "",9,1,44
 	ld	IZ,(_count)
 	ld	WA,IZ
 	add	WA,(S1)
 	ld	(_count),WA
+	line "",24,3,0
 	cp	IZ,0xa                    	;	10
 	j	ge,L1
 	ld	XWA,S2
 	push	XWA
+	symbol_a "",51,4,0
 	pushw	(_ext)
+	symbol_a "",51,6,0
 	ld	XIY,S50000
 	ld	XIX,(XIY+0x4)
 	push	XIX
 	ld	XIX,(XIY)
 	push	XIX
+	symbol_a "",51,14,0
 	cal	_put
+	symbol_a "",51,0,0
 	lda	XSP,XSP+0xe
 L1:  ;1 
 	ld	HL,IZ
+	symbol_a "",51,-1,0
 	pop	IZ
 	ret
+	symbol_a "",51,0,0
 	symbol_b "main",2,25,1
 f_area section data large align=2,2
 	symbol_a "count",8,0,0

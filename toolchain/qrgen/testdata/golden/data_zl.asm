@@ -48,13 +48,16 @@ S50000:
 	symbol_a "i",7,1,1
 	symbol_b "main",6,0,1
 f_code section code large align=1,1
+	line "",22,1,0
 	symbol_b "main",1,22,1
 	push	IZ
+	line "",23,3,0
 	symbol_a "",9,1,44
 	ld	IZ,(_count)
 	ld	WA,IZ
 	add	WA,(S1)
 	ld	(_count),WA
+	line "",24,3,0
 	cp	IZ,0xa                    	;	10
 	j	ge,L1
 	ld	XWA,S2
