@@ -1,0 +1,98 @@
+// VersionVault's add-in shell: the objects it offers, the provider client's
+// start and the partners it binds once the host has started.
+#include "mfc/app.h"
+#include "oleaut/bstr.h"
+#include "vault.h"
+
+namespace versionvault {
+
+namespace {
+
+constexpr LONG kNotifyStartupDone = 4108;
+
+inline constexpr CLSID CLSID_Connect = zc::MakeGuid("{34449EFE-6C26-11D4-B7E9-000001002264}");
+inline constexpr CLSID CLSID_Command = zc::MakeGuid("{34449F02-6C26-11D4-B7E9-000001002264}");
+inline constexpr CLSID CLSID_Service = zc::MakeGuid("{99995F79-6C27-11D4-B7E9-000001002264}");
+inline constexpr CLSID CLSID_Version = zc::MakeGuid("{99995F72-6C27-11D4-B7E9-000001002264}");
+inline constexpr CLSID CLSID_Provider = zc::MakeGuid("{597E2914-0192-11D5-B8B8-000001002264}");
+inline constexpr IID LIBID_VersionVault = zc::MakeGuid("{7DEA0651-6C26-11D4-B7E9-000001002264}");
+
+template <class T>
+void DropHeld(T*& pointer) {
+  if (pointer) pointer->Release();
+  pointer = nullptr;
+}
+
+template <class Interface>
+Interface* HostService(const char* name, const IID& iid) {
+  zaddin::IApplication* app = zaddin::State().app;
+  if (!app) return nullptr;
+  BSTR text = zo::BstrFromAnsi(name);
+  IDispatch* object = nullptr;
+  const HRESULT hr = app->get_Object(text, &object);
+  SysFreeString(text);
+  if (FAILED(hr) || !object) return nullptr;
+  Interface* typed = nullptr;
+  if (FAILED(object->QueryInterface(iid, reinterpret_cast<void**>(&typed)))) typed = nullptr;
+  object->Release();
+  return typed;
+}
+
+template <class Class, class Interface>
+Interface* MakeOffered(const char* name) {
+  Interface* object = nullptr;
+  if (FAILED(Class::CreateComObject(nullptr, zc::IidOf<Interface>(), reinterpret_cast<void**>(&object))) || !object)
+    return nullptr;
+  zaddin::OfferObject(name, object);
+  return object;
+}
+
+}  // namespace
+
+VaultShell& VaultShell::Get() {
+  static VaultShell shell;
+  return shell;
+}
+
+HRESULT CConnect::ConnectAddin(zaddin::IApplication*, bool, LONG) {
+  CWnd* main = AfxGetMainWnd();
+  CCmdScc::Get().Start(main ? main->GetSafeHwnd() : HWND());
+  VaultShell& shell = VaultShell::Get();
+  DropHeld(shell.provider);
+  DropHeld(shell.service);
+  shell.provider = MakeOffered<CProvider, IProvider>("Provider");
+  shell.service = MakeOffered<CService, IService>("Service");
+  return shell.provider && shell.service ? S_OK : S_FALSE;
+}
+
+void CConnect::DisconnectAddin() {
+  VaultShell& shell = VaultShell::Get();
+  DropHeld(shell.project);
+  DropHeld(shell.service);
+  DropHeld(shell.provider);
+  DropHeld(shell.help);
+}
+
+HRESULT CCommand::Notify(LONG id, const VARIANT&, const VARIANT&) {
+  if (id != kNotifyStartupDone) return S_OK;
+  VaultShell& shell = VaultShell::Get();
+  DropHeld(shell.project);
+  shell.project = HostService<projhub::IService>("ProjHub.Service", projhub::IID_IService);
+  if (!shell.help) shell.help = HostService<faulthelp::IService>("FaultHelp.Service", faulthelp::IID_IService);
+  return S_OK;
+}
+
+namespace {
+
+const zc::ClassEntry kVersionVaultClasses[] = {
+    zc::ClassOf<CConnect>(CLSID_Connect, "Connect"),   zc::ClassOf<CCommand>(CLSID_Command, "Command"),
+    zc::ClassOf<CService>(CLSID_Service, "Service"),   zc::ClassOf<zaddin::CVersion>(CLSID_Version, "Version"),
+    zc::ClassOf<CProvider>(CLSID_Provider, "Provider"),
+};
+
+}  // namespace
+
+const zc::ServerInfo kVersionVaultServer =
+    zc::MakeServerInfo("VersionVault", LIBID_VersionVault, kVersionVaultClasses, "VersionVault Type Library");
+
+}  // namespace versionvault
