@@ -5,7 +5,7 @@
 //           output is a line end; the exit code "hang" waits to be killed;
 //   calls   the record: one line per run with the arguments joined by
 //           tabs, followed by "> <line>" for each line of a response file
-//           named "@<file>".
+//           named "@<file>" (whose lines count as arguments for matching).
 // Without a matching line the run prints nothing and ends with 0.
 #include <unistd.h>
 
@@ -13,6 +13,8 @@
 #include <fstream>
 #include <iostream>
 #include <string>
+
+#include "win/pathmap.h"
 
 int main(int argc, char** argv) {
   const char* dir = std::getenv("SCRIPTARC_DIR");
@@ -28,10 +30,11 @@ int main(int argc, char** argv) {
     calls << record << "\n";
     for (int i = 1; i < argc; ++i) {
       if (argv[i][0] != '@') continue;
-      std::ifstream response(argv[i] + 1);
+      std::ifstream response(zw::ToNative(argv[i] + 1));
       for (std::string line; std::getline(response, line);) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         calls << "> " << line << "\n";
+        joined += " " + line;
       }
     }
   }
