@@ -42,15 +42,21 @@ std::string TempFileName(const char* prefix) {
 
 // The lines of a text file, line ends removed.
 StringList ReadLines(const std::string& path) {
-  StringList lines;
   HANDLE file = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return lines;
+  if (file == INVALID_HANDLE_VALUE) return {};
   std::string text;
   char buffer[4096];
   DWORD got = 0;
   while (::ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) text.append(buffer, got);
   ::CloseHandle(file);
+  return SplitCapturedLines(text);
+}
+
+}  // namespace
+
+StringList SplitCapturedLines(const std::string& text) {
+  StringList lines;
   size_t start = 0;
   while (start < text.size()) {
     size_t end = text.find('\n', start);
@@ -62,8 +68,6 @@ StringList ReadLines(const std::string& path) {
   }
   return lines;
 }
-
-}  // namespace
 
 DWORD LastArchiveError() { return g_lastArchiveError; }
 void SetLastArchiveError(DWORD code) { g_lastArchiveError = code; }

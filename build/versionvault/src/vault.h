@@ -70,6 +70,8 @@ std::string VaultText(UINT id);
 // time limit is ended and the step fails with kErrExitCode.
 bool RunCaptured(const std::string& commandLine, StringList& lines, DWORD timeoutMs);
 
+// The lines of captured output (CR LF or LF), line ends removed.
+StringList SplitCapturedLines(const std::string& text);
 // The answers parsed from the archiver's output lines.
 std::string ParseArchivePath(const StringList& lines);
 std::string ParseLockName(const StringList& lines);
