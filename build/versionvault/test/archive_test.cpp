@@ -10,7 +10,7 @@ namespace {
 using versionvault::CCmdArc;
 using versionvault::StringList;
 
-class ArchiveTest : public VaultTest {
+class VaultArchiveTest : public VaultTest {
  protected:
   void SetUp() override {
     VaultTest::SetUp();
@@ -20,7 +20,7 @@ class ArchiveTest : public VaultTest {
   zc::ComPtr<zc::ComObject<versionvault::CService>> service_;
 };
 
-TEST(ArchiveAnswers, LockNameAndArchivePathFromTheOutput) {
+TEST(VaultArchiveAnswers, LockNameAndArchivePathFromTheOutput) {
   const StringList output = {"a.c - jones : x", "b.c : y"};
   EXPECT_EQ(versionvault::ParseLockName(output), " - jones");
   EXPECT_EQ(versionvault::ParseArchivePath(output), "a.c - jones");
@@ -31,7 +31,7 @@ TEST(ArchiveAnswers, LockNameAndArchivePathFromTheOutput) {
   EXPECT_EQ(versionvault::ParseArchivePath({"a.c-b:c"}), "");
 }
 
-TEST_F(ArchiveTest, EachPathStaysOneArgumentAndTheLockQueryHasNoClosingQuote) {
+TEST_F(VaultArchiveTest, EachPathStaysOneArgumentAndTheLockQueryHasNoClosingQuote) {
   CCmdArc arc;
   arc.LoadCommands();
   const std::string odd = "C:\\w s\\a\"b.c";
@@ -47,7 +47,7 @@ TEST_F(ArchiveTest, EachPathStaysOneArgumentAndTheLockQueryHasNoClosingQuote) {
   EXPECT_EQ(zw::SplitCommandLine("x " + zw::QuoteCommandArgument(odd)), (std::vector<std::string>{"x", odd}));
 }
 
-TEST_F(ArchiveTest, FailuresSetTheirCodes) {
+TEST_F(VaultArchiveTest, FailuresSetTheirCodes) {
   CCmdArc arc;
   arc.LoadCommands();
   Script("co\t1\tno\n");
@@ -64,7 +64,7 @@ TEST_F(ArchiveTest, FailuresSetTheirCodes) {
   if (search != INVALID_HANDLE_VALUE) FindClose(search);
 }
 
-TEST_F(ArchiveTest, AnArchiverPastTheTimeLimitIsEndedAndTheStepFails) {
+TEST_F(VaultArchiveTest, AnArchiverPastTheTimeLimitIsEndedAndTheStepFails) {
   PutDword("CommandTimeout", 1);
   EXPECT_EQ(versionvault::CommandTimeoutMs(), 1000u);
   Script("co\thang\tstarted\n");
@@ -76,7 +76,7 @@ TEST_F(ArchiveTest, AnArchiverPastTheTimeLimitIsEndedAndTheStepFails) {
   EXPECT_EQ(versionvault::CommandTimeoutMs(), 300000u);
 }
 
-TEST_F(ArchiveTest, CheckOutTakesTheFreeFilesAndCheckInTheLockedOnes) {
+TEST_F(VaultArchiveTest, CheckOutTakesTheFreeFilesAndCheckInTheLockedOnes) {
   Script("lock b.c\t0\tb.c - jones : locked\nlock\t0\tfree\n");
   ListArg files({"a.c", "b.c", "c.c"});
   EXPECT_EQ(service_->CheckOut(files.arg), S_OK);
@@ -91,7 +91,7 @@ TEST_F(ArchiveTest, CheckOutTakesTheFreeFilesAndCheckInTheLockedOnes) {
   EXPECT_EQ(service_->CheckOut(none.arg), S_OK);
 }
 
-TEST_F(ArchiveTest, AFailedStepAsksWhetherToGoOn) {
+TEST_F(VaultArchiveTest, AFailedStepAsksWhetherToGoOn) {
   Script("co\t1\t\nci\t1\t\n");
   ListArg files({"a.c", "b.c"});
   help_.answers = {IDNO};
@@ -112,14 +112,14 @@ TEST_F(ArchiveTest, AFailedStepAsksWhetherToGoOn) {
   EXPECT_EQ(Calls().size(), 4u);
 }
 
-TEST_F(ArchiveTest, AnUnknownCodeShowsAnEmptyText) {
+TEST_F(VaultArchiveTest, AnUnknownCodeShowsAnEmptyText) {
   versionvault::ShowArchiveError(0x40070077, 0x30);
   ASSERT_EQ(help_.boxes.size(), 1u);
   EXPECT_EQ(help_.boxes[0].text, "");
   EXPECT_EQ(help_.boxes[0].helpId, 0x40070077);
 }
 
-TEST_F(ArchiveTest, OneFileQueriesAnswerThroughTheServiceNames) {
+TEST_F(VaultArchiveTest, OneFileQueriesAnswerThroughTheServiceNames) {
   Script("lock\t0\ta.c - jones : x\\nb.c : y\npath\t0\tarch_a.c : y\n");
   CComVariant answer;
   EXPECT_EQ(zo::Invoke(service_.Get(), "QueryFileStatus", DISPATCH_METHOD, {CComVariant("a.c")}, &answer), S_OK);
@@ -137,7 +137,7 @@ TEST_F(ArchiveTest, OneFileQueriesAnswerThroughTheServiceNames) {
   EXPECT_EQ(help_.boxes.size(), 1u);
 }
 
-TEST_F(ArchiveTest, ListQueryWritesAResponseFileAndDropsTheHeader) {
+TEST_F(VaultArchiveTest, ListQueryWritesAResponseFileAndDropsTheHeader) {
   Script("path -x\t0\thead1\\nhead2\\nx.c : a\n");
   ListArg files({"C:\\p\\x.c", "C:\\p\\y.c"});
   CComVariant lines;
@@ -163,7 +163,7 @@ TEST_F(ArchiveTest, ListQueryWritesAResponseFileAndDropsTheHeader) {
   EXPECT_TRUE(Calls().empty());
 }
 
-TEST_F(ArchiveTest, LockSummaryOfAProject) {
+TEST_F(VaultArchiveTest, LockSummaryOfAProject) {
   project_.answers[{50, "A"}] = sandbox().native("ws/A/A.zpr");
   sandbox().writeFile("ws/A/A.ZBA", "[Arcive]\nArcivePath=\n");
   ListArg files({"a.c", "b.c", "c.c"});
@@ -184,7 +184,7 @@ TEST_F(ArchiveTest, LockSummaryOfAProject) {
   EXPECT_EQ(versionvault::LastArchiveError(), 0x40071103u);
 }
 
-TEST_F(ArchiveTest, CommandsFallBackToTheDefaultsWithoutTheirKey) {
+TEST_F(VaultArchiveTest, CommandsFallBackToTheDefaultsWithoutTheirKey) {
   RegDeleteKeyA(HKEY_CURRENT_USER, (std::string(versionvault::kVaultKey) + "\\Command").c_str());
   StringList list;
   versionvault::ReadCommands(list);

@@ -15,7 +15,7 @@ using versionvault::CCmdScc;
 using versionvault::SccLists;
 using versionvault::StringList;
 
-class ProviderTest : public VaultTest {
+class VaultProviderTest : public VaultTest {
  protected:
   void SetUp() override {
     VaultTest::SetUp();
@@ -71,7 +71,7 @@ class ProviderTest : public VaultTest {
   zc::ComPtr<zc::ComObject<versionvault::CProvider>> provider_;
 };
 
-TEST_F(ProviderTest, AProviderWithoutSetOptionLeavesTheClientInactive) {
+TEST_F(VaultProviderTest, AProviderWithoutSetOptionLeavesTheClientInactive) {
   Register(SCRIPTSCC_NO_OPTION_LIBRARY);
   Start();
   VARIANT_BOOL active = VARIANT_TRUE;
@@ -98,7 +98,7 @@ TEST_F(ProviderTest, AProviderWithoutSetOptionLeavesTheClientInactive) {
   EXPECT_EQ(status, -1);
 }
 
-TEST_F(ProviderTest, WithoutCooperationTheClientIsActiveButHoldsNoContext) {
+TEST_F(VaultProviderTest, WithoutCooperationTheClientIsActiveButHoldsNoContext) {
   PutDword("Cooperate", 0);
   Start();
   VARIANT_BOOL flag = VARIANT_FALSE;
@@ -113,7 +113,7 @@ TEST_F(ProviderTest, WithoutCooperationTheClientIsActiveButHoldsNoContext) {
   EXPECT_TRUE(Calls("SccInitialize").empty());
 }
 
-TEST_F(ProviderTest, ASilentBindAnsweredCancelledIsRetriedOnceCreatingTheProject) {
+TEST_F(VaultProviderTest, ASilentBindAnsweredCancelledIsRetriedOnceCreatingTheProject) {
   Start();
   CComBSTR user(""), project("P"), local("C:\\w"), aux("aux");
   queue_("SccOpenProject", 2);
@@ -136,7 +136,7 @@ TEST_F(ProviderTest, ASilentBindAnsweredCancelledIsRetriedOnceCreatingTheProject
   EXPECT_EQ(Calls("SccOpenProject").size(), 4u);
 }
 
-TEST_F(ProviderTest, FilesGoToTheProviderInBatchesOfTwoHundred) {
+TEST_F(VaultProviderTest, FilesGoToTheProviderInBatchesOfTwoHundred) {
   Start();
   SccLists lists;
   for (int i = 0; i < 450; ++i) {
@@ -152,7 +152,7 @@ TEST_F(ProviderTest, FilesGoToTheProviderInBatchesOfTwoHundred) {
   EXPECT_EQ(Calls("SccCloseProject").size(), 1u);
 }
 
-TEST_F(ProviderTest, StatusesLandAtTheirPositionsAcrossGroupsAndRuns) {
+TEST_F(VaultProviderTest, StatusesLandAtTheirPositionsAcrossGroupsAndRuns) {
   Start();
   status_("C:\\X\\a.c", 1);
   status_("C:\\X\\b.c", 2);
@@ -184,7 +184,7 @@ TEST_F(ProviderTest, StatusesLandAtTheirPositionsAcrossGroupsAndRuns) {
   EXPECT_EQ(Calls("SccOpenProject").size(), 2u);
 }
 
-TEST_F(ProviderTest, TheFilterKeepsEachStatusForItsOperation) {
+TEST_F(VaultProviderTest, TheFilterKeepsEachStatusForItsOperation) {
   Start();
   struct Case {
     LONG status;
@@ -222,7 +222,7 @@ TEST_F(ProviderTest, TheFilterKeepsEachStatusForItsOperation) {
   EXPECT_FALSE(CCmdScc::Get().FilterByStatus(failing, 2));
 }
 
-TEST_F(ProviderTest, CheckInShowsTheTickedFilesAndKeepsThemCheckedOutOnRequest) {
+TEST_F(VaultProviderTest, CheckInShowsTheTickedFilesAndKeepsThemCheckedOutOnRequest) {
   Start();
   status_("C:\\w\\a.c", 0x3);
   status_("C:\\w\\b.c", 0x1);
@@ -249,7 +249,7 @@ TEST_F(ProviderTest, CheckInShowsTheTickedFilesAndKeepsThemCheckedOutOnRequest) 
   EXPECT_EQ(Calls("SccCheckin"), (StringList{"SccCheckin 1 C:\\w\\a.c flags=4096"}));
 }
 
-TEST_F(ProviderTest, CheckOutHidesTheKeepBoxAndCancelDoesNothing) {
+TEST_F(VaultProviderTest, CheckOutHidesTheKeepBoxAndCancelDoesNothing) {
   Start();
   status_("C:\\w\\b.c", 0x1);
   ListArg projects({"P"}), aux({"x"}), files({"C:\\w\\b.c"});
@@ -263,7 +263,7 @@ TEST_F(ProviderTest, CheckOutHidesTheKeepBoxAndCancelDoesNothing) {
   EXPECT_TRUE(Calls("SccCheckout").empty());
 }
 
-TEST_F(ProviderTest, AnAddOfUnrecordedFilesAsksForTheProjectOnceAndRecordsThemAll) {
+TEST_F(VaultProviderTest, AnAddOfUnrecordedFilesAsksForTheProjectOnceAndRecordsThemAll) {
   Start();
   projPath_("$/Proj", "srv");
   const std::string settings = "C:\\w\\app.zpr";

@@ -24,7 +24,7 @@ HWND ActivePage(HWND sheet) {
   return wnd && wnd->GetActivePage() ? wnd->GetActivePage()->GetSafeHwnd() : HWND();
 }
 
-class SettingsTest : public VaultTest {
+class VaultSettingsTest : public VaultTest {
  protected:
   void SetUp() override {
     VaultTest::SetUp();
@@ -40,7 +40,7 @@ class SettingsTest : public VaultTest {
   zc::ComPtr<zc::ComObject<versionvault::CService>> service_;
 };
 
-TEST_F(SettingsTest, OkWritesEverySettingsFileWithTheTypedPath) {
+TEST_F(VaultSettingsTest, OkWritesEverySettingsFileWithTheTypedPath) {
   std::vector<std::string> labels;
   zt::ModalHookScope hook([&](HWND sheet) {
     HWND page = ActivePage(sheet);
@@ -79,7 +79,7 @@ TEST_F(SettingsTest, OkWritesEverySettingsFileWithTheTypedPath) {
   EXPECT_EQ(commands, versionvault::LoadDefaultCommands());
 }
 
-TEST_F(SettingsTest, DefaultThenCancelLeavesTheStoredCommands) {
+TEST_F(VaultSettingsTest, DefaultThenCancelLeavesTheStoredCommands) {
   versionvault::WriteCommands({"a", "b", "c", "d", "e"});
   zt::ModalHookScope hook([&](HWND sheet) {
     auto* wnd = dynamic_cast<CPropertySheet*>(CWnd::FromHandlePermanent(sheet));
@@ -101,7 +101,7 @@ TEST_F(SettingsTest, DefaultThenCancelLeavesTheStoredCommands) {
   EXPECT_FALSE(sandbox().exists("w/ws.ZWA"));
 }
 
-TEST_F(SettingsTest, SetupDialogEnablesByCooperationAndLogonAndStoresOnOk) {
+TEST_F(VaultSettingsTest, SetupDialogEnablesByCooperationAndLogonAndStoresOnOk) {
   std::vector<bool> enabled;
   zt::ModalHookScope hook([&](HWND dialog) {
     const auto state = [&] {
@@ -126,7 +126,7 @@ TEST_F(SettingsTest, SetupDialogEnablesByCooperationAndLogonAndStoresOnOk) {
   EXPECT_EQ(versionvault::CCmdScc::Get().user(), "smith");
 }
 
-TEST_F(SettingsTest, ConnectionSurvivesAMissingProviderAndOffersTheObjects) {
+TEST_F(VaultSettingsTest, ConnectionSurvivesAMissingProviderAndOffersTheObjects) {
   auto host = zc::MakeObject<dbgfake::FakeHost>();
   auto connect = zc::MakeObject<versionvault::CConnect>();
   auto command = zc::MakeObject<versionvault::CCommand>();
