@@ -10,6 +10,7 @@
 #include "win/crtpath.h"
 #include "win/file.h"
 #include "win/filesys.h"
+#include "win/cmdquote.h"
 #include "win/process.h"
 #include "win/profile.h"
 #include "win/registry.h"
@@ -20,7 +21,6 @@ namespace {
 
 DWORD g_lastArchiveError = 0;
 
-constexpr UINT kCommandLabelText = 5200;
 constexpr UINT kDefaultCommandText = 5210;
 
 HKEY OpenVaultKey(const std::string& sub, bool create) {

@@ -14,20 +14,18 @@
 
 namespace versionvault {
 
-using namespace msscci;
-
 struct CSourceCodeControl::Api {
-  SccInitializeFn initialize = nullptr;
-  SccUninitializeFn uninitialize = nullptr;
-  SccOpenProjectFn openProject = nullptr;
-  SccCloseProjectFn closeProject = nullptr;
-  SccGetProjPathFn getProjPath = nullptr;
-  SccCheckoutFn checkout = nullptr;
-  SccUncheckoutFn uncheckout = nullptr;
-  SccCheckinFn checkin = nullptr;
-  SccAddFn add = nullptr;
-  SccQueryInfoFn queryInfo = nullptr;
-  SccRunSccFn runScc = nullptr;
+  msscci::SccInitializeFn initialize = nullptr;
+  msscci::SccUninitializeFn uninitialize = nullptr;
+  msscci::SccOpenProjectFn openProject = nullptr;
+  msscci::SccCloseProjectFn closeProject = nullptr;
+  msscci::SccGetProjPathFn getProjPath = nullptr;
+  msscci::SccCheckoutFn checkout = nullptr;
+  msscci::SccUncheckoutFn uncheckout = nullptr;
+  msscci::SccCheckinFn checkin = nullptr;
+  msscci::SccAddFn add = nullptr;
+  msscci::SccQueryInfoFn queryInfo = nullptr;
+  msscci::SccRunSccFn runScc = nullptr;
 };
 
 namespace {
@@ -103,17 +101,17 @@ bool CSourceCodeControl::Load() {
   }
   delete api_;
   api_ = new Api;
-  api_->initialize = reinterpret_cast<SccInitializeFn>(found[1]);
-  api_->uninitialize = reinterpret_cast<SccUninitializeFn>(found[2]);
-  api_->openProject = reinterpret_cast<SccOpenProjectFn>(found[3]);
-  api_->closeProject = reinterpret_cast<SccCloseProjectFn>(found[4]);
-  api_->getProjPath = reinterpret_cast<SccGetProjPathFn>(found[5]);
-  api_->checkout = reinterpret_cast<SccCheckoutFn>(found[7]);
-  api_->uncheckout = reinterpret_cast<SccUncheckoutFn>(found[8]);
-  api_->checkin = reinterpret_cast<SccCheckinFn>(found[9]);
-  api_->add = reinterpret_cast<SccAddFn>(found[10]);
-  api_->queryInfo = reinterpret_cast<SccQueryInfoFn>(found[16]);
-  api_->runScc = reinterpret_cast<SccRunSccFn>(found[19]);
+  api_->initialize = reinterpret_cast<msscci::SccInitializeFn>(found[1]);
+  api_->uninitialize = reinterpret_cast<msscci::SccUninitializeFn>(found[2]);
+  api_->openProject = reinterpret_cast<msscci::SccOpenProjectFn>(found[3]);
+  api_->closeProject = reinterpret_cast<msscci::SccCloseProjectFn>(found[4]);
+  api_->getProjPath = reinterpret_cast<msscci::SccGetProjPathFn>(found[5]);
+  api_->checkout = reinterpret_cast<msscci::SccCheckoutFn>(found[7]);
+  api_->uncheckout = reinterpret_cast<msscci::SccUncheckoutFn>(found[8]);
+  api_->checkin = reinterpret_cast<msscci::SccCheckinFn>(found[9]);
+  api_->add = reinterpret_cast<msscci::SccAddFn>(found[10]);
+  api_->queryInfo = reinterpret_cast<msscci::SccQueryInfoFn>(found[16]);
+  api_->runScc = reinterpret_cast<msscci::SccRunSccFn>(found[19]);
   return true;
 }
 
@@ -147,12 +145,12 @@ LONG CSourceCodeControl::OpenProject(HWND owner, const std::string& user, const 
   for (int attempt = 0; attempt < 2; ++attempt) {
     auto userBuffer = Buffer(user), projectBuffer = Buffer(project), auxBuffer = Buffer(auxPath);
     result = api_->openProject(freshContext_, owner, userBuffer.data(), projectBuffer.data(), localPath.c_str(),
-                               auxBuffer.data(), comment.c_str(), reinterpret_cast<TextOutProc>(textOut), flags);
-    if (result != SCC_I_OPERATIONCANCELED) break;
-    if (flags == SCC_OP_SILENTOPEN) flags = SCC_OP_CREATEIFNEW;
+                               auxBuffer.data(), comment.c_str(), reinterpret_cast<msscci::TextOutProc>(textOut), flags);
+    if (result != msscci::SCC_I_OPERATIONCANCELED) break;
+    if (flags == msscci::SCC_OP_SILENTOPEN) flags = msscci::SCC_OP_CREATEIFNEW;
   }
-  if (result != SCC_OK) return result;
-  char name[SCC_NAME_LEN + 1] = {}, label[SCC_AUXLABEL_LEN + 1] = {};
+  if (result != msscci::SCC_OK) return result;
+  char name[msscci::SCC_NAME_LEN + 1] = {}, label[msscci::SCC_AUXLABEL_LEN + 1] = {};
   LONG caps = 0, checkoutLength = 0, commentLength = 0;
   return Initialize(owner, caller_, name, &caps, label, &checkoutLength, &commentLength);
 }
@@ -198,7 +196,7 @@ LONG CSourceCodeControl::Uncheckout(HWND owner, const std::vector<const char*>& 
 
 LONG CSourceCodeControl::Add(HWND owner, const std::vector<const char*>& files) {
   if (!api_ || !projectContext_) return -1;
-  std::vector<LONG> options(files.size(), SCC_FILETYPE_AUTO);
+  std::vector<LONG> options(files.size(), msscci::SCC_FILETYPE_AUTO);
   return api_->add(projectContext_, owner, static_cast<LONG>(files.size()), const_cast<LPCSTR*>(files.data()), "",
                    options.data(), nullptr);
 }
@@ -274,7 +272,7 @@ void CCmdScc::Start(HWND owner) {
   active_ = false;
   if (!scc_.Load()) return;
   if (cooperate_ && scc_.Initialize(owner_, "Zelt", providerName_, &caps_, auxLabel_, &checkoutCommentLength_,
-                                    &commentLength_) != SCC_OK)
+                                    &commentLength_) != msscci::SCC_OK)
     return;
   active_ = true;
 }
@@ -293,24 +291,24 @@ bool CCmdScc::FilterByStatus(SccLists& lists, int kind) {
       continue;
     }
     if (scc_.OpenProject(owner_, user_, lists.projects[i], LocalFolderOf(lists.files[i]), lists.auxPaths[i], "",
-                         nullptr, SCC_OP_SILENTOPEN) != SCC_OK)
+                         nullptr, msscci::SCC_OP_SILENTOPEN) != msscci::SCC_OK)
       return false;
     LONG s = 0;
-    if (scc_.QueryInfo(lists.files[i].c_str(), &s) != SCC_OK) {
+    if (scc_.QueryInfo(lists.files[i].c_str(), &s) != msscci::SCC_OK) {
       scc_.CloseProject();
       return false;
     }
-    if (scc_.CloseProject() != SCC_OK) return false;
+    if (scc_.CloseProject() != msscci::SCC_OK) return false;
     int keptFor = -1;
     if (s == -1 || s == 0)
       keptFor = 0;
-    else if ((s & SCC_STATUS_CONTROLLED) == 0)
+    else if ((s & msscci::SCC_STATUS_CONTROLLED) == 0)
       keptFor = -1;
-    else if (s & (SCC_STATUS_CHECKEDOUT | SCC_STATUS_OUTBYUSER))
+    else if (s & (msscci::SCC_STATUS_CHECKEDOUT | msscci::SCC_STATUS_OUTBYUSER))
       keptFor = 1;
-    else if (s == SCC_STATUS_CONTROLLED)
+    else if (s == msscci::SCC_STATUS_CONTROLLED)
       keptFor = 2;
-    else if (s & SCC_STATUS_DELETED)
+    else if (s & msscci::SCC_STATUS_DELETED)
       keptFor = 0;
     if (keptFor == kind) kept.Append(lists, i);
   }
@@ -336,8 +334,8 @@ void CCmdScc::ExecuteGrouped(const SccLists& lists, int operation, LONG checkinO
   const std::string remembered = CurrentFolder();
   for (const Group& group : groups) {
     ::SetCurrentDirectoryA(group.folder.c_str());
-    if (scc_.OpenProject(owner_, user_, group.project, group.folder, group.aux, "", nullptr, SCC_OP_SILENTOPEN) !=
-        SCC_OK)
+    if (scc_.OpenProject(owner_, user_, group.project, group.folder, group.aux, "", nullptr, msscci::SCC_OP_SILENTOPEN) !=
+        msscci::SCC_OK)
       continue;
     for (size_t from = 0; from < group.entries.size(); from += kBatch) {
       const size_t to = std::min(group.entries.size(), from + kBatch);
@@ -366,13 +364,13 @@ void CCmdScc::ExecuteGrouped(const SccLists& lists, int operation, LONG checkinO
 bool CCmdScc::OpenAndQuery(const std::string& project, const std::string& local, const std::string& auxPath,
                            const std::string& file, LONG& status) {
   ::SetCurrentDirectoryA(LocalFolderOf(file).c_str());
-  if (scc_.OpenProject(owner_, user_, project, local, auxPath, "", nullptr, SCC_OP_SILENTOPEN) != SCC_OK) return false;
+  if (scc_.OpenProject(owner_, user_, project, local, auxPath, "", nullptr, msscci::SCC_OP_SILENTOPEN) != msscci::SCC_OK) return false;
   status = 0;
-  if (scc_.QueryInfo(file.c_str(), &status) != SCC_OK) {
+  if (scc_.QueryInfo(file.c_str(), &status) != msscci::SCC_OK) {
     scc_.CloseProject();
     return false;
   }
-  return scc_.CloseProject() == SCC_OK;
+  return scc_.CloseProject() == msscci::SCC_OK;
 }
 
 void CCmdScc::QueryRun(SccLists& run, LONG* out) {

@@ -2,6 +2,7 @@
 #include "oleaut/ccomvariant.h"
 #include "oleaut/invoke.h"
 #include "vault_fixture.h"
+#include "win/cmdquote.h"
 #include "win/process.h"
 
 namespace vaulttest {

@@ -37,9 +37,8 @@ HRESULT RegisterWithHost(zaddin::IApplication* app, bool first, LONG cookie) {
   LONG result = 0;
   if (first) {
     LONG ids[] = {ID_SPACEPANE_TOGGLE, 1};
-    if (!HostSaidYes(app->SetBitmapInfo(instance, IDB_SPACEPANE_SMALL, IDB_SPACEPANE_LARGE, ids, 1, cookie, &result),
-                     result))
-      return S_FALSE;
+    const HRESULT hr = app->SetBitmapInfo(instance, IDB_SPACEPANE_SMALL, IDB_SPACEPANE_LARGE, ids, 1, cookie, &result);
+    if (!HostSaidYes(hr, result)) return S_FALSE;
   }
   std::string next = SpaceText(ID_SPACEPANE_NEXT_TAB);
   const size_t br = next.rfind('\n');

@@ -1,5 +1,6 @@
 // Command lines <-> argument vectors by the MSVC start-up rules.
 #include "win/process.h"
+#include "win/cmdquote.h"
 
 namespace zw {
 

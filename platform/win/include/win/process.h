@@ -155,9 +155,6 @@ std::vector<std::string> SplitCommandLine(std::string_view commandLine);
 std::vector<std::string> SplitQuotedWords(std::string_view text, bool removeQuotes);
 // The command line that SplitCommandLine turns back into these words.
 std::string JoinCommandLine(const std::vector<std::string>& words);
-// One argument (not the program name) always in double quotes, with the
-// escapes that make SplitCommandLine give it back as one word.
-std::string QuoteCommandArgument(std::string_view word);
 
 // In a child started with inherited handles and this process's environment:
 // the handle here of a handle value the parent passed (on its command line,
