@@ -1,5 +1,6 @@
 // VersionVault's add-in shell: the objects it offers, the provider client's
 // start and the partners it binds once the host has started.
+#include "addin/hostservice.h"
 #include "mfc/app.h"
 #include "oleaut/bstr.h"
 #include "vault.h"
@@ -21,21 +22,6 @@ template <class T>
 void DropHeld(T*& pointer) {
   if (pointer) pointer->Release();
   pointer = nullptr;
-}
-
-template <class Interface>
-Interface* HostService(const char* name, const IID& iid) {
-  zaddin::IApplication* app = zaddin::State().app;
-  if (!app) return nullptr;
-  BSTR text = zo::BstrFromAnsi(name);
-  IDispatch* object = nullptr;
-  const HRESULT hr = app->get_Object(text, &object);
-  SysFreeString(text);
-  if (FAILED(hr) || !object) return nullptr;
-  Interface* typed = nullptr;
-  if (FAILED(object->QueryInterface(iid, reinterpret_cast<void**>(&typed)))) typed = nullptr;
-  object->Release();
-  return typed;
 }
 
 template <class Class, class Interface>
@@ -77,8 +63,8 @@ HRESULT CCommand::Notify(LONG id, const VARIANT&, const VARIANT&) {
   if (id != kNotifyStartupDone) return S_OK;
   VaultShell& shell = VaultShell::Get();
   DropHeld(shell.project);
-  shell.project = HostService<projhub::IService>("ProjHub.Service", projhub::IID_IService);
-  if (!shell.help) shell.help = HostService<faulthelp::IService>("FaultHelp.Service", faulthelp::IID_IService);
+  shell.project = zaddin::HostService<projhub::IService>("ProjHub.Service", projhub::IID_IService);
+  if (!shell.help) shell.help = zaddin::HostService<faulthelp::IService>("FaultHelp.Service", faulthelp::IID_IService);
   return S_OK;
 }
 
