@@ -18,21 +18,6 @@ inline constexpr CLSID CLSID_Version = zc::MakeGuid("{99995F72-6C27-11D4-B7E9-00
 inline constexpr CLSID CLSID_Provider = zc::MakeGuid("{597E2914-0192-11D5-B8B8-000001002264}");
 inline constexpr IID LIBID_VersionVault = zc::MakeGuid("{7DEA0651-6C26-11D4-B7E9-000001002264}");
 
-template <class T>
-void DropHeld(T*& pointer) {
-  if (pointer) pointer->Release();
-  pointer = nullptr;
-}
-
-template <class Class, class Interface>
-Interface* MakeOffered(const char* name) {
-  Interface* object = nullptr;
-  if (FAILED(Class::CreateComObject(nullptr, zc::IidOf<Interface>(), reinterpret_cast<void**>(&object))) || !object)
-    return nullptr;
-  zaddin::OfferObject(name, object);
-  return object;
-}
-
 }  // namespace
 
 VaultShell& VaultShell::Get() {
@@ -44,25 +29,25 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication*, bool, LONG) {
   CWnd* main = AfxGetMainWnd();
   CCmdScc::Get().Start(main ? main->GetSafeHwnd() : HWND());
   VaultShell& shell = VaultShell::Get();
-  DropHeld(shell.provider);
-  DropHeld(shell.service);
-  shell.provider = MakeOffered<CProvider, IProvider>("Provider");
-  shell.service = MakeOffered<CService, IService>("Service");
+  zaddin::DropHeld(shell.provider);
+  zaddin::DropHeld(shell.service);
+  shell.provider = zaddin::MakeOffered<CProvider, IProvider>("Provider");
+  shell.service = zaddin::MakeOffered<CService, IService>("Service");
   return shell.provider && shell.service ? S_OK : S_FALSE;
 }
 
 void CConnect::DisconnectAddin() {
   VaultShell& shell = VaultShell::Get();
-  DropHeld(shell.project);
-  DropHeld(shell.service);
-  DropHeld(shell.provider);
-  DropHeld(shell.help);
+  zaddin::DropHeld(shell.project);
+  zaddin::DropHeld(shell.service);
+  zaddin::DropHeld(shell.provider);
+  zaddin::DropHeld(shell.help);
 }
 
 HRESULT CCommand::Notify(LONG id, const VARIANT&, const VARIANT&) {
   if (id != kNotifyStartupDone) return S_OK;
   VaultShell& shell = VaultShell::Get();
-  DropHeld(shell.project);
+  zaddin::DropHeld(shell.project);
   shell.project = zaddin::HostService<projhub::IService>("ProjHub.Service", projhub::IID_IService);
   if (!shell.help) shell.help = zaddin::HostService<faulthelp::IService>("FaultHelp.Service", faulthelp::IID_IService);
   return S_OK;

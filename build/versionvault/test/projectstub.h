@@ -12,7 +12,24 @@
 
 namespace vaulttest {
 
-class ProjectServiceStub : public projhub::IService {
+// IUnknown and IDispatch of a double that lives in the test: answers the
+// one interface, counts nothing.
+template <class I, const IID& Iid>
+class StubObject : public I {
+ public:
+  HRESULT QueryInterface(REFIID riid, void** ppv) override {
+    *ppv = (riid == IID_IUnknown || riid == IID_IDispatch || riid == Iid) ? static_cast<I*>(this) : nullptr;
+    return *ppv ? S_OK : E_NOINTERFACE;
+  }
+  ULONG AddRef() override { return 2; }
+  ULONG Release() override { return 1; }
+  HRESULT GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
+  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+  HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+  HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override { return E_NOTIMPL; }
+};
+
+class ProjectServiceStub : public StubObject<projhub::IService, projhub::IID_IService> {
  public:
   // (code, project name) -> answer; a missing entry answers an empty text.
   std::map<std::pair<LONG, std::string>, std::string> answers;
@@ -24,20 +41,6 @@ class ProjectServiceStub : public projhub::IService {
     *result = zo::BstrFromAnsi(it == answers.end() ? std::string() : it->second);
     return S_OK;
   }
-  HRESULT QueryInterface(REFIID riid, void** ppv) override {
-    if (riid == IID_IUnknown || riid == IID_IDispatch || riid == projhub::IID_IService) {
-      *ppv = static_cast<projhub::IService*>(this);
-      return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return 2; }
-  ULONG Release() override { return 1; }
-  HRESULT GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
-  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-  HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-  HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override { return E_NOTIMPL; }
   HRESULT OpenProject(VARIANT) override { return E_NOTIMPL; }
   HRESULT Reserved8() override { return E_NOTIMPL; }
   HRESULT Reserved9() override { return E_NOTIMPL; }

@@ -24,7 +24,7 @@ namespace vaulttest {
 
 // The message-help service: records each box and answers from a queue
 // (IDOK when it is empty).
-class HelpRecorder : public faulthelp::IService {
+class HelpRecorder : public StubObject<faulthelp::IService, faulthelp::IID_IService> {
  public:
   struct Box {
     std::string text;
@@ -49,18 +49,6 @@ class HelpRecorder : public faulthelp::IService {
   }
   HRESULT ShowHelpFile(BSTR) override { return S_OK; }
   HRESULT ShowHelpContents(BSTR) override { return S_OK; }
-  HRESULT QueryInterface(REFIID riid, void** ppv) override {
-    *ppv = (riid == IID_IUnknown || riid == IID_IDispatch || riid == faulthelp::IID_IService)
-               ? static_cast<faulthelp::IService*>(this)
-               : nullptr;
-    return *ppv ? S_OK : E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return 2; }
-  ULONG Release() override { return 1; }
-  HRESULT GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
-  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-  HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-  HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override { return E_NOTIMPL; }
 };
 
 // A by-reference string list as the project service passes it; the array

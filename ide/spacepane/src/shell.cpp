@@ -1,6 +1,7 @@
 // SpacePane's add-in shell: connection steps, commands and the class table.
 #include <strings.h>
 
+#include "addin/hostservice.h"
 #include "mfc/app.h"
 #include "oleaut/bstr.h"
 #include "spacepane.h"
@@ -24,12 +25,9 @@ bool HostSaidYes(HRESULT hr, LONG result) { return SUCCEEDED(hr) && result != FA
 
 template <class Class, class Interface>
 bool Offer(const char* name) {
-  Interface* object = nullptr;
-  if (FAILED(Class::CreateComObject(nullptr, zc::IidOf<Interface>(), reinterpret_cast<void**>(&object))) || !object)
-    return false;
-  zaddin::OfferObject(name, object);
-  object->Release();
-  return true;
+  Interface* object = zaddin::MakeOffered<Class, Interface>(name);
+  if (object) object->Release();
+  return object != nullptr;
 }
 
 HRESULT RegisterWithHost(zaddin::IApplication* app, bool first, LONG cookie) {
