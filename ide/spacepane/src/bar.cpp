@@ -209,22 +209,24 @@ void SpaceWindow::Move(LONG x, LONG y, LONG width, LONG height) {
     bar->MoveWindow(x, y, width, height, TRUE);
 }
 
-bool SpaceWindow::Docked() const { return bar && barIsDocking && !bar->IsFloating(); }
+bool SpaceWindow::Docked() const { return bar && barIsDocking && !bar->IsMDIChild(); }
 
+// Undocked, the bar lives in an MDI child frame of the main frame, which
+// shows the bar's large icon.
 void SpaceWindow::SetDocked(bool docked) {
   if (!bar || !barIsDocking || docked == Docked()) return;
-  CFrameWnd* frame = bar->m_pDockSite;
+  auto* frame = dynamic_cast<SECMDIFrameWnd*>(bar->m_pDockSite);
   if (!frame) return;
-  if (docked)
-    frame->DockControlBar(bar);
-  else
-    frame->FloatControlBar(bar, CPoint(100, 100));
+  if (docked) {
+    frame->ReDockControlBar(bar, kLeftDockBar);
+  } else if (frame->FloatControlBarInMDIChild(bar, CPoint(0, 0)) && icon) {
+    if (CWnd* child = FloatingFrame()) child->SetIcon(icon, TRUE);
+  }
 }
 
 CWnd* SpaceWindow::FloatingFrame() const {
-  if (!bar || !barIsDocking || !bar->IsFloating()) return nullptr;
-  CWnd* parent = bar->GetParent();
-  return parent ? parent->GetParent() : nullptr;
+  if (!bar || !barIsDocking || !bar->IsMDIChild()) return nullptr;
+  return bar->GetMDIChildFrame();
 }
 
 }  // namespace spacepane

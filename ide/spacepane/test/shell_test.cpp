@@ -11,6 +11,8 @@
 #include "oleaut/bstr.h"
 #include "spacepane.h"
 #include "testkit/sandbox.h"
+#include "toolkit/mdiframe.h"
+#include "ui/zui.h"
 
 namespace {
 
@@ -96,6 +98,57 @@ TEST_F(SpacePaneShellTest, ARefusedCommandRefusesTheConnection) {
   EXPECT_EQ(host_->bitmaps, 0);
   EXPECT_EQ(host_->commands, (std::vector<LONG>{36353}));
   connect_->OnDisconnection();
+}
+
+// On the host's docking frame: the bar docks at the left, the toggle
+// command follows its visibility, and undocking floats it as an MDI child.
+TEST(SpacePaneDockingFrame, TheBarDocksTogglesAndFloatsAsAnMdiChild) {
+  zt::Sandbox box;
+  CWinApp app("spacepane_docking_test");
+  auto* frame = new SECMDIFrameWnd;
+  ASSERT_TRUE(frame->Create(nullptr, "Main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 1000, 700)));
+  frame->EnableDocking(CBRS_ALIGN_ANY);
+  frame->ShowWindow(SW_SHOW);
+  app.m_pMainWnd = frame;
+  auto host = zc::MakeObject<RegisteringHost>();
+  auto connect = zc::MakeObject<spacepane::CConnect>();
+  auto command = zc::MakeObject<spacepane::CCommand>();
+  host->AddRef();
+  ASSERT_EQ(connect->OnConnection(host.Get(), VARIANT_TRUE, 2), S_OK);
+  spacepane::CWorkspaceDocking* bar = spacepane::SpaceWindow::Get().bar;
+  ASSERT_TRUE(bar && bar->GetSafeHwnd());
+  EXPECT_GE(bar->GetDlgCtrlID(), 256);
+  EXPECT_EQ(bar->Tabs()->GetParent(), bar);
+  EXPECT_EQ(bar->Tabs()->GetDlgCtrlID(), 4399);
+  const auto flags = [&] {
+    LONG f = 0;
+    BSTR text = nullptr;
+    command->QueryCmdUI(spacepane::ID_SPACEPANE_TOGGLE, &f, &text);
+    SysFreeString(text);
+    return f;
+  };
+  EXPECT_EQ(flags(), 3);
+  command->OnCommand(spacepane::ID_SPACEPANE_TOGGLE);
+  zui::PumpUntilIdle();
+  EXPECT_EQ(flags(), 5);
+  command->OnCommand(spacepane::ID_SPACEPANE_TOGGLE);
+  zui::PumpUntilIdle();
+  EXPECT_EQ(flags(), 3);
+  auto window = zc::MakeObject<spacepane::CWorkspaceWnd>();
+  VARIANT_BOOL docked = VARIANT_FALSE;
+  window->get_Docking(&docked);
+  EXPECT_EQ(docked, VARIANT_TRUE);
+  window->put_Docking(VARIANT_FALSE);
+  zui::PumpUntilIdle();
+  EXPECT_TRUE(bar->IsMDIChild());
+  window->get_Docking(&docked);
+  EXPECT_EQ(docked, VARIANT_FALSE);
+  window->put_Docking(VARIANT_TRUE);
+  zui::PumpUntilIdle();
+  EXPECT_FALSE(bar->IsMDIChild());
+  EXPECT_EQ(connect->OnDisconnection(), S_OK);
+  app.m_pMainWnd = nullptr;
+  frame->DestroyWindow();
 }
 
 }  // namespace
