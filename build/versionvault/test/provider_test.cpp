@@ -44,8 +44,11 @@ class VaultProviderTest : public VaultTest {
                    static_cast<DWORD>(providerKey.size() + 1));
     RegCloseKey(key);
     RegCreateKeyExA(HKEY_LOCAL_MACHINE, providerKey.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr);
-    RegSetValueExA(key, "SCCServerPath", 0, REG_SZ, reinterpret_cast<const BYTE*>(library),
-                   static_cast<DWORD>(strlen(library) + 1));
+    // Registered under its Windows name: "X.DLL" is the library X.so.
+    std::string path = library;
+    path.replace(path.rfind(".so"), 3, ".DLL");
+    RegSetValueExA(key, "SCCServerPath", 0, REG_SZ, reinterpret_cast<const BYTE*>(path.c_str()),
+                   static_cast<DWORD>(path.size() + 1));
     RegCloseKey(key);
   }
   void Start() {
