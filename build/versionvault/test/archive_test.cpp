@@ -120,6 +120,15 @@ TEST_F(VaultArchiveTest, AnUnknownCodeShowsAnEmptyText) {
   EXPECT_EQ(help_.boxes[0].helpId, 0x40070077);
 }
 
+TEST_F(VaultArchiveTest, WithoutTheMessageHelpServiceTheSystemBoxAsks) {
+  versionvault::VaultShell::Get().help = nullptr;
+  zt::AnswerMessageBoxes({IDNO});
+  EXPECT_EQ(versionvault::ShowArchiveError(0x40070003, 0x34), IDNO);
+  const auto log = zui::MessageBoxLog();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].text, versionvault::VaultText(5223));
+}
+
 TEST_F(VaultArchiveTest, OneFileQueriesAnswerThroughTheServiceNames) {
   Script("lock\t0\ta.c - jones : x\\nb.c : y\npath\t0\tarch_a.c : y\n");
   CComVariant answer;
