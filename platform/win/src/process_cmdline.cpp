@@ -1,5 +1,6 @@
 // Command lines <-> argument vectors by the MSVC start-up rules.
 #include "win/process.h"
+#include "win/cmdquote.h"
 
 namespace zw {
 
@@ -57,6 +58,23 @@ std::vector<std::string> SplitCommandLine(std::string_view line) {
   return out;
 }
 
+std::string QuoteCommandArgument(std::string_view word) {
+  std::string out = "\"";
+  std::size_t slashes = 0;
+  for (char c : word) {
+    if (c == '\\') {
+      ++slashes;
+      continue;
+    }
+    out.append(c == '"' ? slashes * 2 + 1 : slashes, '\\');
+    slashes = 0;
+    out += c;
+  }
+  out.append(slashes * 2, '\\');
+  out += '"';
+  return out;
+}
+
 std::string JoinCommandLine(const std::vector<std::string>& words) {
   std::string out;
   for (std::size_t n = 0; n < words.size(); ++n) {
@@ -68,23 +86,7 @@ std::string JoinCommandLine(const std::vector<std::string>& words) {
     } else if (n == 0) {
       out += '"' + w + '"';  // a program name holds no quotes
     } else {
-      out += '"';
-      std::size_t slashes = 0;
-      for (char c : w) {
-        if (c == '\\') {
-          ++slashes;
-          continue;
-        }
-        if (c == '"') {
-          out.append(slashes * 2 + 1, '\\');
-        } else {
-          out.append(slashes, '\\');
-        }
-        slashes = 0;
-        out += c;
-      }
-      out.append(slashes * 2, '\\');
-      out += '"';
+      out += QuoteCommandArgument(w);
     }
   }
   return out;
