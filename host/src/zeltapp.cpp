@@ -70,7 +70,7 @@ void CMyRecentFileList::SetSize(int nSize) {
 
 void CMyRecentFileList::WriteList() {
   CRecentFileList::WriteList();
-  if (CWinApp* app = AfxGetApp()) app->WriteProfileInt(m_strSectionName, "List", m_nSize);
+  if (CWinApp* app = AfxGetApp()) app->WriteProfileInt(m_strSectionName, "List", NextSize());
 }
 
 BEGIN_MESSAGE_MAP(CZeltApp, CWinApp)

@@ -34,7 +34,14 @@ class CMyRecentFileList : public CRecentFileList {
  public:
   CMyRecentFileList(UINT nStart, LPCSTR section, LPCSTR format, int nSize, int nMaxDispLen);
   void SetSize(int nSize);
+  // The count the list gets at the next start: written with the list,
+  // while the list keeps its present length.
+  void SetNextSize(int nSize) { nextSize_ = nSize; }
+  int NextSize() const { return nextSize_ > 0 ? nextSize_ : m_nSize; }
   void WriteList() override;
+
+ private:
+  int nextSize_ = 0;
 };
 
 class CZeltApp : public CWinApp, public HostServices, public ManagerSite {
