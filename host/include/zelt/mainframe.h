@@ -145,6 +145,7 @@ class CMainFrame : public SECMDIFrameWnd {
   afx_msg void OnHelpContents();
   // The Options sheet (54036) and the Customize sheet (54010).
   afx_msg void OnOptions();
+  afx_msg void OnCustomize();
   afx_msg void OnHelpIndex();
   afx_msg void OnHomePage();
   afx_msg void OnCloseActive();
