@@ -233,6 +233,7 @@ TEST_F(HostOptions, ResetTakesTheDefaultsOfEveryWindowAndANamelessItemKeepsItsLi
 
 TEST_F(HostOptions, PagesOpenTheirHelpTopics) {
   std::vector<std::string> topics;
+  zsh::ClearHtmlHelpLog();
   Options([&](HWND sheet) {
     for (int i : {0, 1, 2}) {
       HWND page = ShowPage(sheet, i);

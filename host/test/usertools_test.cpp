@@ -122,8 +122,10 @@ TEST_F(HostTwoUserTools, OnlyExistingToolsAreEnabledAndNoToolsLeaveNoSeparator) 
   frame->FreeUserTools();
   EXPECT_EQ((std::vector<std::string>{"54011 Add-in &Connections...", "54010 &Customize...", "54036 &Options..."}),
             OpenToolsMenu());
+  // Without its tool the id has its own string.
   std::string tip;
-  EXPECT_FALSE(frame->ToolTipText(43044, tip) && tip.find("Tool") != std::string::npos);
+  EXPECT_TRUE(frame->ToolTipText(43044, tip));
+  EXPECT_EQ("User Tool 1", tip);
 }
 
 }  // namespace
