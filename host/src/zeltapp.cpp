@@ -25,6 +25,7 @@
 #include "zelt/hostutil.h"
 #include "zelt/lazydocmgr.h"
 #include "zelt/mainframe.h"
+#include "zelt/newdialog.h"
 #include "zelt/notify.h"
 #include "zelt/workspacemgr.h"
 #include "zelthost/wspath.h"
@@ -77,6 +78,7 @@ BEGIN_MESSAGE_MAP(CZeltApp, CWinApp)
 ON_UPDATE_COMMAND_UI(57616, OnUpdateRecentFileMenu)
 ON_COMMAND_EX_RANGE(57616, 57631, OnRecentFile)
 ON_COMMAND(54005, OnSaveDataAs)
+ON_COMMAND(57600, OnFileNew)
 ON_UPDATE_COMMAND_UI(54005, OnUpdateSaveDataAs)
 END_MESSAGE_MAP()
 
@@ -526,6 +528,18 @@ IDispatch* CZeltApp::ApplicationDispatch() {
 
 int CZeltApp::ShowMessage(const std::string& text, UINT type) {
   return MessageBoxA(MainWindow(), text.c_str(), "Zelt", type);
+}
+
+void CZeltApp::ShowNewDialog(LONG pageSet, LONG activePages, LONG value, bool inProject) {
+  RunNewDialog(pageSet, activePages, value, inProject);
+}
+
+void CZeltApp::OnFileNew() {
+  CMainFrame* frame = GetMainFrame();
+  CMySECWorkspaceMgrEx* workspace = frame ? frame->WorkspaceManager() : nullptr;
+  bool projectActive = workspace && !workspace->ActiveProject().empty();
+  ShowNewDialog(kNewWorkspacePage | kNewProjectPage | kNewFilePage, projectActive ? kNewFilePage : kNewProjectPage,
+                0, false);
 }
 
 }  // namespace zelt

@@ -59,6 +59,9 @@ class CZeltApp : public CWinApp, public HostServices, public ManagerSite {
   // document; an entry that fails to open stays in the list.
   afx_msg BOOL OnRecentFile(UINT nID);
   afx_msg void OnSaveDataAs();
+  // File New: workspace, project and file pages; the project page is
+  // active while no project is.
+  afx_msg void OnFileNew();
   afx_msg void OnUpdateSaveDataAs(CCmdUI* pCmdUI);
 
   // Start-up steps that tests drive one by one.
@@ -99,6 +102,7 @@ class CZeltApp : public CWinApp, public HostServices, public ManagerSite {
   IDispatch* HostObject(const std::string& name) override;
   BOOL OpenFile(const std::string& path, LONG typeId) override;
   void SetRecentPathName(const std::string& path) override;
+  void ShowNewDialog(LONG pageSet, LONG activePages, LONG value, bool inProject) override;
   HWND ActiveDockWnd() override;
   void SetActiveDockWnd(HWND hwnd) override;
   MenuContext Menus() override;
