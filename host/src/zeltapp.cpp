@@ -24,6 +24,7 @@
 #include "win/text.h"
 #include "zelt/hostutil.h"
 #include "zelt/lazydocmgr.h"
+#include "zelt/aboutconnect.h"
 #include "zelt/mainframe.h"
 #include "zelt/newdialog.h"
 #include "zelt/notify.h"
@@ -79,6 +80,8 @@ ON_UPDATE_COMMAND_UI(57616, OnUpdateRecentFileMenu)
 ON_COMMAND_EX_RANGE(57616, 57631, OnRecentFile)
 ON_COMMAND(54005, OnSaveDataAs)
 ON_COMMAND(57600, OnFileNew)
+ON_COMMAND(54011, OnConnections)
+ON_COMMAND(57664, OnAbout)
 ON_UPDATE_COMMAND_UI(54005, OnUpdateSaveDataAs)
 END_MESSAGE_MAP()
 
@@ -305,9 +308,7 @@ BOOL CZeltApp::InitInstance() {
   if (!frame->RestoreWindowPlacement()) frame->ShowWindow(m_nCmdShow);
   frame->UpdateWindow();
 
-  SECShortcutTable shortcuts;
-  shortcuts.SetRegistryKey("Software\\Vantori\\Dararezidiziz\\Zelt\\Settings");
-  if (shortcuts.Load()) shortcuts.Apply(frame);
+  ReloadShortcuts();
 
   helpFilePath_ = rootFolder_ + "\\Help\\Zelt.chm";
   m_pszHelpFilePath = helpFilePath_.c_str();
@@ -509,6 +510,28 @@ BOOL CZeltApp::LoadShortcuts(SECShortcutTable& table) {
   table.SetRegistryKey("Software\\Vantori\\Dararezidiziz\\Zelt\\Settings");
   table.LoadOrDefault(frame);
   return TRUE;
+}
+
+std::string CZeltApp::ResourceLibraryPath() const {
+  if (!resources_) return {};
+  char path[MAX_PATH] = {};
+  DWORD n = GetModuleFileNameA(resources_, path, sizeof path);
+  return std::string(path, n);
+}
+
+void CZeltApp::OnConnections() { ShowConnectionSheet(); }
+
+void CZeltApp::OnAbout() {
+  CAboutDlg dialog;
+  dialog.DoModal();
+}
+
+void CZeltApp::ReloadShortcuts() {
+  CMainFrame* frame = GetMainFrame();
+  if (!frame) return;
+  SECShortcutTable shortcuts;
+  shortcuts.SetRegistryKey("Software\\Vantori\\Dararezidiziz\\Zelt\\Settings");
+  if (shortcuts.Load()) shortcuts.Apply(frame);
 }
 
 void CZeltApp::SaveAndApplyShortcuts(SECShortcutTable& table) {

@@ -74,6 +74,8 @@ class CZeltApp : public CWinApp, public HostServices, public ManagerSite {
   virtual std::string ProgramFile() const;
   BOOL ConnectAddins();
   std::string LoadString(UINT id) const;
+  // The full path of the loaded resource library ("" before it is).
+  std::string ResourceLibraryPath() const;
 
   const std::string& GetProgramFolder() const { return programFolder_; }
   const std::string& RootFolder() const { return rootFolder_; }
@@ -118,6 +120,11 @@ class CZeltApp : public CWinApp, public HostServices, public ManagerSite {
   BOOL CreateSystemToolButton(LONG id) override;
   BOOL DeleteSystemToolButton(LONG id) override;
   BOOL LoadShortcuts(SECShortcutTable& table) override;
+  // The stored shortcut table, applied again when there is one.
+  void ReloadShortcuts();
+  // The add-in connection sheet (54011) and the About box (57664).
+  afx_msg void OnConnections();
+  afx_msg void OnAbout();
   void SaveAndApplyShortcuts(SECShortcutTable& table) override;
   std::string AccelKeyString(LONG id) override;
 
