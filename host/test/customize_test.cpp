@@ -2,7 +2,10 @@
 // shortcut page's key rules and the user-tools page.
 #include <filesystem>
 
+#include "gdi/raster.h"
 #include "hostframe.h"
+#include "testkit/golden.h"
+#include "ui/snapshot.h"
 #include "sheettest.h"
 #include "toolkit/cmdlist.h"
 #include "toolkit/usertool.h"
@@ -165,6 +168,18 @@ TEST_F(HostCustomize, RemoveAndResetAllChangeTheTableAtOnce) {
   EXPECT_EQ(1u, keysOfNew.size());
   EXPECT_TRUE(Has(Table(), FVIRTKEY | FCONTROL, 'N', 57600));
   EXPECT_EQ(std::string(zelt::CPageShortcut::kResetQuestion), Warnings().at(0));
+}
+
+TEST_F(HostCustomize, LooksOfTheShortcutPage) {
+  Customize([&](HWND sheet) {
+    HWND page = CurrentPage(sheet);
+    PickFileCommand(page, "New");
+    zgdi::Image image;
+    ASSERT_TRUE(zui::SnapshotWindow(sheet, &image));
+    zgdi::SetRasterEnabled(false);
+    EXPECT_TRUE(zt::MatchesGolden(image, ZELTHOST_GOLDEN_DIR, "customize_shortcuts.png"));
+    SendMessageA(sheet, WM_COMMAND, IDCANCEL, 0);
+  });
 }
 
 // ----------------------------------------------------------- user tools

@@ -3,7 +3,10 @@
 #include <filesystem>
 
 #include "hostframe.h"
+#include "gdi/raster.h"
 #include "oleaut/invoke.h"
+#include "testkit/golden.h"
+#include "ui/snapshot.h"
 #include "sheettest.h"
 #include "ui/commctrl.h"
 #include "win/registry.h"
@@ -241,6 +244,20 @@ TEST_F(HostNew, TheFilePageOffersTheWorkspacesProjects) {
   EXPECT_EQ((std::vector<std::string>{"put 1='util.c'", "put 2='" + afterPick + "'", "put 7=byte 1", "put 3='B'",
                                       "create 1"}),
             Calls("FileTemplate"));
+}
+
+TEST_F(HostNew, LooksOfTheProjectPage) {
+  OpenWorkspace();
+  if (HasFatalFailure()) return;
+  NewDialog(7, 2, [&](HWND sheet) {
+    HWND page = CurrentPage(sheet);
+    SetDlgItemTextA(page, 13315, "App");
+    zgdi::Image image;
+    ASSERT_TRUE(zui::SnapshotWindow(sheet, &image));
+    zgdi::SetRasterEnabled(false);
+    EXPECT_TRUE(zt::MatchesGolden(image, ZELTHOST_GOLDEN_DIR, "newdialog_project.png"));
+    SendMessageA(sheet, WM_COMMAND, IDCANCEL, 0);
+  });
 }
 
 TEST(NewDialogRules, NamesFoldersAndJoining) {
