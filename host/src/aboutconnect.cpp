@@ -170,15 +170,27 @@ int CPageConnection::ApplyChecks(int kind) {
   return result;
 }
 
-// Global and local pages.
+// Global and local pages: their folder's libraries; changes only when
+// allowed.
+
+void CPageConnection::StartFolderPage(UINT pieceId) {
+  AddFolderRows(Folder(pieceId));
+  CheckConnectedRows();
+  GetDlgItem(kConnectAdd)->ShowWindow(SW_HIDE);
+}
+
+void CPageConnection::ApplyFolderPage() {
+  if (!allowChanges_) return;
+  if (ApplyChecks(kind_) == 1)
+    if (CZeltApp* app = GetZeltApp()) app->ReloadShortcuts();
+  CPropertyPage::OnOK();
+}
 
 IMPLEMENT_DYNAMIC(CPageConnectionGlobal, CPageConnection)
 
 BOOL CPageConnectionGlobal::OnInitDialog() {
   CPageConnection::OnInitDialog();
-  AddFolderRows(Folder(13210));
-  CheckConnectedRows();
-  GetDlgItem(kConnectAdd)->ShowWindow(SW_HIDE);
+  StartFolderPage(13210);
   return TRUE;
 }
 
@@ -188,20 +200,13 @@ BOOL CPageConnectionGlobal::OnSetActive() {
   return active;
 }
 
-void CPageConnectionGlobal::OnOK() {
-  if (!allowChanges_) return;
-  if (ApplyChecks(kind_) == 1)
-    if (CZeltApp* app = GetZeltApp()) app->ReloadShortcuts();
-  CPageConnection::OnOK();
-}
+void CPageConnectionGlobal::OnOK() { ApplyFolderPage(); }
 
 IMPLEMENT_DYNAMIC(CPageConnectionLocal, CPageConnection)
 
 BOOL CPageConnectionLocal::OnInitDialog() {
   CPageConnection::OnInitDialog();
-  AddFolderRows(Folder(13209));
-  CheckConnectedRows();
-  GetDlgItem(kConnectAdd)->ShowWindow(SW_HIDE);
+  StartFolderPage(13209);
   return TRUE;
 }
 
@@ -211,12 +216,7 @@ BOOL CPageConnectionLocal::OnSetActive() {
   return active;
 }
 
-void CPageConnectionLocal::OnOK() {
-  if (!allowChanges_) return;
-  if (ApplyChecks(kind_) == 1)
-    if (CZeltApp* app = GetZeltApp()) app->ReloadShortcuts();
-  CPageConnection::OnOK();
-}
+void CPageConnectionLocal::OnOK() { ApplyFolderPage(); }
 
 // User page.
 

@@ -116,9 +116,7 @@ void CPageNewBase::StartBase() {
 
 BOOL CPageNewBase::OnInitDialog() {
   StartBase();
-  updating_ = true;
-  UpdateData(FALSE);
-  updating_ = false;
+  WriteBack();
   ListKinds();
   return TRUE;
 }
@@ -220,6 +218,24 @@ BOOL CPageNewBase::CreateItem() {
   return TemplateCall(object, members_.createFile, m_nChosenKind) ? TRUE : FALSE;
 }
 
+void CPageNewBase::WriteBack() {
+  updating_ = true;
+  UpdateData(FALSE);
+  updating_ = false;
+}
+
+void CPageNewBase::JoinNameIntoFolder(CString& location) {
+  std::string place = static_cast<LPCSTR>(location);
+  std::string joined = JoinFolderAndName(place, static_cast<LPCSTR>(m_strName));
+  while (!place.empty() && place.back() == '\\') place.pop_back();
+  location = place.c_str();
+  std::string name = static_cast<LPCSTR>(m_strName);
+  size_t first = name.find_first_not_of(" \t\r\n");
+  m_strName = first == std::string::npos ? "" : name.substr(first).c_str();
+  m_strFolder = joined.c_str();
+  WriteBack();
+}
+
 void CPageNewBase::WriteFolderPath() {
   HKEY key;
   if (RegCreateKeyExA(HKEY_CURRENT_USER, kPageNewKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) !=
@@ -246,9 +262,7 @@ CPageNewWorkspace::CPageNewWorkspace()
 BOOL CPageNewWorkspace::OnInitDialog() {
   StartBase();
   m_strLocation = m_strFolder;
-  updating_ = true;
-  UpdateData(FALSE);
-  updating_ = false;
+  WriteBack();
   for (int id : {kNewAddSwitch, kNewProjects})
     if (CWnd* control = GetDlgItem(id)) control->ShowWindow(SW_HIDE);
   ListKinds();
@@ -257,18 +271,7 @@ BOOL CPageNewWorkspace::OnInitDialog() {
 
 void CPageNewWorkspace::OnWorkspaceName() {
   if (updating_) return;
-  if (UpdateData(TRUE)) {
-    m_strFolder = JoinFolderAndName(static_cast<LPCSTR>(m_strLocation), static_cast<LPCSTR>(m_strName)).c_str();
-    std::string location = static_cast<LPCSTR>(m_strLocation);
-    while (!location.empty() && location.back() == '\\') location.pop_back();
-    m_strLocation = location.c_str();
-    std::string name = static_cast<LPCSTR>(m_strName);
-    size_t first = name.find_first_not_of(" \t\r\n");
-    m_strName = first == std::string::npos ? "" : name.substr(first).c_str();
-    updating_ = true;
-    UpdateData(FALSE);
-    updating_ = false;
-  }
+  if (UpdateData(TRUE)) JoinNameIntoFolder(m_strLocation);
   EnableOk();
 }
 

@@ -77,9 +77,7 @@ BOOL CPageNewProject::OnInitDialog() {
     m_strFolder = slash == std::string::npos ? "" : path.substr(0, slash + 1).c_str();
   }
   m_strLocation = m_strFolder;
-  updating_ = true;
-  UpdateData(FALSE);
-  updating_ = false;
+  WriteBack();
   ListKinds();
   if (m_wndItems.GetItemCount() > 0) {
     if (workspace) {
@@ -171,21 +169,17 @@ void CPageNewProject::OnOpenWorkspace() {
     OnAddTo();
 }
 
-void CPageNewProject::OnIndependent() {
-  m_nCreateType = 0;
+void CPageNewProject::ChooseCreateType(int type) {
+  m_nCreateType = type;
   Enable(kProjectName, m_flags[kName]);
   Enable(kProjectFolder, m_flags[kFolder]);
-  Enable(kDependList, FALSE);
+  Enable(kDependList, type == 1);
   Enable(kAddToList, FALSE);
 }
 
-void CPageNewProject::OnDependent() {
-  m_nCreateType = 1;
-  Enable(kProjectName, m_flags[kName]);
-  Enable(kProjectFolder, m_flags[kFolder]);
-  Enable(kDependList, TRUE);
-  Enable(kAddToList, FALSE);
-}
+void CPageNewProject::OnIndependent() { ChooseCreateType(0); }
+
+void CPageNewProject::OnDependent() { ChooseCreateType(1); }
 
 void CPageNewProject::OnAddTo() {
   m_nCreateType = 2;
@@ -198,9 +192,7 @@ void CPageNewProject::OnAddTo() {
   m_wndAddTo.GetLBText(sel, name);
   m_strName = name;
   m_strFolder = workspace->GetProjectFolder(static_cast<LPCSTR>(name)).c_str();
-  updating_ = true;
-  UpdateData(FALSE);
-  updating_ = false;
+  WriteBack();
   EnableOk();
 }
 
@@ -213,26 +205,14 @@ void CPageNewProject::OnAddToChange() {
   m_strName = name;
   m_strLocation = workspace->GetProjectFolder(static_cast<LPCSTR>(name)).c_str();
   m_strFolder = m_strLocation;
-  updating_ = true;
-  UpdateData(FALSE);
-  updating_ = false;
+  WriteBack();
 }
 
 void CPageNewProject::OnProjectName() {
   if (updating_) return;
   if (m_nCreateType != 2) {
     ReadControls();
-    std::string location = static_cast<LPCSTR>(m_strLocation);
-    std::string joined = JoinFolderAndName(location, static_cast<LPCSTR>(m_strName));
-    while (!location.empty() && location.back() == '\\') location.pop_back();
-    m_strLocation = location.c_str();
-    std::string name = static_cast<LPCSTR>(m_strName);
-    size_t first = name.find_first_not_of(" \t\r\n");
-    m_strName = first == std::string::npos ? "" : name.substr(first).c_str();
-    m_strFolder = joined.c_str();
-    updating_ = true;
-    UpdateData(FALSE);
-    updating_ = false;
+    JoinNameIntoFolder(m_strLocation);
   }
   EnableOk();
 }
@@ -249,10 +229,8 @@ void CPageNewProject::OnProjectBrowse() {
   if (dialog.DoModal() != IDOK) return;
   ReadControls();
   m_strLocation = dialog.GetPath();
-  m_strFolder = m_strLocation + m_strName;
-  updating_ = true;
-  UpdateData(FALSE);
-  updating_ = false;
+  m_strFolder = JoinFolderAndName(static_cast<LPCSTR>(m_strLocation), static_cast<LPCSTR>(m_strName)).c_str();
+  WriteBack();
 }
 
 void CPageNewProject::OnItemChanged(NMHDR*, LRESULT* pResult) {

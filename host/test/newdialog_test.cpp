@@ -5,6 +5,8 @@
 #include "hostframe.h"
 #include "gdi/raster.h"
 #include "oleaut/invoke.h"
+#include "oleaut/safearray.h"
+#include "shell/commdlg.h"
 #include "testkit/golden.h"
 #include "ui/snapshot.h"
 #include "sheettest.h"
@@ -190,7 +192,7 @@ TEST_F(HostNew, TheProjectPageFollowsTheKindsFlagsAndHandsOverItsChoices) {
   if (HasFatalFailure()) return;
   probe::Reset();
   probe::SetAnswer("ProjectTemplate.Enable14.0", 0);
-  std::string joined;
+  std::string joined, browsed;
   bool independent = false, dependEnabled = true;
   NewDialog(2, 2, [&](HWND sheet) {
     HWND page = CurrentPage(sheet);
@@ -201,8 +203,15 @@ TEST_F(HostNew, TheProjectPageFollowsTheKindsFlagsAndHandsOverItsChoices) {
     SetDlgItemTextA(page, 13316, "C:\\Work\\");
     SetDlgItemTextA(page, 13315, "App");
     joined = Text(page, 13316);
+    // Browsing keeps one backslash between the folder and the name.
+    zsh::QueueFolderAnswer(std::string("C:\\Other"));
+    Click(page, 13317);
+    browsed = Text(page, 13316);
+    zsh::QueueFolderAnswer(std::string("C:\\Work"));
+    Click(page, 13317);
     SendMessageA(sheet, WM_COMMAND, IDOK, 0);
   });
+  EXPECT_EQ("C:\\Other\\App", browsed);
   EXPECT_TRUE(openTicked);
   EXPECT_FALSE(newTicked);
   EXPECT_TRUE(independent);
@@ -244,6 +253,43 @@ TEST_F(HostNew, TheFilePageOffersTheWorkspacesProjects) {
   EXPECT_EQ((std::vector<std::string>{"put 1='util.c'", "put 2='" + afterPick + "'", "put 7=byte 1", "put 3='B'",
                                       "create 1"}),
             Calls("FileTemplate"));
+}
+
+TEST_F(HostNew, TheInProjectVariantIsBoundToItsProject) {
+  OpenWorkspace();
+  if (HasFatalFailure()) return;
+  std::vector<std::string> projects;
+  std::string folder;
+  bool listEnabled = true, switchEnabled = true, switchOn = false;
+  zui::SetModalHook([&](HWND sheet) {
+    HWND page = CurrentPage(sheet);
+    projects = Lines(page, 13324);
+    folder = Text(page, 13316);
+    listEnabled = Enabled(page, 13324);
+    switchEnabled = Enabled(page, 13338);
+    switchOn = Checked(page, 13338);
+    SendMessageA(sheet, WM_COMMAND, IDCANCEL, 0);
+  });
+  SAFEARRAY* array = SafeArrayCreateVector(VT_I4, 0, 3);
+  LONG values[3] = {4, 4, 1};
+  for (LONG i = 0; i < 3; ++i) SafeArrayPutElement(array, &i, &values[i]);
+  VARIANT args;
+  VariantInit(&args);
+  args.vt = VT_ARRAY | VT_I4;
+  args.parray = array;
+  VARIANT out, error;
+  VariantInit(&out);
+  VariantInit(&error);
+  App()->CallFunction(0, args, &out, &error);
+  zui::SetModalHook({});
+  VariantClear(&args);
+  VariantClear(&out);
+  VariantClear(&error);
+  EXPECT_EQ(std::vector<std::string>{"B"}, projects);
+  EXPECT_EQ("C:\\w\\sub", folder);
+  EXPECT_FALSE(listEnabled);
+  EXPECT_FALSE(switchEnabled);
+  EXPECT_TRUE(switchOn);
 }
 
 TEST_F(HostNew, LooksOfTheProjectPage) {

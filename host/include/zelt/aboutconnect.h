@@ -58,6 +58,9 @@ class CPageConnection : public CPropertyPage {
  protected:
   std::string Folder(UINT pieceId) const;
   void EnableSheetOk(BOOL enable);
+  // The global and local pages' start and OK.
+  void StartFolderPage(UINT pieceId);
+  void ApplyFolderPage();
   int kind_;
   BOOL allowChanges_;
   DECLARE_MESSAGE_MAP()

@@ -77,6 +77,11 @@ class CPageNewBase : public CPropertyPage, public CMyCustomSheetPage {
   IDispatch* Chosen() const;
   void PutText(DISPID id, const std::string& text);
   void WriteFolderPath();
+  // The members to the controls, their change notifications ignored.
+  void WriteBack();
+  // Folder = location + "\" + name; trailing backslashes leave the
+  // location and leading blanks the name; all written back.
+  void JoinNameIntoFolder(CString& location);
 
   Members members_;
   const char* className_;
@@ -173,6 +178,9 @@ class CPageNewProject : public CPageNewBase {
  private:
   void Evaluate(int item);
   void ApplyFlags();
+  // Independent (0) or dependent (1): the edits by their flags, the
+  // dependency list with type 1.
+  void ChooseCreateType(int type);
   void Enable(int id, BOOL on);
   void ReadControls();
   DECLARE_MESSAGE_MAP()
