@@ -9,6 +9,7 @@
 #include "shell/htmlhelp.h"
 #include "shell/shellapi.h"
 #include "toolkit/cmdlist.h"
+#include "toolkit/usertool.h"
 #include "ui/commctrl.h"
 #include "ui/controls.h"
 #include "ui/input.h"
@@ -107,6 +108,11 @@ ON_MESSAGE(WM_HOST_COPYDATA, OnCopyDataPosted)
 ON_MESSAGE(WM_HOST_COPYDATA_4168, OnCopyData4168Posted)
 ON_MESSAGE(WM_POWERBROADCAST, OnPowerBroadcast)
 ON_COMMAND(57666, OnHelpContents)
+ON_COMMAND(54036, OnOptions)
+ON_COMMAND(54010, OnCustomize)
+ON_COMMAND_EX_RANGE(43044, 43052, OnUserTool)
+ON_UPDATE_COMMAND_UI_RANGE(43044, 43052, OnUpdateUserTool)
+ON_WM_INITMENUPOPUP()
 ON_COMMAND(57667, OnHelpIndex)
 ON_COMMAND(54037, OnHomePage)
 ON_COMMAND(54004, OnCloseActive)
@@ -143,6 +149,7 @@ CMainFrame::CMainFrame() {
 }
 
 CMainFrame::~CMainFrame() {
+  FreeUserTools();
   if (normalFont_) DeleteObject(normalFont_);
   if (boldFont_) DeleteObject(boldFont_);
 }
@@ -203,6 +210,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     contextmenuAccelKey_ = app->GetProfileInt("Settings", "ContextmenuAccelKey", 0) ? TRUE : FALSE;
     searchDialog_ = app->GetProfileInt("Settings", "SearchDialog", 1) ? TRUE : FALSE;
   }
+  LoadUserTools();
   return 0;
 }
 
@@ -732,7 +740,11 @@ void CMainFrame::OnUpdateBarCheck(CCmdUI* pCmdUI) {
 bool CMainFrame::ToolTipText(UINT id, std::string& text) const {
   CZeltApp* app = GetZeltApp();
   std::string tip = app ? app->LoadString(id) : std::string();
-  if (!tip.empty()) {
+  INT_PTR tool = static_cast<INT_PTR>(id) - kFirstUserTool;
+  if (id >= kFirstUserTool && id <= kLastUserTool && tool < userTools_.GetSize()) {
+    auto* userTool = dynamic_cast<SECUserTool*>(userTools_[tool]);
+    tip = userTool ? std::string(SECCommandList::CleanMenuText(userTool->GetMenuText())) : std::string();
+  } else if (!tip.empty()) {
     TextAfterLastLineFeed(tip);
   } else if (CServerManager* manager = Manager(); !manager || !manager->GetCommandName(static_cast<LONG>(id), tip)) {
     return false;

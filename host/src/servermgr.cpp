@@ -153,6 +153,14 @@ std::string GetTypeLibName(const std::string& path) {
   return lib.name();
 }
 
+BOOL GetTypeLibInfo(const std::string& path, std::string& name, std::string& documentation) {
+  zo::TypeLibrary lib;
+  if (FAILED(lib.Load(path))) return FALSE;
+  name = lib.name();
+  documentation = lib.documentation();
+  return TRUE;
+}
+
 IUnknown* CreateAddinObject(const std::string& path, const std::string& className, int mode) {
   zo::TypeLibrary lib;
   if (FAILED(lib.Load(path))) return nullptr;
@@ -577,18 +585,24 @@ BOOL CServerManager::ApplyKeyBindings(SECShortcutTable& table) {
 }
 
 BOOL CServerManager::WriteConnectList(const std::string& file, int kind) const {
+  return WriteConnectList(kind, [&file](const char* section, const char* key, const char* value) {
+    return WritePrivateProfileStringA(section, key, value, file.c_str());
+  });
+}
+
+BOOL CServerManager::WriteConnectList(int kind, const ProfileWriter& write) const {
   const char* section = kind == 1 ? "ConnectProject" : "ConnectUtility";
-  if (!WritePrivateProfileStringA(section, nullptr, nullptr, file.c_str())) return FALSE;
+  if (!write(section, nullptr, nullptr)) return FALSE;
   std::string list;
   bool any = false;
   for (const auto& s : servers_) {
     if (s->listKind != kind) continue;
-    if (!WritePrivateProfileStringA(section, s->name.c_str(), s->path.c_str(), file.c_str())) return FALSE;
+    if (!write(section, s->name.c_str(), s->path.c_str())) return FALSE;
     if (any) list += ",";
     list += s->name;
     any = true;
   }
-  if (any && !WritePrivateProfileStringA(section, "List", list.c_str(), file.c_str())) return FALSE;
+  if (any && !write(section, "List", list.c_str())) return FALSE;
   return TRUE;
 }
 

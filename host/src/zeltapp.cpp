@@ -24,7 +24,9 @@
 #include "win/text.h"
 #include "zelt/hostutil.h"
 #include "zelt/lazydocmgr.h"
+#include "zelt/aboutconnect.h"
 #include "zelt/mainframe.h"
+#include "zelt/newdialog.h"
 #include "zelt/notify.h"
 #include "zelt/workspacemgr.h"
 #include "zelthost/wspath.h"
@@ -70,13 +72,16 @@ void CMyRecentFileList::SetSize(int nSize) {
 
 void CMyRecentFileList::WriteList() {
   CRecentFileList::WriteList();
-  if (CWinApp* app = AfxGetApp()) app->WriteProfileInt(m_strSectionName, "List", m_nSize);
+  if (CWinApp* app = AfxGetApp()) app->WriteProfileInt(m_strSectionName, "List", NextSize());
 }
 
 BEGIN_MESSAGE_MAP(CZeltApp, CWinApp)
 ON_UPDATE_COMMAND_UI(57616, OnUpdateRecentFileMenu)
 ON_COMMAND_EX_RANGE(57616, 57631, OnRecentFile)
 ON_COMMAND(54005, OnSaveDataAs)
+ON_COMMAND(57600, OnFileNew)
+ON_COMMAND(54011, OnConnections)
+ON_COMMAND(57664, OnAbout)
 ON_UPDATE_COMMAND_UI(54005, OnUpdateSaveDataAs)
 END_MESSAGE_MAP()
 
@@ -303,9 +308,7 @@ BOOL CZeltApp::InitInstance() {
   if (!frame->RestoreWindowPlacement()) frame->ShowWindow(m_nCmdShow);
   frame->UpdateWindow();
 
-  SECShortcutTable shortcuts;
-  shortcuts.SetRegistryKey("Software\\Vantori\\Dararezidiziz\\Zelt\\Settings");
-  if (shortcuts.Load()) shortcuts.Apply(frame);
+  ReloadShortcuts();
 
   helpFilePath_ = rootFolder_ + "\\Help\\Zelt.chm";
   m_pszHelpFilePath = helpFilePath_.c_str();
@@ -509,6 +512,28 @@ BOOL CZeltApp::LoadShortcuts(SECShortcutTable& table) {
   return TRUE;
 }
 
+std::string CZeltApp::ResourceLibraryPath() const {
+  if (!resources_) return {};
+  char path[MAX_PATH] = {};
+  DWORD n = GetModuleFileNameA(resources_, path, sizeof path);
+  return std::string(path, n);
+}
+
+void CZeltApp::OnConnections() { ShowConnectionSheet(); }
+
+void CZeltApp::OnAbout() {
+  CAboutDlg dialog;
+  dialog.DoModal();
+}
+
+void CZeltApp::ReloadShortcuts() {
+  CMainFrame* frame = GetMainFrame();
+  if (!frame) return;
+  SECShortcutTable shortcuts;
+  shortcuts.SetRegistryKey("Software\\Vantori\\Dararezidiziz\\Zelt\\Settings");
+  if (shortcuts.Load()) shortcuts.Apply(frame);
+}
+
 void CZeltApp::SaveAndApplyShortcuts(SECShortcutTable& table) {
   table.Save();
   if (CMainFrame* frame = GetMainFrame()) table.Apply(frame);
@@ -526,6 +551,18 @@ IDispatch* CZeltApp::ApplicationDispatch() {
 
 int CZeltApp::ShowMessage(const std::string& text, UINT type) {
   return MessageBoxA(MainWindow(), text.c_str(), "Zelt", type);
+}
+
+void CZeltApp::ShowNewDialog(LONG pageSet, LONG activePages, LONG value, bool inProject) {
+  RunNewDialog(pageSet, activePages, value, inProject);
+}
+
+void CZeltApp::OnFileNew() {
+  CMainFrame* frame = GetMainFrame();
+  CMySECWorkspaceMgrEx* workspace = frame ? frame->WorkspaceManager() : nullptr;
+  bool projectActive = workspace && !workspace->ActiveProject().empty();
+  ShowNewDialog(kNewWorkspacePage | kNewProjectPage | kNewFilePage, projectActive ? kNewFilePage : kNewProjectPage,
+                0, false);
 }
 
 }  // namespace zelt

@@ -60,6 +60,77 @@ class CService : public zc::ComClass<CService, zo::DispatchImpl<IService>> {
   }
 };
 
+// A font-and-colour object answering from the probe ("<name>.FC.*") and
+// recording what is set.  Colours are probe answers holding a COLORREF,
+// -1 for automatic (the default).
+class CRecFontColor : public zc::ComClass<CRecFontColor, zo::DispatchImpl<zaddin::IFontColor>> {
+ public:
+  HRESULT GetSizeMinMax(LONG* pMin, LONG* pMax) override {
+    *pMin = probe::Answer(Key("FC.Min"), 8);
+    *pMax = probe::Answer(Key("FC.Max"), 20);
+    return S_OK;
+  }
+  HRESULT GetItemCount(LONG* pCount) override {
+    *pCount = probe::Answer(Key("FC.Items"), 0);
+    return S_OK;
+  }
+  HRESULT GetItemName(LONG nIndex, BSTR* pName) override {
+    std::string key = Key("FC.ItemName." + std::to_string(nIndex));
+    std::string name = probe::Text(key, "\x01");
+    *pName = name == "\x01" ? nullptr : zo::BstrFromAnsi(name);
+    return S_OK;
+  }
+  HRESULT GetFontAndSize(VARIANT_BOOL* pFixed, BSTR* pFace, LONG* pSize) override { return Font("", pFixed, pFace, pSize); }
+  HRESULT GetDefaultFontAndSize(VARIANT_BOOL* pFixed, BSTR* pFace, LONG* pSize) override {
+    return Font("Default", pFixed, pFace, pSize);
+  }
+  HRESULT SetFontAndSize(BSTR faceName, LONG pointSize) override {
+    Record("font " + zo::AnsiFromBstr(faceName) + " " + std::to_string(pointSize));
+    return S_OK;
+  }
+  HRESULT GetForeColor(LONG* r, LONG* g, LONG* b, LONG i) override { return Color("Fore", r, g, b, i); }
+  HRESULT GetBackColor(LONG* r, LONG* g, LONG* b, LONG i) override { return Color("Back", r, g, b, i); }
+  HRESULT GetDefaultForeColor(LONG* r, LONG* g, LONG* b, LONG i) override { return Color("DefaultFore", r, g, b, i); }
+  HRESULT GetDefaultBackColor(LONG* r, LONG* g, LONG* b, LONG i) override { return Color("DefaultBack", r, g, b, i); }
+  HRESULT GetAutoForeColor(LONG* r, LONG* g, LONG* b, LONG i) override { return Color("AutoFore", r, g, b, i); }
+  HRESULT GetAutoBackColor(LONG* r, LONG* g, LONG* b, LONG i) override { return Color("AutoBack", r, g, b, i); }
+  HRESULT SetForeColor(LONG r, LONG g, LONG b, LONG i) override { return SetColor("fore", r, g, b, i); }
+  HRESULT SetBackColor(LONG r, LONG g, LONG b, LONG i) override { return SetColor("back", r, g, b, i); }
+  HRESULT Apply() override {
+    Record("apply");
+    return S_OK;
+  }
+  HRESULT GetWindowName(BSTR* pName) override {
+    *pName = zo::BstrFromAnsi(probe::Text(Key("FC.Window"), kName + " Window"));
+    return S_OK;
+  }
+
+ private:
+  HRESULT Font(const std::string& kind, VARIANT_BOOL* pFixed, BSTR* pFace, LONG* pSize) {
+    *pFixed = probe::Answer(Key("FC." + kind + "Fixed"), 0) ? VARIANT_TRUE : VARIANT_FALSE;
+    std::string face = probe::Text(Key("FC." + kind + "Face"), "");
+    *pFace = face.empty() ? nullptr : zo::BstrFromAnsi(face);
+    *pSize = probe::Answer(Key("FC." + kind + "Size"), 0);
+    return S_OK;
+  }
+  HRESULT Color(const std::string& kind, LONG* r, LONG* g, LONG* b, LONG i) {
+    long value = probe::Answer(Key("FC." + kind + "." + std::to_string(i)), -1);
+    if (value == -1) {
+      *r = *g = *b = -1;
+    } else {
+      *r = value & 0xFF;
+      *g = (value >> 8) & 0xFF;
+      *b = (value >> 16) & 0xFF;
+    }
+    return S_OK;
+  }
+  HRESULT SetColor(const char* kind, LONG r, LONG g, LONG b, LONG i) {
+    Record(std::string(kind) + " " + std::to_string(i) + " " + std::to_string(r) + "," + std::to_string(g) + "," +
+           std::to_string(b));
+    return S_OK;
+  }
+};
+
 class CConnect : public zc::ComClass<CConnect, zaddin::ConnectBase> {
  protected:
   const char* ServerType() const override {
@@ -73,6 +144,11 @@ class CConnect : public zc::ComClass<CConnect, zaddin::ConnectBase> {
       zc::ComPtr<IDispatch> service;
       CService::CreateComObject(nullptr, IID_IDispatch, reinterpret_cast<void**>(&service));
       zaddin::OfferObject("Service", service.Get());
+    }
+    if (probe::Answer(Key("OfferFontColor"), 0)) {
+      zc::ComPtr<IDispatch> fontColor;
+      CRecFontColor::CreateComObject(nullptr, IID_IDispatch, reinterpret_cast<void**>(&fontColor));
+      zaddin::OfferObject("FontColor", fontColor.Get());
     }
     if (long id = probe::Answer(Key("RegisterCommand"), 0)) {
       LONG ok = 0;

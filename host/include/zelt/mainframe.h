@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "mfc/coll.h"
 #include "toolkit/mdiframe.h"
 #include "zelt/notify.h"
 #include "zelt/statusbar.h"
@@ -125,8 +126,26 @@ class CMainFrame : public SECMDIFrameWnd {
   void SaveWindowPlacement();
   BOOL RestoreWindowPlacement();
 
+  // User tools: the frame's tools (SECUserTool), command 43044 + index.
+  static constexpr UINT kFirstUserTool = 43044;
+  static constexpr UINT kLastUserTool = 43052;
+  CObArray& UserTools() { return userTools_; }
+  // "<program folder>\Tools.dat".
+  static std::string UserToolsFile();
+  // Reads the tools file into the array (a missing file leaves it empty).
+  void LoadUserTools();
+  void FreeUserTools();
+  // Rebuilds the end of a popup holding 54011 from the tools.
+  void RebuildToolsMenu(HMENU popup);
+  afx_msg BOOL OnUserTool(UINT nID);
+  afx_msg void OnUpdateUserTool(CCmdUI* pCmdUI);
+  afx_msg void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu);
+
   afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
   afx_msg void OnHelpContents();
+  // The Options sheet (54036) and the Customize sheet (54010).
+  afx_msg void OnOptions();
+  afx_msg void OnCustomize();
   afx_msg void OnHelpIndex();
   afx_msg void OnHomePage();
   afx_msg void OnCloseActive();
@@ -174,6 +193,7 @@ class CMainFrame : public SECMDIFrameWnd {
   std::vector<SECBtnMapEntry> buttonMap_;  // without the end marker
   std::vector<CSystemToolBarItem> pendingBars_;
   CWnd* activeDockWnd_ = nullptr;
+  CObArray userTools_;
   BOOL contextmenuAccelKey_ = FALSE;
   BOOL searchDialog_ = TRUE;
   std::vector<std::string> findHistory_;

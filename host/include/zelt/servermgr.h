@@ -3,6 +3,7 @@
 // types), and broadcasts the host's notifications with the veto rule.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -89,6 +90,8 @@ std::vector<std::string> FilterExtensions(const std::string& text);
 
 // The name of a type library ("" when the file is none).
 std::string GetTypeLibName(const std::string& path);
+// Its name and documentation; FALSE when the file is no type library.
+BOOL GetTypeLibInfo(const std::string& path, std::string& name, std::string& documentation);
 // An object of a class of a type library: mode 0 its default interface,
 // mode 1 its IDispatch; NULL on any failure.
 IUnknown* CreateAddinObject(const std::string& path, const std::string& className, int mode);
@@ -173,6 +176,10 @@ class CServerManager : public CBaseManager {
 
   // Writes the add-ins of one list kind into a workspace file.
   BOOL WriteConnectList(const std::string& file, int kind) const;
+  // The same through a writer of one value (a NULL key empties the
+  // section first).
+  using ProfileWriter = std::function<BOOL(const char* section, const char* key, const char* value)>;
+  BOOL WriteConnectList(int kind, const ProfileWriter& write) const;
 };
 
 // Posts WM_HOST_NOTIFY_NAMED to a window (or, with a NULL window, to the

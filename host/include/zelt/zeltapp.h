@@ -34,7 +34,14 @@ class CMyRecentFileList : public CRecentFileList {
  public:
   CMyRecentFileList(UINT nStart, LPCSTR section, LPCSTR format, int nSize, int nMaxDispLen);
   void SetSize(int nSize);
+  // The count the list gets at the next start: written with the list,
+  // while the list keeps its present length.
+  void SetNextSize(int nSize) { nextSize_ = nSize; }
+  int NextSize() const { return nextSize_ > 0 ? nextSize_ : m_nSize; }
   void WriteList() override;
+
+ private:
+  int nextSize_ = 0;
 };
 
 class CZeltApp : public CWinApp, public HostServices, public ManagerSite {
@@ -52,6 +59,9 @@ class CZeltApp : public CWinApp, public HostServices, public ManagerSite {
   // document; an entry that fails to open stays in the list.
   afx_msg BOOL OnRecentFile(UINT nID);
   afx_msg void OnSaveDataAs();
+  // File New: workspace, project and file pages; the project page is
+  // active while no project is.
+  afx_msg void OnFileNew();
   afx_msg void OnUpdateSaveDataAs(CCmdUI* pCmdUI);
 
   // Start-up steps that tests drive one by one.
@@ -64,6 +74,8 @@ class CZeltApp : public CWinApp, public HostServices, public ManagerSite {
   virtual std::string ProgramFile() const;
   BOOL ConnectAddins();
   std::string LoadString(UINT id) const;
+  // The full path of the loaded resource library ("" before it is).
+  std::string ResourceLibraryPath() const;
 
   const std::string& GetProgramFolder() const { return programFolder_; }
   const std::string& RootFolder() const { return rootFolder_; }
@@ -92,6 +104,7 @@ class CZeltApp : public CWinApp, public HostServices, public ManagerSite {
   IDispatch* HostObject(const std::string& name) override;
   BOOL OpenFile(const std::string& path, LONG typeId) override;
   void SetRecentPathName(const std::string& path) override;
+  void ShowNewDialog(LONG pageSet, LONG activePages, LONG value, bool inProject) override;
   HWND ActiveDockWnd() override;
   void SetActiveDockWnd(HWND hwnd) override;
   MenuContext Menus() override;
@@ -107,6 +120,11 @@ class CZeltApp : public CWinApp, public HostServices, public ManagerSite {
   BOOL CreateSystemToolButton(LONG id) override;
   BOOL DeleteSystemToolButton(LONG id) override;
   BOOL LoadShortcuts(SECShortcutTable& table) override;
+  // The stored shortcut table, applied again when there is one.
+  void ReloadShortcuts();
+  // The add-in connection sheet (54011) and the About box (57664).
+  afx_msg void OnConnections();
+  afx_msg void OnAbout();
   void SaveAndApplyShortcuts(SECShortcutTable& table) override;
   std::string AccelKeyString(LONG id) override;
 

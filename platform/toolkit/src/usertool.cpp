@@ -4,13 +4,17 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "mfc/archive.h"
 #include "mfc/exception.h"
 #include "mfc/file.h"
 #include "shell/shellapi.h"
 #include "win/atomicfile.h"
+#include "win/filesys.h"
+#include "win/kernel.h"
 #include "win/pathmap.h"
+#include "win/process.h"
 
 IMPLEMENT_SERIAL(SECUserTool, CObject, 1)
 
@@ -43,7 +47,31 @@ BOOL SECUserTool::Execute(CWnd* pOwner) const {
   HINSTANCE h = ::ShellExecuteA(pOwner ? pOwner->GetSafeHwnd() : HWND(), "open", m_strCommand,
                                 m_strArgs.IsEmpty() ? nullptr : static_cast<LPCSTR>(m_strArgs),
                                 m_strDirectory.IsEmpty() ? nullptr : static_cast<LPCSTR>(m_strDirectory), SW_SHOWNORMAL);
-  return static_cast<std::uint32_t>(h) > 32;
+  if (static_cast<std::uint32_t>(h) > 32) return TRUE;
+  return StartProgramFile();
+}
+
+BOOL SECUserTool::StartProgramFile() const {
+  // A program file the shell has no association for (a native program
+  // without an extension) starts directly: the arguments split by the
+  // command-line rules, no shell in between.
+  std::string program = static_cast<LPCSTR>(m_strCommand);
+  bool absolute = program.size() > 1 && (program[0] == '\\' || program[0] == '/' || program[1] == ':');
+  if (!absolute && !m_strDirectory.IsEmpty()) {
+    std::string folder = static_cast<LPCSTR>(m_strDirectory);
+    if (folder.back() != '\\' && folder.back() != '/') folder += '\\';
+    program = folder + program;
+  }
+  DWORD attributes = ::GetFileAttributesA(program.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return FALSE;
+  std::vector<std::string> argv{program};
+  for (std::string& word : zw::SplitCommandLine(static_cast<LPCSTR>(m_strArgs))) argv.push_back(std::move(word));
+  PROCESS_INFORMATION info{};
+  if (!zw::CreateProcessArgv(program, argv, nullptr, static_cast<LPCSTR>(m_strDirectory), zw::ChildStdio{}, &info))
+    return FALSE;
+  ::CloseHandle(info.hThread);
+  ::CloseHandle(info.hProcess);
+  return TRUE;
 }
 
 BOOL SECUserTool::ReadUserToolFile(LPCSTR lpszPath, CObArray& tools) {

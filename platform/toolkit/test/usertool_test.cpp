@@ -2,12 +2,14 @@
 // tool through the shell.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "shell/shellapi.h"
 #include "testkit/sandbox.h"
 #include "toolkit/usertool.h"
+#include "win/kernel.h"
 
 namespace {
 
@@ -72,6 +74,35 @@ TEST_F(ToolkitUserTools, ExecuteStartsTheCommandAsItStands) {
   SECUserTool missing("Missing", "C:\\Tools\\nothere.exe");
   EXPECT_FALSE(missing.Execute());
   EXPECT_EQ(started.size(), 1u);
+}
+
+TEST_F(ToolkitUserTools, AProgramWithoutExtensionStartsDirectly) {
+  std::vector<std::vector<std::string>> viaShell;
+  zsh::SetShellLauncher([&](const std::vector<std::string>& argv, const std::string&) {
+    viaShell.push_back(argv);
+    return true;
+  });
+  sandbox().writeFile("Tools/mark", "#!/bin/sh\nprintf '%s|' \"$@\" > marks.tmp\nmv marks.tmp marks.txt\n");
+  std::filesystem::permissions(std::filesystem::path(sandbox().root()) / "Tools" / "mark",
+                               std::filesystem::perms::owner_all);
+  SECUserTool tool("Mark", "mark", "one \"two three\" a\\\"b", "C:\\Tools");
+  ASSERT_TRUE(tool.Execute());
+  EXPECT_TRUE(viaShell.empty());
+  std::string marks;
+  for (int i = 0; i < 1000 && marks.empty(); ++i) {
+    if (std::filesystem::exists(std::filesystem::path(sandbox().root()) / "Tools" / "marks.txt"))
+      marks = sandbox().readFile("Tools/marks.txt");
+    else
+      Sleep(10);
+  }
+  EXPECT_EQ("one|two three|a\"b|", marks);
+
+  // A folder or a file that cannot run is no program.
+  SECUserTool folder("Folder", "C:\\Tools");
+  EXPECT_FALSE(folder.Execute());
+  sandbox().writeFile("Tools/plain", "text");
+  SECUserTool plain("Plain", "C:\\Tools\\plain");
+  EXPECT_FALSE(plain.Execute());
 }
 
 }  // namespace

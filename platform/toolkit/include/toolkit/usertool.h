@@ -23,8 +23,13 @@ class SECUserTool : public CObject {
 
   // Starts the command with the arguments in the initial folder (the
   // shell's "open"); FALSE when it could not be started.  The arguments
-  // are passed as they stand: nothing is expanded.
+  // are passed as they stand: nothing is expanded.  A program file the
+  // shell cannot open (no extension it knows) is started directly.
   virtual BOOL Execute(CWnd* pOwner = nullptr) const;
+  // Starts the command file itself as a program (a relative command below
+  // the initial folder), its arguments split by the command-line rules;
+  // FALSE when it is no file or does not start.
+  BOOL StartProgramFile() const;
 
   void Serialize(CArchive& ar) override;
 
