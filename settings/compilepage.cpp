@@ -86,11 +86,6 @@ std::vector<std::string> TemplateComboEntries(UINT templateId, UINT controlId) {
   return out;
 }
 
-BOOL COptionPage::OnSetActive() {
-  if (m_hWnd) SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  return CPropertyPage::OnSetActive();
-}
-
 CpCompile::CpCompile() : m_options(CurrentVariant().compilerTable()) {
   Construct(VariantResource(CurrentVariant(), 7703));
   if (!IsSupportCPP()) m_options.SetOptionCpuMask("-cpp", 0);

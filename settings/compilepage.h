@@ -16,11 +16,10 @@ namespace settings {
 
 class CZeltPrjSetDlg;
 
-// A page of the option sheet: in front of the sheet's tabs while active.
+// A page of the option sheet.
 class COptionPage : public CPropertyPage {
  public:
   using CPropertyPage::CPropertyPage;
-  BOOL OnSetActive() override;
 };
 
 class CpCompile : public COptionPage {

@@ -370,6 +370,8 @@ BOOL CPropertySheet::Activate(int nPage, bool kill) {
     return FALSE;
   }
   if (old && old != next && old->GetSafeHwnd()) old->ShowWindow(SW_HIDE);
+  // The page stands in front of the tab control it sits on.
+  ::SetWindowPos(next->GetSafeHwnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   next->ShowWindow(SW_SHOW);
   m_nCurPage = nPage;
   if (m_pTab && m_pTab->GetSafeHwnd()) m_pTab->SetCurSel(nPage);
