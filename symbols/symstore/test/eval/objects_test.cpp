@@ -154,7 +154,8 @@ TEST_F(Objects, EvaluateFront) {
   EXPECT_EQ(1, kind);
 }
 
-// The editor calls by name: EvaluateAddress is EvaluateOverloaded, and the
+// The editor calls by name: EvaluateAddress is EvaluateOverloaded,
+// EvaluateValueInScope GetValueText, EvaluateList ClassifyAtLine, and the
 // result's values answer under the names the editor uses.
 TEST_F(Objects, AddressExpressionsByTheEditorsNames) {
   zc::ComPtr<IEvaluate> e = Evaluate();
@@ -190,6 +191,22 @@ TEST_F(Objects, AddressExpressionsByTheEditorsNames) {
     EXPECT_NE(S_OK, zo::Invoke(held.Get(), "GetExtendedAddressValue", DISPATCH_METHOD, {valueArg}))
         << c.text << ": no symbol";
   }
+
+  BSTR text = nullptr;
+  CComVariant textArg;
+  textArg.vt = VT_BSTR | VT_BYREF;
+  textArg.pbstrVal = &text;
+  EXPECT_EQ(S_OK, zo::Invoke(e.Get(), "EvaluateValueInScope", DISPATCH_METHOD,
+                             {CComVariant("uc"), CComVariant(LONG{1}), textArg}));
+  EXPECT_EQ("0x41 'A'", Ansi(text));
+  SysFreeString(text);
+  LONG kind = 0;
+  CComVariant kindArg;
+  kindArg.vt = VT_I4 | VT_BYREF;
+  kindArg.plVal = &kind;
+  EXPECT_EQ(S_OK, zo::Invoke(e.Get(), "EvaluateList", DISPATCH_METHOD,
+                             {CComVariant("loc"), CComVariant("main.c"), CComVariant(LONG{10}), kindArg}));
+  EXPECT_EQ(1, kind) << "a variable";
 }
 
 TEST_F(Objects, SharedObjectsByName) {
