@@ -740,6 +740,12 @@ const zo::DispatchTable& DispatchTableOf(IEvalResult*) {
           zo::Method<&I::EvaluateOverloadedNoRead, VT_BSTR>("EvaluateOverloadedNoRead", {"text"}),
           zo::Method<&I::GetDeclaredType, kOutDispatch>("GetDeclaredType", {"type"}),
           zo::Method<&I::GetSize, kOutI4>("GetSize", {"size"}),
+          // The names by which the editor's and the debugger's windows ask
+          // for the value of an integer, address and symbol result; dispatch
+          // only, after every member, so no DISPID above moves.
+          zo::Method<&I::GetInteger, kOutI4>("GetIntegerValue", {"value"}),
+          zo::Method<&I::GetAddress, kOutI4>("GetAddressValue", {"value"}),
+          zo::Method<&I::GetSymbolAddress, kOutI4>("GetExtendedAddressValue", {"value"}),
       });
   return table;
 }
@@ -774,6 +780,14 @@ const zo::DispatchTable& DispatchTableOf(IEvaluate*) {
           zo::Method<&I::SetFloatFormat, VT_I4>("SetFloatFormat", {"format"}),
           zo::Method<&I::ReservedEvaluate25, VT_I4, VT_I4, VT_I4>("ReservedEvaluate25", {"a", "b", "c"}),
           zo::Method<&I::ReservedEvaluate26, VT_I4, VT_I4, VT_I4>("ReservedEvaluate26", {"a", "b", "c"}),
+          // The names by which the editor's and the debugger's windows ask:
+          // an address expression (the member in EvaluateOverloaded's place
+          // of the interface), a value's text in a format, and what a name
+          // is at a source line.  Dispatch only, after every member.
+          zo::Method<&I::EvaluateOverloaded, VT_BSTR, kOutDispatch>("EvaluateAddress", {"text", "result"}),
+          zo::Method<&I::GetValueText, VT_BSTR, VT_I4, kOutBstr>("EvaluateValueInScope", {"text", "format", "value"}),
+          zo::Method<&I::ClassifyAtLine, VT_BSTR, VT_BSTR, VT_I4, VT_I4 | VT_BYREF>("EvaluateList",
+                                                                                     {"text", "source", "line", "kind"}),
       });
   return table;
 }

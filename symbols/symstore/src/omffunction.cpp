@@ -363,7 +363,7 @@ HRESULT COmfFunction::GetLocalNames(VARIANT* names) {
 }
 
 HRESULT COmfFunction::GetNestedFunctionNames(VARIANT* names) {
-  return FunctionNameList(*this, names, [](OFun& f, CStringArray& list) { return f.GetNestedFunctionNames(list); });
+  return FunctionNameList(*this, names, [](OFun& f, CStringArray& list) { return f.GetNestedFunctionNames2(list); });
 }
 
 HRESULT COmfFunction::GetSymbol(BSTR name, IDispatch** symbol) {

@@ -16,8 +16,11 @@
 #include "symbols/memimage.h"
 #include "symstore/memfile.h"
 #include "symstore/module.h"
+#include "symstore/omfmodel.h"
 #include "symstore/omfmodule.h"
 #include "symstore/progress.h"
+#include "testkit/dialogs.h"
+#include "ui/controls.h"
 #include "ui/dialog.h"
 #include "ui/msgbox.h"
 #include "ui/winuser.h"
@@ -581,6 +584,71 @@ TEST_F(OmfObject, ModuleHandlesAreTokensOfTheCurrentLoad) {
   ASSERT_EQ(S_OK, Load("C:\\min.abs"));
   auto module = zc::MakeObject<symstore::COmfModule>();
   EXPECT_EQ(S_FALSE, module->SetHandle(static_cast<LONG>(token))) << "a token of the earlier load";
+}
+
+// A C++ module of the Quor family: modules a and b each define a global
+// function "over", with the encoded link names of over(int) and
+// over(char).
+std::string CppModule() {
+  ModuleParts p = MinParts();
+  p.processor = "DQuorIP";
+  auto over = [](const std::string& link, std::uint32_t address) {
+    return NN(2, "over") + ATN(2, 0, 61) + N(16) + N(0xFFFFFFFF) + S(link) + ASN(2, address) +
+           BB(4, S("over") + N(0) + N(0) + N(address)) + BEat(address + 0xF);
+  };
+  p.debug = BB(1, S("a")) + BE() + BB(1, S("b")) + BE() + BB(3, S("a")) + over("_over.F1ci", 0x1010) + BE() +
+            BB(3, S("b")) + over("_over.F1cc", 0x1020) + BE();
+  return Module(p);
+}
+
+TEST_F(OmfObject, OverloadedPlainNameIsNotUsable) {
+  sandbox().writeFile("cpp.abs", CppModule());
+  ASSERT_EQ(S_OK, Load("C:\\cpp.abs"));
+  auto over = zc::MakeObject<symstore::COmfFunction>();
+  over->AttachByName(CComBSTR("over").m_str);
+  LONG start = 0;
+  EXPECT_EQ(S_FALSE, over->GetStartAddress(&start));
+  EXPECT_EQ(-1, start);
+  BSTR name = nullptr;
+  EXPECT_EQ(S_OK, over->GetName(&name));
+  EXPECT_EQ("over", zo::AnsiFromBstr(name)) << "form 1, the plain name";
+  SysFreeString(name);
+  EXPECT_EQ(S_OK, over->IsOverloaded());
+
+  // A signature names one of them.
+  ASSERT_EQ(S_OK, over->AttachByName(CComBSTR("over(char)").m_str));
+  ASSERT_EQ(S_OK, over->GetStartAddress(&start));
+  EXPECT_EQ(0x1020, start);
+}
+
+TEST_F(OmfObject, ChooseOverloadShowsTheSignatures) {
+  sandbox().writeFile("cpp.abs", CppModule());
+  ASSERT_EQ(S_OK, Load("C:\\cpp.abs"));
+  std::vector<std::string> listed;
+  BSTR choice = nullptr;
+  {
+    zt::ModalHookScope hook([&listed](HWND dialog) {
+      const int count = static_cast<int>(SendDlgItemMessageA(dialog, 13416, LB_GETCOUNT, 0, 0));
+      for (int i = 0; i < count; ++i) {
+        char text[64] = {};
+        SendDlgItemMessageA(dialog, 13416, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text));
+        listed.push_back(text);
+      }
+      SendDlgItemMessageA(dialog, 13416, LB_SETCURSEL, 1, 0);
+      SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(13416, LBN_SELCHANGE), 0);
+      zui::PressDialogButton(dialog, IDOK);
+    });
+    ASSERT_EQ(S_OK, omf->ChooseOverload(CComBSTR("over").m_str, &choice));
+  }
+  EXPECT_EQ(listed, (std::vector<std::string>{"over(int)", "over(char)"}));
+  EXPECT_EQ("over(char)", zo::AnsiFromBstr(choice));
+  SysFreeString(choice);
+  choice = nullptr;
+  {
+    zt::ModalHookScope hook([](HWND dialog) { zui::PressDialogButton(dialog, IDCANCEL); });
+    EXPECT_EQ(S_FALSE, omf->ChooseOverload(CComBSTR("over").m_str, &choice));
+  }
+  EXPECT_EQ(nullptr, choice);
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 // read by the real reader: prog.abs with the linker's summary of each
 // module, progfull.abs with all of their debug information (-ga), and
 // nested.abs from nest.asm, the code generator's text of nest.c completed
-// with the line and block directives of a nested block.
+// with the line and block directives of a nested block; nestfn.abs with
+// that block made a nested function of its own name, and picfn.abs with it
+// in the position-independent section of a Quor module.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -355,8 +357,9 @@ TEST_F(NestedBlock, LinesAndTheBlocksVariables) {
   VariantInit(&v);
   ASSERT_EQ(S_OK, sum->GetLocalNames(&v));
   EXPECT_EQ(ProgNames(v), (std::vector<std::string>{"t", "n"}));
-  ASSERT_EQ(S_OK, sum->GetNestedFunctionNames(&v));
-  EXPECT_EQ(ProgNames(v), (std::vector<std::string>{"sum_00000000"}));
+  // A block of sum is no nested function of its own.
+  sum->GetNestedFunctionNames(&v);
+  EXPECT_TRUE(ProgNames(v).empty());
 
   // The block begins at the first instruction of line 7.
   LONG block = start;
@@ -382,6 +385,99 @@ TEST_F(NestedBlock, LinesAndTheBlocksVariables) {
   EXPECT_EQ("int[2]", ProgText(text));
   EXPECT_EQ(S_OK, k->GetFrameOffset(&value));
   EXPECT_EQ(0, value);
+}
+
+class NestedFunction : public LoadedProgram {
+ protected:
+  NestedFunction() : LoadedProgram("nestfn.abs") {}
+};
+
+// A named block inside sum is a nested function: listed and bound by its
+// own name, shown under its outermost function's name.
+TEST_F(NestedFunction, IsFoundByItsOwnName) {
+  auto sum = zc::MakeObject<symstore::COmfFunction>();
+  ASSERT_EQ(S_OK, sum->AttachByName(CComBSTR("sum").m_str));
+  LONG start = -1;
+  ASSERT_EQ(S_OK, sum->GetStartAddress(&start));
+  VARIANT v;
+  VariantInit(&v);
+  ASSERT_EQ(S_OK, sum->GetNestedFunctionNames(&v));
+  EXPECT_EQ(ProgNames(v), (std::vector<std::string>{"inner"}));
+
+  auto inner = zc::MakeObject<symstore::COmfFunction>();
+  ASSERT_EQ(S_OK, inner->AttachNestedByName(CComBSTR("inner").m_str, start));
+  EXPECT_EQ(S_OK, inner->IsNested());
+  EXPECT_EQ(S_FALSE, inner->IsNestedBlock());
+  LONG value = -1;
+  ASSERT_EQ(S_OK, inner->GetAttributes(&value));
+  EXPECT_EQ(8, value);
+  ASSERT_EQ(S_OK, inner->GetArgumentPlacement(&value));
+  EXPECT_EQ(1, value);
+  BSTR text = nullptr;
+  ASSERT_EQ(S_OK, inner->GetName(&text));
+  EXPECT_EQ("inner", ProgText(text));
+  ASSERT_EQ(S_OK, inner->GetDisplayName(&text));
+  EXPECT_EQ("sum", ProgText(text));
+  LONG innerStart = -1;
+  ASSERT_EQ(S_OK, inner->GetStartAddress(&innerStart));
+  EXPECT_GT(innerStart, start);
+  auto at = zc::MakeObject<symstore::COmfFunction>();
+  ASSERT_EQ(S_OK, at->AttachByAddress(innerStart));
+  EXPECT_EQ(S_OK, at->IsNested()) << "the innermost function holds the address";
+
+  // Bound at an address outside sum, or as a block of another name, it is not found.
+  EXPECT_EQ(S_FALSE, inner->AttachNestedByName(CComBSTR("inner").m_str, 0x7FFFFF));
+  EXPECT_EQ(S_FALSE, inner->AttachNestedByName(CComBSTR("sum").m_str, start));
+}
+
+class PicProgram : public LoadedProgram {
+ protected:
+  PicProgram() : LoadedProgram("picfn.abs") {}
+  bool Relocated() {
+    for (long id : host->NotificationIds())
+      if (id == symstore::kNotifyPicRelocated) return true;
+    return false;
+  }
+};
+
+// _PIC_LABEL_00 gives the base: the section and everything in it move
+// there without a dialog, and the base is remembered for the program.
+TEST_F(PicProgram, LabelBaseMovesTheSection) {
+  auto sum = zc::MakeObject<symstore::COmfFunction>();
+  ASSERT_EQ(S_OK, sum->AttachByName(CComBSTR("sum").m_str));
+  LONG start = -1, size = 0;
+  ASSERT_EQ(S_OK, sum->GetStartAddress(&start));
+  ASSERT_EQ(S_OK, sum->GetSize(&size));
+  ASSERT_NE(0x8000, start);
+  EXPECT_EQ(S_OK, omf->IsPicSectionAddress(start));
+
+  VARIANT_BOOL changed = VARIANT_FALSE;
+  ASSERT_EQ(S_OK, omf->AskPicBase(VARIANT_TRUE, &changed));
+  EXPECT_EQ(VARIANT_TRUE, changed);
+  EXPECT_TRUE(Relocated());
+  EXPECT_EQ(0x8000, debugger->profileInts["Program/PicDefault_00"]);
+
+  auto moved = zc::MakeObject<symstore::COmfFunction>();
+  ASSERT_EQ(S_OK, moved->AttachByName(CComBSTR("sum").m_str));
+  LONG now = -1;
+  ASSERT_EQ(S_OK, moved->GetStartAddress(&now));
+  EXPECT_EQ(0x8000, now);
+  EXPECT_EQ(S_OK, omf->IsPicSectionAddress(0x8000));
+  EXPECT_EQ(S_OK, omf->IsPicSectionAddress(0x8000 + size - 1));
+  EXPECT_EQ(S_FALSE, omf->IsPicSectionAddress(0x8000 + size));
+  if (start + size <= 0x8000 || start >= 0x8000 + size) {
+    EXPECT_EQ(S_FALSE, omf->IsPicSectionAddress(start));
+  }
+  LONG line = -1;
+  ASSERT_EQ(S_OK, omf->GetLineAt(0x8000, &line));
+  EXPECT_EQ(2, line);
+
+  // Already at its base: asked again, nothing moves.
+  changed = VARIANT_FALSE;
+  ASSERT_EQ(S_OK, omf->AskPicBase(VARIANT_TRUE, &changed));
+  ASSERT_EQ(S_OK, moved->AttachByName(CComBSTR("sum").m_str));
+  ASSERT_EQ(S_OK, moved->GetStartAddress(&now));
+  EXPECT_EQ(0x8000, now);
 }
 
 }  // namespace

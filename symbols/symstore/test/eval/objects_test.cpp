@@ -6,6 +6,7 @@
 #include "evalworld.h"
 #include "oleaut/bstr.h"
 #include "oleaut/ccomvariant.h"
+#include "oleaut/invoke.h"
 #include "symstore/evalobjects.h"
 #include "symstore/module.h"
 #include "symstore/shell.h"
@@ -151,6 +152,61 @@ TEST_F(Objects, EvaluateFront) {
   LONG kind = 0;
   EXPECT_EQ(S_OK, e->ClassifyAtLine(CComBSTR("loc").m_str, CComBSTR("main.c").m_str, 10, &kind));
   EXPECT_EQ(1, kind);
+}
+
+// The editor calls by name: EvaluateAddress is EvaluateOverloaded,
+// EvaluateValueInScope GetValueText, EvaluateList ClassifyAtLine, and the
+// result's values answer under the names the editor uses.
+TEST_F(Objects, AddressExpressionsByTheEditorsNames) {
+  zc::ComPtr<IEvaluate> e = Evaluate();
+  DISPID overloaded = 0, address = 0;
+  ASSERT_EQ(S_OK, zo::GetDispId(e.Get(), "EvaluateOverloaded", &overloaded));
+  ASSERT_EQ(S_OK, zo::GetDispId(e.Get(), "EvaluateAddress", &address));
+  EXPECT_GT(address, overloaded) << "appended: no member's DISPID moves";
+  const struct {
+    const char* text;
+    LONG kind;
+    const char* getter;
+    LONG value;
+  } cases[] = {{"g + 1", 1, "GetIntegerValue", 6}, {"&g", 5, "GetAddressValue", static_cast<LONG>(kG)}};
+  for (const auto& c : cases) {
+    IDispatch* result = nullptr;
+    CComVariant out;
+    out.vt = VT_DISPATCH | VT_BYREF;
+    out.ppdispVal = &result;
+    ASSERT_EQ(S_OK, zo::Invoke(e.Get(), "EvaluateAddress", DISPATCH_METHOD, {CComVariant(c.text), out})) << c.text;
+    ASSERT_NE(nullptr, result) << c.text;
+    zc::ComPtr<IDispatch> held;
+    held.Attach(result);
+    LONG kind = 0, value = -1;
+    CComVariant kindArg, valueArg;
+    kindArg.vt = VT_I4 | VT_BYREF;
+    kindArg.plVal = &kind;
+    valueArg.vt = VT_I4 | VT_BYREF;
+    valueArg.plVal = &value;
+    ASSERT_EQ(S_OK, zo::Invoke(held.Get(), "GetKind", DISPATCH_METHOD, {kindArg}));
+    EXPECT_EQ(c.kind, kind) << c.text;
+    ASSERT_EQ(S_OK, zo::Invoke(held.Get(), c.getter, DISPATCH_METHOD, {valueArg})) << c.text;
+    EXPECT_EQ(c.value, value) << c.text;
+    EXPECT_NE(S_OK, zo::Invoke(held.Get(), "GetExtendedAddressValue", DISPATCH_METHOD, {valueArg}))
+        << c.text << ": no symbol";
+  }
+
+  BSTR text = nullptr;
+  CComVariant textArg;
+  textArg.vt = VT_BSTR | VT_BYREF;
+  textArg.pbstrVal = &text;
+  EXPECT_EQ(S_OK, zo::Invoke(e.Get(), "EvaluateValueInScope", DISPATCH_METHOD,
+                             {CComVariant("uc"), CComVariant(LONG{1}), textArg}));
+  EXPECT_EQ("0x41 'A'", Ansi(text));
+  SysFreeString(text);
+  LONG kind = 0;
+  CComVariant kindArg;
+  kindArg.vt = VT_I4 | VT_BYREF;
+  kindArg.plVal = &kind;
+  EXPECT_EQ(S_OK, zo::Invoke(e.Get(), "EvaluateList", DISPATCH_METHOD,
+                             {CComVariant("loc"), CComVariant("main.c"), CComVariant(LONG{10}), kindArg}));
+  EXPECT_EQ(1, kind) << "a variable";
 }
 
 TEST_F(Objects, SharedObjectsByName) {
