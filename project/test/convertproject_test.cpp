@@ -2,6 +2,10 @@
 // the files a conversion will make.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -145,6 +149,36 @@ TEST_F(ConvertOptionsTest, FewerThanTwoConfigurationsAreRefusedBeforeAnythingIsW
     EXPECT_EQ(model().m_lastErrorTextId, 5044u);
   }
   EXPECT_EQ(GetFileAttributesA("C:\\new\\K.zbp"), INVALID_FILE_ATTRIBUTES);
+}
+
+std::string ShippedConvertFile(const char* name) {
+  std::ifstream in(std::string(PROJHUB_CONVERT) + "/" + name, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The shipped templates use only the converter's macros, and each build
+// profile brings the two configurations the option steps need.
+TEST(ConvertTemplates, UseTheConvertersMacrosAndTwoConfigurations) {
+  const std::set<std::string> known = {"TARGET_NAME", "TARGET_CHIP",     "TARGET_CPUFAMILY", "TARGET_CPU",
+                                       "TARGET_CPUxx", "TARGET_CATEGORY", "TARGET_HOME",      "TMP",
+                                       "LodraPROJECTPATH", "SUCCESSFILES", "ERRORFILES"};
+  const std::regex macro(R"(\$\(([A-Za-z_0-9]+)\))");
+  for (const char* name : {"project.zbp", "library.zbp", "readme.txt", "readme.eng"}) {
+    const std::string text = ShippedConvertFile(name);
+    ASSERT_FALSE(text.empty()) << name;
+    for (std::sregex_iterator it(text.begin(), text.end(), macro), end; it != end; ++it)
+      EXPECT_TRUE(known.count((*it)[1].str())) << name << ": " << (*it)[0].str();
+  }
+  for (const char* name : {"project.zbp", "library.zbp"}) {
+    const std::string text = ShippedConvertFile(name);
+    EXPECT_NE(text.find("Target=Debug;Release;"), std::string::npos) << name;
+    EXPECT_NE(text.find("[PROJECT!MACRO!Debug]"), std::string::npos) << name;
+    EXPECT_NE(text.find("[PROJECT!MACRO!Release]"), std::string::npos) << name;
+  }
+  EXPECT_NE(ShippedConvertFile("library.zbp").find("LibraryOutput="), std::string::npos);
+  EXPECT_NE(ShippedConvertFile("readme.txt"), ShippedConvertFile("readme.eng"));
 }
 
 }  // namespace
