@@ -282,6 +282,7 @@ void AppendGnuRules(COneProjectData& p, const char* cfg, int i, std::string& tex
     p.WriteLibrarianFile(cfg, archive);
     text += ToMakePathEscaped(library) + " : $(OBJS" + n + ") $(LIBS" + n + ")\n" + beforeLink + "\t$(AR" + n +
             ") -f" + ToMakePathEscaped(archive) + "\n" + afterBuild + "\n";
+    AppendProjectCustomBuildRule(p, cfg, ToMakePathEscaped(library), 0, text);
   } else {
     std::string link, o, f;
     p.GetLinkOption(cfg, link);
@@ -307,6 +308,7 @@ void AppendGnuRules(COneProjectData& p, const char* cfg, int i, std::string& tex
     }
     if (!converts && !afterBuild.empty()) text += "\n" + afterBuild;
     text += "\n\n";
+    AppendProjectCustomBuildRule(p, cfg, ToMakePathEscaped(MakeRelativeDot(p, MakeAbsolute(p, targetPath))), 0, text);
   }
 
   for (const auto& source : p.m_sources) {

@@ -155,6 +155,22 @@ TEST_F(GnuExportTest, OutputOptionNamesTheHeadAndNoConfigurationsGiveTheHeader) 
   EXPECT_EQ(ReadGnu("ws/none/none.gnu.mak"), "#\n# Zelt Generated GNU Format makefile, based on none.ZBP\n#\n");
 }
 
+TEST_F(GnuExportTest, ProjectCustomBuildFollowsTheTargetRule) {
+  std::string profile = kGnuAppProfile;
+  profile += "[PROJECT!MACRO!Debug]\nProjectCBuildComment=Making\nProjectCBuildCommandCount=1\n"
+             "ProjectCBuildCommand-0=tool x\nProjectCBuildOutputCount=1\nProjectCBuildOutput-0=gen.txt\n";
+  COneProjectData* app = AddGnuProject("ws/app/app.zbp", profile, "app\\app.zpr");
+  ASSERT_TRUE(GetProjectData().ExportGnuMakefile(app, "1"));
+  const std::string text = ReadGnu("ws/app/app.gnu.mak");
+  const std::size_t head = text.find("$(OUTPUT1)/app.abs : ");
+  const std::size_t rule = text.find("gen.txt : ./Debug/app.abs\n\techo Making\n\techo tool x\n\ttool x\n\n");
+  ASSERT_NE(rule, std::string::npos) << text;
+  EXPECT_LT(head, rule);
+  EXPECT_TRUE(Contains(text, "\trm gen.txt\n"));
+  // Release has no custom build of its own.
+  EXPECT_FALSE(Contains(text.substr(text.find("ifeq ($(CFG),Release)")), "gen.txt :"));
+}
+
 TEST(GnuMakePaths, Forms) {
   EXPECT_EQ(ToMakePathEscaped("my src\\a b.c"), "my\\ src/a\\ b.c");
   EXPECT_EQ(ToMakePath("$(TEMP)\\a.rel"), "$(TEMP)/a.rel");
