@@ -171,6 +171,29 @@ TEST_F(GnuExportTest, ProjectCustomBuildFollowsTheTargetRule) {
   EXPECT_FALSE(Contains(text.substr(text.find("ifeq ($(CFG),Release)")), "gen.txt :"));
 }
 
+TEST_F(GnuExportTest, ListingsAreMovedWithEscapedPaths) {
+  std::string profile = kGnuAppProfile;
+  profile += "[Debug!my src\\c.c]\nCOMPILE=-g -l\n[Debug!a.c]\nCOMPILE=-g -lfout\\a.lst\n";
+  COneProjectData* app = AddGnuProject("ws/my app/app.zbp", profile, "my app\\app.zpr");
+  ASSERT_TRUE(GetProjectData().ExportGnuMakefile(app, "1"));
+  const std::string text = ReadGnu("ws/my app/app.gnu.mak");
+  const std::string debug = text.substr(0, text.find("ifeq ($(CFG),Release)"));
+  auto ruleOf = [&](const std::string& head) {
+    const std::size_t at = debug.find(head);
+    return at == std::string::npos ? std::string() : debug.substr(at, debug.find("\n\n", at) - at);
+  };
+  // Copied beside the output and removed, the blank escaped, no quotes.
+  const std::string c = ruleOf("$(TEMP1)/c.rel : my\\ src/c.c");
+  EXPECT_TRUE(Contains(c, "\tcp ") && Contains(c, "my\\ app/c.lst ") && Contains(c, "my\\ app/Debug/c.lst\n"))
+      << c;
+  EXPECT_TRUE(Contains(c, "\trm ") && c.substr(c.size() - 13) == "my\\ app/c.lst") << c;
+  EXPECT_FALSE(Contains(c, "cp \"") || Contains(c, "rm \"")) << c;
+  // A listing named in the option stays where the compiler writes it.
+  const std::string a = ruleOf("$(TEMP1)/a.rel : a.c");
+  ASSERT_FALSE(a.empty()) << debug;
+  EXPECT_FALSE(Contains(a, "\tcp ")) << a;
+}
+
 TEST(GnuMakePaths, Forms) {
   EXPECT_EQ(ToMakePathEscaped("my src\\a b.c"), "my\\ src/a\\ b.c");
   EXPECT_EQ(ToMakePath("$(TEMP)\\a.rel"), "$(TEMP)/a.rel");
