@@ -2,6 +2,7 @@
 // linker command file's symbols and the older binary project document.
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "fuzzworld.h"
@@ -23,6 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::fwrite(data, 1, size, f);
   std::fclose(f);
   projhub::CProjectDocument doc;
-  doc.OnOpenDocument((w.windowsDir + "p.prj").c_str());
+  if (doc.OnOpenDocument((w.windowsDir + "p.prj").c_str())) {
+    const std::size_t joined = doc.CompileOptions().size() + doc.LinkOptions().size() + doc.ConvertOptions().size();
+    if (joined < 3) std::abort();  // each is two texts joined with a blank
+  }
   return 0;
 }

@@ -2,6 +2,7 @@
 // names of the files a conversion makes.
 #include "projhub/convertproject.h"
 
+#include "projhub/projectdata.h"
 #include "projinternal.h"
 #include "win/filesys.h"
 
@@ -16,7 +17,73 @@ bool HasLibraryExtension(const std::string& path) {
   return _stricmp(parts.ext.c_str(), ".lib") == 0;
 }
 
+bool HasTwoConfigurations(const ConvertedProject& project) {
+  if (project.configurations.size() >= 2) return true;
+  GetProjectData().SetLastError(kErrorNoConfiguration, 5044);
+  return false;
+}
+
+void WriteMacroPair(const ConvertedProject& project, const std::string& configuration, const char* defaultKey,
+                    const char* projectKey, const std::string& value) {
+  const std::string section = "PROJECT!MACRO!" + configuration;
+  const char* file = project.settingsPath.c_str();
+  WritePrivateProfileStringA(section.c_str(), defaultKey, value.c_str(), file);
+  WritePrivateProfileStringA(section.c_str(), projectKey, value.c_str(), file);
+}
+
 }  // namespace
+
+std::string CConvertProject2::OwnOptions(const Entry& entry) { return entry.strings[7] + " " + entry.strings[8]; }
+
+std::string CConvertProject2::RewriteOptions(const std::string& text, const OptionTableRow* table,
+                                             const ConvertedProject& project, bool kavelRule) {
+  CProjOPtString options;
+  options.SetFamily(project.family.c_str());
+  options.SetOptionTable(table);
+  options.Parse(text.c_str(), 0);
+  if (kavelRule && _stricmp(project.cpu.c_str(), "Kavel/C") == 0) {
+    options.RemoveOption("-Nc");
+    options.AddOption("-Nc", "0", 0);
+  }
+  std::string out;
+  options.Rebuild(out);
+  return out;
+}
+
+int CConvertProject2::WriteCompileOptions(const Entry&, const ConvertedProject& project) {
+  if (!HasTwoConfigurations(project)) return 0;
+  const std::string options = RewriteOptions(m_document.CompileOptions(), CompileOptionTable, project, true);
+  for (int k = 0; k < 2; ++k)
+    WriteMacroPair(project, project.configurations[k], "DefaultCompile", "ProjectCompile", options);
+  FlushProfile(project.settingsPath.c_str());
+  return 1;
+}
+
+int CConvertProject2::WriteLinkOptions(const Entry& head, const ConvertedProject& project) {
+  if (!HasTwoConfigurations(project)) return 0;
+  const std::string common = m_document.LinkOptions();
+  WriteMacroPair(project, project.configurations[0], "DefaultLink", "ProjectLink",
+                 RewriteOptions(common, LinkOptionTable, project, true));
+  const std::string own = OwnOptions(head);
+  WriteMacroPair(project, project.configurations[1], "DefaultLink", "ProjectLink",
+                 RewriteOptions(own, LinkOptionTable, project, own == common));
+  FlushProfile(project.settingsPath.c_str());
+  return 1;
+}
+
+int CConvertProject2::WriteConvertOptions(const Entry&, const ConvertedProject& project) {
+  if (!HasTwoConfigurations(project)) return 0;
+  const std::string options = RewriteOptions(m_document.ConvertOptions(), ConvertOptionTable, project, false);
+  for (int k = 0; k < 2; ++k)
+    WriteMacroPair(project, project.configurations[k], "DefaultConvert", "ProjectConvert", options);
+  FlushProfile(project.settingsPath.c_str());
+  return 1;
+}
+
+BOOL CConvertProject2::OpenOldProject(const std::string& oldProject) {
+  m_oldProjectPath = oldProject;
+  return m_document.OnOpenDocument(oldProject.c_str());
+}
 
 std::string CConvertProject2::MakeUniquePath(const std::string& path) {
   if (!PathExistsAtAll(path)) return path;

@@ -107,7 +107,19 @@ BOOL COneSourceFile::ScanFunctions(const char* folderFilter) {
   scanner.CollectFunctions(found);
   InsertAll(*this, found);
   m_functionStamp = FunctionDatabaseStamp(m_fullPath);
+  if (folderFilter) RebuildFunctionNode();
   return TRUE;
+}
+
+void COneSourceFile::RebuildFunctionNode() {
+  CTreeCtrl* tree = GetProjectData().ProjectTree().Tree();
+  if (!tree || !m_hTreeItem) return;
+  tree->SetRedraw(FALSE);
+  while (HTREEITEM child = tree->GetChildItem(m_hTreeItem)) tree->DeleteItem(child);
+  for (const auto& record : m_functionRecords)
+    tree->InsertItem(record->GetDisplayText().c_str(), kItemFunction, kItemFunction, m_hTreeItem, TVI_LAST);
+  tree->SetRedraw(TRUE);
+  tree->RedrawWindow(nullptr, HRGN(), RDW_INVALIDATE | RDW_UPDATENOW);
 }
 
 void COneSourceFile::FormatFunctionDatabase(std::string& text) const {

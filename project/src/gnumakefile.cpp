@@ -103,6 +103,53 @@ std::string GnuObjectTarget(COneSourceFile& source, const char* cfg, int number)
   return temp + "\\" + source.m_objectName;
 }
 
+// The words of a cp or rm line, each path without its double quotes.
+StringArray TidyLineWords(const std::string& line) {
+  StringArray words;
+  std::string word;
+  bool quoted = false, any = false;
+  for (char c : line) {
+    if (c == '"') {
+      quoted = !quoted;
+      any = true;
+    } else if (!quoted && (c == ' ' || c == '\t' || c == '\n')) {
+      if (any) words.push_back(word);
+      word.clear();
+      any = false;
+    } else {
+      word += c;
+      any = true;
+    }
+  }
+  if (any) words.push_back(word);
+  return words;
+}
+
+// The lines that move listings and other by-products, in GNU make's form:
+// paths escaped; the macro-expansion pair of a macro assembler or
+// preprocessor without "-Mi" only for the Kavel/C families, as written.
+void AppendGnuTidyLines(COneProjectData& project, COneSourceFile& source, const char* cfg, const std::string& options,
+                        std::string& text) {
+  StringArray lines;
+  source.WriteCompileRuleBody(cfg, options.c_str(), lines, 0);
+  const int kind = source.GetKind();
+  const bool macroMed = (kind == MAC || kind == APP || kind == MPP) && !project.IsQuorA() &&
+                        FindOptionWord(options.c_str(), "-Mi") < 0;
+  for (const std::string& line : lines) {
+    const StringArray words = TidyLineWords(line);
+    if (words.empty()) continue;
+    const std::string& last = words.back();
+    const bool med = last.size() > 4 && _stricmp(last.c_str() + last.size() - 4, ".med") == 0;
+    if (macroMed && med) {
+      if (project.IsKavelC()) text += line;
+      continue;
+    }
+    text += "\t" + words.front();
+    for (std::size_t k = 1; k < words.size(); ++k) text += " " + ToMakePathEscaped(words[k]);
+    text += "\n";
+  }
+}
+
 void AppendGnuSourceRule(COneProjectData& project, COneSourceFile& source, const char* cfg, int number,
                          std::string& text) {
   if (!source.IsBuilt(cfg)) return;
@@ -139,6 +186,9 @@ void AppendGnuSourceRule(COneProjectData& project, COneSourceFile& source, const
     RemoveOptionWord(o, "-c");
     text += "\t" + tool + " -P " + o + " $(SysIncludePath) \"$<\"\n";
   }
+  std::string tidy;
+  source.GetCompileOption(cfg, tidy);
+  AppendGnuTidyLines(project, source, cfg, tidy, text);
   text += "\n";
 }
 
@@ -282,6 +332,7 @@ void AppendGnuRules(COneProjectData& p, const char* cfg, int i, std::string& tex
     p.WriteLibrarianFile(cfg, archive);
     text += ToMakePathEscaped(library) + " : $(OBJS" + n + ") $(LIBS" + n + ")\n" + beforeLink + "\t$(AR" + n +
             ") -f" + ToMakePathEscaped(archive) + "\n" + afterBuild + "\n";
+    AppendProjectCustomBuildRule(p, cfg, ToMakePathEscaped(library), 0, text);
   } else {
     std::string link, o, f;
     p.GetLinkOption(cfg, link);
@@ -307,6 +358,7 @@ void AppendGnuRules(COneProjectData& p, const char* cfg, int i, std::string& tex
     }
     if (!converts && !afterBuild.empty()) text += "\n" + afterBuild;
     text += "\n\n";
+    AppendProjectCustomBuildRule(p, cfg, ToMakePathEscaped(MakeRelativeDot(p, MakeAbsolute(p, targetPath))), 0, text);
   }
 
   for (const auto& source : p.m_sources) {

@@ -13,6 +13,8 @@ struct IWorkspace;
 
 namespace projhub {
 
+// Every caller names the workspace file in full, "F\\name.zws" (the host
+// would complete a bare path the same way).
 BOOL HostCreateWorkspaceFile(zelt::IWorkspace* host, const std::string& path);
 BOOL HostOpenWorkspace(zelt::IWorkspace* host, const std::string& path);
 BOOL HostAddProject(zelt::IWorkspace* host, const std::string& workspace, const std::string& project);

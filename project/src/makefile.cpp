@@ -170,33 +170,6 @@ void WriteLibraryRule(COneProjectData& project, const char* cfg, int mode, std::
   text += "\n";
 }
 
-// The rule of the project's own custom build, unless a file of the
-// project already produces one of its outputs.
-void WriteProjectCustomBuildRule(COneProjectData& project, const char* cfg, const std::string& target,
-                                 std::string& text) {
-  StringArray outputs, names, values;
-  project.GetCBuildOutputs(cfg, outputs);
-  project.GetBuildMacroValues(cfg, names, values);
-  ExpandMacroLists(outputs, names, values);
-  for (const std::string& entry : outputs) {
-    if (entry.empty()) continue;
-    const std::string comparable = ComparablePath(project, entry);
-    for (const auto& source : project.m_sources)
-      for (const std::string& produced : source->m_outputs)
-        if (_stricmp(produced.c_str(), comparable.c_str()) == 0) return;
-  }
-  std::string line;
-  project.GetCBuildOutputLine(cfg, line, 1);
-  if (line.empty()) return;
-  std::string comment;
-  StringArray commands;
-  project.GetCBuildComment(cfg, comment);
-  project.GetCBuildCommands(cfg, commands);
-  text += line + " : " + target + "\n";
-  AppendStepLines(comment, commands, text);
-  text += "\n";
-}
-
 // The rule of every file whose outputs no other file consumes.
 void WriteFileRules(COneProjectData& project, const char* cfg, int mode, std::string& text) {
   std::string compile;
@@ -234,6 +207,31 @@ std::string StringOfVariant(const VARIANT& v) {
 }
 
 }  // namespace
+
+void AppendProjectCustomBuildRule(COneProjectData& project, const char* cfg, const std::string& target,
+                                  int quoteMode, std::string& text) {
+  StringArray outputs, names, values;
+  project.GetCBuildOutputs(cfg, outputs);
+  project.GetBuildMacroValues(cfg, names, values);
+  ExpandMacroLists(outputs, names, values);
+  for (const std::string& entry : outputs) {
+    if (entry.empty()) continue;
+    const std::string comparable = ComparablePath(project, entry);
+    for (const auto& source : project.m_sources)
+      for (const std::string& produced : source->m_outputs)
+        if (_stricmp(produced.c_str(), comparable.c_str()) == 0) return;
+  }
+  std::string line;
+  project.GetCBuildOutputLine(cfg, line, quoteMode);
+  if (line.empty()) return;
+  std::string comment;
+  StringArray commands;
+  project.GetCBuildComment(cfg, comment);
+  project.GetCBuildCommands(cfg, commands);
+  text += line + " : " + target + "\n";
+  AppendStepLines(comment, commands, text);
+  text += "\n";
+}
 
 std::string MakeCancelToken() {
   SYSTEMTIME now{};
@@ -462,7 +460,7 @@ BOOL CProjectData::CreateMakefile(const char* makefile, const char* projectKey, 
       WriteLibraryRule(*project, cfg, mode, body, target);
     else
       WriteProgramRule(*project, cfg, mode, body, target);
-    if (mode != MakeFal) WriteProjectCustomBuildRule(*project, cfg, target, body);
+    if (mode != MakeFal) AppendProjectCustomBuildRule(*project, cfg, target, 1, body);
     WriteFileRules(*project, cfg, mode, body);
 
     if (IsCancelRequested()) return FALSE;

@@ -194,6 +194,12 @@ int GetConvertProjectTemplate(std::string& out) {
   return 1;
 }
 
+int GetConvertLibraryTemplate(std::string& out) {
+  GetConvertConfigFolder(out);
+  out += "library.zbp";
+  return 1;
+}
+
 int GetDefaultFolderKeys(StringArray& keys, StringArray& values) {
   const CPrjSvcProFile& settings = PrjSvcProFile();
   for (int i = 0; i < settings.m_nDefaultFolderCount; ++i) {

@@ -93,13 +93,19 @@ class BoundedReader {
   ULONGLONG m_left;
 };
 
+bool ReadTexts(BoundedReader& in, std::string (&texts)[20]) {
+  for (std::string& text : texts)
+    if (!in.Text(text)) return false;
+  return true;
+}
+
 // The smallest file record: one value, nine empty texts, seven values.
 constexpr ULONGLONG kSmallestRecord = 4 + 9 + 7 * 4;
 
 bool ReadItems(BoundedReader& in, CProjectDocument& doc, const std::string& path, std::string& linkFile) {
   DWORD count = 0;
   if (!in.SkipTexts(1) || !in.Text(linkFile) || !in.SkipTexts(2) || !in.Skip(4) || !in.SkipTexts(2) ||
-      !in.Text(doc.m_strFamily) || !in.Skip(1) || !in.Text(doc.m_strCpu) || !in.SkipTexts(20) || !in.Skip(1) ||
+      !in.Text(doc.m_strFamily) || !in.Skip(1) || !in.Text(doc.m_strCpu) || !ReadTexts(in, doc.m_strTexts) || !in.Skip(1) ||
       !in.SkipTexts(4) || !in.Skip(4) || !in.Value(count))
     return false;
   if (count > in.Left() / kSmallestRecord) return false;
@@ -134,6 +140,7 @@ BOOL CProjectDocument::OnOpenDocument(const char* path) {
   RelocateBuildFolderPath(file.c_str(), m_strLinkCommandFile);
   m_strFamily.clear();
   m_strCpu.clear();
+  for (std::string& text : m_strTexts) text.clear();
   m_files.clear();
   CFile input;
   if (!input.Open(file.c_str(), CFile::modeRead | CFile::shareDenyWrite)) return FALSE;

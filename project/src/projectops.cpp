@@ -56,7 +56,7 @@ class MadeWorkspace {
 bool MakeWorkspaceOfOne(CProjectData& model, const std::string& x, const std::string& w, const char* extension) {
   if (!CopyUnlessPresent(model, x, w + extension)) return false;
   MadeWorkspace made(w);
-  if (!HostCreateWorkspaceFile(model.m_pWorkspace, w) || !HostAddProject(model.m_pWorkspace, w, w) ||
+  if (!HostCreateWorkspaceFile(model.m_pWorkspace, w + ".zws") || !HostAddProject(model.m_pWorkspace, w, w) ||
       !HostAddProfile(model.m_pWorkspace, w, w + ".zbp"))
     return false;
   made.Keep();
@@ -295,7 +295,7 @@ int CProjectData::ConvertOldWorkspace(const char* path) {
   }
   const std::string w = WithoutExtension(x);
   MadeWorkspace made(w);
-  if (!HostCreateWorkspaceFile(m_pWorkspace, w)) return 0;
+  if (!HostCreateWorkspaceFile(m_pWorkspace, w + ".zws")) return 0;
   for (const std::string& q : projects)
     if (!HostAddProject(m_pWorkspace, w, q) || !HostAddProfile(m_pWorkspace, q, q + ".zbp")) return 0;
   ReadProfileString("PROJECT", "LinkProject", "0", text, x.c_str());

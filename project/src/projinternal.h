@@ -127,4 +127,11 @@ std::string ComparablePath(const COneProjectData& project, const std::string& en
 // "\techo <title>" and each command, echoed first unless it is an echo.
 void AppendStepLines(const std::string& title, const StringArray& commands, std::string& text);
 
+// The rule of the project's own custom build ("<outputs> : <target>", its
+// step lines, a blank line), outputs joined in `quoteMode` of
+// GetCBuildOutputLine; nothing when a file of the project already
+// produces one of its outputs or it has none.
+void AppendProjectCustomBuildRule(COneProjectData& project, const char* cfg, const std::string& target,
+                                  int quoteMode, std::string& text);
+
 }  // namespace projhub

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "mfc/ctrl.h"
 #include "projfixture.h"
 #include "projhub/funcscanner.h"
 #include "projhub/functiontree.h"
@@ -283,6 +284,59 @@ TEST_F(FunctionDatabase, RefreshLoadsStoredListsAndRescansChangedFiles) {
   EXPECT_TRUE(fresh->RefreshFunctionDatabase());
   ASSERT_EQ(fresh->m_functionRecords.size(), 1u);
   EXPECT_EQ(fresh->m_functionRecords[0]->m_name, "second");
+}
+
+// A file view holding the source's node with its placeholder child.
+class FunctionNodes : public FunctionDatabase {
+ protected:
+  void TearDown() override {
+    GetProjectData().ProjectTree().AttachTree(HWND());
+    if (window) DestroyWindow(window);
+    FunctionDatabase::TearDown();
+  }
+  CTreeCtrl* ShowNode(COneSourceFile& source) {
+    window = CreateWindowExA(0, WC_TREEVIEWA, "", WS_POPUP, 0, 0, 200, 300, HWND(), HMENU(), HINSTANCE(), nullptr);
+    GetProjectData().ProjectTree().AttachTree(window);
+    tree = GetProjectData().ProjectTree().Tree();
+    if (!tree) return nullptr;
+    source.m_hTreeItem = tree->InsertItem("a.c", 0, 0, TVI_ROOT, TVI_LAST);
+    tree->InsertItem("!", kItemFunction, kItemFunction, source.m_hTreeItem, TVI_LAST);
+    return tree;
+  }
+  std::vector<std::string> Labels(const COneSourceFile& source) const {
+    std::vector<std::string> out;
+    for (HTREEITEM c = tree->GetChildItem(source.m_hTreeItem); c; c = tree->GetNextSiblingItem(c))
+      out.push_back(tree->GetItemText(c).str());
+    return out;
+  }
+  HWND window = HWND();
+  CTreeCtrl* tree = nullptr;
+};
+
+TEST_F(FunctionNodes, AFilteredScanRebuildsTheFilesNode) {
+  auto a = Source("a.c", "int b(void) {}\nint A(int x) {}\n");
+  ASSERT_TRUE(ShowNode(*a));
+  auto labels = [&] { return Labels(*a); };
+  // Unfiltered and other-folder scans leave the node alone.
+  EXPECT_TRUE(a->ScanFunctions(nullptr));
+  EXPECT_EQ(labels(), (std::vector<std::string>{"!"}));
+  a->DeleteFunctions();
+  EXPECT_TRUE(a->ScanFunctions("C:\\other"));
+  EXPECT_EQ(labels(), (std::vector<std::string>{"!"}));
+  // The file's own folder, in any case, replaces the placeholder.
+  EXPECT_TRUE(a->ScanFunctions("c:\\PROJ"));
+  EXPECT_EQ(labels(), (std::vector<std::string>{"A(int x)", "b(void)"}));
+}
+
+TEST_F(FunctionNodes, ADeletedFileEmptiesItsRecordsAndNode) {
+  auto a = Source("gone.c", "int f() {}\n");
+  ASSERT_TRUE(ShowNode(*a));
+  ASSERT_TRUE(a->ScanFunctions("C:\\proj"));
+  EXPECT_EQ(Labels(*a), (std::vector<std::string>{"f()"}));
+  a->m_fileInfo.m_flags &= ~kFileInfoExists;
+  EXPECT_TRUE(a->RefreshFunctionNode());
+  EXPECT_TRUE(a->m_functionRecords.empty());
+  EXPECT_TRUE(Labels(*a).empty());
 }
 
 TEST_F(FunctionDatabase, DeletedFileLosesItsRecords) {

@@ -155,6 +155,45 @@ TEST_F(GnuExportTest, OutputOptionNamesTheHeadAndNoConfigurationsGiveTheHeader) 
   EXPECT_EQ(ReadGnu("ws/none/none.gnu.mak"), "#\n# Zelt Generated GNU Format makefile, based on none.ZBP\n#\n");
 }
 
+TEST_F(GnuExportTest, ProjectCustomBuildFollowsTheTargetRule) {
+  std::string profile = kGnuAppProfile;
+  profile += "[PROJECT!MACRO!Debug]\nProjectCBuildComment=Making\nProjectCBuildCommandCount=1\n"
+             "ProjectCBuildCommand-0=tool x\nProjectCBuildOutputCount=1\nProjectCBuildOutput-0=gen.txt\n";
+  COneProjectData* app = AddGnuProject("ws/app/app.zbp", profile, "app\\app.zpr");
+  ASSERT_TRUE(GetProjectData().ExportGnuMakefile(app, "1"));
+  const std::string text = ReadGnu("ws/app/app.gnu.mak");
+  const std::size_t head = text.find("$(OUTPUT1)/app.abs : ");
+  const std::size_t rule = text.find("gen.txt : ./Debug/app.abs\n\techo Making\n\techo tool x\n\ttool x\n\n");
+  ASSERT_NE(rule, std::string::npos) << text;
+  EXPECT_LT(head, rule);
+  EXPECT_TRUE(Contains(text, "\trm gen.txt\n"));
+  // Release has no custom build of its own.
+  EXPECT_FALSE(Contains(text.substr(text.find("ifeq ($(CFG),Release)")), "gen.txt :"));
+}
+
+TEST_F(GnuExportTest, ListingsAreMovedWithEscapedPaths) {
+  std::string profile = kGnuAppProfile;
+  profile += "[Debug!my src\\c.c]\nCOMPILE=-g -l\n[Debug!a.c]\nCOMPILE=-g -lfout\\a.lst\n";
+  COneProjectData* app = AddGnuProject("ws/my app/app.zbp", profile, "my app\\app.zpr");
+  ASSERT_TRUE(GetProjectData().ExportGnuMakefile(app, "1"));
+  const std::string text = ReadGnu("ws/my app/app.gnu.mak");
+  const std::string debug = text.substr(0, text.find("ifeq ($(CFG),Release)"));
+  auto ruleOf = [&](const std::string& head) {
+    const std::size_t at = debug.find(head);
+    return at == std::string::npos ? std::string() : debug.substr(at, debug.find("\n\n", at) - at);
+  };
+  // Copied beside the output and removed, the blank escaped, no quotes.
+  const std::string c = ruleOf("$(TEMP1)/c.rel : my\\ src/c.c");
+  EXPECT_TRUE(Contains(c, "\tcp ") && Contains(c, "my\\ app/c.lst ") && Contains(c, "my\\ app/Debug/c.lst\n"))
+      << c;
+  EXPECT_TRUE(Contains(c, "\trm ") && c.substr(c.size() - 13) == "my\\ app/c.lst") << c;
+  EXPECT_FALSE(Contains(c, "cp \"") || Contains(c, "rm \"")) << c;
+  // A listing named in the option stays where the compiler writes it.
+  const std::string a = ruleOf("$(TEMP1)/a.rel : a.c");
+  ASSERT_FALSE(a.empty()) << debug;
+  EXPECT_FALSE(Contains(a, "\tcp ")) << a;
+}
+
 TEST(GnuMakePaths, Forms) {
   EXPECT_EQ(ToMakePathEscaped("my src\\a b.c"), "my\\ src/a\\ b.c");
   EXPECT_EQ(ToMakePath("$(TEMP)\\a.rel"), "$(TEMP)/a.rel");

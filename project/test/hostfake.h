@@ -41,6 +41,13 @@ class FakeCom : public I {
 
 inline std::string Ansi(BSTR text) { return text ? zo::AnsiFromBstr(text) : std::string(); }
 
+// The host completes a workspace path with ".zws" unless it ends so.
+inline std::string WorkspaceFileName(const std::string& path) {
+  std::string tail = path.size() >= 4 ? path.substr(path.size() - 4) : std::string();
+  for (char& c : tail) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+  return tail == ".zws" ? path : path + ".zws";
+}
+
 // The host's workspace object: records every call as "Name(a,b)" and
 // answers `answer`; CreateWorkspaceFile writes the file as the host does.
 class FakeWorkspace : public FakeCom<zelt::IWorkspace> {
@@ -58,7 +65,7 @@ class FakeWorkspace : public FakeCom<zelt::IWorkspace> {
   }
   HRESULT CreateWorkspaceFile(BSTR path, SHORT* result) override {
     if (Record("CreateWorkspaceFile(" + Ansi(path) + ")", result))
-      WritePrivateProfileStringA("SIGNATURE", "TYPE", "Zelt_WSP", (Ansi(path) + ".zws").c_str());
+      WritePrivateProfileStringA("SIGNATURE", "TYPE", "Zelt_WSP", WorkspaceFileName(Ansi(path)).c_str());
     return S_OK;
   }
   HRESULT OpenWorkspace(BSTR path, SHORT* result) override {

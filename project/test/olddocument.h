@@ -30,15 +30,17 @@ inline OldEntry MakeOldEntry(UINT level, const std::string& path, const char* to
 }
 
 // The document with family, CPU, link file and the entries; `count` is
-// the entry count written (the entries' number unless given).
+// the entry count written (the entries' number unless given); `texts` are
+// the twenty texts after the CPU (empty when not given).
 inline void WriteOldDocument(const std::string& nativePath, const char* family, const char* cpu, const char* link,
-                             const std::vector<OldEntry>& entries, long count = -1) {
+                             const std::vector<OldEntry>& entries, long count = -1,
+                             const std::vector<std::string>& texts = {}) {
   CFile file(nativePath.c_str(), CFile::modeCreate | CFile::modeWrite);
   CArchive ar(&file, CArchive::store);
   ar << CString("") << CString(link) << CString("") << CString("");
   for (int i = 0; i < 4; ++i) ar << static_cast<UINT>(0);
   ar << CString("") << CString("") << CString(family) << static_cast<UINT>(0) << CString(cpu);
-  for (int i = 0; i < 20; ++i) ar << CString("");
+  for (std::size_t i = 0; i < 20; ++i) ar << CString(i < texts.size() ? texts[i].c_str() : "");
   ar << static_cast<UINT>(0);
   for (int i = 0; i < 4; ++i) ar << CString("");
   for (int i = 0; i < 4; ++i) ar << static_cast<UINT>(0);

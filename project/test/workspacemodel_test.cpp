@@ -210,7 +210,7 @@ TEST_F(ModelTest, AConversionThatFailsRemovesTheWorkspaceItMade) {
   EXPECT_EQ(model().UpgradeProjectFile("C:\\old\\p.zep"), 0);
   EXPECT_TRUE(sandbox().exists("old/p.zpr"));
   EXPECT_FALSE(sandbox().exists("old/p.zws"));
-  EXPECT_EQ(host.calls, (std::vector<std::string>{"CreateWorkspaceFile(C:\\old\\p)", "AddProject(C:\\old\\p,C:\\old\\p)",
+  EXPECT_EQ(host.calls, (std::vector<std::string>{"CreateWorkspaceFile(C:\\old\\p.zws)", "AddProject(C:\\old\\p,C:\\old\\p)",
                                                   "AddProfile(C:\\old\\p,C:\\old\\p.zbp,0)"}));
   host.failing.clear();
   host.calls.clear();
@@ -231,7 +231,7 @@ TEST_F(ModelTest, OlderFilesByExtensionAndSignature) {
   sandbox().writeFile("old/b.zep", "[PROJECT]\r\nOutput=b.abs\r\n");
   EXPECT_EQ(model().OpenFileByType(Text("C:\\old\\b.zep")), 1);
   EXPECT_EQ(sandbox().readFile("old/b.zbp"), sandbox().readFile("old/b.zep"));
-  EXPECT_EQ(host.calls, (std::vector<std::string>{"CreateWorkspaceFile(C:\\old\\b)", "AddProject(C:\\old\\b,C:\\old\\b)",
+  EXPECT_EQ(host.calls, (std::vector<std::string>{"CreateWorkspaceFile(C:\\old\\b.zws)", "AddProject(C:\\old\\b,C:\\old\\b)",
                                                   "AddProfile(C:\\old\\b,C:\\old\\b.zbp,0)", "OpenWorkspace(C:\\old\\b)",
                                                   "SaveWorkspace(C:\\old\\b)"}));
   // Other extensions, "bprj" among them, do nothing.
@@ -253,7 +253,7 @@ TEST_F(ModelTest, UnsignedOlderWorkspaceIsConvertedWithItsLinksAndActiveProject)
   EXPECT_EQ(model().m_activeConfiguration, "Release");
   EXPECT_EQ(host.calls,
             (std::vector<std::string>{
-                "CreateWorkspaceFile(C:\\old\\w)", "AddProject(C:\\old\\w,C:\\old\\a\\a)",
+                "CreateWorkspaceFile(C:\\old\\w.zws)", "AddProject(C:\\old\\w,C:\\old\\a\\a)",
                 "AddProfile(C:\\old\\a\\a,C:\\old\\a\\a.zbp,0)", "AddProject(C:\\old\\w,C:\\old\\b\\b)",
                 "AddProfile(C:\\old\\b\\b,C:\\old\\b\\b.zbp,0)", "OpenWorkspace(C:\\old\\w)",
                 "WriteWorkspaceString(Builder,Composition,Release,)"}));

@@ -6,12 +6,22 @@
 #include <string>
 #include <vector>
 
+#include "projhub/optionstring.h"
 #include "projhub/projectdocument.h"
 #include "win/base.h"
 
 namespace projhub {
 
 using StringArray = std::vector<std::string>;
+
+// The new project a group's settings go to: its settings file (the
+// working copy of its build profile), CPU family, CPU and configurations.
+struct ConvertedProject {
+  std::string settingsPath;
+  std::string family;
+  std::string cpu;
+  StringArray configurations;
+};
 
 class CConvertProject2 {
  public:
@@ -20,6 +30,19 @@ class CConvertProject2 {
 
   virtual ~CConvertProject2() = default;
   virtual BOOL ListGroupFiles(int groupCount, const std::vector<const Entry*>& group, StringArray& files);
+  // The older tool options carried into the "PROJECT!MACRO!<configuration>"
+  // sections of the first two configurations.  1; 0 with the last error
+  // set (nothing written) when the project has fewer than two.
+  virtual int WriteCompileOptions(const Entry& entry, const ConvertedProject& project);
+  virtual int WriteLinkOptions(const Entry& head, const ConvertedProject& project);
+  virtual int WriteConvertOptions(const Entry& entry, const ConvertedProject& project);
+
+  // The entry's own options: its two option texts joined with one blank.
+  static std::string OwnOptions(const Entry& entry);
+  // `text` rewritten for the project's family through `table`; with
+  // `kavelRule` a "Kavel/C" project carries -Nc0 exactly once.
+  static std::string RewriteOptions(const std::string& text, const OptionTableRow* table,
+                                    const ConvertedProject& project, bool kavelRule);
 
   // The path itself when nothing of that name exists, else the path
   // followed by the first of 1, 2, 3 ... that does not exist.
@@ -33,6 +56,9 @@ class CConvertProject2 {
   // The entries grouped by library nesting, in order; FALSE when the
   // older project cannot be read.
   BOOL GroupByDepth(std::vector<std::vector<const Entry*>>& groups) const;
+
+  // The older project to read options from.
+  BOOL OpenOldProject(const std::string& oldProject);
 
  protected:
   CProjectDocument m_document;

@@ -67,9 +67,11 @@ int SafeArrayToStringArray(VARIANT* variant, StringArray& out);
 // cannot be made.
 int StringArrayToSafeArray(VARIANT* variant, const StringArray& list);
 // "<installation>\Config\Builder\Convert\" (the program lies in its bin
-// folder), and the conversion template "project.zbp" in it.
+// folder), and the conversion templates "project.zbp" (the project) and
+// "library.zbp" (a library) in it.
 int GetConvertConfigFolder(std::string& out);
 int GetConvertProjectTemplate(std::string& out);
+int GetConvertLibraryTemplate(std::string& out);
 // "PROJECTFOLDER<i>" with the name and "FOLDERFILTER<i>" with the filter
 // of each default folder of a new project.
 int GetDefaultFolderKeys(StringArray& keys, StringArray& values);

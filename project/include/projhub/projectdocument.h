@@ -1,5 +1,6 @@
 // The older binary project document: read only to learn the project's CPU
-// family, CPU and linker command file.
+// family, CPU, common tool options and
+// linker command file.
 #pragma once
 
 #include <string>
@@ -25,7 +26,14 @@ class CProjectDocument {
   std::string m_strLinkCommandFile;
   std::string m_strFamily;
   std::string m_strCpu;
+  // The twenty texts that follow the CPU name.
+  std::string m_strTexts[20];
   std::vector<FileRecord> m_files;
+
+  // The common tool options: each tool's two texts joined with one blank.
+  std::string CompileOptions() const { return m_strTexts[6] + " " + m_strTexts[11]; }
+  std::string LinkOptions() const { return m_strTexts[7] + " " + m_strTexts[12]; }
+  std::string ConvertOptions() const { return m_strTexts[10] + " " + m_strTexts[15]; }
 };
 
 // The family of an older project file for mode 0: TRUE with the name, or

@@ -199,6 +199,9 @@ class COneSourceFile {
   // A placeholder child for an existing file's node; a missing file loses
   // its records and the node's children.
   BOOL RefreshFunctionNode();
+  // The node's children replaced by the records' labels, drawn at once
+  // (after a scan filtered by folder); nothing without a file view.
+  void RebuildFunctionNode();
   // Appends the file's folder when the list lacks it (no case).
   BOOL AddFolderToList(StringArray& list) const;
 
