@@ -92,6 +92,8 @@ class CService : public zc::ComClass<CService, ServiceMembers> {
   HRESULT ShowWindow(SHORT index, SHORT nCmdShow) override;
   HRESULT MoveWindow(SHORT index, SHORT x, SHORT y, SHORT width, SHORT height) override;
   HRESULT RedrawWindow(SHORT index) override;
+  HRESULT SaveData(SHORT index, BSTR path) override;
+  HRESULT SaveScript(BSTR path, SHORT index) override;
   HRESULT get_Docking(SHORT index, VARIANT_BOOL* docked) override;
   HRESULT put_Docking(SHORT index, VARIANT_BOOL docked) override;
   HRESULT get_ToolBar(SHORT index, VARIANT_BOOL* shown) override;

@@ -84,6 +84,32 @@ class CDumpView : public CWnd, public CToolHitTester {
   void ReportAccessError(HRESULT hr, DWORD first, DWORD last, int kind);
   void ShowProtectMessage(int kind);
 
+  // --- dump text and scripts ---
+  // Reads count units from start into buffer (one value a unit) in chunks;
+  // units whose chunk fails hold all ones.  The answer of the last chunk.
+  HRESULT ReadUnits(DWORD start, int unitSize, DWORD count, DWORD* buffer, BOOL bRunningRead);
+  // The print text of byteLength bytes from start: per line of 16 bytes the
+  // address, " : ", the cells each followed by a blank, the ASCII column.
+  void BuildDumpText(CString& out, DWORD start, DWORD byteLength, int unitSize, int format, int cellChars,
+                     BOOL bAscii, BOOL bRunningRead);
+  void GetDumpText(CString& out, DWORD start, DWORD count, int unitSize);
+  void GetDumpTextForScript(DWORD start, DWORD length, int unitSize, CString& out);
+  HRESULT ReadScriptUnit(DWORD start, int unitSize, DWORD* buffer);
+  // The units on screen as print text (separator 0) or as file text with
+  // the separator between the fields.
+  CString GetFileText(char separator);
+  // Writes GetFileText to path, whole or not at all.
+  BOOL SaveDumpText(const CString& path, char separator);
+  // The units on screen as "Memory.Modify" lines.
+  void WriteScript(CString& out);
+  BOOL SaveScript(CString path);
+  // TRUE when path has the extension (any case); a path ending in a bare
+  // dot gets the extension appended.
+  static BOOL CheckScriptExtension(CString& path, LPCSTR extension);
+  static CString CompactBlanks(const CString& text);
+  // The window's text to a "txt", "csv" or "prn" file, separator by extension.
+  BOOL SaveText(CString path);
+
   // --- writes and undo ---
   BOOL WriteValue(DWORD address, DWORD value, BOOL bAscii, BOOL bAmend);
   BOOL CanUndo() const;
