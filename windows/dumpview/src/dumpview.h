@@ -110,6 +110,23 @@ class CDumpView : public CWnd, public CToolHitTester {
   // The window's text to a "txt", "csv" or "prn" file, separator by extension.
   BOOL SaveText(CString path);
 
+  // --- clipboard, save as, print ---
+  enum : UINT { kSaveFileTypes = 11341 };
+  // Appends screen lines firstLine..endLine-1 cut to the character columns
+  // firstColumn..lastColumn, each ended by "\r\n".
+  void GetLinesText(BOOL bAddress, int firstLine, int endLine, int firstColumn, int lastColumn, CString& out);
+  void GetSelectionText(CString& out);
+  void GetCaretLineText(CString& out);
+  // The print text of the units on screen in a new temporary file; "" when
+  // it cannot be made.
+  CString WritePrintFile();
+  void PrintThroughEditor(const char* member);
+  void ReportDispatchError(HRESULT code);
+  afx_msg void OnEditCopy();
+  afx_msg void OnFileSaveAs();
+  afx_msg void OnFilePrint();
+  afx_msg void OnFilePrintPreview();
+
   // --- writes and undo ---
   BOOL WriteValue(DWORD address, DWORD value, BOOL bAscii, BOOL bAmend);
   BOOL CanUndo() const;
