@@ -16,6 +16,7 @@
 #include "memoryedit.h"
 
 class CMemoryBar;
+class CProgressDialog;
 
 // What UpdateView (1) carries: the address to go to, whether the caret is
 // in the ASCII column, and whether it moves one cell on afterwards.
@@ -126,6 +127,17 @@ class CDumpView : public CWnd, public CToolHitTester {
   afx_msg void OnFileSaveAs();
   afx_msg void OnFilePrint();
   afx_msg void OnFilePrintPreview();
+
+  // --- copy and fill ---
+  enum : UINT { kFillProgressTitle = 17543, kFillProgressText = 17544 };
+  // TRUE when the target copied; a refusal is reported.
+  BOOL CopyRange(DWORD start, DWORD size, DWORD destination);
+  // Fills size bytes with the pattern: at once below MinDataSize, else in
+  // pieces of DivisionSize with a progress dialog.  TRUE when done or
+  // cancelled; FALSE (reported) when the target refused.
+  BOOL FillRange(DWORD start, DWORD size, int dataLength, const BYTE* data);
+  void ReportTransferError(HRESULT hr, BOOL bCopy, DWORD start, DWORD size, DWORD destination);
+  CProgressDialog* m_pFillProgress = nullptr;  // while a fill in pieces runs
 
   // --- writes and undo ---
   BOOL WriteValue(DWORD address, DWORD value, BOOL bAscii, BOOL bAmend);

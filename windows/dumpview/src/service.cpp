@@ -8,6 +8,7 @@
 #include "context.h"
 #include "dumpview.h"
 #include "memorybar.h"
+#include "mfc/app.h"
 #include "mfc/frame.h"
 #include "oleaut/bstr.h"
 #include "toolkit/mdiframe.h"
