@@ -196,7 +196,7 @@ HRESULT FakeMemoryTarget::FillMemory(LONG start, LONG, LONG size, VARIANT patter
   if (onFill) onFill();
   if (FAILED(fillFailure)) return fillFailure;
   if (bytes.empty()) return E_INVALIDARG;
-  std::vector<std::uint8_t> out(static_cast<std::size_t>(size > 0 ? size : 0));
+  std::vector<std::uint8_t> out(static_cast<std::size_t>(size > 0 ? size : 0) * bytes.size());
   for (std::size_t i = 0; i < out.size(); ++i) out[i] = bytes[i % bytes.size()];
   Poke(static_cast<std::uint32_t>(start), out);
   return S_OK;

@@ -115,8 +115,8 @@ class FakeMemoryTarget : public zc::ComClass<FakeMemoryTarget, MemoryCommandDefa
   // into memory in the target's byte order; logged "WriteMemoryArray 0x1000 1 0x1234"
   // (the first value).
   HRESULT WriteMemoryArray(LONG address, LONG width, VARIANT data) override;
-  // The pattern bytes (VT_ARRAY | VT_UI1) repeated over size bytes from
-  // start; logged "FillMemory 0x1000 256 0x34" (the first byte).
+  // The pattern bytes (VT_ARRAY | VT_UI1) repeated `size` times from start;
+  // logged "FillMemory 0x1000 256 0x34" (the first byte).
   HRESULT FillMemory(LONG start, LONG, LONG size, VARIANT pattern) override;
   // Logged "CopyMemory 0x1000 16 0x2000".
   HRESULT CopyMemory(LONG start, LONG size, LONG destination) override;
