@@ -187,6 +187,13 @@ class CMemoryAuto : public zc::ComClass<CMemoryAuto, MemoryMembers> {
   HRESULT put_BytesPerLine(VARIANT index, SHORT count) override;
   HRESULT get_ManualRefresh(VARIANT index, VARIANT_BOOL* on) override;
   HRESULT put_ManualRefresh(VARIANT index, VARIANT_BOOL on) override;
+  HRESULT Copy(VARIANT source, LONG size, VARIANT destination) override;
+  HRESULT Fill(VARIANT start, LONG count, VARIANT data) override;
+  HRESULT Modify(VARIANT address, VARIANT data, VARIANT size) override;
+
+  DWORD nextCopySource = 0;
+  DWORD nextFillAddress = 0;
+  DWORD nextModifyAddress = 0;
 };
 
 // The colour items of the font-and-colour object.

@@ -7,37 +7,11 @@
 #include <vector>
 
 #include "../src/transfer.h"
-#include "cuehost/service.h"
 #include "dumpview_support.h"
-#include "testkit/fakedispatch.h"
+#include "fake_cuehost.h"
 
 namespace dvtest {
 namespace {
-
-// The script host: only its script state means anything here.
-class ScriptState : public zt::FakeDispatch<cuehost::IService> {
- public:
-  ScriptState() : zt::FakeDispatch<cuehost::IService>(cuehost::IID_IService) {}
-  std::function<SHORT()> state = [] { return cuehost::kScriptRunning; };
-  HRESULT get_ScriptState(SHORT* s) override {
-    *s = state();
-    return S_OK;
-  }
-  HRESULT AddLogString(BSTR) override { return E_NOTIMPL; }
-  HRESULT GetLongValue(VARIANT, LONG*) override { return E_NOTIMPL; }
-  HRESULT ClearOutput() override { return E_NOTIMPL; }
-  HRESULT SaveOutput(BSTR) override { return E_NOTIMPL; }
-  HRESULT StopScript(LONG) override { return E_NOTIMPL; }
-  HRESULT Wait(ULONG) override { return E_NOTIMPL; }
-  HRESULT get_BeepOnEnd(SHORT*) override { return E_NOTIMPL; }
-  HRESULT put_BeepOnEnd(SHORT) override { return E_NOTIMPL; }
-  HRESULT AddMessage(const GUID*, BSTR, BSTR, BSTR, LONG, LONG, VARIANT_BOOL) override { return E_NOTIMPL; }
-  HRESULT RunScriptFile(BSTR) override { return E_NOTIMPL; }
-  HRESULT GetLogFilePath(BSTR, BSTR*) override { return E_NOTIMPL; }
-  HRESULT GetCueFilePath(BSTR, BSTR*) override { return E_NOTIMPL; }
-  HRESULT GetFullPathName(BSTR, BSTR*) override { return E_NOTIMPL; }
-  HRESULT GetErrorText(LONG, BSTR*) override { return E_NOTIMPL; }
-};
 
 class TransferTest : public ViewTest {
  protected:
@@ -52,7 +26,7 @@ class TransferTest : public ViewTest {
       if (line.rfind(prefix, 0) == 0) out.push_back(line);
     return out;
   }
-  ScriptState host;
+  FakeScriptHost host;
 };
 
 TEST_F(TransferTest, WritesGoInChunksOfAtMost4096Units) {
