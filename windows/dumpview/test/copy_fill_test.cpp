@@ -24,12 +24,6 @@ class CopyFillTest : public ViewTest {
     view_->SetTopAddress(0x1000, FALSE);
     target_->ClearCalls();
   }
-  std::vector<std::string> Calls(const std::string& prefix) const {
-    std::vector<std::string> out;
-    for (const std::string& line : target_->log)
-      if (line.rfind(prefix, 0) == 0) out.push_back(line);
-    return out;
-  }
 };
 
 TEST_F(CopyFillTest, ASmallFillIsOneRequestWithoutProgress) {

@@ -58,14 +58,6 @@ class MemoryAutoTest : public ViewTest {
   zc::ComPtr<zc::ComObject<dumpview::CMemoryAuto>> auto_;
 };
 
-VARIANT Missing() {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_ERROR;
-  v.scode = DISP_E_PARAMNOTFOUND;
-  return v;
-}
-
 TEST_F(MemoryAutoTest, WindowNumbersComeFromIntegerArgumentsOnly) {
   VARIANT i4;
   VariantInit(&i4);
@@ -83,7 +75,7 @@ TEST_F(MemoryAutoTest, WindowNumbersComeFromIntegerArgumentsOnly) {
   EXPECT_EQ(2, dumpview::ScriptWindowIndex(i4));
   EXPECT_EQ(3, dumpview::ScriptWindowIndex(ref));
   EXPECT_EQ(0, dumpview::ScriptWindowIndex(text));
-  EXPECT_EQ(0, dumpview::ScriptWindowIndex(Missing()));
+  EXPECT_EQ(0, dumpview::ScriptWindowIndex(NoArg()));
 
   EXPECT_EQ(S_OK, auto_->Close(i4));
   EXPECT_EQ(S_OK, auto_->put_KeepMarks(ref, VARIANT_TRUE));
@@ -97,23 +89,23 @@ TEST_F(MemoryAutoTest, UnitSizesAndFormatsMapToTheWindowsCodes) {
   } units[] = {{1, 0}, {2, 1}, {4, 2}, {3, 0}}, formats[] = {{1, 1}, {2, 0}, {3, 2}, {9, 1}};
   for (const Case& c : units) {
     recorder_->calls.clear();
-    auto_->put_Unit(Missing(), c.script);
+    auto_->put_Unit(NoArg(), c.script);
     EXPECT_EQ("UnitWidth 0 " + std::to_string(c.window), recorder_->calls.at(0));
   }
   for (const Case& c : formats) {
     recorder_->calls.clear();
-    auto_->put_Format(Missing(), c.script);
+    auto_->put_Format(NoArg(), c.script);
     EXPECT_EQ("NumberFormat 0 " + std::to_string(c.window), recorder_->calls.at(0));
   }
   SHORT value = 0;
   recorder_->unitCode = 2;
-  auto_->get_Unit(Missing(), &value);
+  auto_->get_Unit(NoArg(), &value);
   EXPECT_EQ(4, value);
   recorder_->formatCode = 0;
-  auto_->get_Format(Missing(), &value);
+  auto_->get_Format(NoArg(), &value);
   EXPECT_EQ(2, value);
   recorder_->formatCode = 2;
-  auto_->get_Format(Missing(), &value);
+  auto_->get_Format(NoArg(), &value);
   EXPECT_EQ(3, value);
 }
 

@@ -11,14 +11,6 @@
 namespace dvtest {
 namespace {
 
-VARIANT NoArg() {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_ERROR;
-  v.scode = DISP_E_PARAMNOTFOUND;
-  return v;
-}
-
 VARIANT I4(LONG value) {
   VARIANT v;
   VariantInit(&v);
@@ -55,12 +47,6 @@ class ScriptMemoryTest : public ViewTest {
   void TearDown() override {
     for (VARIANT& v : arrays_) VariantClear(&v);
     ViewTest::TearDown();
-  }
-  std::vector<std::string> Calls(const std::string& prefix) const {
-    std::vector<std::string> out;
-    for (const std::string& line : target_->log)
-      if (line.rfind(prefix, 0) == 0) out.push_back(line);
-    return out;
   }
   FakeScriptHost host_;
   zc::ComPtr<zc::ComObject<dumpview::CMemoryAuto>> auto_;

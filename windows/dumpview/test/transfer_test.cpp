@@ -20,12 +20,6 @@ class TransferTest : public ViewTest {
     dumpview::DivisionSize() = 256;
     dumpview::Addin().cueService = &host;
   }
-  std::vector<std::string> Calls(const std::string& prefix) const {
-    std::vector<std::string> out;
-    for (const std::string& line : target_->log)
-      if (line.rfind(prefix, 0) == 0) out.push_back(line);
-    return out;
-  }
   FakeScriptHost host;
 };
 
