@@ -179,6 +179,39 @@ HRESULT FakeMemoryTarget::GetTargetInfoWord0(SHORT* value) {
   return S_OK;
 }
 
+HRESULT FakeMemoryTarget::FillMemory(LONG start, LONG, LONG size, VARIANT pattern) {
+  std::vector<std::uint8_t> bytes;
+  if ((pattern.vt & VT_ARRAY) && pattern.parray) {
+    LONG lower = 0, upper = -1;
+    SafeArrayGetLBound(pattern.parray, 1, &lower);
+    SafeArrayGetUBound(pattern.parray, 1, &upper);
+    for (LONG i = lower; i <= upper; ++i) {
+      BYTE b = 0;
+      SafeArrayGetElement(pattern.parray, &i, &b);
+      bytes.push_back(b);
+    }
+  }
+  log.push_back("FillMemory " + MemHex(static_cast<std::uint32_t>(start)) + " " + std::to_string(size) + " " +
+                MemHex(bytes.empty() ? 0 : bytes[0]));
+  if (onFill) onFill();
+  if (FAILED(fillFailure)) return fillFailure;
+  if (bytes.empty()) return E_INVALIDARG;
+  std::vector<std::uint8_t> out(static_cast<std::size_t>(size > 0 ? size : 0) * bytes.size());
+  for (std::size_t i = 0; i < out.size(); ++i) out[i] = bytes[i % bytes.size()];
+  Poke(static_cast<std::uint32_t>(start), out);
+  return S_OK;
+}
+
+HRESULT FakeMemoryTarget::CopyMemory(LONG start, LONG size, LONG destination) {
+  log.push_back("CopyMemory " + MemHex(static_cast<std::uint32_t>(start)) + " " + std::to_string(size) + " " +
+                MemHex(static_cast<std::uint32_t>(destination)));
+  if (FAILED(copyFailure)) return copyFailure;
+  std::vector<std::uint8_t> bytes;
+  for (LONG i = 0; i < size; ++i) bytes.push_back(Byte(static_cast<std::uint32_t>(start + i)));
+  Poke(static_cast<std::uint32_t>(destination), bytes);
+  return S_OK;
+}
+
 HRESULT FakeMemoryTarget::WriteMemoryArray(LONG address, LONG width, VARIANT data) {
   const int bytes = width == 2 ? 4 : width == 1 ? 2 : 1;
   std::vector<std::uint32_t> values;

@@ -92,6 +92,8 @@ class CService : public zc::ComClass<CService, ServiceMembers> {
   HRESULT ShowWindow(SHORT index, SHORT nCmdShow) override;
   HRESULT MoveWindow(SHORT index, SHORT x, SHORT y, SHORT width, SHORT height) override;
   HRESULT RedrawWindow(SHORT index) override;
+  HRESULT SaveData(SHORT index, BSTR path) override;
+  HRESULT SaveScript(BSTR path, SHORT index) override;
   HRESULT get_Docking(SHORT index, VARIANT_BOOL* docked) override;
   HRESULT put_Docking(SHORT index, VARIANT_BOOL docked) override;
   HRESULT get_ToolBar(SHORT index, VARIANT_BOOL* shown) override;
@@ -153,7 +155,46 @@ class CService : public zc::ComClass<CService, ServiceMembers> {
 CMemoryBar* VisibleBar(SHORT index);
 CMemoryBar* AnyBar(SHORT index);
 
-class CMemoryAuto : public zc::ComClass<CMemoryAuto, MemoryMembers> {};
+// The window number of a script argument: an integer type (also by
+// reference) as a 16-bit number, anything else 0.
+SHORT ScriptWindowIndex(const VARIANT& index);
+
+class CMemoryAuto : public zc::ComClass<CMemoryAuto, MemoryMembers> {
+ public:
+  HRESULT Close(VARIANT index) override;
+  HRESULT Move(LONG x, LONG y, LONG width, LONG height, VARIANT index) override;
+  HRESULT put_Docking(VARIANT index, VARIANT_BOOL on) override;
+  HRESULT get_Docking(VARIANT index, VARIANT_BOOL* on) override;
+  HRESULT put_ToolBar(VARIANT index, VARIANT_BOOL on) override;
+  HRESULT get_ToolBar(VARIANT index, VARIANT_BOOL* on) override;
+  HRESULT put_Zoomed(VARIANT index, VARIANT_BOOL on) override;
+  HRESULT get_Zoomed(VARIANT index, VARIANT_BOOL* on) override;
+  HRESULT put_Iconic(VARIANT index, VARIANT_BOOL on) override;
+  HRESULT get_Iconic(VARIANT index, VARIANT_BOOL* on) override;
+  HRESULT put_Unit(VARIANT index, SHORT bytes) override;
+  HRESULT get_Unit(VARIANT index, SHORT* bytes) override;
+  HRESULT put_Format(VARIANT index, SHORT format) override;
+  HRESULT get_Format(VARIANT index, SHORT* format) override;
+  HRESULT put_Ascii(VARIANT index, VARIANT_BOOL on) override;
+  HRESULT get_Ascii(VARIANT index, VARIANT_BOOL* on) override;
+  HRESULT put_TriggerMode(VARIANT index, VARIANT_BOOL on) override;
+  HRESULT get_TriggerMode(VARIANT index, VARIANT_BOOL* on) override;
+  HRESULT get_KeepMarks(VARIANT index, VARIANT_BOOL* on) override;
+  HRESULT put_KeepMarks(VARIANT index, VARIANT_BOOL on) override;
+  HRESULT get_FixedWidth(VARIANT index, VARIANT_BOOL* on) override;
+  HRESULT put_FixedWidth(VARIANT index, VARIANT_BOOL on) override;
+  HRESULT get_BytesPerLine(VARIANT index, SHORT* count) override;
+  HRESULT put_BytesPerLine(VARIANT index, SHORT count) override;
+  HRESULT get_ManualRefresh(VARIANT index, VARIANT_BOOL* on) override;
+  HRESULT put_ManualRefresh(VARIANT index, VARIANT_BOOL on) override;
+  HRESULT Copy(VARIANT source, LONG size, VARIANT destination) override;
+  HRESULT Fill(VARIANT start, LONG count, VARIANT data) override;
+  HRESULT Modify(VARIANT address, VARIANT data, VARIANT size) override;
+
+  DWORD nextCopySource = 0;
+  DWORD nextFillAddress = 0;
+  DWORD nextModifyAddress = 0;
+};
 
 // The colour items of the font-and-colour object.
 std::vector<zaddin::ColorItem>& ColorItems();

@@ -16,6 +16,7 @@
 #include "memoryedit.h"
 
 class CMemoryBar;
+class CProgressDialog;
 
 // What UpdateView (1) carries: the address to go to, whether the caret is
 // in the ASCII column, and whether it moves one cell on afterwards.
@@ -83,6 +84,60 @@ class CDumpView : public CWnd, public CToolHitTester {
   enum { kAccessRead = 0, kAccessWrite = 1, kAccessCopy = 2, kAccessFill = 3 };
   void ReportAccessError(HRESULT hr, DWORD first, DWORD last, int kind);
   void ShowProtectMessage(int kind);
+
+  // --- dump text and scripts ---
+  // Reads count units from start into buffer (one value a unit) in chunks;
+  // units whose chunk fails hold all ones.  The answer of the last chunk.
+  HRESULT ReadUnits(DWORD start, int unitSize, DWORD count, DWORD* buffer, BOOL bRunningRead);
+  // The print text of byteLength bytes from start: per line of 16 bytes the
+  // address, " : ", the cells each followed by a blank, the ASCII column.
+  void BuildDumpText(CString& out, DWORD start, DWORD byteLength, int unitSize, int format, int cellChars,
+                     BOOL bAscii, BOOL bRunningRead);
+  void GetDumpText(CString& out, DWORD start, DWORD count, int unitSize);
+  void GetDumpTextForScript(DWORD start, DWORD length, int unitSize, CString& out);
+  HRESULT ReadScriptUnit(DWORD start, int unitSize, DWORD* buffer);
+  // The units on screen as print text (separator 0) or as file text with
+  // the separator between the fields.
+  CString GetFileText(char separator);
+  // Writes GetFileText to path, whole or not at all.
+  BOOL SaveDumpText(const CString& path, char separator);
+  // The units on screen as "Memory.Modify" lines.
+  void WriteScript(CString& out);
+  BOOL SaveScript(CString path);
+  // TRUE when path has the extension (any case); a path ending in a bare
+  // dot gets the extension appended.
+  static BOOL CheckScriptExtension(CString& path, LPCSTR extension);
+  static CString CompactBlanks(const CString& text);
+  // The window's text to a "txt", "csv" or "prn" file, separator by extension.
+  BOOL SaveText(CString path);
+
+  // --- clipboard, save as, print ---
+  enum : UINT { kSaveFileTypes = 11341 };
+  // Appends screen lines firstLine..endLine-1 cut to the character columns
+  // firstColumn..lastColumn, each ended by "\r\n".
+  void GetLinesText(BOOL bAddress, int firstLine, int endLine, int firstColumn, int lastColumn, CString& out);
+  void GetSelectionText(CString& out);
+  void GetCaretLineText(CString& out);
+  // The print text of the units on screen in a new temporary file; "" when
+  // it cannot be made.
+  CString WritePrintFile();
+  void PrintThroughEditor(const char* member);
+  void ReportDispatchError(HRESULT code);
+  afx_msg void OnEditCopy();
+  afx_msg void OnFileSaveAs();
+  afx_msg void OnFilePrint();
+  afx_msg void OnFilePrintPreview();
+
+  // --- copy and fill ---
+  enum : UINT { kFillProgressTitle = 17543, kFillProgressText = 17544 };
+  // TRUE when the target copied; a refusal is reported.
+  BOOL CopyRange(DWORD start, DWORD size, DWORD destination);
+  // Fills size bytes with the pattern: at once below MinDataSize, else in
+  // pieces of DivisionSize with a progress dialog.  TRUE when done or
+  // cancelled; FALSE (reported) when the target refused.
+  BOOL FillRange(DWORD start, DWORD size, int dataLength, const BYTE* data);
+  void ReportTransferError(HRESULT hr, BOOL bCopy, DWORD start, DWORD size, DWORD destination);
+  CProgressDialog* m_pFillProgress = nullptr;  // while a fill in pieces runs
 
   // --- writes and undo ---
   BOOL WriteValue(DWORD address, DWORD value, BOOL bAscii, BOOL bAmend);

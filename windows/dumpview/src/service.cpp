@@ -8,7 +8,9 @@
 #include "context.h"
 #include "dumpview.h"
 #include "memorybar.h"
+#include "mfc/app.h"
 #include "mfc/frame.h"
+#include "oleaut/bstr.h"
 #include "toolkit/mdiframe.h"
 #include "ui/messages.h"
 #include "ui/window.h"
@@ -116,6 +118,16 @@ HRESULT CService::RedrawWindow(SHORT index) {
   if (!bar) bar = VisibleBar(index);
   if (CDumpView* view = ViewOf(bar)) view->RefreshRange(TRUE, 0, 0xFFFFFFFF);
   return S_OK;
+}
+
+HRESULT CService::SaveData(SHORT index, BSTR path) {
+  CDumpView* view = ViewOf(VisibleBar(index));
+  return view && view->SaveText(CString(zo::AnsiFromBstr(path).c_str())) ? S_OK : kServiceFailed;
+}
+
+HRESULT CService::SaveScript(BSTR path, SHORT index) {
+  CDumpView* view = ViewOf(VisibleBar(index));
+  return view && view->SaveScript(CString(zo::AnsiFromBstr(path).c_str())) ? S_OK : kServiceFailed;
 }
 
 HRESULT CService::get_Docking(SHORT index, VARIANT_BOOL* docked) {

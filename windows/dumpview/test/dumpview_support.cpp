@@ -120,4 +120,19 @@ const zgdi::DrawOp* ViewTest::FindText(const std::vector<zgdi::DrawOp>& ops, con
   return nullptr;
 }
 
+std::vector<std::string> ViewTest::Calls(const std::string& prefix) const {
+  std::vector<std::string> out;
+  for (const std::string& line : target_->log)
+    if (line.rfind(prefix, 0) == 0) out.push_back(line);
+  return out;
+}
+
+VARIANT NoArg() {
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_ERROR;
+  v.scode = DISP_E_PARAMNOTFOUND;
+  return v;
+}
+
 }  // namespace dvtest

@@ -78,6 +78,8 @@ class ViewTest : public zt::SandboxTest {
   // Texts drawn on line `line` (by y), cells with their trailing blank.
   std::vector<std::string> LineTexts(const std::vector<zgdi::DrawOp>& ops, int line) const;
   const zgdi::DrawOp* FindText(const std::vector<zgdi::DrawOp>& ops, const std::string& text) const;
+  // The target's logged calls that begin with prefix.
+  std::vector<std::string> Calls(const std::string& prefix) const;
 
   zc::ComPtr<zc::ComObject<dbgfake::FakeMemoryTarget>> target_;
   zc::ComPtr<zc::ComObject<dumpview::CService>> service_;
@@ -86,5 +88,8 @@ class ViewTest : public zt::SandboxTest {
   CWnd* parent_ = nullptr;
   RecordingView* view_ = nullptr;
 };
+
+// A missing optional script argument.
+VARIANT NoArg();
 
 }  // namespace dvtest

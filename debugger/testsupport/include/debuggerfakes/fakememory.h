@@ -115,6 +115,16 @@ class FakeMemoryTarget : public zc::ComClass<FakeMemoryTarget, MemoryCommandDefa
   // into memory in the target's byte order; logged "WriteMemoryArray 0x1000 1 0x1234"
   // (the first value).
   HRESULT WriteMemoryArray(LONG address, LONG width, VARIANT data) override;
+  // The pattern bytes (VT_ARRAY | VT_UI1) repeated `size` times from start;
+  // logged "FillMemory 0x1000 256 0x34" (the first byte).
+  HRESULT FillMemory(LONG start, LONG, LONG size, VARIANT pattern) override;
+  // Logged "CopyMemory 0x1000 16 0x2000".
+  HRESULT CopyMemory(LONG start, LONG size, LONG destination) override;
+  // Injected refusals of the fill and the copy (S_OK: none).
+  HRESULT fillFailure = S_OK;
+  HRESULT copyFailure = S_OK;
+  // Called before each fill is carried out (a test's hook, e.g. to press Cancel).
+  std::function<void()> onFill;
   // --- IManager ---
   HRESULT GetMaxAddress(LONG* address) override;
   HRESULT FormatAddress(LONG address, BSTR* text) override;

@@ -1,0 +1,186 @@
+// The script object's memory operations: Copy, Fill and Modify on the
+// target, with their argument rules and script messages.
+#include <cstdint>
+#include <vector>
+
+#include "addin.h"
+#include "context.h"
+#include "cuehost/service.h"
+#include "oleaut/bstr.h"
+#include "oleaut/safearray.h"
+#include "oleaut/variant.h"
+#include "transfer.h"
+
+namespace dumpview {
+
+namespace {
+
+enum : std::uint32_t {
+  kMsgSource = 0x410CA001,
+  kMsgDestination = 0x410CA002,
+  kMsgCount = 0x410CA003,
+  kMsgAddress = 0x410CA004,
+  kMsgData = 0x410CA006,
+  kMsgAlignment = 0x410CA007,
+  kMsgSizeType = 6,
+};
+
+cuehost::IService* ScriptHost() { return static_cast<cuehost::IService*>(Addin().cueService); }
+
+// The text of a message code: strings 11398 on for the argument messages.
+std::string ScriptMessageText(std::uint32_t code, HRESULT hr) {
+  if (code >= kMsgSource && code <= kMsgAlignment) return zaddin::LoadAddinString(11398 + (code - kMsgSource));
+  if (code == kMsgSizeType) return std::string();
+  if (cuehost::IService* host = ScriptHost()) {
+    BSTR text = nullptr;
+    if (SUCCEEDED(host->GetErrorText(hr, &text)) && text) {
+      std::string out = zo::AnsiFromBstr(text);
+      SysFreeString(text);
+      if (!out.empty()) return out;
+    }
+  }
+  return zaddin::LoadAddinString(11363);
+}
+
+HRESULT ScriptError(std::uint32_t code, HRESULT hr = S_OK) {
+  if (cuehost::IService* host = ScriptHost()) {
+    CComBSTR source("Memory");
+    CComBSTR text(ScriptMessageText(code, hr).c_str());
+    host->AddMessage(&CLSID_MemoryAuto, source, text, nullptr, 0, static_cast<LONG>(code), VARIANT_TRUE);
+  }
+  return E_FAIL;
+}
+
+HRESULT ServerError(HRESULT hr) { return ScriptError(0x410C0000u + (static_cast<std::uint32_t>(hr) & 0xFFFF), hr); }
+
+bool Missing(const VARIANT& v) { return v.vt == VT_ERROR || v.vt == VT_EMPTY; }
+
+const VARIANT& Deref(const VARIANT& v) {
+  return v.vt == (VT_VARIANT | VT_BYREF) && v.pvarVal ? *v.pvarVal : v;
+}
+
+bool IsIntegerType(const VARIANT& arg) {
+  switch (Deref(arg).vt & ~VT_BYREF) {
+    case VT_I1: case VT_I2: case VT_I4: case VT_INT: case VT_UI1: case VT_UI2: case VT_UI4: case VT_UINT: case VT_BOOL:
+      return true;
+    default: return false;
+  }
+}
+
+// A 32-bit number: integers as they are, texts through the script host.
+bool ScriptNumber(const VARIANT& arg, std::uint32_t& out) {
+  const VARIANT& v = Deref(arg);
+  if (IsIntegerType(v)) {
+    out = static_cast<std::uint32_t>(static_cast<LONG>(ScriptWindowIndex(v)));
+    VARIANT wide;
+    VariantInit(&wide);
+    if (SUCCEEDED(VariantChangeType(&wide, &v, 0, VT_I4))) out = static_cast<std::uint32_t>(wide.lVal);
+    return true;
+  }
+  cuehost::IService* host = ScriptHost();
+  LONG value = 0;
+  if (host && SUCCEEDED(host->GetLongValue(v, &value))) {
+    out = static_cast<std::uint32_t>(value);
+    return true;
+  }
+  VARIANT num;
+  VariantInit(&num);
+  if (v.vt != VT_BSTR && SUCCEEDED(VariantChangeType(&num, &v, 0, VT_UI4))) {
+    out = num.ulVal;
+    return true;
+  }
+  return false;
+}
+
+// The values of a script's data argument (arrays walked from their lower
+// bound, nested arrays too); false when any element is refused.
+bool ValueList(const VARIANT& arg, std::vector<std::uint32_t>& out) {
+  const VARIANT& v = Deref(arg);
+  if (v.vt & VT_ARRAY) {
+    SAFEARRAY* array = (v.vt & VT_BYREF) ? (v.pparray ? *v.pparray : nullptr) : v.parray;
+    if (!array) return false;
+    LONG lower = 0, upper = -1;
+    SafeArrayGetLBound(array, 1, &lower);
+    SafeArrayGetUBound(array, 1, &upper);
+    const VARTYPE element = static_cast<VARTYPE>(v.vt & VT_TYPEMASK);
+    for (LONG i = lower; i <= upper; ++i) {
+      VARIANT item;
+      VariantInit(&item);
+      if (element == VT_VARIANT) {
+        if (FAILED(SafeArrayGetElement(array, &i, &item))) return false;
+      } else {
+        item.vt = element;
+        if (FAILED(SafeArrayGetElement(array, &i, &item.lVal))) return false;
+      }
+      const bool ok = ValueList(item, out);
+      VariantClear(&item);
+      if (!ok) return false;
+    }
+    return true;
+  }
+  std::uint32_t value = 0;
+  if (!ScriptNumber(v, value)) return false;
+  out.push_back(value);
+  return true;
+}
+
+bool Aligned(DWORD address, int unitCode) {
+  SHORT item1 = 0;
+  zc::ComPtr<pilothub::IManager> manager = Manager();
+  if (!manager || FAILED(manager->GetTargetInfoItem1(&item1)) || static_cast<std::uint16_t>(item1) < 0x1000) return true;
+  if (unitCode == 1) return (address & 1) == 0;
+  if (unitCode == 2) return (address & 3) == 0;
+  return true;
+}
+
+}  // namespace
+
+HRESULT CMemoryAuto::Copy(VARIANT source, LONG size, VARIANT destination) {
+  if (Addin().targetBusy) return S_OK;
+  std::uint32_t from = nextCopySource, to = 0;
+  if (!Missing(source) && !ScriptNumber(source, from)) return ScriptError(kMsgSource);
+  if (!ScriptNumber(destination, to)) return ScriptError(kMsgDestination);
+  const HRESULT hr = CopyRangeOnTarget(from, static_cast<DWORD>(size), to);
+  if (FAILED(hr)) return ServerError(hr);
+  nextCopySource = from + static_cast<DWORD>(size);
+  return hr;
+}
+
+HRESULT CMemoryAuto::Fill(VARIANT start, LONG count, VARIANT data) {
+  if (Addin().targetBusy) return S_OK;
+  std::uint32_t at = nextFillAddress;
+  if (!Missing(start) && !ScriptNumber(start, at)) return ScriptError(kMsgAddress);
+  if (count <= 0) return ScriptError(kMsgCount);
+  std::vector<std::uint32_t> values;
+  if (Missing(data))
+    values.push_back(0);
+  else if (!ValueList(data, values) || values.empty())
+    return ScriptError(kMsgData);
+  const HRESULT hr = FillPattern(at, static_cast<DWORD>(count), values);
+  if (FAILED(hr)) return ServerError(hr);
+  nextFillAddress = at + static_cast<DWORD>(count) * static_cast<DWORD>(values.size());
+  return hr;
+}
+
+HRESULT CMemoryAuto::Modify(VARIANT address, VARIANT data, VARIANT size) {
+  if (Addin().targetBusy) return S_OK;
+  std::uint32_t at = nextModifyAddress;
+  if (!Missing(address) && !ScriptNumber(address, at)) return ScriptError(kMsgAddress);
+  SHORT bytes = 1;
+  if (!Missing(size)) {
+    if (!IsIntegerType(size)) return ScriptError(kMsgSizeType);
+    bytes = ScriptWindowIndex(size);
+  }
+  const int unitCode = bytes == 2 ? 1 : bytes == 4 ? 2 : 0;
+  if (!Aligned(at, unitCode)) return ScriptError(kMsgAlignment);
+  std::vector<std::uint32_t> values;
+  if (!ValueList(data, values) || values.empty()) return ScriptError(kMsgData);
+  const HRESULT hr = WriteValues(at, unitCode, values);
+  if (FAILED(hr)) return ServerError(hr);
+  // On by the bytes written: a size of 3 writes bytes and leaves no gaps.
+  const DWORD unitBytes = unitCode == 2 ? 4 : unitCode == 1 ? 2 : 1;
+  nextModifyAddress = at + unitBytes * static_cast<DWORD>(values.size());
+  return hr;
+}
+
+}  // namespace dumpview
