@@ -422,6 +422,9 @@ void ChgAssOp(Gen& g, Code* c) {
         c->a1.kind = dc == 8 ? 0x0093 : dc == 9 ? 0x0094 : 0x0095;
         c->a1.value = 0;
       }
+      // A floating constant is stored by FASS whatever its width; a float
+      // one later travels as a long.
+      if (srcConst && IsFloatCode(d & 0x0F)) c->op = 0x9001;
       if ((d & 0x0F) == 8) {
         c->op = 0x9001;
         g.floatFlags |= 0x01;
