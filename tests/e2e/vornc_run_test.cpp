@@ -167,7 +167,7 @@ class VornPrograms : public zt::SandboxTest {
 };
 
 // The programs compared with gcc.
-const char* const kCompared[] = {"sum",    "hello",   "statics", "longs",  "arrays",
+const char* const kCompared[] = {"sum",    "hello",  "statics", "longs",  "floats", "arrays",
                                  "switch", "bitfields"};
 
 TEST_F(VornPrograms, EveryProgramMatchesTheHostBuild) {

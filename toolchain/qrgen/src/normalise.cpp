@@ -159,6 +159,8 @@ void FltConv(Gen& g, Code* c, int srcAttr, int dstAttr) {
   LabelWideConst(g, c->a1);
 }
 
+long double ConstValue(const Leaf& l);
+
 void FltArith(Gen& g, Code* c, int n) {
   int df = FloatFormat(LeafCode(g, c->re));
   if (n == kUminus) {
@@ -177,6 +179,16 @@ void FltArith(Gen& g, Code* c, int n) {
     c->fdst = static_cast<std::uint8_t>(df);
   }
   g.floatFlags |= 0x09;
+  // The routines take their operands by address: a constant operand
+  // becomes a labelled constant of the result's type.
+  const int code = LeafCode(g, c->re);
+  for (Leaf* l : {&c->a1, &c->a2}) {
+    if (!IsIntConst(*l) && !IsFloatConst(*l)) continue;
+    l->fvalue = static_cast<double>(ConstValue(*l));
+    l->kind = code == 8 ? 0x0093 : code == 9 ? 0x0094 : 0x0095;
+    l->value = 0;
+    FloatConstLabel(g, *l);
+  }
   MemoryOnly(c->re);
   MemoryOnly(c->a1);
   MemoryOnly(c->a2);
