@@ -1,4 +1,4 @@
-// C programs built by the run tree's toolchain with the start-up module,
+// C programs built by the run tree's toolchain (-Ao) with the start-up module,
 // the console library and VornD2's section file, run on the simulator
 // stand-in by vornrun, and compared with the host's gcc build of the same
 // source: console text equal, exit values equal modulo 256.  A few
@@ -81,7 +81,10 @@ class VornPrograms : public zt::SandboxTest {
     fs::copy_file(kPrograms / (program + ".c"), folder / (program + ".c"));
     Strings objects = {program + ".rel"};
     const std::string bin = (kRunTree / "bin").string() + "/";
-    e2e::Outcome c = Start(folder, bin + "qrdrive", {"-O" + std::to_string(level), "-c", program + ".c"}, "compile.log");
+    // -Ao: C's integer promotions (by default the compiler types small
+    // constants as char and keeps char arithmetic in bytes).
+    e2e::Outcome c =
+        Start(folder, bin + "qrdrive", {"-Ao", "-O" + std::to_string(level), "-c", program + ".c"}, "compile.log");
     if (c.status != 0 || !fs::exists(folder / (program + ".rel"))) {
       b.stage = "compile";
       b.log = c.text;
@@ -166,24 +169,27 @@ class VornPrograms : public zt::SandboxTest {
   static inline std::map<std::string, HostRun> hosts_;
 };
 
-// The programs compared with gcc.
-const char* const kCompared[] = {"sum",    "hello",  "statics", "longs",  "floats", "arrays",
-                                 "switch", "bitfields"};
+// The programs compared with gcc, one case each.
+class VornCompared : public VornPrograms, public ::testing::WithParamInterface<const char*> {};
 
-TEST_F(VornPrograms, EveryProgramMatchesTheHostBuild) {
-  for (const char* program : kCompared) {
-    const HostRun& host = Host(program);
-    ASSERT_TRUE(host.stage.empty()) << program << ": host " << host.stage << " failed\n" << host.log;
-    for (int level : {0, 3}) {
-      SCOPED_TRACE(std::string(program) + " -O" + std::to_string(level));
-      vornrun::Result r = RunOnVorn(program, level);
-      if (r.status == vornrun::kLoadFailed) continue;
-      EXPECT_EQ(r.status, vornrun::kHalt) << "run: " << r.line;
-      EXPECT_EQ(r.console, host.output) << "compare: console";
-      EXPECT_EQ(r.exitValue & 0xFF, host.status & 0xFF) << "compare: exit value";
-    }
+TEST_P(VornCompared, MatchesTheHostBuild) {
+  const char* program = GetParam();
+  const HostRun& host = Host(program);
+  ASSERT_TRUE(host.stage.empty()) << program << ": host " << host.stage << " failed\n" << host.log;
+  for (int level : {0, 3}) {
+    SCOPED_TRACE(std::string(program) + " -O" + std::to_string(level));
+    vornrun::Result r = RunOnVorn(program, level);
+    if (r.status == vornrun::kLoadFailed) continue;
+    EXPECT_EQ(r.status, vornrun::kHalt) << "run: " << r.line;
+    EXPECT_EQ(r.console, host.output) << "compare: console";
+    EXPECT_EQ(r.exitValue & 0xFF, host.status & 0xFF) << "compare: exit value";
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Programs, VornCompared,
+                         ::testing::Values("sum", "hello", "statics", "divmod", "convert", "longs", "floats", "arrays",
+                                           "switch", "bitfields"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 TEST_F(VornPrograms, SumHaltsWithItsValueInHL) {
   for (int level : {0, 3}) {
