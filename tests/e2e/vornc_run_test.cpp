@@ -187,8 +187,8 @@ TEST_P(VornCompared, MatchesTheHostBuild) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, VornCompared,
-                         ::testing::Values("sum", "hello", "statics", "divmod", "convert", "longs", "floats", "arrays",
-                                           "switch", "bitfields"),
+                         ::testing::Values("sum", "hello", "statics", "divmod", "convert", "longs", "floats", "structs",
+                                           "arrays", "switch", "recursion", "bitfields"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 TEST_F(VornPrograms, SumHaltsWithItsValueInHL) {

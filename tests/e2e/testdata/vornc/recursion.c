@@ -44,7 +44,8 @@ static int negate(int x) { return -x; }
 
 static int apply(int (*f)(int), int x) { return f(x); }
 
-static int (*pick(int k))(int)
+typedef int (*unary)(int);
+static unary pick(int k)
 {
     return k == 0 ? twice : k == 1 ? square : negate;
 }

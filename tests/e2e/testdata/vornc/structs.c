@@ -119,5 +119,6 @@ int main(void)
     putchar(' ');
     number(pr.l);
     text("\n");
-    return add(make(20, 1), make(22, 2)).x;
+    p = add(make(20, 1), make(22, 2));
+    return p.x;
 }
