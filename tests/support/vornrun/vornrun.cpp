@@ -8,6 +8,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "engine_support.h"
 #include "issengine/issengine.h"
 #include "qrhex/qrhex.h"
 
@@ -19,28 +20,6 @@ namespace {
 // a run; every other message kind leaves it going.
 constexpr std::uint8_t kKindHalt = 34;
 bool EndsRun(std::uint8_t kind) { return kind == kKindHalt || kind == 9 || kind == 16 || kind == 17; }
-
-std::uint32_t Word32(const std::uint8_t* p) {
-  return p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
-
-// The message part: a descriptor {end, start, last} and 17-byte records
-// {PC, stamp, a, b, kind} in a ring.
-std::vector<Message> ReadMessages(const std::uint8_t* d) {
-  const std::uint32_t end = Word32(d), start = Word32(d + 4), last = Word32(d + 8);
-  std::vector<Message> out;
-  if (last == 0) return out;
-  std::vector<std::uint8_t> bytes;
-  if (start <= last) {
-    bytes.assign(d + start, d + last + 17);
-  } else {
-    bytes.assign(d + start, d + start + (end - start) / 17 * 17);
-    bytes.insert(bytes.end(), d + 12, d + last + 17);
-  }
-  for (std::size_t i = 0; i + 17 <= bytes.size(); i += 17)
-    out.push_back({Word32(&bytes[i]), Word32(&bytes[i + 4]), Word32(&bytes[i + 8]), Word32(&bytes[i + 12]), bytes[i + 16]});
-  return out;
-}
 
 int Hex(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -68,7 +47,7 @@ bool DataRecords(const std::string& text, std::vector<Block>& blocks) {
       raw.push_back(static_cast<std::uint8_t>(hi << 4 | lo));
     }
     if (raw.size() < 6 || raw[0] + 1u != raw.size()) return false;
-    Block b{Word32(std::vector<std::uint8_t>{raw[4], raw[3], raw[2], raw[1]}.data()), {}};
+    Block b{static_cast<std::uint32_t>(raw[1]) << 24 | raw[2] << 16 | raw[3] << 8 | raw[4], {}};
     b.bytes.assign(raw.begin() + 5, raw.end() - 1);
     blocks.push_back(std::move(b));
   }
@@ -143,7 +122,8 @@ Result Run(const Options& options) {
 
   result.pc = in->programCounter->read();
   result.executed = in->executeCycle->getExecuteCount();
-  result.messages = ReadMessages(in->messageLog->getLog());
+  for (const isstest::MessageRecord& m : isstest::ReadMessagePart(in->messageLog->getLog()))
+    result.messages.push_back({m.pc, m.stamp, m.a, m.b, m.kind});
   iss::Register* hl = FindRegister(*in, "HL");
   result.exitValue = static_cast<std::int16_t>(hl ? hl->read() & 0xFFFF : 0);
   disconnectSimulator();
