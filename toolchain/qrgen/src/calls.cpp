@@ -240,7 +240,8 @@ void AsmCcall(Gen& g, int op) {
   }
   if (!hasResult || (c->re.kind == kLeafReturn && g.slot[kRe].kind == 0)) return;
   if (aggregate) {
-    s.done();
+    // Sequences are placed in front of what is made already: the store of
+    // the result is made first so that it follows the call.
     MoveRetStruct(g, false, static_cast<std::int32_t>(TypeStorageSize(c->re.sym->type)));
     return;
   }

@@ -573,8 +573,7 @@ void CopyUtemp::code(Code* c, int depth) {
     // are: no register holds it.
     // A float (4 bytes) assigned or pushed as an argument travels as a long
     // through a register.
-    bool floatSource = (GetLeafSize(g_, op == kFass ? c->a1 : c->re) & 0x0F) == 8 &&
-                       !(op == kFass && (c->a1.kind & kFloatConst));
+    bool floatSource = (GetLeafSize(g_, op == kFass ? c->a1 : c->re) & 0x0F) == 8;
     if (pass_ == 1 && floatSource && (op == kFass || op == kCfarg || op == kAfarg)) {
       copySized(c, op == kFass ? 0x11 : 0x01, 7, kAwBasic);
       c->op = OpWord(op == kFass ? kAssign : op == kCfarg ? kCarg : kAarg);

@@ -159,6 +159,20 @@ void FltConv(Gen& g, Code* c, int srcAttr, int dstAttr) {
   LabelWideConst(g, c->a1);
 }
 
+long double ConstValue(const Leaf& l);
+
+// The run-time routines take their operands by address: a constant operand
+// becomes a labelled constant of the floating type code.
+void LabelConstOperands(Gen& g, Code* c, int code) {
+  for (Leaf* l : {&c->a1, &c->a2}) {
+    if (!IsIntConst(*l) && !IsFloatConst(*l)) continue;
+    l->fvalue = static_cast<double>(ConstValue(*l));
+    l->kind = code == 8 ? 0x0093 : code == 9 ? 0x0094 : 0x0095;
+    l->value = 0;
+    FloatConstLabel(g, *l);
+  }
+}
+
 void FltArith(Gen& g, Code* c, int n) {
   int df = FloatFormat(LeafCode(g, c->re));
   if (n == kUminus) {
@@ -177,6 +191,7 @@ void FltArith(Gen& g, Code* c, int n) {
     c->fdst = static_cast<std::uint8_t>(df);
   }
   g.floatFlags |= 0x09;
+  LabelConstOperands(g, c, LeafCode(g, c->re));
   MemoryOnly(c->re);
   MemoryOnly(c->a1);
   MemoryOnly(c->a2);
@@ -233,15 +248,7 @@ bool CalcFloatNum(Gen& g, Code* c, int n) {
   // The comparison routine takes both operands by address: a constant
   // compared with a floating value becomes a labelled constant of that
   // value's type (an immediate would be taken for the address).
-  if (!zero) {
-    for (Leaf* l : {&c->a1, &c->a2}) {
-      if (!IsIntConst(*l) && !IsFloatConst(*l)) continue;
-      l->fvalue = static_cast<double>(ConstValue(*l));
-      l->kind = fcode == 8 ? 0x0093 : fcode == 9 ? 0x0094 : 0x0095;
-      l->value = 0;
-      FloatConstLabel(g, *l);
-    }
-  }
+  if (!zero) LabelConstOperands(g, c, fcode);
   c->op = OpWord(kFcallCmp);
   c->fop = zero ? 2 : 1;
   c->fcmp = static_cast<std::uint8_t>(rel);
@@ -422,6 +429,9 @@ void ChgAssOp(Gen& g, Code* c) {
         c->a1.kind = dc == 8 ? 0x0093 : dc == 9 ? 0x0094 : 0x0095;
         c->a1.value = 0;
       }
+      // A floating constant is stored by FASS whatever its width; a float
+      // one later travels as a long.
+      if (srcConst && IsFloatCode(d & 0x0F)) c->op = 0x9001;
       if ((d & 0x0F) == 8) {
         c->op = 0x9001;
         g.floatFlags |= 0x01;

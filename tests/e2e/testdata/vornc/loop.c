@@ -1,0 +1,5 @@
+/* An endless loop. */
+int main(void)
+{
+    for (;;);
+}

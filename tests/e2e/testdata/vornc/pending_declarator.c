@@ -1,0 +1,14 @@
+/* A function returning a function pointer, declared without a typedef
+   (not yet compiled: the front end reads the declarator as a function
+   returning a function). */
+static int twice(int x) { return 2 * x; }
+
+static int (*pick(int k))(int)
+{
+    return k ? twice : 0;
+}
+
+int main(void)
+{
+    return pick(1)(21);
+}
