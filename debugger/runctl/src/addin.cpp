@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "execservice.h"
 #include "hostpartners.h"
 #include "oleaut/bstr.h"
+#include "runctl/service.h"
 #include "runctl/shell.h"
 
 namespace runctl {
@@ -13,7 +13,7 @@ namespace {
 // The add-in's single component instance.
 struct Component {
   std::unique_ptr<HostPartners> partners;
-  std::unique_ptr<ExecService> service;
+  std::unique_ptr<Service> service;
   std::unique_ptr<Shell> shell;
 };
 
@@ -35,9 +35,7 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cooki
   Component& c = TheComponent();
   DropComponent();
   c.partners = std::make_unique<HostPartners>(app);
-  c.service = std::make_unique<ExecService>(*c.partners, [](HRESULT hr) {
-    if (TheComponent().shell) TheComponent().shell->ShowError(hr);
-  });
+  c.service = std::make_unique<Service>(*c.partners, *c.partners);
   c.shell = std::make_unique<Shell>(zaddin::AddinResourceHandle(), *c.partners, *c.service);
   const HRESULT hr = c.shell->Connect(app, first, cookie);
   if (hr != S_OK) DropComponent();

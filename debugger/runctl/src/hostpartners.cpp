@@ -12,6 +12,8 @@
 #include "symstore/iomf.h"
 #include "treedesk/service.h"
 #include "ui/msgbox.h"
+#include "ui/queue.h"
+#include "win/clock.h"
 #include "win/error.h"
 #include "zelt/statusbar.h"
 #include "zelt/workspace.h"
@@ -210,5 +212,116 @@ void HostPartners::ShowSystemErrorMessage(HRESULT hr) {
     std::snprintf(text, sizeof text, "Error 0x%08X", static_cast<unsigned>(hr));
   MessageBoxA(HWND(), text, "RunCtl", MB_OK | MB_ICONERROR);
 }
+
+// ---- the service's side
+
+bool HostPartners::DebuggerConnected() {
+  return manager_ && execution_ && AsManager(manager_)->IsNotConnectedEx() == S_OK;
+}
+
+HRESULT HostPartners::Execute(ExecCommand command, LONG address) {
+  if (!execution_) return E_NOINTERFACE;
+  pilothub::IExecutionCommand* e = AsExecution(execution_);
+  switch (command) {
+    case ExecCommand::Go:
+      return e->Go();
+    case ExecCommand::ResetGo:
+      return e->ResetGo();
+    case ExecCommand::Step:
+      return e->Step();
+    case ExecCommand::Stepi:
+      return e->Stepi();
+    case ExecCommand::Next:
+      return e->Next();
+    case ExecCommand::Nexti:
+      return e->Nexti();
+    case ExecCommand::Finish:
+      return e->Finish();
+    case ExecCommand::Skip:
+      return e->Skip();
+    case ExecCommand::Skipi:
+      return e->Skipi();
+    case ExecCommand::MoveHere:
+      return e->SetProgramCounter(address);
+    case ExecCommand::RunHere:
+    case ExecCommand::RunTo:
+      return e->GoToAddress(address);
+    case ExecCommand::Reset:
+      return e->Reset();
+    case ExecCommand::Stop:
+      return e->Stop();
+  }
+  return E_INVALIDARG;
+}
+
+HRESULT HostPartners::OneStepUpdating(VARIANT* value) {
+  // The trace command object is not bound here yet: nothing updates.
+  (void)value;
+  return DISP_E_UNKNOWNNAME;
+}
+
+DWORD HostPartners::Now() { return GetTickCount(); }
+
+void HostPartners::PumpMessages() {
+  MSG message;
+  while (PeekMessageA(&message, HWND(), 0, 0, PM_REMOVE)) {
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+  }
+}
+
+void HostPartners::FireNotify(LONG id) {
+  if (!app_) return;
+  VARIANT empty;
+  VariantInit(&empty);
+  LONG result = 0;
+  app_->CallNotify(id, empty, empty, 0, &result);
+}
+
+HRESULT HostPartners::ConnectActiveProfile() {
+  return manager_ ? AsManager(manager_)->ConnectActiveProfile() : S_FALSE;
+}
+
+void HostPartners::ResetSession() {
+  if (manager_) AsManager(manager_)->ResetSession();
+}
+
+void HostPartners::CloseSession() {
+  if (manager_) AsManager(manager_)->CloseSession();
+}
+
+bool HostPartners::BuildNeeded() {
+  IDispatch* object = BindByName(app_, "TreeDesk.Service", treedesk::IID_IService);
+  if (!object) return false;
+  CComBSTR empty("");
+  VARIANT_BOOL needs = VARIANT_FALSE;
+  static_cast<treedesk::IService*>(object)->get_BuildStatus(empty.m_str, empty.m_str, &needs);
+  object->Release();
+  return needs != VARIANT_FALSE;
+}
+
+int HostPartners::AskBuild() { return Ask(11270); }
+
+int HostPartners::Ask(UINT text) {
+  std::string question;
+  zres::LoadText(zaddin::AddinResourceHandle(), text, question);
+  return MessageBoxA(HWND(), question.c_str(), "RunCtl", MB_YESNOCANCEL | MB_ICONQUESTION);
+}
+
+HRESULT HostPartners::BuildProject() {
+  IDispatch* object = BindByName(app_, "TreeDesk.Service", treedesk::IID_IService);
+  if (!object) return E_NOINTERFACE;
+  CComBSTR empty("");
+  const HRESULT hr = static_cast<treedesk::IService*>(object)->Build(empty.m_str, empty.m_str, 0);
+  object->Release();
+  return hr;
+}
+
+bool HostPartners::LoadProgram(bool) {
+  // Program loading joins with the object-file manager's load support.
+  return true;
+}
+
+bool HostPartners::SyncWithBuilder() { return false; }
 
 }  // namespace runctl

@@ -5,10 +5,11 @@
 
 #include "addin/interfaces.h"
 #include "runctl/partners.h"
+#include "runctl/service.h"
 
 namespace runctl {
 
-class HostPartners : public Partners {
+class HostPartners : public Partners, public ServiceHost {
  public:
   explicit HostPartners(zaddin::IApplication* app);
   ~HostPartners() override;
@@ -56,6 +57,24 @@ class HostPartners : public Partners {
   HRESULT ShowStandAloneChangeDialog(LONG) override { return S_FALSE; }
   bool RunStandAloneChange() override { return false; }
   void EndStandAloneBusy() override {}
+
+  // ServiceHost
+  bool DebuggerConnected() override;
+  HRESULT Execute(ExecCommand command, LONG address) override;
+  HRESULT OneStepUpdating(VARIANT* value) override;
+  DWORD Now() override;
+  void PumpMessages() override;
+  void FireNotify(LONG id) override;
+  HRESULT ConnectActiveProfile() override;
+  void ResetSession() override;
+  void CloseSession() override;
+  bool BuildNeeded() override;
+  int AskBuild() override;
+  int Ask(UINT text) override;
+  HRESULT BuildProject() override;
+  bool LoadProgram(bool initial) override;
+  bool SyncWithBuilder() override;
+  LONG StopBits() override { return 0; }
 
   IDispatch* Manager() const { return manager_; }
   IDispatch* Execution() const { return execution_; }
