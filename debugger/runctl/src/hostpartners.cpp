@@ -324,4 +324,17 @@ bool HostPartners::LoadProgram(bool) {
 
 bool HostPartners::SyncWithBuilder() { return false; }
 
+HRESULT HostPartners::RunScriptFile(const std::string& file) {
+  if (!script_) return E_NOINTERFACE;
+  CComBSTR path(file);
+  return static_cast<cuehost::IService*>(script_)->RunScriptFile(path.m_str);
+}
+
+void HostPartners::ShowMessage(UINT text, UINT caption) {
+  std::string message, title;
+  zres::LoadText(zaddin::AddinResourceHandle(), text, message);
+  zres::LoadText(zaddin::AddinResourceHandle(), caption, title);
+  MessageBoxA(HWND(), message.c_str(), title.c_str(), MB_OK | MB_ICONERROR);
+}
+
 }  // namespace runctl

@@ -75,6 +75,10 @@ class HostPartners : public Partners, public ServiceHost {
   bool LoadProgram(bool initial) override;
   bool SyncWithBuilder() override;
   LONG StopBits() override { return 0; }
+  bool HasScriptHost() override { return script_ != nullptr; }
+  HRESULT RunScriptFile(const std::string& file) override;
+  bool ScriptHostRunning() override { return ScriptRunning(); }
+  void ShowMessage(UINT text, UINT caption) override;
 
   IDispatch* Manager() const { return manager_; }
   IDispatch* Execution() const { return execution_; }

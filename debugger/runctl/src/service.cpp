@@ -6,7 +6,18 @@
 namespace runctl {
 namespace {
 
+constexpr LONG kNotifyQueryCloseWorkspace = 4110;
+constexpr LONG kNotifyQueryCloseProject = 4111;
+constexpr LONG kNotifyQueryExit = 4112;
+constexpr LONG kNotifyRunEnd = 0x2011;
 constexpr LONG kNotifyExecuteRequested = 0x2015;
+constexpr LONG kNotifyPodMessage = 0x2720;
+constexpr LONG kNotifyLoadEnd = 0x2801;
+constexpr LONG kNotifyLoadFailed = 0x2802;
+constexpr LONG kNotifyLoadAborted = 0x2811;
+constexpr LONG kNotifyBootLoad = 0x2822;
+constexpr LONG kScriptBusyMessage = static_cast<LONG>(0xE10BFF00);
+constexpr LONG kScriptFailedMessage = static_cast<LONG>(0xE10B4100);
 constexpr LONG kNotifyDebugStarted = 0x2071;
 constexpr LONG kNotifyScriptStart = 0x2900;
 constexpr LONG kNotifyScriptEnd = 0x2901;
@@ -250,8 +261,46 @@ bool Service::GetCursorAddress(LONG& address) {
   return false;
 }
 
-HRESULT Service::OnNotify(LONG id, const VARIANT&, const VARIANT&) {
+void Service::RunStopScript() {
+  if (stopScriptFile.empty() || !host_.HasScriptHost()) return;
+  if (scriptRunning) {
+    partners_.ShowErrorMessage(kScriptBusyMessage, 0);
+    return;
+  }
+  scriptRunning = true;
+  busy = true;
+  if (FAILED(host_.RunScriptFile(stopScriptFile))) {
+    partners_.ShowErrorMessage(kScriptFailedMessage, 0);
+    scriptRunning = false;
+  }
+  // The script-end notification ends the wait; so does a script host that
+  // reports no script any more, in case that notification never comes.
+  while (scriptRunning && host_.ScriptHostRunning()) host_.PumpMessages();
+  scriptRunning = false;
+  busy = false;
+}
+
+HRESULT Service::OnNotify(LONG id, const VARIANT& v1, const VARIANT&) {
   switch (id) {
+    case kNotifyQueryCloseWorkspace:
+    case kNotifyQueryCloseProject:
+    case kNotifyQueryExit:
+      if (DebugMode() && host_.ScriptHostRunning()) return S_FALSE;
+      break;
+    case kNotifyRunEnd:
+      if (!bootLoadActive && !(v1.vt == VT_I4 && (v1.lVal & 1))) RunStopScript();
+      break;
+    case kNotifyPodMessage:
+      if (v1.vt == VT_I4 && v1.lVal == -3) host_.ShowMessage(17747, 17736);
+      break;
+    case kNotifyBootLoad:
+      bootLoadActive = true;
+      break;
+    case kNotifyLoadEnd:
+    case kNotifyLoadFailed:
+    case kNotifyLoadAborted:
+      bootLoadActive = false;
+      break;
     case kNotifyScriptStart:
       scriptRunning = true;
       break;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "doubles.h"
 #include "ui/msgbox.h"
 
@@ -36,7 +38,10 @@ class FakeServiceHost : public runctl::ServiceHost {
     return S_OK;
   }
   DWORD Now() override { return clock; }
-  void PumpMessages() override { clock += 50; }
+  void PumpMessages() override {
+    clock += 50;
+    if (onPump) onPump();
+  }
   void FireNotify(LONG id) override { calls.push_back("FireNotify(" + std::to_string(id) + ")"); }
   HRESULT ConnectActiveProfile() override {
     calls.push_back("ConnectActiveProfile");
@@ -67,6 +72,17 @@ class FakeServiceHost : public runctl::ServiceHost {
   }
   bool SyncWithBuilder() override { return sync; }
   LONG StopBits() override { return 0; }
+  bool HasScriptHost() override { return true; }
+  HRESULT RunScriptFile(const std::string& file) override {
+    calls.push_back("RunScriptFile(" + file + ")");
+    return S_OK;
+  }
+  bool ScriptHostRunning() override { return scriptHostRunning; }
+  void ShowMessage(UINT text, UINT caption) override {
+    calls.push_back("ShowMessage(" + std::to_string(text) + "," + std::to_string(caption) + ")");
+  }
+  bool scriptHostRunning = false;
+  std::function<void()> onPump;
 
   std::size_t Count(const std::string& call) const {
     return static_cast<std::size_t>(std::count(calls.begin(), calls.end(), call));
@@ -198,6 +214,53 @@ TEST_F(ServiceTest, LeavingDebugModeWhileRunning) {
       EXPECT_TRUE(host_.connected) << "cancel keeps the session";
     }
   }
+}
+
+TEST_F(ServiceTest, StopScriptKeepsTheServiceBusyUntilItEnds) {
+  host_.connected = true;
+  service_.stopScriptFile = "stop.cue";
+  VARIANT runEnd = Empty();
+  // Ended by the script-end notification.
+  host_.scriptHostRunning = true;
+  int pumps = 0;
+  std::vector<HRESULT> goAnswers;
+  host_.onPump = [&] {
+    goAnswers.push_back(service_.Go());
+    if (++pumps == 3) service_.OnNotify(0x2901, Empty(), Empty());
+  };
+  service_.OnNotify(0x2011, runEnd, Empty());
+  EXPECT_EQ(host_.Count("RunScriptFile(stop.cue)"), 1u);
+  EXPECT_EQ(goAnswers, std::vector<HRESULT>(3, runctl::kServiceBusy));
+  EXPECT_FALSE(service_.busy);
+  EXPECT_FALSE(service_.scriptRunning);
+  // Ended because the script host reports no script, without 0x2901.
+  pumps = 0;
+  host_.onPump = [&] {
+    if (++pumps == 2) host_.scriptHostRunning = false;
+  };
+  service_.OnNotify(0x2011, runEnd, Empty());
+  EXPECT_EQ(pumps, 2);
+  EXPECT_FALSE(service_.busy);
+  // Bit 0 of the value skips the script.
+  VARIANT skip = Empty();
+  skip.vt = VT_I4;
+  skip.lVal = 1;
+  service_.OnNotify(0x2011, skip, Empty());
+  EXPECT_EQ(host_.Count("RunScriptFile(stop.cue)"), 2u);
+}
+
+TEST_F(ServiceTest, ClosingVetoedWhileAScriptRuns) {
+  host_.connected = true;
+  host_.scriptHostRunning = true;
+  EXPECT_EQ(service_.OnNotify(4110, Empty(), Empty()), S_FALSE);
+  EXPECT_TRUE(host_.asked.empty());
+  host_.scriptHostRunning = false;
+  EXPECT_EQ(service_.OnNotify(4110, Empty(), Empty()), S_OK);
+  VARIANT pod = Empty();
+  pod.vt = VT_I4;
+  pod.lVal = -3;
+  service_.OnNotify(0x2720, pod, Empty());
+  EXPECT_EQ(host_.calls.back(), "ShowMessage(17747,17736)");
 }
 
 TEST(StopFactorTest, LettersBlanksAndTips) {

@@ -45,6 +45,13 @@ class ServiceHost {
   virtual bool SyncWithBuilder() = 0;
   // The execution command object's bits of the last stop (0 when unknown).
   virtual LONG StopBits() = 0;
+  // The script host: FALSE when it is not bound.
+  virtual bool HasScriptHost() = 0;
+  virtual HRESULT RunScriptFile(const std::string& file) = 0;
+  // get_ScriptState reports a running script.
+  virtual bool ScriptHostRunning() = 0;
+  // A message box with the error icon; texts are string resources.
+  virtual void ShowMessage(UINT text, UINT caption) = 0;
 };
 
 // The stop-factor pane text and tip (string ids joined by ",", or 17468
@@ -86,12 +93,16 @@ class Service : public RunService {
   // 0 done or nothing to do, 1 not done, negative: connection error.
   HRESULT ContinueDebugStart();
   void ShowError(HRESULT hr);
+  // Runs the stop script and waits for its end, busy meanwhile.
+  void RunStopScript();
 
   bool busy = false;
   bool connectPending = false;
   bool lastStartOk = false;
   bool scriptRunning = false;
   LONG buildConfirmMode = 2;
+  bool bootLoadActive = false;
+  std::string stopScriptFile;
   bool hasDeferred = false;
   ExecCommand deferred = ExecCommand::Go;
 
