@@ -85,13 +85,7 @@ Service::Service(Partners& partners, ServiceHost& host) : partners_(partners), h
 
 bool Service::DebugMode() { return host_.DebuggerConnected(); }
 
-void Service::ShowError(HRESULT hr) {
-  if (!FAILED(hr)) return;
-  if ((hr & 0x7F0000) == 0x40000 && ((hr >> 8) & 0xFF) >= 2)
-    partners_.ShowErrorMessage(static_cast<LONG>(0xE10B0000u | (static_cast<ULONG>(hr) & 0xFFFF)), 0);
-  else
-    partners_.ShowSystemErrorMessage(hr);
-}
+void Service::ShowError(HRESULT hr) { ShowFailure(partners_, hr); }
 
 bool Service::TraceStillUpdating() {
   const DWORD start = host_.Now();

@@ -408,13 +408,15 @@ HRESULT Shell::Notify(LONG id, const VARIANT& v1, const VARIANT& v2) {
 
 // ---- commands
 
-void Shell::ShowError(HRESULT hr) {
+void ShowFailure(Partners& partners, HRESULT hr) {
   if (!FAILED(hr)) return;
   if ((hr & 0x7F0000) == 0x40000 && ((hr >> 8) & 0xFF) >= 2)
-    partners_.ShowErrorMessage(static_cast<LONG>(0xE10B0000u | (static_cast<ULONG>(hr) & 0xFFFF)), 0);
+    partners.ShowErrorMessage(static_cast<LONG>(0xE10B0000u | (static_cast<ULONG>(hr) & 0xFFFF)), 0);
   else
-    partners_.ShowSystemErrorMessage(hr);
+    partners.ShowSystemErrorMessage(hr);
 }
+
+void Shell::ShowError(HRESULT hr) { ShowFailure(partners_, hr); }
 
 HRESULT Shell::ToggleSetting(bool step) {
   if (!partners_.TargetConnected() && partners_.TargetInfoWord0() == 2) return S_FALSE;

@@ -92,4 +92,9 @@ class Partners {
   virtual void EndStandAloneBusy() = 0;
 };
 
+// The error display rule: a debugger error (facility 4, a value of 2 or
+// more in bits 8-15) goes to the manager as message 0xE10B0000 with the
+// low word; any other failure is shown with the system's text.
+void ShowFailure(Partners& partners, HRESULT hr);
+
 }  // namespace runctl
