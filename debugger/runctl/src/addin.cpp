@@ -1,0 +1,85 @@
+#include "runctl/addin.h"
+
+#include <memory>
+
+#include "hostpartners.h"
+#include "oleaut/bstr.h"
+#include "runctl/service.h"
+#include "runctl/shell.h"
+
+namespace runctl {
+namespace {
+
+// The add-in's single component instance.
+struct Component {
+  std::unique_ptr<HostPartners> partners;
+  std::unique_ptr<Service> service;
+  std::unique_ptr<Shell> shell;
+};
+
+Component& TheComponent() {
+  static Component component;
+  return component;
+}
+
+void DropComponent() {
+  Component& c = TheComponent();
+  c.shell.reset();
+  c.service.reset();
+  c.partners.reset();
+}
+
+}  // namespace
+
+HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cookie) {
+  Component& c = TheComponent();
+  DropComponent();
+  c.partners = std::make_unique<HostPartners>(app);
+  c.service = std::make_unique<Service>(*c.partners, *c.partners);
+  c.shell = std::make_unique<Shell>(zaddin::AddinResourceHandle(), *c.partners, *c.service);
+  const HRESULT hr = c.shell->Connect(app, first, cookie);
+  if (hr != S_OK) DropComponent();
+  return hr;
+}
+
+void CConnect::DisconnectAddin() {
+  Component& c = TheComponent();
+  if (c.shell) c.shell->Disconnect();
+  if (c.partners) c.partners->Release();
+  DropComponent();
+}
+
+HRESULT CCommand::Notify(LONG id, const VARIANT& v1, const VARIANT& v2) {
+  Component& c = TheComponent();
+  if (!c.shell) return S_OK;
+  if (id == NOTIFY_STARTUP_DONE) return c.partners->Bind() ? S_OK : S_FALSE;
+  return c.shell->Notify(id, v1, v2);
+}
+
+HRESULT CCommand::OnCommand(LONG id) {
+  Component& c = TheComponent();
+  return c.shell ? c.shell->Command(id) : S_FALSE;
+}
+
+HRESULT CCommand::QueryCmdUI(LONG id, LONG* flags, BSTR* text) {
+  if (!flags) return E_POINTER;
+  *flags = 0;
+  Component& c = TheComponent();
+  if (!c.shell) return S_FALSE;
+  std::string caption;
+  const HRESULT hr = c.shell->CommandUI(id, *flags, caption);
+  if ((*flags & zaddin::CMDUI_TEXT) && text) *text = zo::BstrFromAnsi(caption);
+  return hr;
+}
+
+namespace {
+const zc::ClassEntry kClasses[] = {
+    zc::ClassOf<CConnect>(CLSID_Connect, "Connect").Threading("Both"),
+    zc::ClassOf<CCommand>(CLSID_Command, "Command").Threading("Both"),
+    zc::ClassOf<zaddin::CVersion>(CLSID_Version, "Version").Threading("Both"),
+};
+}  // namespace
+
+const zc::ServerInfo kRunCtlServer = zc::MakeServerInfo("RunCtl", LIBID_RunCtl, kClasses);
+
+}  // namespace runctl

@@ -1,0 +1,171 @@
+// Recording doubles of RunCtl's partners: a host application that logs
+// its registration calls, and configurable partners and service.
+#pragma once
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "addin/appstub.h"
+#include "com/server.h"
+#include "runctl/partners.h"
+
+namespace runctl_test {
+
+class RecordingHost : public zc::ComClass<RecordingHost, zaddin::ApplicationStub> {
+ public:
+  std::vector<std::string> calls;
+  std::string topCaptions = "File\nEdit\nView\nProject\nBuild\nTool\nWindow\nHelp";
+  std::string toolCaptions = "Customize\nOption";
+  std::set<LONG> refuseCommands;  // AddCommand answers FALSE
+  std::vector<LONG> bitmapIds;
+  std::vector<LONG> added;
+
+  HRESULT AddCommand(BSTR name, LONG id, LONG route, LONG, LONG* result) override;
+  HRESULT SetBitmapInfo(LONG, LONG a, LONG b, LONG* ids, LONG count, LONG, LONG* result) override;
+  HRESULT CallNotify(LONG id, VARIANT, VARIANT, LONG, LONG* result) override;
+  HRESULT InsertMenu(BSTR path, LONG position, LONG flags, LONG id, LONG route, LONG, LONG* result) override;
+  HRESULT AddKeyBinding(LONG, LONG table, LONG, LONG* result) override;
+  HRESULT InsertPopupMenu(BSTR path, LONG position, LONG flags, LONG, BSTR text, LONG, LONG* result) override;
+  HRESULT RemovePopupMenu(BSTR path, LONG* result) override;
+  HRESULT RemoveCommand(LONG id, LONG, LONG* result) override;
+  HRESULT GetMenuCaptions(BSTR path, BSTR* captions) override;
+  HRESULT SetCommandCategory(BSTR name, LONG* ids, LONG count, LONG, LONG* result) override;
+  HRESULT ShowToolBar(BSTR name, LONG show, LONG* result) override;
+  HRESULT EntrySystemToolButton(LONG bar, BSTR, LONG, LONG, LONG id, LONG, LONG* result) override;
+  HRESULT CreateSystemToolButton(LONG id, LONG* result) override;
+  HRESULT DeleteSystemToolButton(LONG id, LONG* result) override;
+  bool Called(const std::string& call) const;
+  std::size_t IndexOf(const std::string& call) const;
+};
+
+class FakeService : public runctl::RunService {
+ public:
+  bool debugMode = false;
+  bool maskConnected = false;
+  LONG cursorAddress = -1;
+  bool cursorFile = false;
+  HRESULT answer = S_OK;
+  std::vector<std::string> calls;
+  std::vector<LONG> notified;
+
+  bool DebugMode() override { return debugMode; }
+  HRESULT SetDebugMode(bool on) override { return Log(on ? "SetDebugMode(1)" : "SetDebugMode(0)"); }
+  HRESULT Go() override { return Log("Go"); }
+  HRESULT ResetGo() override { return Log("ResetGo"); }
+  HRESULT Reset() override { return Log("Reset"); }
+  HRESULT Stop() override { return Log("Stop"); }
+  HRESULT Step() override { return Log("Step"); }
+  HRESULT Stepi() override { return Log("Stepi"); }
+  HRESULT Next() override { return Log("Next"); }
+  HRESULT Nexti() override { return Log("Nexti"); }
+  HRESULT Skip() override { return Log("Skip"); }
+  HRESULT Skipi() override { return Log("Skipi"); }
+  HRESULT Finish() override { return Log("Finish"); }
+  HRESULT RunHere() override { return Log("RunHere"); }
+  HRESULT MoveHere() override { return Log("MoveHere"); }
+  HRESULT ReloadProgram() override { return Log("ReloadProgram"); }
+  HRESULT OnNotify(LONG id, const VARIANT&, const VARIANT&) override {
+    notified.push_back(id);
+    return S_OK;
+  }
+  bool IsMaskConnected() override { return maskConnected; }
+  bool GetCursorAddress(LONG& address) override {
+    address = cursorAddress;
+    return true;
+  }
+  bool GetCursorProjectFile() override { return cursorFile; }
+
+ private:
+  HRESULT Log(const char* what) {
+    calls.push_back(what);
+    return answer;
+  }
+};
+
+class FakePartners : public runctl::Partners {
+ public:
+  bool workspaceOpen = true, buildRunning = false, scriptRunning = false;
+  bool connected = false, running = false, loadedProgram = false, wireless = false;
+  LONG word0 = 1, loadState = 1, interrupt = 0, stepInterrupt = 0;
+  HRESULT interruptAnswer = S_OK, functionAnswer = S_OK, modePaneAnswer = S_OK;
+  LONG functionValue = 1;
+  std::string loadedFile;
+  std::map<std::string, LONG> config;  // "Section/Key"
+  bool standAloneOk = false;
+  std::vector<std::string> calls;
+
+  bool WorkspaceOpen() override { return workspaceOpen; }
+  bool BuildRunning() override { return buildRunning; }
+  HRESULT ShowModePane(bool create, bool debugMode) override {
+    calls.push_back(std::string(create ? "CreateModePane" : "UpdateModePane") + (debugMode ? "(debug)" : "(build)"));
+    return modePaneAnswer;
+  }
+  void DeleteModePane() override { calls.push_back("DeleteModePane"); }
+  void ShowOptionSheet() override { calls.push_back("ShowOptionSheet"); }
+  bool ScriptRunning() override { return scriptRunning; }
+  bool TargetConnected() override { return connected; }
+  bool TargetRunning() override { return running; }
+  LONG ConfigInt(const std::string& section, const std::string& key, LONG fallback) override {
+    auto it = config.find(section + "/" + key);
+    return it == config.end() ? fallback : it->second;
+  }
+  LONG TargetInfoWord0() override { return word0; }
+  bool LoadedProgramFlag() override { return loadedProgram; }
+  LONG LoadState() override { return loadState; }
+  HRESULT GetInterrupt(LONG& value) override {
+    value = interrupt;
+    return interruptAnswer;
+  }
+  HRESULT SetInterrupt(LONG value) override {
+    calls.push_back("SetInterrupt(" + std::to_string(value) + ")");
+    return S_OK;
+  }
+  HRESULT GetStepInterrupt(LONG& value) override {
+    value = stepInterrupt;
+    return S_OK;
+  }
+  HRESULT SetStepInterrupt(LONG value) override {
+    calls.push_back("SetStepInterrupt(" + std::to_string(value) + ")");
+    return S_OK;
+  }
+  HRESULT CallTargetFunction(const std::string& name, const VARIANT& argument, VARIANT* value) override;
+  void ShowErrorMessage(LONG code, LONG parameter) override {
+    calls.push_back("ShowErrorMessage(" + Hex(code) + "," + std::to_string(parameter) + ")");
+  }
+  std::string LoadedFileName() override { return loadedFile; }
+  HRESULT SetPicPidDefaults() override { return Log("SetPicPidDefaults"); }
+  void ShowSystemErrorMessage(HRESULT hr) override { calls.push_back("ShowSystemErrorMessage(" + Hex(hr) + ")"); }
+  bool IsWirelessTarget() override { return wireless; }
+  bool IsTargetFlagSet() override { return true; }
+  bool IsTargetCommandEnabled(LONG) override { return true; }
+  bool IsRealtimeDisplayOn() override { return true; }
+  bool IsCoverageEnabled() override { return false; }
+  bool IsTraceEnabled() override { return true; }
+  HRESULT ToggleRealtimeDisplay() override { return Log("ToggleRealtimeDisplay"); }
+  HRESULT ToggleCoverage() override { return Log("ToggleCoverage"); }
+  HRESULT ToggleTrace() override { return Log("ToggleTrace"); }
+  void AddCoverageCommand() override { calls.push_back("AddCoverageCommand"); }
+  void AddTraceCommand() override { calls.push_back("AddTraceCommand"); }
+  void AddStandAloneCommand() override { calls.push_back("AddStandAloneCommand"); }
+  void RemoveTraceCommand() override { calls.push_back("RemoveTraceCommand"); }
+  void RemoveCoverageCommand() override { calls.push_back("RemoveCoverageCommand"); }
+  void RemoveStandAloneCommand() override { calls.push_back("RemoveStandAloneCommand"); }
+  HRESULT ShowStandAloneChangeDialog(LONG) override { return Log("ShowStandAloneChangeDialog"); }
+  bool RunStandAloneChange() override {
+    calls.push_back("RunStandAloneChange");
+    return standAloneOk;
+  }
+  void EndStandAloneBusy() override { calls.push_back("EndStandAloneBusy"); }
+
+  static std::string Hex(LONG value);
+
+ private:
+  HRESULT Log(const char* what) {
+    calls.push_back(what);
+    return S_OK;
+  }
+};
+
+}  // namespace runctl_test
