@@ -3,11 +3,14 @@
 // GlobalConnect.ini: the file view's tab and colour items reach SpacePane.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "addin/interfaces.h"
+#include "mfc/wnd.h"
 #include "oleaut/bstr.h"
 #include "oleaut/ccomvariant.h"
 #include "oleaut/invoke.h"
@@ -127,6 +130,33 @@ TEST_F(TreeDeskInHost, FileViewTabAndColoursReachTheWorkspaceWindow) {
   ASSERT_TRUE(mgr->OpenWorkspace("C:\\w\\ws.zws"));
   EXPECT_EQ(ActiveTab(), "Files");
   EXPECT_EQ(Boxes(), std::vector<std::string>{});
+
+  // With the dependency view's tab in front, 36718 is disabled and a command
+  // on the file view brings the file view back.
+  zaddin::ICommand* command = app->GetManager()->FindCommandByName("TreeDesk");
+  ASSERT_NE(command, nullptr);
+  auto enabled = [&](LONG id) {
+    LONG flags = -1;
+    command->QueryCmdUI(id, &flags, nullptr);
+    return flags;
+  };
+  EXPECT_EQ(enabled(36718), 1);
+  CWnd standIn;
+  ASSERT_TRUE(standIn.Create(nullptr, "deps", WS_CHILD, CRect(0, 0, 10, 10), app->GetMainFrame(), 28001));
+  IDispatch* tabs = Object("SpacePane.Service");
+  ASSERT_NE(tabs, nullptr);
+  const LONG handle = static_cast<LONG>(static_cast<std::uint32_t>(standIn.GetSafeHwnd()));
+  EXPECT_EQ(zo::Invoke(tabs, "AddTab", DISPATCH_METHOD,
+                       {CComVariant(LONG{5}), CComVariant(handle), CComVariant("DependencyView"), CComVariant(LONG{-1})}),
+            S_OK);
+  EXPECT_EQ(ActiveTab(), "DependencyView");
+  EXPECT_EQ(enabled(36718), 0);
+  command->OnCommand(36612);
+  EXPECT_EQ(ActiveTab(), "Files");
+  EXPECT_EQ(enabled(36718), 1);
+  zo::Invoke(tabs, "RemoveTab", DISPATCH_METHOD, {CComVariant("DependencyView")});
+  tabs->Release();
+  standIn.DestroyWindow();
 }
 
 }  // namespace
