@@ -391,10 +391,10 @@ void CFileView::ApplyFontsAndColors() {
   if (front)
     for (int i = 0; i < 4; ++i) front->GetViewColors(kItems[i], colors[2 * i], colors[2 * i + 1]);
   std::string face;
-  LONG size = 0;
-  if (front && front->GetViewFont(face, size) && !face.empty()) {
+  LONG height = 0;
+  if (front && front->GetViewFont(face, height) && !face.empty()) {
     CFont font;
-    if (font.CreateFont(static_cast<int>(size), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET,
+    if (font.CreateFont(static_cast<int>(height), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET,
                         OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, face.c_str())) {
       if (m_hWnd) SetFont(&font, FALSE);
       viewFont.DeleteObject();

@@ -60,8 +60,9 @@ class ViewColorService {
   virtual void RegisterColors(const std::string& item, COLORREF fore, COLORREF back, BOOL autoFore,
                               BOOL autoBack) = 0;
   virtual void GetColors(const std::string& item, COLORREF& fore, COLORREF& back) = 0;
-  // The font of the workspace window's views; false when none is set.
-  virtual bool GetFont(std::string& face, LONG& size) = 0;
+  // The font of the workspace window's views: its face and its height (a
+  // negative value is a character height); false when none is set.
+  virtual bool GetFont(std::string& face, LONG& height) = 0;
 
   virtual ~ViewColorService() = default;
 };
@@ -74,6 +75,8 @@ class WorkspaceTabs {
   virtual HRESULT InsertTab(LONG position, HWND window, const std::string& name, LONG controlId) = 0;
   virtual HRESULT RemoveTab(const std::string& name) = 0;
   virtual HRESULT ActivateTab(const std::string& name) = 0;
+  // The label of the active tab; empty when there is none.
+  virtual std::string ActiveTabName() = 0;
 
   virtual ~WorkspaceTabs() = default;
 };
@@ -189,7 +192,8 @@ class CPrjSvc {
   bool GetViewColors(UINT textId, COLORREF& fore, COLORREF& back);
 
   // ---- partners
-  bool GetViewFont(std::string& face, LONG& size);
+  // The views' font: face and height (negative: the character height).
+  bool GetViewFont(std::string& face, LONG& height);
   LONG WorkspaceArchiveStatus();
   LONG ProjectArchiveStatus(const std::string& projectName);
   LONG FileArchiveStatus(const std::string& projectName, const std::string& path);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "dependencyview.h"
 #include "fileview.h"
 #include "internal.h"
 #include "langtool.h"
@@ -164,6 +165,15 @@ class DispatchTabs : public WorkspaceTabs {
   }
   HRESULT RemoveTab(const std::string& name) override { return Call("RemoveTab", {CComVariant(name)}); }
   HRESULT ActivateTab(const std::string& name) override { return Call("ActivateTab", {CComVariant(name)}); }
+  std::string ActiveTabName() override {
+    CComVariant label;
+    VARIANT ref;
+    VariantInit(&ref);
+    ref.vt = VT_BYREF | VT_VARIANT;
+    ref.pvarVal = &label;
+    if (Call("GetActiveTabName", {ref}) != S_OK) return "";
+    return VariantString(label);
+  }
 
  private:
   HRESULT Call(const char* member, std::initializer_list<VARIANT> args) {
@@ -192,17 +202,17 @@ class DispatchColors : public ViewColorService {
     if (SUCCEEDED(f.ChangeType(VT_I4))) fore = static_cast<COLORREF>(f.lVal);
     if (SUCCEEDED(b.ChangeType(VT_I4))) back = static_cast<COLORREF>(b.lVal);
   }
-  bool GetFont(std::string& face, LONG& size) override {
-    CComVariant f, s;
-    VARIANT refFace, refSize;
+  bool GetFont(std::string& face, LONG& height) override {
+    CComVariant f, h;
+    VARIANT refFace, refHeight;
     VariantInit(&refFace);
-    VariantInit(&refSize);
-    refFace.vt = refSize.vt = VT_BYREF | VT_VARIANT;
+    VariantInit(&refHeight);
+    refFace.vt = refHeight.vt = VT_BYREF | VT_VARIANT;
     refFace.pvarVal = &f;
-    refSize.pvarVal = &s;
-    if (FAILED(zo::Invoke(service_, "GetViewFont", DISPATCH_METHOD, {refFace, refSize}))) return false;
+    refHeight.pvarVal = &h;
+    if (FAILED(zo::Invoke(service_, "GetViewFont", DISPATCH_METHOD, {refFace, refHeight}))) return false;
     face = VariantString(f);
-    size = VariantLong(s);
+    height = VariantLong(h);
     return !face.empty();
   }
 
@@ -544,9 +554,38 @@ void CConnect::DisconnectAddin() {
 
 // ---- commands
 
+// Whether the workspace window shows the dependency view.
+bool DependencyViewActive(CPrjSvc& f) {
+  return f.tabs && EqualNoCase(f.tabs->ActiveTabName(), kDependencyViewTab);
+}
+
+// Commands that act on the file view: the dependency view gives way to it.
+bool ActsOnFileView(LONG id) {
+  switch (id) {
+    case 36612:
+    case 36707:
+    case 36708:
+    case 36710:
+    case 36711:
+    case 36713:
+    case 36714:
+    case 36715:
+    case 36716:
+    case 36718:
+    case 36719:
+    case 36720:
+    case 36721:
+    case 36723:
+      return true;
+    default:
+      return false;
+  }
+}
+
 HRESULT CCommand::OnCommand(LONG id) {
   CPrjSvc* f = Front();
   if (!f) return S_FALSE;
+  if (ActsOnFileView(id) && DependencyViewActive(*f)) f->tabs->ActivateTab(LoadText(kTextFileViewTab));
   switch (id) {
     case 36608:
     case 36705:
@@ -644,7 +683,7 @@ void CCommand::CommandUI(LONG id, LONG& flags, std::string&) {
       enabled = !building && HasProjects();
       break;
     case 36718:
-      enabled = !building;
+      enabled = !building && !DependencyViewActive(*f);
       break;
     default:
       enabled = false;  // their work comes with the build control and the dialogs

@@ -76,10 +76,10 @@ void CPrjSvc::RedrawDependencyView() {
 
 // ---- partners
 
-bool CPrjSvc::GetViewFont(std::string& face, LONG& size) {
+bool CPrjSvc::GetViewFont(std::string& face, LONG& height) {
   face.clear();
-  size = 0;
-  return colors && colors->GetFont(face, size);
+  height = 0;
+  return colors && colors->GetFont(face, height);
 }
 
 LONG CPrjSvc::WorkspaceArchiveStatus() {

@@ -541,9 +541,10 @@ TEST_F(FileViewTest, ColoursComeFromTheWorkspaceWindow) {
       fore = 0x10 + static_cast<COLORREF>(asked.size());
       back = 0x20 + static_cast<COLORREF>(asked.size());
     }
-    bool GetFont(std::string& face, LONG& size) override {
+    // The workspace window answers a font height: the negated point size.
+    bool GetFont(std::string& face, LONG& height) override {
       face = "Zelt Gothic";
-      size = 12;
+      height = -12;
       return true;
     }
     std::vector<std::string> asked;
@@ -558,6 +559,7 @@ TEST_F(FileViewTest, ColoursComeFromTheWorkspaceWindow) {
   ASSERT_TRUE(view->viewFont.GetSafeHandle());
   view->viewFont.GetLogFont(&font);
   EXPECT_STREQ(font.lfFaceName, "Zelt Gothic");
+  EXPECT_EQ(font.lfHeight, -12);
   EXPECT_EQ(font.lfCharSet, SHIFTJIS_CHARSET);
   svc.colors = nullptr;
 }

@@ -113,12 +113,17 @@ class FakeTabs : public treedesk::WorkspaceTabs {
     return Note("InsertTab " + std::to_string(position) + " " + name + " " + std::to_string(id));
   }
   HRESULT RemoveTab(const std::string& name) override { return Note("RemoveTab " + name); }
-  HRESULT ActivateTab(const std::string& name) override { return Note("ActivateTab " + name); }
+  HRESULT ActivateTab(const std::string& name) override {
+    active = name;
+    return Note("ActivateTab " + name);
+  }
+  std::string ActiveTabName() override { return active; }
   HRESULT Note(const std::string& text) {
     if (journal) journal->push_back(text);
     return S_OK;
   }
   Journal* journal = nullptr;
+  std::string active;
 };
 
 class FakeSources : public StackDispatch<textdesk::ISourceService> {

@@ -501,4 +501,44 @@ TEST_F(ServiceEditTest, CompileAndDependencyCommandsFollowTheSelection) {
   for (LONG id : {36707, 36708, 36710, 36712, 36713, 36715, 36716}) EXPECT_EQ(enabled(id), 0) << id;
 }
 
+// While the workspace window shows the dependency view, the commands on the
+// file view bring the file view's tab forward and 36718 is disabled.
+TEST_F(ServiceEditTest, TheDependencyViewGivesWayToTheFileView) {
+  auto enabled = [&](LONG id) {
+    LONG flags = -1;
+    command->QueryCmdUI(id, &flags, nullptr);
+    return flags;
+  };
+  tdtest::FakeTabs tabs;
+  front->tabs = &tabs;
+  view->workspaceOpen = 1;
+  const std::string files = treedesk::LoadText(treedesk::kTextFileViewTab);
+  ASSERT_FALSE(files.empty());
+
+  for (const char* active : {"DependencyView", "dependencyview"}) {
+    tabs.active = active;
+    EXPECT_EQ(enabled(36718), 0) << active;
+  }
+  tabs.active = files;
+  EXPECT_EQ(enabled(36718), 1);
+  build.building = 1;
+  EXPECT_EQ(enabled(36718), 0);
+  build.building = 0;
+
+  struct Case {
+    LONG id;
+    bool switches;
+  };
+  for (const Case& c : {Case{36714, true}, Case{36718, true}, Case{36611, false}, Case{36722, false}}) {
+    tabs.active = "DependencyView";
+    command->OnCommand(c.id);
+    EXPECT_EQ(tabs.active, c.switches ? files : "DependencyView") << c.id;
+  }
+  // Another tab stays where it is.
+  tabs.active = "Debug";
+  command->OnCommand(36714);
+  EXPECT_EQ(tabs.active, "Debug");
+  front->tabs = nullptr;
+}
+
 }  // namespace

@@ -1,0 +1,162 @@
+// TreeDesk.so with the real workspace window (SpacePane.so) and project
+// service (ProjHub.so), connected by the host's add-in manager from
+// GlobalConnect.ini: the file view's tab and colour items reach SpacePane.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "addin/interfaces.h"
+#include "mfc/wnd.h"
+#include "oleaut/bstr.h"
+#include "oleaut/ccomvariant.h"
+#include "oleaut/invoke.h"
+#include "testkit/sandbox.h"
+#include "ui/msgbox.h"
+#include "zelt/application.h"
+#include "zelt/mainframe.h"
+#include "zelt/servermgr.h"
+#include "zelt/workspacemgr.h"
+#include "zelt/zeltapp.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class InstalledApp : public zelt::CZeltApp {
+ public:
+  std::string ProgramFile() const override { return "C:\\inst\\bin\\zelt.exe"; }
+};
+
+class TreeDeskInHost : public zt::SandboxTest {
+ protected:
+  void SetUp() override {
+    zt::SandboxTest::SetUp();
+    zui::ClearMessageBoxes();
+    const fs::path bin = fs::path(sandbox().root()) / "inst" / "bin";
+    fs::create_directories(bin);
+    for (const char* name : {"ProjHub", "TreeDesk", "SpacePane"})
+      for (const char* ext : {".so", ".tlb", "RES.res"})
+        fs::copy_file(fs::path(ZELT_BIN_DIR) / (std::string(name) + ext), bin / (std::string(name) + ext));
+    // The file view comes before the workspace window, as in the shipped list.
+    sandbox().writeFile("inst/Config/Addins/Global/GlobalConnect.ini",
+                        "[ConnectList]\r\n..\\..\\..\\bin\\ProjHub.tlb\r\n..\\..\\..\\bin\\TreeDesk.tlb\r\n"
+                        "..\\..\\..\\bin\\SpacePane.tlb\r\n");
+    // The host's resource module is found along PATH.
+    sandbox().setEnv("PATH", std::string(ZELT_BIN_DIR) + ":/usr/bin:/bin");
+    sandbox().writeFile("w/ws.zws", "[SIGNATURE]\r\nTYPE=Zelt_WSP\r\n[PROJECT]\r\nA=.\\a\r\n");
+    sandbox().writeFile("w/a/A.zpr", "[SIGNATURE]\r\nTYPE=Zelt_PRJ\r\n");
+    sandbox().writeFile("w/a/A.zbp",
+                        "[PROJECT]\r\nOutput=a.abs\r\nCPU=Vorn\r\nCPUFAMILY=Vorn\r\nTarget=Debug;\r\nSOURCECOUNT=1\r\n"
+                        "SOURCE0=main.c\r\n[PROJECT!MACRO!Debug]\r\nOUTPUT=.\\Debug\r\n");
+    sandbox().writeFile("w/a/main.c", "int main(void) { return 0; }\n");
+    app = std::make_unique<InstalledApp>();
+    testing::internal::CaptureStdout();
+    started = app->InitInstance();
+    output = testing::internal::GetCapturedStdout();
+  }
+  void TearDown() override {
+    zelt::CMainFrame* frame = app ? app->GetMainFrame() : nullptr;
+    zelt::CMySECWorkspaceMgrEx* mgr = frame ? frame->WorkspaceManager() : nullptr;
+    if (mgr && mgr->IsWorkspaceOpen()) {
+      zui::QueueMessageBoxAnswer(IDNO);
+      mgr->CloseWorkspace();
+    }
+    if (frame && ::IsWindow(frame->GetSafeHwnd())) frame->DestroyWindow();
+    if (app) app->ExitInstance();
+    app.reset();
+    zui::ClearMessageBoxes();
+    zt::SandboxTest::TearDown();
+  }
+  // A host object by name (owned by the caller).
+  IDispatch* Object(const char* name) {
+    IDispatch* object = nullptr;
+    BSTR text = zo::BstrFromAnsi(name);
+    if (FAILED(app->GetApplication()->get_Object(text, &object))) object = nullptr;
+    SysFreeString(text);
+    return object;
+  }
+  std::string ActiveTab() {
+    IDispatch* service = Object("SpacePane.Service");
+    if (!service) return "<no service>";
+    CComVariant label;
+    VARIANT ref;
+    ref.vt = VT_BYREF | VT_VARIANT;
+    ref.pvarVal = &label;
+    const HRESULT hr = zo::Invoke(service, "GetActiveTabName", DISPATCH_METHOD, {ref});
+    service->Release();
+    if (hr != S_OK || label.vt != VT_BSTR) return "<none>";
+    return zo::AnsiFromBstr(label.bstrVal);
+  }
+  std::vector<std::string> Boxes() {
+    std::vector<std::string> out;
+    for (const zui::MessageBoxRecord& box : zui::MessageBoxLog()) out.push_back(box.text);
+    return out;
+  }
+
+  std::unique_ptr<InstalledApp> app;
+  BOOL started = FALSE;
+  std::string output;
+};
+
+TEST_F(TreeDeskInHost, FileViewTabAndColoursReachTheWorkspaceWindow) {
+  ASSERT_TRUE(started) << output;
+  for (const char* name : {"ProjHub", "TreeDesk", "SpacePane"}) EXPECT_TRUE(app->GetManager()->FindServer(name)) << name;
+  EXPECT_EQ(Boxes(), std::vector<std::string>{});
+
+  // The colour items registered once the start-up was done.
+  IDispatch* colors = Object("SpacePane.FontColorService");
+  ASSERT_NE(colors, nullptr);
+  LONG fore = -2, back = -2;
+  VARIANT foreRef, backRef;
+  foreRef.vt = backRef.vt = VT_BYREF | VT_I4;
+  foreRef.plVal = &fore;
+  backRef.plVal = &back;
+  EXPECT_EQ(zo::Invoke(colors, "GetColor", DISPATCH_METHOD, {CComVariant("File View (Selected)"), foreRef, backRef}),
+            S_OK);
+  EXPECT_EQ(fore, 0xFFFFFF);
+  EXPECT_EQ(back, 0x800000);
+  EXPECT_EQ(zo::Invoke(colors, "GetColor", DISPATCH_METHOD, {CComVariant("File View (Not Built)"), foreRef, backRef}),
+            S_OK);
+  EXPECT_EQ(fore, 0xC0C0C0);
+  colors->Release();
+
+  // Opening a workspace puts the file view into its tab and shows it.
+  zelt::CMySECWorkspaceMgrEx* mgr = app->GetMainFrame()->WorkspaceManager();
+  ASSERT_NE(mgr, nullptr);
+  ASSERT_TRUE(mgr->OpenWorkspace("C:\\w\\ws.zws"));
+  EXPECT_EQ(ActiveTab(), "Files");
+  EXPECT_EQ(Boxes(), std::vector<std::string>{});
+
+  // With the dependency view's tab in front, 36718 is disabled and a command
+  // on the file view brings the file view back.
+  zaddin::ICommand* command = app->GetManager()->FindCommandByName("TreeDesk");
+  ASSERT_NE(command, nullptr);
+  auto enabled = [&](LONG id) {
+    LONG flags = -1;
+    command->QueryCmdUI(id, &flags, nullptr);
+    return flags;
+  };
+  EXPECT_EQ(enabled(36718), 1);
+  CWnd standIn;
+  ASSERT_TRUE(standIn.Create(nullptr, "deps", WS_CHILD, CRect(0, 0, 10, 10), app->GetMainFrame(), 28001));
+  IDispatch* tabs = Object("SpacePane.Service");
+  ASSERT_NE(tabs, nullptr);
+  const LONG handle = static_cast<LONG>(static_cast<std::uint32_t>(standIn.GetSafeHwnd()));
+  EXPECT_EQ(zo::Invoke(tabs, "AddTab", DISPATCH_METHOD,
+                       {CComVariant(LONG{5}), CComVariant(handle), CComVariant("DependencyView"), CComVariant(LONG{-1})}),
+            S_OK);
+  EXPECT_EQ(ActiveTab(), "DependencyView");
+  EXPECT_EQ(enabled(36718), 0);
+  command->OnCommand(36612);
+  EXPECT_EQ(ActiveTab(), "Files");
+  EXPECT_EQ(enabled(36718), 1);
+  zo::Invoke(tabs, "RemoveTab", DISPATCH_METHOD, {CComVariant("DependencyView")});
+  tabs->Release();
+  standIn.DestroyWindow();
+}
+
+}  // namespace
