@@ -92,6 +92,25 @@ ULONG MarkCodeAddress(ULONG address);
 // and attaches, else by the name alone.  When the qualified name attaches,
 // an end address that cannot be read leaves end unchanged.  With
 // sourceRequired a file that does not attach fails.
-HRESULT FunctionRange(const std::string& file, BSTR name, bool sourceRequired, LONG& start, LONG& end);
+// The attached function object is handed back through attached.
+HRESULT FunctionRange(const std::string& file, BSTR name, bool sourceRequired, LONG& start, LONG& end,
+                      IDispatch** attached = nullptr);
+
+// The file and line where a function or symbol object is defined; false
+// when the object cannot tell.
+bool DefinitionOf(IDispatch* object, std::string& file, LONG& line);
+
+// The address range of a symbol (its address and size): a local or static
+// symbol of a function when one is named, else a public symbol by name.
+// S_FALSE when a public symbol is not found and no file was named (the
+// caller falls back to the address texts).
+HRESULT SymbolRange(const std::string& file, BSTR function, BSTR symbol, LONG& start, LONG& end,
+                    zc::ComPtr<IDispatch>& found);
+
+// An expression's number through the evaluator: integers, addresses and
+// objects, and symbols by their location.  A negative evaluator answer is
+// handed back unchanged; any other failure answers kEventGeneralFailure.
+// The result object is handed out through result when asked for.
+HRESULT EvaluatedNumber(IDispatch* evaluate, BSTR text, LONG& value, IDispatch** result = nullptr);
 
 }  // namespace pilothub

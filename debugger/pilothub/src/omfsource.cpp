@@ -17,6 +17,8 @@ namespace omfsrc {
 constexpr CLSID kFunctionClass = zc::MakeGuid("{4E762AF5-0386-11D4-A13A-080090000179}");
 // The object-file manager's section class.
 constexpr CLSID kSectionClass = zc::MakeGuid("{1D50AB02-00C3-11D4-A138-080090000179}");
+// The object-file manager's symbol class.
+constexpr CLSID kSymbolClass = zc::MakeGuid("{49545102-0513-11D4-A13D-080090000179}");
 // The object-file manager's source class.
 constexpr CLSID kSourceClass = zc::MakeGuid("{9B4B99D6-0917-11D4-A140-080090000179}");
 
@@ -98,7 +100,8 @@ ULONG MarkCodeAddress(ULONG address) {
   return address;
 }
 
-HRESULT FunctionRange(const std::string& file, BSTR name, bool sourceRequired, LONG& start, LONG& end) {
+HRESULT FunctionRange(const std::string& file, BSTR name, bool sourceRequired, LONG& start, LONG& end,
+                      IDispatch** attached) {
   zc::ComPtr<IDispatch> function;
   if (FAILED(CoCreateInstance(omfsrc::kFunctionClass, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
                               reinterpret_cast<void**>(&function))) ||
@@ -114,6 +117,7 @@ HRESULT FunctionRange(const std::string& file, BSTR name, bool sourceRequired, L
             S_OK) {
       if (!omfsrc::LongOut(function.Get(), "GetStartAddress", {}, start)) return kEventGeneralFailure;
       omfsrc::LongOut(function.Get(), "GetEndAddress", {}, end);
+      if (attached) *attached = function.Detach();
       return S_OK;
     }
   }
@@ -121,6 +125,98 @@ HRESULT FunctionRange(const std::string& file, BSTR name, bool sourceRequired, L
       !omfsrc::LongOut(function.Get(), "GetStartAddress", {}, start) ||
       !omfsrc::LongOut(function.Get(), "GetEndAddress", {}, end))
     return kEventGeneralFailure;
+  if (attached) *attached = function.Detach();
+  return S_OK;
+}
+
+bool DefinitionOf(IDispatch* object, std::string& file, LONG& line) {
+  BSTR text = nullptr;
+  LONG at = 0;
+  VARIANT args[2];
+  VariantInit(&args[0]);
+  args[0].vt = VT_BSTR | VT_BYREF;
+  args[0].pbstrVal = &text;
+  VariantInit(&args[1]);
+  args[1].vt = VT_I4 | VT_BYREF;
+  args[1].plVal = &at;
+  DISPID id = 0;
+  const bool found = SUCCEEDED(zo::GetDispId(object, "GetDefinition", &id)) &&
+                     zo::Invoke(object, id, DISPATCH_METHOD, args, 2) == S_OK;
+  if (found) {
+    file = text ? zo::AnsiFromBstr(text) : std::string();
+    line = at;
+  }
+  SysFreeString(text);
+  return found;
+}
+
+HRESULT SymbolRange(const std::string& file, BSTR function, BSTR symbol, LONG& start, LONG& end,
+                    zc::ComPtr<IDispatch>& found) {
+  zc::ComPtr<IDispatch> object;
+  if (!EmptyText(function)) {
+    // A local or static symbol of the function, found in the file when one
+    // is given.
+    IDispatch* attached = nullptr;
+    LONG first = 0, last = 0;
+    const HRESULT hr = FunctionRange(file, function, !file.empty(), first, last, &attached);
+    zc::ComPtr<IDispatch> owner;
+    owner.Attach(attached);
+    if (FAILED(hr) || !owner) return kEventGeneralFailure;
+    IDispatch* local = nullptr;
+    VARIANT args[2];
+    VariantInit(&args[0]);
+    args[0].vt = VT_BSTR;
+    args[0].bstrVal = symbol;
+    VariantInit(&args[1]);
+    args[1].vt = VT_DISPATCH | VT_BYREF;
+    args[1].ppdispVal = &local;
+    DISPID id = 0;
+    const bool found = SUCCEEDED(zo::GetDispId(owner.Get(), "GetSymbol", &id)) &&
+                       zo::Invoke(owner.Get(), id, DISPATCH_METHOD, args, 2) == S_OK;
+    object.Attach(local);
+    if (!found || !object) return kEventGeneralFailure;
+  } else {
+    if (!file.empty() && !AttachedSource(file)) return kEventGeneralFailure;
+    if (FAILED(CoCreateInstance(omfsrc::kSymbolClass, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
+                                reinterpret_cast<void**>(&object))) ||
+        !object)
+      return kEventGeneralFailure;
+    if (zo::Invoke(object.Get(), "AttachByName", DISPATCH_METHOD, {CComVariant(symbol)}, nullptr) != S_OK)
+      return file.empty() ? S_FALSE : kEventGeneralFailure;
+  }
+  LONG size = 0;
+  if (!omfsrc::LongOut(object.Get(), "GetAddress", {}, start) || !omfsrc::LongOut(object.Get(), "GetTypeSize", {}, size))
+    return kEventGeneralFailure;
+  end = static_cast<LONG>(static_cast<ULONG>(start) + static_cast<ULONG>(size) - 1u);
+  found = object;
+  return S_OK;
+}
+
+HRESULT EvaluatedNumber(IDispatch* evaluate, BSTR text, LONG& value, IDispatch** result) {
+  if (result) *result = nullptr;
+  IDispatch* evaluated = nullptr;
+  VARIANT args[2];
+  VariantInit(&args[0]);
+  args[0].vt = VT_BSTR;
+  args[0].bstrVal = text;
+  VariantInit(&args[1]);
+  args[1].vt = VT_DISPATCH | VT_BYREF;
+  args[1].ppdispVal = &evaluated;
+  DISPID id = 0;
+  HRESULT hr = zo::GetDispId(evaluate, "EvaluateValue", &id);
+  if (SUCCEEDED(hr)) hr = zo::Invoke(evaluate, id, DISPATCH_METHOD, args, 2);
+  zc::ComPtr<IDispatch> held;
+  held.Attach(evaluated);
+  if (hr < 0) return hr;
+  if (!held) return kEventGeneralFailure;
+  LONG kind = 0;
+  if (!omfsrc::LongOut(held.Get(), "GetKind", {}, kind)) return kEventGeneralFailure;
+  // Integers, addresses and objects, and symbols (their location).
+  const char* member = kind == 1 ? "GetInteger" : kind == 5 || kind == 6 ? "GetAddress"
+                                                : kind == 7                ? "GetSymbolAddress"
+                                                                           : nullptr;
+  if (!member || !omfsrc::LongOut(held.Get(), member, {}, value)) return kEventGeneralFailure;
+  if (result) *result = held.Detach();
   return S_OK;
 }
 

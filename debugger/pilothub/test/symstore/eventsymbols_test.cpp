@@ -1,0 +1,294 @@
+// Event points and performance sections resolved against the real
+// object-file manager with a program our toolchain built
+// (symbols/symstore/testdata): symbols, functions, lines and expressions
+// with their locations, and a section's end moved back to the start of the
+// instruction that holds it.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "addin/addin.h"
+#include "com/comptr.h"
+#include "com/objbase.h"
+#include "dbgfunc/eventinfo.h"
+#include "dbgfunc/performanceinfo.h"
+#include "oleaut/bstr.h"
+#include "oleaut/ccomvariant.h"
+#include "pilothub/dataobjects.h"
+#include "pilothub/session.h"
+#include "symstore/evalobjects.h"
+#include "symstore/omfmodel.h"
+#include "symstore/omfmodule.h"
+#include "symstore/omfobject.h"
+#include "symstore/omfplace.h"
+#include "tetherif/CTetherObject.h"
+#include "tetherif/CTetherPerformance.h"
+#include "world.h"
+
+namespace evsym {
+
+using pilothub::IEventInfo;
+
+// The object-file manager's classes made by their class ids, as the event
+// objects make them.
+class SymClassFactory : public zc::ComClass<SymClassFactory, IClassFactory> {
+ public:
+  explicit SymClassFactory(zc::CreatorFunction create) : create_(create) {}
+  HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** ppv) override { return create_(outer, riid, ppv); }
+  HRESULT LockServer(BOOL) override { return S_OK; }
+
+ private:
+  zc::CreatorFunction create_;
+};
+
+// The performance service: the settings sent.
+class SymPerformance : public CTetherPerformance {
+ public:
+  struct Setting {
+    ULONG start, end, smaller, larger;
+  };
+  std::vector<Setting> settings;
+  int SetPerformanceMode(int) override { return 0; }
+  int SetPerformanceAll(int, int, int, ULONG* a1, ULONG* a2, ULONG* a3, ULONG* a4) override {
+    settings.push_back({*a1, *a2, *a3, *a4});
+    return 0;
+  }
+  int ReadPerformanceAll(int, CTetherPerformanceResult*) override { return 0; }
+  int SetPointToPoint(CTetherParameter*, CTetherParameter*, int, int, ULONG*, ULONG*) override { return 0; }
+  int ReadPointToPoint(CTetherPointToPointResult*) override { return 0; }
+};
+
+class SymTarget : public CTetherObject {
+ public:
+  SymPerformance performance;
+  CTetherCommand* GetInterface(int kind) override { return kind == kTetherPerformance ? &performance : nullptr; }
+  int ExtendedCommand(const char*, int, void*, void*) override { return 0; }
+};
+
+std::string SymText(BSTR b) {
+  std::string s = b ? zo::AnsiFromBstr(b) : std::string("<null>");
+  SysFreeString(b);
+  return s;
+}
+
+class EventSymbols : public symstoretest::World {
+ protected:
+  void SetUp() override {
+    World::SetUp();
+    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    const std::pair<CLSID, zc::CreatorFunction> classes[] = {
+        {symstore::CLSID_OmfSource, &symstore::COmfSource::CreateComObject},
+        {symstore::CLSID_OmfSection, &symstore::COmfSection::CreateComObject},
+        {symstore::CLSID_OmfFunction, &symstore::COmfFunction::CreateComObject},
+        {symstore::CLSID_OmfSymbol, &symstore::COmfSymbol::CreateComObject},
+        {symstore::CLSID_OmfModule, &symstore::COmfModule::CreateComObject},
+    };
+    for (const auto& [clsid, create] : classes) {
+      auto factory = zc::MakeObject<SymClassFactory>(create);
+      DWORD cookie = 0;
+      ASSERT_EQ(CoRegisterClassObject(clsid, static_cast<IClassFactory*>(factory.Get()), CLSCTX_INPROC_SERVER,
+                                      REGCLS_MULTIPLEUSE, &cookie),
+                S_OK);
+      cookies_.push_back(cookie);
+    }
+    omf = zc::MakeObject<symstore::COmf>();
+    evaluate = zc::MakeObject<symstore::CEvaluate>();
+    host->SetObject("SymStore.Omf", static_cast<symstore::IOmf*>(omf.Get()));
+    host->SetObject("SymStore.Evaluate", static_cast<symstore::IEvaluate*>(evaluate.Get()));
+    zaddin::State().app = host.Get();
+    pilothub::SetSessionTarget(&target);
+  }
+  void TearDown() override {
+    pilothub::SetSessionTarget(nullptr);
+    zaddin::State().app = nullptr;
+    evaluate = nullptr;
+    omf = nullptr;
+    for (DWORD cookie : cookies_) CoRevokeClassObject(cookie);
+    CoUninitialize();
+    World::TearDown();
+  }
+
+  void Load(const char* file) {
+    std::ifstream in(std::string(SYMSTORE_TESTDATA_DIR) + "/" + file, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    sandbox().writeFile(file, bytes.str());
+    ASSERT_EQ(S_OK, omf->Load(CComBSTR(("C:\\" + std::string(file)).c_str()).m_str));
+  }
+  LONG PublicAddress(const char* name) {
+    LONG address = -1;
+    EXPECT_EQ(S_OK, omf->GetSymbolAddress(CComBSTR(name).m_str, &address)) << name;
+    return address;
+  }
+
+  static zc::ComPtr<IEventInfo> NewEvent() {
+    const pilothub::DataClass* c = pilothub::FindDataClass("EventInfo");
+    zc::ComPtr<IEventInfo> event;
+    if (c) EXPECT_EQ(c->create(nullptr, pilothub::IID_IEventInfo, reinterpret_cast<void**>(&event)), S_OK);
+    return event;
+  }
+
+  struct Resolved {
+    HRESULT hr;
+    SHORT resolved, type;
+    LONG start, end;
+    std::string location;
+    LONG line;
+  };
+  // An event of an address type described by its texts, resolved.
+  Resolved Resolve(SHORT type, const char* symbol, const char* file, const char* function, const char* address) {
+    zc::ComPtr<IEventInfo> event = NewEvent();
+    Resolved r{};
+    if (!event) return r;
+    event->put_AddressType(type);
+    if (*symbol) event->put_Symbol(CComBSTR(symbol).m_str);
+    if (*file) event->put_SourceFile(CComBSTR(file).m_str);
+    if (*function) event->put_FunctionName(CComBSTR(function).m_str);
+    if (*address) event->put_AddressS(CComBSTR(address).m_str);
+    r.hr = event->ResolveAddress(0);
+    event->get_Resolved(&r.resolved);
+    event->get_AddressType(&r.type);
+    event->get_AddressSValue(&r.start);
+    event->get_AddressEValue(&r.end);
+    BSTR text = nullptr;
+    event->GetDisplayAddress(&text, &r.line);
+    r.location = SymText(text);
+    return r;
+  }
+
+  zc::ComPtr<zc::ComObject<symstore::COmf>> omf;
+  zc::ComPtr<zc::ComObject<symstore::CEvaluate>> evaluate;
+  SymTarget target;
+
+ private:
+  std::vector<DWORD> cookies_;
+};
+
+// Public and static symbols by name, in a function and in a file; their
+// size gives the end address and their definition the location.
+TEST_F(EventSymbols, SymbolsResolveToTheirRangeAndDefinition) {
+  Load("progfull.abs");
+  const LONG total = PublicAddress("total");
+  const LONG scale = PublicAddress("scale");
+  LONG calls = -1, hits = -1;
+  {
+    auto f = zc::MakeObject<symstore::COmfFunction>();
+    ASSERT_EQ(S_OK, f->AttachByName(CComBSTR("bump").m_str));
+    IDispatch* object = nullptr;
+    ASSERT_EQ(S_OK, f->GetSymbol(CComBSTR("calls").m_str, &object));
+    zc::ComPtr<symstore::IOmfSymbol> symbol;
+    object->QueryInterface(symstore::IID_IOmfSymbol, reinterpret_cast<void**>(&symbol));
+    object->Release();
+    ASSERT_TRUE(symbol);
+    ASSERT_EQ(S_OK, symbol->GetAddress(&calls));
+    hits = PublicAddress("prog_c:hits");
+  }
+  LONG intSize = 0;
+  {
+    auto s = zc::MakeObject<symstore::COmfSymbol>();
+    ASSERT_EQ(S_OK, s->AttachByName(CComBSTR("total").m_str));
+    ASSERT_EQ(S_OK, s->GetTypeSize(&intSize));
+    ASSERT_GT(intSize, 0);
+  }
+  struct Case {
+    const char* symbol;
+    const char* file;
+    const char* function;
+    LONG start;
+    const char* location;
+  };
+  const Case cases[] = {
+      {"total", "", "", total, "prog.c"},
+      {"scale", "", "", scale, "util.c"},
+      {"calls", "", "bump", calls, "prog.c"},
+      {"calls", "D:\\elsewhere\\prog.c", "bump", calls, "prog.c"},
+      {"calls", "/elsewhere/prog.c", "bump", calls, "prog.c"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.symbol) + " " + c.file + " " + c.function);
+    const Resolved r = Resolve(0, c.symbol, c.file, c.function, "");
+    EXPECT_EQ(r.hr, S_OK);
+    EXPECT_EQ(r.resolved, 1);
+    EXPECT_EQ(r.type, 0);
+    EXPECT_EQ(r.start, c.start);
+    EXPECT_EQ(r.end, c.start + intSize - 1);
+    EXPECT_NE(r.location.find(c.location), std::string::npos) << r.location;
+    EXPECT_GT(r.line, 0);
+  }
+  EXPECT_NE(hits, calls);
+
+  // Not found in the named function, or in a file that is not the
+  // program's: the member fails and the event stays unresolved.
+  for (const Case& c : {Case{"nosuch", "", "bump", 0, ""}, Case{"calls", "", "nosuch", 0, ""},
+                        Case{"total", "other.c", "", 0, ""}}) {
+    SCOPED_TRACE(std::string(c.symbol) + " " + c.function);
+    const Resolved r = Resolve(0, c.symbol, c.file, c.function, "");
+    EXPECT_EQ(r.hr, static_cast<HRESULT>(0x8004FF00));
+    EXPECT_EQ(r.resolved, -1);
+  }
+}
+
+// A public name that is not found falls back to the address text, which the
+// evaluator reads: the event becomes an expression event with the
+// expression's location.
+TEST_F(EventSymbols, AnUnknownNameFallsBackToTheAddressExpression) {
+  Load("progfull.abs");
+  const LONG total = PublicAddress("total");
+  Resolved r = Resolve(0, "nosuch", "", "", "0x100");
+  EXPECT_EQ(r.hr, S_OK);
+  EXPECT_EQ(r.resolved, 1);
+  EXPECT_EQ(r.start, 0x100);
+  EXPECT_EQ(r.type, -1);
+
+  r = Resolve(0, "nosuch", "", "", "&total");
+  EXPECT_EQ(r.hr, S_OK);
+  EXPECT_EQ(r.start, total);
+  EXPECT_EQ(r.type, -1);
+
+  // An expression event takes the expression's location; a variable's
+  // name gives its value (no target memory here: 0), its address "&".
+  r = Resolve(3, "", "", "", "&total");
+  EXPECT_EQ(r.hr, S_OK);
+  EXPECT_EQ(r.start, total);
+  EXPECT_EQ(r.type, 3);
+  EXPECT_NE(r.location.find("prog.c"), std::string::npos) << r.location;
+  r = Resolve(3, "", "", "", "total");
+  EXPECT_EQ(r.hr, S_OK);
+  EXPECT_EQ(r.start, 0);
+
+  // An expression the evaluator refuses fails the member; Resolved stays -1.
+  r = Resolve(3, "", "", "", "nosuch_name + 1");
+  EXPECT_LT(r.hr, 0);
+  EXPECT_EQ(r.resolved, -1);
+}
+
+// A function gives its range and the location of its definition.
+TEST_F(EventSymbols, FunctionsResolveWithTheirDefinition) {
+  Load("progfull.abs");
+  for (const char* name : {"bump", "twice"}) {
+    SCOPED_TRACE(name);
+    auto f = zc::MakeObject<symstore::COmfFunction>();
+    ASSERT_EQ(S_OK, f->AttachByName(CComBSTR(name).m_str));
+    LONG start = -1, end = -1, line = -1;
+    ASSERT_EQ(S_OK, f->GetStartAddress(&start));
+    ASSERT_EQ(S_OK, f->GetEndAddress(&end));
+    BSTR file = nullptr;
+    ASSERT_EQ(S_OK, f->GetDefinition(&file, &line));
+    const std::string definition = SymText(file);
+
+    const Resolved r = Resolve(1, "", "", name, "");
+    EXPECT_EQ(r.hr, S_OK);
+    EXPECT_EQ(r.resolved, 1);
+    EXPECT_EQ(r.start, start);
+    EXPECT_EQ(r.end, end);
+    EXPECT_EQ(r.location, definition);
+    EXPECT_EQ(r.line, line);
+    EXPECT_GT(line, 0);
+  }
+  EXPECT_EQ(Resolve(1, "", "", "nosuch", "").hr, static_cast<HRESULT>(0x8004FF00));
+}
+
+}  // namespace evsym
