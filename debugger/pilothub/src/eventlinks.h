@@ -107,6 +107,11 @@ bool DefinitionOf(IDispatch* object, std::string& file, LONG& line);
 HRESULT SymbolRange(const std::string& file, BSTR function, BSTR symbol, LONG& start, LONG& end,
                     zc::ComPtr<IDispatch>& found);
 
+// The start of the instruction that holds an address, walking the
+// instructions of its source line from the line's start; the address
+// itself when the program's sections or lines do not know it.
+ULONG InstructionStart(ULONG address);
+
 // An expression's number through the evaluator: integers, addresses and
 // objects, and symbols by their location.  A negative evaluator answer is
 // handed back unchanged; any other failure answers kEventGeneralFailure.

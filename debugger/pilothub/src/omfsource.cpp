@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "com/objbase.h"
+#include "dbgfunc/commands.h"
 #include "dataobject.h"
 #include "eventlinks.h"
 #include "oleaut/ccomvariant.h"
@@ -10,6 +11,8 @@
 #include "textutil.h"
 
 namespace pilothub {
+
+IDispatch* HostObject(const char* name);
 
 namespace omfsrc {
 
@@ -218,6 +221,96 @@ HRESULT EvaluatedNumber(IDispatch* evaluate, BSTR text, LONG& value, IDispatch**
   if (!member || !omfsrc::LongOut(held.Get(), member, {}, value)) return kEventGeneralFailure;
   if (result) *result = held.Detach();
   return S_OK;
+}
+
+namespace omfsrc {
+
+// One model call with an address in, a long out and an optional other
+// source object out (the GetLineOfAddress form).
+bool AddressQuery(IDispatch* source, const char* name, LONG address, LONG& value, IDispatch** other) {
+  IDispatch* elsewhere = nullptr;
+  VARIANT args[3];
+  for (VARIANT& a : args) VariantInit(&a);
+  args[0].vt = VT_I4;
+  args[0].lVal = address;
+  args[1].vt = VT_I4 | VT_BYREF;
+  args[1].plVal = &value;
+  args[2].vt = VT_DISPATCH | VT_BYREF;
+  args[2].ppdispVal = &elsewhere;
+  DISPID id = 0;
+  const bool ok = SUCCEEDED(zo::GetDispId(source, name, &id)) && zo::Invoke(source, id, DISPATCH_METHOD, args, 3) == S_OK;
+  if (ok && other) *other = elsewhere;
+  else if (elsewhere) elsewhere->Release();
+  return ok;
+}
+
+// The length of the instruction at an address: the memory command reads
+// the bytes ("MemoryReadDisasm") and measures them.  1 when either fails.
+ULONG InstructionLength(ULONG address) {
+  IDispatch* object = HostObject("PilotHubLib.MemoryCommand");
+  zc::ComPtr<IDispatch> held;
+  held.Attach(object);
+  zc::ComPtr<IMemoryCommand> memory;
+  zc::ComPtr<IDebugCommon> common;
+  if (!held || FAILED(held->QueryInterface(IID_IMemoryCommand, reinterpret_cast<void**>(&memory))) || !memory ||
+      FAILED(memory->QueryInterface(IID_IDebugCommon, reinterpret_cast<void**>(&common))) || !common)
+    return 1;
+  LONG id = -1;
+  BSTR name = zo::BstrFromAnsi("MemoryReadDisasm");
+  const HRESULT found = common->GetFunctionIdByName(name, &id);
+  SysFreeString(name);
+  if (FAILED(found)) return 1;
+  CComVariant in;
+  in.vt = VT_UI4;
+  in.ulVal = address;
+  CComVariant bytes;
+  if (common->CallFunction(id, in, &bytes) != S_OK || !(bytes.vt & VT_ARRAY)) return 1;
+  SHORT length = 0;
+  if (memory->GetInstructionLength(2, bytes, &length) != S_OK) return 1;
+  return static_cast<USHORT>(length);
+}
+
+}  // namespace omfsrc
+
+ULONG InstructionStart(ULONG address) {
+  const LONG at = static_cast<LONG>(address);
+  zc::ComPtr<IDispatch> section;
+  if (FAILED(CoCreateInstance(omfsrc::kSectionClass, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
+                              reinterpret_cast<void**>(&section))) ||
+      !section)
+    return address;
+  if (zo::Invoke(section.Get(), "AttachByModuleAddress", DISPATCH_METHOD, {CComVariant(at)}, nullptr) != S_OK &&
+      zo::Invoke(section.Get(), "AttachByAddress", DISPATCH_METHOD, {CComVariant(at)}, nullptr) != S_OK)
+    return address;
+  if (zo::Invoke(section.Get(), "IsProgram", DISPATCH_METHOD, {}, nullptr) != S_OK) return address;
+
+  zc::ComPtr<IDispatch> source;
+  if (FAILED(CoCreateInstance(omfsrc::kSourceClass, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
+                              reinterpret_cast<void**>(&source))) ||
+      !source ||
+      zo::Invoke(source.Get(), "AttachByAddress", DISPATCH_METHOD, {CComVariant(at)}, nullptr) != S_OK)
+    return address;
+  LONG line = 0;
+  IDispatch* elsewhere = nullptr;
+  if (!omfsrc::AddressQuery(source.Get(), "GetLineOfAddress", at, line, &elsewhere)) return address;
+  if (elsewhere) {
+    source = nullptr;
+    source.Attach(elsewhere);
+  }
+  // The extent of the line's code from the address's statement.
+  LONG extent = 0, start = 0;
+  if (!omfsrc::AddressQuery(source.Get(), "GetStatementLengthAt", at, extent, nullptr) ||
+      !omfsrc::LongOut(source.Get(), "GetLineAddress", {CComVariant(line), CComVariant(LONG{0})}, start))
+    return address;
+  const ULONG first = static_cast<ULONG>(start);
+  if (first > address) return first;
+  const ULONG limit = first + static_cast<ULONG>(extent);
+  ULONG p = first;
+  for (;;) {
+    const ULONG n = omfsrc::InstructionLength(p);
+    if (n == 0 || p + n >= limit || p + n > address) return p;
+    p += n;
+  }
 }
 
 }  // namespace pilothub

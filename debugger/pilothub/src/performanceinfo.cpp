@@ -270,10 +270,6 @@ class CPerformanceInfo : public DataObject<CPerformanceInfo, IPerformanceInfo, t
     return true;
   }
 
-  // The start of the instruction that holds an address needs the program's
-  // section and line model; without it the address stands.
-  static ULONG InstructionStart(ULONG address) { return address; }
-
   HRESULT ResolveText(BSTR text, LONG& address, bool loaded, IDispatch* evaluate);
 
   SHORT id_ = -1;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,6 +27,8 @@
 #include "symstore/omfplace.h"
 #include "tetherif/CTetherObject.h"
 #include "tetherif/CTetherPerformance.h"
+#include "debuggerfakes/fakememory.h"
+#include "oleaut/safearray.h"
 #include "world.h"
 
 namespace evsym {
@@ -59,6 +62,58 @@ class SymPerformance : public CTetherPerformance {
   int ReadPerformanceAll(int, CTetherPerformanceResult*) override { return 0; }
   int SetPointToPoint(CTetherParameter*, CTetherParameter*, int, int, ULONG*, ULONG*) override { return 0; }
   int ReadPointToPoint(CTetherPointToPointResult*) override { return 0; }
+};
+
+// The memory command as the section asks it: "MemoryReadDisasm" hands the
+// address back in a byte array, and the instruction length is scripted by
+// address (2 otherwise).
+class SymMemoryCommand
+    : public zc::ComClass<SymMemoryCommand, dbgfake::MemoryCommandDefaults, pilothub::IDebugCommon> {
+ public:
+  std::map<ULONG, SHORT> lengths;
+  std::vector<ULONG> measured;
+  HRESULT GetTypeInfoCount(UINT* n) override {
+    *n = 0;
+    return S_OK;
+  }
+  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+  HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+  HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override { return E_NOTIMPL; }
+  HRESULT Initialize() override { return S_OK; }
+  HRESULT LoadProfile() override { return S_OK; }
+  HRESULT SaveProfile() override { return S_OK; }
+  HRESULT Terminate() override { return S_OK; }
+  HRESULT GetFunctionIdByName(BSTR name, LONG* id) override {
+    *id = 0;
+    return zo::AnsiFromBstr(name) == "MemoryReadDisasm" ? S_OK : E_INVALIDARG;
+  }
+  HRESULT GetFunctionParams(LONG, VARIANT*) override { return E_NOTIMPL; }
+  HRESULT CallFunction(LONG id, VARIANT in, VARIANT* out) override {
+    if (id != 0 || in.vt != VT_UI4) return E_INVALIDARG;
+    SAFEARRAY* bytes = SafeArrayCreateVector(VT_UI1, 0, 4);
+    for (LONG i = 0; i < 4; ++i) {
+      BYTE b = static_cast<BYTE>(in.ulVal >> (8 * i));
+      SafeArrayPutElement(bytes, &i, &b);
+    }
+    out->vt = VT_ARRAY | VT_UI1;
+    out->parray = bytes;
+    return S_OK;
+  }
+  HRESULT OnNotify(LONG, VARIANT, VARIANT) override { return S_OK; }
+  HRESULT SetFunctionObjects(VARIANT) override { return S_OK; }
+  HRESULT GetInstructionLength(LONG mode, VARIANT data, SHORT* length) override {
+    if (mode != 2 || data.vt != (VT_ARRAY | VT_UI1)) return E_INVALIDARG;
+    ULONG address = 0;
+    for (LONG i = 3; i >= 0; --i) {
+      BYTE b = 0;
+      SafeArrayGetElement(data.parray, &i, &b);
+      address = (address << 8) | b;
+    }
+    measured.push_back(address);
+    auto it = lengths.find(address);
+    *length = it == lengths.end() ? 2 : it->second;
+    return S_OK;
+  }
 };
 
 class SymTarget : public CTetherObject {
@@ -289,6 +344,75 @@ TEST_F(EventSymbols, FunctionsResolveWithTheirDefinition) {
     EXPECT_GT(line, 0);
   }
   EXPECT_EQ(Resolve(1, "", "", "nosuch", "").hr, static_cast<HRESULT>(0x8004FF00));
+}
+
+// A section's end inside an instruction is sent as the start of that
+// instruction, found by walking the instructions of its line from the
+// line's start; the smaller and larger addresses are the unmoved ones.
+TEST_F(EventSymbols, ASectionsEndMovesBackToItsInstructionStart) {
+  Load("progfull.abs");
+  auto memory = zc::MakeObject<SymMemoryCommand>();
+  host->SetObject("PilotHubLib.MemoryCommand", static_cast<pilothub::IMemoryCommand*>(memory.Get()));
+  // Line 16 is bump's first line; its code starts at 7.
+  auto source = zc::MakeObject<symstore::COmfSource>();
+  ASSERT_EQ(S_OK, source->AttachByName(CComBSTR("prog.c").m_str));
+  LONG lineStart = -1;
+  ASSERT_EQ(S_OK, source->GetLineAddress(16, 0, &lineStart));
+  LONG extent = 0;
+  IDispatch* other = nullptr;
+  ASSERT_EQ(S_OK, source->GetStatementLengthAt(lineStart, &extent, &other));
+  if (other) other->Release();
+  ASSERT_GT(extent, 6);
+  const ULONG first = static_cast<ULONG>(lineStart);
+
+  const pilothub::DataClass* c = pilothub::FindDataClass("PerformanceInfo");
+  ASSERT_NE(c, nullptr);
+  struct Case {
+    ULONG end;
+    std::map<ULONG, SHORT> lengths;
+    ULONG sent;
+  };
+  const Case cases[] = {
+      {first + 3, {}, first + 2},                         // 2-byte instructions: 0, 2 | 4
+      {first + 4, {}, first + 4},                         // exactly at an instruction start
+      {first + 4, {{first, 3}}, first + 3},               // 3, then 2: 0, 3 | 5
+      {first + 5, {{first, 0}}, first},                   // a length of 0 stops at once
+      {first + 5, {{first + 2, 100}}, first + 2},         // past the line's extent
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.end - first);
+    memory->lengths = k.lengths;
+    zc::ComPtr<pilothub::IPerformanceInfo> section;
+    ASSERT_EQ(c->create(nullptr, pilothub::IID_IPerformanceInfo, reinterpret_cast<void**>(&section)), S_OK);
+    char text[32];
+    std::snprintf(text, sizeof text, "0x%lx", static_cast<unsigned long>(first));
+    ASSERT_EQ(section->put_StartAddressText(CComBSTR(text).m_str), S_OK);
+    std::snprintf(text, sizeof text, "0x%lx", static_cast<unsigned long>(k.end));
+    ASSERT_EQ(section->put_EndAddressText(CComBSTR(text).m_str), S_OK);
+    ASSERT_EQ(section->ResolveArea(0), S_OK);
+    target.performance.settings.clear();
+    ASSERT_EQ(section->WriteSetting(), S_OK);
+    ASSERT_EQ(target.performance.settings.size(), 1u);
+    const auto& sent = target.performance.settings[0];
+    EXPECT_EQ(sent.start, first);
+    EXPECT_EQ(sent.end, k.sent);
+    EXPECT_EQ(sent.smaller, first);
+    EXPECT_EQ(sent.larger, k.end);
+  }
+
+  // An address outside every section of the program is sent as it is,
+  // without measuring anything.
+  memory->measured.clear();
+  zc::ComPtr<pilothub::IPerformanceInfo> section;
+  ASSERT_EQ(c->create(nullptr, pilothub::IID_IPerformanceInfo, reinterpret_cast<void**>(&section)), S_OK);
+  section->put_StartAddressText(CComBSTR("0x100").m_str);
+  section->put_EndAddressText(CComBSTR("0xFFFF01").m_str);
+  ASSERT_EQ(section->ResolveArea(0), S_OK);
+  target.performance.settings.clear();
+  ASSERT_EQ(section->WriteSetting(), S_OK);
+  ASSERT_EQ(target.performance.settings.size(), 1u);
+  EXPECT_EQ(target.performance.settings[0].end, 0xFFFF01u);
+  EXPECT_TRUE(memory->measured.empty());
 }
 
 }  // namespace evsym
