@@ -140,5 +140,29 @@ TEST_F(RealEventsOnThePod, AHardwareBreakIsARequestToThePod) {
   EXPECT_EQ(kept, 1u);
 }
 
+// Two event points set, then joined: the pod is sent the connection with
+// both members' numbers; the members stay attached to it.
+TEST_F(RealEventsOnThePod, AnAndOfTwoEventPointsIsARequestToThePod) {
+  ASSERT_EQ(ev->ReadProcessorSettings(), S_OK);
+  ASSERT_EQ(ev->AddEventPointAtRange(0x1000, 0x1000, 0), S_OK);
+  ASSERT_EQ(ev->AddEventPointAtRange(0x2000, 0x2000, 0), S_OK);
+  ASSERT_EQ(ev->m_Events.Size(), 2u);
+  pod_.pod->cmd("clear");
+  fxtrigger::ItemArray list({ev->m_Events.TokenAt(0), ev->m_Events.TokenAt(1)});
+  ASSERT_EQ(ev->CreateEventConnection(list.value, 0, 3, CComBSTR("both").m_str), S_OK);
+  const std::vector<std::string> connections = Sent("007a");
+  ASSERT_EQ(connections.size(), 1u);
+  EXPECT_NE(connections[0].find("00030004"), std::string::npos) << connections[0];
+  ASSERT_EQ(ev->m_Connections.Size(), 1u);
+  LONG registered = 0;
+  ev->m_Connections.At(0)->get_Registered(&registered);
+  EXPECT_EQ(registered, 1);
+  for (std::size_t i = 0; i < 2; ++i) {
+    LONG token = 0;
+    ev->m_Events.At(i)->get_Connection(&token);
+    EXPECT_NE(token, 0) << i;
+  }
+}
+
 }  // namespace
 }  // namespace fxtest
