@@ -115,7 +115,9 @@ ULONG InstructionStart(ULONG address);
 // An expression's number through the evaluator: integers, addresses and
 // objects, and symbols by their location.  A negative evaluator answer is
 // handed back unchanged; any other failure answers kEventGeneralFailure.
-// The result object is handed out through result when asked for.
-HRESULT EvaluatedNumber(IDispatch* evaluate, BSTR text, LONG& value, IDispatch** result = nullptr);
+// The result object is handed out through result, and its value kind
+// through kind, when asked for.
+HRESULT EvaluatedNumber(IDispatch* evaluate, BSTR text, LONG& value, IDispatch** result = nullptr,
+                        LONG* kind = nullptr);
 
 }  // namespace pilothub

@@ -195,7 +195,7 @@ HRESULT SymbolRange(const std::string& file, BSTR function, BSTR symbol, LONG& s
   return S_OK;
 }
 
-HRESULT EvaluatedNumber(IDispatch* evaluate, BSTR text, LONG& value, IDispatch** result) {
+HRESULT EvaluatedNumber(IDispatch* evaluate, BSTR text, LONG& value, IDispatch** result, LONG* kindOut) {
   if (result) *result = nullptr;
   IDispatch* evaluated = nullptr;
   VARIANT args[2];
@@ -219,6 +219,7 @@ HRESULT EvaluatedNumber(IDispatch* evaluate, BSTR text, LONG& value, IDispatch**
                                                 : kind == 7                ? "GetSymbolAddress"
                                                                            : nullptr;
   if (!member || !omfsrc::LongOut(held.Get(), member, {}, value)) return kEventGeneralFailure;
+  if (kindOut) *kindOut = kind;
   if (result) *result = held.Detach();
   return S_OK;
 }

@@ -298,8 +298,10 @@ HRESULT CPerformanceInfo::ResolveText(BSTR text, LONG& address, bool loaded, IDi
     if (!end || *end || trimmed.empty()) enable_ = 0;
     return S_OK;
   }
-  HRESULT hr = EvaluatedNumber(evaluate, text, address);
-  return FAILED(hr) ? kEventGeneralFailure : S_OK;
+  // Integers and addresses only.
+  LONG kind = 0;
+  HRESULT hr = EvaluatedNumber(evaluate, text, address, nullptr, &kind);
+  return FAILED(hr) || (kind != 1 && kind != 5) ? kEventGeneralFailure : S_OK;
 }
 
 HRESULT CPerformanceInfo::ResolveArea(LONG flag) {

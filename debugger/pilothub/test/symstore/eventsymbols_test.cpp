@@ -415,4 +415,34 @@ TEST_F(EventSymbols, ASectionsEndMovesBackToItsInstructionStart) {
   EXPECT_TRUE(memory->measured.empty());
 }
 
+// With a program loaded a section's address texts go through the
+// evaluator: integers and addresses are taken, any other kind fails.
+TEST_F(EventSymbols, SectionTextsTakeIntegersAndAddresses) {
+  Load("progfull.abs");
+  const LONG total = PublicAddress("total");
+  const pilothub::DataClass* c = pilothub::FindDataClass("PerformanceInfo");
+  ASSERT_NE(c, nullptr);
+  struct Case {
+    const char* text;
+    HRESULT hr;
+    LONG start;
+  };
+  for (const Case& k : {Case{"0x10", S_OK, 0x10}, Case{"&total", S_OK, total},
+                        Case{"1 == 1", static_cast<HRESULT>(0x8004FF00), -1}}) {
+    SCOPED_TRACE(k.text);
+    zc::ComPtr<pilothub::IPerformanceInfo> section;
+    ASSERT_EQ(c->create(nullptr, pilothub::IID_IPerformanceInfo, reinterpret_cast<void**>(&section)), S_OK);
+    ASSERT_EQ(section->put_StartAddressText(CComBSTR(k.text).m_str), S_OK);
+    EXPECT_EQ(section->ResolveArea(0), k.hr);
+    SHORT enable = 0;
+    section->get_Enable(&enable);
+    EXPECT_EQ(enable, k.hr == S_OK ? 1 : -1);
+    if (k.hr == S_OK) {
+      LONG start = -1;
+      section->get_StartAddress(&start);
+      EXPECT_EQ(start, k.start);
+    }
+  }
+}
+
 }  // namespace evsym
