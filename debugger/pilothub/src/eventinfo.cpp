@@ -819,6 +819,10 @@ class CEventInfo : public DataObject<CEventInfo, IEventInfo, true> {
 
   // Resolution steps (ResolveAddress).
   HRESULT ResolveExpression(BSTR text, LONG& value, bool loaded, IDispatch* evaluate, bool withLocation);
+  // AddressS and AddressE as expressions (or numbers when nothing is loaded).
+  HRESULT ResolveAddressTexts(bool loaded, IDispatch* evaluate);
+  // LocationText and LocationLine from a model object's definition.
+  void TakeDefinition(IDispatch* object);
   void EmptyAddressPart();
   void EmptyDataPart();
   void EmptyRegisterPart();
@@ -896,38 +900,50 @@ HRESULT CEventInfo::ResolveExpression(BSTR text, LONG& value, bool loaded, IDisp
     return S_OK;
   }
   IDispatch* evaluated = nullptr;
-  VARIANT args[2];
-  VariantInit(&args[0]);
-  args[0].vt = VT_BSTR;
-  args[0].bstrVal = text;
-  VariantInit(&args[1]);
-  args[1].vt = VT_DISPATCH | VT_BYREF;
-  args[1].ppdispVal = &evaluated;
-  DISPID id = 0;
-  HRESULT hr = zo::GetDispId(evaluate, "EvaluateValue", &id);
-  if (SUCCEEDED(hr)) hr = zo::Invoke(evaluate, id, DISPATCH_METHOD, args, 2);
-  CComVariant result;
-  result.vt = VT_DISPATCH;
-  result.pdispVal = evaluated;
-  if (hr < 0) return evinfo::EvaluationAnswer(hr);
-  if (!result.pdispVal) return kEventGeneralFailure;
-  CComVariant kind;
-  if (FAILED(CallByName(result.pdispVal, "GetResultKind", {}, &kind)) ||
-      FAILED(VariantChangeType(&kind, &kind, 0, VT_I4)))
-    return kEventGeneralFailure;
-  if (kind.lVal != 1 && kind.lVal != 5 && kind.lVal != 6 && kind.lVal != 7) return kEventGeneralFailure;
-  CComVariant number;
-  if (FAILED(CallByName(result.pdispVal, "GetValue", {}, &number)) ||
-      FAILED(VariantChangeType(&number, &number, 0, VT_UI4)))
-    return kEventGeneralFailure;
-  value = static_cast<LONG>(number.ulVal);
-  if (withLocation) {
-    CComVariant location;
-    if (SUCCEEDED(CallByName(result.pdispVal, "GetLocation", {}, &location)) &&
-        SUCCEEDED(VariantChangeType(&location, &location, 0, VT_I4)))
-      locationLine_ = location.lVal;
+  HRESULT hr = EvaluatedNumber(evaluate, text, value, withLocation ? &evaluated : nullptr);
+  zc::ComPtr<IDispatch> result;
+  result.Attach(evaluated);
+  if (hr < 0) return hr == kEventGeneralFailure ? hr : evinfo::EvaluationAnswer(hr);
+  if (result) {
+    BSTR file = nullptr;
+    LONG line = 0;
+    VARIANT args[2];
+    VariantInit(&args[0]);
+    args[0].vt = VT_BSTR | VT_BYREF;
+    args[0].pbstrVal = &file;
+    VariantInit(&args[1]);
+    args[1].vt = VT_I4 | VT_BYREF;
+    args[1].plVal = &line;
+    DISPID id = 0;
+    if (SUCCEEDED(zo::GetDispId(result.Get(), "GetSourcePosition", &id)) &&
+        zo::Invoke(result.Get(), id, DISPATCH_METHOD, args, 2) == S_OK) {
+      Replace(locationText_, file);
+      locationLine_ = line;
+    }
+    SysFreeString(file);
+    if (addressType_ == 0) addressType_ = -1;
   }
   return S_OK;
+}
+
+HRESULT CEventInfo::ResolveAddressTexts(bool loaded, IDispatch* evaluate) {
+  if (!Empty(addressS_)) {
+    HRESULT hr = ResolveExpression(addressS_, addressSValue_, loaded, evaluate, true);
+    if (FAILED(hr)) return hr;
+  }
+  if (!Empty(addressE_)) {
+    HRESULT hr = ResolveExpression(addressE_, addressEValue_, loaded, evaluate, false);
+    if (FAILED(hr)) return hr;
+  }
+  return S_OK;
+}
+
+void CEventInfo::TakeDefinition(IDispatch* object) {
+  std::string file;
+  LONG line = 0;
+  if (!object || !DefinitionOf(object, file, line)) return;
+  SetAnsi(locationText_, file);
+  locationLine_ = line;
 }
 
 HRESULT CEventInfo::ResolveAddress(LONG flag) {
@@ -1001,22 +1017,23 @@ HRESULT CEventInfo::ResolveAddress(LONG flag) {
         if (FAILED(hr)) return hr;
       }
     } else if (addressType_ == 1) {
-      hr = FunctionRange(Text(sourceFile_), functionName_, true, addressSValue_, addressEValue_);
+      IDispatch* attached = nullptr;
+      hr = FunctionRange(Text(sourceFile_), functionName_, true, addressSValue_, addressEValue_, &attached);
+      zc::ComPtr<IDispatch> function;
+      function.Attach(attached);
       if (FAILED(hr)) return hr;
+      TakeDefinition(function.Get());
     } else {
-      // Symbol addresses need the program's symbol model, which this
-      // server does not reach yet.
-      return kEventGeneralFailure;
+      zc::ComPtr<IDispatch> symbol;
+      hr = SymbolRange(Text(sourceFile_), functionName_, symbol_, addressSValue_, addressEValue_, symbol);
+      if (FAILED(hr)) return hr;
+      if (hr == S_OK) TakeDefinition(symbol.Get());
+      else hr = ResolveAddressTexts(loaded, evaluate.Get());
+      if (FAILED(hr)) return hr;
     }
   } else {
-    if (!Empty(addressS_)) {
-      hr = ResolveExpression(addressS_, addressSValue_, loaded, evaluate.Get(), true);
-      if (FAILED(hr)) return hr;
-    }
-    if (!Empty(addressE_)) {
-      hr = ResolveExpression(addressE_, addressEValue_, loaded, evaluate.Get(), false);
-      if (FAILED(hr)) return hr;
-    }
+    hr = ResolveAddressTexts(loaded, evaluate.Get());
+    if (FAILED(hr)) return hr;
   }
 
   auto strictNumber = [this](BSTR text, LONG& value) -> bool {

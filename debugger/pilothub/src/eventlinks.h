@@ -92,6 +92,32 @@ ULONG MarkCodeAddress(ULONG address);
 // and attaches, else by the name alone.  When the qualified name attaches,
 // an end address that cannot be read leaves end unchanged.  With
 // sourceRequired a file that does not attach fails.
-HRESULT FunctionRange(const std::string& file, BSTR name, bool sourceRequired, LONG& start, LONG& end);
+// The attached function object is handed back through attached.
+HRESULT FunctionRange(const std::string& file, BSTR name, bool sourceRequired, LONG& start, LONG& end,
+                      IDispatch** attached = nullptr);
+
+// The file and line where a function or symbol object is defined; false
+// when the object cannot tell.
+bool DefinitionOf(IDispatch* object, std::string& file, LONG& line);
+
+// The address range of a symbol (its address and size): a local or static
+// symbol of a function when one is named, else a public symbol by name.
+// S_FALSE when a public symbol is not found and no file was named (the
+// caller falls back to the address texts).
+HRESULT SymbolRange(const std::string& file, BSTR function, BSTR symbol, LONG& start, LONG& end,
+                    zc::ComPtr<IDispatch>& found);
+
+// The start of the instruction that holds an address, walking the
+// instructions of its source line from the line's start; the address
+// itself when the program's sections or lines do not know it.
+ULONG InstructionStart(ULONG address);
+
+// An expression's number through the evaluator: integers, addresses and
+// objects, and symbols by their location.  A negative evaluator answer is
+// handed back unchanged; any other failure answers kEventGeneralFailure.
+// The result object is handed out through result, and its value kind
+// through kind, when asked for.
+HRESULT EvaluatedNumber(IDispatch* evaluate, BSTR text, LONG& value, IDispatch** result = nullptr,
+                        LONG* kind = nullptr);
 
 }  // namespace pilothub

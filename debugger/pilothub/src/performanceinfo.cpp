@@ -270,10 +270,6 @@ class CPerformanceInfo : public DataObject<CPerformanceInfo, IPerformanceInfo, t
     return true;
   }
 
-  // The start of the instruction that holds an address needs the program's
-  // section and line model; without it the address stands.
-  static ULONG InstructionStart(ULONG address) { return address; }
-
   HRESULT ResolveText(BSTR text, LONG& address, bool loaded, IDispatch* evaluate);
 
   SHORT id_ = -1;
@@ -302,26 +298,10 @@ HRESULT CPerformanceInfo::ResolveText(BSTR text, LONG& address, bool loaded, IDi
     if (!end || *end || trimmed.empty()) enable_ = 0;
     return S_OK;
   }
-  CComVariant result;
-  if (FAILED(CallByName(evaluate, "EvaluateValue", {CComVariant(text)}, &result)) ||
-      result.vt != VT_DISPATCH || !result.pdispVal)
-    return kEventGeneralFailure;
-  CComVariant kind;
-  if (FAILED(CallByName(result.pdispVal, "GetStatus", {}, &kind)) ||
-      FAILED(VariantChangeType(&kind, &kind, 0, VT_I4)))
-    return kEventGeneralFailure;
-  const char* member = kind.lVal == 1 ? "GetExpression" : kind.lVal == 5 ? "GetAddressText" : nullptr;
-  CComVariant value;
-  if (!member || FAILED(CallByName(result.pdispVal, member, {}, &value))) return kEventGeneralFailure;
-  if (value.vt == VT_BSTR) {
-    auto number = ReadEnteredNumber(TextOf(value.bstrVal));
-    if (!number) return kEventGeneralFailure;
-    address = static_cast<LONG>(*number);
-    return S_OK;
-  }
-  if (FAILED(VariantChangeType(&value, &value, 0, VT_UI4))) return kEventGeneralFailure;
-  address = static_cast<LONG>(value.ulVal);
-  return S_OK;
+  // Integers and addresses only.
+  LONG kind = 0;
+  HRESULT hr = EvaluatedNumber(evaluate, text, address, nullptr, &kind);
+  return FAILED(hr) || (kind != 1 && kind != 5) ? kEventGeneralFailure : S_OK;
 }
 
 HRESULT CPerformanceInfo::ResolveArea(LONG flag) {

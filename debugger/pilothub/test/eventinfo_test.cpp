@@ -795,6 +795,45 @@ TEST_F(EventInfoTest, ConnectionRegistrationNeedsResolvedEnabledMembersAndAServi
   EXPECT_EQ(connection->Register(), S_FALSE);
 }
 
+// Switching off a member of a registered connection takes the connection
+// off the target first, then the member; the other member stays on.  A
+// refused clear keeps the member switched on.
+TEST_F(EventInfoTest, SwitchingOffAConnectedEventClearsItsConnectionFirst) {
+  auto connection = NewObject<pilothub::IEventConnectInfo>("EventConnectInfo");
+  auto events = ResolvedEvents(2, 4);
+  for (auto& e : events) ASSERT_EQ(e->put_Enabled(1), S_OK);
+  ASSERT_EQ(connection->SetEventList(ObjectArray(Raw(events)), 0, 0, 1), S_OK);
+  SHORT number = 0;
+  connection->get_Number(&number);
+  LONG registered = 0;
+  connection->get_Registered(&registered);
+  ASSERT_EQ(registered, 1);
+
+  target_.events.cleared.clear();
+  target_.events.answer = -5;
+  EXPECT_EQ(events[0]->put_Enabled(0), static_cast<HRESULT>(0x80049105));
+  LONG enabled = 0;
+  events[0]->get_Enabled(&enabled);
+  EXPECT_EQ(enabled, 1);
+  connection->get_Registered(&registered);
+  EXPECT_EQ(registered, 1);
+
+  target_.events.answer = 0;
+  target_.events.cleared.clear();
+  EXPECT_EQ(events[0]->put_Enabled(0), S_OK);
+  EXPECT_EQ(target_.events.cleared, (std::vector<LONG>{number, 4}));
+  events[0]->get_Enabled(&enabled);
+  EXPECT_EQ(enabled, 0);
+  connection->get_Registered(&registered);
+  EXPECT_EQ(registered, 0);
+  events[1]->get_Enabled(&enabled);
+  EXPECT_EQ(enabled, 1);
+  // Already off: nothing more is sent.
+  target_.events.cleared.clear();
+  EXPECT_EQ(events[0]->put_Enabled(0), S_OK);
+  EXPECT_TRUE(target_.events.cleared.empty());
+}
+
 TEST_F(EventInfoTest, DestroyedListsDetachTheirMembers) {
   auto events = ResolvedEvents(3, 4);
   {

@@ -5,7 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "com/objbase.h"
 #include "fxmodule.h"
+#include "oleaut/ccomvariant.h"
+#include "oleaut/invoke.h"
 #include "oleaut/bstr.h"
 #include "oleaut/safearray.h"
 #include "registerfunction.h"
@@ -44,9 +47,41 @@ bool ParseWholeUnsigned(const std::string& text, ULONG& value) {
   return end && *end == '\0';
 }
 
+// The object-file manager's evaluation object.
+constexpr CLSID kEvaluateClass = zc::MakeGuid("{23F4BA38-E819-11D3-A11F-080090000179}");
+
+// The evaluator's display text of a 32-bit float bit pattern (its member
+// "FloatBitsText"), at most 127 characters; false when there is no
+// evaluator or it gives no text.
+bool FloatDisplayText(ULONG bits, std::string& text) {
+  zc::ComPtr<IDispatch> evaluate;
+  if (FAILED(CoCreateInstance(kEvaluateClass, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
+                              reinterpret_cast<void**>(&evaluate))) ||
+      !evaluate)
+    return false;
+  BSTR answer = nullptr;
+  VARIANT args[2];
+  VariantInit(&args[0]);
+  args[0].vt = VT_UI4;
+  args[0].ulVal = bits;
+  VariantInit(&args[1]);
+  args[1].vt = VT_BSTR | VT_BYREF;
+  args[1].pbstrVal = &answer;
+  DISPID id = 0;
+  const bool ok = SUCCEEDED(zo::GetDispId(evaluate.Get(), "FloatBitsText", &id)) &&
+                  SUCCEEDED(zo::Invoke(evaluate.Get(), id, DISPATCH_METHOD, args, 2)) && answer;
+  if (ok) text = zo::AnsiFromBstr(answer).substr(0, 127);
+  SysFreeString(answer);
+  return ok;
+}
+
 }  // namespace
 
 std::string CRegisterFunctionCommon::FormatRegisterValue(ULONG format, const CRegisterEntry& entry, ULONG value) {
+  if (entry.floatValue && (format & 0x80u)) {
+    std::string text;
+    if (FloatDisplayText(value, text)) return text;
+  }
   char buffer[128] = {};
   switch (format & ~0x80u) {
     case 0: std::snprintf(buffer, sizeof buffer, "%lu", static_cast<unsigned long>(value)); break;

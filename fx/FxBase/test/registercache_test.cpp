@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
+#include "dbgfunc/commands.h"
 #include "fxworld.h"
+#include "oleaut/dispkit.h"
 #include "register_testing.h"
 #include "oleaut/bstr.h"
 #include "oleaut/ccomvariant.h"
@@ -13,6 +16,32 @@
 
 namespace fxbasetest {
 namespace {
+
+// The execution command as a program counter write asks it: the refresh of
+// the stopped state answers as scripted.
+class PcRefreshCommand : public zc::ComClass<PcRefreshCommand, zo::DispatchImpl<IDispatch, PcRefreshCommand>> {
+ public:
+  LONG answer = 0;
+  std::vector<LONG> asked;
+  HRESULT QueryInterfaceExtra(REFIID riid, void** ppv) {
+    if (riid != pilothub::IID_IExecutionCommand) return E_NOINTERFACE;
+    AddRef();
+    *ppv = static_cast<IDispatch*>(this);
+    return S_OK;
+  }
+  HRESULT IsFrameValid(LONG mode, LONG* result) {
+    asked.push_back(mode);
+    *result = answer;
+    return S_OK;
+  }
+};
+
+const zo::DispatchTable& DispatchTableOf(PcRefreshCommand*) {
+  static const zo::DispatchTable table(
+      "IExecutionCommand", pilothub::IID_IExecutionCommand,
+      {zo::Method<&PcRefreshCommand::IsFrameValid, VT_I4, VT_I4 | VT_BYREF | zo::kRetval>("IsFrameValid")});
+  return table;
+}
 
 class RegisterCacheTest : public RegisterFixture {
  protected:
@@ -254,6 +283,25 @@ TEST_F(RegisterCacheTest, LoadingWithAPackNamingNoRegisterIsRefused) {
   ASSERT_EQ(reg().Initialize(), S_OK);
   EXPECT_EQ(reg().LoadRegisters(0, 0), static_cast<HRESULT>(0x8004FF00));
   EXPECT_TRUE(reg().ReadPack(0).empty());
+}
+
+// A program counter write answers what the execution command's refresh
+// answers (asked with 1), whatever it is, and never notifies a change.
+TEST_F(RegisterCacheTest, AProgramCounterWriteAnswersTheExecutionCommandsRefresh) {
+  ASSERT_EQ(reg().Initialize(), S_OK);
+  auto execution = zc::MakeObject<PcRefreshCommand>();
+  world_->manager->executionCommand = zc::ComPtr<IUnknown>(static_cast<IDispatch*>(execution.Get()));
+  const size_t changes = Changes();
+  for (LONG answer : {LONG{0}, LONG{1}, static_cast<LONG>(0x80046200)}) {
+    execution->answer = answer;
+    EXPECT_EQ(reg().SetRegisterValue(0, -1, CComBSTR("PC"), 0x300), static_cast<HRESULT>(answer));
+    EXPECT_EQ(target().RegisterValue(0, 1), 0x300);
+  }
+  EXPECT_EQ(execution->asked, (std::vector<LONG>{1, 1, 1}));
+  execution->answer = 0;
+  EXPECT_EQ(reg().SetPCRegister(0x304), S_OK);
+  EXPECT_EQ(Changes(), changes);
+  world_->manager->executionCommand = nullptr;
 }
 
 }  // namespace

@@ -4,8 +4,11 @@
 
 #include <cstring>
 #include <memory>
+#include <vector>
 
+#include "com/objbase.h"
 #include "fxworld.h"
+#include "oleaut/dispkit.h"
 #include "register_testing.h"
 #include "oleaut/bstr.h"
 #include "oleaut/ccomvariant.h"
@@ -32,6 +35,33 @@ TEST(RegisterFormat, ValueTextsByWidthAndKind) {
         << c.width << " " << c.format << " " << c.value;
   }
 }
+
+// The object-file manager's evaluator as the float display asks it: the
+// display text of a float's bits.
+class FloatTextEvaluator : public zc::ComClass<FloatTextEvaluator, zo::DispatchImpl<IDispatch, FloatTextEvaluator>> {
+ public:
+  std::vector<ULONG> asked;
+  HRESULT FloatBitsText(VARIANT bits, BSTR* text) {
+    if (bits.vt != VT_UI4) return E_INVALIDARG;
+    asked.push_back(bits.ulVal);
+    *text = zo::BstrFromAnsi(bits.ulVal == 0x3FC00000u ? "1.5" : std::string(200, '9'));
+    return S_OK;
+  }
+};
+
+const zo::DispatchTable& DispatchTableOf(FloatTextEvaluator*) {
+  static const zo::DispatchTable table(
+      "IEvaluate", IID_IDispatch,
+      {zo::Method<&FloatTextEvaluator::FloatBitsText, VT_VARIANT, VT_BSTR | VT_BYREF>("FloatBitsText")});
+  return table;
+}
+
+class FloatTextFactory : public zc::ComClass<FloatTextFactory, IClassFactory> {
+ public:
+  zc::ComPtr<FloatTextEvaluator> evaluator = zc::MakeObject<FloatTextEvaluator>();
+  HRESULT CreateInstance(IUnknown*, REFIID riid, void** ppv) override { return evaluator->QueryInterface(riid, ppv); }
+  HRESULT LockServer(BOOL) override { return S_OK; }
+};
 
 class RegisterTextTest : public RegisterFixture {
  protected:
@@ -106,6 +136,39 @@ TEST_F(RegisterTextTest, ValuesTakenAsText) {
   EXPECT_EQ(static_cast<ULONG>(target().RegisterValue(0, 0)), 0xC0000000u);
   EXPECT_EQ(reg().IsFloatRegister(CComBSTR("f0")), S_OK);
   EXPECT_EQ(reg().IsFloatRegister(CComBSTR("R0")), S_FALSE);
+}
+
+// In float mode (bit 7) a float register shows the evaluator's text of its
+// bits, cut to 127 characters; other registers, and float registers
+// without an evaluator, show the kind's text.
+TEST_F(RegisterTextTest, FloatRegistersShowTheEvaluatorsText) {
+  ASSERT_EQ(reg().Initialize(), S_OK);
+  target().RegisterValue(0, 0) = static_cast<LONG>(0x3FC00000);
+  BSTR text = nullptr;
+  ASSERT_EQ(reg().GetRegisterValueText(1, -1, Format(0x82), CComBSTR("F0"), &text), S_OK);
+  EXPECT_EQ(Text(text), "0x3fc00000") << "no evaluator: the kind's text";
+
+  CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+  auto factory = zc::MakeObject<FloatTextFactory>();
+  DWORD cookie = 0;
+  ASSERT_EQ(CoRegisterClassObject(zc::MakeGuid("{23F4BA38-E819-11D3-A11F-080090000179}"),
+                                  static_cast<IClassFactory*>(factory.Get()), CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE,
+                                  &cookie),
+            S_OK);
+  ASSERT_EQ(reg().GetRegisterValueText(1, -1, Format(0x82), CComBSTR("F0"), &text), S_OK);
+  EXPECT_EQ(Text(text), "1.5");
+  ASSERT_EQ(reg().GetRegisterValueText(1, -1, Format(2), CComBSTR("F0"), &text), S_OK);
+  EXPECT_EQ(Text(text), "0x3fc00000") << "not in float mode";
+  ASSERT_EQ(reg().GetRegisterValueText(0, -1, Format(0x80), CComBSTR("R0"), &text), S_OK);
+  EXPECT_EQ(Text(text), "1069547520") << "not a float register";
+  EXPECT_EQ(factory->evaluator->asked, (std::vector<ULONG>{0x3FC00000u}));
+  target().RegisterValue(0, 0) = 1;
+  world_->manager->runCount = 2;
+  reg().RefreshRegisters();
+  ASSERT_EQ(reg().GetRegisterValueText(1, -1, Format(0x82), CComBSTR("F0"), &text), S_OK);
+  EXPECT_EQ(Text(text), std::string(127, '9'));
+  CoRevokeClassObject(cookie);
+  CoUninitialize();
 }
 
 TEST_F(RegisterTextTest, WidthsNamesAndIdentifiers) {

@@ -251,6 +251,7 @@ HRESULT FakeManager::QueryInterfaceExtra(REFIID riid, void** ppv) {
   if (riid == pilothub::IID_ITargetKavelCommand && hasKavelCommand) return give(static_cast<IDispatch*>(this));
   if (riid == pilothub::IID_IDebugCommon) return give(static_cast<pilothub::IDebugCommon*>(&common_));
   if (riid == pilothub::IID_IMemoryCommand && memoryCommand) return memoryCommand->QueryInterface(riid, ppv);
+  if (riid == pilothub::IID_IExecutionCommand && executionCommand) return executionCommand->QueryInterface(riid, ppv);
   return E_NOINTERFACE;
 }
 

@@ -60,6 +60,8 @@ class FakeManager : public zc::ComClass<FakeManager, zo::DispatchImpl<IDispatch,
   LONG bootRomStart = 0, bootRomEnd = 0;
   // The memory command object handed out for IMemoryCommand.
   zc::ComPtr<IUnknown> memoryCommand;
+  // The execution command object handed out for IExecutionCommand.
+  zc::ComPtr<IUnknown> executionCommand;
 
   // IManager
   HRESULT GetConfigInt(BSTR section, BSTR key, LONG fallback, LONG* value);

@@ -1,0 +1,448 @@
+// Event points and performance sections resolved against the real
+// object-file manager with a program our toolchain built
+// (symbols/symstore/testdata): symbols, functions, lines and expressions
+// with their locations, and a section's end moved back to the start of the
+// instruction that holds it.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "addin/addin.h"
+#include "com/comptr.h"
+#include "com/objbase.h"
+#include "dbgfunc/eventinfo.h"
+#include "dbgfunc/performanceinfo.h"
+#include "oleaut/bstr.h"
+#include "oleaut/ccomvariant.h"
+#include "pilothub/dataobjects.h"
+#include "pilothub/session.h"
+#include "symstore/evalobjects.h"
+#include "symstore/omfmodel.h"
+#include "symstore/omfmodule.h"
+#include "symstore/omfobject.h"
+#include "symstore/omfplace.h"
+#include "tetherif/CTetherObject.h"
+#include "tetherif/CTetherPerformance.h"
+#include "debuggerfakes/fakememory.h"
+#include "oleaut/safearray.h"
+#include "world.h"
+
+namespace evsym {
+
+using pilothub::IEventInfo;
+
+// The object-file manager's classes made by their class ids, as the event
+// objects make them.
+class SymClassFactory : public zc::ComClass<SymClassFactory, IClassFactory> {
+ public:
+  explicit SymClassFactory(zc::CreatorFunction create) : create_(create) {}
+  HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** ppv) override { return create_(outer, riid, ppv); }
+  HRESULT LockServer(BOOL) override { return S_OK; }
+
+ private:
+  zc::CreatorFunction create_;
+};
+
+// The performance service: the settings sent.
+class SymPerformance : public CTetherPerformance {
+ public:
+  struct Setting {
+    ULONG start, end, smaller, larger;
+  };
+  std::vector<Setting> settings;
+  int SetPerformanceMode(int) override { return 0; }
+  int SetPerformanceAll(int, int, int, ULONG* a1, ULONG* a2, ULONG* a3, ULONG* a4) override {
+    settings.push_back({*a1, *a2, *a3, *a4});
+    return 0;
+  }
+  int ReadPerformanceAll(int, CTetherPerformanceResult*) override { return 0; }
+  int SetPointToPoint(CTetherParameter*, CTetherParameter*, int, int, ULONG*, ULONG*) override { return 0; }
+  int ReadPointToPoint(CTetherPointToPointResult*) override { return 0; }
+};
+
+// The memory command as the section asks it: "MemoryReadDisasm" hands the
+// address back in a byte array, and the instruction length is scripted by
+// address (2 otherwise).
+class SymMemoryCommand
+    : public zc::ComClass<SymMemoryCommand, dbgfake::MemoryCommandDefaults, pilothub::IDebugCommon> {
+ public:
+  std::map<ULONG, SHORT> lengths;
+  std::vector<ULONG> measured;
+  HRESULT GetTypeInfoCount(UINT* n) override {
+    *n = 0;
+    return S_OK;
+  }
+  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+  HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+  HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override { return E_NOTIMPL; }
+  HRESULT Initialize() override { return S_OK; }
+  HRESULT LoadProfile() override { return S_OK; }
+  HRESULT SaveProfile() override { return S_OK; }
+  HRESULT Terminate() override { return S_OK; }
+  HRESULT GetFunctionIdByName(BSTR name, LONG* id) override {
+    *id = 0;
+    return zo::AnsiFromBstr(name) == "MemoryReadDisasm" ? S_OK : E_INVALIDARG;
+  }
+  HRESULT GetFunctionParams(LONG, VARIANT*) override { return E_NOTIMPL; }
+  HRESULT CallFunction(LONG id, VARIANT in, VARIANT* out) override {
+    if (id != 0 || in.vt != VT_UI4) return E_INVALIDARG;
+    SAFEARRAY* bytes = SafeArrayCreateVector(VT_UI1, 0, 4);
+    for (LONG i = 0; i < 4; ++i) {
+      BYTE b = static_cast<BYTE>(in.ulVal >> (8 * i));
+      SafeArrayPutElement(bytes, &i, &b);
+    }
+    out->vt = VT_ARRAY | VT_UI1;
+    out->parray = bytes;
+    return S_OK;
+  }
+  HRESULT OnNotify(LONG, VARIANT, VARIANT) override { return S_OK; }
+  HRESULT SetFunctionObjects(VARIANT) override { return S_OK; }
+  HRESULT GetInstructionLength(LONG mode, VARIANT data, SHORT* length) override {
+    if (mode != 2 || data.vt != (VT_ARRAY | VT_UI1)) return E_INVALIDARG;
+    ULONG address = 0;
+    for (LONG i = 3; i >= 0; --i) {
+      BYTE b = 0;
+      SafeArrayGetElement(data.parray, &i, &b);
+      address = (address << 8) | b;
+    }
+    measured.push_back(address);
+    auto it = lengths.find(address);
+    *length = it == lengths.end() ? 2 : it->second;
+    return S_OK;
+  }
+};
+
+class SymTarget : public CTetherObject {
+ public:
+  SymPerformance performance;
+  CTetherCommand* GetInterface(int kind) override { return kind == kTetherPerformance ? &performance : nullptr; }
+  int ExtendedCommand(const char*, int, void*, void*) override { return 0; }
+};
+
+std::string SymText(BSTR b) {
+  std::string s = b ? zo::AnsiFromBstr(b) : std::string("<null>");
+  SysFreeString(b);
+  return s;
+}
+
+class EventSymbols : public symstoretest::World {
+ protected:
+  void SetUp() override {
+    World::SetUp();
+    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    const std::pair<CLSID, zc::CreatorFunction> classes[] = {
+        {symstore::CLSID_OmfSource, &symstore::COmfSource::CreateComObject},
+        {symstore::CLSID_OmfSection, &symstore::COmfSection::CreateComObject},
+        {symstore::CLSID_OmfFunction, &symstore::COmfFunction::CreateComObject},
+        {symstore::CLSID_OmfSymbol, &symstore::COmfSymbol::CreateComObject},
+        {symstore::CLSID_OmfModule, &symstore::COmfModule::CreateComObject},
+    };
+    for (const auto& [clsid, create] : classes) {
+      auto factory = zc::MakeObject<SymClassFactory>(create);
+      DWORD cookie = 0;
+      ASSERT_EQ(CoRegisterClassObject(clsid, static_cast<IClassFactory*>(factory.Get()), CLSCTX_INPROC_SERVER,
+                                      REGCLS_MULTIPLEUSE, &cookie),
+                S_OK);
+      cookies_.push_back(cookie);
+    }
+    omf = zc::MakeObject<symstore::COmf>();
+    evaluate = zc::MakeObject<symstore::CEvaluate>();
+    host->SetObject("SymStore.Omf", static_cast<symstore::IOmf*>(omf.Get()));
+    host->SetObject("SymStore.Evaluate", static_cast<symstore::IEvaluate*>(evaluate.Get()));
+    zaddin::State().app = host.Get();
+    pilothub::SetSessionTarget(&target);
+  }
+  void TearDown() override {
+    pilothub::SetSessionTarget(nullptr);
+    zaddin::State().app = nullptr;
+    evaluate = nullptr;
+    omf = nullptr;
+    for (DWORD cookie : cookies_) CoRevokeClassObject(cookie);
+    CoUninitialize();
+    World::TearDown();
+  }
+
+  void Load(const char* file) {
+    std::ifstream in(std::string(SYMSTORE_TESTDATA_DIR) + "/" + file, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    sandbox().writeFile(file, bytes.str());
+    ASSERT_EQ(S_OK, omf->Load(CComBSTR(("C:\\" + std::string(file)).c_str()).m_str));
+  }
+  LONG PublicAddress(const char* name) {
+    LONG address = -1;
+    EXPECT_EQ(S_OK, omf->GetSymbolAddress(CComBSTR(name).m_str, &address)) << name;
+    return address;
+  }
+
+  static zc::ComPtr<IEventInfo> NewEvent() {
+    const pilothub::DataClass* c = pilothub::FindDataClass("EventInfo");
+    zc::ComPtr<IEventInfo> event;
+    if (c) EXPECT_EQ(c->create(nullptr, pilothub::IID_IEventInfo, reinterpret_cast<void**>(&event)), S_OK);
+    return event;
+  }
+
+  struct Resolved {
+    HRESULT hr;
+    SHORT resolved, type;
+    LONG start, end;
+    std::string location;
+    LONG line;
+  };
+  // An event of an address type described by its texts, resolved.
+  Resolved Resolve(SHORT type, const char* symbol, const char* file, const char* function, const char* address) {
+    zc::ComPtr<IEventInfo> event = NewEvent();
+    Resolved r{};
+    if (!event) return r;
+    event->put_AddressType(type);
+    if (*symbol) event->put_Symbol(CComBSTR(symbol).m_str);
+    if (*file) event->put_SourceFile(CComBSTR(file).m_str);
+    if (*function) event->put_FunctionName(CComBSTR(function).m_str);
+    if (*address) event->put_AddressS(CComBSTR(address).m_str);
+    r.hr = event->ResolveAddress(0);
+    event->get_Resolved(&r.resolved);
+    event->get_AddressType(&r.type);
+    event->get_AddressSValue(&r.start);
+    event->get_AddressEValue(&r.end);
+    BSTR text = nullptr;
+    event->GetDisplayAddress(&text, &r.line);
+    r.location = SymText(text);
+    return r;
+  }
+
+  zc::ComPtr<zc::ComObject<symstore::COmf>> omf;
+  zc::ComPtr<zc::ComObject<symstore::CEvaluate>> evaluate;
+  SymTarget target;
+
+ private:
+  std::vector<DWORD> cookies_;
+};
+
+// Public and static symbols by name, in a function and in a file; their
+// size gives the end address and their definition the location.
+TEST_F(EventSymbols, SymbolsResolveToTheirRangeAndDefinition) {
+  Load("progfull.abs");
+  const LONG total = PublicAddress("total");
+  const LONG scale = PublicAddress("scale");
+  LONG calls = -1, hits = -1;
+  {
+    auto f = zc::MakeObject<symstore::COmfFunction>();
+    ASSERT_EQ(S_OK, f->AttachByName(CComBSTR("bump").m_str));
+    IDispatch* object = nullptr;
+    ASSERT_EQ(S_OK, f->GetSymbol(CComBSTR("calls").m_str, &object));
+    zc::ComPtr<symstore::IOmfSymbol> symbol;
+    object->QueryInterface(symstore::IID_IOmfSymbol, reinterpret_cast<void**>(&symbol));
+    object->Release();
+    ASSERT_TRUE(symbol);
+    ASSERT_EQ(S_OK, symbol->GetAddress(&calls));
+    hits = PublicAddress("prog_c:hits");
+  }
+  LONG intSize = 0;
+  {
+    auto s = zc::MakeObject<symstore::COmfSymbol>();
+    ASSERT_EQ(S_OK, s->AttachByName(CComBSTR("total").m_str));
+    ASSERT_EQ(S_OK, s->GetTypeSize(&intSize));
+    ASSERT_GT(intSize, 0);
+  }
+  struct Case {
+    const char* symbol;
+    const char* file;
+    const char* function;
+    LONG start;
+    const char* location;
+  };
+  const Case cases[] = {
+      {"total", "", "", total, "prog.c"},
+      {"scale", "", "", scale, "util.c"},
+      {"calls", "", "bump", calls, "prog.c"},
+      {"calls", "D:\\elsewhere\\prog.c", "bump", calls, "prog.c"},
+      {"calls", "/elsewhere/prog.c", "bump", calls, "prog.c"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.symbol) + " " + c.file + " " + c.function);
+    const Resolved r = Resolve(0, c.symbol, c.file, c.function, "");
+    EXPECT_EQ(r.hr, S_OK);
+    EXPECT_EQ(r.resolved, 1);
+    EXPECT_EQ(r.type, 0);
+    EXPECT_EQ(r.start, c.start);
+    EXPECT_EQ(r.end, c.start + intSize - 1);
+    EXPECT_NE(r.location.find(c.location), std::string::npos) << r.location;
+    EXPECT_GT(r.line, 0);
+  }
+  EXPECT_NE(hits, calls);
+
+  // Not found in the named function, or in a file that is not the
+  // program's: the member fails and the event stays unresolved.
+  for (const Case& c : {Case{"nosuch", "", "bump", 0, ""}, Case{"calls", "", "nosuch", 0, ""},
+                        Case{"total", "other.c", "", 0, ""}}) {
+    SCOPED_TRACE(std::string(c.symbol) + " " + c.function);
+    const Resolved r = Resolve(0, c.symbol, c.file, c.function, "");
+    EXPECT_EQ(r.hr, static_cast<HRESULT>(0x8004FF00));
+    EXPECT_EQ(r.resolved, -1);
+  }
+}
+
+// A public name that is not found falls back to the address text, which the
+// evaluator reads: the event becomes an expression event with the
+// expression's location.
+TEST_F(EventSymbols, AnUnknownNameFallsBackToTheAddressExpression) {
+  Load("progfull.abs");
+  const LONG total = PublicAddress("total");
+  Resolved r = Resolve(0, "nosuch", "", "", "0x100");
+  EXPECT_EQ(r.hr, S_OK);
+  EXPECT_EQ(r.resolved, 1);
+  EXPECT_EQ(r.start, 0x100);
+  EXPECT_EQ(r.type, -1);
+
+  r = Resolve(0, "nosuch", "", "", "&total");
+  EXPECT_EQ(r.hr, S_OK);
+  EXPECT_EQ(r.start, total);
+  EXPECT_EQ(r.type, -1);
+
+  // An expression event takes the expression's location; a variable's
+  // name gives its value (no target memory here: 0), its address "&".
+  r = Resolve(3, "", "", "", "&total");
+  EXPECT_EQ(r.hr, S_OK);
+  EXPECT_EQ(r.start, total);
+  EXPECT_EQ(r.type, 3);
+  EXPECT_NE(r.location.find("prog.c"), std::string::npos) << r.location;
+  r = Resolve(3, "", "", "", "total");
+  EXPECT_EQ(r.hr, S_OK);
+  EXPECT_EQ(r.start, 0);
+
+  // An expression the evaluator refuses fails the member; Resolved stays -1.
+  r = Resolve(3, "", "", "", "nosuch_name + 1");
+  EXPECT_LT(r.hr, 0);
+  EXPECT_EQ(r.resolved, -1);
+}
+
+// A function gives its range and the location of its definition.
+TEST_F(EventSymbols, FunctionsResolveWithTheirDefinition) {
+  Load("progfull.abs");
+  for (const char* name : {"bump", "twice"}) {
+    SCOPED_TRACE(name);
+    auto f = zc::MakeObject<symstore::COmfFunction>();
+    ASSERT_EQ(S_OK, f->AttachByName(CComBSTR(name).m_str));
+    LONG start = -1, end = -1, line = -1;
+    ASSERT_EQ(S_OK, f->GetStartAddress(&start));
+    ASSERT_EQ(S_OK, f->GetEndAddress(&end));
+    BSTR file = nullptr;
+    ASSERT_EQ(S_OK, f->GetDefinition(&file, &line));
+    const std::string definition = SymText(file);
+
+    const Resolved r = Resolve(1, "", "", name, "");
+    EXPECT_EQ(r.hr, S_OK);
+    EXPECT_EQ(r.resolved, 1);
+    EXPECT_EQ(r.start, start);
+    EXPECT_EQ(r.end, end);
+    EXPECT_EQ(r.location, definition);
+    EXPECT_EQ(r.line, line);
+    EXPECT_GT(line, 0);
+  }
+  EXPECT_EQ(Resolve(1, "", "", "nosuch", "").hr, static_cast<HRESULT>(0x8004FF00));
+}
+
+// A section's end inside an instruction is sent as the start of that
+// instruction, found by walking the instructions of its line from the
+// line's start; the smaller and larger addresses are the unmoved ones.
+TEST_F(EventSymbols, ASectionsEndMovesBackToItsInstructionStart) {
+  Load("progfull.abs");
+  auto memory = zc::MakeObject<SymMemoryCommand>();
+  host->SetObject("PilotHubLib.MemoryCommand", static_cast<pilothub::IMemoryCommand*>(memory.Get()));
+  // Line 16 is bump's first line; its code starts at 7.
+  auto source = zc::MakeObject<symstore::COmfSource>();
+  ASSERT_EQ(S_OK, source->AttachByName(CComBSTR("prog.c").m_str));
+  LONG lineStart = -1;
+  ASSERT_EQ(S_OK, source->GetLineAddress(16, 0, &lineStart));
+  LONG extent = 0;
+  IDispatch* other = nullptr;
+  ASSERT_EQ(S_OK, source->GetStatementLengthAt(lineStart, &extent, &other));
+  if (other) other->Release();
+  ASSERT_GT(extent, 6);
+  const ULONG first = static_cast<ULONG>(lineStart);
+
+  const pilothub::DataClass* c = pilothub::FindDataClass("PerformanceInfo");
+  ASSERT_NE(c, nullptr);
+  struct Case {
+    ULONG end;
+    std::map<ULONG, SHORT> lengths;
+    ULONG sent;
+  };
+  const Case cases[] = {
+      {first + 3, {}, first + 2},                         // 2-byte instructions: 0, 2 | 4
+      {first + 4, {}, first + 4},                         // exactly at an instruction start
+      {first + 4, {{first, 3}}, first + 3},               // 3, then 2: 0, 3 | 5
+      {first + 5, {{first, 0}}, first},                   // a length of 0 stops at once
+      {first + 5, {{first + 2, 100}}, first + 2},         // past the line's extent
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.end - first);
+    memory->lengths = k.lengths;
+    zc::ComPtr<pilothub::IPerformanceInfo> section;
+    ASSERT_EQ(c->create(nullptr, pilothub::IID_IPerformanceInfo, reinterpret_cast<void**>(&section)), S_OK);
+    char text[32];
+    std::snprintf(text, sizeof text, "0x%lx", static_cast<unsigned long>(first));
+    ASSERT_EQ(section->put_StartAddressText(CComBSTR(text).m_str), S_OK);
+    std::snprintf(text, sizeof text, "0x%lx", static_cast<unsigned long>(k.end));
+    ASSERT_EQ(section->put_EndAddressText(CComBSTR(text).m_str), S_OK);
+    ASSERT_EQ(section->ResolveArea(0), S_OK);
+    target.performance.settings.clear();
+    ASSERT_EQ(section->WriteSetting(), S_OK);
+    ASSERT_EQ(target.performance.settings.size(), 1u);
+    const auto& sent = target.performance.settings[0];
+    EXPECT_EQ(sent.start, first);
+    EXPECT_EQ(sent.end, k.sent);
+    EXPECT_EQ(sent.smaller, first);
+    EXPECT_EQ(sent.larger, k.end);
+  }
+
+  // An address outside every section of the program is sent as it is,
+  // without measuring anything.
+  memory->measured.clear();
+  zc::ComPtr<pilothub::IPerformanceInfo> section;
+  ASSERT_EQ(c->create(nullptr, pilothub::IID_IPerformanceInfo, reinterpret_cast<void**>(&section)), S_OK);
+  section->put_StartAddressText(CComBSTR("0x100").m_str);
+  section->put_EndAddressText(CComBSTR("0xFFFF01").m_str);
+  ASSERT_EQ(section->ResolveArea(0), S_OK);
+  target.performance.settings.clear();
+  ASSERT_EQ(section->WriteSetting(), S_OK);
+  ASSERT_EQ(target.performance.settings.size(), 1u);
+  EXPECT_EQ(target.performance.settings[0].end, 0xFFFF01u);
+  EXPECT_TRUE(memory->measured.empty());
+}
+
+// With a program loaded a section's address texts go through the
+// evaluator: integers and addresses are taken, any other kind fails.
+TEST_F(EventSymbols, SectionTextsTakeIntegersAndAddresses) {
+  Load("progfull.abs");
+  const LONG total = PublicAddress("total");
+  const pilothub::DataClass* c = pilothub::FindDataClass("PerformanceInfo");
+  ASSERT_NE(c, nullptr);
+  struct Case {
+    const char* text;
+    HRESULT hr;
+    LONG start;
+  };
+  for (const Case& k : {Case{"0x10", S_OK, 0x10}, Case{"&total", S_OK, total},
+                        Case{"1 == 1", static_cast<HRESULT>(0x8004FF00), -1}}) {
+    SCOPED_TRACE(k.text);
+    zc::ComPtr<pilothub::IPerformanceInfo> section;
+    ASSERT_EQ(c->create(nullptr, pilothub::IID_IPerformanceInfo, reinterpret_cast<void**>(&section)), S_OK);
+    ASSERT_EQ(section->put_StartAddressText(CComBSTR(k.text).m_str), S_OK);
+    EXPECT_EQ(section->ResolveArea(0), k.hr);
+    SHORT enable = 0;
+    section->get_Enable(&enable);
+    EXPECT_EQ(enable, k.hr == S_OK ? 1 : -1);
+    if (k.hr == S_OK) {
+      LONG start = -1;
+      section->get_StartAddress(&start);
+      EXPECT_EQ(start, k.start);
+    }
+  }
+}
+
+}  // namespace evsym
