@@ -259,8 +259,16 @@ class CopyPropagator {
 
 }  // namespace
 
-void CopyOpt(Gen& g, int, int) {
+void CopyOpt(Gen& g, int, int stage) {
   if (!HaveBlocks(g)) return;
+  if (stage && Flow(g).placeholderStage == 1) {
+    FlowAnalysis(g, kFlowReaching | kFlowDefSets);
+    MakeDominator(g);
+    if (SinkPlaceholders(g)) {
+      g.arenas.reset(kArenaScratch6);
+      MakeBlock(g, false);
+    }
+  }
   // Reaching definitions and dominators: a constant copied in one block
   // reaches the uses of the blocks it alone reaches.
   FlowAnalysis(g, kFlowReaching | kFlowDefSets);

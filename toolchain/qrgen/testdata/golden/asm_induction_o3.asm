@@ -44,11 +44,11 @@ L6:  ;1
 	ret
 	public _two
 _two:
-	ld	DE,(XSP+0x4)
 	ld	XWA,_tab
 	ld	XBC,XWA
 	lda	XBC,XBC+0x14
 L8:  ;1 
+	ld	DE,(XSP+0x4)
 	cp	DE,0x0
 	j	eq,L9
 	incw	0x1,(_cnt)
@@ -59,41 +59,41 @@ L9:  ;1
 	ret
 	public _sel
 _sel:
-	ld	BC,(XSP+0x4)
 	ld	HL,0x0
 	ld	IX,0x0
 	ld	XWA,_tab
-	ld	XDE,_tab
+	ld	XBC,_tab
 L11:  ;1 
 	ld	(XWA),IX
-	ld	XIY,XDE
-	cp	(XIY),BC
+	ld	XIY,XBC
+	ld	DE,(XSP+0x4)
+	cp	(XIY),DE
 	j	le,L12
 	inc	0x1,HL
 L12:  ;1 
 	inc	0x1,IX
-	inc	0x2,XDE
+	inc	0x2,XBC
 	inc	0x2,XWA
 	cp	IX,0xa                    	;	10
 	j	lt,L11
 	ret
 	public _arm
 _arm:
-	ld	BC,(XSP+0x4)
 	ld	HL,0x0
-	ld	IX,0x0
+	ld	DE,0x0
 L14:  ;1 
-	cp	BC,0x0
+	ld	WA,(XSP+0x4)
+	cp	WA,0x0
 	j	eq,L15
-	ld	WA,IX
+	ld	WA,DE
 	exts	XWA
 	add	XWA,XWA
-	ld	XDE,_tab
-	add	XDE,XWA
-	add	HL,(XDE)
+	ld	XBC,_tab
+	add	XBC,XWA
+	add	HL,(XBC)
 L15:  ;1 
-	inc	0x1,IX
-	cp	IX,0xa                    	;	10
+	inc	0x1,DE
+	cp	DE,0xa                    	;	10
 	j	lt,L14
 	ret
 f_area section data large align=2,2
