@@ -10,9 +10,9 @@ namespace qrgen {
 
 namespace {
 
-constexpr int kOpDummy = 2, kOpPin = 3, kOpEx = 9;
+constexpr int kSinkOpDummy = 2, kSinkOpPin = 3, kSinkOpEx = 9;
 
-bool EndsFlow(const Code* c) {
+bool SinkEndsBlock(const Code* c) {
   int n = OpNum(c->op);
   return (n >= kBle && n <= kTrue) || n == kJmp;
 }
@@ -44,7 +44,7 @@ class DummySinker {
     for (Code* p : run) {
       Sym* v = p->re.sym;
       if (!v || (v->allocMarks & kAwMemory) || (v->allocClass & kAwMemory)) continue;
-      if (p->re.kind != kLeafAuto && OpNum(p->op) != kOpPin) continue;
+      if (p->re.kind != kLeafAuto && OpNum(p->op) != kSinkOpPin) continue;
       auto* d = static_cast<DefRec*>(p->def);
       bool kept = false;
       for (const Sym* s : named) kept = kept || s == v;
@@ -59,7 +59,7 @@ class DummySinker {
  private:
   static bool IsPlaceholder(const Code* c) {
     int n = OpNum(c->op);
-    return (n == kOpDummy || n == kOpPin) && IsVarLeaf(c->re);
+    return (n == kSinkOpDummy || n == kSinkOpPin) && IsVarLeaf(c->re);
   }
 
   bool names(const Code* c, const Sym* v) {
@@ -101,7 +101,7 @@ class DummySinker {
     const Sym* v = p->re.sym;
     for (Code* c = start; c; c = c->next) {
       if (c != p && names(c, v)) {
-        if (OpNum(c->op) == kOpEx && c->prev && c->prev != p && OpNum(c->prev->op) == kOpEx &&
+        if (OpNum(c->op) == kSinkOpEx && c->prev && c->prev != p && OpNum(c->prev->op) == kSinkOpEx &&
             BlockOf(c->prev) == b)
           c = c->prev;
         moveBefore(p, c);
@@ -109,7 +109,7 @@ class DummySinker {
       }
       if (c == b->codeLast) break;
     }
-    if (EndsFlow(b->codeLast))
+    if (SinkEndsBlock(b->codeLast))
       moveBefore(p, b->codeLast);
     else
       moveAfter(p, b->codeLast);
@@ -134,7 +134,7 @@ class DummySinker {
     }
     Code* end = b->codeLast;
     int n = OpNum(end->op);
-    if (EndsFlow(end) || n == kSwitch || n == kSwconst || n == kConst)
+    if (SinkEndsBlock(end) || n == kSwitch || n == kSwconst || n == kConst)
       moveBefore(p, end);
     else
       moveAfter(p, end);
