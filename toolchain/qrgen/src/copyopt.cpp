@@ -5,6 +5,7 @@
 #include "flow.h"
 #include "gen.h"
 #include "optpasses.h"
+#include "optutil.h"
 #include "regalloc.h"
 
 namespace qrgen {
@@ -51,8 +52,9 @@ class CopyPropagator {
         }
         bool changed = false;
         if (HasA1(c) && IsVarLeaf(c->a1) && n != kOpBfins && n != kAddr && n != kCcall && n != kAcall)
-          changed |= c->a1.def ? copyLeaf(c, 1) : globalConst(c, 1);
-        if (HasA2(c) && IsVarLeaf(c->a2)) changed |= c->a2.def ? copyLeaf(c, 2) : globalConst(c, 2);
+          changed |= (c->a1.def ? copyLeaf(c, 1) : globalConst(c, 1)) || globalCopy(c, 1);
+        if (HasA2(c) && IsVarLeaf(c->a2))
+          changed |= (c->a2.def ? copyLeaf(c, 2) : globalConst(c, 2)) || globalCopy(c, 2);
         if (!changed) continue;
         CopyTrace(g_, ";Copy-Nor1 ", c);
         simplify(c);
@@ -64,8 +66,11 @@ class CopyPropagator {
  private:
   // Nothing between d and use changes what d copied, or what d set.
   static bool Undisturbed(const Code* d, const Code* use, const Sym* result, const Sym* source) {
+    return UndisturbedFrom(d->next, use, result, source);
+  }
+  static bool UndisturbedFrom(const Code* first, const Code* use, const Sym* result, const Sym* source) {
     bool shared = !PrivateVar(result) || (source && !PrivateVar(source));
-    for (const Code* c = d->next; c && c != use; c = c->next) {
+    for (const Code* c = first; c && c != use; c = c->next) {
       if (OpNum(c->op) >= kJmp) continue;
       for (const Leaf* l : {&c->re, &c->a1, &c->a2})
         if (IsMemFormLeaf(*l)) return false;
@@ -174,6 +179,54 @@ class CopyPropagator {
     return true;
   }
 
+  // The copy x = y of plain autos or parameters that alone reaches a use of
+  // x in c's block from a block dominating it, available on every path
+  // there (neither x nor y set since), with neither set in the block
+  // before c.
+  const Code* reachingCopy(const Code* c, const Leaf& use) {
+    auto plainLocal = [](const Sym* v) {
+      return (v->kind == SymKind::kAuto || v->kind == SymKind::kParam) && !InMemory(v) && !(v->word & 0x2020);
+    };
+    if (!IsPlainVarLeaf(use) || !plainLocal(use.sym)) return nullptr;
+    Block* b = BlockOf(c);
+    if (!b || !b->dIn || !b->liveIn || !b->dominator) return nullptr;
+    const DefRec* only = nullptr;
+    for (auto* d = static_cast<const DefRec*>(use.sym->list); d; d = d->next) {
+      if (!SetHas(b->dIn, d->number)) continue;
+      if (only) return nullptr;
+      only = d;
+    }
+    if (!only || !only->block || only->block == b || !SetHas(b->dominator, only->block->number) ||
+        !SetHas(b->liveIn, only->number))
+      return nullptr;
+    const Code* d = only->code;
+    if (OpNum(d->op) != kAssign || !IsPlainVarLeaf(d->re) || d->re.sym != use.sym || !IsPlainVarLeaf(d->a1) ||
+        !plainLocal(d->a1.sym) || d->a1.sym == use.sym)
+      return nullptr;
+    if (!UndisturbedFrom(b->codeStart, c, use.sym, d->a1.sym)) return nullptr;
+    return d;
+  }
+
+  bool globalCopy(Code* c, int pos) {
+    Leaf& use = pos == 1 ? c->a1 : c->a2;
+    if (use.kind & (kIndirect | kAddressOf)) return false;
+    const Code* d = reachingCopy(c, use);
+    if (!d) return false;
+    Sym* src = d->a1.sym;
+    if (src->uses + 1 < d->re.sym->uses) {
+      CopyTrace(g_, ";Copy-Cancel ", d);
+      return false;
+    }
+    // Each value brought in from another block lives into this one.
+    Block* b = BlockOf(c);
+    if (b->varNum >= OptRegLimit(g_)) return false;
+    ++b->varNum;
+    CopyTrace(g_, ";Copy-Nor0 ", d);
+    use = d->a1;
+    use.def = nullptr;
+    return true;
+  }
+
   bool copyLeaf(Code* c, int pos) {
     Leaf& use = pos == 1 ? c->a1 : c->a2;
     const Code* d = use.def;
@@ -259,8 +312,16 @@ class CopyPropagator {
 
 }  // namespace
 
-void CopyOpt(Gen& g, int, int) {
+void CopyOpt(Gen& g, int, int stage) {
   if (!HaveBlocks(g)) return;
+  if (stage && Flow(g).placeholderStage == 1) {
+    FlowAnalysis(g, kFlowReaching | kFlowDefSets);
+    MakeDominator(g);
+    if (SinkPlaceholders(g)) {
+      g.arenas.reset(kArenaScratch6);
+      MakeBlock(g, false);
+    }
+  }
   // Reaching definitions and dominators: a constant copied in one block
   // reaches the uses of the blocks it alone reaches.
   FlowAnalysis(g, kFlowReaching | kFlowDefSets);

@@ -66,6 +66,9 @@ struct FlowState {
   int defCount = 0;
   int mode = 0;
   bool usedBeforeSetDone = false;
+  // 1 while entry placeholders of register autos and parameters wait to
+  // be sunk, 2 once sunk or when none was made.
+  int placeholderStage = 0;
   // The code, block and position (0 result, 1 first, 2 second operand)
   // being looked at.
   Code* curCode = nullptr;

@@ -61,6 +61,7 @@ void FlowOptimize(Gen& g) {
   FlowState& f = Flow(g);
   f.blocks = nullptr;
   f.usedBeforeSetDone = false;
+  f.placeholderStage = 0;
   f.availRewrites = 0;
   g.arenas.optimising = true;
   MakeBlock(g, false);

@@ -127,7 +127,7 @@ void GraphBuilder::table() {
     if (!s) continue;
     if (st_.first && s->uses == 0 && g.msg.warningLevel == 3 && (s->scopeLevel == 1 || (g.opt.debugFlags & 0x01))) {
       g.msg.line = ScopeStartLine(g, s->scopeLevel);
-      g.msg.put(535, s->name ? s->name : "", g.funcName.c_str());
+      g.msg.put(535, Unquoted(s->name).c_str(), g.funcName.c_str());
     }
     if ((s->allocMarks & 0x06) == 0x06) {
       if (st_.first) s->marks |= 0x02;
@@ -150,7 +150,7 @@ void GraphBuilder::table() {
     if (st_.first && s->uses == 0) {
       if (g.msg.warningLevel == 3 && (g.opt.debugFlags & 0x02) && s->name) {
         g.msg.line = ScopeStartLine(g, 1);
-        g.msg.put(535, s->name, g.funcName.c_str());
+        g.msg.put(535, Unquoted(s->name).c_str(), g.funcName.c_str());
       }
       s->allocMarks &= ~0x07;
     }

@@ -215,8 +215,7 @@ class Induction {
     const Code* label = l_.body() ? l_.body()->prev : nullptr;
     if (!label || OpNum(label->op) != kLab || JumpLabel(test) != label->label) return false;
     std::int64_t s = move->bytes;
-    // The downward move copies words from the addresses it is given: only
-    // whole words step down with it.
+    // The downward move copies whole words from the last one down.
     if (s <= 0 || (!up && s % 2)) return false;
     std::vector<Code*> codes = straightBody(test);
     Sym* ud = nullptr;
@@ -256,14 +255,13 @@ class Induction {
     int element = move->re.sym->word >> 8;
     if (!TypeCode(element) || (element & 0x88)) return false;
     std::int64_t z = (element & 3) == 1 ? 1 : (element & 3) == 2 ? 2 : 4;
-    // The downward move copies words from the addresses it is given: only
-    // word elements step down with it.
-    if (!up && z != 2) return false;
     Sym* ud = nullptr;
     Sym* us = nullptr;
     if (!copyShape(codes, move, z, up, &ud, &us)) return false;
     std::int64_t n = moveCount(test, up, z);
-    if (!n) return false;
+    // The downward move copies words from the last one down: an odd count
+    // of bytes would leave its lowest byte to a copy one below it.
+    if (!n || (!up && z == 1 && n % 2)) return false;
     Code* block = NewFlowCode(g_, up ? kLdir : kIndOpLddr);
     MoveThrough(block, ud, us, n * z);
     InsCodeBefore(g_, block, move);

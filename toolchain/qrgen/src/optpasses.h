@@ -19,6 +19,9 @@ void HeadMerge(Gen& g);
 bool SwitchToTable(Gen& g);
 // The used-before-set check flowAnalysis runs once per function.
 void CheckUsedBeforeSet(Gen& g);
+// Moves the entry placeholders towards their first use; answers whether
+// any code moved.
+bool SinkPlaceholders(Gen& g);
 // After register allocation.
 void PackDefLD(Gen& g);
 void ChgReg(Gen& g);

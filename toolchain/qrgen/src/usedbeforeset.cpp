@@ -22,6 +22,9 @@ void CheckUsedBeforeSet(Gen& g) {
   FlowState& f = Flow(g);
   if (!f.blockCount || !f.blocks[0]->codeStart) return;
   Block* b0 = f.blocks[0];
+  f.placeholderStage = 1;
+  bool waiting = false;
+  auto inReg = [](const Sym* s) { return !((s->allocClass | s->allocMarks) & kAwMemory); };
   BitSet live = b0->liveIn;
   auto take = [&](Sym* s) {
     if (!s || !s->uses || !SetHas(live, s->number)) return false;
@@ -36,11 +39,13 @@ void CheckUsedBeforeSet(Gen& g) {
       g.msg.put(556, Unquoted(s->name).c_str(), g.funcName.c_str());
     }
     Placeholder(g, b0, 2, kLeafAuto, s);
+    waiting = waiting || inReg(s);
   }
   for (Sym* p : g.params) {
     if (!p || !p->uses) continue;
     if (take(p)) {
       Placeholder(g, b0, (p->passing & 0x02) ? 3 : 2, kLeafParam, p);
+      waiting = waiting || ((p->passing & 0x02) && inReg(p));
     } else if (g.msg.warningLevel == 3 && p->name) {
       g.msg.line = ScopeStartLine(g, 1);
       g.msg.put(554, Unquoted(p->name).c_str(), g.funcName.c_str());
@@ -58,6 +63,7 @@ void CheckUsedBeforeSet(Gen& g) {
     int code = TypeCode(s ? s->word : 0);
     if (s && code != 8 && code != 10 && code != 11 && take(s)) Placeholder(g, b0, 2, kLeafOutside, s);
   }
+  if (!waiting) f.placeholderStage = 2;
 }
 
 }  // namespace qrgen

@@ -299,6 +299,13 @@ int Allocate(FlowUnit& u) {
   });
 }
 
+TEST(QrgenRegAllo, UnusedParameterIsNamedBare) {
+  FlowUnit u("=,A,P1\n", {"-w3", "-gt"});
+  ASSERT_EQ(u.status(), 0) << u.messages();
+  ASSERT_EQ(Allocate(u), 0) << u.output();
+  EXPECT_TRUE(Contains(u.messages(), "qrgen-Warning-535: b removed by optimization in 'f'\n")) << u.messages();
+}
+
 TEST(QrgenRegAllo, AnswerRegisterBySize) {
   const struct {
     int returnType;

@@ -45,7 +45,7 @@ TEST(QrgenCopyGlobal, AConstantReachesTheBlocksItAloneReaches) {
   } cases[] = {
       {"a dividend after a branch", g + AfterBranch("=,I1,#5\n", "/,I1,I3,I2\n"), "I2(SINT) / # 5,I3(SINT)"},
       {"zero never into a divisor", g + AfterBranch("=,I1,#0\n", "/,I3,I1,I2\n"), "I2(SINT) / I3(SINT),I1(SINT)"},
-      {"a char narrowed, in its copy too", g + AfterBranch("=,I4,#300\n", "+,I3,I4,I2\n"), "I2(SINT) ADD I3(SINT),#C44"},
+      {"a char narrowed, in its copy too", g + AfterBranch("=,I4,#300\n", "+,I3,I4,I2\n"), "I2(SINT) ADD P2(SINT),#C44"},
       {"set again on one path", g + "=,I1,#5\n!=,P1,#0,T1\nFALSE,T1,,L1\n=,I1,P1\nLAB,L1\n/,I1,I3,I2\n=,A,I2\n",
        "I2(SINT) / I1(SINT),I3(SINT)"},
       {"set on one path only (a parameter keeps what it came with)",
@@ -58,6 +58,37 @@ TEST(QrgenCopyGlobal, AConstantReachesTheBlocksItAloneReaches) {
   std::string trace;
   CopiedAcross(g + AfterBranch("=,I1,#5\n", "/,I1,I3,I2\n"), &trace);
   EXPECT_TRUE(Contains(trace, ";Copy-Nor0 ;   :   |I1(SINT) = # 5")) << trace;
+}
+
+TEST(QrgenCopyGlobal, AVariableCopyReachesTheBlocksWhereItIsAvailable) {
+  // z = b at the entry, read after a branch: b takes z's place unless b or
+  // z may have changed on the way.
+  const struct {
+    const char* what;
+    std::string body;
+    const char* code;
+  } cases[] = {
+      {"available on both paths", "=,I3,P2\n!=,P1,#0,T1\nFALSE,T1,,L1\n=,I1,#1\nLAB,L1\n+,I3,I1,I2\n=,A,I2\n",
+       "I1(SINT) + P2(SINT),I0(SINT)"},
+      {"the source set on one path", "=,I3,P2\n!=,P1,#0,T1\nFALSE,T1,,L1\n=,P2,#1\nLAB,L1\n+,I3,P2,I2\n=,A,I2\n",
+       "I0(SINT) + I1(SINT),P2(SINT)"},
+      {"the copy set on one path", "=,I3,P2\n!=,P1,#0,T1\nFALSE,T1,,L1\n=,I3,#1\nLAB,L1\n+,I3,P1,I2\n=,A,I2\n",
+       "I0(SINT) + I1(SINT),P1(SINT)"},
+      {"the source set before the use", "=,I3,P2\n!=,P1,#0,T1\nFALSE,T1,,L1\n=,I1,#1\nLAB,L1\n=,P2,I1\n+,I3,P2,I2\n=,A,I2\n",
+       "I1(SINT) + I2(SINT),I0(SINT)"},
+  };
+  for (const auto& c : cases) {
+    FlowUnit u(kGlobalAutos + c.body, {"-zim"});
+    ASSERT_EQ(u.status(), 0) << u.messages();
+    int status = u.guard([&] {
+      qrgen::SetVarNumber(u.gen(), 1);
+      qrgen::MakeBlock(u.gen(), false);
+      qrgen::CopyOpt(u.gen(), 2, 0);
+    });
+    ASSERT_EQ(status, 0) << u.messages();
+    L codes = u.codes();
+    EXPECT_TRUE(HasCode(codes, c.code)) << c.what << "\n" << testing::PrintToString(codes);
+  }
 }
 
 TEST(QrgenCopyGlobal, ABranchOnAKnownValueIsDecided) {

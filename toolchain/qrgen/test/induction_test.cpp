@@ -100,9 +100,24 @@ TEST_F(QrgenBlockMoveLoops, CountedElementCopiesBecomeOneBlockMove) {
   EXPECT_TRUE(Any(f, ";Loop-LDIR0 ")) << listing;
   EXPECT_TRUE(Any(f, "\tld\tBC,0x8")) << listing;
   EXPECT_TRUE(Any(f, "\tlddrw\t")) << listing;
-  // Bytes counting down: the downward move copies words from the
-  // addresses it is given, so the loop stays a loop over stepped pointers.
-  f = Function(listing, "cdown");
+  // Eight bytes and five longs counting down: words from the last one,
+  // the byte's word one below its address, the long's two above.
+  const struct {
+    const char* name;
+    const char* count;
+    const char* adjust;
+  } down[] = {{"cdown", "\tld\tBC,0x4", "\tdec\t0x1,XIX"}, {"ldown", "\tld\tBC,0xa", "\tinc\t0x2,XIX"}};
+  for (const auto& d : down) {
+    f = Function(listing, d.name);
+    EXPECT_TRUE(Any(f, ";Loop-LDIR0 ")) << d.name << "\n" << listing;
+    EXPECT_TRUE(Any(f, d.count)) << d.name << "\n" << listing;
+    EXPECT_TRUE(Any(f, d.adjust)) << d.name << "\n" << listing;
+    EXPECT_TRUE(Any(f, "\tlddrw\t")) << d.name << "\n" << listing;
+    EXPECT_FALSE(Any(f, "\tj\t")) << d.name << "\n" << listing;
+  }
+  // Seven bytes: the words would leave the lowest byte to a copy below
+  // it, so the loop stays a loop over stepped pointers.
+  f = Function(listing, "codd");
   EXPECT_FALSE(Any(f, ";Loop-LDIR")) << listing;
   EXPECT_FALSE(Any(f, "\tlddr")) << listing;
   EXPECT_TRUE(Any(f, ";Loop-Judge3 ")) << listing;

@@ -13,6 +13,10 @@ int g;
 void sup(void) { int i; for (i = 0; i < 6; i++) pd[i] = ps[i]; }
 void wdown(void) { int i; for (i = 7; i >= 0; i--) wd[i] = ws[i]; }
 void cdown(void) { int i; for (i = 7; i >= 0; i--) ca[i] = cb[i]; }
+char co[7], cs[7];
+long la[5], lb[5];
+void codd(void) { int i; for (i = 6; i >= 0; i--) co[i] = cs[i]; }
+void ldown(void) { int i; for (i = 4; i >= 0; i--) la[i] = lb[i]; }
 void two(int c) { int i; for (i = 0; i < 10; i++) { if (c) cnt++; tab[i] = i * 3; } }
 int sel(int c) { int i; int s = 0; for (i = 0; i < 10; i++) { tab[i] = i; if (tab[i] > c) s++; } return s; }
 int tm(int c, int a, int b, int d) { int x; if (c) x = a * 3 + d; else x = b * 3 + d; return x; }
@@ -84,6 +88,17 @@ int check(void)
     result[13] = once();
     result[14] = arms(2, 3, 1) + arms(2, 3, 0) * 100;
     result[15] = never(8, 0);
-    result[16] = 12345;
+    for (i = 0; i < 7; i++) { cs[i] = i * 7 + 3; co[i] = 0; }
+    lb[0] = 9;
+    for (i = 1; i < 5; i++) lb[i] = lb[i - 1] + 70001L;
+    for (i = 0; i < 5; i++) la[i] = 0;
+    codd(); ldown();
+    s = 0;
+    for (i = 0; i < 7; i++) s += co[i] * (i + 1);
+    result[16] = s;
+    s = 0;
+    for (i = 0; i < 5; i++) s += (int)((la[i] >> 3) & 1023) * (i + 1);
+    result[17] = s;
+    result[18] = 12345;
     return 0;
 }

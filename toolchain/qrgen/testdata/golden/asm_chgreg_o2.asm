@@ -31,8 +31,8 @@ _wlong:
 	ret
 	public _quot
 _quot:
-	ld	XWA,(XSP+0x8)
 	ld	XBC,(XSP+0x4)
+	ld	XWA,(XSP+0x8)
 	ld	XDE,XBC
 	add	XDE,XWA
 	sub	XBC,XWA

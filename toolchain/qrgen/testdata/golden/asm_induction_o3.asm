@@ -26,13 +26,26 @@ _wdown:
 	public _cdown
 _cdown:
 	ld	XWA,_ca
-	ld	XDE,_cb
+	ld	XBC,_cb
 	inc	0x7,XWA
+	ld	XIX,XWA
+	inc	0x7,XBC
+	ld	XIY,XBC
+	dec	0x1,XIY
+	dec	0x1,XIX
+	ld	BC,0x4
+	lddrw	(XIX-),(XIY-)
+	ret
+	public _codd
+_codd:
+	ld	XWA,_co
+	ld	XDE,_cs
+	inc	0x6,XWA
 	ld	XBC,XWA
-	inc	0x7,XDE
+	inc	0x6,XDE
 	ld	XHL,XBC
-	dec	0x7,XHL
-L6:  ;1 
+	dec	0x6,XHL
+L8:  ;1 
 	ld	XIX,XBC
 	ld	XWA,XDE
 	ld	A,(XWA)
@@ -40,61 +53,74 @@ L6:  ;1
 	dec	0x1,XDE
 	dec	0x1,XBC
 	cp	XBC,XHL
-	j	uge,L6
+	j	uge,L8
+	ret
+	public _ldown
+_ldown:
+	ld	XWA,_la
+	ld	XBC,_lb
+	lda	XWA,XWA+0x10
+	ld	XIX,XWA
+	lda	XBC,XBC+0x10
+	ld	XIY,XBC
+	inc	0x2,XIY
+	inc	0x2,XIX
+	ld	BC,0xa                    	;	10
+	lddrw	(XIX-),(XIY-)
 	ret
 	public _two
 _two:
-	ld	DE,(XSP+0x4)
 	ld	XWA,_tab
 	ld	XBC,XWA
 	lda	XBC,XBC+0x14
-L8:  ;1 
+L12:  ;1 
+	ld	DE,(XSP+0x4)
 	cp	DE,0x0
-	j	eq,L9
+	j	eq,L13
 	incw	0x1,(_cnt)
-L9:  ;1 
+L13:  ;1 
 	ldw	(XWA+:2),0x0
 	cp	XWA,XBC
-	j	ult,L8
+	j	ult,L12
 	ret
 	public _sel
 _sel:
-	ld	BC,(XSP+0x4)
 	ld	HL,0x0
 	ld	IX,0x0
 	ld	XWA,_tab
-	ld	XDE,_tab
-L11:  ;1 
+	ld	XBC,_tab
+L15:  ;1 
 	ld	(XWA),IX
-	ld	XIY,XDE
-	cp	(XIY),BC
-	j	le,L12
+	ld	XIY,XBC
+	ld	DE,(XSP+0x4)
+	cp	(XIY),DE
+	j	le,L16
 	inc	0x1,HL
-L12:  ;1 
+L16:  ;1 
 	inc	0x1,IX
-	inc	0x2,XDE
+	inc	0x2,XBC
 	inc	0x2,XWA
 	cp	IX,0xa                    	;	10
-	j	lt,L11
+	j	lt,L15
 	ret
 	public _arm
 _arm:
-	ld	BC,(XSP+0x4)
 	ld	HL,0x0
-	ld	IX,0x0
-L14:  ;1 
-	cp	BC,0x0
-	j	eq,L15
-	ld	WA,IX
+	ld	DE,0x0
+L18:  ;1 
+	ld	WA,(XSP+0x4)
+	cp	WA,0x0
+	j	eq,L19
+	ld	WA,DE
 	exts	XWA
 	add	XWA,XWA
-	ld	XDE,_tab
-	add	XDE,XWA
-	add	HL,(XDE)
-L15:  ;1 
-	inc	0x1,IX
-	cp	IX,0xa                    	;	10
-	j	lt,L14
+	ld	XBC,_tab
+	add	XBC,XWA
+	add	HL,(XBC)
+L19:  ;1 
+	inc	0x1,DE
+	cp	DE,0xa                    	;	10
+	j	lt,L18
 	ret
 f_area section data large align=2,2
 	public _ps
@@ -121,4 +147,16 @@ _tab:
 	public _cnt
 _cnt:
 	dsb 2
+	public _co
+_co:
+	dsb 7
+	public _cs
+_cs:
+	dsb 7
+	public _la
+_la:
+	dsb 20
+	public _lb
+_lb:
+	dsb 20
 	end

@@ -5,13 +5,11 @@
 f_code section code large align=1,1
 	public _either
 _either:
-	push	IZ
-	ld	XIY,(XSP+0x8)
-	ld	IX,(XSP+0x6)
 	ld	HL,0x0
-	ld	IZ,0x0
+	ld	IY,0x0
+	ld	IX,(XSP+0x4)
 	cp	IX,0x0
-	j	le,L1
+	ret	le
 	ld	WA,(_a)
 	ld	BC,(_b)
 	ld	DE,0x1
@@ -24,30 +22,27 @@ L12:  ;1
 L2:  ;2 
 	cp	DE,0x0
 	j	ne,L4
-	ld	WA,IZ
+	ld	WA,IY
 	exts	XWA
 	add	XWA,XWA
-	add	XWA,XIY
+	ld	XBC,(XSP+0x6)
+	add	XWA,XBC
 	add	HL,(XWA)
 L4:  ;1 
-	inc	0x1,IZ
-	cp	IZ,IX
+	inc	0x1,IY
+	cp	IY,IX
 	j	lt,L2
-L1:  ;1 
-	pop	IZ
 	ret
 	public _both
 _both:
-	push	IZ
-	ld	IX,(XSP+0xc)
-	ld	XIY,(XSP+0x8)
-	ld	DE,(XSP+0x6)
 	ld	HL,0x0
-	ld	IZ,0x0
+	ld	IY,0x0
+	ld	DE,(XSP+0x4)
 	cp	DE,0x0
-	j	le,L5
+	ret	le
 	ld	WA,(_a)
 	ld	BC,0x1
+	ld	IX,(XSP+0xa)
 	cp	IX,0x3
 	j	le,L6
 	cp	WA,0x0
@@ -56,28 +51,27 @@ _both:
 L6:  ;3 
 	cp	BC,0x0
 	j	ne,L8
-	ld	WA,IZ
+	ld	WA,IY
 	exts	XWA
 	add	XWA,XWA
-	add	XWA,XIY
+	ld	XIX,(XSP+0x6)
+	add	XWA,XIX
 	add	HL,(XWA)
 L8:  ;1 
 	inc	0x1,HL
-	inc	0x1,IZ
-	cp	IZ,DE
+	inc	0x1,IY
+	cp	IY,DE
 	j	lt,L6
-L5:  ;1 
-	pop	IZ
 	ret
 	public _acc
 _acc:
-	ld	BC,(XSP+0x8)
-	ld	DE,(XSP+0x6)
-	ld	WA,(XSP+0x4)
 	ld	HL,0x0
 	ld	IX,0x0
+	ld	BC,(XSP+0x8)
 	cp	BC,0x0
 	ret	le
+	ld	WA,(XSP+0x4)
+	ld	DE,(XSP+0x6)
 	muls	XWA,DE
 L10:  ;1 
 	add	HL,WA

@@ -88,9 +88,9 @@ L9:  ;1
 	ret
 	public _sum
 _sum:
-	ld	BC,(XSP+0x8)
 	ld	HL,0x0
 	ld	DE,0x0
+	ld	BC,(XSP+0x8)
 	cp	BC,0x0
 	ret	le
 L19:  ;1 

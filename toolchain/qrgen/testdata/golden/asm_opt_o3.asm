@@ -84,13 +84,13 @@ L9:  ;1
 	ret
 	public _sum
 _sum:
-	ld	BC,(XSP+0x8)
-	ld	DE,(XSP+0x6)
-	ld	WA,(XSP+0x4)
 	ld	HL,0x0
 	ld	IX,0x0
+	ld	BC,(XSP+0x8)
 	cp	BC,0x0
 	ret	le
+	ld	WA,(XSP+0x4)
+	ld	DE,(XSP+0x6)
 	muls	XWA,DE
 L19:  ;1 
 	add	HL,WA

@@ -34,8 +34,8 @@ L1:  ;1
 	ret
 	public _count
 _count:
-	ld	WA,(XSP+0x4)
 	ld	HL,0x0
+	ld	WA,(XSP+0x4)
 	cp	WA,0x0
 	ret	le
 L3:  ;1 
