@@ -343,7 +343,9 @@ class Merger {
           if (!ta || !tm || it == paired.end() || la.kind != lm.kind) return -1;
           continue;
         }
-        if (!Passable(la, lm)) return -1;
+        // The address-of operator names its operand's storage: a utemp
+        // holding the value cannot stand in for it.
+        if (OpNum(a->op) == kAddr || !Passable(la, lm)) return -1;
         out->push_back({&la, &lm});
         ++differ;
       }

@@ -52,6 +52,9 @@ TEST(QrgenTailMergeOperands, RunsThatDifferTooMuchStayApart) {
       {"variables of different types", "*,P1,#3,T2\n+,T2,I3,I1\n", "*,I4,#3,T3\n+,T3,I3,I1\n"},
       {"different operators", "*,P1,#3,T2\n+,T2,I3,I1\n", "-,P2,#3,T3\n+,T3,I3,I1\n"},
       {"different results", "*,P1,#3,T2\n+,T2,I3,I1\n", "*,P2,#3,T3\n+,T3,I3,I3\n"},
+      // p = &x on one arm, p = &c on the other: a copy of the value is no
+      // stand-in for the variable whose address is taken.
+      {"addresses of differing variables", "ADDR,I1,,T2\n=,I4,T2\n", "ADDR,I3,,T3\n=,I4,T3\n"},
   };
   for (const auto& c : cases) {
     std::string trace;
