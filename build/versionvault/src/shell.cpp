@@ -48,8 +48,8 @@ HRESULT CCommand::Notify(LONG id, const VARIANT&, const VARIANT&) {
   if (id != kNotifyStartupDone) return S_OK;
   VaultShell& shell = VaultShell::Get();
   zaddin::DropHeld(shell.project);
-  shell.project = zaddin::HostService<projhub::IService>("ProjHub.Service", projhub::IID_IService);
-  if (!shell.help) shell.help = zaddin::HostService<faulthelp::IService>("FaultHelp.Service", faulthelp::IID_IService);
+  shell.project = zaddin::BindHostObject<projhub::IService>("ProjHub.Service", projhub::IID_IService);
+  if (!shell.help) shell.help = zaddin::BindHostObject<faulthelp::IService>("FaultHelp.Service", faulthelp::IID_IService);
   return S_OK;
 }
 
