@@ -188,7 +188,8 @@ TEST_P(VornCompared, MatchesTheHostBuild) {
 
 INSTANTIATE_TEST_SUITE_P(Programs, VornCompared,
                          ::testing::Values("sum", "hello", "statics", "divmod", "convert", "longs", "floats", "structs",
-                                           "arrays", "switch", "recursion", "bitfields"),
+                                           "arrays", "switch", "recursion", "bitfields", "callmember",
+                                           "fnreturn"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 TEST_F(VornPrograms, SumHaltsWithItsValueInHL) {

@@ -121,6 +121,30 @@ class Declarations {
   void declareOldStyle(const char* name, std::uint16_t hash, const Dec* ops);
   void ellipsis();
 
+  // The parameter list just read follows the declared name itself (as in
+  // "(*f(int k))(int)"): it is kept for a definition that may follow.
+  // Ends the prototype as endPrototype does.
+  void keepNameParameters() {
+    nameParams_ = params_;
+    nameParamScope_ = scopes_[32];
+    haveNameParams_ = true;
+    endPrototype();
+  }
+  // A definition whose declarator's innermost function is the named one:
+  // that function's parameters replace the outer list just read.
+  bool restoreNameParameters() {
+    if (!haveNameParams_) return false;
+    params_ = std::move(nameParams_);
+    scopes_[32] = nameParamScope_;
+    forgetNameParameters();
+    return true;
+  }
+  void forgetNameParameters() {
+    nameParams_.clear();
+    nameParamScope_ = Scope{};
+    haveNameParams_ = false;
+  }
+
   // A function body starts: writes its opening records.
   void beginFunction(const char* name, std::uint16_t hash, const Dec* ops);
   // A return point; hasValue when the result was assigned before.
@@ -228,6 +252,11 @@ class Declarations {
   std::vector<OpenBody> bodies_;
 
   std::vector<ParamItem> params_;
+  // The parameters of a function declarator applied to the name, kept past
+  // the end of its prototype (keepNameParameters).
+  std::vector<ParamItem> nameParams_;
+  Scope nameParamScope_;
+  bool haveNameParams_ = false;
   // The last prototype ended with "...".
   bool prototypeEllipsis_ = false;
   // A parameter symbol in the scope of the function's body; null when the

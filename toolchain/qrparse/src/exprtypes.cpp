@@ -1019,6 +1019,18 @@ Node* ExprCode::member(Node* e, const NameRecord* name, bool arrow) {
     // reached through that object's address.
     base = unary(e, kIxAddr,
                  decls->types.makePtrType(table(e->reop->type), PointerKindForSize(0, f_.settings.memoryModel)));
+  } else if (e->code != kNodeReOp && (e->code & kNodeCall) && decls && e->reop) {
+    // A small struct a call returns comes back as a value: it is stored in
+    // an object of its own, whose members are reached through its address.
+    Type* st = table(e->reop->type);
+    Leaf* object = f_.arenas.make<Leaf>(7);
+    object->kind = kLeafTemporary;
+    object->type = st;
+    object->typeCode = st->code;
+    Node* store = binary(leaf(object), e, kIxAssign, st);
+    if (!store) return nullptr;
+    Node* held = newNode(Operator(kOpHidden).code, store->reop, object, st);
+    base = unary(held, kIxAddr, decls->types.makePtrType(st, PointerKindForSize(0, f_.settings.memoryModel)));
   } else {
     base = addr(e);
   }

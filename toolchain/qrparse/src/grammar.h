@@ -136,7 +136,12 @@ class GrammarActions {
   void openBlock();
   void closeBlock();
   // A function declarator of a prototype ended.
-  void endPrototype();
+  // named: the list followed the declared name itself.
+  void endPrototype(bool named = false);
+  // The result declarators of a function definition. When the innermost
+  // declarator of the name is a function ("(*f(int k))(int)"), that one is
+  // defined: the list just read becomes part of its result type.
+  Dec* definitionDeclarator(Dec* ops);
   // A syntax error was recovered at file level: open bodies are dropped.
   void recover();
   // The body of a function definition starts.

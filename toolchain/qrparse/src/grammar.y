@@ -339,7 +339,7 @@ array_bound_mark : %empty  { g.dec.pushDec(); }
     ;
 direct_declarator : direct_declarator YLBRACK array_bound_mark constant_expr YRBRACK  { g.dec.popDec(); $$.plain = false; $$.ops = qrparse::JoinDecs(g.arrayBound($4.e), $1.ops); }
     ;
-direct_declarator : function_declarator  { g.dec.popDec(); --g.dec.paramDepth; $$.plain = false; $$.ops = qrparse::JoinDecs(g.functionDec(), $1.ops); g.endPrototype(); }
+direct_declarator : function_declarator  { g.dec.popDec(); --g.dec.paramDepth; $$.plain = false; $$.ops = qrparse::JoinDecs(g.functionDec(), $1.ops); g.endPrototype($1.ops == nullptr); }
     ;
 direct_declarator : function_declarator error  { g.dec.popDec(); --g.dec.paramDepth; $$ = $1; $$.plain = false; $$.ops = qrparse::JoinDecs(g.decNode(qrparse::kDecFunction, -1), $1.ops); g.endPrototype(); }
     ;
@@ -567,9 +567,9 @@ body_mark_specified_old_style : %empty  { g.dec.popDec(); g.functionBody($-1); g
     ;
 function_definition : decl_specifiers function_definition_declarator declaration_list body_mark_specified_old_style compound_statement
     ;
-function_definition_declarator : function_declarator
+function_definition_declarator : function_declarator  { $$ = $1; $$.ops = g.definitionDeclarator($1.ops); }
     ;
-function_definition_declarator : pointer function_declarator  { $$ = $2; $$.ops = qrparse::JoinDecs($1.ops, $2.ops); }
+function_definition_declarator : pointer function_declarator  { $$ = $2; $$.ops = qrparse::JoinDecs($1.ops, g.definitionDeclarator($2.ops)); }
     ;
 asm_text_mark : %empty  { if (!g.readInlineAsm($-1.tok.number)) YYABORT; }
     ;

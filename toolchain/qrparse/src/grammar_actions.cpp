@@ -640,6 +640,7 @@ void GrammarActions::userLabel(const TokenValue& t, bool isDefinition) {
 void GrammarActions::endDeclaration() { f_.arenas.resetArea(7); }
 
 void GrammarActions::declared(const SemValue& declarator, bool initialized) {
+  if (decls) decls->forgetNameParameters();
   if (decls) decls->declare(declarator.name, declarator.hash, declarator.ops, initialized);
 }
 
@@ -682,8 +683,35 @@ void GrammarActions::closeBlock() {
   }
 }
 
-void GrammarActions::endPrototype() {
-  if (decls && dec.paramDepth == 0) decls->endPrototype(dec.blockDepth() > 0);
+void GrammarActions::endPrototype(bool named) {
+  if (!decls || dec.paramDepth != 0) return;
+  if (named && dec.blockDepth() == 0)
+    decls->keepNameParameters();
+  else
+    decls->endPrototype(dec.blockDepth() > 0);
+}
+
+Dec* GrammarActions::definitionDeclarator(Dec* ops) {
+  if (!decls) return ops;
+  Dec* before = nullptr;
+  Dec* last = ops;
+  while (last && last->next) {
+    before = last;
+    last = last->next;
+  }
+  if (!last || last->code != kDecFunction) {
+    decls->forgetNameParameters();
+    return ops;
+  }
+  // The outer list read last describes the returned function.
+  Dec* outer = decNode(kDecFunction, -1);
+  decls->prototypeOf(outer);
+  if (!decls->restoreNameParameters()) return ops;
+  if (before)
+    before->next = nullptr;
+  else
+    ops = nullptr;
+  return JoinDecs(outer, ops);
 }
 
 void GrammarActions::recover() {
