@@ -1,6 +1,5 @@
 #include "search.h"
 
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstring>
@@ -63,17 +62,23 @@ std::string BlankedFindText(const std::string& text) {
   return out;
 }
 
-// A folder on the walk's path, by device and inode (links that lead back
-// into the path are not entered again).
+// A folder on the walk's path, by volume and file index (links that lead
+// back into the path are not entered again).
 struct FolderIdentity {
-  dev_t device;
-  ino_t inode;
+  DWORD volume;
+  DWORD indexHigh;
+  DWORD indexLow;
 };
 
 std::optional<FolderIdentity> IdentityOf(const std::string& folder) {
-  struct stat info {};
-  if (::stat(zw::ToNative(folder).c_str(), &info) != 0) return std::nullopt;
-  return FolderIdentity{info.st_dev, info.st_ino};
+  HANDLE h = CreateFileA(folder.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return std::nullopt;
+  BY_HANDLE_FILE_INFORMATION info{};
+  const BOOL ok = GetFileInformationByHandle(h, &info);
+  CloseHandle(h);
+  if (!ok) return std::nullopt;
+  return FolderIdentity{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
 }
 
 class FileWalk {
@@ -118,7 +123,7 @@ class FileWalk {
     const std::optional<FolderIdentity> self = IdentityOf(folder.empty() ? "." : folder);
     if (self) {
       for (const FolderIdentity& on : path_)
-        if (on.device == self->device && on.inode == self->inode) return false;
+        if (on.volume == self->volume && on.indexHigh == self->indexHigh && on.indexLow == self->indexLow) return false;
       path_.push_back(*self);
     }
     const bool cancelled = SearchFolderEntries(folder, pattern);
