@@ -6,6 +6,10 @@
 
 #include "addin/addin.h"
 #include "mfc/resscope.h"
+#include "oleaut/bstr.h"
+#include "oleaut/byref.h"
+#include "oleaut/ccomvariant.h"
+#include "oleaut/invoke.h"
 #include "ui/controls.h"
 #include "ui/messages.h"
 
@@ -26,12 +30,54 @@ BOOL ReadAddressNumber(const CString& text, DWORD& value) {
   return TRUE;
 }
 
+BOOL EvaluateStartAddress(IDispatch* evaluator, const CString& text, DWORD& address) {
+  if (!evaluator) return FALSE;
+  IDispatch* result = nullptr;
+  CComVariant expression(static_cast<LPCSTR>(text));
+  const HRESULT hr = zo::Invoke(evaluator, "EvaluateValue", DISPATCH_METHOD, {expression, zo::ByRef(&result)});
+  if (hr != S_OK || !result) {
+    if (result) result->Release();
+    return ReadAddressNumber(text, address);
+  }
+  LONG kind = 0, value = 0;
+  HRESULT got = zo::Invoke(result, "GetKind", DISPATCH_METHOD, {zo::ByRef(&kind)});
+  if (SUCCEEDED(got)) {
+    const char* member = kind == 1                ? "GetInteger"
+                         : kind == 5 || kind == 6 ? "GetAddress"
+                         : kind == 7              ? "GetSymbolAddress"
+                                                  : nullptr;
+    got = member ? zo::Invoke(result, member, DISPATCH_METHOD, {zo::ByRef(&value)}) : E_FAIL;
+  }
+  result->Release();
+  if (FAILED(got)) return FALSE;
+  address = static_cast<DWORD>(value);
+  return TRUE;
+}
+
+IDispatch* FetchEvaluator() {
+  IApplication* app = State().app;
+  if (!app) return nullptr;
+  CComBSTR name("SymStore.Evaluate");
+  IDispatch* object = nullptr;
+  if (FAILED(app->get_Object(name, &object))) return nullptr;
+  return object;
+}
+
 }  // namespace zaddin
 
 BEGIN_MESSAGE_MAP(CStartAddress, CDialog)
   ON_WM_HELPINFO()
   ON_BN_CLICKED(9, OnHelp)
 END_MESSAGE_MAP()
+
+CStartAddress::CStartAddress(const CStringArray& history, CWnd* pParent)
+    : CStartAddress(history, pParent, [](const CString& text, DWORD& address) {
+        IDispatch* evaluator = zaddin::FetchEvaluator();
+        if (!evaluator) return FALSE;
+        const BOOL ok = zaddin::EvaluateStartAddress(evaluator, text, address);
+        evaluator->Release();
+        return ok;
+      }) {}
 
 CStartAddress::CStartAddress(const CStringArray& history, CWnd* pParent, Evaluator evaluate)
     : CDialog(IDD, pParent), m_evaluate(std::move(evaluate)) {

@@ -10,6 +10,7 @@
 #include "mfc/ctrl.h"
 #include "mfc/cstring.h"
 #include "mfc/dialog.h"
+#include "oleaut/dispatch.h"
 
 namespace zaddin {
 
@@ -18,6 +19,17 @@ namespace zaddin {
 // unless the whole text is one number of at most 32 bits (an empty or
 // blank text is no number).
 BOOL ReadAddressNumber(const CString& text, DWORD& value);
+
+// Evaluates a typed start address through the evaluator object (late bound
+// by name: EvaluateValue, then the result's GetKind and its integer,
+// address or symbol address).  A text the evaluator rejects is read as a C
+// number (ReadAddressNumber); a result of another kind gives no address.
+// FALSE without an evaluator.
+BOOL EvaluateStartAddress(IDispatch* evaluator, const CString& text, DWORD& address);
+
+// The object-file manager's evaluator "SymStore.Evaluate" through the
+// connected application (counted; null when it cannot be had).
+IDispatch* FetchEvaluator();
 
 }  // namespace zaddin
 
@@ -29,6 +41,9 @@ class CStartAddress : public CDialog {
   // text gives none.
   using Evaluator = std::function<BOOL(const CString& text, DWORD& address)>;
 
+  // Evaluates through "SymStore.Evaluate" of the connected application.
+  CStartAddress(const CStringArray& history, CWnd* pParent);
+  // Evaluates through the caller's function instead.
   CStartAddress(const CStringArray& history, CWnd* pParent, Evaluator evaluate);
   INT_PTR DoModal() override;
 
