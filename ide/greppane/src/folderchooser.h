@@ -13,9 +13,14 @@ class SECDirSelectDlgCustom : public SECDirSelectDlg {
  public:
   // (title, flags, start folder)
   SECDirSelectDlgCustom(LPCSTR title, UINT flags, LPCSTR startFolder, CWnd* parent = nullptr);
-  // IDOK with an existing folder (or the start folder unchanged); a folder
-  // that does not exist is shown (string 4220) and asked for again.
+  // IDOK with an existing folder (or the current folder unchanged); a
+  // folder that does not exist is shown (string 4220) and the dialog stays
+  // open on the typed-path edit (4290).
   INT_PTR DoModal() override;
+
+ protected:
+  BOOL OnInitDialog() override;
+  void OnOK() override;
 };
 
 // Drive letter upper case, trailing backslashes removed while the path is

@@ -2,7 +2,9 @@
 // not exist asked for again after the message, and the start folder kept.
 #include "fixture.h"
 #include "folderchooser.h"
-#include "shell/commdlg.h"
+#include "testkit/dialogs.h"
+#include "ui/input.h"
+#include "ui/window.h"
 
 namespace gptest {
 namespace {
@@ -23,12 +25,50 @@ class FolderChooserTest : public GrepTest {
   }
 };
 
+std::string ChooserText(HWND dialog, int id) {
+  char buffer[512] = {};
+  ::GetDlgItemTextA(dialog, id, buffer, static_cast<int>(sizeof buffer));
+  return buffer;
+}
+
+TEST_F(FolderChooserTest, TypedPathEditReplacesTheStandardControls) {
+  SECDirSelectDlgCustom chooser("Pick", 0, "C:\\start");
+  zt::ModalHookScope hook([&](HWND dialog) {
+    HWND edit = ::GetDlgItem(dialog, 4290);
+    ASSERT_NE(edit, HWND());
+    EXPECT_EQ(ChooserText(dialog, 4290), "C:\\start");
+    EXPECT_EQ(::GetFocus(), edit);
+    EXPECT_NE(::GetDlgItem(dialog, 4291), HWND());
+    EXPECT_EQ(ChooserText(dialog, 4291), "");
+    for (int id : {1088, 1090, 1038}) EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(dialog, id))) << id;
+    RECT network = {}, help = {};
+    ::GetWindowRect(::GetDlgItem(dialog, 1037), &network);
+    ::GetWindowRect(::GetDlgItem(dialog, 1038), &help);
+    EXPECT_EQ(network.left, help.left);
+    EXPECT_EQ(network.top, help.top);
+    ::SetDlgItemTextA(dialog, 4290, "c:\\START\\\\");
+    zui::PressDialogButton(dialog, IDOK);
+  });
+  EXPECT_EQ(chooser.DoModal(), IDOK);
+  EXPECT_EQ(std::string(chooser.GetPath()), "C:\\start");
+  EXPECT_TRUE(help_.boxes.empty());
+}
+
 TEST_F(FolderChooserTest, AMissingFolderIsShownAndAskedAgain) {
   sandbox().writeFile("there/.keep", "");
-  zsh::QueueFolderAnswer(std::string("C:\\nowhere"));
-  zsh::QueueFolderAnswer(std::string("C:\\there"));
   SECDirSelectDlgCustom chooser("Pick", 0, "C:\\start");
-  EXPECT_EQ(chooser.DoModal(), IDOK);
+  bool stayedOpen = false;
+  {
+    zt::ModalHookScope hook([&](HWND dialog) {
+      ::SetDlgItemTextA(dialog, 4290, "c:\\nowhere\\");
+      zui::PressDialogButton(dialog, IDOK);
+      stayedOpen = ::IsWindow(dialog) && ::GetFocus() == ::GetDlgItem(dialog, 4290);
+      ::SetDlgItemTextA(dialog, 4290, "c:\\there\\");
+      zui::PressDialogButton(dialog, IDOK);
+    });
+    EXPECT_EQ(chooser.DoModal(), IDOK);
+  }
+  EXPECT_TRUE(stayedOpen);
   EXPECT_EQ(std::string(chooser.GetPath()), "C:\\there");
   ASSERT_EQ(help_.boxes.size(), 1u);
   std::string expected = Text(4220);
@@ -36,8 +76,9 @@ TEST_F(FolderChooserTest, AMissingFolderIsShownAndAskedAgain) {
   EXPECT_EQ(help_.boxes[0].text, expected);
   EXPECT_EQ(help_.boxes[0].helpId, 4220);
 
-  zsh::QueueFolderAnswer(std::nullopt);
-  EXPECT_EQ(chooser.DoModal(), IDCANCEL);
+  SECDirSelectDlgCustom cancelled("Pick", 0, "C:\\start");
+  zt::ModalHookScope hook([](HWND dialog) { zui::PressDialogButton(dialog, IDCANCEL); });
+  EXPECT_EQ(cancelled.DoModal(), IDCANCEL);
 }
 
 }  // namespace

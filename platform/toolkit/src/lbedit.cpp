@@ -5,10 +5,15 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "com/objbase.h"
 #include "mfc/ctlbar.h"
 #include "shell/commdlg.h"
+#include "ui/controls.h"
+#include "ui/dialog.h"
+#include "ui/window.h"
 
 IMPLEMENT_DYNAMIC(SECListBoxEdit, CEdit)
 IMPLEMENT_DYNAMIC(SECListBoxEditor, CListBox)
@@ -310,6 +315,150 @@ INT_PTR SECDirSelectDlg::DoModal() {
   if (!ok) return IDCANCEL;
   m_strPath = path;
   return IDOK;
+}
+
+namespace {
+
+// The chooser's template, in dialog units.
+zui::DLGITEMDEF DirItem(const char* cls, WORD id, DWORD style, short x, short y, short cx, short cy,
+                        const char* text = "") {
+  zui::DLGITEMDEF d;
+  d.className = cls;
+  d.id = id;
+  d.style = WS_CHILD | WS_VISIBLE | style;
+  d.x = x;
+  d.y = y;
+  d.cx = cx;
+  d.cy = cy;
+  d.text = text;
+  return d;
+}
+
+zui::DLGDEF DirSelectTemplate(const CString& title) {
+  zui::DLGDEF t;
+  t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
+  t.cx = 280;
+  t.cy = 164;
+  t.caption = title.IsEmpty() ? "Select Folder" : static_cast<LPCSTR>(title);
+  t.fontFace = "MS Shell Dlg";
+  t.fontSize = 8;
+  t.items = {
+      DirItem("Static", 1090, SS_LEFT, 7, 6, 120, 9, "Folder &name:"),
+      DirItem("Edit", 1152, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 7, 16, 120, 12),
+      DirItem("Static", 1088, SS_LEFT, 132, 6, 92, 9),
+      DirItem("ListBox", 1121, WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY, 132, 32, 92, 90),
+      DirItem("Static", 1091, SS_LEFT, 132, 126, 92, 9, "Dri&ves:"),
+      DirItem("ComboBox", 1137, WS_TABSTOP | CBS_DROPDOWNLIST, 132, 136, 92, 60),
+      DirItem("Button", IDOK, WS_TABSTOP | BS_DEFPUSHBUTTON, 230, 6, 44, 14, "OK"),
+      DirItem("Button", IDCANCEL, WS_TABSTOP | BS_PUSHBUTTON, 230, 24, 44, 14, "Cancel"),
+      DirItem("Button", 1038, WS_TABSTOP | BS_PUSHBUTTON, 230, 42, 44, 14, "&Help"),
+      DirItem("Button", 1037, WS_TABSTOP | BS_PUSHBUTTON, 230, 136, 44, 14, "Net&work..."),
+  };
+  return t;
+}
+
+// "C:\a\b" -> "C:\", "a", "b"; "/x/y" -> "/", "x", "y".
+std::vector<std::string> FolderParts(const std::string& folder) {
+  std::vector<std::string> parts;
+  size_t at = 0;
+  if (folder.size() >= 2 && folder[1] == ':') {
+    at = folder.size() >= 3 && (folder[2] == '\\' || folder[2] == '/') ? 3 : 2;
+    parts.push_back(folder.substr(0, at));
+  } else if (!folder.empty() && (folder[0] == '\\' || folder[0] == '/')) {
+    at = 1;
+    parts.push_back(folder.substr(0, 1));
+  }
+  while (at < folder.size()) {
+    size_t end = folder.find_first_of("\\/", at);
+    if (end == std::string::npos) end = folder.size();
+    if (end > at) parts.push_back(folder.substr(at, end - at));
+    at = end + 1;
+  }
+  return parts;
+}
+
+std::string DlgItemText(HWND dialog, int id) {
+  char buffer[MAX_PATH * 4] = {};
+  ::GetDlgItemTextA(dialog, id, buffer, static_cast<int>(sizeof buffer));
+  return buffer;
+}
+
+}  // namespace
+
+INT_PTR SECDirSelectDlg::DoModalDialog() {
+  const zui::DLGDEF tmpl = DirSelectTemplate(m_strTitle);
+  m_strCurrentDir = m_strInitialDir;
+  HWND owner = m_pParent ? m_pParent->GetSafeHwnd() : HWND();
+  return ::DialogBoxIndirectParamA(nullptr, &tmpl, owner, &SECDirSelectDlg::DialogProc,
+                                   reinterpret_cast<LPARAM>(this));
+}
+
+INT_PTR CALLBACK SECDirSelectDlg::DialogProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG) {
+    auto* self = reinterpret_cast<SECDirSelectDlg*>(lParam);
+    ::SetWindowLongPtrA(hDlg, DWLP_USER, lParam);
+    self->m_hDlg = hDlg;
+    return self->OnInitDialog();
+  }
+  auto* self = reinterpret_cast<SECDirSelectDlg*>(::GetWindowLongPtrA(hDlg, DWLP_USER));
+  if (!self) return FALSE;
+  if (message == WM_COMMAND) {
+    const int id = LOWORD(wParam);
+    if (id == IDOK) {
+      self->OnOK();
+      return TRUE;
+    }
+    if (id == IDCANCEL) {
+      self->OnCancel();
+      return TRUE;
+    }
+    if (id == 1121 && HIWORD(wParam) == LBN_SELCHANGE) {
+      self->OnFolderSelected();
+      return TRUE;
+    }
+  }
+  if (message == WM_DESTROY) self->m_hDlg = nullptr;
+  return FALSE;
+}
+
+void SECDirSelectDlg::ShowCurrentFolder() {
+  ::SetDlgItemTextA(m_hDlg, 1088, m_strCurrentDir);
+  ::SendDlgItemMessageA(m_hDlg, 1121, LB_RESETCONTENT, 0, 0);
+  const std::vector<std::string> parts = FolderParts(static_cast<LPCSTR>(m_strCurrentDir));
+  for (const std::string& part : parts)
+    ::SendDlgItemMessageA(m_hDlg, 1121, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(part.c_str()));
+  if (!parts.empty()) ::SendDlgItemMessageA(m_hDlg, 1121, LB_SETCURSEL, parts.size() - 1, 0);
+}
+
+BOOL SECDirSelectDlg::OnInitDialog() {
+  ShowCurrentFolder();
+  return TRUE;
+}
+
+void SECDirSelectDlg::OnFolderSelected() {
+  const int selected = static_cast<int>(::SendDlgItemMessageA(m_hDlg, 1121, LB_GETCURSEL, 0, 0));
+  if (selected < 0) return;
+  std::string folder;
+  for (int i = 0; i <= selected; ++i) {
+    char part[MAX_PATH] = {};
+    ::SendDlgItemMessageA(m_hDlg, 1121, LB_GETTEXT, i, reinterpret_cast<LPARAM>(part));
+    if (!folder.empty() && folder.back() != '\\' && folder.back() != '/') folder += '\\';
+    folder += part;
+  }
+  m_strCurrentDir = folder.c_str();
+  ::SetDlgItemTextA(m_hDlg, 1088, m_strCurrentDir);
+}
+
+void SECDirSelectDlg::OnOK() {
+  const std::string typed = DlgItemText(m_hDlg, 1152);
+  m_strPath = typed.empty() ? m_strCurrentDir : CString(typed.c_str());
+  EndDialog(IDOK);
+}
+
+void SECDirSelectDlg::OnCancel() { EndDialog(IDCANCEL); }
+
+void SECDirSelectDlg::EndDialog(int nResult) {
+  if (m_hDlg) ::EndDialog(m_hDlg, nResult);
 }
 
 void SECListBoxDirEditor::OnBrowse() {

@@ -121,10 +121,36 @@ class SECDirSelectDlg {
   CString GetPath() const { return m_strPath; }
   void SetInitialDir(LPCSTR lpszDir) { m_strInitialDir = lpszDir ? lpszDir : ""; }
 
+  // The chooser as a dialog of the dialog manager, with the common file
+  // dialog's standard controls: current-folder text 1088, file-name label
+  // 1090, file-name edit 1152, folder list 1121 (the current folder's
+  // parts, root first), drive list 1137, network button 1037, Help 1038,
+  // OK and Cancel.  Selecting a folder-list row makes the parts up to it
+  // the current folder.  OK chooses the file-name edit's text, or the
+  // current folder when it is empty.
+  INT_PTR DoModalDialog();
+  HWND GetSafeHwnd() const { return m_hDlg; }
+  CString GetCurrentFolder() const { return m_strCurrentDir; }
+
   CString m_strTitle;
   CString m_strInitialDir;
   CString m_strPath;
   CWnd* m_pParent;
+
+ protected:
+  virtual BOOL OnInitDialog();
+  virtual void OnOK();
+  virtual void OnCancel();
+  // The folder list's selection changed.
+  virtual void OnFolderSelected();
+  void EndDialog(int nResult);
+  void ShowCurrentFolder();
+
+  HWND m_hDlg = nullptr;
+  CString m_strCurrentDir;
+
+ private:
+  static INT_PTR CALLBACK DialogProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
 };
 
 // The folder-list editor: its browse step asks the folder chooser and
