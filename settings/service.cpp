@@ -310,7 +310,7 @@ bool ProjHubStore::FileData(long command, const CString& configuration, HTREEITE
   token.vt = VT_I4;
   token.lVal = static_cast<LONG>(static_cast<uint32_t>(item));
   BSTR text = nullptr;
-  const HRESULT hr = m_service->get_FileData(command, config, token, &text);
+  const HRESULT hr = m_service->get_FileData(command, token, config, &text);  // the item first
   result = TakeBstr(text);
   if (hr != S_OK) result.Empty();
   return hr == S_OK;

@@ -51,8 +51,14 @@ std::vector<HTREEITEM> TakeItemArray(tagVARIANT* items) {
 // The project and source file an item of the current tree shows.
 bool ItemSource(CProjectData& model, HTREEITEM item, COneProjectData*& project, COneSourceFile*& source) {
   std::string path;
-  if (!model.CurrentTree().Lookup(item, path)) return false;
-  CTreeCtrl* tree = model.CurrentTree().Tree();
+  CTreeNodeTable* table = &model.CurrentTree();
+  if (!table->Lookup(item, path)) {
+    // Item handles are unique across controls: an item of the other tree
+    // (the build-settings dialog draws the companion copy) names its source too.
+    table = table == &model.m_trees[0] ? &model.m_trees[1] : &model.m_trees[0];
+    if (!table->Lookup(item, path)) return false;
+  }
+  CTreeCtrl* tree = table->Tree();
   if (!tree) return false;
   HTREEITEM at = item;
   while (at && ItemImage(*tree, at) != kItemProject) at = tree->GetParentItem(at);

@@ -26,7 +26,9 @@ CTreeNodeTable::~CTreeNodeTable() {
 void CTreeNodeTable::AttachTree(HWND window) {
   if (m_pTree->m_hWnd) m_pTree->Detach();
   m_hTreeWnd = window;
-  if (window) m_pTree->Attach(window);
+  // A control another object already wraps (the build-settings dialog's
+  // tree) is driven through its handle without taking it over.
+  if (window && !m_pTree->Attach(window)) m_pTree->m_hWnd = window;
 }
 
 void CTreeNodeTable::Add(HTREEITEM item, const std::string& text) { m_itemPaths[item.v] = text; }

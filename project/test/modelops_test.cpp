@@ -600,3 +600,32 @@ TEST_F(OpsTest, FunctionNodesCarryTheirPlace) {
 }
 
 }  // namespace
+
+namespace {
+
+// The build-settings dialog draws the companion copy into a tree control it
+// already wraps; the copy's file items answer the file commands.
+TEST_F(OpsTest, AnOwnedCompanionTreesItemsAnswerTheFileCommands) {
+  COneProjectData* p = Add("ws/app/app.zbp", BuildProfile("app.abs", "Vorn", "SOURCECOUNT=1\r\nSOURCE0=m.c\r\n"));
+  ASSERT_NE(p, nullptr);
+  model().DrawFileViewEx(NewTree());
+  CTreeCtrl owned;
+  ASSERT_TRUE(owned.Attach(NewTree()));
+  model().DrawView(owned.GetSafeHwnd(), 0);
+  HTREEITEM project = owned.GetRootItem();
+  ASSERT_TRUE(project);
+  HTREEITEM item = owned.GetChildItem(project);
+  ASSERT_TRUE(item);
+  EXPECT_EQ(owned.GetItemText(item).str(), "m.c");
+  VARIANT token;
+  VariantInit(&token);
+  token.vt = VT_I4;
+  token.lVal = static_cast<LONG>(item.v);
+  std::string text;
+  EXPECT_TRUE(model().GetFileItemData(12, Text(""), token, text));
+  EXPECT_EQ(text, "C:\\ws\\app\\m.c");
+  model().m_trees[0].AttachTree(HWND());
+  owned.Detach();
+}
+
+}  // namespace

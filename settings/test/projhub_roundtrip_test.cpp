@@ -11,6 +11,7 @@
 #include "ui/controls.h"
 #include "ui/dialog.h"
 #include "win/module.h"
+#include "win/textfile.h"
 
 namespace {
 
@@ -186,5 +187,79 @@ TEST_F(SettingsRoundTrip, TheLinkPathLibraryAndConverterPagesThroughTheProjectSe
   EXPECT_EQ(value, "out\\x.lib");
   l->GetOutputFolder("Debug", value);
   EXPECT_EQ(value, "out");
+  settings::SetResourceModule(HINSTANCE());
+}
+
+TEST_F(SettingsRoundTrip, TheSourcesRecordsThroughTheProjectServiceAndBack) {
+  // u.c holds a command and an output, which a custom build of it needs.
+  const std::string files =
+      "SOURCECOUNT=2\r\nSOURCE0=m.c\r\nSOURCE1=u.c\r\n[Debug!u.c]\r\nCBuildCommandCount=1\r\n"
+      "CBuildCommand-0=gen u.c\r\nCBuildOutputCount=1\r\nCBuildOutput-0=u.o\r\n";
+  projhub::COneProjectData* p = Add("ws/app/app.zbp", projtest::BuildProfile("app.abs", "Kavel/C", files));
+  ASSERT_NE(p, nullptr);
+  static HINSTANCE module = LoadLibraryA(OPTDECK_RES_DIR "/OptDeckKavelRES.DLL");
+  settings::SetCurrentVariant(settings::kKavelVariant);
+  settings::SetResourceModule(module);
+  zmfc::ResourceHandleScope resources(module);
+  settings::ProjHubStore store(service);
+  // The file view's project tree, and the dialog's tree copied from it by
+  // the project service, as the host draws them; the test selects a source.
+  ASSERT_EQ(service->DrawFileViewEx(static_cast<LONG>(NewTree().v)), S_OK);
+  auto run = [&](const char* file, const std::function<void(settings::CDlgPSheet&, HWND)>& work) {
+    settings::CAllProjectData data(store);
+    settingstest::TreeFilledDialog dialog(nullptr);
+    dialog.SetProjectData(&data);
+    dialog.fill = [&](settings::CFileTreeCtrl& tree) {
+      ASSERT_EQ(service->DrawFileView(static_cast<LONG>(tree.GetSafeHwnd().v)), S_OK);
+      HTREEITEM project = tree.GetRootItem();  // the copy holds the projects at its top
+      ASSERT_TRUE(project);
+      HTREEITEM item = tree.GetChildItem(project);
+      while (item && tree.GetItemText(item).str() != file) item = tree.GetNextSiblingItem(item);
+      ASSERT_TRUE(item) << file;
+      tree.SelectItem(item);
+    };
+    zt::ModalHookScope hook([&](HWND window) {
+      work(dialog.GetSheet(), dialog.GetTree()->GetSafeHwnd());
+      zui::PressDialogButton(window, IDOK);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+  };
+  auto control = [](settings::CDlgPSheet& sheet, int id) { return sheet.m_path.GetDlgItem(id)->GetSafeHwnd(); };
+  run("m.c", [&](settings::CDlgPSheet& sheet, HWND tree) {
+    TypeAndLeave(sheet.m_path, 7705, "objm\\", tree);
+    zui::ClickButton(control(sheet, 7573));
+  });
+  run("u.c", [&](settings::CDlgPSheet& sheet, HWND) { zui::ClickButton(control(sheet, 7577)); });
+
+  projhub::COneSourceFile* m = p->FindSourceFile("C:\\ws\\app\\m.c");
+  projhub::COneSourceFile* u = p->FindSourceFile("C:\\ws\\app\\u.c");
+  ASSERT_NE(m, nullptr);
+  ASSERT_NE(u, nullptr);
+  EXPECT_FALSE(m->IsBuilt("Debug"));
+  EXPECT_TRUE(m->IsBuilt("Release"));
+  std::string folder;
+  EXPECT_TRUE(m->GetTempDir("Debug", folder));
+  EXPECT_EQ(folder, "objm");
+  EXPECT_EQ(m->IsCustomBuild("Debug"), 0);
+  EXPECT_TRUE(u->IsBuilt("Debug"));
+  EXPECT_EQ(u->IsCustomBuild("Debug"), 1);
+  EXPECT_EQ(u->IsCustomBuild("Release"), 0);
+  auto workingCopy = [&] {
+    std::string text;
+    EXPECT_TRUE(zw::ReadTextFile(p->m_workingCopy, text));
+    return text;
+  };
+  const std::string written = workingCopy();
+
+  // A second run shows what the first left; its OK changes nothing.
+  run("m.c", [&](settings::CDlgPSheet& sheet, HWND) {
+    EXPECT_EQ(sheet.m_path.m_temp.str(), "objm");
+    EXPECT_EQ(::SendMessageA(control(sheet, 7573), BM_GETCHECK, 0, 0), BST_CHECKED);
+  });
+  run("u.c", [&](settings::CDlgPSheet& sheet, HWND) {
+    EXPECT_EQ(::SendMessageA(control(sheet, 7577), BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_EQ(sheet.GetPage(1)->GetCaption().str(), "Custom Build");
+  });
+  EXPECT_EQ(workingCopy(), written);
   settings::SetResourceModule(HINSTANCE());
 }
