@@ -39,6 +39,25 @@ bool LongOut(IDispatch* object, const char* name, std::initializer_list<CComVari
   return true;
 }
 
+// One model call with an address in, a long out and an optional other
+// source object out (the GetLineOfAddress form).
+bool AddressQuery(IDispatch* source, const char* name, LONG address, LONG& value, IDispatch** other) {
+  IDispatch* elsewhere = nullptr;
+  VARIANT args[3];
+  for (VARIANT& a : args) VariantInit(&a);
+  args[0].vt = VT_I4;
+  args[0].lVal = address;
+  args[1].vt = VT_I4 | VT_BYREF;
+  args[1].plVal = &value;
+  args[2].vt = VT_DISPATCH | VT_BYREF;
+  args[2].ppdispVal = &elsewhere;
+  DISPID id = 0;
+  const bool ok = SUCCEEDED(zo::GetDispId(source, name, &id)) && zo::Invoke(source, id, DISPATCH_METHOD, args, 3) == S_OK;
+  if (ok && other) *other = elsewhere;
+  else if (elsewhere) elsewhere->Release();
+  return ok;
+}
+
 }  // namespace omfsrc
 
 HRESULT CallByName(IDispatch* object, const char* name, std::initializer_list<CComVariant> in, VARIANT* out) {
@@ -68,20 +87,8 @@ HRESULT SourceLineAddress(IDispatch* source, LONG flag, LONG& line, LONG& addres
     if (!omfsrc::LongOut(source, "GetLineAddressEx", {CComVariant(line), CComVariant(LONG{0})}, address))
       return kEventGeneralFailure;
     LONG statementLine = 0;
-    IDispatch* other = nullptr;
-    VARIANT args[3];
-    for (VARIANT& a : args) VariantInit(&a);
-    args[0].vt = VT_I4;
-    args[0].lVal = address;
-    args[1].vt = VT_I4 | VT_BYREF;
-    args[1].plVal = &statementLine;
-    args[2].vt = VT_DISPATCH | VT_BYREF;
-    args[2].ppdispVal = &other;
-    DISPID id = 0;
-    if (SUCCEEDED(zo::GetDispId(source, "GetLineOfAddress", &id)) &&
-        zo::Invoke(source, id, DISPATCH_METHOD, args, 3) == S_OK && statementLine)
+    if (omfsrc::AddressQuery(source, "GetLineOfAddress", address, statementLine, nullptr) && statementLine)
       line = statementLine;
-    if (other) other->Release();
   } else if (!omfsrc::LongOut(source, "GetLineAddress", {CComVariant(line), CComVariant(LONG{0})}, address)) {
     return kEventGeneralFailure;
   }
@@ -225,25 +232,6 @@ HRESULT EvaluatedNumber(IDispatch* evaluate, BSTR text, LONG& value, IDispatch**
 }
 
 namespace omfsrc {
-
-// One model call with an address in, a long out and an optional other
-// source object out (the GetLineOfAddress form).
-bool AddressQuery(IDispatch* source, const char* name, LONG address, LONG& value, IDispatch** other) {
-  IDispatch* elsewhere = nullptr;
-  VARIANT args[3];
-  for (VARIANT& a : args) VariantInit(&a);
-  args[0].vt = VT_I4;
-  args[0].lVal = address;
-  args[1].vt = VT_I4 | VT_BYREF;
-  args[1].plVal = &value;
-  args[2].vt = VT_DISPATCH | VT_BYREF;
-  args[2].ppdispVal = &elsewhere;
-  DISPID id = 0;
-  const bool ok = SUCCEEDED(zo::GetDispId(source, name, &id)) && zo::Invoke(source, id, DISPATCH_METHOD, args, 3) == S_OK;
-  if (ok && other) *other = elsewhere;
-  else if (elsewhere) elsewhere->Release();
-  return ok;
-}
 
 // The length of the instruction at an address: the memory command reads
 // the bytes ("MemoryReadDisasm") and measures them.  1 when either fails.
