@@ -117,7 +117,10 @@ TEST_F(ToolkitFrame, DefaultToolBarsAreMadeDockedWithTheirComboBoxes) {
   CRect slot, box;
   standard->GetItemRect(index, &slot);
   EXPECT_EQ(slot.Width(), 100);
+  // Made with its list's height, shown one field tall.
   combo->GetWindowRect(&box);
+  EXPECT_LE(box.Height(), slot.Height());
+  ::SendMessageA(combo->m_hWnd, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(static_cast<RECT*>(&box)));
   EXPECT_EQ(box.Height(), slot.Height() + 80);
   EXPECT_EQ(standard->GetButtonWnd(0), nullptr);
   ASSERT_EQ(frame->notices.size(), 2u);

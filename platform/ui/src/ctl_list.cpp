@@ -228,6 +228,8 @@ struct ComboState {
   bool dropped = false;
   bool extendedUI = false;
   int droppedWidth = 0;
+  int droppedHeight = 0;  // the height asked for: field and list together
+  bool sizing = false;    // the control's own resize to its closed height
   int editHeight = 18;
   UINT limit = 0x7FFFFFFE;
   int selStart = 0;
@@ -248,6 +250,29 @@ void ComboSelect(HWND h, ComboState* s, int index) {
   s->selEnd = GetWindowTextLengthA(h);
 }
 
+// A drop-down combo box is as tall as its selection field; the height it is
+// created or sized with is that of the field and the list when dropped.
+int ClosedHeight(HWND h, const ComboState* s) {
+  HDC dc = GetDC(h);
+  HFONT font = HFONT(static_cast<std::uint32_t>(SendMessageA(h, WM_GETFONT, 0, 0)));
+  HGDIOBJ old = SelectObject(dc, font ? font : GetStockObject(DEFAULT_GUI_FONT));
+  TEXTMETRICA tm{};
+  GetTextMetricsA(dc, &tm);
+  SelectObject(dc, old);
+  ReleaseDC(h, dc);
+  return std::max<int>(s->editHeight, std::max<LONG>(1, tm.tmHeight) + 6);
+}
+
+void FitClosedHeight(HWND h, ComboState* s) {
+  if (ComboKind(h) == CBS_SIMPLE) return;
+  RECT r;
+  GetWindowRect(h, &r);
+  s->sizing = true;
+  SetWindowPos(h, HWND(), 0, 0, r.right - r.left, ClosedHeight(h, s),
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+  s->sizing = false;
+}
+
 }  // namespace
 
 LRESULT ComboBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -257,6 +282,23 @@ LRESULT ComboBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
   const bool noStrings = NoStrings(style, CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE, CBS_HASSTRINGS);
   const int i = static_cast<int>(static_cast<INT_PTR>(wParam));
   switch (msg) {
+    case WM_CREATE:
+      s->droppedHeight = reinterpret_cast<const CREATESTRUCTA*>(lParam)->cy;
+      FitClosedHeight(h, s);
+      return 0;
+    case WM_SETFONT: {
+      LRESULT r = DefWindowProcA(h, msg, wParam, lParam);
+      FitClosedHeight(h, s);
+      return r;
+    }
+    case WM_WINDOWPOSCHANGING: {
+      auto* wp = reinterpret_cast<WINDOWPOS*>(lParam);
+      if (!s->sizing && ComboKind(h) != CBS_SIMPLE && !(wp->flags & SWP_NOSIZE)) {
+        s->droppedHeight = wp->cy;
+        wp->cy = ClosedHeight(h, s);
+      }
+      return 0;
+    }
     case WM_SETTEXT: {
       // A drop-down list has no edit: it answers CB_ERR, and shows the
       // item that starts with the text when there is one.
@@ -349,9 +391,10 @@ LRESULT ComboBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case CB_GETITEMHEIGHT:
       return i == -1 ? s->editHeight : s->list.itemHeight;
     case CB_SETITEMHEIGHT:
-      if (i == -1)
+      if (i == -1) {
         s->editHeight = static_cast<int>(lParam);
-      else
+        FitClosedHeight(h, s);
+      } else
         s->list.itemHeight = static_cast<int>(lParam);
       return 0;
     case CB_SETEXTENDEDUI:
@@ -373,7 +416,11 @@ LRESULT ComboBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case CB_INITSTORAGE:
       return static_cast<LRESULT>(s->list.items.size() + wParam);
     case CB_GETDROPPEDCONTROLRECT:
-      if (lParam) GetWindowRect(h, reinterpret_cast<LPRECT>(lParam));
+      if (lParam) {
+        auto* r = reinterpret_cast<LPRECT>(lParam);
+        GetWindowRect(h, r);
+        if (ComboKind(h) != CBS_SIMPLE) r->bottom = r->top + std::max<LONG>(s->droppedHeight, r->bottom - r->top);
+      }
       return TRUE;
     case CB_DIR:
       return CB_ERR;

@@ -306,4 +306,38 @@ TEST_F(CtlComboBox, DropDownListTextSelectsAnItemAndDataRoundTrips) {
   EXPECT_EQ(SendMessageA(cb, CB_GETCURSEL, 0, 0), CB_ERR);
 }
 
+TEST_F(CtlComboBox, ADropDownIsAsTallAsItsFieldAndKeepsTheDroppedHeight) {
+  struct Case {
+    DWORD style;
+    bool closed;
+  };
+  for (Case c : {Case{CBS_DROPDOWN, true}, Case{CBS_DROPDOWNLIST, true}, Case{CBS_SIMPLE, false}}) {
+    HWND cb = make("ComboBox", c.style, 31);
+    RECT r, dropped;
+    GetWindowRect(cb, &r);
+    SendMessageA(cb, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped));
+    EXPECT_EQ(r.right - r.left, 200) << c.style;
+    EXPECT_EQ(dropped.bottom - dropped.top, 100) << c.style;
+    if (!c.closed) {
+      EXPECT_EQ(r.bottom - r.top, 100);
+      continue;
+    }
+    int closed = r.bottom - r.top;
+    EXPECT_GE(closed, 18) << c.style;
+    EXPECT_LT(closed, 40) << c.style;
+    // Sizing sets the dropped height; the window stays one field tall.
+    SetWindowPos(cb, HWND(), 0, 0, 150, 300, SWP_NOMOVE | SWP_NOZORDER);
+    GetWindowRect(cb, &r);
+    SendMessageA(cb, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped));
+    EXPECT_EQ(r.right - r.left, 150);
+    EXPECT_EQ(r.bottom - r.top, closed);
+    EXPECT_EQ(dropped.bottom - dropped.top, 300);
+    // A taller field makes a taller window.
+    SendMessageA(cb, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), 40);
+    GetWindowRect(cb, &r);
+    EXPECT_EQ(r.bottom - r.top, 40);
+    DestroyWindow(cb);
+  }
+}
+
 }  // namespace

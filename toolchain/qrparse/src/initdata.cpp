@@ -220,7 +220,9 @@ void Initializer::fillArray(const Type* t, Cursor& c, bool own) {
     }
     return;
   }
-  std::int32_t count = t->count > 0 ? t->count : 0;
+  // Elements of no size take no initializer: walking a huge count of them
+  // would only spin.
+  std::int32_t count = t->count > 0 && elem->size > 0 ? t->count : 0;
   for (std::int32_t i = 0; i < count; ++i) {
     if (c.done() || stop_) {
       pad(elem->size * static_cast<std::uint32_t>(count - i));
@@ -449,8 +451,12 @@ std::int32_t Initializer::countOf(const Type* array, const std::vector<Item>& it
   Cursor c{list};
   std::int32_t n = 0;
   while (!c.done() && n < 0x7FFFFFF) {
+    // An element that takes nothing (no size, or a stop after an error)
+    // would take nothing again.
+    std::size_t at = c.next;
     fill(elem, c, false);
     ++n;
+    if (c.next == at) break;
   }
   letter_ = 0;
   items_ = 0;

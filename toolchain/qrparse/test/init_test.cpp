@@ -104,6 +104,8 @@ TEST_F(QrparseInit, Messages) {
     const char* message;
   } cases[] = {
       {"int w[2] = {1, 2, 3};", {}, "C:\\a.c 1: QRPARSE-Error-245: Too many initializers\n"},
+      // Elements of no size take nothing: counting them must not spin.
+      {"int z[][0] = {1, 2, 3};", {}, "C:\\a.c 1: QRPARSE-Error-245: Too many initializers\n"},
       {"int x; int y = x;", {}, "C:\\a.c 1: QRPARSE-Error-241: Non-constant initializer\n"},
       {"int x; char *p = x;", {}, "C:\\a.c 1: QRPARSE-Error-240: Non-address expression\n"},
       {"struct s { int a; } t; struct s u = t;", {}, "C:\\a.c 1: QRPARSE-Error-213: Initialization needs {} in 'u'\n"},
