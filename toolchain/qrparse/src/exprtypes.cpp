@@ -629,6 +629,7 @@ Node* ExprCode::logic(Node* l, Node* r, int op) {
 
 Node* ExprCode::cond(Node* c, Node* t, Node* e) {
   if (!c || !t || !e) return nullptr;
+  resolveOperand(c);
   retypeVoid(c);
   const Type* ct = TypeOfNode(c);
   if (DerivedNonPointer(ct)) {

@@ -406,6 +406,9 @@ TEST_F(QrparseBody, SizeofAndUndeclaredNames) {
   // An undeclared name is reported once and stands in as an int.
   EXPECT_EQ(records("int x;\nvoid f(void) { x = y + y; }\n"), (L{"+,I1,I1,T2", "=,@_x,T2,T1"}));
   EXPECT_EQ(last_.err, "C:\\a.c 2: QRPARSE-Error-256: 'y' undefined\n");
+  // So is one that stands as the condition of ?:.
+  records("int x;\nvoid f(void) { x = y ? 1 : 2; }\n");
+  EXPECT_EQ(last_.err, "C:\\a.c 2: QRPARSE-Error-256: 'y' undefined\n");
 }
 
 TEST_F(QrparseBody, ConstantFolding) {
