@@ -20,9 +20,11 @@ struct RunTreeProgram {
   std::string windows;  // the absolute file as the sandbox's C: names it
 };
 
-// Compiles testdata/<name>.c into C:\<folder>\<name>.abs with "qrdrive -g".
+// Compiles testdata/<name>.c into C:\<folder>\<name>.abs with "qrdrive -g",
+// the further inputs (section file, start-up) given after the source.
 inline RunTreeProgram BuildRunTreeProgram(const zt::Sandbox& box, const std::string& name,
-                                          const std::string& folder = "work") {
+                                          const std::string& folder = "work",
+                                          const std::vector<std::string>& inputs = {}) {
   namespace fs = std::filesystem;
   RunTreeProgram program;
   const fs::path work = fs::path(box.root()) / folder;
@@ -34,7 +36,9 @@ inline RunTreeProgram BuildRunTreeProgram(const zt::Sandbox& box, const std::str
                                   "SOURCE_DATE_EPOCH=1059458845"};
   if (const char* drives = std::getenv("ZELT_DRIVES")) env.push_back(std::string("ZELT_DRIVES=") + drives);
   const std::string qrdrive = std::string(ZELT_RUN_TREE) + "/bin/qrdrive";
-  e2e::Outcome o = e2e::RunProgram(qrdrive, {"qrdrive", "-g", name + ".c"}, env, work, work / "qrdrive.log");
+  std::vector<std::string> argv = {"qrdrive", "-g", name + ".c"};
+  argv.insert(argv.end(), inputs.begin(), inputs.end());
+  e2e::Outcome o = e2e::RunProgram(qrdrive, argv, env, work, work / "qrdrive.log");
   program.log = o.text;
   program.built = o.started && !o.timedOut && o.status == 0 && fs::exists(work / (name + ".abs"));
   program.windows = "C:\\" + folder + "\\" + name + ".abs";
