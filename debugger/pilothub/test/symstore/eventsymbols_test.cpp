@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -29,24 +30,13 @@
 #include "tetherif/CTetherPerformance.h"
 #include "debuggerfakes/fakememory.h"
 #include "oleaut/safearray.h"
+#include "classregistry.h"
 #include "runtreeprogram.h"
 #include "world.h"
 
 namespace evsym {
 
 using pilothub::IEventInfo;
-
-// The object-file manager's classes made by their class ids, as the event
-// objects make them.
-class SymClassFactory : public zc::ComClass<SymClassFactory, IClassFactory> {
- public:
-  explicit SymClassFactory(zc::CreatorFunction create) : create_(create) {}
-  HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** ppv) override { return create_(outer, riid, ppv); }
-  HRESULT LockServer(BOOL) override { return S_OK; }
-
- private:
-  zc::CreatorFunction create_;
-};
 
 // The performance service: the settings sent.
 class SymPerformance : public CTetherPerformance {
@@ -135,21 +125,8 @@ class EventSymbols : public symstoretest::World {
   void SetUp() override {
     World::SetUp();
     CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-    const std::pair<CLSID, zc::CreatorFunction> classes[] = {
-        {symstore::CLSID_OmfSource, &symstore::COmfSource::CreateComObject},
-        {symstore::CLSID_OmfSection, &symstore::COmfSection::CreateComObject},
-        {symstore::CLSID_OmfFunction, &symstore::COmfFunction::CreateComObject},
-        {symstore::CLSID_OmfSymbol, &symstore::COmfSymbol::CreateComObject},
-        {symstore::CLSID_OmfModule, &symstore::COmfModule::CreateComObject},
-    };
-    for (const auto& [clsid, create] : classes) {
-      auto factory = zc::MakeObject<SymClassFactory>(create);
-      DWORD cookie = 0;
-      ASSERT_EQ(CoRegisterClassObject(clsid, static_cast<IClassFactory*>(factory.Get()), CLSCTX_INPROC_SERVER,
-                                      REGCLS_MULTIPLEUSE, &cookie),
-                S_OK);
-      cookies_.push_back(cookie);
-    }
+    classes_ = std::make_unique<symstoretest::ClassRegistry>();
+    ASSERT_TRUE(classes_->AddModelClasses());
     omf = zc::MakeObject<symstore::COmf>();
     evaluate = zc::MakeObject<symstore::CEvaluate>();
     host->SetObject("SymStore.Omf", static_cast<symstore::IOmf*>(omf.Get()));
@@ -162,7 +139,7 @@ class EventSymbols : public symstoretest::World {
     zaddin::State().app = nullptr;
     evaluate = nullptr;
     omf = nullptr;
-    for (DWORD cookie : cookies_) CoRevokeClassObject(cookie);
+    classes_.reset();
     CoUninitialize();
     World::TearDown();
   }
@@ -235,7 +212,7 @@ class EventSymbols : public symstoretest::World {
   SymTarget target;
 
  private:
-  std::vector<DWORD> cookies_;
+  std::unique_ptr<symstoretest::ClassRegistry> classes_;
 };
 
 // Public and static symbols by name, in a function and in a file; their

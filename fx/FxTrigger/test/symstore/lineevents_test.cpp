@@ -14,14 +14,13 @@
 
 #include "addin/addin.h"
 #include "fakehost.h"
-#include "fixture.h"
+#include "classregistry.h"
+#include "programevents.h"
 #include "oleaut/bstr.h"
 #include "pilothub/dataobjects.h"
 #include "pilothub/session.h"
 #include "runtreeprogram.h"
 #include "symstore/evalobjects.h"
-#include "symstore/omfmodel.h"
-#include "symstore/omfmodule.h"
 #include "symstore/omfobject.h"
 #include "symstore/omfplace.h"
 #include "tetherif/CTetherExecution.h"
@@ -39,17 +38,6 @@ namespace {
 // record stands on 18, add's return (9); 14 holds no code.
 constexpr LONG kLoopLine = 16, kCallHeadLine = 17, kCallEndLine = 18, kReturnLine = 9;
 
-// A class made through its creator function, registered under its class id.
-class LineClassFactory : public zc::ComClass<LineClassFactory, IClassFactory> {
- public:
-  explicit LineClassFactory(zc::CreatorFunction create) : create_(create) {}
-  HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** ppv) override { return create_(outer, riid, ppv); }
-  HRESULT LockServer(BOOL) override { return S_OK; }
-
- private:
-  zc::CreatorFunction create_;
-};
-
 class LineEventsOnAProgram : public symstoretest::World {
  protected:
   // What the program is linked with besides the source.
@@ -63,27 +51,12 @@ class LineEventsOnAProgram : public symstoretest::World {
     // before the fixture's stand-ins: the first registration of a class id
     // serves.
     CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-    std::vector<std::pair<CLSID, zc::CreatorFunction>> classes = {
-        {symstore::CLSID_OmfSource, &symstore::COmfSource::CreateComObject},
-        {symstore::CLSID_OmfSection, &symstore::COmfSection::CreateComObject},
-        {symstore::CLSID_OmfFunction, &symstore::COmfFunction::CreateComObject},
-        {symstore::CLSID_OmfSymbol, &symstore::COmfSymbol::CreateComObject},
-        {symstore::CLSID_OmfModule, &symstore::COmfModule::CreateComObject},
-    };
-    for (const auto& [clsid, name] : {std::pair{pilothub::CLSID_EventInfo, "EventInfo"},
-                                      std::pair{pilothub::CLSID_EventConnectInfo, "EventConnectInfo"},
-                                      std::pair{pilothub::CLSID_SeqClearInfo, "SeqClearInfo"}}) {
+    classes_ = std::make_unique<symstoretest::ClassRegistry>();
+    ASSERT_TRUE(classes_->AddModelClasses());
+    for (const char* name : {"EventInfo", "EventConnectInfo", "SeqClearInfo"}) {
       const pilothub::DataClass* c = pilothub::FindDataClass(name);
       ASSERT_NE(c, nullptr) << name;
-      classes.emplace_back(clsid, c->create);
-    }
-    for (const auto& [clsid, create] : classes) {
-      auto factory = zc::MakeObject<LineClassFactory>(create);
-      DWORD cookie = 0;
-      ASSERT_EQ(CoRegisterClassObject(clsid, static_cast<IClassFactory*>(factory.Get()), CLSCTX_INPROC_SERVER,
-                                      REGCLS_MULTIPLEUSE, &cookie),
-                S_OK);
-      cookies_.push_back(cookie);
+      ASSERT_TRUE(classes_->Add(*c->clsid, c->create)) << name;
     }
     omf = zc::MakeObject<symstore::COmf>();
     evaluate = zc::MakeObject<symstore::CEvaluate>();
@@ -91,7 +64,7 @@ class LineEventsOnAProgram : public symstoretest::World {
     source = zc::MakeObject<symstore::COmfSource>();
     ASSERT_EQ(S_OK, source->AttachByName(CComBSTR("lines.c").m_str));
 
-    events_ = std::make_unique<Events>();
+    events_ = std::make_unique<ProgramEvents>();
     events_->Start();
     // The server's objects find the manager's objects through the host;
     // the event object asks its own host.
@@ -111,36 +84,17 @@ class LineEventsOnAProgram : public symstoretest::World {
     source = nullptr;
     evaluate = nullptr;
     omf = nullptr;
-    for (DWORD cookie : cookies_) CoRevokeClassObject(cookie);
+    classes_.reset();
     CoUninitialize();
     World::TearDown();
   }
-
-  // The event object between its stand-ins, with four of each break kind.
-  struct Events : EventObjectFixture {
-    void TestBody() override {}
-    void Start() {
-      EventObjectFixture::SetUp();
-      for (int kind = fxtrigger::kSoft; kind <= fxtrigger::kRSoft; ++kind) ev->ResourceManager().SetMax(kind, 4);
-    }
-    void Stop() { EventObjectFixture::TearDown(); }
-    using EventObjectFixture::ev;
-    using EventObjectFixture::host;
-    using EventObjectFixture::target;
-  };
 
   LONG LineAddress(LONG line) {
     LONG address = -1;
     EXPECT_EQ(S_OK, source->GetLineAddress(line, 0, &address)) << line;
     return address;
   }
-  // The stored events, in list order.
-  std::vector<pilothub::IEventInfo*> Stored() {
-    std::vector<pilothub::IEventInfo*> stored;
-    for (std::size_t i = 0; i < events_->ev->m_Events.Size(); ++i)
-      if (events_->ev->m_Events.At(i)) stored.push_back(events_->ev->m_Events.At(i));
-    return stored;
-  }
+  std::vector<pilothub::IEventInfo*> Stored() const { return events_->Stored(); }
   template <class T, class Getter>
   static T Field(pilothub::IEventInfo* event, Getter getter) {
     T value{};
@@ -149,13 +103,13 @@ class LineEventsOnAProgram : public symstoretest::World {
   }
 
   symstoretest::RunTreeProgram program;
-  std::unique_ptr<Events> events_;
+  std::unique_ptr<ProgramEvents> events_;
   zc::ComPtr<zc::ComObject<symstore::COmf>> omf;
   zc::ComPtr<zc::ComObject<symstore::CEvaluate>> evaluate;
   zc::ComPtr<zc::ComObject<symstore::COmfSource>> source;
 
  private:
-  std::vector<DWORD> cookies_;
+  std::unique_ptr<symstoretest::ClassRegistry> classes_;
 };
 
 // A break at a line with code is set at the line's first address, on the

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "fixture.h"
+#include "programevents.h"
 #include "oleaut/bstr.h"
 #include "symstore/iomf.h"
 #include "symstore/omfmodel.h"
@@ -24,7 +24,7 @@ class PicQuestionOnAProgram : public symstoretest::World {
   explicit PicQuestionOnAProgram(const char* file = "prog.abs") : file_(file) {}
   void SetUp() override {
     World::SetUp();
-    events_ = std::make_unique<Events>();
+    events_ = std::make_unique<ProgramEvents>();
     events_->Start();
     omf = zc::MakeObject<symstore::COmf>();
     std::ifstream in(std::string(SYMSTORE_TESTDATA_DIR) + "/" + file_, std::ios::binary);
@@ -41,25 +41,7 @@ class PicQuestionOnAProgram : public symstoretest::World {
     omf = nullptr;
     World::TearDown();
   }
-  // The event object between its stand-ins, with four of each break kind.
-  struct Events : EventObjectFixture {
-    void TestBody() override {}
-    void Start() {
-      EventObjectFixture::SetUp();
-      for (int kind = fxtrigger::kSoft; kind <= fxtrigger::kRSoft; ++kind) ev->ResourceManager().SetMax(kind, 4);
-    }
-    void Stop() { EventObjectFixture::TearDown(); }
-    using EventObjectFixture::ev;
-    using EventObjectFixture::host;
-    using EventObjectFixture::manager;
-  };
-  std::size_t StoredBreaks() const {
-    std::size_t stored = 0;
-    for (std::size_t i = 0; i < events_->ev->m_Events.Size(); ++i)
-      if (events_->ev->m_Events.At(i)) ++stored;
-    return stored;
-  }
-  std::unique_ptr<Events> events_;
+  std::unique_ptr<ProgramEvents> events_;
   zc::ComPtr<zc::ComObject<symstore::COmf>> omf;
 
  private:
@@ -74,7 +56,7 @@ TEST_F(PicQuestionOnAProgram, NoSectionNoQuestion) {
   EXPECT_EQ(omf->IsPicSectionAddress(main), S_FALSE);
   ASSERT_EQ(events_->ev->AddBreakAtAddress(main, fxtrigger::kSoft), S_OK);
   EXPECT_TRUE(zui::MessageBoxLog().empty());
-  EXPECT_EQ(StoredBreaks(), 1u);
+  EXPECT_EQ(events_->Stored().size(), 1u);
 }
 
 class PicQuestionInThePicSection : public PicQuestionOnAProgram {
@@ -94,18 +76,18 @@ TEST_F(PicQuestionInThePicSection, TheUserDecides) {
 
   zt::AnswerMessageBoxes({IDNO});
   EXPECT_EQ(events_->ev->AddBreakAtAddress(start, fxtrigger::kSoft), S_OK);
-  EXPECT_EQ(StoredBreaks(), 0u);
+  EXPECT_EQ(events_->Stored().size(), 0u);
   ASSERT_EQ(zui::MessageBoxLog().size(), 1u);
   EXPECT_EQ(zui::MessageBoxLog()[0].text, "In the PIC section. Set?");
   EXPECT_EQ(zui::MessageBoxLog()[0].type, static_cast<UINT>(MB_YESNO | MB_ICONEXCLAMATION));
 
   zt::AnswerMessageBoxes({IDYES});
   EXPECT_EQ(events_->ev->AddBreakAtAddress(start, fxtrigger::kSoft), S_OK);
-  EXPECT_EQ(StoredBreaks(), 1u);
+  EXPECT_EQ(events_->Stored().size(), 1u);
   EXPECT_EQ(zui::MessageBoxLog().size(), 1u) << "the answers' queue starts a new log";
 
   EXPECT_EQ(events_->ev->AddBreakAtAddress(start + 2, fxtrigger::kHard), S_OK);
-  EXPECT_EQ(StoredBreaks(), 2u);
+  EXPECT_EQ(events_->Stored().size(), 2u);
   EXPECT_EQ(zui::MessageBoxLog().size(), 1u);
 }
 
