@@ -15,6 +15,7 @@
 #include "oleaut/invoke.h"
 #include "pilothub/commandobjects.h"
 #include "pilothub/dataobjects.h"
+#include "pilothub/eventresource.h"
 #include "pilothub/manager.h"
 #include "pilothub/session.h"
 #include "tetherif/CTetherEvent.h"
@@ -1346,8 +1347,22 @@ HRESULT CEventInfo::CopyFrom(IUnknown* source) {
   return S_OK;
 }
 
-HRESULT CEventInfo::ReleaseResource(LONG) {
-  // No target object offers an event-resource service.
+HRESULT CEventInfo::ReleaseResource(LONG kind) {
+  CTetherObject* target = SessionTarget();
+  auto* resources =
+      target ? static_cast<CTetherEventResource*>(target->GetInterface(kTetherEventResource)) : nullptr;
+  if (!resources || kind < 0 || kind > 3) return S_OK;
+  if (kind == 2 || kind == 3) {
+    if (resources->IsResourceInUse(0, eventId_) == 0) {
+      resources->ReleaseResource(0, eventId_);
+      if (kind == 2)
+        put_Enabled(1);
+      else
+        Register();
+    }
+  } else if (resourceNumber_ != 0 && resources->IsResourceInUse(1, resourceNumber_) != 0) {
+    resources->ReleaseResource(1, resourceNumber_);
+  }
   return S_OK;
 }
 

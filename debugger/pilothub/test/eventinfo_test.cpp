@@ -20,6 +20,7 @@
 #include "oleaut/safearray.h"
 #include "oleaut/dispkit.h"
 #include "pilothub/dataobjects.h"
+#include "pilothub/eventresource.h"
 #include "pilothub/services.h"
 #include "pilothub/session.h"
 #include "tetherif/CTetherEvent.h"
@@ -178,13 +179,32 @@ class EvRecordingPerformance : public CTetherPerformance {
   int ReadPointToPoint(CTetherPointToPointResult*) override { return 0; }
 };
 
+// The event-resource service: the calls in order ("in-use 0 3",
+// "release 1 7") and the in-use answer.
+class EvRecordingResources : public CTetherEventResource {
+ public:
+  std::vector<std::string> calls;
+  int inUse = 0;
+  int IsResourceInUse(int flag, int number) override {
+    calls.push_back("in-use " + std::to_string(flag) + " " + std::to_string(number));
+    return inUse;
+  }
+  int ReleaseResource(int flag, int number) override {
+    calls.push_back("release " + std::to_string(flag) + " " + std::to_string(number));
+    return 0;
+  }
+};
+
 class EvTarget : public CTetherObject {
  public:
   EvRecordingEvents events;
   EvRecordingPerformance performance;
+  EvRecordingResources resources;
   bool offersEvents = true;
+  bool offersResources = false;
   CTetherCommand* GetInterface(int kind) override {
     if (kind == kTetherPerformance) return &performance;
+    if (kind == pilothub::kTetherEventResource) return offersResources ? &resources : nullptr;
     return kind == kTetherEvent && offersEvents ? &events : nullptr;
   }
   int ExtendedCommand(const char*, int, void*, void*) override { return 0; }
@@ -459,6 +479,68 @@ TEST_F(EventInfoTest, TargetFailuresComeBackInTheirOwnForms) {
   const size_t sent = target_.events.set.size();
   EXPECT_EQ(event->put_Enabled(1), S_OK);  // already enabled: nothing sent
   EXPECT_EQ(target_.events.set.size(), sent);
+}
+
+// A resource goes back through the target's event-resource service: for
+// kinds 2 and 3 the event number's, when the service reports it free, and
+// the event is then switched on (2) or set again (3); for kinds 0 and 1 the
+// number the target reported for a refused setting, when it is taken.
+// Without the service, and for any other kind, nothing is asked.
+TEST_F(EventInfoTest, ReleaseResourceGivesTheTargetsResourceBack) {
+  auto event = ResolvedEvent();
+  ASSERT_EQ(event->put_Enabled(0), S_OK);
+  auto& calls = target_.resources.calls;
+  EXPECT_EQ(event->ReleaseResource(2), S_OK);
+  EXPECT_TRUE(calls.empty()) << "the target offers no such service";
+
+  target_.offersResources = true;
+  for (LONG kind : {-1, 4, 29}) EXPECT_EQ(event->ReleaseResource(kind), S_OK);
+  EXPECT_TRUE(calls.empty());
+
+  LONG enabled = -1;
+  target_.resources.inUse = 1;
+  EXPECT_EQ(event->ReleaseResource(2), S_OK);
+  EXPECT_EQ(calls, (std::vector<std::string>{"in-use 0 4"}));
+  event->get_Enabled(&enabled);
+  EXPECT_EQ(enabled, 0);
+
+  calls.clear();
+  target_.resources.inUse = 0;
+  std::size_t sent = target_.events.set.size();
+  EXPECT_EQ(event->ReleaseResource(2), S_OK);
+  EXPECT_EQ(calls, (std::vector<std::string>{"in-use 0 4", "release 0 4"}));
+  event->get_Enabled(&enabled);
+  EXPECT_EQ(enabled, 1);
+  EXPECT_EQ(target_.events.set.size(), sent + 1);
+
+  calls.clear();
+  sent = target_.events.set.size();
+  EXPECT_EQ(event->ReleaseResource(3), S_OK);
+  EXPECT_EQ(calls, (std::vector<std::string>{"in-use 0 4", "release 0 4"}));
+  EXPECT_EQ(target_.events.set.size(), sent + 1) << "set again";
+
+  // Kinds 0 and 1: nothing reported yet, then the number of a refusal.
+  calls.clear();
+  target_.resources.inUse = 1;
+  EXPECT_EQ(event->ReleaseResource(0), S_OK);
+  EXPECT_TRUE(calls.empty());
+  target_.events.answer = -5;
+  target_.events.answerNumber = 12;
+  EXPECT_EQ(event->Register(), static_cast<HRESULT>(0x8004FF05));
+  target_.events.answer = 0;
+  EXPECT_EQ(event->ReleaseResource(1), S_OK);
+  EXPECT_EQ(calls, (std::vector<std::string>{"in-use 1 12", "release 1 12"}));
+  calls.clear();
+  target_.resources.inUse = 0;
+  EXPECT_EQ(event->ReleaseResource(0), S_OK);
+  EXPECT_EQ(calls, (std::vector<std::string>{"in-use 1 12"}));
+
+  // No target object: nothing.
+  calls.clear();
+  pilothub::SetSessionTarget(nullptr);
+  EXPECT_EQ(event->ReleaseResource(2), S_OK);
+  EXPECT_TRUE(calls.empty());
+  pilothub::SetSessionTarget(&target_);
 }
 
 TEST_F(EventInfoTest, ImageIndexFollowsTriggerEnabledAndKind) {

@@ -650,6 +650,7 @@ int FakeTether::SetBreakMap(int area, ULONG* start, LONG* size, int restore) {
 
 int FakeTether::SetEvent(CTetherEventObject* event) {
   log.push_back(Join("SetEvent", event->kind, event->number));
+  eventAddresses.push_back(event->address);
   return 0;
 }
 

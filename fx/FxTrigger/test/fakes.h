@@ -388,6 +388,7 @@ class FakeTether : public CTetherObject,
                    public CTetherCommonTetherCommand {
  public:
   std::vector<std::string> log;
+  std::vector<ULONG> eventAddresses;  // the address of every SetEvent, in order
   int clearAllResult = 0;
   int eventCounts[2] = {4, 2};
   int runFlag = 0;

@@ -318,12 +318,10 @@ HRESULT COmfSource::HasCodeAtLine(LONG line) {
   return statement && statement->GetFlags() == 2 ? S_OK : S_FALSE;
 }
 
-HRESULT COmfSource::IsStatementStart(LONG line) {
-  ReaderHold hold;
-  OSrc* source = Bound();
-  OStm* statement = source ? StatementAtLine(source, line, 0, 0) : nullptr;
-  return statement && (statement->GetFlags() & 0x8000) ? S_OK : S_FALSE;
-}
+// A statement starts on a line when the line has a statement of its own.
+// The object format marks no statement start: the line records carry only
+// line and column, and the readers never set a statement's flag word.
+HRESULT COmfSource::IsStatementStart(LONG line) { return IsValidLine(line); }
 
 HRESULT COmfSource::IsValidLine(LONG line) {
   ReaderHold hold;

@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -29,23 +30,13 @@
 #include "tetherif/CTetherPerformance.h"
 #include "debuggerfakes/fakememory.h"
 #include "oleaut/safearray.h"
+#include "classregistry.h"
+#include "runtreeprogram.h"
 #include "world.h"
 
 namespace evsym {
 
 using pilothub::IEventInfo;
-
-// The object-file manager's classes made by their class ids, as the event
-// objects make them.
-class SymClassFactory : public zc::ComClass<SymClassFactory, IClassFactory> {
- public:
-  explicit SymClassFactory(zc::CreatorFunction create) : create_(create) {}
-  HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** ppv) override { return create_(outer, riid, ppv); }
-  HRESULT LockServer(BOOL) override { return S_OK; }
-
- private:
-  zc::CreatorFunction create_;
-};
 
 // The performance service: the settings sent.
 class SymPerformance : public CTetherPerformance {
@@ -134,21 +125,8 @@ class EventSymbols : public symstoretest::World {
   void SetUp() override {
     World::SetUp();
     CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-    const std::pair<CLSID, zc::CreatorFunction> classes[] = {
-        {symstore::CLSID_OmfSource, &symstore::COmfSource::CreateComObject},
-        {symstore::CLSID_OmfSection, &symstore::COmfSection::CreateComObject},
-        {symstore::CLSID_OmfFunction, &symstore::COmfFunction::CreateComObject},
-        {symstore::CLSID_OmfSymbol, &symstore::COmfSymbol::CreateComObject},
-        {symstore::CLSID_OmfModule, &symstore::COmfModule::CreateComObject},
-    };
-    for (const auto& [clsid, create] : classes) {
-      auto factory = zc::MakeObject<SymClassFactory>(create);
-      DWORD cookie = 0;
-      ASSERT_EQ(CoRegisterClassObject(clsid, static_cast<IClassFactory*>(factory.Get()), CLSCTX_INPROC_SERVER,
-                                      REGCLS_MULTIPLEUSE, &cookie),
-                S_OK);
-      cookies_.push_back(cookie);
-    }
+    classes_ = std::make_unique<symstoretest::ClassRegistry>();
+    ASSERT_TRUE(classes_->AddModelClasses());
     omf = zc::MakeObject<symstore::COmf>();
     evaluate = zc::MakeObject<symstore::CEvaluate>();
     host->SetObject("SymStore.Omf", static_cast<symstore::IOmf*>(omf.Get()));
@@ -161,7 +139,7 @@ class EventSymbols : public symstoretest::World {
     zaddin::State().app = nullptr;
     evaluate = nullptr;
     omf = nullptr;
-    for (DWORD cookie : cookies_) CoRevokeClassObject(cookie);
+    classes_.reset();
     CoUninitialize();
     World::TearDown();
   }
@@ -172,6 +150,21 @@ class EventSymbols : public symstoretest::World {
     bytes << in.rdbuf();
     sandbox().writeFile(file, bytes.str());
     ASSERT_EQ(S_OK, omf->Load(CComBSTR(("C:\\" + std::string(file)).c_str()).m_str));
+  }
+  // A program of symbols/symstore/testdata compiled by the run tree's
+  // toolchain, loaded.
+  void LoadCompiled(const char* name) {
+    const symstoretest::RunTreeProgram program = symstoretest::BuildRunTreeProgram(sandbox(), name);
+    ASSERT_TRUE(program.built) << program.log;
+    ASSERT_EQ(S_OK, omf->Load(CComBSTR(program.windows.c_str()).m_str));
+  }
+  // The address of a source line's statement, as the source object gives it.
+  LONG LineAddress(const char* file, LONG line) {
+    auto source = zc::MakeObject<symstore::COmfSource>();
+    LONG address = -1;
+    EXPECT_EQ(S_OK, source->AttachByName(CComBSTR(file).m_str));
+    EXPECT_EQ(S_OK, source->GetLineAddress(line, 0, &address)) << line;
+    return address;
   }
   LONG PublicAddress(const char* name) {
     LONG address = -1;
@@ -219,7 +212,7 @@ class EventSymbols : public symstoretest::World {
   SymTarget target;
 
  private:
-  std::vector<DWORD> cookies_;
+  std::unique_ptr<symstoretest::ClassRegistry> classes_;
 };
 
 // Public and static symbols by name, in a function and in a file; their
@@ -442,6 +435,109 @@ TEST_F(EventSymbols, SectionTextsTakeIntegersAndAddresses) {
       section->get_StartAddress(&start);
       EXPECT_EQ(start, k.start);
     }
+  }
+}
+
+// Lines of testdata/lines.c: add's return (9), main's opening brace (13),
+// the loop (16), a call over lines 17 and 18 whose line record stands on
+// 18, and the endless loop (19); 14 and 15 hold no code.
+constexpr LONG kLinesReturn = 9, kLinesMain = 13, kLinesLoop = 16, kLinesCallHead = 17, kLinesCallEnd = 18,
+               kLinesSpin = 19;
+
+// Line events on a program the run tree compiled: a line with code gives
+// its statement's address; a line without code fails, unless the event is
+// resolved to the statement that holds it, which moves it to the next line
+// with code.  The file is found by its bare name too.
+TEST_F(EventSymbols, SourceLinesResolveToTheirStatements) {
+  LoadCompiled("lines");
+  const LONG line9 = LineAddress("lines.c", kLinesReturn), line13 = LineAddress("lines.c", kLinesMain),
+             line16 = LineAddress("lines.c", kLinesLoop), line18 = LineAddress("lines.c", kLinesCallEnd),
+             line19 = LineAddress("lines.c", kLinesSpin);
+  EXPECT_EQ(line9, PublicAddress("_add"));
+  EXPECT_EQ(line13, PublicAddress("_main"));
+  constexpr HRESULT kFails = static_cast<HRESULT>(0x8004FF00);
+  struct Case {
+    const char* file;
+    LONG lineS, lineE, flag;
+    HRESULT hr;
+    LONG start, end, lineSAfter, lineEAfter;
+  };
+  const Case cases[] = {
+      {"lines.c", kLinesLoop, 0, 0, S_OK, line16, -1, kLinesLoop, 0},
+      {"lines.c", kLinesMain, kLinesSpin, 0, S_OK, line13, line19, kLinesMain, kLinesSpin},
+      {"D:\\w\\src\\lines.c", kLinesReturn, 0, 0, S_OK, line9, -1, kLinesReturn, 0},
+      {"/w/src/lines.c", kLinesReturn, 0, 1, S_OK, line9, -1, kLinesReturn, 0},
+      {"lines.c", kLinesCallHead, 0, 1, S_OK, line18, -1, kLinesCallEnd, 0},
+      {"lines.c", 14, kLinesCallHead, 1, S_OK, line16, line18, kLinesLoop, kLinesCallEnd},
+      {"lines.c", kLinesCallHead, 0, 0, kFails, 0, 0, 0, 0},
+      {"lines.c", kLinesLoop, 15, 0, kFails, 0, 0, 0, 0},
+      {"other.c", kLinesLoop, 0, 0, kFails, 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.lineS) + "-" + std::to_string(c.lineE) + " flag " +
+                 std::to_string(c.flag));
+    zc::ComPtr<IEventInfo> event = NewEvent();
+    ASSERT_TRUE(event);
+    event->put_AddressType(2);
+    event->put_SourceFile(CComBSTR(c.file).m_str);
+    event->put_LineS(c.lineS);
+    event->put_LineE(c.lineE);
+    EXPECT_EQ(event->ResolveAddress(c.flag), c.hr);
+    SHORT resolved = 0;
+    event->get_Resolved(&resolved);
+    if (FAILED(c.hr)) {
+      EXPECT_EQ(resolved, -1);
+      continue;
+    }
+    EXPECT_EQ(resolved, 1);
+    LONG start = 0, end = 0, lineS = 0, lineE = 0;
+    event->get_AddressSValue(&start);
+    event->get_AddressEValue(&end);
+    event->get_LineS(&lineS);
+    event->get_LineE(&lineE);
+    EXPECT_EQ(start, c.start);
+    EXPECT_EQ(end, c.end);
+    EXPECT_EQ(lineS, c.lineSAfter);
+    EXPECT_EQ(lineE, c.lineEAfter);
+  }
+}
+
+// A performance section over source lines takes the statements of both
+// lines; a line without code fails the section unless it is resolved to
+// the statement that holds it.
+TEST_F(EventSymbols, ASectionOverSourceLines) {
+  LoadCompiled("lines");
+  const pilothub::DataClass* c = pilothub::FindDataClass("PerformanceInfo");
+  ASSERT_NE(c, nullptr);
+  struct Case {
+    LONG lineE, flag;
+    HRESULT hr;
+    SHORT enable;
+    LONG end, lineEAfter;
+  };
+  const LONG line18 = LineAddress("lines.c", kLinesCallEnd), line19 = LineAddress("lines.c", kLinesSpin);
+  for (const Case& k : {Case{kLinesSpin, 0, S_OK, 1, line19, kLinesSpin},
+                        Case{kLinesCallHead, 1, S_OK, 1, line18, kLinesCallEnd},
+                        Case{kLinesCallHead, 0, static_cast<HRESULT>(0x8004FF00), -1, 0, 0}}) {
+    SCOPED_TRACE(std::to_string(k.lineE) + " flag " + std::to_string(k.flag));
+    zc::ComPtr<pilothub::IPerformanceInfo> section;
+    ASSERT_EQ(c->create(nullptr, pilothub::IID_IPerformanceInfo, reinterpret_cast<void**>(&section)), S_OK);
+    section->put_AreaType(2);
+    section->put_FileName(CComBSTR("lines.c").m_str);
+    section->put_LineS(kLinesLoop);
+    section->put_LineE(k.lineE);
+    EXPECT_EQ(section->ResolveArea(k.flag), k.hr);
+    SHORT enable = 0;
+    section->get_Enable(&enable);
+    EXPECT_EQ(enable, k.enable);
+    if (FAILED(k.hr)) continue;
+    LONG start = 0, end = 0, lineE = 0;
+    section->get_StartAddress(&start);
+    section->get_EndAddress(&end);
+    section->get_LineE(&lineE);
+    EXPECT_EQ(start, LineAddress("lines.c", kLinesLoop));
+    EXPECT_EQ(end, k.end);
+    EXPECT_EQ(lineE, k.lineEAfter);
   }
 }
 

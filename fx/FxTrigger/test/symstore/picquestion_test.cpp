@@ -1,15 +1,17 @@
 // The event object asking the real object-file manager, with a program our
 // toolchain built loaded, whether a software break lies in the
-// position-independent section.
+// position-independent section: prog.abs has none, picfn.abs (a Quor
+// module) puts the function sum into it.
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
 #include <string>
 
-#include "fixture.h"
+#include "programevents.h"
 #include "oleaut/bstr.h"
 #include "symstore/iomf.h"
+#include "symstore/omfmodel.h"
 #include "symstore/omfobject.h"
 #include "testkit/dialogs.h"
 #include "world.h"
@@ -19,16 +21,17 @@ namespace {
 
 class PicQuestionOnAProgram : public symstoretest::World {
  protected:
+  explicit PicQuestionOnAProgram(const char* file = "prog.abs") : file_(file) {}
   void SetUp() override {
     World::SetUp();
-    events_ = std::make_unique<Events>();
+    events_ = std::make_unique<ProgramEvents>();
     events_->Start();
     omf = zc::MakeObject<symstore::COmf>();
-    std::ifstream in(std::string(SYMSTORE_TESTDATA_DIR) + "/prog.abs", std::ios::binary);
+    std::ifstream in(std::string(SYMSTORE_TESTDATA_DIR) + "/" + file_, std::ios::binary);
     std::stringstream bytes;
     bytes << in.rdbuf();
-    sandbox().writeFile("prog.abs", bytes.str());
-    ASSERT_EQ(S_OK, omf->Load(CComBSTR("C:\\prog.abs").m_str));
+    sandbox().writeFile(file_, bytes.str());
+    ASSERT_EQ(S_OK, omf->Load(CComBSTR(("C:\\" + file_).c_str()).m_str));
     events_->host->objects["SymStore.Omf"] = zc::ComPtr<IDispatch>(static_cast<symstore::IOmf*>(omf.Get()));
     zui::ClearMessageBoxes();
   }
@@ -38,19 +41,11 @@ class PicQuestionOnAProgram : public symstoretest::World {
     omf = nullptr;
     World::TearDown();
   }
-  // The event object between its stand-ins, with four of each break kind.
-  struct Events : EventObjectFixture {
-    void TestBody() override {}
-    void Start() {
-      EventObjectFixture::SetUp();
-      for (int kind = fxtrigger::kSoft; kind <= fxtrigger::kRSoft; ++kind) ev->ResourceManager().SetMax(kind, 4);
-    }
-    void Stop() { EventObjectFixture::TearDown(); }
-    using EventObjectFixture::ev;
-    using EventObjectFixture::host;
-  };
-  std::unique_ptr<Events> events_;
+  std::unique_ptr<ProgramEvents> events_;
   zc::ComPtr<zc::ComObject<symstore::COmf>> omf;
+
+ private:
+  std::string file_;
 };
 
 // The toolchain's program has no position-independent section: the
@@ -61,10 +56,39 @@ TEST_F(PicQuestionOnAProgram, NoSectionNoQuestion) {
   EXPECT_EQ(omf->IsPicSectionAddress(main), S_FALSE);
   ASSERT_EQ(events_->ev->AddBreakAtAddress(main, fxtrigger::kSoft), S_OK);
   EXPECT_TRUE(zui::MessageBoxLog().empty());
-  std::size_t stored = 0;
-  for (std::size_t i = 0; i < events_->ev->m_Events.Size(); ++i)
-    if (events_->ev->m_Events.At(i)) ++stored;
-  EXPECT_EQ(stored, 1u);
+  EXPECT_EQ(events_->Stored().size(), 1u);
+}
+
+class PicQuestionInThePicSection : public PicQuestionOnAProgram {
+ protected:
+  PicQuestionInThePicSection() : PicQuestionOnAProgram("picfn.abs") {}
+};
+
+// A software break in the position-independent section asks first: "No"
+// stores nothing, "Yes" sets it; a hardware break there is not asked about.
+TEST_F(PicQuestionInThePicSection, TheUserDecides) {
+  auto sum = zc::MakeObject<symstore::COmfFunction>();
+  ASSERT_EQ(S_OK, sum->AttachByName(CComBSTR("sum").m_str));
+  LONG start = -1;
+  ASSERT_EQ(S_OK, sum->GetStartAddress(&start));
+  ASSERT_EQ(omf->IsPicSectionAddress(start), S_OK);
+  events_->manager->strings[11460] = "In the PIC section. Set?";
+
+  zt::AnswerMessageBoxes({IDNO});
+  EXPECT_EQ(events_->ev->AddBreakAtAddress(start, fxtrigger::kSoft), S_OK);
+  EXPECT_EQ(events_->Stored().size(), 0u);
+  ASSERT_EQ(zui::MessageBoxLog().size(), 1u);
+  EXPECT_EQ(zui::MessageBoxLog()[0].text, "In the PIC section. Set?");
+  EXPECT_EQ(zui::MessageBoxLog()[0].type, static_cast<UINT>(MB_YESNO | MB_ICONEXCLAMATION));
+
+  zt::AnswerMessageBoxes({IDYES});
+  EXPECT_EQ(events_->ev->AddBreakAtAddress(start, fxtrigger::kSoft), S_OK);
+  EXPECT_EQ(events_->Stored().size(), 1u);
+  EXPECT_EQ(zui::MessageBoxLog().size(), 1u) << "the answers' queue starts a new log";
+
+  EXPECT_EQ(events_->ev->AddBreakAtAddress(start + 2, fxtrigger::kHard), S_OK);
+  EXPECT_EQ(events_->Stored().size(), 2u);
+  EXPECT_EQ(zui::MessageBoxLog().size(), 1u);
 }
 
 }  // namespace
