@@ -163,6 +163,8 @@ TEST_F(TypeLib, FilesThatAreNoManifestAreRefusedWithAReason) {
       {"no library section at all", "; nothing\n", "no [Library]"},
       {"no library id", "[Library]\nName=X\n", "no LibId"},
       {"no name", "[Library]\nLibId={11111111-2222-3333-4444-555555555555}\n", "no Name"},
+      {"a name of carriage returns", "[Library]\nName=\r\r\r\r\nLibId={11111111-2222-3333-4444-555555555555}\n",
+       "no Name"},
       {"a malformed id", "[Library]\nName=X\nLibId={1111-2222}\n", "bad library id"},
       {"a line that is no value", good + "hello\n", "line 4: expected Name=Value"},
       {"a newer format", "[Library]\nFormat=2\n", "unsupported manifest format"},
