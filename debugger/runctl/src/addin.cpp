@@ -36,6 +36,8 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cooki
   DropComponent();
   c.partners = std::make_unique<HostPartners>(app);
   c.service = std::make_unique<Service>(*c.partners, *c.partners);
+  c.partners->SetService(c.service.get());
+  c.partners->SetCookie(cookie);
   c.shell = std::make_unique<Shell>(zaddin::AddinResourceHandle(), *c.partners, *c.service);
   const HRESULT hr = c.shell->Connect(app, first, cookie);
   if (hr != S_OK) DropComponent();

@@ -76,6 +76,7 @@ class FakeService : public runctl::RunService {
     return true;
   }
   bool GetCursorProjectFile() override { return cursorFile; }
+  void SetTargetBusy(bool) override {}
 
  private:
   HRESULT Log(const char* what) {
