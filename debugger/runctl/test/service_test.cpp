@@ -10,16 +10,11 @@ namespace {
 
 using runctl::ExecCommand;
 using runctl_test::FakePartners;
+using runctl_test::EmptyValue;
 using runctl_test::FakeServiceHost;
 
 const std::string kGo = "Execute(0)";
 const std::string kStep = "Execute(2)";
-
-VARIANT EmptyValue() {
-  VARIANT v;
-  VariantInit(&v);
-  return v;
-}
 
 class ServiceTest : public ::testing::Test {
  protected:

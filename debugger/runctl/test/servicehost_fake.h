@@ -21,6 +21,25 @@ inline std::string HexText(unsigned long value) {
   return text;
 }
 
+// Notification values.
+inline VARIANT EmptyValue() {
+  VARIANT v;
+  VariantInit(&v);
+  return v;
+}
+inline VARIANT LongValue(LONG value) {
+  VARIANT v = EmptyValue();
+  v.vt = VT_I4;
+  v.lVal = value;
+  return v;
+}
+inline VARIANT BoolValue(bool value) {
+  VARIANT v = EmptyValue();
+  v.vt = VT_BOOL;
+  v.boolVal = value ? VARIANT_TRUE : VARIANT_FALSE;
+  return v;
+}
+
 class FakeServiceHost : public runctl::ServiceHost {
  public:
   using OmfValue = runctl::OmfValue;
