@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "addin/addin.h"
 #include "oleaut/bstr.h"
 #include "res/res.h"
 
