@@ -2,8 +2,6 @@
 // connection failures, and the questions before leaving.
 #include <gtest/gtest.h>
 
-#include <map>
-
 #include "doubles.h"
 #include "oleaut/bstr.h"
 #include "runctl/service.h"
@@ -14,65 +12,7 @@ namespace {
 using runctl_test::EmptyValue;
 using runctl_test::FakePartners;
 using runctl_test::FakeServiceHost;
-
-// A late-bound object that logs its puts and method calls by name.
-class RecordingTemplate : public IDispatch {
- public:
-  std::vector<std::string> calls;
-  LONG kinds = 1;
-  bool creates = true;
-
-  HRESULT QueryInterface(REFIID riid, void** ppv) override {
-    if (riid == IID_IUnknown || riid == IID_IDispatch) {
-      *ppv = static_cast<IDispatch*>(this);
-      return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return ++refs_; }
-  ULONG Release() override { return --refs_; }
-  HRESULT GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
-  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-  HRESULT GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) override {
-    for (UINT i = 0; i < count; ++i) {
-      const std::string name = zo::AnsiFromWide(names[i]);
-      auto it = ids_.find(name);
-      if (it == ids_.end()) it = ids_.emplace(name, static_cast<DISPID>(ids_.size() + 1)).first;
-      ids[i] = it->second;
-    }
-    return S_OK;
-  }
-  HRESULT Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO*,
-                 UINT*) override {
-    std::string name;
-    for (const auto& [n, d] : ids_)
-      if (d == id) name = n;
-    std::string argument;
-    if (params && params->cArgs > 0) {
-      const VARIANT& v = params->rgvarg[0];
-      argument = v.vt == VT_BSTR ? zo::AnsiFromBstr(v.bstrVal) : std::to_string(v.lVal);
-    }
-    if (flags & DISPATCH_PROPERTYPUT) {
-      calls.push_back(name + "=" + argument);
-    } else if (name == "TypeKindCnt") {
-      result->vt = VT_I4;
-      result->lVal = kinds;
-    } else {
-      calls.push_back(name + "(" + argument + ")");
-      if (result) {
-        result->vt = VT_BOOL;
-        result->boolVal = creates ? VARIANT_TRUE : VARIANT_FALSE;
-      }
-    }
-    return S_OK;
-  }
-  ULONG refs() const { return refs_; }
-
- private:
-  ULONG refs_ = 1;
-  std::map<std::string, DISPID> ids_;
-};
+using runctl_test::RecordingTemplate;
 
 class DebugModeTest : public ::testing::Test {
  protected:
