@@ -1,5 +1,6 @@
 #include "hostpartners.h"
 
+#include <cctype>
 #include <cstdint>
 
 #include "addin/addin.h"
@@ -263,6 +264,22 @@ void HostPartners::ShowSystemErrorMessage(HRESULT hr) {
                       text, sizeof text, nullptr))
     std::snprintf(text, sizeof text, "Error 0x%08X", static_cast<unsigned>(hr));
   MessageBoxA(HWND(), text, "RunCtl", MB_OK | MB_ICONERROR);
+}
+
+// Stepping over calls is restricted on the wireless on-chip debugger.
+bool HostPartners::IsWirelessTarget() {
+  if (!TargetConnected()) {
+    std::string type = ProfileString("Connection", "TargetType");
+    for (char& c : type) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return type == "OCD(VORN/H1)" && ProfileInt("Execution", "TargetResetDisable", -1) == 0;
+  }
+  SHORT board = 0;
+  if (!target_ || FAILED(AsTarget(target_)->IsBootModeTarget(&board)) || board == 0) return false;
+  LONG disable = -1;
+  if (!execution_ || FAILED(AsExecution(execution_)->GetResetDisable(&disable)) || disable != 0) return false;
+  SHORT control = 0;
+  AsExecution(execution_)->GetResetControl(&control);
+  return (control & 0x2) != 0;
 }
 
 // ---- the service's side: debugger manager

@@ -43,7 +43,7 @@ class HostPartners : public Partners, public ServiceHost {
   std::string LoadedFileName() override;
   HRESULT SetPicPidDefaults() override;
   void ShowSystemErrorMessage(HRESULT hr) override;
-  bool IsWirelessTarget() override { return false; }
+  bool IsWirelessTarget() override;
   bool IsTargetFlagSet() override { return false; }
   bool IsTargetCommandEnabled(LONG) override { return false; }
   bool IsRealtimeDisplayOn() override { return false; }
