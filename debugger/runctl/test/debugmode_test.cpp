@@ -5,6 +5,7 @@
 #include "doubles.h"
 #include "oleaut/bstr.h"
 #include "runctl/service.h"
+#include "service_fixture.h"
 #include "servicehost_fake.h"
 
 namespace {
@@ -14,16 +15,7 @@ using runctl_test::FakePartners;
 using runctl_test::FakeServiceHost;
 using runctl_test::RecordingTemplate;
 
-class DebugModeTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    host_.strings["Program/LoadFile"] = "C:\\work\\t.abs";
-    host_.ints["Program/LoadFileSyncBuilder"] = 0;
-  }
-  FakePartners partners_;
-  FakeServiceHost host_;
-  runctl::Service service_{partners_, host_};
-};
+using DebugModeTest = runctl_test::ServiceFixture;
 
 TEST_F(DebugModeTest, EnteringConnectsAndLoadsTheProfilesProgram) {
   host_.ints["Program/LoadItem"] = 2;

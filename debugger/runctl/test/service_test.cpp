@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "doubles.h"
+#include "service_fixture.h"
 #include "servicehost_fake.h"
 #include "ui/msgbox.h"
 
@@ -16,16 +17,7 @@ using runctl_test::FakeServiceHost;
 const std::string kGo = "Execute(0)";
 const std::string kStep = "Execute(2)";
 
-class ServiceTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    host_.strings["Program/LoadFile"] = "C:\\work\\t.abs";
-    host_.ints["Program/LoadFileSyncBuilder"] = 0;
-  }
-  FakePartners partners_;
-  FakeServiceHost host_;
-  runctl::Service service_{partners_, host_};
-};
+using ServiceTest = runctl_test::ServiceFixture;
 
 TEST_F(ServiceTest, BusyRefusesExecutionCommands) {
   host_.connected = true;
