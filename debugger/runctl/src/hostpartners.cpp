@@ -88,6 +88,19 @@ HRESULT CallNamed(IDispatch* object, const char* name, VARIANT* value) {
   return hr;
 }
 
+// Calls f with every element of a one-dimensional array VARIANT of T.
+template <class T, class F>
+void EachElement(const VARIANT& array, F f) {
+  if (!(array.vt & VT_ARRAY) || !array.parray) return;
+  LONG low = 0, high = -1;
+  SafeArrayGetLBound(array.parray, 1, &low);
+  SafeArrayGetUBound(array.parray, 1, &high);
+  for (LONG i = low; i <= high; ++i) {
+    T value{};
+    if (SUCCEEDED(SafeArrayGetElement(array.parray, &i, &value))) f(value);
+  }
+}
+
 constexpr GUID kTriggerAction = zc::MakeGuid("{BBB52A46-21C8-4511-A1E5-2FF7746948E2}");
 
 constexpr GUID kSpacePaneService = zc::MakeGuid("{F32CD010-3DF1-11D4-95BB-0080451131D7}");
@@ -464,15 +477,7 @@ std::vector<ULONG> HostPartners::AllEvents() {
   VariantInit(&ref);
   ref.vt = VT_BYREF | VT_VARIANT;
   ref.pvarVal = &list;
-  if (SUCCEEDED(AsEvent(event_)->GetEventItems(ref)) && (list.vt & VT_ARRAY) && list.parray) {
-    LONG low = 0, high = -1;
-    SafeArrayGetLBound(list.parray, 1, &low);
-    SafeArrayGetUBound(list.parray, 1, &high);
-    for (LONG i = low; i <= high; ++i) {
-      ULONG id = 0;
-      if (SUCCEEDED(SafeArrayGetElement(list.parray, &i, &id))) ids.push_back(id);
-    }
-  }
+  if (SUCCEEDED(AsEvent(event_)->GetEventItems(ref))) EachElement<ULONG>(list, [&](ULONG id) { ids.push_back(id); });
   VariantClear(&list);
   return ids;
 }
@@ -545,16 +550,8 @@ bool HostPartners::ReadMemoryBytes(ULONG address, ULONG count, std::vector<BYTE>
   VariantInit(&data);
   const HRESULT hr =
       AsMemory(memory_)->ReadMemoryArrayEx(static_cast<LONG>(address), static_cast<LONG>(count), 0, &data);
-  bool ok = SUCCEEDED(hr) && (data.vt & VT_ARRAY) && data.parray;
-  if (ok) {
-    LONG low = 0, high = -1;
-    SafeArrayGetLBound(data.parray, 1, &low);
-    SafeArrayGetUBound(data.parray, 1, &high);
-    for (LONG i = low; i <= high; ++i) {
-      BYTE b = 0;
-      if (SUCCEEDED(SafeArrayGetElement(data.parray, &i, &b))) bytes.push_back(b);
-    }
-  }
+  const bool ok = SUCCEEDED(hr) && (data.vt & VT_ARRAY) && data.parray;
+  if (ok) EachElement<BYTE>(data, [&](BYTE b) { bytes.push_back(b); });
   VariantClear(&data);
   return ok;
 }
@@ -712,21 +709,14 @@ std::vector<std::string> HostPartners::BuildFiles() {
   CComBSTR empty("");
   VARIANT list;
   VariantInit(&list);
-  if (SUCCEEDED(static_cast<treedesk::IService*>(object)->GetBuildFiles(empty.m_str, empty.m_str, &list)) &&
-      (list.vt & VT_ARRAY) && list.parray) {
-    LONG low = 0, high = -1;
-    SafeArrayGetLBound(list.parray, 1, &low);
-    SafeArrayGetUBound(list.parray, 1, &high);
-    for (LONG i = low; i <= high; ++i) {
-      VARIANT item;
-      VariantInit(&item);
-      if ((list.vt & VT_TYPEMASK) == VT_BSTR) {
-        BSTR text = nullptr;
-        if (SUCCEEDED(SafeArrayGetElement(list.parray, &i, &text))) files.push_back(TakeText(text));
-      } else if (SUCCEEDED(SafeArrayGetElement(list.parray, &i, &item)) && item.vt == VT_BSTR) {
-        files.push_back(zo::AnsiFromBstr(item.bstrVal));
-      }
-      VariantClear(&item);
+  if (SUCCEEDED(static_cast<treedesk::IService*>(object)->GetBuildFiles(empty.m_str, empty.m_str, &list))) {
+    if ((list.vt & VT_TYPEMASK) == VT_BSTR) {
+      EachElement<BSTR>(list, [&](BSTR text) { files.push_back(TakeText(text)); });
+    } else {
+      EachElement<VARIANT>(list, [&](VARIANT item) {
+        if (item.vt == VT_BSTR) files.push_back(zo::AnsiFromBstr(item.bstrVal));
+        VariantClear(&item);
+      });
     }
   }
   VariantClear(&list);
