@@ -7,6 +7,7 @@
 #include "com/objbase.h"
 #include "cuehost/service.h"
 #include "dialogs.h"
+#include "mfc/app.h"
 #include "dbgfunc/commands.h"
 #include "oleaut/bstr.h"
 #include "oleaut/invoke.h"
@@ -811,6 +812,10 @@ void HostPartners::PumpMessages() {
     TranslateMessage(&message);
     DispatchMessageA(&message);
   }
+  // The application's idle work, until it has none left.
+  if (CWinThread* thread = AfxGetThread())
+    for (LONG count = 0; thread->OnIdle(count); ++count) {
+    }
 }
 
 void HostPartners::FireNotify(LONG id) {

@@ -76,9 +76,13 @@ TEST_F(DebugModeTest, ConnectionErrorsAreShownOnce) {
     host_.connectAnswer = c.hr;
     EXPECT_EQ(service_.SetDebugMode(true), c.hr);
     EXPECT_EQ(host_.Starting("ConnectErrorDialog").size(), c.dialog ? 1u : 0u);
-    if (c.dialog) EXPECT_TRUE(host_.Called(c.dialog));
+    if (c.dialog) {
+      EXPECT_TRUE(host_.Called(c.dialog));
+    }
     EXPECT_EQ(partners_.calls.size(), c.system ? 1u : 0u);
-    if (c.system) EXPECT_EQ(partners_.calls[0], c.system);
+    if (c.system) {
+      EXPECT_EQ(partners_.calls[0], c.system);
+    }
     EXPECT_FALSE(host_.Called("FireNotify(0x2071)"));
   }
 }
@@ -186,7 +190,9 @@ TEST_F(DebugModeTest, LeavingWhileRunning) {
     EXPECT_EQ(service_.SetDebugMode(false), c.result);
     EXPECT_EQ(host_.Count("Execute(13)") == 1, c.stopped);
     EXPECT_EQ(!host_.asked.empty(), c.asked);
-    if (c.asked) EXPECT_EQ(host_.asked[0], 11271u);
+    if (c.asked) {
+      EXPECT_EQ(host_.asked[0], 11271u);
+    }
     if (c.result == S_OK) {
       EXPECT_EQ(host_.Starting("ResetSession").size(), 1u);
       EXPECT_EQ(host_.calls.back(), "CloseSession");
