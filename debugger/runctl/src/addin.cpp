@@ -4,6 +4,7 @@
 
 #include "hostpartners.h"
 #include "oleaut/bstr.h"
+#include "runctl/iservice.h"
 #include "runctl/service.h"
 #include "runctl/shell.h"
 
@@ -24,6 +25,7 @@ Component& TheComponent() {
 
 void DropComponent() {
   Component& c = TheComponent();
+  SetActiveService(nullptr);
   c.shell.reset();
   c.service.reset();
   c.partners.reset();
@@ -36,9 +38,22 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cooki
   DropComponent();
   c.partners = std::make_unique<HostPartners>(app);
   c.service = std::make_unique<Service>(*c.partners, *c.partners);
+  c.partners->SetService(c.service.get());
+  c.partners->SetCookie(cookie);
   c.shell = std::make_unique<Shell>(zaddin::AddinResourceHandle(), *c.partners, *c.service);
-  const HRESULT hr = c.shell->Connect(app, first, cookie);
-  if (hr != S_OK) DropComponent();
+  HRESULT hr = c.shell->Connect(app, first, cookie);
+  if (hr == S_OK) {
+    // RunCtl's own objects; the script objects and the option provider
+    // join them with their pieces.
+    SetActiveService(c.service.get());
+    zc::ComPtr<zc::ComObject<CService>> service = zc::MakeObject<CService>();
+    if (service) zaddin::OfferObject("Service", service.Get());
+    else hr = S_FALSE;
+  }
+  if (hr != S_OK) {
+    if (c.shell) c.shell->Disconnect();
+    DropComponent();
+  }
   return hr;
 }
 
@@ -77,6 +92,7 @@ const zc::ClassEntry kClasses[] = {
     zc::ClassOf<CConnect>(CLSID_Connect, "Connect").Threading("Both"),
     zc::ClassOf<CCommand>(CLSID_Command, "Command").Threading("Both"),
     zc::ClassOf<zaddin::CVersion>(CLSID_Version, "Version").Threading("Both"),
+    zc::ClassOf<CService>(CLSID_Service, "Service").Threading("Both"),
 };
 }  // namespace
 

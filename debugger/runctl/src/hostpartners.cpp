@@ -1,15 +1,23 @@
 #include "hostpartners.h"
 
+#include <cctype>
 #include <cstdint>
 
 #include "addin/addin.h"
+#include "com/objbase.h"
 #include "cuehost/service.h"
+#include "dialogs.h"
+#include "mfc/app.h"
 #include "dbgfunc/commands.h"
 #include "oleaut/bstr.h"
 #include "oleaut/invoke.h"
 #include "pilothub/manager.h"
 #include "res/res.h"
 #include "symstore/iomf.h"
+#include "symstore/omfplace.h"
+#include "spacepane/service.h"
+#include "textdesk/isourceservice.h"
+#include "win/filesys.h"
 #include "treedesk/service.h"
 #include "ui/msgbox.h"
 #include "ui/queue.h"
@@ -40,6 +48,61 @@ void Drop(IDispatch*& object) {
 
 pilothub::IManager* AsManager(IDispatch* d) { return static_cast<pilothub::IManager*>(d); }
 pilothub::IExecutionCommand* AsExecution(IDispatch* d) { return static_cast<pilothub::IExecutionCommand*>(d); }
+pilothub::IEventCommand* AsEvent(IDispatch* d) { return static_cast<pilothub::IEventCommand*>(d); }
+pilothub::IMemoryCommand* AsMemory(IDispatch* d) { return static_cast<pilothub::IMemoryCommand*>(d); }
+pilothub::ITargetCommand* AsTarget(IDispatch* d) { return static_cast<pilothub::ITargetCommand*>(d); }
+pilothub::ITargetKavelCommand* AsKavel(IDispatch* d) { return static_cast<pilothub::ITargetKavelCommand*>(d); }
+symstore::IOmf* AsOmf(IDispatch* d) { return static_cast<symstore::IOmf*>(d); }
+
+std::string TakeText(BSTR text) {
+  std::string value = zo::AnsiFromBstr(text);
+  SysFreeString(text);
+  return value;
+}
+
+VARIANT UI4(ULONG value) {
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_UI4;
+  v.ulVal = value;
+  return v;
+}
+
+// A named function of a command object's IDebugCommon with an empty
+// argument; DISP_E_UNKNOWNNAME when no module knows the name.
+HRESULT CallNamed(IDispatch* object, const char* name, VARIANT* value) {
+  if (!object) return DISP_E_UNKNOWNNAME;
+  pilothub::IDebugCommon* common = nullptr;
+  if (FAILED(object->QueryInterface(pilothub::IID_IDebugCommon, reinterpret_cast<void**>(&common))) || !common)
+    return E_NOINTERFACE;
+  CComBSTR text(name);
+  LONG id = -1;
+  HRESULT hr = common->GetFunctionIdByName(text.m_str, &id);
+  if (FAILED(hr) || id < 0) {
+    common->Release();
+    return DISP_E_UNKNOWNNAME;
+  }
+  VARIANT argument;
+  VariantInit(&argument);
+  hr = common->CallFunction(id, argument, value);
+  common->Release();
+  return hr;
+}
+
+// Calls f with every element of a one-dimensional array VARIANT of T.
+template <class T, class F>
+void EachElement(const VARIANT& array, F f) {
+  if (!(array.vt & VT_ARRAY) || !array.parray) return;
+  LONG low = 0, high = -1;
+  SafeArrayGetLBound(array.parray, 1, &low);
+  SafeArrayGetUBound(array.parray, 1, &high);
+  for (LONG i = low; i <= high; ++i) {
+    T value{};
+    if (SUCCEEDED(SafeArrayGetElement(array.parray, &i, &value))) f(value);
+  }
+}
+
+constexpr GUID kTriggerAction = zc::MakeGuid("{BBB52A46-21C8-4511-A1E5-2FF7746948E2}");
 
 constexpr GUID kSpacePaneService = zc::MakeGuid("{F32CD010-3DF1-11D4-95BB-0080451131D7}");
 constexpr GUID kSpacePaneColors = zc::MakeGuid("{447CCF8A-1FD4-4A0A-8D2C-85F85EC8C1AC}");
@@ -60,11 +123,17 @@ bool HostPartners::Bind() {
   if (!space_) return false;
   spaceColors_ = BindByName(app_, "SpacePane.FontColorService", kSpacePaneColors);
   script_ = BindByName(app_, "CueHost.Service", cuehost::IID_IService);
+  event_ = BindByName(app_, "PilotHubLib.EventCommand", pilothub::IID_IEventCommand);
+  memory_ = BindByName(app_, "PilotHubLib.MemoryCommand", pilothub::IID_IMemoryCommand);
+  kavel_ = BindByName(app_, "PilotHubLib.TargetKavelCommand", pilothub::IID_ITargetKavelCommand);
+  trace_ = BindByName(app_, "PilotHubLib.TraceCommand", pilothub::IID_ITraceCommand);
   return script_ != nullptr;
 }
 
 void HostPartners::Release() {
-  for (IDispatch** p : {&manager_, &execution_, &target_, &omf_, &space_, &spaceColors_, &script_}) Drop(*p);
+  for (IDispatch** p : {&manager_, &execution_, &target_, &omf_, &space_, &spaceColors_, &script_, &event_, &memory_,
+                        &kavel_, &trace_})
+    Drop(*p);
 }
 
 bool HostPartners::WorkspaceOpen() {
@@ -182,9 +251,7 @@ HRESULT HostPartners::CallTargetFunction(const std::string& name, const VARIANT&
 }
 
 void HostPartners::ShowErrorMessage(LONG code, LONG parameter) {
-  if (!manager_) return;
-  CComBSTR text(std::to_string(parameter));
-  AsManager(manager_)->ShowErrorMessage(code, text.m_str);
+  ShowErrorMessage(code, std::to_string(parameter));
 }
 
 std::string HostPartners::LoadedFileName() {
@@ -213,11 +280,129 @@ void HostPartners::ShowSystemErrorMessage(HRESULT hr) {
   MessageBoxA(HWND(), text, "RunCtl", MB_OK | MB_ICONERROR);
 }
 
-// ---- the service's side
+// Stepping over calls is restricted on the wireless on-chip debugger.
+bool HostPartners::IsWirelessTarget() {
+  if (!TargetConnected()) {
+    std::string type = ProfileString("Connection", "TargetType");
+    for (char& c : type) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return type == "OCD(VORN/H1)" && ProfileInt("Execution", "TargetResetDisable", -1) == 0;
+  }
+  SHORT board = 0;
+  if (!target_ || FAILED(AsTarget(target_)->IsBootModeTarget(&board)) || board == 0) return false;
+  LONG disable = -1;
+  if (!execution_ || FAILED(AsExecution(execution_)->GetResetDisable(&disable)) || disable != 0) return false;
+  SHORT control = 0;
+  AsExecution(execution_)->GetResetControl(&control);
+  return (control & 0x2) != 0;
+}
+
+// ---- the service's side: debugger manager
 
 bool HostPartners::DebuggerConnected() {
   return manager_ && execution_ && AsManager(manager_)->IsNotConnectedEx() == S_OK;
 }
+
+HRESULT HostPartners::ConnectActiveProfile() {
+  return manager_ ? AsManager(manager_)->ConnectActiveProfile() : S_FALSE;
+}
+
+void HostPartners::ResetSession() {
+  if (manager_) AsManager(manager_)->ResetSession();
+}
+
+void HostPartners::CloseSession() {
+  if (manager_) AsManager(manager_)->CloseSession();
+}
+
+bool HostPartners::ProfileUntitled() { return manager_ && AsManager(manager_)->IsProfileUntitled() == S_OK; }
+
+void HostPartners::ClearDebugOutput() {
+  if (manager_) AsManager(manager_)->ClearDebugOutput();
+}
+
+void HostPartners::ActivateDebugOutput() {
+  if (manager_) AsManager(manager_)->ActivateDebugOutput();
+}
+
+void HostPartners::RestoreWindowLayout() {
+  if (manager_) AsManager(manager_)->RestoreWindowLayout();
+}
+
+LONG HostPartners::TargetInfoItem1() {
+  SHORT value = 0;
+  if (manager_) AsManager(manager_)->GetTargetInfoItem1(&value);
+  return static_cast<USHORT>(value);
+}
+
+LONG HostPartners::MaxAddress() {
+  LONG value = 0;
+  if (manager_) AsManager(manager_)->GetMaxAddress(&value);
+  return value;
+}
+
+std::string HostPartners::FormatAddress(LONG address) {
+  BSTR text = nullptr;
+  if (manager_) AsManager(manager_)->FormatAddress(address, &text);
+  return TakeText(text);
+}
+
+void HostPartners::SetScriptRunningFlag(bool on) {
+  if (manager_) AsManager(manager_)->put_ScriptRunning(on ? VARIANT_TRUE : VARIANT_FALSE);
+}
+
+bool HostPartners::LoadPending() {
+  VARIANT_BOOL value = VARIANT_FALSE;
+  if (manager_) AsManager(manager_)->get_LoadPending(&value);
+  return value != VARIANT_FALSE;
+}
+
+void HostPartners::SetLoadPending(bool on) {
+  if (manager_) AsManager(manager_)->put_LoadPending(on ? VARIANT_TRUE : VARIANT_FALSE);
+}
+
+void HostPartners::DiscardActiveProfile() {
+  if (!manager_) return;
+  BSTR name = nullptr;
+  AsManager(manager_)->GetProfileFileName(&name);
+  AsManager(manager_)->DiscardProfile(name);
+  SysFreeString(name);
+}
+
+HRESULT HostPartners::ActivateProfile(const std::string& path) {
+  if (!manager_) return E_FAIL;
+  CComBSTR text(path);
+  return AsManager(manager_)->ActivateProfile(text.m_str);
+}
+
+LONG HostPartners::ProfileInt(const std::string& section, const std::string& key, LONG fallback) {
+  if (!manager_) return fallback;
+  CComBSTR profile(""), s(section), k(key);
+  LONG value = fallback;
+  if (FAILED(AsManager(manager_)->GetProfileInt(profile.m_str, s.m_str, k.m_str, fallback, &value))) return fallback;
+  return value;
+}
+
+std::string HostPartners::ProfileString(const std::string& section, const std::string& key) {
+  if (!manager_) return {};
+  CComBSTR profile(""), s(section), k(key), fallback("");
+  BSTR value = nullptr;
+  AsManager(manager_)->GetProfileString(profile.m_str, s.m_str, k.m_str, fallback.m_str, &value);
+  return TakeText(value);
+}
+
+void HostPartners::WriteProfileInt(const std::string& section, const std::string& key, LONG value) {
+  if (!manager_) return;
+  CComBSTR profile(""), s(section), k(key);
+  AsManager(manager_)->WriteProfileInt(profile.m_str, s.m_str, k.m_str, value);
+}
+
+void HostPartners::WriteProfileString(const std::string& section, const std::string& key, const std::string& value) {
+  if (!manager_) return;
+  CComBSTR profile(""), s(section), k(key), v(value);
+  AsManager(manager_)->WriteProfileString(profile.m_str, s.m_str, k.m_str, v.m_str);
+}
+
+// ---- execution commands
 
 HRESULT HostPartners::Execute(ExecCommand command, LONG address) {
   if (!execution_) return E_NOINTERFACE;
@@ -254,41 +439,250 @@ HRESULT HostPartners::Execute(ExecCommand command, LONG address) {
   return E_INVALIDARG;
 }
 
-HRESULT HostPartners::OneStepUpdating(VARIANT* value) {
-  // The trace command object is not bound here yet: nothing updates.
-  (void)value;
-  return DISP_E_UNKNOWNNAME;
+HRESULT HostPartners::OneStepUpdating(VARIANT* value) { return CallNamed(trace_, "get_OneStepUpdating", value); }
+
+LONG HostPartners::StopBits() {
+  LONG bits = 0;
+  if (!execution_ || AsExecution(execution_)->GetCpuStatus(&bits) == S_FALSE) return 0;
+  return bits;
 }
 
-DWORD HostPartners::Now() { return GetTickCount(); }
+bool HostPartners::ReloadScriptFlag() {
+  LONG flag = 0;
+  if (execution_) AsExecution(execution_)->GetReloadScript(0, &flag);
+  return flag != 0;
+}
 
-void HostPartners::PumpMessages() {
-  MSG message;
-  while (PeekMessageA(&message, HWND(), 0, 0, PM_REMOVE)) {
-    TranslateMessage(&message);
-    DispatchMessageA(&message);
+std::string HostPartners::LoadScriptFile(bool beforeLoad) {
+  BSTR file = nullptr;
+  if (execution_) AsExecution(execution_)->GetLoadScriptFile(beforeLoad ? 1 : 0, &file);
+  return TakeText(file);
+}
+
+void HostPartners::SetExecLoadFile(const std::string& path) {
+  CComBSTR text(path);
+  if (execution_) AsExecution(execution_)->SetLoadFile(text.m_str);
+}
+
+void HostPartners::ClearExecSyncBuilder() {
+  if (execution_) AsExecution(execution_)->SetLoadFileSyncBuilder(0);
+}
+
+// ---- events
+
+std::vector<ULONG> HostPartners::AllEvents() {
+  std::vector<ULONG> ids;
+  if (!event_) return ids;
+  VARIANT list, ref;
+  VariantInit(&list);
+  VariantInit(&ref);
+  ref.vt = VT_BYREF | VT_VARIANT;
+  ref.pvarVal = &list;
+  if (SUCCEEDED(AsEvent(event_)->GetEventItems(ref))) EachElement<ULONG>(list, [&](ULONG id) { ids.push_back(id); });
+  VariantClear(&list);
+  return ids;
+}
+
+bool HostPartners::IsSoftBreak(ULONG event) { return event_ && AsEvent(event_)->IsSoftBreak(event) == S_OK; }
+
+bool HostPartners::EventStart(ULONG event, LONG& start) {
+  LONG end = 0;
+  return event_ && AsEvent(event_)->GetEventAddressRange(event, &start, &end) == S_OK;
+}
+
+void HostPartners::EnableEvent(ULONG event) {
+  if (event_) AsEvent(event_)->SetEventsEnabled(UI4(event), 0);
+}
+
+void HostPartners::EventLoadProfile() {
+  if (!event_) return;
+  pilothub::IDebugCommon* common = nullptr;
+  if (SUCCEEDED(event_->QueryInterface(pilothub::IID_IDebugCommon, reinterpret_cast<void**>(&common))) && common) {
+    common->LoadProfile();
+    common->Release();
   }
 }
 
-void HostPartners::FireNotify(LONG id) {
-  if (!app_) return;
-  VARIANT empty;
-  VariantInit(&empty);
-  LONG result = 0;
-  app_->CallNotify(id, empty, empty, 0, &result);
+// ---- target, Kavel target and memory
+
+std::string HostPartners::BootProgramName() {
+  BSTR name = nullptr;
+  if (!target_ || FAILED(AsTarget(target_)->GetBootProgramPath(&name))) {
+    SysFreeString(name);
+    return {};
+  }
+  return TakeText(name);
 }
 
-HRESULT HostPartners::ConnectActiveProfile() {
-  return manager_ ? AsManager(manager_)->ConnectActiveProfile() : S_FALSE;
+HRESULT HostPartners::GetBootRomAccess(SHORT& value) {
+  value = -1;
+  return kavel_ ? AsKavel(kavel_)->GetBootRomAccess(&value) : E_NOINTERFACE;
 }
 
-void HostPartners::ResetSession() {
-  if (manager_) AsManager(manager_)->ResetSession();
+HRESULT HostPartners::SetBootRomAccess(LONG value) {
+  return kavel_ ? AsKavel(kavel_)->SetBootRomAccess(value) : E_NOINTERFACE;
 }
 
-void HostPartners::CloseSession() {
-  if (manager_) AsManager(manager_)->CloseSession();
+HRESULT HostPartners::GetBootRomArea(LONG& start, LONG& end) {
+  return kavel_ ? AsKavel(kavel_)->GetBootRomArea(&start, &end) : E_NOINTERFACE;
 }
+
+HRESULT HostPartners::WriteMemoryWords(LONG address, const std::vector<ULONG>& words) {
+  if (!memory_) return E_NOINTERFACE;
+  SAFEARRAY* array = SafeArrayCreateVector(VT_UI4, 0, static_cast<ULONG>(words.size()));
+  if (!array) return E_OUTOFMEMORY;
+  for (LONG i = 0; i < static_cast<LONG>(words.size()); ++i) {
+    ULONG word = words[static_cast<std::size_t>(i)];
+    SafeArrayPutElement(array, &i, &word);
+  }
+  VARIANT data;
+  VariantInit(&data);
+  data.vt = VT_ARRAY | VT_UI4;
+  data.parray = array;
+  const HRESULT hr = AsMemory(memory_)->WriteMemoryArray(address, 2, data);
+  VariantClear(&data);
+  return hr;
+}
+
+bool HostPartners::ReadMemoryBytes(ULONG address, ULONG count, std::vector<BYTE>& bytes) {
+  bytes.clear();
+  if (!memory_) return false;
+  VARIANT data;
+  VariantInit(&data);
+  const HRESULT hr =
+      AsMemory(memory_)->ReadMemoryArrayEx(static_cast<LONG>(address), static_cast<LONG>(count), 0, &data);
+  const bool ok = SUCCEEDED(hr) && (data.vt & VT_ARRAY) && data.parray;
+  if (ok) EachElement<BYTE>(data, [&](BYTE b) { bytes.push_back(b); });
+  VariantClear(&data);
+  return ok;
+}
+
+HRESULT HostPartners::GetSecurityStatus(SHORT& value) {
+  value = 0;
+  return kavel_ ? AsKavel(kavel_)->GetFlashStatus(&value) : E_NOINTERFACE;
+}
+
+HRESULT HostPartners::GetPasswordCheck(SHORT& value) {
+  value = 0;
+  return kavel_ ? AsKavel(kavel_)->GetPasswordCheck(&value) : E_NOINTERFACE;
+}
+
+HRESULT HostPartners::SetStealClock(bool on) {
+  return target_ ? AsTarget(target_)->SuspendControl(on ? 1 : 0) : E_NOINTERFACE;
+}
+
+// ---- object-file manager
+
+HRESULT HostPartners::OmfPut(OmfValue which, ULONG value) {
+  if (!omf_) return E_NOINTERFACE;
+  symstore::IOmf* omf = AsOmf(omf_);
+  switch (which) {
+    case OmfValue::ObjectUpper:
+      return omf->PutObjectUpperAddress(UI4(value));
+    case OmfValue::ObjectLower:
+      return omf->PutObjectLowerAddress(UI4(value));
+    case OmfValue::ObjectLoadMode:
+      return omf->PutObjectLoadMode(static_cast<LONG>(value));
+    case OmfValue::MemoryStart:
+      return omf->PutMemoryStartAddress(UI4(value));
+    case OmfValue::MemoryEnd:
+      return omf->PutMemoryEndAddress(UI4(value));
+    case OmfValue::MemoryOffset:
+      return omf->PutMemoryOffset(UI4(value));
+    case OmfValue::LoadStatus:
+      // The load write size is the object-file manager's access width.
+      return omf->PutAccessWidth(static_cast<LONG>(value));
+  }
+  return E_INVALIDARG;
+}
+
+HRESULT HostPartners::OmfGet(OmfValue which, ULONG& value) {
+  if (!omf_) return E_NOINTERFACE;
+  symstore::IOmf* omf = AsOmf(omf_);
+  VARIANT v;
+  VariantInit(&v);
+  LONG number = 0;
+  HRESULT hr = E_INVALIDARG;
+  switch (which) {
+    case OmfValue::ObjectUpper:
+      hr = omf->GetObjectUpperAddress(&v);
+      break;
+    case OmfValue::ObjectLower:
+      hr = omf->GetObjectLowerAddress(&v);
+      break;
+    case OmfValue::MemoryStart:
+      hr = omf->GetMemoryStartAddress(&v);
+      break;
+    case OmfValue::MemoryEnd:
+      hr = omf->GetMemoryEndAddress(&v);
+      break;
+    case OmfValue::MemoryOffset:
+      hr = omf->GetMemoryOffset(&v);
+      break;
+    case OmfValue::ObjectLoadMode:
+      hr = omf->GetObjectLoadMode(&number);
+      if (SUCCEEDED(hr)) value = static_cast<ULONG>(number);
+      return hr;
+    case OmfValue::LoadStatus:
+      hr = omf->GetAccessWidth(&number);
+      if (SUCCEEDED(hr)) value = static_cast<ULONG>(number);
+      return hr;
+  }
+  if (SUCCEEDED(hr) && SUCCEEDED(VariantChangeType(&v, &v, 0, VT_UI4))) value = v.ulVal;
+  VariantClear(&v);
+  return hr;
+}
+
+HRESULT HostPartners::OmfLoad(const std::string& path) {
+  if (!omf_) return E_NOINTERFACE;
+  CComBSTR text(path);
+  return AsOmf(omf_)->Load(text.m_str);
+}
+
+HRESULT HostPartners::OmfLoadFile(const std::string& path, LONG maxAddress) {
+  if (!omf_) return E_NOINTERFACE;
+  CComBSTR text(path);
+  return AsOmf(omf_)->LoadFile(text.m_str, maxAddress, 0, 0, 0);
+}
+
+HRESULT HostPartners::OmfFileName(std::string& path) {
+  path.clear();
+  if (!omf_) return E_NOINTERFACE;
+  BSTR name = nullptr;
+  const HRESULT hr = AsOmf(omf_)->GetFileName(&name);
+  path = TakeText(name);
+  return hr;
+}
+
+void HostPartners::OmfPutFileName(const std::string& path) {
+  CComBSTR text(path);
+  if (omf_) AsOmf(omf_)->PutFileName(text.m_str);
+}
+
+bool HostPartners::IsPicSectionAddress(LONG address) {
+  return omf_ && AsOmf(omf_)->IsPicSectionAddress(address) == S_OK;
+}
+
+std::optional<LONG> HostPartners::StatementAddress(const std::string& file, LONG line) {
+  symstore::IOmfSource* source = nullptr;
+  if (FAILED(CoCreateInstance(symstore::CLSID_OmfSource, nullptr, CLSCTX_INPROC_SERVER, symstore::IID_IOmfSource,
+                              reinterpret_cast<void**>(&source))) ||
+      !source)
+    return std::nullopt;
+  CComBSTR name(file);
+  std::optional<LONG> answer;
+  if (source->AttachByName(name.m_str) == S_OK) {
+    LONG address = -1;
+    if (source->IsStatementStart(line) == S_OK && source->GetLineAddressEx(line, 0, &address) == S_OK)
+      answer = address;
+    else
+      answer = -1;
+  }
+  source->Release();
+  return answer;
+}
+
+// ---- file view and source editor
 
 bool HostPartners::BuildNeeded() {
   IDispatch* object = BindByName(app_, "TreeDesk.Service", treedesk::IID_IService);
@@ -300,29 +694,107 @@ bool HostPartners::BuildNeeded() {
   return needs != VARIANT_FALSE;
 }
 
-int HostPartners::AskBuild() { return Ask(11270); }
-
-int HostPartners::Ask(UINT text) {
-  std::string question;
-  zres::LoadText(zaddin::AddinResourceHandle(), text, question);
-  return MessageBoxA(HWND(), question.c_str(), "RunCtl", MB_YESNOCANCEL | MB_ICONQUESTION);
-}
-
 HRESULT HostPartners::BuildProject() {
   IDispatch* object = BindByName(app_, "TreeDesk.Service", treedesk::IID_IService);
-  if (!object) return E_NOINTERFACE;
+  if (!object) return S_FALSE;
   CComBSTR empty("");
   const HRESULT hr = static_cast<treedesk::IService*>(object)->Build(empty.m_str, empty.m_str, 0);
   object->Release();
-  return hr;
+  return FAILED(hr) ? S_FALSE : hr;
 }
 
-bool HostPartners::LoadProgram(bool) {
-  // Program loading joins with the object-file manager's load support.
+std::vector<std::string> HostPartners::BuildFiles() {
+  std::vector<std::string> files;
+  IDispatch* object = BindByName(app_, "TreeDesk.Service", treedesk::IID_IService);
+  if (!object) return files;
+  CComBSTR empty("");
+  VARIANT list;
+  VariantInit(&list);
+  if (SUCCEEDED(static_cast<treedesk::IService*>(object)->GetBuildFiles(empty.m_str, empty.m_str, &list))) {
+    if ((list.vt & VT_TYPEMASK) == VT_BSTR) {
+      EachElement<BSTR>(list, [&](BSTR text) { files.push_back(TakeText(text)); });
+    } else {
+      EachElement<VARIANT>(list, [&](VARIANT item) {
+        if (item.vt == VT_BSTR) files.push_back(zo::AnsiFromBstr(item.bstrVal));
+        VariantClear(&item);
+      });
+    }
+  }
+  VariantClear(&list);
+  object->Release();
+  return files;
+}
+
+std::string HostPartners::BuildOutputFile() {
+  IDispatch* object = BindByName(app_, "TreeDesk.Service", treedesk::IID_IService);
+  if (!object) return {};
+  CComBSTR empty("");
+  BSTR path = nullptr;
+  static_cast<treedesk::IService*>(object)->GetTargetFile(empty.m_str, empty.m_str, &path);
+  object->Release();
+  return TakeText(path);
+}
+
+int HostPartners::FindProjectFile(const std::string& file) {
+  IDispatch* object = BindByName(app_, "TreeDesk.Service", treedesk::IID_IService);
+  if (!object) return -1;
+  VARIANT name, found;
+  VariantInit(&name);
+  VariantInit(&found);
+  name.vt = VT_BSTR;
+  name.bstrVal = zo::BstrFromAnsi(file);
+  const HRESULT hr = zo::Invoke(object, "FindProjectFile", DISPATCH_METHOD, {name}, &found);
+  const bool belongs = SUCCEEDED(hr) && found.vt == VT_BOOL && found.boolVal == VARIANT_TRUE;
+  VariantClear(&name);
+  VariantClear(&found);
+  object->Release();
+  return belongs ? 1 : 0;
+}
+
+bool HostPartners::SaveModifiedDocuments() {
+  IDispatch* object = BindByName(app_, textdesk::kSourceServiceObjectName, textdesk::IID_ISourceService);
+  if (!object) return true;
+  const HRESULT hr = static_cast<textdesk::ISourceService*>(object)->SaveSources();
+  object->Release();
+  return hr == S_OK;
+}
+
+bool HostPartners::ActiveSourceAddress(LONG& address) {
+  IDispatch* object = BindByName(app_, textdesk::kSourceServiceObjectName, textdesk::IID_ISourceService);
+  if (!object) return false;
+  LONG value = -1;
+  const HRESULT hr = static_cast<textdesk::ISourceService*>(object)->get_ActiveLineAddress(&value);
+  object->Release();
+  if (hr != S_OK) return false;
+  address = value;
   return true;
 }
 
-bool HostPartners::SyncWithBuilder() { return false; }
+std::string HostPartners::ActiveSourceFile() {
+  IDispatch* object = BindByName(app_, textdesk::kSourceServiceObjectName, textdesk::IID_ISourceService);
+  if (!object) return {};
+  BSTR path = nullptr;
+  static_cast<textdesk::ISourceService*>(object)->get_ActiveFileName(&path);
+  object->Release();
+  return TakeText(path);
+}
+
+LONG HostPartners::ActiveSourceLine() {
+  IDispatch* object = BindByName(app_, textdesk::kSourceServiceObjectName, textdesk::IID_ISourceService);
+  if (!object) return 0;
+  LONG line = 0;
+  if (static_cast<textdesk::ISourceService*>(object)->get_ActiveLineNumber(&line) != S_OK) line = 0;
+  object->Release();
+  return line;
+}
+
+bool HostPartners::FileTime(const std::string& path, unsigned long long& time) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return false;
+  time = (static_cast<unsigned long long>(data.ftLastWriteTime.dwHighDateTime) << 32) |
+         data.ftLastWriteTime.dwLowDateTime;
+  return true;
+}
 
 HRESULT HostPartners::RunScriptFile(const std::string& file) {
   if (!script_) return E_NOINTERFACE;
@@ -330,11 +802,190 @@ HRESULT HostPartners::RunScriptFile(const std::string& file) {
   return static_cast<cuehost::IService*>(script_)->RunScriptFile(path.m_str);
 }
 
+// ---- host, windows and dialogs
+
+DWORD HostPartners::Now() { return GetTickCount(); }
+
+void HostPartners::PumpMessages() {
+  MSG message;
+  while (PeekMessageA(&message, HWND(), 0, 0, PM_REMOVE)) {
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+  }
+  // The application's idle work, until it has none left.
+  if (CWinThread* thread = AfxGetThread())
+    for (LONG count = 0; thread->OnIdle(count); ++count) {
+    }
+}
+
+void HostPartners::FireNotify(LONG id) {
+  if (!app_) return;
+  VARIANT empty;
+  VariantInit(&empty);
+  LONG result = 0;
+  app_->CallNotify(id, empty, empty, 0, &result);
+}
+
+void HostPartners::ShowErrorMessage(LONG code, const std::string& parameter) {
+  if (!manager_) return;
+  CComBSTR text(parameter);
+  AsManager(manager_)->ShowErrorMessage(code, text.m_str);
+}
+
+std::string HostPartners::Text(UINT id) {
+  std::string text;
+  zres::LoadText(zaddin::AddinResourceHandle(), id, text);
+  return text;
+}
+
+int HostPartners::Ask(UINT text, bool yesNo) {
+  return MessageBoxA(HWND(), Text(text).c_str(), "RunCtl",
+                     (yesNo ? MB_YESNO : MB_YESNOCANCEL) | MB_ICONQUESTION);
+}
+
 void HostPartners::ShowMessage(UINT text, UINT caption) {
-  std::string message, title;
-  zres::LoadText(zaddin::AddinResourceHandle(), text, message);
-  zres::LoadText(zaddin::AddinResourceHandle(), caption, title);
-  MessageBoxA(HWND(), message.c_str(), title.c_str(), MB_OK | MB_ICONERROR);
+  MessageBoxA(HWND(), Text(text).c_str(), Text(caption).c_str(), MB_OK | MB_ICONERROR);
+}
+
+int HostPartners::ShowLoadConfirm(bool& dontAsk) {
+  return RunLoadConfirmDialog(zaddin::AddinResourceHandle(), HWND(), dontAsk);
+}
+
+int HostPartners::ShowBuildConfirm(const std::string& files, bool& remember) {
+  return RunBuildConfirmDialog(zaddin::AddinResourceHandle(), HWND(), files, remember);
+}
+
+bool HostPartners::ShowDebugMonitorWarning() { return RunDebugMonitorDialog(zaddin::AddinResourceHandle(), HWND()); }
+
+int HostPartners::ShowPasswordConfirm() { return RunPasswordConfirmDialog(zaddin::AddinResourceHandle(), HWND()); }
+
+bool HostPartners::ShowSecurityRelease(bool askOnce) {
+  return RunSecurityReleaseDialog(zaddin::AddinResourceHandle(), HWND(), askOnce,
+                                  [this] { return service_ && service_->CheckBrixID(); });
+}
+
+void HostPartners::ShowRunToolBar() {
+  if (!app_) return;
+  CComBSTR name(Text(17362));
+  LONG result = 0;
+  app_->ShowToolBar(name.m_str, TRUE, &result);
+}
+
+void HostPartners::ActivateTab(const std::string& caption) {
+  if (!space_) return;
+  CComBSTR text(caption);
+  static_cast<spacepane::IService*>(space_)->ActivateTab(text.m_str);
+}
+
+std::string HostPartners::ActiveTab() {
+  if (!space_) return {};
+  BSTR text = nullptr;
+  static_cast<spacepane::IService*>(space_)->GetActiveTabName(&text);
+  return TakeText(text);
+}
+
+void HostPartners::ProfileFileType(bool add) {
+  if (!app_) return;
+  CComBSTR text(Text(17602));
+  LONG result = 0;
+  if (add)
+    app_->AddOpenFileType(text.m_str, FALSE, 2, TRUE, cookie_, &result);
+  else
+    app_->RemoveOpenFileType(text.m_str, cookie_);
+}
+
+IDispatch* HostPartners::CreateWizardTemplate() {
+  CLSID clsid;
+  if (FAILED(CLSIDFromProgID("PilotWizard.ProjectTemplate", &clsid))) return nullptr;
+  IDispatch* wizard = nullptr;
+  if (FAILED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, reinterpret_cast<void**>(&wizard))) ||
+      !wizard)
+    return nullptr;
+  VARIANT application;
+  VariantInit(&application);
+  application.vt = VT_DISPATCH;
+  application.pdispVal = app_;
+  zo::Invoke(wizard, "Application", DISPATCH_PROPERTYPUT, {application});
+  return wizard;
+}
+
+std::string HostPartners::CurrentProjectName() {
+  IDispatch* object = BindByName(app_, "Zelt.Workspace", zelt::IID_IWorkspace);
+  if (!object) return {};
+  BSTR name = nullptr;
+  static_cast<zelt::IWorkspace*>(object)->get_CurrentProjectName(&name);
+  object->Release();
+  return TakeText(name);
+}
+
+void HostPartners::TriggerActions(bool reload) {
+  IDispatch* trigger = BindByName(app_, "Trigger.TriggerAction", kTriggerAction);
+  if (!trigger) return;
+  zo::Invoke(trigger, reload ? "ReloadTriggerActions" : "ReleaseTriggerActions", DISPATCH_METHOD, {});
+  trigger->Release();
+}
+
+bool HostPartners::AddRunPanes() {
+  IDispatch* object = BindByName(app_, "Zelt.StatusBarEx", zelt::IID_IStatusBarEx);
+  if (!object) return false;
+  auto* bar = static_cast<zelt::IStatusBarEx*>(object);
+  CComBSTR stop("Stop_Factor"), cpu("CPU_Status");
+  LONG result = 0;
+  bar->AddPaneShare(stop.m_str, 90, &result);
+  bar->AddPaneShare(cpu.m_str, 20, &result);
+  object->Release();
+  return true;
+}
+
+bool HostPartners::RemoveRunPanes() {
+  IDispatch* object = BindByName(app_, "Zelt.StatusBarEx", zelt::IID_IStatusBarEx);
+  if (!object) return false;
+  auto* bar = static_cast<zelt::IStatusBarEx*>(object);
+  CComBSTR stop("Stop_Factor"), cpu("CPU_Status");
+  LONG result = 0;
+  bar->DelPaneShare(stop.m_str, &result);
+  bar->DelPaneShare(cpu.m_str, &result);
+  object->Release();
+  return true;
+}
+
+bool HostPartners::SetRunPanes(const std::string& cpuText, const std::string& cpuTip, const std::string& stopText,
+                               const std::string& stopTip) {
+  IDispatch* object = BindByName(app_, "Zelt.StatusBarEx", zelt::IID_IStatusBarEx);
+  if (!object) return false;
+  auto* bar = static_cast<zelt::IStatusBarEx*>(object);
+  CComBSTR stop("Stop_Factor"), cpu("CPU_Status");
+  CComBSTR st(stopText), sp(stopTip), ct(cpuText), cp(cpuTip);
+  LONG result = 0;
+  bar->SetPaneTextShare(stop.m_str, st.m_str, &result);
+  bar->SetTipTextShare(stop.m_str, sp.m_str, &result);
+  bar->SetPaneTextShare(cpu.m_str, ct.m_str, &result);
+  bar->SetTipTextShare(cpu.m_str, cp.m_str, &result);
+  object->Release();
+  return true;
+}
+
+void HostPartners::ShowConnectFailure(LONG low, LONG high) {
+  char text[512] = {};
+  std::snprintf(text, sizeof text, Text(17620).c_str(), static_cast<int>(low), static_cast<int>(high));
+  MessageBoxA(HWND(), text, "RunCtl", MB_OK | MB_ICONERROR);
+  IDispatch* log = nullptr;
+  {
+    CComBSTR name("LogPane.Service");
+    if (app_ && SUCCEEDED(app_->get_Object(name.m_str, &log)) && log) {
+      VARIANT page, code, message, module;
+      for (VARIANT* v : {&page, &code, &message, &module}) VariantInit(v);
+      page.vt = message.vt = module.vt = VT_BSTR;
+      page.bstrVal = zo::BstrFromAnsi(Text(11291));
+      message.bstrVal = zo::BstrFromAnsi(text);
+      module.bstrVal = zo::BstrFromAnsi("RunCtl");
+      code.vt = VT_I4;
+      code.lVal = 0x410B0200;
+      zo::Invoke(log, "OutputMessage", DISPATCH_METHOD, {page, code, message, module});
+      for (VARIANT* v : {&page, &code, &message, &module}) VariantClear(v);
+      log->Release();
+    }
+  }
 }
 
 }  // namespace runctl

@@ -3,6 +3,10 @@
 // script host, bound when the host has started.
 #pragma once
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "addin/interfaces.h"
 #include "runctl/partners.h"
 #include "runctl/service.h"
@@ -39,7 +43,7 @@ class HostPartners : public Partners, public ServiceHost {
   std::string LoadedFileName() override;
   HRESULT SetPicPidDefaults() override;
   void ShowSystemErrorMessage(HRESULT hr) override;
-  bool IsWirelessTarget() override { return false; }
+  bool IsWirelessTarget() override;
   bool IsTargetFlagSet() override { return false; }
   bool IsTargetCommandEnabled(LONG) override { return false; }
   bool IsRealtimeDisplayOn() override { return false; }
@@ -60,26 +64,108 @@ class HostPartners : public Partners, public ServiceHost {
 
   // ServiceHost
   bool DebuggerConnected() override;
-  HRESULT Execute(ExecCommand command, LONG address) override;
-  HRESULT OneStepUpdating(VARIANT* value) override;
-  DWORD Now() override;
-  void PumpMessages() override;
-  void FireNotify(LONG id) override;
   HRESULT ConnectActiveProfile() override;
   void ResetSession() override;
   void CloseSession() override;
+  bool ProfileUntitled() override;
+  void ClearDebugOutput() override;
+  void ActivateDebugOutput() override;
+  void RestoreWindowLayout() override;
+  LONG TargetInfoItem1() override;
+  LONG MaxAddress() override;
+  std::string FormatAddress(LONG address) override;
+  void SetScriptRunningFlag(bool on) override;
+  bool LoadPending() override;
+  void SetLoadPending(bool on) override;
+  void DiscardActiveProfile() override;
+  HRESULT ActivateProfile(const std::string& path) override;
+  LONG ProfileInt(const std::string& section, const std::string& key, LONG fallback) override;
+  std::string ProfileString(const std::string& section, const std::string& key) override;
+  void WriteProfileInt(const std::string& section, const std::string& key, LONG value) override;
+  void WriteProfileString(const std::string& section, const std::string& key, const std::string& value) override;
+  HRESULT Execute(ExecCommand command, LONG address) override;
+  HRESULT OneStepUpdating(VARIANT* value) override;
+  LONG StopBits() override;
+  bool ReloadScriptFlag() override;
+  std::string LoadScriptFile(bool beforeLoad) override;
+  void SetExecLoadFile(const std::string& path) override;
+  void ClearExecSyncBuilder() override;
+  std::vector<ULONG> AllEvents() override;
+  bool IsSoftBreak(ULONG event) override;
+  bool EventStart(ULONG event, LONG& start) override;
+  void EnableEvent(ULONG event) override;
+  void EventLoadProfile() override;
+  std::string BootProgramName() override;
+  HRESULT GetBootRomAccess(SHORT& value) override;
+  HRESULT SetBootRomAccess(LONG value) override;
+  HRESULT GetBootRomArea(LONG& start, LONG& end) override;
+  HRESULT WriteMemoryWords(LONG address, const std::vector<ULONG>& words) override;
+  bool ReadMemoryBytes(ULONG address, ULONG count, std::vector<BYTE>& bytes) override;
+  HRESULT GetSecurityStatus(SHORT& value) override;
+  HRESULT GetPasswordCheck(SHORT& value) override;
+  HRESULT SetStealClock(bool on) override;
+  HRESULT OmfPut(OmfValue which, ULONG value) override;
+  HRESULT OmfGet(OmfValue which, ULONG& value) override;
+  HRESULT OmfLoad(const std::string& path) override;
+  HRESULT OmfLoadFile(const std::string& path, LONG maxAddress) override;
+  HRESULT OmfFileName(std::string& path) override;
+  void OmfPutFileName(const std::string& path) override;
+  bool IsPicSectionAddress(LONG address) override;
+  std::optional<LONG> StatementAddress(const std::string& file, LONG line) override;
   bool BuildNeeded() override;
-  int AskBuild() override;
-  int Ask(UINT text) override;
   HRESULT BuildProject() override;
-  bool LoadProgram(bool initial) override;
-  bool SyncWithBuilder() override;
-  LONG StopBits() override { return 0; }
+  std::vector<std::string> BuildFiles() override;
+  std::string BuildOutputFile() override;
+  int FindProjectFile(const std::string& file) override;
+  bool SaveModifiedDocuments() override;
+  bool ActiveSourceAddress(LONG& address) override;
+  std::string ActiveSourceFile() override;
+  LONG ActiveSourceLine() override;
+  bool FileTime(const std::string& path, unsigned long long& time) override;
   bool HasScriptHost() override { return script_ != nullptr; }
   HRESULT RunScriptFile(const std::string& file) override;
   bool ScriptHostRunning() override { return ScriptRunning(); }
+  DWORD Now() override;
+  void PumpMessages() override;
+  void FireNotify(LONG id) override;
+  void ShowErrorMessage(LONG code, const std::string& parameter) override;
+  int Ask(UINT text, bool yesNo) override;
   void ShowMessage(UINT text, UINT caption) override;
+  int ShowLoadConfirm(bool& dontAsk) override;
+  int ShowBuildConfirm(const std::string& files, bool& remember) override;
+  bool ShowDebugMonitorWarning() override;
+  int ShowPasswordConfirm() override;
+  bool ShowSecurityRelease(bool askOnce) override;
+  void ShowRunToolBar() override;
+  void ActivateTab(const std::string& caption) override;
+  std::string ActiveTab() override;
+  std::string TreeTabCaption() override { return Text(11309); }
+  void ProfileFileType(bool add) override;
+  IDispatch* CreateWizardTemplate() override;
+  std::string CurrentProjectName() override;
+  void TriggerActions(bool reload) override;
+  bool AddRunPanes() override;
+  bool RemoveRunPanes() override;
+  bool SetRunPanes(const std::string& cpuText, const std::string& cpuTip, const std::string& stopText,
+                   const std::string& stopTip) override;
+  std::string Text(UINT id) override;
+  void ShowConnectFailure(LONG low, LONG high) override;
+  // The connection part's dialogs and checks come with its own pieces:
+  // until then they have nothing to do.
+  bool Reconnecting() override { return false; }
+  void ShowConnectErrorDialog(HRESULT hr) override { ShowSystemErrorMessage(hr); }
+  void CheckCodeStartAddress(LONG, LONG) override {}
+  void ClearCodeStartAnswers() override {}
+  void SetBreakDisableConfirm() override {}
+  void UpdateEventCounts() override {}
+  void CommunicationDisorder(LONG) override {}
+  bool BoardPasswordCheck() override { return true; }
+  bool FlashPasswordDialogs() override { return false; }
+  void SuspendModeFlow(HRESULT) override {}
 
+  // The execution service, for the security-release dialogs' check.
+  void SetService(Service* service) { service_ = service; }
+  void SetCookie(LONG cookie) { cookie_ = cookie; }
   IDispatch* Manager() const { return manager_; }
   IDispatch* Execution() const { return execution_; }
 
@@ -92,6 +178,12 @@ class HostPartners : public Partners, public ServiceHost {
   IDispatch* space_ = nullptr;
   IDispatch* spaceColors_ = nullptr;
   IDispatch* script_ = nullptr;
+  IDispatch* event_ = nullptr;
+  IDispatch* memory_ = nullptr;
+  IDispatch* kavel_ = nullptr;
+  IDispatch* trace_ = nullptr;
+  Service* service_ = nullptr;
+  LONG cookie_ = -1;
 };
 
 }  // namespace runctl

@@ -42,3 +42,310 @@ std::vector<ULONG> BootEraseWords(ULONG start, ULONG end) {
 }
 
 }  // namespace runctl
+
+// ---- the service's program load
+
+#include <algorithm>
+#include <cctype>
+
+#include "runctl/service.h"
+
+namespace runctl {
+namespace {
+
+std::string LowerExtension(const std::string& path) {
+  const std::size_t dot = path.find_last_of('.');
+  const std::size_t slash = path.find_last_of("\\/");
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+  std::string ext = path.substr(dot + 1);
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return ext;
+}
+
+// A profile address key: read with the C library's base detection.
+ULONG AddressValue(const std::string& text, ULONG fallback) {
+  if (text.find_first_not_of(" \t") == std::string::npos) return fallback;
+  return static_cast<ULONG>(std::strtoul(text.c_str(), nullptr, 0));
+}
+
+std::string BaseName(const std::string& path) {
+  const std::size_t slash = path.find_last_of("\\/");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+int GetLoadFileKind(const std::string& path) {
+  const std::string ext = LowerExtension(path);
+  if (ext == "abs") return 0;
+  for (const char* memory : {"h16", "h20", "s16", "s24", "s32"})
+    if (ext == memory) return 1;
+  return -1;
+}
+
+void Service::SetLoadFile(const std::string& path, bool sync, bool recordTime) {
+  syncWithBuilder = sync;
+  loadFile = path;
+  if (syncWithBuilder) {
+    const std::string output = host_.BuildOutputFile();
+    if (output.empty()) {
+      syncWithBuilder = false;
+      host_.ClearExecSyncBuilder();
+    } else {
+      loadFile = output;
+      host_.SetExecLoadFile(output);
+    }
+  }
+  unsigned long long time = 0;
+  if (recordTime && !loadFile.empty() && host_.FileTime(loadFile, time)) loadFileTime = time;
+}
+
+void Service::ReadLoadFileFromProfile() {
+  SetLoadFile(host_.ProfileString("Program", "LoadFile"), host_.ProfileInt("Program", "LoadFileSyncBuilder", 1) != 0,
+              false);
+}
+
+bool Service::ApplyLoadSettings(const std::string& path, int& kind) {
+  kind = GetLoadFileKind(path);
+  if (kind == -1) return false;
+  const ULONG upper = AddressValue(host_.ProfileString("Program", "UpperLimit"), static_cast<ULONG>(host_.MaxAddress()));
+  const ULONG lower = AddressValue(host_.ProfileString("Program", "LowerLimit"), 0);
+  const ULONG offset = AddressValue(host_.ProfileString("Program", "Offset"), 0);
+  ULONG current = 0;
+  host_.OmfGet(OmfValue::ObjectLoadMode, current);
+  LONG item = host_.ProfileInt("Program", "LoadItem", static_cast<LONG>(current));
+  if (item == 0) item = static_cast<LONG>(current);
+  const LONG writeSize = host_.ProfileInt("Program", "LoadWriteSize", 1);
+  if (kind == 1) {
+    // Stored profiles keep the first limit as the start, the second as the end.
+    host_.OmfPut(OmfValue::MemoryStart, upper);
+    host_.OmfPut(OmfValue::MemoryEnd, lower);
+    host_.OmfPut(OmfValue::MemoryOffset, offset);
+  } else {
+    host_.OmfPut(OmfValue::ObjectUpper, upper);
+    host_.OmfPut(OmfValue::ObjectLower, lower);
+    LONG mode = item;
+    if (partners_.TargetRunning()) mode = 1;
+    else if (item == 0) mode = 3;
+    host_.OmfPut(OmfValue::ObjectLoadMode, static_cast<ULONG>(mode));
+  }
+  host_.OmfPut(OmfValue::LoadStatus, static_cast<ULONG>(writeSize));
+  return true;
+}
+
+void Service::EditLoadSettings(int kind) {
+  ULONG upper = AddressValue(host_.ProfileString("Program", "UpperLimit"), static_cast<ULONG>(host_.MaxAddress()));
+  ULONG lower = AddressValue(host_.ProfileString("Program", "LowerLimit"), 0);
+  ULONG offset = AddressValue(host_.ProfileString("Program", "Offset"), 0);
+  ULONG item = static_cast<ULONG>(host_.ProfileInt("Program", "LoadItem", 0));
+  ULONG status = static_cast<ULONG>(host_.ProfileInt("Program", "LoadWriteSize", 1));
+  if (kind == 1) {
+    host_.OmfGet(OmfValue::MemoryStart, upper);
+    host_.OmfGet(OmfValue::MemoryEnd, lower);
+    host_.OmfGet(OmfValue::MemoryOffset, offset);
+  } else {
+    host_.OmfGet(OmfValue::ObjectUpper, upper);
+    host_.OmfGet(OmfValue::ObjectLower, lower);
+    host_.OmfGet(OmfValue::ObjectLoadMode, item);
+  }
+  host_.OmfGet(OmfValue::LoadStatus, status);
+  host_.WriteProfileString("Program", "UpperLimit", host_.FormatAddress(static_cast<LONG>(upper)));
+  host_.WriteProfileString("Program", "LowerLimit", host_.FormatAddress(static_cast<LONG>(lower)));
+  host_.WriteProfileString("Program", "Offset", host_.FormatAddress(static_cast<LONG>(offset)));
+  host_.WriteProfileInt("Program", "LoadItem", item == 0 ? 3 : static_cast<LONG>(item));
+  host_.WriteProfileInt("Program", "LoadWriteSize", static_cast<LONG>(status));
+}
+
+void Service::WaitForScript() {
+  // The script-end notification ends the wait; so does a script host that
+  // reports no script any more, in case that notification never comes.
+  while (scriptRunning && host_.ScriptHostRunning()) host_.PumpMessages();
+  scriptRunning = false;
+}
+
+bool Service::RunLoadScript(bool beforeLoad) {
+  if (!host_.HasScriptHost()) return true;
+  const std::string file = host_.LoadScriptFile(beforeLoad);
+  if (file.empty()) return true;
+  if (beforeLoad) host_.SetScriptRunningFlag(true);
+  bool ok = false;
+  if (scriptRunning) {
+    host_.ShowErrorMessage(kScriptBusyMessage, file);
+  } else {
+    scriptRunning = true;
+    if (FAILED(host_.RunScriptFile(file))) {
+      host_.ShowErrorMessage(kScriptFailedMessage, file);
+      scriptRunning = false;
+    } else {
+      WaitForScript();
+      ok = true;
+    }
+  }
+  if (beforeLoad) host_.SetScriptRunningFlag(false);
+  return ok;
+}
+
+void Service::RunStopScript() {
+  if (stopScriptFile.empty() || !host_.HasScriptHost()) return;
+  if (scriptRunning) {
+    host_.ShowErrorMessage(kScriptBusyMessage, stopScriptFile);
+    return;
+  }
+  scriptRunning = true;
+  busy = true;
+  if (FAILED(host_.RunScriptFile(stopScriptFile))) {
+    host_.ShowErrorMessage(kScriptFailedMessage, stopScriptFile);
+    scriptRunning = false;
+  } else {
+    WaitForScript();
+  }
+  busy = false;
+}
+
+bool Service::LoadProgram(bool initial) {
+  bool scripts = initial || host_.ReloadScriptFlag();
+  if (scripts) RunLoadScript(true);
+  bool loaded = true;
+  if (!loadFile.empty()) {
+    int kind = -1;
+    ApplyLoadSettings(loadFile, kind);
+    loaded = host_.OmfLoad(loadFile) == S_OK;
+    host_.SetExecLoadFile(loadFile);
+  }
+  host_.TriggerActions(true);
+  host_.EventLoadProfile();
+  if (initial) {
+    if (loaded) {
+      const HRESULT hr = LoadBootProgram();
+      if (FAILED(hr)) ShowError(hr);
+    }
+    host_.RestoreWindowLayout();
+  }
+  if (loaded && scripts) RunLoadScript(false);
+  return loaded;
+}
+
+bool Service::ConfirmReload(bool& shown) {
+  shown = false;
+  if (partners_.TargetRunning()) return false;
+  if (loadFile.empty()) return false;
+  unsigned long long time = 0;
+  if (!host_.FileTime(loadFile, time) || time == loadFileTime) return false;
+  if (loadConfirmRemembered) return lastLoadAnswer == IDYES;
+  bool dontAsk = false;
+  lastLoadAnswer = host_.ShowLoadConfirm(dontAsk);
+  loadConfirmRemembered = dontAsk;
+  shown = true;
+  return lastLoadAnswer == IDYES;
+}
+
+int Service::CheckBuildBeforeRun() {
+  if (!host_.SaveModifiedDocuments()) return 2;
+  if (!host_.BuildNeeded()) return 7;
+  std::string list;
+  for (const std::string& file : host_.BuildFiles()) list += "\n" + BaseName(file);
+  int answer = static_cast<int>(buildConfirmMode);
+  if (buildConfirmMode == 2 || buildConfirmMode == 4) {
+    bool remember = buildConfirmMode == 4;
+    buildConfirmMode = 2;
+    answer = host_.ShowBuildConfirm(list, remember);
+    if (answer != IDCANCEL && remember) buildConfirmMode = answer;
+  }
+  if (answer == IDYES) {
+    connectPending = true;
+    if (host_.BuildProject() == S_FALSE) {
+      connectPending = false;
+      return 2;
+    }
+  }
+  return answer;
+}
+
+HRESULT Service::LoadBootProgram() {
+  const std::string file = host_.BootProgramName();
+  if (file.empty()) return S_OK;
+  SHORT access = -1;
+  host_.GetBootRomAccess(access);
+  if (access != 1) {
+    const HRESULT hr = host_.SetBootRomAccess(1);
+    if (FAILED(hr)) return hr;
+  }
+  LONG start = 0, end = -1;
+  host_.GetBootRomArea(start, end);
+  // The whole area, its last bytes included.
+  const std::vector<ULONG> words = BootEraseWords(static_cast<ULONG>(start), static_cast<ULONG>(end));
+  if (!words.empty()) {
+    const HRESULT hr = host_.WriteMemoryWords(start, words);
+    if (FAILED(hr)) return hr;
+  }
+  ULONG memStart = 0, memEnd = 0, memOffset = 0, status = 0;
+  host_.OmfGet(OmfValue::MemoryStart, memStart);
+  host_.OmfGet(OmfValue::MemoryEnd, memEnd);
+  host_.OmfGet(OmfValue::MemoryOffset, memOffset);
+  host_.OmfGet(OmfValue::LoadStatus, status);
+  std::string savedName;
+  host_.OmfFileName(savedName);
+  host_.OmfPut(OmfValue::LoadStatus, 4);
+  const LONG max = host_.MaxAddress();
+  bootProgramLoading = true;
+  const HRESULT loaded = host_.OmfLoadFile(file, max);
+  bootProgramLoading = false;
+  host_.OmfPutFileName(savedName);
+  host_.OmfPut(OmfValue::MemoryStart, memStart);
+  host_.OmfPut(OmfValue::MemoryEnd, memEnd);
+  host_.OmfPut(OmfValue::MemoryOffset, memOffset);
+  host_.OmfPut(OmfValue::LoadStatus, status);
+  if (access != 1) {
+    const HRESULT hr = host_.SetBootRomAccess(access);
+    if (FAILED(hr)) return hr;
+  }
+  return loaded;
+}
+
+void Service::BeginBootRomGuard() {
+  savedBootRomAccess = -1;
+  if (bootProgramLoading) return;
+  if (partners_.ConfigInt("Bootrom", "LoadObjectFile", 0) == 1) return;
+  SHORT access = -1;
+  host_.GetBootRomAccess(access);
+  savedBootRomAccess = access;
+  if (access == 1) host_.SetBootRomAccess(0);
+}
+
+void Service::EndBootRomGuard() {
+  if (savedBootRomAccess == 1) host_.SetBootRomAccess(1);
+  savedBootRomAccess = -1;
+}
+
+bool Service::PasswordDiffers() {
+  if (targetBusy) return false;
+  SHORT status = 0;
+  host_.GetSecurityStatus(status);
+  if ((status & 0x0C) != 0x0C) return false;
+  std::vector<std::string> codeData;
+  const LONG count = host_.ProfileInt("Connect", "CodeCount", 0);
+  for (LONG n = 0; n < count && n < 4096; ++n) codeData.push_back(host_.ProfileString("Connect", "CodeData" + std::to_string(n)));
+  const ULONG length = static_cast<ULONG>(host_.ProfileInt("Connect", "Length", 0));
+  const ULONG code = static_cast<ULONG>(host_.ProfileInt("Connect", "CodeAddr", 0));
+  return runctl::PasswordDiffers(RememberedPasswordBytes(codeData), length, code,
+                                 [this](ULONG address, ULONG n, std::vector<BYTE>& bytes) {
+                                   return host_.ReadMemoryBytes(address, n, bytes);
+                                 });
+}
+
+HRESULT Service::ReloadProgram() {
+  if (busy) return kServiceBusy;
+  RearmSoftBreaks();
+  const bool scripts = host_.ReloadScriptFlag();
+  if (scripts) RunLoadScript(true);
+  std::string file;
+  const HRESULT named = host_.OmfFileName(file);
+  if (FAILED(named)) return named;
+  int kind = -1;
+  ApplyLoadSettings(file, kind);
+  const HRESULT hr = host_.OmfLoad(file);
+  if (hr == S_OK && scripts) RunLoadScript(false);
+  return hr;
+}
+
+}  // namespace runctl

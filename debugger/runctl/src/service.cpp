@@ -6,24 +6,7 @@
 namespace runctl {
 namespace {
 
-constexpr LONG kNotifyQueryCloseWorkspace = 4110;
-constexpr LONG kNotifyQueryCloseProject = 4111;
-constexpr LONG kNotifyQueryExit = 4112;
-constexpr LONG kNotifyRunEnd = 0x2011;
 constexpr LONG kNotifyExecuteRequested = 0x2015;
-constexpr LONG kNotifyPodMessage = 0x2720;
-constexpr LONG kNotifyLoadEnd = 0x2801;
-constexpr LONG kNotifyLoadFailed = 0x2802;
-constexpr LONG kNotifyLoadAborted = 0x2811;
-constexpr LONG kNotifyBootLoad = 0x2822;
-constexpr LONG kScriptBusyMessage = static_cast<LONG>(0xE10BFF00);
-constexpr LONG kScriptFailedMessage = static_cast<LONG>(0xE10B4100);
-constexpr LONG kNotifyDebugStarted = 0x2071;
-constexpr LONG kNotifyScriptStart = 0x2900;
-constexpr LONG kNotifyScriptEnd = 0x2901;
-constexpr LONG kNotifyBuildDone = 0x3101;
-constexpr LONG kNotifyBuildCancelled = 0x3102;
-constexpr LONG kNotifyBuildFailed = 0x3103;
 constexpr DWORD kTraceWaitMs = 500;
 
 struct CommandRow {
@@ -48,6 +31,12 @@ const CommandRow& RowOf(ExecCommand command) {
   for (const CommandRow& row : kRows)
     if (row.command == command) return row;
   return kRows[0];
+}
+
+std::string JoinTips(ServiceHost& host, const std::vector<UINT>& tips) {
+  std::string text;
+  for (std::size_t i = 0; i < tips.size(); ++i) text += (i ? "," : "") + host.Text(tips[i]);
+  return text;
 }
 
 }  // namespace
@@ -101,89 +90,6 @@ bool Service::TraceStillUpdating() {
   }
 }
 
-int Service::CheckBuildBeforeRun() {
-  if (!host_.BuildNeeded()) return 7;
-  int answer = IDYES;
-  if (buildConfirmMode == 7) return 7;
-  if (buildConfirmMode != 6) answer = host_.AskBuild();
-  if (answer == IDCANCEL) return 2;
-  if (answer == IDNO) return 7;
-  // S_FALSE: the file view started no build.
-  if (host_.BuildProject() != S_OK) return 2;
-  return 6;
-}
-
-HRESULT Service::SetDebugMode(bool on) {
-  if (busy) return kServiceBusy;
-  if (on) {
-    if (DebugMode()) return S_OK;
-    if (host_.SyncWithBuilder()) {
-      const int check = CheckBuildBeforeRun();
-      if (check == 6) {
-        // The start goes on when the build has ended.
-        connectPending = true;
-        return S_OK;
-      }
-      if (check == 2) return S_OK;
-    }
-    connectPending = true;
-    const HRESULT hr = ContinueDebugStart();
-    return hr == 0 ? S_OK : (FAILED(hr) ? hr : S_FALSE);
-  }
-  if (!DebugMode()) return S_OK;
-  if (partners_.TargetConnected() && partners_.TargetRunning()) {
-    // A simulator is stopped without asking.
-    const int answer = partners_.TargetInfoWord0() == 2 ? IDYES : host_.Ask(11271);
-    if (answer == IDCANCEL) return S_FALSE;
-    if (answer == IDYES) Stop();
-  }
-  host_.ResetSession();
-  host_.CloseSession();
-  hasDeferred = false;
-  buildConfirmMode = 2;
-  return S_OK;
-}
-
-HRESULT Service::ContinueDebugStart() {
-  if (!connectPending) return 0;
-  connectPending = false;
-  lastStartOk = true;
-  if (!DebugMode()) {
-    const HRESULT hr = host_.ConnectActiveProfile();
-    if (hr == S_FALSE) return 1;
-    if (FAILED(hr)) {
-      ShowError(hr);
-      lastStartOk = false;
-      return hr;
-    }
-    lastStartOk = host_.LoadProgram(true);
-  }
-  host_.FireNotify(kNotifyDebugStarted);
-  if (hasDeferred && lastStartOk) {
-    const ExecCommand command = deferred;
-    hasDeferred = false;
-    Execute(command);
-  }
-  return lastStartOk ? 0 : 1;
-}
-
-int Service::PrepareToRun() {
-  if (DebugMode()) {
-    if (host_.SyncWithBuilder()) {
-      const int check = CheckBuildBeforeRun();
-      if (check != 7) return check;
-    }
-    return 7;
-  }
-  const HRESULT hr = SetDebugMode(true);
-  if (hr != S_OK) return 2;
-  // A start that waits for its build comes first: its run is deferred,
-  // not dropped because the start has not succeeded yet.
-  if (connectPending) return 6;
-  if (!lastStartOk) return 2;
-  return 7;
-}
-
 HRESULT Service::Execute(ExecCommand command, LONG address) {
   const CommandRow& row = RowOf(command);
   if (row.traceWait && TraceStillUpdating()) {
@@ -191,6 +97,9 @@ HRESULT Service::Execute(ExecCommand command, LONG address) {
     return S_FALSE;
   }
   if (busy) return kServiceBusy;
+  const bool atCursor = command == ExecCommand::MoveHere || command == ExecCommand::RunHere;
+  // A deferred command keeps the cursor captured when it was first asked.
+  if (atCursor && !hasDeferred && !repeating_) CaptureCursorPosition();
   const int prepared = PrepareToRun();
   if (prepared == 6) {
     if (row.defer == 1 || (row.defer == 2 && !DebugMode())) {
@@ -202,8 +111,10 @@ HRESULT Service::Execute(ExecCommand command, LONG address) {
     return S_OK;
   }
   if (prepared == 2) return S_FALSE;
-  if (command == ExecCommand::MoveHere || command == ExecCommand::RunHere) {
-    if (!GetCursorAddress(address) || address == -1) return S_FALSE;
+  if (command == ExecCommand::ResetGo) RearmSoftBreaks();
+  if (atCursor) {
+    address = ResolveCursor();
+    if (address == -1) return S_FALSE;
   }
   if (row.announce) host_.FireNotify(kNotifyExecuteRequested);
   const HRESULT hr = host_.Execute(command, address);
@@ -216,6 +127,7 @@ HRESULT Service::Execute(ExecCommand command, LONG address) {
 
 HRESULT Service::Reset() {
   if (busy) return kServiceBusy;
+  RearmSoftBreaks();
   const HRESULT hr = host_.Execute(ExecCommand::Reset, -1);
   if (FAILED(hr)) {
     ShowError(hr);
@@ -234,11 +146,6 @@ HRESULT Service::Stop() {
   return S_OK;
 }
 
-HRESULT Service::ReloadProgram() {
-  if (busy) return kServiceBusy;
-  return host_.LoadProgram(false) ? S_OK : S_FALSE;
-}
-
 bool Service::IsMaskConnected() {
   VARIANT argument, value;
   VariantInit(&argument);
@@ -249,77 +156,95 @@ bool Service::IsMaskConnected() {
   return on;
 }
 
+bool Service::CheckBrixID() {
+  VARIANT argument, value;
+  VariantInit(&argument);
+  VariantInit(&value);
+  const HRESULT hr = partners_.CallTargetFunction("CheckBrixID", argument, &value);
+  const bool passed = SUCCEEDED(hr) && value.lVal == 0;
+  VariantClear(&value);
+  return passed;
+}
+
+HRESULT Service::OpenProfile(const std::string& path) {
+  return FAILED(host_.ActivateProfile(path)) ? E_FAIL : S_OK;
+}
+
+HRESULT Service::CheckCodeStart(LONG resetValue) {
+  const SHORT value = static_cast<SHORT>(resetValue);
+  if (value != 0) host_.ClearCodeStartAnswers();
+  host_.CheckCodeStartAddress(0, value);
+  return S_OK;
+}
+
+// ---- the source cursor
+
 bool Service::GetCursorAddress(LONG& address) {
   if (!host_.DebuggerConnected()) return true;
-  address = -1;
-  return false;
+  LONG at = -1;
+  if (!host_.ActiveSourceAddress(at)) return false;
+  address = at;
+  return true;
 }
 
-void Service::RunStopScript() {
-  if (stopScriptFile.empty() || !host_.HasScriptHost()) return;
-  if (scriptRunning) {
-    partners_.ShowErrorMessage(kScriptBusyMessage, 0);
+bool Service::CursorProjectFile(bool testOnly) {
+  const std::string file = host_.ActiveSourceFile();
+  if (file.empty()) return false;
+  if (host_.FindProjectFile(file) == 0) return false;
+  if (!testOnly) cursor.file = file;
+  return true;
+}
+
+void Service::CaptureCursorPosition() {
+  cursor.connected = host_.DebuggerConnected();
+  if (cursor.connected) {
+    LONG address = -1;
+    if (GetCursorAddress(address)) cursor.address = address;
+    else cursor.address = -1;
     return;
   }
-  scriptRunning = true;
-  busy = true;
-  if (FAILED(host_.RunScriptFile(stopScriptFile))) {
-    partners_.ShowErrorMessage(kScriptFailedMessage, 0);
-    scriptRunning = false;
-  }
-  // The script-end notification ends the wait; so does a script host that
-  // reports no script any more, in case that notification never comes.
-  while (scriptRunning && host_.ScriptHostRunning()) host_.PumpMessages();
-  scriptRunning = false;
-  busy = false;
+  cursor.file.clear();
+  CursorProjectFile(false);
+  cursor.line = host_.ActiveSourceLine();
 }
 
-HRESULT Service::OnNotify(LONG id, const VARIANT& v1, const VARIANT&) {
-  switch (id) {
-    case kNotifyQueryCloseWorkspace:
-    case kNotifyQueryCloseProject:
-    case kNotifyQueryExit:
-      if (DebugMode() && host_.ScriptHostRunning()) return S_FALSE;
-      break;
-    case kNotifyRunEnd:
-      if (!bootLoadActive && !(v1.vt == VT_I4 && (v1.lVal & 1))) RunStopScript();
-      break;
-    case kNotifyPodMessage:
-      if (v1.vt == VT_I4 && v1.lVal == -3) host_.ShowMessage(17747, 17736);
-      break;
-    case kNotifyBootLoad:
-      bootLoadActive = true;
-      break;
-    case kNotifyLoadEnd:
-    case kNotifyLoadFailed:
-    case kNotifyLoadAborted:
-      bootLoadActive = false;
-      break;
-    case kNotifyScriptStart:
-      scriptRunning = true;
-      break;
-    case kNotifyScriptEnd:
-      scriptRunning = false;
-      break;
-    case kNotifyBuildDone:
-      if (connectPending) {
-        if (host_.BuildNeeded() && buildConfirmMode != 2) buildConfirmMode = 4;
-        ContinueDebugStart();
-      }
-      break;
-    case kNotifyBuildCancelled:
-    case kNotifyBuildFailed:
-      hasDeferred = false;
-      connectPending = false;
-      break;
-    case NOTIFY_DEBUG_OFF:
-      hasDeferred = false;
-      buildConfirmMode = 2;
-      break;
-    default:
-      break;
+LONG Service::ResolveCursor() {
+  if (cursor.connected) return cursor.address;
+  std::optional<LONG> address = host_.StatementAddress(cursor.file, cursor.line);
+  if (!address) {
+    const std::size_t slash = cursor.file.find_last_of('\\');
+    if (slash != std::string::npos) address = host_.StatementAddress(cursor.file.substr(slash + 1), cursor.line);
   }
-  return S_OK;
+  cursor.address = address ? *address : -1;
+  // A later resolution of this capture gives the same answer.
+  cursor.connected = true;
+  return cursor.address;
+}
+
+// ---- software breaks after a new program
+
+void Service::RearmSoftBreaks() {
+  if (!partners_.LoadedProgramFlag()) return;
+  for (ULONG event : host_.AllEvents()) {
+    LONG start = 0;
+    if (host_.IsSoftBreak(event) && host_.EventStart(event, start) && host_.IsPicSectionAddress(start))
+      host_.EnableEvent(event);
+  }
+}
+
+// ---- run-status panes
+
+bool Service::AddRunStatusPanes() {
+  if (!host_.AddRunPanes()) return false;
+  return UpdateRunStatusPanes(IsMaskConnected());
+}
+
+bool Service::RemoveRunStatusPanes() { return host_.RemoveRunPanes(); }
+
+bool Service::UpdateRunStatusPanes(bool running) {
+  if (running) return host_.SetRunPanes(host_.Text(11321), host_.Text(11322), "", "");
+  const StopFactor factor = MakeStopFactor(host_.StopBits());
+  return host_.SetRunPanes(host_.Text(11323), host_.Text(11324), factor.text, JoinTips(host_, factor.tips));
 }
 
 }  // namespace runctl

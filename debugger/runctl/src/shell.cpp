@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "addin/addin.h"
 #include "oleaut/bstr.h"
 #include "res/res.h"
 
@@ -326,6 +327,7 @@ void Shell::LeaveDebugMode() {
     state_.picPidCommandAdded = false;
   }
   state_.targetBusy = false;
+  service_.SetTargetBusy(false);
 }
 
 void Shell::AddPicPidCommand() {
@@ -371,9 +373,11 @@ HRESULT Shell::Notify(LONG id, const VARIANT& v1, const VARIANT& v2) {
           break;
         case 6:
           state_.targetBusy = true;
+          service_.SetTargetBusy(true);
           break;
         case 7:
           state_.targetBusy = false;
+          service_.SetTargetBusy(false);
           break;
         case 8:
           partners_.EndStandAloneBusy();

@@ -98,6 +98,25 @@ HRESULT RecordingHost::DeleteSystemToolButton(LONG id, LONG* result) {
   return Yes(result);
 }
 
+HRESULT RecordingHost::get_Object(BSTR name, IDispatch** result) {
+  *result = nullptr;
+  auto it = objects.find(Text(name));
+  if (it == objects.end()) return E_FAIL;
+  it->second->AddRef();
+  *result = it->second;
+  return S_OK;
+}
+
+HRESULT RecordingHost::AddOpenFileType(BSTR text, LONG, LONG type, LONG, LONG cookie, LONG* result) {
+  calls.push_back("AddOpenFileType(" + Text(text) + "," + std::to_string(type) + "," + std::to_string(cookie) + ")");
+  return Yes(result);
+}
+
+HRESULT RecordingHost::RemoveOpenFileType(BSTR text, LONG cookie) {
+  calls.push_back("RemoveOpenFileType(" + Text(text) + "," + std::to_string(cookie) + ")");
+  return S_OK;
+}
+
 bool RecordingHost::Called(const std::string& call) const {
   return std::find(calls.begin(), calls.end(), call) != calls.end();
 }

@@ -8,10 +8,70 @@
 #include <vector>
 
 #include "addin/appstub.h"
+#include "oleaut/bstr.h"
 #include "com/server.h"
 #include "runctl/partners.h"
 
 namespace runctl_test {
+
+// A late-bound object that logs its puts and method calls by name
+// (a template, a trigger-action object): it answers every interface.
+class RecordingTemplate : public IDispatch {
+ public:
+  std::vector<std::string> calls;
+  LONG kinds = 1;
+  bool creates = true;
+
+  HRESULT QueryInterface(REFIID riid, void** ppv) override {
+    // Any dual interface asked by name: the object answers them all.
+    (void)riid;
+    *ppv = static_cast<IDispatch*>(this);
+    AddRef();
+    return S_OK;
+  }
+  ULONG AddRef() override { return ++refs_; }
+  ULONG Release() override { return --refs_; }
+  HRESULT GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
+  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+  HRESULT GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) override {
+    for (UINT i = 0; i < count; ++i) {
+      const std::string name = zo::AnsiFromWide(names[i]);
+      auto it = ids_.find(name);
+      if (it == ids_.end()) it = ids_.emplace(name, static_cast<DISPID>(ids_.size() + 1)).first;
+      ids[i] = it->second;
+    }
+    return S_OK;
+  }
+  HRESULT Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO*,
+                 UINT*) override {
+    std::string name;
+    for (const auto& [n, d] : ids_)
+      if (d == id) name = n;
+    std::string argument;
+    if (params && params->cArgs > 0) {
+      const VARIANT& v = params->rgvarg[0];
+      argument = v.vt == VT_BSTR ? zo::AnsiFromBstr(v.bstrVal) : std::to_string(v.lVal);
+    }
+    if (flags & DISPATCH_PROPERTYPUT) {
+      calls.push_back(name + "=" + argument);
+    } else if (name == "TypeKindCnt") {
+      result->vt = VT_I4;
+      result->lVal = kinds;
+    } else {
+      calls.push_back(name + "(" + argument + ")");
+      if (result) {
+        result->vt = VT_BOOL;
+        result->boolVal = creates ? VARIANT_TRUE : VARIANT_FALSE;
+      }
+    }
+    return S_OK;
+  }
+  ULONG refs() const { return refs_; }
+
+ private:
+  ULONG refs_ = 1;
+  std::map<std::string, DISPID> ids_;
+};
 
 class RecordingHost : public zc::ComClass<RecordingHost, zaddin::ApplicationStub> {
  public:
@@ -21,6 +81,11 @@ class RecordingHost : public zc::ComClass<RecordingHost, zaddin::ApplicationStub
   std::set<LONG> refuseCommands;  // AddCommand answers FALSE
   std::vector<LONG> bitmapIds;
   std::vector<LONG> added;
+  std::map<std::string, IDispatch*> objects;  // by name, not counted
+
+  HRESULT get_Object(BSTR name, IDispatch** result) override;
+  HRESULT AddOpenFileType(BSTR text, LONG, LONG type, LONG, LONG cookie, LONG* result) override;
+  HRESULT RemoveOpenFileType(BSTR text, LONG cookie) override;
 
   HRESULT AddCommand(BSTR name, LONG id, LONG route, LONG, LONG* result) override;
   HRESULT SetBitmapInfo(LONG, LONG a, LONG b, LONG* ids, LONG count, LONG, LONG* result) override;
@@ -76,6 +141,7 @@ class FakeService : public runctl::RunService {
     return true;
   }
   bool GetCursorProjectFile() override { return cursorFile; }
+  void SetTargetBusy(bool) override {}
 
  private:
   HRESULT Log(const char* what) {

@@ -37,6 +37,8 @@ class RunService {
   // TRUE with the cursor's address (-1: none).
   virtual bool GetCursorAddress(LONG& address) = 0;
   virtual bool GetCursorProjectFile() = 0;
+  // The shell's TargetBusy flag, kept for the service's checks.
+  virtual void SetTargetBusy(bool on) = 0;
 };
 
 // Everything else the shell asks or tells.

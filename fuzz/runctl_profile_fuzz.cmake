@@ -1,0 +1,1 @@
+zelt_fuzz_target(runctl_profile_fuzz SOURCES runctl_profile_fuzz.cpp LIBS runctl_core)
