@@ -181,6 +181,11 @@ bool Postcard::avail(int n) {
   return true;
 }
 
+bool Postcard::holds(long long n) {
+  if (n >= 0 && n <= static_cast<long long>(dataEnd_) - readPos_) return true;
+  return avail(-1);
+}
+
 void Postcard::int2byte_send(int v) {
   if (room(1)) ::int2byte_send(v, send_, writePos_);
 }

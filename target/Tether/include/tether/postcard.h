@@ -120,6 +120,9 @@ class Postcard {
   // True once a read went past the reply's data.
   bool overrun() const { return overrun_; }
   int readPos() const { return readPos_; }
+  // True when at least n reply bytes are left to read; otherwise the card
+  // counts as short (-160), as a read past the data makes it.
+  bool holds(long long n);
   // For the communication thread: a card it sends on its own account, and
   // where the reply's data ends (the trailer follows).
   void markPosted() {
