@@ -48,26 +48,26 @@ TEST(StatusMan, FieldsOfTheStatusData) {
   OpenMan man;  // not woken: the format is kept though it cannot be sent
   relay::Status s(&man);
   long v = 99;
-  EXPECT_FALSE(s.GetStatusField(255, v));
+  EXPECT_EQ(s.GetStatusField(255, v), -1);
   const unsigned char table[] = {9, 1, 4, 6, 8, 2, 4, 8, 7, 5, 0, 1};
   EXPECT_EQ(s.SetStatusFormat(1, 100, 3, table), -1);
   const unsigned char block[] = {0x00, 0xB4, 0x01};
   s.SetStatusData(3, block, 3);
-  ASSERT_TRUE(s.GetStatusField(9, v));
+  ASSERT_EQ(s.GetStatusField(9, v), 0);
   EXPECT_EQ(v, 27);
   v = 99;
-  EXPECT_FALSE(s.GetStatusField(8, v));  // reaches past the block
-  EXPECT_FALSE(s.GetStatusField(7, v));
-  EXPECT_FALSE(s.GetStatusField(1, v));  // no such key
+  EXPECT_EQ(s.GetStatusField(8, v), -1);  // reaches past the block
+  EXPECT_EQ(s.GetStatusField(7, v), -1);
+  EXPECT_EQ(s.GetStatusField(1, v), -1);  // no such key
   EXPECT_EQ(v, 99);
   EXPECT_TRUE(s.SetExtraStatus(1));
   EXPECT_FALSE(s.SetExtraStatus(1));
-  ASSERT_TRUE(s.GetStatusField(255, v));
+  ASSERT_EQ(s.GetStatusField(255, v), 0);
   EXPECT_EQ(v, 1);
   // A count beyond the bytes that came keeps only those bytes.
   const unsigned char two[] = {0x00, 0xB4};
   s.SetStatusData(200, two, 2);
-  EXPECT_FALSE(s.GetStatusField(9, v));
+  EXPECT_EQ(s.GetStatusField(9, v), -1);
   EXPECT_EQ(s.setData(0, two), -1);
 
   s.NoteReceived(10000, 0x13);
@@ -108,7 +108,7 @@ TEST_F(CompanionTest, StatusDataPacketsRaiseFieldChanges) {
   pod_.cmd("field 0 1 send");
   ASSERT_TRUE(WaitFor([] { return Rec().count(0x2400, 3) == 1; }));
   long value = 0;
-  ASSERT_TRUE(tab_.status->GetStatusField(28, value));
+  ASSERT_EQ(tab_.status->GetStatusField(28, value), 0);
   EXPECT_EQ(value, 165);
   pod_.cmd("field 0 0 send");
   ASSERT_TRUE(WaitFor([] { return Rec().count(0x2400, 4) == 1; }));
