@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <list>
 #include <mutex>
 
@@ -140,6 +141,8 @@ class Postcard {
   void sendWidth(void (TetherMan::*fn)(std::uint32_t, unsigned char*, int&), std::uint32_t v);
   void recvWidth(void (TetherMan::*fn)(const unsigned char*, std::uint32_t&, int&), std::uint32_t& v);
   void sendEvent(int bytes, const unsigned char* scratch);
+  // Whether the owner's widths of these fields fit 32-bit values.
+  bool widthsFit(std::initializer_list<void (TetherMan::*)(const unsigned char*, std::uint32_t&, int&)> fns);
 
   HWND window_{};
   bool async_ = false;
