@@ -150,6 +150,20 @@ TEST(TargetFamily, RecordsHaveTheirWireShapes) {
   EXPECT_EQ(group.type, 2);
   CTetherTraceProgress progress;
   EXPECT_EQ(progress.mark, -1);
+
+  // Records other pieces extend keep the family's members first.
+  CTetherRamMonitorMap area;
+  auto at = [&area](const void* member) {
+    return static_cast<const char*>(member) - reinterpret_cast<const char*>(&area);
+  };
+  EXPECT_EQ(at(&area.area), 0);
+  EXPECT_EQ(at(&area.start), 4);
+  EXPECT_EQ(at(&area.size), 8);
+  CTetherEventObject event;
+  EXPECT_LT(static_cast<const void*>(&event.registers), static_cast<const void*>(&event.text));
+  EXPECT_LT(static_cast<const void*>(&event.text), static_cast<const void*>(&event.extension));
+  static_assert(sizeof(CTetherAddress) == 4);
+  static_assert(sizeof(LONG) == 4 && sizeof(ULONG) == 4);
 }
 
 }  // namespace
