@@ -88,11 +88,7 @@ void Trace::clientRule(bool raw) {
   traceSize_ = size;
   client_.reset();
   const bool rawPod = product_ >= 0x1000 && product_ <= 0x1FFF;
-  try {
-    client_ = std::make_unique<TraceClient>(static_cast<int>(size), (raw || rawPod) ? std::max((*emu_)[6], 1) : 0);
-  } catch (const std::bad_alloc&) {
-    client_.reset();
-  }
+  client_ = std::make_unique<TraceClient>(static_cast<int>(size), (raw || rawPod) ? std::max((*emu_)[6], 1) : 0);
 }
 
 namespace {

@@ -242,6 +242,20 @@ TEST(TraceMan, BlocksStoreOnlyInsideTheClient) {
   EXPECT_EQ(static_cast<TraceFrame*>(trace.GetFrameValue(3))->v[1], 0u);
 }
 
+TEST(TraceMan, TheLargestTraceMemoryCostsOnlyWhatIsReached) {
+  OpenMan man;
+  man.emuinf()[14] = 0x7FFFFFFE;  // frames, as the pod says
+  relay::Trace trace(&man, &man.cpuinf(), &man.emuinf(), nullptr);
+  trace.ControlTrace(1, 1);
+  ASSERT_NE(trace.GetClient(), nullptr);
+  auto* last = static_cast<TraceFrame*>(trace.GetFrameValue(0x7FFFFFFD));
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(last->v[0], 0u);
+  last->v[0] = 5;
+  EXPECT_EQ(static_cast<TraceFrame*>(trace.GetFrameValue(0x7FFFFFFD))->v[0], 5u);
+  EXPECT_EQ(trace.GetFrameValue(0x7FFFFFFE), nullptr);
+}
+
 TEST(TraceMan, NoClientForAnUnreadTraceSize) {
   OpenMan man;  // emulator information not read: 0x80000000 frames
   relay::Trace trace(&man, &man.cpuinf(), &man.emuinf(), nullptr);
