@@ -205,3 +205,15 @@ TEST_F(RelayTest, RegistersRunStateAndMapTableOfTheEmulatedPod) {
   delete[] attributes;
   delete[] options;
 }
+
+TEST_F(RelayTest, SendsAlsoInDummyMode) {
+  ManTab none;
+  man_.kill(none);
+  UPChannel ch = channel();
+  ASSERT_TRUE(man_.wakeUp(&ch, 0, 1));
+  pod_.cmd("clear");
+  RelayMan* r = make(&man_);
+  EXPECT_EQ(man_.setTrap(1, 2), 0);  // the manager's own rows send nothing
+  EXPECT_EQ(r->Run(3), 0);
+  EXPECT_EQ(sent(), std::vector<std::string>{"0080 03"});
+}
