@@ -151,7 +151,7 @@ TEST(TargetFamily, RecordsHaveTheirWireShapes) {
   CTetherTraceProgress progress;
   EXPECT_EQ(progress.mark, -1);
 
-  // Records other pieces extend keep the family's members first.
+  // Records that other components extend keep the family's members first.
   CTetherRamMonitorMap area;
   auto at = [&area](const void* member) {
     return static_cast<const char*>(member) - reinterpret_cast<const char*>(&area);
