@@ -9,6 +9,15 @@
 // ends its replies with a checksum byte.  The control command
 // "scramble <key>" scrambles every byte both ways (0: off).
 //
+// Without a scripted reply the pod answers from its own tables: the
+// information reads (0x07, 0x10, 0x11), memory (0x40, 0x41) at the address
+// width, registers (0x30, 0x31), the run state (0x80 to 0x85, 0x14: bit 0 of
+// the CPU status while running), the map (0x20 to 0x22, 0x27), trap (0x90,
+// 0x92, 0x93) and trap-map (0x23 to 0x25) tables, the status data under the
+// last status format (0x1c, 0x13), trace memory (0x110, 0x64, 0x305), the
+// flash buffer (0xc01, 0xc02) and options (0xd00, 0xd01); other requests get
+// an empty reply.
+//
 // Packets: a 16-bit size (the whole packet), a 16-bit command id, data;
 // replies carry an 8-byte trailer (error flag, error number, 16-bit CPU
 // status, 32-bit standby/emulator status) after their data.
@@ -26,8 +35,18 @@
 //   exit                           end at once
 //   progress <k>                   k packets of id 0xc07 before the next reply
 //                                  to a flash operation (0xc06)
-//   width <a>                      address width of the memory (0x40, 0x41)
-//                                  and map (0x20, 0x21) commands; default 4
+//   width <a>                      address width of every address field;
+//                                  default 4, and the width of the CPU
+//                                  information last answered (0x10)
+//   trace <frames> <bytes> [<mark>]
+//                                  trace memory of frames records of bytes
+//                                  each (frame i holds i, big-endian, in its
+//                                  first four bytes) and the mark of its
+//                                  trace status (default -1)
+//   field <key> <value> [send]     writes value into the status data at the
+//                                  field of key in the last status format
+//                                  (0x1c); with send, the status data follows
+//                                  as a status-data packet (0x13)
 //   podid <hex>                    the pod id that the pod-id request (0x24)
 //                                  answers after a 16-bit 0; default 4C09
 //   log                            the requests seen: "<id> <hex data>" each,
@@ -81,6 +100,17 @@ struct State {
   Bytes flash = Bytes(0x10000, 0xFF);
   std::map<int, Bytes> options;  // option number -> its values as sent (32-bit each)
   std::vector<Bytes> held;
+  int bankWidth = 1, regWidth = 4;
+  std::map<std::pair<unsigned long, int>, unsigned long> registers;  // (bank, id) -> value
+  bool running = false;
+  unsigned long pc = 0;
+  std::map<int, unsigned long> traps;
+  std::map<int, Bytes> trapMaps;  // number -> start and last as sent
+  Bytes statusFormat;             // 4 bytes per field: key, byte, bit, count
+  Bytes statusData;
+  long traceFrames = 0;
+  int traceBytes = 0;
+  long traceMark = -1;
 } st;
 
 int g_pod = -1;
@@ -141,7 +171,7 @@ Bytes Packet(int id, const Reply& r) {
   p.push_back(static_cast<unsigned char>(id >> 8));
   p.push_back(static_cast<unsigned char>(id));
   p.insert(p.end(), r.data.begin(), r.data.end());
-  int status = r.status >= 0 ? r.status : st.cpuStatus;
+  int status = r.status >= 0 ? r.status : (st.cpuStatus | (st.running ? 1 : 0));
   p.push_back(static_cast<unsigned char>(r.flag));
   p.push_back(static_cast<unsigned char>(r.number));
   p.push_back(static_cast<unsigned char>(status >> 8));
@@ -236,9 +266,169 @@ void Answer(int id, Bytes packet) {
     Write(packet);
 }
 
+// Big-endian fields of the requests and replies.
+unsigned long Take(const Bytes& b, size_t& at, int width) {
+  unsigned long v = 0;
+  for (int i = 0; i < width; ++i) v = (v << 8) | (at < b.size() ? b[at++] : 0);
+  return v;
+}
+void Put(Bytes& b, unsigned long v, int width) {
+  for (int i = width - 1; i >= 0; --i) b.push_back(static_cast<unsigned char>(v >> (8 * i)));
+}
+
+// Frame i of trace memory: i in its first (up to) four bytes.
+void PutFrame(Bytes& b, long i) {
+  Bytes f(static_cast<size_t>(st.traceBytes), 0);
+  const int n = std::min(4, st.traceBytes);
+  for (int k = 0; k < n; ++k) f[static_cast<size_t>(k)] = static_cast<unsigned char>(static_cast<unsigned long>(i) >> (8 * (n - 1 - k)));
+  b.insert(b.end(), f.begin(), f.end());
+}
+
+// Writes value into the status data at the field of key.
+bool WriteField(int key, unsigned long value) {
+  for (size_t e = 0; e + 4 <= st.statusFormat.size(); e += 4) {
+    if (st.statusFormat[e] != key) continue;
+    size_t byte = st.statusFormat[e + 1];
+    int bit = st.statusFormat[e + 2];
+    const int count = st.statusFormat[e + 3];
+    for (int i = 0; i < count; ++i) {
+      if (bit > 7) {
+        ++byte;
+        bit = 0;
+      }
+      if (st.statusData.size() <= byte) st.statusData.resize(byte + 1, 0);
+      const unsigned char m = static_cast<unsigned char>(1u << bit);
+      st.statusData[byte] = static_cast<unsigned char>(((value >> i) & 1) ? (st.statusData[byte] | m) : (st.statusData[byte] & ~m));
+      ++bit;
+    }
+    return true;
+  }
+  return false;
+}
+
+Reply StatusData() {
+  Reply r;
+  Put(r.data, st.statusData.size(), 2);
+  r.data.insert(r.data.end(), st.statusData.begin(), st.statusData.end());
+  return r;
+}
+
 Reply Default(int id, const Bytes& req) {
   Reply r;
+  const int A = st.width;
+  size_t at = 0;
   switch (id) {
+    case 0x07:  // firmware information
+      r.data = Hex("00 03 02 10 0200 004C0911 000000 0034 00000400 4C09 04 01 00000200");
+      break;
+    case 0x10:  // CPU information: bank, address, register and bus widths of the tables
+      r.data = {0, 1, static_cast<unsigned char>(st.bankWidth), 0, 16, static_cast<unsigned char>(A), 16, 0, 0,
+                static_cast<unsigned char>(st.regWidth), 0, 0, 0, 1, 1};
+      break;
+    case 0x11:  // emulator information: the trace memory's size in member 14
+      r.data = Hex("00000000 00 0000000000000000 0000 00 04 00000000 00000000");
+      Put(r.data, static_cast<unsigned long>(st.traceFrames), 4);
+      r.data.push_back(4);
+      r.data.resize(r.data.size() + 16, 0);
+      break;
+    case 0x31: {  // bank, word count, ids -> bank, word n, values
+      const unsigned long bank = Take(req, at, st.bankWidth);
+      const int n = static_cast<int>(Take(req, at, 2));
+      Put(r.data, bank, st.bankWidth);
+      Put(r.data, static_cast<unsigned long>(n), 2);
+      for (int i = 0; i < n; ++i) Put(r.data, st.registers[{bank, static_cast<int>(Take(req, at, 2))}], st.regWidth);
+      break;
+    }
+    case 0x30: {  // bank, word count, ids, values -> bank
+      const unsigned long bank = Take(req, at, st.bankWidth);
+      const int n = static_cast<int>(Take(req, at, 2));
+      std::vector<int> ids;
+      for (int i = 0; i < n; ++i) ids.push_back(static_cast<int>(Take(req, at, 2)));
+      for (int i = 0; i < n; ++i) st.registers[{bank, ids[static_cast<size_t>(i)]}] = Take(req, at, st.regWidth);
+      Put(r.data, bank, st.bankWidth);
+      break;
+    }
+    case 0x80: st.running = true; break;
+    case 0x83:  // byte mode, address
+      Take(req, at, 1);
+      st.pc = Take(req, at, A);
+      st.running = true;
+      break;
+    case 0x85:  // word flags, address: one step
+      Take(req, at, 2);
+      st.pc = Take(req, at, A);
+      st.running = false;
+      break;
+    case 0x81:
+    case 0x82:
+      st.running = false;
+      Put(r.data, st.pc, A);
+      break;
+    case 0x14:
+      st.running = false;
+      st.pc = 0;
+      break;
+    case 0x90: {  // word number, address
+      const int n = static_cast<int>(Take(req, at, 2));
+      st.traps[n] = Take(req, at, A);
+      break;
+    }
+    case 0x92: {
+      auto it = st.traps.find(static_cast<int>(Take(req, at, 2)));
+      if (it == st.traps.end()) r.flag = 1, r.number = 35;
+      else Put(r.data, it->second, A);
+      break;
+    }
+    case 0x93: st.traps.erase(static_cast<int>(Take(req, at, 2))); break;
+    case 0x23:  // word number, start, last
+      if (req.size() >= 2) st.trapMaps[(req[0] << 8) | req[1]] = Bytes(req.begin() + 2, req.end());
+      break;
+    case 0x25: st.trapMaps.erase(static_cast<int>(Take(req, at, 2))); break;
+    case 0x22: st.maps.erase(static_cast<int>(Take(req, at, 2))); break;
+    case 0x27:  // word count; each: word area, start, end, attribute, options
+      Put(r.data, st.maps.size(), 2);
+      for (auto& m : st.maps) {
+        Put(r.data, static_cast<unsigned long>(m.first), 2);
+        r.data.insert(r.data.end(), m.second.begin(), m.second.end());
+      }
+      break;
+    case 0x1c: {  // word flags, word interval, word count[, entries]
+      const unsigned long flags = Take(req, at, 2);
+      Take(req, at, 2);
+      const size_t n = Take(req, at, 2);
+      if (flags != 0) st.statusFormat.assign(req.begin() + static_cast<long>(std::min(at, req.size())),
+                                             req.begin() + static_cast<long>(std::min(at + 4 * n, req.size())));
+      break;
+    }
+    case 0x110:  // first, last, flags, mark, empty
+      Put(r.data, 0, 4);
+      Put(r.data, static_cast<unsigned long>(st.traceFrames - 1), 4);
+      Put(r.data, 0, 2);
+      Put(r.data, static_cast<unsigned long>(st.traceMark), 4);
+      r.data.push_back(st.traceFrames == 0 ? 1 : 0);
+      break;
+    case 0x64: {  // word, dword start, dword count, ... -> word, dword n, dword, word, frames
+      Take(req, at, 2);
+      const long start = static_cast<long>(static_cast<std::int32_t>(Take(req, at, 4)));
+      const long count = static_cast<long>(static_cast<std::int32_t>(Take(req, at, 4)));
+      long n = 0;
+      Bytes frames;
+      for (long i = start; i < start + count && i < st.traceFrames; ++i, ++n)
+        if (i >= 0) PutFrame(frames, i);
+      Put(r.data, 0, 2);
+      Put(r.data, static_cast<unsigned long>(n), 4);
+      Put(r.data, 0, 4);
+      Put(r.data, 0, 2);
+      r.data.insert(r.data.end(), frames.begin(), frames.end());
+      break;
+    }
+    case 0x305: {  // word start, word count, dword -> word, frames
+      const long start = static_cast<long>(Take(req, at, 2));
+      const long count = static_cast<long>(Take(req, at, 2));
+      Put(r.data, 0, 2);
+      for (long i = start; i < start + count && i < st.traceFrames; ++i) PutFrame(r.data, i);
+      break;
+    }
     case 0x08:
     case 0x0c:
     case 0x301:
@@ -257,8 +447,16 @@ Reply Default(int id, const Bytes& req) {
       r.data.insert(r.data.end(), text, text + std::strlen(text));
       break;
     }
-    case 0x13: r.data = Hex("0000"); break;
-    case 0x24:
+    case 0x13: r = StatusData(); break;
+    case 0x24:  // without data: the pod-id request; with an area: the trap map
+      if (!req.empty()) {
+        const int n = static_cast<int>(Take(req, at, 2));
+        auto it = st.trapMaps.find(n);
+        Put(r.data, static_cast<unsigned long>(n), 2);
+        if (it != st.trapMaps.end()) r.data.insert(r.data.end(), it->second.begin(), it->second.end());
+        else r.data.resize(r.data.size() + 2 * static_cast<size_t>(A), 0);
+        break;
+      }
       r.data = {0, 0, static_cast<unsigned char>(st.podId >> 24), static_cast<unsigned char>(st.podId >> 16),
                 static_cast<unsigned char>(st.podId >> 8), static_cast<unsigned char>(st.podId)};
       break;
@@ -347,6 +545,11 @@ void OnRequest(const Bytes& pkt) {
   } else {
     r = Default(id, data);
   }
+  if (id == 0x10 && r.flag == 0 && r.data.size() >= 10) {
+    st.bankWidth = r.data[2];
+    st.width = r.data[5];
+    st.regWidth = r.data[9];
+  }
   Answer(id, Packet(id, r));
 }
 
@@ -383,6 +586,17 @@ std::string Control(const std::string& line) {
     st.podId = std::stoul(v, nullptr, 16);
   } else if (cmd == "width") {
     in >> st.width;
+  } else if (cmd == "trace") {
+    in >> st.traceFrames >> st.traceBytes;
+    st.traceMark = -1;
+    in >> st.traceMark;
+  } else if (cmd == "field") {
+    int key = 0;
+    unsigned long value = 0;
+    std::string then;
+    in >> key >> value >> then;
+    if (!WriteField(key, value)) return "error no such field";
+    if (then == "send") Write(Packet(0x13, StatusData()));
   } else if (cmd == "status") {
     std::string v;
     in >> v;

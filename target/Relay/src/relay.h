@@ -61,7 +61,7 @@ class Status final : public StatusMan {
   explicit Status(TetherMan* man) : man_(man) {}
   void PollStatus() override;
   unsigned UpdateStatus(const unsigned char* header) override;
-  bool GetStatusField(int key, long& value) override;
+  int GetStatusField(int key, long& value) override;
   void SetStatusData(int count, const unsigned char* data, int available) override;
   void NoteReceived(DWORD tick, int commandId) override;
   bool IsStatusLate(DWORD now) override;

@@ -33,27 +33,27 @@ void Status::SetStatusData(int count, const unsigned char* data, int available) 
   setData(count < available ? count : available, data);
 }
 
-bool Status::GetStatusField(int key, long& value) {
+int Status::GetStatusField(int key, long& value) {
   std::lock_guard<std::mutex> g(lock_);
-  if (!haveData_) return false;
+  if (!haveData_) return -1;
   if (key == 255) {
     value = extra_;
-    return true;
+    return 0;
   }
   for (size_t e = 0; e + 4 <= table_.size(); e += 4) {
     if (table_[e] != static_cast<unsigned char>(key)) continue;
     const size_t byteOffset = table_[e + 1];
     const unsigned bitOffset = table_[e + 2], bits = table_[e + 3];
     // A field past the block's end has no value.
-    if (bits == 0 || bits > 32 || (byteOffset * 8 + bitOffset + bits + 7) / 8 > data_.size()) return false;
+    if (bits == 0 || bits > 32 || (byteOffset * 8 + bitOffset + bits + 7) / 8 > data_.size()) return -1;
     unsigned long v = 0;
     size_t pos = byteOffset * 8 + bitOffset;
     for (unsigned i = 0; i < bits; ++i, ++pos)
       if (data_[pos / 8] & (1u << (pos % 8))) v |= 1ul << i;
     value = static_cast<long>(v);
-    return true;
+    return 0;
   }
-  return false;
+  return -1;
 }
 
 int Status::ReadStatusData(int* length, char** data) {

@@ -88,11 +88,7 @@ void Trace::clientRule(bool raw) {
   traceSize_ = size;
   client_.reset();
   const bool rawPod = product_ >= 0x1000 && product_ <= 0x1FFF;
-  try {
-    client_ = std::make_unique<TraceClient>(static_cast<int>(size), (raw || rawPod) ? std::max((*emu_)[6], 1) : 0);
-  } catch (const std::bad_alloc&) {
-    client_.reset();
-  }
+  client_ = std::make_unique<TraceClient>(static_cast<int>(size), (raw || rawPod) ? std::max((*emu_)[6], 1) : 0);
 }
 
 namespace {
@@ -478,14 +474,17 @@ int Trace::receiveStatus(const unsigned char* p) {
   const int mark = dword2long(p + 12);
   const int empty = p[16];
   blocks_ = 0;
-  progress_.total = progress_.remaining = last_ - first_ + 1;
+  // The pod's numbers are taken in 64 bits: no overflow on any of them.
+  const long long frames = static_cast<long long>(last_) - first_ + 1;
+  progress_.total = progress_.remaining = static_cast<std::int32_t>(frames);
   progress_.flag = 0;
   if (progress_.remaining <= 1 && empty != 0) {
     progress_ = TraceProgress{};
     report();
     return kIdle;
   }
-  if (static_cast<std::uint32_t>(progress_.total) > static_cast<std::uint32_t>((*emu_)[14]))
+  if (frames < 0 || frames > 0xFFFFFFFFLL ||
+      static_cast<std::uint32_t>(frames) > static_cast<std::uint32_t>((*emu_)[14]))
     progress_.total = progress_.remaining = (*emu_)[14];
   progress_.flag = (flags_ >> 1) & 1;
   const int B = block_;
@@ -501,7 +500,7 @@ int Trace::receiveStatus(const unsigned char* p) {
     requestBlock(0, count_);
     return kReadDown;
   }
-  if (mark != -1 && mark < last_ - B && M != 1) {
+  if (mark != -1 && mark < static_cast<long long>(last_) - B && M != 1) {
     progress_.from = mark + B;
     progress_.to = mark + B - 1;
     publish();

@@ -2,8 +2,11 @@
 // state machine that uploads trace memory block by block.
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
+#include <new>
+#include <unordered_map>
 #include <vector>
 
 #include "tether/tetherman.h"
@@ -11,23 +14,34 @@
 
 namespace relay {
 
-// The host-side copy of trace memory: decoded frames or raw records.
+// The host-side copy of trace memory: decoded frames or raw records.  The
+// pod gives the frame count; storage is made a block of frames at a time as
+// frames are reached, so a large count costs only what is read or looked at.
 class TraceClient {
  public:
-  TraceClient(int frames, int rawSize) : frames_(frames), rawSize_(rawSize) {
-    if (rawSize > 0)
-      raw_.assign(static_cast<size_t>(frames) * static_cast<size_t>(rawSize), 0);
-    else
-      decoded_.assign(static_cast<size_t>(frames), TraceFrame{});
-  }
+  TraceClient(int frames, int rawSize)
+      : frames_(frames > 0 ? frames : 0),
+        rawSize_(rawSize),
+        recordBytes_(rawSize > 0 ? static_cast<size_t>(rawSize) : sizeof(TraceFrame)),
+        perBlock_(std::max<size_t>(1, kBlockBytes / recordBytes_)) {}
   virtual ~TraceClient() = default;
   int frames() const { return frames_; }
   int rawSize() const { return rawSize_; }
-  // Frame n's record; null outside the client.
+  // Frame n's record, zero until stored; null outside the client (or when
+  // no memory is left for its block).
   void* frame(int n) {
     if (n < 0 || n >= frames_) return nullptr;
-    if (rawSize_ > 0) return raw_.data() + static_cast<size_t>(n) * static_cast<size_t>(rawSize_);
-    return &decoded_[static_cast<size_t>(n)];
+    const size_t block = static_cast<size_t>(n) / perBlock_;
+    std::lock_guard<std::mutex> g(lock_);
+    auto& b = blocks_[block];
+    if (!b) {
+      b.reset(new (std::nothrow) unsigned char[perBlock_ * recordBytes_]());
+      if (!b) {
+        blocks_.erase(block);
+        return nullptr;
+      }
+    }
+    return b.get() + (static_cast<size_t>(n) % perBlock_) * recordBytes_;
   }
 
   TraceProgress progress{};
@@ -35,10 +49,13 @@ class TraceClient {
   std::int32_t settings[12] = {};
 
  private:
+  static constexpr size_t kBlockBytes = 64 * 1024;
   int frames_;
   int rawSize_;
-  std::vector<TraceFrame> decoded_;
-  std::vector<unsigned char> raw_;
+  size_t recordBytes_;
+  size_t perBlock_;
+  std::mutex lock_;
+  std::unordered_map<size_t, std::unique_ptr<unsigned char[]>> blocks_;
 };
 
 class Trace final : public TraceMan {

@@ -158,3 +158,62 @@ TEST_F(RelayTest, MapAndMemoryOfTheEmulatedPod) {
   EXPECT_EQ(back[1], 0xA1);
   EXPECT_EQ(back[3], 0xC3);
 }
+
+TEST_F(RelayTest, RegistersRunStateAndMapTableOfTheEmulatedPod) {
+  ASSERT_EQ(man_.getCpuInf(nullptr), 0);  // the pod's widths: bank 1, address 4, registers 4
+  RelayMan* r = make(&man_);
+  int bank = 1;
+  const int ids[2] = {3, 7};
+  const int values[2] = {0x11223344, 0x55};
+  ASSERT_EQ(r->SetReg(bank, ids, values, 2), 0);
+  unsigned long got[2] = {9, 9};
+  int count = 2;
+  ASSERT_EQ(r->GetReg(bank, ids, got, count), 0);
+  EXPECT_EQ(count, 2);
+  EXPECT_EQ(got[0], 0x11223344u);
+  EXPECT_EQ(got[1], 0x55u);
+  bank = 2;
+  ASSERT_EQ(r->GetReg(bank, ids, got, count), 0);
+  EXPECT_EQ(bank, 2);
+  EXPECT_EQ(got[0], 0u);  // another bank
+
+  unsigned long at = 0;
+  ASSERT_EQ(r->RunAddress(0, 0x4000), 0);
+  ASSERT_EQ(r->Stop(at), 0);
+  EXPECT_EQ(at, 0x4000u);
+  ASSERT_EQ(r->StepAddress(0, 0x4010), 0);
+  ASSERT_EQ(r->StopNoStatus(at), 0);
+  EXPECT_EQ(at, 0x4010u);
+
+  ASSERT_EQ(r->SetMap(1, 0x1000, 0x100, 2, 0), 0);
+  ASSERT_EQ(r->SetMap(3, 0x8000, 0x800, 4, 1), 0);
+  ASSERT_EQ(r->ClearMap(1), 0);
+  unsigned n = 0;
+  int* areas = new int[1]{};
+  unsigned long* starts = nullptr;
+  int *sizes = nullptr, *attributes = nullptr, *options = nullptr;
+  ASSERT_EQ(r->GetMapAll(n, areas, starts, sizes, attributes, options), 0);
+  ASSERT_EQ(n, 1u);
+  EXPECT_EQ(areas[0], 3);
+  EXPECT_EQ(starts[0], 0x8000u);
+  EXPECT_EQ(sizes[0], 0x800);
+  EXPECT_EQ(attributes[0], 4);
+  EXPECT_EQ(options[0], 1);
+  delete[] areas;
+  delete[] starts;
+  delete[] sizes;
+  delete[] attributes;
+  delete[] options;
+}
+
+TEST_F(RelayTest, SendsAlsoInDummyMode) {
+  ManTab none;
+  man_.kill(none);
+  UPChannel ch = channel();
+  ASSERT_TRUE(man_.wakeUp(&ch, 0, 1));
+  pod_.cmd("clear");
+  RelayMan* r = make(&man_);
+  EXPECT_EQ(man_.setTrap(1, 2), 0);  // the manager's own rows send nothing
+  EXPECT_EQ(r->Run(3), 0);
+  EXPECT_EQ(sent(), std::vector<std::string>{"0080 03"});
+}

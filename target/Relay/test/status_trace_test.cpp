@@ -48,26 +48,26 @@ TEST(StatusMan, FieldsOfTheStatusData) {
   OpenMan man;  // not woken: the format is kept though it cannot be sent
   relay::Status s(&man);
   long v = 99;
-  EXPECT_FALSE(s.GetStatusField(255, v));
+  EXPECT_EQ(s.GetStatusField(255, v), -1);
   const unsigned char table[] = {9, 1, 4, 6, 8, 2, 4, 8, 7, 5, 0, 1};
   EXPECT_EQ(s.SetStatusFormat(1, 100, 3, table), -1);
   const unsigned char block[] = {0x00, 0xB4, 0x01};
   s.SetStatusData(3, block, 3);
-  ASSERT_TRUE(s.GetStatusField(9, v));
+  ASSERT_EQ(s.GetStatusField(9, v), 0);
   EXPECT_EQ(v, 27);
   v = 99;
-  EXPECT_FALSE(s.GetStatusField(8, v));  // reaches past the block
-  EXPECT_FALSE(s.GetStatusField(7, v));
-  EXPECT_FALSE(s.GetStatusField(1, v));  // no such key
+  EXPECT_EQ(s.GetStatusField(8, v), -1);  // reaches past the block
+  EXPECT_EQ(s.GetStatusField(7, v), -1);
+  EXPECT_EQ(s.GetStatusField(1, v), -1);  // no such key
   EXPECT_EQ(v, 99);
   EXPECT_TRUE(s.SetExtraStatus(1));
   EXPECT_FALSE(s.SetExtraStatus(1));
-  ASSERT_TRUE(s.GetStatusField(255, v));
+  ASSERT_EQ(s.GetStatusField(255, v), 0);
   EXPECT_EQ(v, 1);
   // A count beyond the bytes that came keeps only those bytes.
   const unsigned char two[] = {0x00, 0xB4};
   s.SetStatusData(200, two, 2);
-  EXPECT_FALSE(s.GetStatusField(9, v));
+  EXPECT_EQ(s.GetStatusField(9, v), -1);
   EXPECT_EQ(s.setData(0, two), -1);
 
   s.NoteReceived(10000, 0x13);
@@ -100,20 +100,85 @@ class CompanionTest : public PodRowTest {
 };
 
 TEST_F(CompanionTest, StatusDataPacketsRaiseFieldChanges) {
-  const unsigned char field0[] = {0, 0, 0, 1};
-  ASSERT_EQ(tab_.status->SetStatusFormat(1, 50, 1, field0), 0);
-  EXPECT_EQ(Requests(pod_, "001c"), std::vector<std::string>{"00010032000100000001"});
-  pod_.cmd("send 13 000101");
+  // Field 0 at bit 0 of byte 0, field 28 at bits 4-11 of the pod's data.
+  const unsigned char fields[] = {0, 0, 0, 1, 28, 0, 4, 8};
+  ASSERT_EQ(tab_.status->SetStatusFormat(1, 50, 2, fields), 0);
+  EXPECT_EQ(Requests(pod_, "001c"), std::vector<std::string>{"000100320002000000011c000408"});
+  pod_.cmd("field 28 165");
+  pod_.cmd("field 0 1 send");
   ASSERT_TRUE(WaitFor([] { return Rec().count(0x2400, 3) == 1; }));
-  pod_.cmd("send 13 000100");
+  long value = 0;
+  ASSERT_EQ(tab_.status->GetStatusField(28, value), 0);
+  EXPECT_EQ(value, 165);
+  pod_.cmd("field 0 0 send");
   ASSERT_TRUE(WaitFor([] { return Rec().count(0x2400, 4) == 1; }));
   char* data = nullptr;
   int length = 0;
-  script(0x13, "0003 0a0b0c");
   EXPECT_EQ(tab_.status->ReadStatusData(&length, &data), 0);
-  ASSERT_EQ(length, 3);
-  EXPECT_EQ(data[2], 0x0c);
+  ASSERT_EQ(length, 2);
+  EXPECT_EQ(static_cast<unsigned char>(data[0]), 0x50);
+  EXPECT_EQ(static_cast<unsigned char>(data[1]), 0x0a);
   std::free(data);
+}
+
+TEST_F(CompanionTest, RunStateReachesTheKeptStatus) {
+  ASSERT_EQ(tab_.relay->Run(0), 0);
+  EXPECT_EQ(tab_.status->GetCpuStatus() & 1, 1u);
+  unsigned long at = 0;
+  ASSERT_EQ(tab_.relay->Stop(at), 0);
+  EXPECT_EQ(tab_.status->GetCpuStatus() & 1, 0u);
+}
+
+TEST_F(CompanionTest, TraceMemoryOfThePodLandsAtItsPositions) {
+  ASSERT_EQ(man_.getCpuInf(nullptr), 0);
+  auto* trace = static_cast<relay::Trace*>(tab_.trace);
+  struct Case {
+    const char* mark;
+    int reports;  // after the first block, every tenth and at the end
+  } cases[] = {{"", 2}, {"500", 3}, {"100", 2}};
+  for (auto& c : cases) {
+    pod_.cmd(std::string("trace 1000 15 ") + c.mark);  // 15 bytes: PC, flags, address, data, status
+    ASSERT_EQ(man_.getEmuInf(nullptr), 0);
+    ASSERT_EQ(man_.emuinf()[14], 1000);
+    ASSERT_EQ(trace->SetTraceMode(1, 0), 0);
+    ASSERT_NE(trace->GetClient(), nullptr);
+    for (int i = 0; i < 1000; ++i) *static_cast<TraceFrame*>(trace->GetFrameValue(i)) = TraceFrame{};
+    Rec().clear();
+    trace->Dispatch(1, 1);
+    ASSERT_TRUE(WaitFor([&] { return Rec().count(0x2301, 0) == c.reports && trace->GetReadProgress()[1] == 0; }))
+        << c.mark << " " << Rec().count(0x2301, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(Rec().count(0x2301, 0), c.reports) << c.mark;
+    int wrong = 0;
+    for (int i = 0; i < 1000; ++i) wrong += static_cast<TraceFrame*>(trace->GetFrameValue(i))->v[0] != unsigned(i);
+    EXPECT_EQ(wrong, 0) << c.mark;
+    EXPECT_EQ(trace->GetReadProgress()[0], 1000);
+  }
+}
+
+TEST_F(CompanionTest, RawTraceRecordsOfThePodAreStoredReversed) {
+  man_.setProduct(0x1200);
+  man_.emuinf()[6] = 6;
+  man_.emuinf()[14] = 300;
+  relay::Trace raw(&man_, &man_.cpuinf(), &man_.emuinf(), &RecordNotify);
+  TellBuddyTab(BuddyTab{&raw, tab_.status}, const_cast<ThreadGrip&>(man_.grip()));
+  pod_.cmd("trace 300 6");
+  ASSERT_EQ(raw.SetTraceMode(1, 0), 0);
+  ASSERT_NE(raw.GetClient(), nullptr);
+  ASSERT_EQ(raw.GetClient()->rawSize(), 6);
+  Rec().clear();
+  raw.Dispatch(1, 1);
+  const bool ended = WaitFor([&] { return Rec().count(0x2301, 0) == 2 && raw.GetReadProgress()[1] == 0; });
+  TellBuddyTab(BuddyTab{tab_.trace, tab_.status}, const_cast<ThreadGrip&>(man_.grip()));
+  ASSERT_TRUE(ended);
+  EXPECT_EQ(Requests(pod_, "0305").front(), "002c0100ffffffff");
+  int wrong = 0;
+  for (int i = 0; i < 300; ++i) {
+    std::uint32_t v = 0;
+    std::memcpy(&v, static_cast<unsigned char*>(raw.GetFrameValue(i)) + 2, 4);
+    wrong += v != static_cast<std::uint32_t>(i);
+  }
+  EXPECT_EQ(wrong, 0);
 }
 
 TEST_F(CompanionTest, TraceUploadFromTheEndAndAroundTheMark) {
@@ -175,6 +240,20 @@ TEST(TraceMan, BlocksStoreOnlyInsideTheClient) {
   trace.StoreTraceData(packet.data(), 0, 16, 14 + 8 + 4 * 3);
   EXPECT_EQ(static_cast<TraceFrame*>(trace.GetFrameValue(2))->v[1], 3u);
   EXPECT_EQ(static_cast<TraceFrame*>(trace.GetFrameValue(3))->v[1], 0u);
+}
+
+TEST(TraceMan, TheLargestTraceMemoryCostsOnlyWhatIsReached) {
+  OpenMan man;
+  man.emuinf()[14] = 0x7FFFFFFE;  // frames, as the pod says
+  relay::Trace trace(&man, &man.cpuinf(), &man.emuinf(), nullptr);
+  trace.ControlTrace(1, 1);
+  ASSERT_NE(trace.GetClient(), nullptr);
+  auto* last = static_cast<TraceFrame*>(trace.GetFrameValue(0x7FFFFFFD));
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(last->v[0], 0u);
+  last->v[0] = 5;
+  EXPECT_EQ(static_cast<TraceFrame*>(trace.GetFrameValue(0x7FFFFFFD))->v[0], 5u);
+  EXPECT_EQ(trace.GetFrameValue(0x7FFFFFFE), nullptr);
 }
 
 TEST(TraceMan, NoClientForAnUnreadTraceSize) {

@@ -326,36 +326,25 @@ void SendRanges(Postcard* c, int n, const unsigned long* starts, const unsigned 
   for (int i = 0; i < n; ++i) c->addr2buf_send(static_cast<std::uint32_t>(ends[i]));
 }
 
-// W16 n, then n starts and n ends, keeping at most the capacity.
-bool ReadRanges(Postcard* c, int& n, unsigned long* starts, unsigned long* ends) {
+// W16 n, then n starts and n ends; nothing when the reply is short.
+bool ReadRanges(Postcard* c, std::vector<unsigned long>& starts, std::vector<unsigned long>& ends) {
   int k = c->word2int_recv();
   if (k < 0) k = 0;
-  std::vector<std::uint32_t> v(2 * static_cast<size_t>(k));
-  for (auto& x : v) {
-    if (c->readErr() < 0) break;
+  for (int i = 0; i < 2 * k && c->readErr() >= 0; ++i) {
+    std::uint32_t x = 0;
     c->buf2addr_recv(x);
+    (i < k ? starts : ends).push_back(x);
   }
-  if (c->readErr() < 0) return false;
-  n = k;
-  for (int i = 0; i < k; ++i) {
-    if (starts) starts[i] = v[static_cast<size_t>(i)];
-    if (ends) ends[i] = v[static_cast<size_t>(k + i)];
-  }
-  return true;
+  return c->readErr() >= 0;
 }
 
-// W16 n, then n D32 counts.
+// W16 n, then n D32 counts; nothing when the reply is short.
 template <typename T>
-bool ReadCounts(Postcard* c, int& n, T* counts) {
+bool ReadCounts(Postcard* c, std::vector<T>& counts) {
   int k = c->word2int_recv();
   if (k < 0) k = 0;
-  std::vector<std::int32_t> v;
-  for (int i = 0; i < k && c->readErr() >= 0; ++i) v.push_back(c->dword2long_recv());
-  if (c->readErr() < 0) return false;
-  n = k;
-  for (int i = 0; i < k; ++i)
-    if (counts) counts[i] = static_cast<T>(v[static_cast<size_t>(i)]);
-  return true;
+  for (int i = 0; i < k && c->readErr() >= 0; ++i) counts.push_back(static_cast<T>(c->dword2long_recv()));
+  return c->readErr() >= 0;
 }
 
 }  // namespace
@@ -377,14 +366,13 @@ int TetherMan::getPama(long& value, int& n, unsigned long* starts, unsigned long
   int r = c.sendrecv();
   if (r < 0) return r;
   long v = c->dword2long_recv();
-  int k = 0;
-  // Read into scratch first: nothing changes when the reply is short.
-  std::vector<unsigned long> s(0x10000), e(0x10000);
-  if (!ReadRanges(c.get(), k, s.data(), e.data())) return c.done();
+  // Read aside first: nothing changes when the reply is short.
+  std::vector<unsigned long> s, e;
+  if (!ReadRanges(c.get(), s, e)) return c.done();
   value = v;
-  n = k;
-  if (starts) std::copy(s.begin(), s.begin() + k, starts);
-  if (ends) std::copy(e.begin(), e.begin() + k, ends);
+  n = static_cast<int>(s.size());
+  if (starts) std::copy(s.begin(), s.end(), starts);
+  if (ends) std::copy(e.begin(), e.end(), ends);
   return 0;
 }
 
@@ -395,12 +383,11 @@ int TetherMan::readPama(long& value, int& n, long* counts) {
   int r = c.sendrecv();
   if (r < 0) return r;
   long v = c->dword2long_recv();
-  std::vector<long> got(0x10000);
-  int k = 0;
-  if (!ReadCounts(c.get(), k, got.data())) return c.done();
+  std::vector<long> got;
+  if (!ReadCounts(c.get(), got)) return c.done();
   value = v;
-  n = k;
-  if (counts) std::copy(got.begin(), got.begin() + k, counts);
+  n = static_cast<int>(got.size());
+  if (counts) std::copy(got.begin(), got.end(), counts);
   return 0;
 }
 
@@ -447,14 +434,13 @@ int TetherMan::readPatt(unsigned long& first, unsigned long& second, unsigned lo
   std::uint32_t a = static_cast<std::uint32_t>(c->dword2long_recv());
   std::uint32_t b = static_cast<std::uint32_t>(c->dword2long_recv());
   std::uint32_t d = static_cast<std::uint32_t>(c->dword2long_recv());
-  std::vector<unsigned long> got(0x10000);
-  int k = 0;
-  if (!ReadCounts(c.get(), k, got.data())) return c.done();
+  std::vector<unsigned long> got;
+  if (!ReadCounts(c.get(), got)) return c.done();
   first = a;
   second = b;
   third = d;
-  n = k;
-  if (counts) std::copy(got.begin(), got.begin() + k, counts);
+  n = static_cast<int>(got.size());
+  if (counts) std::copy(got.begin(), got.end(), counts);
   return 0;
 }
 
@@ -476,14 +462,13 @@ int TetherMan::getPara(long& value1, long& value2, int& n, unsigned long* starts
   int r = c.sendrecv();
   if (r < 0) return r;
   long a = c->dword2long_recv(), b = c->dword2long_recv();
-  std::vector<unsigned long> s(0x10000), e(0x10000);
-  int k = 0;
-  if (!ReadRanges(c.get(), k, s.data(), e.data())) return c.done();
+  std::vector<unsigned long> s, e;
+  if (!ReadRanges(c.get(), s, e)) return c.done();
   value1 = a;
   value2 = b;
-  n = k;
-  if (starts) std::copy(s.begin(), s.begin() + k, starts);
-  if (ends) std::copy(e.begin(), e.begin() + k, ends);
+  n = static_cast<int>(s.size());
+  if (starts) std::copy(s.begin(), s.end(), starts);
+  if (ends) std::copy(e.begin(), e.end(), ends);
   return 0;
 }
 
@@ -494,12 +479,11 @@ int TetherMan::readPara(long& value, int& n, long* counts) {
   int r = c.sendrecv();
   if (r < 0) return r;
   long v = c->dword2long_recv();
-  std::vector<long> got(0x10000);
-  int k = 0;
-  if (!ReadCounts(c.get(), k, got.data())) return c.done();
+  std::vector<long> got;
+  if (!ReadCounts(c.get(), got)) return c.done();
   value = v;
-  n = k;
-  if (counts) std::copy(got.begin(), got.begin() + k, counts);
+  n = static_cast<int>(got.size());
+  if (counts) std::copy(got.begin(), got.end(), counts);
   return 0;
 }
 

@@ -39,6 +39,9 @@ int ReadRamtraceRows(TetherMan* man, int id, long n, const long* list, long& cou
   if (r < 0) return r;
   int k = c->dword2long_recv();
   if (k < 0) k = 0;
+  // Each entry takes five bytes and the bitmaps: a count the reply cannot
+  // hold is a short reply, found before anything is made for it.
+  if (!c->holds(5LL * k + static_cast<long long>(bitmaps.size()) * BitmapBytes(k))) return c.done();
   std::vector<long> v;
   for (int i = 0; i < k && c->readErr() >= 0; ++i) v.push_back(c->dword2long_recv());
   std::vector<unsigned char> b(static_cast<size_t>(k));

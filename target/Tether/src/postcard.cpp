@@ -181,6 +181,11 @@ bool Postcard::avail(int n) {
   return true;
 }
 
+bool Postcard::holds(long long n) {
+  if (n >= 0 && n <= static_cast<long long>(dataEnd_) - readPos_) return true;
+  return avail(-1);
+}
+
 void Postcard::int2byte_send(int v) {
   if (room(1)) ::int2byte_send(v, send_, writePos_);
 }
@@ -305,29 +310,45 @@ void Postcard::sendEvent(int bytes, const unsigned char* scratch) {
   if (room(bytes)) ::data2buf_send(scratch, send_, bytes, writePos_);
 }
 
+bool Postcard::widthsFit(
+    std::initializer_list<void (TetherMan::*)(const unsigned char*, std::uint32_t&, int&)> fns) {
+  for (auto fn : fns) {
+    unsigned char zeros[16] = {};
+    int pos = 0;
+    std::uint32_t probe = 0;
+    (owner_->*fn)(zeros, probe, pos);
+    if (pos < 0 || pos > 4) return false;
+  }
+  return true;
+}
+
 void Postcard::event2buf_send(const PRevent& e) {
-  if (!owner_) return void(refused_ = true);
+  if (!owner_ || !widthsFit({&TetherMan::buf2addr_recv, &TetherMan::buf2databus_recv, &TetherMan::buf2extbus_recv}))
+    return void(refused_ = true);
   unsigned char s[128] = {};
   int pos = 0;
   owner_->event2buf_send(e, s, pos);
   sendEvent(pos, s);
 }
 void Postcard::eventex2buf_send(const PReventex& e) {
-  if (!owner_ || e.count < 0 || e.count > 1000) return void(refused_ = true);
+  if (!owner_ || e.count < 0 || e.count > 1000 || !widthsFit({&TetherMan::buf2bank_recv}))
+    return void(refused_ = true);
   std::vector<unsigned char> s(static_cast<size_t>(8 + e.count * 8));
   int pos = 0;
   owner_->eventex2buf_send(e, s.data(), pos);
   sendEvent(pos, s.data());
 }
 void Postcard::eventtx2buf_send(PReventtx_t* e) {
-  if (!owner_ || !e) return void(refused_ = true);
+  if (!owner_ || !e || !widthsFit({&TetherMan::buf2addr_recv, &TetherMan::buf2databus_recv}))
+    return void(refused_ = true);
   unsigned char s[64] = {};
   int pos = 0;
   owner_->eventtx2buf_send(e, s, pos);
   sendEvent(pos, s);
 }
 void Postcard::eventtxnew2buf_send(PReventtx_t* e, int extra) {
-  if (!owner_ || !e) return void(refused_ = true);
+  if (!owner_ || !e || !widthsFit({&TetherMan::buf2addr_recv, &TetherMan::buf2databus_recv}))
+    return void(refused_ = true);
   unsigned char s[64] = {};
   int pos = 0;
   owner_->eventtxnew2buf_send(e, extra, s, pos);
@@ -349,6 +370,8 @@ std::vector<unsigned char> PaddedCopy(const unsigned char* b, unsigned size, int
 
 void Postcard::buf2event_recv(PRevent& e) {
   if (!owner_) return;
+  if (!widthsFit({&TetherMan::buf2addr_recv, &TetherMan::buf2databus_recv, &TetherMan::buf2extbus_recv}))
+    return void(avail(-1));
   auto v = PaddedCopy(recv_, dataEnd_, readPos_, 128);
   int pos = 0;
   owner_->buf2event_recv(v.data(), e, pos);
@@ -356,17 +379,20 @@ void Postcard::buf2event_recv(PRevent& e) {
 }
 void Postcard::buf2eventex_recv(PReventex*& e) {
   if (!owner_) return;
+  if (!widthsFit({&TetherMan::buf2bank_recv})) return void(avail(-1));
   // The count comes first: bound the copy by it.
   auto head = PaddedCopy(recv_, dataEnd_, readPos_, 2);
   int count = static_cast<std::int16_t>(word2int(head.data()));
   if (count < 0) count = 0;
-  auto v = PaddedCopy(recv_, dataEnd_, readPos_, static_cast<size_t>(4 + count * 6 + 16));
+  // A pair takes its bank (at most 5 bytes) and a word.
+  auto v = PaddedCopy(recv_, dataEnd_, readPos_, static_cast<size_t>(4 + count * 7 + 16));
   int pos = 0;
   owner_->buf2eventex_recv(v.data(), e, pos);
   if (avail(pos)) readPos_ += pos;
 }
 void Postcard::buf2eventtx_recv(PReventtx_t* e) {
   if (!owner_ || !e) return;
+  if (!widthsFit({&TetherMan::buf2addr_recv, &TetherMan::buf2databus_recv})) return void(avail(-1));
   auto v = PaddedCopy(recv_, dataEnd_, readPos_, 64);
   int pos = 0;
   owner_->buf2eventtx_recv(v.data(), e, pos);
@@ -374,6 +400,7 @@ void Postcard::buf2eventtx_recv(PReventtx_t* e) {
 }
 void Postcard::buf2eventtxnew_recv(PReventtx_t* e, int* extra) {
   if (!owner_ || !e) return;
+  if (!widthsFit({&TetherMan::buf2addr_recv, &TetherMan::buf2databus_recv})) return void(avail(-1));
   auto v = PaddedCopy(recv_, dataEnd_, readPos_, 64);
   int pos = 0;
   owner_->buf2eventtxnew_recv(v.data(), e, extra, pos);

@@ -161,40 +161,45 @@ int TetherMan::SetTraceReceiveSize(long v) { return setValue(18, v); }
 int TetherMan::SetSendRecvBufSize(long v) { return setValue(19, v); }
 int TetherMan::setComDisorder_RecoverInterval(unsigned long v) { return setValue(33, static_cast<long>(v)); }
 
-// Width packers.
+// Width packers.  A held width beyond a 32-bit field (from a pod's reply)
+// packs as 5 bytes, which the card refuses: no row reads or writes more.
 
-void TetherMan::addr2buf_send(std::uint32_t v, unsigned char* b, int& p) { ulong2buf_send(v, b, p, cpuinf_[5]); }
-void TetherMan::buf2addr_recv(const unsigned char* b, std::uint32_t& v, int& p) { buf2ulong_recv(b, v, p, cpuinf_[5]); }
-void TetherMan::bank2buf_send(std::uint32_t v, unsigned char* b, int& p) { ulong2buf_send(v, b, p, cpuinf_[2]); }
-void TetherMan::buf2bank_recv(const unsigned char* b, std::uint32_t& v, int& p) { buf2ulong_recv(b, v, p, cpuinf_[2]); }
-void TetherMan::regdata2buf_send(std::uint32_t v, unsigned char* b, int& p) { ulong2buf_send(v, b, p, cpuinf_[8]); }
+namespace {
+int FieldWidth(std::int32_t w) { return w >= 0 && w <= 4 ? w : 5; }
+}  // namespace
+
+void TetherMan::addr2buf_send(std::uint32_t v, unsigned char* b, int& p) { ulong2buf_send(v, b, p, FieldWidth(cpuinf_[5])); }
+void TetherMan::buf2addr_recv(const unsigned char* b, std::uint32_t& v, int& p) { buf2ulong_recv(b, v, p, FieldWidth(cpuinf_[5])); }
+void TetherMan::bank2buf_send(std::uint32_t v, unsigned char* b, int& p) { ulong2buf_send(v, b, p, FieldWidth(cpuinf_[2])); }
+void TetherMan::buf2bank_recv(const unsigned char* b, std::uint32_t& v, int& p) { buf2ulong_recv(b, v, p, FieldWidth(cpuinf_[2])); }
+void TetherMan::regdata2buf_send(std::uint32_t v, unsigned char* b, int& p) { ulong2buf_send(v, b, p, FieldWidth(cpuinf_[8])); }
 void TetherMan::buf2regdata_recv(const unsigned char* b, std::uint32_t& v, int& p) {
-  buf2ulong_recv(b, v, p, cpuinf_[8]);
+  buf2ulong_recv(b, v, p, FieldWidth(cpuinf_[8]));
 }
-void TetherMan::io2buf_send(std::uint32_t v, unsigned char* b, int& p) { ulong2buf_send(v, b, p, cpuinf_[11]); }
-void TetherMan::buf2io_recv(const unsigned char* b, std::uint32_t& v, int& p) { buf2ulong_recv(b, v, p, cpuinf_[11]); }
-void TetherMan::databus2buf_send(std::uint32_t v, unsigned char* b, int& p) { ulong2buf_send(v, b, p, cpuinf_[14]); }
+void TetherMan::io2buf_send(std::uint32_t v, unsigned char* b, int& p) { ulong2buf_send(v, b, p, FieldWidth(cpuinf_[11])); }
+void TetherMan::buf2io_recv(const unsigned char* b, std::uint32_t& v, int& p) { buf2ulong_recv(b, v, p, FieldWidth(cpuinf_[11])); }
+void TetherMan::databus2buf_send(std::uint32_t v, unsigned char* b, int& p) { ulong2buf_send(v, b, p, FieldWidth(cpuinf_[14])); }
 void TetherMan::buf2databus_recv(const unsigned char* b, std::uint32_t& v, int& p) {
-  buf2ulong_recv(b, v, p, cpuinf_[14]);
+  buf2ulong_recv(b, v, p, FieldWidth(cpuinf_[14]));
 }
 void TetherMan::statusbus2buf_send(std::uint32_t v, unsigned char* b, int& p) {
-  ulong2buf_send(v, b, p, cpuinf_[12]);
+  ulong2buf_send(v, b, p, FieldWidth(cpuinf_[12]));
 }
 void TetherMan::buf2statusbus_recv(const unsigned char* b, std::uint32_t& v, int& p) {
-  buf2ulong_recv(b, v, p, cpuinf_[12]);
+  buf2ulong_recv(b, v, p, FieldWidth(cpuinf_[12]));
 }
 void TetherMan::ude_status2buf_send(std::uint32_t v, unsigned char* b, int& p) { ulong2buf_send(v, b, p, 4); }
 void TetherMan::buf2timer_recv(const unsigned char* b, std::uint32_t& v, int& p) { buf2ulong_recv(b, v, p, 4); }
 void TetherMan::buf2ude_status_recv(const unsigned char* b, std::uint32_t& v, int& p) { buf2timer_recv(b, v, p); }
 void TetherMan::buf2execpc_recv(const unsigned char* b, std::uint32_t& v, int& p) {
-  buf2ulong_recv(b, v, p, emuinf_[8]);
+  buf2ulong_recv(b, v, p, FieldWidth(emuinf_[8]));
 }
-void TetherMan::extbus2buf_send(std::uint32_t v, unsigned char* b, int& p) { ulong2buf_send(v, b, p, emuinf_[20]); }
+void TetherMan::extbus2buf_send(std::uint32_t v, unsigned char* b, int& p) { ulong2buf_send(v, b, p, FieldWidth(emuinf_[20])); }
 void TetherMan::buf2extbus_recv(const unsigned char* b, std::uint32_t& v, int& p) {
-  buf2ulong_recv(b, v, p, emuinf_[20]);
+  buf2ulong_recv(b, v, p, FieldWidth(emuinf_[20]));
 }
-void TetherMan::buf2other_recv(const unsigned char* b, std::uint32_t& v, int& p) { buf2ulong_recv(b, v, p, emuinf_[7]); }
-void TetherMan::fmaddr2buf_send(std::uint32_t v, unsigned char* b, int& p) { ulong2buf_send(v, b, p, fminf_[9]); }
+void TetherMan::buf2other_recv(const unsigned char* b, std::uint32_t& v, int& p) { buf2ulong_recv(b, v, p, FieldWidth(emuinf_[7])); }
+void TetherMan::fmaddr2buf_send(std::uint32_t v, unsigned char* b, int& p) { ulong2buf_send(v, b, p, FieldWidth(fminf_[9])); }
 
 // Event records.
 

@@ -148,6 +148,24 @@ TEST_F(RowsTest, RepliesAreReadOnlyWhenWholeAndSuccessful) {
   EXPECT_EQ(io.m[3], 5);
 }
 
+TEST_F(RowsTest, WidthsBeyondThirtyTwoBitsAreRefused) {
+  for (int a : {5, 27, 127}) {
+    useWidths(a);
+    unsigned long address = 0x77;
+    EXPECT_EQ(man_.setTrap(2, 0x12345), -1) << a;  // refused before sending
+    EXPECT_TRUE(sent().empty()) << a;
+    script(0x92, std::string(2 * 127, '1'));
+    EXPECT_EQ(man_.getTrap(2, address), -160) << a;
+    EXPECT_EQ(address, 0x77u) << a;
+    PRevent event{};
+    int value = 0;
+    script(0x74, std::string(2 * 200, '2'));
+    EXPECT_EQ(man_.getEvent(1, event, value), -160) << a;
+    EXPECT_EQ(man_.setEvent(1, event, 0), -1) << a;
+    sent();
+  }
+}
+
 TEST_F(RowsTest, RegisterAndInterruptArrays) {
   PRReginf mine{};
   script(0xf0, "0002 0009 4142434445464748 0001 02 0003 5800000000000000 0004 05 0006");

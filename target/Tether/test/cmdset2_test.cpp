@@ -66,6 +66,26 @@ TEST_F(SetTwoTest, ListRepliesKeepTheirCounts) {
   EXPECT_EQ(second[0], 9);
   std::free(first);
   std::free(second);
+
+  // Ranges: n starts, then n ends, at the address width; a short reply
+  // changes nothing.
+  useWidths(2);
+  long value = 0;
+  unsigned long starts[2] = {}, ends[2] = {};
+  script(0x102, "00000007 0002 0010 0020 001f 002f");
+  EXPECT_EQ(man_.getPama(value, n, starts, ends), 0);
+  EXPECT_EQ(value, 7);
+  EXPECT_EQ(n, 2);
+  EXPECT_EQ(starts[1], 0x20u);
+  EXPECT_EQ(ends[0], 0x1Fu);
+  script(0x102, "00000009 0003 0010 0020 0030 001f");
+  EXPECT_EQ(man_.getPama(value, n, starts, ends), -160);
+  EXPECT_EQ(value, 7);
+  EXPECT_EQ(n, 2);
+  long counts[2] = {};
+  script(0x109, "00000005 0002 00000011 ffffffff");
+  EXPECT_EQ(man_.readPara(value, n, counts), 0);
+  EXPECT_EQ(counts[1], -1);
   sent();
   EXPECT_EQ(man_.setSequence(4, 0, events), 0);
   EXPECT_EQ(man_.setSequence(4, -1, events), -1);

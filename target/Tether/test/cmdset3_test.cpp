@@ -44,6 +44,11 @@ TEST_F(SetThreeTest, BitmapsFollowTheirData) {
   EXPECT_EQ(got, 2);
   EXPECT_EQ(values[1], 2);
   EXPECT_EQ(bytes[1], 0x0b);
+  // A count the reply cannot hold is a short reply, whatever its size.
+  got = 5;
+  script(0x112, "7fffffff 00000001 0a 01");
+  EXPECT_EQ(man_.readRamtraceX(2, list, got, values, bytes, map, map), -160);
+  EXPECT_EQ(got, 5);
 }
 
 TEST_F(SetThreeTest, CoverageIsHeldToTheLengthAsked) {

@@ -38,6 +38,25 @@ std::string HexBytes(int n, int first) {
   return s;
 }
 
+// Records time-out 0 as each request goes out.
+class EraseMan : public OpenMan {
+ public:
+  long timeout0 = 0;
+  std::vector<long> atSend;
+  int GetTimeout0(long* v) override {
+    *v = timeout0;
+    return 0;
+  }
+  int SetTimeout0(long v) override {
+    timeout0 = v;
+    return 0;
+  }
+  int send(Postcard* c) override {
+    atSend.push_back(timeout0);
+    return OpenMan::send(c);
+  }
+};
+
 }  // namespace cmdset4test
 
 using cmdset4test::SetFourTest;
@@ -136,4 +155,25 @@ TEST_F(SetFourTest, OptionsAndSecurityCode) {
   EXPECT_EQ(man_.setSecurityCode(0x1234), 0);
   script(0x0d, "", "1 3");
   EXPECT_EQ(man_.setSecurityCode(0x9999), -3);
+}
+
+TEST_F(SetFourTest, EraseRunsWithAtLeastAMinuteAndRestores) {
+  cmdset4test::EraseMan man;
+  ManTab none;
+  man_.kill(none);
+  UPChannel ch = channel();
+  ASSERT_TRUE(man.wakeUp(&ch, 0, 0));
+  struct Case {
+    long before, during;
+    int error;
+  } cases[] = {{5000, 60000, 0}, {90000, 90000, 0}, {5000, 60000, 7}};
+  for (const Case& c : cases) {
+    man.timeout0 = c.before;
+    man.atSend.clear();
+    if (c.error) script(0xc13, "", "1 " + std::to_string(c.error));
+    EXPECT_EQ(man.EraseFlashRomKavelC1(), -c.error);
+    EXPECT_EQ(man.atSend, std::vector<long>{c.during});
+    EXPECT_EQ(man.timeout0, c.before);
+  }
+  man.kill(none);
 }

@@ -261,3 +261,70 @@ TEST(SerialEmulator, HandshakeAndScrambledLinkToThePodEmulator) {
   man.kill(tab);
   zw::SetSerialPortDevice("COM8", "");
 }
+
+TEST(SerialEmulator, SecurityExchangeTurnsTheLinkScrambled) {
+  zt::Sandbox box;
+  Rec().clear();
+  PodEmu pod({"--pty", "handshake", "38400"});
+  ASSERT_TRUE(pod.ready());
+  zw::SetSerialPortDevice("COM8", pod.pty());
+  OpenMan man;
+  UPChannel ch{};
+  ch.kind = kChannelSerial;
+  DWORD baud = 38400;
+  std::memcpy(ch.first, &baud, 4);
+  std::strcpy(reinterpret_cast<char*>(ch.first + 4), "COM8");
+  std::strcpy(reinterpret_cast<char*>(ch.second), "8:0:0:0");
+  ASSERT_TRUE(man.wakeUp(&ch, 0, 0));
+  man.SetCallBackFunction(&RecordNotify);
+  man.SetWriteLog(1);
+  int a = 0;
+  long b = 0;
+  ASSERT_EQ(man.connect(&a, &b, nullptr), 0);
+  pod.cmd("clear");
+
+  // The text goes scrambled with the number's key, the answer comes back so.
+  const int numberKey = tether::SecurityKey(0x12345678, nullptr, 0);
+  char answerHex[16];
+  std::snprintf(answerHex, sizeof answerHex, "0002%02x%02x", tether::Scramble('O', numberKey),
+                tether::Scramble('K', numberKey));
+  pod.cmd(std::string("reply 6 ") + answerHex);
+  std::string answer;
+  ASSERT_EQ(man.setSecurityNumber(0x12345678, "ABCD", answer), 0);
+  EXPECT_EQ(answer, "OK");
+  char sentHex[64];
+  std::snprintf(sentHex, sizeof sentHex, "0006 123456780004%02x%02x%02x%02x", tether::Scramble('A', numberKey),
+                tether::Scramble('B', numberKey), tether::Scramble('C', numberKey), tether::Scramble('D', numberKey));
+  // A failed code leaves the stored one: the link keys from 0xCAFE.
+  ASSERT_NE(tether::SecurityKey(0xCAFE, "ABCD", 4), tether::SecurityKey(0x9997, "ABCD", 4));
+  ASSERT_EQ(man.setSecurityCode(0xCAFE), 0);
+  pod.cmd("reply d - 1 3");
+  EXPECT_EQ(man.setSecurityCode(0x9997), -3);
+  const unsigned char password[3] = {7, 8, 9};
+  EXPECT_EQ(man.setPasswordKavelC1(3, 0x10, 0x20, password), 0);
+  EXPECT_EQ(man.startSecurity(), 0);
+  pod.cmd("scramble " + std::to_string(tether::SecurityKey(0xCAFE, "ABCD", 4)));
+  pod.cmd("reply e 00024f4b");
+  ASSERT_EQ(man.setSecurityTest("TEST", answer), 0);
+  EXPECT_EQ(answer, "OK");
+  auto log = pod.log();
+  ASSERT_EQ(log.size(), 5u);
+  EXPECT_EQ(log[0], sentHex);
+  EXPECT_EQ(log[4], "000e 000454455354");
+
+  // The log shows the secret rows without their data.
+  ManTab tab;
+  man.kill(tab);
+  std::lock_guard<std::mutex> g(Rec().m);
+  int secretLines = 0;
+  for (auto& line : Rec().lines) {
+    const bool secret = line.find("COMMAND_ID:0006") != std::string::npos ||
+                        line.find("COMMAND_ID:000d") != std::string::npos ||
+                        line.find("COMMAND_ID:0c10") != std::string::npos;
+    if (!secret) continue;
+    ++secretLines;
+    EXPECT_EQ(line.find("DATA"), std::string::npos) << line;
+  }
+  EXPECT_EQ(secretLines, 8);
+  zw::SetSerialPortDevice("COM8", "");
+}

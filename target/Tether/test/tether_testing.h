@@ -77,10 +77,10 @@ class RecordingStatus : public StatusMan {
     cpu = (unsigned(trailer[2]) << 8) | trailer[3];
     return prev;
   }
-  bool GetStatusField(int key, long& value) override {
+  int GetStatusField(int key, long& value) override {
     std::lock_guard<std::mutex> g(m);
     value = fields.count(key) ? fields[key] : 0;
-    return true;
+    return 0;
   }
   void SetStatusData(int, const unsigned char*, int) override {}
   void NoteReceived(DWORD, int) override {}

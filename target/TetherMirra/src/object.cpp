@@ -229,7 +229,7 @@ void CTetherMirra::Disconnect() {
   if (mirra::IsKavel(productCode()) && tab_.status) {
     if (!linkLost_) {
       long value = 0;
-      standAlone = tab_.status->GetStatusField(0, value) && value == 1;
+      standAlone = tab_.status->GetStatusField(0, value) == 0 && value == 1;
       tab_.status->SetStatusFormat(0, 0, 0, nullptr);
       if (directUsb_) tab_.status->SetPollInterval(0);
     }

@@ -95,7 +95,7 @@ int CTetherMirra::GetVersionList(CStringArray& list) { return tab_.relay ? tab_.
 
 int CTetherMirra::GetStatusField(int key, long& value) {
   if (!tab_.status) return -1;
-  return tab_.status->GetStatusField(key, value) ? 0 : -1;
+  return tab_.status->GetStatusField(key, value);
 }
 
 // ---- memory

@@ -1,6 +1,8 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstring>
 #include <set>
 
 #include "tetherif/CTetherBreakMap.h"
@@ -81,6 +83,58 @@ TEST(TargetFamily, InterfacesFollowTheEmulatorColumnAndReachTheirOperations) {
   delete target;
 }
 
+// The slot of a virtual operation (a pointer to a virtual member holds its
+// vtable offset plus one).
+template <typename F>
+std::ptrdiff_t Slot(F op) {
+  std::ptrdiff_t v = 0;
+  std::memcpy(&v, &op, sizeof v);
+  return (v - 1) / static_cast<std::ptrdiff_t>(sizeof(void*));
+}
+
+TEST(TargetFamily, OperationsTakeTheFirstSlotsInTheirOrder) {
+  struct Case {
+    const char* what;
+    std::ptrdiff_t slot;
+    std::ptrdiff_t expected;
+  } cases[] = {
+      {"GetInterface", Slot(&CTetherObject::GetInterface), 0},
+      {"SetLibraryHandle", Slot(&CTetherObject::SetLibraryHandle), 5},  // the destructor takes two
+      {"SetProgramDefine", Slot(&CTetherProgram::SetProgramDefine), 0},
+      {"GetProgramDefine", Slot(&CTetherProgram::GetProgramDefine), 4},
+      {"GetTargetType", Slot(&CTetherInfo::GetTargetType), 5},
+      {"GetVersionList", Slot(&CTetherStatus::GetVersionList), 5},
+      {"CanUseMapAttribute", Slot(&CTetherMapping::CanUseMapAttribute), 8},
+      {"ReadMemory", Slot(&CTetherMemory::ReadMemory), 0},
+      {"SetVerify", Slot(&CTetherMemory::SetVerify), 5},
+      {"WriteRegisters", Slot(&CTetherRegister::WriteRegisters), 2},
+      {"SetExecutionFlag", Slot(&CTetherExecution::SetExecutionFlag), 12},
+      {"GetBreakMapResult", Slot(&CTetherBreakMap::GetBreakMapResult), 1},
+      {"ClearAllEvents", Slot(&CTetherEvent::ClearAllEvents), 7},
+      {"ClearTraceRange", Slot(&CTetherTrace::ClearTraceRange), 13},
+      {"TraceReserved1", Slot(&CTetherTrace::TraceReserved1), 11},
+      {"ReadTimerEx", Slot(&CTetherTimer::ReadTimerEx), 4},
+      {"SetRamTraceStop", Slot(&CTetherRamTrace::SetRamTraceStop), 7},
+      {"SetExtFlashInfo", Slot(&CTetherFlashROM::SetExtFlashInfo), 7},
+      {"GetStealClock", Slot(&CTetherStealClock::GetStealClock), 1},
+      {"GetCommTimeout", Slot(&CTetherDebugComm::GetCommTimeout), 1},
+      {"ReadPointToPoint", Slot(&CTetherPerformance::ReadPointToPoint), 4},
+      {"ReadCoverage", Slot(&CTetherCoverage::ReadCoverage), 1},
+      {"WriteTuneMemory", Slot(&CTetherTuning::WriteTuneMemory), 2},
+      {"GetOption", Slot(&CTetherOption::GetOption), 1},
+      {"WriteControllerRegister", Slot(&CTetherKavelCommand::WriteControllerRegister), 4},
+      {"SetResetDisable", Slot(&CTetherKavelCCommand::SetResetDisable), 12},
+      {"SetBreakDivider", Slot(&CTetherKavelC1Command::SetBreakDivider), 0},
+      {"BrixReserved3", Slot(&CTetherKavelC1BrixCommand::BrixReserved3), 11},
+      {"WriteControllerRegisters", Slot(&CTetherKavelC1ICECommand::WriteControllerRegisters), 5},
+      {"SetStandAloneMode", Slot(&CTetherUsbCommand::SetStandAloneMode), 1},
+      {"RunSecurityTest", Slot(&CTetherSecurity::RunSecurityTest), 2},
+      {"ClearDisorderEvent", Slot(&CTetherComDisorder::ClearDisorderEvent), 1},
+      {"value", Slot(&CTetherParameter::value), 1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.slot, c.expected) << c.what;
+}
+
 TEST(TargetFamily, RecordsHaveTheirWireShapes) {
   static_assert(sizeof(TraceFrame) == 32);
   static_assert(sizeof(TraceProgress) == 20);
@@ -96,6 +150,20 @@ TEST(TargetFamily, RecordsHaveTheirWireShapes) {
   EXPECT_EQ(group.type, 2);
   CTetherTraceProgress progress;
   EXPECT_EQ(progress.mark, -1);
+
+  // Records that other components extend keep the family's members first.
+  CTetherRamMonitorMap area;
+  auto at = [&area](const void* member) {
+    return static_cast<const char*>(member) - reinterpret_cast<const char*>(&area);
+  };
+  EXPECT_EQ(at(&area.area), 0);
+  EXPECT_EQ(at(&area.start), 4);
+  EXPECT_EQ(at(&area.size), 8);
+  CTetherEventObject event;
+  EXPECT_LT(static_cast<const void*>(&event.registers), static_cast<const void*>(&event.text));
+  EXPECT_LT(static_cast<const void*>(&event.text), static_cast<const void*>(&event.extension));
+  static_assert(sizeof(CTetherAddress) == 4);
+  static_assert(sizeof(LONG) == 4 && sizeof(ULONG) == 4);
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 
 class ZELT_TETHERIF_API CTetherBreakMap : public CTetherCommand {
  public:
-  virtual ~CTetherBreakMap() = default;
   // A negative area clears areas 1 to -area.
   virtual int SetBreakMap(int area, ULONG* start, LONG* size, int restore) = 0;
   virtual int GetBreakMapResult() = 0;
+  virtual ~CTetherBreakMap() = default;
 };

@@ -5,7 +5,7 @@
 
 class ZELT_TETHERIF_API CTetherComDisorder : public CTetherCommand {
  public:
-  virtual ~CTetherComDisorder() = default;
   virtual int GetDisorderEvent(int direct, int event) = 0;
   virtual int ClearDisorderEvent(int direct, int event) = 0;
+  virtual ~CTetherComDisorder() = default;
 };

@@ -7,4 +7,6 @@
 
 // The pointer type that CTetherObject::GetInterface hands out; the caller
 // converts it with static_cast to the interface of the kind it asked for.
+// Every interface declares its operations in their order and its virtual
+// destructor last, so the operations take the first slots, in that order.
 class ZELT_TETHERIF_API CTetherCommand {};

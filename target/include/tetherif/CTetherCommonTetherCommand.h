@@ -8,11 +8,11 @@
 
 class ZELT_TETHERIF_API CTetherCommonTetherCommand : public CTetherCommand {
  public:
-  virtual ~CTetherCommonTetherCommand() = default;
   virtual int SetStealClockInfo(const char* processor) = 0;
   // request: at least three words; the second and third are sent.
   virtual int SetCommonParameter(int kind, const LONG* request) = 0;
   // width: 1, 2 or 4 bytes; appends one value per unit read.
   virtual int ReadValues(ULONG* address, int* count, int width, int space, CDWordArray& values) = 0;
   virtual int WriteValues(ULONG* address, CDWordArray& values, int width, int space) = 0;
+  virtual ~CTetherCommonTetherCommand() = default;
 };

@@ -6,7 +6,7 @@
 
 class ZELT_TETHERIF_API CTetherCoverage : public CTetherCommand {
  public:
-  virtual ~CTetherCoverage() = default;
   virtual int SetCoverage(int kind) = 0;
   virtual int ReadCoverage(ULONG* address, unsigned* size, unsigned char* buffer) = 0;
+  virtual ~CTetherCoverage() = default;
 };

@@ -6,7 +6,7 @@
 
 class ZELT_TETHERIF_API CTetherDebugComm : public CTetherCommand {
  public:
-  virtual ~CTetherDebugComm() = default;
   virtual int SetCommTimeout(LONG milliseconds) = 0;
   virtual int GetCommTimeout(LONG* milliseconds) = 0;
+  virtual ~CTetherDebugComm() = default;
 };

@@ -6,7 +6,6 @@
 
 class ZELT_TETHERIF_API CTetherEvent : public CTetherCommand {
  public:
-  virtual ~CTetherEvent() = default;
   virtual int SetEvent(CTetherEventObject* event) = 0;
   // Clears an event, a connection or a group, by the record's type.
   virtual int ClearEvent(CTetherEventRequest* request) = 0;
@@ -16,4 +15,5 @@ class ZELT_TETHERIF_API CTetherEvent : public CTetherCommand {
   virtual int ClearTrigger(CTetherEventRequest* request) = 0;
   virtual int GetEventCount(int kind) = 0;
   virtual int ClearAllEvents(int all) = 0;
+  virtual ~CTetherEvent() = default;
 };

@@ -6,7 +6,6 @@
 
 class ZELT_TETHERIF_API CTetherExecution : public CTetherCommand {
  public:
-  virtual ~CTetherExecution() = default;
   virtual int Go(int mode, int otherMode) = 0;
   virtual int Stop() = 0;
   virtual int Reset(int mode) = 0;
@@ -20,4 +19,5 @@ class ZELT_TETHERIF_API CTetherExecution : public CTetherCommand {
   virtual int ExecutionReserved1(int) = 0;
   virtual int ExecutionReserved2(int) = 0;
   virtual int SetExecutionFlag(int flag) = 0;
+  virtual ~CTetherExecution() = default;
 };

@@ -6,7 +6,6 @@
 
 class ZELT_TETHERIF_API CTetherFlashROM : public CTetherCommand {
  public:
-  virtual ~CTetherFlashROM() = default;
   virtual int SetFlashInfo(int kind, int ignored, int n, CPtrArray& starts, CPtrArray& sizes, int* result) = 0;
   virtual int ReadFlash(int a, int b, unsigned char* buffer) = 0;
   virtual int WriteFlash(int a, int b, const unsigned char* data) = 0;
@@ -16,4 +15,5 @@ class ZELT_TETHERIF_API CTetherFlashROM : public CTetherCommand {
                            void* argument) = 0;
   virtual int FlashReserved(int, int) = 0;
   virtual int SetExtFlashInfo(LONG* a, LONG b, LONG* c, LONG d, short e) = 0;
+  virtual ~CTetherFlashROM() = default;
 };

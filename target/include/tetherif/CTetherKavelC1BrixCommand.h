@@ -6,7 +6,6 @@
 
 class ZELT_TETHERIF_API CTetherKavelC1BrixCommand : public CTetherCommand {
  public:
-  virtual ~CTetherKavelC1BrixCommand() = default;
   virtual int SetFlashMode(int) = 0;
   virtual int GetFlashMode(int*) = 0;
   virtual int SetPassword(int* a, int* b, CByteArray& password) = 0;
@@ -19,4 +18,5 @@ class ZELT_TETHERIF_API CTetherKavelC1BrixCommand : public CTetherCommand {
   virtual void SetSecurityFlag(int) = 0;
   virtual void SendStatusControl() = 0;
   virtual void BrixReserved3(int) = 0;
+  virtual ~CTetherKavelC1BrixCommand() = default;
 };

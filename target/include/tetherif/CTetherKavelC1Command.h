@@ -5,6 +5,6 @@
 
 class ZELT_TETHERIF_API CTetherKavelC1Command : public CTetherCommand {
  public:
-  virtual ~CTetherKavelC1Command() = default;
   virtual int SetBreakDivider(int) = 0;
+  virtual ~CTetherKavelC1Command() = default;
 };

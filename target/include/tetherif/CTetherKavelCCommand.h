@@ -6,7 +6,6 @@
 
 class ZELT_TETHERIF_API CTetherKavelCCommand : public CTetherCommand {
  public:
-  virtual ~CTetherKavelCCommand() = default;
   virtual int SetSystemClock(int) = 0;
   virtual int GetFlashMode(int*) = 0;
   virtual int SetPortSetting(int) = 0;
@@ -20,4 +19,5 @@ class ZELT_TETHERIF_API CTetherKavelCCommand : public CTetherCommand {
   virtual int CheckCbus() = 0;
   virtual int Reconnect(int on) = 0;
   virtual int SetResetDisable(int mask, int set) = 0;
+  virtual ~CTetherKavelCCommand() = default;
 };

@@ -7,7 +7,6 @@
 
 class ZELT_TETHERIF_API CTetherMapping : public CTetherCommand {
  public:
-  virtual ~CTetherMapping() = default;
   virtual int HasMapping() = 0;
   virtual void MappingReserved1(int) = 0;
   virtual void MappingReserved2(int) = 0;
@@ -18,4 +17,5 @@ class ZELT_TETHERIF_API CTetherMapping : public CTetherCommand {
   virtual int ClearMap(CMapObject* map) = 0;
   virtual int GetMapAlignment() = 0;
   virtual int CanUseMapAttribute(CString* name) = 0;
+  virtual ~CTetherMapping() = default;
 };

@@ -6,8 +6,8 @@
 
 class ZELT_TETHERIF_API CTetherOption : public CTetherCommand {
  public:
-  virtual ~CTetherOption() = default;
   virtual int SetOption(int kind, CDWordArray& values) = 0;
   // Replaces the list's contents on success.
   virtual int GetOption(int kind, CDWordArray& values) = 0;
+  virtual ~CTetherOption() = default;
 };

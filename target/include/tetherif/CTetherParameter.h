@@ -12,9 +12,9 @@ class ZELT_TETHERIF_API CTetherParameter {
  public:
   CTetherParameter() = default;
   CTetherParameter(LONG v, const char* n) : value_(v) { setName(n); }
-  virtual ~CTetherParameter() = default;
   virtual const char* name() const { return name_; }
   virtual int value() const { return value_; }
+  virtual ~CTetherParameter() = default;
 
   void setName(const char* n) {
     std::strncpy(name_, n ? n : "", sizeof name_ - 1);

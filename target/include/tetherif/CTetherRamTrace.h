@@ -6,7 +6,6 @@
 
 class ZELT_TETHERIF_API CTetherRamTrace : public CTetherCommand {
  public:
-  virtual ~CTetherRamTrace() = default;
   virtual int SetRamTrace(CWordArray& addresses, CPtrArray& values, int mode) = 0;
   virtual int ReadRamTrace(CWordArray& addresses, CByteArray results[4]) = 0;
   virtual int SetRamMonitorMap(CTetherRamMonitorMap* area) = 0;
@@ -15,4 +14,5 @@ class ZELT_TETHERIF_API CTetherRamTrace : public CTetherCommand {
   virtual int GetRamTraceRatio() = 0;
   virtual int ClearRamMonitorMap(int area) = 0;
   virtual int SetRamTraceStop(int stop, void* reserved) = 0;
+  virtual ~CTetherRamTrace() = default;
 };

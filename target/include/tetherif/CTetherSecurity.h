@@ -6,8 +6,8 @@
 
 class ZELT_TETHERIF_API CTetherSecurity : public CTetherCommand {
  public:
-  virtual ~CTetherSecurity() = default;
   virtual int GetSerialNumber() = 0;
   virtual int SetSecurityNumber(CString text) = 0;
   virtual int RunSecurityTest() = 0;
+  virtual ~CTetherSecurity() = default;
 };

@@ -6,7 +6,6 @@
 
 class ZELT_TETHERIF_API CTetherStatus : public CTetherCommand {
  public:
-  virtual ~CTetherStatus() = default;
   virtual int GetRunFlag() = 0;
   virtual int GetCpuStatus() = 0;
   virtual int GetStatus(int kind) = 0;
@@ -14,4 +13,5 @@ class ZELT_TETHERIF_API CTetherStatus : public CTetherCommand {
   // The buffer is allocated or grown with the C library; the caller frees it.
   virtual int ReadStatusData(char** buffer) = 0;
   virtual int GetVersionList(CStringArray& list) = 0;
+  virtual ~CTetherStatus() = default;
 };

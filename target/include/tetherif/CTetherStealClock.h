@@ -5,7 +5,7 @@
 
 class ZELT_TETHERIF_API CTetherStealClock : public CTetherCommand {
  public:
-  virtual ~CTetherStealClock() = default;
   virtual int SetStealClock(int kind, int value) = 0;
   virtual int GetStealClock() = 0;
+  virtual ~CTetherStealClock() = default;
 };

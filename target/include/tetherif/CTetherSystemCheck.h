@@ -5,6 +5,6 @@
 
 class ZELT_TETHERIF_API CTetherSystemCheck : public CTetherCommand {
  public:
-  virtual ~CTetherSystemCheck() = default;
   virtual int SystemCheck(int a, int b, int c, int d) = 0;
+  virtual ~CTetherSystemCheck() = default;
 };

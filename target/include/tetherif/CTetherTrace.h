@@ -6,7 +6,6 @@
 
 class ZELT_TETHERIF_API CTetherTrace : public CTetherCommand {
  public:
-  virtual ~CTetherTrace() = default;
   virtual int ReadTrace(int start) = 0;
   virtual void* GetFrameValue(int frame) = 0;
   virtual int GetTraceBuffer(CTetherTraceProgress* progress) = 0;
@@ -21,4 +20,5 @@ class ZELT_TETHERIF_API CTetherTrace : public CTetherCommand {
   virtual int TraceReserved1(void* reserved, int, int, int) = 0;
   virtual int TraceReserved2(int, int, int, int) = 0;
   virtual int ClearTraceRange(int flags) = 0;
+  virtual ~CTetherTrace() = default;
 };

@@ -5,7 +5,7 @@
 
 class ZELT_TETHERIF_API CTetherUsbCommand : public CTetherCommand {
  public:
-  virtual ~CTetherUsbCommand() = default;
   virtual int SuspendControl(int mode) = 0;
   virtual int SetStandAloneMode(int mode) = 0;
+  virtual ~CTetherUsbCommand() = default;
 };

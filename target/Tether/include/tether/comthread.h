@@ -33,7 +33,8 @@ class StatusBuddy {
   virtual void PollStatus() = 0;
   // Takes the 8-byte trailer of a reply; answers the previous CPU status.
   virtual unsigned UpdateStatus(const unsigned char* trailer) = 0;
-  virtual bool GetStatusField(int key, long& value) = 0;
+  // 0 with the field of key in value; -1 (value untouched) without one.
+  virtual int GetStatusField(int key, long& value) = 0;
   // count entries from data; available is the number of bytes data holds.
   virtual void SetStatusData(int count, const unsigned char* data, int available) = 0;
   virtual void NoteReceived(DWORD time, int commandId) = 0;

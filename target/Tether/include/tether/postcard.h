@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <list>
 #include <mutex>
 
@@ -120,6 +121,9 @@ class Postcard {
   // True once a read went past the reply's data.
   bool overrun() const { return overrun_; }
   int readPos() const { return readPos_; }
+  // True when at least n reply bytes are left to read; otherwise the card
+  // counts as short (-160), as a read past the data makes it.
+  bool holds(long long n);
   // For the communication thread: a card it sends on its own account, and
   // where the reply's data ends (the trailer follows).
   void markPosted() {
@@ -137,6 +141,8 @@ class Postcard {
   void sendWidth(void (TetherMan::*fn)(std::uint32_t, unsigned char*, int&), std::uint32_t v);
   void recvWidth(void (TetherMan::*fn)(const unsigned char*, std::uint32_t&, int&), std::uint32_t& v);
   void sendEvent(int bytes, const unsigned char* scratch);
+  // Whether the owner's widths of these fields fit 32-bit values.
+  bool widthsFit(std::initializer_list<void (TetherMan::*)(const unsigned char*, std::uint32_t&, int&)> fns);
 
   HWND window_{};
   bool async_ = false;

@@ -77,7 +77,7 @@ class StatusMan : public ::StatusMan {
   unsigned GetStandby() override { return standby_; }
   unsigned GetEmuStatus() override { return emu_; }
   // Pod-only views of the thread: nothing to do.
-  bool GetStatusField(int, long&) override { return false; }
+  int GetStatusField(int, long&) override { return -1; }
   void SetStatusData(int, const unsigned char*, int) override {}
   void NoteReceived(DWORD, int) override {}
   bool IsStatusLate(DWORD) override { return false; }
