@@ -90,6 +90,9 @@ bool RunEngine(int level, CActiveScriptSite* site, const std::string& path) {
     }
   }
   if (SUCCEEDED(hr)) hr = engine->SetScriptState(SCRIPTSTATE_STARTED);
+  // A stop that came before this engine could hear it.
+  if (SUCCEEDED(hr) && WaitForSingleObject(context.stopEvent, 0) == WAIT_OBJECT_0 && !context.endedNormally.load())
+    engine->InterruptScriptThread(SCRIPTTHREADID_ALL, nullptr, 0);
   if (SUCCEEDED(hr)) {
     BSTR text = nullptr;
     if (ReadScriptText(path, text)) {
