@@ -1,5 +1,8 @@
 // Runs of real scripts: start and end, output, nesting, stop, the mode
 // check of named items and the failures that must still end a run.
+#include <atomic>
+
+#include "com/marshal.h"
 #include "fixture.h"
 #include "mfc/app.h"
 #include "oleaut/bstr.h"
@@ -27,6 +30,38 @@ class IdleAction : public CWinApp {
  private:
   std::function<void()> action_;
   int times_;
+};
+
+// A host object that aggregates the free-threaded marshaler but answers
+// IDispatch only on the thread that made it: a script thread cannot take
+// it out of the marshalling stream.
+class ThreadBoundHost : public IDispatch {
+ public:
+  ThreadBoundHost() { CoCreateFreeThreadedMarshaler(this, &marshaler_); }
+  ~ThreadBoundHost() {
+    if (marshaler_) marshaler_->Release();
+  }
+  HRESULT QueryInterface(REFIID riid, void** ppv) override {
+    *ppv = nullptr;
+    if (riid == IID_IMarshal) return marshaler_->QueryInterface(riid, ppv);
+    if (riid == IID_IUnknown || (riid == IID_IDispatch && GetCurrentThreadId() == owner_)) {
+      *ppv = static_cast<IDispatch*>(this);
+      AddRef();
+      return S_OK;
+    }
+    return E_NOINTERFACE;
+  }
+  ULONG AddRef() override { return ++refs_; }
+  ULONG Release() override { return --refs_; }
+  HRESULT GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
+  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+  HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+  HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override { return E_NOTIMPL; }
+
+ private:
+  DWORD owner_ = GetCurrentThreadId();
+  IUnknown* marshaler_ = nullptr;
+  std::atomic<ULONG> refs_{1};
 };
 
 std::vector<long> StartsAndEnds(const std::vector<long>& ids) {
@@ -113,6 +148,24 @@ TEST_F(RunnerTest, FailedMarshallingStillEndsTheRun) {
   SHORT state = 0;
   service_->get_ScriptState(&state);
   EXPECT_EQ(state, 0);
+}
+
+TEST_F(RunnerTest, AThreadThatCannotStartItsScriptEndsTheRun) {
+  const std::string path = Script("w\\t.zis", "Cue.AddLogString \"A\"\n");
+  ThreadBoundHost host;
+  cuehost::Context().partners.appDispatch = &host;
+  EXPECT_EQ(Run(path), S_FALSE);
+  EXPECT_EQ(StartsAndEnds(Broadcasts()), (std::vector<long>{0x2900, 0x2901}));
+  EXPECT_EQ(cuehost::Context().state.load(), 0);
+  // The next run starts normally.
+  cuehost::Context().partners.appDispatch = host_.Get();
+  EXPECT_EQ(RunToEnd(path), S_OK);
+  EXPECT_EQ(output_.Texts(), std::vector<std::string>{"A\n"});
+}
+
+TEST_F(RunnerTest, ScriptTextKeepsItsCharacters) {
+  RunToEnd(Script("w\\t.zis", "Cue.AddLogString \"\xC3\x84rger \xE6\x97\xA5\"\n"));
+  EXPECT_EQ(output_.Texts(), std::vector<std::string>{"\xC3\x84rger \xE6\x97\xA5\n"});
 }
 
 TEST_F(RunnerTest, NestedScriptRunsBetweenTheLinesOfItsCaller) {
