@@ -4,12 +4,13 @@
 // script tab.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
+#include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "helpers/programrun.h"
 #include "testkit/sandbox.h"
 
 namespace {
@@ -40,17 +41,21 @@ class CueHostStart : public zt::SandboxTest {
   }
   // The host's output (standard output and error) and exit code.
   std::string Run(int* code) {
-    const std::string command = "cd '" + (Root() / "bin").string() + "' && PATH=/usr/bin:/bin ZELT_DRIVES='C=" +
-                                sandbox().root() + "' ZELT_E2E_SCRIPT='C:\\w\\hello.zis' ZELT_E2E_DUMP='" +
-                                sandbox().native("dump.txt") + "' ./zelt /ExitAfterStart 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string out;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    const int status = pclose(pipe);
-    *code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return out;
+    std::vector<std::string> env = {"PATH=/usr/bin:/bin", "ZELT_DRIVES=C=" + sandbox().root(),
+                                    "ZELT_E2E_SCRIPT=C:\\w\\hello.zis", "ZELT_E2E_DUMP=" + sandbox().native("dump.txt")};
+    // The sandbox's own settings (registry, temporary folder) go along.
+    for (char** entry = environ; *entry; ++entry) {
+      const std::string text = *entry;
+      if (text.rfind("ZELT_", 0) == 0 ? text.rfind("ZELT_DRIVES=", 0) != 0
+                                       : text.rfind("TMP=", 0) == 0 || text.rfind("TEMP=", 0) == 0 ||
+                                             text.rfind("HOME=", 0) == 0)
+        env.push_back(text);
+    }
+    const fs::path bin = Root() / "bin";
+    const e2e::Outcome o = e2e::RunProgram((bin / "zelt").string(), {"zelt", "/ExitAfterStart"}, env, bin,
+                                           fs::path(sandbox().root()) / "zelt.log");
+    *code = o.started && !o.signalled && !o.timedOut ? o.status : -1;
+    return o.text;
   }
 };
 
