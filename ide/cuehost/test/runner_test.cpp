@@ -329,6 +329,8 @@ struct ModeCase {
   UINT refusedText;     // 0: the item is allowed
 };
 
+void PrintTo(const ModeCase& c, std::ostream* os) { *os << c.name; }
+
 class ModeTest : public CueHostTest, public ::testing::WithParamInterface<ModeCase> {};
 
 TEST_P(ModeTest, ItemsAreOfferedByMode) {
