@@ -1,0 +1,1 @@
+zelt_fuzz_target(cuehost_definitions_fuzz SOURCES cuehost_definitions_fuzz.cpp LIBS cuehost_addin)
