@@ -211,6 +211,7 @@ HRESULT FakeManager::ReservedTargetKavel26(SHORT* value) {
 }
 
 HRESULT FakeManager::HasBreakKindEvent(VARIANT list) {
+  if (list.vt == VT_EMPTY) return breakKindEvents.empty() ? S_FALSE : S_OK;
   calls.push_back(Line("HasBreakKindEvent", list.ulVal));
   return breakKindEvents.count(list.ulVal) ? S_OK : S_FALSE;
 }

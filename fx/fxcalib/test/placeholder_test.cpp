@@ -1,1 +1,0 @@
-#include "tuningfunction.h"
