@@ -210,6 +210,7 @@ HRESULT CTargetFunctionCommon::DoGetProcessorArray(VARIANT list) {
   const LONG type = InfoValue(0);
   std::vector<std::string> names;
   if (type == 3 || IsOcdType(type)) {
+    if (!definition_) return S_FALSE;
     DefinitionProcessorList(names);
     if (names.empty()) return S_OK;
   } else if (type == 2) {

@@ -60,7 +60,8 @@ HRESULT CTargetFunctionCommon::DoIsBootModeTarget(SHORT* value) {
 
 HRESULT CTargetFunctionCommon::DoSetTargetProcessorName(BSTR processor) {
   const std::string name = fxc::TextOf(processor);
-  if (ThePartners().Target() && InfoValue(0) != 1)
+  if (!ThePartners().Target()) return S_FALSE;
+  if (InfoValue(0) != 1)
     if (auto* info = ThePartners().Get<CTetherInfo>(kTetherInfo)) info->SetProcessorName(name.c_str());
   processorName_ = name;
   return S_OK;
@@ -95,7 +96,10 @@ HRESULT CTargetFunctionCommon::DoGetProcessorComment(BSTR* text) {
   if (text) *text = nullptr;
   if (!ThePartners().Target()) return S_FALSE;
   CString name, comment;
-  if (IsOnChip() && definition_) definition_->GetProcessorName(name, comment);
+  if (IsOnChip()) {
+    if (!definition_) return S_FALSE;
+    definition_->GetProcessorName(name, comment);
+  }
   PutText(text, comment.GetString());
   return S_OK;
 }
@@ -104,7 +108,10 @@ HRESULT CTargetFunctionCommon::DoGetPodName(BSTR* text) {
   if (text) *text = nullptr;
   if (!ThePartners().Target()) return S_FALSE;
   CString name;
-  if (IsOnChip() && definition_) definition_->GetPodName(name);
+  if (IsOnChip()) {
+    if (!definition_) return S_FALSE;
+    definition_->GetPodName(name);
+  }
   PutText(text, name.GetString());
   return S_OK;
 }
@@ -113,7 +120,8 @@ HRESULT CTargetFunctionCommon::DoConvertModelName(BSTR* text) {
   if (text) *text = nullptr;
   if (!ThePartners().Target()) return S_FALSE;
   std::string converted;
-  if (IsOnChip() && definition_) {
+  if (IsOnChip() && !definition_) return S_FALSE;
+  if (IsOnChip()) {
     CString controller;
     definition_->GetControllerName(controller);
     converted = ThePartners().ConfigString("Model.Convert", controller.GetString(), controller.GetString());

@@ -112,3 +112,36 @@ TEST_F(FxLinkTest, ControllerNameWithoutConversionKeepsItsName) {
 
 }  // namespace
 }  // namespace fxlinktest
+
+namespace fxlinktest {
+namespace {
+
+// Operations that need a target or a definition answer 1 and send nothing without them.
+TEST_F(FxLinkTest, UnsettledOperationsAnswerOne) {
+  target.infoValues[0] = 3;
+  EXPECT_EQ(TextOf([&](BSTR* t) { return object->GetPodName(t); }), "<null>");
+  EXPECT_EQ(last, S_FALSE);
+  EXPECT_EQ(TextOf([&](BSTR* t) { return object->GetProcessorComment(t); }), "<null>");
+  EXPECT_EQ(last, S_FALSE);
+  EXPECT_EQ(TextOf([&](BSTR* t) { return object->ConvertModelName(t); }), "<null>");
+  EXPECT_EQ(last, S_FALSE);
+  VARIANT empty;
+  VariantInit(&empty);
+  SAFEARRAY* names = nullptr;
+  VARIANT list;
+  VariantInit(&list);
+  list.vt = VT_BYREF | VT_ARRAY | VT_BSTR;
+  list.pparray = &names;
+  EXPECT_EQ(object->GetProcessorArray(list), S_FALSE);
+  fxlink::ThePartners().SetTarget(nullptr);
+  EXPECT_EQ(object->SetTargetProcessorName(Str("VornD3")), S_FALSE);
+  EXPECT_EQ(object->ExecuteExtendedFunction(1025, empty, nullptr), S_FALSE);
+  EXPECT_EQ(object->SetStandAloneMode(2), S_FALSE);
+  SHORT state = 5;
+  EXPECT_EQ(object->CheckFirmwareVersion(&state), S_FALSE);
+  EXPECT_EQ(state, 0);
+  EXPECT_TRUE(target.log.empty());
+}
+
+}  // namespace
+}  // namespace fxlinktest
