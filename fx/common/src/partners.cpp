@@ -297,3 +297,18 @@ LONG Payload(const VARIANT& value) {
 }
 
 }  // namespace fxc
+
+#include "res/res.h"
+#include "win/module.h"
+
+namespace fxc {
+
+std::string ResourceText(const char* module, UINT id, const char* fallback) {
+  HMODULE resources = GetModuleHandleA(module);
+  if (!resources) resources = LoadLibraryA(module);
+  char buffer[512] = {};
+  if (!resources || LoadStringA(resources, id, buffer, sizeof buffer) <= 0) return fallback;
+  return buffer;
+}
+
+}  // namespace fxc

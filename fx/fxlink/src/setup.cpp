@@ -22,6 +22,12 @@ namespace fxlink {
 namespace {
 
 constexpr HRESULT kSetupFailed = static_cast<HRESULT>(0x80045000);
+constexpr UINT kMasterClockText = 100;
+
+void ShowMasterClockFailure() {
+  const std::string text = fxc::ResourceText("FxLinkRES.DLL", kMasterClockText, "Couldn't set master clock");
+  MessageBoxA(HWND{}, text.c_str(), nullptr, MB_OK);
+}
 
 std::string NibbleVersion(int value) {
   char buffer[16];
@@ -84,7 +90,7 @@ HRESULT CTargetFunctionCommon::DoSetupTargetAfterConnect() {
   auto* program = p.Get<CTetherProgram>(kTetherProgram);
   if (!p.Target() || !program) return S_OK;
   if (!ProgramMasterClock(0)) {
-    MessageBoxA(HWND{}, "Couldn't set master clock", nullptr, MB_OK);
+    ShowMasterClockFailure();
     return kSetupFailed;
   }
   LONG option = p.ConfigInt("Connect", "BootOption", 0);
@@ -108,7 +114,7 @@ HRESULT CTargetFunctionCommon::DoSetupTargetAfterConnect() {
   }
   if (program->Boot(static_cast<short>(option)) == 0) return kSetupFailed;
   if (!ProgramMasterClock(1)) {
-    MessageBoxA(HWND{}, "Couldn't set master clock", nullptr, MB_OK);
+    ShowMasterClockFailure();
     return kSetupFailed;
   }
   if (auto* kavel = p.Get<CTetherKavelCommand>(kTetherKavelCommand)) kavel->SetTargetTimeOut(p.Timeout());

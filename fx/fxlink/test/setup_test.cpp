@@ -66,6 +66,9 @@ TEST_F(SetupTest, FailedBootAndFailedClock) {
   zt::AnswerMessageBoxes({IDOK});
   EXPECT_EQ(object->SetupTargetAfterConnect(), static_cast<HRESULT>(0x80045000));
   EXPECT_EQ(target.Calls("Boot").size(), 1u);
+  ASSERT_EQ(zui::MessageBoxLog().size(), 1u);
+  EXPECT_EQ(zui::MessageBoxLog()[0].text, "Couldn't set master clock");
+  EXPECT_EQ(zui::MessageBoxLog()[0].type, static_cast<UINT>(MB_OK));
   target.kinds.clear();
   EXPECT_EQ(object->SetupTargetAfterConnect(), S_OK);
 }

@@ -155,3 +155,9 @@ LONG Payload(const VARIANT& value);
     return 0;                                                                                              \
   }                                                                                                        \
   }
+
+namespace fxc {
+// A text of a resource module ("NameRES.DLL"), or the fallback when the
+// module or the text is missing.
+std::string ResourceText(const char* module, UINT id, const char* fallback);
+}  // namespace fxc
