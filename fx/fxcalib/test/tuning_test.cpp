@@ -261,3 +261,54 @@ TEST_F(FxCalibTest, MissingManagerIsAPointerError) {
 
 }  // namespace
 }  // namespace fxcalibtest
+
+namespace fxcalibtest {
+namespace {
+
+TEST_F(FxCalibTest, InitializeStopsARunningStream) {
+  SHORT error = 0;
+  object->AddTuningInfo(Token(NewPoint("s", 1, "0")), &error);
+  object->SetTrigger(10, Text("1,2"), 1, &error);
+  ASSERT_EQ(object->StartStopTuning(3, &error), S_OK);
+  ASSERT_EQ(object->Initialize(), S_OK);
+  PointLog().clear();
+  for (int i = 0; i < 3; ++i) Tick();
+  EXPECT_TRUE(PointLog().empty());
+  SHORT state = 9;
+  object->GetTuningStatus(&state);
+  EXPECT_EQ(state, 0);
+}
+
+TEST_F(FxCalibTest, LoadEndRechecksEveryPoint) {
+  SHORT error = 0;
+  FakeTuningInfo* good = NewPoint("good", 1, "1");
+  FakeTuningInfo* gone = NewPoint("gone", 1, "1");
+  object->AddTuningInfo(Token(good), &error);
+  object->AddTuningInfo(Token(gone), &error);
+  gone->checkError = 300;
+  host->ClearNotifications();
+  VARIANT empty;
+  VariantInit(&empty);
+  object->OnDebugEvent(0x2801, empty, empty);
+  EXPECT_EQ(good->size, -1);
+  EXPECT_EQ(good->mode, 1);
+  EXPECT_EQ(gone->mode, 0);
+  EXPECT_EQ(Notices(), (std::vector<long>{300, 0}));
+}
+
+TEST_F(FxCalibTest, NoticesWaitWhileALoadIsPending) {
+  manager->loadPending = -1;
+  SHORT error = 0;
+  object->AddTuningInfo(Token(NewPoint("p", 0, "1")), &error);
+  EXPECT_TRUE(Notices().empty());
+  FakeTuningInfo* bad = NewPoint("bad", 1, "1");
+  object->AddTuningInfo(Token(bad), &error);
+  bad->checkError = 300;
+  VARIANT empty;
+  VariantInit(&empty);
+  object->OnDebugEvent(0x2022, empty, empty);
+  EXPECT_EQ(Notices(), std::vector<long>{300});
+}
+
+}  // namespace
+}  // namespace fxcalibtest

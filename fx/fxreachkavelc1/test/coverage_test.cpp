@@ -10,6 +10,7 @@
 #include "debuggerfakes/fakehost.h"
 #include "fxcfakes.h"
 #include "oleaut/bstr.h"
+#include "oleaut/safearray.h"
 #include "testkit/sandbox.h"
 #include "win/module.h"
 
@@ -269,6 +270,57 @@ TEST_F(CoverageTest, ProfileKeys) {
   EXPECT_EQ(size, 80);
   BSTR name = nullptr;
   EXPECT_EQ(object->GetDataFileName(&name), dbgfunc::kNotCarriedOut);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CoverageTest, RequestForms) {
+  VARIANT none;
+  VariantInit(&none);
+  none.vt = VT_I2;
+  none.iVal = -1;
+  EXPECT_EQ(object->GetCoverageData(none), S_FALSE);
+  EXPECT_EQ(object->HasCoverageData(), S_FALSE);
+  target.covered = {0x3001};
+  SAFEARRAY* pair = SafeArrayCreateVector(VT_I4, 0, 2);
+  LONG values[2] = {0x3000, 0x10};
+  for (LONG i = 0; i < 2; ++i) SafeArrayPutElement(pair, &i, &values[i]);
+  VARIANT range;
+  VariantInit(&range);
+  range.vt = VT_ARRAY | VT_I4;
+  range.parray = pair;
+  EXPECT_EQ(object->GetCoverageData(range), S_OK);
+  EXPECT_EQ(object->HasCoverageData(), S_OK);
+  EXPECT_TRUE(object->Reached(0x3001));
+  EXPECT_EQ(object->PagesWithBitmaps(), 1u);
+  VariantClear(&range);
+  manager->map = {{"0x8000", "0x2000", "iram"}};
+  EXPECT_EQ(object->RefreshCoverage(), S_OK);
+  EXPECT_EQ(object->PagesWithBitmaps(), 4u);  // pages 8, 9 and 10 (the end page) and 3
+  target.coverageAnswer = -2;
+  EXPECT_EQ(object->SetCoverageKind(0), static_cast<HRESULT>(0x8004FF02));
+  target.coverageAnswer = 0;
+  ASSERT_EQ(object->SetCoverageKind(0), S_OK);
+  target.coverageAnswer = -2;
+  EXPECT_EQ(object->RefreshCoverage(), static_cast<HRESULT>(0x8004FF02));
+}
+
+TEST_F(CoverageTest, ProfileDataFileLoadsOnce) {
+  sandbox->writeFile("saved.bin", std::string("\x00\x40\x83", 3));
+  manager->SetProfile("Coverage", "DataFile", "C:\\saved.bin");
+  manager->SetProfile("Coverage", "BusCycle", "5");
+  EXPECT_EQ(object->LoadProfile(), S_OK);
+  EXPECT_TRUE(object->Reached(2));
+  EXPECT_EQ(object->DataFileName(), "C:\\saved.bin");
+  SHORT kind = 0;
+  object->GetCoverageKind(&kind);
+  EXPECT_EQ(kind, 5);
+  BSTR name = nullptr;
+  EXPECT_EQ(object->GetDataFileName(&name), S_OK);
+  EXPECT_EQ(zo::AnsiFromBstr(name), "C:\\saved.bin");
+  SysFreeString(name);
 }
 
 }  // namespace
