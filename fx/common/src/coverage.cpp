@@ -1,5 +1,7 @@
 #include "fxcommon/coverage.h"
 
+#include "fxcommon/memorymap.h"
+
 #include "oleaut/byref.h"
 #include "oleaut/ccomvariant.h"
 #include "oleaut/invoke.h"
@@ -8,40 +10,14 @@
 
 namespace fxc {
 
-namespace {
-
-std::string AreaText(IDispatch* memory, const char* member, ULONG entry) {
-  BSTR text = nullptr;
-  zo::Invoke(memory, member, DISPATCH_METHOD, {CComVariant(static_cast<LONG>(entry)), zo::ByRef(&text)});
-  std::string value = TextOf(text);
-  SysFreeString(text);
-  return value;
-}
-
-}  // namespace
-
 bool MemoryMapAreas(const Partners& partners, std::vector<CoverageArea>& areas) {
-  zc::ComPtr<IDispatch> memory = partners.Command(pilothub::IID_IMemoryCommand);
-  if (!memory) return false;
-  SAFEARRAY* entries = nullptr;
-  VARIANT list;
-  VariantInit(&list);
-  list.vt = VT_BYREF | VT_ARRAY | VT_UI4;
-  list.pparray = &entries;
-  if (FAILED(zo::Invoke(memory.Get(), "GetMappingInfoList", DISPATCH_METHOD, {list})) || !entries) return false;
-  LONG lo = 0, hi = -1;
-  SafeArrayGetLBound(entries, 1, &lo);
-  SafeArrayGetUBound(entries, 1, &hi);
-  for (LONG i = lo; i <= hi; ++i) {
-    ULONG entry = 0;
-    if (FAILED(SafeArrayGetElement(entries, &i, &entry))) continue;
-    CoverageArea area;
-    area.start = ParsePrefixed(AreaText(memory.Get(), "GetMapAreaStart", entry));
-    area.size = static_cast<LONG>(ParsePrefixed(AreaText(memory.Get(), "GetMapAreaSize", entry)));
-    areas.push_back(area);
-  }
-  SafeArrayDestroy(entries);
-  return true;
+  return VisitMapEntries(partners, [&](IDispatch* memory, ULONG entry) {
+    std::string start, size;
+    MapAreaText(memory, "GetMapAreaStart", entry, start);
+    MapAreaText(memory, "GetMapAreaSize", entry, size);
+    areas.push_back({ParsePrefixed(start), static_cast<LONG>(ParsePrefixed(size))});
+    return true;
+  });
 }
 
 void CoverageRequestAreas(const Partners& partners, const VARIANT& request, std::vector<CoverageArea>& areas) {

@@ -140,14 +140,13 @@ const zo::DispatchTable& DispatchTableOf(FakeTuningInfo*) {
 }
 
 void FxCalibTest::SetUp() {
-  CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-  sandbox = std::make_unique<zt::Sandbox>();
-  host = zc::MakeObject<dbgfake::FakeHost>();
-  manager = zc::MakeObject<fxcfake::FakeManager>();
+  world = std::make_unique<fxcfake::ModuleWorld>(fxcalib::ThePartners());
+  sandbox = world->sandbox.get();
+  host = world->host.Get();
+  manager = world->manager.Get();
   auto factory = zc::MakeObject<TuningInfoFactory>();
   CoRegisterClassObject(fxc::CLSID_TuningInfo, static_cast<IClassFactory*>(factory.Get()), CLSCTX_INPROC_SERVER,
                         REGCLS_MULTIPLEUSE, &cookie);
-  fxcalib::ThePartners().Connect(static_cast<zaddin::IApplication*>(host.Get()), manager.Get());
   PointLog().clear();
   ASSERT_EQ(object->Initialize(), S_OK);
 }
@@ -156,9 +155,8 @@ void FxCalibTest::TearDown() {
   object.reset();
   for (ULONG token : tokens) zw::ReleasePointerToken(token);
   points.clear();
-  fxcalib::ThePartners().Disconnect();
   CoRevokeClassObject(cookie);
-  sandbox.reset();
+  world.reset();
 }
 
 FakeTuningInfo* FxCalibTest::NewPoint(const std::string& name, LONG mode, const std::string& value) {

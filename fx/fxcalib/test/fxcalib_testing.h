@@ -13,6 +13,7 @@
 #include "com/server.h"
 #include "debuggerfakes/fakehost.h"
 #include "fxcfakes.h"
+#include "fxcworld.h"
 #include "fxcommon/tuninginfo.h"
 #include "oleaut/dispkit.h"
 #include "testkit/sandbox.h"
@@ -67,9 +68,10 @@ class FxCalibTest : public ::testing::Test {
   void Tick(unsigned ms = 1000);
   std::vector<long> Notices() const;
 
-  std::unique_ptr<zt::Sandbox> sandbox;
-  zc::ComPtr<zc::ComObject<dbgfake::FakeHost>> host;
-  zc::ComPtr<zc::ComObject<fxcfake::FakeManager>> manager;
+  std::unique_ptr<fxcfake::ModuleWorld> world;
+  zt::Sandbox* sandbox = nullptr;
+  zc::ComObject<dbgfake::FakeHost>* host = nullptr;
+  zc::ComObject<fxcfake::FakeManager>* manager = nullptr;
   std::vector<zc::ComPtr<zc::ComObject<FakeTuningInfo>>> points;
   std::vector<ULONG> tokens;
   std::unique_ptr<fxcalib::CTuningFunctionCmn> object = std::make_unique<fxcalib::CTuningFunctionCmn>();

@@ -6,17 +6,7 @@
 namespace fxcalibtest {
 namespace {
 
-class Text {
- public:
-  explicit Text(const std::string& text) : b_(zo::BstrFromAnsi(text)) {}
-  ~Text() { SysFreeString(b_); }
-  Text(const Text&) = delete;
-  Text& operator=(const Text&) = delete;
-  operator BSTR() const { return b_; }
-
- private:
-  BSTR b_;
-};
+using Text = fxcfake::Text;
 
 TEST(FxCalibModule, AnswersTheTuningKindOnly) {
   HMODULE module = LoadLibraryA(ZELT_FXCALIB);

@@ -11,6 +11,7 @@
 #include "oleaut/safearray.h"
 #include "pilothub/services.h"
 #include "dbgfunc/commands.h"
+#include "fxcommon/memorymap.h"
 #include "targetfunction.h"
 #include "tetherif/CTetherExecution.h"
 #include "tetherif/CTetherKavelCommand.h"
@@ -80,31 +81,13 @@ void CTargetFunctionCommon::LoadStatusItems() {
 }
 
 bool CTargetFunctionCommon::MapHasIrom() {
-  zc::ComPtr<IDispatch> memory = ThePartners().Command(pilothub::IID_IMemoryCommand);
-  if (!memory) return false;
-  SAFEARRAY* entries = nullptr;
-  VARIANT list;
-  VariantInit(&list);
-  list.vt = VT_BYREF | VT_ARRAY | VT_UI4;
-  list.pparray = &entries;
-  if (FAILED(zo::Invoke(memory.Get(), "GetMappingInfoList", DISPATCH_METHOD, {list})) || !entries) return false;
   bool found = false;
-  LONG lo = 0, hi = -1;
-  SafeArrayGetLBound(entries, 1, &lo);
-  SafeArrayGetUBound(entries, 1, &hi);
-  for (LONG i = lo; i <= hi && !found; ++i) {
-    ULONG entry = 0;
-    if (FAILED(SafeArrayGetElement(entries, &i, &entry))) break;
-    BSTR attribute = nullptr;
-    if (FAILED(zo::Invoke(memory.Get(), "GetMapAreaAttribute", DISPATCH_METHOD,
-                          {CComVariant(static_cast<LONG>(entry)), zo::ByRef(&attribute)}))) {
-      SysFreeString(attribute);
-      break;
-    }
-    found = strcasecmp(fxc::TextOf(attribute).c_str(), "irom") == 0;
-    SysFreeString(attribute);
-  }
-  SafeArrayDestroy(entries);
+  fxc::VisitMapEntries(ThePartners(), [&](IDispatch* memory, ULONG entry) {
+    std::string attribute;
+    if (!fxc::MapAreaText(memory, "GetMapAreaAttribute", entry, attribute)) return false;
+    found = strcasecmp(attribute.c_str(), "irom") == 0;
+    return !found;
+  });
   return found;
 }
 

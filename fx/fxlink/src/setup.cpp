@@ -176,16 +176,10 @@ HRESULT CTargetFunctionCommon::DoGetFirmwareName(LONG which, BSTR* text) {
   if (which == 1) {
     definition_->GetFirmwareName(name, 0);
   } else {
-    LONG pod = 0, controller = 0;
-    SHORT model = 0, type = 0;
-    DoGetPodID(&pod);
-    DoGetControllerID(&controller);
-    DoGetTargetModel(&model);
-    DoGetTargetType(&type);
+    const PodIdentity id = Identity();
     auto* info = ThePartners().Get<CTetherInfo>(kTetherInfo);
     const int debugUnit = info && info->GetTargetType() == 2 ? 1 : 0;
-    name = definition_->GetFirmwareName(static_cast<unsigned>(pod), static_cast<unsigned>(controller),
-                                        static_cast<unsigned>(model), static_cast<unsigned>(type), debugUnit, 0);
+    name = definition_->GetFirmwareName(id.pod, id.controller, id.model, id.type, debugUnit, 0);
   }
   PutText(text, name.GetString());
   return S_OK;
@@ -206,17 +200,33 @@ HRESULT CTargetFunctionCommon::DoGetFirmwareVersion(LONG which, BSTR* text) {
     SysFreeString(name);
   }
   if (!HasFirmware()) return S_FALSE;
+  return ByteVersion(which, false, text);
+}
+
+HRESULT CTargetFunctionCommon::ByteVersion(LONG which, bool fpga, BSTR* text) {
   int value = 0;
   if (which == 1) {
     unsigned version = 0;
-    if (!definition_ || !definition_->GetFirmwareVersion(version)) return dbgfunc::kNotCarriedOut;
+    if (!definition_ || !(fpga ? definition_->GetFPGAVersion(version) : definition_->GetFirmwareVersion(version)))
+      return dbgfunc::kNotCarriedOut;
     value = static_cast<int>(version);
   } else {
-    value = InfoValue(6);
+    value = InfoValue(fpga ? 7 : 6);
     if (value == -1) return S_FALSE;
   }
   PutText(text, NibbleVersion(value));
   return S_OK;
+}
+
+CTargetFunctionCommon::PodIdentity CTargetFunctionCommon::Identity() {
+  LONG pod = 0, controller = 0;
+  SHORT model = 0, type = 0;
+  DoGetPodID(&pod);
+  DoGetControllerID(&controller);
+  DoGetTargetModel(&model);
+  DoGetTargetType(&type);
+  return {static_cast<unsigned>(pod), static_cast<unsigned>(controller), static_cast<unsigned>(model),
+          static_cast<unsigned>(type)};
 }
 
 HRESULT CTargetFunctionCommon::DoGetFPGAName(LONG which, BSTR* text) {
@@ -226,14 +236,8 @@ HRESULT CTargetFunctionCommon::DoGetFPGAName(LONG which, BSTR* text) {
   if (which == 1) {
     definition_->GetFPGAName(name, 0);
   } else {
-    LONG pod = 0, controller = 0;
-    SHORT model = 0, type = 0;
-    DoGetPodID(&pod);
-    DoGetControllerID(&controller);
-    DoGetTargetModel(&model);
-    DoGetTargetType(&type);
-    name = definition_->GetFPGAName(static_cast<unsigned>(pod), static_cast<unsigned>(controller),
-                                    static_cast<unsigned>(model), static_cast<unsigned>(type), 0);
+    const PodIdentity id = Identity();
+    name = definition_->GetFPGAName(id.pod, id.controller, id.model, id.type, 0);
   }
   PutText(text, name.GetString());
   return S_OK;
@@ -242,17 +246,7 @@ HRESULT CTargetFunctionCommon::DoGetFPGAName(LONG which, BSTR* text) {
 HRESULT CTargetFunctionCommon::DoGetFPGAVersion(LONG which, BSTR* text) {
   if (text) *text = nullptr;
   if (!ThePartners().Target() || !NeedsFPGA()) return S_FALSE;
-  int value = 0;
-  if (which == 1) {
-    unsigned version = 0;
-    if (!definition_ || !definition_->GetFPGAVersion(version)) return dbgfunc::kNotCarriedOut;
-    value = static_cast<int>(version);
-  } else {
-    value = InfoValue(7);
-    if (value == -1) return S_FALSE;
-  }
-  PutText(text, NibbleVersion(value));
-  return S_OK;
+  return ByteVersion(which, true, text);
 }
 
 HRESULT CTargetFunctionCommon::DoGetVersionInfoText(BSTR* out) {

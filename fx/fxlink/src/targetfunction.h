@@ -96,7 +96,13 @@ class CTargetFunctionCommon : public CTargetFunction {
   void SetInitialStackPointer();
 
   // Set-up.
+  struct PodIdentity {
+    unsigned pod, controller, model, type;
+  };
+  PodIdentity Identity();
   bool ProgramMasterClock(LONG phase);
+  // "%d.%d" of a firmware (or FPGA) version byte: which 1 the definition's, 0 the pod's.
+  HRESULT ByteVersion(LONG which, bool fpga, BSTR* text);
   // Definitions.
   HMODULE Maker();
   void DeleteDefinition(CTargetProgramDefine*& definition);

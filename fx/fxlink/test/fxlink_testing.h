@@ -11,6 +11,7 @@
 #include "com/objbase.h"
 #include "debuggerfakes/fakehost.h"
 #include "fxcfakes.h"
+#include "fxcworld.h"
 #include "oleaut/bstr.h"
 #include "oleaut/safearray.h"
 #include "oleaut/variant.h"
@@ -20,21 +21,20 @@
 
 namespace fxlinktest {
 
+using Str = fxcfake::Text;
+
 class FxLinkTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-    sandbox = std::make_unique<zt::Sandbox>();
-    host = zc::MakeObject<dbgfake::FakeHost>();
-    manager = zc::MakeObject<fxcfake::FakeManager>();
-    fxlink::ThePartners().Connect(static_cast<zaddin::IApplication*>(host.Get()), manager.Get());
+    world = std::make_unique<fxcfake::ModuleWorld>(fxlink::ThePartners());
+    sandbox = world->sandbox.get();
+    host = world->host.Get();
+    manager = world->manager.Get();
     fxlink::ThePartners().SetTarget(&target);
   }
   void TearDown() override {
     object.reset();
-    fxlink::ThePartners().SetTarget(nullptr);
-    fxlink::ThePartners().Disconnect();
-    sandbox.reset();
+    world.reset();
   }
 
   // Loads TetherMaker so that the module's load by name finds it.
@@ -68,27 +68,15 @@ class FxLinkTest : public ::testing::Test {
     return out;
   }
 
-  std::unique_ptr<zt::Sandbox> sandbox;
-  zc::ComPtr<zc::ComObject<dbgfake::FakeHost>> host;
-  zc::ComPtr<zc::ComObject<fxcfake::FakeManager>> manager;
+  std::unique_ptr<fxcfake::ModuleWorld> world;
+  zt::Sandbox* sandbox = nullptr;
+  zc::ComObject<dbgfake::FakeHost>* host = nullptr;
+  zc::ComObject<fxcfake::FakeManager>* manager = nullptr;
   fxcfake::FakeTarget target;
   std::unique_ptr<fxlink::CTargetFunctionCommon> object = std::make_unique<fxlink::CTargetFunctionCommon>();
   HRESULT last = S_OK;
 };
 
-
-// A BSTR that frees itself.
-class Str {
- public:
-  explicit Str(const char* text) : b_(zo::BstrFromAnsi(text)) {}
-  ~Str() { SysFreeString(b_); }
-  Str(const Str&) = delete;
-  Str& operator=(const Str&) = delete;
-  operator BSTR() const { return b_; }
-
- private:
-  BSTR b_;
-};
 
 inline VARIANT I4(LONG value) {
   VARIANT v;

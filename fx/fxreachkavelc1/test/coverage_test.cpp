@@ -9,6 +9,7 @@
 #include "dbgfunc/dbgfunction.h"
 #include "debuggerfakes/fakehost.h"
 #include "fxcfakes.h"
+#include "fxcworld.h"
 #include "oleaut/bstr.h"
 #include "oleaut/safearray.h"
 #include "testkit/sandbox.h"
@@ -16,26 +17,14 @@
 
 namespace {
 
-class Str {
- public:
-  explicit Str(const std::string& text) : b_(zo::BstrFromAnsi(text)) {}
-  ~Str() { SysFreeString(b_); }
-  Str(const Str&) = delete;
-  Str& operator=(const Str&) = delete;
-  operator BSTR() const { return b_; }
-
- private:
-  BSTR b_;
-};
+using Str = fxcfake::Text;
 
 class CoverageTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-    sandbox = std::make_unique<zt::Sandbox>();
-    host = zc::MakeObject<dbgfake::FakeHost>();
-    manager = zc::MakeObject<fxcfake::FakeManager>();
-    fxreach::ThePartners().Connect(static_cast<zaddin::IApplication*>(host.Get()), manager.Get());
+    world = std::make_unique<fxcfake::ModuleWorld>(fxreach::ThePartners());
+    sandbox = world->sandbox.get();
+    manager = world->manager.Get();
     target.kinds = {kTetherInfo, kTetherCoverage};
     target.cpuInfo[9] = 16;  // 16 pages
     manager->SetConfig("Coverage", "Sensitive", "1");
@@ -46,9 +35,7 @@ class CoverageTest : public ::testing::Test {
   }
   void TearDown() override {
     object->Terminate();
-    fxreach::ThePartners().SetTarget(nullptr);
-    fxreach::ThePartners().Disconnect();
-    sandbox.reset();
+    world.reset();
   }
   // Writes a coverage file and loads it; the load's answer.
   HRESULT LoadBytes(const std::string& bytes, bool merge = false) {
@@ -69,9 +56,9 @@ class CoverageTest : public ::testing::Test {
     return object->GetCoverageData(all);
   }
 
-  std::unique_ptr<zt::Sandbox> sandbox;
-  zc::ComPtr<zc::ComObject<dbgfake::FakeHost>> host;
-  zc::ComPtr<zc::ComObject<fxcfake::FakeManager>> manager;
+  std::unique_ptr<fxcfake::ModuleWorld> world;
+  zt::Sandbox* sandbox = nullptr;
+  zc::ComObject<fxcfake::FakeManager>* manager = nullptr;
   fxcfake::FakeTarget target;
   std::unique_ptr<fxreach::CCoverageFunctionKavelc1> object = std::make_unique<fxreach::CCoverageFunctionKavelc1>();
 };
