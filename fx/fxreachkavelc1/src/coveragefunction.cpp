@@ -346,9 +346,9 @@ HRESULT CCoverageFunctionKavelc1::DoLoadCoverageData(BSTR file) {
 
 HRESULT CCoverageFunctionKavelc1::DoReservedCoverage18(LONG, LONG, LONG) { return S_OK; }
 
-// Coverage per function needs the object-file manager's functions; not
-// offered by this module yet.
-HRESULT CCoverageFunctionKavelc1::DoGetCoverageResult(VARIANT*, VARIANT*) { return dbgfunc::kNotCarriedOut; }
+HRESULT CCoverageFunctionKavelc1::DoGetCoverageResult(VARIANT* request, VARIANT* result) {
+  return fxc::GetCoverageResult(ThePartners(), Shared(), request, result);
+}
 
 HRESULT CCoverageFunctionKavelc1::DoGetCoverageKind(SHORT* kind) {
   if (kind) *kind = kind_;

@@ -43,5 +43,12 @@ HRESULT GetEnableCycle(const Partners& partners, SHORT* value);
 HRESULT RefreshCoverage(const CoverageObject& object);
 HRESULT GetCoverageRange(const CoverageObject& object, LONG start, LONG size, SHORT* reached);
 HRESULT HasBusCycle(const Partners& partners);
+// The program's variables with their coverage: names (VT_ARRAY | VT_BSTR)
+// and reached flags (VT_ARRAY | VT_UI1), through the object-file manager
+// and its symbol object; assembler sources give their static variables
+// that lie in the program's other sections.
+HRESULT GetCoverageResult(const Partners& partners, const CoverageObject& object, VARIANT* flags, VARIANT* names);
+// The same variables as areas {address, type size}.
+void ProgramSymbolAreas(const Partners& partners, std::vector<CoverageArea>& areas);
 
 }  // namespace fxc

@@ -156,6 +156,12 @@ HRESULT FakeManager::SetSPRegister(LONG value) {
   return S_OK;
 }
 
+HRESULT FakeManager::GetPCRegister(LONG* value, LONG* bytes) {
+  *value = programCounter;
+  *bytes = 4;
+  return S_OK;
+}
+
 HRESULT FakeManager::GetMappingInfoList(VARIANT* list) {
   if (map.empty()) return pilothub::kNotCarriedOut;
   SAFEARRAY* array = SafeArrayCreateVector(VT_UI4, 0, static_cast<ULONG>(map.size()));
@@ -257,6 +263,7 @@ const zo::DispatchTable& DispatchTableOf(FakeManager*) {
           zo::PropGet<&F::get_LoadPending, kRefI2>("LoadPending"),
           zo::PropPut<&F::put_LoadPending, VT_I2>("LoadPending"),
           zo::Method<&F::SetSPRegister, VT_I4>("SetSPRegister"),
+          zo::Method<&F::GetPCRegister, kRefI4, kRefI4>("GetPCRegister"),
           zo::Method<&F::GetMappingInfoList, VT_VARIANT | VT_BYREF>("GetMappingInfoList"),
           zo::Method<&F::GetMapAreaStart, VT_I4, kRefBstr>("GetMapAreaStart"),
           zo::Method<&F::GetMapAreaSize, VT_I4, kRefBstr>("GetMapAreaSize"),

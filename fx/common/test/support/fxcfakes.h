@@ -79,6 +79,8 @@ class FakeManager : public zc::ComClass<FakeManager, zo::DispatchImpl<IDispatch,
   HRESULT put_LoadPending(SHORT value);
   // IRegisterCommand, IMemoryCommand, IExecutionCommand, ITargetKavelCommand, IEventCommand
   HRESULT SetSPRegister(LONG value);
+  LONG programCounter = 0;
+  HRESULT GetPCRegister(LONG* value, LONG* bytes);
   HRESULT GetMappingInfoList(VARIANT* list);
   HRESULT GetMapAreaStart(LONG entry, BSTR* text);
   HRESULT GetMapAreaSize(LONG entry, BSTR* text);
