@@ -1,0 +1,18 @@
+// The memory map through the debugger server's memory command object.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "fxcommon/partners.h"
+
+namespace fxc {
+
+// Calls visit(memory command, entry) for each map entry in map order until
+// it answers false; false when the map cannot be read.
+bool VisitMapEntries(const Partners& partners, const std::function<bool(IDispatch*, ULONG)>& visit);
+// One of an entry's texts by member ("GetMapAreaStart", "GetMapAreaSize",
+// "GetMapAreaAttribute"); false when the call fails.
+bool MapAreaText(IDispatch* memory, const char* member, ULONG entry, std::string& text);
+
+}  // namespace fxc

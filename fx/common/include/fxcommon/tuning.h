@@ -1,0 +1,68 @@
+// The tuning operations and routines that the common and per-family tuning
+// function objects share, each on the calling object's own data.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "fxcommon/partners.h"
+
+namespace fxc {
+
+// The tuning data of one tuning function object.
+struct TuningData {
+  std::vector<IDispatch*> points;  // held references, in the order added
+  LONG interval = 10;              // tenths of a second
+  bool hasTriggerText = false;
+  std::string triggerText;
+  SHORT option = 0;
+  SHORT state = 0;  // 0 idle, 2 event tuning armed, 3 stream running
+  // The running stream.
+  std::vector<std::string> streamValues;
+  std::size_t streamPosition = 0;
+  IDispatch* streamPoint = nullptr;  // held
+};
+
+// The module's point check: (point, mode, re-check request) → error number.
+using TuningPointCheck = std::function<LONG(IDispatch* point, LONG mode, bool recheck)>;
+
+// A point of a 32-bit value that carries it (a handle-table token).
+IDispatch* TuningPointOf(ULONG token);
+
+void NotifyTuningChange(const Partners& partners, ULONG number, IDispatch* point);
+void ClearTuningPoints(TuningData& data);
+std::vector<IDispatch*> CollectTuningPointsInUse(const TuningData& data);
+bool InUse(const TuningData& data, IDispatch* point);
+// The event command object's events of the default trigger's kind.
+bool IsTuningTriggerEvent(const Partners& partners, ULONG number);
+bool HoldsTuningTriggerEvents(const Partners& partners);
+HRESULT EnableTuningTriggerEvents(const Partners& partners, bool enable);
+// Checks the text with the point and stores it (259 when refused: the
+// value text is cleared), else 0.
+LONG CheckAndStoreValue(IDispatch* point, const std::string& text);
+
+HRESULT GetTriggerText(const TuningData& data, BSTR* text);
+HRESULT GetTuningInfoList(const TuningData& data, VARIANT* list);
+HRESULT AddTuningInfo(const Partners& partners, TuningData& data, IDispatch* point, SHORT* error,
+                      const TuningPointCheck& check);
+HRESULT ReplaceTuningInfo(const Partners& partners, TuningData& data, IDispatch* point, IDispatch* setting,
+                          SHORT* error);
+HRESULT UpdateTuningInfo(const Partners& partners, TuningData& data, IDispatch* point, LONG mode, SHORT* error,
+                         const TuningPointCheck& check);
+// The stream values of a trigger text; the error number (0, 266 or 267).
+LONG SplitTriggerText(const std::string& text, std::vector<std::string>& values);
+HRESULT SetTrigger(const Partners& partners, TuningData& data, LONG interval, const std::string& text, LONG option,
+                   SHORT* error);
+// Starts the stream; startTimer(milliseconds) answers false when no timer could be had.
+HRESULT StartTuningStream(const Partners& partners, TuningData& data, SHORT* error,
+                          const std::function<bool(UINT)>& startTimer);
+HRESULT StopEventTuning(const Partners& partners, TuningData& data, SHORT* error);
+// startEvent: the module's start of event tuning (error out).
+void RecheckTuningPoints(const Partners& partners, TuningData& data, bool all,
+                         const std::function<HRESULT(SHORT*)>& startEvent);
+HRESULT LoadTuningPoints(const Partners& partners, TuningData& data);
+HRESULT SaveTuningPoints(const Partners& partners, const TuningData& data);
+HRESULT TerminateTuning(TuningData& data);
+
+}  // namespace fxc

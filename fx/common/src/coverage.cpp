@@ -1,0 +1,248 @@
+#include "fxcommon/coverage.h"
+
+#include "fxcommon/memorymap.h"
+
+#include "oleaut/byref.h"
+#include "oleaut/ccomvariant.h"
+#include "oleaut/invoke.h"
+#include "oleaut/safearray.h"
+#include "pilothub/services.h"
+#include "addin/interfaces.h"
+#include "com/objbase.h"
+
+#include <strings.h>
+
+namespace fxc {
+
+bool MemoryMapAreas(const Partners& partners, std::vector<CoverageArea>& areas) {
+  return VisitMapEntries(partners, [&](IDispatch* memory, ULONG entry) {
+    std::string start, size;
+    MapAreaText(memory, "GetMapAreaStart", entry, start);
+    MapAreaText(memory, "GetMapAreaSize", entry, size);
+    areas.push_back({ParsePrefixed(start), static_cast<LONG>(ParsePrefixed(size))});
+    return true;
+  });
+}
+
+void CoverageRequestAreas(const Partners& partners, const VARIANT& request, std::vector<CoverageArea>& areas) {
+  const VARIANT& r = (request.vt == (VT_BYREF | VT_VARIANT) && request.pvarVal) ? *request.pvarVal : request;
+  if (r.vt == VT_I2) {
+    if (r.iVal == -1) return;
+    if (r.iVal == 1) {
+      ProgramSymbolAreas(partners, areas);
+      return;
+    }
+    MemoryMapAreas(partners, areas);
+    return;
+  }
+  if ((r.vt & VT_ARRAY) && !(r.vt & VT_BYREF) && r.parray) {
+    LONG lo = 0, hi = -1;
+    SafeArrayGetLBound(r.parray, 1, &lo);
+    SafeArrayGetUBound(r.parray, 1, &hi);
+    if (hi - lo + 1 != 2) return;
+    LONG values[2] = {0, 0};
+    for (LONG i = 0; i < 2; ++i) {
+      LONG at = lo + i;
+      if ((r.vt & VT_TYPEMASK) == VT_VARIANT) {
+        VARIANT element;
+        VariantInit(&element);
+        SafeArrayGetElement(r.parray, &at, &element);
+        values[i] = element.lVal;
+        VariantClear(&element);
+      } else if ((r.vt & VT_TYPEMASK) == VT_I4 || (r.vt & VT_TYPEMASK) == VT_UI4) {
+        SafeArrayGetElement(r.parray, &at, &values[i]);
+      } else {
+        return;
+      }
+    }
+    areas.push_back({static_cast<ULONG>(values[0]), values[1]});
+  }
+}
+
+HRESULT GetDataFileName(const CoverageObject& object, BSTR* name) {
+  if (object.dataFileName->empty()) return static_cast<HRESULT>(0x8004FF00);
+  if (name) *name = NewBstr(*object.dataFileName);
+  return S_OK;
+}
+
+HRESULT MergeCoverageData(const CoverageObject& object, BSTR file) {
+  *object.mergeMode = 1;
+  const HRESULT hr = object.load(file);
+  *object.mergeMode = 0;
+  return hr < 0 ? hr : S_OK;
+}
+
+HRESULT GetExAddSize(const Partners& partners, LONG* size) {
+  const LONG value = partners.ProfileInt("Coverage", "ExAdd Size", 80);
+  if (size) *size = value;
+  return S_OK;
+}
+
+HRESULT GetEnableCycle(const Partners& partners, SHORT* value) {
+  const LONG cycle = partners.ConfigInt("Coverage", "EnableCycle", 0);
+  if (value) *value = static_cast<SHORT>(cycle);
+  return S_OK;
+}
+
+HRESULT RefreshCoverage(const CoverageObject& object) {
+  VARIANT all;
+  VariantInit(&all);
+  all.vt = VT_I2;
+  all.iVal = 0;
+  return object.getData(all);
+}
+
+HRESULT GetCoverageRange(const CoverageObject& object, LONG start, LONG size, SHORT* reached) {
+  SHORT found = 0;
+  if (!object.rangeRefresh(start, size, &found)) return static_cast<HRESULT>(0x8004FF00);
+  if (reached) *reached = found;
+  return S_OK;
+}
+
+HRESULT HasBusCycle(const Partners& partners) {
+  if (!partners.Target()) return S_FALSE;
+  return partners.ConfigInt("Coverage", "BusCycle", 0) != 0 ? S_OK : S_FALSE;
+}
+
+namespace {
+
+constexpr IID kIidOmf = zc::MakeGuid("{23F4BA33-E819-11D3-A11F-080090000179}");
+constexpr CLSID kClsidOmfSymbol = zc::MakeGuid("{49545102-0513-11D4-A13D-080090000179}");
+
+struct ProgramSymbol {
+  std::string name;
+  LONG address = 0, size = 0;
+};
+
+// The texts of a VT_ARRAY | VT_BSTR answer of a member; false otherwise.
+bool NameList(IDispatch* omf, const char* member, std::vector<std::string>& names) {
+  VARIANT list;
+  VariantInit(&list);
+  const HRESULT hr = zo::Invoke(omf, member, DISPATCH_METHOD, {zo::ByRef(&list)});
+  const bool ok = SUCCEEDED(hr) && list.vt == (VT_ARRAY | VT_BSTR) && list.parray;
+  if (ok) {
+    LONG lo = 0, hi = -1;
+    SafeArrayGetLBound(list.parray, 1, &lo);
+    SafeArrayGetUBound(list.parray, 1, &hi);
+    for (LONG i = lo; i <= hi; ++i) {
+      BSTR b = nullptr;
+      SafeArrayGetElement(list.parray, &i, &b);
+      names.push_back(TextOf(b));
+      SysFreeString(b);
+    }
+  }
+  VariantClear(&list);
+  return ok;
+}
+
+LONG SymbolValue(IDispatch* symbol, const char* member) {
+  LONG value = 0;
+  zo::Invoke(symbol, member, DISPATCH_METHOD, {zo::ByRef(&value)});
+  return value;
+}
+
+HRESULT Attach(IDispatch* symbol, const std::string& name) {
+  return zo::Invoke(symbol, "AttachByName", DISPATCH_METHOD, {CComVariant(name.c_str())});
+}
+
+// The program's variables: 0, 1 (no list) or a failure.
+HRESULT SelectProgramSymbols(const Partners& partners, std::vector<ProgramSymbol>& selected) {
+  zaddin::IApplication* application = partners.Application();
+  zc::ComPtr<IDispatch> omf;
+  if (application) {
+    IDispatch* object = nullptr;
+    BSTR name = NewBstr("SymStore.Omf");
+    application->get_Object(name, &object);
+    SysFreeString(name);
+    if (object) {
+      void* raw = nullptr;
+      if (SUCCEEDED(object->QueryInterface(kIidOmf, &raw)) && raw) omf.Attach(static_cast<IDispatch*>(raw));
+      object->Release();
+    }
+  }
+  if (!omf) return E_NOINTERFACE;
+  zc::ComPtr<IDispatch> symbol;
+  void* raw = nullptr;
+  if (FAILED(CoCreateInstance(kClsidOmfSymbol, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, &raw)) || !raw)
+    return E_NOINTERFACE;
+  symbol.Attach(static_cast<IDispatch*>(raw));
+  LONG pc = 0, bytes = 0;
+  zc::ComPtr<IDispatch> registers = partners.Command(pilothub::IID_IRegisterCommand);
+  if (registers) {
+    const HRESULT hr = zo::Invoke(registers.Get(), "GetPCRegister", DISPATCH_METHOD, {zo::ByRef(&pc), zo::ByRef(&bytes)});
+    if (hr < 0) return hr;
+  }
+  BSTR source = nullptr;
+  zo::Invoke(omf.Get(), "GetSourceNameAt", DISPATCH_METHOD, {CComVariant(pc), zo::ByRef(&source)});
+  const std::string sourceName = TextOf(source);
+  SysFreeString(source);
+  const std::size_t dot = sourceName.rfind('.');
+  const std::string extension = dot == std::string::npos ? sourceName : sourceName.substr(dot + 1);
+  std::vector<std::string> names;
+  if (strcasecmp(extension.c_str(), "asm") == 0) {
+    std::vector<std::string> sections;
+    if (!NameList(omf.Get(), "GetStaticVariableNames", names) || !NameList(omf.Get(), "GetOtherSectionNames", sections))
+      return S_FALSE;
+    for (const std::string& name : names) {
+      if (FAILED(Attach(symbol.Get(), name))) return static_cast<HRESULT>(0x8004FF00);
+      const LONG address = SymbolValue(symbol.Get(), "GetAddress");
+      BSTR section = nullptr;
+      zo::Invoke(omf.Get(), "GetSectionNameAt", DISPATCH_METHOD, {CComVariant(address), zo::ByRef(&section)});
+      const std::string sectionName = TextOf(section);
+      SysFreeString(section);
+      for (const std::string& s : sections)
+        if (s == sectionName) {
+          selected.push_back({name, address, SymbolValue(symbol.Get(), "GetTypeSize")});
+          break;
+        }
+    }
+    return S_OK;
+  }
+  if (!NameList(omf.Get(), "GetGlobalVariableNames", names)) return S_FALSE;
+  for (const std::string& name : names) {
+    if (name.empty()) return static_cast<HRESULT>(0x8004FF00);
+    Attach(symbol.Get(), name);
+    selected.push_back({name, SymbolValue(symbol.Get(), "GetAddress"), SymbolValue(symbol.Get(), "GetTypeSize")});
+  }
+  return S_OK;
+}
+
+}  // namespace
+
+void ProgramSymbolAreas(const Partners& partners, std::vector<CoverageArea>& areas) {
+  std::vector<ProgramSymbol> symbols;
+  if (SelectProgramSymbols(partners, symbols) != S_OK) return;
+  for (const ProgramSymbol& s : symbols) areas.push_back({static_cast<ULONG>(s.address), s.size});
+}
+
+HRESULT GetCoverageResult(const Partners& partners, const CoverageObject& object, VARIANT* flags, VARIANT* names) {
+  if (flags) VariantInit(flags);
+  if (names) VariantInit(names);
+  std::vector<ProgramSymbol> symbols;
+  const HRESULT selected = SelectProgramSymbols(partners, symbols);
+  if (selected != S_OK) return selected == S_FALSE ? S_OK : selected;
+  std::vector<std::string> texts;
+  SAFEARRAY* marks = SafeArrayCreateVector(VT_UI1, 0, static_cast<ULONG>(symbols.size()));
+  if (!marks) return static_cast<HRESULT>(0x80044000);
+  for (LONG i = 0; i < static_cast<LONG>(symbols.size()); ++i) {
+    const ProgramSymbol& s = symbols[static_cast<std::size_t>(i)];
+    SHORT reached = 0;
+    if (!object.rangeRefresh(s.address, s.size, &reached)) {
+      SafeArrayDestroy(marks);
+      return static_cast<HRESULT>(0x8004FF00);
+    }
+    unsigned char mark = reached ? 1 : 0;
+    SafeArrayPutElement(marks, &i, &mark);
+    texts.push_back(s.name);
+  }
+  if (names) GiveTexts(texts, names);
+  if (flags) {
+    flags->vt = VT_ARRAY | VT_UI1;
+    flags->parray = marks;
+  } else {
+    SafeArrayDestroy(marks);
+  }
+  return S_OK;
+}
+
+}  // namespace fxc

@@ -1,0 +1,370 @@
+#include "fxcommon/tuning.h"
+
+#include <strings.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "dbgfunc/commands.h"
+#include "fxcommon/tuninginfo.h"
+#include "oleaut/ccomvariant.h"
+#include "oleaut/invoke.h"
+#include "oleaut/safearray.h"
+#include "win/handles.h"
+
+namespace fxc {
+
+namespace {
+
+constexpr HRESULT kRefused = static_cast<HRESULT>(0x80049100);
+constexpr HRESULT kPointRefused = static_cast<HRESULT>(0x80049000);
+
+void SetError(SHORT* error, LONG number) {
+  if (error) *error = static_cast<SHORT>(number);
+}
+
+HRESULT CallEvents(const Partners& partners, const char* member, std::initializer_list<VARIANT> args) {
+  zc::ComPtr<IDispatch> events = partners.Command(pilothub::IID_IEventCommand);
+  if (!events) return E_NOINTERFACE;
+  return zo::Invoke(events.Get(), member, DISPATCH_METHOD, args);
+}
+
+std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) text.replace(at, from.size(), to);
+  return text;
+}
+
+}  // namespace
+
+IDispatch* TuningPointOf(ULONG token) { return static_cast<IDispatch*>(zw::PointerFromToken(token)); }
+
+void NotifyTuningChange(const Partners& partners, ULONG number, IDispatch* point) {
+  if (partners.LoadPending() != 0 && !(number >= 256 && number <= 511)) return;
+  VARIANT first, second;
+  VariantInit(&first);
+  VariantInit(&second);
+  first.vt = VT_UI4;
+  first.ulVal = number;
+  if (point) {
+    second.vt = VT_DISPATCH;
+    second.pdispVal = point;
+  }
+  partners.Notify(0x2060, first, second);
+}
+
+void ClearTuningPoints(TuningData& data) {
+  for (IDispatch* point : data.points) {
+    TuningPoint p(point);
+    if (p.IsSet()) p.WriteValue(3);
+    point->Release();
+  }
+  data.points.clear();
+}
+
+std::vector<IDispatch*> CollectTuningPointsInUse(const TuningData& data) {
+  std::vector<IDispatch*> used;
+  for (IDispatch* point : data.points)
+    if (TuningPoint(point).Mode() == 1) used.push_back(point);
+  return used;
+}
+
+bool InUse(const TuningData& data, IDispatch* point) { return data.state != 0 && TuningPoint(point).Mode() == 1; }
+
+bool IsTuningTriggerEvent(const Partners& partners, ULONG number) {
+  VARIANT event;
+  VariantInit(&event);
+  event.vt = VT_UI4;
+  event.ulVal = number;
+  return CallEvents(partners, "HasBreakKindEvent", {event}) == S_OK;
+}
+
+bool HoldsTuningTriggerEvents(const Partners& partners) {
+  VARIANT any;
+  VariantInit(&any);
+  return CallEvents(partners, "HasBreakKindEvent", {any}) == S_OK;
+}
+
+HRESULT EnableTuningTriggerEvents(const Partners& partners, bool enable) {
+  return CallEvents(partners, "SetBreakItemsEnabled", {CComVariant(static_cast<LONG>(enable ? 1 : 0))});
+}
+
+LONG CheckAndStoreValue(IDispatch* point, const std::string& text) {
+  TuningPoint p(point);
+  if (FAILED(p.CheckValue(text))) {
+    p.PutValueText({}, true);
+    return 259;
+  }
+  p.PutValueText(text);
+  return 0;
+}
+
+HRESULT GetTriggerText(const TuningData& data, BSTR* text) {
+  if (text) *text = data.hasTriggerText ? NewBstr(data.triggerText) : nullptr;
+  return S_OK;
+}
+
+HRESULT GetTuningInfoList(const TuningData& data, VARIANT* list) {
+  if (!list) return E_POINTER;
+  VariantClear(list);
+  if (data.points.empty()) return S_OK;
+  SAFEARRAY* array = SafeArrayCreateVector(VT_DISPATCH, 0, static_cast<ULONG>(data.points.size()));
+  if (!array) return static_cast<HRESULT>(0x80044000);
+  for (LONG i = 0; i < static_cast<LONG>(data.points.size()); ++i) {
+    void* disp = nullptr;
+    const HRESULT hr = data.points[static_cast<std::size_t>(i)]->QueryInterface(IID_IDispatch, &disp);
+    if (FAILED(hr) || !disp) {
+      SafeArrayDestroy(array);
+      return FAILED(hr) ? hr : E_NOINTERFACE;
+    }
+    SafeArrayPutElement(array, &i, disp);
+    static_cast<IDispatch*>(disp)->Release();
+  }
+  list->vt = VT_ARRAY | VT_DISPATCH;
+  list->parray = array;
+  return S_OK;
+}
+
+HRESULT AddTuningInfo(const Partners& partners, TuningData& data, IDispatch* point, SHORT* error,
+                      const TuningPointCheck& check) {
+  if (!point) return E_POINTER;
+  TuningPoint p(point);
+  const LONG mode = data.state == 0 ? p.Mode() : 0;
+  LONG number = check(point, mode, true);
+  SetError(error, number);
+  if (number == 268) return kPointRefused;
+  const LONG valueError = CheckAndStoreValue(point, p.ValueText());
+  if (valueError != 0 && number == 0) SetError(error, valueError);
+  point->AddRef();
+  data.points.push_back(point);
+  NotifyTuningChange(partners, 0, point);
+  partners.SetProfileModified();
+  return S_OK;
+}
+
+HRESULT ReplaceTuningInfo(const Partners& partners, TuningData& data, IDispatch* point, IDispatch* setting,
+                          SHORT* error) {
+  if (!point || !setting) return E_POINTER;
+  if (InUse(data, point)) {
+    SetError(error, 264);
+    return kRefused;
+  }
+  TuningPoint p(point), s(setting);
+  if (strcasecmp(p.Name().c_str(), s.Name().c_str()) != 0) s.PutSize(-1);
+  LONG number = 0;
+  s.CheckSetting(&number);
+  SetError(error, 0);
+  if (number == 268) {
+    SetError(error, number);
+    return kRefused;
+  }
+  bool set = false;
+  if (number >= 256 && number <= 511) {
+    s.PutMode(0);
+    SetError(error, number);
+    set = true;
+  }
+  const LONG valueError = CheckAndStoreValue(setting, s.ValueText());
+  if (valueError != 0 && !set) SetError(error, valueError);
+  p.CopyFrom(setting);
+  NotifyTuningChange(partners, 0, point);
+  partners.SetProfileModified();
+  return S_OK;
+}
+
+HRESULT UpdateTuningInfo(const Partners& partners, TuningData& data, IDispatch* point, LONG mode, SHORT* error,
+                         const TuningPointCheck& check) {
+  if (!point) return E_POINTER;
+  if (InUse(data, point)) {
+    SetError(error, 264);
+    return kRefused;
+  }
+  SetError(error, check(point, mode, false));
+  NotifyTuningChange(partners, 0, point);
+  partners.SetProfileModified();
+  return S_OK;
+}
+
+LONG SplitTriggerText(const std::string& text, std::vector<std::string>& values) {
+  values.clear();
+  std::string flat = ReplaceAll(text, "\r\n", "!");
+  for (char& c : flat)
+    if (c == '\r' || c == '\n' || c == ',') c = '!';
+  zc::ComPtr<IDispatch> scratch = NewTuningInfo();
+  TuningPoint checker(scratch.Get());
+  for (const std::string& piece : SplitText(flat, '!')) {
+    const std::string value = Trimmed(piece);
+    checker.PutDataType(3);
+    if (FAILED(checker.CheckValue(value))) {
+      checker.PutDataType(4);
+      if (FAILED(checker.CheckValue(value))) return 267;
+    }
+    values.push_back(value);
+  }
+  return values.size() > 256 ? 266 : 0;
+}
+
+HRESULT SetTrigger(const Partners& partners, TuningData& data, LONG interval, const std::string& text, LONG option,
+                   SHORT* error) {
+  std::vector<std::string> values;
+  const LONG number = SplitTriggerText(text, values);
+  if (number != 0) {
+    SetError(error, number);
+    return kRefused;
+  }
+  SetError(error, 0);
+  data.interval = interval;
+  data.triggerText = text;
+  data.hasTriggerText = true;
+  data.option = static_cast<SHORT>(option);
+  partners.SetProfileModified();
+  return S_OK;
+}
+
+HRESULT StartTuningStream(const Partners& partners, TuningData& data, SHORT* error,
+                          const std::function<bool(UINT)>& startTimer) {
+  const std::vector<IDispatch*> used = CollectTuningPointsInUse(data);
+  if (used.size() != 1) {
+    SetError(error, used.empty() ? 257 : 260);
+    return dbgfunc::kNotCarriedOut;
+  }
+  std::vector<std::string> values;
+  if (data.hasTriggerText) {
+    const LONG number = SplitTriggerText(data.triggerText, values);
+    if (number != 0) {
+      SetError(error, number);
+      return dbgfunc::kNotCarriedOut;
+    }
+  }
+  zc::ComPtr<IDispatch> stream = NewTuningInfo();
+  if (!stream) return dbgfunc::kNotCarriedOut;
+  TuningPoint s(stream.Get());
+  s.CopyFrom(used[0]);
+  for (const std::string& value : values)
+    if (FAILED(s.CheckValue(value))) {
+      SetError(error, 267);
+      return dbgfunc::kNotCarriedOut;
+    }
+  if (!startTimer(static_cast<UINT>(data.interval) * 100u)) return dbgfunc::kNotCarriedOut;
+  SetError(error, 0);
+  data.streamValues = values;
+  data.streamPosition = 0;
+  if (data.streamPoint) data.streamPoint->Release();
+  data.streamPoint = stream.Detach();
+  data.state = 3;
+  NotifyTuningChange(partners, 3, nullptr);
+  return S_OK;
+}
+
+HRESULT StopEventTuning(const Partners& partners, TuningData& data, SHORT* error) {
+  if (HoldsTuningTriggerEvents(partners)) {
+    VARIANT_BOOL consent = VARIANT_FALSE;
+    VARIANT question, answer;
+    VariantInit(&question);
+    VariantInit(&answer);
+    question.vt = VT_UI4;
+    question.ulVal = 512;
+    answer.vt = VT_BOOL | VT_BYREF;
+    answer.pboolVal = &consent;
+    partners.Notify(0x2060, question, answer);
+    if (consent == VARIANT_FALSE) {
+      SetError(error, 1);
+      return S_OK;
+    }
+    const HRESULT hr = EnableTuningTriggerEvents(partners, false);
+    if (FAILED(hr)) {
+      SetError(error, -1);
+      return hr;
+    }
+  }
+  for (IDispatch* point : CollectTuningPointsInUse(data)) {
+    const HRESULT hr = TuningPoint(point).WriteValue(3);
+    if (FAILED(hr)) {
+      SetError(error, -1);
+      return hr;
+    }
+  }
+  SetError(error, 0);
+  data.state = 0;
+  return S_OK;
+}
+
+void RecheckTuningPoints(const Partners& partners, TuningData& data, bool all,
+                         const std::function<HRESULT(SHORT*)>& startEvent) {
+  const bool armed = data.state == 2;
+  if (armed) {
+    const SHORT saved = partners.LoadPending();
+    partners.PutLoadPending(-1);
+    EnableTuningTriggerEvents(partners, false);
+    partners.PutLoadPending(saved);
+    for (IDispatch* point : CollectTuningPointsInUse(data)) TuningPoint(point).WriteValue(3);
+    data.state = 0;
+  }
+  bool failed = false;
+  for (IDispatch* point : data.points) {
+    TuningPoint p(point);
+    if (all) p.PutSize(-1);
+    else if (p.Mode() == 0) continue;
+    LONG number = 0;
+    if (FAILED(p.CheckSetting(&number))) {
+      NotifyTuningChange(partners, static_cast<ULONG>(number), point);
+      p.PutMode(0);
+      failed = true;
+    }
+  }
+  if (armed) {
+    SHORT error = 0;
+    if (FAILED(startEvent(&error))) {
+      NotifyTuningChange(partners, static_cast<ULONG>(error), nullptr);
+    } else {
+      const SHORT saved = partners.LoadPending();
+      partners.PutLoadPending(-1);
+      EnableTuningTriggerEvents(partners, true);
+      partners.PutLoadPending(saved);
+    }
+  }
+  if (all || failed) NotifyTuningChange(partners, 0, nullptr);
+}
+
+HRESULT LoadTuningPoints(const Partners& partners, TuningData& data) {
+  ClearTuningPoints(data);
+  const LONG count = partners.ProfileInt("Tuning", "MaxNum", 0);
+  for (LONG i = 0; i < count; ++i) {
+    const std::string text = partners.ProfileString("Tuning", std::to_string(i), "");
+    zc::ComPtr<IDispatch> point = NewTuningInfo();
+    if (!point) break;
+    TuningPoint(point.Get()).Deserialize(text);
+    data.points.push_back(point.Detach());
+  }
+  const std::string stream = partners.ProfileString("Tuning", "Stream", "");
+  if (!stream.empty()) {
+    const std::vector<std::string> fields = SplitText(stream, ',');
+    data.interval = static_cast<LONG>(std::strtod(fields[0].c_str(), nullptr) * 10);
+    if (fields.size() > 1) data.option = static_cast<SHORT>(ParsePrefixed(fields[1]));
+  }
+  const std::string streamData = partners.ProfileString("Tuning", "StreamData", "");
+  if (!streamData.empty()) {
+    data.triggerText = ReplaceAll(streamData, "!", "\r\n");
+    data.hasTriggerText = true;
+  }
+  return S_OK;
+}
+
+HRESULT SaveTuningPoints(const Partners& partners, const TuningData& data) {
+  char stream[64];
+  std::snprintf(stream, sizeof stream, "%.1f,%d", data.interval / 10.0, static_cast<int>(data.option));
+  partners.WriteProfileString("Tuning", "Stream", stream);
+  partners.WriteProfileString("Tuning", "StreamData", ReplaceAll(data.triggerText, "\r\n", "!"));
+  for (std::size_t i = 0; i < data.points.size(); ++i)
+    partners.WriteProfileString("Tuning", std::to_string(i), TuningPoint(data.points[i]).Serialize());
+  partners.WriteProfileInt("Tuning", "MaxNum", static_cast<LONG>(data.points.size()));
+  return S_OK;
+}
+
+HRESULT TerminateTuning(TuningData& data) {
+  for (IDispatch* point : data.points)
+    if (FAILED(TuningPoint(point).WriteValue(3))) break;
+  ClearTuningPoints(data);
+  return S_OK;
+}
+
+}  // namespace fxc

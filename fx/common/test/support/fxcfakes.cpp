@@ -1,0 +1,490 @@
+#include "fxcfakes.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <sstream>
+
+#include "dbgfunc/commands.h"
+#include "oleaut/bstr.h"
+#include "oleaut/safearray.h"
+#include "pilothub/services.h"
+
+namespace fxcfake {
+
+namespace {
+
+std::string NarrowText(BSTR b) { return b ? zo::AnsiFromBstr(b) : std::string(); }
+
+std::string LowerKey(const std::string& section, const std::string& key) {
+  std::string k = section + "/" + key;
+  for (char& c : k) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return k;
+}
+
+template <class... Args>
+std::string Line(const char* name, Args... args) {
+  std::ostringstream out;
+  out << name;
+  ((out << ' ' << args), ...);
+  return out.str();
+}
+
+}  // namespace
+
+void FakeManager::SetConfig(const std::string& section, const std::string& key, const std::string& value) {
+  if (!FindConfig(section, key)) configKeys_.emplace_back(section, key);
+  config_[LowerKey(section, key)] = value;
+}
+
+void FakeManager::SetProfile(const std::string& section, const std::string& key, const std::string& value) {
+  profile_[LowerKey(section, key)] = value;
+}
+
+std::string FakeManager::Profile(const std::string& section, const std::string& key) const {
+  auto it = profile_.find(LowerKey(section, key));
+  return it == profile_.end() ? "<none>" : it->second;
+}
+
+const std::string* FakeManager::FindConfig(const std::string& section, const std::string& key) const {
+  auto it = config_.find(LowerKey(section, key));
+  return it == config_.end() ? nullptr : &it->second;
+}
+
+HRESULT FakeManager::GetConfigInt(BSTR section, BSTR key, LONG fallback, LONG* value) {
+  const std::string* text = FindConfig(NarrowText(section), NarrowText(key));
+  *value = text ? static_cast<LONG>(std::strtoul(text->c_str(), nullptr, 0)) : fallback;
+  return S_OK;
+}
+
+HRESULT FakeManager::GetConfigString(BSTR section, BSTR key, VARIANT fallback, BSTR* value) {
+  const std::string* text = FindConfig(NarrowText(section), NarrowText(key));
+  if (text) *value = zo::BstrFromAnsi(*text);
+  else *value = fallback.vt == VT_BSTR ? SysAllocString(fallback.bstrVal) : zo::BstrFromAnsi("");
+  return S_OK;
+}
+
+HRESULT FakeManager::GetConfigKeyNames(BSTR section, VARIANT* names) {
+  std::vector<std::string> keys;
+  for (const auto& [s, k] : configKeys_)
+    if (LowerKey(s, "") == LowerKey(NarrowText(section), "")) keys.push_back(k);
+  if (keys.empty()) return S_FALSE;
+  SAFEARRAY* array = SafeArrayCreateVector(VT_BSTR, 0, static_cast<ULONG>(keys.size()));
+  for (LONG i = 0; i < static_cast<LONG>(keys.size()); ++i) {
+    BSTR b = zo::BstrFromAnsi(keys[static_cast<std::size_t>(i)]);
+    SafeArrayPutElement(array, &i, b);
+    SysFreeString(b);
+  }
+  VariantClear(names);
+  names->vt = VT_ARRAY | VT_BSTR;
+  names->parray = array;
+  return S_OK;
+}
+
+HRESULT FakeManager::GetProfileInt(BSTR, BSTR section, BSTR key, LONG fallback, LONG* value) {
+  auto it = profile_.find(LowerKey(NarrowText(section), NarrowText(key)));
+  *value = it == profile_.end() ? fallback : static_cast<LONG>(std::strtol(it->second.c_str(), nullptr, 10));
+  return S_OK;
+}
+
+HRESULT FakeManager::GetProfileString(BSTR, BSTR section, BSTR key, BSTR fallback, BSTR* value) {
+  auto it = profile_.find(LowerKey(NarrowText(section), NarrowText(key)));
+  *value = it == profile_.end() ? SysAllocString(fallback) : zo::BstrFromAnsi(it->second);
+  return S_OK;
+}
+
+HRESULT FakeManager::WriteProfileInt(BSTR, BSTR section, BSTR key, LONG value) {
+  profile_[LowerKey(NarrowText(section), NarrowText(key))] = std::to_string(value);
+  return S_OK;
+}
+
+HRESULT FakeManager::WriteProfileString(BSTR, BSTR section, BSTR key, BSTR value) {
+  profile_[LowerKey(NarrowText(section), NarrowText(key))] = NarrowText(value);
+  return S_OK;
+}
+
+HRESULT FakeManager::SetProfileModified(SHORT) {
+  ++profileModified;
+  return S_OK;
+}
+
+HRESULT FakeManager::IsStopped() { return stopped ? 1 : 0; }
+HRESULT FakeManager::IsNotConnected() { return connected ? S_OK : S_FALSE; }
+
+HRESULT FakeManager::GetStopCause(LONG* value) {
+  *value = stopCause;
+  return S_OK;
+}
+
+HRESULT FakeManager::GetMaxAddress(LONG* value) {
+  *value = maxAddress;
+  return S_OK;
+}
+
+HRESULT FakeManager::MaskAddress(LONG* address) {
+  *address = static_cast<LONG>(static_cast<ULONG>(*address) & addressMask);
+  return S_OK;
+}
+
+HRESULT FakeManager::get_Timeout(LONG* seconds) {
+  *seconds = timeout;
+  return S_OK;
+}
+
+HRESULT FakeManager::GetFirmwareFolder(BSTR* folder) {
+  *folder = zo::BstrFromAnsi(firmwareFolder);
+  return S_OK;
+}
+
+HRESULT FakeManager::ShowErrorMessage(LONG code, BSTR text) {
+  messages.emplace_back(static_cast<ULONG>(code), NarrowText(text));
+  return S_OK;
+}
+
+HRESULT FakeManager::get_LoadPending(SHORT* value) {
+  *value = loadPending;
+  return S_OK;
+}
+
+HRESULT FakeManager::put_LoadPending(SHORT value) {
+  loadPendingPuts.push_back(value);
+  loadPending = value == -1 ? -1 : 0;
+  return S_OK;
+}
+
+HRESULT FakeManager::SetSPRegister(LONG value) {
+  calls.push_back(Line("SetSPRegister", value));
+  return S_OK;
+}
+
+HRESULT FakeManager::GetPCRegister(LONG* value, LONG* bytes) {
+  *value = programCounter;
+  *bytes = 4;
+  return S_OK;
+}
+
+HRESULT FakeManager::GetMappingInfoList(VARIANT* list) {
+  if (map.empty()) return pilothub::kNotCarriedOut;
+  SAFEARRAY* array = SafeArrayCreateVector(VT_UI4, 0, static_cast<ULONG>(map.size()));
+  for (LONG i = 0; i < static_cast<LONG>(map.size()); ++i) {
+    ULONG entry = static_cast<ULONG>(i + 1);
+    SafeArrayPutElement(array, &i, &entry);
+  }
+  if (list->vt == (VT_BYREF | VT_ARRAY | VT_UI4) && list->pparray) {
+    *list->pparray = array;
+  } else {
+    VariantClear(list);
+    list->vt = VT_ARRAY | VT_UI4;
+    list->parray = array;
+  }
+  return S_OK;
+}
+
+#define FXCFAKE_AREA_TEXT(Member, field)                                  \
+  HRESULT FakeManager::Member(LONG entry, BSTR* text) {                   \
+    if (entry < 1 || entry > static_cast<LONG>(map.size())) return E_INVALIDARG; \
+    *text = zo::BstrFromAnsi(map[static_cast<std::size_t>(entry - 1)].field);    \
+    return S_OK;                                                          \
+  }
+FXCFAKE_AREA_TEXT(GetMapAreaStart, start)
+FXCFAKE_AREA_TEXT(GetMapAreaSize, size)
+FXCFAKE_AREA_TEXT(GetMapAreaAttribute, attribute)
+#undef FXCFAKE_AREA_TEXT
+
+HRESULT FakeManager::ReadMemoryBlock(LONG address, LONG, LONG count, LONG* result) {
+  calls.push_back(Line("ReadMemoryBlock", address, count));
+  ULONG value = 0;
+  for (LONG i = 0; i < count && i < 4; ++i) {
+    auto it = memory.find(static_cast<ULONG>(address + i));
+    value |= static_cast<ULONG>(it == memory.end() ? 0 : it->second) << (8 * i);
+  }
+  *result = static_cast<LONG>(value);
+  return S_OK;
+}
+
+HRESULT FakeManager::GetInterrupt(LONG* state) {
+  *state = interrupt;
+  return S_OK;
+}
+
+HRESULT FakeManager::GetStepInterrupt(LONG* state) {
+  *state = stepInterrupt;
+  return S_OK;
+}
+
+HRESULT FakeManager::ReservedTargetKavel26(SHORT* value) {
+  *value = kavel26;
+  return S_OK;
+}
+
+HRESULT FakeManager::HasBreakKindEvent(VARIANT list) {
+  if (list.vt == VT_EMPTY) return breakKindEvents.empty() ? S_FALSE : S_OK;
+  calls.push_back(Line("HasBreakKindEvent", list.ulVal));
+  return breakKindEvents.count(list.ulVal) ? S_OK : S_FALSE;
+}
+
+HRESULT FakeManager::SetBreakItemsEnabled(LONG enable) {
+  calls.push_back(Line("SetBreakItemsEnabled", enable));
+  return S_OK;
+}
+
+HRESULT FakeManager::QueryInterfaceExtra(REFIID riid, void** ppv) {
+  if (riid == pilothub::IID_IManager || riid == pilothub::IID_IRegisterCommand || riid == pilothub::IID_IMemoryCommand ||
+      riid == pilothub::IID_IExecutionCommand || riid == pilothub::IID_ITargetKavelCommand ||
+      riid == pilothub::IID_IEventCommand) {
+    *ppv = static_cast<IDispatch*>(this);
+    AddRef();
+    return S_OK;
+  }
+  return E_NOINTERFACE;
+}
+
+const zo::DispatchTable& DispatchTableOf(FakeManager*) {
+  using F = FakeManager;
+  constexpr unsigned kRefI4 = VT_I4 | VT_BYREF, kRefI2 = VT_I2 | VT_BYREF, kRefBstr = VT_BSTR | VT_BYREF;
+  static const zo::DispatchTable table(
+      "IManager", pilothub::IID_IManager,
+      {
+          zo::Method<&F::GetConfigInt, VT_BSTR, VT_BSTR, VT_I4, kRefI4>("GetConfigInt"),
+          zo::Method<&F::GetConfigString, VT_BSTR, VT_BSTR, VT_VARIANT, kRefBstr>("GetConfigString"),
+          zo::Method<&F::GetConfigKeyNames, VT_BSTR, VT_VARIANT | VT_BYREF>("GetConfigKeyNames"),
+          zo::Method<&F::GetProfileInt, VT_BSTR, VT_BSTR, VT_BSTR, VT_I4, kRefI4>("GetProfileInt"),
+          zo::Method<&F::GetProfileString, VT_BSTR, VT_BSTR, VT_BSTR, VT_BSTR, kRefBstr>("GetProfileString"),
+          zo::Method<&F::WriteProfileInt, VT_BSTR, VT_BSTR, VT_BSTR, VT_I4>("WriteProfileInt"),
+          zo::Method<&F::WriteProfileString, VT_BSTR, VT_BSTR, VT_BSTR, VT_BSTR>("WriteProfileString"),
+          zo::Method<&F::SetProfileModified, VT_I2>("SetProfileModified"),
+          zo::Method<&F::IsStopped>("IsStopped"),
+          zo::Method<&F::IsNotConnected>("IsNotConnected"),
+          zo::Method<&F::GetStopCause, kRefI4>("GetStopCause"),
+          zo::Method<&F::GetMaxAddress, kRefI4>("GetMaxAddress"),
+          zo::Method<&F::MaskAddress, kRefI4>("MaskAddress"),
+          zo::PropGet<&F::get_Timeout, kRefI4>("Timeout"),
+          zo::Method<&F::GetFirmwareFolder, kRefBstr>("GetFirmwareFolder"),
+          zo::Method<&F::ShowErrorMessage, VT_I4, VT_BSTR>("ShowErrorMessage"),
+          zo::PropGet<&F::get_LoadPending, kRefI2>("LoadPending"),
+          zo::PropPut<&F::put_LoadPending, VT_I2>("LoadPending"),
+          zo::Method<&F::SetSPRegister, VT_I4>("SetSPRegister"),
+          zo::Method<&F::GetPCRegister, kRefI4, kRefI4>("GetPCRegister"),
+          zo::Method<&F::GetMappingInfoList, VT_VARIANT | VT_BYREF>("GetMappingInfoList"),
+          zo::Method<&F::GetMapAreaStart, VT_I4, kRefBstr>("GetMapAreaStart"),
+          zo::Method<&F::GetMapAreaSize, VT_I4, kRefBstr>("GetMapAreaSize"),
+          zo::Method<&F::GetMapAreaAttribute, VT_I4, kRefBstr>("GetMapAreaAttribute"),
+          zo::Method<&F::ReadMemoryBlock, VT_I4, VT_I4, VT_I4, kRefI4>("ReadMemoryBlock"),
+          zo::Method<&F::GetInterrupt, kRefI4>("GetInterrupt"),
+          zo::Method<&F::GetStepInterrupt, kRefI4>("GetStepInterrupt"),
+          zo::Method<&F::ReservedTargetKavel26, kRefI2>("ReservedTargetKavel26"),
+          zo::Method<&F::HasBreakKindEvent, VT_VARIANT>("HasBreakKindEvent"),
+          zo::Method<&F::SetBreakItemsEnabled, VT_I4>("SetBreakItemsEnabled"),
+      });
+  return table;
+}
+
+// --- the target ---
+
+std::vector<std::string> FakeTarget::Calls(const std::string& name) const {
+  std::vector<std::string> found;
+  for (const std::string& line : log)
+    if (line == name || line.rfind(name + " ", 0) == 0) found.push_back(line);
+  return found;
+}
+
+CTetherCommand* FakeTarget::GetInterface(int kind) {
+  if (!kinds.count(kind)) return nullptr;
+  switch (kind) {
+    case kTetherProgram: return static_cast<CTetherProgram*>(this);
+    case kTetherInfo: return static_cast<CTetherInfo*>(this);
+    case kTetherStatus: return static_cast<CTetherStatus*>(this);
+    case kTetherMemory: return static_cast<CTetherMemory*>(this);
+    case kTetherExecution: return static_cast<CTetherExecution*>(this);
+    case kTetherStealClock: return static_cast<CTetherStealClock*>(this);
+    case kTetherDebugComm: return static_cast<CTetherDebugComm*>(this);
+    case kTetherCoverage: return static_cast<CTetherCoverage*>(this);
+    case kTetherOption: return static_cast<CTetherOption*>(this);
+    case kTetherKavelCommand: return static_cast<CTetherKavelCommand*>(this);
+    case kTetherUsbCommand: return static_cast<CTetherUsbCommand*>(this);
+    case kTetherCommonTetherCommand: return static_cast<CTetherCommonTetherCommand*>(this);
+    default: return nullptr;
+  }
+}
+
+int FakeTarget::ExtendedCommand(const char* name, int count, void* data, void* reserved) {
+  std::string line = Line("ExtendedCommand", name, count);
+  if (std::string(name) == "SetTargetClock" && data)
+    for (int i = 0; i < count; ++i) line += " " + std::to_string(static_cast<const LONG*>(data)[i]);
+  log.push_back(line);
+  auto it = extendedOut.find(name);
+  if (it != extendedOut.end() && reserved) *static_cast<int*>(reserved) = it->second;
+  return extendedAnswer;
+}
+
+int FakeTarget::SetProgramDefine(CTargetProgramDefine* definition) {
+  definition_ = definition;
+  log.push_back("SetProgramDefine");
+  return 0;
+}
+
+int FakeTarget::CheckFirmwareVersion(int kind) {
+  log.push_back(Line("CheckFirmwareVersion", kind));
+  return 0;
+}
+
+int FakeTarget::Boot(short mode) {
+  log.push_back(Line("Boot", mode));
+  return bootAnswer;
+}
+
+int FakeTarget::DownloadFirmware(int fpga, int code) {
+  log.push_back(Line("DownloadFirmware", fpga, code));
+  return 0;
+}
+
+int FakeTarget::GetCpuInfo(int kind, ULONG* value) {
+  auto it = cpuInfo.find(kind);
+  *value = it == cpuInfo.end() ? 0 : it->second;
+  return 0;
+}
+
+void FakeTarget::GetInfoValue(int kind, int* value) {
+  auto it = infoValues.find(kind);
+  *value = it == infoValues.end() ? 0 : it->second;
+}
+
+void FakeTarget::SetProcessorName(const char* name) { log.push_back(Line("SetProcessorName", name)); }
+
+int FakeTarget::GetTargetProcessorNames(CStringArray& names) {
+  names.Add(CString("SIMPROC"));
+  return 0;
+}
+
+int FakeTarget::SetStatusRequest(CTetherStatusRequest* request) {
+  log.push_back(Line("SetStatusRequest", request->interval, request->userStatus, request->cpuStatus,
+                     request->emulatorStatus));
+  return 0;
+}
+
+int FakeTarget::GetVersionList(CStringArray& list) {
+  for (const std::string& line : versionList) list.Add(CString(line.c_str()));
+  return 0;
+}
+
+int FakeTarget::SetVerify(int on) {
+  log.push_back(Line("SetVerify", on));
+  verify = on;
+  return 0;
+}
+
+int FakeTarget::GetStatus(ULONG* value) {
+  *value = static_cast<ULONG>(status[9]);
+  return executionAnswer;
+}
+
+int FakeTarget::SetWaitBreak(int mode) {
+  log.push_back(Line("SetWaitBreak", mode));
+  return executionAnswer;
+}
+
+int FakeTarget::ExecutionReserved1(int value) {
+  log.push_back(Line("ExecutionReserved1", value));
+  return executionAnswer;
+}
+
+int FakeTarget::ExecutionReserved2(int value) {
+  log.push_back(Line("ExecutionReserved2", value));
+  return executionAnswer;
+}
+
+int FakeTarget::SetStealClock(int kind, int value) {
+  log.push_back(Line("SetStealClock", kind, value));
+  if (stealAnswer >= 0 && kind == 1) stealMode = value;
+  return stealAnswer;
+}
+
+int FakeTarget::SetCommTimeout(LONG milliseconds) {
+  log.push_back(Line("SetCommTimeout", milliseconds));
+  if (commAnswer >= 0) commMilliseconds = milliseconds;
+  return commAnswer;
+}
+
+int FakeTarget::GetCommTimeout(LONG* milliseconds) {
+  *milliseconds = commMilliseconds;
+  return commAnswer;
+}
+
+int FakeTarget::SetCoverage(int code) {
+  log.push_back(Line("SetCoverage", code));
+  return coverageAnswer;
+}
+
+int FakeTarget::ReadCoverage(ULONG* address, unsigned* size, unsigned char* buffer) {
+  coverageReads.push_back(*address);
+  if (coverageAnswer < 0) return coverageAnswer;
+  for (unsigned j = 0; j < *size; ++j) {
+    unsigned char byte = 0;
+    for (unsigned k = 0; k < 8; ++k)
+      if (covered.count(*address + 8 * j + k)) byte |= static_cast<unsigned char>(1u << k);
+    buffer[j] = byte;
+  }
+  return 0;
+}
+
+int FakeTarget::SetOption(int kind, CDWordArray& values) {
+  std::string line = Line("SetOption", kind);
+  for (INT_PTR i = 0; i < values.GetSize(); ++i) line += " " + std::to_string(values.GetAt(i));
+  log.push_back(line);
+  return optionAnswer;
+}
+
+int FakeTarget::GetOption(int kind, CDWordArray& values) {
+  auto it = optionValues.find(kind);
+  if (it == optionValues.end()) return -1;
+  values.RemoveAll();
+  for (DWORD v : it->second) values.Add(v);
+  return 0;
+}
+
+int FakeTarget::SetTargetTimeOut(int value) {
+  log.push_back(Line("SetTargetTimeOut", value));
+  return 0;
+}
+
+int FakeTarget::GetStatusField(int key, int* value) {
+  *value = status[100 + key];
+  return 0;
+}
+
+int FakeTarget::SuspendControl(int mode) {
+  log.push_back(Line("SuspendControl", mode));
+  return 0;
+}
+
+int FakeTarget::SetStandAloneMode(int mode) {
+  log.push_back(Line("SetStandAloneMode", mode));
+  return 0;
+}
+
+int FakeTarget::SetStealClockInfo(const char* processor) {
+  log.push_back(Line("SetStealClockInfo", processor));
+  return 0;
+}
+
+int FakeTarget::SetCommonParameter(int kind, const LONG* request) {
+  const ULONG v = static_cast<ULONG>(request[1]);
+  char bytes[32];
+  std::snprintf(bytes, sizeof bytes, "%02x %02x %02x %02x", (v >> 24) & 0xFF, (v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
+  log.push_back(Line("SetCommonParameter", kind, request[0], bytes));
+  return 0;
+}
+
+int FakeTarget::ReadValues(ULONG* address, int* count, int width, int space, CDWordArray& values) {
+  log.push_back(Line("ReadValues", *address, *count, width, space));
+  for (DWORD v : debugValues) values.Add(v);
+  return 0;
+}
+
+int FakeTarget::WriteValues(ULONG* address, CDWordArray& values, int width, int space) {
+  std::string line = Line("WriteValues", *address, width, space);
+  for (INT_PTR i = 0; i < values.GetSize(); ++i) line += " " + std::to_string(values.GetAt(i));
+  log.push_back(line);
+  return 0;
+}
+
+}  // namespace fxcfake

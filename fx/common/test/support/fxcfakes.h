@@ -1,0 +1,224 @@
+// Stand-ins for the tests of FxLink, FxReachKavelC1 and FxCalib: the
+// debugger server's manager (processor-definition and profile tables, run
+// state, and the command-object members the modules call by name, all
+// answered by the one object) and a target object whose services are
+// chosen per test and whose calls are logged.
+#pragma once
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "com/comptr.h"
+#include "com/server.h"
+#include "oleaut/dispkit.h"
+#include "tetherif/CTetherCommonTetherCommand.h"
+#include "tetherif/CTetherCoverage.h"
+#include "tetherif/CTetherDebugComm.h"
+#include "tetherif/CTetherExecution.h"
+#include "tetherif/CTetherInfo.h"
+#include "tetherif/CTetherKavelCommand.h"
+#include "tetherif/CTetherMemory.h"
+#include "tetherif/CTetherObject.h"
+#include "tetherif/CTetherOption.h"
+#include "tetherif/CTetherProgram.h"
+#include "tetherif/CTetherStatus.h"
+#include "tetherif/CTetherStealClock.h"
+#include "tetherif/CTetherUsbCommand.h"
+
+namespace fxcfake {
+
+struct MapArea {
+  std::string start, size, attribute;
+};
+
+class FakeManager : public zc::ComClass<FakeManager, zo::DispatchImpl<IDispatch, FakeManager>> {
+ public:
+  void SetConfig(const std::string& section, const std::string& key, const std::string& value);
+  void SetProfile(const std::string& section, const std::string& key, const std::string& value);
+  // The text of a profile key, "<none>" when absent.
+  std::string Profile(const std::string& section, const std::string& key) const;
+
+  bool stopped = true;
+  bool connected = true;
+  LONG stopCause = 0;
+  LONG maxAddress = -1;
+  ULONG addressMask = 0xFFFFFFFFu;
+  LONG timeout = 20;
+  std::string firmwareFolder;
+  SHORT loadPending = 0;
+  std::vector<SHORT> loadPendingPuts;
+  int profileModified = 0;
+  std::vector<std::pair<ULONG, std::string>> messages;
+  std::vector<std::string> calls;  // command-object members with their values
+  std::vector<MapArea> map;        // the memory map; empty: GetMappingInfoList fails
+  std::map<ULONG, unsigned char> memory;
+  SHORT kavel26 = 0;
+  LONG interrupt = 1, stepInterrupt = 1;
+  std::set<ULONG> breakKindEvents;  // HasBreakKindEvent answers S_OK for these
+
+  // IManager
+  HRESULT GetConfigInt(BSTR section, BSTR key, LONG fallback, LONG* value);
+  HRESULT GetConfigString(BSTR section, BSTR key, VARIANT fallback, BSTR* value);
+  HRESULT GetConfigKeyNames(BSTR section, VARIANT* names);
+  HRESULT GetProfileInt(BSTR profile, BSTR section, BSTR key, LONG fallback, LONG* value);
+  HRESULT GetProfileString(BSTR profile, BSTR section, BSTR key, BSTR fallback, BSTR* value);
+  HRESULT WriteProfileInt(BSTR profile, BSTR section, BSTR key, LONG value);
+  HRESULT WriteProfileString(BSTR profile, BSTR section, BSTR key, BSTR value);
+  HRESULT SetProfileModified(SHORT modified);
+  HRESULT IsStopped();
+  HRESULT IsNotConnected();
+  HRESULT GetStopCause(LONG* value);
+  HRESULT GetMaxAddress(LONG* value);
+  HRESULT MaskAddress(LONG* address);
+  HRESULT get_Timeout(LONG* seconds);
+  HRESULT GetFirmwareFolder(BSTR* folder);
+  HRESULT ShowErrorMessage(LONG code, BSTR text);
+  HRESULT get_LoadPending(SHORT* value);
+  HRESULT put_LoadPending(SHORT value);
+  // IRegisterCommand, IMemoryCommand, IExecutionCommand, ITargetKavelCommand, IEventCommand
+  HRESULT SetSPRegister(LONG value);
+  LONG programCounter = 0;
+  HRESULT GetPCRegister(LONG* value, LONG* bytes);
+  HRESULT GetMappingInfoList(VARIANT* list);
+  HRESULT GetMapAreaStart(LONG entry, BSTR* text);
+  HRESULT GetMapAreaSize(LONG entry, BSTR* text);
+  HRESULT GetMapAreaAttribute(LONG entry, BSTR* text);
+  HRESULT ReadMemoryBlock(LONG address, LONG zero, LONG count, LONG* result);
+  HRESULT GetInterrupt(LONG* state);
+  HRESULT GetStepInterrupt(LONG* state);
+  HRESULT ReservedTargetKavel26(SHORT* value);
+  HRESULT HasBreakKindEvent(VARIANT list);
+  HRESULT SetBreakItemsEnabled(LONG enable);
+
+  HRESULT QueryInterfaceExtra(REFIID riid, void** ppv);
+
+ private:
+  const std::string* FindConfig(const std::string& section, const std::string& key) const;
+  std::vector<std::pair<std::string, std::string>> configKeys_;  // section, key in order
+  std::map<std::string, std::string> config_;                    // "section/key" lower case
+  std::map<std::string, std::string> profile_;
+};
+
+const zo::DispatchTable& DispatchTableOf(FakeManager*);
+
+// A target object offering the services in `kinds`; each call is logged as
+// "Name arg arg ...".
+class FakeTarget : public CTetherObject,
+                   public CTetherProgram,
+                   public CTetherInfo,
+                   public CTetherStatus,
+                   public CTetherMemory,
+                   public CTetherExecution,
+                   public CTetherStealClock,
+                   public CTetherDebugComm,
+                   public CTetherCoverage,
+                   public CTetherOption,
+                   public CTetherKavelCommand,
+                   public CTetherUsbCommand,
+                   public CTetherCommonTetherCommand {
+ public:
+  std::set<int> kinds{kTetherProgram, kTetherInfo, kTetherStatus, kTetherExecution, kTetherOption};
+  std::vector<std::string> log;
+  std::vector<std::string> Calls(const std::string& name) const;
+
+  // Answers.
+  std::map<int, int> infoValues;       // GetInfoValue
+  std::map<int, ULONG> cpuInfo;        // GetCpuInfo
+  int targetType = 2;                  // GetTargetType
+  int bootAnswer = 1;
+  int extendedAnswer = 0;              // ExtendedCommand
+  std::map<std::string, int> extendedOut;  // written through the answer pointer
+  int stealAnswer = 0, stealMode = 4;
+  int executionAnswer = 0;
+  int optionAnswer = 0;
+  std::map<int, std::vector<DWORD>> optionValues;
+  int verify = 1;
+  int commAnswer = 0;
+  LONG commMilliseconds = 0;
+  std::vector<std::string> versionList;
+  std::map<int, int> status;           // GetStatus by kind
+  int runFlag = 0;
+  std::vector<DWORD> debugValues;      // ReadValues appends these
+  int coverageAnswer = 0;
+  // Coverage memory: reached addresses (by the request's address word).
+  std::set<ULONG> covered;
+  std::vector<ULONG> coverageReads;
+
+  // CTetherObject
+  CTetherCommand* GetInterface(int kind) override;
+  int ExtendedCommand(const char* name, int count, void* data, void* reserved) override;
+  // CTetherProgram
+  int SetProgramDefine(CTargetProgramDefine* definition) override;
+  int CheckFirmwareVersion(int kind) override;
+  int Boot(short mode) override;
+  int DownloadFirmware(int fpga, int code) override;
+  CTargetProgramDefine* GetProgramDefine() override { return definition_; }
+  // CTetherInfo
+  int GetCpuInfo(int kind, ULONG* value) override;
+  void GetInfoValue(int kind, int* value) override;
+  void SetProcessorName(const char* name) override;
+  int SetTargetProcessorName(CString) override { return 0; }
+  int GetTargetProcessorNames(CStringArray& names) override;
+  int GetTargetType() override { return targetType; }
+  // CTetherStatus
+  int GetRunFlag() override { return runFlag; }
+  int GetCpuStatus() override { return status[0]; }
+  int GetStatus(int kind) override { return status[kind]; }
+  int SetStatusRequest(CTetherStatusRequest* request) override;
+  int ReadStatusData(char**) override { return 0; }
+  int GetVersionList(CStringArray& list) override;
+  // CTetherMemory
+  int ReadMemory(ULONG*, int*, int, unsigned char*, int*) override { return 0; }
+  int WriteMemory(ULONG*, int*, int, const unsigned char*) override { return 0; }
+  int FillMemory(ULONG*, int*, int, const unsigned char*) override { return 0; }
+  int CopyMemory(ULONG*, int*, ULONG*) override { return 0; }
+  int GetVerifySetting() override { return verify; }
+  int SetVerify(int on) override;
+  // CTetherExecution
+  int Go(int, int) override { return 0; }
+  int Stop() override { return 0; }
+  int Reset(int) override { return 0; }
+  int ResetIfPending() override { return 0; }
+  int Step(int, ULONG*, int) override { return 0; }
+  int GetStatus(ULONG* value) override;
+  int ControlInterrupt(int) override { return 0; }
+  int GetBreakInterruptState(int*, int*) override { return 0; }
+  int SetBreakInterruptState(int, int) override { return 0; }
+  int SetWaitBreak(int mode) override;
+  int ExecutionReserved1(int value) override;
+  int ExecutionReserved2(int value) override;
+  int SetExecutionFlag(int) override { return 0; }
+  // CTetherStealClock
+  int SetStealClock(int kind, int value) override;
+  int GetStealClock() override { return stealMode; }
+  // CTetherDebugComm
+  int SetCommTimeout(LONG milliseconds) override;
+  int GetCommTimeout(LONG* milliseconds) override;
+  // CTetherCoverage
+  int SetCoverage(int code) override;
+  int ReadCoverage(ULONG* address, unsigned* size, unsigned char* buffer) override;
+  // CTetherOption
+  int SetOption(int kind, CDWordArray& values) override;
+  int GetOption(int kind, CDWordArray& values) override;
+  // CTetherKavelCommand
+  int SetTargetTimeOut(int value) override;
+  int SetStatusRequest(int, CWordArray&) override { return 0; }
+  int GetStatusField(int key, int* value) override;
+  int ReadControllerRegister(ULONG*, int*, short, short, CDWordArray&, int*) override { return 0; }
+  int WriteControllerRegister(ULONG*, CDWordArray&, short, short) override { return 0; }
+  // CTetherUsbCommand
+  int SuspendControl(int mode) override;
+  int SetStandAloneMode(int mode) override;
+  // CTetherCommonTetherCommand
+  int SetStealClockInfo(const char* processor) override;
+  int SetCommonParameter(int kind, const LONG* request) override;
+  int ReadValues(ULONG* address, int* count, int width, int space, CDWordArray& values) override;
+  int WriteValues(ULONG* address, CDWordArray& values, int width, int space) override;
+
+ private:
+  CTargetProgramDefine* definition_ = nullptr;
+};
+
+}  // namespace fxcfake

@@ -1,0 +1,83 @@
+// FxReachKavelC1's coverage function object: one coverage bit for every
+// address of the target, filled page by page from the target's coverage
+// memory, written to and read from coverage files, with the user's
+// coverage settings kept in the debugger profile.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dbgfunc/dbgfunction.h"
+#include "fxcommon/coverage.h"
+#include "fxcommon/partners.h"
+
+namespace fxreach {
+
+fxc::Partners& ThePartners();
+
+// The target code of a coverage kind (5 for a kind outside 0 to 6).
+int CoverageCode(int kind);
+
+class CCoverageFunctionKavelc1 : public CCoverageFunction {
+ public:
+  using Bitmap = std::array<unsigned char, 512>;
+  struct Page {
+    std::unique_ptr<Bitmap> bits;
+    LONG stamp = -1;
+  };
+
+  HRESULT Initialize() override;
+  HRESULT Terminate() override;
+  HRESULT SaveProfile() override;
+  HRESULT LoadProfile() override;
+  HRESULT GetExtendedFunctionID(BSTR, LONG*) override { return S_OK; }
+  HRESULT ReservedFunction(LONG, VARIANT*) override { return S_OK; }
+  HRESULT ExecuteExtendedFunction(LONG, VARIANT, VARIANT*) override { return S_OK; }
+  HRESULT OnDebugEvent(LONG, VARIANT, VARIANT) override { return S_OK; }
+
+#define FXREACH_SHIELDED(slot, name, params, args) \
+  HRESULT name params override { return fxc::Shielded([&] { return Do##name args; }); }
+  ZELT_COVERAGE_SLOTS(FXREACH_SHIELDED)
+#undef FXREACH_SHIELDED
+
+  // For tests: the bit of an address, and the pages holding a bitmap.
+  bool Reached(ULONG address) const;
+  std::size_t PagesWithBitmaps() const;
+  std::size_t PageCount() const { return pages_.size(); }
+  const std::string& DataFileName() const { return dataFileName_; }
+
+ private:
+#define FXREACH_DECLARE(slot, name, params, args) HRESULT Do##name params;
+  ZELT_COVERAGE_SLOTS(FXREACH_DECLARE)
+#undef FXREACH_DECLARE
+
+  fxc::CoverageObject Shared();
+  // Creates the page table when missing (false when memory runs out).
+  bool EnsurePages();
+  void EmptyPages();
+  Bitmap* PageBits(std::size_t page);
+  // Reads one page from the target; a negative target answer, else 0.
+  int ReadPage(std::size_t page, LONG stamp);
+  bool Stale(const Page& page, LONG stamp) const;
+  bool RangeRefresh(LONG start, LONG size, SHORT* reached);
+
+  std::vector<Page> pages_;
+  bool havePages_ = false;
+  SHORT kind_ = 0;
+  LONG defaultKind_ = -1;
+  SHORT mode_ = 0;
+  std::string dataFileName_;
+  LONG autoUpdate_ = 0;
+  SHORT displayForm_ = 1;
+  SHORT fixDisp_ = 0;
+  SHORT fixDispLen_ = 16;
+  LONG available_ = 1;
+  SHORT recordEnable_ = 0;
+  SHORT imageDisplay_ = 0;
+  LONG readFromTarget_ = 0;
+  int mergeMode_ = 0;
+};
+
+}  // namespace fxreach
