@@ -216,6 +216,9 @@ SectionName* FindSection(Gen& g, const std::string& name);
 SectionName* AddSection(Gen& g, const std::string& name, int kind, int index);
 const char* ClassWord(int kind);
 const char* ModelWord(int index);
+// The model word of the run-time routines' extern lines: "large", or in the
+// minimum mode, whose calls reach 16-bit addresses only, "medium".
+const char* RuntimeModelWord(const Gen& g);
 
 // Normalisation.
 void NormaliseFunction(Gen& g);

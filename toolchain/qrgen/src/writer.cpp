@@ -347,11 +347,11 @@ void OutExternals(Gen& g) {
   std::string ari;
   for (int i = 0; i < 6; ++i)
     if (g.ariRoutines & (1 << i)) ari += (ari.empty() ? "" : ",") + std::string(kAri[i]);
-  if (!ari.empty()) g.out.printf("\textern large %s\n", ari.c_str());
+  if (!ari.empty()) g.out.printf("\textern %s %s\n", RuntimeModelWord(g), ari.c_str());
   auto group = [&](const std::vector<std::string>& names) {
     std::string l;
     for (const std::string& n : names) l += (l.empty() ? "" : ",") + n;
-    g.out.printf("\textern large %s\n", l.c_str());
+    g.out.printf("\textern %s %s\n", RuntimeModelWord(g), l.c_str());
   };
   static const char* const kFmt[] = {"f", "d", "x"};
   if (g.floatFlags & 0x02) {

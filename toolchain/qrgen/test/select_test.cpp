@@ -488,6 +488,36 @@ TEST(QrgenSelect, FloatingConstantsAndRunTimeCalls) {
   EXPECT_EQ(g.ariRoutines & 1, 1);
 }
 
+// The minimum mode has no upper words of XWA to XDE: the floating routines
+// take the low words of their operands' addresses, and the routines and the
+// stack check are declared at 16-bit addresses.
+TEST(QrgenSelect, FloatingCallsInMinimumMode) {
+  const std::string decls = "\tI1,\"p\",7,1,1\n\tI2,\"q\",7,1,1\n\tI3,\"r\",7,1,1\n";
+  Selection s(FunctionUnit('c', {}, decls, ""), {"-ms"});
+  Gen& g = s.gen();
+  g.opt.stackCheck = 1;
+  s.reg(s.autoVar(1), kRegXIX);
+  s.reg(s.autoVar(2), kRegXIY);
+  s.mem(s.autoVar(3));
+  Code* add = s.code(kFcall2, Selection::var(s.autoVar(1)), Selection::var(s.autoVar(2)),
+                     Selection::var(s.autoVar(3)));
+  add->fop = 4;
+  add->fsrc = add->fdst = 3;
+  Code* cmp = s.code(kFcallCmp, {}, Selection::var(s.autoVar(3)), Selection::var(s.autoVar(1)));
+  cmp->op = 0x323A;  // no result
+  cmp->fop = 1;
+  cmp->fsrc = cmp->fdst = 3;
+  cmp->fcmp = 5;
+  L out = s.select();
+  EXPECT_EQ(out, (L{"<begin>", "dec 0x2,XSP", "ld XIX,_f", "cal _checkStack", "<entry>", "ld DE,(XSP)", "ld BC,IY",
+                    "ld WA,IX", "cal ._fadd_ff", "ld WA,(XSP)", "ld BC,IX", "ld DE,0x5", "cal ._fcmp_ff",
+                    "inc 0x2,XSP", "ret", "<end>"}))
+      << Joined(out);
+  std::string unit = NoCr(s.unit());
+  EXPECT_TRUE(Contains(unit, "\textern\tmedium _checkStack\n")) << unit;
+  EXPECT_FALSE(Contains(unit, "extern\tlarge") || Contains(unit, "extern large")) << unit;
+}
+
 TEST(QrgenSelect, RunTimeCallsInPositionIndependentCode) {
   Selection s(FunctionUnit('c', {}, "\tI1,\"x\",8,1,1\n\tI2,\"y\",8,1,1\n", ""));
   Gen& g = s.gen();
