@@ -6,7 +6,6 @@ namespace qrgen {
 
 namespace {
 
-constexpr const char* kAriNames[] = {"CVH_mulls", "CVH_divls", "CVH_remls", "CVH_mullu", "CVH_divlu", "CVH_remlu"};
 
 int FloatPointer(const Gen& g) { return (g.opt.codeModel >= 12 || g.picUsage) ? kRegXDE : kRegXIX; }
 
@@ -78,7 +77,7 @@ void AsmAricall(Gen& g) {
   } else {
     s.add(kCdLd, RegOp(first), a1).add(kCdLd, RegOp(second), a2);
   }
-  RuntimeCall(g, s, TextOp(kAriNames[index]));
+  RuntimeCall(g, s, TextOp(kAriRoutineNames[index]));
   if (g.slot[kRe].kind) s.add(kCdLd, g.slot[kRe], RegOp(minimum ? kRegXIX : kRegXHL));
 }
 

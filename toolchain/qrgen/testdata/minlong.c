@@ -12,7 +12,7 @@ int check(long x, float f)
     if (mul(x, 3L) == 3703702L) r = r + 1;
     if (udiv(4000000000UL, 7UL) == 571428571UL) r = r + 2;
     if (rem(x, -1000L) == 567L) r = r + 4;
-    if (fmul(f, 2.0f) == 5.0f) r = r + 8;
+    if (fmul(f, f) == 6.25f) r = r + 8;
     if (fadd(f, f) > 4.5f) r = r + 16;
     return r;
 }

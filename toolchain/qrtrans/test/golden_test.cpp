@@ -212,13 +212,14 @@ TEST_F(QrtransGolden, ModulesReadBackAsTheirSources) {
 // are the ones -zc exists to quiet: data directives in DATA sections (505)
 // and unused externs dropped at END (513).
 TEST_F(QrtransGolden, CodeGeneratorGoldensAssembleCleanly) {
-  // data_zio_ms.asm and asm_minmul_ms*.asm come from intermediate text that
+  // data_zio_ms.asm, asm_minmul_ms*.asm and asm_minlong_ms.asm come from intermediate text that
   // names LARGE code sections, which stay LARGE in MINIMUM mode: the
   // assembler rightly warns.
   const std::map<std::string, std::string> expected = {
       {"data_zio_ms", "qrtrans-Warning-600"},
       {"asm_minmul_ms", "qrtrans-Warning-600"},
       {"asm_minmul_ms_o3", "qrtrans-Warning-600"},
+      {"asm_minlong_ms", "qrtrans-Warning-600"},
   };
   auto messages = [](const Result& r) {
     std::vector<std::string> lines;

@@ -56,7 +56,7 @@ _check:
 f_const section romdata large align=2,2
 	align 2
 S50000:
-	fdatas	5.00000000000000000000e+00F
+	fdatas	6.25000000000000000000e+00F
 	align 2
 S50001:
 	fdatas	4.50000000000000000000e+00F
@@ -94,7 +94,7 @@ L2:  ;1
 	j	ne,L3
 	inc	0x4,IZ
 L3:  ;1 
-	ld	XIX,fims(2)
+	ld	XIX,(XSP+0xc)
 	push	XIX
 	ld	XIX,(XSP+0x10)
 	push	XIX
