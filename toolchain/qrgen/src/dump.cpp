@@ -69,9 +69,24 @@ std::string LeafText(Gen& g, bool defs, const Leaf& l) {
   (void)defs;
   if (l.kind == 0) return "";
   if (l.kind & kVariable) return SymText(g, l.kind, l.sym);
-  std::string t = (l.kind & kIndirect) ? "*" : "";
   int kn = KindNum(l.kind);
   char b[96];
+  if ((l.kind & kMemForm) && kn >= 23 && kn <= 26) {
+    const Pack* p = l.pack;
+    if (!p) return "";
+    if (kn == 23 || kn == 24) {
+      if (!p->base) return "";
+      std::string base = SymText(g, p->baseKind, p->base);
+      return kn == 23 ? "@(" + base + Format("++(%ld))", p->disp) : "@(--" + base + Format("(%ld))", p->disp);
+    }
+    bool bracket = (p->baseKind & kAddressOf) != 0;
+    std::string t = bracket ? SymText(g, static_cast<std::uint16_t>(p->baseKind & ~kAddressOf), p->base) + "["
+                            : "@(" + (p->base ? SymText(g, p->baseKind, p->base) : std::string());
+    if (kn == 26 && p->index) t += (bracket ? "" : "+") + SymText(g, p->indexKind, p->index);
+    if (p->disp) t += Format("%+ld", p->disp);
+    return t + (bracket ? "]" : ")");
+  }
+  std::string t = (l.kind & kIndirect) ? "*" : "";
   if (l.kind & kRegister) {
     if (kn == 8) return t + "G" + std::to_string(l.reg);
     if (kn == 9) {
