@@ -9,6 +9,7 @@ namespace qrgen {
 void allocateRegisters(Gen& g) {
   AllocState st;
   MakeAriMDR(g);
+  MakePack(g);
   SetVarNumber(g, 1);
   Flow(g).utempsMade = 0;
   CopyUtempPass(g, 0);

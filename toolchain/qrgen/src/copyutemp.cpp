@@ -47,6 +47,8 @@ class CopyUtemp {
   void copyOperand(Code* c, int pos, int flags);
   int copyClass(const Code* c, int pos) const;
   void indirectBase(Code* c, int pos, bool nearPointer);
+  bool partVorn(Code* c, int pos);
+  Sym* makeSpillIn(Code* c, bool writeBack, Sym* var);
 
   void twoAddress(Code* c, int depth);
   void add(Code* c);
@@ -184,6 +186,61 @@ void CopyUtemp::indirectBase(Code* c, int pos, bool nearPointer) {
     if (load && load->re.sym == u) load->op = OpWord(kConv);
   }
   rewrote_ = true;
+}
+
+// A utemp loaded from var in front of c (in front of the pair when c is an
+// EX followed by no EX), and with writeBack stored back after it.
+Sym* CopyUtemp::makeSpillIn(Code* c, bool writeBack, Sym* var) {
+  Sym* u = MakeUtempSize(g_, var->word);
+  u->allocMarks = static_cast<std::uint16_t>(u->allocMarks | 5);
+  Leaf v;
+  v.kind = var->kind == SymKind::kTemp ? kLeafTemp : var->kind == SymKind::kParam ? kLeafParam : kLeafAuto;
+  v.sym = var;
+  Code* at = c;
+  if (OpNum(c->op) == 9 && (!c->next || OpNum(c->next->op) != 9) && c->prev) at = c->prev;
+  InsertNewCode(g_, at, true, kAssign, UtempLeaf(u), v);
+  if (writeBack) InsertNewCode(g_, c, false, kAssign, v, UtempLeaf(u));
+  return u;
+}
+
+// A memory-form operand whose base or index ended in memory reads it
+// through a utemp loaded in front (and stored back behind when the form
+// steps its base).
+bool CopyUtemp::partVorn(Code* c, int pos) {
+  Leaf& l = PosLeaf(c, pos);
+  if (!IsMemFormLeaf(l) || !l.pack) return false;
+  int kn = KindNum(l.kind);
+  auto isLocal = [](std::uint16_t kind, const Sym* v) {
+    return v && (kind & (kLocal | kTempClass)) && !(kind & (kAddressOf | kIndirect));
+  };
+  auto spilled = [&](std::uint16_t kind, const Sym* v) { return isLocal(kind, v) && !HoldsReg(v); };
+  const Pack* p = l.pack;
+  bool steps = kn == 23 || kn == 24;
+  bool base = spilled(p->baseKind, p->base), index = kn == 26 && spilled(p->indexKind, p->index);
+  bool changed = false;
+  if (base || index) {
+    if (steps && (c->op & kJumps)) {
+      if (pos == 0) g_.msg.put(759, "part_Vorn");
+      copySized(c, pos == 1 ? 0x11 : 0x21, GetLeafSize(g_, l) & 0xFF, 0);
+      rewrote_ = true;
+      return false;
+    }
+    auto* q = g_.arenas.make<Pack>(kArenaCodes);
+    *q = *p;
+    if (base) {
+      q->base = makeSpillIn(c, steps, p->base);
+      q->baseKind = kLeafTemp;
+    }
+    if (index) {
+      q->index = makeSpillIn(c, false, p->index);
+      q->indexKind = kLeafTemp;
+    }
+    PosLeaf(c, pos).pack = q;
+    rewrote_ = changed = true;
+  }
+  const Pack* now = PosLeaf(c, pos).pack;
+  if (isLocal(now->baseKind, now->base)) now->base->allocMarks |= kAwBasic;
+  return changed;
 }
 
 void CopyUtemp::twoAddress(Code* c, int depth) {
@@ -560,6 +617,9 @@ void CopyUtemp::code(Code* c, int depth) {
   int op = OpNum(c->op);
   if (op >= kJmp) return;
   if (pass_ == 1) {
+    if (HasA1(c)) partVorn(c, 1);
+    if (HasA2(c)) partVorn(c, 2);
+    if (HasRe(c)) partVorn(c, 0);
     if (HasA1(c)) indirectBase(c, 1, false);
     if (HasA2(c)) indirectBase(c, 2, false);
     if (HasRe(c)) indirectBase(c, 0, false);

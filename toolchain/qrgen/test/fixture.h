@@ -35,6 +35,13 @@ struct Result {
 // text, the columns have tests of their own.
 std::string WithoutDumpColumns(const std::string& text);
 
+// Lines joined with line ends, for failure messages.
+inline std::string Joined(const L& lines) {
+  std::string s;
+  for (const std::string& l : lines) s += l + "\n";
+  return s;
+}
+
 // A file of qrgen's testdata/ or of qrparse's (read in place), whole.
 std::string GenData(const std::string& rel);
 std::string ParseData(const std::string& rel);

@@ -15,12 +15,6 @@ const std::string kAuto = "\tI1,\"a\",6,1,1\n";
 const std::string kLongAuto = "\tI1,\"a\",8,1,1\n";
 const std::string kTwoAutos = "\tI1,\"a\",6,1,1\n\tI2,\"b\",6,1,1\n";
 
-std::string Joined(const L& lines) {
-  std::string s;
-  for (const std::string& l : lines) s += l + "\n";
-  return s;
-}
-
 }  // namespace
 
 TEST(QrgenSelect, EmptyLeafFunctionReturnsWithoutExitLabel) {
