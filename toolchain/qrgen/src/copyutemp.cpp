@@ -211,7 +211,7 @@ bool CopyUtemp::partVorn(Code* c, int pos) {
   if (!IsMemFormLeaf(l) || !l.pack) return false;
   int kn = KindNum(l.kind);
   auto isLocal = [](std::uint16_t kind, const Sym* v) {
-    return v && (kind & (kLocal | kTempClass)) && !(kind & (kAddressOf | kIndirect));
+    return v && ((kind & (kLocal | kTempClass)) || KindNum(kind) == 6) && !(kind & (kAddressOf | kIndirect));
   };
   auto spilled = [&](std::uint16_t kind, const Sym* v) { return isLocal(kind, v) && !HoldsReg(v); };
   const Pack* p = l.pack;

@@ -25,7 +25,7 @@ std::array<Sym*, 2> PackLocals(const Leaf& l) {
   if (!IsMemFormLeaf(l) || !l.pack) return out;
   const Pack* p = l.pack;
   auto local = [](std::uint16_t kind, Sym* s) {
-    return s && (kind & (kLocal | kTempClass)) ? s : nullptr;
+    return s && ((kind & (kLocal | kTempClass)) || KindNum(kind) == 6) ? s : nullptr;
   };
   out[0] = local(p->baseKind, p->base);
   if (KindNum(l.kind) == 26) out[1] = local(p->indexKind, p->index);
