@@ -48,6 +48,8 @@ class CopyUtemp {
   int copyClass(const Code* c, int pos) const;
   void indirectBase(Code* c, int pos, bool nearPointer);
   bool partVorn(Code* c, int pos);
+  void answerThroughMemory(Code* c);
+  void exchangePair(Code* c);
   Sym* makeSpillIn(Code* c, bool writeBack, Sym* var);
 
   void twoAddress(Code* c, int depth);
@@ -185,6 +187,43 @@ void CopyUtemp::indirectBase(Code* c, int pos, bool nearPointer) {
     Code* load = c->prev;
     if (load && load->re.sym == u) load->op = OpWord(kConv);
   }
+  rewrote_ = true;
+}
+
+void CopyUtemp::answerThroughMemory(Code* c) {
+  Leaf answer = c->re;
+  int word = g_.retSym && (g_.retSym->word & 0xFF) ? (g_.retSym->word & 0xFF) : 8;
+  Sym* value = MakeUtempSize(g_, word);
+  value->allocClass = 6;
+  Sym* address = MakeUtempSize(g_, 7 | (word << 8));
+  address->allocClass = 5;
+  InsertNewCode(g_, c, true, kAddr, UtempLeaf(address), UtempLeaf(value));
+  c->re = UtempLeaf(address);
+  InsertNewCode(g_, c, false, kAssign, answer, UtempLeaf(value));
+  rewrote_ = true;
+}
+
+// Of two EX codes in a row, one whose operand is in memory (or, after
+// allocation, in no basic register) exchanges a utemp loaded in front of
+// the pair and stored back behind it; that code goes second.
+void CopyUtemp::exchangePair(Code* c) {
+  Code* n = c->next;
+  if (!n || OpNum(n->op) != 9) return;
+  auto awkward = [&](const Leaf& l) { return resultInMem(l) || notInBasic(l); };
+  Code* target = awkward(c->re) ? c : awkward(n->re) ? n : nullptr;
+  if (!target) return;
+  if (target == c) {
+    DelCode(g_, c);
+    InsCodeAfter(g_, c, n);
+  }
+  Code* first = target == c ? n : c;
+  Leaf x = target->re;
+  int word = IsVarLeaf(x) && !(x.kind & (kIndirect | kAddressOf)) ? x.sym->word : GetLeafSize(g_, x);
+  Sym* u = MakeUtempSize(g_, word & 0xFFFF);
+  u->allocMarks = static_cast<std::uint16_t>(u->allocMarks | kAwBasic);
+  InsertNewCode(g_, first, true, kAssign, UtempLeaf(u), x);
+  target->re = UtempLeaf(u);
+  InsertNewCode(g_, target, false, kAssign, x, UtempLeaf(u));
   rewrote_ = true;
 }
 
@@ -625,6 +664,13 @@ void CopyUtemp::code(Code* c, int depth) {
     if (HasRe(c)) indirectBase(c, 0, false);
   }
   if (pass_ == 0 && (c->op & kWritesRe) && c->re.kind == kLeafReg) g_.regMask |= RegMapOf(c->re.reg) & kMapXiz;
+  // A floating routine writes its result through an address: the answer
+  // (a register) gets a memory utemp the routine writes and that is copied
+  // into it behind the call.
+  if ((op == kFcall1 || op == kFcall2) && c->re.kind == kLeafReturn) {
+    answerThroughMemory(c);
+    return;
+  }
   // Floating values move whole through memory or the run-time routines'
   // registers: no utemp of theirs could be given a register.
   auto floating = [&](const Leaf& l) { return l.kind && IsFloatCode(GetLeafSize(g_, l) & 0x0F); };
@@ -675,6 +721,9 @@ void CopyUtemp::code(Code* c, int depth) {
         c->op = OpWord(op == 43 ? kAddAssign : 17);
         rewrote_ = true;
       }
+      break;
+    case 10:
+      exchangePair(c);
       break;
     case 11: {
       Sym* u = copy(c, 0x04);
