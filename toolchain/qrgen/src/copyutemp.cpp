@@ -49,6 +49,7 @@ class CopyUtemp {
   void indirectBase(Code* c, int pos, bool nearPointer);
   bool partVorn(Code* c, int pos);
   void answerThroughMemory(Code* c);
+  bool pairExtracts(Code* c);
   void exchangePair(Code* c);
   Sym* makeSpillIn(Code* c, bool writeBack, Sym* var);
 
@@ -201,6 +202,27 @@ void CopyUtemp::answerThroughMemory(Code* c) {
   c->re = UtempLeaf(address);
   InsertNewCode(g_, c, false, kAssign, answer, UtempLeaf(value));
   rewrote_ = true;
+}
+
+// A one-bit extraction from a byte followed by one copy or ADDR and then
+// another extraction: the code between moves in front, so that the two
+// extractions stand together (a copy only when it neither reads this
+// extraction's result nor writes what it reads).
+bool CopyUtemp::pairExtracts(Code* c) {
+  if (c->bfWidth != 1 || c->bfContainer != 8) return false;
+  Code* n = c->next;
+  if (!n || !n->next || OpNum(n->next->op) != kBfext) return false;
+  int op = OpNum(n->op);
+  if (op != kAssign && op != kAddr) return false;
+  if (!IsLocalVar(n->re) || (n->re.kind & (kIndirect | kAddressOf))) return false;
+  auto names = [](const Leaf& l, const Sym* v) { return IsVarLeaf(l) && l.sym == v; };
+  if (IsVarLeaf(c->a1) && names(n->re, c->a1.sym)) return false;
+  if (op == kAssign && IsVarLeaf(c->re) && names(n->a1, c->re.sym)) return false;
+  if (names(n->re, c->re.sym)) return false;
+  DelCode(g_, n);
+  InsCodeBefore(g_, n, c);
+  rewrote_ = true;
+  return true;
 }
 
 // Of two EX codes in a row, one whose operand is in memory (or, after
@@ -734,6 +756,7 @@ void CopyUtemp::code(Code* c, int depth) {
       break;
     }
     case 14:
+      if (pairExtracts(c)) return;
       if (resultInMem(c->re) || regNotBasic(c->re)) copyOperand(c, 0, 0x600);
       if (LeafClass(g_, c->re) != LeafClass(g_, c->a1)) {
         // The field comes out at its container's size and is converted.
