@@ -87,6 +87,9 @@ void RegVarInfo(Gen& g);
 // Stack parameters kept in their slots and the double-width forms of
 // multiply, divide and remainder.
 void MakeAriMDR(Gen& g);
+// Memory-form packs: address computations folded into the loads and
+// stores that use them.
+void MakePack(Gen& g);
 // Far position-independent statics addressed through XIX or XIY; the
 // function's usage bits.
 void MakeBasePack(Gen& g);

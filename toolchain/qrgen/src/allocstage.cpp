@@ -9,6 +9,7 @@ namespace qrgen {
 void allocateRegisters(Gen& g) {
   AllocState st;
   MakeAriMDR(g);
+  MakePack(g);
   SetVarNumber(g, 1);
   Flow(g).utempsMade = 0;
   CopyUtempPass(g, 0);
@@ -36,6 +37,15 @@ void finishAllocation(Gen& g) {
   }
 }
 
-int MemFormVars(const Leaf&, Sym*[2], bool) { return -1; }
+int MemFormVars(const Leaf& l, Sym* vars[2], bool countedOnly) {
+  if (!(l.kind & kMemForm) || (l.kind & kVariable) || !l.pack) return -1;
+  int kn = KindNum(l.kind);
+  if (kn < 23 || kn > 26) return -1;
+  const Pack* p = l.pack;
+  int n = 0;
+  if (p->base && (p->baseKind || !countedOnly)) vars[n++] = p->base;
+  if (kn == 26 && p->index && (p->indexKind || !countedOnly)) vars[n++] = p->index;
+  return n;
+}
 
 }  // namespace qrgen

@@ -20,6 +20,7 @@ struct AsmOperand {
   std::uint8_t scale;
   std::uint16_t var = 0xFFFF;  // registers: the variable that lives there
   std::uint16_t reloc = 0;     // pic/pid marks of symbol operands
+  std::int32_t number = 0;     // register plus static: the static's label number
 };
 
 // Numeric immediate.

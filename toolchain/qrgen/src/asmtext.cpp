@@ -112,7 +112,8 @@ class InstrWriter {
         if (k == 0x0887) t += SignedHex(o.second);
         else if (k == 0x1087) t += std::string("+") + (o.name ? o.name : "");
         else if (k == 0x1887) t += std::string("+") + (o.name ? o.name : "") + SignedHex(o.second);
-        else if (k == 0x2087) t += "+S" + std::to_string(static_cast<long>(o.second));
+        else if (k == 0x2087) t += "+S" + std::to_string(static_cast<long>(o.number));
+        else if (k == 0x2887) t += "+S" + std::to_string(static_cast<long>(o.number)) + SignedHex(o.second);
         else g_.msg.put(754, "operandOut(unknown type)");
         break;
       }

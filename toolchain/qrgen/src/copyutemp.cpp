@@ -47,6 +47,11 @@ class CopyUtemp {
   void copyOperand(Code* c, int pos, int flags);
   int copyClass(const Code* c, int pos) const;
   void indirectBase(Code* c, int pos, bool nearPointer);
+  bool partVorn(Code* c, int pos);
+  void answerThroughMemory(Code* c);
+  bool pairExtracts(Code* c);
+  void exchangePair(Code* c);
+  Sym* makeSpillIn(Code* c, bool writeBack, Sym* var);
 
   void twoAddress(Code* c, int depth);
   void add(Code* c);
@@ -184,6 +189,119 @@ void CopyUtemp::indirectBase(Code* c, int pos, bool nearPointer) {
     if (load && load->re.sym == u) load->op = OpWord(kConv);
   }
   rewrote_ = true;
+}
+
+void CopyUtemp::answerThroughMemory(Code* c) {
+  Leaf answer = c->re;
+  int word = g_.retSym && (g_.retSym->word & 0xFF) ? (g_.retSym->word & 0xFF) : 8;
+  Sym* value = MakeUtempSize(g_, word);
+  value->allocClass = 6;
+  Sym* address = MakeUtempSize(g_, 7 | (word << 8));
+  address->allocClass = 5;
+  InsertNewCode(g_, c, true, kAddr, UtempLeaf(address), UtempLeaf(value));
+  c->re = UtempLeaf(address);
+  InsertNewCode(g_, c, false, kAssign, answer, UtempLeaf(value));
+  rewrote_ = true;
+}
+
+// A one-bit extraction from a byte followed by one copy or ADDR and then
+// another extraction: the code between moves in front, so that the two
+// extractions stand together (a copy only when it neither reads this
+// extraction's result nor writes what it reads).
+bool CopyUtemp::pairExtracts(Code* c) {
+  if (c->bfWidth != 1 || c->bfContainer != 8) return false;
+  Code* n = c->next;
+  if (!n || !n->next || OpNum(n->next->op) != kBfext) return false;
+  int op = OpNum(n->op);
+  if (op != kAssign && op != kAddr) return false;
+  if (!IsLocalVar(n->re) || (n->re.kind & (kIndirect | kAddressOf))) return false;
+  auto names = [](const Leaf& l, const Sym* v) { return IsVarLeaf(l) && l.sym == v; };
+  if (IsVarLeaf(c->a1) && names(n->re, c->a1.sym)) return false;
+  if (op == kAssign && IsVarLeaf(c->re) && names(n->a1, c->re.sym)) return false;
+  if (names(n->re, c->re.sym)) return false;
+  DelCode(g_, n);
+  InsCodeBefore(g_, n, c);
+  rewrote_ = true;
+  return true;
+}
+
+// Of two EX codes in a row, one whose operand is in memory (or, after
+// allocation, in no basic register) exchanges a utemp loaded in front of
+// the pair and stored back behind it; that code goes second.
+void CopyUtemp::exchangePair(Code* c) {
+  Code* n = c->next;
+  if (!n || OpNum(n->op) != 9) return;
+  auto awkward = [&](const Leaf& l) { return resultInMem(l) || notInBasic(l); };
+  Code* target = awkward(c->re) ? c : awkward(n->re) ? n : nullptr;
+  if (!target) return;
+  if (target == c) {
+    DelCode(g_, c);
+    InsCodeAfter(g_, c, n);
+  }
+  Code* first = target == c ? n : c;
+  Leaf x = target->re;
+  int word = IsVarLeaf(x) && !(x.kind & (kIndirect | kAddressOf)) ? x.sym->word : GetLeafSize(g_, x);
+  Sym* u = MakeUtempSize(g_, word & 0xFFFF);
+  u->allocMarks = static_cast<std::uint16_t>(u->allocMarks | kAwBasic);
+  InsertNewCode(g_, first, true, kAssign, UtempLeaf(u), x);
+  target->re = UtempLeaf(u);
+  InsertNewCode(g_, target, false, kAssign, x, UtempLeaf(u));
+  rewrote_ = true;
+}
+
+// A utemp loaded from var in front of c (in front of the pair when c is an
+// EX followed by no EX), and with writeBack stored back after it.
+Sym* CopyUtemp::makeSpillIn(Code* c, bool writeBack, Sym* var) {
+  Sym* u = MakeUtempSize(g_, var->word);
+  u->allocMarks = static_cast<std::uint16_t>(u->allocMarks | 5);
+  Leaf v;
+  v.kind = var->kind == SymKind::kTemp ? kLeafTemp : var->kind == SymKind::kParam ? kLeafParam : kLeafAuto;
+  v.sym = var;
+  Code* at = c;
+  if (OpNum(c->op) == 9 && (!c->next || OpNum(c->next->op) != 9) && c->prev) at = c->prev;
+  InsertNewCode(g_, at, true, kAssign, UtempLeaf(u), v);
+  if (writeBack) InsertNewCode(g_, c, false, kAssign, v, UtempLeaf(u));
+  return u;
+}
+
+// A memory-form operand whose base or index ended in memory reads it
+// through a utemp loaded in front (and stored back behind when the form
+// steps its base).
+bool CopyUtemp::partVorn(Code* c, int pos) {
+  Leaf& l = PosLeaf(c, pos);
+  if (!IsMemFormLeaf(l) || !l.pack) return false;
+  int kn = KindNum(l.kind);
+  auto isLocal = [](std::uint16_t kind, const Sym* v) {
+    return v && ((kind & (kLocal | kTempClass)) || KindNum(kind) == 6) && !(kind & (kAddressOf | kIndirect));
+  };
+  auto spilled = [&](std::uint16_t kind, const Sym* v) { return isLocal(kind, v) && !HoldsReg(v); };
+  const Pack* p = l.pack;
+  bool steps = kn == 23 || kn == 24;
+  bool base = spilled(p->baseKind, p->base), index = kn == 26 && spilled(p->indexKind, p->index);
+  bool changed = false;
+  if (base || index) {
+    if (steps && (c->op & kJumps)) {
+      if (pos == 0) g_.msg.put(759, "part_Vorn");
+      copySized(c, pos == 1 ? 0x11 : 0x21, GetLeafSize(g_, l) & 0xFF, 0);
+      rewrote_ = true;
+      return false;
+    }
+    auto* q = g_.arenas.make<Pack>(kArenaCodes);
+    *q = *p;
+    if (base) {
+      q->base = makeSpillIn(c, steps, p->base);
+      q->baseKind = kLeafTemp;
+    }
+    if (index) {
+      q->index = makeSpillIn(c, false, p->index);
+      q->indexKind = kLeafTemp;
+    }
+    PosLeaf(c, pos).pack = q;
+    rewrote_ = changed = true;
+  }
+  const Pack* now = PosLeaf(c, pos).pack;
+  if (isLocal(now->baseKind, now->base)) now->base->allocMarks |= kAwBasic;
+  return changed;
 }
 
 void CopyUtemp::twoAddress(Code* c, int depth) {
@@ -560,11 +678,21 @@ void CopyUtemp::code(Code* c, int depth) {
   int op = OpNum(c->op);
   if (op >= kJmp) return;
   if (pass_ == 1) {
+    if (HasA1(c)) partVorn(c, 1);
+    if (HasA2(c)) partVorn(c, 2);
+    if (HasRe(c)) partVorn(c, 0);
     if (HasA1(c)) indirectBase(c, 1, false);
     if (HasA2(c)) indirectBase(c, 2, false);
     if (HasRe(c)) indirectBase(c, 0, false);
   }
   if (pass_ == 0 && (c->op & kWritesRe) && c->re.kind == kLeafReg) g_.regMask |= RegMapOf(c->re.reg) & kMapXiz;
+  // A floating routine writes its result through an address: the answer
+  // (a register) gets a memory utemp the routine writes and that is copied
+  // into it behind the call.
+  if ((op == kFcall1 || op == kFcall2) && c->re.kind == kLeafReturn) {
+    answerThroughMemory(c);
+    return;
+  }
   // Floating values move whole through memory or the run-time routines'
   // registers: no utemp of theirs could be given a register.
   auto floating = [&](const Leaf& l) { return l.kind && IsFloatCode(GetLeafSize(g_, l) & 0x0F); };
@@ -616,6 +744,9 @@ void CopyUtemp::code(Code* c, int depth) {
         rewrote_ = true;
       }
       break;
+    case 10:
+      exchangePair(c);
+      break;
     case 11: {
       Sym* u = copy(c, 0x04);
       (void)u;
@@ -625,6 +756,7 @@ void CopyUtemp::code(Code* c, int depth) {
       break;
     }
     case 14:
+      if (pairExtracts(c)) return;
       if (resultInMem(c->re) || regNotBasic(c->re)) copyOperand(c, 0, 0x600);
       if (LeafClass(g_, c->re) != LeafClass(g_, c->a1)) {
         // The field comes out at its container's size and is converted.

@@ -1,5 +1,6 @@
 // The intermediate-code dump written into the assembler source as
 // comment lines.
+#include "flow.h"
 #include "gen.h"
 
 namespace qrgen {
@@ -68,9 +69,24 @@ std::string LeafText(Gen& g, bool defs, const Leaf& l) {
   (void)defs;
   if (l.kind == 0) return "";
   if (l.kind & kVariable) return SymText(g, l.kind, l.sym);
-  std::string t = (l.kind & kIndirect) ? "*" : "";
   int kn = KindNum(l.kind);
   char b[96];
+  if ((l.kind & kMemForm) && kn >= 23 && kn <= 26) {
+    const Pack* p = l.pack;
+    if (!p) return "";
+    if (kn == 23 || kn == 24) {
+      if (!p->base) return "";
+      std::string base = SymText(g, p->baseKind, p->base);
+      return kn == 23 ? "@(" + base + Format("++(%ld))", p->disp) : "@(--" + base + Format("(%ld))", p->disp);
+    }
+    bool bracket = (p->baseKind & kAddressOf) != 0;
+    std::string t = bracket ? SymText(g, static_cast<std::uint16_t>(p->baseKind & ~kAddressOf), p->base) + "["
+                            : "@(" + (p->base ? SymText(g, p->baseKind, p->base) : std::string());
+    if (kn == 26 && p->index) t += (bracket ? "" : "+") + SymText(g, p->indexKind, p->index);
+    if (p->disp) t += Format("%+ld", p->disp);
+    return t + (bracket ? "]" : ")");
+  }
+  std::string t = (l.kind & kIndirect) ? "*" : "";
   if (l.kind & kRegister) {
     if (kn == 8) return t + "G" + std::to_string(l.reg);
     if (kn == 9) {
@@ -101,16 +117,25 @@ std::string LeafText(Gen& g, bool defs, const Leaf& l) {
 std::string CodeText(Gen& g, bool defs, const Code* c) {
   if (!c) return "(nil pointer)";
   std::string t = ";";
-  t += c->block ? "   :" : "   :";
-  t += "   |";
+  // Block and definition records outlive neither their arenas nor the next
+  // analysis: only those of the current ones are shown.
+  const Block* b = c->block && HaveBlocks(g) ? static_cast<const Block*>(c->block) : nullptr;
+  t += b ? Format("%3lu:", b->number) : "   :";
   int n = OpNum(c->op);
+  const FlowState& f = Flow(g);
+  const auto* d = defs && n < kJmp && c->def && f.defTable && f.defGeneration == g.arenas.generation(kArenaScratch5)
+                      ? static_cast<const DefRec*>(c->def)
+                      : nullptr;
+  t += d ? Format("%3lu", d->number) + ((d->flag & 0x01) ? ">" : "|") : "   |";
   const char* name = OpName(n);
   if (n <= 58 || n == kSwconst || n == kConst) {
     t += LeafText(g, defs, c->re) + " " + name + " ";
     if (c->op & kHasA1) t += LeafText(g, defs, c->a1);
     if (c->op & kHasA2) t += "," + LeafText(g, defs, c->a2);
     if (n == kCcall || n == kCcalp) t += Format(" #%ld", c->bytes);
-    if (n == kAricall) t += " ARICALL";
+    if (n == kAricall) {
+      t += std::string(" ") + (c->fop < 6 ? kAriRoutineNames[c->fop] : "");
+    }
     if (n >= kFcall1 && n <= kFcallCmp) {
       t += std::string(" ") + kFloatOps[c->fop & 7] + kFloatFormats[c->fdst <= 5 ? c->fdst : 0] +
            kFloatFormats[c->fsrc <= 5 ? c->fsrc : 0];
@@ -128,6 +153,8 @@ std::string CodeText(Gen& g, bool defs, const Code* c) {
          LeafText(g, defs, c->a2);
   } else if (n == kSwitch) {
     t += LeafText(g, defs, c->re) + " Switch";
+    for (const SwitchRange* r = c->ranges; r; r = r->next)
+      for (int i = 0; i < r->count; ++i) t += Format(" L%lu", r->cases[i].label);
   } else if (n == kJmp) {
     t += Format("JMP,L%lu", static_cast<std::uint16_t>(c->re.value));
   } else if (n == kLab) {

@@ -265,7 +265,7 @@ void AsmBegin(Gen& g) {
     s.add(kCdCal, TextOp("_checkStack"));
     if (!g.checkStackDeclared) {
       g.checkStackDeclared = true;
-      g.out.write("\textern\tlarge _checkStack\n");
+      g.out.printf("\textern\t%s _checkStack\n", RuntimeModelWord(g));
     }
   }
   // The register variables live on entry hold from the entry mark on.

@@ -6,7 +6,6 @@ namespace qrgen {
 
 namespace {
 
-constexpr const char* kAriNames[] = {"CVH_mulls", "CVH_divls", "CVH_remls", "CVH_mullu", "CVH_divlu", "CVH_remlu"};
 
 int FloatPointer(const Gen& g) { return (g.opt.codeModel >= 12 || g.picUsage) ? kRegXDE : kRegXIX; }
 
@@ -35,6 +34,30 @@ AsmOperand Moved(Gen& g, AsmOperand o, std::int32_t by, int size) {
   return o;
 }
 
+// An address operand as the run-time routines of the minimum mode take it:
+// the low word (that mode's addresses are 16 bits, and the upper words of
+// XWA, XBC and XDE do not exist there).
+AsmOperand AddressWord(Gen& g, AsmOperand o) {
+  if (IsRegOp(o)) {
+    o.value = GetSizeReg(g, o.value, 2);
+    o.size = 2;
+    return o;
+  }
+  o.size = static_cast<std::uint8_t>(IsUnsignedSize(o.size) ? 10 : 2);
+  return o;
+}
+
+// The argument registers of the floating routines: XWA, XBC, XDE, or their
+// low words in the minimum mode.
+AsmOperand FloatArg(Gen& g, int reg32, const AsmOperand& o, AsmOperand& value) {
+  if (!g.opt.minimumMode()) {
+    value = o;
+    return RegOp(reg32);
+  }
+  value = AddressWord(g, o);
+  return RegOp(32 + 2 * (reg32 - kRegXWA));
+}
+
 }  // namespace
 
 void AsmAricall(Gen& g) {
@@ -54,7 +77,7 @@ void AsmAricall(Gen& g) {
   } else {
     s.add(kCdLd, RegOp(first), a1).add(kCdLd, RegOp(second), a2);
   }
-  RuntimeCall(g, s, TextOp(kAriNames[index]));
+  RuntimeCall(g, s, TextOp(kAriRoutineNames[index]));
   if (g.slot[kRe].kind) s.add(kCdLd, g.slot[kRe], RegOp(minimum ? kRegXIX : kRegXHL));
 }
 
@@ -65,21 +88,29 @@ void AsmFcall(Gen& g, int op) {
   routine.value = c->fop;
   routine.second = (c->fdst << 8) | c->fsrc;
   Seq s(g);
+  AsmOperand value;
   if (op == kFcallCmp) {
-    s.add(kCdLd, RegOp(kRegXWA), g.slot[kA1]);
+    AsmOperand first = FloatArg(g, kRegXWA, g.slot[kA1], value);
+    s.add(kCdLd, first, value);
     if (c->fop == 2) {
       s.add(kCdLd, RegOp(34), NumOp(c->fcmp, 2));
     } else {
-      s.add(kCdLd, RegOp(kRegXBC), g.slot[kA2]);
+      AsmOperand second = FloatArg(g, kRegXBC, g.slot[kA2], value);
+      s.add(kCdLd, second, value);
       s.add(kCdLd, RegOp(36), NumOp(c->fcmp, 2));
     }
     RuntimeCall(g, s, routine);
     if (g.slot[kRe].kind) s.add(kCdLd, g.slot[kRe], RegOp(38));
     return;
   }
-  if (op == kFcall2) s.add(kCdLd, RegOp(kRegXDE), g.slot[kA2]);
-  s.add(kCdLd, RegOp(kRegXBC), g.slot[kA1]);
-  s.add(kCdLd, RegOp(kRegXWA), g.slot[kRe]);
+  if (op == kFcall2) {
+    AsmOperand third = FloatArg(g, kRegXDE, g.slot[kA2], value);
+    s.add(kCdLd, third, value);
+  }
+  AsmOperand second = FloatArg(g, kRegXBC, g.slot[kA1], value);
+  s.add(kCdLd, second, value);
+  AsmOperand first = FloatArg(g, kRegXWA, g.slot[kRe], value);
+  s.add(kCdLd, first, value);
   RuntimeCall(g, s, routine);
 }
 

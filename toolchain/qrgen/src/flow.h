@@ -64,6 +64,7 @@ struct FlowState {
   int setBytes = 0;       // the current set size
   DefRec** defTable = nullptr;
   int defCount = 0;
+  std::uint32_t defGeneration = ~0u;  // arena 5's generation the definition records belong to
   int mode = 0;
   bool usedBeforeSetDone = false;
   // 1 while entry placeholders of register autos and parameters wait to

@@ -269,6 +269,7 @@ void NumberDefinitions(Gen& g, std::uint8_t* scratch, int varBytes) {
     }
   }
   f.defCount = count;
+  f.defGeneration = g.arenas.generation(kArenaScratch5);
   f.defStore.assign(static_cast<std::size_t>(count ? count : 1), nullptr);
   f.defTable = f.defStore.data();
   if (f.mode & kFlowDefSets) {

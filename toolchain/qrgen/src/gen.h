@@ -215,7 +215,14 @@ std::uint32_t TypeStorageSize(const Ty* t);
 SectionName* FindSection(Gen& g, const std::string& name);
 SectionName* AddSection(Gen& g, const std::string& name, int kind, int index);
 const char* ClassWord(int kind);
+// The run-time routines of long multiply, divide and remainder, by the index
+// an ARICALL code holds.
+inline constexpr const char* kAriRoutineNames[6] = {"CVH_mulls", "CVH_divls", "CVH_remls",
+                                                    "CVH_mullu", "CVH_divlu", "CVH_remlu"};
 const char* ModelWord(int index);
+// The model word of the run-time routines' extern lines: "large", or in the
+// minimum mode, whose calls reach 16-bit addresses only, "medium".
+const char* RuntimeModelWord(const Gen& g);
 
 // Normalisation.
 void NormaliseFunction(Gen& g);

@@ -1,6 +1,7 @@
 // The interference graph: one node per auto, parameter and temporary in
 // play, conflicts from a backward walk of every block from its live-out
 // set, forbidden and wished registers, copies, and pressure peaks.
+#include <array>
 #include <cstdio>
 
 #include "alloc.h"
@@ -16,6 +17,20 @@ bool IsLocalLeaf(const Leaf& l) {
 }
 bool IsPlainLocal(const Leaf& l) { return IsLocalLeaf(l) && !(l.kind & (kIndirect | kAddressOf)); }
 bool IsRegLeaf(const Leaf& l) { return l.kind == kLeafReg; }
+
+// The local or temporary base and index of a memory-form leaf (an
+// address-of base reads its variable as '&x' does); none for other leaves.
+std::array<Sym*, 2> PackLocals(const Leaf& l) {
+  std::array<Sym*, 2> out = {nullptr, nullptr};
+  if (!IsMemFormLeaf(l) || !l.pack) return out;
+  const Pack* p = l.pack;
+  auto local = [](std::uint16_t kind, Sym* s) {
+    return s && ((kind & (kLocal | kTempClass)) || KindNum(kind) == 6) ? s : nullptr;
+  };
+  out[0] = local(p->baseKind, p->base);
+  if (KindNum(l.kind) == 26) out[1] = local(p->indexKind, p->index);
+  return out;
+}
 
 int NodeSize(const Sym* s) {
   int c = SizeClass(s);
@@ -53,6 +68,8 @@ class GraphBuilder {
   void mergeLiveRows();
   void onLive(std::uint32_t map);
   void forbid(const Leaf& l, std::uint32_t map);
+  // The base and index locals of a memory form become live.
+  void packPressure(const Leaf& l);
   void wish(const Leaf& l, int reg) {
     if (IsPlainLocal(l)) SetAgreeReg(g_, st_, l.sym, reg);
   }
@@ -247,6 +264,13 @@ void GraphBuilder::forbid(const Leaf& l, std::uint32_t map) {
     if (n && !(s->allocMarks & kAwMemory)) n->regMap |= map;
   };
   if (IsLocalLeaf(l)) one(l.sym);
+  for (Sym* v : PackLocals(l))
+    if (v) one(v);
+}
+
+void GraphBuilder::packPressure(const Leaf& l) {
+  for (Sym* v : PackLocals(l))
+    if (v) makeLive(v);
 }
 
 void GraphBuilder::pressures(bool check) {
@@ -441,6 +465,7 @@ void GraphBuilder::code(Block* b, Code* c) {
     makeLive(c->a1.sym);
   }
 
+  if (hasA1 && KindNum(c->a1.kind) == 23 && IsMemFormLeaf(c->a1)) packPressure(c->a1);
   if (readsRe || writesRe) {
     onLive(st_.alwaysDestroyed);
     bool through = (c->re.kind & kIndirect) != 0;
@@ -462,6 +487,8 @@ void GraphBuilder::code(Block* b, Code* c) {
           }
         }
       }
+    } else if (IsMemFormLeaf(c->re)) {
+      packPressure(c->re);
     } else if (IsRegLeaf(c->re) && pseudo) {
       pseudoRegister(b, c, c->re);
     }
@@ -472,6 +499,8 @@ void GraphBuilder::code(Block* b, Code* c) {
     onLive(dA1);
     if (IsLocalLeaf(c->a1)) {
       makeLive(c->a1.sym);
+    } else if (IsMemFormLeaf(c->a1)) {
+      packPressure(c->a1);
     } else if (IsRegLeaf(c->a1) && pseudo) {
       onLive(RegMapOf(c->a1.reg));
       if (op == kAssign || op == kConv || op == kAddr) wish(c->re, c->a1.reg);
@@ -480,6 +509,8 @@ void GraphBuilder::code(Block* b, Code* c) {
   if (hasA2) {
     if (IsLocalLeaf(c->a2))
       makeLive(c->a2.sym);
+    else if (IsMemFormLeaf(c->a2))
+      packPressure(c->a2);
     else if (IsRegLeaf(c->a2) && pseudo)
       onLive(RegMapOf(c->a2.reg));
   }

@@ -48,6 +48,11 @@ struct Ty;
 struct Code;
 struct Scope;
 struct FileRec;
+struct Pack;
+
+// Memory-form leaf kinds (the value is a pack).
+constexpr std::uint16_t kLeafPostInc = 0x2017, kLeafPreDec = 0x2018, kLeafBaseDisp = 0x2019,
+                        kLeafBaseIndex = 0x201A;
 
 struct Leaf {
   std::uint16_t kind = 0;
@@ -57,6 +62,19 @@ struct Leaf {
   std::uint8_t reg = 0;      // register code
   std::uint8_t regSize = 0;  // 5 byte, 6 word, 7 long
   double fvalue = 0;         // floating constants
+  Pack* pack = nullptr;      // memory forms
+};
+
+// The value of a memory-form leaf: an address made of a base, an index
+// (base+index forms only) and a displacement, or for post-increment and
+// pre-decrement the step.
+struct Pack {
+  std::uint8_t type = 0;        // type code of the addressed value
+  std::uint16_t baseKind = 0;   // leaf kind of the base; 0 none (absolute address)
+  std::uint16_t indexKind = 0;  // base+index forms
+  Sym* base = nullptr;
+  Sym* index = nullptr;
+  std::int32_t disp = 0;
 };
 
 // Type code of a constant kind (12..21), or 0.

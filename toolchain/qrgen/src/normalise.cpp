@@ -583,6 +583,7 @@ int GetLeafSize(Gen& g, const Leaf& l) {
   }
   if (l.kind & kRegister) return l.regSize;
   if (l.kind & (kIntConst | kFloatConst)) return ConstTypeCode(l.kind);
+  if ((l.kind & kMemForm) && l.pack) return l.pack->type;
   g.msg.put(758, "getLeafSize");
   return 0;
 }

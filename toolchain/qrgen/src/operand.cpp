@@ -109,7 +109,7 @@ int MakeAsmSize(Gen& g, const Leaf& l) {
     }
     if ((t & 0x0B) == 0) MakeError(g, "makeAsmSize");
   } else if (l.kind & kMemForm) {
-    return 0;
+    t = l.pack ? l.pack->type : 0;
   } else if (l.kind & kRegister) {
     t = l.regSize;
   } else if (l.kind & kIntConst) {
@@ -123,6 +123,98 @@ int MakeAsmSize(Gen& g, const Leaf& l) {
   }
   return SizeCodeOfType(t);
 }
+
+namespace {
+
+bool InRegister(const Sym* s) { return s && (s->allocMarks & 0x01); }
+
+bool LocalClass(std::uint16_t kind) { return (kind & (kLocal | kTempClass)) != 0 || KindNum(kind) == 6; }
+
+std::uint16_t VarNumberOf(std::uint16_t kind, const Sym* s) {
+  int kn = KindNum(kind);
+  return kn == 5 || kn == 6 ? kNoVar : s->number;
+}
+
+// Base plus displacement.
+void DispPack(Gen& g, AsmOperand& o, const Pack& p) {
+  if (p.baseKind & kAddressOf) {
+    const Sym* s = p.base;
+    if (p.baseKind & kStaticStorage) {
+      bool global = KindNum(p.baseKind) == 1;
+      o.reloc = RelocOf(s);
+      if (global) {
+        o.kind = p.disp ? kOkSymOff : kOkSym;
+        o.name = s ? s->name : "";
+      } else {
+        o.kind = p.disp ? kOkStatOff : kOkStat;
+        o.value = s ? s->sNumber : 0;
+      }
+      o.second = p.disp;
+      return;
+    }
+    if (!LocalClass(p.baseKind) || !s) MakeError(g, "makeDispPack");
+    if (!InRegister(s)) {
+      int size = o.size;
+      o = FrameOp(g, s->frameOffset + p.disp + g.curOffset, size);
+      return;
+    }
+  } else if (p.baseKind == 0) {
+    o.kind = kOkAbs;
+    o.value = p.disp;
+    return;
+  }
+  if (!LocalClass(p.baseKind) || !InRegister(p.base)) MakeError(g, "makeDispPack");
+  if (p.disp) {
+    o.kind = kOkRegDisp;
+    o.value = p.base->allocReg;
+    o.second = p.disp;
+  } else {
+    o.kind = kOkRegInd;
+    o.value = p.base->allocReg;
+    o.var = VarNumberOf(p.baseKind, p.base);
+  }
+}
+
+// Base plus index plus displacement.
+void RegPack(Gen& g, AsmOperand& o, const Pack& p) {
+  const Sym* s = p.base;
+  if ((p.baseKind & kAddressOf) && (p.baseKind & kStaticStorage)) {
+    if (!InRegister(p.index)) MakeError(g, "makeRegPack");
+    bool global = KindNum(p.baseKind) == 1;
+    o.kind = static_cast<std::uint16_t>((global ? 0x1087 : 0x2087) | (p.disp ? 0x0800 : 0));
+    o.value = p.index->allocReg;
+    o.name = global && s ? s->name : nullptr;
+    o.number = !global && s ? s->sNumber : 0;
+    o.second = p.disp;
+    o.reloc = RelocOf(s);
+    return;
+  }
+  if ((p.baseKind & kAddressOf) && LocalClass(p.baseKind) && s && !InRegister(s)) {
+    std::int32_t d = s->frameOffset + p.disp + g.curOffset;
+    if (!p.index) {
+      int size = o.size;
+      o = FrameOp(g, d, size);
+      return;
+    }
+    if (!InRegister(p.index)) MakeError(g, "makeRegPack");
+    o.kind = kOkIndexed;
+    o.value = g.frameRegFree ? kRegXSP : kRegXIZ;
+    o.second = d;
+    o.reg2 = p.index->allocReg;
+    o.scale = 1;
+    return;
+  }
+  if (!(p.baseKind & kAddressOf) && LocalClass(p.baseKind) && LocalClass(p.indexKind) && InRegister(s) &&
+      InRegister(p.index)) {
+    o.kind = kOkRegReg;
+    o.value = s->allocReg;
+    o.reg2 = p.index->allocReg;
+    return;
+  }
+  MakeError(g, "makeRegPack");
+}
+
+}  // namespace
 
 void MakeLeaf(Gen& g, int slotNumber, const Code* c) {
   AsmOperand& o = g.slot[slotNumber];
@@ -199,6 +291,21 @@ void MakeLeaf(Gen& g, int slotNumber, const Code* c) {
       o.kind = kOkSpecial;
       o.value = l.reg;
       return;
+    case 23:
+    case 24:
+      if (!l.pack || !InRegister(l.pack->base)) MakeError(g, "makeLeaf");
+      o.kind = form == 23 ? kOkPostInc : kOkPreDec;
+      o.value = l.pack->base->allocReg;
+      o.second = l.pack->disp;
+      return;
+    case 25:
+      if (!l.pack) MakeError(g, "makeLeaf");
+      DispPack(g, o, *l.pack);
+      return;
+    case 26:
+      if (!l.pack) MakeError(g, "makeLeaf");
+      RegPack(g, o, *l.pack);
+      return;
     default: MakeError(g, "makeLeaf");
   }
 }
@@ -236,6 +343,14 @@ bool SameLeaf(const Leaf& a, const Leaf& b) {
     return true;
   }
   if (a.kind & kRegister) return a.reg == b.reg;
+  if (a.kind & kMemForm) {
+    const Pack *p = a.pack, *q = b.pack;
+    if (!p || !q || p->base != q->base || p->baseKind != q->baseKind) return false;
+    int kn = KindNum(a.kind);
+    if (kn == 25) return p->disp == q->disp;
+    if (kn == 26) return p->index == q->index && p->indexKind == q->indexKind && p->disp == q->disp;
+    return true;
+  }
   if (a.kind & kIntConst) return a.value == b.value;
   return false;
 }

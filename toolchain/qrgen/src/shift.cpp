@@ -191,6 +191,43 @@ bool BitCopy(Gen& g) {
     DropCode(g, prev);
     return true;
   }
+  // Two extracted bits combined by "&=", "|=" or "^=": through the carry
+  // flag with andcf, orcf or xorcf.
+  if ((op == 23 || op == 24 || op == kXorAssign) && PlainVar(prev->re, v) && PlainVar(prev->a1, nullptr) &&
+      prev->a1.sym != v) {
+    Sym* w = prev->a1.sym;
+    Code* first = prev->prev;
+    Code* second = first ? first->prev : nullptr;
+    // Copies and address loads of locals may stand between the extractions.
+    while (second && (OpNum(second->op) == kAssign || OpNum(second->op) == kAddr) && PlainVar(second->re, nullptr) &&
+           (second->re.kind & (kLocal | kTempClass)) && second->re.sym != w && second->re.sym != v)
+      second = second->prev;
+    // Neither container may change between the extraction and the carry
+    // loads, which read it at the insert.
+    auto writesContainer = [&](const Code* from, const Code* to) {
+      for (const Code* k = from; k && k != to; k = k->next)
+        for (const Code* e : {first, second})
+          if (e && IsVarLeaf(e->a1) && IsVarLeaf(k->re) && k->re.sym == e->a1.sym) return true;
+      return false;
+    };
+    if (OneBitByteExtract(first, v) && OneBitByteExtract(second, w) && LeavesNaming(first, v) == 3 &&
+        LeavesNaming(second, w) == 2 && !writesContainer(second->next, first)) {
+      static const std::uint16_t kCarryOp[] = {0x021A, 0x021B, 0x021C};
+      std::uint16_t carry = kCarryOp[op == 23 ? 0 : op == 24 ? 1 : 2];
+      AsmOperand one = OperandOfCode(g, kA1, first), two = OperandOfCode(g, kA1, second);
+      Seq s(g);
+      if (SameLeaf(first->a1, c->re) && first->bfOffset == c->bfOffset) {
+        s.add(kCdLdcf, bit, re).add(carry, NumOp(7 - second->bfOffset, 1), two);
+      } else {
+        s.add(kCdLdcf, NumOp(7 - second->bfOffset, 1), two).add(carry, NumOp(7 - first->bfOffset, 1), one);
+      }
+      s.add(kCdStcf, bit, re);
+      DropCode(g, second);
+      DropCode(g, prev);
+      DropCode(g, first);
+      return true;
+    }
+  }
   // A bit of the destination flipped in place: the same bit of the same
   // container.
   bool flip = false;

@@ -584,6 +584,8 @@ const char* ModelWord(int index) {
   }
 }
 
+const char* RuntimeModelWord(const Gen& g) { return g.opt.minimumMode() ? ModelWord(1) : ModelWord(2); }
+
 SectionName* FindSection(Gen& g, const std::string& name) {
   for (SectionName* s = g.sectionNames; s; s = s->link)
     if (name == s->name) return s;

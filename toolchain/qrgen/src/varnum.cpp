@@ -425,6 +425,12 @@ void JoinUtemp(Gen& g, bool convert) {
   if (!convert) return;
   auto conv = [](Leaf& l) {
     if ((l.kind & ~kIndirect) == kLeafUtemp) l.kind = static_cast<std::uint16_t>((l.kind & kIndirect) | kLeafTemp);
+    // A memory form's base or index named as a utemp becomes a temporary
+    // as well.
+    if ((l.kind & kMemForm) && !(l.kind & kVariable) && l.pack) {
+      for (std::uint16_t* k : {&l.pack->baseKind, &l.pack->indexKind})
+        if ((*k & ~kAddressOf) == kLeafUtemp) *k = static_cast<std::uint16_t>((*k & kAddressOf) | kLeafTemp);
+    }
   };
   for (Code* c = g.codeHead; c; c = c->next) {
     if (HasRe(c)) conv(c->re);

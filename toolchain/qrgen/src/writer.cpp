@@ -343,15 +343,14 @@ void OutExternals(Gen& g) {
     }
   }
   if (!line.empty()) g.out.write(line + "\n");
-  static const char* const kAri[] = {"CVH_mulls", "CVH_divls", "CVH_remls", "CVH_mullu", "CVH_divlu", "CVH_remlu"};
   std::string ari;
   for (int i = 0; i < 6; ++i)
-    if (g.ariRoutines & (1 << i)) ari += (ari.empty() ? "" : ",") + std::string(kAri[i]);
-  if (!ari.empty()) g.out.printf("\textern large %s\n", ari.c_str());
+    if (g.ariRoutines & (1 << i)) ari += (ari.empty() ? "" : ",") + std::string(kAriRoutineNames[i]);
+  if (!ari.empty()) g.out.printf("\textern %s %s\n", RuntimeModelWord(g), ari.c_str());
   auto group = [&](const std::vector<std::string>& names) {
     std::string l;
     for (const std::string& n : names) l += (l.empty() ? "" : ",") + n;
-    g.out.printf("\textern large %s\n", l.c_str());
+    g.out.printf("\textern %s %s\n", RuntimeModelWord(g), l.c_str());
   };
   static const char* const kFmt[] = {"f", "d", "x"};
   if (g.floatFlags & 0x02) {

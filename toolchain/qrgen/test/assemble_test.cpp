@@ -62,6 +62,10 @@ TEST_F(QrgenAssembled, GeneratedSourceAssemblesCleanly) {
       // to XIZ.
       {"minmul.ir", {"-ms", "-O0"}, "asm_minmul_ms.asm", "qrtrans-Warning-600"},
       {"minmul.ir", {"-ms", "-O3"}, "asm_minmul_ms_o3.asm", "qrtrans-Warning-600"},
+      // Long and float arithmetic in minimum mode: the run-time routines are
+      // reached at 16-bit addresses (their extern lines name the medium
+      // model) and the floating ones take the low words WA, BC and DE.
+      {"minlong.ir", {"-ms", "-O0"}, "asm_minlong_ms.asm", "qrtrans-Warning-600"},
   };
   for (const auto& c : cases) {
     write("unit.ir", GenData(c.fixture));

@@ -1,4 +1,5 @@
 // Bit-field copies of the optimising levels, selected from hand-built codes.
+#include "alloc.h"
 #include "alloc_fixture.h"
 
 namespace qrgen_test {
@@ -38,6 +39,80 @@ TEST(QrgenBitFields, FlippedBitAndSteppedField) {
     EXPECT_EQ(s.select(), (L{"<begin>", "<entry>", "ld A,B", "and A,0xe0", "srl 0x5,A", "add A,0x1", "and A,0x7",
                              "and B,0xf8", "or B,A", "ret", "<end>"}))
         << s.messages();
+  }
+}
+
+// Two extracted bits combined by "&=", "|=" or "^=" and inserted as one bit
+// go through the carry flag: the other bit loaded, the inserted one
+// combined with it, the result stored; when the inserted value starts as
+// the destination's own bit, that bit is loaded in place.
+TEST(QrgenBitFields, TwoExtractedBitsCombineThroughTheCarry) {
+  const std::string decls = "\tI1,\"b\",3,1,1\n\tI2,\"d\",3,1,1\n\tI3,\"x\",3,1,1\n\tI4,\"y\",3,1,1\n";
+  auto field = [](Code* c, int offset) {
+    c->bfOffset = static_cast<std::uint8_t>(offset);
+    c->bfWidth = 1;
+    c->bfContainer = 8;
+    c->bfUnsigned = 1;
+  };
+  const struct {
+    int op;
+    bool own;  // x is the destination's own bit (d, offset 2), else b's bit 0
+    L out;
+  } cases[] = {
+      {23, false, {"<begin>", "<entry>", "ldcf 0x6,B", "andcf 0x7,B", "stcf 0x5,D", "ret", "<end>"}},
+      {24, false, {"<begin>", "<entry>", "ldcf 0x6,B", "orcf 0x7,B", "stcf 0x5,D", "ret", "<end>"}},
+      {25, true, {"<begin>", "<entry>", "ldcf 0x5,D", "xorcf 0x6,B", "stcf 0x5,D", "ret", "<end>"}},
+  };
+  for (const auto& c : cases) {
+    Selection s(FunctionUnit('c', {}, decls, ""), {"-O1"});
+    Sym* b = s.autoVar(1);
+    Sym* d = s.autoVar(2);
+    Sym* x = s.autoVar(3);
+    Sym* y = s.autoVar(4);
+    s.reg(b, 4);
+    s.reg(d, 8);
+    s.reg(x, kRegA);
+    s.reg(y, 0);
+    // y = b's bit 1; x = the other bit; x op= y; d's bit 2 = x.
+    field(s.code(kBfext, Selection::var(y), Selection::var(b)), 1);
+    field(s.code(kBfext, Selection::var(x), Selection::var(c.own ? d : b)), c.own ? 2 : 0);
+    s.code(c.op, Selection::var(x), Selection::var(y));
+    field(s.code(kBfins, Selection::var(d), Selection::var(x)), 2);
+    EXPECT_EQ(s.select(), c.out) << c.op << "\n" << s.messages();
+  }
+}
+
+}  // namespace qrgen_test
+
+namespace qrgen_test {
+
+// Before allocation a copy standing between two one-bit extractions moves
+// in front of the first, so that the extractions stand together; a copy
+// that reads the first extraction's result stays.
+TEST(QrgenBitFields, ACopyBetweenTwoExtractionsMovesInFront) {
+  const std::string decls = "\tI1,\"b\",3,1,1\n\tI2,\"x\",3,1,1\n\tI3,\"y\",3,1,1\n\tI4,\"z\",3,1,1\n";
+  for (bool readsFirst : {false, true}) {
+    Selection s(FunctionUnit('c', {}, decls, ""), {"-O1"});
+    Sym* b = s.autoVar(1);
+    Sym* x = s.autoVar(2);
+    Sym* y = s.autoVar(3);
+    Sym* z = s.autoVar(4);
+    Code* first = s.code(kBfext, Selection::var(x), Selection::var(b));
+    Code* copy = s.code(kAssign, Selection::var(z), Selection::var(readsFirst ? x : y));
+    Code* second = s.code(kBfext, Selection::var(y), Selection::var(b));
+    for (Code* e : {first, second}) {
+      e->bfWidth = 1;
+      e->bfContainer = 8;
+      e->bfUnsigned = 1;
+    }
+    qrgen::CopyUtempPass(s.gen(), 0);
+    if (readsFirst) {
+      EXPECT_EQ(first->next, copy);
+      EXPECT_EQ(copy->next, second);
+    } else {
+      EXPECT_EQ(copy->next, first);
+      EXPECT_EQ(first->next, second);
+    }
   }
 }
 

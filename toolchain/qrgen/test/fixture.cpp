@@ -51,11 +51,25 @@ void QrgenTest::SetUp() {
   ASSERT_TRUE(SetCurrentDirectoryA(sandbox().root().c_str()));
 }
 
+std::string WithoutDumpColumns(const std::string& text) {
+  std::string out = text;
+  auto column = [&](std::size_t at) {
+    for (std::size_t k = at; k < at + 3; ++k)
+      if (out[k] != ' ' && (out[k] < '0' || out[k] > '9')) return false;
+    return true;
+  };
+  for (std::size_t i = out.find(';'); i != std::string::npos && i + 8 < out.size(); i = out.find(';', i + 1)) {
+    if (out[i + 4] != ':' || (out[i + 8] != '|' && out[i + 8] != '>') || !column(i + 1) || !column(i + 5)) continue;
+    out.replace(i, 9, ";   :   |");
+  }
+  return out;
+}
+
 Result QrgenTest::run(const std::vector<std::string>& args, const std::string& input) {
   std::vector<std::string> argv = {"qrgen"};
   argv.insert(argv.end(), args.begin(), args.end());
   zt::ProgramRun r = zt::RunInProcess(qrgen_main, argv, environment_, input);
-  last_ = {r.status, std::move(r.out), std::move(r.err)};
+  last_ = {r.status, WithoutDumpColumns(r.out), std::move(r.err), r.out};
   return last_;
 }
 
@@ -110,7 +124,8 @@ std::string Contents(std::FILE* f) {
 
 }  // namespace
 
-std::string Direct::output() { return Contents(out_); }
+std::string Direct::output() { return WithoutDumpColumns(Contents(out_)); }
+std::string Direct::rawOutput() { return Contents(out_); }
 
 std::string Direct::messages() { return Contents(err_); }
 

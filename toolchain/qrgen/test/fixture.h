@@ -25,9 +25,22 @@ inline const std::string kHead = "FILE,C:\\src\\prog.c\nLINE,1\n";
 
 struct Result {
   int status = -1;
-  std::string out;  // standard output
+  std::string out;  // standard output, code dumps without their block and definition columns
   std::string err;  // standard error
+  std::string raw;  // standard output as written
 };
+
+// Text with every code dump's block and definition columns blanked
+// (";  3: 12>" becomes ";   :   |"): tests of a rewrite compare the code's
+// text, the columns have tests of their own.
+std::string WithoutDumpColumns(const std::string& text);
+
+// Lines joined with line ends, for failure messages.
+inline std::string Joined(const L& lines) {
+  std::string s;
+  for (const std::string& l : lines) s += l + "\n";
+  return s;
+}
 
 // A file of qrgen's testdata/ or of qrparse's (read in place), whole.
 std::string GenData(const std::string& rel);
@@ -69,8 +82,10 @@ class Direct {
   Direct();
   ~Direct();
   qrgen::Gen& gen() { return *gen_; }
-  // What was written so far.
+  // What was written, code dumps without their columns (WithoutDumpColumns);
+  // rawOutput: as written.
   std::string output();
+  std::string rawOutput();
   std::string messages();
 
  private:

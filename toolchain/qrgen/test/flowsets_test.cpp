@@ -136,3 +136,31 @@ TEST(QrgenFlowSets, InconsistentBlockTableIsReported) {
 }
 
 }  // namespace qrgen_test
+
+namespace qrgen_test {
+
+// The dump's columns: the block of each code while the block table holds,
+// the definition number with the flag's '>' when asked, and blanks for a
+// code no analysis has seen or once the blocks are gone.
+TEST(QrgenFlowSets, CodeDumpShowsBlockAndDefinitionColumns) {
+  FlowUnit u(kLoop);
+  Prepare(u, 0x09);
+  qrgen::FlowState& f = u.flow();
+  ASSERT_EQ(f.blockCount, 6);
+  qrgen::Code* first = f.blocks[0]->codeLast;  // i = 0
+  qrgen::Code* step = f.blocks[2]->codeStart;  // i = i + 1 (i += 1)
+  qrgen::Code* test = f.blocks[1]->codeLast;   // the branch
+  EXPECT_EQ(qrgen::CodeText(u.gen(), false, first), ";  0:   |I0(SINT) = # 0");
+  EXPECT_EQ(qrgen::CodeText(u.gen(), true, first), ";  0:  0|I0(SINT) = # 0");
+  // A definition that reads its own variable carries the flag.
+  std::string s = qrgen::CodeText(u.gen(), true, step);
+  EXPECT_EQ(s.substr(0, 9), ";  2:  1>") << s;
+  // Branches have no definition column.
+  EXPECT_EQ(qrgen::CodeText(u.gen(), true, test).substr(0, 9), ";  1:   |");
+  // Once the scratch arenas are reset nothing stale is read.
+  u.gen().arenas.reset(qrgen::kArenaScratch6);
+  u.gen().arenas.reset(qrgen::kArenaScratch5);
+  EXPECT_EQ(qrgen::CodeText(u.gen(), true, first), ";   :   |I0(SINT) = # 0");
+}
+
+}  // namespace qrgen_test

@@ -101,12 +101,14 @@ TEST_F(QrgenBlockMoveLoops, CountedElementCopiesBecomeOneBlockMove) {
   EXPECT_TRUE(Any(f, "\tld\tBC,0x8")) << listing;
   EXPECT_TRUE(Any(f, "\tlddrw\t")) << listing;
   // Eight bytes and five longs counting down: words from the last one,
-  // the byte's word one below its address, the long's two above.
+  // the byte's word one below its address (element 7 less 1), the long's
+  // two above (element 4's 16 bytes and 2), each folded into the address
+  // load of the pointer.
   const struct {
     const char* name;
     const char* count;
     const char* adjust;
-  } down[] = {{"cdown", "\tld\tBC,0x4", "\tdec\t0x1,XIX"}, {"ldown", "\tld\tBC,0xa", "\tinc\t0x2,XIX"}};
+  } down[] = {{"cdown", "\tld\tBC,0x4", "+0x6"}, {"ldown", "\tld\tBC,0xa", "+0x12"}};
   for (const auto& d : down) {
     f = Function(listing, d.name);
     EXPECT_TRUE(Any(f, ";Loop-LDIR0 ")) << d.name << "\n" << listing;

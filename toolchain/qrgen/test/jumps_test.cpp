@@ -96,7 +96,7 @@ TEST(QrgenJumps, CompareChainsReachedByAJump) {
   L codes = eight->codes();
   ASSERT_FALSE(codes.empty());
   EXPECT_EQ(codes[0], "T0(SINT) = P1(SINT)");
-  EXPECT_EQ(codes[1], "T0(SINT) Switch");
+  EXPECT_EQ(codes[1], "T0(SINT) Switch L1 L2 L3 L4 L5 L6 L7 L8");
   qrgen::Code* sw = eight->gen().codeHead;
   while (sw && qrgen::OpNum(sw->op) != qrgen::kSwitch) sw = sw->next;
   ASSERT_NE(sw, nullptr);

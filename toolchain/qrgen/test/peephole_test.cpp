@@ -57,7 +57,7 @@ TEST(QrgenPeephole, SignedPowerOfTwoDivisionRoundsTowardZero) {
   EXPECT_EQ(Peep(Autos(8) + "/,I2,#L4,I1\n", 1, {"-O1"}),
             (L{"T1(0) = I2(SLONG)", "T0(0) >> T1(0),# 31", "T0(0) &= #L3", "T0(0) += T1(0)", "I1(SLONG) >> T0(0),# 2"}));
   // Without optimisation it stays a division: a run-time call.
-  EXPECT_EQ(Peep(Autos(8) + "/,I2,#L4,I1\n"), (L{"I1(SLONG) ARICALL I2(SLONG),#L4 ARICALL"}));
+  EXPECT_EQ(Peep(Autos(8) + "/,I2,#L4,I1\n"), (L{"I1(SLONG) ARICALL I2(SLONG),#L4 CVH_divls"}));
 }
 
 TEST(QrgenPeephole, BitTestsAndConstantBranches) {
@@ -141,7 +141,7 @@ TEST_F(QrgenPeepholeRun, LongUnsignedMultiplyCallsTheRunTimeRoutine) {
   ASSERT_EQ(r.status, 0) << r.err;
   // Allocation copies the operands, each used once, into utemps first.
   EXPECT_TRUE(Contains(r.out, ";   :   |A ARICALL T")) << r.out;
-  EXPECT_TRUE(Contains(r.out, "(ULONG) ARICALL\r\n")) << r.out;
+  EXPECT_TRUE(Contains(r.out, "(ULONG) CVH_mullu\r\n")) << r.out;
   EXPECT_TRUE(Contains(r.out, "\textern large CVH_mullu\r\n\tend\r\n")) << r.out;
 }
 

@@ -15,12 +15,6 @@ const std::string kAuto = "\tI1,\"a\",6,1,1\n";
 const std::string kLongAuto = "\tI1,\"a\",8,1,1\n";
 const std::string kTwoAutos = "\tI1,\"a\",6,1,1\n\tI2,\"b\",6,1,1\n";
 
-std::string Joined(const L& lines) {
-  std::string s;
-  for (const std::string& l : lines) s += l + "\n";
-  return s;
-}
-
 }  // namespace
 
 TEST(QrgenSelect, EmptyLeafFunctionReturnsWithoutExitLabel) {
@@ -488,6 +482,36 @@ TEST(QrgenSelect, FloatingConstantsAndRunTimeCalls) {
   EXPECT_EQ(g.ariRoutines & 1, 1);
 }
 
+// The minimum mode has no upper words of XWA to XDE: the floating routines
+// take the low words of their operands' addresses, and the routines and the
+// stack check are declared at 16-bit addresses.
+TEST(QrgenSelect, FloatingCallsInMinimumMode) {
+  const std::string decls = "\tI1,\"p\",7,1,1\n\tI2,\"q\",7,1,1\n\tI3,\"r\",7,1,1\n";
+  Selection s(FunctionUnit('c', {}, decls, ""), {"-ms"});
+  Gen& g = s.gen();
+  g.opt.stackCheck = 1;
+  s.reg(s.autoVar(1), kRegXIX);
+  s.reg(s.autoVar(2), kRegXIY);
+  s.mem(s.autoVar(3));
+  Code* add = s.code(kFcall2, Selection::var(s.autoVar(1)), Selection::var(s.autoVar(2)),
+                     Selection::var(s.autoVar(3)));
+  add->fop = 4;
+  add->fsrc = add->fdst = 3;
+  Code* cmp = s.code(kFcallCmp, {}, Selection::var(s.autoVar(3)), Selection::var(s.autoVar(1)));
+  cmp->op = 0x323A;  // no result
+  cmp->fop = 1;
+  cmp->fsrc = cmp->fdst = 3;
+  cmp->fcmp = 5;
+  L out = s.select();
+  EXPECT_EQ(out, (L{"<begin>", "dec 0x2,XSP", "ld XIX,_f", "cal _checkStack", "<entry>", "ld DE,(XSP)", "ld BC,IY",
+                    "ld WA,IX", "cal ._fadd_ff", "ld WA,(XSP)", "ld BC,IX", "ld DE,0x5", "cal ._fcmp_ff",
+                    "inc 0x2,XSP", "ret", "<end>"}))
+      << Joined(out);
+  std::string unit = NoCr(s.unit());
+  EXPECT_TRUE(Contains(unit, "\textern\tmedium _checkStack\n")) << unit;
+  EXPECT_FALSE(Contains(unit, "extern\tlarge") || Contains(unit, "extern large")) << unit;
+}
+
 TEST(QrgenSelect, RunTimeCallsInPositionIndependentCode) {
   Selection s(FunctionUnit('c', {}, "\tI1,\"x\",8,1,1\n\tI2,\"y\",8,1,1\n", ""));
   Gen& g = s.gen();
@@ -632,6 +656,87 @@ TEST(QrgenSelect, BitFieldStores) {
     auto at = std::search(out.begin(), out.end(), c.lines.begin(), c.lines.end());
     EXPECT_NE(at, out.end()) << Joined(out);
   }
+}
+
+}  // namespace qrgen_test
+
+namespace qrgen_test {
+
+namespace {
+
+Leaf PackLeaf(std::uint16_t kind, qrgen::Pack* p) {
+  Leaf l;
+  l.kind = kind;
+  l.pack = p;
+  return l;
+}
+
+}  // namespace
+
+// Memory-form operands: post-increment and pre-decrement through the base's
+// register, base plus displacement from a register, a static or global's
+// address or an auto kept in memory, absolute addresses, and base plus index
+// registers; a base that holds no register is refused.
+TEST(QrgenSelect, MemoryFormOperands) {
+  const std::string decls = "\t@_g,\"g\",6,4,0,3,1\n\tS1,\"s\",6,3,0,3,1\n\tI1,\"p\",18,1,1\n\tI2,\"v\",6,1,1\n"
+                            "\tI3,\"i\",2,1,1\n\tI4,\"m\",6,1,1\n\tI5,\"q\",18,1,1\n";
+  const struct {
+    std::uint16_t kind;
+    std::uint16_t baseKind;
+    int base;  // auto number, -1 the global, -2 the static, 0 none
+    std::int32_t disp;
+    bool store;
+    const char* instruction;
+  } cases[] = {
+      {qrgen::kLeafPostInc, qrgen::kLeafAuto, 1, 2, true, "ld (XIX+:2),WA"},
+      {qrgen::kLeafPreDec, qrgen::kLeafAuto, 1, 2, false, "ld WA,(-XIX:2)"},
+      {qrgen::kLeafBaseDisp, qrgen::kLeafAuto, 1, 6, false, "ld WA,(XIX+0x6)"},
+      {qrgen::kLeafBaseDisp, qrgen::kLeafAuto, 1, -4, true, "ld (XIX-0x4),WA"},
+      {qrgen::kLeafBaseDisp, qrgen::kLeafAuto, 1, 0, false, "ld WA,(XIX)"},
+      {qrgen::kLeafBaseDisp, qrgen::kLeafOutside | qrgen::kAddressOf, -1, 4, false, "ld WA,(_g + 0x4)"},
+      {qrgen::kLeafBaseDisp, qrgen::kLeafOutside | qrgen::kAddressOf, -1, 0, true, "ld (_g),WA"},
+      {qrgen::kLeafBaseDisp, qrgen::kLeafStatic | qrgen::kAddressOf, -2, 2, false, "ld WA,(S1 + 0x2)"},
+      {qrgen::kLeafBaseDisp, 0, 0, 0x1234, false, "ld WA,(0x1234)"},
+      {qrgen::kLeafBaseDisp, qrgen::kLeafAuto | qrgen::kAddressOf, 4, 2, false, "ld WA,(XSP+0x2)"},
+      {qrgen::kLeafBaseIndex, qrgen::kLeafAuto, 1, 0, false, "ld WA,(XIX+BC)"},
+  };
+  for (const auto& c : cases) {
+    Selection s(FunctionUnit('c', {}, decls, ""));
+    Gen& g = s.gen();
+    s.reg(s.autoVar(1), kRegXIX);
+    s.reg(s.autoVar(2), kRegWA);
+    s.reg(s.autoVar(3), 34);  // BC
+    s.mem(s.autoVar(4));
+    qrgen::Pack pack;
+    pack.type = 2;
+    pack.baseKind = c.baseKind;
+    pack.base = c.base > 0 ? s.autoVar(c.base) : c.base == -1 ? SymbolSch(g, "_g") : c.base == -2 ? g.statics : nullptr;
+    pack.disp = c.disp;
+    if (c.kind == qrgen::kLeafBaseIndex) {
+      pack.indexKind = qrgen::kLeafAuto;
+      pack.index = s.autoVar(3);
+    }
+    Leaf m = PackLeaf(c.kind, &pack), v = Selection::var(s.autoVar(2));
+    if (c.store)
+      s.code(kAssign, m, v);
+    else
+      s.code(kAssign, v, m);
+    L out = s.select();
+    EXPECT_TRUE(std::find(out.begin(), out.end(), c.instruction) != out.end()) << c.instruction << "\n" << Joined(out);
+  }
+  // A post-increment whose base is in memory cannot be an operand.
+  Selection s(FunctionUnit('c', {}, decls, ""));
+  s.mem(s.autoVar(5));
+  s.reg(s.autoVar(2), kRegWA);
+  qrgen::Pack pack;
+  pack.type = 2;
+  pack.baseKind = qrgen::kLeafAuto;
+  pack.base = s.autoVar(5);
+  pack.disp = 2;
+  s.code(kAssign, Selection::var(s.autoVar(2)), PackLeaf(qrgen::kLeafPostInc, &pack));
+  s.select();
+  EXPECT_EQ(s.status(), 1);
+  EXPECT_TRUE(Contains(s.messages(), "Makecode error (makeLeaf)")) << s.messages();
 }
 
 }  // namespace qrgen_test

@@ -118,6 +118,9 @@ TEST_F(QrgenWriter, TraceModeWritesDumpsButNoInstructions) {
                             "_x:", "\tdw 5", "f_code section code large align=1,1", "\tpublic _f", "_f:",
                             ";<intermediate-code output>", ";   :   |FUNC_START", ";   :   |BEGIN",
                             ";   :   |END", ";   :   |FUNC_END", "\tend"}));
+  // As written, the dump at the stop names the block of each code that has
+  // one (the function's braces stand outside the blocks).
+  EXPECT_TRUE(Contains(r.raw, ";   :   |FUNC_START") && Contains(r.raw, ";  0:   |BEGIN")) << r.raw;
 }
 
 TEST_F(QrgenWriter, LineInfoOnlyWritesPositionsAndMarkersButNoSymbols) {

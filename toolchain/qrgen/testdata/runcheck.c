@@ -46,6 +46,23 @@ int heads(int c) { int x; if (c) { x = 1; cnt++; } else { x = 1; cnt--; } return
 int once(void) { int i = 0; do { g += i + 3; i++; } while (i < 1); return g; }
 int arms(int x, int y, int c) { int a; if (c) a = x + y; else a = (x + y) * 3; return a; }
 int never(int z, int c) { int x = 0; int y = 1; if (c) y = z / x; return y; }
+struct rec { int a; int b; long c; };
+struct rec ra[3];
+/* Eight pointers live at once, read and written at offsets and stepped:
+   more bases than registers, so some are spilled and reloaded. */
+int spread(struct rec *p, struct rec *q, int *u, int *v, char *s, char *t, long *l, long *m)
+{
+    int i, n = 0;
+    for (i = 0; i < 3; i++) {
+        n += p->b + q->a + *u + *v + s[1] + t[2] + (int)(*l >> 4) + (int)(m[1] & 7);
+        p->b = n;
+        q->c += i;
+        q++; u++; v++; s++; t++;
+        *l++ += 3;
+        m++;
+    }
+    return n + ra[1].b + (int)ra[2].c;
+}
 int check(void)
 {
     int i, s;
@@ -100,5 +117,7 @@ int check(void)
     for (i = 0; i < 5; i++) s += (int)((la[i] >> 3) & 1023) * (i + 1);
     result[17] = s;
     result[18] = 12345;
+    for (i = 0; i < 3; i++) { ra[i].a = i + 1; ra[i].b = 10 * i; ra[i].c = 100 + i; }
+    result[19] = spread(ra, ra, tab, tab + 2, cs, co, la, lb);
     return 0;
 }

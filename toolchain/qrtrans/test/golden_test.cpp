@@ -209,16 +209,18 @@ TEST_F(QrtransGolden, ModulesReadBackAsTheirSources) {
 
 // The code generator's golden sources assemble as the driver assembles C
 // output (with -zc): exit 0 and no message. Without -zc the only messages
-// are the ones -zc exists to quiet: data directives in DATA sections (505)
-// and unused externs dropped at END (513).
+// are the ones -zc exists to quiet: data directives in DATA sections (505),
+// unused externs dropped at END (513), and the halves of a 24-bit address
+// pushed as words ("S2 >> 16", 501).
 TEST_F(QrtransGolden, CodeGeneratorGoldensAssembleCleanly) {
-  // data_zio_ms.asm and asm_minmul_ms*.asm come from intermediate text that
+  // data_zio_ms.asm, asm_minmul_ms*.asm and asm_minlong_ms.asm come from intermediate text that
   // names LARGE code sections, which stay LARGE in MINIMUM mode: the
   // assembler rightly warns.
   const std::map<std::string, std::string> expected = {
       {"data_zio_ms", "qrtrans-Warning-600"},
       {"asm_minmul_ms", "qrtrans-Warning-600"},
       {"asm_minmul_ms_o3", "qrtrans-Warning-600"},
+      {"asm_minlong_ms", "qrtrans-Warning-600"},
   };
   auto messages = [](const Result& r) {
     std::vector<std::string> lines;
@@ -244,7 +246,9 @@ TEST_F(QrtransGolden, CodeGeneratorGoldensAssembleCleanly) {
     Result plain = run({name + ".asm"});
     EXPECT_EQ(plain.rc, 0) << name << "\n" << plain.err;
     for (const std::string& line : messages(plain)) {
-      const bool quietened = line.find("Warning-505") != std::string::npos || line.find("Warning-513") != std::string::npos;
+      const bool quietened = line.find("Warning-505") != std::string::npos ||
+                             line.find("Warning-513") != std::string::npos ||
+                             line.find("Warning-501") != std::string::npos;
       const bool allowed = known != expected.end() && line.find(known->second) != std::string::npos;
       EXPECT_TRUE(quietened || allowed) << name << ": " << line;
     }

@@ -113,7 +113,7 @@ class QrgenRunCheck : public QrgenTest {
     EXPECT_EQ(sim_->execution->executeStepAddress(1000000, entry), 0);
     EXPECT_EQ(sim_->programCounter->read(), kHaltAt + 1) << level << ": check() did not return";
     std::vector<int> words;
-    for (std::uint32_t k = 0; k < 19; ++k) {
+    for (std::uint32_t k = 0; k < 20; ++k) {
       std::int16_t w = 0;
       sim_->memoryMap->readNoRestriction(result + 2 * k, &w, 2);
       words.push_back(w);
@@ -126,10 +126,11 @@ class QrgenRunCheck : public QrgenTest {
 
 TEST_F(QrgenRunCheck, EveryLevelComputesWhatMinusO0Computes) {
   std::vector<int> plain = results("-O0");
-  ASSERT_EQ(plain.size(), 19u);
+  ASSERT_EQ(plain.size(), 20u);
   // The values the C gives (16-bit int).
   EXPECT_EQ(plain,
-            (std::vector<int>{90, 876, 1608, 1135, 5, 2317, 5, 71, 1055, 1065, 60, 1047, 706, 7, 1505, 1, 868, 4927, 12345}));
+            (std::vector<int>{90, 876, 1608, 1135, 5, 2317, 5, 71, 1055, 1065, 60, 1047, 706, 7, 1505, 1, 868, 4927, 12345,
+                              17924}));
   for (const char* level : {"-O1", "-O2", "-O3"}) EXPECT_EQ(results(level), plain) << level;
 }
 

@@ -5,22 +5,18 @@
 f_code section code large align=1,1
 	public _setlo
 _setlo:
-	ld	XWA,_f
-	ld	XBC,XWA
 	ld	A,(XSP+0x4)
 	and	A,0x7                    	;	00000000000000000000000000000111b
 	sla	0x5,A
-	andb	(XBC),0x1f              	;	00000000000000000000000000011111b
-	or	(XBC),A
+	andb	(_f),0x1f               	;	00000000000000000000000000011111b
+	or	(_f),A
 	ret
 	public _sethi
 _sethi:
-	ld	XWA,_f
-	ld	XBC,XWA
 	ld	WA,(XSP+0x4)
 	and	A,0x1f                   	;	00000000000000000000000000011111b
-	andb	(XBC),0xe0              	;	00000000000000000000000011100000b
-	or	(XBC),A
+	andb	(_f),0xe0               	;	00000000000000000000000011100000b
+	or	(_f),A
 	ret
 	public _setb
 _setb:
@@ -33,8 +29,7 @@ _setb:
 	ret
 	public _setall
 _setall:
-	ld	XWA,_w
-	orw	(XWA),0xf000             	;	00000000000000001111000000000000b
+	orw	(_w),0xf000              	;	00000000000000001111000000000000b
 	ld	XWA,_w
 	ld	XBC,XWA
 	ld	WA,(XBC)
@@ -44,13 +39,11 @@ _setall:
 	ret
 	public _sety
 _sety:
-	ld	XWA,_g
-	ld	XBC,XWA
 	ld	XWA,(XSP+0x4)
 	and	XWA,0xfffff              	;	00000000000011111111111111111111b
-	andw	(XBC+0x2),0xfff0        	;	1111111111110000b
-	andw	(XBC),0x0               	;	0000000000000000b
-	or	(XBC),XWA
+	andw	(_g + 0x2),0xfff0       	;	1111111111110000b
+	andw	(_g),0x0                	;	0000000000000000b
+	or	(_g),XWA
 	ret
 	public _copy
 _copy:

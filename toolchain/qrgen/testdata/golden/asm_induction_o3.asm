@@ -5,34 +5,26 @@
 f_code section code large align=1,1
 	public _sup
 _sup:
-	ld	XWA,_pd
-	ld	XBC,_ps
-	ld	XIX,XWA
-	ld	XIY,XBC
+	ld	XIY,_ps
+	ld	XIX,_pd
 	ld	BC,0x12                   	;	18
 	ldirw	(XIX+),(XIY+)
 	ret
 	public _wdown
 _wdown:
-	ld	XWA,_wd
-	ld	XBC,_ws
-	lda	XWA,XWA+0xe
-	ld	XIX,XWA
-	lda	XBC,XBC+0xe
-	ld	XIY,XBC
+	ld	XDE,_wd
+	ld	XWA,_ws
+	lda	XIY,XWA+0xe
+	lda	XIX,XDE+0xe
 	ld	BC,0x8
 	lddrw	(XIX-),(XIY-)
 	ret
 	public _cdown
 _cdown:
-	ld	XWA,_ca
-	ld	XBC,_cb
-	inc	0x7,XWA
-	ld	XIX,XWA
-	inc	0x7,XBC
-	ld	XIY,XBC
-	dec	0x1,XIY
-	dec	0x1,XIX
+	ld	XDE,_ca
+	ld	XWA,_cb
+	lda	XIY,XWA+0x6
+	lda	XIX,XDE+0x6
 	ld	BC,0x4
 	lddrw	(XIX-),(XIY-)
 	ret
@@ -46,10 +38,8 @@ _codd:
 	ld	XHL,XBC
 	dec	0x6,XHL
 L8:  ;1 
-	ld	XIX,XBC
-	ld	XWA,XDE
-	ld	A,(XWA)
-	ld	(XIX),A
+	ld	A,(XDE)
+	ld	(XBC),A
 	dec	0x1,XDE
 	dec	0x1,XBC
 	cp	XBC,XHL
@@ -57,14 +47,10 @@ L8:  ;1
 	ret
 	public _ldown
 _ldown:
-	ld	XWA,_la
-	ld	XBC,_lb
-	lda	XWA,XWA+0x10
-	ld	XIX,XWA
-	lda	XBC,XBC+0x10
-	ld	XIY,XBC
-	inc	0x2,XIY
-	inc	0x2,XIX
+	ld	XDE,_la
+	ld	XWA,_lb
+	lda	XIY,XWA+0x12
+	lda	XIX,XDE+0x12
 	ld	BC,0xa                    	;	10
 	lddrw	(XIX-),(XIY-)
 	ret

@@ -100,10 +100,8 @@ L19:  ;1
 	ret
 	public _copy
 _copy:
-	ld	XWA,_tab
-	ld	XBC,_src
-	ld	XIX,XWA
-	ld	XIY,XBC
+	ld	XIY,_src
+	ld	XIX,_tab
 	ld	BC,0x8
 	ldirw	(XIX+),(XIY+)
 	ret

@@ -43,18 +43,18 @@ S50000:
 ; Auto:1 Para:0 Temp:1 Stat:3 Sym:3
 ;<intermediate-code output>
 ;   :   |FUNC_START
-;   :   |BEGIN
-;   :   |I0(SINT) = @_count(SINT)
-;   :   |@_count(SINT) + I0(SINT),S1(SINT)
-;   :   |L1 BGE I0(SINT),# 10
-;   :   |T0(SCHAR F*) ADDR S2(64)
-;   :   |CARG T0(SCHAR F*) #4
-;   :   |CARG @_ext(SINT) #2
-;   :   |CFARG S50000(DOUBLE) #8
-;   :   | CCALL @_put(68) #14
-;   :   |LAB,L1
-;   :   |A = I0(SINT)
-;   :   |END
+;  0:   |BEGIN
+;  0:   |I0(SINT) = @_count(SINT)
+;  0:   |@_count(SINT) + I0(SINT),S1(SINT)
+;  0:   |L1 BGE I0(SINT),# 10
+;  1:   |T0(SCHAR F*) ADDR S2(64)
+;  1:   |CARG T0(SCHAR F*) #4
+;  1:   |CARG @_ext(SINT) #2
+;  1:   |CFARG S50000(DOUBLE) #8
+;  2:   | CCALL @_put(68) #14
+;  3:   |LAB,L1
+;  3:   |A = I0(SINT)
+;  3:   |END
 ;   :   |FUNC_END
 f_area section data large align=2,2
 	public _count

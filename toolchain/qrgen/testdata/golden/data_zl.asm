@@ -60,8 +60,8 @@ f_code section code large align=1,1
 	line "",24,3,0
 	cp	IZ,0xa                    	;	10
 	j	ge,L1
-	ld	XWA,S2
-	push	XWA
+	pushw	S2 >> 16
+	pushw	S2 & 0xffff
 	pushw	(_ext)
 	ld	XIY,S50000
 	ld	XIX,(XIY+0x4)

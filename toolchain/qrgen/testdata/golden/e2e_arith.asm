@@ -56,14 +56,11 @@ _fill:
 	cp	DE,0xa                    	;	10
 	ret	ge
 L4:  ;1 
-	ld	XWA,_buf
-	ld	BC,DE
-	extz	XBC
-	add	XBC,XWA
+	ld	XBC,_buf
 	ld	A,(XSP+0x4)
 	exts	WA
 	add	WA,DE
-	ld	(XBC),A
+	ld	(XBC+DE),A
 	inc	0x1,DE
 	cp	DE,0xa                    	;	10
 	j	lt,L4

@@ -11,8 +11,8 @@ _f:
 	cal	_add
 	ld	(_x),HL
 	pushw	(_x)
-	ld	XWA,_r
-	push	XWA
+	pushw	_r >> 16
+	pushw	_r & 0xffff
 	cal	_make
 	lda	XSP,XSP+0xc
 	ret

@@ -13,33 +13,33 @@ S50000:
 ; Auto:0 Para:1 Temp:15 Stat:1 Sym:4
 ;<intermediate-code output>
 ;   :   |FUNC_START
-;   :   |BEGIN
-;   :   |T1(DOUBLE F*) ADDR P1(DOUBLE)
-;   :   |T0(DOUBLE F*) ADDR @_d(DOUBLE)
-;   :   |T6(DOUBLE F*) ADDR @_d(DOUBLE)
-;   :   |T0(DOUBLE F*) FCALL T1(DOUBLE F*),T6(DOUBLE F*) ._fmul_d
-;   :   |T5(SLONG) CONV @_i(SINT)
-;   :   |T7(SLONG F*) ADDR T5(SLONG)
-;   :   |T8(FLOAT F*) ADDR @_f(FLOAT)
-;   :   |T8(FLOAT F*) FCALL T7(SLONG F*) ._fld_fl
-;   :   |T9(DOUBLE F*) ADDR @_d(DOUBLE)
-;   :   |T10(SLONG F*) ADDR T4(SLONG)
-;   :   |T10(SLONG F*) FCALL T9(DOUBLE F*) ._fld_ld
-;   :   |@_i(SINT) CONV T4(SLONG)
-;   :   |T11(DOUBLE F*) ADDR @_d(DOUBLE)
-;   :   |T12(DOUBLE F*) ADDR @_d(DOUBLE)
-;   :   |T12(DOUBLE F*) FCALL T11(DOUBLE F*) ._fneg_d
-;   :   |T13(DOUBLE F*) ADDR @_d(DOUBLE)
-;   :   |T14(DOUBLE F*) ADDR S50000(DOUBLE)
-;   :   |T3(SSHORT) FCALL T13(DOUBLE F*),T14(DOUBLE F*) ._fcmp_d(>)
-;   :   |L1 BNE T3(SSHORT),# 0
-;   :   |T2(SSHORT) = @_i(SINT)
-;   :   |AARG #L7 #4,2
-;   :   |AARG T2(SSHORT) #2,1
-;   :   | ACALL @_g(65)
-;   :   |LAB,L1
-;   :   |A = @_d(DOUBLE)
-;   :   |END
+;  0:   |BEGIN
+;  0:   |T1(DOUBLE F*) ADDR P1(DOUBLE)
+;  0:   |T0(DOUBLE F*) ADDR @_d(DOUBLE)
+;  0:   |T6(DOUBLE F*) ADDR @_d(DOUBLE)
+;  1:   |T0(DOUBLE F*) FCALL T1(DOUBLE F*),T6(DOUBLE F*) ._fmul_d
+;  2:   |T5(SLONG) CONV @_i(SINT)
+;  2:   |T7(SLONG F*) ADDR T5(SLONG)
+;  2:   |T8(FLOAT F*) ADDR @_f(FLOAT)
+;  3:   |T8(FLOAT F*) FCALL T7(SLONG F*) ._fld_fl
+;  4:   |T9(DOUBLE F*) ADDR @_d(DOUBLE)
+;  4:   |T10(SLONG F*) ADDR T4(SLONG)
+;  5:   |T10(SLONG F*) FCALL T9(DOUBLE F*) ._fld_ld
+;  6:   |@_i(SINT) CONV T4(SLONG)
+;  6:   |T11(DOUBLE F*) ADDR @_d(DOUBLE)
+;  6:   |T12(DOUBLE F*) ADDR @_d(DOUBLE)
+;  7:   |T12(DOUBLE F*) FCALL T11(DOUBLE F*) ._fneg_d
+;  8:   |T13(DOUBLE F*) ADDR @_d(DOUBLE)
+;  8:   |T14(DOUBLE F*) ADDR S50000(DOUBLE)
+;  9:   |T3(SSHORT) FCALL T13(DOUBLE F*),T14(DOUBLE F*) ._fcmp_d(>)
+; 10:   |L1 BNE T3(SSHORT),# 0
+; 11:   |T2(SSHORT) = @_i(SINT)
+; 11:   |AARG #L7 #4,2
+; 11:   |AARG T2(SSHORT) #2,1
+; 12:   | ACALL @_g(65)
+; 13:   |LAB,L1
+; 13:   |A = @_d(DOUBLE)
+; 13:   |END
 ;   :   |FUNC_END
 f_area section data large align=2,2
 	public _d
