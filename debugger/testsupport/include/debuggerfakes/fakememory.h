@@ -14,6 +14,7 @@
 
 #include "com/server.h"
 #include "dbgfunc/commands.h"
+#include "debuggerfakes/commontearoff.h"
 #include "pilothub/manager.h"
 
 namespace dbgfake {
@@ -36,6 +37,11 @@ class RamtraceDefaults : public pilothub::IRamtraceCommand {
   using ZcInterface = pilothub::IRamtraceCommand;
   ZELT_RAMTRACE_MEMBERS(ZELT_FAKEMEM_DEFAULT)
 };
+class RegisterCommandDefaults : public pilothub::IRegisterCommand {
+ public:
+  using ZcInterface = pilothub::IRegisterCommand;
+  ZELT_REGISTER_MEMBERS(ZELT_FAKEMEM_DEFAULT)
+};
 class ManagerDefaults : public pilothub::IManager {
  public:
   using ZcInterface = pilothub::IManager;
@@ -51,7 +57,31 @@ struct ProtectedRange {
   int kind;  // the access kind CheckMemoryAccess asks for (1 read, 4 mirror ...)
 };
 
-class FakeMemoryTarget : public zc::ComClass<FakeMemoryTarget, MemoryCommandDefaults, ManagerDefaults> {
+// A register of the register command object.  text, when not empty, is
+// the display text instead of the formatted value.
+class FakeMemoryTarget;
+// What the IDebugCommon tear-off of FakeMemoryTarget reaches.
+struct FakeMemoryCommonOwner {
+  FakeMemoryTarget& target;
+  HRESULT QueryInterface(REFIID riid, void** ppv);
+  ULONG AddRef();
+  ULONG Release();
+  HRESULT GetFunctionIdByName(BSTR name, LONG* id);
+  HRESULT CallFunction(LONG id, VARIANT in, VARIANT* out);
+};
+
+struct FakeRegisterEntry {
+  std::string name;
+  std::uint32_t value = 0;
+  int width = 32;
+  bool isFloat = false;
+  bool changed = false;
+  std::uint32_t previous = 0;
+  std::string text;
+};
+
+class FakeMemoryTarget
+    : public zc::ComClass<FakeMemoryTarget, MemoryCommandDefaults, ManagerDefaults, RegisterCommandDefaults> {
  public:
   // --- the target ---
   bool running = false;
@@ -140,7 +170,49 @@ class FakeMemoryTarget : public zc::ComClass<FakeMemoryTarget, MemoryCommandDefa
   HRESULT SetProfileModified(SHORT modified) override;
   HRESULT ShowErrorMessage(LONG code, BSTR parameter) override;
 
+  // --- registers (IRegisterCommand) ---
+  // Group 0 (main) and 1 (extension); bankRegisters overrides a group's
+  // registers for one bank.  Display texts follow the format VARIANT:
+  // 0 "%u", 1 "%d", 2 "0x" with width/4 upper-case digits, 0x80 shows
+  // float registers as "%g".  Calls are logged ("SetRegisterValueText 0 -1
+  // XWA 0x12", "GetRegisterDisplayText 0 2", "LoadRegisters 0 -1", ...).
+  std::vector<FakeRegisterEntry> registerGroups[2];
+  std::map<std::pair<int, int>, std::vector<FakeRegisterEntry>> bankRegisters;
+  std::vector<std::string> bankNames[2];
+  bool registerBanks = false;      // HasExtendedSet answers S_OK
+  short floatOption = 0;           // and this value
+  bool currentBank[2] = {false, false};  // IsBankNameEmpty answers S_OK
+  bool clearCacheFunction = true;  // the named function "ClearCache" exists
+  HRESULT registerWriteFailure = S_OK;
+  HRESULT registerTextFailure = S_OK;
+  // The register of a group (bank -1 or an override's bank); null when unknown.
+  FakeRegisterEntry* FindRegister(int group, int bank, const std::string& name);
+  HRESULT IsFloatRegister(BSTR name) override;
+  HRESULT LoadRegisters(SHORT bank, SHORT exbank) override;
+  HRESULT GetRegisterPackText(LONG set, LONG bank, VARIANT format, BSTR* text) override;
+  HRESULT IsBankNameEmpty(LONG set) override;
+  HRESULT SetRegisterValueText(LONG set, LONG bank, VARIANT format, BSTR name, BSTR text) override;
+  HRESULT GetRegisterValueText(LONG set, LONG bank, VARIANT format, BSTR name, BSTR* text) override;
+  HRESULT HasExtendedSet(VARIANT* isFpu) override;
+  HRESULT GetBankNameList(LONG set, VARIANT* names) override;
+  HRESULT GetPreviousRegisterValueText(LONG set, LONG bank, VARIANT format, BSTR name, BSTR* text) override;
+  HRESULT GetRegisterWidths(LONG set, LONG bank, VARIANT names, VARIANT* result) override;
+  HRESULT IsRegisterValueChanged(LONG set, LONG bank, BSTR name) override;
+  HRESULT GetRegisterDisplayText(LONG set, LONG bank, VARIANT format, BSTR* text) override;
+  HRESULT GetBankCount(LONG set, SHORT* value) override;
+  HRESULT RefreshRegisters() override;
+  HRESULT SetRegisterValue(LONG set, LONG bank, BSTR name, LONG value) override;
+  HRESULT GetRegisterValue(LONG set, LONG bank, BSTR name, LONG* value) override;
+  // The register module's named functions (IDebugCommon): "ClearCache".
+  HRESULT GetFunctionIdByName(BSTR name, LONG* id);
+  HRESULT CallFunction(LONG id, VARIANT in, VARIANT* out);
+  HRESULT QueryInterfaceExtra(REFIID riid, void** ppv);
+
  private:
+  std::vector<FakeRegisterEntry>& RegisterSet(int group, int bank);
+  std::string RegisterText(const FakeRegisterEntry& entry, const VARIANT& format, bool previous) const;
+  FakeMemoryCommonOwner commonOwner_{*this};
+  NamedCallCommon<FakeMemoryCommonOwner> registerCommon_{commonOwner_};
   HRESULT ReadArray(const char* member, HRESULT failure, LONG address, LONG count, LONG width, VARIANT* data);
   bool Mapped(std::uint32_t address) const;
   std::map<std::uint32_t, std::uint8_t> poked_;
