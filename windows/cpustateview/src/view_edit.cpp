@@ -29,7 +29,8 @@ namespace {
 
 CCpuStateView* ViewOfEdit(CWnd* edit) { return dynamic_cast<CCpuStateView*>(edit->GetParent()); }
 
-std::string ServerText(HRESULT hr, BSTR text) {
+// The text a server member gave through its BSTR out-parameter.
+std::string ServerText(HRESULT hr, BSTR& text) {
   std::string out = SUCCEEDED(hr) && text ? zo::AnsiFromBstr(text) : std::string();
   SysFreeString(text);
   return out;
@@ -136,7 +137,8 @@ BOOL CCpuStateView::WriteRegister(int group, int index, const std::string& text,
   CComBSTR n(name.c_str()), value(text.c_str());
   BSTR oldText = nullptr;
   VARIANT hex = FormatVariant(2);
-  const std::string old = ServerText(command->GetRegisterValueText(group, bank, hex, n, &oldText), oldText);
+  const HRESULT read = command->GetRegisterValueText(group, bank, hex, n, &oldText);
+  const std::string old = ServerText(read, oldText);
   const HRESULT hr = command->SetRegisterValueText(group, bank, hex, n, value);
   if (FAILED(hr)) {
     const DWORD number = (static_cast<DWORD>(hr) >> 8) & 0xFF;
@@ -212,7 +214,8 @@ std::string CCpuStateView::ToolTipText(int x, int y) {
   VARIANT format = FormatVariant(m_prop.format);
   if (onName) {
     BSTR text = nullptr;
-    const std::string valueText = ServerText(command->GetRegisterValueText(group, bank, format, n, &text), text);
+    const HRESULT read = command->GetRegisterValueText(group, bank, format, n, &text);
+    const std::string valueText = ServerText(read, text);
     const auto value = static_cast<std::uint32_t>(std::strtoul(valueText.c_str(), nullptr, 0));
     auto manager = Manager();
     std::string tip;
@@ -230,7 +233,8 @@ std::string CCpuStateView::ToolTipText(int x, int y) {
   std::string tip = name + " before : ";
   if (command->IsRegisterValueChanged(group, bank, n) == S_FALSE) return tip + "--";
   BSTR previous = nullptr;
-  return tip + ServerText(command->GetPreviousRegisterValueText(group, bank, format, n, &previous), previous);
+  const HRESULT read = command->GetPreviousRegisterValueText(group, bank, format, n, &previous);
+  return tip + ServerText(read, previous);
 }
 
 void CCpuStateView::OnMouseMove(UINT, CPoint point) {
