@@ -233,8 +233,7 @@ HRESULT CRegisterAuto::put_Value(BSTR nameText, VARIANT bankArg, VARIANT valueAr
     const float f = value.vt == VT_R4 ? value.fltVal : static_cast<float>(value.dblVal);
     std::memcpy(&bits, &f, sizeof bits);
   } else if (!IntegerBits(value, bits)) {
-    return Message(kServerMessageBase | (static_cast<std::uint32_t>(kUnknownWrite) & 0xFFFFu),
-                   dbgwin::ScriptErrorText(Addin().cueService, kUnknownWrite));
+    return ServerMessage(kUnknownWrite);
   }
   CComBSTR n(name.c_str());
   HRESULT hr = command->SetRegisterValue(0, bank, n, static_cast<LONG>(bits));
