@@ -5,6 +5,7 @@
 #include <strings.h>
 
 #include "cuehost/service.h"
+#include "dbgwin/profile.h"
 #include "dumpview.h"
 #include "memorybar.h"
 #include "mfc/app.h"
@@ -24,31 +25,16 @@ constexpr UINT kCustomTexts[] = {17347, 17348, 17349, 17350, 17351, 17462, 17467
 
 std::string AddinText(UINT id) { return zaddin::LoadAddinString(id); }
 
-std::string KeyOf(const char* format, int n) {
-  char key[64];
-  std::snprintf(key, sizeof key, format, n);
-  return key;
-}
+using dbgwin::KeyOf;
 
 LONG ProfileInt(const std::string& key, LONG fallback) {
   auto manager = Manager();
-  if (!manager) return fallback;
-  CComBSTR section("DebuggerFrames"), k(key.c_str());
-  LONG value = fallback;
-  if (FAILED(manager->GetProfileInt(nullptr, section, k, fallback, &value))) return fallback;
-  return value;
+  return dbgwin::ProfileInt(manager.Get(), key, fallback);
 }
 
 std::string ProfileString(const std::string& key) {
   auto manager = Manager();
-  if (!manager) return std::string();
-  CComBSTR section("DebuggerFrames"), k(key.c_str());
-  BSTR value = nullptr;
-  std::string text;
-  if (SUCCEEDED(manager->GetProfileString(nullptr, section, k, nullptr, &value)) && value)
-    text = zo::AnsiFromBstr(value);
-  SysFreeString(value);
-  return text;
+  return dbgwin::ProfileString(manager.Get(), key);
 }
 
 // The pieces of a comma-separated text.
@@ -209,24 +195,22 @@ BOOL GetWindowProperty(int n, DumpViewProperties& out) {
 }
 
 void StoreWindowProperties(int n) {
-  if (ConfigInt("Window", "SaveWindowState", 1) == 0) return;
   auto manager = Manager();
-  if (!manager) return;
+  if (!manager || !dbgwin::SaveWindowState(manager.Get())) return;
   DumpViewProperties stored, current;
   const BOOL haveStored = LoadWindowProperty(n, stored);
   const BOOL live = GetWindowProperty(n, current);
-  CComBSTR section("DebuggerFrames"), key(KeyOf("DumpViewProperty%d", n).c_str());
+  const std::string key = KeyOf("DumpViewProperty%d", n);
   if (!live) {
     if (haveStored) {
-      manager->WriteProfileString(nullptr, section, key, nullptr);
-      manager->SetProfileModified(1);
+      dbgwin::WriteProfileString(manager.Get(), key, nullptr);
+      dbgwin::SetProfileModified(manager.Get());
     }
     return;
   }
   if (SameProperties(stored, current)) return;
-  CComBSTR text(FormatProperties(current).c_str());
-  manager->WriteProfileString(nullptr, section, key, text);
-  manager->SetProfileModified(1);
+  dbgwin::WriteProfileString(manager.Get(), key, FormatProperties(current).c_str());
+  dbgwin::SetProfileModified(manager.Get());
 }
 
 BOOL CreateMemoryBar(int n) {
@@ -288,10 +272,8 @@ HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2) {
           StoreWindowProperties(n);
           const LONG holds = Addin().bars[n] ? 1 : 0;
           if ((wasOpen != 0) != (holds != 0)) {
-            if (auto manager = Manager()) {
-              CComBSTR section("DebuggerFrames"), key(KeyOf("Memory%d", n).c_str());
-              manager->WriteProfileInt(nullptr, section, key, holds);
-            }
+            auto manager = Manager();
+            dbgwin::WriteProfileInt(manager.Get(), KeyOf("Memory%d", n), holds);
           }
         } else if (wasOpen != 0) {
           CreateMemoryBar(n);
