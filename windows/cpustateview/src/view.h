@@ -99,6 +99,10 @@ class CCpuStateView : public CWnd {
   void Undo();
   void Redo();
   std::string ToolTipText(int x, int y);
+  // The context menu as it is shown (the loaded menu, to be destroyed,
+  // and its first submenu in popup).
+  HMENU LoadContextMenu(HMENU& popup);
+  void BankDialog(int group);
   BOOL FindRegister(const std::string& name, int& group, int& index) const;
 
   // --- state ---
@@ -177,6 +181,12 @@ class CCpuStateView : public CWnd {
   afx_msg void OnRedraw();
   afx_msg void OnAlways(CCmdUI* pCmdUI);
   afx_msg void OnBankSelected();
+  afx_msg void OnProperties();
+  afx_msg void OnBankDialog();
+  afx_msg void OnExtBankDialog();
+  afx_msg void OnUpdateBankDialog(CCmdUI* pCmdUI);
+  afx_msg void OnUpdateExtBankDialog(CCmdUI* pCmdUI);
+  afx_msg void OnContextMenu(CWnd* pWnd, CPoint point);
   afx_msg void OnExtBankSelected();
   DECLARE_MESSAGE_MAP()
 
