@@ -42,6 +42,16 @@ class RegisterCommandDefaults : public pilothub::IRegisterCommand {
   using ZcInterface = pilothub::IRegisterCommand;
   ZELT_REGISTER_MEMBERS(ZELT_FAKEMEM_DEFAULT)
 };
+class ExecutionCommandDefaults : public pilothub::IExecutionCommand {
+ public:
+  using ZcInterface = pilothub::IExecutionCommand;
+  ZELT_EXECUTION_MEMBERS(ZELT_FAKEMEM_DEFAULT)
+};
+class EventCommandDefaults : public pilothub::IEventCommand {
+ public:
+  using ZcInterface = pilothub::IEventCommand;
+  ZELT_EVENT_MEMBERS(ZELT_FAKEMEM_DEFAULT)
+};
 class ManagerDefaults : public pilothub::IManager {
  public:
   using ZcInterface = pilothub::IManager;
@@ -80,8 +90,29 @@ struct FakeRegisterEntry {
   std::string text;
 };
 
+// A frame of the call stack.
+struct FakeFrame {
+  std::string function;
+  LONG line = 0;
+  LONG pc = 0;
+  std::string file;
+};
+
+// An event of the event command object; kind 0 software break, 1 RAM
+// software break, 2 hardware break, 3 event point, 4 other.
+struct FakeEvent {
+  std::uint32_t id = 0;
+  LONG address = 0;
+  LONG line = 0;
+  std::string file;
+  int kind = 0;
+  bool enabled = true;
+  bool inSequence = false;
+};
+
 class FakeMemoryTarget
-    : public zc::ComClass<FakeMemoryTarget, MemoryCommandDefaults, ManagerDefaults, RegisterCommandDefaults> {
+    : public zc::ComClass<FakeMemoryTarget, MemoryCommandDefaults, ManagerDefaults, RegisterCommandDefaults,
+                          ExecutionCommandDefaults, EventCommandDefaults> {
  public:
   // --- the target ---
   bool running = false;
@@ -158,6 +189,7 @@ class FakeMemoryTarget
   // --- IManager ---
   HRESULT GetMaxAddress(LONG* address) override;
   HRESULT FormatAddress(LONG address, BSTR* text) override;
+  // The manager's and the execution command object's run state.
   HRESULT IsStopped() override;  // S_OK while the target runs
   HRESULT GetTargetInfoItem1(SHORT* value) override;
   HRESULT GetTargetInfoWord0(SHORT* value) override;
@@ -203,6 +235,45 @@ class FakeMemoryTarget
   HRESULT RefreshRegisters() override;
   HRESULT SetRegisterValue(LONG set, LONG bank, BSTR name, LONG value) override;
   HRESULT GetRegisterValue(LONG set, LONG bank, BSTR name, LONG* value) override;
+  // --- frames (IExecutionCommand) ---
+  // Frames innermost first, named by handle-table tokens; selectedFrame
+  // moves with the select members; currentFrame is GetCurrentFrame's row
+  // (-1: none).  framesAsUI4 answers VT_ARRAY|VT_UI4 instead of VT_I4.
+  std::vector<FakeFrame> frames;
+  int currentFrame = 0;
+  int selectedFrame = 0;
+  bool framesAsUI4 = false;
+  HRESULT GetCallStackInfoArray(VARIANT* frames) override;
+  HRESULT GetCallStackInfoText(ULONG frame, LONG flag, LONG format, BSTR* text) override;
+  HRESULT GetCallStackInfoLineNumber(ULONG frame, LONG* line) override;
+  HRESULT GetCallStackInfoAddress(ULONG frame, LONG* address) override;
+  HRESULT GetCallStackInfoSourceFile(ULONG frame, LONG withFolder, BSTR* file) override;
+  HRESULT GetCurrentFrame(LONG* index) override;
+  HRESULT SelectFrame(LONG index) override;
+  HRESULT SelectLowerFrame() override;
+  HRESULT SelectUpperFrame() override;
+  HRESULT SelectBottomFrame() override;
+  HRESULT SelectTopFrame() override;
+  HRESULT GoToAddress(LONG address) override;
+  HRESULT RefreshCallStack() override;
+  // --- events (IEventCommand) ---
+  // Address markers: GetAddressMarkerImage's image of an address (-1 none).
+  std::vector<FakeEvent> events;
+  std::map<LONG, LONG> addressMarkers;
+  HRESULT GetEventItems(VARIANT list) override;
+  HRESULT GetEventAddressRange(ULONG event, LONG* start, LONG* end) override;
+  HRESULT GetEventSourceLines(ULONG event, LONG* start, LONG* end) override;
+  HRESULT GetEventSourceFile(ULONG event, BSTR* file) override;
+  HRESULT IsSoftBreak(ULONG event) override;
+  HRESULT IsRSoftBreak(ULONG event) override;
+  HRESULT IsHardBreak(ULONG event) override;
+  HRESULT IsEventPoint(ULONG event) override;
+  HRESULT IsItemSet(ULONG object) override;
+  HRESULT GetEventOwner(ULONG event, ULONG* connection) override;
+  HRESULT RemoveEventItems(VARIANT list) override;
+  HRESULT SetEventsEnabled(VARIANT list, LONG enable) override;
+  HRESULT GetAddressMarkerImage(LONG address, LONG* image) override;
+
   // The register module's named functions (IDebugCommon): "ClearCache".
   HRESULT GetFunctionIdByName(BSTR name, LONG* id);
   HRESULT CallFunction(LONG id, VARIANT in, VARIANT* out);
@@ -213,6 +284,9 @@ class FakeMemoryTarget
   std::string RegisterText(const FakeRegisterEntry& entry, const VARIANT& format, bool previous) const;
   FakeMemoryCommonOwner commonOwner_{*this};
   NamedCallCommon<FakeMemoryCommonOwner> registerCommon_{commonOwner_};
+  FakeFrame* FrameOf(ULONG token);
+  FakeEvent* EventOf(ULONG id);
+  std::vector<std::uint32_t> frameTokens_;
   HRESULT ReadArray(const char* member, HRESULT failure, LONG address, LONG count, LONG width, VARIANT* data);
   bool Mapped(std::uint32_t address) const;
   std::map<std::uint32_t, std::uint8_t> poked_;
