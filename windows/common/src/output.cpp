@@ -6,6 +6,8 @@
 #include "oleaut/ccomvariant.h"
 #include "oleaut/invoke.h"
 #include "win/filesys.h"
+#include "mfc/app.h"
+#include "ui/menu.h"
 #include "win/textfile.h"
 
 namespace dbgwin {
@@ -99,6 +101,23 @@ bool ScriptFilePath(IUnknown* cueHost, const char* member, const std::string& na
   if (ok) path = zo::AnsiFromBstr(result.bstrVal);
   VariantClear(&result);
   return ok && !path.empty();
+}
+
+void TrackContextMenu(CWnd* wnd, CPoint point, HMENU menu, HMENU popup) {
+  if (!menu) return;
+  CRect client;
+  wnd->GetClientRect(&client);
+  CPoint local = point;
+  wnd->ScreenToClient(&local);
+  if ((point.x == -1 && point.y == -1) || !client.PtInRect(local)) {
+    point = client.CenterPoint();
+    wnd->ClientToScreen(&point);
+  }
+  CWnd* main = AfxGetMainWnd();
+  if (popup)
+    ::TrackPopupMenu(popup, TPM_RIGHTBUTTON, point.x, point.y, 0, main ? main->GetSafeHwnd() : wnd->GetSafeHwnd(),
+                     nullptr);
+  ::DestroyMenu(menu);
 }
 
 }  // namespace dbgwin

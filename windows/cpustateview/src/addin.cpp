@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "cuehost/service.h"
+#include "dbgwin/connect.h"
 #include "dbgwin/profile.h"
 #include "mfc/app.h"
 #include "oleaut/bstr.h"
@@ -144,12 +145,7 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cooki
   AddinState& state = Addin();
   state.app = app;
   state.cookie = cookie;
-  auto lookup = [&](const char* name, REFIID iid, void** out) -> bool {
-    CComBSTR text(name);
-    zc::ComPtr<IDispatch> object;
-    if (FAILED(app->get_Object(text, object.GetAddressOf())) || !object) return false;
-    return SUCCEEDED(object->QueryInterface(iid, out)) && *out;
-  };
+  auto lookup = [app](const char* name, REFIID iid, void** out) { return dbgwin::LookupObject(app, name, iid, out); };
   if (!lookup("PilotHubLib.RegisterCommand", pilothub::IID_IRegisterCommand,
               reinterpret_cast<void**>(&state.registerCommand)))
     return S_FALSE;
@@ -160,17 +156,7 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cooki
     if (FAILED(app->SetBitmapInfo(instance, 8260, 8261, ids, 1, cookie, &result)) || !result) return S_FALSE;
   }
   {
-    CComBSTR text(zaddin::LoadAddinString(11011).c_str());
-    result = FALSE;
-    if (FAILED(app->AddCommand(text, kOpenCommand, TRUE, cookie, &result)) || !result) return S_FALSE;
-    std::string menu = zaddin::LoadAddinString(11256);
-    if (menu.empty()) menu = "View";
-    CComBSTR path(menu.c_str()), tip(zaddin::LoadAddinString(17361).c_str()),
-        category(zaddin::LoadAddinString(17364).c_str());
-    app->InsertMenu(path, 0, 1024, kOpenCommand, TRUE, cookie, &result);
-    app->EntrySystemToolButton(59401, tip, 0, 0, kOpenCommand, cookie, &result);
-    LONG ids[] = {kOpenCommand};
-    app->SetCommandCategory(category, ids, 1, cookie, &result);
+    if (!dbgwin::RegisterWindowCommand(app, cookie, 11011, kOpenCommand)) return S_FALSE;
     for (std::size_t i = 0; i < std::size(kCategoryCommands); ++i) {
       CComBSTR name(zaddin::LoadAddinString(kCategoryTexts[i]).c_str());
       app->AddCommand(name, kCategoryCommands[i], FALSE, cookie, &result);
@@ -215,16 +201,12 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cooki
 void CConnect::DisconnectAddin() {
   AddinState& state = Addin();
   for (int n = 0; n < kWindowCount; ++n) DestroyRegisterWindow(n);
-  auto release = [](auto*& p) {
-    if (p) p->Release();
-    p = nullptr;
-  };
-  release(state.fontColor);
-  release(state.registerCommand);
-  release(state.service);
-  release(state.registerAuto);
-  release(state.version);
-  release(state.cueService);
+  dbgwin::ReleaseObject(state.fontColor);
+  dbgwin::ReleaseObject(state.registerCommand);
+  dbgwin::ReleaseObject(state.service);
+  dbgwin::ReleaseObject(state.registerAuto);
+  dbgwin::ReleaseObject(state.version);
+  dbgwin::ReleaseObject(state.cueService);
   state.app = nullptr;  // the framework holds and releases the application
   state.linkSuspended = false;
 }

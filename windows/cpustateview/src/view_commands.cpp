@@ -4,6 +4,7 @@
 #include "addin/addin.h"
 #include "addin/menukeys.h"
 #include "context.h"
+#include "dbgwin/output.h"
 #include "dialogs.h"
 #include "mfc/app.h"
 #include "mfc/cmdtarget.h"
@@ -85,18 +86,7 @@ HMENU CCpuStateView::LoadContextMenu(HMENU& popup) {
 }
 
 void CCpuStateView::OnContextMenu(CWnd*, CPoint point) {
-  CRect client;
-  GetClientRect(&client);
-  CPoint local = point;
-  ScreenToClient(&local);
-  if ((point.x == -1 && point.y == -1) || !client.PtInRect(local)) {
-    point = client.CenterPoint();
-    ClientToScreen(&point);
-  }
   HMENU popup;
   HMENU menu = LoadContextMenu(popup);
-  if (!menu) return;
-  CWnd* main = AfxGetMainWnd();
-  ::TrackPopupMenu(popup, TPM_RIGHTBUTTON, point.x, point.y, 0, main ? main->GetSafeHwnd() : GetSafeHwnd(), nullptr);
-  ::DestroyMenu(menu);
+  dbgwin::TrackContextMenu(this, point, menu, popup);
 }

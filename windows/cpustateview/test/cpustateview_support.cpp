@@ -13,12 +13,7 @@ void RegisterWindowTest::SetUp() {
     return resources && zaddin::AddinProcessAttach(resources);
   }();
   ASSERT_TRUE(attached);
-  app_ = std::make_unique<CWinApp>("CpuStateViewTest");
-  frame_ = new SECMDIFrameWnd;
-  ASSERT_TRUE(frame_->Create(nullptr, "Frame"));
-  frame_->EnableDocking(CBRS_ALIGN_ANY);
-  frame_->ShowWindow(SW_SHOW);
-  app_->m_pMainWnd = frame_;
+  ASSERT_TRUE(mdi_.Create("CpuStateViewTest"));
   cpustateview::Addin() = cpustateview::AddinState();
   target_ = zc::MakeObject<dbgfake::FakeMemoryTarget>();
   host_ = zc::MakeObject<dbgfake::FakeHost>();
@@ -33,11 +28,7 @@ void RegisterWindowTest::TearDown() {
     connect_->OnDisconnection();
     connect_ = nullptr;
   }
-  if (::IsWindow(frame_->GetSafeHwnd())) frame_->DestroyWindow();
-  app_.reset();
-  MSG m;
-  while (PeekMessageA(&m, HWND(), 0, 0, PM_REMOVE)) {
-  }
+  mdi_.Destroy();
   cpustateview::Addin() = cpustateview::AddinState();
   zt::SandboxTest::TearDown();
 }

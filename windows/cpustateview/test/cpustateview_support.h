@@ -15,9 +15,8 @@
 #include "debuggerfakes/fakehost.h"
 #include "debuggerfakes/fakememory.h"
 #include "debuggerfakes/fakeservices.h"
-#include "mfc/app.h"
+#include "debuggerfakes/mdihost.h"
 #include "testkit/sandbox.h"
-#include "toolkit/mdiframe.h"
 
 namespace rwtest {
 
@@ -41,8 +40,7 @@ class RegisterWindowTest : public zt::SandboxTest {
   static VARIANT Missing();
   static VARIANT I4(LONG value);
 
-  std::unique_ptr<CWinApp> app_;
-  SECMDIFrameWnd* frame_ = nullptr;
+  dbgfake::MdiHost mdi_;
   zc::ComPtr<zc::ComObject<dbgfake::FakeMemoryTarget>> target_;
   zc::ComPtr<zc::ComObject<dbgfake::FakeHost>> host_;
   zc::ComPtr<zc::ComObject<dbgfake::FakeCueHost>> cue_;

@@ -5,6 +5,7 @@
 #include <strings.h>
 
 #include "cuehost/service.h"
+#include "dbgwin/connect.h"
 #include "dbgwin/profile.h"
 #include "dumpview.h"
 #include "memorybar.h"
@@ -361,12 +362,7 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cooki
   AddinState& state = Addin();
   state.app = app;
   state.cookie = cookie;
-  auto lookup = [&](const char* name, REFIID iid, void** out) -> bool {
-    CComBSTR text(name);
-    zc::ComPtr<IDispatch> object;
-    if (FAILED(app->get_Object(text, object.GetAddressOf())) || !object) return false;
-    return SUCCEEDED(object->QueryInterface(iid, out)) && *out;
-  };
+  auto lookup = [app](const char* name, REFIID iid, void** out) { return dbgwin::LookupObject(app, name, iid, out); };
   if (!lookup("PilotHubLib.MemoryCommand", pilothub::IID_IMemoryCommand,
               reinterpret_cast<void**>(&state.memoryCommand)))
     return S_FALSE;
@@ -379,20 +375,7 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cooki
     LONG ids[] = {kOpenCommand};
     if (FAILED(app->SetBitmapInfo(instance, 8256, 8257, ids, 1, cookie, &result)) || !result) return S_FALSE;
   }
-  {
-    CComBSTR text(AddinText(11006).c_str());
-    result = FALSE;
-    if (FAILED(app->AddCommand(text, kOpenCommand, TRUE, cookie, &result)) || !result) return S_FALSE;
-  }
-  {
-    std::string menu = AddinText(11256);
-    if (menu.empty()) menu = "View";
-    CComBSTR path(menu.c_str()), tip(AddinText(17361).c_str()), category(AddinText(17364).c_str());
-    app->InsertMenu(path, 0, 1024, kOpenCommand, TRUE, cookie, &result);
-    app->EntrySystemToolButton(59401, tip, 0, 0, kOpenCommand, cookie, &result);
-    LONG ids[] = {kOpenCommand};
-    app->SetCommandCategory(category, ids, 1, cookie, &result);
-  }
+  if (!dbgwin::RegisterWindowCommand(app, cookie, 11006, kOpenCommand)) return S_FALSE;
   for (std::size_t i = 0; i < std::size(kCustomCommands); ++i) {
     CComBSTR text(AddinText(kCustomTexts[i]).c_str());
     app->AddCommand(text, kCustomCommands[i], FALSE, cookie, &result);
@@ -444,18 +427,14 @@ void CConnect::DisconnectAddin() {
   AddinState& state = Addin();
   for (int n = 0; n < kWindowCount; ++n) DestroyMemoryBar(n);
   if (WindowFont().GetSafeHandle()) WindowFont().DeleteObject();
-  auto release = [](auto*& p) {
-    if (p) p->Release();
-    p = nullptr;
-  };
-  release(state.version);
-  release(state.fontColor);
-  release(state.memoryCommand);
-  release(state.ramtraceCommand);
-  release(state.service);
-  release(state.service2);
-  release(state.memoryAuto);
-  release(state.cueService);
+  dbgwin::ReleaseObject(state.version);
+  dbgwin::ReleaseObject(state.fontColor);
+  dbgwin::ReleaseObject(state.memoryCommand);
+  dbgwin::ReleaseObject(state.ramtraceCommand);
+  dbgwin::ReleaseObject(state.service);
+  dbgwin::ReleaseObject(state.service2);
+  dbgwin::ReleaseObject(state.memoryAuto);
+  dbgwin::ReleaseObject(state.cueService);
   state.app = nullptr;  // the framework holds and releases the application
 }
 

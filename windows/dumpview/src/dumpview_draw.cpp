@@ -104,15 +104,7 @@ int CDumpView::UpdateCellWidth() {
 
 void CDumpView::UpdateTextMetrics() {
   if (!m_hWnd) return;
-  CClientDC dc(this);
-  CFont* old = WindowFont().GetSafeHandle() ? dc.SelectObject(&WindowFont()) : nullptr;
-  TEXTMETRICA tm{};
-  dc.GetTextMetrics(&tm);
-  if (old) dc.SelectObject(old);
-  m_nLineHeight = tm.tmHeight + tm.tmExternalLeading;
-  m_nCharWidth = tm.tmAveCharWidth;
-  if (m_nLineHeight < 1) m_nLineHeight = 1;
-  if (m_nCharWidth < 1) m_nCharWidth = 1;
+  dbgwin::FontMetrics(this, &WindowFont(), m_nCharWidth, m_nLineHeight);
 }
 
 void CDumpView::ApplyFontAndColours() {

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "cuehost/service.h"
+#include "dbgwin/connect.h"
 #include "dbgwin/output.h"
 #include "dbgwin/profile.h"
 #include "frameview.h"
@@ -171,12 +172,7 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cooki
   AddinState& state = Addin();
   state.app = app;
   state.cookie = cookie;
-  auto lookup = [&](const char* name, REFIID iid, void** out) -> bool {
-    CComBSTR text(name);
-    zc::ComPtr<IDispatch> object;
-    if (FAILED(app->get_Object(text, object.GetAddressOf())) || !object) return false;
-    return SUCCEEDED(object->QueryInterface(iid, out)) && *out;
-  };
+  auto lookup = [app](const char* name, REFIID iid, void** out) { return dbgwin::LookupObject(app, name, iid, out); };
   if (!lookup("PilotHubLib.Manager", pilothub::IID_IManager, reinterpret_cast<void**>(&state.manager)) ||
       !lookup("PilotHubLib.ExecutionCommand", pilothub::IID_IExecutionCommand,
               reinterpret_cast<void**>(&state.execution)) ||
@@ -189,17 +185,7 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cooki
     LONG ids[] = {kOpenCommand, 39516};
     if (FAILED(app->SetBitmapInfo(instance, 8248, 8249, ids, 2, cookie, &result)) || !result) return S_FALSE;
   }
-  CComBSTR text(zaddin::LoadAddinString(11010).c_str());
-  result = FALSE;
-  if (FAILED(app->AddCommand(text, kOpenCommand, TRUE, cookie, &result)) || !result) return S_FALSE;
-  std::string menu = zaddin::LoadAddinString(11256);
-  if (menu.empty()) menu = "View";
-  CComBSTR path(menu.c_str()), tip(zaddin::LoadAddinString(17361).c_str()),
-      category(zaddin::LoadAddinString(17364).c_str());
-  app->InsertMenu(path, 0, 1024, kOpenCommand, TRUE, cookie, &result);
-  app->EntrySystemToolButton(59401, tip, 0, 0, kOpenCommand, cookie, &result);
-  LONG ids[] = {kOpenCommand};
-  app->SetCommandCategory(category, ids, 1, cookie, &result);
+  if (!dbgwin::RegisterWindowCommand(app, cookie, 11010, kOpenCommand)) return S_FALSE;
   CComBSTR other(zaddin::LoadAddinString(17437).c_str()), windowCategory(zaddin::LoadAddinString(17372).c_str());
   app->AddCommand(other, 17437, FALSE, cookie, &result);
   LONG otherIds[] = {17437};
@@ -234,18 +220,14 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cooki
 void CConnect::DisconnectAddin() {
   AddinState& state = Addin();
   DestroyCallStackBar();
-  auto release = [](auto*& p) {
-    if (p) p->Release();
-    p = nullptr;
-  };
-  release(state.manager);
-  release(state.execution);
-  release(state.events);
-  release(state.callStackAuto);
-  release(state.cueService);
-  release(state.service);
-  release(state.fontColor);
-  release(state.version);
+  dbgwin::ReleaseObject(state.manager);
+  dbgwin::ReleaseObject(state.execution);
+  dbgwin::ReleaseObject(state.events);
+  dbgwin::ReleaseObject(state.callStackAuto);
+  dbgwin::ReleaseObject(state.cueService);
+  dbgwin::ReleaseObject(state.service);
+  dbgwin::ReleaseObject(state.fontColor);
+  dbgwin::ReleaseObject(state.version);
   state.app = nullptr;
   state.linkSuspended = false;
 }

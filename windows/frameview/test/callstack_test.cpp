@@ -10,11 +10,10 @@
 #include "debuggerfakes/fakehost.h"
 #include "debuggerfakes/fakememory.h"
 #include "debuggerfakes/fakeservices.h"
-#include "mfc/app.h"
+#include "debuggerfakes/mdihost.h"
 #include "oleaut/bstr.h"
 #include "oleaut/ccomvariant.h"
 #include "testkit/sandbox.h"
-#include "toolkit/mdiframe.h"
 #include "ui/commctrl.h"
 #include "win/module.h"
 #include "win/textfile.h"
@@ -31,12 +30,7 @@ class CallStackTest : public zt::SandboxTest {
       return resources && zaddin::AddinProcessAttach(resources);
     }();
     ASSERT_TRUE(attached);
-    app_ = std::make_unique<CWinApp>("FrameViewTest");
-    frame_ = new SECMDIFrameWnd;
-    ASSERT_TRUE(frame_->Create(nullptr, "Frame"));
-    frame_->EnableDocking(CBRS_ALIGN_ANY);
-    frame_->ShowWindow(SW_SHOW);
-    app_->m_pMainWnd = frame_;
+    ASSERT_TRUE(mdi_.Create("FrameViewTest"));
     frameview::Addin() = frameview::AddinState();
     target_ = zc::MakeObject<dbgfake::FakeMemoryTarget>();
     host_ = zc::MakeObject<dbgfake::FakeHost>();
@@ -58,11 +52,7 @@ class CallStackTest : public zt::SandboxTest {
   void TearDown() override {
     connect_->OnDisconnection();
     connect_ = nullptr;
-    if (::IsWindow(frame_->GetSafeHwnd())) frame_->DestroyWindow();
-    app_.reset();
-    MSG m;
-    while (PeekMessageA(&m, HWND(), 0, 0, PM_REMOVE)) {
-    }
+    mdi_.Destroy();
     frameview::Addin() = frameview::AddinState();
     zt::SandboxTest::TearDown();
   }
@@ -80,8 +70,7 @@ class CallStackTest : public zt::SandboxTest {
     return v;
   }
 
-  std::unique_ptr<CWinApp> app_;
-  SECMDIFrameWnd* frame_ = nullptr;
+  dbgfake::MdiHost mdi_;
   zc::ComPtr<zc::ComObject<dbgfake::FakeMemoryTarget>> target_;
   zc::ComPtr<zc::ComObject<dbgfake::FakeHost>> host_;
   zc::ComPtr<zc::ComObject<dbgfake::FakeCueHost>> cue_;

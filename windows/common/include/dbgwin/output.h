@@ -6,6 +6,7 @@
 
 #include "addin/interfaces.h"
 #include "com/base.h"
+#include "mfc/wnd.h"
 
 namespace dbgwin {
 
@@ -30,5 +31,11 @@ HRESULT ScriptLog(IUnknown* cueHost, const std::string& text);
 // The full path of a script's output file ("GetOutputFilePath": txt, csv,
 // prn) or script file ("GetCueFilePath"); FALSE when refused.
 bool ScriptFilePath(IUnknown* cueHost, const char* member, const std::string& name, std::string& path);
+
+// Shows a context menu's popup for a window: a point outside the client
+// area (or -1,-1 from the keyboard) becomes the client area's centre; the
+// menu is tracked with the right button for the host's main window and
+// destroyed afterwards.
+void TrackContextMenu(CWnd* wnd, CPoint point, HMENU menu, HMENU popup);
 
 }  // namespace dbgwin
