@@ -17,6 +17,10 @@
 #include "oleaut/ccomvariant.h"
 #include "oleaut/invoke.h"
 #include "oleaut/safearray.h"
+#include "properties.h"
+#include "res/res.h"
+#include "addin/menukeys.h"
+#include "ui/menu.h"
 #include "shell/clipboard.h"
 #include "ui/commctrl.h"
 #include "ui/messages.h"
@@ -27,6 +31,7 @@ using namespace frameview;
 BEGIN_MESSAGE_MAP(CFrameView, CListCtrl)
   ON_WM_DESTROY()
   ON_WM_LBUTTONDBLCLK()
+  ON_WM_CONTEXTMENU()
   ON_COMMAND_RANGE(38924, 39520, OnCommandRange)
   ON_UPDATE_COMMAND_UI_RANGE(38924, 39520, OnUpdateCommandRange)
   ON_COMMAND_RANGE(54000, 54002, OnCommandRange)
@@ -423,6 +428,8 @@ bool CFrameView::Enabled(UINT id) const {
       return stopped && !Addin().linkSuspended && row > 0;
     case 54000:
       return stopped && !Addin().linkSuspended;
+    case 54002:
+      return !PropertiesDisabled();
     default:
       return true;
   }
@@ -442,6 +449,15 @@ void CFrameView::Action(UINT id) {
     case 39405:
       SetArgumentOption(!m_bArgumentOption);
       return;
+    case 54002: {
+      CCallStackProperty dialog(this);
+      dialog.m_nValueForm = m_nValueForm;
+      if (dialog.DoModal() == IDOK) {
+        m_nValueForm = dialog.m_nValueForm;
+        Rebuild();
+      }
+      return;
+    }
     case 57604: {
       CString caption;
       if (CWnd* bar = GetParent()) bar->GetWindowText(caption);
@@ -521,6 +537,62 @@ void CFrameView::Action(UINT id) {
     default:
       break;
   }
+}
+
+// The execution module may forbid the properties ("IsDisableCallStackPropery"
+// answering VT_I2 TRUE); without the function they are allowed.
+bool CFrameView::PropertiesDisabled() const {
+  if (!Addin().execution) return false;
+  zc::ComPtr<pilothub::IDebugCommon> common;
+  if (FAILED(Addin().execution->QueryInterface(pilothub::IID_IDebugCommon,
+                                               reinterpret_cast<void**>(common.GetAddressOf()))) ||
+      !common)
+    return false;
+  CComBSTR name("IsDisableCallStackPropery");
+  LONG id = -1;
+  if (FAILED(common->GetFunctionIdByName(name, &id)) || id < 0) return false;
+  VARIANT in, out;
+  VariantInit(&in);
+  VariantInit(&out);
+  const bool disabled = SUCCEEDED(common->CallFunction(id, in, &out)) && out.vt == VT_I2 && out.iVal != 0;
+  VariantClear(&out);
+  return disabled;
+}
+
+HMENU CFrameView::LoadContextMenu(HMENU& popup) const {
+  HINSTANCE resources = zaddin::AddinResourceHandle();
+  HMENU menu = resources ? ::LoadMenuA(resources, MAKEINTRESOURCEA(9001)) : HMENU();
+  popup = menu ? ::GetSubMenu(menu, 0) : HMENU();
+  if (!popup) {
+    if (menu) ::DestroyMenu(menu);
+    return HMENU();
+  }
+  ULONG event = 0;
+  const FrameRecord* record = Record(SelectedRow());
+  const bool hasEvent = record && FindFrameEvent(*record, event);
+  ::DeleteMenu(popup, hasEvent ? 38926 : 38927, MF_BYCOMMAND);
+  const bool enabled = hasEvent && Addin().events->IsItemSet(event) == S_OK;
+  ::DeleteMenu(popup, enabled ? 38929 : 38928, MF_BYCOMMAND);
+  zaddin::SetMenuKeyTexts(popup, Addin().app, [](UINT id) -> UINT {
+    switch (id) {
+      case 38924: return 39181;
+      case 38926: case 38927: return 39173;
+      case 38928: case 38929: return 39174;
+      case 38932: return 39179;
+      case 38930: return 39175;
+      case 38933: return 39182;
+      case 38944: return 39180;
+      case 39516: return 39171;
+      default: return id;
+    }
+  });
+  return menu;
+}
+
+void CFrameView::OnContextMenu(CWnd*, CPoint point) {
+  HMENU popup;
+  HMENU menu = LoadContextMenu(popup);
+  dbgwin::TrackContextMenu(this, point, menu, popup);
 }
 
 void CFrameView::OnCommandRange(UINT nID) {

@@ -9,6 +9,7 @@
 
 #include "mfc/ctrl.h"
 #include "mfc/gdi.h"
+#include "ui/menu.h"
 
 struct FrameRecord {
   std::string functionText;
@@ -58,17 +59,22 @@ class CFrameView : public CListCtrl {
   COLORREF m_crText = 0, m_crBack = 0xFFFFFF;
 
   void Action(UINT id);
+  // The context menu as it is shown (the loaded menu, to be destroyed,
+  // and its first submenu in popup).
+  HMENU LoadContextMenu(HMENU& popup) const;
   bool Enabled(UINT id) const;
 
  protected:
   afx_msg void OnDestroy();
   afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
+  afx_msg void OnContextMenu(CWnd* pWnd, CPoint point);
   afx_msg void OnCommandRange(UINT nID);
   afx_msg void OnUpdateCommandRange(CCmdUI* pCmdUI);
   DECLARE_MESSAGE_MAP()
 
  private:
   void DeleteRecords();
+  bool PropertiesDisabled() const;
   bool SameAddress(LONG eventAddress, LONG frameAddress) const;
   void Print(const char* member);
   void ShowFailure(HRESULT hr) const;

@@ -17,6 +17,12 @@
 #include "ui/commctrl.h"
 #include "win/module.h"
 #include "win/textfile.h"
+#include "../src/properties.h"
+#include "testkit/dialogs.h"
+#include "ui/controls.h"
+#include "ui/menu.h"
+#include "ui/messages.h"
+#include "ui/window.h"
 
 namespace fvtest {
 namespace {
@@ -174,6 +180,39 @@ TEST_F(CallStackTest, ScriptFramesMoveAsFarAsTheyCan) {
   Script()->get_ValueForm(&form);
   EXPECT_EQ(2, form);
   EXPECT_EQ(3, frameview::View()->m_nValueForm);
+  // The properties dialog shows that form at position 0.
+  LRESULT position = -1;
+  zt::ModalHookScope hook([&](HWND dialog) {
+    HWND box = ::GetDlgItem(dialog, CCallStackProperty::kFormBox);
+    position = ::SendMessageA(box, CB_GETCURSEL, 0, 0);
+    ::SendMessageA(box, CB_SETCURSEL, 1, 0);
+    ::SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+  });
+  frameview::View()->SendMessage(WM_COMMAND, 54002, 0);
+  EXPECT_EQ(0, position);
+  EXPECT_EQ(1, frameview::View()->m_nValueForm);
+}
+
+TEST_F(CallStackTest, TheContextMenuOffersWhatTheFramesEventAllows) {
+  CFrameView* view = Open();
+  ASSERT_NE(nullptr, view);
+  view->SelectRow(1);
+  target_->events = {{9, 0x1100, 0, "", 2, false}};
+  host_->keys[39173] = "F9";
+  HMENU popup;
+  HMENU menu = view->LoadContextMenu(popup);
+  ASSERT_TRUE(menu);
+  std::vector<UINT> ids;
+  for (int i = 0; i < ::GetMenuItemCount(popup); ++i) ids.push_back(::GetMenuItemID(popup, i));
+  auto has = [&](UINT id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); };
+  EXPECT_FALSE(has(38926));
+  EXPECT_TRUE(has(38927));
+  EXPECT_FALSE(has(38928));  // the event is disabled: enabling is offered
+  EXPECT_TRUE(has(38929));
+  char text[64] = {};
+  ::GetMenuStringA(popup, 38927, text, sizeof text, MF_BYCOMMAND);
+  EXPECT_EQ(std::string("Clear B&reakpoint\tF9"), text);
+  ::DestroyMenu(menu);
 }
 
 TEST_F(CallStackTest, TheViewCommandTogglesTheWindowAndItsCheck) {
