@@ -63,6 +63,17 @@ BOOL CRegisterBar::OnHelpInfo(HELPINFO*) {
   return TRUE;
 }
 
+BOOL CRegisterBar::PreTranslateMessage(MSG* pMsg) {
+  if (pMsg->message == WM_SYSKEYDOWN && (pMsg->wParam == 'C' || pMsg->wParam == 'X')) {
+    CWnd* combo = GetBankCombo(pMsg->wParam == 'C' ? 0 : 1);
+    if (combo && combo->m_hWnd && m_pChildToolBar->m_hWnd && m_pChildToolBar->IsWindowVisible()) {
+      combo->SetFocus();
+      return TRUE;
+    }
+  }
+  return CAddinBar::PreTranslateMessage(pMsg);
+}
+
 void CRegisterBar::DeleteButtons(UINT nID) {
   for (int i = m_pChildToolBar->GetCount() - 1; i >= 0; --i)
     if (m_pChildToolBar->GetItemID(i) == nID) m_pChildToolBar->DeleteButton(i);

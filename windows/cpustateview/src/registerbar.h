@@ -32,6 +32,10 @@ class CRegisterBar : public CAddinBar {
   // Tool-bar command ids in order (0: separator, combo ids for combos).
   std::vector<UINT> ButtonIds() const;
 
+  // Alt+C and Alt+X focus the bank and the extension combo while the tool
+  // bar is shown.
+  BOOL PreTranslateMessage(MSG* pMsg) override;
+
   enum : UINT { kBankCombo = 11012, kExtCombo = 11013, kViewId = 0xE900, kToolBarId = 39170 };
 
  protected:

@@ -187,6 +187,13 @@ class CCpuStateView : public CWnd {
   afx_msg void OnUpdateBankDialog(CCmdUI* pCmdUI);
   afx_msg void OnUpdateExtBankDialog(CCmdUI* pCmdUI);
   afx_msg void OnContextMenu(CWnd* pWnd, CPoint point);
+  void OnEditCommand(UINT nID);
+  afx_msg void OnEditClear() { OnEditCommand(57632); }
+  afx_msg void OnEditCopy() { OnEditCommand(57634); }
+  afx_msg void OnEditCut() { OnEditCommand(57635); }
+  afx_msg void OnEditPaste() { OnEditCommand(57637); }
+  afx_msg void OnEditSelectAll() { OnEditCommand(57642); }
+  afx_msg void OnUpdateEditCommand(CCmdUI* pCmdUI);
   afx_msg void OnExtBankSelected();
   DECLARE_MESSAGE_MAP()
 

@@ -14,6 +14,7 @@
 #include "oleaut/bstr.h"
 #include "registerbar.h"
 #include "mfc/commdlg.h"
+#include "shell/clipboard.h"
 #include "ui/messages.h"
 #include "view.h"
 
@@ -338,3 +339,29 @@ void CCpuStateView::OnSaveAs() {
 void CCpuStateView::OnRedraw() { Refresh(FALSE, FALSE); }
 
 void CCpuStateView::OnAlways(CCmdUI* pCmdUI) { pCmdUI->Enable(TRUE); }
+
+// Clear, copy, cut, paste and select all go to the edit while it is shown.
+void CCpuStateView::OnEditCommand(UINT nID) {
+  if (!m_wndEdit.m_hWnd || !m_wndEdit.IsWindowVisible()) return;
+  switch (nID) {
+    case 57632: m_wndEdit.Clear(); break;
+    case 57634: m_wndEdit.Copy(); break;
+    case 57635: m_wndEdit.Cut(); break;
+    case 57637: m_wndEdit.Paste(); break;
+    case 57642: m_wndEdit.SetSel(0, -1); break;
+    default: return;
+  }
+  if (nID != 57634 && nID != 57642) m_wndEdit.m_bModified = TRUE;
+}
+
+void CCpuStateView::OnUpdateEditCommand(CCmdUI* pCmdUI) {
+  const bool shown = m_wndEdit.m_hWnd && m_wndEdit.IsWindowVisible();
+  int start = 0, end = 0;
+  if (shown) m_wndEdit.GetSel(start, end);
+  switch (pCmdUI->m_nID) {
+    case 57634:
+    case 57635: pCmdUI->Enable(shown && start != end); break;
+    case 57637: pCmdUI->Enable(shown && ::IsClipboardFormatAvailable(CF_TEXT)); break;
+    default: pCmdUI->Enable(shown); break;
+  }
+}

@@ -93,5 +93,34 @@ TEST_F(RegisterWindowCommands, TheContextMenuDropsWhatTheTargetCannotDo) {
   ::DestroyMenu(menu);
 }
 
+TEST_F(RegisterWindowCommands, EditCommandsReachTheEditAndAltCFocusesTheBankBox) {
+  target_->bankNames[0] = {"B0", "B1"};
+  ASSERT_EQ(S_OK, Connect());
+  CCpuStateView* view = Open(0);
+  ASSERT_NE(nullptr, view);
+  auto enabled = [&](UINT id) {
+    struct Probe : CCmdUI {
+      bool on = false;
+      void Enable(BOOL b = TRUE) override { on = b != FALSE; }
+    } probe;
+    probe.m_nID = id;
+    probe.DoUpdate(view, FALSE);
+    return probe.on;
+  };
+  EXPECT_FALSE(enabled(57642));
+  view->SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(view->m_groups[0].maxName * view->m_nCharWidth + 3 * view->m_nCharWidth, 2));
+  ASSERT_TRUE(view->m_wndEdit.IsWindowVisible());
+  EXPECT_TRUE(enabled(57642));
+  EXPECT_FALSE(enabled(57634));  // nothing selected
+  view->SendMessage(WM_COMMAND, 57642, 0);
+  EXPECT_TRUE(enabled(57634));
+  MSG key{};
+  key.hwnd = Bar(0)->GetSafeHwnd();
+  key.message = WM_SYSKEYDOWN;
+  key.wParam = 'C';
+  EXPECT_TRUE(Bar(0)->PreTranslateMessage(&key));
+  EXPECT_EQ(Bar(0)->GetBankCombo(0)->GetSafeHwnd(), ::GetFocus());
+}
+
 }  // namespace
 }  // namespace rwtest
