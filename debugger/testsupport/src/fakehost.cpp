@@ -66,4 +66,23 @@ HRESULT FakeHost::get_Object(BSTR name, IDispatch** result) {
   return S_OK;
 }
 
+HRESULT FakeHost::Registered(LONG* result) {
+  if (!acceptRegistrations) return E_NOTIMPL;
+  if (result) *result = TRUE;
+  return S_OK;
+}
+
+HRESULT FakeHost::AddCommand(BSTR, LONG id, LONG, LONG, LONG* result) {
+  if (!acceptRegistrations) return E_NOTIMPL;
+  commands.push_back(id);
+  return Registered(result);
+}
+
+HRESULT FakeHost::GetAccelKeyString(LONG id, BSTR* result) {
+  if (!acceptRegistrations) return E_NOTIMPL;
+  auto it = keys.find(id);
+  *result = zo::BstrFromAnsi(it == keys.end() ? std::string() : it->second);
+  return S_OK;
+}
+
 }  // namespace dbgfake

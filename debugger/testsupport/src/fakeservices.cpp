@@ -1,5 +1,7 @@
 #include "debuggerfakes/fakeservices.h"
 
+#include <cctype>
+
 #include "cuehost/service.h"
 #include "logpane/service.h"
 #include "oleaut/bstr.h"
@@ -71,6 +73,44 @@ HRESULT FakeCueHost::OutputText(BSTR text) {
   return S_OK;
 }
 
+namespace {
+
+HRESULT ScriptPath(const std::string& folder, BSTR name, BSTR* path, std::initializer_list<const char*> extensions) {
+  if (!path) return E_POINTER;
+  *path = nullptr;
+  const std::string n = zo::AnsiFromBstr(name);
+  const std::size_t dot = n.rfind('.');
+  if (dot == std::string::npos) return E_FAIL;
+  std::string ext = n.substr(dot + 1);
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const char* allowed : extensions)
+    if (ext == allowed) {
+      *path = zo::BstrFromAnsi(folder + n);
+      return S_OK;
+    }
+  return E_FAIL;
+}
+
+}  // namespace
+
+HRESULT FakeCueHost::GetOutputFilePath(BSTR name, BSTR* path) {
+  return ScriptPath(scriptFolder, name, path, {"txt", "csv", "prn"});
+}
+
+HRESULT FakeCueHost::GetCueFilePath(BSTR name, BSTR* path) { return ScriptPath(scriptFolder, name, path, {"zis"}); }
+
+HRESULT FakeCueHost::GetErrorText(LONG code, BSTR* text) {
+  if (!text) return E_POINTER;
+  auto it = errorTexts.find(static_cast<std::uint32_t>(code));
+  *text = zo::BstrFromAnsi(it == errorTexts.end() ? std::string() : it->second);
+  return S_OK;
+}
+
+HRESULT FakeCueHost::AddLogString(BSTR text) {
+  logLines.push_back(zo::AnsiFromBstr(text));
+  return S_OK;
+}
+
 HRESULT FakeCueHost::QueryInterfaceExtra(REFIID riid, void** ppv) {
   if (riid != cuehost::IID_IService) return E_NOINTERFACE;
   *ppv = static_cast<IDispatch*>(this);
@@ -94,6 +134,10 @@ const zo::DispatchTable& DispatchTableOf(FakeCueHost*) {
           zo::Method<&F::PutScriptValue, VT_VARIANT, VT_I4 | VT_BYREF>("PutScriptValue"),
           zo::Method<&F::AddMessage, VT_UI1 | VT_BYREF, VT_BSTR, VT_BSTR, VT_BSTR, VT_I4, VT_I4, VT_I2>("AddMessage"),
           zo::Method<&F::OutputText, VT_BSTR>("OutputText"),
+          zo::Method<&F::GetOutputFilePath, VT_BSTR, VT_BSTR | VT_BYREF | zo::kRetval>("GetOutputFilePath"),
+          zo::Method<&F::GetCueFilePath, VT_BSTR, VT_BSTR | VT_BYREF | zo::kRetval>("GetCueFilePath"),
+          zo::Method<&F::GetErrorText, VT_I4, VT_BSTR | VT_BYREF | zo::kRetval>("GetErrorText"),
+          zo::Method<&F::AddLogString, VT_BSTR>("AddLogString"),
       });
   return table;
 }

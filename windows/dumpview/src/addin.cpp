@@ -5,6 +5,8 @@
 #include <strings.h>
 
 #include "cuehost/service.h"
+#include "dbgwin/connect.h"
+#include "dbgwin/profile.h"
 #include "dumpview.h"
 #include "memorybar.h"
 #include "mfc/app.h"
@@ -24,31 +26,16 @@ constexpr UINT kCustomTexts[] = {17347, 17348, 17349, 17350, 17351, 17462, 17467
 
 std::string AddinText(UINT id) { return zaddin::LoadAddinString(id); }
 
-std::string KeyOf(const char* format, int n) {
-  char key[64];
-  std::snprintf(key, sizeof key, format, n);
-  return key;
-}
+using dbgwin::KeyOf;
 
 LONG ProfileInt(const std::string& key, LONG fallback) {
   auto manager = Manager();
-  if (!manager) return fallback;
-  CComBSTR section("DebuggerFrames"), k(key.c_str());
-  LONG value = fallback;
-  if (FAILED(manager->GetProfileInt(nullptr, section, k, fallback, &value))) return fallback;
-  return value;
+  return dbgwin::ProfileInt(manager.Get(), key, fallback);
 }
 
 std::string ProfileString(const std::string& key) {
   auto manager = Manager();
-  if (!manager) return std::string();
-  CComBSTR section("DebuggerFrames"), k(key.c_str());
-  BSTR value = nullptr;
-  std::string text;
-  if (SUCCEEDED(manager->GetProfileString(nullptr, section, k, nullptr, &value)) && value)
-    text = zo::AnsiFromBstr(value);
-  SysFreeString(value);
-  return text;
+  return dbgwin::ProfileString(manager.Get(), key);
 }
 
 // The pieces of a comma-separated text.
@@ -209,24 +196,22 @@ BOOL GetWindowProperty(int n, DumpViewProperties& out) {
 }
 
 void StoreWindowProperties(int n) {
-  if (ConfigInt("Window", "SaveWindowState", 1) == 0) return;
   auto manager = Manager();
-  if (!manager) return;
+  if (!manager || !dbgwin::SaveWindowState(manager.Get())) return;
   DumpViewProperties stored, current;
   const BOOL haveStored = LoadWindowProperty(n, stored);
   const BOOL live = GetWindowProperty(n, current);
-  CComBSTR section("DebuggerFrames"), key(KeyOf("DumpViewProperty%d", n).c_str());
+  const std::string key = KeyOf("DumpViewProperty%d", n);
   if (!live) {
     if (haveStored) {
-      manager->WriteProfileString(nullptr, section, key, nullptr);
-      manager->SetProfileModified(1);
+      dbgwin::WriteProfileString(manager.Get(), key, nullptr);
+      dbgwin::SetProfileModified(manager.Get());
     }
     return;
   }
   if (SameProperties(stored, current)) return;
-  CComBSTR text(FormatProperties(current).c_str());
-  manager->WriteProfileString(nullptr, section, key, text);
-  manager->SetProfileModified(1);
+  dbgwin::WriteProfileString(manager.Get(), key, FormatProperties(current).c_str());
+  dbgwin::SetProfileModified(manager.Get());
 }
 
 BOOL CreateMemoryBar(int n) {
@@ -288,10 +273,8 @@ HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2) {
           StoreWindowProperties(n);
           const LONG holds = Addin().bars[n] ? 1 : 0;
           if ((wasOpen != 0) != (holds != 0)) {
-            if (auto manager = Manager()) {
-              CComBSTR section("DebuggerFrames"), key(KeyOf("Memory%d", n).c_str());
-              manager->WriteProfileInt(nullptr, section, key, holds);
-            }
+            auto manager = Manager();
+            dbgwin::WriteProfileInt(manager.Get(), KeyOf("Memory%d", n), holds);
           }
         } else if (wasOpen != 0) {
           CreateMemoryBar(n);
@@ -379,12 +362,7 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cooki
   AddinState& state = Addin();
   state.app = app;
   state.cookie = cookie;
-  auto lookup = [&](const char* name, REFIID iid, void** out) -> bool {
-    CComBSTR text(name);
-    zc::ComPtr<IDispatch> object;
-    if (FAILED(app->get_Object(text, object.GetAddressOf())) || !object) return false;
-    return SUCCEEDED(object->QueryInterface(iid, out)) && *out;
-  };
+  auto lookup = [app](const char* name, REFIID iid, void** out) { return dbgwin::LookupObject(app, name, iid, out); };
   if (!lookup("PilotHubLib.MemoryCommand", pilothub::IID_IMemoryCommand,
               reinterpret_cast<void**>(&state.memoryCommand)))
     return S_FALSE;
@@ -397,20 +375,7 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cooki
     LONG ids[] = {kOpenCommand};
     if (FAILED(app->SetBitmapInfo(instance, 8256, 8257, ids, 1, cookie, &result)) || !result) return S_FALSE;
   }
-  {
-    CComBSTR text(AddinText(11006).c_str());
-    result = FALSE;
-    if (FAILED(app->AddCommand(text, kOpenCommand, TRUE, cookie, &result)) || !result) return S_FALSE;
-  }
-  {
-    std::string menu = AddinText(11256);
-    if (menu.empty()) menu = "View";
-    CComBSTR path(menu.c_str()), tip(AddinText(17361).c_str()), category(AddinText(17364).c_str());
-    app->InsertMenu(path, 0, 1024, kOpenCommand, TRUE, cookie, &result);
-    app->EntrySystemToolButton(59401, tip, 0, 0, kOpenCommand, cookie, &result);
-    LONG ids[] = {kOpenCommand};
-    app->SetCommandCategory(category, ids, 1, cookie, &result);
-  }
+  if (!dbgwin::RegisterWindowCommand(app, cookie, 11006, kOpenCommand)) return S_FALSE;
   for (std::size_t i = 0; i < std::size(kCustomCommands); ++i) {
     CComBSTR text(AddinText(kCustomTexts[i]).c_str());
     app->AddCommand(text, kCustomCommands[i], FALSE, cookie, &result);
@@ -462,18 +427,14 @@ void CConnect::DisconnectAddin() {
   AddinState& state = Addin();
   for (int n = 0; n < kWindowCount; ++n) DestroyMemoryBar(n);
   if (WindowFont().GetSafeHandle()) WindowFont().DeleteObject();
-  auto release = [](auto*& p) {
-    if (p) p->Release();
-    p = nullptr;
-  };
-  release(state.version);
-  release(state.fontColor);
-  release(state.memoryCommand);
-  release(state.ramtraceCommand);
-  release(state.service);
-  release(state.service2);
-  release(state.memoryAuto);
-  release(state.cueService);
+  dbgwin::ReleaseObject(state.version);
+  dbgwin::ReleaseObject(state.fontColor);
+  dbgwin::ReleaseObject(state.memoryCommand);
+  dbgwin::ReleaseObject(state.ramtraceCommand);
+  dbgwin::ReleaseObject(state.service);
+  dbgwin::ReleaseObject(state.service2);
+  dbgwin::ReleaseObject(state.memoryAuto);
+  dbgwin::ReleaseObject(state.cueService);
   state.app = nullptr;  // the framework holds and releases the application
 }
 

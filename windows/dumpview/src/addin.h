@@ -9,6 +9,7 @@
 
 #include "addin/addin.h"
 #include "addin/fontcolor.h"
+#include "dbgwin/barservice.h"
 #include "context.h"
 #include "dumpview/memory.h"
 #include "dumpview/service.h"
@@ -133,12 +134,6 @@ class CService : public zc::ComClass<CService, ServiceMembers> {
   DWORD markStart() const { return markStart_; }
   DWORD markEnd() const { return markEnd_; }
 
- private:
-  // The show code a hidden MDI-child window waits for (5: none).
-  int PendingShow(CMemoryBar* bar) const;
-  // Maximise/minimise (code 3 or 2) or restore (9) a window.
-  HRESULT ApplyShowState(SHORT index, int code, bool iconic);
- public:
   // Applies and forgets the show code a window waited for.
   void TakePendingShow(CMemoryBar* bar);
 
@@ -146,7 +141,7 @@ class CService : public zc::ComClass<CService, ServiceMembers> {
 
   DWORD markStart_ = 0xFFFFFFFF;
   DWORD markEnd_ = 0;
-  std::map<CMemoryBar*, int> pendingShow_;
+  dbgwin::PendingShowStates showStates_;
 };
 
 // The service's lookups: the visible one (the window at the index when

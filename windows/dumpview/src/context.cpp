@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "dbgwin/errors.h"
+#include "dbgwin/profile.h"
 #include "mfc/dialog.h"
 #include "oleaut/bstr.h"
 #include "win/error.h"
@@ -119,22 +121,12 @@ void LoadFillLimits() {
 
 LONG ConfigInt(const char* section, const char* key, LONG fallback) {
   auto manager = Manager();
-  if (!manager) return fallback;
-  CComBSTR s(section), k(key);
-  LONG value = fallback;
-  if (FAILED(manager->GetConfigInt(s, k, fallback, &value))) return fallback;
-  return value;
+  return dbgwin::ConfigInt(manager.Get(), section, key, fallback);
 }
 
 std::string ConfigString(const char* section, const char* key, const char* fallback) {
   auto manager = Manager();
-  if (!manager) return fallback;
-  CComBSTR s(section), k(key), d(fallback);
-  BSTR value = nullptr;
-  if (FAILED(manager->GetConfigString(s, k, d, &value))) return fallback;
-  std::string text = value ? zo::AnsiFromBstr(value) : std::string();
-  SysFreeString(value);
-  return text;
+  return dbgwin::ConfigString(manager.Get(), section, key, fallback);
 }
 
 CString FormatAddressText(DWORD address) {
@@ -152,11 +144,6 @@ bool TargetRunning() {
   return manager && manager->IsStopped() == S_OK;
 }
 
-void ShowSystemError(HRESULT code) {
-  char text[261] = {};
-  FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, static_cast<DWORD>(code),
-                 0, text, sizeof text - 1, nullptr);
-  AfxMessageBox(text, MB_OK);
-}
+void ShowSystemError(HRESULT code) { dbgwin::ShowSystemError(code); }
 
 }  // namespace dumpview

@@ -5,6 +5,7 @@
 #include "addin/addin.h"
 #include "addin/menukeys.h"
 #include "context.h"
+#include "dbgwin/output.h"
 #include "dumpview.h"
 #include "memorybar.h"
 #include "mfc/cmdtarget.h"
@@ -150,14 +151,6 @@ void CDumpView::OnUpdateEditorCommand(CCmdUI* pCmdUI) {
 }
 
 void CDumpView::OnContextMenu(CWnd*, CPoint point) {
-  CRect client;
-  GetClientRect(&client);
-  CPoint local = point;
-  ScreenToClient(&local);
-  if ((point.x == -1 && point.y == -1) || !client.PtInRect(local)) {
-    point = client.CenterPoint();
-    ClientToScreen(&point);
-  }
   HINSTANCE resources = zaddin::AddinResourceHandle();
   HMENU menu = resources ? ::LoadMenuA(resources, MAKEINTRESOURCEA(kContextMenuId)) : HMENU();
   HMENU popup = menu ? ::GetSubMenu(menu, 0) : HMENU();
@@ -176,7 +169,5 @@ void CDumpView::OnContextMenu(CWnd*, CPoint point) {
            : id == kClearMarksCommand ? static_cast<UINT>(kClearMarksKeyCommand)
                                       : id;
   });
-  CWnd* main = AfxGetMainWnd();
-  ::TrackPopupMenu(popup, TPM_RIGHTBUTTON, point.x, point.y, 0, main ? main->GetSafeHwnd() : GetSafeHwnd(), nullptr);
-  ::DestroyMenu(menu);
+  dbgwin::TrackContextMenu(this, point, menu, popup);
 }

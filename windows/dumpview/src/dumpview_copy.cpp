@@ -10,6 +10,7 @@
 
 #include "addin/addin.h"
 #include "context.h"
+#include "dbgwin/errors.h"
 #include "dumpview.h"
 #include "memorybar.h"
 #include "mfc/commdlg.h"
@@ -212,12 +213,8 @@ void CDumpView::PrintThroughEditor(const char* member) {
 }
 
 void CDumpView::ReportDispatchError(HRESULT code) {
-  const DWORD status = static_cast<DWORD>(code);
-  if (HRESULT_FACILITY(code) == FACILITY_ITF && FAILED(code) && (status & 0xFFFF) >= 0x200) {
-    if (zc::ComPtr<pilothub::IManager> manager = Manager()) manager->ShowErrorMessage(static_cast<LONG>(0xE10C0000u | (status & 0xFFFF)), nullptr);
-    return;
-  }
-  ShowSystemError(code);
+  zc::ComPtr<pilothub::IManager> manager = Manager();
+  dbgwin::ReportServerError(manager.Get(), code, 0xE10C0000u);
 }
 
 void CDumpView::OnFilePrint() { PrintThroughEditor("FilePrint"); }

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "context.h"
+#include "dbgwin/fontcolor.h"
 #include "dumpview.h"
 #include "oleaut/bstr.h"
 #include "oleaut/invoke.h"
@@ -103,60 +104,13 @@ int CDumpView::UpdateCellWidth() {
 
 void CDumpView::UpdateTextMetrics() {
   if (!m_hWnd) return;
-  CClientDC dc(this);
-  CFont* old = WindowFont().GetSafeHandle() ? dc.SelectObject(&WindowFont()) : nullptr;
-  TEXTMETRICA tm{};
-  dc.GetTextMetrics(&tm);
-  if (old) dc.SelectObject(old);
-  m_nLineHeight = tm.tmHeight + tm.tmExternalLeading;
-  m_nCharWidth = tm.tmAveCharWidth;
-  if (m_nLineHeight < 1) m_nLineHeight = 1;
-  if (m_nCharWidth < 1) m_nCharWidth = 1;
+  dbgwin::FontMetrics(this, &WindowFont(), m_nCharWidth, m_nLineHeight);
 }
 
 void CDumpView::ApplyFontAndColours() {
   zaddin::IFontColor* fc = Addin().fontColor;
-  VARIANT_BOOL fixedOnly = VARIANT_TRUE;
-  BSTR face = nullptr;
-  LONG points = 10;
-  std::string faceName = "Courier New";
-  if (fc && SUCCEEDED(fc->GetFontAndSize(&fixedOnly, &face, &points)) && face) faceName = zo::AnsiFromBstr(face);
-  SysFreeString(face);
-
-  CFont& font = WindowFont();
-  if (font.GetSafeHandle()) {
-    LOGFONTA lf{};
-    font.GetLogFont(&lf);
-    HDC screen = ::GetDC(HWND());
-    const int dpi = ::GetDeviceCaps(screen, LOGPIXELSY);
-    ::ReleaseDC(HWND(), screen);
-    const int current = -MulDiv(lf.lfHeight, 72, dpi);
-    if (faceName != lf.lfFaceName || current != points) font.DeleteObject();
-  }
-  if (!font.GetSafeHandle()) font.CreatePointFont(points * 10, faceName.c_str());
-
-  for (int i = 0; i < 7; ++i) {
-    LONG r = -1, g = -1, b = -1;
-    if (fc) fc->GetForeColor(&r, &g, &b, i);
-    if (r == -1 && g == -1 && b == -1) {
-      if (fc && SUCCEEDED(fc->GetAutoForeColor(&r, &g, &b, i)))
-        m_crFore[i] = RGB(r, g, b);
-      else
-        m_crFore[i] = ::GetSysColor(COLOR_WINDOWTEXT);
-    } else {
-      m_crFore[i] = RGB(r, g, b);
-    }
-    r = g = b = -1;
-    if (fc) fc->GetBackColor(&r, &g, &b, i);
-    if (r == -1 && g == -1 && b == -1) {
-      if (fc && SUCCEEDED(fc->GetAutoBackColor(&r, &g, &b, i)))
-        m_crBack[i] = RGB(r, g, b);
-      else
-        m_crBack[i] = ::GetSysColor(COLOR_WINDOW);
-    } else {
-      m_crBack[i] = RGB(r, g, b);
-    }
-  }
+  dbgwin::LoadWindowFont(fc, WindowFont());
+  for (int i = 0; i < 7; ++i) dbgwin::ItemColours(fc, i, m_crFore[i], m_crBack[i]);
 }
 
 DWORD CDumpView::Limit() const { return m_bRamMonitor ? m_nRangeEnd : m_nAddressMax; }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "addin.h"
+#include "dbgwin/barservice.h"
 #include "context.h"
 #include "dumpview.h"
 #include "memorybar.h"
@@ -31,11 +32,7 @@ CDumpView* AnyView(SHORT index, bool retry) {
   return view;
 }
 
-CFrameWnd* DockSite(CMemoryBar* bar) {
-  return bar->m_pDockSite ? bar->m_pDockSite : dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
-}
-
-VARIANT_BOOL Vb(BOOL b) { return b ? VARIANT_TRUE : VARIANT_FALSE; }
+using dbgwin::Vb;
 
 }  // namespace
 
@@ -56,28 +53,12 @@ CMemoryBar* AnyBar(SHORT index) {
   return nullptr;
 }
 
-int CService::PendingShow(CMemoryBar* bar) const {
-  auto it = pendingShow_.find(bar);
-  return it == pendingShow_.end() ? SW_SHOW : it->second;
-}
-
-void CService::TakePendingShow(CMemoryBar* bar) {
-  const int code = PendingShow(bar);
-  if (bar->IsMDIChild()) {
-    if (CWnd* frame = bar->GetParent()) {
-      if (code == SW_SHOWMINIMIZED || code == SW_SHOWMAXIMIZED)
-        frame->ShowWindow(code);
-      else if (code == SW_RESTORE && (frame->IsIconic() || frame->IsZoomed()))
-        frame->ShowWindow(code);
-    }
-  }
-  pendingShow_.erase(bar);
-}
+void CService::TakePendingShow(CMemoryBar* bar) { showStates_.Take(bar); }
 
 HRESULT CService::CloseWindow(SHORT index) {
   CMemoryBar* bar = VisibleBar(index);
   if (!bar) return S_OK;
-  if (CFrameWnd* site = DockSite(bar)) site->ShowControlBar(bar, FALSE, FALSE);
+  dbgwin::HideBar(bar);
   return S_OK;
 }
 
@@ -89,27 +70,7 @@ HRESULT CService::ShowWindow(SHORT index, SHORT nCmdShow) {
 HRESULT CService::MoveWindow(SHORT index, SHORT x, SHORT y, SHORT width, SHORT height) {
   CMemoryBar* bar = VisibleBar(index);
   if (!bar) return S_FALSE;
-  if (width <= 0 || height < 0) return S_OK;
-  CRect desktop;
-  ::GetWindowRect(::GetDesktopWindow(), &desktop);
-  const int w = std::min<int>(width, desktop.right);
-  const int h = std::min<int>(height, desktop.bottom);
-  CWnd* parent = bar->GetParent();
-  CWnd* frame = parent ? parent->GetParent() : nullptr;
-  if (bar->IsMDIChild()) {
-    // The bar sits in its child frame's client: that frame is the parent.
-    if (parent) parent->MoveWindow(x, y, w, h, TRUE);
-  } else if (bar->IsFloating() && frame) {
-    bar->m_szFloat = CSize(w, h);
-    frame->MoveWindow(x, y, w, h, TRUE);
-    CRect outer;
-    frame->GetWindowRect(&outer);
-    const CSize inner(outer.Width() - 12, outer.Height() - 24);
-    if (inner != CSize(w, h)) {
-      bar->m_szFloat = inner;
-      frame->MoveWindow(x, y, w, h, TRUE);
-    }
-  }
+  dbgwin::MoveBar(bar, x, y, width, height);
   return S_OK;
 }
 
@@ -132,86 +93,46 @@ HRESULT CService::SaveScript(BSTR path, SHORT index) {
 
 HRESULT CService::get_Docking(SHORT index, VARIANT_BOOL* docked) {
   if (!docked) return E_POINTER;
-  if (CMemoryBar* bar = AnyBar(index)) *docked = Vb(!bar->IsMDIChild());
+  if (CMemoryBar* bar = AnyBar(index)) *docked = Vb(dbgwin::BarDocked(bar));
   return S_OK;
 }
 
 HRESULT CService::put_Docking(SHORT index, VARIANT_BOOL docked) {
-  CMemoryBar* bar = AnyBar(index);
-  if (!bar || (docked != 0) == !bar->IsMDIChild()) return S_OK;
-  auto* site = dynamic_cast<SECMDIFrameWnd*>(DockSite(bar));
-  if (!site) return S_OK;
-  if (docked)
-    site->ReDockControlBar(bar, 0);
-  else
-    site->FloatControlBarInMDIChild(bar, CPoint(0, 0));
+  dbgwin::SetBarDocked(AnyBar(index), docked != 0);
   return S_OK;
 }
 
 HRESULT CService::get_ToolBar(SHORT index, VARIANT_BOOL* shown) {
   if (!shown) return E_POINTER;
-  if (CMemoryBar* bar = AnyBar(index)) {
-    CChildToolBar* tools = bar->GetChildToolBar();
-    *shown = Vb(tools && tools->m_hWnd && tools->IsWindowVisible());
-  }
+  if (CMemoryBar* bar = AnyBar(index)) *shown = Vb(dbgwin::BarToolBarShown(bar));
   return S_OK;
 }
 
 HRESULT CService::put_ToolBar(SHORT index, VARIANT_BOOL shown) {
-  CMemoryBar* bar = AnyBar(index);
-  if (!bar) return S_OK;
-  CChildToolBar* tools = bar->GetChildToolBar();
-  const bool visible = tools && tools->m_hWnd && (tools->GetStyle() & WS_VISIBLE);
-  if (shown && !visible)
-    bar->ShowChildToolBar(TRUE);
-  else if (!shown && visible)
-    bar->ShowChildToolBar(FALSE);
+  dbgwin::SetBarToolBar(AnyBar(index), shown != 0);
   return S_OK;
 }
 
 HRESULT CService::get_Zoomed(SHORT index, VARIANT_BOOL* zoomed) {
   if (!zoomed) return E_POINTER;
-  CMemoryBar* bar = AnyBar(index);
-  if (!bar) return S_OK;
-  if (bar->IsMDIChild() && !bar->IsWindowVisible())
-    *zoomed = Vb(PendingShow(bar) == SW_SHOWMAXIMIZED);
-  else
-    *zoomed = Vb(bar->IsMDIChild() && bar->IsMDIChildMaximized());
+  if (CMemoryBar* bar = AnyBar(index)) *zoomed = Vb(showStates_.Zoomed(bar));
   return S_OK;
 }
 
 HRESULT CService::get_Iconic(SHORT index, VARIANT_BOOL* iconic) {
   if (!iconic) return E_POINTER;
-  CMemoryBar* bar = AnyBar(index);
-  if (!bar) return S_OK;
-  if (bar->IsMDIChild() && !bar->IsWindowVisible())
-    *iconic = Vb(PendingShow(bar) == SW_SHOWMINIMIZED);
-  else
-    *iconic = Vb(bar->IsMDIChild() && bar->IsMDIChildIconic());
-  return S_OK;
-}
-
-HRESULT CService::ApplyShowState(SHORT index, int code, bool iconic) {
-  CMemoryBar* bar = AnyBar(index);
-  if (!bar || !bar->IsMDIChild()) return S_OK;
-  if (!bar->IsWindowVisible()) {
-    if (code == SW_SHOW)
-      pendingShow_.erase(bar);
-    else
-      pendingShow_[bar] = code;
-    return S_OK;
-  }
-  const BOOL state = iconic ? bar->IsMDIChildIconic() : bar->IsMDIChildMaximized();
-  if ((code != SW_RESTORE && !state) || (code == SW_RESTORE && state)) ShowWindow(index, static_cast<SHORT>(code));
+  if (CMemoryBar* bar = AnyBar(index)) *iconic = Vb(showStates_.Iconic(bar));
   return S_OK;
 }
 
 HRESULT CService::put_Zoomed(SHORT index, VARIANT_BOOL zoomed) {
-  return ApplyShowState(index, zoomed ? SW_SHOWMAXIMIZED : SW_RESTORE, false);
+  showStates_.Apply(AnyBar(index), zoomed ? SW_SHOWMAXIMIZED : SW_RESTORE, false);
+  return S_OK;
 }
 
 HRESULT CService::put_Iconic(SHORT index, VARIANT_BOOL iconic) {
-  return ApplyShowState(index, iconic ? SW_SHOWMINIMIZED : SW_RESTORE, true);
+  showStates_.Apply(AnyBar(index), iconic ? SW_SHOWMINIMIZED : SW_RESTORE, true);
+  return S_OK;
 }
 
 HRESULT CService::get_NumberFormat(SHORT index, SHORT* format) {

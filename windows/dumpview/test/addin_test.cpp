@@ -7,6 +7,7 @@
 
 #include "../src/memorybar.h"
 #include "debuggerfakes/fakeservices.h"
+#include "debuggerfakes/mdihost.h"
 #include "dumpview_support.h"
 #include "mfc/app.h"
 #include "oleaut/bstr.h"
@@ -23,12 +24,8 @@ class AddinTest : public ViewTest {
  protected:
   void SetUp() override {
     ViewTest::SetUp();
-    app_ = std::make_unique<CWinApp>("DumpViewTest");
-    frame_ = new SECMDIFrameWnd;
-    ASSERT_TRUE(frame_->Create(nullptr, "Frame"));
-    frame_->EnableDocking(CBRS_ALIGN_ANY);
-    frame_->ShowWindow(SW_SHOW);
-    app_->m_pMainWnd = frame_;
+    ASSERT_TRUE(mdi_.Create("DumpViewTest"));
+    frame_ = mdi_.frame();
     dumpview::Addin() = dumpview::AddinState();
     ramtrace_ = zc::MakeObject<dbgfake::FakeRamtrace>();
     cue_ = zc::MakeObject<dbgfake::FakeCueHost>();
@@ -41,12 +38,7 @@ class AddinTest : public ViewTest {
       connect_->OnDisconnection();
       connect_ = nullptr;
     }
-    if (::IsWindow(frame_->GetSafeHwnd())) frame_->DestroyWindow();
-    app_.reset();
-    // The main frame's end posts WM_QUIT: leave the queue empty for the next test.
-    MSG m;
-    while (PeekMessageA(&m, HWND(), 0, 0, PM_REMOVE)) {
-    }
+    mdi_.Destroy();
     ViewTest::TearDown();
   }
   HRESULT Connect() {
@@ -80,7 +72,7 @@ class AddinTest : public ViewTest {
     return flags;
   }
 
-  std::unique_ptr<CWinApp> app_;
+  dbgfake::MdiHost mdi_;
   SECMDIFrameWnd* frame_ = nullptr;
   zc::ComPtr<zc::ComObject<dbgfake::FakeRamtrace>> ramtrace_;
   zc::ComPtr<zc::ComObject<dbgfake::FakeCueHost>> cue_;

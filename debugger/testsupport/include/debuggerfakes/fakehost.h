@@ -36,6 +36,13 @@ class FakeHost : public zc::ComClass<FakeHost, zo::DispatchImpl<zaddin::IApplica
   std::vector<long> NotificationIds() const;
   void ClearNotifications() { notifications_.clear(); }
   int ObjectLookups() const { return lookups_; }
+  // With acceptRegistrations the add-in registrations (AddCommand,
+  // SetBitmapInfo, InsertMenu, EntrySystemToolButton, SetCommandCategory,
+  // AddKeyBinding) answer TRUE and AddCommand records its id; without it
+  // they are not implemented.  GetAccelKeyString answers keys (or "").
+  bool acceptRegistrations = false;
+  std::vector<LONG> commands;
+  std::map<LONG, std::string> keys;
 
   HRESULT get_Visible(LONG*) override { return E_NOTIMPL; }
   HRESULT put_Visible(LONG) override { return E_NOTIMPL; }
@@ -45,13 +52,13 @@ class FakeHost : public zc::ComClass<FakeHost, zo::DispatchImpl<zaddin::IApplica
   HRESULT get_WorkspacePath(BSTR*) override { return E_NOTIMPL; }
   HRESULT get_ProjectPath(BSTR* pVal) override;
   HRESULT get_WorkfolderPath(BSTR* pVal) override;
-  HRESULT AddCommand(BSTR, LONG, LONG, LONG, LONG*) override { return E_NOTIMPL; }
-  HRESULT SetBitmapInfo(LONG, LONG, LONG, LONG*, LONG, LONG, LONG*) override { return E_NOTIMPL; }
+  HRESULT AddCommand(BSTR, LONG id, LONG, LONG, LONG* result) override;
+  HRESULT SetBitmapInfo(LONG, LONG, LONG, LONG*, LONG, LONG, LONG* result) override { return Registered(result); }
   HRESULT OpenFile(BSTR, LONG, LONG*) override { return E_NOTIMPL; }
   HRESULT CallNotify(LONG id, VARIANT v1, VARIANT v2, LONG mode, LONG* result) override;
   HRESULT AddOpenFileType(BSTR, LONG, LONG, LONG, LONG, LONG*) override { return E_NOTIMPL; }
-  HRESULT InsertMenu(BSTR, LONG, LONG, LONG, LONG, LONG, LONG*) override { return E_NOTIMPL; }
-  HRESULT AddKeyBinding(LONG, LONG, LONG, LONG*) override { return E_NOTIMPL; }
+  HRESULT InsertMenu(BSTR, LONG, LONG, LONG, LONG, LONG, LONG* result) override { return Registered(result); }
+  HRESULT AddKeyBinding(LONG, LONG, LONG, LONG* result) override { return Registered(result); }
   HRESULT InsertToolButton(BSTR, LONG, LONG, LONG, LONG, LONG*) override { return E_NOTIMPL; }
   HRESULT InsertPopupMenu(BSTR, LONG, LONG, LONG, BSTR, LONG, LONG*) override { return E_NOTIMPL; }
   HRESULT RemovePopupMenu(BSTR, LONG*) override { return E_NOTIMPL; }
@@ -63,15 +70,15 @@ class FakeHost : public zc::ComClass<FakeHost, zo::DispatchImpl<zaddin::IApplica
   HRESULT GetMenuCaptions(BSTR, BSTR*) override { return E_NOTIMPL; }
   HRESULT AddComboBox(LONG, LONG, LONG, LONG, LONG, LONG, LONG*) override { return E_NOTIMPL; }
   HRESULT GetComboBox(LONG, VARIANT*, LONG*) override { return E_NOTIMPL; }
-  HRESULT SetCommandCategory(BSTR, LONG*, LONG, LONG, LONG*) override { return E_NOTIMPL; }
+  HRESULT SetCommandCategory(BSTR, LONG*, LONG, LONG, LONG* result) override { return Registered(result); }
   HRESULT Connect(BSTR, LONG, LONG*, LONG*) override { return E_NOTIMPL; }
   HRESULT Disconnect(LONG, LONG*) override { return E_NOTIMPL; }
   HRESULT FileNewDialog(LONG, LONG) override { return E_NOTIMPL; }
-  HRESULT GetAccelKeyString(LONG, BSTR*) override { return E_NOTIMPL; }
+  HRESULT GetAccelKeyString(LONG id, BSTR* result) override;
   HRESULT ShowToolBar(BSTR, LONG, LONG*) override { return E_NOTIMPL; }
   HRESULT GetOffsetPathName(BSTR, BSTR, BSTR*) override { return E_NOTIMPL; }
   HRESULT RemoveDocumentTemplate(BSTR, LONG*) override { return E_NOTIMPL; }
-  HRESULT EntrySystemToolButton(LONG, BSTR, LONG, LONG, LONG, LONG, LONG*) override { return E_NOTIMPL; }
+  HRESULT EntrySystemToolButton(LONG, BSTR, LONG, LONG, LONG, LONG, LONG* result) override { return Registered(result); }
   HRESULT CreateSystemToolButton(LONG, LONG*) override { return E_NOTIMPL; }
   HRESULT DeleteSystemToolButton(LONG, LONG*) override { return E_NOTIMPL; }
   HRESULT GetFunctionIdByName(BSTR, LONG*, VARIANT*) override { return E_NOTIMPL; }
@@ -80,6 +87,7 @@ class FakeHost : public zc::ComClass<FakeHost, zo::DispatchImpl<zaddin::IApplica
   HRESULT get_Object(BSTR name, IDispatch** result) override;
 
  private:
+  HRESULT Registered(LONG* result);
   std::map<std::string, zc::ComPtr<IDispatch>> objects_;
   std::vector<Notification> notifications_;
   std::string projectPath_;

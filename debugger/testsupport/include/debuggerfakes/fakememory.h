@@ -14,6 +14,7 @@
 
 #include "com/server.h"
 #include "dbgfunc/commands.h"
+#include "debuggerfakes/commontearoff.h"
 #include "pilothub/manager.h"
 
 namespace dbgfake {
@@ -36,6 +37,21 @@ class RamtraceDefaults : public pilothub::IRamtraceCommand {
   using ZcInterface = pilothub::IRamtraceCommand;
   ZELT_RAMTRACE_MEMBERS(ZELT_FAKEMEM_DEFAULT)
 };
+class RegisterCommandDefaults : public pilothub::IRegisterCommand {
+ public:
+  using ZcInterface = pilothub::IRegisterCommand;
+  ZELT_REGISTER_MEMBERS(ZELT_FAKEMEM_DEFAULT)
+};
+class ExecutionCommandDefaults : public pilothub::IExecutionCommand {
+ public:
+  using ZcInterface = pilothub::IExecutionCommand;
+  ZELT_EXECUTION_MEMBERS(ZELT_FAKEMEM_DEFAULT)
+};
+class EventCommandDefaults : public pilothub::IEventCommand {
+ public:
+  using ZcInterface = pilothub::IEventCommand;
+  ZELT_EVENT_MEMBERS(ZELT_FAKEMEM_DEFAULT)
+};
 class ManagerDefaults : public pilothub::IManager {
  public:
   using ZcInterface = pilothub::IManager;
@@ -51,7 +67,52 @@ struct ProtectedRange {
   int kind;  // the access kind CheckMemoryAccess asks for (1 read, 4 mirror ...)
 };
 
-class FakeMemoryTarget : public zc::ComClass<FakeMemoryTarget, MemoryCommandDefaults, ManagerDefaults> {
+// A register of the register command object.  text, when not empty, is
+// the display text instead of the formatted value.
+class FakeMemoryTarget;
+// What the IDebugCommon tear-off of FakeMemoryTarget reaches.
+struct FakeMemoryCommonOwner {
+  FakeMemoryTarget& target;
+  HRESULT QueryInterface(REFIID riid, void** ppv);
+  ULONG AddRef();
+  ULONG Release();
+  HRESULT GetFunctionIdByName(BSTR name, LONG* id);
+  HRESULT CallFunction(LONG id, VARIANT in, VARIANT* out);
+};
+
+struct FakeRegisterEntry {
+  std::string name;
+  std::uint32_t value = 0;
+  int width = 32;
+  bool isFloat = false;
+  bool changed = false;
+  std::uint32_t previous = 0;
+  std::string text;
+};
+
+// A frame of the call stack.
+struct FakeFrame {
+  std::string function;
+  LONG line = 0;
+  LONG pc = 0;
+  std::string file;
+};
+
+// An event of the event command object; kind 0 software break, 1 RAM
+// software break, 2 hardware break, 3 event point, 4 other.
+struct FakeEvent {
+  std::uint32_t id = 0;
+  LONG address = 0;
+  LONG line = 0;
+  std::string file;
+  int kind = 0;
+  bool enabled = true;
+  bool inSequence = false;
+};
+
+class FakeMemoryTarget
+    : public zc::ComClass<FakeMemoryTarget, MemoryCommandDefaults, ManagerDefaults, RegisterCommandDefaults,
+                          ExecutionCommandDefaults, EventCommandDefaults> {
  public:
   // --- the target ---
   bool running = false;
@@ -128,6 +189,7 @@ class FakeMemoryTarget : public zc::ComClass<FakeMemoryTarget, MemoryCommandDefa
   // --- IManager ---
   HRESULT GetMaxAddress(LONG* address) override;
   HRESULT FormatAddress(LONG address, BSTR* text) override;
+  // The manager's and the execution command object's run state.
   HRESULT IsStopped() override;  // S_OK while the target runs
   HRESULT GetTargetInfoItem1(SHORT* value) override;
   HRESULT GetTargetInfoWord0(SHORT* value) override;
@@ -140,7 +202,91 @@ class FakeMemoryTarget : public zc::ComClass<FakeMemoryTarget, MemoryCommandDefa
   HRESULT SetProfileModified(SHORT modified) override;
   HRESULT ShowErrorMessage(LONG code, BSTR parameter) override;
 
+  // --- registers (IRegisterCommand) ---
+  // Group 0 (main) and 1 (extension); bankRegisters overrides a group's
+  // registers for one bank.  Display texts follow the format VARIANT:
+  // 0 "%u", 1 "%d", 2 "0x" with width/4 upper-case digits, 0x80 shows
+  // float registers as "%g".  Calls are logged ("SetRegisterValueText 0 -1
+  // XWA 0x12", "GetRegisterDisplayText 0 2", "LoadRegisters 0 -1", ...).
+  std::vector<FakeRegisterEntry> registerGroups[2];
+  std::map<std::pair<int, int>, std::vector<FakeRegisterEntry>> bankRegisters;
+  std::vector<std::string> bankNames[2];
+  bool registerBanks = false;      // HasExtendedSet answers S_OK
+  short floatOption = 0;           // and this value
+  bool currentBank[2] = {false, false};  // IsBankNameEmpty answers S_OK
+  bool clearCacheFunction = true;  // the named function "ClearCache" exists
+  HRESULT registerWriteFailure = S_OK;
+  HRESULT registerTextFailure = S_OK;
+  // The register of a group (bank -1 or an override's bank); null when unknown.
+  FakeRegisterEntry* FindRegister(int group, int bank, const std::string& name);
+  HRESULT IsFloatRegister(BSTR name) override;
+  HRESULT LoadRegisters(SHORT bank, SHORT exbank) override;
+  HRESULT GetRegisterPackText(LONG set, LONG bank, VARIANT format, BSTR* text) override;
+  HRESULT IsBankNameEmpty(LONG set) override;
+  HRESULT SetRegisterValueText(LONG set, LONG bank, VARIANT format, BSTR name, BSTR text) override;
+  HRESULT GetRegisterValueText(LONG set, LONG bank, VARIANT format, BSTR name, BSTR* text) override;
+  HRESULT HasExtendedSet(VARIANT* isFpu) override;
+  HRESULT GetBankNameList(LONG set, VARIANT* names) override;
+  HRESULT GetPreviousRegisterValueText(LONG set, LONG bank, VARIANT format, BSTR name, BSTR* text) override;
+  HRESULT GetRegisterWidths(LONG set, LONG bank, VARIANT names, VARIANT* result) override;
+  HRESULT IsRegisterValueChanged(LONG set, LONG bank, BSTR name) override;
+  HRESULT GetRegisterDisplayText(LONG set, LONG bank, VARIANT format, BSTR* text) override;
+  HRESULT GetBankCount(LONG set, SHORT* value) override;
+  HRESULT RefreshRegisters() override;
+  HRESULT SetRegisterValue(LONG set, LONG bank, BSTR name, LONG value) override;
+  HRESULT GetRegisterValue(LONG set, LONG bank, BSTR name, LONG* value) override;
+  // --- frames (IExecutionCommand) ---
+  // Frames innermost first, named by handle-table tokens; selectedFrame
+  // moves with the select members; currentFrame is GetCurrentFrame's row
+  // (-1: none).  framesAsUI4 answers VT_ARRAY|VT_UI4 instead of VT_I4.
+  std::vector<FakeFrame> frames;
+  int currentFrame = 0;
+  int selectedFrame = 0;
+  bool framesAsUI4 = false;
+  HRESULT GetCallStackInfoArray(VARIANT* frames) override;
+  HRESULT GetCallStackInfoText(ULONG frame, LONG flag, LONG format, BSTR* text) override;
+  HRESULT GetCallStackInfoLineNumber(ULONG frame, LONG* line) override;
+  HRESULT GetCallStackInfoAddress(ULONG frame, LONG* address) override;
+  HRESULT GetCallStackInfoSourceFile(ULONG frame, LONG withFolder, BSTR* file) override;
+  HRESULT GetCurrentFrame(LONG* index) override;
+  HRESULT SelectFrame(LONG index) override;
+  HRESULT SelectLowerFrame() override;
+  HRESULT SelectUpperFrame() override;
+  HRESULT SelectBottomFrame() override;
+  HRESULT SelectTopFrame() override;
+  HRESULT GoToAddress(LONG address) override;
+  HRESULT RefreshCallStack() override;
+  // --- events (IEventCommand) ---
+  // Address markers: GetAddressMarkerImage's image of an address (-1 none).
+  std::vector<FakeEvent> events;
+  std::map<LONG, LONG> addressMarkers;
+  HRESULT GetEventItems(VARIANT list) override;
+  HRESULT GetEventAddressRange(ULONG event, LONG* start, LONG* end) override;
+  HRESULT GetEventSourceLines(ULONG event, LONG* start, LONG* end) override;
+  HRESULT GetEventSourceFile(ULONG event, BSTR* file) override;
+  HRESULT IsSoftBreak(ULONG event) override;
+  HRESULT IsRSoftBreak(ULONG event) override;
+  HRESULT IsHardBreak(ULONG event) override;
+  HRESULT IsEventPoint(ULONG event) override;
+  HRESULT IsItemSet(ULONG object) override;
+  HRESULT GetEventOwner(ULONG event, ULONG* connection) override;
+  HRESULT RemoveEventItems(VARIANT list) override;
+  HRESULT SetEventsEnabled(VARIANT list, LONG enable) override;
+  HRESULT GetAddressMarkerImage(LONG address, LONG* image) override;
+
+  // The register module's named functions (IDebugCommon): "ClearCache".
+  HRESULT GetFunctionIdByName(BSTR name, LONG* id);
+  HRESULT CallFunction(LONG id, VARIANT in, VARIANT* out);
+  HRESULT QueryInterfaceExtra(REFIID riid, void** ppv);
+
  private:
+  std::vector<FakeRegisterEntry>& RegisterSet(int group, int bank);
+  std::string RegisterText(const FakeRegisterEntry& entry, const VARIANT& format, bool previous) const;
+  FakeMemoryCommonOwner commonOwner_{*this};
+  NamedCallCommon<FakeMemoryCommonOwner> registerCommon_{commonOwner_};
+  FakeFrame* FrameOf(ULONG token);
+  FakeEvent* EventOf(ULONG id);
+  std::vector<std::uint32_t> frameTokens_;
   HRESULT ReadArray(const char* member, HRESULT failure, LONG address, LONG count, LONG width, VARIANT* data);
   bool Mapped(std::uint32_t address) const;
   std::map<std::uint32_t, std::uint8_t> poked_;

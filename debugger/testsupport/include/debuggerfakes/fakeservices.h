@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,17 @@ class FakeCueHost : public zc::ComClass<FakeCueHost, zo::DispatchImpl<IDispatch,
   HRESULT PutScriptValue(VARIANT value, LONG* result);
   HRESULT AddMessage(BYTE* iid, BSTR source, BSTR text, BSTR helpFile, LONG helpContext, LONG code, SHORT output);
   HRESULT OutputText(BSTR text);
+  // Script file names: "GetOutputFilePath" takes txt, csv and prn,
+  // "GetCueFilePath" zis (no case); the path is scriptFolder + name.
+  // Others answer E_FAIL.
+  std::string scriptFolder;
+  HRESULT GetOutputFilePath(BSTR name, BSTR* path);
+  HRESULT GetCueFilePath(BSTR name, BSTR* path);
+  // The texts of server codes ("" for others).
+  std::map<std::uint32_t, std::string> errorTexts;
+  HRESULT GetErrorText(LONG code, BSTR* text);
+  std::vector<std::string> logLines;
+  HRESULT AddLogString(BSTR text);
   HRESULT QueryInterfaceExtra(REFIID riid, void** ppv);
 };
 

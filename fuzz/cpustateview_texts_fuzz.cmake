@@ -1,0 +1,1 @@
+zelt_fuzz_target(cpustateview_texts_fuzz SOURCES cpustateview_texts_fuzz.cpp LIBS cpustateview_addin)

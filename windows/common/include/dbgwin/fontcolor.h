@@ -1,0 +1,20 @@
+// A debugger window's font and colours from its add-in's font-and-colour
+// object: automatic colours (-1,-1,-1) become the item's automatic colour.
+#pragma once
+
+#include "addin/interfaces.h"
+#include "mfc/gdi.h"
+
+namespace dbgwin {
+
+// The font of the object (10 pt "Courier New" without one); an existing
+// font is made again only when its face or size changed.
+void LoadWindowFont(zaddin::IFontColor* fontColor, CFont& font);
+// The text and background colour of an item; the system window colours
+// when the object cannot say.
+void ItemColours(zaddin::IFontColor* fontColor, int item, COLORREF& fore, COLORREF& back);
+// Average character width and line height (text height plus external
+// leading) of the font on the window, at least 1 each.
+void FontMetrics(CWnd* wnd, CFont* font, int& charWidth, int& lineHeight);
+
+}  // namespace dbgwin

@@ -1,0 +1,31 @@
+// The debugger windows' settings in the active debugger profile (section
+// "DebuggerFrames") and in the processor definition, through the debugger
+// server's manager.  Every helper answers its fallback without a manager
+// or when the server refuses.
+#pragma once
+
+#include <string>
+
+#include "pilothub/manager.h"
+
+namespace dbgwin {
+
+inline constexpr const char* kFramesSection = "DebuggerFrames";
+
+LONG ProfileInt(pilothub::IManager* manager, const std::string& key, LONG fallback);
+std::string ProfileString(pilothub::IManager* manager, const std::string& key);
+void WriteProfileInt(pilothub::IManager* manager, const std::string& key, LONG value);
+// A null text removes the key.
+void WriteProfileString(pilothub::IManager* manager, const std::string& key, const char* text);
+void SetProfileModified(pilothub::IManager* manager);
+
+LONG ConfigInt(pilothub::IManager* manager, const char* section, const char* key, LONG fallback);
+std::string ConfigString(pilothub::IManager* manager, const char* section, const char* key, const char* fallback);
+
+// "SaveWindowState" of the processor definition: window states are kept.
+bool SaveWindowState(pilothub::IManager* manager);
+
+// A key with the window number: KeyOf("Register%d", 1) = "Register1".
+std::string KeyOf(const char* format, int n);
+
+}  // namespace dbgwin

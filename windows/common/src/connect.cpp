@@ -1,0 +1,32 @@
+#include "dbgwin/connect.h"
+
+#include "addin/addin.h"
+#include "com/comptr.h"
+#include "oleaut/bstr.h"
+
+namespace dbgwin {
+
+bool LookupObject(zaddin::IApplication* app, const char* name, REFIID iid, void** out) {
+  if (!app) return false;
+  CComBSTR text(name);
+  zc::ComPtr<IDispatch> object;
+  if (FAILED(app->get_Object(text, object.GetAddressOf())) || !object) return false;
+  return SUCCEEDED(object->QueryInterface(iid, out)) && *out;
+}
+
+bool RegisterWindowCommand(zaddin::IApplication* app, LONG cookie, UINT textId, LONG command) {
+  CComBSTR text(zaddin::LoadAddinString(textId).c_str());
+  LONG result = FALSE;
+  if (FAILED(app->AddCommand(text, command, TRUE, cookie, &result)) || !result) return false;
+  std::string menu = zaddin::LoadAddinString(11256);
+  if (menu.empty()) menu = "View";
+  CComBSTR path(menu.c_str()), tip(zaddin::LoadAddinString(17361).c_str()),
+      category(zaddin::LoadAddinString(17364).c_str());
+  app->InsertMenu(path, 0, 1024, command, TRUE, cookie, &result);
+  app->EntrySystemToolButton(59401, tip, 0, 0, command, cookie, &result);
+  LONG ids[] = {command};
+  app->SetCommandCategory(category, ids, 1, cookie, &result);
+  return true;
+}
+
+}  // namespace dbgwin

@@ -1,0 +1,123 @@
+#include "dbgwin/output.h"
+
+#include "com/comptr.h"
+#include "kitbag/pathutil.h"
+#include "oleaut/bstr.h"
+#include "oleaut/ccomvariant.h"
+#include "oleaut/invoke.h"
+#include "win/filesys.h"
+#include "mfc/app.h"
+#include "ui/menu.h"
+#include "win/textfile.h"
+
+namespace dbgwin {
+namespace {
+
+zc::ComPtr<IDispatch> DispatchOf(IUnknown* object) {
+  zc::ComPtr<IDispatch> disp;
+  if (object) object->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(disp.GetAddressOf()));
+  return disp;
+}
+
+}  // namespace
+
+HRESULT PrintText(zaddin::IApplication* app, const char* member, const std::string& text, const std::string& title) {
+  if (!app) return E_FAIL;
+  const CString temp = KbgGetTemporaryFile();
+  const std::string path = static_cast<LPCSTR>(temp);
+  if (path.empty() || !zw::WriteTextFile(path, text, true)) return E_FAIL;
+  CComBSTR name("TextDesk.SourceService");
+  zc::ComPtr<IDispatch> editor;
+  HRESULT hr = E_FAIL;
+  if (SUCCEEDED(app->get_Object(name, editor.GetAddressOf())) && editor) {
+    CComVariant file(path.c_str()), caption(title.c_str());
+    EXCEPINFO excep{};
+    hr = zo::Invoke(editor.Get(), member, DISPATCH_METHOD, {file, caption}, nullptr, &excep);
+    if (hr == DISP_E_EXCEPTION) hr = excep.scode != 0 ? excep.scode : static_cast<HRESULT>(excep.wCode);
+    zo::ClearExcepInfo(&excep);
+  }
+  DeleteFileA(path.c_str());
+  return hr;
+}
+
+void ScriptMessage(IUnknown* cueHost, const GUID& sourceClass, const char* source, std::uint32_t code,
+                   const std::string& text) {
+  auto host = DispatchOf(cueHost);
+  if (!host) return;
+  GUID identity = sourceClass;
+  VARIANT iid;
+  VariantInit(&iid);
+  iid.vt = VT_UI1 | VT_BYREF;
+  iid.pbVal = reinterpret_cast<BYTE*>(&identity);
+  CComVariant name(source), message(text.c_str()), help(""), context(static_cast<LONG>(0)), value(static_cast<LONG>(code));
+  VARIANT output;
+  VariantInit(&output);
+  output.vt = VT_I2;
+  output.iVal = -1;
+  if (text.empty()) {
+    message.Clear();
+    message.vt = VT_BSTR;
+    message.bstrVal = nullptr;
+  }
+  zo::Invoke(host.Get(), "AddMessage", DISPATCH_METHOD, {iid, name, message, help, context, value, output});
+}
+
+std::string ScriptErrorText(IUnknown* cueHost, HRESULT code) {
+  auto host = DispatchOf(cueHost);
+  if (!host) return std::string();
+  CComVariant value(static_cast<LONG>(code));
+  VARIANT result;
+  VariantInit(&result);
+  std::string text;
+  if (SUCCEEDED(zo::Invoke(host.Get(), "GetErrorText", DISPATCH_METHOD, {value}, &result)) && result.vt == VT_BSTR &&
+      result.bstrVal)
+    text = zo::AnsiFromBstr(result.bstrVal);
+  VariantClear(&result);
+  return text;
+}
+
+HRESULT ScriptOutput(IUnknown* cueHost, const std::string& text) {
+  auto host = DispatchOf(cueHost);
+  if (!host) return E_FAIL;
+  CComVariant value(text.c_str());
+  return zo::Invoke(host.Get(), "OutputText", DISPATCH_METHOD, {value});
+}
+
+HRESULT ScriptLog(IUnknown* cueHost, const std::string& text) {
+  auto host = DispatchOf(cueHost);
+  if (!host) return E_FAIL;
+  CComVariant value(text.c_str());
+  return zo::Invoke(host.Get(), "AddLogString", DISPATCH_METHOD, {value});
+}
+
+bool ScriptFilePath(IUnknown* cueHost, const char* member, const std::string& name, std::string& path) {
+  auto host = DispatchOf(cueHost);
+  if (!host) return false;
+  CComVariant value(name.c_str());
+  VARIANT result;
+  VariantInit(&result);
+  const HRESULT hr = zo::Invoke(host.Get(), member, DISPATCH_METHOD, {value}, &result);
+  const bool ok = hr == S_OK && result.vt == VT_BSTR && result.bstrVal;
+  if (ok) path = zo::AnsiFromBstr(result.bstrVal);
+  VariantClear(&result);
+  return ok && !path.empty();
+}
+
+void TrackContextMenu(CWnd* wnd, CPoint point, HMENU menu, HMENU popup) {
+  if (!menu) return;
+  CRect client;
+  wnd->GetClientRect(&client);
+  CPoint local = point;
+  wnd->ScreenToClient(&local);
+  if ((point.x == -1 && point.y == -1) || !client.PtInRect(local)) {
+    point = client.CenterPoint();
+    wnd->ClientToScreen(&point);
+  }
+  CWnd* main = AfxGetMainWnd();
+  if (popup)
+    ::TrackPopupMenu(popup, TPM_RIGHTBUTTON, point.x, point.y, 0, main ? main->GetSafeHwnd() : wnd->GetSafeHwnd(),
+                     nullptr);
+  ::DestroyMenu(menu);
+}
+
+}  // namespace dbgwin

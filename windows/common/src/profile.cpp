@@ -1,0 +1,75 @@
+#include "dbgwin/profile.h"
+
+#include <cstdio>
+
+#include "oleaut/bstr.h"
+
+namespace dbgwin {
+
+LONG ProfileInt(pilothub::IManager* manager, const std::string& key, LONG fallback) {
+  if (!manager) return fallback;
+  CComBSTR section(kFramesSection), k(key.c_str());
+  LONG value = fallback;
+  if (FAILED(manager->GetProfileInt(nullptr, section, k, fallback, &value))) return fallback;
+  return value;
+}
+
+std::string ProfileString(pilothub::IManager* manager, const std::string& key) {
+  if (!manager) return std::string();
+  CComBSTR section(kFramesSection), k(key.c_str());
+  BSTR value = nullptr;
+  std::string text;
+  if (SUCCEEDED(manager->GetProfileString(nullptr, section, k, nullptr, &value)) && value)
+    text = zo::AnsiFromBstr(value);
+  SysFreeString(value);
+  return text;
+}
+
+void WriteProfileInt(pilothub::IManager* manager, const std::string& key, LONG value) {
+  if (!manager) return;
+  CComBSTR section(kFramesSection), k(key.c_str());
+  manager->WriteProfileInt(nullptr, section, k, value);
+}
+
+void WriteProfileString(pilothub::IManager* manager, const std::string& key, const char* text) {
+  if (!manager) return;
+  CComBSTR section(kFramesSection), k(key.c_str());
+  if (!text) {
+    manager->WriteProfileString(nullptr, section, k, nullptr);
+    return;
+  }
+  CComBSTR value(text);
+  manager->WriteProfileString(nullptr, section, k, value);
+}
+
+void SetProfileModified(pilothub::IManager* manager) {
+  if (manager) manager->SetProfileModified(1);
+}
+
+LONG ConfigInt(pilothub::IManager* manager, const char* section, const char* key, LONG fallback) {
+  if (!manager) return fallback;
+  CComBSTR s(section), k(key);
+  LONG value = fallback;
+  if (FAILED(manager->GetConfigInt(s, k, fallback, &value))) return fallback;
+  return value;
+}
+
+std::string ConfigString(pilothub::IManager* manager, const char* section, const char* key, const char* fallback) {
+  if (!manager) return fallback;
+  CComBSTR s(section), k(key), d(fallback);
+  BSTR value = nullptr;
+  if (FAILED(manager->GetConfigString(s, k, d, &value))) return fallback;
+  std::string text = value ? zo::AnsiFromBstr(value) : std::string();
+  SysFreeString(value);
+  return text;
+}
+
+bool SaveWindowState(pilothub::IManager* manager) { return ConfigInt(manager, "Window", "SaveWindowState", 1) != 0; }
+
+std::string KeyOf(const char* format, int n) {
+  char key[64];
+  std::snprintf(key, sizeof key, format, n);
+  return key;
+}
+
+}  // namespace dbgwin

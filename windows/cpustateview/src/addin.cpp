@@ -1,0 +1,230 @@
+#include "addin.h"
+
+#include <cstdlib>
+
+#include "cuehost/service.h"
+#include "dbgwin/connect.h"
+#include "dbgwin/profile.h"
+#include "mfc/app.h"
+#include "oleaut/bstr.h"
+#include "registerbar.h"
+#include "toolkit/mdiframe.h"
+#include "view.h"
+
+namespace cpustateview {
+namespace {
+
+constexpr LONG kOpenCommand = 38934;
+constexpr LONG kCategoryCommands[] = {38935, 38938, 38937, 39511};
+constexpr UINT kCategoryTexts[] = {17454, 17455, 17456, 17457};
+
+}  // namespace
+
+std::vector<zaddin::ColorItem>& ColorItems() {
+  static std::vector<zaddin::ColorItem> items = {
+      {11296, "Text", zaddin::kAutoColor, zaddin::kAutoColor, zaddin::kAutoColor, zaddin::kAutoColor},
+      {11008, "WriteModify", RGB(255, 0, 0), zaddin::kAutoColor, RGB(255, 0, 0), zaddin::kAutoColor},
+  };
+  return items;
+}
+
+SHORT WindowIndex(const VARIANT& index) {
+  const VARIANT* v = index.vt == (VT_BYREF | VT_VARIANT) && index.pvarVal ? index.pvarVal : &index;
+  if (v->vt == VT_ERROR || v->vt == VT_EMPTY) return 0;
+  VARIANT copy;
+  VariantInit(&copy);
+  if (FAILED(VariantChangeType(&copy, const_cast<VARIANT*>(v), 0, VT_I2))) return 0;
+  return copy.iVal;
+}
+
+BOOL CreateRegisterWindow(int n) {
+  if (n < 0 || n >= kWindowCount) return FALSE;
+  auto* frame = dynamic_cast<SECMDIFrameWnd*>(AfxGetMainWnd());
+  if (!frame) return FALSE;
+  DestroyRegisterWindow(n);
+  auto* bar = new CRegisterBar(n);
+  Addin().bars[n] = bar;
+  if (!bar->CreateBar(frame, kBarBaseId + static_cast<UINT>(n))) {
+    DestroyRegisterWindow(n);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+void DestroyRegisterWindow(int n) {
+  if (n < 0 || n >= kWindowCount) return;
+  CRegisterBar* bar = Addin().bars[n];
+  if (!bar) return;
+  Addin().bars[n] = nullptr;
+  if (auto* service = static_cast<CService*>(Addin().service)) service->showStates().Forget(bar);
+  if (bar->m_hWnd) bar->DestroyWindow();
+  delete bar;
+}
+
+CCpuStateView* ViewAt(int n) {
+  if (n < 0 || n >= kWindowCount || !Addin().bars[n]) return nullptr;
+  CCpuStateView* view = Addin().bars[n]->GetView();
+  return view && view->m_hWnd ? view : nullptr;
+}
+
+bool WindowVisible(int n) {
+  return n >= 0 && n < kWindowCount && Addin().bars[n] && Addin().bars[n]->m_hWnd &&
+         Addin().bars[n]->IsWindowVisible();
+}
+
+CRegisterBar* GetRegisterWindow(int n, bool visibleOnly) {
+  if (n >= 0 && n < kWindowCount && Addin().bars[n] && (!visibleOnly || WindowVisible(n))) return Addin().bars[n];
+  for (int i = 0; i < kWindowCount; ++i) {
+    if (Addin().bars[i]) {
+      if (!visibleOnly || WindowVisible(i)) return Addin().bars[i];
+      continue;
+    }
+    if (!visibleOnly && CreateRegisterWindow(i)) return Addin().bars[i];
+  }
+  return nullptr;
+}
+
+HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT&) {
+  auto manager = Manager();
+  if (id == 0x200D) {
+    const bool save = v1.vt == VT_BOOL ? v1.boolVal != VARIANT_FALSE : (v1.vt == VT_I4 && v1.lVal != 0);
+    for (int n = 0; n < kWindowCount; ++n) {
+      const std::string key = dbgwin::KeyOf("Register%d", n);
+      const LONG saved = dbgwin::ProfileInt(manager.Get(), key, 0);
+      if (save) {
+        if (Addin().bars[n] && !WindowVisible(n)) DestroyRegisterWindow(n);
+        const LONG exists = Addin().bars[n] ? 1 : 0;
+        if (saved != exists) {
+          dbgwin::WriteProfileInt(manager.Get(), key, exists);
+          dbgwin::SetProfileModified(manager.Get());
+        }
+        if (CCpuStateView* view = ViewAt(n)) view->StoreProperties();
+      } else if (saved != 0) {
+        CreateRegisterWindow(n);
+      }
+    }
+    return S_OK;
+  }
+  if (id == 0x2400) {
+    const VARIANT* v = v1.vt == (VT_BYREF | VT_VARIANT) && v1.pvarVal ? v1.pvarVal : &v1;
+    VARIANT code;
+    VariantInit(&code);
+    if (SUCCEEDED(VariantChangeType(&code, const_cast<VARIANT*>(v), 0, VT_I4))) {
+      if (code.lVal == 6) Addin().linkSuspended = true;
+      if (code.lVal == 7) Addin().linkSuspended = false;
+    }
+  }
+  for (int n = 0; n < kWindowCount; ++n) {
+    CCpuStateView* view = ViewAt(n);
+    if (!view) continue;
+    if (id == 0x2010 || id == 0x2011) view->UpdateEnableState(id == 0x2010);
+    if (!WindowVisible(n)) continue;
+    switch (id) {
+      case 0x2010:
+        view->ReloadBankLists();
+        break;
+      case 0x2011:
+        view->Refresh(TRUE, TRUE);
+        break;
+      case 0x2021:
+        view->Refresh(TRUE, FALSE);
+        break;
+      case 0x2100:
+        if (v1.vt == VT_I2 && v1.iVal == 2 && view->m_prop.floatDisplay) view->Refresh(TRUE, FALSE);
+        break;
+      default:
+        break;
+    }
+  }
+  return S_OK;
+}
+
+// --- CConnect ---
+
+HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cookie) {
+  AddinState& state = Addin();
+  state.app = app;
+  state.cookie = cookie;
+  auto lookup = [app](const char* name, REFIID iid, void** out) { return dbgwin::LookupObject(app, name, iid, out); };
+  if (!lookup("PilotHubLib.RegisterCommand", pilothub::IID_IRegisterCommand,
+              reinterpret_cast<void**>(&state.registerCommand)))
+    return S_FALSE;
+  const LONG instance = static_cast<LONG>(static_cast<std::uint32_t>(zaddin::AddinResourceHandle()));
+  LONG result = FALSE;
+  if (first) {
+    LONG ids[] = {kOpenCommand};
+    if (FAILED(app->SetBitmapInfo(instance, 8260, 8261, ids, 1, cookie, &result)) || !result) return S_FALSE;
+  }
+  {
+    if (!dbgwin::RegisterWindowCommand(app, cookie, 11011, kOpenCommand)) return S_FALSE;
+    for (std::size_t i = 0; i < std::size(kCategoryCommands); ++i) {
+      CComBSTR name(zaddin::LoadAddinString(kCategoryTexts[i]).c_str());
+      app->AddCommand(name, kCategoryCommands[i], FALSE, cookie, &result);
+    }
+    CComBSTR windowCategory(zaddin::LoadAddinString(17376).c_str());
+    LONG commands[std::size(kCategoryCommands)];
+    std::copy(std::begin(kCategoryCommands), std::end(kCategoryCommands), commands);
+    app->SetCommandCategory(windowCategory, commands, static_cast<LONG>(std::size(commands)), cookie, &result);
+  }
+  {
+    IService* service = nullptr;
+    if (FAILED(CService::CreateComObject(nullptr, IID_IService, reinterpret_cast<void**>(&service))) || !service)
+      return S_FALSE;
+    state.service = service;
+    zaddin::OfferObject("Service", service);
+  }
+  {
+    auto fontColor = zc::MakeObject<zaddin::CFontColor>(zaddin::FontColorConfig{
+        "CpuStateView", 17376, &ColorItems(), [] {
+          for (int n = 0; n < kWindowCount; ++n)
+            if (CCpuStateView* view = ViewAt(n)) view->ApplyFontAndColours();
+        }});
+    if (!fontColor) return S_FALSE;
+    fontColor->QueryInterface(zaddin::IID_IFontColor, reinterpret_cast<void**>(&state.fontColor));
+    zaddin::OfferObject("FontColor", state.fontColor);
+  }
+  {
+    IDispatch* object = nullptr;
+    if (FAILED(CRegisterAuto::CreateComObject(nullptr, IID_IDispatch, reinterpret_cast<void**>(&object))) || !object)
+      return S_FALSE;
+    state.registerAuto = object;
+    zaddin::OfferObject("Register", object);
+  }
+  state.version = zaddin::FindObject("Version");
+  if (state.version) state.version->AddRef();
+  if (!lookup(cuehost::kServiceObjectName, cuehost::IID_IService, reinterpret_cast<void**>(&state.cueService)))
+    return S_FALSE;
+  state.bars.fill(nullptr);
+  return S_OK;
+}
+
+void CConnect::DisconnectAddin() {
+  AddinState& state = Addin();
+  for (int n = 0; n < kWindowCount; ++n) DestroyRegisterWindow(n);
+  dbgwin::ReleaseObject(state.fontColor);
+  dbgwin::ReleaseObject(state.registerCommand);
+  dbgwin::ReleaseObject(state.service);
+  dbgwin::ReleaseObject(state.registerAuto);
+  dbgwin::ReleaseObject(state.version);
+  dbgwin::ReleaseObject(state.cueService);
+  state.app = nullptr;  // the framework holds and releases the application
+  state.linkSuspended = false;
+}
+
+// --- CCommand ---
+
+HRESULT CCommand::Notify(LONG id, const VARIANT& v1, const VARIANT& v2) { return HandleNotify(id, v1, v2); }
+
+void CCommand::Command(LONG id) {
+  if (id == kOpenCommand && Addin().service) Addin().service->OpenWindow(-1, -2);
+}
+
+void CCommand::CommandUI(LONG id, LONG& flags, std::string&) {
+  if (id != kOpenCommand) return;
+  int visible = 0;
+  for (int n = 0; n < kWindowCount; ++n)
+    if (WindowVisible(n)) ++visible;
+  flags = visible > 1 ? 0 : zaddin::CMDUI_ENABLE;
+}
+
+}  // namespace cpustateview

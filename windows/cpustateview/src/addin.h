@@ -1,0 +1,69 @@
+// CpuStateView's add-in shell: the connection to the host and the
+// debugger server, the two register-window places and their state in the
+// debugger profile, the notifications, the window service and the script
+// object.
+#pragma once
+
+#include <vector>
+
+#include "addin/addin.h"
+#include "addin/fontcolor.h"
+#include "context.h"
+#include "dbgwin/barservice.h"
+
+class CCpuStateView;
+
+namespace cpustateview {
+
+// Window management.
+BOOL CreateRegisterWindow(int n);
+void DestroyRegisterWindow(int n);
+CCpuStateView* ViewAt(int n);
+bool WindowVisible(int n);
+// The window n (visible, with visibleOnly) or else the first such one;
+// without visibleOnly an empty place met on the way is made.
+CRegisterBar* GetRegisterWindow(int n, bool visibleOnly);
+
+HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2);
+
+class CConnect : public zc::ComClass<CConnect, zaddin::ConnectBase> {
+ public:
+  const char* ServerType() const override { return "ADDIN"; }
+  HRESULT ConnectAddin(zaddin::IApplication* app, bool first, LONG cookie) override;
+  void DisconnectAddin() override;
+};
+
+class CCommand : public zc::ComClass<CCommand, zaddin::CommandBase> {
+ protected:
+  HRESULT Notify(LONG id, const VARIANT& v1, const VARIANT& v2) override;
+  void Command(LONG id) override;
+  void CommandUI(LONG id, LONG& flags, std::string& text) override;
+};
+
+class CService : public zc::ComClass<CService, zo::DispatchImpl<IService>> {
+ public:
+#define ZELT_CPUSTATE_OVERRIDE(kind, name, params, vts) HRESULT name params override;
+  ZELT_CPUSTATE_SERVICE_MEMBERS(ZELT_CPUSTATE_OVERRIDE)
+#undef ZELT_CPUSTATE_OVERRIDE
+  dbgwin::PendingShowStates& showStates() { return showStates_; }
+
+ private:
+  dbgwin::PendingShowStates showStates_;
+};
+
+class CRegisterAuto : public zc::ComClass<CRegisterAuto, zo::DispatchImpl<IRegister>> {
+ public:
+#define ZELT_CPUSTATE_OVERRIDE(kind, name, params, vts) HRESULT name params override;
+  ZELT_CPUSTATE_REGISTER_MEMBERS(ZELT_CPUSTATE_OVERRIDE)
+#undef ZELT_CPUSTATE_OVERRIDE
+};
+
+// The window number of a service or script argument: missing 0, others
+// converted to a 16-bit number.
+SHORT WindowIndex(const VARIANT& index);
+
+std::vector<zaddin::ColorItem>& ColorItems();
+
+extern const zc::ServerInfo kCpuStateViewServer;
+
+}  // namespace cpustateview

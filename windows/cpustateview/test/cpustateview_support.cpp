@@ -1,0 +1,83 @@
+#include "cpustateview_support.h"
+
+#include "addin/addin.h"
+#include "testkit/ui.h"
+#include "win/module.h"
+
+namespace rwtest {
+
+void RegisterWindowTest::SetUp() {
+  zt::SandboxTest::SetUp();
+  static const bool attached = [] {
+    HMODULE resources = LoadLibraryA(CPUSTATEVIEW_RES_MODULE);
+    return resources && zaddin::AddinProcessAttach(resources);
+  }();
+  ASSERT_TRUE(attached);
+  ASSERT_TRUE(mdi_.Create("CpuStateViewTest"));
+  cpustateview::Addin() = cpustateview::AddinState();
+  target_ = zc::MakeObject<dbgfake::FakeMemoryTarget>();
+  host_ = zc::MakeObject<dbgfake::FakeHost>();
+  host_->acceptRegistrations = true;
+  cue_ = zc::MakeObject<dbgfake::FakeCueHost>();
+  host_->SetObject("PilotHubLib.RegisterCommand", static_cast<pilothub::IRegisterCommand*>(target_.Get()));
+  host_->SetObject("CueHost.Service", static_cast<IDispatch*>(cue_.Get()));
+}
+
+void RegisterWindowTest::TearDown() {
+  if (connect_) {
+    connect_->OnDisconnection();
+    connect_ = nullptr;
+  }
+  mdi_.Destroy();
+  cpustateview::Addin() = cpustateview::AddinState();
+  zt::SandboxTest::TearDown();
+}
+
+HRESULT RegisterWindowTest::Connect() {
+  connect_ = zc::MakeObject<cpustateview::CConnect>();
+  command_ = zc::MakeObject<cpustateview::CCommand>();
+  IUnknown* unknown = static_cast<zaddin::IApplication*>(host_.Get());
+  unknown->AddRef();  // the host hands over a counted reference
+  return connect_->OnConnection(unknown, VARIANT_TRUE, 7);
+}
+
+HRESULT RegisterWindowTest::Notify(LONG id, VARIANT v1, VARIANT v2) { return command_->OnNotify(id, v1, v2); }
+
+LONG RegisterWindowTest::OpenCommandFlags() {
+  LONG flags = -1;
+  BSTR text = nullptr;
+  command_->QueryCmdUI(38934, &flags, &text);
+  SysFreeString(text);
+  return flags;
+}
+
+CCpuStateView* RegisterWindowTest::Open(int n) {
+  if (FAILED(Service()->OpenWindow(static_cast<SHORT>(n), -2)) || !Bar(n)) return nullptr;
+  return Bar(n)->GetView();
+}
+
+cpustateview::IRegister* RegisterWindowTest::Script() const {
+  return static_cast<cpustateview::IRegister*>(cpustateview::Addin().registerAuto);
+}
+
+void RegisterWindowTest::FourRegisters() {
+  target_->registerGroups[0] = {{"R0", 1, 8}, {"R1", 2, 8}, {"R2", 3, 8}, {"R3", 4, 8}};
+}
+
+VARIANT RegisterWindowTest::Missing() {
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_ERROR;
+  v.scode = DISP_E_PARAMNOTFOUND;
+  return v;
+}
+
+VARIANT RegisterWindowTest::I4(LONG value) {
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_I4;
+  v.lVal = value;
+  return v;
+}
+
+}  // namespace rwtest

@@ -1,0 +1,51 @@
+// The register window's test bench: a sandbox, the debugger server double
+// with registers, the host with its MDI frame, the script host, and the
+// add-in connected over them.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../src/addin.h"
+#include "../src/registerbar.h"
+#include "../src/view.h"
+#include "debuggerfakes/fakehost.h"
+#include "debuggerfakes/fakememory.h"
+#include "debuggerfakes/fakeservices.h"
+#include "debuggerfakes/mdihost.h"
+#include "testkit/sandbox.h"
+
+namespace rwtest {
+
+class RegisterWindowTest : public zt::SandboxTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  HRESULT Connect();
+  HRESULT Notify(LONG id, VARIANT v1 = VARIANT{}, VARIANT v2 = VARIANT{});
+  LONG OpenCommandFlags();
+  // Opens window n through the service (bank unchanged) and answers its view.
+  CCpuStateView* Open(int n = 0);
+  CRegisterBar* Bar(int n) const { return cpustateview::Addin().bars[n]; }
+  cpustateview::IService* Service() const { return cpustateview::Addin().service; }
+  cpustateview::IRegister* Script() const;
+  // Target log entries that begin with prefix.
+  int Calls(const std::string& prefix) const { return target_->Count(prefix); }
+  // Four 8-bit registers R0..R3 holding 1..4 in group 0.
+  void FourRegisters();
+  static VARIANT Missing();
+  static VARIANT I4(LONG value);
+
+  dbgfake::MdiHost mdi_;
+  zc::ComPtr<zc::ComObject<dbgfake::FakeMemoryTarget>> target_;
+  zc::ComPtr<zc::ComObject<dbgfake::FakeHost>> host_;
+  zc::ComPtr<zc::ComObject<dbgfake::FakeCueHost>> cue_;
+  zc::ComPtr<zc::ComObject<cpustateview::CConnect>> connect_;
+  zc::ComPtr<zc::ComObject<cpustateview::CCommand>> command_;
+};
+
+}  // namespace rwtest

@@ -1,0 +1,117 @@
+// Editing registers in place, undo and redo, and the tooltips.
+#include "cpustateview_support.h"
+#include "testkit/ui.h"
+#include "ui/messages.h"
+
+namespace rwtest {
+namespace {
+
+class RegisterWindowEdit : public RegisterWindowTest {
+ protected:
+  void SetUp() override {
+    RegisterWindowTest::SetUp();
+    target_->registerGroups[0] = {{"XWA", 0x10, 32}, {"B", 0x12, 8}};
+    ASSERT_EQ(S_OK, Connect());
+    view_ = Open(0);
+    ASSERT_NE(nullptr, view_);
+  }
+  std::uint32_t Value(int i) const { return target_->registerGroups[0][static_cast<std::size_t>(i)].value; }
+  // The centre of register i's value cell (or name cell).
+  CPoint CellPoint(int i, bool name = false) const {
+    for (int y = 0; y < 10 * view_->m_nLineHeight; y += view_->m_nLineHeight / 2)
+      for (int x = 0; x < 200 * view_->m_nCharWidth; x += view_->m_nCharWidth / 2) {
+        int g = 0, index = 0;
+        CRect cell;
+        bool onName = false;
+        if (view_->HitTest(x, y, true, g, index, cell, onName) && index == i && onName == name) return CPoint(x, y);
+      }
+    return CPoint(-1, -1);
+  }
+  CCpuStateView* view_ = nullptr;
+};
+
+TEST_F(RegisterWindowEdit, TwoUndosRestoreTheFirstValueAndRedoWritesTheFirstNewOne) {
+  ASSERT_TRUE(view_->WriteRegister(0, 0, "0x20", FALSE));
+  ASSERT_TRUE(view_->WriteRegister(0, 0, "0x30", FALSE));
+  EXPECT_EQ(0x30u, Value(0));
+  EXPECT_FALSE(view_->CanRedo());
+  view_->Undo();
+  EXPECT_EQ(0x20u, Value(0));
+  view_->Undo();
+  EXPECT_EQ(0x10u, Value(0));
+  EXPECT_FALSE(view_->CanUndo());
+  view_->Redo();
+  EXPECT_EQ(0x20u, Value(0));
+  // A new write drops what could be redone.
+  ASSERT_TRUE(view_->WriteRegister(0, 0, "0x40", FALSE));
+  EXPECT_FALSE(view_->CanRedo());
+  view_->Undo();
+  EXPECT_EQ(0x20u, Value(0));
+  // The stop of the target empties the list.
+  Notify(0x2011);
+  EXPECT_FALSE(view_->CanUndo());
+}
+
+TEST_F(RegisterWindowEdit, ARefusedWriteIsShownWithTheNameAndLeavesTheUndoList) {
+  ASSERT_TRUE(view_->WriteRegister(0, 0, "0x20", FALSE));
+  target_->registerWriteFailure = static_cast<HRESULT>(0x80046700);
+  EXPECT_FALSE(view_->WriteRegister(0, 0, "0x99", FALSE));
+  ASSERT_EQ(1u, target_->errors.size());
+  EXPECT_EQ(0xE10E6700u, target_->errors[0].code);
+  EXPECT_EQ("XWA", target_->errors[0].text);
+  EXPECT_EQ(1u, view_->m_undoNames.size());
+  // Other numbers are shown without a name.
+  target_->registerWriteFailure = static_cast<HRESULT>(0x80042800);
+  EXPECT_FALSE(view_->WriteRegister(0, 0, "0x99", FALSE));
+  ASSERT_EQ(2u, target_->errors.size());
+  EXPECT_EQ(0xE10E2800u, target_->errors[1].code);
+  EXPECT_EQ("(null)", target_->errors[1].text);
+}
+
+TEST_F(RegisterWindowEdit, TypingOverwritesAndTheLastColumnCommits) {
+  const CPoint at = CellPoint(1);
+  ASSERT_GE(at.x, 0);
+  view_->SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(at.x, at.y));
+  ASSERT_TRUE(view_->m_wndEdit.IsWindowVisible());
+  EXPECT_EQ(4, view_->m_wndEdit.m_nChars);  // "0x" and two digits
+  view_->m_wndEdit.SetSel(2, 2);
+  view_->m_wndEdit.SendMessage(WM_CHAR, 'A');
+  EXPECT_TRUE(view_->m_wndEdit.IsWindowVisible());
+  view_->m_wndEdit.SendMessage(WM_CHAR, 'B');
+  EXPECT_FALSE(view_->m_wndEdit.IsWindowVisible());
+  EXPECT_EQ(0xABu, Value(1));
+  EXPECT_EQ(1, target_->Count("SetRegisterValueText 0 0 B 0xAB"));
+  // In signed decimal a 32-bit register takes 11 characters.
+  view_->SetFormat(1);
+  const CPoint wide = CellPoint(0);
+  view_->SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(wide.x, wide.y));
+  EXPECT_EQ(11, view_->m_wndEdit.m_nChars);
+  // Escape leaves without writing.
+  view_->m_wndEdit.SendMessage(WM_CHAR, '7');
+  view_->m_wndEdit.SendMessage(WM_CHAR, VK_ESCAPE);
+  EXPECT_FALSE(view_->m_wndEdit.IsWindowVisible());
+  EXPECT_EQ(0x10u, Value(0));
+}
+
+TEST_F(RegisterWindowEdit, NameTipsShowBitFieldsAndValueTipsThePreviousValue) {
+  target_->registerGroups[0][0].value = 0x00052001;
+  target_->configInts["RegisterFormat.XWA/ToolTipCnt"] = 3;
+  target_->configStrings["RegisterFormat.XWA/ToolTip1"] = "IFF,14:12,\"%d\"";
+  target_->configStrings["RegisterFormat.XWA/ToolTip2"] = "C,0";
+  target_->configStrings["RegisterFormat.XWA/ToolTip3"] = "MAX,18:16,\"B\"";
+  const CPoint name = CellPoint(0, true), value = CellPoint(0);
+  EXPECT_EQ("IFF:   2 C  : 0x1 MAX:101B", view_->ToolTipText(name.x, name.y));
+  EXPECT_EQ("XWA before : --", view_->ToolTipText(value.x, value.y));
+  ASSERT_TRUE(view_->WriteRegister(0, 0, "0x7", FALSE));
+  EXPECT_EQ("XWA before : 0x00052001", view_->ToolTipText(value.x, value.y));
+  // No entries: no name tip.
+  target_->configInts["RegisterFormat.XWA/ToolTipCnt"] = 0;
+  EXPECT_EQ("", view_->ToolTipText(name.x, name.y));
+  EXPECT_EQ("", view_->ToolTipText(-5, -5));
+  // The mouse keeps the shown text.
+  view_->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(value.x, value.y));
+  EXPECT_EQ("XWA before : 0x00052001", view_->m_strLastTip);
+}
+
+}  // namespace
+}  // namespace rwtest

@@ -1,0 +1,453 @@
+#include "addin.h"
+
+#include <cstdlib>
+
+#include "cuehost/service.h"
+#include "dbgwin/connect.h"
+#include "dbgwin/output.h"
+#include "dbgwin/profile.h"
+#include "frameview.h"
+#include "mfc/app.h"
+#include "mfc/cmdtarget.h"
+#include "mfc/frame.h"
+#include "oleaut/bstr.h"
+#include "oleaut/dispkit.h"
+#include "toolkit/mdiframe.h"
+
+namespace frameview {
+namespace {
+
+constexpr LONG kOpenCommand = 38923;
+constexpr std::uint32_t kMsgFileRefused = 0x4100A001;  // also a refused argument
+constexpr std::uint32_t kMsgSaveFailed = 0x4107A081;
+
+HRESULT ScriptMessage(std::uint32_t code, const std::string& text = std::string()) {
+  dbgwin::ScriptMessage(Addin().cueService, CLSID_CallStackAuto, "CallStack", code, text);
+  return E_FAIL;
+}
+
+// A script count: missing 1; integers above 0.
+bool CountArgument(const VARIANT& arg, LONG& count) {
+  const VARIANT& v = arg.vt == (VT_BYREF | VT_VARIANT) && arg.pvarVal ? *arg.pvarVal : arg;
+  if (v.vt == VT_ERROR || v.vt == VT_EMPTY) {
+    count = 1;
+    return true;
+  }
+  switch (v.vt & ~VT_BYREF) {
+    case VT_I1: case VT_I2: case VT_I4: case VT_INT: case VT_UI1: case VT_UI2: case VT_UI4: case VT_UINT:
+      break;
+    default:
+      return false;
+  }
+  VARIANT copy;
+  VariantInit(&copy);
+  if (FAILED(VariantChangeType(&copy, const_cast<VARIANT*>(&v), 0, VT_I4)) || copy.lVal <= 0) return false;
+  count = copy.lVal;
+  return true;
+}
+
+}  // namespace
+
+IMPLEMENT_DYNAMIC(CCallStackBar, CAddinBar)
+
+BEGIN_MESSAGE_MAP(CCallStackBar, CAddinBar)
+  ON_WM_HELPINFO()
+END_MESSAGE_MAP()
+
+CCallStackBar::CCallStackBar() : m_pView(new CFrameView) { m_pChildWnd = m_pView; }
+
+BOOL CCallStackBar::CreateBar(CFrameWnd* pFrame, UINT nID) {
+  if (!Create(pFrame, nID)) return FALSE;
+  SetWindowText(zaddin::LoadAddinString(9001).c_str());
+  CRect rc;
+  GetClientRect(&rc);
+  if (!m_pView->CreateView(rc, this, 0xE900)) return FALSE;
+  m_pView->ModifyStyleEx(0, WS_EX_CLIENTEDGE);
+  LayoutChildren();
+  return TRUE;
+}
+
+BOOL CCallStackBar::OnHelpInfo(HELPINFO*) {
+  zaddin::ShowCpuHelp("html\\DBG_WIN_CallStk.htm");
+  return TRUE;
+}
+
+AddinState& Addin() {
+  static AddinState state;
+  return state;
+}
+
+bool TargetRunning() { return Addin().execution && Addin().execution->IsStopped() == S_OK; }
+
+std::vector<zaddin::ColorItem>& ColorItems() {
+  static std::vector<zaddin::ColorItem> items = {
+      {11296, "Text", zaddin::kAutoColor, zaddin::kAutoColor, zaddin::kAutoColor, zaddin::kAutoColor},
+  };
+  return items;
+}
+
+BOOL GetCallStackBar() {
+  if (Addin().bar) return TRUE;
+  auto* frame = dynamic_cast<SECMDIFrameWnd*>(AfxGetMainWnd());
+  if (!frame) return FALSE;
+  Addin().bar = new CCallStackBar;
+  if (!Addin().bar->CreateBar(frame, kBarId)) {
+    DestroyCallStackBar();
+    return FALSE;
+  }
+  return TRUE;
+}
+
+void DestroyCallStackBar() {
+  CCallStackBar* bar = Addin().bar;
+  if (!bar) return;
+  Addin().bar = nullptr;
+  if (auto* automation = static_cast<CCallStackAuto*>(static_cast<ICallStack*>(Addin().callStackAuto)))
+    automation->showStates().Forget(bar);
+  if (bar->m_hWnd) bar->DestroyWindow();
+  delete bar;
+}
+
+bool BarVisible() { return Addin().bar && Addin().bar->m_hWnd && Addin().bar->IsWindowVisible(); }
+
+CFrameView* View() {
+  CFrameView* view = Addin().bar ? Addin().bar->GetView() : nullptr;
+  return view && view->m_hWnd ? view : nullptr;
+}
+
+HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2) {
+  if (id == 0x200D) {
+    const bool save = v1.vt == VT_BOOL ? v1.boolVal != VARIANT_FALSE : (v1.vt == VT_I4 && v1.lVal != 0);
+    pilothub::IManager* manager = Addin().manager;
+    const LONG saved = dbgwin::ProfileInt(manager, "CallStack", 0);
+    if (save) {
+      if (CFrameView* view = View()) view->StoreState();
+      if (Addin().bar && !BarVisible()) DestroyCallStackBar();
+      const LONG exists = Addin().bar ? 1 : 0;
+      if (saved != exists) dbgwin::WriteProfileInt(manager, "CallStack", exists);
+    } else if (saved != 0) {
+      GetCallStackBar();
+    }
+    return S_OK;
+  }
+  if (!BarVisible()) return S_OK;
+  CFrameView* view = View();
+  if (!view) return S_OK;
+  switch (id) {
+    case 0x2010:
+      view->Clear();
+      break;
+    case 0x2011:
+      view->Rebuild();
+      break;
+    case 0x2012:
+      if (v2.vt == VT_EMPTY)
+        view->SelectCurrentRow();
+      else
+        view->Rebuild();
+      break;
+    case 0x2030:
+      view->UpdateMarkers();
+      break;
+    case 0x2400: {
+      const VARIANT* v = v1.vt == (VT_BYREF | VT_VARIANT) && v1.pvarVal ? v1.pvarVal : &v1;
+      VARIANT code;
+      VariantInit(&code);
+      if (SUCCEEDED(VariantChangeType(&code, const_cast<VARIANT*>(v), 0, VT_I4))) {
+        if (code.lVal == 6) Addin().linkSuspended = true;
+        if (code.lVal == 7) Addin().linkSuspended = false;
+      }
+      view->UpdateMarkers();
+      break;
+    }
+    default:
+      break;
+  }
+  return S_OK;
+}
+
+// --- CConnect ---
+
+HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cookie) {
+  AddinState& state = Addin();
+  state.app = app;
+  state.cookie = cookie;
+  auto lookup = [app](const char* name, REFIID iid, void** out) { return dbgwin::LookupObject(app, name, iid, out); };
+  if (!lookup("PilotHubLib.Manager", pilothub::IID_IManager, reinterpret_cast<void**>(&state.manager)) ||
+      !lookup("PilotHubLib.ExecutionCommand", pilothub::IID_IExecutionCommand,
+              reinterpret_cast<void**>(&state.execution)) ||
+      !lookup("PilotHubLib.EventCommand", pilothub::IID_IEventCommand, reinterpret_cast<void**>(&state.events)) ||
+      !lookup(cuehost::kServiceObjectName, cuehost::IID_IService, reinterpret_cast<void**>(&state.cueService)))
+    return S_FALSE;
+  const LONG instance = static_cast<LONG>(static_cast<std::uint32_t>(zaddin::AddinResourceHandle()));
+  LONG result = FALSE;
+  if (first) {
+    LONG ids[] = {kOpenCommand, 39516};
+    if (FAILED(app->SetBitmapInfo(instance, 8248, 8249, ids, 2, cookie, &result)) || !result) return S_FALSE;
+  }
+  if (!dbgwin::RegisterWindowCommand(app, cookie, 11010, kOpenCommand)) return S_FALSE;
+  CComBSTR other(zaddin::LoadAddinString(17437).c_str()), windowCategory(zaddin::LoadAddinString(17372).c_str());
+  app->AddCommand(other, 17437, FALSE, cookie, &result);
+  LONG otherIds[] = {17437};
+  app->SetCommandCategory(windowCategory, otherIds, 1, cookie, &result);
+  {
+    IService* service = nullptr;
+    if (FAILED(CService::CreateComObject(nullptr, IID_IService, reinterpret_cast<void**>(&service))) || !service)
+      return S_FALSE;
+    state.service = service;
+    zaddin::OfferObject("Service", service);
+  }
+  {
+    auto fontColor = zc::MakeObject<zaddin::CFontColor>(zaddin::FontColorConfig{"FrameView", 17372, &ColorItems(), [] {
+      if (CFrameView* view = View()) view->ApplyFontAndColours();
+    }});
+    if (!fontColor) return S_FALSE;
+    fontColor->QueryInterface(zaddin::IID_IFontColor, reinterpret_cast<void**>(&state.fontColor));
+    zaddin::OfferObject("FontColor", state.fontColor);
+  }
+  state.version = zaddin::FindObject("Version");
+  if (state.version) state.version->AddRef();
+  {
+    ICallStack* object = nullptr;
+    if (FAILED(CCallStackAuto::CreateComObject(nullptr, IID_ICallStack, reinterpret_cast<void**>(&object))) || !object)
+      return S_FALSE;
+    state.callStackAuto = object;
+    zaddin::OfferObject("CallStack", object);
+  }
+  return S_OK;
+}
+
+void CConnect::DisconnectAddin() {
+  AddinState& state = Addin();
+  DestroyCallStackBar();
+  dbgwin::ReleaseObject(state.manager);
+  dbgwin::ReleaseObject(state.execution);
+  dbgwin::ReleaseObject(state.events);
+  dbgwin::ReleaseObject(state.callStackAuto);
+  dbgwin::ReleaseObject(state.cueService);
+  dbgwin::ReleaseObject(state.service);
+  dbgwin::ReleaseObject(state.fontColor);
+  dbgwin::ReleaseObject(state.version);
+  state.app = nullptr;
+  state.linkSuspended = false;
+}
+
+// --- CCommand ---
+
+HRESULT CCommand::Notify(LONG id, const VARIANT& v1, const VARIANT& v2) { return HandleNotify(id, v1, v2); }
+
+void CCommand::Command(LONG id) {
+  if (id != kOpenCommand || !Addin().service) return;
+  if (BarVisible())
+    Addin().service->CloseWindow();
+  else
+    Addin().service->OpenWindow();
+}
+
+void CCommand::CommandUI(LONG id, LONG& flags, std::string&) {
+  if (id != kOpenCommand) {
+    flags = 0;
+    return;
+  }
+  flags = zaddin::CMDUI_ENABLE | (BarVisible() ? zaddin::CMDUI_CHECK : zaddin::CMDUI_UNCHECK);
+}
+
+// --- CService ---
+
+HRESULT CService::OpenWindow() {
+  if (!GetCallStackBar()) return S_OK;
+  Addin().bar->ActivateBar();
+  return S_OK;
+}
+
+HRESULT CService::CloseWindow() {
+  dbgwin::HideBar(Addin().bar);
+  return S_OK;
+}
+
+HRESULT CService::ShowWindow(SHORT nCmdShow) {
+  if (Addin().bar) Addin().bar->ShowMDIChildFrame(nCmdShow);
+  return S_OK;
+}
+
+HRESULT CService::MoveWindow(SHORT x, SHORT y, SHORT width, SHORT height) {
+  dbgwin::MoveBar(Addin().bar, x, y, width, height);
+  return S_OK;
+}
+
+HRESULT CService::get_Docking(VARIANT_BOOL* docked) {
+  if (!docked) return E_POINTER;
+  if (GetCallStackBar()) *docked = dbgwin::Vb(dbgwin::BarDocked(Addin().bar));
+  return S_OK;
+}
+
+HRESULT CService::put_Docking(VARIANT_BOOL docked) {
+  if (GetCallStackBar()) dbgwin::SetBarDocked(Addin().bar, docked != VARIANT_FALSE);
+  return S_OK;
+}
+
+HRESULT CService::get_ToolBar(VARIANT_BOOL* shown) {
+  if (!shown) return E_POINTER;
+  if (GetCallStackBar()) *shown = dbgwin::Vb(dbgwin::BarToolBarShown(Addin().bar));
+  return S_OK;
+}
+
+HRESULT CService::put_ToolBar(VARIANT_BOOL shown) {
+  if (GetCallStackBar()) dbgwin::SetBarToolBar(Addin().bar, shown != VARIANT_FALSE);
+  return S_OK;
+}
+
+HRESULT CService::get_Zoomed(VARIANT_BOOL* zoomed) {
+  if (!zoomed) return E_POINTER;
+  if (GetCallStackBar()) *zoomed = dbgwin::Vb(Addin().bar->IsMDIChild() && Addin().bar->IsMDIChildMaximized());
+  return S_OK;
+}
+
+HRESULT CService::get_Iconic(VARIANT_BOOL* iconic) {
+  if (!iconic) return E_POINTER;
+  if (GetCallStackBar()) *iconic = dbgwin::Vb(Addin().bar->IsMDIChild() && Addin().bar->IsMDIChildIconic());
+  return S_OK;
+}
+
+// --- CCallStackAuto ---
+
+HRESULT CCallStackAuto::Open() {
+  if (!Addin().service) return E_FAIL;
+  const HRESULT hr = Addin().service->OpenWindow();
+  if (Addin().bar) showStates_.Take(Addin().bar);
+  return hr;
+}
+
+HRESULT CCallStackAuto::Close() { return Addin().service ? Addin().service->CloseWindow() : S_OK; }
+
+HRESULT CCallStackAuto::Move(LONG x, LONG y, LONG width, LONG height) {
+  return Addin().service ? Addin().service->MoveWindow(static_cast<SHORT>(x), static_cast<SHORT>(y),
+                                                       static_cast<SHORT>(width), static_cast<SHORT>(height))
+                         : S_OK;
+}
+
+HRESULT CCallStackAuto::SaveText(BSTR file) {
+  if (!GetCallStackBar() || !View()) return S_OK;
+  std::string path;
+  if (!dbgwin::ScriptFilePath(Addin().cueService, "GetOutputFilePath", zo::AnsiFromBstr(file), path))
+    return ScriptMessage(kMsgFileRefused);
+  const HRESULT hr = View()->SaveText(path);
+  if (FAILED(hr)) ScriptMessage(kMsgSaveFailed, zaddin::LoadAddinString(11362));
+  return hr;
+}
+
+HRESULT CCallStackAuto::Log() {
+  if (GetCallStackBar() && View()) View()->LogToScript();
+  return S_OK;
+}
+
+namespace {
+
+HRESULT MoveFrames(const VARIANT& count, HRESULT (pilothub::IExecutionCommand::*step)()) {
+  LONG n = 0;
+  if (!CountArgument(count, n)) return ScriptMessage(kMsgFileRefused);
+  pilothub::IExecutionCommand* execution = Addin().execution;
+  if (!execution) return E_FAIL;
+  for (LONG i = 0; i < n; ++i)
+    if (FAILED((execution->*step)())) break;
+  return S_OK;
+}
+
+}  // namespace
+
+HRESULT CCallStackAuto::Up(VARIANT count) { return MoveFrames(count, &pilothub::IExecutionCommand::SelectLowerFrame); }
+
+HRESULT CCallStackAuto::Down(VARIANT count) {
+  return MoveFrames(count, &pilothub::IExecutionCommand::SelectUpperFrame);
+}
+
+HRESULT CCallStackAuto::Bottom() { return Addin().execution ? Addin().execution->SelectBottomFrame() : E_FAIL; }
+
+HRESULT CCallStackAuto::Current() { return Addin().execution ? Addin().execution->SelectTopFrame() : E_FAIL; }
+
+HRESULT CCallStackAuto::put_Docking(VARIANT_BOOL on) { return Addin().service ? Addin().service->put_Docking(on) : S_OK; }
+
+HRESULT CCallStackAuto::get_Docking(VARIANT_BOOL* on) { return Addin().service ? Addin().service->get_Docking(on) : S_OK; }
+
+HRESULT CCallStackAuto::put_ToolBar(VARIANT_BOOL on) { return Addin().service ? Addin().service->put_ToolBar(on) : S_OK; }
+
+HRESULT CCallStackAuto::get_ToolBar(VARIANT_BOOL* on) { return Addin().service ? Addin().service->get_ToolBar(on) : S_OK; }
+
+HRESULT CCallStackAuto::put_Zoomed(VARIANT_BOOL on) {
+  if (GetCallStackBar()) showStates_.Apply(Addin().bar, on ? SW_SHOWMAXIMIZED : SW_RESTORE, false);
+  return S_OK;
+}
+
+HRESULT CCallStackAuto::get_Zoomed(VARIANT_BOOL* on) {
+  if (!on) return E_POINTER;
+  if (GetCallStackBar()) *on = dbgwin::Vb(showStates_.Zoomed(Addin().bar));
+  return S_OK;
+}
+
+HRESULT CCallStackAuto::put_Iconic(VARIANT_BOOL on) {
+  if (GetCallStackBar()) showStates_.Apply(Addin().bar, on ? SW_SHOWMINIMIZED : SW_RESTORE, true);
+  return S_OK;
+}
+
+HRESULT CCallStackAuto::get_Iconic(VARIANT_BOOL* on) {
+  if (!on) return E_POINTER;
+  if (GetCallStackBar()) *on = dbgwin::Vb(showStates_.Iconic(Addin().bar));
+  return S_OK;
+}
+
+HRESULT CCallStackAuto::put_ValueForm(SHORT form) {
+  if (GetCallStackBar() && View()) View()->SetValueForm(form == 1 ? 1 : form == 2 ? 3 : 2);
+  return S_OK;
+}
+
+HRESULT CCallStackAuto::get_ValueForm(SHORT* form) {
+  if (!form) return E_POINTER;
+  if (GetCallStackBar() && View()) {
+    const int value = View()->m_nValueForm;
+    *form = static_cast<SHORT>(value == 1 ? 1 : value == 3 ? 2 : 3);
+  }
+  return S_OK;
+}
+
+// --- tables ---
+
+#define ZELT_FV_COMMA(...) __VA_OPT__(, ) __VA_ARGS__
+#define ZELT_FV_DISPNAME_Method(name) #name
+#define ZELT_FV_DISPNAME_PropGet(name) (#name + 4)
+#define ZELT_FV_DISPNAME_PropPut(name) (#name + 4)
+#define ZELT_FV_SERVICE_ENTRY(kind, name, params, vts) \
+  zo::kind<&IService::name ZELT_FV_COMMA vts>(ZELT_FV_DISPNAME_##kind(name)),
+#define ZELT_FV_CALLSTACK_ENTRY(kind, name, params, vts) \
+  zo::kind<&ICallStack::name ZELT_FV_COMMA vts>(ZELT_FV_DISPNAME_##kind(name)),
+
+const zo::DispatchTable& DispatchTableOf(IService*) {
+  static const zo::DispatchTable table("IService", IID_IService, {ZELT_FRAMEVIEW_SERVICE_MEMBERS(ZELT_FV_SERVICE_ENTRY)});
+  return table;
+}
+
+const zo::DispatchTable& DispatchTableOf(ICallStack*) {
+  static const zo::DispatchTable table("ICallStack", IID_ICallStack,
+                                       {ZELT_FRAMEVIEW_CALLSTACK_MEMBERS(ZELT_FV_CALLSTACK_ENTRY)});
+  return table;
+}
+
+#undef ZELT_FV_COMMA
+#undef ZELT_FV_DISPNAME_Method
+#undef ZELT_FV_DISPNAME_PropGet
+#undef ZELT_FV_DISPNAME_PropPut
+#undef ZELT_FV_SERVICE_ENTRY
+#undef ZELT_FV_CALLSTACK_ENTRY
+
+namespace {
+const zc::ClassEntry kFrameViewClasses[] = {
+    zc::ClassOf<CConnect>(CLSID_Connect, "Connect").Threading("Both"),
+    zc::ClassOf<CCommand>(CLSID_Command, "Command").Threading("Both"),
+    zc::ClassOf<CService>(CLSID_Service, "Service").Threading("Both"),
+    zc::ClassOf<zaddin::CVersion>(CLSID_Version, "Version").Threading("Both"),
+    zc::ClassOf<CCallStackAuto>(CLSID_CallStackAuto, "CallStack").Threading("Both"),
+};
+}  // namespace
+
+const zc::ServerInfo kFrameViewServer = zc::MakeServerInfo("FrameView", LIBID_FrameView, kFrameViewClasses);
+
+}  // namespace frameview

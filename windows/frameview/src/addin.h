@@ -1,0 +1,100 @@
+// FrameView's add-in shell: the connection to the host and the debugger
+// server, the one call-stack window and its state in the debugger profile,
+// the notifications, the window service and the script object.
+#pragma once
+
+#include <vector>
+
+#include "addin/addin.h"
+#include "addin/addinbar.h"
+#include "addin/fontcolor.h"
+#include "dbgfunc/commands.h"
+#include "dbgwin/barservice.h"
+#include "frameview/service.h"
+#include "pilothub/manager.h"
+
+class CFrameView;
+
+namespace frameview {
+
+inline constexpr UINT kBarId = 9001;
+inline constexpr DWORD kErrorBase = 0xE1070000;
+
+class CCallStackBar : public CAddinBar {
+  DECLARE_DYNAMIC(CCallStackBar)
+ public:
+  CCallStackBar();
+  BOOL CreateBar(CFrameWnd* pFrame, UINT nID);
+  CFrameView* GetView() const { return m_pView; }
+
+ protected:
+  afx_msg BOOL OnHelpInfo(HELPINFO* pHelpInfo);
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  CFrameView* m_pView;
+};
+
+struct AddinState {
+  zaddin::IApplication* app = nullptr;
+  LONG cookie = -1;
+  pilothub::IManager* manager = nullptr;
+  pilothub::IExecutionCommand* execution = nullptr;
+  pilothub::IEventCommand* events = nullptr;
+  IUnknown* cueService = nullptr;
+  IService* service = nullptr;
+  zaddin::IFontColor* fontColor = nullptr;
+  IDispatch* version = nullptr;
+  IDispatch* callStackAuto = nullptr;
+  CCallStackBar* bar = nullptr;
+  bool linkSuspended = false;
+};
+AddinState& Addin();
+
+// The manager's run state: S_OK of IsStopped means running.
+bool TargetRunning();
+// The bar, made on first use (only in the toolkit's MDI frame).
+BOOL GetCallStackBar();
+void DestroyCallStackBar();
+bool BarVisible();
+CFrameView* View();
+
+HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2);
+
+class CConnect : public zc::ComClass<CConnect, zaddin::ConnectBase> {
+ public:
+  const char* ServerType() const override { return "ADDIN"; }
+  HRESULT ConnectAddin(zaddin::IApplication* app, bool first, LONG cookie) override;
+  void DisconnectAddin() override;
+};
+
+class CCommand : public zc::ComClass<CCommand, zaddin::CommandBase> {
+ protected:
+  HRESULT Notify(LONG id, const VARIANT& v1, const VARIANT& v2) override;
+  void Command(LONG id) override;
+  void CommandUI(LONG id, LONG& flags, std::string& text) override;
+};
+
+class CService : public zc::ComClass<CService, zo::DispatchImpl<IService>> {
+ public:
+#define ZELT_FRAMEVIEW_OVERRIDE(kind, name, params, vts) HRESULT name params override;
+  ZELT_FRAMEVIEW_SERVICE_MEMBERS(ZELT_FRAMEVIEW_OVERRIDE)
+#undef ZELT_FRAMEVIEW_OVERRIDE
+};
+
+class CCallStackAuto : public zc::ComClass<CCallStackAuto, zo::DispatchImpl<ICallStack>> {
+ public:
+#define ZELT_FRAMEVIEW_OVERRIDE(kind, name, params, vts) HRESULT name params override;
+  ZELT_FRAMEVIEW_CALLSTACK_MEMBERS(ZELT_FRAMEVIEW_OVERRIDE)
+#undef ZELT_FRAMEVIEW_OVERRIDE
+  dbgwin::PendingShowStates& showStates() { return showStates_; }
+
+ private:
+  dbgwin::PendingShowStates showStates_;
+};
+
+std::vector<zaddin::ColorItem>& ColorItems();
+
+extern const zc::ServerInfo kFrameViewServer;
+
+}  // namespace frameview

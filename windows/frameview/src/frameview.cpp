@@ -1,0 +1,608 @@
+#include "frameview.h"
+
+#include <strings.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "addin.h"
+#include "dbgwin/errors.h"
+#include "dbgwin/fontcolor.h"
+#include "dbgwin/output.h"
+#include "dbgwin/profile.h"
+#include "mfc/cmdtarget.h"
+#include "mfc/commdlg.h"
+#include "oleaut/bstr.h"
+#include "oleaut/ccomvariant.h"
+#include "oleaut/invoke.h"
+#include "oleaut/safearray.h"
+#include "properties.h"
+#include "res/res.h"
+#include "addin/menukeys.h"
+#include "ui/menu.h"
+#include "shell/clipboard.h"
+#include "ui/commctrl.h"
+#include "ui/messages.h"
+#include "win/textfile.h"
+
+using namespace frameview;
+
+BEGIN_MESSAGE_MAP(CFrameView, CListCtrl)
+  ON_WM_DESTROY()
+  ON_WM_LBUTTONDBLCLK()
+  ON_WM_CONTEXTMENU()
+  ON_COMMAND_RANGE(38924, 39520, OnCommandRange)
+  ON_UPDATE_COMMAND_UI_RANGE(38924, 39520, OnUpdateCommandRange)
+  ON_COMMAND_RANGE(54000, 54002, OnCommandRange)
+  ON_UPDATE_COMMAND_UI_RANGE(54000, 54002, OnUpdateCommandRange)
+  ON_COMMAND_RANGE(57604, 57609, OnCommandRange)
+  ON_UPDATE_COMMAND_UI_RANGE(57604, 57609, OnUpdateCommandRange)
+END_MESSAGE_MAP()
+
+namespace {
+
+constexpr const char* kWidthLabels[4] = {"function:", "line:", "pc:", "file:"};
+constexpr UINT kKnownCommands[] = {57634, 38924, 39181, 38944, 39180, 38932, 39179, 38930, 39175, 38933, 39182, 38926,
+                                   38927, 38928, 38929, 39173, 39174, 39516, 54000, 54002, 39405, 39520, 57604, 57607,
+                                   57609};
+
+constexpr UINT OverlayMask(int image) { return static_cast<UINT>(image) << 8; }
+
+std::string TakeText(BSTR text) {
+  std::string out = text ? zo::AnsiFromBstr(text) : std::string();
+  SysFreeString(text);
+  return out;
+}
+
+std::string FileNameOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of("\\/");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string LineOf(const std::vector<std::string>& texts) {
+  char line[512];
+  std::snprintf(line, sizeof line, "%-40s%-10s%-14s%s", texts[0].c_str(), texts[1].c_str(), texts[2].c_str(),
+                texts[3].c_str());
+  return line;
+}
+
+VARIANT EventVariant(ULONG event) {
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_UI4;
+  v.ulVal = event;
+  return v;
+}
+
+}  // namespace
+
+CFrameView::CFrameView() = default;
+
+CFrameView::~CFrameView() {
+  if (m_hWnd) DestroyWindow();
+}
+
+BOOL CFrameView::CreateView(const RECT& rect, CWnd* pParent, UINT nID) {
+  const DWORD style = WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER |
+                      LVS_SHAREIMAGELISTS;
+  if (!Create(style, rect, pParent, nID)) return FALSE;
+  ApplyFontAndColours();
+  std::string titles = zaddin::LoadAddinString(11009);
+  m_columnTitles.clear();
+  for (std::size_t from = 0;;) {
+    const std::size_t at = titles.find('\n', from);
+    m_columnTitles.push_back(titles.substr(from, at == std::string::npos ? std::string::npos : at - from));
+    if (at == std::string::npos) break;
+    from = at + 1;
+  }
+  while (m_columnTitles.size() < 4) m_columnTitles.emplace_back();
+  for (int c = 0; c < 4; ++c) InsertColumn(c, m_columnTitles[static_cast<std::size_t>(c)].c_str(), LVCFMT_LEFT, 100);
+  SetColumnWidth(0, 200);
+  LoadState();
+  Rebuild();
+  ::RegisterClipboardFormatA("Zelt Debugger");
+  return TRUE;
+}
+
+void CFrameView::OnDestroy() {
+  DeleteRecords();
+  CListCtrl::OnDestroy();
+}
+
+void CFrameView::DeleteRecords() {
+  for (int row = 0; row < GetItemCount(); ++row) delete reinterpret_cast<FrameRecord*>(GetItemData(row));
+  if (m_hWnd) DeleteAllItems();
+}
+
+const FrameRecord* CFrameView::Record(int row) const {
+  if (row < 0 || row >= GetItemCount()) return nullptr;
+  return reinterpret_cast<const FrameRecord*>(GetItemData(row));
+}
+
+int CFrameView::SelectedRow() const {
+  for (int row = 0; row < GetItemCount(); ++row)
+    if (GetItemState(row, LVIS_SELECTED) & LVIS_SELECTED) return row;
+  return -1;
+}
+
+void CFrameView::SelectRow(int row) { SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED); }
+
+std::vector<std::string> CFrameView::RowTexts(int row) const {
+  std::vector<std::string> texts;
+  for (int c = 0; c < 4; ++c) texts.push_back(static_cast<LPCSTR>(GetItemText(row, c)));
+  return texts;
+}
+
+HRESULT CFrameView::Rebuild() {
+  DeleteRecords();
+  pilothub::IExecutionCommand* execution = Addin().execution;
+  if (!execution) return E_FAIL;
+  CComVariant levels;
+  HRESULT hr = execution->GetCallStackInfoArray(&levels);
+  if (hr == S_FALSE || levels.vt == VT_EMPTY) {
+    SelectCurrentRow();
+    UpdateMarkers();
+    return S_OK;
+  }
+  if (FAILED(hr)) return hr;
+  // VT_I4 as the window asks, VT_UI4 as the execution module gives.
+  if ((levels.vt != (VT_ARRAY | VT_I4) && levels.vt != (VT_ARRAY | VT_UI4)) || !levels.parray) return E_INVALIDARG;
+  LONG lo = 0, hi = -1;
+  SafeArrayGetLBound(levels.parray, 1, &lo);
+  SafeArrayGetUBound(levels.parray, 1, &hi);
+  for (LONG i = lo; i <= hi; ++i) {
+    ULONG frame = 0;
+    if (FAILED(hr = SafeArrayGetElement(levels.parray, &i, &frame))) return hr;
+    auto record = std::make_unique<FrameRecord>();
+    BSTR text = nullptr;
+    hr = execution->GetCallStackInfoText(frame, m_bArgumentOption ? 1 : 0, m_nValueForm, &text);
+    record->functionText = TakeText(text);
+    if (FAILED(hr)) return hr;
+    if (FAILED(execution->GetCallStackInfoLineNumber(frame, &record->line))) record->line = 0;
+    if (FAILED(hr = execution->GetCallStackInfoAddress(frame, &record->address))) return hr;
+    BSTR file = nullptr;
+    hr = execution->GetCallStackInfoSourceFile(frame, 1, &file);
+    record->sourceFile = TakeText(file);
+    if (FAILED(hr)) return hr;
+    const int row = GetItemCount();
+    const std::string function = record->functionText.empty() ? "<Unknown>" : record->functionText;
+    if (InsertItem(row, function.c_str(), 0) < 0) return E_FAIL;
+    char line[16] = "";
+    if (record->line > 0) std::snprintf(line, sizeof line, "%d", static_cast<int>(record->line));
+    SetItemText(row, 1, line);
+    std::string address;
+    if (Addin().manager) {
+      BSTR formatted = nullptr;
+      Addin().manager->FormatAddress(record->address, &formatted);
+      address = TakeText(formatted);
+    }
+    SetItemText(row, 2, address.c_str());
+    SetItemText(row, 3, record->sourceFile.empty() ? "<Unknown>" : FileNameOf(record->sourceFile).c_str());
+    SetItemData(row, reinterpret_cast<DWORD_PTR>(record.release()));
+  }
+  SelectCurrentRow();
+  UpdateMarkers();
+  return S_OK;
+}
+
+void CFrameView::SelectCurrentRow() {
+  for (int row = 0; row < GetItemCount(); ++row) SetItemState(row, 0, LVIS_OVERLAYMASK);
+  LONG current = -1;
+  if (!Addin().execution || Addin().execution->GetCurrentFrame(&current) != S_OK) return;
+  if (current >= 0 && current < GetItemCount()) SetItemState(current, OverlayMask(1), LVIS_OVERLAYMASK);
+}
+
+int CFrameView::RowOverlay(int row) const { return static_cast<int>((GetItemState(row, LVIS_OVERLAYMASK) >> 8) & 0xF); }
+
+bool CFrameView::SameAddress(LONG eventAddress, LONG frameAddress) const {
+  return eventAddress == frameAddress;
+}
+
+BOOL CFrameView::FindFrameEvent(const FrameRecord& frame, ULONG& found) const {
+  pilothub::IEventCommand* events = Addin().events;
+  if (!events) return FALSE;
+  SAFEARRAY* ids = nullptr;
+  VARIANT list;
+  VariantInit(&list);
+  list.vt = VT_BYREF | VT_ARRAY | VT_UI4;
+  list.pparray = &ids;
+  if (FAILED(events->GetEventItems(list)) || !ids) {
+    if (ids) SafeArrayDestroy(ids);
+    return FALSE;
+  }
+  LONG lo = 0, hi = -1;
+  SafeArrayGetLBound(ids, 1, &lo);
+  SafeArrayGetUBound(ids, 1, &hi);
+  BOOL answer = FALSE;
+  for (LONG i = lo; i <= hi; ++i) {
+    ULONG event = 0;
+    if (FAILED(SafeArrayGetElement(ids, &i, &event))) break;
+    bool match = false;
+    LONG line = 0, lineEnd = 0;
+    if (frame.line > 0 && events->GetEventSourceLines(event, &line, &lineEnd) == S_OK) {
+      BSTR file = nullptr;
+      events->GetEventSourceFile(event, &file);
+      match = line == frame.line && strcasecmp(TakeText(file).c_str(), frame.sourceFile.c_str()) == 0;
+    } else {
+      LONG start = 0, end = 0;
+      match = SUCCEEDED(events->GetEventAddressRange(event, &start, &end)) && SameAddress(start, frame.address);
+    }
+    if (!match) continue;
+    if (events->IsSoftBreak(event) == S_OK || events->IsRSoftBreak(event) == S_OK ||
+        events->IsHardBreak(event) == S_OK) {
+      found = event;
+      answer = TRUE;
+      break;
+    }
+    if (events->IsEventPoint(event) == S_OK) {
+      // An enabled event point outside any sequence (level 0) counts.
+      ULONG owner = 0;
+      events->GetEventOwner(event, &owner);
+      if (events->IsItemSet(event) == S_OK && owner == 0) {
+        found = event;
+        answer = TRUE;
+      }
+      break;
+    }
+  }
+  SafeArrayDestroy(ids);
+  return answer;
+}
+
+void CFrameView::UpdateMarkers() {
+  pilothub::IEventCommand* events = Addin().events;
+  for (int row = 0; row < GetItemCount(); ++row) {
+    auto* record = reinterpret_cast<FrameRecord*>(GetItemData(row));
+    if (!record) continue;
+    LONG marker = -1;
+    if (events) events->GetAddressMarkerImage(record->address, &marker);
+    ULONG event = 0;
+    if (marker < 0 && events && FindFrameEvent(*record, event)) {
+      LONG start = 0, end = 0;
+      if (SUCCEEDED(events->GetEventAddressRange(event, &start, &end)) && start != record->address)
+        events->GetAddressMarkerImage(start, &marker);
+    }
+    const int icon = marker >= 0 ? static_cast<int>(marker) + 2 : 0;  // after the window's own two images
+    if (icon == record->icon) continue;
+    record->icon = icon;
+    LVITEMA item{};
+    item.mask = LVIF_IMAGE;
+    item.iItem = row;
+    item.iImage = icon;
+    SetItem(&item);
+  }
+}
+
+void CFrameView::SetArgumentOption(BOOL bOn) {
+  if ((m_bArgumentOption != 0) == (bOn != 0)) return;
+  m_bArgumentOption = bOn;
+  Rebuild();
+}
+
+void CFrameView::SetValueForm(int form) {
+  if (m_nValueForm == form) return;
+  m_nValueForm = form;
+  Rebuild();
+}
+
+void CFrameView::ApplyFontAndColours() {
+  dbgwin::LoadWindowFont(Addin().fontColor, m_font);
+  dbgwin::ItemColours(Addin().fontColor, 0, m_crText, m_crBack);
+  if (m_hWnd) {
+    SetFont(&m_font, FALSE);
+    SendMessage(LVM_SETTEXTCOLOR, 0, static_cast<LPARAM>(m_crText));
+    SendMessage(LVM_SETBKCOLOR, 0, static_cast<LPARAM>(m_crBack));
+    SendMessage(LVM_SETTEXTBKCOLOR, 0, static_cast<LPARAM>(m_crBack));
+  }
+}
+
+std::string CFrameView::ListText() {
+  Rebuild();
+  std::string out;
+  for (int row = 0; row < GetItemCount(); ++row) out += LineOf(RowTexts(row)) + "\n";
+  return out;
+}
+
+HRESULT CFrameView::SaveText(const std::string& path) {
+  const std::size_t dot = path.rfind('.');
+  const std::size_t slash = path.find_last_of("\\/");
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash) ||
+      strcasecmp(path.c_str() + dot + 1, "txt") != 0)
+    return E_INVALIDARG;
+  // Written whole through a temporary file: a failed save keeps the old one.
+  return zw::WriteTextFile(path, ListText(), true) ? S_OK : E_FAIL;
+}
+
+void CFrameView::LogToScript() {
+  if (m_columnTitles.size() < 3) return;
+  std::vector<std::string> titles(m_columnTitles.begin(), m_columnTitles.begin() + 3);
+  titles.push_back(m_columnTitles.size() > 3 ? m_columnTitles[3] : std::string());
+  dbgwin::ScriptLog(Addin().cueService, LineOf(titles));
+  for (int row = 0; row < GetItemCount(); ++row) dbgwin::ScriptLog(Addin().cueService, LineOf(RowTexts(row)));
+}
+
+std::string CFrameView::WidthText(const int widths[4]) {
+  std::string out;
+  for (int c = 0; c < 4; ++c) out += (c ? "," : "") + std::string(kWidthLabels[c]) + std::to_string(widths[c]);
+  return out;
+}
+
+void CFrameView::ParseWidths(const std::string& text, int widths[4]) {
+  std::size_t from = 0;
+  for (int c = 0; c < 4 && from <= text.size(); ++c) {
+    const std::size_t comma = text.find(',', from);
+    std::string part = text.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
+    const std::size_t lead = part.find_first_not_of(' ');
+    part = lead == std::string::npos ? std::string() : part.substr(lead);
+    const std::size_t label = std::strlen(kWidthLabels[c]);
+    if (part.size() > label) widths[c] = std::atoi(part.c_str() + label);
+    if (comma == std::string::npos) break;
+    from = comma + 1;
+  }
+}
+
+void CFrameView::LoadState() {
+  pilothub::IManager* manager = Addin().manager;
+  const std::string saved = dbgwin::ProfileString(manager, "CallStackColumnWidth");
+  if (!saved.empty()) {
+    int widths[4];
+    for (int c = 0; c < 4; ++c) widths[c] = GetColumnWidth(c);
+    ParseWidths(saved, widths);
+    for (int c = 0; c < 4; ++c) SetColumnWidth(c, widths[c]);
+  }
+  m_bArgumentOption = dbgwin::ProfileInt(manager, "CallStackDisplayType", -1) != 0;
+}
+
+void CFrameView::StoreState() {
+  pilothub::IManager* manager = Addin().manager;
+  if (!manager || !dbgwin::SaveWindowState(manager)) return;
+  int widths[4];
+  for (int c = 0; c < 4; ++c) widths[c] = GetColumnWidth(c);
+  const std::string text = WidthText(widths);
+  if (text != dbgwin::ProfileString(manager, "CallStackColumnWidth")) {
+    dbgwin::WriteProfileString(manager, "CallStackColumnWidth", text.c_str());
+    dbgwin::SetProfileModified(manager);
+  }
+  const LONG option = m_bArgumentOption ? 1 : 0;
+  if (dbgwin::ProfileInt(manager, "CallStackDisplayType", -1) != option) {
+    dbgwin::WriteProfileInt(manager, "CallStackDisplayType", option);
+    dbgwin::SetProfileModified(manager);
+  }
+}
+
+void CFrameView::OnLButtonDblClk(UINT, CPoint) {
+  const int row = SelectedRow();
+  if (row < 0 || !Addin().execution) return;
+  CComVariant type(static_cast<SHORT>(5));
+  CallWindow("TextDesk.SourceService", nullptr, {type});
+  const HRESULT hr = Addin().execution->SelectFrame(row);
+  if (FAILED(hr)) ShowFailure(hr);
+}
+
+void CFrameView::ShowFailure(HRESULT hr) const { dbgwin::ReportServerError(Addin().manager, hr, kErrorBase); }
+
+// A member of another window's service by name (member null: the source
+// editor's WindowType property).
+HRESULT CFrameView::CallWindow(const char* object, const char* member, std::initializer_list<VARIANT> args) const {
+  if (!Addin().app) return E_FAIL;
+  CComBSTR name(object);
+  zc::ComPtr<IDispatch> service;
+  if (FAILED(Addin().app->get_Object(name, service.GetAddressOf())) || !service) return E_FAIL;
+  EXCEPINFO excep{};
+  const HRESULT hr = member ? zo::Invoke(service.Get(), member, DISPATCH_METHOD, args, nullptr, &excep)
+                            : zo::Invoke(service.Get(), "WindowType", DISPATCH_PROPERTYPUT, args, nullptr, &excep);
+  const HRESULT code = hr == DISP_E_EXCEPTION ? dbgwin::ExceptionCode(excep) : hr;
+  zo::ClearExcepInfo(&excep);
+  if (FAILED(code)) ShowFailure(code);
+  return code;
+}
+
+bool CFrameView::Enabled(UINT id) const {
+  const bool stopped = !TargetRunning();
+  const int row = SelectedRow();
+  const bool hasRow = row >= 0;
+  ULONG event = 0;
+  const FrameRecord* record = Record(row);
+  const bool hasEvent = record && FindFrameEvent(*record, event);
+  switch (id) {
+    case 57634: case 38924: case 39181:
+      return hasRow;
+    case 38944: case 39180: case 38932: case 39179: case 38930: case 39175: case 39173:
+      return stopped && hasRow;
+    case 38933: case 39182: {
+      CComBSTR name("ReachView.Service");
+      zc::ComPtr<IDispatch> service;
+      const bool reach = Addin().app && SUCCEEDED(Addin().app->get_Object(name, service.GetAddressOf())) && service;
+      return reach && stopped && hasRow;
+    }
+    case 38926:
+      return stopped && hasRow && !hasEvent;
+    case 38927: case 39174:
+      return stopped && hasRow && hasEvent;
+    case 38928:
+      return stopped && hasRow && hasEvent && Addin().events->IsItemSet(event) == S_OK;
+    case 38929:
+      return stopped && hasRow && hasEvent && Addin().events->IsItemSet(event) != S_OK;
+    case 39516:
+      return stopped && !Addin().linkSuspended && row > 0;
+    case 54000:
+      return stopped && !Addin().linkSuspended;
+    case 54002:
+      return !PropertiesDisabled();
+    default:
+      return true;
+  }
+}
+
+void CFrameView::Action(UINT id) {
+  const FrameRecord* record = Record(SelectedRow());
+  pilothub::IEventCommand* events = Addin().events;
+  ULONG event = 0;
+  switch (id) {
+    case 54000:
+      if (Addin().execution) Addin().execution->RefreshCallStack();
+      return;
+    case 39520:
+      Rebuild();
+      return;
+    case 39405:
+      SetArgumentOption(!m_bArgumentOption);
+      return;
+    case 54002: {
+      CCallStackProperty dialog(this);
+      dialog.m_nValueForm = m_nValueForm;
+      if (dialog.DoModal() == IDOK) {
+        m_nValueForm = dialog.m_nValueForm;
+        Rebuild();
+      }
+      return;
+    }
+    case 57604: {
+      CString caption;
+      if (CWnd* bar = GetParent()) bar->GetWindowText(caption);
+      const std::string filter = zaddin::LoadAddinString(11339);
+      CFileDialog dialog(FALSE, "txt", caption, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, filter.c_str(), this);
+      if (dialog.DoModal() == IDOK) SaveText(static_cast<LPCSTR>(dialog.GetPathName()));
+      return;
+    }
+    case 57607:
+    case 57609: {
+      const HRESULT hr = dbgwin::PrintText(Addin().app, id == 57607 ? "FilePrint" : "FilePrintPreView", ListText(),
+                                           zaddin::LoadAddinString(9001));
+      if (FAILED(hr) && hr != E_FAIL) ShowFailure(hr);
+      return;
+    }
+    default:
+      break;
+  }
+  if (!record) return;
+  const CComVariant file(record->sourceFile.c_str()), line(record->line), address(record->address);
+  switch (id) {
+    case 38924: case 39181: {
+      CComVariant type(static_cast<SHORT>(5)), none("");
+      CallWindow("TextDesk.SourceService", "OpenSource", {type, file, none, line, address});
+      break;
+    }
+    case 38944: case 39180:
+      if (SUCCEEDED(CallWindow("InstrView.Service", "OpenWindow", {}))) {
+        CComBSTR name("InstrView.Service");
+        zc::ComPtr<IDispatch> service;
+        if (Addin().app && SUCCEEDED(Addin().app->get_Object(name, service.GetAddressOf())) && service)
+          zo::Invoke(service.Get(), "DisplayAddress", DISPATCH_PROPERTYPUT, {address});
+      }
+      break;
+    case 38932: case 39179: {
+      CComVariant index(static_cast<SHORT>(-1));
+      CallWindow("DumpView.Service", "OpenWindow", {address, index});
+      break;
+    }
+    case 38933: case 39182:
+      if (record->line > 0)
+        CallWindow("ReachView.Service", "CoverageOpenWithLine", {file, line});
+      else
+        CallWindow("ReachView.Service", "CoverageOpenWithAddress", {address});
+      break;
+    case 38930: case 39175:
+      if (record->line > 0)
+        CallWindow("TriggerView.Service", "AddLineEvent", {file, line, line});
+      else
+        CallWindow("TriggerView.Service", "AddAddressEvent", {address, address});
+      break;
+    case 38927:
+      if (events && FindFrameEvent(*record, event)) {
+        const HRESULT hr = events->RemoveEventItems(EventVariant(event));
+        if (FAILED(hr)) ShowFailure(hr);
+      }
+      break;
+    case 38928:
+    case 38929:
+      if (events && FindFrameEvent(*record, event)) {
+        const HRESULT hr = events->SetEventsEnabled(EventVariant(event), id == 38929 ? 1 : 0);
+        if (FAILED(hr)) ShowFailure(hr);
+      }
+      break;
+    case 39173:
+      Action(events && FindFrameEvent(*record, event) ? 38927 : 38926);
+      break;
+    case 39174:
+      if (events && FindFrameEvent(*record, event)) Action(events->IsItemSet(event) != S_OK ? 38929 : 38928);
+      break;
+    case 39516:
+      if (Addin().execution) {
+        const HRESULT hr = Addin().execution->GoToAddress(record->address);
+        if (FAILED(hr)) ShowFailure(hr);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+// The execution module may forbid the properties ("IsDisableCallStackPropery"
+// answering VT_I2 TRUE); without the function they are allowed.
+bool CFrameView::PropertiesDisabled() const {
+  if (!Addin().execution) return false;
+  zc::ComPtr<pilothub::IDebugCommon> common;
+  if (FAILED(Addin().execution->QueryInterface(pilothub::IID_IDebugCommon,
+                                               reinterpret_cast<void**>(common.GetAddressOf()))) ||
+      !common)
+    return false;
+  CComBSTR name("IsDisableCallStackPropery");
+  LONG id = -1;
+  if (FAILED(common->GetFunctionIdByName(name, &id)) || id < 0) return false;
+  VARIANT in, out;
+  VariantInit(&in);
+  VariantInit(&out);
+  const bool disabled = SUCCEEDED(common->CallFunction(id, in, &out)) && out.vt == VT_I2 && out.iVal != 0;
+  VariantClear(&out);
+  return disabled;
+}
+
+HMENU CFrameView::LoadContextMenu(HMENU& popup) const {
+  HINSTANCE resources = zaddin::AddinResourceHandle();
+  HMENU menu = resources ? ::LoadMenuA(resources, MAKEINTRESOURCEA(9001)) : HMENU();
+  popup = menu ? ::GetSubMenu(menu, 0) : HMENU();
+  if (!popup) {
+    if (menu) ::DestroyMenu(menu);
+    return HMENU();
+  }
+  ULONG event = 0;
+  const FrameRecord* record = Record(SelectedRow());
+  const bool hasEvent = record && FindFrameEvent(*record, event);
+  ::DeleteMenu(popup, hasEvent ? 38926 : 38927, MF_BYCOMMAND);
+  const bool enabled = hasEvent && Addin().events->IsItemSet(event) == S_OK;
+  ::DeleteMenu(popup, enabled ? 38929 : 38928, MF_BYCOMMAND);
+  zaddin::SetMenuKeyTexts(popup, Addin().app, [](UINT id) -> UINT {
+    switch (id) {
+      case 38924: return 39181;
+      case 38926: case 38927: return 39173;
+      case 38928: case 38929: return 39174;
+      case 38932: return 39179;
+      case 38930: return 39175;
+      case 38933: return 39182;
+      case 38944: return 39180;
+      case 39516: return 39171;
+      default: return id;
+    }
+  });
+  return menu;
+}
+
+void CFrameView::OnContextMenu(CWnd*, CPoint point) {
+  HMENU popup;
+  HMENU menu = LoadContextMenu(popup);
+  dbgwin::TrackContextMenu(this, point, menu, popup);
+}
+
+void CFrameView::OnCommandRange(UINT nID) {
+  if (std::find(std::begin(kKnownCommands), std::end(kKnownCommands), nID) == std::end(kKnownCommands)) return;
+  Action(nID);
+}
+
+void CFrameView::OnUpdateCommandRange(CCmdUI* pCmdUI) {
+  const UINT id = pCmdUI->m_nID;
+  if (std::find(std::begin(kKnownCommands), std::end(kKnownCommands), id) == std::end(kKnownCommands)) return;
+  pCmdUI->Enable(Enabled(id));
+  if (id == 39405) pCmdUI->SetCheck(m_bArgumentOption ? 1 : 0);
+}
