@@ -79,6 +79,7 @@ BEGIN_MESSAGE_MAP(CFileView, SECTreeCtrl)
   ON_WM_HSCROLL()
   ON_WM_VSCROLL()
   ON_WM_HELPINFO()
+  ON_WM_CONTEXTMENU()
   ON_NOTIFY_REFLECT(TVN_ITEMEXPANDINGA, OnItemExpanding)
   ON_MESSAGE(kMsgHostFind, OnHostFind)
   ON_MESSAGE(kMsgSetViewTimer, OnTimerRequest)
@@ -681,6 +682,12 @@ LRESULT CFileView::OnHostFind(WPARAM wParam, LPARAM lParam) {
 }
 
 void CFileView::OnSelectAll() { SelectAllNodes(); }
+
+void CFileView::OnContextMenu(CWnd*, CPoint pos) {
+  MarkActiveDockWindow();
+  const bool keyboard = pos.x == -1 && pos.y == -1;
+  ShowContextMenu(pos, (keyboard ? 1u : 0u) | ContextMenuOrigin());
+}
 
 }  // namespace treedesk
 

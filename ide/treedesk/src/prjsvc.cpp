@@ -200,6 +200,31 @@ bool CPrjSvc::GetFileTarget(LONG item, std::string& configuration) { return GetF
 
 bool CPrjSvc::GetBuildCounts(LONG item, std::string& counts) { return GetFileData(301, item, counts); }
 
+bool CPrjSvc::GetBuildCountsOf(const std::vector<LONG>& items, std::vector<LONG>& counts) {
+  counts.assign(4, 0);
+  if (!project) return false;
+  VARIANT list;
+  VariantInit(&list);
+  list.vt = VT_ARRAY | VT_I4;
+  list.parray = SafeArrayCreateVector(VT_I4, 0, static_cast<ULONG>(items.size()));
+  for (LONG i = 0; i < static_cast<LONG>(items.size()); ++i) {
+    LONG value = items[static_cast<size_t>(i)];
+    SafeArrayPutElement(list.parray, &i, &value);
+  }
+  BSTR answer = nullptr;
+  project->get_FileData(301, list, CComVariant(activeTarget), &answer);
+  VariantClear(&list);
+  const std::string text = TakeBstr(answer);
+  size_t at = 0;
+  for (size_t i = 0; i < counts.size() && at <= text.size(); ++i) {
+    const size_t end = text.find(';', at);
+    counts[i] = std::atol(text.substr(at, end == std::string::npos ? std::string::npos : end - at).c_str());
+    if (end == std::string::npos) break;
+    at = end + 1;
+  }
+  return CheckServiceError();
+}
+
 bool CPrjSvc::AddLinkProject(const std::string& projectName, const std::string& linked) {
   if (!project) return false;
   project->AddLinkProject(CComVariant(projectName), CComVariant(linked));

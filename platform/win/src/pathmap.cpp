@@ -261,4 +261,14 @@ std::string ToNative(std::string_view path) {
   return out;
 }
 
+std::string ResolvedNativePath(std::string_view path) {
+  const std::string native = ToNative(path);
+  if (native.empty()) return {};
+  char* resolved = ::realpath(native.c_str(), nullptr);
+  if (!resolved) return {};
+  std::string out = resolved;
+  std::free(resolved);
+  return out;
+}
+
 }  // namespace zw

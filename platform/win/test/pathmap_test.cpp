@@ -20,6 +20,14 @@ TEST_F(PathMap, ResolvesWindowsNamesWithoutCase) {
   EXPECT_EQ(zw::ToNative("Q:\\x"), "") << "unmapped drive";
 }
 
+TEST_F(PathMap, ResolvedPathsFollowLinks) {
+  sandbox().writeFile("tree/sub/a.c", "x");
+  ASSERT_EQ(::symlink((sandbox().root() + "/tree").c_str(), (sandbox().root() + "/tree/sub/back").c_str()), 0);
+  EXPECT_EQ(zw::ResolvedNativePath("C:\\Tree\\Sub\\Back"), sandbox().root() + "/tree");
+  EXPECT_EQ(zw::ResolvedNativePath("C:\\tree\\sub\\back\\sub\\A.C"), sandbox().root() + "/tree/sub/a.c");
+  EXPECT_EQ(zw::ResolvedNativePath("C:\\tree\\missing"), "");
+}
+
 TEST_F(PathMap, WindowsFormOfNativePaths) {
   EXPECT_EQ(zw::ToWindows(sandbox().root() + "/a/b.c"), "C:\\a\\b.c");
   EXPECT_EQ(zw::ToWindows(sandbox().root()), "C:\\");
