@@ -117,7 +117,12 @@ class FakeProjectService : public projhub::IService {
   HRESULT Reserved9() override { return Record("Reserved9"); }
   HRESULT DrawFileView(LONG) override { return Record("DrawFileView"); }
   HRESULT DrawDependencyView(LONG) override { return Record("DrawDependencyView"); }
-  HRESULT SetProjectKey(VARIANT, VARIANT, VARIANT, BSTR) override { return Record("SetProjectKey"); }
+  HRESULT SetProjectKey(VARIANT project, VARIANT section, VARIANT key, BSTR value) override {
+    const std::string text = value ? zo::AnsiFromBstr(value) : std::string();
+    Log({"SetProjectKey", 0, VariantText(project), VariantText(section) + "/" + VariantText(key), text});
+    keys[VariantText(section) + "/" + VariantText(key)] = text;
+    return S_OK;
+  }
   HRESULT AddLinkProject(VARIANT, VARIANT) override { return Record("AddLinkProject"); }
   HRESULT RemoveLinkProject(VARIANT, VARIANT) override { return Record("RemoveLinkProject"); }
   HRESULT GetItemPath(VARIANT item, BSTR* path) override {
@@ -133,12 +138,14 @@ class FakeProjectService : public projhub::IService {
   }
   HRESULT GetItemPathEx(VARIANT, BSTR*) override { return Record("GetItemPathEx"); }
   HRESULT CreateMakefile(VARIANT) override { return Record("CreateMakefile"); }
-  HRESULT AddFile(VARIANT project, VARIANT) override {
+  HRESULT AddFile(VARIANT project, VARIANT files) override {
     Log({"AddFile", 0, VariantText(project), "", ""});
+    if (!rejected.empty()) Store(files, rejected);
     return S_OK;
   }
-  HRESULT AddFileToFolder(VARIANT project, VARIANT folder, VARIANT) override {
+  HRESULT AddFileToFolder(VARIANT project, VARIANT folder, VARIANT files) override {
     Log({"AddFileToFolder", 0, VariantText(project), VariantText(folder), ""});
+    if (!rejected.empty()) Store(files, rejected);
     return S_OK;
   }
   HRESULT DrawFileViewEx(LONG tree) override {
@@ -257,8 +264,25 @@ class FakeProjectService : public projhub::IService {
   HRESULT LoadMakefileEx(VARIANT, VARIANT, VARIANT) override { return Record("LoadMakefileEx"); }
   HRESULT RegisterCustomEvent(LONG, BSTR, LONG*, LONG*) override { return Record("RegisterCustomEvent"); }
   HRESULT UnregisterCustomEvent(LONG) override { return Record("UnregisterCustomEvent"); }
-  HRESULT AddFiles(VARIANT, VARIANT, LONG) override { return Record("AddFiles"); }
-  HRESULT AddFilesToFolder(VARIANT, VARIANT, VARIANT, LONG) override { return Record("AddFilesToFolder"); }
+  HRESULT AddFiles(VARIANT project, VARIANT files, LONG hint) override {
+    Log({"AddFiles", hint, VariantText(project), std::to_string(Count(files)), ""});
+    if (!rejected.empty()) Store(files, rejected);
+    return S_OK;
+  }
+  HRESULT AddFilesToFolder(VARIANT project, VARIANT folder, VARIANT files, LONG index) override {
+    Log({"AddFilesToFolder", index, VariantText(project), VariantText(folder), std::to_string(Count(files))});
+    if (!rejected.empty()) Store(files, rejected);
+    return S_OK;
+  }
+  static LONG Count(const VARIANT& files) {
+    SAFEARRAY* array = (files.vt & VT_BYREF) ? (files.pparray ? *files.pparray : nullptr) : files.parray;
+    if (!array) return 0;
+    LONG lo = 0, hi = -1;
+    SafeArrayGetLBound(array, 1, &lo);
+    SafeArrayGetUBound(array, 1, &hi);
+    return hi - lo + 1;
+  }
+  std::vector<std::string> rejected;
   HRESULT CreateCustomBuildMacroFile(BSTR, BSTR, VARIANT*, VARIANT*) override { return Record("CreateCustomBuildMacroFile"); }
   HRESULT IsVersionControlAvailable(VARIANT_BOOL*) override { return Record("IsVersionControlAvailable"); }
   HRESULT AnalyzeLinkCommandFile(BSTR, BSTR, BSTR, LONG*) override { return Record("AnalyzeLinkCommandFile"); }
