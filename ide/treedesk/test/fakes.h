@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "oleaut/safearray.h"
 #include "oleaut/variant.h"
 #include "projhub/iservice.h"
+#include "win/kernel.h"
 
 namespace tdtest {
 
@@ -121,6 +123,7 @@ class FakeProjectService : public projhub::IService {
     const std::string text = value ? zo::AnsiFromBstr(value) : std::string();
     Log({"SetProjectKey", 0, VariantText(project), VariantText(section) + "/" + VariantText(key), text});
     keys[VariantText(section) + "/" + VariantText(key)] = text;
+    if (onSetKey) onSetKey();
     return S_OK;
   }
   HRESULT AddLinkProject(VARIANT, VARIANT) override { return Record("AddLinkProject"); }
@@ -283,6 +286,9 @@ class FakeProjectService : public projhub::IService {
     return hi - lo + 1;
   }
   std::vector<std::string> rejected;
+  std::function<void()> onSetKey;
+  // The threads that called the service.
+  std::set<DWORD> threads;
   HRESULT CreateCustomBuildMacroFile(BSTR, BSTR, VARIANT*, VARIANT*) override { return Record("CreateCustomBuildMacroFile"); }
   HRESULT IsVersionControlAvailable(VARIANT_BOOL*) override { return Record("IsVersionControlAvailable"); }
   HRESULT AnalyzeLinkCommandFile(BSTR, BSTR, BSTR, LONG*) override { return Record("AnalyzeLinkCommandFile"); }
@@ -299,6 +305,7 @@ class FakeProjectService : public projhub::IService {
     std::lock_guard<std::mutex> hold(lock);
     if (journal) journal->push_back(call.code ? call.name + " " + std::to_string(call.code) : call.name);
     calls.push_back(std::move(call));
+    threads.insert(GetCurrentThreadId());
   }
   std::vector<ServiceCall> Calls() {
     std::lock_guard<std::mutex> hold(lock);
