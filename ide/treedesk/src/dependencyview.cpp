@@ -136,6 +136,35 @@ bool CDependencyView::DropProject(HTREEITEM target, const std::vector<HTREEITEM>
   return true;
 }
 
+bool CDependencyView::CollectDraggedNodes() {
+  draggedItems = SelectedNodes();
+  return !draggedItems.empty();
+}
+
+DROPEFFECT CDependencyView::OnViewDragOver(COleDataObject*, DWORD, CPoint point) {
+  if (!dragImage.GetSafeHandle()) return DROPEFFECT_NONE;
+  ImageList_DragShowNolock(FALSE);
+  ImageList_DragMove(point.x, point.y);
+  SelectDropTarget(HTREEITEM());
+  UINT where = 0;
+  HTREEITEM node = HitTest(point, &where);
+  DROPEFFECT answer = DROPEFFECT_NONE;
+  if (node && (where & (TVHT_ONITEMICON | TVHT_ONITEMLABEL))) {
+    SelectDropTarget(node);
+    answer = DROPEFFECT_MOVE;
+  }
+  ImageList_DragShowNolock(TRUE);
+  return answer;
+}
+
+DROPEFFECT CDependencyView::OnViewDropEx(COleDataObject*, DROPEFFECT, DROPEFFECT, CPoint) {
+  EndDragImage();
+  const std::vector<HTREEITEM> dragged = draggedItems;
+  draggedItems.clear();
+  DropProject(GetDropHilightItem(), dragged);
+  return DROPEFFECT_NONE;
+}
+
 // The file view's project node is found by the project name of its text
 // (before its last blank).
 void CDependencyView::ShowInFileView(HTREEITEM node) {

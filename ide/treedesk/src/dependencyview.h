@@ -30,6 +30,9 @@ class CDependencyView : public CFileView {
   // Makes target link the first dragged project unless that project
   // already needs it; false when nothing changed.
   bool DropProject(HTREEITEM target, const std::vector<HTREEITEM>& dragged);
+  bool CollectDraggedNodes() override;
+  DROPEFFECT OnViewDragOver(COleDataObject* data, DWORD keys, CPoint point) override;
+  DROPEFFECT OnViewDropEx(COleDataObject* data, DROPEFFECT dropDefault, DROPEFFECT dropList, CPoint point) override;
   // The double click's look-up: the file view's project node for a text.
   void ShowInFileView(HTREEITEM node);
 

@@ -81,6 +81,7 @@ BEGIN_MESSAGE_MAP(CFileView, SECTreeCtrl)
   ON_WM_HELPINFO()
   ON_WM_CONTEXTMENU()
   ON_NOTIFY_REFLECT(TVN_ITEMEXPANDINGA, OnItemExpanding)
+  ON_NOTIFY_REFLECT(TVN_BEGINDRAGA, OnBeginDrag)
   ON_MESSAGE(kMsgHostFind, OnHostFind)
   ON_MESSAGE(kMsgSetViewTimer, OnTimerRequest)
   ON_COMMAND(kCmdSelectAll, OnSelectAll)
@@ -116,6 +117,7 @@ int CFileView::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   checkImages.Create(kBitmapChecks, 7, 0, RGB(255, 0, 255));
   AfxSetResourceHandle(previous);
   DragAcceptFiles(TRUE);
+  dropTarget.Register(this);
   SetListCtrlStyleEx(TVXS_EX_LABELTIPS);
   ApplyFontsAndColors();
   return 0;

@@ -13,12 +13,30 @@
 #include "filechange.h"
 #include "mfc/ctrl.h"
 #include "mfc/gdi.h"
+#include "mfc/ole.h"
 #include "oleaut/dispatch.h"
 #include "toolkit/treectrl.h"
 
 namespace treedesk {
 
 class CPrjSvc;
+class CFileView;
+
+// The views' drop target: hands each callback to the view unless a build
+// runs.
+class COleDropTargetTreeView : public COleDropTarget {
+ public:
+  DROPEFFECT OnDragEnter(CWnd* pWnd, COleDataObject* pDataObject, DWORD dwKeyState, CPoint point) override;
+  DROPEFFECT OnDragOver(CWnd* pWnd, COleDataObject* pDataObject, DWORD dwKeyState, CPoint point) override;
+  BOOL OnDrop(CWnd* pWnd, COleDataObject* pDataObject, DROPEFFECT dropEffect, CPoint point) override;
+  DROPEFFECT OnDropEx(CWnd* pWnd, COleDataObject* pDataObject, DROPEFFECT dropDefault, DROPEFFECT dropList,
+                      CPoint point) override;
+  void OnDragLeave(CWnd* pWnd) override;
+  DROPEFFECT OnDragScroll(CWnd* pWnd, DWORD dwKeyState, CPoint point) override;
+
+ private:
+  static CFileView* ViewOf(CWnd* pWnd);
+};
 
 // Node kinds: the normal image of a node.
 enum NodeKind : int {
@@ -157,6 +175,35 @@ class CFileView : public SECTreeCtrl, public FileViewTimers {
   CopyList copyList;
   CopyList pasteList;
 
+  // ---- drag and drop
+  // 0 into the node, 1 above, 2 below; -1 when the node takes no drop.
+  static int GetDropPosition(int kind, int top, int height, int y);
+  static bool IsDropTargetKind(int kind);
+  void SetInsertMark(HTREEITEM node, LONG position);
+  // The drag of the selection from a client point; false when none starts.
+  bool BeginNodeDrag(CPoint point);
+  // The nodes a drag takes; false (and none) when the selection holds a
+  // node that cannot be dragged.
+  virtual bool CollectDraggedNodes();
+  virtual DROPEFFECT OnViewDragEnter(COleDataObject* data, DWORD keys, CPoint point);
+  virtual DROPEFFECT OnViewDragOver(COleDataObject* data, DWORD keys, CPoint point);
+  virtual BOOL OnViewDrop(COleDataObject* data, DROPEFFECT effect, CPoint point);
+  virtual DROPEFFECT OnViewDropEx(COleDataObject* data, DROPEFFECT dropDefault, DROPEFFECT dropList, CPoint point);
+  virtual void OnViewDragLeave();
+  virtual DROPEFFECT OnViewDragScroll(DWORD keys, CPoint point);
+  // An internal drop at a client point: the dragged nodes move there.
+  void MoveDraggedNodes(CPoint point);
+  // Files and folders from the shell dropped at a client point.
+  void DropShellFiles(const std::vector<std::string>& paths, CPoint point);
+  // The node under a client point (icon, label or indent) and its row's
+  // drop position.
+  HTREEITEM DropNodeAt(CPoint point, int& position) const;
+  // Ends an image drag of this view.
+  void EndDragImage();
+  std::vector<HTREEITEM> draggedItems;
+  CImageList dragImage;
+  COleDropTargetTreeView dropTarget;
+
   // ---- display
   void ApplyFontsAndColors();
   void RedrawNow();
@@ -223,6 +270,7 @@ class CFileView : public SECTreeCtrl, public FileViewTimers {
   afx_msg LRESULT OnTimerRequest(WPARAM wParam, LPARAM lParam);
   afx_msg void OnSelectAll();
   afx_msg void OnContextMenu(CWnd* pWnd, CPoint pos);
+  afx_msg void OnBeginDrag(NMHDR* pNMHDR, LRESULT* pResult);
   // 0x10 in the dependency view.
   virtual UINT ContextMenuOrigin() const { return 0; }
   DECLARE_MESSAGE_MAP()

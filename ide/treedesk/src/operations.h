@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "mfc/dialog.h"
+#include "ui/commctrl.h"
 #include "win/base.h"
 
 namespace treedesk {

@@ -225,7 +225,13 @@ class FakeProjectService : public projhub::IService {
     Store(configurations, projectLists);
     return S_OK;
   }
-  HRESULT GetProjectFileList(LONG, BSTR, VARIANT) override { return Record("GetProjectFileList"); }
+  HRESULT GetProjectFileList(LONG, BSTR project, VARIANT files) override {
+    Log({"GetProjectFileList", 0, project ? zo::AnsiFromBstr(project) : std::string(), "", ""});
+    auto found = projectFiles.find(project ? zo::AnsiFromBstr(project) : std::string());
+    if (found != projectFiles.end()) Store(files, found->second);
+    return S_OK;
+  }
+  std::map<std::string, std::vector<std::string>> projectFiles;
   HRESULT ShowSourceControlSetup() override { return Record("ShowSourceControlSetup"); }
   HRESULT GetMenuStatus(VARIANT, VARIANT, VARIANT states) override {
     Record("GetMenuStatus");
