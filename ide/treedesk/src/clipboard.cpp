@@ -16,7 +16,6 @@ namespace treedesk {
 namespace {
 
 constexpr LONG kPasteHelp = 0x10000001;
-constexpr UINT kMbYesNoWarning = 0x34;
 
 bool SkippedFolderKey(const std::string& key) {
   const std::string lower = LowerText(key);
@@ -189,7 +188,7 @@ void CFileView::CutSelection() {
     file = file || IsFileItem(node);
   }
   const UINT question = folder ? 4465 : file ? 4464 : 0;
-  if (question && front->ShowMessage(GetSafeHwnd(), question, 0, kMbYesNoWarning) != IDYES) {
+  if (question && front->ShowMessage(GetSafeHwnd(), question, 0, kMbYesNoExclamation) != IDYES) {
     SetFocus();
     return;
   }

@@ -29,7 +29,6 @@ namespace treedesk {
 namespace {
 
 constexpr UINT kContextMenu = 4403;
-constexpr UINT kMbYesNoExclamation = 0x34;
 constexpr LONG kYes = 6;
 constexpr LONG kResetLinkerFile = 20;
 

@@ -5,14 +5,9 @@
 
 #include "internal.h"
 #include "prjsvc.h"
+#include "ui/imagedrag.h"
 
 namespace treedesk {
-
-namespace {
-
-constexpr UINT kMbDependencyQuestion = 0x34;
-
-}  // namespace
 
 BEGIN_MESSAGE_MAP(CDependencyView, CFileView)
   ON_WM_LBUTTONDBLCLK()
@@ -103,7 +98,7 @@ bool CDependencyView::RunCommand(UINT id) {
 void CDependencyView::RemoveSelectedLink() {
   HTREEITEM node = GetFirstSelectedItem();
   if (!node || NodeKind(node) != kNodeLinkProject || !front) return;
-  if (front->ShowMessage(GetSafeHwnd(), 4455, 0, kMbDependencyQuestion) != IDYES) {
+  if (front->ShowMessage(GetSafeHwnd(), 4455, 0, kMbYesNoExclamation) != IDYES) {
     SetFocus();
     return;
   }

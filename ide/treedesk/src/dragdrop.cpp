@@ -11,6 +11,7 @@
 #include "checklist.h"
 #include "oleaut/ccomvariant.h"
 #include "prjsvc.h"
+#include "ui/imagedrag.h"
 #include "shell/clipboard.h"
 #include "shell/shellapi.h"
 #include "win/filesys.h"
@@ -25,13 +26,6 @@ constexpr LONG kHelpConflicts = 5067;
 
 // The last drag-over point and its answer.
 CPoint g_lastDragPoint(0, 0);
-
-std::string Formatted(UINT id, const std::string& value) {
-  std::string text = LoadText(id);
-  const size_t at = text.find("%s");
-  if (at != std::string::npos) text.replace(at, 2, value);
-  return text;
-}
 
 std::vector<std::string> DroppedPaths(COleDataObject* data) {
   std::vector<std::string> paths;
@@ -388,9 +382,9 @@ void CFileView::DropShellFiles(const std::vector<std::string>& paths, CPoint poi
     for (const auto& path : paths) {
       const DWORD attributes = GetFileAttributesA(path.c_str());
       if (attributes == INVALID_FILE_ATTRIBUTES) {
-        f.ShowMessageText(GetSafeHwnd(), Formatted(4496, path), 4496, 0, kMbIconExclamation);
+        f.ShowMessageText(GetSafeHwnd(), FormatText(4496, path), 4496, 0, kMbIconExclamation);
       } else if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
-        f.ShowMessageText(GetSafeHwnd(), Formatted(4494, path), 4494, 0, kMbIconExclamation);
+        f.ShowMessageText(GetSafeHwnd(), FormatText(4494, path), 4494, 0, kMbIconExclamation);
       } else {
         const std::string extension = LowerText(ExtensionOf(path));
         if (extension == "zws" || extension == "zpr") openOldFile(path, extension);
@@ -436,7 +430,7 @@ void CFileView::DropShellFiles(const std::vector<std::string>& paths, CPoint poi
   for (const auto& path : paths) {
     const DWORD attributes = GetFileAttributesA(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
-      f.ShowMessageText(GetSafeHwnd(), Formatted(4495, path), 4495, 0, kMbIconExclamation);
+      f.ShowMessageText(GetSafeHwnd(), FormatText(4495, path), 4495, 0, kMbIconExclamation);
       continue;
     }
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) {

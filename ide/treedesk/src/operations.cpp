@@ -14,7 +14,7 @@
 #include "win/filesys.h"
 #include "win/kernel.h"
 #include "win/kobject.h"
-#include "win/pathmap.h"
+#include "win/pathresolve.h"
 
 namespace treedesk {
 
@@ -32,13 +32,6 @@ constexpr LONG kMsgDropRejectedCount = 0x80801;
 constexpr LONG kMsgDropCancelled = 0x81200;
 constexpr LONG kMsgRejectedHeader = 0x80150;
 constexpr LONG kMsgRejectedFile = 0x80800;
-
-std::string FormatText(UINT id, const std::string& value) {
-  std::string text = LoadText(id);
-  const size_t at = text.find_first_of('%');
-  if (at != std::string::npos && at + 1 < text.size()) text.replace(at, 2, value);
-  return text;
-}
 
 // The entries of a directory (no "." and ".."): sub-folders and files.
 void ListFolder(const std::string& path, std::vector<std::string>& folders, std::vector<std::string>& files,

@@ -44,6 +44,17 @@ std::string LoadText(UINT id) {
   return n > 0 ? std::string(buffer, static_cast<size_t>(n)) : std::string();
 }
 
+std::string FormatText(UINT id, const std::string& value) {
+  std::string text = LoadText(id);
+  for (const char* spec : {"%s", "%d"}) {
+    const size_t at = text.find(spec);
+    if (at == std::string::npos) continue;
+    text.replace(at, 2, value);
+    break;
+  }
+  return text;
+}
+
 LONG ShowMessageText(faulthelp::IService* help, HWND owner, const std::string& text, LONG helpId, UINT captionId,
                      UINT style) {
   if (!help) return 0;

@@ -112,6 +112,8 @@ inline constexpr LONG kFileViewControlId = 28002;
 void SetResourceModule(HINSTANCE module);
 HINSTANCE ResourceModule();
 std::string LoadText(UINT id);
+// Text id with its first "%s" or "%d" replaced by value.
+std::string FormatText(UINT id, const std::string& value);
 
 // Message boxes, all through the message-help service (result 0 when it
 // is not bound).

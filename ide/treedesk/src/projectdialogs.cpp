@@ -16,8 +16,6 @@ namespace treedesk {
 
 namespace {
 
-constexpr UINT kMbYesNoExclamation = 52;
-
 std::string ItemText(HWND dialog, int id) {
   const int length = ::GetWindowTextLengthA(::GetDlgItem(dialog, id));
   std::string text(static_cast<size_t>(length > 0 ? length : 0) + 1, '\0');

@@ -41,10 +41,8 @@ HTREEITEM AfterLeadingFolders(CFileView& tree, HTREEITEM parent, HTREEITEM none)
 }  // namespace
 
 void CPrjSvc::RefuseFolderName(const std::string& name) {
-  std::string text = LoadText(4458);
-  const size_t at = text.find("%s");
-  if (at != std::string::npos) text.replace(at, 2, name);
-  ShowMessageText(FileView() ? FileView()->GetSafeHwnd() : HWND(), text, kHelpReservedFolder, 0, kMbIconExclamation);
+  ShowMessageText(FileView() ? FileView()->GetSafeHwnd() : HWND(), FormatText(4458, name), kHelpReservedFolder, 0,
+                  kMbIconExclamation);
 }
 
 void CPrjSvc::RenewWatches() {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/clipboard.h"
+#include "ui/imagedrag.h"
 #include "shell/oledd.h"
 #include "shell/shellapi.h"
 #include "viewfixture.h"

@@ -1,7 +1,7 @@
 // The image drag of the image lists: a process-wide record of the one drag.
 #include <mutex>
 
-#include "ui/imagelist.h"
+#include "ui/imagedrag.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ui/imagelist.h"
+#include "ui/imagedrag.h"
 #include <cstdint>
 
 #include "ui/window.h"

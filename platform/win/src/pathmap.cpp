@@ -1,4 +1,5 @@
 #include "win/pathmap.h"
+#include "win/pathresolve.h"
 
 #include "win/threaddir.h"
 

@@ -3,6 +3,7 @@
 
 #include "testkit/sandbox.h"
 #include "win/pathmap.h"
+#include "win/pathresolve.h"
 
 namespace {
 

@@ -42,11 +42,6 @@ std::string ToNative(std::string_view path);
 // longest matching root, else under Z:.
 std::string ToWindows(std::string_view nativePath);
 
-// The native path of an existing file or folder with every link resolved
-// (two paths name the same folder when these are equal); "" when it does
-// not exist.
-std::string ResolvedNativePath(std::string_view path);
-
 // Lexical case-insensitive compare of ASCII letters, as file names compare.
 bool PathEqualNoCase(std::string_view a, std::string_view b);
 
