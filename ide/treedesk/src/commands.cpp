@@ -461,14 +461,6 @@ HMENU CFileView::BuildContextMenu(HMENU menu, UINT originFlags) {
     case kNodeFolder:
       position = 2;
       break;
-    case kNodeCSource:
-    case kNodeSource:
-    case kNodeExcluded:
-    case kNodeOtherFile:
-    case kNodeCustomBuild:
-    case kNodeLinkerFile:
-      position = 3;
-      break;
     case kNodeDependencyGroup:
       position = 5;
       dropRefresh = true;
@@ -481,7 +473,9 @@ HMENU CFileView::BuildContextMenu(HMENU menu, UINT originFlags) {
       dropFirst = true;
       break;
     default:
-      if (dependencyView) {
+      if (IsFileKind(contextKind)) {
+        position = 3;
+      } else if (dependencyView) {
         position = 6;
       } else {
         position = 5;

@@ -249,33 +249,23 @@ static void RunSelectionAction(CPrjSvc& front, SelectionAction action) {
   if (tree) tree->versionControlFlags = bits;
 }
 
-void CPrjSvc::CheckOutSelection() {
+// With a provider the selection goes to it; without one the archiver's
+// operation runs (a check-in checks in, an undone check-out gets the files).
+static void ProviderOrArchiver(CPrjSvc& front, SelectionAction action, LONG archiveOperation) {
   LONG bits = 0;
-  if (project && IsSourceControlActive())
-    RunSelectionAction(*this, SelectionAction::kCheckOut);
-  else
-    ArchiveOperation(0, bits);
+  if (front.project && front.IsSourceControlActive())
+    RunSelectionAction(front, action);
+  else if (archiveOperation >= 0)
+    front.ArchiveOperation(archiveOperation, bits);
 }
 
-void CPrjSvc::CheckInSelection() {
-  LONG bits = 0;
-  if (project && IsSourceControlActive())
-    RunSelectionAction(*this, SelectionAction::kCheckIn);
-  else
-    ArchiveOperation(2, bits);
-}
+void CPrjSvc::CheckOutSelection() { ProviderOrArchiver(*this, SelectionAction::kCheckOut, 0); }
 
-void CPrjSvc::UndoCheckOutSelection() {
-  LONG bits = 0;
-  if (project && IsSourceControlActive())
-    RunSelectionAction(*this, SelectionAction::kUndoCheckOut);
-  else
-    ArchiveOperation(1, bits);
-}
+void CPrjSvc::CheckInSelection() { ProviderOrArchiver(*this, SelectionAction::kCheckIn, 2); }
 
-void CPrjSvc::AddSelectionToSourceControl() {
-  if (project && IsSourceControlActive()) RunSelectionAction(*this, SelectionAction::kAdd);
-}
+void CPrjSvc::UndoCheckOutSelection() { ProviderOrArchiver(*this, SelectionAction::kUndoCheckOut, 1); }
+
+void CPrjSvc::AddSelectionToSourceControl() { ProviderOrArchiver(*this, SelectionAction::kAdd, -1); }
 
 bool CPrjSvc::ArchiveOperation(LONG operation, LONG& bits) {
   bits = 0;

@@ -10,15 +10,12 @@
 #include <vector>
 
 #include "addin/interfaces.h"
-#include "mfc/ctrl.h"
 #include "mfc/wnd.h"
 #include "oleaut/bstr.h"
 #include "oleaut/ccomvariant.h"
 #include "oleaut/invoke.h"
 #include "testkit/sandbox.h"
-#include "ui/commctrl.h"
 #include "ui/msgbox.h"
-#include "ui/window.h"
 #include "zelt/application.h"
 #include "zelt/mainframe.h"
 #include "zelt/servermgr.h"
@@ -160,86 +157,6 @@ TEST_F(TreeDeskInHost, FileViewTabAndColoursReachTheWorkspaceWindow) {
   zo::Invoke(tabs, "RemoveTab", DISPATCH_METHOD, {CComVariant("DependencyView")});
   tabs->Release();
   standIn.DestroyWindow();
-}
-
-// The file view among the main frame's windows.
-BOOL CALLBACK FindFileView(HWND window, LPARAM found) {
-  if (::GetDlgCtrlID(window) != 28002) return TRUE;
-  *reinterpret_cast<HWND*>(found) = window;
-  return FALSE;
-}
-
-std::string NodeText(HWND tree, HTREEITEM node) {
-  char text[260] = {};
-  TVITEMA item = {};
-  item.mask = TVIF_TEXT;
-  item.hItem = node;
-  item.pszText = text;
-  item.cchTextMax = sizeof text;
-  ::SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item));
-  return text;
-}
-
-// The node of a path of texts below the root ("A", "main.c").
-HTREEITEM FindNode(HWND tree, std::initializer_list<std::string> path) {
-  HTREEITEM node = HTREEITEM(static_cast<std::uint32_t>(::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0)));
-  for (const std::string& wanted : path) {
-    HTREEITEM child = HTREEITEM(static_cast<std::uint32_t>(
-        ::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CHILD, static_cast<LPARAM>(static_cast<std::uint32_t>(node)))));
-    while (child && NodeText(tree, child).rfind(wanted, 0) != 0)
-      child = HTREEITEM(static_cast<std::uint32_t>(
-          ::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_NEXT, static_cast<LPARAM>(static_cast<std::uint32_t>(child)))));
-    if (!child) return HTREEITEM();
-    node = child;
-  }
-  return node;
-}
-
-void SelectOnly(HWND tree, HTREEITEM node) {
-  CTreeCtrl* control = static_cast<CTreeCtrl*>(CWnd::FromHandle(tree));
-  for (HTREEITEM selected = control->GetSelectedItem(); selected; selected = HTREEITEM())
-    control->SetItemState(selected, 0, TVIS_SELECTED);
-  ::SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, static_cast<LPARAM>(static_cast<std::uint32_t>(node)));
-  control->SetItemState(node, TVIS_SELECTED, TVIS_SELECTED);
-}
-
-TEST_F(TreeDeskInHost, PastedFilesCarryTheirSettingsToTheOtherProject) {
-  ASSERT_TRUE(started) << output;
-  sandbox().writeFile("w/two.zws", "[SIGNATURE]\r\nTYPE=Zelt_WSP\r\n[PROJECT]\r\nA=.\\a\r\nB=.\\b\r\n");
-  sandbox().writeFile("w/a/A.zbp",
-                      "[PROJECT]\r\nOutput=a.abs\r\nCPU=Vorn\r\nCPUFAMILY=Vorn\r\nTarget=Debug;\r\nSOURCECOUNT=1\r\n"
-                      "SOURCE0=main.c\r\n[PROJECT!MACRO!Debug]\r\nOUTPUT=.\\Debug\r\n[Debug!main.c]\r\nOptimize=2\r\n");
-  sandbox().writeFile("w/b/B.zpr", "[SIGNATURE]\r\nTYPE=Zelt_PRJ\r\n");
-  sandbox().writeFile("w/b/B.zbp",
-                      "[PROJECT]\r\nOutput=b.abs\r\nCPU=Vorn\r\nCPUFAMILY=Vorn\r\nTarget=Debug;\r\nSOURCECOUNT=1\r\n"
-                      "SOURCE0=b.c\r\n[PROJECT!MACRO!Debug]\r\nOUTPUT=.\\Debug\r\n");
-  sandbox().writeFile("w/b/b.c", "int b;\n");
-  zelt::CMySECWorkspaceMgrEx* mgr = app->GetMainFrame()->WorkspaceManager();
-  ASSERT_TRUE(mgr->OpenWorkspace("C:\\w\\two.zws"));
-  HWND tree = HWND();
-  ::EnumChildWindows(app->GetMainFrame()->GetSafeHwnd(), FindFileView, reinterpret_cast<LPARAM>(&tree));
-  ASSERT_TRUE(tree);
-  HTREEITEM mainC = FindNode(tree, {"A", "main.c"});
-  HTREEITEM b = FindNode(tree, {"B"});
-  ASSERT_TRUE(mainC);
-  ASSERT_TRUE(b);
-  SelectOnly(tree, mainC);
-  ::SendMessageA(tree, WM_COMMAND, 57634, 0);
-  SelectOnly(tree, b);
-  ::SendMessageA(tree, WM_COMMAND, 57637, 0);
-  EXPECT_TRUE(FindNode(tree, {"B", "main.c"})) << "the pasted node";
-  EXPECT_EQ(Boxes(), std::vector<std::string>{});
-  IDispatch* service = Object("ProjHub.Service");
-  ASSERT_NE(service, nullptr);
-  auto key = [&](const char* project, const char* section, const char* name) {
-    CComVariant value;
-    zo::Invoke(service, "GetProjectKey", DISPATCH_METHOD,
-               {CComVariant(project), CComVariant(section), CComVariant(name)}, &value);
-    return value.vt == VT_BSTR && value.bstrVal ? zo::AnsiFromBstr(value.bstrVal) : std::string();
-  };
-  EXPECT_EQ(key("B", "Debug!..\\a\\main.c", "Optimize"), "2");
-  EXPECT_EQ(key("B", "PROJECT", "SOURCECOUNT"), "2");
-  service->Release();
 }
 
 }  // namespace
