@@ -4,6 +4,7 @@
 // workspace.
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 
 #include "builddialogs.h"
 #include "dependencyview.h"
@@ -140,6 +141,31 @@ bool CPrjSvc::AddFilesToFolder(const std::string& projectName, LONG folderItem, 
   return true;
 }
 
+// The chosen files made when missing and given to the project service by
+// `add` (the paths as a by-reference list); the paths it gives back are
+// reported in front of its error.
+static bool AddInsertedFiles(CPrjSvc& front, const std::string& projectName, const std::vector<std::string>& paths,
+                             const std::function<void(VARIANT&)>& add) {
+  CWaitCursor wait;
+  for (const auto& path : paths) {
+    CreateIfMissing(path);
+    front.PutProjectData(60, projectName, "", FolderOfPath(path));
+  }
+  if (!front.project) return false;
+  StringArrayArg list(paths);
+  SAFEARRAY* sent = list.array;
+  add(list.arg);
+  const std::vector<std::string> failed = GivenBack(list, sent);
+  front.ReadServiceError();
+  front.UpdateProjectDependencies(projectName);
+  front.project->RefreshFileView();
+  if (CFileView* tree = front.FileView()) tree->RedrawNow();
+  front.RenewWatches();
+  if (failed.empty()) return true;
+  front.PrependErrorList(failed);
+  return false;
+}
+
 bool CPrjSvc::InsertFiles(bool fromMenu) {
   CFileView* tree = FileView();
   if (!insertDialog || !tree || !tree->GetSafeHwnd()) return true;
@@ -158,26 +184,8 @@ bool CPrjSvc::InsertFiles(bool fromMenu) {
   std::vector<std::string> paths;
   std::string chosen = projectName;
   if (!insertDialog->Run(offered, shown, initial, 4414, chosen, paths) || chosen.empty()) return true;
-  CWaitCursor wait;
-  for (const auto& path : paths) {
-    CreateIfMissing(path);
-    PutProjectData(60, chosen, "", FolderOfPath(path));
-  }
-  if (!project) return false;
-  StringArrayArg list(paths);
-  SAFEARRAY* sent = list.array;
-  project->AddFile(CComVariant(chosen), list.arg);
-  const std::vector<std::string> failed = GivenBack(list, sent);
-  CheckServiceError();
-  ProjectCommandList(10002, {chosen}, activeTarget, nullptr);
-  project->RefreshFileView();
-  tree->RedrawNow();
-  RenewWatches();
-  if (!failed.empty()) {
-    PrependErrorList(failed);
-    return false;
-  }
-  return true;
+  return AddInsertedFiles(*this, chosen, paths,
+                          [&](VARIANT& list) { project->AddFile(CComVariant(chosen), list); });
 }
 
 bool CPrjSvc::InsertFilesToFolder() {
@@ -191,26 +199,9 @@ bool CPrjSvc::InsertFilesToFolder() {
   std::vector<std::string> paths;
   std::string chosen = projectName;
   if (!insertDialog->Run({}, tree->NodeText(folder), initial, 4449, chosen, paths)) return true;
-  CWaitCursor wait;
-  for (const auto& path : paths) {
-    CreateIfMissing(path);
-    PutProjectData(60, projectName, "", FolderOfPath(path));
-  }
-  if (!project) return false;
-  StringArrayArg list(paths);
-  SAFEARRAY* sent = list.array;
-  project->AddFileToFolder(CComVariant(projectName), CComVariant(HandleArg(folder)), list.arg);
-  const std::vector<std::string> failed = GivenBack(list, sent);
-  CheckServiceError();
-  ProjectCommandList(10002, {projectName}, activeTarget, nullptr);
-  project->RefreshFileView();
-  tree->RedrawNow();
-  RenewWatches();
-  if (!failed.empty()) {
-    PrependErrorList(failed);
-    return false;
-  }
-  return true;
+  return AddInsertedFiles(*this, projectName, paths, [&](VARIANT& list) {
+    project->AddFileToFolder(CComVariant(projectName), CComVariant(HandleArg(folder)), list);
+  });
 }
 
 void CPrjSvc::NewFile() {
