@@ -79,7 +79,9 @@ BEGIN_MESSAGE_MAP(CFileView, SECTreeCtrl)
   ON_WM_HSCROLL()
   ON_WM_VSCROLL()
   ON_WM_HELPINFO()
+  ON_WM_CONTEXTMENU()
   ON_NOTIFY_REFLECT(TVN_ITEMEXPANDINGA, OnItemExpanding)
+  ON_NOTIFY_REFLECT(TVN_BEGINDRAGA, OnBeginDrag)
   ON_MESSAGE(kMsgHostFind, OnHostFind)
   ON_MESSAGE(kMsgSetViewTimer, OnTimerRequest)
   ON_COMMAND(kCmdSelectAll, OnSelectAll)
@@ -115,6 +117,7 @@ int CFileView::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   checkImages.Create(kBitmapChecks, 7, 0, RGB(255, 0, 255));
   AfxSetResourceHandle(previous);
   DragAcceptFiles(TRUE);
+  dropTarget.Register(this);
   SetListCtrlStyleEx(TVXS_EX_LABELTIPS);
   ApplyFontsAndColors();
   return 0;
@@ -681,6 +684,12 @@ LRESULT CFileView::OnHostFind(WPARAM wParam, LPARAM lParam) {
 }
 
 void CFileView::OnSelectAll() { SelectAllNodes(); }
+
+void CFileView::OnContextMenu(CWnd*, CPoint pos) {
+  MarkActiveDockWindow();
+  const bool keyboard = pos.x == -1 && pos.y == -1;
+  ShowContextMenu(pos, (keyboard ? 1u : 0u) | ContextMenuOrigin());
+}
 
 }  // namespace treedesk
 

@@ -5,18 +5,38 @@
 // for the host's Find dialog and runs the listener's timers.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "copydata.h"
 #include "filechange.h"
 #include "mfc/ctrl.h"
 #include "mfc/gdi.h"
+#include "mfc/ole.h"
 #include "oleaut/dispatch.h"
 #include "toolkit/treectrl.h"
 
 namespace treedesk {
 
 class CPrjSvc;
+class CFileView;
+
+// The views' drop target: hands each callback to the view unless a build
+// runs.
+class COleDropTargetTreeView : public COleDropTarget {
+ public:
+  DROPEFFECT OnDragEnter(CWnd* pWnd, COleDataObject* pDataObject, DWORD dwKeyState, CPoint point) override;
+  DROPEFFECT OnDragOver(CWnd* pWnd, COleDataObject* pDataObject, DWORD dwKeyState, CPoint point) override;
+  BOOL OnDrop(CWnd* pWnd, COleDataObject* pDataObject, DROPEFFECT dropEffect, CPoint point) override;
+  DROPEFFECT OnDropEx(CWnd* pWnd, COleDataObject* pDataObject, DROPEFFECT dropDefault, DROPEFFECT dropList,
+                      CPoint point) override;
+  void OnDragLeave(CWnd* pWnd) override;
+  DROPEFFECT OnDragScroll(CWnd* pWnd, DWORD dwKeyState, CPoint point) override;
+
+ private:
+  static CFileView* ViewOf(CWnd* pWnd);
+};
 
 // Node kinds: the normal image of a node.
 enum NodeKind : int {
@@ -112,6 +132,78 @@ class CFileView : public SECTreeCtrl, public FileViewTimers {
   // Searches the node texts for the host's find request; 1 when found.
   LRESULT FindFromHost(WPARAM request, IDispatch* editJump);
 
+  // ---- commands and context menu
+  // The ids the view answers while it has the focus.
+  static bool IsViewCommand(UINT id);
+  virtual bool IsCommandEnabled(UINT id);
+  // Runs a command of the view; false when it did not run or failed.
+  virtual bool RunCommand(UINT id);
+  // originFlags: 1 keyboard (the point is unused), 0 mouse (a screen
+  // point); 0x10 added by the dependency view.
+  void ShowContextMenu(CPoint point, UINT originFlags);
+  // The submenu of menu 4403 for the context, with its entries adjusted
+  // (the caller destroys `menu`); null without one.
+  HMENU BuildContextMenu(HMENU menu, UINT originFlags);
+  // Command 57632.
+  void DeleteSelection();
+  bool CanDeleteSelection() const;
+  // Commands 36700 and 36701.
+  void RunProjectDataCommands(LONG firstCode, LONG secondCode);
+  // Commands 36696 and 36697.
+  void NewFileInProject();
+  // Opens the outputs (36688), listings (36690) or the project file of
+  // query 122 (36694) one by one.
+  void OpenOutputs(UINT id);
+  // The selected nodes in selection order.
+  std::vector<HTREEITEM> SelectedNodes() const;
+  // Drops the first of the first two neighbouring items with the same id.
+  static void MendSeparators(HMENU menu);
+  // The main-menu command whose key text a context-menu entry shows.
+  static UINT KeyTextCommand(UINT id);
+  BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+
+  // ---- copy, cut and paste (the view's own clipboard)
+  // Fills list from the selection; 0 when nothing is selected.
+  int CopySelection(CopyList& list);
+  bool CanCopySelection() const;
+  bool CanPaste() const;
+  void CutSelection();
+  void PasteSelection();
+  void MarkDuplicates(HTREEITEM projectNode, CopyList& list);
+  void PasteItems(HTREEITEM target, CopyList& list);
+  void PasteItem(HTREEITEM target, CFVCopyData& entry, LONG position);
+  CopyList copyList;
+  CopyList pasteList;
+
+  // ---- drag and drop
+  // 0 into the node, 1 above, 2 below; -1 when the node takes no drop.
+  static int GetDropPosition(int kind, int top, int height, int y);
+  static bool IsDropTargetKind(int kind);
+  void SetInsertMark(HTREEITEM node, LONG position);
+  // The drag of the selection from a client point; false when none starts.
+  bool BeginNodeDrag(CPoint point);
+  // The nodes a drag takes; false (and none) when the selection holds a
+  // node that cannot be dragged.
+  virtual bool CollectDraggedNodes();
+  virtual DROPEFFECT OnViewDragEnter(COleDataObject* data, DWORD keys, CPoint point);
+  virtual DROPEFFECT OnViewDragOver(COleDataObject* data, DWORD keys, CPoint point);
+  virtual BOOL OnViewDrop(COleDataObject* data, DROPEFFECT effect, CPoint point);
+  virtual DROPEFFECT OnViewDropEx(COleDataObject* data, DROPEFFECT dropDefault, DROPEFFECT dropList, CPoint point);
+  virtual void OnViewDragLeave();
+  virtual DROPEFFECT OnViewDragScroll(DWORD keys, CPoint point);
+  // An internal drop at a client point: the dragged nodes move there.
+  void MoveDraggedNodes(CPoint point);
+  // Files and folders from the shell dropped at a client point.
+  void DropShellFiles(const std::vector<std::string>& paths, CPoint point);
+  // The node under a client point (icon, label or indent) and its row's
+  // drop position.
+  HTREEITEM DropNodeAt(CPoint point, int& position) const;
+  // Ends an image drag of this view.
+  void EndDragImage();
+  std::vector<HTREEITEM> draggedItems;
+  CImageList dragImage;
+  COleDropTargetTreeView dropTarget;
+
   // ---- display
   void ApplyFontsAndColors();
   void RedrawNow();
@@ -139,6 +231,12 @@ class CFileView : public SECTreeCtrl, public FileViewTimers {
   LONG newDialogFlag = 0;
   LONG contextKind = -1;
   HTREEITEM contextNode;
+  // Context state of the last context menu.
+  LONG busyAtMenu = 0;
+  LONG selectedAtMenu = 0;
+  LONG cSourceCount = 0;
+  LONG outputCounts[4] = {0, 0, 0, 0};
+  bool linkerFileFlag = false;
   HTREEITEM insertMark;
   LONG insertPosition = 0;
   LONG workspaceOpen = 0;
@@ -171,6 +269,10 @@ class CFileView : public SECTreeCtrl, public FileViewTimers {
   afx_msg LRESULT OnHostFind(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnTimerRequest(WPARAM wParam, LPARAM lParam);
   afx_msg void OnSelectAll();
+  afx_msg void OnContextMenu(CWnd* pWnd, CPoint pos);
+  afx_msg void OnBeginDrag(NMHDR* pNMHDR, LRESULT* pResult);
+  // 0x10 in the dependency view.
+  virtual UINT ContextMenuOrigin() const { return 0; }
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -183,6 +285,13 @@ class CFileView : public SECTreeCtrl, public FileViewTimers {
   void RefreshImages(HTREEITEM parent);
   bool ContainsSource(HTREEITEM node) const;
   HTREEITEM caretAtClick_;
+  std::unique_ptr<CFVCopyData> CopyNode(HTREEITEM node);
+  HTREEITEM InsertPastedFile(CFVCopyData& entry, HTREEITEM parent, HTREEITEM after);
+  HTREEITEM AboveNotFunction(HTREEITEM node) const;
+  void PasteFileIntoProject(HTREEITEM projectNode, CFVCopyData& entry, LONG position);
+  void PasteFileAtFolder(HTREEITEM folder, CFVCopyData& entry, LONG position);
+  void PasteFileAtFile(HTREEITEM target, CFVCopyData& entry, LONG position);
+  void PasteFolder(HTREEITEM target, CFVCopyData& entry, LONG position);
   DWORD uiThread_ = 0;
 };
 

@@ -13,6 +13,8 @@
 namespace treedesk {
 
 inline constexpr UINT kMbIconExclamation = 0x30;
+// MB_YESNO | MB_ICONEXCLAMATION.
+inline constexpr UINT kMbYesNoExclamation = 0x34;
 
 // A window or tree-item handle as the 32-bit argument the services take.
 template <class Handle>

@@ -44,6 +44,17 @@ std::string LoadText(UINT id) {
   return n > 0 ? std::string(buffer, static_cast<size_t>(n)) : std::string();
 }
 
+std::string FormatText(UINT id, const std::string& value) {
+  std::string text = LoadText(id);
+  for (const char* spec : {"%s", "%d"}) {
+    const size_t at = text.find(spec);
+    if (at == std::string::npos) continue;
+    text.replace(at, 2, value);
+    break;
+  }
+  return text;
+}
+
 LONG ShowMessageText(faulthelp::IService* help, HWND owner, const std::string& text, LONG helpId, UINT captionId,
                      UINT style) {
   if (!help) return 0;
@@ -199,6 +210,31 @@ bool CPrjSvc::GetFileDataFor(LONG code, LONG item, const std::string& configurat
 bool CPrjSvc::GetFileTarget(LONG item, std::string& configuration) { return GetFileData(2, item, configuration); }
 
 bool CPrjSvc::GetBuildCounts(LONG item, std::string& counts) { return GetFileData(301, item, counts); }
+
+bool CPrjSvc::GetBuildCountsOf(const std::vector<LONG>& items, std::vector<LONG>& counts) {
+  counts.assign(4, 0);
+  if (!project) return false;
+  VARIANT list;
+  VariantInit(&list);
+  list.vt = VT_ARRAY | VT_I4;
+  list.parray = SafeArrayCreateVector(VT_I4, 0, static_cast<ULONG>(items.size()));
+  for (LONG i = 0; i < static_cast<LONG>(items.size()); ++i) {
+    LONG value = items[static_cast<size_t>(i)];
+    SafeArrayPutElement(list.parray, &i, &value);
+  }
+  BSTR answer = nullptr;
+  project->get_FileData(301, list, CComVariant(activeTarget), &answer);
+  VariantClear(&list);
+  const std::string text = TakeBstr(answer);
+  size_t at = 0;
+  for (size_t i = 0; i < counts.size() && at <= text.size(); ++i) {
+    const size_t end = text.find(';', at);
+    counts[i] = std::atol(text.substr(at, end == std::string::npos ? std::string::npos : end - at).c_str());
+    if (end == std::string::npos) break;
+    at = end + 1;
+  }
+  return CheckServiceError();
+}
 
 bool CPrjSvc::AddLinkProject(const std::string& projectName, const std::string& linked) {
   if (!project) return false;

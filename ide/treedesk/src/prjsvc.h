@@ -77,6 +77,10 @@ class WorkspaceTabs {
   virtual HRESULT ActivateTab(const std::string& name) = 0;
   // The label of the active tab; empty when there is none.
   virtual std::string ActiveTabName() = 0;
+  // The window's docked state (TRUE is -1), its change, and hiding it.
+  virtual LONG Docked() { return 0; }
+  virtual void SetDocked(bool) {}
+  virtual void Hide() {}
 
   virtual ~WorkspaceTabs() = default;
 };
@@ -108,6 +112,8 @@ inline constexpr LONG kFileViewControlId = 28002;
 void SetResourceModule(HINSTANCE module);
 HINSTANCE ResourceModule();
 std::string LoadText(UINT id);
+// Text id with its first "%s" or "%d" replaced by value.
+std::string FormatText(UINT id, const std::string& value);
 
 // Message boxes, all through the message-help service (result 0 when it
 // is not bound).
@@ -130,6 +136,19 @@ class TargetCombos {
   virtual int Selected(size_t combo) = 0;
 
   virtual ~TargetCombos() = default;
+};
+
+// The file-insert dialog as the front uses it: the chosen project and
+// paths; false when it was not ended with OK.
+class FileInsertDialog {
+ public:
+  // projects: the projects offered (empty: only `project`, shown as
+  // `shownText`).  helpId: the dialog's help.
+  virtual bool Run(const std::vector<std::string>& projects, const std::string& shownText,
+                   const std::string& initialFolder, UINT helpId, std::string& project,
+                   std::vector<std::string>& paths) = 0;
+
+  virtual ~FileInsertDialog() = default;
 };
 
 class CPrjSvc {
@@ -161,6 +180,8 @@ class CPrjSvc {
   // File data of an item for a configuration other than the active one.
   bool GetFileDataFor(LONG code, LONG item, const std::string& configuration, std::string& text);
   bool GetBuildCounts(LONG item, std::string& counts);
+  // The output counts of a list of items (file-data query 301).
+  bool GetBuildCountsOf(const std::vector<LONG>& items, std::vector<LONG>& counts);
   bool AddLinkProject(const std::string& project, const std::string& linked);
   bool RemoveLinkProject(const std::string& project, const std::string& linked);
   bool DeleteItems(const std::vector<LONG>& items);
@@ -290,6 +311,42 @@ class CPrjSvc {
   bool SetFolderFilter(const std::string& projectName, const std::string& folder, const std::string& filter);
   // The watches registered again and the file view's timer 1 started.
   void RenewWatches();
+  // Message 4458 for a folder name that cannot be used (the reserved name,
+  // or one holding ";").
+  void RefuseFolderName(const std::string& name);
+  // Command 36715: a folder named by the user beside the selected node.
+  bool NewFolder();
+  // Enters folder in the ";"-list "Folder" of section (empty: "PROJECT")
+  // after reference (before it with before).
+  void MoveFolder(const std::string& projectName, const std::string& section, const std::string& reference,
+                  const std::string& folder, bool before);
+  // The project service's dependency update of a project (command 10002
+  // with the active configuration).
+  void UpdateProjectDependencies(const std::string& projectName);
+  // The list forms of drag and drop; failures: the paths not added.
+  bool AddFiles(const std::string& projectName, const std::vector<std::string>& files,
+                std::vector<std::string>& failures, LONG hint);
+  bool AddFilesToFolder(const std::string& projectName, LONG folderItem, const std::vector<std::string>& files,
+                        std::vector<std::string>& failures, LONG index);
+  // The file-insert dialog's files added to a project (fromMenu: the active
+  // project among all) or to the selected folder.
+  bool InsertFiles(bool fromMenu);
+  bool InsertFilesToFolder();
+  // Command 36714: the host's new-file dialog.
+  void NewFile();
+  // Version control of the selection (commands 36719, 36720, 36721, 36723).
+  void CheckOutSelection();
+  void CheckInSelection();
+  void UndoCheckOutSelection();
+  void AddSelectionToSourceControl();
+  // The archiver: 0 check out, 1 get, 2 check in, 3 status (into bits).
+  bool ArchiveOperation(LONG operation, LONG& bits);
+  // The project dialogs of the workspace (commands 36707, 36708, 36710,
+  // 36712).
+  bool ShowOrganization();
+  bool ShowOrganiModify();
+  bool ShowDependencies(const std::string& projectName);
+  bool ShowMakefileExport();
 
   // ---- workspace and projects
   bool OpenWorkspace(const std::string& path);
@@ -364,6 +421,8 @@ class CPrjSvc {
   ViewColorService* colors = nullptr;
   FileViewTimers* view = nullptr;
   TargetCombos* combos = nullptr;
+  // The file-insert dialog (null: adding files by dialog is not offered).
+  FileInsertDialog* insertDialog = nullptr;
   // Takes the source editor's external-editor answer for TreeDesk's own
   // and answers it (non-zero: the external editor).
   std::function<SHORT()> readExternalEditor;

@@ -40,6 +40,11 @@ HTREEITEM AfterLeadingFolders(CFileView& tree, HTREEITEM parent, HTREEITEM none)
 
 }  // namespace
 
+void CPrjSvc::RefuseFolderName(const std::string& name) {
+  ShowMessageText(FileView() ? FileView()->GetSafeHwnd() : HWND(), FormatText(4458, name), kHelpReservedFolder, 0,
+                  kMbIconExclamation);
+}
+
 void CPrjSvc::RenewWatches() {
   ClearWatchFiles();
   RegisterWatches();
@@ -202,16 +207,12 @@ bool CPrjSvc::CreateFolder(const std::string& projectName, const std::string& pa
 bool CPrjSvc::RenameFolder(const std::string& projectName, const std::string& folder, std::string& newName) {
   if (newName == folder) return true;
   if (newName == reservedFolderName) {
-    // Empty by default: a folder never loses its name.
-    std::string text = LoadText(4458);
-    const size_t at = text.find("%s");
-    if (at != std::string::npos) text.replace(at, 2, newName);
-    ShowMessageText(FileView() ? FileView()->GetSafeHwnd() : HWND(), text, kHelpReservedFolder, 0,
-                    kMbIconExclamation);
+    RefuseFolderName(newName);
     return false;
   }
   // A ";" would split the project's stored folder list.
   if (!HasNoSemicolon(newName)) {
+    RefuseFolderName(newName);
     SetError(kErrSemicolonInName, 4530);
     return false;
   }

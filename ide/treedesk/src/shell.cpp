@@ -165,6 +165,15 @@ class DispatchTabs : public WorkspaceTabs {
   }
   HRESULT RemoveTab(const std::string& name) override { return Call("RemoveTab", {CComVariant(name)}); }
   HRESULT ActivateTab(const std::string& name) override { return Call("ActivateTab", {CComVariant(name)}); }
+  LONG Docked() override {
+    CComVariant docked;
+    if (!service_ || FAILED(zo::Invoke(service_, "Docking", DISPATCH_PROPERTYGET, {}, &docked))) return 0;
+    return docked.vt == VT_BOOL ? docked.boolVal : VariantLong(docked);
+  }
+  void SetDocked(bool docked) override {
+    if (service_) zo::Invoke(service_, "Docking", DISPATCH_PROPERTYPUT, {CComVariant(docked)});
+  }
+  void Hide() override { Call("CloseWindow", {}); }
   std::string ActiveTabName() override {
     CComVariant label;
     VARIANT ref;
@@ -621,9 +630,36 @@ HRESULT CCommand::OnCommand(LONG id) {
       return f->ShowSourceControlSetup() ? S_OK : S_FALSE;
     case 36722:
       return f->RunSourceControl() ? S_OK : S_FALSE;
+    case 36612:
+    case 36707:
+      return f->ShowOrganization() ? S_OK : S_FALSE;
+    case 36708:
+      return f->ShowOrganiModify() ? S_OK : S_FALSE;
+    case 36710:
+      return f->ShowDependencies(f->activeProject) ? S_OK : S_FALSE;
+    case 36712:
+      return f->ShowMakefileExport() ? S_OK : S_FALSE;
+    case 36715:
+      return f->NewFolder() ? S_OK : S_FALSE;
+    case 36716:
+      if (f->InsertFiles(true)) return S_OK;
+      ShowLastError();
+      return S_FALSE;
+    case 36719:
+      f->CheckOutSelection();
+      return S_OK;
+    case 36720:
+      f->CheckInSelection();
+      return S_OK;
+    case 36721:
+      f->UndoCheckOutSelection();
+      return S_OK;
+    case 36723:
+      f->AddSelectionToSourceControl();
+      return S_OK;
     default:
-      // The build control, the dialogs and the file operations are not
-      // part of this build: their commands stay disabled.
+      // The insert-project dialog is not part of this build: its command
+      // stays disabled.
       return S_FALSE;
   }
 }
@@ -685,8 +721,38 @@ void CCommand::CommandUI(LONG id, LONG& flags, std::string&) {
     case 36718:
       enabled = !building && !DependencyViewActive(*f);
       break;
+    case 36612:
+      enabled = !building && !f->activeProject.empty();
+      break;
+    case 36707:
+    case 36708:
+    case 36710:
+    case 36712:
+      enabled = !building && HasProjects();
+      break;
+    case 36716:
+      enabled = !building && HasProjects() && f->insertDialog;
+      break;
+    case 36715: {
+      const HTREEITEM selected = view->GetFirstSelectedItem();
+      const int kind = view->NodeKind(selected);
+      const bool front = view->IsWindowVisible() && (!f->tabs || f->tabs->ActiveTabName() == LoadText(kTextFileViewTab)) &&
+                         ::GetFocus() == view->GetSafeHwnd();
+      enabled = front && selected && kind != kNodeWorkspace && kind != kNodeLinkProject &&
+                kind != kNodeDependencyGroup && kind != kNodeDependency;
+      break;
+    }
+    case 36719:
+    case 36720:
+    case 36721:
+    case 36723: {
+      const LONG bit = id == 36719 ? 2 : id == 36723 ? 1 : 4;
+      enabled = !building && shell.versionControlMenu != 0 && !DependencyViewActive(*f) &&
+                (view->versionControlFlags & bit) != 0;
+      break;
+    }
     default:
-      enabled = false;  // their work comes with the build control and the dialogs
+      enabled = false;  // the insert-project dialog is not part of this build
       break;
   }
   flags = enabled ? zaddin::CMDUI_ENABLE : 0;

@@ -228,6 +228,13 @@ bool CPrjSvc::RemoveTarget(const std::string& projectName, const std::string& co
   if (!CheckServiceError()) return false;
   std::string list;
   GetProjectData(6, projectName, "", list);
+  const std::vector<std::string> left = SplitList(list);
+  // The active configuration removed: the project's first becomes active.
+  if (EqualNoCase(projectName, activeProject) && !left.empty() &&
+      std::none_of(left.begin(), left.end(), [&](const std::string& n) { return EqualNoCase(n, activeTarget); })) {
+    activeTarget = left.front();
+    PutProjectData(1, "", "", activeTarget);
+  }
   LoadProjectList();
   return true;
 }

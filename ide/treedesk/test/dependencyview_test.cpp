@@ -116,4 +116,67 @@ TEST_F(DependencyViewTest, CyclicLinkListsEndAndNoWorkspaceShowsNothing) {
   EXPECT_NE(svc.DependencyView(), nullptr);
 }
 
+TEST_F(DependencyViewTest, LinksAreRemovedAndAddedWithoutCycles) {
+  tdtest::FakeMessageHelp help;
+  svc.messageHelp = &help;
+  ASSERT_TRUE(SetRegInt("DependencyView", 1));
+  service.projectData[4] = "A;B;T;";
+  Links("A", "B;");
+  svc.ShowDependencyView(1);
+  treedesk::CDependencyView& view = *svc.DependencyView();
+  HTREEITEM a = view.GetRootItem();
+  HTREEITEM b = view.GetNextSiblingItem(a);
+  HTREEITEM t = view.GetNextSiblingItem(b);
+  view.SelectItem(a);
+  EXPECT_FALSE(view.IsCommandEnabled(57632)) << "a top-level project is no link";
+  EXPECT_FALSE(view.IsCommandEnabled(57642));
+  view.Expand(a, TVE_EXPAND);
+  view.ClearSelection();
+  view.SelectItem(view.GetChildItem(a));
+  EXPECT_TRUE(view.IsCommandEnabled(57632));
+
+  // T is needed by B: dropping B on T would close a cycle.
+  service.projectDataFor[{8, "B"}] = "T;";
+  EXPECT_FALSE(view.DropProject(t, {b}));
+  ASSERT_EQ(help.boxes.size(), 1u);
+  EXPECT_EQ(help.boxes[0].helpId, 5041);
+  EXPECT_EQ(service.CallsNamed("AddLinkProject").size(), 0u);
+  EXPECT_FALSE(view.DropProject(b, {b})) << "a project on itself";
+  service.projectDataFor[{8, "B"}] = "";
+  EXPECT_TRUE(view.DropProject(t, {b}));
+  auto added = service.CallsNamed("AddLinkProject");
+  ASSERT_EQ(added.size(), 1u);
+
+  // Delete asks 4455 and removes the link under its parent.
+  treedesk::CDependencyView& again = *svc.DependencyView();
+  again.Expand(again.GetRootItem(), TVE_EXPAND);
+  again.ClearSelection();
+  again.SelectItem(again.GetChildItem(again.GetRootItem()));
+  help.answer = IDYES;
+  EXPECT_TRUE(again.RunCommand(57632));
+  EXPECT_EQ(help.boxes.back().helpId, 4455);
+  EXPECT_EQ(service.CallsNamed("RemoveLinkProject").size(), 1u);
+  svc.messageHelp = nullptr;
+}
+
+TEST_F(DependencyViewTest, DoubleClickFindsTheProjectByItsName) {
+  service.projectData[4] = "Solo;Main;";
+  svc.ShowDependencyView(1);
+  treedesk::CFileView files;
+  files.front = &svc;
+  ASSERT_TRUE(files.CreateView(parent.get(), treedesk::kFileViewControlId));
+  treedesk::SetFileView(&files);
+  HTREEITEM root = files.InsertItem("Work", treedesk::kNodeWorkspace, treedesk::kNodeWorkspace + 1);
+  HTREEITEM main = files.InsertItem("Main [Vorn]", treedesk::kNodeProject, treedesk::kNodeProject + 1, root);
+  HTREEITEM solo = files.InsertItem("Solo", treedesk::kNodeProject, treedesk::kNodeProject + 1, root);
+  treedesk::CDependencyView& view = *svc.DependencyView();
+  view.ShowInFileView(view.GetRootItem());
+  EXPECT_TRUE(files.IsSelected(solo)) << "a project text without a blank is the whole name";
+  view.ShowInFileView(view.GetNextSiblingItem(view.GetRootItem()));
+  EXPECT_TRUE(files.IsSelected(main));
+  EXPECT_FALSE(files.IsSelected(solo));
+  EXPECT_EQ(journal.back(), "ActivateTab Files");
+  treedesk::SetFileView(nullptr);
+}
+
 }  // namespace

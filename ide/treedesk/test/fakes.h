@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "oleaut/safearray.h"
 #include "oleaut/variant.h"
 #include "projhub/iservice.h"
+#include "win/kernel.h"
 
 namespace tdtest {
 
@@ -117,7 +119,13 @@ class FakeProjectService : public projhub::IService {
   HRESULT Reserved9() override { return Record("Reserved9"); }
   HRESULT DrawFileView(LONG) override { return Record("DrawFileView"); }
   HRESULT DrawDependencyView(LONG) override { return Record("DrawDependencyView"); }
-  HRESULT SetProjectKey(VARIANT, VARIANT, VARIANT, BSTR) override { return Record("SetProjectKey"); }
+  HRESULT SetProjectKey(VARIANT project, VARIANT section, VARIANT key, BSTR value) override {
+    const std::string text = value ? zo::AnsiFromBstr(value) : std::string();
+    Log({"SetProjectKey", 0, VariantText(project), VariantText(section) + "/" + VariantText(key), text});
+    keys[VariantText(section) + "/" + VariantText(key)] = text;
+    if (onSetKey) onSetKey();
+    return S_OK;
+  }
   HRESULT AddLinkProject(VARIANT, VARIANT) override { return Record("AddLinkProject"); }
   HRESULT RemoveLinkProject(VARIANT, VARIANT) override { return Record("RemoveLinkProject"); }
   HRESULT GetItemPath(VARIANT item, BSTR* path) override {
@@ -133,12 +141,14 @@ class FakeProjectService : public projhub::IService {
   }
   HRESULT GetItemPathEx(VARIANT, BSTR*) override { return Record("GetItemPathEx"); }
   HRESULT CreateMakefile(VARIANT) override { return Record("CreateMakefile"); }
-  HRESULT AddFile(VARIANT project, VARIANT) override {
+  HRESULT AddFile(VARIANT project, VARIANT files) override {
     Log({"AddFile", 0, VariantText(project), "", ""});
+    if (!rejected.empty()) Store(files, rejected);
     return S_OK;
   }
-  HRESULT AddFileToFolder(VARIANT project, VARIANT folder, VARIANT) override {
+  HRESULT AddFileToFolder(VARIANT project, VARIANT folder, VARIANT files) override {
     Log({"AddFileToFolder", 0, VariantText(project), VariantText(folder), ""});
+    if (!rejected.empty()) Store(files, rejected);
     return S_OK;
   }
   HRESULT DrawFileViewEx(LONG tree) override {
@@ -215,7 +225,13 @@ class FakeProjectService : public projhub::IService {
     Store(configurations, projectLists);
     return S_OK;
   }
-  HRESULT GetProjectFileList(LONG, BSTR, VARIANT) override { return Record("GetProjectFileList"); }
+  HRESULT GetProjectFileList(LONG, BSTR project, VARIANT files) override {
+    Log({"GetProjectFileList", 0, project ? zo::AnsiFromBstr(project) : std::string(), "", ""});
+    auto found = projectFiles.find(project ? zo::AnsiFromBstr(project) : std::string());
+    if (found != projectFiles.end()) Store(files, found->second);
+    return S_OK;
+  }
+  std::map<std::string, std::vector<std::string>> projectFiles;
   HRESULT ShowSourceControlSetup() override { return Record("ShowSourceControlSetup"); }
   HRESULT GetMenuStatus(VARIANT, VARIANT, VARIANT states) override {
     Record("GetMenuStatus");
@@ -257,8 +273,28 @@ class FakeProjectService : public projhub::IService {
   HRESULT LoadMakefileEx(VARIANT, VARIANT, VARIANT) override { return Record("LoadMakefileEx"); }
   HRESULT RegisterCustomEvent(LONG, BSTR, LONG*, LONG*) override { return Record("RegisterCustomEvent"); }
   HRESULT UnregisterCustomEvent(LONG) override { return Record("UnregisterCustomEvent"); }
-  HRESULT AddFiles(VARIANT, VARIANT, LONG) override { return Record("AddFiles"); }
-  HRESULT AddFilesToFolder(VARIANT, VARIANT, VARIANT, LONG) override { return Record("AddFilesToFolder"); }
+  HRESULT AddFiles(VARIANT project, VARIANT files, LONG hint) override {
+    Log({"AddFiles", hint, VariantText(project), std::to_string(Count(files)), ""});
+    if (!rejected.empty()) Store(files, rejected);
+    return S_OK;
+  }
+  HRESULT AddFilesToFolder(VARIANT project, VARIANT folder, VARIANT files, LONG index) override {
+    Log({"AddFilesToFolder", index, VariantText(project), VariantText(folder), std::to_string(Count(files))});
+    if (!rejected.empty()) Store(files, rejected);
+    return S_OK;
+  }
+  static LONG Count(const VARIANT& files) {
+    SAFEARRAY* array = (files.vt & VT_BYREF) ? (files.pparray ? *files.pparray : nullptr) : files.parray;
+    if (!array) return 0;
+    LONG lo = 0, hi = -1;
+    SafeArrayGetLBound(array, 1, &lo);
+    SafeArrayGetUBound(array, 1, &hi);
+    return hi - lo + 1;
+  }
+  std::vector<std::string> rejected;
+  std::function<void()> onSetKey;
+  // The threads that called the service.
+  std::set<DWORD> threads;
   HRESULT CreateCustomBuildMacroFile(BSTR, BSTR, VARIANT*, VARIANT*) override { return Record("CreateCustomBuildMacroFile"); }
   HRESULT IsVersionControlAvailable(VARIANT_BOOL*) override { return Record("IsVersionControlAvailable"); }
   HRESULT AnalyzeLinkCommandFile(BSTR, BSTR, BSTR, LONG*) override { return Record("AnalyzeLinkCommandFile"); }
@@ -275,6 +311,7 @@ class FakeProjectService : public projhub::IService {
     std::lock_guard<std::mutex> hold(lock);
     if (journal) journal->push_back(call.code ? call.name + " " + std::to_string(call.code) : call.name);
     calls.push_back(std::move(call));
+    threads.insert(GetCurrentThreadId());
   }
   std::vector<ServiceCall> Calls() {
     std::lock_guard<std::mutex> hold(lock);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -35,10 +36,41 @@ class FakeHost : public zc::ComClass<FakeHost, zaddin::ApplicationStub> {
     *result = 1;
     return S_OK;
   }
+  HRESULT GetAccelKeyString(LONG id, BSTR* result) override {
+    keyAsked.push_back(id);
+    auto found = keyTexts.find(id);
+    *result = zo::BstrFromAnsi(found == keyTexts.end() ? std::string() : found->second);
+    return S_OK;
+  }
+  HRESULT FileNewDialog(LONG pages, LONG active) override {
+    newDialogs.push_back(std::to_string(pages) + "," + std::to_string(active));
+    return S_OK;
+  }
+  HRESULT GetFunctionIdByName(BSTR, LONG* id, VARIANT* result) override {
+    *id = 77;
+    result->vt = VT_UI4;
+    result->ulVal = 0;
+    return S_OK;
+  }
+  HRESULT CallFunction(LONG id, VARIANT arguments, VARIANT*, VARIANT*) override {
+    std::string call = std::to_string(id);
+    if ((arguments.vt & VT_ARRAY) && arguments.parray)
+      for (LONG i = 0; i < 3; ++i) {
+        ULONG value = 0;
+        SafeArrayGetElement(arguments.parray, &i, &value);
+        call += "," + std::to_string(value);
+      }
+    functionCalls.push_back(call);
+    return S_OK;
+  }
   Journal* journal = nullptr;
   LONG vetoed = 0;
   std::vector<LONG> dockWindows;
   std::vector<std::string> opened;
+  std::map<LONG, std::string> keyTexts;
+  std::vector<LONG> keyAsked;
+  std::vector<std::string> newDialogs;
+  std::vector<std::string> functionCalls;
 };
 
 class FakeHostWorkspace : public StackDispatch<zelt::IWorkspace> {
@@ -75,7 +107,20 @@ class FakeHostWorkspace : public StackDispatch<zelt::IWorkspace> {
     *result = 1;
     return S_OK;
   }
-  HRESULT GetProjectNames(VARIANT*, LONG*) override { return E_NOTIMPL; }
+  HRESULT GetProjectNames(VARIANT* names, LONG* count) override {
+    if (projectNameList.empty()) return E_NOTIMPL;
+    VariantInit(names);
+    names->vt = VT_ARRAY | VT_BSTR;
+    names->parray = SafeArrayCreateVector(VT_BSTR, 0, static_cast<ULONG>(projectNameList.size()));
+    for (LONG i = 0; i < static_cast<LONG>(projectNameList.size()); ++i) {
+      BSTR text = zo::BstrFromAnsi(projectNameList[static_cast<size_t>(i)]);
+      SafeArrayPutElement(names->parray, &i, text);
+      SysFreeString(text);
+    }
+    *count = static_cast<LONG>(projectNameList.size());
+    return S_OK;
+  }
+  std::vector<std::string> projectNameList;
   HRESULT EntryProjectServer(BSTR, BSTR, SHORT*) override { return E_NOTIMPL; }
   HRESULT WriteWorkspaceString(BSTR, BSTR, BSTR, BSTR, SHORT*) override { return E_NOTIMPL; }
   HRESULT GetWorkspaceString(BSTR, BSTR, BSTR, BSTR*, LONG, BSTR, SHORT*) override { return E_NOTIMPL; }

@@ -1,4 +1,5 @@
 #include "win/pathmap.h"
+#include "win/pathresolve.h"
 
 #include "win/threaddir.h"
 
@@ -258,6 +259,16 @@ std::string ToNative(std::string_view path) {
   }
   std::string out = resolveUnder(root, comps);
   if ((path.back() == '\\' || path.back() == '/') && out.back() != '/') out += '/';
+  return out;
+}
+
+std::string ResolvedNativePath(std::string_view path) {
+  const std::string native = ToNative(path);
+  if (native.empty()) return {};
+  char* resolved = ::realpath(native.c_str(), nullptr);
+  if (!resolved) return {};
+  std::string out = resolved;
+  std::free(resolved);
   return out;
 }
 

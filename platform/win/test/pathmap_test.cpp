@@ -3,6 +3,7 @@
 
 #include "testkit/sandbox.h"
 #include "win/pathmap.h"
+#include "win/pathresolve.h"
 
 namespace {
 
@@ -18,6 +19,14 @@ TEST_F(PathMap, ResolvesWindowsNamesWithoutCase) {
   EXPECT_EQ(zw::ToNative(sandbox().root() + "/work/demo.zws"), sandbox().root() + "/work/demo.zws");
   EXPECT_EQ(zw::ToNative("Z:\\tmp"), "/tmp");
   EXPECT_EQ(zw::ToNative("Q:\\x"), "") << "unmapped drive";
+}
+
+TEST_F(PathMap, ResolvedPathsFollowLinks) {
+  sandbox().writeFile("tree/sub/a.c", "x");
+  ASSERT_EQ(::symlink((sandbox().root() + "/tree").c_str(), (sandbox().root() + "/tree/sub/back").c_str()), 0);
+  EXPECT_EQ(zw::ResolvedNativePath("C:\\Tree\\Sub\\Back"), sandbox().root() + "/tree");
+  EXPECT_EQ(zw::ResolvedNativePath("C:\\tree\\sub\\back\\sub\\A.C"), sandbox().root() + "/tree/sub/a.c");
+  EXPECT_EQ(zw::ResolvedNativePath("C:\\tree\\missing"), "");
 }
 
 TEST_F(PathMap, WindowsFormOfNativePaths) {

@@ -151,7 +151,7 @@ TEST_F(TreeDeskInHost, FileViewTabAndColoursReachTheWorkspaceWindow) {
             S_OK);
   EXPECT_EQ(ActiveTab(), "DependencyView");
   EXPECT_EQ(enabled(36718), 0);
-  command->OnCommand(36612);
+  command->OnCommand(36713);
   EXPECT_EQ(ActiveTab(), "Files");
   EXPECT_EQ(enabled(36718), 1);
   zo::Invoke(tabs, "RemoveTab", DISPATCH_METHOD, {CComVariant("DependencyView")});

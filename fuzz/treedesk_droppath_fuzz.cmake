@@ -1,0 +1,1 @@
+zelt_fuzz_target(treedesk_droppath_fuzz SOURCES treedesk_droppath_fuzz.cpp LIBS treedesk_addin)
