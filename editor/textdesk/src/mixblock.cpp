@@ -257,10 +257,11 @@ BOOL CMixDocument::DisassembleFrom(DWORD address) {
   m_items.SetWindow(address, end);
   FillDisplayFromWindow(end);
   m_nStartAddress = static_cast<LONG>(address);
-  RefreshAllTags();
+  // The views' line records first: the buffer's lines were replaced.
   ResyncViewLines();
-  ApplyProfileFont();
   for (SECEditView* view : textdesk::EditViewsOf(*this)) view->GoToLine(1, 0, FALSE);
+  RefreshAllTags();
+  ApplyProfileFont();
   return TRUE;
 }
 

@@ -1,0 +1,367 @@
+// The mixed document over an in-memory target: display lines, labels,
+// unreadable memory, address blocks, paging and line look-ups.
+#include "textdesk/mixdoc.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/secedit.h"
+#include "scripted_object.h"
+#include "textdesk/dbglink.h"
+#include "textdesk/debugoption.h"
+#include "window_support.h"
+
+namespace textdesk_test {
+namespace {
+
+using textdesk::Partners;
+using Obj = zc::ComPtr<ScriptedObject>;
+
+// One instruction of the table disassembler, chosen by its first byte.
+struct TableEntry {
+  SHORT length;
+  const char* text;
+};
+
+// A target of one or two instruction sets: readable areas of bytes,
+// unreadable ranges failing with a chosen code, and a disassembler that
+// knows a few first bytes (others are refused).
+class MixTarget {
+ public:
+  struct Failure {
+    DWORD start, end;  // inclusive
+    HRESULT code;
+  };
+  std::map<DWORD, BYTE> memory;
+  std::vector<Failure> unreadable;
+  std::map<DWORD, std::vector<std::string>> names;
+  std::map<DWORD, LONG> isaKind;  // 1 16-bit, 2 32-bit
+  std::map<BYTE, TableEntry> table = {{0x12, {2, "mov r1,r2\r\n"}}, {0x30, {4, "jmp 0x2000\r\n"}},
+                                      {0x01, {1, "inc r1\r\n"}}};
+  std::size_t readOverride = 0;  // >0: answer this many bytes whatever the area
+  bool dualIsa = false;
+  std::vector<std::pair<LONG, std::string>> errors;  // ShowErrorMessage
+  std::vector<LONG> adjusted;
+
+  void Fill(DWORD start, const std::vector<BYTE>& bytes) {
+    for (std::size_t i = 0; i < bytes.size(); ++i) memory[start + static_cast<DWORD>(i)] = bytes[i];
+  }
+
+  void Bind() {
+    manager = NewScripted();
+    manager->members["ShowErrorMessage"] = [this](ScriptArgs& a) {
+      errors.push_back({ScriptedObject::Number(*a[0]), ScriptedObject::Text(*a[1])});
+      return S_OK;
+    };
+    manager->members["FormatAddress"] = [](ScriptArgs& a) {
+      char text[16];
+      std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(ScriptedObject::Number(*a[0])));
+      ScriptedObject::PutText(*a[1], text);
+      return S_OK;
+    };
+    manager->Answer("IsNotConnected", S_OK);
+    manager->AnswerLong("GetMaxAddress", 0xFFFFF);
+    manager->AnswerLong("GetTargetInfoWord0", 2);
+    manager->AnswerLong("GetConfigInt", dualIsa ? 3 : 0);
+    Partners().manager = manager.Get();
+
+    memoryCommand = NewScripted();
+    memoryCommand->identities = {textdesk::kIidDebugCommon};
+    memoryCommand->AnswerLong("GetFunctionIdByName", 7);
+    memoryCommand->members["CallFunction"] = [this](ScriptArgs& a) {
+      return ReadDisasm(static_cast<DWORD>(ScriptedObject::Number(*a[1])), *a[2]->pvarVal);
+    };
+    memoryCommand->members["DisassembleMemory"] = [this](ScriptArgs& a) {
+      std::vector<BYTE> bytes;
+      textdesk::VariantToByteArray(*a[2], bytes);
+      auto it = bytes.empty() ? table.end() : table.find(bytes[0]);
+      if (it == table.end()) return E_FAIL;
+      ScriptedObject::PutLong(*a[3], it->second.length);
+      ScriptedObject::PutText(*a[4], it->second.text);
+      return S_OK;
+    };
+    Partners().memoryCommand = memoryCommand.Get();
+
+    omf = NewScripted();
+    omf->members["GetNamesAtAddress"] = [this](ScriptArgs& a) {
+      auto it = names.find(static_cast<DWORD>(ScriptedObject::Number(*a[0])));
+      if (it == names.end()) return S_FALSE;
+      std::vector<CString> list;
+      for (const std::string& n : it->second) list.push_back(CString(n.c_str()));
+      textdesk::StringArrayToVariant(list, *a[1]->pvarVal);
+      return S_OK;
+    };
+    omf->members["GetIsaKindAtAddress"] = [this](ScriptArgs& a) {
+      auto it = isaKind.find(static_cast<DWORD>(ScriptedObject::Number(*a[0])) & ~3u);
+      if (it == isaKind.end()) return E_FAIL;
+      ScriptedObject::PutLong(*a[1], it->second);
+      return S_OK;
+    };
+    Partners().omf = omf.Get();
+  }
+
+  Obj manager, memoryCommand, omf;
+
+ private:
+  HRESULT ReadDisasm(DWORD address, VARIANT& out) {
+    for (const Failure& f : unreadable)
+      if (address >= f.start && address <= f.end) return f.code;
+    std::vector<BYTE> bytes;
+    const std::size_t most = readOverride ? readOverride : (dualIsa ? 4 : 7);
+    for (std::size_t i = 0; i < most; ++i) {
+      auto it = memory.find(address + static_cast<DWORD>(i));
+      if (it == memory.end()) {
+        if (readOverride) {
+          bytes.push_back(0x12);
+          continue;
+        }
+        break;
+      }
+      bytes.push_back(it->second);
+    }
+    if (bytes.empty()) return static_cast<HRESULT>(0x80046001);
+    VariantClear(&out);
+    textdesk::ByteArrayToVariant(bytes, out);
+    return S_OK;
+  }
+};
+
+class MixDocTest : public SourceWindowTest {
+ protected:
+  void SetUp() override {
+    SourceWindowTest::SetUp();
+    textdesk::SetDisplayMachineCode(1);
+    mixTmpl = new CMultiDocTemplate(201, RUNTIME_CLASS(CMixDocument), RUNTIME_CLASS(CTextChildWndMDI),
+                                    RUNTIME_CLASS(SECStreamView));
+    app->AddDocTemplate(mixTmpl);
+  }
+  void TearDown() override {
+    textdesk::ClearPendingUnreadable();
+    SourceWindowTest::TearDown();
+  }
+  CMixDocument* NewMix() {
+    target.Bind();
+    auto* doc = dynamic_cast<CMixDocument*>(mixTmpl->OpenDocumentFile(nullptr));
+    EXPECT_NE(doc, nullptr);
+    return doc;
+  }
+  static std::string LineText(CMixDocument* doc, int line) {
+    EditLine* rec = doc->m_edit.GetLine(line);
+    if (!rec) return "<none>";
+    return std::string(rec->m_pText, static_cast<std::size_t>(doc->m_edit.VisibleLength(rec)));
+  }
+  static std::vector<std::string> AllLines(CMixDocument* doc) {
+    std::vector<std::string> out;
+    for (int n = 1; n <= doc->GetLineCount(); ++n) out.push_back(LineText(doc, n));
+    return out;
+  }
+
+  MixTarget target;
+  CMultiDocTemplate* mixTmpl = nullptr;
+};
+
+TEST_F(MixDocTest, InstructionLinesWithAndWithoutTheCodeColumn) {
+  target.Fill(0x1000, {0x12, 0x34});
+  CMixDocument* doc = NewMix();
+  doc->m_nBlockSize = 2;
+  ASSERT_TRUE(doc->DisassembleFrom(0x1000));
+  EXPECT_EQ(LineText(doc, 1), "00001000  12 34 " + std::string(15, ' ') + "mov r1,r2");
+  EXPECT_TRUE(doc->IsAddressMode());
+  EXPECT_EQ(doc->m_nStartAddress, 0x1000);
+
+  textdesk::SetDisplayMachineCode(0);
+  ASSERT_TRUE(doc->DisassembleFrom(0x1000));
+  EXPECT_EQ(AllLines(doc), std::vector<std::string>{"00001000 mov r1,r2"});
+  // The lines are the engine's continuation lines with the instruction colours.
+  EditLine* rec = doc->m_edit.GetLine(1);
+  ASSERT_NE(rec, nullptr);
+  EXPECT_EQ(rec->m_colorPairId, doc->GetItemColourPair(12));
+  EXPECT_FALSE(doc->m_edit.IsModified());
+  EXPECT_TRUE(doc->m_edit.IsReadOnly());
+}
+
+TEST_F(MixDocTest, TwelveNamesGiveNineLabelLinesBeforeTheInstruction) {
+  target.Fill(0x1000, {0x12, 0x34});
+  for (int i = 0; i < 12; ++i) target.names[0x1000].push_back("name" + std::to_string(i));
+  CMixDocument* doc = NewMix();
+  doc->m_nBlockSize = 2;
+  ASSERT_TRUE(doc->DisassembleFrom(0x1000));
+  const auto lines = AllLines(doc);
+  ASSERT_EQ(lines.size(), 10u);
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(lines[i], "00001000 name" + std::to_string(i) + ":") << i;
+  EXPECT_EQ(lines[9].substr(0, 16), "00001000  12 34 ");
+  EXPECT_FALSE(doc->IsInstructionLine(0));
+  EXPECT_TRUE(doc->IsInstructionLine(9));
+  EXPECT_EQ(doc->NextInstructionLine(1), 10);
+  EXPECT_EQ(doc->LineOfAddress(0x1001), 10);
+  EXPECT_EQ(doc->ViewLineOfAddress(0x1000), 1);
+}
+
+TEST_F(MixDocTest, UnreadableMemoryGivesFillerLinesAndOneReportPerRange) {
+  {
+    target.unreadable = {{0x2000, 0x2000, static_cast<HRESULT>(0x80046001)}};
+    target.Fill(0x2001, {0x01});
+    CMixDocument* doc = NewMix();
+    doc->m_nBlockSize = 2;
+    ASSERT_TRUE(doc->DisassembleFrom(0x2000));
+    EXPECT_EQ(AllLines(doc),
+              (std::vector<std::string>{"00002000  00 " + std::string(18, ' ') + "nop",
+                                        "00002001  01 " + std::string(18, ' ') + "inc r1"}));
+    ASSERT_EQ(target.errors.size(), 1u);
+    EXPECT_EQ(static_cast<DWORD>(target.errors[0].first), 0xE10F6001u);
+    EXPECT_EQ(target.errors[0].second, "0x00002000 - 0x00002000");
+    doc->OnCloseDocument();
+  }
+  target = MixTarget();
+  target.dualIsa = true;
+  target.isaKind[0x2000] = target.isaKind[0x2004] = 1;
+  target.unreadable = {{0x2000, 0x2005, static_cast<HRESULT>(0x80046001)}};
+  CMixDocument* doc = NewMix();
+  doc->m_nBlockSize = 6;
+  textdesk::SetDisplayMachineCode(0);
+  ASSERT_TRUE(doc->DisassembleFrom(0x2000));
+  EXPECT_EQ(AllLines(doc), (std::vector<std::string>{"00002000 db\t0x00,0x00", "00002002 db\t0x00,0x00",
+                                                     "00002004 db\t0x00,0x00"}));
+  ASSERT_EQ(target.errors.size(), 1u);
+  EXPECT_EQ(static_cast<DWORD>(target.errors[0].first), 0xE10F6001u);
+  EXPECT_EQ(target.errors[0].second, "0x00002000 - 0x00002005");
+}
+
+TEST_F(MixDocTest, ARangeBrokenByAnotherCodeOrAGapIsReportedFirst) {
+  target.unreadable = {{0x10, 0x11, static_cast<HRESULT>(0x80046001)},
+                       {0x12, 0x12, static_cast<HRESULT>(0x80046101)}};
+  target.Fill(0x13, {0x01});
+  CMixDocument* doc = NewMix();
+  doc->m_nBlockSize = 4;
+  ASSERT_TRUE(doc->DisassembleFrom(0x10));
+  ASSERT_EQ(target.errors.size(), 2u);
+  EXPECT_EQ(target.errors[0].second, "0x00000010 - 0x00000011");
+  EXPECT_EQ(static_cast<DWORD>(target.errors[1].first), 0xE10F6101u);
+  EXPECT_EQ(target.errors[1].second, "0x00000012 - 0x00000012");
+}
+
+TEST_F(MixDocTest, RefusedInstructionsAndOverlongReads) {
+  target.Fill(0x100, {0xFF});
+  CMixDocument* doc = NewMix();
+  doc->m_nBlockSize = 1;
+  ASSERT_TRUE(doc->DisassembleFrom(0x100));
+  textdesk::SetDisplayMachineCode(0);
+  EXPECT_EQ(doc->m_items.FindByAddress(0x100)->m_text, "???\r\n");
+  EXPECT_EQ(doc->m_items.FindByAddress(0x100)->m_length, 1);
+  // A memory command answering more than an item holds: 8 bytes are kept.
+  target.readOverride = 12;
+  CDisassembleStringInfo item;
+  EXPECT_EQ(item.Disassemble(0x300, 0), 2);
+  EXPECT_EQ(item.m_code[7], 0x12);
+  EXPECT_TRUE(item.m_bRead);
+}
+
+TEST_F(MixDocTest, BlockStartsFollowTheInstructionSet) {
+  struct Case {
+    bool dual;
+    LONG kind;
+    LONG start;
+  };
+  const Case cases[] = {{true, 1, 0x1002}, {true, 2, 0x1000}, {false, 1, 0x1003}};
+  for (const Case& c : cases) {
+    target = MixTarget();
+    target.dualIsa = c.dual;
+    target.isaKind[0x1000] = c.kind;
+    target.Fill(0x1000, {0x12, 0x34, 0x12, 0x34, 0x12, 0x34});
+    CMixDocument* doc = NewMix();
+    doc->m_nBlockSize = 4;
+    ASSERT_TRUE(doc->DisassembleFrom(0x1003));
+    EXPECT_EQ(doc->m_nStartAddress, c.start) << c.dual << " " << c.kind;
+    doc->OnCloseDocument();
+  }
+}
+
+TEST_F(MixDocTest, TheKavelCommandAdjustsTheStart) {
+  Obj kavel = NewScripted();
+  kavel->members["AdjustAddress"] = [](ScriptArgs& a) {
+    *a[0]->plVal = 0x1010;
+    return S_OK;
+  };
+  app_->objects["PilotHubLib.TargetKavelCommand"] = kavel.Get();
+  target.Fill(0x1010, {0x12, 0x34});
+  CMixDocument* doc = NewMix();
+  doc->m_nBlockSize = 2;
+  ASSERT_TRUE(doc->DisassembleFrom(0x1000));
+  EXPECT_EQ(doc->m_nStartAddress, 0x1010);
+}
+
+TEST_F(MixDocTest, PagingMovesByHalfABlock) {
+  std::vector<BYTE> bytes;
+  for (int i = 0; i < 0x40; ++i) bytes.push_back(i % 2 ? 0x34 : 0x12);
+  target.Fill(0, bytes);
+  CMixDocument* doc = NewMix();
+  doc->m_nBlockSize = 16;
+  ASSERT_TRUE(doc->DisassembleFrom(0));
+  DWORD caret = 0xDEAD;
+  EXPECT_FALSE(doc->ShowNeighbourBlock(TRUE, caret));
+  EXPECT_EQ(caret, 0xDEADu);
+  EXPECT_EQ(doc->m_nStartAddress, 0);
+
+  ASSERT_TRUE(doc->ShowNeighbourBlock(FALSE, caret));
+  EXPECT_EQ(doc->m_nStartAddress, 8);
+  EXPECT_EQ(caret, 14u);  // the former last instruction
+  EXPECT_EQ(doc->AddressOfLine(1), 8);
+
+  ASSERT_TRUE(doc->DisassembleFrom(6));
+  ASSERT_TRUE(doc->ShowNeighbourBlock(TRUE, caret));
+  EXPECT_EQ(doc->m_nStartAddress, 0);
+  EXPECT_EQ(caret, 6u);
+}
+
+TEST_F(MixDocTest, LookUpsOfAddressesInABlock) {
+  target.Fill(0x1000, {0x12, 0x34, 0x30, 0, 0, 0});
+  for (int i = 0; i < 12; ++i) target.names[0x1002].push_back("n" + std::to_string(i));
+  CMixDocument* doc = NewMix();
+  doc->m_nBlockSize = 6;
+  std::vector<LONG> lines;
+  doc->FindLinesOfPosition(-1, 0x1000, lines);
+  EXPECT_EQ(lines, std::vector<LONG>{0});  // no block yet
+  ASSERT_TRUE(doc->DisassembleFrom(0x1000));
+  doc->FindLinesOfPosition(-1, 0x1002, lines);
+  ASSERT_EQ(lines.size(), 11u);  // at most 10 lines, then 0
+  EXPECT_EQ(lines.front(), 2);
+  EXPECT_EQ(lines.back(), 0);
+  doc->FindLinesOfPosition(-1, 0x2000, lines);
+  EXPECT_EQ(lines, std::vector<LONG>{0});
+
+  EXPECT_TRUE(doc->ContainsPosition(CString(), CString(), -1, 0x1002));
+  EXPECT_FALSE(doc->ContainsPosition(CString(), CString(), -1, 0x1003));
+  EXPECT_TRUE(doc->ContainsPosition(CString(), CString(), 0x1000, 0));
+  EXPECT_EQ(doc->AddressOfLine(99), -1);
+  EXPECT_EQ(doc->SourceLineOfViewLine(1), 0);
+}
+
+TEST_F(MixDocTest, IsaModeCyclesThroughThreeValues) {
+  CMixDocument* doc = NewMix();
+  EXPECT_EQ(doc->GetIsaMode(), 2);
+  doc->CycleIsaMode();
+  EXPECT_EQ(doc->GetIsaMode(), 0);
+  doc->CycleIsaMode();
+  EXPECT_EQ(doc->GetIsaMode(), 1);
+  doc->SetIsaMode(5);
+  EXPECT_EQ(doc->GetIsaMode(), 1);
+  EXPECT_TRUE(doc->IsEmptyDocument());
+}
+
+TEST_F(MixDocTest, NothingWithoutTheDebuggerObjects) {
+  CMixDocument* doc = NewMix();
+  Partners().memoryCommand = nullptr;
+  CDisassembleStringInfo item;
+  EXPECT_EQ(item.Disassemble(0x1000, 2), 0);
+  SHORT length = 5;
+  EXPECT_EQ(doc->DisassembleAt(-1, 0x1000, 0, 0, length), 0);
+  EXPECT_EQ(length, 0);
+  Partners().omf = nullptr;
+  EXPECT_EQ(doc->DisassembleAt(-1, 0x1000, 0, 0, length), 0);
+}
+
+}  // namespace
+}  // namespace textdesk_test
