@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@
 #include "scripted_object.h"
 #include "textdesk/dbglink.h"
 #include "textdesk/debugoption.h"
+#include "testkit/dialogs.h"
+#include "ui/msgbox.h"
 #include "window_support.h"
 
 namespace textdesk_test {
@@ -98,6 +101,10 @@ class MixTarget {
       auto it = isaKind.find(static_cast<DWORD>(ScriptedObject::Number(*a[0])) & ~3u);
       if (it == isaKind.end()) return E_FAIL;
       ScriptedObject::PutLong(*a[1], it->second);
+      return S_OK;
+    };
+    omf->members["GetFileName"] = [](ScriptArgs& a) {
+      ScriptedObject::PutText(*a[0], "C:\\Work\\prog.abs");
       return S_OK;
     };
     Partners().omf = omf.Get();
@@ -361,6 +368,131 @@ TEST_F(MixDocTest, NothingWithoutTheDebuggerObjects) {
   EXPECT_EQ(length, 0);
   Partners().omf = nullptr;
   EXPECT_EQ(doc->DisassembleAt(-1, 0x1000, 0, 0, length), 0);
+}
+
+
+// The object-file manager's objects of a program whose m.c has code on
+// line 2: a statement of 4 bytes at 0x1000 and one of unknown size at
+// 0x1010 inside a function that ends at 0x1013.
+class MixSourceTest : public MixDocTest {
+ protected:
+  void SetUp() override {
+    MixDocTest::SetUp();
+    std::vector<BYTE> bytes;
+    for (int i = 0; i < 0x40; ++i) bytes.push_back(i % 2 ? 0x34 : 0x12);
+    target.Fill(0x1000, bytes);
+    target.Bind();
+    SourceQueries().isProgramLoaded = [] { return TRUE; };
+    textdesk::SetOmfObjectFactory(&MixSourceTest::Make);
+    Objects().clear();
+    Obj module = Add(textdesk::kClsidOmfSource, textdesk::kIidOmfModule, false);
+    module->members["ContainsAddress"] = [](ScriptArgs& a) {
+      const DWORD address = static_cast<DWORD>(ScriptedObject::Number(*a[0]));
+      return address >= 0x1000 && address < 0x1040 ? S_OK : S_FALSE;
+    };
+    Obj source = Add(textdesk::kClsidOmfSource, textdesk::kIidOmfSource);
+    source->Answer("AttachByName", S_OK);
+    source->members["IsStatementStart"] = [](ScriptArgs& a) { return ScriptedObject::Number(*a[0]) == 2 ? 1 : 0; };
+    source->members["GetStatementCount"] = [](ScriptArgs& a) {
+      if (ScriptedObject::Number(*a[0]) != 2) return E_FAIL;
+      ScriptedObject::PutLong(*a[1], 2);
+      return S_OK;
+    };
+    source->members["GetLineAddress"] = [](ScriptArgs& a) {
+      ScriptedObject::PutLong(*a[2], ScriptedObject::Number(*a[1]) == 0 ? 0x1000 : 0x1010);
+      return S_OK;
+    };
+    source->members["GetStatementSize"] = [](ScriptArgs& a) {
+      if (ScriptedObject::Number(*a[1]) != 0) return E_FAIL;
+      ScriptedObject::PutLong(*a[2], 4);
+      return S_OK;
+    };
+    source->members["GetModule"] = [module](ScriptArgs& a) {
+      ScriptedObject::PutObject(*a[0], module.Get());
+      return S_OK;
+    };
+    Obj function = Add(textdesk::kClsidOmfFunction, textdesk::kIidOmfFunction);
+    function->Answer("AttachByAddress", S_OK);
+    function->AnswerLong("GetEndAddress", 0x1013);
+    function->members["ContainsAddress"] = [](ScriptArgs& a) {
+      const DWORD address = static_cast<DWORD>(ScriptedObject::Number(*a[0]));
+      return address >= 0x1000 && address <= 0x1013 ? S_OK : S_FALSE;
+    };
+    Obj section = Add(zc::MakeGuid("{1D50AB02-00C3-11D4-A138-080090000179}"),
+                      zc::MakeGuid("{1D50AB01-00C3-11D4-A138-080090000179}"));
+    section->Answer("AttachByAddress", S_OK);
+    section->Answer("IsProgram", S_OK);
+    sandbox().writeFile("Work/m.c", "int a;\r\nf();\r\nint b;\r\nint c;\r\n");
+    textdesk::SetDisplayMachineCode(0);
+  }
+  void TearDown() override {
+    textdesk::SetOmfObjectFactory(nullptr);
+    Objects().clear();
+    MixDocTest::TearDown();
+  }
+  static std::map<std::string, Obj>& Objects() {
+    static std::map<std::string, Obj> objects;
+    return objects;
+  }
+  static std::string Key(const GUID& g) { return std::string(reinterpret_cast<const char*>(&g), sizeof g); }
+  static HRESULT Make(const CLSID& clsid, const IID& iid, void** object) {
+    auto it = Objects().find(Key(clsid));
+    if (it == Objects().end()) return REGDB_E_CLASSNOTREG;
+    return it->second->QueryInterface(iid, object);
+  }
+  Obj Add(const CLSID& clsid, const IID& iid, bool byClass = true) {
+    Obj o = NewScripted();
+    o->identities = {iid};
+    if (byClass) Objects()[Key(clsid)] = o;
+    return o;
+  }
+  // A mixed document without views, opened on m.c.
+  std::unique_ptr<CMixDocument> OpenWithoutViews() {
+    auto doc = std::make_unique<CMixDocument>();
+    EXPECT_TRUE(doc->OnNewDocument());
+    EXPECT_TRUE(doc->OpenMixed(CString("C:\\Work\\m.c"), 1, TRUE));
+    return doc;
+  }
+};
+
+TEST_F(MixSourceTest, ExpansionInsertsTheStatementsBelowTheirLine) {
+  auto doc = OpenWithoutViews();
+  EXPECT_TRUE(doc->IsMixedMode());
+  EXPECT_EQ(doc->GetLineCount(), 4);
+  EXPECT_EQ(doc->ExpandVisibleLines(1, 3), 4);
+  EXPECT_EQ(AllLines(doc.get()),
+            (std::vector<std::string>{"int a;", "f();", "00001000 mov r1,r2", "00001002 mov r1,r2",
+                                      "00001010 mov r1,r2", "00001012 mov r1,r2", "int b;", "int c;"}));
+  // Lines coming into sight only: line 3 is not expanded yet.
+  EXPECT_EQ(doc->m_index.GetExpansion(1), 4);
+  EXPECT_EQ(doc->m_index.GetExpansion(6), -1);
+  // The source keeps its line numbers.
+  EXPECT_EQ(doc->m_edit.GetLine(7)->m_logicalNumber, 3);
+  EXPECT_EQ(doc->SourceLineOfViewLine(7), 3);
+  EXPECT_EQ(doc->ViewLineOfSourceLine(3), 7);
+  EXPECT_EQ(doc->AddressOfLine(5), 0x1010);
+  EXPECT_EQ(doc->AddressOfLine(2), -1);
+  EXPECT_EQ(doc->ViewLineOfAddress(0x1013), 6);
+  std::vector<LONG> lines;
+  doc->FindLinesOfPosition(2, 0x1002, lines);
+  EXPECT_EQ(lines, (std::vector<LONG>{2, 4, 0}));
+  EXPECT_EQ(doc->NextCodeLine(2), 3);
+  EXPECT_TRUE(doc->IsExpandableLine(2) == FALSE);
+
+  EXPECT_FALSE(doc->ExpandAllSourceLines());  // the rest has no code
+  EXPECT_EQ(doc->m_index.GetExpansion(6), 0);
+  EXPECT_EQ(doc->GetLineCount(), 8);
+}
+
+TEST_F(MixSourceTest, AMissingFileLeavesTheDocumentAsItWas) {
+  UseProfile("[MESSAGE]\n0x40000002=No file %s\n");
+  zt::AnswerMessageBoxes({IDOK});
+  auto doc = std::make_unique<CMixDocument>();
+  ASSERT_TRUE(doc->OnNewDocument());
+  EXPECT_FALSE(doc->OpenMixed(CString("C:\\Work\\gone.c"), 1, TRUE));
+  ASSERT_EQ(zui::MessageBoxLog().size(), 1u);
+  EXPECT_EQ(zui::MessageBoxLog()[0].text, "No file C:\\Work\\gone.c");
+  EXPECT_TRUE(doc->IsEmptyDocument());
 }
 
 }  // namespace
