@@ -15,6 +15,7 @@
 #include "textdesk/debugoption.h"
 #include "testkit/dialogs.h"
 #include "ui/msgbox.h"
+#include "service_support.h"
 #include "window_support.h"
 
 namespace textdesk_test {
@@ -493,6 +494,152 @@ TEST_F(MixSourceTest, AMissingFileLeavesTheDocumentAsItWas) {
   ASSERT_EQ(zui::MessageBoxLog().size(), 1u);
   EXPECT_EQ(zui::MessageBoxLog()[0].text, "No file C:\\Work\\gone.c");
   EXPECT_TRUE(doc->IsEmptyDocument());
+}
+
+// The profile of the manager double and a host whose project folder is
+// C:\Work.
+class MixStateTest : public MixSourceTest {
+ protected:
+  void SetUp() override {
+    MixSourceTest::SetUp();
+    host = zc::MakeObject<RecordingApp>();
+    host->projectPath = "C:\\Work";
+    zaddin::State().app = host.Get();
+    target.manager->members["WriteProfileString"] = [this](ScriptArgs& a) {
+      writes.push_back(ScriptedObject::Text(*a[1]) + "|" + ScriptedObject::Text(*a[2]) + "|" +
+                       ScriptedObject::Text(*a[3]));
+      profile[ScriptedObject::Text(*a[2])] = ScriptedObject::Text(*a[3]);
+      return S_OK;
+    };
+    target.manager->members["GetProfileString"] = [this](ScriptArgs& a) {
+      ScriptedObject::PutText(*a[4], profile[ScriptedObject::Text(*a[2])].c_str());
+      return S_OK;
+    };
+    target.manager->members["SetProfileModified"] = [this](ScriptArgs&) {
+      ++modifiedCalls;
+      return S_OK;
+    };
+    numbered = new CMixDocTemplate(201, RUNTIME_CLASS(CMixDocument), RUNTIME_CLASS(CTextChildWndMDI),
+                                   RUNTIME_CLASS(SECStreamView));
+    app->AddDocTemplate(numbered);
+  }
+  void TearDown() override {
+    zaddin::State().app = app_.Get();
+    MixSourceTest::TearDown();
+  }
+  CMixDocument* NewNumbered() { return dynamic_cast<CMixDocument*>(numbered->OpenDocumentFile(nullptr)); }
+
+  zc::ComPtr<RecordingApp> host;
+  CMixDocTemplate* numbered = nullptr;
+  std::vector<std::string> writes;
+  std::map<std::string, std::string> profile;
+  int modifiedCalls = 0;
+};
+
+TEST_F(MixStateTest, WindowsAreNumberedAndWriteTheirState) {
+  sandbox().writeFile("Work/src/main.c", "int x;\r\n");
+  CMixDocument* source = NewNumbered();
+  CMixDocument* block = NewNumbered();
+  ASSERT_TRUE(source && block);
+  EXPECT_EQ(source->m_nWindowNumber, 0);
+  EXPECT_EQ(block->m_nWindowNumber, 1);
+  EXPECT_EQ(std::string(source->GetPathName()), "0");
+  ASSERT_TRUE(source->OpenMixed(CString("C:\\Work\\src\\main.c"), 1, TRUE));
+  EXPECT_TRUE(source->SaveWindowState());
+  EXPECT_EQ(writes.back(), "MixWindowProperty|0|0,src\\main.c,2");
+  EXPECT_EQ(modifiedCalls, 1);
+  EXPECT_FALSE(source->SaveWindowState());  // unchanged
+  EXPECT_EQ(modifiedCalls, 1);
+  EXPECT_EQ(writes.size(), 2u);
+
+  target.Fill(0x1000, {0x12, 0x34});
+  block->m_nBlockSize = 2;
+  ASSERT_TRUE(block->DisassembleFrom(0x1000));
+  EXPECT_EQ(block->OnDebuggerNotify(4113, VARIANT{}, VARIANT{}), TRUE);
+  EXPECT_EQ(writes.back(), "MixWindowProperty|1|1,0x1000,2");
+
+  // Closing one frees no number.
+  block->OnCloseDocument();
+  CMixDocument* third = NewNumbered();
+  ASSERT_NE(third, nullptr);
+  EXPECT_EQ(third->m_nWindowNumber, 2);
+
+  int kind = -1, isa = -1;
+  CString path;
+  LONG address = 0;
+  ASSERT_TRUE(third->ReadWindowState(CString("0"), kind, path, address, isa));
+  EXPECT_EQ(kind, 0);
+  EXPECT_EQ(std::string(path), "C:\\Work\\src\\main.c");
+  EXPECT_EQ(isa, 2);
+  ASSERT_TRUE(third->ReadWindowState(CString("1"), kind, path, address, isa));
+  EXPECT_EQ(kind, 1);
+  EXPECT_EQ(address, 0x1000);
+  EXPECT_FALSE(third->ReadWindowState(CString("7"), kind, path, address, isa));
+}
+
+TEST_F(MixStateTest, RestoringReopensTheBlock) {
+  target.Fill(0x1000, {0x12, 0x34});
+  profile["3"] = "1,0x1000,2";
+  CMixDocument* doc = NewNumbered();
+  doc->m_nBlockSize = 2;
+  doc->RestoreWindowState(CString("C:\\Work\\3.mix"));
+  EXPECT_EQ(doc->m_nStartAddress, 0x1000);
+  EXPECT_EQ(LineText(doc, 1), "00001000 mov r1,r2");
+  // Restored and unchanged: nothing to mark.
+  EXPECT_FALSE(doc->SaveWindowState());
+}
+
+TEST_F(MixStateTest, TheScriptWritesReadInstructionsOnly) {
+  target.table[0x40] = {2, "mov r1,\"a\"\r\n"};
+  target.Fill(0x1000, {0x12, 0x34, 0xFF, 0x40, 0x00});
+  target.unreadable = {{0x1005, 0x1005, static_cast<HRESULT>(0x80046001)}};
+  target.names[0x1000] = {"start"};
+  CMixDocument* doc = NewNumbered();
+  doc->m_nBlockSize = 6;
+  ASSERT_TRUE(doc->DisassembleFrom(0x1000));
+  const CString title = doc->GetTitle();
+  ASSERT_TRUE(doc->OnSaveDocument("C:\\Work\\x.ZIS"));
+  EXPECT_EQ(sandbox().readFile("Work/x.ZIS"),
+            "Assemble.Write &H1000&,\"mov r1,r2\"\r\n"
+            "Assemble.Write &H1003&,\"mov r1,\"\"a\"\"\"\r\n");
+  // The window keeps its title and number.
+  EXPECT_EQ(std::string(doc->GetTitle()), std::string(title));
+  EXPECT_EQ(std::string(doc->GetPathName()), "0");
+
+  // A path that cannot be written keeps nothing half-written.
+  sandbox().writeFile("Work/file", "x");
+  target.errors.clear();
+  EXPECT_FALSE(doc->SaveMixedFile(CString("C:\\Work\\file\\y.zis")));
+  ASSERT_EQ(target.errors.size(), 1u);
+  EXPECT_EQ(static_cast<DWORD>(target.errors[0].first), 0xE10F4100u);
+}
+
+TEST_F(MixStateTest, DualIsaScriptLinesNameTheirInstructionSet) {
+  target = MixTarget();
+  target.dualIsa = true;
+  target.isaKind[0x1000] = 1;
+  target.isaKind[0x1004] = 2;
+  target.table[0x30] = {4, "jmp 0x2000\r\n"};
+  target.Fill(0x1000, {0x12, 0x34, 0x12, 0x34, 0x30, 0, 0, 0});
+  target.Bind();
+  CMixDocument* doc = NewNumbered();
+  doc->m_nBlockSize = 8;
+  ASSERT_TRUE(doc->DisassembleFrom(0x1000));
+  EXPECT_EQ(doc->AssemblerScript(),
+            "Assemble.Write &H1000&,\"mov r1,r2\",\"ISA16\"\n"
+            "Assemble.Write &H1002&,\"mov r1,r2\",\"ISA16\"\n"
+            "Assemble.Write &H1004&,\"jmp 0x2000\",\"ISA32\"\n");
+  EXPECT_NE(std::string(doc->GetTitle()).find("[Auto]"), std::string::npos);
+}
+
+TEST_F(MixStateTest, SavingAsTextExpandsEverySourceLine) {
+  auto doc = OpenWithoutViews();
+  ASSERT_TRUE(doc->OnSaveDocument("C:\\Work\\out.txt"));
+  EXPECT_EQ(sandbox().readFile("Work/out.txt"),
+            "int a;\r\nf();\r\n00001000 mov r1,r2\r\n00001002 mov r1,r2\r\n00001010 mov r1,r2\r\n"
+            "00001012 mov r1,r2\r\nint b;\r\nint c;\r\n");
+  EXPECT_EQ(std::string(doc->m_strFilePath), "C:\\Work\\m.c");
+  EXPECT_TRUE(doc->m_edit.IsReadOnly());
 }
 
 }  // namespace

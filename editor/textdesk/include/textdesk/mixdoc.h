@@ -7,8 +7,10 @@
 
 #include <list>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "mfc/doc.h"
 #include "textdesk/sourcedoc.h"
 
 // One disassembled item: an instruction, or a label (length 0).
@@ -151,6 +153,22 @@ class CMixDocument : public CSourceDocument {
   void GotoLine(LONG line, DWORD flags) override;
   void ClearDocument() override;
 
+  // Workspace window: number, title, profile state, saving, notifications.
+  void SetPathName(LPCSTR lpszPathName, BOOL bAddToMRU = TRUE) override;
+  void SetTitle(LPCSTR lpszTitle) override;
+  CString BuildTitle();
+  BOOL SaveWindowState();
+  BOOL ReadWindowState(const CString& key, int& kind, CString& path, LONG& address, int& isaMode);
+  void RestoreWindowState(const CString& path);
+  static void DeleteWindowStates();
+  BOOL OnSaveDocument(LPCSTR lpszPathName) override;
+  BOOL SaveMixedFile(const CString& path);
+  // The script that writes every shown instruction back to the target.
+  std::string AssemblerScript();
+  LONG OnDebuggerNotify(LONG id, const VARIANT& value1, const VARIANT& value2) override;
+  // The document again from its source or its block.
+  void RebuildDocument();
+
   // The line-assembly record of changed bytes; none until line assembly
   // exists.
   virtual BOOL IsModifiedCode(DWORD, LONG) { return FALSE; }
@@ -166,9 +184,25 @@ class CMixDocument : public CSourceDocument {
   int m_nInstructionPair = -1;  // colour item 12 "Instruction"
   int m_nModifiedPair = -1;     // colour item 21 "WriteModify"
   LONG m_nWindowNumber = -1;
+  // The window state last read or written.
+  struct SavedState {
+    int kind = -1;
+    WORD isaMode = 0xFFFF;
+    LONG address = -1;
+    CString path;
+  } m_saved;
 
  private:
   void FillDisplayFromWindow(DWORD end);
+};
+
+// The mixed windows' template: numbers its documents from 0 in the order
+// it opens them; a number is never reused.
+class CMixDocTemplate : public CMultiDocTemplate {
+ public:
+  using CMultiDocTemplate::CMultiDocTemplate;
+  CDocument* OpenDocumentFile(LPCSTR lpszPathName, BOOL bMakeVisible = TRUE) override;
+  LONG m_nNextNumber = 0;
 };
 
 namespace textdesk {
