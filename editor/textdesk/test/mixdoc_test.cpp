@@ -11,6 +11,7 @@
 
 #include "engine/secedit.h"
 #include "scripted_object.h"
+#include "textdesk/currentpc.h"
 #include "textdesk/dbglink.h"
 #include "textdesk/debugoption.h"
 #include "testkit/dialogs.h"
@@ -640,6 +641,105 @@ TEST_F(MixStateTest, SavingAsTextExpandsEverySourceLine) {
             "00001012 mov r1,r2\r\nint b;\r\nint c;\r\n");
   EXPECT_EQ(std::string(doc->m_strFilePath), "C:\\Work\\m.c");
   EXPECT_TRUE(doc->m_edit.IsReadOnly());
+}
+
+class CurrentPcTest : public MixStateTest {
+ protected:
+  void SetUp() override {
+    MixStateTest::SetUp();
+    pcTmpl = new CCurrentPCDocTemplate(201, RUNTIME_CLASS(CCurrentPCDocument), RUNTIME_CLASS(CTextChildWndMDI),
+                                       RUNTIME_CLASS(SECStreamView));
+    app->AddDocTemplate(pcTmpl);
+    target.manager->members["GetProfileInt"] = [this](ScriptArgs& a) {
+      auto it = profile.find(ScriptedObject::Text(*a[2]));
+      ScriptedObject::PutLong(*a[4], it == profile.end() ? ScriptedObject::Number(*a[3]) : std::stol(it->second));
+      return S_OK;
+    };
+    target.manager->members["WriteProfileInt"] = [this](ScriptArgs& a) {
+      writes.push_back(ScriptedObject::Text(*a[2]) + "=" + std::to_string(ScriptedObject::Number(*a[3])));
+      profile[ScriptedObject::Text(*a[2])] = std::to_string(ScriptedObject::Number(*a[3]));
+      return S_OK;
+    };
+    target.manager->members["SetProfileModified"] = [this](ScriptArgs&) {
+      writes.push_back("modified");
+      return S_OK;
+    };
+    std::vector<BYTE> bytes;
+    for (int i = 0; i < 0x40; ++i) bytes.push_back(i % 2 ? 0x34 : 0x12);
+    target.Fill(0x2000, bytes);
+  }
+  CCurrentPCDocument* Open() { return dynamic_cast<CCurrentPCDocument*>(pcTmpl->OpenDocumentFile(nullptr)); }
+  CCurrentPCDocTemplate* pcTmpl = nullptr;
+};
+
+TEST_F(CurrentPcTest, ClosingWhileConnectedHidesAndTheToggleShowsItAgain) {
+  CCurrentPCDocument* doc = Open();
+  ASSERT_NE(doc, nullptr);
+  EXPECT_TRUE(doc->IsWindowVisible());
+  doc->OnCloseDocument();
+  EXPECT_EQ(pcTmpl->FirstDocument(), doc);
+  EXPECT_FALSE(pcTmpl->IsCurrentPCWindowVisible());
+  pcTmpl->ToggleWindow();
+  EXPECT_EQ(pcTmpl->FirstDocument(), doc);
+  EXPECT_TRUE(pcTmpl->IsCurrentPCWindowVisible());
+  pcTmpl->ToggleWindow();
+  EXPECT_FALSE(pcTmpl->IsCurrentPCWindowVisible());
+
+  // A hidden window stores item 0 and the tool bar, each write marked.
+  pcTmpl->m_nDisplayItem = 1;
+  profile["DisplayItem"] = "1";
+  writes.clear();
+  EXPECT_TRUE(doc->SaveWindowState());
+  EXPECT_EQ(writes, (std::vector<std::string>{"DisplayItem=0", "modified", "Toolbar=1", "modified", "Visible=0",
+                                              "modified"}));
+}
+
+TEST_F(CurrentPcTest, AStopWithoutSourceShowsDisassembly) {
+  pcTmpl->m_nDisplayItem = 1;
+  CCurrentPCDocument* doc = Open();
+  LONG block = -1;
+  doc->m_nBlockSize = 8;
+  EXPECT_EQ(doc->ShowProgramCounter(CString(), 1, block, 0x2004, 0, 6), 0);
+  EXPECT_EQ(doc->GetDisplayItem(), 2);
+  EXPECT_TRUE(doc->IsAddressMode());
+  EXPECT_EQ(doc->m_nStartAddress, 0x2004);
+  EXPECT_FALSE(doc->IsDisplayItemEnabled(0));
+  EXPECT_FALSE(doc->IsDisplayItemEnabled(1));
+  EXPECT_TRUE(doc->IsDisplayItemEnabled(2));
+}
+
+TEST_F(CurrentPcTest, TheNextItemFromDisassemblyReturnsToTheSource) {
+  pcTmpl->m_nDisplayItem = 2;
+  CCurrentPCDocument* doc = Open();
+  doc->m_nBlockSize = 8;
+  LONG block = -1;
+  doc->ShowProgramCounter(CString("C:\\Work\\m.c"), 2, block, 0x2000, 0, 6);
+  EXPECT_TRUE(doc->IsAddressMode());
+  doc->SetDisplayItem(-1);
+  EXPECT_EQ(pcTmpl->m_nDisplayItem, 0);
+  EXPECT_FALSE(doc->IsMixedMode());
+  EXPECT_EQ(doc->GetLineCount(), 4);  // the source alone
+  EXPECT_EQ(std::string(doc->m_strFilePath), "C:\\Work\\m.c");
+  doc->SetDisplayItem(1);
+  doc->ExpandAllSourceLines();
+  EXPECT_EQ(doc->GetLineCount(), 8);
+  doc->SetDisplayItem(0);  // the instructions go again
+  EXPECT_EQ(AllLines(doc), (std::vector<std::string>{"int a;", "f();", "int b;", "int c;"}));
+}
+
+TEST_F(CurrentPcTest, AnOddPcOutsideEverySectionIsSixteenBitCode) {
+  target = MixTarget();
+  target.dualIsa = true;
+  std::vector<BYTE> bytes(16, 0x12);
+  target.Fill(0x8000, bytes);
+  target.Bind();
+  Objects().clear();  // no sections: nothing is program
+  CCurrentPCDocument* doc = Open();
+  doc->m_nBlockSize = 8;
+  LONG block = -1;
+  doc->ShowProgramCounter(CString(), 1, block, 0x8003, 0, 6);
+  EXPECT_EQ(doc->GetIsaMode(), 1);
+  EXPECT_EQ(doc->m_nStartAddress, 0x8002);
 }
 
 }  // namespace

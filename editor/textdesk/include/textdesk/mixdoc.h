@@ -103,13 +103,13 @@ class CMixDocument : public CSourceDocument {
   BOOL OnOpenDocument(LPCSTR lpszPathName) override;
 
   // Modes.
-  BOOL IsMixedMode() const { return m_nAddressMode == 0; }
-  BOOL IsAddressMode() const { return m_nAddressMode != 0; }
-  void SetAddressMode(int flag) { m_nAddressMode = flag; }
+  virtual BOOL IsMixedMode() const { return m_nAddressMode == 0; }
+  virtual BOOL IsAddressMode() const { return m_nAddressMode != 0; }
+  virtual void SetAddressMode(int flag) { m_nAddressMode = flag; }
   virtual BOOL ShowsSource() { return IsMixedMode(); }
-  void SetMixedMode(int) { m_nAddressMode = 0; }
+  virtual void SetMixedMode(int) { m_nAddressMode = 0; }
   virtual UINT GetTitleFormatId() const { return 11118; }
-  BOOL IsIsaModeSelectable() const;
+  virtual BOOL IsIsaModeSelectable() const;
   void SetIsaMode(int mode);
   void CycleIsaMode() { SetIsaMode((m_nIsaMode + 1) % 3); }
   WORD GetIsaMode() const { return m_nIsaMode; }
@@ -157,9 +157,9 @@ class CMixDocument : public CSourceDocument {
   void SetPathName(LPCSTR lpszPathName, BOOL bAddToMRU = TRUE) override;
   void SetTitle(LPCSTR lpszTitle) override;
   CString BuildTitle();
-  BOOL SaveWindowState();
+  virtual BOOL SaveWindowState();
   BOOL ReadWindowState(const CString& key, int& kind, CString& path, LONG& address, int& isaMode);
-  void RestoreWindowState(const CString& path);
+  virtual void RestoreWindowState(const CString& path);
   static void DeleteWindowStates();
   BOOL OnSaveDocument(LPCSTR lpszPathName) override;
   BOOL SaveMixedFile(const CString& path);
