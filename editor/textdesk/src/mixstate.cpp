@@ -104,7 +104,7 @@ std::string ScriptQuoted(const std::string& text) {
 // --- number and title ---
 
 CDocument* CMixDocTemplate::OpenDocumentFile(LPCSTR lpszPathName, BOOL bMakeVisible) {
-  CDocument* doc = CMultiDocTemplate::OpenDocumentFile(lpszPathName, bMakeVisible);
+  CDocument* doc = CZeltBaseDocTemplate::OpenDocumentFile(lpszPathName, bMakeVisible);
   if (auto* mix = dynamic_cast<CMixDocument*>(doc)) {
     mix->m_nWindowNumber = m_nNextNumber++;
     mix->SetPathName("", FALSE);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "addin/doctemplate.h"
 #include "mfc/doc.h"
 #include "textdesk/sourcedoc.h"
 
@@ -198,10 +199,11 @@ class CMixDocument : public CSourceDocument {
 
 // The mixed windows' template: numbers its documents from 0 in the order
 // it opens them; a number is never reused.
-class CMixDocTemplate : public CMultiDocTemplate {
+class CMixDocTemplate : public CZeltBaseDocTemplate {
  public:
-  using CMultiDocTemplate::CMultiDocTemplate;
+  using CZeltBaseDocTemplate::CZeltBaseDocTemplate;
   CDocument* OpenDocumentFile(LPCSTR lpszPathName, BOOL bMakeVisible = TRUE) override;
+  using CZeltBaseDocTemplate::OpenDocumentFile;
   LONG m_nNextNumber = 0;
 };
 
