@@ -400,3 +400,21 @@ void CMixDocument::GotoLine(LONG line, DWORD flags) {
   GoToLineInView(ViewLineOfSourceLine(line), flags);
   GoToLineInView(ViewLineOfSourceLine(line), flags);
 }
+
+void CMixDocument::ShowPosition(LONG blockStart, LONG address, LONG flags, LONG isaMode) {
+  const WORD before = m_nIsaMode;
+  if (textdesk::IsDualIsaDevice()) {
+    SetIsaMode(static_cast<int>(isaMode));
+    SetTitle(nullptr);
+  }
+  if (IsEmptyDocument()) {
+    const bool noStart = blockStart == -1;
+    DisassembleFrom(static_cast<DWORD>(noStart ? address : blockStart));
+    ActivateFrame();
+    if (noStart) return;
+  } else if (m_nIsaMode != before) {
+    UpdateAllViews(nullptr);
+  }
+  GoToLineInView(ViewLineOfAddress(static_cast<DWORD>(address)), static_cast<DWORD>(flags));
+  if (IsMixedMode()) RefreshExpandedViews();
+}

@@ -373,6 +373,17 @@ TEST_F(MixDocTest, NothingWithoutTheDebuggerObjects) {
 }
 
 
+TEST_F(MixDocTest, AnEmptyWindowShowsABlockAtThePosition) {
+  target.Fill(0x1000, {0x12, 0x34, 0x12, 0x34});
+  CMixDocument* doc = NewMix();
+  doc->m_nBlockSize = 4;
+  doc->ShowPosition(-1, 0x1002, 0, 2);
+  EXPECT_EQ(doc->m_nStartAddress, 0x1000 + 2);
+  EXPECT_FALSE(doc->IsEmptyDocument());
+  doc->GotoLine(1, 0);  // nothing in address mode
+  EXPECT_EQ(doc->AddressOfLine(1), 0x1002);
+}
+
 // The object-file manager's objects of a program whose m.c has code on
 // line 2: a statement of 4 bytes at 0x1000 and one of unknown size at
 // 0x1010 inside a function that ends at 0x1013.

@@ -152,6 +152,9 @@ class CMixDocument : public CSourceDocument {
   LONG SourceLineOfViewLine(LONG line) override;
   LONG ViewLineOfSourceLine(LONG line) override;
   void GotoLine(LONG line, DWORD flags) override;
+  // An empty document first builds a block at the block start (the
+  // address when -1); then the address's line is shown.
+  void ShowPosition(LONG blockStart, LONG address, LONG flags, LONG isaMode) override;
   void ClearDocument() override;
 
   // Workspace window: number, title, profile state, saving, notifications.
