@@ -11,6 +11,7 @@
 #include "oleaut/bstr.h"
 #include "scribeprefs/scribeprefs.h"
 #include "textdesk/currentpc.h"
+#include "textdesk/mixhistory.h"
 #include "textdesk/profile.h"
 #include "textdesk/sourcedoc.h"
 #include "textdesk/sourceview.h"
@@ -270,6 +271,7 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG) {
       !MakeObject<CDebuggerOptionSourceAuto>(objects.debuggerOptionSource))
     return S_FALSE;
   TheProFile().LoadFontParameters();
+  textdesk::LoadAddressHistory();
   CreateDefaultTabRegistry();
   AddAddinToolBar(app, {kSeparator, 39213, 57653, kSeparator, 39204, 39203}, 59397, 17613, 1);
   AddAddinToolBar(app, {39568, 39569, kSeparator, 39467, 39468, 39469, kSeparator, 39146, kSeparator, 39203, 39204},
@@ -282,6 +284,7 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG) {
 void CConnect::DisconnectAddin() {
   ShellObjects& objects = Objects();
   if (objects.breakPoints) TheProFile().WriteFontParameters();
+  textdesk::SaveAddressHistory();
   Drop(objects.fontColor);
   Drop(objects.version);
   Drop(objects.editorOption);
