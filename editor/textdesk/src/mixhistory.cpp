@@ -5,6 +5,7 @@
 #include <string>
 
 #include "scribeconf/scribeconf.h"
+#include "textdesk/dbglink.h"
 #include "win/registry.h"
 
 namespace textdesk {
@@ -65,6 +66,20 @@ void LoadAddressHistory() {
     if (value.IsEmpty()) break;
     history.entries_.push_back(value);
   }
+}
+
+BOOL CheckStartAddress(const CString& text, WORD isaMode, DWORD& address, CString& warning) {
+  address = EvaluateAddressText(text, TRUE, isaMode);
+  if (address == 0xFFFFFFFFu) {
+    warning = "Invalid address expression.";
+    return FALSE;
+  }
+  if (address > GetTargetMaxAddress()) {
+    warning = "Out of valid address range.";
+    return FALSE;
+  }
+  warning.Empty();
+  return TRUE;
 }
 
 void SaveAddressHistory() {

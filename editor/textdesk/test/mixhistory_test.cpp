@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "scribeconf/scribeconf.h"
+#include "scripted_object.h"
+#include "textdesk/dbglink.h"
 #include "textdesk_support.h"
 
 namespace textdesk_test {
@@ -49,6 +51,34 @@ TEST_F(AddressHistoryTest, MaxHistoryIsCreatedAndMissingEntriesAreNot) {
   EXPECT_TRUE(Texts().empty());
   EXPECT_EQ(ScribeConf_GetRegDWord("History", "MaxHistory", 7, 1), 20u);
   EXPECT_EQ(std::string(ScribeConf_GetRegString("History", "History0", "unset", 1)), "unset");
+}
+
+TEST_F(AddressHistoryTest, TheStartAddressMustEvaluateWithinTheTarget) {
+  zc::ComPtr<ScriptedObject> manager = NewScripted();
+  manager->AnswerLong("GetMaxAddress", 0xFFFF);
+  manager->Answer("IsNotConnected", S_OK);
+  textdesk::Partners().manager = manager.Get();
+  zc::ComPtr<ScriptedObject> evaluate = NewScripted();
+  evaluate->Answer("EvaluateAddress", S_FALSE);
+  DWORD address = 0;
+  CString warning;
+  struct Case {
+    bool evaluator;
+    const char* text;
+    BOOL ok;
+    const char* warning;
+  };
+  const Case cases[] = {{true, "nosuch", FALSE, "Invalid address expression."},
+                        {false, "", FALSE, "Invalid address expression."},
+                        {false, "0x10000", FALSE, "Out of valid address range."},
+                        {false, "0xFFFF", TRUE, ""}};
+  for (const Case& c : cases) {
+    textdesk::Partners().evaluate = c.evaluator ? evaluate.Get() : nullptr;
+    EXPECT_EQ(textdesk::CheckStartAddress(CString(c.text), 2, address, warning), c.ok) << c.text;
+    EXPECT_EQ(std::string(warning), c.warning) << c.text;
+  }
+  EXPECT_EQ(address, 0xFFFFu);
+  textdesk::Partners().Clear();
 }
 
 }  // namespace

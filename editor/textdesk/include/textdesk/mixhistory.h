@@ -31,4 +31,9 @@ void LoadAddressHistory();
 // "History%d" for every entry; values past the count stay.
 void SaveAddressHistory();
 
+// The start-address dialog's check of its text: the evaluated address, or
+// FALSE with the text of the warning to show ("Invalid address
+// expression." or "Out of valid address range."); the dialog stays open.
+BOOL CheckStartAddress(const CString& text, WORD isaMode, DWORD& address, CString& warning);
+
 }  // namespace textdesk
