@@ -1,10 +1,15 @@
 // Helpers shared by TextDesk's sources.
 #pragma once
 
+#include <vector>
+
+#include "com/comptr.h"
 #include "mfc/cstring.h"
 #include "mfc/resscope.h"
 
+class CDocument;
 class SECEditView;
+struct IDispatch;
 
 namespace textdesk {
 
@@ -20,5 +25,12 @@ int ShowMessage(const CString& text, unsigned type);
 
 // The view makes its font again from the buffer's font settings.
 void ResetViewFont(SECEditView& view);
+
+// The document's views that are edit views.
+std::vector<SECEditView*> EditViewsOf(CDocument& doc);
+
+// The debugger server's Kavel target command, asked of the host each time;
+// null when there is none.
+zc::ComPtr<IDispatch> TargetKavelCommand();
 
 }  // namespace textdesk

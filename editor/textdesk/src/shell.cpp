@@ -10,6 +10,8 @@
 #include "mfc/app.h"
 #include "oleaut/bstr.h"
 #include "scribeprefs/scribeprefs.h"
+#include "textdesk/currentpc.h"
+#include "textdesk/mixhistory.h"
 #include "textdesk/profile.h"
 #include "textdesk/sourcedoc.h"
 #include "textdesk/sourceview.h"
@@ -193,8 +195,16 @@ void MakeTemplates() {
   TextDeskTemplates& templates = DocTemplates();
   CDocTemplate** slots[] = {&templates.source, &templates.mixed, &templates.currentPc};
   for (int n = 1; n <= 3; ++n) {
-    auto* templ = new CZeltBaseDocTemplate(9006, RUNTIME_CLASS(CSourceDocument), RUNTIME_CLASS(CTextChildWndMDI),
-                                           RUNTIME_CLASS(CSourceView));
+    CZeltBaseDocTemplate* templ = nullptr;
+    if (n == 1)
+      templ = new CZeltBaseDocTemplate(9006, RUNTIME_CLASS(CSourceDocument), RUNTIME_CLASS(CTextChildWndMDI),
+                                       RUNTIME_CLASS(CSourceView));
+    else if (n == 2)
+      templ = new CMixDocTemplate(9006, RUNTIME_CLASS(CMixDocument), RUNTIME_CLASS(CTextChildWndMDI),
+                                  RUNTIME_CLASS(CSourceView));
+    else
+      templ = new CCurrentPCDocTemplate(9006, RUNTIME_CLASS(CCurrentPCDocument), RUNTIME_CLASS(CTextChildWndMDI),
+                                        RUNTIME_CLASS(CSourceView));
     CString id;
     id.Format("%03X%03X", 0x10F, n);
     templ->SetTemplateName(id);
@@ -261,6 +271,7 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG) {
       !MakeObject<CDebuggerOptionSourceAuto>(objects.debuggerOptionSource))
     return S_FALSE;
   TheProFile().LoadFontParameters();
+  textdesk::LoadAddressHistory();
   CreateDefaultTabRegistry();
   AddAddinToolBar(app, {kSeparator, 39213, 57653, kSeparator, 39204, 39203}, 59397, 17613, 1);
   AddAddinToolBar(app, {39568, 39569, kSeparator, 39467, 39468, 39469, kSeparator, 39146, kSeparator, 39203, 39204},
@@ -273,6 +284,7 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG) {
 void CConnect::DisconnectAddin() {
   ShellObjects& objects = Objects();
   if (objects.breakPoints) TheProFile().WriteFontParameters();
+  textdesk::SaveAddressHistory();
   Drop(objects.fontColor);
   Drop(objects.version);
   Drop(objects.editorOption);
@@ -350,10 +362,24 @@ CCommand::CCommand() {
   CSourceService::CreateComObject(nullptr, IID_ISourceService, reinterpret_cast<void**>(&service_));
   CExtEditor::CreateComObject(nullptr, IID_IExtEditor, reinterpret_cast<void**>(&extEditor_));
   ServiceHooks().traceCommands = SwitchTraceCommands;
+  ServiceHooks().refreshCurrentPc = [this]() -> HRESULT {
+    auto* templ = dynamic_cast<CCurrentPCDocTemplate*>(DocTemplates().currentPc);
+    return templ && service_ ? templ->ShowCurrentPCWindow(service_->m_history) : S_OK;
+  };
+  ServiceHooks().toggleCurrentPc = [] {
+    if (auto* templ = dynamic_cast<CCurrentPCDocTemplate*>(DocTemplates().currentPc)) templ->ToggleWindow();
+  };
+  ServiceHooks().isCurrentPcShown = []() -> BOOL {
+    auto* templ = dynamic_cast<CCurrentPCDocTemplate*>(DocTemplates().currentPc);
+    return templ && templ->IsCurrentPCWindowVisible();
+  };
 }
 
 CCommand::~CCommand() {
   ServiceHooks().traceCommands = nullptr;
+  ServiceHooks().refreshCurrentPc = nullptr;
+  ServiceHooks().toggleCurrentPc = nullptr;
+  ServiceHooks().isCurrentPcShown = nullptr;
   if (service_) static_cast<ISourceService*>(service_)->Release();
   if (extEditor_) static_cast<IExtEditor*>(extEditor_)->Release();
 }

@@ -11,16 +11,19 @@
 #include "textdesk/sourcedoc.h"
 #include "textdesk/sourceprofile.h"
 #include "dbgcall.h"
+#include "internal.h"
 
-namespace {
-
-std::vector<SECEditView*> EditViewsOf(CDocument& doc) {
+std::vector<SECEditView*> textdesk::EditViewsOf(CDocument& doc) {
   std::vector<SECEditView*> views;
   POSITION pos = doc.GetFirstViewPosition();
   while (pos)
     if (auto* edit = dynamic_cast<SECEditView*>(doc.GetNextView(pos))) views.push_back(edit);
   return views;
 }
+
+namespace {
+
+using textdesk::EditViewsOf;
 
 // The application's active view, when there is one.
 CView* AppActiveView() {

@@ -18,6 +18,7 @@
 #include "textdesk/sourceservice.h"
 #include "textdesk/textdoc.h"
 #include "ui/msgbox.h"
+#include "win/kobject.h"
 #include "win/filesys.h"
 
 namespace textdesk {

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "oleaut/bstr.h"
+#include "oleaut/ccomvariant.h"
 #include "oleaut/safearray.h"
 #include "service_support.h"
 #include "textdesk/dbglink.h"

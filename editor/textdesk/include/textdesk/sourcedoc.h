@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "com/comptr.h"
+#include "oleaut/dispatch.h"
+#include "oleaut/variant.h"
 #include "textdesk/sourcetags.h"
 #include "textdesk/textdoc.h"
 

@@ -1,0 +1,1 @@
+target_link_libraries(mixexpand_bench PRIVATE textdesk_addin debuggerfakes ztestkit)

@@ -1,0 +1,271 @@
+// The current-PC window's template and document.
+#include "textdesk/currentpc.h"
+
+#include "dbgcall.h"
+#include "mfc/frame.h"
+#include "oleaut/bstr.h"
+#include "oleaut/ccomvariant.h"
+#include "textdesk/sourceservice.h"
+
+namespace call = textdesk::dbgcall;
+using textdesk::Partners;
+
+namespace {
+
+constexpr const char* kPcSection = "CurrentPCWindow";
+
+LONG ProfileInt(const char* key, LONG fallback) {
+  IDispatch* m = Partners().manager.Get();
+  LONG value = fallback;
+  CComVariant profile(""), section(kPcSection), keyArg(key);
+  if (!m || FAILED(call::Call(m, "GetProfileInt", {profile, section, keyArg, call::Long(fallback), call::Ref(&value)})))
+    return fallback;
+  return value;
+}
+
+// Writes the key when it differs from the profile; TRUE when written.
+BOOL WriteProfileIntIfChanged(const char* key, LONG value, LONG fallback) {
+  IDispatch* m = Partners().manager.Get();
+  if (!m || ProfileInt(key, fallback) == value) return FALSE;
+  CComVariant profile(""), section(kPcSection), keyArg(key);
+  call::Call(m, "WriteProfileInt", {profile, section, keyArg, call::Long(value)});
+  call::Call(m, "SetProfileModified", {call::Long(TRUE)});
+  return TRUE;
+}
+
+CFrameWnd* FrameOfDocument(CDocument& doc) {
+  POSITION pos = doc.GetFirstViewPosition();
+  CView* view = pos ? doc.GetNextView(pos) : nullptr;
+  return view ? view->GetParentFrame() : nullptr;
+}
+
+}  // namespace
+
+// --- template ---
+
+CCurrentPCDocument* CCurrentPCDocTemplate::FirstDocument() {
+  POSITION pos = GetFirstDocPosition();
+  return pos ? dynamic_cast<CCurrentPCDocument*>(GetNextDoc(pos)) : nullptr;
+}
+
+BOOL CCurrentPCDocTemplate::IsCurrentPCWindowVisible() {
+  CCurrentPCDocument* doc = FirstDocument();
+  return doc && doc->IsWindowVisible();
+}
+
+void CCurrentPCDocTemplate::ToggleWindow() {
+  CCurrentPCDocument* doc = FirstDocument();
+  if (!doc) {
+    OpenDocumentFile(nullptr, TRUE);
+    return;
+  }
+  if (!FrameOfDocument(*doc)) return;
+  if (doc->IsWindowVisible())
+    doc->HideWindow();
+  else
+    doc->ShowWindowAgain();
+}
+
+HRESULT CCurrentPCDocTemplate::ShowCurrentPCWindow(textdesk::CSourceHistoryList& history) {
+  CCurrentPCDocument* doc = FirstDocument();
+  if (!doc) doc = dynamic_cast<CCurrentPCDocument*>(OpenDocumentFile(nullptr, TRUE));
+  if (!doc) return E_FAIL;
+  IDispatch* execution = Partners().executionCommand.Get();
+  LONG frame = 0;
+  HRESULT hr = call::Call(execution, "GetFrameAddress", {call::Ref(&frame)});
+  if (FAILED(hr)) return hr;
+  DWORD pc = static_cast<DWORD>(frame);
+  if (textdesk::IsDualIsaDevice()) {
+    LONG reg = 0;
+    if (SUCCEEDED(call::Call(Partners().registerCommand.Get(), "GetPCRegister", {call::Ref(&reg)})) &&
+        (static_cast<DWORD>(reg) & ~1u) == (pc & ~1u))
+      pc = static_cast<DWORD>(reg);
+  }
+  BSTR text = nullptr;
+  hr = call::Call(execution, "GetCurrentFrameText", {call::Long(1), call::Ref(&text)});
+  const CString file(text ? zo::AnsiFromBstr(text).c_str() : "");
+  SysFreeString(text);
+  if (FAILED(hr)) return hr;
+  CString path = file.IsEmpty() ? CString() : textdesk::ResolveSourcePath(file);
+  LONG line = 1;
+  if (!path.IsEmpty()) {
+    hr = call::Call(execution, "GetCurrentFrameLine", {call::Ref(&line)});
+    if (FAILED(hr)) return hr;
+    if (hr == S_FALSE) path.Empty();
+  }
+  LONG blockStart = -1;
+  if (doc->ShowProgramCounter(path, line, blockStart, pc, 0, 6) == 0)
+    history.Add(path, CString(), line, static_cast<DWORD>(blockStart), pc, 0);
+  return S_OK;
+}
+
+// --- document ---
+
+IMPLEMENT_DYNCREATE(CCurrentPCDocument, CMixDocument)
+
+CCurrentPCDocTemplate* CCurrentPCDocument::Template() const {
+  return dynamic_cast<CCurrentPCDocTemplate*>(GetDocTemplate());
+}
+
+int CCurrentPCDocument::GetDisplayItem() const {
+  if (!m_bHasSource) return 2;
+  const CCurrentPCDocTemplate* t = Template();
+  return t ? t->m_nDisplayItem : m_nOwnItem;
+}
+
+void CCurrentPCDocument::SetDisplayItemIfSource(int item) {
+  if (!m_bHasSource) return;
+  if (CCurrentPCDocTemplate* t = Template())
+    t->m_nDisplayItem = item;
+  else
+    m_nOwnItem = item;
+}
+
+BOOL CCurrentPCDocument::IsIsaModeSelectable() const {
+  return textdesk::IsDualIsaDevice() && (!m_bHasSource || GetDisplayItem() != 0);
+}
+
+LONG CCurrentPCDocument::SourceLineOfViewLine(LONG line) {
+  return GetDisplayItem() == 0 ? line : CMixDocument::SourceLineOfViewLine(line);
+}
+
+LONG CCurrentPCDocument::ViewLineOfSourceLine(LONG line) {
+  return GetDisplayItem() == 0 ? line : CMixDocument::ViewLineOfSourceLine(line);
+}
+
+void CCurrentPCDocument::FindLinesOfPosition(LONG line, LONG address, std::vector<LONG>& lines) {
+  if (GetDisplayItem() == 0)
+    CSourceDocument::FindLinesOfPosition(line, address, lines);
+  else
+    CMixDocument::FindLinesOfPosition(line, address, lines);
+}
+
+LONG CCurrentPCDocument::ShowProgramCounter(const CString& path, LONG line, LONG& blockStart, DWORD pc, DWORD flags,
+                                            int isa) {
+  if (textdesk::IsDualIsaDevice() && path.IsEmpty() && (isa & 2) && !textdesk::IsProgramAddress(pc))
+    isa = static_cast<int>(pc & 1);
+  if (textdesk::IsDualIsaDevice() && isa >= 0 && isa <= 2) SetIsaMode(isa);
+  const bool hadSource = !m_strFilePath.IsEmpty();
+  const bool changed = !IsEmptyDocument() && hadSource != !path.IsEmpty();
+  m_bHasSource = !path.IsEmpty();
+  m_strShownPath = path;
+  m_nShownLine = line;
+  m_nShownPc = pc;
+  const int item = GetDisplayItem();
+  bool disassembled = false;
+  if (changed || !ContainsPosition(path, CString(), blockStart, static_cast<LONG>(pc))) {
+    if (item == 2) {
+      DisassembleFrom(pc);
+      disassembled = true;
+    } else {
+      OpenMixed(path, line, item == 1);
+    }
+  }
+  if (!disassembled && item == 1) {
+    GotoLine(line, flags);
+    ShowPosition(blockStart, static_cast<LONG>(pc), static_cast<LONG>(flags), isa);
+    return 0;
+  }
+  if (!changed || path.IsEmpty()) {
+    if (item == 2) {
+      blockStart = m_nStartAddress;
+    } else {
+      GotoLine(line, flags);
+    }
+  } else {
+    GotoLine(line, flags);
+  }
+  return 0;
+}
+
+BOOL CCurrentPCDocument::IsDisplayItemEnabled(int item) {
+  if (textdesk::IsTargetRunning() && !textdesk::CanReadWhileRunning()) return FALSE;
+  return m_bHasSource || item == 2;
+}
+
+void CCurrentPCDocument::SetDisplayItem(int item) {
+  if (!m_bHasSource) return;
+  const int current = GetDisplayItem();
+  if (item == -1) item = (current + 1) % 3;
+  if (item == current) return;
+  if (item == 2) {
+    SetDisplayItemIfSource(2);
+    DisassembleFrom(m_nShownPc);
+    return;
+  }
+  if (current == 2) {
+    SetDisplayItemIfSource(item);
+    OpenMixed(m_strShownPath, m_nShownLine, item == 1);
+    GotoLine(m_nShownLine, 0);
+    return;
+  }
+  if (current == 1 && item == 0) {
+    // The inserted instruction and label lines go; the source stays.
+    m_edit.SetReadOnly(FALSE);
+    for (EditLine* line = m_edit.GetLine(1); line;) {
+      EditLine* next = line->m_pNext;
+      if (line->m_flags & LINE_CONTINUATION) {
+        m_edit.Unlink(line);
+        m_edit.FreeLine(line);
+      }
+      line = next;
+    }
+    EditLine* first = m_edit.GetLine(1);
+    m_edit.m_lineCount = first ? m_edit.RenumberLines(first) : 0;
+    m_edit.SetReadOnly(TRUE);
+    m_edit.SetModified(FALSE);
+    m_index.Reset(GetLineCount());
+    m_items.RemoveAllItems();
+    SetDisplayItemIfSource(0);
+    ResyncViewLines();
+    return;
+  }
+  SetDisplayItemIfSource(1);
+  RefreshExpandedViews();
+}
+
+BOOL CCurrentPCDocument::IsWindowVisible() {
+  CFrameWnd* frame = FrameOfDocument(*this);
+  return frame && !m_bHidden && frame->IsWindowVisible();
+}
+
+void CCurrentPCDocument::HideWindow() {
+  m_bHidden = TRUE;
+  if (CFrameWnd* frame = FrameOfDocument(*this)) frame->ShowWindow(SW_HIDE);
+}
+
+void CCurrentPCDocument::ShowWindowAgain() {
+  m_bHidden = FALSE;
+  if (CFrameWnd* frame = FrameOfDocument(*this)) {
+    frame->ShowWindow(SW_SHOW);
+    frame->ActivateFrame();
+  }
+}
+
+void CCurrentPCDocument::OnCloseDocument() {
+  if (textdesk::IsTargetConnected()) {
+    HideWindow();
+    return;
+  }
+  CMixDocument::OnCloseDocument();
+}
+
+BOOL CCurrentPCDocument::SaveWindowState() {
+  const BOOL visible = IsWindowVisible();
+  const CCurrentPCDocTemplate* t = Template();
+  const LONG item = visible ? (t ? t->m_nDisplayItem : m_nOwnItem) : 0;
+  const LONG toolbar = 1;  // the window's tool bar is always shown
+  BOOL written = WriteProfileIntIfChanged("DisplayItem", item, 0);
+  written |= WriteProfileIntIfChanged("Toolbar", toolbar, 0);
+  written |= WriteProfileIntIfChanged("Visible", visible ? 1 : 0, 1);
+  return written;
+}
+
+void CCurrentPCDocument::RestoreWindowState(const CString&) {
+  const LONG item = ProfileInt("DisplayItem", 0);
+  if (item < 0 || item > 2) return;
+  if (CCurrentPCDocTemplate* t = Template())
+    t->m_nDisplayItem = static_cast<int>(item);
+  else
+    m_nOwnItem = static_cast<int>(item);
+}

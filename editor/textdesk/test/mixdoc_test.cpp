@@ -1,0 +1,757 @@
+// The mixed document over an in-memory target: display lines, labels,
+// unreadable memory, address blocks, paging and line look-ups.
+#include "textdesk/mixdoc.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/secedit.h"
+#include "scripted_object.h"
+#include "textdesk/currentpc.h"
+#include "textdesk/dbglink.h"
+#include "textdesk/debugoption.h"
+#include "testkit/dialogs.h"
+#include "ui/msgbox.h"
+#include "service_support.h"
+#include "window_support.h"
+
+namespace textdesk_test {
+namespace {
+
+using textdesk::Partners;
+using Obj = zc::ComPtr<ScriptedObject>;
+
+// One instruction of the table disassembler, chosen by its first byte.
+struct TableEntry {
+  SHORT length;
+  const char* text;
+};
+
+// A target of one or two instruction sets: readable areas of bytes,
+// unreadable ranges failing with a chosen code, and a disassembler that
+// knows a few first bytes (others are refused).
+class MixTarget {
+ public:
+  struct Failure {
+    DWORD start, end;  // inclusive
+    HRESULT code;
+  };
+  std::map<DWORD, BYTE> memory;
+  std::vector<Failure> unreadable;
+  std::map<DWORD, std::vector<std::string>> names;
+  std::map<DWORD, LONG> isaKind;  // 1 16-bit, 2 32-bit
+  std::map<BYTE, TableEntry> table = {{0x12, {2, "mov r1,r2\r\n"}}, {0x30, {4, "jmp 0x2000\r\n"}},
+                                      {0x01, {1, "inc r1\r\n"}}};
+  std::size_t readOverride = 0;  // >0: answer this many bytes whatever the area
+  bool dualIsa = false;
+  std::vector<std::pair<LONG, std::string>> errors;  // ShowErrorMessage
+  std::vector<LONG> adjusted;
+
+  void Fill(DWORD start, const std::vector<BYTE>& bytes) {
+    for (std::size_t i = 0; i < bytes.size(); ++i) memory[start + static_cast<DWORD>(i)] = bytes[i];
+  }
+
+  void Bind() {
+    manager = NewScripted();
+    manager->members["ShowErrorMessage"] = [this](ScriptArgs& a) {
+      errors.push_back({ScriptedObject::Number(*a[0]), ScriptedObject::Text(*a[1])});
+      return S_OK;
+    };
+    manager->members["FormatAddress"] = [](ScriptArgs& a) {
+      char text[16];
+      std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(ScriptedObject::Number(*a[0])));
+      ScriptedObject::PutText(*a[1], text);
+      return S_OK;
+    };
+    manager->Answer("IsNotConnected", S_OK);
+    manager->AnswerLong("GetMaxAddress", 0xFFFFF);
+    manager->AnswerLong("GetTargetInfoWord0", 2);
+    manager->AnswerLong("GetConfigInt", dualIsa ? 3 : 0);
+    Partners().manager = manager.Get();
+
+    memoryCommand = NewScripted();
+    memoryCommand->identities = {textdesk::kIidDebugCommon};
+    memoryCommand->AnswerLong("GetFunctionIdByName", 7);
+    memoryCommand->members["CallFunction"] = [this](ScriptArgs& a) {
+      return ReadDisasm(static_cast<DWORD>(ScriptedObject::Number(*a[1])), *a[2]->pvarVal);
+    };
+    memoryCommand->members["DisassembleMemory"] = [this](ScriptArgs& a) {
+      std::vector<BYTE> bytes;
+      textdesk::VariantToByteArray(*a[2], bytes);
+      auto it = bytes.empty() ? table.end() : table.find(bytes[0]);
+      if (it == table.end()) return E_FAIL;
+      ScriptedObject::PutLong(*a[3], it->second.length);
+      ScriptedObject::PutText(*a[4], it->second.text);
+      return S_OK;
+    };
+    Partners().memoryCommand = memoryCommand.Get();
+
+    omf = NewScripted();
+    omf->members["GetNamesAtAddress"] = [this](ScriptArgs& a) {
+      auto it = names.find(static_cast<DWORD>(ScriptedObject::Number(*a[0])));
+      if (it == names.end()) return S_FALSE;
+      std::vector<CString> list;
+      for (const std::string& n : it->second) list.push_back(CString(n.c_str()));
+      textdesk::StringArrayToVariant(list, *a[1]->pvarVal);
+      return S_OK;
+    };
+    omf->members["GetIsaKindAtAddress"] = [this](ScriptArgs& a) {
+      auto it = isaKind.find(static_cast<DWORD>(ScriptedObject::Number(*a[0])) & ~3u);
+      if (it == isaKind.end()) return E_FAIL;
+      ScriptedObject::PutLong(*a[1], it->second);
+      return S_OK;
+    };
+    omf->members["GetFileName"] = [](ScriptArgs& a) {
+      ScriptedObject::PutText(*a[0], "C:\\Work\\prog.abs");
+      return S_OK;
+    };
+    Partners().omf = omf.Get();
+  }
+
+  Obj manager, memoryCommand, omf;
+
+ private:
+  HRESULT ReadDisasm(DWORD address, VARIANT& out) {
+    for (const Failure& f : unreadable)
+      if (address >= f.start && address <= f.end) return f.code;
+    std::vector<BYTE> bytes;
+    const std::size_t most = readOverride ? readOverride : (dualIsa ? 4 : 7);
+    for (std::size_t i = 0; i < most; ++i) {
+      auto it = memory.find(address + static_cast<DWORD>(i));
+      if (it == memory.end()) {
+        if (readOverride) {
+          bytes.push_back(0x12);
+          continue;
+        }
+        break;
+      }
+      bytes.push_back(it->second);
+    }
+    if (bytes.empty()) return static_cast<HRESULT>(0x80046001);
+    VariantClear(&out);
+    textdesk::ByteArrayToVariant(bytes, out);
+    return S_OK;
+  }
+};
+
+class MixDocTest : public SourceWindowTest {
+ protected:
+  void SetUp() override {
+    SourceWindowTest::SetUp();
+    textdesk::SetDisplayMachineCode(1);
+    mixTmpl = new CMultiDocTemplate(201, RUNTIME_CLASS(CMixDocument), RUNTIME_CLASS(CTextChildWndMDI),
+                                    RUNTIME_CLASS(SECStreamView));
+    app->AddDocTemplate(mixTmpl);
+  }
+  void TearDown() override {
+    textdesk::ClearPendingUnreadable();
+    SourceWindowTest::TearDown();
+  }
+  CMixDocument* NewMix() {
+    target.Bind();
+    auto* doc = dynamic_cast<CMixDocument*>(mixTmpl->OpenDocumentFile(nullptr));
+    EXPECT_NE(doc, nullptr);
+    return doc;
+  }
+  static std::string LineText(CMixDocument* doc, int line) {
+    EditLine* rec = doc->m_edit.GetLine(line);
+    if (!rec) return "<none>";
+    return std::string(rec->m_pText, static_cast<std::size_t>(doc->m_edit.VisibleLength(rec)));
+  }
+  static std::vector<std::string> AllLines(CMixDocument* doc) {
+    std::vector<std::string> out;
+    for (int n = 1; n <= doc->GetLineCount(); ++n) out.push_back(LineText(doc, n));
+    return out;
+  }
+
+  MixTarget target;
+  CMultiDocTemplate* mixTmpl = nullptr;
+};
+
+TEST_F(MixDocTest, InstructionLinesWithAndWithoutTheCodeColumn) {
+  target.Fill(0x1000, {0x12, 0x34});
+  CMixDocument* doc = NewMix();
+  doc->m_nBlockSize = 2;
+  ASSERT_TRUE(doc->DisassembleFrom(0x1000));
+  EXPECT_EQ(LineText(doc, 1), "00001000  12 34 " + std::string(15, ' ') + "mov r1,r2");
+  EXPECT_TRUE(doc->IsAddressMode());
+  EXPECT_EQ(doc->m_nStartAddress, 0x1000);
+
+  textdesk::SetDisplayMachineCode(0);
+  ASSERT_TRUE(doc->DisassembleFrom(0x1000));
+  EXPECT_EQ(AllLines(doc), std::vector<std::string>{"00001000 mov r1,r2"});
+  // The lines are the engine's continuation lines with the instruction colours.
+  EditLine* rec = doc->m_edit.GetLine(1);
+  ASSERT_NE(rec, nullptr);
+  EXPECT_EQ(rec->m_colorPairId, doc->GetItemColourPair(12));
+  EXPECT_FALSE(doc->m_edit.IsModified());
+  EXPECT_TRUE(doc->m_edit.IsReadOnly());
+}
+
+TEST_F(MixDocTest, TwelveNamesGiveNineLabelLinesBeforeTheInstruction) {
+  target.Fill(0x1000, {0x12, 0x34});
+  for (int i = 0; i < 12; ++i) target.names[0x1000].push_back("name" + std::to_string(i));
+  CMixDocument* doc = NewMix();
+  doc->m_nBlockSize = 2;
+  ASSERT_TRUE(doc->DisassembleFrom(0x1000));
+  const auto lines = AllLines(doc);
+  ASSERT_EQ(lines.size(), 10u);
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(lines[i], "00001000 name" + std::to_string(i) + ":") << i;
+  EXPECT_EQ(lines[9].substr(0, 16), "00001000  12 34 ");
+  EXPECT_FALSE(doc->IsInstructionLine(0));
+  EXPECT_TRUE(doc->IsInstructionLine(9));
+  EXPECT_EQ(doc->NextInstructionLine(1), 10);
+  EXPECT_EQ(doc->LineOfAddress(0x1001), 10);
+  EXPECT_EQ(doc->ViewLineOfAddress(0x1000), 1);
+}
+
+TEST_F(MixDocTest, UnreadableMemoryGivesFillerLinesAndOneReportPerRange) {
+  {
+    target.unreadable = {{0x2000, 0x2000, static_cast<HRESULT>(0x80046001)}};
+    target.Fill(0x2001, {0x01});
+    CMixDocument* doc = NewMix();
+    doc->m_nBlockSize = 2;
+    ASSERT_TRUE(doc->DisassembleFrom(0x2000));
+    EXPECT_EQ(AllLines(doc),
+              (std::vector<std::string>{"00002000  00 " + std::string(18, ' ') + "nop",
+                                        "00002001  01 " + std::string(18, ' ') + "inc r1"}));
+    ASSERT_EQ(target.errors.size(), 1u);
+    EXPECT_EQ(static_cast<DWORD>(target.errors[0].first), 0xE10F6001u);
+    EXPECT_EQ(target.errors[0].second, "0x00002000 - 0x00002000");
+    doc->OnCloseDocument();
+  }
+  target = MixTarget();
+  target.dualIsa = true;
+  target.isaKind[0x2000] = target.isaKind[0x2004] = 1;
+  target.unreadable = {{0x2000, 0x2005, static_cast<HRESULT>(0x80046001)}};
+  CMixDocument* doc = NewMix();
+  doc->m_nBlockSize = 6;
+  textdesk::SetDisplayMachineCode(0);
+  ASSERT_TRUE(doc->DisassembleFrom(0x2000));
+  EXPECT_EQ(AllLines(doc), (std::vector<std::string>{"00002000 db\t0x00,0x00", "00002002 db\t0x00,0x00",
+                                                     "00002004 db\t0x00,0x00"}));
+  ASSERT_EQ(target.errors.size(), 1u);
+  EXPECT_EQ(static_cast<DWORD>(target.errors[0].first), 0xE10F6001u);
+  EXPECT_EQ(target.errors[0].second, "0x00002000 - 0x00002005");
+}
+
+TEST_F(MixDocTest, ARangeBrokenByAnotherCodeOrAGapIsReportedFirst) {
+  target.unreadable = {{0x10, 0x11, static_cast<HRESULT>(0x80046001)},
+                       {0x12, 0x12, static_cast<HRESULT>(0x80046101)}};
+  target.Fill(0x13, {0x01});
+  CMixDocument* doc = NewMix();
+  doc->m_nBlockSize = 4;
+  ASSERT_TRUE(doc->DisassembleFrom(0x10));
+  ASSERT_EQ(target.errors.size(), 2u);
+  EXPECT_EQ(target.errors[0].second, "0x00000010 - 0x00000011");
+  EXPECT_EQ(static_cast<DWORD>(target.errors[1].first), 0xE10F6101u);
+  EXPECT_EQ(target.errors[1].second, "0x00000012 - 0x00000012");
+}
+
+TEST_F(MixDocTest, RefusedInstructionsAndOverlongReads) {
+  target.Fill(0x100, {0xFF});
+  CMixDocument* doc = NewMix();
+  doc->m_nBlockSize = 1;
+  ASSERT_TRUE(doc->DisassembleFrom(0x100));
+  textdesk::SetDisplayMachineCode(0);
+  EXPECT_EQ(doc->m_items.FindByAddress(0x100)->m_text, "???\r\n");
+  EXPECT_EQ(doc->m_items.FindByAddress(0x100)->m_length, 1);
+  // A memory command answering more than an item holds: 8 bytes are kept.
+  target.readOverride = 12;
+  CDisassembleStringInfo item;
+  EXPECT_EQ(item.Disassemble(0x300, 0), 2);
+  EXPECT_EQ(item.m_code[7], 0x12);
+  EXPECT_TRUE(item.m_bRead);
+}
+
+TEST_F(MixDocTest, BlockStartsFollowTheInstructionSet) {
+  struct Case {
+    bool dual;
+    LONG kind;
+    LONG start;
+  };
+  const Case cases[] = {{true, 1, 0x1002}, {true, 2, 0x1000}, {false, 1, 0x1003}};
+  for (const Case& c : cases) {
+    target = MixTarget();
+    target.dualIsa = c.dual;
+    target.isaKind[0x1000] = c.kind;
+    target.Fill(0x1000, {0x12, 0x34, 0x12, 0x34, 0x12, 0x34});
+    CMixDocument* doc = NewMix();
+    doc->m_nBlockSize = 4;
+    ASSERT_TRUE(doc->DisassembleFrom(0x1003));
+    EXPECT_EQ(doc->m_nStartAddress, c.start) << c.dual << " " << c.kind;
+    doc->OnCloseDocument();
+  }
+}
+
+TEST_F(MixDocTest, TheKavelCommandAdjustsTheStart) {
+  Obj kavel = NewScripted();
+  kavel->members["AdjustAddress"] = [](ScriptArgs& a) {
+    *a[0]->plVal = 0x1010;
+    return S_OK;
+  };
+  app_->objects["PilotHubLib.TargetKavelCommand"] = kavel.Get();
+  target.Fill(0x1010, {0x12, 0x34});
+  CMixDocument* doc = NewMix();
+  doc->m_nBlockSize = 2;
+  ASSERT_TRUE(doc->DisassembleFrom(0x1000));
+  EXPECT_EQ(doc->m_nStartAddress, 0x1010);
+}
+
+TEST_F(MixDocTest, PagingMovesByHalfABlock) {
+  std::vector<BYTE> bytes;
+  for (int i = 0; i < 0x40; ++i) bytes.push_back(i % 2 ? 0x34 : 0x12);
+  target.Fill(0, bytes);
+  CMixDocument* doc = NewMix();
+  doc->m_nBlockSize = 16;
+  ASSERT_TRUE(doc->DisassembleFrom(0));
+  DWORD caret = 0xDEAD;
+  EXPECT_FALSE(doc->ShowNeighbourBlock(TRUE, caret));
+  EXPECT_EQ(caret, 0xDEADu);
+  EXPECT_EQ(doc->m_nStartAddress, 0);
+
+  ASSERT_TRUE(doc->ShowNeighbourBlock(FALSE, caret));
+  EXPECT_EQ(doc->m_nStartAddress, 8);
+  EXPECT_EQ(caret, 14u);  // the former last instruction
+  EXPECT_EQ(doc->AddressOfLine(1), 8);
+
+  ASSERT_TRUE(doc->DisassembleFrom(6));
+  ASSERT_TRUE(doc->ShowNeighbourBlock(TRUE, caret));
+  EXPECT_EQ(doc->m_nStartAddress, 0);
+  EXPECT_EQ(caret, 6u);
+}
+
+TEST_F(MixDocTest, LookUpsOfAddressesInABlock) {
+  target.Fill(0x1000, {0x12, 0x34, 0x30, 0, 0, 0});
+  for (int i = 0; i < 12; ++i) target.names[0x1002].push_back("n" + std::to_string(i));
+  CMixDocument* doc = NewMix();
+  doc->m_nBlockSize = 6;
+  std::vector<LONG> lines;
+  doc->FindLinesOfPosition(-1, 0x1000, lines);
+  EXPECT_EQ(lines, std::vector<LONG>{0});  // no block yet
+  ASSERT_TRUE(doc->DisassembleFrom(0x1000));
+  doc->FindLinesOfPosition(-1, 0x1002, lines);
+  ASSERT_EQ(lines.size(), 11u);  // at most 10 lines, then 0
+  EXPECT_EQ(lines.front(), 2);
+  EXPECT_EQ(lines.back(), 0);
+  doc->FindLinesOfPosition(-1, 0x2000, lines);
+  EXPECT_EQ(lines, std::vector<LONG>{0});
+
+  EXPECT_TRUE(doc->ContainsPosition(CString(), CString(), -1, 0x1002));
+  EXPECT_FALSE(doc->ContainsPosition(CString(), CString(), -1, 0x1003));
+  EXPECT_TRUE(doc->ContainsPosition(CString(), CString(), 0x1000, 0));
+  EXPECT_EQ(doc->AddressOfLine(99), -1);
+  EXPECT_EQ(doc->SourceLineOfViewLine(1), 0);
+}
+
+TEST_F(MixDocTest, IsaModeCyclesThroughThreeValues) {
+  CMixDocument* doc = NewMix();
+  EXPECT_EQ(doc->GetIsaMode(), 2);
+  doc->CycleIsaMode();
+  EXPECT_EQ(doc->GetIsaMode(), 0);
+  doc->CycleIsaMode();
+  EXPECT_EQ(doc->GetIsaMode(), 1);
+  doc->SetIsaMode(5);
+  EXPECT_EQ(doc->GetIsaMode(), 1);
+  EXPECT_TRUE(doc->IsEmptyDocument());
+}
+
+TEST_F(MixDocTest, NothingWithoutTheDebuggerObjects) {
+  CMixDocument* doc = NewMix();
+  Partners().memoryCommand = nullptr;
+  CDisassembleStringInfo item;
+  EXPECT_EQ(item.Disassemble(0x1000, 2), 0);
+  SHORT length = 5;
+  EXPECT_EQ(doc->DisassembleAt(-1, 0x1000, 0, 0, length), 0);
+  EXPECT_EQ(length, 0);
+  Partners().omf = nullptr;
+  EXPECT_EQ(doc->DisassembleAt(-1, 0x1000, 0, 0, length), 0);
+}
+
+
+TEST_F(MixDocTest, AnEmptyWindowShowsABlockAtThePosition) {
+  target.Fill(0x1000, {0x12, 0x34, 0x12, 0x34});
+  CMixDocument* doc = NewMix();
+  doc->m_nBlockSize = 4;
+  doc->ShowPosition(-1, 0x1002, 0, 2);
+  EXPECT_EQ(doc->m_nStartAddress, 0x1000 + 2);
+  EXPECT_FALSE(doc->IsEmptyDocument());
+  doc->GotoLine(1, 0);  // nothing in address mode
+  EXPECT_EQ(doc->AddressOfLine(1), 0x1002);
+}
+
+// The object-file manager's objects of a program whose m.c has code on
+// line 2: a statement of 4 bytes at 0x1000 and one of unknown size at
+// 0x1010 inside a function that ends at 0x1013.
+class MixSourceTest : public MixDocTest {
+ protected:
+  void SetUp() override {
+    MixDocTest::SetUp();
+    std::vector<BYTE> bytes;
+    for (int i = 0; i < 0x40; ++i) bytes.push_back(i % 2 ? 0x34 : 0x12);
+    target.Fill(0x1000, bytes);
+    target.Bind();
+    SourceQueries().isProgramLoaded = [] { return TRUE; };
+    textdesk::SetOmfObjectFactory(&MixSourceTest::Make);
+    Objects().clear();
+    Obj module = Add(textdesk::kClsidOmfSource, textdesk::kIidOmfModule, false);
+    module->members["ContainsAddress"] = [](ScriptArgs& a) {
+      const DWORD address = static_cast<DWORD>(ScriptedObject::Number(*a[0]));
+      return address >= 0x1000 && address < 0x1040 ? S_OK : S_FALSE;
+    };
+    Obj source = Add(textdesk::kClsidOmfSource, textdesk::kIidOmfSource);
+    source->Answer("AttachByName", S_OK);
+    source->members["IsStatementStart"] = [](ScriptArgs& a) { return ScriptedObject::Number(*a[0]) == 2 ? 1 : 0; };
+    source->members["GetStatementCount"] = [](ScriptArgs& a) {
+      if (ScriptedObject::Number(*a[0]) != 2) return E_FAIL;
+      ScriptedObject::PutLong(*a[1], 2);
+      return S_OK;
+    };
+    source->members["GetLineAddress"] = [](ScriptArgs& a) {
+      ScriptedObject::PutLong(*a[2], ScriptedObject::Number(*a[1]) == 0 ? 0x1000 : 0x1010);
+      return S_OK;
+    };
+    source->members["GetStatementSize"] = [](ScriptArgs& a) {
+      if (ScriptedObject::Number(*a[1]) != 0) return E_FAIL;
+      ScriptedObject::PutLong(*a[2], 4);
+      return S_OK;
+    };
+    source->members["GetModule"] = [module](ScriptArgs& a) {
+      ScriptedObject::PutObject(*a[0], module.Get());
+      return S_OK;
+    };
+    Obj function = Add(textdesk::kClsidOmfFunction, textdesk::kIidOmfFunction);
+    function->Answer("AttachByAddress", S_OK);
+    function->AnswerLong("GetEndAddress", 0x1013);
+    function->members["ContainsAddress"] = [](ScriptArgs& a) {
+      const DWORD address = static_cast<DWORD>(ScriptedObject::Number(*a[0]));
+      return address >= 0x1000 && address <= 0x1013 ? S_OK : S_FALSE;
+    };
+    Obj section = Add(zc::MakeGuid("{1D50AB02-00C3-11D4-A138-080090000179}"),
+                      zc::MakeGuid("{1D50AB01-00C3-11D4-A138-080090000179}"));
+    section->Answer("AttachByAddress", S_OK);
+    section->Answer("IsProgram", S_OK);
+    sandbox().writeFile("Work/m.c", "int a;\r\nf();\r\nint b;\r\nint c;\r\n");
+    textdesk::SetDisplayMachineCode(0);
+  }
+  void TearDown() override {
+    textdesk::SetOmfObjectFactory(nullptr);
+    Objects().clear();
+    MixDocTest::TearDown();
+  }
+  static std::map<std::string, Obj>& Objects() {
+    static std::map<std::string, Obj> objects;
+    return objects;
+  }
+  static std::string Key(const GUID& g) { return std::string(reinterpret_cast<const char*>(&g), sizeof g); }
+  static HRESULT Make(const CLSID& clsid, const IID& iid, void** object) {
+    auto it = Objects().find(Key(clsid));
+    if (it == Objects().end()) return REGDB_E_CLASSNOTREG;
+    return it->second->QueryInterface(iid, object);
+  }
+  Obj Add(const CLSID& clsid, const IID& iid, bool byClass = true) {
+    Obj o = NewScripted();
+    o->identities = {iid};
+    if (byClass) Objects()[Key(clsid)] = o;
+    return o;
+  }
+  // A mixed document without views, opened on m.c.
+  std::unique_ptr<CMixDocument> OpenWithoutViews() {
+    auto doc = std::make_unique<CMixDocument>();
+    EXPECT_TRUE(doc->OnNewDocument());
+    EXPECT_TRUE(doc->OpenMixed(CString("C:\\Work\\m.c"), 1, TRUE));
+    return doc;
+  }
+};
+
+TEST_F(MixSourceTest, ExpansionInsertsTheStatementsBelowTheirLine) {
+  auto doc = OpenWithoutViews();
+  EXPECT_TRUE(doc->IsMixedMode());
+  EXPECT_EQ(doc->GetLineCount(), 4);
+  EXPECT_EQ(doc->ExpandVisibleLines(1, 3), 4);
+  EXPECT_EQ(AllLines(doc.get()),
+            (std::vector<std::string>{"int a;", "f();", "00001000 mov r1,r2", "00001002 mov r1,r2",
+                                      "00001010 mov r1,r2", "00001012 mov r1,r2", "int b;", "int c;"}));
+  // Lines coming into sight only: line 3 is not expanded yet.
+  EXPECT_EQ(doc->m_index.GetExpansion(1), 4);
+  EXPECT_EQ(doc->m_index.GetExpansion(6), -1);
+  // The source keeps its line numbers.
+  EXPECT_EQ(doc->m_edit.GetLine(7)->m_logicalNumber, 3);
+  EXPECT_EQ(doc->SourceLineOfViewLine(7), 3);
+  EXPECT_EQ(doc->ViewLineOfSourceLine(3), 7);
+  EXPECT_EQ(doc->AddressOfLine(5), 0x1010);
+  EXPECT_EQ(doc->AddressOfLine(2), -1);
+  EXPECT_EQ(doc->ViewLineOfAddress(0x1013), 6);
+  std::vector<LONG> lines;
+  doc->FindLinesOfPosition(2, 0x1002, lines);
+  EXPECT_EQ(lines, (std::vector<LONG>{2, 4, 0}));
+  EXPECT_EQ(doc->NextCodeLine(2), 3);
+  EXPECT_TRUE(doc->IsExpandableLine(2) == FALSE);
+
+  EXPECT_FALSE(doc->ExpandAllSourceLines());  // the rest has no code
+  EXPECT_EQ(doc->m_index.GetExpansion(6), 0);
+  EXPECT_EQ(doc->GetLineCount(), 8);
+}
+
+TEST_F(MixSourceTest, AMissingFileLeavesTheDocumentAsItWas) {
+  UseProfile("[MESSAGE]\n0x40000002=No file %s\n");
+  zt::AnswerMessageBoxes({IDOK});
+  auto doc = std::make_unique<CMixDocument>();
+  ASSERT_TRUE(doc->OnNewDocument());
+  EXPECT_FALSE(doc->OpenMixed(CString("C:\\Work\\gone.c"), 1, TRUE));
+  ASSERT_EQ(zui::MessageBoxLog().size(), 1u);
+  EXPECT_EQ(zui::MessageBoxLog()[0].text, "No file C:\\Work\\gone.c");
+  EXPECT_TRUE(doc->IsEmptyDocument());
+}
+
+// The profile of the manager double and a host whose project folder is
+// C:\Work.
+class MixStateTest : public MixSourceTest {
+ protected:
+  void SetUp() override {
+    MixSourceTest::SetUp();
+    host = zc::MakeObject<RecordingApp>();
+    host->projectPath = "C:\\Work";
+    zaddin::State().app = host.Get();
+    target.manager->members["WriteProfileString"] = [this](ScriptArgs& a) {
+      writes.push_back(ScriptedObject::Text(*a[1]) + "|" + ScriptedObject::Text(*a[2]) + "|" +
+                       ScriptedObject::Text(*a[3]));
+      profile[ScriptedObject::Text(*a[2])] = ScriptedObject::Text(*a[3]);
+      return S_OK;
+    };
+    target.manager->members["GetProfileString"] = [this](ScriptArgs& a) {
+      ScriptedObject::PutText(*a[4], profile[ScriptedObject::Text(*a[2])].c_str());
+      return S_OK;
+    };
+    target.manager->members["SetProfileModified"] = [this](ScriptArgs&) {
+      ++modifiedCalls;
+      return S_OK;
+    };
+    numbered = new CMixDocTemplate(201, RUNTIME_CLASS(CMixDocument), RUNTIME_CLASS(CTextChildWndMDI),
+                                   RUNTIME_CLASS(SECStreamView));
+    app->AddDocTemplate(numbered);
+  }
+  void TearDown() override {
+    zaddin::State().app = app_.Get();
+    MixSourceTest::TearDown();
+  }
+  CMixDocument* NewNumbered() { return dynamic_cast<CMixDocument*>(numbered->OpenDocumentFile(nullptr)); }
+
+  zc::ComPtr<RecordingApp> host;
+  CMixDocTemplate* numbered = nullptr;
+  std::vector<std::string> writes;
+  std::map<std::string, std::string> profile;
+  int modifiedCalls = 0;
+};
+
+TEST_F(MixStateTest, WindowsAreNumberedAndWriteTheirState) {
+  sandbox().writeFile("Work/src/main.c", "int x;\r\n");
+  CMixDocument* source = NewNumbered();
+  CMixDocument* block = NewNumbered();
+  ASSERT_TRUE(source && block);
+  EXPECT_EQ(source->m_nWindowNumber, 0);
+  EXPECT_EQ(block->m_nWindowNumber, 1);
+  EXPECT_EQ(std::string(source->GetPathName()), "0");
+  ASSERT_TRUE(source->OpenMixed(CString("C:\\Work\\src\\main.c"), 1, TRUE));
+  EXPECT_TRUE(source->SaveWindowState());
+  EXPECT_EQ(writes.back(), "MixWindowProperty|0|0,src\\main.c,2");
+  EXPECT_EQ(modifiedCalls, 1);
+  EXPECT_FALSE(source->SaveWindowState());  // unchanged
+  EXPECT_EQ(modifiedCalls, 1);
+  EXPECT_EQ(writes.size(), 2u);
+
+  target.Fill(0x1000, {0x12, 0x34});
+  block->m_nBlockSize = 2;
+  ASSERT_TRUE(block->DisassembleFrom(0x1000));
+  EXPECT_EQ(block->OnDebuggerNotify(4113, VARIANT{}, VARIANT{}), TRUE);
+  EXPECT_EQ(writes.back(), "MixWindowProperty|1|1,0x1000,2");
+
+  // Closing one frees no number.
+  block->OnCloseDocument();
+  CMixDocument* third = NewNumbered();
+  ASSERT_NE(third, nullptr);
+  EXPECT_EQ(third->m_nWindowNumber, 2);
+
+  int kind = -1, isa = -1;
+  CString path;
+  LONG address = 0;
+  ASSERT_TRUE(third->ReadWindowState(CString("0"), kind, path, address, isa));
+  EXPECT_EQ(kind, 0);
+  EXPECT_EQ(std::string(path), "C:\\Work\\src\\main.c");
+  EXPECT_EQ(isa, 2);
+  ASSERT_TRUE(third->ReadWindowState(CString("1"), kind, path, address, isa));
+  EXPECT_EQ(kind, 1);
+  EXPECT_EQ(address, 0x1000);
+  EXPECT_FALSE(third->ReadWindowState(CString("7"), kind, path, address, isa));
+}
+
+TEST_F(MixStateTest, RestoringReopensTheBlock) {
+  target.Fill(0x1000, {0x12, 0x34});
+  profile["3"] = "1,0x1000,2";
+  CMixDocument* doc = NewNumbered();
+  doc->m_nBlockSize = 2;
+  doc->RestoreWindowState(CString("C:\\Work\\3.mix"));
+  EXPECT_EQ(doc->m_nStartAddress, 0x1000);
+  EXPECT_EQ(LineText(doc, 1), "00001000 mov r1,r2");
+  // Restored and unchanged: nothing to mark.
+  EXPECT_FALSE(doc->SaveWindowState());
+}
+
+TEST_F(MixStateTest, TheScriptWritesReadInstructionsOnly) {
+  target.table[0x40] = {2, "mov r1,\"a\"\r\n"};
+  target.Fill(0x1000, {0x12, 0x34, 0xFF, 0x40, 0x00});
+  target.unreadable = {{0x1005, 0x1005, static_cast<HRESULT>(0x80046001)}};
+  target.names[0x1000] = {"start"};
+  CMixDocument* doc = NewNumbered();
+  doc->m_nBlockSize = 6;
+  ASSERT_TRUE(doc->DisassembleFrom(0x1000));
+  const CString title = doc->GetTitle();
+  ASSERT_TRUE(doc->OnSaveDocument("C:\\Work\\x.ZIS"));
+  EXPECT_EQ(sandbox().readFile("Work/x.ZIS"),
+            "Assemble.Write &H1000&,\"mov r1,r2\"\r\n"
+            "Assemble.Write &H1003&,\"mov r1,\"\"a\"\"\"\r\n");
+  // The window keeps its title and number.
+  EXPECT_EQ(std::string(doc->GetTitle()), std::string(title));
+  EXPECT_EQ(std::string(doc->GetPathName()), "0");
+
+  // A path that cannot be written keeps nothing half-written.
+  sandbox().writeFile("Work/file", "x");
+  target.errors.clear();
+  EXPECT_FALSE(doc->SaveMixedFile(CString("C:\\Work\\file\\y.zis")));
+  ASSERT_EQ(target.errors.size(), 1u);
+  EXPECT_EQ(static_cast<DWORD>(target.errors[0].first), 0xE10F4100u);
+}
+
+TEST_F(MixStateTest, DualIsaScriptLinesNameTheirInstructionSet) {
+  target = MixTarget();
+  target.dualIsa = true;
+  target.isaKind[0x1000] = 1;
+  target.isaKind[0x1004] = 2;
+  target.table[0x30] = {4, "jmp 0x2000\r\n"};
+  target.Fill(0x1000, {0x12, 0x34, 0x12, 0x34, 0x30, 0, 0, 0});
+  target.Bind();
+  CMixDocument* doc = NewNumbered();
+  doc->m_nBlockSize = 8;
+  ASSERT_TRUE(doc->DisassembleFrom(0x1000));
+  EXPECT_EQ(doc->AssemblerScript(),
+            "Assemble.Write &H1000&,\"mov r1,r2\",\"ISA16\"\n"
+            "Assemble.Write &H1002&,\"mov r1,r2\",\"ISA16\"\n"
+            "Assemble.Write &H1004&,\"jmp 0x2000\",\"ISA32\"\n");
+  EXPECT_NE(std::string(doc->GetTitle()).find("[Auto]"), std::string::npos);
+}
+
+TEST_F(MixStateTest, SavingAsTextExpandsEverySourceLine) {
+  auto doc = OpenWithoutViews();
+  ASSERT_TRUE(doc->OnSaveDocument("C:\\Work\\out.txt"));
+  EXPECT_EQ(sandbox().readFile("Work/out.txt"),
+            "int a;\r\nf();\r\n00001000 mov r1,r2\r\n00001002 mov r1,r2\r\n00001010 mov r1,r2\r\n"
+            "00001012 mov r1,r2\r\nint b;\r\nint c;\r\n");
+  EXPECT_EQ(std::string(doc->m_strFilePath), "C:\\Work\\m.c");
+  EXPECT_TRUE(doc->m_edit.IsReadOnly());
+}
+
+class CurrentPcTest : public MixStateTest {
+ protected:
+  void SetUp() override {
+    MixStateTest::SetUp();
+    pcTmpl = new CCurrentPCDocTemplate(201, RUNTIME_CLASS(CCurrentPCDocument), RUNTIME_CLASS(CTextChildWndMDI),
+                                       RUNTIME_CLASS(SECStreamView));
+    app->AddDocTemplate(pcTmpl);
+    target.manager->members["GetProfileInt"] = [this](ScriptArgs& a) {
+      auto it = profile.find(ScriptedObject::Text(*a[2]));
+      ScriptedObject::PutLong(*a[4], it == profile.end() ? ScriptedObject::Number(*a[3]) : std::stol(it->second));
+      return S_OK;
+    };
+    target.manager->members["WriteProfileInt"] = [this](ScriptArgs& a) {
+      writes.push_back(ScriptedObject::Text(*a[2]) + "=" + std::to_string(ScriptedObject::Number(*a[3])));
+      profile[ScriptedObject::Text(*a[2])] = std::to_string(ScriptedObject::Number(*a[3]));
+      return S_OK;
+    };
+    target.manager->members["SetProfileModified"] = [this](ScriptArgs&) {
+      writes.push_back("modified");
+      return S_OK;
+    };
+    std::vector<BYTE> bytes;
+    for (int i = 0; i < 0x40; ++i) bytes.push_back(i % 2 ? 0x34 : 0x12);
+    target.Fill(0x2000, bytes);
+  }
+  CCurrentPCDocument* Open() { return dynamic_cast<CCurrentPCDocument*>(pcTmpl->OpenDocumentFile(nullptr)); }
+  CCurrentPCDocTemplate* pcTmpl = nullptr;
+};
+
+TEST_F(CurrentPcTest, ClosingWhileConnectedHidesAndTheToggleShowsItAgain) {
+  CCurrentPCDocument* doc = Open();
+  ASSERT_NE(doc, nullptr);
+  EXPECT_TRUE(doc->IsWindowVisible());
+  doc->OnCloseDocument();
+  EXPECT_EQ(pcTmpl->FirstDocument(), doc);
+  EXPECT_FALSE(pcTmpl->IsCurrentPCWindowVisible());
+  pcTmpl->ToggleWindow();
+  EXPECT_EQ(pcTmpl->FirstDocument(), doc);
+  EXPECT_TRUE(pcTmpl->IsCurrentPCWindowVisible());
+  pcTmpl->ToggleWindow();
+  EXPECT_FALSE(pcTmpl->IsCurrentPCWindowVisible());
+
+  // A hidden window stores item 0 and the tool bar, each write marked.
+  pcTmpl->m_nDisplayItem = 1;
+  profile["DisplayItem"] = "1";
+  writes.clear();
+  EXPECT_TRUE(doc->SaveWindowState());
+  EXPECT_EQ(writes, (std::vector<std::string>{"DisplayItem=0", "modified", "Toolbar=1", "modified", "Visible=0",
+                                              "modified"}));
+}
+
+TEST_F(CurrentPcTest, AStopWithoutSourceShowsDisassembly) {
+  pcTmpl->m_nDisplayItem = 1;
+  CCurrentPCDocument* doc = Open();
+  LONG block = -1;
+  doc->m_nBlockSize = 8;
+  EXPECT_EQ(doc->ShowProgramCounter(CString(), 1, block, 0x2004, 0, 6), 0);
+  EXPECT_EQ(doc->GetDisplayItem(), 2);
+  EXPECT_TRUE(doc->IsAddressMode());
+  EXPECT_EQ(doc->m_nStartAddress, 0x2004);
+  EXPECT_FALSE(doc->IsDisplayItemEnabled(0));
+  EXPECT_FALSE(doc->IsDisplayItemEnabled(1));
+  EXPECT_TRUE(doc->IsDisplayItemEnabled(2));
+}
+
+TEST_F(CurrentPcTest, TheNextItemFromDisassemblyReturnsToTheSource) {
+  pcTmpl->m_nDisplayItem = 2;
+  CCurrentPCDocument* doc = Open();
+  doc->m_nBlockSize = 8;
+  LONG block = -1;
+  doc->ShowProgramCounter(CString("C:\\Work\\m.c"), 2, block, 0x2000, 0, 6);
+  EXPECT_TRUE(doc->IsAddressMode());
+  doc->SetDisplayItem(-1);
+  EXPECT_EQ(pcTmpl->m_nDisplayItem, 0);
+  EXPECT_FALSE(doc->IsMixedMode());
+  EXPECT_EQ(doc->GetLineCount(), 4);  // the source alone
+  EXPECT_EQ(std::string(doc->m_strFilePath), "C:\\Work\\m.c");
+  doc->SetDisplayItem(1);
+  doc->ExpandAllSourceLines();
+  EXPECT_EQ(doc->GetLineCount(), 8);
+  doc->SetDisplayItem(0);  // the instructions go again
+  EXPECT_EQ(AllLines(doc), (std::vector<std::string>{"int a;", "f();", "int b;", "int c;"}));
+}
+
+TEST_F(CurrentPcTest, AnOddPcOutsideEverySectionIsSixteenBitCode) {
+  target = MixTarget();
+  target.dualIsa = true;
+  std::vector<BYTE> bytes(16, 0x12);
+  target.Fill(0x8000, bytes);
+  target.Bind();
+  Objects().clear();  // no sections: nothing is program
+  CCurrentPCDocument* doc = Open();
+  doc->m_nBlockSize = 8;
+  LONG block = -1;
+  doc->ShowProgramCounter(CString(), 1, block, 0x8003, 0, 6);
+  EXPECT_EQ(doc->GetIsaMode(), 1);
+  EXPECT_EQ(doc->m_nStartAddress, 0x8002);
+}
+
+}  // namespace
+}  // namespace textdesk_test
