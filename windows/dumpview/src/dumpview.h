@@ -94,7 +94,8 @@ class CDumpView : public CWnd, public CToolHitTester {
   void BuildDumpText(CString& out, DWORD start, DWORD byteLength, int unitSize, int format, int cellChars,
                      BOOL bAscii, BOOL bRunningRead);
   void GetDumpText(CString& out, DWORD start, DWORD count, int unitSize);
-  void GetDumpTextForScript(DWORD start, DWORD length, int unitSize, CString& out);
+  // The read result of the text's units.
+  HRESULT GetDumpTextForScript(DWORD start, DWORD length, int unitSize, CString& out);
   HRESULT ReadScriptUnit(DWORD start, int unitSize, DWORD* buffer);
   // The units on screen as print text (separator 0) or as file text with
   // the separator between the fields.
@@ -356,6 +357,7 @@ class CDumpView : public CWnd, public CToolHitTester {
   CMemoryEdit m_wndEdit;
   CSize m_sizeScrollTip{0, 0};
   CString m_strToolTipText;
+  HRESULT m_hrDumpRead = S_OK;  // the last BuildDumpText's read
 
  private:
   // The bytes of [address, address + count) in the display buffer of the
