@@ -250,6 +250,7 @@ class CDumpView : public CWnd, public CToolHitTester {
   afx_msg void OnUpdateRefresh(CCmdUI* pCmdUI);
   afx_msg void OnClearMarks();
   afx_msg void OnUpdateClearMarks(CCmdUI* pCmdUI);
+  afx_msg void OnCopyFill();
   afx_msg void OnUpdateCopyFill(CCmdUI* pCmdUI);
   afx_msg void OnUpdateStartAddress(CCmdUI* pCmdUI);
   afx_msg void OnUpdateRunTimeDisplay(CCmdUI* pCmdUI);
