@@ -43,6 +43,7 @@ std::optional<std::uint64_t> FieldNumber(const CString& text, bool& bad) {
 
 BEGIN_MESSAGE_MAP(CMemoryCopy, CDialog)
   ON_CONTROL_RANGE(EN_KILLFOCUS, 10002, 10004, OnKillFocusSource)
+  ON_CONTROL_RANGE(EN_KILLFOCUS, 10006, 10007, OnKillFocusDest)
   ON_CONTROL_RANGE(EN_SETFOCUS, 10002, 10007, OnSetFocusField)
   ON_BN_CLICKED(10008, OnModeCopy)
   ON_BN_CLICKED(10009, OnModeFill)
@@ -63,6 +64,7 @@ void CMemoryCopy::DoDataExchange(CDataExchange* pDX) {
   DDX_Text(pDX, kStart, m_strStart);
   DDX_Text(pDX, kDest, m_strDest);
   DDX_Text(pDX, kFillData, m_strFillData);
+  DDX_Text(pDX, kDestEnd, m_strDestEnd);
   DDX_Radio(pDX, kCopyMode, m_nMode);
 }
 
@@ -142,6 +144,43 @@ BOOL CMemoryCopy::CheckSourceTexts(int which) {
   return TRUE;
 }
 
+BOOL CMemoryCopy::CheckDestTexts(int which) {
+  if (!HasText(m_strSize) || (!HasText(m_strDest) && !HasText(m_strDestEnd))) return TRUE;
+  bool bad = false;
+  auto first = FieldNumber(m_strDest, bad);
+  auto last = FieldNumber(m_strDestEnd, bad);
+  auto size = FieldNumber(m_strSize, bad);
+  if (bad) return FALSE;
+  if ((first && !RangeFits(*first, 1)) || (last && !RangeFits(*last, 1)) || (size && !RangeFits(0, *size)))
+    return FALSE;
+  if (last && *last == 0) last.reset();
+  if (first && last && *last < *first) last.reset();
+  if (size && *size == 0) size.reset();
+  if (first) {
+    if ((!last || which == 0) && !RangeFits(*first, size ? *size : 1)) return FALSE;
+    if (!RangeFits(*first, size ? *size : *last - *first + 1)) return FALSE;
+    if (!last && !size) return FALSE;
+  } else {
+    if (!last || !size || *size > *last + 1 || !RangeFits(*last - *size + 1, *size)) return FALSE;
+  }
+  if (which == 1) {
+    if (last && size)
+      first = *last - *size + 1;
+    else
+      last = *first + *size - 1;
+  } else if (first) {
+    if (size) last = *first + *size - 1;
+  } else {
+    first = *last - *size + 1;
+  }
+  if (*last > 0xFFFFFFFFull || *first > *last) return FALSE;
+  m_nDestStart = static_cast<DWORD>(*first);
+  m_nDestEnd = static_cast<DWORD>(*last);
+  m_strDest = FormatAddressText(m_nDestStart);
+  m_strDestEnd = FormatAddressText(m_nDestEnd);
+  return TRUE;
+}
+
 UINT CMemoryCopy::CheckForOK(int which, int& focusField) {
   focusField = which == 1 ? kSize : which == 2 ? kEnd : kStart;
   if (!CheckSourceTexts(which)) return kRangeMessage;
@@ -209,6 +248,26 @@ void CMemoryCopy::OnKillFocusSource(UINT id) {
   }
   UpdateData(TRUE);
   if (!CheckSourceTexts(id == kEnd ? 2 : id == kSize ? 1 : 0)) {
+    Refuse(0, static_cast<int>(id));
+    return;
+  }
+  if (m_nMode == 0 && !CheckDestTexts(0)) {
+    Refuse(0, kDest);
+    return;
+  }
+  UpdateData(FALSE);
+}
+
+void CMemoryCopy::OnKillFocusDest(UINT id) {
+  CWnd* focus = CWnd::GetFocus();
+  const UINT to = focus ? focus->GetDlgCtrlID() : 0;
+  if (to == IDCANCEL) return;
+  if (m_nErrorField != -1 && to != IDOK) {
+    m_nErrorField = -1;
+    return;
+  }
+  UpdateData(TRUE);
+  if (!CheckDestTexts(id == kDestEnd ? 1 : 0)) {
     Refuse(0, static_cast<int>(id));
     return;
   }

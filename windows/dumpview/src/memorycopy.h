@@ -32,6 +32,10 @@ class CMemoryCopy : public CDialog {
   // is refused; a complete range is stored in m_nStart/m_nEnd/m_nSize and
   // the three texts are rewritten.
   BOOL CheckSourceTexts(int which);
+  // The destination check over m_strDest, m_strDestEnd and m_strSize
+  // (which: 1 the destination last-address field); a complete range is
+  // stored in m_nDestStart/m_nDestEnd and both texts rewritten.
+  BOOL CheckDestTexts(int which);
   // The checks of OK over the members: 0 when all pass, else the string
   // to show, with the field to focus in focusField.
   UINT CheckForOK(int which, int& focusField);
@@ -40,10 +44,12 @@ class CMemoryCopy : public CDialog {
   static CString FormatSize(std::uint64_t size);
 
   CString m_strEnd, m_strSize, m_strStart, m_strDest, m_strFillData;
+  CString m_strDestEnd;  // control 10007
   int m_nMode = 1;
   DWORD m_nStart = 0xFFFFFFFF, m_nEnd = 0;
   std::uint64_t m_nSize = 0;
   DWORD m_nDest = 0;
+  DWORD m_nDestStart = 0xFFFFFFFF, m_nDestEnd = 0;
   BYTE* m_pFillData = nullptr;  // C allocator; the caller frees it
   int m_nFillDataLength = 0;
   int m_nErrorField = -1;
@@ -55,6 +61,7 @@ class CMemoryCopy : public CDialog {
   void SetMode(BOOL fill);
   void Refuse(UINT message, int field);
   afx_msg void OnKillFocusSource(UINT id);
+  afx_msg void OnKillFocusDest(UINT id);
   afx_msg void OnSetFocusField(UINT id);
   afx_msg void OnModeCopy();
   afx_msg void OnModeFill();

@@ -103,5 +103,31 @@ TEST_F(CopyDialogTest, OkChecksTheDestinationOrTheFillValue) {
   EXPECT_EQ(0x34, dialog_.m_pFillData[0]);
 }
 
+TEST_F(CopyDialogTest, TheDestinationRangeFollowsTheSize) {
+  struct Case {
+    const char *first, *last, *size;
+    int which;
+    BOOL ok;
+    DWORD start, end;
+  } cases[] = {
+      {"0x3000", "", "0x10", 0, TRUE, 0x3000, 0x300F},
+      {"", "0x300F", "0x10", 1, TRUE, 0x3000, 0x300F},
+      {"0x2000", "0x300F", "0x10", 1, TRUE, 0x3000, 0x300F},
+      {"nonsense", "", "0x10", 0, FALSE, 0xFFFFFFFF, 0},
+      // Nothing to check without a size or a destination.
+      {"0x3000", "", "", 0, TRUE, 0xFFFFFFFF, 0},
+      {"", "", "0x10", 0, TRUE, 0xFFFFFFFF, 0},
+  };
+  for (const Case& c : cases) {
+    CMemoryCopy dialog;
+    dialog.m_strDest = c.first;
+    dialog.m_strDestEnd = c.last;
+    dialog.m_strSize = c.size;
+    EXPECT_EQ(c.ok, dialog.CheckDestTexts(c.which)) << c.first << " " << c.last;
+    EXPECT_EQ(c.start, dialog.m_nDestStart) << c.first << " " << c.last;
+    if (c.start != 0xFFFFFFFF) EXPECT_EQ(c.end, dialog.m_nDestEnd);
+  }
+}
+
 }  // namespace
 }  // namespace dvtest
