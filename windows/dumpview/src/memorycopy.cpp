@@ -7,6 +7,7 @@
 #include "context.h"
 #include "mfc/ddx.h"
 #include "mfc/resscope.h"
+#include "ui/input.h"
 #include "ui/messages.h"
 
 using namespace dumpview;
@@ -47,6 +48,7 @@ BEGIN_MESSAGE_MAP(CMemoryCopy, CDialog)
   ON_CONTROL_RANGE(EN_SETFOCUS, 10002, 10007, OnSetFocusField)
   ON_BN_CLICKED(10008, OnModeCopy)
   ON_BN_CLICKED(10009, OnModeFill)
+  ON_WM_HELPINFO()
 END_MESSAGE_MAP()
 
 CMemoryCopy::CMemoryCopy(CWnd* pParent) : CDialog(IDD, pParent) {}
@@ -241,7 +243,7 @@ void CMemoryCopy::Refuse(UINT message, int field) {
 void CMemoryCopy::OnKillFocusSource(UINT id) {
   CWnd* focus = CWnd::GetFocus();
   const UINT to = focus ? focus->GetDlgCtrlID() : 0;
-  if (to == IDCANCEL) return;
+  if (to == IDCANCEL && GetKeyState(VK_TAB) >= 0) return;
   if (m_nErrorField != -1 && to != IDOK) {
     m_nErrorField = -1;
     return;
@@ -290,4 +292,9 @@ void CMemoryCopy::OnOK() {
     return;
   }
   EndDialog(IDOK);
+}
+
+BOOL CMemoryCopy::OnHelpInfo(HELPINFO*) {
+  zaddin::ShowCpuHelp("html\\DBG_DLG_MemoryCopyFill.htm");
+  return TRUE;
 }

@@ -65,5 +65,6 @@ class CMemoryCopy : public CDialog {
   afx_msg void OnSetFocusField(UINT id);
   afx_msg void OnModeCopy();
   afx_msg void OnModeFill();
+  afx_msg BOOL OnHelpInfo(HELPINFO* pHelpInfo);
   DECLARE_MESSAGE_MAP()
 };
