@@ -185,8 +185,22 @@ class CMemoryAuto : public zc::ComClass<CMemoryAuto, MemoryMembers> {
   HRESULT Copy(VARIANT source, LONG size, VARIANT destination) override;
   HRESULT Fill(VARIANT start, LONG count, VARIANT data) override;
   HRESULT Modify(VARIANT address, VARIANT data, VARIANT size) override;
+  HRESULT Open(VARIANT address, VARIANT index) override;
+  HRESULT Refresh(VARIANT index) override;
+  HRESULT SaveData(BSTR file, VARIANT index) override;
+  HRESULT SaveScript(BSTR file, VARIANT index) override;
+  HRESULT put_Address(VARIANT index, VARIANT address) override;
+  HRESULT get_Address(VARIANT index, VARIANT* text) override;
+  HRESULT Read(VARIANT address, VARIANT size, VARIANT* value) override;
+  HRESULT put_AutoUpdate(VARIANT index, VARIANT_BOOL on) override;
+  HRESULT get_AutoUpdate(VARIANT index, VARIANT_BOOL* on) override;
+  HRESULT put_RefreshCycle(VARIANT index, FLOAT seconds) override;
+  HRESULT get_RefreshCycle(VARIANT index, FLOAT* seconds) override;
+  HRESULT Dump(VARIANT address, VARIANT length, VARIANT unit) override;
 
   DWORD nextCopySource = 0;
+  DWORD nextDumpAddress = 0;
+  DWORD lastDumpLength = 64;
   DWORD nextFillAddress = 0;
   DWORD nextModifyAddress = 0;
 };

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "mfc/coll.h"
@@ -17,6 +18,7 @@
 
 class CMemoryBar;
 class CProgressDialog;
+class CDebuggrDropTarget;
 
 // What UpdateView (1) carries: the address to go to, whether the caret is
 // in the ASCII column, and whether it moves one cell on afterwards.
@@ -59,6 +61,8 @@ class CDumpView : public CWnd, public CToolHitTester {
   void GetAccessColours(int attribute, COLORREF& fore, COLORREF& back) const;
   static void AddToHistory(const CString& text);
   BOOL CanDropObject(IUnknown* object, CWnd* pWnd);
+  // A dropped register or symbol moves the window there; FALSE when refused.
+  BOOL OnDropObject(IUnknown* object, CWnd* pWnd);
 
   // --- reading and marks ---
   void ReadMemory(DWORD address, int units, BOOL bUpdate, BOOL bForce);
@@ -94,7 +98,8 @@ class CDumpView : public CWnd, public CToolHitTester {
   void BuildDumpText(CString& out, DWORD start, DWORD byteLength, int unitSize, int format, int cellChars,
                      BOOL bAscii, BOOL bRunningRead);
   void GetDumpText(CString& out, DWORD start, DWORD count, int unitSize);
-  void GetDumpTextForScript(DWORD start, DWORD length, int unitSize, CString& out);
+  // The read result of the text's units.
+  HRESULT GetDumpTextForScript(DWORD start, DWORD length, int unitSize, CString& out);
   HRESULT ReadScriptUnit(DWORD start, int unitSize, DWORD* buffer);
   // The units on screen as print text (separator 0) or as file text with
   // the separator between the fields.
@@ -249,6 +254,7 @@ class CDumpView : public CWnd, public CToolHitTester {
   afx_msg void OnUpdateRefresh(CCmdUI* pCmdUI);
   afx_msg void OnClearMarks();
   afx_msg void OnUpdateClearMarks(CCmdUI* pCmdUI);
+  afx_msg void OnCopyFill();
   afx_msg void OnUpdateCopyFill(CCmdUI* pCmdUI);
   afx_msg void OnUpdateStartAddress(CCmdUI* pCmdUI);
   afx_msg void OnUpdateRunTimeDisplay(CCmdUI* pCmdUI);
@@ -356,6 +362,8 @@ class CDumpView : public CWnd, public CToolHitTester {
   CMemoryEdit m_wndEdit;
   CSize m_sizeScrollTip{0, 0};
   CString m_strToolTipText;
+  HRESULT m_hrDumpRead = S_OK;
+  std::unique_ptr<CDebuggrDropTarget> m_pDropTarget;  // the last BuildDumpText's read
 
  private:
   // The bytes of [address, address + count) in the display buffer of the

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "addin.h"
+#include "addin/dbgdialogs.h"
 #include "context.h"
 #include "dumpview.h"
 #include "memorybar.h"
@@ -87,6 +88,12 @@ BOOL CDumpView::CreateView(const RECT& rect, CWnd* pParent, UINT nID) {
   AfxEnableToolTips(this, this, TRUE);
   m_nRamMonitorType = static_cast<int>(ConfigInt("RamTrace", "Rammonitor", 0));
   m_bAccessRun = m_bAccessRunRefresh = ConfigInt("Memory", "AccessRun", 0) != 0;
+  m_pDropTarget = std::make_unique<CDebuggrDropTarget>();
+  m_pDropTarget->m_pfnDragOver = [this](IDispatch* item, HWND) {
+    return CanDropObject(item, this) ? static_cast<int>(DROPEFFECT_COPY) : static_cast<int>(DROPEFFECT_NONE);
+  };
+  m_pDropTarget->m_pfnDrop = [this](IDispatch* item, HWND) { return OnDropObject(item, this) ? 1 : 0; };
+  m_pDropTarget->Register(this);
   UpdateEnableState();
   ShowInitialAddress();
   return TRUE;

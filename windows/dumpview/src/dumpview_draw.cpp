@@ -37,6 +37,7 @@ BEGIN_MESSAGE_MAP(CDumpView, CWnd)
   ON_COMMAND(0xE12C, OnEditRedo)
   ON_UPDATE_COMMAND_UI(0xE12B, OnUpdateEditUndo)
   ON_UPDATE_COMMAND_UI(0xE12C, OnUpdateEditRedo)
+  ON_COMMAND(38919, OnCopyFill)
   ON_COMMAND(39564, OnMemoryLock)
   ON_COMMAND(39565, OnMemoryUnlock)
   ON_COMMAND_RANGE(38916, 38918, OnUnit)
@@ -534,6 +535,38 @@ BOOL CDumpView::CanDropObject(IUnknown* object, CWnd*) {
   if (DebugItemInt(item.Get(), "DataOk") != 0)
     return static_cast<DWORD>(DebugItemInt(item.Get(), "Address")) != 0xFFFFFFFF;
   return DebugItemInt(item.Get(), "OverloadFunction") == VARIANT_TRUE;
+}
+
+BOOL CDumpView::OnDropObject(IUnknown* object, CWnd*) {
+  zc::ComPtr<IDispatch> item;
+  if (!object || FAILED(object->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(item.GetAddressOf()))) ||
+      !item)
+    return FALSE;
+  VARIANT probe;
+  if (!DebugItemProperty(item.Get(), "RegisterData", probe)) return FALSE;  // not a debugger object
+  VariantClear(&probe);
+  if (DebugItemInt(item.Get(), "RegisterData") != 0) {
+    DWORD address = static_cast<DWORD>(DebugItemInt(item.Get(), "RegisterValue"));
+    LONG maxLong = static_cast<LONG>(m_nAddressMax);
+    if (zc::ComPtr<pilothub::IManager> manager = Manager()) manager->GetMaxAddress(&maxLong);
+    if (address > static_cast<DWORD>(maxLong)) address = 0;
+    SetTopAddress(address, TRUE);
+    return TRUE;
+  }
+  if (DebugItemInt(item.Get(), "OverloadFunction") == -1) {
+    VARIANT picked;
+    VariantInit(&picked);
+    if (FAILED(zo::Invoke(item.Get(), "ShowFunctionDialog", DISPATCH_METHOD, {}, &picked))) return FALSE;
+    VARIANT n;
+    VariantInit(&n);
+    const bool refused = FAILED(VariantChangeType(&n, &picked, 0, VT_I4)) || n.lVal != 0;
+    VariantClear(&picked);
+    if (refused) return FALSE;
+  }
+  const DWORD address = static_cast<DWORD>(DebugItemInt(item.Get(), "Address"));
+  SetTopAddress(address, TRUE);
+  AddToHistory(FormatAddressText(address));
+  return TRUE;
 }
 
 void CDumpView::OnSetFocus(CWnd* pOldWnd) {

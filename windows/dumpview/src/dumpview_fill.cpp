@@ -3,11 +3,13 @@
 // reports of refused transfers.
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 
 #include "addin/addin.h"
 #include "addin/dbgdialogs.h"
 #include "context.h"
 #include "dumpview.h"
+#include "memorycopy.h"
 #include "mfc/app.h"
 #include "mfc/waitcursor.h"
 #include "oleaut/bstr.h"
@@ -123,4 +125,17 @@ BOOL CDumpView::FillRange(DWORD start, DWORD size, int dataLength, const BYTE* d
   m_pFillProgress = nullptr;
   if (shown) progress.DestroyProgress();
   return result;
+}
+
+void CDumpView::OnCopyFill() {
+  CMemoryCopy dialog(this);
+  if (dialog.DoModal() == IDOK) {
+    if (dialog.m_nMode == 0)
+      CopyRange(dialog.m_nStart, static_cast<DWORD>(dialog.m_nSize), dialog.m_nDest);
+    else
+      FillRange(dialog.m_nStart, static_cast<DWORD>(dialog.m_nSize), dialog.m_nFillDataLength, dialog.m_pFillData);
+  }
+  std::free(dialog.m_pFillData);
+  dialog.m_pFillData = nullptr;
+  SetFocus();
 }

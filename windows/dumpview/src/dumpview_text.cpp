@@ -94,7 +94,7 @@ void CDumpView::BuildDumpText(CString& out, DWORD start, DWORD byteLength, int u
   const int ub = BytesOfUnit(unitSize);
   const DWORD units = static_cast<DWORD>((static_cast<std::uint64_t>(byteLength) + ub - 1) / ub);
   std::vector<DWORD> buffer(units);
-  ReadUnits(start, unitSize, units, buffer.data(), bRunningRead);
+  m_hrDumpRead = ReadUnits(start, unitSize, units, buffer.data(), bRunningRead);
 
   const std::uint64_t lines = (static_cast<std::uint64_t>(byteLength) + 15) / 16;
   const std::uint64_t lastByte = static_cast<std::uint64_t>(start) + byteLength - 1;
@@ -138,8 +138,10 @@ void CDumpView::GetDumpText(CString& out, DWORD start, DWORD count, int unitSize
                 m_nDisplayFormat, m_nCellChars, m_bShowAscii, FALSE);
 }
 
-void CDumpView::GetDumpTextForScript(DWORD start, DWORD length, int unitSize, CString& out) {
+HRESULT CDumpView::GetDumpTextForScript(DWORD start, DWORD length, int unitSize, CString& out) {
+  m_hrDumpRead = S_OK;
   BuildDumpText(out, start, length, unitSize, 2, 2 * BytesOfUnit(unitSize), unitSize == 0, TRUE);
+  return m_hrDumpRead;
 }
 
 HRESULT CDumpView::ReadScriptUnit(DWORD start, int unitSize, DWORD* buffer) {

@@ -9,28 +9,20 @@
 #include "oleaut/bstr.h"
 #include "oleaut/safearray.h"
 #include "oleaut/variant.h"
+#include "scriptargs.h"
 #include "transfer.h"
 
 namespace dumpview {
 
 namespace {
 
-enum : std::uint32_t {
-  kMsgSource = 0x410CA001,
-  kMsgDestination = 0x410CA002,
-  kMsgCount = 0x410CA003,
-  kMsgAddress = 0x410CA004,
-  kMsgData = 0x410CA006,
-  kMsgAlignment = 0x410CA007,
-  kMsgSizeType = 6,
-};
-
 cuehost::IService* ScriptHost() { return static_cast<cuehost::IService*>(Addin().cueService); }
 
 // The text of a message code: strings 11398 on for the argument messages.
 std::string ScriptMessageText(std::uint32_t code, HRESULT hr) {
   if (code >= kMsgSource && code <= kMsgAlignment) return zaddin::LoadAddinString(11398 + (code - kMsgSource));
-  if (code == kMsgSizeType) return std::string();
+  if (code == kMsgSaveFailed) return zaddin::LoadAddinString(11362);
+  if (code == kMsgSizeType || code == kMsgFileName) return std::string();
   if (cuehost::IService* host = ScriptHost()) {
     BSTR text = nullptr;
     if (SUCCEEDED(host->GetErrorText(hr, &text)) && text) {
@@ -42,7 +34,13 @@ std::string ScriptMessageText(std::uint32_t code, HRESULT hr) {
   return zaddin::LoadAddinString(11363);
 }
 
-HRESULT ScriptError(std::uint32_t code, HRESULT hr = S_OK) {
+const VARIANT& Deref(const VARIANT& v) {
+  return v.vt == (VT_VARIANT | VT_BYREF) && v.pvarVal ? *v.pvarVal : v;
+}
+
+}  // namespace
+
+HRESULT ScriptError(std::uint32_t code, HRESULT hr) {
   if (cuehost::IService* host = ScriptHost()) {
     CComBSTR source("Memory");
     CComBSTR text(ScriptMessageText(code, hr).c_str());
@@ -53,13 +51,9 @@ HRESULT ScriptError(std::uint32_t code, HRESULT hr = S_OK) {
 
 HRESULT ServerError(HRESULT hr) { return ScriptError(0x410C0000u + (static_cast<std::uint32_t>(hr) & 0xFFFF), hr); }
 
-bool Missing(const VARIANT& v) { return v.vt == VT_ERROR || v.vt == VT_EMPTY; }
+bool MissingArg(const VARIANT& v) { return v.vt == VT_ERROR || v.vt == VT_EMPTY; }
 
-const VARIANT& Deref(const VARIANT& v) {
-  return v.vt == (VT_VARIANT | VT_BYREF) && v.pvarVal ? *v.pvarVal : v;
-}
-
-bool IsIntegerType(const VARIANT& arg) {
+bool IsIntegerArg(const VARIANT& arg) {
   switch (Deref(arg).vt & ~VT_BYREF) {
     case VT_I1: case VT_I2: case VT_I4: case VT_INT: case VT_UI1: case VT_UI2: case VT_UI4: case VT_UINT: case VT_BOOL:
       return true;
@@ -67,10 +61,9 @@ bool IsIntegerType(const VARIANT& arg) {
   }
 }
 
-// A 32-bit number: integers as they are, texts through the script host.
 bool ScriptNumber(const VARIANT& arg, std::uint32_t& out) {
   const VARIANT& v = Deref(arg);
-  if (IsIntegerType(v)) {
+  if (IsIntegerArg(v)) {
     out = static_cast<std::uint32_t>(static_cast<LONG>(ScriptWindowIndex(v)));
     VARIANT wide;
     VariantInit(&wide);
@@ -92,8 +85,6 @@ bool ScriptNumber(const VARIANT& arg, std::uint32_t& out) {
   return false;
 }
 
-// The values of a script's data argument (arrays walked from their lower
-// bound, nested arrays too); false when any element is refused.
 bool ValueList(const VARIANT& arg, std::vector<std::uint32_t>& out) {
   const VARIANT& v = Deref(arg);
   if (v.vt & VT_ARRAY) {
@@ -124,7 +115,7 @@ bool ValueList(const VARIANT& arg, std::vector<std::uint32_t>& out) {
   return true;
 }
 
-bool Aligned(DWORD address, int unitCode) {
+bool UnitAligned(DWORD address, int unitCode) {
   SHORT item1 = 0;
   zc::ComPtr<pilothub::IManager> manager = Manager();
   if (!manager || FAILED(manager->GetTargetInfoItem1(&item1)) || static_cast<std::uint16_t>(item1) < 0x1000) return true;
@@ -133,12 +124,10 @@ bool Aligned(DWORD address, int unitCode) {
   return true;
 }
 
-}  // namespace
-
 HRESULT CMemoryAuto::Copy(VARIANT source, LONG size, VARIANT destination) {
   if (Addin().targetBusy) return S_OK;
   std::uint32_t from = nextCopySource, to = 0;
-  if (!Missing(source) && !ScriptNumber(source, from)) return ScriptError(kMsgSource);
+  if (!MissingArg(source) && !ScriptNumber(source, from)) return ScriptError(kMsgSource);
   if (!ScriptNumber(destination, to)) return ScriptError(kMsgDestination);
   const HRESULT hr = CopyRangeOnTarget(from, static_cast<DWORD>(size), to);
   if (FAILED(hr)) return ServerError(hr);
@@ -149,10 +138,10 @@ HRESULT CMemoryAuto::Copy(VARIANT source, LONG size, VARIANT destination) {
 HRESULT CMemoryAuto::Fill(VARIANT start, LONG count, VARIANT data) {
   if (Addin().targetBusy) return S_OK;
   std::uint32_t at = nextFillAddress;
-  if (!Missing(start) && !ScriptNumber(start, at)) return ScriptError(kMsgAddress);
+  if (!MissingArg(start) && !ScriptNumber(start, at)) return ScriptError(kMsgAddress);
   if (count <= 0) return ScriptError(kMsgCount);
   std::vector<std::uint32_t> values;
-  if (Missing(data))
+  if (MissingArg(data))
     values.push_back(0);
   else if (!ValueList(data, values) || values.empty())
     return ScriptError(kMsgData);
@@ -165,14 +154,14 @@ HRESULT CMemoryAuto::Fill(VARIANT start, LONG count, VARIANT data) {
 HRESULT CMemoryAuto::Modify(VARIANT address, VARIANT data, VARIANT size) {
   if (Addin().targetBusy) return S_OK;
   std::uint32_t at = nextModifyAddress;
-  if (!Missing(address) && !ScriptNumber(address, at)) return ScriptError(kMsgAddress);
+  if (!MissingArg(address) && !ScriptNumber(address, at)) return ScriptError(kMsgAddress);
   SHORT bytes = 1;
-  if (!Missing(size)) {
-    if (!IsIntegerType(size)) return ScriptError(kMsgSizeType);
+  if (!MissingArg(size)) {
+    if (!IsIntegerArg(size)) return ScriptError(kMsgSizeType);
     bytes = ScriptWindowIndex(size);
   }
   const int unitCode = bytes == 2 ? 1 : bytes == 4 ? 2 : 0;
-  if (!Aligned(at, unitCode)) return ScriptError(kMsgAlignment);
+  if (!UnitAligned(at, unitCode)) return ScriptError(kMsgAlignment);
   std::vector<std::uint32_t> values;
   if (!ValueList(data, values) || values.empty()) return ScriptError(kMsgData);
   const HRESULT hr = WriteValues(at, unitCode, values);

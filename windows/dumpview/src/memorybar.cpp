@@ -46,6 +46,7 @@ BOOL CMemoryBar::CreateBar(CFrameWnd* pFrame, UINT nID) {
   SetWindowText(caption);
   if (!m_pChildToolBar->CreateEx(0, this, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_TOOLTIPS | CBRS_FLYBY,
                                  kMemoryToolBarId) ||
+      !m_pChildToolBar->LoadBitmap(dumpview::kBarBaseId) ||
       !m_pChildToolBar->SetButtons(kMemoryBarButtons, static_cast<int>(std::size(kMemoryBarButtons))))
     return FALSE;
   if (m_pChildToolBar->InsertLabel(0, "Address(&A) : ") < 0) return FALSE;

@@ -6,41 +6,10 @@
 #include <vector>
 
 #include "dumpview_support.h"
+#include "recording_service.h"
 
 namespace dvtest {
 namespace {
-
-// A window service that records what reaches it.
-class RecordingService : public zc::ComClass<RecordingService, dumpview::ServiceMembers> {
- public:
-  std::vector<std::string> calls;
-  SHORT unitCode = 0;
-  SHORT formatCode = 0;
-  HRESULT put_UnitWidth(SHORT index, SHORT unit) override {
-    calls.push_back("UnitWidth " + std::to_string(index) + " " + std::to_string(unit));
-    return S_OK;
-  }
-  HRESULT get_UnitWidth(SHORT, SHORT* unit) override {
-    *unit = unitCode;
-    return S_OK;
-  }
-  HRESULT put_NumberFormat(SHORT index, SHORT format) override {
-    calls.push_back("NumberFormat " + std::to_string(index) + " " + std::to_string(format));
-    return S_OK;
-  }
-  HRESULT get_NumberFormat(SHORT, SHORT* format) override {
-    *format = formatCode;
-    return S_OK;
-  }
-  HRESULT CloseWindow(SHORT index) override {
-    calls.push_back("Close " + std::to_string(index));
-    return S_OK;
-  }
-  HRESULT put_KeepMarks(SHORT index, VARIANT_BOOL on) override {
-    calls.push_back("KeepMarks " + std::to_string(index) + " " + std::to_string(on));
-    return S_OK;
-  }
-};
 
 class MemoryAutoTest : public ViewTest {
  protected:

@@ -1,0 +1,300 @@
+#include "memorycopy.h"
+
+#include <cstdlib>
+#include <optional>
+
+#include "addin/addin.h"
+#include "context.h"
+#include "mfc/ddx.h"
+#include "mfc/resscope.h"
+#include "ui/input.h"
+#include "ui/messages.h"
+
+using namespace dumpview;
+
+namespace {
+
+// A range fits unless the memory command says it lies outside the target.
+bool RangeFits(std::uint64_t address, std::uint64_t length) {
+  if (address > 0xFFFFFFFFull) return false;
+  pilothub::IMemoryCommand* memory = Addin().memoryCommand;
+  return !memory || memory->IsAddressInRange(static_cast<LONG>(address), static_cast<LONG>(length)) != S_FALSE;
+}
+
+bool HasText(const CString& text) {
+  CString t = text;
+  t.Trim();
+  return !t.IsEmpty();
+}
+
+// A field's number, or nothing for an empty text; refused sets bad.
+std::optional<std::uint64_t> FieldNumber(const CString& text, bool& bad) {
+  CString t = text;
+  t.Trim();
+  if (t.IsEmpty()) return std::nullopt;
+  DWORD value = 0;
+  if (!EvaluateAddress(t, value)) {
+    bad = true;
+    return std::nullopt;
+  }
+  return value;
+}
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CMemoryCopy, CDialog)
+  ON_CONTROL_RANGE(EN_KILLFOCUS, 10002, 10004, OnKillFocusSource)
+  ON_CONTROL_RANGE(EN_KILLFOCUS, 10006, 10007, OnKillFocusDest)
+  ON_CONTROL_RANGE(EN_SETFOCUS, 10002, 10007, OnSetFocusField)
+  ON_BN_CLICKED(10008, OnModeCopy)
+  ON_BN_CLICKED(10009, OnModeFill)
+  ON_WM_HELPINFO()
+END_MESSAGE_MAP()
+
+CMemoryCopy::CMemoryCopy(CWnd* pParent) : CDialog(IDD, pParent) {}
+
+CMemoryCopy::~CMemoryCopy() = default;
+
+INT_PTR CMemoryCopy::DoModal() {
+  zmfc::ResourceHandleScope resources(zaddin::AddinResourceHandle());
+  return CDialog::DoModal();
+}
+
+void CMemoryCopy::DoDataExchange(CDataExchange* pDX) {
+  DDX_Text(pDX, kEnd, m_strEnd);
+  DDX_Text(pDX, kSize, m_strSize);
+  DDX_Text(pDX, kStart, m_strStart);
+  DDX_Text(pDX, kDest, m_strDest);
+  DDX_Text(pDX, kFillData, m_strFillData);
+  DDX_Text(pDX, kDestEnd, m_strDestEnd);
+  DDX_Radio(pDX, kCopyMode, m_nMode);
+}
+
+CString CMemoryCopy::FormatSize(std::uint64_t size) {
+  LONG maxLong = -1;
+  if (zc::ComPtr<pilothub::IManager> manager = Manager()) manager->GetMaxAddress(&maxLong);
+  const DWORD max = static_cast<DWORD>(maxLong);
+  int digits = 1;
+  for (DWORD m = max; m > 0xF; m >>= 4) ++digits;
+  if (size > max) ++digits;
+  CString out;
+  out.Format("0x%0*llx", digits, static_cast<unsigned long long>(size));
+  return out;
+}
+
+BOOL CMemoryCopy::CheckSourceTexts(int which) {
+  m_nStart = 0xFFFFFFFF;
+  bool bad = false;
+  const bool hasFirst = HasText(m_strStart);
+  const bool hasLast = HasText(m_strEnd);
+  const bool hasSize = HasText(m_strSize);
+  if (!((hasFirst || (hasLast && hasSize)) && (hasLast || hasSize))) {
+    // Not enough for a range: check the first text given.
+    if (hasFirst || hasLast) {
+      const auto a = FieldNumber(hasFirst ? m_strStart : m_strEnd, bad);
+      return !bad && RangeFits(*a, 1);
+    }
+    if (hasSize) {
+      const auto s = FieldNumber(m_strSize, bad);
+      return !bad && RangeFits(0, *s);
+    }
+    return TRUE;
+  }
+  auto first = FieldNumber(m_strStart, bad);
+  auto last = FieldNumber(m_strEnd, bad);
+  auto size = FieldNumber(m_strSize, bad);
+  if (bad) return FALSE;
+  if ((first && !RangeFits(*first, 1)) || (last && !RangeFits(*last, 1)) || (size && !RangeFits(0, *size)))
+    return FALSE;
+  if (first && last && *last < *first) {
+    if (which == 2)
+      first.reset();
+    else
+      last.reset();
+  }
+  if (size && *size == 0) size.reset();
+  if (!first) {
+    if (!last || !size || *size > *last + 1 || !RangeFits(*last - *size + 1, *size)) return FALSE;
+  } else if (!last) {
+    if (!size) return FALSE;
+  } else if (!RangeFits(*first, *last - *first + 1)) {
+    return FALSE;
+  }
+  if (which == 1) {
+    if (!size)
+      size = *last - *first + 1;
+    else if (!first)
+      first = *last - *size + 1;
+    else
+      last = *first + *size - 1;
+  } else if (first) {
+    if (!last)
+      last = *first + *size - 1;
+    else
+      size = *last - *first + 1;
+  } else {
+    first = *last - *size + 1;
+  }
+  // A range past the top of the address space is no range.
+  if (*first > *last || *last > 0xFFFFFFFFull || !RangeFits(*last, 1)) return TRUE;
+  m_nStart = static_cast<DWORD>(*first);
+  m_nEnd = static_cast<DWORD>(*last);
+  m_nSize = *last - *first + 1;
+  m_strStart = FormatAddressText(m_nStart);
+  m_strEnd = FormatAddressText(m_nEnd);
+  m_strSize = FormatSize(m_nSize);
+  return TRUE;
+}
+
+BOOL CMemoryCopy::CheckDestTexts(int which) {
+  if (!HasText(m_strSize) || (!HasText(m_strDest) && !HasText(m_strDestEnd))) return TRUE;
+  bool bad = false;
+  auto first = FieldNumber(m_strDest, bad);
+  auto last = FieldNumber(m_strDestEnd, bad);
+  auto size = FieldNumber(m_strSize, bad);
+  if (bad) return FALSE;
+  if ((first && !RangeFits(*first, 1)) || (last && !RangeFits(*last, 1)) || (size && !RangeFits(0, *size)))
+    return FALSE;
+  if (last && *last == 0) last.reset();
+  if (first && last && *last < *first) last.reset();
+  if (size && *size == 0) size.reset();
+  if (first) {
+    if ((!last || which == 0) && !RangeFits(*first, size ? *size : 1)) return FALSE;
+    if (!RangeFits(*first, size ? *size : *last - *first + 1)) return FALSE;
+    if (!last && !size) return FALSE;
+  } else {
+    if (!last || !size || *size > *last + 1 || !RangeFits(*last - *size + 1, *size)) return FALSE;
+  }
+  if (which == 1) {
+    if (last && size)
+      first = *last - *size + 1;
+    else
+      last = *first + *size - 1;
+  } else if (first) {
+    if (size) last = *first + *size - 1;
+  } else {
+    first = *last - *size + 1;
+  }
+  if (*last > 0xFFFFFFFFull || *first > *last) return FALSE;
+  m_nDestStart = static_cast<DWORD>(*first);
+  m_nDestEnd = static_cast<DWORD>(*last);
+  m_strDest = FormatAddressText(m_nDestStart);
+  m_strDestEnd = FormatAddressText(m_nDestEnd);
+  return TRUE;
+}
+
+UINT CMemoryCopy::CheckForOK(int which, int& focusField) {
+  focusField = which == 1 ? kSize : which == 2 ? kEnd : kStart;
+  if (!CheckSourceTexts(which)) return kRangeMessage;
+  if (m_nStart == 0xFFFFFFFF) {
+    focusField = kStart;
+    return kRangeMessage;
+  }
+  if (m_nMode == 0) {
+    focusField = kDest;
+    bool bad = false;
+    const auto dest = FieldNumber(m_strDest, bad);
+    if (bad || !dest || !RangeFits(*dest, m_nSize)) return kRangeMessage;
+    m_nDest = static_cast<DWORD>(*dest);
+    return 0;
+  }
+  focusField = kFillData;
+  CString text = m_strFillData;
+  text.Trim();
+  if (text.IsEmpty() || text.Find(',') >= 0 || text.Find('-') >= 0) return kFillMessage;
+  bool bad = false;
+  const auto value = FieldNumber(text, bad);
+  if (bad || !value || static_cast<LONG>(*value) < 0) return kFillMessage;
+  std::free(m_pFillData);
+  m_pFillData = static_cast<BYTE*>(std::malloc(1));
+  if (!m_pFillData) return kFillMessage;
+  m_pFillData[0] = static_cast<BYTE>(*value);
+  m_nFillDataLength = 1;
+  return 0;
+}
+
+BOOL CMemoryCopy::OnInitDialog() {
+  CDialog::OnInitDialog();
+  if (CWnd* start = GetDlgItem(kStart)) start->SetFocus();
+  SetMode(m_nMode == 1);
+  if (CheckSourceTexts(0)) UpdateData(FALSE);
+  return FALSE;
+}
+
+void CMemoryCopy::SetMode(BOOL fill) {
+  m_nMode = fill ? 1 : 0;
+  for (UINT i = 0; i < 3; ++i)
+    SetDlgItemText(10010 + i, zaddin::LoadAddinString(11000 + 2 * i + (fill ? 1 : 0)).c_str());
+  if (CWnd* w = GetDlgItem(kFillData)) w->ShowWindow(fill ? SW_SHOW : SW_HIDE);
+  if (CWnd* w = GetDlgItem(kDest)) w->ShowWindow(fill ? SW_HIDE : SW_SHOW);
+  if (CWnd* w = GetDlgItem(kDestEnd)) w->ShowWindow(fill ? SW_HIDE : SW_SHOW);
+}
+
+void CMemoryCopy::OnModeCopy() { SetMode(FALSE); }
+
+void CMemoryCopy::OnModeFill() { SetMode(TRUE); }
+
+void CMemoryCopy::Refuse(UINT message, int field) {
+  m_nErrorField = field;
+  if (message) AfxMessageBox(zaddin::LoadAddinString(message).c_str(), MB_ICONINFORMATION);
+  if (CWnd* w = GetDlgItem(field)) PostMessage(WM_NEXTDLGCTL, static_cast<WPARAM>(w->GetSafeHwnd().v), TRUE);
+}
+
+void CMemoryCopy::OnKillFocusSource(UINT id) {
+  CWnd* focus = CWnd::GetFocus();
+  const UINT to = focus ? focus->GetDlgCtrlID() : 0;
+  if (to == IDCANCEL && GetKeyState(VK_TAB) >= 0) return;
+  if (m_nErrorField != -1 && to != IDOK) {
+    m_nErrorField = -1;
+    return;
+  }
+  UpdateData(TRUE);
+  if (!CheckSourceTexts(id == kEnd ? 2 : id == kSize ? 1 : 0)) {
+    Refuse(0, static_cast<int>(id));
+    return;
+  }
+  if (m_nMode == 0 && !CheckDestTexts(0)) {
+    Refuse(0, kDest);
+    return;
+  }
+  UpdateData(FALSE);
+}
+
+void CMemoryCopy::OnKillFocusDest(UINT id) {
+  CWnd* focus = CWnd::GetFocus();
+  const UINT to = focus ? focus->GetDlgCtrlID() : 0;
+  if (to == IDCANCEL) return;
+  if (m_nErrorField != -1 && to != IDOK) {
+    m_nErrorField = -1;
+    return;
+  }
+  UpdateData(TRUE);
+  if (!CheckDestTexts(id == kDestEnd ? 1 : 0)) {
+    Refuse(0, static_cast<int>(id));
+    return;
+  }
+  UpdateData(FALSE);
+}
+
+void CMemoryCopy::OnSetFocusField(UINT id) {
+  if (m_nErrorField == static_cast<int>(id)) m_nErrorField = -1;
+  if (CWnd* w = GetDlgItem(id)) w->SendMessage(EM_SETSEL, 0, -1);
+}
+
+void CMemoryCopy::OnOK() {
+  UpdateData(TRUE);
+  CWnd* focus = CWnd::GetFocus();
+  const UINT at = focus ? focus->GetDlgCtrlID() : 0;
+  int field = kStart;
+  const UINT message = CheckForOK(at == kSize ? 1 : at == kEnd ? 2 : 0, field);
+  if (message) {
+    Refuse(message, field);
+    return;
+  }
+  EndDialog(IDOK);
+}
+
+BOOL CMemoryCopy::OnHelpInfo(HELPINFO*) {
+  zaddin::ShowCpuHelp("html\\DBG_DLG_MemoryCopyFill.htm");
+  return TRUE;
+}
