@@ -353,6 +353,23 @@ BOOL CZeltPrjSetDlg::CheckCustomBuild(int kind, const char* configuration) {
 BOOL CZeltPrjSetDlg::LinkActiveCheck(BOOL force) {
   FindCurrentNode();
   CPropertyPage* active = m_sheet.GetActivePage();
+  // The custom-build page: commands without outputs keep it; neither
+  // switches the node's custom build off.
+  if (active == &m_sheet.m_customBuild && active->GetSafeHwnd()) {
+    const int state = m_sheet.m_customBuild.Validate();
+    if (state == 1) {
+      if (CWnd* outputs = m_sheet.m_customBuild.OutputsEdit()) outputs->SetFocus();
+      return FALSE;
+    }
+    const CString configuration = GetConfiguration();
+    if (state == 2 && (m_file || m_folder)) {
+      if (m_file) m_file->SetValue(kFvCustomBuild, configuration, "");
+      if (m_folder) m_folder->SetValue(kFvCustomBuild, configuration, "");
+      m_sheet.m_path.UpdateTreeImage(FALSE, m_currentItem, 3);
+    } else if (state == 0 && m_folder) {
+      m_sheet.m_path.UpdateTreeImage(FALSE, m_currentItem, 2);
+    }
+  }
   // A custom build ticked on the path page whose node has no outputs is
   // dropped; the item then shows its plain image.
   if (active == &m_sheet.m_path && active->GetSafeHwnd()) {
