@@ -63,6 +63,7 @@ class DialogTest : public zt::SandboxTest {
     connect->OnDisconnection();
     for (int vk : {VK_CONTROL, VK_SHIFT, VK_MENU}) zui::SetKeyState(vk, false);
     settings::SetResourceModule(HINSTANCE());
+    settings::SetCurrentVariant(settings::kKavelVariant);
     zt::SandboxTest::TearDown();
   }
   // app.abs: src/main.c, notes.txt, tool.txt (custom build); lib.lib.
