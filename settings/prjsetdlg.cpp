@@ -17,6 +17,22 @@ namespace settings {
 
 namespace {
 
+// Alt letters the Quor compile page takes while one of its controls is
+// enabled (the Quor add-in's numbers).
+struct QuorCompileLetter {
+  int key;
+  UINT first;
+  UINT second;
+};
+constexpr QuorCompileLetter kQuorCompileLetters[] = {
+    {'H', 6226, 0},    {'N', 6290, 0},    {'D', 6232, 6270}, {'W', 6234, 0},    {'S', 6235, 6298},
+    {'G', 6289, 6294}, {'E', 6286, 0},    {'U', 6292, 0},    {'L', 6293, 0},    {'M', 6230, 6297},
+};
+
+}  // namespace
+
+namespace {
+
 std::vector<CString> SplitConfigurations(const CString& text) {
   std::vector<CString> out;
   CString item;
@@ -444,13 +460,24 @@ BOOL CZeltPrjSetDlg::HandleOwnMessage(const MSG& msg) {
     // dialog; the key is then handled as usual.
     const int key = static_cast<int>(msg.wParam) & ~0x20;
     CPropertyPage* active = m_sheet.GetActivePage();
-    const UINT box = active == &m_sheet.m_compile && key == 'H'     ? 7726
-                     : active == &m_sheet.m_converter && key == 'A' ? 7718
-                                                                     : 0;
-    if (box && active->GetSafeHwnd() && !active->IsChild(CWnd::GetFocus()))
-      if (CWnd* check = active->GetDlgItem(VariantResource(CurrentVariant(), box)); check && check->IsWindowEnabled()) {
+    if (!active || !active->GetSafeHwnd() || active->IsChild(CWnd::GetFocus())) return FALSE;
+    // The controls (Kavel numbers) whose being enabled lets the letter through.
+    std::vector<UINT> boxes;
+    if (active == &m_sheet.m_converter && key == 'A') boxes = {7718};
+    if (active == &m_sheet.m_compile) {
+      if (&CurrentVariant() == &kQuorVariant) {
+        for (const QuorCompileLetter& letter : kQuorCompileLetters)
+          if (letter.key == key) boxes = {letter.first + 1500, letter.second ? letter.second + 1500 : 0};
+      } else if (key == 'H') {
+        boxes = {7726};
+      }
+    }
+    for (UINT box : boxes)
+      if (CWnd* check = box ? active->GetDlgItem(VariantResource(CurrentVariant(), box)) : nullptr;
+          check && check->IsWindowEnabled()) {
         MSG copy = msg;
         active->PreTranslateMessage(&copy);
+        break;
       }
     return FALSE;
   }
