@@ -14,6 +14,10 @@ namespace settings {
 
 namespace {
 
+// The Vorn link page: a mapping group of the -la box alone.
+bool VornLink() { return &CurrentVariant() == &kVornVariant; }
+
+
 // Controls of the link page (Kavel numbers).
 enum : UINT {
   kLinkCategory = 7750,
@@ -74,7 +78,7 @@ void CpLink::DoDataExchange(CDataExchange* dx) {
   DDX_CBIndex(dx, Id(kLinkW), m_w);
   DDX_Check(dx, Id(kLinkLaGeneral), m_laGeneral);
   DDX_Check(dx, Id(kLinkLaMapping), m_laMapping);
-  DDX_Check(dx, Id(kLinkNoT), m_noT);
+  if (!VornLink()) DDX_Check(dx, Id(kLinkNoT), m_noT);
   DDX_Check(dx, Id(kLinkFCheck), m_f);
   DDX_Text(dx, Id(kLinkL), m_l);
   DDX_Text(dx, Id(kLinkU), m_u);
@@ -179,7 +183,7 @@ void CpLink::LoadOptions() {
     m_laGeneral = m_laMapping = 0;
     m_noT = 1;
   }
-  if (IsEnabled(kLinkLaMapping)) Enable(kLinkNoT, m_laMapping == 1);
+  if (IsEnabled(kLinkLaMapping) && !VornLink()) Enable(kLinkNoT, m_laMapping == 1);
   if (m_options->GetCpuKind() == kCpuKavelC1) {
     const CString* libraries[] = {&LibraryNameNc1, &LibraryNameNc2, &LibraryNameNc3};
     for (const CString* name : libraries) m_options->RemoveOptionValue("", *name);
@@ -262,6 +266,12 @@ void CpLink::OnLaGeneral() {
   Take();
   m_laMapping = m_laGeneral;
   m_options->SetSwitch("-la", m_laGeneral);
+  if (VornLink()) {
+    // The Vorn linker has no "-T": the two boxes touch "-la" alone.
+    Refresh();
+    StoreOptionText();
+    return;
+  }
   if (IsEnabled(kLinkLaMapping)) Enable(kLinkNoT, m_laGeneral == 1);
   if (m_laGeneral == 1) {
     Refresh();

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "dialogfixture.h"
+#include "linkpage.h"
+#include "optionlist.h"
 #include "ui/controls.h"
 
 namespace {
@@ -101,6 +103,40 @@ TEST_F(VornCompilePage, AltHReachesTheWarningBoxWhileItIsEnabled) {
     ::EnableWindow(Control(page, 7226), FALSE);
     dialog.PreTranslateMessage(&msg);
     EXPECT_EQ(page.m_warningToError, 1);
+    dialog.EndDialog(IDCANCEL);
+  });
+}
+
+}  // namespace
+
+namespace {
+
+class VornLinkPage : public settingstest::DialogTest {
+ protected:
+  void SetUp() override {
+    settingstest::DialogTest::SetUp();
+    UseVariant(settings::kVornVariant, "OptDeckRES.DLL");
+    store.sections["PROJECT!MACRO!Debug"] = {{"ProjectLink", "-oout.abs -la -w1 -T"}};
+  }
+};
+
+TEST_F(VornLinkPage, ClearingAnLaBoxClearsTheOtherAndChangesNothingElse) {
+  Run([&](TreeFilledDialog& dialog) {
+    dialog.GetSheet().SetActivePage(&dialog.GetSheet().m_link);
+    settings::CpLink& page = dialog.GetSheet().m_link;
+    EXPECT_EQ(page.GetDlgItem(7269), nullptr);  // no "-T" box
+    EXPECT_EQ(page.m_laGeneral, 1);
+    const std::string before = page.m_text.str();
+    zui::ClickButton(page.GetDlgItem(7255)->GetSafeHwnd());
+    EXPECT_EQ(page.m_laGeneral, 0);
+    EXPECT_EQ(page.m_laMapping, 0);
+    settings::CProjOPtString expected(settings::kVornVariant.linkerTable());
+    expected.ParseEx(before.c_str(), FALSE);
+    expected.DeleteOption("-la");
+    CString text;
+    expected.Compose(text);
+    EXPECT_EQ(ProjectValue(dialog, settings::kPvProjectLink), text.str());
+    EXPECT_NE(text.Find("-T"), -1);
     dialog.EndDialog(IDCANCEL);
   });
 }
