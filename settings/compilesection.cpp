@@ -47,6 +47,14 @@ struct VornSwitch {
 };
 const VornSwitch kVornSwitches[3] = {{7556, "-XD1", "-XD2"}, {7557, "-XA1", "-XA2"}, {7558, "-XC1", "-XC2"}};
 
+// The Quor add-in: rows without a default model; the code row's
+// instruction sets isa16 (near column) and isa32 (far column).
+bool QuorSections() { return &CurrentVariant() == &kQuorVariant; }
+const char* const kQuorDefaults[4][3] = {
+    {"", "n_code", "f_code"}, {"t_data", "n_data", "f_data"}, {"t_area", "n_area", "f_area"}, {"t_const", "n_const", "f_const"}};
+constexpr UINT kQuorZxCheck = 7616;   // Kavel number of 6116
+constexpr UINT kQuorZxChoice = 7617;  // Kavel number of 6117
+
 int ModelIndex(const CString& word) {
   for (int i = 0; i < 3; ++i)
     if (word == kModelWords[i]) return i;
@@ -77,6 +85,7 @@ void CCompileSection::SplitSectionValue(const CString& value, CString& name, CSt
 }
 
 BOOL CCompileSection::DropDefaultModels(CProjOPtString& list) {
+  if (QuorSections()) return TRUE;
   if (VornSections()) {
     for (const VornSwitch& s : kVornSwitches) list.RemoveOptionValue(s.off, "");
     for (const char* option : {"-ZT", "-ZD", "-ZA", "-ZC"}) list.RemoveOptionValue(option, "far");
@@ -99,6 +108,10 @@ void CCompileSection::DoDataExchange(CDataExchange* dx) {
   DDX_Text(dx, Id(kIoBox), m_io);
   if (VornSections())
     for (int i = 0; i < 3; ++i) DDX_CBIndex(dx, Id(kVornSwitches[i].box), m_switches[i]);
+  if (QuorSections()) {
+    DDX_Check(dx, Id(kQuorZxCheck), m_hasZx);
+    DDX_CBIndex(dx, Id(kQuorZxChoice), m_zxIndex);
+  }
 }
 
 void CCompileSection::EnableControls(int row, BOOL tiny, BOOL nearBox, BOOL farBox) {
@@ -120,6 +133,7 @@ BOOL CCompileSection::OnInitDialog() {
   for (int row = 0; row < 4; ++row) boxes.push_back(kSectionRows[row].modelBox);
   if (VornSections())
     for (const VornSwitch& s : kVornSwitches) boxes.push_back(s.box);
+  if (QuorSections()) boxes.push_back(kQuorZxChoice);
   for (UINT id : boxes) {
     CComboBox* box = static_cast<CComboBox*>(GetDlgItem(Id(id)));
     if (box && box->GetCount() == 0)
@@ -128,6 +142,11 @@ BOOL CCompileSection::OnInitDialog() {
   if (VornSections()) {
     InitVornControls();
     LoadVornOptions();
+    return TRUE;
+  }
+  if (QuorSections()) {
+    InitQuorControls();
+    LoadQuorOptions();
     return TRUE;
   }
   InitControls();
@@ -381,9 +400,115 @@ void CCompileSection::ApplyVornOptions() {
   UpdateData(FALSE);
 }
 
+void CCompileSection::InitQuorControls() {
+  const int noOption[4] = {2, 3, 3, 3};
+  for (int row = 0; row < 4; ++row) {
+    if (CComboBox* box = static_cast<CComboBox*>(GetDlgItem(Id(kSectionRows[row].modelBox))))
+      box->SetCurSel(noOption[row]);
+    for (int column = 0; column < 3; ++column)
+      SetDlgItemText(Id(kSectionRows[row].boxes[column]), kQuorDefaults[row][column]);
+  }
+  SetDlgItemText(Id(kIoBox), "io");
+}
+
+void CCompileSection::LoadQuorOptions() {
+  UpdateData(TRUE);
+  CProjOPtString& list = *m_options;
+  CString value, name, model;
+  if (list.GetOptionValue("-Nr", value)) {
+    m_model[0] = list.FindChoice("-Nr", value);
+    EnableControls(0, FALSE, m_model[0] == 0, m_model[0] != 0);
+  }
+  for (int row = 1; row <= 3; ++row) {
+    if (!list.GetOptionValue(kSectionRows[row].modelOption, value)) continue;
+    const int index = ModelIndex(value);
+    if (index < 0) continue;
+    m_model[row] = index;
+    EnableControls(row, index == 0, index == 1, index == 2);
+  }
+  if (list.GetOptionValue("-Zt", value)) {
+    SplitSectionValue(value, name, model);
+    const bool isa16 = model.CompareNoCase("isa16") == 0;
+    m_names[isa16 ? 1 : 2] = name;
+    m_model[0] = isa16 ? 0 : 1;
+    EnableControls(0, FALSE, isa16, !isa16);
+  }
+  for (int row = 1; row <= 3; ++row) {
+    if (!list.GetOptionValue(kSectionRows[row].namedOption, value)) continue;
+    SplitSectionValue(value, name, model);
+    // A model the row does not offer shows no entry and stays as stored.
+    const int index = ModelIndex(model);
+    m_model[row] = index;
+    if (index >= 0) m_names[row * 3 + index] = name;
+    EnableControls(row, index == 0, index == 1, index == 2);
+  }
+  if (list.GetCpuKind() == kCpuQuorA) {
+    if (CWnd* box = GetDlgItem(Id(kIoBox))) box->EnableWindow(FALSE);
+  } else if (list.GetOptionValue("-Zi", value)) {
+    m_io = value;
+  }
+  m_hasZx = list.HasOption("-Zx");
+  m_zxIndex = 2;
+  if (m_hasZx && list.GetOptionValue("-Zx", value)) m_zxIndex = list.FindChoice("-Zx", value);
+  UpdateData(FALSE);
+  if (CWnd* choice = GetDlgItem(Id(kQuorZxChoice))) choice->EnableWindow(m_hasZx);
+}
+
+void CCompileSection::OnZxCheck() {
+  UpdateData(TRUE);
+  if (CWnd* choice = GetDlgItem(Id(kQuorZxChoice))) choice->EnableWindow(m_hasZx);
+  UpdateData(FALSE);
+}
+
+void CCompileSection::ApplyQuorOptions() {
+  UpdateData(TRUE);
+  CProjOPtString& list = *m_options;
+  auto append = [&list](int row, int column, const CString& name, const char* modelOption, const char* word) {
+    const SectionRow& r = kSectionRows[row];
+    if (name == kQuorDefaults[row][column])
+      list.AppendOption(modelOption ? modelOption : r.modelOption, word, 0);
+    else
+      list.AppendOption(r.namedOption, name + "," + word, 0);
+  };
+  list.DeleteOption("-Nr");
+  list.DeleteOption("-ZT");
+  list.DeleteOption("-Zt");
+  CWnd* codeBox = GetDlgItem(Id(7559));
+  if (codeBox && codeBox->IsWindowEnabled() && (m_model[0] == 0 || m_model[0] == 1)) {
+    const int column = m_model[0] + 1;
+    const CString& name = m_names[column];
+    if (name == kQuorDefaults[0][column])
+      list.AppendOption("-Nr", m_model[0] == 0 ? "16" : "32", 0);
+    else
+      list.AppendOption("-Zt", name + (m_model[0] == 0 ? ",isa16" : ",isa32"), 0);
+  }
+  for (int row = 1; row <= 3; ++row) {
+    if (m_model[row] < 0 || m_model[row] > 2) {
+      // No option (index 3) writes nothing; an unknown model stays.
+      if (m_model[row] == 3) {
+        list.DeleteOption(kSectionRows[row].modelOption);
+        list.DeleteOption(kSectionRows[row].namedOption);
+      }
+      continue;
+    }
+    list.DeleteOption(kSectionRows[row].modelOption);
+    list.DeleteOption(kSectionRows[row].namedOption);
+    append(row, m_model[row], m_names[row * 3 + m_model[row]], nullptr, kModelWords[m_model[row]]);
+  }
+  list.DeleteOption("-Zi");
+  if (m_io != "io" && !m_io.IsEmpty()) list.ReplaceOption("-Zi", m_io);
+  list.DeleteOption("-Zx");
+  if (m_hasZx && m_zxIndex >= 0) list.SetOptionChoice("-Zx", m_zxIndex);
+  UpdateData(FALSE);
+}
+
 void CCompileSection::ApplyOptions() {
   if (VornSections()) {
     ApplyVornOptions();
+    return;
+  }
+  if (QuorSections()) {
+    ApplyQuorOptions();
     return;
   }
   UpdateData(TRUE);
@@ -438,6 +563,10 @@ BOOL CCompileSection::OnCommand(WPARAM wParam, LPARAM lParam) {
   }
   if (code == BN_CLICKED && id == Id(7541)) {
     EndDialog(0);
+    return TRUE;
+  }
+  if (code == BN_CLICKED && QuorSections() && id == Id(kQuorZxCheck)) {
+    OnZxCheck();
     return TRUE;
   }
   if (code == CBN_SELCHANGE)

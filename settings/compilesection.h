@@ -55,6 +55,11 @@ class CCompileSection : public CDialog {
   void InitVornControls();
   void LoadVornOptions();
   void ApplyVornOptions();
+  // The Quor add-in's rows: no option by default, isa16/isa32 for code.
+  void InitQuorControls();
+  void LoadQuorOptions();
+  void ApplyQuorOptions();
+  void OnZxCheck();
 
   std::unique_ptr<CProjOPtString> m_options;
   CEditAnsiExt m_nameEdits[12];
