@@ -8,7 +8,9 @@
 
 #include "dialogfixture.h"
 #include "steppage.h"
+#include "testkit/golden.h"
 #include "ui/controls.h"
+#include "ui/snapshot.h"
 
 namespace {
 
@@ -240,6 +242,25 @@ TEST_F(StepPage, EachAddInAsksWithItsOwnClearMessage) {
     EXPECT_FALSE(text.empty());
     EXPECT_EQ(help->boxes[0].text, text);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StepPage, LooksOfTheAfterBuildAndCustomBuildPages) {
+  Run([&](TreeFilledDialog& dialog) {
+    Open(dialog, dialog.GetSheet().m_afterBuild);
+    zgdi::Image image;
+    ASSERT_TRUE(zui::SnapshotWindow(dialog.GetSafeHwnd(), &image));
+    EXPECT_TRUE(zt::MatchesGolden(image, SETTINGS_GOLDEN_DIR, "buildsettings_afterbuild.png"));
+    Select(dialog, tool);
+    dialog.GetSheet().SetActivePage(&dialog.GetSheet().m_customBuild);
+    zui::PumpUntilIdle();
+    ASSERT_TRUE(zui::SnapshotWindow(dialog.GetSafeHwnd(), &image));
+    EXPECT_TRUE(zt::MatchesGolden(image, SETTINGS_GOLDEN_DIR, "buildsettings_custombuild.png"));
+    dialog.EndDialog(IDCANCEL);
+  });
 }
 
 }  // namespace

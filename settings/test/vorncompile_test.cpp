@@ -8,7 +8,9 @@
 #include "dialogfixture.h"
 #include "linkpage.h"
 #include "optionlist.h"
+#include "testkit/golden.h"
 #include "ui/controls.h"
+#include "ui/snapshot.h"
 
 namespace {
 
@@ -137,6 +139,21 @@ TEST_F(VornLinkPage, ClearingAnLaBoxClearsTheOtherAndChangesNothingElse) {
     expected.Compose(text);
     EXPECT_EQ(ProjectValue(dialog, settings::kPvProjectLink), text.str());
     EXPECT_NE(text.Find("-T"), -1);
+    dialog.EndDialog(IDCANCEL);
+  });
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(VornCompilePage, LooksOfTheCodeGenerationCategory) {
+  Run([&](TreeFilledDialog& dialog) {
+    auto& page = Open(dialog);
+    Choose(page, 7209, 2);
+    zgdi::Image image;
+    ASSERT_TRUE(zui::SnapshotWindow(dialog.GetSafeHwnd(), &image));
+    EXPECT_TRUE(zt::MatchesGolden(image, SETTINGS_GOLDEN_DIR, "vorn_compile_code.png"));
     dialog.EndDialog(IDCANCEL);
   });
 }
