@@ -146,21 +146,13 @@ void CpCustomBuildIzon::LoadDependencies(int) {
 
 BOOL CpCustomBuildIzon::FillList(const std::vector<CString>& lines) {
   if (!m_editor) return FALSE;
-  m_editor->DeleteAllLines();
-  for (size_t i = 0; i < lines.size(); ++i) m_editor->InsertString(static_cast<int>(i), lines[i]);
+  m_editor->FillLines(lines);
   return lines.empty() ? FALSE : TRUE;
 }
 
 BOOL CpCustomBuildIzon::ReadList(std::vector<CString>& lines) {
   lines.clear();
-  if (!m_editor || !m_editor->m_hWnd) return FALSE;
-  const int count = m_editor->GetCount();
-  for (int i = 0; i < count; ++i) {
-    CString line;
-    m_editor->GetText(i, line);
-    if (!line.IsEmpty()) lines.push_back(line);
-  }
-  return count > 0 && !lines.empty();
+  return m_editor ? m_editor->ReadLines(lines) : FALSE;
 }
 
 BOOL CpCustomBuildIzon::SaveDependencies() {

@@ -176,6 +176,23 @@ void CListBoxEditor::DeleteAllLines() {
   }
 }
 
+void CListBoxEditor::FillLines(const std::vector<CString>& lines) {
+  DeleteAllLines();
+  for (size_t i = 0; i < lines.size(); ++i) InsertString(static_cast<int>(i), lines[i]);
+}
+
+BOOL CListBoxEditor::ReadLines(std::vector<CString>& lines) const {
+  lines.clear();
+  if (!m_hWnd) return FALSE;
+  const int count = GetCount();
+  for (int i = 0; i < count; ++i) {
+    CString line;
+    GetText(i, line);
+    if (!line.IsEmpty()) lines.push_back(line);
+  }
+  return count > 0 && !lines.empty();
+}
+
 void CStepListBoxEditor::OnEditingStopped() {
   m_page->SaveList();
   if (GetCurSel() < 0 && GetCount() > 0) SetCurSel(GetCount() - 1);
@@ -256,21 +273,12 @@ BOOL CBuildStepPage::StoreCommands(const CString& count, const std::vector<CStri
 }
 
 void CBuildStepPage::FillList(const std::vector<CString>& commands) {
-  if (!m_editor) return;
-  m_editor->DeleteAllLines();
-  for (size_t i = 0; i < commands.size(); ++i) m_editor->InsertString(static_cast<int>(i), commands[i]);
+  if (m_editor) m_editor->FillLines(commands);
 }
 
 BOOL CBuildStepPage::ReadList(std::vector<CString>& commands) {
   commands.clear();
-  if (!m_editor || !m_editor->m_hWnd) return FALSE;
-  const int count = m_editor->GetCount();
-  for (int i = 0; i < count; ++i) {
-    CString line;
-    m_editor->GetText(i, line);
-    if (!line.IsEmpty()) commands.push_back(line);
-  }
-  return count > 0 && !commands.empty();
+  return m_editor ? m_editor->ReadLines(commands) : FALSE;
 }
 
 void CBuildStepPage::SaveTitle(CWnd* source) {

@@ -53,6 +53,11 @@ class CListBoxEditor : public SECListBoxEditor {
   void OnBrowse() override {}
   // Deletes line 0 until the editor refuses (the blank line stays).
   void DeleteAllLines();
+  // The lines in order before the blank line.
+  void FillLines(const std::vector<CString>& lines);
+  // The lines that hold text, in order; TRUE when the list has lines and
+  // one of them was taken.
+  BOOL ReadLines(std::vector<CString>& lines) const;
 
   int m_autoAdvance = 0;
   int m_advanceColumn = 1;
