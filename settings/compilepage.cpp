@@ -19,9 +19,9 @@ namespace {
 
 // The controls of each category (Kavel numbers).
 const std::vector<UINT> kCategoryControls[6] = {
-    {7726, 7728, 7742, 7744, 7746, 7741, 7743, 7745, 7782, 7985, 7986},
+    {7726, 7728, 7742, 7744, 7746, 7741, 7743, 7745, 7782, 7985, 7986, 7983, 7984},
     {7727, 7987, 7988, 7752, 7754, 7757, 7758, 7747, 7753, 7755, 7756},
-    {7760, 7749, 7759, 7989},
+    {7760, 7738, 7737, 7749, 7759, 7989},
     {7769, 7761, 7762},
     {7740, 7771, 7774, 7776, 7773, 7775, 7777},
     {7778, 7780, 7781},
@@ -40,6 +40,13 @@ CString CompileText(UINT id) {
 }
 
 int DecimalOf(const CString& text) { return std::atoi(text); }
+
+// The Vorn page: the code bank "-Nb" (controls 7483, 7484 of its own
+// numbering, Kavel numbers 7983, 7984) in place of the memory model, and
+// the code placement box (Kavel number 7738).
+bool VornPage() { return &CurrentVariant() == &kVornVariant; }
+constexpr UINT kCodeBankBox = 7984;
+constexpr UINT kPlacementBox = 7738;
 
 bool SameNumber(const CString& a, const CString& b) { return DecimalOf(a) == DecimalOf(b); }
 
@@ -119,7 +126,11 @@ void CpCompile::DoDataExchange(CDataExchange* dx) {
   DDX_CBIndex(dx, Id(7743), m_optimise);
   DDX_CBIndex(dx, Id(7780), m_optimise2);
   DDX_CBIndex(dx, Id(7745), m_debug);
-  DDX_CBIndex(dx, Id(7986), m_model);
+  if (!VornPage()) DDX_CBIndex(dx, Id(7986), m_model);
+  if (VornPage()) {
+    DDX_CBIndex(dx, Id(kCodeBankBox), m_codeBank);
+    DDX_CBIndex(dx, Id(kPlacementBox), m_placement);
+  }
   for (const SwitchControl& s : kSwitchChecks) DDX_Check(dx, Id(s.id), this->*s.value);
   for (const SwitchControl& s : kSwitchCombos) DDX_CBIndex(dx, Id(s.id), this->*s.value);
   DDX_CBIndex(dx, Id(7759), m_code);
@@ -141,11 +152,14 @@ void CpCompile::FillCombos() {
   };
   fill(7709, {7944, 7945, 7946, 7947, 7948, 7949});
   fill(7741, {7910, 7911, 7912, 7913, 7977});
-  fill(7743, {7919, 7984, 7985, 7921, 7977});
-  fill(7780, {7919, 7984, 7985, 7921, 7977});
+  // The Vorn boxes take their middle entries from 7483 and 7484.
+  const UINT level1 = VornPage() ? 7983 : 7984, level2 = VornPage() ? 7984 : 7985;
+  fill(7743, {7919, level1, level2, 7921, 7977});
+  fill(7780, {7919, level1, level2, 7921, 7977});
   fill(7745, {7922, 7924});
   fill(7762, {7926, 7927, 7928, 7929, 7930});
-  for (UINT combo : {7747u, 7753u, 7755u, 7756u, 7759u, 7986u}) {
+  for (UINT combo : {7747u, 7753u, 7755u, 7756u, 7759u, 7986u, kCodeBankBox, kPlacementBox}) {
+    if ((combo == kCodeBankBox || combo == kPlacementBox) && !VornPage()) continue;
     CComboBox* box = static_cast<CComboBox*>(GetDlgItem(Id(combo)));
     if (!box || box->GetCount() > 0) continue;
     for (const std::string& entry : TemplateComboEntries(Number(7703), Number(combo))) box->AddString(entry.c_str());
@@ -216,7 +230,7 @@ void CpCompile::OnCategoryChange() {
         control->EnableWindow(models);
       }
   } else if (category == 2) {
-    if (CWnd* control = GetDlgItem(Id(7730))) control->ShowWindow(SW_HIDE);
+    if (CWnd* control = GetDlgItem(Id(7730)); control && !VornPage()) control->ShowWindow(SW_HIDE);
   } else if (category == 3) {
     UpdateListingXEnabled();
   }
@@ -244,6 +258,15 @@ void CpCompile::ReadOptions(const CString& options, const CString&, const CStrin
     m_code = m_options.GetOptionValue("-X", value) ? m_options.FindChoice("-X", value) : 2;
     if (m_code < 0) m_code = 2;
   }
+  if (VornPage()) {
+    // "-Xp1" wins over "-Xp2", which then goes.
+    if (m_options.HasOption("-Xp1")) {
+      m_placement = 0;
+      m_options.DeleteOption("-Xp2");
+    } else {
+      m_placement = m_options.HasOption("-Xp2") ? 1 : 2;
+    }
+  }
   m_small = m_options.HasOption("-Xs") ? 1 : 0;
   CCompileSection::DropDefaultModels(m_options);
   m_extendedC = m_options.HasOption("-Xec") ? 1 : 0;
@@ -263,6 +286,10 @@ void CpCompile::ReadOptions(const CString& options, const CString&, const CStrin
     CString value;
     m_model = 0;
     if (m_options.GetOptionValue("-Nc", value)) m_model = DecimalOf(value);
+  }
+  if (VornPage()) {
+    CString value;
+    m_codeBank = m_options.GetOptionValue("-Nb", value) ? DecimalOf(value) + 1 : 0;
   }
   if (m_options.HasOption("-lx")) m_options.DeleteOption("-l");
   ComposeText();
@@ -525,15 +552,23 @@ BOOL CpCompile::SyncLinkOptions() {
   CProjOPtString links(CurrentVariant().linkerTable());
   links.SetCpuKind(project->GetCpu());
   links.ParseEx(link, FALSE);
+  if (found)
+    links.ReplaceOption("-ga", "");
+  else
+    links.DeleteOption("-ga");
+  CString composed;
+  if (VornPage()) {
+    // The Vorn link step touches "-ga" only: the converter options and the
+    // user's "-H" stay as they are.
+    links.Compose(composed);
+    project->SetValue(kPvProjectLink, m_configuration, composed);
+    return TRUE;
+  }
   CString convert;
   project->GetValue(kPvProjectConvert, m_configuration, convert);
   CProjOPtString converts(ConverterOptionTable());
   converts.SetCpuKind(project->GetCpu());
   converts.ParseEx(convert, FALSE);
-  if (found)
-    links.ReplaceOption("-ga", "");
-  else
-    links.DeleteOption("-ga");
   if (m_project == project) {
     const CString* libraries[] = {&LibraryNameNc0, &LibraryNameNc1, &LibraryNameNc2, &LibraryNameNc3};
     const CString* converters[] = {&ConvertOptionNc0, &ConvertOptionNc1, &ConvertOptionNc2, &ConvertOptionNc3};
@@ -562,7 +597,6 @@ BOOL CpCompile::SyncLinkOptions() {
     }
   }
   project->SetValue(kPvProjectConvert, m_configuration, convert);
-  CString composed;
   links.Compose(composed);
   project->SetValue(kPvProjectLink, m_configuration, composed);
   return TRUE;
@@ -659,6 +693,25 @@ void CpCompile::OnSelchangeModel() {
     value.Format("%d", m_model);
     m_options.UpdateOption("-Nc", value);
   }
+  Store();
+}
+
+void CpCompile::OnSelchangeCodeBank() {
+  Take();
+  m_options.DeleteOption("-Nb");
+  if (m_codeBank > 0) {
+    CString value;
+    value.Format("%d", m_codeBank - 1);
+    m_options.UpdateOption("-Nb", value);
+  }
+  Store();
+}
+
+void CpCompile::OnSelchangePlacement() {
+  Take();
+  m_options.DeleteOption("-Xp1");
+  m_options.DeleteOption("-Xp2");
+  if (m_placement == 0 || m_placement == 1) m_options.AppendOption(m_placement == 0 ? "-Xp1" : "-Xp2", "", 0);
   Store();
 }
 
@@ -817,6 +870,11 @@ void CpCompile::OnSections() {
 BOOL CpCompile::OnKillActive() {
   CWnd* focus = CWnd::GetFocus();
   m_widthChecked = TRUE;
+  if (VornPage() && !m_options.HasOption("-Nb")) {
+    ShowMessageWithHelp(m_hWnd, CompileText(Number(7982)), MB_ICONWARNING, Number(7982), "");
+    if (focus) focus->SetFocus();
+    return FALSE;
+  }
   if (m_options.GetCpuKind() == kCpuKavelC1) {
     CString model;
     if (!(m_options.GetOptionValue("-Nc", model) && (model == "1" || model == "2" || model == "3"))) {
@@ -885,6 +943,8 @@ BOOL CpCompile::OnCommand(WPARAM wParam, LPARAM lParam) {
       case 7780: OnSelchangeOptimise2(); break;
       case 7745: OnSelchangeDebug(); break;
       case 7986: OnSelchangeModel(); break;
+      case kCodeBankBox: if (VornPage()) OnSelchangeCodeBank(); break;
+      case kPlacementBox: if (VornPage()) OnSelchangePlacement(); break;
       case 7759: OnSelchangeCode(); break;
       case 7762: OnSelchangeListing(); break;
       case 7747: case 7753: case 7755: case 7756: OnSelchangeSwitchCombo(id); break;

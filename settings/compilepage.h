@@ -64,6 +64,8 @@ class CpCompile : public COptionPage {
   int m_optimise2 = -1;
   int m_debug = -1;
   int m_model = -1;
+  int m_codeBank = -1;    // -Nb (Vorn)
+  int m_placement = -1;   // -Xp1, -Xp2 (Vorn)
   int m_ansi = 0;         // -A
   int m_extended = 0;     // -XE
   int m_extendedC = 0;    // -Xec
@@ -92,6 +94,8 @@ class CpCompile : public COptionPage {
   afx_msg void OnSelchangeOptimise2();
   afx_msg void OnSelchangeDebug();
   afx_msg void OnSelchangeModel();
+  void OnSelchangeCodeBank();
+  void OnSelchangePlacement();
   afx_msg void OnSwitchClicked(UINT id);
   afx_msg void OnSelchangeSwitchCombo(UINT id);
   afx_msg void OnSelchangeCode();

@@ -8,6 +8,8 @@
 #include "optdeck.h"
 #include "prjsetdlg.h"
 
+#include <vector>
+
 namespace settings {
 
 namespace {
@@ -33,6 +35,25 @@ const char* const kModelWords[3] = {"tiny", "near", "far"};
 bool FarCodeDefaultOf(const CProjOPtString& list) {
   return list.GetCpuKind() == kCpuKavelC1 && (list.HasOptionValue("-Nc", "2") || list.HasOptionValue("-Nc", "3"));
 }
+
+// The Vorn add-in: far is every row's default and has its default name.
+bool VornSections() { return &CurrentVariant() == &kVornVariant; }
+const char* const kVornDefaults[4][3] = {
+    {"", "n_code", "f_code"}, {"t_data", "n_data", "f_data"}, {"t_area", "n_area", "f_area"}, {"", "n_const", "f_const"}};
+struct VornSwitch {
+  UINT box;  // Kavel number of the box
+  const char* on;
+  const char* off;
+};
+const VornSwitch kVornSwitches[3] = {{7556, "-XD1", "-XD2"}, {7557, "-XA1", "-XA2"}, {7558, "-XC1", "-XC2"}};
+
+// The Quor add-in: rows without a default model; the code row's
+// instruction sets isa16 (near column) and isa32 (far column).
+bool QuorSections() { return &CurrentVariant() == &kQuorVariant; }
+const char* const kQuorDefaults[4][3] = {
+    {"", "n_code", "f_code"}, {"t_data", "n_data", "f_data"}, {"t_area", "n_area", "f_area"}, {"t_const", "n_const", "f_const"}};
+constexpr UINT kQuorZxCheck = 7616;   // Kavel number of 6116
+constexpr UINT kQuorZxChoice = 7617;  // Kavel number of 6117
 
 int ModelIndex(const CString& word) {
   for (int i = 0; i < 3; ++i)
@@ -64,6 +85,12 @@ void CCompileSection::SplitSectionValue(const CString& value, CString& name, CSt
 }
 
 BOOL CCompileSection::DropDefaultModels(CProjOPtString& list) {
+  if (QuorSections()) return TRUE;
+  if (VornSections()) {
+    for (const VornSwitch& s : kVornSwitches) list.RemoveOptionValue(s.off, "");
+    for (const char* option : {"-ZT", "-ZD", "-ZA", "-ZC"}) list.RemoveOptionValue(option, "far");
+    return TRUE;
+  }
   list.RemoveOptionValue("-ZT", FarCodeDefaultOf(list) ? "far" : "near");
   list.RemoveOptionValue("-ZD", "near");
   list.RemoveOptionValue("-ZA", "near");
@@ -79,6 +106,12 @@ void CCompileSection::DoDataExchange(CDataExchange* dx) {
       DDX_Text(dx, Id(kSectionRows[row].boxes[column]), m_names[row * 3 + column]);
   }
   DDX_Text(dx, Id(kIoBox), m_io);
+  if (VornSections())
+    for (int i = 0; i < 3; ++i) DDX_CBIndex(dx, Id(kVornSwitches[i].box), m_switches[i]);
+  if (QuorSections()) {
+    DDX_Check(dx, Id(kQuorZxCheck), m_hasZx);
+    DDX_CBIndex(dx, Id(kQuorZxChoice), m_zxIndex);
+  }
 }
 
 void CCompileSection::EnableControls(int row, BOOL tiny, BOOL nearBox, BOOL farBox) {
@@ -96,11 +129,25 @@ BOOL CCompileSection::OnInitDialog() {
   }
   if (m_ioEdit.GetSafeHwnd()) m_ioEdit.UnsubclassWindow();
   m_ioEdit.SubclassDlgItem(Id(kIoBox), this);
-  for (int row = 0; row < 4; ++row) {
-    CComboBox* box = static_cast<CComboBox*>(GetDlgItem(Id(kSectionRows[row].modelBox)));
+  std::vector<UINT> boxes;
+  for (int row = 0; row < 4; ++row) boxes.push_back(kSectionRows[row].modelBox);
+  if (VornSections())
+    for (const VornSwitch& s : kVornSwitches) boxes.push_back(s.box);
+  if (QuorSections()) boxes.push_back(kQuorZxChoice);
+  for (UINT id : boxes) {
+    CComboBox* box = static_cast<CComboBox*>(GetDlgItem(Id(id)));
     if (box && box->GetCount() == 0)
-      for (const std::string& entry : TemplateComboEntries(Id(7538), Id(kSectionRows[row].modelBox)))
-        box->AddString(entry.c_str());
+      for (const std::string& entry : TemplateComboEntries(Id(7538), Id(id))) box->AddString(entry.c_str());
+  }
+  if (VornSections()) {
+    InitVornControls();
+    LoadVornOptions();
+    return TRUE;
+  }
+  if (QuorSections()) {
+    InitQuorControls();
+    LoadQuorOptions();
+    return TRUE;
   }
   InitControls();
   LoadOptions();
@@ -211,7 +258,7 @@ void CCompileSection::LoadOptions() {
 void CCompileSection::OnModelChange(int row) {
   CComboBox* box = static_cast<CComboBox*>(GetDlgItem(Id(kSectionRows[row].modelBox)));
   const int index = box ? box->GetCurSel() : -1;
-  if (row == 0)
+  if (row == 0 || (row == 3 && VornSections()))
     EnableControls(0, FALSE, index == 0, index == 1);
   else
     EnableControls(row, index == 0, index == 1, index == 2);
@@ -238,7 +285,232 @@ void CCompileSection::OnNameKillFocus(int box) {
   if (removed) edit->SetWindowText(cleaned.c_str());
 }
 
+void CCompileSection::InitVornControls() {
+  for (int i = 0; i < 3; ++i)
+    if (CComboBox* box = static_cast<CComboBox*>(GetDlgItem(Id(kVornSwitches[i].box)))) box->SetCurSel(1);
+  const int farIndex[4] = {1, 2, 2, 1};
+  for (int row = 0; row < 4; ++row) {
+    if (CComboBox* box = static_cast<CComboBox*>(GetDlgItem(Id(kSectionRows[row].modelBox))))
+      box->SetCurSel(farIndex[row]);
+    for (int column = 0; column < 3; ++column)
+      SetDlgItemText(Id(kSectionRows[row].boxes[column]), kVornDefaults[row][column]);
+    EnableControls(row, FALSE, FALSE, TRUE);
+  }
+  SetDlgItemText(Id(kIoBox), "io");
+}
+
+void CCompileSection::LoadVornOptions() {
+  UpdateData(TRUE);
+  CProjOPtString& list = *m_options;
+  for (int i = 0; i < 3; ++i) {
+    if (list.HasOption(kVornSwitches[i].on))
+      m_switches[i] = 0;
+    else if (list.HasOption(kVornSwitches[i].off))
+      m_switches[i] = 1;
+  }
+  // Models: near or tiny where the list says so, else far.
+  const bool codeNear = list.HasOptionValue("-ZT", "near");
+  m_model[0] = codeNear ? 0 : 1;
+  EnableControls(0, FALSE, codeNear, !codeNear);
+  for (int row = 1; row <= 2; ++row) {
+    const char* option = kSectionRows[row].modelOption;
+    const int index = list.HasOptionValue(option, "tiny") ? 0 : list.HasOptionValue(option, "near") ? 1 : 2;
+    m_model[row] = index;
+    EnableControls(row, index == 0, index == 1, index == 2);
+  }
+  if (list.HasOptionValue("-ZC", "near")) {
+    m_model[3] = 0;
+    EnableControls(3, FALSE, TRUE, FALSE);
+  } else if (list.HasOptionValue("-ZC", "tiny")) {
+    m_model[3] = 0;
+    EnableControls(3, TRUE, FALSE, FALSE);
+  } else {
+    m_model[3] = 1;
+    EnableControls(3, FALSE, FALSE, TRUE);
+  }
+  CString value, name, model;
+  if (list.GetOptionValue("-Zt", value)) {
+    SplitSectionValue(value, name, model);
+    const bool nearModel = model.CompareNoCase("near") == 0;
+    m_names[nearModel ? 1 : 2] = name;
+    m_model[0] = nearModel ? 0 : 1;
+    EnableControls(0, FALSE, nearModel, !nearModel);
+  }
+  for (int row = 1; row <= 2; ++row) {
+    if (!list.GetOptionValue(kSectionRows[row].namedOption, value)) continue;
+    SplitSectionValue(value, name, model);
+    const int index = ModelIndex(model);
+    m_model[row] = index;
+    if (index >= 0) m_names[row * 3 + index] = name;
+    EnableControls(row, index == 0, index == 1, index == 2);
+  }
+  if (list.GetOptionValue("-Zc", value)) {
+    SplitSectionValue(value, name, model);
+    // A model the row does not offer shows no entry and stays as stored.
+    const int index = model == "near" ? 0 : model == "far" ? 1 : -1;
+    if (index >= 0) m_names[3 * 3 + index + 1] = name;
+    m_model[3] = index;
+    EnableControls(3, FALSE, index == 0, index == 1);
+  }
+  if (list.GetOptionValue("-Zi", value)) m_io = value;
+  m_hasZx = list.HasOption("-Zx");
+  m_zxIndex = 2;
+  if (m_hasZx && list.GetOptionValue("-Zx", value)) m_zxIndex = list.FindChoice("-Zx", value);
+  UpdateData(FALSE);
+}
+
+void CCompileSection::ApplyVornOptions() {
+  UpdateData(TRUE);
+  CProjOPtString& list = *m_options;
+  auto append = [&list](int row, int column, const CString& name) {
+    const SectionRow& r = kSectionRows[row];
+    if (name == kVornDefaults[row][column])
+      list.ReplaceOption(r.modelOption, kModelWords[column]);
+    else
+      list.ReplaceOption(r.namedOption, name + "," + kModelWords[column]);
+  };
+  for (const VornSwitch& s : kVornSwitches) {
+    list.DeleteOption(s.on);
+    list.DeleteOption(s.off);
+  }
+  for (int i = 0; i < 3; ++i)
+    if (m_switches[i] == 0) list.AppendOption(kVornSwitches[i].on, "", 0);
+  list.DeleteOption("-Nr");
+  list.DeleteOption("-ZT");
+  list.DeleteOption("-Zt");
+  CWnd* codeBox = GetDlgItem(Id(7559));
+  if (codeBox && codeBox->IsWindowEnabled() && (m_model[0] == 0 || m_model[0] == 1))
+    append(0, m_model[0] + 1, m_names[m_model[0] + 1]);
+  for (int row = 1; row <= 2; ++row) {
+    if (m_model[row] < 0 || m_model[row] > 2) continue;
+    list.DeleteOption(kSectionRows[row].modelOption);
+    list.DeleteOption(kSectionRows[row].namedOption);
+    append(row, m_model[row], m_names[row * 3 + m_model[row]]);
+  }
+  if (m_model[3] == 0 || m_model[3] == 1) {
+    list.DeleteOption("-ZC");
+    list.DeleteOption("-Zc");
+    append(3, m_model[3] + 1, m_names[3 * 3 + m_model[3] + 1]);
+  }
+  list.DeleteOption("-Zi");
+  if (m_io != "io" && !m_io.IsEmpty()) list.ReplaceOption("-Zi", m_io);
+  list.DeleteOption("-Zx");
+  if (m_hasZx && m_zxIndex >= 0) list.SetOptionChoice("-Zx", m_zxIndex);
+  DropDefaultModels(list);
+  UpdateData(FALSE);
+}
+
+void CCompileSection::InitQuorControls() {
+  const int noOption[4] = {2, 3, 3, 3};
+  for (int row = 0; row < 4; ++row) {
+    if (CComboBox* box = static_cast<CComboBox*>(GetDlgItem(Id(kSectionRows[row].modelBox))))
+      box->SetCurSel(noOption[row]);
+    for (int column = 0; column < 3; ++column)
+      SetDlgItemText(Id(kSectionRows[row].boxes[column]), kQuorDefaults[row][column]);
+  }
+  SetDlgItemText(Id(kIoBox), "io");
+}
+
+void CCompileSection::LoadQuorOptions() {
+  UpdateData(TRUE);
+  CProjOPtString& list = *m_options;
+  CString value, name, model;
+  if (list.GetOptionValue("-Nr", value)) {
+    m_model[0] = list.FindChoice("-Nr", value);
+    EnableControls(0, FALSE, m_model[0] == 0, m_model[0] != 0);
+  }
+  for (int row = 1; row <= 3; ++row) {
+    if (!list.GetOptionValue(kSectionRows[row].modelOption, value)) continue;
+    const int index = ModelIndex(value);
+    if (index < 0) continue;
+    m_model[row] = index;
+    EnableControls(row, index == 0, index == 1, index == 2);
+  }
+  if (list.GetOptionValue("-Zt", value)) {
+    SplitSectionValue(value, name, model);
+    const bool isa16 = model.CompareNoCase("isa16") == 0;
+    m_names[isa16 ? 1 : 2] = name;
+    m_model[0] = isa16 ? 0 : 1;
+    EnableControls(0, FALSE, isa16, !isa16);
+  }
+  for (int row = 1; row <= 3; ++row) {
+    if (!list.GetOptionValue(kSectionRows[row].namedOption, value)) continue;
+    SplitSectionValue(value, name, model);
+    // A model the row does not offer shows no entry and stays as stored.
+    const int index = ModelIndex(model);
+    m_model[row] = index;
+    if (index >= 0) m_names[row * 3 + index] = name;
+    EnableControls(row, index == 0, index == 1, index == 2);
+  }
+  if (list.GetCpuKind() == kCpuQuorA) {
+    if (CWnd* box = GetDlgItem(Id(kIoBox))) box->EnableWindow(FALSE);
+  } else if (list.GetOptionValue("-Zi", value)) {
+    m_io = value;
+  }
+  m_hasZx = list.HasOption("-Zx");
+  m_zxIndex = 2;
+  if (m_hasZx && list.GetOptionValue("-Zx", value)) m_zxIndex = list.FindChoice("-Zx", value);
+  UpdateData(FALSE);
+  if (CWnd* choice = GetDlgItem(Id(kQuorZxChoice))) choice->EnableWindow(m_hasZx);
+}
+
+void CCompileSection::OnZxCheck() {
+  UpdateData(TRUE);
+  if (CWnd* choice = GetDlgItem(Id(kQuorZxChoice))) choice->EnableWindow(m_hasZx);
+  UpdateData(FALSE);
+}
+
+void CCompileSection::ApplyQuorOptions() {
+  UpdateData(TRUE);
+  CProjOPtString& list = *m_options;
+  auto append = [&list](int row, int column, const CString& name, const char* modelOption, const char* word) {
+    const SectionRow& r = kSectionRows[row];
+    if (name == kQuorDefaults[row][column])
+      list.AppendOption(modelOption ? modelOption : r.modelOption, word, 0);
+    else
+      list.AppendOption(r.namedOption, name + "," + word, 0);
+  };
+  list.DeleteOption("-Nr");
+  list.DeleteOption("-ZT");
+  list.DeleteOption("-Zt");
+  CWnd* codeBox = GetDlgItem(Id(7559));
+  if (codeBox && codeBox->IsWindowEnabled() && (m_model[0] == 0 || m_model[0] == 1)) {
+    const int column = m_model[0] + 1;
+    const CString& name = m_names[column];
+    if (name == kQuorDefaults[0][column])
+      list.AppendOption("-Nr", m_model[0] == 0 ? "16" : "32", 0);
+    else
+      list.AppendOption("-Zt", name + (m_model[0] == 0 ? ",isa16" : ",isa32"), 0);
+  }
+  for (int row = 1; row <= 3; ++row) {
+    if (m_model[row] < 0 || m_model[row] > 2) {
+      // No option (index 3) writes nothing; an unknown model stays.
+      if (m_model[row] == 3) {
+        list.DeleteOption(kSectionRows[row].modelOption);
+        list.DeleteOption(kSectionRows[row].namedOption);
+      }
+      continue;
+    }
+    list.DeleteOption(kSectionRows[row].modelOption);
+    list.DeleteOption(kSectionRows[row].namedOption);
+    append(row, m_model[row], m_names[row * 3 + m_model[row]], nullptr, kModelWords[m_model[row]]);
+  }
+  list.DeleteOption("-Zi");
+  if (m_io != "io" && !m_io.IsEmpty()) list.ReplaceOption("-Zi", m_io);
+  list.DeleteOption("-Zx");
+  if (m_hasZx && m_zxIndex >= 0) list.SetOptionChoice("-Zx", m_zxIndex);
+  UpdateData(FALSE);
+}
+
 void CCompileSection::ApplyOptions() {
+  if (VornSections()) {
+    ApplyVornOptions();
+    return;
+  }
+  if (QuorSections()) {
+    ApplyQuorOptions();
+    return;
+  }
   UpdateData(TRUE);
   CProjOPtString& list = *m_options;
   auto append = [&list](const SectionRow& row, int column, const CString& name) {
@@ -291,6 +563,10 @@ BOOL CCompileSection::OnCommand(WPARAM wParam, LPARAM lParam) {
   }
   if (code == BN_CLICKED && id == Id(7541)) {
     EndDialog(0);
+    return TRUE;
+  }
+  if (code == BN_CLICKED && QuorSections() && id == Id(kQuorZxCheck)) {
+    OnZxCheck();
     return TRUE;
   }
   if (code == CBN_SELCHANGE)

@@ -34,6 +34,8 @@ class CCompileSection : public CDialog {
   CString m_io;
   BOOL m_hasZx = FALSE;
   int m_zxIndex = -1;
+  // Vorn: the "-XD", "-XA" and "-XC" boxes (0: the switch ending in 1).
+  int m_switches[3] = {1, 1, 1};
 
  protected:
   void DoDataExchange(CDataExchange* dx) override;
@@ -49,6 +51,15 @@ class CCompileSection : public CDialog {
   void OnModelChange(int row);
   void OnNameKillFocus(int box);
   bool FarCodeDefault() const;
+  // The Vorn add-in's rows: far by default, the three switch boxes.
+  void InitVornControls();
+  void LoadVornOptions();
+  void ApplyVornOptions();
+  // The Quor add-in's rows: no option by default, isa16/isa32 for code.
+  void InitQuorControls();
+  void LoadQuorOptions();
+  void ApplyQuorOptions();
+  void OnZxCheck();
 
   std::unique_ptr<CProjOPtString> m_options;
   CEditAnsiExt m_nameEdits[12];

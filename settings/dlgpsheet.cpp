@@ -40,14 +40,12 @@ int PageAfterModeChange(int previousMode, int activeIndex, int newMode) {
 }
 
 UINT VariantResource(const AddinVariant& variant, UINT kavelNumber) {
+  if (variant.ownNumbers)
+    for (const NumberPair* pair = variant.ownNumbers; pair->kavel; ++pair)
+      if (pair->kavel == kavelNumber) return pair->own;
   return kavelNumber - (kKavelVariant.dialogTemplate - variant.dialogTemplate);
 }
 
-CpCustomBuild::CpCustomBuild()
-    : COptionPage(VariantResource(PageVariant(), 7507), PageVariant().customBuildTitle) {}
-CpAfBuild::CpAfBuild() : COptionPage(VariantResource(PageVariant(), 7709)) {}
-CpBfBuild::CpBfBuild() { Construct(VariantResource(PageVariant(), 7709), VariantResource(PageVariant(), 7932)); }
-CpBfLink::CpBfLink() : COptionPage(VariantResource(PageVariant(), 7509)) {}
 
 IMPLEMENT_DYNAMIC(CDlgPSheet, CPropertySheet)
 

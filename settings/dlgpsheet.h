@@ -6,9 +6,11 @@
 
 #include "compilepage.h"
 #include "convertpage.h"
+#include "custombuild.h"
 #include "librarypage.h"
 #include "linkpage.h"
 #include "pathpage.h"
+#include "steppage.h"
 #include "variant.h"
 
 namespace settings {
@@ -39,24 +41,6 @@ int PageAfterModeChange(int previousMode, int activeIndex, int newMode);
 // templates 1500 lower.
 UINT VariantResource(const AddinVariant& variant, UINT kavelNumber);
 
-// The option pages without behaviour of their own yet: a page on its
-// variant's template with its title.
-class CpCustomBuild : public COptionPage {
- public:
-  CpCustomBuild();
-};
-class CpAfBuild : public COptionPage {
- public:
-  CpAfBuild();
-};
-class CpBfBuild : public CpAfBuild {
- public:
-  CpBfBuild();
-};
-class CpBfLink : public COptionPage {
- public:
-  CpBfLink();
-};
 
 class CDlgPSheet : public CPropertySheet {
   DECLARE_DYNAMIC(CDlgPSheet)

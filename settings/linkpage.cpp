@@ -14,6 +14,13 @@ namespace settings {
 
 namespace {
 
+// The Vorn link page: a mapping group of the -la box alone.
+bool VornLink() { return &CurrentVariant() == &kVornVariant; }
+// The Quor link page: the byte order of the compile options, "-k" in the
+// general group, "-ims" in none, and QuorA's "-FPU".
+bool QuorLink() { return &CurrentVariant() == &kQuorVariant; }
+
+
 // Controls of the link page (Kavel numbers).
 enum : UINT {
   kLinkCategory = 7750,
@@ -36,6 +43,8 @@ enum : UINT {
   kLinkNoT = 7769,
   kLinkText = 7770,
   kLinkDefault = 7771,
+  kLinkK = 7772,    // Quor
+  kLinkIms = 7773,  // Quor
 };
 
 const UINT kLinkGroups[4][6] = {
@@ -74,7 +83,11 @@ void CpLink::DoDataExchange(CDataExchange* dx) {
   DDX_CBIndex(dx, Id(kLinkW), m_w);
   DDX_Check(dx, Id(kLinkLaGeneral), m_laGeneral);
   DDX_Check(dx, Id(kLinkLaMapping), m_laMapping);
-  DDX_Check(dx, Id(kLinkNoT), m_noT);
+  if (!VornLink()) DDX_Check(dx, Id(kLinkNoT), m_noT);
+  if (QuorLink()) {
+    DDX_Check(dx, Id(kLinkK), m_k);
+    DDX_Check(dx, Id(kLinkIms), m_ims);
+  }
   DDX_Check(dx, Id(kLinkFCheck), m_f);
   DDX_Text(dx, Id(kLinkL), m_l);
   DDX_Text(dx, Id(kLinkU), m_u);
@@ -128,6 +141,13 @@ void CpLink::Reload() {
   m_byteOrder.Empty();
   m_widthChecked = TRUE;
   if (!m_project) return;
+  if (QuorLink()) {
+    CString compileText, value;
+    m_project->GetEffectiveValue(kPvProjectCompile, m_configuration, compileText);
+    CProjOPtString compile(CurrentVariant().compilerTable());
+    compile.ParseEx(compileText, FALSE);
+    if (compile.GetOptionValue("-R", value)) m_byteOrder = value;
+  }
   m_options->SetCpuKind(m_project->GetCpu());
   LoadOptions();
   if (m_value.GetSafeHwnd() && m_value.GetWindowTextLength() == 0) m_value.SetWindowText(m_rememberedValue);
@@ -172,6 +192,7 @@ void CpLink::LoadOptions() {
   else
     m_options->DeleteOption("-ga");
   CString unused;
+  if (QuorLink()) m_k = m_options->GetOptionValue("-k", unused) ? 1 : 0;
   if (m_options->GetOptionValue("-la", unused)) {
     m_laGeneral = m_laMapping = 1;
     m_noT = m_options->GetOptionValue("-T", unused) ? 0 : 1;
@@ -179,7 +200,16 @@ void CpLink::LoadOptions() {
     m_laGeneral = m_laMapping = 0;
     m_noT = 1;
   }
-  if (IsEnabled(kLinkLaMapping)) Enable(kLinkNoT, m_laMapping == 1);
+  const bool quorA = QuorLink() && m_options->GetCpuKind() == kCpuQuorA;
+  if (IsEnabled(kLinkLaMapping) && !VornLink() && !quorA) Enable(kLinkNoT, m_laMapping == 1);
+  if (QuorLink()) {
+    if (!m_byteOrder.IsEmpty()) m_options->ReplaceOption("-R", m_byteOrder);
+    // "-FPU" once, behind the other entries of its group.
+    CString fpu;
+    const BOOL present = m_options->GetOptionValue("-FPU", fpu);
+    m_options->DeleteOption("-FPU");
+    if (present) m_options->AppendOption("-FPU", fpu, 0);
+  }
   if (m_options->GetCpuKind() == kCpuKavelC1) {
     const CString* libraries[] = {&LibraryNameNc1, &LibraryNameNc2, &LibraryNameNc3};
     for (const CString* name : libraries) m_options->RemoveOptionValue("", *name);
@@ -218,6 +248,8 @@ BOOL CpLink::DiffersFromDefault() {
   other.ParseEx(defaults, FALSE);
   mine.DeleteOption("-ga");
   other.DeleteOption("-ga");
+  // A byte order the compile options impose is no difference of its own.
+  if (!m_byteOrder.IsEmpty() && !other.HasOption("-R")) mine.DeleteOption("-R");
   return mine.IsEqual(&other) ? FALSE : TRUE;
 }
 
@@ -226,6 +258,14 @@ void CpLink::OnSelchangeCategory() {
   const int index = box ? box->GetCurSel() : 0;
   ShowCategory(index);
   EnableCategory(index);
+  if (QuorLink()) {
+    Show(kLinkK, index == 0);
+    Enable(kLinkK, index == 0);
+    if (m_options->GetCpuKind() == kCpuQuorA) {
+      if (index == 0) Enable(kLinkK, FALSE);
+      if (index == 3) Enable(kLinkNoT, FALSE);
+    }
+  }
 }
 
 void CpLink::ShowCategory(int index) {
@@ -262,6 +302,12 @@ void CpLink::OnLaGeneral() {
   Take();
   m_laMapping = m_laGeneral;
   m_options->SetSwitch("-la", m_laGeneral);
+  if (VornLink()) {
+    // The Vorn linker has no "-T": the two boxes touch "-la" alone.
+    Refresh();
+    StoreOptionText();
+    return;
+  }
   if (IsEnabled(kLinkLaMapping)) Enable(kLinkNoT, m_laGeneral == 1);
   if (m_laGeneral == 1) {
     Refresh();
@@ -279,6 +325,36 @@ void CpLink::OnLaMapping() {
   m_laGeneral = m_laMapping;
   Refresh();
   OnLaGeneral();
+}
+
+void CpLink::OnKCheck() {
+  Take();
+  m_options->SetSwitch("-k", m_k);
+  Refresh();
+  StoreOptionText();
+}
+
+void CpLink::OnImsCheck() {
+  Take();
+  m_options->SetSwitch("-ims", m_ims);
+  Refresh();
+  StoreOptionText();
+}
+
+void CpLink::SyncFpuOption() {
+  CString configuration;
+  COneProject* project = SelectedProject(configuration);
+  if (!m_project || !project || m_options->GetCpuKind() != kCpuQuorA) return;
+  CString compileText, fpu;
+  project->GetEffectiveValue(kPvProjectCompile, m_configuration, compileText);
+  CProjOPtString compile(CurrentVariant().compilerTable());
+  compile.ParseEx(compileText, FALSE);
+  if (m_options->GetOptionValue("-FPU", fpu))
+    compile.ReplaceOption("-FPU", fpu);
+  else
+    compile.DeleteOption("-FPU");
+  compile.Compose(compileText);
+  project->SetValue(kPvProjectCompile, m_configuration, compileText);
 }
 
 void CpLink::OnNoTCheck() {
@@ -414,6 +490,10 @@ void CpLink::SyncOutputPaths() {
 }
 
 void CpLink::SyncMemoryModel() {
+  if (QuorLink()) {
+    SyncFpuOption();
+    return;
+  }
   CString configuration;
   COneProject* project = SelectedProject(configuration);
   if (!m_project || !project) return;
@@ -481,6 +561,8 @@ BOOL CpLink::OnCommand(WPARAM wParam, LPARAM lParam) {
       case kLinkLaMapping: OnLaMapping(); break;
       case kLinkNoT: OnNoTCheck(); break;
       case kLinkFCheck: OnFCheck(); break;
+      case kLinkK: if (QuorLink()) OnKCheck(); else handled = false; break;
+      case kLinkIms: if (QuorLink()) OnImsCheck(); else handled = false; break;
       default: handled = false;
     }
   } else if (code == EN_KILLFOCUS) {

@@ -26,6 +26,8 @@ class CpLink : public CSettingsPage {
   BOOL DiffersFromDefault();
   void SyncOutputPaths();
   void SyncMemoryModel();
+  // QuorA: the compile options take the link options' "-FPU".
+  void SyncFpuOption();
   void ShowCategory(int index);
   void EnableCategory(int index);
   // The "-F" value as the option list keeps it: with "-H" in the options
@@ -37,6 +39,8 @@ class CpLink : public CSettingsPage {
   afx_msg void OnLaGeneral();
   afx_msg void OnLaMapping();
   afx_msg void OnNoTCheck();
+  afx_msg void OnKCheck();
+  afx_msg void OnImsCheck();
   afx_msg void OnFCheck();
   afx_msg void OnSelchangeW();
   afx_msg void OnKillfocusOutputFile();
@@ -68,6 +72,8 @@ class CpLink : public CSettingsPage {
   int m_laGeneral = 0;
   int m_laMapping = 0;
   int m_noT = 0;
+  int m_k = 0;    // Quor: -k
+  int m_ims = 0;  // Quor: -ims, as the user left it
   int m_f = 0;
   CString m_l;
   CString m_u;

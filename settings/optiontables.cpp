@@ -128,6 +128,12 @@ OptionRow gQuorCompiler[] = {
     {65, "-XMGO", 5, "1,2", 0, nullptr, 1, nullptr, 0, 0x2},
     {65, "-XFGO", 0, nullptr, 0, nullptr, 1, nullptr, 0, 0x4},
     {66, "-Oa", 0, nullptr, 0, nullptr, 1, nullptr, 0, 0x6},
+    // The compile page's switches of their own: without rows a stored one
+    // would read as off and a click would add it twice.
+    {67, "-isa16_lib", 0, nullptr, 0, nullptr, 1, nullptr, 0, 0x6},
+    {68, "-put_rom", 0, nullptr, 0, nullptr, 1, nullptr, 0, 0x6},
+    {69, "-use_div", 0, nullptr, 0, nullptr, 1, nullptr, 0, 0x6},
+    {70, "-Om", 0, nullptr, 0, nullptr, 1, nullptr, 0, 0x6},
     {105, "-lf", 1, nullptr, 1, nullptr, -1, nullptr, 0, kCpuAll},
     {106, "-Nb", 5, "0,1,2,3", 0, nullptr, 1, nullptr, 0, 0x1},
     {111, "-Xec", 0, nullptr, 0, nullptr, 1, nullptr, 0, kCpuAll},
@@ -156,6 +162,8 @@ OptionRow gQuorLinker[] = {
     {19, "-lf", 1, nullptr, 1, nullptr, -1, nullptr, 0, kCpuAll},
     {20, "-gm", 1, nullptr, 1, nullptr, -1, nullptr, 0, 0x3},
     {23, "-FPUe", 0, nullptr, 0, nullptr, -1, nullptr, 0, 0x4},
+    // A switch of the link page; the "-" row would otherwise take it apart.
+    {24, "-ims", 0, nullptr, 0, nullptr, 1, nullptr, 0, 0x6},
     {25, "-f", 6, nullptr, 1, nullptr, -1, nullptr, 1, kCpuAll},
     {30, "-", 1, nullptr, 0, nullptr, -1, nullptr, 0, kCpuAll},
     {40, "", 1, nullptr, 0, nullptr, -1, ";", 0, kCpuAll},

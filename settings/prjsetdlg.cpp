@@ -17,6 +17,22 @@ namespace settings {
 
 namespace {
 
+// Alt letters the Quor compile page takes while one of its controls is
+// enabled (the Quor add-in's numbers).
+struct QuorCompileLetter {
+  int key;
+  UINT first;
+  UINT second;
+};
+constexpr QuorCompileLetter kQuorCompileLetters[] = {
+    {'H', 6226, 0},    {'N', 6290, 0},    {'D', 6232, 6270}, {'W', 6234, 0},    {'S', 6235, 6298},
+    {'G', 6289, 6294}, {'E', 6286, 0},    {'U', 6292, 0},    {'L', 6293, 0},    {'M', 6230, 6297},
+};
+
+}  // namespace
+
+namespace {
+
 std::vector<CString> SplitConfigurations(const CString& text) {
   std::vector<CString> out;
   CString item;
@@ -353,6 +369,23 @@ BOOL CZeltPrjSetDlg::CheckCustomBuild(int kind, const char* configuration) {
 BOOL CZeltPrjSetDlg::LinkActiveCheck(BOOL force) {
   FindCurrentNode();
   CPropertyPage* active = m_sheet.GetActivePage();
+  // The custom-build page: commands without outputs keep it; neither
+  // switches the node's custom build off.
+  if (active == &m_sheet.m_customBuild && active->GetSafeHwnd()) {
+    const int state = m_sheet.m_customBuild.Validate();
+    if (state == 1) {
+      if (CWnd* outputs = m_sheet.m_customBuild.OutputsEdit()) outputs->SetFocus();
+      return FALSE;
+    }
+    const CString configuration = GetConfiguration();
+    if (state == 2 && (m_file || m_folder)) {
+      if (m_file) m_file->SetValue(kFvCustomBuild, configuration, "");
+      if (m_folder) m_folder->SetValue(kFvCustomBuild, configuration, "");
+      m_sheet.m_path.UpdateTreeImage(FALSE, m_currentItem, 3);
+    } else if (state == 0 && m_folder) {
+      m_sheet.m_path.UpdateTreeImage(FALSE, m_currentItem, 2);
+    }
+  }
   // A custom build ticked on the path page whose node has no outputs is
   // dropped; the item then shows its plain image.
   if (active == &m_sheet.m_path && active->GetSafeHwnd()) {
@@ -427,13 +460,24 @@ BOOL CZeltPrjSetDlg::HandleOwnMessage(const MSG& msg) {
     // dialog; the key is then handled as usual.
     const int key = static_cast<int>(msg.wParam) & ~0x20;
     CPropertyPage* active = m_sheet.GetActivePage();
-    const UINT box = active == &m_sheet.m_compile && key == 'H'     ? 7726
-                     : active == &m_sheet.m_converter && key == 'A' ? 7718
-                                                                     : 0;
-    if (box && active->GetSafeHwnd() && !active->IsChild(CWnd::GetFocus()))
-      if (CWnd* check = active->GetDlgItem(VariantResource(CurrentVariant(), box)); check && check->IsWindowEnabled()) {
+    if (!active || !active->GetSafeHwnd() || active->IsChild(CWnd::GetFocus())) return FALSE;
+    // The controls (Kavel numbers) whose being enabled lets the letter through.
+    std::vector<UINT> boxes;
+    if (active == &m_sheet.m_converter && key == 'A') boxes = {7718};
+    if (active == &m_sheet.m_compile) {
+      if (&CurrentVariant() == &kQuorVariant) {
+        for (const QuorCompileLetter& letter : kQuorCompileLetters)
+          if (letter.key == key) boxes = {letter.first + 1500, letter.second ? letter.second + 1500 : 0};
+      } else if (key == 'H') {
+        boxes = {7726};
+      }
+    }
+    for (UINT box : boxes)
+      if (CWnd* check = box ? active->GetDlgItem(VariantResource(CurrentVariant(), box)) : nullptr;
+          check && check->IsWindowEnabled()) {
         MSG copy = msg;
         active->PreTranslateMessage(&copy);
+        break;
       }
     return FALSE;
   }

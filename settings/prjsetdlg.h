@@ -57,6 +57,8 @@ class CZeltPrjSetDlg : public CDialog {
 
   BOOL OnInitDialog() override;
   BOOL PreTranslateMessage(MSG* msg) override;
+  // The OK button's action, for the pages that close the dialog on Enter.
+  void PressOK() { OnOK(); }
 
  protected:
   // Fills the tree with the workspace's projects (the project service

@@ -7,6 +7,22 @@
 
 namespace settings {
 
+// A string or message number of a variant that does not follow the
+// variant's offset from the Kavel number.
+struct NumberPair {
+  UINT kavel;
+  UINT own;
+};
+
+// The Quor add-in's own string and message numbers (ends with {0, 0}).
+inline constexpr NumberPair kQuorOwnNumbers[] = {
+    {7941, 6575}, {7968, 6602}, {7980, 6657},
+    // build-step pages
+    {7962, 6596}, {7973, 6607}, {7932, 6432}, {7933, 6433}, {7934, 6434}, {7935, 6435}, {7960, 6594}, {7972, 6606},
+    // custom-build page and dependency dialog
+    {7963, 6597}, {7964, 6598}, {7970, 6604}, {7966, 6600}, {7967, 6601}, {7971, 6605}, {7958, 6592}, {7969, 6603},
+    {0, 0}};
+
 struct AddinVariant {
   const char* module;  // "OptDeckKavel", "OptDeckQuor", "OptDeck"
   GUID libid;
@@ -34,6 +50,8 @@ struct AddinVariant {
   bool projectConversion;
   UINT notSupportedText;
   UINT notSupportedCaption;
+  // Numbers outside the variant's offset; null when there are none.
+  const NumberPair* ownNumbers;
 };
 
 inline constexpr AddinVariant kKavelVariant = {
@@ -49,6 +67,7 @@ inline constexpr AddinVariant kKavelVariant = {
     7701, 7730, 7734, 7736, 7710, 7968, 7941, 13100,
     true,
     false, 0, 0,
+    nullptr,
 };
 
 inline constexpr AddinVariant kQuorVariant = {
@@ -64,6 +83,7 @@ inline constexpr AddinVariant kQuorVariant = {
     6201, 6230, 6234, 6236, 6210, 6602, 6575, 13100,
     false,
     false, 0, 0,
+    kQuorOwnNumbers,
 };
 
 inline constexpr AddinVariant kVornVariant = {
@@ -79,6 +99,7 @@ inline constexpr AddinVariant kVornVariant = {
     7201, 7230, 7234, 7236, 7210, 7468, 7441, 13100,
     false,
     true, 7482, 7490,
+    nullptr,
 };
 
 // The variant of the loaded module (the Kavel variant until a module or a

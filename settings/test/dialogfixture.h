@@ -63,6 +63,7 @@ class DialogTest : public zt::SandboxTest {
     connect->OnDisconnection();
     for (int vk : {VK_CONTROL, VK_SHIFT, VK_MENU}) zui::SetKeyState(vk, false);
     settings::SetResourceModule(HINSTANCE());
+    settings::SetCurrentVariant(settings::kKavelVariant);
     zt::SandboxTest::TearDown();
   }
   // app.abs: src/main.c, notes.txt, tool.txt (custom build); lib.lib.
@@ -82,9 +83,15 @@ class DialogTest : public zt::SandboxTest {
       store.sections["Debug!F3"] = {{"CustomBuild", "1"}, {"CBuildOutputCount", "1"}, {"CBuildOutput-0", "t.o"}};
     tree.SelectItem(app);
   }
+  // The Quor or Vorn add-in with its resource module ("OptDeckRES.DLL").
+  void UseVariant(const settings::AddinVariant& variant, const char* resourceModule) {
+    variantModule = LoadLibraryA((std::string(OPTDECK_RES_DIR "/") + resourceModule).c_str());
+    settings::SetCurrentVariant(variant);
+    settings::SetResourceModule(variantModule);
+  }
   // Runs the dialog; `drive` works on it while it is open.
   INT_PTR Run(const std::function<void(TreeFilledDialog&)>& drive) {
-    zmfc::ResourceHandleScope resources(KavelModule());
+    zmfc::ResourceHandleScope resources(variantModule ? variantModule : KavelModule());
     settings::CAllProjectData data(store);
     TreeFilledDialog dialog(nullptr);
     dialog.SetProjectData(&data);
@@ -135,6 +142,7 @@ class DialogTest : public zt::SandboxTest {
   settingstest::RecordingStore store;
   HTREEITEM app{}, src{}, mainC{}, notes{}, tool{}, lib{}, libC{};
   bool committed = false;
+  HINSTANCE variantModule{};
 };
 
 }  // namespace settingstest

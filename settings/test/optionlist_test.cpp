@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include <string>
 #include <vector>
 
@@ -64,8 +66,9 @@ TEST(OptionTables, RowCountsAndEndRows) {
   EXPECT_EQ(settings::OptionTableRows(settings::ConverterOptionTable()), 6);
   EXPECT_EQ(settings::OptionTableRows(settings::KavelCompilerTable()), 38);
   EXPECT_EQ(settings::OptionTableRows(settings::KavelLinkerTable()), 17);
-  EXPECT_EQ(settings::OptionTableRows(settings::QuorCompilerTable()), 51);
-  EXPECT_EQ(settings::OptionTableRows(settings::QuorLinkerTable()), 20);
+  // Quor: four switch rows of the compile page and the linker's "-ims".
+  EXPECT_EQ(settings::OptionTableRows(settings::QuorCompilerTable()), 55);
+  EXPECT_EQ(settings::OptionTableRows(settings::QuorLinkerTable()), 21);
   EXPECT_EQ(settings::OptionTableRows(settings::VornCompilerTable()), 45);
   EXPECT_EQ(settings::OptionTableRows(settings::VornLinkerTable()), 14);
   for (OptionRow* table : {settings::DefaultOptionTable(), settings::ConverterOptionTable(),
@@ -116,9 +119,43 @@ TEST(OptionList, RecomposeTable) {
       {settings::QuorCompilerTable(), "Quor", "-g5", "-g"},
       {settings::QuorCompilerTable(), "Quor", "-g1", "-g1"},
       {settings::QuorCompilerTable(), "Quor", "-g5 -g1", "-g"},
+      {settings::QuorCompilerTable(), "QuorA", "-Om -use_div -O2 -put_rom -isa16_lib -Om",
+       "-O2 -isa16_lib -put_rom -use_div -Om"},
+      {settings::QuorLinkerTable(), "Quor", "-ims -Mm -ims", "-ims -Mm"},
       {settings::ConverterOptionTable(), "Kavel/C", "-cfA -Fh16 -ra 0,100", "-Fh16 -cf A -ra 0,100"},
   };
   for (const Case& c : cases) EXPECT_EQ(Recompose(c.table, c.family, c.in), c.out) << c.in;
+}
+
+TEST(OptionList, TheQuorPagesSwitchesAreFoundAndRemoved) {
+  struct Case {
+    OptionRow* table;
+    const char* text;
+    const char* option;
+  };
+  for (const Case& c : {Case{settings::QuorCompilerTable(), "-isa16_lib -O1", "-isa16_lib"},
+                        Case{settings::QuorCompilerTable(), "-put_rom", "-put_rom"},
+                        Case{settings::QuorCompilerTable(), "-use_div", "-use_div"},
+                        Case{settings::QuorCompilerTable(), "-O1 -Om", "-Om"},
+                        Case{settings::QuorLinkerTable(), "-ims -la", "-ims"}}) {
+    CProjOPtString list(c.table);
+    list.SetCpuKind("Quor");
+    list.ParseEx(c.text, FALSE);
+    EXPECT_TRUE(list.HasOption(c.option)) << c.text;
+    auto occurrences = [&] {
+      CString out;
+      list.Compose(out);
+      std::istringstream words(out.str());
+      int n = 0;
+      for (std::string word; words >> word;) n += word == c.option;
+      return n;
+    };
+    list.SetSwitch(c.option, TRUE);  // on again: still once
+    EXPECT_EQ(occurrences(), 1) << c.text;
+    list.SetSwitch(c.option, FALSE);
+    EXPECT_FALSE(list.HasOption(c.option)) << c.text;
+    EXPECT_EQ(occurrences(), 0) << c.text;
+  }
 }
 
 TEST(OptionList, ParsedEntries) {

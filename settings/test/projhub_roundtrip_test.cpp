@@ -6,6 +6,7 @@
 #include "objects.h"
 #include "mfc/resscope.h"
 #include "optdeck.h"
+#include "steppage.h"
 #include "testkit/dialogs.h"
 #include "treefilleddialog.h"
 #include "ui/controls.h"
@@ -262,4 +263,106 @@ TEST_F(SettingsRoundTrip, TheSourcesRecordsThroughTheProjectServiceAndBack) {
   });
   EXPECT_EQ(workingCopy(), written);
   settings::SetResourceModule(HINSTANCE());
+}
+
+namespace {
+
+// Types a command on the blank line of a build-step page and ends it with
+// Enter.
+void AddCommand(settings::CBuildStepPage& page, const char* command) {
+  settings::CListBoxEditor& editor = *page.GetEditor();
+  editor.StartEditing(editor.GetCount() - 1, command);
+  ::SendMessageA(editor.GetEditControl()->GetSafeHwnd(), WM_KEYDOWN, VK_RETURN, 0);
+}
+
+}  // namespace
+
+TEST_F(SettingsRoundTrip, BuildStepsAndACustomBuildOfAVornProjectThroughTheProjectServiceAndBack) {
+  const std::string files = "SOURCECOUNT=2\r\nSOURCE0=m.c\r\nSOURCE1=gen.txt\r\n";
+  projhub::COneProjectData* p = Add("ws/app/app.zbp", projtest::BuildProfile("app.abs", "Vorn", files));
+  ASSERT_NE(p, nullptr);
+  static HINSTANCE module = LoadLibraryA(OPTDECK_RES_DIR "/OptDeckRES.DLL");
+  settings::SetCurrentVariant(settings::kVornVariant);
+  settings::SetResourceModule(module);
+  zmfc::ResourceHandleScope resources(module);
+  settings::ProjHubStore store(service);
+  ASSERT_EQ(service->DrawFileViewEx(static_cast<LONG>(NewTree().v)), S_OK);
+  auto run = [&](const char* file, const std::function<void(settings::CDlgPSheet&, HWND)>& work) {
+    settings::CAllProjectData data(store);
+    settingstest::TreeFilledDialog dialog(nullptr);
+    dialog.SetProjectData(&data);
+    dialog.fill = [&](settings::CFileTreeCtrl& tree) {
+      ASSERT_EQ(service->DrawFileView(static_cast<LONG>(tree.GetSafeHwnd().v)), S_OK);
+      HTREEITEM item = tree.GetRootItem();
+      ASSERT_TRUE(item);
+      if (file) {
+        item = tree.GetChildItem(item);
+        while (item && tree.GetItemText(item).str() != file) item = tree.GetNextSiblingItem(item);
+        ASSERT_TRUE(item) << file;
+      }
+      tree.SelectItem(item);
+    };
+    zt::ModalHookScope hook([&](HWND window) {
+      work(dialog.GetSheet(), dialog.GetTree()->GetSafeHwnd());
+      zui::PressDialogButton(window, IDOK);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+  };
+  run(nullptr, [&](settings::CDlgPSheet& sheet, HWND tree) {
+    sheet.SetActivePage(&sheet.m_afterBuild);
+    TypeAndLeave(sheet.m_afterBuild, 7100, "Pack", tree);
+    AddCommand(sheet.m_afterBuild, "zip out.zip app.abs");
+    AddCommand(sheet.m_afterBuild, "copy out.zip dist");
+    sheet.SetActivePage(&sheet.m_beforeLink);
+    AddCommand(sheet.m_beforeLink, "gen.bat");
+  });
+  std::string title;
+  projhub::StringArray commands;
+  EXPECT_TRUE(p->GetAfterBuildTitle("Debug", title));
+  EXPECT_EQ(title, "Pack");
+  p->GetAfterBuildCommands("Debug", commands);
+  EXPECT_EQ(commands, (projhub::StringArray{"zip out.zip app.abs", "copy out.zip dist"}));
+  EXPECT_EQ(Value(*p, "PROJECT!MACRO!Debug", "ProjectAfterBuildCommandCount"), "2");
+  p->GetBeforeLinkCommands("Debug", commands);
+  EXPECT_EQ(commands, projhub::StringArray{"gen.bat"});
+  EXPECT_EQ(Value(*p, "PROJECT!MACRO!Debug", "ProjectBeforeLinkCommandCount"), "1");
+
+  // gen.txt: custom build switched on on the path page, then its commands
+  // and outputs on the custom-build page.
+  run("gen.txt", [&](settings::CDlgPSheet& sheet, HWND tree) {
+    zui::ClickButton(sheet.m_path.GetDlgItem(7077)->GetSafeHwnd());
+    sheet.SetActivePage(&sheet.m_customBuild);
+    TypeAndLeave(sheet.m_customBuild, 7086, "gen.h", tree);
+    TypeAndLeave(sheet.m_customBuild, 7084, "gen gen.txt\r\n\r\ntouch gen.h", tree);
+  });
+  projhub::COneSourceFile* gen = p->FindSourceFile("C:\\ws\\app\\gen.txt");
+  ASSERT_NE(gen, nullptr);
+  EXPECT_EQ(gen->IsCustomBuild("Debug"), 1);
+  gen->GetCBuildCommands("Debug", commands);
+  EXPECT_EQ(commands, (projhub::StringArray{"gen gen.txt", "touch gen.h"}));
+  gen->GetCBuildOutputs("Debug", commands);
+  EXPECT_EQ(commands, projhub::StringArray{"gen.h"});
+  std::string written;
+  ASSERT_TRUE(zw::ReadTextFile(p->m_workingCopy, written));
+
+  // A second run shows what the first left; its OK changes nothing.
+  run(nullptr, [&](settings::CDlgPSheet& sheet, HWND) {
+    sheet.SetActivePage(&sheet.m_afterBuild);
+    CString text;
+    sheet.m_afterBuild.TitleEdit()->GetWindowText(text);
+    EXPECT_EQ(text.str(), "Pack");
+    EXPECT_EQ(sheet.m_afterBuild.GetEditor()->GetCount(), 3);
+  });
+  run("gen.txt", [&](settings::CDlgPSheet& sheet, HWND) {
+    EXPECT_EQ(sheet.GetPage(1), &sheet.m_customBuild);
+    sheet.SetActivePage(&sheet.m_customBuild);
+    CString text;
+    sheet.m_customBuild.CommandsEdit()->GetWindowText(text);
+    EXPECT_EQ(text.str(), "gen gen.txt\r\ntouch gen.h");
+  });
+  std::string again;
+  ASSERT_TRUE(zw::ReadTextFile(p->m_workingCopy, again));
+  EXPECT_EQ(again, written);
+  settings::SetResourceModule(HINSTANCE());
+  settings::SetCurrentVariant(settings::kKavelVariant);
 }

@@ -23,9 +23,10 @@ struct ShownBox {
 class RecordingHelp : public zc::ComClass<RecordingHelp, zo::DispatchImpl<faulthelp::IService>> {
  public:
   std::vector<ShownBox> boxes;
+  LONG answer = IDOK;  // the button every box answers
   HRESULT ShowMessageBox(BSTR caption, BSTR text, LONG owner, LONG style, LONG helpId, LONG* result) override {
     boxes.push_back({zo::AnsiFromBstr(caption), zo::AnsiFromBstr(text), owner, style, helpId});
-    if (result) *result = IDOK;
+    if (result) *result = answer;
     return S_OK;
   }
   HRESULT ShowMessageHelp(LONG) override { return S_OK; }

@@ -165,6 +165,10 @@ SECListBoxEdit* SECListBoxEditor::CreateEditControl(const CRect& rect) {
   return edit;
 }
 
+SECListBoxEdit* SECListBoxEditor::CreateEditControl(const CRect& rect, int, BOOL, LPCSTR) {
+  return CreateEditControl(rect);
+}
+
 void SECListBoxEditor::StartEditing(int nIndex, LPCSTR lpszFirstChar) {
   if (IsEditing()) StopEditing(TRUE);
   if (nIndex < 0 || nIndex >= GetCount()) return;
@@ -180,7 +184,8 @@ void SECListBoxEditor::StartEditing(int nIndex, LPCSTR lpszFirstChar) {
     m_wndBrowse.Create("...", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, button, this, LBE_BROWSE_ID);
   }
   delete m_pEdit;
-  m_pEdit = CreateEditControl(rect);
+  m_bEditCancelled = FALSE;
+  m_pEdit = CreateEditControl(rect, nIndex, HasBlankLine() && nIndex == GetCount() - 1, lpszFirstChar);
   if (!m_pEdit) {
     if (m_wndBrowse.m_hWnd) m_wndBrowse.DestroyWindow();
     return;
@@ -240,6 +245,24 @@ BOOL SECListBoxEditor::OnCommand(WPARAM wParam, LPARAM lParam) {
     return TRUE;
   }
   return CListBox::OnCommand(wParam, lParam);
+}
+
+BOOL SECListBoxEditor::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+  const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+  if (header && header->code == LBEN_ENDEDIT && IsEditing() && m_pEdit && header->hwndFrom == m_pEdit->m_hWnd) {
+    StopEditing(!m_bEditCancelled);
+    if (pResult) *pResult = 0;
+    return TRUE;
+  }
+  return CListBox::OnNotify(wParam, lParam, pResult);
+}
+
+LRESULT SECListBoxEditor::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == LBE_MSG_CANCELLED) {
+    m_bEditCancelled = wParam != 0;
+    return 0;
+  }
+  return CListBox::WindowProc(message, wParam, lParam);
 }
 
 void SECListBoxEditor::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {

@@ -203,3 +203,73 @@ TEST_F(ToolkitListEditor, BrowseEditsTakeTheChoice) {
 }
 
 }  // namespace
+
+namespace {
+
+// An editor whose in-place edit ends editing through the messages.
+class CMessageEdit : public SECListBoxEdit {
+ public:
+  void End(BOOL cancel) {
+    HWND list = ::GetParent(m_hWnd);
+    ::SendMessageA(list, LBE_MSG_CANCELLED, cancel ? 1 : 0, 0);
+    NMHDR header{};
+    header.hwndFrom = m_hWnd;
+    header.idFrom = LBE_EDIT_ID;
+    header.code = LBEN_ENDEDIT;
+    ::SendMessageA(list, WM_NOTIFY, LBE_EDIT_ID, reinterpret_cast<LPARAM>(&header));
+  }
+};
+
+class CHookedEditor : public SECListBoxEditor {
+ public:
+  SECListBoxEdit* CreateEditControl(const CRect& rect, int nIndex, BOOL bNewLine, LPCSTR lpszText) override {
+    starts.push_back(std::to_string(nIndex) + (bNewLine ? " new " : " old ") + (lpszText ? lpszText : "-"));
+    auto* edit = new CMessageEdit;
+    edit->m_pEditor = this;
+    edit->Create(WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, rect, this, LBE_EDIT_ID);
+    return edit;
+  }
+  void OnEditingStopped() override { ++stops; }
+  std::vector<std::string> starts;
+  int stops = 0;
+};
+
+
+TEST_F(ToolkitListEditor, TheStartHookAndTheEndMessagesOfADerivedEdit) {
+  CHookedEditor hooked;
+  ASSERT_TRUE(hooked.Initialize(dlg, kListId, LBE_DEFAULT));
+  hooked.AddItem("a");
+  hooked.StartEditing(0);
+  hooked.StartEditing(1, "x");
+  EXPECT_EQ(hooked.starts, (std::vector<std::string>{"0 old -", "1 new x"}));
+  ASSERT_TRUE(hooked.IsEditing());
+  EXPECT_EQ(hooked.stops, 1);  // the first edit ended when the second began
+
+  // Kept: the new line is added before a new blank line.
+  hooked.GetEditControl()->SetWindowText("bc");
+  static_cast<CMessageEdit*>(hooked.GetEditControl())->End(FALSE);
+  EXPECT_FALSE(hooked.IsEditing());
+  EXPECT_EQ(hooked.stops, 2);
+  std::vector<std::string> lines;
+  for (const CString& s : hooked.GetItems()) lines.emplace_back(static_cast<LPCSTR>(s));
+  EXPECT_EQ(lines, (std::vector<std::string>{"a", "bc"}));
+  EXPECT_EQ(hooked.GetCount(), 3);
+
+  // Cancelled: the line keeps its text.
+  hooked.StartEditing(0);
+  hooked.GetEditControl()->SetWindowText("zz");
+  static_cast<CMessageEdit*>(hooked.GetEditControl())->End(TRUE);
+  EXPECT_EQ(hooked.GetItems().at(0), CString("a"));
+  EXPECT_EQ(hooked.stops, 3);
+
+  // A notification from another window ends nothing.
+  hooked.StartEditing(0);
+  NMHDR stray{};
+  stray.hwndFrom = hwnd;
+  stray.code = LBEN_ENDEDIT;
+  ::SendMessageA(hooked.m_hWnd, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&stray));
+  EXPECT_TRUE(hooked.IsEditing());
+  hooked.StopEditing(FALSE);
+}
+
+}  // namespace

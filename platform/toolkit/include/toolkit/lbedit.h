@@ -29,6 +29,13 @@
 #define LBE_EDIT_ID 100
 #define LBE_BROWSE_ID 101
 
+// An in-place edit of a derived editor ends editing by messages: first
+// LBE_MSG_CANCELLED to the list box (wParam 1: the text is dropped, 0: it
+// is kept), then WM_NOTIFY from the edit with the code LBEN_ENDEDIT; the
+// editor then ends the edit as StopEditing does.
+#define LBE_MSG_CANCELLED 0x500
+#define LBEN_ENDEDIT 1000
+
 class SECListBoxEditor;
 
 // The in-place edit of a line: Enter keeps the text, Escape drops it.
@@ -84,6 +91,11 @@ class SECListBoxEditor : public CListBox {
 
   // Steps a derived editor hooks.
   virtual SECListBoxEdit* CreateEditControl(const CRect& rect);
+  // The start of in-place editing: creates the edit over line nIndex
+  // (bNewLine: the blank line for new lines; lpszText: the first typed
+  // text, null to edit the line's text).  The default asks
+  // CreateEditControl(rect).
+  virtual SECListBoxEdit* CreateEditControl(const CRect& rect, int nIndex, BOOL bNewLine, LPCSTR lpszText);
   virtual void OnItemAdded(int nIndex, LPCSTR lpszText);
   virtual void OnItemRenamed(int nIndex, LPCSTR lpszOld, LPCSTR lpszNew);
   virtual void OnItemMoved(int nOldIndex, int nNewIndex, LPCSTR lpszText);
@@ -93,6 +105,8 @@ class SECListBoxEditor : public CListBox {
   virtual void OnBrowse() {}
 
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
   afx_msg void OnSysKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
   afx_msg void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
@@ -106,6 +120,8 @@ class SECListBoxEditor : public CListBox {
 
   DWORD m_dwStyle = LBE_DEFAULT;
   int m_nEditIndex = -1;
+  // The last LBE_MSG_CANCELLED of the running edit.
+  BOOL m_bEditCancelled = FALSE;
   SECListBoxEdit* m_pEdit = nullptr;
   CButton m_wndBrowse;
   DECLARE_MESSAGE_MAP()

@@ -1,0 +1,81 @@
+// The Quor and Vorn add-ins' own numbers: the offsets from the Kavel
+// numbers, the Quor add-in's own string and message numbers, and pages
+// that show them.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "dialogfixture.h"
+#include "ui/controls.h"
+
+namespace {
+
+using settingstest::TreeFilledDialog;
+
+struct VariantCase {
+  const settings::AddinVariant* variant;
+  const char* module;
+};
+const VariantCase kVariants[] = {{&settings::kQuorVariant, "OptDeckQuorRES.DLL"},
+                                 {&settings::kVornVariant, "OptDeckRES.DLL"}};
+
+class VariantNumbers : public settingstest::DialogTest {
+ protected:
+  std::string Text(UINT id) {
+    std::string text;
+    zres::LoadText(variantModule, id, text);
+    return text;
+  }
+};
+
+TEST_F(VariantNumbers, KavelNumbersAsEachAddInNumbersThem) {
+  struct Case {
+    UINT kavel, quor, vorn;
+    bool text;
+  };
+  const Case cases[] = {
+      {7544, 6044, 7044, true},  {7980, 6657, 7480, true},  {7966, 6600, 7466, true},  {7973, 6607, 7473, true},
+      {7972, 6606, 7472, true},  {7935, 6435, 7435, true},  {7962, 6596, 7462, true},  {7934, 6434, 7434, true},
+      {7960, 6594, 7460, true},  {7967, 6601, 7467, true},  {7971, 6605, 7471, true},  {7958, 6592, 7458, true},
+      {7969, 6603, 7469, true},  {7963, 6597, 7463, true},  {7964, 6598, 7464, true},  {7970, 6604, 7470, true},
+      {7932, 6432, 7432, true},  {7933, 6433, 7433, true},  {7709, 6209, 7209, false}, {7509, 6009, 7009, false},
+      {7507, 6007, 7007, false}, {7511, 6011, 7011, false}, {7600, 6100, 7100, false}, {7595, 6095, 7095, false},
+      {7586, 6086, 7086, false}, {7594, 6094, 7094, false},
+  };
+  for (const VariantCase& v : kVariants) {
+    UseVariant(*v.variant, v.module);
+    for (const Case& c : cases) {
+      const UINT expected = v.variant == &settings::kQuorVariant ? c.quor : c.vorn;
+      EXPECT_EQ(settings::VariantResource(*v.variant, c.kavel), expected) << v.module << " " << c.kavel;
+      if (c.text) EXPECT_FALSE(Text(expected).empty()) << v.module << " " << expected;
+    }
+  }
+}
+
+TEST_F(VariantNumbers, PathQuotingErrorAndDefaultDescriptionOfEachAddIn) {
+  store.sections["PROJECT!MACRO!Debug"] = {{"ProjectLink", "-oobj\\prog.abs -la"}};
+  for (const VariantCase& v : kVariants) {
+    SCOPED_TRACE(v.module);
+    UseVariant(*v.variant, v.module);
+    zt::AnswerMessageBoxes({IDOK});
+    const UINT quoting = settings::VariantResource(*v.variant, 7980);
+    const UINT description = settings::VariantResource(*v.variant, 7966);
+    Run([&](TreeFilledDialog& dialog) {
+      HWND temp = dialog.GetSheet().m_path.GetDlgItem(settings::VariantResource(*v.variant, 7705))->GetSafeHwnd();
+      TypeAndLeave(temp, "C:\\a\"b", dialog.GetTree()->GetSafeHwnd());
+      zui::PumpUntilIdle();
+      const auto boxes = zui::MessageBoxLog();
+      ASSERT_EQ(boxes.size(), 1u);
+      EXPECT_EQ(boxes[0].text, Text(quoting));
+
+      Select(dialog, tool);
+      dialog.GetSheet().SetActivePage(&dialog.GetSheet().m_customBuild);
+      CString shown;
+      dialog.GetSheet().m_customBuild.DescriptionEdit()->GetWindowText(shown);
+      EXPECT_EQ(shown.str(), Text(description));
+      dialog.EndDialog(IDCANCEL);
+    });
+  }
+}
+
+}  // namespace

@@ -1,0 +1,98 @@
+// The Vorn add-in's section dialog: far by default in every row, the three
+// switch boxes, and what an opening followed by OK keeps.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "compilesection.h"
+#include "mfc/resscope.h"
+#include "optdeck.h"
+#include "testkit/dialogs.h"
+#include "testkit/sandbox.h"
+#include "ui/controls.h"
+#include "win/module.h"
+
+namespace {
+
+HINSTANCE VornSectionResources() {
+  static HINSTANCE module = LoadLibraryA(OPTDECK_RES_DIR "/OptDeckRES.DLL");
+  return module;
+}
+
+class VornSectionDialog : public zt::SandboxTest {
+ protected:
+  void SetUp() override {
+    zt::SandboxTest::SetUp();
+    settings::SetCurrentVariant(settings::kVornVariant);
+    settings::SetResourceModule(VornSectionResources());
+  }
+  void TearDown() override {
+    settings::SetResourceModule(HINSTANCE());
+    settings::SetCurrentVariant(settings::kKavelVariant);
+    zt::SandboxTest::TearDown();
+  }
+  std::string Run(const char* options, const std::function<void(HWND)>& drive) {
+    zmfc::ResourceHandleScope resources(VornSectionResources());
+    settings::CProjOPtString list(settings::VornCompilerTable());
+    list.SetCpuKind("Vorn");
+    list.ParseEx(options, FALSE);
+    settings::CCompileSection dialog;
+    dialog.SetOptions(list);
+    zt::ModalHookScope hook([&](HWND window) {
+      drive(window);
+      zui::PressDialogButton(window, 7040);
+    });
+    EXPECT_EQ(dialog.DoModal(), 1);
+    CString out;
+    dialog.Options().Compose(out);
+    return out.str();
+  }
+  static int Selection(HWND dialog, int id) {
+    return static_cast<int>(::SendDlgItemMessageA(dialog, id, CB_GETCURSEL, 0, 0));
+  }
+  static std::string Text(HWND dialog, int id) {
+    char text[64] = {};
+    ::GetDlgItemTextA(dialog, id, text, sizeof text);
+    return text;
+  }
+};
+
+TEST_F(VornSectionDialog, OpeningAndOkKeepWhatTheListSays) {
+  struct Case {
+    const char* options;
+    const char* written;
+  };
+  for (const Case& c : {Case{"", ""}, Case{"-O1", "-O1"}, Case{"-ZCnear", "-ZCnear"}, Case{"-XD1", "-XD1"},
+                        Case{"-XD2 -ZTfar -ZDfar", ""}, Case{"-ZTnear -ZDtiny", "-ZTnear -ZDtiny"},
+                        // Models a row does not offer stay as they were.
+                        Case{"-Zcc1,huge", "-Zcc1,huge"}, Case{"-Zdd1,huge", "-Zdd1,huge"}})
+    EXPECT_EQ(Run(c.options, [](HWND) {}), c.written) << c.options;
+}
+
+TEST_F(VornSectionDialog, RowsAndSwitchBoxesAsShownAndChosen) {
+  EXPECT_EQ(Run("", [](HWND d) {
+              for (int id : {7059, 7062}) EXPECT_EQ(Selection(d, id), 1) << id;
+              for (int id : {7060, 7061}) EXPECT_EQ(Selection(d, id), 2) << id;
+              for (int id : {7056, 7057, 7058}) EXPECT_EQ(Selection(d, id), 1) << id;
+              EXPECT_EQ(Text(d, 7213), "f_code");
+              EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(d, 7213)));
+              EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(d, 7209)));
+              zui::SimulateUserSelect(::GetDlgItem(d, 7056), 0);
+            }),
+            "-XD1");
+  EXPECT_EQ(Run("-ZCnear", [](HWND d) {
+              EXPECT_EQ(Selection(d, 7062), 0);
+              EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(d, 7212)));
+              EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(d, 7218)));
+            }),
+            "-ZCnear");
+  EXPECT_EQ(Run("-Ztx,huge", [](HWND d) {
+              EXPECT_EQ(Text(d, 7213), "x");
+              EXPECT_EQ(Selection(d, 7059), 1);
+            }),
+            "-Ztx,far");
+  EXPECT_EQ(Run("-XD1", [](HWND d) { zui::SimulateUserSelect(::GetDlgItem(d, 7056), 1); }), "");
+}
+
+}  // namespace
