@@ -5,6 +5,7 @@
 // the simulator, where the program runs to the break.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "pilothub/dataobjects.h"
 #include "pilothub/session.h"
 #include "runtreeprogram.h"
+#include "simfront/simfront.h"
 #include "symstore/evalobjects.h"
 #include "symstore/omfobject.h"
 #include "symstore/omfplace.h"
@@ -35,8 +37,9 @@ namespace fxtest {
 namespace {
 
 // Lines of lines.c: the loop (16), a call over lines 17 and 18 whose line
-// record stands on 18, add's return (9); 14 holds no code.
-constexpr LONG kLoopLine = 16, kCallHeadLine = 17, kCallEndLine = 18, kReturnLine = 9;
+// record stands on 18, add's return (9), the endless loop at the end (20);
+// 14 holds no code.
+constexpr LONG kLoopLine = 16, kCallHeadLine = 17, kCallEndLine = 18, kReturnLine = 9, kSpinLine = 20;
 
 class LineEventsOnAProgram : public symstoretest::World {
  protected:
@@ -229,22 +232,28 @@ class LineBreaksOnTheSimulator : public LineEventsOnAProgram {
     info_.channelKind = 2;
     info_.settingsFolder = "C:\\Work";
     info_.application = static_cast<IUnknown*>(static_cast<IDispatch*>(app_.Get()));
+    get_ = get;
     info_.processorName = "VornD2";
     app_->service->cpu = "Vorn";
-    object_ = get(&info_);
-    ASSERT_NE(object_, nullptr) << info_.errorCode;
-    ASSERT_EQ(1, Service<CTetherProgram>(kTetherProgram)->Boot(0));
 
-    // The program's bytes as qrhex writes them, into the simulator.
+    // The program's bytes as qrhex writes them.
     const std::string work = sandbox().root() + "/work";
     std::vector<std::string> env = {"PATH=/usr/bin:/bin", "TZ=UTC"};
     if (const char* drives = std::getenv("ZELT_DRIVES")) env.push_back(std::string("ZELT_DRIVES=") + drives);
     const e2e::Outcome hex = e2e::RunProgram(std::string(ZELT_RUN_TREE) + "/bin/qrhex",
                                              {"qrhex", "-$", "-Fs32", "lines.abs"}, env, work, work + "/qrhex.log");
     ASSERT_EQ(hex.status, 0) << hex.text;
-    const auto blocks = LineImageBlocks(sandbox().readFile("work/lines.s32"));
-    ASSERT_FALSE(blocks.empty());
-    for (const auto& [address, bytes] : blocks) {
+    blocks_ = LineImageBlocks(sandbox().readFile("work/lines.s32"));
+    ASSERT_FALSE(blocks_.empty());
+    ASSERT_NO_FATAL_FAILURE(Connect());
+  }
+  // A new local target object on the simulator with the program loaded and
+  // the PC at its start, the target of the event objects.
+  void Connect() {
+    object_ = get_(&info_);
+    ASSERT_NE(object_, nullptr) << info_.errorCode;
+    ASSERT_EQ(1, Service<CTetherProgram>(kTetherProgram)->Boot(0));
+    for (const auto& [address, bytes] : blocks_) {
       ULONG at = address;
       int length = static_cast<int>(bytes.size());
       ASSERT_EQ(0, Service<CTetherMemory>(kTetherMemory)->WriteMemory(&at, &length, 0, bytes.data()));
@@ -255,6 +264,25 @@ class LineBreaksOnTheSimulator : public LineEventsOnAProgram {
 
     fxtrigger::KeepTarget(object_);
     pilothub::SetSessionTarget(object_);
+  }
+  void Disconnect() {
+    pilothub::SetSessionTarget(nullptr);
+    fxtrigger::ForgetTarget();
+    if (object_) delete_(object_);
+    object_ = nullptr;
+  }
+  // The addresses of the break points the simulator's core holds.
+  std::vector<ULONG> CoreBreaks() {
+    auto getBreak = reinterpret_cast<simfront::GetBreakFn>(GetProcAddress(front_, "GetBreak"));
+    EXPECT_NE(getBreak, nullptr);
+    std::vector<ULONG> found;
+    for (int number = 0; getBreak && number <= 255; ++number) {
+      simfront::Word address = 0;
+      simfront::Status status = 0;
+      if (getBreak(number, &address, &status) == simfront::kDone) found.push_back(address);
+    }
+    std::sort(found.begin(), found.end());
+    return found;
   }
   void TearDown() override {
     pilothub::SetSessionTarget(nullptr);
@@ -307,7 +335,9 @@ class LineBreaksOnTheSimulator : public LineEventsOnAProgram {
   }
 
   HMODULE front_{}, maker_{};
+  GetTarget get_ = nullptr;
   DeleteTarget delete_ = nullptr;
+  std::vector<std::pair<ULONG, std::vector<unsigned char>>> blocks_;
   zc::ComPtr<zc::ComObject<simroad::FakeApplication>> app_ = zc::MakeObject<simroad::FakeApplication>();
   TargetConnectInfo info_;
   CTetherObject* object_ = nullptr;
@@ -331,6 +361,50 @@ TEST_F(LineBreaksOnTheSimulator, TheRunStopsAtTheLinesBreak) {
   LONG counter = -1;
   ASSERT_EQ(S_OK, omf->GetSymbolAddress(CComBSTR("_counter").m_str, &counter));
   EXPECT_EQ(Read(static_cast<ULONG>(counter), 2), (std::vector<unsigned char>{45, 0})) << "0 + 1 + ... + 9";
+}
+
+// Removing every item clears the simulator's break points: the run passes
+// the loop and the call and stops only at the break added afterwards.
+TEST_F(LineBreaksOnTheSimulator, RemovingAllItemsLeavesNoBreakInTheSimulator) {
+  ASSERT_EQ(events_->ev->AddEventAtLine(CComBSTR("lines.c").m_str, kLoopLine, fxtrigger::kSoft, 0), S_OK);
+  ASSERT_EQ(events_->ev->AddEventAtLine(CComBSTR("lines.c").m_str, kCallEndLine, fxtrigger::kSoft, 0), S_OK);
+  std::vector<ULONG> both = {static_cast<ULONG>(LineAddress(kLoopLine)), static_cast<ULONG>(LineAddress(kCallEndLine))};
+  std::sort(both.begin(), both.end());
+  EXPECT_EQ(CoreBreaks(), both);
+
+  ASSERT_EQ(events_->ev->RemoveAllItems(), S_OK);
+  EXPECT_TRUE(Stored().empty());
+  EXPECT_EQ(CoreBreaks(), std::vector<ULONG>{});
+  EXPECT_EQ(events_->ev->ResourceManager().GetUsed(fxtrigger::kSoft, -1), 0);
+
+  ASSERT_EQ(events_->ev->AddEventAtLine(CComBSTR("lines.c").m_str, kSpinLine, fxtrigger::kSoft, 0), S_OK);
+  RunTo(LineAddress(kSpinLine));
+  LONG counter = -1;
+  ASSERT_EQ(S_OK, omf->GetSymbolAddress(CComBSTR("_counter").m_str, &counter));
+  EXPECT_EQ(Read(static_cast<ULONG>(counter), 2), (std::vector<unsigned char>{46, 0})) << "45, then the added 1";
+}
+
+// The breaks saved to the profile are set again by loading it on a new
+// target object after a reconnection, and the run stops at them.
+TEST_F(LineBreaksOnTheSimulator, LoadingTheProfileAfterAReconnectionSetsTheSavedBreaksAgain) {
+  ASSERT_EQ(events_->ev->AddEventAtLine(CComBSTR("lines.c").m_str, kLoopLine, fxtrigger::kSoft, 0), S_OK);
+  ASSERT_EQ(events_->ev->AddEventAtLine(CComBSTR("lines.c").m_str, kSpinLine, fxtrigger::kSoft, 0), S_OK);
+  const std::vector<ULONG> saved = CoreBreaks();
+  ASSERT_EQ(saved.size(), 2u);
+  ASSERT_EQ(events_->ev->SaveProfile(), S_OK);
+
+  // The connection ends with the event object; a new one on a new target.
+  events_->ev.reset();
+  Disconnect();
+  ASSERT_NO_FATAL_FAILURE(Connect());
+  EXPECT_EQ(CoreBreaks(), std::vector<ULONG>{}) << "a new target starts without breaks";
+  events_->ev = std::make_unique<fxtrigger::CEventFunctionCommon>();
+  for (int kind = fxtrigger::kSoft; kind <= fxtrigger::kRSoft; ++kind) events_->ev->ResourceManager().SetMax(kind, 4);
+  ASSERT_EQ(events_->ev->LoadProfile(), S_OK);
+  ASSERT_EQ(Stored().size(), 2u);
+  for (pilothub::IEventInfo* event : Stored()) EXPECT_EQ(Field<LONG>(event, &pilothub::IEventInfo::get_Enabled), 1);
+  EXPECT_EQ(CoreBreaks(), saved);
+  RunTo(LineAddress(kLoopLine));
 }
 
 }  // namespace

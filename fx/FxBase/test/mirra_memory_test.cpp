@@ -1,0 +1,117 @@
+// The page cache over the emulator object talking to the pod emulator:
+// whole-page fetches reach the pod as memory reads, the cache serves what
+// it holds, a stop tells changed values, and a bus error the pod reports
+// in an "io" area is read again unit by unit.  The pod answers memory it
+// was never given with the low byte of each address.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fxworld.h"
+#include "memoryfunction.h"
+#include "mirrapod.h"
+#include "oleaut/ccomvariant.h"
+#include "tetherif/CTetherMemory.h"
+
+namespace fxbasetest {
+namespace {
+
+using PodBytes = std::vector<unsigned char>;
+
+class MirraMemoryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    world_ = std::make_unique<fxfake::FxWorld>(&mem(), fxfake::FxWorld::NoTarget{});
+    world_->sandbox().writeFile("settings/TetherMirra.ini", "[MapAttribute]\r\neram=5\r\nio=6\r\n");
+    ASSERT_NO_FATAL_FAILURE(pod_.Start());
+    world_->ConnectTarget(pod_.object.get());
+    mem().Initialize();
+    CComVariant zero(static_cast<LONG>(0)), empty;
+    mem().OnDebugEvent(0x2405, zero, empty);
+    mem().OnDebugEvent(0x2000, empty, empty);
+    mem().SetCachePageSize(64);
+    world_->host->ClearNotifications();
+  }
+  void TearDown() override {
+    world_.reset();
+    pod_.Stop();
+  }
+
+  fxbase::CMemoryFunctionCommon& mem() { return fxbase::MemoryObject(); }
+  HRESULT Add(const std::string& name, const std::string& start, const std::string& size,
+              const std::string& attribute) {
+    fxfake::TokenText n(name), s(start), z(size), a(attribute), o("0");
+    return mem().AddMapArea(n.token(), s.token(), z.token(), a.token(), o.token());
+  }
+  HRESULT Read(ULONG address, USHORT count, PodBytes& out, int fresh = 0) {
+    out.assign(count, 0);
+    mem().SyncCache();
+    return mem().PageCache().ReadBytes(address, count, out.data(), fresh);
+  }
+  // The memory reads the pod was sent: address, length and access size.
+  std::vector<std::string> PodReads() { return pod_.Sent("0041"); }
+  static PodBytes LowBytes(ULONG address, ULONG count) {
+    PodBytes bytes(count);
+    for (ULONG i = 0; i < count; ++i) bytes[i] = static_cast<unsigned char>(address + i);
+    return bytes;
+  }
+
+  std::unique_ptr<fxfake::FxWorld> world_;
+  fxfake::MirraPod pod_;
+};
+
+TEST_F(MirraMemoryTest, ReadsFetchWholePagesFromThePodAndTheCacheServesThem) {
+  ASSERT_EQ(Add("A", "0x1000", "0x1000", "eram"), S_OK);
+  pod_.pod->cmd("clear");
+  PodBytes got;
+  ASSERT_EQ(Read(0x1038, 16, got), S_OK);
+  EXPECT_EQ(got, LowBytes(0x1038, 16));
+  EXPECT_EQ(PodReads(), (std::vector<std::string>{"00001000004000", "00001040004000"}));
+  ASSERT_EQ(Read(0x1030, 32, got), S_OK);
+  EXPECT_EQ(got, LowBytes(0x1030, 32));
+  EXPECT_EQ(PodReads().size(), 2u) << "served from the cache";
+
+  // The pod's memory changes behind the cache; after a stop the changed
+  // byte is told apart from an unchanged one and one never read.
+  ULONG at = 0x1000;
+  int length = 1;
+  const unsigned char nine = 9;
+  ASSERT_EQ(static_cast<CTetherMemory*>(pod_.object->GetInterface(kTetherMemory))->WriteMemory(&at, &length, 0, &nine),
+            0);
+  ++world_->manager->runCount;
+  ASSERT_EQ(Read(0x1000, 4, got), S_OK);
+  EXPECT_EQ(got, (PodBytes{9, 1, 2, 3}));
+  EXPECT_EQ(mem().CompareCachedValue(0x1000, 0), 0);
+  EXPECT_EQ(mem().CompareCachedValue(0x1001, 0), 1);
+  EXPECT_EQ(mem().CompareCachedValue(0x1800, 0), 1) << "never read";
+}
+
+TEST_F(MirraMemoryTest, ABusErrorInAnIoAreaIsReadAgainUnitByUnitAndReportedOnce) {
+  ASSERT_EQ(Add("IO", "0x1000", "0x10", "io"), S_OK);
+  pod_.pod->cmd("clear");
+  // The whole read fails; read again unit by unit, the fifth unit fails.
+  pod_.pod->cmd("reply 41 000000 1 34 0");
+  for (int unit = 0; unit < 4; ++unit) pod_.pod->cmd(std::string("reply 41 0001000") + "0123"[unit]);
+  pod_.pod->cmd("reply 41 000000 1 34 0");
+  world_->manager->messages.clear();
+  PodBytes got;
+  EXPECT_EQ(Read(0x1000, 16, got), S_OK);
+  PodBytes want = LowBytes(0x1000, 16);
+  want[4] = 0xFF;
+  EXPECT_EQ(got, want);
+  for (const auto& m : world_->manager->messages) ADD_FAILURE() << std::hex << m.code << " " << m.text;
+  for (const auto& r : PodReads()) ADD_FAILURE() << r;
+  ASSERT_EQ(world_->manager->messages.size(), 1u);
+  EXPECT_EQ(world_->manager->messages[0].code, 0x41026230u);
+  EXPECT_EQ(world_->manager->messages[0].text, "0x00001004-0x00001004");
+  int busErrorNotices = 0;
+  for (const auto& n : world_->host->Notifications()) busErrorNotices += n.id == 0x2025 ? 1 : 0;
+  EXPECT_EQ(busErrorNotices, 1);
+  const std::vector<std::string> reads = PodReads();
+  ASSERT_EQ(reads.size(), 17u) << "the whole area, then each of its bytes";
+  EXPECT_EQ(reads[1], "00001000000100");
+  EXPECT_EQ(reads[16], "0000100f000100");
+}
+
+}  // namespace
+}  // namespace fxbasetest

@@ -1,0 +1,132 @@
+// The memory object on the local target object (TetherHere over the
+// simulator front and the IssEngine core, a VornD2): a known long in RAM
+// read through the page cache by byte, word and long access.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fakehost.h"
+#include "fxworld.h"
+#include "memoryfunction.h"
+#include "oleaut/ccomvariant.h"
+#include "tetherif/CTetherMemory.h"
+#include "tetherif/CTetherProgram.h"
+#include "tetherif/TargetConnectInfo.h"
+#include "win/module.h"
+
+namespace fxbasetest {
+namespace {
+
+class SimulatorMemory : public ::testing::Test {
+ protected:
+  using GetTarget = CTetherObject* (*)(TargetConnectInfo*);
+  using DeleteTarget = int (*)(CTetherObject*);
+  // VornD2's RAM, and the long kept in it.
+  static constexpr ULONG kRam = 0x1000, kLongAt = 0x1102;
+  static constexpr ULONG kLong = 0x12345678;
+
+  void SetUp() override {
+    world_ = std::make_unique<fxfake::FxWorld>(&mem(), fxfake::FxWorld::NoTarget{});
+    // Loaded by full path first, the front is the library the target finds by name.
+    front_ = LoadLibraryA(ZELT_FRONT);
+    ASSERT_NE(front_, nullptr) << zw::LastModuleLoadError();
+    maker_ = LoadLibraryA(ZELT_MAKER);
+    ASSERT_NE(maker_, nullptr);
+    auto get = reinterpret_cast<GetTarget>(GetProcAddress(maker_, "GetTetherObject"));
+    delete_ = reinterpret_cast<DeleteTarget>(GetProcAddress(maker_, "DeleteTetherObject"));
+    ASSERT_TRUE(get && delete_);
+    info_.targetKind = 2;
+    info_.channelKind = 2;
+    info_.settingsFolder = "C:\\Work";
+    info_.application = static_cast<IUnknown*>(static_cast<IDispatch*>(app_.Get()));
+    info_.processorName = "VornD2";
+    app_->service->cpu = "Vorn";
+    object_ = get(&info_);
+    ASSERT_NE(object_, nullptr) << info_.errorCode;
+    ASSERT_EQ(1, static_cast<CTetherProgram*>(object_->GetInterface(kTetherProgram))->Boot(0));
+
+    world_->manager->targetWord0 = 2;  // the simulator
+    world_->ConnectTarget(object_);
+    mem().Initialize();
+    CComVariant zero(static_cast<LONG>(0)), empty;
+    mem().OnDebugEvent(0x2405, zero, empty);
+    mem().OnDebugEvent(0x2000, empty, empty);
+    mem().SetCachePageSize(64);
+    fxfake::TokenText n("RAM"), s("0x1000"), z("0x1000"), a("eram"), o("0");
+    ASSERT_EQ(mem().AddMapArea(n.token(), s.token(), z.token(), a.token(), o.token()), S_OK);
+
+    // The long in the target's own (little-endian) byte order.
+    const unsigned char bytes[4] = {0x78, 0x56, 0x34, 0x12};
+    ULONG at = kLongAt;
+    int length = 4;
+    ASSERT_EQ(0, Memory()->WriteMemory(&at, &length, 0, bytes));
+  }
+  void TearDown() override {
+    world_.reset();
+    if (object_) delete_(object_);
+    if (maker_) FreeLibrary(maker_);
+    if (front_) FreeLibrary(front_);
+  }
+  static fxbase::CMemoryFunctionCommon& mem() { return fxbase::MemoryObject(); }
+  CTetherMemory* Memory() { return static_cast<CTetherMemory*>(object_->GetInterface(kTetherMemory)); }
+
+  std::unique_ptr<fxfake::FxWorld> world_;
+  HMODULE front_{}, maker_{};
+  DeleteTarget delete_ = nullptr;
+  zc::ComPtr<zc::ComObject<simroad::FakeApplication>> app_ = zc::MakeObject<simroad::FakeApplication>();
+  TargetConnectInfo info_;
+  CTetherObject* object_ = nullptr;
+};
+
+TEST_F(SimulatorMemory, AKnownLongReadsTheSameByByteWordAndLong) {
+  struct Case {
+    LONG size;
+    ULONG at;
+    LONG want;
+  } cases[] = {
+      {1, kLongAt, 0x78},     {1, kLongAt + 3, 0x12},   {2, kLongAt, 0x5678},
+      {2, kLongAt + 2, 0x1234}, {4, kLongAt, static_cast<LONG>(kLong)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    SCOPED_TRACE(c.at);
+    mem().PageCache().InvalidateAll();
+    LONG value = -1;
+    EXPECT_EQ(mem().ReadMemoryBlock(static_cast<LONG>(c.at), 0, c.size, &value), S_OK);
+    EXPECT_EQ(value, c.want);
+  }
+  // The same long read as one array of each unit.
+  CComVariant bytes, words, longs;
+  ASSERT_EQ(mem().ReadMemoryArray(static_cast<LONG>(kLongAt), 4, 0, &bytes), S_OK);
+  ASSERT_EQ(mem().ReadMemoryArray(static_cast<LONG>(kLongAt), 2, 1, &words), S_OK);
+  ASSERT_EQ(mem().ReadMemoryArray(static_cast<LONG>(kLongAt), 1, 2, &longs), S_OK);
+  auto element = [](const CComVariant& array, LONG i) {
+    LONG value = 0;
+    if (array.vt & VT_ARRAY) {
+      VARTYPE vt = VT_EMPTY;
+      SafeArrayGetVartype(array.parray, &vt);
+      if (vt == VT_UI1 || vt == VT_I1) {
+        BYTE b = 0;
+        SafeArrayGetElement(array.parray, &i, &b);
+        value = b;
+      } else if (vt == VT_UI2 || vt == VT_I2) {
+        USHORT w = 0;
+        SafeArrayGetElement(array.parray, &i, &w);
+        value = w;
+      } else {
+        SafeArrayGetElement(array.parray, &i, &value);
+      }
+    }
+    return value;
+  };
+  EXPECT_EQ(element(bytes, 0), 0x78);
+  EXPECT_EQ(element(bytes, 3), 0x12);
+  EXPECT_EQ(element(words, 0), 0x5678);
+  EXPECT_EQ(element(words, 1), 0x1234);
+  EXPECT_EQ(element(longs, 0), static_cast<LONG>(kLong));
+}
+
+}  // namespace
+}  // namespace fxbasetest
