@@ -89,7 +89,8 @@ TEST_F(MirraMemoryTest, ReadsFetchWholePagesFromThePodAndTheCacheServesThem) {
 TEST_F(MirraMemoryTest, ABusErrorInAnIoAreaIsReadAgainUnitByUnitAndReportedOnce) {
   ASSERT_EQ(Add("IO", "0x1000", "0x10", "io"), S_OK);
   pod_.pod->cmd("clear");
-  // The whole read fails; read again unit by unit, the fifth unit fails.
+  // The whole read fails and the pod delivers none of it; read again unit
+  // by unit, the fifth unit fails: that unit alone is reported.
   pod_.pod->cmd("reply 41 000000 1 34 0");
   for (int unit = 0; unit < 4; ++unit) pod_.pod->cmd(std::string("reply 41 0001000") + "0123"[unit]);
   pod_.pod->cmd("reply 41 000000 1 34 0");
@@ -99,8 +100,6 @@ TEST_F(MirraMemoryTest, ABusErrorInAnIoAreaIsReadAgainUnitByUnitAndReportedOnce)
   PodBytes want = LowBytes(0x1000, 16);
   want[4] = 0xFF;
   EXPECT_EQ(got, want);
-  for (const auto& m : world_->manager->messages) ADD_FAILURE() << std::hex << m.code << " " << m.text;
-  for (const auto& r : PodReads()) ADD_FAILURE() << r;
   ASSERT_EQ(world_->manager->messages.size(), 1u);
   EXPECT_EQ(world_->manager->messages[0].code, 0x41026230u);
   EXPECT_EQ(world_->manager->messages[0].text, "0x00001004-0x00001004");
@@ -109,6 +108,7 @@ TEST_F(MirraMemoryTest, ABusErrorInAnIoAreaIsReadAgainUnitByUnitAndReportedOnce)
   EXPECT_EQ(busErrorNotices, 1);
   const std::vector<std::string> reads = PodReads();
   ASSERT_EQ(reads.size(), 17u) << "the whole area, then each of its bytes";
+  EXPECT_EQ(reads[0], "00001000001000");
   EXPECT_EQ(reads[1], "00001000000100");
   EXPECT_EQ(reads[16], "0000100f000100");
 }

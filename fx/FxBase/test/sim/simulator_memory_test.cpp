@@ -11,6 +11,7 @@
 #include "fxworld.h"
 #include "memoryfunction.h"
 #include "oleaut/ccomvariant.h"
+#include "tetherif/CTetherInfo.h"
 #include "tetherif/CTetherMemory.h"
 #include "tetherif/CTetherProgram.h"
 #include "tetherif/TargetConnectInfo.h"
@@ -46,6 +47,13 @@ class SimulatorMemory : public ::testing::Test {
     object_ = get(&info_);
     ASSERT_NE(object_, nullptr) << info_.errorCode;
     ASSERT_EQ(1, static_cast<CTetherProgram*>(object_->GetInterface(kTetherProgram))->Boot(0));
+    // The processor information, read once at connection as the server does.
+    auto* cpu = static_cast<CTetherInfo*>(object_->GetInterface(kTetherInfo));
+    ULONG ignored = 0;
+    ASSERT_EQ(0, cpu->GetCpuInfo(0, &ignored));
+    ULONG order = 0;
+    ASSERT_EQ(0, cpu->GetCpuInfo(8, &order));
+    ASSERT_NE(order, 0u) << "a little-endian target";
 
     world_->manager->targetWord0 = 2;  // the simulator
     world_->ConnectTarget(object_);

@@ -37,9 +37,8 @@ namespace fxtest {
 namespace {
 
 // Lines of lines.c: the loop (16), a call over lines 17 and 18 whose line
-// record stands on 18, add's return (9), the endless loop at the end (20);
-// 14 holds no code.
-constexpr LONG kLoopLine = 16, kCallHeadLine = 17, kCallEndLine = 18, kReturnLine = 9, kSpinLine = 20;
+// record stands on 18, add's return (9); 14 holds no code.
+constexpr LONG kLoopLine = 16, kCallHeadLine = 17, kCallEndLine = 18, kReturnLine = 9;
 
 class LineEventsOnAProgram : public symstoretest::World {
  protected:
@@ -364,7 +363,8 @@ TEST_F(LineBreaksOnTheSimulator, TheRunStopsAtTheLinesBreak) {
 }
 
 // Removing every item clears the simulator's break points: the run passes
-// the loop and the call and stops only at the break added afterwards.
+// the loop's line and stops only at the break added afterwards, in add,
+// which the loop calls first with a counter of 0.
 TEST_F(LineBreaksOnTheSimulator, RemovingAllItemsLeavesNoBreakInTheSimulator) {
   ASSERT_EQ(events_->ev->AddEventAtLine(CComBSTR("lines.c").m_str, kLoopLine, fxtrigger::kSoft, 0), S_OK);
   ASSERT_EQ(events_->ev->AddEventAtLine(CComBSTR("lines.c").m_str, kCallEndLine, fxtrigger::kSoft, 0), S_OK);
@@ -377,18 +377,19 @@ TEST_F(LineBreaksOnTheSimulator, RemovingAllItemsLeavesNoBreakInTheSimulator) {
   EXPECT_EQ(CoreBreaks(), std::vector<ULONG>{});
   EXPECT_EQ(events_->ev->ResourceManager().GetUsed(fxtrigger::kSoft, -1), 0);
 
-  ASSERT_EQ(events_->ev->AddEventAtLine(CComBSTR("lines.c").m_str, kSpinLine, fxtrigger::kSoft, 0), S_OK);
-  RunTo(LineAddress(kSpinLine));
+  ASSERT_EQ(events_->ev->AddEventAtLine(CComBSTR("lines.c").m_str, kReturnLine, fxtrigger::kSoft, 0), S_OK);
+  EXPECT_EQ(CoreBreaks(), std::vector<ULONG>{static_cast<ULONG>(LineAddress(kReturnLine))});
+  RunTo(LineAddress(kReturnLine));
   LONG counter = -1;
   ASSERT_EQ(S_OK, omf->GetSymbolAddress(CComBSTR("_counter").m_str, &counter));
-  EXPECT_EQ(Read(static_cast<ULONG>(counter), 2), (std::vector<unsigned char>{46, 0})) << "45, then the added 1";
+  EXPECT_EQ(Read(static_cast<ULONG>(counter), 2), (std::vector<unsigned char>{0, 0}));
 }
 
 // The breaks saved to the profile are set again by loading it on a new
 // target object after a reconnection, and the run stops at them.
 TEST_F(LineBreaksOnTheSimulator, LoadingTheProfileAfterAReconnectionSetsTheSavedBreaksAgain) {
   ASSERT_EQ(events_->ev->AddEventAtLine(CComBSTR("lines.c").m_str, kLoopLine, fxtrigger::kSoft, 0), S_OK);
-  ASSERT_EQ(events_->ev->AddEventAtLine(CComBSTR("lines.c").m_str, kSpinLine, fxtrigger::kSoft, 0), S_OK);
+  ASSERT_EQ(events_->ev->AddEventAtLine(CComBSTR("lines.c").m_str, kCallEndLine, fxtrigger::kSoft, 0), S_OK);
   const std::vector<ULONG> saved = CoreBreaks();
   ASSERT_EQ(saved.size(), 2u);
   ASSERT_EQ(events_->ev->SaveProfile(), S_OK);
