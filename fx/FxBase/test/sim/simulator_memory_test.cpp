@@ -1,6 +1,7 @@
-// The memory object on the local target object (TetherHere over the
-// simulator front and the IssEngine core, a VornD2): a known long in RAM
-// read through the page cache by byte, word and long access.
+// The memory and register objects on the local target object (TetherHere
+// over the simulator front and the IssEngine core, a VornD2): a known long
+// in RAM read through the page cache by byte, word and long access, and
+// the core's registers.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,10 +11,12 @@
 #include "fakehost.h"
 #include "fxworld.h"
 #include "memoryfunction.h"
+#include "otherfunctions.h"
 #include "oleaut/ccomvariant.h"
 #include "tetherif/CTetherInfo.h"
 #include "tetherif/CTetherMemory.h"
 #include "tetherif/CTetherProgram.h"
+#include "tetherif/CTetherRegister.h"
 #include "tetherif/TargetConnectInfo.h"
 #include "win/module.h"
 
@@ -78,6 +81,20 @@ class SimulatorMemory : public ::testing::Test {
     if (front_) FreeLibrary(front_);
   }
   static fxbase::CMemoryFunctionCommon& mem() { return fxbase::MemoryObject(); }
+  void SetCoreRegister(int id, LONG value) {
+    CPtrArray values;
+    values.Add(new CTetherRegisterValue{value});
+    EXPECT_EQ(0, Registers()->WriteRegisters(0, 1, &id, values));
+    delete static_cast<CTetherRegisterValue*>(values[0]);
+  }
+  LONG CoreRegister(int id) {
+    CPtrArray values;
+    EXPECT_EQ(0, Registers()->ReadRegisters(0, 1, &id, values));
+    const LONG v = values.GetSize() ? static_cast<CTetherRegisterValue*>(values[0])->value : -1;
+    for (int i = 0; i < values.GetSize(); ++i) delete static_cast<CTetherRegisterValue*>(values[i]);
+    return v;
+  }
+  CTetherRegister* Registers() { return static_cast<CTetherRegister*>(object_->GetInterface(kTetherRegister)); }
   CTetherMemory* Memory() { return static_cast<CTetherMemory*>(object_->GetInterface(kTetherMemory)); }
 
   std::unique_ptr<fxfake::FxWorld> world_;
@@ -134,6 +151,39 @@ TEST_F(SimulatorMemory, AKnownLongReadsTheSameByByteWordAndLong) {
   EXPECT_EQ(element(words, 0), 0x5678);
   EXPECT_EQ(element(words, 1), 0x1234);
   EXPECT_EQ(element(longs, 0), static_cast<LONG>(kLong));
+}
+
+// The register object over the simulator's own register table: values as
+// the core holds them, a write that reaches the core, and the previous
+// value after a run.
+TEST_F(SimulatorMemory, RegistersAreTheCoresRegisters) {
+  world_->manager->SetConfig("Register", "RegPC0", "PC 24");
+  fxbase::CRegisterFunctionCommon& reg = fxbase::RegisterObject();
+  ASSERT_EQ(reg.Initialize(), S_OK);
+  constexpr int kPcId = 0, kXwaId = 12, kAId = 22;
+  SetCoreRegister(kPcId, 0xFE0010);
+  SetCoreRegister(kXwaId, 0x11223344);
+  reg.RefreshRegisters();
+  LONG value = 0;
+  EXPECT_EQ(reg.GetRegisterValue(0, -1, CComBSTR("PC"), &value), S_OK);
+  EXPECT_EQ(value, 0xFE0010);
+  EXPECT_EQ(reg.GetRegisterValue(0, -1, CComBSTR("XWA"), &value), S_OK);
+  EXPECT_EQ(value, 0x11223344);
+  EXPECT_EQ(reg.GetRegisterValue(0, -1, CComBSTR("A"), &value), S_OK);
+  EXPECT_EQ(value, CoreRegister(kAId));
+
+  EXPECT_EQ(reg.SetRegisterValue(0, -1, CComBSTR("XWA"), 0x55667788), S_OK);
+  EXPECT_EQ(CoreRegister(kXwaId), 0x55667788);
+
+  // A run changes the core's value: the previous one is kept.
+  SetCoreRegister(kXwaId, 0x0BADF00D);
+  world_->manager->runCount = 2;
+  reg.RefreshRegisters();
+  EXPECT_EQ(reg.GetRegisterValue(0, -1, CComBSTR("XWA"), &value), S_OK);
+  EXPECT_EQ(value, 0x0BADF00D);
+  EXPECT_EQ(reg.GetPreviousRegisterValue(0, -1, CComBSTR("XWA"), &value), S_OK);
+  EXPECT_EQ(value, 0x55667788);
+  reg.Terminate();
 }
 
 }  // namespace
