@@ -7,10 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "fxworld.h"
-#include "memoryfunction.h"
-#include "mirrapod.h"
-#include "oleaut/ccomvariant.h"
+#include "mirra_testing.h"
 #include "tetherif/CTetherMemory.h"
 
 namespace fxbasetest {
@@ -18,30 +15,11 @@ namespace {
 
 using PodBytes = std::vector<unsigned char>;
 
-class MirraMemoryTest : public ::testing::Test {
+class MirraMemoryTest : public MirraMemoryFixture {
  protected:
   void SetUp() override {
-    world_ = std::make_unique<fxfake::FxWorld>(&mem(), fxfake::FxWorld::NoTarget{});
-    world_->sandbox().writeFile("settings/TetherMirra.ini", "[MapAttribute]\r\neram=5\r\nio=6\r\n");
-    ASSERT_NO_FATAL_FAILURE(pod_.Start());
-    world_->ConnectTarget(pod_.object.get());
-    mem().Initialize();
-    CComVariant zero(static_cast<LONG>(0)), empty;
-    mem().OnDebugEvent(0x2405, zero, empty);
-    mem().OnDebugEvent(0x2000, empty, empty);
-    mem().SetCachePageSize(64);
-    world_->host->ClearNotifications();
-  }
-  void TearDown() override {
-    world_.reset();
-    pod_.Stop();
-  }
-
-  fxbase::CMemoryFunctionCommon& mem() { return fxbase::MemoryObject(); }
-  HRESULT Add(const std::string& name, const std::string& start, const std::string& size,
-              const std::string& attribute) {
-    fxfake::TokenText n(name), s(start), z(size), a(attribute), o("0");
-    return mem().AddMapArea(n.token(), s.token(), z.token(), a.token(), o.token());
+    MirraMemoryFixture::SetUp();
+    if (!HasFatalFailure()) mem().SetCachePageSize(64);
   }
   HRESULT Read(ULONG address, USHORT count, PodBytes& out, int fresh = 0) {
     out.assign(count, 0);
@@ -49,15 +27,12 @@ class MirraMemoryTest : public ::testing::Test {
     return mem().PageCache().ReadBytes(address, count, out.data(), fresh);
   }
   // The memory reads the pod was sent: address, length and access size.
-  std::vector<std::string> PodReads() { return pod_.Sent("0041"); }
+  std::vector<std::string> PodReads() { return Sent("0041"); }
   static PodBytes LowBytes(ULONG address, ULONG count) {
     PodBytes bytes(count);
     for (ULONG i = 0; i < count; ++i) bytes[i] = static_cast<unsigned char>(address + i);
     return bytes;
   }
-
-  std::unique_ptr<fxfake::FxWorld> world_;
-  fxfake::MirraPod pod_;
 };
 
 TEST_F(MirraMemoryTest, ReadsFetchWholePagesFromThePodAndTheCacheServesThem) {
