@@ -8,48 +8,28 @@
 #include <string>
 #include <vector>
 
-#include "fakehost.h"
 #include "fxworld.h"
 #include "memoryfunction.h"
 #include "otherfunctions.h"
 #include "oleaut/ccomvariant.h"
 #include "tetherif/CTetherInfo.h"
 #include "tetherif/CTetherMemory.h"
-#include "tetherif/CTetherProgram.h"
+#include "simtarget.h"
 #include "tetherif/CTetherRegister.h"
-#include "tetherif/TargetConnectInfo.h"
-#include "win/module.h"
 
 namespace fxbasetest {
 namespace {
 
 class SimulatorMemory : public ::testing::Test {
  protected:
-  using GetTarget = CTetherObject* (*)(TargetConnectInfo*);
-  using DeleteTarget = int (*)(CTetherObject*);
-  // VornD2's RAM, and the long kept in it.
-  static constexpr ULONG kRam = 0x1000, kLongAt = 0x1102;
+  // The long kept in VornD2's RAM.
+  static constexpr ULONG kLongAt = 0x1102;
   static constexpr ULONG kLong = 0x12345678;
 
   void SetUp() override {
     world_ = std::make_unique<fxfake::FxWorld>(&mem(), fxfake::FxWorld::NoTarget{});
-    // Loaded by full path first, the front is the library the target finds by name.
-    front_ = LoadLibraryA(ZELT_FRONT);
-    ASSERT_NE(front_, nullptr) << zw::LastModuleLoadError();
-    maker_ = LoadLibraryA(ZELT_MAKER);
-    ASSERT_NE(maker_, nullptr);
-    auto get = reinterpret_cast<GetTarget>(GetProcAddress(maker_, "GetTetherObject"));
-    delete_ = reinterpret_cast<DeleteTarget>(GetProcAddress(maker_, "DeleteTetherObject"));
-    ASSERT_TRUE(get && delete_);
-    info_.targetKind = 2;
-    info_.channelKind = 2;
-    info_.settingsFolder = "C:\\Work";
-    info_.application = static_cast<IUnknown*>(static_cast<IDispatch*>(app_.Get()));
-    info_.processorName = "VornD2";
-    app_->service->cpu = "Vorn";
-    object_ = get(&info_);
-    ASSERT_NE(object_, nullptr) << info_.errorCode;
-    ASSERT_EQ(1, static_cast<CTetherProgram*>(object_->GetInterface(kTetherProgram))->Boot(0));
+    ASSERT_NO_FATAL_FAILURE(sim_.Load());
+    object_ = sim_.object;
     // The processor information, read once at connection as the server does.
     auto* cpu = static_cast<CTetherInfo*>(object_->GetInterface(kTetherInfo));
     ULONG ignored = 0;
@@ -76,9 +56,7 @@ class SimulatorMemory : public ::testing::Test {
   }
   void TearDown() override {
     world_.reset();
-    if (object_) delete_(object_);
-    if (maker_) FreeLibrary(maker_);
-    if (front_) FreeLibrary(front_);
+    sim_.Unload();
   }
   static fxbase::CMemoryFunctionCommon& mem() { return fxbase::MemoryObject(); }
   void SetCoreRegister(int id, LONG value) {
@@ -98,10 +76,7 @@ class SimulatorMemory : public ::testing::Test {
   CTetherMemory* Memory() { return static_cast<CTetherMemory*>(object_->GetInterface(kTetherMemory)); }
 
   std::unique_ptr<fxfake::FxWorld> world_;
-  HMODULE front_{}, maker_{};
-  DeleteTarget delete_ = nullptr;
-  zc::ComPtr<zc::ComObject<simroad::FakeApplication>> app_ = zc::MakeObject<simroad::FakeApplication>();
-  TargetConnectInfo info_;
+  fxfake::SimTarget sim_;
   CTetherObject* object_ = nullptr;
 };
 

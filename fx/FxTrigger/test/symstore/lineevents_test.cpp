@@ -21,6 +21,7 @@
 #include "pilothub/dataobjects.h"
 #include "pilothub/session.h"
 #include "runtreeprogram.h"
+#include "simtarget.h"
 #include "simfront/simfront.h"
 #include "symstore/evalobjects.h"
 #include "symstore/omfobject.h"
@@ -212,29 +213,12 @@ std::vector<std::pair<ULONG, std::vector<unsigned char>>> LineImageBlocks(const 
 // simulator front and core), which is the target of the event objects.
 class LineBreaksOnTheSimulator : public LineEventsOnAProgram {
  protected:
-  using GetTarget = CTetherObject* (*)(TargetConnectInfo*);
-  using DeleteTarget = int (*)(CTetherObject*);
   static constexpr int kPc = 0;
 
   std::vector<std::string> Inputs() const override { return {"VornD2.lcf", "cVornstart.rel"}; }
   void SetUp() override {
     LineEventsOnAProgram::SetUp();
     if (HasFatalFailure()) return;
-    front_ = LoadLibraryA(ZELT_FRONT);
-    ASSERT_NE(front_, nullptr) << zw::LastModuleLoadError();
-    maker_ = LoadLibraryA(ZELT_MAKER);
-    ASSERT_NE(maker_, nullptr);
-    auto get = reinterpret_cast<GetTarget>(GetProcAddress(maker_, "GetTetherObject"));
-    delete_ = reinterpret_cast<DeleteTarget>(GetProcAddress(maker_, "DeleteTetherObject"));
-    ASSERT_TRUE(get && delete_);
-    info_.targetKind = 2;
-    info_.channelKind = 2;
-    info_.settingsFolder = "C:\\Work";
-    info_.application = static_cast<IUnknown*>(static_cast<IDispatch*>(app_.Get()));
-    get_ = get;
-    info_.processorName = "VornD2";
-    app_->service->cpu = "Vorn";
-
     // The program's bytes as qrhex writes them.
     const std::string work = sandbox().root() + "/work";
     std::vector<std::string> env = {"PATH=/usr/bin:/bin", "TZ=UTC"};
@@ -244,14 +228,13 @@ class LineBreaksOnTheSimulator : public LineEventsOnAProgram {
     ASSERT_EQ(hex.status, 0) << hex.text;
     blocks_ = LineImageBlocks(sandbox().readFile("work/lines.s32"));
     ASSERT_FALSE(blocks_.empty());
-    ASSERT_NO_FATAL_FAILURE(Connect());
+    ASSERT_NO_FATAL_FAILURE(sim_.Load());
+    ASSERT_NO_FATAL_FAILURE(Loaded());
   }
-  // A new local target object on the simulator with the program loaded and
-  // the PC at its start, the target of the event objects.
-  void Connect() {
-    object_ = get_(&info_);
-    ASSERT_NE(object_, nullptr) << info_.errorCode;
-    ASSERT_EQ(1, Service<CTetherProgram>(kTetherProgram)->Boot(0));
+  // The program loaded into the new local target object and the PC at its
+  // start; the object is the target of the event objects.
+  void Loaded() {
+    object_ = sim_.object;
     for (const auto& [address, bytes] : blocks_) {
       ULONG at = address;
       int length = static_cast<int>(bytes.size());
@@ -267,12 +250,12 @@ class LineBreaksOnTheSimulator : public LineEventsOnAProgram {
   void Disconnect() {
     pilothub::SetSessionTarget(nullptr);
     fxtrigger::ForgetTarget();
-    if (object_) delete_(object_);
+    sim_.Disconnect();
     object_ = nullptr;
   }
   // The addresses of the break points the simulator's core holds.
   std::vector<ULONG> CoreBreaks() {
-    auto getBreak = reinterpret_cast<simfront::GetBreakFn>(GetProcAddress(front_, "GetBreak"));
+    auto getBreak = reinterpret_cast<simfront::GetBreakFn>(GetProcAddress(sim_.front, "GetBreak"));
     EXPECT_NE(getBreak, nullptr);
     std::vector<ULONG> found;
     for (int number = 0; getBreak && number <= 255; ++number) {
@@ -287,9 +270,7 @@ class LineBreaksOnTheSimulator : public LineEventsOnAProgram {
     pilothub::SetSessionTarget(nullptr);
     if (events_) events_->Stop();
     events_.reset();
-    if (object_) delete_(object_);
-    if (maker_) FreeLibrary(maker_);
-    if (front_) FreeLibrary(front_);
+    sim_.Unload();
     LineEventsOnAProgram::TearDown();
   }
 
@@ -333,12 +314,8 @@ class LineBreaksOnTheSimulator : public LineEventsOnAProgram {
     EXPECT_EQ(Register(kPc), address);
   }
 
-  HMODULE front_{}, maker_{};
-  GetTarget get_ = nullptr;
-  DeleteTarget delete_ = nullptr;
+  fxfake::SimTarget sim_;
   std::vector<std::pair<ULONG, std::vector<unsigned char>>> blocks_;
-  zc::ComPtr<zc::ComObject<simroad::FakeApplication>> app_ = zc::MakeObject<simroad::FakeApplication>();
-  TargetConnectInfo info_;
   CTetherObject* object_ = nullptr;
 };
 
@@ -397,7 +374,8 @@ TEST_F(LineBreaksOnTheSimulator, LoadingTheProfileAfterAReconnectionSetsTheSaved
   // The connection ends with the event object; a new one on a new target.
   events_->ev.reset();
   Disconnect();
-  ASSERT_NO_FATAL_FAILURE(Connect());
+  ASSERT_NO_FATAL_FAILURE(sim_.Connect());
+  ASSERT_NO_FATAL_FAILURE(Loaded());
   EXPECT_EQ(CoreBreaks(), std::vector<ULONG>{}) << "a new target starts without breaks";
   events_->ev = std::make_unique<fxtrigger::CEventFunctionCommon>();
   for (int kind = fxtrigger::kSoft; kind <= fxtrigger::kRSoft; ++kind) events_->ev->ResourceManager().SetMax(kind, 4);
