@@ -14,6 +14,7 @@
 #include "oleaut/invoke.h"
 #include "oleaut/safearray.h"
 #include "pagecache.h"
+#include "tetherif/CTetherKavelC1BrixCommand.h"
 #include "valuehelpers.h"
 
 namespace fxbase {
@@ -46,6 +47,22 @@ HRESULT PutArray(VARIANT* out, VARTYPE vt, const std::vector<Unit>& units) {
   return S_OK;
 }
 
+// The Kavel/C1 debug unit's security flag, raised for the length of a
+// value or block read when the target offers that command set.
+class SecurityFlagHold {
+ public:
+  SecurityFlagHold() : unit_(GetTargetInterface<CTetherKavelC1BrixCommand>(kTetherKavelC1BrixCommand)) {
+    if (unit_) unit_->SetSecurityFlag(1);
+  }
+  ~SecurityFlagHold() {
+    if (unit_) unit_->SetSecurityFlag(0);
+  }
+  SecurityFlagHold(const SecurityFlagHold&) = delete;
+  SecurityFlagHold& operator=(const SecurityFlagHold&) = delete;
+
+ private:
+  CTetherKavelC1BrixCommand* unit_;
+};
 
 }  // namespace
 
@@ -91,7 +108,10 @@ HRESULT CMemoryFunctionCommon::ReadMemoryValue(LONG address, LONG programType, L
                                           static_cast<ULONG>(size))
       return kFailure;
     std::vector<BYTE> bytes(static_cast<std::size_t>(size));
-    hr = cache_.ReadBytes(static_cast<ULONG>(address), static_cast<USHORT>(size), bytes.data(), fresh);
+    {
+      SecurityFlagHold security;
+      hr = cache_.ReadBytes(static_cast<ULONG>(address), static_cast<USHORT>(size), bytes.data(), fresh);
+    }
     if (hr < 0) return hr;
     if (size == 4) {
       if (bigEndian) std::reverse(bytes.begin(), bytes.end());
@@ -162,6 +182,7 @@ HRESULT CMemoryFunctionCommon::ReadMemoryBlock(LONG address, LONG programType, L
     const int fresh = AccessRunFresh() ? 1 : 0;
     const ULONG at = static_cast<ULONG>(address);
     HRESULT hr = S_OK;
+    SecurityFlagHold security;
     if (width == 1) {
       BYTE byte = 0;
       hr = cache_.ReadBytes(at, 1, &byte, fresh);

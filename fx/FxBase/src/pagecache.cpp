@@ -204,13 +204,15 @@ int CMemoryPageCache::ReadTarget(ULONG start, ULONG size, BYTE* buffer, int type
     if (result != 0 && kept == 0) kept = result;
     if (result == kBusError) {
       const ULONG bad = s + static_cast<ULONG>(std::max(received, 0)) / width * width;
-      if (!held) errorStart = bad, held = true;
-      errorEnd = e;
+      // Read again unit by unit, which finds and reports the units that fail
+      // (a target that delivers nothing of a failed read names no unit).
       if (!retry && readMemoryIO_ == 1 && IsIoAddress(bad, width)) {
         retry = true;
         s = bad;
         continue;
       }
+      if (!held) errorStart = bad, held = true;
+      errorEnd = e;
       // What the target could not deliver reads as all ones.
       std::memset(buffer + (bad - start), 0xFF, e - bad + 1);
     } else if (result == 0 && held) {

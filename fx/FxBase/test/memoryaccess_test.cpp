@@ -124,6 +124,32 @@ TEST_F(MemoryAccessTest, ArraysAndTheSuspendedState) {
   Suspend(7);
 }
 
+// On a Kavel/C1 debug unit the security flag is raised for each value and
+// block read, around the target's read, and lowered after it; writes leave
+// it alone.
+TEST_F(MemoryAccessTest, ValueAndBlockReadsRaiseTheKavelC1SecurityFlag) {
+  target().kinds.insert(kTetherKavelC1BrixCommand);
+  auto flagAndReads = [this] {
+    std::vector<std::string> seen;
+    for (const std::string& line : target().log)
+      if (line.rfind("SetSecurityFlag", 0) == 0 || line.rfind("ReadMemory", 0) == 0) seen.push_back(line);
+    target().log.clear();
+    return seen;
+  };
+  target().log.clear();
+  LONG block = 0;
+  EXPECT_EQ(mem().ReadMemoryBlock(0x1000, 0, 2, &block), S_OK);
+  EXPECT_EQ(flagAndReads(), (std::vector<std::string>{"SetSecurityFlag 1", "ReadMemory 0x1000 64 1", "SetSecurityFlag 0"}));
+  DOUBLE value = 0;
+  EXPECT_EQ(mem().ReadMemoryValue(0x1000, 0, 4, &value), S_OK);
+  EXPECT_EQ(flagAndReads(), (std::vector<std::string>{"SetSecurityFlag 1", "SetSecurityFlag 0"})) << "from the cache";
+  EXPECT_EQ(mem().WriteMemoryBlock(0x1000, 0, 1, 5), S_OK);
+  EXPECT_EQ(target().Count("SetSecurityFlag"), 0);
+  target().kinds.erase(kTetherKavelC1BrixCommand);
+  EXPECT_EQ(mem().ReadMemoryBlock(0x1000, 0, 2, &block), S_OK);
+  EXPECT_EQ(target().Count("SetSecurityFlag"), 0) << "other targets";
+}
+
 TEST_F(MemoryAccessTest, AddressRangeChecks) {
   LONG address = 0xF80, size = 0x100;
   EXPECT_EQ(mem().CheckAddressRange(&address, &size), S_OK);

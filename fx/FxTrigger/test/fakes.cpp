@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "oleaut/byref.h"
+#include "profiletable.h"
 #include "oleaut/safearray.h"
 #include "win/handles.h"
 
@@ -363,6 +364,10 @@ HRESULT FakeManager::GetConfigString(BSTR section, BSTR key, BSTR fallback, BSTR
 
 HRESULT FakeManager::GetProfileInt(BSTR, BSTR section, BSTR key, LONG fallback, LONG* value) {
   ++calls["GetProfileInt"];
+  if (profileTable) {
+    *value = profileTable->ReadInt(Ansi(section), Ansi(key), fallback);
+    return S_OK;
+  }
   auto it = profileInts.find(Key(section, key));
   *value = it == profileInts.end() ? fallback : it->second;
   return S_OK;
@@ -370,6 +375,10 @@ HRESULT FakeManager::GetProfileInt(BSTR, BSTR section, BSTR key, LONG fallback, 
 
 HRESULT FakeManager::GetProfileString(BSTR, BSTR section, BSTR key, BSTR fallback, BSTR* value) {
   ++calls["GetProfileString"];
+  if (profileTable) {
+    *value = zo::BstrFromAnsi(profileTable->ReadString(Ansi(section), Ansi(key), Ansi(fallback).c_str()));
+    return S_OK;
+  }
   auto it = profileStrings.find(Key(section, key));
   *value = it == profileStrings.end() ? SysAllocString(fallback) : zo::BstrFromAnsi(it->second);
   return S_OK;
@@ -382,6 +391,7 @@ HRESULT FakeManager::ShowErrorMessage(LONG code, BSTR) {
 
 HRESULT FakeManager::WriteProfileInt(BSTR, BSTR section, BSTR key, LONG value) {
   ++calls["WriteProfileInt"];
+  if (profileTable) return profileTable->WriteNumber(Ansi(section), Ansi(key), value) ? S_OK : E_FAIL;
   profileInts[Key(section, key)] = value;
   return S_OK;
 }
@@ -474,6 +484,7 @@ HRESULT FakeManager::GetMappingInfoInterface(ULONG entry, VARIANT object) {
 }
 
 HRESULT FakeManager::WriteProfileString(BSTR, BSTR section, BSTR key, BSTR value) {
+  if (profileTable) return profileTable->WriteString(Ansi(section), Ansi(key), Ansi(value)) ? S_OK : E_FAIL;
   profileStrings[Key(section, key)] = Ansi(value);
   return S_OK;
 }
@@ -481,6 +492,10 @@ HRESULT FakeManager::WriteProfileString(BSTR, BSTR section, BSTR key, BSTR value
 HRESULT FakeManager::DeleteProfileSection(BSTR, BSTR section) {
   const std::string name = Ansi(section);
   deletedSections.push_back(name);
+  if (profileTable) {
+    profileTable->DeleteSection(name);
+    return S_OK;
+  }
   for (auto* map : {&profileStrings})
     for (auto it = map->begin(); it != map->end();)
       it = it->first.compare(0, name.size() + 1, name + "/") == 0 ? map->erase(it) : std::next(it);

@@ -28,6 +28,10 @@
 #include "tetherif/CTetherOption.h"
 #include "tetherif/CTetherStatus.h"
 
+namespace pilothub {
+class CProfileTable;
+}
+
 namespace fxtest {
 
 // Every call the data objects record, in order ("Unregister 1 5" ...).
@@ -298,6 +302,9 @@ class FakeManager : public zc::ComClass<FakeManager, zo::DispatchImpl<IDispatch,
   LONG maxAddress = -1;
   bool loadRefreshing = false;
   std::map<std::string, std::string> profileStrings;  // "section/key"
+  // When set, the profile members read and write this profile table (the
+  // server's settings and working copy) instead of the two maps above.
+  pilothub::CProfileTable* profileTable = nullptr;
   std::vector<LONG> errorMessages;                    // ShowErrorMessage codes
   std::vector<std::string> deletedSections;
   std::map<LONG, std::string> strings;  // LoadResourceString

@@ -9,6 +9,8 @@
 #include "eventprops.h"
 #include "fixture.h"
 #include "oleaut/ccomvariant.h"
+#include "profiletable.h"
+#include "testkit/sandbox.h"
 
 namespace fxtest {
 namespace {
@@ -68,17 +70,9 @@ class ProfileLoadTest : public EventObjectFixture {
     for (ULONG area : object.m_MapAreas) shown.push_back("area " + std::to_string(area));
     return shown;
   }
-  static std::vector<std::string> TargetSets() {
-    std::vector<std::string> sets;
-    for (const std::string& line : DataLog())
-      if (line.rfind("Register", 0) == 0) sets.push_back(line);
-    std::sort(sets.begin(), sets.end());
-    return sets;
-  }
-};
-
-TEST_F(ProfileLoadTest, SavedListsComeBackTheSame) {
-  DataLog().clear();
+  // Breaks, event points, an AND, a sequence with its clear, two map areas
+  // and a trigger-out time.
+  void MakeLists() {
   ASSERT_EQ(ev->AddBreakAtAddress(0x1000, fxtrigger::kSoft), S_OK);
   ASSERT_EQ(ev->AddBreakAtAddress(0x2000, fxtrigger::kHard), S_OK);
   const ULONG p = AddPoint("p", 0x100), q = AddPoint("q", 0x200);
@@ -94,6 +88,19 @@ TEST_F(ProfileLoadTest, SavedListsComeBackTheSame) {
   ASSERT_EQ(ev->SetBreakMapArea(0, 0x4000), S_OK);
   ASSERT_EQ(ev->SetBreakMapArea(1, 0x8000), S_OK);
   ASSERT_EQ(ev->SetTriggerOutTime(1234), S_OK);
+  }
+  static std::vector<std::string> TargetSets() {
+    std::vector<std::string> sets;
+    for (const std::string& line : DataLog())
+      if (line.rfind("Register", 0) == 0) sets.push_back(line);
+    std::sort(sets.begin(), sets.end());
+    return sets;
+  }
+};
+
+TEST_F(ProfileLoadTest, SavedListsComeBackTheSame) {
+  DataLog().clear();
+  ASSERT_NO_FATAL_FAILURE(MakeLists());
   const std::vector<std::string> before = Shown(*ev);
   const std::vector<std::string> setBefore = TargetSets();
   ASSERT_EQ(ev->SaveProfile(), S_OK);
@@ -121,6 +128,40 @@ TEST_F(ProfileLoadTest, SavedListsComeBackTheSame) {
   EXPECT_FALSE(fxtrigger::IsSet(whileRunning->m_Connections.At(0)));
   for (std::size_t i = 0; i < whileRunning->m_Events.Size(); ++i)
     EXPECT_FALSE(fxtrigger::IsSet(whileRunning->m_Events.At(i))) << i;
+}
+
+// The same lists written to the profile file by the server's profile table
+// and read back from the file by a table of its own.
+TEST_F(ProfileLoadTest, SavedListsComeBackFromTheProfileFile) {
+  zt::Sandbox box;
+  box.writeFile("work/.keep", "");
+  pilothub::CProfileTable saved;
+  saved.SetFileName("C:\\work\\board.zdp");
+  saved.CreateEmpty();
+  manager->profileTable = &saved;
+  DataLog().clear();
+  ASSERT_NO_FATAL_FAILURE(MakeLists());
+  const std::vector<std::string> before = Shown(*ev);
+  const std::vector<std::string> setBefore = TargetSets();
+  ASSERT_EQ(ev->SaveProfile(), S_OK);
+  saved.SetModified(1);
+  ASSERT_TRUE(saved.Commit());
+  const std::string file = box.readFile("work/board.zdp");
+  EXPECT_NE(file.find("[Event]\r\n"), std::string::npos) << file;
+
+  pilothub::CProfileTable reread;
+  reread.SetFileName("C:\\work\\board.zdp");
+  ASSERT_TRUE(reread.Load());
+  manager->profileTable = &reread;
+  auto loaded = std::make_unique<fxtrigger::CEventFunctionCommon>();
+  Prepare(*loaded);
+  DataLog().clear();
+  EXPECT_EQ(loaded->LoadEventsFromProfile(FALSE), S_OK);
+  EXPECT_EQ(Shown(*loaded), before);
+  EXPECT_EQ(TargetSets(), setBefore);
+  EXPECT_EQ(loaded->m_TriggerOutTime, ev->m_TriggerOutTime);
+  EXPECT_TRUE(manager->errorMessages.empty());
+  manager->profileTable = nullptr;
 }
 
 // One event's stored text as the writer leaves it.

@@ -192,7 +192,7 @@ class FakeTarget : public CTetherObject,
   int BrixReserved1() override { return 0; }
   int BrixReserved2() override { return 0; }
   int ReadFlashMemory(ULONG* address, unsigned char* buffer) override;
-  void SetSecurityFlag(int) override {}
+  void SetSecurityFlag(int flag) override { log.push_back("SetSecurityFlag " + std::to_string(flag)); }
   void SendStatusControl() override {}
   void BrixReserved3(int) override {}
 

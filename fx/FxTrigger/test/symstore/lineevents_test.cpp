@@ -5,6 +5,7 @@
 // the simulator, where the program runs to the break.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -20,6 +21,8 @@
 #include "pilothub/dataobjects.h"
 #include "pilothub/session.h"
 #include "runtreeprogram.h"
+#include "simtarget.h"
+#include "simfront/simfront.h"
 #include "symstore/evalobjects.h"
 #include "symstore/omfobject.h"
 #include "symstore/omfplace.h"
@@ -210,41 +213,29 @@ std::vector<std::pair<ULONG, std::vector<unsigned char>>> LineImageBlocks(const 
 // simulator front and core), which is the target of the event objects.
 class LineBreaksOnTheSimulator : public LineEventsOnAProgram {
  protected:
-  using GetTarget = CTetherObject* (*)(TargetConnectInfo*);
-  using DeleteTarget = int (*)(CTetherObject*);
   static constexpr int kPc = 0;
 
   std::vector<std::string> Inputs() const override { return {"VornD2.lcf", "cVornstart.rel"}; }
   void SetUp() override {
     LineEventsOnAProgram::SetUp();
     if (HasFatalFailure()) return;
-    front_ = LoadLibraryA(ZELT_FRONT);
-    ASSERT_NE(front_, nullptr) << zw::LastModuleLoadError();
-    maker_ = LoadLibraryA(ZELT_MAKER);
-    ASSERT_NE(maker_, nullptr);
-    auto get = reinterpret_cast<GetTarget>(GetProcAddress(maker_, "GetTetherObject"));
-    delete_ = reinterpret_cast<DeleteTarget>(GetProcAddress(maker_, "DeleteTetherObject"));
-    ASSERT_TRUE(get && delete_);
-    info_.targetKind = 2;
-    info_.channelKind = 2;
-    info_.settingsFolder = "C:\\Work";
-    info_.application = static_cast<IUnknown*>(static_cast<IDispatch*>(app_.Get()));
-    info_.processorName = "VornD2";
-    app_->service->cpu = "Vorn";
-    object_ = get(&info_);
-    ASSERT_NE(object_, nullptr) << info_.errorCode;
-    ASSERT_EQ(1, Service<CTetherProgram>(kTetherProgram)->Boot(0));
-
-    // The program's bytes as qrhex writes them, into the simulator.
+    // The program's bytes as qrhex writes them.
     const std::string work = sandbox().root() + "/work";
     std::vector<std::string> env = {"PATH=/usr/bin:/bin", "TZ=UTC"};
     if (const char* drives = std::getenv("ZELT_DRIVES")) env.push_back(std::string("ZELT_DRIVES=") + drives);
     const e2e::Outcome hex = e2e::RunProgram(std::string(ZELT_RUN_TREE) + "/bin/qrhex",
                                              {"qrhex", "-$", "-Fs32", "lines.abs"}, env, work, work + "/qrhex.log");
     ASSERT_EQ(hex.status, 0) << hex.text;
-    const auto blocks = LineImageBlocks(sandbox().readFile("work/lines.s32"));
-    ASSERT_FALSE(blocks.empty());
-    for (const auto& [address, bytes] : blocks) {
+    blocks_ = LineImageBlocks(sandbox().readFile("work/lines.s32"));
+    ASSERT_FALSE(blocks_.empty());
+    ASSERT_NO_FATAL_FAILURE(sim_.Load());
+    ASSERT_NO_FATAL_FAILURE(Loaded());
+  }
+  // The program loaded into the new local target object and the PC at its
+  // start; the object is the target of the event objects.
+  void Loaded() {
+    object_ = sim_.object;
+    for (const auto& [address, bytes] : blocks_) {
       ULONG at = address;
       int length = static_cast<int>(bytes.size());
       ASSERT_EQ(0, Service<CTetherMemory>(kTetherMemory)->WriteMemory(&at, &length, 0, bytes.data()));
@@ -256,13 +247,30 @@ class LineBreaksOnTheSimulator : public LineEventsOnAProgram {
     fxtrigger::KeepTarget(object_);
     pilothub::SetSessionTarget(object_);
   }
+  void Disconnect() {
+    pilothub::SetSessionTarget(nullptr);
+    fxtrigger::ForgetTarget();
+    sim_.Disconnect();
+    object_ = nullptr;
+  }
+  // The addresses of the break points the simulator's core holds.
+  std::vector<ULONG> CoreBreaks() {
+    auto getBreak = reinterpret_cast<simfront::GetBreakFn>(GetProcAddress(sim_.front, "GetBreak"));
+    EXPECT_NE(getBreak, nullptr);
+    std::vector<ULONG> found;
+    for (int number = 0; getBreak && number <= 255; ++number) {
+      simfront::Word address = 0;
+      simfront::Status status = 0;
+      if (getBreak(number, &address, &status) == simfront::kDone) found.push_back(address);
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+  }
   void TearDown() override {
     pilothub::SetSessionTarget(nullptr);
     if (events_) events_->Stop();
     events_.reset();
-    if (object_) delete_(object_);
-    if (maker_) FreeLibrary(maker_);
-    if (front_) FreeLibrary(front_);
+    sim_.Unload();
     LineEventsOnAProgram::TearDown();
   }
 
@@ -306,10 +314,8 @@ class LineBreaksOnTheSimulator : public LineEventsOnAProgram {
     EXPECT_EQ(Register(kPc), address);
   }
 
-  HMODULE front_{}, maker_{};
-  DeleteTarget delete_ = nullptr;
-  zc::ComPtr<zc::ComObject<simroad::FakeApplication>> app_ = zc::MakeObject<simroad::FakeApplication>();
-  TargetConnectInfo info_;
+  fxfake::SimTarget sim_;
+  std::vector<std::pair<ULONG, std::vector<unsigned char>>> blocks_;
   CTetherObject* object_ = nullptr;
 };
 
@@ -331,6 +337,53 @@ TEST_F(LineBreaksOnTheSimulator, TheRunStopsAtTheLinesBreak) {
   LONG counter = -1;
   ASSERT_EQ(S_OK, omf->GetSymbolAddress(CComBSTR("_counter").m_str, &counter));
   EXPECT_EQ(Read(static_cast<ULONG>(counter), 2), (std::vector<unsigned char>{45, 0})) << "0 + 1 + ... + 9";
+}
+
+// Removing every item clears the simulator's break points: the run passes
+// the loop's line and stops only at the break added afterwards, in add,
+// which the loop calls first with a counter of 0.
+TEST_F(LineBreaksOnTheSimulator, RemovingAllItemsLeavesNoBreakInTheSimulator) {
+  ASSERT_EQ(events_->ev->AddEventAtLine(CComBSTR("lines.c").m_str, kLoopLine, fxtrigger::kSoft, 0), S_OK);
+  ASSERT_EQ(events_->ev->AddEventAtLine(CComBSTR("lines.c").m_str, kCallEndLine, fxtrigger::kSoft, 0), S_OK);
+  std::vector<ULONG> both = {static_cast<ULONG>(LineAddress(kLoopLine)), static_cast<ULONG>(LineAddress(kCallEndLine))};
+  std::sort(both.begin(), both.end());
+  EXPECT_EQ(CoreBreaks(), both);
+
+  ASSERT_EQ(events_->ev->RemoveAllItems(), S_OK);
+  EXPECT_TRUE(Stored().empty());
+  EXPECT_EQ(CoreBreaks(), std::vector<ULONG>{});
+  EXPECT_EQ(events_->ev->ResourceManager().GetUsed(fxtrigger::kSoft, -1), 0);
+
+  ASSERT_EQ(events_->ev->AddEventAtLine(CComBSTR("lines.c").m_str, kReturnLine, fxtrigger::kSoft, 0), S_OK);
+  EXPECT_EQ(CoreBreaks(), std::vector<ULONG>{static_cast<ULONG>(LineAddress(kReturnLine))});
+  RunTo(LineAddress(kReturnLine));
+  LONG counter = -1;
+  ASSERT_EQ(S_OK, omf->GetSymbolAddress(CComBSTR("_counter").m_str, &counter));
+  EXPECT_EQ(Read(static_cast<ULONG>(counter), 2), (std::vector<unsigned char>{0, 0}));
+}
+
+// The breaks saved to the profile are set again by loading it on a new
+// target object after a reconnection, and the run stops at them.
+TEST_F(LineBreaksOnTheSimulator, LoadingTheProfileAfterAReconnectionSetsTheSavedBreaksAgain) {
+  ASSERT_EQ(events_->ev->AddEventAtLine(CComBSTR("lines.c").m_str, kLoopLine, fxtrigger::kSoft, 0), S_OK);
+  ASSERT_EQ(events_->ev->AddEventAtLine(CComBSTR("lines.c").m_str, kCallEndLine, fxtrigger::kSoft, 0), S_OK);
+  const std::vector<ULONG> saved = CoreBreaks();
+  ASSERT_EQ(saved.size(), 2u);
+  ASSERT_EQ(events_->ev->SaveProfile(), S_OK);
+
+  // The connection ends with the event object; a new one on a new target.
+  events_->ev.reset();
+  Disconnect();
+  ASSERT_NO_FATAL_FAILURE(sim_.Connect());
+  ASSERT_NO_FATAL_FAILURE(Loaded());
+  EXPECT_EQ(CoreBreaks(), std::vector<ULONG>{}) << "a new target starts without breaks";
+  events_->ev = std::make_unique<fxtrigger::CEventFunctionCommon>();
+  for (int kind = fxtrigger::kSoft; kind <= fxtrigger::kRSoft; ++kind) events_->ev->ResourceManager().SetMax(kind, 4);
+  ASSERT_EQ(events_->ev->LoadProfile(), S_OK);
+  ASSERT_EQ(Stored().size(), 2u);
+  for (pilothub::IEventInfo* event : Stored()) EXPECT_EQ(Field<LONG>(event, &pilothub::IEventInfo::get_Enabled), 1);
+  EXPECT_EQ(CoreBreaks(), saved);
+  RunTo(LineAddress(kLoopLine));
 }
 
 }  // namespace
