@@ -1,7 +1,10 @@
 #include "kitbag/cpufamily.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "internal.h"
@@ -78,6 +81,31 @@ int ProfileCount(const char* section, const char* key, const std::string& file) 
   return n < 0 ? 0 : n;
 }
 
+// The indexes i below count for which the section holds a key named
+// prefix + i (i written plainly), in order.
+std::vector<int> IndexedKeys(const char* section, const char* prefix, int count, const std::string& file) {
+  std::vector<char> names(1 << 16);
+  for (;;) {
+    DWORD got = GetPrivateProfileStringA(section, nullptr, "", names.data(), static_cast<DWORD>(names.size()),
+                                         file.c_str());
+    if (got + 2 < names.size() || names.size() >= (1u << 24)) break;
+    names.resize(names.size() * 2);
+  }
+  const std::size_t plen = std::strlen(prefix);
+  std::vector<int> found;
+  for (const char* k = names.data(); *k; k += std::strlen(k) + 1) {
+    if (std::strlen(k) <= plen || _strnicmp(k, prefix, plen) != 0) continue;
+    const char* digits = k + plen;
+    char* end = nullptr;
+    long i = std::strtol(digits, &end, 10);
+    if (*end || i < 0 || i >= count || std::to_string(i) != digits) continue;
+    found.push_back(static_cast<int>(i));
+  }
+  std::sort(found.begin(), found.end());
+  found.erase(std::unique(found.begin(), found.end()), found.end());
+  return found;
+}
+
 kbg::StrVec EnumSubkeys(const std::string& key) {
   kbg::StrVec names;
   HKEY h = nullptr;
@@ -110,7 +138,18 @@ BOOL CCpuSection::Load() {
   const char* file = m_strTemplatePath;
   m_strName = kbg::ReadIniString(m_strSection, "Name", "", file);
   int n = ProfileCount(m_strSection, "File", m_strTemplatePath.str());
+  // Entries missing below the count are empty; a count beyond any sensible
+  // list ends after the last entry present.
+  const std::vector<int> present = IndexedKeys(m_strSection, "File", n, m_strTemplatePath.str());
+  constexpr int kMostEntries = 1 << 16;
+  if (n > kMostEntries) n = present.empty() ? 0 : present.back() + 1;
+  auto next = present.begin();
   for (int i = 0; i < n; ++i) {
+    if (next == present.end() || *next != i) {
+      m_arrEntries.Add(CString(""));
+      continue;
+    }
+    ++next;
     std::string key = "File" + std::to_string(i);
     m_arrEntries.Add(CString(kbg::ReadIniString(m_strSection, key.c_str(), "", file)));
   }

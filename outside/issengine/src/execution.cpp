@@ -1,5 +1,8 @@
 // The run loop, the program counter and the default steppers.
 #include "issengine/issengine.h"
+
+#include <algorithm>
+
 #include "kavelc1code/kavelc1.h"
 #include "vorncode/decode.h"
 
@@ -101,6 +104,12 @@ void Execution::join() {
     if (thread_.get_id() == std::this_thread::get_id()) thread_.detach();
     else thread_.join();
   }
+  for (Ended& e : ended_)
+    if (e.thread.joinable()) {
+      if (e.thread.get_id() == std::this_thread::get_id()) e.thread.detach();
+      else e.thread.join();
+    }
+  ended_.clear();
 }
 
 void Execution::setStepper(std::unique_ptr<IStepper> stepper) { stepper_ = std::move(stepper); }
@@ -111,7 +120,16 @@ bool Execution::begin() {
     ErrorStatus::setErrorCode(kErrorState);
     return false;
   }
-  join();
+  // Threads whose callback has returned are joined; the last run's thread
+  // is kept aside, since its end callback may be waiting for our caller.
+  for (Ended& e : ended_)
+    if (e.done->load() && e.thread.joinable()) e.thread.join();
+  ended_.erase(std::remove_if(ended_.begin(), ended_.end(), [](const Ended& e) { return !e.thread.joinable(); }),
+               ended_.end());
+  if (thread_.joinable()) {
+    if (thread_.get_id() == std::this_thread::get_id()) thread_.detach();
+    else ended_.push_back(Ended{std::move(thread_), threadDone_});
+  }
   stopRequest_.store(false);
   status_.store(kRunning);
   return true;
@@ -119,9 +137,12 @@ bool Execution::begin() {
 
 int Execution::executeThread(Callback callback, void* value) {
   if (!begin()) return -1;
-  thread_ = std::thread([this, callback, value] {
+  auto done = std::make_shared<std::atomic<bool>>(false);
+  threadDone_ = done;
+  thread_ = std::thread([this, callback, value, done] {
     run(0, true);
     if (callback) callback(value);
+    done->store(true);
   });
   return 0;
 }

@@ -1156,6 +1156,14 @@ class ISS_API Execution {
   std::atomic<bool> stopRequest_{false};
   std::uint64_t budget_ = 0;
   std::thread thread_;
+  std::shared_ptr<std::atomic<bool>> threadDone_;
+  // Threads of earlier runs that may still be in their end callback; a new
+  // run does not wait for them (a callback may wait for the caller).
+  struct Ended {
+    std::thread thread;
+    std::shared_ptr<std::atomic<bool>> done;
+  };
+  std::vector<Ended> ended_;
 };
 
 // The bus: every access of the program goes here.
