@@ -62,6 +62,12 @@ std::string FolderOf(const std::string& path) {
   return parts.drive + parts.dir;
 }
 
+std::string WithoutOuterBlanks(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return std::string();
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
 std::string LinesOf(const StringArray& list) {
   std::string text;
   for (const std::string& item : list) text += item + "\r\n";
@@ -333,7 +339,9 @@ BOOL CConvertProjectEx::ApplyIndividualOptions(const Group& group) {
     const std::string own = OwnOptions(e);
     if (own == common) continue;
     std::string rewritten = RewriteOptions(own, CompileOptionTable, converted, false);
-    if (rewritten == common) rewritten.clear();
+    // The joined texts end in a blank when their second part is empty; the
+    // rewritten text never does.
+    if (rewritten == WithoutOuterBlanks(common)) rewritten.clear();
     file->SetCompileOption("Individual", rewritten.c_str());
   }
   return TRUE;

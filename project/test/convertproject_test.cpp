@@ -12,7 +12,10 @@
 
 #include "modelfixture.h"
 #include "olddocument.h"
+#include "mfc/mfc.h"
 #include "projhub/convertproject.h"
+#include "projhub/renamedialog.h"
+#include "testkit/dialogs.h"
 #include "projhub/oneproject.h"
 #include "projhub/prjsvcprofile.h"
 #include "projhub/sourcefile.h"
@@ -209,7 +212,7 @@ class ConvertRunTest : public ConvertListTest {
     KbgSetProgramPath("C:\\Zelt\\bin\\zelt.exe");
     for (const char* name : {"project.zbp", "library.zbp", "readme.txt", "readme.eng"})
       sandbox().writeFile(std::string("Zelt/Config/Builder/Convert/") + name, ShippedConvertFile(name));
-    for (const char* file : {"old/a.c", "old/g/g1.c", "old/u.c", "old/util.lib"}) sandbox().writeFile(file, "int x;\n");
+    for (const char* file : {"old/a.c", "old/same.c", "old/spaced.c", "old/g/g1.c", "old/u.c", "old/util.lib"}) sandbox().writeFile(file, "int x;\n");
     sandbox().writeFile("old/P.BLD/system/proj/P.lcf", "-o app.abs\n");
     model().m_pMessageHelp = &help;
   }
@@ -224,12 +227,16 @@ class ConvertRunTest : public ConvertListTest {
     using projtest::MakeOldEntry;
     projtest::OldEntry a = MakeOldEntry(1, "C:\\old\\a.c");
     a.texts[7] = "-O 1";
+    projtest::OldEntry same = MakeOldEntry(1, "C:\\old\\same.c");
+    same.texts[7] = common;
+    projtest::OldEntry spaced = MakeOldEntry(1, "C:\\old\\spaced.c");
+    spaced.texts[7] = "-O 2";
     projtest::OldEntry g1 = MakeOldEntry(2, "C:\\old\\g\\g1.c");
     g1.flags[0] = 0;
     std::vector<std::string> texts(20);
     texts[6] = common;
     projtest::WriteOldDocument(sandbox().native("old/P.prj"), "Vorn", "Vorn", "",
-                               {MakeOldEntry(0, "C:\\old\\P"), a, MakeOldEntry(1, "C:\\old\\g", "", true), g1,
+                               {MakeOldEntry(0, "C:\\old\\P"), a, same, spaced, MakeOldEntry(1, "C:\\old\\g", "", true), g1,
                                 MakeOldEntry(1, "C:\\old\\util.lib", "qrarch", true), MakeOldEntry(2, "C:\\old\\u.c")},
                                -1, texts);
   }
@@ -304,6 +311,12 @@ TEST_F(ConvertRunTest, MakesOneProjectPerGroupAndLinksTheLibrary) {
   std::string own;
   ReadProfileString("Individual!..\\..\\a.c", "COMPILE", "<none>", own, p->m_workingCopy.c_str());
   EXPECT_EQ(own, "-O1");
+  // Own options that rewrite to the common ones clear the file's; equal
+  // texts write nothing.
+  ReadProfileString("Individual!..\\..\\spaced.c", "COMPILE", "<none>", own, p->m_workingCopy.c_str());
+  EXPECT_EQ(own, "");
+  ReadProfileString("Individual!..\\..\\same.c", "COMPILE", "<none>", own, p->m_workingCopy.c_str());
+  EXPECT_EQ(own, "<none>");
 
   // util's output of each configuration is linked in that configuration only.
   EXPECT_EQ(p->m_linkProjects, (StringArray{"util"}));
@@ -360,6 +373,50 @@ TEST_F(ConvertRunTest, StopsOnAProfileWithOneConfigurationOrAClosingFailure) {
   EXPECT_EQ(std::count_if(host.calls.begin(), host.calls.end(),
                           [](const std::string& call) { return call.rfind("OpenWorkspace", 0) == 0; }),
             0);
+}
+
+// A library whose project file exists already asks for another name:
+// OK takes the new one, Cancel skips the library.
+TEST_F(ConvertRunTest, AnExistingLibraryProjectAsksForAnotherName) {
+  AfxSetResourceHandle(projtest::ProjHubResources());
+  host.writeProjects = true;
+  sandbox().writeFile("old/x/util.lib", "");
+  sandbox().writeFile("old/x/v.c", "");
+  using projtest::MakeOldEntry;
+  std::vector<projtest::OldEntry> entries = {MakeOldEntry(0, "C:\\old\\P"), MakeOldEntry(1, "C:\\old\\a.c"),
+                                             MakeOldEntry(1, "C:\\old\\util.lib", "qrarch", true),
+                                             MakeOldEntry(2, "C:\\old\\u.c"),
+                                             MakeOldEntry(1, "C:\\old\\x\\util.lib", "qrarch", true),
+                                             MakeOldEntry(2, "C:\\old\\x\\v.c")};
+  projtest::WriteOldDocument(sandbox().native("old/P.prj"), "Vorn", "Vorn", "", entries);
+  std::vector<std::string> proposed;
+  {
+    zt::ModalHookScope hook([&proposed](HWND h) {
+      char text[64] = {};
+      GetDlgItemTextA(h, CDlgChgName::kNewNameControl, text, sizeof text);
+      proposed.push_back(text);
+      zui::PressDialogButton(h, IDOK);
+    });
+    CConvertProjectEx converter;
+    ASSERT_EQ(converter.ConvertProject("C:\\old\\P.prj", "Vorn", "V", 0), 1);
+  }
+  EXPECT_EQ(proposed, (StringArray{"util_1"}));
+  COneProjectData* renamed = FindProjectByKey("C:\\old\\P\\util_1\\util_1.zbp");
+  ASSERT_TRUE(renamed);
+  EXPECT_TRUE(renamed->FindSourceFile("C:\\old\\x\\v.c"));
+  EXPECT_NE(Read("old/P/util_1/util_1.zbp").find("TARGET_NAME=util.lib"), std::string::npos);
+
+  model().DeleteAllProjects();
+  {
+    zt::ModalHookScope hook([](HWND h) { zui::PressDialogButton(h, IDCANCEL); });
+    CConvertProjectEx converter;
+    ASSERT_EQ(converter.ConvertProject("C:\\old\\P.prj", "Vorn", "V", 0), 1);
+  }
+  EXPECT_TRUE(FindProjectByKey("C:\\old\\P1\\util\\util.zbp"));
+  EXPECT_FALSE(FindProjectByKey("C:\\old\\P1\\util_1\\util_1.zbp"));
+  EXPECT_EQ(GetFileAttributesA("C:\\old\\P1\\util_1"), INVALID_FILE_ATTRIBUTES);
+  zui::SetModalHook(nullptr);
+  AfxSetResourceHandle(nullptr);
 }
 
 TEST_F(ConvertRunTest, GroupTreeKeepsNestedLibrariesAndLaterMembersApart) {
