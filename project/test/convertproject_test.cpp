@@ -419,6 +419,29 @@ TEST_F(ConvertRunTest, AnExistingLibraryProjectAsksForAnotherName) {
   AfxSetResourceHandle(nullptr);
 }
 
+TEST_F(ConvertRunTest, KavelCProjectsGetNc0) {
+  std::vector<std::string> texts(20);
+  texts[6] = "-Nc1 -O2";
+  texts[7] = "-Nc1";
+  projtest::WriteOldDocument(sandbox().native("old/K.prj"), "KavelC", "Kavel/C", "",
+                             {projtest::MakeOldEntry(0, "C:\\old\\K"), projtest::MakeOldEntry(1, "C:\\old\\a.c")},
+                             -1, texts);
+  CConvertProjectEx converter;
+  ASSERT_EQ(converter.ConvertProject("C:\\old\\K.prj", "KavelC", "K1", 0), 1);
+  const std::string profile = "C:\\old\\K\\K.zbp";
+  for (const char* configuration : {"Debug", "Release"})
+    for (const char* key : {"DefaultCompile", "ProjectCompile"}) {
+      const std::string value = MacroOf(profile, configuration, key);
+      EXPECT_NE(value.find("-Nc0"), std::string::npos) << configuration << key << value;
+      EXPECT_EQ(value.find("-Nc1"), std::string::npos) << configuration << key << value;
+    }
+  EXPECT_EQ(MacroOf(profile, "Debug", "DefaultLink"), "-Nc0");
+  EXPECT_EQ(MacroOf(profile, "Debug", "ProjectLink"), "-Nc0");
+  std::string cpu;
+  ReadProfileString("PROJECT", "CPUFAMILY", "", cpu, profile.c_str());
+  EXPECT_EQ(cpu, "Kavel/C");
+}
+
 TEST_F(ConvertRunTest, GroupTreeKeepsNestedLibrariesAndLaterMembersApart) {
   using projtest::MakeOldEntry;
   projtest::OldEntry quiet = MakeOldEntry(2, "C:\\old\\q.lib", "qrarch", true);
