@@ -26,6 +26,7 @@
 #include "projhub/sourcefile.h"
 #include "shell.h"
 #include "versionvault/provider.h"
+#include "zelt/zeltauto.h"
 
 namespace projhub {
 
@@ -506,7 +507,33 @@ HRESULT CService::GetConvertFileList(BSTR oldProject, BSTR family, VARIANT files
   StringArrayToSafeArray(&files, list);
   return S_OK;
 }
-HRESULT CService::ConvertProject(BSTR, BSTR, BSTR, LONG) { return OkOrFalse(BadArgument()); }
+HRESULT CService::ConvertProject(BSTR oldProject, BSTR family, BSTR chip, LONG openReports) {
+  if (TextOf(oldProject).empty()) return OkOrFalse(BadArgument());
+  CConvertProjectEx converter;
+  converter.m_closeWorkspace = []() -> HRESULT {
+    IDispatch* object = HostObject("Zelt.ZeltAuto");
+    if (!object) return S_OK;
+    zelt::IZeltAuto* automation = nullptr;
+    HRESULT hr = object->QueryInterface(zelt::IID_IZeltAuto, reinterpret_cast<void**>(&automation));
+    object->Release();
+    if (FAILED(hr) || !automation) return hr;
+    hr = automation->CloseWorkspace();
+    automation->Release();
+    return hr;
+  };
+  converter.m_openFile = [](const std::string& path) {
+    if (zaddin::IApplication* app = zaddin::State().app) {
+      BSTR text = zo::BstrFromAnsi(path);
+      LONG result = 0;
+      app->OpenFile(text, 1, &result);
+      SysFreeString(text);
+    }
+  };
+  const int done = converter.ConvertProject(TextOf(oldProject), TextOf(family), TextOf(chip), openReports);
+  const DWORD code = GetProjectData().m_lastErrorCode;
+  if (!done && code != 0 && (code & 0x80000000u) != 0) return static_cast<HRESULT>(code);
+  return done ? S_OK : S_FALSE;
+}
 
 HRESULT CService::GetProjectFiles(BSTR project, BSTR configuration, VARIANT files) {
   if (!WorkspaceOpen()) return S_FALSE;

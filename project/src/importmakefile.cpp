@@ -16,6 +16,7 @@
 #include "projhub/sourcefile.h"
 #include "hostcalls.h"
 #include "projinternal.h"
+#include "varianttext.h"
 #include "win/atomicfile.h"
 #include "win/filesys.h"
 #include "win/pathmap.h"
@@ -74,18 +75,6 @@ std::string OptionsOfCommand(const std::string& command, const StringArray& remo
   for (const std::string& part : removed) RemoveEvery(options, part);
   return TrimBoth(options);
 }
-
-struct VariantText {
-  VARIANT v;
-  explicit VariantText(const std::string& text) {
-    VariantInit(&v);
-    v.vt = VT_BSTR;
-    v.bstrVal = zo::BstrFromAnsi(text);
-  }
-  ~VariantText() { VariantClear(&v); }
-  VariantText(const VariantText&) = delete;
-  VariantText& operator=(const VariantText&) = delete;
-};
 
 }  // namespace
 

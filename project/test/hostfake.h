@@ -58,6 +58,8 @@ class FakeWorkspace : public FakeCom<zelt::IWorkspace> {
   SHORT answer = -1;
   // The call of that name answers FALSE.
   std::string failing;
+  // AddProject writes the project file as the host does.
+  bool writeProjects = false;
 
   HRESULT get_WorkspaceName(BSTR* result) override {
     *result = zo::BstrFromAnsi(workspaceName);
@@ -73,7 +75,8 @@ class FakeWorkspace : public FakeCom<zelt::IWorkspace> {
     return S_OK;
   }
   HRESULT AddProject(BSTR workspace, BSTR project, SHORT* result) override {
-    Record("AddProject(" + Ansi(workspace) + "," + Ansi(project) + ")", result);
+    if (Record("AddProject(" + Ansi(workspace) + "," + Ansi(project) + ")", result) && writeProjects)
+      WritePrivateProfileStringA("SIGNATURE", "TYPE", "Zelt_PRJ", Ansi(project).c_str());
     return S_OK;
   }
   HRESULT RemoveProject(BSTR workspace, BSTR project, SHORT* result) override {

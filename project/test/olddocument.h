@@ -17,14 +17,16 @@ struct OldEntry {
   UINT flags[7] = {};
 };
 
-// An entry of the given level, path and tool; `container` sets the sixth
-// flag.  Its name is stored with its folder, as the older tool does.
+// An entry of the given level, path and tool, taking part in the build
+// (first flag); `container` sets the sixth flag.  Its name is stored with
+// its folder, as the older tool does.
 inline OldEntry MakeOldEntry(UINT level, const std::string& path, const char* tool = "", bool container = false) {
   OldEntry e;
   e.level = level;
   e.texts[0] = path;
   e.texts[3] = path;
   e.texts[4] = tool;
+  e.flags[0] = 1;
   e.flags[5] = container ? 1 : 0;
   return e;
 }

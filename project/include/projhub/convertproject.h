@@ -3,6 +3,8 @@
 // members), one project per group in a new workspace folder.
 #pragma once
 
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 
 namespace projhub {
 
+class COneProjectData;
 using StringArray = std::vector<std::string>;
 
 // The new project a group's settings go to: its settings file (the
@@ -68,12 +71,68 @@ class CConvertProject2 {
   std::string m_workspacePath;
 };
 
+// Flags of an older entry the converter reads (values[]).
+constexpr int kEntryLinkedFlag = 0;   // takes part in the build; a library is linked into its parent
+constexpr int kEntryNoGroupFlag = 1;  // a nested library that opens no group of its own
+constexpr int kEntryContainerFlag = 5;
+
+// Error of a conversion whose workspace could not be opened.
+constexpr DWORD kErrorConvertOpen = 0x4003110E;
+
 class CConvertProjectEx : public CConvertProject2 {
  public:
+  using Group = std::vector<const Entry*>;
+
   // The paths a conversion of the older project will create: the
   // workspace file, then each group's project file, build profile and
   // report.  FALSE when the project cannot be read or has no entries.
   BOOL GetConvertFileList(const std::string& oldProject, const std::string& family, StringArray& files);
+
+  // Converts the older project into a new workspace, opens it through the
+  // host and, with `openReports`, opens each report.  1 when the new
+  // workspace was made and opened, else 0.
+  int ConvertProject(const std::string& oldProject, const std::string& family, const std::string& chip,
+                     int openReports);
+  // Makes the group's project (folders, files, options, report); FALSE
+  // when its build profile could not be written.
+  virtual BOOL ConvertGroup(int groupCount, const Group& group);
+  // The entries' own options and build marks on the opened project.
+  BOOL ApplyIndividualOptions(const Group& group);
+  // Library groups become link projects of their nearest shallower group.
+  int LinkLibraryGroups();
+
+  // The groups by library nesting as the conversion forms them: a library
+  // entry with members opens a group unless its no-group flag is set.
+  void BuildGroupTree(std::vector<Group>& groups) const;
+  // The template macros of the group being converted, in order.
+  void BuildMacroList(const std::string& groupName);
+
+  // The host's calls, bound by the service: closing the open workspace
+  // (a failure ends the conversion) and opening a report.
+  std::function<HRESULT()> m_closeWorkspace;
+  std::function<void(const std::string&)> m_openFile;
+
+  StringArray m_macroNames, m_macroValues;
+  StringArray m_reportFiles;
+  StringArray m_errorFiles;
+  std::string m_chip;
+  std::string m_projectPath;
+  std::string m_profilePath;
+
+ private:
+  BOOL CopyWithMacros(const std::string& source, const std::string& destination) const;
+  BOOL AddFileToProject(const std::string& section, const std::string& file, const std::string& profile) const;
+  void CollectLibraryFiles(const std::string& targetFolder, StringArray& sources, StringArray& targets) const;
+  // The project made for a group head, else the project named as it.
+  COneProjectData* ProjectOfHead(const Entry& head) const;
+
+  std::vector<Group> m_groups;
+  // The path each entry was added under (the converter's "new path").
+  std::map<const Entry*, std::string> m_newPaths;
+  // The build profile made for each group head.
+  std::map<const Entry*, std::string> m_projectProfiles;
+  // Build profile and name of every project made.
+  std::vector<std::pair<std::string, std::string>> m_madeProjects;
 };
 
 }  // namespace projhub

@@ -1,6 +1,7 @@
 // The service and the script interface through dispatch and their
 // vtables: workspace checks, command codes, configurations, version
 // control, custom events and the script interface's reports.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -228,6 +229,14 @@ TEST_F(ServiceTest, MakefileOfAProjectAndOfNone) {
   EXPECT_EQ(model().m_lastErrorCode, 0x40031103u);
   EXPECT_EQ(service->CreateMakefile(Text("app").v), S_OK);
   EXPECT_TRUE(sandbox().exists("ws/app/app.mak"));
+}
+
+TEST_F(ServiceTest, ConvertingAnUnreadableOlderProjectMakesNothing) {
+  model().ClearLastError();
+  EXPECT_EQ(service->ConvertProject(B("C:\\old\\none.prj"), B("Vorn"), B("V"), 0), S_FALSE);
+  EXPECT_FALSE(sandbox().exists("old/none"));
+  EXPECT_TRUE(std::none_of(host.calls.begin(), host.calls.end(),
+                           [](const std::string& call) { return call.rfind("CreateWorkspaceFile", 0) == 0; }));
 }
 
 // ---- The script interface ----
