@@ -298,7 +298,7 @@ HRESULT CExecutionFunctionVorn::DoSetStepInterrupt(LONG value) {
 
 HRESULT CExecutionFunctionVorn::DoCanSetInterrupt(LONG* state) {
   LONG answer = 0;
-  if (partners_.Manager() && partners_.Call("IsNotConnected", {}) == S_OK) answer = 1;
+  if (partners_.Manager() && partners_.IsNotConnected()) answer = 1;
   else if (capability_ != 0) answer = 1;
   if (state) *state = answer;
   return S_OK;
