@@ -6,6 +6,7 @@
 #include <future>
 #include <thread>
 
+#include "dbglock/debuggerlock.h"
 #include "runworld.h"
 
 namespace {
@@ -31,6 +32,26 @@ TEST(ExecutionThreads, ScriptThreadWaitsForTheOwnersStop) {
   w.execution->OnDebugEvent(fxexec::kNotifyPoll, VARIANT(), VARIANT());
   EXPECT_EQ(result.get(), S_OK);
   EXPECT_EQ(w.manager->Calls("SetTemporaryBreak"), (std::vector<std::string>{"SetTemporaryBreak 0x1050"}));
+}
+
+TEST(ExecutionThreads, WaiterLetsTheDebuggerLockGo) {
+  RunWorld w;
+  w.Start();
+  auto result = std::async(std::launch::async, [&w] {
+    zdbg::DebuggerLockHeld forwarding;  // as the command object's forwarding holds it
+    const HRESULT hr = w.execution->GoToAddress(0x1050);
+    return std::make_pair(hr, zdbg::DebuggerLockLevels());
+  });
+  while (!w.execution->RunPending()) {
+  }
+  {
+    zdbg::DebuggerLockHeld dispatch;  // the owner's notification dispatch
+    w.target->runFlag = 0;
+    w.execution->OnDebugEvent(fxexec::kNotifyPoll, VARIANT(), VARIANT());
+  }
+  const auto [hr, levels] = result.get();
+  EXPECT_EQ(hr, S_OK);
+  EXPECT_EQ(levels, 1);  // taken again after the wait
 }
 
 TEST(ExecutionThreads, EveryCancelFreesTheWaiter) {

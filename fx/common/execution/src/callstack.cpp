@@ -223,7 +223,7 @@ HRESULT CExecutionFunctionVorn::DoGetFramePointer(LONG* value) {
 HRESULT CExecutionFunctionVorn::DoRefreshCallStack() {
   if (!Connected() || DoIsStopped() == 0) return kFrameRefused;
   const HRESULT hr = Walk();
-  partners_.Notify(kNotifyFrameChanged, CComVariant(static_cast<ULONG>(selectedFrame_), VT_UI4),
+  Notify(kNotifyFrameChanged, CComVariant(static_cast<ULONG>(selectedFrame_), VT_UI4),
                    CComVariant(ULONG(0), VT_UI4));
   return hr;
 }
@@ -236,7 +236,7 @@ HRESULT CExecutionFunctionVorn::DoGetCurrentFrame(LONG* index) {
 HRESULT CExecutionFunctionVorn::DoSelectFrame(LONG index) {
   if (index < 0 || index >= static_cast<LONG>(frames_.size())) return E_INVALIDARG;
   selectedFrame_ = index;
-  partners_.Notify(kNotifyFrameChanged, CComVariant(static_cast<ULONG>(index), VT_UI4), CComVariant());
+  Notify(kNotifyFrameChanged, CComVariant(static_cast<ULONG>(index), VT_UI4), CComVariant());
   return S_OK;
 }
 

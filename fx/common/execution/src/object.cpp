@@ -174,7 +174,7 @@ HRESULT CExecutionFunctionVorn::LoadProfile() {
     const HRESULT result = ApplyInterruptSettings();
     DoSetStepMode(partners_.ProfileInt(kExecution, "TraceControl", 0));
     const LONG resetDisable = partners_.ProfileInt(kExecution, "TargetResetDisable", resetDisable_);
-    if (resetDisable == 0) partners_.Notify(kNotifyResetDisableOff, CComVariant(), CComVariant());
+    if (resetDisable == 0) Notify(kNotifyResetDisableOff, CComVariant(), CComVariant());
     DoSetResetDisable(resetDisable);
     return result;
   });

@@ -213,14 +213,14 @@ HRESULT CExecutionFunctionVorn::DoReset() {
   const HRESULT hr = DoResetTarget();
   resetFlag_ = 0;
   if (hr != S_OK) return hr;
-  partners_.Notify(kNotifyReset, CComVariant(), CComVariant());
+  Notify(kNotifyReset, CComVariant(), CComVariant());
   return S_OK;
 }
 
 HRESULT CExecutionFunctionVorn::DoResetGo() {
   if (!Connected() || !resetGo_ || (DoIsStopped() == 0 && !resetGoRun_)) return kRunRefused;
   PrepareTrace();
-  partners_.Notify(kNotifyReset, CComVariant(), CComVariant());
+  Notify(kNotifyReset, CComVariant(), CComVariant());
   LONG pc = 0;
   const HRESULT hr = RefreshPC(&pc);
   if (hr != S_OK) return hr;

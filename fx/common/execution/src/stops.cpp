@@ -1,6 +1,7 @@
 // When the target counts as running or stopped, and the processing that
 // brings the debugger's view up to date once per stop.
 #include "dbgfunc/commands.h"
+#include "dbglock/debuggerlock.h"
 #include "fxexecution/executionvorn.h"
 #include "internal.h"
 #include "oleaut/bstr.h"
@@ -27,7 +28,7 @@ void CExecutionFunctionVorn::MarkRunStarted() {
   runPending_ = 1;
   if (TargetRuns()) {
     ClearFrames();
-    if (!unloading_) partners_.Notify(kNotifyRunStart, CComVariant(), CComVariant());
+    if (!unloading_) Notify(kNotifyRunStart, CComVariant(), CComVariant());
   } else {
     DoCheckStopped(0);
   }
@@ -48,7 +49,7 @@ HRESULT CExecutionFunctionVorn::ProcessStop(LONG force) {
   runPending_ = 0;
   RebuildCallStack();
   if (!unloading_ && partners_.LoadPending() == 0) {
-    if (!detached_) partners_.Notify(kNotifyStopped, CComVariant(static_cast<LONG>(resetFlag_ | (stepFlag_ << 1))),
+    if (!detached_) Notify(kNotifyStopped, CComVariant(static_cast<LONG>(resetFlag_ | (stepFlag_ << 1))),
                                      CComVariant());
     resetFlag_ = stepFlag_ = 0;
   }
@@ -105,7 +106,14 @@ bool CExecutionFunctionVorn::ActiveBreakAt(LONG address) {
 
 HRESULT CExecutionFunctionVorn::WaitForStop() {
   if (OnOwnerThread()) return S_OK;
+  zdbg::DebuggerLockReleased released;
   return stopSignal_.Wait() ? S_OK : kStopRefused;
+}
+
+LONG CExecutionFunctionVorn::Notify(LONG id, const VARIANT& first, const VARIANT& second) {
+  if (OnOwnerThread()) return partners_.Notify(id, first, second);
+  zdbg::DebuggerLockReleased released;
+  return partners_.Notify(id, first, second);
 }
 
 }  // namespace fxexec

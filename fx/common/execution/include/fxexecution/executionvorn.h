@@ -74,7 +74,7 @@ class CExecutionFunctionVorn : public CExecutionFunction {
   void OnTargetDisconnected();
 
   // State seen by tests.
-  LONG RunPending() const { return runPending_; }
+  LONG RunPending() const { return __atomic_load_n(&runPending_, __ATOMIC_ACQUIRE); }
   LONG Detached() const { return detached_; }
   LONG LiftedEvent() const { return liftedEvent_; }
   std::size_t FrameCount() const { return frames_.size(); }
@@ -108,7 +108,11 @@ class CExecutionFunctionVorn : public CExecutionFunction {
   IUnknown* FrameOfToken(ULONG token) const;
   HRESULT GiveFrames(const std::vector<ULONG>& tokens, VARIANT* out);
   bool OnOwnerThread() const { return std::this_thread::get_id() == owner_; }
+  // Waits for the stop on a thread other than the owner, letting the
+  // debugger lock go meanwhile.
   HRESULT WaitForStop();
+  // IApplication::CallNotify; off the owner thread without the debugger lock.
+  LONG Notify(LONG id, const VARIANT& first, const VARIANT& second);
 
   // Run-control building blocks.
   bool TraceStillUpdating();
