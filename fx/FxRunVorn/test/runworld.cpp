@@ -8,6 +8,7 @@
 #include "debuggerfakes/omfsymbolstub.h"
 #include "oleaut/bstr.h"
 #include "pilothub/services.h"
+#include "symstore/iomf.h"
 #include "symstore/omfmodel.h"
 #include "symstore/omfmodule.h"
 #include "symstore/omfplace.h"
@@ -371,9 +372,35 @@ HRESULT FakeRunManager::ReadMemoryBlock(LONG address, LONG, LONG size, LONG* val
   return S_OK;
 }
 
+HRESULT FakeRunManager::ClearMemoryCache() {
+  calls.push_back("ClearMemoryCache");
+  return clearCacheAnswer;
+}
+
+HRESULT FakeRunManager::GetResetVectorAddress(LONG* address) {
+  *address = resetVector;
+  return S_OK;
+}
+
+HRESULT FakeOmf::GetSymbolAddress(BSTR name, LONG* address) {
+  asked.push_back(Narrow(name));
+  auto at = symbols.find(Narrow(name));
+  if (at == symbols.end()) return S_FALSE;
+  *address = at->second;
+  return S_OK;
+}
+
+const zo::DispatchTable& DispatchTableOf(FakeOmf*) {
+  static const zo::DispatchTable table(
+      "IOmf", symstore::IID_IOmf,
+      {zo::Method<&FakeOmf::GetSymbolAddress, VT_BSTR, VT_I4 | VT_BYREF>("GetSymbolAddress")});
+  return table;
+}
+
 HRESULT FakeRunManager::QueryInterfaceExtra(REFIID riid, void** ppv) {
   if (riid == pilothub::IID_IManager || riid == pilothub::IID_IRegisterCommand || riid == pilothub::IID_IMemoryCommand ||
-      riid == pilothub::IID_IEventCommand || riid == pilothub::IID_ITraceCommand) {
+      riid == pilothub::IID_IEventCommand || riid == pilothub::IID_ITraceCommand ||
+      riid == pilothub::IID_ITargetCommand) {
     *ppv = static_cast<IDispatch*>(this);
     AddRef();
     return S_OK;
@@ -419,6 +446,8 @@ const zo::DispatchTable& DispatchTableOf(FakeRunManager*) {
           zo::Method<&F::GetTraceRecording, kRefI4>("GetTraceRecording"),
           zo::Method<&F::SetTraceRecording, VT_I4>("SetTraceRecording"),
           zo::Method<&F::ReadMemoryBlock, VT_I4, VT_I4, VT_I4, kRefI4>("ReadMemoryBlock"),
+          zo::Method<&F::ClearMemoryCache>("ClearMemoryCache"),
+          zo::Method<&F::GetResetVectorAddress, kRefI4>("GetResetVectorAddress"),
       });
   return table;
 }
@@ -488,6 +517,8 @@ RunWorld::RunWorld() {
   target = std::make_unique<FakeRunTarget>(*manager.Get());
   partners.Connect(static_cast<zaddin::IApplication*>(host.Get()), manager.Get());
   execution = std::make_unique<fxexec::CExecutionFunctionVorn>(partners);
+  omf = zc::MakeObject<FakeOmf>();
+  host->SetObject("SymStore.Omf", omf.Get());
   cookies_.push_back(RegisterFake<FakeOmfModule>(symstore::CLSID_OmfModule));
   cookies_.push_back(RegisterFake<FakeOmfSection>(symstore::CLSID_OmfSection));
   cookies_.push_back(RegisterFake<FakeOmfFunction>(symstore::CLSID_OmfFunction));

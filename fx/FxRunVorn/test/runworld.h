@@ -96,11 +96,26 @@ class FakeRunManager : public zc::ComClass<FakeRunManager, zo::DispatchImpl<IDis
   HRESULT SetTraceRecording(LONG on);
   // memory command
   HRESULT ReadMemoryBlock(LONG address, LONG space, LONG size, LONG* value);
+  HRESULT ClearMemoryCache();
+  HRESULT clearCacheAnswer = S_OK;
+  // target command
+  HRESULT GetResetVectorAddress(LONG* address);
+  LONG resetVector = 0x2000;
 
   HRESULT QueryInterfaceExtra(REFIID riid, void** ppv);
 };
 
 const zo::DispatchTable& DispatchTableOf(FakeRunManager*);
+
+// The object-file manager: symbol addresses by name.
+class FakeOmf : public zc::ComClass<FakeOmf, zo::DispatchImpl<IDispatch, FakeOmf>> {
+ public:
+  std::map<std::string, LONG> symbols;
+  std::vector<std::string> asked;
+  HRESULT GetSymbolAddress(BSTR name, LONG* address);
+};
+
+const zo::DispatchTable& DispatchTableOf(FakeOmf*);
 
 // A target whose Step and Go move the manager's program counter through the
 // program; each call is logged as "Name arg arg".
@@ -160,6 +175,7 @@ class RunWorld {
   std::unique_ptr<FakeRunTarget> target;
   fxc::Partners partners;
   std::unique_ptr<fxexec::CExecutionFunctionVorn> execution;
+  zc::ComPtr<zc::ComObject<FakeOmf>> omf;
 
  private:
   std::vector<DWORD> cookies_;

@@ -231,7 +231,7 @@ HRESULT CExecutionFunctionVorn::OnDebugEvent(LONG eventId, VARIANT value1, VARIA
         }
         break;
       case kNotifyLoadEnd:
-        return kRefused;  // no start address is placed after a load yet
+        return PlaceStartAddress();
       default:
         break;
     }

@@ -205,7 +205,9 @@ HRESULT CExecutionFunctionVorn::DoResetTarget() {
     return DoCheckStopped(1);
   }
   if (DoIsStopped() == 0) return kRunRefused;
-  return static_cast<HRESULT>(0x80048000);  // no start address is known here
+  LONG start = -1;
+  if (FindStartupAddress(&start) != S_OK) return static_cast<HRESULT>(0x80048000);
+  return Command(pilothub::IID_IRegisterCommand, "SetPCRegister", {CComVariant(start)});
 }
 
 HRESULT CExecutionFunctionVorn::DoReset() {

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "com/comptr.h"
 #include "dbgfunc/dbgfunction.h"
 #include "fxcommon/partners.h"
 
@@ -113,6 +114,13 @@ class CExecutionFunctionVorn : public CExecutionFunction {
   HRESULT WaitForStop();
   // IApplication::CallNotify; off the owner thread without the debugger lock.
   LONG Notify(LONG id, const VARIANT& first, const VARIANT& second);
+
+  // Load settings and the start address after a load.
+  zc::ComPtr<IDispatch> ObjectFileManager() const;
+  std::string StartupLabel() const;
+  HRESULT FindStartupAddress(LONG* address);
+  void ShowLoadFailure(HRESULT code);
+  HRESULT PlaceStartAddress();
 
   // Run-control building blocks.
   bool TraceStillUpdating();
