@@ -79,6 +79,18 @@ TEST(ExecutionLoad, SettingsLiveInTheProgramSection) {
   w.execution->GetStartupLabel(&label);
   EXPECT_EQ(SysStringLen(label), 0u);  // a target that resets itself has no label
   SysFreeString(label);
+  BSTR script = zo::BstrFromAnsi("pre.cue");
+  w.execution->SetLoadScriptFile(1, script);
+  SysFreeString(script);
+  EXPECT_EQ(w.manager->profileText["Program/PreloadScriptFile"], "pre.cue");
+  label = zo::BstrFromAnsi(";main");
+  w.execution->SetStartupLabel(label);
+  SysFreeString(label);
+  w.omf->symbols["main"] = 0x4000;
+  w.manager->word0 = 2;
+  EXPECT_EQ(LoadEnd(w), S_OK);
+  EXPECT_EQ(w.omf->asked, (std::vector<std::string>{"", "main"}));  // the empty first name is asked too
+  EXPECT_EQ(w.manager->pc, 0x4000);
   LONG sync = 0;
   EXPECT_EQ(w.execution->GetLoadFileSyncBuilder(&sync), S_OK);
   EXPECT_EQ(sync, 1);

@@ -236,6 +236,17 @@ HRESULT FakeRunManager::WriteProfileInt(BSTR, BSTR section, BSTR key, LONG value
   return S_OK;
 }
 
+HRESULT FakeRunManager::GetProfileString(BSTR, BSTR section, BSTR key, BSTR fallback, BSTR* value) {
+  auto at = profileText.find(KeyOf(section, key));
+  *value = zo::BstrFromAnsi(at == profileText.end() ? Narrow(fallback) : at->second);
+  return S_OK;
+}
+
+HRESULT FakeRunManager::WriteProfileString(BSTR, BSTR section, BSTR key, BSTR value) {
+  profileText[KeyOf(section, key)] = Narrow(value);
+  return S_OK;
+}
+
 HRESULT FakeRunManager::SetProfileModified(SHORT) {
   ++profileModified;
   return S_OK;
@@ -418,6 +429,8 @@ const zo::DispatchTable& DispatchTableOf(FakeRunManager*) {
           zo::Method<&F::GetConfigString, VT_BSTR, VT_BSTR, VT_VARIANT, kRefBstr>("GetConfigString"),
           zo::Method<&F::GetProfileInt, VT_BSTR, VT_BSTR, VT_BSTR, VT_I4, kRefI4>("GetProfileInt"),
           zo::Method<&F::WriteProfileInt, VT_BSTR, VT_BSTR, VT_BSTR, VT_I4>("WriteProfileInt"),
+          zo::Method<&F::GetProfileString, VT_BSTR, VT_BSTR, VT_BSTR, VT_BSTR, kRefBstr>("GetProfileString"),
+          zo::Method<&F::WriteProfileString, VT_BSTR, VT_BSTR, VT_BSTR, VT_BSTR>("WriteProfileString"),
           zo::Method<&F::SetProfileModified, VT_I2>("SetProfileModified"),
           zo::Method<&F::IsNotConnected>("IsNotConnected"),
           zo::Method<&F::ShowErrorMessage, VT_I4, VT_BSTR>("ShowErrorMessage"),

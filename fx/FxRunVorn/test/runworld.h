@@ -64,6 +64,9 @@ class FakeRunManager : public zc::ComClass<FakeRunManager, zo::DispatchImpl<IDis
   HRESULT GetConfigString(BSTR section, BSTR key, VARIANT fallback, BSTR* value);
   HRESULT GetProfileInt(BSTR profileName, BSTR section, BSTR key, LONG fallback, LONG* value);
   HRESULT WriteProfileInt(BSTR profileName, BSTR section, BSTR key, LONG value);
+  std::map<std::string, std::string> profileText;  // "Section/Key"
+  HRESULT GetProfileString(BSTR profileName, BSTR section, BSTR key, BSTR fallback, BSTR* value);
+  HRESULT WriteProfileString(BSTR profileName, BSTR section, BSTR key, BSTR value);
   HRESULT SetProfileModified(SHORT modified);
   HRESULT IsNotConnected();
   HRESULT ShowErrorMessage(LONG code, BSTR text);
