@@ -143,6 +143,22 @@ HRESULT CExecutionFunctionVorn::RunFrom(LONG programCounter) {
   return S_OK;
 }
 
+// One instruction from the program counter with the event there lifted and
+// the step interrupt applied; a run it starts is marked and reported.
+HRESULT CExecutionFunctionVorn::StepOffBreak(LONG pc, bool* running) {
+  LiftEventAt(pc);
+  SwitchInterruptForStep();
+  const int r = StepOnce(pc);
+  if (TargetRuns()) {
+    MarkRunStarted();
+    *running = true;
+    return S_OK;
+  }
+  SwitchInterruptBack();
+  RestoreLiftedEvent();
+  return r < 0 ? fxc::TargetFailure(r) : S_OK;
+}
+
 // --- operations ---
 
 HRESULT CExecutionFunctionVorn::DoGo() {
@@ -317,16 +333,9 @@ HRESULT CExecutionFunctionVorn::DoNexti() {
   SHORT bank = 0;
   hr = Command(pilothub::IID_IRegisterCommand, "GetCurrentMode", {zo::ByRef(&bank)});
   if (hr != S_OK) return hr;
-  LiftEventAt(pc);
-  SwitchInterruptForStep();
-  const int r = StepOnce(pc);
-  if (TargetRuns()) {
-    MarkRunStarted();
-    return S_OK;
-  }
-  SwitchInterruptBack();
-  RestoreLiftedEvent();
-  if (r < 0) return fxc::TargetFailure(r);
+  bool running = false;
+  hr = StepOffBreak(pc, &running);
+  if (running || hr != S_OK) return hr;
   CComVariant code;
   const HRESULT read = Command(pilothub::IID_IMemoryCommand, "ReadMemoryArrayEx",
                                {CComVariant(pc), CComVariant(LONG(8)), CComVariant(LONG(0)), zo::ByRef(static_cast<VARIANT*>(&code))});
@@ -368,16 +377,9 @@ HRESULT CExecutionFunctionVorn::DoFinish() {
   LONG attributes = 0;
   if (FunctionAttributesAt(pc, &attributes) && attributes == 8) return S_FALSE;
   PrepareTrace();
-  LiftEventAt(pc);
-  SwitchInterruptForStep();
-  const int r = StepOnce(pc);
-  if (TargetRuns()) {
-    MarkRunStarted();
-    return S_OK;
-  }
-  SwitchInterruptBack();
-  RestoreLiftedEvent();
-  if (r < 0) return fxc::TargetFailure(r);
+  bool running = false;
+  hr = StepOffBreak(pc, &running);
+  if (running || hr != S_OK) return hr;
   LONG returnAddress = -1;
   static_cast<pilothub::ICallStackInfo*>(frames_[1])->get_Address(&returnAddress);
   LONG newPc = 0;

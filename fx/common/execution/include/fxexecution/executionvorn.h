@@ -131,6 +131,7 @@ class CExecutionFunctionVorn : public CExecutionFunction {
   void SwitchInterruptForStep();
   void SwitchInterruptBack();
   int StepOnce(LONG address);
+  HRESULT StepOffBreak(LONG pc, bool* running);
   HRESULT RefreshPC(LONG* value);
   HRESULT RunFrom(LONG programCounter);
 
