@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "dbglock/debuggerlock.h"
 #include "com/errorinfo.h"
 #include "com/server.h"
 #include "dbgfunc/commands.h"
@@ -123,6 +124,7 @@ class CommandObject : public zo::DispatchImpl<Iface>, public IDebugCommon, publi
  private:
   template <bool kEveryObject, class Op, class... A>
   HRESULT Run(HRESULT empty, Op op, A... args) {
+    zdbg::DebuggerLockHeld debugger;
     SharedHold hold(guard_);
     const std::shared_ptr<const FunctionList> list = list_;
     HRESULT result = empty;

@@ -1,0 +1,190 @@
+// The world of the execution object's tests: one program model (addresses,
+// instruction lengths, calls, breaks and symbols) drives a manager whose
+// command objects answer from it, a target that steps and runs through it,
+// and symbol objects registered under the object-file manager's class ids.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "com/comptr.h"
+#include "com/server.h"
+#include "debuggerfakes/fakehost.h"
+#include "fxexecution/executionvorn.h"
+#include "oleaut/dispkit.h"
+#include "tetherif/CTetherExecution.h"
+#include "tetherif/CTetherObject.h"
+#include "tetherif/CTetherStatus.h"
+#include "testkit/sandbox.h"
+
+namespace runfake {
+
+struct Function {
+  std::string name;
+  LONG start = 0, end = 0;
+  bool framePointer = false;  // else a sized frame
+  LONG attributes = 0;
+  LONG frameSize = 0;
+};
+
+// What the target's program is: instruction lengths, call targets, memory
+// words and functions.
+struct Program {
+  std::map<LONG, LONG> length;       // instruction length at an address (default 2)
+  std::map<LONG, LONG> memory;       // 32-bit words by address
+  std::vector<Function> functions;
+  std::string module = "main";
+  const Function* FunctionAt(LONG address) const;
+  LONG LengthAt(LONG address) const;
+};
+
+class FakeRunManager : public zc::ComClass<FakeRunManager, zo::DispatchImpl<IDispatch, FakeRunManager>> {
+ public:
+  std::map<std::string, LONG> config;   // "Section/Key"
+  std::map<std::string, LONG> profile;  // "Section/Key"
+  std::vector<std::pair<ULONG, bool>> messages;  // code, with a parameter
+  std::vector<std::string> calls;
+  int profileModified = 0;
+  SHORT loadPending = 0;
+  bool notConnected = false;
+  SHORT word0 = 2, item1 = 0;
+  LONG traceSize = 0x1000, recording = 1;
+  LONG pc = 0x1000, sp = 0x8000, fp = 0x8100, pcWidth = 4;
+  bool pcFails = false;
+  std::map<LONG, ULONG> events;  // address -> event
+  std::set<ULONG> softBreaks, eventPoints;
+  LONG mapUpdate = 1;
+  Program* program = nullptr;
+  std::vector<std::string> Calls(const std::string& prefix) const;
+
+  HRESULT GetConfigInt(BSTR section, BSTR key, LONG fallback, LONG* value);
+  HRESULT GetConfigString(BSTR section, BSTR key, VARIANT fallback, BSTR* value);
+  HRESULT GetProfileInt(BSTR profileName, BSTR section, BSTR key, LONG fallback, LONG* value);
+  HRESULT WriteProfileInt(BSTR profileName, BSTR section, BSTR key, LONG value);
+  std::map<std::string, std::string> profileText;  // "Section/Key"
+  HRESULT GetProfileString(BSTR profileName, BSTR section, BSTR key, BSTR fallback, BSTR* value);
+  HRESULT WriteProfileString(BSTR profileName, BSTR section, BSTR key, BSTR value);
+  HRESULT SetProfileModified(SHORT modified);
+  HRESULT IsNotConnected();
+  HRESULT ShowErrorMessage(LONG code, BSTR text);
+  HRESULT get_LoadPending(SHORT* value);
+  HRESULT put_LoadPending(SHORT value);
+  HRESULT LoadResourceString(LONG id, BSTR* text);
+  HRESULT GetTargetInfoWord0(SHORT* value);
+  HRESULT GetTargetInfoItem1(SHORT* value);
+  // register command
+  HRESULT GetPCRegister(LONG* value, LONG* bytes);
+  HRESULT GetSPRegister(LONG* value, LONG* bytes);
+  HRESULT GetFPRegister(LONG* value, LONG* bytes);
+  HRESULT ReadPCRegister(LONG* value);
+  HRESULT RefreshRegisters();
+  HRESULT SetPCRegister(LONG value);
+  // event command
+  HRESULT FindBreakAtAddress(LONG address, ULONG* event);
+  HRESULT IsSoftBreak(ULONG event);
+  HRESULT IsRSoftBreak(ULONG event);
+  HRESULT IsHardBreak(ULONG event);
+  HRESULT IsEventPoint(ULONG event);
+  HRESULT GetBreakMapUpdate(LONG* active);
+  HRESULT SetBreakMapUpdate(LONG active);
+  HRESULT SetEventsEnabled(VARIANT list, LONG enable);
+  HRESULT SetTemporaryBreak(LONG address);
+  HRESULT ResetEvents();
+  // trace command
+  HRESULT GetTraceSensitive(LONG* size);
+  HRESULT GetTraceRecording(LONG* on);
+  HRESULT SetTraceRecording(LONG on);
+  // memory command
+  HRESULT ReadMemoryBlock(LONG address, LONG space, LONG size, LONG* value);
+  HRESULT ClearMemoryCache();
+  HRESULT clearCacheAnswer = S_OK;
+  // target command
+  HRESULT GetResetVectorAddress(LONG* address);
+  LONG resetVector = 0x2000;
+
+  HRESULT QueryInterfaceExtra(REFIID riid, void** ppv);
+};
+
+const zo::DispatchTable& DispatchTableOf(FakeRunManager*);
+
+// The object-file manager: symbol addresses by name.
+class FakeOmf : public zc::ComClass<FakeOmf, zo::DispatchImpl<IDispatch, FakeOmf>> {
+ public:
+  std::map<std::string, LONG> symbols;
+  std::vector<std::string> asked;
+  HRESULT GetSymbolAddress(BSTR name, LONG* address);
+};
+
+const zo::DispatchTable& DispatchTableOf(FakeOmf*);
+
+// A target whose Step and Go move the manager's program counter through the
+// program; each call is logged as "Name arg arg".
+class FakeRunTarget : public CTetherObject, public CTetherStatus, public CTetherExecution {
+ public:
+  explicit FakeRunTarget(FakeRunManager& manager) : manager_(manager) {}
+  std::vector<std::string> log;
+  int runFlag = 0;
+  bool runsAfterStep = false, runsAfterGo = true;
+  int stepAnswer = 0, goAnswer = 0, interruptAnswer = 0;
+  int cpuStatus = 0;
+
+  CTetherCommand* GetInterface(int kind) override;
+  int ExtendedCommand(const char* name, int count, void* data, void* reserved) override;
+  int GetRunFlag() override { return runFlag; }
+  int GetCpuStatus() override { return cpuStatus; }
+  int GetStatus(int) override { return 0; }
+  int SetStatusRequest(CTetherStatusRequest*) override { return 0; }
+  int ReadStatusData(char**) override { return 0; }
+  int GetVersionList(CStringArray&) override { return 0; }
+  int Go(int mode, int address) override;
+  int Stop() override;
+  int Reset(int mode) override;
+  int ResetIfPending() override { return 0; }
+  int Step(int count, ULONG* address, int interrupt) override;
+  int GetStatus(ULONG*) override { return 0; }
+  int ControlInterrupt(int enable) override;
+  int GetBreakInterruptState(int*, int*) override { return 0; }
+  int SetBreakInterruptState(int a, int b) override;
+  int SetWaitBreak(int) override { return 0; }
+  int ExecutionReserved1(int) override { return 0; }
+  int ExecutionReserved2(int) override { return 0; }
+  int SetExecutionFlag(int) override { return 0; }
+
+ private:
+  FakeRunManager& manager_;
+};
+
+// The world: host, manager, target, program and the symbol and frame
+// classes registered for the test.
+class RunWorld {
+ public:
+  RunWorld();
+  ~RunWorld();
+  RunWorld(const RunWorld&) = delete;
+  RunWorld& operator=(const RunWorld&) = delete;
+
+  // Connects the target and initialises the object.
+  void Start();
+  // Notifications of an id sent so far.
+  std::vector<dbgfake::Notification> Sent(LONG id) const;
+
+  std::unique_ptr<zt::Sandbox> sandbox;
+  zc::ComPtr<zc::ComObject<dbgfake::FakeHost>> host;
+  zc::ComPtr<zc::ComObject<FakeRunManager>> manager;
+  Program program;
+  std::unique_ptr<FakeRunTarget> target;
+  fxc::Partners partners;
+  std::unique_ptr<fxexec::CExecutionFunctionVorn> execution;
+  zc::ComPtr<zc::ComObject<FakeOmf>> omf;
+
+ private:
+  std::vector<DWORD> cookies_;
+};
+
+// The program a world's symbol objects answer from (one world at a time).
+Program*& CurrentProgram();
+
+}  // namespace runfake

@@ -1,0 +1,171 @@
+// The Vorn family's execution function object: interrupt, step-mode and
+// reset-disable settings, run control and instruction steps, and the stop
+// processing that brings the debugger's view up to date once per stop.
+#pragma once
+
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "com/comptr.h"
+#include "dbgfunc/dbgfunction.h"
+#include "fxcommon/partners.h"
+
+class CTetherExecution;
+
+namespace fxexec {
+
+// Notification ids this object sends and handles.
+inline constexpr LONG kNotifyUnloading = 0x2003;
+inline constexpr LONG kNotifyRunStart = 0x2010;
+inline constexpr LONG kNotifyStopped = 0x2011;
+inline constexpr LONG kNotifyReset = 0x2013;
+inline constexpr LONG kNotifyResetDisableOff = 0x2014;
+inline constexpr LONG kNotifyPoll = 0x2200;
+inline constexpr LONG kNotifyMode = 0x2400;
+inline constexpr LONG kNotifySubmode = 0x2403;
+inline constexpr LONG kNotifyLoadEnd = 0x2801;
+
+// The messages shown through the manager.
+inline constexpr ULONG kMessageStepInterruptOff = 0xE1023100u;
+inline constexpr ULONG kMessageInterruptOn = 0xE1023000u;
+// The debugger server's text asking to switch trace recording on.
+inline constexpr LONG kTextTraceRecordingOff = 11336;
+
+// The stop signal: an auto-reset event (one waiter per stop) beside a
+// cancel flag that frees every waiter until it is cleared.
+class StopSignal {
+ public:
+  void Set();
+  void Reset();
+  void Cancel();
+  void ClearCancel();
+  // true for a stop, false when cancelled.
+  bool Wait();
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool signalled_ = false;
+  bool cancelled_ = false;
+};
+
+class CExecutionFunctionVorn : public CExecutionFunction {
+ public:
+  explicit CExecutionFunctionVorn(fxc::Partners& partners);
+  ~CExecutionFunctionVorn();
+
+  HRESULT Initialize() override;
+  HRESULT Terminate() override;
+  HRESULT SaveProfile() override;
+  HRESULT LoadProfile() override;
+  HRESULT GetExtendedFunctionID(BSTR name, LONG* id) override;
+  HRESULT ReservedFunction(LONG id, VARIANT* params) override;
+  HRESULT ExecuteExtendedFunction(LONG id, VARIANT in, VARIANT* out) override;
+  HRESULT OnDebugEvent(LONG eventId, VARIANT value1, VARIANT value2) override;
+
+#define FXEXEC_SHIELDED(slot, name, params, args) \
+  HRESULT name params override { return fxc::Shielded([&] { return Do##name args; }); }
+  ZELT_EXECUTION_SLOTS(FXEXEC_SHIELDED)
+#undef FXEXEC_SHIELDED
+
+  // The disconnection of the target: forgets it and frees waiters.
+  void OnTargetDisconnected();
+
+  // State seen by tests.
+  LONG RunPending() const { return __atomic_load_n(&runPending_, __ATOMIC_ACQUIRE); }
+  LONG Detached() const { return detached_; }
+  LONG LiftedEvent() const { return liftedEvent_; }
+  std::size_t FrameCount() const { return frames_.size(); }
+
+ private:
+#define FXEXEC_DECLARE(slot, name, params, args) HRESULT Do##name params;
+  ZELT_EXECUTION_SLOTS(FXEXEC_DECLARE)
+#undef FXEXEC_DECLARE
+
+  bool Connected() const { return partners_.Target() != nullptr; }
+  CTetherExecution* Execution() const;
+  void MarkModified();
+  HRESULT ApplyInterruptSettings();
+  // A member of one of the manager's command objects, by name.
+  HRESULT Command(REFIID iid, const char* name, std::initializer_list<VARIANT> args, VARIANT* result = nullptr) const;
+  LONG TraceMemorySize() const;
+
+  // Stops (running test, run-start marking, stop processing, break tests).
+  bool TargetRuns() const;
+  void MarkRunStarted();
+  HRESULT ProcessStop(LONG force);
+  bool IsBreakStop(LONG address);
+  bool ActiveBreakAt(LONG address);
+  // Call stack.
+  void RebuildCallStack();
+  void ClearFrames();
+  void AppendFrame(IUnknown* frame);
+  HRESULT Walk();
+  HRESULT ReadWord(LONG address, LONG width, LONG* value);
+  bool FunctionAttributesAt(LONG address, LONG* attributes);
+  IUnknown* FrameOfToken(ULONG token) const;
+  HRESULT GiveFrames(const std::vector<ULONG>& tokens, VARIANT* out);
+  bool OnOwnerThread() const { return std::this_thread::get_id() == owner_; }
+  // Waits for the stop on a thread other than the owner, letting the
+  // debugger lock go meanwhile.
+  HRESULT WaitForStop();
+  // IApplication::CallNotify; off the owner thread without the debugger lock.
+  LONG Notify(LONG id, const VARIANT& first, const VARIANT& second);
+
+  // Load settings and the start address after a load.
+  zc::ComPtr<IDispatch> ObjectFileManager() const;
+  std::string StartupLabel() const;
+  HRESULT FindStartupAddress(LONG* address);
+  void ShowLoadFailure(HRESULT code);
+  HRESULT PlaceStartAddress();
+
+  // Run-control building blocks.
+  bool TraceStillUpdating();
+  void PrepareTrace();
+  void LiftEventAt(LONG address);
+  void RestoreLiftedEvent();
+  void SetEventEnabled(ULONG event, LONG enable);
+  void SwitchInterruptForStep();
+  void SwitchInterruptBack();
+  int StepOnce(LONG address);
+  HRESULT StepOffBreak(LONG pc, bool* running);
+  HRESULT RefreshPC(LONG* value);
+  HRESULT RunFrom(LONG programCounter);
+
+  fxc::Partners& partners_;
+  StopSignal stopSignal_;
+  std::thread::id owner_;
+  LONG interrupt_ = 0, stepInterrupt_ = 0;
+  LONG resetByTarget_ = 0, resetGo_ = 0, resetGoRun_ = 0;
+  LONG interruptSwitched_ = 0;
+  LONG liftSoft_ = 0, liftHard_ = 0;
+  SHORT stepMode_ = 0;
+  LONG pcWidth_ = 0, spWidth_ = 0, fpWidth_ = 0;
+  LONG spOffset_ = 0;
+  std::vector<IUnknown*> frames_;  // one reference each
+  std::vector<ULONG> frameTokens_;  // the 32-bit token of each frame
+  LONG selectedFrame_ = -1;
+  LONG runPending_ = 0;
+  LONG stopCount_ = 1;
+  LONG resetFlag_ = 0, stepFlag_ = 0;
+  LONG runTo_ = -1;
+  LONG interruptBreak_ = 0;
+  SHORT interruptLevel_ = 0;
+  LONG liftedEvent_ = 0;
+  std::string startupLabel_;
+  LONG capability_ = 0;
+  LONG resetDisable_ = -1;
+  SHORT resetControl_ = 0;
+  LONG unloading_ = 0;
+  LONG backgroundStep_ = 0;
+  LONG stopGuard_ = 0;
+  LONG profileLoading_ = 0;
+  LONG modeEventsOff_ = 0;
+  LONG detached_ = 0;
+  LONG interruptLocal_ = 0;
+};
+
+}  // namespace fxexec
