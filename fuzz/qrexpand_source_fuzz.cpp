@@ -4,12 +4,10 @@
 // itself several times a line, to the nesting limit, writes billions of
 // lines): once the output passes a bound the run is stopped through the
 // program's own console interrupt, as a user would stop it.
-#include <dirent.h>
-#include <sys/stat.h>
-
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -25,12 +23,11 @@ constexpr long long kOutputBound = 1 << 20;
 // file there until the run ends.
 long long FolderBytes(const std::string& dir) {
   long long total = 0;
-  if (DIR* d = ::opendir(dir.c_str())) {
-    while (dirent* e = ::readdir(d)) {
-      struct stat st{};
-      if (::stat((dir + "/" + e->d_name).c_str(), &st) == 0 && S_ISREG(st.st_mode)) total += st.st_size;
-    }
-    ::closedir(d);
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(dir, ec)) {
+    std::error_code sizeError;
+    const auto bytes = e.is_regular_file(sizeError) ? e.file_size(sizeError) : 0;
+    if (!sizeError) total += static_cast<long long>(bytes);
   }
   return total;
 }
