@@ -260,7 +260,7 @@ int ClosedHeight(HWND h, const ComboState* s) {
   GetTextMetricsA(dc, &tm);
   SelectObject(dc, old);
   ReleaseDC(h, dc);
-  return std::max<int>(s->editHeight, std::max<LONG>(1, tm.tmHeight) + 6);
+  return ComboFieldHeight(s->editHeight, std::max<LONG>(1, tm.tmHeight));
 }
 
 void FitClosedHeight(HWND h, ComboState* s) {

@@ -368,7 +368,7 @@ void PaintComboBox(HWND h, const std::string& text, int editHeight, DWORD kind, 
   RECT rc = p.client();
   bool enabled = IsWindowEnabled(h) != FALSE;
   FillSys(dc, rc, COLOR_3DFACE);
-  int height = std::min<LONG>(rc.bottom - rc.top, std::max(editHeight, p.lineHeight() + 6));
+  int height = std::min<LONG>(rc.bottom - rc.top, ComboFieldHeight(editHeight, p.lineHeight()));
   RECT field{rc.left, rc.top, rc.right, rc.top + height};
   FillSys(dc, field, enabled ? COLOR_WINDOW : COLOR_3DFACE);
   RECT e = field;

@@ -48,6 +48,10 @@ void PaintProgress(HWND h, int lo, int hi, int pos);
 // A list box's items from its top index; a combo box's selection field and
 // drop button (kind: CBS_SIMPLE, CBS_DROPDOWN or CBS_DROPDOWNLIST).
 void PaintListBox(HWND h, const ListModel& list, bool ownerDraw);
+// The height of a combo box's selection field for a font of that height.
+inline int ComboFieldHeight(int editHeight, int fontHeight) {
+  return editHeight > fontHeight + 6 ? editHeight : fontHeight + 6;
+}
 void PaintComboBox(HWND h, const std::string& text, int editHeight, DWORD kind, bool ownerDraw);
 // A header row of a report view: column titles and widths.
 void PaintHeaderItem(HDC dc, const RECT& r, const std::string& text, int fmt);
