@@ -593,6 +593,25 @@ void SECEditCoreImpl::DialogReplaceAll(OEFindDlg* dlg, FindRequest& request) {
   if (refused != 0) MessageBoxText(static_cast<UINT>(refused), m_bRedraw);
 }
 
+namespace {
+
+// A plain match that takes a line's break ("\n" inside "\r\n") is replaced
+// as a break: it is widened over the CR before its LF and selected to the
+// next line, which joins the lines.
+BOOL TakeLineBreakMatch(const EditLine* line, LONG* offset, LONG* length) {
+  if (line == nullptr || line->m_pText == nullptr || *offset < 0 || *length <= 0) return FALSE;
+  const LONG end = std::min<LONG>(*offset + *length, line->m_length);
+  BOOL takes = FALSE;
+  for (LONG k = *offset; k < end && !takes; ++k) takes = line->m_pText[k] == '\r' || line->m_pText[k] == '\n';
+  if (takes && *offset > 0 && line->m_pText[*offset] == '\n' && line->m_pText[*offset - 1] == '\r') {
+    --*offset;
+    ++*length;
+  }
+  return takes;
+}
+
+}  // namespace
+
 int SECEditCoreImpl::ReplaceLoop(SEC_FIND_SPEC& spec, const std::string& replacement, TextPos start, TextPos end,
                                  BOOL mark, int* refused) {
   SECEdit* edit = GetEdit();
@@ -603,11 +622,15 @@ int SECEditCoreImpl::ReplaceLoop(SEC_FIND_SPEC& spec, const std::string& replace
   *refused = 0;
   while (edit->FindText(start, end, spec)) {
     EditLine* line = start.line;
-    const LONG matchOffset = start.offset;
-    const LONG matchLength = spec.matchLength;
+    LONG matchOffset = start.offset;
+    LONG matchLength = spec.matchLength;
+    const BOOL lineBreak = !regex && TakeLineBreakMatch(line, &matchOffset, &matchLength);
+    // The last line's break joins nothing: there is nothing left to replace.
+    if (lineBreak && line->m_pNext == nullptr) break;
     const LONG before = line->m_length;
-    TextPos at = start;
-    SelectRange(&at, matchLength, FALSE, regex);
+    const EditLine* joined = lineBreak ? line->m_pNext : nullptr;
+    TextPos at{line, matchOffset};
+    SelectRange(&at, matchLength, FALSE, regex || lineBreak);
     const int result = InsertStringAtCaret(replacement.c_str(), FALSE, TRUE);
     if (result != 0) {
       // The buffer refused the change (read-only, line too long).
@@ -620,11 +643,13 @@ int SECEditCoreImpl::ReplaceLoop(SEC_FIND_SPEC& spec, const std::string& replace
     // A bound on this line moves with the change of its length, so text
     // after the range is never searched.
     if (end.line == line) end.offset += line->m_length - before;
+    // A bound on the joined line now lies on this one, after the change.
+    if (joined != nullptr && end.line == joined) end = TextPos{line, end.offset + matchOffset + added};
     start.line = line;
     start.offset = matchOffset + added;
     // The engine counts an empty regular-expression match as one
     // character; the change removed nothing when the match was empty.
-    if (matchLength == 0 || line->m_length - before == added) {
+    if (matchLength == 0 || (!lineBreak && line->m_length - before == added)) {
       // An empty match (an empty pattern, "^", "$") is replaced once per
       // line: go on at the next line.
       if (end.line == line || line->m_pNext == nullptr) break;
@@ -789,7 +814,10 @@ BOOL SECEditCoreImpl::ReplaceString(const CString& find, const CString& replace,
     TextPos pos{m_pCaretLine, CaretOffset()};
     if (!edit->FindText(pos, TextPos{nullptr, 0}, spec)) return FALSE;
     EditLine* line = pos.line;
-    SelectRange(&pos, spec.matchLength, TRUE, regex);
+    LONG length = spec.matchLength;
+    const BOOL lineBreak = !regex && TakeLineBreakMatch(line, &pos.offset, &length);
+    if (lineBreak && line->m_pNext == nullptr) return FALSE;
+    SelectRange(&pos, length, TRUE, regex || lineBreak);
     refused = InsertStringAtCaret(replacement.c_str(), FALSE, TRUE);
     if (refused != 0)
       ClearSelection(FALSE);

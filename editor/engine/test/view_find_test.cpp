@@ -198,6 +198,30 @@ TEST_F(FindTest, EmptyMatchesMarkAndReplaceEachLineOnce) {
   EXPECT_EQ(VisibleLines(), std::vector<std::string>{"xxxx"});
 }
 
+TEST_F(FindTest, ReplacingALineBreakJoinsTheLines) {
+  // A plain "\n" matches inside a line's "\r\n": replacing it joins the
+  // lines (it once padded the line with a blank per turn up to its limit).
+  struct Case {
+    const char* text;
+    BOOL wholeWord;
+    const char* replacement;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"\r\n", TRUE, "", {""}},
+      {"a\r\nb\r\n", FALSE, "", {"ab"}},
+      {"a\r\nb\r\nc", FALSE, " ", {"a b c"}},
+      {"a\r\n\r\nb", FALSE, "", {"ab"}},
+      {"a\nb", FALSE, "-", {"a-b"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Load(c.text);
+    EXPECT_TRUE(view().ReplaceString("\n", c.replacement, TRUE, FALSE, c.wholeWord, FALSE, FALSE, TRUE));
+    EXPECT_EQ(VisibleLines(), c.lines);
+  }
+}
+
 // ----------------------------------------------------------- the Replace dialog
 
 TEST_F(FindTest, ReplaceFindsFirstThenReplacesAndFinishes) {
@@ -284,6 +308,19 @@ TEST_F(FindTest, ReplaceAllInASelectionNeverTouchesTextAfterIt) {
   SetReplaceText(dlg, "bbb");
   Press(dlg, IDC_SEC_REPLACE_ALL);
   EXPECT_EQ(Text(edit()), "bbbbbbaa\r\n");
+}
+
+TEST_F(FindTest, JoiningLinesInASelectionKeepsItsEnd) {
+  // The end bound lies on a line the replacement joins away: it moves onto
+  // the joined line, so text after the selection stays.
+  Load("a\r\nb\r\nc\r\nd\r\n");
+  SelectText(1, 0, 3, 1);
+  HWND dlg = OpenReplace();
+  ASSERT_TRUE(dlg);
+  SetFindText(dlg, "\n");
+  SetReplaceText(dlg, "+");
+  Press(dlg, IDC_SEC_REPLACE_ALL);
+  EXPECT_EQ(Text(edit()), "a+b+c\r\nd\r\n");
 }
 
 TEST_F(FindTest, ReplaceAllWithoutAMatchKeepsTheCaretAndReports) {
