@@ -26,8 +26,9 @@ function(zelt_resources target)
   endif()
   set(out "${R_DESTINATION}/${R_OUTPUT}.res")
   add_custom_command(OUTPUT "${out}"
-    COMMAND $<TARGET_FILE:rescomp> "${R_SOURCE}" "${out}"
+    COMMAND $<TARGET_FILE:rescomp> "${R_SOURCE}" "${out}" "${out}.d"
     DEPENDS rescomp "${R_SOURCE}"
+    DEPFILE "${out}.d"
     COMMENT "Compiling the resource module ${R_OUTPUT}.res"
     VERBATIM)
   add_custom_target(${target}_${R_OUTPUT} ALL DEPENDS "${out}")

@@ -245,7 +245,9 @@ bool ParseStyle(const std::string& s, std::uint32_t& v) {
 
 class Parser {
  public:
-  Parser(std::string_view text, Module& out, std::string& error) : lex_(text), out_(out), error_(error) {}
+  Parser(std::string_view text, Module& out, std::string& error, const IncludeReader* include = nullptr,
+         int depth = 0, std::uint16_t language = 0)
+      : lex_(text), out_(out), error_(error), include_(include), depth_(depth), language_(language) {}
 
   bool Run() {
     std::vector<Token> t;
@@ -269,6 +271,7 @@ class Parser {
       else if (kw == "BITMAP" || kw == "ICON") ok = Picture(t, kw == "BITMAP" ? Kind::Bitmap : Kind::Icon);
       else if (kw == "CURSOR") ok = Picture(t, Kind::Cursor);
       else if (kw == "VERSIONINFO") ok = Version(t);
+      else if (kw == "INCLUDE") ok = Include(t);
       else ok = Fail("unknown statement '" + t[0].text + "'");
       if (!ok) return false;
     }
@@ -311,6 +314,26 @@ class Parser {
     for (const Resource& x : out_.resources)
       if (x.kind == r.kind && x.language == r.language && SameName(x.name, r.name))
         return Fail("resource defined twice in one language");
+    return true;
+  }
+
+  // Nested sources end somewhere: a cycle stops at this depth.
+  static constexpr int kMaxIncludeDepth = 8;
+
+  bool Include(const std::vector<Token>& t) {
+    if (t.size() != 2 || t[1].type != Token::Quoted || t[1].text.empty()) return Fail("INCLUDE \"<source>\"");
+    if (include_ == nullptr || !*include_) return Fail("INCLUDE is not available here");
+    if (depth_ >= kMaxIncludeDepth) return Fail("INCLUDE nested too deeply");
+    std::string text;
+    std::string why;
+    if (!(*include_)(t[1].text, text, why)) return Fail("cannot include '" + t[1].text + "': " + why);
+    std::string_view body(text);
+    if (body.size() >= 3 && static_cast<unsigned char>(body[0]) == 0xEF &&
+        static_cast<unsigned char>(body[1]) == 0xBB && static_cast<unsigned char>(body[2]) == 0xBF)
+      body.remove_prefix(3);
+    std::string inner;
+    Parser nested(body, out_, inner, include_, depth_ + 1, language_);
+    if (!nested.Run()) return Fail("in '" + t[1].text + "': " + inner);
     return true;
   }
 
@@ -548,7 +571,9 @@ class Parser {
   Lexer lex_;
   Module& out_;
   std::string& error_;
-  std::uint16_t language_ = 0;
+  const IncludeReader* include_;
+  int depth_;
+  std::uint16_t language_;
 };
 
 std::string Quote(const std::string& s) {
@@ -606,13 +631,13 @@ bool SameName(const Name& a, const Name& b) {
   return Upper(a.text) == Upper(b.text);
 }
 
-bool Parse(std::string_view text, Module& out, std::string& error) {
+bool Parse(std::string_view text, Module& out, std::string& error, const IncludeReader& include) {
   out = Module{};
   if (text.size() >= 3 && static_cast<unsigned char>(text[0]) == 0xEF && static_cast<unsigned char>(text[1]) == 0xBB &&
       static_cast<unsigned char>(text[2]) == 0xBF)
     text.remove_prefix(3);  // UTF-8 byte order mark
   error.clear();
-  Parser p(text, out, error);
+  Parser p(text, out, error, &include);
   return p.Run();
 }
 

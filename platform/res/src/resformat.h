@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -80,9 +81,15 @@ struct Module {
   std::string version;
 };
 
+// Reads the source an INCLUDE statement names: its text, or false with a
+// reason in error.
+using IncludeReader = std::function<bool(const std::string& name, std::string& text, std::string& error)>;
+
 // Parses a source or compiled module.  On error answers false with
-// "line N: what" in error.
-bool Parse(std::string_view text, Module& out, std::string& error);
+// "line N: what" in error.  INCLUDE "name" takes in another source through
+// include (refused without one): it starts in the includer's language, and
+// its LANGUAGE statements hold for itself only.
+bool Parse(std::string_view text, Module& out, std::string& error, const IncludeReader& include = nullptr);
 // The compiled form: one canonical text, read back by Parse.
 std::string Write(const Module& module);
 

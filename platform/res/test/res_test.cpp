@@ -267,6 +267,54 @@ TEST(ResFormat, ErrorsNameTheLine) {
   EXPECT_EQ(m.resources[0].text, "x");
 }
 
+TEST(ResFormat, IncludeTakesInASourceInTheIncludersLanguage) {
+  const std::map<std::string, std::string> files = {
+      {"common.rsrc", "STRINGTABLE\n 1 \"one\"\nEND\nLANGUAGE 0x0411\nSTRINGTABLE\n 2 \"two\"\nEND\n"},
+      {"self.rsrc", "INCLUDE \"self.rsrc\"\n"},
+      {"broken.rsrc", "\nFROB\n"},
+  };
+  const zres::fmt::IncludeReader reader = [&](const std::string& name, std::string& text, std::string& why) {
+    const auto it = files.find(name);
+    if (it == files.end()) {
+      why = "cannot open";
+      return false;
+    }
+    text = it->second;
+    return true;
+  };
+  zres::fmt::Module m;
+  std::string error;
+  // The included LANGUAGE holds inside it only: string 3 is English again.
+  ASSERT_TRUE(zres::fmt::Parse("LANGUAGE 0x0409\nINCLUDE \"common.rsrc\"\nSTRINGTABLE\n 3 \"three\"\nEND\n", m,
+                               error, reader))
+      << error;
+  ASSERT_EQ(m.resources.size(), 3u);
+  EXPECT_EQ(m.resources[0].language, 0x0409);
+  EXPECT_EQ(m.resources[1].language, 0x0411);
+  EXPECT_EQ(m.resources[2].language, 0x0409);
+
+  const struct {
+    std::string source;
+    bool withReader;
+    std::string error;
+  } cases[] = {
+      {"INCLUDE \"common.rsrc\"\n", false, "line 1: INCLUDE is not available here"},
+      {"\nINCLUDE \"missing.rsrc\"\n", true, "line 2: cannot include 'missing.rsrc': cannot open"},
+      {"INCLUDE \"broken.rsrc\"\n", true, "line 1: in 'broken.rsrc': line 2: unknown statement 'FROB'"},
+      {"INCLUDE common.rsrc\n", true, "line 1: INCLUDE \"<source>\""},
+      // The same definitions twice in one language.
+      {"INCLUDE \"common.rsrc\"\nINCLUDE \"common.rsrc\"\n", true,
+       "line 2: in 'common.rsrc': line 2: resource defined twice in one language"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_FALSE(zres::fmt::Parse(c.source, m, error, c.withReader ? reader : nullptr)) << c.source;
+    EXPECT_EQ(error, c.error) << c.source;
+  }
+  // A source that takes itself in ends at the nesting limit.
+  EXPECT_FALSE(zres::fmt::Parse("INCLUDE \"self.rsrc\"\n", m, error, reader));
+  EXPECT_NE(error.find("INCLUDE nested too deeply"), std::string::npos) << error;
+}
+
 TEST(ResCompiler, BadSourceLeavesTheOutputAlone) {
   zt::Sandbox box;
   box.writeFile("bad.rsrc", "STRINGTABLE\n 1 \"x\"\n");
@@ -281,6 +329,16 @@ TEST(ResCompiler, BadSourceLeavesTheOutputAlone) {
   cmd = std::string(ZRES_RESCOMP) + " " + box.native("good.rsrc") + " " + box.native("out.res");
   EXPECT_EQ(std::system(cmd.c_str()), 0);
   EXPECT_EQ(box.readFile("out.res"), "ZELT-RES 1\nLANGUAGE 0x0000\nSTRINGTABLE\n  1 \"x\"\nEND\n");
+
+  // An included source is read beside the including one and named in the
+  // depfile the build reads.
+  box.writeFile("sub/shared.rsrc", "STRINGTABLE\n 2 \"y\"\nEND\n");
+  box.writeFile("main.rsrc", "INCLUDE \"sub\\\\shared.rsrc\"\n");
+  cmd = std::string(ZRES_RESCOMP) + " " + box.native("main.rsrc") + " " + box.native("out.res") + " " +
+        box.native("out.res.d");
+  EXPECT_EQ(std::system(cmd.c_str()), 0);
+  EXPECT_EQ(box.readFile("out.res"), "ZELT-RES 1\nLANGUAGE 0x0000\nSTRINGTABLE\n  2 \"y\"\nEND\n");
+  EXPECT_EQ(box.readFile("out.res.d"), box.native("out.res") + ": " + box.native("sub/shared.rsrc") + "\n");
 }
 
 }  // namespace
