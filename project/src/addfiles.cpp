@@ -140,9 +140,11 @@ COneProjectData* AcceptNewFile(CProjectData& model, const std::string& name, con
 }
 
 // Takes the rejected files back to the caller through its VARIANT.
+// The caller's own by-reference array takes the paths that were not added;
+// any other VARIANT is made one over the shared transfer place.
 void GiveBackRejected(tagVARIANT* files, const StringArray& rejected) {
   if (!files) return;
-  InitStringSafeArray(files);
+  if (!((files->vt & VT_BYREF) && (files->vt & VT_ARRAY) && files->pparray)) InitStringSafeArray(files);
   StringArrayToSafeArray(files, rejected);
 }
 

@@ -53,9 +53,14 @@ class FileList {
   }
   FileList(const FileList&) = delete;
   FileList& operator=(const FileList&) = delete;
+  // What the caller's own array holds after the call.
   std::vector<std::string> Taken() {
     std::vector<std::string> out;
-    projhub::SafeArrayToStringArray(&v, out);
+    VARIANT own;
+    VariantInit(&own);
+    own.vt = VT_ARRAY | VT_BSTR | VT_BYREF;
+    own.pparray = &array;
+    projhub::SafeArrayToStringArray(&own, out);
     array = nullptr;
     return out;
   }
