@@ -1,6 +1,7 @@
 // The small services of the connected target: reset vector and address,
 // communication time-out, memory verify, target commands, connection
 // facts, the debug-data window and the USB pod's controls.
+#include <cstdint>
 #include <cstdio>
 
 #include "addin/notifysend.h"
@@ -153,10 +154,16 @@ HRESULT CTargetFunctionCommon::DoSetMemoryVerify(SHORT value) {
 HRESULT CTargetFunctionCommon::DoExecuteTargetCommand(BSTR command, LONG value, VARIANT data, VARIANT* result) {
   CTetherObject* target = ThePartners().Target();
   if (!target) return S_FALSE;
+  // A by-reference payload is the request block itself ("SimCommand"'s
+  // 8-byte block); any other is a 32-bit value handed by its address.
   LONG payload = fxc::Payload(data);
-  int answer = 0;
-  target->ExtendedCommand(fxc::TextOf(command).c_str(), static_cast<int>(value), &payload, &answer);
-  if (result) result->lVal = answer;
+  const bool block = (data.vt & VT_BYREF) && data.vt != (VT_BYREF | VT_VARIANT) && data.byref;
+  // The answer place is pointer-wide: a target may store a reply pointer
+  // there; the caller gets its low 32 bits.
+  std::int64_t answer = 0;
+  target->ExtendedCommand(fxc::TextOf(command).c_str(), static_cast<int>(value), block ? data.byref : &payload,
+                          &answer);
+  if (result) result->lVal = static_cast<LONG>(static_cast<std::int32_t>(answer));
   return S_OK;
 }
 

@@ -135,6 +135,18 @@ TEST_F(FxLinkTest, MemoryVerifyAndTargetCommands) {
   EXPECT_EQ(object->ExecuteTargetCommand(Str("Poke"), 3, I4(5), &result), S_OK);
   EXPECT_EQ(result.lVal, 42);
   EXPECT_EQ(object->ReservedTarget56(0, 0), dbgfunc::kNotCarriedOut);
+
+  // A by-reference request reaches the target as the block itself, and a
+  // negative answer comes back whole.
+  unsigned char request[8] = {8, 0, 0x03, 0x04, 0, 0, 0, 0};
+  VARIANT block;
+  VariantInit(&block);
+  block.vt = VT_BYREF;
+  block.byref = request;
+  target.extendedOut["SimCommand"] = -3;
+  EXPECT_EQ(object->ExecuteTargetCommand(Str("SimCommand"), 0, block, &result), S_OK);
+  EXPECT_EQ(target.extendedData, static_cast<void*>(request));
+  EXPECT_EQ(result.lVal, -3);
 }
 
 }  // namespace

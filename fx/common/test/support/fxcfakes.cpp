@@ -311,6 +311,7 @@ int FakeTarget::ExtendedCommand(const char* name, int count, void* data, void* r
   if (std::string(name) == "SetTargetClock" && data)
     for (int i = 0; i < count; ++i) line += " " + std::to_string(static_cast<const LONG*>(data)[i]);
   log.push_back(line);
+  extendedData = data;
   auto it = extendedOut.find(name);
   if (it != extendedOut.end() && reserved) *static_cast<int*>(reserved) = it->second;
   return extendedAnswer;

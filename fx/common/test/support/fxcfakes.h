@@ -130,6 +130,7 @@ class FakeTarget : public CTetherObject,
   int bootAnswer = 1;
   int extendedAnswer = 0;              // ExtendedCommand
   std::map<std::string, int> extendedOut;  // written through the answer pointer
+  void* extendedData = nullptr;            // the data pointer of the last ExtendedCommand
   int stealAnswer = 0, stealMode = 4;
   int executionAnswer = 0;
   int optionAnswer = 0;
