@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include "internal.h"
+#include "pages.h"
 #include "oleaut/bstr.h"
 
 namespace issoptions {
@@ -106,8 +107,9 @@ HRESULT CCommand::Notify(LONG id, const VARIANT&, const VARIANT&) {
   return S_OK;
 }
 
-// The option sheet's pages are not built yet: the command opens nothing.
-void CCommand::Command(LONG) {}
+void CCommand::Command(LONG id) {
+  if (id == kOptionsCommand) ShowOptionSheet();
+}
 
 void CCommand::CommandUI(LONG id, LONG& flags, std::string&) {
   if (id == kOptionsCommand) flags = Iss().projectOpen && !Iss().running ? zaddin::CMDUI_ENABLE : 0;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -17,6 +18,13 @@
 #include "oleaut/bstr.h"
 #include "oleaut/ccomvariant.h"
 #include "oleaut/dispkit.h"
+#include "pages.h"
+#include "testkit/dialogs.h"
+#include "ui/commctrl.h"
+#include "ui/controls.h"
+#include "ui/dialog.h"
+#include "ui/zui.h"
+#include "mfc/propsheet.h"
 #include "testkit/sandbox.h"
 #include "win/handles.h"
 #include "win/module.h"
@@ -153,6 +161,21 @@ const zo::DispatchTable& DispatchTableOf(FakeOmfNode*) {
 }
 
 using Node = zc::ComPtr<zc::ComObject<FakeOmfNode>>;
+
+class FakeFileView : public zc::ComClass<FakeFileView, zo::DispatchImpl<IDispatch, FakeFileView>> {
+ public:
+  std::string cpu;
+  HRESULT GetCPUName(BSTR* name) {
+    *name = zo::BstrFromAnsi(cpu);
+    return S_OK;
+  }
+};
+
+const zo::DispatchTable& DispatchTableOf(FakeFileView*) {
+  static const zo::DispatchTable table("FakeFileView", IID_IDispatch,
+                                       {zo::Method<&FakeFileView::GetCPUName, VT_BSTR | VT_BYREF>("GetCPUName")});
+  return table;
+}
 
 class IssSettingsTest : public zt::SandboxTest {
  protected:
@@ -433,6 +456,124 @@ TEST_F(IssSettingsTest, ViewerAndLoggingRequestsNeedAConnection) {
   target_->refused = {1029};
   EXPECT_EQ(Logger()->LoggingOff(), S_FALSE);
   EXPECT_EQ(target_->Codes(), (std::vector<int>{1027, 1028, 1029}));
+}
+
+// ---- the option sheet
+
+class IssSheetTest : public IssSettingsTest {
+ protected:
+  void SetUp() override {
+    IssSettingsTest::SetUp();
+    fileView_ = zc::MakeObject<FakeFileView>();
+    host_->SetObject("TreeDesk.Service", static_cast<IDispatch*>(fileView_.Get()));
+  }
+  // Opens the sheet for a CPU and runs the steps on it.
+  void Sheet(const std::string& cpu, std::function<void(HWND)> steps) {
+    fileView_->cpu = cpu;
+    zt::ModalHookScope hook([&](HWND sheet) { steps(sheet); });
+    command_->OnCommand(issoptions::kOptionsCommand);
+  }
+  static HWND Page(HWND sheet, int index) {
+    SendMessageA(sheet, PSM_SETCURSEL, static_cast<WPARAM>(index), 0);
+    return HWND(static_cast<std::uint32_t>(SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0)));
+  }
+  static int PageCount(HWND sheet) {
+    HWND tab = HWND(static_cast<std::uint32_t>(SendMessageA(sheet, PSM_GETTABCONTROL, 0, 0)));
+    return static_cast<int>(SendMessageA(tab, TCM_GETITEMCOUNT, 0, 0));
+  }
+  static std::string Text(HWND page, int id) {
+    char text[64] = {};
+    GetDlgItemTextA(page, id, text, sizeof text);
+    return text;
+  }
+  static bool Enabled(HWND page, int id) { return IsWindowEnabled(GetDlgItem(page, id)) != FALSE; }
+  static void Spin(HWND page, int id, int delta) {
+    NMUPDOWN change{};
+    change.hdr.hwndFrom = GetDlgItem(page, id);
+    change.hdr.idFrom = static_cast<UINT_PTR>(id);
+    change.hdr.code = UDN_DELTAPOS;
+    change.iDelta = delta;
+    SendMessageA(page, WM_NOTIFY, static_cast<WPARAM>(id), reinterpret_cast<LPARAM>(&change));
+  }
+  zc::ComPtr<zc::ComObject<FakeFileView>> fileView_;
+};
+
+TEST_F(IssSheetTest, AVornProjectGetsTheConfigurationPageAlone) {
+  Settings()->put_TraceBufferSize(7);
+  const unsigned beeps = zui::BeepCount();
+  std::vector<std::string> seen;
+  Sheet("Vorn", [&](HWND sheet) {
+    EXPECT_EQ(PageCount(sheet), 1);
+    HWND page = Page(sheet, 0);
+    EXPECT_FALSE(Enabled(page, 14734));  // no logger for this family
+    EXPECT_TRUE(Enabled(page, 14730));
+    seen.push_back(Text(page, 14729));
+    // The initial value spins in hexadecimal within one byte.
+    for (auto [text, delta] : {std::pair<const char*, int>{"0x1", 1}, {"0xff", 1}, {"0x00", -1}}) {
+      SetDlgItemTextA(page, 14729, text);
+      Spin(page, 14724, delta);
+      seen.push_back(Text(page, 14729));
+    }
+    // A trace-buffer text over 100 beeps and shows the last accepted value.
+    zui::SimulateUserType(GetDlgItem(page, 14730), "150");
+    seen.push_back(Text(page, 14730));
+    zui::SimulateUserType(GetDlgItem(page, 14730), "42");
+    SetDlgItemTextA(page, 14729, "0x5a");
+    zui::PressDialogButton(sheet, IDOK);
+  });
+  EXPECT_EQ(seen, (std::vector<std::string>{"0xcd", "0x02", "0xff", "0x00", "7"}));
+  EXPECT_GT(zui::BeepCount(), beeps);
+  EXPECT_EQ(Config("TraceBufferSize"), 42);
+  EXPECT_EQ(Config("InitialValue"), 0x5A);
+  EXPECT_EQ(Config("Message"), 1);
+}
+
+TEST_F(IssSheetTest, OtherFamiliesGetTheLoggerPageWhichComputesTheLogSize) {
+  Sheet("", [&](HWND sheet) {
+    EXPECT_EQ(PageCount(sheet), 2);
+    HWND config = Page(sheet, 0);
+    EXPECT_TRUE(Enabled(config, 14734));
+    EXPECT_FALSE(Enabled(config, 14730));
+    HWND page = Page(sheet, 1);
+    zui::SimulateUserType(GetDlgItem(page, 14703), "1");
+    EXPECT_EQ(Text(page, 14706), "300");
+    // At its limit a count spins no further.
+    zui::SimulateUserType(GetDlgItem(page, 14704), "89478473");
+    Spin(page, 14709, 1);
+    EXPECT_EQ(Text(page, 14704), "89478473");
+    zui::SimulateUserType(GetDlgItem(page, 14704), "0");
+    zui::PressDialogButton(sheet, IDOK);
+  });
+  EXPECT_EQ(Config("maxExecTrk"), 1);
+  EXPECT_EQ(Config("logSize"), 300);
+}
+
+TEST_F(IssSheetTest, WhileConnectedTheFieldsAreLocked) {
+  Notify(0x2000);
+  Sheet("Quor", [&](HWND sheet) {
+    HWND config = Page(sheet, 0);
+    for (int id : {14726, 14729, 14730, 14734, 14615}) EXPECT_FALSE(Enabled(config, id)) << id;
+    HWND page = Page(sheet, 1);
+    for (int id : {14703, 14704, 14705, 14706}) EXPECT_FALSE(Enabled(page, id)) << id;
+    EXPECT_EQ(Text(page, 14703) + Text(page, 14704) + Text(page, 14705) + " " + Text(page, 14706), "000 280");
+    zui::PressDialogButton(sheet, IDCANCEL);
+  });
+}
+
+TEST(IssEditFilter, EachFlagLetsItsCharactersThrough) {
+  struct Case {
+    unsigned flags;
+    char c;
+    const char* text;
+    bool allowed;
+  } cases[] = {{1, '5', "", true},   {1, 'a', "", false},  {2, 'a', "", true},   {2, '-', "", false},
+               {4, '@', "", true},   {4, '/', "", false},  {8, '.', "1", true},  {8, '.', "1.", false},
+               {0x10, '/', "", true}, {0x10, '.', "", false}, {1 | 2, 'a', "", false}};
+  for (const Case& c : cases)
+    EXPECT_EQ(issoptions::CEditCustom::Allows(c.flags, c.c, c.text), c.allowed) << c.flags << " " << c.c;
+  EXPECT_EQ(issoptions::CNumber("0x1f"), 31);
+  EXPECT_EQ(issoptions::CNumber("017"), 15);
+  EXPECT_EQ(issoptions::CNumber("x"), 0);
 }
 
 TEST(IssRecord, NamesAreCutAndLengthsStopAt255) {
