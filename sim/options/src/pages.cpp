@@ -394,6 +394,191 @@ BOOL CPageLogger::OnHelpInfo(HELPINFO*) {
   return TRUE;
 }
 
+// --------------------------------------------------------------- data page
+
+BEGIN_MESSAGE_MAP(CDlgAddSymble, CDialog)
+  ON_WM_HELPINFO()
+END_MESSAGE_MAP()
+
+void CDlgAddSymble::DoDataExchange(CDataExchange* pDX) {
+  CDialog::DoDataExchange(pDX);
+  DDX_Text(pDX, 14701, text);
+}
+
+BOOL CDlgAddSymble::OnHelpInfo(HELPINFO*) {
+  zaddin::ShowCpuHelp("html\\SIM_DLG_Config_Data_Add.htm");
+  return TRUE;
+}
+
+namespace {
+
+constexpr UINT kAddCommand = 54223, kDeleteCommand = 54224;
+constexpr UINT kDataList = 14700;
+
+bool SameNoCase(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CPageData, CPropertyPage)
+  ON_COMMAND(kAddCommand, OnAdd)
+  ON_COMMAND(kDeleteCommand, OnDelete)
+  ON_NOTIFY(LVN_ITEMCHANGED, kDataList, OnSelectionChanged)
+  ON_WM_CONTEXTMENU()
+  ON_WM_HELPINFO()
+END_MESSAGE_MAP()
+
+CPageData::CPageData(bool connected) : CPropertyPage(IDD), connected_(connected) {}
+
+CPageData::~CPageData() = default;
+
+BOOL CPageData::OnInitDialog() {
+  CPropertyPage::OnInitDialog();
+  list.SubclassDlgItem(kDataList, this);
+  if (images_.Create(14722, 16, 0, RGB(255, 0, 255))) list.SetImageList(&images_, LVSIL_SMALL);
+  if (toolbar_.CreateEx(this, 0, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP | CBRS_TOOLTIPS | CBRS_FLYBY,
+                        CRect(0, 0, 0, 0), 0xE800)) {
+    toolbar_.LoadBitmap(14735);
+    const UINT buttons[] = {kAddCommand, kDeleteCommand};
+    toolbar_.SetButtons(buttons, 2);
+    CRect client;
+    GetClientRect(&client);
+    const CSize size = toolbar_.CalcFixedLayout(FALSE, TRUE);
+    toolbar_.MoveWindow(0, 0, client.Width(), size.cy);
+  }
+  list.InsertColumn(0, zaddin::LoadAddinString(14736).c_str(), LVCFMT_LEFT, 80);
+  list.InsertColumn(1, zaddin::LoadAddinString(14737).c_str(), LVCFMT_LEFT, 140);
+  list.InsertColumn(2, zaddin::LoadAddinString(14738).c_str(), LVCFMT_LEFT, 200);
+  if (Iss().connected) {
+    auto* logger = static_cast<CSimulatorLogger*>(Iss().logger.Get());
+    if (logger)
+      for (const auto& entry : logger->Entries())
+        if (entry) AddEntry(*entry, kFromLogger);
+  }
+  FillList();
+  EnableButton(kAddCommand, connected_);
+  EnableButton(kDeleteCommand, false);
+  return TRUE;
+}
+
+void CPageData::EnableButton(UINT id, bool on) {
+  const int index = toolbar_.GetSafeHwnd() ? toolbar_.CommandToIndex(id) : -1;
+  if (index < 0) return;
+  const UINT style = toolbar_.GetButtonStyle(index);
+  toolbar_.SetButtonStyle(index, on ? (style & ~TBBS_DISABLED) : (style | TBBS_DISABLED));
+}
+
+bool CPageData::ButtonEnabled(UINT id) const {
+  const int index = toolbar_.GetSafeHwnd() ? toolbar_.CommandToIndex(id) : -1;
+  return index >= 0 && !(toolbar_.GetButtonStyle(index) & TBBS_DISABLED);
+}
+
+bool CPageData::AddEntry(const CVariableInfo& entry, SlotState state) {
+  for (const Slot& slot : slots_)
+    if (slot.entry && slot.state != kDeleted && SameNoCase(slot.entry->variableName, entry.variableName) &&
+        slot.entry->functionName == entry.functionName && SameNoCase(slot.entry->fileName, entry.fileName))
+      return false;
+  for (Slot& slot : slots_) {
+    if (slot.entry) continue;
+    slot.entry = std::make_unique<CVariableInfo>(entry);
+    slot.state = state;
+    return true;
+  }
+  return false;
+}
+
+void CPageData::FillList() {
+  list.DeleteAllItems();
+  int row = 0;
+  for (const Slot& slot : slots_) {
+    if (!slot.entry || slot.state == kDeleted) continue;
+    const int at = list.InsertItem(row++, slot.entry->variableName.c_str(), slot.entry->resolved == 1 ? 0 : 1);
+    list.SetItemText(at, 1, slot.entry->functionName.c_str());
+    list.SetItemText(at, 2, slot.entry->moduleName.c_str());
+    list.SetItemData(at, reinterpret_cast<DWORD_PTR>(slot.entry.get()));
+  }
+}
+
+// The name dialog comes back with the same text until a name resolves and
+// is taken; Cancel ends without change.
+void CPageData::OnAdd() {
+  CDlgAddSymble dialog(this);
+  for (;;) {
+    const INT_PTR answer = dialog.DoModal();
+    if (answer != IDOK) return;
+    std::unique_ptr<CVariableInfo> entry = SymbolLookup().Resolve(dialog.text.GetString());
+    if (entry && AddEntry(*entry, kAdded)) {
+      FillList();
+      SetModified(TRUE);
+      return;
+    }
+  }
+}
+
+void CPageData::OnDelete() {
+  std::vector<std::pair<int, std::string>> chosen;
+  POSITION at = list.GetFirstSelectedItemPosition();
+  while (at) {
+    const int item = list.GetNextSelectedItem(at);
+    std::string text;
+    const std::string module = list.GetItemText(item, 2).GetString();
+    const std::string function = list.GetItemText(item, 1).GetString();
+    if (!module.empty()) text += module + ":";
+    if (!function.empty()) text += function + ":";
+    text += list.GetItemText(item, 0).GetString();
+    chosen.emplace_back(item, text);
+  }
+  for (auto it = chosen.rbegin(); it != chosen.rend(); ++it) {
+    const std::unique_ptr<CVariableInfo> parsed = CVariableInfo::Parse(it->second);
+    for (Slot& slot : slots_) {
+      if (!slot.entry || !SameNoCase(slot.entry->variableName, parsed->variableName) ||
+          slot.entry->functionName != parsed->functionName || !SameNoCase(slot.entry->moduleName, parsed->moduleName))
+        continue;
+      if (slot.state == kAdded)
+        slot.entry.reset();
+      else
+        slot.state = kDeleted;
+    }
+    list.DeleteItem(it->first);
+    SetModified(TRUE);
+  }
+  EnableButton(kDeleteCommand, list.GetSelectedCount() > 0);
+}
+
+void CPageData::OnSelectionChanged(NMHDR*, LRESULT* result) {
+  EnableButton(kDeleteCommand, list.GetSelectedCount() > 0);
+  *result = 0;
+}
+
+void CPageData::OnContextMenu(CWnd*, CPoint point) {
+  CMenu menu;
+  if (!menu.LoadMenu(14739)) return;
+  CMenu* popup = menu.GetSubMenu(0);
+  if (!popup) return;
+  const bool selected = list.GetSelectedCount() > 0;
+  popup->EnableMenuItem(kAddCommand, MF_BYCOMMAND | (!connected_ || selected ? MF_GRAYED : MF_ENABLED));
+  popup->EnableMenuItem(kDeleteCommand, MF_BYCOMMAND | (!connected_ || !selected ? MF_GRAYED : MF_ENABLED));
+  popup->TrackPopupMenu(TPM_CENTERALIGN | TPM_RIGHTBUTTON, point.x, point.y, this);
+}
+
+BOOL CPageData::OnApply() {
+  if (Iss().connected) {
+    std::vector<const CVariableInfo*> entries;
+    for (int i = 0; i < list.GetItemCount(); ++i)
+      entries.push_back(reinterpret_cast<const CVariableInfo*>(list.GetItemData(i)));
+    VARIANT given;
+    VariantInit(&given);
+    given.vt = VT_BYREF;
+    given.byref = &entries;
+    if (ISimulatorLogger* logger = Iss().logger.Get()) logger->SetVariableList(given);
+  }
+  return CPropertyPage::OnApply();
+}
+
+BOOL CPageData::OnHelpInfo(HELPINFO*) {
+  zaddin::ShowCpuHelp("html\\SIM_DLG_Config_Data.htm");
+  return TRUE;
+}
+
 // ------------------------------------------------------------------ sheet
 
 std::string ActiveCpuName() {
@@ -437,8 +622,12 @@ void ShowOptionSheet() {
   CPropertySheetSimOption sheet;
   CPageConfig config(!vornOrKavel, vornOrKavel);
   CPageLogger logger(connected);
+  CPageData data(connected);
   sheet.AddPage(&config);
-  if (!vornOrKavel) sheet.AddPage(&logger);
+  if (!vornOrKavel) {
+    sheet.AddPage(&logger);
+    sheet.AddPage(&data);
+  }
   sheet.DoModal();
 }
 

@@ -6,7 +6,9 @@
 #include <string>
 
 #include "internal.h"
+#include "mfc/ctlbar.h"
 #include "mfc/ctrl.h"
+#include "mfc/dialog.h"
 #include "mfc/propsheet.h"
 
 namespace issoptions {
@@ -94,6 +96,57 @@ class CPageLogger : public CPropertyPage {
   void Browse(CString& field, const char* extension, const char* filter);
   bool connected_;
   bool filling_ = false;
+};
+
+// The dialog that asks for a variable name.
+class CDlgAddSymble : public CDialog {
+ public:
+  enum { IDD = 14702 };
+  explicit CDlgAddSymble(CWnd* parent = nullptr) : CDialog(IDD, parent) {}
+  void DoDataExchange(CDataExchange* pDX) override;
+  CString text;
+
+ protected:
+  afx_msg BOOL OnHelpInfo(HELPINFO*);
+  DECLARE_MESSAGE_MAP()
+};
+
+class CPageData : public CPropertyPage {
+ public:
+  enum { IDD = 14701 };
+  enum SlotState { kAdded = 0, kFromLogger = 1, kDeleted = 2 };
+  explicit CPageData(bool connected);
+  ~CPageData() override;
+  BOOL OnInitDialog() override;
+  BOOL OnApply() override;
+
+  // The add rule: the first free slot takes a copy of entry, unless a
+  // listed entry has the same variable (no case), function and file (no
+  // case).  False when refused.
+  bool AddEntry(const CVariableInfo& entry, SlotState state);
+  void FillList();
+  // The tool bar's buttons: whether 54223 / 54224 are enabled.
+  bool ButtonEnabled(UINT id) const;
+  CListCtrl list;
+
+ protected:
+  afx_msg void OnAdd();
+  afx_msg void OnDelete();
+  afx_msg void OnSelectionChanged(NMHDR* header, LRESULT* result);
+  afx_msg void OnContextMenu(CWnd* wnd, CPoint point);
+  afx_msg BOOL OnHelpInfo(HELPINFO*);
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  void EnableButton(UINT id, bool on);
+  struct Slot {
+    std::unique_ptr<CVariableInfo> entry;
+    SlotState state = kAdded;
+  };
+  std::array<Slot, kSlotCount> slots_;
+  bool connected_;
+  CToolBar toolbar_;
+  CImageList images_;
 };
 
 // Whether the viewer's named mutex exists (it runs).

@@ -530,7 +530,7 @@ TEST_F(IssSheetTest, AVornProjectGetsTheConfigurationPageAlone) {
 
 TEST_F(IssSheetTest, OtherFamiliesGetTheLoggerPageWhichComputesTheLogSize) {
   Sheet("", [&](HWND sheet) {
-    EXPECT_EQ(PageCount(sheet), 2);
+    EXPECT_EQ(PageCount(sheet), 3);
     HWND config = Page(sheet, 0);
     EXPECT_TRUE(Enabled(config, 14734));
     EXPECT_FALSE(Enabled(config, 14730));
@@ -558,6 +558,81 @@ TEST_F(IssSheetTest, WhileConnectedTheFieldsAreLocked) {
     EXPECT_EQ(Text(page, 14703) + Text(page, 14704) + Text(page, 14705) + " " + Text(page, 14706), "000 280");
     zui::PressDialogButton(sheet, IDCANCEL);
   });
+}
+
+// The data page's list texts, one "variable/function/module" per row.
+std::vector<std::string> Rows(HWND page) {
+  HWND list = GetDlgItem(page, 14700);
+  std::vector<std::string> rows;
+  const int n = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+  for (int i = 0; i < n; ++i) {
+    std::string row;
+    for (int column = 0; column < 3; ++column) {
+      char text[64] = {};
+      LVITEMA item{};
+      item.iSubItem = column;
+      item.pszText = text;
+      item.cchTextMax = sizeof text;
+      SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+      row += (column ? "/" : "") + std::string(text);
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+void SelectRow(HWND page, int row) {
+  LVITEMA item{};
+  item.stateMask = LVIS_SELECTED;
+  item.state = LVIS_SELECTED;
+  SendMessageA(GetDlgItem(page, 14700), LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+}
+
+TEST_F(IssSheetTest, TheDataPageListsTheLoggersVariablesAndAppliesItsList) {
+  AddGlobal("a", 0x2000);
+  AddGlobal("b", 0x2002);
+  Notify(0x2000);
+  ASSERT_EQ(Add("a"), S_OK);
+  target_->requests.clear();
+  std::vector<std::string> before, afterDelete, afterAdd;
+  std::vector<std::string> typed = {"nothing", "A", "b"};  // unknown, duplicate (no case), then a new one
+  int asked = 0;
+  zt::ModalHookScope hook([&](HWND dialog) {
+    if (GetDlgItem(dialog, 14701) && !GetDlgItem(dialog, 14700)) {  // the name dialog
+      SetDlgItemTextA(dialog, 14701, typed[static_cast<size_t>(asked++)].c_str());
+      zui::PressDialogButton(dialog, IDOK);
+      return;
+    }
+    HWND page = Page(dialog, 2);
+    before = Rows(page);
+    SelectRow(page, 0);
+    SendMessageA(page, WM_COMMAND, 54224, 0);
+    afterDelete = Rows(page);
+    SendMessageA(page, WM_COMMAND, 54223, 0);
+    afterAdd = Rows(page);
+    zui::PressDialogButton(dialog, IDOK);
+  });
+  fileView_->cpu = "Quor";
+  command_->OnCommand(issoptions::kOptionsCommand);
+  EXPECT_EQ(before, std::vector<std::string>{"a//m"});
+  EXPECT_TRUE(afterDelete.empty());
+  EXPECT_EQ(asked, 3);
+  EXPECT_EQ(afterAdd, std::vector<std::string>{"b//m"});
+  // OK handed the list to the logger: the saved list holds b alone, and
+  // b was registered.
+  EXPECT_EQ(manager_->profileStrings["VariableLog/0"], "b");
+  EXPECT_EQ(manager_->profileInts["VariableLog/MaxNum"], 1);
+  ASSERT_EQ(Occupied(), 1);
+  EXPECT_EQ(Logger()->Entries()[0]->variableName, "b");
+}
+
+TEST_F(IssSheetTest, ApplyOnTheDataPageSendsNothingWhileUnconnected) {
+  Sheet("Quor", [&](HWND sheet) {
+    HWND page = Page(sheet, 2);
+    EXPECT_TRUE(Rows(page).empty());
+    zui::PressDialogButton(sheet, IDOK);
+  });
+  EXPECT_TRUE(target_->requests.empty());
 }
 
 TEST(IssEditFilter, EachFlagLetsItsCharactersThrough) {
