@@ -14,6 +14,7 @@
 #include "debuggerfakes/fakememory.h"
 #include "debuggerfakes/fakeservices.h"
 #include "internal.h"
+#include "issengine/issengine.h"
 #include "mfc/app.h"
 #include "oleaut/bstr.h"
 #include "oleaut/ccomvariant.h"
@@ -289,6 +290,18 @@ TEST_F(IssSettingsTest, OptionsReadTheirDefaultsAndStoreByTheirRules) {
                           KEY_READ, &key),
             ERROR_SUCCESS);
   RegCloseKey(key);
+}
+
+// The simulator core reads what the settings object wrote: unwritten
+// memory holds the initial value.
+TEST_F(IssSettingsTest, TheSimulatorCoreTakesTheInitialValue) {
+  Settings()->put_InitialValue(0x5A);
+  iss::InstanceInfo* core = ::connectSimulator("VornD2", 0);
+  ASSERT_NE(core, nullptr);
+  std::uint32_t value = 0;
+  EXPECT_EQ(core->memoryMap->read(0x1000, &value, 1), 0);
+  EXPECT_EQ(value, 0x5Au);
+  ::disconnectSimulator();
 }
 
 TEST_F(IssSettingsTest, TheCommandAndTheNamedObjects) {
