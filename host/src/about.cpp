@@ -198,10 +198,11 @@ int CAboutDlg::AddSubModuleRow(IDispatch* command, const std::string& name, int 
   HRESULT hr = addinCommand->get_Object(asked, &object);
   SysFreeString(asked);
   if (FAILED(hr) || !object) return row;
-  // The object's first own method answers the path of a type library.
+  // The object's first own member answers the path of a type library (a
+  // method or a property get: both reach that slot).
   CComVariant path;
   EXCEPINFO excep{};
-  hr = zo::Invoke(object, 1, DISPATCH_METHOD, {}, &path, &excep);
+  hr = zo::Invoke(object, 1, DISPATCH_METHOD | DISPATCH_PROPERTYGET, {}, &path, &excep);
   object->Release();
   zo::ClearExcepInfo(&excep);
   if (hr == DISP_E_EXCEPTION || FAILED(hr)) return row;

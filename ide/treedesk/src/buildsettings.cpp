@@ -2,6 +2,7 @@
 // connected for its dialog and disconnected after it.
 #include "fileview.h"
 #include "internal.h"
+#include "kitbag/program.h"
 #include "oleaut/ccomvariant.h"
 #include "prjsvc.h"
 #include "win/module.h"
@@ -57,9 +58,7 @@ LONG CPrjSvc::FamilyCode(const std::string& cpu) {
 
 std::string CPrjSvc::InstallationFolder() {
   // The parent of the host program's folder ("<install>\bin\zelt.exe").
-  char path[MAX_PATH] = {};
-  GetModuleFileNameA(nullptr, path, sizeof path);
-  std::string folder = path;
+  std::string folder = KbgGetProgramPath();
   for (int level = 0; level < 2; ++level) {
     const size_t slash = folder.find_last_of('\\');
     folder = slash == std::string::npos ? std::string() : folder.substr(0, slash);

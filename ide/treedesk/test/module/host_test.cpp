@@ -3,6 +3,7 @@
 // GlobalConnect.ini: the file view's tab and colour items reach SpacePane.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -10,12 +11,15 @@
 #include <vector>
 
 #include "addin/interfaces.h"
+#include "kitbag/program.h"
 #include "mfc/wnd.h"
 #include "oleaut/bstr.h"
 #include "oleaut/ccomvariant.h"
 #include "oleaut/invoke.h"
 #include "testkit/sandbox.h"
+#include "ui/dialog.h"
 #include "ui/msgbox.h"
+#include "zelt/aboutconnect.h"
 #include "zelt/application.h"
 #include "zelt/mainframe.h"
 #include "zelt/servermgr.h"
@@ -41,6 +45,12 @@ class TreeDeskInHost : public zt::SandboxTest {
     for (const char* name : {"ProjHub", "TreeDesk", "SpacePane"})
       for (const char* ext : {".so", ".tlb", "RES.res"})
         fs::copy_file(fs::path(ZELT_BIN_DIR) / (std::string(name) + ext), bin / (std::string(name) + ext));
+    // The build-option module of the Vorn family, where the file view finds it.
+    const fs::path targetDependent = fs::path(sandbox().root()) / "inst" / "System" / "Target_Dependent";
+    fs::create_directories(targetDependent);
+    for (const char* ext : {".so", ".tlb", "RES.res"})
+      fs::copy_file(fs::path(ZELT_OPTDECK_DIR) / (std::string("OptDeck") + ext),
+                    targetDependent / (std::string("OptDeck") + ext));
     // The file view comes before the workspace window, as in the shipped list.
     sandbox().writeFile("inst/Config/Addins/Global/GlobalConnect.ini",
                         "[ConnectList]\r\n..\\..\\..\\bin\\ProjHub.tlb\r\n..\\..\\..\\bin\\TreeDesk.tlb\r\n"
@@ -53,6 +63,8 @@ class TreeDeskInHost : public zt::SandboxTest {
                         "[PROJECT]\r\nOutput=a.abs\r\nCPU=Vorn\r\nCPUFAMILY=Vorn\r\nTarget=Debug;\r\nSOURCECOUNT=1\r\n"
                         "SOURCE0=main.c\r\n[PROJECT!MACRO!Debug]\r\nOUTPUT=.\\Debug\r\n");
     sandbox().writeFile("w/a/main.c", "int main(void) { return 0; }\n");
+    // The installation the add-ins find from the program's path.
+    KbgSetProgramPath("C:\\inst\\bin\\zelt.exe");
     app = std::make_unique<InstalledApp>();
     testing::internal::CaptureStdout();
     started = app->InitInstance();
@@ -69,6 +81,7 @@ class TreeDeskInHost : public zt::SandboxTest {
     if (app) app->ExitInstance();
     app.reset();
     zui::ClearMessageBoxes();
+    KbgSetProgramPath("");
     zt::SandboxTest::TearDown();
   }
   // A host object by name (owned by the caller).
@@ -157,6 +170,30 @@ TEST_F(TreeDeskInHost, FileViewTabAndColoursReachTheWorkspaceWindow) {
   zo::Invoke(tabs, "RemoveTab", DISPATCH_METHOD, {CComVariant("DependencyView")});
   tabs->Release();
   standIn.DestroyWindow();
+}
+
+// The About box's row of the file view's sub-module: the build-option module
+// of the active project's family, read from its own type library.
+TEST_F(TreeDeskInHost, TheAboutBoxListsTheFileViewsSubModule) {
+  ASSERT_TRUE(started) << output;
+  zelt::CMySECWorkspaceMgrEx* mgr = app->GetMainFrame()->WorkspaceManager();
+  ASSERT_TRUE(mgr->OpenWorkspace("C:\\w\\ws.zws"));
+  std::vector<std::string> names, versions;
+  zui::SetModalHook([&](HWND dialog) {
+    if (auto* about = dynamic_cast<zelt::CAboutDlg*>(CWnd::FromHandlePermanent(dialog)))
+      for (int i = 0; i < about->m_wndList.GetItemCount(); ++i) {
+        names.push_back(about->m_wndList.Text(i, 0));
+        versions.push_back(about->m_wndList.Text(i, 1));
+      }
+    zui::PressDialogButton(dialog, IDOK);
+  });
+  SendMessageA(app->GetMainFrame()->GetSafeHwnd(), WM_COMMAND, 57664, 0);
+  zui::SetModalHook({});
+  const auto treeDesk = std::find(names.begin(), names.end(), "TreeDesk");
+  ASSERT_NE(treeDesk, names.end()) << ::testing::PrintToString(names);
+  ASSERT_NE(treeDesk + 1, names.end());
+  EXPECT_EQ(*(treeDesk + 1), "OptDeck") << ::testing::PrintToString(names);
+  EXPECT_NE(versions[static_cast<size_t>(treeDesk + 1 - names.begin())], "unknown");
 }
 
 }  // namespace
