@@ -308,4 +308,41 @@ TEST_F(HostAbout, ListsPackagesAddinsAndLibrariesWithTheirVersions) {
   EXPECT_EQ("Version ", label.substr(0, 8));
 }
 
+// A Version object with a text of its own.
+class TextVersion : public zc::ComClass<TextVersion, zo::DispatchImpl<zaddin::IVersion>> {
+ public:
+  HRESULT GetFileVersion(LONG* ms, LONG* ls) override {
+    *ms = MAKELONG(2, 1);
+    *ls = MAKELONG(4, 3);
+    return S_OK;
+  }
+  HRESULT get_VersionInfo(BSTR* text) override {
+    *text = zo::BstrFromAnsi("Tool notes");
+    return S_OK;
+  }
+};
+
+TEST_F(HostAbout, TheInformationTextHoldsTheVersionTextsOfTheRows) {
+  std::string empty, filled, version;
+  zui::SetModalHook([&](HWND dialog) {
+    char text[256] = {};
+    GetDlgItemTextA(dialog, 13346, text, sizeof text);
+    empty = text;
+    if (auto* about = dynamic_cast<zelt::CAboutDlg*>(CWnd::FromHandlePermanent(dialog))) {
+      auto object = zc::MakeObject<TextVersion>();
+      version = about->ReadVersionObject(static_cast<zaddin::IVersion*>(object.Get()), "Lib");
+      about->BuildInfoText();
+    }
+    GetDlgItemTextA(dialog, 13346, text, sizeof text);
+    filled = text;
+    zui::PressDialogButton(dialog, IDOK);
+  });
+  SendMessageA(Main(), WM_COMMAND, 57664, 0);
+  zui::SetModalHook({});
+  // The add-ins' own Version objects answer no text: nothing to show.
+  EXPECT_EQ(empty, "");
+  EXPECT_EQ(version, "1.2.3.4");
+  EXPECT_EQ(filled, "Lib 1.0.0.1 \r\nTool notes\r\n");
+}
+
 }  // namespace
