@@ -169,7 +169,17 @@ int VariantTOCString(const VARIANT& variant, std::string& out) {
 int SafeArrayToStringArray(VARIANT* variant, StringArray& out) {
   out.clear();
   CStringArray items;
-  BOOL ok = ::SafeArrayToStringArray(variant, items);
+  BOOL ok = FALSE;
+  if (variant && (variant->vt & VT_ARRAY) && !(variant->vt & VT_BYREF)) {
+    // An array passed by value stays the caller's: a copy is read.
+    VARIANT copy;
+    VariantInit(&copy);
+    if (FAILED(VariantCopy(&copy, variant))) return 0;
+    ok = ::SafeArrayToStringArray(&copy, items);
+    VariantClear(&copy);
+  } else {
+    ok = ::SafeArrayToStringArray(variant, items);
+  }
   for (INT_PTR i = 0; i < items.GetSize(); ++i) out.push_back(items.GetAt(i).str());
   return ok ? 1 : 0;
 }

@@ -59,8 +59,9 @@ int GetFileTitle(const char* path, std::string& out);
 int StripTrailingBackslash(const char* text, std::string& out);
 // A VT_BSTR VARIANT (also by reference) as text: 1; else 0, out untouched.
 int VariantTOCString(const VARIANT& variant, std::string& out);
-// Takes every element of a one-dimensional BSTR SAFEARRAY (directly or by
-// reference) and destroys the array: the caller's array is consumed.
+// Takes every element of a one-dimensional BSTR SAFEARRAY.  An array held
+// by reference is consumed (destroyed, its place emptied) so that an answer
+// can take the place; one passed by value stays the caller's.
 int SafeArrayToStringArray(VARIANT* variant, StringArray& out);
 // A new one-dimensional BSTR SAFEARRAY stored through the by-reference
 // array pointer of a VARIANT prepared with InitStringSafeArray; 0 when it

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,9 +17,11 @@
 #include "oleaut/bstr.h"
 #include "oleaut/ccomvariant.h"
 #include "oleaut/invoke.h"
+#include "oleaut/safearray.h"
 #include "testkit/sandbox.h"
 #include "ui/dialog.h"
 #include "ui/msgbox.h"
+#include "toolkit/treectrl.h"
 #include "zelt/aboutconnect.h"
 #include "zelt/application.h"
 #include "zelt/mainframe.h"
@@ -57,12 +60,17 @@ class TreeDeskInHost : public zt::SandboxTest {
                         "..\\..\\..\\bin\\SpacePane.tlb\r\n");
     // The host's resource module is found along PATH.
     sandbox().setEnv("PATH", std::string(ZELT_BIN_DIR) + ":/usr/bin:/bin");
-    sandbox().writeFile("w/ws.zws", "[SIGNATURE]\r\nTYPE=Zelt_WSP\r\n[PROJECT]\r\nA=.\\a\r\n");
+    sandbox().writeFile("w/ws.zws", "[SIGNATURE]\r\nTYPE=Zelt_WSP\r\n[PROJECT]\r\nA=.\\a\r\nB=.\\b\r\n");
     sandbox().writeFile("w/a/A.zpr", "[SIGNATURE]\r\nTYPE=Zelt_PRJ\r\n");
     sandbox().writeFile("w/a/A.zbp",
                         "[PROJECT]\r\nOutput=a.abs\r\nCPU=Vorn\r\nCPUFAMILY=Vorn\r\nTarget=Debug;\r\nSOURCECOUNT=1\r\n"
                         "SOURCE0=main.c\r\n[PROJECT!MACRO!Debug]\r\nOUTPUT=.\\Debug\r\n");
     sandbox().writeFile("w/a/main.c", "int main(void) { return 0; }\n");
+    sandbox().writeFile("w/b/B.zpr", "[SIGNATURE]\r\nTYPE=Zelt_PRJ\r\n");
+    sandbox().writeFile("w/b/B.zbp",
+                        "[PROJECT]\r\nOutput=b.abs\r\nCPU=Vorn\r\nCPUFAMILY=Vorn\r\nTarget=Debug;\r\nSOURCECOUNT=1\r\n"
+                        "SOURCE0=b.c\r\n[PROJECT!MACRO!Debug]\r\nOUTPUT=.\\Debug\r\n");
+    sandbox().writeFile("w/b/b.c", "int b;\n");
     // The installation the add-ins find from the program's path.
     KbgSetProgramPath("C:\\inst\\bin\\zelt.exe");
     app = std::make_unique<InstalledApp>();
@@ -194,6 +202,88 @@ TEST_F(TreeDeskInHost, TheAboutBoxListsTheFileViewsSubModule) {
   ASSERT_NE(treeDesk + 1, names.end());
   EXPECT_EQ(*(treeDesk + 1), "OptDeck") << ::testing::PrintToString(names);
   EXPECT_NE(versions[static_cast<size_t>(treeDesk + 1 - names.begin())], "unknown");
+}
+
+// The file view of the main frame (the one tree holding a project row).
+SECTreeCtrl* FindFileView(HWND root) {
+  SECTreeCtrl* found = nullptr;
+  std::vector<HWND> pending{root};
+  while (!pending.empty() && !found) {
+    HWND wnd = pending.back();
+    pending.pop_back();
+    if (auto* tree = dynamic_cast<SECTreeCtrl*>(CWnd::FromHandlePermanent(wnd))) found = tree;
+    for (HWND child = ::GetWindow(wnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) pending.push_back(child);
+  }
+  return found;
+}
+
+HTREEITEM FindRow(SECTreeCtrl& tree, HTREEITEM from, const std::string& text) {
+  for (HTREEITEM item = from; item; item = tree.GetNextSiblingItem(item)) {
+    if (std::string(tree.GetItemText(item).GetString()) == text) return item;
+    if (HTREEITEM inner = FindRow(tree, tree.GetChildItem(item), text)) return inner;
+  }
+  return HTREEITEM();
+}
+
+std::vector<std::string> ProjectFiles(IDispatch* service, const char* project) {
+  SAFEARRAY* files = nullptr;
+  VARIANT list;
+  VariantInit(&list);
+  list.vt = VT_ARRAY | VT_BSTR | VT_BYREF;
+  list.pparray = &files;
+  zo::Invoke(service, "GetProjectFiles", DISPATCH_METHOD, {CComVariant(project), CComVariant(""), list});
+  std::vector<std::string> names;
+  if (!files) return names;
+  LONG low = 0, high = -1;
+  SafeArrayGetLBound(files, 1, &low);
+  SafeArrayGetUBound(files, 1, &high);
+  for (LONG i = low; i <= high; ++i) {
+    BSTR text = nullptr;
+    SafeArrayGetElement(files, &i, &text);
+    std::string path = zo::AnsiFromBstr(text);
+    names.push_back(path.substr(path.find_last_of('\\') + 1));
+    SysFreeString(text);
+  }
+  SafeArrayDestroy(files);
+  return names;
+}
+
+// Copy and paste between two projects through the host's commands, with
+// the real project service keeping the files.
+TEST_F(TreeDeskInHost, AFileCopiedIntoAnotherProjectJoinsItsFiles) {
+  ASSERT_TRUE(started) << output;
+  zelt::CMySECWorkspaceMgrEx* mgr = app->GetMainFrame()->WorkspaceManager();
+  ASSERT_TRUE(mgr->OpenWorkspace("C:\\w\\ws.zws"));
+  SECTreeCtrl* tree = FindFileView(app->GetMainFrame()->GetSafeHwnd());
+  ASSERT_NE(tree, nullptr);
+  HTREEITEM main = FindRow(*tree, tree->GetRootItem(), "main.c");
+  HTREEITEM projectB = FindRow(*tree, tree->GetRootItem(), "b.abs files");
+  ASSERT_TRUE(main && projectB);
+  const HWND frame = app->GetMainFrame()->GetSafeHwnd();
+  auto choose = [&](HTREEITEM item) {
+    tree->ClearSelection();
+    tree->SelectItem(item);
+    tree->SetSelected(item, TRUE);
+    tree->SetFocus();
+  };
+  choose(main);
+  SendMessageA(frame, WM_COMMAND, 57634, 0);
+  choose(projectB);
+  SendMessageA(frame, WM_COMMAND, 57637, 0);
+  IDispatch* service = Object("ProjHub.Service");
+  ASSERT_NE(service, nullptr);
+  EXPECT_EQ(ProjectFiles(service, "b.abs"), (std::vector<std::string>{"b.c", "main.c"}));
+  EXPECT_EQ(ProjectFiles(service, "a.abs"), std::vector<std::string>{"main.c"});
+  EXPECT_EQ(Boxes(), std::vector<std::string>{});
+
+  service->Release();
+
+  // Saved, the project files name the files relative to their own folders.
+  ASSERT_TRUE(mgr->SaveWorkspace("C:\\w\\ws.zws"));
+  const std::string a = sandbox().readFile("w/a/A.zbp"), b = sandbox().readFile("w/b/B.zbp");
+  EXPECT_NE(b.find("SOURCECOUNT=2\r\n"), std::string::npos) << b;
+  EXPECT_NE(b.find("1=..\\a\\main.c\r\n"), std::string::npos) << b;
+  EXPECT_NE(a.find("SOURCECOUNT=1\r\nSOURCE0=main.c\r\n"), std::string::npos) << a;
 }
 
 }  // namespace
