@@ -65,6 +65,10 @@ TEST_F(QrgenAssembled, GeneratedSourceAssemblesCleanly) {
       // reached at 16-bit addresses (their extern lines name the medium
       // model) and the floating ones take the low words WA, BC and DE.
       {"minlong.ir", {"-ms", "-O0"}, "asm_minlong_ms.asm"},
+      // Addresses folded into operands: an array's address plus the
+      // index's constant, a frame array's, a member's offset, a long
+      // pointer's post-increment, a near static's address.
+      {"packrun.ir", {"-O0"}, "asm_packrun.asm"},
   };
   for (const auto& c : cases) {
     write("unit.ir", GenData(c.fixture));
