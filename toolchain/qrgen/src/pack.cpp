@@ -403,14 +403,15 @@ int PackPass::foldAddr(Code* d, int pos) {
   int result = 1;
   if (pos == 1 && HasA2(c)) {
     if (IsIntConstLeaf(c->a2) || (c->a2.kind & kAddressOf)) return 0;
-    if (c->op & (kCommutative | kCompare)) {
-      if (IsVarLeaf(c->a1) && c->a1.sym->uses) --c->a1.sym->uses;
-      c->a1 = c->a2;
-      c->a2 = Leaf{};
-      c->op = static_cast<std::uint16_t>((c->op & ~0x7F) | SwappedCompare(op));
-      pos = 2;
-      result = 2;
-    }
+    // Left of "-" and the like the address would be computed at its own
+    // 16-bit size ('&s - p' in a word): it stays in its code there.
+    if (!(c->op & (kCommutative | kCompare))) return 0;
+    if (IsVarLeaf(c->a1) && c->a1.sym->uses) --c->a1.sym->uses;
+    c->a1 = c->a2;
+    c->a2 = Leaf{};
+    c->op = static_cast<std::uint16_t>((c->op & ~0x7F) | SwappedCompare(op));
+    pos = 2;
+    result = 2;
   }
   Leaf& l = PackPosLeaf(c, pos);
   if (result == 1 && IsVarLeaf(l) && l.sym->uses) --l.sym->uses;

@@ -182,8 +182,8 @@ TEST(QrgenPackRules, ACopiedPointerThatStepsReadsThroughPostIncrement) {
 }
 
 // A near static's address is an operand of its own: copied, and compared
-// with the operands exchanged; a far static's address stays a code; any
-// static passed as an argument is pushed by address.
+// with the operands exchanged; a far static's address stays a code, and so
+// does an address subtracted from (it would be a word there).
 TEST(QrgenPackRules, ANearStaticsAddressIsAnOperand) {
   const std::string compare = "\tT1,72\n\tT2,16\n\tI1,\"p\",72,1,1\n=,I1,P1\n";
   const struct {
@@ -197,6 +197,9 @@ TEST(QrgenPackRules, ANearStaticsAddressIsAnOperand) {
        {"I1(72) CONV P1(SINT)", "T2(16)(Def) == I1(72),&@_ns(SINT)", "A = T2(16)(Def)"}},
       {kPackStatics + compare + "ADDR,@_fs,,T1\n<,T1,I1,T2\n=,A,T2\n",
        {"I1(72) CONV P1(SINT)", "T1(72)(Def) ADDR @_fs(SINT)", "T2(16)(Def) < T1(72)(Def),I1(72)", "A = T2(16)(Def)"}},
+      {kPackStatics + "\tT1,72\n\tT2,8\n\tI1,\"p\",72,1,1\n=,I1,P1\nADDR,@_ns,,T1\n-,T1,I1,T2\n=,A,T2\n",
+       {"I1(72) CONV P1(SINT)", "T1(72)(Def) ADDR @_ns(SINT)", "T2(SLONG)(Def) - T1(72)(Def),I1(72)",
+        "A CONV T2(SLONG)(Def)"}},
   };
   for (const auto& c : cases) EXPECT_EQ(Packed(c.body), c.codes) << c.body;
 }

@@ -1,7 +1,8 @@
 /* Memory-form packs checked by running: an array element one off the
    index (a static's and a local array's address take the constant), a
    member of an indexed structure, a long pointer read and stepped, a near
-   static's address as an operand, compared either way round and passed.
+   static's address as an operand, compared either way round, subtracted
+   from and passed.
    check() stores what they compute into result[], the same at every level
    (test/run/runcheck_test.cpp runs it on the Vorn interpreter). */
 int result[20];
@@ -10,6 +11,7 @@ struct two { char a, b; };
 struct two tw[5];
 int __near ns;
 int __near nt[3];
+char __near nc[4];
 long la[6];
 int sumidx(int i) { return ca[i + 1] * 10 + ca[i - 1]; }
 int local(int i)
@@ -42,6 +44,7 @@ int branch(int *p) { if (p == &ns) return 7; return 3; }
 int deref(int *p) { return *p; }
 int viaarg(void) { ns = 41; return deref(&ns); }
 int nearsum(void) { int *p = &ns; return *p + nt[1]; }
+int cdist(char *p) { return nc - p; }
 int check(void)
 {
     int i;
@@ -63,5 +66,6 @@ int check(void)
     result[10] = branch(&ns) * 10 + branch(nt + 2);
     result[11] = viaarg();
     result[12] = nearsum();
+    result[13] = cdist(nc + 3) * 10 + cdist(nc + 1);
     return 0;
 }

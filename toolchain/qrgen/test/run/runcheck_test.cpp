@@ -150,7 +150,7 @@ namespace qrgen_test {
 // member, a long pointer read and stepped, near statics' addresses as
 // operands) compute what gcc computes for packrun.c.
 TEST_F(QrgenRunCheck, FoldedAddressesComputeWhatTheCComputes) {
-  const std::vector<int> expected = {329, 306, 696, 519, 26251, 21705, 30635, 1, 10, 10, 73, 41, 47, 0, 0, 0, 0, 0, 0, 0};
+  const std::vector<int> expected = {329, 306, 696, 519, 26251, 21705, 30635, 1, 10, 10, 73, 41, 47, -31, 0, 0, 0, 0, 0, 0};
   for (const char* level : {"-O0", "-O1", "-O2", "-O3"})
     EXPECT_EQ(results(level, "packrun.ir", kLinkNearCommands), expected) << level;
 }

@@ -167,6 +167,12 @@ _nearsum:
 	ld	HL,(_nt + 0x2)
 	add	HL,(XWA)
 	ret
+	public _cdist
+_cdist:
+	ld	XWA,_nc
+	sub	XWA,(XSP+0x4)
+	ld	XHL,XWA
+	ret
 	public _check
 _check:
 	push	IZ
@@ -327,6 +333,22 @@ L12:  ;1
 	cal	_nearsum
 	lda	XSP,XSP+0x1e
 	ld	(_result + 0x18),HL
+	ld	XWA,_nc
+	ld	XBC,0x1
+	add	XBC,XWA
+	push	XBC
+	cal	_cdist
+	ld	IZ,HL
+	ld	XWA,_nc
+	ld	XBC,0x3
+	add	XBC,XWA
+	push	XBC
+	cal	_cdist
+	inc	0x8,XSP
+	ld	WA,HL
+	muls	XWA,0xa                 	;	10
+	add	WA,IZ
+	ld	(_result + 0x1a),WA
 	ld	HL,0x0
 	pop	IZ
 	ret
@@ -347,6 +369,9 @@ _ns:
 	public _nt
 _nt:
 	dsb 6
+	public _nc
+_nc:
+	dsb 4
 f_area section data large align=2,2
 	public _la
 _la:
