@@ -539,7 +539,7 @@ void CopyUtemp::compare(Code* c) {
     }
     return;
   }
-  if (!sourceInMem(y) && !IsVarLeaf(y)) {
+  if (!sourceInMem(y) && (!IsVarLeaf(y) || (y.kind & kAddressOf))) {
     if ((LeafClass(g_, x) == 3 && IsIntConstLeaf(y)) || (y.kind & kAddressOf)) {
       copySized(c, 0x11, GetLeafSize(g_, x) & 0xFF, kAwBasic | kAwMustBasic);
       rewrote_ = true;

@@ -41,6 +41,9 @@ class PackPass {
   int badBase(std::uint16_t kind, const Sym* v) const;
   Pack* newPack(std::uint16_t kind, Sym* base, std::int32_t disp);
   Pack* newIndexPack(const Leaf& first, const Leaf& second, std::int32_t disp);
+  // Whether newPack and newIndexPack would make their packs.
+  bool packable(std::uint16_t kind, const Sym* base, std::int64_t disp) const;
+  bool indexable(const Leaf& first, const Leaf& second) const;
   void markBase(std::uint16_t kind, Sym* v);
   // No code after d up to (not including) the current code writes v.
   bool unchanged(const Sym* v, const Code* d) const;
@@ -52,9 +55,13 @@ class PackPass {
   void put(int pos, Pack* p, const Leaf& pointer);
   bool packLeaf(int pos, Code* d, const Leaf& pointer, int depth);
   Pack* packAdd(Code* d, bool& turnedCopy);
-  bool foldAddr(Code* d, int pos);
+  Pack* addressSum(const Leaf& x, const Leaf& y, Code* dx, Code* dy);
+  Pack* sumOfAddress(Code* dx, std::int32_t disp);
+  void addressInto(Code* d, std::uint16_t kind, Sym* v, std::int32_t disp);
+  int foldAddr(Code* d, int pos);
   bool postIncrement(Code* c);
   bool tempStep(Code* c);
+  bool autoAddr(Code* c);
 
   Gen& g_;
   Code* cur_ = nullptr;
@@ -78,10 +85,13 @@ void PackPass::markBase(std::uint16_t kind, Sym* v) {
   if (kind & (kLocal | kTempClass)) v->allocMarks |= kAwPackBase;
 }
 
+bool PackPass::packable(std::uint16_t kind, const Sym* base, std::int64_t disp) const {
+  if (badBase(kind, base)) return false;
+  return kind == kLeafGlobalAddr || (disp >= -0x8000 && disp <= 0x7FFF);
+}
+
 Pack* PackPass::newPack(std::uint16_t kind, Sym* base, std::int32_t disp) {
-  if (badBase(kind, base)) return nullptr;
-  bool free = kind == kLeafGlobalAddr;
-  if (!free && (disp < -0x8000 || disp > 0x7FFF)) return nullptr;
+  if (!packable(kind, base, disp)) return nullptr;
   auto* p = g_.arenas.make<Pack>(kArenaCodes);
   p->baseKind = kind;
   p->base = base;
@@ -90,16 +100,22 @@ Pack* PackPass::newPack(std::uint16_t kind, Sym* base, std::int32_t disp) {
   return p;
 }
 
-Pack* PackPass::newIndexPack(const Leaf& first, const Leaf& second, std::int32_t disp) {
-  if ((first.kind | second.kind) & kAddressOf) return nullptr;
-  if (!PackPlainLocal(first) || !PackPlainLocal(second)) return nullptr;
-  auto cls = [&](const Leaf& l) { return PackInMemory(l.sym) ? 0 : TypeCode(l.sym->word); };
+// The long side is the base and a signed byte or word register variable
+// the index.
+bool PackPass::indexable(const Leaf& first, const Leaf& second) const {
+  if ((first.kind | second.kind) & kAddressOf) return false;
+  if (!PackPlainLocal(first) || !PackPlainLocal(second)) return false;
   const Leaf *base = &first, *index = &second;
   if (SizeClass(base->sym) != 3) std::swap(base, index);
-  if (SizeClass(base->sym) != 3 || badBase(base->kind, base->sym)) return nullptr;
-  int c = cls(*index);
-  if (c != 1 && c != 2) return nullptr;
-  if (disp < -0x8000 || disp > 0x7FFF) return nullptr;
+  if (SizeClass(base->sym) != 3 || badBase(base->kind, base->sym)) return false;
+  int c = PackInMemory(index->sym) ? 0 : TypeCode(index->sym->word);
+  return c == 1 || c == 2;
+}
+
+Pack* PackPass::newIndexPack(const Leaf& first, const Leaf& second, std::int32_t disp) {
+  if (!indexable(first, second) || disp < -0x8000 || disp > 0x7FFF) return nullptr;
+  const Leaf *base = &first, *index = &second;
+  if (SizeClass(base->sym) != 3) std::swap(base, index);
   auto* p = g_.arenas.make<Pack>(kArenaCodes);
   p->baseKind = base->kind;
   p->base = base->sym;
@@ -202,7 +218,76 @@ bool PackPass::packLeaf(int pos, Code* d, const Leaf& pointer, int depth) {
   return false;
 }
 
-// d = 'T = X op Y' ("+" or "-") folded into one pack, its helper codes
+// d (an ADDR over a variable) becomes 'X = ADDR (&v + disp)'.
+void PackPass::addressInto(Code* d, std::uint16_t kind, Sym* v, std::int32_t disp) {
+  Pack* a = newPack(kind, v, disp);
+  a->type = 3;
+  if (v->uses) --v->uses;
+  d->a1 = Leaf{};
+  d->a1.kind = kLeafBaseDisp;
+  d->a1.pack = a;
+  changed_ = true;
+}
+
+// 'X = ADDR V; Y = Z + c; T = X ADD Y': the constant goes into the address
+// ('X = ADDR (&V + c)') and T is X indexed by Z, or by Y ('Y = Z' then).
+Pack* PackPass::addressSum(const Leaf& x, const Leaf& y, Code* dx, Code* dy) {
+  if (!dx || !dy || OpNum(dx->op) != kAddr) return nullptr;
+  const Leaf v = dx->a1;
+  if (!IsVarLeaf(v) || (v.kind & (kIndirect | kAddressOf | kMemForm))) return nullptr;
+  int dop = OpNum(dy->op);
+  if ((dop != kPlus && dop != kMinus) || !IsIntConstLeaf(dy->a2) || !unchanged(y.sym, dy)) return nullptr;
+  std::int64_t c = dop == kMinus ? -std::int64_t{dy->a2.value} : std::int64_t{dy->a2.value};
+  if (c < -0x8000 || c > 0x7FFF) return nullptr;
+  const Leaf z = dy->a1;
+  bool zUsed = PackPlainLocal(z) && unchanged(z.sym, dy) && indexable(x, z);
+  if (!zUsed && !indexable(x, y)) return nullptr;
+  bool keep = (v.kind & kStaticStorage) && PackSection(v.sym) <= 1 && c == 0;
+  if (!keep) {
+    if (PackLocalLeaf(v) && !PackInMemory(v.sym)) {
+      g_.out.write(CodeText(g_, false, dx) + "\n");
+      g_.msg.put(754, "makePackAdd");
+    }
+    std::uint16_t kind = static_cast<std::uint16_t>(v.kind | kAddressOf);
+    if (!packable(kind, v.sym, c)) return nullptr;
+    addressInto(dx, kind, v.sym, static_cast<std::int32_t>(c));
+    if (!zUsed) {
+      // Y keeps its code, now a copy of Z.
+      dy->op = OpWord(kAssign);
+      if (IsVarLeaf(dy->a2) && dy->a2.sym->uses) --dy->a2.sym->uses;
+      dy->a2 = Leaf{};
+    }
+  }
+  if (zUsed) {
+    Pack* p = newIndexPack(x, z, 0);
+    erase(dy);
+    return p;
+  }
+  return newIndexPack(x, y, 0);
+}
+
+// dx = 'X = W + U' with W = ADDR V2 and U a signed index: the displacement
+// goes into W's address and X is W indexed by U.
+Pack* PackPass::sumOfAddress(Code* dx, std::int32_t disp) {
+  int dop = OpNum(dx->op);
+  if (dop != kPlus && dop != kAdd) return nullptr;
+  const Leaf w = dx->a1, u = dx->a2;
+  if (!IsTempLeaf(w) || (w.kind & (kIndirect | kAddressOf)) || !PackPlainLocal(u)) return nullptr;
+  if (!unchanged(w.sym, dx) || !unchanged(u.sym, dx)) return nullptr;
+  Code* dw = defOf(w);
+  if (!dw || OpNum(dw->op) != kAddr) return nullptr;
+  const Leaf v = dw->a1;
+  if (!IsVarLeaf(v) || (v.kind & (kIndirect | kAddressOf | kMemForm))) return nullptr;
+  if (PackLocalLeaf(v) && !PackInMemory(v.sym)) return nullptr;
+  std::uint16_t kind = static_cast<std::uint16_t>(v.kind | kAddressOf);
+  if (!packable(kind, v.sym, disp) || !indexable(w, u)) return nullptr;
+  addressInto(dw, kind, v.sym, disp);
+  Pack* p = newIndexPack(w, u, 0);
+  erase(dx);
+  return p;
+}
+
+// d = 'T = X op Y' ("+", "-" or ADD) folded into one pack, its helper codes
 // taken along; turnedCopy tells that d became 'T = W' instead.
 Pack* PackPass::packAdd(Code* d, bool& turnedCopy) {
   int op = OpNum(d->op);
@@ -220,9 +305,11 @@ Pack* PackPass::packAdd(Code* d, bool& turnedCopy) {
   Code* dx = defOf(x);
   if (dx && (!unchanged(x.sym, dx) || dx->next != d)) dx = nullptr;
   if (yVar) {
+    Code* dy = defOf(y);
+    if (op == kAdd)
+      if (Pack* p = addressSum(x, y, dx, dy)) return p;
     // Two variables: the long one is the base, a signed byte or word the
     // index; through a copy 'X = W' on either side first.
-    Code* dy = defOf(y);
     auto copied = [&](Code* c) {
       return c && OpNum(c->op) == kAssign && (c->op & 0xF000) == 0x9000 && PackPlainLocal(c->a1) &&
              unchanged(c->a1.sym, c);
@@ -272,27 +359,67 @@ Pack* PackPass::packAdd(Code* d, bool& turnedCopy) {
         return p;
       }
     }
+    if (Pack* p = sumOfAddress(dx, disp)) return p;
   }
   (void)turnedCopy;
   return newPack(x.kind, x.sym, disp);
 }
 
+// The comparison that holds with its operands exchanged.
+int SwappedCompare(int n) {
+  switch (n) {
+    case kLe: return kGe;
+    case kGe: return kLe;
+    case kLt: return kGt;
+    case kGt: return kLt;
+    case kBle: return kBge;
+    case kBge: return kBle;
+    case kBlt: return kBgt;
+    case kBgt: return kBlt;
+    default: return n;
+  }
+}
+
 // d = 'T = ADDR S' read at pos of the current code: a static argument is
-// pushed by address.
-bool PackPass::foldAddr(Code* d, int pos) {
+// pushed by address, and a near static's address is an operand of its own.
+// 0 when nothing changed, 1 when folded, 2 when the first operand now holds
+// the former second one.
+int PackPass::foldAddr(Code* d, int pos) {
   Code* c = cur_;
   int op = OpNum(c->op);
-  const Leaf& s = d->a1;
-  if ((op == kCarg || op == kAarg) && pos == 0 && IsVarLeaf(s) && (s.kind & kStaticStorage) &&
-      !(s.kind & (kIndirect | kAddressOf))) {
+  const Leaf s = d->a1;
+  if (!IsVarLeaf(s) || !(s.kind & kStaticStorage) || (s.kind & (kIndirect | kAddressOf | kMemForm))) return 0;
+  if ((op == kCarg || op == kAarg) && pos == 0) {
     c->op = static_cast<std::uint16_t>((c->op & ~0x7F) | (op == kCarg ? kCargAddr : kAargAddr));
     if (IsVarLeaf(c->re) && c->re.sym->uses) --c->re.sym->uses;
     c->re = s;
     ++s.sym->uses;
     erase(d);
-    return true;
+    return 1;
   }
-  return false;
+  if (op == kAdd || PackSection(s.sym) > 1) return 0;
+  // An address is no place to write to.
+  if (pos == 0 && (c->op & kWritesRe)) return 0;
+  int result = 1;
+  if (pos == 1 && HasA2(c)) {
+    if (IsIntConstLeaf(c->a2) || (c->a2.kind & kAddressOf)) return 0;
+    // Left of "-" and the like the address would be computed at its own
+    // 16-bit size ('&s - p' in a word): it stays in its code there.
+    if (!(c->op & (kCommutative | kCompare))) return 0;
+    if (IsVarLeaf(c->a1) && c->a1.sym->uses) --c->a1.sym->uses;
+    c->a1 = c->a2;
+    c->a2 = Leaf{};
+    c->op = static_cast<std::uint16_t>((c->op & ~0x7F) | SwappedCompare(op));
+    pos = 2;
+    result = 2;
+  }
+  Leaf& l = PackPosLeaf(c, pos);
+  if (result == 1 && IsVarLeaf(l) && l.sym->uses) --l.sym->uses;
+  l = s;
+  l.kind = static_cast<std::uint16_t>(s.kind | kAddressOf);
+  ++s.sym->uses;
+  erase(d);
+  return result;
 }
 
 // '*p = x; p += e' and 'y = *p; p += e' with e the addressed size: the
@@ -344,6 +471,62 @@ bool PackPass::postIncrement(Code* c) {
       --v->uses;
       return true;
     }
+    return false;
+  }
+  // 'q = p; p += e' with q as wide as the step: q takes p's address and p
+  // steps ('q = ADDR (p+)').
+  if (IsVarLeaf(a1) && !(a1.kind & (kIndirect | kAddressOf)) && a1.sym == v && IsVarLeaf(re) &&
+      !(re.kind & (kIndirect | kAddressOf)) && re.sym != v && !badBase(re.kind, re.sym) &&
+      SizeClass(v) == 3) {
+    std::uint16_t kind = a1.kind;
+    if (stepLeaf(a1, re.sym->word & 0x0F, kind)) {
+      --v->uses;
+      c->op = OpWord(kAddr);
+      return true;
+    }
+  }
+  return false;
+}
+
+// C = 'T = ADDR form' with T read once: the form moves into the '*T' of the
+// code after C (LINE codes passed over, and one code between that writes
+// its result and names neither T nor the form's variables).
+bool PackPass::autoAddr(Code* c) {
+  const Leaf t = c->re;
+  if (!IsTempLeaf(t) || (t.kind & (kIndirect | kAddressOf)) || t.sym->uses != 2) return false;
+  if (!IsMemFormLeaf(c->a1) || !c->a1.pack) return false;
+  Pack* p = c->a1.pack;
+  auto names = [&](const Sym* v) { return v && (v == t.sym || v == p->base || v == p->index); };
+  auto leafNames = [&](const Leaf& l) {
+    if (IsVarLeaf(l)) return names(l.sym);
+    return IsMemFormLeaf(l) && l.pack && (names(l.pack->base) || names(l.pack->index));
+  };
+  bool between = false;
+  for (Code* n = c->next; n; n = n->next) {
+    if (n->unlinked) return false;
+    if (OpNum(n->op) == kLine) continue;
+    Leaf* use = nullptr;
+    bool other = false;
+    for (Leaf* l : {&n->re, &n->a1, &n->a2}) {
+      if ((l == &n->re && !HasRe(n)) || (l == &n->a1 && !HasA1(n)) || (l == &n->a2 && !HasA2(n))) continue;
+      if (!use && IsVarLeaf(*l) && l->sym == t.sym && (l->kind & kIndirect) && !(l->kind & kAddressOf))
+        use = l;
+      else if (leafNames(*l))
+        other = true;
+    }
+    if (use && !other) {
+      p->type = static_cast<std::uint8_t>((t.sym->word >> 8) & 0xFF);
+      std::uint16_t kind = c->a1.kind;
+      --t.sym->uses;
+      *use = Leaf{};
+      use->kind = kind;
+      use->pack = p;
+      c->a1 = Leaf{};
+      erase(c);
+      return true;
+    }
+    if (use || other || between || !(n->op & kWritesRe) || (n->op & kJumps)) return false;
+    between = true;
   }
   return false;
 }
@@ -388,13 +571,16 @@ void PackPass::run() {
         packLeaf(1, d, pointer, 0);
         break;
       }
+      if (OpNum(d->op) == kAddr && foldAddr(d, 1) == 2) continue;
       break;
     }
     // 2. The second operand.
-    if (HasA2(c) && IsTempLeaf(c->a2) && (c->a2.kind & kIndirect) && c->a2.sym->def && c->a2.sym->def != c &&
-        !c->a2.sym->def->unlinked) {
+    if (HasA2(c) && IsTempLeaf(c->a2) && c->a2.sym->def && c->a2.sym->def != c && !c->a2.sym->def->unlinked) {
       Leaf pointer = c->a2;
-      packLeaf(2, c->a2.sym->def, pointer, 0);
+      if (c->a2.kind & kIndirect)
+        packLeaf(2, c->a2.sym->def, pointer, 0);
+      else if (OpNum(c->a2.sym->def->op) == kAddr)
+        foldAddr(c->a2.sym->def, 2);
     }
     // 3. The result.
     if (HasRe(c) && IsTempLeaf(c->re) && c->re.sym->def && c->re.sym->def != c && !c->re.sym->def->unlinked) {
@@ -410,6 +596,8 @@ void PackPass::run() {
     if ((op == kAssign || op == kConv) && c->op == before) {
       if (!postIncrement(c)) tempStep(c);
     }
+    // 6. An address made here moves into its single use.
+    if (!c->unlinked && OpNum(before) != kAddr && OpNum(c->op) == kAddr) autoAddr(c);
   }
   if (!f.utemps.empty()) JoinUtemp(g_, true);
 }

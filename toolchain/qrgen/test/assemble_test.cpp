@@ -13,9 +13,6 @@ TEST_F(QrgenAssembled, GeneratedSourceAssemblesCleanly) {
     const char* fixture;
     std::vector<std::string> options;
     const char* golden;
-    // A message the assembler rightly gives: the front end's text names
-    // LARGE code sections, which MINIMUM mode warns about.
-    const char* allowed = nullptr;
   } cases[] = {
       // The table dispatch jumps to base plus offset register, written as
       // an address; with 32-bit entries to the base register alone.  From
@@ -60,12 +57,18 @@ TEST_F(QrgenAssembled, GeneratedSourceAssemblesCleanly) {
       {"swhead.ir", {"-O2"}, "asm_swhead_o2.asm"},
       // Word products, quotients and remainders in minimum mode go to XIX
       // to XIZ.
-      {"minmul.ir", {"-ms", "-O0"}, "asm_minmul_ms.asm", "qrtrans-Warning-600"},
-      {"minmul.ir", {"-ms", "-O3"}, "asm_minmul_ms_o3.asm", "qrtrans-Warning-600"},
+      // The front end makes functions near in minimum mode: their code
+      // section is MEDIUM, which that mode accepts.
+      {"minmul.ir", {"-ms", "-O0"}, "asm_minmul_ms.asm"},
+      {"minmul.ir", {"-ms", "-O3"}, "asm_minmul_ms_o3.asm"},
       // Long and float arithmetic in minimum mode: the run-time routines are
       // reached at 16-bit addresses (their extern lines name the medium
       // model) and the floating ones take the low words WA, BC and DE.
-      {"minlong.ir", {"-ms", "-O0"}, "asm_minlong_ms.asm", "qrtrans-Warning-600"},
+      {"minlong.ir", {"-ms", "-O0"}, "asm_minlong_ms.asm"},
+      // Addresses folded into operands: an array's address plus the
+      // index's constant, a frame array's, a member's offset, a long
+      // pointer's post-increment, a near static's address.
+      {"packrun.ir", {"-O0"}, "asm_packrun.asm"},
   };
   for (const auto& c : cases) {
     write("unit.ir", GenData(c.fixture));
@@ -79,8 +82,7 @@ TEST_F(QrgenAssembled, GeneratedSourceAssemblesCleanly) {
     Result a = assemble({"-zc", "unit.asm"});
     EXPECT_EQ(a.status, 0) << c.golden << "\n" << a.out << a.err;
     for (const std::string& line : Lines(a.out + a.err))
-      if (Contains(line, "qrtrans-"))
-        EXPECT_TRUE(c.allowed && Contains(line, c.allowed)) << c.golden << ": " << line;
+      EXPECT_FALSE(Contains(line, "qrtrans-")) << c.golden << ": " << line;
     EXPECT_TRUE(exists("unit.rel")) << c.golden;
   }
 }

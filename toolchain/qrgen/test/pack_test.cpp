@@ -2,7 +2,9 @@
 // become the operand's addressing mode.
 #include <algorithm>
 
+#include "alloc.h"
 #include "alloc_fixture.h"
+#include "flow_fixture.h"
 
 namespace qrgen_test {
 
@@ -84,6 +86,122 @@ TEST_F(QrgenPack, StoresThatStepThePointerPostIncrement) {
   // T1 = p; p += 2; *T1 = x: the store goes to the old p through T1.
   out = codes("\tT1,22\n", "=,T1,P1\n+=,P1,#LU2\n=,*T1,P2\n");
   EXPECT_TRUE(Contains(out, "|*T0(SINT F*) = T1(0)(Def)")) << out;
+}
+
+namespace {
+
+// The codes after normalisation and makePack of f(int a, int b) with these
+// lines.
+L Packed(const std::string& body) {
+  FlowUnit u(body);
+  EXPECT_EQ(u.status(), 0) << u.messages();
+  int status = u.guard([&] {
+    qrgen::NormaliseFunction(u.gen());
+    qrgen::MakeBlock(u.gen(), false);
+    qrgen::MakePack(u.gen());
+  });
+  EXPECT_EQ(status, 0) << u.messages();
+  return u.codes();
+}
+
+}  // namespace
+
+// Statics: a far char array ca, a near one nc, a near int ns and a far fs;
+// type 72 points to int.
+const std::string kPackStatics =
+    "\t70,a,2,1,10\n\t@_ca,\"ca\",70,4,0,3,2\n\t@_nc,\"nc\",70,4,0,2,2\n\t@_ns,\"ns\",6,4,0,2,2\n"
+    "\t@_fs,\"fs\",6,4,0,3,2\n\t72,p,6,1\n";
+
+// a[i + c]: the index's constant goes into the array's address (a near
+// static's address only when it is not 0) and the element is read at the
+// address plus i; an unsigned index, or an index whose value is redefined
+// before the read, leaves the codes alone.
+TEST(QrgenPackRules, AnIndexConstantGoesIntoTheArraysAddress) {
+  const std::string sum = kPackStatics + "\tT1,18\n\tT2,18\n\tT3,6\n";
+  const std::string read = "+,T2,T3,T1\n=,A,*T1\n";
+  const struct {
+    std::string body;
+    L codes;
+  } cases[] = {
+      {sum + "+,P1,#1,T3\nADDR,@_ca,,T2\n" + read,
+       {"T2(SCHAR F*)(Def) ADDR @_ca(70)[+1]", "A CONV @(T2(SCHAR F*)(Def)+P1(SINT))"}},
+      {sum + "-,P1,#2,T3\nADDR,@_ca,,T2\n" + read,
+       {"T2(SCHAR F*)(Def) ADDR @_ca(70)[-2]", "A CONV @(T2(SCHAR F*)(Def)+P1(SINT))"}},
+      {sum + "+,P1,#0,T3\nADDR,@_nc,,T2\n" + read,
+       {"T2(SCHAR F*)(Def) ADDR @_nc(70)", "A CONV @(T2(SCHAR F*)(Def)+P1(SINT))"}},
+      {sum + "+,P1,#3,T3\nADDR,@_nc,,T2\n" + read,
+       {"T2(SCHAR F*)(Def) ADDR @_nc(70)[+3]", "A CONV @(T2(SCHAR F*)(Def)+P1(SINT))"}},
+      // A local array: its frame address takes the constant.
+      {sum + "\tI2,\"la\",70,1,1\n+,P1,#1,T3\nADDR,I2,,T2\n" + read,
+       {"T2(SCHAR F*)(Def) ADDR I2(70)[+1]", "A CONV @(T2(SCHAR F*)(Def)+P1(SINT))"}},
+      {kPackStatics + "\tI1,\"u\",7,1,1\n\tT1,18\n\tT2,18\n\tT3,7\n+,I1,#1,T3\nADDR,@_ca,,T2\n" + read,
+       {"T3(UINT)(Def) ADD I1(UINT),# 1", "T2(SCHAR F*)(Def) ADDR @_ca(70)",
+        "T1(SCHAR F*)(Def) ADD T2(SCHAR F*)(Def),T3(UINT)(Def)", "A CONV *T1(SCHAR F*)(Def)"}},
+      {sum + "+,P1,#3,T3\n=,P1,#0\nADDR,@_ca,,T2\n" + read,
+       {"T3(SINT) + P1(SINT),# 3", "P1(SINT) = # 0", "T2(SCHAR F*)(Def) ADDR @_ca(70)",
+        "A CONV @(T2(SCHAR F*)(Def)+T3(SINT))"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Packed(c.body), c.codes) << c.body;
+}
+
+// s[i].b with a signed index: the member's offset goes into the array's
+// address and the member is read at that address plus the index; with an
+// unsigned index the address stays a sum.
+TEST(QrgenPackRules, AnIndexedMembersOffsetGoesIntoTheArraysAddress) {
+  const std::string codes = "ADDR,@_ca,,T4\n+,T4,I1,T3\n+,T3,#LU1,T2\n=,A,*T2\n";
+  const std::string temps = "\tT1,18\n\tT2,18\n\tT3,18\n\tT4,18\n";
+  EXPECT_EQ(Packed(kPackStatics + "\tI1,\"i\",6,1,1\n" + temps + "=,I1,P1\n" + codes),
+            (L{"I1(SINT) = P1(SINT)", "T4(SCHAR F*)(Def) ADDR @_ca(70)[+1]", "A CONV @(T4(SCHAR F*)(Def)+I1(SINT))"}));
+  L unsignedIndex = Packed(kPackStatics + "\tI1,\"u\",7,1,1\n" + temps + "=,I1,P1\n" + codes);
+  EXPECT_EQ(unsignedIndex.at(1), "T4(SCHAR F*)(Def) ADDR @_ca(70)") << Joined(unsignedIndex);
+  EXPECT_EQ(unsignedIndex.back(), "A CONV @(T3(SCHAR F*)(Def)+1)") << Joined(unsignedIndex);
+}
+
+// 'T = q; q += 4; s += *T' with q a long pointer reads through the
+// post-increment form of q; an int pointer (a step of 2 against a long
+// copy) is left alone; a code between that reads q keeps the address in T
+// ('T = ADDR (q+)'); 'T = q; T += 4; A = *T' reads at q plus 4.
+TEST(QrgenPackRules, ACopiedPointerThatStepsReadsThroughPostIncrement) {
+  const std::string longs = "\tI1,\"q\",24,1,1\n\tI2,\"s\",8,1,1\n\tT1,24\n=,I1,P1\n=,T1,I1\n+=,I1,#LU4\n";
+  const struct {
+    std::string body;
+    L codes;
+  } cases[] = {
+      {longs + "+=,I2,*T1\n=,A,I2\n",
+       {"I1(SLONG F*) CONV P1(SINT)", "I2(SLONG) += @(I1(SLONG F*)++(4))", "A CONV I2(SLONG)"}},
+      {"\tI1,\"q\",22,1,1\n\tI2,\"s\",6,1,1\n\tT1,22\n=,I1,P1\n=,T1,I1\n+=,I1,#LU2\n+=,I2,*T1\n=,A,I2\n",
+       {"I1(SINT F*) CONV P1(SINT)", "T1(SINT F*) = I1(SINT F*)", "I1(SINT F*) += #LU2", "I2(SINT) += *T1(SINT F*)",
+        "A = I2(SINT)"}},
+      {longs + "=,I2,I1\n+=,I2,*T1\n=,A,I2\n",
+       {"I1(SLONG F*) CONV P1(SINT)", "T1(SLONG F*) ADDR @(I1(SLONG F*)++(4))", "I2(SLONG) CONV I1(SLONG F*)",
+        "I2(SLONG) += *T1(SLONG F*)", "A CONV I2(SLONG)"}},
+      {"\tI1,\"q\",24,1,1\n\tT1,24\n=,I1,P1\n=,T1,I1\n+=,T1,#LU4\n=,A,*T1\n",
+       {"I1(SLONG F*) CONV P1(SINT)", "A CONV @(I1(SLONG F*)+4)"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Packed(c.body), c.codes) << c.body;
+}
+
+// A near static's address is an operand of its own: copied, and compared
+// with the operands exchanged; a far static's address stays a code, and so
+// does an address subtracted from (it would be a word there).
+TEST(QrgenPackRules, ANearStaticsAddressIsAnOperand) {
+  const std::string compare = "\tT1,72\n\tT2,16\n\tI1,\"p\",72,1,1\n=,I1,P1\n";
+  const struct {
+    std::string body;
+    L codes;
+  } cases[] = {
+      {kPackStatics + "\tT1,72\nADDR,@_ns,,T1\n=,A,T1\n", {"A CONV &@_ns(SINT)"}},
+      {kPackStatics + compare + "ADDR,@_ns,,T1\n<,T1,I1,T2\n=,A,T2\n",
+       {"I1(72) CONV P1(SINT)", "T2(16)(Def) > I1(72),&@_ns(SINT)", "A = T2(16)(Def)"}},
+      {kPackStatics + compare + "ADDR,@_ns,,T1\n==,I1,T1,T2\n=,A,T2\n",
+       {"I1(72) CONV P1(SINT)", "T2(16)(Def) == I1(72),&@_ns(SINT)", "A = T2(16)(Def)"}},
+      {kPackStatics + compare + "ADDR,@_fs,,T1\n<,T1,I1,T2\n=,A,T2\n",
+       {"I1(72) CONV P1(SINT)", "T1(72)(Def) ADDR @_fs(SINT)", "T2(16)(Def) < T1(72)(Def),I1(72)", "A = T2(16)(Def)"}},
+      {kPackStatics + "\tT1,72\n\tT2,8\n\tI1,\"p\",72,1,1\n=,I1,P1\nADDR,@_ns,,T1\n-,T1,I1,T2\n=,A,T2\n",
+       {"I1(72) CONV P1(SINT)", "T1(72)(Def) ADDR @_ns(SINT)", "T2(SLONG)(Def) - T1(72)(Def),I1(72)",
+        "A CONV T2(SLONG)(Def)"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Packed(c.body), c.codes) << c.body;
 }
 
 }  // namespace qrgen_test

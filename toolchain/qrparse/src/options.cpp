@@ -224,6 +224,7 @@ class OptionReader {
     if (code) {
       sec.inUse[kCode] = index;
       sec.functionDisplacement = keyword;
+      sec.functionDisplacementGiven = true;
       if (s.flagXsw) {
         s.flagXsw = false;
         f_.reporter.report(501, "-Xsw");
@@ -300,6 +301,7 @@ class OptionReader {
       sec.dataDisplacement = k;
     } else if (opt == Opt::Zy) {
       sec.functionDisplacement = k;
+      sec.functionDisplacementGiven = true;
     } else {
       if (f_.settings.memoryModel == 4 && k == 2) k = 4;
       if (f_.settings.memoryModel == 4 && (k == 13 || k == 14)) k = 3;
@@ -496,6 +498,10 @@ class OptionReader {
       case Opt::ms:
         s.memoryModel = 2;
         f_.sections.inUse[kCode] = kNearIndex;
+        // Minimum mode has 16-bit code addresses: functions are near, so
+        // that definitions go to the near code section and calls reach
+        // them with 16-bit addresses.
+        if (!f_.sections.functionDisplacementGiven) f_.sections.functionDisplacement = kNearIndex + 1;
         f_.sections.given = true;
         break;
       case Opt::Nb:

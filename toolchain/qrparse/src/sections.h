@@ -42,6 +42,8 @@ struct Sections {
   // Memory-size numbers (1-14) of the defaults the declarations use.
   int dataDisplacement = 3;
   int functionDisplacement = 3;
+  // -Zy, -pic or -PIC chose the function displacement size: -ms keeps it.
+  bool functionDisplacementGiven = false;
   int pidDisplacement = 3;
   int pointerSize = 3;
   // Open position-independence regions (their size numbers, 0 for none)

@@ -273,6 +273,39 @@ TEST_F(QrparseDeclare, MemorySizesPointersAndIo) {
   EXPECT_TRUE(Contains(last_.err, "QRPARSE-Error-407: Cannot declare io variable in block-scoped")) << last_.err;
 }
 
+// Under -ms functions are near: a prototype, its definition and an
+// implicitly declared callee all carry size 2 (the near code section, reached
+// with 16-bit calls), and the prototype agrees with the definition.  -Zy and
+// -pic keep their own size whichever side of -ms they stand.
+TEST_F(QrparseDeclare, MinimumModeFunctionsAreNear) {
+  const std::string source = "int e(int);\nint f(int a) { return e(a) + g(); }\n";
+  // The size field (second to last) of each symbol line of a name.
+  auto sizes = [](const std::string& text, const std::string& name) {
+    std::vector<std::string> found;
+    for (const std::string& line : Lines(text)) {
+      if (line.rfind("\t@_" + name + ",", 0) != 0) continue;
+      std::size_t last = line.rfind(','), before = line.rfind(',', last - 1);
+      found.push_back(line.substr(before + 1, last - before - 1));
+    }
+    return found;
+  };
+  using L = std::vector<std::string>;
+  const struct {
+    std::vector<std::string> options;
+    const char* size;
+  } cases[] = {
+      {{}, "3"}, {{"-ms"}, "2"}, {{"-Zy", "far", "-ms"}, "3"}, {{"-ms", "-Zy", "far"}, "3"}, {{"-pic", "-ms"}, "13"},
+  };
+  for (const auto& c : cases) {
+    std::string text = compile(source, c.options);
+    SCOPED_TRACE(testing::PrintToString(c.options));
+    EXPECT_EQ(sizes(text, "e"), L{c.size}) << text;
+    EXPECT_EQ(sizes(text, "f"), L{c.size}) << text;
+    EXPECT_EQ(sizes(text, "g"), L{c.size}) << text;
+    EXPECT_FALSE(Contains(last_.err, "Error")) << last_.err;
+  }
+}
+
 TEST_F(QrparseDeclare, BlockExternRefersToTheFileScopeObject) {
   using L = std::vector<std::string>;
   // The definition's line is the last word on x: the block's extern

@@ -1,5 +1,6 @@
-// testdata/runcheck.c compiled at each level, assembled, linked and run on
-// the Vorn interpreter: the optimised code computes what -O0 computes.
+// testdata/runcheck.c and testdata/packrun.c compiled at each level,
+// assembled, linked and run on the Vorn interpreter: the optimised code
+// computes what -O0 computes, and that is what the C computes.
 #include <cstdint>
 #include <cstdio>
 #include <sstream>
@@ -21,6 +22,11 @@ const char kLinkCommands[] =
     "MEMORY {\n    ROM : origin=0xFE0100 length=0x8000\n    RAM : origin=0x1000 length=0x800\n}\n"
     "SECTIONS {\n  f_code : { u.rel(f_code) } > ROM\n  f_const : { u.rel(f_const) } > ROM\n"
     "  f_area : { u.rel(f_area) } > RAM\n}\n";
+// Near statics as well.
+const char kLinkNearCommands[] =
+    "MEMORY {\n    ROM : origin=0xFE0100 length=0x8000\n    RAM : origin=0x1000 length=0x800\n}\n"
+    "SECTIONS {\n  f_code : { u.rel(f_code) } > ROM\n  f_const : { u.rel(f_const) } > ROM\n"
+    "  f_area : { u.rel(f_area) } > RAM\n  n_area : { u.rel(n_area) } > RAM\n}\n";
 
 std::string ReadFile(std::FILE* f) {
   std::string text;
@@ -64,13 +70,14 @@ class QrgenRunCheck : public QrgenTest {
   }
 
   // The words check() leaves in result[], compiled with these options.
-  std::vector<int> results(const std::string& level) {
-    write("unit.ir", GenData("runcheck.ir"));
+  std::vector<int> results(const std::string& level, const char* fixture = "runcheck.ir",
+                           const char* commands = kLinkCommands) {
+    write("unit.ir", GenData(fixture));
     Result r = run({level, "unit.ir", "u.asm"});
     EXPECT_EQ(r.status, 0) << level << "\n" << r.err;
     Result a = assemble({"-zc", "u.asm"});
     EXPECT_EQ(a.status, 0) << level << "\n" << a.out << a.err;
-    write("link.lcf", kLinkCommands);
+    write("link.lcf", commands);
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();
     const char* argv[] = {"qrbind", "-la", "-o", "u.abs", "u.rel", "link.lcf", nullptr};
@@ -132,6 +139,20 @@ TEST_F(QrgenRunCheck, EveryLevelComputesWhatMinusO0Computes) {
             (std::vector<int>{90, 876, 1608, 1135, 5, 2317, 5, 71, 1055, 1065, 60, 1047, 706, 7, 1505, 1, 868, 4927, 12345,
                               17924}));
   for (const char* level : {"-O1", "-O2", "-O3"}) EXPECT_EQ(results(level), plain) << level;
+}
+
+}  // namespace qrgen_test
+
+namespace qrgen_test {
+
+// Addresses folded into the operands that use them (a static's or a frame
+// array's address plus the index's constant, an indexed structure's
+// member, a long pointer read and stepped, near statics' addresses as
+// operands) compute what gcc computes for packrun.c.
+TEST_F(QrgenRunCheck, FoldedAddressesComputeWhatTheCComputes) {
+  const std::vector<int> expected = {329, 306, 696, 519, 26251, 21705, 30635, 1, 10, 10, 73, 41, 47, -31, 0, 0, 0, 0, 0, 0};
+  for (const char* level : {"-O0", "-O1", "-O2", "-O3"})
+    EXPECT_EQ(results(level, "packrun.ir", kLinkNearCommands), expected) << level;
 }
 
 }  // namespace qrgen_test

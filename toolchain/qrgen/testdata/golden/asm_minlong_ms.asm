@@ -2,7 +2,7 @@
 ; Copyright(C) Vantori Corporation
 	$MINIMUM
 	module minlong_c
-f_code section code large align=1,1
+n_code section code medium align=1,1
 	public _mul
 _mul:
 	ld	XIX,(XSP+0x2)
@@ -60,7 +60,7 @@ S50000:
 	align 2
 S50001:
 	fdatas	4.50000000000000000000e+00F
-f_code section code large align=1,1
+n_code section code medium align=1,1
 	dec	0x4,XSP
 	push	IZ
 	ld	IZ,0x0

@@ -2,7 +2,7 @@
 ; Copyright(C) Vantori Corporation
 	$MINIMUM
 	module minmul_c
-f_code section code large align=1,1
+n_code section code medium align=1,1
 	public _mul
 _mul:
 	ld	IX,(XSP+0x2)
