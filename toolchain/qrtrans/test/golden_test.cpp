@@ -213,14 +213,11 @@ TEST_F(QrtransGolden, ModulesReadBackAsTheirSources) {
 // unused externs dropped at END (513), and the halves of a 24-bit address
 // pushed as words ("S2 >> 16", 501).
 TEST_F(QrtransGolden, CodeGeneratorGoldensAssembleCleanly) {
-  // data_zio_ms.asm, asm_minmul_ms*.asm and asm_minlong_ms.asm come from intermediate text that
-  // names LARGE code sections, which stay LARGE in MINIMUM mode: the
-  // assembler rightly warns.
+  // data_zio_ms.asm comes from hand-written intermediate text that names a
+  // LARGE code section, which stays LARGE in MINIMUM mode: the assembler
+  // rightly warns.
   const std::map<std::string, std::string> expected = {
       {"data_zio_ms", "qrtrans-Warning-600"},
-      {"asm_minmul_ms", "qrtrans-Warning-600"},
-      {"asm_minmul_ms_o3", "qrtrans-Warning-600"},
-      {"asm_minlong_ms", "qrtrans-Warning-600"},
   };
   auto messages = [](const Result& r) {
     std::vector<std::string> lines;
