@@ -258,8 +258,12 @@ HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2) {
   // Step 1: handled alone.
   switch (id) {
     case 0x2600: {
-      SHORT kind = -1;
-      if (ShortOf(v1, kind) && kind == 0) return S_OK;  // no RAM monitor of these windows runs
+      SHORT kind = -1, ask = 0;
+      if (ShortOf(v1, kind) && kind == 0) {
+        ShortOf(v2, ask);
+        // A cancelled question vetoes the other window's monitor.
+        return StopAllRamMonitors(ask != 0) ? S_OK : S_FALSE;
+      }
       break;
     }
     case 0x2403:
@@ -315,7 +319,18 @@ HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2) {
     }
   }
 
-  // Step 3: the windows.
+  // Step 3: the windows.  First the visible windows whose RAM monitor runs.
+  for (int n = 0; n < kWindowCount; ++n) {
+    CDumpView* view = ViewAt(n);
+    if (!view || !WindowVisible(n) || !view->m_bRamMonitor) continue;
+    if (id == 0x2011 || id == 0x2022) {
+      if (Addin().loadInProgress) continue;
+      view->RefreshRange(TRUE, 0, 0xFFFFFFFF);
+      view->RefreshRamMonitor(2);
+    } else if (id == 0x2500 && TargetRunning()) {
+      view->RefreshRamMonitor(2);
+    }
+  }
   for (int n = 0; n < kWindowCount; ++n) {
     CDumpView* view = ViewAt(n);
     if (!view) continue;
@@ -331,6 +346,10 @@ HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2) {
         if (view->m_bRamMonitor && Addin().loadInProgress) break;
         MarkBootRom(true, v1);
         view->RefreshRange(TRUE, 0, 0xFFFFFFFF);
+        view->RefreshRamMonitor(4);
+        break;
+      case 0x2015:
+        view->ResumeTrace();
         break;
       case 0x2020:
         if (v1.vt == VT_UI4 && v2.vt == VT_UI4)
@@ -344,6 +363,15 @@ HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2) {
       case 0x2404:
         MarkBootRom(false, v1);
         view->RefreshRange(TRUE, 0, 0xFFFFFFFF);
+        view->RefreshRamMonitor(2);
+        break;
+      case 0x2500:
+        if (view->m_bRamMonitor && TargetRunning()) view->RefreshRamMonitor(4);
+        break;
+      case 0x2801:
+      case 0x2802:
+      case 0x2811:
+        view->RestartRamMonitor();
         break;
       default:
         break;
@@ -507,6 +535,7 @@ HRESULT CService::OpenWindow(LONG address, SHORT index) {
     view->RefreshRange(TRUE, 0, 0xFFFFFFFF);
     return S_OK;
   }
+  if (view->m_bRamMonitor) view->SetRamMonitor(FALSE);
   view->SetTopAddress(a, TRUE);
   CDumpView::AddToHistory(FormatAddressText(a));
   return S_OK;

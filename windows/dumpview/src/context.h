@@ -38,6 +38,9 @@ struct AddinState {
   bool loadInProgress = false;
   bool scriptStopRequested = false;
   LONG noAddress = FALSE;
+  // Whether stopping the RAM monitors for another window asks first; the
+  // confirmation dialog clears it for the rest of the process.
+  BOOL askBeforeStop = TRUE;
 };
 AddinState& Addin();
 
