@@ -201,6 +201,7 @@ class CMemoryAuto : public zc::ComClass<CMemoryAuto, MemoryMembers> {
   HRESULT put_RefreshCycle(VARIANT index, FLOAT seconds) override;
   HRESULT get_RefreshCycle(VARIANT index, FLOAT* seconds) override;
   HRESULT Dump(VARIANT address, VARIANT length, VARIANT unit) override;
+  HRESULT PageSize(SHORT size, VARIANT count) override;
 
   DWORD nextCopySource = 0;
   DWORD nextDumpAddress = 0;

@@ -422,5 +422,41 @@ TEST_F(StopAllTest, StartingAMonitorAsksTheNamedWindowKindsFirst) {
   EXPECT_EQ(1, ram_->Count("Setup"));
 }
 
+
+TEST_F(StopAllTest, NotificationsCollectAndRestartTheVisibleMonitors) {
+  CDumpView* view = Window(0, 0x1000);
+  ASSERT_TRUE(view);
+  ASSERT_TRUE(dumpview::WindowVisible(0));
+  // The service's switch starts the monitor on a target that has one.
+  ASSERT_EQ(S_OK, service_->put_AutoUpdate(0, VARIANT_TRUE));
+  ASSERT_TRUE(view->m_bRamMonitor);
+  NextResult(64, 0x02);
+  target_->running = true;
+  VARIANT none;
+  VariantInit(&none);
+  struct Case {
+    LONG id;
+    bool loading;
+    std::vector<std::string> calls;
+  } cases[] = {
+      {0x2500, false, {"Update 0x1000", "Result 0x1000"}},
+      {0x2011, false, {"Update 0x1000", "Result 0x1000"}},
+      {0x2022, true, {}},
+      {0x2801, false, {"Setup 0x1000"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    dumpview::Addin().loadInProgress = c.loading;
+    ram_->log.clear();
+    dumpview::HandleNotify(c.id, none, none);
+    EXPECT_EQ(c.calls, ram_->log);
+  }
+  // The service leaves trigger mode and switches the monitor off.
+  view->m_nTriggerMode = 1;
+  ASSERT_EQ(S_OK, service_->put_AutoUpdate(0, VARIANT_FALSE));
+  EXPECT_EQ(0, view->m_nTriggerMode);
+  EXPECT_FALSE(view->m_bRamMonitor);
+}
+
 }  // namespace
 }  // namespace dvtest
