@@ -288,6 +288,8 @@ class CDumpView : public CWnd, public CToolHitTester {
   afx_msg void OnUpdateRunTimeDisplay(CCmdUI* pCmdUI);
   afx_msg void OnUpdateTriggerMode(CCmdUI* pCmdUI);
   afx_msg void OnUpdateProperties(CCmdUI* pCmdUI);
+  // The properties sheet; OK applies its pages to this window.
+  afx_msg void OnProperties();
   afx_msg void OnUpdateCopy(CCmdUI* pCmdUI);
   afx_msg void OnUpdateAlways(CCmdUI* pCmdUI);
   afx_msg void OnEditorCommand(UINT nID);

@@ -66,6 +66,9 @@ class MonitorRamtrace : public zc::ComClass<MonitorRamtrace, dbgfake::RamtraceDe
   SHORT blockSize = 64;
   HRESULT sizeAnswer = S_OK;
   SHORT totalSize = 1024;
+  SHORT minSize = 16;
+  SHORT step = 1;
+  SHORT enableMask = 0;  // the allowed layouts (GetEnableAutoSetting)
   // Where the server puts a block (-1: where it was asked for).
   LONG moveTo = -1;
   HRESULT setupFailure = S_OK;
@@ -88,6 +91,18 @@ class MonitorRamtrace : public zc::ComClass<MonitorRamtrace, dbgfake::RamtraceDe
   ZELT_DV_NO_DISPATCH
   HRESULT GetRamMonitorSize(SHORT* size) override {
     *size = totalSize;
+    return S_OK;
+  }
+  HRESULT GetRamMonitorMinSize(SHORT* size) override {
+    *size = minSize;
+    return S_OK;
+  }
+  HRESULT GetRamMonitorPageCount(SHORT* out) override {
+    *out = step;
+    return S_OK;
+  }
+  HRESULT GetEnableAutoSetting(SHORT* mask) override {
+    *mask = enableMask;
     return S_OK;
   }
   HRESULT GetRamMonitorPageSize(SHORT* size) override {
