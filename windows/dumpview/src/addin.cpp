@@ -9,6 +9,7 @@
 #include "dbgwin/profile.h"
 #include "dumpview.h"
 #include "memorybar.h"
+#include "memoryoption.h"
 #include "mfc/app.h"
 #include "oleaut/bstr.h"
 #include "oleaut/ccomvariant.h"
@@ -311,6 +312,10 @@ HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2) {
 
   // Step 2: add-in-wide reactions.
   if (id == 0x2011 && Addin().service2) Addin().service2->ClearMarkRange();
+  if (id == 0x2100 && v1.vt == VT_I2) {
+    if (v1.iVal == 0) InsertMemoryOptionPage();
+    if (v1.iVal == 1) DeleteMemoryOptionPage();
+  }
   if (id == 0x2400) {
     LONG code = 0;
     if (LongOf(v1, code)) {
@@ -453,6 +458,7 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cooki
 
 void CConnect::DisconnectAddin() {
   AddinState& state = Addin();
+  DeleteMemoryOptionPage();
   for (int n = 0; n < kWindowCount; ++n) DestroyMemoryBar(n);
   if (WindowFont().GetSafeHandle()) WindowFont().DeleteObject();
   dbgwin::ReleaseObject(state.version);
