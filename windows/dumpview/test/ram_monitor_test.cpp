@@ -262,6 +262,19 @@ TEST_F(MonitorTest, TheTimerCollectsOnlyWhileVisibleAndRunning) {
   EXPECT_EQ(0, target_->Count("ReadMemoryArray"));
 }
 
+TEST_F(MonitorTest, TheRefreshCommandCollectsOnlyAManualMonitorWhileRunning) {
+  Place(0x1000);
+  view_->SetRamMonitor(TRUE);
+  NextResult(64, 0x02);
+  target_->running = true;
+  ram_->log.clear();
+  view_->SendMessage(WM_COMMAND, CDumpView::kRefreshCommand, 0);
+  EXPECT_TRUE(ram_->log.empty());
+  view_->m_bManualRefresh = TRUE;
+  view_->SendMessage(WM_COMMAND, CDumpView::kRefreshCommand, 0);
+  EXPECT_EQ((std::vector<std::string>{"Update 0x1000", "Result 0x1000"}), ram_->log);
+}
+
 TEST_F(MonitorTest, RunTimeDisplayCommandStartsTheMonitorAndLeavesTriggerModeFirst) {
   Place(0x1000);
   view_->m_nTriggerMode = 0;
