@@ -39,19 +39,6 @@ std::string ProfileString(const std::string& key) {
   return dbgwin::ProfileString(manager.Get(), key);
 }
 
-// The pieces of a comma-separated text.
-std::vector<std::string> SplitCommas(const std::string& text) {
-  std::vector<std::string> pieces;
-  std::size_t from = 0;
-  for (;;) {
-    const std::size_t comma = text.find(',', from);
-    pieces.push_back(text.substr(from, comma == std::string::npos ? std::string::npos : comma - from));
-    if (comma == std::string::npos) break;
-    from = comma + 1;
-  }
-  return pieces;
-}
-
 bool SameProperties(const DumpViewProperties& a, const DumpViewProperties& b) {
   return a.unitSize == b.unitSize && a.showAscii == b.showAscii && a.keepMarks == b.keepMarks &&
          a.displayFormat == b.displayFormat && a.manualRefresh == b.manualRefresh &&
@@ -149,7 +136,7 @@ void ParseWindowProperties(const std::string& text, bool takeAddress, DumpViewPr
   out.keepMarks = fields[2];
   out.displayFormat = fields[3];
   out.manualRefresh = fields[4];
-  const std::vector<std::string> pieces = SplitCommas(text);
+  const std::vector<std::string> pieces = SplitText(text, ',');
   auto piece = [&](std::size_t i) -> const std::string* {
     return i < pieces.size() && !pieces[i].empty() ? &pieces[i] : nullptr;
   };

@@ -270,13 +270,8 @@ BOOL CMemoryOption::OnInitDialog() {
   CPropertyPage::OnInitDialog();
   m_wndList.SetExtendedStyle(m_wndList.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
   m_aColumns.clear();
-  const CString titles = zaddin::LoadAddinString(kColumnTitles).c_str();
-  for (int from = 0;;) {
-    const int semi = titles.Find(';', from);
-    m_aColumns.push_back(semi < 0 ? titles.Mid(from) : titles.Mid(from, semi - from));
-    if (semi < 0) break;
-    from = semi + 1;
-  }
+  for (const std::string& title : SplitText(zaddin::LoadAddinString(kColumnTitles), ';'))
+    m_aColumns.emplace_back(title.c_str());
   CRect client;
   m_wndList.GetClientRect(&client);
   const int width = client.Width() / static_cast<int>(m_aColumns.size());

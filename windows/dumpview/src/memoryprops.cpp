@@ -86,15 +86,8 @@ void CMemoryDisplayUpdatePage::DoDataExchange(CDataExchange* pDX) {
 BOOL CMemoryDisplayUpdatePage::OnInitDialog() {
   // The format list: unsigned decimal, signed decimal, hexadecimal.
   if (HWND list = Item(this, kFormat); list && ::SendMessageA(list, CB_GETCOUNT, 0, 0) == 0) {
-    const std::string names = zaddin::LoadAddinString(kFormatNames);
-    std::size_t from = 0;
-    while (from <= names.size()) {
-      const std::size_t semi = names.find(';', from);
-      const std::string name = names.substr(from, semi == std::string::npos ? std::string::npos : semi - from);
+    for (const std::string& name : SplitText(zaddin::LoadAddinString(kFormatNames), ';'))
       if (!name.empty()) ::SendMessageA(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
-      if (semi == std::string::npos) break;
-      from = semi + 1;
-    }
   }
   CPropertyPage::OnInitDialog();
   if (!m_bAccessRun && !(m_pView && m_pView->m_nRamMonitorType)) {
@@ -209,18 +202,12 @@ BOOL CMemoryRammonitorPage::OnInitDialog() {
 
   const HWND list = Item(this, kStepList);
   ::SendMessageA(list, CB_RESETCONTENT, 0, 0);
-  const std::string steps = ConfigString("RamTrace", "UserSelectPage", "1");
   m_nStepIndex = 0;
-  std::size_t from = 0;
-  for (int item = 0; from <= steps.size(); ++item) {
-    const std::size_t comma = steps.find(',', from);
-    const std::string text = steps.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
+  for (const std::string& text : SplitText(ConfigString("RamTrace", "UserSelectPage", "1"), ',')) {
     const int index = static_cast<int>(::SendMessageA(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str())));
     const int step = std::atoi(text.c_str());
     ::SendMessageA(list, CB_SETITEMDATA, static_cast<WPARAM>(index), step);
     if (static_cast<DWORD>(step) == m_nStep) m_nStepIndex = index;
-    if (comma == std::string::npos) break;
-    from = comma + 1;
   }
   UINT radio = kCustom;
   if (m_nStep == 1 && m_nSize == m_nTotalSize && (mask & 4))

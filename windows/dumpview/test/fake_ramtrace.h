@@ -15,23 +15,12 @@
 #include "dbgfunc/commands.h"
 #include "dbgfunc/datainfo.h"
 #include "debuggerfakes/fakememory.h"
+#include "no_dispatch.h"
 #include "oleaut/bstr.h"
 #include "oleaut/safearray.h"
 #include "oleaut/variant.h"
 
 namespace dvtest {
-
-// IDispatch that no test calls by name.
-#define ZELT_DV_NO_DISPATCH                                                                                     \
-  HRESULT GetTypeInfoCount(UINT* n) override {                                                                \
-    if (n) *n = 0;                                                                                            \
-    return S_OK;                                                                                              \
-  }                                                                                                           \
-  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }                                 \
-  HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }                \
-  HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {             \
-    return E_NOTIMPL;                                                                                         \
-  }
 
 class FakeRamtraceResult : public zc::ComClass<FakeRamtraceResult, pilothub::IRamtraceResult> {
  public:
@@ -189,7 +178,5 @@ class FakeTargetDefines : public zc::ComClass<FakeTargetDefines, TargetCommandDe
     return S_OK;
   }
 };
-
-#undef ZELT_DV_NO_DISPATCH
 
 }  // namespace dvtest

@@ -11,6 +11,7 @@
 #include "../src/memoryoption.h"
 #include "dbgfunc/datainfo.h"
 #include "dumpview_support.h"
+#include "no_dispatch.h"
 #include "mfc/resscope.h"
 #include "oleaut/bstr.h"
 #include "oleaut/safearray.h"
@@ -25,22 +26,11 @@
 namespace dvtest {
 namespace {
 
-#define ZELT_DV_PROTECT_DISPATCH                                                                  \
-  HRESULT GetTypeInfoCount(UINT* n) override {                                                  \
-    if (n) *n = 0;                                                                              \
-    return S_OK;                                                                                \
-  }                                                                                             \
-  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }                   \
-  HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }  \
-  HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override { \
-    return E_NOTIMPL;                                                                           \
-  }
-
 class FakeProtectInfo : public zc::ComClass<FakeProtectInfo, pilothub::IMemoryProtectInfo> {
  public:
   std::string start, size;
   SHORT access = 1;
-  ZELT_DV_PROTECT_DISPATCH
+  ZELT_DV_NO_DISPATCH
   HRESULT get_StartAddress(BSTR* text) override {
     *text = zo::BstrFromAnsi(start);
     return S_OK;
@@ -72,7 +62,7 @@ class ProtectTarget
   std::vector<std::string> log;
   std::vector<std::pair<std::uint32_t, std::string>> errors;
 
-  ZELT_DV_PROTECT_DISPATCH
+  ZELT_DV_NO_DISPATCH
   HRESULT GetProtectInfoList(VARIANT list) override {
     if (ranges.empty()) return S_OK;
     SAFEARRAY* array = SafeArrayCreateVector(VT_UI4, 0, static_cast<ULONG>(ranges.size()));
@@ -142,7 +132,6 @@ class FakeDebugOption : public zc::ComClass<FakeDebugOption, IDispatch> {
     return answer;
   }
 };
-#undef ZELT_DV_PROTECT_DISPATCH
 
 std::vector<std::string> Row(CListCtrl& list, int row) {
   std::vector<std::string> out;
