@@ -9,6 +9,7 @@
 #include "dbgwin/profile.h"
 #include "dumpview.h"
 #include "memorybar.h"
+#include "memoryoption.h"
 #include "mfc/app.h"
 #include "oleaut/bstr.h"
 #include "oleaut/ccomvariant.h"
@@ -36,19 +37,6 @@ LONG ProfileInt(const std::string& key, LONG fallback) {
 std::string ProfileString(const std::string& key) {
   auto manager = Manager();
   return dbgwin::ProfileString(manager.Get(), key);
-}
-
-// The pieces of a comma-separated text.
-std::vector<std::string> SplitCommas(const std::string& text) {
-  std::vector<std::string> pieces;
-  std::size_t from = 0;
-  for (;;) {
-    const std::size_t comma = text.find(',', from);
-    pieces.push_back(text.substr(from, comma == std::string::npos ? std::string::npos : comma - from));
-    if (comma == std::string::npos) break;
-    from = comma + 1;
-  }
-  return pieces;
 }
 
 bool SameProperties(const DumpViewProperties& a, const DumpViewProperties& b) {
@@ -148,7 +136,7 @@ void ParseWindowProperties(const std::string& text, bool takeAddress, DumpViewPr
   out.keepMarks = fields[2];
   out.displayFormat = fields[3];
   out.manualRefresh = fields[4];
-  const std::vector<std::string> pieces = SplitCommas(text);
+  const std::vector<std::string> pieces = SplitText(text, ',');
   auto piece = [&](std::size_t i) -> const std::string* {
     return i < pieces.size() && !pieces[i].empty() ? &pieces[i] : nullptr;
   };
@@ -258,8 +246,12 @@ HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2) {
   // Step 1: handled alone.
   switch (id) {
     case 0x2600: {
-      SHORT kind = -1;
-      if (ShortOf(v1, kind) && kind == 0) return S_OK;  // no RAM monitor of these windows runs
+      SHORT kind = -1, ask = 0;
+      if (ShortOf(v1, kind) && kind == 0) {
+        ShortOf(v2, ask);
+        // A cancelled question vetoes the other window's monitor.
+        return StopAllRamMonitors(ask != 0) ? S_OK : S_FALSE;
+      }
       break;
     }
     case 0x2403:
@@ -307,6 +299,10 @@ HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2) {
 
   // Step 2: add-in-wide reactions.
   if (id == 0x2011 && Addin().service2) Addin().service2->ClearMarkRange();
+  if (id == 0x2100 && v1.vt == VT_I2) {
+    if (v1.iVal == 0) InsertMemoryOptionPage();
+    if (v1.iVal == 1) DeleteMemoryOptionPage();
+  }
   if (id == 0x2400) {
     LONG code = 0;
     if (LongOf(v1, code)) {
@@ -315,7 +311,18 @@ HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2) {
     }
   }
 
-  // Step 3: the windows.
+  // Step 3: the windows.  First the visible windows whose RAM monitor runs.
+  for (int n = 0; n < kWindowCount; ++n) {
+    CDumpView* view = ViewAt(n);
+    if (!view || !WindowVisible(n) || !view->m_bRamMonitor) continue;
+    if (id == 0x2011 || id == 0x2022) {
+      if (Addin().loadInProgress) continue;
+      view->RefreshRange(TRUE, 0, 0xFFFFFFFF);
+      view->RefreshRamMonitor(2);
+    } else if (id == 0x2500 && TargetRunning()) {
+      view->RefreshRamMonitor(2);
+    }
+  }
   for (int n = 0; n < kWindowCount; ++n) {
     CDumpView* view = ViewAt(n);
     if (!view) continue;
@@ -331,6 +338,10 @@ HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2) {
         if (view->m_bRamMonitor && Addin().loadInProgress) break;
         MarkBootRom(true, v1);
         view->RefreshRange(TRUE, 0, 0xFFFFFFFF);
+        view->RefreshRamMonitor(4);
+        break;
+      case 0x2015:
+        view->ResumeTrace();
         break;
       case 0x2020:
         if (v1.vt == VT_UI4 && v2.vt == VT_UI4)
@@ -344,6 +355,15 @@ HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2) {
       case 0x2404:
         MarkBootRom(false, v1);
         view->RefreshRange(TRUE, 0, 0xFFFFFFFF);
+        view->RefreshRamMonitor(2);
+        break;
+      case 0x2500:
+        if (view->m_bRamMonitor && TargetRunning()) view->RefreshRamMonitor(4);
+        break;
+      case 0x2801:
+      case 0x2802:
+      case 0x2811:
+        view->RestartRamMonitor();
         break;
       default:
         break;
@@ -425,6 +445,7 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cooki
 
 void CConnect::DisconnectAddin() {
   AddinState& state = Addin();
+  DeleteMemoryOptionPage();
   for (int n = 0; n < kWindowCount; ++n) DestroyMemoryBar(n);
   if (WindowFont().GetSafeHandle()) WindowFont().DeleteObject();
   dbgwin::ReleaseObject(state.version);
@@ -507,6 +528,7 @@ HRESULT CService::OpenWindow(LONG address, SHORT index) {
     view->RefreshRange(TRUE, 0, 0xFFFFFFFF);
     return S_OK;
   }
+  if (view->m_bRamMonitor) view->SetRamMonitor(FALSE);
   view->SetTopAddress(a, TRUE);
   CDumpView::AddToHistory(FormatAddressText(a));
   return S_OK;

@@ -49,6 +49,10 @@ void DestroyMemoryBar(int n);
 CDumpView* ViewAt(int n);  // the view of place n when its window exists
 bool WindowVisible(int n);
 
+// Stops the RAM monitors of all memory windows, asking first when bAsk and
+// the user has not declined further questions; FALSE when the user cancelled.
+BOOL StopAllRamMonitors(BOOL bAsk);
+
 // The notifications of the host, in the order the three steps take them.
 HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2);
 
@@ -197,6 +201,7 @@ class CMemoryAuto : public zc::ComClass<CMemoryAuto, MemoryMembers> {
   HRESULT put_RefreshCycle(VARIANT index, FLOAT seconds) override;
   HRESULT get_RefreshCycle(VARIANT index, FLOAT* seconds) override;
   HRESULT Dump(VARIANT address, VARIANT length, VARIANT unit) override;
+  HRESULT PageSize(SHORT size, VARIANT count) override;
 
   DWORD nextCopySource = 0;
   DWORD nextDumpAddress = 0;

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "addin/interfaces.h"
 #include "com/comptr.h"
@@ -38,6 +39,9 @@ struct AddinState {
   bool loadInProgress = false;
   bool scriptStopRequested = false;
   LONG noAddress = FALSE;
+  // Whether stopping the RAM monitors for another window asks first; the
+  // confirmation dialog clears it for the rest of the process.
+  BOOL askBeforeStop = TRUE;
 };
 AddinState& Addin();
 
@@ -57,6 +61,9 @@ void LoadHistory();
 void SaveHistory();
 // Fill limits are read from HKLM and never written there.
 void LoadFillLimits();
+
+// The pieces of a text between separators (one piece for a text without any).
+std::vector<std::string> SplitText(const std::string& text, char separator);
 
 // Small helpers over the manager (defaults when it is missing or fails).
 LONG ConfigInt(const char* section, const char* key, LONG fallback);

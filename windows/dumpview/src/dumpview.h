@@ -89,6 +89,34 @@ class CDumpView : public CWnd, public CToolHitTester {
   void ReportAccessError(HRESULT hr, DWORD first, DWORD last, int kind);
   void ShowProtectMessage(int kind);
 
+  // --- RAM monitor and run-time display control ---
+  // Collection flags: 2 the server updates the block, 4 the block's data
+  // is taken and shown.
+  void SetRamMonitor(BOOL bOn);
+  void RestartRamMonitor();
+  BOOL FetchRamMonitor(int flags);
+  HRESULT ReadRamMonitorData(int flags);
+  void RefreshRamMonitor(int flags);
+  void ToggleRunTimeDisplay();
+  void ToggleTriggerMode(BOOL bSilent);
+  afx_msg void OnRunTimeDisplay();
+  afx_msg void OnTriggerMode();
+  BOOL CheckMonitorAccess();
+  HRESULT AllocateMonitorBlock();
+  void ReleaseMonitorBlock();
+  int GetTriggerMode() const;
+  BOOL IsTriggerMode() const;
+  BOOL HasTriggerMode() const;
+  void PauseTrace();
+  void ResumeTrace();
+  BOOL IsTraceReady();
+  // The size of one monitor block; FALSE when the target has no usable monitor.
+  BOOL GetMonitorSize(SHORT& size) const;
+  // The owner value the server tells this window's block apart by.
+  LONG MonitorOwner() const;
+  // Whether the top address may start a block (monitor types 2 and 3).
+  BOOL IsMonitorStartUsable();
+
   // --- dump text and scripts ---
   // Reads count units from start into buffer (one value a unit) in chunks;
   // units whose chunk fails hold all ones.  The answer of the last chunk.
@@ -260,6 +288,8 @@ class CDumpView : public CWnd, public CToolHitTester {
   afx_msg void OnUpdateRunTimeDisplay(CCmdUI* pCmdUI);
   afx_msg void OnUpdateTriggerMode(CCmdUI* pCmdUI);
   afx_msg void OnUpdateProperties(CCmdUI* pCmdUI);
+  // The properties sheet; OK applies its pages to this window.
+  afx_msg void OnProperties();
   afx_msg void OnUpdateCopy(CCmdUI* pCmdUI);
   afx_msg void OnUpdateAlways(CCmdUI* pCmdUI);
   afx_msg void OnEditorCommand(UINT nID);

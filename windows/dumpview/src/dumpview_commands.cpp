@@ -84,8 +84,9 @@ void CDumpView::OnRefresh() {
     if (running && !m_bAccessRunRefresh) return;
     if (Addin().memoryCommand) Addin().memoryCommand->ClearMemoryCache();
     ReadMemory(m_nTopAddress, m_nUnitsOnScreen, TRUE, TRUE);
+  } else if (running && m_bManualRefresh) {
+    FetchRamMonitor(7);  // a monitor refreshed by hand collects once
   }
-  // A running monitor collects through its own refresh (RAM monitor).
 }
 
 void CDumpView::OnUpdateRefresh(CCmdUI* pCmdUI) {

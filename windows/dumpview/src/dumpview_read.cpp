@@ -256,8 +256,7 @@ void CDumpView::ClearMarks() {
   SaveBaseline();
   if (m_bRamMonitor) {
     if (Addin().ramtraceCommand)
-      Addin().ramtraceCommand->ClearRamMonitorPageStatus(static_cast<LONG>(m_nRangeStart),
-                                                          static_cast<LONG>(static_cast<std::uint32_t>(m_hWnd)));
+      Addin().ramtraceCommand->ClearRamMonitorPageStatus(static_cast<LONG>(m_nRangeStart), MonitorOwner());
   } else {
     m_aChanged.assign(static_cast<std::size_t>(m_nDataLength), 0);
     if (Addin().memoryCommand) Addin().memoryCommand->ClearMemoryCache();
@@ -363,14 +362,6 @@ void CDumpView::SetRunTimeDisplay(BOOL bOn) {
 void CDumpView::OnRunStart() {
   if (m_bManualRefresh && m_nTriggerMode != 1) return;
   if (m_bRunTimeDisplay) StartRefreshTimer();
-}
-
-void CDumpView::OnTimer(UINT_PTR nIDEvent) {
-  if (m_bManualRefresh) return;
-  if (nIDEvent != m_nRefreshTimer || m_nRefreshTimer == 0 || !IsWindowVisible()) return;
-  m_bForceRead = TRUE;
-  if (m_nRamMonitorType > 0 && !IsRunning()) return;
-  if (!m_bRamMonitor) RefreshRange(TRUE, 0, 0xFFFFFFFF);
 }
 
 void CDumpView::SetTriggerMode(int mode, BOOL bSilent) {

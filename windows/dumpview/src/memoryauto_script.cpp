@@ -10,6 +10,7 @@
 #include "cuehost/service.h"
 #include "dumpview.h"
 #include "oleaut/bstr.h"
+#include "oleaut/ccomvariant.h"
 #include "scriptargs.h"
 #include "ui/queue.h"
 
@@ -165,6 +166,32 @@ HRESULT CMemoryAuto::get_RefreshCycle(VARIANT index, FLOAT* seconds) {
   if (!on || !RamMonitorAvailable()) return ScriptError(kMsgNoMonitor);
   IService* s = MemoryWindows();
   return s ? s->get_RefreshCycle(ScriptWindowIndex(index), seconds) : S_OK;
+}
+
+HRESULT CMemoryAuto::PageSize(SHORT size, VARIANT count) {
+  LONG samples = -1;
+  if (!MissingArg(count)) {
+    if (!IsIntegerArg(count)) return ScriptError(kMsgFileName);
+    CComVariant value;
+    const VARIANT* arg = count.vt == (VT_VARIANT | VT_BYREF) && count.pvarVal ? count.pvarVal : &count;
+    if (FAILED(VariantChangeType(&value, const_cast<VARIANT*>(arg), 0, VT_I4))) return ScriptError(kMsgFileName);
+    samples = value.lVal;
+  }
+  if (size <= 0) return ScriptError(kMsgCount);
+  if (size != 1 && size != 2 && size != 4) size = 4;
+  pilothub::IRamtraceCommand* ram = Addin().ramtraceCommand;
+  SHORT total = 0;
+  if (ram) ram->GetRamMonitorSize(&total);
+  if (ConfigInt("RamTrace", "Rammonitor", 0) == 1 || samples == -1) samples = total / size;
+  if (static_cast<std::int64_t>(size) * samples > total) return ScriptError(kMsgMonitorLayout);
+  CDumpView notifier;
+  notifier.NotifyWindows(FALSE);
+  StopAllRamMonitors(FALSE);
+  if (ram) {
+    ram->SetRamMonitorPageCount(size);
+    ram->SetRamMonitorPageSize(static_cast<SHORT>(samples));
+  }
+  return S_OK;
 }
 
 HRESULT CMemoryAuto::Dump(VARIANT address, VARIANT length, VARIANT unit) {

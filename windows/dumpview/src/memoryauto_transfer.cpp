@@ -21,6 +21,7 @@ cuehost::IService* ScriptHost() { return static_cast<cuehost::IService*>(Addin()
 // The text of a message code: strings 11398 on for the argument messages.
 std::string ScriptMessageText(std::uint32_t code, HRESULT hr) {
   if (code >= kMsgSource && code <= kMsgAlignment) return zaddin::LoadAddinString(11398 + (code - kMsgSource));
+  if (code == kMsgMonitorLayout) return zaddin::LoadAddinString(11474);
   if (code == kMsgSaveFailed) return zaddin::LoadAddinString(11362);
   if (code == kMsgSizeType || code == kMsgFileName) return std::string();
   if (cuehost::IService* host = ScriptHost()) {

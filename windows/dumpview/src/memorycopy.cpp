@@ -7,6 +7,7 @@
 #include "context.h"
 #include "mfc/ddx.h"
 #include "mfc/resscope.h"
+#include "rangefields.h"
 #include "ui/input.h"
 #include "ui/messages.h"
 
@@ -14,31 +15,9 @@ using namespace dumpview;
 
 namespace {
 
-// A range fits unless the memory command says it lies outside the target.
-bool RangeFits(std::uint64_t address, std::uint64_t length) {
-  if (address > 0xFFFFFFFFull) return false;
-  pilothub::IMemoryCommand* memory = Addin().memoryCommand;
-  return !memory || memory->IsAddressInRange(static_cast<LONG>(address), static_cast<LONG>(length)) != S_FALSE;
-}
+bool HasText(const CString& text) { return HasRangeText(text); }
 
-bool HasText(const CString& text) {
-  CString t = text;
-  t.Trim();
-  return !t.IsEmpty();
-}
-
-// A field's number, or nothing for an empty text; refused sets bad.
-std::optional<std::uint64_t> FieldNumber(const CString& text, bool& bad) {
-  CString t = text;
-  t.Trim();
-  if (t.IsEmpty()) return std::nullopt;
-  DWORD value = 0;
-  if (!EvaluateAddress(t, value)) {
-    bad = true;
-    return std::nullopt;
-  }
-  return value;
-}
+std::optional<std::uint64_t> FieldNumber(const CString& text, bool& bad) { return EvaluatedRangeNumber(text, bad); }
 
 }  // namespace
 
@@ -70,80 +49,20 @@ void CMemoryCopy::DoDataExchange(CDataExchange* pDX) {
   DDX_Radio(pDX, kCopyMode, m_nMode);
 }
 
-CString CMemoryCopy::FormatSize(std::uint64_t size) {
-  LONG maxLong = -1;
-  if (zc::ComPtr<pilothub::IManager> manager = Manager()) manager->GetMaxAddress(&maxLong);
-  const DWORD max = static_cast<DWORD>(maxLong);
-  int digits = 1;
-  for (DWORD m = max; m > 0xF; m >>= 4) ++digits;
-  if (size > max) ++digits;
-  CString out;
-  out.Format("0x%0*llx", digits, static_cast<unsigned long long>(size));
-  return out;
-}
+CString CMemoryCopy::FormatSize(std::uint64_t size) { return FormatRangeSize(size); }
 
 BOOL CMemoryCopy::CheckSourceTexts(int which) {
-  m_nStart = 0xFFFFFFFF;
-  bool bad = false;
-  const bool hasFirst = HasText(m_strStart);
-  const bool hasLast = HasText(m_strEnd);
-  const bool hasSize = HasText(m_strSize);
-  if (!((hasFirst || (hasLast && hasSize)) && (hasLast || hasSize))) {
-    // Not enough for a range: check the first text given.
-    if (hasFirst || hasLast) {
-      const auto a = FieldNumber(hasFirst ? m_strStart : m_strEnd, bad);
-      return !bad && RangeFits(*a, 1);
-    }
-    if (hasSize) {
-      const auto s = FieldNumber(m_strSize, bad);
-      return !bad && RangeFits(0, *s);
-    }
-    return TRUE;
+  RangeFields fields{m_strStart, m_strEnd, m_strSize};
+  const BOOL ok = CheckRangeFields(fields, which, &EvaluatedRangeNumber, TRUE);
+  m_strStart = fields.start;
+  m_strEnd = fields.end;
+  m_strSize = fields.size;
+  m_nStart = fields.first;
+  if (fields.first != 0xFFFFFFFF) {
+    m_nEnd = fields.last;
+    m_nSize = fields.length;
   }
-  auto first = FieldNumber(m_strStart, bad);
-  auto last = FieldNumber(m_strEnd, bad);
-  auto size = FieldNumber(m_strSize, bad);
-  if (bad) return FALSE;
-  if ((first && !RangeFits(*first, 1)) || (last && !RangeFits(*last, 1)) || (size && !RangeFits(0, *size)))
-    return FALSE;
-  if (first && last && *last < *first) {
-    if (which == 2)
-      first.reset();
-    else
-      last.reset();
-  }
-  if (size && *size == 0) size.reset();
-  if (!first) {
-    if (!last || !size || *size > *last + 1 || !RangeFits(*last - *size + 1, *size)) return FALSE;
-  } else if (!last) {
-    if (!size) return FALSE;
-  } else if (!RangeFits(*first, *last - *first + 1)) {
-    return FALSE;
-  }
-  if (which == 1) {
-    if (!size)
-      size = *last - *first + 1;
-    else if (!first)
-      first = *last - *size + 1;
-    else
-      last = *first + *size - 1;
-  } else if (first) {
-    if (!last)
-      last = *first + *size - 1;
-    else
-      size = *last - *first + 1;
-  } else {
-    first = *last - *size + 1;
-  }
-  // A range past the top of the address space is no range.
-  if (*first > *last || *last > 0xFFFFFFFFull || !RangeFits(*last, 1)) return TRUE;
-  m_nStart = static_cast<DWORD>(*first);
-  m_nEnd = static_cast<DWORD>(*last);
-  m_nSize = *last - *first + 1;
-  m_strStart = FormatAddressText(m_nStart);
-  m_strEnd = FormatAddressText(m_nEnd);
-  m_strSize = FormatSize(m_nSize);
-  return TRUE;
+  return ok;
 }
 
 BOOL CMemoryCopy::CheckDestTexts(int which) {

@@ -18,6 +18,7 @@ enum : std::uint32_t {
   kMsgNoMonitor = 0x410CA005,
   kMsgData = 0x410CA006,
   kMsgAlignment = 0x410CA007,
+  kMsgMonitorLayout = 0x410CA008,
   kMsgSizeType = 6,
   kMsgFileName = 0x4100A001,
   kMsgSaveFailed = 0x410CA081,

@@ -192,6 +192,7 @@ HRESULT CService::put_AutoUpdate(SHORT index, VARIANT_BOOL on) {
   if (CDumpView* view = AnyView(index, true)) {
     if (view->m_nTriggerMode == 1) view->SetTriggerMode(0, TRUE);
     view->SetRunTimeDisplay(on != 0);
+    if (ConfigInt("RamTrace", "Rammonitor", 0) > 0) view->SetRamMonitor(on != 0);
   }
   return S_OK;
 }
@@ -234,15 +235,14 @@ HRESULT CService::get_WindowOpen(SHORT index, VARIANT_BOOL* open) {
 
 HRESULT CService::put_TriggerMode(SHORT index, VARIANT_BOOL on) {
   CDumpView* view = AnyView(index, true);
-  if (!view || (view->m_nTriggerMode != 0 && view->m_nTriggerMode != 1)) return S_OK;
-  const int wanted = on ? 1 : 0;
-  if (view->m_nTriggerMode != wanted) view->SetTriggerMode(wanted, TRUE);
+  if (!view || !view->HasTriggerMode()) return S_OK;
+  if (view->GetTriggerMode() != (on ? 1 : 0)) view->ToggleTriggerMode(TRUE);
   return S_OK;
 }
 
 HRESULT CService::get_TriggerMode(SHORT index, VARIANT_BOOL* on) {
   if (!on) return E_POINTER;
-  if (CDumpView* view = AnyView(index, true)) *on = Vb(view->m_nTriggerMode == 1);
+  if (CDumpView* view = AnyView(index, true)) *on = Vb(view->IsTriggerMode());
   return S_OK;
 }
 

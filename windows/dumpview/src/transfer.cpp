@@ -8,6 +8,7 @@
 #include "oleaut/safearray.h"
 #include "oleaut/variant.h"
 #include "ui/messages.h"
+#include "ui/queue.h"
 
 namespace dumpview {
 

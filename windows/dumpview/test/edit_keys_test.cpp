@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "dumpview_support.h"
+#include "omf_place_stubs.h"
 #include "oleaut/bstr.h"
 #include "oleaut/dispkit.h"
 #include "debuggerfakes/omfsymbolstub.h"
@@ -308,6 +309,61 @@ TEST_F(TipTest, TheTipNamesTheSymbolAndTheValueBefore) {
   AfxToolTipAt(view_, cell, tip);
   ASSERT_TRUE(AfxToolTipAt(view_, cell, tip));
   EXPECT_STREQ("00002000:<counter> before:--", tip.text);
+}
+
+// A function "main" of "src\\main.c" over 0x3000..0x30FF, line 12 at 0x3004.
+class TipFunction;
+class TipSource;
+const zo::DispatchTable& DispatchTableOf(TipFunction*);
+const zo::DispatchTable& DispatchTableOf(TipSource*);
+class TipFunction : public zc::ComClass<TipFunction, OmfFunctionStub<TipFunction>> {
+ public:
+  HRESULT AttachByAddress(LONG address) override { return address >= 0x3000 && address < 0x3100 ? S_OK : S_FALSE; }
+  HRESULT GetDisplayName(BSTR* name) override {
+    *name = zo::BstrFromAnsi("main");
+    return S_OK;
+  }
+  HRESULT AttachByQualifiedName(BSTR, LONG) override { return S_OK; }
+  HRESULT GetName(BSTR* name) override {
+    *name = zo::BstrFromAnsi("main");
+    return S_OK;
+  }
+};
+class TipSource : public zc::ComClass<TipSource, OmfSourceStub<TipSource>> {
+ public:
+  HRESULT AttachByAddress(LONG address) override { return address == 0x3004 ? S_OK : S_FALSE; }
+  HRESULT GetPath(BSTR* path) override {
+    *path = zo::BstrFromAnsi("src\\main.c");
+    return S_OK;
+  }
+  HRESULT GetLineOfAddress(LONG, LONG* line, IDispatch**) override {
+    *line = 12;
+    return S_OK;
+  }
+};
+const zo::DispatchTable& DispatchTableOf(TipFunction*) {
+  static const zo::DispatchTable table("IOmfFunction", symstore::IID_IOmfFunction, {});
+  return table;
+}
+const zo::DispatchTable& DispatchTableOf(TipSource*) {
+  static const zo::DispatchTable table("IOmfSource", symstore::IID_IOmfSource, {});
+  return table;
+}
+
+TEST_F(TipTest, CodeShowsItsSourceLineAndFunction) {
+  DWORD functions = 0, sources = 0;
+  ASSERT_EQ(S_OK, CoRegisterClassObject(symstore::CLSID_OmfFunction, zc::MakeObject<dbgfake::ObjectFactory<TipFunction>>().Get(),
+                                        CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &functions));
+  ASSERT_EQ(S_OK, CoRegisterClassObject(symstore::CLSID_OmfSource, zc::MakeObject<dbgfake::ObjectFactory<TipSource>>().Get(),
+                                        CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &sources));
+  target_->cache[0x3004] = 0x7E;
+  Show(0x3000);
+  EXPECT_STREQ("00003004:<src\\main.c-(main)Line:12> before:7e", view_->BuildToolTipText(0x3004));
+  // Inside the function but on no line: the address alone; a symbol goes first.
+  EXPECT_STREQ("00003008 before:--", view_->BuildToolTipText(0x3008));
+  EXPECT_STREQ("00002000:<counter> before:--", view_->BuildToolTipText(0x2000));
+  CoRevokeClassObject(sources);
+  CoRevokeClassObject(functions);
 }
 
 }  // namespace

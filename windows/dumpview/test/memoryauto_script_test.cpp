@@ -9,6 +9,7 @@
 
 #include "dumpview_support.h"
 #include "fake_cuehost.h"
+#include "fake_ramtrace.h"
 #include "recording_service.h"
 
 namespace dvtest {
@@ -120,6 +121,39 @@ TEST_F(ScriptWindowTest, RunTimeDisplayNeedsTheRamMonitorAndHonoursAVeto) {
   EXPECT_EQ(S_OK, auto_->put_AutoUpdate(NoArg(), VARIANT_FALSE));
   EXPECT_EQ((std::vector<std::string>{"put_AutoUpdate 0x0 0"}), windows_->calls);
   EXPECT_TRUE(host_script_.messages.empty());
+}
+
+TEST_F(ScriptWindowTest, PageSizeChecksTheLayoutAndSetsStepAndSize) {
+  auto ram = zc::MakeObject<MonitorRamtrace>();
+  dumpview::Addin().ramtraceCommand = ram.Get();
+  ram->totalSize = 1024;
+  VARIANT text = Text("7");
+  struct Case {
+    SHORT size;
+    VARIANT count;
+    HRESULT result;
+    std::vector<std::uint32_t> messages;
+    std::vector<std::string> calls;
+  } cases[] = {
+      {3, NoArg(), S_OK, {}, {"SetStep 4", "SetSize 256"}},  // 3 counts as 4; no count: all of it
+      {2, ScriptInt(100), S_OK, {}, {"SetStep 2", "SetSize 100"}},
+      {4, ScriptInt(257), E_FAIL, {0x410CA008}, {}},
+      {0, ScriptInt(1), E_FAIL, {0x410CA003}, {}},
+      {1, text, E_FAIL, {0x4100A001}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    host_script_.messages.clear();
+    ram->log.clear();
+    EXPECT_EQ(c.result, auto_->PageSize(c.size, c.count));
+    EXPECT_EQ(c.messages, host_script_.messages);
+    EXPECT_EQ(c.calls, ram->log);
+  }
+  // Monitor type 1 always samples the whole monitor.
+  target_->configInts["RamTrace/Rammonitor"] = 1;
+  ram->log.clear();
+  EXPECT_EQ(S_OK, auto_->PageSize(1, ScriptInt(10)));
+  EXPECT_EQ((std::vector<std::string>{"SetStep 1", "SetSize 1024"}), ram->log);
 }
 
 TEST_F(ScriptWindowTest, ReadGivesTheUnitsTypeAndReportsRefusals) {

@@ -1,0 +1,1 @@
+zelt_fuzz_target(dumpview_protect_fuzz SOURCES dumpview_protect_fuzz.cpp LIBS dumpview_addin)

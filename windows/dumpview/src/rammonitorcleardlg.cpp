@@ -1,0 +1,32 @@
+#include "rammonitorcleardlg.h"
+
+#include "addin/addin.h"
+#include "context.h"
+#include "mfc/ddx.h"
+#include "mfc/resscope.h"
+#include "ui/controls.h"
+#include "ui/messages.h"
+
+CRamMonitorClearDlg::CRamMonitorClearDlg(CWnd* pParent) : CDialog(IDD, pParent) {}
+
+INT_PTR CRamMonitorClearDlg::DoModal() {
+  zmfc::ResourceHandleScope resources(zaddin::AddinResourceHandle());
+  return CDialog::DoModal();
+}
+
+void CRamMonitorClearDlg::DoDataExchange(CDataExchange* pDX) {
+  CDialog::DoDataExchange(pDX);
+  DDX_Control(pDX, kDoNotAskId, m_btnDoNotAsk);
+}
+
+BOOL CRamMonitorClearDlg::OnInitDialog() {
+  CDialog::OnInitDialog();
+  if (CWnd* icon = GetDlgItem(kIconId))
+    icon->SendMessage(STM_SETICON, static_cast<WPARAM>(LoadIcon(HINSTANCE(), IDI_WARNING).v), 0);
+  return TRUE;
+}
+
+void CRamMonitorClearDlg::OnOK() {
+  if (m_btnDoNotAsk.GetCheck() == BST_CHECKED) dumpview::Addin().askBeforeStop = FALSE;
+  EndDialog(IDOK);
+}
