@@ -406,6 +406,7 @@ BOOL CSelectConnection::OnCommand(WPARAM wParam, LPARAM lParam) {
 
 void CSelectConnection::OnSerialDetails() {
   CSerialDetailDialog dialog(this);
+  dialog.m_host = &host_;
   dialog.m_values = m_serial;
   if (CConnectTarget* target = SelectedTarget()) dialog.m_defaults = target->serialDefaults;
   if (dialog.DoModal() != IDOK) return;
@@ -417,6 +418,7 @@ void CSelectConnection::OnTimeoutSettings() {
   CConnectTarget* target = SelectedTarget();
   const LONG defaultTimeout = target ? target->defaultTimeout : 20;
   CTimeoutSettingDialog dialog(this);
+  dialog.m_host = &host_;
   dialog.m_timeout = static_cast<int>(m_timeout == -1 ? defaultTimeout : m_timeout);
   UpdateData(TRUE);
   const OcdComSpeedList speeds = GetOcdComSpeedList(host_, target ? target->name : std::string());
@@ -529,7 +531,10 @@ BOOL CTimeoutSettingDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
                   TRUE);
     return TRUE;
   }
-  if (id == IDHELP && code == BN_CLICKED) return TRUE;
+  if (id == IDHELP && code == BN_CLICKED) {
+    if (m_host) m_host->ShowHelp("html\\DBG_WIZ_ConnectionOther.htm");
+    return TRUE;
+  }
   return CDialog::OnCommand(wParam, lParam);
 }
 
@@ -559,10 +564,28 @@ void CSerialDetailDialog::DoDataExchange(CDataExchange* pDX) {
   DDX_CBIndex(pDX, IDC_SERIAL_STOPBITS, m_values.stopBits);
 }
 
+BOOL CSerialDetailDialog::OnInitDialog() {
+  CDialog::OnInitDialog();
+  static const char* const kDataBits[] = {"4", "5", "6", "7", "8"};
+  static const char* const kParity[] = {"None", "Even", "Odd", "Mark", "Space"};
+  static const char* const kStopBits[] = {"1", "1.5", "2"};
+  static const char* const kFourth[] = {"None", "Xon/Xoff", "Hardware"};
+  for (const char* text : kDataBits) AddComboText(m_hWnd, IDC_SERIAL_DATABITS, text);
+  for (const char* text : kParity) AddComboText(m_hWnd, IDC_SERIAL_PARITY, text);
+  for (const char* text : kStopBits) AddComboText(m_hWnd, IDC_SERIAL_STOPBITS, text);
+  for (const char* text : kFourth) AddComboText(m_hWnd, IDC_SERIAL_FOURTH, text);
+  UpdateData(FALSE);
+  return TRUE;
+}
+
 BOOL CSerialDetailDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (LOWORD(wParam) == IDC_SERIAL_DEFAULT && HIWORD(wParam) == BN_CLICKED) {
     m_values = m_defaults;
     UpdateData(FALSE);
+    return TRUE;
+  }
+  if (LOWORD(wParam) == IDHELP && HIWORD(wParam) == BN_CLICKED) {
+    if (m_host) m_host->ShowHelp("html\\DBG_WIZ_ConnectionSet.htm");
     return TRUE;
   }
   return CDialog::OnCommand(wParam, lParam);

@@ -132,6 +132,8 @@ class CTimeoutSettingDialog : public CDialog {
   int m_speedIndex = 0;
   LONG m_defaultTimeout = 20;
   std::vector<std::string> m_speeds;
+  // Answers the Help button.
+  ConnHost* m_host = nullptr;
 
  protected:
   void DoDataExchange(CDataExchange* pDX) override;
@@ -145,9 +147,12 @@ class CSerialDetailDialog : public CDialog {
   explicit CSerialDetailDialog(CWnd* parent = nullptr);
   SerialIndexes m_values;
   SerialIndexes m_defaults;
+  // Answers the Help button.
+  ConnHost* m_host = nullptr;
 
  protected:
   void DoDataExchange(CDataExchange* pDX) override;
+  BOOL OnInitDialog() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 };
 
