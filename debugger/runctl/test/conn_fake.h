@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <map>
 #include <new>
 #include <set>
@@ -54,7 +55,9 @@ class FakeConnHost : public runctl::conn::ConnHost {
   std::vector<FakeArea> areas;
   ULONG nextHandle = 0x100;
   ULONG maxAddress = 0xFFFFF;
-  HRESULT modifyResult = S_OK;
+  HRESULT modifyResult = S_OK, deleteResult = S_OK, clearResult = S_OK, addResult = S_OK;
+  int clearCalls = 0;
+  bool stopped = true;
   int modifyCalls = 0;
   std::vector<std::string> attributes = {"eram", "erom", "ifromc", "ifromd", "Reserved"};
   std::vector<std::pair<LONG, ULONG>> notifies;
@@ -186,6 +189,7 @@ class FakeConnHost : public runctl::conn::ConnHost {
   }
   HRESULT AddMapArea(const std::string& name, const std::string& start, const std::string& size,
                      const std::string& attribute, const std::string& options) override {
+    if (FAILED(addResult)) return addResult;
     areas.push_back(FakeArea{nextHandle++, name, start, size, attribute, options, true});
     return S_OK;
   }
@@ -198,12 +202,35 @@ class FakeConnHost : public runctl::conn::ConnHost {
     *a = FakeArea{area, name, start, size, attribute, options, a->enabled};
     return S_OK;
   }
-  HRESULT DeleteMapArea(ULONG area) override {
-    auto it = std::find_if(areas.begin(), areas.end(), [&](const FakeArea& a) { return a.handle == area; });
-    if (it == areas.end()) return E_INVALIDARG;
-    areas.erase(it);
+  HRESULT DeleteMapAreas(const std::vector<ULONG>& handles) override {
+    if (FAILED(deleteResult)) return deleteResult;
+    for (ULONG area : handles) {
+      auto it = std::find_if(areas.begin(), areas.end(), [&](const FakeArea& a) { return a.handle == area; });
+      if (it == areas.end()) return E_INVALIDARG;
+      areas.erase(it);
+    }
     return S_OK;
   }
+  HRESULT ClearMemoryMap() override {
+    ++clearCalls;
+    if (FAILED(clearResult)) return clearResult;
+    areas.clear();
+    return S_OK;
+  }
+  HRESULT FindMappingInfo(ULONG start, ULONG size, ULONG& area) override {
+    for (const FakeArea& a : areas)
+      if (std::strtoul(a.start.c_str(), nullptr, 0) == start && std::strtoul(a.size.c_str(), nullptr, 0) == size) {
+        area = a.handle;
+        return S_OK;
+      }
+    return E_FAIL;
+  }
+  void DeleteProfileSection(const std::string& profile, const std::string& section) override {
+    auto& p = profiles[Lower(profile.empty() ? activeProfile : profile)];
+    for (auto it = p.begin(); it != p.end();)
+      it = it->first.rfind(section + "/", 0) == 0 ? p.erase(it) : std::next(it);
+  }
+  bool TargetStopped() override { return stopped; }
   void FireNotify(LONG id, ULONG value1, ULONG) override { notifies.emplace_back(id, value1); }
   std::string ProjectCpu() override { return cpu; }
   HRESULT LinkCommandFile(std::string& path) override {

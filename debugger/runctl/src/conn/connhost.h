@@ -29,6 +29,7 @@ class ConnHost {
   // The active profile's file name.
   virtual std::string ProfileFileName() = 0;
   virtual void SetProfileModified(bool modified) = 0;
+  virtual void DeleteProfileSection(const std::string& profile, const std::string& section) = 0;
   // The connected target's time-out, else the stored one.
   virtual LONG Timeout() = 0;
   virtual void SetTimeout(LONG seconds) = 0;
@@ -53,6 +54,8 @@ class ConnHost {
   virtual bool MapLocked() = 0;
 
   // ---- target command objects
+  // IExecutionCommand::IsStopped answered non-zero.
+  virtual bool TargetStopped() = 0;
   virtual SHORT TargetInfoItem1() = 0;
   virtual SHORT TargetInfoWord0() = 0;
   // ITargetKavelCommand::GetTargetSetting<n> (29, 30).
@@ -72,7 +75,10 @@ class ConnHost {
   virtual HRESULT ModifyMapArea(ULONG area, const std::string& name, const std::string& start,
                                 const std::string& size, const std::string& attribute,
                                 const std::string& options) = 0;
-  virtual HRESULT DeleteMapArea(ULONG area) = 0;
+  // The areas go as one list.
+  virtual HRESULT DeleteMapAreas(const std::vector<ULONG>& areas) = 0;
+  virtual HRESULT ClearMemoryMap() = 0;
+  virtual HRESULT FindMappingInfo(ULONG start, ULONG size, ULONG& area) = 0;
   virtual void FireNotify(LONG id, ULONG value1, ULONG value2) = 0;
 
   // ---- file view and host

@@ -1,6 +1,7 @@
 #include "conn/sheet.h"
 
 #include "conn/connpage.h"
+#include "conn/mappage.h"
 #include "mfc/resscope.h"
 
 namespace runctl::conn {
@@ -17,7 +18,7 @@ std::unique_ptr<CConnectionPage> PlainPage(ConnHost& host, const std::string& pr
 ProfileSheetPages::ProfileSheetPages(ConnHost& host, const std::string& profile)
     : connection(std::make_unique<CSelectConnection>(host, profile)),
       target(PlainPage(host, profile, IDD_TARGET, "html\\DBG_DLG_ConnectionTarget.htm")),
-      mapping(PlainPage(host, profile, IDD_MAPPING)),
+      mapping(std::make_unique<CSelectMapping>(host, profile)),
       programFile(PlainPage(host, profile, IDD_PROGRAMFILE, "html\\DBG_DLG_ConnectionFile.htm")),
       movingControl(PlainPage(host, profile, IDD_MOVINGCONTROL)),
       flashRom(PlainPage(host, profile, IDD_FLASHROM)),
@@ -29,6 +30,8 @@ ProfileSheetPages::ProfileSheetPages(ConnHost& host, const std::string& profile)
       c1Password(PlainPage(host, profile, IDD_C1PASSWORD)) {}
 
 ProfileSheetPages::~ProfileSheetPages() = default;
+
+CSelectMapping* ProfileSheetPages::Mapping() const { return static_cast<CSelectMapping*>(mapping.get()); }
 
 std::vector<CPropertyPage*> ProfileSheetPages::All() const {
   return {connection.get(), target.get(), mapping.get(), programFile.get(), movingControl.get(), flashRom.get(),

@@ -42,6 +42,8 @@ struct ProfileSheetPages {
   ProfileSheetPages(ConnHost& host, const std::string& profile);
   ~ProfileSheetPages();
   std::vector<CPropertyPage*> All() const;
+  // For the tree view's refresh (EnableControls).
+  CSelectMapping* Mapping() const;
 
   std::unique_ptr<CConnectionPage> connection, target, mapping, programFile, movingControl, flashRom, wait,
       sourcePath, podOption, interrupt, boardPassword, c1Password;
