@@ -57,6 +57,10 @@ class FakeConnHost : public runctl::conn::ConnHost {
   ULONG maxAddress = 0xFFFFF;
   HRESULT modifyResult = S_OK, deleteResult = S_OK, clearResult = S_OK, addResult = S_OK;
   int clearCalls = 0;
+  std::string firmwareFolder = "C:\\fw", usbType;
+  std::vector<std::string> definitionFiles, targetTypes, usbNames;
+  HRESULT usbResult = S_OK;
+  LONG endianType = 0;
   bool stopped = true;
   int modifyCalls = 0;
   std::vector<std::string> attributes = {"eram", "erom", "ifromc", "ifromd", "Reserved"};
@@ -231,6 +235,22 @@ class FakeConnHost : public runctl::conn::ConnHost {
       it = it->first.rfind(section + "/", 0) == 0 ? p.erase(it) : std::next(it);
   }
   bool TargetStopped() override { return stopped; }
+  std::string FirmwareFolder() override { return firmwareFolder; }
+  HRESULT UsbUniqNames(const std::string& type, std::vector<std::string>& names) override {
+    usbType = type;
+    names = usbNames;
+    return usbResult;
+  }
+  HRESULT ConfigFileList(const std::string& folder, std::vector<std::string>& files) override {
+    files.clear();
+    for (const std::string& f : definitionFiles) files.push_back(folder + "\\" + f);
+    return S_OK;
+  }
+  HRESULT TargetTypeList(std::vector<std::string>& types) override {
+    types = targetTypes;
+    return S_OK;
+  }
+  LONG ProjectEndianType() override { return endianType; }
   void FireNotify(LONG id, ULONG value1, ULONG) override { notifies.emplace_back(id, value1); }
   std::string ProjectCpu() override { return cpu; }
   HRESULT LinkCommandFile(std::string& path) override {

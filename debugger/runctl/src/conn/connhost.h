@@ -44,6 +44,9 @@ class ConnHost {
   virtual std::string ConfigString(const std::string& section, const std::string& key,
                                    const std::string& fallback) = 0;
   virtual std::vector<std::string> ConfigKeyNames(const std::string& section) = 0;
+  virtual std::string FirmwareFolder() = 0;
+  // IManager::GetUsbUniqNameArray for the target type.
+  virtual HRESULT UsbUniqNames(const std::string& targetType, std::vector<std::string>& names) = 0;
   // IManager::EnableConnection answered a non-zero value for the id.
   virtual bool EnableConnection(LONG id) = 0;
 
@@ -60,6 +63,9 @@ class ConnHost {
   virtual SHORT TargetInfoWord0() = 0;
   // ITargetKavelCommand::GetTargetSetting<n> (29, 30).
   virtual HRESULT KavelTargetSetting(int n, SHORT& value) = 0;
+  // ITargetCommand::GetConfigFileList and GetTargetTypeList.
+  virtual HRESULT ConfigFileList(const std::string& folder, std::vector<std::string>& files) = 0;
+  virtual HRESULT TargetTypeList(std::vector<std::string>& types) = 0;
   // A named function of the target command ("HaveExternalMemory").
   virtual HRESULT CallTargetFunction(const std::string& name, LONG& value) = 0;
 
@@ -84,6 +90,8 @@ class ConnHost {
   // ---- file view and host
   // The active project's CPU name ("" without one).
   virtual std::string ProjectCpu() = 0;
+  // TreeDesk's GetEndianType of the active project: 1 little, 2 big, 0 none.
+  virtual LONG ProjectEndianType() = 0;
   // GetLinkCommandFile and GetLinkCommandSymbol of the active project.
   virtual HRESULT LinkCommandFile(std::string& path) = 0;
   virtual HRESULT LinkCommandSymbol(const std::string& path, const std::string& symbol, LONG& value) = 0;

@@ -2,6 +2,7 @@
 
 #include "conn/connpage.h"
 #include "conn/mappage.h"
+#include "conn/targetpage.h"
 #include "mfc/resscope.h"
 
 namespace runctl::conn {
@@ -17,7 +18,7 @@ std::unique_ptr<CConnectionPage> PlainPage(ConnHost& host, const std::string& pr
 
 ProfileSheetPages::ProfileSheetPages(ConnHost& host, const std::string& profile)
     : connection(std::make_unique<CSelectConnection>(host, profile)),
-      target(PlainPage(host, profile, IDD_TARGET, "html\\DBG_DLG_ConnectionTarget.htm")),
+      target(std::make_unique<CSelectTarget>(host, profile)),
       mapping(std::make_unique<CSelectMapping>(host, profile)),
       programFile(PlainPage(host, profile, IDD_PROGRAMFILE, "html\\DBG_DLG_ConnectionFile.htm")),
       movingControl(PlainPage(host, profile, IDD_MOVINGCONTROL)),
