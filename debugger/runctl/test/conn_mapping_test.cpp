@@ -173,6 +173,15 @@ TEST_F(MappingPageTest, RestorePutsTheStartOnlyAreaBack) {
   ASSERT_EQ(host.areas.size(), 1u);
   EXPECT_EQ(host.modifyCalls, 1);
   EXPECT_EQ(host.areas[0].start, "0x12000");
+
+  // Decimal texts are found by their value, not read as hexadecimal.
+  host.areas[0].start = "73728";
+  host.areas[0].size = "57344";
+  rc::CSelectMapping decimal(host, host.activeProfile);
+  RunSheet({&decimal}, [&](HWND) { decimal.OnRestore(); });
+  EXPECT_EQ(host.modifyCalls, 2);
+  EXPECT_TRUE(host.errors.empty());
+  EXPECT_EQ(host.areas[0].start, "73728");
 }
 
 TEST(MappingMessages, AreaMessage) {

@@ -11,7 +11,8 @@ namespace runctl {
 conn::ConnHost& HostPartners::ConnectionHost() {
   if (!conn_)
     conn_ = std::make_unique<conn::PartnersConnHost>(
-        app_, [this] { return service_ && service_->DebugMode(); },
+        app_, conn::PartnersConnHost::Partners{manager_, execution_, target_, memory_, kavel_},
+        [this] { return service_ && service_->DebugMode(); },
         [this] { return service_ && service_->targetBusy; });
   return *conn_;
 }

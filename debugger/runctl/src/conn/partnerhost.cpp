@@ -16,15 +16,9 @@ namespace runctl::conn {
 
 namespace {
 
-IDispatch* BindPartner(zaddin::IApplication* app, const char* name, const IID& iid) {
-  if (!app) return nullptr;
-  CComBSTR text(name);
-  IDispatch* object = nullptr;
-  if (FAILED(app->get_Object(text.m_str, &object)) || !object) return nullptr;
-  IDispatch* typed = nullptr;
-  if (FAILED(object->QueryInterface(iid, reinterpret_cast<void**>(&typed)))) typed = nullptr;
-  object->Release();
-  return typed;
+IDispatch* Counted(IDispatch* object) {
+  if (object) object->AddRef();
+  return object;
 }
 
 pilothub::IManager* M(IDispatch* d) { return static_cast<pilothub::IManager*>(d); }
@@ -80,15 +74,22 @@ class TextToken {
 
 }  // namespace
 
-PartnersConnHost::PartnersConnHost(zaddin::IApplication* app, std::function<bool()> debugMode,
-                                   std::function<bool()> mapLocked)
-    : app_(app), debugMode_(std::move(debugMode)), mapLocked_(std::move(mapLocked)) {
-  manager_ = BindPartner(app_, "PilotHubLib.Manager", pilothub::IID_IManager);
-  execution_ = BindPartner(app_, "PilotHubLib.ExecutionCommand", pilothub::IID_IExecutionCommand);
-  target_ = BindPartner(app_, "PilotHubLib.TargetCommand", pilothub::IID_ITargetCommand);
-  memory_ = BindPartner(app_, "PilotHubLib.MemoryCommand", pilothub::IID_IMemoryCommand);
-  kavel_ = BindPartner(app_, "PilotHubLib.TargetKavelCommand", pilothub::IID_ITargetKavelCommand);
-  files_ = BindPartner(app_, "TreeDesk.Service", treedesk::IID_IService);
+PartnersConnHost::PartnersConnHost(zaddin::IApplication* app, const Partners& partners,
+                                   std::function<bool()> debugMode, std::function<bool()> mapLocked)
+    : app_(app),
+      debugMode_(std::move(debugMode)),
+      mapLocked_(std::move(mapLocked)),
+      manager_(Counted(partners.manager)),
+      execution_(Counted(partners.execution)),
+      target_(Counted(partners.target)),
+      memory_(Counted(partners.memory)),
+      kavel_(Counted(partners.kavel)) {
+  CComBSTR name("TreeDesk.Service");
+  IDispatch* service = nullptr;
+  if (app_ && SUCCEEDED(app_->get_Object(name.m_str, &service)) && service) {
+    if (FAILED(service->QueryInterface(treedesk::IID_IService, reinterpret_cast<void**>(&files_)))) files_ = nullptr;
+    service->Release();
+  }
 }
 
 PartnersConnHost::~PartnersConnHost() {

@@ -1,6 +1,6 @@
 // The connection pages' host in the running add-in: the debugger server's
-// manager and command objects, the file view and the host application,
-// bound by name from the host.
+// manager and command objects that the add-in bound, the file view and the
+// host application.
 #pragma once
 
 #include <functional>
@@ -12,8 +12,17 @@ namespace runctl::conn {
 
 class PartnersConnHost : public ConnHost {
  public:
+  // The partners the add-in bound (each may be null; counted here);
   // debugMode and mapLocked answer the execution server's flags.
-  PartnersConnHost(zaddin::IApplication* app, std::function<bool()> debugMode, std::function<bool()> mapLocked);
+  struct Partners {
+    IDispatch* manager = nullptr;
+    IDispatch* execution = nullptr;
+    IDispatch* target = nullptr;
+    IDispatch* memory = nullptr;
+    IDispatch* kavel = nullptr;
+  };
+  PartnersConnHost(zaddin::IApplication* app, const Partners& partners, std::function<bool()> debugMode,
+                   std::function<bool()> mapLocked);
   ~PartnersConnHost() override;
   PartnersConnHost(const PartnersConnHost&) = delete;
   PartnersConnHost& operator=(const PartnersConnHost&) = delete;
