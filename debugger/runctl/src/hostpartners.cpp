@@ -131,6 +131,7 @@ bool HostPartners::Bind() {
 }
 
 void HostPartners::Release() {
+  conn_.reset();
   for (IDispatch** p : {&manager_, &execution_, &target_, &omf_, &space_, &spaceColors_, &script_, &event_, &memory_,
                         &kavel_, &trace_})
     Drop(*p);

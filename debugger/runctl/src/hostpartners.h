@@ -3,11 +3,13 @@
 // script host, bound when the host has started.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "addin/interfaces.h"
+#include "conn/partnerhost.h"
 #include "runctl/partners.h"
 #include "runctl/service.h"
 
@@ -153,9 +155,9 @@ class HostPartners : public Partners, public ServiceHost {
   // The connection part's dialogs and checks come with its own pieces:
   // until then they have nothing to do.
   bool Reconnecting() override { return false; }
-  void ShowConnectErrorDialog(HRESULT hr) override { ShowSystemErrorMessage(hr); }
-  void CheckCodeStartAddress(LONG, LONG) override {}
-  void ClearCodeStartAnswers() override {}
+  void ShowConnectErrorDialog(HRESULT hr) override;
+  void CheckCodeStartAddress(LONG kind, LONG flag) override;
+  void ClearCodeStartAnswers() override;
   void SetBreakDisableConfirm() override {}
   void UpdateEventCounts() override {}
   void CommunicationDisorder(LONG) override {}
@@ -168,6 +170,9 @@ class HostPartners : public Partners, public ServiceHost {
   void SetCookie(LONG cookie) { cookie_ = cookie; }
   IDispatch* Manager() const { return manager_; }
   IDispatch* Execution() const { return execution_; }
+  // The connection pages' and checks' view of the partners (made at first
+  // use).
+  conn::ConnHost& ConnectionHost();
 
  private:
   zaddin::IApplication* app_;
@@ -184,6 +189,7 @@ class HostPartners : public Partners, public ServiceHost {
   IDispatch* trace_ = nullptr;
   Service* service_ = nullptr;
   LONG cookie_ = -1;
+  std::unique_ptr<conn::PartnersConnHost> conn_;
 };
 
 }  // namespace runctl

@@ -1,0 +1,169 @@
+#include "conn/pagebase.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+
+#include "mfc/globals.h"
+#include "res/res.h"
+#include "ui/msgbox.h"
+#include "win/error.h"
+
+namespace runctl::conn {
+
+void ShowSystemErrorMessage(HRESULT code) {
+  char text[261] = {};
+  if (!FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, static_cast<DWORD>(code), 0,
+                      text, sizeof text, nullptr))
+    std::snprintf(text, sizeof text, "Error 0x%08X", static_cast<unsigned>(code));
+  MessageBoxA(HWND(), text, "RunCtl", MB_OK | MB_ICONERROR);
+}
+
+void ShowCommandFailure(ConnHost& host, HRESULT code, const std::string& parameter) {
+  const ULONG value = static_cast<ULONG>(code);
+  if (((value >> 16) & 0x7F) == 4 && ((value >> 8) & 0xFF) > 1)
+    host.ShowErrorMessage(static_cast<LONG>(0xE10B0000u | (value & 0xFFFFu)), parameter);
+  else
+    ShowSystemErrorMessage(code);
+}
+
+void EnableComboAndLabel(CWnd* dialog, int id, bool enable) {
+  if (!dialog || !dialog->GetSafeHwnd()) return;
+  const HWND control = ::GetDlgItem(dialog->GetSafeHwnd(), id);
+  if (!control) return;
+  ::EnableWindow(control, enable);
+  if (const HWND label = ::GetWindow(control, GW_HWNDPREV)) ::EnableWindow(label, enable);
+}
+
+std::optional<ULONG> ParseCNumber(const std::string& text) {
+  size_t begin = 0, end = text.size();
+  while (begin < end && std::isspace(static_cast<unsigned char>(text[begin]))) ++begin;
+  while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1]))) --end;
+  if (begin == end) return std::nullopt;
+  const std::string body = text.substr(begin, end - begin);
+  if (!std::isdigit(static_cast<unsigned char>(body[0]))) return std::nullopt;
+  int base = 10;
+  size_t digits = 0;
+  if (body.size() > 1 && body[0] == '0' && (body[1] == 'x' || body[1] == 'X')) {
+    base = 16;
+    digits = 2;
+  } else if (body[0] == '0') {
+    base = 8;
+  }
+  if (digits >= body.size()) return std::nullopt;
+  unsigned long long value = 0;
+  for (size_t i = digits; i < body.size(); ++i) {
+    const int c = std::tolower(static_cast<unsigned char>(body[i]));
+    int d = -1;
+    if (c >= '0' && c <= '9') d = c - '0';
+    else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
+    if (d < 0 || d >= base) return std::nullopt;
+    value = value * static_cast<unsigned>(base) + static_cast<unsigned>(d);
+    if (value > 0xFFFFFFFFull) return std::nullopt;
+  }
+  return static_cast<ULONG>(value);
+}
+
+LONG ParseCNumberLoose(const std::string& text) {
+  return static_cast<LONG>(std::strtol(text.c_str(), nullptr, 0));
+}
+
+std::string ResourceText(UINT id) {
+  char text[1024] = {};
+  LoadStringA(AfxGetResourceHandle(), id, text, sizeof text);
+  return text;
+}
+
+bool EqualNoCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  return true;
+}
+
+std::string UpperCase(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+namespace {
+
+void ConvertKey(ConnHost& host, const std::string& profile, const char* section, const char* newKey,
+                const char* oldKey, const char* convertSection, bool appendCpu) {
+  if (!host.GetProfileString(profile, section, newKey, "").empty()) return;
+  const std::string old = host.GetProfileString(profile, section, oldKey, "");
+  if (old.empty()) return;
+  std::string converted = host.ConfigString(convertSection, old, old);
+  if (appendCpu && !converted.empty() && converted.back() == '.') converted += host.ProjectCpu();
+  host.WriteProfileString(profile, section, newKey, converted);
+}
+
+}  // namespace
+
+void ConvertConnectTarget(ConnHost& host, const std::string& profile) {
+  ConvertKey(host, profile, "Connection", "TargetType2", "TargetType", "ConnectTarget.Convert", true);
+}
+
+void ConvertTargetType(ConnHost& host, const std::string& profile) {
+  ConvertKey(host, profile, "Target", "Type2", "Type", "TargetType.Convert", false);
+}
+
+void ConvertTargetModel(ConnHost& host, const std::string& profile) {
+  ConvertKey(host, profile, "Target", "Model2", "Model", "Model.Convert", false);
+}
+
+CConnectionPage::CConnectionPage(ConnHost& host, const std::string& profile, UINT templateId, const char* helpTopic)
+    : CPropertyPage(templateId), host_(host), profile_(profile), helpTopic_(helpTopic) {
+  m_psp.dwFlags &= ~static_cast<DWORD>(PSP_HASHELP);
+}
+
+BOOL CConnectionPage::OnInitDialog() {
+  CPropertyPage::OnInitDialog();
+  try {
+    active_ = EqualNoCase(profile_, host_.ProfileFileName());
+    connected_ = host_.DebugMode();
+    InitPage();
+    initialised_ = true;
+  } catch (const std::bad_alloc&) {
+    // The page stays uninitialised and writes nothing.
+  }
+  return TRUE;
+}
+
+BOOL CConnectionPage::OnApply() {
+  if (!initialised_) return CPropertyPage::OnApply();
+  try {
+    if (!ApplyPage()) return FALSE;
+  } catch (const std::bad_alloc&) {
+    return FALSE;
+  }
+  return CPropertyPage::OnApply();
+}
+
+void CConnectionPage::ShowHelp() {
+  if (helpTopic_) host_.ShowHelp(helpTopic_);
+}
+
+BOOL CConnectionPage::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (LOWORD(wParam) == IDHELP && HIWORD(wParam) == BN_CLICKED) {
+    ShowHelp();
+    return TRUE;
+  }
+  return CPropertyPage::OnCommand(wParam, lParam);
+}
+
+LRESULT CConnectionPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  try {
+    if (message == WM_HELP) {
+      ShowHelp();
+      return TRUE;
+    }
+    return CPropertyPage::WindowProc(message, wParam, lParam);
+  } catch (const std::bad_alloc&) {
+    // Out of memory in a handler abandons what it was doing.
+    return 0;
+  }
+}
+
+}  // namespace runctl::conn

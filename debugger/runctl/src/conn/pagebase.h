@@ -1,0 +1,77 @@
+// The connection settings pages' common base: the profile a page edits,
+// whether it is the active profile and the target is connected (live
+// mode), the initialised flag that keeps an unopened page from writing,
+// and the shared routines for failures, labels and numbers.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "conn/connhost.h"
+#include "mfc/propsheet.h"
+
+namespace runctl::conn {
+
+// The operating system's text for the code in a message box with OK.
+void ShowSystemErrorMessage(HRESULT code);
+// A failed live command: debugger messages (facility 4, bits 8-15 above 1)
+// through the manager as 0xE10B0000 | low word, anything else as the
+// system's text.
+void ShowCommandFailure(ConnHost& host, HRESULT code, const std::string& parameter = {});
+// Enables the control and the window just before it (its label).
+void EnableComboAndLabel(CWnd* dialog, int id, bool enable);
+// A whole unsigned number in C notation ("0x" hex, leading 0 octal, else
+// decimal), blanks around it allowed; none for anything else.
+std::optional<ULONG> ParseCNumber(const std::string& text);
+// Same, but a text that is not a number gives its leading number (or 0),
+// as the C library's conversion does.
+LONG ParseCNumberLoose(const std::string& text);
+// A string of the framework's resource module.
+std::string ResourceText(UINT id);
+bool EqualNoCase(const std::string& a, const std::string& b);
+std::string UpperCase(std::string text);
+
+// "Connection"/"TargetType2" from the older "TargetType" through the
+// processor definition's "ConnectTarget.Convert" (a trailing "." gets the
+// project's CPU); likewise "Target"/"Type2" ("TargetType.Convert") and
+// "Target"/"Model2" ("Model.Convert").  Only when the new key is empty.
+void ConvertConnectTarget(ConnHost& host, const std::string& profile);
+void ConvertTargetType(ConnHost& host, const std::string& profile);
+void ConvertTargetModel(ConnHost& host, const std::string& profile);
+
+class CConnectionPage : public CPropertyPage {
+ public:
+  CConnectionPage(ConnHost& host, const std::string& profile, UINT templateId, const char* helpTopic = nullptr);
+
+  const std::string& Profile() const { return profile_; }
+  bool IsActive() const { return active_; }
+  bool IsConnected() const { return connected_; }
+  bool IsInitialised() const { return initialised_; }
+  bool IsLive() const { return active_ && connected_; }
+
+  BOOL OnInitDialog() override;
+  BOOL OnApply() override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ protected:
+  // The page's own work; exceptions of the run time (out of memory) are
+  // caught by the base and abandon the operation.
+  virtual void InitPage() {}
+  virtual bool ApplyPage() { return true; }
+  // The profile argument of the connection and target pages: "" for the
+  // active profile.
+  std::string ProfileArgument() const { return active_ ? std::string() : profile_; }
+  void ShowHelp();
+
+  ConnHost& host_;
+
+ private:
+  std::string profile_;
+  const char* helpTopic_;
+  bool active_ = false;
+  bool connected_ = false;
+  bool initialised_ = false;
+};
+
+}  // namespace runctl::conn

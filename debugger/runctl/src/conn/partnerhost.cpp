@@ -1,0 +1,498 @@
+#include "conn/partnerhost.h"
+
+#include <cstdint>
+#include <cstdio>
+
+#include "addin/addin.h"
+#include "dbgfunc/commands.h"
+#include "dbgfunc/datainfo.h"
+#include "oleaut/bstr.h"
+#include "oleaut/safearray.h"
+#include "pilothub/manager.h"
+#include "treedesk/service.h"
+#include "win/handles.h"
+
+namespace runctl::conn {
+
+namespace {
+
+IDispatch* Counted(IDispatch* object) {
+  if (object) object->AddRef();
+  return object;
+}
+
+pilothub::IManager* M(IDispatch* d) { return static_cast<pilothub::IManager*>(d); }
+pilothub::IMemoryCommand* Mem(IDispatch* d) { return static_cast<pilothub::IMemoryCommand*>(d); }
+pilothub::ITargetCommand* T(IDispatch* d) { return static_cast<pilothub::ITargetCommand*>(d); }
+treedesk::IService* Files(IDispatch* d) { return static_cast<treedesk::IService*>(d); }
+
+std::string Take(BSTR text) {
+  std::string value = zo::AnsiFromBstr(text);
+  SysFreeString(text);
+  return value;
+}
+
+// The texts of an array VARIANT (BSTR or VARIANT elements).
+std::vector<std::string> ArrayTexts(const VARIANT& value) {
+  std::vector<std::string> texts;
+  SAFEARRAY* array = (value.vt & VT_BYREF) ? (value.pparray ? *value.pparray : nullptr) : value.parray;
+  if (!(value.vt & VT_ARRAY) || !array) return texts;
+  LONG low = 0, high = -1;
+  SafeArrayGetLBound(array, 1, &low);
+  SafeArrayGetUBound(array, 1, &high);
+  VARTYPE type = VT_EMPTY;
+  SafeArrayGetVartype(array, &type);
+  for (LONG i = low; i <= high; ++i) {
+    if (type == VT_BSTR) {
+      BSTR text = nullptr;
+      if (SUCCEEDED(SafeArrayGetElement(array, &i, &text))) texts.push_back(Take(text));
+    } else {
+      VARIANT element;
+      VariantInit(&element);
+      if (SUCCEEDED(SafeArrayGetElement(array, &i, &element)) && element.vt == VT_BSTR)
+        texts.push_back(zo::AnsiFromBstr(element.bstrVal));
+      VariantClear(&element);
+    }
+  }
+  return texts;
+}
+
+// A text passed to the memory function's 32-bit slots: a token of a BSTR,
+// released with it.
+class TextToken {
+ public:
+  explicit TextToken(const std::string& text) : text_(text), token_(zw::TokenFromPointer(text_.m_str)) {}
+  ~TextToken() { zw::ReleasePointerToken(token_); }
+  TextToken(const TextToken&) = delete;
+  TextToken& operator=(const TextToken&) = delete;
+  LONG value() const { return static_cast<LONG>(token_); }
+
+ private:
+  CComBSTR text_;
+  std::uint32_t token_;
+};
+
+}  // namespace
+
+PartnersConnHost::PartnersConnHost(zaddin::IApplication* app, const Partners& partners,
+                                   std::function<bool()> debugMode, std::function<bool()> mapLocked)
+    : app_(app),
+      debugMode_(std::move(debugMode)),
+      mapLocked_(std::move(mapLocked)),
+      manager_(Counted(partners.manager)),
+      execution_(Counted(partners.execution)),
+      target_(Counted(partners.target)),
+      memory_(Counted(partners.memory)),
+      kavel_(Counted(partners.kavel)) {
+  CComBSTR name("TreeDesk.Service");
+  IDispatch* service = nullptr;
+  if (app_ && SUCCEEDED(app_->get_Object(name.m_str, &service)) && service) {
+    if (FAILED(service->QueryInterface(treedesk::IID_IService, reinterpret_cast<void**>(&files_)))) files_ = nullptr;
+    service->Release();
+  }
+}
+
+PartnersConnHost::~PartnersConnHost() {
+  for (IDispatch* object : {manager_, execution_, target_, memory_, kavel_, files_})
+    if (object) object->Release();
+}
+
+// ---- profiles
+
+LONG PartnersConnHost::GetProfileInt(const std::string& profile, const std::string& section, const std::string& key,
+                                     LONG fallback) {
+  if (!manager_) return fallback;
+  CComBSTR p(profile), s(section), k(key);
+  LONG value = fallback;
+  if (FAILED(M(manager_)->GetProfileInt(p.m_str, s.m_str, k.m_str, fallback, &value))) return fallback;
+  return value;
+}
+
+std::string PartnersConnHost::GetProfileString(const std::string& profile, const std::string& section,
+                                               const std::string& key, const std::string& fallback) {
+  if (!manager_) return fallback;
+  CComBSTR p(profile), s(section), k(key), f(fallback);
+  BSTR value = nullptr;
+  if (FAILED(M(manager_)->GetProfileString(p.m_str, s.m_str, k.m_str, f.m_str, &value))) {
+    SysFreeString(value);
+    return fallback;
+  }
+  return Take(value);
+}
+
+HRESULT PartnersConnHost::WriteProfileInt(const std::string& profile, const std::string& section,
+                                          const std::string& key, LONG value) {
+  if (!manager_) return E_FAIL;
+  CComBSTR p(profile), s(section), k(key);
+  return M(manager_)->WriteProfileInt(p.m_str, s.m_str, k.m_str, value);
+}
+
+HRESULT PartnersConnHost::WriteProfileString(const std::string& profile, const std::string& section,
+                                             const std::string& key, const std::string& value) {
+  if (!manager_) return E_FAIL;
+  CComBSTR p(profile), s(section), k(key), v(value);
+  return M(manager_)->WriteProfileString(p.m_str, s.m_str, k.m_str, v.m_str);
+}
+
+std::string PartnersConnHost::ProfileFileName() {
+  if (!manager_) return {};
+  BSTR name = nullptr;
+  M(manager_)->GetProfileFileName(&name);
+  return Take(name);
+}
+
+void PartnersConnHost::SetProfileModified(bool modified) {
+  if (manager_) M(manager_)->SetProfileModified(modified ? 1 : 0);
+}
+
+void PartnersConnHost::DeleteProfileSection(const std::string& profile, const std::string& section) {
+  if (!manager_) return;
+  CComBSTR p(profile), s(section);
+  M(manager_)->DeleteProfileSection(p.m_str, s.m_str);
+}
+
+LONG PartnersConnHost::Timeout() {
+  LONG seconds = 20;
+  if (manager_) M(manager_)->get_Timeout(&seconds);
+  return seconds;
+}
+
+void PartnersConnHost::SetTimeout(LONG seconds) {
+  if (manager_) M(manager_)->put_Timeout(seconds);
+}
+
+void PartnersConnHost::ShowErrorMessage(LONG code, const std::string& parameter) {
+  if (!manager_) return;
+  CComBSTR text(parameter);
+  M(manager_)->ShowErrorMessage(code, text.m_str);
+}
+
+std::string PartnersConnHost::FormatAddress(ULONG address) {
+  BSTR text = nullptr;
+  if (!manager_ || FAILED(M(manager_)->FormatAddress(static_cast<LONG>(address), &text))) {
+    SysFreeString(text);
+    char fallback[16];
+    std::snprintf(fallback, sizeof fallback, "0x%lX", static_cast<unsigned long>(address));
+    return fallback;
+  }
+  return Take(text);
+}
+
+ULONG PartnersConnHost::MaxAddress() {
+  LONG address = -1;
+  if (manager_) M(manager_)->GetMaxAddress(&address);
+  return static_cast<ULONG>(address);
+}
+
+bool PartnersConnHost::LoadPending() {
+  VARIANT_BOOL value = VARIANT_FALSE;
+  if (manager_) M(manager_)->get_LoadPending(&value);
+  return value != VARIANT_FALSE;
+}
+
+void PartnersConnHost::SetLoadPending(bool on) {
+  if (manager_) M(manager_)->put_LoadPending(on ? VARIANT_TRUE : VARIANT_FALSE);
+}
+
+// ---- processor definition
+
+LONG PartnersConnHost::ConfigInt(const std::string& section, const std::string& key, LONG fallback) {
+  if (!manager_) return fallback;
+  CComBSTR s(section), k(key);
+  LONG value = fallback;
+  if (FAILED(M(manager_)->GetConfigInt(s.m_str, k.m_str, fallback, &value))) return fallback;
+  return value;
+}
+
+std::string PartnersConnHost::ConfigString(const std::string& section, const std::string& key,
+                                           const std::string& fallback) {
+  if (!manager_) return fallback;
+  CComBSTR s(section), k(key), f(fallback);
+  BSTR value = nullptr;
+  if (FAILED(M(manager_)->GetConfigString(s.m_str, k.m_str, f.m_str, &value))) {
+    SysFreeString(value);
+    return fallback;
+  }
+  return Take(value);
+}
+
+std::vector<std::string> PartnersConnHost::ConfigKeyNames(const std::string& section) {
+  if (!manager_) return {};
+  CComBSTR s(section);
+  VARIANT names;
+  VariantInit(&names);
+  std::vector<std::string> keys;
+  if (SUCCEEDED(M(manager_)->GetConfigKeyNames(s.m_str, &names))) keys = ArrayTexts(names);
+  VariantClear(&names);
+  return keys;
+}
+
+std::string PartnersConnHost::FirmwareFolder() {
+  if (!manager_) return {};
+  BSTR folder = nullptr;
+  M(manager_)->GetFirmwareFolder(&folder);
+  return Take(folder);
+}
+
+HRESULT PartnersConnHost::UsbUniqNames(const std::string& targetType, std::vector<std::string>& names) {
+  if (!manager_) return E_FAIL;
+  CComBSTR type(targetType);
+  VARIANT list;
+  VariantInit(&list);
+  const HRESULT hr = M(manager_)->GetUsbUniqNameArray(type.m_str, &list);
+  if (SUCCEEDED(hr)) names = ArrayTexts(list);
+  VariantClear(&list);
+  return hr;
+}
+
+bool PartnersConnHost::EnableConnection(LONG id) {
+  LONG enabled = 0;
+  return manager_ && SUCCEEDED(M(manager_)->EnableConnection(static_cast<SHORT>(id), &enabled)) && enabled != 0;
+}
+
+// ---- target
+
+bool PartnersConnHost::TargetStopped() {
+  // The slot answers S_OK while the target runs.
+  return execution_ && static_cast<pilothub::IExecutionCommand*>(execution_)->IsStopped() != S_OK;
+}
+
+SHORT PartnersConnHost::TargetInfoItem1() {
+  SHORT value = 0;
+  if (target_) T(target_)->GetTargetInfoItem1(&value);
+  return value;
+}
+
+SHORT PartnersConnHost::TargetInfoWord0() {
+  SHORT value = 0;
+  if (manager_) M(manager_)->GetTargetInfoWord0(&value);
+  return value;
+}
+
+HRESULT PartnersConnHost::KavelTargetSetting(int n, SHORT& value) {
+  if (!kavel_) return E_NOINTERFACE;
+  auto* kavel = static_cast<pilothub::ITargetKavelCommand*>(kavel_);
+  if (n == 29) return kavel->GetPasswordCheck(&value);
+  if (n == 30) return kavel->GetPodOptionMode(&value);
+  return E_INVALIDARG;
+}
+
+HRESULT PartnersConnHost::ConfigFileList(const std::string& folder, std::vector<std::string>& files) {
+  if (!target_) return E_NOINTERFACE;
+  CComBSTR text(folder);
+  VARIANT list;
+  VariantInit(&list);
+  const HRESULT hr = T(target_)->GetConfigFileList(text.m_str, &list);
+  if (SUCCEEDED(hr)) files = ArrayTexts(list);
+  VariantClear(&list);
+  return hr;
+}
+
+HRESULT PartnersConnHost::TargetTypeList(std::vector<std::string>& types) {
+  if (!target_) return E_NOINTERFACE;
+  VARIANT list;
+  VariantInit(&list);
+  const HRESULT hr = T(target_)->GetTargetTypeList(&list);
+  if (SUCCEEDED(hr)) types = ArrayTexts(list);
+  VariantClear(&list);
+  return hr;
+}
+
+HRESULT PartnersConnHost::CallTargetFunction(const std::string& name, LONG& value) {
+  if (!target_) return E_NOINTERFACE;
+  pilothub::IDebugCommon* common = nullptr;
+  HRESULT hr = target_->QueryInterface(pilothub::IID_IDebugCommon, reinterpret_cast<void**>(&common));
+  if (FAILED(hr) || !common) return FAILED(hr) ? hr : E_NOINTERFACE;
+  CComBSTR text(name);
+  LONG id = -1;
+  hr = common->GetFunctionIdByName(text.m_str, &id);
+  if (SUCCEEDED(hr)) {
+    VARIANT argument, result;
+    VariantInit(&argument);
+    VariantInit(&result);
+    hr = common->CallFunction(id, argument, &result);
+    VARIANT number;
+    VariantInit(&number);
+    if (SUCCEEDED(hr) && SUCCEEDED(VariantChangeType(&number, &result, 0, VT_I4))) value = number.lVal;
+    VariantClear(&result);
+  }
+  common->Release();
+  return hr;
+}
+
+// ---- memory map
+
+std::vector<ULONG> PartnersConnHost::MapAreas() {
+  std::vector<ULONG> areas;
+  if (!memory_) return areas;
+  SAFEARRAY* array = nullptr;
+  VARIANT list;
+  VariantInit(&list);
+  list.vt = VT_ARRAY | VT_BYREF | VT_UI4;
+  list.pparray = &array;
+  if (SUCCEEDED(Mem(memory_)->GetMappingInfoList(list)) && array) {
+    LONG low = 0, high = -1;
+    SafeArrayGetLBound(array, 1, &low);
+    SafeArrayGetUBound(array, 1, &high);
+    for (LONG i = low; i <= high; ++i) {
+      ULONG area = 0;
+      if (SUCCEEDED(SafeArrayGetElement(array, &i, &area))) areas.push_back(area);
+    }
+  }
+  if (array) SafeArrayDestroy(array);
+  return areas;
+}
+
+std::string PartnersConnHost::MapAreaText(ULONG area, AreaText which) {
+  if (!memory_) return {};
+  BSTR text = nullptr;
+  auto* memory = Mem(memory_);
+  switch (which) {
+    case AreaText::Number: memory->GetMapAreaNumberText(area, &text); break;
+    case AreaText::Name: memory->GetMapAreaName(area, &text); break;
+    case AreaText::Start: memory->GetMapAreaStart(area, &text); break;
+    case AreaText::Size: memory->GetMapAreaSize(area, &text); break;
+    case AreaText::Attribute: memory->GetMapAreaAttribute(area, &text); break;
+    case AreaText::Options: memory->GetMapAreaOptions(area, &text); break;
+  }
+  return Take(text);
+}
+
+bool PartnersConnHost::MapAreaEnabled(ULONG area) {
+  if (!memory_) return false;
+  IUnknown* unknown = nullptr;
+  if (FAILED(Mem(memory_)->GetMappingInfoInterface(area, &unknown)) || !unknown) return false;
+  pilothub::IMappingInfo* info = nullptr;
+  LONG enable = 0;
+  if (SUCCEEDED(unknown->QueryInterface(pilothub::IID_IMappingInfo, reinterpret_cast<void**>(&info))) && info) {
+    info->get_Enable(&enable);
+    info->Release();
+  }
+  unknown->Release();
+  return enable != 0;
+}
+
+std::vector<std::string> PartnersConnHost::AttributeNames() {
+  if (!memory_) return {};
+  SAFEARRAY* array = nullptr;
+  VARIANT names;
+  VariantInit(&names);
+  names.vt = VT_ARRAY | VT_BYREF | VT_BSTR;
+  names.pparray = &array;
+  std::vector<std::string> texts;
+  if (SUCCEEDED(Mem(memory_)->GetAttributeNameList(names))) texts = ArrayTexts(names);
+  if (array) SafeArrayDestroy(array);
+  return texts;
+}
+
+LONG PartnersConnHost::IsAddressInRange(ULONG start, ULONG size) {
+  if (!memory_) return 0;
+  return Mem(memory_)->IsAddressInRange(static_cast<LONG>(start), static_cast<LONG>(size)) == 1 ? 1 : 0;
+}
+
+HRESULT PartnersConnHost::AddMapArea(const std::string& name, const std::string& start, const std::string& size,
+                                     const std::string& attribute, const std::string& options) {
+  if (!memory_) return E_NOINTERFACE;
+  TextToken n(name), s(start), z(size), a(attribute), o(options);
+  return Mem(memory_)->AddMapArea(n.value(), s.value(), z.value(), a.value(), o.value());
+}
+
+HRESULT PartnersConnHost::ModifyMapArea(ULONG area, const std::string& name, const std::string& start,
+                                        const std::string& size, const std::string& attribute,
+                                        const std::string& options) {
+  if (!memory_) return E_NOINTERFACE;
+  TextToken n(name), s(start), z(size), a(attribute), o(options);
+  return Mem(memory_)->ModifyMapArea(area, n.value(), s.value(), z.value(), a.value(), o.value());
+}
+
+HRESULT PartnersConnHost::DeleteMapAreas(const std::vector<ULONG>& areas) {
+  if (!memory_) return E_NOINTERFACE;
+  SAFEARRAY* array = SafeArrayCreateVector(VT_UI4, 0, static_cast<ULONG>(areas.size()));
+  if (!array) return E_OUTOFMEMORY;
+  for (LONG i = 0; i < static_cast<LONG>(areas.size()); ++i) {
+    ULONG area = areas[static_cast<size_t>(i)];
+    SafeArrayPutElement(array, &i, &area);
+  }
+  VARIANT list;
+  VariantInit(&list);
+  list.vt = VT_ARRAY | VT_UI4;
+  list.parray = array;
+  const HRESULT hr = Mem(memory_)->DeleteMapArea(list);
+  SafeArrayDestroy(array);
+  return hr;
+}
+
+HRESULT PartnersConnHost::ClearMemoryMap() {
+  return memory_ ? Mem(memory_)->ClearMemoryMap() : E_NOINTERFACE;
+}
+
+HRESULT PartnersConnHost::FindMappingInfo(ULONG start, ULONG size, ULONG& area) {
+  if (!memory_) return E_NOINTERFACE;
+  IUnknown* found = nullptr;
+  HRESULT hr = Mem(memory_)->FindMappingInfo(static_cast<LONG>(start), static_cast<LONG>(size), &found);
+  if (FAILED(hr) || !found) return FAILED(hr) ? hr : E_FAIL;
+  // The entry whose information object was found.
+  hr = E_FAIL;
+  for (ULONG candidate : MapAreas()) {
+    IUnknown* unknown = nullptr;
+    if (SUCCEEDED(Mem(memory_)->GetMappingInfoInterface(candidate, &unknown)) && unknown) {
+      const bool same = unknown == found;
+      unknown->Release();
+      if (same) {
+        area = candidate;
+        hr = S_OK;
+        break;
+      }
+    }
+  }
+  found->Release();
+  return hr;
+}
+
+void PartnersConnHost::FireNotify(LONG id, ULONG value1, ULONG value2) {
+  if (!app_) return;
+  VARIANT v1, v2;
+  VariantInit(&v1);
+  VariantInit(&v2);
+  v1.vt = v2.vt = VT_UI4;
+  v1.ulVal = value1;
+  v2.ulVal = value2;
+  LONG result = 0;
+  app_->CallNotify(id, v1, v2, 0, &result);
+}
+
+// ---- file view and help
+
+std::string PartnersConnHost::ProjectCpu() {
+  if (!files_) return {};
+  BSTR cpu = nullptr;
+  Files(files_)->GetCPU(&cpu);
+  return Take(cpu);
+}
+
+LONG PartnersConnHost::ProjectEndianType() {
+  if (!files_) return 0;
+  CComBSTR project(""), configuration("");
+  LONG type = 0;
+  if (FAILED(Files(files_)->GetEndianType(project.m_str, configuration.m_str, &type))) return 0;
+  return type;
+}
+
+HRESULT PartnersConnHost::LinkCommandFile(std::string& path) {
+  if (!files_) return E_NOINTERFACE;
+  CComBSTR project(""), configuration("");
+  BSTR text = nullptr;
+  const HRESULT hr = Files(files_)->GetLinkCommandFile(project.m_str, configuration.m_str, &text);
+  path = Take(text);
+  return hr;
+}
+
+HRESULT PartnersConnHost::LinkCommandSymbol(const std::string& path, const std::string& symbol, LONG& value) {
+  if (!files_) return E_NOINTERFACE;
+  CComBSTR file(path), name(symbol);
+  return Files(files_)->GetLinkCommandSections(file.m_str, name.m_str, &value);
+}
+
+void PartnersConnHost::ShowHelp(const std::string& topic) { zaddin::ShowCpuHelp(topic); }
+
+}  // namespace runctl::conn

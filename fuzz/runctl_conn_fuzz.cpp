@@ -1,0 +1,40 @@
+// Texts the connection pages read from the processor definition, the
+// profile and the user: a "ConnectTarget" line, C numbers, time-outs, area
+// limits, area names, typed ranges and file paths.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "conn/codestart.h"
+#include "conn/connpage.h"
+#include "conn/maprules.h"
+#include "conn/ocdspeed.h"
+#include "conn_fake.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  const size_t cut = text.find('\n');
+  const std::string first = text.substr(0, cut);
+  const std::string rest = cut == std::string::npos ? std::string() : text.substr(cut + 1);
+
+  const runctl::conn::CConnectTarget target = runctl::conn::CConnectTarget::Parse(first, rest);
+  std::vector<std::string> bauds = target.bauds;
+  runctl::conn::SortByNumber(bauds);
+  runctl::conn::DecodeOptionWord(runctl::conn::ParseCNumber(first).value_or(0));
+  runctl::conn::ClampTimeoutText(rest);
+  runctl::conn::SplitNonEmpty(text, ':');
+  runctl::conn::IsInvalidAreaName(first);
+  runctl::conn::AbbreviatePath(rest, 40);
+
+  conntest::FakeConnHost host;
+  host.Config("MemoryMapModify", "eramarea", first);
+  host.Config("OcdComSpeed", "k", rest);
+  runctl::conn::GetOcdComSpeedList(host, "k").ReadSetting(host, "p");
+  for (int mode = 0; mode <= 2; ++mode) {
+    const size_t a = rest.find(','), b = a == std::string::npos ? a : rest.find(',', a + 1);
+    runctl::conn::AreaRange range{rest.substr(0, a), a == std::string::npos ? "" : rest.substr(a + 1, b - a - 1),
+                                  b == std::string::npos ? "" : rest.substr(b + 1)};
+    runctl::conn::CompleteRange(host, range, mode, "eram");
+  }
+  return 0;
+}
