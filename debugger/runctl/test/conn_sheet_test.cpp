@@ -5,6 +5,7 @@
 
 #include "conn/connpage.h"
 #include "conn_fixture.h"
+#include "testkit/dialogs.h"
 
 namespace conntest {
 namespace {
@@ -88,6 +89,20 @@ TEST_F(SheetTest, OkWritesOnlyOpenedPagesAndConvertsTheOlderTarget) {
   EXPECT_EQ(host.liveCalls, 0);
   EXPECT_TRUE(pages.connection->IsInitialised());
   EXPECT_FALSE(pages.target->IsInitialised());
+}
+
+TEST_F(SheetTest, TheRunSheetCarriesTheContextHelpButton) {
+  const std::string other = "C:\\Work\\Other.zdp";
+  host.Config("ConnectTarget", "Simulator.Quor1", "x,2,,,,1");
+  host.enabledIds = {1};
+  host.Set(other, "Connection", "ConnectType", "2");
+  LONG exStyle = 0;
+  zt::ModalHookScope hook([&](HWND sheet) {
+    exStyle = GetWindowLongA(sheet, GWL_EXSTYLE);
+    zui::PressDialogButton(sheet, IDCANCEL);
+  });
+  EXPECT_EQ(runctl::conn::RunProfileSheet(host, RunCtlResources(), other, nullptr, {}), IDCANCEL);
+  EXPECT_TRUE(exStyle & WS_EX_CONTEXTHELP);
 }
 
 TEST_F(SheetTest, OutOfMemoryWhileApplyingKeepsTheSheetOpen) {

@@ -80,11 +80,25 @@ void FillProfileSheet(CPropertySheet& sheet, ProfileSheetPages& pages, ConnHost&
     if (shown[i]) sheet.AddPage(all[i]);
 }
 
+namespace {
+
+// The sheet's caption carries the context-help ("?") button.
+class ContextHelpSheet : public CPropertySheet {
+ public:
+  BOOL OnInitDialog() override {
+    const BOOL result = CPropertySheet::OnInitDialog();
+    ModifyStyleEx(0, WS_EX_CONTEXTHELP);
+    return result;
+  }
+};
+
+}  // namespace
+
 INT_PTR RunProfileSheet(ConnHost& host, HINSTANCE resources, const std::string& profile, CWnd* parent,
                         const SheetPageTests& tests) {
   zmfc::ResourceHandleScope scope(resources);
   ProfileSheetPages pages(host, profile);
-  CPropertySheet sheet;
+  ContextHelpSheet sheet;
   sheet.m_pParentWnd = parent;
   FillProfileSheet(sheet, pages, host, tests);
   return sheet.DoModal();
