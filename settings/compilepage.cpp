@@ -33,12 +33,6 @@ const char* const kCategoryTopics[6] = {
     "html\\BLD_DLG_ProfileCompilePreprocessor.htm", "html\\BLD_DLG_ProfileCompileOptimize.htm",
 };
 
-CString CompileText(UINT id) {
-  std::string text;
-  zres::LoadText(ResourceModule(), id, text);
-  return CString(text.c_str());
-}
-
 int DecimalOf(const CString& text) { return std::atoi(text); }
 
 // The Vorn page: the code bank "-Nb" (controls 7483, 7484 of its own
@@ -63,6 +57,8 @@ const SwitchControl kSwitchChecks[] = {
     {7740, "-u", &CpCompile::m_undefineAll}, {7781, "-XS", &CpCompile::m_optimiseSize},
     {7730, "-Xs", &CpCompile::m_small},
 };
+// The check boxes every variant's page has ("-u", "-XS", "-Xs").
+bool IsCommonSwitch(UINT id) { return id == 7740 || id == 7781 || id == 7730; }
 const SwitchControl kSwitchCombos[] = {
     {7747, "-Xw", &CpCompile::m_wide},
     {7753, "-J", &CpCompile::m_j},
@@ -71,6 +67,12 @@ const SwitchControl kSwitchCombos[] = {
 };
 
 }  // namespace
+
+CString CpCompile::CompileText(UINT id) {
+  std::string text;
+  zres::LoadText(ResourceModule(), id, text);
+  return CString(text.c_str());
+}
 
 std::vector<std::string> TemplateComboEntries(UINT templateId, UINT controlId) {
   std::vector<std::string> out;
@@ -120,20 +122,27 @@ void CpCompile::PostWarning(UINT number) {
 
 void CpCompile::DoDataExchange(CDataExchange* dx) {
   CPropertyPage::DoDataExchange(dx);
+  ExchangeCommon(dx);
+  if (!VornPage()) DDX_CBIndex(dx, Id(7986), m_model);
+  if (VornPage()) {
+    DDX_CBIndex(dx, Id(kCodeBankBox), m_codeBank);
+    DDX_CBIndex(dx, Id(kPlacementBox), m_placement);
+  }
+  for (const SwitchControl& s : kSwitchChecks)
+    if (!IsCommonSwitch(s.id)) DDX_Check(dx, Id(s.id), this->*s.value);
+  DDX_CBIndex(dx, Id(7759), m_code);
+}
+
+void CpCompile::ExchangeCommon(CDataExchange* dx) {
   DDX_CBIndex(dx, Id(7709), m_category);
   DDX_Check(dx, Id(7726), m_warningToError);
   DDX_CBIndex(dx, Id(7741), m_warningLevel);
   DDX_CBIndex(dx, Id(7743), m_optimise);
   DDX_CBIndex(dx, Id(7780), m_optimise2);
   DDX_CBIndex(dx, Id(7745), m_debug);
-  if (!VornPage()) DDX_CBIndex(dx, Id(7986), m_model);
-  if (VornPage()) {
-    DDX_CBIndex(dx, Id(kCodeBankBox), m_codeBank);
-    DDX_CBIndex(dx, Id(kPlacementBox), m_placement);
-  }
-  for (const SwitchControl& s : kSwitchChecks) DDX_Check(dx, Id(s.id), this->*s.value);
+  for (const SwitchControl& s : kSwitchChecks)
+    if (IsCommonSwitch(s.id)) DDX_Check(dx, Id(s.id), this->*s.value);
   for (const SwitchControl& s : kSwitchCombos) DDX_CBIndex(dx, Id(s.id), this->*s.value);
-  DDX_CBIndex(dx, Id(7759), m_code);
   DDX_CBIndex(dx, Id(7762), m_listing);
   DDX_Check(dx, Id(7769), m_listingX);
   DDX_Text(dx, Id(7783), m_text);
@@ -802,6 +811,14 @@ void CpCompile::OnKillfocusUndefines() {
 
 void CpCompile::OnKillfocusText() {
   if (!Modified(Id(7783))) return;
+  WriteCommittedText();
+  Reload();
+  UpdateListingXEnabled();
+  Store();
+  SyncLinkOptions();
+}
+
+void CpCompile::WriteCommittedText() {
   Take();
   CString text = m_text;
   text.Replace("\r\n", " ");
@@ -822,10 +839,6 @@ void CpCompile::OnKillfocusText() {
     }
     if (!InheritsWarningToError(warning)) m_source->SetValue(kFvWarningToError, m_configuration, warning);
   }
-  LoadNode();
-  UpdateListingXEnabled();
-  Store();
-  SyncLinkOptions();
 }
 
 void CpCompile::OnDefault() { OnReset(); }
@@ -846,7 +859,7 @@ void CpCompile::OnReset() {
   } else {
     return;
   }
-  LoadNode();
+  Reload();
   UpdateListingXEnabled();
   SyncLinkOptions();
   CZeltPrjSetDlg* dialog = Dialog();

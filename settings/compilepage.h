@@ -33,10 +33,10 @@ class CpCompile : public COptionPage {
   void OnReset() override;
   BOOL PreTranslateMessage(MSG* msg) override;
 
-  void LoadSelection();
-  void OnCategoryChange();
-  void ReadOptions(const CString& options, const CString& defaults, const CString& warning);
-  void FillCombos();
+  virtual void LoadSelection();
+  virtual void OnCategoryChange();
+  virtual void ReadOptions(const CString& options, const CString& defaults, const CString& warning);
+  virtual void FillCombos();
   void LoadNode();
   void LoadProject();
   void LoadFolder();
@@ -47,7 +47,9 @@ class CpCompile : public COptionPage {
   BOOL InheritsCompileOptions(const CString& text);
   BOOL InheritsWarningToError(const CString& warning);
   void UpdateDefaultButton(const CString& text, const CString& debug, const CString& warning);
-  BOOL SyncLinkOptions();
+  virtual BOOL SyncLinkOptions();
+  // The reload after a committed option text or a reset.
+  virtual void Reload() { LoadNode(); }
 
   CProjOPtString& Options() { return m_options; }
   // The variant's number of a Kavel control, string or message.
@@ -105,19 +107,18 @@ class CpCompile : public COptionPage {
   afx_msg void OnKillfocusDefines2();
   afx_msg void OnKillfocusIncludes();
   afx_msg void OnKillfocusUndefines();
-  afx_msg void OnKillfocusText();
+  afx_msg virtual void OnKillfocusText();
   afx_msg void OnDefault();
   afx_msg void OnSections();
   afx_msg BOOL OnHelpInfo(HELPINFO* info);
 
  protected:
   void DoDataExchange(CDataExchange* dx) override;
-
- private:
+  // The controls every variant's page has.
+  void ExchangeCommon(CDataExchange* dx);
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
- private:
   CZeltPrjSetDlg* Dialog() const;
   CAllProjectData* Data() const;
   COneProject* OwnerProject() const;
@@ -128,13 +129,16 @@ class CpCompile : public COptionPage {
   void SetEditTexts();
   void ApplyDefinitions();
   void ApplyUndefinitions();
-  void ApplyListingX();
-  void UpdateListingXEnabled();
+  virtual void ApplyListingX();
+  virtual void UpdateListingXEnabled();
+  // Writes a committed option text to the node (before the reload).
+  void WriteCommittedText();
   CString ProjectCompile() const;
   CString ProjectWarning() const;
   CString DebugText() const;
   void ComposeText();
   BOOL Modified(int id);
+  static CString CompileText(UINT id);
 
   CProjOPtString m_options;
   CEditExtend m_definesEdit, m_defines2Edit, m_undefinesEdit;

@@ -501,6 +501,25 @@ LRESULT CZeltPrjSetDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   // A warning posted to the dialog is shown from the message loop whether
   // or not the loop pre-translates.
   if (message == WM_HELP && ShowHelpTopicOf("html\\BLD_DLG_ProfilePath.htm")) return TRUE;
+  // The message map names the Kavel add-in's tree and configuration box;
+  // the other variants' controls carry their own numbers.
+  if (const AddinVariant& variant = CurrentVariant(); &variant != &kKavelVariant) {
+    if (message == WM_NOTIFY && lParam) {
+      NMHDR* header = reinterpret_cast<NMHDR*>(lParam);
+      if (header->idFrom == variant.treeControl && (header->code == TVN_SELCHANGED || header->code == NM_CLICK)) {
+        LRESULT result = 0;
+        if (header->code == TVN_SELCHANGED)
+          OnSelchangedTreelist(header, &result);
+        else
+          OnClickTreelist(header, &result);
+        return result;
+      }
+    }
+    if (message == WM_COMMAND && LOWORD(wParam) == variant.configurationBox && HIWORD(wParam) == CBN_SELCHANGE) {
+      OnSelchangeCombo();
+      return 0;
+    }
+  }
   if (message == kDeferredWarning || message == kShowWarning) {
     MSG msg{};
     msg.hwnd = m_hWnd;
