@@ -9,9 +9,8 @@
 
 #include "dialogfixture.h"
 #include "quorcompile.h"
-#include "testkit/golden.h"
+#include "goldenlook.h"
 #include "ui/controls.h"
-#include "ui/snapshot.h"
 
 namespace {
 
@@ -285,9 +284,7 @@ TEST_F(QuorCompilePage, LooksOfTheQuorAGeneralCategory) {
   store.sections["PROJECT!MACRO!Debug"] = {{"ProjectCompile", "-w1 -O2 -g -Nr16 -Rle -FPU -DDEBUG"}};
   Run([&](TreeFilledDialog& dialog) {
     Open(dialog);
-    zgdi::Image image;
-    ASSERT_TRUE(zui::SnapshotWindow(dialog.GetSafeHwnd(), &image));
-    EXPECT_TRUE(zt::MatchesGolden(image, SETTINGS_GOLDEN_DIR, "quor_compile_general.png"));
+    EXPECT_TRUE(settingstest::LooksLikeGolden(dialog.GetSafeHwnd(), "quor_compile_general.png", sandbox()));
     dialog.EndDialog(IDCANCEL);
   });
 }
