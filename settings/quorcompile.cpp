@@ -61,6 +61,9 @@ constexpr QuorKey kQuorKeys[] = {
     {'N', 6290, 0},    {'S', 6235, 6298}, {'U', 6292, 6293}, {'W', 6234, 0},
 };
 
+// Posted by a committed option text to itself.
+constexpr UINT kListingFocusCheck = WM_APP + 0x102;
+
 int QuorDecimal(const CString& text) { return std::atoi(text); }
 
 void ShowControl(CWnd& page, UINT id, bool show) {
@@ -506,7 +509,16 @@ void CpQuorCompile::OnKillfocusText() {
   DropLevelForSize();
   Store();
   SyncLinkOptions();
-  ApplyListingFocus(CWnd::GetFocus());
+  // The focus is still leaving the text: look where it went once it is there.
+  PostMessage(kListingFocusCheck, 0, 0);
+}
+
+LRESULT CpQuorCompile::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == kListingFocusCheck) {
+    ApplyListingFocus(CWnd::GetFocus());
+    return 0;
+  }
+  return CpCompile::WindowProc(message, wParam, lParam);
 }
 
 void CpQuorCompile::ApplyListingFocus(CWnd* focus) {

@@ -58,6 +58,7 @@ class CpQuorCompile : public CpCompile {
  protected:
   void DoDataExchange(CDataExchange* dx) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   void ApplyListingX() override;
   void UpdateListingXEnabled() override;
 

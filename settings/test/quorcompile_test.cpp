@@ -279,6 +279,57 @@ TEST_F(QuorCompilePage, AltDReachesInterruptEntryOrCommentsWhileEitherIsEnabled)
   });
 }
 
+TEST_F(QuorCompilePage, ControlsTheCpuKindTakesAwayPerCategory) {
+  struct Case {
+    const char* cpu;
+    int category, id;
+    bool visible, enabled;
+  };
+  const Case cases[] = {
+      {"Quor", 0, 6484, false, false}, {"QuorA", 0, 6484, true, true},   {"Quor", 1, 6232, true, true},
+      {"QuorA", 1, 6232, true, false}, {"QuorA", 1, 6234, false, false}, {"Quor", 2, 6238, true, false},
+      {"Quor", 2, 6292, true, false},  {"Quor", 2, 6286, true, true},    {"QuorA", 2, 6286, true, false},
+      {"QuorA", 2, 6230, true, false}, {"QuorA", 2, 6238, true, true},   {"Quor", 5, 6298, true, false},
+      {"Quor", 5, 6297, true, false},  {"QuorA", 5, 6298, true, true},   {"QuorA", 5, 6281, true, false},
+      {"QuorA", 5, 6291, true, false}, {"Quor", 5, 6291, true, true},
+  };
+  for (const char* cpu : {"Quor", "QuorA"}) {
+    store.projectKeys["PROJECT|CPU"] = cpu;
+    Run([&](TreeFilledDialog& dialog) {
+      auto& page = Open(dialog);
+      for (int category = 0; category < 6; ++category) {
+        Choose(page, 6209, category);
+        for (const Case& c : cases) {
+          if (c.category != category || std::string(c.cpu) != cpu) continue;
+          EXPECT_EQ(::IsWindowVisible(Control(page, c.id)) != FALSE, c.visible) << cpu << " " << c.id;
+          EXPECT_EQ(Enabled(page, c.id), c.enabled) << cpu << " " << c.id;
+        }
+      }
+      dialog.EndDialog(IDCANCEL);
+    });
+  }
+}
+
+TEST_F(QuorCompilePage, ACommittedTextSendsTheFocusOnByTheListingKind) {
+  store.sections["PROJECT!MACRO!Debug"] = {{"ProjectCompile", "-O1"}};
+  Run([&](TreeFilledDialog& dialog) {
+    auto& page = Open(dialog);
+    Choose(page, 6209, 3);
+    struct Case {
+      const char* text;
+      int leaveTo, focus;
+    };
+    for (const Case& c : {Case{"-l", 6270, 6269}, Case{"-XF", 6269, 6262}, Case{"-P", 6270, 6270},
+                          Case{"-XF -l", 6269, 6262}, Case{"-XF -l", 6270, 6270}}) {
+      TypeAndLeave(Control(page, 6283), c.text, Control(page, c.leaveTo));
+      zui::PumpUntilIdle();
+      EXPECT_EQ(::GetDlgCtrlID(::GetFocus()), c.focus) << c.text;
+      EXPECT_EQ(Compile(dialog), c.text);
+    }
+    dialog.EndDialog(IDCANCEL);
+  });
+}
+
 TEST_F(QuorCompilePage, LooksOfTheQuorAGeneralCategory) {
   store.projectKeys["PROJECT|CPU"] = "QuorA";
   store.sections["PROJECT!MACRO!Debug"] = {{"ProjectCompile", "-w1 -O2 -g -Nr16 -Rle -FPU -DDEBUG"}};
