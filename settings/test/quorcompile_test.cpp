@@ -161,6 +161,10 @@ TEST_F(QuorCompilePage, TheProjectsByteOrderReachesNodesWithOptionsOfTheirOwn) {
     // A typed order goes down the same way.
     TypeAndLeave(Control(page, 6283), "-O1 -Rbe", dialog.GetTree()->GetSafeHwnd());
     EXPECT_EQ(FileValue(dialog, mainC, settings::kFvCompile), "-O3 -Rbe");
+    // So does the default, which has none.
+    Click(page, 6284);
+    EXPECT_FALSE(Holds(Compile(dialog), "-Rbe")) << Compile(dialog);
+    EXPECT_EQ(FileValue(dialog, mainC, settings::kFvCompile), "-O3");
     dialog.EndDialog(IDCANCEL);
   });
 }
