@@ -79,3 +79,31 @@ TEST_F(VariantNumbers, PathQuotingErrorAndDefaultDescriptionOfEachAddIn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(VariantNumbers, AltAReachesTheConverterBoxOfEachAddInWhileItIsEnabled) {
+  for (const VariantCase& v : kVariants) {
+    UseVariant(*v.variant, v.module);
+    const int box = v.variant == &settings::kQuorVariant ? 6218 : 7218;
+    Run([&](TreeFilledDialog& dialog) {
+      settings::CpCombart& page = dialog.GetSheet().m_converter;
+      dialog.GetSheet().SetActivePage(&page);
+      zui::PumpUntilIdle();
+      auto altA = [&] {
+        dialog.GetTree()->SetFocus();
+        MSG msg{dialog.GetTree()->GetSafeHwnd(), WM_SYSKEYDOWN, 'a', 0};
+        dialog.PreTranslateMessage(&msg);
+        zui::PumpUntilIdle();
+        return ::SendMessageA(page.GetDlgItem(box)->GetSafeHwnd(), BM_GETCHECK, 0, 0) == BST_CHECKED;
+      };
+      const bool before = ::SendMessageA(page.GetDlgItem(box)->GetSafeHwnd(), BM_GETCHECK, 0, 0) == BST_CHECKED;
+      EXPECT_NE(altA(), before) << v.module;
+      ::EnableWindow(page.GetDlgItem(box)->GetSafeHwnd(), FALSE);
+      EXPECT_NE(altA(), before) << v.module;  // unchanged while disabled
+      dialog.EndDialog(IDCANCEL);
+    });
+  }
+}
+
+}  // namespace
