@@ -152,13 +152,29 @@ void CpCompile::ExchangeCommon(CDataExchange* dx) {
   DDX_Text(dx, Id(7777), m_undefines);
 }
 
+void CpCompile::FillCombo(UINT combo, std::initializer_list<UINT> texts, bool ownNumbers) {
+  CComboBox* box = static_cast<CComboBox*>(GetDlgItem(ownNumbers ? combo : Number(combo)));
+  if (!box) return;
+  box->ResetContent();
+  for (UINT text : texts) box->AddString(CompileText(ownNumbers ? text : Number(text)));
+}
+
+void CpCompile::FillFromTemplate(UINT combo, bool always) {
+  CComboBox* box = static_cast<CComboBox*>(GetDlgItem(combo));
+  if (!box || (!always && box->GetCount() > 0)) return;
+  box->ResetContent();
+  for (const std::string& entry : TemplateComboEntries(Number(7703), combo)) box->AddString(entry.c_str());
+}
+
+void CpCompile::ShowControl(UINT id, bool show) {
+  if (CWnd* control = GetDlgItem(id)) {
+    control->ShowWindow(show ? SW_SHOW : SW_HIDE);
+    control->EnableWindow(show);
+  }
+}
+
 void CpCompile::FillCombos() {
-  auto fill = [this](UINT combo, std::initializer_list<UINT> strings) {
-    if (CComboBox* box = static_cast<CComboBox*>(GetDlgItem(Id(combo)))) {
-      box->ResetContent();
-      for (UINT s : strings) box->AddString(CompileText(Number(s)));
-    }
-  };
+  auto fill = [this](UINT combo, std::initializer_list<UINT> strings) { FillCombo(combo, strings, false); };
   fill(7709, {7944, 7945, 7946, 7947, 7948, 7949});
   fill(7741, {7910, 7911, 7912, 7913, 7977});
   // The Vorn boxes take their middle entries from 7483 and 7484.
@@ -167,12 +183,8 @@ void CpCompile::FillCombos() {
   fill(7780, {7919, level1, level2, 7921, 7977});
   fill(7745, {7922, 7924});
   fill(7762, {7926, 7927, 7928, 7929, 7930});
-  for (UINT combo : {7747u, 7753u, 7755u, 7756u, 7759u, 7986u, kCodeBankBox, kPlacementBox}) {
-    if ((combo == kCodeBankBox || combo == kPlacementBox) && !VornPage()) continue;
-    CComboBox* box = static_cast<CComboBox*>(GetDlgItem(Id(combo)));
-    if (!box || box->GetCount() > 0) continue;
-    for (const std::string& entry : TemplateComboEntries(Number(7703), Number(combo))) box->AddString(entry.c_str());
-  }
+  for (UINT combo : {7747u, 7753u, 7755u, 7756u, 7759u, 7986u, kCodeBankBox, kPlacementBox})
+    if ((combo != kCodeBankBox && combo != kPlacementBox) || VornPage()) FillFromTemplate(Number(combo));
   m_category = 0;
   m_listing = 0;
 }
@@ -226,18 +238,10 @@ void CpCompile::OnCategoryChange() {
     if (text == CompileText(Number(7944 + i))) category = i;
   if (category < 0) return;
   for (int i = 0; i < 6; ++i)
-    for (UINT id : kCategoryControls[i])
-      if (CWnd* control = GetDlgItem(Id(id))) {
-        control->ShowWindow(i == category ? SW_SHOW : SW_HIDE);
-        control->EnableWindow(i == category);
-      }
+    for (UINT id : kCategoryControls[i]) ShowControl(Number(id), i == category);
   if (category == 0) {
     const bool models = m_options.GetCpuKind() == kCpuKavelC1;
-    for (UINT id : {7985u, 7986u})
-      if (CWnd* control = GetDlgItem(Id(id))) {
-        control->ShowWindow(models ? SW_SHOW : SW_HIDE);
-        control->EnableWindow(models);
-      }
+    for (UINT id : {7985u, 7986u}) ShowControl(Number(id), models);
   } else if (category == 2) {
     if (CWnd* control = GetDlgItem(Id(7730)); control && !VornPage()) control->ShowWindow(SW_HIDE);
   } else if (category == 3) {
@@ -247,20 +251,53 @@ void CpCompile::OnCategoryChange() {
 
 void CpCompile::ComposeText() { m_options.Compose(m_text); }
 
-void CpCompile::ReadOptions(const CString& options, const CString&, const CString& warning) {
+void CpCompile::StartReading(const CString& options, const CString& warning) {
   CString text = options;
   CProjectData().SplitLetterOptions(0, text, kCompilerLetters);
   if (!m_options.ParseEx(text, FALSE)) PostWarning(Number(7980));
   m_warningToError = DecimalOf(warning);
-  auto numberOf = [this](const char* option) {
-    CString value;
-    if (!m_options.GetOptionValue(option, value)) return 4;
-    return DecimalOf(value);
-  };
-  m_warningLevel = numberOf("-w");
-  m_optimise = m_optimise2 = numberOf("-O");
-  m_debug = m_options.HasOption("-g") ? 1 : 0;
+}
+
+int CpCompile::LevelOf(const char* option) const {
+  CString value;
+  if (!m_options.GetOptionValue(option, value)) return 4;
+  return DecimalOf(value);
+}
+
+void CpCompile::ReadSwitchCombos() {
   for (const SwitchControl& s : kSwitchCombos) this->*s.value = m_options.HasOption(s.option) ? 1 : 0;
+}
+
+void CpCompile::ReadListing() {
+  const bool xf = m_options.HasOption("-XF"), l = m_options.HasOption("-l");
+  m_listing = xf && l ? 3 : xf ? 1 : l ? 2 : m_options.HasOption("-P") ? 4 : 0;
+  if (xf || l) m_options.RemoveOptionValue("-P", "");
+  m_listingX = m_options.HasOption("-lx") ? 1 : 0;
+}
+
+void CpCompile::ReadLists() {
+  m_options.GetOptionList(m_defines, "-D");
+  m_defines2 = m_defines;
+  m_options.GetOptionList(m_undefines, "-U");
+  m_undefineAll = m_options.HasOption("-u") ? 1 : 0;
+  m_options.GetOptionList(m_includes, "-I");
+  m_optimiseSize = m_options.HasOption("-XS") ? 1 : 0;
+}
+
+void CpCompile::FinishReading() {
+  if (m_options.HasOption("-lx")) m_options.DeleteOption("-l");
+  ComposeText();
+  Refresh();
+  ApplyDefinitions();
+  ApplyUndefinitions();
+}
+
+void CpCompile::ReadOptions(const CString& options, const CString&, const CString& warning) {
+  StartReading(options, warning);
+  m_warningLevel = LevelOf("-w");
+  m_optimise = m_optimise2 = LevelOf("-O");
+  m_debug = m_options.HasOption("-g") ? 1 : 0;
+  ReadSwitchCombos();
   m_ansi = m_options.HasOption("-A") ? 1 : 0;
   {
     CString value;
@@ -281,16 +318,8 @@ void CpCompile::ReadOptions(const CString& options, const CString&, const CStrin
   m_extendedC = m_options.HasOption("-Xec") ? 1 : 0;
   m_extended = m_options.HasOption("-XE") ? 1 : 0;
   m_noStack = m_options.HasOption("-Xns") ? 1 : 0;
-  const bool xf = m_options.HasOption("-XF"), l = m_options.HasOption("-l");
-  m_listing = xf && l ? 3 : xf ? 1 : l ? 2 : m_options.HasOption("-P") ? 4 : 0;
-  if (xf || l) m_options.RemoveOptionValue("-P", "");
-  m_listingX = m_options.HasOption("-lx") ? 1 : 0;
-  m_options.GetOptionList(m_defines, "-D");
-  m_defines2 = m_defines;
-  m_options.GetOptionList(m_undefines, "-U");
-  m_undefineAll = m_options.HasOption("-u") ? 1 : 0;
-  m_options.GetOptionList(m_includes, "-I");
-  m_optimiseSize = m_options.HasOption("-XS") ? 1 : 0;
+  ReadListing();
+  ReadLists();
   if (m_options.GetCpuKind() == kCpuKavelC1) {
     CString value;
     m_model = 0;
@@ -300,11 +329,7 @@ void CpCompile::ReadOptions(const CString& options, const CString&, const CStrin
     CString value;
     m_codeBank = m_options.GetOptionValue("-Nb", value) ? DecimalOf(value) + 1 : 0;
   }
-  if (m_options.HasOption("-lx")) m_options.DeleteOption("-l");
-  ComposeText();
-  Refresh();
-  ApplyDefinitions();
-  ApplyUndefinitions();
+  FinishReading();
 }
 
 CString CpCompile::ProjectCompile() const {
@@ -547,24 +572,30 @@ void CpCompile::Store() {
   if (dialog && dialog->IsCommitted()) dialog->WriteAllChanges();
 }
 
-BOOL CpCompile::SyncLinkOptions() {
+COneProject* CpCompile::ReadLinkOptions(CProjOPtString& links) {
   CZeltPrjSetDlg* dialog = Dialog();
   CAllProjectData* data = Data();
-  if (!dialog || !data || !dialog->GetTree()) return FALSE;
+  if (!dialog || !data || !dialog->GetTree()) return nullptr;
   COneProject* project = data->FindByTreeItem(*dialog->GetTree(), dialog->GetTree()->GetSelectedItem());
-  if (!project) return FALSE;
+  if (!project) return nullptr;
   int found = 0;
   data->HasDebugInfo(*dialog->GetTree(), project, m_configuration, found);
   CString link;
   project->GetEffectiveValue(kPvProjectLink, m_configuration, link);
-  if (link.IsEmpty()) return FALSE;
-  CProjOPtString links(CurrentVariant().linkerTable());
+  if (link.IsEmpty()) return nullptr;
   links.SetCpuKind(project->GetCpu());
   links.ParseEx(link, FALSE);
   if (found)
     links.ReplaceOption("-ga", "");
   else
     links.DeleteOption("-ga");
+  return project;
+}
+
+BOOL CpCompile::SyncLinkOptions() {
+  CProjOPtString links(CurrentVariant().linkerTable());
+  COneProject* project = ReadLinkOptions(links);
+  if (!project) return FALSE;
   CString composed;
   if (VornPage()) {
     // The Vorn link step touches "-ga" only: the converter options and the

@@ -5,6 +5,7 @@
 
 #include <mfc/propsheet.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,23 @@ class CpCompile : public COptionPage {
   void DoDataExchange(CDataExchange* dx) override;
   // The controls every variant's page has.
   void ExchangeCommon(CDataExchange* dx);
+  // Fills a combo box with numbered texts (Kavel numbers unless
+  // `ownNumbers`), or from its template entries when it is empty (always:
+  // anew); shows and enables a control, or hides and disables it.
+  void FillCombo(UINT combo, std::initializer_list<UINT> texts, bool ownNumbers);
+  void FillFromTemplate(UINT combo, bool always = false);
+  void ShowControl(UINT id, bool show);
+  // Steps of reading an option string that every variant's page takes.
+  void StartReading(const CString& options, const CString& warning);
+  int LevelOf(const char* option) const;  // 4 without the option
+  void ReadSwitchCombos();
+  void ReadListing();
+  void ReadLists();
+  void FinishReading();
+  // The selected item's project with its effective link options parsed
+  // into `links` and "-ga" set by its debug information; null when there
+  // is no such project or it has no link options.
+  COneProject* ReadLinkOptions(CProjOPtString& links);
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 

@@ -66,13 +66,6 @@ constexpr UINT kListingFocusCheck = WM_APP + 0x102;
 
 int QuorDecimal(const CString& text) { return std::atoi(text); }
 
-void ShowControl(CWnd& page, UINT id, bool show) {
-  if (CWnd* control = page.GetDlgItem(id)) {
-    control->ShowWindow(show ? SW_SHOW : SW_HIDE);
-    control->EnableWindow(show);
-  }
-}
-
 void EnableControl(CWnd& page, UINT id, bool enable) {
   if (CWnd* control = page.GetDlgItem(id)) control->EnableWindow(enable);
 }
@@ -98,23 +91,15 @@ void CpQuorCompile::DoDataExchange(CDataExchange* dx) {
 }
 
 void CpQuorCompile::FillCombos() {
-  auto fill = [this](UINT combo, std::initializer_list<UINT> strings) {
-    if (CComboBox* box = static_cast<CComboBox*>(GetDlgItem(combo))) {
-      box->ResetContent();
-      for (UINT s : strings) box->AddString(CompileText(s));
-    }
-  };
+  auto fill = [this](UINT combo, std::initializer_list<UINT> strings) { FillCombo(combo, strings, true); };
   fill(6209, {6578, 6579, 6580, 6581, 6582, 6583});
   fill(6241, {6410, 6411, 6412, 6413, 6610});
   fill(6243, {6419, 6661, 6662, 6421, 6610});
   fill(6280, {6419, 6661, 6662, 6421, 6610});
   fill(6245, {6422, 6424, 6425});
   fill(6262, {6426, 6427, 6428, 6429, 6430});
-  for (UINT combo : {6247u, 6253u, 6255u, 6256u, 6287u, 6268u, 6272u, 6266u, 6238u, 6295u, 6484u}) {
-    CComboBox* box = static_cast<CComboBox*>(GetDlgItem(combo));
-    if (!box || box->GetCount() > 0) continue;
-    for (const std::string& entry : TemplateComboEntries(6203, combo)) box->AddString(entry.c_str());
-  }
+  for (UINT combo : {6247u, 6253u, 6255u, 6256u, 6287u, 6268u, 6272u, 6266u, 6238u, 6295u, 6484u})
+    FillFromTemplate(combo);
   m_category = 0;
   m_listing = 0;
 }
@@ -122,15 +107,10 @@ void CpQuorCompile::FillCombos() {
 void CpQuorCompile::FillGlobalOptimisation() {
   // QuorA's global optimisation is a switch with texts of its own; Quor
   // takes the template's choices.
-  CComboBox* box = static_cast<CComboBox*>(GetDlgItem(6295));
-  if (!box) return;
-  box->ResetContent();
-  if (QuorA()) {
-    box->AddString(CompileText(6659));
-    box->AddString(CompileText(6660));
-  } else {
-    for (const std::string& entry : TemplateComboEntries(6203, 6295)) box->AddString(entry.c_str());
-  }
+  if (QuorA())
+    FillCombo(6295, {6659, 6660}, true);
+  else
+    FillFromTemplate(6295, true);
 }
 
 void CpQuorCompile::OnCategoryChange() {
@@ -141,13 +121,13 @@ void CpQuorCompile::OnCategoryChange() {
     if (text == CompileText(6578 + i)) category = i;
   if (category < 0) return;
   for (int i = 0; i < 6; ++i)
-    for (UINT id : kQuorCategoryControls[i]) ShowControl(*this, id, i == category);
+    for (UINT id : kQuorCategoryControls[i]) ShowControl(id, i == category);
   if (category == 3) UpdateListingXEnabled();
   if (category == 5) EnableLoopOptions();
   const bool a = QuorA();
   switch (category) {
     case 0:
-      for (UINT id : {6483u, 6484u}) ShowControl(*this, id, a);
+      for (UINT id : {6483u, 6484u}) ShowControl(id, a);
       break;
     case 1:
       if (a) {
@@ -180,10 +160,7 @@ void CpQuorCompile::OnCategoryChange() {
 
 void CpQuorCompile::ReadOptions(const CString& options, const CString& defaults, const CString& warning) {
   FillGlobalOptimisation();
-  CString text = options;
-  CProjectData().SplitLetterOptions(0, text, kCompilerLetters);
-  if (!m_options.ParseEx(text, FALSE)) PostWarning(Number(7980));
-  m_warningToError = QuorDecimal(warning);
+  StartReading(options, warning);
   if (!m_project) {
     // A folder or a source follows the project's byte order.
     CProjOPtString inherited(m_options.GetOptionTable());
@@ -195,18 +172,13 @@ void CpQuorCompile::ReadOptions(const CString& options, const CString& defaults,
     else
       m_options.DeleteOption("-R");
   }
-  auto numberOf = [this](const char* option) {
-    CString value;
-    if (!m_options.GetOptionValue(option, value)) return 4;
-    return QuorDecimal(value);
-  };
   auto choiceOf = [this](const char* option, int none) {
     CString value;
     if (!m_options.GetOptionValue(option, value)) return none;
     return m_options.FindChoice(option, value);
   };
-  m_warningLevel = numberOf("-w");
-  m_optimise = m_optimise2 = numberOf("-O");
+  m_warningLevel = LevelOf("-w");
+  m_optimise = m_optimise2 = LevelOf("-O");
   {
     CString value;
     if (!m_options.GetOptionValue("-g", value)) {
@@ -220,32 +192,21 @@ void CpQuorCompile::ReadOptions(const CString& options, const CString& defaults,
       m_debug = 2;
     }
   }
-  m_j = m_options.HasOption("-J") ? 1 : 0;
-  m_unsignedB = m_options.HasOption("-Xub") ? 1 : 0;
-  m_unsignedC = m_options.HasOption("-Xuc") ? 1 : 0;
-  m_wide = m_options.HasOption("-Xw") ? 1 : 0;
+  ReadSwitchCombos();
   m_nr = m_nr2 = choiceOf("-Nr", 2);
   m_byteOrder = choiceOf("-R", 2);
   m_fpu = m_options.HasOption("-FPU") ? 1 : 0;
   m_pointer = choiceOf("-Xp", 3);
   m_small = m_options.HasOption("-Xs") ? 1 : 0;
   CCompileSection::DropDefaultModels(m_options);
-  const bool xf = m_options.HasOption("-XF"), l = m_options.HasOption("-l");
-  m_listing = xf && l ? 3 : xf ? 1 : l ? 2 : m_options.HasOption("-P") ? 4 : 0;
-  if (xf || l) m_options.RemoveOptionValue("-P", "");
-  m_listingX = m_options.HasOption("-lx") ? 1 : 0;
+  ReadListing();
   if (m_options.HasOption("-P")) {
     m_listingC = m_options.HasOption("-C") ? 1 : 0;
   } else {
     m_options.DeleteOption("-C");
     m_listingC = 0;
   }
-  m_options.GetOptionList(m_defines, "-D");
-  m_defines2 = m_defines;
-  m_options.GetOptionList(m_undefines, "-U");
-  m_undefineAll = m_options.HasOption("-u") ? 1 : 0;
-  m_options.GetOptionList(m_includes, "-I");
-  m_optimiseSize = m_options.HasOption("-XS") ? 1 : 0;
+  ReadLists();
   // The loop options hold only at level 3; QuorA keeps its unrolling.
   const bool level3 = m_options.HasOptionValue("-O", "3");
   if (!level3) {
@@ -258,11 +219,7 @@ void CpQuorCompile::ReadOptions(const CString& options, const CString& defaults,
     m_global = m_options.HasOption("-XFGO") ? 1 : 0;
   else
     m_global = choiceOf("-XMGO", 2);
-  if (m_options.HasOption("-lx")) m_options.DeleteOption("-l");
-  ComposeText();
-  Refresh();
-  ApplyDefinitions();
-  ApplyUndefinitions();
+  FinishReading();
   ApplyNr(false);
   EnableLoopOptions();
 }
@@ -466,23 +423,9 @@ void CpQuorCompile::OnQuorSwitch(UINT id) {
 }
 
 BOOL CpQuorCompile::SyncLinkOptions() {
-  CZeltPrjSetDlg* dialog = Dialog();
-  CAllProjectData* data = Data();
-  if (!dialog || !data || !dialog->GetTree()) return FALSE;
-  COneProject* project = data->FindByTreeItem(*dialog->GetTree(), dialog->GetTree()->GetSelectedItem());
-  if (!project) return FALSE;
-  int found = 0;
-  data->HasDebugInfo(*dialog->GetTree(), project, m_configuration, found);
-  CString link;
-  project->GetEffectiveValue(kPvProjectLink, m_configuration, link);
-  if (link.IsEmpty()) return FALSE;
   CProjOPtString links(CurrentVariant().linkerTable());
-  links.SetCpuKind(project->GetCpu());
-  links.ParseEx(link, FALSE);
-  if (found)
-    links.ReplaceOption("-ga", "");
-  else
-    links.DeleteOption("-ga");
+  COneProject* project = ReadLinkOptions(links);
+  if (!project) return FALSE;
   if (m_project == project) {
     CString value;
     if (m_options.GetOptionValue("-R", value))
