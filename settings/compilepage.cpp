@@ -700,13 +700,17 @@ void CpCompile::OnSelchangeWarningLevel() {
   Store();
 }
 
-void CpCompile::OnSelchangeOptimise() {
+void CpCompile::TakeOptimiseLevel() {
   Take();
   if (m_optimise == 4)
     m_options.DeleteOption("-O");
   else if (m_optimise >= 0)
     m_options.SetOptionNumber("-O", m_optimise);
   m_optimise2 = m_optimise;
+}
+
+void CpCompile::OnSelchangeOptimise() {
+  TakeOptimiseLevel();
   Refresh();
   Store();
 }

@@ -93,7 +93,7 @@ class CpCompile : public COptionPage {
   afx_msg void OnSelchangeCategory();
   afx_msg void OnWarningToError();
   afx_msg void OnSelchangeWarningLevel();
-  afx_msg void OnSelchangeOptimise();
+  afx_msg virtual void OnSelchangeOptimise();
   afx_msg void OnSelchangeOptimise2();
   afx_msg void OnSelchangeDebug();
   afx_msg void OnSelchangeModel();
@@ -130,6 +130,9 @@ class CpCompile : public COptionPage {
   void ReadListing();
   void ReadLists();
   void FinishReading();
+  // Takes the controls' values and sets "-O" by the optimisation box,
+  // whose entry the second view takes too.
+  void TakeOptimiseLevel();
   // The selected item's project with its effective link options parsed
   // into `links` and "-ga" set by its debug information; null when there
   // is no such project or it has no link options.

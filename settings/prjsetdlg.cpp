@@ -12,6 +12,7 @@
 #include "optdeck.h"
 #include "res/res.h"
 #include "projhub/iservice.h"
+#include "quorcompile.h"
 
 namespace settings {
 
@@ -19,12 +20,7 @@ namespace {
 
 // Alt letters the Quor compile page takes while one of its controls is
 // enabled (the Quor add-in's numbers).
-struct QuorCompileLetter {
-  int key;
-  UINT first;
-  UINT second;
-};
-constexpr QuorCompileLetter kQuorCompileLetters[] = {
+constexpr QuorLetter kQuorCompileLetters[] = {
     {'H', 6226, 0},    {'N', 6290, 0},    {'D', 6232, 6270}, {'W', 6234, 0},    {'S', 6235, 6298},
     {'G', 6289, 6294}, {'E', 6286, 0},    {'U', 6292, 0},    {'L', 6293, 0},    {'M', 6230, 6297},
 };
@@ -466,7 +462,7 @@ BOOL CZeltPrjSetDlg::HandleOwnMessage(const MSG& msg) {
     if (active == &m_sheet.m_converter && key == 'A') boxes = {7718};
     if (active == &m_sheet.m_compile) {
       if (&CurrentVariant() == &kQuorVariant) {
-        for (const QuorCompileLetter& letter : kQuorCompileLetters)
+        for (const QuorLetter& letter : kQuorCompileLetters)
           if (letter.key == key) boxes = {letter.first + 1500, letter.second ? letter.second + 1500 : 0};
       } else if (key == 'H') {
         boxes = {7726};

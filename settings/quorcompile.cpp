@@ -51,12 +51,7 @@ const QuorSwitch kQuorSwitches[] = {
 
 // Alt letters of the page: the check box, and the one tried when the
 // first is disabled.
-struct QuorKey {
-  int key;
-  UINT first;
-  UINT second;
-};
-constexpr QuorKey kQuorKeys[] = {
+constexpr QuorLetter kQuorKeys[] = {
     {'D', 6232, 6270}, {'E', 6286, 0}, {'G', 6289, 6294}, {'H', 6226, 0}, {'L', 6293, 0},
     {'N', 6290, 0},    {'S', 6235, 6298}, {'U', 6292, 6293}, {'W', 6234, 0},
 };
@@ -317,12 +312,7 @@ void CpQuorCompile::ReloadPropagatingR() {
 }
 
 void CpQuorCompile::OnOptimizeChange() {
-  Take();
-  m_optimise2 = m_optimise;
-  if (m_optimise == 4)
-    m_options.DeleteOption("-O");
-  else if (m_optimise >= 0)
-    m_options.SetOptionNumber("-O", m_optimise);
+  TakeOptimiseLevel();
   if (!QuorA()) {
     if (m_optimise == 3) {
       m_options.SetSwitch("-loop_unroll", m_loopUnroll);
@@ -339,12 +329,7 @@ void CpQuorCompile::OnOptimizeChange() {
   Store();
 }
 
-void CpQuorCompile::OnOptimizeCopyChange() {
-  Take();
-  m_optimise = m_optimise2;
-  Refresh();
-  OnOptimizeChange();
-}
+void CpQuorCompile::OnOptimizeCopyChange() { OnSelchangeOptimise2(); }
 
 void CpQuorCompile::DropSizeForLevel() {
   if (!QuorA()) return;
@@ -511,7 +496,7 @@ BOOL CpQuorCompile::PreTranslateMessage(MSG* msg) {
     if (m_category == 1 && ToggleByKey(6306)) return TRUE;
     if (m_category == 3 && ToggleByKey(6269)) return TRUE;
   }
-  for (const QuorKey& k : kQuorKeys)
+  for (const QuorLetter& k : kQuorKeys)
     if (k.key == key && (ToggleByKey(k.first) || (k.second && ToggleByKey(k.second)))) return TRUE;
   return CPropertyPage::PreTranslateMessage(msg);
 }
@@ -521,8 +506,6 @@ BOOL CpQuorCompile::OnCommand(WPARAM wParam, LPARAM lParam) {
   const UINT id = LOWORD(wParam);
   if (code == CBN_SELCHANGE) {
     switch (id) {
-      case 6243: OnOptimizeChange(); return TRUE;
-      case 6280: OnOptimizeCopyChange(); return TRUE;
       case 6245: OnDebugChange(); return TRUE;
       case 6268: OnNrChange(); return TRUE;
       case 6272: OnNrCopyChange(); return TRUE;

@@ -8,6 +8,14 @@
 
 namespace settings {
 
+// An Alt letter of the Quor compile page and the check boxes it names (the
+// second 0 when there is one).
+struct QuorLetter {
+  int key;
+  UINT first;
+  UINT second;
+};
+
 class CpQuorCompile : public CpCompile {
  public:
   CpQuorCompile();
@@ -19,6 +27,7 @@ class CpQuorCompile : public CpCompile {
   BOOL SyncLinkOptions() override;
   void Reload() override { ReloadPropagatingR(); }
   void OnKillfocusText() override;
+  void OnSelchangeOptimise() override { OnOptimizeChange(); }
 
   void EnableLoopOptions();
   // The "-Nr" rule; `store` is off while a node is read.

@@ -28,6 +28,20 @@ class SettingsRoundTrip : public projtest::ModelTest {
     if (service) service->Release();
     projtest::ModelTest::TearDown();
   }
+  // The dialog over app.abs with its compile page in front; `look` sees
+  // the page, then OK ends the dialog.
+  static void OnCompilePage(settings::ProjHubStore& store, const std::function<void(settings::CpCompile&)>& look) {
+    settings::CAllProjectData data(store);
+    settingstest::TreeFilledDialog dialog(nullptr);
+    dialog.SetProjectData(&data);
+    dialog.fill = [](settings::CFileTreeCtrl& tree) { tree.SelectItem(tree.InsertItem("app.abs Debug", 2, 3)); };
+    zt::ModalHookScope hook([&](HWND window) {
+      dialog.GetSheet().SetActivePage(1);
+      look(dialog.GetSheet().m_compile);
+      zui::PressDialogButton(window, IDOK);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+  }
   projhub::IService* service = nullptr;
 };
 
@@ -77,19 +91,11 @@ TEST_F(SettingsRoundTrip, TheCompilePageThroughTheProjectServiceAndBack) {
     std::string text;
   };
   auto run = [&](const std::function<void(settings::CpCompile&)>& edit) {
-    settings::CAllProjectData data(store);
-    settingstest::TreeFilledDialog dialog(nullptr);
-    dialog.SetProjectData(&data);
-    dialog.fill = [](settings::CFileTreeCtrl& tree) { tree.SelectItem(tree.InsertItem("app.abs Debug", 2, 3)); };
     Shown shown{};
-    zt::ModalHookScope hook([&](HWND window) {
-      dialog.GetSheet().SetActivePage(1);
-      settings::CpCompile& page = dialog.GetSheet().m_compile;
+    OnCompilePage(store, [&](settings::CpCompile& page) {
       shown = {page.m_warningLevel, page.m_debug, page.m_text.str()};
       edit(page);
-      zui::PressDialogButton(window, IDOK);
     });
-    EXPECT_EQ(dialog.DoModal(), IDOK);
     return shown;
   };
   run([](settings::CpCompile& page) {
@@ -384,19 +390,12 @@ TEST_F(SettingsRoundTrip, TheQuorCompilePageOfAQuorAProjectThroughTheProjectServ
     std::string text;
   };
   auto run = [&](const std::function<void(settings::CpCompile&)>& edit) {
-    settings::CAllProjectData data(store);
-    settingstest::TreeFilledDialog dialog(nullptr);
-    dialog.SetProjectData(&data);
-    dialog.fill = [](settings::CFileTreeCtrl& tree) { tree.SelectItem(tree.InsertItem("app.abs Debug", 2, 3)); };
     Shown shown{};
-    zt::ModalHookScope hook([&](HWND window) {
-      dialog.GetSheet().SetActivePage(1);
-      auto& page = dynamic_cast<settings::CpQuorCompile&>(dialog.GetSheet().m_compile);
+    OnCompilePage(store, [&](settings::CpCompile& compile) {
+      auto& page = dynamic_cast<settings::CpQuorCompile&>(compile);
       shown = {page.m_optimise, page.m_byteOrder, page.m_fpu, page.m_sizeFirst, page.m_text.str()};
       edit(page);
-      zui::PressDialogButton(window, IDOK);
     });
-    EXPECT_EQ(dialog.DoModal(), IDOK);
     return shown;
   };
   const Shown first = run([](settings::CpCompile& page) {
