@@ -107,3 +107,31 @@ TEST_F(VariantNumbers, AltAReachesTheConverterBoxOfEachAddInWhileItIsEnabled) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(VariantNumbers, TheTreeAndTheConfigurationBoxOfEachAddInReloadThePages) {
+  // "-Nb0": the Vorn page is left only with a code bank.
+  store.sections["PROJECT!MACRO!Debug"] = {{"ProjectCompile", "-O1 -Nb0"}};
+  store.sections["PROJECT!MACRO!Release"] = {{"ProjectCompile", "-O2 -Nb0"}};
+  store.sections["Debug!F1"] = {{"Compile", "-O3 -Nb0"}};
+  for (const VariantCase& v : kVariants) {
+    UseVariant(*v.variant, v.module);
+    Run([&](TreeFilledDialog& dialog) {
+      settings::CpCompile& page = dialog.GetSheet().m_compile;
+      dialog.GetSheet().SetActivePage(&page);
+      zui::PumpUntilIdle();
+      EXPECT_EQ(page.m_optimise, 1) << v.module;
+      zui::SimulateUserSelect(dialog.GetDlgItem(v.variant->configurationBox)->GetSafeHwnd(), 1);
+      zui::PumpUntilIdle();
+      EXPECT_EQ(dialog.GetConfiguration().str(), "Release") << v.module;
+      EXPECT_EQ(page.m_optimise, 2) << v.module;
+      zui::SimulateUserSelect(dialog.GetDlgItem(v.variant->configurationBox)->GetSafeHwnd(), 0);
+      Select(dialog, mainC);
+      EXPECT_EQ(page.m_optimise, 3) << v.module;
+      dialog.EndDialog(IDCANCEL);
+    });
+  }
+}
+
+}  // namespace
