@@ -34,7 +34,7 @@ class CpCompile : public COptionPage {
   void OnReset() override;
   BOOL PreTranslateMessage(MSG* msg) override;
 
-  virtual void LoadSelection();
+  void LoadSelection();
   virtual void OnCategoryChange();
   virtual void ReadOptions(const CString& options, const CString& defaults, const CString& warning);
   virtual void FillCombos();

@@ -374,6 +374,8 @@ TEST_F(SettingsRoundTrip, BuildStepsAndACustomBuildOfAVornProjectThroughTheProje
   settings::SetCurrentVariant(settings::kKavelVariant);
 }
 
+namespace {
+
 TEST_F(SettingsRoundTrip, TheQuorCompilePageOfAQuorAProjectThroughTheProjectServiceAndBack) {
   projhub::COneProjectData* p =
       Add("ws/app/app.zbp", "[PROJECT]\r\nOutput=app.abs\r\nCPU=QuorA\r\nCPUFAMILY=Quor\r\nTarget=Debug;Release;\r\n"
@@ -420,3 +422,5 @@ TEST_F(SettingsRoundTrip, TheQuorCompilePageOfAQuorAProjectThroughTheProjectServ
   settings::SetResourceModule(HINSTANCE());
   settings::SetCurrentVariant(settings::kKavelVariant);
 }
+
+}  // namespace

@@ -63,7 +63,10 @@ class QuorCompilePage : public settingstest::DialogTest {
   // Alt+letter pressed while the tree has the focus.
   static void AltKey(TreeFilledDialog& dialog, char letter) {
     dialog.GetTree()->SetFocus();
-    MSG msg{dialog.GetTree()->GetSafeHwnd(), WM_SYSKEYDOWN, static_cast<WPARAM>(letter), 0};
+    MSG msg{};
+    msg.hwnd = dialog.GetTree()->GetSafeHwnd();
+    msg.message = WM_SYSKEYDOWN;
+    msg.wParam = static_cast<WPARAM>(letter);
     dialog.PreTranslateMessage(&msg);
     zui::PumpUntilIdle();
   }

@@ -92,7 +92,10 @@ TEST_F(VariantNumbers, AltAReachesTheConverterBoxOfEachAddInWhileItIsEnabled) {
       zui::PumpUntilIdle();
       auto altA = [&] {
         dialog.GetTree()->SetFocus();
-        MSG msg{dialog.GetTree()->GetSafeHwnd(), WM_SYSKEYDOWN, 'a', 0};
+        MSG msg{};
+        msg.hwnd = dialog.GetTree()->GetSafeHwnd();
+        msg.message = WM_SYSKEYDOWN;
+        msg.wParam = 'a';
         dialog.PreTranslateMessage(&msg);
         zui::PumpUntilIdle();
         return ::SendMessageA(page.GetDlgItem(box)->GetSafeHwnd(), BM_GETCHECK, 0, 0) == BST_CHECKED;
