@@ -33,12 +33,6 @@ const char* const kCategoryTopics[6] = {
     "html\\BLD_DLG_ProfileCompilePreprocessor.htm", "html\\BLD_DLG_ProfileCompileOptimize.htm",
 };
 
-CString CompileText(UINT id) {
-  std::string text;
-  zres::LoadText(ResourceModule(), id, text);
-  return CString(text.c_str());
-}
-
 int DecimalOf(const CString& text) { return std::atoi(text); }
 
 // The Vorn page: the code bank "-Nb" (controls 7483, 7484 of its own
@@ -63,6 +57,8 @@ const SwitchControl kSwitchChecks[] = {
     {7740, "-u", &CpCompile::m_undefineAll}, {7781, "-XS", &CpCompile::m_optimiseSize},
     {7730, "-Xs", &CpCompile::m_small},
 };
+// The check boxes every variant's page has ("-u", "-XS", "-Xs").
+bool IsCommonSwitch(UINT id) { return id == 7740 || id == 7781 || id == 7730; }
 const SwitchControl kSwitchCombos[] = {
     {7747, "-Xw", &CpCompile::m_wide},
     {7753, "-J", &CpCompile::m_j},
@@ -71,6 +67,12 @@ const SwitchControl kSwitchCombos[] = {
 };
 
 }  // namespace
+
+CString CpCompile::CompileText(UINT id) {
+  std::string text;
+  zres::LoadText(ResourceModule(), id, text);
+  return CString(text.c_str());
+}
 
 std::vector<std::string> TemplateComboEntries(UINT templateId, UINT controlId) {
   std::vector<std::string> out;
@@ -120,20 +122,27 @@ void CpCompile::PostWarning(UINT number) {
 
 void CpCompile::DoDataExchange(CDataExchange* dx) {
   CPropertyPage::DoDataExchange(dx);
+  ExchangeCommon(dx);
+  if (!VornPage()) DDX_CBIndex(dx, Id(7986), m_model);
+  if (VornPage()) {
+    DDX_CBIndex(dx, Id(kCodeBankBox), m_codeBank);
+    DDX_CBIndex(dx, Id(kPlacementBox), m_placement);
+  }
+  for (const SwitchControl& s : kSwitchChecks)
+    if (!IsCommonSwitch(s.id)) DDX_Check(dx, Id(s.id), this->*s.value);
+  DDX_CBIndex(dx, Id(7759), m_code);
+}
+
+void CpCompile::ExchangeCommon(CDataExchange* dx) {
   DDX_CBIndex(dx, Id(7709), m_category);
   DDX_Check(dx, Id(7726), m_warningToError);
   DDX_CBIndex(dx, Id(7741), m_warningLevel);
   DDX_CBIndex(dx, Id(7743), m_optimise);
   DDX_CBIndex(dx, Id(7780), m_optimise2);
   DDX_CBIndex(dx, Id(7745), m_debug);
-  if (!VornPage()) DDX_CBIndex(dx, Id(7986), m_model);
-  if (VornPage()) {
-    DDX_CBIndex(dx, Id(kCodeBankBox), m_codeBank);
-    DDX_CBIndex(dx, Id(kPlacementBox), m_placement);
-  }
-  for (const SwitchControl& s : kSwitchChecks) DDX_Check(dx, Id(s.id), this->*s.value);
+  for (const SwitchControl& s : kSwitchChecks)
+    if (IsCommonSwitch(s.id)) DDX_Check(dx, Id(s.id), this->*s.value);
   for (const SwitchControl& s : kSwitchCombos) DDX_CBIndex(dx, Id(s.id), this->*s.value);
-  DDX_CBIndex(dx, Id(7759), m_code);
   DDX_CBIndex(dx, Id(7762), m_listing);
   DDX_Check(dx, Id(7769), m_listingX);
   DDX_Text(dx, Id(7783), m_text);
@@ -143,13 +152,29 @@ void CpCompile::DoDataExchange(CDataExchange* dx) {
   DDX_Text(dx, Id(7777), m_undefines);
 }
 
+void CpCompile::FillCombo(UINT combo, std::initializer_list<UINT> texts, bool ownNumbers) {
+  CComboBox* box = static_cast<CComboBox*>(GetDlgItem(ownNumbers ? combo : Number(combo)));
+  if (!box) return;
+  box->ResetContent();
+  for (UINT text : texts) box->AddString(CompileText(ownNumbers ? text : Number(text)));
+}
+
+void CpCompile::FillFromTemplate(UINT combo, bool always) {
+  CComboBox* box = static_cast<CComboBox*>(GetDlgItem(combo));
+  if (!box || (!always && box->GetCount() > 0)) return;
+  box->ResetContent();
+  for (const std::string& entry : TemplateComboEntries(Number(7703), combo)) box->AddString(entry.c_str());
+}
+
+void CpCompile::ShowControl(UINT id, bool show) {
+  if (CWnd* control = GetDlgItem(id)) {
+    control->ShowWindow(show ? SW_SHOW : SW_HIDE);
+    control->EnableWindow(show);
+  }
+}
+
 void CpCompile::FillCombos() {
-  auto fill = [this](UINT combo, std::initializer_list<UINT> strings) {
-    if (CComboBox* box = static_cast<CComboBox*>(GetDlgItem(Id(combo)))) {
-      box->ResetContent();
-      for (UINT s : strings) box->AddString(CompileText(Number(s)));
-    }
-  };
+  auto fill = [this](UINT combo, std::initializer_list<UINT> strings) { FillCombo(combo, strings, false); };
   fill(7709, {7944, 7945, 7946, 7947, 7948, 7949});
   fill(7741, {7910, 7911, 7912, 7913, 7977});
   // The Vorn boxes take their middle entries from 7483 and 7484.
@@ -158,12 +183,8 @@ void CpCompile::FillCombos() {
   fill(7780, {7919, level1, level2, 7921, 7977});
   fill(7745, {7922, 7924});
   fill(7762, {7926, 7927, 7928, 7929, 7930});
-  for (UINT combo : {7747u, 7753u, 7755u, 7756u, 7759u, 7986u, kCodeBankBox, kPlacementBox}) {
-    if ((combo == kCodeBankBox || combo == kPlacementBox) && !VornPage()) continue;
-    CComboBox* box = static_cast<CComboBox*>(GetDlgItem(Id(combo)));
-    if (!box || box->GetCount() > 0) continue;
-    for (const std::string& entry : TemplateComboEntries(Number(7703), Number(combo))) box->AddString(entry.c_str());
-  }
+  for (UINT combo : {7747u, 7753u, 7755u, 7756u, 7759u, 7986u, kCodeBankBox, kPlacementBox})
+    if ((combo != kCodeBankBox && combo != kPlacementBox) || VornPage()) FillFromTemplate(Number(combo));
   m_category = 0;
   m_listing = 0;
 }
@@ -217,18 +238,10 @@ void CpCompile::OnCategoryChange() {
     if (text == CompileText(Number(7944 + i))) category = i;
   if (category < 0) return;
   for (int i = 0; i < 6; ++i)
-    for (UINT id : kCategoryControls[i])
-      if (CWnd* control = GetDlgItem(Id(id))) {
-        control->ShowWindow(i == category ? SW_SHOW : SW_HIDE);
-        control->EnableWindow(i == category);
-      }
+    for (UINT id : kCategoryControls[i]) ShowControl(Number(id), i == category);
   if (category == 0) {
     const bool models = m_options.GetCpuKind() == kCpuKavelC1;
-    for (UINT id : {7985u, 7986u})
-      if (CWnd* control = GetDlgItem(Id(id))) {
-        control->ShowWindow(models ? SW_SHOW : SW_HIDE);
-        control->EnableWindow(models);
-      }
+    for (UINT id : {7985u, 7986u}) ShowControl(Number(id), models);
   } else if (category == 2) {
     if (CWnd* control = GetDlgItem(Id(7730)); control && !VornPage()) control->ShowWindow(SW_HIDE);
   } else if (category == 3) {
@@ -238,20 +251,53 @@ void CpCompile::OnCategoryChange() {
 
 void CpCompile::ComposeText() { m_options.Compose(m_text); }
 
-void CpCompile::ReadOptions(const CString& options, const CString&, const CString& warning) {
+void CpCompile::StartReading(const CString& options, const CString& warning) {
   CString text = options;
   CProjectData().SplitLetterOptions(0, text, kCompilerLetters);
   if (!m_options.ParseEx(text, FALSE)) PostWarning(Number(7980));
   m_warningToError = DecimalOf(warning);
-  auto numberOf = [this](const char* option) {
-    CString value;
-    if (!m_options.GetOptionValue(option, value)) return 4;
-    return DecimalOf(value);
-  };
-  m_warningLevel = numberOf("-w");
-  m_optimise = m_optimise2 = numberOf("-O");
-  m_debug = m_options.HasOption("-g") ? 1 : 0;
+}
+
+int CpCompile::LevelOf(const char* option) const {
+  CString value;
+  if (!m_options.GetOptionValue(option, value)) return 4;
+  return DecimalOf(value);
+}
+
+void CpCompile::ReadSwitchCombos() {
   for (const SwitchControl& s : kSwitchCombos) this->*s.value = m_options.HasOption(s.option) ? 1 : 0;
+}
+
+void CpCompile::ReadListing() {
+  const bool xf = m_options.HasOption("-XF"), l = m_options.HasOption("-l");
+  m_listing = xf && l ? 3 : xf ? 1 : l ? 2 : m_options.HasOption("-P") ? 4 : 0;
+  if (xf || l) m_options.RemoveOptionValue("-P", "");
+  m_listingX = m_options.HasOption("-lx") ? 1 : 0;
+}
+
+void CpCompile::ReadLists() {
+  m_options.GetOptionList(m_defines, "-D");
+  m_defines2 = m_defines;
+  m_options.GetOptionList(m_undefines, "-U");
+  m_undefineAll = m_options.HasOption("-u") ? 1 : 0;
+  m_options.GetOptionList(m_includes, "-I");
+  m_optimiseSize = m_options.HasOption("-XS") ? 1 : 0;
+}
+
+void CpCompile::FinishReading() {
+  if (m_options.HasOption("-lx")) m_options.DeleteOption("-l");
+  ComposeText();
+  Refresh();
+  ApplyDefinitions();
+  ApplyUndefinitions();
+}
+
+void CpCompile::ReadOptions(const CString& options, const CString&, const CString& warning) {
+  StartReading(options, warning);
+  m_warningLevel = LevelOf("-w");
+  m_optimise = m_optimise2 = LevelOf("-O");
+  m_debug = m_options.HasOption("-g") ? 1 : 0;
+  ReadSwitchCombos();
   m_ansi = m_options.HasOption("-A") ? 1 : 0;
   {
     CString value;
@@ -272,16 +318,8 @@ void CpCompile::ReadOptions(const CString& options, const CString&, const CStrin
   m_extendedC = m_options.HasOption("-Xec") ? 1 : 0;
   m_extended = m_options.HasOption("-XE") ? 1 : 0;
   m_noStack = m_options.HasOption("-Xns") ? 1 : 0;
-  const bool xf = m_options.HasOption("-XF"), l = m_options.HasOption("-l");
-  m_listing = xf && l ? 3 : xf ? 1 : l ? 2 : m_options.HasOption("-P") ? 4 : 0;
-  if (xf || l) m_options.RemoveOptionValue("-P", "");
-  m_listingX = m_options.HasOption("-lx") ? 1 : 0;
-  m_options.GetOptionList(m_defines, "-D");
-  m_defines2 = m_defines;
-  m_options.GetOptionList(m_undefines, "-U");
-  m_undefineAll = m_options.HasOption("-u") ? 1 : 0;
-  m_options.GetOptionList(m_includes, "-I");
-  m_optimiseSize = m_options.HasOption("-XS") ? 1 : 0;
+  ReadListing();
+  ReadLists();
   if (m_options.GetCpuKind() == kCpuKavelC1) {
     CString value;
     m_model = 0;
@@ -291,11 +329,7 @@ void CpCompile::ReadOptions(const CString& options, const CString&, const CStrin
     CString value;
     m_codeBank = m_options.GetOptionValue("-Nb", value) ? DecimalOf(value) + 1 : 0;
   }
-  if (m_options.HasOption("-lx")) m_options.DeleteOption("-l");
-  ComposeText();
-  Refresh();
-  ApplyDefinitions();
-  ApplyUndefinitions();
+  FinishReading();
 }
 
 CString CpCompile::ProjectCompile() const {
@@ -538,24 +572,30 @@ void CpCompile::Store() {
   if (dialog && dialog->IsCommitted()) dialog->WriteAllChanges();
 }
 
-BOOL CpCompile::SyncLinkOptions() {
+COneProject* CpCompile::ReadLinkOptions(CProjOPtString& links) {
   CZeltPrjSetDlg* dialog = Dialog();
   CAllProjectData* data = Data();
-  if (!dialog || !data || !dialog->GetTree()) return FALSE;
+  if (!dialog || !data || !dialog->GetTree()) return nullptr;
   COneProject* project = data->FindByTreeItem(*dialog->GetTree(), dialog->GetTree()->GetSelectedItem());
-  if (!project) return FALSE;
+  if (!project) return nullptr;
   int found = 0;
   data->HasDebugInfo(*dialog->GetTree(), project, m_configuration, found);
   CString link;
   project->GetEffectiveValue(kPvProjectLink, m_configuration, link);
-  if (link.IsEmpty()) return FALSE;
-  CProjOPtString links(CurrentVariant().linkerTable());
+  if (link.IsEmpty()) return nullptr;
   links.SetCpuKind(project->GetCpu());
   links.ParseEx(link, FALSE);
   if (found)
     links.ReplaceOption("-ga", "");
   else
     links.DeleteOption("-ga");
+  return project;
+}
+
+BOOL CpCompile::SyncLinkOptions() {
+  CProjOPtString links(CurrentVariant().linkerTable());
+  COneProject* project = ReadLinkOptions(links);
+  if (!project) return FALSE;
   CString composed;
   if (VornPage()) {
     // The Vorn link step touches "-ga" only: the converter options and the
@@ -660,13 +700,17 @@ void CpCompile::OnSelchangeWarningLevel() {
   Store();
 }
 
-void CpCompile::OnSelchangeOptimise() {
+void CpCompile::TakeOptimiseLevel() {
   Take();
   if (m_optimise == 4)
     m_options.DeleteOption("-O");
   else if (m_optimise >= 0)
     m_options.SetOptionNumber("-O", m_optimise);
   m_optimise2 = m_optimise;
+}
+
+void CpCompile::OnSelchangeOptimise() {
+  TakeOptimiseLevel();
   Refresh();
   Store();
 }
@@ -802,6 +846,14 @@ void CpCompile::OnKillfocusUndefines() {
 
 void CpCompile::OnKillfocusText() {
   if (!Modified(Id(7783))) return;
+  WriteCommittedText();
+  Reload();
+  UpdateListingXEnabled();
+  Store();
+  SyncLinkOptions();
+}
+
+void CpCompile::WriteCommittedText() {
   Take();
   CString text = m_text;
   text.Replace("\r\n", " ");
@@ -822,10 +874,6 @@ void CpCompile::OnKillfocusText() {
     }
     if (!InheritsWarningToError(warning)) m_source->SetValue(kFvWarningToError, m_configuration, warning);
   }
-  LoadNode();
-  UpdateListingXEnabled();
-  Store();
-  SyncLinkOptions();
 }
 
 void CpCompile::OnDefault() { OnReset(); }
@@ -846,7 +894,7 @@ void CpCompile::OnReset() {
   } else {
     return;
   }
-  LoadNode();
+  Reload();
   UpdateListingXEnabled();
   SyncLinkOptions();
   CZeltPrjSetDlg* dialog = Dialog();

@@ -5,6 +5,7 @@
 
 #include <mfc/propsheet.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -34,9 +35,9 @@ class CpCompile : public COptionPage {
   BOOL PreTranslateMessage(MSG* msg) override;
 
   void LoadSelection();
-  void OnCategoryChange();
-  void ReadOptions(const CString& options, const CString& defaults, const CString& warning);
-  void FillCombos();
+  virtual void OnCategoryChange();
+  virtual void ReadOptions(const CString& options, const CString& defaults, const CString& warning);
+  virtual void FillCombos();
   void LoadNode();
   void LoadProject();
   void LoadFolder();
@@ -47,7 +48,9 @@ class CpCompile : public COptionPage {
   BOOL InheritsCompileOptions(const CString& text);
   BOOL InheritsWarningToError(const CString& warning);
   void UpdateDefaultButton(const CString& text, const CString& debug, const CString& warning);
-  BOOL SyncLinkOptions();
+  virtual BOOL SyncLinkOptions();
+  // The reload after a committed option text or a reset.
+  virtual void Reload() { LoadNode(); }
 
   CProjOPtString& Options() { return m_options; }
   // The variant's number of a Kavel control, string or message.
@@ -90,7 +93,7 @@ class CpCompile : public COptionPage {
   afx_msg void OnSelchangeCategory();
   afx_msg void OnWarningToError();
   afx_msg void OnSelchangeWarningLevel();
-  afx_msg void OnSelchangeOptimise();
+  afx_msg virtual void OnSelchangeOptimise();
   afx_msg void OnSelchangeOptimise2();
   afx_msg void OnSelchangeDebug();
   afx_msg void OnSelchangeModel();
@@ -105,19 +108,38 @@ class CpCompile : public COptionPage {
   afx_msg void OnKillfocusDefines2();
   afx_msg void OnKillfocusIncludes();
   afx_msg void OnKillfocusUndefines();
-  afx_msg void OnKillfocusText();
+  afx_msg virtual void OnKillfocusText();
   afx_msg void OnDefault();
   afx_msg void OnSections();
   afx_msg BOOL OnHelpInfo(HELPINFO* info);
 
  protected:
   void DoDataExchange(CDataExchange* dx) override;
-
- private:
+  // The controls every variant's page has.
+  void ExchangeCommon(CDataExchange* dx);
+  // Fills a combo box with numbered texts (Kavel numbers unless
+  // `ownNumbers`), or from its template entries when it is empty (always:
+  // anew); shows and enables a control, or hides and disables it.
+  void FillCombo(UINT combo, std::initializer_list<UINT> texts, bool ownNumbers);
+  void FillFromTemplate(UINT combo, bool always = false);
+  void ShowControl(UINT id, bool show);
+  // Steps of reading an option string that every variant's page takes.
+  void StartReading(const CString& options, const CString& warning);
+  int LevelOf(const char* option) const;  // 4 without the option
+  void ReadSwitchCombos();
+  void ReadListing();
+  void ReadLists();
+  void FinishReading();
+  // Takes the controls' values and sets "-O" by the optimisation box,
+  // whose entry the second view takes too.
+  void TakeOptimiseLevel();
+  // The selected item's project with its effective link options parsed
+  // into `links` and "-ga" set by its debug information; null when there
+  // is no such project or it has no link options.
+  COneProject* ReadLinkOptions(CProjOPtString& links);
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
- private:
   CZeltPrjSetDlg* Dialog() const;
   CAllProjectData* Data() const;
   COneProject* OwnerProject() const;
@@ -128,13 +150,16 @@ class CpCompile : public COptionPage {
   void SetEditTexts();
   void ApplyDefinitions();
   void ApplyUndefinitions();
-  void ApplyListingX();
-  void UpdateListingXEnabled();
+  virtual void ApplyListingX();
+  virtual void UpdateListingXEnabled();
+  // Writes a committed option text to the node (before the reload).
+  void WriteCommittedText();
   CString ProjectCompile() const;
   CString ProjectWarning() const;
   CString DebugText() const;
   void ComposeText();
   BOOL Modified(int id);
+  static CString CompileText(UINT id);
 
   CProjOPtString m_options;
   CEditExtend m_definesEdit, m_defines2Edit, m_undefinesEdit;

@@ -1,5 +1,7 @@
 #include "dlgpsheet.h"
 
+#include "quorcompile.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -21,6 +23,11 @@ constexpr int kPositions[kLogicalPageCount][8] = {
 };
 
 const AddinVariant& PageVariant() { return CurrentVariant(); }
+
+std::unique_ptr<CpCompile> MakeCompilePage() {
+  if (&PageVariant() == &kQuorVariant) return std::make_unique<CpQuorCompile>();
+  return std::make_unique<CpCompile>();
+}
 
 }  // namespace
 
@@ -50,7 +57,9 @@ UINT VariantResource(const AddinVariant& variant, UINT kavelNumber) {
 IMPLEMENT_DYNAMIC(CDlgPSheet, CPropertySheet)
 
 CDlgPSheet::CDlgPSheet(CWnd* parent, UINT firstPage)
-    : CPropertySheet(VariantResource(PageVariant(), 7601), parent, firstPage) {
+    : CPropertySheet(VariantResource(PageVariant(), 7601), parent, firstPage),
+      m_compilePage(MakeCompilePage()),
+      m_compile(*m_compilePage) {
   ShowPages(0);
   EnableStackedTabs(FALSE);
 }

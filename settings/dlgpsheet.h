@@ -4,6 +4,8 @@
 
 #include <mfc/propsheet.h>
 
+#include <memory>
+
 #include "compilepage.h"
 #include "convertpage.h"
 #include "custombuild.h"
@@ -58,7 +60,9 @@ class CDlgPSheet : public CPropertySheet {
   BOOL OnInitDialog() override;
 
   CpPathInfo m_path;
-  CpCompile m_compile;
+  // The variant's compile page (the Quor add-in has a page of its own).
+  std::unique_ptr<CpCompile> m_compilePage;
+  CpCompile& m_compile;
   CpLink m_link;
   CpLibrary m_library;
   CpCombart m_converter;

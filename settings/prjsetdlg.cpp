@@ -12,6 +12,7 @@
 #include "optdeck.h"
 #include "res/res.h"
 #include "projhub/iservice.h"
+#include "quorcompile.h"
 
 namespace settings {
 
@@ -19,12 +20,7 @@ namespace {
 
 // Alt letters the Quor compile page takes while one of its controls is
 // enabled (the Quor add-in's numbers).
-struct QuorCompileLetter {
-  int key;
-  UINT first;
-  UINT second;
-};
-constexpr QuorCompileLetter kQuorCompileLetters[] = {
+constexpr QuorLetter kQuorCompileLetters[] = {
     {'H', 6226, 0},    {'N', 6290, 0},    {'D', 6232, 6270}, {'W', 6234, 0},    {'S', 6235, 6298},
     {'G', 6289, 6294}, {'E', 6286, 0},    {'U', 6292, 0},    {'L', 6293, 0},    {'M', 6230, 6297},
 };
@@ -466,7 +462,7 @@ BOOL CZeltPrjSetDlg::HandleOwnMessage(const MSG& msg) {
     if (active == &m_sheet.m_converter && key == 'A') boxes = {7718};
     if (active == &m_sheet.m_compile) {
       if (&CurrentVariant() == &kQuorVariant) {
-        for (const QuorCompileLetter& letter : kQuorCompileLetters)
+        for (const QuorLetter& letter : kQuorCompileLetters)
           if (letter.key == key) boxes = {letter.first + 1500, letter.second ? letter.second + 1500 : 0};
       } else if (key == 'H') {
         boxes = {7726};
@@ -501,6 +497,25 @@ LRESULT CZeltPrjSetDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   // A warning posted to the dialog is shown from the message loop whether
   // or not the loop pre-translates.
   if (message == WM_HELP && ShowHelpTopicOf("html\\BLD_DLG_ProfilePath.htm")) return TRUE;
+  // The message map names the Kavel add-in's tree and configuration box;
+  // the other variants' controls carry their own numbers.
+  if (const AddinVariant& variant = CurrentVariant(); &variant != &kKavelVariant) {
+    if (message == WM_NOTIFY && lParam) {
+      NMHDR* header = reinterpret_cast<NMHDR*>(lParam);
+      if (header->idFrom == variant.treeControl && (header->code == TVN_SELCHANGED || header->code == NM_CLICK)) {
+        LRESULT result = 0;
+        if (header->code == TVN_SELCHANGED)
+          OnSelchangedTreelist(header, &result);
+        else
+          OnClickTreelist(header, &result);
+        return result;
+      }
+    }
+    if (message == WM_COMMAND && LOWORD(wParam) == variant.configurationBox && HIWORD(wParam) == CBN_SELCHANGE) {
+      OnSelchangeCombo();
+      return 0;
+    }
+  }
   if (message == kDeferredWarning || message == kShowWarning) {
     MSG msg{};
     msg.hwnd = m_hWnd;

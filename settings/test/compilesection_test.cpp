@@ -10,8 +10,7 @@
 #include "mfc/resscope.h"
 #include "optdeck.h"
 #include "testkit/dialogs.h"
-#include "testkit/golden.h"
-#include "ui/snapshot.h"
+#include "goldenlook.h"
 #include "testkit/sandbox.h"
 #include "win/module.h"
 
@@ -108,10 +107,8 @@ TEST_F(SectionDialog, OpeningThenOkKeepsModelsAndNames) {
 
 TEST_F(SectionDialog, LooksOfAKavelC1List) {
   EXPECT_EQ(Run("Kavel/C1", "-Nc2 -Zdmydata,near",
-                [](HWND d) {
-                  zgdi::Image image;
-                  ASSERT_TRUE(zui::SnapshotWindow(d, &image));
-                  EXPECT_TRUE(zt::MatchesGolden(image, SETTINGS_GOLDEN_DIR, "sections_c1.png"));
+                [this](HWND d) {
+                  EXPECT_TRUE(settingstest::LooksLikeGolden(d, "sections_c1.png", sandbox()));
                   zui::PressDialogButton(d, 7541);
                 }),
             0);

@@ -17,9 +17,8 @@
 #include "hexfiledlg.h"
 #include "kitbag/program.h"
 #include "qrhex/qrhex.h"
-#include "testkit/golden.h"
+#include "goldenlook.h"
 #include "ui/controls.h"
-#include "ui/snapshot.h"
 
 namespace {
 
@@ -248,9 +247,7 @@ TEST_F(HexDialog, RowMovesAndDeletion) {
 
 TEST_F(HexDialog, LooksWithTwoRows) {
   Open("-ra 0x1000,0x100,+0x8000,out.hex -P 0x9000,0x100,0xFF,out.hex -ra 0x2000,0x80", [&](HWND d) {
-    zgdi::Image image;
-    ASSERT_TRUE(zui::SnapshotWindow(d, &image));
-    EXPECT_TRUE(zt::MatchesGolden(image, SETTINGS_GOLDEN_DIR, "hexranges_two_rows.png"));
+    EXPECT_TRUE(settingstest::LooksLikeGolden(d, "hexranges_two_rows.png", sandbox()));
     zui::PressDialogButton(d, IDCANCEL);
   });
 }

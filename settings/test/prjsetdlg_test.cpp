@@ -17,8 +17,7 @@
 #include "treefilleddialog.h"
 #include "res/res.h"
 #include "testkit/dialogs.h"
-#include "testkit/golden.h"
-#include "ui/snapshot.h"
+#include "goldenlook.h"
 #include "testkit/sandbox.h"
 #include "ui/input.h"
 #include "ui/zui.h"
@@ -394,12 +393,9 @@ TEST_F(CompilePage, AltHFromTheTreeTogglesWarningsAsErrors) {
 
 TEST_F(BuildSettingsDialog, LooksOfTheProgramProjectAndTheCompilePage) {
   Run([&](TreeFilledDialog& dialog) {
-    zgdi::Image image;
-    ASSERT_TRUE(zui::SnapshotWindow(dialog.GetSafeHwnd(), &image));
-    EXPECT_TRUE(zt::MatchesGolden(image, SETTINGS_GOLDEN_DIR, "buildsettings_program.png"));
+    EXPECT_TRUE(settingstest::LooksLikeGolden(dialog.GetSafeHwnd(), "buildsettings_program.png", sandbox()));
     dialog.GetSheet().SetActivePage(1);
-    ASSERT_TRUE(zui::SnapshotWindow(dialog.GetSafeHwnd(), &image));
-    EXPECT_TRUE(zt::MatchesGolden(image, SETTINGS_GOLDEN_DIR, "buildsettings_compile.png"));
+    EXPECT_TRUE(settingstest::LooksLikeGolden(dialog.GetSafeHwnd(), "buildsettings_compile.png", sandbox()));
     dialog.EndDialog(IDCANCEL);
   });
 }

@@ -6,6 +6,7 @@
 #include "objects.h"
 #include "mfc/resscope.h"
 #include "optdeck.h"
+#include "quorcompile.h"
 #include "steppage.h"
 #include "testkit/dialogs.h"
 #include "treefilleddialog.h"
@@ -26,6 +27,20 @@ class SettingsRoundTrip : public projtest::ModelTest {
   void TearDown() override {
     if (service) service->Release();
     projtest::ModelTest::TearDown();
+  }
+  // The dialog over app.abs with its compile page in front; `look` sees
+  // the page, then OK ends the dialog.
+  static void OnCompilePage(settings::ProjHubStore& store, const std::function<void(settings::CpCompile&)>& look) {
+    settings::CAllProjectData data(store);
+    settingstest::TreeFilledDialog dialog(nullptr);
+    dialog.SetProjectData(&data);
+    dialog.fill = [](settings::CFileTreeCtrl& tree) { tree.SelectItem(tree.InsertItem("app.abs Debug", 2, 3)); };
+    zt::ModalHookScope hook([&](HWND window) {
+      dialog.GetSheet().SetActivePage(1);
+      look(dialog.GetSheet().m_compile);
+      zui::PressDialogButton(window, IDOK);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
   }
   projhub::IService* service = nullptr;
 };
@@ -76,19 +91,11 @@ TEST_F(SettingsRoundTrip, TheCompilePageThroughTheProjectServiceAndBack) {
     std::string text;
   };
   auto run = [&](const std::function<void(settings::CpCompile&)>& edit) {
-    settings::CAllProjectData data(store);
-    settingstest::TreeFilledDialog dialog(nullptr);
-    dialog.SetProjectData(&data);
-    dialog.fill = [](settings::CFileTreeCtrl& tree) { tree.SelectItem(tree.InsertItem("app.abs Debug", 2, 3)); };
     Shown shown{};
-    zt::ModalHookScope hook([&](HWND window) {
-      dialog.GetSheet().SetActivePage(1);
-      settings::CpCompile& page = dialog.GetSheet().m_compile;
+    OnCompilePage(store, [&](settings::CpCompile& page) {
       shown = {page.m_warningLevel, page.m_debug, page.m_text.str()};
       edit(page);
-      zui::PressDialogButton(window, IDOK);
     });
-    EXPECT_EQ(dialog.DoModal(), IDOK);
     return shown;
   };
   run([](settings::CpCompile& page) {
@@ -366,3 +373,54 @@ TEST_F(SettingsRoundTrip, BuildStepsAndACustomBuildOfAVornProjectThroughTheProje
   settings::SetResourceModule(HINSTANCE());
   settings::SetCurrentVariant(settings::kKavelVariant);
 }
+
+namespace {
+
+TEST_F(SettingsRoundTrip, TheQuorCompilePageOfAQuorAProjectThroughTheProjectServiceAndBack) {
+  projhub::COneProjectData* p =
+      Add("ws/app/app.zbp", "[PROJECT]\r\nOutput=app.abs\r\nCPU=QuorA\r\nCPUFAMILY=Quor\r\nTarget=Debug;Release;\r\n"
+                            "[PROJECT!MACRO!Debug]\r\nProjectCompile=-O2 -Os\r\nProjectLink=-oapp.abs -la\r\n"
+                            "[PROJECT!MACRO!Release]\r\nProjectCompile=-O\r\n");
+  ASSERT_NE(p, nullptr);
+  static HINSTANCE module = LoadLibraryA(OPTDECK_RES_DIR "/OptDeckQuorRES.DLL");
+  settings::SetCurrentVariant(settings::kQuorVariant);
+  settings::SetResourceModule(module);
+  zmfc::ResourceHandleScope resources(module);
+  settings::ProjHubStore store(service);
+  struct Shown {
+    int optimise, byteOrder, fpu, sizeFirst;
+    std::string text;
+  };
+  auto run = [&](const std::function<void(settings::CpCompile&)>& edit) {
+    Shown shown{};
+    OnCompilePage(store, [&](settings::CpCompile& compile) {
+      auto& page = dynamic_cast<settings::CpQuorCompile&>(compile);
+      shown = {page.m_optimise, page.m_byteOrder, page.m_fpu, page.m_sizeFirst, page.m_text.str()};
+      edit(page);
+    });
+    return shown;
+  };
+  const Shown first = run([](settings::CpCompile& page) {
+    for (auto [id, entry] : {std::pair<int, int>{6243, 3}, {6266, 0}, {6484, 1}})
+      zui::SimulateUserSelect(page.GetDlgItem(id)->GetSafeHwnd(), entry);
+  });
+  EXPECT_EQ(first.optimise, 2);
+  EXPECT_EQ(first.sizeFirst, 1);
+  EXPECT_EQ(first.text, "-O2 -Os");
+  std::string stored;
+  ASSERT_TRUE(p->GetCompileOption("Debug", stored));
+  EXPECT_EQ(stored, "-O3 -Rbe -FPU");
+  EXPECT_EQ(Value(*p, "PROJECT!MACRO!Debug", "ProjectLink"), "-oapp.abs -la -FPU -Rbe");
+  const std::string profile = sandbox().readFile("ws/app/app.zbp");
+
+  const Shown again = run([](settings::CpCompile&) {});
+  EXPECT_EQ(again.optimise, 3);
+  EXPECT_EQ(again.byteOrder, 0);
+  EXPECT_EQ(again.fpu, 1);
+  EXPECT_EQ(again.sizeFirst, 0);
+  EXPECT_EQ(sandbox().readFile("ws/app/app.zbp"), profile);
+  settings::SetResourceModule(HINSTANCE());
+  settings::SetCurrentVariant(settings::kKavelVariant);
+}
+
+}  // namespace

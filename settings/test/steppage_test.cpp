@@ -8,9 +8,8 @@
 
 #include "dialogfixture.h"
 #include "steppage.h"
-#include "testkit/golden.h"
+#include "goldenlook.h"
 #include "ui/controls.h"
-#include "ui/snapshot.h"
 
 namespace {
 
@@ -251,14 +250,11 @@ namespace {
 TEST_F(StepPage, LooksOfTheAfterBuildAndCustomBuildPages) {
   Run([&](TreeFilledDialog& dialog) {
     Open(dialog, dialog.GetSheet().m_afterBuild);
-    zgdi::Image image;
-    ASSERT_TRUE(zui::SnapshotWindow(dialog.GetSafeHwnd(), &image));
-    EXPECT_TRUE(zt::MatchesGolden(image, SETTINGS_GOLDEN_DIR, "buildsettings_afterbuild.png"));
+    EXPECT_TRUE(settingstest::LooksLikeGolden(dialog.GetSafeHwnd(), "buildsettings_afterbuild.png", sandbox()));
     Select(dialog, tool);
     dialog.GetSheet().SetActivePage(&dialog.GetSheet().m_customBuild);
     zui::PumpUntilIdle();
-    ASSERT_TRUE(zui::SnapshotWindow(dialog.GetSafeHwnd(), &image));
-    EXPECT_TRUE(zt::MatchesGolden(image, SETTINGS_GOLDEN_DIR, "buildsettings_custombuild.png"));
+    EXPECT_TRUE(settingstest::LooksLikeGolden(dialog.GetSafeHwnd(), "buildsettings_custombuild.png", sandbox()));
     dialog.EndDialog(IDCANCEL);
   });
 }

@@ -79,3 +79,62 @@ TEST_F(VariantNumbers, PathQuotingErrorAndDefaultDescriptionOfEachAddIn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(VariantNumbers, AltAReachesTheConverterBoxOfEachAddInWhileItIsEnabled) {
+  for (const VariantCase& v : kVariants) {
+    UseVariant(*v.variant, v.module);
+    const int box = v.variant == &settings::kQuorVariant ? 6218 : 7218;
+    Run([&](TreeFilledDialog& dialog) {
+      settings::CpCombart& page = dialog.GetSheet().m_converter;
+      dialog.GetSheet().SetActivePage(&page);
+      zui::PumpUntilIdle();
+      auto altA = [&] {
+        dialog.GetTree()->SetFocus();
+        MSG msg{};
+        msg.hwnd = dialog.GetTree()->GetSafeHwnd();
+        msg.message = WM_SYSKEYDOWN;
+        msg.wParam = 'a';
+        dialog.PreTranslateMessage(&msg);
+        zui::PumpUntilIdle();
+        return ::SendMessageA(page.GetDlgItem(box)->GetSafeHwnd(), BM_GETCHECK, 0, 0) == BST_CHECKED;
+      };
+      const bool before = ::SendMessageA(page.GetDlgItem(box)->GetSafeHwnd(), BM_GETCHECK, 0, 0) == BST_CHECKED;
+      EXPECT_NE(altA(), before) << v.module;
+      ::EnableWindow(page.GetDlgItem(box)->GetSafeHwnd(), FALSE);
+      EXPECT_NE(altA(), before) << v.module;  // unchanged while disabled
+      dialog.EndDialog(IDCANCEL);
+    });
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(VariantNumbers, TheTreeAndTheConfigurationBoxOfEachAddInReloadThePages) {
+  // "-Nb0": the Vorn page is left only with a code bank.
+  store.sections["PROJECT!MACRO!Debug"] = {{"ProjectCompile", "-O1 -Nb0"}};
+  store.sections["PROJECT!MACRO!Release"] = {{"ProjectCompile", "-O2 -Nb0"}};
+  store.sections["Debug!F1"] = {{"Compile", "-O3 -Nb0"}};
+  for (const VariantCase& v : kVariants) {
+    UseVariant(*v.variant, v.module);
+    Run([&](TreeFilledDialog& dialog) {
+      settings::CpCompile& page = dialog.GetSheet().m_compile;
+      dialog.GetSheet().SetActivePage(&page);
+      zui::PumpUntilIdle();
+      EXPECT_EQ(page.m_optimise, 1) << v.module;
+      zui::SimulateUserSelect(dialog.GetDlgItem(v.variant->configurationBox)->GetSafeHwnd(), 1);
+      zui::PumpUntilIdle();
+      EXPECT_EQ(dialog.GetConfiguration().str(), "Release") << v.module;
+      EXPECT_EQ(page.m_optimise, 2) << v.module;
+      zui::SimulateUserSelect(dialog.GetDlgItem(v.variant->configurationBox)->GetSafeHwnd(), 0);
+      Select(dialog, mainC);
+      EXPECT_EQ(page.m_optimise, 3) << v.module;
+      dialog.EndDialog(IDCANCEL);
+    });
+  }
+}
+
+}  // namespace

@@ -8,9 +8,8 @@
 #include "dialogfixture.h"
 #include "linkpage.h"
 #include "optionlist.h"
-#include "testkit/golden.h"
+#include "goldenlook.h"
 #include "ui/controls.h"
-#include "ui/snapshot.h"
 
 namespace {
 
@@ -151,9 +150,7 @@ TEST_F(VornCompilePage, LooksOfTheCodeGenerationCategory) {
   Run([&](TreeFilledDialog& dialog) {
     auto& page = Open(dialog);
     Choose(page, 7209, 2);
-    zgdi::Image image;
-    ASSERT_TRUE(zui::SnapshotWindow(dialog.GetSafeHwnd(), &image));
-    EXPECT_TRUE(zt::MatchesGolden(image, SETTINGS_GOLDEN_DIR, "vorn_compile_code.png"));
+    EXPECT_TRUE(settingstest::LooksLikeGolden(dialog.GetSafeHwnd(), "vorn_compile_code.png", sandbox()));
     dialog.EndDialog(IDCANCEL);
   });
 }

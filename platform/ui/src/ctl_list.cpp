@@ -39,6 +39,49 @@ LRESULT GetText(const ListModel& l, WPARAM index, LPARAM buffer, bool noStrings)
   return static_cast<LRESULT>(it.text.size());
 }
 
+// The rows the box shows at once (at least one).
+int VisibleRows(HWND h, const ListModel& l) {
+  RECT client{};
+  GetClientRect(h, &client);
+  return std::max(1, static_cast<int>(client.bottom - client.top) / std::max(1, l.itemHeight));
+}
+
+// The arrow, Home, End and page keys move the selection (the caret of a
+// box with several selections) as a user's click would: the row is
+// scrolled into view and LBN_SELCHANGE goes out when the selection moved.
+// False for any other key.
+bool MoveByKey(HWND h, ListModel& l, UINT key) {
+  if (key != VK_UP && key != VK_DOWN && key != VK_HOME && key != VK_END && key != VK_PRIOR && key != VK_NEXT)
+    return false;
+  if (l.count() == 0) return true;
+  const int page = VisibleRows(h, l);
+  const int from = l.valid(l.cur) ? l.cur : -1;
+  int to = from;
+  switch (key) {
+    case VK_UP: to = from < 0 ? 0 : from - 1; break;
+    case VK_DOWN: to = from + 1; break;
+    case VK_HOME: to = 0; break;
+    case VK_END: to = l.count() - 1; break;
+    case VK_PRIOR: to = from < 0 ? 0 : from - (page > 1 ? page - 1 : 1); break;
+    case VK_NEXT: to = (from < 0 ? 0 : from) + (page > 1 ? page - 1 : 1); break;
+    default: break;
+  }
+  to = std::clamp(to, 0, l.count() - 1);
+  if (to == from) return true;
+  const DWORD style = StyleOf(h);
+  if (style & LBS_EXTENDEDSEL) {
+    for (ListItem& item : l.items) item.selected = false;
+    l.items[static_cast<std::size_t>(to)].selected = true;
+    l.anchor = to;
+  }
+  l.cur = to;
+  if (to < l.top) l.top = to;
+  if (to >= l.top + page) l.top = to - page + 1;
+  InvalidateRect(h, nullptr, TRUE);
+  if ((style & LBS_NOTIFY) && !(style & LBS_MULTIPLESEL)) NotifyCommand(h, LBN_SELCHANGE);
+  return true;
+}
+
 }  // namespace
 
 LRESULT ListBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -203,6 +246,9 @@ LRESULT ListBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       return LB_ERR;
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_KEYDOWN:
+      if (MoveByKey(h, s->list, static_cast<UINT>(wParam))) return 0;
+      break;
     case WM_SETFOCUS:
       if (style & LBS_NOTIFY) NotifyCommand(h, LBN_SETFOCUS);
       return 0;

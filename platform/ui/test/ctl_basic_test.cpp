@@ -2,6 +2,8 @@
 // rules (code changes are quiet where Windows is quiet, user actions
 // notify).
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "ctl_test_util.h"
 
@@ -222,6 +224,56 @@ TEST_F(CtlListBox, MultipleSelection) {
   EXPECT_EQ(items[1], 3);
   SendMessageA(lb, LB_SETSEL, FALSE, static_cast<LPARAM>(-1));
   EXPECT_EQ(SendMessageA(lb, LB_GETSELCOUNT, 0, 0), 0);
+}
+
+TEST_F(CtlListBox, ArrowHomeEndAndPageKeysMoveTheSelection) {
+  HWND lb = make("ListBox", LBS_NOTIFY, 24);  // 100 high: six rows of 16
+  for (int i = 0; i < 20; ++i) SendMessageA(lb, LB_ADDSTRING, 0, Str(("row " + std::to_string(i + 10)).c_str()));
+  auto key = [&](UINT vk) {
+    parent.clear();
+    SendMessageA(lb, WM_KEYDOWN, vk, 0);
+    return static_cast<int>(SendMessageA(lb, LB_GETCURSEL, 0, 0));
+  };
+  struct Case {
+    UINT vk;
+    int selection;
+    bool notified;
+  };
+  const Case cases[] = {
+      {VK_DOWN, 0, true},  // nothing selected: the first row
+      {VK_UP, 0, false},   // already at the top
+      {VK_DOWN, 1, true},  {VK_NEXT, 6, true},  {VK_NEXT, 11, true}, {VK_END, 19, true},
+      {VK_DOWN, 19, false}, {VK_PRIOR, 14, true}, {VK_UP, 13, true},  {VK_HOME, 0, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(key(c.vk), c.selection) << c.vk;
+    EXPECT_EQ(parent.codes(WM_COMMAND), c.notified ? std::vector<int>{LBN_SELCHANGE} : std::vector<int>{}) << c.vk;
+  }
+  // The selected row stays in view.
+  key(VK_END);
+  EXPECT_EQ(SendMessageA(lb, LB_GETTOPINDEX, 0, 0), 14);
+  key(VK_HOME);
+  EXPECT_EQ(SendMessageA(lb, LB_GETTOPINDEX, 0, 0), 0);
+  // Other keys are left to the default handling; an empty box stays empty.
+  key(VK_LEFT);
+  EXPECT_EQ(SendMessageA(lb, LB_GETCURSEL, 0, 0), 0);
+  HWND empty = make("ListBox", LBS_NOTIFY, 25);
+  parent.clear();
+  SendMessageA(empty, WM_KEYDOWN, VK_DOWN, 0);
+  EXPECT_EQ(SendMessageA(empty, LB_GETCURSEL, 0, 0), LB_ERR);
+  EXPECT_TRUE(parent.notes.empty());
+}
+
+TEST_F(CtlListBox, ExtendedSelectionFollowsTheCaret) {
+  HWND lb = make("ListBox", LBS_EXTENDEDSEL | LBS_NOTIFY, 26);
+  for (const char* s : {"a", "b", "c"}) SendMessageA(lb, LB_ADDSTRING, 0, Str(s));
+  SendMessageA(lb, LB_SETSEL, TRUE, 0);
+  SendMessageA(lb, LB_SETSEL, TRUE, 2);
+  SendMessageA(lb, LB_SETCARETINDEX, 0, 0);
+  SendMessageA(lb, WM_KEYDOWN, VK_DOWN, 0);
+  EXPECT_EQ(SendMessageA(lb, LB_GETCARETINDEX, 0, 0), 1);
+  EXPECT_EQ(SendMessageA(lb, LB_GETSELCOUNT, 0, 0), 1);
+  EXPECT_EQ(SendMessageA(lb, LB_GETSEL, 1, 0), 1);
 }
 
 class CtlComboBox : public ControlTest {

@@ -1,7 +1,8 @@
 // Golden images for tests: an image compared with a stored PNG, pixel by
 // pixel with a small tolerance.  ZELT_UPDATE_GOLDEN=1 (re)writes the stored
 // PNG instead; on a mismatch the image drawn is left beside the test's
-// temporary files as "<name>.actual.png".  Tests that use it link zgdi.
+// temporary files (or in a folder the caller names) as "<name>.actual.png".
+// Tests that use it link zgdi.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,10 +14,11 @@
 
 namespace zt {
 
-// tolerance: per channel; maxDifferent: how many pixels may exceed it.
-inline ::testing::AssertionResult MatchesGolden(const zgdi::Image& image, const std::string& folder,
-                                                const std::string& name, int tolerance = 24,
-                                                int maxDifferent = 0) {
+// As MatchesGolden, with the image drawn on a mismatch left in
+// `failureFolder` (a folder path ending in a separator or empty).
+inline ::testing::AssertionResult MatchesGoldenInto(const zgdi::Image& image, const std::string& folder,
+                                                    const std::string& name, const std::string& failureFolder,
+                                                    int tolerance = 24, int maxDifferent = 0) {
   std::string path = folder + "/" + name;
   const char* update = std::getenv("ZELT_UPDATE_GOLDEN");
   if (update && *update && std::string(update) != "0") {
@@ -29,7 +31,7 @@ inline ::testing::AssertionResult MatchesGolden(const zgdi::Image& image, const 
     return ::testing::AssertionFailure() << error << " (ZELT_UPDATE_GOLDEN=1 writes it)";
   int different = zgdi::CountDifferentPixels(image, golden, tolerance);
   if (different >= 0 && different <= maxDifferent) return ::testing::AssertionSuccess();
-  std::string actual = ::testing::TempDir() + name + ".actual.png";
+  std::string actual = failureFolder + name + ".actual.png";
   zgdi::WritePng(image, actual);
   auto failure = ::testing::AssertionFailure();
   if (different < 0)
@@ -38,6 +40,13 @@ inline ::testing::AssertionResult MatchesGolden(const zgdi::Image& image, const 
   else
     failure << name << ": " << different << " pixels differ by more than " << tolerance;
   return failure << " (drawn: " << actual << ")";
+}
+
+// tolerance: per channel; maxDifferent: how many pixels may exceed it.
+inline ::testing::AssertionResult MatchesGolden(const zgdi::Image& image, const std::string& folder,
+                                                const std::string& name, int tolerance = 24,
+                                                int maxDifferent = 0) {
+  return MatchesGoldenInto(image, folder, name, ::testing::TempDir(), tolerance, maxDifferent);
 }
 
 }  // namespace zt
