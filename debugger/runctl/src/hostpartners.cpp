@@ -314,7 +314,8 @@ void HostPartners::CloseSession() {
   if (manager_) AsManager(manager_)->CloseSession();
 }
 
-bool HostPartners::ProfileUntitled() { return manager_ && AsManager(manager_)->IsProfileUntitled() == S_OK; }
+// The manager answers 1 (S_FALSE) for a profile without a file.
+bool HostPartners::ProfileUntitled() { return manager_ && AsManager(manager_)->IsProfileUntitled() == S_FALSE; }
 
 void HostPartners::ClearDebugOutput() {
   if (manager_) AsManager(manager_)->ClearDebugOutput();

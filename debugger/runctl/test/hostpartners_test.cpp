@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "debuggerfakes/fakememory.h"
 #include "doubles.h"
 
 namespace {
@@ -33,6 +34,32 @@ TEST(HostPartnersTest, MissingPartnersAnswerQuietly) {
   EXPECT_EQ(partners.OneStepUpdating(&value), DISP_E_UNKNOWNNAME) << "not updating";
   unsigned long long time = 0;
   EXPECT_FALSE(partners.FileTime("/nonexistent/t.abs", time));
+}
+
+// A manager that only knows whether its profile has a file.
+class ProfileManager : public zc::ComClass<ProfileManager, dbgfake::ManagerDefaults> {
+ public:
+  HRESULT untitled = S_FALSE;
+  HRESULT IsProfileUntitled() override { return untitled; }
+  HRESULT GetTypeInfoCount(UINT* n) override {
+    if (n) *n = 0;
+    return S_OK;
+  }
+  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+  HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+  HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override { return E_NOTIMPL; }
+};
+
+TEST(HostPartnersTest, AProfileWithoutAFileIsTheManagersAnswerOne) {
+  auto host = zc::MakeObject<RecordingHost>();
+  auto manager = zc::MakeObject<ProfileManager>();
+  host->objects["PilotHubLib.Manager"] = manager.Get();
+  runctl::HostPartners partners(host.Get());
+  partners.Bind();
+  EXPECT_TRUE(partners.ProfileUntitled());
+  manager->untitled = S_OK;  // the active profile has its file
+  EXPECT_FALSE(partners.ProfileUntitled());
+  partners.Release();
 }
 
 TEST(HostPartnersTest, TriggerActionsOnlyWhenTheObjectExists) {
