@@ -154,6 +154,22 @@ TEST_F(VornDefinitions, FunctionModulesAreModulesOfSystemLib) {
   }
 }
 
+TEST_F(VornDefinitions, TheSimulatorConnectionIsEnabledForTheFamily) {
+  const std::vector<std::string> fields = SplitAny(ProfileText(family, "ConnectTarget", "Simulator.Vorn") + ",x", ",");
+  ASSERT_GE(fields.size(), 5u);
+  EXPECT_EQ(fields[0], "2");  // the simulator's kind
+  // The enable ids (sixth field) are listed under the family's simulator key.
+  const std::string line = ProfileText(family, "ConnectTarget", "Simulator.Vorn");
+  const std::string ids = line.substr(line.find_last_of(',') + 1);
+  const std::vector<std::string> enabled = SplitAny(ProfileText(family, "EnableConnection", "VornSIM"), ",");
+  ASSERT_FALSE(ids.empty());
+  for (const std::string& id : SplitAny(ids, ":")) {
+    bool listed = false;
+    for (const std::string& e : enabled) listed |= std::strtol(e.c_str(), nullptr, 0) == std::strtol(id.c_str(), nullptr, 16);
+    EXPECT_TRUE(listed) << id;
+  }
+}
+
 TEST_F(VornDefinitions, TheLineAssemblerLoadsAndTakesEveryPartsDeviceType) {
   const std::string library = ProfileText(family, "Assemble", "Library");
   ASSERT_EQ(library, "MnemoVorn.DLL");
