@@ -126,7 +126,17 @@ LONG CommandFlags(LONG id, std::string* text = nullptr) {
 
 void SendCommand(LONG id) { SendMessageA(MainWindow(), WM_COMMAND, static_cast<WPARAM>(id), 0); }
 
-IDispatch* HostObject(const char* name) { return zaddin::BindHostObject<IDispatch>(name, IID_IDispatch); }
+// The object as the host hands it out: a command object's own dual
+// interface is its dispatch interface.
+IDispatch* HostObject(const char* name) {
+  zaddin::IApplication* app = zaddin::State().app;
+  IDispatch* object = nullptr;
+  if (!app) return nullptr;
+  BSTR text = zo::BstrFromAnsi(name);
+  if (FAILED(app->get_Object(text, &object))) object = nullptr;
+  SysFreeString(text);
+  return object;
+}
 
 // A member called by name; result (may be NULL) receives its value.
 HRESULT Call(const char* object, const char* member, std::initializer_list<VARIANT> args, VARIANT* result = nullptr,
@@ -144,7 +154,7 @@ LONG Number(const char* object, const char* member, std::initializer_list<VARIAN
   return r.lVal;
 }
 
-bool Connected() { return Call("PilotHubLib.Manager", "IsNotConnected", {}) == S_FALSE; }
+bool Connected() { return Call("PilotHubLib.Manager", "IsNotConnected", {}) == S_OK; }  // S_OK: a target is there
 
 std::vector<std::string> TabLines(const char* tab) {
   std::vector<std::string> lines;
@@ -159,6 +169,36 @@ std::vector<std::string> TabLines(const char* tab) {
 
 void DumpDebugPage(const char* key) {
   for (const std::string& line : TabLines("Debug")) Line("%s: %s", key, line.c_str());
+}
+
+std::string MapText(const char* member, ULONG entry) {
+  BSTR text = nullptr;
+  Call("PilotHubLib.MemoryCommand", member, {CComVariant(entry), zo::ByRef(&text)});
+  std::string value = text ? zo::AnsiFromBstr(text) : std::string();
+  SysFreeString(text);
+  return value;
+}
+
+// The memory map as the memory command object lists it.
+void DumpMap(const char* key) {
+  SAFEARRAY* tokens = nullptr;
+  VARIANT list;
+  VariantInit(&list);
+  list.vt = VT_ARRAY | VT_BYREF | VT_UI4;
+  list.pparray = &tokens;
+  const HRESULT hr = Call("PilotHubLib.MemoryCommand", "GetMappingInfoList", {list});
+  Line("%s.map: %s", key, Hex(hr).c_str());
+  if (!tokens) return;
+  LONG lo = 0, hi = -1;
+  SafeArrayGetLBound(tokens, 1, &lo);
+  SafeArrayGetUBound(tokens, 1, &hi);
+  for (LONG i = lo; i <= hi; ++i) {
+    ULONG entry = 0;
+    SafeArrayGetElement(tokens, &i, &entry);
+    Line("%s.map: %s %s %s %s", key, MapText("GetMapAreaName", entry).c_str(), MapText("GetMapAreaStart", entry).c_str(),
+         MapText("GetMapAreaSize", entry).c_str(), MapText("GetMapAreaAttribute", entry).c_str());
+  }
+  SafeArrayDestroy(tokens);
 }
 
 void StepConnect(const char* key) {
@@ -180,6 +220,7 @@ void StepConnect(const char* key) {
   Call("PilotHubLib.Manager", "GetTargetInfoWord0", {zo::ByRef(&word0)});
   Line("%s.word0: %d", key, word0);
   DumpDebugPage((std::string(key) + ".debug").c_str());
+  DumpMap(key);
 }
 
 void StepLeave(const char* key) {
