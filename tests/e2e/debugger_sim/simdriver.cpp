@@ -156,20 +156,23 @@ LONG Number(const char* object, const char* member, std::initializer_list<VARIAN
 
 bool Connected() { return Call("PilotHubLib.Manager", "IsNotConnected", {}) == S_OK; }  // S_OK: a target is there
 
+// The execution server's run state: S_OK while the target runs.
+bool Running() { return Call("PilotHubLib.Manager", "IsStopped", {}) == S_OK; }
+
 std::vector<std::string> TabLines(const char* tab) {
   std::vector<std::string> lines;
-  const LONG count = Number("LogPane.Service", "GetLineCount", {CComVariant(tab)});
+  LONG count = 0;
+  Call("LogPane.Service", "GetLineCount", {CComVariant(tab), zo::ByRef(&count)});
   for (LONG i = 0; i < count; ++i) {
-    CComVariant text;
-    Call("LogPane.Service", "GetLineText", {CComVariant(tab), CComVariant(i)}, &text);
-    lines.push_back(text.vt == VT_BSTR ? zo::AnsiFromBstr(text.bstrVal) : std::string());
+    BSTR text = nullptr;
+    Call("LogPane.Service", "GetLineText", {CComVariant(tab), CComVariant(i), zo::ByRef(&text)});
+    lines.push_back(text ? zo::AnsiFromBstr(text) : std::string());
+    SysFreeString(text);
   }
   return lines;
 }
 
-void DumpDebugPage(const char* key) {
-  for (const std::string& line : TabLines("Debug")) Line("%s: %s", key, line.c_str());
-}
+std::string Key(const std::string& prefix, const char* name) { return prefix + "." + name; }
 
 std::string MapText(const char* member, ULONG entry) {
   BSTR text = nullptr;
@@ -180,14 +183,13 @@ std::string MapText(const char* member, ULONG entry) {
 }
 
 // The memory map as the memory command object lists it.
-void DumpMap(const char* key) {
+void DumpMap(const std::string& key) {
   SAFEARRAY* tokens = nullptr;
   VARIANT list;
   VariantInit(&list);
   list.vt = VT_ARRAY | VT_BYREF | VT_UI4;
   list.pparray = &tokens;
-  const HRESULT hr = Call("PilotHubLib.MemoryCommand", "GetMappingInfoList", {list});
-  Line("%s.map: %s", key, Hex(hr).c_str());
+  Call("PilotHubLib.MemoryCommand", "GetMappingInfoList", {list});
   if (!tokens) return;
   LONG lo = 0, hi = -1;
   SafeArrayGetLBound(tokens, 1, &lo);
@@ -195,67 +197,309 @@ void DumpMap(const char* key) {
   for (LONG i = lo; i <= hi; ++i) {
     ULONG entry = 0;
     SafeArrayGetElement(tokens, &i, &entry);
-    Line("%s.map: %s %s %s %s", key, MapText("GetMapAreaName", entry).c_str(), MapText("GetMapAreaStart", entry).c_str(),
+    Line("%s: %s %s %s", Key(key, "map").c_str(), MapText("GetMapAreaStart", entry).c_str(),
          MapText("GetMapAreaSize", entry).c_str(), MapText("GetMapAreaAttribute", entry).c_str());
   }
   SafeArrayDestroy(tokens);
 }
 
-void StepConnect(const char* key) {
+// Bytes of target memory as hexadecimal pairs.
+std::string MemoryHex(LONG address, LONG count) {
+  CComVariant data;
+  VARIANT ref;
+  VariantInit(&ref);
+  ref.vt = VT_BYREF | VT_VARIANT;
+  ref.pvarVal = &data;
+  const HRESULT hr = Call("PilotHubLib.MemoryCommand", "ReadMemoryArray",
+                          {CComVariant(address), CComVariant(count), CComVariant(LONG{0}), ref});
+  if (FAILED(hr) || !(data.vt & VT_ARRAY) || !data.parray) return "error " + Hex(hr);
   std::string text;
-  Line("%s.cmdui39013: %s %s", key, Hex(CommandFlags(39013, &text)).c_str(), text.c_str());
+  LONG lo = 0, hi = -1;
+  SafeArrayGetLBound(data.parray, 1, &lo);
+  SafeArrayGetUBound(data.parray, 1, &hi);
+  for (LONG i = lo; i <= hi; ++i) {
+    BYTE b = 0;
+    SafeArrayGetElement(data.parray, &i, &b);
+    char pair[4];
+    std::snprintf(pair, sizeof pair, "%02X", b);
+    text += pair;
+  }
+  return text;
+}
+
+LONG Pc() {
+  LONG pc = -1, bytes = 0;
+  Call("PilotHubLib.RegisterCommand", "GetPCRegister", {zo::ByRef(&pc), zo::ByRef(&bytes)});
+  return pc;
+}
+
+LONG Register(const char* name) {
+  LONG value = -1;
+  Call("PilotHubLib.RegisterCommand", "GetRegisterValue",
+       {CComVariant(LONG{0}), CComVariant(LONG{-1}), CComVariant(name), zo::ByRef(&value)});
+  return value;
+}
+
+// An expression's value through the symbol store, as text.
+std::string Evaluate(const char* text) {
+  CComVariant value;
+  VARIANT ref;
+  VariantInit(&ref);
+  ref.vt = VT_BYREF | VT_VARIANT;
+  ref.pvarVal = &value;
+  const HRESULT hr = Call("SymStore.Evaluate", "GetValue", {CComVariant(text), ref});
+  if (FAILED(hr)) return "error " + Hex(hr);
+  return ValueText(value);
+}
+
+std::string ConfigText(const char* section, const char* key) {
+  BSTR text = nullptr;
+  Call("PilotHubLib.Manager", "GetConfigString",
+       {CComVariant(section), CComVariant(key), CComVariant("<default>"), zo::ByRef(&text)});
+  std::string value = text ? zo::AnsiFromBstr(text) : std::string();
+  SysFreeString(text);
+  return value;
+}
+
+std::string ProfileText(const char* section, const char* key) {
+  BSTR text = nullptr;
+  Call("PilotHubLib.Manager", "GetProfileString",
+       {CComVariant(""), CComVariant(section), CComVariant(key), CComVariant(""), zo::ByRef(&text)});
+  std::string value = text ? zo::AnsiFromBstr(text) : std::string();
+  SysFreeString(text);
+  return value;
+}
+
+// The module key of the connection ("Proc%lxType%lxOpt%lx") or the family.
+std::string ModuleKey() {
+  SHORT item1 = 0, word0 = 0, item8 = 0;
+  Call("PilotHubLib.Manager", "GetTargetInfoItem1", {zo::ByRef(&item1)});
+  Call("PilotHubLib.Manager", "GetTargetInfoWord0", {zo::ByRef(&word0)});
+  Call("PilotHubLib.Manager", "GetTargetInfoItem8", {zo::ByRef(&item8)});
+  char text[64];
+  std::snprintf(text, sizeof text, "Proc%lxType%lxOpt%lx", static_cast<unsigned long>(static_cast<LONG>(item1)),
+                static_cast<unsigned long>(static_cast<LONG>(word0)), static_cast<unsigned long>(0));
+  return text;
+}
+
+void Flags(const std::string& key, LONG id) {
+  std::string text;
+  const LONG flags = CommandFlags(id, &text);
+  Line("%s: %s %s", Key(key, ("cmdui" + std::to_string(id)).c_str()).c_str(), Hex(flags).c_str(), text.c_str());
+}
+
+void StepConnect(const std::string& key) {
+  Flags(key, 39013);
   SendCommand(39013);
   const bool ok = PumpUntil([] { return Connected(); });
   PumpFor(300);
-  Line("%s.connected: %d", key, ok ? 1 : 0);
-  Line("%s.cmdui39013after: %s %s", key, Hex(CommandFlags(39013, &text)).c_str(), text.c_str());
-  {
-    CComVariant profile;
-    Call("PilotHubLib.Manager", "GetProfileFileName", {}, &profile);
-    Line("%s.profile: %s", key, ValueText(profile).c_str());
-  }
-  for (const char* tab : {"Build", "Debug", "Script", "Find"}) Line("%s.tab.%s: %d", key, tab, static_cast<int>(TabLines(tab).size()));
-  Line("%s.notes: %s", key, TakeNotes().c_str());
+  Line("%s: %d", Key(key, "connected").c_str(), ok ? 1 : 0);
+  Line("%s: %s", Key(key, "notes").c_str(), TakeNotes().c_str());
+  Flags(key, 39013);
   SHORT word0 = -1;
   Call("PilotHubLib.Manager", "GetTargetInfoWord0", {zo::ByRef(&word0)});
-  Line("%s.word0: %d", key, word0);
-  DumpDebugPage((std::string(key) + ".debug").c_str());
+  Line("%s: %d", Key(key, "word0").c_str(), word0);
+  const std::string moduleKey = ModuleKey();
+  Line("%s: %s", Key(key, "modulekey").c_str(), moduleKey.c_str());
+  Line("%s: %s", Key(key, "modules").c_str(), ConfigText("FunctionModule", moduleKey.c_str()).c_str());
+  Line("%s: %s", Key(key, "profile.TargetType2").c_str(), ProfileText("Connection", "TargetType2").c_str());
+  Line("%s: %s", Key(key, "profile.ConnectType").c_str(), ProfileText("Connection", "ConnectType").c_str());
+  for (const std::string& line : TabLines("Debug")) Line("%s: %s", Key(key, "debug").c_str(), line.c_str());
   DumpMap(key);
+  Line("%s: %s", Key(key, "pc").c_str(), Hex(Pc()).c_str());
 }
 
-void StepLeave(const char* key) {
+void StepCode(const std::string& key) {
+  const char* range = std::getenv("ZELT_E2E_CODE");  // "start,count"
+  if (!range) return;
+  const LONG start = std::strtol(range, nullptr, 0);
+  const LONG count = std::strtol(std::strchr(range, ',') + 1, nullptr, 0);
+  Line("%s: %s", Key(key, "code").c_str(), MemoryHex(start, count).c_str());
+}
+
+// Waits for a stop notification (0x2011) after a run command; a target
+// still running after the wait is stopped (39003) so the script goes on.
+bool WaitForStop(DWORD limit = 8000) {
+  const bool stopped = PumpUntil(
+      [] {
+        for (const std::string& n : S().notes)
+          if (n.rfind("0x2011", 0) == 0) return true;
+        return false;
+      },
+      limit);
+  if (!stopped && Running()) {
+    SendCommand(39003);
+    PumpUntil([] { return !Running(); });
+  }
+  return stopped;
+}
+
+LONG LineAt(LONG address) {
+  LONG line = -1;
+  Call("SymStore.Omf", "GetLineAt", {CComVariant(address), zo::ByRef(&line)});
+  return line;
+}
+
+LONG AddBreak(const std::string& key, LONG line) {
+  const HRESULT hr = Call("PilotHubLib.EventCommand", "AddBreakAtLine",
+                          {CComVariant("main.c"), CComVariant(line), CComVariant(LONG{0}), CComVariant(SHORT{1})});
+  Line("%s: %s", Key(key, "add").c_str(), Hex(hr).c_str());
+  return hr;
+}
+
+// Go to a break: the stop, its notifications and where it is.
+void GoToBreak(const std::string& key) {
+  TakeNotes();
+  SendCommand(39000);
+  const bool stopped = WaitForStop();
+  PumpFor(200);
+  const LONG pc = Pc();
+  Line("%s: %d", Key(key, "stopped").c_str(), stopped ? 1 : 0);
+  Line("%s: %s", Key(key, "notes").c_str(), TakeNotes().c_str());
+  Line("%s: %s", Key(key, "pc").c_str(), Hex(pc).c_str());
+  Line("%s: %d", Key(key, "line").c_str(), static_cast<int>(LineAt(pc)));
+  Line("%s: %d", Key(key, "lineBefore").c_str(), static_cast<int>(LineAt(pc - 1)));
+}
+
+// The break at line B (the loop's first statement), then three stops in
+// add: the third has counter 1 and its argument b (main's i) 2.
+void StepBreak(const std::string& key, LONG line, LONG addLine) {
+  AddBreak(key, line);
+  GoToBreak(key + "1");
+  Line("%s: %s", Key(key + "1", "counter").c_str(), Evaluate("counter").c_str());
+  Call("PilotHubLib.EventCommand", "RemoveAllItems", {});
+  AddBreak(key + ".add", addLine);
+  for (int stop = 1; stop <= 3; ++stop) GoToBreak(key + ".add" + std::to_string(stop));
+  const std::string k = key + ".add3";
+  Line("%s: %s", Key(k, "b").c_str(), Evaluate("b").c_str());
+  Line("%s: %s", Key(k, "counter").c_str(), Evaluate("counter").c_str());
+  const char* counter = std::getenv("ZELT_E2E_COUNTER");
+  if (counter)
+    Line("%s: %s", Key(k, "memory").c_str(),
+         MemoryHex(static_cast<LONG>(std::strtol(counter, nullptr, 0)), 2).c_str());
+}
+
+void StepRegisters(const std::string& key) {
+  Line("%s: %s", Key(key, "pc").c_str(), Hex(Pc()).c_str());
+  Line("%s: %s", Key(key, "XSP").c_str(), Hex(Register("XSP")).c_str());
+  BSTR text = nullptr;
+  CComVariant format(LONG{0});
+  Call("PilotHubLib.RegisterCommand", "GetRegisterPackText",
+       {CComVariant(LONG{0}), CComVariant(LONG{-1}), format, zo::ByRef(&text)});
+  std::string pack = text ? zo::AnsiFromBstr(text) : std::string();
+  SysFreeString(text);
+  for (char& c : pack)
+    if (c == '\r' || c == '\n') c = '|';
+  Line("%s: %s", Key(key, "pack").c_str(), pack.c_str());
+}
+
+// The code bytes at an address as the memory command reads them.
+CComVariant CodeBytes(LONG address) {
+  CComVariant data;
+  VARIANT ref;
+  VariantInit(&ref);
+  ref.vt = VT_BYREF | VT_VARIANT;
+  ref.pvarVal = &data;
+  Call("PilotHubLib.MemoryCommand", "ReadMemoryArray", {CComVariant(address), CComVariant(LONG{8}), CComVariant(LONG{0}), ref});
+  return data;
+}
+
+std::string LastDebugLine() {
+  const std::vector<std::string> lines = TabLines("Debug");
+  return lines.empty() ? std::string() : lines.back();
+}
+
+void StepStepi(const std::string& key) {
+  const LONG before = Pc();
+  SHORT length = 0;
+  Call("PilotHubLib.MemoryCommand", "GetInstructionLength", {CComVariant(LONG{0}), CodeBytes(before), zo::ByRef(&length)});
+  TakeNotes();
+  SendCommand(39005);
+  const bool stopped = WaitForStop(3000);
+  PumpFor(200);
+  Line("%s: %s", Key(key, "before").c_str(), Hex(before).c_str());
+  Line("%s: %s", Key(key, "after").c_str(), Hex(Pc()).c_str());
+  Line("%s: %d", Key(key, "length").c_str(), static_cast<int>(length));
+  Line("%s: %d", Key(key, "stopped").c_str(), stopped ? 1 : 0);
+  Line("%s: %s", Key(key, "notes").c_str(), TakeNotes().c_str());
+}
+
+void StepSource(const std::string& key, LONG command) {
+  TakeNotes();
+  const LONG before = Pc();
+  const std::string lastBefore = LastDebugLine();
+  SendCommand(command);
+  const bool stopped = WaitForStop(3000);
+  PumpFor(200);
+  const LONG after = Pc();
+  Line("%s: %s", Key(key, "before").c_str(), Hex(before).c_str());
+  Line("%s: %s", Key(key, "after").c_str(), Hex(after).c_str());
+  Line("%s: %d", Key(key, "line").c_str(), static_cast<int>(LineAt(after)));
+  Line("%s: %d", Key(key, "stopped").c_str(), stopped ? 1 : 0);
+  Line("%s: %s", Key(key, "notes").c_str(), TakeNotes().c_str());
+  Line("%s: %s", Key(key, "counter").c_str(), Evaluate("counter").c_str());
+  const std::string last = LastDebugLine();
+  Line("%s: %s", Key(key, "debug").c_str(), last == lastBefore ? "" : last.c_str());
+}
+
+void StepRunAndStop(const std::string& key) {
+  const HRESULT removed = Call("PilotHubLib.EventCommand", "RemoveAllItems", {});
+  Line("%s: %s", Key(key, "removed").c_str(), Hex(removed).c_str());
+  TakeNotes();
+  SendCommand(39000);
+  PumpFor(500);
+  Line("%s: %d", Key(key, "running").c_str(), Running() ? 1 : 0);
+  Flags(key, 39000);
+  SendCommand(39003);
+  const bool stopped = PumpUntil([] { return !Running(); });
+  PumpFor(300);
+  Line("%s: %d", Key(key, "stopped").c_str(), stopped ? 1 : 0);
+  Line("%s: %s", Key(key, "notes").c_str(), TakeNotes().c_str());
+  Line("%s: %s", Key(key, "counter").c_str(), Evaluate("counter").c_str());
+  const HRESULT changed = Call("PilotHubLib.MemoryCommand", "CompareCachedValue",
+                               {CComVariant(static_cast<LONG>(std::strtol(std::getenv("ZELT_E2E_SPIN") ? std::getenv("ZELT_E2E_SPIN") : "0", nullptr, 0))),
+                                CComVariant(LONG{1})});
+  Line("%s: %s", Key(key, "spinchanged").c_str(), Hex(changed).c_str());
+}
+
+void StepLeave(const std::string& key, bool running) {
+  if (running) {
+    SendCommand(39000);
+    PumpFor(500);
+    Line("%s: %d", Key(key, "runningbefore").c_str(), Running() ? 1 : 0);
+  }
+  TakeNotes();
   SendCommand(39013);
   const bool ok = PumpUntil([] { return !Connected(); });
   PumpFor(300);
-  Line("%s.disconnected: %d", key, ok ? 1 : 0);
-  Line("%s.notes: %s", key, TakeNotes().c_str());
+  Line("%s: %d", Key(key, "disconnected").c_str(), ok ? 1 : 0);
+  Line("%s: %s", Key(key, "notes").c_str(), TakeNotes().c_str());
+  Line("%s: %s", Key(key, "modules").c_str(), ConfigText("FunctionModule", "Vorn").c_str());
+  Flags(key, 39013);
 }
 
 void RunScript() {
   const char* dump = std::getenv("ZELT_E2E_DUMP");
   S().dump = dump ? std::fopen(dump, "w") : nullptr;
+  const LONG lineB = std::getenv("ZELT_E2E_LINE") ? std::strtol(std::getenv("ZELT_E2E_LINE"), nullptr, 10) : 0;
+  const LONG lineAdd = std::getenv("ZELT_E2E_ADDLINE") ? std::strtol(std::getenv("ZELT_E2E_ADDLINE"), nullptr, 10) : 0;
   Line("start.notes: %s", TakeNotes().c_str());
-  {
-    CComVariant active, list;
-    HRESULT h1 = Call("Zelt.Workspace", "GetActiveProfile", {CComVariant(""), CComVariant("zdp")}, &active);
-    HRESULT h2 = Call("Zelt.Workspace", "GetProfileList", {CComVariant(""), CComVariant("zdp")}, &list);
-    Line("probe.active: %s %s", Hex(h1).c_str(), ValueText(active).c_str());
-    Line("probe.list: %s %s", Hex(h2).c_str(), ValueText(list).c_str());
-    for (const char* member : {"GetCPU", "GetCPUName"}) {
-      CComVariant r;
-      HRESULT h = Call("TreeDesk.Service", member, {}, &r);
-      Line("probe.%s: %s %s", member, Hex(h).c_str(), ValueText(r).c_str());
-    }
-    for (const char* name : {"PilotHubLib.Manager", "PilotHubLib.ExecutionCommand", "RunCtl.Service", "SymStore.Evaluate", "LogPane.Service"}) {
-      zaddin::IApplication* app = zaddin::State().app;
-      IDispatch* o = nullptr;
-      HRESULT h = app ? app->get_Object(CComBSTR(name), &o) : E_FAIL;
-      Line("probe.object.%s: %s %d", name, Hex(h).c_str(), o ? 1 : 0);
-      if (o) o->Release();
-    }
-  }
   StepConnect("connect");
-  StepLeave("leave");
+  StepCode("load");
+  StepBreak("break", lineB, lineAdd);
+  StepRegisters("registers");
+  StepStepi("stepi");
+  // Next and Step from line B's loop body: back to main through a break at
+  // the statement after the call's return.
+  Call("PilotHubLib.EventCommand", "RemoveAllItems", {});
+  StepSource("next", 39006);
+  StepSource("step", 39004);
+  StepRunAndStop("run");
+  StepLeave("leave", true);
+  StepConnect("again");
+  AddBreak("again.break", lineB);
+  GoToBreak("again.break1");
+  StepLeave("again.leave", false);
   Line("end: 1");
   if (S().dump) std::fclose(S().dump);
   S().dump = nullptr;
