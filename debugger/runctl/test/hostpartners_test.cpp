@@ -6,6 +6,8 @@
 
 #include "debuggerfakes/fakememory.h"
 #include "doubles.h"
+#include "oleaut/bstr.h"
+#include "oleaut/dispkit.h"
 
 namespace {
 
@@ -60,6 +62,69 @@ TEST(HostPartnersTest, AProfileWithoutAFileIsTheManagersAnswerOne) {
   manager->untitled = S_OK;  // the active profile has its file
   EXPECT_FALSE(partners.ProfileUntitled());
   partners.Release();
+}
+
+// The source editor's service and the file view as far as the cursor
+// commands ask them, by member name.
+class SourceEditorDouble : public zc::ComClass<SourceEditorDouble, zo::DispatchImpl<IDispatch, SourceEditorDouble>> {
+ public:
+  HRESULT get_ActiveLineAddress(LONG* value) {
+    *value = address;
+    return address == -1 ? S_FALSE : S_OK;
+  }
+  HRESULT get_ActiveFileName(BSTR* value) {
+    *value = zo::BstrFromAnsi(file);
+    return S_OK;
+  }
+  HRESULT get_ActiveLineNumber(LONG* value) {
+    *value = line;
+    return S_OK;
+  }
+  LONG address = 0x1234;
+  std::string file = "C:\\w\\main.c";
+  LONG line = 12;
+};
+const zo::DispatchTable& DispatchTableOf(SourceEditorDouble*) {
+  using D = SourceEditorDouble;
+  static const zo::DispatchTable table(
+      "ISourceService", IID_IDispatch,
+      {zo::PropGet<&D::get_ActiveLineAddress, VT_I4 | VT_BYREF>("ActiveLineAddress"),
+       zo::PropGet<&D::get_ActiveFileName, VT_BSTR | VT_BYREF>("ActiveFileName"),
+       zo::PropGet<&D::get_ActiveLineNumber, VT_I4 | VT_BYREF>("ActiveLineNumber")});
+  return table;
+}
+
+class FileViewDouble : public zc::ComClass<FileViewDouble, zo::DispatchImpl<IDispatch, FileViewDouble>> {
+ public:
+  HRESULT FindProjectFile(BSTR name, VARIANT_BOOL* found) {
+    *found = zo::AnsiFromBstr(name) == "main.c" ? VARIANT_TRUE : VARIANT_FALSE;
+    return S_OK;
+  }
+};
+const zo::DispatchTable& DispatchTableOf(FileViewDouble*) {
+  static const zo::DispatchTable table(
+      "IService", IID_IDispatch,
+      {zo::Method<&FileViewDouble::FindProjectFile, VT_BSTR, VT_BOOL | VT_BYREF | zo::kRetval>("FindProjectFile")});
+  return table;
+}
+
+TEST(HostPartnersTest, TheCursorsSourcePlaceAndProjectFileComeByMemberName) {
+  auto host = zc::MakeObject<RecordingHost>();
+  auto editor = zc::MakeObject<SourceEditorDouble>();
+  auto view = zc::MakeObject<FileViewDouble>();
+  host->objects["TextDesk.SourceService"] = editor.Get();
+  host->objects["TreeDesk.Service"] = view.Get();
+  runctl::HostPartners partners(host.Get());
+  LONG address = 0;
+  EXPECT_TRUE(partners.ActiveSourceAddress(address));
+  EXPECT_EQ(address, 0x1234);
+  EXPECT_EQ(partners.ActiveSourceFile(), "C:\\w\\main.c");
+  EXPECT_EQ(partners.ActiveSourceLine(), 12);
+  EXPECT_EQ(partners.FindProjectFile("main.c"), 1);
+  EXPECT_EQ(partners.FindProjectFile("other.c"), 0);
+  // A cursor without an address: none.
+  editor->address = -1;
+  EXPECT_FALSE(partners.ActiveSourceAddress(address));
 }
 
 TEST(HostPartnersTest, TriggerActionsOnlyWhenTheObjectExists) {

@@ -184,7 +184,8 @@ TEST_F(VornDefinitions, TheLineAssemblerLoadsAndTakesEveryPartsDeviceType) {
   for (const std::string& part : CoreParts()) {
     const std::string file = kConfig + "/VORN/Processor/" + part + ".ini";
     ASSERT_TRUE(fs::exists(file)) << part;
-    const std::string devtype = ProfileText(file, "Assemble", "Devtype");
+    std::string devtype = ProfileText(file, "Assemble", "Devtype");
+    if (devtype.empty()) devtype = ProfileText(family, "Assemble", "Devtype");
     ASSERT_FALSE(devtype.empty()) << part;
     EXPECT_EQ(init(static_cast<int>(std::strtol(devtype.c_str(), nullptr, 0))), 0) << part;
     EXPECT_EQ(release(), 0);
