@@ -5,6 +5,7 @@
 // on other threads) and the tokens withdrawn before a library is freed.
 #include <algorithm>
 
+#include "oleaut/byref.h"
 #include "dbgfunc/commands.h"
 #include "manager.h"
 #include "oleaut/ccomvariant.h"
@@ -66,8 +67,15 @@ std::string CManager::FileViewText(const char* member) {
   if (!service) return {};
   CComVariant answer;
   std::string text;
-  if (SUCCEEDED(zo::Invoke(service, member, DISPATCH_METHOD, {}, &answer)) && answer.vt == VT_BSTR)
+  const HRESULT hr = zo::Invoke(service, member, DISPATCH_METHOD, {}, &answer);
+  if (SUCCEEDED(hr) && answer.vt == VT_BSTR) {
     text = TextOf(answer.bstrVal);
+  } else if (hr == DISP_E_BADPARAMCOUNT) {
+    // The file view declares the text as an out argument, not as the value.
+    BSTR out = nullptr;
+    if (SUCCEEDED(zo::Invoke(service, member, DISPATCH_METHOD, {zo::ByRef(&out)}))) text = TextOf(out);
+    SysFreeString(out);
+  }
   service->Release();
   return text;
 }

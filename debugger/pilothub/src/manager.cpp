@@ -15,6 +15,7 @@
 #include "tetherif/CTetherKavelCommand.h"
 #include "tetherif/CTetherObject.h"
 #include "textutil.h"
+#include "win/debugout.h"
 #include "win/module.h"
 #include "win/text.h"
 
@@ -211,13 +212,26 @@ HRESULT CManager::IsNotConnectedEx() { return IsNotConnected(); }
 
 // --- processor definition readers ---
 
+// A key the definition does not hold goes to the debug-output channel, so
+// that a run can list the keys answered by their defaults.
+void CManager::TraceDefaultAnswer(BSTR section, BSTR key, const std::string& fallback) const {
+  if (!zw::DebugOutputEnabled()) return;
+  std::string found;
+  if (definition_ && definition_->Lookup(TextOf(section), TextOf(key), found)) return;
+  OutputDebugStringA(("PilotHub: definition default [" + TextOf(section) + "] " + TextOf(key) + " = \"" + fallback +
+                      "\"\n")
+                         .c_str());
+}
+
 HRESULT CManager::GetConfigString(BSTR section, BSTR key, BSTR fallback, BSTR* value) {
   const std::string def = TextOf(fallback);
+  TraceDefaultAnswer(section, key, def);
   return ReturnBstr(value, definition_ ? definition_->String(TextOf(section), TextOf(key), def) : def);
 }
 
 HRESULT CManager::GetConfigInt(BSTR section, BSTR key, LONG fallback, LONG* value) {
   if (!value) return E_POINTER;
+  TraceDefaultAnswer(section, key, std::to_string(fallback));
   *value = definition_ ? definition_->Int(TextOf(section), TextOf(key), fallback) : fallback;
   return S_OK;
 }

@@ -81,6 +81,7 @@ class CManager : public zc::ComClass<CManager, zo::DispatchImpl<IManager>, ISupp
   const Definition* ProcessorDefinition() const { return definition_.get(); }
   std::string ConfigFolder() const;
   std::string FamilyFolder() const;
+  void TraceDefaultAnswer(BSTR section, BSTR key, const std::string& fallback) const;
 
   // --- messages ---
   std::string MessageText(ULONG code) const;

@@ -159,6 +159,22 @@ TEST_F(Component, SymStoresNamesForCommandMembersReachTheirSlots) {
   EXPECT_EQ(calls[1].args[0].lVal, 0x200);
 }
 
+TEST_F(Component, ABreakAtALineIsAddedByItsOtherName) {
+  WriteConfig("pilothub.ini", "[FunctionModule]\nVorn=A\n");
+  StartUp();
+  TestModule a("A");
+  a.Of("EventFunction").On("AddEventAtLine", S_OK);
+  zc::ComPtr<IDispatch> event;
+  ASSERT_EQ(imanager()->QueryInterface(pilothub::IID_IEventCommand, reinterpret_cast<void**>(&event)), S_OK);
+  EXPECT_EQ(zo::Invoke(event.Get(), "AddBreakAtLine", DISPATCH_METHOD,
+                       {CComVariant("main.c"), CComVariant(LONG{12}), CComVariant(LONG{0}), CComVariant(SHORT{1})}),
+            S_OK);
+  std::vector<dbgtest::Call> calls = a.Of("EventFunction").Calls();
+  std::erase_if(calls, [](const dbgtest::Call& call) { return call.name != "AddEventAtLine"; });
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].args[1].lVal, 12);
+}
+
 std::string DefaultValue(const std::string& key) {
   HKEY k{};
   if (RegOpenKeyExA(HKEY_CLASSES_ROOT, key.c_str(), 0, KEY_READ, &k) != ERROR_SUCCESS) return "<none>";

@@ -7,6 +7,7 @@
 #include "oleaut/bstr.h"
 #include "oleaut/ccomvariant.h"
 #include "oleaut/safearray.h"
+#include "win/debugout.h"
 
 namespace phtest {
 namespace {
@@ -89,6 +90,25 @@ TEST_F(ProcessorDefinition, ReadersAnswerDefaultsWithoutADefinition) {
   EXPECT_EQ(imanager()->GetConfigKeyNames(CComBSTR("Address"), &names), S_FALSE);
   EXPECT_EQ(names.vt, VT_I4);
   EXPECT_EQ(imanager()->LoadProcessorConfig(CComBSTR("")), static_cast<HRESULT>(0x8004FF00));
+}
+
+TEST_F(ProcessorDefinition, KeysAnsweredByTheirDefaultsGoToTheDebugOutput) {
+  WriteConfig("pilothub.ini", "[Address]\nMaxAddress=0xFFFF\nAddressFormat=$\n");
+  StartUp();
+  std::vector<std::string> lines;
+  zw::SetDebugOutputSink([&](const std::string& text) { lines.push_back(text); });
+  LONG value = 0;
+  imanager()->GetConfigInt(CComBSTR("address"), CComBSTR("maxaddress"), 5, &value);
+  CComBSTR text;
+  imanager()->GetConfigString(CComBSTR("Address"), CComBSTR("AddressFormat"), CComBSTR("dflt"), &text);
+  imanager()->GetConfigInt(CComBSTR("Address"), CComBSTR("AddressMask"), -1, &value);
+  CComBSTR other;
+  imanager()->GetConfigString(CComBSTR("Event"), CComBSTR("Register"), CComBSTR("r"), &other);
+  zw::SetDebugOutputSink({});
+  // Present keys, the explicitly empty one too, are not listed.
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "PilotHub: definition default [Address] AddressMask = \"-1\"\n");
+  EXPECT_EQ(lines[1], "PilotHub: definition default [Event] Register = \"r\"\n");
 }
 
 TEST_F(ProcessorDefinition, StartUpReadsPilotHubIniAndTheUserFilesOfTheFamilyFolder) {

@@ -58,6 +58,38 @@ TEST_F(FunctionModules, TheKeyIsTheFamilyWithoutATargetAndTheTargetIdentityWithO
   EXPECT_EQ(manager().ModuleKey(), "ProcffffffffType2Opt1a");
 }
 
+// A file view that gives its texts as out arguments, not as values.
+class OutArgumentFileView : public zc::ComClass<OutArgumentFileView, zo::DispatchImpl<IDispatch, OutArgumentFileView>> {
+ public:
+  HRESULT GetCPUName(BSTR* name) {
+    *name = zo::BstrFromAnsi("Vorn");
+    return S_OK;
+  }
+  HRESULT GetCPU(BSTR* name) {
+    *name = zo::BstrFromAnsi("VornX");
+    return S_OK;
+  }
+};
+const zo::DispatchTable& DispatchTableOf(OutArgumentFileView*) {
+  static const zo::DispatchTable table(
+      "ITreeDesk", IID_IDispatch,
+      {zo::Method<&OutArgumentFileView::GetCPUName, VT_BSTR | VT_BYREF | zo::kOut>("GetCPUName"),
+       zo::Method<&OutArgumentFileView::GetCPU, VT_BSTR | VT_BYREF | zo::kOut>("GetCPU")});
+  return table;
+}
+
+TEST_F(FunctionModules, TheFamilyIsReadFromAFileViewThatAnswersThroughAnOutArgument) {
+  auto view = zc::MakeObject<OutArgumentFileView>();
+  host_->SetObject("TreeDesk.Service", view.Get());
+  WriteConfig("pilothub.ini", "[FunctionModule]\nVorn=A\n[EnableConnection]\nVornXSIM=2\n");
+  StartUp();
+  EXPECT_EQ(manager().ModuleKey(), "Vorn");
+  EXPECT_EQ(manager().FamilyFolder(), "C:\\Zelt\\Config\\Debugger\\VORN\\");
+  LONG enabled = 0;
+  ASSERT_EQ(imanager()->EnableConnection(2, &enabled), S_OK);
+  EXPECT_EQ(enabled, 1) << "the device name came through";
+}
+
 TEST_F(FunctionModules, StartUpLoadsTheFamilysModulesInSettingOrderAndConnectsThem) {
   WriteConfig("pilothub.ini", "[FunctionModule]\nVorn= B , A\ndefault=C\n");
   StartUp();

@@ -10,6 +10,7 @@
 #include "mfc/app.h"
 #include "dbgfunc/commands.h"
 #include "oleaut/bstr.h"
+#include "oleaut/ccomvariant.h"
 #include "oleaut/invoke.h"
 #include "pilothub/manager.h"
 #include "res/res.h"
@@ -315,7 +316,8 @@ void HostPartners::CloseSession() {
   if (manager_) AsManager(manager_)->CloseSession();
 }
 
-bool HostPartners::ProfileUntitled() { return manager_ && AsManager(manager_)->IsProfileUntitled() == S_OK; }
+// The manager answers 1 (S_FALSE) for a profile without a file.
+bool HostPartners::ProfileUntitled() { return manager_ && AsManager(manager_)->IsProfileUntitled() == S_FALSE; }
 
 void HostPartners::ClearDebugOutput() {
   if (manager_) AsManager(manager_)->ClearDebugOutput();
@@ -737,8 +739,10 @@ std::string HostPartners::BuildOutputFile() {
 }
 
 int HostPartners::FindProjectFile(const std::string& file) {
-  IDispatch* object = BindByName(app_, "TreeDesk.Service", treedesk::IID_IService);
-  if (!object) return -1;
+  // By name: the file view offers the member on its dispatch interface.
+  IDispatch* object = nullptr;
+  CComBSTR service("TreeDesk.Service");
+  if (!app_ || FAILED(app_->get_Object(service.m_str, &object)) || !object) return -1;
   VARIANT name, found;
   VariantInit(&name);
   VariantInit(&found);
@@ -760,33 +764,39 @@ bool HostPartners::SaveModifiedDocuments() {
   return hr == S_OK;
 }
 
-bool HostPartners::ActiveSourceAddress(LONG& address) {
-  IDispatch* object = BindByName(app_, textdesk::kSourceServiceObjectName, textdesk::IID_ISourceService);
-  if (!object) return false;
-  LONG value = -1;
-  const HRESULT hr = static_cast<textdesk::ISourceService*>(object)->get_ActiveLineAddress(&value);
+namespace {
+// A property of the source editor's service, by name: the editor may offer
+// it on a newer interface than the one compiled in here.
+HRESULT SourceProperty(zaddin::IApplication* app, const char* member, VARIANT* value) {
+  if (!app) return E_NOINTERFACE;
+  CComBSTR name(textdesk::kSourceServiceObjectName);
+  IDispatch* object = nullptr;
+  if (FAILED(app->get_Object(name.m_str, &object)) || !object) return E_NOINTERFACE;
+  const HRESULT hr = zo::Invoke(object, member, DISPATCH_PROPERTYGET, {}, value);
   object->Release();
-  if (hr != S_OK) return false;
-  address = value;
+  return hr;
+}
+}  // namespace
+
+bool HostPartners::ActiveSourceAddress(LONG& address) {
+  CComVariant value;
+  if (SourceProperty(app_, "ActiveLineAddress", &value) != S_OK || FAILED(VariantChangeType(&value, &value, 0, VT_I4)))
+    return false;
+  address = value.lVal;
   return true;
 }
 
 std::string HostPartners::ActiveSourceFile() {
-  IDispatch* object = BindByName(app_, textdesk::kSourceServiceObjectName, textdesk::IID_ISourceService);
-  if (!object) return {};
-  BSTR path = nullptr;
-  static_cast<textdesk::ISourceService*>(object)->get_ActiveFileName(&path);
-  object->Release();
-  return TakeText(path);
+  CComVariant value;
+  if (FAILED(SourceProperty(app_, "ActiveFileName", &value)) || value.vt != VT_BSTR) return {};
+  return zo::AnsiFromBstr(value.bstrVal);
 }
 
 LONG HostPartners::ActiveSourceLine() {
-  IDispatch* object = BindByName(app_, textdesk::kSourceServiceObjectName, textdesk::IID_ISourceService);
-  if (!object) return 0;
-  LONG line = 0;
-  if (static_cast<textdesk::ISourceService*>(object)->get_ActiveLineNumber(&line) != S_OK) line = 0;
-  object->Release();
-  return line;
+  CComVariant value;
+  if (SourceProperty(app_, "ActiveLineNumber", &value) != S_OK || FAILED(VariantChangeType(&value, &value, 0, VT_I4)))
+    return 0;
+  return value.lVal;
 }
 
 bool HostPartners::FileTime(const std::string& path, unsigned long long& time) {

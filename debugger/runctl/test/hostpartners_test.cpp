@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "debuggerfakes/fakememory.h"
 #include "doubles.h"
+#include "oleaut/bstr.h"
+#include "oleaut/dispkit.h"
 
 namespace {
 
@@ -33,6 +36,95 @@ TEST(HostPartnersTest, MissingPartnersAnswerQuietly) {
   EXPECT_EQ(partners.OneStepUpdating(&value), DISP_E_UNKNOWNNAME) << "not updating";
   unsigned long long time = 0;
   EXPECT_FALSE(partners.FileTime("/nonexistent/t.abs", time));
+}
+
+// A manager that only knows whether its profile has a file.
+class ProfileManager : public zc::ComClass<ProfileManager, dbgfake::ManagerDefaults> {
+ public:
+  HRESULT untitled = S_FALSE;
+  HRESULT IsProfileUntitled() override { return untitled; }
+  HRESULT GetTypeInfoCount(UINT* n) override {
+    if (n) *n = 0;
+    return S_OK;
+  }
+  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+  HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+  HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override { return E_NOTIMPL; }
+};
+
+TEST(HostPartnersTest, AProfileWithoutAFileIsTheManagersAnswerOne) {
+  auto host = zc::MakeObject<RecordingHost>();
+  auto manager = zc::MakeObject<ProfileManager>();
+  host->objects["PilotHubLib.Manager"] = manager.Get();
+  runctl::HostPartners partners(host.Get());
+  partners.Bind();
+  EXPECT_TRUE(partners.ProfileUntitled());
+  manager->untitled = S_OK;  // the active profile has its file
+  EXPECT_FALSE(partners.ProfileUntitled());
+  partners.Release();
+}
+
+// The source editor's service and the file view as far as the cursor
+// commands ask them, by member name.
+class SourceEditorDouble : public zc::ComClass<SourceEditorDouble, zo::DispatchImpl<IDispatch, SourceEditorDouble>> {
+ public:
+  HRESULT get_ActiveLineAddress(LONG* value) {
+    *value = address;
+    return address == -1 ? S_FALSE : S_OK;
+  }
+  HRESULT get_ActiveFileName(BSTR* value) {
+    *value = zo::BstrFromAnsi(file);
+    return S_OK;
+  }
+  HRESULT get_ActiveLineNumber(LONG* value) {
+    *value = line;
+    return S_OK;
+  }
+  LONG address = 0x1234;
+  std::string file = "C:\\w\\main.c";
+  LONG line = 12;
+};
+const zo::DispatchTable& DispatchTableOf(SourceEditorDouble*) {
+  using D = SourceEditorDouble;
+  static const zo::DispatchTable table(
+      "ISourceService", IID_IDispatch,
+      {zo::PropGet<&D::get_ActiveLineAddress, VT_I4 | VT_BYREF>("ActiveLineAddress"),
+       zo::PropGet<&D::get_ActiveFileName, VT_BSTR | VT_BYREF>("ActiveFileName"),
+       zo::PropGet<&D::get_ActiveLineNumber, VT_I4 | VT_BYREF>("ActiveLineNumber")});
+  return table;
+}
+
+class FileViewDouble : public zc::ComClass<FileViewDouble, zo::DispatchImpl<IDispatch, FileViewDouble>> {
+ public:
+  HRESULT FindProjectFile(BSTR name, VARIANT_BOOL* found) {
+    *found = zo::AnsiFromBstr(name) == "main.c" ? VARIANT_TRUE : VARIANT_FALSE;
+    return S_OK;
+  }
+};
+const zo::DispatchTable& DispatchTableOf(FileViewDouble*) {
+  static const zo::DispatchTable table(
+      "IService", IID_IDispatch,
+      {zo::Method<&FileViewDouble::FindProjectFile, VT_BSTR, VT_BOOL | VT_BYREF | zo::kRetval>("FindProjectFile")});
+  return table;
+}
+
+TEST(HostPartnersTest, TheCursorsSourcePlaceAndProjectFileComeByMemberName) {
+  auto host = zc::MakeObject<RecordingHost>();
+  auto editor = zc::MakeObject<SourceEditorDouble>();
+  auto view = zc::MakeObject<FileViewDouble>();
+  host->objects["TextDesk.SourceService"] = editor.Get();
+  host->objects["TreeDesk.Service"] = view.Get();
+  runctl::HostPartners partners(host.Get());
+  LONG address = 0;
+  EXPECT_TRUE(partners.ActiveSourceAddress(address));
+  EXPECT_EQ(address, 0x1234);
+  EXPECT_EQ(partners.ActiveSourceFile(), "C:\\w\\main.c");
+  EXPECT_EQ(partners.ActiveSourceLine(), 12);
+  EXPECT_EQ(partners.FindProjectFile("main.c"), 1);
+  EXPECT_EQ(partners.FindProjectFile("other.c"), 0);
+  // A cursor without an address: none.
+  editor->address = -1;
+  EXPECT_FALSE(partners.ActiveSourceAddress(address));
 }
 
 TEST(HostPartnersTest, TriggerActionsOnlyWhenTheObjectExists) {

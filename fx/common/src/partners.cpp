@@ -185,15 +185,13 @@ void Partners::PutLoadPending(SHORT value) const {
   zo::Invoke(RequireManager(), "LoadPending", DISPATCH_PROPERTYPUT, {CComVariant(value)});
 }
 
+// The command interfaces are dual: the interface itself is the command's
+// dispatch interface.  Asking it for IDispatch would reach the manager that
+// aggregates the command object, not the command.
 zc::ComPtr<IDispatch> Partners::Command(REFIID iid) const {
   zc::ComPtr<IDispatch> command;
   void* raw = nullptr;
-  if (SUCCEEDED(RequireManager()->QueryInterface(iid, &raw)) && raw) {
-    IUnknown* unknown = static_cast<IUnknown*>(raw);
-    void* disp = nullptr;
-    if (SUCCEEDED(unknown->QueryInterface(IID_IDispatch, &disp)) && disp) command.Attach(static_cast<IDispatch*>(disp));
-    unknown->Release();
-  }
+  if (SUCCEEDED(RequireManager()->QueryInterface(iid, &raw)) && raw) command.Attach(static_cast<IDispatch*>(raw));
   return command;
 }
 

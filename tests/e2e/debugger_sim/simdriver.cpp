@@ -1,0 +1,550 @@
+// The road test's driver add-in: when start-up is done it waits for the
+// workspace, then plays a user's debugging session through what the user's
+// commands reach (command ids sent to the main frame, the debugger server's
+// command objects and the symbol store by name) and writes a transcript to
+// ZELT_E2E_DUMP, one "key: value" line per observation.  At the end it
+// answers the host's closing questions and closes the main frame.
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "addin/addin.h"
+#include "addin/hostobject.h"
+#include "mfc/app.h"
+#include "mfc/cmdtarget.h"
+#include "mfc/wnd.h"
+#include "oleaut/bstr.h"
+#include "oleaut/byref.h"
+#include "oleaut/ccomvariant.h"
+#include "oleaut/invoke.h"
+#include "oleaut/safearray.h"
+#include "ui/msgbox.h"
+#include "ui/queue.h"
+#include "win/clock.h"
+#include "win/kernel.h"
+
+namespace simdriver {
+namespace {
+
+constexpr LONG kNotifyStartupDone = 4108;
+
+struct State {
+  FILE* dump = nullptr;
+  std::vector<std::string> notes;  // notifications since the last Take
+  bool started = false;
+};
+
+State& S() {
+  static State s;
+  return s;
+}
+
+void Line(const char* format, ...) {
+  if (!S().dump) return;
+  va_list args;
+  va_start(args, format);
+  std::vfprintf(S().dump, format, args);
+  va_end(args);
+  std::fputc('\n', S().dump);
+  std::fflush(S().dump);
+}
+
+std::string Hex(LONG value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%X", static_cast<unsigned>(value));
+  return text;
+}
+
+std::string ValueText(const VARIANT& v) {
+  CComVariant copy;
+  if (v.vt == VT_EMPTY) return "-";
+  if (FAILED(VariantChangeType(&copy, &v, 0, VT_BSTR)) || copy.vt != VT_BSTR) return "?";
+  return zo::AnsiFromBstr(copy.bstrVal);
+}
+
+// Notifications seen since the last call, space-separated.
+std::string TakeNotes() {
+  std::string text;
+  for (const std::string& n : S().notes) text += (text.empty() ? "" : " ") + n;
+  S().notes.clear();
+  return text;
+}
+
+void PumpFor(DWORD milliseconds) {
+  const DWORD start = GetTickCount();
+  do {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessageA(&msg);
+    }
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+  } while (GetTickCount() - start < milliseconds);
+}
+
+template <class Done>
+bool PumpUntil(Done done, DWORD limit = 20000) {
+  const DWORD start = GetTickCount();
+  while (!done()) {
+    if (GetTickCount() - start > limit) return false;
+    PumpFor(10);
+  }
+  return true;
+}
+
+HWND MainWindow() {
+  CWnd* main = AfxGetMainWnd();
+  return main ? main->GetSafeHwnd() : HWND{};
+}
+
+// The state the host's command routing reports for a command, in the
+// add-ins' QueryCmdUI bits.
+class FlagsCmdUI : public CCmdUI {
+ public:
+  void Enable(BOOL on = TRUE) override { flags |= on ? 0x01 : 0; }
+  void SetCheck(int check) override { flags |= check ? 0x02 : 0x04; }
+  void SetRadio(BOOL on) override { flags |= on ? 0x08 : 0x10; }
+  void SetText(LPCSTR value) override {
+    flags |= 0x20;
+    text = value ? value : "";
+  }
+  LONG flags = 0;
+  std::string text;
+};
+
+LONG CommandFlags(LONG id, std::string* text = nullptr) {
+  CWnd* main = AfxGetMainWnd();
+  if (!main) return -1;
+  FlagsCmdUI state;
+  state.m_nID = static_cast<UINT>(id);
+  main->OnCmdMsg(static_cast<UINT>(id), CN_UPDATE_COMMAND_UI, &state, nullptr);
+  if (text) *text = state.text;
+  return state.flags;
+}
+
+void SendCommand(LONG id) { SendMessageA(MainWindow(), WM_COMMAND, static_cast<WPARAM>(id), 0); }
+
+// The object as the host hands it out: a command object's own dual
+// interface is its dispatch interface.
+IDispatch* HostObject(const char* name) {
+  zaddin::IApplication* app = zaddin::State().app;
+  IDispatch* object = nullptr;
+  if (!app) return nullptr;
+  BSTR text = zo::BstrFromAnsi(name);
+  if (FAILED(app->get_Object(text, &object))) object = nullptr;
+  SysFreeString(text);
+  return object;
+}
+
+// A member called by name; result (may be NULL) receives its value.
+HRESULT Call(const char* object, const char* member, std::initializer_list<VARIANT> args, VARIANT* result = nullptr,
+             WORD flags = DISPATCH_METHOD) {
+  IDispatch* o = HostObject(object);
+  if (!o) return E_NOINTERFACE;
+  const HRESULT hr = zo::Invoke(o, member, flags, args, result);
+  o->Release();
+  return hr;
+}
+
+LONG Number(const char* object, const char* member, std::initializer_list<VARIANT> args = {}) {
+  CComVariant r;
+  if (FAILED(Call(object, member, args, &r)) || FAILED(VariantChangeType(&r, &r, 0, VT_I4))) return -1;
+  return r.lVal;
+}
+
+bool Connected() { return Call("PilotHubLib.Manager", "IsNotConnected", {}) == S_OK; }  // S_OK: a target is there
+
+// The execution server's run state: S_OK while the target runs.
+bool Running() { return Call("PilotHubLib.Manager", "IsStopped", {}) == S_OK; }
+
+std::vector<std::string> TabLines(const char* tab) {
+  std::vector<std::string> lines;
+  LONG count = 0;
+  Call("LogPane.Service", "GetLineCount", {CComVariant(tab), zo::ByRef(&count)});
+  for (LONG i = 0; i < count; ++i) {
+    BSTR text = nullptr;
+    Call("LogPane.Service", "GetLineText", {CComVariant(tab), CComVariant(i), zo::ByRef(&text)});
+    lines.push_back(text ? zo::AnsiFromBstr(text) : std::string());
+    SysFreeString(text);
+  }
+  return lines;
+}
+
+std::string Key(const std::string& prefix, const char* name) { return prefix + "." + name; }
+
+std::string MapText(const char* member, ULONG entry) {
+  BSTR text = nullptr;
+  Call("PilotHubLib.MemoryCommand", member, {CComVariant(entry), zo::ByRef(&text)});
+  std::string value = text ? zo::AnsiFromBstr(text) : std::string();
+  SysFreeString(text);
+  return value;
+}
+
+// The memory map as the memory command object lists it.
+void DumpMap(const std::string& key) {
+  SAFEARRAY* tokens = nullptr;
+  VARIANT list;
+  VariantInit(&list);
+  list.vt = VT_ARRAY | VT_BYREF | VT_UI4;
+  list.pparray = &tokens;
+  Call("PilotHubLib.MemoryCommand", "GetMappingInfoList", {list});
+  if (!tokens) return;
+  LONG lo = 0, hi = -1;
+  SafeArrayGetLBound(tokens, 1, &lo);
+  SafeArrayGetUBound(tokens, 1, &hi);
+  for (LONG i = lo; i <= hi; ++i) {
+    ULONG entry = 0;
+    SafeArrayGetElement(tokens, &i, &entry);
+    Line("%s: %s %s %s", Key(key, "map").c_str(), MapText("GetMapAreaStart", entry).c_str(),
+         MapText("GetMapAreaSize", entry).c_str(), MapText("GetMapAreaAttribute", entry).c_str());
+  }
+  SafeArrayDestroy(tokens);
+}
+
+// Bytes of target memory as hexadecimal pairs.
+std::string MemoryHex(LONG address, LONG count) {
+  CComVariant data;
+  VARIANT ref;
+  VariantInit(&ref);
+  ref.vt = VT_BYREF | VT_VARIANT;
+  ref.pvarVal = &data;
+  const HRESULT hr = Call("PilotHubLib.MemoryCommand", "ReadMemoryArray",
+                          {CComVariant(address), CComVariant(count), CComVariant(LONG{0}), ref});
+  if (FAILED(hr) || !(data.vt & VT_ARRAY) || !data.parray) return "error " + Hex(hr);
+  std::string text;
+  LONG lo = 0, hi = -1;
+  SafeArrayGetLBound(data.parray, 1, &lo);
+  SafeArrayGetUBound(data.parray, 1, &hi);
+  for (LONG i = lo; i <= hi; ++i) {
+    BYTE b = 0;
+    SafeArrayGetElement(data.parray, &i, &b);
+    char pair[4];
+    std::snprintf(pair, sizeof pair, "%02X", b);
+    text += pair;
+  }
+  return text;
+}
+
+LONG Pc() {
+  LONG pc = -1, bytes = 0;
+  Call("PilotHubLib.RegisterCommand", "GetPCRegister", {zo::ByRef(&pc), zo::ByRef(&bytes)});
+  return pc;
+}
+
+LONG Register(const char* name) {
+  LONG value = -1;
+  Call("PilotHubLib.RegisterCommand", "GetRegisterValue",
+       {CComVariant(LONG{0}), CComVariant(LONG{-1}), CComVariant(name), zo::ByRef(&value)});
+  return value;
+}
+
+// An expression's value through the symbol store, as text.
+std::string Evaluate(const char* text) {
+  CComVariant value;
+  VARIANT ref;
+  VariantInit(&ref);
+  ref.vt = VT_BYREF | VT_VARIANT;
+  ref.pvarVal = &value;
+  const HRESULT hr = Call("SymStore.Evaluate", "GetValue", {CComVariant(text), ref});
+  if (FAILED(hr)) return "error " + Hex(hr);
+  return ValueText(value);
+}
+
+std::string ConfigText(const char* section, const char* key) {
+  BSTR text = nullptr;
+  Call("PilotHubLib.Manager", "GetConfigString",
+       {CComVariant(section), CComVariant(key), CComVariant("<default>"), zo::ByRef(&text)});
+  std::string value = text ? zo::AnsiFromBstr(text) : std::string();
+  SysFreeString(text);
+  return value;
+}
+
+std::string ProfileText(const char* section, const char* key) {
+  BSTR text = nullptr;
+  Call("PilotHubLib.Manager", "GetProfileString",
+       {CComVariant(""), CComVariant(section), CComVariant(key), CComVariant(""), zo::ByRef(&text)});
+  std::string value = text ? zo::AnsiFromBstr(text) : std::string();
+  SysFreeString(text);
+  return value;
+}
+
+// The module key of the connection ("Proc%lxType%lxOpt%lx") or the family.
+std::string ModuleKey() {
+  SHORT item1 = 0, word0 = 0, item8 = 0;
+  Call("PilotHubLib.Manager", "GetTargetInfoItem1", {zo::ByRef(&item1)});
+  Call("PilotHubLib.Manager", "GetTargetInfoWord0", {zo::ByRef(&word0)});
+  Call("PilotHubLib.Manager", "GetTargetInfoItem8", {zo::ByRef(&item8)});
+  char text[64];
+  std::snprintf(text, sizeof text, "Proc%lxType%lxOpt%lx", static_cast<unsigned long>(static_cast<LONG>(item1)),
+                static_cast<unsigned long>(static_cast<LONG>(word0)), static_cast<unsigned long>(0));
+  return text;
+}
+
+void Flags(const std::string& key, LONG id) {
+  std::string text;
+  const LONG flags = CommandFlags(id, &text);
+  Line("%s: %s %s", Key(key, ("cmdui" + std::to_string(id)).c_str()).c_str(), Hex(flags).c_str(), text.c_str());
+}
+
+void StepConnect(const std::string& key) {
+  Flags(key, 39013);
+  SendCommand(39013);
+  const bool ok = PumpUntil([] { return Connected(); });
+  PumpFor(300);
+  Line("%s: %d", Key(key, "connected").c_str(), ok ? 1 : 0);
+  Line("%s: %s", Key(key, "notes").c_str(), TakeNotes().c_str());
+  Flags(key, 39013);
+  SHORT word0 = -1;
+  Call("PilotHubLib.Manager", "GetTargetInfoWord0", {zo::ByRef(&word0)});
+  Line("%s: %d", Key(key, "word0").c_str(), word0);
+  const std::string moduleKey = ModuleKey();
+  Line("%s: %s", Key(key, "modulekey").c_str(), moduleKey.c_str());
+  Line("%s: %s", Key(key, "modules").c_str(), ConfigText("FunctionModule", moduleKey.c_str()).c_str());
+  Line("%s: %s", Key(key, "profile.TargetType2").c_str(), ProfileText("Connection", "TargetType2").c_str());
+  Line("%s: %s", Key(key, "profile.ConnectType").c_str(), ProfileText("Connection", "ConnectType").c_str());
+  for (const std::string& line : TabLines("Debug")) Line("%s: %s", Key(key, "debug").c_str(), line.c_str());
+  DumpMap(key);
+  Line("%s: %s", Key(key, "pc").c_str(), Hex(Pc()).c_str());
+}
+
+void StepCode(const std::string& key) {
+  const char* range = std::getenv("ZELT_E2E_CODE");  // "start,count"
+  if (!range) return;
+  const LONG start = std::strtol(range, nullptr, 0);
+  const LONG count = std::strtol(std::strchr(range, ',') + 1, nullptr, 0);
+  Line("%s: %s", Key(key, "code").c_str(), MemoryHex(start, count).c_str());
+}
+
+// Waits for a stop notification (0x2011) after a run command; a target
+// still running after the wait is stopped (39003) so the script goes on.
+bool WaitForStop(DWORD limit = 8000) {
+  const bool stopped = PumpUntil(
+      [] {
+        for (const std::string& n : S().notes)
+          if (n.rfind("0x2011", 0) == 0) return true;
+        return false;
+      },
+      limit);
+  if (!stopped && Running()) {
+    SendCommand(39003);
+    PumpUntil([] { return !Running(); });
+  }
+  return stopped;
+}
+
+LONG LineAt(LONG address) {
+  LONG line = -1;
+  Call("SymStore.Omf", "GetLineAt", {CComVariant(address), zo::ByRef(&line)});
+  return line;
+}
+
+LONG AddBreak(const std::string& key, LONG line) {
+  const HRESULT hr = Call("PilotHubLib.EventCommand", "AddBreakAtLine",
+                          {CComVariant("main.c"), CComVariant(line), CComVariant(LONG{0}), CComVariant(SHORT{1})});
+  Line("%s: %s", Key(key, "add").c_str(), Hex(hr).c_str());
+  return hr;
+}
+
+// Go to a break: the stop, its notifications and where it is.
+void GoToBreak(const std::string& key) {
+  TakeNotes();
+  SendCommand(39000);
+  const bool stopped = WaitForStop();
+  PumpFor(200);
+  const LONG pc = Pc();
+  Line("%s: %d", Key(key, "stopped").c_str(), stopped ? 1 : 0);
+  Line("%s: %s", Key(key, "notes").c_str(), TakeNotes().c_str());
+  Line("%s: %s", Key(key, "pc").c_str(), Hex(pc).c_str());
+  Line("%s: %d", Key(key, "line").c_str(), static_cast<int>(LineAt(pc)));
+  Line("%s: %d", Key(key, "lineBefore").c_str(), static_cast<int>(LineAt(pc - 1)));
+}
+
+// The break at line B (the loop's first statement), then three stops in
+// add: the third has counter 1 and its argument b (main's i) 2.
+void StepBreak(const std::string& key, LONG line, LONG addLine) {
+  AddBreak(key, line);
+  GoToBreak(key + "1");
+  Line("%s: %s", Key(key + "1", "counter").c_str(), Evaluate("counter").c_str());
+  Call("PilotHubLib.EventCommand", "RemoveAllItems", {});
+  AddBreak(key + ".add", addLine);
+  for (int stop = 1; stop <= 3; ++stop) GoToBreak(key + ".add" + std::to_string(stop));
+  const std::string k = key + ".add3";
+  Line("%s: %s", Key(k, "b").c_str(), Evaluate("b").c_str());
+  Line("%s: %s", Key(k, "counter").c_str(), Evaluate("counter").c_str());
+  const char* counter = std::getenv("ZELT_E2E_COUNTER");
+  if (counter)
+    Line("%s: %s", Key(k, "memory").c_str(),
+         MemoryHex(static_cast<LONG>(std::strtol(counter, nullptr, 0)), 2).c_str());
+}
+
+void StepRegisters(const std::string& key) {
+  Line("%s: %s", Key(key, "pc").c_str(), Hex(Pc()).c_str());
+  Line("%s: %s", Key(key, "XSP").c_str(), Hex(Register("XSP")).c_str());
+  BSTR text = nullptr;
+  CComVariant format(LONG{0});
+  Call("PilotHubLib.RegisterCommand", "GetRegisterPackText",
+       {CComVariant(LONG{0}), CComVariant(LONG{-1}), format, zo::ByRef(&text)});
+  std::string pack = text ? zo::AnsiFromBstr(text) : std::string();
+  SysFreeString(text);
+  for (char& c : pack)
+    if (c == '\r' || c == '\n') c = '|';
+  Line("%s: %s", Key(key, "pack").c_str(), pack.c_str());
+}
+
+// The code bytes at an address as the memory command reads them.
+CComVariant CodeBytes(LONG address) {
+  CComVariant data;
+  VARIANT ref;
+  VariantInit(&ref);
+  ref.vt = VT_BYREF | VT_VARIANT;
+  ref.pvarVal = &data;
+  Call("PilotHubLib.MemoryCommand", "ReadMemoryArray", {CComVariant(address), CComVariant(LONG{8}), CComVariant(LONG{0}), ref});
+  return data;
+}
+
+std::string LastDebugLine() {
+  const std::vector<std::string> lines = TabLines("Debug");
+  return lines.empty() ? std::string() : lines.back();
+}
+
+void StepStepi(const std::string& key) {
+  const LONG before = Pc();
+  SHORT length = 0;
+  Call("PilotHubLib.MemoryCommand", "GetInstructionLength", {CComVariant(LONG{0}), CodeBytes(before), zo::ByRef(&length)});
+  TakeNotes();
+  SendCommand(39005);
+  const bool stopped = WaitForStop(3000);
+  PumpFor(200);
+  Line("%s: %s", Key(key, "before").c_str(), Hex(before).c_str());
+  Line("%s: %s", Key(key, "after").c_str(), Hex(Pc()).c_str());
+  Line("%s: %d", Key(key, "length").c_str(), static_cast<int>(length));
+  Line("%s: %d", Key(key, "stopped").c_str(), stopped ? 1 : 0);
+  Line("%s: %s", Key(key, "notes").c_str(), TakeNotes().c_str());
+}
+
+void StepSource(const std::string& key, LONG command) {
+  TakeNotes();
+  const LONG before = Pc();
+  const std::string lastBefore = LastDebugLine();
+  SendCommand(command);
+  const bool stopped = WaitForStop(3000);
+  PumpFor(200);
+  const LONG after = Pc();
+  Line("%s: %s", Key(key, "before").c_str(), Hex(before).c_str());
+  Line("%s: %s", Key(key, "after").c_str(), Hex(after).c_str());
+  Line("%s: %d", Key(key, "line").c_str(), static_cast<int>(LineAt(after)));
+  Line("%s: %d", Key(key, "stopped").c_str(), stopped ? 1 : 0);
+  Line("%s: %s", Key(key, "notes").c_str(), TakeNotes().c_str());
+  Line("%s: %s", Key(key, "counter").c_str(), Evaluate("counter").c_str());
+  const std::string last = LastDebugLine();
+  Line("%s: %s", Key(key, "debug").c_str(), last == lastBefore ? "" : last.c_str());
+}
+
+void StepRunAndStop(const std::string& key) {
+  const HRESULT removed = Call("PilotHubLib.EventCommand", "RemoveAllItems", {});
+  Line("%s: %s", Key(key, "removed").c_str(), Hex(removed).c_str());
+  TakeNotes();
+  SendCommand(39000);
+  PumpFor(500);
+  Line("%s: %d", Key(key, "running").c_str(), Running() ? 1 : 0);
+  Flags(key, 39000);
+  SendCommand(39003);
+  const bool stopped = PumpUntil([] { return !Running(); });
+  PumpFor(300);
+  Line("%s: %d", Key(key, "stopped").c_str(), stopped ? 1 : 0);
+  Line("%s: %s", Key(key, "notes").c_str(), TakeNotes().c_str());
+  Line("%s: %s", Key(key, "counter").c_str(), Evaluate("counter").c_str());
+  const HRESULT changed = Call("PilotHubLib.MemoryCommand", "CompareCachedValue",
+                               {CComVariant(static_cast<LONG>(std::strtol(std::getenv("ZELT_E2E_SPIN") ? std::getenv("ZELT_E2E_SPIN") : "0", nullptr, 0))),
+                                CComVariant(LONG{1})});
+  Line("%s: %s", Key(key, "spinchanged").c_str(), Hex(changed).c_str());
+}
+
+void StepLeave(const std::string& key, bool running) {
+  if (running) {
+    SendCommand(39000);
+    PumpFor(500);
+    Line("%s: %d", Key(key, "runningbefore").c_str(), Running() ? 1 : 0);
+  }
+  TakeNotes();
+  SendCommand(39013);
+  const bool ok = PumpUntil([] { return !Connected(); });
+  PumpFor(300);
+  Line("%s: %d", Key(key, "disconnected").c_str(), ok ? 1 : 0);
+  Line("%s: %s", Key(key, "notes").c_str(), TakeNotes().c_str());
+  Line("%s: %s", Key(key, "modules").c_str(), ConfigText("FunctionModule", "Vorn").c_str());
+  Flags(key, 39013);
+}
+
+void RunScript() {
+  const char* dump = std::getenv("ZELT_E2E_DUMP");
+  S().dump = dump ? std::fopen(dump, "w") : nullptr;
+  const LONG lineB = std::getenv("ZELT_E2E_LINE") ? std::strtol(std::getenv("ZELT_E2E_LINE"), nullptr, 10) : 0;
+  const LONG lineAdd = std::getenv("ZELT_E2E_ADDLINE") ? std::strtol(std::getenv("ZELT_E2E_ADDLINE"), nullptr, 10) : 0;
+  Line("start.notes: %s", TakeNotes().c_str());
+  StepConnect("connect");
+  StepCode("load");
+  StepBreak("break", lineB, lineAdd);
+  StepRegisters("registers");
+  StepStepi("stepi");
+  // Next and Step from line B's loop body: back to main through a break at
+  // the statement after the call's return.
+  Call("PilotHubLib.EventCommand", "RemoveAllItems", {});
+  StepSource("next", 39006);
+  StepSource("step", 39004);
+  StepRunAndStop("run");
+  StepLeave("leave", true);
+  StepConnect("again");
+  AddBreak("again.break", lineB);
+  GoToBreak("again.break1");
+  StepLeave("again.leave", false);
+  Line("end: 1");
+  if (S().dump) std::fclose(S().dump);
+  S().dump = nullptr;
+  // The host's closing questions: keep the files as they are.
+  for (int i = 0; i < 4; ++i) zui::QueueMessageBoxAnswer(IDNO);
+  PostMessageA(MainWindow(), WM_CLOSE, 0, 0);
+}
+
+void CALLBACK StartTimer(HWND, UINT, UINT_PTR id, DWORD) {
+  KillTimer(nullptr, id);
+  RunScript();
+}
+
+class CConnect : public zc::ComClass<CConnect, zaddin::ConnectBase> {
+ protected:
+  const char* ServerType() const override { return "ADDIN"; }
+  HRESULT ConnectAddin(zaddin::IApplication*, bool, LONG) override { return S_OK; }
+  void DisconnectAddin() override {}
+};
+
+class CCommand : public zc::ComClass<CCommand, zaddin::CommandBase> {
+ protected:
+  HRESULT Notify(LONG id, const VARIANT& v1, const VARIANT&) override {
+    if (id == kNotifyStartupDone && !S().started) {
+      S().started = true;
+      // After the host has opened the workspace of its command line.
+      SetTimer(nullptr, 0, 500, &StartTimer);
+      return S_OK;
+    }
+    S().notes.push_back(Hex(id) + (v1.vt == VT_EMPTY ? std::string() : "(" + ValueText(v1) + ")"));
+    return S_OK;
+  }
+};
+
+const zc::ClassEntry kClasses[] = {
+    zc::ClassOf<CConnect>(zc::MakeGuid("{7A3D2E10-5C4B-4E61-9B7A-3F2C1D0E9A01}"), "Connect").Threading("Both"),
+    zc::ClassOf<CCommand>(zc::MakeGuid("{7A3D2E10-5C4B-4E61-9B7A-3F2C1D0E9A02}"), "Command").Threading("Both"),
+    zc::ClassOf<zaddin::CVersion>(zc::MakeGuid("{7A3D2E10-5C4B-4E61-9B7A-3F2C1D0E9A03}"), "Version").Threading("Both"),
+};
+
+}  // namespace
+}  // namespace simdriver
+
+namespace {
+const zc::ServerInfo kServer = zc::MakeServerInfo("SimDriver", zc::MakeGuid("{7A3D2E10-5C4B-4E61-9B7A-3F2C1D0E9A00}"),
+                                                  simdriver::kClasses, "SimDriver Type Library");
+}  // namespace
+ZELT_ADDIN_MODULE(kServer)
