@@ -1,6 +1,8 @@
 // The current-PC window's template and document.
 #include "textdesk/currentpc.h"
 
+#include "textdesk/currentpcwnd.h"
+
 #include "dbgcall.h"
 #include "mfc/frame.h"
 #include "oleaut/bstr.h"
@@ -37,6 +39,14 @@ CFrameWnd* FrameOfDocument(CDocument& doc) {
   POSITION pos = doc.GetFirstViewPosition();
   CView* view = pos ? doc.GetNextView(pos) : nullptr;
   return view ? view->GetParentFrame() : nullptr;
+}
+
+CCurrentPCWndMDI* PcFrameOf(CDocument& doc) { return dynamic_cast<CCurrentPCWndMDI*>(FrameOfDocument(doc)); }
+
+// The profile's "Toolbar": whether the window's tool bar is shown.
+BOOL ToolBarShown(CDocument& doc) {
+  CCurrentPCWndMDI* frame = PcFrameOf(doc);
+  return !frame || !frame->GetToolBar() || (frame->GetToolBar()->GetStyle() & WS_VISIBLE) != 0;
 }
 
 }  // namespace
@@ -164,6 +174,7 @@ LONG CCurrentPCDocument::ShowProgramCounter(const CString& path, LONG line, LONG
   if (!disassembled && item == 1) {
     GotoLine(line, flags);
     ShowPosition(blockStart, static_cast<LONG>(pc), static_cast<LONG>(flags), isa);
+    UpdateFrameToolBars();
     return 0;
   }
   if (!changed || path.IsEmpty()) {
@@ -175,16 +186,23 @@ LONG CCurrentPCDocument::ShowProgramCounter(const CString& path, LONG line, LONG
   } else {
     GotoLine(line, flags);
   }
+  UpdateFrameToolBars();
   return 0;
 }
 
 BOOL CCurrentPCDocument::IsDisplayItemEnabled(int item) {
   if (textdesk::IsTargetRunning() && !textdesk::CanReadWhileRunning()) return FALSE;
+  // Leaving the disassembly reopens the shown source, which it has.
   return m_bHasSource || item == 2;
 }
 
 void CCurrentPCDocument::SetDisplayItem(int item) {
   if (!m_bHasSource) return;
+  // The frame's tool bar follows the item however the change ends.
+  struct FollowItem {
+    CCurrentPCDocument* doc;
+    ~FollowItem() { doc->UpdateFrameToolBars(); }
+  } follow{this};
   const int current = GetDisplayItem();
   if (item == -1) item = (current + 1) % 3;
   if (item == current) return;
@@ -231,12 +249,17 @@ BOOL CCurrentPCDocument::IsWindowVisible() {
 
 void CCurrentPCDocument::HideWindow() {
   m_bHidden = TRUE;
-  if (CFrameWnd* frame = FrameOfDocument(*this)) frame->ShowWindow(SW_HIDE);
+  if (CCurrentPCWndMDI* pc = PcFrameOf(*this))
+    pc->HideFrame();
+  else if (CFrameWnd* frame = FrameOfDocument(*this))
+    frame->ShowWindow(SW_HIDE);
 }
 
 void CCurrentPCDocument::ShowWindowAgain() {
   m_bHidden = FALSE;
-  if (CFrameWnd* frame = FrameOfDocument(*this)) {
+  if (CCurrentPCWndMDI* pc = PcFrameOf(*this)) {
+    pc->ToggleCurrentPCWindow();
+  } else if (CFrameWnd* frame = FrameOfDocument(*this)) {
     frame->ShowWindow(SW_SHOW);
     frame->ActivateFrame();
   }
@@ -254,7 +277,7 @@ BOOL CCurrentPCDocument::SaveWindowState() {
   const BOOL visible = IsWindowVisible();
   const CCurrentPCDocTemplate* t = Template();
   const LONG item = visible ? (t ? t->m_nDisplayItem : m_nOwnItem) : 0;
-  const LONG toolbar = 1;  // the window's tool bar is always shown
+  const LONG toolbar = visible ? (ToolBarShown(*this) ? 1 : 0) : 1;
   BOOL written = WriteProfileIntIfChanged("DisplayItem", item, 0);
   written |= WriteProfileIntIfChanged("Toolbar", toolbar, 0);
   written |= WriteProfileIntIfChanged("Visible", visible ? 1 : 0, 1);
@@ -268,4 +291,9 @@ void CCurrentPCDocument::RestoreWindowState(const CString&) {
     t->m_nDisplayItem = static_cast<int>(item);
   else
     m_nOwnItem = static_cast<int>(item);
+  if (CCurrentPCWndMDI* frame = PcFrameOf(*this)) {
+    frame->SetDisplayItemImage(static_cast<int>(item));
+    if (CMixToolBar* bar = frame->GetToolBar())
+      frame->ShowControlBar(bar, ProfileInt("Toolbar", 0) != 0, FALSE);
+  }
 }

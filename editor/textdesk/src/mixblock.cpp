@@ -104,6 +104,7 @@ BOOL CMixDocument::OpenMixed(const CString& path, LONG line, BOOL mixed) {
   RefreshExpandedViews();
   m_edit.SetReadOnly(TRUE);
   RefreshAllTags();
+  UpdateFrameToolBars();
   return TRUE;
 }
 
@@ -262,6 +263,7 @@ BOOL CMixDocument::DisassembleFrom(DWORD address) {
   for (SECEditView* view : textdesk::EditViewsOf(*this)) view->GoToLine(1, 0, FALSE);
   RefreshAllTags();
   ApplyProfileFont();
+  UpdateFrameToolBars();
   return TRUE;
 }
 

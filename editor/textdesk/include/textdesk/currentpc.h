@@ -53,6 +53,9 @@ class CCurrentPCDocument : public CMixDocument {
   void ShowWindowAgain();
   BOOL IsWindowVisible();
 
+  void OnDisplayItem(UINT id);
+  void OnUpdateDisplayItem(CCmdUI* cmd);
+
   BOOL m_bHasSource = FALSE;
   BOOL m_bHidden = FALSE;
   // The position last shown: what item 2 disassembles and items 0 and 1
@@ -60,6 +63,9 @@ class CCurrentPCDocument : public CMixDocument {
   CString m_strShownPath;
   LONG m_nShownLine = 1;
   DWORD m_nShownPc = 0;
+
+ protected:
+  DECLARE_MESSAGE_MAP()
 
  private:
   CCurrentPCDocTemplate* Template() const;
