@@ -252,8 +252,7 @@ void CMixChildWndMDI::AddToHistory(const CString& text) {
     history.Add(text);
   }
   m_pToolBar->SetHistory(history.Entries());
-  if (CMixComboBox* box = m_pToolBar->GetAddressBox(); box && box->GetCount() > 0 && text.IsEmpty())
-    box->SetCurSel(0);
+  if (CMixComboBox* box = m_pToolBar->GetAddressBox(); box && box->GetCount() > 0) box->SetCurSel(0);
 }
 
 void CMixChildWndMDI::ShowAddressInCombo(DWORD address) {

@@ -1,0 +1,360 @@
+// The mixed and current-PC windows as the templates make them: the view's
+// keys and paging, its debug items and drops, the frame's address tool bar
+// and start-address dialog, and the current-PC frame.
+#include <gtest/gtest.h>
+
+#include "com/stream.h"
+#include "mfc/ole.h"
+#include "shell/clipboard.h"
+#include "testkit/dialogs.h"
+#include "textdesk/currentpcwnd.h"
+#include "textdesk/mixframe.h"
+#include "textdesk/mixhistory.h"
+#include "textdesk/mixview.h"
+#include "textdesk/sourceservice.h"
+#include "ui/controls.h"
+#include "ui/dialog.h"
+#include "ui/messages.h"
+#include "ui/msgbox.h"
+#include "ui/zui.h"
+#include "mix_support.h"
+
+namespace textdesk_test {
+namespace {
+
+// Mixed and current-PC windows of the real classes, and a debug item that
+// records how it was filled.
+class MixViewTest : public CurrentPcTest {
+ protected:
+  void SetUp() override {
+    CurrentPcTest::SetUp();
+    windowTmpl = new CMixDocTemplate(201, RUNTIME_CLASS(CMixDocument), RUNTIME_CLASS(CMixChildWndMDI),
+                                     RUNTIME_CLASS(CMixView));
+    app->AddDocTemplate(windowTmpl);
+    pcWindowTmpl = new CCurrentPCDocTemplate(201, RUNTIME_CLASS(CCurrentPCDocument), RUNTIME_CLASS(CCurrentPCWndMDI),
+                                             RUNTIME_CLASS(CCurrentPCView));
+    app->AddDocTemplate(pcWindowTmpl);
+    item = Add(textdesk::kClsidDebugItem, textdesk::kIidDebuggerObject);
+    for (const char* member : {"SetAddressData", "SetSourceWindowData", "SetAddressMultiData", "SetLineMultiData"})
+      item->members[member] = [this, member](ScriptArgs& a) {
+        std::string call = member;
+        for (VARIANT* arg : a) call += " " + std::to_string(ScriptedObject::Number(*arg));
+        filled.push_back(call);
+        return S_OK;
+      };
+    item->members["IsaMode"] = [this](ScriptArgs& a) {
+      filled.push_back("IsaMode " + std::to_string(ScriptedObject::Number(*a[0])));
+      return S_OK;
+    };
+    std::vector<BYTE> bytes;
+    for (int i = 0; i < 0x40; ++i) bytes.push_back(i % 2 ? 0x34 : 0x12);
+    target.Fill(0, bytes);
+    textdesk::TheAddressHistory() = textdesk::AddressHistory();
+  }
+  void TearDown() override {
+    textdesk::TheAddressHistory() = textdesk::AddressHistory();
+    CurrentPcTest::TearDown();
+  }
+  CMixDocument* OpenWindow() { return dynamic_cast<CMixDocument*>(windowTmpl->OpenDocumentFile(nullptr)); }
+  static CMixView* MixViewOf(CDocument* doc) {
+    POSITION pos = doc->GetFirstViewPosition();
+    return pos ? dynamic_cast<CMixView*>(doc->GetNextView(pos)) : nullptr;
+  }
+  static CMixChildWndMDI* MixFrameOf(CDocument* doc) {
+    CMixView* view = MixViewOf(doc);
+    return view ? dynamic_cast<CMixChildWndMDI*>(view->GetParentFrame()) : nullptr;
+  }
+  static void Command(CWnd* wnd, UINT id) { wnd->SendMessage(WM_COMMAND, id, 0); }
+
+  CMixDocTemplate* windowTmpl = nullptr;
+  CCurrentPCDocTemplate* pcWindowTmpl = nullptr;
+  Obj item;
+  std::vector<std::string> filled;
+};
+
+TEST_F(MixViewTest, DownOnTheLastLineShowsTheNextBlock) {
+  CMixDocument* doc = OpenWindow();
+  ASSERT_NE(doc, nullptr);
+  CMixView* view = MixViewOf(doc);
+  ASSERT_NE(view, nullptr);
+  doc->m_nBlockSize = 16;
+  ASSERT_TRUE(doc->DisassembleFrom(0));
+  EXPECT_FALSE(view->GetLineNumberDisplay());
+  EXPECT_FALSE(view->CanJumpToLine());
+  CString path;
+  LONG line = 0;
+  EXPECT_FALSE(view->GetSourcePosition(path, line));
+
+  // Up on the first line of a block at 0: the engine's own move.
+  view->GoToViewLine(1, 0);
+  Command(view, ID_SEC_UP);
+  EXPECT_EQ(doc->m_nStartAddress, 0);
+  EXPECT_EQ(view->m_nCaretLine, 1);
+  view->SendMessage(WM_VSCROLL, SB_LINEUP, 0);
+  EXPECT_EQ(doc->m_nStartAddress, 0);
+
+  // Down on the last instruction (0x0E): the block from 8, the caret on 0x0E.
+  Command(view, ID_SEC_DOWN);
+  EXPECT_EQ(view->m_nCaretLine, 2);
+  view->GoToViewLine(doc->GetLineCount(), 0);
+  Command(view, ID_SEC_DOWN);
+  EXPECT_EQ(doc->m_nStartAddress, 8);
+  EXPECT_EQ(view->m_nCaretLine, doc->ViewLineOfAddress(0x0E));
+  EXPECT_EQ(doc->AddressOfLine(view->m_nCaretLine), 0x0E);
+  // Page up on the first line goes half a block back.
+  view->GoToViewLine(1, 0);
+  Command(view, ID_SEC_PAGE_UP);
+  EXPECT_EQ(doc->m_nStartAddress, 0);
+  EXPECT_EQ(doc->AddressOfLine(view->m_nCaretLine), 8);
+  // The wheel toward the user on the last top line pages too.
+  view->SetTopLine(doc->GetLineCount(), FALSE, FALSE);
+  view->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-120)), 0);
+  EXPECT_EQ(doc->m_nStartAddress, 8);
+}
+
+TEST_F(MixViewTest, MixedModeLinesToggleAndDebugItems) {
+  CMixDocument* doc = OpenWindow();
+  CMixView* view = MixViewOf(doc);
+  CMixChildWndMDI* frame = MixFrameOf(doc);
+  ASSERT_TRUE(view && frame);
+  ASSERT_TRUE(doc->OpenMixed(CString("C:\\Work\\m.c"), 1, TRUE));
+  doc->ExpandAllSourceLines();
+  EXPECT_TRUE(view->CanJumpToLine());
+  // Source line 3 is view line 7, below the four instructions of line 2.
+  EXPECT_TRUE(view->GoToSourceLine(3, 0));
+  EXPECT_EQ(view->m_nCaretLine, 7);
+  CString path;
+  LONG line = 0;
+  EXPECT_TRUE(view->GetSourcePosition(path, line));
+  EXPECT_EQ(line, 3);
+  const unsigned beeps = zui::BeepCount();
+  EXPECT_FALSE(view->GoToSourceLine(9, 0));
+  EXPECT_EQ(zui::BeepCount(), beeps + 1);
+  EXPECT_EQ(view->m_nCaretLine, 7);
+
+  // The debug item of a source line and of an instruction line.
+  ASSERT_NE(view->MakeDebugItem(), nullptr);
+  view->GoToViewLine(5, 0);
+  ASSERT_NE(view->MakeDebugItem(), nullptr);
+  EXPECT_EQ(filled, (std::vector<std::string>{"SetSourceWindowData 0 3 0 0 -1 7", "SetAddressData 4112 7",
+                                              "IsaMode 2"}));
+  // Going back over source line 2 asks for its line once posted.
+  EXPECT_TRUE(view->GoToPreviousCode(0));
+  EXPECT_EQ(view->m_nCaretLine, 4);
+
+  // The toggle on the source line "f();" disassembles its first statement.
+  view->GoToViewLine(2, 0);
+  EXPECT_TRUE(view->CanToggleMixed());
+  Command(view, 39301);
+  EXPECT_TRUE(doc->IsAddressMode());
+  EXPECT_EQ(doc->m_nStartAddress, 0x1000);
+  CString shown;
+  frame->GetToolBar()->GetAddressBox()->GetWindowText(shown);
+  EXPECT_EQ(std::string(shown), "0x00001000");
+  EXPECT_FALSE(view->GetLineNumberDisplay());
+  EXPECT_TRUE(frame->GetToolBar()->GetAddressBox()->IsWindowEnabled());
+}
+
+TEST_F(MixViewTest, DropsOpenInAMixedWindowAndNeverInTheCurrentPcWindow) {
+  Obj agent = NewScripted();
+  agent->identities = {textdesk::IID_ISourceService};
+  std::vector<LONG> kinds;
+  agent->members["WindowType"] = [&](ScriptArgs& a) {
+    kinds.push_back(ScriptedObject::Number(*a[0]));
+    return S_OK;
+  };
+  agent->members["EnableOpenByPilotAgent"] = [](ScriptArgs& a) {
+    *a[1]->pboolVal = VARIANT_TRUE;
+    return S_OK;
+  };
+  agent->Answer("OpenByPilotAgent", S_OK);
+  host->objects["TextDesk.SourceService"] = agent.Get();
+  LONG cookie = 0;
+  item->members["ReadStream"] = [&](ScriptArgs& a) {
+    ULONG read = 0;
+    static_cast<IStream*>(a[0]->punkVal)->Read(&cookie, sizeof cookie, &read);
+    return read == sizeof cookie ? S_OK : E_FAIL;
+  };
+  item->members["Cookie"] = [&](ScriptArgs&) {
+    item->result->vt = VT_I4;
+    item->result->lVal = cookie;
+    return S_OK;
+  };
+  auto drop = [&](CView* view, BOOL& accepted) {
+    const LONG own = 7;  // this add-in's cookie: an item of its own source window
+    IStream* stream = nullptr;
+    zc::CreateMemoryStream(&own, sizeof own, &stream);
+    COleDataSource source;
+    STGMEDIUM medium{};
+    medium.tymed = TYMED_ISTREAM;
+    medium.pstm = stream;
+    FORMATETC format{static_cast<CLIPFORMAT>(::RegisterClipboardFormatA("Zelt Debugger")), nullptr,
+                     DVASPECT_CONTENT, -1, TYMED_ISTREAM};
+    source.CacheData(format.cfFormat, &medium, &format);
+    COleDataObject data;
+    data.Attach(source.GetDataObject(), FALSE);
+    DWORD effect = 99;
+    accepted = dynamic_cast<CSourceView*>(view)->DropDebugItems(&data, FALSE, effect);
+    return effect;
+  };
+  BOOL accepted = FALSE;
+  CMixDocument* doc = OpenWindow();
+  EXPECT_EQ(drop(MixViewOf(doc), accepted), static_cast<DWORD>(DROPEFFECT_COPY));
+  EXPECT_TRUE(accepted);
+  EXPECT_EQ(kinds, std::vector<LONG>{2});
+  EXPECT_EQ(agent->CallCount("OpenByPilotAgent"), 1);
+
+  auto* pc = dynamic_cast<CCurrentPCDocument*>(pcWindowTmpl->OpenDocumentFile(nullptr));
+  ASSERT_NE(pc, nullptr);
+  EXPECT_EQ(drop(MixViewOf(pc), accepted), static_cast<DWORD>(DROPEFFECT_NONE));
+  EXPECT_FALSE(accepted);
+  EXPECT_EQ(agent->CallCount("OpenByPilotAgent"), 1);
+  EXPECT_EQ(MixViewOf(pc)->TranslateCommand(39181), 39143);
+}
+
+TEST_F(MixViewTest, TheToolBarCarriesLabelBoxAndTheIsaButtonOfTwoIsaDevices) {
+  CMixDocument* one = OpenWindow();
+  CMixToolBar* bar = MixFrameOf(one)->GetToolBar();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->CommandToIndex(39303), -1);
+  ASSERT_NE(bar->GetLabel(0), nullptr);
+  CString label;
+  bar->GetLabel(0)->GetWindowText(label);
+  EXPECT_EQ(std::string(label), "&Address:");
+  EXPECT_EQ(bar->GetItemID(1), 10001u);
+  one->OnCloseDocument();
+
+  target.dualIsa = true;
+  target.Bind();
+  CMixDocument* dual = OpenWindow();
+  bar = MixFrameOf(dual)->GetToolBar();
+  ASSERT_EQ(bar->CommandToIndex(39303), 3);
+  EXPECT_EQ(bar->GetButtonImage(3), bar->m_nFirstImage + 2);
+  EXPECT_EQ(bar->Images().GetImageCount(), bar->m_nFirstImage + 3);
+  dual->SetIsaMode(1);
+  EXPECT_EQ(bar->GetButtonImage(3), bar->m_nFirstImage + 1);
+  // The ISA commands of the view follow the mode.
+  Command(MixViewOf(dual), 39158);
+  EXPECT_EQ(dual->GetIsaMode(), 0);
+  EXPECT_EQ(bar->GetButtonImage(3), bar->m_nFirstImage);
+}
+
+TEST_F(MixViewTest, EnteredAddressesDisassembleAndFillTheHistory) {
+  textdesk::TheAddressHistory().m_nMaxHistory = 3;
+  CMixDocument* doc = OpenWindow();
+  doc->m_nBlockSize = 8;
+  CMixChildWndMDI* frame = MixFrameOf(doc);
+  CMixComboBox* box = frame->GetToolBar()->GetAddressBox();
+  for (const char* text : {"0x10", "0x20", "0x30", "0x8"}) {
+    box->SetWindowText(text);
+    Command(frame, IDOK);
+  }
+  EXPECT_EQ(doc->m_nStartAddress, 8);
+  const auto& entries = textdesk::TheAddressHistory().Entries();
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_EQ(std::string(entries[0]), "0x8");
+  EXPECT_EQ(std::string(entries[2]), "0x20");
+  EXPECT_EQ(box->GetCount(), 3);
+  // Text that does not evaluate changes nothing.
+  target.manager->AnswerLong("GetMaxAddress", 0xFFFF);
+  box->SetWindowText("");
+  Command(frame, IDOK);
+  EXPECT_EQ(doc->m_nStartAddress, 8);
+
+  // The dialog: a warning keeps it open, a good address closes it.
+  std::vector<std::string> shown;
+  zt::AnswerMessageBoxes({IDOK});
+  {
+    zt::ModalHookScope hook([&](HWND dialog) {
+      HWND combo = ::GetDlgItem(dialog, 10001);
+      char text[64] = {};
+      ::GetWindowTextA(combo, text, sizeof text);
+      shown.push_back(text);
+      ::SetWindowTextA(combo, "0x20000");
+      zui::PressDialogButton(dialog, IDOK);
+      EXPECT_TRUE(::IsWindow(dialog));
+      ::SetWindowTextA(combo, "0x18");
+      zui::PressDialogButton(dialog, IDOK);
+    });
+    frame->RunStartAddressDialog();
+  }
+  ASSERT_EQ(zui::MessageBoxLog().size(), 1u);
+  EXPECT_EQ(zui::MessageBoxLog()[0].text, "Out of valid address range.");
+  EXPECT_EQ(shown, std::vector<std::string>{"0x00000008"});
+  EXPECT_EQ(doc->m_nStartAddress, 0x18);
+  EXPECT_EQ(std::string(textdesk::TheAddressHistory().Entries()[0]), "0x18");
+}
+
+TEST_F(MixViewTest, TheCurrentPcFrameHidesAndShowsItsItem) {
+  pcWindowTmpl->m_nDisplayItem = 1;
+  auto* doc = dynamic_cast<CCurrentPCDocument*>(pcWindowTmpl->OpenDocumentFile(nullptr));
+  ASSERT_NE(doc, nullptr);
+  auto* frame = dynamic_cast<CCurrentPCWndMDI*>(MixFrameOf(doc));
+  ASSERT_NE(frame, nullptr);
+  auto* bar = dynamic_cast<CCurrentPCToolBar*>(frame->GetToolBar());
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->GetItemID(2), 39577u);
+  // A stop without source: disassembly, the display-item image 2.
+  doc->m_nBlockSize = 8;
+  LONG block = -1;
+  doc->ShowProgramCounter(CString(), 1, block, 0x10, 0, 6);
+  EXPECT_EQ(bar->GetButtonImage(2), bar->m_nFirstItemImage + 2);
+  // The system close hides the window; the toggle shows the same one.
+  frame->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+  EXPECT_FALSE(pcWindowTmpl->IsCurrentPCWindowVisible());
+  EXPECT_EQ(pcWindowTmpl->FirstDocument(), doc);
+  profile["DisplayItem"] = "1";
+  writes.clear();
+  EXPECT_TRUE(doc->SaveWindowState());
+  EXPECT_EQ(writes, (std::vector<std::string>{"DisplayItem=0", "modified", "Toolbar=1", "modified", "Visible=0",
+                                              "modified"}));
+  pcWindowTmpl->ToggleWindow();
+  EXPECT_TRUE(pcWindowTmpl->IsCurrentPCWindowVisible());
+  EXPECT_EQ(pcWindowTmpl->FirstDocument(), doc);
+}
+
+// The service's questions about the active source window.
+class ActiveLineTest : public ServiceTest {};
+
+TEST_F(ActiveLineTest, TheActiveSourceViewGivesFileLineAndAddress) {
+  LONG address = 0, line = 5;
+  BSTR name = nullptr;
+  EXPECT_EQ(service->get_ActiveLineAddress(&address), S_FALSE);
+  EXPECT_EQ(address, -1);
+  EXPECT_EQ(service->get_ActiveLineNumber(&line), S_FALSE);
+  EXPECT_EQ(line, 0);
+  EXPECT_EQ(service->get_ActiveFileName(&name), S_FALSE);
+  EXPECT_EQ(zo::AnsiFromBstr(name), "");
+  SysFreeString(name);
+
+  sandbox().writeFile("Work/a.c", "int a;\r\nint b;\r\n");
+  CSourceDocument* doc = OpenSource("C:\\Work\\a.c");
+  ASSERT_NE(doc, nullptr);
+  SourceViewOf(doc)->GoToViewLine(2, 0);
+  EXPECT_EQ(service->get_ActiveLineNumber(&line), S_OK);
+  EXPECT_EQ(line, 2);
+  EXPECT_EQ(service->get_ActiveFileName(&name), S_OK);
+  EXPECT_EQ(zo::AnsiFromBstr(name), "C:\\Work\\a.c");
+  SysFreeString(name);
+  // Without the debug item's class no item can be made.
+  EXPECT_EQ(service->get_ActiveLineAddress(&address), E_FAIL);
+  Obj debugItem = NewScripted();
+  debugItem->identities = {textdesk::kIidDebuggerObject};
+  debugItem->Answer("SetSourceWindowData", S_OK);
+  ScriptedObject* raw = debugItem.Get();
+  debugItem->members["SourceLineAddress"] = [raw](ScriptArgs&) {
+    raw->result->vt = VT_I4;
+    raw->result->lVal = 0x1234;
+    return S_OK;
+  };
+  static Obj held;
+  held = debugItem;
+  textdesk::SetOmfObjectFactory([](const CLSID&, const IID& iid, void** out) { return held->QueryInterface(iid, out); });
+  EXPECT_EQ(service->get_ActiveLineAddress(&address), S_OK);
+  EXPECT_EQ(address, 0x1234);
+  EXPECT_EQ(debugItem->CallCount("SetSourceWindowData"), 1);
+  held = nullptr;
+}
+
+}  // namespace
+}  // namespace textdesk_test
