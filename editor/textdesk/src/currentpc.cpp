@@ -109,6 +109,13 @@ HRESULT CCurrentPCDocTemplate::ShowCurrentPCWindow(textdesk::CSourceHistoryList&
   return S_OK;
 }
 
+void CCurrentPCDocTemplate::ShowHistoryEntry(const textdesk::SourceHistoryEntry& entry) {
+  CCurrentPCDocument* doc = FirstDocument();
+  if (!doc) return;
+  LONG blockStart = static_cast<LONG>(entry.frameAddress);
+  doc->ShowProgramCounter(entry.path, entry.line, blockStart, entry.address, 0, 6);
+}
+
 // --- document ---
 
 IMPLEMENT_DYNCREATE(CCurrentPCDocument, CMixDocument)

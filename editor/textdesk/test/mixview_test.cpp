@@ -313,6 +313,41 @@ TEST_F(MixViewTest, TheCurrentPcFrameHidesAndShowsItsItem) {
   EXPECT_EQ(pcWindowTmpl->FirstDocument(), doc);
 }
 
+TEST_F(MixViewTest, BackInTheCurrentPcWindowShowsTheEarlierStop) {
+  auto service = zc::MakeObject<textdesk::CSourceService>();
+  DocTemplates().currentPc = pcWindowTmpl;
+  Obj execution = NewScripted();
+  LONG pc = 0x10;
+  execution->members["GetFrameAddress"] = [&](ScriptArgs& a) {
+    ScriptedObject::PutLong(*a[0], pc);
+    return S_OK;
+  };
+  execution->members["GetCurrentFrameText"] = [](ScriptArgs& a) {
+    ScriptedObject::PutText(*a[1], "");
+    return S_OK;
+  };
+  textdesk::Partners().executionCommand = execution.Get();
+  pcWindowTmpl->m_nDisplayItem = 2;
+  ASSERT_EQ(pcWindowTmpl->ShowCurrentPCWindow(service->m_history), S_OK);
+  CCurrentPCDocument* doc = pcWindowTmpl->FirstDocument();
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(doc->m_nStartAddress, 0x10);
+  doc->m_nBlockSize = 8;
+  pc = 0x30;
+  ASSERT_EQ(pcWindowTmpl->ShowCurrentPCWindow(service->m_history), S_OK);
+  EXPECT_EQ(doc->m_nStartAddress, 0x30);
+  LONG flags = 0;
+  ASSERT_EQ(service->QueryCmdUI(39203, &flags, nullptr), S_OK);
+  EXPECT_EQ(flags & 1, 1);
+  service->OnCommand(39203);
+  EXPECT_EQ(doc->m_nStartAddress, 0x10);
+  flags = 0;
+  service->QueryCmdUI(39203, &flags, nullptr);
+  EXPECT_EQ(flags & 1, 0);
+  service->OnCommand(39204);
+  EXPECT_EQ(doc->m_nStartAddress, 0x30);
+}
+
 // The service's questions about the active source window.
 class ActiveLineTest : public ServiceTest {};
 

@@ -15,6 +15,8 @@ class CCurrentPCDocTemplate : public CMixDocTemplate {
   // Shows the selected frame's position; a failure of the execution
   // command is answered and nothing changes.
   HRESULT ShowCurrentPCWindow(textdesk::CSourceHistoryList& history);
+  // Shows a position of the history again.
+  void ShowHistoryEntry(const textdesk::SourceHistoryEntry& entry);
   CCurrentPCDocument* FirstDocument();
   BOOL IsCurrentPCWindowVisible();
   // Opens the window, or hides a visible one and shows a hidden one.
