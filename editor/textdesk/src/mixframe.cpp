@@ -379,7 +379,8 @@ BOOL CStartAddrDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   HWND box = ::GetDlgItem(m_hWnd, static_cast<int>(kAddressBox));
   for (const CString& entry : m_history)
-    if (!entry.IsEmpty()) ::SendMessageA(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(static_cast<const char*>(entry)));
+    if (!entry.IsEmpty())
+      ::SendMessageA(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(static_cast<const char*>(entry)));
   if (m_nAddress != -1)
     ::SetWindowTextA(box, textdesk::FormatTargetAddress(static_cast<DWORD>(m_nAddress)));
   return TRUE;

@@ -251,7 +251,9 @@ BOOL CMixDocument::SaveMixedFile(const CString& path) {
   const int error = errno;
   HRESULT code = static_cast<HRESULT>(0x80044500);
   if (error == ENOENT || error == ENOTDIR || error == ENAMETOOLONG) code = static_cast<HRESULT>(0x80044100);
-  if (error == EACCES || error == EPERM || error == EROFS) code = static_cast<HRESULT>(0x80044700);
+  // A folder in the way is access denied, as the system answers it.
+  if (error == EACCES || error == EPERM || error == EROFS || error == EISDIR)
+    code = static_cast<HRESULT>(0x80044700);
   textdesk::ReportDebuggerError(code, 0, 0);
   return FALSE;
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "com/stream.h"
+#include "shell/commdlg.h"
 #include "mfc/ole.h"
 #include "shell/clipboard.h"
 #include "testkit/dialogs.h"
@@ -348,6 +349,44 @@ TEST_F(MixViewTest, BackInTheCurrentPcWindowShowsTheEarlierStop) {
   EXPECT_EQ(doc->m_nStartAddress, 0x30);
 }
 
+class EnableProbe : public CCmdUI {
+ public:
+  BOOL enabled = -1;
+  void Enable(BOOL on) override { enabled = on; }
+};
+
+TEST_F(MixViewTest, SaveAsKeepsTheWindowAndTheRefreshFollowsTheTarget) {
+  CMixDocument* doc = OpenWindow();
+  EnableProbe probe;
+  doc->OnUpdateRefresh(&probe);
+  EXPECT_FALSE(probe.enabled);  // empty
+  doc->m_nBlockSize = 4;
+  ASSERT_TRUE(doc->DisassembleFrom(0x1000));
+  doc->OnUpdateRefresh(&probe);
+  EXPECT_TRUE(probe.enabled);
+  textdesk::ServiceState().debuggerBusy = TRUE;
+  doc->OnUpdateRefresh(&probe);
+  EXPECT_FALSE(probe.enabled);
+  textdesk::ServiceState().debuggerBusy = FALSE;
+
+  const CString title = doc->GetTitle();
+  const CString number = doc->GetPathName();
+  zsh::QueueFileDialogAnswer({true, {"C:\\Work\\block.zis"}});
+  Command(MixViewOf(doc), ID_FILE_SAVE_AS);
+  EXPECT_EQ(sandbox().readFile("Work/block.zis"),
+            "Assemble.Write &H1000&,\"mov r1,r2\"\r\nAssemble.Write &H1002&,\"mov r1,r2\"\r\n");
+  EXPECT_EQ(std::string(doc->GetTitle()), std::string(title));
+  EXPECT_EQ(std::string(doc->GetPathName()), std::string(number));
+  // A folder in the way: access denied, reported once, nothing written.
+  sandbox().writeFile("Work/taken.zis/inside", "x");
+  target.errors.clear();
+  zsh::QueueFileDialogAnswer({true, {"C:\\Work\\taken.zis"}});
+  Command(MixViewOf(doc), ID_FILE_SAVE_AS);
+  ASSERT_EQ(target.errors.size(), 1u);
+  EXPECT_EQ(static_cast<DWORD>(target.errors[0].first), 0xE10F4700u);
+  EXPECT_EQ(target.errors[0].second, "");
+}
+
 // The service's questions about the active source window.
 class ActiveLineTest : public ServiceTest {};
 
@@ -384,7 +423,8 @@ TEST_F(ActiveLineTest, TheActiveSourceViewGivesFileLineAndAddress) {
   };
   static Obj held;
   held = debugItem;
-  textdesk::SetOmfObjectFactory([](const CLSID&, const IID& iid, void** out) { return held->QueryInterface(iid, out); });
+  textdesk::SetOmfObjectFactory(
+      [](const CLSID&, const IID& iid, void** out) { return held->QueryInterface(iid, out); });
   EXPECT_EQ(service->get_ActiveLineAddress(&address), S_OK);
   EXPECT_EQ(address, 0x1234);
   EXPECT_EQ(debugItem->CallCount("SetSourceWindowData"), 1);
