@@ -69,11 +69,22 @@ CSourceDocument* CSourceView::GetSourceDocument() const {
 
 void CSourceView::OnInitialUpdate() {
   SECStreamView::OnInitialUpdate();
-  if (textdesk::Partners().eventCommand) {
+  // The gutter strips, once per buffer: the tag images, then the event
+  // module's numbered badges right after them.
+  SECEdit* edit = GetEdit();
+  if (IDispatch* events = textdesk::Partners().eventCommand.Get(); events && edit && !edit->m_smallMarkImages) {
     const HINSTANCE module = zaddin::AddinResourceHandle();
     HBITMAP small = LoadBitmapA(module, MAKEINTRESOURCEA(0x2014));
     HBITMAP large = LoadBitmapA(module, MAKEINTRESOURCEA(0x2015));
-    if (small && large) SetMarkImages(small, large);
+    if (small && large) {
+      SetMarkImages(small, large);
+      LONG badges8 = 0, badges16 = 0;
+      namespace call = textdesk::dbgcall;
+      if (SUCCEEDED(call::Call(events, "GetEventNumberBitmap", {call::Long(8), call::Ref(&badges8)})) &&
+          SUCCEEDED(call::Call(events, "GetEventNumberBitmap", {call::Long(16), call::Ref(&badges16)})) && badges8 &&
+          badges16)
+        SetMarkImages(HBITMAP(static_cast<DWORD>(badges8)), HBITMAP(static_cast<DWORD>(badges16)));
+    }
   }
   ApplyColours();
   Invalidate();
