@@ -5,6 +5,7 @@
 
 #include "com/stream.h"
 #include "shell/commdlg.h"
+#include "shell/htmlhelp.h"
 #include "mfc/ole.h"
 #include "shell/clipboard.h"
 #include "testkit/dialogs.h"
@@ -385,6 +386,45 @@ TEST_F(MixViewTest, SaveAsKeepsTheWindowAndTheRefreshFollowsTheTarget) {
   ASSERT_EQ(target.errors.size(), 1u);
   EXPECT_EQ(static_cast<DWORD>(target.errors[0].first), 0xE10F4700u);
   EXPECT_EQ(target.errors[0].second, "");
+}
+
+TEST_F(MixViewTest, KeysOfTheFrameAndSelectionsOfAddresses) {
+  CMixDocument* doc = OpenWindow();
+  doc->m_nBlockSize = 8;
+  ASSERT_TRUE(doc->DisassembleFrom(0x20));
+  CMixView* view = MixViewOf(doc);
+  CMixChildWndMDI* frame = MixFrameOf(doc);
+  CMixComboBox* box = frame->GetToolBar()->GetAddressBox();
+  view->SetFocus();
+  // Alt+A (the label's mnemonic) puts the focus into the address box.
+  MSG alt{};
+  alt.hwnd = frame->m_hWnd;
+  alt.message = WM_SYSKEYDOWN;
+  alt.wParam = 'A';
+  alt.lParam = 0x20000000;
+  EXPECT_TRUE(frame->PreTranslateMessage(&alt));
+  const HWND focus = ::GetFocus();
+  EXPECT_TRUE(focus == box->m_hWnd || ::IsChild(box->m_hWnd, focus));
+  // Tab there returns to the view.
+  MSG tab{};
+  tab.hwnd = focus;
+  tab.message = WM_KEYDOWN;
+  tab.wParam = VK_TAB;
+  EXPECT_TRUE(frame->PreTranslateMessage(&tab));
+  EXPECT_EQ(::GetFocus(), view->m_hWnd);
+  // The frame's help.
+  zsh::ClearHtmlHelpLog();
+  view->SendMessage(WM_HELP, 0, 0);
+  EXPECT_EQ(zsh::HtmlHelpLog().size(), 1u);
+
+  // A selection over three instruction lines: an address range.
+  view->GoToViewLine(1, 0);
+  view->SelectDown(0, FALSE);
+  view->SelectDown(0, FALSE);
+  ASSERT_TRUE(view->m_bSelection);
+  ASSERT_NE(view->MakeDebugItem(), nullptr);
+  EXPECT_EQ(filled, (std::vector<std::string>{"SetAddressMultiData 32 36 7", "IsaMode 2"}));
+  EXPECT_EQ(doc->GetLineCount(), 4);
 }
 
 // The service's questions about the active source window.
