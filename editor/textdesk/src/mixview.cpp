@@ -33,7 +33,7 @@ namespace {
 
 const UINT kCheckInstruction = MixWindowCheckInstructionMessage();
 const UINT kGotoSourceLine = MixWindowGotoSourceLineMessage();
-const UINT kSelectLine = ::RegisterWindowMessageA("SourceWindowSelectLine");
+const UINT kSelectLine = SourceWindowSelectLineMessage();
 
 constexpr UINT kCmdToggleMixed = 39301;
 constexpr UINT kCmdCycleIsaMode = 39303;

@@ -28,6 +28,7 @@ IMPLEMENT_DYNCREATE(CSourceView, SECStreamView)
 
 namespace {
 constexpr UINT kCmdSaveSources = 54001;
+const UINT kSelectLineMessage = SourceWindowSelectLineMessage();
 
 // The tip of the last hit test: its key (column code and line), the tag
 // text or expression computed then, and the data tip's line and the text
@@ -52,7 +53,13 @@ int NoTip() {
 }
 }  // namespace
 
+UINT SourceWindowSelectLineMessage() {
+  static const UINT message = ::RegisterWindowMessageA("SourceWindowSelectLine");
+  return message;
+}
+
 BEGIN_MESSAGE_MAP(CSourceView, SECStreamView)
+  ON_REGISTERED_MESSAGE(kSelectLineMessage, OnSelectLineMessage)
   ON_UPDATE_COMMAND_UI(ID_FILE_SAVE, OnUpdateSave)
   ON_UPDATE_COMMAND_UI(kCmdSaveSources, OnUpdateSave)
   ON_COMMAND(kCmdSaveSources, OnSaveSources)
@@ -450,6 +457,19 @@ BOOL CSourceView::ShowsFunction(const CString& name) {
     if (named) return TRUE;
   }
   return FALSE;
+}
+
+LRESULT CSourceView::OnSelectLineMessage(WPARAM, LPARAM lParam) {
+  SECEdit* edit = GetEdit();
+  const int line = static_cast<int>(lParam);
+  if (!edit || line < 1 || line > edit->m_lineCount) return 0;
+  SetCaretLineColumn(line, 0, FALSE);
+  SelectLine(FALSE);
+  m_pCaretLine = edit->GetLine(line);
+  m_nCaretLine = line;
+  m_nCaretCol = 0;
+  Invalidate();
+  return 0;
 }
 
 void CSourceView::OnUpdateSave(CCmdUI* cmd) { cmd->Enable(ReadEditorOption(EDOPT_READ_ONLY) ? FALSE : TRUE); }

@@ -19,6 +19,7 @@
 #include "ui/messages.h"
 #include "ui/msgbox.h"
 #include "ui/zui.h"
+#include "testkit/ui.h"
 #include "mix_support.h"
 
 namespace textdesk_test {
@@ -425,6 +426,26 @@ TEST_F(MixViewTest, KeysOfTheFrameAndSelectionsOfAddresses) {
   ASSERT_NE(view->MakeDebugItem(), nullptr);
   EXPECT_EQ(filled, (std::vector<std::string>{"SetAddressMultiData 32 36 7", "IsaMode 2"}));
   EXPECT_EQ(doc->GetLineCount(), 4);
+}
+
+TEST_F(MixViewTest, ScrollingDownExpandsTheLinesComingIntoSight) {
+  CMixDocument* doc = OpenWindow();
+  CMixView* view = MixViewOf(doc);
+  // A window of one line: only the first source line is in sight.
+  view->MoveWindow(0, 0, 300, view->m_nLineHeight);
+  ASSERT_TRUE(doc->OpenMixed(CString("C:\\Work\\m.c"), 1, TRUE));
+  EXPECT_EQ(doc->GetLineCount(), 4);
+  EXPECT_EQ(doc->m_index.GetExpansion(1), -1);
+  view->SendMessage(WM_VSCROLL, SB_LINEDOWN, 0);
+  zt::PumpUntilIdle();
+  EXPECT_EQ(doc->m_index.GetExpansion(1), 4);
+  EXPECT_EQ(doc->GetLineCount(), 8);
+  EXPECT_EQ(doc->m_index.GetExpansion(6), -1);  // line 3 is still out of sight
+  // Going to a line selects it once the expansion settled.
+  view->GoToViewLine(7, 2);
+  zt::PumpUntilIdle();
+  EXPECT_EQ(view->m_nCaretLine, 7);
+  EXPECT_TRUE(view->m_bSelection);
 }
 
 // The service's questions about the active source window.

@@ -79,6 +79,9 @@ class CSourceView : public SECStreamView {
 
   LONG m_nPendingTop = 0;
 
+  // "SourceWindowSelectLine": the line (lParam) becomes the caret line and
+  // is selected.
+  LRESULT OnSelectLineMessage(WPARAM wParam, LPARAM lParam);
   void OnUpdateSave(CCmdUI* cmd);
   void OnSaveSources();
   void OnUndoResync();
@@ -87,3 +90,6 @@ class CSourceView : public SECStreamView {
  protected:
   DECLARE_MESSAGE_MAP()
 };
+
+// The registered message "SourceWindowSelectLine".
+UINT SourceWindowSelectLineMessage();
