@@ -63,6 +63,40 @@ BOOL CCurrentPCDocTemplate::IsCurrentPCWindowVisible() {
   return doc && doc->IsWindowVisible();
 }
 
+int CCurrentPCDocTemplate::CountVisibleWindows() {
+  int count = 0;
+  for (POSITION pos = GetFirstDocPosition(); pos;)
+    if (auto* doc = dynamic_cast<CCurrentPCDocument*>(GetNextDoc(pos)); doc && doc->IsWindowVisible()) ++count;
+  return count;
+}
+
+void CCurrentPCDocTemplate::SwitchToMixedIfSource() {
+  CCurrentPCDocument* doc = FirstDocument();
+  if (m_nDisplayItem != 0 || !doc || !doc->ShowsSource()) return;
+  BSTR text = nullptr;
+  const HRESULT hr =
+      call::Call(Partners().executionCommand.Get(), "GetCurrentFrameText", {call::Long(1), call::Ref(&text)});
+  const bool named = SUCCEEDED(hr) && text && SysStringLen(text) > 0;
+  SysFreeString(text);
+  if (named) doc->SetDisplayItem(1);
+}
+
+CDocument* CCurrentPCDocTemplate::OpenDocumentFile(LPCSTR lpszPathName, BOOL bMakeVisible) {
+  CDocument* doc = CMixDocTemplate::OpenDocumentFile(lpszPathName, bMakeVisible);
+  auto* pc = dynamic_cast<CCurrentPCDocument*>(doc);
+  if (pc && !bMakeVisible && ProfileInt("Visible", 1) == 0) pc->HideWindow();
+  return doc;
+}
+
+void CCurrentPCDocTemplate::CloseAllDocuments(BOOL bEndSession) {
+  if (!bEndSession) {
+    if (CCurrentPCDocument* doc = FirstDocument()) doc->HideWindow();
+    return;
+  }
+  while (CCurrentPCDocument* doc = FirstDocument()) doc->CloseForGood();
+  m_nDisplayItem = 0;
+}
+
 void CCurrentPCDocTemplate::ToggleWindow() {
   CCurrentPCDocument* doc = FirstDocument();
   if (!doc) {
@@ -271,6 +305,12 @@ void CCurrentPCDocument::ShowWindowAgain() {
     frame->ActivateFrame();
   }
 }
+
+void CCurrentPCDocument::ActivateAndCheckFile() {
+  if (IsWindowVisible()) CMixDocument::ActivateAndCheckFile();
+}
+
+void CCurrentPCDocument::CloseForGood() { CMixDocument::OnCloseDocument(); }
 
 void CCurrentPCDocument::OnCloseDocument() {
   if (textdesk::IsTargetConnected()) {

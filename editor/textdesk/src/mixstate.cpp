@@ -104,11 +104,15 @@ std::string ScriptQuoted(const std::string& text) {
 // --- number and title ---
 
 CDocument* CMixDocTemplate::OpenDocumentFile(LPCSTR lpszPathName, BOOL bMakeVisible) {
-  CDocument* doc = CZeltBaseDocTemplate::OpenDocumentFile(lpszPathName, bMakeVisible);
-  if (auto* mix = dynamic_cast<CMixDocument*>(doc)) {
-    mix->m_nWindowNumber = m_nNextNumber++;
-    mix->SetPathName("", FALSE);
-  }
+  // A hidden opening is the host reopening a window of the workspace: a
+  // new window restores the state saved under the path's name.
+  CDocument* doc = bMakeVisible ? CZeltBaseDocTemplate::OpenDocumentFile(lpszPathName, TRUE)
+                                : CZeltBaseDocTemplate::OpenDocumentFile(nullptr, FALSE);
+  auto* mix = dynamic_cast<CMixDocument*>(doc);
+  if (!mix) return doc;
+  if (!bMakeVisible) mix->RestoreWindowState(CString(lpszPathName ? lpszPathName : ""));
+  mix->m_nWindowNumber = m_nNextNumber++;
+  mix->SetPathName("", FALSE);
   return doc;
 }
 

@@ -448,6 +448,34 @@ TEST_F(MixViewTest, ScrollingDownExpandsTheLinesComingIntoSight) {
   EXPECT_TRUE(view->m_bSelection);
 }
 
+TEST_F(MixViewTest, HiddenOpeningsRestoreTheWorkspacesWindows) {
+  // The host reopens mixed window "3" of the workspace.
+  profile["3"] = "1,0x1000,2";
+  auto* doc = dynamic_cast<CMixDocument*>(windowTmpl->OpenDocumentFile("C:\\Work\\3.mix", FALSE));
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(doc->m_nStartAddress, 0x1000);
+  EXPECT_EQ(doc->m_nWindowNumber, 0);
+  EXPECT_EQ(std::string(doc->GetPathName()), "0");
+
+  // The current-PC window saved as invisible reopens hidden; the final
+  // close ends it and its item even while connected.
+  profile["Visible"] = "0";
+  pcWindowTmpl->m_nDisplayItem = 1;
+  auto* pc = dynamic_cast<CCurrentPCDocument*>(pcWindowTmpl->OpenDocumentFile("C:\\Work\\CurrentPC", FALSE));
+  ASSERT_NE(pc, nullptr);
+  EXPECT_FALSE(pcWindowTmpl->IsCurrentPCWindowVisible());
+  EXPECT_EQ(pcWindowTmpl->CountVisibleWindows(), 0);
+  pc->ShowWindowAgain();
+  EXPECT_EQ(pcWindowTmpl->CountVisibleWindows(), 1);
+  pcWindowTmpl->CloseAllDocuments(FALSE);
+  EXPECT_EQ(pcWindowTmpl->FirstDocument(), pc);
+  EXPECT_FALSE(pcWindowTmpl->IsCurrentPCWindowVisible());
+  pcWindowTmpl->m_nDisplayItem = 1;
+  pcWindowTmpl->CloseAllDocuments(TRUE);
+  EXPECT_EQ(pcWindowTmpl->FirstDocument(), nullptr);
+  EXPECT_EQ(pcWindowTmpl->m_nDisplayItem, 0);
+}
+
 // The service's questions about the active source window.
 class ActiveLineTest : public ServiceTest {};
 

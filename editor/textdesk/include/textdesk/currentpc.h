@@ -19,6 +19,15 @@ class CCurrentPCDocTemplate : public CMixDocTemplate {
   void ShowHistoryEntry(const textdesk::SourceHistoryEntry& entry);
   CCurrentPCDocument* FirstDocument();
   BOOL IsCurrentPCWindowVisible();
+  int CountVisibleWindows();
+  // Item 0 with a source and a frame text of kind 1: item 1.
+  void SwitchToMixedIfSource();
+  // A hidden opening stays hidden when the profile's "Visible" is 0.
+  CDocument* OpenDocumentFile(LPCSTR lpszPathName, BOOL bMakeVisible = TRUE) override;
+  using CMixDocTemplate::OpenDocumentFile;
+  // Final (the host closes everything): the documents go and the item is
+  // 0 again; otherwise the window is only hidden.
+  void CloseAllDocuments(BOOL bEndSession) override;
   // Opens the window, or hides a visible one and shows a hidden one.
   void ToggleWindow();
 
@@ -41,6 +50,9 @@ class CCurrentPCDocument : public CMixDocument {
   LONG ViewLineOfSourceLine(LONG line) override;
   void FindLinesOfPosition(LONG line, LONG address, std::vector<LONG>& lines) override;
   void OnCloseDocument() override;
+  // Closes even while a target is connected.
+  void CloseForGood();
+  void ActivateAndCheckFile() override;
   BOOL SaveWindowState() override;
   void RestoreWindowState(const CString& path) override;
 
