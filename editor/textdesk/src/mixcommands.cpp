@@ -1,8 +1,11 @@
 // The commands of the mixed and current-PC documents: Save As, the view
 // refresh's state, the display items, and the frames' tool bars following
 // the documents.
+#include <algorithm>
 #include <string>
+#include <vector>
 
+#include "internal.h"
 #include "mfc/commdlg.h"
 #include "mfc/resids.h"
 #include "textdesk/currentpc.h"
@@ -23,7 +26,9 @@ constexpr UINT kSaveFilter = 9007;
 
 bool CanReadNow() { return !textdesk::IsTargetRunning() || textdesk::CanReadWhileRunning(); }
 
-std::vector<CMixChildWndMDI*> MixFramesOf(CDocument& doc) {
+}  // namespace
+
+std::vector<CMixChildWndMDI*> textdesk::MixFramesOf(CDocument& doc) {
   std::vector<CMixChildWndMDI*> frames;
   POSITION pos = doc.GetFirstViewPosition();
   while (pos) {
@@ -33,8 +38,6 @@ std::vector<CMixChildWndMDI*> MixFramesOf(CDocument& doc) {
   }
   return frames;
 }
-
-}  // namespace
 
 // --- the mixed document ---
 
@@ -64,7 +67,7 @@ void CMixDocument::OnUpdateRefresh(CCmdUI* cmd) {
 }
 
 void CMixDocument::UpdateFrameToolBars() {
-  for (CMixChildWndMDI* frame : MixFramesOf(*this)) {
+  for (CMixChildWndMDI* frame : textdesk::MixFramesOf(*this)) {
     frame->EnableToolBar(IsAddressMode(), FALSE);
     frame->SetIsaImage(m_nIsaMode);
     if (auto* pc = dynamic_cast<CCurrentPCWndMDI*>(frame))

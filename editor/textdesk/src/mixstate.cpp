@@ -16,6 +16,7 @@
 #include "oleaut/ccomvariant.h"
 #include "textdesk/dbglink.h"
 #include "textdesk/mixdoc.h"
+#include "textdesk/mixframe.h"
 #include "textdesk/profile.h"
 #include "win/atomicfile.h"
 #include "win/pathmap.h"
@@ -218,7 +219,9 @@ void CMixDocument::RestoreWindowState(const CString& path) {
   m_saved = {kind, static_cast<WORD>(isaMode), address, source};
   if (textdesk::IsDualIsaDevice()) SetIsaMode(isaMode);
   if (kind != 0) {
-    if (address != -1) DisassembleFrom(static_cast<DWORD>(address));
+    if (address != -1 && DisassembleFrom(static_cast<DWORD>(address)))
+      for (CMixChildWndMDI* frame : textdesk::MixFramesOf(*this))
+        frame->ShowAddressInCombo(static_cast<DWORD>(m_nStartAddress));
   } else {
     OpenMixed(source, 1, TRUE);
   }

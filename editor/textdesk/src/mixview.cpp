@@ -6,6 +6,7 @@
 
 #include "addin/addin.h"
 #include "dbgcall.h"
+#include "internal.h"
 #include "mfc/resids.h"
 #include "oleaut/ccomvariant.h"
 #include "oleaut/invoke.h"
@@ -350,7 +351,7 @@ void CMixView::OnToggleMixed() {
   auto* frame = dynamic_cast<CMixChildWndMDI*>(GetParentFrame());
   if (doc->IsMixedMode()) {
     if (!doc->DisassembleFrom(static_cast<DWORD>(address))) return;
-    for (SECEditView* view : std::vector<SECEditView*>{this}) view->ShowLineNumbers(FALSE, FALSE);
+    for (SECEditView* view : textdesk::EditViewsOf(*doc)) view->ShowLineNumbers(FALSE, FALSE);
     doc->RefreshAllTags();
     if (frame) frame->ShowAddressInCombo(static_cast<DWORD>(doc->m_nStartAddress));
     ResetView();

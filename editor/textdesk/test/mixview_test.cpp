@@ -266,13 +266,15 @@ TEST_F(MixViewTest, EnteredAddressesDisassembleAndFillTheHistory) {
 
   // The dialog: a warning keeps it open, a good address closes it.
   std::vector<std::string> shown;
-  zt::AnswerMessageBoxes({IDOK});
+  zt::AnswerMessageBoxes({IDOK, IDOK});
   {
     zt::ModalHookScope hook([&](HWND dialog) {
       HWND combo = ::GetDlgItem(dialog, 10001);
       char text[64] = {};
       ::GetWindowTextA(combo, text, sizeof text);
       shown.push_back(text);
+      ::SetWindowTextA(combo, "");
+      zui::PressDialogButton(dialog, IDOK);
       ::SetWindowTextA(combo, "0x20000");
       zui::PressDialogButton(dialog, IDOK);
       EXPECT_TRUE(::IsWindow(dialog));
@@ -281,8 +283,10 @@ TEST_F(MixViewTest, EnteredAddressesDisassembleAndFillTheHistory) {
     });
     frame->RunStartAddressDialog();
   }
-  ASSERT_EQ(zui::MessageBoxLog().size(), 1u);
-  EXPECT_EQ(zui::MessageBoxLog()[0].text, "Out of valid address range.");
+  ASSERT_EQ(zui::MessageBoxLog().size(), 2u);
+  EXPECT_EQ(zui::MessageBoxLog()[0].text, "Invalid address expression.");
+  EXPECT_EQ(zui::MessageBoxLog()[1].text, "Out of valid address range.");
+  EXPECT_EQ(zui::MessageBoxLog()[1].type & MB_ICONWARNING, static_cast<UINT>(MB_ICONWARNING));
   EXPECT_EQ(shown, std::vector<std::string>{"0x00000008"});
   EXPECT_EQ(doc->m_nStartAddress, 0x18);
   EXPECT_EQ(std::string(textdesk::TheAddressHistory().Entries()[0]), "0x18");
@@ -454,6 +458,9 @@ TEST_F(MixViewTest, HiddenOpeningsRestoreTheWorkspacesWindows) {
   auto* doc = dynamic_cast<CMixDocument*>(windowTmpl->OpenDocumentFile("C:\\Work\\3.mix", FALSE));
   ASSERT_NE(doc, nullptr);
   EXPECT_EQ(doc->m_nStartAddress, 0x1000);
+  CString shown;
+  MixFrameOf(doc)->GetToolBar()->GetAddressBox()->GetWindowText(shown);
+  EXPECT_EQ(std::string(shown), "0x00001000");
   EXPECT_EQ(doc->m_nWindowNumber, 0);
   EXPECT_EQ(std::string(doc->GetPathName()), "0");
 
