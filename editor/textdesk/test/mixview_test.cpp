@@ -183,22 +183,9 @@ TEST_F(MixViewTest, DropsOpenInAMixedWindowAndNeverInTheCurrentPcWindow) {
     item->result->lVal = cookie;
     return S_OK;
   };
+  // This add-in's cookie (7): an item of its own source window.
   auto drop = [&](CView* view, BOOL& accepted) {
-    const LONG own = 7;  // this add-in's cookie: an item of its own source window
-    IStream* stream = nullptr;
-    zc::CreateMemoryStream(&own, sizeof own, &stream);
-    COleDataSource source;
-    STGMEDIUM medium{};
-    medium.tymed = TYMED_ISTREAM;
-    medium.pstm = stream;
-    FORMATETC format{static_cast<CLIPFORMAT>(::RegisterClipboardFormatA("Zelt Debugger")), nullptr,
-                     DVASPECT_CONTENT, -1, TYMED_ISTREAM};
-    source.CacheData(format.cfFormat, &medium, &format);
-    COleDataObject data;
-    data.Attach(source.GetDataObject(), FALSE);
-    DWORD effect = 99;
-    accepted = dynamic_cast<CSourceView*>(view)->DropDebugItems(&data, FALSE, effect);
-    return effect;
+    return DropDebugItemCookies(dynamic_cast<CSourceView*>(view), {7}, FALSE, accepted);
   };
   BOOL accepted = FALSE;
   CMixDocument* doc = OpenWindow();

@@ -176,20 +176,7 @@ class DebugItemDropTest : public SourceViewTest {
     SourceViewTest::TearDown();
   }
   DWORD Drop(const std::vector<LONG>& cookies, BOOL test, BOOL& accepted) {
-    IStream* stream = nullptr;
-    zc::CreateMemoryStream(cookies.data(), static_cast<ULONG>(cookies.size() * sizeof(LONG)), &stream);
-    COleDataSource source;
-    STGMEDIUM medium{};
-    medium.tymed = TYMED_ISTREAM;
-    medium.pstm = stream;
-    FORMATETC format{static_cast<CLIPFORMAT>(::RegisterClipboardFormatA("Zelt Debugger")), nullptr,
-                     DVASPECT_CONTENT, -1, TYMED_ISTREAM};
-    source.CacheData(format.cfFormat, &medium, &format);
-    COleDataObject data;
-    data.Attach(source.GetDataObject(), FALSE);
-    DWORD effect = 99;
-    accepted = view->DropDebugItems(&data, test, effect);
-    return effect;
+    return DropDebugItemCookies(view, cookies, test, accepted);
   }
   zc::ComPtr<ScriptedObject> items, agent;
   static inline zc::ComPtr<ScriptedObject> held;
