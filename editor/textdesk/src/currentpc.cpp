@@ -232,7 +232,7 @@ LONG CCurrentPCDocument::ShowProgramCounter(const CString& path, LONG line, LONG
 }
 
 BOOL CCurrentPCDocument::IsDisplayItemEnabled(int item) {
-  if (textdesk::IsTargetRunning() && !textdesk::CanReadWhileRunning()) return FALSE;
+  if (!textdesk::CanReadTargetNow()) return FALSE;
   // Leaving the disassembly reopens the shown source, which it has.
   return m_bHasSource || item == 2;
 }

@@ -24,8 +24,6 @@ constexpr UINT kCmdItemSource = 39578;
 constexpr UINT kCmdItemDisassembly = 39580;
 constexpr UINT kSaveFilter = 9007;
 
-bool CanReadNow() { return !textdesk::IsTargetRunning() || textdesk::CanReadWhileRunning(); }
-
 }  // namespace
 
 std::vector<CMixChildWndMDI*> textdesk::MixFramesOf(CDocument& doc) {
@@ -63,7 +61,7 @@ void CMixDocument::OnFileSaveAsMixed() {
 }
 
 void CMixDocument::OnUpdateRefresh(CCmdUI* cmd) {
-  cmd->Enable(CanReadNow() && !IsEmptyDocument() && !textdesk::ServiceState().debuggerBusy);
+  cmd->Enable(textdesk::CanReadTargetNow() && !IsEmptyDocument() && !textdesk::ServiceState().debuggerBusy);
 }
 
 void CMixDocument::UpdateFrameToolBars() {

@@ -38,8 +38,6 @@ constexpr int kIsaButton = 3;
 constexpr UINT kMixButtons[] = {0, 0, 0, kCmdCycleIsa};
 constexpr UINT kCurrentPcButtons[] = {0, 0, 39577, kCmdCycleIsa};
 
-bool TargetReadable() { return !textdesk::IsTargetRunning() || textdesk::CanReadWhileRunning(); }
-
 }  // namespace
 
 // --- the address box ---
@@ -310,7 +308,7 @@ void CMixChildWndMDI::OnStartAddress() { RunStartAddressDialog(); }
 
 void CMixChildWndMDI::OnUpdateStartAddress(CCmdUI* cmd) {
   CMixDocument* doc = GetMixDocument();
-  cmd->Enable(doc && doc->IsAddressMode() && TargetReadable());
+  cmd->Enable(doc && doc->IsAddressMode() && textdesk::CanReadTargetNow());
 }
 
 void CMixChildWndMDI::OnToggleToolBar() {

@@ -44,8 +44,6 @@ constexpr UINT kCmdIsaAuto = 39159;
 constexpr UINT kCmdExternalEditor = 39251;
 constexpr UINT kCmdNewWindow = 39213;
 
-bool TargetReadableNow() { return !textdesk::IsTargetRunning() || textdesk::CanReadWhileRunning(); }
-
 void PutIsaMode(IDispatch* item, WORD mode) {
   VARIANT value;
   value.vt = VT_I2;
@@ -336,7 +334,7 @@ BOOL CMixView::GetToggleTarget(LONG& address, CString& path, LONG& line) {
 
 BOOL CMixView::CanToggleMixed() {
   CMixDocument* doc = GetMixDocument();
-  if (!doc || doc->m_nBusy || !TargetReadableNow()) return FALSE;
+  if (!doc || doc->m_nBusy || !textdesk::CanReadTargetNow()) return FALSE;
   LONG address = -1, line = 0;
   CString path;
   return GetToggleTarget(address, path, line);
@@ -344,7 +342,7 @@ BOOL CMixView::CanToggleMixed() {
 
 void CMixView::OnToggleMixed() {
   CMixDocument* doc = GetMixDocument();
-  if (!doc || doc->m_nBusy || !TargetReadableNow()) return;
+  if (!doc || doc->m_nBusy || !textdesk::CanReadTargetNow()) return;
   LONG address = -1, line = 0;
   CString path;
   if (!GetToggleTarget(address, path, line)) return;
