@@ -1,6 +1,8 @@
 // The current-PC window's template and document.
 #include "textdesk/currentpc.h"
 
+#include "textdesk/currentpcwnd.h"
+
 #include "dbgcall.h"
 #include "mfc/frame.h"
 #include "oleaut/bstr.h"
@@ -39,6 +41,14 @@ CFrameWnd* FrameOfDocument(CDocument& doc) {
   return view ? view->GetParentFrame() : nullptr;
 }
 
+CCurrentPCWndMDI* PcFrameOf(CDocument& doc) { return dynamic_cast<CCurrentPCWndMDI*>(FrameOfDocument(doc)); }
+
+// The profile's "Toolbar": whether the window's tool bar is shown.
+BOOL ToolBarShown(CDocument& doc) {
+  CCurrentPCWndMDI* frame = PcFrameOf(doc);
+  return !frame || !frame->GetToolBar() || (frame->GetToolBar()->GetStyle() & WS_VISIBLE) != 0;
+}
+
 }  // namespace
 
 // --- template ---
@@ -51,6 +61,40 @@ CCurrentPCDocument* CCurrentPCDocTemplate::FirstDocument() {
 BOOL CCurrentPCDocTemplate::IsCurrentPCWindowVisible() {
   CCurrentPCDocument* doc = FirstDocument();
   return doc && doc->IsWindowVisible();
+}
+
+int CCurrentPCDocTemplate::CountVisibleWindows() {
+  int count = 0;
+  for (POSITION pos = GetFirstDocPosition(); pos;)
+    if (auto* doc = dynamic_cast<CCurrentPCDocument*>(GetNextDoc(pos)); doc && doc->IsWindowVisible()) ++count;
+  return count;
+}
+
+void CCurrentPCDocTemplate::SwitchToMixedIfSource() {
+  CCurrentPCDocument* doc = FirstDocument();
+  if (m_nDisplayItem != 0 || !doc || !doc->ShowsSource()) return;
+  BSTR text = nullptr;
+  const HRESULT hr =
+      call::Call(Partners().executionCommand.Get(), "GetCurrentFrameText", {call::Long(1), call::Ref(&text)});
+  const bool named = SUCCEEDED(hr) && text && SysStringLen(text) > 0;
+  SysFreeString(text);
+  if (named) doc->SetDisplayItem(1);
+}
+
+CDocument* CCurrentPCDocTemplate::OpenDocumentFile(LPCSTR lpszPathName, BOOL bMakeVisible) {
+  CDocument* doc = CMixDocTemplate::OpenDocumentFile(lpszPathName, bMakeVisible);
+  auto* pc = dynamic_cast<CCurrentPCDocument*>(doc);
+  if (pc && !bMakeVisible && ProfileInt("Visible", 1) == 0) pc->HideWindow();
+  return doc;
+}
+
+void CCurrentPCDocTemplate::CloseAllDocuments(BOOL bEndSession) {
+  if (!bEndSession) {
+    if (CCurrentPCDocument* doc = FirstDocument()) doc->HideWindow();
+    return;
+  }
+  while (CCurrentPCDocument* doc = FirstDocument()) doc->CloseForGood();
+  m_nDisplayItem = 0;
 }
 
 void CCurrentPCDocTemplate::ToggleWindow() {
@@ -97,6 +141,13 @@ HRESULT CCurrentPCDocTemplate::ShowCurrentPCWindow(textdesk::CSourceHistoryList&
   if (doc->ShowProgramCounter(path, line, blockStart, pc, 0, 6) == 0)
     history.Add(path, CString(), line, static_cast<DWORD>(blockStart), pc, 0);
   return S_OK;
+}
+
+void CCurrentPCDocTemplate::ShowHistoryEntry(const textdesk::SourceHistoryEntry& entry) {
+  CCurrentPCDocument* doc = FirstDocument();
+  if (!doc) return;
+  LONG blockStart = static_cast<LONG>(entry.frameAddress);
+  doc->ShowProgramCounter(entry.path, entry.line, blockStart, entry.address, 0, 6);
 }
 
 // --- document ---
@@ -164,6 +215,7 @@ LONG CCurrentPCDocument::ShowProgramCounter(const CString& path, LONG line, LONG
   if (!disassembled && item == 1) {
     GotoLine(line, flags);
     ShowPosition(blockStart, static_cast<LONG>(pc), static_cast<LONG>(flags), isa);
+    UpdateFrameToolBars();
     return 0;
   }
   if (!changed || path.IsEmpty()) {
@@ -175,16 +227,23 @@ LONG CCurrentPCDocument::ShowProgramCounter(const CString& path, LONG line, LONG
   } else {
     GotoLine(line, flags);
   }
+  UpdateFrameToolBars();
   return 0;
 }
 
 BOOL CCurrentPCDocument::IsDisplayItemEnabled(int item) {
-  if (textdesk::IsTargetRunning() && !textdesk::CanReadWhileRunning()) return FALSE;
+  if (!textdesk::CanReadTargetNow()) return FALSE;
+  // Leaving the disassembly reopens the shown source, which it has.
   return m_bHasSource || item == 2;
 }
 
 void CCurrentPCDocument::SetDisplayItem(int item) {
   if (!m_bHasSource) return;
+  // The frame's tool bar follows the item however the change ends.
+  struct FollowItem {
+    CCurrentPCDocument* doc;
+    ~FollowItem() { doc->UpdateFrameToolBars(); }
+  } follow{this};
   const int current = GetDisplayItem();
   if (item == -1) item = (current + 1) % 3;
   if (item == current) return;
@@ -231,16 +290,27 @@ BOOL CCurrentPCDocument::IsWindowVisible() {
 
 void CCurrentPCDocument::HideWindow() {
   m_bHidden = TRUE;
-  if (CFrameWnd* frame = FrameOfDocument(*this)) frame->ShowWindow(SW_HIDE);
+  if (CCurrentPCWndMDI* pc = PcFrameOf(*this))
+    pc->HideFrame();
+  else if (CFrameWnd* frame = FrameOfDocument(*this))
+    frame->ShowWindow(SW_HIDE);
 }
 
 void CCurrentPCDocument::ShowWindowAgain() {
   m_bHidden = FALSE;
-  if (CFrameWnd* frame = FrameOfDocument(*this)) {
+  if (CCurrentPCWndMDI* pc = PcFrameOf(*this)) {
+    pc->ToggleCurrentPCWindow();
+  } else if (CFrameWnd* frame = FrameOfDocument(*this)) {
     frame->ShowWindow(SW_SHOW);
     frame->ActivateFrame();
   }
 }
+
+void CCurrentPCDocument::ActivateAndCheckFile() {
+  if (IsWindowVisible()) CMixDocument::ActivateAndCheckFile();
+}
+
+void CCurrentPCDocument::CloseForGood() { CMixDocument::OnCloseDocument(); }
 
 void CCurrentPCDocument::OnCloseDocument() {
   if (textdesk::IsTargetConnected()) {
@@ -254,7 +324,7 @@ BOOL CCurrentPCDocument::SaveWindowState() {
   const BOOL visible = IsWindowVisible();
   const CCurrentPCDocTemplate* t = Template();
   const LONG item = visible ? (t ? t->m_nDisplayItem : m_nOwnItem) : 0;
-  const LONG toolbar = 1;  // the window's tool bar is always shown
+  const LONG toolbar = visible ? (ToolBarShown(*this) ? 1 : 0) : 1;
   BOOL written = WriteProfileIntIfChanged("DisplayItem", item, 0);
   written |= WriteProfileIntIfChanged("Toolbar", toolbar, 0);
   written |= WriteProfileIntIfChanged("Visible", visible ? 1 : 0, 1);
@@ -268,4 +338,9 @@ void CCurrentPCDocument::RestoreWindowState(const CString&) {
     t->m_nDisplayItem = static_cast<int>(item);
   else
     m_nOwnItem = static_cast<int>(item);
+  if (CCurrentPCWndMDI* frame = PcFrameOf(*this)) {
+    frame->SetDisplayItemImage(static_cast<int>(item));
+    if (CMixToolBar* bar = frame->GetToolBar())
+      frame->ShowControlBar(bar, ProfileInt("Toolbar", 0) != 0, FALSE);
+  }
 }

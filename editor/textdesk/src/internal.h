@@ -8,6 +8,7 @@
 #include "mfc/resscope.h"
 
 class CDocument;
+class CMixChildWndMDI;
 class SECEditView;
 struct IDispatch;
 
@@ -28,6 +29,9 @@ void ResetViewFont(SECEditView& view);
 
 // The document's views that are edit views.
 std::vector<SECEditView*> EditViewsOf(CDocument& doc);
+
+// The mixed-window frames of the document's views, each once.
+std::vector<CMixChildWndMDI*> MixFramesOf(CDocument& doc);
 
 // The debugger server's Kavel target command, asked of the host each time;
 // null when there is none.

@@ -50,8 +50,6 @@ LONG AskOut(IDispatch* object, const char* member, std::initializer_list<LONG> a
   return value;
 }
 
-bool CanReadTargetNow() { return !textdesk::IsTargetRunning() || textdesk::CanReadWhileRunning(); }
-
 }  // namespace
 
 zc::ComPtr<IDispatch> textdesk::TargetKavelCommand() {
@@ -104,6 +102,7 @@ BOOL CMixDocument::OpenMixed(const CString& path, LONG line, BOOL mixed) {
   RefreshExpandedViews();
   m_edit.SetReadOnly(TRUE);
   RefreshAllTags();
+  UpdateFrameToolBars();
   return TRUE;
 }
 
@@ -171,7 +170,7 @@ LONG CMixDocument::ExpandSourceLine(LONG viewLine) {
 }
 
 LONG CMixDocument::ExpandVisibleLines(LONG top, LONG bottom) {
-  if (!IsMixedMode() || !CanReadTargetNow()) return 0;
+  if (!IsMixedMode() || !textdesk::CanReadTargetNow()) return 0;
   LONG inserted = 0;
   for (LONG line = std::max<LONG>(top, 1); line < bottom && line <= GetLineCount(); ++line) {
     const LONG index = line - 1;
@@ -262,6 +261,7 @@ BOOL CMixDocument::DisassembleFrom(DWORD address) {
   for (SECEditView* view : textdesk::EditViewsOf(*this)) view->GoToLine(1, 0, FALSE);
   RefreshAllTags();
   ApplyProfileFont();
+  UpdateFrameToolBars();
   return TRUE;
 }
 
@@ -296,7 +296,7 @@ void CMixDocument::FillDisplayFromWindow(DWORD end) {
 }
 
 BOOL CMixDocument::ShowNeighbourBlock(BOOL previous, DWORD& caretAddress) {
-  if (ShowsSource() || GetLineCount() == 0 || !CanReadTargetNow() || m_nStartAddress == -1) return FALSE;
+  if (ShowsSource() || GetLineCount() == 0 || !textdesk::CanReadTargetNow() || m_nStartAddress == -1) return FALSE;
   const DWORD start = static_cast<DWORD>(m_nStartAddress);
   const DWORD half = m_nBlockSize / 2;
   DWORD newStart = 0;

@@ -231,6 +231,7 @@ BOOL CMixDocument::IsIsaModeSelectable() const { return textdesk::IsDualIsaDevic
 void CMixDocument::SetIsaMode(int mode) {
   if (mode < 0 || mode > 2) return;
   m_nIsaMode = static_cast<WORD>(mode);
+  UpdateFrameToolBars();
 }
 
 void CMixDocument::CreateLineColours() {
@@ -243,13 +244,10 @@ void CMixDocument::CreateLineColours() {
 }
 
 void CMixDocument::ApplyLineColours() {
-  DozeRuraProFile& profile = TheProFile();
   auto apply = [&](int pair, int item) {
     if (pair < 0) return;
-    COLORREF fore = item < profile.m_aForeColor.GetSize() ? profile.m_aForeColor[item] : CLR_INVALID;
-    COLORREF back = item < profile.m_aBackColor.GetSize() ? profile.m_aBackColor[item] : CLR_INVALID;
-    if (fore == CLR_INVALID) fore = profile.GetDefaultForeColor(item);
-    if (back == CLR_INVALID) back = profile.GetDefaultBackColor(item);
+    COLORREF fore = 0, back = 0;
+    GetColourPair(item, fore, back);
     m_edit.SetColorPair(pair, fore, back);
   };
   apply(m_nInstructionPair, 12);

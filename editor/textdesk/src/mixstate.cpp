@@ -16,6 +16,7 @@
 #include "oleaut/ccomvariant.h"
 #include "textdesk/dbglink.h"
 #include "textdesk/mixdoc.h"
+#include "textdesk/mixframe.h"
 #include "textdesk/profile.h"
 #include "win/atomicfile.h"
 #include "win/pathmap.h"
@@ -104,11 +105,15 @@ std::string ScriptQuoted(const std::string& text) {
 // --- number and title ---
 
 CDocument* CMixDocTemplate::OpenDocumentFile(LPCSTR lpszPathName, BOOL bMakeVisible) {
-  CDocument* doc = CZeltBaseDocTemplate::OpenDocumentFile(lpszPathName, bMakeVisible);
-  if (auto* mix = dynamic_cast<CMixDocument*>(doc)) {
-    mix->m_nWindowNumber = m_nNextNumber++;
-    mix->SetPathName("", FALSE);
-  }
+  // A hidden opening is the host reopening a window of the workspace: a
+  // new window restores the state saved under the path's name.
+  CDocument* doc = bMakeVisible ? CZeltBaseDocTemplate::OpenDocumentFile(lpszPathName, TRUE)
+                                : CZeltBaseDocTemplate::OpenDocumentFile(nullptr, FALSE);
+  auto* mix = dynamic_cast<CMixDocument*>(doc);
+  if (!mix) return doc;
+  if (!bMakeVisible) mix->RestoreWindowState(CString(lpszPathName ? lpszPathName : ""));
+  mix->m_nWindowNumber = m_nNextNumber++;
+  mix->SetPathName("", FALSE);
   return doc;
 }
 
@@ -214,7 +219,9 @@ void CMixDocument::RestoreWindowState(const CString& path) {
   m_saved = {kind, static_cast<WORD>(isaMode), address, source};
   if (textdesk::IsDualIsaDevice()) SetIsaMode(isaMode);
   if (kind != 0) {
-    if (address != -1) DisassembleFrom(static_cast<DWORD>(address));
+    if (address != -1 && DisassembleFrom(static_cast<DWORD>(address)))
+      for (CMixChildWndMDI* frame : textdesk::MixFramesOf(*this))
+        frame->ShowAddressInCombo(static_cast<DWORD>(m_nStartAddress));
   } else {
     OpenMixed(source, 1, TRUE);
   }
@@ -251,7 +258,9 @@ BOOL CMixDocument::SaveMixedFile(const CString& path) {
   const int error = errno;
   HRESULT code = static_cast<HRESULT>(0x80044500);
   if (error == ENOENT || error == ENOTDIR || error == ENAMETOOLONG) code = static_cast<HRESULT>(0x80044100);
-  if (error == EACCES || error == EPERM || error == EROFS) code = static_cast<HRESULT>(0x80044700);
+  // A folder in the way is access denied, as the system answers it.
+  if (error == EACCES || error == EPERM || error == EROFS || error == EISDIR)
+    code = static_cast<HRESULT>(0x80044700);
   textdesk::ReportDebuggerError(code, 0, 0);
   return FALSE;
 }

@@ -11,6 +11,7 @@
 #include "oleaut/bstr.h"
 #include "scribeprefs/scribeprefs.h"
 #include "textdesk/currentpc.h"
+#include "textdesk/currentpcwnd.h"
 #include "textdesk/mixhistory.h"
 #include "textdesk/profile.h"
 #include "textdesk/sourcedoc.h"
@@ -200,11 +201,11 @@ void MakeTemplates() {
       templ = new CZeltBaseDocTemplate(9006, RUNTIME_CLASS(CSourceDocument), RUNTIME_CLASS(CTextChildWndMDI),
                                        RUNTIME_CLASS(CSourceView));
     else if (n == 2)
-      templ = new CMixDocTemplate(9006, RUNTIME_CLASS(CMixDocument), RUNTIME_CLASS(CTextChildWndMDI),
-                                  RUNTIME_CLASS(CSourceView));
+      templ = new CMixDocTemplate(9006, RUNTIME_CLASS(CMixDocument), RUNTIME_CLASS(CMixChildWndMDI),
+                                  RUNTIME_CLASS(CMixView));
     else
-      templ = new CCurrentPCDocTemplate(9006, RUNTIME_CLASS(CCurrentPCDocument), RUNTIME_CLASS(CTextChildWndMDI),
-                                        RUNTIME_CLASS(CSourceView));
+      templ = new CCurrentPCDocTemplate(9006, RUNTIME_CLASS(CCurrentPCDocument), RUNTIME_CLASS(CCurrentPCWndMDI),
+                                        RUNTIME_CLASS(CCurrentPCView));
     CString id;
     id.Format("%03X%03X", 0x10F, n);
     templ->SetTemplateName(id);

@@ -295,3 +295,11 @@ CString CSourceDocument::GetDataTipText(const CString& expression, const CString
   return textdesk::GetDataTipText(expression, following, line, name, source.Get(),
                                   textdesk::IsAsmSource(m_strFilePath) != FALSE);
 }
+
+void CSourceDocument::GetColourPair(int entry, COLORREF& fore, COLORREF& back) {
+  DozeRuraProFile& profile = TheProFile();
+  fore = entry < profile.m_aForeColor.GetSize() ? profile.m_aForeColor[entry] : CLR_INVALID;
+  back = entry < profile.m_aBackColor.GetSize() ? profile.m_aBackColor[entry] : CLR_INVALID;
+  if (fore == CLR_INVALID) fore = profile.GetDefaultForeColor(entry);
+  if (back == CLR_INVALID) back = profile.GetDefaultBackColor(entry);
+}

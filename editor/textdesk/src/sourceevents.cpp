@@ -9,6 +9,7 @@
 #include "win/handles.h"
 #include "oleaut/safearray.h"
 #include "tagcalls.h"
+#include "textdesk/currentpc.h"
 #include "textdesk/options.h"
 #include "textdesk/profile.h"
 #include "textdesk/sourcedoc.h"
@@ -426,7 +427,14 @@ HRESULT CSourceService::OnCommand(LONG id) {
       CMDIFrameWnd* main = MainFrame();
       if (!main) return S_OK;
       CMDIChildWnd* active = main->MDIGetActive();
-      if (active && IsCurrentPcDocument(active->GetActiveDocument())) return S_OK;  // the current-PC window's own
+      if (active && IsCurrentPcDocument(active->GetActiveDocument())) {
+        // The current-PC window walks the positions it showed.
+        SourceHistoryEntry entry;
+        const BOOL moved = id == kCmdHistoryBack ? m_history.Back(entry) : m_history.Forward(entry);
+        auto* templ = dynamic_cast<CCurrentPCDocTemplate*>(DocTemplates().currentPc);
+        if (moved && templ) templ->ShowHistoryEntry(entry);
+        return S_OK;
+      }
       // Next or previous ordinary window, skipping current-PC windows.
       const int count = OrdinaryChildCount();
       for (int i = 0; i < count + 1; ++i) {

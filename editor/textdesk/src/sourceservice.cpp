@@ -15,6 +15,7 @@
 #include "textdesk/profile.h"
 #include "textdesk/sourcedoc.h"
 #include "textdesk/sourcepath.h"
+#include "textdesk/sourceview.h"
 #include "textdesk/textdoc.h"
 #include "win/filesys.h"
 
@@ -77,6 +78,13 @@ CSourceDocument* ActiveSourceDocument() {
   auto* main = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());
   CMDIChildWnd* child = main ? main->MDIGetActive() : nullptr;
   return child ? dynamic_cast<CSourceDocument*>(child->GetActiveDocument()) : nullptr;
+}
+
+// The editor view of the active MDI child, when that is an editor window.
+SECStreamView* ActiveEditorView() {
+  auto* main = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());
+  auto* child = main ? dynamic_cast<CTextChildWndMDI*>(main->MDIGetActive()) : nullptr;
+  return child ? dynamic_cast<SECStreamView*>(child->GetActiveView()) : nullptr;
 }
 
 bool IsAbsolutePath(const CString& path) {
@@ -386,7 +394,25 @@ HRESULT CSourceService::OpenFileAtLine(const CString& given, LONG line, LONG fla
 
 HRESULT CSourceService::get_ActiveLineAddress(LONG* address) {
   if (!address) return E_POINTER;
-  return E_NOTIMPL;
+  *address = -1;
+  auto* view = dynamic_cast<CSourceView*>(ActiveEditorView());
+  if (!view) return S_FALSE;
+  return view->GetItemAddress(address);
+}
+
+HRESULT CSourceService::get_ActiveFileName(BSTR* path) {
+  if (!path) return E_POINTER;
+  auto* view = dynamic_cast<CSourceView*>(ActiveEditorView());
+  CDocument* doc = view ? view->GetDocument() : nullptr;
+  *path = zo::BstrFromAnsi(doc ? static_cast<const char*>(doc->GetPathName()) : "");
+  return doc ? S_OK : S_FALSE;
+}
+
+HRESULT CSourceService::get_ActiveLineNumber(LONG* line) {
+  if (!line) return E_POINTER;
+  auto* view = dynamic_cast<CSourceView*>(ActiveEditorView());
+  *line = view ? view->m_nCaretLine : 0;
+  return view ? S_OK : S_FALSE;
 }
 
 HRESULT CSourceService::SaveAll() {

@@ -15,6 +15,7 @@
 #include "shell/clipboard.h"
 #include "mfc/resids.h"
 #include "oleaut/bstr.h"
+#include "res/res.h"
 #include "textdesk/dbglink.h"
 #include "textdesk/debugoption.h"
 #include "textdesk/profile.h"
@@ -27,6 +28,7 @@ IMPLEMENT_DYNCREATE(CSourceView, SECStreamView)
 
 namespace {
 constexpr UINT kCmdSaveSources = 54001;
+const UINT kSelectLineMessage = SourceWindowSelectLineMessage();
 
 // The tip of the last hit test: its key (column code and line), the tag
 // text or expression computed then, and the data tip's line and the text
@@ -51,7 +53,13 @@ int NoTip() {
 }
 }  // namespace
 
+UINT SourceWindowSelectLineMessage() {
+  static const UINT message = ::RegisterWindowMessageA("SourceWindowSelectLine");
+  return message;
+}
+
 BEGIN_MESSAGE_MAP(CSourceView, SECStreamView)
+  ON_REGISTERED_MESSAGE(kSelectLineMessage, OnSelectLineMessage)
   ON_UPDATE_COMMAND_UI(ID_FILE_SAVE, OnUpdateSave)
   ON_UPDATE_COMMAND_UI(kCmdSaveSources, OnUpdateSave)
   ON_COMMAND(kCmdSaveSources, OnSaveSources)
@@ -64,6 +72,110 @@ CSourceView::~CSourceView() = default;
 
 CSourceDocument* CSourceView::GetSourceDocument() const {
   return dynamic_cast<CSourceDocument*>(m_pDocument);
+}
+
+void CSourceView::OnInitialUpdate() {
+  SECStreamView::OnInitialUpdate();
+  // The gutter strips, once per buffer: the tag images, then the event
+  // module's numbered badges right after them.
+  SECEdit* edit = GetEdit();
+  if (IDispatch* events = textdesk::Partners().eventCommand.Get(); events && edit && !edit->m_smallMarkImages) {
+    const HINSTANCE module = zaddin::AddinResourceHandle();
+    HBITMAP small = LoadBitmapA(module, MAKEINTRESOURCEA(0x2014));
+    HBITMAP large = LoadBitmapA(module, MAKEINTRESOURCEA(0x2015));
+    if (small && large) {
+      SetMarkImages(small, large);
+      LONG badges8 = 0, badges16 = 0;
+      namespace call = textdesk::dbgcall;
+      if (SUCCEEDED(call::Call(events, "GetEventNumberBitmap", {call::Long(8), call::Ref(&badges8)})) &&
+          SUCCEEDED(call::Call(events, "GetEventNumberBitmap", {call::Long(16), call::Ref(&badges16)})) && badges8 &&
+          badges16)
+        SetMarkImages(HBITMAP(static_cast<DWORD>(badges8)), HBITMAP(static_cast<DWORD>(badges16)));
+    }
+  }
+  ApplyColours();
+  Invalidate();
+}
+
+void CSourceView::ApplyColours() {
+  COLORREF fore = 0, back = 0;
+  CSourceDocument::GetColourPair(0, fore, back);
+  SetDefaultColors(fore, back, FALSE);
+  CSourceDocument::GetColourPair(3, fore, back);
+  SetMarginColorEx(back, FALSE);
+  CSourceDocument::GetColourPair(5, fore, back);
+  SetCommentColor(fore, FALSE);
+  SetCommentBack(back, FALSE);
+  CSourceDocument::GetColourPair(6, fore, back);
+  SetNumberColors(fore, back, FALSE);
+  CSourceDocument::GetColourPair(7, fore, back);
+  SetStringColors(fore, back, FALSE);
+  CSourceDocument::GetColourPair(22, fore, back);
+  SetBraceColors(fore, back, FALSE);
+  OnColoursChanged();
+  Invalidate();
+}
+
+CSourceView::DebugRange CSourceView::GetDebugRange() {
+  DebugRange range;
+  CString text;
+  if (m_bSelection &&
+      GetSelectionInfo(&range.startColumn, &range.startLine, &range.endColumn, &range.endLine, text)) {
+    range.kind = range.startLine == range.endLine ? 2 : 3;
+    range.text = text;
+  } else {
+    range.kind = 1;
+    range.startLine = range.endLine = m_nCaretLine;
+    range.startColumn = range.endColumn = m_nCaretCol;
+    GetWordAt(m_nCaretCol, m_nCaretLine, range.text);
+  }
+  BOOL inComment = FALSE, inString = FALSE;
+  if ((IsInComment(range.startColumn, range.startLine, &inComment) && inComment) ||
+      (IsColumnInString(range.startColumn, range.startLine, &inString) && inString))
+    range.code = FALSE;
+  return range;
+}
+
+zc::ComPtr<IDispatch> CSourceView::MakeDebugItem() {
+  zc::ComPtr<IDispatch> item;
+  if (FAILED(textdesk::CreateOmfObject(textdesk::kClsidDebugItem, textdesk::kIidDebuggerObject,
+                                       reinterpret_cast<void**>(&item))) ||
+      !item)
+    return nullptr;
+  if (!FillDebugItem(GetDebugRange(), item.Get())) return nullptr;
+  return item;
+}
+
+BOOL CSourceView::FillDebugItem(const DebugRange& range, IDispatch* item) {
+  namespace call = textdesk::dbgcall;
+  CSourceDocument* doc = GetSourceDocument();
+  const CComVariant path(doc ? static_cast<const char*>(doc->GetPathName()) : "");
+  const CComVariant text(static_cast<const char*>(range.text));
+  VARIANT notModified;
+  notModified.vt = VT_BOOL;
+  notModified.boolVal = doc && doc->m_edit.IsModified() ? VARIANT_FALSE : VARIANT_TRUE;
+  const LONG cookie = zaddin::State().cookie;
+  if (range.startLine == range.endLine) {
+    VARIANT code;
+    code.vt = VT_BOOL;
+    code.boolVal = range.code ? VARIANT_TRUE : VARIANT_FALSE;
+    call::Call(item, "SetSourceWindowData",
+               {path, call::Long(range.startLine), text, code, notModified, call::Long(cookie)});
+  } else {
+    call::Call(item, "SetLineMultiData", {path, call::Long(range.startLine), call::Long(range.endLine), text,
+                                          notModified, call::Long(cookie)});
+  }
+  return TRUE;
+}
+
+HRESULT CSourceView::GetItemAddress(LONG* address) {
+  if (!address) return E_POINTER;
+  auto item = MakeDebugItem();
+  if (!item) return E_FAIL;
+  CComVariant value;
+  const HRESULT hr = zo::Invoke(item.Get(), "SourceLineAddress", DISPATCH_PROPERTYGET, {}, &value);
+  if (SUCCEEDED(hr) && SUCCEEDED(VariantChangeType(&value, &value, 0, VT_I4))) *address = value.lVal;
+  return hr;
 }
 
 BOOL CSourceView::GetSourcePosition(CString& path, LONG& line) {
@@ -345,6 +457,19 @@ BOOL CSourceView::ShowsFunction(const CString& name) {
     if (named) return TRUE;
   }
   return FALSE;
+}
+
+LRESULT CSourceView::OnSelectLineMessage(WPARAM, LPARAM lParam) {
+  SECEdit* edit = GetEdit();
+  const int line = static_cast<int>(lParam);
+  if (!edit || line < 1 || line > edit->m_lineCount) return 0;
+  SetCaretLineColumn(line, 0, FALSE);
+  SelectLine(FALSE);
+  m_pCaretLine = edit->GetLine(line);
+  m_nCaretLine = line;
+  m_nCaretCol = 0;
+  Invalidate();
+  return 0;
 }
 
 void CSourceView::OnUpdateSave(CCmdUI* cmd) { cmd->Enable(ReadEditorOption(EDOPT_READ_ONLY) ? FALSE : TRUE); }

@@ -2,7 +2,10 @@
 
 #include <cstdio>
 
+#include "com/stream.h"
+#include "mfc/ole.h"
 #include "oleaut/bstr.h"
+#include "shell/clipboard.h"
 #include "textdesk/dbglink.h"
 
 IMPLEMENT_DYNCREATE(CRecordingDocument, CSourceDocument)
@@ -177,6 +180,27 @@ std::vector<CSourceDocument*> ServiceTest::SourceDocuments() const {
   POSITION pos = viewTmpl->GetFirstDocPosition();
   while (pos) out.push_back(dynamic_cast<CSourceDocument*>(viewTmpl->GetNextDoc(pos)));
   return out;
+}
+
+}  // namespace textdesk_test
+
+namespace textdesk_test {
+
+DWORD DropDebugItemCookies(CSourceView* view, const std::vector<LONG>& cookies, BOOL test, BOOL& accepted) {
+  IStream* stream = nullptr;
+  zc::CreateMemoryStream(cookies.data(), static_cast<ULONG>(cookies.size() * sizeof(LONG)), &stream);
+  COleDataSource source;
+  STGMEDIUM medium{};
+  medium.tymed = TYMED_ISTREAM;
+  medium.pstm = stream;
+  FORMATETC format{static_cast<CLIPFORMAT>(::RegisterClipboardFormatA("Zelt Debugger")), nullptr, DVASPECT_CONTENT,
+                   -1, TYMED_ISTREAM};
+  source.CacheData(format.cfFormat, &medium, &format);
+  COleDataObject data;
+  data.Attach(source.GetDataObject(), FALSE);
+  DWORD effect = 99;
+  accepted = view->DropDebugItems(&data, test, effect);
+  return effect;
 }
 
 }  // namespace textdesk_test

@@ -63,6 +63,10 @@ class RecordingApp : public FakeApp {
   std::vector<std::string> Entries(const std::string& prefix) const;
 };
 
+// Drops a drag of debug items on a view: the "Zelt Debugger" stream holds
+// one 32-bit cookie per item.  The effect; accepted is the view's answer.
+DWORD DropDebugItemCookies(CSourceView* view, const std::vector<LONG>& cookies, BOOL test, BOOL& accepted);
+
 class ServiceTest : public SourceWindowTest {
  protected:
   void SetUp() override;

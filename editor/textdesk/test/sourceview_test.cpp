@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "com/stream.h"
+#include "mfc/ctrl.h"
 #include "mfc/ole.h"
 #include "mfc/resids.h"
 #include "shell/clipboard.h"
@@ -175,20 +176,7 @@ class DebugItemDropTest : public SourceViewTest {
     SourceViewTest::TearDown();
   }
   DWORD Drop(const std::vector<LONG>& cookies, BOOL test, BOOL& accepted) {
-    IStream* stream = nullptr;
-    zc::CreateMemoryStream(cookies.data(), static_cast<ULONG>(cookies.size() * sizeof(LONG)), &stream);
-    COleDataSource source;
-    STGMEDIUM medium{};
-    medium.tymed = TYMED_ISTREAM;
-    medium.pstm = stream;
-    FORMATETC format{static_cast<CLIPFORMAT>(::RegisterClipboardFormatA("Zelt Debugger")), nullptr,
-                     DVASPECT_CONTENT, -1, TYMED_ISTREAM};
-    source.CacheData(format.cfFormat, &medium, &format);
-    COleDataObject data;
-    data.Attach(source.GetDataObject(), FALSE);
-    DWORD effect = 99;
-    accepted = view->DropDebugItems(&data, test, effect);
-    return effect;
+    return DropDebugItemCookies(view, cookies, test, accepted);
   }
   zc::ComPtr<ScriptedObject> items, agent;
   static inline zc::ComPtr<ScriptedObject> held;
@@ -222,6 +210,55 @@ TEST_F(DebugItemDropTest, OwnItemsAreRefusedOthersOpenThroughTheService) {
   COleDataObject empty;
   DWORD effect = 5;
   EXPECT_FALSE(view->DropDebugItems(&empty, TRUE, effect));
+}
+
+}  // namespace
+}  // namespace textdesk_test
+
+namespace textdesk_test {
+namespace {
+
+TEST_F(SourceViewTest, TheProfileColoursAndTheGutterStripsReachANewView) {
+  DozeRuraProFile& profile = TheProFile();
+  profile.m_aForeColor.SetSize(kEditorColorCount);
+  profile.m_aBackColor.SetSize(kEditorColorCount);
+  for (int i = 0; i < kEditorColorCount; ++i) profile.m_aForeColor[i] = profile.m_aBackColor[i] = CLR_INVALID;
+  profile.m_aForeColor[0] = RGB(1, 2, 3);
+  profile.m_aBackColor[0] = RGB(4, 5, 6);
+  profile.m_aBackColor[3] = RGB(7, 8, 9);
+  profile.m_aForeColor[5] = RGB(10, 11, 12);
+  profile.m_aBackColor[5] = RGB(13, 14, 15);
+  profile.m_aForeColor[7] = CLR_INVALID;  // automatic: the entry's default
+  auto events = NewScripted();
+  events->members["GetEventNumberBitmap"] = [](ScriptArgs& a) {
+    ScriptedObject::PutLong(*a[1], 0);  // no badges: the tag strips alone
+    return S_OK;
+  };
+  textdesk::Partners().eventCommand = events.Get();
+  sandbox().writeFile("Work/w.c", "int w;\r\n");
+  CSourceDocument* other = OpenSource("C:\\Work\\w.c");
+  ASSERT_NE(other, nullptr);
+  CSourceView* fresh = SourceViewOf(other);
+  COLORREF fore = 0, back = 0;
+  ASSERT_TRUE(fresh->GetDefaultColors(&fore, &back));
+  EXPECT_EQ(fore, RGB(1, 2, 3));
+  EXPECT_EQ(back, RGB(4, 5, 6));
+  int width = 0;
+  COLORREF margin = 0;
+  fresh->GetMarginInfo(&width, &margin);
+  EXPECT_EQ(margin, RGB(7, 8, 9));
+  COLORREF comment = 0, commentBack = 0;
+  fresh->GetCommentColor(&comment);
+  fresh->GetCommentBack(&commentBack);
+  EXPECT_EQ(comment, RGB(10, 11, 12));
+  EXPECT_EQ(commentBack, RGB(13, 14, 15));
+  COLORREF text = 0;
+  fresh->GetStringColors(&text, &back);
+  EXPECT_EQ(text, profile.GetDefaultForeColor(7));
+  // The tag strips once per buffer; the event module asked for its badges.
+  ASSERT_NE(other->m_edit.m_smallMarkImages, nullptr);
+  EXPECT_EQ(other->m_edit.m_largeMarkImages->GetImageCount(), 16);
+  EXPECT_EQ(events->CallCount("GetEventNumberBitmap"), 2);
 }
 
 }  // namespace

@@ -15,8 +15,19 @@ class CCurrentPCDocTemplate : public CMixDocTemplate {
   // Shows the selected frame's position; a failure of the execution
   // command is answered and nothing changes.
   HRESULT ShowCurrentPCWindow(textdesk::CSourceHistoryList& history);
+  // Shows a position of the history again.
+  void ShowHistoryEntry(const textdesk::SourceHistoryEntry& entry);
   CCurrentPCDocument* FirstDocument();
   BOOL IsCurrentPCWindowVisible();
+  int CountVisibleWindows();
+  // Item 0 with a source and a frame text of kind 1: item 1.
+  void SwitchToMixedIfSource();
+  // A hidden opening stays hidden when the profile's "Visible" is 0.
+  CDocument* OpenDocumentFile(LPCSTR lpszPathName, BOOL bMakeVisible = TRUE) override;
+  using CMixDocTemplate::OpenDocumentFile;
+  // Final (the host closes everything): the documents go and the item is
+  // 0 again; otherwise the window is only hidden.
+  void CloseAllDocuments(BOOL bEndSession) override;
   // Opens the window, or hides a visible one and shows a hidden one.
   void ToggleWindow();
 
@@ -39,6 +50,9 @@ class CCurrentPCDocument : public CMixDocument {
   LONG ViewLineOfSourceLine(LONG line) override;
   void FindLinesOfPosition(LONG line, LONG address, std::vector<LONG>& lines) override;
   void OnCloseDocument() override;
+  // Closes even while a target is connected.
+  void CloseForGood();
+  void ActivateAndCheckFile() override;
   BOOL SaveWindowState() override;
   void RestoreWindowState(const CString& path) override;
 
@@ -53,6 +67,9 @@ class CCurrentPCDocument : public CMixDocument {
   void ShowWindowAgain();
   BOOL IsWindowVisible();
 
+  void OnDisplayItem(UINT id);
+  void OnUpdateDisplayItem(CCmdUI* cmd);
+
   BOOL m_bHasSource = FALSE;
   BOOL m_bHidden = FALSE;
   // The position last shown: what item 2 disassembles and items 0 and 1
@@ -60,6 +77,9 @@ class CCurrentPCDocument : public CMixDocument {
   CString m_strShownPath;
   LONG m_nShownLine = 1;
   DWORD m_nShownPc = 0;
+
+ protected:
+  DECLARE_MESSAGE_MAP()
 
  private:
   CCurrentPCDocTemplate* Template() const;

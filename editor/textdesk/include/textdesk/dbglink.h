@@ -87,6 +87,9 @@ BOOL IsEventSetRunEnabled(const VARIANT& argument);
 // Target and instruction sets (modes: 1 16-bit, 0 32-bit, 0xFFFF none).
 inline constexpr WORD kIsaUnknown = 0xFFFF;
 BOOL CanReadWhileRunning();
+// The target's memory can be read now: it is stopped, or readable while
+// it runs.
+inline BOOL CanReadTargetNow() { return !IsTargetRunning() || CanReadWhileRunning(); }
 BOOL IsDualIsaDevice();
 DWORD GetAddressMask();
 DWORD ClampToMaxAddress(DWORD address);

@@ -172,6 +172,13 @@ class CMixDocument : public CSourceDocument {
   LONG OnDebuggerNotify(LONG id, const VARIANT& value1, const VARIANT& value2) override;
   // The document again from its source or its block.
   void RebuildDocument();
+  void RebuildTags() override { RebuildDocument(); }
+
+  // Save As: the window keeps its title and number whatever the file.
+  void OnFileSaveAsMixed();
+  void OnUpdateRefresh(CCmdUI* cmd);
+  // The frames' tool bars follow the mode and the ISA display mode.
+  void UpdateFrameToolBars();
 
   // The line-assembly record of changed bytes; none until line assembly
   // exists.
@@ -195,6 +202,9 @@ class CMixDocument : public CSourceDocument {
     LONG address = -1;
     CString path;
   } m_saved;
+
+ protected:
+  DECLARE_MESSAGE_MAP()
 
  private:
   void FillDisplayFromWindow(DWORD end);

@@ -76,8 +76,12 @@ class CSourceDocument : public CTextDocument {
   virtual void CommitTagLines();
   void RefreshAllTags();
   void RemoveAllTags();
-  void RebuildTags();
+  virtual void RebuildTags();
   virtual LONG OnDebuggerNotify(LONG id, const VARIANT& value1, const VARIANT& value2);
+
+  // The profile's colours of a colour entry; an automatic colour gives
+  // the entry's default.
+  static void GetColourPair(int entry, COLORREF& fore, COLORREF& back);
 
   // The document and its windows.
   BOOL IsEmptyDocument() const { return m_strFilePath.IsEmpty(); }

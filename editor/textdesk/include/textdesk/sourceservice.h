@@ -52,8 +52,8 @@ class CSourceService : public zc::ComClass<CSourceService, zo::DispatchImpl<ISou
   HRESULT OpenByPilotAgent(IDispatch*) override { return E_NOTIMPL; }
   HRESULT FilePrint(BSTR, BSTR) override { return E_NOTIMPL; }
   HRESULT FilePrintPreView(BSTR, BSTR) override { return E_NOTIMPL; }
-  HRESULT get_ActiveFileName(BSTR*) override { return E_NOTIMPL; }
-  HRESULT get_ActiveLineNumber(LONG*) override { return E_NOTIMPL; }
+  HRESULT get_ActiveFileName(BSTR* path) override;
+  HRESULT get_ActiveLineNumber(LONG* line) override;
   HRESULT SaveSources() override;
   HRESULT CheckFileUpdates() override;
   HRESULT IsSourceFile(BSTR path, VARIANT_BOOL* found) override;

@@ -4,10 +4,12 @@
 // position, and the command translation of its context commands.
 #pragma once
 
+#include "com/comptr.h"
 #include "textdesk/streamview.h"
 #include "ui/commctrl.h"
 
 class CSourceDocument;
+struct IDispatch;
 
 class CSourceView : public SECStreamView {
   DECLARE_DYNCREATE(CSourceView)
@@ -17,7 +19,31 @@ class CSourceView : public SECStreamView {
 
   CSourceDocument* GetSourceDocument() const;
 
-  BOOL GetSourcePosition(CString& path, LONG& line);
+  // The edit engine's start, then tool tips, the gutter and its image
+  // strips, and the profile's colours.
+  void OnInitialUpdate() override;
+  // The profile's colours on the view, the document's keyword colours,
+  // then OnColoursChanged.
+  void ApplyColours();
+
+  // The caret's word (kind 1), a selection within one line (2) or over
+  // several lines (3); code is FALSE when the range starts inside a
+  // comment or a string.
+  struct DebugRange {
+    int kind = 1;
+    int startColumn = 0, startLine = 0, endColumn = 0, endLine = 0;
+    CString text;
+    BOOL code = TRUE;
+  };
+  DebugRange GetDebugRange();
+  // A new debug item filled for the caret or the selection; null when none
+  // can be made.
+  zc::ComPtr<IDispatch> MakeDebugItem();
+  virtual BOOL FillDebugItem(const DebugRange& range, IDispatch* item);
+  // The SourceLineAddress of the caret's debug item; E_FAIL without one.
+  virtual HRESULT GetItemAddress(LONG* address);
+
+  virtual BOOL GetSourcePosition(CString& path, LONG& line);
   // Flags: bit 0 puts the line at the top, else a line outside the window
   // lands a quarter of the window below the top; bit 1 selects the line.
   virtual void GoToViewLine(LONG line, DWORD flags);
@@ -43,7 +69,7 @@ class CSourceView : public SECStreamView {
   // Debug items dragged in the "Zelt Debugger" format: in test mode only
   // whether they would open (effect 1) or not (0), else they are opened
   // through the source service.  FALSE: not such data, or refused.
-  BOOL DropDebugItems(COleDataObject* data, BOOL test, DWORD& effect);
+  virtual BOOL DropDebugItems(COleDataObject* data, BOOL test, DWORD& effect);
   DWORD OnDragEnter(COleDataObject* data, DWORD keyState, CPoint point) override;
   DWORD OnDragOver(COleDataObject* data, DWORD keyState, CPoint point) override;
   BOOL OnDrop(COleDataObject* data, DWORD effect, CPoint point) override;
@@ -53,6 +79,9 @@ class CSourceView : public SECStreamView {
 
   LONG m_nPendingTop = 0;
 
+  // "SourceWindowSelectLine": the line (lParam) becomes the caret line and
+  // is selected.
+  LRESULT OnSelectLineMessage(WPARAM wParam, LPARAM lParam);
   void OnUpdateSave(CCmdUI* cmd);
   void OnSaveSources();
   void OnUndoResync();
@@ -61,3 +90,6 @@ class CSourceView : public SECStreamView {
  protected:
   DECLARE_MESSAGE_MAP()
 };
+
+// The registered message "SourceWindowSelectLine".
+UINT SourceWindowSelectLineMessage();
