@@ -144,6 +144,8 @@ HRESULT CMemoryFunctionFlash::Terminate() {
   m_pSelectedChip = nullptr;
   m_LoadFlashActive = FALSE;
   m_Warn8Bit = TRUE;
+  m_ProgressTrail.clear();
+  m_ProgressUpper = 0;
   return m_pNextFunction ? m_pNextFunction->Terminate() : kNotHandled;
 }
 
