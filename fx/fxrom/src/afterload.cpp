@@ -30,20 +30,20 @@ HRESULT CMemoryFunctionFlash::FlashAfterLoad(const VARIANT& v1, const VARIANT&) 
   if (v1.vt != VT_BSTR) return S_OK;
   m_LoadedFile = fxc::TextOf(v1.bstrVal);
   if (m_LoadedFile.empty()) return S_OK;
+  // Compares first when asked and writes when the flash differs; a
+  // failure ends the sequence.
   HRESULT last = S_OK;
+  auto compareThenWrite = [&](const VARIANT& areaArgument, const VARIANT& device, bool compareFirst) {
+    if (compareFirst) {
+      last = CompareFlash(nullptr, areaArgument, device);
+      if (FAILED(last) || last == S_OK) return;
+    }
+    last = WriteFlash(nullptr, areaArgument, device);
+  };
   if (hasInternal && ThePartners().ProfileInt("Program", "LoadFlashWrite", 0)) {
-    CComVariant areaArgument(static_cast<LONG>(internalArea));
-    CComVariant none;
-    bool write = true;
-    if (ThePartners().ProfileInt("Program", "LoadFlashCompare", 1)) {
-      last = CompareFlash(nullptr, areaArgument, none);
-      if (FAILED(last)) return last;
-      write = last != S_OK;
-    }
-    if (write) {
-      last = WriteFlash(nullptr, areaArgument, none);
-      if (FAILED(last)) return last;
-    }
+    compareThenWrite(CComVariant(static_cast<LONG>(internalArea)), CComVariant(),
+                     ThePartners().ProfileInt("Program", "LoadFlashCompare", 1) != 0);
+    if (FAILED(last)) return last;
   }
   if (ThePartners().ProfileInt("ExternalFlashROM", "Use", 0)) {
     for (ULONG entry : externalAreas) {
@@ -61,17 +61,8 @@ HRESULT CMemoryFunctionFlash::FlashAfterLoad(const VARIANT& v1, const VARIANT&) 
       CComVariant device;
       device.vt = VT_ARRAY | VT_VARIANT;
       device.parray = array;
-      CComVariant areaArgument(static_cast<LONG>(entry));
-      bool doWrite = true;
-      if (compare) {
-        last = CompareFlash(nullptr, areaArgument, device);
-        if (FAILED(last)) return last;
-        doWrite = last != S_OK;
-      }
-      if (doWrite) {
-        last = WriteFlash(nullptr, areaArgument, device);
-        if (FAILED(last)) return last;
-      }
+      compareThenWrite(CComVariant(static_cast<LONG>(entry)), device, compare != 0);
+      if (FAILED(last)) return last;
     }
   }
   return last;

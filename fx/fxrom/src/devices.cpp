@@ -214,14 +214,7 @@ HRESULT CMemoryFunctionFlash::GetExternalFlashList(VARIANT* list) {
         return S_FALSE;
     }
     if (devices.empty()) return S_FALSE;
-    SAFEARRAY* array = SafeArrayCreateVector(VT_DISPATCH, 0, static_cast<ULONG>(devices.size()));
-    if (!array) return S_FALSE;
-    for (LONG i = 0; i < static_cast<LONG>(devices.size()); ++i) {
-      IDispatch* dispatch = devices[static_cast<std::size_t>(i)].Get();
-      SafeArrayPutElement(array, &i, dispatch);
-    }
-    list->vt = VT_ARRAY | VT_DISPATCH;
-    list->parray = array;
+    if (FAILED(GiveDispatchArray(devices, list))) return S_FALSE;
     return S_OK;
   });
 }

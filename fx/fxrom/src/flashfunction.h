@@ -240,6 +240,17 @@ CMemoryFunctionFlash& TheFlashObject();
 // anything else gives no name and 0.
 void ParseDeviceArgument(const VARIANT& argument, std::string& name, LONG& parameter);
 
+// The numbers of a VT_ARRAY | VT_I4 selection; false for another type.
+bool NumbersOf(const VARIANT& selection, std::vector<LONG>& numbers);
+// VT_ARRAY | VT_DISPATCH of the objects, in order, into `out`.
+HRESULT GiveDispatchArray(const std::vector<IDispatch*>& objects, VARIANT* out);
+template <class I>
+HRESULT GiveDispatchArray(const std::vector<zc::ComPtr<I>>& objects, VARIANT* out) {
+  std::vector<IDispatch*> plain;
+  for (const auto& o : objects) plain.push_back(o.Get());
+  return GiveDispatchArray(plain, out);
+}
+
 // The flash worker thread's shared state.
 extern LONG g_FlashThreadResult;
 extern HANDLE g_FlashThreadDone;

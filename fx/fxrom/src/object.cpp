@@ -180,8 +180,10 @@ HRESULT CMemoryFunctionFlash::OnDebugEvent(LONG eventId, VARIANT value1, VARIANT
         RebuildFlashAreaList();
         break;
       case 0x2400: {
-        const VARIANT* inner = (value1.vt & VT_BYREF) && value1.pvarVal ? value1.pvarVal : &value1;
-        const LONG code = fxc::Payload(inner->vt == (VT_BYREF | VT_VARIANT) && inner->pvarVal ? *inner->pvarVal : *inner);
+        LONG code = fxc::Payload(value1);
+        if (value1.vt == (VT_BYREF | VT_VARIANT) && value1.pvarVal) code = fxc::Payload(*value1.pvarVal);
+        if (value1.vt == (VT_BYREF | VT_I4) && value1.plVal) code = *value1.plVal;
+        if (value1.vt == (VT_BYREF | VT_I2) && value1.piVal) code = *value1.piVal;
         if (!m_SuspendLock) {
           if (code == 6) m_FlashInfoSuspended = TRUE;
           if (code == 7) m_FlashInfoSuspended = FALSE;

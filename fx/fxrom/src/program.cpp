@@ -668,16 +668,10 @@ HRESULT CMemoryFunctionFlash::InternalErase(const VARIANT& area, const VARIANT& 
     if (!(record->m_Operations & kErasableWhole)) return kEraseFailed;
     for (const auto& block : record->m_Blocks)
       if (IsLocked(BlockState(block.Get()))) return kBlockProtected;
-  } else if (which.vt == (VT_ARRAY | VT_I4) && which.parray) {
+  } else if (std::vector<LONG> values; NumbersOf(which, values)) {
     if (!(record->m_Operations & kErasableByBlock)) return kEraseFailed;
-    LONG lo = 0, hi = -1;
-    SafeArrayGetLBound(which.parray, 1, &lo);
-    SafeArrayGetUBound(which.parray, 1, &hi);
-    const LONG n = hi - lo + 1;
-    if (n < 1 || n > count) return E_INVALIDARG;
-    for (LONG e = lo; e <= hi; ++e) {
-      LONG v = 0;
-      SafeArrayGetElement(which.parray, &e, &v);
+    if (values.empty() || static_cast<LONG>(values.size()) > count) return E_INVALIDARG;
+    for (LONG v : values) {
       LONG number = v;
       for (const auto& block : record->m_Blocks) {
         const std::string name = BlockText(block.Get(), 4);
@@ -741,17 +735,7 @@ HRESULT CMemoryFunctionFlash::ExternalErase(const VARIANT& area, const VARIANT& 
   if (hr != S_OK) return hr;
   const LONG count = static_cast<LONG>(record->m_Blocks.size());
   std::vector<LONG> values;
-  const bool isArray = which.vt == (VT_ARRAY | VT_I4) && which.parray;
-  if (isArray) {
-    LONG lo = 0, hi = -1;
-    SafeArrayGetLBound(which.parray, 1, &lo);
-    SafeArrayGetUBound(which.parray, 1, &hi);
-    for (LONG e = lo; e <= hi; ++e) {
-      LONG v = 0;
-      SafeArrayGetElement(which.parray, &e, &v);
-      values.push_back(v);
-    }
-  }
+  const bool isArray = NumbersOf(which, values);
   OpenProgress(17664, std::string(), isArray ? static_cast<int>(values.size()) : 100, FALSE);
   if (which.vt == VT_I4) {
     if (which.lVal != -1) {

@@ -13,7 +13,12 @@ namespace {
 
 constexpr ULONG kProtectAllBit = 0x10, kProtectOneBit = 0x20, kUnprotectAllBit = 0x40, kUnprotectOneBit = 0x80;
 
-// The numbers of a VT_ARRAY | VT_I4 selection; false for another type.
+int SendCommand(CTetherFlashROM* flash, int command, int index) {
+  return flash->ControlFlash(command, static_cast<ULONG>(index), CString(""), nullptr, nullptr);
+}
+
+}  // namespace
+
 bool NumbersOf(const VARIANT& selection, std::vector<LONG>& numbers) {
   numbers.clear();
   if (selection.vt != (VT_ARRAY | VT_I4) || !selection.parray) return false;
@@ -28,23 +33,15 @@ bool NumbersOf(const VARIANT& selection, std::vector<LONG>& numbers) {
   return true;
 }
 
-int SendCommand(CTetherFlashROM* flash, int command, int index) {
-  return flash->ControlFlash(command, static_cast<ULONG>(index), CString(""), nullptr, nullptr);
-}
-
-HRESULT GiveBlocks(const std::vector<zc::ComPtr<pilothub::IFlashBlockInfo>>& list, VARIANT* out) {
-  SAFEARRAY* array = SafeArrayCreateVector(VT_DISPATCH, 0, static_cast<ULONG>(list.size()));
+HRESULT GiveDispatchArray(const std::vector<IDispatch*>& objects, VARIANT* out) {
+  SAFEARRAY* array = SafeArrayCreateVector(VT_DISPATCH, 0, static_cast<ULONG>(objects.size()));
   if (!array) return kNoMemory;
-  for (LONG i = 0; i < static_cast<LONG>(list.size()); ++i) {
-    IDispatch* dispatch = list[static_cast<std::size_t>(i)].Get();
-    SafeArrayPutElement(array, &i, dispatch);
-  }
+  for (LONG i = 0; i < static_cast<LONG>(objects.size()); ++i)
+    SafeArrayPutElement(array, &i, objects[static_cast<std::size_t>(i)]);
   out->vt = VT_ARRAY | VT_DISPATCH;
   out->parray = array;
   return S_OK;
 }
-
-}  // namespace
 
 HRESULT CMemoryFunctionFlash::GetFlashBlockList(VARIANT area, LONG refresh, LONG* operations, VARIANT* blocks,
                                                 VARIANT* areas, VARIANT device) {
@@ -70,13 +67,13 @@ HRESULT CMemoryFunctionFlash::GetFlashBlockList(VARIANT area, LONG refresh, LONG
     if (record->m_Blocks.empty()) return kFailure;
     if (blocks) {
       VariantInit(blocks);
-      const HRESULT hr = GiveBlocks(record->m_Blocks, blocks);
+      const HRESULT hr = GiveDispatchArray(record->m_Blocks, blocks);
       if (FAILED(hr)) return hr;
     }
     if (areas) {
       VariantInit(areas);
       if (!record->m_Areas.empty()) {
-        const HRESULT hr = GiveBlocks(record->m_Areas, areas);
+        const HRESULT hr = GiveDispatchArray(record->m_Areas, areas);
         if (FAILED(hr)) return hr;
       }
     }

@@ -249,3 +249,22 @@ TEST_F(FlashProgram, AFailedAfterLoadWriteIsShownAndNotPassedOn) {
 
 }  // namespace
 }  // namespace fxromtest
+
+namespace fxromtest {
+namespace {
+
+TEST_F(FlashProgram, KavelTargetsAreResetAroundWriteAndErase) {
+  manager->family = "KavelC1";
+  object->DropAllChipInfos();
+  sandbox->writeFile("Zelt/Config/Debugger/Kavel/Tool/FlashROM/Internal/k.def",
+                     "version, 2.0\n[VF3100]\noperation, 0b1111\nblock, 0x1000, 0x800, 0x1000, 0x1000\n");
+  AddSection(0x1000, Bytes(0x10, 0));
+  EXPECT_EQ(Write(), S_OK);
+  EXPECT_EQ(manager->calls, (std::vector<std::string>{"Reset", "GetTargetParameter FlashGiar", "Reset"}));
+  manager->calls.clear();
+  EXPECT_EQ(Erase(I4(-1)), S_OK);
+  EXPECT_EQ(manager->calls, (std::vector<std::string>{"LoadPending -1", "Reset", "LoadPending 0", "Reset"}));
+}
+
+}  // namespace
+}  // namespace fxromtest
