@@ -61,6 +61,42 @@ TEST_F(ExternalFlash, ACompareWithoutSectionsHasNoSections) {
   VariantClear(&device);
 }
 
+TEST_F(ExternalFlash, AreaSettingsAndTheProgramName) {
+  struct Case {
+    const char* setting;
+    const char* name;
+    LONG parameter, write, compare, erase;
+  } cases[] = {
+      {"S2, 1, a, b, 1, 1, 1", "S2", 1, 1, 1, 1},
+      {"S2, 3, a, b, 1, 1", "S2", 3, 1, 1, 0},
+      {"S2, 5", "S2", 0, 0, 5, 0},  // the number becomes the sixth field
+      {"", "", 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    manager->profile["externalflashrom/key"] = c.setting;
+    std::string name;
+    LONG parameter = -1, write = -1, compare = -1, erase = -1;
+    object->ReadExternalAreaSetting("key", name, parameter, write, compare, erase);
+    EXPECT_EQ(name, c.name) << c.setting;
+    EXPECT_EQ(parameter, c.parameter) << c.setting;
+    EXPECT_EQ(write, c.write) << c.setting;
+    EXPECT_EQ(compare, c.compare) << c.setting;
+    EXPECT_EQ(erase, c.erase) << c.setting;
+  }
+  manager->loadFile = "C:\\work\\current.abs";
+  EXPECT_EQ(object->GetProgramFileName(""), "current.abs");
+  VARIANT file;
+  VariantInit(&file);
+  file.vt = VT_BSTR;
+  file.bstrVal = SysAllocString(u"C:\\work\\loaded.abs");
+  object->OnDebugEvent(0x2822, file, Empty());
+  VariantClear(&file);
+  EXPECT_EQ(object->GetProgramFileName(""), "loaded.abs");
+  EXPECT_EQ(object->GetProgramFileName("D:\\x\\given.hex"), "given.hex");
+  object->OnDebugEvent(0x2801, Empty(), Empty());
+  EXPECT_EQ(object->LoadedFile(), "");
+}
+
 TEST(ShippedFlashFiles, TheSamplesRead) {
   auto read = [](const std::string& name) {
     std::ifstream in(std::string(ZELT_FXROM_DIST) + "/" + name, std::ios::binary);
