@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "dbgfunc/commands.h"
+#include "dbglock/debuggerlock.h"
 #include "flashfunction.h"
 #include "fxcommon/memorymap.h"
 #include "mfc/cstring.h"
@@ -66,6 +67,7 @@ int Control(CTetherFlashROM* flash, int command, ULONG value, bool external) {
 void FlashProgressCallback(int, int, void*) { ThePartners().ShowErrorMessage(kLogEraseStep, nullptr); }
 
 DWORD FlashControlThread(LPVOID parameter) {
+  zdbg::DebuggerLockHeld held;
   CTetherFlashROM* flash = ThePartners().Get<CTetherFlashROM>(kTetherFlashROM);
   const bool external = parameter != nullptr;
   g_FlashThreadResult = flash ? flash->ControlFlash(0, 0, CString(external ? "External" : ""), &FlashProgressCallback,
@@ -169,7 +171,9 @@ HRESULT CMemoryFunctionFlash::EraseAllBlocks(bool external) {
     g_FlashThreadDone = HANDLE();
     return kEraseFailed;
   }
-  // Wait for the worker while the thread's window messages keep running.
+  // Wait for the worker while the thread's window messages keep running;
+  // the debugger lock is the worker's meanwhile.
+  zdbg::DebuggerLockReleased released;
   for (;;) {
     const DWORD woken = MsgWaitForMultipleObjects(1, &g_FlashThreadDone, FALSE, INFINITE, QS_ALLINPUT);
     if (woken == WAIT_OBJECT_0 || woken == WAIT_FAILED) break;
