@@ -502,6 +502,7 @@ void FlashFixture::SetUp() {
 }
 
 void FlashFixture::TearDown() {
+  object->OnDebugEvent(0x2801, Empty(), Empty());  // the object outlives the test: forget its load
   object->Terminate();
   object->m_pNextFunction = nullptr;
   fxrom::ThePartners().SetTarget(nullptr);
