@@ -17,7 +17,9 @@
 
 // ------------------------------------------------------- progress dialog
 
-CProgressDialog::CProgressDialog(CWnd* pParent) {
+CProgressDialog::CProgressDialog(CWnd* pParent) : CProgressDialog(ProgressDialogLayout{}, pParent) {}
+
+CProgressDialog::CProgressDialog(const ProgressDialogLayout& layout, CWnd* pParent) : layout_(layout) {
   if (!pParent) pParent = AfxGetMainWnd();
   parent_ = pParent ? pParent->GetSafeHwnd() : HWND();
 }
@@ -31,13 +33,14 @@ BOOL CProgressDialog::Create(LPCSTR text, int lower, int upper) {
   }
   BOOL made;
   {
-    zmfc::ResourceHandleScope resources(zaddin::AddinResourceHandle());
-    made = CDialog::Create(IDD, parent_ ? CWnd::FromHandle(parent_) : nullptr);
+    zmfc::ResourceHandleScope resources(layout_.resources ? layout_.resources : zaddin::AddinResourceHandle());
+    made = CDialog::Create(layout_.templateId, parent_ ? CWnd::FromHandle(parent_) : nullptr);
   }
   if (!made) return FALSE;
-  progress_.SubclassDlgItem(kProgressId, this);
+  if (!layout_.caption.empty()) SetWindowText(layout_.caption.c_str());
+  progress_.SubclassDlgItem(layout_.progressId, this);
   progress_.SendMessage(PBM_SETRANGE32, static_cast<WPARAM>(lower), static_cast<LPARAM>(upper));
-  if (text) SetDlgItemText(kTextId, text);
+  if (text) SetDlgItemText(layout_.textId, text);
   if (CWnd* cancel = GetDlgItem(IDCANCEL)) cancel->EnableWindow(m_bCancelAllowed);
   ShowWindow(SW_SHOW);
   return TRUE;
@@ -61,6 +64,7 @@ BOOL CProgressDialog::CheckCancelButton() {
 void CProgressDialog::OnCancel() { cancelled_ = TRUE; }
 
 void CProgressDialog::DestroyProgress() {
+  zmfc::ResourceHandleScope resources(layout_.resources ? layout_.resources : zaddin::AddinResourceHandle());
   if (GetSafeHwnd()) ShowWindow(SW_HIDE);
   if (parentDisabled_ && parent_ && ::IsWindow(parent_)) ::EnableWindow(parent_, TRUE);
   parentDisabled_ = FALSE;

@@ -15,7 +15,8 @@
 // the CPU status while running), the map (0x20 to 0x22, 0x27), trap (0x90,
 // 0x92, 0x93) and trap-map (0x23 to 0x25) tables, the status data under the
 // last status format (0x1c, 0x13), trace memory (0x110, 0x64, 0x305), the
-// flash buffer (0xc01, 0xc02) and options (0xd00, 0xd01); other requests get
+// flash buffer (0xc01, 0xc02), the flash set-up, status and operations
+// (0xc00, 0xc04, 0xc06) and options (0xd00, 0xd01); other requests get
 // an empty reply.
 //
 // Packets: a 16-bit size (the whole packet), a 16-bit command id, data;
@@ -47,6 +48,11 @@
 //                                  field of key in the last status format
 //                                  (0x1c); with send, the status data follows
 //                                  as a status-data packet (0x13)
+//   flashbuf <n>                   the flash buffer size that the flash
+//                                  set-up (0xc00) answers; default 0x100
+//   flashread <hex address> <n>    n bytes of the flash memory that the
+//                                  flash operations (0xc06) programmed, in
+//                                  hex (0xff where nothing was programmed)
 //   podid <hex>                    the pod id that the pod-id request (0x24)
 //                                  answers after a 16-bit 0; default 4C09
 //   log                            the requests seen: "<id> <hex data>" each,
@@ -98,6 +104,11 @@ struct State {
   std::map<unsigned long, unsigned char> memory;
   std::map<int, Bytes> maps;  // area -> start, end, attribute, options as sent
   Bytes flash = Bytes(0x10000, 0xFF);
+  // The flash memory behind the buffer: blocks as the flash set-up (0xc00)
+  // gave them, contents programmed chunk by chunk (0xc06).
+  int flashBufferSize = 0x100;
+  std::vector<std::pair<unsigned long, unsigned long>> flashBlocks;  // start, end
+  std::map<unsigned long, unsigned char> flashMemory;
   std::map<int, Bytes> options;  // option number -> its values as sent (32-bit each)
   std::vector<Bytes> held;
   int bankWidth = 1, regWidth = 4;
@@ -502,6 +513,44 @@ Reply Default(int id, const Bytes& req) {
       }
       break;
     }
+    case 0xc00: {  // word kind, word count, dword starts, dword ends; answers the buffer size
+      if (req.size() < 4) break;
+      const size_t n = static_cast<size_t>((req[2] << 8) | req[3]);
+      auto dword = [&](size_t at) {
+        return at + 4 <= req.size() ? (static_cast<unsigned long>(req[at]) << 24) | (req[at + 1] << 16) |
+                                          (req[at + 2] << 8) | req[at + 3]
+                                    : 0ul;
+      };
+      st.flashBlocks.clear();
+      for (size_t i = 0; i < n; ++i) st.flashBlocks.emplace_back(dword(4 + 4 * i), dword(4 + 4 * (n + i)));
+      r.data = {static_cast<unsigned char>(st.flashBufferSize >> 8), static_cast<unsigned char>(st.flashBufferSize)};
+      break;
+    }
+    case 0xc04: r.data = {0}; break;  // flash status: byte kind, word index; nothing protected
+    case 0xc06: {  // byte code, word block, word chunk, dword value
+      if (req.size() < 5) break;
+      const int code = req[0] & 0x7F;
+      const size_t block = static_cast<size_t>((req[1] << 8) | req[2]);
+      const unsigned long chunk = static_cast<unsigned long>((req[3] << 8) | req[4]);
+      if (code == 1) st.flashMemory.clear();
+      if (block >= st.flashBlocks.size()) break;
+      const auto [first, last] = st.flashBlocks[block];
+      if (code == 2) {
+        for (auto it = st.flashMemory.lower_bound(first); it != st.flashMemory.end() && it->first <= last;)
+          it = st.flashMemory.erase(it);
+      } else if (code == 8 || code == 9) {  // program the chunk from the buffer, or load it
+        const unsigned long base = first + chunk * static_cast<unsigned long>(st.flashBufferSize);
+        for (unsigned long i = 0; i < static_cast<unsigned long>(st.flashBufferSize) && base + i <= last; ++i) {
+          if (code == 8) {
+            st.flashMemory[base + i] = st.flash[i];
+          } else {
+            auto m = st.flashMemory.find(base + i);
+            st.flash[i] = m == st.flashMemory.end() ? 0xFF : m->second;
+          }
+        }
+      }
+      break;
+    }
     case 0x06: r.data = {0, 0}; break;  // security number: an empty answer text
     case 0x0e: {  // security test: word length, text; the firmware's reply to the test text
       const size_t n = req.size() >= 2 ? static_cast<size_t>((req[0] << 8) | req[1]) : 0;
@@ -580,6 +629,21 @@ std::string Control(const std::string& line) {
       Write(Packet(n, r));
   } else if (cmd == "progress") {
     in >> st.progress;
+  } else if (cmd == "flashbuf") {
+    std::string v;
+    in >> v;
+    st.flashBufferSize = static_cast<int>(std::stoul(v, nullptr, 0) & 0x7FFF);
+  } else if (cmd == "flashread") {
+    std::string a;
+    unsigned long n = 0;
+    in >> a >> n;
+    const unsigned long address = std::stoul(a, nullptr, 16);
+    Bytes bytes;
+    for (unsigned long i = 0; i < n && i < 0x10000; ++i) {
+      auto m = st.flashMemory.find(address + i);
+      bytes.push_back(m == st.flashMemory.end() ? 0xFF : m->second);
+    }
+    return HexText(bytes.data(), bytes.size());
   } else if (cmd == "podid") {
     std::string v;
     in >> v;

@@ -5,12 +5,26 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "mfc/ctrl.h"
 #include "mfc/dialog.h"
 #include "mfc/ole.h"
 
-// The modeless progress dialog (template 9153 of the add-in's resources).
+// Where a progress dialog's template and controls come from, and its
+// caption.  The defaults are the add-in framework's own dialog.
+struct ProgressDialogLayout {
+  UINT templateId = 9153;
+  UINT progressId = 10179;
+  UINT textId = 10180;
+  // Null: the add-in's resource module.
+  HINSTANCE resources{};
+  // Empty: the template's caption stays.
+  std::string caption;
+};
+
+// The modeless progress dialog (template 9153 of the add-in's resources,
+// or the template a layout names).
 class CProgressDialog : public CDialog {
  public:
   enum { IDD = 9153 };
@@ -18,6 +32,7 @@ class CProgressDialog : public CDialog {
 
   // A null parent: the main window of the current thread.
   explicit CProgressDialog(CWnd* pParent = nullptr);
+  explicit CProgressDialog(const ProgressDialogLayout& layout, CWnd* pParent = nullptr);
   ~CProgressDialog() override;
 
   // FALSE when the dialog window cannot be made.  The parent is disabled
@@ -28,6 +43,7 @@ class CProgressDialog : public CDialog {
   // are handled first.
   BOOL CheckCancelButton();
   void DestroyProgress();
+  const ProgressDialogLayout& Layout() const { return layout_; }
 
   BOOL m_bCancelAllowed = TRUE;
 
@@ -36,6 +52,7 @@ class CProgressDialog : public CDialog {
   void OnOK() override {}
 
  private:
+  ProgressDialogLayout layout_;
   HWND parent_;
   BOOL cancelled_ = FALSE;
   BOOL parentDisabled_ = FALSE;

@@ -1,0 +1,1 @@
+zelt_fuzz_target(fxrom_files_fuzz SOURCES fxrom_files_fuzz.cpp LIBS fxrom_core)
