@@ -10,6 +10,7 @@
 #include "oleaut/bstr.h"
 #include "oleaut/byref.h"
 #include "oleaut/invoke.h"
+#include "oleaut/safearray.h"
 #include "pilothub/services.h"
 #include "symstore/iomf.h"
 #include "symstore/omfmodel.h"
@@ -153,7 +154,19 @@ class FakeOmfFunction : public zc::ComClass<FakeOmfFunction, zo::DispatchImpl<ID
     return S_OK;
   }
   HRESULT GetArgumentPlacement(LONG* value) {
-    *value = 0;
+    *value = f_ ? f_->attributesEx : 0;
+    return S_OK;
+  }
+  HRESULT GetArgumentTypeIndexes(VARIANT* indexes) {
+    VariantInit(indexes);
+    if (!f_ || f_->argumentTypes.empty()) return S_FALSE;
+    SAFEARRAY* array = SafeArrayCreateVector(VT_I4, 0, static_cast<ULONG>(f_->argumentTypes.size()));
+    for (LONG i = 0; i < static_cast<LONG>(f_->argumentTypes.size()); ++i) {
+      LONG index = f_->argumentTypes[static_cast<std::size_t>(i)];
+      SafeArrayPutElement(array, &i, &index);
+    }
+    indexes->vt = VT_ARRAY | VT_I4;
+    indexes->parray = array;
     return S_OK;
   }
   HRESULT GetFrameSize(LONG* value) {
@@ -167,6 +180,23 @@ class FakeOmfFunction : public zc::ComClass<FakeOmfFunction, zo::DispatchImpl<ID
 
  private:
   const Function* f_ = nullptr;
+};
+
+class FakeOmfType : public zc::ComClass<FakeOmfType, zo::DispatchImpl<IDispatch, FakeOmfType>> {
+ public:
+  HRESULT AttachByIndex(LONG index, LONG) {
+    auto* program = CurrentProgram();
+    auto at = program ? program->typeSizes.find(index) : std::map<LONG, LONG>::iterator();
+    size_ = program && at != program->typeSizes.end() ? at->second : -1;
+    return size_ >= 0 ? S_OK : S_FALSE;
+  }
+  HRESULT GetSize(LONG* size) {
+    *size = size_;
+    return size_ >= 0 ? S_OK : S_FALSE;
+  }
+
+ private:
+  LONG size_ = -1;
 };
 
 // A frame object keeping what the walk puts into it.
@@ -262,7 +292,16 @@ const zo::DispatchTable& DispatchTableOf(FakeOmfFunction*) {
        zo::Method<&F::GetStartAddress, kRefI4>("GetStartAddress"), zo::Method<&F::IsSpFrame>("IsSpFrame"),
        zo::Method<&F::GetStackDeltaAt, VT_I4, kRefI4>("GetStackDeltaAt"),
        zo::Method<&F::GetArgumentPlacement, kRefI4>("GetArgumentPlacement"),
-       zo::Method<&F::GetFrameSize, kRefI4>("GetFrameSize"), zo::Method<&F::GetPushMask, kRefI4>("GetPushMask")});
+       zo::Method<&F::GetFrameSize, kRefI4>("GetFrameSize"), zo::Method<&F::GetPushMask, kRefI4>("GetPushMask"),
+       zo::Method<&F::GetArgumentTypeIndexes, VT_VARIANT | VT_BYREF>("GetArgumentTypeIndexes")});
+  return table;
+}
+
+const zo::DispatchTable& DispatchTableOf(FakeOmfType*) {
+  using F = FakeOmfType;
+  static const zo::DispatchTable table("IOmfType", symstore::IID_IOmfType,
+                                       {zo::Method<&F::AttachByIndex, VT_I4, VT_I4>("AttachByIndex"),
+                                        zo::Method<&F::GetSize, VT_I4 | VT_BYREF>("GetSize")});
   return table;
 }
 
@@ -696,6 +735,7 @@ RunWorld::RunWorld() {
   cookies_.push_back(RegisterFake<FakeOmfSection>(symstore::CLSID_OmfSection));
   cookies_.push_back(RegisterFake<FakeOmfFunction>(symstore::CLSID_OmfFunction));
   cookies_.push_back(RegisterFake<FakeOmfSource>(symstore::CLSID_OmfSource));
+  cookies_.push_back(RegisterFake<FakeOmfType>(symstore::CLSID_OmfType));
   cookies_.push_back(RegisterFake<FakeFrame>(pilothub::CLSID_CallStackInfo));
 }
 

@@ -30,6 +30,8 @@ struct Function {
   bool framePointer = false;  // else a sized frame
   LONG attributes = 0;
   LONG frameSize = 0;
+  LONG attributesEx = 0;
+  std::vector<LONG> argumentTypes;  // type indexes of the arguments
 };
 
 // A statement of the line information: it starts at its address.
@@ -47,6 +49,7 @@ struct Program {
   std::map<LONG, LONG> jumps;        // jump instruction -> target
   std::set<LONG> returns;            // return instructions
   std::map<LONG, Statement> statements;  // by start address
+  std::map<LONG, LONG> typeSizes;        // by type index
   std::vector<Function> functions;
   std::string module = "main";
   const Function* FunctionAt(LONG address) const;

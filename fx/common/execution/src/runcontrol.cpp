@@ -382,8 +382,8 @@ HRESULT CExecutionFunctionVorn::DoFinish() {
   LONG pc = 0;
   HRESULT hr = DoGetProgramCounter(&pc);
   if (hr != S_OK) return hr;
-  LONG attributes = 0;
-  if (FunctionAttributesAt(pc, &attributes) && attributes == 8) return S_FALSE;
+  hr = CheckFinishFunction(pc);
+  if (hr != S_OK) return hr;
   PrepareTrace();
   bool running = false;
   hr = StepOffBreak(pc, &running);

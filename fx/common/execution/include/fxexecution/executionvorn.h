@@ -108,7 +108,7 @@ class CExecutionFunctionVorn : public CExecutionFunction {
   void AppendFrame(IUnknown* frame);
   HRESULT Walk();
   HRESULT ReadWord(LONG address, LONG width, LONG* value);
-  bool FunctionAttributesAt(LONG address, LONG* attributes);
+  HRESULT CheckFinishFunction(LONG pc);
   IUnknown* FrameOfToken(ULONG token) const;
   HRESULT GiveFrames(const std::vector<ULONG>& tokens, VARIANT* out);
   bool OnOwnerThread() const { return std::this_thread::get_id() == owner_; }
