@@ -173,7 +173,7 @@ class FakeOmfFunction : public zc::ComClass<FakeOmfFunction, zo::DispatchImpl<ID
     *value = f_ ? f_->frameSize : 0;
     return S_OK;
   }
-  HRESULT GetPushMask(LONG* value) {
+  HRESULT GetPushedBytes(LONG* value) {
     *value = 0;
     return S_OK;
   }
@@ -292,7 +292,7 @@ const zo::DispatchTable& DispatchTableOf(FakeOmfFunction*) {
        zo::Method<&F::GetStartAddress, kRefI4>("GetStartAddress"), zo::Method<&F::IsSpFrame>("IsSpFrame"),
        zo::Method<&F::GetStackDeltaAt, VT_I4, kRefI4>("GetStackDeltaAt"),
        zo::Method<&F::GetArgumentPlacement, kRefI4>("GetArgumentPlacement"),
-       zo::Method<&F::GetFrameSize, kRefI4>("GetFrameSize"), zo::Method<&F::GetPushMask, kRefI4>("GetPushMask"),
+       zo::Method<&F::GetFrameSize, kRefI4>("GetFrameSize"), zo::Method<&F::GetPushedBytes, kRefI4>("GetPushedBytes"),
        zo::Method<&F::GetArgumentTypeIndexes, VT_VARIANT | VT_BYREF>("GetArgumentTypeIndexes")});
   return table;
 }

@@ -227,7 +227,7 @@ HRESULT CExecutionFunctionVorn::Walk() {
       const bool stacked = fp != -1 && (attributesEx & 0x100) != 0;
       if (!atEntry) {
         const LONG base = fp != -1 ? fp : sp;
-        sp = base + LongOf(function.Get(), "GetFrameSize", 0) + LongOf(function.Get(), "GetPushMask", 0);
+        sp = base + LongOf(function.Get(), "GetFrameSize", 0) + LongOf(function.Get(), "GetPushedBytes", 0);
       }
       read = ReadWord(sp + spOffset_, pcWidth, &next);
       pc = next;
@@ -397,7 +397,7 @@ HRESULT CExecutionFunctionVorn::DoGetCallStackInfoText(ULONG frame, LONG flag, L
   SysFreeString(qualified);
   LONG base = -1;
   if (frameAddress != -1)
-    base = frameAddress + spOffset_ + pcWidth_ + LongOf(function.Get(), "GetPushMask", 0) +
+    base = frameAddress + spOffset_ + pcWidth_ + LongOf(function.Get(), "GetPushedBytes", 0) +
            LongOf(function.Get(), "GetFrameSize", 0);
   const LONG code = format == 1 ? 4 : format == 2 ? 5 : 1;
   BSTR arguments = nullptr;
