@@ -1,7 +1,8 @@
 // The execution object on the simulator through the local target object,
-// with a C program the run tree's toolchain built (symbols/symstore/testdata
-// /lines.c, linked with the start-up) and the real object-file manager:
-// a break at a line, Go, Next over a call, Step into a function, Finish.
+// with a C program the run tree's toolchain built (testdata/steps.c, linked
+// with the start-up) and the real object-file manager: a break at a line,
+// Go, Next over a call, Step into a function, Finish, and the frames of a
+// chain of calls.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -30,21 +31,22 @@
 
 namespace {
 
-// Lines of lines.c: the call over lines 17 and 18 whose line record stands
-// on 18, the endless loop after it (19).
-constexpr LONG kCallLine = 18, kSpinLine = 19;
+// Lines of steps.c: the call of add over lines 27 and 28 whose line record
+// stands on 28, the call of f after it (29); g's line (14) and f's call of
+// g (19).
+constexpr LONG kCallLine = 28, kCallOfFLine = 29, kGLine = 14, kCallOfGLine = 19;
 
 class StepsOnTheSimulator : public symstoretest::World {
  protected:
   void SetUp() override {
     World::SetUp();
-    program_ = symstoretest::BuildRunTreeProgram(sandbox(), "lines", "work", {"VornD2.lcf", "cVornstart.rel"});
+    program_ = symstoretest::BuildRunTreeProgram(sandbox(), "steps", "work", {"VornD2.lcf", "cVornstart.rel"});
     ASSERT_TRUE(program_.built) << program_.log;
     const std::string work = sandbox().root() + "/work";
     std::vector<std::string> env = {"PATH=/usr/bin:/bin", "TZ=UTC"};
     if (const char* drives = std::getenv("ZELT_DRIVES")) env.push_back(std::string("ZELT_DRIVES=") + drives);
     const e2e::Outcome hex = e2e::RunProgram(std::string(ZELT_RUN_TREE) + "/bin/qrhex",
-                                             {"qrhex", "-$", "-Fs32", "lines.abs"}, env, work, work + "/qrhex.log");
+                                             {"qrhex", "-$", "-Fs32", "steps.abs"}, env, work, work + "/qrhex.log");
     ASSERT_EQ(hex.status, 0) << hex.text;
 
     CoInitializeEx(nullptr, COINIT_MULTITHREADED);
@@ -58,12 +60,12 @@ class StepsOnTheSimulator : public symstoretest::World {
     omf_ = zc::MakeObject<symstore::COmf>();
     ASSERT_EQ(S_OK, omf_->Load(CComBSTR(program_.windows.c_str()).m_str));
     source_ = zc::MakeObject<symstore::COmfSource>();
-    ASSERT_EQ(S_OK, source_->AttachByName(CComBSTR("lines.c").m_str));
+    ASSERT_EQ(S_OK, source_->AttachByName(CComBSTR("steps.c").m_str));
     host->SetObject("SymStore.Omf", static_cast<symstore::IOmf*>(omf_.Get()));
     zaddin::State().app = host.Get();
 
     ASSERT_NO_FATAL_FAILURE(sim_.Load());
-    ASSERT_NO_FATAL_FAILURE(fxfake::WriteImage(sim_.object, fxfake::LineImageBlocks(sandbox().readFile("work/lines.s32"))));
+    ASSERT_NO_FATAL_FAILURE(fxfake::WriteImage(sim_.object, fxfake::LineImageBlocks(sandbox().readFile("work/steps.s32"))));
     LONG start = -1;
     ASSERT_EQ(S_OK, omf_->GetSymbolAddress(CComBSTR("_startup").m_str, &start));
     fxfake::WriteTargetRegister(sim_.object, 0, start);
@@ -157,7 +159,7 @@ TEST_F(StepsOnTheSimulator, BreakGoNextStepAndFinish) {
   manager_->calls.clear();
   ASSERT_EQ(execution_->Next(), S_OK);
   ASSERT_NO_FATAL_FAILURE(AwaitStop());
-  EXPECT_EQ(Pc(), LineAddress(kSpinLine));
+  EXPECT_EQ(Pc(), LineAddress(kCallOfFLine));
   EXPECT_EQ(Stops(), 2u);
   execution_->GetStopCount(&after);
   EXPECT_EQ(after - before, 2);
@@ -183,6 +185,29 @@ TEST_F(StepsOnTheSimulator, BreakGoNextStepAndFinish) {
   EXPECT_EQ(FunctionAt(Pc()), "main");
   EXPECT_EQ(LineAt(Pc()), kCallLine);
   EXPECT_EQ(Stops(), 4u);
+}
+
+// GoToAddress to g's line: the frames are g at the stop line, then f and
+// main at the lines of their calls.
+TEST_F(StepsOnTheSimulator, FramesOfAChainOfCalls) {
+  ASSERT_EQ(execution_->GoToAddress(LineAddress(kGLine)), S_OK);
+  ASSERT_NO_FATAL_FAILURE(AwaitStop());
+  EXPECT_EQ(Pc(), LineAddress(kGLine));
+  ASSERT_GE(execution_->FrameCount(), 3u);  // the start-up may follow main
+  const struct {
+    const char* function;
+    LONG line;
+  } frames[] = {{"g", kGLine}, {"f", kCallOfGLine}, {"main", kCallOfFLine}};
+  for (LONG i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_EQ(execution_->SelectFrame(i), S_OK);
+    CComBSTR name;
+    LONG line = 0;
+    execution_->GetCurrentFunctionName(&name);
+    execution_->GetCurrentLineNumber(&line);
+    EXPECT_EQ(zo::AnsiFromBstr(name), frames[i].function);
+    EXPECT_EQ(line, frames[i].line);
+  }
 }
 
 }  // namespace

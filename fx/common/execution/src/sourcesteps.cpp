@@ -140,14 +140,15 @@ HRESULT CExecutionFunctionVorn::EndLineStep(LineStep& step, bool stepPending) {
     if (hr != S_OK && step.result == S_OK) step.result = hr;
   }
   if (step.over) backgroundStep_ = 0;
-  if (TargetRuns()) {
-    MarkRunStarted();
-    return S_OK;
+  if (!TargetRuns()) {
+    SwitchInterruptBack();
+    RestoreLiftedEvent();
+    if (DoCheckStopped(1) == S_OK) return step.result;
   }
-  SwitchInterruptBack();
-  RestoreLiftedEvent();
-  DoCheckStopped(1);
-  return step.result;
+  // The target runs, or reported running while the stop was to be
+  // processed: the run stays pending and a poll processes its stop.
+  MarkRunStarted();
+  return S_OK;
 }
 
 HRESULT CExecutionFunctionVorn::LineStepLoop(LineStep& step) {
