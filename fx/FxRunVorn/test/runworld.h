@@ -60,8 +60,11 @@ struct Program {
   void AddLines(LONG start, LONG firstLine, std::initializer_list<LONG> lengths, const std::string& file = "main.c");
 };
 
+// The members that reach the target are virtual: a manager over a real
+// target object answers them from it and keeps the rest.
 class FakeRunManager : public zc::ComClass<FakeRunManager, zo::DispatchImpl<IDispatch, FakeRunManager>> {
  public:
+  virtual ~FakeRunManager() = default;
   std::map<std::string, LONG> config;   // "Section/Key"
   std::map<std::string, LONG> profile;  // "Section/Key"
   std::vector<std::pair<ULONG, bool>> messages;  // code, with a parameter
@@ -95,12 +98,12 @@ class FakeRunManager : public zc::ComClass<FakeRunManager, zo::DispatchImpl<IDis
   HRESULT GetTargetInfoWord0(SHORT* value);
   HRESULT GetTargetInfoItem1(SHORT* value);
   // register command
-  HRESULT GetPCRegister(LONG* value, LONG* bytes);
-  HRESULT GetSPRegister(LONG* value, LONG* bytes);
-  HRESULT GetFPRegister(LONG* value, LONG* bytes);
-  HRESULT ReadPCRegister(LONG* value);
+  virtual HRESULT GetPCRegister(LONG* value, LONG* bytes);
+  virtual HRESULT GetSPRegister(LONG* value, LONG* bytes);
+  virtual HRESULT GetFPRegister(LONG* value, LONG* bytes);
+  virtual HRESULT ReadPCRegister(LONG* value);
   HRESULT RefreshRegisters();
-  HRESULT SetPCRegister(LONG value);
+  virtual HRESULT SetPCRegister(LONG value);
   // event command
   HRESULT FindBreakAtAddress(LONG address, ULONG* event);
   HRESULT IsSoftBreak(ULONG event);
@@ -109,23 +112,23 @@ class FakeRunManager : public zc::ComClass<FakeRunManager, zo::DispatchImpl<IDis
   HRESULT IsEventPoint(ULONG event);
   HRESULT GetBreakMapUpdate(LONG* active);
   HRESULT SetBreakMapUpdate(LONG active);
-  HRESULT SetEventsEnabled(VARIANT list, LONG enable);
-  HRESULT SetTemporaryBreak(LONG address);
-  HRESULT ResetEvents();
+  virtual HRESULT SetEventsEnabled(VARIANT list, LONG enable);
+  virtual HRESULT SetTemporaryBreak(LONG address);
+  virtual HRESULT ResetEvents();
   // trace command
   HRESULT GetTraceSensitive(LONG* size);
   HRESULT GetTraceRecording(LONG* on);
   HRESULT SetTraceRecording(LONG on);
   // memory command (the code read at an address is the address itself)
-  HRESULT ReadMemoryArrayEx(LONG address, LONG count, LONG width, VARIANT* data);
-  HRESULT IsCallInstruction(LONG bank, LONG address, VARIANT data);
-  HRESULT IsJumpInstruction(LONG bank, LONG address, VARIANT data);
-  HRESULT IsReturnInstruction(LONG bank, LONG address, VARIANT data);
-  HRESULT GetInstructionLength(LONG bank, VARIANT data, SHORT* length);
+  virtual HRESULT ReadMemoryArrayEx(LONG address, LONG count, LONG width, VARIANT* data);
+  virtual HRESULT IsCallInstruction(LONG bank, LONG address, VARIANT data);
+  virtual HRESULT IsJumpInstruction(LONG bank, LONG address, VARIANT data);
+  virtual HRESULT IsReturnInstruction(LONG bank, LONG address, VARIANT data);
+  virtual HRESULT GetInstructionLength(LONG bank, VARIANT data, SHORT* length);
   HRESULT GetCurrentMode(SHORT* bank);
   HRESULT codeReadAnswer = S_OK;
   LONG temporaryBreak = -1;  // the last one set
-  HRESULT ReadMemoryBlock(LONG address, LONG space, LONG size, LONG* value);
+  virtual HRESULT ReadMemoryBlock(LONG address, LONG space, LONG size, LONG* value);
   HRESULT ClearMemoryCache();
   HRESULT clearCacheAnswer = S_OK;
   // target command

@@ -72,6 +72,7 @@ class StepsOnTheSimulator : public symstoretest::World {
 
     manager_ = zc::MakeObject<simrun::SimRunManager>();
     manager_->target = sim_.object;
+    manager_->traceSize = 0;  // no trace memory: steps leave the trace alone
     partners_.Connect(static_cast<zaddin::IApplication*>(host.Get()), manager_.Get());
     partners_.SetTarget(sim_.object);
     execution_ = std::make_unique<fxexec::CExecutionFunctionVorn>(partners_);
@@ -163,8 +164,7 @@ TEST_F(StepsOnTheSimulator, BreakGoNextStepAndFinish) {
   EXPECT_EQ(Stops(), 2u);
   execution_->GetStopCount(&after);
   EXPECT_EQ(after - before, 2);
-  ASSERT_EQ(manager_->calls.size(), 1u);  // at the call's return address
-  EXPECT_EQ(manager_->calls[0].rfind("SetTemporaryBreak ", 0), 0u);
+  EXPECT_EQ(manager_->Calls("SetTemporaryBreak").size(), 1u);  // at the call's return address
   EXPECT_TRUE(manager_->messages.empty());
 
   // Back at the call's line, Step enters add at its first line.

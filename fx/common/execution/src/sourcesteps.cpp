@@ -273,6 +273,12 @@ HRESULT CExecutionFunctionVorn::DoStep() {
     step.nextLine = -1;
   hr = Command(pilothub::IID_IRegisterCommand, "GetCurrentMode", {zo::ByRef(&step.bank)});
   if (hr != S_OK) return hr;
+  return RunLineStep(step, pc);
+}
+
+// The instruction limit, the event at the program counter lifted, the step
+// interrupt applied, then the loop.
+HRESULT CExecutionFunctionVorn::RunLineStep(LineStep& step, LONG pc) {
   SHORT word0 = 0;
   partners_.Call("GetTargetInfoWord0", {zo::ByRef(&word0)});
   step.limit = word0 == 2 ? 10000 : 100;
@@ -306,13 +312,7 @@ HRESULT CExecutionFunctionVorn::StepOver() {
     return hr;
   }
   if (!block) return NextiFrom(pc, step.bank);
-  SHORT word0 = 0;
-  partners_.Call("GetTargetInfoWord0", {zo::ByRef(&word0)});
-  step.limit = word0 == 2 ? 10000 : 100;
-  LiftEventAt(pc);
-  SwitchInterruptForStep();
-  step.batchStart = step.address = pc;
-  return LineStepLoop(step);
+  return RunLineStep(step, pc);
 }
 
 HRESULT CExecutionFunctionVorn::DoNext() {

@@ -150,6 +150,7 @@ class CExecutionFunctionVorn : public CExecutionFunction {
   HRESULT StepPending(LineStep& step, LONG count);
   HRESULT EndLineStep(LineStep& step, bool stepPending);
   HRESULT LineStepLoop(LineStep& step);
+  HRESULT RunLineStep(LineStep& step, LONG pc);
   HRESULT StepOver();
   // The worker of Next on the owner thread, and the wait for its end.
   void StepWorker();
