@@ -49,6 +49,9 @@ class CManager : public zc::ComClass<CManager, zo::DispatchImpl<IManager>, ISupp
 
   ZELT_MANAGER_MEMBERS(ZELT_MANAGER_OVERRIDE)
   HRESULT InterfaceSupportsErrorInfo(REFIID riid) override;
+  // Calls by name run under the debugger lock.
+  HRESULT Invoke(DISPID id, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,
+                 EXCEPINFO* excep, UINT* argErr) override;
 
   // --- operations on all twelve command objects ---
   HRESULT InitializeCommands();

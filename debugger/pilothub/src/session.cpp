@@ -3,6 +3,7 @@
 // with no profile and no target.
 #include "addin/interfaces.h"
 #include "dbgfunc/commands.h"
+#include "dbglock/debuggerlock.h"
 #include "manager.h"
 #include "mfc/waitcursor.h"
 #include "oleaut/ccomvariant.h"
@@ -226,7 +227,14 @@ bool HandedMessage(const VARIANT& v, LONG& code, std::string& text) {
 }
 }  // namespace
 
+HRESULT CManager::Invoke(DISPID id, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,
+                         EXCEPINFO* excep, UINT* argErr) {
+  zdbg::DebuggerLockHeld debugger;
+  return zo::DispatchImpl<IManager>::Invoke(id, riid, lcid, flags, params, result, excep, argErr);
+}
+
 HRESULT CManager::OnNotify(LONG id, VARIANT value1, VARIANT value2) {
+  zdbg::DebuggerLockHeld debugger;
   VARIANT empty;
   VariantInit(&empty);
   switch (id) {

@@ -1,5 +1,6 @@
 #include "manager_fixture.h"
 
+#include "dbglock/debuggerlock.h"
 #include "oleaut/bstr.h"
 #include "pilothub/session.h"
 #include "win/module.h"
@@ -30,6 +31,7 @@ HRESULT OutputRecorder::AddTab(LONG, BSTR name, LONG) {
 }
 HRESULT OutputRecorder::ActivateTab(BSTR name) {
   calls.push_back({"ActivateTab", zo::AnsiFromBstr(name), 0, 0, "", ""});
+  lockLevels.push_back(zdbg::DebuggerLockLevels());
   return S_OK;
 }
 HRESULT OutputRecorder::BeginOutput(BSTR name, LONG keep1, LONG keep2) {

@@ -44,6 +44,8 @@ struct OutputCall {
 class OutputRecorder : public zc::ComClass<OutputRecorder, zo::DispatchImpl<IDispatch, OutputRecorder>> {
  public:
   std::vector<OutputCall> calls;
+  // The debugger-lock levels the calling thread held at each ActivateTab.
+  std::vector<int> lockLevels;
   HRESULT AddTab(LONG position, BSTR name, LONG owner);
   HRESULT ActivateTab(BSTR name);
   HRESULT BeginOutput(BSTR name, LONG keep1, LONG keep2);

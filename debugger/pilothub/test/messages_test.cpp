@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "dbgfunc/formatcheck.h"
+#include "dbglock/debuggerlock.h"
 #include "manager_fixture.h"
 #include "oleaut/bstr.h"
 #include "oleaut/ccomvariant.h"
+#include "oleaut/invoke.h"
 
 namespace phtest {
 namespace {
@@ -104,6 +106,15 @@ TEST_F(Messages, TheDebugPageMembersReachTheOutputWindow) {
   CComBSTR page;
   EXPECT_EQ(imanager()->LoadResourceString(11291, &page), S_OK);
   EXPECT_EQ(zo::AnsiFromBstr(page), "Debug");
+}
+
+// Calls by name and notifications reach the manager under the debugger
+// lock, which is let go again afterwards.
+TEST_F(Messages, EntryPointsAndNotificationsHoldTheDebuggerLock) {
+  ASSERT_EQ(zo::Invoke(imanager(), "ActivateDebugOutput", DISPATCH_METHOD, {}), S_OK);
+  imanager()->OnNotify(0x2820, CComVariant(), CComVariant());
+  EXPECT_EQ(output_->lockLevels, (std::vector<int>{1, 1}));
+  EXPECT_EQ(zdbg::DebuggerLockLevels(), 0);
 }
 
 class Addresses : public ManagerTest {};

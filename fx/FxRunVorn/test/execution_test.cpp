@@ -222,6 +222,16 @@ TEST_F(ExecutionTest, FinishNeedsACallerAndSkipsAttributeEight) {
   w.program.functions[0].attributes = 0;
   EXPECT_EQ(x().Finish(), S_OK);
   EXPECT_EQ(w.manager->Calls("SetTemporaryBreak"), (std::vector<std::string>{"SetTemporaryBreak 0x2010"}));
+  // Frame 0 must name the function the program counter lies in.
+  w.target->runFlag = 0;
+  x().CheckStopped(1);
+  ASSERT_EQ(x().FrameCount(), 2u);
+  w.program.functions.push_back({"g", 0x3000, 0x3100, true, 0, 0});
+  ASSERT_EQ(x().SetProgramCounter(0x3000), S_OK);
+  w.target->log.clear();
+  EXPECT_EQ(x().Finish(), kRefused);
+  EXPECT_TRUE(w.target->log.empty());
+  w.program.functions.pop_back();
   w.program.functions.erase(w.program.functions.begin() + 1);
   w.target->runFlag = 0;
   x().CheckStopped(1);
@@ -264,6 +274,34 @@ TEST_F(ExecutionTest, EntryOfAFramePointerFunctionReadsTheReturnAddressAtSpOffse
   LONG frame = 0;
   x().GetCurrentFrameAddress(&frame);
   EXPECT_EQ(frame, -1);
+}
+
+// A caller's stacked arguments lie between the return address and the
+// caller's frame: the fourth argument on and any earlier one above 4 bytes.
+TEST(ExecutionWalk, StackedArgumentsRaiseTheCallersStack) {
+  const struct {
+    LONG attributesEx;
+    const char* callerRead;
+  } cases[] = {{0x100, "ReadMemoryBlock 0x8020 4"}, {0, "ReadMemoryBlock 0x8014 4"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.attributesEx);
+    RunWorld world;
+    runfake::Function f{"f", 0x1000, 0x1100, false, 0, 0};
+    f.attributesEx = c.attributesEx;
+    f.argumentTypes = {1, 1, 2, 1, 1};  // 2, 2, 8, 2, 2 bytes: 8 + 2 + 2 count
+    world.program.functions.push_back(f);
+    world.program.functions.push_back({"main", 0x2000, 0x2100, false, 0, 0x10});
+    world.program.typeSizes = {{1, 2}, {2, 8}};
+    world.manager->pc = 0x1000;  // f's entry
+    world.program.memory[0x8000] = 0x2010;
+    world.program.memory[0x8020] = 0x7000;  // no symbols there
+    world.program.memory[0x8014] = 0x7000;
+    world.Start();
+    EXPECT_EQ(world.execution->RefreshCallStack(), S_OK);
+    EXPECT_EQ(world.manager->Calls("ReadMemoryBlock"),
+              (std::vector<std::string>{"ReadMemoryBlock 0x8000 4", c.callerRead}));
+    EXPECT_EQ(world.execution->FrameCount(), 2u);
+  }
 }
 
 TEST_F(ExecutionTest, DeepRecursionStopsAtThousandAndOneFrames) {

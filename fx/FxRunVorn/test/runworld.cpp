@@ -1,17 +1,23 @@
 #include "runworld.h"
 
 #include <sstream>
+#include <thread>
 
 #include "com/objbase.h"
 #include "dbgfunc/commands.h"
 #include "dbgfunc/datainfo.h"
 #include "debuggerfakes/omfsymbolstub.h"
 #include "oleaut/bstr.h"
+#include "oleaut/byref.h"
+#include "oleaut/invoke.h"
+#include "oleaut/safearray.h"
 #include "pilothub/services.h"
 #include "symstore/iomf.h"
 #include "symstore/omfmodel.h"
 #include "symstore/omfmodule.h"
 #include "symstore/omfplace.h"
+#include "ui/queue.h"
+#include "ui/window.h"
 
 namespace runfake {
 
@@ -55,6 +61,73 @@ class FakeOmfSection : public zc::ComClass<FakeOmfSection, zo::DispatchImpl<IDis
   bool attached_ = false;
 };
 
+// The line information of the current program: one source per file name.
+class FakeOmfSource : public zc::ComClass<FakeOmfSource, zo::DispatchImpl<IDispatch, FakeOmfSource>> {
+ public:
+  HRESULT AttachByAddress(LONG address) {
+    const auto* at = CurrentProgram() ? CurrentProgram()->StatementAt(address, false) : nullptr;
+    file_ = at ? at->second.file : "";
+    return at ? S_OK : S_FALSE;
+  }
+  HRESULT GetName(BSTR* name) {
+    *name = zo::BstrFromAnsi(file_);
+    return file_.empty() ? S_FALSE : S_OK;
+  }
+  HRESULT GetLineAndColumn(LONG address, LONG* line, LONG* column, IDispatch** other) {
+    return Position(address, false, line, column, other);
+  }
+  HRESULT GetLineAndColumnEx(LONG address, LONG* line, LONG* column, IDispatch** other) {
+    return Position(address, true, line, column, other);
+  }
+  HRESULT HasCodeAtLine(LONG) { return S_FALSE; }
+  HRESULT GetLineAddress(LONG line, LONG n, LONG* address) {
+    const auto* at = Nth(line, n);
+    *address = at ? at->first : -1;
+    return at ? S_OK : S_FALSE;
+  }
+  HRESULT GetStatementLength(LONG line, LONG n, LONG* length) {
+    const auto* at = Nth(line, n);
+    *length = at ? at->second.length : 0;
+    return at ? S_OK : S_FALSE;
+  }
+  HRESULT GetNextStatementAddress(LONG address, LONG* next) {
+    *next = -1;
+    const auto* at = CurrentProgram() ? CurrentProgram()->StatementAt(address, false) : nullptr;
+    if (!at) return S_FALSE;
+    auto following = CurrentProgram()->statements.upper_bound(at->first);
+    if (following == CurrentProgram()->statements.end()) return S_FALSE;
+    *next = following->first;
+    return S_OK;
+  }
+  HRESULT IsSameSource(IUnknown* other) {
+    zc::ComPtr<IDispatch> peer;
+    if (!other || FAILED(other->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(peer.GetAddressOf()))))
+      return S_FALSE;
+    BSTR name = nullptr;
+    zo::Invoke(peer.Get(), "GetName", DISPATCH_METHOD, {zo::ByRef(&name)});
+    const bool same = !file_.empty() && Narrow(name) == file_;
+    SysFreeString(name);
+    return same ? S_OK : S_FALSE;
+  }
+
+ private:
+  HRESULT Position(LONG address, bool exact, LONG* line, LONG* column, IDispatch** other) {
+    if (other) *other = nullptr;
+    const auto* at = CurrentProgram() ? CurrentProgram()->StatementAt(address, exact) : nullptr;
+    if (!at || at->second.file != file_) return S_FALSE;
+    *line = at->second.line;
+    *column = at->second.column;
+    return S_OK;
+  }
+  const std::pair<const LONG, Statement>* Nth(LONG line, LONG n) const {
+    if (!CurrentProgram()) return nullptr;
+    for (const auto& entry : CurrentProgram()->statements)
+      if (entry.second.file == file_ && entry.second.line == line && n-- == 0) return &entry;
+    return nullptr;
+  }
+  std::string file_;
+};
+
 class FakeOmfFunction : public zc::ComClass<FakeOmfFunction, zo::DispatchImpl<IDispatch, FakeOmfFunction>> {
  public:
   HRESULT AttachByAddress(LONG address) {
@@ -81,20 +154,49 @@ class FakeOmfFunction : public zc::ComClass<FakeOmfFunction, zo::DispatchImpl<ID
     return S_OK;
   }
   HRESULT GetArgumentPlacement(LONG* value) {
-    *value = 0;
+    *value = f_ ? f_->attributesEx : 0;
+    return S_OK;
+  }
+  HRESULT GetArgumentTypeIndexes(VARIANT* indexes) {
+    VariantInit(indexes);
+    if (!f_ || f_->argumentTypes.empty()) return S_FALSE;
+    SAFEARRAY* array = SafeArrayCreateVector(VT_I4, 0, static_cast<ULONG>(f_->argumentTypes.size()));
+    for (LONG i = 0; i < static_cast<LONG>(f_->argumentTypes.size()); ++i) {
+      LONG index = f_->argumentTypes[static_cast<std::size_t>(i)];
+      SafeArrayPutElement(array, &i, &index);
+    }
+    indexes->vt = VT_ARRAY | VT_I4;
+    indexes->parray = array;
     return S_OK;
   }
   HRESULT GetFrameSize(LONG* value) {
     *value = f_ ? f_->frameSize : 0;
     return S_OK;
   }
-  HRESULT GetPushMask(LONG* value) {
+  HRESULT GetPushedBytes(LONG* value) {
     *value = 0;
     return S_OK;
   }
 
  private:
   const Function* f_ = nullptr;
+};
+
+class FakeOmfType : public zc::ComClass<FakeOmfType, zo::DispatchImpl<IDispatch, FakeOmfType>> {
+ public:
+  HRESULT AttachByIndex(LONG index, LONG) {
+    auto* program = CurrentProgram();
+    auto at = program ? program->typeSizes.find(index) : std::map<LONG, LONG>::iterator();
+    size_ = program && at != program->typeSizes.end() ? at->second : -1;
+    return size_ >= 0 ? S_OK : S_FALSE;
+  }
+  HRESULT GetSize(LONG* size) {
+    *size = size_;
+    return size_ >= 0 ? S_OK : S_FALSE;
+  }
+
+ private:
+  LONG size_ = -1;
 };
 
 // A frame object keeping what the walk puts into it.
@@ -161,6 +263,22 @@ const zo::DispatchTable& DispatchTableOf(FakeOmfSection*) {
   return table;
 }
 
+const zo::DispatchTable& DispatchTableOf(FakeOmfSource*) {
+  using F = FakeOmfSource;
+  constexpr unsigned kRefI4 = VT_I4 | VT_BYREF, kRefDispatch = VT_DISPATCH | VT_BYREF;
+  static const zo::DispatchTable table(
+      "IOmfSource", symstore::IID_IOmfSource,
+      {zo::Method<&F::AttachByAddress, VT_I4>("AttachByAddress"), zo::Method<&F::GetName, VT_BSTR | VT_BYREF>("GetName"),
+       zo::Method<&F::GetLineAndColumn, VT_I4, kRefI4, kRefI4, kRefDispatch>("GetLineAndColumn"),
+       zo::Method<&F::GetLineAndColumnEx, VT_I4, kRefI4, kRefI4, kRefDispatch>("GetLineAndColumnEx"),
+       zo::Method<&F::HasCodeAtLine, VT_I4>("HasCodeAtLine"),
+       zo::Method<&F::GetLineAddress, VT_I4, VT_I4, kRefI4>("GetLineAddress"),
+       zo::Method<&F::GetStatementLength, VT_I4, VT_I4, kRefI4>("GetStatementLength"),
+       zo::Method<&F::GetNextStatementAddress, VT_I4, kRefI4>("GetNextStatementAddress"),
+       zo::Method<&F::IsSameSource, VT_UNKNOWN>("IsSameSource")});
+  return table;
+}
+
 const zo::DispatchTable& DispatchTableOf(FakeOmfFunction*) {
   using F = FakeOmfFunction;
   constexpr unsigned kRefI4 = VT_I4 | VT_BYREF;
@@ -174,7 +292,16 @@ const zo::DispatchTable& DispatchTableOf(FakeOmfFunction*) {
        zo::Method<&F::GetStartAddress, kRefI4>("GetStartAddress"), zo::Method<&F::IsSpFrame>("IsSpFrame"),
        zo::Method<&F::GetStackDeltaAt, VT_I4, kRefI4>("GetStackDeltaAt"),
        zo::Method<&F::GetArgumentPlacement, kRefI4>("GetArgumentPlacement"),
-       zo::Method<&F::GetFrameSize, kRefI4>("GetFrameSize"), zo::Method<&F::GetPushMask, kRefI4>("GetPushMask")});
+       zo::Method<&F::GetFrameSize, kRefI4>("GetFrameSize"), zo::Method<&F::GetPushedBytes, kRefI4>("GetPushedBytes"),
+       zo::Method<&F::GetArgumentTypeIndexes, VT_VARIANT | VT_BYREF>("GetArgumentTypeIndexes")});
+  return table;
+}
+
+const zo::DispatchTable& DispatchTableOf(FakeOmfType*) {
+  using F = FakeOmfType;
+  static const zo::DispatchTable table("IOmfType", symstore::IID_IOmfType,
+                                       {zo::Method<&F::AttachByIndex, VT_I4, VT_I4>("AttachByIndex"),
+                                        zo::Method<&F::GetSize, VT_I4 | VT_BYREF>("GetSize")});
   return table;
 }
 
@@ -203,6 +330,21 @@ const Function* Program::FunctionAt(LONG address) const {
 LONG Program::LengthAt(LONG address) const {
   auto at = length.find(address);
   return at == length.end() ? 2 : at->second;
+}
+
+const std::pair<const LONG, Statement>* Program::StatementAt(LONG address, bool exact) const {
+  auto at = statements.upper_bound(address);
+  if (at == statements.begin()) return nullptr;
+  --at;
+  if (exact ? at->first != address : address >= at->first + at->second.length) return nullptr;
+  return &*at;
+}
+
+void Program::AddLines(LONG start, LONG firstLine, std::initializer_list<LONG> lengths, const std::string& file) {
+  for (LONG size : lengths) {
+    statements[start] = Statement{firstLine++, 1, size, file};
+    start += size;
+  }
 }
 
 // --- the manager ---
@@ -351,6 +493,7 @@ HRESULT FakeRunManager::SetEventsEnabled(VARIANT list, LONG enable) {
 
 HRESULT FakeRunManager::SetTemporaryBreak(LONG address) {
   calls.push_back("SetTemporaryBreak " + Hex(address));
+  temporaryBreak = address;
   return S_OK;
 }
 
@@ -380,6 +523,37 @@ HRESULT FakeRunManager::ReadMemoryBlock(LONG address, LONG, LONG size, LONG* val
   auto at = program ? program->memory.find(address) : std::map<LONG, LONG>::iterator();
   if (!program || at == program->memory.end()) return E_FAIL;
   *value = at->second;
+  return S_OK;
+}
+
+HRESULT FakeRunManager::ReadMemoryArrayEx(LONG address, LONG, LONG, VARIANT* data) {
+  calls.push_back("ReadMemoryArrayEx " + Hex(address));
+  if (codeReadAnswer != S_OK) return codeReadAnswer;
+  VariantClear(data);
+  data->vt = VT_I4;
+  data->lVal = address;
+  return S_OK;
+}
+
+HRESULT FakeRunManager::IsCallInstruction(LONG, LONG address, VARIANT) {
+  return program && program->calls.count(address) ? S_OK : S_FALSE;
+}
+
+HRESULT FakeRunManager::IsJumpInstruction(LONG, LONG address, VARIANT) {
+  return program && program->jumps.count(address) ? S_OK : S_FALSE;
+}
+
+HRESULT FakeRunManager::IsReturnInstruction(LONG, LONG address, VARIANT) {
+  return program && program->returns.count(address) ? S_OK : S_FALSE;
+}
+
+HRESULT FakeRunManager::GetInstructionLength(LONG, VARIANT data, SHORT* length) {
+  *length = static_cast<SHORT>(program ? program->LengthAt(data.lVal) : 2);
+  return S_OK;
+}
+
+HRESULT FakeRunManager::GetCurrentMode(SHORT* bank) {
+  *bank = 0;
   return S_OK;
 }
 
@@ -460,6 +634,12 @@ const zo::DispatchTable& DispatchTableOf(FakeRunManager*) {
           zo::Method<&F::SetTraceRecording, VT_I4>("SetTraceRecording"),
           zo::Method<&F::ReadMemoryBlock, VT_I4, VT_I4, VT_I4, kRefI4>("ReadMemoryBlock"),
           zo::Method<&F::ClearMemoryCache>("ClearMemoryCache"),
+          zo::Method<&F::ReadMemoryArrayEx, VT_I4, VT_I4, VT_I4, VT_VARIANT | VT_BYREF>("ReadMemoryArrayEx"),
+          zo::Method<&F::IsCallInstruction, VT_I4, VT_I4, VT_VARIANT>("IsCallInstruction"),
+          zo::Method<&F::IsJumpInstruction, VT_I4, VT_I4, VT_VARIANT>("IsJumpInstruction"),
+          zo::Method<&F::IsReturnInstruction, VT_I4, VT_I4, VT_VARIANT>("IsReturnInstruction"),
+          zo::Method<&F::GetInstructionLength, VT_I4, VT_VARIANT, kRefI2>("GetInstructionLength"),
+          zo::Method<&F::GetCurrentMode, kRefI2>("GetCurrentMode"),
           zo::Method<&F::GetResetVectorAddress, kRefI4>("GetResetVectorAddress"),
       });
   return table;
@@ -482,6 +662,11 @@ int FakeRunTarget::Go(int mode, int address) {
   log.push_back("Go " + std::to_string(mode) + " " + Hex(address));
   if (goAnswer < 0) return goAnswer;
   runFlag = runsAfterGo ? 1 : 0;
+  if (!runsAfterGo && manager_.temporaryBreak != -1) {
+    manager_.pc = manager_.temporaryBreak;
+    manager_.temporaryBreak = -1;
+    if (!returnStack.empty()) returnStack.pop_back();
+  }
   return 0;
 }
 
@@ -502,7 +687,21 @@ int FakeRunTarget::Step(int count, ULONG* address, int interrupt) {
                 std::to_string(interrupt));
   if (stepAnswer < 0) return stepAnswer;
   LONG pc = static_cast<LONG>(*address);
-  for (int i = 0; i < count; ++i) pc += manager_.program ? manager_.program->LengthAt(pc) : 2;
+  const Program* program = manager_.program;
+  for (int i = 0; i < count; ++i) {
+    const LONG next = pc + (program ? program->LengthAt(pc) : 2);
+    if (program && program->calls.count(pc)) {
+      returnStack.push_back(next);
+      pc = program->calls.at(pc);
+    } else if (program && program->jumps.count(pc)) {
+      pc = program->jumps.at(pc);
+    } else if (program && program->returns.count(pc) && !returnStack.empty()) {
+      pc = returnStack.back();
+      returnStack.pop_back();
+    } else {
+      pc = next;
+    }
+  }
   manager_.pc = pc;
   runFlag = runsAfterStep ? 1 : 0;
   return 0;
@@ -523,7 +722,7 @@ int FakeRunTarget::SetBreakInterruptState(int a, int b) {
 RunWorld::RunWorld() {
   CoInitializeEx(nullptr, COINIT_MULTITHREADED);
   sandbox = std::make_unique<zt::Sandbox>();
-  host = zc::MakeObject<dbgfake::FakeHost>();
+  host = zc::MakeObject<SendingHost>();
   manager = zc::MakeObject<FakeRunManager>();
   manager->program = &program;
   CurrentProgram() = &program;
@@ -535,6 +734,8 @@ RunWorld::RunWorld() {
   cookies_.push_back(RegisterFake<FakeOmfModule>(symstore::CLSID_OmfModule));
   cookies_.push_back(RegisterFake<FakeOmfSection>(symstore::CLSID_OmfSection));
   cookies_.push_back(RegisterFake<FakeOmfFunction>(symstore::CLSID_OmfFunction));
+  cookies_.push_back(RegisterFake<FakeOmfSource>(symstore::CLSID_OmfSource));
+  cookies_.push_back(RegisterFake<FakeOmfType>(symstore::CLSID_OmfType));
   cookies_.push_back(RegisterFake<FakeFrame>(pilothub::CLSID_CallStackInfo));
 }
 
@@ -552,6 +753,75 @@ void RunWorld::Start() {
   execution->Initialize();
   host->ClearNotifications();
   target->log.clear();
+}
+
+// --- the host ---
+
+namespace {
+
+constexpr UINT kForwardedNotify = WM_APP + 0x16;
+constexpr const char* kHostWindowClass = "FxRunVornTestHost";
+
+struct ForwardedNotify {
+  SendingHost* host;
+  LONG id;
+  VARIANT v1, v2;
+  LONG mode;
+  LONG* result;
+  HRESULT answer;
+};
+
+LRESULT CALLBACK HostWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg != kForwardedNotify) return DefWindowProcA(hwnd, msg, wParam, lParam);
+  auto* call = reinterpret_cast<ForwardedNotify*>(lParam);
+  call->answer = call->host->CallNotify(call->id, call->v1, call->v2, call->mode, call->result);
+  return 0;
+}
+
+std::thread::id& HostThread() {
+  static std::thread::id id;
+  return id;
+}
+
+}  // namespace
+
+SendingHost::SendingHost() {
+  static const ATOM registered = [] {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = HostWindowProc;
+    wc.lpszClassName = kHostWindowClass;
+    return RegisterClassA(&wc);
+  }();
+  (void)registered;
+  HostThread() = std::this_thread::get_id();
+  window_ = CreateWindowExA(0, kHostWindowClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+}
+
+SendingHost::~SendingHost() {
+  if (window_) DestroyWindow(window_);
+}
+
+HRESULT SendingHost::CallNotify(LONG id, VARIANT v1, VARIANT v2, LONG mode, LONG* result) {
+  if (std::this_thread::get_id() != HostThread()) {
+    ForwardedNotify call{this, id, v1, v2, mode, result, E_FAIL};
+    SendMessageA(window_, kForwardedNotify, 0, reinterpret_cast<LPARAM>(&call));
+    return call.answer;
+  }
+  if (v1.vt == VT_BOOL) flags_.emplace_back(id, v1.boolVal ? 1 : 0);
+  return FakeHost::CallNotify(id, v1, v2, mode, result);
+}
+
+std::vector<int> SendingHost::Flags(LONG id) const {
+  std::vector<int> out;
+  for (const auto& [which, flag] : flags_)
+    if (which == id) out.push_back(flag);
+  return out;
+}
+
+void SendingHost::Serve() {
+  MSG msg;
+  PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
+  std::this_thread::yield();
 }
 
 std::vector<dbgfake::Notification> RunWorld::Sent(LONG id) const {

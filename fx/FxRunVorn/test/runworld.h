@@ -4,6 +4,8 @@
 // and symbol objects registered under the object-file manager's class ids.
 #pragma once
 
+#include <chrono>
+#include <future>
 #include <map>
 #include <memory>
 #include <set>
@@ -28,21 +30,41 @@ struct Function {
   bool framePointer = false;  // else a sized frame
   LONG attributes = 0;
   LONG frameSize = 0;
+  LONG attributesEx = 0;
+  std::vector<LONG> argumentTypes;  // type indexes of the arguments
 };
 
-// What the target's program is: instruction lengths, call targets, memory
-// words and functions.
+// A statement of the line information: it starts at its address.
+struct Statement {
+  LONG line = 0, column = 0, length = 0;
+  std::string file = "main.c";
+};
+
+// What the target's program is: instruction lengths and kinds, memory
+// words, functions and statements.
 struct Program {
   std::map<LONG, LONG> length;       // instruction length at an address (default 2)
   std::map<LONG, LONG> memory;       // 32-bit words by address
+  std::map<LONG, LONG> calls;        // call instruction -> called address
+  std::map<LONG, LONG> jumps;        // jump instruction -> target
+  std::set<LONG> returns;            // return instructions
+  std::map<LONG, Statement> statements;  // by start address
+  std::map<LONG, LONG> typeSizes;        // by type index
   std::vector<Function> functions;
   std::string module = "main";
   const Function* FunctionAt(LONG address) const;
   LONG LengthAt(LONG address) const;
+  // The statement holding an address (exact: starting there); null for none.
+  const std::pair<const LONG, Statement>* StatementAt(LONG address, bool exact) const;
+  // Adds consecutive statements, one a line from the first, of the lengths.
+  void AddLines(LONG start, LONG firstLine, std::initializer_list<LONG> lengths, const std::string& file = "main.c");
 };
 
+// The members that reach the target are virtual: a manager over a real
+// target object answers them from it and keeps the rest.
 class FakeRunManager : public zc::ComClass<FakeRunManager, zo::DispatchImpl<IDispatch, FakeRunManager>> {
  public:
+  virtual ~FakeRunManager() = default;
   std::map<std::string, LONG> config;   // "Section/Key"
   std::map<std::string, LONG> profile;  // "Section/Key"
   std::vector<std::pair<ULONG, bool>> messages;  // code, with a parameter
@@ -76,12 +98,12 @@ class FakeRunManager : public zc::ComClass<FakeRunManager, zo::DispatchImpl<IDis
   HRESULT GetTargetInfoWord0(SHORT* value);
   HRESULT GetTargetInfoItem1(SHORT* value);
   // register command
-  HRESULT GetPCRegister(LONG* value, LONG* bytes);
-  HRESULT GetSPRegister(LONG* value, LONG* bytes);
-  HRESULT GetFPRegister(LONG* value, LONG* bytes);
-  HRESULT ReadPCRegister(LONG* value);
+  virtual HRESULT GetPCRegister(LONG* value, LONG* bytes);
+  virtual HRESULT GetSPRegister(LONG* value, LONG* bytes);
+  virtual HRESULT GetFPRegister(LONG* value, LONG* bytes);
+  virtual HRESULT ReadPCRegister(LONG* value);
   HRESULT RefreshRegisters();
-  HRESULT SetPCRegister(LONG value);
+  virtual HRESULT SetPCRegister(LONG value);
   // event command
   HRESULT FindBreakAtAddress(LONG address, ULONG* event);
   HRESULT IsSoftBreak(ULONG event);
@@ -90,15 +112,23 @@ class FakeRunManager : public zc::ComClass<FakeRunManager, zo::DispatchImpl<IDis
   HRESULT IsEventPoint(ULONG event);
   HRESULT GetBreakMapUpdate(LONG* active);
   HRESULT SetBreakMapUpdate(LONG active);
-  HRESULT SetEventsEnabled(VARIANT list, LONG enable);
-  HRESULT SetTemporaryBreak(LONG address);
-  HRESULT ResetEvents();
+  virtual HRESULT SetEventsEnabled(VARIANT list, LONG enable);
+  virtual HRESULT SetTemporaryBreak(LONG address);
+  virtual HRESULT ResetEvents();
   // trace command
   HRESULT GetTraceSensitive(LONG* size);
   HRESULT GetTraceRecording(LONG* on);
   HRESULT SetTraceRecording(LONG on);
-  // memory command
-  HRESULT ReadMemoryBlock(LONG address, LONG space, LONG size, LONG* value);
+  // memory command (the code read at an address is the address itself)
+  virtual HRESULT ReadMemoryArrayEx(LONG address, LONG count, LONG width, VARIANT* data);
+  virtual HRESULT IsCallInstruction(LONG bank, LONG address, VARIANT data);
+  virtual HRESULT IsJumpInstruction(LONG bank, LONG address, VARIANT data);
+  virtual HRESULT IsReturnInstruction(LONG bank, LONG address, VARIANT data);
+  virtual HRESULT GetInstructionLength(LONG bank, VARIANT data, SHORT* length);
+  HRESULT GetCurrentMode(SHORT* bank);
+  HRESULT codeReadAnswer = S_OK;
+  LONG temporaryBreak = -1;  // the last one set
+  virtual HRESULT ReadMemoryBlock(LONG address, LONG space, LONG size, LONG* value);
   HRESULT ClearMemoryCache();
   HRESULT clearCacheAnswer = S_OK;
   // target command
@@ -130,6 +160,10 @@ class FakeRunTarget : public CTetherObject, public CTetherStatus, public CTether
   bool runsAfterStep = false, runsAfterGo = true;
   int stepAnswer = 0, goAnswer = 0, interruptAnswer = 0;
   int cpuStatus = 0;
+  // Return addresses of the calls stepped (a return steps back to the last).
+  std::vector<LONG> returnStack;
+  // With runsAfterGo false, Go stops at once at the last temporary break
+  // (returning from the call stepped into) when one was set.
 
   CTetherCommand* GetInterface(int kind) override;
   int ExtendedCommand(const char* name, int count, void* data, void* reserved) override;
@@ -157,6 +191,28 @@ class FakeRunTarget : public CTetherObject, public CTetherStatus, public CTether
   FakeRunManager& manager_;
 };
 
+// The host as the debugger sees it: a CallNotify from another thread is
+// sent to the thread that made the host (the user-interface thread) and
+// waits until that thread handles it.  VT_BOOL first values are kept.
+class SendingHost : public dbgfake::FakeHost {
+ public:
+  SendingHost();
+  ~SendingHost();
+  HRESULT CallNotify(LONG id, VARIANT v1, VARIANT v2, LONG mode, LONG* result) override;
+  // The VT_BOOL first value of each notification of an id (1, 0).
+  std::vector<int> Flags(LONG id) const;
+  // Handles the messages sent to this thread until done() holds.
+  template <class Done>
+  void ServeUntil(Done done) {
+    while (!done()) Serve();
+  }
+  void Serve();
+
+ private:
+  HWND window_ = nullptr;
+  std::vector<std::pair<LONG, int>> flags_;
+};
+
 // The world: host, manager, target, program and the symbol and frame
 // classes registered for the test.
 class RunWorld {
@@ -172,7 +228,7 @@ class RunWorld {
   std::vector<dbgfake::Notification> Sent(LONG id) const;
 
   std::unique_ptr<zt::Sandbox> sandbox;
-  zc::ComPtr<zc::ComObject<dbgfake::FakeHost>> host;
+  zc::ComPtr<zc::ComObject<SendingHost>> host;
   zc::ComPtr<zc::ComObject<FakeRunManager>> manager;
   Program program;
   std::unique_ptr<FakeRunTarget> target;
@@ -183,6 +239,14 @@ class RunWorld {
  private:
   std::vector<DWORD> cookies_;
 };
+
+// The result of another thread's call, serving the notifications it sends
+// to this thread meanwhile.
+template <class T>
+T Await(SendingHost& host, std::future<T>& result) {
+  host.ServeUntil([&] { return result.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+  return result.get();
+}
 
 // The program a world's symbol objects answer from (one world at a time).
 Program*& CurrentProgram();

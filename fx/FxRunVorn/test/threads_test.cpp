@@ -18,8 +18,9 @@ constexpr HRESULT kCancelled = static_cast<HRESULT>(0x8004FF00);
 // Starts GoToAddress on a script thread and returns once the run is pending.
 std::future<HRESULT> GoToOnAnotherThread(RunWorld& w) {
   auto result = std::async(std::launch::async, [&w] { return w.execution->GoToAddress(0x1050); });
-  while (!w.execution->RunPending() && result.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready) {
-  }
+  w.host->ServeUntil([&] {
+    return w.execution->RunPending() || result.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  });
   return result;
 }
 
@@ -30,7 +31,7 @@ TEST(ExecutionThreads, ScriptThreadWaitsForTheOwnersStop) {
   ASSERT_EQ(w.execution->RunPending(), 1);
   w.target->runFlag = 0;
   w.execution->OnDebugEvent(fxexec::kNotifyPoll, VARIANT(), VARIANT());
-  EXPECT_EQ(result.get(), S_OK);
+  EXPECT_EQ(runfake::Await(*w.host.Get(), result), S_OK);
   EXPECT_EQ(w.manager->Calls("SetTemporaryBreak"), (std::vector<std::string>{"SetTemporaryBreak 0x1050"}));
 }
 
@@ -42,14 +43,13 @@ TEST(ExecutionThreads, WaiterLetsTheDebuggerLockGo) {
     const HRESULT hr = w.execution->GoToAddress(0x1050);
     return std::make_pair(hr, zdbg::DebuggerLockLevels());
   });
-  while (!w.execution->RunPending()) {
-  }
+  w.host->ServeUntil([&] { return w.execution->RunPending() != 0; });
   {
     zdbg::DebuggerLockHeld dispatch;  // the owner's notification dispatch
     w.target->runFlag = 0;
     w.execution->OnDebugEvent(fxexec::kNotifyPoll, VARIANT(), VARIANT());
   }
-  const auto [hr, levels] = result.get();
+  const auto [hr, levels] = runfake::Await(*w.host.Get(), result);
   EXPECT_EQ(hr, S_OK);
   EXPECT_EQ(levels, 1);  // taken again after the wait
 }
@@ -64,7 +64,7 @@ TEST(ExecutionThreads, EveryCancelFreesTheWaiter) {
     if (kind == 0) w.execution->Terminate();
     if (kind == 1) w.execution->OnTargetDisconnected();
     if (kind == 2) w.execution->OnDebugEvent(fxexec::kNotifyUnloading, VARIANT(), VARIANT());
-    EXPECT_EQ(result.get(), kCancelled);
+    EXPECT_EQ(runfake::Await(*w.host.Get(), result), kCancelled);
     // A new connection waits again.
     if (kind != 1) {
       w.target->runFlag = 0;

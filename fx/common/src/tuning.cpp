@@ -45,11 +45,14 @@ void NotifyTuningChange(const Partners& partners, ULONG number, IDispatch* point
   VariantInit(&second);
   first.vt = VT_UI4;
   first.ulVal = number;
+  // The point is held for the call: a receiver may release what it gets.
   if (point) {
+    point->AddRef();
     second.vt = VT_DISPATCH;
     second.pdispVal = point;
   }
   partners.Notify(0x2060, first, second);
+  if (point) point->Release();
 }
 
 void ClearTuningPoints(TuningData& data) {

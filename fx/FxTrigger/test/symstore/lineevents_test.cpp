@@ -21,6 +21,7 @@
 #include "pilothub/dataobjects.h"
 #include "pilothub/session.h"
 #include "runtreeprogram.h"
+#include "simprogram.h"
 #include "simtarget.h"
 #include "simfront/simfront.h"
 #include "symstore/evalobjects.h"
@@ -185,28 +186,7 @@ TEST_F(LineEventsOnAProgram, AnEventPointAtALine) {
   EXPECT_EQ(Field<LONG>(Stored()[1], &pilothub::IEventInfo::get_Enabled), 0);
 }
 
-// The data records of an S-record image (S1 to S3) as address and bytes.
-std::vector<std::pair<ULONG, std::vector<unsigned char>>> LineImageBlocks(const std::string& text) {
-  std::vector<std::pair<ULONG, std::vector<unsigned char>>> blocks;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    std::size_t end = text.find('\n', at);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(at, end - at);
-    at = end + 1;
-    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
-    if (line.size() < 4 || line[0] != 'S' || line[1] < '1' || line[1] > '3') continue;
-    const std::size_t width = static_cast<std::size_t>(line[1] - '0') + 1;  // address bytes
-    const std::size_t count = std::strtoul(line.substr(2, 2).c_str(), nullptr, 16);
-    if (line.size() < 4 + 2 * count || count < width + 1) continue;
-    const ULONG address = std::strtoul(line.substr(4, 2 * width).c_str(), nullptr, 16);
-    std::vector<unsigned char> bytes;
-    for (std::size_t i = width; i + 1 < count; ++i)
-      bytes.push_back(static_cast<unsigned char>(std::strtoul(line.substr(4 + 2 * i, 2).c_str(), nullptr, 16)));
-    blocks.emplace_back(address, bytes);
-  }
-  return blocks;
-}
+using fxfake::LineImageBlocks;
 
 // The same program linked for a VornD2 with the start-up, loaded into the
 // simulator through the local target object (TetherHere over the
@@ -235,11 +215,7 @@ class LineBreaksOnTheSimulator : public LineEventsOnAProgram {
   // start; the object is the target of the event objects.
   void Loaded() {
     object_ = sim_.object;
-    for (const auto& [address, bytes] : blocks_) {
-      ULONG at = address;
-      int length = static_cast<int>(bytes.size());
-      ASSERT_EQ(0, Service<CTetherMemory>(kTetherMemory)->WriteMemory(&at, &length, 0, bytes.data()));
-    }
+    ASSERT_NO_FATAL_FAILURE(fxfake::WriteImage(object_, blocks_));
     LONG start = -1;
     ASSERT_EQ(S_OK, omf->GetSymbolAddress(CComBSTR("_startup").m_str, &start));
     SetRegister(kPc, start);
@@ -278,25 +254,9 @@ class LineBreaksOnTheSimulator : public LineEventsOnAProgram {
   I* Service(int kind) {
     return static_cast<I*>(object_->GetInterface(kind));
   }
-  long Register(int id) {
-    CPtrArray values;
-    EXPECT_EQ(0, Service<CTetherRegister>(kTetherRegister)->ReadRegisters(0, 1, &id, values));
-    const long v = values.GetSize() ? static_cast<CTetherRegisterValue*>(values[0])->value : -1;
-    for (int i = 0; i < values.GetSize(); ++i) delete static_cast<CTetherRegisterValue*>(values[i]);
-    return v;
-  }
-  void SetRegister(int id, long value) {
-    CPtrArray values;
-    values.Add(new CTetherRegisterValue{static_cast<LONG>(value)});
-    EXPECT_EQ(0, Service<CTetherRegister>(kTetherRegister)->WriteRegisters(0, 1, &id, values));
-    delete static_cast<CTetherRegisterValue*>(values[0]);
-  }
-  std::vector<unsigned char> Read(ULONG address, int length) {
-    std::vector<unsigned char> out(static_cast<std::size_t>(length));
-    int received = 0;
-    EXPECT_EQ(0, Service<CTetherMemory>(kTetherMemory)->ReadMemory(&address, &length, 0, out.data(), &received));
-    return out;
-  }
+  long Register(int id) { return fxfake::ReadTargetRegister(object_, id); }
+  void SetRegister(int id, long value) { fxfake::WriteTargetRegister(object_, id, value); }
+  std::vector<unsigned char> Read(ULONG address, int length) { return fxfake::ReadTargetMemory(object_, address, length); }
   // Runs until the target has stopped at an address (the run starts on a
   // thread of the simulator, so a stop elsewhere is not awaited); the limit
   // only ends a hung test.
@@ -315,7 +275,7 @@ class LineBreaksOnTheSimulator : public LineEventsOnAProgram {
   }
 
   fxfake::SimTarget sim_;
-  std::vector<std::pair<ULONG, std::vector<unsigned char>>> blocks_;
+  fxfake::ImageBlocks blocks_;
   CTetherObject* object_ = nullptr;
 };
 

@@ -55,14 +55,62 @@ LONG LongOf(IDispatch* object, const char* member, LONG fallback) {
   return value;
 }
 
+// The bytes of the arguments a caller stacked for a function: each type of
+// the function's argument list (attached at the caller's address) from the
+// fourth on, and any earlier one larger than 4 bytes.
+LONG StackedArgumentBytes(IDispatch* function, IDispatch* type, LONG callerPc) {
+  CComVariant indexes;
+  if (!function || !type ||
+      zo::Invoke(function, "GetArgumentTypeIndexes", DISPATCH_METHOD, {zo::ByRef(static_cast<VARIANT*>(&indexes))}) !=
+          S_OK ||
+      (indexes.vt & VT_ARRAY) == 0 || !indexes.parray)
+    return 0;
+  const VARTYPE element = indexes.vt & ~VT_ARRAY;
+  if (element != VT_I4 && element != VT_UI4) return 0;
+  LONG low = 0, high = -1;
+  SafeArrayGetLBound(indexes.parray, 1, &low);
+  SafeArrayGetUBound(indexes.parray, 1, &high);
+  LONG bytes = 0;
+  for (LONG at = low; at <= high; ++at) {
+    LONG index = 0;
+    if (FAILED(SafeArrayGetElement(indexes.parray, &at, &index))) continue;
+    if (CallOn(type, "AttachByIndex", {CComVariant(index), CComVariant(callerPc)}) != S_OK) continue;
+    const LONG size = LongOf(type, "GetSize", 0);
+    if (at - low >= 3 || size > 4) bytes += size;
+  }
+  return bytes;
+}
+
 }  // namespace
 
-// The function attributes at an address; false without symbols there.
-bool CExecutionFunctionVorn::FunctionAttributesAt(LONG address, LONG* attributes) {
+// Whether the program counter lies in frame 0's function: S_OK when it
+// does, S_FALSE for a function Finish leaves alone (attribute 8), refused
+// without symbols there or when frame 0 names another function.
+HRESULT CExecutionFunctionVorn::CheckFinishFunction(LONG pc) {
+  zc::ComPtr<IDispatch> module = NewObject(symstore::CLSID_OmfModule);
   zc::ComPtr<IDispatch> function = NewObject(symstore::CLSID_OmfFunction);
-  if (!function || CallOn(function.Get(), "AttachByAddress", {CComVariant(address)}) != S_OK) return false;
-  *attributes = LongOf(function.Get(), "GetAttributes", 0);
-  return true;
+  if (!module || !function || CallOn(module.Get(), "AttachByAddress", {CComVariant(pc)}) != S_OK ||
+      CallOn(function.Get(), "AttachByAddress", {CComVariant(pc)}) != S_OK)
+    return kFrameRefused;
+  const std::string moduleName = NameOf(module.Get(), "GetName");
+  std::string functionName = NameOf(function.Get(), "GetName");
+  const LONG attributes = LongOf(function.Get(), "GetAttributes", 0);
+  if (attributes == 8) return S_FALSE;
+  if (attributes == 7) {
+    functionName = NameOf(function.Get(), "GetDisplayName");
+    BSTR name = fxc::NewBstr(functionName);
+    CallOn(function.Get(), "AttachByQualifiedName", {CComVariant(name), CComVariant(pc)});
+    SysFreeString(name);
+  }
+  if (frames_.empty()) return kFrameRefused;
+  BSTR frameModule = nullptr, frameFunction = nullptr;
+  AsFrame(frames_[0])->get_ModuleName(&frameModule);
+  AsFrame(frames_[0])->get_FunctionName(&frameFunction);
+  const bool same = strcasecmp(fxc::TextOf(frameModule).c_str(), moduleName.c_str()) == 0 &&
+                    strcasecmp(fxc::TextOf(frameFunction).c_str(), functionName.c_str()) == 0;
+  SysFreeString(frameModule);
+  SysFreeString(frameFunction);
+  return same ? S_OK : kFrameRefused;
 }
 
 void CExecutionFunctionVorn::ClearFrames() {
@@ -100,6 +148,7 @@ HRESULT CExecutionFunctionVorn::Walk() {
   zc::ComPtr<IDispatch> module = NewObject(symstore::CLSID_OmfModule);
   zc::ComPtr<IDispatch> function = NewObject(symstore::CLSID_OmfFunction);
   zc::ComPtr<IDispatch> section = NewObject(symstore::CLSID_OmfSection);
+  zc::ComPtr<IDispatch> type = NewObject(symstore::CLSID_OmfType);
   HRESULT result = S_OK;
   bool stackFramePointer = false;
   for (int depth = 0; build; ++depth) {
@@ -175,12 +224,14 @@ HRESULT CExecutionFunctionVorn::Walk() {
       fp = callerFp;
       sp = fp;
     } else {
+      const bool stacked = fp != -1 && (attributesEx & 0x100) != 0;
       if (!atEntry) {
         const LONG base = fp != -1 ? fp : sp;
-        sp = base + LongOf(function.Get(), "GetFrameSize", 0) + LongOf(function.Get(), "GetPushMask", 0);
+        sp = base + LongOf(function.Get(), "GetFrameSize", 0) + LongOf(function.Get(), "GetPushedBytes", 0);
       }
       read = ReadWord(sp + spOffset_, pcWidth, &next);
       pc = next;
+      if (read == S_OK && stacked) sp += StackedArgumentBytes(function.Get(), type.Get(), pc);
       sp += pcWidth;
     }
     if (read != S_OK) {
@@ -346,7 +397,7 @@ HRESULT CExecutionFunctionVorn::DoGetCallStackInfoText(ULONG frame, LONG flag, L
   SysFreeString(qualified);
   LONG base = -1;
   if (frameAddress != -1)
-    base = frameAddress + spOffset_ + pcWidth_ + LongOf(function.Get(), "GetPushMask", 0) +
+    base = frameAddress + spOffset_ + pcWidth_ + LongOf(function.Get(), "GetPushedBytes", 0) +
            LongOf(function.Get(), "GetFrameSize", 0);
   const LONG code = format == 1 ? 4 : format == 2 ? 5 : 1;
   BSTR arguments = nullptr;

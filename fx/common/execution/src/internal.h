@@ -13,4 +13,7 @@ inline VARIANT UlongRef(ULONG* p) {
   return v;
 }
 
+// A temporary-break failure with its low 8 bits cleared.
+inline HRESULT WithoutLowByte(HRESULT hr) { return static_cast<HRESULT>(static_cast<ULONG>(hr) & ~0xFFu); }
+
 }  // namespace fxexec

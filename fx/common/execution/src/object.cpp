@@ -69,7 +69,12 @@ bool StopSignal::Wait() {
 CExecutionFunctionVorn::CExecutionFunctionVorn(fxc::Partners& partners)
     : partners_(partners), owner_(std::this_thread::get_id()) {}
 
-CExecutionFunctionVorn::~CExecutionFunctionVorn() { ClearFrames(); }
+CExecutionFunctionVorn::~CExecutionFunctionVorn() {
+  stepCancelled_ = true;
+  stopSignal_.Cancel();
+  JoinWorker();
+  ClearFrames();
+}
 
 CTetherExecution* CExecutionFunctionVorn::Execution() const {
   return partners_.Get<CTetherExecution>(kTetherExecution);
@@ -94,7 +99,9 @@ LONG CExecutionFunctionVorn::TraceMemorySize() const {
 
 void CExecutionFunctionVorn::OnTargetDisconnected() {
   partners_.SetTarget(nullptr);
+  stepCancelled_ = true;
   stopSignal_.Cancel();
+  JoinWorker();
 }
 
 HRESULT CExecutionFunctionVorn::Initialize() {
@@ -130,9 +137,11 @@ HRESULT CExecutionFunctionVorn::Initialize() {
 }
 
 HRESULT CExecutionFunctionVorn::Terminate() {
+  stepCancelled_ = true;
+  stopSignal_.Cancel();
+  JoinWorker();
   runPending_ = 0;
   ClearFrames();
-  stopSignal_.Cancel();
   return S_OK;
 }
 
@@ -201,6 +210,7 @@ HRESULT CExecutionFunctionVorn::OnDebugEvent(LONG eventId, VARIANT value1, VARIA
     switch (eventId) {
       case kNotifyUnloading:
         unloading_ = 1;
+        stepCancelled_ = true;
         stopSignal_.Cancel();
         break;
       case kNotifyPoll:

@@ -22,9 +22,6 @@ namespace {
 constexpr HRESULT kRunRefused = dbgfunc::kNotCarriedOut;
 constexpr DWORD kTraceWaitMs = 500;
 
-// A temporary-break failure with its low 8 bits cleared.
-HRESULT WithoutLowByte(HRESULT hr) { return static_cast<HRESULT>(static_cast<ULONG>(hr) & ~0xFFu); }
-
 void PumpThreadMessages() {
   MSG msg;
   while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
@@ -307,6 +304,11 @@ HRESULT CExecutionFunctionVorn::DoStepi() {
   LONG pc = 0;
   const HRESULT hr = DoGetProgramCounter(&pc);
   if (hr != S_OK) return hr;
+  return StepiFrom(pc);
+}
+
+// One instruction from the program counter once the trace is prepared.
+HRESULT CExecutionFunctionVorn::StepiFrom(LONG pc) {
   LiftEventAt(pc);
   SwitchInterruptForStep();
   const int r = StepOnce(pc);
@@ -333,8 +335,14 @@ HRESULT CExecutionFunctionVorn::DoNexti() {
   SHORT bank = 0;
   hr = Command(pilothub::IID_IRegisterCommand, "GetCurrentMode", {zo::ByRef(&bank)});
   if (hr != S_OK) return hr;
+  return NextiFrom(pc, bank);
+}
+
+// The instruction step over a call from the program counter once the trace
+// is prepared.
+HRESULT CExecutionFunctionVorn::NextiFrom(LONG pc, SHORT bank) {
   bool running = false;
-  hr = StepOffBreak(pc, &running);
+  HRESULT hr = StepOffBreak(pc, &running);
   if (running || hr != S_OK) return hr;
   CComVariant code;
   const HRESULT read = Command(pilothub::IID_IMemoryCommand, "ReadMemoryArrayEx",
@@ -374,8 +382,8 @@ HRESULT CExecutionFunctionVorn::DoFinish() {
   LONG pc = 0;
   HRESULT hr = DoGetProgramCounter(&pc);
   if (hr != S_OK) return hr;
-  LONG attributes = 0;
-  if (FunctionAttributesAt(pc, &attributes) && attributes == 8) return S_FALSE;
+  hr = CheckFinishFunction(pc);
+  if (hr != S_OK) return hr;
   PrepareTrace();
   bool running = false;
   hr = StepOffBreak(pc, &running);

@@ -3,6 +3,7 @@
 // processing that brings the debugger's view up to date once per stop.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -22,6 +23,7 @@ inline constexpr LONG kNotifyUnloading = 0x2003;
 inline constexpr LONG kNotifyRunStart = 0x2010;
 inline constexpr LONG kNotifyStopped = 0x2011;
 inline constexpr LONG kNotifyReset = 0x2013;
+inline constexpr LONG kNotifyBackgroundStep = 0x2016;
 inline constexpr LONG kNotifyResetDisableOff = 0x2014;
 inline constexpr LONG kNotifyPoll = 0x2200;
 inline constexpr LONG kNotifyMode = 0x2400;
@@ -71,7 +73,8 @@ class CExecutionFunctionVorn : public CExecutionFunction {
   ZELT_EXECUTION_SLOTS(FXEXEC_SHIELDED)
 #undef FXEXEC_SHIELDED
 
-  // The disconnection of the target: forgets it and frees waiters.
+  // The disconnection of the target: forgets it, frees waiters and waits for
+  // the step worker to end.
   void OnTargetDisconnected();
 
   // State seen by tests.
@@ -105,7 +108,7 @@ class CExecutionFunctionVorn : public CExecutionFunction {
   void AppendFrame(IUnknown* frame);
   HRESULT Walk();
   HRESULT ReadWord(LONG address, LONG width, LONG* value);
-  bool FunctionAttributesAt(LONG address, LONG* attributes);
+  HRESULT CheckFinishFunction(LONG pc);
   IUnknown* FrameOfToken(ULONG token) const;
   HRESULT GiveFrames(const std::vector<ULONG>& tokens, VARIANT* out);
   bool OnOwnerThread() const { return std::this_thread::get_id() == owner_; }
@@ -134,6 +137,25 @@ class CExecutionFunctionVorn : public CExecutionFunction {
   HRESULT StepOffBreak(LONG pc, bool* running);
   HRESULT RefreshPC(LONG* value);
   HRESULT RunFrom(LONG programCounter);
+  HRESULT StepiFrom(LONG pc);
+  HRESULT NextiFrom(LONG pc, SHORT bank);
+
+  // Source-line steps: the locals of one step and its stages.
+  struct LineStep;
+  bool AttachLine(LineStep& step, LONG pc);
+  bool FindLineBlock(LineStep& step, LONG pc);
+  HRESULT ClassifyAt(LineStep& step, VARIANT* code, int* kind);
+  bool AddressContinues(LineStep& step, LONG address);
+  bool StartsAnotherLine(LineStep& step, LONG address);
+  HRESULT StepPending(LineStep& step, LONG count);
+  HRESULT EndLineStep(LineStep& step, bool stepPending);
+  HRESULT LineStepLoop(LineStep& step);
+  HRESULT RunLineStep(LineStep& step, LONG pc);
+  HRESULT StepOver();
+  // The worker of Next on the owner thread, and the wait for its end.
+  void StepWorker();
+  void NotifyBackgroundStep(bool running);
+  void JoinWorker();
 
   fxc::Partners& partners_;
   StopSignal stopSignal_;
@@ -166,6 +188,9 @@ class CExecutionFunctionVorn : public CExecutionFunction {
   LONG modeEventsOff_ = 0;
   LONG detached_ = 0;
   LONG interruptLocal_ = 0;
+  std::thread worker_;
+  std::atomic<bool> workerDone_{true};
+  std::atomic<bool> stepCancelled_{false};
 };
 
 }  // namespace fxexec
