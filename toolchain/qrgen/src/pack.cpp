@@ -61,6 +61,7 @@ class PackPass {
   int foldAddr(Code* d, int pos);
   bool postIncrement(Code* c);
   bool tempStep(Code* c);
+  bool sumAddress(Code* c);
   bool autoAddr(Code* c);
 
   Gen& g_;
@@ -128,6 +129,7 @@ Pack* PackPass::newIndexPack(const Leaf& first, const Leaf& second, std::int32_t
 }
 
 bool PackPass::unchanged(const Sym* v, const Code* d) const {
+  if (d == cur_) return true;
   for (const Code* c = d->next; c && c != cur_; c = c->next)
     if ((c->op & kWritesRe) && IsVarLeaf(c->re) && !(c->re.kind & kIndirect) && c->re.sym == v) return false;
   return true;
@@ -551,6 +553,31 @@ bool PackPass::tempStep(Code* c) {
   return true;
 }
 
+// 'P = X + c', 'P = X - c' or 'P = X ADD Y' into a long register pointer
+// P: the sum becomes one address, 'P = ADDR pack'.
+bool PackPass::sumAddress(Code* c) {
+  int op = OpNum(c->op);
+  if ((op != kPlus && op != kMinus && op != kAdd) || !(c->op & kWritesRe) || !HasA2(c)) return false;
+  if (op == kMinus && !IsIntConstLeaf(c->a2)) return false;
+  const Leaf& r = c->re;
+  // A long that is no pointer keeps its add: an address is 24 bits wide.
+  if (!PackPlainLocal(r) || !((r.sym->word >> 8) & 0xFF) || badBase(r.kind, r.sym)) return false;
+  if (!PackPlainLocal(c->a1) && !PackStaticAddr(c->a1)) return false;
+  bool turnedCopy = false;
+  Pack* p = packAdd(c, turnedCopy);
+  if (!p) return false;
+  p->type = 3;
+  for (Leaf* l : {&c->a1, &c->a2})
+    if (IsVarLeaf(*l) && l->sym->uses) --l->sym->uses;
+  c->op = OpWord(kAddr);
+  c->a1 = Leaf{};
+  c->a1.kind = p->index ? kLeafBaseIndex : kLeafBaseDisp;
+  c->a1.pack = p;
+  c->a2 = Leaf{};
+  changed_ = true;
+  return true;
+}
+
 void PackPass::run() {
   FlowState& f = Flow(g_);
   if (!HaveBlocks(g_)) MakeBlock(g_, false);
@@ -596,6 +623,8 @@ void PackPass::run() {
     if ((op == kAssign || op == kConv) && c->op == before) {
       if (!postIncrement(c)) tempStep(c);
     }
+    // 5. A pointer sum into a long register variable.
+    if (!c->unlinked && c->op == before) sumAddress(c);
     // 6. An address made here moves into its single use.
     if (!c->unlinked && OpNum(before) != kAddr && OpNum(c->op) == kAddr) autoAddr(c);
   }

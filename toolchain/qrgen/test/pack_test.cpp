@@ -205,3 +205,30 @@ TEST(QrgenPackRules, ANearStaticsAddressIsAnOperand) {
 }
 
 }  // namespace qrgen_test
+
+namespace qrgen_test {
+
+// A pointer sum into a long register pointer becomes one address: a
+// constant (added or subtracted) is the displacement, a signed index the
+// index register.  A sum of longs that are no pointers, a pointer minus a
+// variable and a word result keep their codes.
+TEST(QrgenPackRules, APointerSumIntoALongRegisterIsOneAddress) {
+  const std::string vars = "\tI1,\"q\",24,1,1\n\tI2,\"r\",24,1,1\n\tI3,\"i\",6,1,1\n\tI4,\"l\",8,1,1\n=,I1,P1\n";
+  const struct {
+    std::string body;
+    L codes;
+  } cases[] = {
+      {vars + "+,I1,#8,I2\n=,A,*I2\n", {"I1(SLONG F*) CONV P1(SINT)", "I2(SLONG F*) ADDR @(I1(SLONG F*)+8)", "A CONV *I2(SLONG F*)"}},
+      {vars + "-,I1,#4,I2\n=,A,*I2\n", {"I1(SLONG F*) CONV P1(SINT)", "I2(SLONG F*) ADDR @(I1(SLONG F*)-4)", "A CONV *I2(SLONG F*)"}},
+      {vars + "=,I3,P2\n+,I1,I3,I2\n=,A,*I2\n",
+       {"I1(SLONG F*) CONV P1(SINT)", "I3(SINT) = P2(SINT)", "I2(SLONG F*) ADDR @(I1(SLONG F*)+I3(SINT))",
+        "A CONV *I2(SLONG F*)"}},
+      {vars + "+,I4,#8,I4\n=,A,I4\n", {"I1(SLONG F*) CONV P1(SINT)", "I4(SLONG) ADD I4(SLONG),# 8", "A CONV I4(SLONG)"}},
+      {vars + "=,I4,P2\n-,I1,I4,I2\n=,A,*I2\n",
+       {"I1(SLONG F*) CONV P1(SINT)", "I4(SLONG) CONV P2(SINT)", "I2(SLONG F*) - I1(SLONG F*),I4(SLONG)",
+        "A CONV *I2(SLONG F*)"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Packed(c.body), c.codes) << c.body;
+}
+
+}  // namespace qrgen_test

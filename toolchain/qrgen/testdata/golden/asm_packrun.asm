@@ -273,10 +273,8 @@ L12:  ;1
 	sra	0x3,XHL
 	ld	(_result + 0x8),HL
 	pushw	0x3
-	ld	XWA,_la
-	ld	XBC,0x8
-	add	XBC,XWA
-	push	XBC
+	ld	XWA,_la + 0x8
+	push	XWA
 	cal	_walk
 	lda	XSP,XSP+0x20
 	and	XHL,0x7fff               	;	00000000000000000111111111111111b
@@ -306,19 +304,15 @@ L12:  ;1
 	push	XWA
 	cal	_above
 	ld	IZ,HL
-	ld	XWA,_ns
-	ld	XBC,0x2
-	add	XBC,XWA
-	push	XBC
+	ld	XWA,_ns + 0x2
+	push	XWA
 	cal	_above
 	ld	WA,HL
 	muls	XWA,0xa                 	;	10
 	add	WA,IZ
 	ld	(_result + 0x12),WA
-	ld	XWA,_nt
-	ld	XBC,0x4
-	add	XBC,XWA
-	push	XBC
+	ld	XWA,_nt + 0x4
+	push	XWA
 	cal	_branch
 	ld	IZ,HL
 	lda	XWA,_ns
@@ -333,16 +327,12 @@ L12:  ;1
 	cal	_nearsum
 	lda	XSP,XSP+0x1e
 	ld	(_result + 0x18),HL
-	ld	XWA,_nc
-	ld	XBC,0x1
-	add	XBC,XWA
-	push	XBC
+	ld	XWA,_nc + 0x1
+	push	XWA
 	cal	_cdist
 	ld	IZ,HL
-	ld	XWA,_nc
-	ld	XBC,0x3
-	add	XBC,XWA
-	push	XBC
+	ld	XWA,_nc + 0x3
+	push	XWA
 	cal	_cdist
 	inc	0x8,XSP
 	ld	WA,HL
