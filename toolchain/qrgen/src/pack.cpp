@@ -62,6 +62,7 @@ class PackPass {
   bool postIncrement(Code* c);
   bool tempStep(Code* c);
   bool sumAddress(Code* c);
+  bool farAddressInto(Code* d, Code* ds, const Leaf& other);
   bool autoAddr(Code* c);
 
   Gen& g_;
@@ -327,6 +328,12 @@ Pack* PackPass::packAdd(Code* d, bool& turnedCopy) {
         if (j == 0) erase(dy);
         return p;
       }
+    // No index register: a far static's address on either side becomes
+    // an operand of the sum itself.
+    if (op == kPlus) {
+      if (farAddressInto(d, dx, y)) return nullptr;
+      if (farAddressInto(d, dy, x)) return nullptr;
+    }
     return nullptr;
   }
   if (dx) {
@@ -365,6 +372,25 @@ Pack* PackPass::packAdd(Code* d, bool& turnedCopy) {
   }
   (void)turnedCopy;
   return newPack(x.kind, x.sym, disp);
+}
+
+// ds = 'S = ADDR W' with W a far static, read by d = 'T = S + V' (either
+// side): d becomes 'T = &W + V' and ds goes.
+bool PackPass::farAddressInto(Code* d, Code* ds, const Leaf& other) {
+  if (!ds || OpNum(ds->op) != kAddr) return false;
+  const Leaf w = ds->a1;
+  if (!IsVarLeaf(w) || !(w.kind & kStaticStorage) || (w.kind & (kIndirect | kAddressOf | kMemForm))) return false;
+  if (PackSection(w.sym) <= 1) return false;
+  const Leaf v = other;
+  Sym* gone = ds->re.sym;
+  erase(ds);
+  if (gone->uses) --gone->uses;
+  d->a1 = w;
+  d->a1.kind = static_cast<std::uint16_t>(w.kind | kAddressOf);
+  ++w.sym->uses;
+  d->a2 = v;
+  changed_ = true;
+  return true;
 }
 
 // The comparison that holds with its operands exchanged.

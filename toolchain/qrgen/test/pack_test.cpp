@@ -232,3 +232,24 @@ TEST(QrgenPackRules, APointerSumIntoALongRegisterIsOneAddress) {
 }
 
 }  // namespace qrgen_test
+
+namespace qrgen_test {
+
+// A far array indexed by an unsigned long (no index register): the array's
+// address becomes an operand of the sum, on either side, and its code
+// goes; a near array's address is folded as an operand before.
+TEST(QrgenPackRules, AFarStaticsAddressJoinsASumWithoutIndex) {
+  const std::string vars = kPackStatics + "\tI1,\"u\",7,1,1\n\tT1,18\n\tT2,18\n\tT3,9\n=,T3,I1\n";
+  const struct {
+    std::string body;
+    L codes;
+  } cases[] = {
+      {vars + "ADDR,@_ca,,T2\n+,T2,T3,T1\n=,A,*T1\n",
+       {"T3(ULONG)(Def) CONV I1(UINT)", "T1(SCHAR F*)(Def) + &@_ca(70),T3(ULONG)(Def)", "A CONV *T1(SCHAR F*)(Def)"}},
+      {vars + "ADDR,@_ca,,T2\n+,T3,T2,T1\n=,A,*T1\n",
+       {"T3(ULONG)(Def) CONV I1(UINT)", "T1(SCHAR F*)(Def) + &@_ca(70),T3(ULONG)(Def)", "A CONV *T1(SCHAR F*)(Def)"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Packed(c.body), c.codes) << c.body;
+}
+
+}  // namespace qrgen_test
