@@ -61,6 +61,8 @@ class PackPass {
   int foldAddr(Code* d, int pos);
   bool postIncrement(Code* c);
   bool tempStep(Code* c);
+  template <class Step, class Other>
+  bool copiedPointerStep(Code* c, Sym* v, Step& stepLeaf, Other& otherThan);
   bool sumAddress(Code* c);
   bool farAddressInto(Code* d, Code* ds, const Leaf& other);
   bool autoAddr(Code* c);
@@ -513,7 +515,46 @@ bool PackPass::postIncrement(Code* c) {
       return true;
     }
   }
-  return false;
+  return copiedPointerStep(c, v, stepLeaf, otherThan);
+}
+
+// 'p = x; *p = y; x += e': the store goes through x, which steps, and the
+// copy goes with the increment.  Only when nothing else names p (its value
+// after the store is not kept) and p is no parameter; the step must match
+// the stored value's own size.
+template <class Step, class Other>
+bool PackPass::copiedPointerStep(Code* c, Sym* v, Step& stepLeaf, Other& otherThan) {
+  Leaf& re = c->re;
+  Sym* p = nullptr;
+  int type = 0;
+  if (IsVarLeaf(re) && (re.kind & kIndirect) && !(re.kind & kAddressOf)) {
+    p = re.sym;
+    type = (p->word >> 8) & 0xFF;
+  } else if (IsMemFormLeaf(re) && KindNum(re.kind) == 25 && re.pack && re.pack->disp == 0 &&
+             !(re.pack->baseKind & kAddressOf) && re.pack->baseKind) {
+    p = re.pack->base;
+    type = re.pack->type;
+  }
+  if (!p || p == v || (p->kind != SymKind::kAuto && p->kind != SymKind::kTemp) || PackInMemory(p)) return false;
+  if (!otherThan(c->a1) || SizeClass(v) != 3) return false;
+  Code* d = c->prev;
+  while (d && BlockOf(d) == BlockOf(c) && !((d->op & kWritesRe) && IsVarLeaf(d->re) && d->re.sym == p)) d = d->prev;
+  if (!d || BlockOf(d) != BlockOf(c) || OpNum(d->op) != kAssign || (d->op & 0xF000) != 0x9000 ||
+      (d->op & kSpecialMark) || (d->re.kind & (kIndirect | kAddressOf)) || !IsVarLeaf(d->a1) ||
+      (d->a1.kind & (kIndirect | kAddressOf)) || d->a1.sym != v || !unchanged(v, d))
+    return false;
+  int mentions = 0;
+  for (const Code* k = g_.codeHead; k && mentions <= 2; k = k->next)
+    for (const Leaf* l : {&k->re, &k->a1, &k->a2}) {
+      if (IsVarLeaf(*l) && l->sym == p) ++mentions;
+      if (IsMemFormLeaf(*l) && l->pack && (l->pack->base == p || l->pack->index == p)) ++mentions;
+    }
+  if (mentions != 2) return false;
+  std::uint16_t kind = static_cast<std::uint16_t>(d->a1.kind);
+  if (!stepLeaf(re, type, kind)) return false;
+  if (p->uses) --p->uses;
+  erase(d);
+  return true;
 }
 
 // C = 'T = ADDR form' with T read once: the form moves into the '*T' of the

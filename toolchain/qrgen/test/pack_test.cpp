@@ -253,3 +253,39 @@ TEST(QrgenPackRules, AFarStaticsAddressJoinsASumWithoutIndex) {
 }
 
 }  // namespace qrgen_test
+
+namespace qrgen_test {
+
+// 'p = x; *p = y; x += e' with nothing else naming p stores through the
+// post-increment form of x, the copy gone (through a temporary copy of p
+// too); p read later, a step other than the stored size, or a char
+// pointer x stepped by 1 under an int store keep the codes.
+TEST(QrgenPackRules, AStoreThroughACopyStepsTheCopiedPointer) {
+  const std::string vars = "\tI1,\"p\",22,1,1\n\tI2,\"x\",22,1,1\n\tI3,\"c\",18,1,1\n\tT1,22\n=,I2,P1\n=,I3,P1\n";
+  const struct {
+    std::string body;
+    L codes;
+  } cases[] = {
+      {vars + "=,I1,I2\n=,*I1,P2\n+=,I2,#LU2\n=,A,*I2\n",
+       {"I2(SINT F*) CONV P1(SINT)", "I3(SCHAR F*) CONV P1(SINT)", "@(I2(SINT F*)++(2)) = P2(SINT)",
+        "A = *I2(SINT F*)"}},
+      {vars + "=,I1,I2\n=,T1,I1\n=,*T1,P2\n+=,I2,#LU2\n=,A,*I2\n",
+       {"I2(SINT F*) CONV P1(SINT)", "I3(SCHAR F*) CONV P1(SINT)", "@(I2(SINT F*)++(2)) = P2(SINT)",
+        "A = *I2(SINT F*)"}},
+      {vars + "=,I1,I3\n=,*I1,P2\n+=,I3,#LU2\n=,A,*I3\n",
+       {"I2(SINT F*) CONV P1(SINT)", "I3(SCHAR F*) CONV P1(SINT)", "@(I3(SCHAR F*)++(2)) = P2(SINT)",
+        "A CONV *I3(SCHAR F*)"}},
+      {vars + "=,I1,I2\n=,*I1,P2\n+=,I2,#LU2\n=,A,*I1\n",
+       {"I2(SINT F*) CONV P1(SINT)", "I3(SCHAR F*) CONV P1(SINT)", "I1(SINT F*) = I2(SINT F*)", "*I1(SINT F*) = P2(SINT)",
+        "I2(SINT F*) += #LU2", "A = *I1(SINT F*)"}},
+      {vars + "=,I1,I2\n=,*I1,P2\n+=,I2,#LU4\n=,A,*I2\n",
+       {"I2(SINT F*) CONV P1(SINT)", "I3(SCHAR F*) CONV P1(SINT)", "I1(SINT F*) = I2(SINT F*)", "*I1(SINT F*) = P2(SINT)",
+        "I2(SINT F*) += #LU4", "A = *I2(SINT F*)"}},
+      {vars + "=,I1,I3\n=,*I1,P2\n+=,I3,#LU1\n=,A,*I3\n",
+       {"I2(SINT F*) CONV P1(SINT)", "I3(SCHAR F*) CONV P1(SINT)", "I1(SINT F*) = I3(SCHAR F*)", "*I1(SINT F*) = P2(SINT)",
+        "I3(SCHAR F*) += #LU1", "A CONV *I3(SCHAR F*)"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Packed(c.body), c.codes) << c.body;
+}
+
+}  // namespace qrgen_test
