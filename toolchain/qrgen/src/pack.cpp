@@ -75,7 +75,9 @@ class PackPass {
 int PackPass::badBase(std::uint16_t kind, const Sym* v) const {
   if (!v || (kind & kIndirect)) return 1;
   if (kind & kAddressOf) {
-    if (kind & kStaticStorage) return 0;
+    // A far position-independent static is addressed through its base
+    // register: its address stays a code of its own.
+    if (kind & kStaticStorage) return v->pic >= 3 ? 1 : 0;
     return (kind & (kLocal | kTempClass)) && PackInMemory(v) ? 0 : 1;
   }
   if (!((kind & (kLocal | kTempClass)) || KindNum(kind) == 6) || !IsLocalSym(v) || PackInMemory(v)) return 1;

@@ -289,3 +289,22 @@ TEST(QrgenPackRules, AStoreThroughACopyStepsTheCopiedPointer) {
 }
 
 }  // namespace qrgen_test
+
+namespace qrgen_test {
+
+// A far position-independent static's address plus a constant, kept in a
+// pointer or read through, is computed from the base register: no
+// absolute address of it reaches an operand.
+TEST_F(QrgenPack, AFarPositionIndependentStaticIsNoBase) {
+  const std::string text = kHead +
+                           "\tS1,\"k\",6,5,0,14,1\n\t,s3\n\t@_g,\"g\",6,4,0,3,1\n\t,s0\nLINE,3,1\n{,1\nBEGIN,f\n"
+                           "\t64,x,\"f\",c,1,0\n\t@_f,\"f\",64,4,1,3,0\n\tI1,\"y\",22,1,1\n\tT1,22\n\tT2,22\n\tT3,22\n"
+                           "\tT4,22\nADDR,S1,,T1\n+,T1,#2,T2\n=,I1,T2\n=,@_g,*I1\nADDR,S1,,T3\n+,T3,#4,T4\n=,@_g,*T4\n"
+                           "END,f\nLINE,5,1\n},1\n";
+  Result r = run({}, text);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Count(r.out, "\tadd\tXWA,XIY\r\n"), 2) << r.out;
+  EXPECT_FALSE(Contains(r.out, "S1 + 0x")) << r.out;
+}
+
+}  // namespace qrgen_test
