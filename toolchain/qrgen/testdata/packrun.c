@@ -3,7 +3,8 @@
    member of an indexed structure, a long pointer read and stepped, a near
    static's address as an operand, compared either way round, subtracted
    from and passed, pointer sums kept in pointers, a far array indexed
-   unsigned, and stores through a copied pointer that then steps.
+   unsigned, stores through a copied pointer that then steps, and a
+   pointer plus a negative index returned.
    check() stores what they compute into result[], the same at every level
    (test/run/runcheck_test.cpp runs it on the Vorn interpreter). */
 int result[20];
@@ -52,6 +53,7 @@ int sumptr(int *p, int i) { int *q; int *r; q = p + 3; r = q - 1; return *q * 10
 int farun(unsigned int u) { return ca[u] * 10 + ca[u + 2]; }
 void put2(int *x, int y) { int *p; p = x; *p = y; x++; *x = y + 1; }
 void put3(int *x, int y) { int *p; p = x; *p = y; x += 1; *x = y + 2; }
+char *back(char *p, int i) { return p + i; }
 int check(void)
 {
     int i;
@@ -81,5 +83,6 @@ int check(void)
     put2(pw + 2, 4);
     result[16] = pw[0] * 100 + pw[1];
     result[17] = pw[2] * 10 + pw[3];
+    result[18] = *back(ca + 5, -2) * 10 + *back(ca, 4);
     return 0;
 }

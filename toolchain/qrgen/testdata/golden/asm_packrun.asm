@@ -234,6 +234,13 @@ _put3:
 	inc	0x2,WA
 	ld	(XBC),WA
 	ret
+	public _back
+_back:
+	ld	XHL,(XSP+0x4)
+	ld	WA,(XSP+0x8)
+	exts	XWA
+	add	XHL,XWA
+	ret
 	public _check
 _check:
 	push	IZ
@@ -445,7 +452,6 @@ L14:  ;1
 	ld	XWA,_pw + 0x4
 	push	XWA
 	cal	_put2
-	inc	0x6,XSP
 	ld	WA,(_pw)
 	muls	XWA,0x64                	;	100
 	add	WA,(_pw + 0x2)
@@ -454,6 +460,23 @@ L14:  ;1
 	muls	XWA,0xa                 	;	10
 	add	WA,(_pw + 0x6)
 	ld	(_result + 0x22),WA
+	pushw	0x4
+	pushw	_ca >> 16
+	pushw	_ca & 0xffff
+	cal	_back
+	ld	A,(XHL)
+	ld	IZL,A
+	exts	IZ
+	pushw	0xfffe                 	;	65534 / -2
+	ld	XWA,_ca + 0x5
+	push	XWA
+	cal	_back
+	lda	XSP,XSP+0x12
+	ld	A,(XHL)
+	exts	WA
+	muls	XWA,0xa                 	;	10
+	add	WA,IZ
+	ld	(_result + 0x24),WA
 	ld	HL,0x0
 	pop	IZ
 	ret
