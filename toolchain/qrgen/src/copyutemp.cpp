@@ -3,6 +3,8 @@
 // short-lived temporaries.  Pass 0 runs before the first allocation and
 // mostly records wishes; pass 1 runs after each allocation and copies what
 // did not end in a suitable register.
+#include <utility>
+
 #include "alloc.h"
 #include "flow.h"
 
@@ -354,6 +356,12 @@ void CopyUtemp::add(Code* c) {
     bool xFirst = !IsIntConstLeaf(x) && LeafClass(g_, x) != LeafClass(g_, r);
     Leaf from = xFirst ? x : y;
     operand = xFirst ? y : x;
+    // A conversion into a pointer widens with zeros: a signed index goes
+    // through a utemp of the sum's size instead, the pointer copied.
+    bool pointer = (r.kind & kVariable) && r.sym && ((r.sym->word >> 8) & 0x0F);
+    if (pointer && !IsIntConstLeaf(from) && LeafClass(g_, from) != LeafClass(g_, r) &&
+        !(GetLeafSize(g_, from) & 0x04) && !IsIntConstLeaf(operand) && LeafClass(g_, operand) == LeafClass(g_, r))
+      std::swap(from, operand);
     InsertNewCode(g_, c, true, LeafClass(g_, from) == LeafClass(g_, r) || IsIntConstLeaf(from) ? kAssign : kConv, r,
                   from);
   }

@@ -61,6 +61,10 @@ class PackPass {
   int foldAddr(Code* d, int pos);
   bool postIncrement(Code* c);
   bool tempStep(Code* c);
+  template <class Step, class Other>
+  bool copiedPointerStep(Code* c, Sym* v, Step& stepLeaf, Other& otherThan);
+  bool sumAddress(Code* c);
+  bool farAddressInto(Code* d, Code* ds, const Leaf& other);
   bool autoAddr(Code* c);
 
   Gen& g_;
@@ -71,7 +75,9 @@ class PackPass {
 int PackPass::badBase(std::uint16_t kind, const Sym* v) const {
   if (!v || (kind & kIndirect)) return 1;
   if (kind & kAddressOf) {
-    if (kind & kStaticStorage) return 0;
+    // A far position-independent static is addressed through its base
+    // register: its address stays a code of its own.
+    if (kind & kStaticStorage) return v->pic >= 3 ? 1 : 0;
     return (kind & (kLocal | kTempClass)) && PackInMemory(v) ? 0 : 1;
   }
   if (!((kind & (kLocal | kTempClass)) || KindNum(kind) == 6) || !IsLocalSym(v) || PackInMemory(v)) return 1;
@@ -128,6 +134,7 @@ Pack* PackPass::newIndexPack(const Leaf& first, const Leaf& second, std::int32_t
 }
 
 bool PackPass::unchanged(const Sym* v, const Code* d) const {
+  if (d == cur_) return true;
   for (const Code* c = d->next; c && c != cur_; c = c->next)
     if ((c->op & kWritesRe) && IsVarLeaf(c->re) && !(c->re.kind & kIndirect) && c->re.sym == v) return false;
   return true;
@@ -325,6 +332,12 @@ Pack* PackPass::packAdd(Code* d, bool& turnedCopy) {
         if (j == 0) erase(dy);
         return p;
       }
+    // No index register: a far static's address on either side becomes
+    // an operand of the sum itself.
+    if (op == kPlus) {
+      if (farAddressInto(d, dx, y)) return nullptr;
+      if (farAddressInto(d, dy, x)) return nullptr;
+    }
     return nullptr;
   }
   if (dx) {
@@ -363,6 +376,25 @@ Pack* PackPass::packAdd(Code* d, bool& turnedCopy) {
   }
   (void)turnedCopy;
   return newPack(x.kind, x.sym, disp);
+}
+
+// ds = 'S = ADDR W' with W a far static, read by d = 'T = S + V' (either
+// side): d becomes 'T = &W + V' and ds goes.
+bool PackPass::farAddressInto(Code* d, Code* ds, const Leaf& other) {
+  if (!ds || OpNum(ds->op) != kAddr) return false;
+  const Leaf w = ds->a1;
+  if (!IsVarLeaf(w) || !(w.kind & kStaticStorage) || (w.kind & (kIndirect | kAddressOf | kMemForm))) return false;
+  if (PackSection(w.sym) <= 1) return false;
+  const Leaf v = other;
+  Sym* gone = ds->re.sym;
+  erase(ds);
+  if (gone->uses) --gone->uses;
+  d->a1 = w;
+  d->a1.kind = static_cast<std::uint16_t>(w.kind | kAddressOf);
+  ++w.sym->uses;
+  d->a2 = v;
+  changed_ = true;
+  return true;
 }
 
 // The comparison that holds with its operands exchanged.
@@ -485,7 +517,46 @@ bool PackPass::postIncrement(Code* c) {
       return true;
     }
   }
-  return false;
+  return copiedPointerStep(c, v, stepLeaf, otherThan);
+}
+
+// 'p = x; *p = y; x += e': the store goes through x, which steps, and the
+// copy goes with the increment.  Only when nothing else names p (its value
+// after the store is not kept) and p is no parameter; the step must match
+// the stored value's own size.
+template <class Step, class Other>
+bool PackPass::copiedPointerStep(Code* c, Sym* v, Step& stepLeaf, Other& otherThan) {
+  Leaf& re = c->re;
+  Sym* p = nullptr;
+  int type = 0;
+  if (IsVarLeaf(re) && (re.kind & kIndirect) && !(re.kind & kAddressOf)) {
+    p = re.sym;
+    type = (p->word >> 8) & 0xFF;
+  } else if (IsMemFormLeaf(re) && KindNum(re.kind) == 25 && re.pack && re.pack->disp == 0 &&
+             !(re.pack->baseKind & kAddressOf) && re.pack->baseKind) {
+    p = re.pack->base;
+    type = re.pack->type;
+  }
+  if (!p || p == v || (p->kind != SymKind::kAuto && p->kind != SymKind::kTemp) || PackInMemory(p)) return false;
+  if (!otherThan(c->a1) || SizeClass(v) != 3) return false;
+  Code* d = c->prev;
+  while (d && BlockOf(d) == BlockOf(c) && !((d->op & kWritesRe) && IsVarLeaf(d->re) && d->re.sym == p)) d = d->prev;
+  if (!d || BlockOf(d) != BlockOf(c) || OpNum(d->op) != kAssign || (d->op & 0xF000) != 0x9000 ||
+      (d->op & kSpecialMark) || (d->re.kind & (kIndirect | kAddressOf)) || !IsVarLeaf(d->a1) ||
+      (d->a1.kind & (kIndirect | kAddressOf)) || d->a1.sym != v || !unchanged(v, d))
+    return false;
+  int mentions = 0;
+  for (const Code* k = g_.codeHead; k && mentions <= 2; k = k->next)
+    for (const Leaf* l : {&k->re, &k->a1, &k->a2}) {
+      if (IsVarLeaf(*l) && l->sym == p) ++mentions;
+      if (IsMemFormLeaf(*l) && l->pack && (l->pack->base == p || l->pack->index == p)) ++mentions;
+    }
+  if (mentions != 2) return false;
+  std::uint16_t kind = static_cast<std::uint16_t>(d->a1.kind);
+  if (!stepLeaf(re, type, kind)) return false;
+  if (p->uses) --p->uses;
+  erase(d);
+  return true;
 }
 
 // C = 'T = ADDR form' with T read once: the form moves into the '*T' of the
@@ -551,6 +622,31 @@ bool PackPass::tempStep(Code* c) {
   return true;
 }
 
+// 'P = X + c', 'P = X - c' or 'P = X ADD Y' into a long register pointer
+// P: the sum becomes one address, 'P = ADDR pack'.
+bool PackPass::sumAddress(Code* c) {
+  int op = OpNum(c->op);
+  if ((op != kPlus && op != kMinus && op != kAdd) || !(c->op & kWritesRe) || !HasA2(c)) return false;
+  if (op == kMinus && !IsIntConstLeaf(c->a2)) return false;
+  const Leaf& r = c->re;
+  // A long that is no pointer keeps its add: an address is 24 bits wide.
+  if (!PackPlainLocal(r) || !((r.sym->word >> 8) & 0xFF) || badBase(r.kind, r.sym)) return false;
+  if (!PackPlainLocal(c->a1) && !PackStaticAddr(c->a1)) return false;
+  bool turnedCopy = false;
+  Pack* p = packAdd(c, turnedCopy);
+  if (!p) return false;
+  p->type = 3;
+  for (Leaf* l : {&c->a1, &c->a2})
+    if (IsVarLeaf(*l) && l->sym->uses) --l->sym->uses;
+  c->op = OpWord(kAddr);
+  c->a1 = Leaf{};
+  c->a1.kind = p->index ? kLeafBaseIndex : kLeafBaseDisp;
+  c->a1.pack = p;
+  c->a2 = Leaf{};
+  changed_ = true;
+  return true;
+}
+
 void PackPass::run() {
   FlowState& f = Flow(g_);
   if (!HaveBlocks(g_)) MakeBlock(g_, false);
@@ -596,6 +692,8 @@ void PackPass::run() {
     if ((op == kAssign || op == kConv) && c->op == before) {
       if (!postIncrement(c)) tempStep(c);
     }
+    // 5. A pointer sum into a long register variable.
+    if (!c->unlinked && c->op == before) sumAddress(c);
     // 6. An address made here moves into its single use.
     if (!c->unlinked && OpNum(before) != kAddr && OpNum(c->op) == kAddr) autoAddr(c);
   }

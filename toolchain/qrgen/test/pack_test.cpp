@@ -205,3 +205,106 @@ TEST(QrgenPackRules, ANearStaticsAddressIsAnOperand) {
 }
 
 }  // namespace qrgen_test
+
+namespace qrgen_test {
+
+// A pointer sum into a long register pointer becomes one address: a
+// constant (added or subtracted) is the displacement, a signed index the
+// index register.  A sum of longs that are no pointers, a pointer minus a
+// variable and a word result keep their codes.
+TEST(QrgenPackRules, APointerSumIntoALongRegisterIsOneAddress) {
+  const std::string vars = "\tI1,\"q\",24,1,1\n\tI2,\"r\",24,1,1\n\tI3,\"i\",6,1,1\n\tI4,\"l\",8,1,1\n=,I1,P1\n";
+  const struct {
+    std::string body;
+    L codes;
+  } cases[] = {
+      {vars + "+,I1,#8,I2\n=,A,*I2\n", {"I1(SLONG F*) CONV P1(SINT)", "I2(SLONG F*) ADDR @(I1(SLONG F*)+8)", "A CONV *I2(SLONG F*)"}},
+      {vars + "-,I1,#4,I2\n=,A,*I2\n", {"I1(SLONG F*) CONV P1(SINT)", "I2(SLONG F*) ADDR @(I1(SLONG F*)-4)", "A CONV *I2(SLONG F*)"}},
+      {vars + "=,I3,P2\n+,I1,I3,I2\n=,A,*I2\n",
+       {"I1(SLONG F*) CONV P1(SINT)", "I3(SINT) = P2(SINT)", "I2(SLONG F*) ADDR @(I1(SLONG F*)+I3(SINT))",
+        "A CONV *I2(SLONG F*)"}},
+      {vars + "+,I4,#8,I4\n=,A,I4\n", {"I1(SLONG F*) CONV P1(SINT)", "I4(SLONG) ADD I4(SLONG),# 8", "A CONV I4(SLONG)"}},
+      {vars + "=,I4,P2\n-,I1,I4,I2\n=,A,*I2\n",
+       {"I1(SLONG F*) CONV P1(SINT)", "I4(SLONG) CONV P2(SINT)", "I2(SLONG F*) - I1(SLONG F*),I4(SLONG)",
+        "A CONV *I2(SLONG F*)"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Packed(c.body), c.codes) << c.body;
+}
+
+}  // namespace qrgen_test
+
+namespace qrgen_test {
+
+// A far array indexed by an unsigned long (no index register): the array's
+// address becomes an operand of the sum, on either side, and its code
+// goes; a near array's address is folded as an operand before.
+TEST(QrgenPackRules, AFarStaticsAddressJoinsASumWithoutIndex) {
+  const std::string vars = kPackStatics + "\tI1,\"u\",7,1,1\n\tT1,18\n\tT2,18\n\tT3,9\n=,T3,I1\n";
+  const struct {
+    std::string body;
+    L codes;
+  } cases[] = {
+      {vars + "ADDR,@_ca,,T2\n+,T2,T3,T1\n=,A,*T1\n",
+       {"T3(ULONG)(Def) CONV I1(UINT)", "T1(SCHAR F*)(Def) + &@_ca(70),T3(ULONG)(Def)", "A CONV *T1(SCHAR F*)(Def)"}},
+      {vars + "ADDR,@_ca,,T2\n+,T3,T2,T1\n=,A,*T1\n",
+       {"T3(ULONG)(Def) CONV I1(UINT)", "T1(SCHAR F*)(Def) + &@_ca(70),T3(ULONG)(Def)", "A CONV *T1(SCHAR F*)(Def)"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Packed(c.body), c.codes) << c.body;
+}
+
+}  // namespace qrgen_test
+
+namespace qrgen_test {
+
+// 'p = x; *p = y; x += e' with nothing else naming p stores through the
+// post-increment form of x, the copy gone (through a temporary copy of p
+// too); p read later, a step other than the stored size, or a char
+// pointer x stepped by 1 under an int store keep the codes.
+TEST(QrgenPackRules, AStoreThroughACopyStepsTheCopiedPointer) {
+  const std::string vars = "\tI1,\"p\",22,1,1\n\tI2,\"x\",22,1,1\n\tI3,\"c\",18,1,1\n\tT1,22\n=,I2,P1\n=,I3,P1\n";
+  const struct {
+    std::string body;
+    L codes;
+  } cases[] = {
+      {vars + "=,I1,I2\n=,*I1,P2\n+=,I2,#LU2\n=,A,*I2\n",
+       {"I2(SINT F*) CONV P1(SINT)", "I3(SCHAR F*) CONV P1(SINT)", "@(I2(SINT F*)++(2)) = P2(SINT)",
+        "A = *I2(SINT F*)"}},
+      {vars + "=,I1,I2\n=,T1,I1\n=,*T1,P2\n+=,I2,#LU2\n=,A,*I2\n",
+       {"I2(SINT F*) CONV P1(SINT)", "I3(SCHAR F*) CONV P1(SINT)", "@(I2(SINT F*)++(2)) = P2(SINT)",
+        "A = *I2(SINT F*)"}},
+      {vars + "=,I1,I3\n=,*I1,P2\n+=,I3,#LU2\n=,A,*I3\n",
+       {"I2(SINT F*) CONV P1(SINT)", "I3(SCHAR F*) CONV P1(SINT)", "@(I3(SCHAR F*)++(2)) = P2(SINT)",
+        "A CONV *I3(SCHAR F*)"}},
+      {vars + "=,I1,I2\n=,*I1,P2\n+=,I2,#LU2\n=,A,*I1\n",
+       {"I2(SINT F*) CONV P1(SINT)", "I3(SCHAR F*) CONV P1(SINT)", "I1(SINT F*) = I2(SINT F*)", "*I1(SINT F*) = P2(SINT)",
+        "I2(SINT F*) += #LU2", "A = *I1(SINT F*)"}},
+      {vars + "=,I1,I2\n=,*I1,P2\n+=,I2,#LU4\n=,A,*I2\n",
+       {"I2(SINT F*) CONV P1(SINT)", "I3(SCHAR F*) CONV P1(SINT)", "I1(SINT F*) = I2(SINT F*)", "*I1(SINT F*) = P2(SINT)",
+        "I2(SINT F*) += #LU4", "A = *I2(SINT F*)"}},
+      {vars + "=,I1,I3\n=,*I1,P2\n+=,I3,#LU1\n=,A,*I3\n",
+       {"I2(SINT F*) CONV P1(SINT)", "I3(SCHAR F*) CONV P1(SINT)", "I1(SINT F*) = I3(SCHAR F*)", "*I1(SINT F*) = P2(SINT)",
+        "I3(SCHAR F*) += #LU1", "A CONV *I3(SCHAR F*)"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Packed(c.body), c.codes) << c.body;
+}
+
+}  // namespace qrgen_test
+
+namespace qrgen_test {
+
+// A far position-independent static's address plus a constant, kept in a
+// pointer or read through, is computed from the base register: no
+// absolute address of it reaches an operand.
+TEST_F(QrgenPack, AFarPositionIndependentStaticIsNoBase) {
+  const std::string text = kHead +
+                           "\tS1,\"k\",6,5,0,14,1\n\t,s3\n\t@_g,\"g\",6,4,0,3,1\n\t,s0\nLINE,3,1\n{,1\nBEGIN,f\n"
+                           "\t64,x,\"f\",c,1,0\n\t@_f,\"f\",64,4,1,3,0\n\tI1,\"y\",22,1,1\n\tT1,22\n\tT2,22\n\tT3,22\n"
+                           "\tT4,22\nADDR,S1,,T1\n+,T1,#2,T2\n=,I1,T2\n=,@_g,*I1\nADDR,S1,,T3\n+,T3,#4,T4\n=,@_g,*T4\n"
+                           "END,f\nLINE,5,1\n},1\n";
+  Result r = run({}, text);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Count(r.out, "\tadd\tXWA,XIY\r\n"), 2) << r.out;
+  EXPECT_FALSE(Contains(r.out, "S1 + 0x")) << r.out;
+}
+
+}  // namespace qrgen_test

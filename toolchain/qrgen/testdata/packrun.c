@@ -2,7 +2,9 @@
    index (a static's and a local array's address take the constant), a
    member of an indexed structure, a long pointer read and stepped, a near
    static's address as an operand, compared either way round, subtracted
-   from and passed.
+   from and passed, pointer sums kept in pointers, a far array indexed
+   unsigned, stores through a copied pointer that then steps, and a
+   pointer plus a negative index returned.
    check() stores what they compute into result[], the same at every level
    (test/run/runcheck_test.cpp runs it on the Vorn interpreter). */
 int result[20];
@@ -13,6 +15,8 @@ int __near ns;
 int __near nt[3];
 char __near nc[4];
 long la[6];
+int wv[6];
+int pw[4];
 int sumidx(int i) { return ca[i + 1] * 10 + ca[i - 1]; }
 int local(int i)
 {
@@ -45,6 +49,11 @@ int deref(int *p) { return *p; }
 int viaarg(void) { ns = 41; return deref(&ns); }
 int nearsum(void) { int *p = &ns; return *p + nt[1]; }
 int cdist(char *p) { return nc - p; }
+int sumptr(int *p, int i) { int *q; int *r; q = p + 3; r = q - 1; return *q * 10 + *r + q[i]; }
+int farun(unsigned int u) { return ca[u] * 10 + ca[u + 2]; }
+void put2(int *x, int y) { int *p; p = x; *p = y; x++; *x = y + 1; }
+void put3(int *x, int y) { int *p; p = x; *p = y; x += 1; *x = y + 2; }
+char *back(char *p, int i) { return p + i; }
 int check(void)
 {
     int i;
@@ -53,6 +62,7 @@ int check(void)
     for (i = 0; i < 5; i++) { tw[i].a = i + 1; tw[i].b = i * 5 + 2; }
     for (i = 0; i < 6; i++) { la[i] = v; v += 10001L; }
     nt[0] = 5; nt[1] = 6; nt[2] = 7;
+    for (i = 0; i < 6; i++) wv[i] = i * i + 3;
     result[0] = sumidx(1) + sumidx(5) * 2;
     result[1] = local(1) + local(5);
     result[2] = member(0) + member(4) * 3;
@@ -67,5 +77,12 @@ int check(void)
     result[11] = viaarg();
     result[12] = nearsum();
     result[13] = cdist(nc + 3) * 10 + cdist(nc + 1);
+    result[14] = farun(3) * 2 + farun(8);
+    result[15] = sumptr(wv, 1) + sumptr(wv, -2) * 2;
+    put3(pw, 9);
+    put2(pw + 2, 4);
+    result[16] = pw[0] * 100 + pw[1];
+    result[17] = pw[2] * 10 + pw[3];
+    result[18] = *back(ca + 5, -2) * 10 + *back(ca, 4);
     return 0;
 }

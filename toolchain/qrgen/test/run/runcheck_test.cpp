@@ -148,9 +148,11 @@ namespace qrgen_test {
 // Addresses folded into the operands that use them (a static's or a frame
 // array's address plus the index's constant, an indexed structure's
 // member, a long pointer read and stepped, near statics' addresses as
-// operands) compute what gcc computes for packrun.c.
+// operands, pointer sums kept in pointers, a far array indexed unsigned,
+// stores through a copied pointer that then steps, a pointer plus a
+// negative index) compute what gcc computes for packrun.c.
 TEST_F(QrgenRunCheck, FoldedAddressesComputeWhatTheCComputes) {
-  const std::vector<int> expected = {329, 306, 696, 519, 26251, 21705, 30635, 1, 10, 10, 73, 41, 47, -31, 0, 0, 0, 0, 0, 0};
+  const std::vector<int> expected = {329, 306, 696, 519, 26251, 21705, 30635, 1, 10, 10, 73, 41, 47, -31, 353, 408, 911, 45, 79, 0};
   for (const char* level : {"-O0", "-O1", "-O2", "-O3"})
     EXPECT_EQ(results(level, "packrun.ir", kLinkNearCommands), expected) << level;
 }

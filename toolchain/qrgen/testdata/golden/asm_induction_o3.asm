@@ -30,13 +30,11 @@ _cdown:
 	ret
 	public _codd
 _codd:
-	ld	XWA,_co
-	ld	XDE,_cs
-	inc	0x6,XWA
-	ld	XBC,XWA
-	inc	0x6,XDE
-	ld	XHL,XBC
-	dec	0x6,XHL
+	ld	XBC,_co
+	ld	XWA,_cs
+	inc	0x6,XBC
+	lda	XDE,XWA+0x6
+	lda	XHL,XBC-0x6
 L8:  ;1 
 	ld	A,(XDE)
 	ld	(XBC),A
@@ -57,8 +55,7 @@ _ldown:
 	public _two
 _two:
 	ld	XWA,_tab
-	ld	XBC,XWA
-	lda	XBC,XBC+0x14
+	lda	XBC,XWA+0x14
 L12:  ;1 
 	ld	DE,(XSP+0x4)
 	cp	DE,0x0

@@ -103,22 +103,22 @@ L19:  ;1
 	ret
 	public _copy
 _copy:
-	ld	DE,0x0
+	ld	HL,0x0
 L21:  ;1 
-	ld	WA,DE
+	ld	WA,HL
 	exts	XWA
 	add	XWA,XWA
-	ld	XHL,_tab
-	add	XHL,XWA
-	ld	WA,DE
+	ld	XDE,_tab
+	add	XDE,XWA
+	ld	WA,HL
 	exts	XWA
 	add	XWA,XWA
 	ld	XBC,_src
 	add	XBC,XWA
 	ld	WA,(XBC)
-	ld	(XHL),WA
-	inc	0x1,DE
-	cp	DE,0x8
+	ld	(XDE),WA
+	inc	0x1,HL
+	cp	HL,0x8
 	j	lt,L21
 	ret
 	public _stat

@@ -38,8 +38,7 @@ L4:  ;1
 	public _clear
 _clear:
 	ld	XWA,_tab
-	ld	XBC,XWA
-	lda	XBC,XBC+0x14
+	lda	XBC,XWA+0x14
 L6:  ;1 
 	ldw	(XWA+:2),0x0
 	cp	XWA,XBC

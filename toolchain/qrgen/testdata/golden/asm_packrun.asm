@@ -173,6 +173,74 @@ _cdist:
 	sub	XWA,(XSP+0x4)
 	ld	XHL,XWA
 	ret
+	public _sumptr
+_sumptr:
+	ld	XWA,0x6
+	add	XWA,(XSP+0x4)
+	ld	XDE,XWA
+	lda	XWA,XDE-0x2
+	ld	XHL,XWA
+	ld	WA,(XDE)
+	muls	XWA,0xa                 	;	10
+	ld	BC,WA
+	add	BC,(XHL)
+	ld	WA,(XSP+0x8)
+	exts	XWA
+	add	XWA,XWA
+	add	XWA,XDE
+	ld	HL,(XWA)
+	add	HL,BC
+	ret
+	public _farun
+_farun:
+	ld	WA,(XSP+0x4)
+	inc	0x2,WA
+	extz	XWA
+	ld	XBC,_ca
+	add	XBC,XWA
+	ld	A,(XBC)
+	ld	E,A
+	exts	DE
+	ld	WA,(XSP+0x4)
+	extz	XWA
+	ld	XBC,_ca
+	add	XBC,XWA
+	ld	A,(XBC)
+	exts	WA
+	muls	XWA,0xa                 	;	10
+	ld	HL,WA
+	add	HL,DE
+	ret
+	public _put2
+_put2:
+	ld	XBC,(XSP+0x4)
+	ld	XDE,XBC
+	inc	0x2,XBC
+	ld	WA,(XSP+0x8)
+	ld	(XDE),WA
+	ld	WA,(XSP+0x8)
+	inc	0x1,WA
+	ld	(XBC),WA
+	ret
+	public _put3
+_put3:
+	ld	XBC,(XSP+0x4)
+	ld	XDE,XBC
+	ld	WA,(XSP+0x8)
+	ld	(XDE),WA
+	lda	XWA,XBC+0x2
+	ld	XBC,XWA
+	ld	WA,(XSP+0x8)
+	inc	0x2,WA
+	ld	(XBC),WA
+	ret
+	public _back
+_back:
+	ld	XHL,(XSP+0x4)
+	ld	WA,(XSP+0x8)
+	exts	XWA
+	add	XHL,XWA
+	ret
 	public _check
 _check:
 	push	IZ
@@ -233,6 +301,23 @@ L12:  ;1
 	ldw	(_nt),0x5
 	ldw	(_nt + 0x2),0x6
 	ldw	(_nt + 0x4),0x7
+	ld	DE,0x0
+	cp	DE,0x6
+	j	ge,L14
+L15:  ;1 
+	ld	WA,DE
+	exts	XWA
+	add	XWA,XWA
+	ld	XBC,_wv
+	add	XBC,XWA
+	ld	WA,DE
+	muls	XWA,DE
+	inc	0x3,WA
+	ld	(XBC),WA
+	inc	0x1,DE
+	cp	DE,0x6
+	j	lt,L15
+L14:  ;1 
 	pushw	0x5
 	cal	_sumidx
 	ld	IZ,HL
@@ -273,10 +358,8 @@ L12:  ;1
 	sra	0x3,XHL
 	ld	(_result + 0x8),HL
 	pushw	0x3
-	ld	XWA,_la
-	ld	XBC,0x8
-	add	XBC,XWA
-	push	XBC
+	ld	XWA,_la + 0x8
+	push	XWA
 	cal	_walk
 	lda	XSP,XSP+0x20
 	and	XHL,0x7fff               	;	00000000000000000111111111111111b
@@ -306,19 +389,15 @@ L12:  ;1
 	push	XWA
 	cal	_above
 	ld	IZ,HL
-	ld	XWA,_ns
-	ld	XBC,0x2
-	add	XBC,XWA
-	push	XBC
+	ld	XWA,_ns + 0x2
+	push	XWA
 	cal	_above
 	ld	WA,HL
 	muls	XWA,0xa                 	;	10
 	add	WA,IZ
 	ld	(_result + 0x12),WA
-	ld	XWA,_nt
-	ld	XBC,0x4
-	add	XBC,XWA
-	push	XBC
+	ld	XWA,_nt + 0x4
+	push	XWA
 	cal	_branch
 	ld	IZ,HL
 	lda	XWA,_ns
@@ -333,22 +412,71 @@ L12:  ;1
 	cal	_nearsum
 	lda	XSP,XSP+0x1e
 	ld	(_result + 0x18),HL
-	ld	XWA,_nc
-	ld	XBC,0x1
-	add	XBC,XWA
-	push	XBC
+	ld	XWA,_nc + 0x1
+	push	XWA
 	cal	_cdist
 	ld	IZ,HL
-	ld	XWA,_nc
-	ld	XBC,0x3
-	add	XBC,XWA
-	push	XBC
+	ld	XWA,_nc + 0x3
+	push	XWA
 	cal	_cdist
-	inc	0x8,XSP
 	ld	WA,HL
 	muls	XWA,0xa                 	;	10
 	add	WA,IZ
 	ld	(_result + 0x1a),WA
+	pushw	0x8
+	cal	_farun
+	ld	IZ,HL
+	pushw	0x3
+	cal	_farun
+	add	HL,HL
+	add	HL,IZ
+	ld	(_result + 0x1c),HL
+	pushw	0xfffe                 	;	65534 / -2
+	pushw	_wv >> 16
+	pushw	_wv & 0xffff
+	cal	_sumptr
+	ld	IZ,HL
+	add	IZ,IZ
+	pushw	0x1
+	pushw	_wv >> 16
+	pushw	_wv & 0xffff
+	cal	_sumptr
+	add	HL,IZ
+	ld	(_result + 0x1e),HL
+	pushw	0x9
+	pushw	_pw >> 16
+	pushw	_pw & 0xffff
+	cal	_put3
+	lda	XSP,XSP+0x1e
+	pushw	0x4
+	ld	XWA,_pw + 0x4
+	push	XWA
+	cal	_put2
+	ld	WA,(_pw)
+	muls	XWA,0x64                	;	100
+	add	WA,(_pw + 0x2)
+	ld	(_result + 0x20),WA
+	ld	WA,(_pw + 0x4)
+	muls	XWA,0xa                 	;	10
+	add	WA,(_pw + 0x6)
+	ld	(_result + 0x22),WA
+	pushw	0x4
+	pushw	_ca >> 16
+	pushw	_ca & 0xffff
+	cal	_back
+	ld	A,(XHL)
+	ld	IZL,A
+	exts	IZ
+	pushw	0xfffe                 	;	65534 / -2
+	ld	XWA,_ca + 0x5
+	push	XWA
+	cal	_back
+	lda	XSP,XSP+0x12
+	ld	A,(XHL)
+	exts	WA
+	muls	XWA,0xa                 	;	10
+	add	WA,IZ
+	ld	(_result + 0x24),WA
 	ld	HL,0x0
 	pop	IZ
 	ret
@@ -376,4 +504,10 @@ f_area section data large align=2,2
 	public _la
 _la:
 	dsb 24
+	public _wv
+_wv:
+	dsb 12
+	public _pw
+_pw:
+	dsb 8
 	end
