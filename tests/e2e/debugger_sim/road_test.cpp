@@ -351,24 +351,21 @@ TEST_F(DebuggerOnSimulator, StepiAdvancesByTheInstructionsLength) {
   EXPECT_EQ(after, before + std::stoul(T()["stepi.length"])) << T()["stepi.notes"];
 }
 
-// Next and Step run the execution function's source steps; empty when
-// they ran.
-std::string WithoutSourceSteps(const Transcript& t, const std::string& key) {
-  if (t["next.debug"].find("-FE00:") != std::string::npos ||
-      (t[key + ".stopped"] != "1" && t[key + ".after"] == t[key + ".before"]))
-    return "FxRunVorn answers source steps with 0x8004FE00 until they are built: " + t["next.debug"];
-  return {};
-}
-
-TEST_F(DebuggerOnSimulator, NextReachesTheNextLineWithoutStoppingInAdd) {
-  if (const std::string why = WithoutSourceSteps(T(), "next"); !why.empty()) GTEST_SKIP() << why;
-  EXPECT_NE(T()["next.line"], std::to_string(kLineAdd));
-  EXPECT_NE(T()["next.after"], T()["next.before"]);
-}
-
+// From the third stop in add (counter 1, i 2): Step returns to main, which
+// stores 3 and calls add again, and stops at add's line.
 TEST_F(DebuggerOnSimulator, StepStopsAtAddsFirstLine) {
-  if (const std::string why = WithoutSourceSteps(T(), "step"); !why.empty()) GTEST_SKIP() << why;
+  EXPECT_EQ(T()["step.stopped"], "1") << T()["step.debug"];
   EXPECT_EQ(T()["step.line"], std::to_string(kLineAdd));
+  EXPECT_EQ(T()["step.counter"], "3");
+}
+
+// Next from add's line runs the rest of the loop (the calls stepped over)
+// to the next line with code.
+TEST_F(DebuggerOnSimulator, NextReachesTheNextLineWithoutStoppingInAdd) {
+  EXPECT_EQ(T()["next.stopped"], "1") << T()["next.debug"];
+  EXPECT_EQ(T()["next.line"], std::to_string(kLineB + 1));
+  EXPECT_EQ(T()["next.counter"], "45");
+  EXPECT_EQ(T()["next.notes"].find("0x2011(0) 0x2011"), std::string::npos) << "one stop: " << T()["next.notes"];
 }
 
 TEST_F(DebuggerOnSimulator, RunAndStop) {

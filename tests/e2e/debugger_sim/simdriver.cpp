@@ -489,11 +489,12 @@ void RunScript() {
   StepBreak("break", lineB, lineAdd);
   StepRegisters("registers");
   StepStepi("stepi");
-  // Next and Step from line B's loop body: back to main through a break at
-  // the statement after the call's return.
+  // Step, then Next, from add's line: Step leaves add, finishes the loop's
+  // turn in main and enters add again; Next then runs the rest of the loop
+  // to the next line with code.
   Call("PilotHubLib.EventCommand", "RemoveAllItems", {});
-  StepSource("next", 39006);
   StepSource("step", 39004);
+  StepSource("next", 39006);
   StepRunAndStop("run");
   StepLeave("leave", true);
   StepConnect("again");
