@@ -92,6 +92,7 @@ class FakeFileView : public Fake<treedesk::IService> {
   CR_FAKE_NOTIMPL(GetLinkCommandSections(BSTR, BSTR, LONG*))
   CR_FAKE_NOTIMPL(GetLinkCommandFile(BSTR, BSTR, BSTR*))
   CR_FAKE_NOTIMPL(ConnectBuildSettings(BSTR, LONG*))
+  CR_FAKE_NOTIMPL(FindProjectFile(BSTR, VARIANT_BOOL*))
 };
 
 class FakeScriptHost : public Fake<cuehost::IService> {

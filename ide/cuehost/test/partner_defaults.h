@@ -99,6 +99,7 @@ class FilesDefaults : public zt::FakeDispatch<treedesk::IService> {
   HRESULT GetLinkCommandSections(BSTR, BSTR, LONG*) override { return E_NOTIMPL; }
   HRESULT GetLinkCommandFile(BSTR, BSTR, BSTR*) override { return E_NOTIMPL; }
   HRESULT ConnectBuildSettings(BSTR, LONG*) override { return E_NOTIMPL; }
+  HRESULT FindProjectFile(BSTR, VARIANT_BOOL*) override { return E_NOTIMPL; }
 };
 
 class EvaluateDefaults : public zt::FakeDispatch<symstore::IEvaluate> {

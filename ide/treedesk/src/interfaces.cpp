@@ -77,6 +77,8 @@ const zo::DispatchTable& DispatchTableOf(IService*) {
           zo::Method<&S::GetLinkCommandFile, VT_BSTR, VT_BSTR, kOutBstr>("GetLinkCommandFile",
                                                                          {"project", "configuration", "path"}),
           zo::Method<&S::ConnectBuildSettings, VT_BSTR, kOutLong>("ConnectBuildSettings", {"cpu", "cookie"}),
+          zo::Method<&S::FindProjectFile, VT_BSTR, VT_BOOL | VT_BYREF | zo::kRetval>("FindProjectFile",
+                                                                                 {"file", "found"}),
       });
   return table;
 }

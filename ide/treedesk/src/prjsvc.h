@@ -277,6 +277,8 @@ class CPrjSvc {
   static std::string TypeLibraryPath(LONG code);
   std::string ActiveTypeLibraryPath();
   bool ConnectBuildSettings(const std::string& cpu, LONG& cookie);
+  // Whether a file (full path, no case) is one of the active project's.
+  bool IsActiveProjectFile(const std::string& file);
   LONG BindBuildSettings(LONG code, LONG cookie);
   void ShowBuildSettings(const std::string& projectName);
 

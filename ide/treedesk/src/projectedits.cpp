@@ -136,6 +136,12 @@ HTREEITEM FindProjectFile(CPrjSvc& front, const std::string& projectName, const 
   return item;
 }
 
+bool CPrjSvc::IsActiveProjectFile(const std::string& file) {
+  CFileView* tree = FileView();
+  HTREEITEM node = tree && tree->GetSafeHwnd() ? tree->FindProjectItem(activeProject) : HTREEITEM();
+  return node && tree->FindFileItem(tree->GetChildItem(node), file, 0);
+}
+
 bool CPrjSvc::RemoveFile(const std::string& projectName, const std::string& file, int mode) {
   HTREEITEM item = FindProjectFile(*this, projectName.empty() ? activeProject : projectName, file, mode);
   if (!item) return false;

@@ -236,6 +236,13 @@ HRESULT CService::ConnectBuildSettings(BSTR cpu, LONG* cookie) {
   return Answer(f->ConnectBuildSettings(Arg(cpu), *cookie));
 }
 
+HRESULT CService::FindProjectFile(BSTR file, VARIANT_BOOL* found) {
+  if (!found) return E_POINTER;
+  CPrjSvc* f = Front();
+  *found = f && f->IsActiveProjectFile(Arg(file)) ? VARIANT_TRUE : VARIANT_FALSE;
+  return S_OK;
+}
+
 // ---- configurations and projects
 
 HRESULT CService::SetActiveConfiguration(BSTR configuration) {

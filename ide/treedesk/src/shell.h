@@ -155,6 +155,7 @@ class CService : public zc::ComClass<CService, zo::DispatchImpl<IService>> {
   HRESULT GetLinkCommandSections(BSTR file, BSTR symbol, LONG* value) override;
   HRESULT GetLinkCommandFile(BSTR project, BSTR configuration, BSTR* path) override;
   HRESULT ConnectBuildSettings(BSTR cpu, LONG* cookie) override;
+  HRESULT FindProjectFile(BSTR file, VARIANT_BOOL* found) override;
 };
 
 class CSubModuleVersion : public zc::ComClass<CSubModuleVersion, zo::DispatchImpl<ISubModuleVersion>> {

@@ -45,6 +45,20 @@ class ScriptedInsert : public treedesk::FileInsertDialog {
   UINT help = 0;
 };
 
+// The debugger asks whether a file is one of the active project's: its
+// path without case, in any folder of the project, never another project's
+// or a dependency.
+TEST_F(FileEditsTest, FilesOfTheActiveProject) {
+  struct Case {
+    const char* file;
+    bool belongs;
+  } cases[] = {{"C:\\W\\main.c", true},        {"c:\\w\\UTIL.ASM", true}, {"C:\\W\\main.lcf", true},
+               {"C:\\W\\lib\\lib.c", false}, {"C:\\inc\\stdio.h", false}, {"main.c", false}};
+  for (const Case& c : cases) EXPECT_EQ(svc.IsActiveProjectFile(c.file), c.belongs) << c.file;
+  svc.activeProject = "My Lib";
+  EXPECT_TRUE(svc.IsActiveProjectFile("C:\\W\\lib\\lib.c"));
+}
+
 TEST_F(FileEditsTest, UniqueFolderNames) {
   struct Case {
     std::string name;

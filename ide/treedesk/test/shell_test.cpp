@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "oleaut/ccomvariant.h"
+#include "oleaut/invoke.h"
 #include "oleaut/safearray.h"
 #include "dependencyview.h"
 #include "kitbag/settings.h"
@@ -210,6 +211,16 @@ TEST_F(ServiceTest, QueriesWithoutAWorkspace) {
     EXPECT_EQ(zo::AnsiFromBstr(found), c.found) << c.name;
     SysFreeString(found);
   }
+}
+
+TEST_F(ServiceTest, FindProjectFileAnswersByNameWithoutAFileView) {
+  VARIANT found;
+  VariantInit(&found);
+  EXPECT_EQ(zo::Invoke(static_cast<treedesk::IService*>(svc.Get()), "FindProjectFile", DISPATCH_METHOD,
+                       {CComVariant("C:\\W\\main.c")}, &found),
+            S_OK);
+  EXPECT_EQ(found.vt, VT_BOOL);
+  EXPECT_EQ(found.boolVal, VARIANT_FALSE);
 }
 
 TEST_F(ServiceTest, CheckOrderDecidesTheLastError) {

@@ -111,6 +111,7 @@ class CSimulatorLogger : public zc::ComClass<CSimulatorLogger, zo::DispatchImpl<
   // Sends one request; false when it failed (or nothing could carry it).
   bool Send(std::uint16_t code, std::uint32_t argument);
   bool SendWithBlock(std::uint16_t code, void* block);
+  HRESULT SendWhenConnected(std::uint16_t code);
   // The slot index, -1 for a duplicate or a refused request, -2 when full.
   int Register(std::unique_ptr<CVariableInfo> entry);
   void RegisterSaved();

@@ -478,19 +478,14 @@ HRESULT CSimulatorLogger::PrintVariableList() {
   return S_OK;
 }
 
-HRESULT CSimulatorLogger::StartViewer() {
+// The viewer and logging requests: nothing while unconnected.
+HRESULT CSimulatorLogger::SendWhenConnected(std::uint16_t code) {
   if (!Iss().connected) return S_OK;
-  return Send(kRequestStartViewer, 0) ? S_OK : S_FALSE;
+  return Send(code, 0) ? S_OK : S_FALSE;
 }
 
-HRESULT CSimulatorLogger::LoggingOn() {
-  if (!Iss().connected) return S_OK;
-  return Send(kRequestLoggingOn, 0) ? S_OK : S_FALSE;
-}
-
-HRESULT CSimulatorLogger::LoggingOff() {
-  if (!Iss().connected) return S_OK;
-  return Send(kRequestLoggingOff, 0) ? S_OK : S_FALSE;
-}
+HRESULT CSimulatorLogger::StartViewer() { return SendWhenConnected(kRequestStartViewer); }
+HRESULT CSimulatorLogger::LoggingOn() { return SendWhenConnected(kRequestLoggingOn); }
+HRESULT CSimulatorLogger::LoggingOff() { return SendWhenConnected(kRequestLoggingOff); }
 
 }  // namespace issoptions

@@ -56,6 +56,8 @@ struct IService : public IDispatch {
   virtual HRESULT GetLinkCommandSections(BSTR file, BSTR symbol, LONG* value) = 0;  // 51
   virtual HRESULT GetLinkCommandFile(BSTR project, BSTR configuration, BSTR* path) = 0;  // 52
   virtual HRESULT ConnectBuildSettings(BSTR cpu, LONG* cookie) = 0;  // 53
+  // Whether the file belongs to the active project (the debugger asks).
+  virtual HRESULT FindProjectFile(BSTR file, VARIANT_BOOL* found) = 0;  // 54
 
  protected:
   ~IService() = default;

@@ -78,6 +78,7 @@ class FakeTreeDesk : public zc::ComClass<FakeTreeDesk, treedesk::IService> {
   SIMROAD_NOTIMPL(GetLinkCommandSections(BSTR, BSTR, LONG*))
   SIMROAD_NOTIMPL(GetLinkCommandFile(BSTR, BSTR, BSTR*))
   SIMROAD_NOTIMPL(ConnectBuildSettings(BSTR, LONG*))
+  SIMROAD_NOTIMPL(FindProjectFile(BSTR, VARIANT_BOOL*))
 };
 
 class FakeApplication : public zc::ComClass<FakeApplication, IDispatch> {
