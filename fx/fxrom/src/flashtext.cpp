@@ -171,13 +171,16 @@ bool ParseDeviceList(const std::string& content, std::vector<DeviceEntry>& out, 
     if (device.name.empty() || device.size.empty() || device.deviceCode.empty() || device.makerCode.empty() ||
         algorithm.empty() || bus.empty())
       return false;
-    if (strcasecmp(bus.c_str(), "0x1") == 0) {
+    // The bus access by value, however it is written: 1 (8-bit) is not
+    // offered, 3 is taken as 2.
+    ULONG busValue = fxc::ParsePrefixed(bus);
+    if (busValue == 1) {
       if (warn8Bit) warn8Bit();
       continue;
     }
-    if (strcasecmp(bus.c_str(), "0x3") == 0) {
+    if (busValue == 3) {
       if (warn8Bit) warn8Bit();
-      bus = "0x2";
+      busValue = 2;
     }
     device.layout = rest;
     std::vector<std::pair<ULONG, ULONG>> groups;
@@ -186,7 +189,7 @@ bool ParseDeviceList(const std::string& content, std::vector<DeviceEntry>& out, 
     for (const auto& [kb, count] : groups) total += static_cast<unsigned long long>(kb) * count;
     if (total != std::strtoull(device.size.c_str(), nullptr, 10)) return false;
     device.algorithm = fxc::ParsePrefixed(algorithm);
-    device.busAccess = fxc::ParsePrefixed(bus);
+    device.busAccess = busValue;
     out.push_back(std::move(device));
   }
   return true;

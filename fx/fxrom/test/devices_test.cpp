@@ -37,6 +37,15 @@ TEST(DeviceListText, LinesLayoutsAndBusAccess) {
   const std::string written = fxrom::FormatDeviceList(devices);
   EXPECT_EQ(written, "### Vesion of this file\r\nversion,1.0.0\r\n\r\n[Device]\r\nB,64,0x1,0x1,1,0x2,64*1\r\n\r\n");
   EXPECT_FALSE(fxrom::ParseDeviceList("version,0.9\n[Device]\n", devices));
+  // The bus access counts by value in any notation: "1" and "0X3" are the
+  // 8-bit bus and the 3 taken as 2, so the written list reads back alike.
+  devices.clear();
+  EXPECT_TRUE(fxrom::ParseDeviceList(std::string(kHead) + "C,64,0x1,0x1,1,1,64*1\nD,64,0x1,0x1,1,0X3,64*1\n", devices));
+  ASSERT_EQ(devices.size(), 1u);
+  EXPECT_EQ(devices[0].busAccess, 2u);
+  std::vector<fxrom::DeviceEntry> again;
+  EXPECT_TRUE(fxrom::ParseDeviceList(fxrom::FormatDeviceList(devices), again));
+  EXPECT_EQ(again.size(), 1u);
 }
 
 TEST(DeviceListText, AlgorithmFileInEitherOrder) {
