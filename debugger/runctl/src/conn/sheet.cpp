@@ -1,6 +1,7 @@
 #include "conn/sheet.h"
 
 #include "conn/connpage.h"
+#include "conn/filepage.h"
 #include "conn/mappage.h"
 #include "conn/targetpage.h"
 #include "mfc/resscope.h"
@@ -29,6 +30,11 @@ ProfileSheetPages::ProfileSheetPages(ConnHost& host, const std::string& profile)
       interrupt(PlainPage(host, profile, IDD_INTERRUPT)),
       boardPassword(PlainPage(host, profile, IDD_BOARDPASSWORD)),
       c1Password(PlainPage(host, profile, IDD_C1PASSWORD)) {}
+
+ProfileSheetPages::ProfileSheetPages(ConnHost& host, PagePartners& partners, const std::string& profile)
+    : ProfileSheetPages(host, profile) {
+  programFile = std::make_unique<CSelectFile>(host, partners, profile);
+}
 
 ProfileSheetPages::~ProfileSheetPages() = default;
 
