@@ -3,6 +3,7 @@
 #include "conn/connpage.h"
 #include "conn/filepage.h"
 #include "conn/mappage.h"
+#include "conn/movepage.h"
 #include "conn/targetpage.h"
 #include "mfc/resscope.h"
 
@@ -34,6 +35,7 @@ ProfileSheetPages::ProfileSheetPages(ConnHost& host, const std::string& profile)
 ProfileSheetPages::ProfileSheetPages(ConnHost& host, PagePartners& partners, const std::string& profile)
     : ProfileSheetPages(host, profile) {
   programFile = std::make_unique<CSelectFile>(host, partners, profile);
+  movingControl = std::make_unique<CSelectMovingControl>(host, partners, profile);
 }
 
 ProfileSheetPages::~ProfileSheetPages() = default;
