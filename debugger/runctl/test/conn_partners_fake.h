@@ -2,6 +2,7 @@
 // service for the program file, moving-control and interrupt pages.
 #pragma once
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -29,6 +30,18 @@ class FakePartners : public runctl::conn::PagePartners {
   LONG connectionType = 1;
   std::map<runctl::conn::KavelSetting, SHORT> kavel;  // absent: the read fails
   HRESULT setKavelResult = S_OK;
+  // Interrupt settings; a missing entry fails the read.
+  std::map<std::string, LONG> interrupt;
+  SHORT breakLevel = 0;
+  HRESULT breakResult = S_OK, setResetResult = S_OK, enableAllResult = S_OK;
+  SHORT resetControl = 0, calder = 0;
+  bool notConnected = true;
+  ULONG iff = 0;
+  LONG iffWidth = 3;
+  HRESULT iffResult = S_OK;
+  std::vector<ULONG> events;
+  std::vector<ULONG> enabledEvents;
+  HRESULT eventListResult = S_OK;
 
   HRESULT GetLoadFile(std::string& path) override { return path = loadFile, S_OK; }
   HRESULT SetLoadFile(const std::string& path) override { return Record("SetLoadFile(" + path + ")"); }
@@ -63,6 +76,44 @@ class FakePartners : public runctl::conn::PagePartners {
     Record("ShowLoadSettingsDialog(" + file + ")");
     return settingsAnswer;
   }
+  HRESULT GetEnableSetInterruptLevel(LONG& on) override { return Get("EnableSetInterruptLevel", on); }
+  HRESULT GetEnableSetInterrupt(LONG& on) override { return Get("EnableSetInterrupt", on); }
+  HRESULT GetInterrupt(LONG& on) override { return Get("Interrupt", on); }
+  HRESULT SetInterrupt(LONG on) override { return Record("SetInterrupt(" + std::to_string(on) + ")"); }
+  HRESULT GetStepInterrupt(LONG& on) override { return Get("StepInterrupt", on); }
+  HRESULT SetStepInterrupt(LONG on) override { return Record("SetStepInterrupt(" + std::to_string(on) + ")"); }
+  HRESULT GetInterruptBreak(LONG& on, SHORT& level) override {
+    if (FAILED(breakResult)) return breakResult;
+    level = breakLevel;
+    return Get("InterruptBreak", on);
+  }
+  HRESULT SetInterruptBreak(LONG on, SHORT level) override {
+    return Record("SetInterruptBreak(" + std::to_string(on) + "," + std::to_string(level) + ")");
+  }
+  HRESULT GetTargetResetDisable(LONG& disable) override { return Get("TargetResetDisable", disable); }
+  HRESULT SetResetDisable(LONG disable) override {
+    return Record("SetResetDisable(" + std::to_string(disable) + ")", setResetResult);
+  }
+  HRESULT GetResetControl(SHORT& flags) override { return flags = resetControl, S_OK; }
+  HRESULT IsCalderDevice(SHORT& flag) override { return flag = calder, S_OK; }
+  bool IsNotConnected() override { return notConnected; }
+  HRESULT GetRegisterValue(const std::string&, ULONG& value) override { return value = iff, iffResult; }
+  HRESULT GetRegisterWidth(const std::string&, LONG& bits) override { return bits = iffWidth, iffResult; }
+  HRESULT GetEventList(std::vector<ULONG>& handles) override { return handles = events, eventListResult; }
+  HRESULT IsEventEnabled(ULONG handle) override {
+    return std::find(enabledEvents.begin(), enabledEvents.end(), handle) != enabledEvents.end() ? S_OK : S_FALSE;
+  }
+  HRESULT EnableEvents(ULONG handle, LONG enable) override {
+    if (!enable) enabledEvents.erase(std::remove(enabledEvents.begin(), enabledEvents.end(), handle),
+                                     enabledEvents.end());
+    return Record("EnableEvents(" + std::to_string(handle) + "," + std::to_string(enable) + ")");
+  }
+  HRESULT EnableAllEvents(LONG enable) override {
+    if (!enable && SUCCEEDED(enableAllResult)) enabledEvents.clear();
+    return Record("EnableAllEvents(" + std::to_string(enable) + ")", enableAllResult);
+  }
+  HRESULT LoadEventProfile() override { return Record("LoadProfile"); }
+  HRESULT SaveEventProfile() override { return Record("SaveProfile"); }
   bool IsMaskConnected() override { return mask; }
   HRESULT GetDebugLevel(const std::string& name, LONG& value) override {
     auto it = levels.find(name);
@@ -91,11 +142,18 @@ class FakePartners : public runctl::conn::PagePartners {
     return S_OK;
   }
   HRESULT SetKavelSetting(runctl::conn::KavelSetting which, SHORT value) override {
-    static const char* const names[] = {"SetRomCorrection", "SetBootRomAccess", "SetSecurityProgram"};
+    static const char* const names[] = {"SetRomCorrection", "SetBootRomAccess", "SetSecurityProgram",
+                                        "SetPoweronReset", "SetPeripheralCircuits"};
     return Record(std::string(names[static_cast<int>(which)]) + "(" + std::to_string(value) + ")", setKavelResult);
   }
 
  private:
+  HRESULT Get(const std::string& key, LONG& value) {
+    auto it = interrupt.find(key);
+    if (it == interrupt.end()) return E_FAIL;
+    value = it->second;
+    return S_OK;
+  }
   HRESULT Record(const std::string& call, HRESULT result = S_OK) {
     calls.push_back(call);
     return result;

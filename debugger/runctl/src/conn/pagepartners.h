@@ -4,12 +4,13 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "win/base.h"
 
 namespace runctl::conn {
 
-enum class KavelSetting { RomCorrection, BootRomAccess, SecurityProgram };
+enum class KavelSetting { RomCorrection, BootRomAccess, SecurityProgram, PoweronReset, PeripheralCircuits };
 
 class PagePartners {
  public:
@@ -27,6 +28,17 @@ class PagePartners {
   virtual HRESULT SetReloadScript(LONG selector, LONG on) = 0;
   virtual HRESULT GetStartupLabel(std::string& label) = 0;
   virtual HRESULT SetStartupLabel(const std::string& label) = 0;
+  virtual HRESULT GetEnableSetInterruptLevel(LONG& on) = 0;
+  virtual HRESULT GetEnableSetInterrupt(LONG& on) = 0;
+  virtual HRESULT GetInterrupt(LONG& on) = 0;
+  virtual HRESULT SetInterrupt(LONG on) = 0;
+  virtual HRESULT GetStepInterrupt(LONG& on) = 0;
+  virtual HRESULT SetStepInterrupt(LONG on) = 0;
+  virtual HRESULT GetInterruptBreak(LONG& on, SHORT& level) = 0;
+  virtual HRESULT SetInterruptBreak(LONG on, SHORT level) = 0;
+  virtual HRESULT GetTargetResetDisable(LONG& disable) = 0;
+  virtual HRESULT SetResetDisable(LONG disable) = 0;
+  virtual HRESULT GetResetControl(SHORT& flags) = 0;
 
   // ---- execution service and file view
   // Records the load file with its follow flag and time stamp.
@@ -47,6 +59,25 @@ class PagePartners {
   virtual HRESULT GetMemoryVerify(SHORT& value) = 0;
   virtual HRESULT SetMemoryVerify(SHORT value) = 0;
   virtual HRESULT GetConnectionType(LONG selector, LONG& value) = 0;
+
+  // ITargetCommand::IsCalderDevice.
+  virtual HRESULT IsCalderDevice(SHORT& flag) = 0;
+  // IManager::IsNotConnected answered non-zero.
+  virtual bool IsNotConnected() = 0;
+
+  // ---- IRegisterCommand: the value (set 0, bank -1) and the bit width.
+  virtual HRESULT GetRegisterValue(const std::string& name, ULONG& value) = 0;
+  virtual HRESULT GetRegisterWidth(const std::string& name, LONG& bits) = 0;
+
+  // ---- IEventCommand
+  virtual HRESULT GetEventList(std::vector<ULONG>& handles) = 0;
+  // S_OK when the event is enabled.
+  virtual HRESULT IsEventEnabled(ULONG handle) = 0;
+  virtual HRESULT EnableEvents(ULONG handle, LONG enable) = 0;
+  virtual HRESULT EnableAllEvents(LONG enable) = 0;
+  // IDebugCommon::LoadProfile and SaveProfile of the event command.
+  virtual HRESULT LoadEventProfile() = 0;
+  virtual HRESULT SaveEventProfile() = 0;
 
   // ---- the memory command's named functions; argument null for none.
   virtual HRESULT CallMemoryFunction(const std::string& name, const LONG* argument, LONG& value) = 0;

@@ -2,6 +2,7 @@
 
 #include "conn/connpage.h"
 #include "conn/filepage.h"
+#include "conn/intpage.h"
 #include "conn/mappage.h"
 #include "conn/movepage.h"
 #include "conn/targetpage.h"
@@ -36,6 +37,7 @@ ProfileSheetPages::ProfileSheetPages(ConnHost& host, PagePartners& partners, con
     : ProfileSheetPages(host, profile) {
   programFile = std::make_unique<CSelectFile>(host, partners, profile);
   movingControl = std::make_unique<CSelectMovingControl>(host, partners, profile);
+  interrupt = std::make_unique<CSelectInterrupt>(host, partners, profile);
 }
 
 ProfileSheetPages::~ProfileSheetPages() = default;
