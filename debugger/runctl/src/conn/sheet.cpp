@@ -6,6 +6,7 @@
 #include "conn/mappage.h"
 #include "conn/movepage.h"
 #include "conn/targetpage.h"
+#include "conn/waitpage.h"
 #include "mfc/resscope.h"
 
 namespace runctl::conn {
@@ -38,6 +39,7 @@ ProfileSheetPages::ProfileSheetPages(ConnHost& host, PagePartners& partners, con
   programFile = std::make_unique<CSelectFile>(host, partners, profile);
   movingControl = std::make_unique<CSelectMovingControl>(host, partners, profile);
   interrupt = std::make_unique<CSelectInterrupt>(host, partners, profile);
+  wait = std::make_unique<CSelectWait>(host, partners, profile);
 }
 
 ProfileSheetPages::~ProfileSheetPages() = default;
