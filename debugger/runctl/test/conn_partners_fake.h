@@ -40,6 +40,12 @@ class FakePartners : public runctl::conn::PagePartners {
   LONG iffWidth = 3;
   HRESULT iffResult = S_OK;
   std::vector<ULONG> events;
+  // Kavel target settings by number; absent: the read fails.
+  std::map<int, LONG> targetSettings;
+  std::map<int, HRESULT> setTargetResults;
+  SHORT ioFlag = 0;
+  std::string ioRegister;
+  LONG operationAnswer = 0;
   std::vector<ULONG> enabledEvents;
   HRESULT eventListResult = S_OK;
 
@@ -111,6 +117,28 @@ class FakePartners : public runctl::conn::PagePartners {
   HRESULT EnableAllEvents(LONG enable) override {
     if (!enable && SUCCEEDED(enableAllResult)) enabledEvents.clear();
     return Record("EnableAllEvents(" + std::to_string(enable) + ")", enableAllResult);
+  }
+  HRESULT GetKavelTargetSetting(int n, LONG& value) override {
+    auto it = targetSettings.find(n);
+    if (it == targetSettings.end()) return E_FAIL;
+    value = it->second;
+    return S_OK;
+  }
+  HRESULT SetKavelTargetSetting(int n, LONG value) override {
+    auto it = setTargetResults.find(n);
+    const HRESULT result = it == setTargetResults.end() ? S_OK : it->second;
+    if (SUCCEEDED(result)) targetSettings[n] = value;
+    return Record("SetTargetSetting" + std::to_string(n) + "(" + std::to_string(value) + ")", result);
+  }
+  HRESULT GetIoRegister(SHORT& flag, std::string& name) override {
+    flag = ioFlag;
+    name = ioRegister;
+    return S_OK;
+  }
+  HRESULT SetIoData(SHORT value) override { return Record("SetIoData(" + std::to_string(value) + ")"); }
+  HRESULT RunTargetOperation(LONG operation, LONG argument, LONG& answer) override {
+    answer = operationAnswer;
+    return Record("RunTargetOperation(" + std::to_string(operation) + "," + std::to_string(argument) + ")");
   }
   HRESULT LoadEventProfile() override { return Record("LoadProfile"); }
   HRESULT SaveEventProfile() override { return Record("SaveProfile"); }

@@ -85,6 +85,14 @@ class PagePartners {
   // ---- ITargetKavelCommand
   virtual HRESULT GetKavelSetting(KavelSetting which, SHORT& value) = 0;
   virtual HRESULT SetKavelSetting(KavelSetting which, SHORT value) = 0;
+  // GetTargetSetting<n> / SetTargetSetting<n> (8 clock, 10 mode-0, 12
+  // operation mode, 14 voltage, 48 I/O data).
+  virtual HRESULT GetKavelTargetSetting(int n, LONG& value) = 0;
+  virtual HRESULT SetKavelTargetSetting(int n, LONG value) = 0;
+  // The flag is -1 when the pod has an I/O register.
+  virtual HRESULT GetIoRegister(SHORT& flag, std::string& name) = 0;
+  virtual HRESULT SetIoData(SHORT value) = 0;
+  virtual HRESULT RunTargetOperation(LONG operation, LONG argument, LONG& answer) = 0;
 };
 
 }  // namespace runctl::conn

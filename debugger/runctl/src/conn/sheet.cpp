@@ -5,6 +5,7 @@
 #include "conn/intpage.h"
 #include "conn/mappage.h"
 #include "conn/movepage.h"
+#include "conn/podpage.h"
 #include "conn/targetpage.h"
 #include "conn/waitpage.h"
 #include "mfc/resscope.h"
@@ -40,6 +41,7 @@ ProfileSheetPages::ProfileSheetPages(ConnHost& host, PagePartners& partners, con
   movingControl = std::make_unique<CSelectMovingControl>(host, partners, profile);
   interrupt = std::make_unique<CSelectInterrupt>(host, partners, profile);
   wait = std::make_unique<CSelectWait>(host, partners, profile);
+  podOption = std::make_unique<CSelectPodOption>(host, partners, profile);
 }
 
 ProfileSheetPages::~ProfileSheetPages() = default;
