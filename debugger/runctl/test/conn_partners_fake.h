@@ -82,6 +82,7 @@ class FakePartners : public runctl::conn::PagePartners {
     Record("ShowLoadSettingsDialog(" + file + ")");
     return settingsAnswer;
   }
+  HRESULT SetSourcePath(const std::string& path) override { return Record("SetSourcePath(" + path + ")"); }
   HRESULT GetEnableSetInterruptLevel(LONG& on) override { return Get("EnableSetInterruptLevel", on); }
   HRESULT GetEnableSetInterrupt(LONG& on) override { return Get("EnableSetInterrupt", on); }
   HRESULT GetInterrupt(LONG& on) override { return Get("Interrupt", on); }

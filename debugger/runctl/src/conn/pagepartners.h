@@ -28,6 +28,7 @@ class PagePartners {
   virtual HRESULT SetReloadScript(LONG selector, LONG on) = 0;
   virtual HRESULT GetStartupLabel(std::string& label) = 0;
   virtual HRESULT SetStartupLabel(const std::string& label) = 0;
+  virtual HRESULT SetSourcePath(const std::string& path) = 0;
   virtual HRESULT GetEnableSetInterruptLevel(LONG& on) = 0;
   virtual HRESULT GetEnableSetInterrupt(LONG& on) = 0;
   virtual HRESULT GetInterrupt(LONG& on) = 0;

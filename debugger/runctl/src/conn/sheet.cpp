@@ -6,6 +6,7 @@
 #include "conn/mappage.h"
 #include "conn/movepage.h"
 #include "conn/podpage.h"
+#include "conn/srcpath.h"
 #include "conn/targetpage.h"
 #include "conn/waitpage.h"
 #include "mfc/resscope.h"
@@ -42,6 +43,7 @@ ProfileSheetPages::ProfileSheetPages(ConnHost& host, PagePartners& partners, con
   interrupt = std::make_unique<CSelectInterrupt>(host, partners, profile);
   wait = std::make_unique<CSelectWait>(host, partners, profile);
   podOption = std::make_unique<CSelectPodOption>(host, partners, profile);
+  sourcePath = std::make_unique<CSelectSourcePath>(host, partners, profile);
 }
 
 ProfileSheetPages::~ProfileSheetPages() = default;
