@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "conn/pagebase.h"
 #include "conn_fixture.h"
 #include "conn_partners_fake.h"
 
@@ -34,6 +35,10 @@ class RecordingCommandHost : public rc::CommandHost {
     std::string text = "SetCommandCategory(";
     for (LONG id : ids) text += std::to_string(id) + ";";
     calls.push_back(text + ")");
+    return S_OK;
+  }
+  HRESULT InsertMenu(const std::string&, LONG before, LONG, LONG id) override {
+    calls.push_back("InsertMenu(" + std::to_string(before) + "," + std::to_string(id) + ")");
     return S_OK;
   }
   HRESULT EntrySystemToolButton(LONG bar, const std::string&, LONG, LONG, LONG command) override {
@@ -69,6 +74,8 @@ class RecordingCommandHost : public rc::CommandHost {
     return type == 2 ? stealResult : S_OK;
   }
   HRESULT SwitchDebugModeOff() override { return ++debugModeOff, S_OK; }
+  HRESULT SwitchDebugModeOn() override { return ++debugModeOn, S_OK; }
+  int debugModeOn = 0;
 };
 
 class CommandsTest : public ConnTest {
@@ -219,6 +226,99 @@ TEST_F(CommandsTest, RefusedBroadcastAsksBeforeTheChange) {
   EXPECT_EQ(dialogs, 1);
   EXPECT_TRUE(app.steal.empty());
   EXPECT_EQ(app.notifies, (std::vector<std::pair<LONG, std::string>>{{0x2403, "I2:0"}}));
+}
+
+TEST_F(CommandsTest, StandAloneCommandNeedsSupport) {
+  app.standAlone = 0;
+  EXPECT_EQ(commands.AddStandAloneCommand(), 1);
+  EXPECT_TRUE(app.calls.empty());
+  app.standAlone = 1;
+  EXPECT_EQ(commands.AddStandAloneCommand(), 0);
+  EXPECT_EQ(app.calls, (std::vector<std::string>{"AddCommand(39571)", "InsertMenu(39013,39571)",
+                                                 "SetCommandCategory(39571;)"}));
+}
+
+TEST_F(CommandsTest, OpeningAtTheTargetsRequestFiresNothing) {
+  rc::CStandAloneChange dialog(commands, 1);
+  zt::ModalHookScope hook([&](HWND window) {
+    EXPECT_EQ(dialog.State(), 0);
+    Click(window, rc::IDC_STANDALONE_CLOSE);
+  });
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_TRUE(app.notifies.empty());
+  EXPECT_EQ(app.steal, (std::vector<LONG>{3}));
+  EXPECT_EQ(app.debugModeOff, 0);
+}
+
+TEST_F(CommandsTest, SuspendCodesDecideTheDialog) {
+  EXPECT_EQ(rc::CSuspendModeDialog::Reason(static_cast<HRESULT>(0x80040016)), 22);
+  EXPECT_EQ(rc::CSuspendModeDialog::Reason(static_cast<HRESULT>(0x80000016)), 0);
+  // Without bit 0x40000 nothing is shown and debug mode stays.
+  zt::ModalHookScope none([&](HWND window) {
+    ADD_FAILURE() << "shown";
+    zui::PressDialogButton(window, IDCANCEL);
+  });
+  rc::RunSuspendFlow(commands, static_cast<HRESULT>(0x80000016));
+  EXPECT_TRUE(host.errors.empty());
+  EXPECT_EQ(app.debugModeOff, 0);
+}
+
+TEST_F(CommandsTest, SuspendReason22ShowsTheTargetMessageThenTheDialog) {
+  std::string text;
+  size_t errorsWhenShown = 0;
+  zt::ModalHookScope hook([&](HWND window) {
+    text = DlgText(window, rc::IDC_SUSPEND_TEXT);
+    errorsWhenShown = host.errors.size();
+    Click(window, rc::IDC_SUSPEND_RECONNECT);
+  });
+  rc::RunSuspendFlow(commands, static_cast<HRESULT>(0x80040016));
+  ASSERT_EQ(errorsWhenShown, 1u);
+  EXPECT_EQ(host.errors[0].first, static_cast<LONG>(0xE10B5016));
+  EXPECT_EQ(text, rc::ResourceText(11127));
+  EXPECT_EQ(app.debugModeOff, 1);
+  EXPECT_EQ(app.debugModeOn, 1);
+}
+
+TEST_F(CommandsTest, SuspendReason9LeavesOnlyCancel) {
+  zt::ModalHookScope hook([&](HWND window) {
+    EXPECT_FALSE(ItemEnabled(window, rc::IDC_SUSPEND_RECONNECT));
+    EXPECT_TRUE(ItemEnabled(window, rc::IDC_SUSPEND_CANCEL));
+    Click(window, rc::IDC_SUSPEND_CANCEL);
+  });
+  rc::RunSuspendFlow(commands, static_cast<HRESULT>(0x80040009));
+  EXPECT_TRUE(host.errors.empty());
+  EXPECT_EQ(app.debugModeOff, 1);
+  EXPECT_EQ(app.debugModeOn, 0);
+}
+
+TEST_F(CommandsTest, PodNameDialogShowsTheModelAloneAndStoresThePod) {
+  host.Set("", "Target", "Model2", "MirraKavel/C1");
+  host.Set("", "Connection", "TargetType2", "OCD");
+  host.usbNames = {"POD-1", "POD-2"};
+  rc::CUniqName dialog(host);
+  zt::ModalHookScope hook([&](HWND window) {
+    EXPECT_EQ(ComboItems(window, rc::IDC_UNIQ_MODEL), (std::vector<std::string>{"MirraKavel/C1"}));
+    EXPECT_FALSE(ItemEnabled(window, rc::IDC_UNIQ_MODEL));
+    EXPECT_EQ(ComboItems(window, rc::IDC_UNIQ_POD), (std::vector<std::string>{"POD-1", "POD-2"}));
+    SendDlgItemMessageA(window, rc::IDC_UNIQ_POD, CB_SETCURSEL, 1, 0);
+    zui::PressDialogButton(window, IDOK);
+  });
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_EQ(host.Key("", "Connection", "UsbUniqName"), "POD-2");
+  EXPECT_TRUE(host.modified);
+}
+
+TEST_F(CommandsTest, PodNameDialogWithoutPodsKeepsTheStoredName) {
+  host.Set("", "Connection", "UsbUniqName", "OLD-POD");
+  for (HRESULT result : {E_FAIL, S_OK}) {
+    host.usbResult = result;
+    host.usbNames.clear();
+    rc::CUniqName dialog(host);
+    zt::ModalHookScope hook([&](HWND window) { zui::PressDialogButton(window, IDOK); });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_EQ(host.Key("", "Connection", "UsbUniqName"), "OLD-POD");
+    EXPECT_FALSE(host.modified);
+  }
 }
 
 }  // namespace

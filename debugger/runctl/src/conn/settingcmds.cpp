@@ -1,6 +1,7 @@
 #include "conn/settingcmds.h"
 
 #include "conn/pagebase.h"
+#include "mfc/ddx.h"
 #include "mfc/resscope.h"
 
 namespace runctl::conn {
@@ -8,6 +9,13 @@ namespace runctl::conn {
 namespace {
 
 constexpr UINT IDS_CATEGORY_TARGET = 11115;
+constexpr UINT IDS_CMD_STANDALONE = 17713;
+constexpr LONG ID_DEBUG_MENU_ANCHOR = 39013;
+constexpr UINT IDS_SUSPEND_REASON9 = 17771;
+constexpr UINT IDS_SUSPEND_REASON22 = 11127;
+constexpr UINT IDS_SUSPEND_REASON90 = 17749;
+constexpr UINT IDS_SUSPEND_REASONA0 = 17748;
+constexpr LONG kSuspendTargetMessage = static_cast<LONG>(0xE10B5016);
 constexpr UINT IDS_STANDALONE_READY = 17714;
 constexpr UINT IDS_STANDALONE_WORKING = 17715;
 constexpr UINT IDS_STANDALONE_FAILED = 17716;
@@ -144,6 +152,14 @@ bool TargetSettingCommands::IsStandAloneMode() {
   return commands_.IsStandAloneMode(value) == S_OK && value != 0;
 }
 
+int TargetSettingCommands::AddStandAloneCommand() {
+  if (!IsStandAloneMode() || !commands_.HasApplication()) return 1;
+  const std::string category = ResourceText(IDS_CATEGORY_TARGET);
+  if (FAILED(commands_.AddCommand(ResourceText(IDS_CMD_STANDALONE), ID_STANDALONE))) return 1;
+  if (FAILED(commands_.InsertMenu(category, ID_DEBUG_MENU_ANCHOR, 0x002, ID_STANDALONE))) return 1;
+  return FAILED(commands_.SetCommandCategory(category, {ID_STANDALONE})) ? 1 : 0;
+}
+
 int TargetSettingCommands::RemoveStandAloneCommand() {
   if (!IsStandAloneMode() || !commands_.HasApplication()) return 1;
   return FAILED(commands_.RemoveCommand(ID_STANDALONE)) ? 1 : 0;
@@ -244,6 +260,10 @@ void CStandAloneChange::OnClose() {
 
 BOOL CStandAloneChange::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (HIWORD(wParam) == BN_CLICKED) {
+    if (LOWORD(wParam) == IDHELP) {
+      commands_.Host().ShowHelp("html\\Gui_StandAloneMode.htm");
+      return TRUE;
+    }
     if (LOWORD(wParam) == IDC_STANDALONE_START) {
       OnStart();
       return TRUE;
@@ -261,6 +281,134 @@ LRESULT CStandAloneChange::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
     ::KillTimer(m_hWnd, kFailedTimer);
     ShowState(0);
     return 0;
+  }
+  return CDialog::WindowProc(message, wParam, lParam);
+}
+
+// ---- suspend
+
+CSuspendModeDialog::CSuspendModeDialog(ConnHost& host, HRESULT code, CWnd* parent)
+    : CDialog(9290, parent), host_(host), code_(code) {}
+
+int CSuspendModeDialog::Reason(HRESULT code) {
+  const ULONG bits = static_cast<ULONG>(code);
+  return (bits & 0x40000) ? static_cast<int>(bits & 0xFF) : 0;
+}
+
+void CSuspendModeDialog::PreCheck() {
+  if (Reason(code_) == 22) host_.ShowErrorMessage(kSuspendTargetMessage, "");
+}
+
+BOOL CSuspendModeDialog::OnInitDialog() {
+  CDialog::OnInitDialog();
+  SendDlgItemMessageA(m_hWnd, IDC_SUSPEND_ICON, STM_SETICON,
+                      static_cast<WPARAM>(LoadIconA(HINSTANCE(), IDI_ERROR).v), 0);
+  UINT text = 0;
+  switch (Reason(code_)) {
+    case 9: text = IDS_SUSPEND_REASON9; break;
+    case 22: text = IDS_SUSPEND_REASON22; break;
+    case 0x90: text = IDS_SUSPEND_REASON90; break;
+    case 0xA0: text = IDS_SUSPEND_REASONA0; break;
+    default:
+      EndDialog(-1);
+      return FALSE;
+  }
+  SetDlgItemTextA(m_hWnd, IDC_SUSPEND_TEXT, ResourceText(text).c_str());
+  if (text == IDS_SUSPEND_REASON9)
+    if (CWnd* button = GetDlgItem(IDC_SUSPEND_RECONNECT)) button->EnableWindow(FALSE);
+  return TRUE;
+}
+
+BOOL CSuspendModeDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (HIWORD(wParam) == BN_CLICKED) {
+    switch (LOWORD(wParam)) {
+      case IDC_SUSPEND_CANCEL: EndDialog(IDCANCEL); return TRUE;
+      case IDC_SUSPEND_RECONNECT: EndDialog(IDOK); return TRUE;
+      case IDHELP: host_.ShowHelp("html\\FAQ_DBG_Suspend.htm"); return TRUE;
+      default: break;
+    }
+  }
+  return CDialog::OnCommand(wParam, lParam);
+}
+
+LRESULT CSuspendModeDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_HELP) {
+    host_.ShowHelp("html\\FAQ_DBG_Suspend.htm");
+    return TRUE;
+  }
+  return CDialog::WindowProc(message, wParam, lParam);
+}
+
+namespace {
+
+// Failures of the debug-mode switch after suspend; the manager's own
+// ("P" in byte 1 of facility 4) were shown already.
+void ShowSwitchFailure(ConnHost& host, HRESULT hr) {
+  const ULONG bits = static_cast<ULONG>(hr);
+  if (((bits >> 16) & 0x1FFF) == 4 && ((bits >> 8) & 0xFF) == 0x50) return;
+  ShowCommandFailure(host, hr);
+}
+
+}  // namespace
+
+void RunSuspendFlow(TargetSettingCommands& commands, HRESULT code, CWnd* parent) {
+  CSuspendModeDialog dialog(commands.Host(), code, parent);
+  dialog.PreCheck();
+  const INT_PTR answer = dialog.DoModal();
+  if (answer != IDOK && answer != IDCANCEL) return;
+  HRESULT hr = commands.Commands().SwitchDebugModeOff();
+  if (FAILED(hr)) {
+    ShowSwitchFailure(commands.Host(), hr);
+    return;
+  }
+  if (answer != IDOK) return;
+  hr = commands.Commands().SwitchDebugModeOn();
+  if (FAILED(hr)) ShowSwitchFailure(commands.Host(), hr);
+}
+
+// ---- pod name
+
+CUniqName::CUniqName(ConnHost& host, CWnd* parent) : CDialog(9289, parent), host_(host) {}
+
+void CUniqName::DoDataExchange(CDataExchange* pDX) {
+  CDialog::DoDataExchange(pDX);
+  DDX_CBStringExact(pDX, IDC_UNIQ_MODEL, m_model);
+  DDX_CBStringExact(pDX, IDC_UNIQ_POD, m_pod);
+}
+
+BOOL CUniqName::OnInitDialog() {
+  CDialog::OnInitDialog();
+  const std::string model = host_.GetProfileString("", "Target", "Model2", "");
+  SendDlgItemMessageA(m_hWnd, IDC_UNIQ_MODEL, CB_RESETCONTENT, 0, 0);
+  SendDlgItemMessageA(m_hWnd, IDC_UNIQ_MODEL, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(model.c_str()));
+  SendDlgItemMessageA(m_hWnd, IDC_UNIQ_MODEL, CB_SETCURSEL, 0, 0);
+  EnableComboAndLabel(this, IDC_UNIQ_MODEL, false);
+  SendDlgItemMessageA(m_hWnd, IDC_UNIQ_POD, CB_RESETCONTENT, 0, 0);
+  std::vector<std::string> pods;
+  if (FAILED(host_.UsbUniqNames(host_.GetProfileString("", "Connection", "TargetType2", ""), pods))) pods.clear();
+  for (const std::string& pod : pods)
+    SendDlgItemMessageA(m_hWnd, IDC_UNIQ_POD, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(pod.c_str()));
+  havePods_ = !pods.empty();
+  if (havePods_) SendDlgItemMessageA(m_hWnd, IDC_UNIQ_POD, CB_SETCURSEL, 0, 0);
+  return TRUE;
+}
+
+void CUniqName::OnOK() {
+  // Without a pod to choose, the stored name stays.
+  if (!havePods_) {
+    EndDialog(IDCANCEL);
+    return;
+  }
+  if (!UpdateData(TRUE)) return;
+  host_.WriteProfileString("", "Connection", "UsbUniqName", m_pod.str());
+  host_.SetProfileModified(true);
+  EndDialog(IDOK);
+}
+
+LRESULT CUniqName::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_HELP) {
+    host_.ShowHelp("html\\DBG_DLG_ConnectionTargetDetect.htm");
+    return TRUE;
   }
   return CDialog::WindowProc(message, wParam, lParam);
 }

@@ -36,6 +36,9 @@ class CommandHost {
   // IApplication operations, with the add-in's cookie.
   virtual HRESULT AddCommand(const std::string& text, LONG id) = 0;
   virtual HRESULT SetCommandCategory(const std::string& text, const std::vector<LONG>& ids) = 0;
+  // IApplication::InsertMenu (menu path, the command it goes before, flags,
+  // id), routed to the add-in.
+  virtual HRESULT InsertMenu(const std::string& path, LONG before, LONG flags, LONG id) = 0;
   virtual HRESULT EntrySystemToolButton(LONG bar, const std::string& caption, LONG index, LONG style,
                                         LONG command) = 0;
   virtual HRESULT CreateSystemToolButton(LONG index) = 0;
@@ -50,8 +53,10 @@ class CommandHost {
   virtual HRESULT HasRomCorrection(SHORT& value) = 0;
   virtual HRESULT IsStandAloneMode(SHORT& value) = 0;
   virtual HRESULT SetStealClockType(LONG type) = 0;
-  // RunCtl::IService::put_DebugMode(false): disconnects.
+  // RunCtl::IService::put_DebugMode(false): disconnects; (true)
+  // reconnects.
   virtual HRESULT SwitchDebugModeOff() = 0;
+  virtual HRESULT SwitchDebugModeOn() = 0;
 };
 
 // Command states as the command state query answers them.
@@ -82,6 +87,8 @@ class TargetSettingCommands {
   void RunCommand(LONG id);
 
   bool IsStandAloneMode();
+  // Registers 39571 when debug mode begins: 0 when registered, 1 otherwise.
+  int AddStandAloneCommand();
   int RemoveStandAloneCommand();
   void RunStandAloneMode(bool check, CWnd* parent = nullptr);
   bool RunStandAloneChange(CWnd* parent = nullptr);
@@ -126,6 +133,56 @@ class CStandAloneChange : public CDialog {
   TargetSettingCommands& commands_;
   int kind_;
   int state_ = 0;
+};
+
+enum : int {
+  IDC_SUSPEND_ICON = 10499,
+  IDC_SUSPEND_CANCEL = 10500,
+  IDC_SUSPEND_RECONNECT = 10505,
+  IDC_SUSPEND_TEXT = 10664,
+  IDC_UNIQ_MODEL = 10043,
+  IDC_UNIQ_POD = 10654,
+};
+
+// The target could not be resumed after the computer's suspend: the code
+// it refused with.
+class CSuspendModeDialog : public CDialog {
+ public:
+  CSuspendModeDialog(ConnHost& host, HRESULT code, CWnd* parent = nullptr);
+  // The target's own message for reason 22, before the dialog shows.
+  void PreCheck();
+  // The reason the dialog knows: the low byte with bit 0x40000, else 0.
+  static int Reason(HRESULT code);
+
+ protected:
+  BOOL OnInitDialog() override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  ConnHost& host_;
+  HRESULT code_;
+};
+
+// The suspend flow: the dialog, then leaving debug mode (and entering it
+// again after OK).
+void RunSuspendFlow(TargetSettingCommands& commands, HRESULT code, CWnd* parent = nullptr);
+
+// The USB pod the active profile is to use when several fit.
+class CUniqName : public CDialog {
+ public:
+  explicit CUniqName(ConnHost& host, CWnd* parent = nullptr);
+  CString m_model, m_pod;
+
+ protected:
+  void DoDataExchange(CDataExchange* pDX) override;
+  BOOL OnInitDialog() override;
+  void OnOK() override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  ConnHost& host_;
+  bool havePods_ = false;
 };
 
 }  // namespace runctl::conn
