@@ -3,6 +3,7 @@
 // breakpoints go, and the event routines of the execution server.
 #include "conn/intpage.h"
 
+#include "conn/pagehelp.h"
 #include "conn/sheet.h"
 #include "conn_fixture.h"
 #include "conn_partners_fake.h"
@@ -13,14 +14,7 @@ namespace {
 namespace rc = runctl::conn;
 constexpr const char* kIntProfile = "C:\\Work\\Interrupt.zdp";
 
-RECT ChildRect(HWND dialog, int id) {
-  RECT rect{};
-  GetWindowRect(GetDlgItem(dialog, id), &rect);
-  POINT a{rect.left, rect.top}, b{rect.right, rect.bottom};
-  ScreenToClient(dialog, &a);
-  ScreenToClient(dialog, &b);
-  return {a.x, a.y, b.x, b.y};
-}
+RECT ChildRect(HWND dialog, int id) { return rc::ChildClientRect(dialog, GetDlgItem(dialog, id)); }
 
 bool Checked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
 bool Visible(HWND dialog, int id) { return IsWindowVisible(GetDlgItem(dialog, id)) != FALSE; }

@@ -3,6 +3,7 @@
 // running target still lets Apply change.
 #include "conn/movepage.h"
 
+#include "conn/pagehelp.h"
 #include "conn/sheet.h"
 #include "conn_fixture.h"
 #include "conn_partners_fake.h"
@@ -21,13 +22,7 @@ void SelectLevel(HWND page, const char* text) {
   SendDlgItemMessageA(page, rc::IDC_MOVE_DEBUGLEVEL, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
 }
 
-int ClientTop(HWND dialog, int id) {
-  RECT rect{};
-  GetWindowRect(GetDlgItem(dialog, id), &rect);
-  POINT corner{rect.left, rect.top};
-  ScreenToClient(dialog, &corner);
-  return corner.y;
-}
+int ClientTop(HWND dialog, int id) { return rc::ChildClientRect(dialog, GetDlgItem(dialog, id)).top; }
 
 bool Shown(HWND dialog, int id) { return IsWindowVisible(GetDlgItem(dialog, id)) != FALSE; }
 

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
+#include "conn/pagehelp.h"
 #include "mfc/ddx.h"
-#include "mfc/propsheet.h"
 
 namespace runctl::conn {
 
@@ -15,15 +15,6 @@ constexpr int kLevelRows[] = {IDC_INT_BREAK, IDC_INT_LEVELLABEL, IDC_INT_LEVEL,
 constexpr int kLevelFields[] = {IDC_INT_LEVELLABEL, IDC_INT_LEVEL, IDC_INT_LEVELSPIN, IDC_INT_IFF};
 
 bool askBeforeDisabling = true;
-
-RECT ClientRect(HWND dialog, int id) {
-  RECT rect{};
-  ::GetWindowRect(::GetDlgItem(dialog, id), &rect);
-  POINT a{rect.left, rect.top}, b{rect.right, rect.bottom};
-  ::ScreenToClient(dialog, &a);
-  ::ScreenToClient(dialog, &b);
-  return {a.x, a.y, b.x, b.y};
-}
 
 void HideAndDisable(HWND dialog, int id) {
   if (HWND control = ::GetDlgItem(dialog, id)) {
@@ -210,14 +201,14 @@ void CSelectInterrupt::InitPage() {
 }
 
 void CSelectInterrupt::PlaceInterruptControls() {
-  const RECT first = ClientRect(m_hWnd, IDC_INT_INTERRUPT);
-  const RECT step = ClientRect(m_hWnd, IDC_INT_STEPINTERRUPT);
+  const RECT first = ChildClientRect(m_hWnd, ::GetDlgItem(m_hWnd, IDC_INT_INTERRUPT));
+  const RECT step = ChildClientRect(m_hWnd, ::GetDlgItem(m_hWnd, IDC_INT_STEPINTERRUPT));
   const int gap = step.top - first.bottom + 1;
   int top = step.bottom + gap;
   for (int id : {IDC_INT_RESETDISABLE, IDC_INT_POWERONRESET, IDC_INT_PERIPHERAL}) {
     const HWND control = ::GetDlgItem(m_hWnd, id);
     if (!control || !::IsWindowEnabled(control)) continue;
-    const RECT rect = ClientRect(m_hWnd, id);
+    const RECT rect = ChildClientRect(m_hWnd, control);
     ::SetWindowPos(control, nullptr, step.left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     ::InvalidateRect(control, nullptr, TRUE);
     top += rect.bottom - rect.top + gap;
@@ -268,20 +259,10 @@ void CSelectInterrupt::OnLevelSpin(int delta) {
   ::SetDlgItemInt(m_hWnd, IDC_INT_LEVEL, static_cast<UINT>(m_level), FALSE);
 }
 
-void CSelectInterrupt::ShowThisPage() {
-  if (auto* sheet = dynamic_cast<CPropertySheet*>(GetParent())) sheet->SetActivePage(this);
-}
-
 bool CSelectInterrupt::ApplyKavel(KavelSetting which, const char* key, BOOL flag, int control) {
   if (!Visible(control)) return true;
-  if (!IsLive()) {
-    host_.WriteProfileInt(Profile(), "SettingsKavel", key, flag ? 1 : 0);
-    return true;
-  }
-  const HRESULT hr = partners_.SetKavelSetting(which, flag ? 1 : 0);
-  if (SUCCEEDED(hr)) return true;
-  ShowCommandFailure(host_, hr);
-  ShowThisPage();
+  if (SUCCEEDED(WriteKavelSetting(host_, partners_, IsLive(), Profile(), which, key, flag != FALSE))) return true;
+  ShowPageInSheet(*this);
   return false;
 }
 
@@ -324,7 +305,7 @@ bool CSelectInterrupt::ApplyPage() {
     if (!live) {
       host_.WriteProfileInt(Profile(), "Execution", "TargetResetDisable", m_resetDisable ? 1 : 0);
     } else if (!ApplyResetDisable()) {
-      ShowThisPage();
+      ShowPageInSheet(*this);
       return false;
     }
   }

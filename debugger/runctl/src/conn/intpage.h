@@ -84,7 +84,6 @@ class CSelectInterrupt : public CConnectionPage {
   void OnLevelSpin(int delta);
   bool ApplyResetDisable();
   bool ApplyKavel(KavelSetting which, const char* key, BOOL flag, int control);
-  void ShowThisPage();
   bool Visible(int id) { return ::IsWindowVisible(::GetDlgItem(m_hWnd, id)) != FALSE; }
 
   PagePartners& partners_;

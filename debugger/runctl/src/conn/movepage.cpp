@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "conn/pagehelp.h"
 #include "mfc/ddx.h"
 #include "mfc/dialog.h"
 
@@ -63,22 +64,13 @@ bool CanChangeDebugLevelWhileRunning(ConnHost& host) {
 bool GetSystemDebugLevel(ConnHost& host) { return host.GetProfileInt("", "System", "DebugLevel", -1) != -1; }
 
 int GetControlOffset(HWND dialog, HWND upper, HWND lower) {
-  RECT a{}, b{};
-  ::GetWindowRect(upper, &a);
-  ::GetWindowRect(lower, &b);
-  POINT pa{a.left, a.top}, pb{b.left, b.top};
-  ::ScreenToClient(dialog, &pa);
-  ::ScreenToClient(dialog, &pb);
-  return pb.y - pa.y;
+  return ChildClientRect(dialog, lower).top - ChildClientRect(dialog, upper).top;
 }
 
 void MoveControlUp(HWND dialog, HWND control, int distance) {
   if (!control) return;
-  RECT rect{};
-  ::GetWindowRect(control, &rect);
-  POINT corner{rect.left, rect.top};
-  ::ScreenToClient(dialog, &corner);
-  ::SetWindowPos(control, nullptr, corner.x, corner.y - distance, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  const RECT rect = ChildClientRect(dialog, control);
+  ::SetWindowPos(control, nullptr, rect.left, rect.top - distance, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 bool MovingControlSettings::Equals(const MovingControlSettings& other) const {
@@ -303,13 +295,7 @@ bool CSelectMovingControl::ApplyDebugLevel() {
 }
 
 bool CSelectMovingControl::WriteKavel(KavelSetting which, const char* key, BOOL flag, int control) {
-  if (!IsLive()) {
-    host_.WriteProfileInt(Profile(), "SettingsKavel", key, flag ? 1 : 0);
-    return true;
-  }
-  const HRESULT hr = partners_.SetKavelSetting(which, flag ? 1 : 0);
-  if (SUCCEEDED(hr)) return true;
-  ShowCommandFailure(host_, hr);
+  if (SUCCEEDED(WriteKavelSetting(host_, partners_, IsLive(), Profile(), which, key, flag != FALSE))) return true;
   GotoDlgCtrl(GetDlgItem(control));
   return false;
 }

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
+#include "conn/pagehelp.h"
 #include "mfc/ddx.h"
-#include "mfc/propsheet.h"
 
 namespace runctl::conn {
 
@@ -185,14 +185,10 @@ bool CSelectPodOption::ValidateVoltage() {
   return false;
 }
 
-void CSelectPodOption::ShowThisPage() {
-  if (auto* sheet = dynamic_cast<CPropertySheet*>(GetParent())) sheet->SetActivePage(this);
-}
-
 bool CSelectPodOption::ValidateIoData() {
   if (!UpdateData(TRUE)) return false;
   if (ParseIoData(m_ioData.str())) return true;
-  ShowThisPage();
+  ShowPageInSheet(*this);
   ::SetFocus(::GetDlgItem(m_hWnd, IDC_POD_IODATA));
   return false;
 }

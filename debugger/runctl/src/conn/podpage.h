@@ -69,7 +69,6 @@ class CSelectPodOption : public CConnectionPage {
   void SetConnectModeFlags(bool mode0);
   void OnVoltageSpin(int delta);
   void ShowVoltage();
-  void ShowThisPage();
 
   PagePartners& partners_;
   bool clockAvailable_ = true;

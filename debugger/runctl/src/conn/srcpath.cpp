@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <new>
 
-#include "mfc/propsheet.h"
+#include "conn/pagehelp.h"
 #include "win/filelink.h"
 #include "win/filesys.h"
 
@@ -42,15 +42,6 @@ std::string TrimLeadingBlanks(const std::string& text) {
 }
 
 bool EndsWithBackslash(const std::string& text) { return !text.empty() && text.back() == '\\'; }
-
-RECT ItemRect(HWND dialog, int id) {
-  RECT rect{};
-  ::GetWindowRect(::GetDlgItem(dialog, id), &rect);
-  POINT a{rect.left, rect.top}, b{rect.right, rect.bottom};
-  ::ScreenToClient(dialog, &a);
-  ::ScreenToClient(dialog, &b);
-  return {a.x, a.y, b.x, b.y};
-}
 
 }  // namespace
 
@@ -180,7 +171,9 @@ SECDirSelectDlgCustom::SECDirSelectDlgCustom(LPCSTR title, CWnd* parent, LPCSTR 
 BOOL SECDirSelectDlgCustom::OnInitDialog() {
   SECDirSelectDlg::OnInitDialog();
   const HWND dialog = m_hDlg;
-  const RECT current = ItemRect(dialog, 1088), drives = ItemRect(dialog, 1137), help = ItemRect(dialog, 1038);
+  const RECT current = ChildClientRect(dialog, ::GetDlgItem(dialog, 1088));
+  const RECT drives = ChildClientRect(dialog, ::GetDlgItem(dialog, 1137));
+  const RECT help = ChildClientRect(dialog, ::GetDlgItem(dialog, 1038));
   for (int id : {1088, 1090, 1038}) ::ShowWindow(::GetDlgItem(dialog, id), SW_HIDE);
   RECT frame{};
   ::GetWindowRect(dialog, &frame);
