@@ -76,6 +76,30 @@ TEST_F(SourcePathTest, SubFoldersListDepthFirstAndLinksAreNotEntered) {
                                                     "C:\\w\\b\\b1", "C:\\w\\b\\b1\\deep"}));
 }
 
+TEST_F(SourcePathTest, SearchDialogStepsOnTheTenMillisecondTimer) {
+  sandbox().writeFile("w/a/a1/f.c", "x");
+  sandbox().writeFile("w/b/f.c", "x");
+  rc::CSearchSubFolder search("C:\\w");
+  std::vector<std::string> shown;
+  zt::ModalHookScope hook([&](HWND dialog) {
+    const auto pump = [] {
+      MSG msg;
+      while (PeekMessageA(&msg, HWND(), 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+    };
+    pump();
+    EXPECT_TRUE(search.Found().empty());  // nothing before the first tick
+    for (int tick = 0; tick < 20 && IsWindow(dialog); ++tick) {
+      sandbox().clock().advance(10);
+      pump();
+      if (IsWindow(dialog)) shown.push_back(DlgText(dialog, rc::IDC_SEARCH_CURRENT));
+    }
+  });
+  EXPECT_EQ(search.DoModal(), IDOK);
+  EXPECT_EQ(search.Found(), (std::vector<std::string>{"C:\\w\\a", "C:\\w\\a\\a1", "C:\\w\\b"}));
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.front(), "C:\\w\\a");
+}
+
 TEST_F(SourcePathTest, DriveRootWalksTheDrive) {
   sandbox().writeFile("one/two/f.c", "x");
   rc::SubFolderWalk walk("C:\\");
