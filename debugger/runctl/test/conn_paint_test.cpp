@@ -1,10 +1,13 @@
 // The connection page, the target page, the memory-mapping page and the
 // area entry dialog as they are drawn.
 #include "conn/connpage.h"
+#include "conn/intpage.h"
 #include "conn/mappage.h"
 #include "conn/maprules.h"
+#include "conn/movepage.h"
 #include "conn/targetpage.h"
 #include "conn_fixture.h"
+#include "conn_partners_fake.h"
 #include "gdi/raster.h"
 #include "testkit/golden.h"
 #include "ui/snapshot.h"
@@ -67,6 +70,30 @@ TEST_F(ConnPaintTest, EntryDialog) {
   });
   rc::CMappingEntry entry(host, "RAM", "0x8000", "", "0x1000", "eram", "32", 1);
   entry.DoModal();
+}
+
+// Without a debug level the rows below the level group close up.
+TEST_F(ConnPaintTest, MovingControlPageWithoutLevelGroup) {
+  FakePartners partners;
+  host.Set("C:\\Work\\Other.zdp", "Program", "CodeFromTarget", "1");
+  host.Set("C:\\Work\\Other.zdp", "Program", "StartupLabel", "_main");
+  host.Set("C:\\Work\\Other.zdp", "SettingsKavel", "RomCorrection", "1");
+  host.Set("C:\\Work\\Other.zdp", "SettingsKavel", "BootRomAccess", "0");
+  host.Set("C:\\Work\\Other.zdp", "SettingsKavel", "SecurityProgram", "-2");
+  rc::CSelectMovingControl page(host, partners, "C:\\Work\\Other.zdp");
+  RunSheet({&page}, [&](HWND sheet) { EXPECT_TRUE(Matches(sheet, "moving_control_no_level.png")); });
+}
+
+// Without settable levels the lower check boxes close up under the
+// interrupt boxes, skipping the hidden one.
+TEST_F(ConnPaintTest, InterruptPageWithoutLevelRows) {
+  FakePartners partners;
+  host.Set("C:\\Work\\Other.zdp", "Interrupt", "Interrupt", "0");
+  host.Set("C:\\Work\\Other.zdp", "Interrupt", "StepInterrupt", "0");
+  host.Set("C:\\Work\\Other.zdp", "Execution", "TargetResetDisable", "0");
+  host.Set("C:\\Work\\Other.zdp", "SettingsKavel", "PeripheralCircuits", "1");
+  rc::CSelectInterrupt page(host, partners, "C:\\Work\\Other.zdp");
+  RunSheet({&page}, [&](HWND sheet) { EXPECT_TRUE(Matches(sheet, "interrupt_no_level.png")); });
 }
 
 }  // namespace

@@ -1,8 +1,14 @@
 #include "conn/sheet.h"
 
 #include "conn/connpage.h"
+#include "conn/filepage.h"
+#include "conn/intpage.h"
 #include "conn/mappage.h"
+#include "conn/movepage.h"
+#include "conn/podpage.h"
+#include "conn/srcpath.h"
 #include "conn/targetpage.h"
+#include "conn/waitpage.h"
 #include "mfc/resscope.h"
 
 namespace runctl::conn {
@@ -29,6 +35,16 @@ ProfileSheetPages::ProfileSheetPages(ConnHost& host, const std::string& profile)
       interrupt(PlainPage(host, profile, IDD_INTERRUPT)),
       boardPassword(PlainPage(host, profile, IDD_BOARDPASSWORD)),
       c1Password(PlainPage(host, profile, IDD_C1PASSWORD)) {}
+
+ProfileSheetPages::ProfileSheetPages(ConnHost& host, PagePartners& partners, const std::string& profile)
+    : ProfileSheetPages(host, profile) {
+  programFile = std::make_unique<CSelectFile>(host, partners, profile);
+  movingControl = std::make_unique<CSelectMovingControl>(host, partners, profile);
+  interrupt = std::make_unique<CSelectInterrupt>(host, partners, profile);
+  wait = std::make_unique<CSelectWait>(host, partners, profile);
+  podOption = std::make_unique<CSelectPodOption>(host, partners, profile);
+  sourcePath = std::make_unique<CSelectSourcePath>(host, partners, profile);
+}
 
 ProfileSheetPages::~ProfileSheetPages() = default;
 

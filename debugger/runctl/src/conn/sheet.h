@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "conn/pagebase.h"
+#include "conn/pagepartners.h"
 
 namespace runctl::conn {
 
@@ -40,6 +41,9 @@ struct SheetPageTests {
 // The twelve pages, all made with the profile name whether shown or not.
 struct ProfileSheetPages {
   ProfileSheetPages(ConnHost& host, const std::string& profile);
+  // With the command partners the program file, moving-control and
+  // interrupt pages are the working ones.
+  ProfileSheetPages(ConnHost& host, PagePartners& partners, const std::string& profile);
   ~ProfileSheetPages();
   std::vector<CPropertyPage*> All() const;
   // For the tree view's refresh (EnableControls).

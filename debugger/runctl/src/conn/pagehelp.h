@@ -1,0 +1,23 @@
+// Small routines the program file, moving-control, interrupt, pod option
+// and source path pages share: child rectangles, showing a page in its
+// sheet, and writing one Kavel setting.
+#pragma once
+
+#include <string>
+
+#include "conn/pagebase.h"
+#include "conn/pagepartners.h"
+
+namespace runctl::conn {
+
+// The control's rectangle in the dialog's client coordinates.
+RECT ChildClientRect(HWND dialog, HWND control);
+// Makes the sheet that holds the page show it.
+void ShowPageInSheet(CPropertyPage& page);
+// Live: ITargetKavelCommand's setter, a failure shown; otherwise the
+// profile's "SettingsKavel" key.  The setter's answer (S_OK for the
+// profile).
+HRESULT WriteKavelSetting(ConnHost& host, PagePartners& partners, bool live, const std::string& profile,
+                          KavelSetting which, const char* key, bool on);
+
+}  // namespace runctl::conn
