@@ -44,6 +44,19 @@ struct IssState {
 };
 IssState& Iss();
 
+// The host's object of that name (none without the host or the object),
+// and the same asked for an interface.
+zc::ComPtr<IDispatch> HostObject(const char* name);
+template <class I>
+zc::ComPtr<I> HostInterface(const char* name, REFIID iid) {
+  zc::ComPtr<I> out;
+  if (zc::ComPtr<IDispatch> object = HostObject(name))
+    object->QueryInterface(iid, reinterpret_cast<void**>(out.ReleaseAndGetAddressOf()));
+  return out;
+}
+// Late-bound text answer of a member (an out BSTR); false when it fails.
+bool TextOf(IDispatch* from, const char* member, std::string& text);
+
 // Values of "Simulator\Configuration" through the host application's
 // profile functions (the defaults without an application).
 inline constexpr const char* kConfigurationSection = "Simulator\\Configuration";

@@ -6,6 +6,7 @@
 
 #include "internal.h"
 #include "oleaut/bstr.h"
+#include "oleaut/byref.h"
 #include "oleaut/ccomvariant.h"
 #include "oleaut/invoke.h"
 #include "win/handles.h"
@@ -22,36 +23,20 @@ constexpr size_t kNameRoom = 1024;
 
 // ---- late-bound calls of the object-file manager's objects
 
-VARIANT OutRef(VARTYPE type, void* place) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = static_cast<VARTYPE>(type | VT_BYREF);
-  v.byref = place;
-  return v;
-}
-
 zc::ComPtr<IDispatch> ObjectOf(IDispatch* from, const char* member, const VARIANT& argument) {
   zc::ComPtr<IDispatch> object;
   if (!from) return object;
   IDispatch* raw = nullptr;
-  if (zo::Invoke(from, member, DISPATCH_METHOD, {argument, OutRef(VT_DISPATCH, &raw)}) == S_OK && raw)
+  if (zo::Invoke(from, member, DISPATCH_METHOD, {argument, zo::ByRef(&raw)}) == S_OK && raw)
     object.Attach(raw);
   else if (raw)
     raw->Release();
   return object;
 }
 
-bool TextOf(IDispatch* from, const char* member, std::string& text) {
-  BSTR raw = nullptr;
-  const HRESULT hr = from ? zo::Invoke(from, member, DISPATCH_METHOD, {OutRef(VT_BSTR, &raw)}) : E_POINTER;
-  text = raw ? zo::AnsiFromBstr(raw) : std::string();
-  SysFreeString(raw);
-  return hr == S_OK;
-}
-
 bool NumberOf(IDispatch* from, const char* member, LONG& value) {
   value = 0;
-  return from && zo::Invoke(from, member, DISPATCH_METHOD, {OutRef(VT_I4, &value)}) == S_OK;
+  return from && zo::Invoke(from, member, DISPATCH_METHOD, {zo::ByRef(&value)}) == S_OK;
 }
 
 // ---- debugger profile, section "VariableLog"
@@ -87,6 +72,14 @@ bool SameRegistration(const CVariableInfo& a, const CVariableInfo& b) {
 std::string AnsiText(BSTR text) { return text ? zo::AnsiFromBstr(text) : std::string(); }
 
 }  // namespace
+
+bool TextOf(IDispatch* from, const char* member, std::string& text) {
+  BSTR raw = nullptr;
+  const HRESULT hr = from ? zo::Invoke(from, member, DISPATCH_METHOD, {zo::ByRef(&raw)}) : E_POINTER;
+  text = raw ? zo::AnsiFromBstr(raw) : std::string();
+  SysFreeString(raw);
+  return hr == S_OK;
+}
 
 // ---------------------------------------------------------------- entries
 
@@ -153,11 +146,7 @@ OmfWrapper& SymbolLookup() {
 }
 
 IDispatch* OmfWrapper::GetOmf() {
-  if (!omf_ && Iss().app) {
-    IDispatch* object = nullptr;
-    CComBSTR name("SymStore.Omf");
-    if (SUCCEEDED(Iss().app->get_Object(name, &object)) && object) omf_.Attach(object);
-  }
+  if (!omf_) omf_ = HostObject("SymStore.Omf");
   return omf_.Get();
 }
 
@@ -198,7 +187,7 @@ std::unique_ptr<CVariableInfo> OmfWrapper::Resolve(const std::string& text) {
   {
     IDispatch* raw = nullptr;
     if (zo::Invoke(omf, "GetSymbolInScope", DISPATCH_METHOD,
-                   {CComVariant(name.c_str()), CComVariant(scope), OutRef(VT_DISPATCH, &raw)}) == S_OK &&
+                   {CComVariant(name.c_str()), CComVariant(scope), zo::ByRef(&raw)}) == S_OK &&
         raw)
       symbol.Attach(raw);
     else if (raw)
@@ -235,26 +224,13 @@ std::unique_ptr<CVariableInfo> OmfWrapper::Resolve(const std::string& text) {
 CSimulatorLogger::~CSimulatorLogger() = default;
 
 pilothub::ITargetCommand* CSimulatorLogger::TargetCommand() {
-  if (!target_ && Iss().app) {
-    IDispatch* object = nullptr;
-    CComBSTR name("PilotHubLib.TargetCommand");
-    if (SUCCEEDED(Iss().app->get_Object(name, &object)) && object) {
-      object->QueryInterface(pilothub::IID_ITargetCommand, reinterpret_cast<void**>(target_.ReleaseAndGetAddressOf()));
-      object->Release();
-    }
-  }
+  if (!target_)
+    target_ = HostInterface<pilothub::ITargetCommand>("PilotHubLib.TargetCommand", pilothub::IID_ITargetCommand);
   return target_.Get();
 }
 
 pilothub::IManager* CSimulatorLogger::Manager() {
-  if (!manager_ && Iss().app) {
-    IDispatch* object = nullptr;
-    CComBSTR name("PilotHubLib.Manager");
-    if (SUCCEEDED(Iss().app->get_Object(name, &object)) && object) {
-      object->QueryInterface(pilothub::IID_IManager, reinterpret_cast<void**>(manager_.ReleaseAndGetAddressOf()));
-      object->Release();
-    }
-  }
+  if (!manager_) manager_ = HostInterface<pilothub::IManager>("PilotHubLib.Manager", pilothub::IID_IManager);
   return manager_.Get();
 }
 
@@ -469,12 +445,8 @@ HRESULT CSimulatorLogger::PrintVariableList() {
   std::string text;
   for (const auto& entry : entries_)
     if (entry) text += entry->variableName + ", " + entry->functionName + ", " + entry->fileName + "\n";
-  IDispatch* cue = nullptr;
-  CComBSTR name("CueHost.Service");
-  if (Iss().app && SUCCEEDED(Iss().app->get_Object(name, &cue)) && cue) {
-    zo::Invoke(cue, "AddLogString", DISPATCH_METHOD, {CComVariant(text.c_str())});
-    cue->Release();
-  }
+  if (zc::ComPtr<IDispatch> cue = HostObject("CueHost.Service"))
+    zo::Invoke(cue.Get(), "AddLogString", DISPATCH_METHOD, {CComVariant(text.c_str())});
   return S_OK;
 }
 

@@ -582,19 +582,10 @@ BOOL CPageData::OnHelpInfo(HELPINFO*) {
 // ------------------------------------------------------------------ sheet
 
 std::string ActiveCpuName() {
-  if (!Iss().app) return std::string();
-  IDispatch* service = nullptr;
-  if (FAILED(Iss().app->get_Object(CComBSTR("TreeDesk.Service"), &service)) || !service) return std::string();
-  BSTR name = nullptr;
-  VARIANT out;
-  VariantInit(&out);
-  out.vt = VT_BSTR | VT_BYREF;
-  out.pbstrVal = &name;
-  zo::Invoke(service, "GetCPUName", DISPATCH_METHOD, {out});
-  service->Release();
-  std::string text = name ? zo::AnsiFromBstr(name) : std::string();
-  SysFreeString(name);
-  return text;
+  std::string name;
+  zc::ComPtr<IDispatch> service = HostObject("TreeDesk.Service");
+  TextOf(service.Get(), "GetCPUName", name);
+  return name;
 }
 
 bool IsVornOrKavel(const std::string& cpu) {

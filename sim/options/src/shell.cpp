@@ -13,6 +13,15 @@ IssState& Iss() {
   return state;
 }
 
+zc::ComPtr<IDispatch> HostObject(const char* name) {
+  zc::ComPtr<IDispatch> object;
+  if (Iss().app) {
+    IDispatch* raw = nullptr;
+    if (SUCCEEDED(Iss().app->get_Object(CComBSTR(name), &raw)) && raw) object.Attach(raw);
+  }
+  return object;
+}
+
 HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool, LONG cookie) {
   IssState& s = Iss();
   s.app = app;

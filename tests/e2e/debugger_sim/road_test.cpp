@@ -122,17 +122,11 @@ class DebuggerOnSimulator : public zt::SandboxTest {
     for (const char* file : {"SimDriver.so", "SimDriver.tlb"})
       fs::copy_file(fs::path(ZELT_DRIVER_DIR) / file, user / file, fs::copy_options::overwrite_existing);
     // As an installer does: the debugger side's COM servers registered (in
-    // the private registry).
-    for (const auto& entry : fs::directory_iterator(Root() / "System" / "Lib")) {
-      if (entry.path().extension() != ".so") continue;
-      HMODULE module = LoadLibraryA(entry.path().string().c_str());
-      if (!module) continue;
-      using RegisterFn = HRESULT (*)();
-      if (auto reg = reinterpret_cast<RegisterFn>(GetProcAddress(module, "DllRegisterServer"))) {
-        registered_ += entry.path().filename().string() + (reg() >= 0 ? " " : "(failed) ");
-      }
-      FreeLibrary(module);
-    }
+    // the private registry) by the run tree's own tool.
+    registered_ = e2e::RunProgram((Root() / "bin" / "regserver").string(),
+                                  {"regserver", (Root() / "System" / "Lib").string()}, Env(), Root(),
+                                  fs::path(box_->root()) / "regserver.log")
+                      .text;
   }
 
   static void BuildWorkspace() {
