@@ -124,22 +124,28 @@ bool CPrjSvc::AddFileToTree(const std::string& projectName, const std::string& f
   return true;
 }
 
-HTREEITEM FindProjectFile(CPrjSvc& front, const std::string& projectName, const std::string& file, int mode) {
+// The project's node (null when the view or the project is missing) and
+// the file's node under it.
+HTREEITEM LookUpProjectFile(CPrjSvc& front, const std::string& projectName, const std::string& file, int mode,
+                            HTREEITEM* project) {
   CFileView* tree = front.FileView();
   HTREEITEM node = tree && tree->GetSafeHwnd() ? tree->FindProjectItem(projectName) : HTREEITEM();
-  if (!node) {
+  if (project) *project = node;
+  return node ? tree->FindFileItem(tree->GetChildItem(node), file, mode) : HTREEITEM();
+}
+
+HTREEITEM FindProjectFile(CPrjSvc& front, const std::string& projectName, const std::string& file, int mode) {
+  HTREEITEM node;
+  HTREEITEM item = LookUpProjectFile(front, projectName, file, mode, &node);
+  if (!node)
     front.SetError(kErrNoSuchProject, 5036);
-    return HTREEITEM();
-  }
-  HTREEITEM item = tree->FindFileItem(tree->GetChildItem(node), file, mode);
-  if (!item) front.SetError(kErrItemNotFound, 5053);
+  else if (!item)
+    front.SetError(kErrItemNotFound, 5053);
   return item;
 }
 
 bool CPrjSvc::IsActiveProjectFile(const std::string& file) {
-  CFileView* tree = FileView();
-  HTREEITEM node = tree && tree->GetSafeHwnd() ? tree->FindProjectItem(activeProject) : HTREEITEM();
-  return node && tree->FindFileItem(tree->GetChildItem(node), file, 0);
+  return LookUpProjectFile(*this, activeProject, file, 0, nullptr) != HTREEITEM();
 }
 
 bool CPrjSvc::RemoveFile(const std::string& projectName, const std::string& file, int mode) {

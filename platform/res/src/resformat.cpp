@@ -243,6 +243,14 @@ bool ParseStyle(const std::string& s, std::uint32_t& v) {
   return true;
 }
 
+// A source without its UTF-8 byte order mark.
+std::string_view WithoutByteOrderMark(std::string_view text) {
+  if (text.size() >= 3 && static_cast<unsigned char>(text[0]) == 0xEF && static_cast<unsigned char>(text[1]) == 0xBB &&
+      static_cast<unsigned char>(text[2]) == 0xBF)
+    text.remove_prefix(3);
+  return text;
+}
+
 class Parser {
  public:
   Parser(std::string_view text, Module& out, std::string& error, const IncludeReader* include = nullptr,
@@ -327,12 +335,8 @@ class Parser {
     std::string text;
     std::string why;
     if (!(*include_)(t[1].text, text, why)) return Fail("cannot include '" + t[1].text + "': " + why);
-    std::string_view body(text);
-    if (body.size() >= 3 && static_cast<unsigned char>(body[0]) == 0xEF &&
-        static_cast<unsigned char>(body[1]) == 0xBB && static_cast<unsigned char>(body[2]) == 0xBF)
-      body.remove_prefix(3);
     std::string inner;
-    Parser nested(body, out_, inner, include_, depth_ + 1, language_);
+    Parser nested(WithoutByteOrderMark(text), out_, inner, include_, depth_ + 1, language_);
     if (!nested.Run()) return Fail("in '" + t[1].text + "': " + inner);
     return true;
   }
@@ -633,11 +637,8 @@ bool SameName(const Name& a, const Name& b) {
 
 bool Parse(std::string_view text, Module& out, std::string& error, const IncludeReader& include) {
   out = Module{};
-  if (text.size() >= 3 && static_cast<unsigned char>(text[0]) == 0xEF && static_cast<unsigned char>(text[1]) == 0xBB &&
-      static_cast<unsigned char>(text[2]) == 0xBF)
-    text.remove_prefix(3);  // UTF-8 byte order mark
   error.clear();
-  Parser p(text, out, error, &include);
+  Parser p(WithoutByteOrderMark(text), out, error, &include);
   return p.Run();
 }
 
