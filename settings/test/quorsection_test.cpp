@@ -1,61 +1,13 @@
 // The Quor add-in's section dialog: no default models, the code row's
 // instruction sets written as -Nr or -Zt, and the -Zx boxes.
-#include <gtest/gtest.h>
-
-#include <functional>
-#include <string>
-
-#include "compilesection.h"
-#include "mfc/resscope.h"
-#include "optdeck.h"
-#include "testkit/dialogs.h"
-#include "testkit/sandbox.h"
-#include "ui/controls.h"
-#include "win/module.h"
+#include "sectionfixture.h"
 
 namespace {
 
-HINSTANCE QuorSectionResources() {
-  static HINSTANCE module = LoadLibraryA(OPTDECK_RES_DIR "/OptDeckQuorRES.DLL");
-  return module;
-}
-
-class QuorSectionDialog : public zt::SandboxTest {
+class QuorSectionDialog : public settingstest::SectionDialogFixture {
  protected:
-  void SetUp() override {
-    zt::SandboxTest::SetUp();
-    settings::SetCurrentVariant(settings::kQuorVariant);
-    settings::SetResourceModule(QuorSectionResources());
-  }
-  void TearDown() override {
-    settings::SetResourceModule(HINSTANCE());
-    settings::SetCurrentVariant(settings::kKavelVariant);
-    zt::SandboxTest::TearDown();
-  }
-  std::string Run(const char* options, const std::function<void(HWND)>& drive) {
-    zmfc::ResourceHandleScope resources(QuorSectionResources());
-    settings::CProjOPtString list(settings::QuorCompilerTable());
-    list.SetCpuKind("Quor");
-    list.ParseEx(options, FALSE);
-    settings::CCompileSection dialog;
-    dialog.SetOptions(list);
-    zt::ModalHookScope hook([&](HWND window) {
-      drive(window);
-      zui::PressDialogButton(window, 6040);
-    });
-    EXPECT_EQ(dialog.DoModal(), 1);
-    CString out;
-    dialog.Options().Compose(out);
-    return out.str();
-  }
-  static int Selection(HWND dialog, int id) {
-    return static_cast<int>(::SendDlgItemMessageA(dialog, id, CB_GETCURSEL, 0, 0));
-  }
-  static std::string Text(HWND dialog, int id) {
-    char text[64] = {};
-    ::GetDlgItemTextA(dialog, id, text, sizeof text);
-    return text;
-  }
+  QuorSectionDialog()
+      : SectionDialogFixture({&settings::kQuorVariant, "OptDeckQuorRES.DLL", &settings::QuorCompilerTable, "Quor", 6040}) {}
 };
 
 TEST_F(QuorSectionDialog, OpeningAndOkKeepWhatTheListSays) {

@@ -1,61 +1,13 @@
 // The Vorn add-in's section dialog: far by default in every row, the three
 // switch boxes, and what an opening followed by OK keeps.
-#include <gtest/gtest.h>
-
-#include <functional>
-#include <string>
-
-#include "compilesection.h"
-#include "mfc/resscope.h"
-#include "optdeck.h"
-#include "testkit/dialogs.h"
-#include "testkit/sandbox.h"
-#include "ui/controls.h"
-#include "win/module.h"
+#include "sectionfixture.h"
 
 namespace {
 
-HINSTANCE VornSectionResources() {
-  static HINSTANCE module = LoadLibraryA(OPTDECK_RES_DIR "/OptDeckRES.DLL");
-  return module;
-}
-
-class VornSectionDialog : public zt::SandboxTest {
+class VornSectionDialog : public settingstest::SectionDialogFixture {
  protected:
-  void SetUp() override {
-    zt::SandboxTest::SetUp();
-    settings::SetCurrentVariant(settings::kVornVariant);
-    settings::SetResourceModule(VornSectionResources());
-  }
-  void TearDown() override {
-    settings::SetResourceModule(HINSTANCE());
-    settings::SetCurrentVariant(settings::kKavelVariant);
-    zt::SandboxTest::TearDown();
-  }
-  std::string Run(const char* options, const std::function<void(HWND)>& drive) {
-    zmfc::ResourceHandleScope resources(VornSectionResources());
-    settings::CProjOPtString list(settings::VornCompilerTable());
-    list.SetCpuKind("Vorn");
-    list.ParseEx(options, FALSE);
-    settings::CCompileSection dialog;
-    dialog.SetOptions(list);
-    zt::ModalHookScope hook([&](HWND window) {
-      drive(window);
-      zui::PressDialogButton(window, 7040);
-    });
-    EXPECT_EQ(dialog.DoModal(), 1);
-    CString out;
-    dialog.Options().Compose(out);
-    return out.str();
-  }
-  static int Selection(HWND dialog, int id) {
-    return static_cast<int>(::SendDlgItemMessageA(dialog, id, CB_GETCURSEL, 0, 0));
-  }
-  static std::string Text(HWND dialog, int id) {
-    char text[64] = {};
-    ::GetDlgItemTextA(dialog, id, text, sizeof text);
-    return text;
-  }
+  VornSectionDialog()
+      : SectionDialogFixture({&settings::kVornVariant, "OptDeckRES.DLL", &settings::VornCompilerTable, "Vorn", 7040}) {}
 };
 
 TEST_F(VornSectionDialog, OpeningAndOkKeepWhatTheListSays) {
