@@ -24,8 +24,42 @@ bool MemoryMapAreas(const Partners& partners, std::vector<CoverageArea>& areas) 
   });
 }
 
+namespace {
+
+constexpr CLSID kClsidOmfSource = zc::MakeGuid("{9B4B99D6-0917-11D4-A140-080090000179}");
+
+// The code of the address group (the program's source) of that name: one
+// area from its first statement to the end of its last; none when the
+// object-file manager does not know the name or the source has no code.
+void AddressGroupAreas(BSTR name, std::vector<CoverageArea>& areas) {
+  void* raw = nullptr;
+  if (FAILED(CoCreateInstance(kClsidOmfSource, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, &raw)) || !raw) return;
+  zc::ComPtr<IDispatch> source;
+  source.Attach(static_cast<IDispatch*>(raw));
+  if (zo::Invoke(source.Get(), "AttachByName", DISPATCH_METHOD, {CComVariant(name)}) != S_OK) return;
+  LONG first = -1, last = -1, length = 0;
+  if (zo::Invoke(source.Get(), "GetFirstCodeAddress", DISPATCH_METHOD, {zo::ByRef(&first)}) != S_OK ||
+      zo::Invoke(source.Get(), "GetLastCodeAddress", DISPATCH_METHOD, {zo::ByRef(&last)}) != S_OK)
+    return;
+  IDispatch* other = nullptr;
+  if (FAILED(zo::Invoke(source.Get(), "GetStatementLengthAt", DISPATCH_METHOD,
+                        {CComVariant(last), zo::ByRef(&length), zo::ByRef(&other)})) ||
+      length <= 0)
+    length = 1;
+  if (other) other->Release();
+  const ULONG start = static_cast<ULONG>(first), end = static_cast<ULONG>(last) + static_cast<ULONG>(length);
+  if (end <= start) return;
+  areas.push_back({start, static_cast<LONG>(end - start)});
+}
+
+}  // namespace
+
 void CoverageRequestAreas(const Partners& partners, const VARIANT& request, std::vector<CoverageArea>& areas) {
   const VARIANT& r = (request.vt == (VT_BYREF | VT_VARIANT) && request.pvarVal) ? *request.pvarVal : request;
+  if (r.vt == VT_BSTR) {
+    if (r.bstrVal && *r.bstrVal) AddressGroupAreas(r.bstrVal, areas);
+    return;
+  }
   if (r.vt == VT_I2) {
     if (r.iVal == -1) return;
     if (r.iVal == 1) {

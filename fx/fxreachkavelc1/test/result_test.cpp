@@ -2,6 +2,7 @@
 // its symbol object.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
 
 #include "com/objbase.h"
@@ -10,6 +11,7 @@
 #include "fxcfakes.h"
 #include "fxcworld.h"
 #include "oleaut/bstr.h"
+#include "oleaut/ccomvariant.h"
 #include "oleaut/dispkit.h"
 #include "oleaut/safearray.h"
 
@@ -124,6 +126,59 @@ class SymbolFactory : public zc::ComClass<SymbolFactory, IClassFactory> {
   HRESULT LockServer(BOOL) override { return S_OK; }
 };
 
+constexpr CLSID kResultClsidSource = zc::MakeGuid("{9B4B99D6-0917-11D4-A140-080090000179}");
+constexpr IID kResultIidSource = zc::MakeGuid("{9B4B99D5-0917-11D4-A140-080090000179}");
+
+// The program's sources by name: {first statement, last statement, its length}.
+std::map<std::string, std::array<LONG, 3>> g_sources;
+
+class FakeSource : public zc::ComClass<FakeSource, zo::DispatchImpl<IDispatch, FakeSource>> {
+ public:
+  HRESULT AttachByName(BSTR name) {
+    auto it = g_sources.find(zo::AnsiFromBstr(name));
+    if (it == g_sources.end()) return S_FALSE;
+    code_ = it->second;
+    return S_OK;
+  }
+  HRESULT GetFirstCodeAddress(LONG* address) {
+    *address = code_[0];
+    return code_[0] < 0 ? S_FALSE : S_OK;
+  }
+  HRESULT GetLastCodeAddress(LONG* address) {
+    *address = code_[1];
+    return code_[1] < 0 ? S_FALSE : S_OK;
+  }
+  HRESULT GetStatementLengthAt(LONG, LONG* length, IDispatch** other) {
+    *length = code_[2];
+    if (other) *other = nullptr;
+    return S_OK;
+  }
+
+ private:
+  std::array<LONG, 3> code_{-1, -1, 0};
+};
+
+const zo::DispatchTable& DispatchTableOf(FakeSource*) {
+  using F = FakeSource;
+  static const zo::DispatchTable table(
+      "IOmfSource", kResultIidSource,
+      {
+          zo::Method<&F::AttachByName, VT_BSTR>("AttachByName"),
+          zo::Method<&F::GetFirstCodeAddress, VT_I4 | VT_BYREF>("GetFirstCodeAddress"),
+          zo::Method<&F::GetLastCodeAddress, VT_I4 | VT_BYREF>("GetLastCodeAddress"),
+          zo::Method<&F::GetStatementLengthAt, VT_I4, VT_I4 | VT_BYREF, VT_DISPATCH | VT_BYREF>("GetStatementLengthAt"),
+      });
+  return table;
+}
+
+class SourceFactory : public zc::ComClass<SourceFactory, IClassFactory> {
+ public:
+  HRESULT CreateInstance(IUnknown*, REFIID riid, void** ppv) override {
+    return zc::MakeObject<FakeSource>()->QueryInterface(riid, ppv);
+  }
+  HRESULT LockServer(BOOL) override { return S_OK; }
+};
+
 class CoverageResultTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -204,6 +259,33 @@ TEST_F(CoverageResultTest, ProgramRequestReadsTheVariablesPages) {
 TEST_F(CoverageResultTest, WithoutTheObjectFileManager) {
   world->host->SetObject("SymStore.Omf", nullptr);
   EXPECT_EQ(Result(E_NOINTERFACE), "");
+}
+
+// A text names the address group of that name: the code of the program's
+// source, first statement to the end of the last.
+TEST_F(CoverageResultTest, AddressGroupRequestReadsTheSourcesCodePages) {
+  auto factory = zc::MakeObject<SourceFactory>();
+  DWORD sourceCookie = 0;
+  CoRegisterClassObject(kResultClsidSource, static_cast<IClassFactory*>(factory.Get()), CLSCTX_INPROC_SERVER,
+                        REGCLS_MULTIPLEUSE, &sourceCookie);
+  g_sources = {{"main.c", {0x1000, 0x2FFA, 4}}, {"empty.c", {-1, -1, 0}}};
+  struct Case {
+    const char* name;
+    HRESULT result;
+    std::vector<ULONG> pages;
+  } cases[] = {
+      {"main.c", S_OK, {0x1000, 0x2000}},
+      {"empty.c", S_FALSE, {}},
+      {"other.c", S_FALSE, {}},
+      {"", S_FALSE, {}},
+  };
+  for (const Case& c : cases) {
+    target.coverageReads.clear();
+    CComVariant request(c.name);
+    EXPECT_EQ(object.GetCoverageData(request), c.result) << c.name;
+    EXPECT_EQ(target.coverageReads, c.pages) << c.name;
+  }
+  CoRevokeClassObject(sourceCookie);
 }
 
 }  // namespace

@@ -22,8 +22,9 @@ bool MemoryMapAreas(const Partners& partners, std::vector<CoverageArea>& areas);
 
 // The areas a request names: a 16-bit integer -1 none, 1 the program's
 // functions, any other integer all map areas; a text the areas of an
-// address group; two 32-bit integers one area; any other type none.
-// Program and address-group requests name no area here yet.
+// address group (the program's source of that name, through the
+// object-file manager's source object); two 32-bit integers one area; any
+// other type none.
 void CoverageRequestAreas(const Partners& partners, const VARIANT& request, std::vector<CoverageArea>& areas);
 
 // What the operations below need of the calling object.
