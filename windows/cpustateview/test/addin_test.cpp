@@ -50,11 +50,16 @@ TEST_F(RegisterWindowAddin, TheProfileRestoresOnlyTheWindowsThatWereOpen) {
   Notify(0x200D, restore);
   EXPECT_EQ(nullptr, Bar(0));
   ASSERT_NE(nullptr, Bar(1));
-  // Saving drops a hidden window and writes the changed open state.
+  // Saving drops a hidden window and writes the changed open state, unless
+  // the processor definition keeps no window state.
   Service()->CloseWindow(1);
   CComVariant save(true);
+  target_->configInts["Window/SaveWindowState"] = 0;
   Notify(0x200D, save);
   EXPECT_EQ(nullptr, Bar(1));
+  EXPECT_EQ(1, target_->profileInts["DebuggerFrames/Register1"]);
+  target_->configInts.erase("Window/SaveWindowState");
+  Notify(0x200D, save);
   EXPECT_EQ(0, target_->profileInts["DebuggerFrames/Register1"]);
 }
 

@@ -234,8 +234,12 @@ TEST_F(CallStackTest, TheViewCommandTogglesTheWindowAndItsCheck) {
   // Saving drops the hidden window and notes it closed.
   target_->profileInts["DebuggerFrames/CallStack"] = 1;
   CComVariant save(true);
+  target_->configInts["Window/SaveWindowState"] = 0;  // nothing written
   Notify(0x200D, save);
   EXPECT_EQ(nullptr, frameview::Addin().bar);
+  EXPECT_EQ(1, target_->profileInts["DebuggerFrames/CallStack"]);
+  target_->configInts.erase("Window/SaveWindowState");
+  Notify(0x200D, save);
   EXPECT_EQ(0, target_->profileInts["DebuggerFrames/CallStack"]);
   SysFreeString(text);
 }
