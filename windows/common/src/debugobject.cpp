@@ -19,16 +19,17 @@ const IID kIidDebuggerObject = zc::MakeGuid("{5C9FE313-FEBD-11D3-ADB9-00A0C960FD
 
 }  // namespace
 
-zc::ComPtr<IDispatch> NewDebugItem() {
+zc::ComPtr<IDispatch> NewDispatchObject(const CLSID& clsid, const IID& iid) {
   zc::ComPtr<IUnknown> object;
-  if (FAILED(CoCreateInstance(kClsidDebuggerObject, nullptr, CLSCTX_ALL, kIidDebuggerObject,
-                              reinterpret_cast<void**>(object.GetAddressOf()))) ||
+  if (FAILED(CoCreateInstance(clsid, nullptr, CLSCTX_ALL, iid, reinterpret_cast<void**>(object.GetAddressOf()))) ||
       !object)
     return nullptr;
-  zc::ComPtr<IDispatch> item;
-  object->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(item.GetAddressOf()));
-  return item;
+  zc::ComPtr<IDispatch> dispatch;
+  object->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(dispatch.GetAddressOf()));
+  return dispatch;
 }
+
+zc::ComPtr<IDispatch> NewDebugItem() { return NewDispatchObject(kClsidDebuggerObject, kIidDebuggerObject); }
 
 HRESULT CallItem(IDispatch* item, const char* member, std::initializer_list<VARIANT> args) {
   if (!item) return E_POINTER;

@@ -93,8 +93,8 @@ TEST_F(RegisterWindowAddin, ServiceFormatsAndCyclesUseTheScriptCodes) {
 }
 
 TEST_F(RegisterWindowAddin, ScriptValuesSearchBothGroupsAndRefuseFractionsForIntegers) {
-  target_->registerGroups[0] = {{"XWA", 5, 32}, {"F0", 0, 32, true}};
-  target_->registerGroups[1] = {{"EXT", 9, 16}};
+  target_->registerGroups[0] = {Reg("XWA", 5, 32), Reg("F0", 0, 32, true)};
+  target_->registerGroups[1] = {Reg("EXT", 9, 16)};
   ASSERT_EQ(S_OK, Connect());
   VARIANT bank = Missing(), value;
   VariantInit(&value);

@@ -18,22 +18,12 @@ class RegisterHandOver : public RegisterWindowTest {
  protected:
   void SetUp() override {
     RegisterWindowTest::SetUp();
-    target_->registerGroups[0] = {{"XWA", 0x1234, 32}, {"B", 0x12, 8}};
+    target_->registerGroups[0] = {Reg("XWA", 0x1234, 32), Reg("B", 0x12, 8)};
     ASSERT_EQ(S_OK, Connect());
     view_ = Open(0);
     ASSERT_NE(nullptr, view_);
   }
-  // A point on register i's name (or value) cell.
-  CPoint CellPoint(int i, bool name) const {
-    for (int y = 0; y < 4 * view_->m_nLineHeight; y += view_->m_nLineHeight / 2)
-      for (int x = 0; x < 100 * view_->m_nCharWidth; x += view_->m_nCharWidth / 2) {
-        int g = 0, index = 0;
-        CRect cell;
-        bool onName = false;
-        if (view_->HitTest(x, y, true, g, index, cell, onName) && index == i && onName == name) return CPoint(x, y);
-      }
-    return CPoint(-1, -1);
-  }
+  CPoint CellPoint(int i, bool name) const { return RegisterWindowTest::CellPoint(view_, i, name); }
   // A left click on the name of register i, the drag's item text ("" when
   // no drag started).
   std::string DragName(int i) {
@@ -55,7 +45,9 @@ class RegisterHandOver : public RegisterWindowTest {
     const CPoint at = CellPoint(i, true);
     view_->SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(at.x, at.y));
     zsh::SetDragDropHook(nullptr);
-    if (!dragged.empty()) EXPECT_EQ(static_cast<DWORD>(DROPEFFECT_COPY), allowed);
+    if (!dragged.empty()) {
+      EXPECT_EQ(static_cast<DWORD>(DROPEFFECT_COPY), allowed);
+    }
     return dragged;
   }
   CCpuStateView* view_ = nullptr;

@@ -38,6 +38,7 @@ BEGIN_MESSAGE_MAP(CFrameView, CListCtrl)
   ON_WM_LBUTTONDBLCLK()
   ON_WM_CONTEXTMENU()
   ON_NOTIFY_REFLECT(LVN_BEGINDRAG, OnBeginDrag)
+  ON_MESSAGE(WM_SYSCOLORCHANGE, OnSysColorChange)
   ON_COMMAND_RANGE(38924, 39520, OnCommandRange)
   ON_UPDATE_COMMAND_UI_RANGE(38924, 39520, OnUpdateCommandRange)
   ON_COMMAND_RANGE(54000, 54002, OnCommandRange)
@@ -215,14 +216,8 @@ bool CFrameView::SameAddress(LONG eventAddress, LONG frameAddress) const {
 }
 
 LONG CFrameView::CodeAddress(LONG address) {
-  zc::ComPtr<IUnknown> object;
-  if (FAILED(CoCreateInstance(kClsidOmfSection, nullptr, CLSCTX_INPROC_SERVER, kIidOmfSection,
-                              reinterpret_cast<void**>(object.GetAddressOf()))) ||
-      !object)
-    return address;
-  zc::ComPtr<IDispatch> section;
-  if (FAILED(object->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(section.GetAddressOf()))) || !section)
-    return address;
+  zc::ComPtr<IDispatch> section = dbgwin::NewDispatchObject(kClsidOmfSection, kIidOmfSection);
+  if (!section) return address;
   // The section object's 16-bit code test ("IsCode16").
   if (zo::Invoke(section.Get(), "AttachByModuleAddress", DISPATCH_METHOD, {CComVariant(address)}) == S_OK &&
       zo::Invoke(section.Get(), "IsCode16", DISPATCH_METHOD, {}) == S_OK)
@@ -319,14 +314,24 @@ void CFrameView::SetValueForm(int form) {
 
 void CFrameView::ApplyFontAndColours() {
   dbgwin::LoadWindowFont(Addin().fontColor, m_font);
+  if (m_hWnd) SetFont(&m_font, FALSE);
+  ApplyColours();
+  if (m_hWnd) BuildImages();
+}
+
+// Automatic colours follow the system's; the others stay as they are.
+void CFrameView::ApplyColours() {
   dbgwin::ItemColours(Addin().fontColor, 0, m_crText, m_crBack);
-  if (m_hWnd) {
-    SetFont(&m_font, FALSE);
-    SendMessage(LVM_SETTEXTCOLOR, 0, static_cast<LPARAM>(m_crText));
-    SendMessage(LVM_SETBKCOLOR, 0, static_cast<LPARAM>(m_crBack));
-    SendMessage(LVM_SETTEXTBKCOLOR, 0, static_cast<LPARAM>(m_crBack));
-    BuildImages();
-  }
+  if (!m_hWnd) return;
+  SendMessage(LVM_SETTEXTCOLOR, 0, static_cast<LPARAM>(m_crText));
+  SendMessage(LVM_SETBKCOLOR, 0, static_cast<LPARAM>(m_crBack));
+  SendMessage(LVM_SETTEXTBKCOLOR, 0, static_cast<LPARAM>(m_crBack));
+}
+
+LRESULT CFrameView::OnSysColorChange(WPARAM, LPARAM) {
+  ApplyColours();
+  Invalidate(TRUE);
+  return 0;
 }
 
 void CFrameView::BuildImages() {

@@ -83,6 +83,7 @@ class CFrameView : public CListCtrl {
   afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
   afx_msg void OnContextMenu(CWnd* pWnd, CPoint point);
   afx_msg void OnBeginDrag(NMHDR* pNMHDR, LRESULT* pResult);
+  afx_msg LRESULT OnSysColorChange(WPARAM, LPARAM);
   afx_msg void OnCommandRange(UINT nID);
   afx_msg void OnUpdateCommandRange(CCmdUI* pCmdUI);
   DECLARE_MESSAGE_MAP()
@@ -90,6 +91,7 @@ class CFrameView : public CListCtrl {
  private:
   void DeleteRecords();
   void BuildImages();
+  void ApplyColours();
   // An address as the target compares it: with bit 0 set when the
   // object-file manager's section there holds 16-bit code.
   static LONG CodeAddress(LONG address);

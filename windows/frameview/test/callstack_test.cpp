@@ -350,6 +350,17 @@ TEST_F(CallStackTest, TheImagesAreTheWindowsOwnThenTheEventMarkers) {
   DeleteObject(strip);
 }
 
+TEST_F(CallStackTest, ASystemColourChangeTakesTheColoursAgainButNotTheFont) {
+  CFrameView* view = Open();
+  ASSERT_NE(nullptr, view);
+  frameview::Addin().fontColor->SetForeColor(0, 0, 128, 0);
+  frameview::Addin().fontColor->SetFontAndSize(CComBSTR("Courier New"), 20);
+  target_->ClearCalls();
+  view->SendMessage(WM_SYSCOLORCHANGE, 0, 0);
+  EXPECT_EQ(static_cast<LRESULT>(RGB(0, 0, 128)), view->SendMessage(LVM_GETTEXTCOLOR, 0, 0));
+  EXPECT_EQ(0, target_->Count("GetImageStrip"));  // font and images stay
+}
+
 // A section object whose 16-bit code lies in [0x1000, 0x1100).
 class CodeSectionFactory : public zc::ComClass<CodeSectionFactory, IClassFactory> {
  public:

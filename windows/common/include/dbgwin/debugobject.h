@@ -18,6 +18,9 @@ namespace dbgwin {
 
 inline constexpr const char* kDebuggerFormat = "Zelt Debugger";
 
+// A new object of the class that answers iid, reached by its member
+// names; null when it cannot be made.
+zc::ComPtr<IDispatch> NewDispatchObject(const CLSID& clsid, const IID& iid);
 // A new item; null when it cannot be made.
 zc::ComPtr<IDispatch> NewDebugItem();
 // A member of the item by name, arguments in natural order.
