@@ -30,8 +30,8 @@ class RegisterHandOver : public RegisterWindowTest {
     std::string dragged;
     DWORD allowed = 0;
     zsh::SetDragDropHook([&](IDataObject* data, DWORD okEffects) {
-      FORMATETC etc{static_cast<CLIPFORMAT>(::RegisterClipboardFormatA("Zelt Debugger")), nullptr, DVASPECT_CONTENT,
-                    -1, TYMED_ISTREAM};
+      FORMATETC etc{static_cast<CLIPFORMAT>(::RegisterClipboardFormatA("Zelt Debugger")), nullptr, DVASPECT_CONTENT, -1,
+                    TYMED_ISTREAM};
       STGMEDIUM medium{};
       if (SUCCEEDED(data->GetData(&etc, &medium))) {
         dragged = dbgfake::DebugItemClass::StreamText(medium.pstm);

@@ -7,7 +7,6 @@
 #include <cstdlib>
 
 #include "addin.h"
-#include "com/objbase.h"
 #include "dbgwin/debugobject.h"
 #include "dbgwin/errors.h"
 #include "dbgwin/fontcolor.h"
@@ -346,7 +345,9 @@ void CFrameView::BuildImages() {
   m_images.DeleteImageList();
   {
     zmfc::ResourceHandleScope resources(zaddin::AddinResourceHandle());
-    if (!m_images.Create(small ? 8274 : 8202, small ? 8 : 16, 64, kWhite)) m_images.Create(small ? 8 : 16, small ? 8 : 16, ILC_COLOR | ILC_MASK, 0, 64);
+    const int size = small ? 8 : 16;
+    if (!m_images.Create(small ? 8274 : 8202, size, 64, kWhite))
+      m_images.Create(size, size, ILC_COLOR | ILC_MASK, 0, 64);
   }
   m_nOwnImages = m_images.GetImageCount();
   LONG strip = 0;

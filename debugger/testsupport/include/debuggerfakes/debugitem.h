@@ -23,8 +23,8 @@ class DebugItemClass {
     CoInitialize(nullptr);
     factory_ = zc::MakeObject<Factory>();
     factory_->owner = this;
-    CoRegisterClassObject(zc::MakeGuid("{5C9FE314-FEBD-11D3-ADB9-00A0C960FD47}"), factory_.Get(),
-                          CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie_);
+    CoRegisterClassObject(zc::MakeGuid("{5C9FE314-FEBD-11D3-ADB9-00A0C960FD47}"), factory_.Get(), CLSCTX_INPROC_SERVER,
+                          REGCLS_MULTIPLEUSE, &cookie_);
   }
   ~DebugItemClass() {
     CoRevokeClassObject(cookie_);

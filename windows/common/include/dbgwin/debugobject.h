@@ -11,7 +11,6 @@
 #include "com/comptr.h"
 #include "com/stream.h"
 #include "oleaut/dispatch.h"
-
 #include "shell/oledd.h"
 
 namespace dbgwin {
