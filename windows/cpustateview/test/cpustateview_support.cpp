@@ -71,6 +71,14 @@ CPoint RegisterWindowTest::CellPoint(const CCpuStateView* view, int i, bool name
   return CPoint(-1, -1);
 }
 
+void OpenRegisterWindowTest::SetUp() {
+  RegisterWindowTest::SetUp();
+  target_->registerGroups[0] = {Reg("XWA", xwaValue_, 32), Reg("B", 0x12, 8)};
+  ASSERT_EQ(S_OK, Connect());
+  view_ = Open(0);
+  ASSERT_NE(nullptr, view_);
+}
+
 void RegisterWindowTest::FourRegisters() {
   target_->registerGroups[0] = {Reg("R0", 1, 8), Reg("R1", 2, 8), Reg("R2", 3, 8), Reg("R3", 4, 8)};
 }

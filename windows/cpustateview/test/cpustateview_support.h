@@ -60,4 +60,14 @@ class RegisterWindowTest : public zt::SandboxTest {
   zc::ComPtr<zc::ComObject<cpustateview::CCommand>> command_;
 };
 
+// Window 0 opened over XWA (32 bits, xwaValue_) and B (8 bits, 0x12).
+class OpenRegisterWindowTest : public RegisterWindowTest {
+ protected:
+  void SetUp() override;
+  CPoint CellPoint(int i, bool name = false) const { return RegisterWindowTest::CellPoint(view_, i, name); }
+
+  std::uint32_t xwaValue_ = 0x10;
+  CCpuStateView* view_ = nullptr;
+};
+
 }  // namespace rwtest

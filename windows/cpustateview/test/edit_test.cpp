@@ -6,18 +6,9 @@
 namespace rwtest {
 namespace {
 
-class RegisterWindowEdit : public RegisterWindowTest {
+class RegisterWindowEdit : public OpenRegisterWindowTest {
  protected:
-  void SetUp() override {
-    RegisterWindowTest::SetUp();
-    target_->registerGroups[0] = {Reg("XWA", 0x10, 32), Reg("B", 0x12, 8)};
-    ASSERT_EQ(S_OK, Connect());
-    view_ = Open(0);
-    ASSERT_NE(nullptr, view_);
-  }
   std::uint32_t Value(int i) const { return target_->registerGroups[0][static_cast<std::size_t>(i)].value; }
-  CPoint CellPoint(int i, bool name = false) const { return RegisterWindowTest::CellPoint(view_, i, name); }
-  CCpuStateView* view_ = nullptr;
 };
 
 TEST_F(RegisterWindowEdit, TwoUndosRestoreTheFirstValueAndRedoWritesTheFirstNewOne) {

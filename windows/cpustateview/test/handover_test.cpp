@@ -14,16 +14,9 @@
 namespace rwtest {
 namespace {
 
-class RegisterHandOver : public RegisterWindowTest {
+class RegisterHandOver : public OpenRegisterWindowTest {
  protected:
-  void SetUp() override {
-    RegisterWindowTest::SetUp();
-    target_->registerGroups[0] = {Reg("XWA", 0x1234, 32), Reg("B", 0x12, 8)};
-    ASSERT_EQ(S_OK, Connect());
-    view_ = Open(0);
-    ASSERT_NE(nullptr, view_);
-  }
-  CPoint CellPoint(int i, bool name) const { return RegisterWindowTest::CellPoint(view_, i, name); }
+  RegisterHandOver() { xwaValue_ = 0x1234; }
   // A left click on the name of register i, the drag's item text ("" when
   // no drag started).
   std::string DragName(int i) {
@@ -50,7 +43,6 @@ class RegisterHandOver : public RegisterWindowTest {
     }
     return dragged;
   }
-  CCpuStateView* view_ = nullptr;
 };
 
 TEST_F(RegisterHandOver, DraggingANameOffersTheRegisterItsValueAndItsBank) {
