@@ -237,4 +237,12 @@ HRESULT FakeMemoryTarget::GetAddressMarkerImage(LONG address, LONG* image) {
   return S_OK;
 }
 
+HRESULT FakeMemoryTarget::GetImageStrip(SHORT size, LONG* bitmap) {
+  if (!bitmap) return E_POINTER;
+  log.push_back("GetImageStrip " + std::to_string(size));
+  auto it = imageStrips.find(size);
+  *bitmap = it == imageStrips.end() ? 0 : it->second;
+  return S_OK;
+}
+
 }  // namespace dbgfake

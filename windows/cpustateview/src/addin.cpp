@@ -94,7 +94,7 @@ HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT&) {
       if (save) {
         if (Addin().bars[n] && !WindowVisible(n)) DestroyRegisterWindow(n);
         const LONG exists = Addin().bars[n] ? 1 : 0;
-        if (saved != exists) {
+        if (saved != exists && dbgwin::SaveWindowState(manager.Get())) {
           dbgwin::WriteProfileInt(manager.Get(), key, exists);
           dbgwin::SetProfileModified(manager.Get());
         }

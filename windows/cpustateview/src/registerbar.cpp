@@ -17,6 +17,7 @@ IMPLEMENT_DYNAMIC(CRegisterBar, CAddinBar)
 
 BEGIN_MESSAGE_MAP(CRegisterBar, CAddinBar)
   ON_WM_HELPINFO()
+  ON_WM_SIZE()
 END_MESSAGE_MAP()
 
 CRegisterBar::CRegisterBar(int number) : m_nNumber(number), m_pView(new CCpuStateView) {
@@ -36,7 +37,7 @@ BOOL CRegisterBar::CreateBar(CFrameWnd* pFrame, UINT nID) {
   const UINT withBanks[] = {39527, 0, 38935, 0, 39511, 38951};
   const UINT withoutBanks[] = {0, 39527, 38935, 0, 39511, 38951};
   if (!m_pChildToolBar->CreateEx(0, this, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_TOOLTIPS | CBRS_FLYBY, kToolBarId) ||
-      !m_pChildToolBar->SetButtons(banks ? withBanks : withoutBanks, 6))
+      !m_pChildToolBar->LoadBitmap(kBarBaseId) || !m_pChildToolBar->SetButtons(banks ? withBanks : withoutBanks, 6))
     return FALSE;
   const DWORD style = WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_AUTOHSCROLL;
   const bool bankList = BankCount(0) >= 1, extList = BankCount(1) >= 1;
@@ -56,6 +57,18 @@ BOOL CRegisterBar::CreateBar(CFrameWnd* pFrame, UINT nID) {
   m_pView->ModifyStyleEx(0, WS_EX_CLIENTEDGE);
   LayoutChildren();
   return TRUE;
+}
+
+void CRegisterBar::OnSize(UINT nType, int cx, int cy) {
+  CAddinBar::OnSize(nType, cx, cy);
+  // A floating bar's frame without an icon takes the window's icon.
+  if (!IsFloating() || IsMDIChild()) return;
+  CFrameWnd* frame = GetParentFrame();
+  if (!frame || frame == AfxGetMainWnd() || frame->SendMessage(WM_GETICON, ICON_SMALL, 0) ||
+      frame->SendMessage(WM_GETICON, ICON_BIG, 0))
+    return;
+  if (HICON icon = ::LoadIconA(zaddin::AddinResourceHandle(), MAKEINTRESOURCEA(kBarBaseId)))
+    frame->SendMessage(WM_SETICON, ICON_SMALL, static_cast<LPARAM>(icon.v));
 }
 
 BOOL CRegisterBar::OnHelpInfo(HELPINFO*) {

@@ -40,6 +40,7 @@ class CRegisterBar : public CAddinBar {
 
  protected:
   afx_msg BOOL OnHelpInfo(HELPINFO* pHelpInfo);
+  afx_msg void OnSize(UINT nType, int cx, int cy);
   DECLARE_MESSAGE_MAP()
 
  private:

@@ -9,11 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "com/comptr.h"
 #include "mfc/ctrl.h"
 #include "mfc/cstring.h"
 #include "mfc/gdi.h"
 #include "mfc/tooltips.h"
 #include "mfc/wnd.h"
+#include "oleaut/dispatch.h"
 #include "regtext.h"
 
 class CRegisterBar;
@@ -104,6 +106,15 @@ class CCpuStateView : public CWnd {
   HMENU LoadContextMenu(HMENU& popup);
   void BankDialog(int group);
   BOOL FindRegister(const std::string& name, int& group, int& index) const;
+  // A new debug item of the register under the last mouse position (null:
+  // none there, or no item can be made).
+  zc::ComPtr<IDispatch> RegisterItem() const;
+  // A drag of the register under the last mouse position (stopped target).
+  void StartDrag();
+  // Hands the register under the mouse to the watch (39547) or memory
+  // window (38932) through the debug item's shared command.
+  void HandOverRegister(UINT id);
+  bool HandOverEnabled(UINT id) const;
 
   // --- state ---
   cpustateview::RegisterWindowProperty m_prop;
@@ -148,6 +159,8 @@ class CCpuStateView : public CWnd {
     kPreviewCommand = 57609,
     kSaveAsCommand = 57604,
     kRedrawCommand = 39520,
+    kAddWatchCommand = 39547,
+    kShowMemoryCommand = 38932,
   };
 
  protected:
@@ -195,6 +208,9 @@ class CCpuStateView : public CWnd {
   afx_msg void OnEditSelectAll() { OnEditCommand(57642); }
   afx_msg void OnUpdateEditCommand(CCmdUI* pCmdUI);
   afx_msg void OnExtBankSelected();
+  afx_msg void OnAddWatch() { HandOverRegister(kAddWatchCommand); }
+  afx_msg void OnShowMemory() { HandOverRegister(kShowMemoryCommand); }
+  afx_msg void OnUpdateHandOver(CCmdUI* pCmdUI);
   DECLARE_MESSAGE_MAP()
 
   void Print(const char* member);

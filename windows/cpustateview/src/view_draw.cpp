@@ -67,6 +67,10 @@ BEGIN_MESSAGE_MAP(CCpuStateView, CWnd)
   ON_UPDATE_COMMAND_UI(57642, OnUpdateEditCommand)
   ON_CBN_SELENDOK(11012, OnBankSelected)
   ON_CBN_SELENDOK(11013, OnExtBankSelected)
+  ON_COMMAND(39547, OnAddWatch)
+  ON_COMMAND(38932, OnShowMemory)
+  ON_UPDATE_COMMAND_UI(39547, OnUpdateHandOver)
+  ON_UPDATE_COMMAND_UI(38932, OnUpdateHandOver)
 END_MESSAGE_MAP()
 
 namespace {

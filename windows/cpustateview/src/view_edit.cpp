@@ -6,11 +6,14 @@
 
 #include "addin/addin.h"
 #include "context.h"
+#include "dbgwin/debugobject.h"
 #include "dbgwin/errors.h"
 #include "dbgwin/output.h"
 #include "dbgwin/profile.h"
 #include "mfc/cmdtarget.h"
 #include "mfc/dialog.h"
+#include "mfc/waitcursor.h"
+#include "oleaut/ccomvariant.h"
 #include "oleaut/bstr.h"
 #include "registerbar.h"
 #include "mfc/commdlg.h"
@@ -94,7 +97,10 @@ void CCpuStateView::OpenEdit(int x, int y) {
   int group = 0, index = 0;
   CRect cell;
   bool onName = false;
-  if (!HitTest(x, y, false, group, index, cell, onName)) return;
+  if (!HitTest(x, y, false, group, index, cell, onName)) {
+    StartDrag();
+    return;
+  }
   if (GroupBlocked(group)) return;
   m_nEditGroup = group;
   m_nEditIndex = index;
@@ -202,6 +208,43 @@ void CCpuStateView::Redo() {
   --m_nRedoDepth;
   if (!WriteRegister(group, index, m_undoValues[static_cast<std::size_t>(i)], TRUE)) ++m_nRedoDepth;
 }
+
+zc::ComPtr<IDispatch> CCpuStateView::RegisterItem() const {
+  int group = 0, index = 0;
+  CRect cell;
+  bool onName = false;
+  if (!HitTest(m_ptMouse.x, m_ptMouse.y, true, group, index, cell, onName)) return nullptr;
+  zc::ComPtr<IDispatch> item = dbgwin::NewDebugItem();
+  if (!item) return nullptr;
+  const RegisterGroup& regs = m_groups[group];
+  const auto value = static_cast<LONG>(std::strtoul(regs.values[index].c_str(), nullptr, 0));
+  // A bank is named only where the group has more than one to choose from.
+  const auto bank = static_cast<SHORT>(BankCount(group) < 2 ? -1 : BankOf(group));
+  const HRESULT hr = dbgwin::CallItem(item.Get(), "SetRegisterData",
+                                      {CComVariant(regs.names[index].c_str()), CComVariant(bank), CComVariant(value),
+                                       CComVariant(Addin().cookie)});
+  return SUCCEEDED(hr) ? item : nullptr;
+}
+
+void CCpuStateView::StartDrag() {
+  if (TargetRunning()) return;
+  zc::ComPtr<IDispatch> item = RegisterItem();
+  if (auto data = item ? dbgwin::ItemDataObject(item.Get()) : nullptr) dbgwin::DragCopy(data.Get());
+}
+
+void CCpuStateView::HandOverRegister(UINT id) {
+  if (TargetRunning()) return;
+  if (zc::ComPtr<IDispatch> item = RegisterItem())
+    dbgwin::CallItem(item.Get(), "ExecCommand", {CComVariant(LONG{id == kAddWatchCommand ? 39134 : 39138})});
+}
+
+bool CCpuStateView::HandOverEnabled(UINT id) const {
+  if (TargetRunning()) return false;
+  zc::ComPtr<IDispatch> item = RegisterItem();
+  return item && dbgwin::ItemCommandReady(item.Get(), id == kAddWatchCommand ? 39134 : 39138);
+}
+
+void CCpuStateView::OnUpdateHandOver(CCmdUI* pCmdUI) { pCmdUI->Enable(HandOverEnabled(pCmdUI->m_nID)); }
 
 std::string CCpuStateView::ToolTipText(int x, int y) {
   pilothub::IRegisterCommand* command = Addin().registerCommand;
@@ -336,7 +379,10 @@ void CCpuStateView::OnSaveAs() {
   SaveToFile(static_cast<LPCSTR>(dialog.GetPathName()), TRUE, TRUE, 0);
 }
 
-void CCpuStateView::OnRedraw() { Refresh(FALSE, FALSE); }
+void CCpuStateView::OnRedraw() {
+  CWaitCursor wait;
+  Refresh(FALSE, FALSE);
+}
 
 void CCpuStateView::OnAlways(CCmdUI* pCmdUI) { pCmdUI->Enable(TRUE); }
 

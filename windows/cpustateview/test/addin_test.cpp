@@ -50,11 +50,16 @@ TEST_F(RegisterWindowAddin, TheProfileRestoresOnlyTheWindowsThatWereOpen) {
   Notify(0x200D, restore);
   EXPECT_EQ(nullptr, Bar(0));
   ASSERT_NE(nullptr, Bar(1));
-  // Saving drops a hidden window and writes the changed open state.
+  // Saving drops a hidden window and writes the changed open state, unless
+  // the processor definition keeps no window state.
   Service()->CloseWindow(1);
   CComVariant save(true);
+  target_->configInts["Window/SaveWindowState"] = 0;
   Notify(0x200D, save);
   EXPECT_EQ(nullptr, Bar(1));
+  EXPECT_EQ(1, target_->profileInts["DebuggerFrames/Register1"]);
+  target_->configInts.erase("Window/SaveWindowState");
+  Notify(0x200D, save);
   EXPECT_EQ(0, target_->profileInts["DebuggerFrames/Register1"]);
 }
 
@@ -88,8 +93,8 @@ TEST_F(RegisterWindowAddin, ServiceFormatsAndCyclesUseTheScriptCodes) {
 }
 
 TEST_F(RegisterWindowAddin, ScriptValuesSearchBothGroupsAndRefuseFractionsForIntegers) {
-  target_->registerGroups[0] = {{"XWA", 5, 32}, {"F0", 0, 32, true}};
-  target_->registerGroups[1] = {{"EXT", 9, 16}};
+  target_->registerGroups[0] = {Reg("XWA", 5, 32), Reg("F0", 0, 32, true)};
+  target_->registerGroups[1] = {Reg("EXT", 9, 16)};
   ASSERT_EQ(S_OK, Connect());
   VARIANT bank = Missing(), value;
   VariantInit(&value);

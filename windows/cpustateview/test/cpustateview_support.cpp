@@ -60,8 +60,27 @@ cpustateview::IRegister* RegisterWindowTest::Script() const {
   return static_cast<cpustateview::IRegister*>(cpustateview::Addin().registerAuto);
 }
 
+CPoint RegisterWindowTest::CellPoint(const CCpuStateView* view, int i, bool name) {
+  for (int y = 0; y < 10 * view->m_nLineHeight; y += view->m_nLineHeight / 2)
+    for (int x = 0; x < 200 * view->m_nCharWidth; x += view->m_nCharWidth / 2) {
+      int g = 0, index = 0;
+      CRect cell;
+      bool onName = false;
+      if (view->HitTest(x, y, true, g, index, cell, onName) && index == i && onName == name) return CPoint(x, y);
+    }
+  return CPoint(-1, -1);
+}
+
+void OpenRegisterWindowTest::SetUp() {
+  RegisterWindowTest::SetUp();
+  target_->registerGroups[0] = {Reg("XWA", xwaValue_, 32), Reg("B", 0x12, 8)};
+  ASSERT_EQ(S_OK, Connect());
+  view_ = Open(0);
+  ASSERT_NE(nullptr, view_);
+}
+
 void RegisterWindowTest::FourRegisters() {
-  target_->registerGroups[0] = {{"R0", 1, 8}, {"R1", 2, 8}, {"R2", 3, 8}, {"R3", 4, 8}};
+  target_->registerGroups[0] = {Reg("R0", 1, 8), Reg("R1", 2, 8), Reg("R2", 3, 8), Reg("R3", 4, 8)};
 }
 
 VARIANT RegisterWindowTest::Missing() {

@@ -20,6 +20,16 @@
 
 namespace rwtest {
 
+// A register of the server double.
+inline dbgfake::FakeRegisterEntry Reg(const char* name, std::uint32_t value, int width, bool isFloat = false) {
+  dbgfake::FakeRegisterEntry entry;
+  entry.name = name;
+  entry.value = value;
+  entry.width = width;
+  entry.isFloat = isFloat;
+  return entry;
+}
+
 class RegisterWindowTest : public zt::SandboxTest {
  protected:
   void SetUp() override;
@@ -35,6 +45,8 @@ class RegisterWindowTest : public zt::SandboxTest {
   cpustateview::IRegister* Script() const;
   // Target log entries that begin with prefix.
   int Calls(const std::string& prefix) const { return target_->Count(prefix); }
+  // A point on register i's value cell (or name cell); -1,-1 when none.
+  static CPoint CellPoint(const CCpuStateView* view, int i, bool name = false);
   // Four 8-bit registers R0..R3 holding 1..4 in group 0.
   void FourRegisters();
   static VARIANT Missing();
@@ -46,6 +58,16 @@ class RegisterWindowTest : public zt::SandboxTest {
   zc::ComPtr<zc::ComObject<dbgfake::FakeCueHost>> cue_;
   zc::ComPtr<zc::ComObject<cpustateview::CConnect>> connect_;
   zc::ComPtr<zc::ComObject<cpustateview::CCommand>> command_;
+};
+
+// Window 0 opened over XWA (32 bits, xwaValue_) and B (8 bits, 0x12).
+class OpenRegisterWindowTest : public RegisterWindowTest {
+ protected:
+  void SetUp() override;
+  CPoint CellPoint(int i, bool name = false) const { return RegisterWindowTest::CellPoint(view_, i, name); }
+
+  std::uint32_t xwaValue_ = 0x10;
+  CCpuStateView* view_ = nullptr;
 };
 
 }  // namespace rwtest

@@ -6,28 +6,9 @@
 namespace rwtest {
 namespace {
 
-class RegisterWindowEdit : public RegisterWindowTest {
+class RegisterWindowEdit : public OpenRegisterWindowTest {
  protected:
-  void SetUp() override {
-    RegisterWindowTest::SetUp();
-    target_->registerGroups[0] = {{"XWA", 0x10, 32}, {"B", 0x12, 8}};
-    ASSERT_EQ(S_OK, Connect());
-    view_ = Open(0);
-    ASSERT_NE(nullptr, view_);
-  }
   std::uint32_t Value(int i) const { return target_->registerGroups[0][static_cast<std::size_t>(i)].value; }
-  // The centre of register i's value cell (or name cell).
-  CPoint CellPoint(int i, bool name = false) const {
-    for (int y = 0; y < 10 * view_->m_nLineHeight; y += view_->m_nLineHeight / 2)
-      for (int x = 0; x < 200 * view_->m_nCharWidth; x += view_->m_nCharWidth / 2) {
-        int g = 0, index = 0;
-        CRect cell;
-        bool onName = false;
-        if (view_->HitTest(x, y, true, g, index, cell, onName) && index == i && onName == name) return CPoint(x, y);
-      }
-    return CPoint(-1, -1);
-  }
-  CCpuStateView* view_ = nullptr;
 };
 
 TEST_F(RegisterWindowEdit, TwoUndosRestoreTheFirstValueAndRedoWritesTheFirstNewOne) {

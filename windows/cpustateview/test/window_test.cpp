@@ -15,7 +15,7 @@ using RegisterWindowView = RegisterWindowTest;
 
 TEST_F(RegisterWindowView, WithoutBanksOnlyGroupZeroIsFetchedAndTheToolBarHoldsTheBankSelector) {
   FourRegisters();
-  target_->registerGroups[1] = {{"FP0", 1, 32}};
+  target_->registerGroups[1] = {Reg("FP0", 1, 32)};
   target_->bankNames[0] = {"Current"};
   target_->targetInfoWord0 = 2;
   ASSERT_EQ(S_OK, Connect());
@@ -34,7 +34,7 @@ TEST_F(RegisterWindowView, WithoutBanksOnlyGroupZeroIsFetchedAndTheToolBarHoldsT
 
 TEST_F(RegisterWindowView, WithBanksBothSelectorsAndTheGroupButtonsStay) {
   FourRegisters();
-  target_->registerGroups[1] = {{"FP0", 1, 32}};
+  target_->registerGroups[1] = {Reg("FP0", 1, 32)};
   target_->registerBanks = true;
   target_->bankNames[0] = {"Current", "Bank0", "Bank1"};
   target_->bankNames[1] = {"Ext0", "Ext1"};
@@ -60,7 +60,7 @@ TEST_F(RegisterWindowView, WithBanksBothSelectorsAndTheGroupButtonsStay) {
 }
 
 TEST_F(RegisterWindowView, KeptMarksCompareInTheRegistersWidth) {
-  target_->registerGroups[0] = {{"A", 0xab, 12}, {"B", 0xFFFF, 16}};
+  target_->registerGroups[0] = {Reg("A", 0xab, 12), Reg("B", 0xFFFF, 16)};
   target_->registerGroups[0][0].text = "0xab";
   ASSERT_EQ(S_OK, Connect());
   CCpuStateView* view = Open(0);
@@ -99,7 +99,7 @@ TEST_F(RegisterWindowView, StoredPropertiesRestoreAndAreWrittenOnlyWhenChanged) 
   target_->bankNames[0] = {"B0", "B1", "B2"};
   target_->bankNames[1] = {"E0"};
   FourRegisters();
-  target_->bankRegisters[{1, -1}] = {{"X", 5, 32}};
+  target_->bankRegisters[{1, -1}] = {Reg("X", 5, 32)};
   target_->profileStrings["DebuggerFrames/RegisterWindowProperty0"] = "0,1,2,-1,1,0,0.5,0";
   ASSERT_EQ(S_OK, Connect());
   CCpuStateView* view = Open(0);
@@ -167,7 +167,7 @@ TEST_F(RegisterWindowView, TextFormsAndFilesWriteTheRegisters) {
   CCpuStateView* view = Open(0);
   ASSERT_NE(nullptr, view);
   EXPECT_EQ("R0:0x01 R1:0x02 R2:0x03\r\nR3:0x04 \r\n", view->BuildText(TRUE, TRUE, 0));
-  target_->registerGroups[0] = {{"XWA", 5, 32}};
+  target_->registerGroups[0] = {Reg("XWA", 5, 32)};
   target_->bankNames[0] = {"B0", "B1", "B2"};
   EXPECT_EQ("Register.Value(\"XWA , 2\") = \"0x00000005\"\n", view->BuildText(FALSE, FALSE, 2));
   // Files are written whole with CR LF; a failed save keeps the old file.

@@ -124,7 +124,7 @@ HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2) {
       if (CFrameView* view = View()) view->StoreState();
       if (Addin().bar && !BarVisible()) DestroyCallStackBar();
       const LONG exists = Addin().bar ? 1 : 0;
-      if (saved != exists) dbgwin::WriteProfileInt(manager, "CallStack", exists);
+      if (saved != exists && dbgwin::SaveWindowState(manager)) dbgwin::WriteProfileInt(manager, "CallStack", exists);
     } else if (saved != 0) {
       GetCallStackBar();
     }

@@ -7,12 +7,15 @@
 #include <cstdlib>
 
 #include "addin.h"
+#include "dbgwin/debugobject.h"
 #include "dbgwin/errors.h"
 #include "dbgwin/fontcolor.h"
 #include "dbgwin/output.h"
 #include "dbgwin/profile.h"
 #include "mfc/cmdtarget.h"
 #include "mfc/commdlg.h"
+#include "mfc/resscope.h"
+#include "mfc/waitcursor.h"
 #include "oleaut/bstr.h"
 #include "oleaut/ccomvariant.h"
 #include "oleaut/invoke.h"
@@ -23,6 +26,7 @@
 #include "ui/menu.h"
 #include "shell/clipboard.h"
 #include "ui/commctrl.h"
+#include "ui/imagelist.h"
 #include "ui/messages.h"
 #include "win/textfile.h"
 
@@ -32,12 +36,16 @@ BEGIN_MESSAGE_MAP(CFrameView, CListCtrl)
   ON_WM_DESTROY()
   ON_WM_LBUTTONDBLCLK()
   ON_WM_CONTEXTMENU()
+  ON_NOTIFY_REFLECT(LVN_BEGINDRAG, OnBeginDrag)
+  ON_MESSAGE(WM_SYSCOLORCHANGE, OnSysColorChange)
   ON_COMMAND_RANGE(38924, 39520, OnCommandRange)
   ON_UPDATE_COMMAND_UI_RANGE(38924, 39520, OnUpdateCommandRange)
   ON_COMMAND_RANGE(54000, 54002, OnCommandRange)
   ON_UPDATE_COMMAND_UI_RANGE(54000, 54002, OnUpdateCommandRange)
   ON_COMMAND_RANGE(57604, 57609, OnCommandRange)
   ON_UPDATE_COMMAND_UI_RANGE(57604, 57609, OnUpdateCommandRange)
+  ON_COMMAND_RANGE(57634, 57634, OnCommandRange)
+  ON_UPDATE_COMMAND_UI_RANGE(57634, 57634, OnUpdateCommandRange)
 END_MESSAGE_MAP()
 
 namespace {
@@ -46,6 +54,10 @@ constexpr const char* kWidthLabels[4] = {"function:", "line:", "pc:", "file:"};
 constexpr UINT kKnownCommands[] = {57634, 38924, 39181, 38944, 39180, 38932, 39179, 38930, 39175, 38933, 39182, 38926,
                                    38927, 38928, 38929, 39173, 39174, 39516, 54000, 54002, 39405, 39520, 57604, 57607,
                                    57609};
+
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+const CLSID kClsidOmfSection = zc::MakeGuid("{1D50AB02-00C3-11D4-A138-080090000179}");
+const IID kIidOmfSection = zc::MakeGuid("{1D50AB01-00C3-11D4-A138-080090000179}");
 
 constexpr UINT OverlayMask(int image) { return static_cast<UINT>(image) << 8; }
 
@@ -196,7 +208,20 @@ void CFrameView::SelectCurrentRow() {
 int CFrameView::RowOverlay(int row) const { return static_cast<int>((GetItemState(row, LVIS_OVERLAYMASK) >> 8) & 0xF); }
 
 bool CFrameView::SameAddress(LONG eventAddress, LONG frameAddress) const {
-  return eventAddress == frameAddress;
+  SHORT item1 = 0;
+  if (!Addin().manager || FAILED(Addin().manager->GetTargetInfoItem1(&item1)) || item1 < 4096)
+    return eventAddress == frameAddress;
+  return CodeAddress(eventAddress) == CodeAddress(frameAddress & ~1);
+}
+
+LONG CFrameView::CodeAddress(LONG address) {
+  zc::ComPtr<IDispatch> section = dbgwin::NewDispatchObject(kClsidOmfSection, kIidOmfSection);
+  if (!section) return address;
+  // The section object's 16-bit code test ("IsCode16").
+  if (zo::Invoke(section.Get(), "AttachByModuleAddress", DISPATCH_METHOD, {CComVariant(address)}) == S_OK &&
+      zo::Invoke(section.Get(), "IsCode16", DISPATCH_METHOD, {}) == S_OK)
+    return address | 1;
+  return address;
 }
 
 BOOL CFrameView::FindFrameEvent(const FrameRecord& frame, ULONG& found) const {
@@ -263,7 +288,7 @@ void CFrameView::UpdateMarkers() {
       if (SUCCEEDED(events->GetEventAddressRange(event, &start, &end)) && start != record->address)
         events->GetAddressMarkerImage(start, &marker);
     }
-    const int icon = marker >= 0 ? static_cast<int>(marker) + 2 : 0;  // after the window's own two images
+    const int icon = marker >= 0 ? static_cast<int>(marker) + m_nOwnImages : 0;
     if (icon == record->icon) continue;
     record->icon = icon;
     LVITEMA item{};
@@ -288,13 +313,52 @@ void CFrameView::SetValueForm(int form) {
 
 void CFrameView::ApplyFontAndColours() {
   dbgwin::LoadWindowFont(Addin().fontColor, m_font);
+  if (m_hWnd) SetFont(&m_font, FALSE);
+  ApplyColours();
+  if (m_hWnd) BuildImages();
+}
+
+// Automatic colours follow the system's; the others stay as they are.
+void CFrameView::ApplyColours() {
   dbgwin::ItemColours(Addin().fontColor, 0, m_crText, m_crBack);
-  if (m_hWnd) {
-    SetFont(&m_font, FALSE);
-    SendMessage(LVM_SETTEXTCOLOR, 0, static_cast<LPARAM>(m_crText));
-    SendMessage(LVM_SETBKCOLOR, 0, static_cast<LPARAM>(m_crBack));
-    SendMessage(LVM_SETTEXTBKCOLOR, 0, static_cast<LPARAM>(m_crBack));
+  if (!m_hWnd) return;
+  SendMessage(LVM_SETTEXTCOLOR, 0, static_cast<LPARAM>(m_crText));
+  SendMessage(LVM_SETBKCOLOR, 0, static_cast<LPARAM>(m_crBack));
+  SendMessage(LVM_SETTEXTBKCOLOR, 0, static_cast<LPARAM>(m_crBack));
+}
+
+LRESULT CFrameView::OnSysColorChange(WPARAM, LPARAM) {
+  ApplyColours();
+  Invalidate(TRUE);
+  return 0;
+}
+
+void CFrameView::BuildImages() {
+  int height = 16;
+  {
+    CClientDC dc(this);
+    CFont* old = m_font.GetSafeHandle() ? dc.SelectObject(&m_font) : nullptr;
+    height = dc.GetTextExtent("Project").cy;
+    if (old) dc.SelectObject(old);
   }
+  const bool small = height < 16;
+  m_images.DeleteImageList();
+  {
+    zmfc::ResourceHandleScope resources(zaddin::AddinResourceHandle());
+    const int size = small ? 8 : 16;
+    if (!m_images.Create(small ? 8274 : 8202, size, 64, kWhite))
+      m_images.Create(size, size, ILC_COLOR | ILC_MASK, 0, 64);
+  }
+  m_nOwnImages = m_images.GetImageCount();
+  LONG strip = 0;
+  if (Addin().events && SUCCEEDED(Addin().events->GetImageStrip(small ? 8 : 16, &strip)) && strip)
+    m_images.Add(HBITMAP(static_cast<std::uint32_t>(strip)), kWhite);
+  ImageList_SetOverlayImage(m_images.GetSafeHandle(), 1, 1);
+  SetImageList(&m_images, LVSIL_SMALL);
+  // Rows keep their images by index; markers are reckoned again.
+  for (int row = 0; row < GetItemCount(); ++row)
+    if (auto* record = reinterpret_cast<FrameRecord*>(GetItemData(row))) record->icon = -1;
+  UpdateMarkers();
 }
 
 std::string CFrameView::ListText() {
@@ -443,9 +507,11 @@ void CFrameView::Action(UINT id) {
     case 54000:
       if (Addin().execution) Addin().execution->RefreshCallStack();
       return;
-    case 39520:
+    case 39520: {
+      CWaitCursor wait;
       Rebuild();
       return;
+    }
     case 39405:
       SetArgumentOption(!m_bArgumentOption);
       return;
@@ -468,6 +534,7 @@ void CFrameView::Action(UINT id) {
     }
     case 57607:
     case 57609: {
+      CWaitCursor wait;
       const HRESULT hr = dbgwin::PrintText(Addin().app, id == 57607 ? "FilePrint" : "FilePrintPreView", ListText(),
                                            zaddin::LoadAddinString(9001));
       if (FAILED(hr) && hr != E_FAIL) ShowFailure(hr);
@@ -508,6 +575,15 @@ void CFrameView::Action(UINT id) {
         CallWindow("TriggerView.Service", "AddLineEvent", {file, line, line});
       else
         CallWindow("TriggerView.Service", "AddAddressEvent", {address, address});
+      break;
+    case 57634:
+      if (auto data = RowData(SelectedRow())) dbgwin::CopyToClipboard(data.Get());
+      break;
+    case 38926:
+      if (auto item = FrameItem(*record)) {
+        const HRESULT hr = dbgwin::CallItem(item.Get(), "ExecCommand", {CComVariant(LONG{39156})});
+        if (FAILED(hr)) ShowFailure(hr);
+      }
       break;
     case 38927:
       if (events && FindFrameEvent(*record, event)) {
@@ -587,6 +663,33 @@ HMENU CFrameView::LoadContextMenu(HMENU& popup) const {
     }
   });
   return menu;
+}
+
+zc::ComPtr<IDispatch> CFrameView::FrameItem(const FrameRecord& frame) const {
+  zc::ComPtr<IDispatch> item = dbgwin::NewDebugItem();
+  if (!item) return nullptr;
+  const CComVariant cookie(Addin().cookie);
+  const HRESULT hr =
+      frame.line > 0
+          ? dbgwin::CallItem(item.Get(), "SetLineData",
+                             {CComVariant(frame.sourceFile.c_str()), CComVariant(frame.line), cookie})
+          : dbgwin::CallItem(item.Get(), "SetAddressData", {CComVariant(frame.address), cookie});
+  return SUCCEEDED(hr) ? item : nullptr;
+}
+
+zc::ComPtr<IDataObject> CFrameView::RowData(int row) const {
+  const FrameRecord* record = Record(row);
+  if (!record) return nullptr;
+  const std::vector<std::string> texts = RowTexts(row);
+  const std::string text = texts[0] + "\t" + texts[1] + "\t" + texts[2] + "\t" + texts[3];
+  zc::ComPtr<IDispatch> item = FrameItem(*record);
+  return item ? dbgwin::ItemDataObject(item.Get(), &text) : nullptr;
+}
+
+void CFrameView::OnBeginDrag(NMHDR* pNMHDR, LRESULT* pResult) {
+  *pResult = 0;
+  const auto* info = reinterpret_cast<const NMLISTVIEW*>(pNMHDR);
+  if (auto data = RowData(info ? info->iItem : -1)) dbgwin::DragCopy(data.Get());
 }
 
 void CFrameView::OnContextMenu(CWnd*, CPoint point) {

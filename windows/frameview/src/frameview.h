@@ -7,9 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "com/comptr.h"
 #include "mfc/ctrl.h"
 #include "mfc/gdi.h"
+#include "oleaut/dispatch.h"
 #include "ui/menu.h"
+
+#include "shell/oledd.h"
 
 struct FrameRecord {
   std::string functionText;
@@ -59,6 +63,16 @@ class CFrameView : public CListCtrl {
   COLORREF m_crText = 0, m_crBack = 0xFFFFFF;
 
   void Action(UINT id);
+  // The row as a data object: its column texts joined by tabs as text,
+  // and a debug item of its line (or address) under "Zelt Debugger".
+  zc::ComPtr<IDataObject> RowData(int row) const;
+  // A new debug item of the frame: its line when it has one, else its
+  // address (null when no item can be made).
+  zc::ComPtr<IDispatch> FrameItem(const FrameRecord& frame) const;
+  // The window's own images (from bitmap 8202, or 8274 for small fonts)
+  // followed by the event command's markers.
+  CImageList m_images;
+  int m_nOwnImages = 0;
   // The context menu as it is shown (the loaded menu, to be destroyed,
   // and its first submenu in popup).
   HMENU LoadContextMenu(HMENU& popup) const;
@@ -68,12 +82,19 @@ class CFrameView : public CListCtrl {
   afx_msg void OnDestroy();
   afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
   afx_msg void OnContextMenu(CWnd* pWnd, CPoint point);
+  afx_msg void OnBeginDrag(NMHDR* pNMHDR, LRESULT* pResult);
+  afx_msg LRESULT OnSysColorChange(WPARAM, LPARAM);
   afx_msg void OnCommandRange(UINT nID);
   afx_msg void OnUpdateCommandRange(CCmdUI* pCmdUI);
   DECLARE_MESSAGE_MAP()
 
  private:
   void DeleteRecords();
+  void BuildImages();
+  void ApplyColours();
+  // An address as the target compares it: with bit 0 set when the
+  // object-file manager's section there holds 16-bit code.
+  static LONG CodeAddress(LONG address);
   bool PropertiesDisabled() const;
   bool SameAddress(LONG eventAddress, LONG frameAddress) const;
   void Print(const char* member);

@@ -7,6 +7,8 @@
 #include "../src/addin.h"
 #include "../src/frameview.h"
 #include "addin/addin.h"
+#include "com/objbase.h"
+#include "debuggerfakes/debugitem.h"
 #include "debuggerfakes/fakehost.h"
 #include "debuggerfakes/fakememory.h"
 #include "debuggerfakes/fakeservices.h"
@@ -23,6 +25,10 @@
 #include "ui/menu.h"
 #include "ui/messages.h"
 #include "ui/window.h"
+#include "shell/clipboard.h"
+#include "shell/oledd.h"
+#include "ui/imagelist.h"
+#include "win/globalmem.h"
 
 namespace fvtest {
 namespace {
@@ -228,10 +234,175 @@ TEST_F(CallStackTest, TheViewCommandTogglesTheWindowAndItsCheck) {
   // Saving drops the hidden window and notes it closed.
   target_->profileInts["DebuggerFrames/CallStack"] = 1;
   CComVariant save(true);
+  target_->configInts["Window/SaveWindowState"] = 0;  // nothing written
   Notify(0x200D, save);
   EXPECT_EQ(nullptr, frameview::Addin().bar);
+  EXPECT_EQ(1, target_->profileInts["DebuggerFrames/CallStack"]);
+  target_->configInts.erase("Window/SaveWindowState");
+  Notify(0x200D, save);
   EXPECT_EQ(0, target_->profileInts["DebuggerFrames/CallStack"]);
   SysFreeString(text);
+}
+
+// The text and the item a data object offers.
+std::string OfferedText(IDataObject* data) {
+  FORMATETC etc{CF_TEXT, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+  STGMEDIUM medium{};
+  if (FAILED(data->GetData(&etc, &medium))) return "(none)";
+  std::string text = static_cast<const char*>(GlobalLock(medium.hGlobal));
+  GlobalUnlock(medium.hGlobal);
+  ReleaseStgMedium(&medium);
+  return text;
+}
+
+std::string OfferedItem(IDataObject* data) {
+  FORMATETC etc{static_cast<CLIPFORMAT>(::RegisterClipboardFormatA("Zelt Debugger")), nullptr, DVASPECT_CONTENT, -1,
+                TYMED_ISTREAM};
+  STGMEDIUM medium{};
+  if (FAILED(data->GetData(&etc, &medium))) return "(none)";
+  std::string text = dbgfake::DebugItemClass::StreamText(medium.pstm);
+  ReleaseStgMedium(&medium);
+  return text;
+}
+
+TEST_F(CallStackTest, SettingABreakpointHandsTheFramesLineOrAddressToADebugItem) {
+  dbgfake::DebugItemClass items;
+  CFrameView* view = Open();
+  ASSERT_NE(nullptr, view);
+  view->SelectRow(0);
+  ASSERT_TRUE(view->Enabled(38926));
+  view->SendMessage(WM_COMMAND, 38926, 0);
+  EXPECT_EQ((std::vector<std::string>{"SetLineData C:\\work\\src\\g.c 12 3", "ExecCommand 39156"}), items.log);
+  items.log.clear();
+  view->SelectRow(2);  // main: no line
+  view->Action(39173);  // no event there: set
+  EXPECT_EQ((std::vector<std::string>{"SetAddressData 4096 3", "ExecCommand 39156"}), items.log);
+  // Without the debug item nothing is set and nothing breaks.
+  items.log.clear();
+  items.refuseCreation = true;
+  view->Action(38926);
+  EXPECT_TRUE(items.log.empty());
+}
+
+TEST_F(CallStackTest, CopyAndDragOfferTheRowsTextsAndItsDebugItem) {
+  dbgfake::DebugItemClass items;
+  CFrameView* view = Open();
+  ASSERT_NE(nullptr, view);
+  view->SelectRow(1);
+  view->SendMessage(WM_COMMAND, 57634, 0);
+  zc::ComPtr<IDataObject> clip;
+  ASSERT_EQ(S_OK, OleGetClipboard(clip.GetAddressOf()));
+  EXPECT_EQ("f(1)\t30\t00001100\tf.c", OfferedText(clip.Get()));
+  EXPECT_EQ("SetLineData C:\\work\\src\\f.c 30 3", OfferedItem(clip.Get()));
+  // A drag of the row without a line offers its address, copying only.
+  std::string dragged, draggedText;
+  DWORD allowed = 0;
+  zsh::SetDragDropHook([&](IDataObject* data, DWORD okEffects) {
+    dragged = OfferedItem(data);
+    draggedText = OfferedText(data);
+    allowed = okEffects;
+    zsh::DragPlan plan;
+    plan.drop = false;
+    return plan;
+  });
+  NMLISTVIEW info{};
+  info.hdr.hwndFrom = view->GetSafeHwnd();
+  info.hdr.idFrom = static_cast<UINT_PTR>(view->GetDlgCtrlID());
+  info.hdr.code = LVN_BEGINDRAG;
+  info.iItem = 2;
+  view->GetParent()->SendMessage(WM_NOTIFY, info.hdr.idFrom, reinterpret_cast<LPARAM>(&info));
+  zsh::SetDragDropHook(nullptr);
+  EXPECT_EQ("SetAddressData 4096 3", dragged);
+  EXPECT_EQ("main()\t\t00001000\t<Unknown>", draggedText);
+  EXPECT_EQ(static_cast<DWORD>(DROPEFFECT_COPY), allowed);
+}
+
+TEST_F(CallStackTest, TheImagesAreTheWindowsOwnThenTheEventMarkers) {
+  HBITMAP strip = CreateBitmap(48, 16, 1, 32, nullptr);  // three markers
+  target_->imageStrips[16] = static_cast<LONG>(strip.v);
+  target_->addressMarkers[0x1100] = 1;
+  CComBSTR face("Courier New");
+  frameview::Addin().fontColor->SetFontAndSize(face, 20);
+  CFrameView* view = Open();
+  ASSERT_NE(nullptr, view);
+  EXPECT_EQ(1, target_->Count("GetImageStrip 16"));
+  EXPECT_EQ(2, view->m_nOwnImages);  // none and the current-frame overlay
+  CImageList* images = view->GetImageList(LVSIL_SMALL);
+  ASSERT_NE(nullptr, images);
+  EXPECT_EQ(5, images->GetImageCount());
+  LVITEMA item{};
+  item.mask = LVIF_IMAGE;
+  item.iItem = 1;
+  ASSERT_TRUE(view->GetItem(&item));
+  EXPECT_EQ(3, item.iImage);  // marker 1 after the two own images
+  item.iItem = 0;
+  ASSERT_TRUE(view->GetItem(&item));
+  EXPECT_EQ(0, item.iImage);
+  // A small font takes the 8-pixel images and markers.
+  target_->ClearCalls();
+  frameview::Addin().fontColor->SetFontAndSize(face, 5);
+  view->ApplyFontAndColours();
+  EXPECT_EQ(1, target_->Count("GetImageStrip 8"));
+  int cx = 0, cy = 0;
+  ImageList_GetIconSize(view->GetImageList(LVSIL_SMALL)->GetSafeHandle(), &cx, &cy);
+  EXPECT_EQ(8, cy);
+  EXPECT_EQ(2, view->m_nOwnImages);
+  DeleteObject(strip);
+}
+
+TEST_F(CallStackTest, ASystemColourChangeTakesTheColoursAgainButNotTheFont) {
+  CFrameView* view = Open();
+  ASSERT_NE(nullptr, view);
+  frameview::Addin().fontColor->SetForeColor(0, 0, 128, 0);
+  frameview::Addin().fontColor->SetFontAndSize(CComBSTR("Courier New"), 20);
+  target_->ClearCalls();
+  view->SendMessage(WM_SYSCOLORCHANGE, 0, 0);
+  EXPECT_EQ(static_cast<LRESULT>(RGB(0, 0, 128)), view->SendMessage(LVM_GETTEXTCOLOR, 0, 0));
+  EXPECT_EQ(0, target_->Count("GetImageStrip"));  // font and images stay
+}
+
+// A section object whose 16-bit code lies in [0x1000, 0x1100).
+class CodeSectionFactory : public zc::ComClass<CodeSectionFactory, IClassFactory> {
+ public:
+  HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** ppv) override {
+    if (outer) return CLASS_E_NOAGGREGATION;
+    auto section = dbgfake::NewScripted();
+    section->identities = {zc::MakeGuid("{1D50AB01-00C3-11D4-A138-080090000179}")};
+    auto attached = std::make_shared<LONG>(-1);
+    section->members["AttachByModuleAddress"] = [attached](dbgfake::ScriptArgs& a) {
+      *attached = dbgfake::ScriptedObject::Number(*a[0]);
+      return S_OK;
+    };
+    section->members["IsCode16"] = [attached](dbgfake::ScriptArgs&) {
+      return *attached >= 0x1000 && *attached < 0x1100 ? S_OK : S_FALSE;
+    };
+    return section->QueryInterface(riid, ppv);
+  }
+  HRESULT LockServer(BOOL) override { return S_OK; }
+};
+
+TEST_F(CallStackTest, LargeTargetInfoComparesAddressesThroughTheCodeSection) {
+  CoInitialize(nullptr);
+  auto factory = zc::MakeObject<CodeSectionFactory>();
+  DWORD cookie = 0;
+  ASSERT_EQ(S_OK, CoRegisterClassObject(zc::MakeGuid("{1D50AB02-00C3-11D4-A138-080090000179}"), factory.Get(),
+                                        CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie));
+  target_->frames[1].line = 0;  // f compared by address too
+  CFrameView* view = Open();
+  ASSERT_NE(nullptr, view);
+  // main at 0x1000 (16-bit code), f at 0x1100 (not code): breaks at the
+  // addresses with bit 0 set.
+  target_->events = {{5, 0x1001, 0, "", 0}, {6, 0x1101, 0, "", 0}};
+  view->SelectRow(2);
+  EXPECT_FALSE(view->Enabled(38927));  // compared as they are
+  target_->targetInfoItem1 = 0x1000;
+  EXPECT_TRUE(view->Enabled(38927));
+  view->Action(38927);
+  EXPECT_EQ(1, target_->Count("RemoveEventItems 5"));
+  view->SelectRow(1);
+  EXPECT_FALSE(view->Enabled(38927));  // 0x1100 outside code keeps bit 0 clear
+  CoRevokeClassObject(cookie);
+  CoUninitialize();
 }
 
 }  // namespace

@@ -273,6 +273,9 @@ class FakeMemoryTarget
   HRESULT RemoveEventItems(VARIANT list) override;
   HRESULT SetEventsEnabled(VARIANT list, LONG enable) override;
   HRESULT GetAddressMarkerImage(LONG address, LONG* image) override;
+  // The marker strips by image height (a bitmap token; missing: 0).
+  std::map<SHORT, LONG> imageStrips;
+  HRESULT GetImageStrip(SHORT size, LONG* bitmap) override;
 
   // The register module's named functions (IDebugCommon): "ClearCache".
   HRESULT GetFunctionIdByName(BSTR name, LONG* id);

@@ -1,0 +1,1 @@
+zelt_fuzz_target(frameview_widths_fuzz SOURCES frameview_widths_fuzz.cpp LIBS frameview_addin)
