@@ -25,6 +25,9 @@ class ManagerLink {
   LONG ConfigInt(const char* section, const char* key, LONG fallback);
   // GetTargetInfoWord0; -1 without a manager.
   LONG TargetWord0();
+  // GetTargetInfoItem8 (non-zero: a little-endian target); 0 without a
+  // manager.
+  LONG TargetItem8();
   // IsNotConnected answers S_OK: a target is connected.
   bool Connected();
   // IsStopped answers S_OK.
