@@ -9,44 +9,22 @@
 #include "com/comptr.h"
 #include "dbgfunc/tuninginfo.h"
 #include "oleaut/bstr.h"
-#include "pilothub/dataobjects.h"
+#include "pilothub_lines.h"
 
-namespace {
-
-zc::ComPtr<pilothub::ITuningInfo> NewPoint() {
-  const pilothub::DataClass* c = pilothub::FindDataClass("TuningInfo");
-  zc::ComPtr<pilothub::ITuningInfo> point;
-  if (c) c->create(nullptr, pilothub::IID_ITuningInfo, reinterpret_cast<void**>(&point));
-  return point;
-}
-
-std::string Written(pilothub::ITuningInfo* point) {
-  BSTR text = nullptr;
-  point->Serialize(&text);
-  std::string line = text ? zo::AnsiFromBstr(text) : std::string();
-  SysFreeString(text);
-  return line;
-}
-
-void Read(pilothub::ITuningInfo* point, const std::string& line) {
-  BSTR text = zo::BstrFromAnsi(line);
-  point->Deserialize(text);
-  SysFreeString(text);
-}
-
-}  // namespace
+using phfuzz::ReadLine;
+using phfuzz::WrittenLine;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > 4096) return 0;
   const std::string line(reinterpret_cast<const char*>(data), size);
   if (line.find('\0') != std::string::npos) return 0;
-  zc::ComPtr<pilothub::ITuningInfo> point = NewPoint();
-  zc::ComPtr<pilothub::ITuningInfo> again = NewPoint();
+  zc::ComPtr<pilothub::ITuningInfo> point = phfuzz::NewDataObject<pilothub::ITuningInfo>("TuningInfo");
+  zc::ComPtr<pilothub::ITuningInfo> again = phfuzz::NewDataObject<pilothub::ITuningInfo>("TuningInfo");
   if (!point || !again) return 0;
-  Read(point.Get(), line);
-  const std::string first = Written(point.Get());
-  Read(again.Get(), first);
-  if (Written(again.Get()) != first) __builtin_trap();
+  ReadLine(point.Get(), line);
+  const std::string first = WrittenLine(point.Get());
+  ReadLine(again.Get(), first);
+  if (WrittenLine(again.Get()) != first) __builtin_trap();
 
   BSTR value = zo::BstrFromAnsi(line);
   for (SHORT type = 1; type <= 4; ++type) {

@@ -59,6 +59,11 @@ inline HRESULT SwitchFailure(HRESULT hr) {
   return hr;
 }
 
+// Calls a member (text, object out) by name: the evaluator's evaluations,
+// a function's symbol by name.  The object comes back with a reference
+// whatever the member answers.
+HRESULT ObjectForText(IDispatch* object, const char* member, BSTR text, zc::ComPtr<IDispatch>& out);
+
 // Calls a member by name with the arguments and an out-value (see
 // InvokeWithOut).
 HRESULT CallByName(IDispatch* object, const char* name, std::initializer_list<CComVariant> in, VARIANT* out);

@@ -311,23 +311,8 @@ class CTuningInfo : public DataObject<CTuningInfo, ITuningInfo, true> {
   // form gives a variable as its address (a pointer to its type), which is
   // what a point tunes.
   void Resolve() {
-    zc::ComPtr<IDispatch> evaluate = HostPartner("SymStore.Evaluate");
-    IDispatch* evaluated = nullptr;
-    HRESULT hr = E_FAIL;
-    if (evaluate) {
-      VARIANT args[2];
-      VariantInit(&args[0]);
-      args[0].vt = VT_BSTR;
-      args[0].bstrVal = name_;
-      VariantInit(&args[1]);
-      args[1].vt = VT_DISPATCH | VT_BYREF;
-      args[1].ppdispVal = &evaluated;
-      DISPID id = 0;
-      hr = zo::GetDispId(evaluate.Get(), "EvaluateRaw", &id);
-      if (SUCCEEDED(hr)) hr = zo::Invoke(evaluate.Get(), id, DISPATCH_METHOD, args, 2);
-    }
     zc::ComPtr<IDispatch> result;
-    result.Attach(evaluated);
+    const HRESULT hr = ObjectForText(HostPartner("SymStore.Evaluate").Get(), "EvaluateRaw", name_, result);
     bool found = false;
     if (FAILED(hr) || !result) {
       if (const std::optional<ULONG> number = ReadEnteredNumber(TextOf(name_))) {

@@ -91,25 +91,6 @@ bool Holds(IDispatch* object, const char* question) {
   return object && zo::Invoke(object, question, DISPATCH_METHOD, {}, nullptr) == S_OK;
 }
 
-// An evaluation by one of the evaluator's members: the code and the result.
-HRESULT Evaluate(IDispatch* evaluate, const char* member, BSTR text, zc::ComPtr<IDispatch>& result) {
-  result = nullptr;
-  if (!evaluate) return E_POINTER;
-  IDispatch* made = nullptr;
-  VARIANT args[2];
-  VariantInit(&args[0]);
-  args[0].vt = VT_BSTR;
-  args[0].bstrVal = text;
-  VariantInit(&args[1]);
-  args[1].vt = VT_DISPATCH | VT_BYREF;
-  args[1].ppdispVal = &made;
-  DISPID id = 0;
-  HRESULT hr = zo::GetDispId(evaluate, member, &id);
-  if (SUCCEEDED(hr)) hr = zo::Invoke(evaluate, id, DISPATCH_METHOD, args, 2);
-  result.Attach(made);
-  return hr;
-}
-
 std::string ObjectText(IDispatch* object, LONG format, HRESULT* hr = nullptr) {
   CComVariant text;
   const HRESULT r = CallByName(object, "GetValueText", {CComVariant(format)}, &text);
@@ -251,11 +232,11 @@ class CVariable : public DataObject<CVariable, IVariable, true> {
     notReadable_ = 0;
     zc::ComPtr<IDispatch> evaluate = HostPartner("SymStore.Evaluate");
     zc::ComPtr<IDispatch> result;
-    HRESULT code = Evaluate(evaluate.Get(), "EvaluateValue", expression_, result);
+    HRESULT code = ObjectForText(evaluate.Get(), "EvaluateValue", expression_, result);
     const bool firstSucceeded = SUCCEEDED(code) && result;
     zc::ComPtr<IDispatch> firstResult = result;
     if ((FAILED(code) && ManagerLink().Stopped()) || (code == kCodeNoMemory && ConnectionTypeFive())) {
-      code = Evaluate(evaluate.Get(), "EvaluateNoRead", expression_, result);
+      code = ObjectForText(evaluate.Get(), "EvaluateNoRead", expression_, result);
     }
     if (!(flags & 4)) {
       current_.clear();
