@@ -7,34 +7,17 @@
 
 #include "com/comptr.h"
 #include "dbgfunc/eventinfo.h"
-#include "oleaut/bstr.h"
-#include "pilothub/dataobjects.h"
+#include "pilothub_lines.h"
 
-namespace {
-
-std::string WrittenLine(pilothub::IEventInfo* event) {
-  BSTR text = nullptr;
-  event->Serialize(&text);
-  std::string line = text ? zo::AnsiFromBstr(text) : std::string();
-  SysFreeString(text);
-  return line;
-}
-
-void ReadLine(pilothub::IEventInfo* event, const std::string& line) {
-  BSTR text = zo::BstrFromAnsi(line);
-  event->Deserialize(text);
-  SysFreeString(text);
-}
-
-}  // namespace
+using phfuzz::ReadLine;
+using phfuzz::WrittenLine;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > 4096) return 0;
   const std::string line(reinterpret_cast<const char*>(data), size);
   if (line.find('\0') != std::string::npos) return 0;
-  const pilothub::DataClass* c = pilothub::FindDataClass("EventInfo");
-  zc::ComPtr<pilothub::IEventInfo> event;
-  if (!c || FAILED(c->create(nullptr, pilothub::IID_IEventInfo, reinterpret_cast<void**>(&event)))) return 0;
+  zc::ComPtr<pilothub::IEventInfo> event = phfuzz::NewDataObject<pilothub::IEventInfo>("EventInfo");
+  if (!event) return 0;
   ReadLine(event.Get(), line);
   const std::string first = WrittenLine(event.Get());
   ReadLine(event.Get(), first);

@@ -247,7 +247,7 @@ inline constexpr SlotAlias kSlotAliases[] = {
     {"Ramtrace", 27, "ClearRamMonitorPageStatus", "SetRamtraceOption", ""},
 };
 
-// Where pieces name a member of the debugger server's event data objects
+// Where pieces name a member of the debugger server's data objects
 // apart: the interface's own name and the names other callers use.
 struct MemberAlias {
   const char* interfaceName;
@@ -274,6 +274,11 @@ inline constexpr MemberAlias kMemberAliases[] = {
     {"ISeqClearInfo", "GetItem", "GetListItem", "as GetItemCount for the list"},
     {"ISeqClearInfo", "RemoveItem", "Update", "drops one entry of a list"},
     {"ISeqClearInfo", "Registered", "SetOnTarget", ""},
+    {"ITuningInfo", "Value", "ValueText, AddressText", ""},
+    {"ITuningInfo", "State", "Size", "the resolution state; -1 makes the point resolve its name again"},
+    {"ITuningInfo", "CopyFrom", "ResolveAddress", "copies another point's setting; it resolves nothing"},
+    {"IVariable", "ChangeFlags", "ChangeState", ""},
+    {"IVariable", "PointsToAggregate", "PointsToComposite", ""},
 };
 
 }  // namespace dbgfunc

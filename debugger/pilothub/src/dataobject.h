@@ -70,4 +70,6 @@ HRESULT CreateEventInfo(IUnknown* outer, REFIID riid, void** ppv);
 HRESULT CreateEventConnectInfo(IUnknown* outer, REFIID riid, void** ppv);
 HRESULT CreateSeqClearInfo(IUnknown* outer, REFIID riid, void** ppv);
 HRESULT CreatePerformanceInfo(IUnknown* outer, REFIID riid, void** ppv);
+HRESULT CreateTuningInfo(IUnknown* outer, REFIID riid, void** ppv);
+HRESULT CreateVariable(IUnknown* outer, REFIID riid, void** ppv);
 }  // namespace pilothub

@@ -10,6 +10,7 @@
 #include "dataobject.h"
 #include "dbgfunc/eventinfo.h"
 #include "dbgfunc/performanceinfo.h"
+#include "dbgfunc/tuninginfo.h"
 #include "oleaut/invoke.h"
 #include "pilothub/session.h"
 #include "win/handles.h"
@@ -137,7 +138,7 @@ const DataClass* FindDataClass(const char* name) {
 }  // namespace pilothub
 
 namespace pilothub {
-const DataClass kDataClasses[10] = {
+const DataClass kDataClasses[12] = {
     {"MemoryProtectInfo", &CLSID_MemoryProtectInfo, &IID_IMemoryProtectInfo, "IMemoryProtectInfo",
      &CreateMemoryProtectInfo},
     {"MappingInfo", &CLSID_MappingInfo, &IID_IMappingInfo, "IMappingInfo", &CreateMappingInfo},
@@ -151,5 +152,7 @@ const DataClass kDataClasses[10] = {
      &CreateEventConnectInfo},
     {"SeqClearInfo", &CLSID_SeqClearInfo, &IID_ISeqClearInfo, "ISeqClearInfo", &CreateSeqClearInfo},
     {"PerformanceInfo", &CLSID_PerformanceInfo, &IID_IPerformanceInfo, "IPerformanceInfo", &CreatePerformanceInfo},
+    {"TuningInfo", &CLSID_TuningInfo, &IID_ITuningInfo, "ITuningInfo", &CreateTuningInfo},
+    {"Variable", &CLSID_Variable, &IID_IVariable, "IVariable", &CreateVariable},
 };
 }  // namespace pilothub

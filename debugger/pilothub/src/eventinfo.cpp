@@ -231,13 +231,17 @@ LONG ManagerLink::ConfigInt(const char* section, const char* key, LONG fallback)
   return value.lVal;
 }
 
-LONG ManagerLink::TargetWord0() {
+namespace {
+LONG ManagerNumber(IDispatch* manager, const char* member, LONG fallback) {
   CComVariant value;
-  if (!manager_ || FAILED(CallByName(manager_.Get(), "GetTargetInfoWord0", {}, &value)) ||
-      FAILED(VariantChangeType(&value, &value, 0, VT_I4)))
-    return -1;
+  if (!manager || FAILED(CallByName(manager, member, {}, &value)) || FAILED(VariantChangeType(&value, &value, 0, VT_I4)))
+    return fallback;
   return value.lVal;
 }
+}  // namespace
+
+LONG ManagerLink::TargetWord0() { return ManagerNumber(manager_.Get(), "GetTargetInfoWord0", -1); }
+LONG ManagerLink::TargetItem8() { return ManagerNumber(manager_.Get(), "GetTargetInfoItem8", 0); }
 
 bool ManagerLink::Connected() {
   return manager_ && zo::Invoke(manager_.Get(), "IsNotConnected", DISPATCH_METHOD, {}, nullptr) == S_OK;

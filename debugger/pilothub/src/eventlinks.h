@@ -25,6 +25,9 @@ class ManagerLink {
   LONG ConfigInt(const char* section, const char* key, LONG fallback);
   // GetTargetInfoWord0; -1 without a manager.
   LONG TargetWord0();
+  // GetTargetInfoItem8 (non-zero: a little-endian target); 0 without a
+  // manager.
+  LONG TargetItem8();
   // IsNotConnected answers S_OK: a target is connected.
   bool Connected();
   // IsStopped answers S_OK.
@@ -55,6 +58,11 @@ inline HRESULT SwitchFailure(HRESULT hr) {
     return static_cast<HRESULT>(0x80049100u | (static_cast<ULONG>(hr) & 0xFF));
   return hr;
 }
+
+// Calls a member (text, object out) by name: the evaluator's evaluations,
+// a function's symbol by name.  The object comes back with a reference
+// whatever the member answers.
+HRESULT ObjectForText(IDispatch* object, const char* member, BSTR text, zc::ComPtr<IDispatch>& out);
 
 // Calls a member by name with the arguments and an out-value (see
 // InvokeWithOut).

@@ -172,18 +172,7 @@ HRESULT SymbolRange(const std::string& file, BSTR function, BSTR symbol, LONG& s
     zc::ComPtr<IDispatch> owner;
     owner.Attach(attached);
     if (FAILED(hr) || !owner) return kEventGeneralFailure;
-    IDispatch* local = nullptr;
-    VARIANT args[2];
-    VariantInit(&args[0]);
-    args[0].vt = VT_BSTR;
-    args[0].bstrVal = symbol;
-    VariantInit(&args[1]);
-    args[1].vt = VT_DISPATCH | VT_BYREF;
-    args[1].ppdispVal = &local;
-    DISPID id = 0;
-    const bool found = SUCCEEDED(zo::GetDispId(owner.Get(), "GetSymbol", &id)) &&
-                       zo::Invoke(owner.Get(), id, DISPATCH_METHOD, args, 2) == S_OK;
-    object.Attach(local);
+    const bool found = ObjectForText(owner.Get(), "GetSymbol", symbol, object) == S_OK;
     if (!found || !object) return kEventGeneralFailure;
   } else {
     if (!file.empty() && !AttachedSource(file)) return kEventGeneralFailure;
@@ -202,21 +191,28 @@ HRESULT SymbolRange(const std::string& file, BSTR function, BSTR symbol, LONG& s
   return S_OK;
 }
 
-HRESULT EvaluatedNumber(IDispatch* evaluate, BSTR text, LONG& value, IDispatch** result, LONG* kindOut) {
-  if (result) *result = nullptr;
-  IDispatch* evaluated = nullptr;
+HRESULT ObjectForText(IDispatch* object, const char* member, BSTR text, zc::ComPtr<IDispatch>& out) {
+  out = nullptr;
+  if (!object) return E_POINTER;
+  IDispatch* made = nullptr;
   VARIANT args[2];
   VariantInit(&args[0]);
   args[0].vt = VT_BSTR;
   args[0].bstrVal = text;
   VariantInit(&args[1]);
   args[1].vt = VT_DISPATCH | VT_BYREF;
-  args[1].ppdispVal = &evaluated;
+  args[1].ppdispVal = &made;
   DISPID id = 0;
-  HRESULT hr = zo::GetDispId(evaluate, "EvaluateValue", &id);
-  if (SUCCEEDED(hr)) hr = zo::Invoke(evaluate, id, DISPATCH_METHOD, args, 2);
+  HRESULT hr = zo::GetDispId(object, member, &id);
+  if (SUCCEEDED(hr)) hr = zo::Invoke(object, id, DISPATCH_METHOD, args, 2);
+  out.Attach(made);
+  return hr;
+}
+
+HRESULT EvaluatedNumber(IDispatch* evaluate, BSTR text, LONG& value, IDispatch** result, LONG* kindOut) {
+  if (result) *result = nullptr;
   zc::ComPtr<IDispatch> held;
-  held.Attach(evaluated);
+  const HRESULT hr = ObjectForText(evaluate, "EvaluateValue", text, held);
   if (hr < 0) return hr;
   if (!held) return kEventGeneralFailure;
   LONG kind = 0;

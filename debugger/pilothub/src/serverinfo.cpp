@@ -90,6 +90,8 @@ const zc::ClassEntry kClasses[] = {
     DataEntry(pilothub::kDataClasses[7]),
     DataEntry(pilothub::kDataClasses[8]),
     DataEntry(pilothub::kDataClasses[9]),
+    DataEntry(pilothub::kDataClasses[10]),
+    DataEntry(pilothub::kDataClasses[11]),
 };
 #undef ZELT_COMMAND_ENTRY
 

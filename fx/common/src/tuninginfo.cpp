@@ -61,9 +61,10 @@ void TuningPoint::PutMode(LONG mode) const { PutLong(point_, "Mode", mode); }
 void TuningPoint::PutSize(LONG size) const { PutLong(point_, "Size", size); }
 
 HRESULT TuningPoint::CheckSetting(LONG* error) const {
-  LONG number = 0;
-  const HRESULT hr = point_ ? zo::Invoke(point_, "CheckSetting", DISPATCH_METHOD, {zo::ByRef(&number)}) : E_POINTER;
-  if (error) *error = number;
+  // By VARIANT reference: the point declares its error number as it likes.
+  CComVariant number(LONG{0});
+  const HRESULT hr = point_ ? zo::Invoke(point_, "CheckSetting", DISPATCH_METHOD, {zo::ByRef(static_cast<VARIANT*>(&number))}) : E_POINTER;
+  if (error) *error = SUCCEEDED(VariantChangeType(&number, &number, 0, VT_I4)) ? number.lVal : 0;
   return hr;
 }
 

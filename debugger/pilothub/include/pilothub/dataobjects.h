@@ -18,8 +18,8 @@ struct DataClass {
   HRESULT (*create)(IUnknown* outer, REFIID riid, void** ppv);
 };
 
-extern const DataClass kDataClasses[10];
-inline constexpr std::size_t kDataClassCount = 10;
+extern const DataClass kDataClasses[12];
+inline constexpr std::size_t kDataClassCount = 12;
 
 // The class of a name ("MappingInfo"), compared without case; null when none.
 const DataClass* FindDataClass(const char* name);

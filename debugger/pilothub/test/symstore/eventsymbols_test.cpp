@@ -17,6 +17,7 @@
 #include "com/objbase.h"
 #include "dbgfunc/eventinfo.h"
 #include "dbgfunc/performanceinfo.h"
+#include "dbgfunc/tuninginfo.h"
 #include "oleaut/bstr.h"
 #include "oleaut/ccomvariant.h"
 #include "pilothub/dataobjects.h"
@@ -539,6 +540,71 @@ TEST_F(EventSymbols, ASectionOverSourceLines) {
     EXPECT_EQ(end, k.end);
     EXPECT_EQ(lineE, k.lineEAfter);
   }
+}
+
+// Tuning points and watched variables on the real evaluator: a global
+// resolves to its address, a bit-field member lies in its parent's bytes.
+TEST_F(EventSymbols, TuningPointsAndVariablesResolveOnTheProgram) {
+  Load("progfull.abs");
+  const LONG total = PublicAddress("total");
+  const LONG state = PublicAddress("state");
+
+  const pilothub::DataClass* tuningClass = pilothub::FindDataClass("TuningInfo");
+  ASSERT_NE(tuningClass, nullptr);
+  zc::ComPtr<pilothub::ITuningInfo> point;
+  ASSERT_EQ(tuningClass->create(nullptr, pilothub::IID_ITuningInfo, reinterpret_cast<void**>(&point)), S_OK);
+  point->put_Name(CComBSTR("total").m_str);
+  SHORT error = -1;
+  EXPECT_EQ(point->CheckSetting(&error), S_OK);
+  EXPECT_EQ(error, 0);
+  LONG address = -1;
+  point->get_Address(&address);
+  EXPECT_EQ(address, total);
+
+  const pilothub::DataClass* variableClass = pilothub::FindDataClass("Variable");
+  ASSERT_NE(variableClass, nullptr);
+  auto watch = [&](const char* expression, IUnknown* parent) {
+    zc::ComPtr<pilothub::IVariable> v;
+    EXPECT_EQ(variableClass->create(nullptr, pilothub::IID_IVariable, reinterpret_cast<void**>(&v)), S_OK);
+    v->SetExpression(CComBSTR(expression).m_str, parent);
+    EXPECT_EQ(v->Refresh(0), S_FALSE) << expression;
+    return v;
+  };
+  auto whole = watch("total", nullptr);
+  EXPECT_EQ(whole->get_Address(&address), S_OK);
+  EXPECT_EQ(address, total);
+  // The member's bits, as the program's type gives them, lie in one byte of
+  // the parent's.
+  LONG offset = -1, width = -1;
+  {
+    IDispatch* value = nullptr;
+    ASSERT_EQ(S_OK, evaluate->EvaluateValue(CComBSTR("state").m_str, &value));
+    zc::ComPtr<symstore::IEvalResult> result;
+    value->QueryInterface(symstore::IID_IEvalResult, reinterpret_cast<void**>(&result));
+    value->Release();
+    ASSERT_TRUE(result);
+    IDispatch* typeObject = nullptr;
+    ASSERT_EQ(S_OK, result->GetType(&typeObject));
+    zc::ComPtr<symstore::IOmfType> type;
+    typeObject->QueryInterface(symstore::IID_IOmfType, reinterpret_cast<void**>(&type));
+    typeObject->Release();
+    ASSERT_TRUE(type);
+    VARIANT_BOOL isSigned = VARIANT_FALSE;
+    IDispatch* memberType = nullptr;
+    BSTR text = nullptr;
+    ASSERT_EQ(S_OK, type->GetBitFieldMemberInfo(CComBSTR("mode").m_str, &offset, &width, &isSigned, &memberType,
+                                                &text));
+    if (memberType) memberType->Release();
+    SysFreeString(text);
+    ASSERT_EQ(offset / 8, (offset + width - 1) / 8);
+  }
+  auto flags = watch("state", nullptr);
+  auto mode = watch("state.mode", flags.Get());
+  EXPECT_EQ(mode->get_Address(&address), S_OK);
+  EXPECT_EQ(address, state + offset / 8);
+  SHORT size = 0;
+  mode->get_ByteSize(&size);
+  EXPECT_EQ(size, 1);
 }
 
 }  // namespace evsym

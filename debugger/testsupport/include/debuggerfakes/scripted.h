@@ -50,17 +50,39 @@ class ScriptedObject : public zc::ComClass<ScriptedObject, IDispatch> {
     return n;
   }
 
+  // The Put helpers fill a typed out parameter or a VT_BYREF | VT_VARIANT
+  // one (the form of callers that take whatever type a member declares).
   static void PutLong(VARIANT& out, LONG value) {
     if (out.vt == (VT_BYREF | VT_I4)) *out.plVal = value;
     if (out.vt == (VT_BYREF | VT_I2)) *out.piVal = static_cast<SHORT>(value);
+    if (VARIANT* v = Held(out)) {
+      v->vt = VT_I4;
+      v->lVal = value;
+    }
   }
   static void PutText(VARIANT& out, const char* text) {
     if (out.vt == (VT_BYREF | VT_BSTR)) *out.pbstrVal = zo::BstrFromAnsi(text);
+    if (VARIANT* v = Held(out)) {
+      v->vt = VT_BSTR;
+      v->bstrVal = zo::BstrFromAnsi(text);
+    }
   }
   static void PutObject(VARIANT& out, IDispatch* object) {
-    if (out.vt != (VT_BYREF | VT_DISPATCH)) return;
-    if (object) object->AddRef();
-    *out.ppdispVal = object;
+    if (out.vt == (VT_BYREF | VT_DISPATCH)) {
+      if (object) object->AddRef();
+      *out.ppdispVal = object;
+    }
+    if (VARIANT* v = Held(out)) {
+      if (object) object->AddRef();
+      v->vt = VT_DISPATCH;
+      v->pdispVal = object;
+    }
+  }
+  // The VARIANT a VT_BYREF | VT_VARIANT parameter holds, emptied.
+  static VARIANT* Held(VARIANT& out) {
+    if (out.vt != (VT_BYREF | VT_VARIANT) || !out.pvarVal) return nullptr;
+    VariantClear(out.pvarVal);
+    return out.pvarVal;
   }
   static std::string Text(const VARIANT& v) { return v.vt == VT_BSTR ? zo::AnsiFromBstr(v.bstrVal) : std::string(); }
   static LONG Number(const VARIANT& v) {

@@ -1,0 +1,1 @@
+zelt_fuzz_target(pilothub_tuning_fuzz SOURCES pilothub_tuning_fuzz.cpp LIBS pilothub_core)
