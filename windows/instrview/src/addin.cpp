@@ -213,8 +213,10 @@ HRESULT CCommand::Notify(LONG id, const VARIANT& v1, const VARIANT& v2) { return
 
 void CCommand::Command(LONG id) {
   if (id == kShowCommand) {
+    // A bar made here is taken as a hidden one.
+    const bool existed = Addin().bar != nullptr;
     if (!GetAssembleBar() || !Addin().service) return;
-    if (BarVisible())
+    if (existed && BarVisible())
       Addin().service->CloseWindow();
     else
       Addin().service->OpenWindow();
