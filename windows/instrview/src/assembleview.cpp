@@ -7,6 +7,7 @@
 #include "addin/dbgdialogs.h"
 #include "addin/startaddress.h"
 #include "context.h"
+#include "dbgwin/debugitem.h"
 #include "dbgwin/fontcolor.h"
 #include "mfc/app.h"
 #include "oleaut/bstr.h"
@@ -148,6 +149,10 @@ BOOL CAssembleView::CreateView(CWnd* pParent, UINT nID) {
     return FALSE;
   m_pDropTarget = new CDebuggrDropTarget;
   m_pDropTarget->m_dwUserValue = static_cast<DWORD>(Addin().cookie);
+  m_pDropTarget->m_pfnDragOver = [this](IDispatch* item, HWND) {
+    return CanDropItem(item) ? static_cast<int>(DROPEFFECT_COPY) : static_cast<int>(DROPEFFECT_NONE);
+  };
+  m_pDropTarget->m_pfnDrop = [this](IDispatch* item, HWND) { return DropItem(item) ? 1 : 0; };
   m_pDropTarget->Register(this);
   ApplyFontAndColours();
   m_edit.Create(WS_CHILD | WS_BORDER | ES_AUTOHSCROLL, CRect(0, 0, 40 * m_charWidth, m_lineHeight), this,
@@ -236,13 +241,35 @@ void CAssembleView::SetEditText(const std::string& text) {
 
 std::uint32_t CAssembleView::AlignToInstruction(std::uint32_t address, int isaMode) {
   if (TwoInstructionSets()) return isaMode == 1 ? address & ~1u : address & ~3u;
-  return address;
+  std::uint32_t at = 0, end = 0;
+  if (!IsCodeAddress(address) || !LineRangeAt(address, at, end)) return address;
+  pilothub::IMemoryCommand* memory = Addin().memory;
+  LONG maxAddress = -1;
+  if (auto manager = Manager()) manager->GetMaxAddress(&maxAddress);
+  const auto highest = static_cast<std::uint32_t>(maxAddress);
+  // From the line's first instruction, step while the address lies at or
+  // beyond the end of the instruction.
+  while (at < end) {
+    int length = 1;
+    const int readable = static_cast<int>(std::min<std::uint64_t>(MaxInstructionLength(), std::uint64_t(highest) - at + 1));
+    std::vector<std::uint8_t> bytes;
+    if (at <= highest && memory && SUCCEEDED(ReadMemoryDisasm(at, readable, bytes))) {
+      VARIANT data = ByteArray(bytes);
+      SHORT n = 0;
+      if (SUCCEEDED(memory->GetInstructionLength(static_cast<LONG>(at), data, &n))) length = n;
+      VariantClear(&data);
+    }
+    if (length <= 0 || at + static_cast<std::uint32_t>(length) >= end) break;
+    if (address < at + static_cast<std::uint32_t>(length)) break;
+    at += static_cast<std::uint32_t>(length);
+  }
+  return at;
 }
 
-int CAssembleView::GetIsaModeAtAddress(std::uint32_t, int mode) {
+int CAssembleView::GetIsaModeAtAddress(std::uint32_t address, int mode) {
   if (!TwoInstructionSets()) return 0;
   if (mode == 0 || mode == 1) return mode;
-  return 0;
+  return IsCode16Address(address) ? 1 : 0;
 }
 
 std::uint32_t CAssembleView::EvaluateAddressExpression(const std::string& text, bool align) {
@@ -395,7 +422,7 @@ void CAssembleView::PlaceEdit() {
   if (m_doc.currentRow < m_doc.topRow) m_doc.topRow = m_doc.currentRow;
   if (m_doc.currentRow >= m_doc.topRow + rows) m_doc.topRow = m_doc.currentRow - rows + 1;
   const int y = (m_doc.currentRow - m_doc.topRow) * m_lineHeight;
-  m_edit.MoveWindow(AddressWidth() * m_charWidth, y, 40 * m_charWidth, m_lineHeight, TRUE);
+  m_edit.MoveWindow((AddressWidth() - m_hScroll) * m_charWidth, y, 40 * m_charWidth, m_lineHeight, TRUE);
 }
 
 void CAssembleView::BeginEdit(int autoAppend) {
@@ -710,14 +737,49 @@ void CAssembleView::OnPaint() {
     dc.SetBkColor(back);
     dc.FillSolidRect(0, y, rc.right, m_lineHeight, back);
     const std::string text = RowText(row);
-    dc.TextOut(0, y, text.c_str(), static_cast<int>(text.size()));
+    dc.TextOut(-m_hScroll * m_charWidth, y, text.c_str(), static_cast<int>(text.size()));
   }
   if (old) dc.SelectObject(old);
 }
 
+// Sizes come in bursts while a bar is dragged: the layout follows the last.
 void CAssembleView::OnSize(UINT nType, int cx, int cy) {
   CWnd::OnSize(nType, cx, cy);
-  RecalcLayout();
+  ++m_pendingSizes;
+  PostMessage(0x1C02);
+}
+
+LRESULT CAssembleView::OnSizeDone(WPARAM, LPARAM) {
+  if (m_pendingSizes > 0 && --m_pendingSizes == 0) RecalcLayout();
+  return 0;
+}
+
+BOOL CAssembleView::OnToolTipText(UINT, NMHDR* pNMHDR, LRESULT* pResult) {
+  if (!pNMHDR || pNMHDR->hwndFrom != m_hWnd) return FALSE;
+  if (pResult) *pResult = 0;
+  return TRUE;
+}
+
+void CAssembleView::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar*) {
+  CRect rc;
+  GetClientRect(&rc);
+  const int page = std::max(1, rc.Width() / std::max(1, m_charWidth));
+  const int widest = m_doc.Count() > 0 ? AddressWidth() + m_doc.maxTextLength : 0;
+  const int limit = std::max(0, widest - page + 1);
+  int pos = m_hScroll;
+  switch (nSBCode) {
+    case SB_LINELEFT: --pos; break;
+    case SB_LINERIGHT: ++pos; break;
+    case SB_PAGELEFT: pos -= page; break;
+    case SB_PAGERIGHT: pos += page; break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: pos = static_cast<int>(nPos); break;
+    default: return;
+  }
+  m_hScroll = std::clamp(pos, 0, limit);
+  SetScrollPos(SB_HORZ, m_hScroll, TRUE);
+  if (Editing()) PlaceEdit();
+  Invalidate();
 }
 
 void CAssembleView::SelectRow(int row) {
@@ -760,7 +822,11 @@ void CAssembleView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
 void CAssembleView::OnLButtonDown(UINT, CPoint point) {
   if (Editing() && CommitEdit(0) == 0) return;
   const int row = m_doc.topRow + point.y / std::max(1, m_lineHeight);
-  if (row >= 0 && row < m_doc.Count()) SelectRow(row);
+  if (row < 0 || row >= m_doc.Count()) return;
+  SelectRow(row);
+  auto item = dbgwin::AddressDebugItem(m_doc.rows[static_cast<std::size_t>(row)].address, Addin().cookie,
+                                       static_cast<SHORT>(m_isaMode));
+  dbgwin::DragDebugItem(item.Get());
 }
 
 void CAssembleView::OnLButtonDblClk(UINT, CPoint point) {

@@ -107,6 +107,17 @@ class CAssembleView : public CWnd {
   bool CommandEnabled(UINT id);
   void RunCommand(UINT id);
   HRESULT SaveList(const std::string& path, int form);
+  // The debug item commands of the current row (menu and shared ids).
+  bool ItemCommandEnabled(UINT id);
+  void RunItemCommand(UINT id);
+  // A dragged debug item is taken / dropped.
+  bool CanDropItem(IDispatch* item);
+  bool DropItem(IDispatch* item);
+  void OpenStartAddressDialog();
+  void OpenOptions();
+  // The context menu as shown (the loaded menu, to be destroyed, and its
+  // first submenu in popup).
+  HMENU LoadContextMenu(HMENU& popup);
   // The Find/Replace/Jump sheet's message (action, jump object).
   LRESULT OnJump(WPARAM action, LPARAM object);
   // A row's code differs from target memory.
@@ -133,6 +144,8 @@ class CAssembleView : public CWnd {
   std::vector<std::string> m_history;
   int m_maxHistory = 20;
   int m_scrollPosition = 0;
+  int m_hScroll = 0;
+  int m_pendingSizes = 0;
 
  protected:
   afx_msg void OnPaint();
@@ -143,6 +156,9 @@ class CAssembleView : public CWnd {
   afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
   afx_msg void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
   afx_msg void OnContextMenu(CWnd* pWnd, CPoint point);
+  afx_msg void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+  afx_msg LRESULT OnSizeDone(WPARAM wParam, LPARAM lParam);
+  afx_msg BOOL OnToolTipText(UINT id, NMHDR* pNMHDR, LRESULT* pResult);
   BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
   DECLARE_MESSAGE_MAP()
 

@@ -2,6 +2,7 @@
 
 #include "dbgwin/errors.h"
 #include "dbgwin/profile.h"
+#include "com/objbase.h"
 #include "oleaut/bstr.h"
 #include "oleaut/byref.h"
 #include "oleaut/ccomvariant.h"
@@ -133,6 +134,61 @@ void ReportDebuggerError(HRESULT hr, std::uint32_t address, std::uint32_t length
 void ReportDebuggerError(HRESULT hr) {
   auto manager = Manager();
   dbgwin::ReportServerError(manager.Get(), hr, kErrorBase, nullptr);
+}
+
+namespace {
+
+const CLSID kClsidOmfSection = zc::MakeGuid("{1D50AB02-00C3-11D4-A138-080090000179}");
+const CLSID kClsidOmfSource = zc::MakeGuid("{9B4B99D6-0917-11D4-A140-080090000179}");
+
+zc::ComPtr<IDispatch> OmfObjectAt(const CLSID& clsid, std::uint32_t address, const char* attach) {
+  zc::ComPtr<IDispatch> object;
+  if (FAILED(CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IID_IDispatch, reinterpret_cast<void**>(object.GetAddressOf()))) ||
+      !object)
+    return zc::ComPtr<IDispatch>();
+  if (zo::Invoke(object.Get(), attach, DISPATCH_METHOD, {CComVariant(static_cast<LONG>(address))}) != S_OK)
+    return zc::ComPtr<IDispatch>();
+  return object;
+}
+
+}  // namespace
+
+zc::ComPtr<IDispatch> SectionAt(std::uint32_t address) {
+  return OmfObjectAt(kClsidOmfSection, address, "AttachByModuleAddress");
+}
+
+bool IsCodeAddress(std::uint32_t address) {
+  auto section = SectionAt(address);
+  return section && zo::Invoke(section.Get(), "IsProgram", DISPATCH_METHOD) == S_OK;
+}
+
+bool IsCode16Address(std::uint32_t address) {
+  auto section = SectionAt(address);
+  return section && zo::Invoke(section.Get(), "IsCode16", DISPATCH_METHOD) == S_OK;
+}
+
+bool LineRangeAt(std::uint32_t address, std::uint32_t& first, std::uint32_t& end) {
+  auto source = OmfObjectAt(kClsidOmfSource, address, "AttachByAddress");
+  if (!source) return false;
+  LONG line = 0, start = 0, length = 0;
+  IDispatch* other = nullptr;
+  VARIANT none;
+  VariantInit(&none);
+  none.vt = VT_BYREF | VT_DISPATCH;
+  none.ppdispVal = &other;
+  if (zo::Invoke(source.Get(), "GetLineOfAddress", DISPATCH_METHOD,
+                 {CComVariant(static_cast<LONG>(address)), zo::ByRef(&line), none}) != S_OK)
+    return false;
+  if (other) other->Release();
+  if (zo::Invoke(source.Get(), "GetLineAddress", DISPATCH_METHOD,
+                 {CComVariant(line), CComVariant(static_cast<LONG>(0)), zo::ByRef(&start)}) != S_OK ||
+      zo::Invoke(source.Get(), "GetStatementLength", DISPATCH_METHOD,
+                 {CComVariant(line), CComVariant(static_cast<LONG>(0)), zo::ByRef(&length)}) != S_OK ||
+      length <= 0)
+    return false;
+  first = static_cast<std::uint32_t>(start);
+  end = first + static_cast<std::uint32_t>(length);
+  return true;
 }
 
 VARIANT ByteArray(const std::vector<std::uint8_t>& bytes) {

@@ -65,6 +65,15 @@ std::string FormatAddress(std::uint32_t address);
 void ReportDebuggerError(HRESULT hr, std::uint32_t address, std::uint32_t length);
 void ReportDebuggerError(HRESULT hr);
 
+// The object-file manager's section that holds an address (null when
+// none): S_OK of IsProgram marks code, of IsCode16 the 16-bit set.
+zc::ComPtr<IDispatch> SectionAt(std::uint32_t address);
+bool IsCodeAddress(std::uint32_t address);
+bool IsCode16Address(std::uint32_t address);
+// The address range [first, end) of the source line that holds an
+// address; FALSE without line information.
+bool LineRangeAt(std::uint32_t address, std::uint32_t& first, std::uint32_t& end);
+
 // The bytes as a one-dimensional byte-array VARIANT (caller clears).
 VARIANT ByteArray(const std::vector<std::uint8_t>& bytes);
 std::vector<std::uint8_t> ArrayBytes(const VARIANT& value);

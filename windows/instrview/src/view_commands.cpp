@@ -7,6 +7,7 @@
 
 #include "addin/addin.h"
 #include "addin/startaddress.h"
+#include "zelt/editjump.h"
 #include "assemblebar.h"
 #include "assembleview.h"
 #include "context.h"
@@ -34,6 +35,9 @@ BEGIN_MESSAGE_MAP(CAssembleView, CWnd)
   ON_WM_LBUTTONDBLCLK()
   ON_WM_VSCROLL()
   ON_WM_CONTEXTMENU()
+  ON_WM_HSCROLL()
+  ON_MESSAGE(0x1C02, OnSizeDone)
+  ON_NOTIFY_EX(TTN_NEEDTEXT, 0, OnToolTipText)
 END_MESSAGE_MAP()
 
 namespace {
@@ -110,13 +114,17 @@ bool CAssembleView::CommandEnabled(UINT id) {
     case 57609:
       return count > 0;
     default:
-      return false;
+      return ItemCommandEnabled(id);
   }
 }
 
 void CAssembleView::RunCommand(UINT id) {
   if (!CommandEnabled(id)) return;
   switch (id) {
+    case 38921:
+    case 39176:
+      OpenStartAddressDialog();
+      break;
     case 39425:
       WriteAll();
       break;
@@ -135,6 +143,7 @@ void CAssembleView::RunCommand(UINT id) {
       DeleteRow();
       break;
     case 54002:
+      OpenOptions();
       break;
     case 57634:
       PutClipboardText(m_doc.rows[static_cast<std::size_t>(m_doc.currentRow)].text);
@@ -174,13 +183,15 @@ void CAssembleView::RunCommand(UINT id) {
       break;
     }
     default:
+      RunItemCommand(id);
       break;
   }
 }
 
 BOOL CAssembleView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
   static const UINT kCommands[] = {38921, 39176, 39425, 39434, 54003, 39424, 39426, 39433, 57632, 54002,
-                                   57634, 57635, 57637, 57643, 57644, 57604, 57607, 57609};
+                                   57634, 57635, 57637, 57643, 57644, 57604, 57607, 57609, 39311, 39173,
+                                   38942, 39175, 38932, 39179, 38933, 39182, 38943, 39183};
   for (UINT id : kCommands) {
     if (id != nID) continue;
     if (nCode == CN_UPDATE_COMMAND_UI) {
@@ -198,45 +209,41 @@ BOOL CAssembleView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERIN
 HRESULT CAssembleView::SaveList(const std::string& path, int form) { return m_doc.Save(path, form, m_isaMode); }
 
 LRESULT CAssembleView::OnJump(WPARAM action, LPARAM object) {
-  auto* jump = reinterpret_cast<IDispatch*>(object);
-  if (!jump) return 0;
-  VARIANT type, item;
-  VariantInit(&type);
-  VariantInit(&item);
-  zo::Invoke(jump, "JumpType", DISPATCH_PROPERTYGET, {}, &type);
-  zo::Invoke(jump, "JumpItem", DISPATCH_PROPERTYGET, {}, &item);
-  VariantChangeType(&type, &type, 0, VT_I4);
-  const bool mine = type.vt == VT_I4 && type.lVal == 2 && item.vt == VT_BSTR &&
-                    zo::AnsiFromBstr(item.bstrVal) == zaddin::LoadAddinString(11199);
-  VariantClear(&type);
-  VariantClear(&item);
+  auto* unknown = reinterpret_cast<IUnknown*>(object);
+  zc::ComPtr<zelt::IEditJump> jump;
+  if (!unknown || FAILED(unknown->QueryInterface(zelt::IID_IEditJump, reinterpret_cast<void**>(jump.GetAddressOf()))) ||
+      !jump)
+    return 0;
+  SHORT type = 0;
+  BSTR item = nullptr;
+  jump->get_JumpType(&type);
+  jump->get_JumpItem(&item);
+  const bool mine = type == 2 && item && zo::AnsiFromBstr(item) == zaddin::LoadAddinString(11199);
+  SysFreeString(item);
   if (!mine) return 0;
   const bool possible = m_doc.Count() > 0 && m_commandMask != 0 && !IsTargetBusy() && !Blocked();
   if (action == 2) {
     VARIANT empty;
     VariantInit(&empty);
-    zo::Invoke(jump, "SetJumpData", DISPATCH_METHOD, {CComVariant(possible), empty, empty});
+    SHORT result = 0;
+    jump->SetJumpData(possible ? VARIANT_TRUE : VARIANT_FALSE, empty, empty, &result);
     return 1;
   }
   if (action == 3) {
-    zo::Invoke(jump, "EnableJumpNextPrev", DISPATCH_METHOD, {CComVariant(possible)});
+    jump->put_EnableJumpNextPrev(possible ? VARIANT_TRUE : VARIANT_FALSE);
     return 1;
   }
-  if (action != 1 || IsTargetBusy()) return 0;
-  VARIANT find, prev;
-  VariantInit(&find);
-  VariantInit(&prev);
-  zo::Invoke(jump, "FindString", DISPATCH_PROPERTYGET, {}, &find);
-  zo::Invoke(jump, "Prev", DISPATCH_PROPERTYGET, {}, &prev);
-  const std::string text = find.vt == VT_BSTR ? zo::AnsiFromBstr(find.bstrVal) : std::string();
-  VariantChangeType(&prev, &prev, 0, VT_BOOL);
-  const bool up = prev.vt == VT_BOOL && prev.boolVal != VARIANT_FALSE;
-  VariantClear(&find);
-  VariantClear(&prev);
+  if (action != 1 || IsTargetBusy() || Blocked()) return 0;
+  BSTR find = nullptr;
+  SHORT prev = 0;
+  jump->get_FindString(&find);
+  jump->get_Prev(&prev);
+  const std::string text = find ? zo::AnsiFromBstr(find) : std::string();
+  SysFreeString(find);
   const int count = m_doc.Count();
   if (text.empty()) {
     if (count == 0) return 0;
-    int row = m_doc.currentRow + (up ? -1 : 1);
+    int row = m_doc.currentRow + (prev ? -1 : 1);
     if (row < 0) row = count - 1;
     if (row >= count) row = 0;
     SelectRow(row);
@@ -252,9 +259,9 @@ LRESULT CAssembleView::OnJump(WPARAM action, LPARAM object) {
     if (value == kNoAddress) return 0;
     if (Editing()) CommitEdit(0);
     int found = -1;
-    for (int i = 0; i < m_doc.Count(); ++i) {
+    for (int i = 0; i < m_doc.Count() && found < 0; ++i) {
       const AssembleRow& r = m_doc.rows[static_cast<std::size_t>(i)];
-      const std::uint32_t length = static_cast<std::uint32_t>(std::max(1, CodeLength(r.code)));
+      const auto length = static_cast<std::uint32_t>(std::max(1, CodeLength(r.code)));
       if (value >= r.address && value - r.address < length) found = i;
     }
     if (found >= 0)
@@ -264,10 +271,4 @@ LRESULT CAssembleView::OnJump(WPARAM action, LPARAM object) {
   }
   SetFocus();
   return 1;
-}
-
-void CAssembleView::OnContextMenu(CWnd*, CPoint point) {
-  HMENU menu = ::LoadMenuA(zaddin::AddinResourceHandle(), MAKEINTRESOURCEA(kTitleId));
-  HMENU popup = menu ? ::GetSubMenu(menu, 0) : nullptr;
-  dbgwin::TrackContextMenu(this, point, menu, popup);
 }
