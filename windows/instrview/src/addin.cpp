@@ -13,8 +13,6 @@ namespace instrview {
 namespace {
 
 constexpr LONG kShowCommand = 39427;
-constexpr LONG kWindowCommands[] = {39180, 39426, 39424, 39425};
-constexpr UINT kWindowCommandTexts[] = {17442, 17443, 17444, 17445};
 
 bool NotifyFlag(const VARIANT& v) {
   const VARIANT* p = v.vt == (VT_BYREF | VT_VARIANT) && v.pvarVal ? v.pvarVal : &v;
@@ -150,30 +148,10 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cooki
   if (!dbgwin::LookupObject(app, cuehost::kServiceObjectName, cuehost::IID_IService,
                             reinterpret_cast<void**>(&state.cueService)))
     return S_FALSE;
-  LONG result = FALSE;
-  if (first) {
-    const LONG instance = static_cast<LONG>(static_cast<std::uint32_t>(zaddin::AddinResourceHandle()));
-    LONG ids[] = {kShowCommand};
-    if (FAILED(app->SetBitmapInfo(instance, 8244, 8245, ids, 1, cookie, &result)) || !result) return S_FALSE;
-  }
-  if (!dbgwin::RegisterWindowCommand(app, cookie, 11295, kShowCommand)) return S_FALSE;
-  for (std::size_t i = 0; i < std::size(kWindowCommands); ++i) {
-    CComBSTR name(zaddin::LoadAddinString(kWindowCommandTexts[i]).c_str());
-    app->AddCommand(name, kWindowCommands[i], FALSE, cookie, &result);
-  }
-  {
-    CComBSTR category(zaddin::LoadAddinString(17374).c_str());
-    LONG ids[std::size(kWindowCommands)];
-    std::copy(std::begin(kWindowCommands), std::end(kWindowCommands), ids);
-    app->SetCommandCategory(category, ids, static_cast<LONG>(std::size(ids)), cookie, &result);
-  }
-  {
-    IService* service = nullptr;
-    if (FAILED(CService::CreateComObject(nullptr, IID_IService, reinterpret_cast<void**>(&service))) || !service)
-      return S_FALSE;
-    state.service = service;
-    zaddin::OfferObject("Service", service);
-  }
+  if (!dbgwin::RegisterWindowCommands(app, cookie, first, 8244, 8245, 11295, kShowCommand, 17374,
+                                      {{39180, 17442}, {39426, 17443}, {39424, 17444}, {39425, 17445}}))
+    return S_FALSE;
+  if (!dbgwin::MakeOfferedObject<CService>("Service", IID_IService, state.service)) return S_FALSE;
   {
     auto fontColor = zc::MakeObject<zaddin::CFontColor>(zaddin::FontColorConfig{"InstrView", 17374, &ColorItems(), [] {
       if (CAssembleView* view = View()) view->ApplyFontAndColours();
@@ -182,13 +160,7 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cooki
     fontColor->QueryInterface(zaddin::IID_IFontColor, reinterpret_cast<void**>(&state.fontColor));
     zaddin::OfferObject("FontColor", state.fontColor);
   }
-  {
-    IDispatch* object = nullptr;
-    if (FAILED(CAssembleAuto::CreateComObject(nullptr, IID_IDispatch, reinterpret_cast<void**>(&object))) || !object)
-      return S_FALSE;
-    state.assembleAuto = object;
-    zaddin::OfferObject("Assemble", object);
-  }
+  if (!dbgwin::MakeOfferedObject<CAssembleAuto>("Assemble", IID_IDispatch, state.assembleAuto)) return S_FALSE;
   state.version = zaddin::FindObject("Version");
   if (state.version) state.version->AddRef();
   return S_OK;

@@ -25,16 +25,14 @@ enum : std::uint32_t {
 };
 
 HRESULT Message(std::uint32_t code, const std::string& text = std::string()) {
-  dbgwin::ScriptMessage(Addin().cueService, CLSID_AssembleAuto, "Assemble", code, text);
-  return E_FAIL;
+  return dbgwin::ScriptFailure(Addin().cueService, CLSID_AssembleAuto, "Assemble", code, text);
 }
 
 HRESULT Message(std::uint32_t code, UINT textId) { return Message(code, zaddin::LoadAddinString(textId)); }
 
 HRESULT ServerMessage(HRESULT hr) {
-  std::string text = dbgwin::ScriptErrorText(Addin().cueService, hr);
-  if (text.empty()) text = zaddin::LoadAddinString(11363);
-  Message(kServerMessageBase | (static_cast<std::uint32_t>(hr) & 0xFFFFu), text);
+  dbgwin::ScriptServerFailure(Addin().cueService, CLSID_AssembleAuto, "Assemble", kServerMessageBase, hr,
+                              zaddin::LoadAddinString(11363));
   return hr;
 }
 

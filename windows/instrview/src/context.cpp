@@ -45,12 +45,7 @@ AddinState& Addin() {
   return state;
 }
 
-zc::ComPtr<pilothub::IManager> Manager() {
-  zc::ComPtr<pilothub::IManager> manager;
-  if (Addin().memory)
-    Addin().memory->QueryInterface(pilothub::IID_IManager, reinterpret_cast<void**>(manager.GetAddressOf()));
-  return manager;
-}
+zc::ComPtr<pilothub::IManager> Manager() { return dbgwin::ManagerOf(Addin().memory); }
 
 zc::ComPtr<pilothub::IExecutionCommand> Execution() {
   zc::ComPtr<pilothub::IExecutionCommand> execution;
