@@ -1,6 +1,7 @@
 #include "dbgwin/connect.h"
 
 #include <cstdint>
+#include <utility>
 
 #include "addin/addin.h"
 #include "com/comptr.h"
@@ -29,6 +30,15 @@ bool RegisterWindowCommand(zaddin::IApplication* app, LONG cookie, UINT textId, 
   LONG ids[] = {command};
   app->SetCommandCategory(category, ids, 1, cookie, &result);
   return true;
+}
+
+bool MakeOfferedFontColor(zaddin::FontColorConfig config, zaddin::IFontColor*& out) {
+  out = nullptr;
+  auto fontColor = zc::MakeObject<zaddin::CFontColor>(std::move(config));
+  if (!fontColor) return false;
+  fontColor->QueryInterface(zaddin::IID_IFontColor, reinterpret_cast<void**>(&out));
+  zaddin::OfferObject("FontColor", out);
+  return out != nullptr;
 }
 
 bool RegisterWindowCommands(zaddin::IApplication* app, LONG cookie, bool first, UINT smallBitmap, UINT largeBitmap,

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "addin/addin.h"
+#include "addin/fontcolor.h"
 #include "addin/interfaces.h"
 
 namespace dbgwin {
@@ -44,6 +45,10 @@ bool MakeOfferedObject(std::string_view name, REFIID iid, I*& out) {
   zaddin::OfferObject(name, out);
   return true;
 }
+
+// The add-in's font-and-colour object made from its table, offered as
+// "FontColor"; FALSE when it cannot be made.
+bool MakeOfferedFontColor(zaddin::FontColorConfig config, zaddin::IFontColor*& out);
 
 // Releases a counted pointer and clears it.
 template <class T>
