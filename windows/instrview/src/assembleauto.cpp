@@ -11,6 +11,7 @@
 #include "oleaut/byref.h"
 #include "oleaut/ccomvariant.h"
 #include "oleaut/invoke.h"
+#include "oleaut/safearray.h"
 #include "texts.h"
 
 namespace instrview {
@@ -212,18 +213,19 @@ HRESULT CAssembleAuto::Dump(VARIANT address, VARIANT count, VARIANT isa) {
     SysFreeString(text);
     VariantClear(&data);
     if (omf) {
+      // Each label at the address on a line of its own.
       VARIANT names;
       VariantInit(&names);
-      if (SUCCEEDED(zo::Invoke(omf.Get(), "GetSymbolNames", DISPATCH_METHOD,
+      if (SUCCEEDED(zo::Invoke(omf.Get(), "GetSymbolNamesAtAddress", DISPATCH_METHOD,
                                {CComVariant(static_cast<LONG>(at)), zo::ByRef(&names)})) &&
-          names.vt == VT_BSTR && names.bstrVal) {
-        const std::string all = zo::AnsiFromBstr(names.bstrVal);
-        std::size_t from = 0;
-        while (from < all.size()) {
-          std::size_t end = all.find('\n', from);
-          if (end == std::string::npos) end = all.size();
-          if (end > from) out += all.substr(from, end - from) + ":\n";
-          from = end + 1;
+          names.vt == (VT_ARRAY | VT_BSTR) && names.parray) {
+        LONG lower = 0, upper = -1;
+        SafeArrayGetLBound(names.parray, 1, &lower);
+        SafeArrayGetUBound(names.parray, 1, &upper);
+        for (LONG k = lower; k <= upper; ++k) {
+          BSTR name = nullptr;
+          if (SUCCEEDED(SafeArrayGetElement(names.parray, &k, &name)) && name) out += zo::AnsiFromBstr(name) + ":\n";
+          SysFreeString(name);
         }
       }
       VariantClear(&names);

@@ -736,7 +736,10 @@ void CAssembleView::OnPaint() {
     dc.SetTextColor(fore);
     dc.SetBkColor(back);
     dc.FillSolidRect(0, y, rc.right, m_lineHeight, back);
-    const std::string text = RowText(row);
+    std::string text = RowText(row);
+    // The edit box covers the text cell of the row being typed.
+    if (row == m_doc.currentRow && Editing())
+      text.replace(static_cast<std::size_t>(AddressWidth()), 41, 41, ' ');
     dc.TextOut(-m_hScroll * m_charWidth, y, text.c_str(), static_cast<int>(text.size()));
   }
   if (old) dc.SelectObject(old);

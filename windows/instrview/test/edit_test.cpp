@@ -120,6 +120,18 @@ TEST_F(AssembleWindowEditing, EscOnAnInsertedRowThatWasNeverCommittedRemovesIt) 
   EXPECT_EQ(0xFFFFu, view_->m_commandMask);
 }
 
+TEST_F(AssembleWindowEditing, ACommittedInsertedRowMovesTheFollowingRowsBehindItsCode) {
+  ASSERT_NE(nullptr, Open());
+  view_->StartListAt(0x1000);
+  Type("NOP");
+  Type("LD XWA,5", true);
+  view_->m_doc.currentRow = 1;
+  view_->RunCommand(39424);
+  Type("LD XWA,6", true);
+  EXPECT_EQ((Lines{"1000 NOP / 00", "1001 LD      XWA,6 / e8 ae", "1003 LD      XWA,5 / e8 ad"}), Rows());
+  EXPECT_EQ(0, view_->m_insertedRow);
+}
+
 TEST_F(AssembleWindowEditing, EscPutsBackTheStoredTextFirst) {
   ASSERT_NE(nullptr, Open());
   view_->StartListAt(0x1000);
