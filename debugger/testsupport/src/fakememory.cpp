@@ -1,10 +1,12 @@
 #include "debuggerfakes/fakememory.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "oleaut/bstr.h"
 #include "oleaut/safearray.h"
 #include "oleaut/variant.h"
+#include "win/module.h"
 
 namespace dbgfake {
 namespace {
@@ -160,7 +162,10 @@ HRESULT FakeMemoryTarget::GetMaxAddress(LONG* address) {
 HRESULT FakeMemoryTarget::FormatAddress(LONG address, BSTR* text) {
   if (!text) return E_POINTER;
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%0*X", addressDigits, static_cast<std::uint32_t>(address));
+  if (!addressFormat.empty())
+    std::snprintf(buf, sizeof buf, addressFormat.c_str(), static_cast<unsigned long>(static_cast<std::uint32_t>(address)));
+  else
+    std::snprintf(buf, sizeof buf, "%0*X", addressDigits, static_cast<std::uint32_t>(address));
   *text = zo::BstrFromAnsi(buf);
   return S_OK;
 }
@@ -250,16 +255,22 @@ HRESULT FakeMemoryTarget::WriteMemoryArray(LONG address, LONG width, VARIANT dat
   log.push_back("WriteMemoryArray " + MemHex(static_cast<std::uint32_t>(address)) + " " + std::to_string(width) + " " +
                 MemHex(values.empty() ? 0 : values[0]));
   if (FAILED(writeArrayFailure)) return writeArrayFailure;
-  std::uint32_t a = static_cast<std::uint32_t>(address);
+  WriteRun run{static_cast<std::uint32_t>(address), {}};
   for (std::uint32_t v : values) {
-    std::vector<std::uint8_t> unit(static_cast<std::size_t>(bytes));
     for (int b = 0; b < bytes; ++b) {
       const int shift = bigEndian ? (bytes - 1 - b) * 8 : b * 8;
-      unit[static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(v >> shift);
+      run.bytes.push_back(static_cast<std::uint8_t>(v >> shift));
     }
-    Poke(a, unit);
-    a += static_cast<std::uint32_t>(bytes);
   }
+  for (const RefusedWrite& refused : refusedWrites) {
+    if (run.address >= refused.first && run.address <= refused.last) {
+      run.refused = true;
+      writes.push_back(run);
+      return refused.code;
+    }
+  }
+  writes.push_back(run);
+  Poke(run.address, run.bytes);
   return S_OK;
 }
 
@@ -299,6 +310,98 @@ HRESULT FakeMemoryTarget::SetProfileModified(SHORT modified) {
 HRESULT FakeMemoryTarget::ShowErrorMessage(LONG code, BSTR parameter) {
   errors.push_back({static_cast<std::uint32_t>(code), parameter ? MemText(parameter) : std::string("(null)")});
   return S_OK;
+}
+
+// --- line assembly through a line-assembler module ---
+
+namespace {
+
+using AsmExFn = int (*)(int, const char*, int, unsigned char*, int*, void*);
+using DisasmFn = int (*)(int, int, const unsigned char*, int*, char*);
+using DasmByteFn = int (*)(const unsigned char*);
+using InitFn = int (*)(int);
+
+constexpr HRESULT kLineNotAssembled = static_cast<HRESULT>(0x80046400);
+constexpr HRESULT kBytesNotDisassembled = static_cast<HRESULT>(0x80046500);
+
+// The first bytes of a byte VARIANT (a unit or an array), zero-padded.
+void CodeBytes(const VARIANT& data, unsigned char* buffer, std::size_t size) {
+  std::fill(buffer, buffer + size, 0);
+  if (data.vt == VT_UI1) {
+    buffer[0] = data.bVal;
+    return;
+  }
+  SAFEARRAY* array = (data.vt & VT_BYREF) ? (data.pparray ? *data.pparray : nullptr) : data.parray;
+  if (!(data.vt & VT_ARRAY) || !array) return;
+  LONG lower = 0, upper = -1;
+  SafeArrayGetLBound(array, 1, &lower);
+  SafeArrayGetUBound(array, 1, &upper);
+  for (LONG i = lower; i <= upper && static_cast<std::size_t>(i - lower) < size; ++i) {
+    BYTE b = 0;
+    SafeArrayGetElement(array, &i, &b);
+    buffer[i - lower] = b;
+  }
+}
+
+}  // namespace
+
+bool FakeMemoryTarget::LoadLineAssembler(const std::string& path, int deviceType) {
+  HMODULE module = LoadLibraryA(path.c_str());
+  if (!module) return false;
+  auto init = reinterpret_cast<InitFn>(GetProcAddress(module, "ASinit"));
+  asmEx_ = reinterpret_cast<void*>(GetProcAddress(module, "ASasmEx"));
+  disasm_ = reinterpret_cast<void*>(GetProcAddress(module, "ASdisasm"));
+  dasmbyte_ = reinterpret_cast<void*>(GetProcAddress(module, "ASdasmbyte"));
+  if (init) init(deviceType);
+  return init && asmEx_ && disasm_ && dasmbyte_;
+}
+
+HRESULT FakeMemoryTarget::AssembleLine(LONG mode, BSTR text, LONG address, LONG, VARIANT* code) {
+  log.push_back("AssembleLine " + MemHex(static_cast<std::uint32_t>(address)) + " " + MemText(text));
+  if (!asmEx_) return E_NOTIMPL;
+  if (!code) return E_POINTER;
+  unsigned char buffer[256];
+  CodeBytes(*code, buffer, sizeof buffer);
+  int length = 0;
+  if (code->vt & VT_ARRAY && code->parray) {
+    LONG lower = 0, upper = -1;
+    SafeArrayGetLBound(code->parray, 1, &lower);
+    SafeArrayGetUBound(code->parray, 1, &upper);
+    length = static_cast<int>(upper - lower + 1);
+  }
+  const std::string line = MemText(text);
+  const int r = reinterpret_cast<AsmExFn>(asmEx_)(static_cast<int>(mode), line.c_str(), static_cast<int>(address),
+                                                  buffer, &length, nullptr);
+  if (r != 0 || length < 1) return kLineNotAssembled;
+  SAFEARRAY* array = SafeArrayCreateVector(VT_UI1, 0, static_cast<ULONG>(length));
+  if (!array) return E_OUTOFMEMORY;
+  for (LONG i = 0; i < length; ++i) SafeArrayPutElement(array, &i, &buffer[i]);
+  VariantClear(code);
+  code->vt = VT_ARRAY | VT_UI1;
+  code->parray = array;
+  return S_OK;
+}
+
+HRESULT FakeMemoryTarget::DisassembleMemory(LONG mode, LONG address, VARIANT data, SHORT* length, BSTR* text) {
+  if (!disasm_) return E_NOTIMPL;
+  unsigned char buffer[256];
+  CodeBytes(data, buffer, sizeof buffer);
+  char out[260] = {};
+  int n = 0;
+  const int r = reinterpret_cast<DisasmFn>(disasm_)(static_cast<int>(mode), static_cast<int>(address), buffer, &n, out);
+  if (length) *length = static_cast<SHORT>(n);
+  if (r != 0) return kBytesNotDisassembled;
+  if (text) *text = zo::BstrFromAnsi(out);
+  return S_OK;
+}
+
+HRESULT FakeMemoryTarget::GetInstructionLength(LONG, VARIANT data, SHORT* length) {
+  if (!dasmbyte_) return E_NOTIMPL;
+  unsigned char buffer[256];
+  CodeBytes(data, buffer, sizeof buffer);
+  const int n = reinterpret_cast<DasmByteFn>(dasmbyte_)(buffer);
+  if (length) *length = static_cast<SHORT>(n);
+  return n > 0 ? S_OK : kBytesNotDisassembled;
 }
 
 }  // namespace dbgfake

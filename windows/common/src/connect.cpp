@@ -1,5 +1,8 @@
 #include "dbgwin/connect.h"
 
+#include <cstdint>
+#include <utility>
+
 #include "addin/addin.h"
 #include "com/comptr.h"
 #include "oleaut/bstr.h"
@@ -26,6 +29,39 @@ bool RegisterWindowCommand(zaddin::IApplication* app, LONG cookie, UINT textId, 
   app->EntrySystemToolButton(59401, tip, 0, 0, command, cookie, &result);
   LONG ids[] = {command};
   app->SetCommandCategory(category, ids, 1, cookie, &result);
+  return true;
+}
+
+bool MakeOfferedFontColor(zaddin::FontColorConfig config, zaddin::IFontColor*& out) {
+  out = nullptr;
+  auto fontColor = zc::MakeObject<zaddin::CFontColor>(std::move(config));
+  if (!fontColor) return false;
+  fontColor->QueryInterface(zaddin::IID_IFontColor, reinterpret_cast<void**>(&out));
+  zaddin::OfferObject("FontColor", out);
+  return out != nullptr;
+}
+
+bool RegisterWindowCommands(zaddin::IApplication* app, LONG cookie, bool first, UINT smallBitmap, UINT largeBitmap,
+                            UINT showTextId, LONG showCommand, UINT categoryTextId,
+                            const std::vector<WindowCommand>& commands) {
+  LONG result = FALSE;
+  if (first) {
+    const LONG instance = static_cast<LONG>(static_cast<std::uint32_t>(zaddin::AddinResourceHandle()));
+    LONG ids[] = {showCommand};
+    if (FAILED(app->SetBitmapInfo(instance, static_cast<LONG>(smallBitmap), static_cast<LONG>(largeBitmap), ids, 1,
+                                  cookie, &result)) ||
+        !result)
+      return false;
+  }
+  if (!RegisterWindowCommand(app, cookie, showTextId, showCommand)) return false;
+  std::vector<LONG> ids;
+  for (const WindowCommand& c : commands) {
+    CComBSTR name(zaddin::LoadAddinString(c.textId).c_str());
+    app->AddCommand(name, c.id, FALSE, cookie, &result);
+    ids.push_back(c.id);
+  }
+  CComBSTR category(zaddin::LoadAddinString(categoryTextId).c_str());
+  app->SetCommandCategory(category, ids.data(), static_cast<LONG>(ids.size()), cookie, &result);
   return true;
 }
 

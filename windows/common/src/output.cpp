@@ -62,6 +62,19 @@ void ScriptMessage(IUnknown* cueHost, const GUID& sourceClass, const char* sourc
   zo::Invoke(host.Get(), "AddMessage", DISPATCH_METHOD, {iid, name, message, help, context, value, output});
 }
 
+HRESULT ScriptFailure(IUnknown* cueHost, const GUID& sourceClass, const char* source, std::uint32_t code,
+                      const std::string& text) {
+  ScriptMessage(cueHost, sourceClass, source, code, text);
+  return E_FAIL;
+}
+
+void ScriptServerFailure(IUnknown* cueHost, const GUID& sourceClass, const char* source, std::uint32_t base,
+                         HRESULT hr, const std::string& fallback) {
+  std::string text = ScriptErrorText(cueHost, hr);
+  if (text.empty()) text = fallback;
+  ScriptMessage(cueHost, sourceClass, source, base | (static_cast<std::uint32_t>(hr) & 0xFFFFu), text);
+}
+
 std::string ScriptErrorText(IUnknown* cueHost, HRESULT code) {
   auto host = DispatchOf(cueHost);
   if (!host) return std::string();

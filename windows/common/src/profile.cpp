@@ -6,6 +6,12 @@
 
 namespace dbgwin {
 
+zc::ComPtr<pilothub::IManager> ManagerOf(IUnknown* command) {
+  zc::ComPtr<pilothub::IManager> manager;
+  if (command) command->QueryInterface(pilothub::IID_IManager, reinterpret_cast<void**>(manager.GetAddressOf()));
+  return manager;
+}
+
 LONG ProfileInt(pilothub::IManager* manager, const std::string& key, LONG fallback) {
   if (!manager) return fallback;
   CComBSTR section(kFramesSection), k(key.c_str());

@@ -132,6 +132,32 @@ class FakeMemoryTarget
   HRESULT readArrayExFailure = S_OK;
   // Injected refusal of WriteMemoryArray (S_OK: none).
   HRESULT writeArrayFailure = S_OK;
+  // Writes of WriteMemoryArray whose first address lies in [first, last]
+  // are refused with code (nothing written).
+  struct RefusedWrite {
+    std::uint32_t first;
+    std::uint32_t last;
+    HRESULT code;
+  };
+  std::vector<RefusedWrite> refusedWrites;
+  // Every WriteMemoryArray run, refused ones too: address and bytes.
+  struct WriteRun {
+    std::uint32_t address;
+    std::vector<std::uint8_t> bytes;
+    bool refused = false;
+  };
+  std::vector<WriteRun> writes;
+  // FormatAddress: a printf format of one integer instead of addressDigits
+  // upper-case digits ("0x%08lx" as the server's default).
+  std::string addressFormat;
+  // IsNotConnected's answer (S_OK: connected); not implemented by default.
+  HRESULT notConnectedAnswer = E_NOTIMPL;
+  // Line assembly through a line-assembler module (MnemoVorn.so ...):
+  // AssembleLine (mode, text, address, 0, code), DisassembleMemory (mode,
+  // address, bytes, length, text) and GetInstructionLength answer the
+  // server's codes 0x80046400 and 0x80046500 for refused lines and bytes.
+  // FALSE when the module or its exports cannot be had.
+  bool LoadLineAssembler(const std::string& path, int deviceType = 0);
   short targetInfoWord0 = 0;
   // Processor definition and profile ("section/key").
   std::map<std::string, LONG> configInts;
@@ -181,6 +207,9 @@ class FakeMemoryTarget
   HRESULT FillMemory(LONG start, LONG, LONG size, VARIANT pattern) override;
   // Logged "CopyMemory 0x1000 16 0x2000".
   HRESULT CopyMemory(LONG start, LONG size, LONG destination) override;
+  HRESULT AssembleLine(LONG mode, BSTR text, LONG address, LONG, VARIANT* code) override;
+  HRESULT DisassembleMemory(LONG mode, LONG address, VARIANT data, SHORT* length, BSTR* text) override;
+  HRESULT GetInstructionLength(LONG address, VARIANT data, SHORT* length) override;
   // Injected refusals of the fill and the copy (S_OK: none).
   HRESULT fillFailure = S_OK;
   HRESULT copyFailure = S_OK;
@@ -191,6 +220,7 @@ class FakeMemoryTarget
   HRESULT FormatAddress(LONG address, BSTR* text) override;
   // The manager's and the execution command object's run state.
   HRESULT IsStopped() override;  // S_OK while the target runs
+  HRESULT IsNotConnected() override { return notConnectedAnswer; }
   HRESULT GetTargetInfoItem1(SHORT* value) override;
   HRESULT GetTargetInfoWord0(SHORT* value) override;
   HRESULT GetConfigInt(BSTR section, BSTR key, LONG fallback, LONG* value) override;
@@ -293,6 +323,9 @@ class FakeMemoryTarget
   HRESULT ReadArray(const char* member, HRESULT failure, LONG address, LONG count, LONG width, VARIANT* data);
   bool Mapped(std::uint32_t address) const;
   std::map<std::uint32_t, std::uint8_t> poked_;
+  void* asmEx_ = nullptr;
+  void* disasm_ = nullptr;
+  void* dasmbyte_ = nullptr;
 };
 
 // The RAM-trace command object: every member E_NOTIMPL, calls counted.

@@ -2,6 +2,11 @@
 // server objects by name and registering its show-window command.
 #pragma once
 
+#include <string_view>
+#include <vector>
+
+#include "addin/addin.h"
+#include "addin/fontcolor.h"
 #include "addin/interfaces.h"
 
 namespace dbgwin {
@@ -15,6 +20,35 @@ bool LookupObject(zaddin::IApplication* app, const char* name, REFIID iid, void*
 // bar 59401, tip string 17361) and SetCommandCategory (string 17364).
 // FALSE when AddCommand is refused.
 bool RegisterWindowCommand(zaddin::IApplication* app, LONG cookie, UINT textId, LONG command);
+
+// A window command besides the show command: id and text string.
+struct WindowCommand {
+  LONG id;
+  UINT textId;
+};
+
+// What a window add-in registers when it connects: on the first connection
+// the tool-bar bitmaps of the show command (SetBitmapInfo), then the show
+// command (RegisterWindowCommand), then the other commands out of the menu
+// and their category.  FALSE when the bitmaps or the show command are
+// refused.
+bool RegisterWindowCommands(zaddin::IApplication* app, LONG cookie, bool first, UINT smallBitmap, UINT largeBitmap,
+                            UINT showTextId, LONG showCommand, UINT categoryTextId,
+                            const std::vector<WindowCommand>& commands);
+
+// A new object of an add-in class, offered under name; out holds the
+// counted interface.  FALSE when it cannot be made.
+template <class T, class I>
+bool MakeOfferedObject(std::string_view name, REFIID iid, I*& out) {
+  out = nullptr;
+  if (FAILED(T::CreateComObject(nullptr, iid, reinterpret_cast<void**>(&out))) || !out) return false;
+  zaddin::OfferObject(name, out);
+  return true;
+}
+
+// The add-in's font-and-colour object made from its table, offered as
+// "FontColor"; FALSE when it cannot be made.
+bool MakeOfferedFontColor(zaddin::FontColorConfig config, zaddin::IFontColor*& out);
 
 // Releases a counted pointer and clears it.
 template <class T>

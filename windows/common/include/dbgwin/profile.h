@@ -6,11 +6,15 @@
 
 #include <string>
 
+#include "com/comptr.h"
 #include "pilothub/manager.h"
 
 namespace dbgwin {
 
 inline constexpr const char* kFramesSection = "DebuggerFrames";
+
+// The manager, asked of one of the debugger server's command objects.
+zc::ComPtr<pilothub::IManager> ManagerOf(IUnknown* command);
 
 LONG ProfileInt(pilothub::IManager* manager, const std::string& key, LONG fallback);
 std::string ProfileString(pilothub::IManager* manager, const std::string& key);

@@ -1,0 +1,1 @@
+zelt_fuzz_target(instrview_texts_fuzz SOURCES instrview_texts_fuzz.cpp LIBS instrview_addin)

@@ -1,0 +1,209 @@
+#include "addin.h"
+
+#include "assemblebar.h"
+#include "assembleview.h"
+#include "cuehost/service.h"
+#include "dbgwin/connect.h"
+#include "dbgwin/profile.h"
+#include "mfc/app.h"
+#include "oleaut/bstr.h"
+#include "toolkit/mdiframe.h"
+
+namespace instrview {
+namespace {
+
+constexpr LONG kShowCommand = 39427;
+
+bool NotifyFlag(const VARIANT& v) {
+  const VARIANT* p = v.vt == (VT_BYREF | VT_VARIANT) && v.pvarVal ? v.pvarVal : &v;
+  VARIANT copy;
+  VariantInit(&copy);
+  if (FAILED(VariantChangeType(&copy, const_cast<VARIANT*>(p), 0, VT_I4))) return false;
+  return copy.lVal != 0;
+}
+
+LONG NotifyNumber(const VARIANT& v, LONG fallback) {
+  const VARIANT* p = v.vt == (VT_BYREF | VT_VARIANT) && v.pvarVal ? v.pvarVal : &v;
+  VARIANT copy;
+  VariantInit(&copy);
+  if (FAILED(VariantChangeType(&copy, const_cast<VARIANT*>(p), 0, VT_I4))) return fallback;
+  return copy.lVal;
+}
+
+}  // namespace
+
+std::vector<zaddin::ColorItem>& ColorItems() {
+  static std::vector<zaddin::ColorItem> items = {
+      {11296, "Text", zaddin::kAutoColor, zaddin::kAutoColor, zaddin::kAutoColor, zaddin::kAutoColor},
+      {11008, "WriteModify", RGB(255, 0, 0), zaddin::kAutoColor, RGB(255, 0, 0), zaddin::kAutoColor},
+  };
+  return items;
+}
+
+CAssembleBar* GetAssembleBar() {
+  AddinState& state = Addin();
+  if (state.bar) return state.bar;
+  auto* frame = dynamic_cast<SECMDIFrameWnd*>(AfxGetMainWnd());
+  if (!frame) return nullptr;
+  auto* bar = new CAssembleBar;
+  state.bar = bar;
+  if (!bar->CreateBar(frame, CAssembleBar::kBarId)) {
+    DestroyAssembleBar();
+    return nullptr;
+  }
+  return bar;
+}
+
+void DestroyAssembleBar() {
+  CAssembleBar* bar = Addin().bar;
+  if (!bar) return;
+  Addin().bar = nullptr;
+  if (auto* service = static_cast<CService*>(Addin().service)) service->showStates().Forget(bar);
+  if (bar->m_hWnd) bar->DestroyWindow();
+  delete bar;
+}
+
+CAssembleView* View() {
+  CAssembleBar* bar = Addin().bar;
+  CAssembleView* view = bar ? bar->GetView() : nullptr;
+  return view && view->m_hWnd ? view : nullptr;
+}
+
+bool BarVisible() { return Addin().bar && Addin().bar->m_hWnd && Addin().bar->IsWindowVisible(); }
+
+HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT&) {
+  if (id == 0x200D) {
+    auto manager = Manager();
+    const LONG saved = dbgwin::ProfileInt(manager.Get(), "Assemble", 0);
+    if (NotifyFlag(v1)) {
+      if (Addin().bar && !BarVisible()) DestroyAssembleBar();
+      const LONG exists = Addin().bar ? 1 : 0;
+      if (saved != exists && dbgwin::SaveWindowState(manager.Get())) {
+        dbgwin::WriteProfileInt(manager.Get(), "Assemble", exists);
+        dbgwin::SetProfileModified(manager.Get());
+      }
+    } else if (saved == 1 && Addin().service) {
+      Addin().service->OpenWindow();
+    }
+    return S_OK;
+  }
+  if (id == 0x2700) {
+    const VARIANT* p = v1.vt == (VT_BYREF | VT_VARIANT) && v1.pvarVal ? v1.pvarVal : &v1;
+    if ((p->vt & VT_ARRAY) && (p->vt & ~(VT_ARRAY | VT_BYREF)) == VT_VARIANT) {
+      SAFEARRAY* array = (p->vt & VT_BYREF) ? *p->pparray : p->parray;
+      LONG i = 0;
+      VARIANT first, second;
+      VariantInit(&first);
+      VariantInit(&second);
+      if (array && SUCCEEDED(SafeArrayGetElement(array, &i, &first)) && NotifyNumber(first, 1) == 0) {
+        i = 1;
+        if (SUCCEEDED(SafeArrayGetElement(array, &i, &second)) && second.vt == (VT_BYREF | VT_BOOL) && second.pboolVal)
+          *second.pboolVal = VARIANT_TRUE;
+        else if (second.vt == (VT_BYREF | VT_I4) && second.plVal)
+          *second.plVal = TRUE;
+      }
+      VariantClear(&first);
+      VariantClear(&second);
+    }
+    return S_OK;
+  }
+  if (id == 0x2400) {
+    const LONG code = NotifyNumber(v1, 0);
+    if (code == 6) Addin().blocked = true;
+    if (code == 7) Addin().blocked = false;
+    return S_OK;
+  }
+  CAssembleView* view = View();
+  if (!view || !BarVisible()) return S_OK;
+  switch (id) {
+    case 0x2010:
+      if (view->Editing()) view->OnEditFocusLost();
+      break;
+    case 0x2011:
+    case 0x2020:
+    case 0x2022:
+    case 0x2801:
+    case 0x2802:
+    case 0x2811:
+      view->Refresh();
+      break;
+    case 0x2100:
+      if (v1.vt == VT_I2 && v1.iVal == 1) view->Refresh();
+      break;
+    default:
+      break;
+  }
+  return S_OK;
+}
+
+// --- CConnect ---
+
+HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cookie) {
+  AddinState& state = Addin();
+  state.app = app;
+  state.cookie = cookie;
+  if (!dbgwin::LookupObject(app, "PilotHubLib.MemoryCommand", pilothub::IID_IMemoryCommand,
+                            reinterpret_cast<void**>(&state.memory)))
+    return S_FALSE;
+  if (!dbgwin::LookupObject(app, cuehost::kServiceObjectName, cuehost::IID_IService,
+                            reinterpret_cast<void**>(&state.cueService)))
+    return S_FALSE;
+  if (!dbgwin::RegisterWindowCommands(app, cookie, first, 8244, 8245, 11295, kShowCommand, 17374,
+                                      {{39180, 17442}, {39426, 17443}, {39424, 17444}, {39425, 17445}}))
+    return S_FALSE;
+  if (!dbgwin::MakeOfferedObject<CService>("Service", IID_IService, state.service)) return S_FALSE;
+  if (!dbgwin::MakeOfferedFontColor({"InstrView", 17374, &ColorItems(), [] {
+                                       if (CAssembleView* view = View()) view->ApplyFontAndColours();
+                                     }},
+                                     state.fontColor))
+    return S_FALSE;
+  if (!dbgwin::MakeOfferedObject<CAssembleAuto>("Assemble", IID_IDispatch, state.assembleAuto)) return S_FALSE;
+  state.version = zaddin::FindObject("Version");
+  if (state.version) state.version->AddRef();
+  return S_OK;
+}
+
+void CConnect::DisconnectAddin() {
+  AddinState& state = Addin();
+  DestroyAssembleBar();
+  dbgwin::ReleaseObject(state.fontColor);
+  dbgwin::ReleaseObject(state.assembleAuto);
+  dbgwin::ReleaseObject(state.cueService);
+  dbgwin::ReleaseObject(state.memory);
+  dbgwin::ReleaseObject(state.version);
+  dbgwin::ReleaseObject(state.service);
+  state.app = nullptr;  // the framework holds and releases the application
+  state.blocked = false;
+}
+
+// --- CCommand ---
+
+HRESULT CCommand::Notify(LONG id, const VARIANT& v1, const VARIANT& v2) { return HandleNotify(id, v1, v2); }
+
+void CCommand::Command(LONG id) {
+  if (id == kShowCommand) {
+    // A bar made here is taken as a hidden one.
+    const bool existed = Addin().bar != nullptr;
+    if (!GetAssembleBar() || !Addin().service) return;
+    if (existed && BarVisible())
+      Addin().service->CloseWindow();
+    else
+      Addin().service->OpenWindow();
+    return;
+  }
+  if ((id == 57634 || id == 57635 || id == 57637) && BarVisible())
+    if (CAssembleView* view = View()) view->RunCommand(static_cast<UINT>(id));
+}
+
+void CCommand::CommandUI(LONG id, LONG& flags, std::string&) {
+  if (id == kShowCommand) {
+    flags = zaddin::CMDUI_ENABLE | (BarVisible() ? zaddin::CMDUI_CHECK : zaddin::CMDUI_UNCHECK);
+    return;
+  }
+  if (id == 57634 || id == 57635 || id == 57637) {
+    CAssembleView* view = View();
+    flags = view && BarVisible() && view->CommandEnabled(static_cast<UINT>(id)) ? zaddin::CMDUI_ENABLE : 0;
+  }
+}
+
+}  // namespace instrview

@@ -1,0 +1,62 @@
+// InstrView's add-in shell: the connection to the host and the debugger
+// server, the show command, the notifications, the window service and the
+// script object.
+#pragma once
+
+#include <vector>
+
+#include "addin/addin.h"
+#include "addin/fontcolor.h"
+#include "context.h"
+#include "dbgwin/barservice.h"
+
+class CAssembleView;
+
+namespace instrview {
+
+// The bar, made in the main frame on first need (null without a frame).
+CAssembleBar* GetAssembleBar();
+void DestroyAssembleBar();
+CAssembleView* View();
+bool BarVisible();
+
+HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2);
+
+class CConnect : public zc::ComClass<CConnect, zaddin::ConnectBase> {
+ public:
+  const char* ServerType() const override { return "ADDIN"; }
+  HRESULT ConnectAddin(zaddin::IApplication* app, bool first, LONG cookie) override;
+  void DisconnectAddin() override;
+};
+
+class CCommand : public zc::ComClass<CCommand, zaddin::CommandBase> {
+ protected:
+  HRESULT Notify(LONG id, const VARIANT& v1, const VARIANT& v2) override;
+  void Command(LONG id) override;
+  void CommandUI(LONG id, LONG& flags, std::string& text) override;
+};
+
+class CService : public zc::ComClass<CService, zo::DispatchImpl<IService>> {
+ public:
+#define ZELT_INSTRVIEW_OVERRIDE(kind, name, params, vts) HRESULT name params override;
+  ZELT_INSTRVIEW_SERVICE_MEMBERS(ZELT_INSTRVIEW_OVERRIDE)
+#undef ZELT_INSTRVIEW_OVERRIDE
+  dbgwin::PendingShowStates& showStates() { return showStates_; }
+
+ private:
+  dbgwin::PendingShowStates showStates_;
+  BOOL viewOption_ = FALSE;
+};
+
+class CAssembleAuto : public zc::ComClass<CAssembleAuto, zo::DispatchImpl<IAssemble>> {
+ public:
+#define ZELT_INSTRVIEW_OVERRIDE(kind, name, params, vts) HRESULT name params override;
+  ZELT_INSTRVIEW_ASSEMBLE_MEMBERS(ZELT_INSTRVIEW_OVERRIDE)
+#undef ZELT_INSTRVIEW_OVERRIDE
+};
+
+std::vector<zaddin::ColorItem>& ColorItems();
+
+extern const zc::ServerInfo kInstrViewServer;
+
+}  // namespace instrview
