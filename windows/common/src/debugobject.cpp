@@ -45,6 +45,41 @@ bool ItemCommandReady(IDispatch* item, LONG id) {
   return CallItem(item, "QueryCommand", {CComVariant(id), out}) == S_OK && state == 1;
 }
 
+zc::ComPtr<IDispatch> AddressDebugItem(DWORD address, LONG cookie, SHORT isaMode) {
+  zc::ComPtr<IDispatch> item = NewDebugItem();
+  if (!item ||
+      FAILED(CallItem(item.Get(), "SetAddressData", {CComVariant(static_cast<LONG>(address)), CComVariant(cookie)})))
+    return nullptr;
+  VARIANT mode;
+  VariantInit(&mode);
+  mode.vt = VT_I2;
+  mode.iVal = isaMode;
+  zo::Invoke(item.Get(), "IsaMode", DISPATCH_PROPERTYPUT, {mode});
+  return item;
+}
+
+HRESULT RunItemCommand(IDispatch* item, LONG id) { return CallItem(item, "ExecCommand", {CComVariant(id)}); }
+
+bool ItemValue(IDispatch* item, const char* name, LONG& value) {
+  if (!item) return false;
+  CComVariant v;
+  if (FAILED(zo::Invoke(item, name, DISPATCH_PROPERTYGET, {}, &v)) || FAILED(VariantChangeType(&v, &v, 0, VT_I4)))
+    return false;
+  value = v.lVal;
+  return true;
+}
+
+LONG ItemInt(IDispatch* item, const char* name) {
+  LONG value = 0;
+  return ItemValue(item, name, value) ? value : 0;
+}
+
+bool PickOverload(IDispatch* item) {
+  CComVariant picked;
+  if (!item || FAILED(zo::Invoke(item, "ShowFunctionDialog", DISPATCH_METHOD, {}, &picked))) return false;
+  return SUCCEEDED(VariantChangeType(&picked, &picked, 0, VT_I4)) && picked.lVal == 0;
+}
+
 zc::ComPtr<IStream> ItemStream(IDispatch* item) {
   zc::ComPtr<IStream> stream;
   if (!item || FAILED(zc::CreateMemoryStream(stream.GetAddressOf())) || !stream) return nullptr;
@@ -97,6 +132,13 @@ DWORD DragCopy(IDataObject* data) {
   DWORD effect = DROPEFFECT_NONE;
   const HRESULT hr = ::DoDragDrop(data, source.GetInterface(), DROPEFFECT_COPY, &effect);
   return hr == DRAGDROP_S_DROP ? effect : DROPEFFECT_NONE;
+}
+
+bool DragItem(IDispatch* item) {
+  zc::ComPtr<IDataObject> data = ItemDataObject(item);
+  if (!data) return false;
+  DragCopy(data.Get());
+  return true;
 }
 
 }  // namespace dbgwin

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "context.h"
+#include "dbgwin/debugobject.h"
 #include "dbgwin/fontcolor.h"
 #include "dumpview.h"
 #include "oleaut/bstr.h"
@@ -502,42 +503,20 @@ void CDumpView::AddToHistory(const CString& text) {
   history.InsertAt(0, text);
 }
 
-namespace {
-
-// A property of the dragged debugger object, read by name; false when it
-// cannot be read.
-bool DebugItemProperty(IDispatch* item, const char* name, VARIANT& value) {
-  VariantInit(&value);
-  return SUCCEEDED(zo::Invoke(item, name, DISPATCH_PROPERTYGET, {}, &value));
-}
-
-LONG DebugItemInt(IDispatch* item, const char* name) {
-  VARIANT v;
-  if (!DebugItemProperty(item, name, v)) return 0;
-  VARIANT n;
-  VariantInit(&n);
-  LONG out = 0;
-  if (SUCCEEDED(VariantChangeType(&n, &v, 0, VT_I4))) out = n.lVal;
-  VariantClear(&v);
-  VariantClear(&n);
-  return out;
-}
-
-}  // namespace
+using dbgwin::ItemInt;
 
 BOOL CDumpView::CanDropObject(IUnknown* object, CWnd*) {
   if (!CanUseAddressBox() || !object) return FALSE;
   zc::ComPtr<IDispatch> item;
   if (FAILED(object->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(item.GetAddressOf()))) || !item)
     return FALSE;
-  VARIANT probe;
-  if (!DebugItemProperty(item.Get(), "MultiSelect", probe)) return FALSE;  // not a debugger object
-  VariantClear(&probe);
-  if (DebugItemInt(item.Get(), "MultiSelect") != 0) return FALSE;
-  if (DebugItemInt(item.Get(), "RegisterData") != 0) return TRUE;
-  if (DebugItemInt(item.Get(), "DataOk") != 0)
-    return static_cast<DWORD>(DebugItemInt(item.Get(), "Address")) != 0xFFFFFFFF;
-  return DebugItemInt(item.Get(), "OverloadFunction") == VARIANT_TRUE;
+  LONG probe = 0;
+  if (!dbgwin::ItemValue(item.Get(), "MultiSelect", probe)) return FALSE;  // not a debugger object
+  if (ItemInt(item.Get(), "MultiSelect") != 0) return FALSE;
+  if (ItemInt(item.Get(), "RegisterData") != 0) return TRUE;
+  if (ItemInt(item.Get(), "DataOk") != 0)
+    return static_cast<DWORD>(ItemInt(item.Get(), "Address")) != 0xFFFFFFFF;
+  return ItemInt(item.Get(), "OverloadFunction") == VARIANT_TRUE;
 }
 
 BOOL CDumpView::OnDropObject(IUnknown* object, CWnd*) {
@@ -545,18 +524,17 @@ BOOL CDumpView::OnDropObject(IUnknown* object, CWnd*) {
   if (!object || FAILED(object->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(item.GetAddressOf()))) ||
       !item)
     return FALSE;
-  VARIANT probe;
-  if (!DebugItemProperty(item.Get(), "RegisterData", probe)) return FALSE;  // not a debugger object
-  VariantClear(&probe);
-  if (DebugItemInt(item.Get(), "RegisterData") != 0) {
-    DWORD address = static_cast<DWORD>(DebugItemInt(item.Get(), "RegisterValue"));
+  LONG probe = 0;
+  if (!dbgwin::ItemValue(item.Get(), "RegisterData", probe)) return FALSE;  // not a debugger object
+  if (ItemInt(item.Get(), "RegisterData") != 0) {
+    DWORD address = static_cast<DWORD>(ItemInt(item.Get(), "RegisterValue"));
     LONG maxLong = static_cast<LONG>(m_nAddressMax);
     if (zc::ComPtr<pilothub::IManager> manager = Manager()) manager->GetMaxAddress(&maxLong);
     if (address > static_cast<DWORD>(maxLong)) address = 0;
     SetTopAddress(address, TRUE);
     return TRUE;
   }
-  if (DebugItemInt(item.Get(), "OverloadFunction") == -1) {
+  if (ItemInt(item.Get(), "OverloadFunction") == -1) {
     VARIANT picked;
     VariantInit(&picked);
     if (FAILED(zo::Invoke(item.Get(), "ShowFunctionDialog", DISPATCH_METHOD, {}, &picked))) return FALSE;
@@ -566,7 +544,7 @@ BOOL CDumpView::OnDropObject(IUnknown* object, CWnd*) {
     VariantClear(&picked);
     if (refused) return FALSE;
   }
-  const DWORD address = static_cast<DWORD>(DebugItemInt(item.Get(), "Address"));
+  const DWORD address = static_cast<DWORD>(ItemInt(item.Get(), "Address"));
   SetTopAddress(address, TRUE);
   AddToHistory(FormatAddressText(address));
   return TRUE;

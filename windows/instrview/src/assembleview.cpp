@@ -7,7 +7,7 @@
 #include "addin/dbgdialogs.h"
 #include "addin/startaddress.h"
 #include "context.h"
-#include "dbgwin/debugitem.h"
+#include "dbgwin/debugobject.h"
 #include "dbgwin/fontcolor.h"
 #include "mfc/app.h"
 #include "oleaut/bstr.h"
@@ -829,7 +829,7 @@ void CAssembleView::OnLButtonDown(UINT, CPoint point) {
   SelectRow(row);
   auto item = dbgwin::AddressDebugItem(m_doc.rows[static_cast<std::size_t>(row)].address, Addin().cookie,
                                        static_cast<SHORT>(m_isaMode));
-  dbgwin::DragDebugItem(item.Get());
+  dbgwin::DragItem(item.Get());
 }
 
 void CAssembleView::OnLButtonDblClk(UINT, CPoint point) {

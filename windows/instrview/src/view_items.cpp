@@ -8,7 +8,7 @@
 #include "assembleview.h"
 #include "context.h"
 #include "dbgwin/connect.h"
-#include "dbgwin/debugitem.h"
+#include "dbgwin/debugobject.h"
 #include "dbgwin/output.h"
 #include "mfc/dialog.h"
 #include "mfc/propsheet.h"
@@ -87,7 +87,7 @@ bool CAssembleView::ItemCommandEnabled(UINT id) {
     busy = IsTargetBusy();
   if (busy && !((c->command == 39156 || c->command == 39137) && EventsWhileRunning())) return false;
   auto item = dbgwin::AddressDebugItem(address, Addin().cookie, static_cast<SHORT>(m_isaMode));
-  return dbgwin::DebugItemCommandEnabled(item.Get(), c->command);
+  return dbgwin::ItemCommandReady(item.Get(), c->command);
 }
 
 void CAssembleView::RunItemCommand(UINT id) {
@@ -95,26 +95,26 @@ void CAssembleView::RunItemCommand(UINT id) {
   if (!c || !ItemCommandEnabled(id)) return;
   const std::uint32_t address = m_doc.rows[static_cast<std::size_t>(m_doc.currentRow)].address;
   auto item = dbgwin::AddressDebugItem(address, Addin().cookie, static_cast<SHORT>(m_isaMode));
-  dbgwin::RunDebugItemCommand(item.Get(), c->command);
+  dbgwin::RunItemCommand(item.Get(), c->command);
 }
 
 bool CAssembleView::CanDropItem(IDispatch* item) {
   if (!item || IsTargetBusy()) return false;
   LONG cookie = 0;
-  if (!dbgwin::DebugItemValue(item, "Cookie", cookie) || cookie == Addin().cookie) return false;
-  if (dbgwin::DebugItemInt(item, "MultiSelect") != 0) return false;
-  if (dbgwin::DebugItemInt(item, "OverloadFunction") == -1) return true;
-  const auto address = static_cast<std::uint32_t>(dbgwin::DebugItemInt(item, "Address"));
+  if (!dbgwin::ItemValue(item, "Cookie", cookie) || cookie == Addin().cookie) return false;
+  if (dbgwin::ItemInt(item, "MultiSelect") != 0) return false;
+  if (dbgwin::ItemInt(item, "OverloadFunction") == -1) return true;
+  const auto address = static_cast<std::uint32_t>(dbgwin::ItemInt(item, "Address"));
   return address != kNoAddress && IsCodeAddress(address);
 }
 
 bool CAssembleView::DropItem(IDispatch* item) {
   if (!CanDropItem(item)) return false;
-  if (dbgwin::DebugItemInt(item, "OverloadFunction") == -1 && !dbgwin::PickOverload(item)) return false;
+  if (dbgwin::ItemInt(item, "OverloadFunction") == -1 && !dbgwin::PickOverload(item)) return false;
   if (CWnd* frame = GetParent() ? GetParent()->GetParent() : nullptr)
     if (auto* child = dynamic_cast<CMDIChildWnd*>(frame)) CAddinBar::MDIActivateFrame(child);
-  std::uint32_t address = static_cast<std::uint32_t>(dbgwin::DebugItemInt(item, "Address"));
-  if (dbgwin::DebugItemInt(item, "IsaMode") == 1) address |= 1u;
+  std::uint32_t address = static_cast<std::uint32_t>(dbgwin::ItemInt(item, "Address"));
+  if (dbgwin::ItemInt(item, "IsaMode") == 1) address |= 1u;
   StartListFromDrop(address);
   PushHistory(m_history, FormatAddress(m_doc.startAddress), m_maxHistory);
   return true;

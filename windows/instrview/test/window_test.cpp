@@ -197,6 +197,7 @@ TEST_F(AssembleWindowDialogs, DebugItemCommandsAskTheItemForTheRowsAddress) {
   auto factory = zc::MakeObject<OneObjectFactory>();
   Registered d(kDebugItem, factory.Get());
   auto& item = factory->object;
+  item->identities = {zc::MakeGuid("{5C9FE313-FEBD-11D3-ADB9-00A0C960FD47}")};
   LONG filled = -1;
   item->members["SetAddressData"] = [&](dbgfake::ScriptArgs& a) {
     filled = dbgfake::ScriptedObject::Number(*a[0]);

@@ -24,8 +24,20 @@ zc::ComPtr<IDispatch> NewDispatchObject(const CLSID& clsid, const IID& iid);
 zc::ComPtr<IDispatch> NewDebugItem();
 // A member of the item by name, arguments in natural order.
 HRESULT CallItem(IDispatch* item, const char* member, std::initializer_list<VARIANT> args);
+// A new item for an address of a window: SetAddressData (address, cookie)
+// and IsaMode; null when it cannot be made or filled.
+zc::ComPtr<IDispatch> AddressDebugItem(DWORD address, LONG cookie, SHORT isaMode);
 // QueryCommand (id, &state) answers S_OK with state 1.
 bool ItemCommandReady(IDispatch* item, LONG id);
+// ExecCommand (id).
+HRESULT RunItemCommand(IDispatch* item, LONG id);
+// A property of an item read by name: false when it cannot be read.
+bool ItemValue(IDispatch* item, const char* name, LONG& value);
+// The property as a number, 0 when it cannot be read.
+LONG ItemInt(IDispatch* item, const char* name);
+// An item naming an overloaded function lets the user choose one: true
+// when one was picked.
+bool PickOverload(IDispatch* item);
 // The item written (WriteStream) into a new memory stream, positioned at
 // its start; null when the item refuses.
 zc::ComPtr<IStream> ItemStream(IDispatch* item);
@@ -37,5 +49,7 @@ zc::ComPtr<IDataObject> ItemDataObject(IDispatch* item, const std::string* text 
 HRESULT CopyToClipboard(IDataObject* data);
 // A drag of the data object that allows copying only; the drop effect.
 DWORD DragCopy(IDataObject* data);
+// A copy-only drag of the item alone; false when it cannot be written.
+bool DragItem(IDispatch* item);
 
 }  // namespace dbgwin
