@@ -118,7 +118,9 @@ int CSymbolPage::InsertRow(std::unique_ptr<CSymbolItem> item) {
   row.pszText = LPSTR_TEXTCALLBACKA;
   row.lParam = reinterpret_cast<LPARAM>(item.get());
   const int at = InsertItem(&row);
-  if (at >= 0) item.release();
+  if (at < 0) return at;
+  item.release();
+  for (std::size_t c = 1; c < columnKeys_.size(); ++c) SetItemText(at, static_cast<int>(c), LPSTR_TEXTCALLBACKA);
   return at;
 }
 
