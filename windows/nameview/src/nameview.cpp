@@ -354,10 +354,11 @@ void CNameView::ParseWidths(const std::string& text, const std::vector<const cha
     part = lead == std::string::npos ? std::string() : part.substr(lead);
     const std::size_t label = std::strlen(keys[c]);
     part = part.size() > label ? part.substr(label) : std::string();
+    // Leading digits only; a width too large for a column is cut.
     int width = 0;
     for (char ch : part) {
       if (!std::isdigit(static_cast<unsigned char>(ch))) break;
-      width = width * 10 + (ch - '0');
+      width = width > 99999 ? 999999 : width * 10 + (ch - '0');
     }
     widths[c] = width;
     if (comma == std::string::npos) break;
