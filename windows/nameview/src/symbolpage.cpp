@@ -31,6 +31,7 @@ BEGIN_MESSAGE_MAP(CSymbolPage, CListCtrl)
   ON_NOTIFY_REFLECT(LVN_COLUMNCLICK, OnColumnClick)
   ON_NOTIFY_REFLECT(LVN_BEGINDRAG, OnBeginDrag)
   ON_WM_LBUTTONDBLCLK()
+  ON_WM_KEYDOWN()
   ON_WM_DESTROY()
   ON_WM_CONTEXTMENU()
   ON_COMMAND_RANGE(38924, 39584, OnCommandRange)
@@ -344,6 +345,14 @@ void CSymbolPage::OnBeginDrag(NMHDR*, LRESULT* pResult) {
 }
 
 void CSymbolPage::OnLButtonDblClk(UINT, CPoint) { SendMessage(WM_COMMAND, 38924, 0); }
+
+void CSymbolPage::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
+  if (nChar == VK_TAB && ::GetKeyState(VK_CONTROL) < 0) {
+    if (auto* view = dynamic_cast<CNameView*>(GetParent())) view->CyclePage(::GetKeyState(VK_SHIFT) < 0);
+    return;
+  }
+  CListCtrl::OnKeyDown(nChar, nRepCnt, nFlags);
+}
 
 void CSymbolPage::OnContextMenu(CWnd*, CPoint point) {
   HINSTANCE resources = zaddin::AddinResourceHandle();

@@ -72,6 +72,7 @@ class CSymbolPage : public CListCtrl {
   afx_msg void OnBeginDrag(NMHDR* pNMHDR, LRESULT* pResult);
   afx_msg void OnDestroy();
   afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
+  afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
   afx_msg void OnContextMenu(CWnd* pWnd, CPoint point);
   afx_msg void OnCommandRange(UINT nID);
   afx_msg void OnUpdateCommandRange(CCmdUI* pCmdUI);

@@ -30,6 +30,8 @@
 #include "win/globalmem.h"
 #include "win/module.h"
 #include "win/textfile.h"
+#include "ui/zui.h"
+#include "zelt/editjump.h"
 
 namespace nvtest {
 namespace {
@@ -164,6 +166,39 @@ class ItemFactory : public zc::ComClass<ItemFactory, IClassFactory> {
     return items->Make()->QueryInterface(riid, ppv);
   }
   HRESULT LockServer(BOOL) override { return S_OK; }
+};
+
+// The host's jump object as the Find sheet fills it.
+class FakeJump : public zc::ComClass<FakeJump, zelt::IEditJump> {
+ public:
+  SHORT type = 0, prev = 0, wordOnly = 0, matchCase = 0;
+  std::string text;
+  HRESULT GetTypeInfoCount(UINT* n) override {
+    *n = 0;
+    return S_OK;
+  }
+  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+  HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+  HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override { return E_NOTIMPL; }
+  HRESULT get_JumpType(SHORT* r) override { return *r = type, S_OK; }
+  HRESULT get_Prev(SHORT* r) override { return *r = prev, S_OK; }
+  HRESULT get_FindString(BSTR* r) override { return *r = zo::BstrFromAnsi(text.c_str()), S_OK; }
+  HRESULT put_FindString(BSTR) override { return E_NOTIMPL; }
+  HRESULT get_WordOnly(SHORT* r) override { return *r = wordOnly, S_OK; }
+  HRESULT get_MatchCase(SHORT* r) override { return *r = matchCase, S_OK; }
+  HRESULT get_RegularExpr(SHORT*) override { return E_NOTIMPL; }
+  HRESULT get_DocumentAll(SHORT*) override { return E_NOTIMPL; }
+  HRESULT get_SetBookmark(SHORT*) override { return E_NOTIMPL; }
+  HRESULT get_ReplaceString(BSTR*) override { return E_NOTIMPL; }
+  HRESULT get_ReplaceAll(SHORT*) override { return E_NOTIMPL; }
+  HRESULT get_JumpItem(BSTR*) override { return E_NOTIMPL; }
+  HRESULT put_EnableJumpNextPrev(SHORT) override { return E_NOTIMPL; }
+  HRESULT OpenDialog(SHORT, SHORT*) override { return E_NOTIMPL; }
+  HRESULT AddJumpItem(BSTR, BSTR, BSTR, BSTR, SHORT*) override { return E_NOTIMPL; }
+  HRESULT SetJumpData(SHORT, VARIANT, VARIANT, SHORT*) override { return E_NOTIMPL; }
+  HRESULT GetFunctionIdByName(BSTR, LONG*, VARIANT*) override { return E_NOTIMPL; }
+  HRESULT GetFunctionParams(LONG, VARIANT*, VARIANT*) override { return E_NOTIMPL; }
+  HRESULT CallFunction(LONG, VARIANT, VARIANT*, VARIANT*) override { return E_NOTIMPL; }
 };
 
 class SymbolWindowTest : public zt::SandboxTest {
@@ -372,6 +407,38 @@ TEST_F(SymbolWindowTest, FindLooksForContainedTextOrAWholeColumn) {
       EXPECT_EQ(std::vector<int>{c.found}, page->SelectedRows()) << c.request.text;
     }
   }
+}
+
+TEST_F(SymbolWindowTest, TheFindSheetReachesTheSelectedPageThroughTheBar) {
+  nameview::CNameView* view = Open();
+  ASSERT_NE(nullptr, view);
+  view->SelectPage(nameview::kLabelPage);
+  nameview::CSymbolPage* page = view->SelectedPage();
+  auto jump = zc::MakeObject<FakeJump>();
+  jump->text = "ma";
+  auto send = [&](WPARAM action) {
+    nameview::Addin().bar->SendMessage(0x1C01, action, reinterpret_cast<LPARAM>(static_cast<IUnknown*>(jump.Get())));
+  };
+  jump->type = 2;  // an address jump is not the page's
+  send(1);
+  EXPECT_TRUE(page->SelectedRows().empty());
+  jump->type = 0;
+  send(2);  // only carried out, never asked
+  EXPECT_TRUE(page->SelectedRows().empty());
+  send(1);
+  EXPECT_EQ(std::vector<int>{0}, page->SelectedRows());
+  // Ctrl+Tab and Ctrl+Shift+Tab cycle through the pages.
+  zui::SetKeyState(VK_CONTROL, true);
+  page->SendMessage(WM_KEYDOWN, VK_TAB, 0);
+  EXPECT_EQ(nameview::kModulePage, view->GetCurSel());
+  zui::SetKeyState(VK_SHIFT, true);
+  view->SendMessage(WM_KEYDOWN, VK_TAB, 0);
+  view->SendMessage(WM_KEYDOWN, VK_TAB, 0);
+  view->SendMessage(WM_KEYDOWN, VK_TAB, 0);
+  zui::ResetKeyState();
+  EXPECT_EQ(nameview::kVariablePage, view->GetCurSel());
+  view->CyclePage(true);
+  EXPECT_EQ(nameview::kMacroPage, view->GetCurSel());
 }
 
 TEST_F(SymbolWindowTest, AFrameChangeInTheSameFunctionKeepsLabelsAndMacros) {

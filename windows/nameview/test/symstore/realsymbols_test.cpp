@@ -23,7 +23,7 @@
 namespace nvreal {
 namespace {
 
-class RealSymbols : public symstoretest::World {
+class SymbolWindowRealProgram : public symstoretest::World {
  protected:
   void SetUp() override {
     World::SetUp();
@@ -101,7 +101,7 @@ class RealSymbols : public symstoretest::World {
   zc::ComPtr<zc::ComObject<nameview::CConnect>> connect_;
 };
 
-TEST_F(RealSymbols, PagesOfAProgramStoppedInMain) {
+TEST_F(SymbolWindowRealProgram, PagesOfAProgramStoppedInMain) {
   target_->selectedAddress = StopIn("main", 0xFF00) + 0x20;
   nameview::CNameView* view = Open();
   ASSERT_NE(nullptr, view);
@@ -137,7 +137,7 @@ TEST_F(RealSymbols, PagesOfAProgramStoppedInMain) {
   EXPECT_EQ("_main", labels->Item(labels->SelectedRows().front())->GetName());
 }
 
-TEST_F(RealSymbols, AnotherFunctionsFrameBringsItsModuleAndLocals) {
+TEST_F(SymbolWindowRealProgram, AnotherFunctionsFrameBringsItsModuleAndLocals) {
   target_->selectedAddress = StopIn("main", 0xFF00) + 0x20;
   nameview::CNameView* view = Open();
   ASSERT_NE(nullptr, view);
