@@ -7,6 +7,7 @@
 #include "dbgwin/errors.h"
 #include "dbgwin/output.h"
 #include "dbgwin/profile.h"
+#include "dbgwin/windowservice.h"
 #include "mfc/app.h"
 #include "mfc/cmdtarget.h"
 #include "mfc/frame.h"
@@ -191,30 +192,18 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cooki
   }
   if (!dbgwin::RegisterWindowCommand(app, cookie, 11016, kOpenCommand)) return S_FALSE;
   if (!state.source) state.source = MakeSymStoreSource(app);
-  {
-    IService* service = nullptr;
-    if (FAILED(CService::CreateComObject(nullptr, IID_IService, reinterpret_cast<void**>(&service))) || !service)
-      return S_FALSE;
-    state.service = service;
-    zaddin::OfferObject("Service", service);
-  }
-  {
-    auto fontColor = zc::MakeObject<zaddin::CFontColor>(zaddin::FontColorConfig{"NameView", 17608, &ColorItems(), [] {
-      if (CNameView* view = View()) view->ApplyFontAndColours();
-    }});
-    if (!fontColor) return S_FALSE;
-    fontColor->QueryInterface(zaddin::IID_IFontColor, reinterpret_cast<void**>(&state.fontColor));
-    zaddin::OfferObject("FontColor", state.fontColor);
-  }
+  if (!dbgwin::MakeOffered<CService>("Service", IID_IService, state.service)) return S_FALSE;
+  if (!dbgwin::MakeFontColor({"NameView", 17608, &ColorItems(),
+                              [] {
+                                if (CNameView* view = View()) view->ApplyFontAndColours();
+                              }},
+                             state.fontColor))
+    return S_FALSE;
   state.version = zaddin::FindObject("Version");
   if (state.version) state.version->AddRef();
-  {
-    ISymbol* object = nullptr;
-    if (FAILED(CSymbolAuto::CreateComObject(nullptr, IID_ISymbol, reinterpret_cast<void**>(&object))) || !object)
-      return S_FALSE;
-    state.symbolAuto = object;
-    zaddin::OfferObject("Symbol", object);
-  }
+  ISymbol* symbol = nullptr;
+  if (!dbgwin::MakeOffered<CSymbolAuto>("Symbol", IID_ISymbol, symbol)) return S_FALSE;
+  state.symbolAuto = symbol;
   return S_OK;
 }
 
@@ -256,108 +245,43 @@ void CCommand::CommandUI(LONG id, LONG& flags, std::string&) {
 
 // --- CService ---
 
-HRESULT CService::OpenWindow() {
-  if (!GetSymbolBar()) return S_OK;
-  Addin().bar->ActivateBar();
-  return S_OK;
+namespace {
+
+const dbgwin::BarAccess& Bar() {
+  static const dbgwin::BarAccess access{[] { return GetSymbolBar(); },
+                                        []() -> CAddinBar* { return Addin().bar; }};
+  return access;
 }
 
-HRESULT CService::CloseWindow() {
-  dbgwin::HideBar(Addin().bar);
-  return S_OK;
-}
+}  // namespace
 
-HRESULT CService::ShowWindow(SHORT nCmdShow) {
-  if (Addin().bar) Addin().bar->ShowMDIChildFrame(nCmdShow);
-  return S_OK;
-}
-
+HRESULT CService::OpenWindow() { return dbgwin::ServiceOpenWindow(Bar()); }
+HRESULT CService::CloseWindow() { return dbgwin::ServiceCloseWindow(Bar()); }
+HRESULT CService::ShowWindow(SHORT nCmdShow) { return dbgwin::ServiceShowWindow(Bar(), nCmdShow); }
 HRESULT CService::MoveWindow(SHORT x, SHORT y, SHORT width, SHORT height) {
-  dbgwin::MoveBar(Addin().bar, x, y, width, height);
-  return S_OK;
+  return dbgwin::ServiceMoveWindow(Bar(), x, y, width, height);
 }
-
-HRESULT CService::get_Docking(VARIANT_BOOL* docked) {
-  if (!docked) return E_POINTER;
-  if (GetSymbolBar()) *docked = dbgwin::Vb(dbgwin::BarDocked(Addin().bar));
-  return S_OK;
-}
-
-HRESULT CService::put_Docking(VARIANT_BOOL docked) {
-  if (GetSymbolBar()) dbgwin::SetBarDocked(Addin().bar, docked != VARIANT_FALSE);
-  return S_OK;
-}
-
-HRESULT CService::get_Visible(VARIANT_BOOL* visible) {
-  if (!visible) return E_POINTER;
-  if (GetSymbolBar()) *visible = dbgwin::Vb(BarVisible());
-  return S_OK;
-}
-
-HRESULT CService::put_Visible(VARIANT_BOOL visible) {
-  if (!GetSymbolBar()) return S_OK;
-  if (visible == VARIANT_TRUE) {
-    if (!BarVisible()) Addin().bar->ActivateBar();
-  } else if (BarVisible()) {
-    dbgwin::HideBar(Addin().bar);
-  }
-  return S_OK;
-}
-
-HRESULT CService::get_Zoomed(VARIANT_BOOL* zoomed) {
-  if (!zoomed) return E_POINTER;
-  if (GetSymbolBar()) *zoomed = dbgwin::Vb(Addin().bar->IsMDIChild() && Addin().bar->IsMDIChildMaximized());
-  return S_OK;
-}
-
-HRESULT CService::get_Iconic(VARIANT_BOOL* iconic) {
-  if (!iconic) return E_POINTER;
-  if (GetSymbolBar()) *iconic = dbgwin::Vb(Addin().bar->IsMDIChild() && Addin().bar->IsMDIChildIconic());
-  return S_OK;
-}
+HRESULT CService::get_Docking(VARIANT_BOOL* docked) { return dbgwin::ServiceGetDocking(Bar(), docked); }
+HRESULT CService::put_Docking(VARIANT_BOOL docked) { return dbgwin::ServicePutDocking(Bar(), docked); }
+HRESULT CService::get_Visible(VARIANT_BOOL* visible) { return dbgwin::ServiceGetVisible(Bar(), visible); }
+HRESULT CService::put_Visible(VARIANT_BOOL visible) { return dbgwin::ServicePutVisible(Bar(), visible); }
+HRESULT CService::get_Zoomed(VARIANT_BOOL* zoomed) { return dbgwin::ServiceGetZoomed(Bar(), zoomed); }
+HRESULT CService::get_Iconic(VARIANT_BOOL* iconic) { return dbgwin::ServiceGetIconic(Bar(), iconic); }
 
 // --- CSymbolAuto ---
 
-HRESULT CSymbolAuto::Open() {
-  if (!Addin().service) return E_FAIL;
-  const HRESULT hr = Addin().service->OpenWindow();
-  if (Addin().bar) showStates_.Take(Addin().bar);
-  return hr;
-}
-
-HRESULT CSymbolAuto::Close() { return Addin().service ? Addin().service->CloseWindow() : S_OK; }
-
+HRESULT CSymbolAuto::Open() { return dbgwin::ScriptOpen(Bar(), showStates_); }
+HRESULT CSymbolAuto::Close() { return dbgwin::ServiceCloseWindow(Bar()); }
 HRESULT CSymbolAuto::Move(LONG x, LONG y, LONG width, LONG height) {
-  return Addin().service ? Addin().service->MoveWindow(static_cast<SHORT>(x), static_cast<SHORT>(y),
-                                                       static_cast<SHORT>(width), static_cast<SHORT>(height))
-                         : S_OK;
+  return dbgwin::ServiceMoveWindow(Bar(), static_cast<SHORT>(x), static_cast<SHORT>(y), static_cast<SHORT>(width),
+                                   static_cast<SHORT>(height));
 }
-
-HRESULT CSymbolAuto::put_Docking(VARIANT_BOOL on) { return Addin().service ? Addin().service->put_Docking(on) : S_OK; }
-
-HRESULT CSymbolAuto::get_Docking(VARIANT_BOOL* on) { return Addin().service ? Addin().service->get_Docking(on) : S_OK; }
-
-HRESULT CSymbolAuto::put_Zoomed(VARIANT_BOOL on) {
-  if (GetSymbolBar()) showStates_.Apply(Addin().bar, on ? SW_SHOWMAXIMIZED : SW_RESTORE, false);
-  return S_OK;
-}
-
-HRESULT CSymbolAuto::get_Zoomed(VARIANT_BOOL* on) {
-  if (!on) return E_POINTER;
-  if (GetSymbolBar()) *on = dbgwin::Vb(showStates_.Zoomed(Addin().bar));
-  return S_OK;
-}
-
-HRESULT CSymbolAuto::put_Iconic(VARIANT_BOOL on) {
-  if (GetSymbolBar()) showStates_.Apply(Addin().bar, on ? SW_SHOWMINIMIZED : SW_RESTORE, true);
-  return S_OK;
-}
-
-HRESULT CSymbolAuto::get_Iconic(VARIANT_BOOL* on) {
-  if (!on) return E_POINTER;
-  if (GetSymbolBar()) *on = dbgwin::Vb(showStates_.Iconic(Addin().bar));
-  return S_OK;
-}
+HRESULT CSymbolAuto::put_Docking(VARIANT_BOOL on) { return dbgwin::ServicePutDocking(Bar(), on); }
+HRESULT CSymbolAuto::get_Docking(VARIANT_BOOL* on) { return dbgwin::ServiceGetDocking(Bar(), on); }
+HRESULT CSymbolAuto::put_Zoomed(VARIANT_BOOL on) { return dbgwin::ScriptPutZoomed(Bar(), showStates_, on); }
+HRESULT CSymbolAuto::get_Zoomed(VARIANT_BOOL* on) { return dbgwin::ScriptGetZoomed(Bar(), showStates_, on); }
+HRESULT CSymbolAuto::put_Iconic(VARIANT_BOOL on) { return dbgwin::ScriptPutIconic(Bar(), showStates_, on); }
+HRESULT CSymbolAuto::get_Iconic(VARIANT_BOOL* on) { return dbgwin::ScriptGetIconic(Bar(), showStates_, on); }
 
 HRESULT CSymbolAuto::Save(BSTR file) {
   if (!GetSymbolBar() || !View()) return S_OK;

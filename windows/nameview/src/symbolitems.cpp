@@ -2,6 +2,9 @@
 
 #include <strings.h>
 
+#include <algorithm>
+#include <initializer_list>
+
 #include "addin.h"
 #include "addin/addin.h"
 #include "com/objbase.h"
@@ -36,6 +39,14 @@ BOOL CallFill(IDispatch* item, const char* member, std::initializer_list<VARIANT
 }
 
 CComVariant Cookie() { return CComVariant(Addin().cookie); }
+
+bool In(UINT id, std::initializer_list<UINT> ids) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
+
+// A function's or label's item: the module for module-scope symbols, the name.
+BOOL FillNamed(IDispatch* item, const char* member, const SymbolFacts& facts) {
+  return CallFill(item, member,
+                  {TextOrNone(facts.kind == kPublic ? std::string() : facts.module), TextOrNone(facts.name), Cookie()});
+}
 
 }  // namespace
 
@@ -157,14 +168,7 @@ BOOL CVariableSymbolItem::IsCommandEnabled(UINT command) {
   return CSymbolItem::IsCommandEnabled(command);
 }
 
-bool CVariableSymbolItem::Takes(UINT id) const {
-  switch (id) {
-    case 38932: case 38933: case 38942: case 39559: case 39584:
-      return true;
-    default:
-      return false;
-  }
-}
+bool CVariableSymbolItem::Takes(UINT id) const { return In(id, {38932, 38933, 38942, 39559, 39584}); }
 
 BOOL CVariableSymbolItem::FillDebugItem(IDispatch* item) const {
   return CallFill(item, "SetVariableData",
@@ -212,19 +216,10 @@ int CFunctionSymbolItem::Compare(int column, const CSymbolItem& other) const {
 }
 
 bool CFunctionSymbolItem::Takes(UINT id) const {
-  switch (id) {
-    case 38924: case 38932: case 38933: case 38941: case 38942: case 38943: case 38944: case 39559: case 39584:
-      return true;
-    default:
-      return false;
-  }
+  return In(id, {38924, 38932, 38933, 38941, 38942, 38943, 38944, 39559, 39584});
 }
 
-BOOL CFunctionSymbolItem::FillDebugItem(IDispatch* item) const {
-  return CallFill(item, "SetFunctionData",
-                  {TextOrNone(facts_.kind == kPublic ? std::string() : facts_.module), TextOrNone(facts_.name),
-                   Cookie()});
-}
+BOOL CFunctionSymbolItem::FillDebugItem(IDispatch* item) const { return FillNamed(item, "SetFunctionData", facts_); }
 
 // --- labels ---
 
@@ -238,24 +233,14 @@ std::string CLabelSymbolItem::GetColumnText(int column) const {
   }
 }
 
+// Source, source window and disassembly only for code labels; trace only for data labels.
 bool CLabelSymbolItem::Takes(UINT id) const {
-  switch (id) {
-    case 38924: case 38943: case 38944:
-      return IsCode();
-    case 39584:
-      return facts_.sectionKind == 2;
-    case 38932: case 38933: case 38940: case 38942: case 39559:
-      return true;
-    default:
-      return false;
-  }
+  if (In(id, {38924, 38943, 38944})) return IsCode();
+  if (id == 39584) return facts_.sectionKind == 2;
+  return In(id, {38932, 38933, 38940, 38942, 39559});
 }
 
-BOOL CLabelSymbolItem::FillDebugItem(IDispatch* item) const {
-  return CallFill(item, "SetLabelData",
-                  {TextOrNone(facts_.kind == kPublic ? std::string() : facts_.module), TextOrNone(facts_.name),
-                   Cookie()});
-}
+BOOL CLabelSymbolItem::FillDebugItem(IDispatch* item) const { return FillNamed(item, "SetLabelData", facts_); }
 
 // --- module sections ---
 
@@ -277,17 +262,11 @@ int CModuleSymbolItem::Compare(int column, const CSymbolItem& other) const {
   return Order(static_cast<ULONG>(facts_.end), static_cast<ULONG>(other.Facts().end));
 }
 
+// The code commands only for code sections; trace only for data sections.
 bool CModuleSymbolItem::Takes(UINT id) const {
-  switch (id) {
-    case 38924: case 38943: case 38944: case 38941: case 39559:
-      return IsCode();
-    case 39584:
-      return facts_.sectionText == "data";
-    case 38932: case 38933: case 38942:
-      return true;
-    default:
-      return false;
-  }
+  if (In(id, {38924, 38943, 38944, 38941, 39559})) return IsCode();
+  if (id == 39584) return facts_.sectionText == "data";
+  return In(id, {38932, 38933, 38942});
 }
 
 BOOL CModuleSymbolItem::FillDebugItem(IDispatch* item) const {

@@ -704,6 +704,40 @@ TEST_F(SymbolWindowTest, SelectTakesPageNamesAndSaveNamesTheScriptHostChecks) {
   EXPECT_EQ(0u, text.find("total\tint\t\t00002000\t00000004\n"));
 }
 
+TEST_F(SymbolWindowTest, ServiceAndScriptMembersMoveDockAndShowTheBar) {
+  nameview::IService* service = nameview::Addin().service;
+  VARIANT_BOOL flag = VARIANT_TRUE;
+  EXPECT_EQ(S_OK, service->get_Visible(&flag));  // makes the bar
+  ASSERT_NE(nullptr, nameview::Addin().bar);
+  service->put_Visible(VARIANT_FALSE);
+  EXPECT_FALSE(nameview::BarVisible());
+  service->put_Visible(VARIANT_TRUE);
+  EXPECT_TRUE(nameview::BarVisible());
+  service->get_Docking(&flag);
+  EXPECT_EQ(VARIANT_TRUE, flag);
+  service->put_Docking(VARIANT_FALSE);
+  service->get_Docking(&flag);
+  EXPECT_EQ(VARIANT_FALSE, flag);
+  // A hidden MDI-child bar keeps a maximise for the next Open.
+  Script()->Close();
+  EXPECT_FALSE(nameview::BarVisible());
+  Script()->put_Zoomed(VARIANT_TRUE);
+  Script()->get_Zoomed(&flag);
+  EXPECT_EQ(VARIANT_TRUE, flag);
+  service->get_Zoomed(&flag);
+  EXPECT_EQ(VARIANT_FALSE, flag);
+  Script()->Open();
+  EXPECT_TRUE(nameview::BarVisible());
+  service->get_Zoomed(&flag);
+  EXPECT_EQ(VARIANT_TRUE, flag);
+  // Moving with no width does nothing.
+  CRect before, after;
+  nameview::Addin().bar->GetParent()->GetWindowRect(&before);
+  Script()->Move(5, 5, 0, 100);
+  nameview::Addin().bar->GetParent()->GetWindowRect(&after);
+  EXPECT_EQ(before, after);
+}
+
 TEST_F(SymbolWindowTest, TheViewCommandTogglesTheWindowAndNotificationsRefreshIt) {
   LONG flags = 0;
   BSTR text = nullptr;
