@@ -1,6 +1,7 @@
 #include "dbgwin/windowservice.h"
 
 #include "addin/addin.h"
+#include "mfc/app.h"
 
 namespace dbgwin {
 namespace {
@@ -8,9 +9,11 @@ namespace {
 // The bar, made when needed; null when there is none.
 CAddinBar* Made(const BarAccess& access) { return access.make && access.make() ? access.bar() : nullptr; }
 
-bool Shown(CAddinBar* bar) { return bar && bar->m_hWnd && bar->IsWindowVisible(); }
-
 }  // namespace
+
+bool BarShown(CAddinBar* bar) { return bar && bar->m_hWnd && bar->IsWindowVisible(); }
+
+SECMDIFrameWnd* MainMdiFrame() { return dynamic_cast<SECMDIFrameWnd*>(AfxGetMainWnd()); }
 
 HRESULT ServiceOpenWindow(const BarAccess& access) {
   if (CAddinBar* bar = Made(access)) bar->ActivateBar();
@@ -45,7 +48,7 @@ HRESULT ServicePutDocking(const BarAccess& access, VARIANT_BOOL docked) {
 
 HRESULT ServiceGetVisible(const BarAccess& access, VARIANT_BOOL* visible) {
   if (!visible) return E_POINTER;
-  if (CAddinBar* bar = Made(access)) *visible = Vb(Shown(bar));
+  if (CAddinBar* bar = Made(access)) *visible = Vb(BarShown(bar));
   return S_OK;
 }
 
@@ -53,8 +56,8 @@ HRESULT ServicePutVisible(const BarAccess& access, VARIANT_BOOL visible) {
   CAddinBar* bar = Made(access);
   if (!bar) return S_OK;
   if (visible == VARIANT_TRUE) {
-    if (!Shown(bar)) bar->ActivateBar();
-  } else if (Shown(bar)) {
+    if (!BarShown(bar)) bar->ActivateBar();
+  } else if (BarShown(bar)) {
     HideBar(bar);
   }
   return S_OK;
@@ -78,26 +81,35 @@ HRESULT ScriptOpen(const BarAccess& access, PendingShowStates& states) {
   return S_OK;
 }
 
-HRESULT ScriptPutZoomed(const BarAccess& access, PendingShowStates& states, VARIANT_BOOL on) {
-  if (CAddinBar* bar = Made(access)) states.Apply(bar, on ? SW_SHOWMAXIMIZED : SW_RESTORE, false);
+namespace {
+
+HRESULT PutShowState(const BarAccess& access, PendingShowStates& states, int code, bool iconic) {
+  if (CAddinBar* bar = Made(access)) states.Apply(bar, code, iconic);
   return S_OK;
+}
+
+HRESULT GetShowState(const BarAccess& access, const PendingShowStates& states, bool iconic, VARIANT_BOOL* on) {
+  if (!on) return E_POINTER;
+  if (CAddinBar* bar = Made(access)) *on = Vb(iconic ? states.Iconic(bar) : states.Zoomed(bar));
+  return S_OK;
+}
+
+}  // namespace
+
+HRESULT ScriptPutZoomed(const BarAccess& access, PendingShowStates& states, VARIANT_BOOL on) {
+  return PutShowState(access, states, on ? SW_SHOWMAXIMIZED : SW_RESTORE, false);
 }
 
 HRESULT ScriptGetZoomed(const BarAccess& access, const PendingShowStates& states, VARIANT_BOOL* on) {
-  if (!on) return E_POINTER;
-  if (CAddinBar* bar = Made(access)) *on = Vb(states.Zoomed(bar));
-  return S_OK;
+  return GetShowState(access, states, false, on);
 }
 
 HRESULT ScriptPutIconic(const BarAccess& access, PendingShowStates& states, VARIANT_BOOL on) {
-  if (CAddinBar* bar = Made(access)) states.Apply(bar, on ? SW_SHOWMINIMIZED : SW_RESTORE, true);
-  return S_OK;
+  return PutShowState(access, states, on ? SW_SHOWMINIMIZED : SW_RESTORE, true);
 }
 
 HRESULT ScriptGetIconic(const BarAccess& access, const PendingShowStates& states, VARIANT_BOOL* on) {
-  if (!on) return E_POINTER;
-  if (CAddinBar* bar = Made(access)) *on = Vb(states.Iconic(bar));
-  return S_OK;
+  return GetShowState(access, states, true, on);
 }
 
 bool MakeFontColor(zaddin::FontColorConfig config, zaddin::IFontColor*& out) {

@@ -8,13 +8,11 @@
 #include "dbgwin/output.h"
 #include "dbgwin/profile.h"
 #include "dbgwin/windowservice.h"
-#include "mfc/app.h"
 #include "mfc/cmdtarget.h"
 #include "mfc/frame.h"
 #include "nameview.h"
 #include "oleaut/bstr.h"
 #include "oleaut/dispkit.h"
-#include "toolkit/mdiframe.h"
 
 namespace nameview {
 namespace {
@@ -99,29 +97,20 @@ std::vector<zaddin::ColorItem>& ColorItems() {
   return items;
 }
 
-BOOL GetSymbolBar() {
-  if (Addin().bar) return TRUE;
-  auto* frame = dynamic_cast<SECMDIFrameWnd*>(AfxGetMainWnd());
-  if (!frame) return FALSE;
-  Addin().bar = new CSymbolBar;
-  if (!Addin().bar->CreateBar(frame, kBarId)) {
-    DestroySymbolBar();
-    return FALSE;
-  }
-  return TRUE;
+namespace {
+
+dbgwin::PendingShowStates* ShowStates() {
+  auto* automation = static_cast<CSymbolAuto*>(static_cast<ISymbol*>(Addin().symbolAuto));
+  return automation ? &automation->showStates() : nullptr;
 }
 
-void DestroySymbolBar() {
-  CSymbolBar* bar = Addin().bar;
-  if (!bar) return;
-  Addin().bar = nullptr;
-  if (auto* automation = static_cast<CSymbolAuto*>(static_cast<ISymbol*>(Addin().symbolAuto)))
-    automation->showStates().Forget(bar);
-  if (bar->m_hWnd) bar->DestroyWindow();
-  delete bar;
-}
+}  // namespace
 
-bool BarVisible() { return Addin().bar && Addin().bar->m_hWnd && Addin().bar->IsWindowVisible(); }
+BOOL GetSymbolBar() { return dbgwin::MakeBar(Addin().bar, kBarId, ShowStates()); }
+
+void DestroySymbolBar() { dbgwin::DestroyBar(Addin().bar, ShowStates()); }
+
+bool BarVisible() { return dbgwin::BarShown(Addin().bar); }
 
 CNameView* View() {
   CNameView* view = Addin().bar ? Addin().bar->GetView() : nullptr;

@@ -115,26 +115,29 @@ int CSymbolItem::Compare(int column, const CSymbolItem& other) const {
   return Order(strcasecmp(GetColumnText(column).c_str(), other.GetColumnText(column).c_str()), 0);
 }
 
-BOOL CSymbolItem::Execute(UINT command) {
+zc::ComPtr<IDispatch> CSymbolItem::FilledItem(UINT command, LONG& debugCommand) const {
   const UINT id = ContextCommandOf(command);
-  if (!Takes(id)) return FALSE;
-  const LONG debugCommand = DebugItemCommandOf(TableId(id));
-  if (!debugCommand) return FALSE;
+  debugCommand = Takes(id) ? DebugItemCommandOf(TableId(id)) : 0;
+  if (!debugCommand) return zc::ComPtr<IDispatch>();
   zc::ComPtr<IDispatch> item = NewDebugItem();
-  // A row that cannot make or fill its debug item fails.
-  if (!item || !FillDebugItem(item.Get())) return FALSE;
+  // A row that cannot make or fill its debug item neither runs nor asks.
+  if (item && !FillDebugItem(item.Get())) item = nullptr;
+  return item;
+}
+
+BOOL CSymbolItem::Execute(UINT command) {
+  LONG debugCommand = 0;
+  zc::ComPtr<IDispatch> item = FilledItem(command, debugCommand);
+  if (!item) return FALSE;
   const HRESULT hr = zo::Invoke(item.Get(), "ExecCommand", DISPATCH_METHOD, {CComVariant(debugCommand)});
   if (FAILED(hr)) ReportFailure(hr);
   return hr == S_OK;
 }
 
 BOOL CSymbolItem::IsCommandEnabled(UINT command) {
-  const UINT id = ContextCommandOf(command);
-  if (!Takes(id)) return FALSE;
-  const LONG debugCommand = DebugItemCommandOf(TableId(id));
-  if (!debugCommand) return FALSE;
-  zc::ComPtr<IDispatch> item = NewDebugItem();
-  if (!item || !FillDebugItem(item.Get())) return FALSE;
+  LONG debugCommand = 0;
+  zc::ComPtr<IDispatch> item = FilledItem(command, debugCommand);
+  if (!item) return FALSE;
   LONG state = 0;
   VARIANT out;
   VariantInit(&out);

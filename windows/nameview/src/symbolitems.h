@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "com/comptr.h"
 #include "oleaut/dispatch.h"
 
 namespace nameview {
@@ -73,6 +74,10 @@ class CSymbolItem {
   virtual bool Takes(UINT contextId) const = 0;
   // The context id the command table is looked up with.
   virtual UINT TableId(UINT contextId) const { return contextId; }
+  // A debug item filled from the row for a command the row takes, with
+  // the debug item's command; none when the row does not take it or
+  // cannot fill the item.
+  zc::ComPtr<IDispatch> FilledItem(UINT command, LONG& debugCommand) const;
 
   SymbolFacts facts_;
 };

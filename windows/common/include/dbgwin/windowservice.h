@@ -8,6 +8,7 @@
 #include "addin/fontcolor.h"
 #include "addin/interfaces.h"
 #include "dbgwin/barservice.h"
+#include "toolkit/mdiframe.h"
 
 namespace dbgwin {
 
@@ -18,6 +19,33 @@ struct BarAccess {
   std::function<BOOL()> make;
   std::function<CAddinBar*()> bar;
 };
+
+// The window of the bar exists and is shown.
+bool BarShown(CAddinBar* bar);
+// The host's main window as the toolkit's MDI frame (null before it exists).
+SECMDIFrameWnd* MainMdiFrame();
+
+// The add-in's one bar (Bar has CreateBar(frame, id)): made once in the
+// main MDI frame; FALSE without the frame or when it cannot be created.
+template <class Bar>
+void DestroyBar(Bar*& bar, PendingShowStates* states) {
+  Bar* gone = bar;
+  if (!gone) return;
+  bar = nullptr;
+  if (states) states->Forget(gone);
+  if (gone->m_hWnd) gone->DestroyWindow();
+  delete gone;
+}
+template <class Bar>
+BOOL MakeBar(Bar*& bar, UINT id, PendingShowStates* states) {
+  if (bar) return TRUE;
+  SECMDIFrameWnd* frame = MainMdiFrame();
+  if (!frame) return FALSE;
+  bar = new Bar;
+  if (bar->CreateBar(frame, id)) return TRUE;
+  DestroyBar(bar, states);
+  return FALSE;
+}
 
 // Every member answers S_OK; the ones that need a bar make it first
 // (not CloseWindow, ShowWindow and MoveWindow).
