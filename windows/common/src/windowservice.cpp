@@ -75,6 +75,17 @@ HRESULT ServiceGetIconic(const BarAccess& access, VARIANT_BOOL* iconic) {
   return S_OK;
 }
 
+void ToggleWindow(const BarAccess& access) {
+  if (BarShown(access.bar()))
+    ServiceCloseWindow(access);
+  else
+    ServiceOpenWindow(access);
+}
+
+LONG WindowCommandFlags(CAddinBar* bar) {
+  return zaddin::CMDUI_ENABLE | (BarShown(bar) ? zaddin::CMDUI_CHECK : zaddin::CMDUI_UNCHECK);
+}
+
 HRESULT ScriptOpen(const BarAccess& access, PendingShowStates& states) {
   ServiceOpenWindow(access);
   if (CAddinBar* bar = access.bar()) states.Take(bar);

@@ -214,26 +214,6 @@ void CConnect::DisconnectAddin() {
 
 // --- CCommand ---
 
-HRESULT CCommand::Notify(LONG id, const VARIANT& v1, const VARIANT& v2) { return HandleNotify(id, v1, v2); }
-
-void CCommand::Command(LONG id) {
-  if (id != kOpenCommand || !Addin().service) return;
-  if (BarVisible())
-    Addin().service->CloseWindow();
-  else
-    Addin().service->OpenWindow();
-}
-
-void CCommand::CommandUI(LONG id, LONG& flags, std::string&) {
-  if (id != kOpenCommand) {
-    flags = 0;
-    return;
-  }
-  flags = zaddin::CMDUI_ENABLE | (BarVisible() ? zaddin::CMDUI_CHECK : zaddin::CMDUI_UNCHECK);
-}
-
-// --- CService ---
-
 namespace {
 
 const dbgwin::BarAccess& Bar() {
@@ -243,6 +223,19 @@ const dbgwin::BarAccess& Bar() {
 }
 
 }  // namespace
+
+
+HRESULT CCommand::Notify(LONG id, const VARIANT& v1, const VARIANT& v2) { return HandleNotify(id, v1, v2); }
+
+void CCommand::Command(LONG id) {
+  if (id == kOpenCommand) dbgwin::ToggleWindow(Bar());
+}
+
+void CCommand::CommandUI(LONG id, LONG& flags, std::string&) {
+  flags = id == kOpenCommand ? dbgwin::WindowCommandFlags(Addin().bar) : 0;
+}
+
+// --- CService ---
 
 HRESULT CService::OpenWindow() { return dbgwin::ServiceOpenWindow(Bar()); }
 HRESULT CService::CloseWindow() { return dbgwin::ServiceCloseWindow(Bar()); }

@@ -62,6 +62,11 @@ HRESULT ServicePutVisible(const BarAccess& access, VARIANT_BOOL visible);
 HRESULT ServiceGetZoomed(const BarAccess& access, VARIANT_BOOL* zoomed);
 HRESULT ServiceGetIconic(const BarAccess& access, VARIANT_BOOL* iconic);
 
+// The add-in's show/hide command: closes a shown bar, opens it otherwise;
+// its menu state is enabled, checked while the bar is shown.
+void ToggleWindow(const BarAccess& access);
+LONG WindowCommandFlags(CAddinBar* bar);
+
 // The script object's window members: Open applies what a hidden MDI-child
 // bar waited for; zoomed and iconic keep their state as pending while the
 // bar is a hidden MDI child.
