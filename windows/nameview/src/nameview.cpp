@@ -29,6 +29,7 @@ BEGIN_MESSAGE_MAP(CNameView, CTabCtrl)
   ON_NOTIFY_REFLECT(TCN_SELCHANGING, OnSelChanging)
   ON_NOTIFY_REFLECT(TCN_SELCHANGE, OnSelChange)
   ON_MESSAGE(0x1C01, OnJumpMessage)
+  ON_MESSAGE(WM_SYSCOLORCHANGE, OnSysColorChange)
   ON_COMMAND_RANGE(39520, 39520, OnCommandRange)
   ON_COMMAND_RANGE(57604, 57609, OnCommandRange)
   ON_UPDATE_COMMAND_UI_RANGE(57604, 57609, OnUpdateCommandRange)
@@ -433,6 +434,12 @@ void CNameView::ApplyFontAndColours() {
     page->SendMessage(LVM_SETBKCOLOR, 0, static_cast<LPARAM>(m_crBack));
     page->SendMessage(LVM_SETTEXTBKCOLOR, 0, static_cast<LPARAM>(m_crBack));
   }
+}
+
+// Automatic colours follow the system's.
+LRESULT CNameView::OnSysColorChange(WPARAM, LPARAM) {
+  ApplyFontAndColours();
+  return 0;
 }
 
 void CNameView::Action(UINT id) {

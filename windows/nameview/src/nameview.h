@@ -69,7 +69,7 @@ class CNameView : public CTabCtrl {
   afx_msg void OnSelChanging(NMHDR* pNMHDR, LRESULT* pResult);
   afx_msg void OnSelChange(NMHDR* pNMHDR, LRESULT* pResult);
   afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
-  afx_msg void OnSysColorChange();
+  afx_msg LRESULT OnSysColorChange(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnJumpMessage(WPARAM wParam, LPARAM lParam);
   afx_msg void OnCommandRange(UINT nID);
   afx_msg void OnUpdateCommandRange(CCmdUI* pCmdUI);

@@ -3,6 +3,7 @@
 // state, files, the hand-over to other windows and the Symbol object.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -667,6 +668,13 @@ TEST_F(SymbolWindowHandOverTest, WatchTakesAllNamesInOneCallAndEventsComeBracket
   view->SelectedPage()->RunCommand(38924);
   EXPECT_EQ((std::vector<std::string>{"section 0x1000-0x10ff", "exec 39142 0x1000-0x10ff"}), items_.log);
   EXPECT_EQ("00001000 - 000010FF", view->SelectedPage()->Item(0)->GetColumnText(2));
+  // Enter in the tab control and a double click run the default action.
+  view->SelectPage(nameview::kFunctionPage);
+  Select(view->SelectedPage(), {1});
+  items_.log.clear();
+  view->SendMessage(WM_KEYDOWN, VK_RETURN, 0);
+  view->SelectedPage()->SendMessage(WM_LBUTTONDBLCLK, 0, 0);
+  EXPECT_EQ(2, std::count(items_.log.begin(), items_.log.end(), "exec 39146 bump"));
 }
 
 // --- the Symbol object and the add-in ---
