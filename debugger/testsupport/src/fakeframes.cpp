@@ -245,4 +245,25 @@ HRESULT FakeMemoryTarget::GetImageStrip(SHORT size, LONG* bitmap) {
   return S_OK;
 }
 
+HRESULT FakeMemoryTarget::GetCurrentAddress(LONG* address) {
+  if (!address) return E_POINTER;
+  log.push_back("GetCurrentAddress");
+  if (FAILED(selectedAddressFailure)) return selectedAddressFailure;
+  *address = selectedAddress;
+  return S_OK;
+}
+
+HRESULT FakeMemoryTarget::GetCurrentFunctionName(BSTR* name) {
+  if (!name) return E_POINTER;
+  *name = zo::BstrFromAnsi(selectedFunction.c_str());
+  return selectedFunction.empty() ? S_FALSE : S_OK;
+}
+
+HRESULT FakeMemoryTarget::GetCurrentFrameAddress(LONG* address) {
+  if (!address) return E_POINTER;
+  if (frameBase == -1) return E_FAIL;
+  *address = frameBase;
+  return S_OK;
+}
+
 }  // namespace dbgfake

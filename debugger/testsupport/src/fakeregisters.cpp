@@ -228,4 +228,12 @@ ULONG FakeMemoryCommonOwner::Release() { return target.GetControllingUnknown()->
 HRESULT FakeMemoryCommonOwner::GetFunctionIdByName(BSTR name, LONG* id) { return target.GetFunctionIdByName(name, id); }
 HRESULT FakeMemoryCommonOwner::CallFunction(LONG id, VARIANT in, VARIANT* out) { return target.CallFunction(id, in, out); }
 
+HRESULT FakeMemoryTarget::GetRegisterName(LONG index, BSTR* name) {
+  if (!name) return E_POINTER;
+  const auto it = registerNames.find(index);
+  if (it == registerNames.end()) return E_FAIL;
+  *name = zo::BstrFromAnsi(it->second.c_str());
+  return S_OK;
+}
+
 }  // namespace dbgfake

@@ -24,6 +24,7 @@ struct Column {
 struct Row {
   std::vector<std::string> texts{""};  // by sub-item
   bool textCallback = false;
+  std::vector<bool> subCallbacks;  // sub-items 1... whose text the parent supplies
   int image = 0;
   UINT state = 0;
   LPARAM lParam = 0;
@@ -52,7 +53,10 @@ std::string& TextSlot(Row& r, int sub) {
 
 std::string TextOfItem(HWND h, ListState* s, int i, int sub) {
   Row& r = s->rows[static_cast<std::size_t>(i)];
-  if (r.textCallback && sub == 0) {
+  const bool callback = sub == 0 ? r.textCallback
+                                 : sub > 0 && static_cast<std::size_t>(sub) < r.subCallbacks.size() &&
+                                       r.subCallbacks[static_cast<std::size_t>(sub)];
+  if (callback) {
     NMLVDISPINFOA di{};
     char buf[260] = {};
     di.item.mask = LVIF_TEXT;
@@ -102,8 +106,12 @@ bool SetItem(HWND h, ListState* s, const LVITEMA& it) {
   if (!Valid(s, it.iItem) || it.iSubItem < 0) return false;
   Row& r = s->rows[static_cast<std::size_t>(it.iItem)];
   if (it.iSubItem > 0) {
-    if (it.mask & LVIF_TEXT)
-      TextSlot(r, it.iSubItem) = TextOf(it.pszText == LPSTR_TEXTCALLBACKA ? nullptr : it.pszText);
+    if (it.mask & LVIF_TEXT) {
+      const auto sub = static_cast<std::size_t>(it.iSubItem);
+      if (r.subCallbacks.size() <= sub) r.subCallbacks.resize(sub + 1, false);
+      r.subCallbacks[sub] = it.pszText == LPSTR_TEXTCALLBACKA;
+      TextSlot(r, it.iSubItem) = TextOf(r.subCallbacks[sub] ? nullptr : it.pszText);
+    }
     return true;
   }
   UINT changed = 0;

@@ -1,5 +1,7 @@
 // The list view: columns, items and sub-items, state changes with their
 // notifications, searching and sorting.
+#include <cstdio>
+
 #include "ctl_test_util.h"
 
 namespace {
@@ -68,6 +70,31 @@ TEST_F(CtlListView, ItemsSubItemsAndColumns) {
   EXPECT_EQ(SendMessageA(list, LVM_GETCOLUMNWIDTH, 1, 0), 10 * 6 + 12);  // "value of b"
   EXPECT_TRUE(SendMessageA(list, LVM_DELETECOLUMN, 0, 0));
   EXPECT_FALSE(SendMessageA(list, LVM_GETCOLUMNA, 1, reinterpret_cast<LPARAM>(&c)));
+}
+
+TEST_F(CtlListView, CallbackTextsOfItemsAndSubItemsComeFromTheParent) {
+  LVITEMA it{};
+  it.mask = LVIF_TEXT | LVIF_PARAM;
+  it.pszText = LPSTR_TEXTCALLBACKA;
+  it.lParam = 7;
+  ASSERT_EQ(SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&it)), 0);
+  LVITEMA sub{};
+  sub.iSubItem = 1;
+  sub.pszText = LPSTR_TEXTCALLBACKA;
+  ASSERT_TRUE(SendMessageA(list, LVM_SETITEMTEXTA, 0, reinterpret_cast<LPARAM>(&sub)));
+  parent.onNotify = [](NMHDR* hdr) -> LRESULT {
+    if (hdr->code != LVN_GETDISPINFOA) return 0;
+    auto* info = reinterpret_cast<NMLVDISPINFOA*>(hdr);
+    std::snprintf(info->item.pszText, static_cast<std::size_t>(info->item.cchTextMax), "row %d/%d of %ld",
+                  info->item.iItem, info->item.iSubItem, static_cast<long>(info->item.lParam));
+    return 0;
+  };
+  EXPECT_EQ(text(0, 0), "row 0/0 of 7");
+  EXPECT_EQ(text(0, 1), "row 0/1 of 7");
+  // A plain text again is kept by the list.
+  sub.pszText = const_cast<LPSTR>("own");
+  SendMessageA(list, LVM_SETITEMTEXTA, 0, reinterpret_cast<LPARAM>(&sub));
+  EXPECT_EQ(text(0, 1), "own");
 }
 
 TEST_F(CtlListView, StateChangesByCodeNotifyAndCanBeRefused) {

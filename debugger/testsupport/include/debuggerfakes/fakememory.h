@@ -265,6 +265,9 @@ class FakeMemoryTarget
   HRESULT RefreshRegisters() override;
   HRESULT SetRegisterValue(LONG set, LONG bank, BSTR name, LONG value) override;
   HRESULT GetRegisterValue(LONG set, LONG bank, BSTR name, LONG* value) override;
+  // Register names by index (GetRegisterName: E_FAIL for others).
+  std::map<LONG, std::string> registerNames;
+  HRESULT GetRegisterName(LONG index, BSTR* name) override;
   // --- frames (IExecutionCommand) ---
   // Frames innermost first, named by handle-table tokens; selectedFrame
   // moves with the select members; currentFrame is GetCurrentFrame's row
@@ -286,6 +289,16 @@ class FakeMemoryTarget
   HRESULT SelectTopFrame() override;
   HRESULT GoToAddress(LONG address) override;
   HRESULT RefreshCallStack() override;
+  // The selected frame: its address (selectedAddressFailure refuses it),
+  // its function (GetCurrentFunctionName answers S_FALSE when empty) and
+  // its frame base (-1: unknown, E_FAIL).  Logged "GetCurrentAddress".
+  LONG selectedAddress = 0;
+  HRESULT selectedAddressFailure = S_OK;
+  std::string selectedFunction;
+  LONG frameBase = -1;
+  HRESULT GetCurrentAddress(LONG* address) override;
+  HRESULT GetCurrentFunctionName(BSTR* name) override;
+  HRESULT GetCurrentFrameAddress(LONG* address) override;
   // --- events (IEventCommand) ---
   // Address markers: GetAddressMarkerImage's image of an address (-1 none).
   std::vector<FakeEvent> events;

@@ -1,0 +1,1 @@
+zelt_fuzz_target(nameview_widths_fuzz SOURCES nameview_widths_fuzz.cpp LIBS nameview_addin)

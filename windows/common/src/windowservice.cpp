@@ -1,0 +1,134 @@
+#include "dbgwin/windowservice.h"
+
+#include "addin/addin.h"
+#include "mfc/app.h"
+
+namespace dbgwin {
+namespace {
+
+// The bar, made when needed; null when there is none.
+CAddinBar* Made(const BarAccess& access) { return access.make && access.make() ? access.bar() : nullptr; }
+
+}  // namespace
+
+bool BarShown(CAddinBar* bar) { return bar && bar->m_hWnd && bar->IsWindowVisible(); }
+
+SECMDIFrameWnd* MainMdiFrame() { return dynamic_cast<SECMDIFrameWnd*>(AfxGetMainWnd()); }
+
+HRESULT ServiceOpenWindow(const BarAccess& access) {
+  if (CAddinBar* bar = Made(access)) bar->ActivateBar();
+  return S_OK;
+}
+
+HRESULT ServiceCloseWindow(const BarAccess& access) {
+  HideBar(access.bar());
+  return S_OK;
+}
+
+HRESULT ServiceShowWindow(const BarAccess& access, SHORT nCmdShow) {
+  if (CAddinBar* bar = access.bar()) bar->ShowMDIChildFrame(nCmdShow);
+  return S_OK;
+}
+
+HRESULT ServiceMoveWindow(const BarAccess& access, SHORT x, SHORT y, SHORT width, SHORT height) {
+  MoveBar(access.bar(), x, y, width, height);
+  return S_OK;
+}
+
+HRESULT ServiceGetDocking(const BarAccess& access, VARIANT_BOOL* docked) {
+  if (!docked) return E_POINTER;
+  if (CAddinBar* bar = Made(access)) *docked = Vb(BarDocked(bar));
+  return S_OK;
+}
+
+HRESULT ServicePutDocking(const BarAccess& access, VARIANT_BOOL docked) {
+  if (CAddinBar* bar = Made(access)) SetBarDocked(bar, docked != VARIANT_FALSE);
+  return S_OK;
+}
+
+HRESULT ServiceGetVisible(const BarAccess& access, VARIANT_BOOL* visible) {
+  if (!visible) return E_POINTER;
+  if (CAddinBar* bar = Made(access)) *visible = Vb(BarShown(bar));
+  return S_OK;
+}
+
+HRESULT ServicePutVisible(const BarAccess& access, VARIANT_BOOL visible) {
+  CAddinBar* bar = Made(access);
+  if (!bar) return S_OK;
+  if (visible == VARIANT_TRUE) {
+    if (!BarShown(bar)) bar->ActivateBar();
+  } else if (BarShown(bar)) {
+    HideBar(bar);
+  }
+  return S_OK;
+}
+
+HRESULT ServiceGetZoomed(const BarAccess& access, VARIANT_BOOL* zoomed) {
+  if (!zoomed) return E_POINTER;
+  if (CAddinBar* bar = Made(access)) *zoomed = Vb(bar->IsMDIChild() && bar->IsMDIChildMaximized());
+  return S_OK;
+}
+
+HRESULT ServiceGetIconic(const BarAccess& access, VARIANT_BOOL* iconic) {
+  if (!iconic) return E_POINTER;
+  if (CAddinBar* bar = Made(access)) *iconic = Vb(bar->IsMDIChild() && bar->IsMDIChildIconic());
+  return S_OK;
+}
+
+void ToggleWindow(const BarAccess& access) {
+  if (BarShown(access.bar()))
+    ServiceCloseWindow(access);
+  else
+    ServiceOpenWindow(access);
+}
+
+LONG WindowCommandFlags(CAddinBar* bar) {
+  return zaddin::CMDUI_ENABLE | (BarShown(bar) ? zaddin::CMDUI_CHECK : zaddin::CMDUI_UNCHECK);
+}
+
+HRESULT ScriptOpen(const BarAccess& access, PendingShowStates& states) {
+  ServiceOpenWindow(access);
+  if (CAddinBar* bar = access.bar()) states.Take(bar);
+  return S_OK;
+}
+
+namespace {
+
+HRESULT PutShowState(const BarAccess& access, PendingShowStates& states, int code, bool iconic) {
+  if (CAddinBar* bar = Made(access)) states.Apply(bar, code, iconic);
+  return S_OK;
+}
+
+HRESULT GetShowState(const BarAccess& access, const PendingShowStates& states, bool iconic, VARIANT_BOOL* on) {
+  if (!on) return E_POINTER;
+  if (CAddinBar* bar = Made(access)) *on = Vb(iconic ? states.Iconic(bar) : states.Zoomed(bar));
+  return S_OK;
+}
+
+}  // namespace
+
+HRESULT ScriptPutZoomed(const BarAccess& access, PendingShowStates& states, VARIANT_BOOL on) {
+  return PutShowState(access, states, on ? SW_SHOWMAXIMIZED : SW_RESTORE, false);
+}
+
+HRESULT ScriptGetZoomed(const BarAccess& access, const PendingShowStates& states, VARIANT_BOOL* on) {
+  return GetShowState(access, states, false, on);
+}
+
+HRESULT ScriptPutIconic(const BarAccess& access, PendingShowStates& states, VARIANT_BOOL on) {
+  return PutShowState(access, states, on ? SW_SHOWMINIMIZED : SW_RESTORE, true);
+}
+
+HRESULT ScriptGetIconic(const BarAccess& access, const PendingShowStates& states, VARIANT_BOOL* on) {
+  return GetShowState(access, states, true, on);
+}
+
+bool MakeFontColor(zaddin::FontColorConfig config, zaddin::IFontColor*& out) {
+  auto fontColor = zc::MakeObject<zaddin::CFontColor>(std::move(config));
+  if (!fontColor) return false;
+  fontColor->QueryInterface(zaddin::IID_IFontColor, reinterpret_cast<void**>(&out));
+  zaddin::OfferObject("FontColor", out);
+  return out != nullptr;
+}
+
+}  // namespace dbgwin

@@ -1,0 +1,337 @@
+#include "addin.h"
+
+#include <strings.h>
+
+#include "cuehost/service.h"
+#include "dbgwin/connect.h"
+#include "dbgwin/errors.h"
+#include "dbgwin/output.h"
+#include "dbgwin/profile.h"
+#include "dbgwin/windowservice.h"
+#include "mfc/cmdtarget.h"
+#include "mfc/frame.h"
+#include "nameview.h"
+#include "oleaut/bstr.h"
+#include "oleaut/dispkit.h"
+
+namespace nameview {
+namespace {
+
+constexpr std::uint32_t kMsgBadArgument = 0x4100A001;
+
+HRESULT ScriptMessage(std::uint32_t code, const std::string& text = std::string()) {
+  dbgwin::ScriptMessage(Addin().cueService, CLSID_SymbolAuto, "Symbol", code, text);
+  return E_FAIL;
+}
+
+bool Flag(const VARIANT& v) {
+  return v.vt == VT_BOOL ? v.boolVal != VARIANT_FALSE : ((v.vt == VT_I4 && v.lVal != 0) || (v.vt == VT_I2 && v.iVal != 0));
+}
+
+}  // namespace
+
+IMPLEMENT_DYNAMIC(CSymbolBar, CAddinBar)
+
+BEGIN_MESSAGE_MAP(CSymbolBar, CAddinBar)
+  ON_WM_HELPINFO()
+  ON_MESSAGE(0x1C01, OnJumpRequest)
+END_MESSAGE_MAP()
+
+CSymbolBar::CSymbolBar() : m_pView(new CNameView) { m_pChildWnd = m_pView; }
+
+BOOL CSymbolBar::CreateBar(CFrameWnd* pFrame, UINT nID) {
+  if (!Create(pFrame, nID)) return FALSE;
+  SetWindowText(zaddin::LoadAddinString(9003).c_str());
+  CRect rc;
+  GetClientRect(&rc);
+  if (!m_pView->CreateView(rc, this, 0xE900)) return FALSE;
+  LayoutChildren();
+  return TRUE;
+}
+
+BOOL CSymbolBar::OnHelpInfo(HELPINFO*) {
+  zaddin::ShowCpuHelp("html\\DBG_WIN_Symbol.htm");
+  return TRUE;
+}
+
+LRESULT CSymbolBar::OnJumpRequest(WPARAM wParam, LPARAM lParam) {
+  if (m_pView && m_pView->m_hWnd) return m_pView->OnJumpRequest(wParam, lParam);
+  return 0;
+}
+
+std::string TakeBstr(BSTR text) {
+  std::string out = text ? zo::AnsiFromBstr(text) : std::string();
+  SysFreeString(text);
+  return out;
+}
+
+AddinState& Addin() {
+  static AddinState state;
+  return state;
+}
+
+bool TargetBusy() { return Addin().execution && Addin().execution->IsStopped() == S_OK; }
+
+std::string FormatAddress(LONG address) {
+  if (!Addin().manager) return std::string();
+  BSTR text = nullptr;
+  Addin().manager->FormatAddress(address, &text);
+  return TakeBstr(text);
+}
+
+std::string RegisterName(LONG index) {
+  if (!Addin().registers || index < 0) return std::string();
+  BSTR text = nullptr;
+  const HRESULT hr = Addin().registers->GetRegisterName(index, &text);
+  std::string out = hr == S_OK && text ? zo::AnsiFromBstr(text) : std::string();
+  SysFreeString(text);
+  return out;
+}
+
+void ReportFailure(HRESULT hr) { dbgwin::ReportServerError(Addin().manager, hr, kErrorBase); }
+
+std::vector<zaddin::ColorItem>& ColorItems() {
+  static std::vector<zaddin::ColorItem> items = {
+      {11296, "Text", zaddin::kAutoColor, zaddin::kAutoColor, zaddin::kAutoColor, zaddin::kAutoColor},
+  };
+  return items;
+}
+
+namespace {
+
+dbgwin::PendingShowStates* ShowStates() {
+  auto* automation = static_cast<CSymbolAuto*>(static_cast<ISymbol*>(Addin().symbolAuto));
+  return automation ? &automation->showStates() : nullptr;
+}
+
+}  // namespace
+
+BOOL GetSymbolBar() { return dbgwin::MakeBar(Addin().bar, kBarId, ShowStates()); }
+
+void DestroySymbolBar() { dbgwin::DestroyBar(Addin().bar, ShowStates()); }
+
+bool BarVisible() { return dbgwin::BarShown(Addin().bar); }
+
+CNameView* View() {
+  CNameView* view = Addin().bar ? Addin().bar->GetView() : nullptr;
+  return view && view->m_hWnd ? view : nullptr;
+}
+
+HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT&) {
+  AddinState& state = Addin();
+  switch (id) {
+    case 0x200D: {
+      pilothub::IManager* manager = state.manager;
+      const LONG saved = dbgwin::ProfileInt(manager, "Symbol", 0);
+      if (Flag(v1)) {
+        if (CNameView* view = View()) view->SaveState();
+        if (state.bar && !BarVisible()) DestroySymbolBar();
+        const LONG exists = state.bar ? 1 : 0;
+        if (saved != exists && dbgwin::SaveWindowState(manager)) dbgwin::WriteProfileInt(manager, "Symbol", exists);
+      } else if (saved == 1 && state.service) {
+        state.service->OpenWindow();
+      }
+      return S_OK;
+    }
+    case 0x2011:
+    case 0x2012:
+      if (BarVisible() && !state.loading)
+        if (CNameView* view = View()) view->RefreshScope();
+      return S_OK;
+    case 0x2800:
+    case 0x2802:
+      if (CNameView* view = View()) view->ClearAll();
+      state.loading = id == 0x2800;
+      return S_OK;
+    case 0x2801:
+      state.loading = false;
+      if (BarVisible())
+        if (CNameView* view = View()) view->RefreshPage();
+      return S_OK;
+    case 0x2823:
+      if (CNameView* view = View()) {
+        view->ClearAll();
+        if (BarVisible()) view->RefreshPage();
+      }
+      return S_OK;
+    default:
+      return S_OK;
+  }
+}
+
+// --- CConnect ---
+
+HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cookie) {
+  AddinState& state = Addin();
+  state.app = app;
+  state.cookie = cookie;
+  auto lookup = [app](const char* name, REFIID iid, void** out) { return dbgwin::LookupObject(app, name, iid, out); };
+  if (!lookup("PilotHubLib.Manager", pilothub::IID_IManager, reinterpret_cast<void**>(&state.manager)) ||
+      !lookup("PilotHubLib.ExecutionCommand", pilothub::IID_IExecutionCommand,
+              reinterpret_cast<void**>(&state.execution)) ||
+      !lookup("PilotHubLib.RegisterCommand", pilothub::IID_IRegisterCommand,
+              reinterpret_cast<void**>(&state.registers)) ||
+      !lookup(cuehost::kServiceObjectName, cuehost::IID_IService, reinterpret_cast<void**>(&state.cueService)))
+    return S_FALSE;
+  const LONG instance = static_cast<LONG>(static_cast<std::uint32_t>(zaddin::AddinResourceHandle()));
+  LONG result = FALSE;
+  if (first) {
+    LONG ids[] = {kOpenCommand};
+    if (FAILED(app->SetBitmapInfo(instance, 8262, 8263, ids, 1, cookie, &result)) || !result) return S_FALSE;
+  }
+  if (!dbgwin::RegisterWindowCommand(app, cookie, 11016, kOpenCommand)) return S_FALSE;
+  if (!state.source) state.source = MakeSymStoreSource(app);
+  if (!dbgwin::MakeOffered<CService>("Service", IID_IService, state.service)) return S_FALSE;
+  if (!dbgwin::MakeFontColor({"NameView", 17608, &ColorItems(),
+                              [] {
+                                if (CNameView* view = View()) view->ApplyFontAndColours();
+                              }},
+                             state.fontColor))
+    return S_FALSE;
+  state.version = zaddin::FindObject("Version");
+  if (state.version) state.version->AddRef();
+  ISymbol* symbol = nullptr;
+  if (!dbgwin::MakeOffered<CSymbolAuto>("Symbol", IID_ISymbol, symbol)) return S_FALSE;
+  state.symbolAuto = symbol;
+  return S_OK;
+}
+
+void CConnect::DisconnectAddin() {
+  AddinState& state = Addin();
+  DestroySymbolBar();
+  dbgwin::ReleaseObject(state.manager);
+  dbgwin::ReleaseObject(state.execution);
+  dbgwin::ReleaseObject(state.registers);
+  dbgwin::ReleaseObject(state.symbolAuto);
+  dbgwin::ReleaseObject(state.cueService);
+  dbgwin::ReleaseObject(state.service);
+  dbgwin::ReleaseObject(state.fontColor);
+  dbgwin::ReleaseObject(state.version);
+  state.source.reset();
+  state.app = nullptr;
+  state.loading = false;
+}
+
+// --- CCommand ---
+
+namespace {
+
+const dbgwin::BarAccess& Bar() {
+  static const dbgwin::BarAccess access{[] { return GetSymbolBar(); },
+                                        []() -> CAddinBar* { return Addin().bar; }};
+  return access;
+}
+
+}  // namespace
+
+
+HRESULT CCommand::Notify(LONG id, const VARIANT& v1, const VARIANT& v2) { return HandleNotify(id, v1, v2); }
+
+void CCommand::Command(LONG id) {
+  if (id == kOpenCommand) dbgwin::ToggleWindow(Bar());
+}
+
+void CCommand::CommandUI(LONG id, LONG& flags, std::string&) {
+  flags = id == kOpenCommand ? dbgwin::WindowCommandFlags(Addin().bar) : 0;
+}
+
+// --- CService ---
+
+HRESULT CService::OpenWindow() { return dbgwin::ServiceOpenWindow(Bar()); }
+HRESULT CService::CloseWindow() { return dbgwin::ServiceCloseWindow(Bar()); }
+HRESULT CService::ShowWindow(SHORT nCmdShow) { return dbgwin::ServiceShowWindow(Bar(), nCmdShow); }
+HRESULT CService::MoveWindow(SHORT x, SHORT y, SHORT width, SHORT height) {
+  return dbgwin::ServiceMoveWindow(Bar(), x, y, width, height);
+}
+HRESULT CService::get_Docking(VARIANT_BOOL* docked) { return dbgwin::ServiceGetDocking(Bar(), docked); }
+HRESULT CService::put_Docking(VARIANT_BOOL docked) { return dbgwin::ServicePutDocking(Bar(), docked); }
+HRESULT CService::get_Visible(VARIANT_BOOL* visible) { return dbgwin::ServiceGetVisible(Bar(), visible); }
+HRESULT CService::put_Visible(VARIANT_BOOL visible) { return dbgwin::ServicePutVisible(Bar(), visible); }
+HRESULT CService::get_Zoomed(VARIANT_BOOL* zoomed) { return dbgwin::ServiceGetZoomed(Bar(), zoomed); }
+HRESULT CService::get_Iconic(VARIANT_BOOL* iconic) { return dbgwin::ServiceGetIconic(Bar(), iconic); }
+
+// --- CSymbolAuto ---
+
+HRESULT CSymbolAuto::Open() { return dbgwin::ScriptOpen(Bar(), showStates_); }
+HRESULT CSymbolAuto::Close() { return dbgwin::ServiceCloseWindow(Bar()); }
+HRESULT CSymbolAuto::Move(LONG x, LONG y, LONG width, LONG height) {
+  return dbgwin::ServiceMoveWindow(Bar(), static_cast<SHORT>(x), static_cast<SHORT>(y), static_cast<SHORT>(width),
+                                   static_cast<SHORT>(height));
+}
+HRESULT CSymbolAuto::put_Docking(VARIANT_BOOL on) { return dbgwin::ServicePutDocking(Bar(), on); }
+HRESULT CSymbolAuto::get_Docking(VARIANT_BOOL* on) { return dbgwin::ServiceGetDocking(Bar(), on); }
+HRESULT CSymbolAuto::put_Zoomed(VARIANT_BOOL on) { return dbgwin::ScriptPutZoomed(Bar(), showStates_, on); }
+HRESULT CSymbolAuto::get_Zoomed(VARIANT_BOOL* on) { return dbgwin::ScriptGetZoomed(Bar(), showStates_, on); }
+HRESULT CSymbolAuto::put_Iconic(VARIANT_BOOL on) { return dbgwin::ScriptPutIconic(Bar(), showStates_, on); }
+HRESULT CSymbolAuto::get_Iconic(VARIANT_BOOL* on) { return dbgwin::ScriptGetIconic(Bar(), showStates_, on); }
+
+HRESULT CSymbolAuto::Save(BSTR file) {
+  if (!GetSymbolBar() || !View()) return S_OK;
+  std::string path;
+  if (!dbgwin::ScriptFilePath(Addin().cueService, "GetOutputFilePath", zo::AnsiFromBstr(file), path))
+    return ScriptMessage(kMsgBadArgument);
+  // Scripts get the separated forms only: a txt file is tab-separated.
+  const HRESULT hr = View()->SaveText(path, FormOfPath(path, false));
+  return FAILED(hr) ? E_FAIL : S_OK;
+}
+
+HRESULT CSymbolAuto::Select(VARIANT kind) {
+  const VARIANT& v = kind.vt == (VT_BYREF | VT_VARIANT) && kind.pvarVal ? *kind.pvarVal : kind;
+  int page = -1;
+  if (v.vt == VT_ERROR || v.vt == VT_EMPTY) {
+    page = kVariablePage;
+  } else if (v.vt == VT_BSTR || v.vt == (VT_BYREF | VT_BSTR)) {
+    const std::string name = zo::AnsiFromBstr(v.vt == VT_BSTR ? v.bstrVal : (v.pbstrVal ? *v.pbstrVal : nullptr));
+    static const char* const kKinds[kPageCount] = {"Variable", "Function", "Label", "Module", "Macro"};
+    if (name.empty()) page = kVariablePage;
+    for (int i = 0; i < kPageCount && page < 0; ++i)
+      if (strcasecmp(name.c_str(), kKinds[i]) == 0) page = i;
+  }
+  if (page < 0) return ScriptMessage(kMsgBadArgument);
+  if (!GetSymbolBar() || !View()) return S_OK;
+  if (View()->GetCurSel() != page) View()->SelectPage(page);
+  if (CSymbolPage* selected = View()->SelectedPage()) selected->SetFocus();
+  return S_OK;
+}
+
+// --- tables ---
+
+#define ZELT_NV_COMMA(...) __VA_OPT__(, ) __VA_ARGS__
+#define ZELT_NV_DISPNAME_Method(name) #name
+#define ZELT_NV_DISPNAME_PropGet(name) (#name + 4)
+#define ZELT_NV_DISPNAME_PropPut(name) (#name + 4)
+#define ZELT_NV_SERVICE_ENTRY(kind, name, params, vts) \
+  zo::kind<&IService::name ZELT_NV_COMMA vts>(ZELT_NV_DISPNAME_##kind(name)),
+#define ZELT_NV_SYMBOL_ENTRY(kind, name, params, vts) \
+  zo::kind<&ISymbol::name ZELT_NV_COMMA vts>(ZELT_NV_DISPNAME_##kind(name)),
+
+const zo::DispatchTable& DispatchTableOf(IService*) {
+  static const zo::DispatchTable table("IService", IID_IService, {ZELT_NAMEVIEW_SERVICE_MEMBERS(ZELT_NV_SERVICE_ENTRY)});
+  return table;
+}
+
+const zo::DispatchTable& DispatchTableOf(ISymbol*) {
+  static const zo::DispatchTable table("ISymbol", IID_ISymbol, {ZELT_NAMEVIEW_SYMBOL_MEMBERS(ZELT_NV_SYMBOL_ENTRY)});
+  return table;
+}
+
+#undef ZELT_NV_COMMA
+#undef ZELT_NV_DISPNAME_Method
+#undef ZELT_NV_DISPNAME_PropGet
+#undef ZELT_NV_DISPNAME_PropPut
+#undef ZELT_NV_SERVICE_ENTRY
+#undef ZELT_NV_SYMBOL_ENTRY
+
+namespace {
+const zc::ClassEntry kNameViewClasses[] = {
+    zc::ClassOf<CConnect>(CLSID_Connect, "Connect").Threading("Both"),
+    zc::ClassOf<CCommand>(CLSID_Command, "Command").Threading("Both"),
+    zc::ClassOf<CService>(CLSID_Service, "Service").Threading("Both"),
+    zc::ClassOf<zaddin::CVersion>(CLSID_Version, "Version").Threading("Both"),
+    zc::ClassOf<CSymbolAuto>(CLSID_SymbolAuto, "Symbol").Threading("Both"),
+};
+}  // namespace
+
+const zc::ServerInfo kNameViewServer = zc::MakeServerInfo("NameView", LIBID_NameView, kNameViewClasses);
+
+}  // namespace nameview

@@ -1,0 +1,118 @@
+// NameView's add-in shell: the connection to the host and the debugger
+// server, the one symbol window and its state in the debugger profile, the
+// notifications, the window service and the script object.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "addin/addin.h"
+#include "addin/addinbar.h"
+#include "addin/fontcolor.h"
+#include "com/comptr.h"
+#include "dbgfunc/commands.h"
+#include "dbgwin/barservice.h"
+#include "nameview/service.h"
+#include "pilothub/manager.h"
+#include "symbolsource.h"
+
+namespace nameview {
+
+class CNameView;
+
+inline constexpr UINT kBarId = 9003;
+inline constexpr DWORD kErrorBase = 0xE1100000;
+inline constexpr LONG kOpenCommand = 38939;
+
+class CSymbolBar : public CAddinBar {
+  DECLARE_DYNAMIC(CSymbolBar)
+ public:
+  CSymbolBar();
+  BOOL CreateBar(CFrameWnd* pFrame, UINT nID);
+  CNameView* GetView() const { return m_pView; }
+
+ protected:
+  afx_msg BOOL OnHelpInfo(HELPINFO* pHelpInfo);
+  afx_msg LRESULT OnJumpRequest(WPARAM wParam, LPARAM lParam);
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  CNameView* m_pView;
+};
+
+struct AddinState {
+  zaddin::IApplication* app = nullptr;
+  LONG cookie = -1;
+  pilothub::IManager* manager = nullptr;
+  pilothub::IExecutionCommand* execution = nullptr;
+  pilothub::IRegisterCommand* registers = nullptr;
+  IUnknown* cueService = nullptr;
+  IService* service = nullptr;
+  zaddin::IFontColor* fontColor = nullptr;
+  IDispatch* version = nullptr;
+  IDispatch* symbolAuto = nullptr;
+  CSymbolBar* bar = nullptr;
+  bool loading = false;
+  // Where the rows come from (the object-file manager unless a test sets one).
+  std::shared_ptr<SymbolSource> source;
+  SymbolSource* Source() const { return source.get(); }
+};
+AddinState& Addin();
+
+// Busy: the execution command's IsRunning (IsStopped) answers S_OK.
+bool TargetBusy();
+// The manager's text of an address ("" without the manager).
+std::string FormatAddress(LONG address);
+// The register command's name of a register index ("" when unknown).
+std::string RegisterName(LONG index);
+// A debugger-server failure shown under NameView's code base.
+void ReportFailure(HRESULT hr);
+// A new debug item ("PilotAgent.DebuggerObject"); none when it cannot be made.
+zc::ComPtr<IDispatch> NewDebugItem();
+
+// The bar, made on first use (only in the toolkit's MDI frame).
+BOOL GetSymbolBar();
+void DestroySymbolBar();
+bool BarVisible();
+CNameView* View();
+
+HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2);
+
+class CConnect : public zc::ComClass<CConnect, zaddin::ConnectBase> {
+ public:
+  const char* ServerType() const override { return "ADDIN"; }
+  HRESULT ConnectAddin(zaddin::IApplication* app, bool first, LONG cookie) override;
+  void DisconnectAddin() override;
+};
+
+class CCommand : public zc::ComClass<CCommand, zaddin::CommandBase> {
+ protected:
+  HRESULT Notify(LONG id, const VARIANT& v1, const VARIANT& v2) override;
+  void Command(LONG id) override;
+  void CommandUI(LONG id, LONG& flags, std::string& text) override;
+};
+
+class CService : public zc::ComClass<CService, zo::DispatchImpl<IService>> {
+ public:
+#define ZELT_NAMEVIEW_OVERRIDE(kind, name, params, vts) HRESULT name params override;
+  ZELT_NAMEVIEW_SERVICE_MEMBERS(ZELT_NAMEVIEW_OVERRIDE)
+#undef ZELT_NAMEVIEW_OVERRIDE
+};
+
+class CSymbolAuto : public zc::ComClass<CSymbolAuto, zo::DispatchImpl<ISymbol>> {
+ public:
+#define ZELT_NAMEVIEW_OVERRIDE(kind, name, params, vts) HRESULT name params override;
+  ZELT_NAMEVIEW_SYMBOL_MEMBERS(ZELT_NAMEVIEW_OVERRIDE)
+#undef ZELT_NAMEVIEW_OVERRIDE
+  dbgwin::PendingShowStates& showStates() { return showStates_; }
+
+ private:
+  dbgwin::PendingShowStates showStates_;
+};
+
+std::vector<zaddin::ColorItem>& ColorItems();
+
+extern const zc::ServerInfo kNameViewServer;
+
+}  // namespace nameview
