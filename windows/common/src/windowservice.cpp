@@ -123,12 +123,4 @@ HRESULT ScriptGetIconic(const BarAccess& access, const PendingShowStates& states
   return GetShowState(access, states, true, on);
 }
 
-bool MakeFontColor(zaddin::FontColorConfig config, zaddin::IFontColor*& out) {
-  auto fontColor = zc::MakeObject<zaddin::CFontColor>(std::move(config));
-  if (!fontColor) return false;
-  fontColor->QueryInterface(zaddin::IID_IFontColor, reinterpret_cast<void**>(&out));
-  zaddin::OfferObject("FontColor", out);
-  return out != nullptr;
-}
-
 }  // namespace dbgwin

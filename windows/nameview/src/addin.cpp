@@ -181,8 +181,8 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cooki
   }
   if (!dbgwin::RegisterWindowCommand(app, cookie, 11016, kOpenCommand)) return S_FALSE;
   if (!state.source) state.source = MakeSymStoreSource(app);
-  if (!dbgwin::MakeOffered<CService>("Service", IID_IService, state.service)) return S_FALSE;
-  if (!dbgwin::MakeFontColor({"NameView", 17608, &ColorItems(),
+  if (!dbgwin::MakeOfferedObject<CService>("Service", IID_IService, state.service)) return S_FALSE;
+  if (!dbgwin::MakeOfferedFontColor({"NameView", 17608, &ColorItems(),
                               [] {
                                 if (CNameView* view = View()) view->ApplyFontAndColours();
                               }},
@@ -191,7 +191,7 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cooki
   state.version = zaddin::FindObject("Version");
   if (state.version) state.version->AddRef();
   ISymbol* symbol = nullptr;
-  if (!dbgwin::MakeOffered<CSymbolAuto>("Symbol", IID_ISymbol, symbol)) return S_FALSE;
+  if (!dbgwin::MakeOfferedObject<CSymbolAuto>("Symbol", IID_ISymbol, symbol)) return S_FALSE;
   state.symbolAuto = symbol;
   return S_OK;
 }

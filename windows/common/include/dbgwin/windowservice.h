@@ -76,17 +76,4 @@ HRESULT ScriptGetZoomed(const BarAccess& access, const PendingShowStates& states
 HRESULT ScriptPutIconic(const BarAccess& access, PendingShowStates& states, VARIANT_BOOL on);
 HRESULT ScriptGetIconic(const BarAccess& access, const PendingShowStates& states, VARIANT_BOOL* on);
 
-// Makes an object of the add-in's class T asked for I, offers it by name
-// and hands the counted pointer to out; FALSE when it cannot be made.
-template <class T, class I>
-bool MakeOffered(const char* name, REFIID iid, I*& out) {
-  I* object = nullptr;
-  if (FAILED(T::CreateComObject(nullptr, iid, reinterpret_cast<void**>(&object))) || !object) return false;
-  out = object;
-  zaddin::OfferObject(name, object);
-  return true;
-}
-// The add-in's font-and-colour object, offered as "FontColor".
-bool MakeFontColor(zaddin::FontColorConfig config, zaddin::IFontColor*& out);
-
 }  // namespace dbgwin
