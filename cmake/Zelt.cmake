@@ -17,7 +17,10 @@ function(zelt_test name)
   if(TARGET zelt_test_pch)
     target_precompile_headers(${name} REUSE_FROM zelt_test_pch)
   endif()
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+  # The tests' registry is the build's own, never the user's (where ./run
+  # registers the run tree's servers); a test's sandbox gives it a private one.
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                       PROPERTIES TIMEOUT 120 ENVIRONMENT "ZELT_REGISTRY=${CMAKE_BINARY_DIR}/Testing/registry.txt")
 endfunction()
 
 # zelt_system_module(<name> <sources...>)
