@@ -118,23 +118,27 @@ bool HostPartners::Bind() {
   Release();
   manager_ = BindByName(app_, "PilotHubLib.Manager", pilothub::IID_IManager);
   execution_ = BindByName(app_, "PilotHubLib.ExecutionCommand", pilothub::IID_IExecutionCommand);
+  event_ = BindByName(app_, "PilotHubLib.EventCommand", pilothub::IID_IEventCommand);
+  memory_ = BindByName(app_, "PilotHubLib.MemoryCommand", pilothub::IID_IMemoryCommand);
   target_ = BindByName(app_, "PilotHubLib.TargetCommand", pilothub::IID_ITargetCommand);
+  kavel_ = BindByName(app_, "PilotHubLib.TargetKavelCommand", pilothub::IID_ITargetKavelCommand);
+  trace_ = BindByName(app_, "PilotHubLib.TraceCommand", pilothub::IID_ITraceCommand);
+  registers_ = BindByName(app_, "PilotHubLib.RegisterCommand", pilothub::IID_IRegisterCommand);
   omf_ = BindByName(app_, "SymStore.Omf", symstore::IID_IOmf);
   space_ = BindByName(app_, "SpacePane.Service", kSpacePaneService);
   if (!space_) return false;
   spaceColors_ = BindByName(app_, "SpacePane.FontColorService", kSpacePaneColors);
   script_ = BindByName(app_, "CueHost.Service", cuehost::IID_IService);
-  event_ = BindByName(app_, "PilotHubLib.EventCommand", pilothub::IID_IEventCommand);
-  memory_ = BindByName(app_, "PilotHubLib.MemoryCommand", pilothub::IID_IMemoryCommand);
-  kavel_ = BindByName(app_, "PilotHubLib.TargetKavelCommand", pilothub::IID_ITargetKavelCommand);
-  trace_ = BindByName(app_, "PilotHubLib.TraceCommand", pilothub::IID_ITraceCommand);
   return script_ != nullptr;
 }
 
 void HostPartners::Release() {
+  settings_.reset();
+  commandHost_.reset();
+  pages_.reset();
   conn_.reset();
   for (IDispatch** p : {&manager_, &execution_, &target_, &omf_, &space_, &spaceColors_, &script_, &event_, &memory_,
-                        &kavel_, &trace_})
+                        &kavel_, &trace_, &registers_})
     Drop(*p);
 }
 
@@ -280,22 +284,6 @@ void HostPartners::ShowSystemErrorMessage(HRESULT hr) {
                       text, sizeof text, nullptr))
     std::snprintf(text, sizeof text, "Error 0x%08X", static_cast<unsigned>(hr));
   MessageBoxA(HWND(), text, "RunCtl", MB_OK | MB_ICONERROR);
-}
-
-// Stepping over calls is restricted on the wireless on-chip debugger.
-bool HostPartners::IsWirelessTarget() {
-  if (!TargetConnected()) {
-    std::string type = ProfileString("Connection", "TargetType");
-    for (char& c : type) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return type == "OCD(VORN/H1)" && ProfileInt("Execution", "TargetResetDisable", -1) == 0;
-  }
-  SHORT board = 0;
-  if (!target_ || FAILED(AsTarget(target_)->IsBootModeTarget(&board)) || board == 0) return false;
-  LONG disable = -1;
-  if (!execution_ || FAILED(AsExecution(execution_)->GetResetDisable(&disable)) || disable != 0) return false;
-  SHORT control = 0;
-  AsExecution(execution_)->GetResetControl(&control);
-  return (control & 0x2) != 0;
 }
 
 // ---- the service's side: debugger manager

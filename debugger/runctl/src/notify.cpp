@@ -135,7 +135,7 @@ HRESULT Service::OnNotify(LONG id, const VARIANT& v1, const VARIANT& v2) {
     }
     case kTargetConnected:
       AddRunStatusPanes();
-      host_.SetBreakDisableConfirm();
+      host_.ResetBreakpointQuestion();
       host_.ClearCodeStartAnswers();
       break;
     case kTargetDisconnected:
@@ -172,7 +172,7 @@ HRESULT Service::OnNotify(LONG id, const VARIANT& v1, const VARIANT& v2) {
       if (!bootLoadActive && !(v1.vt == VT_I4 && (v1.lVal & 1))) RunStopScript();
       break;
     case kEventCounts:
-      host_.UpdateEventCounts();
+      host_.DisableActiveEvents();
       break;
     case kSessionStarted:
       if (static_cast<SHORT>(LongOf(v1)) != 0) return host_.BoardPasswordCheck() ? S_OK : S_FALSE;

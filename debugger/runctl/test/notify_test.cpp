@@ -79,7 +79,7 @@ TEST_F(NotifyTest, MessagesAndVetoes) {
   Notify(0x2406, LongValue(1));
   EXPECT_EQ(host_.calls.back(), "CommunicationDisorder(2)");
   Notify(0x2014);
-  EXPECT_EQ(host_.calls.back(), "UpdateEventCounts");
+  EXPECT_EQ(host_.calls.back(), "DisableActiveEvents");
   EXPECT_EQ(Notify(0x9999), S_OK);
 }
 
@@ -163,7 +163,7 @@ TEST_F(NotifyTest, SessionStartPasswordsAndConnectionFailures) {
 TEST_F(NotifyTest, ConnectionLoadsAndWorkspace) {
   Notify(0x2000);
   EXPECT_EQ(host_.calls, (std::vector<std::string>{"AddRunPanes", "SetRunPanes(<11321>|<11322>||)",
-                                                   "SetBreakDisableConfirm", "ClearCodeStartAnswers"}));
+                                                   "ResetBreakpointQuestion", "ClearCodeStartAnswers"}));
   host_.calls.clear();
   Notify(0x2800);
   EXPECT_EQ(host_.calls.back(), "CheckCodeStartAddress(0,0)");

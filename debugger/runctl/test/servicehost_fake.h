@@ -365,8 +365,8 @@ class FakeServiceHost : public runctl::ServiceHost {
     Log("CheckCodeStartAddress(" + std::to_string(kind) + "," + std::to_string(flag) + ")");
   }
   void ClearCodeStartAnswers() override { Log("ClearCodeStartAnswers"); }
-  void SetBreakDisableConfirm() override { Log("SetBreakDisableConfirm"); }
-  void UpdateEventCounts() override { Log("UpdateEventCounts"); }
+  void ResetBreakpointQuestion() override { Log("ResetBreakpointQuestion"); }
+  void DisableActiveEvents() override { Log("DisableActiveEvents"); }
   void CommunicationDisorder(LONG value) override { Log("CommunicationDisorder(" + std::to_string(value) + ")"); }
   bool BoardPasswordCheck() override { return true; }
   bool FlashPasswordDialogs() override {
