@@ -463,14 +463,7 @@ void HostPartners::ClearExecSyncBuilder() {
 
 std::vector<ULONG> HostPartners::AllEvents() {
   std::vector<ULONG> ids;
-  if (!event_) return ids;
-  VARIANT list, ref;
-  VariantInit(&list);
-  VariantInit(&ref);
-  ref.vt = VT_BYREF | VT_VARIANT;
-  ref.pvarVal = &list;
-  if (SUCCEEDED(AsEvent(event_)->GetEventItems(ref))) EachElement<ULONG>(list, [&](ULONG id) { ids.push_back(id); });
-  VariantClear(&list);
+  PagePartners().GetEventList(ids);
   return ids;
 }
 

@@ -309,22 +309,22 @@ HRESULT LivePagePartners::GetRegisterWidth(const std::string& name, LONG& bits) 
 
 HRESULT LivePagePartners::GetEventList(std::vector<ULONG>& handles) {
   RUNCTL_NEED(event);
-  VARIANT list, ref;
+  SAFEARRAY* array = nullptr;
+  VARIANT list;
   VariantInit(&list);
-  VariantInit(&ref);
-  ref.vt = VT_BYREF | VT_VARIANT;
-  ref.pvarVal = &list;
-  const HRESULT hr = Events(objects_.event)->GetEventItems(ref);
-  if (SUCCEEDED(hr) && (list.vt & VT_ARRAY) && list.parray) {
+  list.vt = VT_BYREF | VT_ARRAY | VT_UI4;
+  list.pparray = &array;
+  const HRESULT hr = Events(objects_.event)->GetEventItems(list);
+  if (SUCCEEDED(hr) && array) {
     LONG low = 0, high = -1;
-    SafeArrayGetLBound(list.parray, 1, &low);
-    SafeArrayGetUBound(list.parray, 1, &high);
+    SafeArrayGetLBound(array, 1, &low);
+    SafeArrayGetUBound(array, 1, &high);
     for (LONG i = low; i <= high; ++i) {
       ULONG handle = 0;
-      if (SUCCEEDED(SafeArrayGetElement(list.parray, &i, &handle))) handles.push_back(handle);
+      if (SUCCEEDED(SafeArrayGetElement(array, &i, &handle))) handles.push_back(handle);
     }
   }
-  VariantClear(&list);
+  if (array) SafeArrayDestroy(array);
   return hr;
 }
 
@@ -452,8 +452,9 @@ LiveCommandHost::LiveCommandHost(zaddin::IApplication* app, LONG cookie, const L
 
 namespace {
 
-// A host registration: FALSE answers count as failures.
-HRESULT Registered(HRESULT hr, LONG result) { return FAILED(hr) ? hr : result != 0 ? S_OK : E_FAIL; }
+// A host registration: FALSE answers count as failures (the answer is read
+// through a reference, after the call, whatever the argument order).
+HRESULT Registered(HRESULT hr, const LONG& result) { return FAILED(hr) ? hr : result != 0 ? S_OK : E_FAIL; }
 
 }  // namespace
 
