@@ -148,7 +148,7 @@ HRESULT Service::OnNotify(LONG id, const VARIANT& v1, const VARIANT& v2) {
     case kProfilesChanged: {
       stopScriptFile = host_.ProfileString("Execution", "StopScriptFile");
       const VARIANT& start = Deref(v1);
-      if (start.vt == VT_BOOL && start.boolVal != VARIANT_FALSE) {
+      if (start.vt == VT_BOOL && start.boolVal != VARIANT_FALSE && !connecting) {
         connectOnActivate = true;
         ReadLoadFileFromProfile();
         if (syncWithBuilder) {

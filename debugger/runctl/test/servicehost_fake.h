@@ -98,6 +98,9 @@ class FakeServiceHost : public runctl::ServiceHost {
   bool scriptHostRunning = false;
   HRESULT scriptAnswer = S_OK;
   std::function<void()> onPump;
+  // Runs inside ConnectActiveProfile after the connection (the manager's
+  // own notifications).
+  std::function<void()> onConnect;
   // questions and dialogs
   int question = IDYES;
   int loadAnswer2 = IDYES;
@@ -133,6 +136,7 @@ class FakeServiceHost : public runctl::ServiceHost {
   HRESULT ConnectActiveProfile() override {
     Log("ConnectActiveProfile");
     if (SUCCEEDED(connectAnswer) && connectAnswer != S_FALSE) connected = true;
+    if (onConnect) onConnect();
     return connectAnswer;
   }
   void ResetSession() override { Log("ResetSession"); }

@@ -276,6 +276,8 @@ class Service : public RunService {
   bool targetBusy = false;
   bool connectPending = false;
   bool connectOnActivate = false;
+  // The service's own ConnectActiveProfile is running.
+  bool connecting = false;
   bool lastStartOk = false;
   bool scriptRunning = false;
   bool bootLoadActive = false;
