@@ -55,40 +55,9 @@ pilothub::ITargetCommand* AsTarget(IDispatch* d) { return static_cast<pilothub::
 pilothub::ITargetKavelCommand* AsKavel(IDispatch* d) { return static_cast<pilothub::ITargetKavelCommand*>(d); }
 symstore::IOmf* AsOmf(IDispatch* d) { return static_cast<symstore::IOmf*>(d); }
 
-std::string TakeText(BSTR text) {
-  std::string value = zo::AnsiFromBstr(text);
-  SysFreeString(text);
-  return value;
-}
+using conn::TakeText;
 
-VARIANT UI4(ULONG value) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_UI4;
-  v.ulVal = value;
-  return v;
-}
-
-// A named function of a command object's IDebugCommon with an empty
-// argument; DISP_E_UNKNOWNNAME when no module knows the name.
-HRESULT CallNamed(IDispatch* object, const char* name, VARIANT* value) {
-  if (!object) return DISP_E_UNKNOWNNAME;
-  pilothub::IDebugCommon* common = nullptr;
-  if (FAILED(object->QueryInterface(pilothub::IID_IDebugCommon, reinterpret_cast<void**>(&common))) || !common)
-    return E_NOINTERFACE;
-  CComBSTR text(name);
-  LONG id = -1;
-  HRESULT hr = common->GetFunctionIdByName(text.m_str, &id);
-  if (FAILED(hr) || id < 0) {
-    common->Release();
-    return DISP_E_UNKNOWNNAME;
-  }
-  VARIANT argument;
-  VariantInit(&argument);
-  hr = common->CallFunction(id, argument, value);
-  common->Release();
-  return hr;
-}
+VARIANT UI4(ULONG value) { return conn::UI4Value(value); }
 
 // Calls f with every element of a one-dimensional array VARIANT of T.
 template <class T, class F>
@@ -240,20 +209,7 @@ HRESULT HostPartners::SetStepInterrupt(LONG value) {
 }
 
 HRESULT HostPartners::CallTargetFunction(const std::string& name, const VARIANT& argument, VARIANT* value) {
-  if (!target_) return DISP_E_UNKNOWNNAME;
-  pilothub::IDebugCommon* common = nullptr;
-  if (FAILED(target_->QueryInterface(pilothub::IID_IDebugCommon, reinterpret_cast<void**>(&common))) || !common)
-    return E_NOINTERFACE;
-  CComBSTR text(name);
-  LONG id = -1;
-  HRESULT hr = common->GetFunctionIdByName(text.m_str, &id);
-  if (FAILED(hr) || id < 0) {
-    common->Release();
-    return DISP_E_UNKNOWNNAME;
-  }
-  hr = common->CallFunction(id, argument, value);
-  common->Release();
-  return hr;
+  return conn::CallNamedFunction(target_, name, argument, value);
 }
 
 void HostPartners::ShowErrorMessage(LONG code, LONG parameter) {
@@ -430,7 +386,11 @@ HRESULT HostPartners::Execute(ExecCommand command, LONG address) {
   return E_INVALIDARG;
 }
 
-HRESULT HostPartners::OneStepUpdating(VARIANT* value) { return CallNamed(trace_, "get_OneStepUpdating", value); }
+HRESULT HostPartners::OneStepUpdating(VARIANT* value) {
+  VARIANT none;
+  VariantInit(&none);
+  return conn::CallNamedFunction(trace_, "get_OneStepUpdating", none, value);
+}
 
 LONG HostPartners::StopBits() {
   LONG bits = 0;

@@ -178,6 +178,8 @@ class HostPartners : public Partners, public ServiceHost {
   conn::TargetSettingCommands& SettingCommands();
 
  private:
+  conn::LiveObjects Objects() const;
+
   zaddin::IApplication* app_;
   IDispatch* manager_ = nullptr;
   IDispatch* execution_ = nullptr;

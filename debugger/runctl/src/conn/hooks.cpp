@@ -11,10 +11,14 @@
 
 namespace runctl {
 
+conn::LiveObjects HostPartners::Objects() const {
+  return {manager_, execution_, target_, memory_, kavel_, event_, registers_, omf_};
+}
+
 conn::ConnHost& HostPartners::ConnectionHost() {
   if (!conn_)
     conn_ = std::make_unique<conn::PartnersConnHost>(
-        app_, conn::PartnersConnHost::Partners{manager_, execution_, target_, memory_, kavel_},
+        app_, Objects(),
         [this] { return service_ && service_->DebugMode(); },
         [this] { return service_ && service_->targetBusy; });
   return *conn_;
@@ -58,8 +62,7 @@ conn::PagePartners& HostPartners::PagePartners() {
         service_->TakeLoadSettings(kind, keys);
     };
     service.maskConnected = [this] { return service_ && service_->IsMaskConnected(); };
-    pages_ = std::make_unique<conn::LivePagePartners>(
-        conn::LiveObjects{manager_, execution_, target_, memory_, kavel_, event_, registers_, omf_}, std::move(service));
+    pages_ = std::make_unique<conn::LivePagePartners>(Objects(), std::move(service));
   }
   return *pages_;
 }
@@ -67,8 +70,7 @@ conn::PagePartners& HostPartners::PagePartners() {
 conn::TargetSettingCommands& HostPartners::SettingCommands() {
   if (!settings_) {
     commandHost_ = std::make_unique<conn::LiveCommandHost>(
-        app_, cookie_, conn::LiveObjects{manager_, execution_, target_, memory_, kavel_, event_, registers_, omf_},
-        [this](bool on) { return service_ ? service_->SetDebugMode(on) : E_FAIL; });
+        app_, cookie_, Objects(), [this](bool on) { return service_ ? service_->SetDebugMode(on) : E_FAIL; });
     settings_ = std::make_unique<conn::TargetSettingCommands>(ConnectionHost(), PagePartners(), *commandHost_);
   }
   return *settings_;

@@ -16,18 +16,12 @@ pilothub::ITargetKavelCommand* Kavel(IDispatch* d) { return static_cast<pilothub
 pilothub::IEventCommand* Events(IDispatch* d) { return static_cast<pilothub::IEventCommand*>(d); }
 pilothub::IRegisterCommand* Registers(IDispatch* d) { return static_cast<pilothub::IRegisterCommand*>(d); }
 
-std::string Take(BSTR text) {
-  std::string value = zo::AnsiFromBstr(text);
-  SysFreeString(text);
-  return value;
-}
-
 // A text getter of a command object: the text, or the failure.
 template <class F>
 HRESULT GetText(std::string& text, F call) {
   BSTR value = nullptr;
   const HRESULT hr = call(&value);
-  text = Take(value);
+  text = TakeText(value);
   return hr;
 }
 
@@ -39,47 +33,7 @@ pilothub::IDebugCommon* Common(IDispatch* object) {
   return common;
 }
 
-// A named function of the command object with its argument; the result's
-// 32-bit value.
-HRESULT CallNamed(IDispatch* object, const std::string& name, const VARIANT& argument, LONG& value) {
-  pilothub::IDebugCommon* common = Common(object);
-  if (!common) return E_NOINTERFACE;
-  CComBSTR text(name);
-  LONG id = -1;
-  HRESULT hr = common->GetFunctionIdByName(text.m_str, &id);
-  if (SUCCEEDED(hr)) {
-    VARIANT result, number;
-    VariantInit(&result);
-    VariantInit(&number);
-    hr = common->CallFunction(id, argument, &result);
-    if (SUCCEEDED(hr) && SUCCEEDED(VariantChangeType(&number, &result, 0, VT_I4))) value = number.lVal;
-    VariantClear(&result);
-  }
-  common->Release();
-  return hr;
-}
-
-VARIANT UI4(ULONG value) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_UI4;
-  v.ulVal = value;
-  return v;
-}
-
 }  // namespace
-
-LiveObjectSet::LiveObjectSet(const LiveObjects& objects) : objects_(objects) {
-  for (IDispatch* object : {objects_.manager, objects_.execution, objects_.target, objects_.memory, objects_.kavel,
-                            objects_.event, objects_.registers, objects_.omf})
-    if (object) object->AddRef();
-}
-
-LiveObjectSet::~LiveObjectSet() {
-  for (IDispatch* object : {objects_.manager, objects_.execution, objects_.target, objects_.memory, objects_.kavel,
-                            objects_.event, objects_.registers, objects_.omf})
-    if (object) object->Release();
-}
 
 // ---- pages
 
@@ -335,7 +289,7 @@ HRESULT LivePagePartners::IsEventEnabled(ULONG handle) {
 
 HRESULT LivePagePartners::EnableEvents(ULONG handle, LONG enable) {
   RUNCTL_NEED(event);
-  return Events(objects_.event)->SetEventsEnabled(UI4(handle), enable);
+  return Events(objects_.event)->SetEventsEnabled(UI4Value(handle), enable);
 }
 
 HRESULT LivePagePartners::EnableAllEvents(LONG enable) {
@@ -366,7 +320,7 @@ HRESULT LivePagePartners::CallMemoryFunction(const std::string& name, const LONG
     in.vt = VT_I4;
     in.lVal = *argument;
   }
-  return CallNamed(objects_.memory, name, in, value);
+  return CallNamedFunction(objects_.memory, name, in, value);
 }
 
 HRESULT LivePagePartners::GetKavelSetting(KavelSetting which, SHORT& value) {

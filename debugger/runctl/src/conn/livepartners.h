@@ -7,34 +7,11 @@
 #include <string>
 
 #include "addin/interfaces.h"
+#include "conn/liveobjects.h"
 #include "conn/pagepartners.h"
 #include "conn/settingcmds.h"
 
 namespace runctl::conn {
-
-// The objects the add-in bound (each may be null; counted here).
-struct LiveObjects {
-  IDispatch* manager = nullptr;
-  IDispatch* execution = nullptr;
-  IDispatch* target = nullptr;
-  IDispatch* memory = nullptr;
-  IDispatch* kavel = nullptr;
-  IDispatch* event = nullptr;
-  IDispatch* registers = nullptr;
-  IDispatch* omf = nullptr;
-};
-
-// A counted copy of the bound objects.
-class LiveObjectSet {
- public:
-  explicit LiveObjectSet(const LiveObjects& objects);
-  ~LiveObjectSet();
-  LiveObjectSet(const LiveObjectSet&) = delete;
-  LiveObjectSet& operator=(const LiveObjectSet&) = delete;
-
- protected:
-  LiveObjects objects_;
-};
 
 class LivePagePartners : public PagePartners, private LiveObjectSet {
  public:

@@ -269,13 +269,7 @@ LRESULT SECListBoxEditCustom::WindowProc(UINT message, WPARAM wParam, LPARAM lPa
 }
 
 SECListBoxEdit* SECListBoxDirEditorCustom::CreateEditControl(const CRect& rect) {
-  auto* edit = new SECListBoxEditCustom;
-  edit->m_pEditor = this;
-  if (!edit->Create(WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, rect, this, LBE_EDIT_ID)) {
-    delete edit;
-    return nullptr;
-  }
-  return edit;
+  return CreateInPlaceEdit(new SECListBoxEditCustom, rect);
 }
 
 void SECListBoxDirEditorCustom::OnItemAdded(int nIndex, LPCSTR lpszText) {
