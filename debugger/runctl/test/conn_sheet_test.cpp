@@ -161,7 +161,9 @@ TEST(ConnNumbers, CNotation) {
   for (const Case& c : cases) {
     const auto value = runctl::conn::ParseCNumber(c.text);
     EXPECT_EQ(value.has_value(), c.ok) << c.text;
-    if (value && c.ok) EXPECT_EQ(*value, c.value) << c.text;
+    if (value && c.ok) {
+      EXPECT_EQ(*value, c.value) << c.text;
+    }
   }
 }
 

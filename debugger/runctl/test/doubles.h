@@ -73,6 +73,16 @@ class RecordingTemplate : public IDispatch {
   std::map<std::string, DISPID> ids_;
 };
 
+// The type information members of a double that is called by slot only.
+#define RUNCTL_TEST_SLOT_ONLY_DISPATCH                                                                      \
+  HRESULT GetTypeInfoCount(UINT* n) override {                                                             \
+    if (n) *n = 0;                                                                                         \
+    return S_OK;                                                                                           \
+  }                                                                                                        \
+  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }                              \
+  HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }             \
+  HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override { return E_NOTIMPL; }
+
 class RecordingHost : public zc::ComClass<RecordingHost, zaddin::ApplicationStub> {
  public:
   std::vector<std::string> calls;

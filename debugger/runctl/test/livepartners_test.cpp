@@ -30,13 +30,7 @@ class Board : public zc::ComClass<Board, dbgfake::ManagerDefaults, dbgfake::Exec
   std::map<std::string, std::string> profile;  // "Section/Key"
   std::vector<std::string> log;
 
-  HRESULT GetTypeInfoCount(UINT* n) override {
-    if (n) *n = 0;
-    return S_OK;
-  }
-  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-  HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-  HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override { return E_NOTIMPL; }
+  RUNCTL_TEST_SLOT_ONLY_DISPATCH
 
   // Manager: S_OK while a target is connected.
   HRESULT IsNotConnected() override { return connected ? S_OK : S_FALSE; }

@@ -2,6 +2,7 @@
 
 #include "dbgfunc/commands.h"
 #include "oleaut/bstr.h"
+#include "oleaut/safearray.h"
 
 namespace runctl::conn {
 
@@ -29,6 +30,26 @@ VARIANT UI4Value(ULONG value) {
   v.vt = VT_UI4;
   v.ulVal = value;
   return v;
+}
+
+HRESULT AskHandleList(const std::function<HRESULT(VARIANT)>& call, std::vector<ULONG>& handles) {
+  SAFEARRAY* array = nullptr;
+  VARIANT list;
+  VariantInit(&list);
+  list.vt = VT_BYREF | VT_ARRAY | VT_UI4;
+  list.pparray = &array;
+  const HRESULT hr = call(list);
+  if (SUCCEEDED(hr) && array) {
+    LONG low = 0, high = -1;
+    SafeArrayGetLBound(array, 1, &low);
+    SafeArrayGetUBound(array, 1, &high);
+    for (LONG i = low; i <= high; ++i) {
+      ULONG handle = 0;
+      if (SUCCEEDED(SafeArrayGetElement(array, &i, &handle))) handles.push_back(handle);
+    }
+  }
+  if (array) SafeArrayDestroy(array);
+  return hr;
 }
 
 HRESULT CallNamedFunction(IDispatch* object, const std::string& name, const VARIANT& argument, VARIANT* result) {

@@ -2,7 +2,9 @@
 // small COM steps every caller of them takes.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "oleaut/variant.h"
 
@@ -36,6 +38,9 @@ class LiveObjectSet {
 std::string TakeText(BSTR text);
 // A VT_UI4 VARIANT.
 VARIANT UI4Value(ULONG value);
+// Asks call for a list of 32-bit handles through the VT_BYREF|VT_ARRAY|VT_UI4
+// VARIANT the command objects fill, and appends them.
+HRESULT AskHandleList(const std::function<HRESULT(VARIANT)>& call, std::vector<ULONG>& handles);
 // A named function of a command object's IDebugCommon with the argument:
 // DISP_E_UNKNOWNNAME when the object is missing or no module knows the
 // name.

@@ -263,23 +263,7 @@ HRESULT LivePagePartners::GetRegisterWidth(const std::string& name, LONG& bits) 
 
 HRESULT LivePagePartners::GetEventList(std::vector<ULONG>& handles) {
   RUNCTL_NEED(event);
-  SAFEARRAY* array = nullptr;
-  VARIANT list;
-  VariantInit(&list);
-  list.vt = VT_BYREF | VT_ARRAY | VT_UI4;
-  list.pparray = &array;
-  const HRESULT hr = Events(objects_.event)->GetEventItems(list);
-  if (SUCCEEDED(hr) && array) {
-    LONG low = 0, high = -1;
-    SafeArrayGetLBound(array, 1, &low);
-    SafeArrayGetUBound(array, 1, &high);
-    for (LONG i = low; i <= high; ++i) {
-      ULONG handle = 0;
-      if (SUCCEEDED(SafeArrayGetElement(array, &i, &handle))) handles.push_back(handle);
-    }
-  }
-  if (array) SafeArrayDestroy(array);
-  return hr;
+  return AskHandleList([&](VARIANT list) { return Events(objects_.event)->GetEventItems(list); }, handles);
 }
 
 HRESULT LivePagePartners::IsEventEnabled(ULONG handle) {

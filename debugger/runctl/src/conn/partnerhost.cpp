@@ -304,22 +304,7 @@ HRESULT PartnersConnHost::CallTargetFunction(const std::string& name, LONG& valu
 
 std::vector<ULONG> PartnersConnHost::MapAreas() {
   std::vector<ULONG> areas;
-  if (!memory_) return areas;
-  SAFEARRAY* array = nullptr;
-  VARIANT list;
-  VariantInit(&list);
-  list.vt = VT_ARRAY | VT_BYREF | VT_UI4;
-  list.pparray = &array;
-  if (SUCCEEDED(Mem(memory_)->GetMappingInfoList(list)) && array) {
-    LONG low = 0, high = -1;
-    SafeArrayGetLBound(array, 1, &low);
-    SafeArrayGetUBound(array, 1, &high);
-    for (LONG i = low; i <= high; ++i) {
-      ULONG area = 0;
-      if (SUCCEEDED(SafeArrayGetElement(array, &i, &area))) areas.push_back(area);
-    }
-  }
-  if (array) SafeArrayDestroy(array);
+  if (memory_) AskHandleList([&](VARIANT list) { return Mem(memory_)->GetMappingInfoList(list); }, areas);
   return areas;
 }
 
