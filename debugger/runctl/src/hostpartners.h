@@ -163,6 +163,7 @@ class HostPartners : public Partners, public ServiceHost {
   bool BoardPasswordCheck() override { return true; }
   bool FlashPasswordDialogs() override { return false; }
   void SuspendModeFlow(HRESULT code) override;
+  bool ShowPodNameDialog() override;
 
   // The execution service, for the security-release dialogs' check.
   void SetService(Service* service) { service_ = service; }

@@ -225,8 +225,8 @@ HRESULT Service::OnNotify(LONG id, const VARIANT& v1, const VARIANT& v2) {
       break;
     case kPodMessage:
       if (LongOf(v1) == -3) host_.ShowMessage(17747, 17736);
-      // -2 (several fitting pods) opens the pod-name dialog, which comes
-      // with the connection dialogs.
+      // Several pods fit: the user picks one; Cancel refuses.
+      if (LongOf(v1) == -2 && !host_.ShowPodNameDialog()) return S_FALSE;
       break;
     case kPodLost:
       host_.ShowMessage(17777, 17736);

@@ -72,6 +72,11 @@ TEST_F(NotifyTest, MessagesAndVetoes) {
   EXPECT_TRUE(host_.asked.empty()) << "no question while a script runs";
   EXPECT_EQ(Notify(0x2720, LongValue(-3)), S_OK);
   EXPECT_EQ(host_.calls.back(), "ShowMessage(17747,17736)");
+  // Several fitting pods: the pod-name dialog, whose Cancel refuses.
+  EXPECT_EQ(Notify(0x2720, LongValue(-2)), S_OK);
+  EXPECT_EQ(host_.calls.back(), "ShowPodNameDialog");
+  host_.podNameOk = false;
+  EXPECT_EQ(Notify(0x2720, LongValue(-2)), S_FALSE);
   EXPECT_EQ(Notify(0x2730), S_OK);
   EXPECT_EQ(host_.calls.back(), "ShowMessage(17777,17736)");
   EXPECT_EQ(Notify(0x2406, LongValue(2)), S_OK);

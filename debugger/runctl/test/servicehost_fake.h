@@ -378,6 +378,11 @@ class FakeServiceHost : public runctl::ServiceHost {
     return flashPasswordReset;
   }
   bool flashPasswordReset = false;
+  bool podNameOk = true;
+  bool ShowPodNameDialog() override {
+    Log("ShowPodNameDialog");
+    return podNameOk;
+  }
   void SuspendModeFlow(HRESULT code) override { Log("SuspendModeFlow(" + HexText(static_cast<ULONG>(code)) + ")"); }
 
  private:

@@ -181,6 +181,8 @@ class ServiceHost {
   virtual bool BoardPasswordCheck() = 0;
   virtual bool FlashPasswordDialogs() = 0;
   virtual void SuspendModeFlow(HRESULT code) = 0;
+  // The pod-name dialog: TRUE when it ended with OK.
+  virtual bool ShowPodNameDialog() = 0;
 };
 
 // A profile's "Program" keys, as the load settings read and write them.

@@ -6,6 +6,7 @@
 #include "conn/connpage.h"
 #include "conn/intpage.h"
 #include "conn/movepage.h"
+#include "conn/settingcmds.h"
 #include "hostpartners.h"
 #include "mfc/resscope.h"
 
@@ -172,6 +173,13 @@ void HostPartners::SuspendModeFlow(HRESULT code) {
   WithResources([&] {
     conn::RunSuspendFlow(SettingCommands(), code);
     return 0;
+  });
+}
+
+bool HostPartners::ShowPodNameDialog() {
+  return WithResources([this] {
+    conn::CUniqName dialog(ConnectionHost());
+    return dialog.DoModal() == IDOK;
   });
 }
 
