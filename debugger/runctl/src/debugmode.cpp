@@ -114,7 +114,11 @@ HRESULT Service::ContinueDebugStart() {
       if (host_.ProfileUntitled()) {
         if (!RunSettingsWizard()) return 1;
       } else {
+        // The manager ends its connection with a profile-list notice that
+        // carries a start request; this start loads the program itself.
+        connecting = true;
         const HRESULT hr = host_.ConnectActiveProfile();
+        connecting = false;
         if (hr == S_FALSE) return 1;
         if (FAILED(hr)) {
           if (IsConnectDialogError(hr)) host_.ShowConnectErrorDialog(hr);

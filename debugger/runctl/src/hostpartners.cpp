@@ -55,40 +55,9 @@ pilothub::ITargetCommand* AsTarget(IDispatch* d) { return static_cast<pilothub::
 pilothub::ITargetKavelCommand* AsKavel(IDispatch* d) { return static_cast<pilothub::ITargetKavelCommand*>(d); }
 symstore::IOmf* AsOmf(IDispatch* d) { return static_cast<symstore::IOmf*>(d); }
 
-std::string TakeText(BSTR text) {
-  std::string value = zo::AnsiFromBstr(text);
-  SysFreeString(text);
-  return value;
-}
+using conn::TakeText;
 
-VARIANT UI4(ULONG value) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_UI4;
-  v.ulVal = value;
-  return v;
-}
-
-// A named function of a command object's IDebugCommon with an empty
-// argument; DISP_E_UNKNOWNNAME when no module knows the name.
-HRESULT CallNamed(IDispatch* object, const char* name, VARIANT* value) {
-  if (!object) return DISP_E_UNKNOWNNAME;
-  pilothub::IDebugCommon* common = nullptr;
-  if (FAILED(object->QueryInterface(pilothub::IID_IDebugCommon, reinterpret_cast<void**>(&common))) || !common)
-    return E_NOINTERFACE;
-  CComBSTR text(name);
-  LONG id = -1;
-  HRESULT hr = common->GetFunctionIdByName(text.m_str, &id);
-  if (FAILED(hr) || id < 0) {
-    common->Release();
-    return DISP_E_UNKNOWNNAME;
-  }
-  VARIANT argument;
-  VariantInit(&argument);
-  hr = common->CallFunction(id, argument, value);
-  common->Release();
-  return hr;
-}
+VARIANT UI4(ULONG value) { return conn::UI4Value(value); }
 
 // Calls f with every element of a one-dimensional array VARIANT of T.
 template <class T, class F>
@@ -118,23 +87,27 @@ bool HostPartners::Bind() {
   Release();
   manager_ = BindByName(app_, "PilotHubLib.Manager", pilothub::IID_IManager);
   execution_ = BindByName(app_, "PilotHubLib.ExecutionCommand", pilothub::IID_IExecutionCommand);
+  event_ = BindByName(app_, "PilotHubLib.EventCommand", pilothub::IID_IEventCommand);
+  memory_ = BindByName(app_, "PilotHubLib.MemoryCommand", pilothub::IID_IMemoryCommand);
   target_ = BindByName(app_, "PilotHubLib.TargetCommand", pilothub::IID_ITargetCommand);
+  kavel_ = BindByName(app_, "PilotHubLib.TargetKavelCommand", pilothub::IID_ITargetKavelCommand);
+  trace_ = BindByName(app_, "PilotHubLib.TraceCommand", pilothub::IID_ITraceCommand);
+  registers_ = BindByName(app_, "PilotHubLib.RegisterCommand", pilothub::IID_IRegisterCommand);
   omf_ = BindByName(app_, "SymStore.Omf", symstore::IID_IOmf);
   space_ = BindByName(app_, "SpacePane.Service", kSpacePaneService);
   if (!space_) return false;
   spaceColors_ = BindByName(app_, "SpacePane.FontColorService", kSpacePaneColors);
   script_ = BindByName(app_, "CueHost.Service", cuehost::IID_IService);
-  event_ = BindByName(app_, "PilotHubLib.EventCommand", pilothub::IID_IEventCommand);
-  memory_ = BindByName(app_, "PilotHubLib.MemoryCommand", pilothub::IID_IMemoryCommand);
-  kavel_ = BindByName(app_, "PilotHubLib.TargetKavelCommand", pilothub::IID_ITargetKavelCommand);
-  trace_ = BindByName(app_, "PilotHubLib.TraceCommand", pilothub::IID_ITraceCommand);
   return script_ != nullptr;
 }
 
 void HostPartners::Release() {
+  settings_.reset();
+  commandHost_.reset();
+  pages_.reset();
   conn_.reset();
   for (IDispatch** p : {&manager_, &execution_, &target_, &omf_, &space_, &spaceColors_, &script_, &event_, &memory_,
-                        &kavel_, &trace_})
+                        &kavel_, &trace_, &registers_})
     Drop(*p);
 }
 
@@ -236,20 +209,7 @@ HRESULT HostPartners::SetStepInterrupt(LONG value) {
 }
 
 HRESULT HostPartners::CallTargetFunction(const std::string& name, const VARIANT& argument, VARIANT* value) {
-  if (!target_) return DISP_E_UNKNOWNNAME;
-  pilothub::IDebugCommon* common = nullptr;
-  if (FAILED(target_->QueryInterface(pilothub::IID_IDebugCommon, reinterpret_cast<void**>(&common))) || !common)
-    return E_NOINTERFACE;
-  CComBSTR text(name);
-  LONG id = -1;
-  HRESULT hr = common->GetFunctionIdByName(text.m_str, &id);
-  if (FAILED(hr) || id < 0) {
-    common->Release();
-    return DISP_E_UNKNOWNNAME;
-  }
-  hr = common->CallFunction(id, argument, value);
-  common->Release();
-  return hr;
+  return conn::CallNamedFunction(target_, name, argument, value);
 }
 
 void HostPartners::ShowErrorMessage(LONG code, LONG parameter) {
@@ -280,22 +240,6 @@ void HostPartners::ShowSystemErrorMessage(HRESULT hr) {
                       text, sizeof text, nullptr))
     std::snprintf(text, sizeof text, "Error 0x%08X", static_cast<unsigned>(hr));
   MessageBoxA(HWND(), text, "RunCtl", MB_OK | MB_ICONERROR);
-}
-
-// Stepping over calls is restricted on the wireless on-chip debugger.
-bool HostPartners::IsWirelessTarget() {
-  if (!TargetConnected()) {
-    std::string type = ProfileString("Connection", "TargetType");
-    for (char& c : type) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return type == "OCD(VORN/H1)" && ProfileInt("Execution", "TargetResetDisable", -1) == 0;
-  }
-  SHORT board = 0;
-  if (!target_ || FAILED(AsTarget(target_)->IsBootModeTarget(&board)) || board == 0) return false;
-  LONG disable = -1;
-  if (!execution_ || FAILED(AsExecution(execution_)->GetResetDisable(&disable)) || disable != 0) return false;
-  SHORT control = 0;
-  AsExecution(execution_)->GetResetControl(&control);
-  return (control & 0x2) != 0;
 }
 
 // ---- the service's side: debugger manager
@@ -442,7 +386,11 @@ HRESULT HostPartners::Execute(ExecCommand command, LONG address) {
   return E_INVALIDARG;
 }
 
-HRESULT HostPartners::OneStepUpdating(VARIANT* value) { return CallNamed(trace_, "get_OneStepUpdating", value); }
+HRESULT HostPartners::OneStepUpdating(VARIANT* value) {
+  VARIANT none;
+  VariantInit(&none);
+  return conn::CallNamedFunction(trace_, "get_OneStepUpdating", none, value);
+}
 
 LONG HostPartners::StopBits() {
   LONG bits = 0;
@@ -475,14 +423,7 @@ void HostPartners::ClearExecSyncBuilder() {
 
 std::vector<ULONG> HostPartners::AllEvents() {
   std::vector<ULONG> ids;
-  if (!event_) return ids;
-  VARIANT list, ref;
-  VariantInit(&list);
-  VariantInit(&ref);
-  ref.vt = VT_BYREF | VT_VARIANT;
-  ref.pvarVal = &list;
-  if (SUCCEEDED(AsEvent(event_)->GetEventItems(ref))) EachElement<ULONG>(list, [&](ULONG id) { ids.push_back(id); });
-  VariantClear(&list);
+  PagePartners().GetEventList(ids);
   return ids;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "addin/interfaces.h"
+#include "conn/livepartners.h"
 #include "conn/partnerhost.h"
 #include "runctl/partners.h"
 #include "runctl/service.h"
@@ -45,24 +46,22 @@ class HostPartners : public Partners, public ServiceHost {
   std::string LoadedFileName() override;
   HRESULT SetPicPidDefaults() override;
   void ShowSystemErrorMessage(HRESULT hr) override;
-  bool IsWirelessTarget() override;
-  bool IsTargetFlagSet() override { return false; }
-  bool IsTargetCommandEnabled(LONG) override { return false; }
-  bool IsRealtimeDisplayOn() override { return false; }
-  bool IsCoverageEnabled() override { return false; }
-  bool IsTraceEnabled() override { return false; }
-  HRESULT ToggleRealtimeDisplay() override { return S_FALSE; }
-  HRESULT ToggleCoverage() override { return S_FALSE; }
-  HRESULT ToggleTrace() override { return S_FALSE; }
-  void AddCoverageCommand() override {}
-  void AddTraceCommand() override {}
-  void AddStandAloneCommand() override {}
-  void RemoveTraceCommand() override {}
-  void RemoveCoverageCommand() override {}
-  void RemoveStandAloneCommand() override {}
-  HRESULT ShowStandAloneChangeDialog(LONG) override { return S_FALSE; }
-  bool RunStandAloneChange() override { return false; }
-  void EndStandAloneBusy() override {}
+  bool AreBreakpointsBlockedByReset() override;
+  bool IsTargetOptionSet() override;
+  LONG GetMemoryReadDisasmFlag() override;
+  bool CanChangeDebugLevel() override;
+  bool HasProfileDebugLevel() override;
+  LONG TargetSettingState(LONG id) override;
+  HRESULT ToggleTargetSetting(LONG id) override;
+  void AddRomCorrectionCommand() override;
+  void AddBootSecurityCommands() override;
+  void AddStandAloneCommand() override;
+  void RemoveBootSecurityCommands() override;
+  void RemoveRomCorrectionCommand() override;
+  void RemoveStandAloneCommand() override;
+  HRESULT ShowStandAloneChangeDialog(LONG mode) override;
+  bool RunStandAloneChange() override;
+  void ResumeAfterStandAlone() override;
 
   // ServiceHost
   bool DebuggerConnected() override;
@@ -158,12 +157,13 @@ class HostPartners : public Partners, public ServiceHost {
   void ShowConnectErrorDialog(HRESULT hr) override;
   void CheckCodeStartAddress(LONG kind, LONG flag) override;
   void ClearCodeStartAnswers() override;
-  void SetBreakDisableConfirm() override {}
-  void UpdateEventCounts() override {}
+  void ResetBreakpointQuestion() override;
+  void DisableActiveEvents() override;
   void CommunicationDisorder(LONG) override {}
   bool BoardPasswordCheck() override { return true; }
   bool FlashPasswordDialogs() override { return false; }
-  void SuspendModeFlow(HRESULT) override {}
+  void SuspendModeFlow(HRESULT code) override;
+  bool ShowPodNameDialog() override;
 
   // The execution service, for the security-release dialogs' check.
   void SetService(Service* service) { service_ = service; }
@@ -173,8 +173,14 @@ class HostPartners : public Partners, public ServiceHost {
   // The connection pages' and checks' view of the partners (made at first
   // use).
   conn::ConnHost& ConnectionHost();
+  // The pages' command partners, the target-setting commands and their
+  // host, over the bound objects (made at first use).
+  conn::PagePartners& PagePartners();
+  conn::TargetSettingCommands& SettingCommands();
 
  private:
+  conn::LiveObjects Objects() const;
+
   zaddin::IApplication* app_;
   IDispatch* manager_ = nullptr;
   IDispatch* execution_ = nullptr;
@@ -189,7 +195,11 @@ class HostPartners : public Partners, public ServiceHost {
   IDispatch* trace_ = nullptr;
   Service* service_ = nullptr;
   LONG cookie_ = -1;
+  IDispatch* registers_ = nullptr;
   std::unique_ptr<conn::PartnersConnHost> conn_;
+  std::unique_ptr<conn::LivePagePartners> pages_;
+  std::unique_ptr<conn::LiveCommandHost> commandHost_;
+  std::unique_ptr<conn::TargetSettingCommands> settings_;
 };
 
 }  // namespace runctl

@@ -135,7 +135,7 @@ HRESULT Service::OnNotify(LONG id, const VARIANT& v1, const VARIANT& v2) {
     }
     case kTargetConnected:
       AddRunStatusPanes();
-      host_.SetBreakDisableConfirm();
+      host_.ResetBreakpointQuestion();
       host_.ClearCodeStartAnswers();
       break;
     case kTargetDisconnected:
@@ -148,7 +148,7 @@ HRESULT Service::OnNotify(LONG id, const VARIANT& v1, const VARIANT& v2) {
     case kProfilesChanged: {
       stopScriptFile = host_.ProfileString("Execution", "StopScriptFile");
       const VARIANT& start = Deref(v1);
-      if (start.vt == VT_BOOL && start.boolVal != VARIANT_FALSE) {
+      if (start.vt == VT_BOOL && start.boolVal != VARIANT_FALSE && !connecting) {
         connectOnActivate = true;
         ReadLoadFileFromProfile();
         if (syncWithBuilder) {
@@ -172,7 +172,7 @@ HRESULT Service::OnNotify(LONG id, const VARIANT& v1, const VARIANT& v2) {
       if (!bootLoadActive && !(v1.vt == VT_I4 && (v1.lVal & 1))) RunStopScript();
       break;
     case kEventCounts:
-      host_.UpdateEventCounts();
+      host_.DisableActiveEvents();
       break;
     case kSessionStarted:
       if (static_cast<SHORT>(LongOf(v1)) != 0) return host_.BoardPasswordCheck() ? S_OK : S_FALSE;
@@ -225,8 +225,8 @@ HRESULT Service::OnNotify(LONG id, const VARIANT& v1, const VARIANT& v2) {
       break;
     case kPodMessage:
       if (LongOf(v1) == -3) host_.ShowMessage(17747, 17736);
-      // -2 (several fitting pods) opens the pod-name dialog, which comes
-      // with the connection dialogs.
+      // Several pods fit: the user picks one; Cancel refuses.
+      if (LongOf(v1) == -2 && !host_.ShowPodNameDialog()) return S_FALSE;
       break;
     case kPodLost:
       host_.ShowMessage(17777, 17736);

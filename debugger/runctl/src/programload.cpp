@@ -105,17 +105,42 @@ void Service::ReadLoadFileFromProfile() {
               false);
 }
 
+namespace {
+
+// The active profile's keys.
+class ActiveProgramKeys : public ProgramKeys {
+ public:
+  explicit ActiveProgramKeys(ServiceHost& host) : host_(host) {}
+  std::string String(const std::string& key) override { return host_.ProfileString("Program", key); }
+  LONG Int(const std::string& key, LONG fallback) override { return host_.ProfileInt("Program", key, fallback); }
+  void WriteString(const std::string& key, const std::string& value) override {
+    host_.WriteProfileString("Program", key, value);
+  }
+  void WriteInt(const std::string& key, LONG value) override { host_.WriteProfileInt("Program", key, value); }
+
+ private:
+  ServiceHost& host_;
+};
+
+}  // namespace
+
 bool Service::ApplyLoadSettings(const std::string& path, int& kind) {
   kind = GetLoadFileKind(path);
   if (kind == -1) return false;
-  const ULONG upper = AddressValue(host_.ProfileString("Program", "UpperLimit"), static_cast<ULONG>(host_.MaxAddress()));
-  const ULONG lower = AddressValue(host_.ProfileString("Program", "LowerLimit"), 0);
-  const ULONG offset = AddressValue(host_.ProfileString("Program", "Offset"), 0);
+  ActiveProgramKeys keys(host_);
+  PutLoadSettings(kind, keys);
+  return true;
+}
+
+void Service::PutLoadSettings(int kind, ProgramKeys& keys) {
+  const ULONG upper = AddressValue(keys.String("UpperLimit"), static_cast<ULONG>(host_.MaxAddress()));
+  const ULONG lower = AddressValue(keys.String("LowerLimit"), 0);
+  const ULONG offset = AddressValue(keys.String("Offset"), 0);
   ULONG current = 0;
   host_.OmfGet(OmfValue::ObjectLoadMode, current);
-  LONG item = host_.ProfileInt("Program", "LoadItem", static_cast<LONG>(current));
+  LONG item = keys.Int("LoadItem", static_cast<LONG>(current));
   if (item == 0) item = static_cast<LONG>(current);
-  const LONG writeSize = host_.ProfileInt("Program", "LoadWriteSize", 1);
+  const LONG writeSize = keys.Int("LoadWriteSize", 1);
   if (kind == 1) {
     // Stored profiles keep the first limit as the start, the second as the end.
     host_.OmfPut(OmfValue::MemoryStart, upper);
@@ -130,15 +155,19 @@ bool Service::ApplyLoadSettings(const std::string& path, int& kind) {
     host_.OmfPut(OmfValue::ObjectLoadMode, static_cast<ULONG>(mode));
   }
   host_.OmfPut(OmfValue::LoadStatus, static_cast<ULONG>(writeSize));
-  return true;
 }
 
 void Service::EditLoadSettings(int kind) {
-  ULONG upper = AddressValue(host_.ProfileString("Program", "UpperLimit"), static_cast<ULONG>(host_.MaxAddress()));
-  ULONG lower = AddressValue(host_.ProfileString("Program", "LowerLimit"), 0);
-  ULONG offset = AddressValue(host_.ProfileString("Program", "Offset"), 0);
-  ULONG item = static_cast<ULONG>(host_.ProfileInt("Program", "LoadItem", 0));
-  ULONG status = static_cast<ULONG>(host_.ProfileInt("Program", "LoadWriteSize", 1));
+  ActiveProgramKeys keys(host_);
+  TakeLoadSettings(kind, keys);
+}
+
+void Service::TakeLoadSettings(int kind, ProgramKeys& keys) {
+  ULONG upper = AddressValue(keys.String("UpperLimit"), static_cast<ULONG>(host_.MaxAddress()));
+  ULONG lower = AddressValue(keys.String("LowerLimit"), 0);
+  ULONG offset = AddressValue(keys.String("Offset"), 0);
+  ULONG item = static_cast<ULONG>(keys.Int("LoadItem", 0));
+  ULONG status = static_cast<ULONG>(keys.Int("LoadWriteSize", 1));
   if (kind == 1) {
     host_.OmfGet(OmfValue::MemoryStart, upper);
     host_.OmfGet(OmfValue::MemoryEnd, lower);
@@ -149,11 +178,11 @@ void Service::EditLoadSettings(int kind) {
     host_.OmfGet(OmfValue::ObjectLoadMode, item);
   }
   host_.OmfGet(OmfValue::LoadStatus, status);
-  host_.WriteProfileString("Program", "UpperLimit", host_.FormatAddress(static_cast<LONG>(upper)));
-  host_.WriteProfileString("Program", "LowerLimit", host_.FormatAddress(static_cast<LONG>(lower)));
-  host_.WriteProfileString("Program", "Offset", host_.FormatAddress(static_cast<LONG>(offset)));
-  host_.WriteProfileInt("Program", "LoadItem", item == 0 ? 3 : static_cast<LONG>(item));
-  host_.WriteProfileInt("Program", "LoadWriteSize", static_cast<LONG>(status));
+  keys.WriteString("UpperLimit", host_.FormatAddress(static_cast<LONG>(upper)));
+  keys.WriteString("LowerLimit", host_.FormatAddress(static_cast<LONG>(lower)));
+  keys.WriteString("Offset", host_.FormatAddress(static_cast<LONG>(offset)));
+  keys.WriteInt("LoadItem", item == 0 ? 3 : static_cast<LONG>(item));
+  keys.WriteInt("LoadWriteSize", static_cast<LONG>(status));
 }
 
 void Service::WaitForScript() {

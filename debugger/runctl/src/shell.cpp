@@ -286,7 +286,7 @@ void Shell::EnterDebugMode() {
   state_.haltReleaseMode = AddReleaseCpuCommand();
   partners_.ShowModePane(false, true);
   partners_.AddStandAloneCommand();
-  partners_.AddCoverageCommand();
+  partners_.AddRomCorrectionCommand();
   (void)result;
 }
 
@@ -310,8 +310,8 @@ LONG Shell::AddReleaseCpuCommand() {
 }
 
 void Shell::LeaveDebugMode() {
-  partners_.RemoveTraceCommand();
-  partners_.RemoveCoverageCommand();
+  partners_.RemoveBootSecurityCommands();
+  partners_.RemoveRomCorrectionCommand();
   partners_.RemoveStandAloneCommand();
   CComBSTR path(OptionPath() + "\n" + CaptionOf(Text(17339, "Interrupt")));
   LONG result = 0;
@@ -352,7 +352,7 @@ HRESULT Shell::Notify(LONG id, const VARIANT& v1, const VARIANT& v2) {
       app_->DeleteSystemToolButton(kSharedToolBarId, &result);
       break;
     case NOTIFY_PROFILES_CHANGED:
-      partners_.AddTraceCommand();
+      partners_.AddBootSecurityCommands();
       break;
     case NOTIFY_TOOLBARS:
       if (VariantLong(v1) == 0) app_->CreateSystemToolButton(-1, &result);
@@ -380,7 +380,7 @@ HRESULT Shell::Notify(LONG id, const VARIANT& v1, const VARIANT& v2) {
           service_.SetTargetBusy(false);
           break;
         case 8:
-          partners_.EndStandAloneBusy();
+          partners_.ResumeAfterStandAlone();
           break;
         default:
           break;
@@ -492,12 +492,10 @@ HRESULT Shell::Command(LONG id) {
     case ID_STANDALONE:
       partners_.ShowStandAloneChangeDialog(0);
       return S_OK;
-    case ID_REALTIME:
-    case ID_COVERAGE:
-    case ID_TRACE: {
-      const HRESULT hr = id == ID_REALTIME   ? partners_.ToggleRealtimeDisplay()
-                         : id == ID_COVERAGE ? partners_.ToggleCoverage()
-                                             : partners_.ToggleTrace();
+    case ID_ROMCORRECTION:
+    case ID_BOOTROMACCESS:
+    case ID_SECURITYPROGRAM: {
+      const HRESULT hr = partners_.ToggleTargetSetting(id);
       if (FAILED(hr)) {
         ShowError(hr);
         return S_FALSE;
@@ -566,7 +564,7 @@ HRESULT Shell::CommandUI(LONG id, LONG& flags, std::string& text) {
   const bool running = Running();
   const bool debug = service_.DebugMode();
   const bool busy = state_.targetBusy;
-  const bool restricted = partners_.IsWirelessTarget();
+  const bool restricted = partners_.AreBreakpointsBlockedByReset();
   LONG address = -1;
   switch (id) {
     case ID_GO:
@@ -636,20 +634,11 @@ HRESULT Shell::CommandUI(LONG id, LONG& flags, std::string& text) {
     case ID_STANDALONE:
       flags = running ? CMDUI_ENABLE : 0;
       break;
-    case ID_REALTIME:
-    case ID_COVERAGE:
-    case ID_TRACE: {
-      const bool offered = id == ID_REALTIME ? partners_.IsTargetFlagSet() : partners_.IsTargetCommandEnabled(id);
-      if (running || !offered) {
-        flags = CMDUI_UNCHECK;
-        break;
-      }
-      const bool on = id == ID_REALTIME   ? partners_.IsRealtimeDisplayOn()
-                      : id == ID_COVERAGE ? partners_.IsCoverageEnabled()
-                                          : partners_.IsTraceEnabled();
-      flags = CMDUI_ENABLE | (on ? CMDUI_CHECK : CMDUI_UNCHECK);
+    case ID_ROMCORRECTION:
+    case ID_BOOTROMACCESS:
+    case ID_SECURITYPROGRAM:
+      flags = running ? CMDUI_UNCHECK : partners_.TargetSettingState(id);
       break;
-    }
     case ID_RELEASECPU2:
       flags = state_.cpuStopMode ? CMDUI_ENABLE : 0;
       break;

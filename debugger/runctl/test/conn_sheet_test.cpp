@@ -5,6 +5,7 @@
 
 #include "conn/connpage.h"
 #include "conn_fixture.h"
+#include "conn_partners_fake.h"
 #include "testkit/dialogs.h"
 
 namespace conntest {
@@ -101,7 +102,8 @@ TEST_F(SheetTest, TheRunSheetCarriesTheContextHelpButton) {
     exStyle = GetWindowLongA(sheet, GWL_EXSTYLE);
     zui::PressDialogButton(sheet, IDCANCEL);
   });
-  EXPECT_EQ(runctl::conn::RunProfileSheet(host, RunCtlResources(), other, nullptr, {}), IDCANCEL);
+  FakePartners partners;
+  EXPECT_EQ(runctl::conn::RunProfileSheet(host, partners, RunCtlResources(), other, nullptr, {}), IDCANCEL);
   EXPECT_TRUE(exStyle & WS_EX_CONTEXTHELP);
 }
 
@@ -159,7 +161,9 @@ TEST(ConnNumbers, CNotation) {
   for (const Case& c : cases) {
     const auto value = runctl::conn::ParseCNumber(c.text);
     EXPECT_EQ(value.has_value(), c.ok) << c.text;
-    if (value && c.ok) EXPECT_EQ(*value, c.value) << c.text;
+    if (value && c.ok) {
+      EXPECT_EQ(*value, c.value) << c.text;
+    }
   }
 }
 

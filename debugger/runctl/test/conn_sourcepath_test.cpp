@@ -37,6 +37,28 @@ TEST_F(SourcePathTest, RowsAfterAnEmptyRowAreDropped) {
   EXPECT_EQ(Stored(), "C:\\a;C:\\b");
 }
 
+TEST_F(SourcePathTest, TheRowEditCommitsWhenTheFocusLeavesIt) {
+  host.Set(kSourceProfile, "Program", "SourcePath", "C:\\a");
+  rc::CSelectSourcePath page(host, partners, kSourceProfile);
+  RunSheet({&page}, [&](HWND sheet) {
+    rc::SECListBoxDirEditorCustom& editor = page.Editor();
+    editor.StartEditing(0);
+    ASSERT_NE(editor.GetEditControl(), nullptr);
+    EXPECT_EQ(editor.GetEditControl()->SendMessage(WM_GETDLGCODE), static_cast<LRESULT>(DLGC_WANTALLKEYS));
+    editor.GetEditControl()->SetWindowText("C:\\typed");
+    // The browse button keeps the edit open.
+    ASSERT_NE(editor.GetBrowseButton(), nullptr);
+    ::SetFocus(editor.GetBrowseButton()->m_hWnd);
+    EXPECT_TRUE(editor.IsEditing());
+    editor.GetEditControl()->SetFocus();
+    // Anything else ends it as Enter does.
+    ::SetFocus(::GetDlgItem(sheet, IDOK));
+    EXPECT_FALSE(editor.IsEditing());
+    EXPECT_EQ(editor.Rows(), (std::vector<std::string>{"C:\\typed"}));
+  });
+  EXPECT_EQ(Stored(), "C:\\typed");
+}
+
 TEST_F(SourcePathTest, LiveApplyHandsTheTextToTheDebugger) {
   host.debugMode = true;
   host.Set("", "Program", "SourcePath", "C:\\src");

@@ -31,6 +31,16 @@ TEST_F(DebugModeTest, EnteringConnectsAndLoadsTheProfilesProgram) {
   EXPECT_FALSE(service_.connectPending);
 }
 
+TEST_F(DebugModeTest, TheManagersProfileNoticeDuringTheConnectLoadsNothingMore) {
+  // The manager ends its connection with 0x2008 and a start request.
+  host_.onConnect = [&] { service_.OnNotify(0x2008, runctl_test::BoolValue(true), EmptyValue()); };
+  EXPECT_EQ(service_.SetDebugMode(true), S_OK);
+  EXPECT_EQ(host_.Count("Load(C:\\work\\t.abs)"), 1u);
+  EXPECT_EQ(host_.Count("FireNotify(0x2071)"), 1u);
+  EXPECT_FALSE(service_.connectOnActivate) << "the profile was not activated for this period";
+  EXPECT_TRUE(service_.lastStartOk);
+}
+
 TEST_F(DebugModeTest, UntitledProfileRunsTheWizard) {
   RecordingTemplate wizard;
   host_.wizard = &wizard;

@@ -73,6 +73,16 @@ class RecordingTemplate : public IDispatch {
   std::map<std::string, DISPID> ids_;
 };
 
+// The type information members of a double that is called by slot only.
+#define RUNCTL_TEST_SLOT_ONLY_DISPATCH                                                                      \
+  HRESULT GetTypeInfoCount(UINT* n) override {                                                             \
+    if (n) *n = 0;                                                                                         \
+    return S_OK;                                                                                           \
+  }                                                                                                        \
+  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }                              \
+  HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }             \
+  HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override { return E_NOTIMPL; }
+
 class RecordingHost : public zc::ComClass<RecordingHost, zaddin::ApplicationStub> {
  public:
   std::vector<std::string> calls;
@@ -160,6 +170,10 @@ class FakePartners : public runctl::Partners {
   std::string loadedFile;
   std::map<std::string, LONG> config;  // "Section/Key"
   bool standAloneOk = false;
+  // The target-setting commands' states by id (absent: 4); the toggles'
+  // answer.
+  std::map<LONG, LONG> settingStates;
+  HRESULT toggleAnswer = S_OK;
   std::vector<std::string> calls;
 
   bool WorkspaceOpen() override { return workspaceOpen; }
@@ -203,27 +217,28 @@ class FakePartners : public runctl::Partners {
   std::string LoadedFileName() override { return loadedFile; }
   HRESULT SetPicPidDefaults() override { return Log("SetPicPidDefaults"); }
   void ShowSystemErrorMessage(HRESULT hr) override { calls.push_back("ShowSystemErrorMessage(" + Hex(hr) + ")"); }
-  bool IsWirelessTarget() override { return wireless; }
-  bool IsTargetFlagSet() override { return true; }
-  bool IsTargetCommandEnabled(LONG) override { return true; }
-  bool IsRealtimeDisplayOn() override { return true; }
-  bool IsCoverageEnabled() override { return false; }
-  bool IsTraceEnabled() override { return true; }
-  HRESULT ToggleRealtimeDisplay() override { return Log("ToggleRealtimeDisplay"); }
-  HRESULT ToggleCoverage() override { return Log("ToggleCoverage"); }
-  HRESULT ToggleTrace() override { return Log("ToggleTrace"); }
-  void AddCoverageCommand() override { calls.push_back("AddCoverageCommand"); }
-  void AddTraceCommand() override { calls.push_back("AddTraceCommand"); }
+  bool AreBreakpointsBlockedByReset() override { return wireless; }
+  bool IsTargetOptionSet() override { return false; }
+  LONG GetMemoryReadDisasmFlag() override { return 1; }
+  bool CanChangeDebugLevel() override { return true; }
+  bool HasProfileDebugLevel() override { return false; }
+  LONG TargetSettingState(LONG id) override { return settingStates.count(id) ? settingStates[id] : 4; }
+  HRESULT ToggleTargetSetting(LONG id) override {
+    calls.push_back("ToggleTargetSetting(" + std::to_string(id) + ")");
+    return toggleAnswer;
+  }
+  void AddRomCorrectionCommand() override { calls.push_back("AddRomCorrectionCommand"); }
+  void AddBootSecurityCommands() override { calls.push_back("AddBootSecurityCommands"); }
   void AddStandAloneCommand() override { calls.push_back("AddStandAloneCommand"); }
-  void RemoveTraceCommand() override { calls.push_back("RemoveTraceCommand"); }
-  void RemoveCoverageCommand() override { calls.push_back("RemoveCoverageCommand"); }
+  void RemoveBootSecurityCommands() override { calls.push_back("RemoveBootSecurityCommands"); }
+  void RemoveRomCorrectionCommand() override { calls.push_back("RemoveRomCorrectionCommand"); }
   void RemoveStandAloneCommand() override { calls.push_back("RemoveStandAloneCommand"); }
   HRESULT ShowStandAloneChangeDialog(LONG) override { return Log("ShowStandAloneChangeDialog"); }
   bool RunStandAloneChange() override {
     calls.push_back("RunStandAloneChange");
     return standAloneOk;
   }
-  void EndStandAloneBusy() override { calls.push_back("EndStandAloneBusy"); }
+  void ResumeAfterStandAlone() override { calls.push_back("ResumeAfterStandAlone"); }
 
   static std::string Hex(LONG value);
 

@@ -43,13 +43,7 @@ class ProfileManager : public zc::ComClass<ProfileManager, dbgfake::ManagerDefau
  public:
   HRESULT untitled = S_FALSE;
   HRESULT IsProfileUntitled() override { return untitled; }
-  HRESULT GetTypeInfoCount(UINT* n) override {
-    if (n) *n = 0;
-    return S_OK;
-  }
-  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-  HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-  HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override { return E_NOTIMPL; }
+  RUNCTL_TEST_SLOT_ONLY_DISPATCH
 };
 
 TEST(HostPartnersTest, AProfileWithoutAFileIsTheManagersAnswerOne) {

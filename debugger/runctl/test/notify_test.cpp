@@ -72,6 +72,11 @@ TEST_F(NotifyTest, MessagesAndVetoes) {
   EXPECT_TRUE(host_.asked.empty()) << "no question while a script runs";
   EXPECT_EQ(Notify(0x2720, LongValue(-3)), S_OK);
   EXPECT_EQ(host_.calls.back(), "ShowMessage(17747,17736)");
+  // Several fitting pods: the pod-name dialog, whose Cancel refuses.
+  EXPECT_EQ(Notify(0x2720, LongValue(-2)), S_OK);
+  EXPECT_EQ(host_.calls.back(), "ShowPodNameDialog");
+  host_.podNameOk = false;
+  EXPECT_EQ(Notify(0x2720, LongValue(-2)), S_FALSE);
   EXPECT_EQ(Notify(0x2730), S_OK);
   EXPECT_EQ(host_.calls.back(), "ShowMessage(17777,17736)");
   EXPECT_EQ(Notify(0x2406, LongValue(2)), S_OK);
@@ -79,7 +84,7 @@ TEST_F(NotifyTest, MessagesAndVetoes) {
   Notify(0x2406, LongValue(1));
   EXPECT_EQ(host_.calls.back(), "CommunicationDisorder(2)");
   Notify(0x2014);
-  EXPECT_EQ(host_.calls.back(), "UpdateEventCounts");
+  EXPECT_EQ(host_.calls.back(), "DisableActiveEvents");
   EXPECT_EQ(Notify(0x9999), S_OK);
 }
 
@@ -163,7 +168,7 @@ TEST_F(NotifyTest, SessionStartPasswordsAndConnectionFailures) {
 TEST_F(NotifyTest, ConnectionLoadsAndWorkspace) {
   Notify(0x2000);
   EXPECT_EQ(host_.calls, (std::vector<std::string>{"AddRunPanes", "SetRunPanes(<11321>|<11322>||)",
-                                                   "SetBreakDisableConfirm", "ClearCodeStartAnswers"}));
+                                                   "ResetBreakpointQuestion", "ClearCodeStartAnswers"}));
   host_.calls.clear();
   Notify(0x2800);
   EXPECT_EQ(host_.calls.back(), "CheckCodeStartAddress(0,0)");

@@ -98,6 +98,9 @@ class FakeServiceHost : public runctl::ServiceHost {
   bool scriptHostRunning = false;
   HRESULT scriptAnswer = S_OK;
   std::function<void()> onPump;
+  // Runs inside ConnectActiveProfile after the connection (the manager's
+  // own notifications).
+  std::function<void()> onConnect;
   // questions and dialogs
   int question = IDYES;
   int loadAnswer2 = IDYES;
@@ -133,6 +136,7 @@ class FakeServiceHost : public runctl::ServiceHost {
   HRESULT ConnectActiveProfile() override {
     Log("ConnectActiveProfile");
     if (SUCCEEDED(connectAnswer) && connectAnswer != S_FALSE) connected = true;
+    if (onConnect) onConnect();
     return connectAnswer;
   }
   void ResetSession() override { Log("ResetSession"); }
@@ -365,8 +369,8 @@ class FakeServiceHost : public runctl::ServiceHost {
     Log("CheckCodeStartAddress(" + std::to_string(kind) + "," + std::to_string(flag) + ")");
   }
   void ClearCodeStartAnswers() override { Log("ClearCodeStartAnswers"); }
-  void SetBreakDisableConfirm() override { Log("SetBreakDisableConfirm"); }
-  void UpdateEventCounts() override { Log("UpdateEventCounts"); }
+  void ResetBreakpointQuestion() override { Log("ResetBreakpointQuestion"); }
+  void DisableActiveEvents() override { Log("DisableActiveEvents"); }
   void CommunicationDisorder(LONG value) override { Log("CommunicationDisorder(" + std::to_string(value) + ")"); }
   bool BoardPasswordCheck() override { return true; }
   bool FlashPasswordDialogs() override {
@@ -374,6 +378,11 @@ class FakeServiceHost : public runctl::ServiceHost {
     return flashPasswordReset;
   }
   bool flashPasswordReset = false;
+  bool podNameOk = true;
+  bool ShowPodNameDialog() override {
+    Log("ShowPodNameDialog");
+    return podNameOk;
+  }
   void SuspendModeFlow(HRESULT code) override { Log("SuspendModeFlow(" + HexText(static_cast<ULONG>(code)) + ")"); }
 
  private:

@@ -357,3 +357,40 @@ TEST_F(ShellTest, TogglesAndErrorDisplay) {
 }
 
 }  // namespace
+
+namespace {
+
+// The Kavel target-setting commands and the stand-alone calls belong to
+// the connection part: the shell asks and tells it at the right moments.
+TEST_F(ShellTest, TargetSettingCommandsFollowTheConnectionPart) {
+  ASSERT_EQ(Connect(), S_OK);
+  partners_.connected = true;
+  partners_.settingStates = {{39572, 3}, {39573, 5}};
+  EXPECT_EQ(Flags(39572), 3);
+  EXPECT_EQ(Flags(39573), 5);
+  EXPECT_EQ(Flags(39574), 4) << "not available";
+  partners_.running = true;
+  for (LONG id : {39572, 39573, 39574}) EXPECT_EQ(Flags(id), 4) << id;
+
+  EXPECT_EQ(shell_->Command(39573), S_OK);
+  EXPECT_EQ(partners_.calls.back(), "ToggleTargetSetting(39573)");
+  partners_.toggleAnswer = static_cast<HRESULT>(0x80045123);
+  EXPECT_EQ(shell_->Command(39574), S_FALSE);
+  EXPECT_EQ(partners_.calls.back(), "ShowErrorMessage(0xE10B5123,0)");
+
+  partners_.calls.clear();
+  Notify(runctl::NOTIFY_DEBUG_ON);
+  Notify(runctl::NOTIFY_PROFILES_CHANGED);
+  TargetState(8);
+  Notify(runctl::NOTIFY_DEBUG_OFF);
+  std::vector<std::string> connectionPart;
+  for (const std::string& call : partners_.calls)
+    if (call.find("Command") != std::string::npos || call.find("StandAlone") != std::string::npos)
+      connectionPart.push_back(call);
+  EXPECT_EQ(connectionPart, (std::vector<std::string>{"AddStandAloneCommand", "AddRomCorrectionCommand",
+                                                      "AddBootSecurityCommands", "ResumeAfterStandAlone",
+                                                      "RemoveBootSecurityCommands", "RemoveRomCorrectionCommand",
+                                                      "RemoveStandAloneCommand"}));
+}
+
+}  // namespace

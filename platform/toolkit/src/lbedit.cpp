@@ -156,7 +156,10 @@ void SECListBoxEditor::NewItem() {
 }
 
 SECListBoxEdit* SECListBoxEditor::CreateEditControl(const CRect& rect) {
-  auto* edit = new SECListBoxEdit;
+  return CreateInPlaceEdit(new SECListBoxEdit, rect);
+}
+
+SECListBoxEdit* SECListBoxEditor::CreateInPlaceEdit(SECListBoxEdit* edit, const CRect& rect) {
   edit->m_pEditor = this;
   if (!edit->Create(WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, rect, this, LBE_EDIT_ID)) {
     delete edit;

@@ -73,25 +73,36 @@ class Partners {
   virtual HRESULT SetPicPidDefaults() = 0;
   // The connection part's routines.
   virtual void ShowSystemErrorMessage(HRESULT hr) = 0;
-  virtual bool IsWirelessTarget() = 0;
-  virtual bool IsTargetFlagSet() = 0;
-  virtual bool IsTargetCommandEnabled(LONG id) = 0;
-  virtual bool IsRealtimeDisplayOn() = 0;
-  virtual bool IsCoverageEnabled() = 0;
-  virtual bool IsTraceEnabled() = 0;
-  virtual HRESULT ToggleRealtimeDisplay() = 0;
-  virtual HRESULT ToggleCoverage() = 0;
-  virtual HRESULT ToggleTrace() = 0;
-  virtual void AddCoverageCommand() = 0;
-  virtual void AddTraceCommand() = 0;
+  // A reset would lose the breakpoints: stepping over calls, finishing and
+  // running to the cursor are withheld.
+  virtual bool AreBreakpointsBlockedByReset() = 0;
+  // The target command object offers the stand-alone mode.
+  virtual bool IsTargetOptionSet() = 0;
+  // The memory command's "GetMemoryReadDisasmFlag"; 1 when it fails.
+  virtual LONG GetMemoryReadDisasmFlag() = 0;
+  // The debug level may change now (stopped, or the target allows it while
+  // running); the active profile has a debug level.
+  virtual bool CanChangeDebugLevel() = 0;
+  virtual bool HasProfileDebugLevel() = 0;
+  // The Kavel target-setting commands 39572-39574: their state (4 disabled,
+  // 3 on, 5 off) and their toggle.
+  virtual LONG TargetSettingState(LONG id) = 0;
+  virtual HRESULT ToggleTargetSetting(LONG id) = 0;
+  // The commands of the connection part at the host: 39572 when a target
+  // connects, 39573 and 39574 when the profile list changes, all of them
+  // and 39571 when the target goes.
+  virtual void AddRomCorrectionCommand() = 0;
+  virtual void AddBootSecurityCommands() = 0;
   virtual void AddStandAloneCommand() = 0;
-  virtual void RemoveTraceCommand() = 0;
-  virtual void RemoveCoverageCommand() = 0;
+  virtual void RemoveBootSecurityCommands() = 0;
+  virtual void RemoveRomCorrectionCommand() = 0;
   virtual void RemoveStandAloneCommand() = 0;
   virtual HRESULT ShowStandAloneChangeDialog(LONG mode) = 0;
-  // TRUE when the dialog ended with OK.
+  // Another component asks for the stand-alone change: TRUE when the
+  // dialog ended with OK.
   virtual bool RunStandAloneChange() = 0;
-  virtual void EndStandAloneBusy() = 0;
+  // Target state 8: the target is back after the stand-alone mode.
+  virtual void ResumeAfterStandAlone() = 0;
 };
 
 // The error display rule: a debugger error (facility 4, a value of 2 or

@@ -175,12 +175,24 @@ class ServiceHost {
   virtual void ShowConnectErrorDialog(HRESULT hr) = 0;
   virtual void CheckCodeStartAddress(LONG kind, LONG flag) = 0;
   virtual void ClearCodeStartAnswers() = 0;
-  virtual void SetBreakDisableConfirm() = 0;
-  virtual void UpdateEventCounts() = 0;
+  virtual void ResetBreakpointQuestion() = 0;
+  virtual void DisableActiveEvents() = 0;
   virtual void CommunicationDisorder(LONG value) = 0;
   virtual bool BoardPasswordCheck() = 0;
   virtual bool FlashPasswordDialogs() = 0;
   virtual void SuspendModeFlow(HRESULT code) = 0;
+  // The pod-name dialog: TRUE when it ended with OK.
+  virtual bool ShowPodNameDialog() = 0;
+};
+
+// A profile's "Program" keys, as the load settings read and write them.
+class ProgramKeys {
+ public:
+  virtual ~ProgramKeys() = default;
+  virtual std::string String(const std::string& key) = 0;
+  virtual LONG Int(const std::string& key, LONG fallback) = 0;
+  virtual void WriteString(const std::string& key, const std::string& value) = 0;
+  virtual void WriteInt(const std::string& key, LONG value) = 0;
 };
 
 // The stop-factor pane text and tip (string ids joined by ",", or 17468
@@ -244,6 +256,10 @@ class Service : public RunService {
   void RunStopScript();
   bool ApplyLoadSettings(const std::string& path, int& kind);
   void EditLoadSettings(int kind);
+  // A profile's load settings of the kind (1 a memory file, else an object
+  // file) to the object-file manager, and back.
+  void PutLoadSettings(int kind, ProgramKeys& keys);
+  void TakeLoadSettings(int kind, ProgramKeys& keys);
   HRESULT LoadBootProgram();
   void BeginBootRomGuard();
   void EndBootRomGuard();
@@ -262,6 +278,8 @@ class Service : public RunService {
   bool targetBusy = false;
   bool connectPending = false;
   bool connectOnActivate = false;
+  // The service's own ConnectActiveProfile is running.
+  bool connecting = false;
   bool lastStartOk = false;
   bool scriptRunning = false;
   bool bootLoadActive = false;

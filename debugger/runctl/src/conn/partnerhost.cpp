@@ -26,11 +26,6 @@ pilothub::IMemoryCommand* Mem(IDispatch* d) { return static_cast<pilothub::IMemo
 pilothub::ITargetCommand* T(IDispatch* d) { return static_cast<pilothub::ITargetCommand*>(d); }
 treedesk::IService* Files(IDispatch* d) { return static_cast<treedesk::IService*>(d); }
 
-std::string Take(BSTR text) {
-  std::string value = zo::AnsiFromBstr(text);
-  SysFreeString(text);
-  return value;
-}
 
 // The texts of an array VARIANT (BSTR or VARIANT elements).
 std::vector<std::string> ArrayTexts(const VARIANT& value) {
@@ -45,7 +40,7 @@ std::vector<std::string> ArrayTexts(const VARIANT& value) {
   for (LONG i = low; i <= high; ++i) {
     if (type == VT_BSTR) {
       BSTR text = nullptr;
-      if (SUCCEEDED(SafeArrayGetElement(array, &i, &text))) texts.push_back(Take(text));
+      if (SUCCEEDED(SafeArrayGetElement(array, &i, &text))) texts.push_back(TakeText(text));
     } else {
       VARIANT element;
       VariantInit(&element);
@@ -117,7 +112,7 @@ std::string PartnersConnHost::GetProfileString(const std::string& profile, const
     SysFreeString(value);
     return fallback;
   }
-  return Take(value);
+  return TakeText(value);
 }
 
 HRESULT PartnersConnHost::WriteProfileInt(const std::string& profile, const std::string& section,
@@ -138,7 +133,7 @@ std::string PartnersConnHost::ProfileFileName() {
   if (!manager_) return {};
   BSTR name = nullptr;
   M(manager_)->GetProfileFileName(&name);
-  return Take(name);
+  return TakeText(name);
 }
 
 void PartnersConnHost::SetProfileModified(bool modified) {
@@ -175,7 +170,7 @@ std::string PartnersConnHost::FormatAddress(ULONG address) {
     std::snprintf(fallback, sizeof fallback, "0x%lX", static_cast<unsigned long>(address));
     return fallback;
   }
-  return Take(text);
+  return TakeText(text);
 }
 
 ULONG PartnersConnHost::MaxAddress() {
@@ -213,7 +208,7 @@ std::string PartnersConnHost::ConfigString(const std::string& section, const std
     SysFreeString(value);
     return fallback;
   }
-  return Take(value);
+  return TakeText(value);
 }
 
 std::vector<std::string> PartnersConnHost::ConfigKeyNames(const std::string& section) {
@@ -231,7 +226,7 @@ std::string PartnersConnHost::FirmwareFolder() {
   if (!manager_) return {};
   BSTR folder = nullptr;
   M(manager_)->GetFirmwareFolder(&folder);
-  return Take(folder);
+  return TakeText(folder);
 }
 
 HRESULT PartnersConnHost::UsbUniqNames(const std::string& targetType, std::vector<std::string>& names) {
@@ -300,46 +295,16 @@ HRESULT PartnersConnHost::TargetTypeList(std::vector<std::string>& types) {
 
 HRESULT PartnersConnHost::CallTargetFunction(const std::string& name, LONG& value) {
   if (!target_) return E_NOINTERFACE;
-  pilothub::IDebugCommon* common = nullptr;
-  HRESULT hr = target_->QueryInterface(pilothub::IID_IDebugCommon, reinterpret_cast<void**>(&common));
-  if (FAILED(hr) || !common) return FAILED(hr) ? hr : E_NOINTERFACE;
-  CComBSTR text(name);
-  LONG id = -1;
-  hr = common->GetFunctionIdByName(text.m_str, &id);
-  if (SUCCEEDED(hr)) {
-    VARIANT argument, result;
-    VariantInit(&argument);
-    VariantInit(&result);
-    hr = common->CallFunction(id, argument, &result);
-    VARIANT number;
-    VariantInit(&number);
-    if (SUCCEEDED(hr) && SUCCEEDED(VariantChangeType(&number, &result, 0, VT_I4))) value = number.lVal;
-    VariantClear(&result);
-  }
-  common->Release();
-  return hr;
+  VARIANT none;
+  VariantInit(&none);
+  return CallNamedFunction(target_, name, none, value);
 }
 
 // ---- memory map
 
 std::vector<ULONG> PartnersConnHost::MapAreas() {
   std::vector<ULONG> areas;
-  if (!memory_) return areas;
-  SAFEARRAY* array = nullptr;
-  VARIANT list;
-  VariantInit(&list);
-  list.vt = VT_ARRAY | VT_BYREF | VT_UI4;
-  list.pparray = &array;
-  if (SUCCEEDED(Mem(memory_)->GetMappingInfoList(list)) && array) {
-    LONG low = 0, high = -1;
-    SafeArrayGetLBound(array, 1, &low);
-    SafeArrayGetUBound(array, 1, &high);
-    for (LONG i = low; i <= high; ++i) {
-      ULONG area = 0;
-      if (SUCCEEDED(SafeArrayGetElement(array, &i, &area))) areas.push_back(area);
-    }
-  }
-  if (array) SafeArrayDestroy(array);
+  if (memory_) AskHandleList([&](VARIANT list) { return Mem(memory_)->GetMappingInfoList(list); }, areas);
   return areas;
 }
 
@@ -355,7 +320,7 @@ std::string PartnersConnHost::MapAreaText(ULONG area, AreaText which) {
     case AreaText::Attribute: memory->GetMapAreaAttribute(area, &text); break;
     case AreaText::Options: memory->GetMapAreaOptions(area, &text); break;
   }
-  return Take(text);
+  return TakeText(text);
 }
 
 bool PartnersConnHost::MapAreaEnabled(ULONG area) {
@@ -467,7 +432,7 @@ std::string PartnersConnHost::ProjectCpu() {
   if (!files_) return {};
   BSTR cpu = nullptr;
   Files(files_)->GetCPU(&cpu);
-  return Take(cpu);
+  return TakeText(cpu);
 }
 
 LONG PartnersConnHost::ProjectEndianType() {
@@ -483,7 +448,7 @@ HRESULT PartnersConnHost::LinkCommandFile(std::string& path) {
   CComBSTR project(""), configuration("");
   BSTR text = nullptr;
   const HRESULT hr = Files(files_)->GetLinkCommandFile(project.m_str, configuration.m_str, &text);
-  path = Take(text);
+  path = TakeText(text);
   return hr;
 }
 

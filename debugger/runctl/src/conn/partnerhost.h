@@ -7,6 +7,7 @@
 
 #include "addin/interfaces.h"
 #include "conn/connhost.h"
+#include "conn/liveobjects.h"
 
 namespace runctl::conn {
 
@@ -14,13 +15,7 @@ class PartnersConnHost : public ConnHost {
  public:
   // The partners the add-in bound (each may be null; counted here);
   // debugMode and mapLocked answer the execution server's flags.
-  struct Partners {
-    IDispatch* manager = nullptr;
-    IDispatch* execution = nullptr;
-    IDispatch* target = nullptr;
-    IDispatch* memory = nullptr;
-    IDispatch* kavel = nullptr;
-  };
+  using Partners = LiveObjects;
   PartnersConnHost(zaddin::IApplication* app, const Partners& partners, std::function<bool()> debugMode,
                    std::function<bool()> mapLocked);
   ~PartnersConnHost() override;

@@ -10,16 +10,15 @@
 #include "conn/pagepartners.h"
 #include "mfc/dialog.h"
 #include "oleaut/variant.h"
+#include "runctl/commandids.h"
 
 namespace runctl::conn {
 
-enum : LONG {
-  ID_STANDALONE = 39571,
-  ID_ROMCORRECTION = 39572,
-  ID_BOOTROMACCESS = 39573,
-  ID_SECURITYPROGRAM = 39574,
-  ID_SETTING_TOOLBAR = 59406,
-};
+using runctl::ID_BOOTROMACCESS;
+using runctl::ID_ROMCORRECTION;
+using runctl::ID_SECURITYPROGRAM;
+using runctl::ID_STANDALONE;
+enum : LONG { ID_SETTING_TOOLBAR = 59406 };
 enum : int {
   IDC_STANDALONE_STATE = 10611,
   IDC_STANDALONE_START = 10612,

@@ -110,10 +110,10 @@ class ContextHelpSheet : public CPropertySheet {
 
 }  // namespace
 
-INT_PTR RunProfileSheet(ConnHost& host, HINSTANCE resources, const std::string& profile, CWnd* parent,
-                        const SheetPageTests& tests) {
+INT_PTR RunProfileSheet(ConnHost& host, PagePartners& partners, HINSTANCE resources, const std::string& profile,
+                        CWnd* parent, const SheetPageTests& tests) {
   zmfc::ResourceHandleScope scope(resources);
-  ProfileSheetPages pages(host, profile);
+  ProfileSheetPages pages(host, partners, profile);
   ContextHelpSheet sheet;
   sheet.m_pParentWnd = parent;
   FillProfileSheet(sheet, pages, host, tests);

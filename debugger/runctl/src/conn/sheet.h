@@ -69,8 +69,9 @@ bool ProfileIsLive(ConnHost& host, const std::string& profile);
 // their tests in tab order.
 void FillProfileSheet(CPropertySheet& sheet, ProfileSheetPages& pages, ConnHost& host, const SheetPageTests& tests);
 
-// Builds and runs the sheet modally; IDOK or IDCANCEL.
-INT_PTR RunProfileSheet(ConnHost& host, HINSTANCE resources, const std::string& profile, CWnd* parent,
-                        const SheetPageTests& tests);
+// Builds the sheet with the working pages over the partners and runs it
+// modally; IDOK or IDCANCEL.
+INT_PTR RunProfileSheet(ConnHost& host, PagePartners& partners, HINSTANCE resources, const std::string& profile,
+                        CWnd* parent, const SheetPageTests& tests);
 
 }  // namespace runctl::conn

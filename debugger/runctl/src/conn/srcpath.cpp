@@ -256,6 +256,22 @@ void SECDirSelectDlgCustom::OnOK() {
 
 // ---- the list editor
 
+LRESULT SECListBoxEditCustom::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_GETDLGCODE) return DLGC_WANTALLKEYS;
+  if (message == WM_KILLFOCUS && m_pEditor && m_pEditor->IsEditing() && ::IsWindowVisible(m_hWnd)) {
+    const LRESULT result = SECListBoxEdit::WindowProc(message, wParam, lParam);
+    const HWND next(static_cast<std::uint32_t>(wParam));
+    CButton* browse = m_pEditor->GetBrowseButton();
+    if (!browse || next != browse->m_hWnd) m_pEditor->StopEditing(TRUE);
+    return result;
+  }
+  return SECListBoxEdit::WindowProc(message, wParam, lParam);
+}
+
+SECListBoxEdit* SECListBoxDirEditorCustom::CreateEditControl(const CRect& rect) {
+  return CreateInPlaceEdit(new SECListBoxEditCustom, rect);
+}
+
 void SECListBoxDirEditorCustom::OnItemAdded(int nIndex, LPCSTR lpszText) {
   SECListBoxEditor::OnItemAdded(nIndex, lpszText);
   page_.SetModified(TRUE);

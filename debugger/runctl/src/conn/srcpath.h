@@ -88,9 +88,19 @@ class SECDirSelectDlgCustom : public SECDirSelectDlg {
   bool includeSub_ = false;
 };
 
+// The in-place edit of a row: it wants every key, and losing the focus to
+// anything but its browse button commits the text as Enter does.
+class SECListBoxEditCustom : public SECListBoxEdit {
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+};
+
 class SECListBoxDirEditorCustom : public SECListBoxEditor {
  public:
   explicit SECListBoxDirEditorCustom(CPropertyPage& page) : page_(page) {}
+  // The row's edit (the editor narrows it and adds the browse button when
+  // its style asks for one).
+  SECListBoxEdit* CreateEditControl(const CRect& rect) override;
   void OnItemAdded(int nIndex, LPCSTR lpszText) override;
   void OnItemRenamed(int nIndex, LPCSTR lpszOld, LPCSTR lpszNew) override;
   void OnItemMoved(int nOldIndex, int nNewIndex, LPCSTR lpszText) override;

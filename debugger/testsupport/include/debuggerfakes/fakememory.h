@@ -52,6 +52,16 @@ class EventCommandDefaults : public pilothub::IEventCommand {
   using ZcInterface = pilothub::IEventCommand;
   ZELT_EVENT_MEMBERS(ZELT_FAKEMEM_DEFAULT)
 };
+class TargetCommandDefaults : public pilothub::ITargetCommand {
+ public:
+  using ZcInterface = pilothub::ITargetCommand;
+  ZELT_TARGET_MEMBERS(ZELT_FAKEMEM_DEFAULT)
+};
+class TargetKavelCommandDefaults : public pilothub::ITargetKavelCommand {
+ public:
+  using ZcInterface = pilothub::ITargetKavelCommand;
+  ZELT_TARGETKAVEL_MEMBERS(ZELT_FAKEMEM_DEFAULT)
+};
 class ManagerDefaults : public pilothub::IManager {
  public:
   using ZcInterface = pilothub::IManager;

@@ -116,6 +116,9 @@ class SECListBoxEditor : public CListBox {
   BOOL HasBlankLine() const { return (m_dwStyle & LBE_NEWITEMLINE) != 0; }
   void EnsureBlankLine();
   BOOL MoveItem(int nFrom, int nTo);
+  // Creates the new-made edit over rect as the line's in-place edit; null
+  // (and the edit deleted) when that fails.
+  SECListBoxEdit* CreateInPlaceEdit(SECListBoxEdit* edit, const CRect& rect);
   CString LineText(int nIndex) const;
 
   DWORD m_dwStyle = LBE_DEFAULT;

@@ -1,0 +1,81 @@
+#include "conn/liveobjects.h"
+
+#include "dbgfunc/commands.h"
+#include "oleaut/bstr.h"
+#include "oleaut/safearray.h"
+
+namespace runctl::conn {
+
+LiveObjectSet::LiveObjectSet(const LiveObjects& objects) : objects_(objects) {
+  for (IDispatch* object : {objects_.manager, objects_.execution, objects_.target, objects_.memory, objects_.kavel,
+                            objects_.event, objects_.registers, objects_.omf})
+    if (object) object->AddRef();
+}
+
+LiveObjectSet::~LiveObjectSet() {
+  for (IDispatch* object : {objects_.manager, objects_.execution, objects_.target, objects_.memory, objects_.kavel,
+                            objects_.event, objects_.registers, objects_.omf})
+    if (object) object->Release();
+}
+
+std::string TakeText(BSTR text) {
+  std::string value = zo::AnsiFromBstr(text);
+  SysFreeString(text);
+  return value;
+}
+
+VARIANT UI4Value(ULONG value) {
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_UI4;
+  v.ulVal = value;
+  return v;
+}
+
+HRESULT AskHandleList(const std::function<HRESULT(VARIANT)>& call, std::vector<ULONG>& handles) {
+  SAFEARRAY* array = nullptr;
+  VARIANT list;
+  VariantInit(&list);
+  list.vt = VT_BYREF | VT_ARRAY | VT_UI4;
+  list.pparray = &array;
+  const HRESULT hr = call(list);
+  if (SUCCEEDED(hr) && array) {
+    LONG low = 0, high = -1;
+    SafeArrayGetLBound(array, 1, &low);
+    SafeArrayGetUBound(array, 1, &high);
+    for (LONG i = low; i <= high; ++i) {
+      ULONG handle = 0;
+      if (SUCCEEDED(SafeArrayGetElement(array, &i, &handle))) handles.push_back(handle);
+    }
+  }
+  if (array) SafeArrayDestroy(array);
+  return hr;
+}
+
+HRESULT CallNamedFunction(IDispatch* object, const std::string& name, const VARIANT& argument, VARIANT* result) {
+  if (!object) return DISP_E_UNKNOWNNAME;
+  pilothub::IDebugCommon* common = nullptr;
+  if (FAILED(object->QueryInterface(pilothub::IID_IDebugCommon, reinterpret_cast<void**>(&common))) || !common)
+    return E_NOINTERFACE;
+  CComBSTR text(name);
+  LONG id = -1;
+  HRESULT hr = common->GetFunctionIdByName(text.m_str, &id);
+  if (FAILED(hr) || id < 0)
+    hr = DISP_E_UNKNOWNNAME;
+  else
+    hr = common->CallFunction(id, argument, result);
+  common->Release();
+  return hr;
+}
+
+HRESULT CallNamedFunction(IDispatch* object, const std::string& name, const VARIANT& argument, LONG& value) {
+  VARIANT result, number;
+  VariantInit(&result);
+  VariantInit(&number);
+  const HRESULT hr = CallNamedFunction(object, name, argument, &result);
+  if (SUCCEEDED(hr) && SUCCEEDED(VariantChangeType(&number, &result, 0, VT_I4))) value = number.lVal;
+  VariantClear(&result);
+  return hr;
+}
+
+}  // namespace runctl::conn

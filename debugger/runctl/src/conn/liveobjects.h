@@ -1,0 +1,51 @@
+// The debugger server's objects as the running add-in bound them, and the
+// small COM steps every caller of them takes.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "oleaut/variant.h"
+
+namespace runctl::conn {
+
+// The objects the add-in bound (each may be null).
+struct LiveObjects {
+  IDispatch* manager = nullptr;
+  IDispatch* execution = nullptr;
+  IDispatch* target = nullptr;
+  IDispatch* memory = nullptr;
+  IDispatch* kavel = nullptr;
+  IDispatch* event = nullptr;
+  IDispatch* registers = nullptr;
+  IDispatch* omf = nullptr;
+};
+
+// A counted copy of the bound objects.
+class LiveObjectSet {
+ public:
+  explicit LiveObjectSet(const LiveObjects& objects);
+  ~LiveObjectSet();
+  LiveObjectSet(const LiveObjectSet&) = delete;
+  LiveObjectSet& operator=(const LiveObjectSet&) = delete;
+
+ protected:
+  LiveObjects objects_;
+};
+
+// The text of a BSTR answer, which is freed.
+std::string TakeText(BSTR text);
+// A VT_UI4 VARIANT.
+VARIANT UI4Value(ULONG value);
+// Asks call for a list of 32-bit handles through the VT_BYREF|VT_ARRAY|VT_UI4
+// VARIANT the command objects fill, and appends them.
+HRESULT AskHandleList(const std::function<HRESULT(VARIANT)>& call, std::vector<ULONG>& handles);
+// A named function of a command object's IDebugCommon with the argument:
+// DISP_E_UNKNOWNNAME when the object is missing or no module knows the
+// name.
+HRESULT CallNamedFunction(IDispatch* object, const std::string& name, const VARIANT& argument, VARIANT* result);
+// The same, with the result's 32-bit value.
+HRESULT CallNamedFunction(IDispatch* object, const std::string& name, const VARIANT& argument, LONG& value);
+
+}  // namespace runctl::conn
