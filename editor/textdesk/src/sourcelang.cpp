@@ -233,18 +233,24 @@ BOOL CSourceDocument::IsCSource() {
 BOOL CSourceDocument::IsAsmSource() { return textdesk::IsAsmSource(m_strFilePath); }
 
 void CSourceDocument::GetSystemColourPair(int entry, COLORREF& fore, COLORREF& back) {
+  if (entry < 0 || entry >= kEditorColorCount) AfxThrowInvalidArgException();
   DozeRuraProFile& profile = TheProFile();
-  if (entry < 0 || entry >= profile.m_aAutoForeColor.GetSize() || entry >= profile.m_aAutoBackColor.GetSize())
-    AfxThrowInvalidArgException();
-  fore = GetSysColor(static_cast<int>(profile.m_aAutoForeColor[entry]));
-  back = GetSysColor(static_cast<int>(profile.m_aAutoBackColor[entry]));
+  // Until the colours are loaded the table's own pairs hold: the gutter's
+  // is the scroll bar's colour, every other the window's.
+  const bool loaded = entry < profile.m_aAutoForeColor.GetSize() && entry < profile.m_aAutoBackColor.GetSize();
+  const int foreIndex = loaded ? static_cast<int>(profile.m_aAutoForeColor[entry]) : entry == 3 ? COLOR_SCROLLBAR : COLOR_WINDOWTEXT;
+  const int backIndex = loaded ? static_cast<int>(profile.m_aAutoBackColor[entry]) : entry == 3 ? COLOR_SCROLLBAR : COLOR_WINDOW;
+  fore = GetSysColor(foreIndex);
+  back = GetSysColor(backIndex);
 }
 
 BOOL CSourceDocument::IsColourAutomatic(int entry) {
   DozeRuraProFile& profile = TheProFile();
-  if (entry < 0 || entry >= profile.m_aForeColor.GetSize() || entry >= profile.m_aBackColor.GetSize())
-    AfxThrowInvalidArgException();
-  return profile.m_aForeColor[entry] == CLR_INVALID && profile.m_aBackColor[entry] == CLR_INVALID;
+  const COLORREF fore =
+      entry >= 0 && entry < profile.m_aForeColor.GetSize() ? profile.m_aForeColor[entry] : profile.GetDefaultForeColor(entry);
+  const COLORREF back =
+      entry >= 0 && entry < profile.m_aBackColor.GetSize() ? profile.m_aBackColor[entry] : profile.GetDefaultBackColor(entry);
+  return fore == CLR_INVALID && back == CLR_INVALID;
 }
 
 int CSourceDocument::KeywordGroupOf(int entry) const {

@@ -180,8 +180,11 @@ void CSourceOptionPage::OnOK() {
 
   SetDisplayDataTips(m_bDataTips);
   SetDisplayRadix(m_dwRadix);
-  const bool underlineChanged = GetDisplayUnderLine() != static_cast<DWORD>(m_bUnderline) ||
-                                GetUnderLineWidth() != m_dwWidth || GetUnderLineColor() != m_color;
+  // Width and colour count only while underlining is on: turned off, the
+  // width is stored as 0 and nothing is drawn with either.
+  const bool underlineChanged =
+      GetDisplayUnderLine() != static_cast<DWORD>(m_bUnderline) ||
+      (m_bUnderline && (GetUnderLineWidth() != m_dwWidth || GetUnderLineColor() != m_color));
   SetDisplayUnderLine(m_bUnderline);
   SetUnderLineWidth(m_dwWidth);
   SetUnderLineColor(m_color);
