@@ -220,7 +220,10 @@ CString AccelKeyText(UINT id) {
   return out;
 }
 
+// A popup's state carries its item count in the high byte, so popups are
+// told apart first.
 bool IsSeparatorAt(CMenu& menu, UINT position) {
+  if (menu.GetSubMenu(static_cast<int>(position))) return false;
   return (menu.GetMenuState(position, MF_BYPOSITION) & MF_SEPARATOR) != 0;
 }
 
