@@ -6,12 +6,11 @@
 #include <memory>
 
 #include "addin/addin.h"
+#include "addin/debugoption.h"
 #include "internal.h"
 #include "mfc/commdlg.h"
 #include "mfc/ddx.h"
 #include "mfc/gdi.h"
-#include "oleaut/bstr.h"
-#include "oleaut/invoke.h"
 #include "textdesk/dbglink.h"
 #include "textdesk/debugoption.h"
 #include "textdesk/profile.h"
@@ -236,23 +235,7 @@ void InsertSourceOptionPage() {
   slot.page = std::make_unique<CSourceOptionPage>();
   // The page travels in the 32-bit argument as a handle-table token.
   slot.token = zw::TokenFromPointer(slot.page.get());
-  zaddin::IApplication* app = zaddin::State().app;
-  if (!app) return;
-  BSTR name = zo::BstrFromAnsi("RunCtl.DebugOption");
-  IDispatch* sheet = nullptr;
-  const HRESULT found = app->get_Object(name, &sheet);
-  SysFreeString(name);
-  if (FAILED(found) || !sheet) return;
-  VARIANT page, position;
-  page.vt = VT_I4;
-  page.lVal = static_cast<LONG>(slot.token);
-  position.vt = VT_I2;
-  position.iVal = -1;
-  EXCEPINFO excep{};
-  HRESULT hr = zo::Invoke(sheet, "InsertDebugOptionPage", DISPATCH_METHOD, {page, position}, nullptr, &excep);
-  sheet->Release();
-  if (hr == DISP_E_EXCEPTION) hr = excep.scode != 0 ? excep.scode : static_cast<HRESULT>(excep.wCode);
-  zo::ClearExcepInfo(&excep);
+  const HRESULT hr = zaddin::InsertDebugOptionPage(zaddin::State().app, slot.token);
   if (FAILED(hr)) ReportDispatchError(hr);
 }
 

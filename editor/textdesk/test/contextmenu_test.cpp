@@ -26,6 +26,13 @@ struct Entry {
   int submenu;
 };
 
+void PutHandles(VARIANT& out, const std::vector<DWORD>& handles) {
+  VARIANT list;
+  VariantInit(&list);
+  textdesk::DWordArrayToVariant(handles, list);
+  PutVariant(out, list);
+}
+
 std::string ProfileWith(const std::vector<Entry>& entries) {
   std::string text = "[SourceService]\r\nPopupMenuCount=" + std::to_string(entries.size()) + "\r\n";
   char key[32];
@@ -64,12 +71,7 @@ class ContextMenuTest : public ServiceTest {
     item->members["GetLineEvent"] = [this](ScriptArgs& a) {
       std::vector<DWORD> handles;
       for (const auto& [handle, trigger] : lineEvents) handles.push_back(handle);
-      VARIANT list;
-      VariantInit(&list);
-      textdesk::DWordArrayToVariant(handles, list);
-      VARIANT* out = a[0]->vt == (VT_BYREF | VT_VARIANT) ? a[0]->pvarVal : a[0];
-      VariantClear(out);
-      *out = list;
+      PutHandles(*a[0], handles);
       return S_OK;
     };
     held() = item;
@@ -95,12 +97,7 @@ class ContextMenuTest : public ServiceTest {
     events->members["GetEventItems"] = [this](ScriptArgs& a) {
       std::vector<DWORD> handles;
       for (const auto& [handle, trigger] : triggers) handles.push_back(handle);
-      VARIANT list;
-      VariantInit(&list);
-      textdesk::DWordArrayToVariant(handles, list);
-      VARIANT* out = a[0]->vt == (VT_BYREF | VT_VARIANT) ? a[0]->pvarVal : a[0];
-      VariantClear(out);
-      *out = list;
+      PutHandles(*a[0], handles);
       return S_OK;
     };
     textdesk::Partners().eventCommand = events.Get();

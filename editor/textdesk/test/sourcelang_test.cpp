@@ -156,9 +156,7 @@ TEST_F(LanguageTest, AfterALoadFunctionsOfCSourcesAndLabelsOfAssemblerSourcesAre
       VARIANT value;
       VariantInit(&value);
       textdesk::StringArrayToVariant(list, value);
-      VARIANT* out = a[0]->vt == (VT_BYREF | VT_VARIANT) ? a[0]->pvarVal : a[0];
-      VariantClear(out);
-      *out = value;
+      PutVariant(*a[0], value);
       return S_OK;
     };
   };

@@ -195,35 +195,22 @@ TEST_F(SourceOptionPageTest, TheEditorsRecyclingOptionDisablesTheRecyclingBox) {
   });
 }
 
-// "RunCtl.DebugOption": records InsertDebugOptionPage's arguments and
-// resolves the page token as the sheet would.
-class FakeDebugOption : public zc::ComClass<FakeDebugOption, IDispatch> {
- public:
-  std::vector<std::pair<LONG, SHORT>> inserted;
-  std::vector<void*> pages;
-  HRESULT answer = S_OK;
-  HRESULT GetTypeInfoCount(UINT* n) override {
-    *n = 0;
-    return S_OK;
-  }
-  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-  HRESULT GetIDsOfNames(REFIID, LPOLESTR* names, UINT, LCID, DISPID* ids) override {
-    if (zo::AnsiFromWide(names[0]) != "InsertDebugOptionPage") return DISP_E_UNKNOWNNAME;
-    ids[0] = 1;
-    return S_OK;
-  }
-  HRESULT Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*, UINT*) override {
-    if (id != 1 || params->cArgs != 2 || params->rgvarg[1].vt != VT_I4 || params->rgvarg[0].vt != VT_I2)
-      return DISP_E_TYPEMISMATCH;
-    inserted.emplace_back(params->rgvarg[1].lVal, params->rgvarg[0].iVal);
-    pages.push_back(zw::PointerFromToken(static_cast<std::uint32_t>(params->rgvarg[1].lVal)));
-    return answer;
-  }
-};
-
 TEST_F(SourceOptionPageTest, TheSheetGetsThePageAsATokenWhileItIsBuilt) {
-  auto sheet = zc::MakeObject<FakeDebugOption>();
-  host_->objects["RunCtl.DebugOption"] = static_cast<IDispatch*>(sheet.Get());
+  // "RunCtl.DebugOption" resolves the page token as the sheet does.
+  struct Inserted {
+    LONG token;
+    SHORT index;
+    void* page;
+  };
+  std::vector<Inserted> inserted;
+  HRESULT answer = S_OK;
+  auto sheet = NewScripted();
+  sheet->members["InsertDebugOptionPage"] = [&inserted, &answer](ScriptArgs& a) {
+    if (a.size() != 2 || a[0]->vt != VT_I4 || a[1]->vt != VT_I2) return DISP_E_TYPEMISMATCH;
+    inserted.push_back({a[0]->lVal, a[1]->iVal, zw::PointerFromToken(static_cast<std::uint32_t>(a[0]->lVal))});
+    return answer;
+  };
+  host_->objects["RunCtl.DebugOption"] = sheet.Get();
   textdesk::ServiceHooks().sourceOptionPage = textdesk::OnDebugOptionSheet;
   VARIANT building, closed, none;
   building.vt = VT_I2;
@@ -232,11 +219,11 @@ TEST_F(SourceOptionPageTest, TheSheetGetsThePageAsATokenWhileItIsBuilt) {
   closed.iVal = 1;
   VariantInit(&none);
   service->OnNotify(0x2100, building, none);
-  ASSERT_EQ(sheet->inserted.size(), 1u);
-  EXPECT_EQ(sheet->inserted[0].second, -1);
+  ASSERT_EQ(inserted.size(), 1u);
+  EXPECT_EQ(inserted[0].index, -1);
   ASSERT_NE(textdesk::SourceOptionPage(), nullptr);
-  EXPECT_EQ(sheet->pages[0], textdesk::SourceOptionPage());
-  const auto token = static_cast<std::uint32_t>(sheet->inserted[0].first);
+  EXPECT_EQ(inserted[0].page, textdesk::SourceOptionPage());
+  const auto token = static_cast<std::uint32_t>(inserted[0].token);
 
   service->OnNotify(0x2100, closed, none);
   EXPECT_EQ(textdesk::SourceOptionPage(), nullptr);
@@ -244,7 +231,7 @@ TEST_F(SourceOptionPageTest, TheSheetGetsThePageAsATokenWhileItIsBuilt) {
 
   // A refusing sheet is reported through the debugger's error display.
   Connect();
-  sheet->answer = static_cast<HRESULT>(0x80042A05);
+  answer = static_cast<HRESULT>(0x80042A05);
   service->OnNotify(0x2100, building, none);
   ASSERT_EQ(debuggerMessages.size(), 1u);
   EXPECT_EQ(static_cast<DWORD>(debuggerMessages[0].first), 0xE10F2A05u);
