@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
 #include "engine/decor.h"
 #include "scripted_object.h"
 #include "textdesk/dbglink.h"
@@ -181,6 +185,40 @@ TEST_F(LanguageTest, AfterALoadFunctionsOfCSourcesAndLabelsOfAssemblerSourcesAre
   EXPECT_TRUE(Words(asmDoc, 10).empty());
   textdesk::SetOmfObjectFactory(nullptr);
   source = nullptr;
+}
+
+TEST_F(LanguageTest, TheShippedKeywordFilesColourCAndAssemblerSources) {
+  // The installation's index and keyword files lie beside its profile.
+  std::string folder = TEXTDESK_DIST_PROFILE;
+  folder.resize(folder.find_last_of('/') + 1);
+  for (const char* name : {"VuzuDidIver.INI", "C.kwd", "Asm.kwd", "Lcf.kwd", "Text.kwd"}) {
+    std::ifstream in(folder + name, std::ios::binary);
+    ASSERT_TRUE(in) << name;
+    std::stringstream text;
+    text << in.rdbuf();
+    WriteProfile(name, text.str());
+  }
+  textdesk::LanguageSettings c, assembler, other;
+  textdesk::LoadLanguageSettings(c, "c");
+  EXPECT_EQ(c.commentStart1, "/*");
+  EXPECT_EQ(c.commentStart2, "//");
+  EXPECT_EQ(c.quote1, "\"");
+  EXPECT_EQ(c.quote2, "'");
+  EXPECT_EQ(c.tabRegKey, "TabC");
+  EXPECT_NE(std::find(c.keywords.begin(), c.keywords.end(), CString("volatile")), c.keywords.end());
+  EXPECT_NE(std::find(c.operators.begin(), c.operators.end(), CString("+")), c.operators.end());
+  textdesk::LoadLanguageSettings(assembler, "inc");
+  EXPECT_EQ(assembler.commentStart1, ";");
+  EXPECT_EQ(assembler.commentEnd1, "");
+  EXPECT_EQ(assembler.tabRegKey, "TabAssembler");
+  for (const char* word : {"SECTION", "PUBLIC", "DB", "LD", "CALL", "$INCLUDE"})
+    EXPECT_NE(std::find(assembler.keywords.begin(), assembler.keywords.end(), CString(word)), assembler.keywords.end())
+        << word;
+  textdesk::LoadLanguageSettings(other, "txt");
+  EXPECT_EQ(other.tabRegKey, "TabDefault");
+  EXPECT_TRUE(other.keywords.empty());
+  textdesk::LoadLanguageSettings(other, "lcf");
+  EXPECT_EQ(other.tabRegKey, "TabLinkcommand");
 }
 
 }  // namespace
