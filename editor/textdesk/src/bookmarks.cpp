@@ -67,6 +67,8 @@ bool IsAbsolute(const std::string& path) {
 
 }  // namespace
 
+BOOL IsProjectOpen() { return OpenProjectWorkspace() ? TRUE : FALSE; }
+
 void GetBookmarkNames(std::vector<CString>& names) {
   auto workspace = OpenProjectWorkspace();
   if (!workspace) return;

@@ -15,6 +15,7 @@
 #include "textdesk/mixhistory.h"
 #include "textdesk/profile.h"
 #include "textdesk/sourcedoc.h"
+#include "textdesk/sourceoption.h"
 #include "textdesk/sourceview.h"
 #include "textdesk/streamview.h"
 #include "textdesk/textdoc.h"
@@ -363,6 +364,7 @@ CCommand::CCommand() {
   CSourceService::CreateComObject(nullptr, IID_ISourceService, reinterpret_cast<void**>(&service_));
   CExtEditor::CreateComObject(nullptr, IID_IExtEditor, reinterpret_cast<void**>(&extEditor_));
   ServiceHooks().traceCommands = SwitchTraceCommands;
+  ServiceHooks().sourceOptionPage = OnDebugOptionSheet;
   ServiceHooks().refreshCurrentPc = [this]() -> HRESULT {
     auto* templ = dynamic_cast<CCurrentPCDocTemplate*>(DocTemplates().currentPc);
     return templ && service_ ? templ->ShowCurrentPCWindow(service_->m_history) : S_OK;
@@ -378,6 +380,8 @@ CCommand::CCommand() {
 
 CCommand::~CCommand() {
   ServiceHooks().traceCommands = nullptr;
+  ServiceHooks().sourceOptionPage = nullptr;
+  DeleteSourceOptionPage();
   ServiceHooks().refreshCurrentPc = nullptr;
   ServiceHooks().toggleCurrentPc = nullptr;
   ServiceHooks().isCurrentPcShown = nullptr;

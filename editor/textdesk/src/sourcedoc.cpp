@@ -51,7 +51,7 @@ SourceServiceQueries& SourceQueries() {
 
 CSourceDocument::CSourceDocument() = default;
 
-CSourceDocument::~CSourceDocument() = default;
+CSourceDocument::~CSourceDocument() { m_edit.RemoveKeywordGroups(-1); }
 
 BOOL CSourceDocument::OnOpenDocument(LPCSTR lpszPathName) {
   if (!CTextDocument::OnOpenDocument(lpszPathName)) return FALSE;
@@ -59,6 +59,8 @@ BOOL CSourceDocument::OnOpenDocument(LPCSTR lpszPathName) {
   // line list.
   ResyncViewLines();
   m_strFilePath = lpszPathName;
+  SetupLanguage(m_strFilePath);
+  ApplyObjectFileKeywords();
   RefreshAllTags();
   if (ReadEditorOption(EDOPT_READ_ONLY)) m_edit.SetReadOnly(TRUE);
   return TRUE;
@@ -67,6 +69,7 @@ BOOL CSourceDocument::OnOpenDocument(LPCSTR lpszPathName) {
 BOOL CSourceDocument::OnSaveDocument(LPCSTR lpszPathName) {
   if (!CTextDocument::OnSaveDocument(lpszPathName)) return FALSE;
   if (m_strFilePath != lpszPathName) {
+    SetupLanguage(lpszPathName);
     RemoveAllTags();
     m_strFilePath = lpszPathName;
     RefreshAllTags();

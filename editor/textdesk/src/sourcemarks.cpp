@@ -422,6 +422,7 @@ LONG CSourceDocument::OnDebuggerNotify(LONG id, const VARIANT& value1, const VAR
       m_aMatchingPaths.RemoveAll();
       m_aNonMatchingPaths.RemoveAll();
       RefreshAllTags();
+      ApplyObjectFileKeywords();
       UpdateAllViews(nullptr);
       break;
     case 0x3003:

@@ -59,6 +59,17 @@ UINT SourceWindowSelectLineMessage() {
 }
 
 BEGIN_MESSAGE_MAP(CSourceView, SECStreamView)
+  ON_WM_CONTEXTMENU()
+  ON_COMMAND_RANGE(39100, 39169, OnContextCommand)
+  ON_UPDATE_COMMAND_UI_RANGE(39100, 39169, OnUpdateContextCommand)
+  ON_COMMAND_RANGE(39173, 39175, OnMappedContextCommand)
+  ON_UPDATE_COMMAND_UI_RANGE(39173, 39175, OnUpdateMappedContextCommand)
+  ON_COMMAND_RANGE(39178, 39184, OnMappedContextCommand)
+  ON_UPDATE_COMMAND_UI_RANGE(39178, 39184, OnUpdateMappedContextCommand)
+  ON_COMMAND_RANGE(39510, 39510, OnMappedContextCommand)
+  ON_UPDATE_COMMAND_UI_RANGE(39510, 39510, OnUpdateMappedContextCommand)
+  ON_COMMAND(39201, OnBookmarks)
+  ON_UPDATE_COMMAND_UI(39201, OnUpdateBookmarks)
   ON_REGISTERED_MESSAGE(kSelectLineMessage, OnSelectLineMessage)
   ON_UPDATE_COMMAND_UI(ID_FILE_SAVE, OnUpdateSave)
   ON_UPDATE_COMMAND_UI(kCmdSaveSources, OnUpdateSave)
@@ -112,6 +123,7 @@ void CSourceView::ApplyColours() {
   SetStringColors(fore, back, FALSE);
   CSourceDocument::GetColourPair(22, fore, back);
   SetBraceColors(fore, back, FALSE);
+  if (CSourceDocument* doc = GetSourceDocument()) doc->ApplyKeywordColours();
   OnColoursChanged();
   Invalidate();
 }

@@ -11,4 +11,12 @@ using dbgfake::ScriptArgs;
 using dbgfake::ScriptedObject;
 using dbgfake::ScriptedServer;
 
+// Gives a VARIANT out parameter (by reference or not) the value, which it
+// takes over.
+inline void PutVariant(VARIANT& out, VARIANT value) {
+  VARIANT* target = out.vt == (VT_BYREF | VT_VARIANT) ? out.pvarVal : &out;
+  VariantClear(target);
+  *target = value;
+}
+
 }  // namespace textdesk_test

@@ -106,6 +106,12 @@ HRESULT RecordingApp::get_ProjectPath(BSTR* path) {
   return S_OK;
 }
 
+HRESULT RecordingApp::GetAccelKeyString(LONG command, BSTR* text) {
+  const auto it = accelKeys.find(command);
+  *text = zo::BstrFromAnsi(it == accelKeys.end() ? std::string() : it->second);
+  return S_OK;
+}
+
 std::vector<std::string> RecordingApp::Entries(const std::string& prefix) const {
   std::vector<std::string> out;
   for (const std::string& e : log)

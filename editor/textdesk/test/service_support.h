@@ -4,6 +4,7 @@
 // scripted objects.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,7 @@ class RecordingApp : public FakeApp {
   std::string menuCaptions;  // GetMenuCaptions' answer
   LONG answer = TRUE;        // what the checked registrations answer
   std::string projectPath;
+  std::map<LONG, std::string> accelKeys;  // GetAccelKeyString's answers
 
   HRESULT AddCommand(BSTR name, LONG command, LONG, LONG, LONG* result) override;
   HRESULT RemoveCommand(LONG command, LONG, LONG* result) override;
@@ -59,6 +61,7 @@ class RecordingApp : public FakeApp {
   HRESULT ShowToolBar(BSTR name, LONG mode, LONG* result) override;
   HRESULT AddOpenFileType(BSTR, LONG, LONG, LONG, LONG, LONG* result) override;
   HRESULT get_ProjectPath(BSTR* path) override;
+  HRESULT GetAccelKeyString(LONG command, BSTR* text) override;
   // The entries that begin with the prefix, in order.
   std::vector<std::string> Entries(const std::string& prefix) const;
 };

@@ -2,6 +2,8 @@
 // jumps and the resolution of source names with its warnings.
 #include <gtest/gtest.h>
 
+#include "oleaut/ccomvariant.h"
+
 #include "addin/doctemplate.h"
 #include "oleaut/bstr.h"
 #include "oleaut/invoke.h"

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "addin/addin.h"
+#include "addin/debugoption.h"
 #include "context.h"
 #include "dbgfunc/datainfo.h"
 #include "dbgwin/errors.h"
@@ -122,22 +123,7 @@ void InsertMemoryOptionPage() {
   DeleteMemoryOptionPage();
   OptionPage() = std::make_unique<CMemoryOption>();
   OptionPageToken() = zw::TokenFromPointer(OptionPage().get());
-  CComBSTR name("RunCtl.DebugOption");
-  IDispatch* sheet = nullptr;
-  if (FAILED(app->get_Object(name, &sheet)) || !sheet) return;
-  // The page travels as a handle-table token in the 32-bit argument.
-  VARIANT page, position;
-  VariantInit(&page);
-  VariantInit(&position);
-  page.vt = VT_I4;
-  page.lVal = static_cast<LONG>(OptionPageToken());
-  position.vt = VT_I2;
-  position.iVal = -1;
-  EXCEPINFO excep{};
-  HRESULT hr = zo::Invoke(sheet, "InsertDebugOptionPage", DISPATCH_METHOD, {page, position}, nullptr, &excep);
-  sheet->Release();
-  if (hr == DISP_E_EXCEPTION) hr = excep.scode != 0 ? excep.scode : static_cast<HRESULT>(excep.wCode);
-  zo::ClearExcepInfo(&excep);
+  const HRESULT hr = zaddin::InsertDebugOptionPage(app, OptionPageToken());
   if (FAILED(hr)) {
     zc::ComPtr<pilothub::IManager> manager = Manager();
     dbgwin::ReportServerError(manager.Get(), hr, 0xE10C0000u, nullptr);

@@ -8,6 +8,8 @@
 
 namespace textdesk {
 
+// The host's Workspace object reports an open project.
+BOOL IsProjectOpen();
 void GetBookmarkNames(std::vector<CString>& names);
 // An empty path and line 0 when the bookmark has no comma in its value.
 void ReadBookmark(const CString& name, CString& path, int& line);

@@ -12,6 +12,7 @@
 #include "com/comptr.h"
 #include "oleaut/dispatch.h"
 #include "oleaut/variant.h"
+#include "textdesk/sourcelang.h"
 #include "textdesk/sourcetags.h"
 #include "textdesk/textdoc.h"
 
@@ -83,6 +84,20 @@ class CSourceDocument : public CTextDocument {
   // the entry's default.
   static void GetColourPair(int entry, COLORREF& fore, COLORREF& back);
 
+  // Language set-up: the keyword groups of the edit buffer (one per colour
+  // entry of textdesk::kKeywordGroupEntries) and the file type's settings.
+  virtual void SetupLanguage(const CString& path);
+  // The object file's function and variable names (C) or labels (others).
+  void ApplyObjectFileKeywords();
+  void ApplyKeywordColours();
+  BOOL IsCSource();
+  BOOL IsAsmSource();
+  // An entry outside the colour tables throws the invalid-argument
+  // exception.
+  static void GetSystemColourPair(int entry, COLORREF& fore, COLORREF& back);
+  static BOOL IsColourAutomatic(int entry);
+  int KeywordGroupOf(int entry) const;  // -1 when the entry has none
+
   // The document and its windows.
   BOOL IsEmptyDocument() const { return m_strFilePath.IsEmpty(); }
   // The first address of a line that starts a statement, -1 when none.
@@ -123,6 +138,9 @@ class CSourceDocument : public CTextDocument {
   CSourceTagList m_tags{&m_edit};
   int m_nMixed = 0;
   BOOL m_bLastActive = FALSE;
+  textdesk::LanguageSettings m_language;
+  std::vector<int> m_aKeywordEntries;
+  std::vector<int> m_aKeywordGroups;
   BOOL m_bCheckingFile = FALSE;
 };
 

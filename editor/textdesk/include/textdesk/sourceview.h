@@ -87,6 +87,16 @@ class CSourceView : public SECStreamView {
   void OnUndoResync();
   void OnRedoResync();
 
+  // The context menu, the context commands (the mapped ones through their
+  // table) and the bookmark dialog.
+  void OnContextMenu(CWnd* wnd, CPoint point);
+  void OnContextCommand(UINT id);
+  void OnUpdateContextCommand(CCmdUI* cmd);
+  void OnMappedContextCommand(UINT id);
+  void OnUpdateMappedContextCommand(CCmdUI* cmd);
+  void OnBookmarks();
+  void OnUpdateBookmarks(CCmdUI* cmd);
+
  protected:
   DECLARE_MESSAGE_MAP()
 };

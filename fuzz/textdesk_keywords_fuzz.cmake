@@ -1,0 +1,1 @@
+zelt_fuzz_target(textdesk_keywords_fuzz SOURCES textdesk_keywords_fuzz.cpp fuzzworld.cpp LIBS textdesk_addin ScribeConf)
