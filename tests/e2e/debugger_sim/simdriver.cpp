@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "simdriver.h"
+
 #include "addin/addin.h"
 #include "addin/hostobject.h"
 #include "mfc/app.h"
@@ -26,7 +28,6 @@
 #include "win/kernel.h"
 
 namespace simdriver {
-namespace {
 
 constexpr LONG kNotifyStartupDone = 4108;
 
@@ -65,6 +66,17 @@ std::string ValueText(const VARIANT& v) {
 }
 
 // Notifications seen since the last call, space-separated.
+bool StopNoted() {
+  for (const std::string& n : S().notes)
+    if (n.rfind("0x2011", 0) == 0) return true;
+  return false;
+}
+
+LONG EnvNumber(const char* name) {
+  const char* text = std::getenv(name);
+  return text ? static_cast<LONG>(std::strtoul(text, nullptr, 0)) : 0;
+}
+
 std::string TakeNotes() {
   std::string text;
   for (const std::string& n : S().notes) text += (text.empty() ? "" : " ") + n;
@@ -82,16 +94,6 @@ void PumpFor(DWORD milliseconds) {
     }
     MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
   } while (GetTickCount() - start < milliseconds);
-}
-
-template <class Done>
-bool PumpUntil(Done done, DWORD limit = 20000) {
-  const DWORD start = GetTickCount();
-  while (!done()) {
-    if (GetTickCount() - start > limit) return false;
-    PumpFor(10);
-  }
-  return true;
 }
 
 HWND MainWindow() {
@@ -139,8 +141,8 @@ IDispatch* HostObject(const char* name) {
 }
 
 // A member called by name; result (may be NULL) receives its value.
-HRESULT Call(const char* object, const char* member, std::initializer_list<VARIANT> args, VARIANT* result = nullptr,
-             WORD flags = DISPATCH_METHOD) {
+HRESULT Call(const char* object, const char* member, std::initializer_list<VARIANT> args, VARIANT* result,
+             WORD flags) {
   IDispatch* o = HostObject(object);
   if (!o) return E_NOINTERFACE;
   const HRESULT hr = zo::Invoke(o, member, flags, args, result);
@@ -319,14 +321,8 @@ void StepCode(const std::string& key) {
 
 // Waits for a stop notification (0x2011) after a run command; a target
 // still running after the wait is stopped (39003) so the script goes on.
-bool WaitForStop(DWORD limit = 8000) {
-  const bool stopped = PumpUntil(
-      [] {
-        for (const std::string& n : S().notes)
-          if (n.rfind("0x2011", 0) == 0) return true;
-        return false;
-      },
-      limit);
+bool WaitForStop(DWORD limit) {
+  const bool stopped = PumpUntil(StopNoted, limit);
   if (!stopped && Running()) {
     SendCommand(39003);
     PumpUntil([] { return !Running(); });
@@ -478,12 +474,13 @@ void StepLeave(const std::string& key, bool running) {
   Flags(key, 39013);
 }
 
-void RunScript() {
-  const char* dump = std::getenv("ZELT_E2E_DUMP");
-  S().dump = dump ? std::fopen(dump, "w") : nullptr;
+namespace {
+
+// The road: connect, load, breaks, registers, steps, run and stop, leave
+// and a second session.
+void RunRoad() {
   const LONG lineB = std::getenv("ZELT_E2E_LINE") ? std::strtol(std::getenv("ZELT_E2E_LINE"), nullptr, 10) : 0;
   const LONG lineAdd = std::getenv("ZELT_E2E_ADDLINE") ? std::strtol(std::getenv("ZELT_E2E_ADDLINE"), nullptr, 10) : 0;
-  Line("start.notes: %s", TakeNotes().c_str());
   StepConnect("connect");
   StepCode("load");
   StepBreak("break", lineB, lineAdd);
@@ -501,6 +498,23 @@ void RunScript() {
   AddBreak("again.break", lineB);
   GoToBreak("again.break1");
   StepLeave("again.leave", false);
+}
+
+void RunScript() {
+  const char* dump = std::getenv("ZELT_E2E_DUMP");
+  S().dump = dump ? std::fopen(dump, "w") : nullptr;
+  Line("start.notes: %s", TakeNotes().c_str());
+  const std::string script = std::getenv("ZELT_E2E_SCRIPT") ? std::getenv("ZELT_E2E_SCRIPT") : "road";
+  if (script == "road")
+    RunRoad();
+  else if (script == "registers")
+    RunRegisterWindow();
+  else if (script == "callstack")
+    RunCallStackWindow();
+  else if (script == "memory")
+    RunMemoryWindow();
+  else if (script == "currentpc")
+    RunCurrentPcWindow();
   Line("end: 1");
   if (S().dump) std::fclose(S().dump);
   S().dump = nullptr;
