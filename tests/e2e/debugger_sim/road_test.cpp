@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <cctype>
 #include <cstdio>
@@ -405,6 +406,10 @@ TEST_F(DebuggerOnSimulator, StepiAdvancesByTheInstructionsLength) {
   EXPECT_EQ(T()["stepi.stopped"], "1");
   EXPECT_GT(std::stoi(T()["stepi.length"]), 0);
   EXPECT_EQ(after, before + std::stoul(T()["stepi.length"])) << T()["stepi.notes"];
+  // The step ends inside the target's step request: no run start, one stop
+  // with the step flag.
+  EXPECT_EQ(T()["stepi.notes"].find("0x2010"), std::string::npos) << T()["stepi.notes"];
+  EXPECT_NE(T()["stepi.notes"].find("0x2011(2)"), std::string::npos) << T()["stepi.notes"];
 }
 
 // From the third stop in add (counter 1, i 2): Step returns to main, which
@@ -445,6 +450,17 @@ TEST_F(DebuggerOnSimulator, LeavingWhileRunningStopsAndDisconnectsAndASecondSess
   EXPECT_EQ(T()["again.break1.stopped"], "1");
   EXPECT_EQ(T()["again.break1.line"], std::to_string(kLineB));
   EXPECT_EQ(T()["again.leave.disconnected"], "1");
+}
+
+// The status bar's run-status panes: added at the connection (the CPU
+// status shows the stop), removed when the session ends.
+TEST_F(DebuggerOnSimulator, RunStatusPanesComeWithTheConnectionAndGoAtLeave) {
+  const std::string before = T()["connect.panesbefore"], stopped = T()["break1.panes"];
+  ASSERT_NE(before, "-");
+  EXPECT_GT(std::count(stopped.begin(), stopped.end(), '|'), std::count(before.begin(), before.end(), '|'));
+  EXPECT_NE(stopped.substr(stopped.rfind('|') + 1), "") << stopped;
+  EXPECT_EQ(T()["leave.panes"], before);
+  EXPECT_EQ(T()["again.leave.panes"], before);
 }
 
 // The debugger windows on the simulator: each case is a host session of

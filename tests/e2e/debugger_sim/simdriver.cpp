@@ -16,6 +16,7 @@
 #include "addin/hostobject.h"
 #include "mfc/app.h"
 #include "mfc/cmdtarget.h"
+#include "mfc/ctlbar.h"
 #include "mfc/wnd.h"
 #include "oleaut/bstr.h"
 #include "oleaut/byref.h"
@@ -290,7 +291,23 @@ void Flags(const std::string& key, LONG id) {
   Line("%s: %s %s", Key(key, ("cmdui" + std::to_string(id)).c_str()).c_str(), Hex(flags).c_str(), text.c_str());
 }
 
+// The main frame's status bar panes, their texts joined by "|".
+std::string StatusPanes() {
+  CWnd* main = AfxGetMainWnd();
+  CWnd* child = main ? main->GetDlgItem(AFX_IDW_STATUS_BAR) : nullptr;
+  auto* bar = child ? dynamic_cast<CStatusBar*>(CWnd::FromHandlePermanent(child->GetSafeHwnd())) : nullptr;
+  if (!bar) return "-";
+  std::string text;
+  for (int i = 0; i < bar->GetCount(); ++i) {
+    CString pane = bar->GetPaneText(i);
+    pane.Trim();
+    text += std::string(i ? "|" : "") + static_cast<LPCSTR>(pane);
+  }
+  return text;
+}
+
 void StepConnect(const std::string& key) {
+  Line("%s: %s", Key(key, "panesbefore").c_str(), StatusPanes().c_str());
   Flags(key, 39013);
   SendCommand(39013);
   const bool ok = PumpUntil([] { return Connected(); });
@@ -355,6 +372,10 @@ void GoToBreak(const std::string& key) {
   Line("%s: %s", Key(key, "pc").c_str(), Hex(pc).c_str());
   Line("%s: %d", Key(key, "line").c_str(), static_cast<int>(LineAt(pc)));
   Line("%s: %d", Key(key, "lineBefore").c_str(), static_cast<int>(LineAt(pc - 1)));
+  Line("%s: %s", Key(key, "panes").c_str(), StatusPanes().c_str());
+  LONG status = -1;
+  const HRESULT hr = Call("PilotHubLib.ExecutionCommand", "GetCpuStatus", {zo::ByRef(&status)});
+  Line("%s: %s %s", Key(key, "cpustatus").c_str(), Hex(hr).c_str(), Hex(status).c_str());
 }
 
 // The break at line B (the loop's first statement), then three stops in
@@ -471,6 +492,7 @@ void StepLeave(const std::string& key, bool running) {
   Line("%s: %d", Key(key, "disconnected").c_str(), ok ? 1 : 0);
   Line("%s: %s", Key(key, "notes").c_str(), TakeNotes().c_str());
   Line("%s: %s", Key(key, "modules").c_str(), ConfigText("FunctionModule", "Vorn").c_str());
+  Line("%s: %s", Key(key, "panes").c_str(), StatusPanes().c_str());
   Flags(key, 39013);
 }
 
