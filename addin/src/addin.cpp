@@ -3,6 +3,7 @@
 #include <map>
 
 #include "oleaut/bstr.h"
+#include "oleaut/byref.h"
 #include "oleaut/invoke.h"
 #include "res/res.h"
 #include "shell/htmlhelp.h"
@@ -236,16 +237,27 @@ std::string GetCpuHelpPath(IDispatch* application, std::string_view topic) {
   IDispatch* svc = service.pdispVal;
   std::string result;
   DISPID cpuId = DISPID_UNKNOWN;
-  VARIANT family;
-  VariantInit(&family);
-  if (SUCCEEDED(zo::GetDispId(svc, "GetCPUName", &cpuId)) &&
-      SUCCEEDED(zo::Invoke(svc, cpuId, DISPATCH_METHOD, {}, &family))) {
-    std::string text = family.vt == VT_BSTR ? zo::AnsiFromBstr(family.bstrVal) : std::string();
-    result = std::string(CpuHelpPrefix(text)) + std::string(topic);
-  }
-  VariantClear(&family);
+  if (SUCCEEDED(zo::GetDispId(svc, "GetCPUName", &cpuId)))
+    result = std::string(CpuHelpPrefix(CallTextMember(svc, "GetCPUName"))) + std::string(topic);
   VariantClear(&service);
   return result;
+}
+
+std::string CallTextMember(IDispatch* service, const char* member) {
+  if (!service) return {};
+  VARIANT answer;
+  VariantInit(&answer);
+  std::string text;
+  const HRESULT hr = zo::Invoke(service, member, DISPATCH_METHOD, {}, &answer);
+  if (SUCCEEDED(hr) && answer.vt == VT_BSTR) {
+    text = zo::AnsiFromBstr(answer.bstrVal);
+  } else if (hr == DISP_E_BADPARAMCOUNT) {
+    BSTR out = nullptr;
+    if (SUCCEEDED(zo::Invoke(service, member, DISPATCH_METHOD, {zo::ByRef(&out)}))) text = zo::AnsiFromBstr(out);
+    SysFreeString(out);
+  }
+  VariantClear(&answer);
+  return text;
 }
 
 void ShowCpuHelp(std::string_view topic) {

@@ -100,13 +100,22 @@ struct IFakeService : public IDispatch {
  protected:
   ~IFakeService() = default;
 };
+// The file view's own form: the text through an out argument.
+struct IFakeOutService : public IDispatch {
+  virtual HRESULT GetCPUName(BSTR* name) = 0;
+
+ protected:
+  ~IFakeOutService() = default;
+};
 constexpr IID IID_IFakeApp = zc::MakeGuid("{5B1E0C2A-0D4F-4E21-9C11-6A7F00000001}");
 constexpr IID IID_IFakeService = zc::MakeGuid("{5B1E0C2A-0D4F-4E21-9C11-6A7F00000002}");
+constexpr IID IID_IFakeOutService = zc::MakeGuid("{5B1E0C2A-0D4F-4E21-9C11-6A7F00000003}");
 
 }  // namespace
 
 ZC_DECLARE_INTERFACE(IFakeApp, IDispatch, IID_IFakeApp);
 ZC_DECLARE_INTERFACE(IFakeService, IDispatch, IID_IFakeService);
+ZC_DECLARE_INTERFACE(IFakeOutService, IDispatch, IID_IFakeOutService);
 
 const zo::DispatchTable& DispatchTableOf(IFakeApp*) {
   static const zo::DispatchTable table(
@@ -118,6 +127,12 @@ const zo::DispatchTable& DispatchTableOf(IFakeService*) {
   static const zo::DispatchTable table(
       "IFakeService", IID_IFakeService,
       {zo::Method<&IFakeService::GetCPUName, VT_BSTR | VT_BYREF | zo::kRetval>("GetCPUName")});
+  return table;
+}
+const zo::DispatchTable& DispatchTableOf(IFakeOutService*) {
+  static const zo::DispatchTable table(
+      "IFakeOutService", IID_IFakeOutService,
+      {zo::Method<&IFakeOutService::GetCPUName, VT_BSTR | VT_BYREF | zo::kOut>("GetCPUName", {"family"})});
   return table;
 }
 
@@ -134,13 +149,23 @@ class FakeService : public zc::ComClass<FakeService, zo::DispatchImpl<IFakeServi
   }
 };
 
+class FakeOutService : public zc::ComClass<FakeOutService, zo::DispatchImpl<IFakeOutService>> {
+ public:
+  HRESULT GetCPUName(BSTR* name) override {
+    *name = g_family.empty() ? nullptr : zo::BstrFromAnsi(g_family);
+    return g_family.empty() ? S_FALSE : S_OK;
+  }
+};
+
 class FakeApp : public zc::ComClass<FakeApp, zo::DispatchImpl<IFakeApp>> {
  public:
   bool hasService = true;
+  bool outForm = false;
   HRESULT get_Object(BSTR name, IDispatch** result) override {
     g_asked = zo::AnsiFromBstr(name);
     *result = nullptr;
     if (!hasService) return S_OK;
+    if (outForm) return FakeOutService::CreateComObject(nullptr, IID_IDispatch, reinterpret_cast<void**>(result));
     return FakeService::CreateComObject(nullptr, IID_IDispatch, reinterpret_cast<void**>(result));
   }
 };
@@ -159,11 +184,16 @@ TEST_F(AddinFramework, HelpChooserPrefixesTheTopicWithTheFamilysHelpFile) {
       {"", topic},
   };
   auto app = zc::MakeObject<FakeApp>();
-  for (const Case& c : cases) {
-    g_family = c.family;
-    EXPECT_EQ(c.expected, zaddin::GetCpuHelpPath(app.Get(), topic)) << c.family;
-    EXPECT_EQ("TreeDesk.Service", g_asked);
+  // The family as the value and, as the file view gives it, as an out argument.
+  for (bool outForm : {false, true}) {
+    app->outForm = outForm;
+    for (const Case& c : cases) {
+      g_family = c.family;
+      EXPECT_EQ(c.expected, zaddin::GetCpuHelpPath(app.Get(), topic)) << c.family << (outForm ? " (out)" : "");
+      EXPECT_EQ("TreeDesk.Service", g_asked);
+    }
   }
+  app->outForm = false;
   app->hasService = false;
   g_family = "Vorn";
   EXPECT_EQ("", zaddin::GetCpuHelpPath(app.Get(), topic));

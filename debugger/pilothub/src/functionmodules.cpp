@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "oleaut/byref.h"
+#include "addin/addin.h"
 #include "dbgfunc/commands.h"
 #include "manager.h"
 #include "oleaut/ccomvariant.h"
@@ -65,17 +66,7 @@ void ReportModuleFailure(DWORD error, const std::string& file) {
 std::string CManager::FileViewText(const char* member) {
   IDispatch* service = HostObject("TreeDesk.Service");
   if (!service) return {};
-  CComVariant answer;
-  std::string text;
-  const HRESULT hr = zo::Invoke(service, member, DISPATCH_METHOD, {}, &answer);
-  if (SUCCEEDED(hr) && answer.vt == VT_BSTR) {
-    text = TextOf(answer.bstrVal);
-  } else if (hr == DISP_E_BADPARAMCOUNT) {
-    // The file view declares the text as an out argument, not as the value.
-    BSTR out = nullptr;
-    if (SUCCEEDED(zo::Invoke(service, member, DISPATCH_METHOD, {zo::ByRef(&out)}))) text = TextOf(out);
-    SysFreeString(out);
-  }
+  std::string text = zaddin::CallTextMember(service, member);
   service->Release();
   return text;
 }

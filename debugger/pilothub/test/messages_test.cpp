@@ -34,8 +34,10 @@ TEST_F(Messages, CodesBecomeKindsNumbersAndTexts) {
   };
   const Case cases[] = {
       {0x80042101, "", 1, 0x20042101, Text(17033) + "/" + Text(16001)},
-      {0xE1024500, "(C:\\p.zdp)", 2, 0x41024500, Text(17069) + "((C:\\p.zdp))/" + Text(16000)},
-      {0x40020200, "x", 2, 0x40020200, Text(17002) + "(x)/" + Text(16000)},
+      // Detail 0 has no text: the group text alone (with its parameter).
+      {0xE1024500, "(C:\\p.zdp)", 2, 0x41024500, Text(17069) + "((C:\\p.zdp))"},
+      {0x40020200, "x", 2, 0x40020200, Text(17002) + "(x)"},
+      {0x01020400, "", 0, 0x01020400, "Connected"},
       {0x00010001, "", 0, 0x00010001, Text(17000) + "/" + Text(16001)},
       {0x01090001, "", 0, 0x01090001, ""},
       {0x01090001, "only", 0, 0x01090001, "only"},
@@ -66,11 +68,11 @@ TEST_F(Messages, SystemFailuresShowThePlatformsTextAndGroup2DIsNotShown) {
   EXPECT_FALSE(shown[0].text.empty());
 
   output_->calls.clear();
-  EXPECT_EQ(imanager()->ShowErrorMessage(static_cast<LONG>(0x80042D00), CComBSTR("")), S_OK);
+  EXPECT_EQ(imanager()->ShowErrorMessage(static_cast<LONG>(0x80042D01), CComBSTR("")), S_OK);
   EXPECT_TRUE(output_->calls.empty());
   CComBSTR composed;
-  EXPECT_EQ(imanager()->GetErrorText(static_cast<LONG>(0x80042D00), &composed), S_OK);
-  EXPECT_EQ(zo::AnsiFromBstr(composed), Text(17045) + "/" + Text(16000));
+  EXPECT_EQ(imanager()->GetErrorText(static_cast<LONG>(0x80042D01), &composed), S_OK);
+  EXPECT_EQ(zo::AnsiFromBstr(composed), Text(17045) + "/" + Text(16001));
   CComBSTR empty;
   EXPECT_EQ(imanager()->GetErrorText(0x01090001, &empty), static_cast<HRESULT>(0x8004FF00));
 }

@@ -150,7 +150,9 @@ HRESULT FakeMemoryTarget::CheckMemoryAccess(LONG start, LONG size, LONG access) 
 HRESULT FakeMemoryTarget::FindMappingInfo(LONG start, LONG, IUnknown** found) {
   if (found) *found = nullptr;
   if (logQueries) log.push_back("FindMappingInfo " + MemHex(static_cast<std::uint32_t>(start)));
-  return Mapped(static_cast<std::uint32_t>(start)) ? S_OK : S_FALSE;
+  if (!Mapped(static_cast<std::uint32_t>(start))) return S_FALSE;
+  if (found) *found = reinterpret_cast<IUnknown*>(static_cast<std::uintptr_t>(mappingToken));
+  return S_OK;
 }
 
 HRESULT FakeMemoryTarget::GetMaxAddress(LONG* address) {

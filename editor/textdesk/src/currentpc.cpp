@@ -116,7 +116,8 @@ HRESULT CCurrentPCDocTemplate::ShowCurrentPCWindow(textdesk::CSourceHistoryList&
   if (!doc) return E_FAIL;
   IDispatch* execution = Partners().executionCommand.Get();
   LONG frame = 0;
-  HRESULT hr = call::Call(execution, "GetFrameAddress", {call::Ref(&frame)});
+  // The selected frame's address (the program counter for the top frame).
+  HRESULT hr = call::Call(execution, "GetCurrentAddress", {call::Ref(&frame)});
   if (FAILED(hr)) return hr;
   DWORD pc = static_cast<DWORD>(frame);
   if (textdesk::IsDualIsaDevice()) {
@@ -126,14 +127,14 @@ HRESULT CCurrentPCDocTemplate::ShowCurrentPCWindow(textdesk::CSourceHistoryList&
       pc = static_cast<DWORD>(reg);
   }
   BSTR text = nullptr;
-  hr = call::Call(execution, "GetCurrentFrameText", {call::Long(1), call::Ref(&text)});
+  hr = call::Call(execution, "GetCurrentSourceFile", {call::Long(1), call::Ref(&text)});
   const CString file(text ? zo::AnsiFromBstr(text).c_str() : "");
   SysFreeString(text);
   if (FAILED(hr)) return hr;
   CString path = file.IsEmpty() ? CString() : textdesk::ResolveSourcePath(file);
   LONG line = 1;
   if (!path.IsEmpty()) {
-    hr = call::Call(execution, "GetCurrentFrameLine", {call::Ref(&line)});
+    hr = call::Call(execution, "GetCurrentLineNumber", {call::Ref(&line)});
     if (FAILED(hr)) return hr;
     if (hr == S_FALSE) path.Empty();
   }

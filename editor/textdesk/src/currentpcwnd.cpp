@@ -95,7 +95,7 @@ void CCurrentPCWndMDI::EnableToolBar(BOOL enable, BOOL refresh) {
   if (!m_pToolBar || (enable && !refresh)) return;
   LONG frame = 0;
   CString text;
-  if (SUCCEEDED(textdesk::dbgcall::Call(textdesk::Partners().executionCommand.Get(), "GetFrameAddress",
+  if (SUCCEEDED(textdesk::dbgcall::Call(textdesk::Partners().executionCommand.Get(), "GetCurrentAddress",
                                         {textdesk::dbgcall::Ref(&frame)})))
     text = textdesk::FormatTargetAddress(static_cast<DWORD>(frame));
   m_pToolBar->SetAddressText(text, TRUE);

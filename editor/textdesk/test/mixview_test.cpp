@@ -3,7 +3,11 @@
 // and start-address dialog, and the current-PC frame.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include "com/stream.h"
+#include "dbgfunc/slots_execution.h"
 #include "shell/commdlg.h"
 #include "shell/htmlhelp.h"
 #include "mfc/ole.h"
@@ -24,6 +28,14 @@
 
 namespace textdesk_test {
 namespace {
+
+// The member names of the debugger server's execution command object.
+const std::set<std::string>& ExecutionCommandNames() {
+#define ZELT_TD_NAME(member, slot, name, ...) #name,
+  static const std::set<std::string> names = {ZELT_EXECUTION_MEMBERS(ZELT_TD_NAME)};
+#undef ZELT_TD_NAME
+  return names;
+}
 
 // Mixed and current-PC windows of the real classes, and a debug item that
 // records how it was filled.
@@ -312,14 +324,16 @@ TEST_F(MixViewTest, BackInTheCurrentPcWindowShowsTheEarlierStop) {
   DocTemplates().currentPc = pcWindowTmpl;
   Obj execution = NewScripted();
   LONG pc = 0x10;
-  execution->members["GetFrameAddress"] = [&](ScriptArgs& a) {
+  execution->members["GetCurrentAddress"] = [&](ScriptArgs& a) {
     ScriptedObject::PutLong(*a[0], pc);
     return S_OK;
   };
-  execution->members["GetCurrentFrameText"] = [](ScriptArgs& a) {
+  execution->members["GetCurrentSourceFile"] = [](ScriptArgs& a) {
     ScriptedObject::PutText(*a[1], "");
     return S_OK;
   };
+  // The window asks the server by the names its command object answers.
+  for (const auto& member : execution->members) EXPECT_EQ(ExecutionCommandNames().count(member.first), 1u) << member.first;
   textdesk::Partners().executionCommand = execution.Get();
   pcWindowTmpl->m_nDisplayItem = 2;
   ASSERT_EQ(pcWindowTmpl->ShowCurrentPCWindow(service->m_history), S_OK);

@@ -6,7 +6,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <cctype>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -90,74 +92,80 @@ bool InOrder(const std::string& notes, const std::vector<std::string>& ids) {
   return true;
 }
 
-class DebuggerOnSimulator : public zt::SandboxTest {
- protected:
-  static void SetUpTestSuite() {
-    // One private installation and one session for all checks.
-    box_ = new zt::Sandbox();
+// The second program: main calls f, f calls g.
+constexpr const char* kFrames =
+    "int depth;\n"
+    "\n"
+    "void g(void)\n"
+    "{\n"
+    "    depth = 3;\n"
+    "}\n"
+    "\n"
+    "void f(void)\n"
+    "{\n"
+    "    depth = 2;\n"
+    "    g(); depth = 4;\n"
+    "}\n"
+    "\n"
+    "void main(void)\n"
+    "{\n"
+    "    depth = 1;\n"
+    "    f(); depth = 5;\n"
+    "    for (;;) depth++;\n"
+    "}\n";
+constexpr int kLineG = 5;
+constexpr int kLineCallG = 11;
+constexpr int kLineCallF = 17;
+
+// A private installation built from the run tree and workspaces built by
+// the toolchain; each host session of a case runs on them.
+class Road {
+ public:
+  Road() {
     BuildInstallation();
-    BuildWorkspace();
-    RunSession();
-  }
-  static void TearDownTestSuite() {
-    delete box_;
-    box_ = nullptr;
+    BuildWorkspace("w", kMain);
   }
 
-  static fs::path Root() { return fs::path(box_->root()) / "inst"; }
+  zt::Sandbox& box() { return box_; }
+  fs::path Root() const { return fs::path(box_.root()) / "inst"; }
 
-  static std::vector<std::string> Env() {
-    std::vector<std::string> env = {"PATH=/usr/bin:/bin", "ZELT_DRIVES=C=" + box_->root(),
-                                    "ZELT_REGISTRY=" + box_->registryFile(), "TMP=" + box_->tempDir(),
-                                    "TEMP=" + box_->tempDir(), "HOME=" + box_->root(), "TZ=UTC",
-                                    "SOURCE_DATE_EPOCH=1059458845"};
-    return env;
+  std::vector<std::string> Env() const {
+    return {"PATH=/usr/bin:/bin", "ZELT_DRIVES=C=" + box_.root(), "ZELT_REGISTRY=" + box_.registryFile(),
+            "TMP=" + box_.tempDir(), "TEMP=" + box_.tempDir(), "HOME=" + box_.root(), "TZ=UTC",
+            "SOURCE_DATE_EPOCH=1059458845"};
   }
 
-  static void BuildInstallation() {
-    fs::create_directories(Root());
-    for (const auto& entry : fs::directory_iterator(kRunTree)) CopyTree(entry.path(), Root() / entry.path().filename());
-    const fs::path user = Root() / "Config" / "Addins" / "User";
-    fs::create_directories(user);
-    for (const char* file : {"SimDriver.so", "SimDriver.tlb"})
-      fs::copy_file(fs::path(ZELT_DRIVER_DIR) / file, user / file, fs::copy_options::overwrite_existing);
-    // As an installer does: the debugger side's COM servers registered (in
-    // the private registry) by the run tree's own tool.
-    registered_ = e2e::RunProgram((Root() / "bin" / "regserver").string(),
-                                  {"regserver", (Root() / "System" / "Lib").string()}, Env(), Root(),
-                                  fs::path(box_->root()) / "regserver.log")
-                      .text;
-  }
-
-  static void BuildWorkspace() {
-    box_->writeFile("w/ws.zws", "[SIGNATURE]\r\nTYPE=Zelt_WSP\r\n[PROJECT]\r\nP=.\\p\r\n");
-    box_->writeFile("w/p/P.zpr",
-                    "[SIGNATURE]\r\nTYPE=Zelt_PRJ\r\n[PROFILE]\r\nTYPE=zdp\r\nzdp=main.zdp\r\n[PROFILE.zdp]\r\nmain.zdp=.\r\n");
-    box_->writeFile("w/p/P.zbp",
-                    "[PROJECT]\r\nOutput=main.abs\r\nCPU=Vorn\r\nCPUFAMILY=Vorn\r\nTarget=Debug;\r\nSOURCECOUNT=1\r\n"
-                    "SOURCE0=main.c\r\n[PROJECT!MACRO!Debug]\r\nOUTPUT=.\r\n");
-    box_->writeFile("w/p/main.zdp",
-                    "[Version]\r\nSignature=Orbel:ZDP:3.0\r\n[Connection]\r\nTargetType2=Simulator\r\nConnectType=2\r\n"
-                    "[Target]\r\nProcessor=VornD2\r\n[Program]\r\nLoadFile=main.abs\r\nLoadFileSyncBuilder=0\r\n");
-    box_->writeFile("w/p/main.c", kMain);
-    const fs::path folder = fs::path(box_->root()) / "w" / "p";
+  // A workspace folder with one Vorn project built from one main.c.
+  void BuildWorkspace(const std::string& folder, const char* source) {
+    box_.writeFile(folder + "/ws.zws", "[SIGNATURE]\r\nTYPE=Zelt_WSP\r\n[PROJECT]\r\nP=.\\p\r\n");
+    box_.writeFile(folder + "/p/P.zpr",
+                   "[SIGNATURE]\r\nTYPE=Zelt_PRJ\r\n[PROFILE]\r\nTYPE=zdp\r\nzdp=main.zdp\r\n[PROFILE.zdp]\r\nmain.zdp=.\r\n");
+    box_.writeFile(folder + "/p/P.zbp",
+                   "[PROJECT]\r\nOutput=main.abs\r\nCPU=Vorn\r\nCPUFAMILY=Vorn\r\nTarget=Debug;\r\nSOURCECOUNT=1\r\n"
+                   "SOURCE0=main.c\r\n[PROJECT!MACRO!Debug]\r\nOUTPUT=.\r\n");
+    box_.writeFile(folder + "/p/main.zdp",
+                   "[Version]\r\nSignature=Orbel:ZDP:3.0\r\n[Connection]\r\nTargetType2=Simulator\r\nConnectType=2\r\n"
+                   "[Target]\r\nProcessor=VornD2\r\n[Program]\r\nLoadFile=main.abs\r\nLoadFileSyncBuilder=0\r\n");
+    box_.writeFile(folder + "/p/main.c", source);
+    const fs::path dir = fs::path(box_.root()) / folder / "p";
     const std::string bin = (Root() / "bin").string() + "/";
-    build_ += e2e::RunProgram(bin + "qrdrive", {"qrdrive", "-g", "-c", "main.c"}, Env(), folder,
-                              fs::path(box_->root()) / "compile.log")
+    build_ += e2e::RunProgram(bin + "qrdrive", {"qrdrive", "-g", "-c", "main.c"}, Env(), dir,
+                              fs::path(box_.root()) / (folder + "-compile.log"))
                   .text;
     build_ += e2e::RunProgram(bin + "qrdrive",
                               {"qrdrive", "-g", "-la", "main.rel", "VornD2.lcf", "cVornstart.rel", "cVornio.lib",
                                "cVornml.lib", "-o", "main.abs"},
-                              Env(), folder, fs::path(box_->root()) / "link.log")
+                              Env(), dir, fs::path(box_.root()) / (folder + "-link.log"))
                   .text;
   }
 
-  static std::string MapText() {
-    return box_->exists("w/p/main.map") ? box_->readFile("w/p/main.map") : std::string();
+  std::string MapText(const std::string& folder = "w") const {
+    const std::string map = folder + "/p/main.map";
+    return box_.exists(map) ? box_.readFile(map) : std::string();
   }
   // A symbol's address from the linker's map ("  _name   ADDRESS section").
-  static unsigned long Symbol(const std::string& name) {
-    std::istringstream in(MapText());
+  unsigned long Symbol(const std::string& name, const std::string& folder = "w") const {
+    std::istringstream in(MapText(folder));
     std::string line;
     while (std::getline(in, line)) {
       std::istringstream words(line);
@@ -168,7 +176,7 @@ class DebuggerOnSimulator : public zt::SandboxTest {
   }
   // The code sections' length: from the first code section's base to the
   // end of the last one in ROM.
-  static unsigned long CodeLength() {
+  unsigned long CodeLength() const {
     std::istringstream in(MapText());
     std::string line;
     unsigned long first = 0, end = 0;
@@ -183,59 +191,125 @@ class DebuggerOnSimulator : public zt::SandboxTest {
     }
     return end - first;
   }
+  // The program's bytes as the hex converter reads main.abs, by address.
+  std::map<unsigned long, std::string> ProgramBytes() {
+    const fs::path folder = fs::path(box_.root()) / "w" / "p";
+    if (!box_.exists("w/p/main.s32"))
+      e2e::RunProgram((Root() / "bin" / "qrhex").string(), {"qrhex", "-Fs32", "main.abs"}, Env(), folder,
+                      fs::path(box_.root()) / "qrhex.log");
+    std::map<unsigned long, std::string> bytes;
+    if (!box_.exists("w/p/main.s32")) return bytes;
+    std::istringstream records(box_.readFile("w/p/main.s32"));
+    std::string record;
+    while (std::getline(records, record)) {
+      if (record.rfind("S3", 0) != 0) continue;
+      const unsigned long count = std::stoul(record.substr(2, 2), nullptr, 16);
+      unsigned long address = std::stoul(record.substr(4, 8), nullptr, 16);
+      for (unsigned long i = 0; i + 5 < count; ++i) bytes[address++] = record.substr(12 + 2 * i, 2);
+    }
+    return bytes;
+  }
+
+  struct Session {
+    std::string host, transcript;
+    bool ended = false;
+  };
+  // One host session on a workspace, the driver playing script; extra
+  // holds more of the driver's environment.
+  Session Run(const std::string& script, const std::string& folder, const std::vector<std::string>& extra) {
+    std::vector<std::string> env = Env();
+    const std::string dump = script + ".transcript.txt";
+    env.push_back("ZELT_DEBUG_OUTPUT=stderr");
+    env.push_back("ZELT_E2E_SCRIPT=" + script);
+    env.push_back("ZELT_E2E_DUMP=" + box_.native(dump));
+    env.push_back("ZELT_E2E_LINE=" + std::to_string(kLineB));
+    env.push_back("ZELT_E2E_CODE=0x" + Hex(Symbol("_startup")) + "," + std::to_string(CodeLength()));
+    env.push_back("ZELT_E2E_SPIN=0x" + Hex(Symbol("_spin")));
+    env.push_back("ZELT_E2E_COUNTER=0x" + Hex(Symbol("_counter")));
+    env.push_back("ZELT_E2E_ADDLINE=" + std::to_string(kLineAdd));
+    env.insert(env.end(), extra.begin(), extra.end());
+    const fs::path bin = Root() / "bin";
+    const std::string workspace = "C:\\" + folder + "\\ws.zws";
+    const e2e::Outcome o = e2e::RunProgram((bin / "zelt").string(), {"zelt", workspace}, env, bin,
+                                           fs::path(box_.root()) / (script + ".zelt.log"));
+    Session s;
+    s.host = o.text;
+    s.ended = o.started && !o.signalled && !o.timedOut;
+    s.transcript = box_.exists(dump) ? box_.readFile(dump) : std::string();
+    return s;
+  }
+
   static std::string Hex(unsigned long value) {
     char text[16];
     std::snprintf(text, sizeof text, "%lX", value);
     return text;
   }
 
-  static void RunSession() {
-    std::vector<std::string> env = Env();
-    env.push_back("ZELT_DEBUG_OUTPUT=stderr");
-    env.push_back("ZELT_E2E_DUMP=" + box_->native("transcript.txt"));
-    env.push_back("ZELT_E2E_LINE=" + std::to_string(kLineB));
-    env.push_back("ZELT_E2E_CODE=0x" + Hex(Symbol("_startup")) + "," + std::to_string(CodeLength()));
-    env.push_back("ZELT_E2E_SPIN=0x" + Hex(Symbol("_spin")));
-    env.push_back("ZELT_E2E_COUNTER=0x" + Hex(Symbol("_counter")));
-    env.push_back("ZELT_E2E_ADDLINE=" + std::to_string(kLineAdd));
-    const fs::path bin = Root() / "bin";
-    const e2e::Outcome o = e2e::RunProgram((bin / "zelt").string(), {"zelt", "C:\\w\\ws.zws"}, env, bin,
-                                           fs::path(box_->root()) / "zelt.log");
-    host_ = o.text;
-    hostEnded_ = o.started && !o.signalled && !o.timedOut;
-    transcript_ = box_->exists("transcript.txt") ? box_->readFile("transcript.txt") : std::string();
+  std::string registered, build_;
+
+ private:
+  void BuildInstallation() {
+    fs::create_directories(Root());
+    for (const auto& entry : fs::directory_iterator(kRunTree)) CopyTree(entry.path(), Root() / entry.path().filename());
+    const fs::path user = Root() / "Config" / "Addins" / "User";
+    fs::create_directories(user);
+    for (const char* file : {"SimDriver.so", "SimDriver.tlb"})
+      fs::copy_file(fs::path(ZELT_DRIVER_DIR) / file, user / file, fs::copy_options::overwrite_existing);
+    // As an installer does: the debugger side's COM servers registered (in
+    // the private registry) by the run tree's own tool.
+    registered = e2e::RunProgram((Root() / "bin" / "regserver").string(),
+                                 {"regserver", (Root() / "System" / "Lib").string()}, Env(), Root(),
+                                 fs::path(box_.root()) / "regserver.log")
+                     .text;
   }
+
+  zt::Sandbox box_;
+};
+
+// The road: one session for all its checks.
+class DebuggerOnSimulator : public zt::SandboxTest {
+ protected:
+  static void SetUpTestSuite() {
+    road_ = new Road();
+    const Road::Session s = road_->Run("road", "w", {});
+    host_ = s.host;
+    hostEnded_ = s.ended;
+    transcript_ = s.transcript;
+  }
+  static void TearDownTestSuite() {
+    delete road_;
+    road_ = nullptr;
+  }
+
+  static unsigned long Symbol(const std::string& name) { return road_->Symbol(name); }
+  static unsigned long CodeLength() { return road_->CodeLength(); }
+  static std::string Hex(unsigned long value) { return Road::Hex(value); }
 
   const Transcript& T() {
     static Transcript* t = nullptr;
     if (!t) t = new Transcript(transcript_);
     return *t;
   }
-  std::string Context() { return "\n--- transcript\n" + transcript_ + "--- host\n" + host_ + "--- build\n" + build_; }
+  std::string Context() {
+    return "\n--- transcript\n" + transcript_ + "--- host\n" + host_ + "--- build\n" + road_->build_;
+  }
 
-  static zt::Sandbox* box_;
-  static std::string registered_, build_, host_, transcript_;
+  static Road* road_;
+  static std::string host_, transcript_;
   static bool hostEnded_;
 };
 
-zt::Sandbox* DebuggerOnSimulator::box_ = nullptr;
-std::string DebuggerOnSimulator::registered_, DebuggerOnSimulator::build_, DebuggerOnSimulator::host_,
-    DebuggerOnSimulator::transcript_;
+Road* DebuggerOnSimulator::road_ = nullptr;
+std::string DebuggerOnSimulator::host_, DebuggerOnSimulator::transcript_;
 bool DebuggerOnSimulator::hostEnded_ = false;
 
 TEST_F(DebuggerOnSimulator, TheSessionRunsToItsEnd) {
-  EXPECT_NE(registered_.find("PilotHub.so"), std::string::npos) << registered_;
-  ASSERT_TRUE(box_->exists("w/p/main.abs")) << build_;
+  EXPECT_NE(road_->registered.find("PilotHub.so"), std::string::npos) << road_->registered;
+  ASSERT_TRUE(road_->box().exists("w/p/main.abs")) << road_->build_;
   EXPECT_TRUE(hostEnded_) << Context();
   EXPECT_EQ(T()["end"], "1") << Context();
-  // The debugger side asks nothing and reports no failure on this road
-  // (the source editor's stop display is another component's).
-  const std::string mark = "message box without a queued answer: \"";
-  for (std::size_t at = host_.find(mark); at != std::string::npos; at = host_.find(mark, at + 1)) {
-    const std::size_t caption = host_.find("\" (", at + mark.size());
-    const std::string owner = caption == std::string::npos ? "" : host_.substr(caption + 3, host_.find(')', caption) - caption - 3);
-    EXPECT_EQ(owner, "TextDesk") << host_.substr(at, 200);
-  }
+  // Nothing on this road asks the user or reports a failure in a box.
+  EXPECT_EQ(host_.find("message box without a queued answer"), std::string::npos) << host_;
 }
 
 TEST_F(DebuggerOnSimulator, TheKeysAnsweredByTheirDefaultsAreListed) {
@@ -268,7 +342,7 @@ TEST_F(DebuggerOnSimulator, ConnectReachesTheSimulatorAsKindTwo) {
   const std::size_t connecting = page.find("I-102-0100:");
   ASSERT_NE(connecting, std::string::npos) << page;
   EXPECT_NE(page.find("Simulator", connecting), std::string::npos) << page;
-  EXPECT_NE(page.find("I-102-0400:", connecting), std::string::npos) << page;
+  EXPECT_NE(page.find("I-102-0400:Connected\n", connecting), std::string::npos) << page;
   // The simulator's own map, named by the attribute table.
   EXPECT_EQ(T().All("connect.map"),
             (std::vector<std::string>{"0x000000 0x001000 uio", "0x001000 0x002000 uram", "0xFE0000 0x020000 urom"}));
@@ -280,19 +354,8 @@ TEST_F(DebuggerOnSimulator, LoadWritesTheProgramAndPlacesThePcAtTheStartUpLabel)
   EXPECT_EQ(T()["connect.pc"], "0x" + Hex(Symbol("_startup")));
   // The code in target memory equals the data part of the .abs file as the
   // hex converter reads it.
-  const fs::path folder = fs::path(box_->root()) / "w" / "p";
-  e2e::RunProgram((Root() / "bin" / "qrhex").string(), {"qrhex", "-Fs32", "main.abs"}, Env(), folder,
-                  fs::path(box_->root()) / "qrhex.log");
-  ASSERT_TRUE(box_->exists("w/p/main.s32")) << box_->readFile("qrhex.log");
-  std::map<unsigned long, std::string> bytes;
-  std::istringstream records(box_->readFile("w/p/main.s32"));
-  std::string record;
-  while (std::getline(records, record)) {
-    if (record.rfind("S3", 0) != 0) continue;
-    const unsigned long count = std::stoul(record.substr(2, 2), nullptr, 16);
-    unsigned long address = std::stoul(record.substr(4, 8), nullptr, 16);
-    for (unsigned long i = 0; i + 5 < count; ++i) bytes[address++] = record.substr(12 + 2 * i, 2);
-  }
+  std::map<unsigned long, std::string> bytes = road_->ProgramBytes();
+  ASSERT_FALSE(bytes.empty());
   std::string expected;
   const unsigned long start = Symbol("_startup");
   for (unsigned long a = start; a < start + CodeLength(); ++a) expected += bytes.count(a) ? bytes[a] : "??";
@@ -343,6 +406,10 @@ TEST_F(DebuggerOnSimulator, StepiAdvancesByTheInstructionsLength) {
   EXPECT_EQ(T()["stepi.stopped"], "1");
   EXPECT_GT(std::stoi(T()["stepi.length"]), 0);
   EXPECT_EQ(after, before + std::stoul(T()["stepi.length"])) << T()["stepi.notes"];
+  // The step ends inside the target's step request: no run start, one stop
+  // with the step flag.
+  EXPECT_EQ(T()["stepi.notes"].find("0x2010"), std::string::npos) << T()["stepi.notes"];
+  EXPECT_NE(T()["stepi.notes"].find("0x2011(2)"), std::string::npos) << T()["stepi.notes"];
 }
 
 // From the third stop in add (counter 1, i 2): Step returns to main, which
@@ -383,6 +450,179 @@ TEST_F(DebuggerOnSimulator, LeavingWhileRunningStopsAndDisconnectsAndASecondSess
   EXPECT_EQ(T()["again.break1.stopped"], "1");
   EXPECT_EQ(T()["again.break1.line"], std::to_string(kLineB));
   EXPECT_EQ(T()["again.leave.disconnected"], "1");
+}
+
+// The status bar's run-status panes: added at the connection (the CPU
+// status shows the stop), removed when the session ends.
+TEST_F(DebuggerOnSimulator, RunStatusPanesComeWithTheConnectionAndGoAtLeave) {
+  const std::string before = T()["connect.panesbefore"], stopped = T()["break1.panes"];
+  ASSERT_NE(before, "-");
+  EXPECT_GT(std::count(stopped.begin(), stopped.end(), '|'), std::count(before.begin(), before.end(), '|'));
+  EXPECT_NE(stopped.substr(stopped.rfind('|') + 1), "") << stopped;
+  EXPECT_EQ(T()["leave.panes"], before);
+  EXPECT_EQ(T()["again.leave.panes"], before);
+}
+
+// The debugger windows on the simulator: each case is a host session of
+// its own on the road's installation, the driver playing one script.
+class WindowsOnSimulator : public zt::SandboxTest {
+ protected:
+  static void SetUpTestSuite() {
+    road_ = new Road();
+    road_->BuildWorkspace("w2", kFrames);
+  }
+  static void TearDownTestSuite() {
+    delete road_;
+    road_ = nullptr;
+  }
+  // The session's transcript; the host's output and the transcript on failure.
+  Transcript Run(const std::string& script, const std::string& folder, std::vector<std::string> extra = {}) {
+    extra.push_back("ZELT_RASTER=1");
+    const Road::Session s = road_->Run(script, folder, extra);
+    context_ = "\n--- transcript\n" + s.transcript + "--- host\n" + s.host;
+    EXPECT_TRUE(s.ended) << context_;
+    EXPECT_EQ(s.host.find("message box without a queued answer"), std::string::npos) << context_;
+    return Transcript(s.transcript);
+  }
+  static std::string Hex(unsigned long value) { return "0x" + Road::Hex(value); }
+
+  static Road* road_;
+  std::string context_;
+};
+
+Road* WindowsOnSimulator::road_ = nullptr;
+
+TEST_F(WindowsOnSimulator, RegisterWindowShowsTheVornRegistersAndEditsInPlace) {
+  const Transcript t = Run("registers", "w");
+  ASSERT_EQ(t["end"], "1") << context_;
+  ASSERT_EQ(t["break1.stopped"], "1") << context_;
+  // The window's names are the simulator's Vorn registers.
+  // The window's text: "NAME   :value" cells, lines joined by "||".
+  std::string names;
+  std::istringstream cells(t["registers.text"]);
+  std::string cell;
+  while (std::getline(cells, cell, ':')) {
+    const std::size_t end = cell.find_last_not_of(' ');
+    if (end == std::string::npos || cell[end] == '|') continue;
+    const std::size_t start = cell.find_last_of(" |", end);
+    const std::size_t first = start == std::string::npos ? 0 : start + 1;
+    names += cell.substr(first, end - first + 1) + " ";
+  }
+  EXPECT_EQ(names, "PC XSP SR XWA XBC XDE XHL XIX XIY XIZ XWA' XBC' XDE' XHL' XNSP INTNEST ") << t["registers.text"];
+  EXPECT_EQ(t["registers.view"], "1 1") << context_;
+  // SR's tip: the fields of "RegisterFormat.SR" in order, IFF from the
+  // register's bits 14-12.
+  const std::string tip = t["registers.srtip"];
+  std::size_t at = 0;
+  for (const char* field : {"SYSM", "IFF", "MAX", "RFP"}) {
+    at = tip.find(field, at);
+    ASSERT_NE(at, std::string::npos) << field << ": " << tip;
+  }
+  const unsigned long sr = std::stoul(t["registers.SR"], nullptr, 16);
+  const std::string iff = tip.substr(tip.find(':', tip.find("IFF")) + 1);
+  EXPECT_EQ(std::stoul(iff), (sr >> 12) & 7) << tip;
+  // XWA typed over in place reads back from the target.
+  const std::string typed = t["registers.xwa.typed"];
+  ASSERT_GE(typed.size(), 4u) << context_;
+  EXPECT_EQ(std::stoul(t["registers.xwa"], nullptr, 16), std::stoul(typed, nullptr, 16)) << typed;
+  EXPECT_EQ(typed.substr(typed.size() - 4), "1234");
+  // After Stepi the PC is marked changed: its previous value in the tip,
+  // its value drawn in the changed colour.
+  EXPECT_EQ(t["stepi.stopped"], "1");
+  const unsigned long before = std::stoul(t["stepi.before"], nullptr, 16);
+  const std::string pcTip = t["stepi.pctip"];
+  ASSERT_NE(pcTip.find("PC before :"), std::string::npos) << context_;
+  EXPECT_EQ(std::stoul(pcTip.substr(pcTip.find(':') + 1), nullptr, 16), before) << pcTip;
+  EXPECT_GT(std::stoi(t["stepi.pcred"]), 0) << context_;
+}
+
+TEST_F(WindowsOnSimulator, CallStackListsGFAndMainAndFollowsUpAndGo) {
+  const Transcript t = Run("callstack", "w2",
+                           {"ZELT_E2E_G=" + Hex(road_->Symbol("_g", "w2")), "ZELT_E2E_GLINE=" + std::to_string(kLineG)});
+  ASSERT_EQ(t["end"], "1") << context_;
+  EXPECT_NE(t["callstack.address"], "0xFFFFFFFF") << context_;
+  EXPECT_EQ(t["callstack.goto"], "0x0 1") << context_;
+  EXPECT_EQ(t["callstack.pc"], t["callstack.address"]);
+  // g, f and main with their lines and file; g's row is the current frame.
+  // (A fourth row is the start-up code's, which has no function.)
+  const std::vector<std::string> rows = t.All("callstack.row");
+  ASSERT_EQ(rows.size(), 4u) << context_;
+  EXPECT_EQ(rows[3].rfind("<Unknown>|", 0), 0u) << rows[3];
+  const struct {
+    const char* function;
+    int line;
+  } frames[] = {{"g", kLineG}, {"f", kLineCallG}, {"main", kLineCallF}};
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(rows[i].rfind(frames[i].function, 0), 0u) << rows[i];
+    EXPECT_NE(rows[i].find("|" + std::to_string(frames[i].line) + "|"), std::string::npos) << rows[i];
+    EXPECT_NE(rows[i].find("|main.c"), std::string::npos) << rows[i];
+  }
+  EXPECT_NE(rows[0].find("(current)"), std::string::npos) << rows[0];
+  // Up selects f's frame.
+  EXPECT_EQ(t["callstack.up.frame"], "1") << context_;
+  EXPECT_EQ(t["callstack.up.function"].rfind("f", 0), 0u) << t["callstack.up.function"];
+  const std::vector<std::string> up = t.All("callstack.up.row");
+  ASSERT_EQ(up.size(), 4u) << context_;
+  EXPECT_NE(up[1].find("(current)"), std::string::npos) << up[1];
+  // Go empties the list.
+  EXPECT_EQ(t["callstack.go.running"], "1");
+  EXPECT_EQ(t["callstack.go.rows"], "0") << context_;
+}
+
+TEST_F(WindowsOnSimulator, MemoryWindowShowsTheProgramMarksChangesEditsUndoesFillsAndCopies) {
+  const Transcript t = Run("memory", "w",
+                           {"ZELT_E2E_STARTUP=" + Hex(road_->Symbol("_startup")), "ZELT_E2E_SAVE=C:\\memory_code.txt",
+                            "ZELT_E2E_SCRATCH=0x2800"});
+  ASSERT_EQ(t["end"], "1") << context_;
+  EXPECT_EQ(t["memory.views"], "1 1") << context_;
+  EXPECT_EQ(t["memory.code.address"], Hex(road_->Symbol("_startup")));
+  // The load address shows the .abs data bytes.
+  EXPECT_EQ(t["memory.code.save"], "0x0") << context_;
+  // The saved window: "address<TAB>byte<TAB>...<TAB>text" lines.
+  ASSERT_TRUE(road_->box().exists("memory_code.txt")) << context_;
+  std::istringstream saved(road_->box().readFile("memory_code.txt"));
+  std::map<unsigned long, std::string> bytes = road_->ProgramBytes();
+  std::string line;
+  int lines = 0;
+  while (std::getline(saved, line) && lines < 4) {
+    std::istringstream cells(line);
+    std::string address, cell;
+    std::getline(cells, address, '\t');
+    unsigned long a = std::stoul(address, nullptr, 16);
+    EXPECT_EQ(a, road_->Symbol("_startup") + 16ul * static_cast<unsigned long>(lines)) << line;
+    for (int i = 0; i < 16 && std::getline(cells, cell, '\t'); ++i, ++a) {
+      for (char& c : cell) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      EXPECT_EQ(cell, bytes[a]) << "at " << Hex(a) << ": " << line;
+    }
+    ++lines;
+  }
+  EXPECT_EQ(lines, 4);
+  // After Go and Stop the counter draws in item 1's colour, the code does not.
+  EXPECT_EQ(t["memory.run.counter"], "45");
+  std::istringstream red(t["memory.run.red"]);
+  int codeRed = -1, dataRed = -1;
+  red >> codeRed >> dataRed;
+  EXPECT_EQ(codeRed, 0) << context_;
+  EXPECT_GT(dataRed, 0) << context_;
+  // A byte typed in place reads back; undo restores it.
+  EXPECT_EQ(t["memory.edit.after"], "5A") << context_;
+  EXPECT_EQ(t["memory.edit.undone"], t["memory.edit.before"]);
+  EXPECT_NE(t["memory.edit.before"], "5A");
+  // Fill and copy change RAM as reads show.
+  EXPECT_EQ(t["memory.fill"], "5A5A5A5A5A5A5A5A");
+  const std::string copy = t["memory.copy"];
+  EXPECT_EQ(copy.substr(0, copy.find(' ')), copy.substr(copy.find(' ') + 1)) << copy;
+}
+
+TEST_F(WindowsOnSimulator, ABreakpointStopShowsItsLineInTheCurrentPcWindow) {
+  const Transcript t = Run("currentpc", "w");
+  ASSERT_EQ(t["end"], "1") << context_;
+  ASSERT_EQ(t["break1.stopped"], "1") << context_;
+  // The current-PC window is shown, active, on the stop's line.
+  EXPECT_EQ(t["currentpc.cmdui39576"].substr(0, 3), "0x3") << context_;  // enabled, checked
+  EXPECT_EQ(t["currentpc.active"].rfind("CurrentPC ", 0), 0u) << context_;
+  EXPECT_NE(t["currentpc.active"].find("main.c"), std::string::npos) << context_;
+  EXPECT_EQ(t["currentpc.ActiveLineNumber"], "0x0 " + std::to_string(kLineB)) << context_;
 }
 
 }  // namespace

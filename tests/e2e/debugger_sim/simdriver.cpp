@@ -10,10 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "simdriver.h"
+
 #include "addin/addin.h"
 #include "addin/hostobject.h"
 #include "mfc/app.h"
 #include "mfc/cmdtarget.h"
+#include "mfc/ctlbar.h"
 #include "mfc/wnd.h"
 #include "oleaut/bstr.h"
 #include "oleaut/byref.h"
@@ -26,7 +29,6 @@
 #include "win/kernel.h"
 
 namespace simdriver {
-namespace {
 
 constexpr LONG kNotifyStartupDone = 4108;
 
@@ -65,6 +67,17 @@ std::string ValueText(const VARIANT& v) {
 }
 
 // Notifications seen since the last call, space-separated.
+bool StopNoted() {
+  for (const std::string& n : S().notes)
+    if (n.rfind("0x2011", 0) == 0) return true;
+  return false;
+}
+
+LONG EnvNumber(const char* name) {
+  const char* text = std::getenv(name);
+  return text ? static_cast<LONG>(std::strtoul(text, nullptr, 0)) : 0;
+}
+
 std::string TakeNotes() {
   std::string text;
   for (const std::string& n : S().notes) text += (text.empty() ? "" : " ") + n;
@@ -82,16 +95,6 @@ void PumpFor(DWORD milliseconds) {
     }
     MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
   } while (GetTickCount() - start < milliseconds);
-}
-
-template <class Done>
-bool PumpUntil(Done done, DWORD limit = 20000) {
-  const DWORD start = GetTickCount();
-  while (!done()) {
-    if (GetTickCount() - start > limit) return false;
-    PumpFor(10);
-  }
-  return true;
 }
 
 HWND MainWindow() {
@@ -139,8 +142,8 @@ IDispatch* HostObject(const char* name) {
 }
 
 // A member called by name; result (may be NULL) receives its value.
-HRESULT Call(const char* object, const char* member, std::initializer_list<VARIANT> args, VARIANT* result = nullptr,
-             WORD flags = DISPATCH_METHOD) {
+HRESULT Call(const char* object, const char* member, std::initializer_list<VARIANT> args, VARIANT* result,
+             WORD flags) {
   IDispatch* o = HostObject(object);
   if (!o) return E_NOINTERFACE;
   const HRESULT hr = zo::Invoke(o, member, flags, args, result);
@@ -288,7 +291,23 @@ void Flags(const std::string& key, LONG id) {
   Line("%s: %s %s", Key(key, ("cmdui" + std::to_string(id)).c_str()).c_str(), Hex(flags).c_str(), text.c_str());
 }
 
+// The main frame's status bar panes, their texts joined by "|".
+std::string StatusPanes() {
+  CWnd* main = AfxGetMainWnd();
+  CWnd* child = main ? main->GetDlgItem(AFX_IDW_STATUS_BAR) : nullptr;
+  auto* bar = child ? dynamic_cast<CStatusBar*>(CWnd::FromHandlePermanent(child->GetSafeHwnd())) : nullptr;
+  if (!bar) return "-";
+  std::string text;
+  for (int i = 0; i < bar->GetCount(); ++i) {
+    CString pane = bar->GetPaneText(i);
+    pane.Trim();
+    text += std::string(i ? "|" : "") + static_cast<LPCSTR>(pane);
+  }
+  return text;
+}
+
 void StepConnect(const std::string& key) {
+  Line("%s: %s", Key(key, "panesbefore").c_str(), StatusPanes().c_str());
   Flags(key, 39013);
   SendCommand(39013);
   const bool ok = PumpUntil([] { return Connected(); });
@@ -319,14 +338,8 @@ void StepCode(const std::string& key) {
 
 // Waits for a stop notification (0x2011) after a run command; a target
 // still running after the wait is stopped (39003) so the script goes on.
-bool WaitForStop(DWORD limit = 8000) {
-  const bool stopped = PumpUntil(
-      [] {
-        for (const std::string& n : S().notes)
-          if (n.rfind("0x2011", 0) == 0) return true;
-        return false;
-      },
-      limit);
+bool WaitForStop(DWORD limit) {
+  const bool stopped = PumpUntil(StopNoted, limit);
   if (!stopped && Running()) {
     SendCommand(39003);
     PumpUntil([] { return !Running(); });
@@ -359,6 +372,10 @@ void GoToBreak(const std::string& key) {
   Line("%s: %s", Key(key, "pc").c_str(), Hex(pc).c_str());
   Line("%s: %d", Key(key, "line").c_str(), static_cast<int>(LineAt(pc)));
   Line("%s: %d", Key(key, "lineBefore").c_str(), static_cast<int>(LineAt(pc - 1)));
+  Line("%s: %s", Key(key, "panes").c_str(), StatusPanes().c_str());
+  LONG status = -1;
+  const HRESULT hr = Call("PilotHubLib.ExecutionCommand", "GetCpuStatus", {zo::ByRef(&status)});
+  Line("%s: %s %s", Key(key, "cpustatus").c_str(), Hex(hr).c_str(), Hex(status).c_str());
 }
 
 // The break at line B (the loop's first statement), then three stops in
@@ -475,15 +492,17 @@ void StepLeave(const std::string& key, bool running) {
   Line("%s: %d", Key(key, "disconnected").c_str(), ok ? 1 : 0);
   Line("%s: %s", Key(key, "notes").c_str(), TakeNotes().c_str());
   Line("%s: %s", Key(key, "modules").c_str(), ConfigText("FunctionModule", "Vorn").c_str());
+  Line("%s: %s", Key(key, "panes").c_str(), StatusPanes().c_str());
   Flags(key, 39013);
 }
 
-void RunScript() {
-  const char* dump = std::getenv("ZELT_E2E_DUMP");
-  S().dump = dump ? std::fopen(dump, "w") : nullptr;
+namespace {
+
+// The road: connect, load, breaks, registers, steps, run and stop, leave
+// and a second session.
+void RunRoad() {
   const LONG lineB = std::getenv("ZELT_E2E_LINE") ? std::strtol(std::getenv("ZELT_E2E_LINE"), nullptr, 10) : 0;
   const LONG lineAdd = std::getenv("ZELT_E2E_ADDLINE") ? std::strtol(std::getenv("ZELT_E2E_ADDLINE"), nullptr, 10) : 0;
-  Line("start.notes: %s", TakeNotes().c_str());
   StepConnect("connect");
   StepCode("load");
   StepBreak("break", lineB, lineAdd);
@@ -501,6 +520,23 @@ void RunScript() {
   AddBreak("again.break", lineB);
   GoToBreak("again.break1");
   StepLeave("again.leave", false);
+}
+
+void RunScript() {
+  const char* dump = std::getenv("ZELT_E2E_DUMP");
+  S().dump = dump ? std::fopen(dump, "w") : nullptr;
+  Line("start.notes: %s", TakeNotes().c_str());
+  const std::string script = std::getenv("ZELT_E2E_SCRIPT") ? std::getenv("ZELT_E2E_SCRIPT") : "road";
+  if (script == "road")
+    RunRoad();
+  else if (script == "registers")
+    RunRegisterWindow();
+  else if (script == "callstack")
+    RunCallStackWindow();
+  else if (script == "memory")
+    RunMemoryWindow();
+  else if (script == "currentpc")
+    RunCurrentPcWindow();
   Line("end: 1");
   if (S().dump) std::fclose(S().dump);
   S().dump = nullptr;

@@ -93,6 +93,19 @@ TEST_F(ViewTest, ProtectedUnmappedMarkedAndChangedCellsDifferInTextOrColour) {
   EXPECT_EQ(view_->m_crFore[0], plain->textColor);
 }
 
+// The memory function answers a mapped address with the area's token, not
+// an interface: the view only tests the answer.
+TEST_F(ViewTest, MappedCellsPaintWhenTheAreaComesAsAToken) {
+  target_->mapped = {{0x100, 0x10F}};
+  target_->mappingToken = 7;
+  target_->Poke(0x100, {0x12});
+  MakeView(77, 1);
+  view_->SetTopAddress(0x100, FALSE);
+  const std::vector<std::string> line = LineTexts(Paint(), 0);
+  ASSERT_GE(line.size(), 2u);
+  EXPECT_EQ("12 ", line[1]);
+}
+
 TEST_F(ViewTest, NothingIsDrawnPastTheEndOfTheAddressSpace) {
   MakeView(77, 4);
   view_->SetTopAddress(0x00FFFFF0, FALSE);

@@ -134,6 +134,10 @@ class FakeMemoryTarget
   std::function<std::uint8_t(std::uint32_t)> pattern;
   // Mapped areas (first, last); none means every address is mapped.
   std::vector<std::pair<std::uint32_t, std::uint32_t>> mapped;
+  // What FindMappingInfo answers for a mapped address in its pointer-sized
+  // out-value: the entry's 32-bit token, as the memory function gives it
+  // (not an interface); 0 answers a null pointer.
+  std::uint32_t mappingToken = 0;
   std::vector<ProtectedRange> protections;
   // The memory module's cache: bytes as last seen by the module.
   std::map<std::uint32_t, std::uint8_t> cache;

@@ -1,0 +1,65 @@
+// The road test's driver add-in: the session helpers its scripts share
+// (transcript lines, pumping, commands, by-name calls of the host's
+// objects, target reads) and the scripts of the debugger windows.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+
+#include "com/base.h"
+#include "oleaut/ccomvariant.h"
+#include "ui/window.h"
+#include "win/clock.h"
+#include "win/kernel.h"
+
+namespace simdriver {
+
+// One "key: value" line of the transcript (printf form).
+void Line(const char* format, ...);
+std::string Hex(LONG value);
+// Notifications seen since the last call, space-separated.
+std::string TakeNotes();
+// Whether a stop notification (0x2011) came since the last TakeNotes.
+bool StopNoted();
+
+void PumpFor(DWORD milliseconds);
+template <class Done>
+bool PumpUntil(Done done, DWORD limit = 20000) {
+  const DWORD start = GetTickCount();
+  while (!done()) {
+    if (GetTickCount() - start > limit) return false;
+    PumpFor(10);
+  }
+  return true;
+}
+
+HWND MainWindow();
+void SendCommand(LONG id);
+// A member of a host object called by name; result (may be NULL) receives its value.
+HRESULT Call(const char* object, const char* member, std::initializer_list<VARIANT> args, VARIANT* result = nullptr,
+             WORD flags = DISPATCH_METHOD);
+bool Running();
+std::string Evaluate(const char* text);
+std::string MemoryHex(LONG address, LONG count);
+LONG Pc();
+LONG Register(const char* name);
+LONG LineAt(LONG address);
+LONG EnvNumber(const char* name);
+
+// Steps of a session, their observations under key.
+void StepConnect(const std::string& key);
+LONG AddBreak(const std::string& key, LONG line);
+void GoToBreak(const std::string& key);
+void StepStepi(const std::string& key);
+void StepLeave(const std::string& key, bool running);
+bool WaitForStop(DWORD limit = 8000);
+// The command's state in the add-ins' QueryCmdUI bits and its text, as key.cmduiID.
+void Flags(const std::string& key, LONG id);
+
+// The windows' scripts (simwindows.cpp).
+void RunRegisterWindow();
+void RunCallStackWindow();
+void RunMemoryWindow();
+void RunCurrentPcWindow();
+
+}  // namespace simdriver

@@ -1,0 +1,420 @@
+// The driver's scripts for the debugger windows on the simulator: the
+// register, call-stack, memory and current-PC windows, reached through
+// their script objects by name and, where a user would click or type,
+// through the window messages the windows answer.  Pixels are read from
+// the windows' surfaces (the host runs with raster drawing on).
+#include <cstdio>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "simdriver.h"
+
+#include "gdi/raster.h"
+#include "mfc/cstring.h"
+#include "mfc/resids.h"
+#include "mfc/tooltips.h"
+#include "mfc/wnd.h"
+#include "oleaut/bstr.h"
+#include "oleaut/byref.h"
+#include "ui/commctrl.h"
+#include "ui/messages.h"
+
+namespace simdriver {
+namespace {
+
+std::string ClassOf(HWND hwnd) {
+  char name[64] = {};
+  GetClassNameA(hwnd, name, sizeof name);
+  return name;
+}
+
+std::string TextOf(HWND hwnd) {
+  char text[256] = {};
+  GetWindowTextA(hwnd, text, sizeof text);
+  return text;
+}
+
+// The first window below root (depth first) that match accepts.
+template <class Match>
+HWND FindBelow(HWND root, Match match) {
+  for (HWND child = GetWindow(root, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (match(child)) return child;
+    if (HWND found = FindBelow(child, match)) return found;
+  }
+  return HWND();
+}
+
+std::vector<HWND> TopLevelWindows() {
+  std::vector<HWND> all;
+  EnumWindows(
+      [](HWND hwnd, LPARAM list) -> BOOL {
+        reinterpret_cast<std::vector<HWND>*>(list)->push_back(hwnd);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&all));
+  return all;
+}
+
+std::string OneLine(std::string text) {
+  for (char& c : text)
+    if (c == '\r' || c == '\n') c = '|';
+  return text;
+}
+
+void Repaint(HWND hwnd) {
+  InvalidateRect(hwnd, nullptr, TRUE);
+  UpdateWindow(hwnd);
+}
+
+// Pixels of the changed-value colour (item 1, red by default) in a box of
+// a window's surface.
+int RedPixels(HWND hwnd, RECT box) {
+  zgdi::Image image;
+  if (!zgdi::WindowPixels(hwnd, &image)) return -1;
+  int count = 0;
+  for (int y = std::max(0L, static_cast<long>(box.top)); y < std::min<long>(image.height, box.bottom); ++y)
+    for (int x = std::max(0L, static_cast<long>(box.left)); x < std::min<long>(image.width, box.right); ++x) {
+      const COLORREF c = image.colorAt(x, y);
+      if (GetRValue(c) >= 200 && GetGValue(c) <= 80 && GetBValue(c) <= 80) ++count;
+    }
+  return count;
+}
+
+RECT ClientBox(HWND hwnd) {
+  RECT rc{};
+  GetClientRect(hwnd, &rc);
+  return rc;
+}
+
+// --- the register window's tool tips ---
+
+// The tip a window's own tool-tip control shows after the mouse moved to a
+// point: the control's text is set to a mark first, so a point without a
+// tip answers "".
+class OwnTip {
+ public:
+  // The tool-tip control that holds a tool of the view.
+  explicit OwnTip(HWND view) : view_(view) {
+    for (HWND h : TopLevelWindows()) {
+      if (ClassOf(h) != TOOLTIPS_CLASSA) continue;
+      const int count = static_cast<int>(SendMessageA(h, TTM_GETTOOLCOUNT, 0, 0));
+      for (int i = 0; i < count; ++i) {
+        TOOLINFOA ti{};
+        ti.cbSize = sizeof ti;
+        SendMessageA(h, TTM_ENUMTOOLSA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&ti));
+        if (ti.hwnd != view && static_cast<std::uint32_t>(ti.uId) != static_cast<std::uint32_t>(view)) continue;
+        tip_ = h;
+        tool_ = ti;
+        return;
+      }
+    }
+  }
+  bool Found() const { return static_cast<bool>(tip_); }
+  std::string At(int x, int y) {
+    if (!tip_) return {};
+    SendMessageA(view_, WM_MOUSEMOVE, 0, MAKELPARAM(-8, -8));  // off every cell: the view forgets its last tip
+    Mark();
+    SendMessageA(view_, WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+    const std::string text = Text();
+    return text == kMark ? std::string() : text;
+  }
+
+ private:
+  static constexpr const char* kMark = "~";
+  void Mark() {
+    TOOLINFOA ti = tool_;
+    ti.lpszText = const_cast<LPSTR>(kMark);
+    SendMessageA(tip_, TTM_UPDATETIPTEXTA, 0, reinterpret_cast<LPARAM>(&ti));
+  }
+  std::string Text() {
+    char text[1024] = {};
+    TOOLINFOA ti = tool_;
+    ti.lpszText = text;
+    SendMessageA(tip_, TTM_GETTEXTA, sizeof text, reinterpret_cast<LPARAM>(&ti));
+    return text;
+  }
+  HWND view_;
+  HWND tip_;
+  TOOLINFOA tool_{};
+};
+
+// The first point (in steps) whose tip begins with prefix.
+bool FindTip(OwnTip& tip, HWND view, const std::string& prefix, POINT& at, std::string* text = nullptr) {
+  const RECT rc = ClientBox(view);
+  for (int y = 3; y < rc.bottom; y += 5)
+    for (int x = 2; x < rc.right; x += 4) {
+      const std::string t = tip.At(x, y);
+      if (t.rfind(prefix, 0) != 0) continue;
+      at = {x, y};
+      if (text) *text = t;
+      return true;
+    }
+  return false;
+}
+
+// The box around a point over which the tip stays the same.
+RECT TipBox(OwnTip& tip, POINT at) {
+  const std::string same = tip.At(at.x, at.y);
+  RECT box{at.x, at.y, at.x + 1, at.y + 1};
+  while (box.left > 0 && tip.At(box.left - 1, at.y) == same) --box.left;
+  while (box.right < 2000 && tip.At(box.right, at.y) == same) ++box.right;
+  while (box.top > 0 && tip.At(at.x, box.top - 1) == same) --box.top;
+  while (box.bottom < 2000 && tip.At(at.x, box.bottom) == same) ++box.bottom;
+  return box;
+}
+
+HWND RegisterView() {
+  return FindBelow(MainWindow(), [](HWND h) { return ClassOf(h) == "RegisterWindow"; });
+}
+
+void Type(HWND target, const std::string& text) {
+  for (char c : text) SendMessageA(target, WM_CHAR, static_cast<WPARAM>(static_cast<unsigned char>(c)), 0);
+}
+
+// --- the memory window ---
+
+// The first point of a line of the memory view whose cell holds address:
+// the framework's tip for a point names the cell's address.
+bool MemoryCell(HWND view, DWORD address, POINT& at) {
+  char prefix[16];
+  std::snprintf(prefix, sizeof prefix, "0x%06lX", static_cast<unsigned long>(address));
+  CWnd* wnd = CWnd::FromHandle(view);
+  const RECT rc = ClientBox(view);
+  for (int y = 2; y < rc.bottom; y += 4)
+    for (int x = 2; x < rc.right; x += 3) {
+      AfxToolTip tip;
+      AfxToolTipAt(wnd, CPoint(x, y), tip);  // the first ask at a cell arms the tip
+      if (!AfxToolTipAt(wnd, CPoint(x, y), tip)) continue;
+      if (std::string(static_cast<LPCSTR>(tip.text)).rfind(prefix, 0) != 0) continue;
+      at = {x, y};
+      return true;
+    }
+  return false;
+}
+
+std::vector<HWND> MemoryViews() {
+  std::vector<HWND> views;
+  std::vector<HWND> stack{MainWindow()};
+  while (!stack.empty()) {
+    HWND h = stack.back();
+    stack.pop_back();
+    for (HWND child = GetWindow(h, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+      if (TextOf(child) == "DumpView" && ClassOf(child) != "Static") views.push_back(child);
+      stack.push_back(child);
+    }
+  }
+  return views;
+}
+
+HWND NewMemoryView(const std::vector<HWND>& before) {
+  for (HWND h : MemoryViews()) {
+    bool known = false;
+    for (HWND old : before) known = known || old == h;
+    if (!known) return h;
+  }
+  return HWND();
+}
+
+std::string MemoryAddressText(LONG index) {
+  CComVariant text;
+  Call("DumpView.Memory", "Address", {CComVariant(index)}, &text, DISPATCH_PROPERTYGET);
+  return text.vt == VT_BSTR ? zo::AnsiFromBstr(text.bstrVal) : std::string();
+}
+
+HRESULT OpenMemory(LONG address, LONG index) {
+  const HRESULT hr = Call("DumpView.Memory", "Open", {CComVariant(address), CComVariant(index)});
+  PumpFor(200);
+  return hr;
+}
+
+// --- the call-stack window ---
+
+HWND CallStackList() {
+  return FindBelow(MainWindow(),
+                   [](HWND h) { return ClassOf(h) == WC_LISTVIEWA && TextOf(GetParent(h)) == "Call Stack"; });
+}
+
+void DumpCallStack(const std::string& key) {
+  HWND list = CallStackList();
+  const int rows = list ? static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0)) : -1;
+  Line("%s.rows: %d", key.c_str(), rows);
+  for (int row = 0; row < rows; ++row) {
+    std::string text;
+    for (int column = 0; column < 4; ++column) {
+      char buffer[256] = {};
+      LVITEMA item{};
+      item.iSubItem = column;
+      item.pszText = buffer;
+      item.cchTextMax = sizeof buffer;
+      SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+      text += (column ? "|" : "") + std::string(buffer);
+    }
+    const UINT state = static_cast<UINT>(SendMessageA(list, LVM_GETITEMSTATE, static_cast<WPARAM>(row), LVIS_OVERLAYMASK));
+    Line("%s.row: %s%s", key.c_str(), text.c_str(), (state & LVIS_OVERLAYMASK) ? " (current)" : "");
+  }
+}
+
+std::string CurrentFunction() {
+  BSTR name = nullptr;
+  Call("PilotHubLib.ExecutionCommand", "GetCurrentFunctionName", {zo::ByRef(&name)});
+  std::string text = name ? zo::AnsiFromBstr(name) : std::string();
+  SysFreeString(name);
+  return text;
+}
+
+}  // namespace
+
+// Connect, stop at line B, open the register window: its names, SR's tip,
+// an XWA value typed in place, and after Stepi the PC's changed mark.
+void RunRegisterWindow() {
+  StepConnect("connect");
+  AddBreak("break", EnvNumber("ZELT_E2E_LINE"));
+  GoToBreak("break1");
+  Call("CpuStateView.Service", "OpenWindow", {CComVariant(SHORT{0}), CComVariant(SHORT{0})});
+  PumpFor(300);
+  BSTR text = nullptr;
+  Call("CpuStateView.Service", "GetText", {CComVariant(SHORT{0}), CComVariant(SHORT{-1}), zo::ByRef(&text)});
+  Line("registers.text: %s", OneLine(text ? zo::AnsiFromBstr(text) : std::string()).c_str());
+  SysFreeString(text);
+  HWND view = RegisterView();
+  OwnTip tip(view);
+  Line("registers.view: %d %d", view ? 1 : 0, tip.Found() ? 1 : 0);
+  Line("registers.SR: %s", Hex(Register("SR")).c_str());
+  POINT at{};
+  std::string tipText;
+  if (FindTip(tip, view, "SYSM", at, &tipText)) Line("registers.srtip: %s", OneLine(tipText).c_str());
+  // XWA typed over in place: a click on its value opens the editor.
+  if (FindTip(tip, view, "XWA before", at)) {
+    SendMessageA(view, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+    SendMessageA(view, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+    HWND edit = FindBelow(view, [](HWND h) { return ClassOf(h) == "Edit" && IsWindowVisible(h); });
+    std::string value = edit ? TextOf(edit) : std::string();
+    Line("registers.xwa.shown: %s", value.c_str());
+    if (value.size() >= 4) {
+      value.replace(value.size() - 4, 4, "1234");
+      Type(edit, value);
+      if (IsWindowVisible(edit)) Type(edit, "\r");
+    }
+    PumpFor(200);
+    Line("registers.xwa.typed: %s", value.c_str());
+    Line("registers.xwa: %s", Hex(Register("XWA")).c_str());
+  }
+  StepStepi("stepi");
+  PumpFor(200);
+  Repaint(view);
+  if (FindTip(tip, view, "PC before", at, &tipText)) {
+    Line("stepi.pctip: %s", OneLine(tipText).c_str());
+    Line("stepi.pcred: %d", RedPixels(view, TipBox(tip, at)));
+  }
+  StepLeave("leave", false);
+}
+
+// main -> f -> g run to a line of g: the rows, Up to f, and Go empties them.
+void RunCallStackWindow() {
+  StepConnect("connect");
+  Call("FrameView.CallStack", "Open", {});
+  PumpFor(200);
+  const LONG g = EnvNumber("ZELT_E2E_G"), line = EnvNumber("ZELT_E2E_GLINE");
+  LONG address = -1;
+  for (LONG a = g; a < g + 64 && address < 0; ++a)
+    if (LineAt(a) == line) address = a;
+  Line("callstack.address: %s", Hex(address).c_str());
+  TakeNotes();
+  const HRESULT hr = Call("PilotHubLib.ExecutionCommand", "GoToAddress", {CComVariant(address)});
+  const bool stopped = WaitForStop();
+  PumpFor(300);
+  Line("callstack.goto: %s %d", Hex(hr).c_str(), stopped ? 1 : 0);
+  Line("callstack.pc: %s", Hex(Pc()).c_str());
+  DumpCallStack("callstack");
+  Call("FrameView.CallStack", "Up", {CComVariant(LONG{1})});
+  PumpFor(300);
+  LONG frame = -1;
+  Call("PilotHubLib.ExecutionCommand", "GetCurrentFrame", {zo::ByRef(&frame)});
+  Line("callstack.up.frame: %d", static_cast<int>(frame));
+  Line("callstack.up.function: %s", CurrentFunction().c_str());
+  DumpCallStack("callstack.up");
+  TakeNotes();
+  SendCommand(39000);
+  PumpFor(500);
+  Line("callstack.go.running: %d", Running() ? 1 : 0);
+  DumpCallStack("callstack.go");
+  StepLeave("leave", false);
+}
+
+// The memory window at the code and at the counter: the loaded bytes, the
+// counter's changed mark after Go and Stop, a byte typed in place and its
+// undo, fill and copy.
+void RunMemoryWindow() {
+  StepConnect("connect");
+  const LONG code = EnvNumber("ZELT_E2E_STARTUP"), counter = EnvNumber("ZELT_E2E_COUNTER");
+  std::vector<HWND> before = MemoryViews();
+  OpenMemory(code, 0);
+  HWND codeView = NewMemoryView(before);
+  Line("memory.code.address: %s", MemoryAddressText(0).c_str());
+  const std::string saved = std::getenv("ZELT_E2E_SAVE") ? std::getenv("ZELT_E2E_SAVE") : "";
+  Line("memory.code.save: %s", Hex(Call("DumpView.Memory", "SaveData", {CComVariant(saved.c_str()), CComVariant(LONG{0})})).c_str());
+  AddBreak("break", EnvNumber("ZELT_E2E_LINE"));
+  GoToBreak("break1");
+  Call("PilotHubLib.EventCommand", "RemoveAllItems", {});
+  before = MemoryViews();
+  OpenMemory(counter, 1);
+  HWND dataView = NewMemoryView(before);
+  Line("memory.views: %d %d", codeView ? 1 : 0, dataView ? 1 : 0);
+  TakeNotes();
+  SendCommand(39000);
+  PumpFor(500);
+  SendCommand(39003);
+  PumpUntil([] { return !Running(); });
+  PumpFor(300);
+  Line("memory.run.counter: %s", Evaluate("counter").c_str());
+  Repaint(codeView);
+  Repaint(dataView);
+  Line("memory.run.red: %d %d", RedPixels(codeView, ClientBox(codeView)), RedPixels(dataView, ClientBox(dataView)));
+  // A byte of the counter typed over in place, then undone.
+  POINT at{};
+  const std::string original = MemoryHex(counter, 1);
+  if (MemoryCell(dataView, static_cast<DWORD>(counter), at)) {
+    SendMessageA(dataView, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+    SendMessageA(dataView, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+    SendMessageA(dataView, WM_CHAR, '5', 0);
+    HWND edit = FindBelow(dataView, [](HWND h) { return ClassOf(h) == "Edit" && IsWindowVisible(h); });
+    if (edit) SendMessageA(edit, WM_CHAR, 'A', 0);
+    PumpFor(200);
+  }
+  Line("memory.edit.before: %s", original.c_str());
+  Line("memory.edit.after: %s", MemoryHex(counter, 1).c_str());
+  SendMessageA(dataView, WM_COMMAND, ID_EDIT_UNDO, 0);
+  PumpFor(200);
+  Line("memory.edit.undone: %s", MemoryHex(counter, 1).c_str());
+  // Fill and copy in RAM, read back through the memory command.
+  const LONG scratch = EnvNumber("ZELT_E2E_SCRATCH");
+  Line("memory.fill.hr: %s", Hex(Call("DumpView.Memory", "Fill", {CComVariant(scratch), CComVariant(LONG{8}), CComVariant(LONG{0x5A})})).c_str());
+  Line("memory.fill: %s", MemoryHex(scratch, 8).c_str());
+  Line("memory.copy.hr: %s", Hex(Call("DumpView.Memory", "Copy", {CComVariant(code), CComVariant(LONG{8}), CComVariant(scratch + 16)})).c_str());
+  Line("memory.copy: %s %s", MemoryHex(scratch + 16, 8).c_str(), MemoryHex(code, 8).c_str());
+  StepLeave("leave", false);
+}
+
+// A breakpoint stop at line B shown in the current-PC window.
+void RunCurrentPcWindow() {
+  StepConnect("connect");
+  AddBreak("break", EnvNumber("ZELT_E2E_LINE"));
+  GoToBreak("break1");
+  PumpFor(300);
+  Flags("currentpc", 39576);
+  HWND client = FindBelow(MainWindow(), [](HWND h) { return ClassOf(h) == "MDIClient"; });
+  HWND active = client ? HWND(static_cast<std::uint32_t>(SendMessageA(client, WM_MDIGETACTIVE, 0, 0))) : HWND();
+  Line("currentpc.active: %s", active ? TextOf(active).c_str() : "");
+  for (const char* name : {"ActiveFileName", "ActiveLineNumber"}) {
+    CComVariant value;
+    const HRESULT hr = Call("TextDesk.SourceService", name, {}, &value, DISPATCH_PROPERTYGET);
+    if (value.vt == VT_I4) value.ChangeType(VT_BSTR);  // addresses and lines as decimal text
+    Line("currentpc.%s: %s %s", name, Hex(hr).c_str(),
+         value.vt == VT_BSTR ? zo::AnsiFromBstr(value.bstrVal).c_str() : "-");
+  }
+  StepLeave("leave", false);
+}
+
+}  // namespace simdriver
