@@ -588,6 +588,27 @@ bool WindowPixels(HWND hwnd, Image* out) {
   return true;
 }
 
+bool ScrollWindowPixels(HWND hwnd, const RECT& scroll, const RECT& clip, int dx, int dy, RECT* moved) {
+  std::lock_guard<std::mutex> lk(RasterMutex());
+  if (moved) *moved = RECT{0, 0, 0, 0};
+  auto it = Surfaces().find(static_cast<std::uint32_t>(hwnd));
+  if (it == Surfaces().end()) return false;
+  PixelBuffer& b = *it->second;
+  const RECT all{0, 0, b.width, b.height};
+  const RECT src = Intersect(Normal(scroll), all);
+  RECT dest{src.left + dx, src.top + dy, src.right + dx, src.bottom + dy};
+  dest = Intersect(Intersect(dest, Normal(clip)), all);
+  if (dest.right <= dest.left || dest.bottom <= dest.top) return true;
+  // Rows copied through a snapshot so overlapping source and target work either way.
+  const std::vector<std::uint32_t> before = b.px;
+  const size_t w = static_cast<size_t>(dest.right - dest.left);
+  for (int y = dest.top; y < dest.bottom; ++y)
+    std::memcpy(&b.px[static_cast<size_t>(y) * b.width + dest.left],
+                &before[static_cast<size_t>(y - dy) * b.width + (dest.left - dx)], w * 4);
+  if (moved) *moved = dest;
+  return true;
+}
+
 bool BitmapImage(HBITMAP bitmap, Image* out) {
   auto b = std::dynamic_pointer_cast<BitmapObject>(GetObj(bitmap));
   if (!b || !out) return false;

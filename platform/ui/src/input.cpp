@@ -6,7 +6,9 @@
 #include <cstring>
 #include <sstream>
 
+#include "gdi/raster.h"
 #include "ui/iconloader.h"
+#include "ui/rect.h"
 #include "ui_internal.h"
 
 using namespace zui::detail;
@@ -415,14 +417,51 @@ BOOL EnableScrollBar(HWND hwnd, UINT bar, UINT arrows) {
   return any ? TRUE : FALSE;
 }
 
-int ScrollWindowEx(HWND hwnd, int, int, const RECT*, const RECT*, HRGN, LPRECT updateRect, UINT flags) {
+int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* clip, HRGN, LPRECT updateRect,
+                   UINT flags) {
   if (!IsWindow(hwnd)) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return 0;
   }
-  if (updateRect) GetClientRect(hwnd, updateRect);
-  if (flags & SW_INVALIDATE) InvalidateRect(hwnd, nullptr, (flags & SW_ERASE) ? TRUE : FALSE);
-  return SIMPLEREGION;
+  RECT client;
+  GetClientRect(hwnd, &client);
+  if (!zgdi::RasterEnabled() || !zgdi::HasWindowSurface(hwnd)) {
+    // Without pixels the whole client area is drawn again.
+    if (updateRect) *updateRect = client;
+    if (flags & SW_INVALIDATE) InvalidateRect(hwnd, nullptr, (flags & SW_ERASE) ? TRUE : FALSE);
+    return SIMPLEREGION;
+  }
+  // The pixels move; what they uncover inside the scroll and clip rectangles is to be drawn.
+  RECT area = client;
+  if (scroll) IntersectRect(&area, &area, scroll);
+  if (clip) IntersectRect(&area, &area, clip);
+  RECT moved{};
+  zgdi::ScrollWindowPixels(hwnd, scroll ? *scroll : client, clip ? *clip : client, dx, dy, &moved);
+  IntersectRect(&moved, &moved, &area);
+  std::vector<RECT> uncovered;
+  if (IsRectEmpty(&moved)) {
+    if (!IsRectEmpty(&area)) uncovered.push_back(area);
+  } else {
+    const RECT bands[] = {{area.left, area.top, area.right, moved.top},
+                          {area.left, moved.bottom, area.right, area.bottom},
+                          {area.left, moved.top, moved.left, moved.bottom},
+                          {moved.right, moved.top, area.right, moved.bottom}};
+    for (const RECT& b : bands)
+      if (!IsRectEmpty(&b)) uncovered.push_back(b);
+  }
+  RECT bounds{};
+  for (const RECT& b : uncovered) {
+    if (IsRectEmpty(&bounds)) {
+      bounds = b;
+      continue;
+    }
+    bounds = RECT{std::min(bounds.left, b.left), std::min(bounds.top, b.top), std::max(bounds.right, b.right),
+                  std::max(bounds.bottom, b.bottom)};
+  }
+  if (updateRect) *updateRect = bounds;
+  if (flags & SW_INVALIDATE)
+    for (const RECT& b : uncovered) InvalidateRect(hwnd, &b, (flags & SW_ERASE) ? TRUE : FALSE);
+  return uncovered.empty() ? NULLREGION : uncovered.size() == 1 ? SIMPLEREGION : COMPLEXREGION;
 }
 
 BOOL ScrollWindow(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* clip) {

@@ -9,6 +9,9 @@
 #include "testkit/sandbox.h"
 #include "ui/commctrl.h"
 #include "ui/controls.h"
+#include "ui/input.h"
+#include "ui/rect.h"
+#include "ui/zui.h"
 #include "ui/snapshot.h"
 #include "ui/winuser.h"
 #include "win/syscolor.h"
@@ -52,6 +55,10 @@ class UiPaint : public zt::SandboxTest {
 };
 
 const std::string kGolden = ZUI_GOLDEN_DIR;
+
+bool SameRect(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
 
 TEST_F(UiPaint, ButtonsInNormalPressedAndDisabledStates) {
   Host(330, 100);
@@ -181,6 +188,59 @@ TEST_F(UiPaint, ErasesWithTheClassBrushAndComposesChildrenClippedToTheirParent) 
   EXPECT_FALSE(zgdi::HasWindowSurface(hidden));
   EXPECT_TRUE(zgdi::HasWindowSurface(s));
   EXPECT_FALSE(zui::SnapshotWindow(hidden, &img));
+}
+
+TEST_F(UiPaint, ScrollWindowExMovesThePixelsAndInvalidatesWhatTheyUncover) {
+  struct Case {
+    int dx, dy;
+    RECT scroll;  // empty: the whole client area
+    RECT clip;    // empty: none
+    const char* rows;  // the first column's bands after scrolling: R, G, B of 10 rows each
+    RECT update;
+    int region;
+  } cases[] = {
+      {0, -10, {}, {}, "GBB", {0, 20, 40, 30}, SIMPLEREGION},
+      {0, 10, {}, {}, "RRG", {0, 0, 40, 10}, SIMPLEREGION},
+      {0, -10, {0, 0, 40, 20}, {}, "GGB", {0, 10, 40, 20}, SIMPLEREGION},  // only the scroll rectangle
+      {0, 10, {}, {0, 0, 40, 20}, "RRB", {0, 0, 40, 10}, SIMPLEREGION},     // pixels land inside the clip only
+      {0, 40, {}, {}, "RGB", {0, 0, 40, 30}, SIMPLEREGION},                 // nothing stays: all to draw
+  };
+  Host(40, 30);
+  Snap(host_);
+  zui::SetInvalidationLogging(host_, true);
+  for (const Case& c : cases) {
+    HDC dc = GetDC(host_);
+    const COLORREF bands[3] = {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255)};
+    for (int i = 0; i < 3; ++i) {
+      RECT r{0, i * 10, 40, i * 10 + 10};
+      HBRUSH b = CreateSolidBrush(bands[i]);
+      FillRect(dc, &r, b);
+      DeleteObject(b);
+    }
+    ReleaseDC(host_, dc);
+    zui::ClearInvalidationLog(host_);
+    RECT update{};
+    const bool whole = IsRectEmpty(&c.scroll);
+    const bool clipped = !IsRectEmpty(&c.clip);
+    EXPECT_EQ(ScrollWindowEx(host_, c.dx, c.dy, whole ? nullptr : &c.scroll, clipped ? &c.clip : nullptr, HRGN(),
+                             &update, SW_INVALIDATE),
+              c.region);
+    zgdi::Image img;
+    ASSERT_TRUE(zgdi::WindowPixels(host_, &img));
+    std::string rows;
+    for (int i = 0; i < 3; ++i) {
+      const COLORREF p = img.colorAt(5, i * 10 + 5);
+      rows += p == bands[0] ? 'R' : p == bands[1] ? 'G' : p == bands[2] ? 'B' : '?';
+    }
+    EXPECT_EQ(rows, c.rows) << c.dx << "," << c.dy;
+    EXPECT_TRUE(SameRect(update, c.update)) << update.left << "," << update.top << "," << update.right << ","
+                                               << update.bottom;
+    auto log = zui::InvalidationLog(host_);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_TRUE(SameRect(log[0].rect, c.update));
+    ValidateRect(host_, nullptr);
+  }
+  zui::SetInvalidationLogging(host_, false);
 }
 
 TEST_F(UiPaint, WindowPngIsWrittenAndReadBack) {

@@ -34,6 +34,10 @@ void SetWindowSurfaceSize(HWND hwnd, int width, int height);
 void DropWindowSurface(HWND hwnd);
 bool HasWindowSurface(HWND hwnd);
 bool WindowPixels(HWND hwnd, Image* out);
+// Moves the pixels of a window surface inside scroll by (dx, dy); only
+// pixels that land inside clip change.  moved: where pixels landed (empty
+// when none).  False when the window has no surface.
+bool ScrollWindowPixels(HWND hwnd, const RECT& scroll, const RECT& clip, int dx, int dy, RECT* moved);
 // The pixels of a bitmap (false for an unknown handle).
 bool BitmapImage(HBITMAP bitmap, Image* out);
 // Puts src at (x, y) of dest, clipped.
