@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "ctl_internal.h"
+#include "gdi/raster.h"
+#include "nonclient.h"
 #include "ui_internal.h"
 #include "win/text.h"
 
@@ -21,7 +23,13 @@ ClassTable& Table() {
   return *t;
 }
 
-LRESULT ScrollBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) { return DefWindowProcA(hwnd, msg, wParam, lParam); }
+LRESULT ScrollBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_PAINT && zgdi::RasterEnabled()) {
+    PaintScrollBarControl(hwnd);
+    return 0;
+  }
+  return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
 
 void AddSystem(const char* name, WNDPROC proc, int wndExtra) {
   auto c = std::make_shared<WndClass>();

@@ -32,17 +32,82 @@ int PaintScope::lineHeight() const {
 
 void FillSys(HDC dc, const RECT& r, int sysColor) { FillRect(dc, &r, GetSysColorBrush(sysColor)); }
 
-RECT ControlFrame(HDC dc, HWND h, RECT r) {
-  DWORD ex = static_cast<DWORD>(GetWindowLongA(h, GWL_EXSTYLE));
-  DWORD style = StyleOf(h);
-  if (ex & WS_EX_CLIENTEDGE) {
-    DrawEdge(dc, &r, EDGE_SUNKEN, BF_RECT);
-    InflateRect(&r, -2, -2);
-  } else if (style & WS_BORDER) {
-    FrameRect(dc, &r, GetSysColorBrush(COLOR_WINDOWFRAME));
-    InflateRect(&r, -1, -1);
-  }
+RECT ControlFrame(HDC, HWND, RECT r) {
+  // Borders and client edges lie outside the client area, drawn with the frame.
   return r;
+}
+
+namespace {
+
+// A scroll-bar arrow button: a raised box with a solid triangle.
+void ArrowButton(HDC dc, const RECT& r, int direction, bool enabled) {
+  RECT box = r;
+  FillSys(dc, box, COLOR_3DFACE);
+  DrawEdge(dc, &box, EDGE_RAISED, BF_RECT);
+  const int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
+  const int size = std::max<LONG>(1, std::min(r.right - r.left, r.bottom - r.top) / 4);
+  auto draw = [&](int dx, int dy, int sysColor) {
+    HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(sysColor));
+    HGDIOBJ old = SelectObject(dc, pen);
+    for (int i = 0; i < size; ++i) {
+      // Rows of the triangle from its tip.
+      const int half = i;
+      switch (direction) {
+        case 0: MoveToEx(dc, cx - half + dx, cy - size / 2 + i + dy, nullptr); LineTo(dc, cx + half + 1 + dx, cy - size / 2 + i + dy); break;
+        case 1: MoveToEx(dc, cx - half + dx, cy + size / 2 - i + dy, nullptr); LineTo(dc, cx + half + 1 + dx, cy + size / 2 - i + dy); break;
+        case 2: MoveToEx(dc, cx - size / 2 + i + dx, cy - half + dy, nullptr); LineTo(dc, cx - size / 2 + i + dx, cy + half + 1 + dy); break;
+        default: MoveToEx(dc, cx + size / 2 - i + dx, cy - half + dy, nullptr); LineTo(dc, cx + size / 2 - i + dx, cy + half + 1 + dy); break;
+      }
+    }
+    SelectObject(dc, old);
+    DeleteObject(pen);
+  };
+  if (enabled) {
+    draw(0, 0, COLOR_BTNTEXT);
+  } else {
+    draw(1, 1, COLOR_3DHIGHLIGHT);
+    draw(0, 0, COLOR_3DSHADOW);
+  }
+}
+
+}  // namespace
+
+void PaintScrollBar(HDC dc, const RECT& r, bool vertical, const detail::ScrollState& s, bool enabled) {
+  const int length = vertical ? r.bottom - r.top : r.right - r.left;
+  const int thickness = vertical ? r.right - r.left : r.bottom - r.top;
+  if (length <= 0 || thickness <= 0) return;
+  const int arrow = std::min(thickness, length / 2);
+  const UINT range = static_cast<UINT>(std::max<long long>(0, static_cast<long long>(s.max) - s.min + 1));
+  const bool scrolls = enabled && range > 0 && s.max > s.min && (s.page == 0 || s.page < range);
+  RECT first = vertical ? RECT{r.left, r.top, r.right, r.top + arrow} : RECT{r.left, r.top, r.left + arrow, r.bottom};
+  RECT last = vertical ? RECT{r.left, r.bottom - arrow, r.right, r.bottom} : RECT{r.right - arrow, r.top, r.right, r.bottom};
+  ArrowButton(dc, first, vertical ? 0 : 2, scrolls && !(s.disabled & ESB_DISABLE_LTUP));
+  ArrowButton(dc, last, vertical ? 1 : 3, scrolls && !(s.disabled & ESB_DISABLE_RTDN));
+  RECT track = vertical ? RECT{r.left, first.bottom, r.right, last.top} : RECT{first.right, r.top, last.left, r.bottom};
+  if (track.right <= track.left || track.bottom <= track.top) return;
+  // The track: a dither of the face and highlight colours.
+  static const WORD kDither[8] = {0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55};
+  HBITMAP bits = CreateBitmap(8, 8, 1, 1, kDither);
+  HBRUSH dither = CreatePatternBrush(bits);
+  const COLORREF oldText = SetTextColor(dc, GetSysColor(COLOR_3DFACE));
+  const COLORREF oldBk = SetBkColor(dc, GetSysColor(COLOR_3DHIGHLIGHT));
+  FillRect(dc, &track, dither);
+  SetTextColor(dc, oldText);
+  SetBkColor(dc, oldBk);
+  DeleteObject(dither);
+  DeleteObject(bits);
+  if (!scrolls) return;
+  // The thumb: as long as the page is of the range (at least 8 pixels), placed by the position.
+  const int trackLength = vertical ? track.bottom - track.top : track.right - track.left;
+  int thumb = s.page ? static_cast<int>(static_cast<long long>(trackLength) * s.page / range) : thickness;
+  thumb = std::clamp(thumb, std::min(8, trackLength), trackLength);
+  const long long steps = static_cast<long long>(range) - std::max<UINT>(s.page, 1);
+  const int offset =
+      steps > 0 ? static_cast<int>(static_cast<long long>(trackLength - thumb) * (s.pos - s.min) / steps) : 0;
+  RECT box = vertical ? RECT{track.left, track.top + offset, track.right, track.top + offset + thumb}
+                      : RECT{track.left + offset, track.top, track.left + offset + thumb, track.bottom};
+  FillSys(dc, box, COLOR_3DFACE);
+  DrawEdge(dc, &box, EDGE_RAISED, BF_RECT);
 }
 
 void TextAt(HDC dc, int x, int y, const std::string& text, COLORREF color) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ctl_internal.h"
+#include "ui_internal.h"
 #include "gdi/gdi.h"
 #include "ui/rect.h"
 #include "ui/winuser.h"
@@ -40,6 +41,10 @@ RECT ControlFrame(HDC dc, HWND h, RECT r);
 // Text in a colour, transparent background.
 void TextAt(HDC dc, int x, int y, const std::string& text, COLORREF color);
 int TextWidthOf(HDC dc, const std::string& text);
+
+// A scroll bar (a window's or the scroll-bar control) in r: arrows, the
+// track and a thumb by the bar's range, page and position.
+void PaintScrollBar(HDC dc, const RECT& r, bool vertical, const detail::ScrollState& s, bool enabled);
 
 void PaintButton(HWND h, UINT kind, UINT check, bool pushed, bool focus);
 void PaintStatic(HWND h);

@@ -9,6 +9,7 @@
 #include "gdi/raster.h"
 #include "ui/iconloader.h"
 #include "ui/rect.h"
+#include "nonclient.h"
 #include "ui_internal.h"
 
 using namespace zui::detail;
@@ -435,8 +436,26 @@ int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* cl
   RECT area = client;
   if (scroll) IntersectRect(&area, &area, scroll);
   if (clip) IntersectRect(&area, &area, clip);
-  RECT moved{};
-  zgdi::ScrollWindowPixels(hwnd, scroll ? *scroll : client, clip ? *clip : client, dx, dy, &moved);
+  // The surface holds the frame too: client coordinates start at the client corner.
+  POINT corner{0, 0};
+  {
+    std::lock_guard<std::recursive_mutex> lk(UiMutex());
+    if (auto w = GetWnd(hwnd)) {
+      const RECT inWindow = ClientInWindow(*w);
+      corner = POINT{inWindow.left, inWindow.top};
+    }
+  }
+  RECT scrollIn = client, clipIn = client, moved{};
+  if (clip) IntersectRect(&clipIn, &clipIn, clip);
+  OffsetRect(&scrollIn, corner.x, corner.y);
+  if (scroll) {
+    scrollIn = *scroll;
+    IntersectRect(&scrollIn, &scrollIn, &client);
+    OffsetRect(&scrollIn, corner.x, corner.y);
+  }
+  OffsetRect(&clipIn, corner.x, corner.y);
+  zgdi::ScrollWindowPixels(hwnd, scrollIn, clipIn, dx, dy, &moved);
+  OffsetRect(&moved, -corner.x, -corner.y);
   IntersectRect(&moved, &moved, &area);
   std::vector<RECT> uncovered;
   if (IsRectEmpty(&moved)) {

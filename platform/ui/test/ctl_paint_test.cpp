@@ -10,6 +10,7 @@
 #include "ui/commctrl.h"
 #include "ui/controls.h"
 #include "ui/input.h"
+#include "ui/menu.h"
 #include "ui/rect.h"
 #include "ui/zui.h"
 #include "ui/snapshot.h"
@@ -241,6 +242,81 @@ TEST_F(UiPaint, ScrollWindowExMovesThePixelsAndInvalidatesWhatTheyUncover) {
     ValidateRect(host_, nullptr);
   }
   zui::SetInvalidationLogging(host_, false);
+}
+
+TEST_F(UiPaint, FramesTakeTheirRoomAroundTheClientArea) {
+  struct Case {
+    DWORD style, ex;
+    bool menu;
+    RECT client;  // in window coordinates, for a 200 x 150 window
+  } cases[] = {
+      {WS_POPUP, 0, false, {0, 0, 200, 150}},
+      {WS_POPUP | WS_BORDER, 0, false, {1, 1, 199, 149}},
+      {WS_POPUP | WS_CAPTION, 0, false, {3, 22, 197, 147}},
+      {WS_OVERLAPPEDWINDOW, 0, true, {4, 42, 196, 146}},
+      {WS_POPUP | WS_VSCROLL | WS_HSCROLL, WS_EX_CLIENTEDGE, false, {2, 2, 181, 131}},
+  };
+  HMENU menu = CreateMenu();
+  AppendMenuA(menu, MF_STRING, 1, "&File");
+  for (const Case& c : cases) {
+    HWND h = CreateWindowExA(c.ex, "PaintHost", "T", c.style, 10, 20, 200, 150, HWND(), c.menu ? menu : HMENU(),
+                             HINSTANCE(), nullptr);
+    ASSERT_TRUE(h);
+    RECT client;
+    GetClientRect(h, &client);
+    POINT corner{0, 0};
+    ClientToScreen(h, &corner);
+    EXPECT_TRUE(SameRect(RECT{corner.x - 10, corner.y - 20, corner.x - 10 + client.right, corner.y - 20 + client.bottom},
+                         c.client))
+        << c.style;
+    POINT back = corner;
+    ScreenToClient(h, &back);
+    EXPECT_EQ(back.x, 0);
+    EXPECT_EQ(back.y, 0);
+    // AdjustWindowRectEx gives the window for a client area (scroll bars not counted).
+    RECT adjusted{0, 0, client.right, client.bottom};
+    AdjustWindowRectEx(&adjusted, c.style, c.menu, c.ex);
+    const int bars = (c.style & WS_VSCROLL) ? 17 : 0;
+    EXPECT_EQ(adjusted.right - adjusted.left + bars, 200) << c.style;
+    EXPECT_EQ(adjusted.left, -c.client.left);
+    if (c.menu) SetMenu(h, HMENU());
+    DestroyWindow(h);
+  }
+  DestroyMenu(menu);
+  // Headless, the client area is the whole window.
+  zgdi::SetRasterEnabled(false);
+  HWND h = CreateWindowExA(0, "PaintHost", "T", WS_OVERLAPPEDWINDOW, 0, 0, 200, 150, HWND(), HMENU(), HINSTANCE(),
+                           nullptr);
+  RECT client;
+  GetClientRect(h, &client);
+  EXPECT_TRUE(SameRect(client, RECT{0, 0, 200, 150}));
+  DestroyWindow(h);
+  zgdi::SetRasterEnabled(true);
+}
+
+TEST_F(UiPaint, CaptionMenuBarBordersAndScrollBars) {
+  HMENU menu = CreateMenu();
+  AppendMenuA(menu, MF_POPUP, static_cast<UINT_PTR>(CreatePopupMenu().v), "&File");
+  AppendMenuA(menu, MF_POPUP, static_cast<UINT_PTR>(CreatePopupMenu().v), "&Edit");
+  AppendMenuA(menu, MF_STRING | MF_GRAYED, 3, "&Help");
+  host_ = CreateWindowExA(0, "PaintHost", "Frame Caption", WS_OVERLAPPEDWINDOW | WS_VSCROLL | WS_HSCROLL | WS_VISIBLE,
+                          0, 0, 260, 190, HWND(), menu, HINSTANCE(), nullptr);
+  SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 25, 50, 0};
+  SetScrollInfo(host_, SB_VERT, &si, FALSE);
+  si.nPos = 0;
+  SetScrollInfo(host_, SB_HORZ, &si, FALSE);
+  HWND list = Child("ListBox", "", WS_VSCROLL | LBS_NOINTEGRALHEIGHT, 8, 8, 100, 60, WS_EX_CLIENTEDGE);
+  for (const char* item : {"alpha", "beta", "gamma"}) SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+  HWND bar = Child("ScrollBar", "", SBS_HORZ, 8, 80, 150, 17);
+  SetScrollRange(bar, SB_CTL, 0, 10, FALSE);
+  SetScrollPos(bar, SB_CTL, 10, FALSE);
+  Child("Edit", "bordered", WS_BORDER, 120, 8, 90, 22);
+  zgdi::Image img = Snap(host_);
+  ASSERT_EQ(img.width, 260);
+  // The caption bar's colour, the menu bar's, the face of the scroll bars' arrows.
+  EXPECT_EQ(img.colorAt(60, 10), GetSysColor(COLOR_ACTIVECAPTION));
+  EXPECT_EQ(img.colorAt(250, 30), GetSysColor(COLOR_MENU));
+  EXPECT_TRUE(zt::MatchesGolden(img, kGolden, "frame_menu_scrollbars.png"));
 }
 
 TEST_F(UiPaint, WindowPngIsWrittenAndReadBack) {

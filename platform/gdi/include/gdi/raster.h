@@ -31,6 +31,10 @@ bool RasterEnabled();
 // window system sizes them while raster mode is on; a window without a
 // surface draws nothing.  The content is kept where the sizes overlap.
 void SetWindowSurfaceSize(HWND hwnd, int width, int height);
+// Where the client area lies in a window's surface (default: all of it).
+// Client contexts draw from its corner, clipped to it; GetWindowDC's
+// contexts draw on the whole surface.
+void SetWindowClientArea(HWND hwnd, const RECT& client);
 void DropWindowSurface(HWND hwnd);
 bool HasWindowSurface(HWND hwnd);
 bool WindowPixels(HWND hwnd, Image* out);
