@@ -28,6 +28,10 @@ LRESULT ScrollBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     PaintScrollBarControl(hwnd);
     return 0;
   }
+  if (msg == WM_LBUTTONDOWN && zgdi::RasterEnabled()) {
+    ScrollBarControlClick(hwnd, POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+    return 0;
+  }
   return DefWindowProcA(hwnd, msg, wParam, lParam);
 }
 

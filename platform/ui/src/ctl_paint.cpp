@@ -5,6 +5,7 @@
 
 #include "ctl_internal.h"
 #include "gdi/raster.h"
+#include "nonclient.h"
 #include "win/syscolor.h"
 
 namespace zui::ctl {
@@ -32,8 +33,18 @@ int PaintScope::lineHeight() const {
 
 void FillSys(HDC dc, const RECT& r, int sysColor) { FillRect(dc, &r, GetSysColorBrush(sysColor)); }
 
-RECT ControlFrame(HDC, HWND, RECT r) {
-  // Borders and client edges lie outside the client area, drawn with the frame.
+RECT ControlFrame(HDC dc, HWND h, RECT r) {
+  // A window with a frame has its border and client edge outside the client area.
+  if (detail::HasFrame(h)) return r;
+  DWORD ex = static_cast<DWORD>(GetWindowLongA(h, GWL_EXSTYLE));
+  DWORD style = StyleOf(h);
+  if (ex & WS_EX_CLIENTEDGE) {
+    DrawEdge(dc, &r, EDGE_SUNKEN, BF_RECT);
+    InflateRect(&r, -2, -2);
+  } else if (style & WS_BORDER) {
+    FrameRect(dc, &r, GetSysColorBrush(COLOR_WINDOWFRAME));
+    InflateRect(&r, -1, -1);
+  }
   return r;
 }
 
@@ -72,40 +83,58 @@ void ArrowButton(HDC dc, const RECT& r, int direction, bool enabled) {
 
 }  // namespace
 
-void PaintScrollBar(HDC dc, const RECT& r, bool vertical, const detail::ScrollState& s, bool enabled) {
+ScrollBarLayout LayOutScrollBar(const RECT& r, bool vertical, const detail::ScrollState& s, bool enabled) {
+  ScrollBarLayout l;
   const int length = vertical ? r.bottom - r.top : r.right - r.left;
   const int thickness = vertical ? r.right - r.left : r.bottom - r.top;
-  if (length <= 0 || thickness <= 0) return;
+  if (length <= 0 || thickness <= 0) return l;
   const int arrow = std::min(thickness, length / 2);
   const UINT range = static_cast<UINT>(std::max<long long>(0, static_cast<long long>(s.max) - s.min + 1));
-  const bool scrolls = enabled && range > 0 && s.max > s.min && (s.page == 0 || s.page < range);
-  RECT first = vertical ? RECT{r.left, r.top, r.right, r.top + arrow} : RECT{r.left, r.top, r.left + arrow, r.bottom};
-  RECT last = vertical ? RECT{r.left, r.bottom - arrow, r.right, r.bottom} : RECT{r.right - arrow, r.top, r.right, r.bottom};
-  ArrowButton(dc, first, vertical ? 0 : 2, scrolls && !(s.disabled & ESB_DISABLE_LTUP));
-  ArrowButton(dc, last, vertical ? 1 : 3, scrolls && !(s.disabled & ESB_DISABLE_RTDN));
-  RECT track = vertical ? RECT{r.left, first.bottom, r.right, last.top} : RECT{first.right, r.top, last.left, r.bottom};
-  if (track.right <= track.left || track.bottom <= track.top) return;
+  l.scrolls = enabled && range > 0 && s.max > s.min && (s.page == 0 || s.page < range);
+  l.first = vertical ? RECT{r.left, r.top, r.right, r.top + arrow} : RECT{r.left, r.top, r.left + arrow, r.bottom};
+  l.last = vertical ? RECT{r.left, r.bottom - arrow, r.right, r.bottom} : RECT{r.right - arrow, r.top, r.right, r.bottom};
+  l.track = vertical ? RECT{r.left, l.first.bottom, r.right, l.last.top} : RECT{l.first.right, r.top, l.last.left, r.bottom};
+  if (!l.scrolls || l.track.right <= l.track.left || l.track.bottom <= l.track.top) return l;
+  // The thumb: as long as the page is of the range (at least 8 pixels), placed by the position.
+  const int trackLength = vertical ? l.track.bottom - l.track.top : l.track.right - l.track.left;
+  int thumb = s.page ? static_cast<int>(static_cast<long long>(trackLength) * s.page / range) : thickness;
+  thumb = std::clamp(thumb, std::min(8, trackLength), trackLength);
+  const long long steps = static_cast<long long>(range) - std::max<UINT>(s.page, 1);
+  const int offset =
+      steps > 0 ? static_cast<int>(static_cast<long long>(trackLength - thumb) * (s.pos - s.min) / steps) : 0;
+  l.thumb = vertical ? RECT{l.track.left, l.track.top + offset, l.track.right, l.track.top + offset + thumb}
+                     : RECT{l.track.left + offset, l.track.top, l.track.left + offset + thumb, l.track.bottom};
+  return l;
+}
+
+int ScrollBarHit(const ScrollBarLayout& l, bool vertical, POINT pt) {
+  auto in = [&](const RECT& r) { return pt.x >= r.left && pt.x < r.right && pt.y >= r.top && pt.y < r.bottom; };
+  if (!l.scrolls) return -1;
+  if (in(l.first)) return SB_LINEUP;
+  if (in(l.last)) return SB_LINEDOWN;
+  if (!in(l.track) || in(l.thumb)) return -1;
+  return (vertical ? pt.y < l.thumb.top : pt.x < l.thumb.left) ? SB_PAGEUP : SB_PAGEDOWN;
+}
+
+void PaintScrollBar(HDC dc, const RECT& r, bool vertical, const detail::ScrollState& s, bool enabled) {
+  const ScrollBarLayout l = LayOutScrollBar(r, vertical, s, enabled);
+  if (IsRectEmpty(&l.first)) return;
+  ArrowButton(dc, l.first, vertical ? 0 : 2, l.scrolls && !(s.disabled & ESB_DISABLE_LTUP));
+  ArrowButton(dc, l.last, vertical ? 1 : 3, l.scrolls && !(s.disabled & ESB_DISABLE_RTDN));
+  if (l.track.right <= l.track.left || l.track.bottom <= l.track.top) return;
   // The track: a dither of the face and highlight colours.
   static const WORD kDither[8] = {0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55};
   HBITMAP bits = CreateBitmap(8, 8, 1, 1, kDither);
   HBRUSH dither = CreatePatternBrush(bits);
   const COLORREF oldText = SetTextColor(dc, GetSysColor(COLOR_3DFACE));
   const COLORREF oldBk = SetBkColor(dc, GetSysColor(COLOR_3DHIGHLIGHT));
-  FillRect(dc, &track, dither);
+  FillRect(dc, &l.track, dither);
   SetTextColor(dc, oldText);
   SetBkColor(dc, oldBk);
   DeleteObject(dither);
   DeleteObject(bits);
-  if (!scrolls) return;
-  // The thumb: as long as the page is of the range (at least 8 pixels), placed by the position.
-  const int trackLength = vertical ? track.bottom - track.top : track.right - track.left;
-  int thumb = s.page ? static_cast<int>(static_cast<long long>(trackLength) * s.page / range) : thickness;
-  thumb = std::clamp(thumb, std::min(8, trackLength), trackLength);
-  const long long steps = static_cast<long long>(range) - std::max<UINT>(s.page, 1);
-  const int offset =
-      steps > 0 ? static_cast<int>(static_cast<long long>(trackLength - thumb) * (s.pos - s.min) / steps) : 0;
-  RECT box = vertical ? RECT{track.left, track.top + offset, track.right, track.top + offset + thumb}
-                      : RECT{track.left + offset, track.top, track.left + offset + thumb, track.bottom};
+  if (IsRectEmpty(&l.thumb)) return;
+  RECT box = l.thumb;
   FillSys(dc, box, COLOR_3DFACE);
   DrawEdge(dc, &box, EDGE_RAISED, BF_RECT);
 }

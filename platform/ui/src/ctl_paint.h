@@ -43,7 +43,15 @@ void TextAt(HDC dc, int x, int y, const std::string& text, COLORREF color);
 int TextWidthOf(HDC dc, const std::string& text);
 
 // A scroll bar (a window's or the scroll-bar control) in r: arrows, the
-// track and a thumb by the bar's range, page and position.
+// track and a thumb by the bar's range, page and position (no thumb when
+// it cannot scroll).
+struct ScrollBarLayout {
+  RECT first{}, last{}, track{}, thumb{};
+  bool scrolls = false;
+};
+ScrollBarLayout LayOutScrollBar(const RECT& r, bool vertical, const detail::ScrollState& s, bool enabled);
+// The SB_ code of a click at pt (SB_LINEUP/DOWN, SB_PAGEUP/DOWN), -1 for none.
+int ScrollBarHit(const ScrollBarLayout& l, bool vertical, POINT pt);
 void PaintScrollBar(HDC dc, const RECT& r, bool vertical, const detail::ScrollState& s, bool enabled);
 
 void PaintButton(HWND h, UINT kind, UINT check, bool pushed, bool focus);

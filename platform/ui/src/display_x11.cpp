@@ -258,6 +258,7 @@ void OnMouse(DisplayState& s, Window xwin, int x, int y, unsigned int state, UIN
   HWND top = w->hwnd;
   HWND target;
   POINT pt{};
+  LRESULT hit = HTCLIENT;
   CallOnThread(
       s.uiThread,
       [&] {
@@ -277,7 +278,12 @@ void OnMouse(DisplayState& s, Window xwin, int x, int y, unsigned int state, UIN
           }
         }
         pt = screen;
-        if (!screenCoords) ScreenToClient(target, &pt);
+        if (!GetCapture() && msg >= WM_MOUSEMOVE && msg <= WM_MBUTTONDBLCLK) {
+          // Frames, captions and scroll bars take their own messages, in screen coordinates.
+          hit = SendMessageA(target, WM_NCHITTEST, 0, MAKELPARAM(static_cast<WORD>(static_cast<short>(screen.x)),
+                                                                 static_cast<WORD>(static_cast<short>(screen.y))));
+        }
+        if (!screenCoords && (hit == HTCLIENT || hit == HTNOWHERE)) ScreenToClient(target, &pt);
         if (msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_MBUTTONDOWN) {
           HWND root = GetAncestor(target, GA_ROOT);
           if (root && GetActiveWindow() != root) SetActiveWindow(root);
@@ -285,6 +291,11 @@ void OnMouse(DisplayState& s, Window xwin, int x, int y, unsigned int state, UIN
       },
       2000);
   if (!target) return;
+  if (hit != HTCLIENT && hit != HTNOWHERE) {
+    PostMessageA(target, msg - WM_MOUSEMOVE + WM_NCMOUSEMOVE, static_cast<WPARAM>(hit),
+                 MAKELPARAM(static_cast<WORD>(static_cast<short>(pt.x)), static_cast<WORD>(static_cast<short>(pt.y))));
+    return;
+  }
   WPARAM wParam = MouseKeys(state) | extra;
   PostMessageA(target, msg, wParam,
                MAKELPARAM(static_cast<WORD>(static_cast<short>(pt.x)), static_cast<WORD>(static_cast<short>(pt.y))));

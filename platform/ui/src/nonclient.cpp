@@ -33,7 +33,32 @@ NonClient NonClientOf(DWORD style, DWORD exStyle, bool menuBar) {
 }
 
 NonClient NonClientOf(const Wnd& w) {
-  return NonClientOf(w.style, w.exStyle, !(w.style & WS_CHILD) && w.menu && IsMenu(w.menu));
+  if (!w.framed) return NonClient{};
+  DWORD style = w.style;
+  // A combo box's scroll styles belong to its drop-down list.
+  if (w.cls && SameText(w.cls->name, "ComboBox")) style &= ~(WS_VSCROLL | WS_HSCROLL);
+  // Built-in controls show a bar only while their content does not fit.
+  if (w.cls && (SameText(w.cls->name, "ListBox") || SameText(w.cls->name, "ComboLBox") ||
+                SameText(w.cls->name, "SysTreeView32") || SameText(w.cls->name, "SysListView32"))) {
+    auto needed = [](const ScrollState& s) {
+      const long long range = static_cast<long long>(s.max) - s.min + 1;
+      return s.set && (s.disabled != 0 || range > static_cast<long long>(std::max<UINT>(s.page, 1)));
+    };
+    if (!needed(w.vs)) style &= ~WS_VSCROLL;
+    if (!needed(w.hs)) style &= ~WS_HSCROLL;
+  }
+  // The MDI client shows its bars only once a range is set (children beyond its edges).
+  if (w.cls && SameText(w.cls->name, "MDIClient")) {
+    if (!w.vs.set || w.vs.max <= w.vs.min) style &= ~WS_VSCROLL;
+    if (!w.hs.set || w.hs.max <= w.hs.min) style &= ~WS_HSCROLL;
+  }
+  return NonClientOf(style, w.exStyle, !(w.style & WS_CHILD) && w.menu && IsMenu(w.menu));
+}
+
+bool HasFrame(HWND hwnd) {
+  std::lock_guard<std::recursive_mutex> lk(UiMutex());
+  auto w = GetWnd(hwnd);
+  return w && w->framed;
 }
 
 RECT ClientInWindow(const Wnd& w) {
@@ -97,27 +122,64 @@ void CaptionButton(HDC dc, const RECT& r, char glyph) {
   DeleteObject(pen);
 }
 
+// The caption's buttons right to left: close, maximise, minimise (empty when absent).
+struct CaptionButtons {
+  RECT close{}, max{}, min{};
+  int textRight = 0;
+};
+
+CaptionButtons CaptionButtonsOf(DWORD style, const RECT& bar) {
+  CaptionButtons b;
+  int right = bar.right - 2;
+  if (style & WS_SYSMENU) {
+    const int bh = bar.bottom - bar.top - 4, bw = bh + 2;
+    b.close = RECT{right - bw, bar.top + 2, right, bar.top + 2 + bh};
+    right -= bw + 2;
+    if (style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX)) {
+      b.max = RECT{right - bw, bar.top + 2, right, bar.top + 2 + bh};
+      right -= bw;
+      b.min = RECT{right - bw, bar.top + 2, right, bar.top + 2 + bh};
+      right -= bw + 2;
+    }
+  }
+  b.textRight = right - 2;
+  return b;
+}
+
+// The parts of a window's frame in window coordinates.
+struct FrameParts {
+  NonClient n;
+  RECT client{}, caption{}, menu{}, vscroll{}, hscroll{};
+};
+
+FrameParts FramePartsOf(const Wnd& w) {
+  FrameParts f;
+  f.n = NonClientOf(w);
+  f.client = ClientInWindow(w);
+  const LONG width = w.rect.right - w.rect.left;
+  const NonClient& n = f.n;
+  if (n.caption > 0) f.caption = RECT{n.frame, n.frame, width - n.frame, n.frame + n.caption - 1};
+  if (n.menu > 0) f.menu = RECT{n.frame, n.frame + n.caption, width - n.frame, n.frame + n.caption + n.menu};
+  if (n.vscroll > 0) f.vscroll = RECT{f.client.right, f.client.top, f.client.right + n.vscroll, f.client.bottom};
+  if (n.hscroll > 0) f.hscroll = RECT{f.client.left, f.client.bottom, f.client.right, f.client.bottom + n.hscroll};
+  return f;
+}
+
+bool Inside(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
+
 void PaintCaption(HDC dc, HWND hwnd, const Wnd& w, const RECT& bar) {
   const bool active = GetActiveWindow() == hwnd || (w.style & WS_CHILD);
   ctl::FillSys(dc, bar, active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
   RECT below{bar.left, bar.bottom, bar.right, bar.bottom + 1};
   ctl::FillSys(dc, below, COLOR_3DFACE);
-  int right = bar.right - 2;
-  if (w.style & WS_SYSMENU) {
-    const int bh = bar.bottom - bar.top - 4, bw = bh + 2;
-    CaptionButton(dc, RECT{right - bw, bar.top + 2, right, bar.top + 2 + bh}, 'x');
-    right -= bw + 2;
-    if (w.style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX)) {
-      CaptionButton(dc, RECT{right - bw, bar.top + 2, right, bar.top + 2 + bh}, 'o');
-      right -= bw;
-      CaptionButton(dc, RECT{right - bw, bar.top + 2, right, bar.top + 2 + bh}, '_');
-      right -= bw + 2;
-    }
-  }
+  const CaptionButtons buttons = CaptionButtonsOf(w.style, bar);
+  if (!IsRectEmpty(&buttons.close)) CaptionButton(dc, buttons.close, 'x');
+  if (!IsRectEmpty(&buttons.max)) CaptionButton(dc, buttons.max, 'o');
+  if (!IsRectEmpty(&buttons.min)) CaptionButton(dc, buttons.min, '_');
   HGDIOBJ oldFont = SelectObject(dc, CaptionFont());
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
-  RECT text{bar.left + 4, bar.top, right - 2, bar.bottom};
+  RECT text{bar.left + 4, bar.top, buttons.textRight, bar.bottom};
   DrawTextA(dc, w.text.c_str(), -1, &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
   SelectObject(dc, oldFont);
 }
@@ -173,6 +235,8 @@ void PaintNonClient(HWND hwnd) {
     std::lock_guard<std::recursive_mutex> lk(UiMutex());
     auto w = GetWnd(hwnd);
     if (!w) return;
+    copy.framed = w->framed;
+    copy.cls = w->cls;
     copy.style = w->style;
     copy.exStyle = w->exStyle;
     copy.rect = w->rect;
@@ -181,9 +245,10 @@ void PaintNonClient(HWND hwnd) {
     copy.hs = w->hs;
     copy.vs = w->vs;
   }
-  const NonClient n = NonClientOf(copy);
+  const FrameParts f = FramePartsOf(copy);
+  const NonClient& n = f.n;
   if (n.empty()) return;
-  const RECT client = ClientInWindow(copy);
+  const RECT& client = f.client;
   const LONG width = copy.rect.right - copy.rect.left, height = copy.rect.bottom - copy.rect.top;
   HDC dc = GetWindowDC(hwnd);
   RECT r{0, 0, width, height};
@@ -196,26 +261,131 @@ void PaintNonClient(HWND hwnd) {
       FrameRect(dc, &ring, GetSysColorBrush(COLOR_3DFACE));
     }
   }
-  if (n.caption > 0)
-    PaintCaption(dc, hwnd, copy, RECT{n.frame, n.frame, width - n.frame, n.frame + n.caption - 1});
-  if (n.menu > 0)
-    PaintMenuBar(dc, copy.menu,
-                 RECT{n.frame, n.frame + n.caption, width - n.frame, n.frame + n.caption + n.menu}, -1);
+  if (n.caption > 0) PaintCaption(dc, hwnd, copy, f.caption);
+  if (n.menu > 0) PaintMenuBar(dc, copy.menu, f.menu, -1);
   // The client edge runs around the client area and its scroll bars.
   RECT edged{client.left - n.edge, client.top - n.edge, client.right + n.vscroll + n.edge,
              client.bottom + n.hscroll + n.edge};
   if (n.edge > 0) DrawEdge(dc, &edged, n.staticEdge ? BDR_SUNKENOUTER : EDGE_SUNKEN, BF_RECT);
   const bool enabled = !(copy.style & WS_DISABLED);
-  if (n.vscroll > 0)
-    ctl::PaintScrollBar(dc, RECT{client.right, client.top, client.right + n.vscroll, client.bottom}, true, copy.vs,
-                        enabled);
-  if (n.hscroll > 0)
-    ctl::PaintScrollBar(dc, RECT{client.left, client.bottom, client.right, client.bottom + n.hscroll}, false,
-                        copy.hs, enabled);
+  if (n.vscroll > 0) ctl::PaintScrollBar(dc, f.vscroll, true, copy.vs, enabled);
+  if (n.hscroll > 0) ctl::PaintScrollBar(dc, f.hscroll, false, copy.hs, enabled);
   if (n.vscroll > 0 && n.hscroll > 0)
     ctl::FillSys(dc, RECT{client.right, client.bottom, client.right + n.vscroll, client.bottom + n.hscroll},
                  COLOR_3DFACE);
   ReleaseDC(hwnd, dc);
+}
+
+void SetControlScrollState(HWND hwnd, int bar, const SCROLLINFO& si) {
+  std::lock_guard<std::recursive_mutex> lk(UiMutex());
+  auto w = GetWnd(hwnd);
+  if (!w || (bar != SB_VERT && bar != SB_HORZ)) return;
+  ScrollState& s = bar == SB_VERT ? w->vs : w->hs;
+  s.min = si.nMin;
+  s.max = si.nMax;
+  s.page = si.nPage;
+  s.pos = si.nPos;
+  s.set = true;
+  // Kept always, shown disabled when the content fits.
+  const bool always = bar == SB_VERT && w->cls && SameText(w->cls->name, "ListBox") && (w->style & LBS_DISABLENOSCROLL);
+  s.disabled = always && static_cast<long long>(s.max) - s.min + 1 <= static_cast<long long>(s.page) ? ESB_DISABLE_BOTH
+                                                                                                       : ESB_ENABLE_BOTH;
+}
+
+LRESULT NonClientHit(HWND hwnd, POINT screen) {
+  std::lock_guard<std::recursive_mutex> lk(UiMutex());
+  auto w = GetWnd(hwnd);
+  if (!w) return HTNOWHERE;
+  const RECT wr = ScreenRect(*w);
+  const POINT p{screen.x - wr.left, screen.y - wr.top};
+  const LONG width = wr.right - wr.left, height = wr.bottom - wr.top;
+  if (p.x < 0 || p.y < 0 || p.x >= width || p.y >= height) return HTNOWHERE;
+  const FrameParts f = FramePartsOf(*w);
+  if (Inside(f.client, p)) return HTCLIENT;
+  if (Inside(f.vscroll, p)) return HTVSCROLL;
+  if (Inside(f.hscroll, p)) return HTHSCROLL;
+  if (Inside(f.menu, p)) return HTMENU;
+  if (Inside(f.caption, p)) {
+    const CaptionButtons b = CaptionButtonsOf(w->style, f.caption);
+    if (Inside(b.close, p)) return HTCLOSE;
+    if (Inside(b.max, p)) return HTMAXBUTTON;
+    if (Inside(b.min, p)) return HTMINBUTTON;
+    return HTCAPTION;
+  }
+  if (!(w->style & WS_THICKFRAME) || f.n.frame == 0) return f.n.frame > 0 ? HTBORDER : HTCLIENT;
+  const int grip = GetSystemMetrics(SM_CXFRAME) + GetSystemMetrics(SM_CYCAPTION);
+  const bool left = p.x < f.n.frame, right = p.x >= width - f.n.frame, top = p.y < f.n.frame,
+             bottom = p.y >= height - f.n.frame;
+  const bool nearLeft = p.x < grip, nearRight = p.x >= width - grip, nearTop = p.y < grip,
+             nearBottom = p.y >= height - grip;
+  if ((top && nearLeft) || (left && nearTop)) return HTTOPLEFT;
+  if ((top && nearRight) || (right && nearTop)) return HTTOPRIGHT;
+  if ((bottom && nearLeft) || (left && nearBottom)) return HTBOTTOMLEFT;
+  if ((bottom && nearRight) || (right && nearBottom)) return HTBOTTOMRIGHT;
+  if (left) return HTLEFT;
+  if (right) return HTRIGHT;
+  if (top) return HTTOP;
+  if (bottom) return HTBOTTOM;
+  return HTBORDER;
+}
+
+bool NonClientClick(HWND hwnd, int hit, POINT screen) {
+  UINT msg = 0;
+  int code = -1;
+  WPARAM command = 0;
+  {
+    std::lock_guard<std::recursive_mutex> lk(UiMutex());
+    auto w = GetWnd(hwnd);
+    if (!w) return false;
+    const RECT wr = ScreenRect(*w);
+    const POINT p{screen.x - wr.left, screen.y - wr.top};
+    const FrameParts f = FramePartsOf(*w);
+    const bool enabled = !(w->style & WS_DISABLED);
+    if (hit == HTVSCROLL || hit == HTHSCROLL) {
+      const bool vertical = hit == HTVSCROLL;
+      code = ctl::ScrollBarHit(ctl::LayOutScrollBar(vertical ? f.vscroll : f.hscroll, vertical, vertical ? w->vs : w->hs,
+                                                    enabled),
+                               vertical, p);
+      msg = vertical ? WM_VSCROLL : WM_HSCROLL;
+    } else if (hit == HTCLOSE) {
+      command = SC_CLOSE;
+    } else if (hit == HTMAXBUTTON) {
+      command = (w->style & WS_MAXIMIZE) ? SC_RESTORE : SC_MAXIMIZE;
+    } else if (hit == HTMINBUTTON) {
+      command = SC_MINIMIZE;
+    }
+  }
+  if (command) {
+    SendMessageA(hwnd, WM_SYSCOMMAND, command, MAKELPARAM(screen.x, screen.y));
+    return true;
+  }
+  if (!msg || code < 0) return false;
+  SendMessageA(hwnd, msg, MAKEWPARAM(code, 0), 0);
+  SendMessageA(hwnd, msg, MAKEWPARAM(SB_ENDSCROLL, 0), 0);
+  return true;
+}
+
+void ScrollBarControlClick(HWND hwnd, POINT client) {
+  ScrollState state;
+  DWORD style = 0;
+  HWND parent;
+  {
+    std::lock_guard<std::recursive_mutex> lk(UiMutex());
+    auto w = GetWnd(hwnd);
+    if (!w) return;
+    state = w->ctl;
+    style = w->style;
+    parent = w->parent;
+  }
+  RECT r;
+  GetClientRect(hwnd, &r);
+  const bool vertical = (style & SBS_VERT) != 0;
+  const int code = ctl::ScrollBarHit(ctl::LayOutScrollBar(r, vertical, state, !(style & WS_DISABLED)), vertical, client);
+  if (code < 0 || !parent) return;
+  const UINT msg = vertical ? WM_VSCROLL : WM_HSCROLL;
+  const LPARAM self = static_cast<LPARAM>(static_cast<std::uint32_t>(hwnd));
+  SendMessageA(parent, msg, MAKEWPARAM(code, 0), self);
+  SendMessageA(parent, msg, MAKEWPARAM(SB_ENDSCROLL, 0), self);
 }
 
 void PaintScrollBarControl(HWND hwnd) {

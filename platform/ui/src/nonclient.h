@@ -28,10 +28,24 @@ struct NonClient {
 
 NonClient NonClientOf(DWORD style, DWORD exStyle, bool menuBar);
 NonClient NonClientOf(const Wnd& w);  // under UiMutex
+// Was the window made with a frame (while drawing into pixels)?
+bool HasFrame(HWND hwnd);
 // The client area in window coordinates (under UiMutex).
 RECT ClientInWindow(const Wnd& w);
 // Draws the frame, caption, menu bar and scroll bars (WM_NCPAINT).
 void PaintNonClient(HWND hwnd);
+// A list, tree or list view's own scroll state (its style is left alone):
+// its bar shows while the range is larger than the page (a list box with
+// LBS_DISABLENOSCROLL: always, disabled when everything fits).
+void SetControlScrollState(HWND hwnd, int bar, const SCROLLINFO& si);
+// WM_NCHITTEST: the HT code of a screen point.
+LRESULT NonClientHit(HWND hwnd, POINT screen);
+// A left click on a frame part (WM_NCLBUTTONDOWN): scroll-bar arrows and
+// track send WM_VSCROLL/WM_HSCROLL, caption buttons WM_SYSCOMMAND.  False
+// when the part does nothing.
+bool NonClientClick(HWND hwnd, int hit, POINT screen);
+// A click in the scroll-bar control: WM_HSCROLL/WM_VSCROLL to its parent.
+void ScrollBarControlClick(HWND hwnd, POINT client);
 // The scroll-bar control's client area (WM_PAINT).
 void PaintScrollBarControl(HWND hwnd);
 // A menu bar's items laid out from bar's left; answers their count.

@@ -349,6 +349,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     if (!child) w->style |= WS_CLIPSIBLINGS;
     if (!child && !(style & WS_POPUP)) w->style |= WS_CAPTION;
     w->exStyle = exStyle;
+    w->framed = zgdi::RasterEnabled();
     w->inst = instance;
     w->rect = RECT{x, y, x + width, y + height};
     w->normal = w->rect;

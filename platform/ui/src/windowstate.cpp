@@ -698,7 +698,12 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       return FALSE;
     case WM_NCHITTEST:
-      return HTCLIENT;
+      if (!zgdi::RasterEnabled()) return HTCLIENT;
+      return NonClientHit(hwnd, POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+    case WM_NCLBUTTONDOWN:
+      NonClientClick(hwnd, static_cast<int>(wParam),
+                     POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+      return 0;
     case WM_GETICON: {
       std::lock_guard<std::recursive_mutex> lk(UiMutex());
       auto w = GetWnd(hwnd);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "gdi/raster.h"
 #include "testkit/golden.h"
@@ -306,7 +308,8 @@ TEST_F(UiPaint, CaptionMenuBarBordersAndScrollBars) {
   si.nPos = 0;
   SetScrollInfo(host_, SB_HORZ, &si, FALSE);
   HWND list = Child("ListBox", "", WS_VSCROLL | LBS_NOINTEGRALHEIGHT, 8, 8, 100, 60, WS_EX_CLIENTEDGE);
-  for (const char* item : {"alpha", "beta", "gamma"}) SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+  for (const char* item : {"alpha", "beta", "gamma", "delta", "epsilon", "zeta", "eta", "theta"})
+    SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
   HWND bar = Child("ScrollBar", "", SBS_HORZ, 8, 80, 150, 17);
   SetScrollRange(bar, SB_CTL, 0, 10, FALSE);
   SetScrollPos(bar, SB_CTL, 10, FALSE);
@@ -317,6 +320,70 @@ TEST_F(UiPaint, CaptionMenuBarBordersAndScrollBars) {
   EXPECT_EQ(img.colorAt(60, 10), GetSysColor(COLOR_ACTIVECAPTION));
   EXPECT_EQ(img.colorAt(250, 30), GetSysColor(COLOR_MENU));
   EXPECT_TRUE(zt::MatchesGolden(img, kGolden, "frame_menu_scrollbars.png"));
+}
+
+std::vector<std::pair<UINT, WPARAM>> g_ncSeen;
+
+LRESULT CALLBACK NcRecorder(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_VSCROLL || msg == WM_HSCROLL || msg == WM_SYSCOMMAND) {
+    g_ncSeen.emplace_back(msg, msg == WM_SYSCOMMAND ? wParam : LOWORD(wParam));
+    return 0;
+  }
+  return DefWindowProcA(h, msg, wParam, lParam);
+}
+
+TEST_F(UiPaint, FramePartsAnswerHitTestsAndClicks) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = NcRecorder;
+  wc.lpszClassName = "NcHost";
+  RegisterClassA(&wc);
+  // Frame 4, caption 19: client (4, 23)-(179, 146), the bar's arrows 17 high, a thumb of 22 at the top.
+  host_ = CreateWindowExA(0, "NcHost", "Hits", WS_OVERLAPPEDWINDOW | WS_VSCROLL | WS_VISIBLE, 0, 0, 200, 150, HWND(),
+                          HMENU(), HINSTANCE(), nullptr);
+  SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 25, 0, 0};
+  SetScrollInfo(host_, SB_VERT, &si, FALSE);
+  struct Case {
+    int x, y;
+    LRESULT hit;
+    UINT msg;  // 0: the click does nothing
+    WPARAM code;
+  } cases[] = {
+      {100, 100, HTCLIENT, 0, 0},
+      {100, 10, HTCAPTION, 0, 0},
+      {185, 12, HTCLOSE, WM_SYSCOMMAND, SC_CLOSE},
+      {185, 30, HTVSCROLL, WM_VSCROLL, SB_LINEUP},
+      {185, 140, HTVSCROLL, WM_VSCROLL, SB_LINEDOWN},
+      {185, 100, HTVSCROLL, WM_VSCROLL, SB_PAGEDOWN},
+      {185, 50, HTVSCROLL, 0, 0},  // the thumb
+      {1, 75, HTLEFT, 0, 0},
+      {198, 148, HTBOTTOMRIGHT, 0, 0},
+      {300, 10, HTNOWHERE, 0, 0},
+  };
+  for (const Case& c : cases) {
+    const LPARAM at = MAKELPARAM(c.x, c.y);
+    const LRESULT hit = SendMessageA(host_, WM_NCHITTEST, 0, at);
+    EXPECT_EQ(hit, c.hit) << c.x << "," << c.y;
+    g_ncSeen.clear();
+    SendMessageA(host_, WM_NCLBUTTONDOWN, static_cast<WPARAM>(hit), at);
+    if (c.msg == 0) {
+      EXPECT_TRUE(g_ncSeen.empty()) << c.x << "," << c.y;
+    } else {
+      ASSERT_FALSE(g_ncSeen.empty()) << c.x << "," << c.y;
+      EXPECT_EQ(g_ncSeen[0], std::make_pair(c.msg, c.code)) << c.x << "," << c.y;
+    }
+  }
+  // The scroll-bar control tells its parent, with itself as lParam.
+  HWND bar = CreateWindowExA(0, "ScrollBar", "", WS_CHILD | WS_VISIBLE | SBS_HORZ, 0, 0, 100, 17, host_, HMENU(),
+                             HINSTANCE(), nullptr);
+  SetScrollRange(bar, SB_CTL, 0, 10, FALSE);
+  g_ncSeen.clear();
+  SendMessageA(bar, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(95, 8));
+  ASSERT_EQ(g_ncSeen.size(), 2u);
+  EXPECT_EQ(g_ncSeen[0], std::make_pair(static_cast<UINT>(WM_HSCROLL), static_cast<WPARAM>(SB_LINEDOWN)));
+  EXPECT_EQ(g_ncSeen[1], std::make_pair(static_cast<UINT>(WM_HSCROLL), static_cast<WPARAM>(SB_ENDSCROLL)));
+  DestroyWindow(host_);
+  host_ = HWND();
+  UnregisterClassA("NcHost", HINSTANCE());
 }
 
 TEST_F(UiPaint, WindowPngIsWrittenAndReadBack) {
