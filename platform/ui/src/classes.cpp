@@ -4,6 +4,7 @@
 
 #include "ctl_internal.h"
 #include "gdi/raster.h"
+#include "menu_track.h"
 #include "nonclient.h"
 #include "ui_internal.h"
 #include "win/text.h"
@@ -52,6 +53,7 @@ void EnsureSystem() {
   AddSystem("ComboLBox", &DefWindowProcA, 0);
   AddSystem("ScrollBar", &ScrollBarProc, 0);
   AddSystem("MDIClient", &MdiClientProc, 0);
+  RegisterMenuWindowClass(&AddSystem);
   RegisterControlClasses(&AddSystem);  // "#32770", "Button", "Edit", ... and the common controls
 }
 

@@ -2,6 +2,7 @@
 // window's client area.  They take room only while windows are drawn into
 // pixels; headless, the client area is the whole window.
 #include <algorithm>
+#include <map>
 #include <string>
 
 #include "ctl_paint.h"
@@ -228,13 +229,78 @@ void PaintMenuBar(HDC dc, HMENU menu, const RECT& bar, int hot) {
   SelectObject(dc, oldFont);
 }
 
+namespace {
+
+std::map<std::uint32_t, int>& BarHot() {
+  static std::map<std::uint32_t, int> hot;
+  return hot;
+}
+
+// The menu bar's items in window coordinates.
+std::vector<RECT> BarItems(HWND hwnd, RECT* bar) {
+  std::vector<RECT> items;
+  HMENU menu;
+  {
+    std::lock_guard<std::recursive_mutex> lk(UiMutex());
+    auto w = GetWnd(hwnd);
+    if (!w) return items;
+    const FrameParts f = FramePartsOf(*w);
+    if (f.n.menu == 0) return items;
+    *bar = f.menu;
+    menu = w->menu;
+  }
+  HDC dc = GetWindowDC(hwnd);
+  HGDIOBJ oldFont = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+  MenuBarItems(menu, dc, *bar, &items);
+  SelectObject(dc, oldFont);
+  ReleaseDC(hwnd, dc);
+  return items;
+}
+
+}  // namespace
+
+bool MenuBarItemRect(HWND hwnd, int index, RECT* screen) {
+  RECT bar;
+  std::vector<RECT> items = BarItems(hwnd, &bar);
+  if (index < 0 || index >= static_cast<int>(items.size())) return false;
+  RECT wr;
+  GetWindowRect(hwnd, &wr);
+  *screen = items[static_cast<size_t>(index)];
+  OffsetRect(screen, wr.left, wr.top);
+  return true;
+}
+
+int MenuBarItemAt(HWND hwnd, POINT screen) {
+  RECT bar, wr;
+  std::vector<RECT> items = BarItems(hwnd, &bar);
+  GetWindowRect(hwnd, &wr);
+  const POINT p{screen.x - wr.left, screen.y - wr.top};
+  for (size_t i = 0; i < items.size(); ++i)
+    if (Inside(items[i], p)) return static_cast<int>(i);
+  return -1;
+}
+
+void SetMenuBarHot(HWND hwnd, int index) {
+  {
+    std::lock_guard<std::recursive_mutex> lk(UiMutex());
+    if (index < 0)
+      BarHot().erase(static_cast<std::uint32_t>(hwnd));
+    else
+      BarHot()[static_cast<std::uint32_t>(hwnd)] = index;
+  }
+  PaintNonClient(hwnd);
+}
+
 void PaintNonClient(HWND hwnd) {
   if (!zgdi::RasterEnabled()) return;
   Wnd copy;
+  int barHot = -1;
   {
     std::lock_guard<std::recursive_mutex> lk(UiMutex());
     auto w = GetWnd(hwnd);
     if (!w) return;
+    auto hot = BarHot().find(static_cast<std::uint32_t>(hwnd));
+    if (hot != BarHot().end()) barHot = hot->second;
     copy.framed = w->framed;
     copy.cls = w->cls;
     copy.style = w->style;
@@ -262,7 +328,7 @@ void PaintNonClient(HWND hwnd) {
     }
   }
   if (n.caption > 0) PaintCaption(dc, hwnd, copy, f.caption);
-  if (n.menu > 0) PaintMenuBar(dc, copy.menu, f.menu, -1);
+  if (n.menu > 0) PaintMenuBar(dc, copy.menu, f.menu, barHot);
   // The client edge runs around the client area and its scroll bars.
   RECT edged{client.left - n.edge, client.top - n.edge, client.right + n.vscroll + n.edge,
              client.bottom + n.hscroll + n.edge};

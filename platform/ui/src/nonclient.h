@@ -52,5 +52,11 @@ void PaintScrollBarControl(HWND hwnd);
 int MenuBarItems(HMENU menu, HDC dc, const RECT& bar, std::vector<RECT>* items);
 // A menu bar with item hot (-1: none) drawn pressed.
 void PaintMenuBar(HDC dc, HMENU menu, const RECT& bar, int hot);
+// Where item index of a window's menu bar lies on the screen.
+bool MenuBarItemRect(HWND hwnd, int index, RECT* screen);
+// The menu-bar item drawn pressed while its menu is open (-1: none).
+void SetMenuBarHot(HWND hwnd, int index);
+// The menu-bar item at a screen point, -1 for none.
+int MenuBarItemAt(HWND hwnd, POINT screen);
 
 }  // namespace zui::detail

@@ -1,9 +1,11 @@
 // Window state: visibility, minimised/maximised, enabled state, placement,
 // position, size and z-order, properties, and the default procedure.
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 #include "gdi/raster.h"
+#include "menu_track.h"
 #include "nonclient.h"
 #include "ui_internal.h"
 #include "win/text.h"
@@ -578,6 +580,32 @@ int CopyOut(const std::string& text, LPSTR buffer, int max) {
 
 }  // namespace
 
+namespace {
+
+thread_local bool t_altAlone = false;
+
+// SC_KEYMENU: the menu bar opens at the item whose mnemonic is key (0: the first).
+void OpenMenuBarByKey(HWND hwnd, char key) {
+  if (!InteractiveMenus()) return;
+  HMENU bar = GetMenu(hwnd);
+  if (!bar || (GetWindowLongA(hwnd, GWL_STYLE) & WS_CHILD)) return;
+  int index = 0;
+  if (key) {
+    index = -1;
+    for (int i = 0; i < GetMenuItemCount(bar) && index < 0; ++i) {
+      char text[256] = "";
+      GetMenuStringA(bar, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+      const char* amp = std::strchr(text, '&');
+      if (amp && amp[1] && std::toupper(static_cast<unsigned char>(amp[1])) == std::toupper(static_cast<unsigned char>(key)))
+        index = i;
+    }
+    if (index < 0) return;
+  }
+  TrackMenuBar(hwnd, index);
+}
+
+}  // namespace
+
 LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_NCCREATE: {
@@ -666,6 +694,7 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); return 0;
         case SC_MAXIMIZE: ShowWindow(hwnd, SW_MAXIMIZE); return 0;
         case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); return 0;
+        case SC_KEYMENU: OpenMenuBarByKey(hwnd, static_cast<char>(lParam)); return 0;
         default: return 0;
       }
     case WM_CONTEXTMENU:
@@ -700,10 +729,16 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_NCHITTEST:
       if (!zgdi::RasterEnabled()) return HTCLIENT;
       return NonClientHit(hwnd, POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
-    case WM_NCLBUTTONDOWN:
-      NonClientClick(hwnd, static_cast<int>(wParam),
-                     POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+    case WM_NCLBUTTONDOWN: {
+      const POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+      if (wParam == HTMENU) {
+        const int item = MenuBarItemAt(hwnd, at);
+        if (item >= 0 && InteractiveMenus()) TrackMenuBar(hwnd, item);
+        return 0;
+      }
+      NonClientClick(hwnd, static_cast<int>(wParam), at);
       return 0;
+    }
     case WM_GETICON: {
       std::lock_guard<std::recursive_mutex> lk(UiMutex());
       auto w = GetWnd(hwnd);
@@ -741,7 +776,18 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_VKEYTOITEM:
       return -1;
     case WM_SYSKEYDOWN:
+      t_altAlone = wParam == VK_MENU;
       if (wParam == VK_F4 && (HIWORD(lParam) & 0x2000)) PostMessageA(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+      if (wParam == VK_F10 && InteractiveMenus()) SendMessageA(GetAncestor(hwnd, GA_ROOT), WM_SYSCOMMAND, SC_KEYMENU, 0);
+      return 0;
+    case WM_SYSKEYUP:
+      // Alt pressed and let go alone opens the menu bar.
+      if (wParam == VK_MENU && t_altAlone && InteractiveMenus())
+        SendMessageA(GetAncestor(hwnd, GA_ROOT), WM_SYSCOMMAND, SC_KEYMENU, 0);
+      t_altAlone = false;
+      return 0;
+    case WM_SYSCHAR:
+      if (InteractiveMenus()) SendMessageA(GetAncestor(hwnd, GA_ROOT), WM_SYSCOMMAND, SC_KEYMENU, wParam);
       return 0;
     default:
       return 0;

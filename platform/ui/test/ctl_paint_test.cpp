@@ -9,6 +9,7 @@
 #include "gdi/raster.h"
 #include "testkit/golden.h"
 #include "testkit/sandbox.h"
+#include "testkit/ui.h"
 #include "ui/commctrl.h"
 #include "ui/controls.h"
 #include "ui/input.h"
@@ -384,6 +385,118 @@ TEST_F(UiPaint, FramePartsAnswerHitTestsAndClicks) {
   DestroyWindow(host_);
   host_ = HWND();
   UnregisterClassA("NcHost", HINSTANCE());
+}
+
+zgdi::Image g_menuPicture;
+std::vector<WPARAM> g_commands;
+
+LRESULT CALLBACK MenuOwner(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_APP) {
+    // While the menu is open: its picture.
+    EXPECT_TRUE(zui::SnapshotWindow(FindWindowA("#32768", nullptr), &g_menuPicture));
+    return 0;
+  }
+  if (msg == WM_COMMAND) g_commands.push_back(LOWORD(wParam));
+  return DefWindowProcA(h, msg, wParam, lParam);
+}
+
+class UiMenuTrack : public UiPaint {
+ protected:
+  void SetUp() override {
+    UiPaint::SetUp();
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = MenuOwner;
+    wc.lpszClassName = "MenuOwner";
+    wc.hbrBackground = HBRUSH(static_cast<std::uint32_t>(COLOR_3DFACE + 1));
+    RegisterClassA(&wc);
+    zui::SetInteractiveMenus(true);
+    // Open Ctrl+O, Save (checked), ---, Exit (greyed), Recent > (a.c, b.c).
+    file_ = CreatePopupMenu();
+    recent_ = CreatePopupMenu();
+    AppendMenuA(file_, MF_STRING, 10, "&Open\tCtrl+O");
+    AppendMenuA(file_, MF_STRING | MF_CHECKED, 11, "&Save");
+    AppendMenuA(file_, MF_SEPARATOR, 0, nullptr);
+    AppendMenuA(file_, MF_STRING | MF_GRAYED, 12, "E&xit");
+    AppendMenuA(recent_, MF_STRING, 20, "a.c");
+    AppendMenuA(recent_, MF_STRING, 21, "b.c");
+    AppendMenuA(file_, MF_POPUP, static_cast<UINT_PTR>(static_cast<std::uint32_t>(recent_)), "&Recent");
+  }
+  void TearDown() override {
+    zui::SetInteractiveMenus(false);
+    if (host_) DestroyWindow(host_);
+    host_ = HWND();
+    UnregisterClassA("MenuOwner", HINSTANCE());
+    UiPaint::TearDown();
+  }
+  HMENU file_, recent_;
+};
+
+TEST_F(UiMenuTrack, APopUpMenuIsDrawnAndAnswersTheKeys) {
+  host_ = CreateWindowExA(0, "MenuOwner", "Owner", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, HWND(), HMENU(),
+                          HINSTANCE(), nullptr);
+  struct Case {
+    std::vector<std::pair<UINT, WPARAM>> input;
+    UINT chosen;
+  } cases[] = {
+      {{{WM_KEYDOWN, VK_DOWN}, {WM_APP, 0}, {WM_KEYDOWN, VK_DOWN}, {WM_KEYDOWN, VK_RETURN}}, 11},
+      {{{WM_KEYDOWN, VK_DOWN}, {WM_KEYDOWN, VK_ESCAPE}}, 0},
+      {{{WM_CHAR, 'x'}, {WM_KEYDOWN, VK_ESCAPE}}, 0},  // a greyed item is not chosen
+      {{{WM_CHAR, 'o'}}, 10},
+      {{{WM_KEYDOWN, VK_UP}, {WM_KEYDOWN, VK_RIGHT}, {WM_KEYDOWN, VK_DOWN}, {WM_KEYDOWN, VK_RETURN}}, 21},
+      {{{WM_KEYDOWN, VK_UP}, {WM_KEYDOWN, VK_RETURN}, {WM_KEYDOWN, VK_LEFT}, {WM_KEYDOWN, VK_ESCAPE}}, 0},
+  };
+  for (const Case& c : cases) {
+    for (const auto& [msg, wParam] : c.input) PostMessageA(host_, msg, wParam, 0);
+    EXPECT_EQ(static_cast<UINT>(TrackPopupMenu(file_, TPM_RETURNCMD, 40, 30, 0, host_, nullptr)), c.chosen);
+    EXPECT_FALSE(FindWindowA("#32768", nullptr));  // the menu window is gone
+    zt::PumpUntilIdle();
+  }
+  // Open highlighted, Save checked, the separator, Exit greyed, Recent with its arrow.
+  EXPECT_EQ(g_menuPicture.colorAt(10, 10), GetSysColor(COLOR_HIGHLIGHT));
+  EXPECT_TRUE(zt::MatchesGolden(g_menuPicture, kGolden, "popup_menu.png"));
+}
+
+TEST_F(UiMenuTrack, AltOpensTheMenuBarAndArrowsWalkAlongIt) {
+  HMENU bar = CreateMenu();
+  HMENU view = CreatePopupMenu();
+  AppendMenuA(view, MF_STRING, 30, "&Toolbar");
+  AppendMenuA(bar, MF_POPUP, static_cast<UINT_PTR>(static_cast<std::uint32_t>(file_)), "&File");
+  AppendMenuA(bar, MF_POPUP, static_cast<UINT_PTR>(static_cast<std::uint32_t>(view)), "&View");
+  host_ = CreateWindowExA(0, "MenuOwner", "Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, HWND(), bar,
+                          HINSTANCE(), nullptr);
+  struct Case {
+    std::vector<std::pair<UINT, WPARAM>> input;
+    std::vector<WPARAM> commands;
+  } cases[] = {
+      {{{WM_SYSKEYDOWN, VK_MENU}, {WM_SYSKEYUP, VK_MENU}, {WM_KEYDOWN, VK_RIGHT}, {WM_KEYDOWN, VK_RETURN}}, {30}},
+      {{{WM_SYSKEYDOWN, VK_MENU}, {WM_SYSKEYUP, VK_MENU}, {WM_KEYDOWN, VK_RETURN}}, {10}},
+      {{{WM_SYSCHAR, 'v'}, {WM_KEYDOWN, VK_LEFT}, {WM_KEYDOWN, VK_DOWN}, {WM_KEYDOWN, VK_RETURN}}, {11}},
+      {{{WM_SYSKEYDOWN, VK_MENU}, {WM_SYSKEYUP, VK_MENU}, {WM_KEYDOWN, VK_ESCAPE}}, {}},
+  };
+  for (const Case& c : cases) {
+    g_commands.clear();
+    for (const auto& [msg, wParam] : c.input) PostMessageA(host_, msg, wParam, 0);
+    zt::PumpUntilIdle();
+    EXPECT_EQ(g_commands, c.commands);
+  }
+  // A click on the menu bar's second item opens its menu; Enter chooses its first command.
+  RECT wr;
+  GetWindowRect(host_, &wr);
+  g_commands.clear();
+  PostMessageA(host_, WM_KEYDOWN, VK_RETURN, 0);
+  const LPARAM onView = MAKELPARAM(wr.left + 60, wr.top + 4 + 19 + 8);
+  ASSERT_EQ(SendMessageA(host_, WM_NCHITTEST, 0, onView), HTMENU);
+  SendMessageA(host_, WM_NCLBUTTONDOWN, HTMENU, onView);
+  zt::PumpUntilIdle();
+  EXPECT_EQ(g_commands, std::vector<WPARAM>{30});
+  // Without a display or the switch, Alt does nothing.
+  zui::SetInteractiveMenus(false);
+  g_commands.clear();
+  PostMessageA(host_, WM_SYSKEYDOWN, VK_MENU, 0);
+  PostMessageA(host_, WM_SYSKEYUP, VK_MENU, 0);
+  PostMessageA(host_, WM_KEYDOWN, VK_RETURN, 0);
+  zt::PumpUntilIdle();
+  EXPECT_TRUE(g_commands.empty());
 }
 
 TEST_F(UiPaint, WindowPngIsWrittenAndReadBack) {

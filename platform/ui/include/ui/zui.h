@@ -38,6 +38,10 @@ bool CallOnThread(DWORD threadId, const std::function<void()>& fn, DWORD timeout
 // TrackPopupMenu asks this hook which command the user chooses (0: none).
 using TrackPopupMenuHook = std::function<UINT(HMENU menu, UINT flags, int x, int y, HWND owner)>;
 void SetTrackPopupMenuHook(TrackPopupMenuHook hook);
+// Without a hook, menus wait for a user's choice in pop-up menu windows
+// while a display runs, or after SetInteractiveMenus(true) (tests feed the
+// keys and clicks through the queue); otherwise nothing is chosen.
+void SetInteractiveMenus(bool on);
 
 // A menu as tests read it.
 struct MenuNode {
