@@ -48,8 +48,6 @@ RECT ControlFrame(HDC dc, HWND h, RECT r) {
   return r;
 }
 
-namespace {
-
 // A scroll-bar arrow button: a raised box with a solid triangle.
 void ArrowButton(HDC dc, const RECT& r, int direction, bool enabled) {
   RECT box = r;
@@ -80,8 +78,6 @@ void ArrowButton(HDC dc, const RECT& r, int direction, bool enabled) {
     draw(0, 0, COLOR_3DSHADOW);
   }
 }
-
-}  // namespace
 
 ScrollBarLayout LayOutScrollBar(const RECT& r, bool vertical, const detail::ScrollState& s, bool enabled) {
   ScrollBarLayout l;
@@ -524,6 +520,28 @@ void PaintExpandBox(HDC dc, int cx, int cy, bool expanded) {
   }
   SelectObject(dc, old);
   DeleteObject(pen);
+}
+
+void PaintUpDown(HWND h, bool horizontal) {
+  PaintScope p(h);
+  RECT r = p.client();
+  const bool enabled = IsWindowEnabled(h) != FALSE;
+  if (horizontal) {
+    const int mid = (r.left + r.right) / 2;
+    ArrowButton(p.dc(), RECT{r.left, r.top, mid, r.bottom}, 2, enabled);
+    ArrowButton(p.dc(), RECT{mid, r.top, r.right, r.bottom}, 3, enabled);
+  } else {
+    const int mid = (r.top + r.bottom) / 2;
+    ArrowButton(p.dc(), RECT{r.left, r.top, r.right, mid}, 0, enabled);
+    ArrowButton(p.dc(), RECT{r.left, mid, r.right, r.bottom}, 1, enabled);
+  }
+}
+
+void PaintHotKey(HWND h, const std::string& text) {
+  PaintScope p(h);
+  RECT r = ControlFrame(p.dc(), h, p.client());
+  FillSys(p.dc(), r, IsWindowEnabled(h) ? COLOR_WINDOW : COLOR_3DFACE);
+  TextAt(p.dc(), r.left + 1, r.top + 1, text, GetSysColor(IsWindowEnabled(h) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
 }
 
 }  // namespace zui::ctl

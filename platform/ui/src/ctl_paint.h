@@ -54,6 +54,12 @@ ScrollBarLayout LayOutScrollBar(const RECT& r, bool vertical, const detail::Scro
 int ScrollBarHit(const ScrollBarLayout& l, bool vertical, POINT pt);
 void PaintScrollBar(HDC dc, const RECT& r, bool vertical, const detail::ScrollState& s, bool enabled);
 
+// A raised box with a triangle pointing up (0), down (1), left (2) or right (3).
+void ArrowButton(HDC dc, const RECT& r, int direction, bool enabled);
+// The up-down control's two arrows; the hot-key control's field and text.
+void PaintUpDown(HWND h, bool horizontal);
+void PaintHotKey(HWND h, const std::string& text);
+
 void PaintButton(HWND h, UINT kind, UINT check, bool pushed, bool focus);
 void PaintStatic(HWND h);
 void PaintEdit(HWND h, int selStart, int selEnd, int firstLine, int leftMargin, char password, bool multiLine);

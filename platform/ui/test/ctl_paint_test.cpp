@@ -333,6 +333,18 @@ LRESULT CALLBACK NcRecorder(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcA(h, msg, wParam, lParam);
 }
 
+TEST_F(UiPaint, UpDownAndHotKeyControls) {
+  Host(200, 60);
+  Child(UPDOWN_CLASSA, "", 0, 4, 4, 16, 24);
+  Child(UPDOWN_CLASSA, "", UDS_HORZ, 24, 4, 32, 16);
+  Child(UPDOWN_CLASSA, "", WS_DISABLED, 60, 4, 16, 24);
+  HWND keys = Child(HOTKEY_CLASSA, "", 0, 84, 4, 110, 20, WS_EX_CLIENTEDGE);
+  SendMessageA(keys, HKM_SETHOTKEY, MAKEWORD(VK_F5, HOTKEYF_CONTROL | HOTKEYF_SHIFT), 0);
+  HWND none = Child(HOTKEY_CLASSA, "", 0, 84, 30, 110, 20, WS_EX_CLIENTEDGE);
+  (void)none;
+  EXPECT_TRUE(zt::MatchesGolden(Snap(host_), kGolden, "updown_hotkey.png"));
+}
+
 TEST_F(UiPaint, FramePartsAnswerHitTestsAndClicks) {
   WNDCLASSA wc{};
   wc.lpfnWndProc = NcRecorder;
