@@ -30,6 +30,7 @@ struct Shown {
   HWND hwnd;
   Window xwin = 0;
   int width = 0, height = 0;
+  int x = 0, y = 0;  // on the screen, as last agreed with the X server
   std::size_t hash = 0;
   std::string title;
   zgdi::Image image;
@@ -137,8 +138,17 @@ void Sync(DisplayState& s) {
       XMapWindow(s.dpy, w.xwin);
       w.width = f.image.width;
       w.height = f.image.height;
+      w.x = r.left;
+      w.y = r.top;
       std::lock_guard<std::mutex> lk(s.mutex);
       s.xwinOf[key] = w.xwin;
+    }
+    // A window the program moved moves on the screen.
+    RECT now;
+    if (GetWindowRect(f.hwnd, &now) && (now.left != w.x || now.top != w.y)) {
+      w.x = now.left;
+      w.y = now.top;
+      XMoveWindow(s.dpy, w.xwin, w.x, w.y);
     }
     if (f.title != w.title) {
       w.title = f.title;
@@ -334,8 +344,20 @@ void OnButton(DisplayState& s, XButtonEvent& e, bool down) {
 
 void OnConfigure(DisplayState& s, XConfigureEvent& e) {
   Shown* w = ShownOf(s, e.window);
-  if (!w || (e.width == w->width && e.height == w->height)) return;
+  if (!w) return;
   HWND h = w->hwnd;
+  // Where the window is on the screen (a window manager's frame may hold it).
+  int rx = w->x, ry = w->y;
+  Window child = 0;
+  XTranslateCoordinates(s.dpy, e.window, RootWindow(s.dpy, DefaultScreen(s.dpy)), 0, 0, &rx, &ry, &child);
+  if (rx != w->x || ry != w->y) {
+    w->x = rx;
+    w->y = ry;
+    CallOnThread(
+        s.uiThread, [&] { SetWindowPos(h, HWND(), rx, ry, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE); },
+        2000);
+  }
+  if (e.width == w->width && e.height == w->height) return;
   int cx = e.width, cy = e.height;
   CallOnThread(
       s.uiThread,

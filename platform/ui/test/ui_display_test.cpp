@@ -114,4 +114,40 @@ TEST(UiDisplay, TopLevelWindowsBecomeXWindowsWithTheirPixelsKeysAndClose) {
   zui::ResetKeyState();
 }
 
+TEST(UiDisplay, WindowPositionsFollowBothWays) {
+  zt::Xvfb server;
+  ASSERT_TRUE(server.ok()) << "Xvfb did not start";
+  HWND frame = CreateWindowExA(0, "Static", "Moving", WS_POPUP | WS_VISIBLE, 30, 40, 120, 80, HWND(), HMENU(),
+                               HINSTANCE(), nullptr);
+  std::string error;
+  ASSERT_TRUE(zui::StartDisplay(GetCurrentThreadId(), server.name().c_str(), &error)) << error;
+  Display* peer = XOpenDisplay(server.name().c_str());
+  ASSERT_NE(peer, nullptr);
+  auto at = [&](int x, int y) {
+    Window xwin = zui::DisplayWindowOf(frame);
+    if (!xwin) return false;
+    int rx = -1, ry = -1;
+    Window child = 0;
+    XSync(peer, False);
+    XTranslateCoordinates(peer, xwin, DefaultRootWindow(peer), 0, 0, &rx, &ry, &child);
+    return rx == x && ry == y;
+  };
+  EXPECT_TRUE(PumpUntil([&] { return at(30, 40); }));
+  // Moved by the program: the X window follows.
+  MoveWindow(frame, 120, 70, 120, 80, TRUE);
+  EXPECT_TRUE(PumpUntil([&] { return at(120, 70); }));
+  // Moved on the screen: the window follows.
+  XMoveWindow(peer, zui::DisplayWindowOf(frame), 200, 100);
+  XSync(peer, False);
+  EXPECT_TRUE(PumpUntil([&] {
+    RECT r;
+    GetWindowRect(frame, &r);
+    return r.left == 200 && r.top == 100 && r.right - r.left == 120;
+  }));
+  XCloseDisplay(peer);
+  zui::StopDisplay();
+  DestroyWindow(frame);
+  zgdi::SetRasterEnabled(false);
+}
+
 }  // namespace
