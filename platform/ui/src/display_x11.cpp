@@ -3,6 +3,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/cursorfont.h>
 #include <X11/keysym.h>
 #include <poll.h>
 
@@ -46,6 +47,8 @@ struct DisplayState {
   std::map<std::uint32_t, Shown> shown;  // by HWND; display thread only
   std::mutex mutex;                     // guards xwinOf
   std::map<std::uint32_t, unsigned long> xwinOf;
+  std::map<std::uint32_t, int> cursorOf;  // guarded by mutex: the shape given to each X window
+  std::map<int, Cursor> cursors;          // display thread: font cursors made
   // Double clicks: the last press.
   unsigned int lastButton = 0;
   Time lastTime = 0;
@@ -262,6 +265,44 @@ WPARAM MouseKeys(unsigned int state) {
   return k;
 }
 
+// The X font cursor for a cursor the program set, or for a frame part.
+int ShapeOf(ULONG_PTR id, LRESULT hit) {
+  switch (id) {
+    case 32513: return XC_xterm;
+    case 32514: case 32650: return XC_watch;
+    case 32515: return XC_crosshair;
+    case 32516: return XC_center_ptr;
+    case 32642: case 32643: return XC_sizing;
+    case 32644: return XC_sb_h_double_arrow;
+    case 32645: return XC_sb_v_double_arrow;
+    case 32646: return XC_fleur;
+    case 32648: return XC_X_cursor;
+    case 32649: return XC_hand2;
+    case 32651: return XC_question_arrow;
+    case 32512: return XC_left_ptr;
+    default: break;
+  }
+  switch (hit) {
+    case HTLEFT: case HTRIGHT: return XC_sb_h_double_arrow;
+    case HTTOP: case HTBOTTOM: return XC_sb_v_double_arrow;
+    case HTTOPLEFT: case HTBOTTOMRIGHT: case HTTOPRIGHT: case HTBOTTOMLEFT: return XC_sizing;
+    default: return XC_left_ptr;
+  }
+}
+
+void ShowCursorShape(DisplayState& s, Window xwin, HWND top, int shape) {
+  {
+    std::lock_guard<std::mutex> lk(s.mutex);
+    int& known = s.cursorOf[static_cast<std::uint32_t>(top)];
+    if (known == shape + 1) return;
+    known = shape + 1;
+  }
+  Cursor& c = s.cursors[shape];
+  if (!c) c = XCreateFontCursor(s.dpy, static_cast<unsigned int>(shape));
+  XDefineCursor(s.dpy, xwin, c);
+  XFlush(s.dpy);
+}
+
 void OnMouse(DisplayState& s, Window xwin, int x, int y, unsigned int state, UINT msg, WPARAM extra, bool screenCoords) {
   Shown* w = ShownOf(s, xwin);
   if (!w) return;
@@ -269,6 +310,7 @@ void OnMouse(DisplayState& s, Window xwin, int x, int y, unsigned int state, UIN
   HWND target;
   POINT pt{};
   LRESULT hit = HTCLIENT;
+  int shape = -1;
   CallOnThread(
       s.uiThread,
       [&] {
@@ -294,6 +336,14 @@ void OnMouse(DisplayState& s, Window xwin, int x, int y, unsigned int state, UIN
                                                                  static_cast<WORD>(static_cast<short>(screen.y))));
         }
         if (!screenCoords && (hit == HTCLIENT || hit == HTNOWHERE)) ScreenToClient(target, &pt);
+        if (msg == WM_MOUSEMOVE && !GetCapture()) {
+          // The window under the pointer sets the cursor; an unhandled one shows the arrow
+          // (or the sizing arrows on a frame's edge).
+          const LRESULT set = SendMessageA(target, WM_SETCURSOR, static_cast<WPARAM>(static_cast<std::uint32_t>(target)),
+                                           MAKELPARAM(static_cast<WORD>(hit), static_cast<WORD>(msg)));
+          if (!set) SetCursor(LoadCursorA(HINSTANCE(), IDC_ARROW));
+          shape = ShapeOf(set ? StandardCursorId(GetCursor()) : 0, hit);
+        }
         if (msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_MBUTTONDOWN) {
           HWND root = GetAncestor(target, GA_ROOT);
           if (root && GetActiveWindow() != root) SetActiveWindow(root);
@@ -301,6 +351,7 @@ void OnMouse(DisplayState& s, Window xwin, int x, int y, unsigned int state, UIN
       },
       2000);
   if (!target) return;
+  if (shape >= 0) ShowCursorShape(s, xwin, top, shape);
   if (hit != HTCLIENT && hit != HTNOWHERE) {
     PostMessageA(target, msg - WM_MOUSEMOVE + WM_NCMOUSEMOVE, static_cast<WPARAM>(hit),
                  MAKELPARAM(static_cast<WORD>(static_cast<short>(pt.x)), static_cast<WORD>(static_cast<short>(pt.y))));
@@ -456,6 +507,14 @@ void StopDisplay() {
 }
 
 bool DisplayRunning() { return State() != nullptr; }
+
+int DisplayCursorShapeOf(HWND hwnd) {
+  DisplayState* s = State();
+  if (!s) return -1;
+  std::lock_guard<std::mutex> lk(s->mutex);
+  auto it = s->cursorOf.find(static_cast<std::uint32_t>(hwnd));
+  return it == s->cursorOf.end() ? -1 : it->second - 1;
+}
 
 unsigned long DisplayWindowOf(HWND hwnd) {
   DisplayState* s = State();

@@ -610,6 +610,13 @@ HICON LoadIconA(HINSTANCE instance, LPCSTR name) {
   return HICON();
 }
 
+namespace zui {
+ULONG_PTR StandardCursorId(HCURSOR cursor) {
+  auto o = zw::HandleTable::instance().getAs<CursorObject>(static_cast<std::uint32_t>(cursor), zw::Kind::Other);
+  return o && IsStandardCursor(o->id) ? o->id : 0;
+}
+}  // namespace zui
+
 HCURSOR SetCursor(HCURSOR cursor) { return HCURSOR(g_cursor.exchange(static_cast<std::uint32_t>(cursor))); }
 HCURSOR GetCursor() { return HCURSOR(g_cursor.load()); }
 int ShowCursor(BOOL show) { return show ? ++g_cursorCount : --g_cursorCount; }

@@ -23,6 +23,7 @@
 #include "testkit/xpeer.h"
 
 #include <X11/extensions/XTest.h>
+#include <X11/cursorfont.h>
 #include <X11/keysym.h>
 
 namespace {
@@ -147,6 +148,45 @@ TEST(UiDisplay, WindowPositionsFollowBothWays) {
   XCloseDisplay(peer);
   zui::StopDisplay();
   DestroyWindow(frame);
+  zgdi::SetRasterEnabled(false);
+}
+
+LRESULT CALLBACK IBeamOverButton(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_SETCURSOR && LOWORD(lParam) == HTCLIENT) {
+    SetCursor(LoadCursorA(HINSTANCE(), IDC_IBEAM));
+    return TRUE;
+  }
+  return DefWindowProcA(h, msg, wParam, lParam);
+}
+
+TEST(UiDisplay, ThePointerTakesTheCursorTheWindowSets) {
+  zt::Xvfb server;
+  ASSERT_TRUE(server.ok()) << "Xvfb did not start";
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = IBeamOverButton;
+  wc.lpszClassName = "CursorTestFrame";
+  ASSERT_TRUE(RegisterClassA(&wc));
+  zgdi::SetRasterEnabled(true);  // made with its frame
+  HWND frame = CreateWindowExA(0, "CursorTestFrame", "Cursors", WS_POPUP | WS_THICKFRAME | WS_VISIBLE, 0, 0, 200,
+                               120, HWND(), HMENU(), HINSTANCE(), nullptr);
+  std::string error;
+  ASSERT_TRUE(zui::StartDisplay(GetCurrentThreadId(), server.name().c_str(), &error)) << error;
+  Display* peer = XOpenDisplay(server.name().c_str());
+  ASSERT_NE(peer, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return zui::DisplayWindowOf(frame) != 0; }));
+  Window xwin = zui::DisplayWindowOf(frame);
+  auto pointAt = [&](int x, int y) {
+    XWarpPointer(peer, None, xwin, 0, 0, 0, 0, x, y);
+    XSync(peer, False);
+  };
+  pointAt(100, 60);  // the client area: the window's I-beam
+  EXPECT_TRUE(PumpUntil([&] { return zui::DisplayCursorShapeOf(frame) == XC_xterm; }));
+  pointAt(1, 60);  // the sizing frame's left edge
+  EXPECT_TRUE(PumpUntil([&] { return zui::DisplayCursorShapeOf(frame) == XC_sb_h_double_arrow; }));
+  XCloseDisplay(peer);
+  zui::StopDisplay();
+  DestroyWindow(frame);
+  UnregisterClassA("CursorTestFrame", HINSTANCE());
   zgdi::SetRasterEnabled(false);
 }
 

@@ -23,5 +23,10 @@ void StopDisplay();
 bool DisplayRunning();
 // The X window that shows a top-level window (0 while none does).
 unsigned long DisplayWindowOf(HWND hwnd);
+// The X font-cursor shape (X11/cursorfont.h) the display last gave that
+// X window, from WM_SETCURSOR as the pointer moved (-1 while none).
+int DisplayCursorShapeOf(HWND hwnd);
+// The IDC_* number of a standard cursor (0 for any other cursor).
+ULONG_PTR StandardCursorId(HCURSOR cursor);
 
 }  // namespace zui
