@@ -18,6 +18,7 @@
 #include "ui/snapshot.h"
 #include "ui/winuser.h"
 #include "ui/zui.h"
+#include "win/text.h"
 
 // Xlib's macros that collide with the window system's names.
 #undef None
@@ -232,9 +233,35 @@ int VirtualKey(KeySym sym) {
   }
 }
 
+// What a key types by the X server's layout (the active code page's
+// bytes), for printable characters typed without Ctrl or Alt.
+std::string TypedText(XKeyEvent& e) {
+  if (e.state & (ControlMask | Mod1Mask)) return std::string();
+  char latin[16];
+  KeySym sym = 0;
+  XLookupString(&e, latin, sizeof latin, &sym, nullptr);
+  unsigned long code = 0;
+  if ((sym >= 0x20 && sym <= 0x7E) || (sym >= 0xA0 && sym <= 0xFF))
+    code = sym;  // Latin-1 key symbols are their characters
+  else if ((sym & 0xFF000000ul) == 0x01000000ul)
+    code = sym & 0x00FFFFFFul;  // Unicode key symbols
+  if (code < 0x20 || code == 0x7F || code > 0x10FFFF) return std::string();
+  std::u16string wide;
+  if (code >= 0x10000) {
+    code -= 0x10000;
+    wide += static_cast<char16_t>(0xD800 + (code >> 10));
+    wide += static_cast<char16_t>(0xDC00 + (code & 0x3FF));
+  } else {
+    wide += static_cast<char16_t>(code);
+  }
+  return zw::FromWide(wide);
+}
+
 void OnKey(DisplayState& s, XKeyEvent& e, bool down) {
   KeySym sym = XLookupKeysym(&e, 0);
   int vk = VirtualKey(sym);
+  const std::string typed = down ? TypedText(e) : std::string();
+  if (!vk && !typed.empty()) vk = VK_OEM_8;  // a key the US layout lacks
   if (!vk) return;
   SetKeyState(vk, down);
   bool alt = (e.state & Mod1Mask) != 0 || (vk == VK_MENU && down);
@@ -252,7 +279,11 @@ void OnKey(DisplayState& s, XKeyEvent& e, bool down) {
         }
       },
       2000);
-  if (target) PostMessageA(target, msg, static_cast<WPARAM>(vk), lParam);
+  if (!target) return;
+  if (typed.empty())
+    PostMessageA(target, msg, static_cast<WPARAM>(vk), lParam);
+  else
+    PostTypedKey(target, msg, static_cast<WPARAM>(vk), lParam, typed);
 }
 
 WPARAM MouseKeys(unsigned int state) {
@@ -434,6 +465,7 @@ void Handle(DisplayState& s, XEvent& e) {
       OnMouse(s, e.xmotion.window, e.xmotion.x, e.xmotion.y, e.xmotion.state, WM_MOUSEMOVE, 0, false);
       break;
     case ConfigureNotify: OnConfigure(s, e.xconfigure); break;
+    case MappingNotify: XRefreshKeyboardMapping(&e.xmapping); break;
     case FocusIn:
       if (Shown* w = ShownOf(s, e.xfocus.window)) {
         HWND h = w->hwnd;

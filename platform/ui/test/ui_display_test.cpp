@@ -24,6 +24,7 @@
 
 #include <X11/extensions/XTest.h>
 #include <X11/cursorfont.h>
+#include <X11/XKBlib.h>
 #include <X11/keysym.h>
 
 namespace {
@@ -149,6 +150,48 @@ TEST(UiDisplay, WindowPositionsFollowBothWays) {
   zui::StopDisplay();
   DestroyWindow(frame);
   zgdi::SetRasterEnabled(false);
+}
+
+TEST(UiDisplay, KeysTypeWhatTheServersLayoutGives) {
+  zt::Xvfb server;
+  ASSERT_TRUE(server.ok()) << "Xvfb did not start";
+  Seen().clear();
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = RecordingProc;
+  wc.lpszClassName = "LayoutTestFrame";
+  ASSERT_TRUE(RegisterClassA(&wc));
+  HWND frame = CreateWindowExA(0, "LayoutTestFrame", "Layout", WS_POPUP | WS_VISIBLE, 0, 0, 120, 60, HWND(), HMENU(),
+                               HINSTANCE(), nullptr);
+  SetFocus(frame);
+  std::string error;
+  ASSERT_TRUE(zui::StartDisplay(GetCurrentThreadId(), server.name().c_str(), &error)) << error;
+  Display* peer = XOpenDisplay(server.name().c_str());
+  ASSERT_NE(peer, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return zui::DisplayWindowOf(frame) != 0; }));
+  // A key of another layout: a free key code made to type a-umlaut (A-umlaut with Shift).
+  int low = 0, high = 0;
+  XDisplayKeycodes(peer, &low, &high);
+  KeyCode spare = 0;
+  for (int k = high; k >= low && !spare; --k)
+    if (XkbKeycodeToKeysym(peer, static_cast<KeyCode>(k), 0, 0) == NoSymbol) spare = static_cast<KeyCode>(k);
+  ASSERT_NE(spare, 0);
+  KeySym umlaut[2] = {XK_adiaeresis, XK_Adiaeresis};
+  XChangeKeyboardMapping(peer, spare, 2, umlaut, 1);
+  XSync(peer, False);
+  Window xwin = zui::DisplayWindowOf(frame);
+  XSetInputFocus(peer, xwin, RevertToParent, CurrentTime);
+  XSync(peer, False);
+  XTestFakeKeyEvent(peer, spare, True, CurrentTime);
+  XTestFakeKeyEvent(peer, spare, False, CurrentTime);
+  XFlush(peer);
+  // U+00E4 in the active code page (UTF-8): two WM_CHARs.
+  EXPECT_TRUE(PumpUntil([] { return Saw(WM_CHAR, 0xC3) && Saw(WM_CHAR, 0xA4); }));
+  XCloseDisplay(peer);
+  zui::StopDisplay();
+  DestroyWindow(frame);
+  UnregisterClassA("LayoutTestFrame", HINSTANCE());
+  zgdi::SetRasterEnabled(false);
+  zui::ResetKeyState();
 }
 
 LRESULT CALLBACK IBeamOverButton(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {

@@ -16,6 +16,10 @@ namespace zui {
 void SetKeyState(int vk, bool down);
 void SetKeyToggled(int vk, bool toggled);
 void ResetKeyState();
+// Posts a key message whose TranslateMessage gives text (the active code
+// page's bytes, one WM_CHAR each) instead of the US layout's character:
+// the display's keyboard layout decides what a key types.
+BOOL PostTypedKey(HWND hwnd, UINT msg, WPARAM vk, LPARAM lParam, const std::string& text);
 
 // Handles on the calling thread whatever its queue holds: messages sent by
 // other threads, posted messages (translated and dispatched), WM_PAINT and
