@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <map>
+#include <string>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "ui/snapshot.h"
 #include "ui/winuser.h"
 #include "ui/zui.h"
+#include "win/kernel.h"
 #include "win/text.h"
 
 // Xlib's macros that collide with the window system's names.
@@ -50,6 +52,17 @@ struct DisplayState {
   std::map<std::uint32_t, unsigned long> xwinOf;
   std::map<std::uint32_t, int> cursorOf;  // guarded by mutex: the shape given to each X window
   std::map<int, Cursor> cursors;          // display thread: font cursors made
+  // The X clipboard (CLIPBOARD) for text: requests from other threads, under mutex.
+  Window selWin = 0;
+  Atom clipboard = 0, utf8 = 0, targets = 0, textAtom = 0, property = 0;
+  bool offerWanted = false;
+  std::string offered;  // UTF-8, ours while we own the selection
+  bool owner = false;
+  bool readWanted = false, readStarted = false;
+  std::chrono::steady_clock::time_point readSince;
+  HANDLE readDone;      // an event set when a read ends
+  bool readOk = false;
+  std::string readText;  // UTF-8
   // Double clicks: the last press.
   unsigned int lastButton = 0;
   Time lastTime = 0;
@@ -450,8 +463,102 @@ void OnConfigure(DisplayState& s, XConfigureEvent& e) {
       2000);
 }
 
+// ---- the X clipboard ----
+
+void EndRead(DisplayState& s, bool ok, std::string text) {
+  s.readOk = ok;
+  s.readText = std::move(text);
+  s.readWanted = s.readStarted = false;
+  SetEvent(s.readDone);
+}
+
+// Requests of other threads, taken up on the display thread.
+void ClipboardWork(DisplayState& s) {
+  std::lock_guard<std::mutex> lk(s.mutex);
+  if (s.offerWanted) {
+    s.offerWanted = false;
+    XSetSelectionOwner(s.dpy, s.clipboard, s.selWin, CurrentTime);
+    s.owner = XGetSelectionOwner(s.dpy, s.clipboard) == s.selWin;
+  }
+  if (s.readWanted && !s.readStarted) {
+    Window holder = XGetSelectionOwner(s.dpy, s.clipboard);
+    if (holder == 0L || holder == s.selWin) {
+      EndRead(s, false, std::string());
+    } else {
+      XConvertSelection(s.dpy, s.clipboard, s.utf8, s.property, s.selWin, CurrentTime);
+      s.readStarted = true;
+      s.readSince = std::chrono::steady_clock::now();
+    }
+  } else if (s.readStarted && std::chrono::steady_clock::now() - s.readSince > std::chrono::seconds(1)) {
+    EndRead(s, false, std::string());  // the holder did not answer
+  }
+  XFlush(s.dpy);
+}
+
+void OnSelectionRequest(DisplayState& s, XSelectionRequestEvent& r) {
+  XSelectionEvent reply{};
+  reply.type = SelectionNotify;
+  reply.display = r.display;
+  reply.requestor = r.requestor;
+  reply.selection = r.selection;
+  reply.target = r.target;
+  reply.time = r.time;
+  reply.property = 0L;
+  std::string text;
+  bool owner;
+  {
+    std::lock_guard<std::mutex> lk(s.mutex);
+    text = s.offered;
+    owner = s.owner;
+  }
+  const Atom property = r.property != 0L ? r.property : r.target;
+  if (owner && r.selection == s.clipboard) {
+    if (r.target == s.targets) {
+      Atom offered[] = {s.targets, s.utf8, XA_STRING, s.textAtom};
+      XChangeProperty(s.dpy, r.requestor, property, XA_ATOM, 32, PropModeReplace,
+                      reinterpret_cast<unsigned char*>(offered), 4);
+      reply.property = property;
+    } else if (r.target == s.utf8 || r.target == XA_STRING || r.target == s.textAtom) {
+      // STRING is Latin-1; the others carry UTF-8.
+      std::string bytes = r.target == XA_STRING ? zw::FromWide(zw::ToWide(text, 65001), 1252) : text;
+      XChangeProperty(s.dpy, r.requestor, property, r.target == XA_STRING ? XA_STRING : s.utf8, 8, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
+      reply.property = property;
+    }
+  }
+  XSendEvent(s.dpy, r.requestor, False, 0, reinterpret_cast<XEvent*>(&reply));
+  XFlush(s.dpy);
+}
+
+void OnSelectionNotify(DisplayState& s, XSelectionEvent& n) {
+  std::lock_guard<std::mutex> lk(s.mutex);
+  if (!s.readStarted) return;
+  if (n.property == 0L) {
+    EndRead(s, false, std::string());
+    return;
+  }
+  Atom type = 0L;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::string text;
+  if (XGetWindowProperty(s.dpy, s.selWin, n.property, 0, 1 << 24, True, AnyPropertyType, &type, &format, &count,
+                         &after, &data) == Success &&
+      data && format == 8)
+    text.assign(reinterpret_cast<const char*>(data), count);
+  if (data) XFree(data);
+  EndRead(s, format == 8, std::move(text));
+}
+
 void Handle(DisplayState& s, XEvent& e) {
   switch (e.type) {
+    case SelectionRequest: OnSelectionRequest(s, e.xselectionrequest); break;
+    case SelectionNotify: OnSelectionNotify(s, e.xselection); break;
+    case SelectionClear: {
+      std::lock_guard<std::mutex> lk(s.mutex);
+      if (e.xselectionclear.selection == s.clipboard) s.owner = false;
+      break;
+    }
     case Expose:
       if (e.xexpose.count == 0) {
         if (Shown* w = ShownOf(s, e.xexpose.window)) Put(s, *w);
@@ -497,6 +604,7 @@ void Run(DisplayState* s) {
       }
       Handle(*s, e);
     }
+    ClipboardWork(*s);
     auto now = std::chrono::steady_clock::now();
     if (now - lastSync >= std::chrono::milliseconds(30)) {
       lastSync = now;
@@ -522,6 +630,13 @@ bool StartDisplay(DWORD uiThread, const char* displayName, std::string* error) {
   s->uiThread = uiThread;
   s->wmDelete = XInternAtom(dpy, "WM_DELETE_WINDOW", False);
   s->wmProtocols = XInternAtom(dpy, "WM_PROTOCOLS", False);
+  s->clipboard = XInternAtom(dpy, "CLIPBOARD", False);
+  s->utf8 = XInternAtom(dpy, "UTF8_STRING", False);
+  s->targets = XInternAtom(dpy, "TARGETS", False);
+  s->textAtom = XInternAtom(dpy, "TEXT", False);
+  s->property = XInternAtom(dpy, "ZELT_CLIPBOARD", False);
+  s->selWin = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 1, 1, 0, 0, 0);
+  s->readDone = CreateEventA(nullptr, FALSE, FALSE, nullptr);
   State() = s;
   s->thread = std::thread(&Run, s);
   return true;
@@ -533,12 +648,50 @@ void StopDisplay() {
   s->stop = true;
   if (s->thread.joinable()) s->thread.join();
   for (auto& [h, w] : s->shown) XDestroyWindow(s->dpy, w.xwin);
+  XDestroyWindow(s->dpy, s->selWin);
   XCloseDisplay(s->dpy);
   State() = nullptr;
+  CloseHandle(s->readDone);
   delete s;
 }
 
 bool DisplayRunning() { return State() != nullptr; }
+
+bool DisplayOfferClipboardText(const std::string& text) {
+  DisplayState* s = State();
+  if (!s) return false;
+  std::lock_guard<std::mutex> lk(s->mutex);
+  s->offered = zw::FromWide(zw::ToWide(text), 65001);
+  s->offerWanted = true;
+  return true;
+}
+
+bool DisplayClipboardText(std::string* text) {
+  DisplayState* s = State();
+  if (!s || !text) return false;
+  {
+    // The display thread asks the server who holds the clipboard (ours: nothing to read).
+    std::lock_guard<std::mutex> lk(s->mutex);
+    ResetEvent(s->readDone);
+    s->readWanted = true;
+    s->readStarted = false;
+  }
+  // Waiting, the thread still answers what is sent to it (the display asks the UI thread for pictures).
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  for (;;) {
+    const DWORD r = MsgWaitForMultipleObjects(1, &s->readDone, FALSE, 100, QS_SENDMESSAGE);
+    if (r == WAIT_OBJECT_0) break;
+    if (r == WAIT_OBJECT_0 + 1) {
+      MSG m;
+      PeekMessageA(&m, HWND(), 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    }
+    if (std::chrono::steady_clock::now() > until) return false;
+  }
+  std::lock_guard<std::mutex> lk(s->mutex);
+  if (!s->readOk) return false;
+  *text = zw::FromWide(zw::ToWide(s->readText, 65001));
+  return true;
+}
 
 int DisplayCursorShapeOf(HWND hwnd) {
   DisplayState* s = State();

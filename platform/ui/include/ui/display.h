@@ -26,6 +26,12 @@ unsigned long DisplayWindowOf(HWND hwnd);
 // The X font-cursor shape (X11/cursorfont.h) the display last gave that
 // X window, from WM_SETCURSOR as the pointer moved (-1 while none).
 int DisplayCursorShapeOf(HWND hwnd);
+// The X clipboard (CLIPBOARD) for text while the display runs; text is in
+// the active code page.  Offer: our text becomes the X clipboard's.
+// Read: the text another X client holds (false when none does, when the
+// clipboard is ours, or without an answer within a second or two).
+bool DisplayOfferClipboardText(const std::string& text);
+bool DisplayClipboardText(std::string* text);
 // The IDC_* number of a standard cursor (0 for any other cursor).
 ULONG_PTR StandardCursorId(HCURSOR cursor);
 
