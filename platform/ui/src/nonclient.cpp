@@ -402,7 +402,7 @@ bool NonClientClick(HWND hwnd, int hit, POINT screen) {
   {
     std::lock_guard<std::recursive_mutex> lk(UiMutex());
     auto w = GetWnd(hwnd);
-    if (!w) return false;
+    if (!w || !w->framed) return false;  // a window without a frame has no parts to click
     const RECT wr = ScreenRect(*w);
     const POINT p{screen.x - wr.left, screen.y - wr.top};
     const FrameParts f = FramePartsOf(*w);

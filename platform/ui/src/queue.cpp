@@ -1,14 +1,15 @@
 // Message queues: posting, sending across threads, retrieval, dispatch,
 // translation, timers and waits.
-#include <string>
-#include <mutex>
-#include <map>
-#include <array>
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <map>
+#include <mutex>
+#include <string>
 
+#include "ui/display.h"
 #include "ui_internal.h"
 #include "win/clock.h"
 

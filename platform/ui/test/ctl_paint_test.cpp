@@ -12,6 +12,7 @@
 #include "testkit/ui.h"
 #include "ui/commctrl.h"
 #include "ui/controls.h"
+#include "ui/display.h"
 #include "ui/input.h"
 #include "ui/menu.h"
 #include "ui/rect.h"

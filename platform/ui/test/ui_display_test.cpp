@@ -57,17 +57,23 @@ bool PumpUntil(const std::function<bool()>& done) {
   return false;
 }
 
+// A visible top-level window of a class of its own (unregistered by UnregisterClassA(cls)).
+HWND TestFrame(const char* cls, WNDPROC proc, const char* title, DWORD style, int width, int height) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = proc;
+  wc.lpszClassName = cls;
+  wc.hbrBackground = HBRUSH(static_cast<std::uint32_t>(COLOR_3DFACE + 1));
+  if (!RegisterClassA(&wc)) return HWND();
+  return CreateWindowExA(0, cls, title, style | WS_VISIBLE, 10, 10, width, height, HWND(), HMENU(), HINSTANCE(),
+                         nullptr);
+}
+
 TEST(UiDisplay, TopLevelWindowsBecomeXWindowsWithTheirPixelsKeysAndClose) {
   zt::Xvfb server;
   ASSERT_TRUE(server.ok()) << "Xvfb did not start";
   Seen().clear();
-  WNDCLASSA wc{};
-  wc.lpfnWndProc = RecordingProc;
-  wc.lpszClassName = "DisplayTestFrame";
-  wc.hbrBackground = HBRUSH(static_cast<std::uint32_t>(COLOR_3DFACE + 1));
-  ASSERT_TRUE(RegisterClassA(&wc));
-  HWND frame = CreateWindowExA(0, "DisplayTestFrame", "Display Test Frame", WS_POPUP | WS_VISIBLE, 10, 10, 240, 120,
-                               HWND(), HMENU(), HINSTANCE(), nullptr);
+  HWND frame = TestFrame("DisplayTestFrame", RecordingProc, "Display Test Frame", WS_POPUP, 240, 120);
+  ASSERT_TRUE(frame);
   HWND button = CreateWindowExA(0, "Button", "Press", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 20, 20, 90, 28, frame,
                                 HMENU(), HINSTANCE(), nullptr);
   ASSERT_TRUE(button);
@@ -156,12 +162,8 @@ TEST(UiDisplay, KeysTypeWhatTheServersLayoutGives) {
   zt::Xvfb server;
   ASSERT_TRUE(server.ok()) << "Xvfb did not start";
   Seen().clear();
-  WNDCLASSA wc{};
-  wc.lpfnWndProc = RecordingProc;
-  wc.lpszClassName = "LayoutTestFrame";
-  ASSERT_TRUE(RegisterClassA(&wc));
-  HWND frame = CreateWindowExA(0, "LayoutTestFrame", "Layout", WS_POPUP | WS_VISIBLE, 0, 0, 120, 60, HWND(), HMENU(),
-                               HINSTANCE(), nullptr);
+  HWND frame = TestFrame("LayoutTestFrame", RecordingProc, "Layout", WS_POPUP, 120, 60);
+  ASSERT_TRUE(frame);
   SetFocus(frame);
   std::string error;
   ASSERT_TRUE(zui::StartDisplay(GetCurrentThreadId(), server.name().c_str(), &error)) << error;
@@ -205,13 +207,9 @@ LRESULT CALLBACK IBeamOverButton(HWND h, UINT msg, WPARAM wParam, LPARAM lParam)
 TEST(UiDisplay, ThePointerTakesTheCursorTheWindowSets) {
   zt::Xvfb server;
   ASSERT_TRUE(server.ok()) << "Xvfb did not start";
-  WNDCLASSA wc{};
-  wc.lpfnWndProc = IBeamOverButton;
-  wc.lpszClassName = "CursorTestFrame";
-  ASSERT_TRUE(RegisterClassA(&wc));
   zgdi::SetRasterEnabled(true);  // made with its frame
-  HWND frame = CreateWindowExA(0, "CursorTestFrame", "Cursors", WS_POPUP | WS_THICKFRAME | WS_VISIBLE, 0, 0, 200,
-                               120, HWND(), HMENU(), HINSTANCE(), nullptr);
+  HWND frame = TestFrame("CursorTestFrame", IBeamOverButton, "Cursors", WS_POPUP | WS_THICKFRAME, 200, 120);
+  ASSERT_TRUE(frame);
   std::string error;
   ASSERT_TRUE(zui::StartDisplay(GetCurrentThreadId(), server.name().c_str(), &error)) << error;
   Display* peer = XOpenDisplay(server.name().c_str());

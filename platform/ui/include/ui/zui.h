@@ -16,10 +16,6 @@ namespace zui {
 void SetKeyState(int vk, bool down);
 void SetKeyToggled(int vk, bool toggled);
 void ResetKeyState();
-// Posts a key message whose TranslateMessage gives text (the active code
-// page's bytes, one WM_CHAR each) instead of the US layout's character:
-// the display's keyboard layout decides what a key types.
-BOOL PostTypedKey(HWND hwnd, UINT msg, WPARAM vk, LPARAM lParam, const std::string& text);
 
 // Handles on the calling thread whatever its queue holds: messages sent by
 // other threads, posted messages (translated and dispatched), WM_PAINT and
@@ -42,10 +38,6 @@ bool CallOnThread(DWORD threadId, const std::function<void()>& fn, DWORD timeout
 // TrackPopupMenu asks this hook which command the user chooses (0: none).
 using TrackPopupMenuHook = std::function<UINT(HMENU menu, UINT flags, int x, int y, HWND owner)>;
 void SetTrackPopupMenuHook(TrackPopupMenuHook hook);
-// Without a hook, menus wait for a user's choice in pop-up menu windows
-// while a display runs, or after SetInteractiveMenus(true) (tests feed the
-// keys and clicks through the queue); otherwise nothing is chosen.
-void SetInteractiveMenus(bool on);
 
 // A menu as tests read it.
 struct MenuNode {
