@@ -219,9 +219,26 @@ BOOL CZeltApp::ConnectAddins() {
   return TRUE;
 }
 
+namespace {
+
+// The program shows its windows on $DISPLAY unless told not to (ZELT_DISPLAY=0, /ExitAfterStart).
+bool DisplayWanted(BOOL allowed, BOOL exitAfterStart) {
+  const char* display = std::getenv("DISPLAY");
+  const char* wanted = std::getenv("ZELT_DISPLAY");
+  return allowed && !exitAfterStart && display && *display && !(wanted && std::strcmp(wanted, "0") == 0);
+}
+
+}  // namespace
+
 BOOL CZeltApp::InitInstance() {
-  // A snapshot is taken with the real fonts' metrics from the start.
+  // A snapshot is taken with the real fonts' metrics from the start; windows
+  // shown on a display get their frames from the start.
   if (const char* shot = std::getenv("ZELT_SNAPSHOT"); shot && *shot) zgdi::SetRasterEnabled(true);
+  {
+    CZeltCommandLineInfo early;
+    ParseCommandLine(early);
+    if (DisplayWanted(displayAllowed_, early.m_bExitAfterStart)) zgdi::SetRasterEnabled(true);
+  }
   if (!LoadResourceLibrary()) return FALSE;
   ExtendPath(ProgramFile());
 
@@ -318,13 +335,9 @@ BOOL CZeltApp::InitInstance() {
 
   if (!cmdInfo.m_strFileName.IsEmpty()) doc_->OpenFile(static_cast<const char*>(cmdInfo.m_strFileName), 0, TRUE);
 
-  if (displayAllowed_ && !exitAfterStart_) {
-    const char* display = std::getenv("DISPLAY");
-    const char* wanted = std::getenv("ZELT_DISPLAY");
+  if (DisplayWanted(displayAllowed_, exitAfterStart_)) {
     std::string error;
-    if (display && *display && !(wanted && std::strcmp(wanted, "0") == 0) &&
-        !zui::StartDisplay(GetCurrentThreadId(), nullptr, &error))
-      std::fprintf(stderr, "%s\n", error.c_str());
+    if (!zui::StartDisplay(GetCurrentThreadId(), nullptr, &error)) std::fprintf(stderr, "%s\n", error.c_str());
   }
 
   // ZELT_SNAPSHOT=<file.png>: a picture of the main frame as start-up left it.

@@ -44,8 +44,9 @@ TEST_F(HostSnapshot, MainFrameWithItsToolBarAndStatusBar) {
   std::string error;
   ASSERT_TRUE(zgdi::ReadPng(png, &frame, &error)) << error << "\n" << out;
   ASSERT_GT(frame.height, 60);
-  EXPECT_TRUE(zt::MatchesGolden(RowsOf(frame, 0, 30), ZELTHOST_GOLDEN_DIR, "mainframe_toolbar.png"));
-  EXPECT_TRUE(zt::MatchesGolden(RowsOf(frame, frame.height - 22, frame.height), ZELTHOST_GOLDEN_DIR,
+  // The caption, menu bar and tool bar; the status bar with the frame's lower edge.
+  EXPECT_TRUE(zt::MatchesGolden(RowsOf(frame, 0, 72), ZELTHOST_GOLDEN_DIR, "mainframe_toolbar.png"));
+  EXPECT_TRUE(zt::MatchesGolden(RowsOf(frame, frame.height - 26, frame.height), ZELTHOST_GOLDEN_DIR,
                                 "mainframe_statusbar.png"));
 }
 

@@ -260,7 +260,11 @@ int MissingGlyphs(HDC dc, const std::string& text) {
 using namespace zgdi;
 
 HDC GetDC(HWND hwnd) { return NewDc(hwnd, true, Device::Screen, false); }
-HDC GetWindowDC(HWND hwnd) { return NewDc(hwnd, true, Device::Screen, false); }
+HDC GetWindowDC(HWND hwnd) {
+  HDC dc = NewDc(hwnd, true, Device::Screen, false);
+  if (auto d = GetDc(dc)) d->wholeWindow = true;
+  return dc;
+}
 HDC GetDCEx(HWND hwnd, HRGN, DWORD) { return NewDc(hwnd, true, Device::Screen, false); }
 
 namespace {

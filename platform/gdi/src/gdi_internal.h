@@ -95,6 +95,7 @@ struct DcState {
 struct DcObject : GdiObject {
   HWND hwnd;
   bool windowDc = false;  // from GetDC/GetWindowDC/BeginPaint: ReleaseDC deletes it
+  bool wholeWindow = false;  // GetWindowDC: the frame too, not only the client area
   Device device = Device::Screen;
   DcState st;
   std::vector<DcState> saved;

@@ -34,6 +34,11 @@ std::map<std::uint32_t, std::shared_ptr<PixelBuffer>>& Surfaces() {
   return m;
 }
 
+std::map<std::uint32_t, RECT>& ClientAreas() {
+  static std::map<std::uint32_t, RECT> m;
+  return m;
+}
+
 std::uint32_t Px(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
 double Ch(std::uint32_t v) { return static_cast<double>(v & 0xFF) / 255.0; }
 
@@ -131,6 +136,17 @@ std::shared_ptr<PixelBuffer> TargetOf(const DcObject& d) {
     if (auto b = std::dynamic_pointer_cast<BitmapObject>(GetObj(d.st.bitmap))) return BitmapPixels(*b);
   }
   return nullptr;
+}
+
+// The client area of a window context in its surface (null: none set, or
+// a whole-window context).
+bool ClientAreaOf(const DcObject& d, RECT* area) {
+  if (!d.hwnd || d.wholeWindow) return false;
+  std::lock_guard<std::mutex> lk(RasterMutex());
+  auto it = ClientAreas().find(static_cast<std::uint32_t>(d.hwnd));
+  if (it == ClientAreas().end()) return false;
+  *area = it->second;
+  return true;
 }
 
 RECT ClipOf(const DcObject& d, const PixelBuffer& b) {
@@ -568,9 +584,15 @@ void SetWindowSurfaceSize(HWND hwnd, int width, int height) {
   slot = b;
 }
 
+void SetWindowClientArea(HWND hwnd, const RECT& client) {
+  std::lock_guard<std::mutex> lk(RasterMutex());
+  ClientAreas()[static_cast<std::uint32_t>(hwnd)] = client;
+}
+
 void DropWindowSurface(HWND hwnd) {
   std::lock_guard<std::mutex> lk(RasterMutex());
   Surfaces().erase(static_cast<std::uint32_t>(hwnd));
+  ClientAreas().erase(static_cast<std::uint32_t>(hwnd));
 }
 
 bool HasWindowSurface(HWND hwnd) {
@@ -585,6 +607,27 @@ bool WindowPixels(HWND hwnd, Image* out) {
   out->width = it->second->width;
   out->height = it->second->height;
   out->pixels = it->second->px;
+  return true;
+}
+
+bool ScrollWindowPixels(HWND hwnd, const RECT& scroll, const RECT& clip, int dx, int dy, RECT* moved) {
+  std::lock_guard<std::mutex> lk(RasterMutex());
+  if (moved) *moved = RECT{0, 0, 0, 0};
+  auto it = Surfaces().find(static_cast<std::uint32_t>(hwnd));
+  if (it == Surfaces().end()) return false;
+  PixelBuffer& b = *it->second;
+  const RECT all{0, 0, b.width, b.height};
+  const RECT src = Intersect(Normal(scroll), all);
+  RECT dest{src.left + dx, src.top + dy, src.right + dx, src.bottom + dy};
+  dest = Intersect(Intersect(dest, Normal(clip)), all);
+  if (dest.right <= dest.left || dest.bottom <= dest.top) return true;
+  // Rows copied through a snapshot so overlapping source and target work either way.
+  const std::vector<std::uint32_t> before = b.px;
+  const size_t w = static_cast<size_t>(dest.right - dest.left);
+  for (int y = dest.top; y < dest.bottom; ++y)
+    std::memcpy(&b.px[static_cast<size_t>(y) * b.width + dest.left],
+                &before[static_cast<size_t>(y - dy) * b.width + (dest.left - dx)], w * 4);
+  if (moved) *moved = dest;
   return true;
 }
 
@@ -970,8 +1013,11 @@ std::uint32_t Rop3(DWORD rop, std::uint32_t dst, std::uint32_t src, std::uint32_
 void Blit(DcObject& d, PixelBuffer& b, const RECT& clip, const DrawOp& op, const RasterArgs& args) {
   std::shared_ptr<PixelBuffer> src;
   bool mono = false;
+  POINT srcOrigin{0, 0};
   if (args.src) {
     src = TargetOf(*args.src);
+    RECT area;
+    if (ClientAreaOf(*args.src, &area)) srcOrigin = POINT{area.left, area.top};
     if (auto bm = std::dynamic_pointer_cast<BitmapObject>(GetObj(args.src->st.bitmap)))
       mono = args.src->type == OBJ_MEMDC && bm->bitsPixel == 1;
   }
@@ -990,8 +1036,8 @@ void Blit(DcObject& d, PixelBuffer& b, const RECT& clip, const DrawOp& op, const
   auto blend = [&](int x, int y, std::uint32_t& dst) {
     std::uint32_t s = 0;
     if (usesSrc) {
-      int sx = op.pt2.x + (sw == w ? x - op.rect.left : static_cast<int>((long long)(x - op.rect.left) * sw / w));
-      int sy = op.pt2.y + (sh == h ? y - op.rect.top : static_cast<int>((long long)(y - op.rect.top) * sh / h));
+      int sx = srcOrigin.x + op.pt2.x + (sw == w ? x - op.rect.left : static_cast<int>((long long)(x - op.rect.left) * sw / w));
+      int sy = srcOrigin.y + op.pt2.y + (sh == h ? y - op.rect.top : static_cast<int>((long long)(y - op.rect.top) * sh / h));
       if (sx < 0 || sy < 0 || sx >= src->width || sy >= src->height) return;
       s = from[static_cast<size_t>(sy) * src->width + sx] & 0xFFFFFF;
       if (mono) s = s ? bg : fg;
@@ -1027,11 +1073,40 @@ void Blit(DcObject& d, PixelBuffer& b, const RECT& clip, const DrawOp& op, const
 
 }  // namespace
 
-void Rasterize(DcObject& d, const DrawOp& op, const RasterArgs& args) {
+namespace {
+void RasterizeAt(DcObject& d, PixelBuffer& b, const RECT& clip, const DrawOp& op, const RasterArgs& args);
+}  // namespace
+
+void Rasterize(DcObject& d, const DrawOp& opIn, const RasterArgs& argsIn) {
   auto target = TargetOf(d);
   if (!target || target->width <= 0 || target->height <= 0) return;
   PixelBuffer& b = *target;
   RECT clip = ClipOf(d, b);
+  RECT area;
+  if (ClientAreaOf(d, &area) && (area.left != 0 || area.top != 0 || area.right != b.width || area.bottom != b.height)) {
+    // A client context inside a frame: its coordinates start at the client corner.
+    DrawOp moved = opIn;
+    RasterArgs movedArgs = argsIn;
+    const int dx = area.left, dy = area.top;
+    moved.rect = RECT{moved.rect.left + dx, moved.rect.top + dy, moved.rect.right + dx, moved.rect.bottom + dy};
+    moved.pt.x += dx;
+    moved.pt.y += dy;
+    if (opIn.kind == DrawOp::Line) {
+      moved.pt2.x += dx;
+      moved.pt2.y += dy;
+    }
+    if (opIn.kind == DrawOp::Polygon)
+      for (POINT& p : movedArgs.points) p = POINT{p.x + dx, p.y + dy};
+    clip = Intersect(RECT{clip.left + dx, clip.top + dy, clip.right + dx, clip.bottom + dy}, Intersect(area, RECT{0, 0, b.width, b.height}));
+    RasterizeAt(d, b, clip, moved, movedArgs);
+    return;
+  }
+  RasterizeAt(d, b, clip, opIn, argsIn);
+}
+
+namespace {
+
+void RasterizeAt(DcObject& d, PixelBuffer& b, const RECT& clip, const DrawOp& op, const RasterArgs& args) {
   int rop2 = d.st.rop2;
   int penWidth;
   UINT penStyle;
@@ -1171,6 +1246,8 @@ void Rasterize(DcObject& d, const DrawOp& op, const RasterArgs& args) {
     }
   }
 }
+
+}  // namespace
 
 // ---- PDF documents ----
 

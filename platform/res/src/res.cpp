@@ -308,7 +308,18 @@ HACCEL LoadAcceleratorsA(HINSTANCE module, LPCSTR name) {
 }
 
 HBITMAP LoadBitmapA(HINSTANCE module, LPCSTR name) {
-  SIZE s;
-  if (!zres::BitmapSize(module, name, s)) return HBITMAP();
-  return CreateBitmap(s.cx, s.cy, 1, 32, nullptr);
+  if (!name) return HBITMAP();
+  auto l = zres::ModuleOf(module);
+  if (!l) return HBITMAP();
+  const zres::fmt::Resource* r =
+      zres::Find(*l, zres::fmt::Kind::Bitmap, zres::NameFrom(name), zres::ResourceLanguage());
+  if (!r) return HBITMAP();
+  if (r->monoBits.empty()) return CreateBitmap(r->width, r->height, 1, 32, nullptr);
+  // Monochrome rows as the module holds them, widened to whole words.
+  const size_t rowBytes = static_cast<size_t>((r->width + 7) / 8);
+  const size_t stride = static_cast<size_t>((r->width + 15) / 16 * 2);
+  std::vector<BYTE> bits(stride * static_cast<size_t>(r->height), 0);
+  for (size_t y = 0; y < static_cast<size_t>(r->height); ++y)
+    std::copy_n(r->monoBits.begin() + static_cast<std::ptrdiff_t>(y * rowBytes), rowBytes, bits.begin() + y * stride);
+  return CreateBitmap(r->width, r->height, 1, 1, bits.data());
 }

@@ -542,12 +542,37 @@ class Parser {
     r.kind = kind;
     r.language = language_;
     std::int64_t w, h;
-    if (t.size() != 4 || !NameOf(t[1], r.name)) return lex_.failed ? false : Fail("BITMAP|ICON <name> <width> <height>");
+    const bool withBits = kind == Kind::Bitmap && t.size() == 6 && t[4].type == Token::Word && t[4].text == "MONO";
+    if ((t.size() != 4 && !withBits) || !NameOf(t[1], r.name))
+      return lex_.failed ? false : Fail("BITMAP|ICON <name> <width> <height>");
     if (!Number(t[2], 0, 0x7FFF, w, "width") || !Number(t[3], 0, 0x7FFF, h, "height")) return false;
     r.width = static_cast<std::int32_t>(w);
     r.height = static_cast<std::int32_t>(h);
+    if (withBits && !MonoRows(t[5], r)) return false;
     if (!Unique(r)) return false;
     out_.resources.push_back(std::move(r));
+    return true;
+  }
+
+  // The hex digits of a monochrome bitmap: every row whole.
+  bool MonoRows(const Token& tok, Resource& r) {
+    const size_t expected = static_cast<size_t>((r.width + 7) / 8) * static_cast<size_t>(r.height) * 2;
+    const std::string& hex = tok.text;
+    if (hex.size() != expected)
+      return Fail("MONO needs " + std::to_string(expected) + " hex digits for " + std::to_string(r.width) + " x " +
+                  std::to_string(r.height) + ", not " + std::to_string(hex.size()));
+    auto digit = [](char c) {
+      if (c >= '0' && c <= '9') return c - '0';
+      if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+      if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+      return -1;
+    };
+    r.monoBits.clear();
+    for (size_t i = 0; i < hex.size(); i += 2) {
+      const int hi = digit(hex[i]), lo = digit(hex[i + 1]);
+      if (hi < 0 || lo < 0) return Fail("bad hex digits in MONO '" + hex + "'");
+      r.monoBits.push_back(static_cast<std::uint8_t>(hi * 16 + lo));
+    }
     return true;
   }
 
@@ -695,7 +720,16 @@ std::string Write(const Module& module) {
       case Kind::Cursor:
         o += std::string(r.kind == Kind::Bitmap ? "BITMAP " : r.kind == Kind::Icon ? "ICON " : "CURSOR ") +
              NameText(r.name) + " " +
-             std::to_string(r.width) + " " + std::to_string(r.height) + "\n";
+             std::to_string(r.width) + " " + std::to_string(r.height);
+        if (!r.monoBits.empty()) {
+          o += " MONO ";
+          for (std::uint8_t b : r.monoBits) {
+            static const char kHex[] = "0123456789ABCDEF";
+            o += kHex[b >> 4];
+            o += kHex[b & 15];
+          }
+        }
+        o += "\n";
         break;
     }
   }

@@ -73,6 +73,9 @@ struct Resource {
   std::vector<Accel> accels;
   Dialog dialog;
   std::int32_t width = 0, height = 0;  // Bitmap, Icon
+  // Bitmap pixels when given: 1-bit rows of (width + 7) / 8 bytes, the most
+  // significant bit leftmost, 1 white; empty: no pixels (drawn black).
+  std::vector<std::uint8_t> monoBits;
 };
 
 struct Module {

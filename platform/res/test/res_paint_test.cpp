@@ -46,7 +46,7 @@ TEST_F(ResPaint, PageSetupDialogWithItsDialogFont) {
   // 195 x 73 dialog units in the 8-point dialog font.
   EXPECT_GT(img.width, 195);
   EXPECT_GT(img.height, 73);
-  EXPECT_EQ(img.colorAt(2, img.height - 2), GetSysColor(COLOR_3DFACE));
+  EXPECT_EQ(img.colorAt(img.width - 10, img.height - 10), GetSysColor(COLOR_3DFACE));
   EXPECT_TRUE(zt::MatchesGolden(img, ZRES_GOLDEN_DIR, "page_setup_dialog.png"));
   DestroyWindow(dlg);
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "gdi/raster.h"
 #include "res/res.h"
 #include "resformat.h"
 #include "testkit/sandbox.h"
@@ -214,6 +215,19 @@ TEST_F(ResModule, BitmapsAndVersionRecord) {
   SIZE s;
   EXPECT_FALSE(zres::BitmapSize(res, MAKEINTRESOURCEA(1), s));  // 1 is an icon, not a bitmap
 
+  // A monochrome bitmap keeps its rows: 1 bits white, the row's tail bits used.
+  bmp = LoadBitmapA(res, MAKEINTRESOURCEA(13107));
+  ASSERT_TRUE(bmp);
+  ASSERT_EQ(GetObjectA(bmp, sizeof bm, &bm), static_cast<int>(sizeof bm));
+  EXPECT_EQ(bm.bmBitsPixel, 1);
+  zgdi::Image img;
+  ASSERT_TRUE(zgdi::BitmapImage(bmp, &img));
+  std::string rows;
+  for (int y = 0; y < img.height; ++y, rows += '|')
+    for (int x = 0; x < img.width; ++x) rows += img.at(x, y) == 0xFFFFFF ? '1' : '0';
+  EXPECT_EQ(rows, "1010101001|0101010111|");
+  DeleteObject(bmp);
+
   auto record = zw::ReadVersionRecord(zw::ModuleNativePath(res));
   ASSERT_TRUE(record);
   EXPECT_EQ(record->translations, (std::vector<DWORD>{0x03A40411}));  // code page, language
@@ -251,6 +265,9 @@ TEST(ResFormat, ErrorsNameTheLine) {
       {"DIALOG 1 0 0 10 10\n CONTROL 1 \"Edit\" WS_NOPE 0 0 1 1\nEND\n", "line 2: bad control style 'WS_NOPE'"},
       {"DIALOG 1 0 0 10\nEND\n", "line 1: DIALOG <name> <x> <y> <cx> <cy>"},
       {"BITMAP 1 10\n", "line 1: BITMAP|ICON <name> <width> <height>"},
+      {"BITMAP 1 10 2 MONO AA40\n", "line 1: MONO needs 8 hex digits for 10 x 2, not 4"},
+      {"BITMAP 1 8 1 MONO G0\n", "line 1: bad hex digits in MONO 'G0'"},
+      {"ICON 1 8 1 MONO AA\n", "line 1: BITMAP|ICON <name> <width> <height>"},
       {"STRINGTABLE\n 1 \"bad \\q\"\nEND\n", "line 2: unknown escape \\q"},
   };
   for (const Case& c : cases) {

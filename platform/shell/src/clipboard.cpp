@@ -9,6 +9,7 @@
 #include "shell/clipboard.h"
 #include "shell/oledd.h"
 #include "shell_internal.h"
+#include "ui/display.h"
 #include "win/error.h"
 #include "win/kernel.h"
 #include "win/text.h"
@@ -26,6 +27,7 @@ struct Clipboard {
   std::vector<HGLOBAL> rendered;  // copies handed out for the OLE object's formats
   std::map<std::string, UINT> names;  // upper-cased name -> number
   std::vector<std::string> nameOf;    // number - 0xC000 -> name as first registered
+  bool changed = false;               // emptied or set while open: offered to the display at closing
 };
 
 Clipboard& Clip() {
@@ -166,6 +168,14 @@ BOOL OpenClipboard(HWND owner) {
   c.open = true;
   c.openBy = owner;
   c.openThread = GetCurrentThreadId();
+  c.changed = false;
+  // On a display, text another program put on the X clipboard is the clipboard's.
+  std::string text;
+  if (zui::DisplayRunning() && zui::DisplayClipboardText(&text)) {
+    FreeAll(c);
+    c.formats.emplace_back(CF_TEXT, zw::GlobalFromBytes(text.c_str(), text.size() + 1));
+    c.owner = HWND();
+  }
   return TRUE;
 }
 
@@ -176,6 +186,13 @@ BOOL CloseClipboard() {
   c.open = false;
   c.openBy = HWND();
   c.openThread = 0;
+  if (c.changed && zui::DisplayRunning()) {
+    // Our text becomes the X clipboard's.
+    HGLOBAL text = Render(c, CF_TEXT);
+    if (!text) text = Synthesize(c, CF_TEXT);
+    if (text) zui::DisplayOfferClipboardText(TextOf(text));
+  }
+  c.changed = false;
   return TRUE;
 }
 
@@ -185,6 +202,7 @@ BOOL EmptyClipboard() {
   if (!CheckOpened(c)) return FALSE;
   FreeAll(c);
   c.owner = c.openBy;
+  c.changed = true;
   return TRUE;
 }
 
@@ -196,6 +214,7 @@ HANDLE SetClipboardData(UINT format, HANDLE data) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return HANDLE();
   }
+  c.changed = true;
   for (auto& f : c.formats) {
     if (f.first == format) {
       if (f.second && f.second != data) GlobalFree(f.second);

@@ -3,6 +3,9 @@
 #include <cstring>
 
 #include "ctl_internal.h"
+#include "gdi/raster.h"
+#include "menu_track.h"
+#include "nonclient.h"
 #include "ui_internal.h"
 #include "win/text.h"
 
@@ -21,7 +24,17 @@ ClassTable& Table() {
   return *t;
 }
 
-LRESULT ScrollBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) { return DefWindowProcA(hwnd, msg, wParam, lParam); }
+LRESULT ScrollBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_PAINT && zgdi::RasterEnabled()) {
+    PaintScrollBarControl(hwnd);
+    return 0;
+  }
+  if (msg == WM_LBUTTONDOWN && zgdi::RasterEnabled()) {
+    ScrollBarControlClick(hwnd, POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+    return 0;
+  }
+  return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
 
 void AddSystem(const char* name, WNDPROC proc, int wndExtra) {
   auto c = std::make_shared<WndClass>();
@@ -40,6 +53,7 @@ void EnsureSystem() {
   AddSystem("ComboLBox", &DefWindowProcA, 0);
   AddSystem("ScrollBar", &ScrollBarProc, 0);
   AddSystem("MDIClient", &MdiClientProc, 0);
+  RegisterMenuWindowClass(&AddSystem);
   RegisterControlClasses(&AddSystem);  // "#32770", "Button", "Edit", ... and the common controls
 }
 

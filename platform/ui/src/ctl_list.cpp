@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "ctl_internal.h"
+#include "nonclient.h"
 #include "ctl_paint.h"
 
 namespace zui::ctl {
@@ -257,10 +258,35 @@ LRESULT ListBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_PAINT:
       if (Painting()) {
+        // The bar shows only while the items do not fit (or with LBS_DISABLENOSCROLL).
+        SCROLLINFO si{sizeof si, SIF_ALL, 0, std::max(0, s->list.count() - 1),
+                      static_cast<UINT>(VisibleRows(h, s->list)), s->list.top, 0};
+        detail::SetControlScrollState(h, SB_VERT, si);
         PaintListBox(h, s->list, (style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) != 0);
         return 0;
       }
       break;
+    case WM_VSCROLL: {
+      if (!Painting()) break;  // the bar is there only in pixels
+      const int page = VisibleRows(h, s->list);
+      int top = s->list.top;
+      switch (LOWORD(wParam)) {
+        case SB_LINEUP: --top; break;
+        case SB_LINEDOWN: ++top; break;
+        case SB_PAGEUP: top -= page; break;
+        case SB_PAGEDOWN: top += page; break;
+        case SB_THUMBPOSITION: case SB_THUMBTRACK: top = static_cast<short>(HIWORD(wParam)); break;
+        case SB_TOP: top = 0; break;
+        case SB_BOTTOM: top = s->list.count(); break;
+        default: return 0;
+      }
+      top = std::clamp(top, 0, std::max(0, s->list.count() - page));
+      if (top != s->list.top) {
+        s->list.top = top;
+        InvalidateRect(h, nullptr, TRUE);
+      }
+      return 0;
+    }
     default:
       break;
   }

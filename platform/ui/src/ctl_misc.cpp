@@ -110,6 +110,12 @@ LRESULT UpDownProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case UDM_GETBASE:
       return s->base;
+    case WM_PAINT:
+      if (Painting()) {
+        PaintUpDown(h, (StyleOf(h) & UDS_HORZ) != 0);
+        return 0;
+      }
+      break;
     case UDM_SETACCEL: {
       auto* a = reinterpret_cast<const UDACCEL*>(lParam);
       if (!a || wParam == 0) return FALSE;
@@ -422,6 +428,30 @@ WORD CombOf(WORD mods) {
 }
 }  // namespace
 
+namespace {
+
+// "Ctrl + Shift + F5" as the control shows a combination; "None" when empty.
+std::string HotKeyText(WORD vk, WORD mods) {
+  std::string t;
+  if (mods & HOTKEYF_CONTROL) t += "Ctrl + ";
+  if (mods & HOTKEYF_SHIFT) t += "Shift + ";
+  if (mods & HOTKEYF_ALT) t += "Alt + ";
+  if (vk == 0) return t.empty() ? std::string("None") : t.substr(0, t.size() - 3);
+  static const std::pair<WORD, const char*> kNames[] = {
+      {VK_SPACE, "Space"}, {VK_TAB, "Tab"}, {VK_RETURN, "Enter"}, {VK_ESCAPE, "Esc"}, {VK_BACK, "Backspace"},
+      {VK_INSERT, "Insert"}, {VK_DELETE, "Delete"}, {VK_HOME, "Home"}, {VK_END, "End"}, {VK_PRIOR, "Page Up"},
+      {VK_NEXT, "Page Down"}, {VK_LEFT, "Left"}, {VK_RIGHT, "Right"}, {VK_UP, "Up"}, {VK_DOWN, "Down"}};
+  for (const auto& [key, name] : kNames)
+    if (key == vk) return t + name;
+  if (vk >= VK_F1 && vk <= VK_F1 + 23) return t + "F" + std::to_string(vk - VK_F1 + 1);
+  if ((vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z')) return t + static_cast<char>(vk);
+  char hex[8];
+  std::snprintf(hex, sizeof hex, "0x%02X", vk);
+  return t + hex;
+}
+
+}  // namespace
+
 LRESULT HotKeyProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
   HotKeyState* s = StateFor<HotKeyState>(h, msg);
   if (!s) return DefWindowProcA(h, msg, wParam, lParam);
@@ -459,6 +489,12 @@ LRESULT HotKeyProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_GETDLGCODE:
       return DLGC_WANTCHARS | DLGC_WANTARROWS;
+    case WM_PAINT:
+      if (Painting()) {
+        PaintHotKey(h, HotKeyText(s->vk, s->mods));
+        return 0;
+      }
+      break;
     default:
       break;
   }

@@ -5,6 +5,7 @@
 
 #include "ctl_internal.h"
 #include "gdi/raster.h"
+#include "nonclient.h"
 #include "win/syscolor.h"
 
 namespace zui::ctl {
@@ -33,6 +34,8 @@ int PaintScope::lineHeight() const {
 void FillSys(HDC dc, const RECT& r, int sysColor) { FillRect(dc, &r, GetSysColorBrush(sysColor)); }
 
 RECT ControlFrame(HDC dc, HWND h, RECT r) {
+  // A window with a frame has its border and client edge outside the client area.
+  if (detail::HasFrame(h)) return r;
   DWORD ex = static_cast<DWORD>(GetWindowLongA(h, GWL_EXSTYLE));
   DWORD style = StyleOf(h);
   if (ex & WS_EX_CLIENTEDGE) {
@@ -43,6 +46,93 @@ RECT ControlFrame(HDC dc, HWND h, RECT r) {
     InflateRect(&r, -1, -1);
   }
   return r;
+}
+
+// A scroll-bar arrow button: a raised box with a solid triangle.
+void ArrowButton(HDC dc, const RECT& r, int direction, bool enabled) {
+  RECT box = r;
+  FillSys(dc, box, COLOR_3DFACE);
+  DrawEdge(dc, &box, EDGE_RAISED, BF_RECT);
+  const int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
+  const int size = std::max<LONG>(1, std::min(r.right - r.left, r.bottom - r.top) / 4);
+  auto draw = [&](int dx, int dy, int sysColor) {
+    HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(sysColor));
+    HGDIOBJ old = SelectObject(dc, pen);
+    for (int i = 0; i < size; ++i) {
+      // Rows of the triangle from its tip.
+      const int half = i;
+      switch (direction) {
+        case 0: MoveToEx(dc, cx - half + dx, cy - size / 2 + i + dy, nullptr); LineTo(dc, cx + half + 1 + dx, cy - size / 2 + i + dy); break;
+        case 1: MoveToEx(dc, cx - half + dx, cy + size / 2 - i + dy, nullptr); LineTo(dc, cx + half + 1 + dx, cy + size / 2 - i + dy); break;
+        case 2: MoveToEx(dc, cx - size / 2 + i + dx, cy - half + dy, nullptr); LineTo(dc, cx - size / 2 + i + dx, cy + half + 1 + dy); break;
+        default: MoveToEx(dc, cx + size / 2 - i + dx, cy - half + dy, nullptr); LineTo(dc, cx + size / 2 - i + dx, cy + half + 1 + dy); break;
+      }
+    }
+    SelectObject(dc, old);
+    DeleteObject(pen);
+  };
+  if (enabled) {
+    draw(0, 0, COLOR_BTNTEXT);
+  } else {
+    draw(1, 1, COLOR_3DHIGHLIGHT);
+    draw(0, 0, COLOR_3DSHADOW);
+  }
+}
+
+ScrollBarLayout LayOutScrollBar(const RECT& r, bool vertical, const detail::ScrollState& s, bool enabled) {
+  ScrollBarLayout l;
+  const int length = vertical ? r.bottom - r.top : r.right - r.left;
+  const int thickness = vertical ? r.right - r.left : r.bottom - r.top;
+  if (length <= 0 || thickness <= 0) return l;
+  const int arrow = std::min(thickness, length / 2);
+  const UINT range = static_cast<UINT>(std::max<long long>(0, static_cast<long long>(s.max) - s.min + 1));
+  l.scrolls = enabled && range > 0 && s.max > s.min && (s.page == 0 || s.page < range);
+  l.first = vertical ? RECT{r.left, r.top, r.right, r.top + arrow} : RECT{r.left, r.top, r.left + arrow, r.bottom};
+  l.last = vertical ? RECT{r.left, r.bottom - arrow, r.right, r.bottom} : RECT{r.right - arrow, r.top, r.right, r.bottom};
+  l.track = vertical ? RECT{r.left, l.first.bottom, r.right, l.last.top} : RECT{l.first.right, r.top, l.last.left, r.bottom};
+  if (!l.scrolls || l.track.right <= l.track.left || l.track.bottom <= l.track.top) return l;
+  // The thumb: as long as the page is of the range (at least 8 pixels), placed by the position.
+  const int trackLength = vertical ? l.track.bottom - l.track.top : l.track.right - l.track.left;
+  int thumb = s.page ? static_cast<int>(static_cast<long long>(trackLength) * s.page / range) : thickness;
+  thumb = std::clamp(thumb, std::min(8, trackLength), trackLength);
+  const long long steps = static_cast<long long>(range) - std::max<UINT>(s.page, 1);
+  const int offset =
+      steps > 0 ? static_cast<int>(static_cast<long long>(trackLength - thumb) * (s.pos - s.min) / steps) : 0;
+  l.thumb = vertical ? RECT{l.track.left, l.track.top + offset, l.track.right, l.track.top + offset + thumb}
+                     : RECT{l.track.left + offset, l.track.top, l.track.left + offset + thumb, l.track.bottom};
+  return l;
+}
+
+int ScrollBarHit(const ScrollBarLayout& l, bool vertical, POINT pt) {
+  auto in = [&](const RECT& r) { return pt.x >= r.left && pt.x < r.right && pt.y >= r.top && pt.y < r.bottom; };
+  if (!l.scrolls) return -1;
+  if (in(l.first)) return SB_LINEUP;
+  if (in(l.last)) return SB_LINEDOWN;
+  if (!in(l.track) || in(l.thumb)) return -1;
+  return (vertical ? pt.y < l.thumb.top : pt.x < l.thumb.left) ? SB_PAGEUP : SB_PAGEDOWN;
+}
+
+void PaintScrollBar(HDC dc, const RECT& r, bool vertical, const detail::ScrollState& s, bool enabled) {
+  const ScrollBarLayout l = LayOutScrollBar(r, vertical, s, enabled);
+  if (IsRectEmpty(&l.first)) return;
+  ArrowButton(dc, l.first, vertical ? 0 : 2, l.scrolls && !(s.disabled & ESB_DISABLE_LTUP));
+  ArrowButton(dc, l.last, vertical ? 1 : 3, l.scrolls && !(s.disabled & ESB_DISABLE_RTDN));
+  if (l.track.right <= l.track.left || l.track.bottom <= l.track.top) return;
+  // The track: a dither of the face and highlight colours.
+  static const WORD kDither[8] = {0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55};
+  HBITMAP bits = CreateBitmap(8, 8, 1, 1, kDither);
+  HBRUSH dither = CreatePatternBrush(bits);
+  const COLORREF oldText = SetTextColor(dc, GetSysColor(COLOR_3DFACE));
+  const COLORREF oldBk = SetBkColor(dc, GetSysColor(COLOR_3DHIGHLIGHT));
+  FillRect(dc, &l.track, dither);
+  SetTextColor(dc, oldText);
+  SetBkColor(dc, oldBk);
+  DeleteObject(dither);
+  DeleteObject(bits);
+  if (IsRectEmpty(&l.thumb)) return;
+  RECT box = l.thumb;
+  FillSys(dc, box, COLOR_3DFACE);
+  DrawEdge(dc, &box, EDGE_RAISED, BF_RECT);
 }
 
 void TextAt(HDC dc, int x, int y, const std::string& text, COLORREF color) {
@@ -430,6 +520,28 @@ void PaintExpandBox(HDC dc, int cx, int cy, bool expanded) {
   }
   SelectObject(dc, old);
   DeleteObject(pen);
+}
+
+void PaintUpDown(HWND h, bool horizontal) {
+  PaintScope p(h);
+  RECT r = p.client();
+  const bool enabled = IsWindowEnabled(h) != FALSE;
+  if (horizontal) {
+    const int mid = (r.left + r.right) / 2;
+    ArrowButton(p.dc(), RECT{r.left, r.top, mid, r.bottom}, 2, enabled);
+    ArrowButton(p.dc(), RECT{mid, r.top, r.right, r.bottom}, 3, enabled);
+  } else {
+    const int mid = (r.top + r.bottom) / 2;
+    ArrowButton(p.dc(), RECT{r.left, r.top, r.right, mid}, 0, enabled);
+    ArrowButton(p.dc(), RECT{r.left, mid, r.right, r.bottom}, 1, enabled);
+  }
+}
+
+void PaintHotKey(HWND h, const std::string& text) {
+  PaintScope p(h);
+  RECT r = ControlFrame(p.dc(), h, p.client());
+  FillSys(p.dc(), r, IsWindowEnabled(h) ? COLOR_WINDOW : COLOR_3DFACE);
+  TextAt(p.dc(), r.left + 1, r.top + 1, text, GetSysColor(IsWindowEnabled(h) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
 }
 
 }  // namespace zui::ctl

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ctl_internal.h"
+#include "ui_internal.h"
 #include "gdi/gdi.h"
 #include "ui/rect.h"
 #include "ui/winuser.h"
@@ -40,6 +41,24 @@ RECT ControlFrame(HDC dc, HWND h, RECT r);
 // Text in a colour, transparent background.
 void TextAt(HDC dc, int x, int y, const std::string& text, COLORREF color);
 int TextWidthOf(HDC dc, const std::string& text);
+
+// A scroll bar (a window's or the scroll-bar control) in r: arrows, the
+// track and a thumb by the bar's range, page and position (no thumb when
+// it cannot scroll).
+struct ScrollBarLayout {
+  RECT first{}, last{}, track{}, thumb{};
+  bool scrolls = false;
+};
+ScrollBarLayout LayOutScrollBar(const RECT& r, bool vertical, const detail::ScrollState& s, bool enabled);
+// The SB_ code of a click at pt (SB_LINEUP/DOWN, SB_PAGEUP/DOWN), -1 for none.
+int ScrollBarHit(const ScrollBarLayout& l, bool vertical, POINT pt);
+void PaintScrollBar(HDC dc, const RECT& r, bool vertical, const detail::ScrollState& s, bool enabled);
+
+// A raised box with a triangle pointing up (0), down (1), left (2) or right (3).
+void ArrowButton(HDC dc, const RECT& r, int direction, bool enabled);
+// The up-down control's two arrows; the hot-key control's field and text.
+void PaintUpDown(HWND h, bool horizontal);
+void PaintHotKey(HWND h, const std::string& text);
 
 void PaintButton(HWND h, UINT kind, UINT check, bool pushed, bool focus);
 void PaintStatic(HWND h);

@@ -3,12 +3,14 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/cursorfont.h>
 #include <X11/keysym.h>
 #include <poll.h>
 
 #include <atomic>
 #include <chrono>
 #include <map>
+#include <string>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -17,6 +19,8 @@
 #include "ui/snapshot.h"
 #include "ui/winuser.h"
 #include "ui/zui.h"
+#include "win/kernel.h"
+#include "win/text.h"
 
 // Xlib's macros that collide with the window system's names.
 #undef None
@@ -30,6 +34,7 @@ struct Shown {
   HWND hwnd;
   Window xwin = 0;
   int width = 0, height = 0;
+  int x = 0, y = 0;  // on the screen, as last agreed with the X server
   std::size_t hash = 0;
   std::string title;
   zgdi::Image image;
@@ -45,6 +50,19 @@ struct DisplayState {
   std::map<std::uint32_t, Shown> shown;  // by HWND; display thread only
   std::mutex mutex;                     // guards xwinOf
   std::map<std::uint32_t, unsigned long> xwinOf;
+  std::map<std::uint32_t, int> cursorOf;  // guarded by mutex: the shape given to each X window
+  std::map<int, Cursor> cursors;          // display thread: font cursors made
+  // The X clipboard (CLIPBOARD) for text: requests from other threads, under mutex.
+  Window selWin = 0;
+  Atom clipboard = 0, utf8 = 0, targets = 0, textAtom = 0, property = 0;
+  bool offerWanted = false;
+  std::string offered;  // UTF-8, ours while we own the selection
+  bool owner = false;
+  bool readWanted = false, readStarted = false;
+  std::chrono::steady_clock::time_point readSince;
+  HANDLE readDone;      // an event set when a read ends
+  bool readOk = false;
+  std::string readText;  // UTF-8
   // Double clicks: the last press.
   unsigned int lastButton = 0;
   Time lastTime = 0;
@@ -137,8 +155,17 @@ void Sync(DisplayState& s) {
       XMapWindow(s.dpy, w.xwin);
       w.width = f.image.width;
       w.height = f.image.height;
+      w.x = r.left;
+      w.y = r.top;
       std::lock_guard<std::mutex> lk(s.mutex);
       s.xwinOf[key] = w.xwin;
+    }
+    // A window the program moved moves on the screen.
+    RECT now;
+    if (GetWindowRect(f.hwnd, &now) && (now.left != w.x || now.top != w.y)) {
+      w.x = now.left;
+      w.y = now.top;
+      XMoveWindow(s.dpy, w.xwin, w.x, w.y);
     }
     if (f.title != w.title) {
       w.title = f.title;
@@ -219,9 +246,35 @@ int VirtualKey(KeySym sym) {
   }
 }
 
+// What a key types by the X server's layout (the active code page's
+// bytes), for printable characters typed without Ctrl or Alt.
+std::string TypedText(XKeyEvent& e) {
+  if (e.state & (ControlMask | Mod1Mask)) return std::string();
+  char latin[16];
+  KeySym sym = 0;
+  XLookupString(&e, latin, sizeof latin, &sym, nullptr);
+  unsigned long code = 0;
+  if ((sym >= 0x20 && sym <= 0x7E) || (sym >= 0xA0 && sym <= 0xFF))
+    code = sym;  // Latin-1 key symbols are their characters
+  else if ((sym & 0xFF000000ul) == 0x01000000ul)
+    code = sym & 0x00FFFFFFul;  // Unicode key symbols
+  if (code < 0x20 || code == 0x7F || code > 0x10FFFF) return std::string();
+  std::u16string wide;
+  if (code >= 0x10000) {
+    code -= 0x10000;
+    wide += static_cast<char16_t>(0xD800 + (code >> 10));
+    wide += static_cast<char16_t>(0xDC00 + (code & 0x3FF));
+  } else {
+    wide += static_cast<char16_t>(code);
+  }
+  return zw::FromWide(wide);
+}
+
 void OnKey(DisplayState& s, XKeyEvent& e, bool down) {
   KeySym sym = XLookupKeysym(&e, 0);
   int vk = VirtualKey(sym);
+  const std::string typed = down ? TypedText(e) : std::string();
+  if (!vk && !typed.empty()) vk = VK_OEM_8;  // a key the US layout lacks
   if (!vk) return;
   SetKeyState(vk, down);
   bool alt = (e.state & Mod1Mask) != 0 || (vk == VK_MENU && down);
@@ -239,7 +292,11 @@ void OnKey(DisplayState& s, XKeyEvent& e, bool down) {
         }
       },
       2000);
-  if (target) PostMessageA(target, msg, static_cast<WPARAM>(vk), lParam);
+  if (!target) return;
+  if (typed.empty())
+    PostMessageA(target, msg, static_cast<WPARAM>(vk), lParam);
+  else
+    PostTypedKey(target, msg, static_cast<WPARAM>(vk), lParam, typed);
 }
 
 WPARAM MouseKeys(unsigned int state) {
@@ -252,12 +309,52 @@ WPARAM MouseKeys(unsigned int state) {
   return k;
 }
 
+// The X font cursor for a cursor the program set, or for a frame part.
+int ShapeOf(ULONG_PTR id, LRESULT hit) {
+  switch (id) {
+    case 32513: return XC_xterm;
+    case 32514: case 32650: return XC_watch;
+    case 32515: return XC_crosshair;
+    case 32516: return XC_center_ptr;
+    case 32642: case 32643: return XC_sizing;
+    case 32644: return XC_sb_h_double_arrow;
+    case 32645: return XC_sb_v_double_arrow;
+    case 32646: return XC_fleur;
+    case 32648: return XC_X_cursor;
+    case 32649: return XC_hand2;
+    case 32651: return XC_question_arrow;
+    case 32512: return XC_left_ptr;
+    default: break;
+  }
+  switch (hit) {
+    case HTLEFT: case HTRIGHT: return XC_sb_h_double_arrow;
+    case HTTOP: case HTBOTTOM: return XC_sb_v_double_arrow;
+    case HTTOPLEFT: case HTBOTTOMRIGHT: case HTTOPRIGHT: case HTBOTTOMLEFT: return XC_sizing;
+    default: return XC_left_ptr;
+  }
+}
+
+void ShowCursorShape(DisplayState& s, Window xwin, HWND top, int shape) {
+  {
+    std::lock_guard<std::mutex> lk(s.mutex);
+    int& known = s.cursorOf[static_cast<std::uint32_t>(top)];
+    if (known == shape + 1) return;
+    known = shape + 1;
+  }
+  Cursor& c = s.cursors[shape];
+  if (!c) c = XCreateFontCursor(s.dpy, static_cast<unsigned int>(shape));
+  XDefineCursor(s.dpy, xwin, c);
+  XFlush(s.dpy);
+}
+
 void OnMouse(DisplayState& s, Window xwin, int x, int y, unsigned int state, UINT msg, WPARAM extra, bool screenCoords) {
   Shown* w = ShownOf(s, xwin);
   if (!w) return;
   HWND top = w->hwnd;
   HWND target;
   POINT pt{};
+  LRESULT hit = HTCLIENT;
+  int shape = -1;
   CallOnThread(
       s.uiThread,
       [&] {
@@ -277,7 +374,20 @@ void OnMouse(DisplayState& s, Window xwin, int x, int y, unsigned int state, UIN
           }
         }
         pt = screen;
-        if (!screenCoords) ScreenToClient(target, &pt);
+        if (!GetCapture() && msg >= WM_MOUSEMOVE && msg <= WM_MBUTTONDBLCLK) {
+          // Frames, captions and scroll bars take their own messages, in screen coordinates.
+          hit = SendMessageA(target, WM_NCHITTEST, 0, MAKELPARAM(static_cast<WORD>(static_cast<short>(screen.x)),
+                                                                 static_cast<WORD>(static_cast<short>(screen.y))));
+        }
+        if (!screenCoords && (hit == HTCLIENT || hit == HTNOWHERE)) ScreenToClient(target, &pt);
+        if (msg == WM_MOUSEMOVE && !GetCapture()) {
+          // The window under the pointer sets the cursor; an unhandled one shows the arrow
+          // (or the sizing arrows on a frame's edge).
+          const LRESULT set = SendMessageA(target, WM_SETCURSOR, static_cast<WPARAM>(static_cast<std::uint32_t>(target)),
+                                           MAKELPARAM(static_cast<WORD>(hit), static_cast<WORD>(msg)));
+          if (!set) SetCursor(LoadCursorA(HINSTANCE(), IDC_ARROW));
+          shape = ShapeOf(set ? StandardCursorId(GetCursor()) : 0, hit);
+        }
         if (msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_MBUTTONDOWN) {
           HWND root = GetAncestor(target, GA_ROOT);
           if (root && GetActiveWindow() != root) SetActiveWindow(root);
@@ -285,6 +395,12 @@ void OnMouse(DisplayState& s, Window xwin, int x, int y, unsigned int state, UIN
       },
       2000);
   if (!target) return;
+  if (shape >= 0) ShowCursorShape(s, xwin, top, shape);
+  if (hit != HTCLIENT && hit != HTNOWHERE) {
+    PostMessageA(target, msg - WM_MOUSEMOVE + WM_NCMOUSEMOVE, static_cast<WPARAM>(hit),
+                 MAKELPARAM(static_cast<WORD>(static_cast<short>(pt.x)), static_cast<WORD>(static_cast<short>(pt.y))));
+    return;
+  }
   WPARAM wParam = MouseKeys(state) | extra;
   PostMessageA(target, msg, wParam,
                MAKELPARAM(static_cast<WORD>(static_cast<short>(pt.x)), static_cast<WORD>(static_cast<short>(pt.y))));
@@ -323,8 +439,20 @@ void OnButton(DisplayState& s, XButtonEvent& e, bool down) {
 
 void OnConfigure(DisplayState& s, XConfigureEvent& e) {
   Shown* w = ShownOf(s, e.window);
-  if (!w || (e.width == w->width && e.height == w->height)) return;
+  if (!w) return;
   HWND h = w->hwnd;
+  // Where the window is on the screen (a window manager's frame may hold it).
+  int rx = w->x, ry = w->y;
+  Window child = 0;
+  XTranslateCoordinates(s.dpy, e.window, RootWindow(s.dpy, DefaultScreen(s.dpy)), 0, 0, &rx, &ry, &child);
+  if (rx != w->x || ry != w->y) {
+    w->x = rx;
+    w->y = ry;
+    CallOnThread(
+        s.uiThread, [&] { SetWindowPos(h, HWND(), rx, ry, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE); },
+        2000);
+  }
+  if (e.width == w->width && e.height == w->height) return;
   int cx = e.width, cy = e.height;
   CallOnThread(
       s.uiThread,
@@ -335,8 +463,102 @@ void OnConfigure(DisplayState& s, XConfigureEvent& e) {
       2000);
 }
 
+// ---- the X clipboard ----
+
+void EndRead(DisplayState& s, bool ok, std::string text) {
+  s.readOk = ok;
+  s.readText = std::move(text);
+  s.readWanted = s.readStarted = false;
+  SetEvent(s.readDone);
+}
+
+// Requests of other threads, taken up on the display thread.
+void ClipboardWork(DisplayState& s) {
+  std::lock_guard<std::mutex> lk(s.mutex);
+  if (s.offerWanted) {
+    s.offerWanted = false;
+    XSetSelectionOwner(s.dpy, s.clipboard, s.selWin, CurrentTime);
+    s.owner = XGetSelectionOwner(s.dpy, s.clipboard) == s.selWin;
+  }
+  if (s.readWanted && !s.readStarted) {
+    Window holder = XGetSelectionOwner(s.dpy, s.clipboard);
+    if (holder == 0L || holder == s.selWin) {
+      EndRead(s, false, std::string());
+    } else {
+      XConvertSelection(s.dpy, s.clipboard, s.utf8, s.property, s.selWin, CurrentTime);
+      s.readStarted = true;
+      s.readSince = std::chrono::steady_clock::now();
+    }
+  } else if (s.readStarted && std::chrono::steady_clock::now() - s.readSince > std::chrono::seconds(1)) {
+    EndRead(s, false, std::string());  // the holder did not answer
+  }
+  XFlush(s.dpy);
+}
+
+void OnSelectionRequest(DisplayState& s, XSelectionRequestEvent& r) {
+  XSelectionEvent reply{};
+  reply.type = SelectionNotify;
+  reply.display = r.display;
+  reply.requestor = r.requestor;
+  reply.selection = r.selection;
+  reply.target = r.target;
+  reply.time = r.time;
+  reply.property = 0L;
+  std::string text;
+  bool owner;
+  {
+    std::lock_guard<std::mutex> lk(s.mutex);
+    text = s.offered;
+    owner = s.owner;
+  }
+  const Atom property = r.property != 0L ? r.property : r.target;
+  if (owner && r.selection == s.clipboard) {
+    if (r.target == s.targets) {
+      Atom offered[] = {s.targets, s.utf8, XA_STRING, s.textAtom};
+      XChangeProperty(s.dpy, r.requestor, property, XA_ATOM, 32, PropModeReplace,
+                      reinterpret_cast<unsigned char*>(offered), 4);
+      reply.property = property;
+    } else if (r.target == s.utf8 || r.target == XA_STRING || r.target == s.textAtom) {
+      // STRING is Latin-1; the others carry UTF-8.
+      std::string bytes = r.target == XA_STRING ? zw::FromWide(zw::ToWide(text, 65001), 1252) : text;
+      XChangeProperty(s.dpy, r.requestor, property, r.target == XA_STRING ? XA_STRING : s.utf8, 8, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
+      reply.property = property;
+    }
+  }
+  XSendEvent(s.dpy, r.requestor, False, 0, reinterpret_cast<XEvent*>(&reply));
+  XFlush(s.dpy);
+}
+
+void OnSelectionNotify(DisplayState& s, XSelectionEvent& n) {
+  std::lock_guard<std::mutex> lk(s.mutex);
+  if (!s.readStarted) return;
+  if (n.property == 0L) {
+    EndRead(s, false, std::string());
+    return;
+  }
+  Atom type = 0L;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::string text;
+  if (XGetWindowProperty(s.dpy, s.selWin, n.property, 0, 1 << 24, True, AnyPropertyType, &type, &format, &count,
+                         &after, &data) == Success &&
+      data && format == 8)
+    text.assign(reinterpret_cast<const char*>(data), count);
+  if (data) XFree(data);
+  EndRead(s, format == 8, std::move(text));
+}
+
 void Handle(DisplayState& s, XEvent& e) {
   switch (e.type) {
+    case SelectionRequest: OnSelectionRequest(s, e.xselectionrequest); break;
+    case SelectionNotify: OnSelectionNotify(s, e.xselection); break;
+    case SelectionClear: {
+      std::lock_guard<std::mutex> lk(s.mutex);
+      if (e.xselectionclear.selection == s.clipboard) s.owner = false;
+      break;
+    }
     case Expose:
       if (e.xexpose.count == 0) {
         if (Shown* w = ShownOf(s, e.xexpose.window)) Put(s, *w);
@@ -350,6 +572,7 @@ void Handle(DisplayState& s, XEvent& e) {
       OnMouse(s, e.xmotion.window, e.xmotion.x, e.xmotion.y, e.xmotion.state, WM_MOUSEMOVE, 0, false);
       break;
     case ConfigureNotify: OnConfigure(s, e.xconfigure); break;
+    case MappingNotify: XRefreshKeyboardMapping(&e.xmapping); break;
     case FocusIn:
       if (Shown* w = ShownOf(s, e.xfocus.window)) {
         HWND h = w->hwnd;
@@ -381,6 +604,7 @@ void Run(DisplayState* s) {
       }
       Handle(*s, e);
     }
+    ClipboardWork(*s);
     auto now = std::chrono::steady_clock::now();
     if (now - lastSync >= std::chrono::milliseconds(30)) {
       lastSync = now;
@@ -406,6 +630,13 @@ bool StartDisplay(DWORD uiThread, const char* displayName, std::string* error) {
   s->uiThread = uiThread;
   s->wmDelete = XInternAtom(dpy, "WM_DELETE_WINDOW", False);
   s->wmProtocols = XInternAtom(dpy, "WM_PROTOCOLS", False);
+  s->clipboard = XInternAtom(dpy, "CLIPBOARD", False);
+  s->utf8 = XInternAtom(dpy, "UTF8_STRING", False);
+  s->targets = XInternAtom(dpy, "TARGETS", False);
+  s->textAtom = XInternAtom(dpy, "TEXT", False);
+  s->property = XInternAtom(dpy, "ZELT_CLIPBOARD", False);
+  s->selWin = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 1, 1, 0, 0, 0);
+  s->readDone = CreateEventA(nullptr, FALSE, FALSE, nullptr);
   State() = s;
   s->thread = std::thread(&Run, s);
   return true;
@@ -417,12 +648,58 @@ void StopDisplay() {
   s->stop = true;
   if (s->thread.joinable()) s->thread.join();
   for (auto& [h, w] : s->shown) XDestroyWindow(s->dpy, w.xwin);
+  XDestroyWindow(s->dpy, s->selWin);
   XCloseDisplay(s->dpy);
   State() = nullptr;
+  CloseHandle(s->readDone);
   delete s;
 }
 
 bool DisplayRunning() { return State() != nullptr; }
+
+bool DisplayOfferClipboardText(const std::string& text) {
+  DisplayState* s = State();
+  if (!s) return false;
+  std::lock_guard<std::mutex> lk(s->mutex);
+  s->offered = zw::FromWide(zw::ToWide(text), 65001);
+  s->offerWanted = true;
+  return true;
+}
+
+bool DisplayClipboardText(std::string* text) {
+  DisplayState* s = State();
+  if (!s || !text) return false;
+  {
+    // The display thread asks the server who holds the clipboard (ours: nothing to read).
+    std::lock_guard<std::mutex> lk(s->mutex);
+    ResetEvent(s->readDone);
+    s->readWanted = true;
+    s->readStarted = false;
+  }
+  // Waiting, the thread still answers what is sent to it (the display asks the UI thread for pictures).
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  for (;;) {
+    const DWORD r = MsgWaitForMultipleObjects(1, &s->readDone, FALSE, 100, QS_SENDMESSAGE);
+    if (r == WAIT_OBJECT_0) break;
+    if (r == WAIT_OBJECT_0 + 1) {
+      MSG m;
+      PeekMessageA(&m, HWND(), 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    }
+    if (std::chrono::steady_clock::now() > until) return false;
+  }
+  std::lock_guard<std::mutex> lk(s->mutex);
+  if (!s->readOk) return false;
+  *text = zw::FromWide(zw::ToWide(s->readText, 65001));
+  return true;
+}
+
+int DisplayCursorShapeOf(HWND hwnd) {
+  DisplayState* s = State();
+  if (!s) return -1;
+  std::lock_guard<std::mutex> lk(s->mutex);
+  auto it = s->cursorOf.find(static_cast<std::uint32_t>(hwnd));
+  return it == s->cursorOf.end() ? -1 : it->second - 1;
+}
 
 unsigned long DisplayWindowOf(HWND hwnd) {
   DisplayState* s = State();

@@ -234,6 +234,13 @@ HWND CreateDialogIndirectParamA(HINSTANCE instance, const zui::DLGDEF* tmpl, HWN
   FontUnits(*tmpl, &pending.info.baseX, &pending.info.baseY);
   RECT r = ToPixels(tmpl->x, tmpl->y, tmpl->cx, tmpl->cy, pending.info.baseX, pending.info.baseY);
   DWORD style = tmpl->style;
+  {
+    // The template gives the client area; the frame lies around it.
+    RECT framed = r;
+    AdjustWindowRectEx(&framed, style, tmpl->menu.empty() ? FALSE : TRUE, tmpl->exStyle);
+    r.right += (framed.right - framed.left) - (r.right - r.left);
+    r.bottom += (framed.bottom - framed.top) - (r.bottom - r.top);
+  }
   if (parent && !(style & WS_CHILD)) {
     // A top-level dialog is placed in its owner's client coordinates.
     POINT p{r.left, r.top};

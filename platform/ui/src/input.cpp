@@ -6,7 +6,10 @@
 #include <cstring>
 #include <sstream>
 
+#include "gdi/raster.h"
 #include "ui/iconloader.h"
+#include "ui/rect.h"
+#include "nonclient.h"
 #include "ui_internal.h"
 
 using namespace zui::detail;
@@ -415,14 +418,69 @@ BOOL EnableScrollBar(HWND hwnd, UINT bar, UINT arrows) {
   return any ? TRUE : FALSE;
 }
 
-int ScrollWindowEx(HWND hwnd, int, int, const RECT*, const RECT*, HRGN, LPRECT updateRect, UINT flags) {
+int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* clip, HRGN, LPRECT updateRect,
+                   UINT flags) {
   if (!IsWindow(hwnd)) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return 0;
   }
-  if (updateRect) GetClientRect(hwnd, updateRect);
-  if (flags & SW_INVALIDATE) InvalidateRect(hwnd, nullptr, (flags & SW_ERASE) ? TRUE : FALSE);
-  return SIMPLEREGION;
+  RECT client;
+  GetClientRect(hwnd, &client);
+  if (!zgdi::RasterEnabled() || !zgdi::HasWindowSurface(hwnd)) {
+    // Without pixels the whole client area is drawn again.
+    if (updateRect) *updateRect = client;
+    if (flags & SW_INVALIDATE) InvalidateRect(hwnd, nullptr, (flags & SW_ERASE) ? TRUE : FALSE);
+    return SIMPLEREGION;
+  }
+  // The pixels move; what they uncover inside the scroll and clip rectangles is to be drawn.
+  RECT area = client;
+  if (scroll) IntersectRect(&area, &area, scroll);
+  if (clip) IntersectRect(&area, &area, clip);
+  // The surface holds the frame too: client coordinates start at the client corner.
+  POINT corner{0, 0};
+  {
+    std::lock_guard<std::recursive_mutex> lk(UiMutex());
+    if (auto w = GetWnd(hwnd)) {
+      const RECT inWindow = ClientInWindow(*w);
+      corner = POINT{inWindow.left, inWindow.top};
+    }
+  }
+  RECT scrollIn = client, clipIn = client, moved{};
+  if (clip) IntersectRect(&clipIn, &clipIn, clip);
+  OffsetRect(&scrollIn, corner.x, corner.y);
+  if (scroll) {
+    scrollIn = *scroll;
+    IntersectRect(&scrollIn, &scrollIn, &client);
+    OffsetRect(&scrollIn, corner.x, corner.y);
+  }
+  OffsetRect(&clipIn, corner.x, corner.y);
+  zgdi::ScrollWindowPixels(hwnd, scrollIn, clipIn, dx, dy, &moved);
+  OffsetRect(&moved, -corner.x, -corner.y);
+  IntersectRect(&moved, &moved, &area);
+  std::vector<RECT> uncovered;
+  if (IsRectEmpty(&moved)) {
+    if (!IsRectEmpty(&area)) uncovered.push_back(area);
+  } else {
+    const RECT bands[] = {{area.left, area.top, area.right, moved.top},
+                          {area.left, moved.bottom, area.right, area.bottom},
+                          {area.left, moved.top, moved.left, moved.bottom},
+                          {moved.right, moved.top, area.right, moved.bottom}};
+    for (const RECT& b : bands)
+      if (!IsRectEmpty(&b)) uncovered.push_back(b);
+  }
+  RECT bounds{};
+  for (const RECT& b : uncovered) {
+    if (IsRectEmpty(&bounds)) {
+      bounds = b;
+      continue;
+    }
+    bounds = RECT{std::min(bounds.left, b.left), std::min(bounds.top, b.top), std::max(bounds.right, b.right),
+                  std::max(bounds.bottom, b.bottom)};
+  }
+  if (updateRect) *updateRect = bounds;
+  if (flags & SW_INVALIDATE)
+    for (const RECT& b : uncovered) InvalidateRect(hwnd, &b, (flags & SW_ERASE) ? TRUE : FALSE);
+  return uncovered.empty() ? NULLREGION : uncovered.size() == 1 ? SIMPLEREGION : COMPLEXREGION;
 }
 
 BOOL ScrollWindow(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* clip) {
@@ -551,6 +609,13 @@ HICON LoadIconA(HINSTANCE instance, LPCSTR name) {
   SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
   return HICON();
 }
+
+namespace zui {
+ULONG_PTR StandardCursorId(HCURSOR cursor) {
+  auto o = zw::HandleTable::instance().getAs<CursorObject>(static_cast<std::uint32_t>(cursor), zw::Kind::Other);
+  return o && IsStandardCursor(o->id) ? o->id : 0;
+}
+}  // namespace zui
 
 HCURSOR SetCursor(HCURSOR cursor) { return HCURSOR(g_cursor.exchange(static_cast<std::uint32_t>(cursor))); }
 HCURSOR GetCursor() { return HCURSOR(g_cursor.load()); }

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "menu_track.h"
 #include "ui_internal.h"
 #include "win/text.h"
 
@@ -553,7 +554,13 @@ BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, LPTPMPAR
     std::lock_guard<std::recursive_mutex> lk(UiMutex());
     hook = TrackHook();
   }
-  UINT cmd = hook ? hook(menu, flags, x, y, owner) : 0;
+  UINT cmd = 0;
+  if (hook) {
+    cmd = hook(menu, flags, x, y, owner);
+  } else if (InteractiveMenus()) {
+    const int chosen = RunPopupMenu(menu, x, y, owner, false, false);
+    cmd = chosen > 0 ? static_cast<UINT>(chosen) : 0;
+  }
   // Only an enabled command item of the menu can be chosen.
   if (cmd) {
     bool found = false;

@@ -1,10 +1,15 @@
 // Message queues: posting, sending across threads, retrieval, dispatch,
 // translation, timers and waits.
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <map>
+#include <mutex>
+#include <string>
 
+#include "ui/display.h"
 #include "ui_internal.h"
 #include "win/clock.h"
 
@@ -728,11 +733,63 @@ int KeyChar(UINT vk, bool shift, bool ctrl, bool caps) {
 
 }  // namespace
 
+namespace {
+
+// Texts typed with key presses (slots 1..15, by thread), as a keyboard
+// layout gave them; a key message names its slot in lParam bits 25-28.
+constexpr LPARAM kTypedShift = 25;
+constexpr LPARAM kTypedMask = static_cast<LPARAM>(0xF) << kTypedShift;
+
+std::mutex& TypedMutex() {
+  static auto* m = new std::mutex;
+  return *m;
+}
+std::map<DWORD, std::pair<int, std::array<std::string, 16>>>& Typed() {
+  static auto* t = new std::map<DWORD, std::pair<int, std::array<std::string, 16>>>;
+  return *t;
+}
+
+}  // namespace
+
+namespace zui {
+
+BOOL PostTypedKey(HWND hwnd, UINT msg, WPARAM vk, LPARAM lParam, const std::string& text) {
+  const DWORD thread = GetWindowThreadProcessId(hwnd, nullptr);
+  if (!thread) return FALSE;
+  int slot;
+  {
+    std::lock_guard<std::mutex> lk(TypedMutex());
+    auto& [next, texts] = Typed()[thread];
+    next = next % 15 + 1;
+    slot = next;
+    texts[static_cast<size_t>(slot)] = text;
+  }
+  return PostMessageA(hwnd, msg, vk, (lParam & ~kTypedMask) | (static_cast<LPARAM>(slot) << kTypedShift));
+}
+
+}  // namespace zui
+
 BOOL TranslateMessage(const MSG* msg) {
   if (!msg) return FALSE;
   switch (msg->message) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN: {
+      if (const int slot = static_cast<int>((msg->lParam & kTypedMask) >> kTypedShift)) {
+        // The layout's text: one WM_CHAR a byte of the active code page.
+        std::string text;
+        {
+          std::lock_guard<std::mutex> lk(TypedMutex());
+          text = std::move(Typed()[GetCurrentThreadId()].second[static_cast<size_t>(slot)]);
+        }
+        const UINT out = msg->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
+        // Ahead of what is queued, in order (put at the front last byte first).
+        for (auto it = text.rbegin(); it != text.rend(); ++it)
+          PostTo(GetCurrentThreadId(),
+                 MSG{msg->hwnd, out, static_cast<WPARAM>(static_cast<unsigned char>(*it)), msg->lParam, msg->time,
+                     msg->pt},
+                 true);
+        if (!text.empty()) return TRUE;
+      }
       bool shift = GetKeyState(VK_SHIFT) < 0;
       bool ctrl = GetKeyState(VK_CONTROL) < 0;
       bool alt = GetKeyState(VK_MENU) < 0 || msg->message == WM_SYSKEYDOWN;

@@ -19,7 +19,13 @@ void ComposeTree(zgdi::Image& out, HWND hwnd, const RECT& origin, RECT clip) {
   if (!IntersectRect(&visible, &wr, &clip)) return;
   zgdi::Image pixels;
   if (zgdi::WindowPixels(hwnd, &pixels)) zgdi::Compose(out, pixels, wr.left, wr.top, &visible);
-  // Children from the bottom of the z-order to the top.
+  // Children, inside the client area, from the bottom of the z-order to the top.
+  RECT client;
+  GetClientRect(hwnd, &client);
+  POINT corner{0, 0};
+  ClientToScreen(hwnd, &corner);
+  OffsetRect(&client, corner.x - origin.left, corner.y - origin.top);
+  if (!IntersectRect(&visible, &visible, &client)) return;
   std::vector<HWND> children;
   for (HWND c = GetWindow(hwnd, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) children.push_back(c);
   for (auto it = children.rbegin(); it != children.rend(); ++it) ComposeTree(out, *it, origin, visible);

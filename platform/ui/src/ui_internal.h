@@ -82,6 +82,10 @@ struct Wnd : zw::HandleObject {
   bool needsPaint = false;
   bool erase = false;
   bool redraw = true;
+  // Made while windows are drawn into pixels: it has a frame, caption,
+  // menu bar and scroll bars around its client area.  Decided once, so
+  // that a window's geometry never changes with the drawing mode.
+  bool framed = false;
   Life life = Life::Alive;
   HICON iconBig;
   HICON iconSmall;

@@ -6,6 +6,7 @@
 
 #include "gdi/gdi.h"
 #include "gdi/raster.h"
+#include "nonclient.h"
 #include "ui_internal.h"
 #include "win/text.h"
 
@@ -110,10 +111,12 @@ std::vector<HWND> Subtree(HWND hwnd) {
 RECT ScreenRect(const Wnd& w) {
   RECT r = w.rect;
   for (auto p = GetWnd(w.parent); p && p->hwnd != DesktopHwnd() && p->hwnd != MessageRootHwnd(); p = GetWnd(p->parent)) {
-    r.left += p->rect.left;
-    r.right += p->rect.left;
-    r.top += p->rect.top;
-    r.bottom += p->rect.top;
+    // Children lie in their parent's client area.
+    const RECT client = ClientInWindow(*p);
+    r.left += p->rect.left + client.left;
+    r.right += p->rect.left + client.left;
+    r.top += p->rect.top + client.top;
+    r.bottom += p->rect.top + client.top;
   }
   return r;
 }
@@ -346,6 +349,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     if (!child) w->style |= WS_CLIPSIBLINGS;
     if (!child && !(style & WS_POPUP)) w->style |= WS_CAPTION;
     w->exStyle = exStyle;
+    w->framed = zgdi::RasterEnabled();
     w->inst = instance;
     w->rect = RECT{x, y, x + width, y + height};
     w->normal = w->rect;
@@ -413,12 +417,13 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     return HWND();
   }
   if (!IsWindow(hwnd)) return HWND();
-  RECT r;
+  RECT r, client;
   {
     std::lock_guard<std::recursive_mutex> lk(UiMutex());
     r = w->rect;
+    client = ClientInWindow(*w);
   }
-  SendMessageA(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(r.right - r.left, r.bottom - r.top));
+  SendMessageA(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right - client.left, client.bottom - client.top));
   SendMessageA(hwnd, WM_MOVE, 0, MAKELPARAM(r.left, r.top));
   SendParentNotify(hwnd, WM_CREATE);
   if (!IsWindow(hwnd)) return HWND();
@@ -1019,28 +1024,34 @@ BOOL GetUpdateRect(HWND hwnd, LPRECT rect, BOOL) {
   auto w = GetWndOrError(hwnd);
   if (!w) return FALSE;
   if (rect) {
-    *rect = w->needsPaint ? RECT{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top} : RECT{0, 0, 0, 0};
+    const RECT client = ClientInWindow(*w);
+    *rect = w->needsPaint ? RECT{0, 0, client.right - client.left, client.bottom - client.top} : RECT{0, 0, 0, 0};
   }
   return w->needsPaint ? TRUE : FALSE;
 }
 
 HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT ps) {
   bool eraseNow = false;
+  bool frame = false;
   {
     std::lock_guard<std::recursive_mutex> lk(UiMutex());
     auto w = GetWndOrError(hwnd);
     if (!w || !ps) return HDC();
     *ps = PAINTSTRUCT{};
     ps->fErase = w->erase ? TRUE : FALSE;
-    ps->rcPaint = RECT{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
+    const RECT client = ClientInWindow(*w);
+    ps->rcPaint = RECT{0, 0, client.right - client.left, client.bottom - client.top};
     SetNeedsPaint(*w, false, false);
     if (zgdi::RasterEnabled()) {
-      // Pixels for a window being painted, as large as the window.
-      zgdi::SetWindowSurfaceSize(hwnd, ps->rcPaint.right, ps->rcPaint.bottom);
+      // Pixels for a window being painted, as large as the window, its client area inside the frame.
+      zgdi::SetWindowSurfaceSize(hwnd, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top);
+      zgdi::SetWindowClientArea(hwnd, client);
       eraseNow = ps->fErase != FALSE;
+      frame = !NonClientOf(*w).empty();
     }
     ps->hdc = zgdi::CreatePaintDC(hwnd);
   }
+  if (frame) SendMessageA(hwnd, WM_NCPAINT, 1, 0);
   // With pixels behind the window the background is erased first; a
   // procedure that erased it answers nonzero.
   if (eraseNow) ps->fErase = SendMessageA(hwnd, WM_ERASEBKGND, static_cast<WPARAM>(ps->hdc.v), 0) ? FALSE : TRUE;

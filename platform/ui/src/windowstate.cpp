@@ -1,9 +1,12 @@
 // Window state: visibility, minimised/maximised, enabled state, placement,
 // position, size and z-order, properties, and the default procedure.
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 #include "gdi/raster.h"
+#include "menu_track.h"
+#include "nonclient.h"
 #include "ui_internal.h"
 #include "win/text.h"
 
@@ -18,7 +21,22 @@ thread_local bool t_forceSize = false;
 RECT ParentClient(const Wnd& w) {
   auto p = GetWnd(w.parent);
   if (!p || p->hwnd == DesktopHwnd() || p->hwnd == MessageRootHwnd()) return RECT{0, 0, ClampScreenW(), ClampScreenH()};
-  return RECT{0, 0, p->rect.right - p->rect.left, p->rect.bottom - p->rect.top};
+  const RECT client = ClientInWindow(*p);
+  return RECT{0, 0, client.right - client.left, client.bottom - client.top};
+}
+
+// A maximised window fills its parent's client area with its frame outside
+// it; a child's caption is outside too.
+RECT MaximizedRect(const Wnd& w) {
+  RECT r = ParentClient(w);
+  NonClient n = NonClientOf(w.style & ~(WS_VSCROLL | WS_HSCROLL), w.exStyle, false);
+  n.edge = 0;
+  if (!(w.style & WS_CHILD)) n.caption = 0;
+  r.left -= n.left();
+  r.top -= n.top();
+  r.right += n.right();
+  r.bottom += n.bottom();
+  return r;
 }
 
 void Reorder(Wnd& w, HWND after) {
@@ -141,7 +159,8 @@ BOOL GetClientRect(HWND hwnd, LPRECT rect) {
   std::lock_guard<std::recursive_mutex> lk(UiMutex());
   auto w = GetWndOrError(hwnd);
   if (!w || !rect) return FALSE;
-  *rect = RECT{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
+  const RECT client = ClientInWindow(*w);
+  *rect = RECT{0, 0, client.right - client.left, client.bottom - client.top};
   return TRUE;
 }
 
@@ -150,8 +169,9 @@ BOOL ClientToScreen(HWND hwnd, LPPOINT point) {
   auto w = GetWndOrError(hwnd);
   if (!w || !point) return FALSE;
   RECT r = ScreenRect(*w);
-  point->x += r.left;
-  point->y += r.top;
+  const RECT client = ClientInWindow(*w);
+  point->x += r.left + client.left;
+  point->y += r.top + client.top;
   return TRUE;
 }
 
@@ -160,8 +180,9 @@ BOOL ScreenToClient(HWND hwnd, LPPOINT point) {
   auto w = GetWndOrError(hwnd);
   if (!w || !point) return FALSE;
   RECT r = ScreenRect(*w);
-  point->x -= r.left;
-  point->y -= r.top;
+  const RECT client = ClientInWindow(*w);
+  point->x -= r.left + client.left;
+  point->y -= r.top + client.top;
   return TRUE;
 }
 
@@ -179,8 +200,17 @@ int MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count) {
   return MAKELONG(static_cast<WORD>(dx), static_cast<WORD>(dy));
 }
 
-BOOL AdjustWindowRect(LPRECT rect, DWORD, BOOL) { return rect ? TRUE : FALSE; }
-BOOL AdjustWindowRectEx(LPRECT rect, DWORD, BOOL, DWORD) { return rect ? TRUE : FALSE; }
+BOOL AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD exStyle) {
+  if (!rect) return FALSE;
+  // Scroll bars are not counted, as in Win32.
+  const NonClient n = NonClientOf(style & ~(WS_VSCROLL | WS_HSCROLL), exStyle, menu != FALSE);
+  rect->left -= n.left();
+  rect->top -= n.top();
+  rect->right += n.right();
+  rect->bottom += n.bottom();
+  return TRUE;
+}
+BOOL AdjustWindowRect(LPRECT rect, DWORD style, BOOL menu) { return AdjustWindowRectEx(rect, style, menu, 0); }
 
 namespace {
 
@@ -338,7 +368,7 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
       if (!(oldStyle & (WS_MINIMIZE | WS_MAXIMIZE))) w->normal = w->rect;
       if (newState == WS_MINIMIZE) w->restoreToMax = (oldStyle & WS_MAXIMIZE) != 0;
       if (newState == WS_MAXIMIZE) {
-        target = ParentClient(*w);
+        target = MaximizedRect(*w);
       } else if (newState == WS_MINIMIZE) {
         POINT p = w->minPos.x == -1 ? POINT{0, ParentClient(*w).bottom - 24} : w->minPos;
         target = RECT{p.x, p.y, p.x + 160, p.y + 24};
@@ -550,6 +580,32 @@ int CopyOut(const std::string& text, LPSTR buffer, int max) {
 
 }  // namespace
 
+namespace {
+
+thread_local bool t_altAlone = false;
+
+// SC_KEYMENU: the menu bar opens at the item whose mnemonic is key (0: the first).
+void OpenMenuBarByKey(HWND hwnd, char key) {
+  if (!InteractiveMenus()) return;
+  HMENU bar = GetMenu(hwnd);
+  if (!bar || (GetWindowLongA(hwnd, GWL_STYLE) & WS_CHILD)) return;
+  int index = 0;
+  if (key) {
+    index = -1;
+    for (int i = 0; i < GetMenuItemCount(bar) && index < 0; ++i) {
+      char text[256] = "";
+      GetMenuStringA(bar, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+      const char* amp = std::strchr(text, '&');
+      if (amp && amp[1] && std::toupper(static_cast<unsigned char>(amp[1])) == std::toupper(static_cast<unsigned char>(key)))
+        index = i;
+    }
+    if (index < 0) return;
+  }
+  TrackMenuBar(hwnd, index);
+}
+
+}  // namespace
+
 LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_NCCREATE: {
@@ -583,7 +639,7 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_WINDOWPOSCHANGED: {
       auto* wp = reinterpret_cast<WINDOWPOS*>(lParam);
       if (!wp) return 0;
-      RECT r;
+      RECT r, client;
       DWORD style;
       {
         std::lock_guard<std::recursive_mutex> lk(UiMutex());
@@ -591,10 +647,13 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (!w) return 0;
         r = w->rect;
         style = w->style;
+        client = ClientInWindow(*w);
       }
-      if (!(wp->flags & SWP_NOSIZE)) {
+      // A frame change can change the client size (raster mode gives windows frames).
+      if (!(wp->flags & SWP_NOSIZE) || ((wp->flags & SWP_FRAMECHANGED) && zgdi::RasterEnabled())) {
         WPARAM kind = (style & WS_MINIMIZE) ? SIZE_MINIMIZED : (style & WS_MAXIMIZE) ? SIZE_MAXIMIZED : SIZE_RESTORED;
-        LPARAM size = (style & WS_MINIMIZE) ? 0 : MAKELPARAM(r.right - r.left, r.bottom - r.top);
+        LPARAM size =
+            (style & WS_MINIMIZE) ? 0 : MAKELPARAM(client.right - client.left, client.bottom - client.top);
         SendMessageA(hwnd, WM_SIZE, kind, size);
       }
       if (!(wp->flags & SWP_NOMOVE)) SendMessageA(hwnd, WM_MOVE, 0, MAKELPARAM(r.left, r.top));
@@ -605,6 +664,9 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_NCACTIVATE:
       return TRUE;
+    case WM_NCPAINT:
+      PaintNonClient(hwnd);
+      return 0;
     case WM_PAINT: {
       PAINTSTRUCT ps;
       BeginPaint(hwnd, &ps);
@@ -632,6 +694,7 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); return 0;
         case SC_MAXIMIZE: ShowWindow(hwnd, SW_MAXIMIZE); return 0;
         case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); return 0;
+        case SC_KEYMENU: OpenMenuBarByKey(hwnd, static_cast<char>(lParam)); return 0;
         default: return 0;
       }
     case WM_CONTEXTMENU:
@@ -664,7 +727,18 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       return FALSE;
     case WM_NCHITTEST:
-      return HTCLIENT;
+      if (!zgdi::RasterEnabled()) return HTCLIENT;
+      return NonClientHit(hwnd, POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+    case WM_NCLBUTTONDOWN: {
+      const POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+      if (wParam == HTMENU) {
+        const int item = MenuBarItemAt(hwnd, at);
+        if (item >= 0 && InteractiveMenus()) TrackMenuBar(hwnd, item);
+        return 0;
+      }
+      NonClientClick(hwnd, static_cast<int>(wParam), at);
+      return 0;
+    }
     case WM_GETICON: {
       std::lock_guard<std::recursive_mutex> lk(UiMutex());
       auto w = GetWnd(hwnd);
@@ -702,7 +776,18 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_VKEYTOITEM:
       return -1;
     case WM_SYSKEYDOWN:
+      t_altAlone = wParam == VK_MENU;
       if (wParam == VK_F4 && (HIWORD(lParam) & 0x2000)) PostMessageA(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+      if (wParam == VK_F10 && InteractiveMenus()) SendMessageA(GetAncestor(hwnd, GA_ROOT), WM_SYSCOMMAND, SC_KEYMENU, 0);
+      return 0;
+    case WM_SYSKEYUP:
+      // Alt pressed and let go alone opens the menu bar.
+      if (wParam == VK_MENU && t_altAlone && InteractiveMenus())
+        SendMessageA(GetAncestor(hwnd, GA_ROOT), WM_SYSCOMMAND, SC_KEYMENU, 0);
+      t_altAlone = false;
+      return 0;
+    case WM_SYSCHAR:
+      if (InteractiveMenus()) SendMessageA(GetAncestor(hwnd, GA_ROOT), WM_SYSCOMMAND, SC_KEYMENU, wParam);
       return 0;
     default:
       return 0;

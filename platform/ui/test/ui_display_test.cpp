@@ -23,6 +23,8 @@
 #include "testkit/xpeer.h"
 
 #include <X11/extensions/XTest.h>
+#include <X11/cursorfont.h>
+#include <X11/XKBlib.h>
 #include <X11/keysym.h>
 
 namespace {
@@ -55,17 +57,23 @@ bool PumpUntil(const std::function<bool()>& done) {
   return false;
 }
 
+// A visible top-level window of a class of its own (unregistered by UnregisterClassA(cls)).
+HWND TestFrame(const char* cls, WNDPROC proc, const char* title, DWORD style, int width, int height) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = proc;
+  wc.lpszClassName = cls;
+  wc.hbrBackground = HBRUSH(static_cast<std::uint32_t>(COLOR_3DFACE + 1));
+  if (!RegisterClassA(&wc)) return HWND();
+  return CreateWindowExA(0, cls, title, style | WS_VISIBLE, 10, 10, width, height, HWND(), HMENU(), HINSTANCE(),
+                         nullptr);
+}
+
 TEST(UiDisplay, TopLevelWindowsBecomeXWindowsWithTheirPixelsKeysAndClose) {
   zt::Xvfb server;
   ASSERT_TRUE(server.ok()) << "Xvfb did not start";
   Seen().clear();
-  WNDCLASSA wc{};
-  wc.lpfnWndProc = RecordingProc;
-  wc.lpszClassName = "DisplayTestFrame";
-  wc.hbrBackground = HBRUSH(static_cast<std::uint32_t>(COLOR_3DFACE + 1));
-  ASSERT_TRUE(RegisterClassA(&wc));
-  HWND frame = CreateWindowExA(0, "DisplayTestFrame", "Display Test Frame", WS_POPUP | WS_VISIBLE, 10, 10, 240, 120,
-                               HWND(), HMENU(), HINSTANCE(), nullptr);
+  HWND frame = TestFrame("DisplayTestFrame", RecordingProc, "Display Test Frame", WS_POPUP, 240, 120);
+  ASSERT_TRUE(frame);
   HWND button = CreateWindowExA(0, "Button", "Press", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 20, 20, 90, 28, frame,
                                 HMENU(), HINSTANCE(), nullptr);
   ASSERT_TRUE(button);
@@ -112,6 +120,115 @@ TEST(UiDisplay, TopLevelWindowsBecomeXWindowsWithTheirPixelsKeysAndClose) {
   UnregisterClassA("DisplayTestFrame", HINSTANCE());
   zgdi::SetRasterEnabled(false);
   zui::ResetKeyState();
+}
+
+TEST(UiDisplay, WindowPositionsFollowBothWays) {
+  zt::Xvfb server;
+  ASSERT_TRUE(server.ok()) << "Xvfb did not start";
+  HWND frame = CreateWindowExA(0, "Static", "Moving", WS_POPUP | WS_VISIBLE, 30, 40, 120, 80, HWND(), HMENU(),
+                               HINSTANCE(), nullptr);
+  std::string error;
+  ASSERT_TRUE(zui::StartDisplay(GetCurrentThreadId(), server.name().c_str(), &error)) << error;
+  Display* peer = XOpenDisplay(server.name().c_str());
+  ASSERT_NE(peer, nullptr);
+  auto at = [&](int x, int y) {
+    Window xwin = zui::DisplayWindowOf(frame);
+    if (!xwin) return false;
+    int rx = -1, ry = -1;
+    Window child = 0;
+    XSync(peer, False);
+    XTranslateCoordinates(peer, xwin, DefaultRootWindow(peer), 0, 0, &rx, &ry, &child);
+    return rx == x && ry == y;
+  };
+  EXPECT_TRUE(PumpUntil([&] { return at(30, 40); }));
+  // Moved by the program: the X window follows.
+  MoveWindow(frame, 120, 70, 120, 80, TRUE);
+  EXPECT_TRUE(PumpUntil([&] { return at(120, 70); }));
+  // Moved on the screen: the window follows.
+  XMoveWindow(peer, zui::DisplayWindowOf(frame), 200, 100);
+  XSync(peer, False);
+  EXPECT_TRUE(PumpUntil([&] {
+    RECT r;
+    GetWindowRect(frame, &r);
+    return r.left == 200 && r.top == 100 && r.right - r.left == 120;
+  }));
+  XCloseDisplay(peer);
+  zui::StopDisplay();
+  DestroyWindow(frame);
+  zgdi::SetRasterEnabled(false);
+}
+
+TEST(UiDisplay, KeysTypeWhatTheServersLayoutGives) {
+  zt::Xvfb server;
+  ASSERT_TRUE(server.ok()) << "Xvfb did not start";
+  Seen().clear();
+  HWND frame = TestFrame("LayoutTestFrame", RecordingProc, "Layout", WS_POPUP, 120, 60);
+  ASSERT_TRUE(frame);
+  SetFocus(frame);
+  std::string error;
+  ASSERT_TRUE(zui::StartDisplay(GetCurrentThreadId(), server.name().c_str(), &error)) << error;
+  Display* peer = XOpenDisplay(server.name().c_str());
+  ASSERT_NE(peer, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return zui::DisplayWindowOf(frame) != 0; }));
+  // A key of another layout: a free key code made to type a-umlaut (A-umlaut with Shift).
+  int low = 0, high = 0;
+  XDisplayKeycodes(peer, &low, &high);
+  KeyCode spare = 0;
+  for (int k = high; k >= low && !spare; --k)
+    if (XkbKeycodeToKeysym(peer, static_cast<KeyCode>(k), 0, 0) == NoSymbol) spare = static_cast<KeyCode>(k);
+  ASSERT_NE(spare, 0);
+  KeySym umlaut[2] = {XK_adiaeresis, XK_Adiaeresis};
+  XChangeKeyboardMapping(peer, spare, 2, umlaut, 1);
+  XSync(peer, False);
+  Window xwin = zui::DisplayWindowOf(frame);
+  XSetInputFocus(peer, xwin, RevertToParent, CurrentTime);
+  XSync(peer, False);
+  XTestFakeKeyEvent(peer, spare, True, CurrentTime);
+  XTestFakeKeyEvent(peer, spare, False, CurrentTime);
+  XFlush(peer);
+  // U+00E4 in the active code page (UTF-8): two WM_CHARs.
+  EXPECT_TRUE(PumpUntil([] { return Saw(WM_CHAR, 0xC3) && Saw(WM_CHAR, 0xA4); }));
+  XCloseDisplay(peer);
+  zui::StopDisplay();
+  DestroyWindow(frame);
+  UnregisterClassA("LayoutTestFrame", HINSTANCE());
+  zgdi::SetRasterEnabled(false);
+  zui::ResetKeyState();
+}
+
+LRESULT CALLBACK IBeamOverButton(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_SETCURSOR && LOWORD(lParam) == HTCLIENT) {
+    SetCursor(LoadCursorA(HINSTANCE(), IDC_IBEAM));
+    return TRUE;
+  }
+  return DefWindowProcA(h, msg, wParam, lParam);
+}
+
+TEST(UiDisplay, ThePointerTakesTheCursorTheWindowSets) {
+  zt::Xvfb server;
+  ASSERT_TRUE(server.ok()) << "Xvfb did not start";
+  zgdi::SetRasterEnabled(true);  // made with its frame
+  HWND frame = TestFrame("CursorTestFrame", IBeamOverButton, "Cursors", WS_POPUP | WS_THICKFRAME, 200, 120);
+  ASSERT_TRUE(frame);
+  std::string error;
+  ASSERT_TRUE(zui::StartDisplay(GetCurrentThreadId(), server.name().c_str(), &error)) << error;
+  Display* peer = XOpenDisplay(server.name().c_str());
+  ASSERT_NE(peer, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return zui::DisplayWindowOf(frame) != 0; }));
+  Window xwin = zui::DisplayWindowOf(frame);
+  auto pointAt = [&](int x, int y) {
+    XWarpPointer(peer, None, xwin, 0, 0, 0, 0, x, y);
+    XSync(peer, False);
+  };
+  pointAt(100, 60);  // the client area: the window's I-beam
+  EXPECT_TRUE(PumpUntil([&] { return zui::DisplayCursorShapeOf(frame) == XC_xterm; }));
+  pointAt(1, 60);  // the sizing frame's left edge
+  EXPECT_TRUE(PumpUntil([&] { return zui::DisplayCursorShapeOf(frame) == XC_sb_h_double_arrow; }));
+  XCloseDisplay(peer);
+  zui::StopDisplay();
+  DestroyWindow(frame);
+  UnregisterClassA("CursorTestFrame", HINSTANCE());
+  zgdi::SetRasterEnabled(false);
 }
 
 }  // namespace

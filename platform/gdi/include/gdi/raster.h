@@ -31,9 +31,17 @@ bool RasterEnabled();
 // window system sizes them while raster mode is on; a window without a
 // surface draws nothing.  The content is kept where the sizes overlap.
 void SetWindowSurfaceSize(HWND hwnd, int width, int height);
+// Where the client area lies in a window's surface (default: all of it).
+// Client contexts draw from its corner, clipped to it; GetWindowDC's
+// contexts draw on the whole surface.
+void SetWindowClientArea(HWND hwnd, const RECT& client);
 void DropWindowSurface(HWND hwnd);
 bool HasWindowSurface(HWND hwnd);
 bool WindowPixels(HWND hwnd, Image* out);
+// Moves the pixels of a window surface inside scroll by (dx, dy); only
+// pixels that land inside clip change.  moved: where pixels landed (empty
+// when none).  False when the window has no surface.
+bool ScrollWindowPixels(HWND hwnd, const RECT& scroll, const RECT& clip, int dx, int dy, RECT* moved);
 // The pixels of a bitmap (false for an unknown handle).
 bool BitmapImage(HBITMAP bitmap, Image* out);
 // Puts src at (x, y) of dest, clipped.

@@ -23,5 +23,24 @@ void StopDisplay();
 bool DisplayRunning();
 // The X window that shows a top-level window (0 while none does).
 unsigned long DisplayWindowOf(HWND hwnd);
+// The X font-cursor shape (X11/cursorfont.h) the display last gave that
+// X window, from WM_SETCURSOR as the pointer moved (-1 while none).
+int DisplayCursorShapeOf(HWND hwnd);
+// The X clipboard (CLIPBOARD) for text while the display runs; text is in
+// the active code page.  Offer: our text becomes the X clipboard's.
+// Read: the text another X client holds (false when none does, when the
+// clipboard is ours, or without an answer within a second or two).
+bool DisplayOfferClipboardText(const std::string& text);
+bool DisplayClipboardText(std::string* text);
+// Posts a key message whose TranslateMessage gives text (the active code
+// page's bytes, one WM_CHAR each) instead of the US layout's character:
+// the display's keyboard layout decides what a key types.
+BOOL PostTypedKey(HWND hwnd, UINT msg, WPARAM vk, LPARAM lParam, const std::string& text);
+// Without a hook, menus wait for a user's choice in pop-up menu windows
+// while a display runs, or after SetInteractiveMenus(true) (tests feed the
+// keys and clicks through the queue); otherwise nothing is chosen.
+void SetInteractiveMenus(bool on);
+// The IDC_* number of a standard cursor (0 for any other cursor).
+ULONG_PTR StandardCursorId(HCURSOR cursor);
 
 }  // namespace zui

@@ -1,0 +1,29 @@
+// Interactive menus: pop-up menu windows and the modal loop of a user's
+// choice (only while menus answer a user: a display runs, or a test asks).
+#pragma once
+
+#include "ui/winuser.h"
+
+namespace zui::detail {
+
+// RunPopupMenu's answers besides a command id.
+constexpr int kMenuCancel = 0;
+constexpr int kMenuBack = -1;   // left out of a sub-menu
+constexpr int kMenuLeft = -2;   // to the menu-bar item on the left
+constexpr int kMenuRight = -3;  // to the one on the right
+
+// Do menus wait for a user (a display runs, or SetInteractiveMenus)?
+bool InteractiveMenus();
+void RegisterMenuWindowClass(void (*add)(const char*, WNDPROC, int));
+// A shown menu window of menu at (x, y), and its highlighted item.
+HWND CreateMenuWindow(HMENU menu, int x, int y, HWND owner);
+void SetMenuWindowHot(HWND window, int hot);
+void DestroyMenuWindow(HWND window);
+// Shows menu at (x, y) until the user chooses (the command id), cancels,
+// or moves along the menu bar (fromBar).  Sub-menus open to the right.
+int RunPopupMenu(HMENU menu, int x, int y, HWND owner, bool fromBar, bool nested);
+// Opens the menu bar of hwnd at item index and follows the user along it;
+// a chosen command is posted as WM_COMMAND.
+void TrackMenuBar(HWND hwnd, int index);
+
+}  // namespace zui::detail

@@ -1,0 +1,471 @@
+// Non-client areas: the frame, caption, menu bar and scroll bars around a
+// window's client area.  They take room only while windows are drawn into
+// pixels; headless, the client area is the whole window.
+#include <algorithm>
+#include <map>
+#include <string>
+
+#include "ctl_paint.h"
+#include "gdi/raster.h"
+#include "nonclient.h"
+#include "ui/menu.h"
+#include "ui_internal.h"
+
+namespace zui::detail {
+
+NonClient NonClientOf(DWORD style, DWORD exStyle, bool menuBar) {
+  NonClient n;
+  if (!zgdi::RasterEnabled()) return n;
+  if (style & WS_THICKFRAME)
+    n.frame = GetSystemMetrics(SM_CXFRAME);
+  else if ((style & WS_DLGFRAME) || (exStyle & WS_EX_DLGMODALFRAME))
+    n.frame = GetSystemMetrics(SM_CXDLGFRAME);
+  else if (style & WS_BORDER)
+    n.frame = GetSystemMetrics(SM_CXBORDER);
+  n.thinBorder = n.frame == 1;
+  n.edge = (exStyle & WS_EX_CLIENTEDGE) ? GetSystemMetrics(SM_CXEDGE) : (exStyle & WS_EX_STATICEDGE) ? 1 : 0;
+  n.staticEdge = !(exStyle & WS_EX_CLIENTEDGE) && (exStyle & WS_EX_STATICEDGE);
+  if ((style & WS_CAPTION) == WS_CAPTION)
+    n.caption = GetSystemMetrics((exStyle & WS_EX_TOOLWINDOW) ? SM_CYSMCAPTION : SM_CYCAPTION) - 1;
+  n.menu = menuBar ? GetSystemMetrics(SM_CYMENU) : 0;
+  n.vscroll = (style & WS_VSCROLL) ? GetSystemMetrics(SM_CXVSCROLL) : 0;
+  n.hscroll = (style & WS_HSCROLL) ? GetSystemMetrics(SM_CYHSCROLL) : 0;
+  return n;
+}
+
+NonClient NonClientOf(const Wnd& w) {
+  if (!w.framed) return NonClient{};
+  DWORD style = w.style;
+  // A combo box's scroll styles belong to its drop-down list.
+  if (w.cls && SameText(w.cls->name, "ComboBox")) style &= ~(WS_VSCROLL | WS_HSCROLL);
+  // Built-in controls show a bar only while their content does not fit.
+  if (w.cls && (SameText(w.cls->name, "ListBox") || SameText(w.cls->name, "ComboLBox") ||
+                SameText(w.cls->name, "SysTreeView32") || SameText(w.cls->name, "SysListView32"))) {
+    auto needed = [](const ScrollState& s) {
+      const long long range = static_cast<long long>(s.max) - s.min + 1;
+      return s.set && (s.disabled != 0 || range > static_cast<long long>(std::max<UINT>(s.page, 1)));
+    };
+    if (!needed(w.vs)) style &= ~WS_VSCROLL;
+    if (!needed(w.hs)) style &= ~WS_HSCROLL;
+  }
+  // The MDI client shows its bars only once a range is set (children beyond its edges).
+  if (w.cls && SameText(w.cls->name, "MDIClient")) {
+    if (!w.vs.set || w.vs.max <= w.vs.min) style &= ~WS_VSCROLL;
+    if (!w.hs.set || w.hs.max <= w.hs.min) style &= ~WS_HSCROLL;
+  }
+  return NonClientOf(style, w.exStyle, !(w.style & WS_CHILD) && w.menu && IsMenu(w.menu));
+}
+
+bool HasFrame(HWND hwnd) {
+  std::lock_guard<std::recursive_mutex> lk(UiMutex());
+  auto w = GetWnd(hwnd);
+  return w && w->framed;
+}
+
+RECT ClientInWindow(const Wnd& w) {
+  const LONG width = w.rect.right - w.rect.left, height = w.rect.bottom - w.rect.top;
+  const NonClient n = NonClientOf(w);
+  RECT r{n.frame + n.edge, n.frame + n.caption + n.menu + n.edge, width - n.frame - n.edge - n.vscroll,
+         height - n.frame - n.edge - n.hscroll};
+  // A window too small for its frame keeps an empty client area at the frame's corner.
+  r.left = std::min<LONG>(r.left, width);
+  r.top = std::min<LONG>(r.top, height);
+  r.right = std::max(r.left, r.right);
+  r.bottom = std::max(r.top, r.bottom);
+  return r;
+}
+
+namespace {
+
+// The caption's font: the dialog face in bold.
+HFONT CaptionFont() {
+  static HFONT font = [] {
+    LOGFONTA lf{};
+    GetObjectA(GetStockObject(DEFAULT_GUI_FONT), sizeof lf, &lf);
+    lf.lfWeight = FW_BOLD;
+    return CreateFontIndirectA(&lf);
+  }();
+  return font;
+}
+
+// A caption button: a raised box with a glyph of lines.
+void CaptionButton(HDC dc, const RECT& r, char glyph) {
+  RECT box = r;
+  ctl::FillSys(dc, box, COLOR_3DFACE);
+  DrawEdge(dc, &box, EDGE_RAISED, BF_RECT);
+  HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNTEXT));
+  HGDIOBJ old = SelectObject(dc, pen);
+  const int cx = (r.left + r.right) / 2 - 1, cy = (r.top + r.bottom) / 2 - 1;
+  auto line = [&](int x0, int y0, int x1, int y1) {
+    MoveToEx(dc, x0, y0, nullptr);
+    LineTo(dc, x1, y1);
+  };
+  switch (glyph) {
+    case 'x':
+      for (int d = 0; d < 2; ++d) {
+        line(cx - 3 + d, cy - 3, cx + 4 + d, cy + 4);
+        line(cx - 3 + d, cy + 3, cx + 4 + d, cy - 4);
+      }
+      break;
+    case '_':
+      line(cx - 3, cy + 3, cx + 3, cy + 3);
+      line(cx - 3, cy + 4, cx + 3, cy + 4);
+      break;
+    default:  // maximise: a window outline with a thick top
+      line(cx - 4, cy - 4, cx + 5, cy - 4);
+      line(cx - 4, cy - 3, cx + 5, cy - 3);
+      line(cx - 4, cy - 4, cx - 4, cy + 4);
+      line(cx + 4, cy - 4, cx + 4, cy + 4);
+      line(cx - 4, cy + 4, cx + 5, cy + 4);
+      break;
+  }
+  SelectObject(dc, old);
+  DeleteObject(pen);
+}
+
+// The caption's buttons right to left: close, maximise, minimise (empty when absent).
+struct CaptionButtons {
+  RECT close{}, max{}, min{};
+  int textRight = 0;
+};
+
+CaptionButtons CaptionButtonsOf(DWORD style, const RECT& bar) {
+  CaptionButtons b;
+  int right = bar.right - 2;
+  if (style & WS_SYSMENU) {
+    const int bh = bar.bottom - bar.top - 4, bw = bh + 2;
+    b.close = RECT{right - bw, bar.top + 2, right, bar.top + 2 + bh};
+    right -= bw + 2;
+    if (style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX)) {
+      b.max = RECT{right - bw, bar.top + 2, right, bar.top + 2 + bh};
+      right -= bw;
+      b.min = RECT{right - bw, bar.top + 2, right, bar.top + 2 + bh};
+      right -= bw + 2;
+    }
+  }
+  b.textRight = right - 2;
+  return b;
+}
+
+// The parts of a window's frame in window coordinates.
+struct FrameParts {
+  NonClient n;
+  RECT client{}, caption{}, menu{}, vscroll{}, hscroll{};
+};
+
+FrameParts FramePartsOf(const Wnd& w) {
+  FrameParts f;
+  f.n = NonClientOf(w);
+  f.client = ClientInWindow(w);
+  const LONG width = w.rect.right - w.rect.left;
+  const NonClient& n = f.n;
+  if (n.caption > 0) f.caption = RECT{n.frame, n.frame, width - n.frame, n.frame + n.caption - 1};
+  if (n.menu > 0) f.menu = RECT{n.frame, n.frame + n.caption, width - n.frame, n.frame + n.caption + n.menu};
+  if (n.vscroll > 0) f.vscroll = RECT{f.client.right, f.client.top, f.client.right + n.vscroll, f.client.bottom};
+  if (n.hscroll > 0) f.hscroll = RECT{f.client.left, f.client.bottom, f.client.right, f.client.bottom + n.hscroll};
+  return f;
+}
+
+bool Inside(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
+
+void PaintCaption(HDC dc, HWND hwnd, const Wnd& w, const RECT& bar) {
+  const bool active = GetActiveWindow() == hwnd || (w.style & WS_CHILD);
+  ctl::FillSys(dc, bar, active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
+  RECT below{bar.left, bar.bottom, bar.right, bar.bottom + 1};
+  ctl::FillSys(dc, below, COLOR_3DFACE);
+  const CaptionButtons buttons = CaptionButtonsOf(w.style, bar);
+  if (!IsRectEmpty(&buttons.close)) CaptionButton(dc, buttons.close, 'x');
+  if (!IsRectEmpty(&buttons.max)) CaptionButton(dc, buttons.max, 'o');
+  if (!IsRectEmpty(&buttons.min)) CaptionButton(dc, buttons.min, '_');
+  HGDIOBJ oldFont = SelectObject(dc, CaptionFont());
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
+  RECT text{bar.left + 4, bar.top, buttons.textRight, bar.bottom};
+  DrawTextA(dc, w.text.c_str(), -1, &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+  SelectObject(dc, oldFont);
+}
+
+}  // namespace
+
+int MenuBarItems(HMENU menu, HDC dc, const RECT& bar, std::vector<RECT>* items) {
+  const int count = std::max(0, GetMenuItemCount(menu));
+  int x = bar.left;
+  for (int i = 0; i < count; ++i) {
+    char text[256] = "";
+    GetMenuStringA(menu, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+    RECT calc{0, 0, 0, 0};
+    DrawTextA(dc, text, -1, &calc, DT_SINGLELINE | DT_CALCRECT);
+    const int width = (calc.right - calc.left) + 2 * 7;
+    if (items) items->push_back(RECT{x, bar.top, x + width, bar.bottom});
+    x += width;
+  }
+  return count;
+}
+
+void PaintMenuBar(HDC dc, HMENU menu, const RECT& bar, int hot) {
+  ctl::FillSys(dc, bar, COLOR_MENU);
+  HGDIOBJ oldFont = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+  std::vector<RECT> items;
+  MenuBarItems(menu, dc, bar, &items);
+  SetBkMode(dc, TRANSPARENT);
+  for (size_t i = 0; i < items.size(); ++i) {
+    char text[256] = "";
+    GetMenuStringA(menu, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+    const UINT state = GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION);
+    RECT r = items[i];
+    if (static_cast<int>(i) == hot) DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT);
+    const UINT format = DT_SINGLELINE | DT_VCENTER | DT_CENTER;
+    if (state != 0xFFFFFFFFu && (state & (MF_GRAYED | MF_DISABLED))) {
+      RECT shade = r;
+      OffsetRect(&shade, 1, 1);
+      SetTextColor(dc, GetSysColor(COLOR_3DHIGHLIGHT));
+      DrawTextA(dc, text, -1, &shade, format);
+      SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
+    } else {
+      SetTextColor(dc, GetSysColor(COLOR_MENUTEXT));
+    }
+    DrawTextA(dc, text, -1, &r, format);
+  }
+  SelectObject(dc, oldFont);
+}
+
+namespace {
+
+std::map<std::uint32_t, int>& BarHot() {
+  static std::map<std::uint32_t, int> hot;
+  return hot;
+}
+
+// The menu bar's items in window coordinates.
+std::vector<RECT> BarItems(HWND hwnd, RECT* bar) {
+  std::vector<RECT> items;
+  HMENU menu;
+  {
+    std::lock_guard<std::recursive_mutex> lk(UiMutex());
+    auto w = GetWnd(hwnd);
+    if (!w) return items;
+    const FrameParts f = FramePartsOf(*w);
+    if (f.n.menu == 0) return items;
+    *bar = f.menu;
+    menu = w->menu;
+  }
+  HDC dc = GetWindowDC(hwnd);
+  HGDIOBJ oldFont = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+  MenuBarItems(menu, dc, *bar, &items);
+  SelectObject(dc, oldFont);
+  ReleaseDC(hwnd, dc);
+  return items;
+}
+
+}  // namespace
+
+bool MenuBarItemRect(HWND hwnd, int index, RECT* screen) {
+  RECT bar;
+  std::vector<RECT> items = BarItems(hwnd, &bar);
+  if (index < 0 || index >= static_cast<int>(items.size())) return false;
+  RECT wr;
+  GetWindowRect(hwnd, &wr);
+  *screen = items[static_cast<size_t>(index)];
+  OffsetRect(screen, wr.left, wr.top);
+  return true;
+}
+
+int MenuBarItemAt(HWND hwnd, POINT screen) {
+  RECT bar, wr;
+  std::vector<RECT> items = BarItems(hwnd, &bar);
+  GetWindowRect(hwnd, &wr);
+  const POINT p{screen.x - wr.left, screen.y - wr.top};
+  for (size_t i = 0; i < items.size(); ++i)
+    if (Inside(items[i], p)) return static_cast<int>(i);
+  return -1;
+}
+
+void SetMenuBarHot(HWND hwnd, int index) {
+  {
+    std::lock_guard<std::recursive_mutex> lk(UiMutex());
+    if (index < 0)
+      BarHot().erase(static_cast<std::uint32_t>(hwnd));
+    else
+      BarHot()[static_cast<std::uint32_t>(hwnd)] = index;
+  }
+  PaintNonClient(hwnd);
+}
+
+void PaintNonClient(HWND hwnd) {
+  if (!zgdi::RasterEnabled()) return;
+  Wnd copy;
+  int barHot = -1;
+  {
+    std::lock_guard<std::recursive_mutex> lk(UiMutex());
+    auto w = GetWnd(hwnd);
+    if (!w) return;
+    auto hot = BarHot().find(static_cast<std::uint32_t>(hwnd));
+    if (hot != BarHot().end()) barHot = hot->second;
+    copy.framed = w->framed;
+    copy.cls = w->cls;
+    copy.style = w->style;
+    copy.exStyle = w->exStyle;
+    copy.rect = w->rect;
+    copy.menu = w->menu;
+    copy.text = w->text;
+    copy.hs = w->hs;
+    copy.vs = w->vs;
+  }
+  const FrameParts f = FramePartsOf(copy);
+  const NonClient& n = f.n;
+  if (n.empty()) return;
+  const RECT& client = f.client;
+  const LONG width = copy.rect.right - copy.rect.left, height = copy.rect.bottom - copy.rect.top;
+  HDC dc = GetWindowDC(hwnd);
+  RECT r{0, 0, width, height};
+  if (n.thinBorder) {
+    FrameRect(dc, &r, GetSysColorBrush(COLOR_WINDOWFRAME));
+  } else if (n.frame > 0) {
+    DrawEdge(dc, &r, EDGE_RAISED, BF_RECT);
+    for (int i = 2; i < n.frame; ++i) {
+      RECT ring{i, i, width - i, height - i};
+      FrameRect(dc, &ring, GetSysColorBrush(COLOR_3DFACE));
+    }
+  }
+  if (n.caption > 0) PaintCaption(dc, hwnd, copy, f.caption);
+  if (n.menu > 0) PaintMenuBar(dc, copy.menu, f.menu, barHot);
+  // The client edge runs around the client area and its scroll bars.
+  RECT edged{client.left - n.edge, client.top - n.edge, client.right + n.vscroll + n.edge,
+             client.bottom + n.hscroll + n.edge};
+  if (n.edge > 0) DrawEdge(dc, &edged, n.staticEdge ? BDR_SUNKENOUTER : EDGE_SUNKEN, BF_RECT);
+  const bool enabled = !(copy.style & WS_DISABLED);
+  if (n.vscroll > 0) ctl::PaintScrollBar(dc, f.vscroll, true, copy.vs, enabled);
+  if (n.hscroll > 0) ctl::PaintScrollBar(dc, f.hscroll, false, copy.hs, enabled);
+  if (n.vscroll > 0 && n.hscroll > 0)
+    ctl::FillSys(dc, RECT{client.right, client.bottom, client.right + n.vscroll, client.bottom + n.hscroll},
+                 COLOR_3DFACE);
+  ReleaseDC(hwnd, dc);
+}
+
+void SetControlScrollState(HWND hwnd, int bar, const SCROLLINFO& si) {
+  std::lock_guard<std::recursive_mutex> lk(UiMutex());
+  auto w = GetWnd(hwnd);
+  if (!w || (bar != SB_VERT && bar != SB_HORZ)) return;
+  ScrollState& s = bar == SB_VERT ? w->vs : w->hs;
+  s.min = si.nMin;
+  s.max = si.nMax;
+  s.page = si.nPage;
+  s.pos = si.nPos;
+  s.set = true;
+  // Kept always, shown disabled when the content fits.
+  const bool always = bar == SB_VERT && w->cls && SameText(w->cls->name, "ListBox") && (w->style & LBS_DISABLENOSCROLL);
+  s.disabled = always && static_cast<long long>(s.max) - s.min + 1 <= static_cast<long long>(s.page) ? ESB_DISABLE_BOTH
+                                                                                                       : ESB_ENABLE_BOTH;
+}
+
+LRESULT NonClientHit(HWND hwnd, POINT screen) {
+  std::lock_guard<std::recursive_mutex> lk(UiMutex());
+  auto w = GetWnd(hwnd);
+  if (!w) return HTNOWHERE;
+  const RECT wr = ScreenRect(*w);
+  const POINT p{screen.x - wr.left, screen.y - wr.top};
+  const LONG width = wr.right - wr.left, height = wr.bottom - wr.top;
+  if (p.x < 0 || p.y < 0 || p.x >= width || p.y >= height) return HTNOWHERE;
+  const FrameParts f = FramePartsOf(*w);
+  if (Inside(f.client, p)) return HTCLIENT;
+  if (Inside(f.vscroll, p)) return HTVSCROLL;
+  if (Inside(f.hscroll, p)) return HTHSCROLL;
+  if (Inside(f.menu, p)) return HTMENU;
+  if (Inside(f.caption, p)) {
+    const CaptionButtons b = CaptionButtonsOf(w->style, f.caption);
+    if (Inside(b.close, p)) return HTCLOSE;
+    if (Inside(b.max, p)) return HTMAXBUTTON;
+    if (Inside(b.min, p)) return HTMINBUTTON;
+    return HTCAPTION;
+  }
+  if (!(w->style & WS_THICKFRAME) || f.n.frame == 0) return f.n.frame > 0 ? HTBORDER : HTCLIENT;
+  const int grip = GetSystemMetrics(SM_CXFRAME) + GetSystemMetrics(SM_CYCAPTION);
+  const bool left = p.x < f.n.frame, right = p.x >= width - f.n.frame, top = p.y < f.n.frame,
+             bottom = p.y >= height - f.n.frame;
+  const bool nearLeft = p.x < grip, nearRight = p.x >= width - grip, nearTop = p.y < grip,
+             nearBottom = p.y >= height - grip;
+  if ((top && nearLeft) || (left && nearTop)) return HTTOPLEFT;
+  if ((top && nearRight) || (right && nearTop)) return HTTOPRIGHT;
+  if ((bottom && nearLeft) || (left && nearBottom)) return HTBOTTOMLEFT;
+  if ((bottom && nearRight) || (right && nearBottom)) return HTBOTTOMRIGHT;
+  if (left) return HTLEFT;
+  if (right) return HTRIGHT;
+  if (top) return HTTOP;
+  if (bottom) return HTBOTTOM;
+  return HTBORDER;
+}
+
+bool NonClientClick(HWND hwnd, int hit, POINT screen) {
+  UINT msg = 0;
+  int code = -1;
+  WPARAM command = 0;
+  {
+    std::lock_guard<std::recursive_mutex> lk(UiMutex());
+    auto w = GetWnd(hwnd);
+    if (!w || !w->framed) return false;  // a window without a frame has no parts to click
+    const RECT wr = ScreenRect(*w);
+    const POINT p{screen.x - wr.left, screen.y - wr.top};
+    const FrameParts f = FramePartsOf(*w);
+    const bool enabled = !(w->style & WS_DISABLED);
+    if (hit == HTVSCROLL || hit == HTHSCROLL) {
+      const bool vertical = hit == HTVSCROLL;
+      code = ctl::ScrollBarHit(ctl::LayOutScrollBar(vertical ? f.vscroll : f.hscroll, vertical, vertical ? w->vs : w->hs,
+                                                    enabled),
+                               vertical, p);
+      msg = vertical ? WM_VSCROLL : WM_HSCROLL;
+    } else if (hit == HTCLOSE) {
+      command = SC_CLOSE;
+    } else if (hit == HTMAXBUTTON) {
+      command = (w->style & WS_MAXIMIZE) ? SC_RESTORE : SC_MAXIMIZE;
+    } else if (hit == HTMINBUTTON) {
+      command = SC_MINIMIZE;
+    }
+  }
+  if (command) {
+    SendMessageA(hwnd, WM_SYSCOMMAND, command, MAKELPARAM(screen.x, screen.y));
+    return true;
+  }
+  if (!msg || code < 0) return false;
+  SendMessageA(hwnd, msg, MAKEWPARAM(code, 0), 0);
+  SendMessageA(hwnd, msg, MAKEWPARAM(SB_ENDSCROLL, 0), 0);
+  return true;
+}
+
+void ScrollBarControlClick(HWND hwnd, POINT client) {
+  ScrollState state;
+  DWORD style = 0;
+  HWND parent;
+  {
+    std::lock_guard<std::recursive_mutex> lk(UiMutex());
+    auto w = GetWnd(hwnd);
+    if (!w) return;
+    state = w->ctl;
+    style = w->style;
+    parent = w->parent;
+  }
+  RECT r;
+  GetClientRect(hwnd, &r);
+  const bool vertical = (style & SBS_VERT) != 0;
+  const int code = ctl::ScrollBarHit(ctl::LayOutScrollBar(r, vertical, state, !(style & WS_DISABLED)), vertical, client);
+  if (code < 0 || !parent) return;
+  const UINT msg = vertical ? WM_VSCROLL : WM_HSCROLL;
+  const LPARAM self = static_cast<LPARAM>(static_cast<std::uint32_t>(hwnd));
+  SendMessageA(parent, msg, MAKEWPARAM(code, 0), self);
+  SendMessageA(parent, msg, MAKEWPARAM(SB_ENDSCROLL, 0), self);
+}
+
+void PaintScrollBarControl(HWND hwnd) {
+  ScrollState state;
+  DWORD style = 0;
+  {
+    std::lock_guard<std::recursive_mutex> lk(UiMutex());
+    auto w = GetWnd(hwnd);
+    if (!w) return;
+    state = w->ctl;
+    style = w->style;
+  }
+  ctl::PaintScope ps(hwnd);
+  ctl::PaintScrollBar(ps.dc(), ps.client(), (style & SBS_VERT) != 0, state, !(style & WS_DISABLED));
+}
+
+}  // namespace zui::detail

@@ -1,0 +1,62 @@
+// Non-client areas of windows (frame, caption, menu bar, scroll bars):
+// sizes and painting.  They exist only in raster mode; headless, a
+// window's client area is the whole window.
+#pragma once
+
+#include <vector>
+
+#include "ui_internal.h"
+
+namespace zui::detail {
+
+// Widths in pixels of the parts around a client area.
+struct NonClient {
+  int frame = 0;    // sizing frame 4, dialog frame 3, border 1
+  bool thinBorder = false;
+  int edge = 0;     // client edge 2, static edge 1
+  bool staticEdge = false;
+  int caption = 0;  // caption bar with the line under it
+  int menu = 0;     // menu bar of a top-level window
+  int vscroll = 0;
+  int hscroll = 0;
+  bool empty() const { return frame + edge + caption + menu + vscroll + hscroll == 0; }
+  int left() const { return frame + edge; }
+  int top() const { return frame + edge + caption + menu; }
+  int right() const { return frame + edge + vscroll; }
+  int bottom() const { return frame + edge + hscroll; }
+};
+
+NonClient NonClientOf(DWORD style, DWORD exStyle, bool menuBar);
+NonClient NonClientOf(const Wnd& w);  // under UiMutex
+// Was the window made with a frame (while drawing into pixels)?
+bool HasFrame(HWND hwnd);
+// The client area in window coordinates (under UiMutex).
+RECT ClientInWindow(const Wnd& w);
+// Draws the frame, caption, menu bar and scroll bars (WM_NCPAINT).
+void PaintNonClient(HWND hwnd);
+// A list, tree or list view's own scroll state (its style is left alone):
+// its bar shows while the range is larger than the page (a list box with
+// LBS_DISABLENOSCROLL: always, disabled when everything fits).
+void SetControlScrollState(HWND hwnd, int bar, const SCROLLINFO& si);
+// WM_NCHITTEST: the HT code of a screen point.
+LRESULT NonClientHit(HWND hwnd, POINT screen);
+// A left click on a frame part (WM_NCLBUTTONDOWN): scroll-bar arrows and
+// track send WM_VSCROLL/WM_HSCROLL, caption buttons WM_SYSCOMMAND.  False
+// when the part does nothing.
+bool NonClientClick(HWND hwnd, int hit, POINT screen);
+// A click in the scroll-bar control: WM_HSCROLL/WM_VSCROLL to its parent.
+void ScrollBarControlClick(HWND hwnd, POINT client);
+// The scroll-bar control's client area (WM_PAINT).
+void PaintScrollBarControl(HWND hwnd);
+// A menu bar's items laid out from bar's left; answers their count.
+int MenuBarItems(HMENU menu, HDC dc, const RECT& bar, std::vector<RECT>* items);
+// A menu bar with item hot (-1: none) drawn pressed.
+void PaintMenuBar(HDC dc, HMENU menu, const RECT& bar, int hot);
+// Where item index of a window's menu bar lies on the screen.
+bool MenuBarItemRect(HWND hwnd, int index, RECT* screen);
+// The menu-bar item drawn pressed while its menu is open (-1: none).
+void SetMenuBarHot(HWND hwnd, int index);
+// The menu-bar item at a screen point, -1 for none.
+int MenuBarItemAt(HWND hwnd, POINT screen);
+
+}  // namespace zui::detail
