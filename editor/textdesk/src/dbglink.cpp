@@ -41,8 +41,6 @@ const IID kIidOmfSection = zc::MakeGuid("{1D50AB01-00C3-11D4-A138-080090000179}"
 
 OmfObjectFactory g_omfFactory = nullptr;
 
-CString FromBstr(BSTR text) { return CString(zo::AnsiFromBstr(text).c_str()); }
-
 // A member that fills one long; fallback when the call fails.
 LONG AskLong(IDispatch* object, const char* member, std::initializer_list<VARIANT> in, LONG fallback,
              HRESULT* hrOut = nullptr) {
@@ -136,7 +134,7 @@ CString FormatTargetAddress(DWORD address) {
     SysFreeString(text);
     return CString();
   }
-  CString out = FromBstr(text);
+  CString out = AnsiText(text);
   SysFreeString(text);
   return out;
 }
@@ -453,7 +451,7 @@ CString EvaluateToText(const CString& expression, int radixOverride, BOOL& faile
     out = GetMessageText(0x40000003);
     failed = TRUE;
   } else if (SUCCEEDED(hr)) {
-    out = FromBstr(text);
+    out = AnsiText(text);
   }
   SysFreeString(text);
   return out;
@@ -539,7 +537,7 @@ CString GetDataTipText(const CString& expression, const CString& following, LONG
     if (!function) return CString();
     BSTR text = nullptr;
     CString out;
-    if (SUCCEEDED(Call(function.Get(), "GetCallText", {Long(static_cast<LONG>(GetDisplayRadix())), Ref(&text)}))) out = FromBstr(text);
+    if (SUCCEEDED(Call(function.Get(), "GetCallText", {Long(static_cast<LONG>(GetDisplayRadix())), Ref(&text)}))) out = AnsiText(text);
     SysFreeString(text);
     return out;
   }
@@ -613,7 +611,7 @@ BOOL FindInProject(CString& path) {
   CComVariant project(""), pathArg(static_cast<const char*>(path));
   BSTR value = nullptr;
   const HRESULT hr = Call(view, "GetFileData", {project, pathArg, Ref(&value)});
-  const CString found = FromBstr(value);
+  const CString found = AnsiText(value);
   SysFreeString(value);
   if (FAILED(hr) || found.IsEmpty()) return FALSE;
   path = found;
@@ -700,7 +698,7 @@ void VariantToStringArray(const VARIANT& value, std::vector<CString>& values) {
   if (!array || FAILED(SafeArrayGetLBound(array, 1, &low)) || FAILED(SafeArrayGetUBound(array, 1, &high))) return;
   for (LONG i = low; i <= high; ++i) {
     BSTR text = nullptr;
-    if (SUCCEEDED(SafeArrayGetElement(array, &i, &text))) values.push_back(FromBstr(text));
+    if (SUCCEEDED(SafeArrayGetElement(array, &i, &text))) values.push_back(AnsiText(text));
     SysFreeString(text);
   }
 }

@@ -6,6 +6,7 @@
 #include "com/comptr.h"
 #include "mfc/cstring.h"
 #include "mfc/resscope.h"
+#include "oleaut/bstr.h"
 
 class CDocument;
 class CMixChildWndMDI;
@@ -20,6 +21,9 @@ class ResourceScope : public zmfc::ResourceHandleScope {
  public:
   ResourceScope();
 };
+
+// A BSTR as ANSI text (empty for null).
+CString AnsiText(BSTR text);
 
 // Shows a message box owned by the main window; the answer.
 int ShowMessage(const CString& text, unsigned type);

@@ -26,6 +26,8 @@ namespace textdesk {
 
 ResourceScope::ResourceScope() : zmfc::ResourceHandleScope(zaddin::AddinResourceHandle()) {}
 
+CString AnsiText(BSTR text) { return CString(zo::AnsiFromBstr(text).c_str()); }
+
 int ShowMessage(const CString& text, unsigned type) {
   CWnd* main = AfxGetMainWnd();
   return ::MessageBoxA(main ? main->GetSafeHwnd() : HWND(), text, "TextDesk", type);

@@ -251,11 +251,12 @@ TEST_F(SourceServiceTest, SavingAllFollowsTheOptionsAndStopsAtACancel) {
   EXPECT_TRUE(SourceDocuments().empty());
 }
 
-TEST_F(SourceServiceTest, TestShowsNothingAndUnbuiltMembersSaySo) {
+TEST_F(SourceServiceTest, TestShowsNothingAndReservedDoesNothing) {
   EXPECT_EQ(service->Test(), S_OK);
   EXPECT_TRUE(zui::MessageBoxLog().empty());
   EXPECT_EQ(service->Reserved(1, 2), S_FALSE);
-  EXPECT_EQ(service->BrowseFunction(Bstr("m"), Bstr("f")), E_NOTIMPL);
+  // A module the object-file manager does not know opens nothing.
+  EXPECT_EQ(service->BrowseFunction(Bstr("m"), Bstr("f")), S_FALSE);
   // By name through IDispatch.
   CComVariant result;
   VARIANT kind;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "addin/doctemplate.h"
+#include "textdesk/doctemplates.h"
 #include "mfc/doc.h"
 #include "textdesk/sourcedoc.h"
 
@@ -212,11 +213,11 @@ class CMixDocument : public CSourceDocument {
 
 // The mixed windows' template: numbers its documents from 0 in the order
 // it opens them; a number is never reused.
-class CMixDocTemplate : public CZeltBaseDocTemplate {
+class CMixDocTemplate : public CSourceDocTemplate {
  public:
-  using CZeltBaseDocTemplate::CZeltBaseDocTemplate;
+  using CSourceDocTemplate::CSourceDocTemplate;
   CDocument* OpenDocumentFile(LPCSTR lpszPathName, BOOL bMakeVisible = TRUE) override;
-  using CZeltBaseDocTemplate::OpenDocumentFile;
+  using CSourceDocTemplate::OpenDocumentFile;
   LONG m_nNextNumber = 0;
 };
 

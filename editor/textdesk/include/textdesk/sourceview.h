@@ -87,9 +87,34 @@ class CSourceView : public SECStreamView {
   void OnUndoResync();
   void OnRedoResync();
 
+  // Print jobs of the source service: the whole file is printed without a
+  // path name; at the end (or a cancel) the window closes, a printed
+  // temporary file is deleted and the host's docking window comes back.
+  BOOL OnPreparePrinting(CPrintInfo* info) override;
+  void OnPrint(CDC* dc, CPrintInfo* info) override;
+  void OnEndPrinting(CDC* dc, CPrintInfo* info) override;
+  void EndPrintJob();
+  void OnPrintCommand();
+  // The host's find, replace and jump requests (message 7169).
+  LRESULT OnEditJumpRequest(WPARAM type, LPARAM editJump);
+  BOOL OnHelpInfo(HELPINFO* info);
+  void OnBookmarkDialog();
+  void OnUpdateBookmarkDialog(CCmdUI* cmd);
+  void OnIncludeJump();
+  void OnUpdateIncludeJump(CCmdUI* cmd);
+
  protected:
   DECLARE_MESSAGE_MAP()
 };
 
 // The registered message "SourceWindowSelectLine".
 UINT SourceWindowSelectLineMessage();
+
+namespace textdesk {
+// The bookmark dialog of command 39201 (set by the bookmark dialog's
+// code); unset, the command does nothing.
+struct SourceViewDialogs {
+  void (*bookmarkDialog)(CSourceView* view) = nullptr;
+};
+SourceViewDialogs& ViewDialogs();
+}  // namespace textdesk
