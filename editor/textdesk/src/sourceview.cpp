@@ -416,7 +416,7 @@ BOOL CSourceView::DropDebugItems(COleDataObject* data, BOOL test, DWORD& effect)
     itemArg.vt = VT_DISPATCH;
     itemArg.pdispVal = item.Get();
     if (!service ||
-        FAILED(textdesk::dbgcall::Call(service.Get(), "EnableOpenByPilotAgent", {itemArg, textdesk::dbgcall::Ref(&enable)})) ||
+        FAILED(textdesk::dbgcall::Call(service.Get(), "EnableOpenByPilotAgent", {itemArg, textdesk::dbgcall::BoolRef(&enable)})) ||
         enable == VARIANT_FALSE) {
       effect = DROPEFFECT_NONE;
       break;

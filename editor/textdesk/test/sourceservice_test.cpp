@@ -4,6 +4,7 @@
 
 #include "addin/doctemplate.h"
 #include "oleaut/bstr.h"
+#include "oleaut/ccomvariant.h"
 #include "oleaut/invoke.h"
 #include "service_support.h"
 #include "textdesk/dbglink.h"
