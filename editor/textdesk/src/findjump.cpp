@@ -85,7 +85,7 @@ LONG LastLogicalLine(CSourceView* view) {
   if (!doc) return 0;
   for (int n = doc->m_edit.m_lineCount; n >= 1; --n) {
     EditLine* line = doc->m_edit.GetLine(n);
-    if (line && line->m_colorPairId == 0) return line->m_logicalNumber > 0 ? line->m_logicalNumber : n;
+    if (line && !(line->m_flags & LINE_CONTINUATION)) return line->m_logicalNumber > 0 ? line->m_logicalNumber : n;
   }
   return 0;
 }
