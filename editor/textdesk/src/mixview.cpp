@@ -45,6 +45,7 @@ constexpr UINT kCmdIsaAuto = 39159;
 constexpr UINT kCmdExternalEditor = 39251;
 constexpr UINT kCmdNewWindow = 39213;
 constexpr UINT kCmdLineAssemble = 39294;
+constexpr UINT kCmdSwapSource = 39510;
 
 void PutIsaMode(IDispatch* item, WORD mode) {
   VARIANT value;
@@ -79,6 +80,8 @@ BEGIN_MESSAGE_MAP(CMixView, CSourceView)
   ON_WM_LBUTTONDOWN()
   ON_WM_LBUTTONDBLCLK()
   ON_EN_KILLFOCUS(CLineAssembleEdit::kControlId, OnLineAssembleKillFocus)
+  ON_COMMAND(kCmdSwapSource, OnSwapSource)
+  ON_UPDATE_COMMAND_UI(kCmdSwapSource, OnUpdateSwapSource)
   ON_COMMAND(kCmdLineAssemble, OnLineAssemble)
   ON_UPDATE_COMMAND_UI(kCmdLineAssemble, OnUpdateLineAssemble)
   ON_COMMAND(ID_EDIT_UNDO, OnUndoAssembly)
@@ -405,10 +408,5 @@ void CMixView::OnUpdateIsaMode(CCmdUI* cmd) {
 
 void CMixView::OnUpdateAlwaysDisabled(CCmdUI* cmd) { cmd->Enable(FALSE); }
 
-void CMixView::OnExternalEditor() {
-  CString path;
-  LONG line = 0;
-  if (GetSourcePosition(path, line)) OpenInExternalEditor(path, static_cast<int>(line));
-}
 
 void CMixView::OnUpdateExternalEditor(CCmdUI* cmd) { cmd->Enable(!ReadEditorCommand().IsEmpty()); }

@@ -74,6 +74,9 @@ class CMixView : public CSourceView {
   void OnLineAssembleKillFocus();
   void OnLineAssemble();
   void OnUpdateLineAssemble(CCmdUI* cmd);
+  // 39510: the source view's 39143.
+  void OnSwapSource();
+  void OnUpdateSwapSource(CCmdUI* cmd);
   void OnUndoAssembly();
   void OnRedoAssembly();
   void OnUpdateUndoAssembly(CCmdUI* cmd);
