@@ -406,7 +406,9 @@ DWORD EvaluateAddressText(const CString& text, BOOL asAddress, WORD mode) {
   if (!evaluate) return static_cast<DWORD>(std::strtoul(static_cast<const char*>(text), nullptr, 0));
   CComVariant textArg(static_cast<const char*>(text));
   IDispatch* result = nullptr;
-  if (Call(evaluate, asAddress ? "EvaluateAddress" : "EvaluateValue", {textArg, Ref(&result)}) != S_OK || !result) {
+  // The object-file manager's evaluator: the raw evaluation gives a
+  // symbol's address, the value evaluation its value.
+  if (Call(evaluate, asAddress ? "EvaluateRaw" : "EvaluateValue", {textArg, Ref(&result)}) != S_OK || !result) {
     if (result) result->Release();
     return kNone;
   }
@@ -417,9 +419,9 @@ DWORD EvaluateAddressText(const CString& text, BOOL asAddress, WORD mode) {
   HRESULT hr = E_FAIL;
   const LONG kind = AskLong(evalResult.Get(), "GetKind", {}, 0, &hr);
   if (FAILED(hr)) return kNone;
-  const char* member = kind == 1                ? "GetIntegerValue"
-                       : kind == 5 || kind == 6 ? "GetAddressValue"
-                       : kind == 7              ? "GetExtendedAddressValue"
+  const char* member = kind == 1                ? "GetInteger"
+                       : kind == 5 || kind == 6 ? "GetAddress"
+                       : kind == 7              ? "GetSymbolAddress"
                                                 : nullptr;
   if (!member) return kNone;
   const auto value = static_cast<DWORD>(AskLong(evalResult.Get(), member, {}, -1));
