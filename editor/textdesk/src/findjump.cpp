@@ -403,7 +403,12 @@ BOOL IncludeFileAtCaret(CSourceView* view, CString& name, LONG& kind) {
   CSourceDocument* doc = view->GetSourceDocument();
   EditLine* line = doc ? doc->m_edit.GetLine(view->m_nCaretLine) : nullptr;
   if (!line || !line->m_pText) return FALSE;
-  const std::string text(line->m_pText, static_cast<std::size_t>(line->m_length));
+  return ParseIncludeLine(std::string(line->m_pText, static_cast<std::size_t>(line->m_length)), name, kind);
+}
+
+BOOL ParseIncludeLine(const std::string& text, CString& name, LONG& kind) {
+  name.Empty();
+  kind = 0;
   std::size_t at = text.find_first_not_of(" \t");
   if (at == std::string::npos || text[at] != '#') return FALSE;
   at = text.find_first_not_of(" \t", at + 1);

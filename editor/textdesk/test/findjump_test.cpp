@@ -160,7 +160,9 @@ TEST_F(FindJumpTest, JumpPagesAndNextPreviousWithAndWithoutAView) {
     jump.texts["JumpItem"] = KindName(k);
     textdesk::HandleEditJumpRequest(nullptr, 1, jump.get());
     textdesk::HandleEditJumpRequest(nullptr, 3, jump.get());
-    if (k != 2) EXPECT_EQ(jump.numbers["EnableJumpNextPrev"], 0) << k;
+    if (k != 2) {
+      EXPECT_EQ(jump.numbers["EnableJumpNextPrev"], 0) << k;
+    }
   }
   EXPECT_EQ(log->CallCount("GoToNextMessage"), 1);
   // With a view the line kind steps.
@@ -216,7 +218,9 @@ TEST_F(FindJumpTest, IncludeLinesNameTheirFiles) {
     LONG kind = -1;
     EXPECT_EQ(textdesk::IncludeFileAtCaret(v, name, kind), c.found ? TRUE : FALSE) << c.line;
     EXPECT_EQ(std::string(name), c.name);
-    if (c.found) EXPECT_EQ(kind, c.kind);
+    if (c.found) {
+      EXPECT_EQ(kind, c.kind);
+    }
   }
   // The file view finds it; the service jumps there.
   sandbox().writeFile("Work/x.h", "int x;\r\n");

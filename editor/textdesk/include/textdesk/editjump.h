@@ -5,6 +5,8 @@
 // (next/previous possible); also the include-file jump.
 #pragma once
 
+#include <string>
+
 #include "mfc/cstring.h"
 #include "oleaut/variant.h"
 
@@ -38,6 +40,8 @@ CString FindTextOfSelection(const CString& selected);
 // include line at the caret; kind 1 for <name>, 0 for "name" or a
 // selection.  FALSE when there is none.
 BOOL IncludeFileAtCaret(CSourceView* view, CString& name, LONG& kind);
+// The file named by an include line ("#include "x"" kind 0, <x> kind 1).
+BOOL ParseIncludeLine(const std::string& line, CString& name, LONG& kind);
 // Opens the include file through the file view's FindInclude and the
 // source service's "Jump".
 void JumpToIncludeFile(CSourceView* view);
