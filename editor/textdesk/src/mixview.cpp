@@ -269,6 +269,7 @@ void CMixView::OnCaretCommand(UINT id) {
 }
 
 void CMixView::OnVScroll(UINT code, UINT pos, CScrollBar* bar) {
+  CancelLineAssembly(FALSE);
   CMixDocument* doc = GetMixDocument();
   if (doc && doc->IsAddressMode()) {
     const LONG count = doc->GetLineCount();

@@ -3,6 +3,8 @@
 // requests into the other documents.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 
 #include "gdi/print.h"
@@ -14,6 +16,8 @@
 #include "testkit/ui.h"
 #include "textdesk/doctemplates.h"
 #include "textdesk/editjump.h"
+#include "mfc/resids.h"
+#include "ui/msgbox.h"
 #include "win/filesys.h"
 
 namespace textdesk_test {
@@ -116,6 +120,42 @@ TEST_F(TemplateTest, PreviewedTemporaryFilesAreDeletedWhenTheNextComesOthersStay
   EXPECT_FALSE(Exists(b));
   sourceTemplate->RememberPrintedFile("", "");
   EXPECT_TRUE(sandbox().exists("Work/keep.txt"));
+
+  // Print in a preview window prints the remembered file as a print job,
+  // which deletes it when it ends.
+  const std::string c = TempFile("c.txt", "C\r\n");
+  EXPECT_EQ(service->FilePrintPreView(Bstr(c), Bstr("Dump C")), S_OK);
+  CDocument* preview = ActiveDocument();
+  ASSERT_NE(preview, nullptr);
+  zgdi::ClearPrintJobs();
+  zsh::QueuePrintAnswer({});
+  POSITION pos = preview->GetFirstViewPosition();
+  preview->GetNextView(pos)->SendMessage(WM_COMMAND, ID_FILE_PRINT);
+  zt::PumpUntilIdle();
+  ASSERT_EQ(zgdi::PrintJobs().size(), 1u);
+  EXPECT_EQ(zgdi::PrintJobs()[0].name, "Dump C");
+  EXPECT_FALSE(Exists(c));
+}
+
+TEST_F(TemplateTest, IdleChecksFilesOnlyWhileTheMainWindowIsInFront) {
+  sandbox().writeFile("Work/a.c", "one\r\n");
+  ASSERT_NE(sourceTemplate->OpenDocumentFile("C:\\Work\\a.c", TRUE), nullptr);
+  sandbox().writeFile("Work/a.c", "two\r\n");
+  const auto path = std::filesystem::path(sandbox().native("Work\\a.c"));
+  std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) + std::chrono::seconds(10));
+  // Another window in front: nothing asked.
+  CWnd other;
+  other.CreateEx(0, "Static", "other", WS_POPUP | WS_VISIBLE, CRect(0, 0, 10, 10), nullptr, 0);
+  ::SetForegroundWindow(other.GetSafeHwnd());
+  sourceTemplate->OnIdle();
+  EXPECT_TRUE(zui::MessageBoxLog().empty());
+  other.DestroyWindow();
+  // The main window in front: the reload question.
+  ::SetForegroundWindow(mainHwnd);
+  zui::QueueMessageBoxAnswer(IDNO);
+  sourceTemplate->OnIdle();
+  ASSERT_EQ(zui::MessageBoxLog().size(), 1u);
+  EXPECT_NE(zui::MessageBoxLog()[0].text.find("changed outside"), std::string::npos);
 }
 
 TEST_F(TemplateTest, PrintingAFileWritesItsPagesAndDeletesTheTemporaryFile) {

@@ -225,6 +225,11 @@ TEST_F(LineAssemblyViewTest, TheEditAssemblesWritesMovesOnAndReopensAfterAFailur
   EXPECT_TRUE(edit.IsShown());
   EXPECT_NE(edit.m_address, 0x1000u);
   EXPECT_EQ(doc->LineOfAddress(edit.m_address), view->m_nCaretLine);
+  // The target starting to run closes the edit.
+  VARIANT none;
+  none.vt = VT_EMPTY;
+  doc->OnDebuggerNotify(8208, none, none);
+  EXPECT_FALSE(edit.IsShown());
 }
 
 TEST_F(LineAssemblyViewTest, SourceAndLabelLinesAndARunningTargetOpenNoEdit) {
