@@ -31,6 +31,9 @@ const IID kIidOmfSource = zc::MakeGuid("{9B4B99D5-0917-11D4-A140-080090000179}")
 const CLSID kClsidOmfFunction = zc::MakeGuid("{4E762AF5-0386-11D4-A13A-080090000179}");
 const IID kIidOmfFunction = zc::MakeGuid("{4E762AF6-0386-11D4-A13A-080090000179}");
 const IID kIidOmfModule = zc::MakeGuid("{1D7658B1-00BF-11D4-A138-080090000179}");
+const CLSID kClsidOmfModule = zc::MakeGuid("{1D7658B2-00BF-11D4-A138-080090000179}");
+const CLSID kClsidOmfSymbol = zc::MakeGuid("{49545102-0513-11D4-A13D-080090000179}");
+const IID kIidOmfSymbol = zc::MakeGuid("{49545101-0513-11D4-A13D-080090000179}");
 const IID kIidEvalResult = zc::MakeGuid("{038BCD89-3DA9-11D4-A177-080090000179}");
 const IID kIidDebugCommon = zc::MakeGuid("{AF5429E5-DB60-4C91-8829-C1D3FE2D625F}");
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "addin/addin.h"
+#include "internal.h"
 #include "mfc/app.h"
 #include "mfc/frame.h"
 #include "oleaut/bstr.h"
@@ -71,14 +72,6 @@ CString CompletePath(const CString& path) {
 // One continuation of the find and replace requests runs at a time.
 bool g_continuing = false;
 
-LONG ReadLong(IDispatch* editJump, const char* name) {
-  CComVariant value;
-  if (FAILED(zo::Invoke(editJump, name, DISPATCH_PROPERTYGET, {}, &value)) ||
-      FAILED(VariantChangeType(&value, &value, 0, VT_I4)))
-    return 0;
-  return value.lVal;
-}
-
 }  // namespace
 
 CString GetFullPathFromFolder(const CString& path, const CString& folder) {
@@ -130,8 +123,8 @@ BOOL CloseTemplateDocuments(CDocTemplate* templ, BOOL askToSave) {
 LONG ContinueEditJumpRequest(CDocTemplate* templ, CDocument* except, IDispatch* editJump) {
   if (g_continuing || !templ || !editJump) return 0;
   g_continuing = true;
-  const bool replace = ReadLong(editJump, "JumpType") == 1;
-  const bool every = replace ? ReadLong(editJump, "ReplaceAll") != 0 : ReadLong(editJump, "SetBookmark") != 0;
+  const bool replace = PropertyLong(editJump, "JumpType") == 1;
+  const bool every = replace ? PropertyLong(editJump, "ReplaceAll") != 0 : PropertyLong(editJump, "SetBookmark") != 0;
   std::vector<CDocument*> docs;
   POSITION pos = templ->GetFirstDocPosition();
   while (pos) docs.push_back(templ->GetNextDoc(pos));

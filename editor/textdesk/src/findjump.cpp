@@ -35,22 +35,6 @@ constexpr UINT kJumpPromptIds[] = {11203, 11204, 11205, 11206};
 constexpr const char* kJumpOwners[] = {"", "TextDesk", "TextDesk", ""};
 constexpr int kMaxFindText = 1024;
 
-LONG Property(IDispatch* editJump, const char* name) {
-  CComVariant value;
-  if (FAILED(zo::Invoke(editJump, name, DISPATCH_PROPERTYGET, {}, &value)) ||
-      FAILED(VariantChangeType(&value, &value, 0, VT_I4)))
-    return 0;
-  return value.lVal;
-}
-
-CString TextProperty(IDispatch* editJump, const char* name) {
-  CComVariant value;
-  if (FAILED(zo::Invoke(editJump, name, DISPATCH_PROPERTYGET, {}, &value)) ||
-      FAILED(VariantChangeType(&value, &value, 0, VT_BSTR)))
-    return CString();
-  return AnsiText(value.bstrVal);
-}
-
 void PutProperty(IDispatch* editJump, const char* name, const VARIANT& value) {
   zo::Invoke(editJump, name, DISPATCH_PROPERTYPUT, {value});
 }
@@ -90,42 +74,45 @@ LONG LastLogicalLine(CSourceView* view) {
   return 0;
 }
 
+// The search settings of a find or replace request.
+struct SearchRequest {
+  explicit SearchRequest(IDispatch* editJump)
+      : up(PropertyLong(editJump, "Prev") != 0),
+        word(PropertyLong(editJump, "WordOnly") != 0),
+        matchCase(PropertyLong(editJump, "MatchCase") != 0),
+        regex(PropertyLong(editJump, "RegularExpr") != 0),
+        mark(PropertyLong(editJump, "SetBookmark") != 0),
+        everyDocument(PropertyLong(editJump, "DocumentAll") != 0),
+        text(PropertyText(editJump, "FindString")) {}
+  BOOL up, word, matchCase, regex, mark, everyDocument;
+  CString text;
+};
+
+LONG ContinueInTemplate(CSourceView* view, IDispatch* editJump) {
+  CDocument* doc = view->GetDocument();
+  return ContinueEditJumpRequest(doc ? doc->GetDocTemplate() : nullptr, doc, editJump);
+}
+
 LONG FindInView(CSourceView* view, IDispatch* editJump) {
-  const BOOL up = Property(editJump, "Prev") != 0;
-  const BOOL word = Property(editJump, "WordOnly") != 0;
-  const BOOL matchCase = Property(editJump, "MatchCase") != 0;
-  const BOOL regex = Property(editJump, "RegularExpr") != 0;
-  const BOOL mark = Property(editJump, "SetBookmark") != 0;
-  const CString text = TextProperty(editJump, "FindString");
-  const BOOL all = Property(editJump, "DocumentAll") != 0;
+  const SearchRequest r(editJump);
   SECEdit* edit = view->GetEdit();
   if (!edit) return 0;
   const BOOL wrap = edit->m_wrapSearch;
-  edit->m_wrapSearch = !all;
-  LONG result = view->FindString(text, up, word, matchCase, regex, mark ? 1 : 0) ? 1 : 0;
+  edit->m_wrapSearch = !r.everyDocument;
+  LONG result = view->FindString(r.text, r.up, r.word, r.matchCase, r.regex, r.mark ? 1 : 0) ? 1 : 0;
   edit->m_wrapSearch = wrap;
-  if ((!result || mark) && all) {
-    CDocument* doc = view->GetDocument();
-    if (const LONG more = ContinueEditJumpRequest(doc ? doc->GetDocTemplate() : nullptr, doc, editJump))
-      result = more;
-  }
+  if ((!result || r.mark) && r.everyDocument)
+    if (const LONG more = ContinueInTemplate(view, editJump)) result = more;
   return result;
 }
 
 LONG ReplaceInView(CSourceView* view, IDispatch* editJump) {
-  const BOOL up = Property(editJump, "Prev") != 0;
-  const BOOL everything = Property(editJump, "ReplaceAll") != 0;
-  const BOOL word = Property(editJump, "WordOnly") != 0;
-  const BOOL matchCase = Property(editJump, "MatchCase") != 0;
-  const BOOL regex = Property(editJump, "RegularExpr") != 0;
-  const BOOL mark = Property(editJump, "SetBookmark") != 0;
-  const CString find = TextProperty(editJump, "FindString");
-  const CString replace = TextProperty(editJump, "ReplaceString");
-  const BOOL all = Property(editJump, "DocumentAll") != 0;
-  LONG result = view->ReplaceString(find, replace, everything, up, word, matchCase, regex, mark) ? 1 : 0;
-  if ((!result || everything) && all) {
-    CDocument* doc = view->GetDocument();
-    const LONG more = ContinueEditJumpRequest(doc ? doc->GetDocTemplate() : nullptr, doc, editJump);
+  const SearchRequest r(editJump);
+  const BOOL everything = PropertyLong(editJump, "ReplaceAll") != 0;
+  const CString replace = PropertyText(editJump, "ReplaceString");
+  LONG result = view->ReplaceString(r.text, replace, everything, r.up, r.word, r.matchCase, r.regex, r.mark) ? 1 : 0;
+  if ((!result || everything) && r.everyDocument) {
+    const LONG more = ContinueInTemplate(view, editJump);
     if (!result) result = more;
   }
   return result;
@@ -318,15 +305,8 @@ CString FindTextOfSelection(const CString& selected) {
 }
 
 BOOL RegisterJumpKinds() {
-  zaddin::IApplication* app = zaddin::State().app;
-  if (!app) return FALSE;
-  BSTR name = zo::BstrFromAnsi("Zelt.EditJump");
-  IDispatch* object = nullptr;
-  const HRESULT hr = app->get_Object(name, &object);
-  SysFreeString(name);
-  if (FAILED(hr) || !object) return FALSE;
-  zc::ComPtr<IDispatch> editJump;
-  editJump.Attach(object);
+  zc::ComPtr<IDispatch> editJump = HostObject("Zelt.EditJump");
+  if (!editJump) return FALSE;
   for (int k = 0; k < 4; ++k) {
     const std::string prompt(static_cast<const char*>(TextDeskString(kJumpPromptIds[k])));
     const std::size_t colon = prompt.find(':');
@@ -341,7 +321,7 @@ BOOL RegisterJumpKinds() {
 }
 
 EditJumpKind ChosenJumpKind(IDispatch* editJump) {
-  const CString chosen = TextProperty(editJump, "JumpItem");
+  const CString chosen = PropertyText(editJump, "JumpItem");
   for (int k = 0; k < 4; ++k)
     if (chosen == TextDeskString(kJumpNameIds[k])) return static_cast<EditJumpKind>(k);
   return kJumpNone;
@@ -351,7 +331,7 @@ LONG HandleEditJumpRequest(CSourceView* view, int type, IDispatch* editJump) {
   if (!editJump) return 0;
   switch (type) {
     case 0: {
-      if (!view || Property(editJump, "JumpType") == 2) return 0;
+      if (!view || PropertyLong(editJump, "JumpType") == 2) return 0;
       CString text;
       BOOL block = FALSE;
       if (view->m_bSelection)
@@ -363,14 +343,14 @@ LONG HandleEditJumpRequest(CSourceView* view, int type, IDispatch* editJump) {
       return 1;
     }
     case 1: {
-      const LONG jumpType = Property(editJump, "JumpType");
+      const LONG jumpType = PropertyLong(editJump, "JumpType");
       if (jumpType == 0) return view ? FindInView(view, editJump) : 0;
       if (jumpType == 1) return view ? ReplaceInView(view, editJump) : 0;
       const EditJumpKind kind = ChosenJumpKind(editJump);
-      const CString target = TextProperty(editJump, "FindString");
+      const CString target = PropertyText(editJump, "FindString");
       if (target.IsEmpty()) {
         CSourceView* v = view ? view : ActiveSourceView();
-        if (v || kind == kJumpOutputLine) JumpNextOrPrevious(v, kind, Property(editJump, "Prev") != 0);
+        if (v || kind == kJumpOutputLine) JumpNextOrPrevious(v, kind, PropertyLong(editJump, "Prev") != 0);
       } else {
         JumpToTarget(view, kind, target);
       }

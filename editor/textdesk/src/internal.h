@@ -37,6 +37,14 @@ std::vector<SECEditView*> EditViewsOf(CDocument& doc);
 // The mixed-window frames of the document's views, each once.
 std::vector<CMixChildWndMDI*> MixFramesOf(CDocument& doc);
 
+// An object of the host by its name ("Library.Object"), or null.
+zc::ComPtr<IDispatch> HostObject(const char* name);
+
+// A property of an object as a number (fallback when it cannot be read)
+// or as text (empty).
+LONG PropertyLong(IDispatch* object, const char* name, LONG fallback = 0);
+CString PropertyText(IDispatch* object, const char* name);
+
 // The debugger server's Kavel target command, asked of the host each time;
 // null when there is none.
 zc::ComPtr<IDispatch> TargetKavelCommand();

@@ -22,33 +22,10 @@ using dbgcall::Call;
 using dbgcall::Long;
 using dbgcall::Ref;
 
-const CLSID kClsidOmfSymbol = zc::MakeGuid("{49545102-0513-11D4-A13D-080090000179}");
-const IID kIidOmfSymbol = zc::MakeGuid("{49545101-0513-11D4-A13D-080090000179}");
-const CLSID kClsidOmfModule = zc::MakeGuid("{1D7658B2-00BF-11D4-A138-080090000179}");
-const CLSID kClsidOmfSectionObject = zc::MakeGuid("{1D50AB02-00C3-11D4-A138-080090000179}");
-const IID kIidOmfSectionObject = zc::MakeGuid("{1D50AB01-00C3-11D4-A138-080090000179}");
-
 zc::ComPtr<IDispatch> NewObject(const CLSID& clsid, const IID& iid) {
   zc::ComPtr<IDispatch> object;
   if (FAILED(CreateOmfObject(clsid, iid, reinterpret_cast<void**>(&object)))) return nullptr;
   return object;
-}
-
-// A property of a debug item as a long; fallback when it cannot be read.
-LONG ItemLong(IDispatch* item, const char* name, LONG fallback = 0) {
-  CComVariant value;
-  if (FAILED(zo::Invoke(item, name, DISPATCH_PROPERTYGET, {}, &value)) ||
-      FAILED(VariantChangeType(&value, &value, 0, VT_I4)))
-    return fallback;
-  return value.lVal;
-}
-
-CString ItemText(IDispatch* item, const char* name) {
-  CComVariant value;
-  if (FAILED(zo::Invoke(item, name, DISPATCH_PROPERTYGET, {}, &value)) ||
-      FAILED(VariantChangeType(&value, &value, 0, VT_BSTR)))
-    return CString();
-  return AnsiText(value.bstrVal);
 }
 
 // The file and line of an address from the source object attached by it.
@@ -208,17 +185,17 @@ HRESULT CSourceService::EnableOpenByPilotAgent(IDispatch* itemObject, VARIANT_BO
   zc::ComPtr<IDispatch> item;
   if (!itemObject || FAILED(itemObject->QueryInterface(kIidDebuggerObject, reinterpret_cast<void**>(&item))))
     return S_FALSE;
-  if (ItemLong(item.Get(), "OverloadFunction") == -1) {
+  if (PropertyLong(item.Get(), "OverloadFunction") == -1) {
     *enable = VARIANT_TRUE;
     return S_OK;
   }
-  if (!ItemLong(item.Get(), "DataOk")) return S_FALSE;
-  const LONG attribute = ItemLong(item.Get(), "Attribute");
+  if (!PropertyLong(item.Get(), "DataOk")) return S_FALSE;
+  const LONG attribute = PropertyLong(item.Get(), "Attribute");
   BOOL on = TRUE;
   if (attribute == 0)
     on = FALSE;
   else if (attribute == 3 || attribute == -1)
-    on = IsProgramAddress(static_cast<DWORD>(ItemLong(item.Get(), "Address", -1)));
+    on = IsProgramAddress(static_cast<DWORD>(PropertyLong(item.Get(), "Address", -1)));
   *enable = on ? VARIANT_TRUE : VARIANT_FALSE;
   return S_OK;
 }
@@ -228,8 +205,8 @@ HRESULT CSourceService::OpenByPilotAgent(IDispatch* itemObject) {
   if (!itemObject || FAILED(itemObject->QueryInterface(kIidDebuggerObject, reinterpret_cast<void**>(&item))))
     return S_FALSE;
   IDispatch* it = item.Get();
-  if (ItemLong(it, "OverloadFunction") == -1 && Call(it, "ShowFunctionDialog") != S_OK) return S_FALSE;
-  if (!ItemLong(it, "DataOk")) return S_OK;
+  if (PropertyLong(it, "OverloadFunction") == -1 && Call(it, "ShowFunctionDialog") != S_OK) return S_FALSE;
+  if (!PropertyLong(it, "DataOk")) return S_OK;
   auto bstr = [](const CString& s) { return zo::BstrFromAnsi(static_cast<const char*>(s)); };
   struct Args {
     BSTR a = nullptr, b = nullptr, c = nullptr;
@@ -239,29 +216,29 @@ HRESULT CSourceService::OpenByPilotAgent(IDispatch* itemObject) {
       SysFreeString(c);
     }
   } args;
-  switch (ItemLong(it, "Attribute")) {
+  switch (PropertyLong(it, "Attribute")) {
     case 0:
-      args.a = bstr(ModuleText(ItemText(it, "ModuleName")));
-      args.b = bstr(ItemText(it, "FunctionName"));
-      args.c = bstr(ItemText(it, "VariableName"));
+      args.a = bstr(ModuleText(PropertyText(it, "ModuleName")));
+      args.b = bstr(PropertyText(it, "FunctionName"));
+      args.c = bstr(PropertyText(it, "VariableName"));
       return BrowseLabel(args.a, args.b, args.c);
     case 1:
-      args.a = bstr(ModuleText(ItemText(it, "ModuleName")));
-      args.b = bstr(ItemText(it, "FunctionName"));
+      args.a = bstr(ModuleText(PropertyText(it, "ModuleName")));
+      args.b = bstr(PropertyText(it, "FunctionName"));
       return BrowseFunction(args.a, args.b);
     case 2:
-      args.a = bstr(ItemText(it, "SourceFile"));
+      args.a = bstr(PropertyText(it, "SourceFile"));
       args.b = bstr(CString());
-      return OpenSource(kKindCurrent, args.a, args.b, ItemLong(it, "SourceLineNumber"), -1);
+      return OpenSource(kKindCurrent, args.a, args.b, PropertyLong(it, "SourceLineNumber"), -1);
     case 3:
-      args.a = bstr(ModuleText(ItemText(it, "ModuleName")));
+      args.a = bstr(ModuleText(PropertyText(it, "ModuleName")));
       args.b = bstr(CString());
-      args.c = bstr(ItemText(it, "VariableName"));
+      args.c = bstr(PropertyText(it, "VariableName"));
       return BrowseLabel(args.a, args.b, args.c);
     default:
       break;
   }
-  LONG address = ItemLong(it, "Address", -1);
+  LONG address = PropertyLong(it, "Address", -1);
   LONG isaValue = 2;
   LONG id = 0;
   CComVariant name("GetWindowIsaMode");
@@ -273,11 +250,11 @@ HRESULT CSourceService::OpenByPilotAgent(IDispatch* itemObject) {
   }
   args.b = bstr(CString());
   if (isaValue == 2) {
-    args.a = bstr(ItemText(it, "SourceFile"));
+    args.a = bstr(PropertyText(it, "SourceFile"));
     const SHORT kind = m_nWindowKind == kKindMixed ? kKindMixedToo : kKindSource;
-    return OpenSource(kind, args.a, args.b, ItemLong(it, "SourceLineNumber"), address);
+    return OpenSource(kind, args.a, args.b, PropertyLong(it, "SourceLineNumber"), address);
   }
-  if (IsDualIsaDevice()) address |= ItemLong(it, "IsaMode") & 1;
+  if (IsDualIsaDevice()) address |= PropertyLong(it, "IsaMode") & 1;
   args.a = bstr(CString());
   return OpenSource(kKindAddress, args.a, args.b, 0, address);
 }

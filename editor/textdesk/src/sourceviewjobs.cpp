@@ -40,17 +40,7 @@ HRESULT PrintThroughTemplate(BSTR pathName, BSTR titleText, int kind) {
 
 // Whether the host's workspace has a project open.
 BOOL WorkspaceHasProject() {
-  zaddin::IApplication* app = zaddin::State().app;
-  if (!app) return FALSE;
-  BSTR name = zo::BstrFromAnsi("Zelt.Workspace");
-  IDispatch* workspace = nullptr;
-  const HRESULT hr = app->get_Object(name, &workspace);
-  SysFreeString(name);
-  if (FAILED(hr) || !workspace) return FALSE;
-  CComVariant flag;
-  const HRESULT got = zo::Invoke(workspace, "OpenProjectFlag", DISPATCH_PROPERTYGET, {}, &flag);
-  workspace->Release();
-  return SUCCEEDED(got) && SUCCEEDED(VariantChangeType(&flag, &flag, 0, VT_I4)) && flag.lVal != 0;
+  return PropertyLong(HostObject("Zelt.Workspace").Get(), "OpenProjectFlag") != 0;
 }
 
 }  // namespace

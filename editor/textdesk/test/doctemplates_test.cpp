@@ -23,16 +23,6 @@
 namespace textdesk_test {
 namespace {
 
-class Bstr {
- public:
-  explicit Bstr(const std::string& text) : b_(zo::BstrFromAnsi(text)) {}
-  ~Bstr() { SysFreeString(b_); }
-  operator BSTR() const { return b_; }
-
- private:
-  BSTR b_;
-};
-
 class TemplateTest : public ServiceTest {
  protected:
   void SetUp() override {

@@ -69,8 +69,7 @@ class FindJumpTest : public ServiceTest {
  protected:
   void SetUp() override {
     ServiceTest::SetUp();
-    std::string text;
-    for (int i = 1; i <= 40; ++i) text += "line " + std::to_string(i) + "\r\n";
+    const std::string text = NumberedLines(40);
     sandbox().writeFile("Work/a.c", text);
     doc = OpenSource("C:\\Work\\a.c");
     ASSERT_NE(doc, nullptr);

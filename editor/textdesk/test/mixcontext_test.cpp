@@ -10,37 +10,25 @@
 #include "textdesk/streamview.h"
 
 // Views that take the source view's context commands and record them.
-class CRecordingMixView : public CMixView {
-  DECLARE_DYNCREATE(CRecordingMixView)
- public:
-  void OnContext(UINT id) { commands.push_back(id); }
-  void OnUpdateContext(CCmdUI* cmd) { cmd->Enable(TRUE); }
-  std::vector<UINT> commands;
+#define RECORDING_VIEW(Name, Base)                                    \
+  class Name : public Base {                                          \
+    DECLARE_DYNCREATE(Name)                                           \
+   public:                                                            \
+    void OnContext(UINT id) { commands.push_back(id); }               \
+    void OnUpdateContext(CCmdUI* cmd) { cmd->Enable(TRUE); }          \
+    std::vector<UINT> commands;                                       \
+                                                                      \
+   protected:                                                         \
+    DECLARE_MESSAGE_MAP()                                             \
+  };                                                                  \
+  IMPLEMENT_DYNCREATE(Name, Base)                                     \
+  BEGIN_MESSAGE_MAP(Name, Base)                                       \
+    ON_COMMAND_RANGE(39140, 39145, OnContext)                         \
+    ON_UPDATE_COMMAND_UI_RANGE(39140, 39145, OnUpdateContext)         \
+  END_MESSAGE_MAP()
 
- protected:
-  DECLARE_MESSAGE_MAP()
-};
-IMPLEMENT_DYNCREATE(CRecordingMixView, CMixView)
-BEGIN_MESSAGE_MAP(CRecordingMixView, CMixView)
-  ON_COMMAND_RANGE(39140, 39145, OnContext)
-  ON_UPDATE_COMMAND_UI_RANGE(39140, 39145, OnUpdateContext)
-END_MESSAGE_MAP()
-
-class CRecordingPcView : public CCurrentPCView {
-  DECLARE_DYNCREATE(CRecordingPcView)
- public:
-  void OnContext(UINT id) { commands.push_back(id); }
-  void OnUpdateContext(CCmdUI* cmd) { cmd->Enable(TRUE); }
-  std::vector<UINT> commands;
-
- protected:
-  DECLARE_MESSAGE_MAP()
-};
-IMPLEMENT_DYNCREATE(CRecordingPcView, CCurrentPCView)
-BEGIN_MESSAGE_MAP(CRecordingPcView, CCurrentPCView)
-  ON_COMMAND_RANGE(39140, 39145, OnContext)
-  ON_UPDATE_COMMAND_UI_RANGE(39140, 39145, OnUpdateContext)
-END_MESSAGE_MAP()
+RECORDING_VIEW(CRecordingMixView, CMixView)
+RECORDING_VIEW(CRecordingPcView, CCurrentPCView)
 
 namespace textdesk_test {
 namespace {

@@ -14,16 +14,6 @@
 namespace textdesk_test {
 namespace {
 
-class Bstr {
- public:
-  explicit Bstr(const std::string& text) : b_(zo::BstrFromAnsi(text)) {}
-  ~Bstr() { SysFreeString(b_); }
-  operator BSTR() const { return b_; }
-
- private:
-  BSTR b_;
-};
-
 const CLSID kClsidSymbol = zc::MakeGuid("{49545102-0513-11D4-A13D-080090000179}");
 const CLSID kClsidSection = zc::MakeGuid("{1D50AB02-00C3-11D4-A138-080090000179}");
 
@@ -55,8 +45,7 @@ class BrowseTest : public ServiceTest {
  protected:
   void SetUp() override {
     ServiceTest::SetUp();
-    std::string text;
-    for (int i = 1; i <= 40; ++i) text += "line " + std::to_string(i) + "\r\n";
+    const std::string text = NumberedLines(40);
     sandbox().writeFile("Work/a.c", text);
     aPath = "C:\\Work\\a.c";
     auto inCode = [](LONG address) { return address >= 0x1000 && address < 0x2000; };

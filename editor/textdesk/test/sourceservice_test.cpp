@@ -14,22 +14,11 @@
 namespace textdesk_test {
 namespace {
 
-class Bstr {
- public:
-  explicit Bstr(const std::string& text) : b_(zo::BstrFromAnsi(text)) {}
-  ~Bstr() { SysFreeString(b_); }
-  operator BSTR() const { return b_; }
-
- private:
-  BSTR b_;
-};
-
 class SourceServiceTest : public ServiceTest {
  protected:
   void SetUp() override {
     ServiceTest::SetUp();
-    std::string text;
-    for (int i = 1; i <= 300; ++i) text += "line " + std::to_string(i) + "\r\n";
+    const std::string text = NumberedLines(300);
     sandbox().writeFile("Work/a.c", text);
     sandbox().writeFile("Work/b.c", text);
     // The object-file manager: sources attach by existing names; a code
