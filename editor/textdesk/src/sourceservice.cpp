@@ -12,6 +12,7 @@
 #include "mfc/frame.h"
 #include "oleaut/bstr.h"
 #include "textdesk/debugoption.h"
+#include "textdesk/doctemplates.h"
 #include "textdesk/exteditor.h"
 #include "textdesk/profile.h"
 #include "textdesk/sourcedoc.h"
@@ -417,19 +418,13 @@ HRESULT CSourceService::SaveAll() {
 HRESULT CSourceService::SaveSources() { return SaveModifiedSources() ? S_OK : S_FALSE; }
 
 HRESULT CSourceService::CloseSourceWindows() {
-  for (CDocTemplate* templ : {DocTemplates().source, DocTemplates().mixed}) {
-    if (!templ || (templ == DocTemplates().mixed && templ == DocTemplates().source)) continue;
-    for (CSourceDocument* doc : SourceDocumentsOf(templ)) doc->OnCloseDocument();
-  }
+  CloseTemplateDocuments(DocTemplates().source, FALSE);
+  if (DocTemplates().mixed != DocTemplates().source) CloseTemplateDocuments(DocTemplates().mixed, FALSE);
   return S_OK;
 }
 
 HRESULT CSourceService::CheckFileUpdates() {
-  const BOOL connected = IsTargetConnected();
-  for (CSourceDocument* doc : SourceDocumentsOf(DocTemplates().source)) {
-    doc->CheckFileOnDisk(0);
-    if (IsTargetConnected() != connected) break;
-  }
+  CheckTemplateFiles(DocTemplates().source);
   return S_OK;
 }
 

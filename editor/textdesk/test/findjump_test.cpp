@@ -12,6 +12,7 @@
 #include "service_support.h"
 #include "textdesk/editjump.h"
 #include "textdesk/profile.h"
+#include "shell/htmlhelp.h"
 #include "ui/msgbox.h"
 
 namespace textdesk_test {
@@ -199,6 +200,40 @@ TEST_F(FindJumpTest, TheFourKindsAreRegisteredWithLabelAndPrompt) {
   EXPECT_EQ(jump.items[2].substr(jump.items[2].rfind('|')), "|TextDesk");
   EXPECT_EQ(jump.items[3].substr(jump.items[3].rfind('|')), "|");
   host_->objects.erase("Zelt.EditJump");
+}
+
+TEST_F(FindJumpTest, HelpAndTheBookmarkDialogsState) {
+  zsh::ClearHtmlHelpLog();
+  view->SendMessage(WM_HELP, 0, 0);
+  const std::vector<zsh::HtmlHelpCall> helpLog = zsh::HtmlHelpLog();
+  ASSERT_EQ(helpLog.size(), 1u);
+  EXPECT_EQ(helpLog[0].command, static_cast<UINT>(HH_DISPLAY_TOPIC));
+  // 39201 needs an open project; the dialog itself is the bookmark code's.
+  zmfc::TestCmdUI probe;
+  probe.m_nID = textdesk::kCmdBookmarkDialog;
+  probe.DoUpdate(view, TRUE);
+  EXPECT_FALSE(probe.m_bEnabled);
+  zc::ComPtr<ScriptedObject> workspace = NewScripted();
+  workspace->members["OpenProjectFlag"] = [w = workspace.Get()](ScriptArgs&) {
+    if (w->result) {
+      w->result->vt = VT_I2;
+      w->result->iVal = 1;
+    }
+    return S_OK;
+  };
+  host_->objects["Zelt.Workspace"] = workspace.Get();
+  zmfc::TestCmdUI open;
+  open.m_nID = textdesk::kCmdBookmarkDialog;
+  open.DoUpdate(view, TRUE);
+  EXPECT_TRUE(open.m_bEnabled);
+  static CSourceView* shown = nullptr;
+  shown = nullptr;
+  view->SendMessage(WM_COMMAND, textdesk::kCmdBookmarkDialog);  // no dialog bound: nothing
+  textdesk::ViewDialogs().bookmarkDialog = [](CSourceView* v) { shown = v; };
+  view->SendMessage(WM_COMMAND, textdesk::kCmdBookmarkDialog);
+  EXPECT_EQ(shown, view);
+  textdesk::ViewDialogs().bookmarkDialog = nullptr;
+  host_->objects.erase("Zelt.Workspace");
 }
 
 TEST_F(FindJumpTest, IncludeLinesNameTheirFiles) {
