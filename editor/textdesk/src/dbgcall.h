@@ -23,6 +23,15 @@ inline HRESULT Call(IDispatch* object, const char* member, std::initializer_list
   return zo::Invoke(object, member, DISPATCH_METHOD, args, result);
 }
 
+// A VARIANT_BOOL out parameter (VARIANT_BOOL is a SHORT to the compiler,
+// so Ref would pass it as VT_I2).
+inline VARIANT BoolRef(VARIANT_BOOL* p) {
+  VARIANT v;
+  v.vt = VT_BYREF | VT_BOOL;
+  v.pboolVal = p;
+  return v;
+}
+
 inline VARIANT Long(LONG value) {
   VARIANT v;
   v.vt = VT_I4;

@@ -31,6 +31,9 @@ const IID kIidOmfSource = zc::MakeGuid("{9B4B99D5-0917-11D4-A140-080090000179}")
 const CLSID kClsidOmfFunction = zc::MakeGuid("{4E762AF5-0386-11D4-A13A-080090000179}");
 const IID kIidOmfFunction = zc::MakeGuid("{4E762AF6-0386-11D4-A13A-080090000179}");
 const IID kIidOmfModule = zc::MakeGuid("{1D7658B1-00BF-11D4-A138-080090000179}");
+const CLSID kClsidOmfModule = zc::MakeGuid("{1D7658B2-00BF-11D4-A138-080090000179}");
+const CLSID kClsidOmfSymbol = zc::MakeGuid("{49545102-0513-11D4-A13D-080090000179}");
+const IID kIidOmfSymbol = zc::MakeGuid("{49545101-0513-11D4-A13D-080090000179}");
 const IID kIidEvalResult = zc::MakeGuid("{038BCD89-3DA9-11D4-A177-080090000179}");
 const IID kIidDebugCommon = zc::MakeGuid("{AF5429E5-DB60-4C91-8829-C1D3FE2D625F}");
 
@@ -40,8 +43,6 @@ const CLSID kClsidOmfSection = zc::MakeGuid("{1D50AB02-00C3-11D4-A138-0800900001
 const IID kIidOmfSection = zc::MakeGuid("{1D50AB01-00C3-11D4-A138-080090000179}");
 
 OmfObjectFactory g_omfFactory = nullptr;
-
-CString FromBstr(BSTR text) { return CString(zo::AnsiFromBstr(text).c_str()); }
 
 // A member that fills one long; fallback when the call fails.
 LONG AskLong(IDispatch* object, const char* member, std::initializer_list<VARIANT> in, LONG fallback,
@@ -136,7 +137,7 @@ CString FormatTargetAddress(DWORD address) {
     SysFreeString(text);
     return CString();
   }
-  CString out = FromBstr(text);
+  CString out = AnsiText(text);
   SysFreeString(text);
   return out;
 }
@@ -408,7 +409,9 @@ DWORD EvaluateAddressText(const CString& text, BOOL asAddress, WORD mode) {
   if (!evaluate) return static_cast<DWORD>(std::strtoul(static_cast<const char*>(text), nullptr, 0));
   CComVariant textArg(static_cast<const char*>(text));
   IDispatch* result = nullptr;
-  if (Call(evaluate, asAddress ? "EvaluateAddress" : "EvaluateValue", {textArg, Ref(&result)}) != S_OK || !result) {
+  // The object-file manager's evaluator: the raw evaluation gives a
+  // symbol's address, the value evaluation its value.
+  if (Call(evaluate, asAddress ? "EvaluateRaw" : "EvaluateValue", {textArg, Ref(&result)}) != S_OK || !result) {
     if (result) result->Release();
     return kNone;
   }
@@ -419,9 +422,9 @@ DWORD EvaluateAddressText(const CString& text, BOOL asAddress, WORD mode) {
   HRESULT hr = E_FAIL;
   const LONG kind = AskLong(evalResult.Get(), "GetKind", {}, 0, &hr);
   if (FAILED(hr)) return kNone;
-  const char* member = kind == 1                ? "GetIntegerValue"
-                       : kind == 5 || kind == 6 ? "GetAddressValue"
-                       : kind == 7              ? "GetExtendedAddressValue"
+  const char* member = kind == 1                ? "GetInteger"
+                       : kind == 5 || kind == 6 ? "GetAddress"
+                       : kind == 7              ? "GetSymbolAddress"
                                                 : nullptr;
   if (!member) return kNone;
   const auto value = static_cast<DWORD>(AskLong(evalResult.Get(), member, {}, -1));
@@ -453,7 +456,7 @@ CString EvaluateToText(const CString& expression, int radixOverride, BOOL& faile
     out = GetMessageText(0x40000003);
     failed = TRUE;
   } else if (SUCCEEDED(hr)) {
-    out = FromBstr(text);
+    out = AnsiText(text);
   }
   SysFreeString(text);
   return out;
@@ -539,7 +542,7 @@ CString GetDataTipText(const CString& expression, const CString& following, LONG
     if (!function) return CString();
     BSTR text = nullptr;
     CString out;
-    if (SUCCEEDED(Call(function.Get(), "GetCallText", {Long(static_cast<LONG>(GetDisplayRadix())), Ref(&text)}))) out = FromBstr(text);
+    if (SUCCEEDED(Call(function.Get(), "GetCallText", {Long(static_cast<LONG>(GetDisplayRadix())), Ref(&text)}))) out = AnsiText(text);
     SysFreeString(text);
     return out;
   }
@@ -613,7 +616,7 @@ BOOL FindInProject(CString& path) {
   CComVariant project(""), pathArg(static_cast<const char*>(path));
   BSTR value = nullptr;
   const HRESULT hr = Call(view, "GetFileData", {project, pathArg, Ref(&value)});
-  const CString found = FromBstr(value);
+  const CString found = AnsiText(value);
   SysFreeString(value);
   if (FAILED(hr) || found.IsEmpty()) return FALSE;
   path = found;
@@ -700,7 +703,7 @@ void VariantToStringArray(const VARIANT& value, std::vector<CString>& values) {
   if (!array || FAILED(SafeArrayGetLBound(array, 1, &low)) || FAILED(SafeArrayGetUBound(array, 1, &high))) return;
   for (LONG i = low; i <= high; ++i) {
     BSTR text = nullptr;
-    if (SUCCEEDED(SafeArrayGetElement(array, &i, &text))) values.push_back(FromBstr(text));
+    if (SUCCEEDED(SafeArrayGetElement(array, &i, &text))) values.push_back(AnsiText(text));
     SysFreeString(text);
   }
 }

@@ -6,6 +6,7 @@
 #include "com/comptr.h"
 #include "mfc/cstring.h"
 #include "mfc/resscope.h"
+#include "oleaut/bstr.h"
 
 class CDocument;
 class CMixChildWndMDI;
@@ -21,6 +22,9 @@ class ResourceScope : public zmfc::ResourceHandleScope {
   ResourceScope();
 };
 
+// A BSTR as ANSI text (empty for null).
+CString AnsiText(BSTR text);
+
 // Shows a message box owned by the main window; the answer.
 int ShowMessage(const CString& text, unsigned type);
 
@@ -32,6 +36,14 @@ std::vector<SECEditView*> EditViewsOf(CDocument& doc);
 
 // The mixed-window frames of the document's views, each once.
 std::vector<CMixChildWndMDI*> MixFramesOf(CDocument& doc);
+
+// An object of the host by its name ("Library.Object"), or null.
+zc::ComPtr<IDispatch> HostObject(const char* name);
+
+// A property of an object as a number (fallback when it cannot be read)
+// or as text (empty).
+LONG PropertyLong(IDispatch* object, const char* name, LONG fallback = 0);
+CString PropertyText(IDispatch* object, const char* name);
 
 // The debugger server's Kavel target command, asked of the host each time;
 // null when there is none.

@@ -52,10 +52,12 @@ LONG AskOut(IDispatch* object, const char* member, std::initializer_list<LONG> a
 
 }  // namespace
 
-zc::ComPtr<IDispatch> textdesk::TargetKavelCommand() {
+zc::ComPtr<IDispatch> textdesk::TargetKavelCommand() { return HostObject("PilotHubLib.TargetKavelCommand"); }
+
+zc::ComPtr<IDispatch> textdesk::HostObject(const char* objectName) {
   zaddin::IApplication* app = zaddin::State().app;
   if (!app) return nullptr;
-  BSTR name = zo::BstrFromAnsi("PilotHubLib.TargetKavelCommand");
+  BSTR name = zo::BstrFromAnsi(objectName);
   IDispatch* object = nullptr;
   const HRESULT hr = app->get_Object(name, &object);
   SysFreeString(name);

@@ -17,6 +17,7 @@
 #include "textdesk/dbglink.h"
 #include "textdesk/mixdoc.h"
 #include "textdesk/mixframe.h"
+#include "textdesk/mixview.h"
 #include "textdesk/profile.h"
 #include "win/atomicfile.h"
 #include "win/pathmap.h"
@@ -309,6 +310,11 @@ LONG CMixDocument::OnDebuggerNotify(LONG id, const VARIANT& value1, const VARIAN
     case 8201:
       OnCloseDocument();
       return 0;
+    case 8208:
+      // The target starts running: an open line-assembly edit goes.
+      for (POSITION pos = GetFirstViewPosition(); pos;)
+        if (auto* view = dynamic_cast<CMixView*>(GetNextView(pos))) view->CancelLineAssembly(FALSE);
+      return CSourceDocument::OnDebuggerNotify(id, value1, value2);
     case 8227:
     case 10257:
       RefreshViews();

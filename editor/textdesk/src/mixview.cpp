@@ -33,6 +33,7 @@ UINT MixWindowGotoSourceLineMessage() {
 namespace {
 
 const UINT kCheckInstruction = MixWindowCheckInstructionMessage();
+const UINT kLineAssembleNext = MixWindowLineAssembleNextMessage();
 const UINT kGotoSourceLine = MixWindowGotoSourceLineMessage();
 const UINT kSelectLine = SourceWindowSelectLineMessage();
 
@@ -43,6 +44,8 @@ constexpr UINT kCmdIsa32Bit = 39158;
 constexpr UINT kCmdIsaAuto = 39159;
 constexpr UINT kCmdExternalEditor = 39251;
 constexpr UINT kCmdNewWindow = 39213;
+constexpr UINT kCmdLineAssemble = 39294;
+constexpr UINT kCmdSwapSource = 39510;
 
 void PutIsaMode(IDispatch* item, WORD mode) {
   VARIANT value;
@@ -73,6 +76,18 @@ BEGIN_MESSAGE_MAP(CMixView, CSourceView)
   ON_UPDATE_COMMAND_UI(kCmdExternalEditor, OnUpdateExternalEditor)
   ON_UPDATE_COMMAND_UI(ID_FILE_SAVE, OnUpdateAlwaysDisabled)
   ON_UPDATE_COMMAND_UI(kCmdNewWindow, OnUpdateAlwaysDisabled)
+  ON_REGISTERED_MESSAGE(kLineAssembleNext, OnLineAssembleNext)
+  ON_WM_LBUTTONDOWN()
+  ON_WM_LBUTTONDBLCLK()
+  ON_EN_KILLFOCUS(CLineAssembleEdit::kControlId, OnLineAssembleKillFocus)
+  ON_COMMAND(kCmdSwapSource, OnSwapSource)
+  ON_UPDATE_COMMAND_UI(kCmdSwapSource, OnUpdateSwapSource)
+  ON_COMMAND(kCmdLineAssemble, OnLineAssemble)
+  ON_UPDATE_COMMAND_UI(kCmdLineAssemble, OnUpdateLineAssemble)
+  ON_COMMAND(ID_EDIT_UNDO, OnUndoAssembly)
+  ON_COMMAND(ID_EDIT_REDO, OnRedoAssembly)
+  ON_UPDATE_COMMAND_UI(ID_EDIT_UNDO, OnUpdateUndoAssembly)
+  ON_UPDATE_COMMAND_UI(ID_EDIT_REDO, OnUpdateRedoAssembly)
 END_MESSAGE_MAP()
 
 CMixView::CMixView() = default;
@@ -254,6 +269,7 @@ void CMixView::OnCaretCommand(UINT id) {
 }
 
 void CMixView::OnVScroll(UINT code, UINT pos, CScrollBar* bar) {
+  CancelLineAssembly(FALSE);
   CMixDocument* doc = GetMixDocument();
   if (doc && doc->IsAddressMode()) {
     const LONG count = doc->GetLineCount();
@@ -393,10 +409,5 @@ void CMixView::OnUpdateIsaMode(CCmdUI* cmd) {
 
 void CMixView::OnUpdateAlwaysDisabled(CCmdUI* cmd) { cmd->Enable(FALSE); }
 
-void CMixView::OnExternalEditor() {
-  CString path;
-  LONG line = 0;
-  if (GetSourcePosition(path, line)) OpenInExternalEditor(path, static_cast<int>(line));
-}
 
 void CMixView::OnUpdateExternalEditor(CCmdUI* cmd) { cmd->Enable(!ReadEditorCommand().IsEmpty()); }

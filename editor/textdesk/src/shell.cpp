@@ -3,6 +3,8 @@
 // tables of commands, categories, bitmaps, tool bars and key bindings.
 #include "textdesk/shell.h"
 
+#include "textdesk/editjump.h"
+
 #include <string>
 #include <vector>
 
@@ -199,8 +201,8 @@ void MakeTemplates() {
   for (int n = 1; n <= 3; ++n) {
     CZeltBaseDocTemplate* templ = nullptr;
     if (n == 1)
-      templ = new CZeltBaseDocTemplate(9006, RUNTIME_CLASS(CSourceDocument), RUNTIME_CLASS(CTextChildWndMDI),
-                                       RUNTIME_CLASS(CSourceView));
+      templ = new CSourceDocTemplate(9006, RUNTIME_CLASS(CSourceDocument), RUNTIME_CLASS(CTextChildWndMDI),
+                                     RUNTIME_CLASS(CSourceView));
     else if (n == 2)
       templ = new CMixDocTemplate(9006, RUNTIME_CLASS(CMixDocument), RUNTIME_CLASS(CMixChildWndMDI),
                                   RUNTIME_CLASS(CMixView));
@@ -280,6 +282,7 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG) {
                   59399, 17614, 0);
   AddAddinToolBar(app, {45027, 45028, 45029, 45030}, 59400, 17363, 0);
   EnsureOptionMenu(app);
+  textdesk::RegisterJumpKinds();
   return S_OK;
 }
 

@@ -15,6 +15,8 @@
 #include "textdesk/sourcedoc.h"
 #include "textdesk/sourceprofile.h"
 #include "textdesk/sourceservice.h"
+
+#include "textdesk/editjump.h"
 #include "textdesk/textdoc.h"
 
 namespace textdesk {
@@ -188,8 +190,10 @@ HRESULT CSourceService::OnNotify(LONG id, const VARIANT& value1, const VARIANT& 
     case 0x1009:
     case 0x100A:
     case 0x1017:
+      return S_OK;  // the browse box
     case 0x1014:
-      return S_OK;  // the browse box and the edit-jump requests
+      HandleEditJumpNotify(value1);
+      return S_OK;
     case 0x100E:
     case 0x100F:
     case 0x1010: {

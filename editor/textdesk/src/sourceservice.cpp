@@ -7,10 +7,12 @@
 
 #include "addin/addin.h"
 #include "dbgcall.h"
+#include "internal.h"
 #include "mfc/app.h"
 #include "mfc/frame.h"
 #include "oleaut/bstr.h"
 #include "textdesk/debugoption.h"
+#include "textdesk/doctemplates.h"
 #include "textdesk/exteditor.h"
 #include "textdesk/profile.h"
 #include "textdesk/sourcedoc.h"
@@ -71,8 +73,6 @@ const zo::DispatchTable& DispatchTableOf(ISourceService*) {
 
 namespace {
 
-CString FromBstr(BSTR text) { return CString(zo::AnsiFromBstr(text).c_str()); }
-
 // The document of the active MDI child, when it is a source document.
 CSourceDocument* ActiveSourceDocument() {
   auto* main = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());
@@ -80,12 +80,7 @@ CSourceDocument* ActiveSourceDocument() {
   return child ? dynamic_cast<CSourceDocument*>(child->GetActiveDocument()) : nullptr;
 }
 
-// The editor view of the active MDI child, when that is an editor window.
-SECStreamView* ActiveEditorView() {
-  auto* main = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());
-  auto* child = main ? dynamic_cast<CTextChildWndMDI*>(main->MDIGetActive()) : nullptr;
-  return child ? dynamic_cast<SECStreamView*>(child->GetActiveView()) : nullptr;
-}
+SECStreamView* ActiveEditorView() { return CTextDocument::GetActiveView(); }
 
 bool IsAbsolutePath(const CString& path) {
   const char* p = path;
@@ -203,7 +198,7 @@ HRESULT CSourceService::OpenSource(SHORT windowType, BSTR path, BSTR text, LONG 
     mode = 1;
   }
   if (kind == kKindMixedToo) kind = kKindMixed;
-  const HRESULT hr = OpenRoutine(kind, FromBstr(path), FromBstr(text), line, address, 1, mode);
+  const HRESULT hr = OpenRoutine(kind, AnsiText(path), AnsiText(text), line, address, 1, mode);
   return FAILED(hr) ? hr : S_OK;
 }
 
@@ -241,14 +236,14 @@ HRESULT CSourceService::OpenRoutine(SHORT kind, CString path, CString text, LONG
       bool ok = address != -1 && dbgcall::Call(source.Get(), "AttachByAddress", {dbgcall::Long(address)}) == S_OK &&
                 SUCCEEDED(dbgcall::Call(source.Get(), "GetName", {dbgcall::Ref(&name)}));
       if (ok) {
-        path = FromBstr(name);
+        path = AnsiText(name);
         ok = dbgcall::Call(source.Get(), "GetLineOfAddress", {dbgcall::Long(address), dbgcall::Ref(&found),
                                                               dbgcall::Ref(&other)}) == S_OK;
       }
       SysFreeString(name);
       if (other) {
         BSTR otherName = nullptr;
-        if (SUCCEEDED(dbgcall::Call(other, "GetName", {dbgcall::Ref(&otherName)}))) path = FromBstr(otherName);
+        if (SUCCEEDED(dbgcall::Call(other, "GetName", {dbgcall::Ref(&otherName)}))) path = AnsiText(otherName);
         SysFreeString(otherName);
         other->Release();
       }
@@ -347,7 +342,7 @@ CDocument* CSourceService::ChooseDocument(const CString& path, const CString& te
 HRESULT CSourceService::RealLine(BSTR path, LONG line, LONG* realLine) {
   if (!realLine) return E_POINTER;
   *realLine = line;
-  const CString file = FromBstr(path);
+  const CString file = AnsiText(path);
   for (CSourceDocument* doc : SourceDocumentsOf(DocTemplates().source)) {
     if (!IsSameFile(doc->m_strFilePath, file)) continue;
     LONG mapped = line;
@@ -358,13 +353,13 @@ HRESULT CSourceService::RealLine(BSTR path, LONG line, LONG* realLine) {
 }
 
 HRESULT CSourceService::Jump(BSTR path, LONG line) {
-  return line == 0 ? OpenFileAtLine(FromBstr(path), 1, 1) : OpenFileAtLine(FromBstr(path), line, 3);
+  return line == 0 ? OpenFileAtLine(AnsiText(path), 1, 1) : OpenFileAtLine(AnsiText(path), line, 3);
 }
 
 HRESULT CSourceService::JumpRealLine(BSTR path, LONG line) {
   LONG mapped = line;
   RealLine(path, line, &mapped);
-  return OpenFileAtLine(FromBstr(path), mapped, 1);
+  return OpenFileAtLine(AnsiText(path), mapped, 1);
 }
 
 HRESULT CSourceService::OpenFileAtLine(const CString& given, LONG line, LONG flags) {
@@ -423,32 +418,26 @@ HRESULT CSourceService::SaveAll() {
 HRESULT CSourceService::SaveSources() { return SaveModifiedSources() ? S_OK : S_FALSE; }
 
 HRESULT CSourceService::CloseSourceWindows() {
-  for (CDocTemplate* templ : {DocTemplates().source, DocTemplates().mixed}) {
-    if (!templ || (templ == DocTemplates().mixed && templ == DocTemplates().source)) continue;
-    for (CSourceDocument* doc : SourceDocumentsOf(templ)) doc->OnCloseDocument();
-  }
+  CloseTemplateDocuments(DocTemplates().source, FALSE);
+  if (DocTemplates().mixed != DocTemplates().source) CloseTemplateDocuments(DocTemplates().mixed, FALSE);
   return S_OK;
 }
 
 HRESULT CSourceService::CheckFileUpdates() {
-  const BOOL connected = IsTargetConnected();
-  for (CSourceDocument* doc : SourceDocumentsOf(DocTemplates().source)) {
-    doc->CheckFileOnDisk(0);
-    if (IsTargetConnected() != connected) break;
-  }
+  CheckTemplateFiles(DocTemplates().source);
   return S_OK;
 }
 
 HRESULT CSourceService::IsSourceFile(BSTR path, VARIANT_BOOL* found) {
   if (!found) return E_POINTER;
   CString full;
-  *found = FindSourcePath(FromBstr(path), full) ? VARIANT_TRUE : VARIANT_FALSE;
+  *found = FindSourcePath(AnsiText(path), full) ? VARIANT_TRUE : VARIANT_FALSE;
   return S_OK;
 }
 
 HRESULT CSourceService::SourceFilePathName(BSTR path, BSTR* fullPath) {
   if (!fullPath) return E_POINTER;
-  const CString name = FromBstr(path);
+  const CString name = AnsiText(path);
   CString full = name;
   if (!FindSourcePath(name, full)) full = name;
   *fullPath = zo::BstrFromAnsi(static_cast<const char*>(full));

@@ -3,6 +3,8 @@
 // translation, and the save and undo commands of a source window.
 #include "textdesk/sourceview.h"
 
+#include "textdesk/editjump.h"
+
 #include <algorithm>
 
 #include "dbgcall.h"
@@ -76,6 +78,11 @@ BEGIN_MESSAGE_MAP(CSourceView, SECStreamView)
   ON_COMMAND(kCmdSaveSources, OnSaveSources)
   ON_COMMAND(ID_EDIT_UNDO, OnUndoResync)
   ON_COMMAND(ID_EDIT_REDO, OnRedoResync)
+  ON_MESSAGE(textdesk::kMsgEditJumpRequest, OnEditJumpRequest)
+  ON_WM_HELPINFO()
+  ON_COMMAND(ID_FILE_PRINT, OnPrintCommand)
+  ON_COMMAND(textdesk::kCmdIncludeJump, OnIncludeJump)
+  ON_UPDATE_COMMAND_UI(textdesk::kCmdIncludeJump, OnUpdateIncludeJump)
 END_MESSAGE_MAP()
 
 CSourceView::CSourceView() = default;
@@ -419,7 +426,7 @@ BOOL CSourceView::DropDebugItems(COleDataObject* data, BOOL test, DWORD& effect)
     itemArg.vt = VT_DISPATCH;
     itemArg.pdispVal = item.Get();
     if (!service ||
-        FAILED(textdesk::dbgcall::Call(service.Get(), "EnableOpenByPilotAgent", {itemArg, textdesk::dbgcall::Ref(&enable)})) ||
+        FAILED(textdesk::dbgcall::Call(service.Get(), "EnableOpenByPilotAgent", {itemArg, textdesk::dbgcall::BoolRef(&enable)})) ||
         enable == VARIANT_FALSE) {
       effect = DROPEFFECT_NONE;
       break;

@@ -5,6 +5,8 @@
 
 #include "addin/addin.h"
 #include "internal.h"
+#include "oleaut/ccomvariant.h"
+#include "oleaut/invoke.h"
 #include "mfc/app.h"
 #include "mfc/exception.h"
 #include "mfc/frame.h"
@@ -25,6 +27,24 @@ IMPLEMENT_DYNCREATE(CTextDocument, CDocument)
 namespace textdesk {
 
 ResourceScope::ResourceScope() : zmfc::ResourceHandleScope(zaddin::AddinResourceHandle()) {}
+
+CString AnsiText(BSTR text) { return CString(zo::AnsiFromBstr(text).c_str()); }
+
+LONG PropertyLong(IDispatch* object, const char* name, LONG fallback) {
+  CComVariant value;
+  if (!object || FAILED(zo::Invoke(object, name, DISPATCH_PROPERTYGET, {}, &value)) ||
+      FAILED(VariantChangeType(&value, &value, 0, VT_I4)))
+    return fallback;
+  return value.lVal;
+}
+
+CString PropertyText(IDispatch* object, const char* name) {
+  CComVariant value;
+  if (!object || FAILED(zo::Invoke(object, name, DISPATCH_PROPERTYGET, {}, &value)) ||
+      FAILED(VariantChangeType(&value, &value, 0, VT_BSTR)))
+    return CString();
+  return AnsiText(value.bstrVal);
+}
 
 int ShowMessage(const CString& text, unsigned type) {
   CWnd* main = AfxGetMainWnd();

@@ -236,9 +236,9 @@ TEST_F(DbgLinkTest, AddressTextThroughTheEvaluator) {
     ScriptedObject::PutLong(*a[0], kind);
     return S_OK;
   };
-  result->AnswerLong("GetIntegerValue", 0x1003);
-  result->AnswerLong("GetAddressValue", 0x2003);
-  result->AnswerLong("GetExtendedAddressValue", 0x3003);
+  result->AnswerLong("GetInteger", 0x1003);
+  result->AnswerLong("GetAddress", 0x2003);
+  result->AnswerLong("GetSymbolAddress", 0x3003);
   std::string used;
   auto answer = [&](const char* name) {
     evaluate->members[name] = [&used, &result, name](ScriptArgs& a) {
@@ -247,7 +247,7 @@ TEST_F(DbgLinkTest, AddressTextThroughTheEvaluator) {
       return S_OK;
     };
   };
-  answer("EvaluateAddress");
+  answer("EvaluateRaw");
   answer("EvaluateValue");
   Partners().evaluate = evaluate.Get();
   struct Case {
@@ -259,7 +259,7 @@ TEST_F(DbgLinkTest, AddressTextThroughTheEvaluator) {
     kind = c.kind;
     EXPECT_EQ(textdesk::EvaluateAddressText("main", TRUE, 1), c.value) << c.kind;
   }
-  EXPECT_EQ(used, "EvaluateAddress");
+  EXPECT_EQ(used, "EvaluateRaw");
   kind = 1;
   EXPECT_EQ(textdesk::EvaluateAddressText("main", FALSE, 0), 0x1000u);
   EXPECT_EQ(used, "EvaluateValue");

@@ -59,7 +59,7 @@ TEST_F(AddressHistoryTest, TheStartAddressMustEvaluateWithinTheTarget) {
   manager->Answer("IsNotConnected", S_OK);
   textdesk::Partners().manager = manager.Get();
   zc::ComPtr<ScriptedObject> evaluate = NewScripted();
-  evaluate->Answer("EvaluateAddress", S_FALSE);
+  evaluate->Answer("EvaluateRaw", S_FALSE);
   DWORD address = 0;
   CString warning;
   struct Case {

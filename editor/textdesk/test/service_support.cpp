@@ -16,6 +16,12 @@ namespace {
 std::string Text(BSTR b) { return zo::AnsiFromBstr(b); }
 }  // namespace
 
+std::string NumberedLines(int count) {
+  std::string text;
+  for (int i = 1; i <= count; ++i) text += "line " + std::to_string(i) + "\r\n";
+  return text;
+}
+
 HRESULT RecordingApp::AddCommand(BSTR name, LONG command, LONG, LONG, LONG* result) {
   log.push_back("command " + std::to_string(command) + " " + Text(name));
   *result = answer;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "oleaut/bstr.h"
 #include "scripted_object.h"
 #include "textdesk/sourcedoc.h"
 #include "textdesk/sourceservice.h"
@@ -33,6 +34,22 @@ class CRecordingDocument : public CSourceDocument {
 };
 
 namespace textdesk_test {
+
+// A BSTR for the length of a statement.
+class Bstr {
+ public:
+  explicit Bstr(const std::string& text) : b_(zo::BstrFromAnsi(text)) {}
+  ~Bstr() { SysFreeString(b_); }
+  Bstr(const Bstr&) = delete;
+  Bstr& operator=(const Bstr&) = delete;
+  operator BSTR() const { return b_; }
+
+ private:
+  BSTR b_;
+};
+
+// "line 1" to "line <count>", each with CR LF.
+std::string NumberedLines(int count);
 
 // Records the host calls of the registration, one text each:
 // "command <id> <name>", "category <name> <ids...>", "button <bar> <id>",

@@ -6,6 +6,7 @@
 
 #include "addin/doctemplate.h"
 #include "oleaut/bstr.h"
+#include "oleaut/ccomvariant.h"
 #include "oleaut/invoke.h"
 #include "service_support.h"
 #include "textdesk/dbglink.h"
@@ -15,22 +16,11 @@
 namespace textdesk_test {
 namespace {
 
-class Bstr {
- public:
-  explicit Bstr(const std::string& text) : b_(zo::BstrFromAnsi(text)) {}
-  ~Bstr() { SysFreeString(b_); }
-  operator BSTR() const { return b_; }
-
- private:
-  BSTR b_;
-};
-
 class SourceServiceTest : public ServiceTest {
  protected:
   void SetUp() override {
     ServiceTest::SetUp();
-    std::string text;
-    for (int i = 1; i <= 300; ++i) text += "line " + std::to_string(i) + "\r\n";
+    const std::string text = NumberedLines(300);
     sandbox().writeFile("Work/a.c", text);
     sandbox().writeFile("Work/b.c", text);
     // The object-file manager: sources attach by existing names; a code
@@ -253,11 +243,12 @@ TEST_F(SourceServiceTest, SavingAllFollowsTheOptionsAndStopsAtACancel) {
   EXPECT_TRUE(SourceDocuments().empty());
 }
 
-TEST_F(SourceServiceTest, TestShowsNothingAndUnbuiltMembersSaySo) {
+TEST_F(SourceServiceTest, TestShowsNothingAndReservedDoesNothing) {
   EXPECT_EQ(service->Test(), S_OK);
   EXPECT_TRUE(zui::MessageBoxLog().empty());
   EXPECT_EQ(service->Reserved(1, 2), S_FALSE);
-  EXPECT_EQ(service->BrowseFunction(Bstr("m"), Bstr("f")), E_NOTIMPL);
+  // A module the object-file manager does not know opens nothing.
+  EXPECT_EQ(service->BrowseFunction(Bstr("m"), Bstr("f")), S_FALSE);
   // By name through IDispatch.
   CComVariant result;
   VARIANT kind;

@@ -74,6 +74,16 @@ class FakeApp : public zc::ComClass<FakeApp, zaddin::ApplicationStub> {
     *path = zo::BstrFromAnsi(workspacePath);
     return S_OK;
   }
+  std::string workfolderPath;
+  HRESULT get_WorkfolderPath(BSTR* path) override {
+    *path = zo::BstrFromAnsi(workfolderPath);
+    return S_OK;
+  }
+  LONG activeDock = 0;  // what ActiveDockWnd answers
+  HRESULT get_ActiveDockWnd(LONG* value) override {
+    *value = activeDock;
+    return S_OK;
+  }
 };
 
 // The sandbox of ConfTest with TextDesk's resources, a fresh settings

@@ -93,6 +93,14 @@ void RealRangeFail(CDataExchange* pDX, double lo, double hi, int digits) {
 
 }  // namespace
 
+CString AfxParseIntText() { return "Please enter an integer."; }
+
+CString AfxParseIntRangeText(LPCSTR low, LPCSTR high) {
+  CString text;
+  text.Format("Please enter an integer between %s and %s.", low, high);
+  return text;
+}
+
 CDataExchange::CDataExchange(CWnd* pDlgWnd, BOOL bSaveAndValidate)
     : m_bSaveAndValidate(bSaveAndValidate), m_pDlgWnd(pDlgWnd), m_hWndLastControl() {}
 
@@ -133,7 +141,7 @@ void DDX_Text(CDataExchange* pDX, int nIDC, CString& value) {
 }
 
 void DDX_Text(CDataExchange* pDX, int nIDC, int& value) {
-  TextInteger(pDX, nIDC, value, INT_MIN, INT_MAX, "Please enter an integer.", AFX_IDP_PARSE_INT, "%d");
+  TextInteger(pDX, nIDC, value, INT_MIN, INT_MAX, AfxParseIntText(), AFX_IDP_PARSE_INT, "%d");
 }
 
 void DDX_Text(CDataExchange* pDX, int nIDC, UINT& value) {
@@ -152,7 +160,7 @@ void DDX_Text(CDataExchange* pDX, int nIDC, UINT& value) {
 }
 
 void DDX_Text(CDataExchange* pDX, int nIDC, short& value) {
-  TextInteger(pDX, nIDC, value, SHRT_MIN, SHRT_MAX, "Please enter an integer.", AFX_IDP_PARSE_INT, "%hd");
+  TextInteger(pDX, nIDC, value, SHRT_MIN, SHRT_MAX, AfxParseIntText(), AFX_IDP_PARSE_INT, "%hd");
 }
 
 void DDX_Text(CDataExchange* pDX, int nIDC, BYTE& value) {

@@ -21,6 +21,12 @@ class CCurrentPCView : public CMixView {
 
   void OnSwapSourceItem();
   void OnUpdateSwapSourceItem(CCmdUI* cmd);
+  // 39164: the source view's 39143 (none without a source); 39165: its
+  // 39140 in disassembly (display item 2), else its 39145.
+  void OnBrowseSource();
+  void OnUpdateBrowseSource(CCmdUI* cmd);
+  void OnBrowseItem();
+  void OnUpdateBrowseItem(CCmdUI* cmd);
 
  protected:
   DECLARE_MESSAGE_MAP()
@@ -53,6 +59,8 @@ class CCurrentPCWndMDI : public CMixChildWndMDI {
 
   void OnSysCommand(UINT id, LPARAM lParam);
   LRESULT OnWindowPosChanging(WPARAM wParam, LPARAM lParam);
+  // A hidden frame ignores its own activation.
+  void OnMDIActivate(BOOL activate, CWnd* activateWnd, CWnd* deactivateWnd);
 
   BOOL m_bHidden = FALSE;
 

@@ -52,6 +52,9 @@ extern const IID kIidOmfSource;
 extern const CLSID kClsidOmfFunction;
 extern const IID kIidOmfFunction;
 extern const IID kIidOmfModule;
+extern const CLSID kClsidOmfModule;
+extern const CLSID kClsidOmfSymbol;
+extern const IID kIidOmfSymbol;
 extern const IID kIidEvalResult;
 extern const IID kIidDebugCommon;
 // The debug item of the source and mixed views (made through the same

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "addin/doctemplate.h"
+#include "textdesk/doctemplates.h"
+#include "textdesk/lineassemble.h"
 #include "mfc/doc.h"
 #include "textdesk/sourcedoc.h"
 
@@ -180,9 +182,16 @@ class CMixDocument : public CSourceDocument {
   // The frames' tool bars follow the mode and the ISA display mode.
   void UpdateFrameToolBars();
 
-  // The line-assembly record of changed bytes; none until line assembly
-  // exists.
-  virtual BOOL IsModifiedCode(DWORD, LONG) { return FALSE; }
+  // Whether line assembly changed bytes of the range (drawn in the
+  // "WriteModify" colour).
+  virtual BOOL IsModifiedCode(DWORD address, LONG length) { return m_undoList.IsModified(address, length); }
+  // Writes assembled code over the instruction at the address of the view
+  // line, with the length check of the debugger options; FALSE (reported)
+  // when the range cannot be read or the write fails.
+  BOOL WriteAssembledCode(LONG viewLine, DWORD address, const std::vector<BYTE>& newCode);
+  // The bytes from the address to the end of its source statement.
+  LONG BytesToLineEnd(LONG viewLine, DWORD address);
+  CLineAssembleUndoList m_undoList;
 
   LONG m_nStartAddress = -1;
   DWORD m_nEndAddress = 0;
@@ -212,11 +221,11 @@ class CMixDocument : public CSourceDocument {
 
 // The mixed windows' template: numbers its documents from 0 in the order
 // it opens them; a number is never reused.
-class CMixDocTemplate : public CZeltBaseDocTemplate {
+class CMixDocTemplate : public CSourceDocTemplate {
  public:
-  using CZeltBaseDocTemplate::CZeltBaseDocTemplate;
+  using CSourceDocTemplate::CSourceDocTemplate;
   CDocument* OpenDocumentFile(LPCSTR lpszPathName, BOOL bMakeVisible = TRUE) override;
-  using CZeltBaseDocTemplate::OpenDocumentFile;
+  using CSourceDocTemplate::OpenDocumentFile;
   LONG m_nNextNumber = 0;
 };
 

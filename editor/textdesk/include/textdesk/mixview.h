@@ -5,6 +5,7 @@
 // and fills debug items with addresses where a line has no source.
 #pragma once
 
+#include "textdesk/lineassemble.h"
 #include "textdesk/sourceview.h"
 
 class CMixDocument;
@@ -60,8 +61,30 @@ class CMixView : public CSourceView {
   LRESULT OnCheckInstruction(WPARAM wParam, LPARAM lParam);
   LRESULT OnGotoSourceLine(WPARAM wParam, LPARAM lParam);
 
+  // Line assembly: whether the caret line can be edited now; opening the
+  // edit over it; ending it (1 written, 0 nothing to do, -1 error) with
+  // how it ended (1 Enter, 2 Shift+Enter or a click); hiding it.
+  BOOL CanLineAssemble();
+  BOOL BeginLineAssembly();
+  int EndLineAssembly(int how);
+  void CancelLineAssembly(BOOL resetModified);
+  LRESULT OnLineAssembleNext(WPARAM wParam, LPARAM lParam);
+  void OnLButtonDown(UINT flags, CPoint point);
+  void OnLButtonDblClk(UINT flags, CPoint point);
+  void OnLineAssembleKillFocus();
+  void OnLineAssemble();
+  void OnUpdateLineAssemble(CCmdUI* cmd);
+  // 39510: the source view's 39143.
+  void OnSwapSource();
+  void OnUpdateSwapSource(CCmdUI* cmd);
+  void OnUndoAssembly();
+  void OnRedoAssembly();
+  void OnUpdateUndoAssembly(CCmdUI* cmd);
+  void OnUpdateRedoAssembly(CCmdUI* cmd);
+
   // The guard of the visible-line check.
   BOOL m_bChecking = FALSE;
+  CLineAssembleEdit m_lineAssembleEdit;
 
  protected:
   DECLARE_MESSAGE_MAP()
@@ -70,3 +93,4 @@ class CMixView : public CSourceView {
 // The view's registered messages.
 UINT MixWindowCheckInstructionMessage();
 UINT MixWindowGotoSourceLineMessage();
+UINT MixWindowLineAssembleNextMessage();

@@ -132,6 +132,17 @@ class CSourceDocument : public CTextDocument {
   // re-styled.  TRUE when a tag went.
   BOOL RecheckItemTags(WORD kind, const std::function<bool(const SourceTag&, LONG& start, LONG& end)>& readLines);
 
+  // A print job of the source service: mark 0 none, 1 print, 2 preview;
+  // the file, its title and the host's docking-window value before it.
+  struct PrintJob {
+    int mark = 0;
+    CString path;
+    CString title;
+    LONG dockWnd = 0;
+  } m_printJob;
+  // A print job's pages carry no path name.
+  void ClearPathName() { m_strPathName.Empty(); }
+
   CString m_strFilePath;
   CStringArray m_aMatchingPaths;
   CStringArray m_aNonMatchingPaths;

@@ -43,23 +43,23 @@ class CSourceService : public zc::ComClass<CSourceService, zo::DispatchImpl<ISou
   HRESULT Reserved(LONG, LONG) override { return S_FALSE; }
   HRESULT SaveAll() override;
   HRESULT CloseSourceWindows() override;
-  HRESULT BrowseFunction(BSTR, BSTR) override { return E_NOTIMPL; }
-  HRESULT BrowseLabel(BSTR, BSTR, BSTR) override { return E_NOTIMPL; }
-  HRESULT GetSourceLineText(BSTR, LONG, LONG, BSTR*) override { return E_NOTIMPL; }
-  HRESULT get_CheckMachineCodeLength(VARIANT_BOOL*) override { return E_NOTIMPL; }
+  HRESULT BrowseFunction(BSTR module, BSTR function) override;
+  HRESULT BrowseLabel(BSTR module, BSTR function, BSTR label) override;
+  HRESULT GetSourceLineText(BSTR path, LONG firstLine, LONG lastLine, BSTR* text) override;
+  HRESULT get_CheckMachineCodeLength(VARIANT_BOOL* check) override;
   HRESULT GetRealLine(BSTR path, LONG line, LONG* realLine) override { return RealLine(path, line, realLine); }
-  HRESULT EnableOpenByPilotAgent(IDispatch*, VARIANT_BOOL*) override { return E_NOTIMPL; }
-  HRESULT OpenByPilotAgent(IDispatch*) override { return E_NOTIMPL; }
-  HRESULT FilePrint(BSTR, BSTR) override { return E_NOTIMPL; }
-  HRESULT FilePrintPreView(BSTR, BSTR) override { return E_NOTIMPL; }
+  HRESULT EnableOpenByPilotAgent(IDispatch* item, VARIANT_BOOL* enable) override;
+  HRESULT OpenByPilotAgent(IDispatch* item) override;
+  HRESULT FilePrint(BSTR path, BSTR title) override;
+  HRESULT FilePrintPreView(BSTR path, BSTR title) override;
   HRESULT get_ActiveFileName(BSTR* path) override;
   HRESULT get_ActiveLineNumber(LONG* line) override;
   HRESULT SaveSources() override;
   HRESULT CheckFileUpdates() override;
   HRESULT IsSourceFile(BSTR path, VARIANT_BOOL* found) override;
   HRESULT SourceFilePathName(BSTR path, BSTR* fullPath) override;
-  HRESULT get_GetDisasmCodeFromTarget(VARIANT_BOOL*) override { return E_NOTIMPL; }
-  HRESULT ReadDisasmMemory(LONG, LONG, VARIANT*) override { return E_NOTIMPL; }
+  HRESULT get_GetDisasmCodeFromTarget(VARIANT_BOOL* fromTarget) override;
+  HRESULT ReadDisasmMemory(LONG address, LONG count, VARIANT* data) override;
 
   // ISupportErrorInfo
   HRESULT InterfaceSupportsErrorInfo(REFIID riid) override;

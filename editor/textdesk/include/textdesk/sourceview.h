@@ -96,6 +96,19 @@ class CSourceView : public SECStreamView {
   void OnUpdateMappedContextCommand(CCmdUI* cmd);
   void OnBookmarks();
   void OnUpdateBookmarks(CCmdUI* cmd);
+  // Print jobs of the source service: the whole file is printed without a
+  // path name; at the end (or a cancel) the window closes, a printed
+  // temporary file is deleted and the host's docking window comes back.
+  BOOL OnPreparePrinting(CPrintInfo* info) override;
+  void OnPrint(CDC* dc, CPrintInfo* info) override;
+  void OnEndPrinting(CDC* dc, CPrintInfo* info) override;
+  void EndPrintJob();
+  void OnPrintCommand();
+  // The host's find, replace and jump requests (message 7169).
+  LRESULT OnEditJumpRequest(WPARAM type, LPARAM editJump);
+  BOOL OnHelpInfo(HELPINFO* info);
+  void OnIncludeJump();
+  void OnUpdateIncludeJump(CCmdUI* cmd);
 
  protected:
   DECLARE_MESSAGE_MAP()
@@ -103,3 +116,4 @@ class CSourceView : public SECStreamView {
 
 // The registered message "SourceWindowSelectLine".
 UINT SourceWindowSelectLineMessage();
+

@@ -28,6 +28,9 @@ class CTextDocument : public CDocument {
   static void AbbreviateName(char* path, int maxLength, BOOL atLeastName);
   void ChangeDocument(const CString& newPath);
   BOOL CheckReadFile(const char* path, int readResult);
+  // The active view of the main window's active MDI child, when that is a
+  // text child window and the view an editor view.
+  static SECStreamView* GetActiveView();
 
   // The registry subkey of the document's file type ("TabC" ...), which the
   // language set-up of the source document fills; "" reads the tab values

@@ -25,6 +25,11 @@
 #define AFX_IDP_PARSE_BYTE 0xF116
 #define AFX_IDP_PARSE_UINT 0xF117
 
+// The framework's prompts AFX_IDP_PARSE_INT ("Please enter an integer.")
+// and AFX_IDP_PARSE_INT_RANGE with its two limits.
+CString AfxParseIntText();
+CString AfxParseIntRangeText(LPCSTR low, LPCSTR high);
+
 class CDataExchange {
  public:
   CDataExchange(CWnd* pDlgWnd, BOOL bSaveAndValidate);

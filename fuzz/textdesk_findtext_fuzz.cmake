@@ -1,0 +1,1 @@
+zelt_fuzz_target(textdesk_findtext_fuzz SOURCES textdesk_findtext_fuzz.cpp fuzzworld.cpp LIBS textdesk_addin ScribePrefs ScribeConf)
