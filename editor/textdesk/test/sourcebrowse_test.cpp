@@ -6,7 +6,9 @@
 #include <utility>
 #include <vector>
 
+#include "com/stream.h"
 #include "oleaut/bstr.h"
+#include "shell/oledd.h"
 #include "service_support.h"
 #include "textdesk/dbglink.h"
 #include "textdesk/doctemplates.h"
