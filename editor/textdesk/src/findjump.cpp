@@ -398,6 +398,8 @@ BOOL ParseIncludeLine(const std::string& text, CString& name, LONG& kind) {
   const char close = text[at] == '"' ? '"' : '>';
   const std::size_t end = text.find(close, at + 1);
   if (end == std::string::npos || end == at + 1) return FALSE;
+  // A NUL byte cannot stand in a file name (the text would end there).
+  if (text.find('\0', at + 1) < end) return FALSE;
   name = CString(text.substr(at + 1, end - at - 1).c_str());
   kind = close == '>' ? 1 : 0;
   return TRUE;

@@ -229,6 +229,31 @@ TEST_F(FindJumpTest, HelpAndTheBookmarkDialogsState) {
   host_->objects.erase("Zelt.Workspace");
 }
 
+TEST(IncludeLine, NamesBetweenQuotesOrAngles) {
+  struct Case {
+    std::string line;
+    bool found;
+    const char* name;
+    LONG kind;
+  } cases[] = {
+      {"#include \"x.h\"", true, "x.h", 0},
+      {"  #  include <sys/y.h>", true, "sys/y.h", 1},
+      {"#include \"\"", false, "", 0},
+      {"#include \"x.h", false, "", 0},
+      {"#define x", false, "", 0},
+      {std::string("#include \"a\0b.h\"", 16), false, "", 0},
+  };
+  for (const Case& c : cases) {
+    CString name;
+    LONG kind = -1;
+    EXPECT_EQ(textdesk::ParseIncludeLine(c.line, name, kind) != FALSE, c.found) << c.line;
+    if (c.found) {
+      EXPECT_STREQ(static_cast<const char*>(name), c.name);
+      EXPECT_EQ(kind, c.kind);
+    }
+  }
+}
+
 TEST_F(FindJumpTest, IncludeLinesNameTheirFiles) {
   sandbox().writeFile("Work/i.c", "#include \"x.h\"\r\n  #  include <sys/y.h>\r\nint a;\r\n#include \"\"\r\n");
   CSourceDocument* inc = OpenSource("C:\\Work\\i.c");
