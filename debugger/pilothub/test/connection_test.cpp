@@ -715,8 +715,13 @@ TEST_F(RealFactory, TheActiveProfileConnectsTheLocalTargetObject) {
   EXPECT_EQ(host_->NotificationIds(), (std::vector<long>{0x2000, 0x2072, 0x2072, 0x2713, 0x1015, 0x2002, 0x2008}));
   EXPECT_EQ(MessageCodes(), (std::vector<ULONG>{0x01020100, 0x01020400}));
 
+  // The modules hear of the disconnection while the simulator is still there.
+  int closedBefore = -1;
+  a.Of("module").On("OnTargetDisconnect",
+                    dbgtest::Reply{S_OK, {}, [&] { closedBefore = front_->Count("DisConnect"); }});
   host_->ClearNotifications();
   ASSERT_EQ(imanager()->Disconnect(), S_OK);
+  EXPECT_EQ(closedBefore, 0);
   EXPECT_EQ(imanager()->IsNotConnected(), S_FALSE);
   EXPECT_EQ(host_->NotificationIds(), std::vector<long>{0x2001});
   EXPECT_EQ(front_->Count("DisConnect"), 1);
@@ -735,6 +740,23 @@ TEST_F(RealFactory, AFailedLocalConnectionAnswersItsCode) {
   // The next attempt connects.
   front_->results.clear();
   EXPECT_EQ(imanager()->ConnectActiveProfile(), S_OK);
+}
+
+TEST_F(RealFactory, AMismatchOrAVetoDisconnectsTheLocalTargetObject) {
+  ScriptTarget("Probe");
+  EXPECT_EQ(imanager()->ConnectActiveProfile(), static_cast<HRESULT>(0x8004F100));
+  ASSERT_EQ(MessageCodes(), (std::vector<ULONG>{0x01020100, 0x01020200}));
+  EXPECT_NE(output_->Messages()[1].text.find("Probe != Simulator"), std::string::npos);
+  EXPECT_EQ(imanager()->IsNotConnected(), S_FALSE);
+  EXPECT_EQ(front_->Count("DisConnect"), 1);
+
+  ScriptTarget("Simulator");
+  host_->ClearNotifications();
+  host_->SetNotifyAnswer(false);
+  EXPECT_EQ(imanager()->ConnectActiveProfile(), S_FALSE);
+  EXPECT_EQ(imanager()->IsNotConnected(), S_FALSE);
+  EXPECT_EQ(front_->Count("DisConnect"), 2);
+  EXPECT_EQ(host_->NotificationIds(), (std::vector<long>{0x2000, 0x2072, 0x2001}));
 }
 
 }  // namespace

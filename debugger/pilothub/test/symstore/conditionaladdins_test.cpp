@@ -2,9 +2,7 @@
 // built, as the real object-file manager finds them after each load.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <memory>
-#include <sstream>
 
 #include "../manager_fixture.h"
 #include "classregistry.h"
@@ -13,7 +11,7 @@
 #include "debuggerfakes/fakeservices.h"
 #include "oleaut/bstr.h"
 #include "oleaut/safearray.h"
-#include "runtreeprogram.h"
+#include "programs.h"
 #include "symstore/module.h"
 #include "symstore/omfmodel.h"
 #include "symstore/omfobject.h"
@@ -66,19 +64,8 @@ class ConditionalAddinsOnSymStore : public ManagerTest {
     ManagerTest::TearDown();
   }
 
-  // progfull.abs of SymStore's test programs, loaded from the sandbox.
-  void LoadKept(const char* file) {
-    std::ifstream in(std::string(SYMSTORE_TESTDATA_DIR) + "/" + file, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    sandbox().writeFile(file, bytes.str());
-    ASSERT_EQ(S_OK, omf_->Load(CComBSTR(("C:\\" + std::string(file)).c_str()).m_str));
-  }
-  void LoadCompiled(const char* name) {
-    const symstoretest::RunTreeProgram program = symstoretest::BuildRunTreeProgram(sandbox(), name);
-    ASSERT_TRUE(program.built) << program.log;
-    ASSERT_EQ(S_OK, omf_->Load(CComBSTR(program.windows.c_str()).m_str));
-  }
+  void LoadKept(const char* file) { symprog::LoadKept(sandbox(), *omf_.Get(), file); }
+  void LoadCompiled(const char* name) { symprog::LoadCompiled(sandbox(), *omf_.Get(), name); }
   // The program changed: what the manager does after a load.
   void ProgramLoaded() {
     addinHost_->calls.clear();
