@@ -759,5 +759,17 @@ TEST_F(RealFactory, AMismatchOrAVetoDisconnectsTheLocalTargetObject) {
   EXPECT_EQ(host_->NotificationIds(), (std::vector<long>{0x2000, 0x2072, 0x2001}));
 }
 
+TEST_F(RealFactory, TheSimulatorsPrintsReachTheDebugPageOnThisThread) {
+  ASSERT_EQ(imanager()->ConnectActiveProfile(), S_OK);
+  output_->calls.clear();
+  front_.Fire(1, "from the engine", 7);
+  EXPECT_TRUE(output_->Messages().empty());
+  Deliver();
+  ASSERT_EQ(output_->Messages().size(), 1u);
+  EXPECT_EQ(output_->Messages()[0].text, "from the engine");
+  EXPECT_EQ(output_->Messages()[0].kind, 0);
+  EXPECT_EQ(output_->Messages()[0].code & 0xFFFFu, 7u);
+}
+
 }  // namespace
 }  // namespace phtest
