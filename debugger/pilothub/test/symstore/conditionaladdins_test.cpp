@@ -9,8 +9,6 @@
 #include "com/objbase.h"
 #include "debuggerfakes/fakedebugger.h"
 #include "debuggerfakes/fakeservices.h"
-#include "oleaut/bstr.h"
-#include "oleaut/safearray.h"
 #include "programs.h"
 #include "symstore/module.h"
 #include "symstore/omfmodel.h"
