@@ -299,9 +299,9 @@ void CManager::CheckTargetEndian(long endian) {
   const std::string text = zw::Format(format.empty() ? "%s != %s" : format.c_str(), name(actual).c_str(),
                                       name(endian).c_str());
   MessageBoxA(nullptr, text.c_str(), nullptr, MB_OK | MB_ICONERROR | MB_SYSTEMMODAL);
-  BSTR line = zo::BstrFromAnsi(text.substr(0, text.find_first_of("\r\n")));
-  ShowErrorMessage(static_cast<LONG>(0x41020000), line);
-  SysFreeString(line);
+  // The line itself, as an error: composing it would add the text of the
+  // code ("The operation failed.").
+  ShowComposed(ComposedMessage{2, 0x41020000u, text.substr(0, text.find_first_of("\r\n"))});
 }
 
 std::string CManager::StoredSecurityCode() {

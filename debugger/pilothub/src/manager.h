@@ -89,6 +89,8 @@ class CManager : public zc::ComClass<CManager, zo::DispatchImpl<IManager>, ISupp
   // --- messages ---
   std::string MessageText(ULONG code) const;
   ComposedMessage Compose(ULONG code, const std::string& parameter) const;
+  // A composed message to the Debug page (and the open connection log).
+  HRESULT ShowComposed(const ComposedMessage& m);
   // The Debug page's last line after a message ("" when the page has one
   // line or none).
   std::string LastPageLine(const ComposedMessage& shown);

@@ -128,9 +128,12 @@ HRESULT CManager::LoadResourceString(LONG id, BSTR* text) { return ReturnBstr(te
 
 HRESULT CManager::ShowErrorMessage(LONG code, BSTR parameter) {
   if (GroupOf(static_cast<ULONG>(code)) == 0x2D) return S_OK;
+  return ShowComposed(Compose(static_cast<ULONG>(code), TextOf(parameter)));
+}
+
+HRESULT CManager::ShowComposed(const ComposedMessage& m) {
   if (!output_) return E_POINTER;
   ActivateDebugOutput();
-  const ComposedMessage m = Compose(static_cast<ULONG>(code), TextOf(parameter));
   HWND focus = GetFocus();
   CallOutput("OutputMessage", {CComVariant(PageName().c_str()), CComVariant(static_cast<LONG>(m.kind)),
                                CComVariant(static_cast<LONG>(m.code)), CComVariant(m.text.c_str()),

@@ -9,12 +9,15 @@
 #include "modules/fake_tethermaker.h"
 #include "oleaut/bstr.h"
 #include "oleaut/safearray.h"
+#include "fakehost.h"
+#include "simroad.h"
 #include "testkit/shell.h"
 #include "ui/dialog.h"
 #include "ui/msgbox.h"
 #include "ui/queue.h"
 #include "win/pathmap.h"
 #include "win/registry.h"
+#include "win/text.h"
 #include "workspace_fake.h"
 
 namespace phtest {
@@ -34,9 +37,13 @@ class Connection : public ManagerTest {
     workspace_ = zc::MakeObject<FakeWorkspace>();
     workspace_->profileExt = "zdp";
     host_->SetObject("Zelt.Workspace", workspace_.Get());
-    maker_ = reinterpret_cast<FakeMakerStateProc>(GetProcAddress(pilothub::FactoryLibrary(), "GetFakeMakerState"))();
-    *maker_ = FakeMakerState{};
-    maker_->makeObject = true;
+    // The test factory, unless a real one was loaded before the manager.
+    if (auto state = reinterpret_cast<FakeMakerStateProc>(
+            GetProcAddress(pilothub::FactoryLibrary(), "GetFakeMakerState"))) {
+      maker_ = state();
+      *maker_ = FakeMakerState{};
+      maker_->makeObject = true;
+    }
     WriteConfig("pilothub.ini", "[FunctionModule]\nVorn=A\nProcffffffffType2Opt0=A,B\n" + config_);
     StartUp();
     a.AnswerAll(S_OK);
@@ -428,6 +435,340 @@ TEST_F(ConnectionLog, TheLogSettingChoosesAppendingRecreatingOrNoLog) {
     EXPECT_EQ(log.rfind("old\r\n", 0) == 0, c.appends || !c.written);
     EXPECT_EQ(log.find(":line\r\n") != std::string::npos, c.written);
   }
+}
+
+
+TEST_F(Connection, PodNamesOfEveryProductIdOfTheTargetType) {
+  WriteConfig("pilothub.ini", "[FunctionModule]\nVorn=A\n[USBPID]\nProbe=0x654, 0x655\n[USBType]\nProbe=2\n");
+  manager().LoadProcessorDefinition(true);
+  const auto names = [&](const char* type, HRESULT expected) {
+    CComVariant list;
+    EXPECT_EQ(imanager()->GetUsbUniqNameArray(CComBSTR(type), &list), expected);
+    std::vector<std::string> texts;
+    if (list.vt != (VT_ARRAY | VT_BSTR)) return texts;
+    LONG lower = -1, upper = -1;
+    SafeArrayGetLBound(list.parray, 1, &lower);
+    SafeArrayGetUBound(list.parray, 1, &upper);
+    EXPECT_EQ(lower, 0);
+    for (LONG i = lower; i <= upper; ++i) {
+      BSTR text = nullptr;
+      SafeArrayGetElement(list.parray, &i, &text);
+      texts.push_back(zo::AnsiFromBstr(text));
+      SysFreeString(text);
+    }
+    return texts;
+  };
+  maker_->pods[0x654] = {"POD-1"};
+  maker_->pods[0x655] = {"POD-2", "POD-3"};
+  EXPECT_EQ(names("Probe", S_OK), (std::vector<std::string>{"POD-1", "POD-2", "POD-3"}));
+  EXPECT_EQ(maker_->uniqNameCalls, (std::vector<std::string>{"1620 2", "1621 2"}));
+  // The last product id's answer decides; names found before it count.
+  maker_->pods[0x655].clear();
+  EXPECT_EQ(names("Probe", S_OK), std::vector<std::string>{"POD-1"});
+  maker_->pods.clear();
+  EXPECT_TRUE(names("Probe", static_cast<HRESULT>(0x8004FF00)).empty());
+  maker_->uniqNameCalls.clear();
+  EXPECT_TRUE(names("Other", static_cast<HRESULT>(0x8004FF00)).empty());
+  EXPECT_TRUE(maker_->uniqNameCalls.empty());
+  EXPECT_EQ(imanager()->GetUsbUniqNameArray(CComBSTR("Probe"), nullptr), E_POINTER);
+}
+
+TEST_F(Connection, ADifferentTargetEndianIsToldInABoxAndOnTheDebugPage) {
+  maker_->endian = 1;
+  ASSERT_EQ(imanager()->ConnectActiveProfile(), S_OK);
+  EXPECT_TRUE(zui::MessageBoxLog().empty());
+  output_->calls.clear();
+  VARIANT empty;
+  VariantInit(&empty);
+  // The loaded profile's endian, 0 when none is kept.
+  imanager()->WriteProfileString(CComBSTR(""), CComBSTR("Connection"), CComBSTR("Endian"), CComBSTR(""));
+  zt::AnswerMessageBoxes({IDOK});
+  EXPECT_EQ(imanager()->OnNotify(0x2712, empty, empty), S_OK);
+  const auto boxes = zui::MessageBoxLog();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].type & (MB_ICONERROR | MB_SYSTEMMODAL), static_cast<UINT>(MB_ICONERROR | MB_SYSTEMMODAL));
+  const std::string expected = zw::Format(pilothub::ResourceText(17737).c_str(), pilothub::ResourceText(17739).c_str(),
+                                          pilothub::ResourceText(17738).c_str());
+  EXPECT_EQ(boxes[0].text, expected);
+  ASSERT_EQ(output_->Messages().size(), 1u);
+  EXPECT_EQ(output_->Messages()[0].code, 0x41020000u);
+  EXPECT_EQ(output_->Messages()[0].kind, 2);
+  EXPECT_EQ(output_->Messages()[0].text, expected.substr(0, expected.find_first_of("\r\n")));
+
+  zui::ClearMessageBoxes();
+  output_->calls.clear();
+  imanager()->WriteProfileString(CComBSTR(""), CComBSTR("Connection"), CComBSTR("Endian"), CComBSTR("1"));
+  EXPECT_EQ(imanager()->OnNotify(0x2712, empty, empty), S_OK);
+  EXPECT_TRUE(zui::MessageBoxLog().empty());
+  EXPECT_TRUE(output_->Messages().empty());
+}
+
+TEST_F(Connection, TheEndOfAStandAloneConnectionIsToldOnce) {
+  imanager()->WriteProfileString(CComBSTR(""), CComBSTR("Connection"), CComBSTR("StandAloneConnect"), CComBSTR("1"));
+  ASSERT_EQ(imanager()->ConnectActiveProfile(), S_OK);
+  EXPECT_TRUE(manager().StandAlone());
+  // At initialisation and when the session starts.
+  std::vector<VARTYPE> told;
+  for (const auto& n : host_->Notifications())
+    if (n.id == 0x2403) told.push_back(n.firstType);
+  EXPECT_EQ(told, (std::vector<VARTYPE>{VT_I2, VT_I2}));
+  EXPECT_EQ(Setting("Connection", "StandAloneConnect"), "1");
+
+  host_->ClearNotifications();
+  VARIANT empty;
+  VariantInit(&empty);
+  EXPECT_EQ(imanager()->OnNotify(0x2200, empty, empty), S_OK);
+  EXPECT_FALSE(manager().StandAlone());
+  ASSERT_EQ(host_->NotificationIds(), std::vector<long>{0x2403});
+  EXPECT_EQ(host_->Notifications()[0].firstType, VT_I2);
+  host_->ClearNotifications();
+  EXPECT_EQ(imanager()->OnNotify(0x2200, empty, empty), S_OK);
+  EXPECT_TRUE(host_->NotificationIds().empty());
+}
+
+TEST_F(Connection, TargetProgramVersionChecks) {
+  struct Case {
+    const char* name;
+    SHORT state;
+    const char* pcVersion;
+    std::vector<const char*> names;  // the name queries' answers in turn
+    int answer;                      // of the question, 0 when none is asked
+    HRESULT update;                  // what the update request answers
+    HRESULT result;
+    std::size_t boxes;
+    std::vector<ULONG> messages;
+  } cases[] = {
+      {"updated, going on", 1, "3.0", {"Prog", "Prog"}, IDYES, S_OK, S_OK, 1, {0x01020100, 0x01020400}},
+      {"no update", 1, "3.0", {"Prog", "Prog"}, IDNO, E_FAIL, S_OK, 1, {0x01020100, 0x01020400}},
+      {"cancelled", 1, "3.0", {"Prog", "Prog"}, IDCANCEL, S_OK, E_ABORT, 1, {0x01020100}},
+      {"update failed in the pod", 1, "3.0", {"Prog"}, IDYES, static_cast<HRESULT>(0x8004000C),
+       static_cast<HRESULT>(0x8004F100), 2, {0x01020100}},
+      {"update failed", 1, "3.0", {"Prog"}, IDYES, static_cast<HRESULT>(0x80040123), static_cast<HRESULT>(0x8004F100),
+       1, {0x01020100, 0xE1020123}},
+      {"nothing on this PC", 1, "", {"Prog"}, 0, S_OK, static_cast<HRESULT>(0x80044100), 0, {0x01020100, 0x01024100}},
+      {"must update, same names", SHORT(0x8000), "", {"Prog", "Prog"}, 0, S_OK, S_OK, 0, {0x01020100, 0x01020400}},
+      {"must update, other names", SHORT(0x8000), "", {"Prog", "Other"}, 0, S_OK, static_cast<HRESULT>(0x80044100),
+       0, {0x01020100, 0x01024100}},
+      {"must update from this PC", SHORT(0x8000), "3.0", {"Prog"}, 0, S_OK, S_OK, 1, {0x01020100, 0x01020400}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptTarget("Simulator");
+    auto& target = a.Of("TargetFunction");
+    target.On("CheckFirmwareVersion", dbgtest::Reply{S_OK, {CComVariant(c.state)}, {}});
+    target.On("GetFirmwareVersion", dbgtest::Reply{S_OK, {CComVariant(c.pcVersion)}, {}});
+    for (const char* name : c.names) target.On("GetFirmwareName", dbgtest::Reply{S_OK, {CComVariant(name)}, {}});
+    target.On("DownloadFirmware", c.update);
+    output_->calls.clear();
+    zui::ClearMessageBoxes();
+    zt::AnswerMessageBoxes({c.answer ? c.answer : IDOK, IDOK});
+    EXPECT_EQ(imanager()->ConnectActiveProfile(), c.result);
+    const auto boxes = zui::MessageBoxLog();
+    EXPECT_EQ(boxes.size(), c.boxes);
+    if (c.boxes == 2) {
+      EXPECT_EQ(boxes[1].text, pilothub::ResourceText(17779));
+    }
+    EXPECT_EQ(MessageCodes(), c.messages);
+    const std::vector<std::string> calls = target.Names();
+    const bool updated = std::find(calls.begin(), calls.end(), "DownloadFirmware") != calls.end();
+    EXPECT_EQ(updated, c.answer == IDYES || (c.state < 0 && *c.pcVersion));
+    imanager()->Disconnect();
+  }
+}
+
+class TopDownConnection : public UsbConnection {
+ protected:
+  TopDownConnection() { config_ = "[USBPID]\nProbe=0x654\n[Monitor]\nProbe=monitor.exe,pods,\n[ConnectTopdown]\nProbe=1\n"; }
+  // The target program's values in the order they are asked for: the
+  // processor code (pod search), "connectusb", "powersupply", the
+  // processor code again.
+  void Values(const char* connectUsb, const char* powerSupply, HRESULT readUsb = S_OK) {
+    auto& target = a.Of("TargetFunction");
+    target.On("GetTargetProgramDefineValue", dbgtest::Reply{S_OK, {CComVariant("")}, {}});
+    target.On("GetTargetProgramDefineValue", dbgtest::Reply{readUsb, {CComVariant(connectUsb)}, {}});
+    target.On("GetTargetProgramDefineValue", dbgtest::Reply{S_OK, {CComVariant(powerSupply)}, {}});
+    target.On("GetTargetProgramDefineValue", dbgtest::Reply{S_OK, {CComVariant("")}, {}});
+  }
+  static constexpr const char* kBlock = "00,10,00,00,00,00,00,00,00,07,12,34,56,78,AA,02,B0,B1,B2,B3,EE,FF";
+};
+
+TEST_F(TopDownConnection, TheBlockCarriesTheTopDownValueFlagsAndEndian) {
+  maker_->endian = 1;
+  imanager()->WriteProfileString(CComBSTR(""), CComBSTR("Connection"), CComBSTR("Endian"), CComBSTR("1"));
+  Values(kBlock, "1");
+  ASSERT_EQ(imanager()->ConnectActiveProfile(), S_OK);
+  // Power supply sets flag bit 3; flag bit 0 puts the endian after byte 14,
+  // bit 1 skips 2 + 2 * 2 bytes more; bit 2 writes the endian there.
+  EXPECT_EQ(maker_->block, (std::vector<int>{0x00, 0x10, 0, 0, 0, 0, 0, 0, 0, 0x0F, 0x12, 0x34, 0x56, 0x78, 0xAA, 0x02,
+                                             0xB0, 0xB1, 0xB2, 0xB3, 0xEE, 0x01}));
+  EXPECT_EQ(maker_->cpuId, 0x12345678);
+  EXPECT_EQ(maker_->blockEndian, 1);
+  EXPECT_EQ(maker_->processorCode, 0x654);
+  EXPECT_FALSE(manager().StandAlone());
+}
+
+TEST_F(TopDownConnection, AStandAloneConnectionDropsTheExtraByte) {
+  imanager()->WriteProfileString(CComBSTR(""), CComBSTR("Connection"), CComBSTR("Endian"), CComBSTR("0"));
+  imanager()->WriteProfileString(CComBSTR(""), CComBSTR("Connection"), CComBSTR("StandAloneConnect"), CComBSTR("1"));
+  Values(kBlock, "0");
+  ASSERT_EQ(imanager()->ConnectActiveProfile(), S_OK);
+  EXPECT_EQ(maker_->block, (std::vector<int>{0x00, 0x0F, 0, 0, 0, 0, 0, 0, 0, 0x06, 0x12, 0x34, 0x56, 0x78, 0x02, 0xB0,
+                                             0xB1, 0xB2, 0xB3, 0xEE, 0x00}));
+  EXPECT_EQ(maker_->blockEndian, 0);
+  EXPECT_TRUE(manager().StandAlone());
+}
+
+TEST_F(TopDownConnection, WithoutEndianFlagTheRecordsEndianIsMinusOne) {
+  Values("00,10,00,00,00,00,00,00,00,00,00,00,01,02", "");
+  ASSERT_EQ(imanager()->ConnectActiveProfile(), S_OK);
+  EXPECT_EQ(maker_->block.size(), 14u);
+  EXPECT_EQ(maker_->cpuId, 0x0102);
+  EXPECT_EQ(maker_->blockEndian, -1);
+}
+
+TEST_F(TopDownConnection, ABlockThatCannotBeBuiltStopsBeforeTheFactory) {
+  struct Case {
+    const char* name;
+    const char* connectUsb;
+    HRESULT read;
+  } cases[] = {
+      {"too short", "00,10,00,00,00,00,00,00,00,00,00,00,01", S_OK},
+      {"no room for the endian", "00,10,00,00,00,00,00,00,00,04,00,00,01,02", S_OK},
+      {"not readable", "", E_FAIL},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptTarget("Probe");
+    Values(c.connectUsb, "", c.read);
+    output_->calls.clear();
+    maker_->calls.clear();
+    EXPECT_EQ(imanager()->ConnectActiveProfile(), S_FALSE);
+    EXPECT_TRUE(maker_->calls.empty());
+    ASSERT_EQ(MessageCodes(), (std::vector<ULONG>{0x01020100, 0x01020200}));
+    EXPECT_NE(output_->Messages()[1].text.find("P"), std::string::npos);
+  }
+}
+
+TEST_F(TopDownConnection, TheTargetEndianIsCheckedWhenTheTargetIsInitialised) {
+  imanager()->WriteProfileString(CComBSTR(""), CComBSTR("Connection"), CComBSTR("Endian"), CComBSTR("0"));
+  maker_->endian = 1;
+  Values(kBlock, "0");
+  zt::AnswerMessageBoxes({IDOK, IDOK});
+  ASSERT_EQ(imanager()->ConnectActiveProfile(), S_OK);
+  // Once at initialisation, once more before the session starts.
+  EXPECT_EQ(zui::MessageBoxLog().size(), 2u);
+}
+
+
+// The file view as both sides ask it: the local target object through its
+// interface, the manager by name.
+class DualFileView : public simroad::FakeTreeDesk {
+ public:
+  zc::ComPtr<FakeFileView> names;
+  HRESULT GetIDsOfNames(REFIID riid, LPOLESTR* text, UINT count, LCID lcid, DISPID* ids) override {
+    return names->GetIDsOfNames(riid, text, count, lcid, ids);
+  }
+  HRESULT Invoke(DISPID id, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,
+                 EXCEPINFO* error, UINT* argument) override {
+    return names->Invoke(id, riid, lcid, flags, params, result, error, argument);
+  }
+};
+
+// The real factory makes the local target object, over the doubles of the
+// simulator front; the target functions stay the recording module's.
+class RealFactory : public Connection {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(realMaker_, nullptr);
+    ASSERT_TRUE(front_);
+    Connection::SetUp();
+    ASSERT_EQ(maker_, nullptr);
+    ASSERT_EQ(pilothub::FactoryLibrary(), realMaker_);
+    view_ = zc::MakeObject<DualFileView>();
+    view_->names = fileView_;
+    view_->cpu = fileView_->cpu;
+    host_->SetObject("TreeDesk.Service", view_.Get());
+  }
+  void TearDown() override {
+    Connection::TearDown();
+    view_.Reset();
+  }
+  ~RealFactory() override {
+    if (realMaker_) FreeLibrary(realMaker_);
+  }
+  HMODULE realMaker_ = LoadLibraryA(ZELT_TETHERMAKER);
+  // A Vorn processor without a core list runs on the older engine.
+  simroad::FakeLibrary front_{"SimulatorVorn.so"};
+  zc::ComPtr<zc::ComObject<DualFileView>> view_;
+};
+
+TEST_F(RealFactory, TheActiveProfileConnectsTheLocalTargetObject) {
+  ASSERT_EQ(imanager()->ConnectActiveProfile(), S_OK) << ::testing::PrintToString(front_->calls);
+  EXPECT_EQ(front_->Count("Connect "), 1);
+  EXPECT_EQ(imanager()->IsNotConnected(), S_OK);
+  // The local object offers no communication interface: the time-out is
+  // still written back.
+  EXPECT_EQ(Setting("Connection", "Timeout"), "20");
+  EXPECT_EQ(Setting("Connection", "TargetType2"), "Simulator.Vorn");
+  EXPECT_EQ(Setting("Connection", "ConnectType"), "2");
+  EXPECT_EQ(Setting("Connection", "HostName"), "Simulator");
+  EXPECT_EQ(host_->NotificationIds(), (std::vector<long>{0x2000, 0x2072, 0x2072, 0x2713, 0x1015, 0x2002, 0x2008}));
+  EXPECT_EQ(MessageCodes(), (std::vector<ULONG>{0x01020100, 0x01020400}));
+
+  // The modules hear of the disconnection while the simulator is still there.
+  int closedBefore = -1;
+  a.Of("module").On("OnTargetDisconnect",
+                    dbgtest::Reply{S_OK, {}, [&] { closedBefore = front_->Count("DisConnect"); }});
+  host_->ClearNotifications();
+  ASSERT_EQ(imanager()->Disconnect(), S_OK);
+  EXPECT_EQ(closedBefore, 0);
+  EXPECT_EQ(imanager()->IsNotConnected(), S_FALSE);
+  EXPECT_EQ(host_->NotificationIds(), std::vector<long>{0x2001});
+  EXPECT_EQ(front_->Count("DisConnect"), 1);
+  ASSERT_EQ(imanager()->ConnectActiveProfile(), S_OK);
+  EXPECT_EQ(imanager()->IsNotConnected(), S_OK);
+}
+
+TEST_F(RealFactory, AFailedLocalConnectionAnswersItsCode) {
+  // The simulator refuses: the local object fails with -1.
+  front_->results["Connect"] = -7;
+  EXPECT_EQ(imanager()->ConnectActiveProfile(), static_cast<HRESULT>(0x80045001));
+  EXPECT_EQ(front_->calls, (std::vector<std::string>{"Connect 0 0", "DisConnect"}));
+  EXPECT_EQ(imanager()->IsNotConnected(), S_FALSE);
+  ASSERT_EQ(MessageCodes(), (std::vector<ULONG>{0x01020100, 0x41025001}));
+  EXPECT_NE(output_->Messages()[1].text.find("Simulator"), std::string::npos);
+  // The next attempt connects.
+  front_->results.clear();
+  EXPECT_EQ(imanager()->ConnectActiveProfile(), S_OK);
+}
+
+TEST_F(RealFactory, AMismatchOrAVetoDisconnectsTheLocalTargetObject) {
+  ScriptTarget("Probe");
+  EXPECT_EQ(imanager()->ConnectActiveProfile(), static_cast<HRESULT>(0x8004F100));
+  ASSERT_EQ(MessageCodes(), (std::vector<ULONG>{0x01020100, 0x01020200}));
+  EXPECT_NE(output_->Messages()[1].text.find("Probe != Simulator"), std::string::npos);
+  EXPECT_EQ(imanager()->IsNotConnected(), S_FALSE);
+  EXPECT_EQ(front_->Count("DisConnect"), 1);
+
+  ScriptTarget("Simulator");
+  host_->ClearNotifications();
+  host_->SetNotifyAnswer(false);
+  EXPECT_EQ(imanager()->ConnectActiveProfile(), S_FALSE);
+  EXPECT_EQ(imanager()->IsNotConnected(), S_FALSE);
+  EXPECT_EQ(front_->Count("DisConnect"), 2);
+  EXPECT_EQ(host_->NotificationIds(), (std::vector<long>{0x2000, 0x2072, 0x2001}));
+}
+
+TEST_F(RealFactory, TheSimulatorsPrintsReachTheDebugPageOnThisThread) {
+  ASSERT_EQ(imanager()->ConnectActiveProfile(), S_OK);
+  output_->calls.clear();
+  front_.Fire(1, "from the engine", 7);
+  EXPECT_TRUE(output_->Messages().empty());
+  Deliver();
+  ASSERT_EQ(output_->Messages().size(), 1u);
+  EXPECT_EQ(output_->Messages()[0].text, "from the engine");
+  EXPECT_EQ(output_->Messages()[0].kind, 0);
+  EXPECT_EQ(output_->Messages()[0].code & 0xFFFFu, 7u);
 }
 
 }  // namespace

@@ -153,6 +153,19 @@ void ManagerTest::StartUp() {
   ASSERT_EQ(command_->OnNotify(0x100C, empty, empty), S_OK);
 }
 
+zc::ComPtr<AddinHost> ManagerTest::UseAddinHost() {
+  auto addinHost = zc::MakeObject<AddinHost>();
+  addinHost->SetObject("TreeDesk.Service", fileView_.Get());
+  addinHost->SetObject("LogPane.Service", output_.Get());
+  zaddin::IApplication* old = zaddin::State().app;
+  zaddin::IApplication* app = addinHost.Get();
+  app->AddRef();
+  zaddin::State().app = app;
+  old->Release();
+  host_ = addinHost.Get();
+  return addinHost;
+}
+
 void ManagerTest::SetTarget(FakeTarget* target) { pilothub::SetSessionTarget(target); }
 
 }  // namespace phtest

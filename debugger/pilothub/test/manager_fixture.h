@@ -14,6 +14,7 @@
 #include "com/comptr.h"
 #include "dbgtest/recorder.h"
 #include "debuggerfakes/fakehost.h"
+#include "oleaut/bstr.h"
 #include "oleaut/dispkit.h"
 #include "tetherif/CTetherInfo.h"
 #include "tetherif/CTetherObject.h"
@@ -80,6 +81,26 @@ class FakeTarget : public CTetherObject {
   int ExtendedCommand(const char*, int, void*, void*) override { return 0; }
 };
 
+// Connects every add-in but those named "Missing"; records both calls.
+class AddinHost : public dbgfake::FakeHost {
+ public:
+  std::vector<std::string> calls;
+  LONG nextCookie = 100;
+  HRESULT Connect(BSTR path, LONG kind, LONG* cookie, LONG* result) override {
+    const std::string text = zo::AnsiFromBstr(path);
+    calls.push_back("Connect " + text + " " + std::to_string(kind));
+    const bool ok = text.find("Missing") == std::string::npos;
+    *cookie = ok ? nextCookie++ : 0;
+    *result = ok;
+    return S_OK;
+  }
+  HRESULT Disconnect(LONG cookie, LONG* result) override {
+    calls.push_back("Disconnect " + std::to_string(cookie));
+    *result = TRUE;
+    return S_OK;
+  }
+};
+
 // A loaded test module and its recorders (the test keeps it mapped).
 class TestModule {
  public:
@@ -107,6 +128,8 @@ class ManagerTest : public zt::SandboxTest {
   // The host's start-up event through the add-in's Command object.
   void StartUp();
   void SetTarget(FakeTarget* target);
+  // The host becomes one that connects add-ins, with the same services.
+  zc::ComPtr<AddinHost> UseAddinHost();
 
   zc::ComPtr<dbgfake::FakeHost> host_;
   zc::ComPtr<FakeFileView> fileView_;

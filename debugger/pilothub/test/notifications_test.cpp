@@ -18,26 +18,6 @@
 namespace phtest {
 namespace {
 
-// Connects every add-in but those named "Missing"; records both calls.
-class AddinHost : public dbgfake::FakeHost {
- public:
-  std::vector<std::string> calls;
-  LONG nextCookie = 100;
-  HRESULT Connect(BSTR path, LONG kind, LONG* cookie, LONG* result) override {
-    const std::string text = zo::AnsiFromBstr(path);
-    calls.push_back("Connect " + text + " " + std::to_string(kind));
-    const bool ok = text.find("Missing") == std::string::npos;
-    *cookie = ok ? nextCookie++ : 0;
-    *result = ok;
-    return S_OK;
-  }
-  HRESULT Disconnect(LONG cookie, LONG* result) override {
-    calls.push_back("Disconnect " + std::to_string(cookie));
-    *result = TRUE;
-    return S_OK;
-  }
-};
-
 // The public symbols of the loaded program.
 std::set<std::string>& Symbols() {
   static std::set<std::string> names;
@@ -83,19 +63,11 @@ class Notifications : public ManagerTest {
   void SetUp() override {
     ManagerTest::SetUp();
     // This host connects add-ins.
-    addinHost_ = zc::MakeObject<AddinHost>();
-    addinHost_->SetObject("TreeDesk.Service", fileView_.Get());
-    addinHost_->SetObject("LogPane.Service", output_.Get());
+    addinHost_ = UseAddinHost();
     workspace_ = zc::MakeObject<FakeWorkspace>();
     addinHost_->SetObject("Zelt.Workspace", workspace_.Get());
     omf_ = zc::MakeObject<FakeOmf>();
     addinHost_->SetObject("SymStore.Omf", omf_.Get());
-    zaddin::IApplication* old = zaddin::State().app;
-    zaddin::IApplication* app = addinHost_.Get();
-    app->AddRef();
-    zaddin::State().app = app;
-    old->Release();
-    host_ = addinHost_.Get();
     sandbox().setEnv("TEMP", "C:\\Temp");
     WriteConfig("pilothub.ini",
                 "[FunctionModule]\nVorn=A\n[Connect]\nAddinList=A, B,,C\nConditionalAddinList=K,L\n"

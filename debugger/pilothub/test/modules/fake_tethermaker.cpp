@@ -95,6 +95,10 @@ FAKE_EXPORT CTetherObject* GetTetherObject(TargetConnectInfo* info) {
   s.commTimeout = info->commTimeout;
   s.flags = info->flags;
   s.byteOrder = info->byteOrder;
+  s.block.assign(info->securityRelease.GetData(), info->securityRelease.GetData() + info->securityRelease.GetSize());
+  s.cpuId = info->cpuId;
+  s.blockEndian = info->endian;
+  s.processorCode = info->processorCode;
   s.notify = info->messagePost;
   s.message = info->callback;
   if (!s.makeObject) {
@@ -120,4 +124,11 @@ FAKE_EXPORT int GetUsbDeviceNumber(int, int, unsigned, CString* name) {
   const int answer = s.deviceAnswers.front();
   s.deviceAnswers.erase(s.deviceAnswers.begin());
   return answer;
+}
+
+FAKE_EXPORT int GetUsbUniqNameArray(int productId, int usbType, CStringArray* names) {
+  FakeMakerState& s = State();
+  s.uniqNameCalls.push_back(std::to_string(productId) + " " + std::to_string(usbType));
+  for (const std::string& name : s.pods[productId]) names->Add(name.c_str());
+  return names->GetSize() != 0;
 }

@@ -3,6 +3,7 @@
 // test finds the state through the module's export "GetFakeMakerState".
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@ struct FakeMakerState {
   int infoKind = 2;         // target information item 0
   int endian = 0;           // target information item 11
   std::vector<int> deviceAnswers;  // GetUsbDeviceNumber's answers in order (then -1)
+  std::map<int, std::vector<std::string>> pods;  // unique names of attached pods by product id
   // Records.
   std::vector<std::string> podNames;  // the names GetUsbDeviceNumber was asked with
   std::vector<std::string> calls;  // "GetTetherObject", "SetCommTimeout 20000", "DeleteTetherObject", ...
@@ -30,6 +32,11 @@ struct FakeMakerState {
   int flags = -1;
   int byteOrder = -2;
   std::string securityCode;
+  std::vector<int> block;  // the top-down block
+  int cpuId = -1;
+  int blockEndian = -2;
+  int processorCode = -1;
+  std::vector<std::string> uniqNameCalls;  // "<product id> <USB type>"
   MessagePostFunction notify = nullptr;
   CallbackFunction message = nullptr;
 };

@@ -5,10 +5,8 @@
 // instruction that holds it.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -32,7 +30,7 @@
 #include "debuggerfakes/fakememory.h"
 #include "oleaut/safearray.h"
 #include "classregistry.h"
-#include "runtreeprogram.h"
+#include "programs.h"
 #include "world.h"
 
 namespace evsym {
@@ -145,20 +143,10 @@ class EventSymbols : public symstoretest::World {
     World::TearDown();
   }
 
-  void Load(const char* file) {
-    std::ifstream in(std::string(SYMSTORE_TESTDATA_DIR) + "/" + file, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    sandbox().writeFile(file, bytes.str());
-    ASSERT_EQ(S_OK, omf->Load(CComBSTR(("C:\\" + std::string(file)).c_str()).m_str));
-  }
+  void Load(const char* file) { symprog::LoadKept(sandbox(), *omf.Get(), file); }
   // A program of symbols/symstore/testdata compiled by the run tree's
   // toolchain, loaded.
-  void LoadCompiled(const char* name) {
-    const symstoretest::RunTreeProgram program = symstoretest::BuildRunTreeProgram(sandbox(), name);
-    ASSERT_TRUE(program.built) << program.log;
-    ASSERT_EQ(S_OK, omf->Load(CComBSTR(program.windows.c_str()).m_str));
-  }
+  void LoadCompiled(const char* name) { symprog::LoadCompiled(sandbox(), *omf.Get(), name); }
   // The address of a source line's statement, as the source object gives it.
   LONG LineAddress(const char* file, LONG line) {
     auto source = zc::MakeObject<symstore::COmfSource>();
