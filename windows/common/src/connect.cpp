@@ -5,6 +5,7 @@
 
 #include "addin/addin.h"
 #include "com/comptr.h"
+#include "dbgfunc/commands.h"
 #include "oleaut/bstr.h"
 
 namespace dbgwin {
@@ -15,6 +16,22 @@ bool LookupObject(zaddin::IApplication* app, const char* name, REFIID iid, void*
   zc::ComPtr<IDispatch> object;
   if (FAILED(app->get_Object(text, object.GetAddressOf())) || !object) return false;
   return SUCCEEDED(object->QueryInterface(iid, out)) && *out;
+}
+
+bool EventsSettableWhileRunning(zaddin::IApplication* app) {
+  zc::ComPtr<pilothub::IDebugCommon> common;
+  if (!LookupObject(app, "PilotHubLib.EventCommand", pilothub::IID_IDebugCommon,
+                    reinterpret_cast<void**>(common.GetAddressOf())))
+    return false;
+  CComBSTR name("IsEnableEventSetRun");
+  LONG id = -1;
+  if (FAILED(common->GetFunctionIdByName(name, &id))) return false;
+  VARIANT in, out;
+  VariantInit(&in);
+  VariantInit(&out);
+  const HRESULT hr = common->CallFunction(id, in, &out);
+  VariantClear(&out);
+  return SUCCEEDED(hr);
 }
 
 bool RegisterWindowCommand(zaddin::IApplication* app, LONG cookie, UINT textId, LONG command) {

@@ -38,24 +38,6 @@ const ItemCommand* FindItemCommand(UINT id) {
   return nullptr;
 }
 
-// The event command's named function "IsEnableEventSetRun" succeeds: events
-// may be set while the target runs.
-bool EventsWhileRunning() {
-  zc::ComPtr<pilothub::IDebugCommon> common;
-  if (!dbgwin::LookupObject(Addin().app, "PilotHubLib.EventCommand", pilothub::IID_IDebugCommon,
-                            reinterpret_cast<void**>(common.GetAddressOf())))
-    return false;
-  CComBSTR name("IsEnableEventSetRun");
-  LONG id = -1;
-  if (FAILED(common->GetFunctionIdByName(name, &id))) return false;
-  VARIANT in, out;
-  VariantInit(&in);
-  VariantInit(&out);
-  const HRESULT hr = common->CallFunction(id, in, &out);
-  VariantClear(&out);
-  return SUCCEEDED(hr);
-}
-
 // The context ids' shared ids, whose keys the menu shows.
 UINT SharedIdOf(UINT id) {
   switch (id) {
@@ -85,7 +67,7 @@ bool CAssembleView::ItemCommandEnabled(UINT id) {
     busy = IsTargetBusy(true);
   else if (c->command == 39156 || c->command == 39137)
     busy = IsTargetBusy();
-  if (busy && !((c->command == 39156 || c->command == 39137) && EventsWhileRunning())) return false;
+  if (busy && !((c->command == 39156 || c->command == 39137) && dbgwin::EventsSettableWhileRunning(Addin().app))) return false;
   auto item = dbgwin::AddressDebugItem(address, Addin().cookie, static_cast<SHORT>(m_isaMode));
   return dbgwin::ItemCommandReady(item.Get(), c->command);
 }

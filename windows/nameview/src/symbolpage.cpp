@@ -54,24 +54,6 @@ std::string Upper(std::string text) {
   return text;
 }
 
-// The event command's named function "IsEnableEventSetRun" succeeds: events
-// may be set while the target runs.
-bool EventsSettableWhileRunning() {
-  zc::ComPtr<pilothub::IDebugCommon> common;
-  if (!dbgwin::LookupObject(Addin().app, "PilotHubLib.EventCommand", pilothub::IID_IDebugCommon,
-                            reinterpret_cast<void**>(common.GetAddressOf())))
-    return false;
-  CComBSTR name("IsEnableEventSetRun");
-  LONG id = -1;
-  if (FAILED(common->GetFunctionIdByName(name, &id))) return false;
-  VARIANT in, out;
-  VariantInit(&in);
-  VariantInit(&out);
-  const HRESULT hr = common->CallFunction(id, in, &out);
-  VariantClear(&out);
-  return SUCCEEDED(hr);
-}
-
 // A member of another window's service by name; a dispatch failure is
 // shown as a debugger error.
 HRESULT CallService(const char* object, const char* member, WORD flags, std::initializer_list<VARIANT> args) {
@@ -309,7 +291,7 @@ void CSymbolPage::RunCommand(UINT id) {
 }
 
 bool CSymbolPage::CommandEnabled(UINT id) const {
-  if ((id == 39559 || id == 38942) && TargetBusy() && !EventsSettableWhileRunning()) return false;
+  if ((id == 39559 || id == 38942) && TargetBusy() && !dbgwin::EventsSettableWhileRunning(Addin().app)) return false;
   const std::vector<int> rows = SelectedRows();
   if (rows.empty()) return false;
   if (rows.size() > 1 && (id == 38932 || id == 38933 || id == 38944)) return false;

@@ -15,6 +15,10 @@ namespace dbgwin {
 // null) when the host has none or it lacks the interface.
 bool LookupObject(zaddin::IApplication* app, const char* name, REFIID iid, void** out);
 
+// The event command's named function "IsEnableEventSetRun" succeeds:
+// events may be set while the target runs.
+bool EventsSettableWhileRunning(zaddin::IApplication* app);
+
 // AddCommand (text string textId, in the menu), then InsertMenu into the
 // menu of string 11256 ("View" when empty), EntrySystemToolButton (tool
 // bar 59401, tip string 17361) and SetCommandCategory (string 17364).
