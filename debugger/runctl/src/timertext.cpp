@@ -1,0 +1,62 @@
+#include "timertext.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <vector>
+
+namespace runctl {
+
+std::string WithThousandsSeparators(const std::string& value) {
+  std::size_t end = value.find('.');
+  if (end == std::string::npos) {
+    end = 0;
+    while (end < value.size() && std::isdigit(static_cast<unsigned char>(value[end]))) ++end;
+  }
+  const std::string head = value.substr(0, end);
+  std::string grouped;
+  for (std::size_t i = 0; i < head.size(); ++i) {
+    if (i > 0 && (head.size() - i) % 3 == 0) grouped += ',';
+    grouped += head[i];
+  }
+  return grouped + value.substr(end);
+}
+
+std::string MainTimerLabel(const std::string& caption, int lapCount) {
+  return lapCount > 1 ? caption + "  " : caption;
+}
+
+std::string LapTimerLabel(const std::string& caption, int lap, int lapCount) {
+  return lapCount > 1 ? caption + " " + std::to_string(lap) : caption;
+}
+
+std::string TimerLine(const std::string& label, const std::string& value) {
+  return label + " = " + WithThousandsSeparators(value);
+}
+
+namespace {
+
+bool IsZeroStatus(const std::string& field) {
+  if (field.empty()) return false;
+  char* end = nullptr;
+  const long status = std::strtol(field.c_str(), &end, 10);
+  return *end == '\0' && status == 0;
+}
+
+}  // namespace
+
+std::array<std::string, 6> SplitLapDetailValues(const std::string& answer) {
+  std::vector<std::string> fields(1);
+  for (const char c : answer) {
+    if (c == '|')
+      fields.emplace_back();
+    else
+      fields.back() += c;
+  }
+  std::array<std::string, 6> values;
+  values.fill("0");
+  if (fields.size() < 7 || !IsZeroStatus(fields[0])) return values;
+  for (std::size_t i = 0; i < 6; ++i) values[i] = fields[i + 1];
+  return values;
+}
+
+}  // namespace runctl

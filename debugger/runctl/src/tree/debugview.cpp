@@ -1,0 +1,697 @@
+#include "tree/debugview.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+
+#include "timertext.h"
+#include "ui/commctrl.h"
+#include "ui/imagelist.h"
+#include "win/profile.h"
+
+namespace runctl {
+namespace {
+
+constexpr UINT kFolderCaptionBase = 11310;  // break, event, timer, profile folder
+constexpr UINT kUnknownProfileText = 11328;
+constexpr UINT kMainTimerCaption = 11358;
+constexpr UINT kLapTimerCaption = 11359;
+constexpr UINT kDetailCaptions[4] = {11480, 11481, 11482, 11483};
+constexpr int kDetailValues[4] = {1, 6, 4, 5};  // of the six detail values, 1-based
+constexpr char kSection[] = "DebugView";
+
+const char* FolderKey(int kind) {
+  switch (kind) {
+    case kActiveProfileItem:
+      return "ActiveFolderProfileExpand";
+    case kBreakFolder:
+      return "BreakFolderPointExpand";
+    case kEventFolder:
+      return "EventFolderExpand";
+    case kTimerFolder:
+      return "TimerFolderExpand";
+    default:
+      return "ProfileFolderExpand";
+  }
+}
+
+bool Contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
+
+bool EqualsNoCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+// From the first digit on; fallback when there is none.
+std::string FromFirstDigit(const std::string& text, const std::string& fallback) {
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (std::isdigit(static_cast<unsigned char>(text[i]))) return text.substr(i);
+  return fallback;
+}
+
+std::string Trimmed(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(" \t");
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+std::string FileNameOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of("\\/");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+int CDebugView::profileFolderExpanded = 0;
+int CDebugView::baseImageCount = 0;
+
+bool IsFolderImage(int image) { return image == kFolderImage || image == kOpenFolderImage; }
+
+bool IsProfileImage(int image) { return (image >= 2 && image <= 6) || (image >= 11 && image <= 14); }
+
+std::string CompleteProfilePath(const std::string& path, const std::string& projectFile) {
+  if (path.empty() || Contains(path, ":") || Contains(path, "\\\\")) return path;
+  const std::size_t slash = projectFile.rfind('\\');
+  return (slash == std::string::npos ? std::string() : projectFile.substr(0, slash + 1)) + path;
+}
+
+CDebugView::CDebugView(TreePartners& partners) : partners_(partners) { lapTimerExpanded_.fill(-1); }
+
+BOOL CDebugView::CreateView(CWnd* parent, const CRect& rect, UINT id) {
+  if (!Create(WS_CHILD | WS_VISIBLE | WS_BORDER | WS_HSCROLL | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT |
+                  TVS_EDITLABELS,
+              rect, parent, id))
+    return FALSE;
+  SetListCtrlStyle(TVXS_MULTISEL);
+  for (UINT i = 0; i < 4; ++i) captions_[i] = partners_.String(kFolderCaptionBase + i);
+  return TRUE;
+}
+
+std::vector<HTREEITEM> CDebugView::Children(HTREEITEM item) const {
+  std::vector<HTREEITEM> out;
+  for (HTREEITEM child = GetChildItem(item); child; child = GetNextSiblingItem(child)) out.push_back(child);
+  return out;
+}
+
+void CDebugView::DeleteChildren(HTREEITEM item) {
+  for (HTREEITEM child : Children(item)) DeleteItem(child);
+}
+
+bool CDebugView::IsOpen(HTREEITEM item) const { return item && GetChildItem(item) && IsExpanded(item); }
+
+void CDebugView::SetOpen(HTREEITEM item, bool open) { Expand(item, open ? TVE_EXPAND : TVE_COLLAPSE); }
+
+int CDebugView::ImageOf(HTREEITEM item) const {
+  int image = -1;
+  int selected = -1;
+  if (!item || !GetItemImage(item, image, selected)) return -1;
+  return image;
+}
+
+HTREEITEM CDebugView::FindItemByKind(DWORD kind, HTREEITEM start) const {
+  for (HTREEITEM child = start ? GetChildItem(start) : GetRootItem(); child; child = GetNextSiblingItem(child)) {
+    if (GetItemData(child) == kind) return child;
+    if (HTREEITEM below = FindItemByKind(kind, child)) return below;
+  }
+  return HTREEITEM();
+}
+
+HTREEITEM CDebugView::TopFolderOf(HTREEITEM item) const {
+  while (item && !IsFolderImage(ImageOf(item))) item = GetParentItem(item);
+  return item;
+}
+
+HTREEITEM CDebugView::Folder(int kind) const {
+  HTREEITEM level = GetRootItem();
+  if (kind == kBreakFolder || kind == kEventFolder || kind == kTimerFolder) {
+    if (!level || GetItemData(level) != kActiveProfileItem) return HTREEITEM();
+    level = GetChildItem(level);
+  }
+  for (HTREEITEM item = level; item; item = GetNextSiblingItem(item))
+    if (GetItemData(item) == static_cast<DWORD>(kind)) return item;
+  return HTREEITEM();
+}
+
+std::string CDebugView::ActiveProfilePath() {
+  return CompleteProfilePath(partners_.ActiveProfile(), partners_.CurrentProjectName());
+}
+
+std::string CDebugView::MakeProfileItemText(const std::string& path, int& image) {
+  std::string fallback = partners_.String(kUnknownProfileText) + "(" + FileNameOf(path);
+  const std::size_t dot = fallback.rfind('.');
+  if (dot != std::string::npos) fallback.erase(dot);
+  fallback += ")";
+  image = 0;
+  const std::string type = partners_.ProfileFileString(path, "Target", "Type2");
+  const std::string target = partners_.ProfileFileString(path, "Connection", "TargetType2");
+  if (Contains(target, "Security")) image = kSecurityProfileImage;
+  if (Contains(type, "InCircuitEmulator")) {
+    image = 2;
+  } else if (type.rfind("OnChipDebugEmulator", 0) == 0) {
+    image = partners_.ProfileFileInt(path, "Connection", "StandAloneConnect", 0) == 1 ? 14 : 12;
+  } else if (EqualsNoCase(type, "DebugMonitor")) {
+    image = 3;
+  } else if (EqualsNoCase(type, "Simulator")) {
+    image = 4;
+  } else {
+    return fallback;
+  }
+  std::string text = FileNameOf(path);
+  const std::size_t ext = text.rfind('.');
+  if (ext != std::string::npos) text.erase(ext);
+  text += ":";
+  switch (partners_.ProfileFileInt(path, "Connection", "ConnectType", -1)) {
+    case 0:
+      text += "LAN_" + partners_.ProfileFileString(path, "Connection", "HostName");
+      break;
+    case 1:
+      text += "SIO" + FromFirstDigit(partners_.ProfileFileString(path, "Connection", "Port"), "1") + "(" +
+              partners_.ProfileFileString(path, "Connection", "Baud") + ")";
+      break;
+    case 2:
+      text += "SIM";
+      break;
+    case 3:
+      text += "USB";
+      break;
+    default:
+      break;
+  }
+  const std::string processor = partners_.ProfileFileString(path, "Target", "Processor");
+  if (!processor.empty()) text += "_" + FromFirstDigit(processor, processor);
+  return text;
+}
+
+void CDebugView::RefreshTree(int mode) {
+  switch (mode) {
+    case 0:
+      RebuildWholeTree();
+      break;
+    case 1:
+      FillEventFolders();
+      break;
+    case 2:
+      RefreshTimerFolder(false);
+      break;
+    case 3:
+      FillEventFolders();
+      RefreshTimerFolder(false);
+      if (m_hWnd) Invalidate();
+      break;
+    case 4:
+      FillEventFolders();
+      partners_.UpdateMappingPages();
+      break;
+    default:
+      break;
+  }
+}
+
+void CDebugView::RebuildWholeTree() {
+  const std::string path = ActiveProfilePath();
+  HTREEITEM active = Folder(kActiveProfileItem);
+  if (path.empty()) {
+    shownProfile_.clear();
+    if (active) DeleteItem(active);
+  } else if (path != shownProfile_) {
+    int image = 0;
+    const std::string text = MakeProfileItemText(path, image);
+    if (active) {
+      SetItemText(active, text.c_str());
+      SetItemImage(active, image, image);
+    } else {
+      active = InsertItem(text.c_str(), image, image, TVI_ROOT, TVI_FIRST);
+      SetItemData(active, kActiveProfileItem);
+      SetItemState(active, INDEXTOOVERLAYMASK(1), TVIS_OVERLAYMASK);
+      for (const DWORD kind : {kBreakFolder, kEventFolder}) {
+        HTREEITEM folder = InsertItem(captions_[kind - kBreakFolder].c_str(), kFolderImage, kFolderImage, active);
+        SetItemData(folder, kind);
+      }
+    }
+    shownProfile_ = path;
+  }
+  FillEventFolders();
+  RefreshTimerFolder(false);
+
+  HTREEITEM folder = Folder(kProfileFolder);
+  if (folder) {
+    DeleteChildren(folder);
+  } else {
+    folder = InsertItem(captions_[3].c_str(), kFolderImage, kFolderImage);
+    SetItemData(folder, kProfileFolder);
+  }
+  const std::string list = partners_.ProfileList();
+  std::size_t start = 0;
+  bool any = false;
+  while (start <= list.size()) {
+    std::size_t end = list.find(';', start);
+    if (end == std::string::npos) end = list.size();
+    const std::string piece = Trimmed(list.substr(start, end - start));
+    start = end + 1;
+    if (piece.empty()) continue;
+    const std::string entryPath = CompleteProfilePath(piece, partners_.CurrentProjectName());
+    int image = 0;
+    const std::string text = MakeProfileItemText(entryPath, image);
+    HTREEITEM entry = InsertItem(text.c_str(), image, image, folder);
+    SetItemData(entry, kProfileEntryItem);
+    if (EqualsNoCase(entryPath, shownProfile_)) SetItemState(entry, INDEXTOOVERLAYMASK(1), TVIS_OVERLAYMASK);
+    any = true;
+  }
+  if (!any) DeleteItem(folder);
+}
+
+HTREEITEM CDebugView::InsertEvent(HTREEITEM parent, ULONG event) {
+  const std::string text = partners_.GetEventDisplayText(event);
+  const int image = baseImageCount + partners_.GetEventImageIndex(event);
+  HTREEITEM item = InsertItem(text.c_str(), image, image, parent);
+  SetItemData(item, event);
+  if (partners_.IsEventEnabled(event) == 1) SetItemUserState(item, kDisabledItemState);
+  return item;
+}
+
+void CDebugView::FillFolder(HTREEITEM folder, const std::vector<ULONG>& events, bool eventFolder) {
+  for (const ULONG event : events) {
+    if (event == 0) continue;
+    const LONG kind = partners_.GetEventKind(event);
+    if (eventFolder && (kind == 0 || kind == 1 || kind == 3 || kind == 8)) continue;
+    HTREEITEM item = InsertEvent(folder, event);
+    if (kind < 4 || kind > 6) continue;
+    std::vector<ULONG> members;
+    if (SUCCEEDED(partners_.GetConnectionMembers(event, members)))
+      for (const ULONG member : members)
+        if (member != 0) InsertEvent(item, member);
+  }
+}
+
+void CDebugView::FillEventFolders() {
+  HTREEITEM breakFolder = Folder(kBreakFolder);
+  if (!breakFolder) return;
+  DeleteChildren(breakFolder);
+  std::vector<ULONG> events;
+  if (FAILED(partners_.GetBreakpointList(events))) return;
+  FillFolder(breakFolder, events, false);
+  RestoreGroupExpand(kBreakFolder);
+
+  HTREEITEM eventFolder = Folder(kEventFolder);
+  if (!eventFolder) return;
+  DeleteChildren(eventFolder);
+  events.clear();
+  if (SUCCEEDED(partners_.GetTopLevelList(events))) FillFolder(eventFolder, events, true);
+  RestoreGroupExpand(kEventFolder);
+}
+
+int CDebugView::LapTimerCount() {
+  LONG level = 0;
+  if (FAILED(partners_.GetDebugLevel("DSULevel", level)) || level != 0) return partners_.GetTimerCount(1);
+  return 0;
+}
+
+void CDebugView::RefreshTimerFolder(bool valuesWanted) {
+  HTREEITEM folder = Folder(kTimerFolder);
+  if (!partners_.DebugMode() || partners_.IsTimerEnabled() == 0) {
+    if (folder) DeleteItem(folder);
+    return;
+  }
+  if (!folder) {
+    HTREEITEM active = Folder(kActiveProfileItem);
+    if (!active) return;
+    folder = InsertItem(captions_[2].c_str(), kFolderImage, kFolderImage, active);
+    SetItemData(folder, kTimerFolder);
+  }
+  if (LapTimerCount() == 0) DeleteChildren(folder);
+  UpdateTimerItems(folder, valuesWanted || IsOpen(folder));
+  RestoreFolderExpand(kTimerFolder);
+}
+
+void CDebugView::OnTimerFolderExpanding() {
+  if (!partners_.DebugMode()) return;
+  if (HTREEITEM folder = Folder(kTimerFolder)) UpdateTimerItems(folder, true);
+}
+
+void CDebugView::UpdateTimerItems(HTREEITEM folder, bool valuesWanted) {
+  const int laps = LapTimerCount();
+  const bool details = partners_.ConfigInt("Timer", "ExpandLapTimer", 0) != 0;
+  const bool cycleDisplay = partners_.ConfigInt("Timer", "MachineCycleDisp", 0) == 2;
+  const bool cycleOnly = cycleDisplay && partners_.GetTimerClock(1) == 0;
+
+  auto placeItem = [&](DWORD data, int image, const std::string& text) {
+    HTREEITEM item = FindItemByKind(data, folder);
+    if (item) {
+      SetItemText(item, text.c_str());
+      return std::make_pair(item, false);
+    }
+    item = InsertItem(text.c_str(), image, image, folder);
+    SetItemData(item, data);
+    return std::make_pair(item, true);
+  };
+
+  if (partners_.GetTimerCount(0) != 0) {
+    const std::string label = MainTimerLabel(partners_.String(kMainTimerCaption), laps);
+    placeItem(kMainTimerItem, kMainTimerImage,
+              valuesWanted ? TimerLine(label, partners_.GetTimerValueText(0, 1)) : std::string());
+  }
+  for (int lap = 1; lap <= laps; ++lap) {
+    const std::string label = LapTimerLabel(partners_.String(kLapTimerCaption), lap, laps);
+    std::array<std::string, 6> values;
+    values.fill("0");
+    if (details && !cycleOnly && valuesWanted) {
+      std::string answer;
+      const HRESULT hr = partners_.GetLapExpandValueString(lap, answer);
+      if (FAILED(hr))
+        partners_.ShowFailure(hr);
+      else
+        values = SplitLapDetailValues(answer);
+    }
+    std::string text;
+    if (cycleOnly)
+      text = label + " = ";
+    else if (valuesWanted)
+      text = TimerLine(label, details ? values[1] : partners_.GetTimerValueText(1, lap));
+    const auto [item, created] = placeItem(kMainTimerItem + static_cast<DWORD>(lap), kLapTimerImage, text);
+    if (!details) continue;
+    if (cycleOnly) {
+      DeleteChildren(item);
+      continue;
+    }
+    std::vector<HTREEITEM> lines = Children(item);
+    if (lines.empty() && !created && !(cycleDisplay && partners_.GetTimerClock(1) != 0)) continue;
+    for (int i = 0; i < 4; ++i) {
+      const std::string line =
+          valuesWanted ? TimerLine(partners_.String(kDetailCaptions[i]), values[kDetailValues[i] - 1]) : std::string();
+      if (i < static_cast<int>(lines.size())) {
+        SetItemText(lines[i], line.c_str());
+      } else {
+        HTREEITEM detail = InsertItem(line.c_str(), kLapDetailImage, kLapDetailImage, item);
+        SetItemData(detail, 0);
+      }
+    }
+  }
+}
+
+// Expansion states.
+
+int CDebugView::ReadShownInt(const std::string& key) {
+  return partners_.ProfileFileInt(shownProfile_, kSection, key, -1);
+}
+
+bool CDebugView::WriteIfDiffers(const std::string& key, int state) {
+  if (partners_.GetProfileInt(kSection, key, -1) == state) return false;
+  partners_.WriteProfileInt(kSection, key, state);
+  return true;
+}
+
+bool CDebugView::SaveFolderExpand(int kind) {
+  HTREEITEM folder = Folder(kind);
+  if (kind == kTimerFolder) {
+    timerFolderSaved_ = true;
+    if (partners_.ConfigInt("Timer", "ExpandLapTimer", 0) != 0) SaveLapTimerExpand();
+    if (partners_.GetProfileInt(kSection, FolderKey(kind), -1) == -1) {
+      partners_.WriteProfileInt(kSection, FolderKey(kind), timerFolderState_);
+      return true;
+    }
+  }
+  if (!folder) return false;
+  return WriteIfDiffers(FolderKey(kind), IsOpen(folder) ? 1 : 0);
+}
+
+void CDebugView::RestoreFolderExpand(int kind) {
+  HTREEITEM active = Folder(kActiveProfileItem);
+  const bool activeOpen = IsOpen(active);
+  int value = ReadShownInt(FolderKey(kind));
+  if (kind == kTimerFolder) {
+    if (value == -1) value = 0;
+    timerFolderState_ = value;
+  } else if (value == -1) {
+    return;
+  }
+  HTREEITEM folder = Folder(kind);
+  if (!folder || !GetChildItem(folder)) return;
+  if (kind == kTimerFolder) {
+    if (!timerFolderSaved_) return;
+    timerFolderSaved_ = false;
+    if (partners_.ConfigInt("Timer", "ExpandLapTimer", 0) != 0) RestoreLapTimerExpand();
+  }
+  SetOpen(folder, value == 1);
+  if (kind != kActiveProfileItem && active) SetOpen(active, activeOpen);
+}
+
+std::string CDebugView::GroupKey(int folder, const std::string& text) const {
+  static const char* const kWords[3] = {"Sequence", "OR", "AND"};
+  static const char* const kKeyWords[3] = {"Sequencial", "OR", "AND"};
+  for (int i = 0; i < 3; ++i) {
+    const std::string word = kWords[i];
+    if (text.rfind(word, 0) != 0) continue;
+    const char next = text.size() > word.size() ? text[word.size()] : '\0';
+    const int number = std::isdigit(static_cast<unsigned char>(next)) ? next - '0' : 0;
+    return std::string(folder == kBreakFolder ? "Breakpoint" : "Event") + kKeyWords[i] + std::to_string(number) +
+           "Expand";
+  }
+  return {};
+}
+
+bool CDebugView::SaveGroupExpand(int folderKind) {
+  (folderKind == kBreakFolder ? breakGroupsSaved_ : eventGroupsSaved_) = true;
+  HTREEITEM folder = Folder(folderKind);
+  if (!folder) return false;
+  bool wrote = false;
+  for (HTREEITEM child : Children(folder)) {
+    const std::string key = GroupKey(folderKind, std::string(GetItemText(child)));
+    if (!key.empty() && WriteIfDiffers(key, IsOpen(child) ? 1 : 0)) wrote = true;
+  }
+  return wrote;
+}
+
+void CDebugView::RestoreGroupExpand(int folderKind) {
+  bool& saved = folderKind == kBreakFolder ? breakGroupsSaved_ : eventGroupsSaved_;
+  if (!saved) return;
+  saved = false;
+  HTREEITEM folder = Folder(folderKind);
+  if (!folder) return;
+  HTREEITEM active = Folder(kActiveProfileItem);
+  const bool activeOpen = IsOpen(active);
+  const bool folderOpen = IsOpen(folder);
+  for (HTREEITEM child : Children(folder)) {
+    const std::string key = GroupKey(folderKind, std::string(GetItemText(child)));
+    if (key.empty()) continue;
+    const int value = ReadShownInt(key);
+    if (value != -1 && value != (IsOpen(child) ? 1 : 0)) SetOpen(child, value == 1);
+  }
+  if (!folderOpen) SetOpen(folder, false);
+  if (active && !activeOpen) SetOpen(active, false);
+}
+
+void CDebugView::SaveLapTimerExpand() {
+  if (lapTimerExpanded_[0] == -1) return;
+  HTREEITEM folder = Folder(kTimerFolder);
+  const std::vector<HTREEITEM> items = folder ? Children(folder) : std::vector<HTREEITEM>();
+  for (int n = 1; n <= 10; ++n) {
+    if (!items.empty()) {
+      if (n >= static_cast<int>(items.size())) break;
+      lapTimerExpanded_[n - 1] = IsOpen(items[n]) ? 1 : 0;
+    }
+    if (lapTimerExpanded_[n - 1] == -1) continue;
+    char key[40];
+    std::snprintf(key, sizeof key, "LapTimerFolder%dExpand", n);
+    WriteIfDiffers(key, lapTimerExpanded_[n - 1]);
+  }
+}
+
+void CDebugView::RestoreLapTimerExpand() {
+  HTREEITEM folder = Folder(kTimerFolder);
+  if (!folder) return;
+  HTREEITEM active = Folder(kActiveProfileItem);
+  const bool activeOpen = IsOpen(active);
+  const bool folderOpen = IsOpen(folder);
+  const std::vector<HTREEITEM> items = Children(folder);
+  for (int n = 1; n < static_cast<int>(items.size()) && n <= 10; ++n) {
+    char key[40];
+    std::snprintf(key, sizeof key, "LapTimerFolder%dExpand", n);
+    const int value = ReadShownInt(key);
+    if (value == -1) continue;
+    SetOpen(items[n], value == 1);
+    lapTimerExpanded_[n - 1] = value;
+  }
+  if (!folderOpen) SetOpen(folder, false);
+  if (active && !activeOpen) SetOpen(active, false);
+}
+
+bool CDebugView::SaveTreeState(bool force) {
+  bool wrote = false;
+  for (const int kind : {kBreakFolder, kEventFolder, kActiveProfileItem}) wrote = SaveFolderExpand(kind) || wrote;
+  wrote = SaveGroupExpand(kBreakFolder) || wrote;
+  wrote = SaveGroupExpand(kEventFolder) || wrote;
+  if (wrote && force) {
+    if (partners_.ConfigInt("Window", "SaveWindowState", 1) != 0) partners_.SetProfileModified();
+    partners_.DeleteProfileSection(kSection);
+    SaveTreeState(false);
+    SaveFolderExpand(kTimerFolder);
+  }
+  return wrote;
+}
+
+void CDebugView::RestoreTreeState() {
+  for (const int kind : {kBreakFolder, kEventFolder, kActiveProfileItem, kTimerFolder}) RestoreFolderExpand(kind);
+}
+
+// The profile folder's state lives in the workspace's ".zop" file.
+
+std::string CDebugView::ZopPath() {
+  std::string path = partners_.WorkspaceName();
+  if (path.empty()) return path;
+  const std::size_t dot = path.rfind('.');
+  const std::size_t slash = path.find_last_of("\\/");
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) path.erase(dot);
+  return path + ".zop";
+}
+
+namespace {
+
+int ReadZop(const std::string& file) {
+  if (file.empty()) return -1;
+  char text[10] = {};
+  GetPrivateProfileStringA(kSection, FolderKey(kProfileFolder), "", text, sizeof text, file.c_str());
+  if (text[0] == '\0') return -1;
+  return static_cast<int>(std::strtol(text, nullptr, 10));
+}
+
+}  // namespace
+
+bool CDebugView::SaveProfileFolderExpand() {
+  if (HTREEITEM folder = Folder(kProfileFolder)) profileFolderExpanded = IsOpen(folder) ? 1 : 0;
+  const std::string file = ZopPath();
+  if (file.empty() || ReadZop(file) == profileFolderExpanded) return false;
+  WritePrivateProfileStringA(kSection, FolderKey(kProfileFolder), std::to_string(profileFolderExpanded).c_str(),
+                             file.c_str());
+  WritePrivateProfileStringA(nullptr, nullptr, nullptr, file.c_str());
+  return true;
+}
+
+bool CDebugView::RestoreProfileFolderExpand(bool keep) {
+  if (!keep) profileFolderExpanded = 0;
+  HTREEITEM folder = Folder(kProfileFolder);
+  if (folder)
+    profileFolderExpanded = IsOpen(folder) ? 1 : 0;
+  else if (keep)
+    return false;
+  const int stored = ReadZop(ZopPath());
+  if (stored == -1) return false;
+  const bool differs = !folder || stored != (IsOpen(folder) ? 1 : 0);
+  profileFolderExpanded = stored;
+  if (!differs) return false;
+  ReapplyProfileFolderExpand();
+  return true;
+}
+
+void CDebugView::RememberProfileFolderExpand() {
+  if (HTREEITEM folder = Folder(kProfileFolder)) profileFolderExpanded = IsOpen(folder) ? 1 : 0;
+}
+
+void CDebugView::ReapplyProfileFolderExpand() {
+  if (HTREEITEM folder = Folder(kProfileFolder)) SetOpen(folder, profileFolderExpanded == 1);
+}
+
+// Enabling helpers.
+
+bool CDebugView::CanSetEvents(bool forBreakpoints) {
+  if (!partners_.DebugMode()) return false;
+  if (!forBreakpoints && partners_.GetEventSensitive() == 0) return false;
+  VARIANT empty;
+  VariantInit(&empty);
+  return partners_.IsEnableEventSetRun(empty) == S_OK;
+}
+
+bool CDebugView::CanChangeEvent(ULONG event) {
+  VARIANT argument;
+  VariantInit(&argument);
+  argument.vt = VT_UI4;
+  argument.ulVal = event;
+  return partners_.IsEnableEventSetRun(argument) == S_OK;
+}
+
+bool CDebugView::CanChangeSelectedEvents(bool allowMany) {
+  const UINT count = GetSelectedCount();
+  if (count == 0) return false;
+  if (count > 1) return allowMany && partners_.IsStopped();
+  return CanChangeEvent(static_cast<ULONG>(GetItemData(GetFirstSelectedItem())));
+}
+
+void CDebugView::OnServiceNotify(LONG id, LONG value, bool queryRefused) {
+  switch (id) {
+    case 4097:
+      RestoreTreeState();
+      RestoreProfileFolderExpand(false);
+      break;
+    case 4096:
+    case 4098:
+    case 4107:
+      SaveProfileFolderExpand();
+      break;
+    case 4099:
+      ReapplyProfileFolderExpand();
+      break;
+    case 4110:
+    case 4111:
+    case 4112:
+      if (!queryRefused) {
+        SaveTreeState(false);
+        RememberProfileFolderExpand();
+      }
+      break;
+    case 0x2000:
+      SaveFolderExpand(kActiveProfileItem);
+      SaveFolderExpand(kEventFolder);
+      SaveGroupExpand(kEventFolder);
+      SaveFolderExpand(kBreakFolder);
+      SaveGroupExpand(kBreakFolder);
+      break;
+    case 0x2001:
+    case 0x2051:
+      RefreshTree(2);
+      break;
+    case 0x2008:
+      RefreshTree(0);
+      RestoreTreeState();
+      break;
+    case 0x2009:
+      RefreshTree(0);
+      break;
+    case 0x200B:
+      RefreshTree(3);
+      break;
+    case 0x200C:
+      SaveTreeState(true);
+      break;
+    case 0x200E:
+      if (partners_.DebugMode()) {
+        SaveFolderExpand(kTimerFolder);
+        SaveFolderExpand(kBreakFolder);
+        SaveGroupExpand(kBreakFolder);
+        SaveFolderExpand(kEventFolder);
+        SaveGroupExpand(kEventFolder);
+      }
+      break;
+    case 0x2011:
+      RefreshTree(4);
+      RefreshTree(2);
+      break;
+    case 0x2030:
+      RefreshTree(1);
+      break;
+    case 0x2800:
+      SaveFolderExpand(kTimerFolder);
+      break;
+    case 0x2400:
+      if (value == 6) RefreshTree(4);
+      break;
+    case 0x2403:
+      if (value == 4) RefreshTree(1);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace runctl

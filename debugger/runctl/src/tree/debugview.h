@@ -1,0 +1,126 @@
+// The debugger tree: the active debugger profile with its breakpoints,
+// events and timers, and the project's profile files, as a page of the
+// workspace window.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "toolkit/treectrl.h"
+#include "tree/treepartners.h"
+
+namespace runctl {
+
+// Data values of the tree's fixed items.
+enum TreeItemKind : DWORD {
+  kProfileEntryItem = 0,
+  kActiveProfileItem = 1,
+  kBreakFolder = 2,
+  kEventFolder = 3,
+  kTimerFolder = 4,
+  kProfileFolder = 5,
+  kMainTimerItem = 10,
+};
+
+// Images of the base bitmap the tree tells apart.
+enum : int {
+  kLapDetailImage = 0,
+  kFolderImage = 7,
+  kOpenFolderImage = 8,
+  kMainTimerImage = 9,
+  kLapTimerImage = 10,
+  kSecurityProfileImage = 11,
+};
+
+// The user state word of an item shown disabled.
+constexpr DWORD kDisabledItemState = 1;
+
+bool IsFolderImage(int image);
+bool IsProfileImage(int image);
+
+// A relative profile path completed with the folder of the project file.
+std::string CompleteProfilePath(const std::string& path, const std::string& projectFile);
+
+class CDebugView : public SECTreeCtrl {
+ public:
+  explicit CDebugView(TreePartners& partners);
+
+  // Creates the window and loads the folder captions.
+  BOOL CreateView(CWnd* parent, const CRect& rect, UINT id);
+
+  void RefreshTree(int mode);
+
+  bool SaveTreeState(bool force);
+  void RestoreTreeState();
+  bool SaveFolderExpand(int kind);
+  void RestoreFolderExpand(int kind);
+  bool SaveGroupExpand(int folder);
+  void RestoreGroupExpand(int folder);
+  bool SaveProfileFolderExpand();
+  bool RestoreProfileFolderExpand(bool keep);
+  void RememberProfileFolderExpand();
+  void ReapplyProfileFolderExpand();
+
+  // The first item below start (the top when null) whose data is kind.
+  HTREEITEM FindItemByKind(DWORD kind, HTREEITEM start = HTREEITEM()) const;
+  // The nearest item with a folder image, the item itself included.
+  HTREEITEM TopFolderOf(HTREEITEM item) const;
+  int ImageOf(HTREEITEM item) const;
+
+  bool CanSetEvents(bool forBreakpoints);
+  bool CanChangeEvent(ULONG event);
+  bool CanChangeSelectedEvents(bool allowMany);
+
+  // The user opens the timer folder.
+  void OnTimerFolderExpanding();
+
+  // The execution service's notifications; queryRefused is set when a
+  // query before closing is refused because a script runs.
+  void OnServiceNotify(LONG id, LONG value, bool queryRefused);
+
+  // Text and image of the item of the profile file at path.
+  std::string MakeProfileItemText(const std::string& path, int& image);
+
+  const std::string& ShownProfile() const { return shownProfile_; }
+  const std::array<int, 10>& LapTimerExpanded() const { return lapTimerExpanded_; }
+
+  // Process-wide: the remembered profile folder state and the number of
+  // images of the base bitmap.
+  static int profileFolderExpanded;
+  static int baseImageCount;
+
+ private:
+  // A fixed item at its own level: the active-profile item and the
+  // profile folder at the top, the other folders below the first.
+  HTREEITEM Folder(int kind) const;
+  std::string ActiveProfilePath();
+  void RebuildWholeTree();
+  void FillEventFolders();
+  void FillFolder(HTREEITEM folder, const std::vector<ULONG>& events, bool eventFolder);
+  HTREEITEM InsertEvent(HTREEITEM parent, ULONG event);
+  void RefreshTimerFolder(bool valuesWanted);
+  int LapTimerCount();
+  void UpdateTimerItems(HTREEITEM folder, bool valuesWanted);
+  std::vector<HTREEITEM> Children(HTREEITEM item) const;
+  void DeleteChildren(HTREEITEM item);
+  bool IsOpen(HTREEITEM item) const;
+  void SetOpen(HTREEITEM item, bool open);
+  int ReadShownInt(const std::string& key);
+  bool WriteIfDiffers(const std::string& key, int state);
+  std::string GroupKey(int folder, const std::string& text) const;
+  void SaveLapTimerExpand();
+  void RestoreLapTimerExpand();
+  std::string ZopPath();
+
+  TreePartners& partners_;
+  std::string shownProfile_;
+  std::array<std::string, 4> captions_;
+  bool breakGroupsSaved_ = false;
+  bool eventGroupsSaved_ = false;
+  bool timerFolderSaved_ = false;
+  int timerFolderState_ = 0;
+  std::array<int, 10> lapTimerExpanded_;
+};
+
+}  // namespace runctl

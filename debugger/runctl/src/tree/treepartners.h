@@ -1,0 +1,71 @@
+// What the debugger tree asks of the host, the debugger server, its
+// command objects and the execution service.  The add-in binds it to the
+// live components; tests bind a recording double.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "com/server.h"
+#include "oleaut/variant.h"
+
+namespace runctl {
+
+class TreePartners {
+ public:
+  virtual ~TreePartners() = default;
+
+  // Resource strings.
+  virtual std::string String(UINT id) = 0;
+
+  // Host workspace (current project, kind "zdp").
+  virtual std::string ActiveProfile() = 0;
+  virtual std::string ProfileList() = 0;
+  virtual std::string CurrentProjectName() = 0;
+  virtual std::string WorkspaceName() = 0;
+
+  // Debugger server: a setting of the profile file at path, the active
+  // profile's own settings and the processor definition.
+  virtual std::string ProfileFileString(const std::string& path, const std::string& section,
+                                        const std::string& key) = 0;
+  virtual LONG ProfileFileInt(const std::string& path, const std::string& section, const std::string& key,
+                              LONG fallback) = 0;
+  virtual LONG GetProfileInt(const std::string& section, const std::string& key, LONG fallback) = 0;
+  virtual void WriteProfileInt(const std::string& section, const std::string& key, LONG value) = 0;
+  virtual void DeleteProfileSection(const std::string& section) = 0;
+  virtual void SetProfileModified() = 0;
+  virtual LONG ConfigInt(const std::string& section, const std::string& key, LONG fallback) = 0;
+  // The error display rule.
+  virtual void ShowFailure(HRESULT hr) = 0;
+
+  // Execution service and command.
+  virtual bool DebugMode() = 0;
+  virtual bool IsStopped() = 0;
+
+  // Event command object.
+  virtual HRESULT GetBreakpointList(std::vector<ULONG>& events) = 0;
+  virtual HRESULT GetTopLevelList(std::vector<ULONG>& events) = 0;
+  virtual HRESULT GetConnectionMembers(ULONG connection, std::vector<ULONG>& members) = 0;
+  virtual LONG GetEventKind(ULONG event) = 0;
+  virtual std::string GetEventDisplayText(ULONG event) = 0;
+  virtual LONG GetEventImageIndex(ULONG event) = 0;
+  // 1 when the event is disabled.
+  virtual LONG IsEventEnabled(ULONG event) = 0;
+  virtual LONG GetEventSensitive() = 0;
+  // "IsEnableEventSetRun": an empty argument, or one event as VT_UI4.
+  virtual HRESULT IsEnableEventSetRun(const VARIANT& argument) = 0;
+
+  // Timer and target command objects.
+  virtual bool IsTimerEnabled() = 0;
+  virtual LONG GetTimerCount(LONG unit) = 0;
+  virtual std::string GetTimerValueText(LONG unit, LONG index) = 0;
+  virtual LONG GetTimerClock(LONG unit) = 0;
+  // "GetLapExpandValueStringRun" for one lap.
+  virtual HRESULT GetLapExpandValueString(LONG lap, std::string& text) = 0;
+  virtual HRESULT GetDebugLevel(const std::string& name, LONG& level) = 0;
+
+  // The memory-map pages of an open profile sheet update their buttons.
+  virtual void UpdateMappingPages() = 0;
+};
+
+}  // namespace runctl

@@ -1,0 +1,124 @@
+// A recording double of the debugger tree's partners: profile files as
+// maps of settings, an event list, timers and strings.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tree/treepartners.h"
+
+namespace treefake {
+
+struct Event {
+  LONG kind = 2;
+  std::string text;
+  LONG image = 0;
+  LONG disabled = 0;
+  std::vector<ULONG> members;
+};
+
+class Partners : public runctl::TreePartners {
+ public:
+  using Settings = std::map<std::string, std::string>;  // "Section/Key" -> value
+
+  std::string String(UINT id) override {
+    auto it = strings.find(id);
+    return it != strings.end() ? it->second : "#" + std::to_string(id);
+  }
+  std::string ActiveProfile() override { return active; }
+  std::string ProfileList() override { return list; }
+  std::string CurrentProjectName() override { return project; }
+  std::string WorkspaceName() override { return workspace; }
+
+  std::string ProfileFileString(const std::string& path, const std::string& section,
+                                const std::string& key) override {
+    auto& file = files[path];
+    auto it = file.find(section + "/" + key);
+    return it != file.end() ? it->second : std::string();
+  }
+  LONG ProfileFileInt(const std::string& path, const std::string& section, const std::string& key,
+                      LONG fallback) override {
+    const std::string text = ProfileFileString(path, section, key);
+    return text.empty() ? fallback : std::stol(text, nullptr, 0);
+  }
+  std::string ActivePath() const { return activePath.empty() ? active : activePath; }
+  LONG GetProfileInt(const std::string& section, const std::string& key, LONG fallback) override {
+    return ProfileFileInt(ActivePath(), section, key, fallback);
+  }
+  void WriteProfileInt(const std::string& section, const std::string& key, LONG value) override {
+    files[ActivePath()][section + "/" + key] = std::to_string(value);
+    writes.push_back(key + "=" + std::to_string(value));
+  }
+  void DeleteProfileSection(const std::string& section) override {
+    auto& file = files[ActivePath()];
+    for (auto it = file.begin(); it != file.end();)
+      it = it->first.rfind(section + "/", 0) == 0 ? file.erase(it) : std::next(it);
+    calls.push_back("DeleteProfileSection " + section);
+  }
+  void SetProfileModified() override { calls.push_back("SetProfileModified"); }
+  LONG ConfigInt(const std::string& section, const std::string& key, LONG fallback) override {
+    auto it = config.find(section + "/" + key);
+    return it != config.end() ? it->second : fallback;
+  }
+  void ShowFailure(HRESULT hr) override { failures.push_back(hr); }
+
+  bool DebugMode() override { return debugMode; }
+  bool IsStopped() override { return stopped; }
+
+  HRESULT GetBreakpointList(std::vector<ULONG>& out) override {
+    out = breakpoints;
+    return breakpointListResult;
+  }
+  HRESULT GetTopLevelList(std::vector<ULONG>& out) override {
+    out = topLevel;
+    return S_OK;
+  }
+  HRESULT GetConnectionMembers(ULONG connection, std::vector<ULONG>& out) override {
+    out = events[connection].members;
+    return S_OK;
+  }
+  LONG GetEventKind(ULONG e) override { return events[e].kind; }
+  std::string GetEventDisplayText(ULONG e) override { return events[e].text; }
+  LONG GetEventImageIndex(ULONG e) override { return events[e].image; }
+  LONG IsEventEnabled(ULONG e) override { return events[e].disabled; }
+  LONG GetEventSensitive() override { return eventSensitive; }
+  HRESULT IsEnableEventSetRun(const VARIANT& argument) override {
+    if (argument.vt == VT_UI4) return changeable.count(argument.ulVal) ? S_OK : S_FALSE;
+    return eventSetAnswer;
+  }
+
+  bool IsTimerEnabled() override { return timerEnabled; }
+  LONG GetTimerCount(LONG unit) override { return unit == 0 ? mainTimers : lapTimers; }
+  std::string GetTimerValueText(LONG unit, LONG index) override {
+    return unit == 0 ? mainValue : "12345" + std::to_string(index);
+  }
+  LONG GetTimerClock(LONG) override { return clock; }
+  HRESULT GetLapExpandValueString(LONG lap, std::string& text) override {
+    text = "0|1000" + std::to_string(lap) + "|2000|3000|4000|5000|6000";
+    return S_OK;
+  }
+  HRESULT GetDebugLevel(const std::string&, LONG& level) override {
+    level = 1;
+    return S_OK;
+  }
+  void UpdateMappingPages() override { calls.push_back("UpdateMappingPages"); }
+
+  std::map<UINT, std::string> strings;
+  std::string active, activePath, list, project, workspace;
+  std::map<std::string, Settings> files;
+  std::map<std::string, LONG> config;
+  std::vector<HRESULT> failures;
+  std::vector<std::string> writes, calls;
+  bool debugMode = false, stopped = true, timerEnabled = false;
+  std::map<ULONG, Event> events;
+  std::vector<ULONG> breakpoints, topLevel;
+  HRESULT breakpointListResult = S_OK;
+  LONG eventSensitive = 1;
+  HRESULT eventSetAnswer = S_OK;
+  std::map<ULONG, bool> changeable;
+  LONG mainTimers = 1, lapTimers = 0, clock = 1;
+  std::string mainValue = "1234567.8";
+};
+
+}  // namespace treefake
