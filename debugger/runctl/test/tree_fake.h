@@ -61,7 +61,29 @@ class Partners : public runctl::TreePartners {
     auto it = config.find(section + "/" + key);
     return it != config.end() ? it->second : fallback;
   }
-  void ShowFailure(HRESULT hr) override { failures.push_back(hr); }
+  void WriteProfileFileString(const std::string& path, const std::string& section, const std::string& key,
+                              const std::string& value) override {
+    files[path][section + "/" + key] = value;
+  }
+  std::string ConfigString(const std::string& section, const std::string& key,
+                           const std::string& fallback) override {
+    auto it = configText.find(section + "/" + key);
+    return it != configText.end() ? it->second : fallback;
+  }
+  HRESULT ActivateProfile(const std::string& name) override {
+    calls.push_back("ActivateProfile " + name);
+    return activateResult;
+  }
+  void ShowFailure(HRESULT hr, const std::string& text) override {
+    failures.push_back(hr);
+    failureTexts.push_back(text);
+  }
+  std::string ProjectDevice() override { return device; }
+  bool ScriptRunning() override { return scriptRunning; }
+  bool QueryLeaveDebugMode() override {
+    calls.push_back("QueryLeaveDebugMode");
+    return leaveDebugMode;
+  }
 
   bool DebugMode() override { return debugMode; }
   bool IsStopped() override { return stopped; }
@@ -108,7 +130,12 @@ class Partners : public runctl::TreePartners {
   std::string active, activePath, list, project, workspace;
   std::map<std::string, Settings> files;
   std::map<std::string, LONG> config;
+  std::map<std::string, std::string> configText;
   std::vector<HRESULT> failures;
+  std::vector<std::string> failureTexts;
+  std::string device = "VornD2";
+  bool scriptRunning = false, leaveDebugMode = true;
+  HRESULT activateResult = S_OK;
   std::vector<std::string> writes, calls;
   bool debugMode = false, stopped = true, timerEnabled = false;
   std::map<ULONG, Event> events;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "timertext.h"
+#include "tree/profilefiles.h"
 #include "ui/commctrl.h"
 #include "ui/imagelist.h"
 #include "win/profile.h"
@@ -145,6 +146,8 @@ std::string CDebugView::MakeProfileItemText(const std::string& path, int& image)
   if (dot != std::string::npos) fallback.erase(dot);
   fallback += ")";
   image = 0;
+  ConvertTargetType(partners_, path);
+  ConvertConnectTarget(partners_, path);
   const std::string type = partners_.ProfileFileString(path, "Target", "Type2");
   const std::string target = partners_.ProfileFileString(path, "Connection", "TargetType2");
   if (Contains(target, "Security")) image = kSecurityProfileImage;
@@ -591,6 +594,17 @@ void CDebugView::RememberProfileFolderExpand() {
 
 void CDebugView::ReapplyProfileFolderExpand() {
   if (HTREEITEM folder = Folder(kProfileFolder)) SetOpen(folder, profileFolderExpanded == 1);
+}
+
+int CDebugView::FindProfileIndex(const std::string& name) const {
+  HTREEITEM folder = Folder(kProfileFolder);
+  if (!folder) return -1;
+  int index = 0;
+  for (HTREEITEM entry = GetChildItem(folder); entry; entry = GetNextSiblingItem(entry), ++index) {
+    const std::string text(GetItemText(entry));
+    if (EqualsNoCase(text.substr(0, text.find(':')), name)) return index;
+  }
+  return -1;
 }
 
 // Enabling helpers.

@@ -67,6 +67,8 @@ class CDebugView : public SECTreeCtrl {
   // The nearest item with a folder image, the item itself included.
   HTREEITEM TopFolderOf(HTREEITEM item) const;
   int ImageOf(HTREEITEM item) const;
+  // The position of the profile entry named name (its text up to ':'), -1.
+  int FindProfileIndex(const std::string& name) const;
 
   bool CanSetEvents(bool forBreakpoints);
   bool CanChangeEvent(ULONG event);

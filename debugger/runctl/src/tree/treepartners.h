@@ -34,9 +34,21 @@ class TreePartners {
   virtual void WriteProfileInt(const std::string& section, const std::string& key, LONG value) = 0;
   virtual void DeleteProfileSection(const std::string& section) = 0;
   virtual void SetProfileModified() = 0;
+  virtual void WriteProfileFileString(const std::string& path, const std::string& section, const std::string& key,
+                                      const std::string& value) = 0;
   virtual LONG ConfigInt(const std::string& section, const std::string& key, LONG fallback) = 0;
-  // The error display rule.
-  virtual void ShowFailure(HRESULT hr) = 0;
+  virtual std::string ConfigString(const std::string& section, const std::string& key,
+                                   const std::string& fallback) = 0;
+  virtual HRESULT ActivateProfile(const std::string& name) = 0;
+  // The error display rule; text goes with a debugger message.
+  virtual void ShowFailure(HRESULT hr, const std::string& text = std::string()) = 0;
+
+  // The device of the active project (the file view).
+  virtual std::string ProjectDevice() = 0;
+  // A script runs (the script host's state is not 0).
+  virtual bool ScriptRunning() = 0;
+  // Leaving debug mode may go on (asks in debug mode, may stop the target).
+  virtual bool QueryLeaveDebugMode() = 0;
 
   // Execution service and command.
   virtual bool DebugMode() = 0;

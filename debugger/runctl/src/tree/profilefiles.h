@@ -1,0 +1,23 @@
+// Debugger profile files from older debugger versions: the signature
+// class and the conversions of settings that moved to other keys.
+#pragma once
+
+#include <string>
+
+#include "tree/treepartners.h"
+
+namespace runctl {
+
+// 3 current, 2 older (to be converted), 0 not a debugger profile.
+int ClassifyProfileSignature(const std::string& path);
+int ClassifySignatureText(const std::string& signature);
+
+void ConvertTargetModel(TreePartners& partners, const std::string& path);
+void ConvertTargetType(TreePartners& partners, const std::string& path);
+void ConvertConnectTarget(TreePartners& partners, const std::string& path);
+
+// Makes the named profile the active one: 1 when debug mode may not be
+// left, else the manager's answer (a failure is shown).
+HRESULT ActivateProfileByName(TreePartners& partners, const std::string& name);
+
+}  // namespace runctl
