@@ -100,6 +100,10 @@ HRESULT Service::OpenProfileFile(const VARIANT& pathValue, const VARIANT& typeVa
 }
 
 HRESULT Service::OnNotify(LONG id, const VARIANT& v1, const VARIANT& v2) {
+  if (treeNotify) {
+    const bool query = id == kQueryCloseWorkspace || id == kQueryCloseProject || id == kQueryExit;
+    treeNotify(id, LongOf(v1), query && DebugMode() && host_.ScriptHostRunning());
+  }
   switch (id) {
     case kHostExit:
     case kWorkspaceClose:

@@ -4,6 +4,7 @@
 // confirmations and scripts, the run-status panes and the notifications.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -305,6 +306,10 @@ class Service : public RunService {
   bool treeView = false;
   // The workspace tab that was active when the target was connected.
   std::string tabAtConnection;
+  // The debugger tree's share of every notification: its id, the first
+  // value as a number, and whether a query before closing is refused
+  // because a script runs in debug mode.
+  std::function<void(LONG id, LONG value, bool queryRefused)> treeNotify;
 
  private:
   HRESULT Execute(ExecCommand command, LONG address = -1);
