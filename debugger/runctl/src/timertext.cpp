@@ -59,4 +59,47 @@ std::array<std::string, 6> SplitLapDetailValues(const std::string& answer) {
   return values;
 }
 
+namespace {
+
+constexpr unsigned kMainCaption = 11358;
+constexpr unsigned kLapCaption = 11359;
+
+std::string LapCaption(TimerValues& values, int lap) {
+  std::string caption = values.Caption(kLapCaption);
+  if (lap > 0) caption += std::to_string(lap);
+  return caption;
+}
+
+}  // namespace
+
+std::string MainTimerCopyText(TimerValues& values) {
+  if (!values.HasMainTimer()) return {};
+  return TimerLine(values.Caption(kMainCaption), values.MainTimerValue()) + "\n";
+}
+
+std::string LapTimerCopyText(TimerValues& values, int lap, bool withDetails) {
+  if (!withDetails) return TimerLine(LapCaption(values, lap), values.LapTimerValue(lap > 0 ? lap : 1)) + "\n";
+  const auto details = values.LapDetailValues(lap);
+  std::string text = TimerLine(LapCaption(values, lap), details[1]) + "\n";
+  for (int i = 0; i < 4; ++i)
+    text += TimerLine(values.Caption(kLapDetailCaptions[i]), details[kLapDetailValueIndex[i]]) + "\n";
+  return text;
+}
+
+std::string LapDetailCopyText(TimerValues& values, int lap, const std::string& label) {
+  const auto details = values.LapDetailValues(lap);
+  for (int i = 0; i < 4; ++i)
+    if (values.Caption(kLapDetailCaptions[i]) == label)
+      return TimerLine(label, details[kLapDetailValueIndex[i]]) + "\n";
+  return {};
+}
+
+std::string TimerFolderCopyText(TimerValues& values) {
+  std::string text = MainTimerCopyText(values);
+  const int count = values.LapTimerCount();
+  const bool details = values.LapDetails();
+  for (int lap = 1; lap <= count; ++lap) text += LapTimerCopyText(values, count == 1 ? 0 : lap, details);
+  return text;
+}
+
 }  // namespace runctl

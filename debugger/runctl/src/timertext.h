@@ -23,4 +23,32 @@ std::string TimerLine(const std::string& label, const std::string& value);
 // status other than 0, or an answer that does not parse, gives "0" for all.
 std::array<std::string, 6> SplitLapDetailValues(const std::string& answer);
 
+// What the copied timer texts are made of.
+class TimerValues {
+ public:
+  virtual ~TimerValues() = default;
+  virtual std::string Caption(unsigned id) = 0;  // strings 11358, 11359, 11480-11483
+  virtual bool HasMainTimer() = 0;
+  virtual std::string MainTimerValue() = 0;
+  virtual int LapTimerCount() = 0;
+  // The lap timers are shown with their detail lines.
+  virtual bool LapDetails() = 0;
+  virtual std::string LapTimerValue(int lap) = 0;
+  // The six detail values of a lap ("0" each when not to be had).
+  virtual std::array<std::string, 6> LapDetailValues(int lap) = 0;
+};
+
+// Copied texts, each line ending in "\n".  lap 0 stands for the only lap
+// timer: the caption without a number, the values of lap 1 (the detail
+// values are asked for lap 0 as it is).
+std::string MainTimerCopyText(TimerValues& values);
+std::string LapTimerCopyText(TimerValues& values, int lap, bool withDetails);
+std::string LapDetailCopyText(TimerValues& values, int lap, const std::string& label);
+// The run timer's line, then the lines of every lap timer.
+std::string TimerFolderCopyText(TimerValues& values);
+// The detail line labels, in the order of the lines.
+constexpr unsigned kLapDetailCaptions[4] = {11480, 11481, 11482, 11483};
+// Which of the six detail values each line shows (from 0).
+constexpr int kLapDetailValueIndex[4] = {0, 5, 3, 4};
+
 }  // namespace runctl

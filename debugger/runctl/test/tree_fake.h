@@ -120,6 +120,10 @@ class Partners : public runctl::TreePartners {
     text = "0|1000" + std::to_string(lap) + "|2000|3000|4000|5000|6000";
     return S_OK;
   }
+  HRESULT ClearTimer(LONG unit, LONG number) override {
+    calls.push_back("ClearTimer(" + std::to_string(unit) + "," + std::to_string(number) + ")");
+    return S_OK;
+  }
   HRESULT GetDebugLevel(const std::string&, LONG& level) override {
     level = 1;
     return S_OK;

@@ -17,8 +17,6 @@ constexpr UINT kFolderCaptionBase = 11310;  // break, event, timer, profile fold
 constexpr UINT kUnknownProfileText = 11328;
 constexpr UINT kMainTimerCaption = 11358;
 constexpr UINT kLapTimerCaption = 11359;
-constexpr UINT kDetailCaptions[4] = {11480, 11481, 11482, 11483};
-constexpr int kDetailValues[4] = {1, 6, 4, 5};  // of the six detail values, 1-based
 constexpr char kSection[] = "DebugView";
 
 const char* FolderKey(int kind) {
@@ -383,7 +381,7 @@ void CDebugView::UpdateTimerItems(HTREEITEM folder, bool valuesWanted) {
     if (lines.empty() && !created && !(cycleDisplay && partners_.GetTimerClock(1) != 0)) continue;
     for (int i = 0; i < 4; ++i) {
       const std::string line =
-          valuesWanted ? TimerLine(partners_.String(kDetailCaptions[i]), values[kDetailValues[i] - 1]) : std::string();
+          valuesWanted ? TimerLine(partners_.String(kLapDetailCaptions[i]), values[kLapDetailValueIndex[i]]) : std::string();
       if (i < static_cast<int>(lines.size())) {
         SetItemText(lines[i], line.c_str());
       } else {

@@ -74,6 +74,9 @@ class CDebugView : public SECTreeCtrl {
   bool CanChangeEvent(ULONG event);
   bool CanChangeSelectedEvents(bool allowMany);
 
+  // The number of lap timers the debug unit has (0 without).
+  int LapTimerCount();
+
   // The user opens the timer folder.
   void OnTimerFolderExpanding();
 
@@ -102,7 +105,6 @@ class CDebugView : public SECTreeCtrl {
   void FillFolder(HTREEITEM folder, const std::vector<ULONG>& events, bool eventFolder);
   HTREEITEM InsertEvent(HTREEITEM parent, ULONG event);
   void RefreshTimerFolder(bool valuesWanted);
-  int LapTimerCount();
   void UpdateTimerItems(HTREEITEM folder, bool valuesWanted);
   std::vector<HTREEITEM> Children(HTREEITEM item) const;
   void DeleteChildren(HTREEITEM item);

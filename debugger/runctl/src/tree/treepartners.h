@@ -74,6 +74,8 @@ class TreePartners {
   virtual LONG GetTimerClock(LONG unit) = 0;
   // "GetLapExpandValueStringRun" for one lap.
   virtual HRESULT GetLapExpandValueString(LONG lap, std::string& text) = 0;
+  // Unit 0 number 1 the run timer, unit 1 lap timer n, unit -1 all.
+  virtual HRESULT ClearTimer(LONG unit, LONG number) = 0;
   virtual HRESULT GetDebugLevel(const std::string& name, LONG& level) = 0;
 
   // The memory-map pages of an open profile sheet update their buttons.
