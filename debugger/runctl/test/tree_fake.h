@@ -2,10 +2,12 @@
 // maps of settings, an event list, timers and strings.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "oleaut/safearray.h"
 #include "tree/treepartners.h"
 
 namespace treefake {
@@ -128,6 +130,81 @@ class Partners : public runctl::TreePartners {
     level = 1;
     return S_OK;
   }
+  static std::string ListText(const VARIANT& v) {
+    const VARIANT& list = v.vt == (VT_BYREF | VT_VARIANT) ? *v.pvarVal : v;
+    std::string text = "[";
+    if (list.vt == (VT_ARRAY | VT_UI4) && list.parray) {
+      LONG lower = 0, upper = -1;
+      SafeArrayGetLBound(list.parray, 1, &lower);
+      SafeArrayGetUBound(list.parray, 1, &upper);
+      for (LONG i = lower; i <= upper; ++i) {
+        ULONG e = 0;
+        SafeArrayGetElement(list.parray, &i, &e);
+        text += (i > lower ? "," : "") + std::to_string(e);
+      }
+    }
+    return text + "]";
+  }
+  static std::string ArgText(const VARIANT& v) {
+    if (v.vt == VT_I4) return std::to_string(v.lVal);
+    if (v.vt == VT_BOOL) return v.boolVal ? "true" : "false";
+    return ListText(v);
+  }
+  HRESULT CallWindow(const std::string& object, const std::string& member, const std::vector<VARIANT>& args,
+                     VARIANT*, HRESULT* raised) override {
+    std::string text = object + "." + member + "(";
+    for (std::size_t i = 0; i < args.size(); ++i) text += (i ? "," : "") + ArgText(args[i]);
+    calls.push_back(text + ")");
+    if (FAILED(windowRaises)) {
+      *raised = windowRaises;
+      return DISP_E_EXCEPTION;
+    }
+    return windowResult;
+  }
+  HRESULT EnableEvents(const VARIANT& list, LONG flag) override {
+    calls.push_back("EnableEvents(" + ListText(list) + "," + std::to_string(flag) + ")");
+    return enableResult;
+  }
+  HRESULT RemoveEvents(const VARIANT& list) override {
+    calls.push_back("RemoveEvents(" + ListText(list) + ")");
+    if (FAILED(removeResult)) return removeResult;
+    // The removal's notification rebuilds the folders.
+    for (auto* lst : {&breakpoints, &topLevel})
+      for (auto it = lst->begin(); it != lst->end();)
+        it = Listed(list, *it) ? lst->erase(it) : std::next(it);
+    if (onRemoved) onRemoved();
+    return S_OK;
+  }
+  static bool Listed(const VARIANT& list, ULONG e) {
+    const std::string text = ListText(list);
+    const std::string n = std::to_string(e);
+    return text.find("[" + n + ",") != std::string::npos || text.find("," + n + ",") != std::string::npos ||
+           text.find("," + n + "]") != std::string::npos || text == "[" + n + "]";
+  }
+  HRESULT GetEventDisplayAddress(ULONG, std::string& file, LONG& value, LONG& start) override {
+    file = displayFile;
+    value = displayValue;
+    start = displayStart;
+    return displayResult;
+  }
+  HRESULT OpenSource(LONG kind, const std::string& file, LONG line, LONG address) override {
+    calls.push_back("OpenSource(" + std::to_string(kind) + "," + file + "," + std::to_string(line) + "," +
+                    std::to_string(address) + ")");
+    return S_OK;
+  }
+  HRESULT CloseWorkspaceWindow() override {
+    calls.push_back("CloseWindow");
+    return closeResult;
+  }
+  HRESULT GetDocking(bool& d) override {
+    d = docked;
+    return S_OK;
+  }
+  HRESULT PutDocking(bool d) override {
+    calls.push_back(std::string("PutDocking ") + (d ? "1" : "0"));
+    return S_OK;
+  }
+  void ShowWarning(UINT id) override { calls.push_back("Warning " + std::to_string(id)); }
   void UpdateMappingPages() override { calls.push_back("UpdateMappingPages"); }
 
   std::map<UINT, std::string> strings;
@@ -140,6 +217,13 @@ class Partners : public runctl::TreePartners {
   std::string device = "VornD2";
   bool scriptRunning = false, leaveDebugMode = true;
   HRESULT activateResult = S_OK;
+  HRESULT windowRaises = S_OK, windowResult = S_OK, enableResult = S_OK, removeResult = S_OK;
+  HRESULT closeResult = S_OK;
+  bool docked = true;
+  std::function<void()> onRemoved;
+  std::string displayFile;
+  LONG displayValue = 0, displayStart = 0;
+  HRESULT displayResult = S_OK;
   std::vector<std::string> writes, calls;
   bool debugMode = false, stopped = true, timerEnabled = false;
   std::map<ULONG, Event> events;

@@ -211,6 +211,12 @@ void CDebugView::RefreshTree(int mode) {
   }
 }
 
+void CDebugView::Refresh() {
+  HTREEITEM active = Folder(kActiveProfileItem);
+  if (active && std::string(GetItemText(active)).find(':') == std::string::npos) shownProfile_.clear();
+  RefreshTree(0);
+}
+
 void CDebugView::RebuildWholeTree() {
   const std::string path = ActiveProfilePath();
   HTREEITEM active = Folder(kActiveProfileItem);

@@ -50,6 +50,9 @@ class CDebugView : public SECTreeCtrl {
   BOOL CreateView(CWnd* parent, const CRect& rect, UINT id);
 
   void RefreshTree(int mode);
+  // The refresh command: the active profile is read again when its item
+  // shows no ':' and the whole tree is rebuilt.
+  void Refresh();
 
   bool SaveTreeState(bool force);
   void RestoreTreeState();

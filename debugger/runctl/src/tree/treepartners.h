@@ -78,6 +78,28 @@ class TreePartners {
   virtual HRESULT ClearTimer(LONG unit, LONG number) = 0;
   virtual HRESULT GetDebugLevel(const std::string& name, LONG& level) = 0;
 
+  // A member of another window's object ("StopView.Service", ...) called
+  // by name: DISP_E_UNKNOWNINTERFACE when the object is missing; when the
+  // callee raised a dispatch exception, its status goes to *raised.
+  virtual HRESULT CallWindow(const std::string& object, const std::string& member, const std::vector<VARIANT>& args,
+                             VARIANT* result, HRESULT* raised) = 0;
+  // The event command's EnableEvents (flag 1 enable, 0 disable) and
+  // RemoveEvents, with a VT_ARRAY | VT_UI4 list.
+  virtual HRESULT EnableEvents(const VARIANT& list, LONG flag) = 0;
+  virtual HRESULT RemoveEvents(const VARIANT& list) = 0;
+  // The event's display place (CopyEventObject, GetDisplayAddress): a
+  // file and its line, or an empty file and an address; start is the
+  // event's start address.  S_OK only when the place is known.
+  virtual HRESULT GetEventDisplayAddress(ULONG event, std::string& file, LONG& value, LONG& start) = 0;
+  // "TextDesk.SourceService" OpenSource; E_NOINTERFACE without it.
+  virtual HRESULT OpenSource(LONG kind, const std::string& file, LONG line, LONG address) = 0;
+  // The workspace window service; E_NOINTERFACE when it is not bound.
+  virtual HRESULT CloseWorkspaceWindow() = 0;
+  virtual HRESULT GetDocking(bool& docked) = 0;
+  virtual HRESULT PutDocking(bool docked) = 0;
+  // A warning message box with a resource string.
+  virtual void ShowWarning(UINT id) = 0;
+
   // The memory-map pages of an open profile sheet update their buttons.
   virtual void UpdateMappingPages() = 0;
 };

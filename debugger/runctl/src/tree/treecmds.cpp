@@ -1,0 +1,321 @@
+#include "tree/treecmds.h"
+
+#include "oleaut/safearray.h"
+#include "tree/timercmds.h"
+#include "ui/commctrl.h"
+
+namespace runctl {
+namespace {
+
+constexpr char kBreakService[] = "StopView.Service";
+constexpr char kEventService[] = "TriggerView.Service";
+
+enum : UINT {
+  kCmdNewBreakpoint = 39444,
+  kCmdNewEvent = 39454,
+  kCmdEditBreakpoint = 39449,
+  kCmdEditEvent = 39459,
+  kCmdEnableAllBreaks = 39446,
+  kCmdDisableAllBreaks = 39447,
+  kCmdEnableAllEvents = 39456,
+  kCmdDisableAllEvents = 39457,
+  kCmdDeleteAllBreaks = 39448,
+  kCmdDeleteAllEvents = 39458,
+  kCmdDeleteKey = 57632,
+  kCmdRefresh = 54000,
+  kCmdDefault = 54002,
+  kCmdHideWindow = 43041,
+  kCmdDockWindow = 43042,
+  kCmdClearTimer = 39441,
+  kCmdClearTimerKey = 54003,
+  kCmdClearAllTimers = 39442,
+  kCmdCopyTimer = 57634,
+};
+
+constexpr UINT kEnableCommands[] = {39450, 39460, 39478, 39480, 39481};
+constexpr UINT kDisableCommands[] = {39451, 39461, 39505, 39506, 39507};
+constexpr UINT kDeleteCommands[] = {39452, 39462, 39329, 39331, 39334};
+constexpr UINT kShowSourceCommands[] = {39453, 39181};
+
+template <std::size_t N>
+bool OneOf(UINT id, const UINT (&ids)[N]) {
+  for (UINT each : ids)
+    if (each == id) return true;
+  return false;
+}
+
+VARIANT LongArg(LONG value) {
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_I4;
+  v.lVal = value;
+  return v;
+}
+
+}  // namespace
+
+VARIANT EventListVariant(const std::vector<ULONG>& events) {
+  VARIANT list;
+  VariantInit(&list);
+  SAFEARRAY* array = SafeArrayCreateVector(VT_UI4, 0, static_cast<ULONG>(events.size()));
+  if (!array) return list;
+  for (LONG i = 0; i < static_cast<LONG>(events.size()); ++i) {
+    ULONG event = events[static_cast<std::size_t>(i)];
+    SafeArrayPutElement(array, &i, &event);
+  }
+  list.vt = VT_ARRAY | VT_UI4;
+  list.parray = array;
+  return list;
+}
+
+std::vector<HTREEITEM> TreeCommands::Selection() const {
+  std::vector<HTREEITEM> items;
+  for (HTREEITEM item = view_.GetFirstSelectedItem(); item; item = view_.GetNextSelectedItem(item))
+    items.push_back(item);
+  return items;
+}
+
+std::vector<ULONG> TreeCommands::ChildValues(DWORD folder) const {
+  std::vector<ULONG> values;
+  HTREEITEM item = view_.FindItemByKind(folder);
+  if (!item) return values;
+  for (HTREEITEM child = view_.GetChildItem(item); child; child = view_.GetNextSiblingItem(child))
+    values.push_back(static_cast<ULONG>(view_.GetItemData(child)));
+  return values;
+}
+
+std::vector<ULONG> TreeCommands::SelectedValues() const {
+  std::vector<ULONG> values;
+  for (HTREEITEM item : Selection()) values.push_back(static_cast<ULONG>(view_.GetItemData(item)));
+  return values;
+}
+
+HRESULT TreeCommands::CallWindow(const std::string& object, const std::string& member,
+                                 const std::vector<VARIANT>& args, VARIANT* result) {
+  HRESULT raised = S_OK;
+  const HRESULT hr = partners_.CallWindow(object, member, args, result, &raised);
+  if (FAILED(raised)) partners_.ShowFailure(raised);
+  return hr;
+}
+
+HRESULT TreeCommands::OpenEntryDialog(bool breakpoints, LONG entry) {
+  return CallWindow(breakpoints ? kBreakService : kEventService, "OpenEntryDialog", {LongArg(entry)});
+}
+
+void TreeCommands::SetEventsEnabled(const std::vector<ULONG>& events, bool enable) {
+  if (events.empty()) return;
+  VARIANT list = EventListVariant(events);
+  if (partners_.DebugMode()) {
+    VARIANT byRef;
+    VariantInit(&byRef);
+    byRef.vt = VT_BYREF | VT_VARIANT;
+    byRef.pvarVal = &list;
+    VARIANT flag;
+    VariantInit(&flag);
+    flag.vt = VT_BOOL;
+    flag.boolVal = enable ? VARIANT_TRUE : VARIANT_FALSE;
+    CallWindow("StopView.EventEnable", "EventEnable", {byRef, flag});
+  } else {
+    const HRESULT hr = partners_.EnableEvents(list, enable ? 1 : 0);
+    if (FAILED(hr)) partners_.ShowFailure(hr);
+  }
+  VariantClear(&list);
+}
+
+void TreeCommands::RemoveAll(DWORD folder) {
+  const std::vector<ULONG> values = ChildValues(folder);
+  if (values.empty()) return;
+  VARIANT list = EventListVariant(values);
+  const HRESULT hr = partners_.RemoveEvents(list);
+  VariantClear(&list);
+  if (FAILED(hr)) partners_.ShowFailure(hr);
+}
+
+void TreeCommands::DeleteSelectedEvents() {
+  const std::vector<HTREEITEM> items = Selection();
+  if (items.empty()) return;
+  const int position = view_.GetItemIndex(items[0]);
+  HTREEITEM folder = TopFolder(items[0]);
+  if (!folder) return;
+  for (HTREEITEM item : items)
+    if (item == folder || TopFolder(item) != folder) return;
+  const DWORD folderKind = static_cast<DWORD>(view_.GetItemData(folder));
+  VARIANT list = EventListVariant(SelectedValues());
+  const HRESULT hr = partners_.RemoveEvents(list);
+  VariantClear(&list);
+  if (FAILED(hr)) {
+    partners_.ShowFailure(hr);
+    return;
+  }
+  view_.ClearSelection();
+  // The tree may have been rebuilt by the removal's notification.
+  folder = view_.FindItemByKind(folderKind);
+  HTREEITEM next = position >= 0 ? view_.GetItemAtIndex(position) : HTREEITEM();
+  HTREEITEM chosen = next && folder && next != folder && TopFolder(next) == folder ? next : folder;
+  if (!chosen) return;
+  view_.SelectItem(chosen);
+  view_.SetSelected(chosen, TRUE);
+}
+
+void TreeCommands::ShowSource() {
+  HTREEITEM item = view_.GetFirstSelectedItem();
+  if (!item) return;
+  std::string file;
+  LONG value = 0;
+  LONG start = 0;
+  if (partners_.GetEventDisplayAddress(static_cast<ULONG>(view_.GetItemData(item)), file, value, start) != S_OK)
+    return;
+  if (!file.empty())
+    partners_.OpenSource(5, file, value, start);
+  else
+    partners_.OpenSource(6, "", 0, value);
+}
+
+void TreeCommands::DefaultAction() {
+  const std::vector<HTREEITEM> items = Selection();
+  if (items.size() != 1) return;
+  HTREEITEM item = items[0];
+  const int image = view_.ImageOf(item);
+  const DWORD_PTR data = view_.GetItemData(item);
+  if (IsProfileImage(image)) {
+    // Opening the profile properties comes with the profile commands.
+    return;
+  }
+  if (IsFolderImage(image)) {
+    if (data == kBreakFolder)
+      CallWindow(kBreakService, "OpenWindow");
+    else if (data == kEventFolder)
+      CallWindow(kEventService, "OpenWindow");
+    else if (data == kTimerFolder)
+      CallWindow(kEventService, "OpenWindowForTimer");
+    return;
+  }
+  if (image == kMainTimerImage || image == kLapTimerImage) {
+    CallWindow(kEventService, "OpenWindowForTimer");
+    return;
+  }
+  HTREEITEM parent = view_.GetParentItem(item);
+  if (!parent) return;
+  CallWindow(view_.GetItemData(parent) == kBreakFolder ? kBreakService : kEventService, "OpenWindow");
+}
+
+bool TreeCommands::DoubleClick(HTREEITEM item) {
+  if (!item) return false;
+  doubleClick_ = true;
+  bool handled = true;
+  const bool debug = partners_.DebugMode();
+  const DWORD_PTR data = view_.GetItemData(item);
+  HTREEITEM parent = view_.GetParentItem(item);
+  const DWORD_PTR parentData = parent ? view_.GetItemData(parent) : 0;
+  const bool parentIsFolder = parent && IsFolderImage(view_.ImageOf(parent));
+  if (!parent && data == kActiveProfileItem) {
+    // The profile properties come with the profile commands.
+  } else if (parent && data == kBreakFolder && parentData == kActiveProfileItem) {
+    handled = debug && (OnCommand(kCmdNewBreakpoint), true);
+  } else if (parent && data == kEventFolder && parentData == kActiveProfileItem) {
+    handled = debug && (OnCommand(kCmdNewEvent), true);
+  } else if (parent && data == kTimerFolder && parentData == kActiveProfileItem) {
+    handled = false;  // the timer settings dialogs are not offered yet
+  } else if (!parent && data == kProfileFolder) {
+    handled = false;
+  } else if (parentIsFolder && parentData == kTimerFolder) {
+    handled = false;
+  } else if (parentIsFolder && parentData == kProfileFolder) {
+    // The profile properties come with the profile commands.
+  } else if (parentIsFolder && (parentData == kBreakFolder || parentData == kEventFolder)) {
+    const LONG kind = partners_.GetEventKind(static_cast<ULONG>(data));
+    if (kind < 4 || kind > 6) {
+      view_.ClearSelection();
+      view_.SetSelected(item, TRUE);
+      ShowSource();
+    }
+  } else if (debug) {
+    HTREEITEM grand = parent ? view_.GetParentItem(parent) : HTREEITEM();
+    const DWORD_PTR grandData = grand ? view_.GetItemData(grand) : 0;
+    const bool grandIsFolder = grand && IsFolderImage(view_.ImageOf(grand));
+    if (grandIsFolder && grandData == kBreakFolder)
+      OpenEntryDialog(true, static_cast<LONG>(data));
+    else if (grandIsFolder && grandData == kEventFolder)
+      OpenEntryDialog(false, static_cast<LONG>(data));
+  } else {
+    handled = false;
+  }
+  doubleClick_ = false;
+  return handled;
+}
+
+bool TreeCommands::ImageClick(HTREEITEM item) {
+  HTREEITEM parent = item ? view_.GetParentItem(item) : HTREEITEM();
+  if (!parent || !IsFolderImage(view_.ImageOf(parent))) return true;
+  const DWORD_PTR folder = view_.GetItemData(parent);
+  if (folder != kBreakFolder && folder != kEventFolder) return true;
+  const ULONG event = static_cast<ULONG>(view_.GetItemData(item));
+  if (!view_.CanChangeEvent(event)) return false;
+  SetEventsEnabled({event}, partners_.IsEventEnabled(event) != S_OK);
+  view_.ClearSelection();
+  if (HTREEITEM again = view_.FindItemByKind(event, view_.FindItemByKind(static_cast<DWORD>(folder)))) {
+    view_.SelectItem(again);
+    view_.SetSelected(again, TRUE);
+  }
+  return true;
+}
+
+void TreeCommands::DropFiles(const std::vector<std::string>& files) {
+  // A single file is added as a profile by the profile commands.
+  if (files.size() > 1) partners_.ShowWarning(17696);
+}
+
+bool TreeCommands::OnCommand(UINT id) {
+  const bool debug = partners_.DebugMode();
+  HTREEITEM selected = view_.GetFirstSelectedItem();
+  if (id == kCmdNewBreakpoint) {
+    if (view_.CanSetEvents(true)) OpenEntryDialog(true, 0);
+  } else if (id == kCmdNewEvent) {
+    if (view_.CanSetEvents(false)) OpenEntryDialog(false, 0);
+  } else if (id == kCmdEditBreakpoint) {
+    if (debug && partners_.IsStopped() && selected)
+      OpenEntryDialog(true, static_cast<LONG>(view_.GetItemData(selected)));
+  } else if (id == kCmdEditEvent) {
+    if (debug && partners_.IsStopped() && partners_.GetEventSensitive() != 0 && selected)
+      OpenEntryDialog(false, static_cast<LONG>(view_.GetItemData(selected)));
+  } else if (id == kCmdEnableAllBreaks || id == kCmdDisableAllBreaks) {
+    SetEventsEnabled(ChildValues(kBreakFolder), id == kCmdEnableAllBreaks);
+  } else if (id == kCmdEnableAllEvents || id == kCmdDisableAllEvents) {
+    SetEventsEnabled(ChildValues(kEventFolder), id == kCmdEnableAllEvents);
+  } else if (OneOf(id, kEnableCommands) || OneOf(id, kDisableCommands)) {
+    SetEventsEnabled(SelectedValues(), OneOf(id, kEnableCommands));
+  } else if (id == kCmdDeleteAllBreaks) {
+    RemoveAll(kBreakFolder);
+  } else if (id == kCmdDeleteAllEvents) {
+    RemoveAll(kEventFolder);
+  } else if (OneOf(id, kDeleteCommands)) {
+    DeleteSelectedEvents();
+  } else if (id == kCmdDeleteKey) {
+    HTREEITEM folder = selected ? TopFolder(selected) : HTREEITEM();
+    const DWORD_PTR kind = folder ? view_.GetItemData(folder) : 0;
+    if (kind == kBreakFolder || kind == kEventFolder) DeleteSelectedEvents();
+  } else if (OneOf(id, kShowSourceCommands)) {
+    ShowSource();
+  } else if (id == kCmdRefresh) {
+    view_.Refresh();
+  } else if (id == kCmdDefault) {
+    DefaultAction();
+  } else if (id == kCmdHideWindow) {
+    const HRESULT hr = partners_.CloseWorkspaceWindow();
+    if (FAILED(hr) && hr != E_NOINTERFACE) partners_.ShowFailure(hr);
+  } else if (id == kCmdDockWindow) {
+    bool docked = false;
+    if (SUCCEEDED(partners_.GetDocking(docked))) partners_.PutDocking(!docked);
+  } else if (id == kCmdClearTimer || id == kCmdClearTimerKey) {
+    ClearSelectedTimer(view_, partners_);
+  } else if (id == kCmdClearAllTimers) {
+    ClearAllTimers(view_, partners_);
+  } else if (id == kCmdCopyTimer) {
+    CopyTimerText(view_, partners_);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace runctl
