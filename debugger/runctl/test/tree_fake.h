@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "oleaut/safearray.h"
+#include "res/res.h"
 #include "tree/treepartners.h"
 
 namespace treefake {
@@ -204,6 +205,16 @@ class Partners : public runctl::TreePartners {
     calls.push_back(std::string("PutDocking ") + (d ? "1" : "0"));
     return S_OK;
   }
+  HRESULT GetEventConnection(ULONG event, ULONG& connection) override {
+    for (const auto& [number, e] : events)
+      for (ULONG member : e.members)
+        if (member == event) {
+          connection = number;
+          return S_OK;
+        }
+    return E_FAIL;
+  }
+  HMENU LoadTreeMenu() override { return resources ? LoadMenuA(resources, MAKEINTRESOURCE(9004)) : HMENU(); }
   void ShowWarning(UINT id) override { calls.push_back("Warning " + std::to_string(id)); }
   void UpdateMappingPages() override { calls.push_back("UpdateMappingPages"); }
 
@@ -220,6 +231,7 @@ class Partners : public runctl::TreePartners {
   HRESULT windowRaises = S_OK, windowResult = S_OK, enableResult = S_OK, removeResult = S_OK;
   HRESULT closeResult = S_OK;
   bool docked = true;
+  HINSTANCE resources{};
   std::function<void()> onRemoved;
   std::string displayFile;
   LONG displayValue = 0, displayStart = 0;

@@ -97,6 +97,10 @@ class TreePartners {
   virtual HRESULT CloseWorkspaceWindow() = 0;
   virtual HRESULT GetDocking(bool& docked) = 0;
   virtual HRESULT PutDocking(bool docked) = 0;
+  // The connection that holds an event; fails when there is none.
+  virtual HRESULT GetEventConnection(ULONG event, ULONG& connection) = 0;
+  // A fresh copy of the tree's menu 9004 (the caller destroys it).
+  virtual HMENU LoadTreeMenu() = 0;
   // A warning message box with a resource string.
   virtual void ShowWarning(UINT id) = 0;
 
