@@ -2,6 +2,7 @@
 // maps of settings, an event list, timers and strings.
 #pragma once
 
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <string>
@@ -215,6 +216,51 @@ class Partners : public runctl::TreePartners {
     return E_FAIL;
   }
   HMENU LoadTreeMenu() override { return resources ? LoadMenuA(resources, MAKEINTRESOURCE(9004)) : HMENU(); }
+  HRESULT AddProfile(const std::string& path, bool first) override {
+    calls.push_back("AddProfile(" + path + "," + (first ? "1" : "0") + ")");
+    return addResult;
+  }
+  HRESULT RemoveProfile(const std::string& path, bool deleteFile) override {
+    calls.push_back("RemoveProfile(" + path + "," + (deleteFile ? "1" : "0") + ")");
+    return S_OK;
+  }
+  HRESULT RenameProfile(const std::string& oldPath, const std::string& newPath) override {
+    calls.push_back("RenameProfile(" + oldPath + "," + newPath + ")");
+    return S_OK;
+  }
+  bool OpenProjectFlag() override { return true; }
+  HRESULT ConvertOlderProfile(const std::string& path, SHORT kind, std::string& converted) override {
+    calls.push_back("V2ZdpConvert(" + path + "," + std::to_string(kind) + ")");
+    converted = path;
+    return convertResult;
+  }
+  bool OpenProfileTemplate() override { return templateKinds; }
+  void CreateTemplateProfile(const std::string& name, const std::string& folder,
+                             const std::string& addTo) override {
+    calls.push_back("CreateFile(" + name + "," + folder + "," + addTo + ")");
+  }
+  HRESULT ImportEventEntry(const std::string& text, bool breakpoints, bool& unreadable) override {
+    calls.push_back(std::string(breakpoints ? "ImportBreak " : "ImportEvent ") + text);
+    unreadable = text == "bad";
+    return S_OK;
+  }
+  void ShowErrorMessage(LONG code, const std::string& text) override {
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "%08lX", static_cast<unsigned long>(static_cast<ULONG>(code)));
+    calls.push_back(std::string("ShowErrorMessage(0x") + hex + "," + text + ")");
+  }
+  bool AskProfileFile(std::string& path) override {
+    path = chosenFile;
+    return !chosenFile.empty();
+  }
+  int AskUser(const std::string& text, UINT) override {
+    calls.push_back("Ask " + text);
+    return answer;
+  }
+  bool RunProfileProperties(const std::string& path) override {
+    calls.push_back("Properties " + path);
+    return propertiesOk;
+  }
   void ShowWarning(UINT id) override { calls.push_back("Warning " + std::to_string(id)); }
   void UpdateMappingPages() override { calls.push_back("UpdateMappingPages"); }
 
@@ -232,6 +278,10 @@ class Partners : public runctl::TreePartners {
   HRESULT closeResult = S_OK;
   bool docked = true;
   HINSTANCE resources{};
+  HRESULT addResult = S_OK, convertResult = S_OK;
+  bool templateKinds = true, propertiesOk = true;
+  std::string chosenFile;
+  int answer = 6;
   std::function<void()> onRemoved;
   std::string displayFile;
   LONG displayValue = 0, displayStart = 0;

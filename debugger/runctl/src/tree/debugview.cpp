@@ -36,30 +36,11 @@ const char* FolderKey(int kind) {
 
 bool Contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 
-bool EqualsNoCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
-
 // From the first digit on; fallback when there is none.
 std::string FromFirstDigit(const std::string& text, const std::string& fallback) {
   for (std::size_t i = 0; i < text.size(); ++i)
     if (std::isdigit(static_cast<unsigned char>(text[i]))) return text.substr(i);
   return fallback;
-}
-
-std::string Trimmed(const std::string& text) {
-  const std::size_t first = text.find_first_not_of(" \t");
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
-std::string FileNameOf(const std::string& path) {
-  const std::size_t slash = path.find_last_of("\\/");
-  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 }  // namespace
@@ -250,15 +231,8 @@ void CDebugView::RebuildWholeTree() {
     folder = InsertItem(captions_[3].c_str(), kFolderImage, kFolderImage);
     SetItemData(folder, kProfileFolder);
   }
-  const std::string list = partners_.ProfileList();
-  std::size_t start = 0;
   bool any = false;
-  while (start <= list.size()) {
-    std::size_t end = list.find(';', start);
-    if (end == std::string::npos) end = list.size();
-    const std::string piece = Trimmed(list.substr(start, end - start));
-    start = end + 1;
-    if (piece.empty()) continue;
+  for (const std::string& piece : SplitProfileList(partners_.ProfileList())) {
     const std::string entryPath = CompleteProfilePath(piece, partners_.CurrentProjectName());
     int image = 0;
     const std::string text = MakeProfileItemText(entryPath, image);
@@ -609,6 +583,16 @@ int CDebugView::FindProfileIndex(const std::string& name) const {
     if (EqualsNoCase(text.substr(0, text.find(':')), name)) return index;
   }
   return -1;
+}
+
+bool CDebugView::BeginLabelEdit(HTREEITEM item, bool handlingDoubleClick, std::string& shown) {
+  if (!item || handlingDoubleClick || !IsProfileImage(ImageOf(item))) return false;
+  if (!GetParentItem(item) && GetItemData(item) == kActiveProfileItem) return false;
+  const std::string text(GetItemText(item));
+  const std::size_t colon = text.find(':');
+  if (colon == std::string::npos) return false;
+  shown = editedLabel_ = text.substr(0, colon);
+  return true;
 }
 
 // Enabling helpers.

@@ -91,7 +91,16 @@ class CDebugView : public SECTreeCtrl {
   std::string MakeProfileItemText(const std::string& path, int& image);
 
   const std::string& ShownProfile() const { return shownProfile_; }
+  // The active-profile item is rebuilt on the next refresh.
+  void ForgetShownProfile() { shownProfile_.clear(); }
   const std::array<int, 10>& LapTimerExpanded() const { return lapTimerExpanded_; }
+
+  // Whether a label edit may begin on item: a profile item other than the
+  // active-profile item whose text holds ':', not during a double-click.
+  // The edit then shows, and the view keeps, the text before the ':'.
+  bool BeginLabelEdit(HTREEITEM item, bool handlingDoubleClick, std::string& shown);
+  const std::string& EditedLabel() const { return editedLabel_; }
+  void ForgetEditedLabel() { editedLabel_.clear(); }
 
   // Process-wide: the remembered profile folder state and the number of
   // images of the base bitmap.
@@ -122,6 +131,7 @@ class CDebugView : public SECTreeCtrl {
 
   TreePartners& partners_;
   std::string shownProfile_;
+  std::string editedLabel_;
   std::array<std::string, 4> captions_;
   bool breakGroupsSaved_ = false;
   bool eventGroupsSaved_ = false;

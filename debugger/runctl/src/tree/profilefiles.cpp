@@ -24,6 +24,32 @@ void ConvertSetting(TreePartners& partners, const std::string& path, const char*
 
 }  // namespace
 
+bool EqualsNoCase(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && strcasecmp(a.c_str(), b.c_str()) == 0;
+}
+
+std::vector<std::string> SplitProfileList(const std::string& list) {
+  std::vector<std::string> entries;
+  std::size_t start = 0;
+  while (start <= list.size()) {
+    std::size_t end = list.find(';', start);
+    if (end == std::string::npos) end = list.size();
+    const std::string piece = list.substr(start, end - start);
+    start = end + 1;
+    const std::size_t first = piece.find_first_not_of(" \t");
+    if (first == std::string::npos) continue;
+    entries.push_back(piece.substr(first, piece.find_last_not_of(" \t") - first + 1));
+  }
+  return entries;
+}
+
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('\\');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string FileNameOf(const std::string& path) { return path.substr(FolderOf(path).size()); }
+
 int ClassifySignatureText(const std::string& signature) {
   if (strcasecmp(signature.c_str(), "Orbel:ZDP:3.0") == 0) return 3;
   for (const char* older : {"Orbel:ZDP:2", "Orbel:ZDX:2", "PyxoQuor:ZDX:2", "PyxoKv:PKV:2", "PyxoUsbKv:UKV:1"})

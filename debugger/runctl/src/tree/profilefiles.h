@@ -3,10 +3,18 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "tree/treepartners.h"
 
 namespace runctl {
+
+bool EqualsNoCase(const std::string& a, const std::string& b);
+// The trimmed, non-empty entries of a ';'-separated profile list.
+std::vector<std::string> SplitProfileList(const std::string& list);
+// Up to and including the last '\' (empty without one), and the rest.
+std::string FolderOf(const std::string& path);
+std::string FileNameOf(const std::string& path);
 
 // 3 current, 2 older (to be converted), 0 not a debugger profile.
 int ClassifyProfileSignature(const std::string& path);

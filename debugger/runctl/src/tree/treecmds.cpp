@@ -1,6 +1,7 @@
 #include "tree/treecmds.h"
 
 #include "oleaut/safearray.h"
+#include "tree/profilecmds.h"
 #include "tree/timercmds.h"
 #include "tree/treemenu.h"
 #include "ui/commctrl.h"
@@ -179,7 +180,7 @@ void TreeCommands::DefaultAction() {
   const int image = view_.ImageOf(item);
   const DWORD_PTR data = view_.GetItemData(item);
   if (IsProfileImage(image)) {
-    // Opening the profile properties comes with the profile commands.
+    if (std::string(view_.GetItemText(item)).find(':') != std::string::npos) ProfileCommands(view_, partners_).Properties();
     return;
   }
   if (IsFolderImage(image)) {
@@ -210,7 +211,7 @@ bool TreeCommands::DoubleClick(HTREEITEM item) {
   const DWORD_PTR parentData = parent ? view_.GetItemData(parent) : 0;
   const bool parentIsFolder = parent && IsFolderImage(view_.ImageOf(parent));
   if (!parent && data == kActiveProfileItem) {
-    // The profile properties come with the profile commands.
+    if (view_.IsSelected(item)) ProfileCommands(view_, partners_).Properties();
   } else if (parent && data == kBreakFolder && parentData == kActiveProfileItem) {
     handled = debug && (OnCommand(kCmdNewBreakpoint), true);
   } else if (parent && data == kEventFolder && parentData == kActiveProfileItem) {
@@ -222,7 +223,9 @@ bool TreeCommands::DoubleClick(HTREEITEM item) {
   } else if (parentIsFolder && parentData == kTimerFolder) {
     handled = false;
   } else if (parentIsFolder && parentData == kProfileFolder) {
-    // The profile properties come with the profile commands.
+    view_.ClearSelection();
+    view_.SetSelected(item, TRUE);
+    ProfileCommands(view_, partners_).Properties();
   } else if (parentIsFolder && (parentData == kBreakFolder || parentData == kEventFolder)) {
     const LONG kind = partners_.GetEventKind(static_cast<ULONG>(data));
     if (kind < 4 || kind > 6) {
@@ -262,14 +265,33 @@ bool TreeCommands::ImageClick(HTREEITEM item) {
 }
 
 void TreeCommands::DropFiles(const std::vector<std::string>& files) {
-  // A single file is added as a profile by the profile commands.
-  if (files.size() > 1) partners_.ShowWarning(17696);
+  if (files.size() == 1)
+    ProfileCommands(view_, partners_).AddProfileFile(files[0]);
+  else if (files.size() > 1)
+    partners_.ShowWarning(17696);
 }
 
 bool TreeCommands::OnCommand(UINT id) {
   const bool debug = partners_.DebugMode();
   HTREEITEM selected = view_.GetFirstSelectedItem();
-  if (id == kCmdNewBreakpoint) {
+  ProfileCommands profiles(view_, partners_);
+  if (id == 39435) {
+    profiles.NewProfile();
+  } else if (id == 39436) {
+    profiles.AddProfileFile();
+  } else if (id == 39437) {
+    profiles.CopySelected();
+  } else if (id == 39438) {
+    profiles.ActivateSelected();
+  } else if (id == 39439) {
+    profiles.RemoveSelected();
+  } else if (id == 39440) {
+    if (selected) view_.EditLabel(selected);
+  } else if (id == 39463) {
+    profiles.Properties();
+  } else if (id == 39445 || id == 39455) {
+    profiles.Import(id == 39445);
+  } else if (id == kCmdNewBreakpoint) {
     if (view_.CanSetEvents(true)) OpenEntryDialog(true, 0);
   } else if (id == kCmdNewEvent) {
     if (view_.CanSetEvents(false)) OpenEntryDialog(false, 0);
@@ -294,7 +316,10 @@ bool TreeCommands::OnCommand(UINT id) {
   } else if (id == kCmdDeleteKey) {
     HTREEITEM folder = selected ? TopFolder(selected) : HTREEITEM();
     const DWORD_PTR kind = folder ? view_.GetItemData(folder) : 0;
-    if (kind == kBreakFolder || kind == kEventFolder) DeleteSelectedEvents();
+    if (kind == kBreakFolder || kind == kEventFolder)
+      DeleteSelectedEvents();
+    else if (kind == kProfileFolder)
+      profiles.RemoveSelected();
   } else if (OneOf(id, kShowSourceCommands)) {
     ShowSource();
   } else if (id == 39174 || id == 39175) {

@@ -101,6 +101,32 @@ class TreePartners {
   virtual HRESULT GetEventConnection(ULONG event, ULONG& connection) = 0;
   // A fresh copy of the tree's menu 9004 (the caller destroys it).
   virtual HMENU LoadTreeMenu() = 0;
+  // Profiles of the debugger server and the host workspace.
+  virtual HRESULT AddProfile(const std::string& path, bool first) = 0;
+  virtual HRESULT RemoveProfile(const std::string& path, bool deleteFile) = 0;
+  virtual HRESULT RenameProfile(const std::string& oldPath, const std::string& newPath) = 0;
+  virtual bool OpenProjectFlag() = 0;
+  // The profile converter's "V2ZdpConvert": DISP_E_EXCEPTION when it
+  // raised one, another failure when it cannot be called.
+  virtual HRESULT ConvertOlderProfile(const std::string& path, SHORT kind, std::string& converted) = 0;
+  // The new-item wizard's profile template: false when it cannot be had
+  // or offers no kinds; then its CreateFile with the given names.
+  virtual bool OpenProfileTemplate() = 0;
+  virtual void CreateTemplateProfile(const std::string& name, const std::string& folder,
+                                     const std::string& addToProject) = 0;
+  // One entry of section "Event" of an imported profile: false in
+  // unreadable when it does not deserialize; else the entry is added when
+  // it fits the import (breakpoints or events) and a failing add answers.
+  virtual HRESULT ImportEventEntry(const std::string& text, bool breakpoints, bool& unreadable) = 0;
+  // The debugger message with a text parameter.
+  virtual void ShowErrorMessage(LONG code, const std::string& text) = 0;
+  // The open-file dialog for a profile file; false when cancelled.
+  virtual bool AskProfileFile(std::string& path) = 0;
+  // A message box: IDYES, IDNO, IDCANCEL, IDOK.
+  virtual int AskUser(const std::string& text, UINT type) = 0;
+  // The profile property sheet on the profile file; true when it ended
+  // with OK.
+  virtual bool RunProfileProperties(const std::string& path) = 0;
   // A warning message box with a resource string.
   virtual void ShowWarning(UINT id) = 0;
 

@@ -1,0 +1,202 @@
+#include "tree/profilecmds.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "tree/profilefiles.h"
+#include "ui/dlgids.h"
+#include "ui/msgbox.h"
+#include "win/filesys.h"
+
+namespace runctl {
+namespace {
+
+constexpr LONG kCopyFailed = static_cast<LONG>(0xE10B4300);
+constexpr LONG kNoProfile = static_cast<LONG>(0xE10B4400);
+constexpr LONG kEventUnreadable = static_cast<LONG>(0xE10B4600);
+constexpr UINT kRemoveQuestion = 11049;
+constexpr UINT kCmdRefresh = 54000;
+
+bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+std::string Numbered(const std::string& stem, int n) {
+  char suffix[32];
+  std::snprintf(suffix, sizeof suffix, "(%d)", n);
+  return stem + suffix;
+}
+
+std::vector<std::string> ProfileEntries(TreePartners& partners) { return SplitProfileList(partners.ProfileList()); }
+
+bool HasColon(const std::string& label) { return label.find(':') != std::string::npos; }
+
+}  // namespace
+
+std::string ProfileCommands::ProfilePathOf(HTREEITEM item) {
+  if (!item) return {};
+  HTREEITEM parent = view_.GetParentItem(item);
+  if (!parent) return view_.GetItemData(item) == kActiveProfileItem ? view_.ShownProfile() : std::string();
+  const std::vector<std::string> entries = ProfileEntries(partners_);
+  std::size_t index = 0;
+  for (HTREEITEM child = view_.GetChildItem(parent); child && child != item; child = view_.GetNextSiblingItem(child))
+    ++index;
+  return index < entries.size() ? entries[index] : std::string();
+}
+
+bool ProfileCommands::CheckProfileFile(std::string& path, SHORT kind) {
+  const int signature = ClassifyProfileSignature(path);
+  if (signature == 3) return true;
+  if (signature == 0) {
+    partners_.ShowErrorMessage(kNoProfile, path);
+    return false;
+  }
+  std::string converted;
+  const HRESULT hr = partners_.ConvertOlderProfile(path, kind, converted);
+  if (SUCCEEDED(hr)) {
+    path = converted;
+    return true;
+  }
+  partners_.ShowFailure(hr == DISP_E_EXCEPTION ? static_cast<HRESULT>(0x80044400) : static_cast<HRESULT>(0x8004FF00),
+                        path);
+  return false;
+}
+
+void ProfileCommands::NewProfile() {
+  if (!partners_.OpenProfileTemplate()) return;
+  std::string project = partners_.CurrentProjectName();
+  if (project.empty()) return;
+  const std::size_t dot = project.rfind('.');
+  if (dot != std::string::npos && dot > FolderOf(project).size()) project.erase(dot);
+  const std::string folder = FolderOf(project);
+  const std::string base = FileNameOf(project);
+  std::string name = base;
+  for (int n = 2; FileExists(folder + name + ".zdp"); ++n) name = Numbered(base, n);
+  partners_.CreateTemplateProfile(name, folder.empty() ? folder : folder.substr(0, folder.size() - 1), base);
+}
+
+void ProfileCommands::AddProfileFile() {
+  std::string chosen;
+  if (partners_.AskProfileFile(chosen)) AddProfileFile(chosen);
+}
+
+void ProfileCommands::AddProfileFile(const std::string& chosen) {
+  std::string target = FolderOf(partners_.CurrentProjectName()) + FileNameOf(chosen);
+  if (!EqualsNoCase(target, chosen) && ClassifyProfileSignature(chosen) != 0) {
+    // A file of the same name in the project's folder is replaced only
+    // when the user agrees.
+    if (FileExists(target) &&
+        partners_.AskUser("The project folder already holds " + target + ". Replace it?", MB_YESNO) != IDYES)
+      return;
+    if (!CopyFileA(chosen.c_str(), target.c_str(), FALSE)) {
+      partners_.ShowErrorMessage(kCopyFailed, target);
+      return;
+    }
+  }
+  if (!CheckProfileFile(target, 0)) return;
+  const HRESULT hr = partners_.AddProfile(target, ProfileEntries(partners_).empty());
+  if (FAILED(hr)) partners_.ShowFailure(hr, target);
+}
+
+void ProfileCommands::CopySelected() {
+  HTREEITEM item = view_.GetFirstSelectedItem();
+  if (!item) return;
+  const std::string label(view_.GetItemText(item));
+  if (!HasColon(label)) {
+    partners_.ShowErrorMessage(kNoProfile, label);
+    return;
+  }
+  // The files are found beside the project when the entry is relative.
+  std::string stem = CompleteProfilePath(ProfilePathOf(item), partners_.CurrentProjectName());
+  if (stem.empty()) return;
+  const std::size_t dot = stem.rfind('.');
+  if (dot != std::string::npos && dot >= FolderOf(stem).size()) stem.erase(dot);
+  int n = 2;
+  while (FileExists(Numbered(stem, n) + ".zdp")) ++n;
+  const std::string copy = Numbered(stem, n) + ".zdp";
+  if (!CopyFileA((stem + ".zdp").c_str(), copy.c_str(), FALSE)) {
+    partners_.ShowErrorMessage(kCopyFailed, copy);
+    return;
+  }
+  if (FileExists(stem + ".zdw")) {
+    const std::string layout = Numbered(stem, n) + ".zdw";
+    if (!CopyFileA((stem + ".zdw").c_str(), layout.c_str(), FALSE)) {
+      DeleteFileA(copy.c_str());
+      partners_.ShowErrorMessage(kCopyFailed, layout);
+      return;
+    }
+  }
+  const HRESULT hr = partners_.AddProfile(copy, false);
+  if (FAILED(hr)) partners_.ShowFailure(hr, copy);
+}
+
+void ProfileCommands::ActivateSelected() {
+  HTREEITEM item = view_.GetFirstSelectedItem();
+  if (!item) return;
+  const std::string path = ProfilePathOf(item);
+  if (!HasColon(std::string(view_.GetItemText(item)))) {
+    partners_.ShowErrorMessage(kNoProfile, path);
+    return;
+  }
+  ActivateProfileByName(partners_, path);
+}
+
+void ProfileCommands::RemoveSelected() {
+  std::vector<std::string> paths;
+  for (HTREEITEM item = view_.GetFirstSelectedItem(); item; item = view_.GetNextSelectedItem(item)) {
+    const std::string path = ProfilePathOf(item);
+    if (!path.empty()) paths.push_back(path);
+  }
+  const int answer = partners_.AskUser(partners_.String(kRemoveQuestion), MB_YESNOCANCEL);
+  if (answer == IDCANCEL) return;
+  for (const std::string& path : paths) {
+    const HRESULT hr = partners_.RemoveProfile(path, answer == IDYES);
+    if (FAILED(hr)) partners_.ShowFailure(hr, path);
+  }
+}
+
+void ProfileCommands::EndRename(HTREEITEM item, const std::string& newText, bool cancelled) {
+  if (cancelled || newText.empty() || EqualsNoCase(newText, view_.EditedLabel())) return;
+  view_.ForgetEditedLabel();
+  const std::string oldPath = ProfilePathOf(item);
+  if (oldPath.empty()) return;
+  const std::string newPath = FolderOf(oldPath) + newText + ".zdp";
+  const HRESULT hr = partners_.RenameProfile(oldPath, newPath);
+  if (FAILED(hr)) {
+    partners_.ShowFailure(hr, oldPath);
+    return;
+  }
+  if (view_.m_hWnd) view_.PostMessage(WM_COMMAND, kCmdRefresh, 0);
+}
+
+void ProfileCommands::Properties() {
+  HTREEITEM item = view_.GetFirstSelectedItem();
+  if (!item) return;
+  const std::string path = ProfilePathOf(item);
+  if (!HasColon(std::string(view_.GetItemText(item)))) {
+    partners_.ShowErrorMessage(kNoProfile, path);
+    return;
+  }
+  ConvertConnectTarget(partners_, path);
+  if (!partners_.RunProfileProperties(path)) return;
+  if (EqualsNoCase(path, view_.ShownProfile())) view_.ForgetShownProfile();
+  view_.RefreshTree(0);
+}
+
+void ProfileCommands::Import(bool breakpoints) {
+  std::string path;
+  if (!partners_.AskProfileFile(path)) return;
+  if (!CheckProfileFile(path, 1)) return;
+  const LONG count = partners_.ProfileFileInt(path, "Event", "MaxNum", 0);
+  for (LONG i = 0; i < count; ++i) {
+    const std::string text = partners_.ProfileFileString(path, "Event", std::to_string(i));
+    if (text.empty()) continue;
+    bool unreadable = false;
+    const HRESULT hr = partners_.ImportEventEntry(text, breakpoints, unreadable);
+    if (unreadable) {
+      partners_.ShowErrorMessage(kEventUnreadable, path);
+      return;
+    }
+    if (FAILED(hr)) partners_.ShowFailure(hr);
+  }
+}
+
+}  // namespace runctl
