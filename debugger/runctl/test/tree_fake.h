@@ -148,12 +148,58 @@ class Partners : public runctl::TreePartners {
     return text + "]";
   }
   static std::string ArgText(const VARIANT& v) {
+    if (v.vt == (VT_BYREF | VT_VARIANT) && v.pvarVal->vt != (VT_ARRAY | VT_UI4)) return ArgText(*v.pvarVal);
     if (v.vt == VT_I4) return std::to_string(v.lVal);
+    if (v.vt == VT_I2) return std::to_string(v.iVal);
+    if (v.vt == VT_UI4) return "u" + std::to_string(v.ulVal);
+    if (v.vt == VT_EMPTY) return "empty";
     if (v.vt == VT_BOOL) return v.boolVal ? "true" : "false";
     return ListText(v);
   }
+  static std::string Joined(const std::vector<ULONG>& list) {
+    std::string text = "[";
+    for (std::size_t i = 0; i < list.size(); ++i) text += (i ? "," : "") + std::to_string(list[i]);
+    return text + "]";
+  }
+  SHORT GetEventTrigger(ULONG e) override { return triggers.count(e) ? triggers[e] : 0; }
+  HRESULT GetSequenceSettings(ULONG s, std::vector<ULONG>& l1, std::vector<ULONG>& l2, std::string& text) override {
+    l1 = events[s].members;
+    l2 = sequenceList2;
+    text = "t";
+    return S_OK;
+  }
+  HRESULT AddConnection(const std::vector<ULONG>& list, SHORT kind, SHORT trigger) override {
+    calls.push_back("AddConnection(" + Joined(list) + "," + std::to_string(kind) + "," + std::to_string(trigger) + ")");
+    return S_OK;
+  }
+  HRESULT AddConnectionMember(ULONG c, ULONG e) override {
+    calls.push_back("AddConnectionMember(" + std::to_string(c) + "," + std::to_string(e) + ")");
+    return S_OK;
+  }
+  HRESULT SetConnectionMembers(ULONG c, const std::vector<ULONG>& list, SHORT kind, SHORT trigger,
+                               const std::string& text) override {
+    calls.push_back("SetConnectionMembers(" + std::to_string(c) + "," + Joined(list) + "," + std::to_string(kind) +
+                    "," + std::to_string(trigger) + "," + text + ")");
+    return S_OK;
+  }
+  HRESULT SetSequence(ULONG s, const std::vector<ULONG>& l1, SHORT trigger, const std::vector<ULONG>& l2,
+                      const std::string& text) override {
+    calls.push_back("SetSequence(" + std::to_string(s) + "," + Joined(l1) + "," + std::to_string(trigger) + "," +
+                    Joined(l2) + "," + text + ")");
+    return S_OK;
+  }
+  HRESULT ReleaseEvent(ULONG e) override {
+    calls.push_back("ReleaseEvent(" + std::to_string(e) + ")");
+    return S_OK;
+  }
+  LONG HasResourceShortage() override { return 1; }
+  LONG GetResourceShortageAction() override { return 0; }
+  HRESULT ContainsBreakpoint(const std::vector<ULONG>&) override { return containsBreakpoint; }
   HRESULT CallWindow(const std::string& object, const std::string& member, const std::vector<VARIANT>& args,
                      VARIANT*, HRESULT* raised) override {
+    for (const VARIANT& arg : args)
+      if (arg.vt == (VT_BYREF | VT_VARIANT) && arg.pvarVal->vt == VT_I4 && dialogAnswers.count(member))
+        arg.pvarVal->lVal = dialogAnswers[member];
     std::string text = object + "." + member + "(";
     for (std::size_t i = 0; i < args.size(); ++i) text += (i ? "," : "") + ArgText(args[i]);
     calls.push_back(text + ")");
@@ -278,6 +324,10 @@ class Partners : public runctl::TreePartners {
   HRESULT closeResult = S_OK;
   bool docked = true;
   HINSTANCE resources{};
+  std::map<ULONG, SHORT> triggers;
+  std::vector<ULONG> sequenceList2;
+  HRESULT containsBreakpoint = S_FALSE;
+  std::map<std::string, LONG> dialogAnswers;
   HRESULT addResult = S_OK, convertResult = S_OK;
   bool templateKinds = true, propertiesOk = true;
   std::string chosenFile;

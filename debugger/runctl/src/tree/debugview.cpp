@@ -595,6 +595,23 @@ bool CDebugView::BeginLabelEdit(HTREEITEM item, bool handlingDoubleClick, std::s
   return true;
 }
 
+void CDebugView::BeginDrag() {
+  dragging = true;
+  dropTargetItem = HTREEITEM();
+  draggedEvents.clear();
+  for (HTREEITEM item = GetFirstSelectedItem(); item; item = GetNextSelectedItem(item))
+    draggedEvents.push_back(static_cast<ULONG>(GetItemData(item)));
+  HTREEITEM first = GetFirstSelectedItem();
+  const DWORD_PTR folder = first && TopFolderOf(first) ? GetItemData(TopFolderOf(first)) : 0;
+  if (folder == kBreakFolder) dragFromBreakFolder = true;
+  if (folder == kEventFolder) dragFromBreakFolder = false;
+}
+
+void CDebugView::EndDrag() {
+  dragging = false;
+  if (m_hWnd) SelectDropTarget(HTREEITEM());
+}
+
 // Enabling helpers.
 
 bool CDebugView::CanSetEvents(bool forBreakpoints) {

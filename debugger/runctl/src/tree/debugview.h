@@ -102,6 +102,14 @@ class CDebugView : public SECTreeCtrl {
   const std::string& EditedLabel() const { return editedLabel_; }
   void ForgetEditedLabel() { editedLabel_.clear(); }
 
+  // The drag inside the tree: begins with the selected items.
+  void BeginDrag();
+  void EndDrag();
+  std::vector<ULONG> draggedEvents;
+  bool dragging = false;
+  HTREEITEM dropTargetItem;
+  bool dragFromBreakFolder = false;
+
   // Process-wide: the remembered profile folder state and the number of
   // images of the base bitmap.
   static int profileFolderExpanded;

@@ -15,7 +15,7 @@ constexpr LONG kCopyFailed = static_cast<LONG>(0xE10B4300);
 constexpr LONG kNoProfile = static_cast<LONG>(0xE10B4400);
 constexpr LONG kEventUnreadable = static_cast<LONG>(0xE10B4600);
 constexpr UINT kRemoveQuestion = 11049;
-constexpr UINT kCmdRefresh = 54000;
+constexpr UINT kRefreshCommand = 54000;
 
 bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
@@ -164,7 +164,7 @@ void ProfileCommands::EndRename(HTREEITEM item, const std::string& newText, bool
     partners_.ShowFailure(hr, oldPath);
     return;
   }
-  if (view_.m_hWnd) view_.PostMessage(WM_COMMAND, kCmdRefresh, 0);
+  if (view_.m_hWnd) view_.PostMessage(WM_COMMAND, kRefreshCommand, 0);
 }
 
 void ProfileCommands::Properties() {

@@ -1,6 +1,7 @@
 #include "tree/treecmds.h"
 
 #include "oleaut/safearray.h"
+#include "tree/connections.h"
 #include "tree/profilecmds.h"
 #include "tree/timercmds.h"
 #include "tree/treemenu.h"
@@ -348,7 +349,7 @@ bool TreeCommands::OnCommand(UINT id) {
   } else if (id == kCmdCopyTimer) {
     CopyTimerText(view_, partners_);
   } else {
-    return false;
+    return EventConnections(view_, partners_, *this).OnCommand(id);
   }
   return true;
 }

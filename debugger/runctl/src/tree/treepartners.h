@@ -127,6 +127,21 @@ class TreePartners {
   // The profile property sheet on the profile file; true when it ended
   // with OK.
   virtual bool RunProfileProperties(const std::string& path) = 0;
+  // Connections of the event command.  Lists are event numbers.
+  virtual SHORT GetEventTrigger(ULONG event) = 0;
+  virtual HRESULT GetSequenceSettings(ULONG sequence, std::vector<ULONG>& list1, std::vector<ULONG>& list2,
+                                      std::string& text) = 0;
+  virtual HRESULT AddConnection(const std::vector<ULONG>& events, SHORT kind, SHORT trigger) = 0;
+  virtual HRESULT AddConnectionMember(ULONG connection, ULONG event) = 0;
+  virtual HRESULT SetConnectionMembers(ULONG connection, const std::vector<ULONG>& events, SHORT kind, SHORT trigger,
+                                       const std::string& text) = 0;
+  virtual HRESULT SetSequence(ULONG sequence, const std::vector<ULONG>& list1, SHORT trigger,
+                              const std::vector<ULONG>& list2, const std::string& text) = 0;
+  virtual HRESULT ReleaseEvent(ULONG event) = 0;
+  virtual LONG HasResourceShortage() = 0;
+  virtual LONG GetResourceShortageAction() = 0;
+  // S_OK when a breakpoint is among the events.
+  virtual HRESULT ContainsBreakpoint(const std::vector<ULONG>& events) = 0;
   // A warning message box with a resource string.
   virtual void ShowWarning(UINT id) = 0;
 
