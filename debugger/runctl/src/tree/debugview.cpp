@@ -595,6 +595,21 @@ bool CDebugView::BeginLabelEdit(HTREEITEM item, bool handlingDoubleClick, std::s
   return true;
 }
 
+std::string CDebugView::GetDropServiceName(CPoint point) {
+  UINT flags = 0;
+  HTREEITEM item = HitTest(point, &flags);
+  if (!item || !(flags & (TVHT_ONITEMICON | TVHT_ONITEMLABEL))) return {};
+  auto serviceOf = [](DWORD_PTR folder) -> std::string {
+    if (folder == kBreakFolder) return "StopView.Service";
+    if (folder == kEventFolder) return "TriggerView.Service";
+    return {};
+  };
+  if (IsFolderImage(ImageOf(item))) return serviceOf(GetItemData(item));
+  if (GetChildItem(item) && !partners_.IsStopped()) return {};
+  HTREEITEM folder = TopFolderOf(item);
+  return folder ? serviceOf(GetItemData(folder)) : std::string();
+}
+
 void CDebugView::BeginDrag() {
   dragging = true;
   dropTargetItem = HTREEITEM();

@@ -102,6 +102,10 @@ class CDebugView : public SECTreeCtrl {
   const std::string& EditedLabel() const { return editedLabel_; }
   void ForgetEditedLabel() { editedLabel_.clear(); }
 
+  // The window service that takes a debug item dropped at point: the
+  // break or event folder's, for a hit on an item's image or label.
+  std::string GetDropServiceName(CPoint point);
+
   // The drag inside the tree: begins with the selected items.
   void BeginDrag();
   void EndDrag();

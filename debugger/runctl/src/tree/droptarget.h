@@ -1,0 +1,45 @@
+// The debugger tree's drop target: files from the shell, and debug items
+// of the "Zelt Debugger" format, several in one drop, bracketed by begin
+// and end callbacks and handed the tree's service name under the cursor.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "mfc/ole.h"
+#include "oleaut/dispatch.h"
+#include "shell/shellapi.h"
+
+namespace runctl {
+
+class CDebuggrDropTarget : public COleDropTarget {
+ public:
+  static constexpr const char* kFormatName = "Zelt Debugger";
+  using ItemCallback = std::function<int(IDispatch* item, HWND window, CPoint point, const std::string& service)>;
+  using BracketCallback = std::function<void(HWND window, CPoint point, const std::string& service)>;
+  using FilesCallback = std::function<int(HDROP drop)>;
+  using ServiceAt = std::function<std::string(CPoint point)>;
+
+  CDebuggrDropTarget();
+
+  DROPEFFECT OnDragEnter(CWnd* pWnd, COleDataObject* pDataObject, DWORD dwKeyState, CPoint point) override;
+  DROPEFFECT OnDragOver(CWnd* pWnd, COleDataObject* pDataObject, DWORD dwKeyState, CPoint point) override;
+  BOOL OnDrop(CWnd* pWnd, COleDataObject* pDataObject, DROPEFFECT dropEffect, CPoint point) override;
+  DROPEFFECT OnDropEx(CWnd* pWnd, COleDataObject* pDataObject, DROPEFFECT dropDefault, DROPEFFECT dropList,
+                      CPoint point) override;
+
+  CLIPFORMAT m_cfFormat;
+  ItemCallback m_pfnDrop;
+  ItemCallback m_pfnDragOver;
+  BracketCallback m_pfnBegin;
+  BracketCallback m_pfnEnd;
+  FilesCallback m_pfnFiles;
+  // The service name of the tree under a point (empty: none).
+  ServiceAt m_serviceAt;
+  DWORD m_dwOwnCookie = 0;
+
+  // One pass over the data: the answer of the last callback, 0 refused.
+  int Pass(CWnd* pWnd, COleDataObject* pDataObject, CPoint point, bool dropping);
+};
+
+}  // namespace runctl
