@@ -185,3 +185,25 @@ TEST_F(TreeCommandTest, WorkspaceWindowAndFiles) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TreeCommandTest, DebugItemsFromOtherWindows) {
+  IDispatch* item = reinterpret_cast<IDispatch*>(&partners);  // only passed on
+  EXPECT_EQ(Commands().DropItem(item, "TriggerView.Service"), 0);
+  partners.boolAnswers["EnableEntryByPilotAgent"] = true;
+  Commands().BeginItemDrop("TriggerView.Service");
+  EXPECT_EQ(Commands().DropItem(item, "TriggerView.Service"), 1);
+  Commands().EndItemDrop("TriggerView.Service");
+  Commands().BeginItemDrop("StopView.Service");
+  EXPECT_EQ(Commands().DragOverItem(item, "StopView.Service"), 1);
+  EXPECT_EQ(partners.calls,
+            (std::vector<std::string>{"TriggerView.Service.EnableEntryByPilotAgent(item)",
+                                      "TriggerView.Service.MultiDropData(true)",
+                                      "TriggerView.Service.EnableEntryByPilotAgent(item)",
+                                      "TriggerView.Service.EntryByPilotAgent(item)",
+                                      "TriggerView.Service.MultiDropData(false)",
+                                      "StopView.Service.EnableEntryByPilotAgent(item)"}));
+}
+
+}  // namespace

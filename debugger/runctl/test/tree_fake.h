@@ -154,6 +154,7 @@ class Partners : public runctl::TreePartners {
     if (v.vt == VT_UI4) return "u" + std::to_string(v.ulVal);
     if (v.vt == VT_EMPTY) return "empty";
     if (v.vt == VT_BOOL) return v.boolVal ? "true" : "false";
+    if (v.vt == VT_DISPATCH) return "item";
     return ListText(v);
   }
   static std::string Joined(const std::vector<ULONG>& list) {
@@ -196,7 +197,11 @@ class Partners : public runctl::TreePartners {
   LONG GetResourceShortageAction() override { return 0; }
   HRESULT ContainsBreakpoint(const std::vector<ULONG>&) override { return containsBreakpoint; }
   HRESULT CallWindow(const std::string& object, const std::string& member, const std::vector<VARIANT>& args,
-                     VARIANT*, HRESULT* raised) override {
+                     VARIANT* result, HRESULT* raised) override {
+    if (result && boolAnswers.count(member)) {
+      result->vt = VT_BOOL;
+      result->boolVal = boolAnswers[member] ? VARIANT_TRUE : VARIANT_FALSE;
+    }
     for (const VARIANT& arg : args)
       if (arg.vt == (VT_BYREF | VT_VARIANT) && arg.pvarVal->vt == VT_I4 && dialogAnswers.count(member))
         arg.pvarVal->lVal = dialogAnswers[member];
@@ -328,6 +333,7 @@ class Partners : public runctl::TreePartners {
   std::vector<ULONG> sequenceList2;
   HRESULT containsBreakpoint = S_FALSE;
   std::map<std::string, LONG> dialogAnswers;
+  std::map<std::string, bool> boolAnswers;
   HRESULT addResult = S_OK, convertResult = S_OK;
   bool templateKinds = true, propertiesOk = true;
   std::string chosenFile;

@@ -265,6 +265,48 @@ bool TreeCommands::ImageClick(HTREEITEM item) {
   return true;
 }
 
+int TreeCommands::DragOverItem(IDispatch* item, const std::string& service) {
+  VARIANT object;
+  VariantInit(&object);
+  object.vt = VT_DISPATCH;
+  object.pdispVal = item;
+  VARIANT enabled;
+  VariantInit(&enabled);
+  if (item && SUCCEEDED(CallWindow(service, "EnableEntryByPilotAgent", {object}, &enabled)) &&
+      enabled.vt == VT_BOOL && enabled.boolVal != VARIANT_FALSE)
+    return 1;
+  VariantClear(&enabled);
+  return 0;
+}
+
+int TreeCommands::DropItem(IDispatch* item, const std::string& service) {
+  if (!DragOverItem(item, service)) return 0;
+  VARIANT object;
+  VariantInit(&object);
+  object.vt = VT_DISPATCH;
+  object.pdispVal = item;
+  CallWindow(service, "EntryByPilotAgent", {object});
+  return 1;
+}
+
+void TreeCommands::BeginItemDrop(const std::string& service) {
+  if (service != kEventService) return;
+  VARIANT on;
+  VariantInit(&on);
+  on.vt = VT_BOOL;
+  on.boolVal = VARIANT_TRUE;
+  CallWindow(service, "MultiDropData", {on});
+}
+
+void TreeCommands::EndItemDrop(const std::string& service) {
+  if (service != kEventService) return;
+  VARIANT off;
+  VariantInit(&off);
+  off.vt = VT_BOOL;
+  off.boolVal = VARIANT_FALSE;
+  CallWindow(service, "MultiDropData", {off});
+}
+
 void TreeCommands::DropFiles(const std::vector<std::string>& files) {
   if (files.size() == 1)
     ProfileCommands(view_, partners_).AddProfileFile(files[0]);

@@ -33,6 +33,11 @@ class TreeCommands {
   // A click on the image of item: false when it is swallowed (no default
   // handling of the button).
   bool ImageClick(HTREEITEM item);
+  // The drop target's callbacks for debug items from other windows.
+  int DragOverItem(IDispatch* item, const std::string& service);
+  int DropItem(IDispatch* item, const std::string& service);
+  void BeginItemDrop(const std::string& service);
+  void EndItemDrop(const std::string& service);
   // Files dropped from the shell.
   void DropFiles(const std::vector<std::string>& files);
 
