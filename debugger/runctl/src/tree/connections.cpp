@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "tree/variants.h"
+
 namespace runctl {
 namespace {
 
@@ -9,30 +11,6 @@ constexpr SHORT kTraceTrigger = 10;
 
 bool Holds(const std::vector<ULONG>& list, ULONG value) {
   return std::find(list.begin(), list.end(), value) != list.end();
-}
-
-VARIANT Short(SHORT value) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_I2;
-  v.iVal = value;
-  return v;
-}
-
-VARIANT Long(LONG value) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_I4;
-  v.lVal = value;
-  return v;
-}
-
-VARIANT ByRef(VARIANT& target) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_BYREF | VT_VARIANT;
-  v.pvarVal = &target;
-  return v;
 }
 
 // A list argument: VT_EMPTY when empty and wanted so.
@@ -72,8 +50,8 @@ HRESULT EventConnections::SequenceDialog(ULONG sequence, const std::vector<ULONG
   VARIANT first = EventListVariant(list1);
   VARIANT second = ListOrEmpty(list2, true);
   const HRESULT hr = commands_.CallWindow(OwnerService(), "OpenSeqSetDialog",
-                                          {Long(static_cast<LONG>(sequence)), ByRef(first), ByRef(second),
-                                           Short(trigger), Short(flag)});
+                                          {LongVariant(static_cast<LONG>(sequence)), ByRefVariant(first), ByRefVariant(second),
+                                           ShortVariant(trigger), ShortVariant(flag)});
   VariantClear(&first);
   VariantClear(&second);
   return hr;
@@ -82,15 +60,15 @@ HRESULT EventConnections::SequenceDialog(ULONG sequence, const std::vector<ULONG
 bool EventConnections::BreakWarning(SHORT kind, const std::vector<ULONG>& events) {
   if (partners_.ContainsBreakpoint(events) != S_OK) return true;
   VARIANT list = EventListVariant(events);
-  VARIANT result = Long(0);
-  commands_.CallWindow("StopView.Service", "OpenBreakWarningDialog", {Short(kind), ByRef(list), ByRef(result)});
+  VARIANT result = LongVariant(0);
+  commands_.CallWindow("StopView.Service", "OpenBreakWarningDialog", {ShortVariant(kind), ByRefVariant(list), ByRefVariant(result)});
   VariantClear(&list);
   return result.lVal != 0;
 }
 
 bool EventConnections::ReleaseDialog() {
-  VARIANT result = Long(0);
-  commands_.CallWindow("TriggerView.Service", "OpenBreakReleaseDialog", {ByRef(result)});
+  VARIANT result = LongVariant(0);
+  commands_.CallWindow("TriggerView.Service", "OpenBreakReleaseDialog", {ByRefVariant(result)});
   return result.vt == VT_I4 && result.lVal == 1;
 }
 
@@ -149,7 +127,7 @@ void EventConnections::AndOrDialog(bool orFlag) {
     }
   }
   commands_.CallWindow(OwnerService(), "OpenAndOrSetDialog",
-                       {Long(static_cast<LONG>(connection)), ByRef(list), Short(trigger), Short(flag)});
+                       {LongVariant(static_cast<LONG>(connection)), ByRefVariant(list), ShortVariant(trigger), ShortVariant(flag)});
   VariantClear(&list);
 }
 
@@ -232,7 +210,7 @@ void EventConnections::ReleaseMembersOfKind(LONG kind) {
       return;
     }
   }
-  commands_.CallWindow("TriggerView.Service", "OpenEventWarningDialog", {Short(static_cast<SHORT>(kind - 4))});
+  commands_.CallWindow("TriggerView.Service", "OpenEventWarningDialog", {ShortVariant(static_cast<SHORT>(kind - 4))});
 }
 
 void EventConnections::ReleaseSelectedConnection() {
@@ -242,7 +220,7 @@ void EventConnections::ReleaseSelectedConnection() {
   LONG kind = partners_.GetEventKind(event);
   if (kind >= 4 && kind <= 6) kind -= 4;
   partners_.ReleaseEvent(event);
-  commands_.CallWindow("TriggerView.Service", "OpenEventWarningDialog", {Short(static_cast<SHORT>(kind))});
+  commands_.CallWindow("TriggerView.Service", "OpenEventWarningDialog", {ShortVariant(static_cast<SHORT>(kind))});
 }
 
 void EventConnections::ConnectByDrop(SHORT kind) {
@@ -256,8 +234,8 @@ void EventConnections::ConnectByDrop(SHORT kind) {
       if (BreakWarning(kind, view_.draggedEvents))
         hr = WithSimpleRetry([&] { return partners_.AddConnection(list, kind, 0); });
     } else {
-      VARIANT result = Long(-1);
-      commands_.CallWindow("TriggerView.Service", "OpenTriggerSetDialog", {ByRef(result)});
+      VARIANT result = LongVariant(-1);
+      commands_.CallWindow("TriggerView.Service", "OpenTriggerSetDialog", {ByRefVariant(result)});
       if (result.vt == VT_I4 && result.lVal != -1) {
         const SHORT trigger = static_cast<SHORT>(result.lVal & 0xFFFF);
         hr = WithSimpleRetry([&] { return partners_.AddConnection(list, kind, trigger); });

@@ -128,15 +128,18 @@ void ProfileCommands::CopySelected() {
   if (FAILED(hr)) partners_.ShowFailure(hr, copy);
 }
 
-void ProfileCommands::ActivateSelected() {
+bool ProfileCommands::SelectedUsableProfile(std::string& path) {
   HTREEITEM item = view_.GetFirstSelectedItem();
-  if (!item) return;
-  const std::string path = ProfilePathOf(item);
-  if (!HasColon(std::string(view_.GetItemText(item)))) {
-    partners_.ShowErrorMessage(kNoProfile, path);
-    return;
-  }
-  ActivateProfileByName(partners_, path);
+  if (!item) return false;
+  path = ProfilePathOf(item);
+  if (HasColon(std::string(view_.GetItemText(item)))) return true;
+  partners_.ShowErrorMessage(kNoProfile, path);
+  return false;
+}
+
+void ProfileCommands::ActivateSelected() {
+  std::string path;
+  if (SelectedUsableProfile(path)) ActivateProfileByName(partners_, path);
 }
 
 void ProfileCommands::RemoveSelected() {
@@ -168,13 +171,8 @@ void ProfileCommands::EndRename(HTREEITEM item, const std::string& newText, bool
 }
 
 void ProfileCommands::Properties() {
-  HTREEITEM item = view_.GetFirstSelectedItem();
-  if (!item) return;
-  const std::string path = ProfilePathOf(item);
-  if (!HasColon(std::string(view_.GetItemText(item)))) {
-    partners_.ShowErrorMessage(kNoProfile, path);
-    return;
-  }
+  std::string path;
+  if (!SelectedUsableProfile(path)) return;
   ConvertConnectTarget(partners_, path);
   if (!partners_.RunProfileProperties(path)) return;
   if (EqualsNoCase(path, view_.ShownProfile())) view_.ForgetShownProfile();

@@ -35,6 +35,10 @@ class ProfileCommands {
   bool CheckProfileFile(std::string& path, SHORT kind);
 
  private:
+  // The selected item's profile when its label names a known target; the
+  // refusal is reported.
+  bool SelectedUsableProfile(std::string& path);
+
   CDebugView& view_;
   TreePartners& partners_;
 };

@@ -1,10 +1,10 @@
 #include "tree/treecmds.h"
 
-#include "oleaut/safearray.h"
 #include "tree/connections.h"
 #include "tree/profilecmds.h"
 #include "tree/timercmds.h"
 #include "tree/treemenu.h"
+#include "tree/variants.h"
 #include "ui/commctrl.h"
 
 namespace runctl {
@@ -47,29 +47,7 @@ bool OneOf(UINT id, const UINT (&ids)[N]) {
   return false;
 }
 
-VARIANT LongArg(LONG value) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_I4;
-  v.lVal = value;
-  return v;
-}
-
 }  // namespace
-
-VARIANT EventListVariant(const std::vector<ULONG>& events) {
-  VARIANT list;
-  VariantInit(&list);
-  SAFEARRAY* array = SafeArrayCreateVector(VT_UI4, 0, static_cast<ULONG>(events.size()));
-  if (!array) return list;
-  for (LONG i = 0; i < static_cast<LONG>(events.size()); ++i) {
-    ULONG event = events[static_cast<std::size_t>(i)];
-    SafeArrayPutElement(array, &i, &event);
-  }
-  list.vt = VT_ARRAY | VT_UI4;
-  list.parray = array;
-  return list;
-}
 
 std::vector<HTREEITEM> TreeCommands::Selection() const {
   std::vector<HTREEITEM> items;
@@ -102,22 +80,14 @@ HRESULT TreeCommands::CallWindow(const std::string& object, const std::string& m
 }
 
 HRESULT TreeCommands::OpenEntryDialog(bool breakpoints, LONG entry) {
-  return CallWindow(breakpoints ? kBreakService : kEventService, "OpenEntryDialog", {LongArg(entry)});
+  return CallWindow(breakpoints ? kBreakService : kEventService, "OpenEntryDialog", {LongVariant(entry)});
 }
 
 void TreeCommands::SetEventsEnabled(const std::vector<ULONG>& events, bool enable) {
   if (events.empty()) return;
   VARIANT list = EventListVariant(events);
   if (partners_.DebugMode()) {
-    VARIANT byRef;
-    VariantInit(&byRef);
-    byRef.vt = VT_BYREF | VT_VARIANT;
-    byRef.pvarVal = &list;
-    VARIANT flag;
-    VariantInit(&flag);
-    flag.vt = VT_BOOL;
-    flag.boolVal = enable ? VARIANT_TRUE : VARIANT_FALSE;
-    CallWindow("StopView.EventEnable", "EventEnable", {byRef, flag});
+    CallWindow("StopView.EventEnable", "EventEnable", {ByRefVariant(list), BoolVariant(enable)});
   } else {
     const HRESULT hr = partners_.EnableEvents(list, enable ? 1 : 0);
     if (FAILED(hr)) partners_.ShowFailure(hr);
@@ -266,13 +236,9 @@ bool TreeCommands::ImageClick(HTREEITEM item) {
 }
 
 int TreeCommands::DragOverItem(IDispatch* item, const std::string& service) {
-  VARIANT object;
-  VariantInit(&object);
-  object.vt = VT_DISPATCH;
-  object.pdispVal = item;
   VARIANT enabled;
   VariantInit(&enabled);
-  if (item && SUCCEEDED(CallWindow(service, "EnableEntryByPilotAgent", {object}, &enabled)) &&
+  if (item && SUCCEEDED(CallWindow(service, "EnableEntryByPilotAgent", {DispatchVariant(item)}, &enabled)) &&
       enabled.vt == VT_BOOL && enabled.boolVal != VARIANT_FALSE)
     return 1;
   VariantClear(&enabled);
@@ -281,30 +247,16 @@ int TreeCommands::DragOverItem(IDispatch* item, const std::string& service) {
 
 int TreeCommands::DropItem(IDispatch* item, const std::string& service) {
   if (!DragOverItem(item, service)) return 0;
-  VARIANT object;
-  VariantInit(&object);
-  object.vt = VT_DISPATCH;
-  object.pdispVal = item;
-  CallWindow(service, "EntryByPilotAgent", {object});
+  CallWindow(service, "EntryByPilotAgent", {DispatchVariant(item)});
   return 1;
 }
 
 void TreeCommands::BeginItemDrop(const std::string& service) {
-  if (service != kEventService) return;
-  VARIANT on;
-  VariantInit(&on);
-  on.vt = VT_BOOL;
-  on.boolVal = VARIANT_TRUE;
-  CallWindow(service, "MultiDropData", {on});
+  if (service == kEventService) CallWindow(service, "MultiDropData", {BoolVariant(true)});
 }
 
 void TreeCommands::EndItemDrop(const std::string& service) {
-  if (service != kEventService) return;
-  VARIANT off;
-  VariantInit(&off);
-  off.vt = VT_BOOL;
-  off.boolVal = VARIANT_FALSE;
-  CallWindow(service, "MultiDropData", {off});
+  if (service == kEventService) CallWindow(service, "MultiDropData", {BoolVariant(false)});
 }
 
 void TreeCommands::DropFiles(const std::vector<std::string>& files) {

@@ -55,7 +55,4 @@ class TreeCommands {
   bool doubleClick_ = false;
 };
 
-// A VT_ARRAY | VT_UI4 list of event numbers (the caller clears it).
-VARIANT EventListVariant(const std::vector<ULONG>& events);
-
 }  // namespace runctl
