@@ -2,6 +2,7 @@
 // commands that re-send what it offers.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 
 #include "mfc/frame.h"
@@ -136,6 +137,48 @@ TEST_F(TreeMenuTest, ToggleResendsWhatTheMenuOffers) {
   Select({view->FindItemByKind(runctl::kProfileFolder)});
   commands.OnCommand(39174);
   EXPECT_TRUE(partners.calls.empty());
+}
+
+}  // namespace
+
+namespace {
+
+std::string Caption(HMENU menu, int pos) {
+  char text[256] = {};
+  GetMenuStringA(menu, static_cast<UINT>(pos), text, sizeof text, MF_BYPOSITION);
+  return text;
+}
+
+TEST_F(TreeMenuTest, AcceleratorTexts) {
+  HMENU menu = CreatePopupMenu();
+  AppendMenuA(menu, MF_STRING, 39451, "&Disable");
+  AppendMenuA(menu, MF_STRING, 54000, "&Refresh\tF9 ");
+  AppendMenuA(menu, MF_STRING, 39440, "Re&name");
+  HMENU popup = CreatePopupMenu();
+  AppendMenuA(popup, MF_STRING, 10382, "New...");
+  AppendMenuA(menu, MF_POPUP, static_cast<UINT_PTR>(static_cast<DWORD>(popup)), "AND");
+  const std::map<UINT, std::string> keys = {{39174, "Space"}, {54000, "F5"}, {39517, "Ctrl+A"}};
+  runctl::AddAcceleratorTexts(menu, [&](UINT id) {
+    auto it = keys.find(id);
+    return it == keys.end() ? std::string() : it->second;
+  });
+  EXPECT_EQ(Caption(menu, 0), "&Disable\tSpace");
+  EXPECT_EQ(Caption(menu, 1), "&Refresh\tF5");
+  EXPECT_EQ(Caption(menu, 2), "Re&name");  // no key: no tab
+  EXPECT_EQ(Caption(popup, 0), "New...\tCtrl+A");
+  DestroyMenu(menu);
+}
+
+TEST_F(TreeMenuTest, DropMenuByConnectionKinds) {
+  partners.strings[11164] = "Breakpoint";
+  partners.strings[11193] = "Connect %s by AND";
+  partners.config["Event/Connect"] = 2;  // no AND
+  runctl::TreeMenu menu(*view, partners);
+  ASSERT_TRUE(menu.BuildDropMenu(true));
+  EXPECT_EQ(Ids(menu.Menu()), (std::vector<UINT>{39340, 39341}));
+  partners.config["Event/Connect"] = 1;
+  ASSERT_TRUE(menu.BuildDropMenu(true));
+  EXPECT_EQ(Caption(menu.Menu(), 0), "Connect Breakpoint by AND");
 }
 
 }  // namespace

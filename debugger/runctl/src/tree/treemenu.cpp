@@ -287,6 +287,68 @@ HMENU TreeMenu::Build() {
   return menu_;
 }
 
+HMENU TreeMenu::BuildDropMenu(bool fromBreakFolder) {
+  Reset();
+  HMENU resource = partners_.LoadTreeMenu();
+  if (!resource) return HMENU();
+  menu_ = CreatePopupMenu();
+  AppendCopy(menu_, GetSubMenu(resource, 14));
+  DestroyMenu(resource);
+  const std::string word = partners_.String(fromBreakFolder ? 11164 : 11163);
+  const LONG connect = partners_.ConfigInt("Event", "Connect", 0);
+  for (int k = 0; k < 3; ++k) {
+    const UINT id = 39339 + static_cast<UINT>(k);
+    const int pos = PositionOf(menu_, id);
+    if (pos < 0) continue;
+    if (!HasKind(connect, k + 4))
+      DeleteMenu(menu_, static_cast<UINT>(pos), MF_BYPOSITION);
+    else
+      ModifyMenuA(menu_, static_cast<UINT>(pos), MF_BYPOSITION | MF_STRING, id,
+                  Formatted(partners_.String(11193 + static_cast<UINT>(k)), word).c_str());
+  }
+  return menu_;
+}
+
+UINT AcceleratorCommandOf(UINT id) {
+  switch (id) {
+    case 39451: case 39450: case 39461: case 39460: case 39506:
+    case 39480: case 39505: case 39478: case 39507: case 39481:
+      return 39174;
+    case 10382: case 39327:
+      return 39517;
+    case 10383: case 39322:
+      return 39518;
+    case 10384: case 39323:
+      return 39519;
+    case 39453:
+      return 39181;
+    case 39454:
+      return 39175;
+    default:
+      return id;
+  }
+}
+
+void AddAcceleratorTexts(HMENU menu, const std::function<std::string(UINT)>& keyText) {
+  const int count = GetMenuItemCount(menu);
+  for (int i = 0; i < count; ++i) {
+    if (HMENU sub = GetSubMenu(menu, i)) {
+      AddAcceleratorTexts(sub, keyText);
+      continue;
+    }
+    const UINT id = GetMenuItemID(menu, i);
+    if (id == 0) continue;
+    char buffer[256] = {};
+    GetMenuStringA(menu, static_cast<UINT>(i), buffer, sizeof buffer, MF_BYPOSITION);
+    const std::string caption = buffer;
+    const std::size_t tab = caption.rfind('\t');
+    std::string text = (tab == std::string::npos ? caption + '\t' : caption.substr(0, tab + 1)) +
+                       keyText(AcceleratorCommandOf(id));
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.pop_back();
+    if (text != caption) ModifyMenuA(menu, static_cast<UINT>(i), MF_BYPOSITION | MF_STRING, id, text.c_str());
+  }
+}
+
 UINT TreeMenu::FindContextCommand(const std::vector<UINT>& list) {
   if (!Build()) return 0;
   for (UINT id : list)

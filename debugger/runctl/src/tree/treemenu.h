@@ -2,6 +2,8 @@
 // 9004 for the current selection, and the commands it offers.
 #pragma once
 
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "tree/debugview.h"
@@ -28,6 +30,10 @@ class TreeMenu {
   // or 39323 when the menu holds it, else 0.
   UINT FindGroupCommand(int kind);
 
+  // The drop menu (sub-menu 14): its texts by the folder the drag came
+  // from, without the kinds the processor definition does not offer.
+  HMENU BuildDropMenu(bool fromBreakFolder);
+
   // The pop-up of connection kind 4, 5 or 6; null when the processor
   // definition offers no such connection.
   HMENU BuildGroupSubmenu(int kind);
@@ -40,6 +46,14 @@ class TreeMenu {
   HMENU menu_{};
   HMENU popups_[3] = {};
 };
+
+// Puts the accelerator texts behind the captions of every entry, nested
+// pop-ups included: keyText gives the text for a command id (empty when
+// it has none); the enable and disable commands and the group commands
+// show the key of the command that re-sends them.
+void AddAcceleratorTexts(HMENU menu, const std::function<std::string(UINT)>& keyText);
+// The command whose key an entry shows.
+UINT AcceleratorCommandOf(UINT id);
 
 // The command ids of menu entries, nested pop-ups included.
 bool MenuHolds(HMENU menu, UINT id);
