@@ -124,6 +124,18 @@ class Partners : public runctl::TreePartners {
     text = "0|1000" + std::to_string(lap) + "|2000|3000|4000|5000|6000";
     return S_OK;
   }
+  HRESULT SetTimerClock(LONG unit, LONG c) override {
+    calls.push_back("SetTimerClock(" + std::to_string(unit) + "," + std::to_string(c) + ")");
+    return setClockResult;
+  }
+  LONG GetEnableUnit(LONG) override { return enableUnit; }
+  std::string GetSimulatorCpuClock() override { return "20"; }
+  HRESULT SetSimulatorCpuClock(const std::string& text) override {
+    calls.push_back("SetSimulatorCpuClock(" + text + ")");
+    return setCpuClockResult;
+  }
+  SHORT IsCpuClockFixed() override { return cpuClockFixed; }
+  HINSTANCE Resources() override { return resources; }
   HRESULT ClearTimer(LONG unit, LONG number) override {
     calls.push_back("ClearTimer(" + std::to_string(unit) + "," + std::to_string(number) + ")");
     return S_OK;
@@ -334,6 +346,9 @@ class Partners : public runctl::TreePartners {
   HRESULT containsBreakpoint = S_FALSE;
   std::map<std::string, LONG> dialogAnswers;
   std::map<std::string, bool> boolAnswers;
+  HRESULT setClockResult = S_OK, setCpuClockResult = S_OK;
+  LONG enableUnit = 0xF;
+  SHORT cpuClockFixed = 0;
   HRESULT addResult = S_OK, convertResult = S_OK;
   bool templateKinds = true, propertiesOk = true;
   std::string chosenFile;

@@ -5,6 +5,8 @@
 
 #include "shell/clipboard.h"
 #include "timertext.h"
+#include "tree/timerdialog.h"
+#include "ui/dlgids.h"
 #include "win/globalmem.h"
 
 namespace runctl {
@@ -82,6 +84,16 @@ void ClearSelectedTimer(CDebugView& view, TreePartners& partners) {
   else
     partners.ClearTimer(1, static_cast<LONG>(value) - 10);
   view.RefreshTree(2);
+}
+
+bool TimerSettings(CDebugView& view, TreePartners& partners) {
+  if (!partners.DebugMode() || !partners.IsTimerEnabled()) return false;
+  // Timers with their own clocks are set on the profile sheet's timer
+  // pages, which are not offered here.
+  if (partners.ConfigInt("Timer", "IndividuateClock", 0) != 0) return false;
+  if (RunTimerSettingDialog(partners.Resources(), view.GetSafeHwnd(), partners) != IDOK) return false;
+  view.RefreshTree(2);
+  return true;
 }
 
 std::string TimerCopyText(CDebugView& view, TreePartners& partners) {

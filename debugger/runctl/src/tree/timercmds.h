@@ -15,6 +15,9 @@ void ClearSelectedTimer(CDebugView& view, TreePartners& partners);
 // The text of the selected timer item, lines ending in "\r\n"; empty when
 // the item is no timer item.
 std::string TimerCopyText(CDebugView& view, TreePartners& partners);
+// The timer settings, in debug mode with timers: true when they were
+// changed (the timer folder is then refreshed).
+bool TimerSettings(CDebugView& view, TreePartners& partners);
 // Puts the text of the selected timer item on the clipboard.
 void CopyTimerText(CDebugView& view, TreePartners& partners);
 

@@ -188,11 +188,11 @@ bool TreeCommands::DoubleClick(HTREEITEM item) {
   } else if (parent && data == kEventFolder && parentData == kActiveProfileItem) {
     handled = debug && (OnCommand(kCmdNewEvent), true);
   } else if (parent && data == kTimerFolder && parentData == kActiveProfileItem) {
-    handled = false;  // the timer settings dialogs are not offered yet
+    handled = debug && (OnCommand(39443), true);
   } else if (!parent && data == kProfileFolder) {
     handled = false;
   } else if (parentIsFolder && parentData == kTimerFolder) {
-    handled = false;
+    handled = debug && (OnCommand(39443), true);
   } else if (parentIsFolder && parentData == kProfileFolder) {
     view_.ClearSelection();
     view_.SetSelected(item, TRUE);
@@ -340,6 +340,8 @@ bool TreeCommands::OnCommand(UINT id) {
     ClearSelectedTimer(view_, partners_);
   } else if (id == kCmdClearAllTimers) {
     ClearAllTimers(view_, partners_);
+  } else if (id == 39443) {
+    TimerSettings(view_, partners_);
   } else if (id == kCmdCopyTimer) {
     CopyTimerText(view_, partners_);
   } else {

@@ -15,8 +15,9 @@ class TreePartners {
  public:
   virtual ~TreePartners() = default;
 
-  // Resource strings.
+  // Resource strings, and the resource library itself.
   virtual std::string String(UINT id) = 0;
+  virtual HINSTANCE Resources() = 0;
 
   // Host workspace (current project, kind "zdp").
   virtual std::string ActiveProfile() = 0;
@@ -74,6 +75,13 @@ class TreePartners {
   virtual LONG GetTimerClock(LONG unit) = 0;
   // "GetLapExpandValueStringRun" for one lap.
   virtual HRESULT GetLapExpandValueString(LONG lap, std::string& text) = 0;
+  virtual HRESULT SetTimerClock(LONG unit, LONG clock) = 0;
+  // Bits 1, 4 and 8 tell which clock sources the unit offers.
+  virtual LONG GetEnableUnit(LONG unit) = 0;
+  virtual std::string GetSimulatorCpuClock() = 0;
+  virtual HRESULT SetSimulatorCpuClock(const std::string& text) = 0;
+  // 0 when the CPU clock may be typed in.
+  virtual SHORT IsCpuClockFixed() = 0;
   // Unit 0 number 1 the run timer, unit 1 lap timer n, unit -1 all.
   virtual HRESULT ClearTimer(LONG unit, LONG number) = 0;
   virtual HRESULT GetDebugLevel(const std::string& name, LONG& level) = 0;
