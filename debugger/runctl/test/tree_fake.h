@@ -107,6 +107,7 @@ class Partners : public runctl::TreePartners {
   LONG GetEventKind(ULONG e) override { return events[e].kind; }
   std::string GetEventDisplayText(ULONG e) override { return events[e].text; }
   LONG GetEventImageIndex(ULONG e) override { return events[e].image; }
+  HBITMAP GetEventImageList(LONG) override { return eventStrip; }
   LONG IsEventEnabled(ULONG e) override { return events[e].disabled; }
   LONG GetEventSensitive() override { return eventSensitive; }
   HRESULT IsEnableEventSetRun(const VARIANT& argument) override {
@@ -341,6 +342,7 @@ class Partners : public runctl::TreePartners {
   HRESULT closeResult = S_OK;
   bool docked = true;
   HINSTANCE resources{};
+  HBITMAP eventStrip{};
   std::map<ULONG, SHORT> triggers;
   std::vector<ULONG> sequenceList2;
   HRESULT containsBreakpoint = S_FALSE;

@@ -149,6 +149,13 @@ std::string Caption(HMENU menu, int pos) {
   return text;
 }
 
+TEST_F(TreeMenuTest, ImagesOfTheBaseBitmapComeFirst) {
+  EXPECT_EQ(CDebugView::baseImageCount, 15);
+  CImageList* images = view->GetImageList(TVSIL_NORMAL);
+  ASSERT_TRUE(images);
+  EXPECT_EQ(images->GetImageCount(), 15);
+}
+
 TEST_F(TreeMenuTest, AcceleratorTexts) {
   HMENU menu = CreatePopupMenu();
   AppendMenuA(menu, MF_STRING, 39451, "&Disable");

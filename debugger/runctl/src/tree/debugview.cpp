@@ -8,6 +8,8 @@
 #include "tree/profilefiles.h"
 #include "ui/commctrl.h"
 #include "ui/imagelist.h"
+#include "gdi/gdi.h"
+#include "res/res.h"
 #include "win/profile.h"
 
 namespace runctl {
@@ -18,6 +20,8 @@ constexpr UINT kUnknownProfileText = 11328;
 constexpr UINT kMainTimerCaption = 11358;
 constexpr UINT kLapTimerCaption = 11359;
 constexpr char kSection[] = "DebugView";
+constexpr UINT kBaseBitmap = 8219;
+constexpr COLORREF kMaskColour = 0xFFFFFF;
 
 const char* FolderKey(int kind) {
   switch (kind) {
@@ -66,6 +70,16 @@ BOOL CDebugView::CreateView(CWnd* parent, const CRect& rect, UINT id) {
               rect, parent, id))
     return FALSE;
   SetListCtrlStyle(TVXS_MULTISEL);
+  if (images_.Create(16, 16, ILC_COLOR24 | ILC_MASK, 0, 8)) {
+    if (HBITMAP base = LoadBitmapA(partners_.Resources(), MAKEINTRESOURCE(kBaseBitmap))) {
+      ImageList_AddMasked(images_, base, kMaskColour);
+      DeleteObject(base);
+    }
+    baseImageCount = images_.GetImageCount();
+    if (HBITMAP strip = partners_.GetEventImageList(16)) ImageList_AddMasked(images_, strip, kMaskColour);
+    ImageList_SetOverlayImage(images_, 1, 1);
+    SetImageList(&images_, TVSIL_NORMAL);
+  }
   for (UINT i = 0; i < 4; ++i) captions_[i] = partners_.String(kFolderCaptionBase + i);
   return TRUE;
 }

@@ -42,6 +42,9 @@ bool IsProfileImage(int image);
 // A relative profile path completed with the folder of the project file.
 std::string CompleteProfilePath(const std::string& path, const std::string& projectFile);
 
+// The tree's 16 by 16 images: the base bitmap, then the event images.
+class CDebugImageList : public CImageList {};
+
 class CDebugView : public SECTreeCtrl {
  public:
   explicit CDebugView(TreePartners& partners);
@@ -142,6 +145,7 @@ class CDebugView : public SECTreeCtrl {
   std::string ZopPath();
 
   TreePartners& partners_;
+  CDebugImageList images_;
   std::string shownProfile_;
   std::string editedLabel_;
   std::array<std::string, 4> captions_;

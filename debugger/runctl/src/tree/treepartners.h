@@ -62,6 +62,8 @@ class TreePartners {
   virtual LONG GetEventKind(ULONG event) = 0;
   virtual std::string GetEventDisplayText(ULONG event) = 0;
   virtual LONG GetEventImageIndex(ULONG event) = 0;
+  // The event image strip of the given image size (null when none).
+  virtual HBITMAP GetEventImageList(LONG size) = 0;
   // 1 when the event is disabled.
   virtual LONG IsEventEnabled(ULONG event) = 0;
   virtual LONG GetEventSensitive() = 0;
