@@ -207,3 +207,25 @@ TEST_F(TreeCommandTest, DebugItemsFromOtherWindows) {
 }
 
 }  // namespace
+
+namespace {
+
+LPARAM PointOf(runctl::CDebugView& view, HTREEITEM item) {
+  RECT rect{};
+  view.GetItemRect(item, &rect, TRUE);
+  const int x = rect.left + 2;
+  const int y = (rect.top + rect.bottom) / 2;
+  return MAKELPARAM(x, y);
+}
+
+TEST_F(TreeCommandTest, WindowMessagesReachTheCommands) {
+  partners.debugMode = true;
+  view->SendMessage(WM_LBUTTONDBLCLK, 0, PointOf(*view, Folder(runctl::kBreakFolder)));
+  EXPECT_EQ(partners.calls, (std::vector<std::string>{"StopView.Service.OpenEntryDialog(0)"}));
+  partners.calls.clear();
+  Select({101});
+  view->SendMessage(WM_COMMAND, 39451, 0);
+  EXPECT_EQ(partners.calls, (std::vector<std::string>{"StopView.EventEnable.EventEnable([101],false)"}));
+}
+
+}  // namespace

@@ -5,7 +5,9 @@
 #include <cstdlib>
 
 #include "timertext.h"
+#include "tree/connections.h"
 #include "tree/profilefiles.h"
+#include "tree/treecmds.h"
 #include "ui/commctrl.h"
 #include "ui/imagelist.h"
 #include "gdi/gdi.h"
@@ -62,7 +64,41 @@ std::string CompleteProfilePath(const std::string& path, const std::string& proj
   return (slash == std::string::npos ? std::string() : projectFile.substr(0, slash + 1)) + path;
 }
 
-CDebugView::CDebugView(TreePartners& partners) : partners_(partners) { lapTimerExpanded_.fill(-1); }
+CDebugView::CDebugView(TreePartners& partners)
+    : partners_(partners), commands_(std::make_unique<TreeCommands>(*this, partners)) {
+  lapTimerExpanded_.fill(-1);
+}
+
+CDebugView::~CDebugView() = default;
+
+LRESULT CDebugView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  const CPoint point(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+  switch (message) {
+    case WM_COMMAND:
+      if (HIWORD(wParam) == 0 && lParam == 0 && commands_->OnCommand(LOWORD(wParam))) return 0;
+      break;
+    case WM_LBUTTONDBLCLK: {
+      UINT flags = 0;
+      if (commands_->DoubleClick(HitTest(point, &flags))) return 0;
+      break;
+    }
+    case WM_LBUTTONUP:
+      if (dragging) {
+        EventConnections connections(*this, partners_, *commands_);
+        connections.Drop();
+        dropMenuWanted_ = connections.dropMenuWanted;
+      } else {
+        SelectDropTarget(HTREEITEM());
+        UINT flags = 0;
+        HTREEITEM item = HitTest(point, &flags);
+        if (item && (flags & TVHT_ONITEMICON) && !commands_->ImageClick(item)) return 0;
+      }
+      break;
+    default:
+      break;
+  }
+  return SECTreeCtrl::WindowProc(message, wParam, lParam);
+}
 
 BOOL CDebugView::CreateView(CWnd* parent, const CRect& rect, UINT id) {
   if (!Create(WS_CHILD | WS_VISIBLE | WS_BORDER | WS_HSCROLL | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT |

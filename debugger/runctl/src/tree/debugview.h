@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,8 @@
 #include "tree/treepartners.h"
 
 namespace runctl {
+
+class TreeCommands;
 
 // Data values of the tree's fixed items.
 enum TreeItemKind : DWORD {
@@ -48,6 +51,13 @@ class CDebugImageList : public CImageList {};
 class CDebugView : public SECTreeCtrl {
  public:
   explicit CDebugView(TreePartners& partners);
+  ~CDebugView() override;
+
+  // Commands, double-clicks, image clicks and drops inside the tree go to
+  // the tree's command handlers.
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  // Set when a drop onto a plain event asks for the drop menu.
+  bool DropMenuWanted() const { return dropMenuWanted_; }
 
   // Creates the window and loads the folder captions.
   BOOL CreateView(CWnd* parent, const CRect& rect, UINT id);
@@ -146,6 +156,8 @@ class CDebugView : public SECTreeCtrl {
 
   TreePartners& partners_;
   CDebugImageList images_;
+  std::unique_ptr<TreeCommands> commands_;
+  bool dropMenuWanted_ = false;
   std::string shownProfile_;
   std::string editedLabel_;
   std::array<std::string, 4> captions_;
