@@ -641,6 +641,12 @@ bool BitmapImage(HBITMAP bitmap, Image* out) {
   return true;
 }
 
+bool BitmapHasPixels(HBITMAP bitmap) {
+  auto b = std::dynamic_pointer_cast<BitmapObject>(GetObj(bitmap));
+  std::lock_guard<std::mutex> lk(RasterMutex());
+  return b && b->pixels;
+}
+
 HBITMAP BitmapOfImage(const Image& image) {
   HBITMAP h = NewBitmap(image.width, image.height, 1, 32);
   auto b = std::dynamic_pointer_cast<BitmapObject>(GetObj(h));

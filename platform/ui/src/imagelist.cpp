@@ -219,8 +219,9 @@ bool ImagePixels(const ImageList& il, const Image& im, zgdi::Image* color, std::
       src = mask;
       xorTop = mask.height / 2;
     }
-  } else if (!zgdi::BitmapImage(im.bitmap, &src) || (im.mask && !zgdi::BitmapImage(im.mask, &mask))) {
-    return false;
+  } else if (!zgdi::BitmapHasPixels(im.bitmap) || !zgdi::BitmapImage(im.bitmap, &src) ||
+             (im.mask && !zgdi::BitmapImage(im.mask, &mask))) {
+    return false;  // a bitmap without a picture shows nothing
   }
   const bool masked = im.icon || (il.flags & ILC_MASK);
   const std::uint32_t key = im.key == CLR_NONE ? 0xFF000000u

@@ -623,6 +623,15 @@ TEST_F(UiPaint, ImageListsDrawThroughTheirMasks) {
     ImageList_Draw(plain, 0, canvas.dc(), 0, 0, ILD_TRANSPARENT);
     EXPECT_EQ(canvas.Pixels().at(1, 1), kRed);
   }
+  // A bitmap never given pixels (a resource's stand-in) draws nothing.
+  HBITMAP empty = CreateBitmap(8, 8, 1, 32, nullptr);
+  ASSERT_EQ(ImageList_Add(plain, empty, HBITMAP()), 2);
+  {
+    MemoryCanvas canvas;
+    EXPECT_TRUE(ImageList_Draw(plain, 2, canvas.dc(), 0, 0, ILD_NORMAL));
+    EXPECT_EQ(canvas.Pixels().at(1, 1), kBlue);
+  }
+  DeleteObject(empty);
   ImageList_Destroy(plain);
   ImageList_Destroy(list);
   for (HBITMAP b : {stripBitmap, maskBitmap, keyedBitmap}) DeleteObject(b);
