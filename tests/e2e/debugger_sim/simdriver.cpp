@@ -7,6 +7,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "oleaut/safearray.h"
 #include "ui/msgbox.h"
 #include "ui/queue.h"
+#include "ui/snapshot.h"
 #include "win/clock.h"
 #include "win/kernel.h"
 
@@ -522,6 +524,25 @@ void RunRoad() {
   StepLeave("again.leave", false);
 }
 
+// The road's first stop on a display: the frame's picture as the layer draws
+// it, then a wait while the test takes the X server's picture of the window
+// (it makes ZELT_E2E_SHOT_DONE when it has it), then leave.
+void RunDisplay() {
+  StepConnect("connect");
+  AddBreak("break", EnvNumber("ZELT_E2E_LINE"));
+  GoToBreak("break1");
+  PumpFor(500);
+  char caption[256] = "";
+  GetWindowTextA(MainWindow(), caption, sizeof caption);
+  Line("display.caption: %s", caption);
+  const char* png = std::getenv("ZELT_E2E_FRAME");
+  Line("display.png: %d", png && zui::WriteWindowPng(MainWindow(), png) ? 1 : 0);
+  const char* done = std::getenv("ZELT_E2E_SHOT_DONE");
+  const bool shot = done && PumpUntil([done] { return std::filesystem::exists(done); }, 60000);
+  Line("display.shot: %d", shot ? 1 : 0);
+  StepLeave("leave", false);
+}
+
 void RunScript() {
   const char* dump = std::getenv("ZELT_E2E_DUMP");
   S().dump = dump ? std::fopen(dump, "w") : nullptr;
@@ -537,6 +558,8 @@ void RunScript() {
     RunMemoryWindow();
   else if (script == "currentpc")
     RunCurrentPcWindow();
+  else if (script == "display")
+    RunDisplay();
   Line("end: 1");
   if (S().dump) std::fclose(S().dump);
   S().dump = nullptr;
