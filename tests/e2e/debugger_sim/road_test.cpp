@@ -26,6 +26,9 @@
 #include "win/module.h"
 #include "testkit/xpeer.h"  // Xlib: last
 
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -644,8 +647,9 @@ bool WaitFor(Done done, int limit = 20000) {
 class DebuggerOnADisplay : public zt::SandboxTest {};
 
 // The road's first stop under an X server of the test's own: the main frame
-// is an X window titled with its caption, and the X server's picture of it
-// equals the layer's own.  Both pictures are kept in the test's output folder.
+// is an X window titled with its caption, the X server's picture of it
+// equals the layer's own (both kept in the test's output folder), a key
+// typed there reaches the focused window, and closing it ends the host.
 TEST_F(DebuggerOnADisplay, AtTheBreakTheFrameIsAnXWindowShowingTheLayersPicture) {
   zt::Xvfb server;
   ASSERT_TRUE(server.ok()) << "Xvfb did not start";
@@ -680,8 +684,22 @@ TEST_F(DebuggerOnADisplay, AtTheBreakTheFrameIsAnXWindowShowingTheLayersPicture)
       });
       zgdi::WritePng(x, xPng.string());
     }
-    if (dpy) XCloseDisplay(dpy);
     road.box().writeFile("x_shot.done", "");
+    if (!frame) {
+      if (dpy) XCloseDisplay(dpy);
+      return;
+    }
+    // Escape typed into the X window; when the session is over, the
+    // window closed as a window manager does.
+    XSetInputFocus(dpy, frame, RevertToParent, CurrentTime);
+    XSync(dpy, False);
+    const KeyCode escape = XKeysymToKeycode(dpy, XK_Escape);
+    XTestFakeKeyEvent(dpy, escape, True, CurrentTime);
+    XTestFakeKeyEvent(dpy, escape, False, CurrentTime);
+    XFlush(dpy);
+    if (WaitFor([&] { return road.box().readFile(dump).find("end: 1") != std::string::npos; }, 120000))
+      zt::SendCloseRequest(dpy, frame);
+    XCloseDisplay(dpy);
   });
   const Road::Session s = road.Run("display", "w",
                                    {"DISPLAY=" + server.name(), "ZELT_E2E_FRAME=" + layerPng.string(),
@@ -689,7 +707,7 @@ TEST_F(DebuggerOnADisplay, AtTheBreakTheFrameIsAnXWindowShowingTheLayersPicture)
   peer.join();
   const Transcript t(s.transcript);
   const std::string context = "\n--- transcript\n" + s.transcript + "--- host\n" + s.host;
-  EXPECT_TRUE(s.ended) << context;
+  EXPECT_TRUE(s.ended) << context;  // closing the X window ran the host's exit
   ASSERT_EQ(t["break1.stopped"], "1") << context;
   EXPECT_EQ(t["break1.line"], std::to_string(kLineB));
   ASSERT_EQ(t["display.png"], "1") << context;
@@ -698,6 +716,8 @@ TEST_F(DebuggerOnADisplay, AtTheBreakTheFrameIsAnXWindowShowingTheLayersPicture)
   EXPECT_GT(layer.width, 0);
   EXPECT_EQ(different, 0) << "pixels differ between " << layerPng << " and " << xPng;
   EXPECT_EQ(t["display.shot"], "1") << context;
+  // The key reached the focused window as the key and its character.
+  EXPECT_EQ(t["display.keys"].rfind("WM_KEYDOWN(0x1B) WM_CHAR(0x1B)", 0), 0u) << t["display.keys"];
   EXPECT_EQ(t["leave.disconnected"], "1") << context;
   EXPECT_EQ(t["end"], "1") << context;
 }
