@@ -8,6 +8,7 @@
 #include <tuple>
 #include <vector>
 
+#include "fxreadings.h"
 #include "fxworld.h"
 #include "mirrapod.h"
 #include "oleaut/bstr.h"
@@ -48,12 +49,7 @@ class MirraTimer : public ::testing::Test {
     pod_.pod->cmd("reply 51 " + Hex32(high) + Hex32(low));
     pod_.pod->cmd("reply 51 " + Hex32(high) + Hex32(low));
     pod_.pod->cmd("clear");
-    double value = -1;
-    EXPECT_EQ(timer().GetTimerValue(0, 1, &value), S_OK);
-    BSTR text = nullptr;
-    EXPECT_EQ(timer().GetTimerValueText(0, 1, &text), S_OK);
-    std::string shown = zo::AnsiFromBstr(text);
-    SysFreeString(text);
+    const auto [value, shown] = fxfake::TimerReading(timer(), 0, 1);
     return {value, shown, pod_.Sent("0051")};
   }
 

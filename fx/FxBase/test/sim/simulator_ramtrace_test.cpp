@@ -8,12 +8,11 @@
 #include <utility>
 #include <vector>
 
+#include "fxreadings.h"
 #include "fxworld.h"
 #include "memoryfunction.h"
 #include "oleaut/ccomvariant.h"
-#include "oleaut/safearray.h"
 #include "otherfunctions.h"
-#include "pilothub/dataobjects.h"
 #include "simtarget.h"
 #include "tetherif/CTetherMemory.h"
 #include "tetherif/CTetherRamTrace.h"
@@ -48,29 +47,7 @@ class SimulatorRamTrace : public ::testing::Test {
     int length = static_cast<int>(bytes.size());
     ASSERT_EQ(0, sim_.Service<CTetherMemory>(kTetherMemory)->WriteMemory(&address, &length, 0, bytes.data()));
   }
-  // (data, status) of each byte of a result array.
-  std::vector<std::pair<int, int>> Data(LONG address, LONG size) {
-    VARIANT v;
-    VariantInit(&v);
-    std::vector<std::pair<int, int>> out;
-    if (ram().GetRamtraceData(address, size, &v) != S_OK) return out;
-    LONG high = -1;
-    SafeArrayGetUBound(v.parray, 1, &high);
-    for (LONG i = 0; i <= high; ++i) {
-      IDispatch* item = nullptr;
-      SafeArrayGetElement(v.parray, &i, &item);
-      zc::ComPtr<pilothub::IRamtraceResult> result;
-      item->QueryInterface(pilothub::IID_IRamtraceResult, reinterpret_cast<void**>(&result));
-      item->Release();
-      BYTE data = 0;
-      SHORT status = 0;
-      result->get_Data(&data);
-      result->get_Status(&status);
-      out.emplace_back(data, status);
-    }
-    VariantClear(&v);
-    return out;
-  }
+  std::vector<std::pair<int, int>> Data(LONG address, LONG size) { return fxfake::RamtraceData(ram(), address, size); }
 
   std::unique_ptr<fxfake::FxWorld> world_;
   fxfake::SimTarget sim_;

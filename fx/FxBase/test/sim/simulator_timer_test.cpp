@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "fxreadings.h"
 #include "fxworld.h"
-#include "oleaut/bstr.h"
 #include "oleaut/ccomvariant.h"
 #include "otherfunctions.h"
 #include "simtarget.h"
@@ -57,15 +57,7 @@ class SimulatorTimer : public ::testing::Test {
     ASSERT_EQ(0, sim_.Service<CTetherExecution>(kTetherExecution)->Step(2, &at, 0));
   }
   // The main timer's value and text.
-  std::pair<double, std::string> Main() {
-    double value = -1;
-    EXPECT_EQ(timer().GetTimerValue(0, 1, &value), S_OK);
-    BSTR text = nullptr;
-    EXPECT_EQ(timer().GetTimerValueText(0, 1, &text), S_OK);
-    std::string shown = zo::AnsiFromBstr(text);
-    SysFreeString(text);
-    return {value, shown};
-  }
+  std::pair<double, std::string> Main() { return fxfake::TimerReading(timer(), 0, 1); }
 
   std::unique_ptr<fxfake::FxWorld> world_;
   fxfake::SimTarget sim_;
