@@ -7,6 +7,8 @@
 #include "runctl/iservice.h"
 #include "runctl/service.h"
 #include "runctl/shell.h"
+#include "script/debuggerauto.h"
+#include "script/livehost.h"
 
 namespace runctl {
 namespace {
@@ -16,6 +18,10 @@ struct Component {
   std::unique_ptr<HostPartners> partners;
   std::unique_ptr<Service> service;
   std::unique_ptr<Shell> shell;
+  // The script objects and their partners.
+  std::unique_ptr<script::LiveDebuggerHost> scriptHost;
+  zc::ComPtr<zc::ComObject<CService>> serviceObject;
+  zc::ComPtr<zc::ComObject<script::CDebuggerAuto>> debugger;
 };
 
 Component& TheComponent() {
@@ -26,6 +32,11 @@ Component& TheComponent() {
 void DropComponent() {
   Component& c = TheComponent();
   SetActiveService(nullptr);
+  // A script may still hold the objects: they answer E_FAIL from now on.
+  if (c.debugger) c.debugger->Attach(nullptr, nullptr);
+  c.debugger = nullptr;
+  c.serviceObject = nullptr;
+  c.scriptHost.reset();
   c.shell.reset();
   c.service.reset();
   c.partners.reset();
@@ -49,6 +60,15 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cooki
     zc::ComPtr<zc::ComObject<CService>> service = zc::MakeObject<CService>();
     if (service) zaddin::OfferObject("Service", service.Get());
     else hr = S_FALSE;
+    c.serviceObject = service;
+    c.scriptHost = std::make_unique<script::LiveDebuggerHost>(app, *c.partners, *c.shell);
+    c.debugger = zc::MakeObject<script::CDebuggerAuto>();
+    if (service && c.debugger) {
+      c.debugger->Attach(c.scriptHost.get(), service.Get());
+      zaddin::OfferObject("Debugger", c.debugger.Get());
+    } else {
+      hr = S_FALSE;
+    }
   }
   if (hr != S_OK) {
     if (c.shell) c.shell->Disconnect();
