@@ -7,6 +7,9 @@
 #include "runctl/iservice.h"
 #include "runctl/service.h"
 #include "runctl/shell.h"
+#include "options/debugoption.h"
+#include "options/liveoptions.h"
+#include "options/optionauto.h"
 #include "script/debuggerauto.h"
 #include "script/livehost.h"
 
@@ -22,6 +25,9 @@ struct Component {
   std::unique_ptr<script::LiveDebuggerHost> scriptHost;
   zc::ComPtr<zc::ComObject<CService>> serviceObject;
   zc::ComPtr<zc::ComObject<script::CDebuggerAuto>> debugger;
+  std::unique_ptr<options::LiveOptionHost> optionHost;
+  zc::ComPtr<zc::ComObject<options::CDebugOption>> debugOption;
+  zc::ComPtr<zc::ComObject<options::CDebuggerOptionAuto>> optionAuto;
 };
 
 Component& TheComponent() {
@@ -34,7 +40,13 @@ void DropComponent() {
   SetActiveService(nullptr);
   // A script may still hold the objects: they answer E_FAIL from now on.
   if (c.debugger) c.debugger->Attach(nullptr, nullptr);
+  if (c.debugOption) c.debugOption->Attach(nullptr);
+  if (c.optionAuto) c.optionAuto->Attach(nullptr);
+  if (c.partners) c.partners->SetOptionSheet(nullptr);
   c.debugger = nullptr;
+  c.debugOption = nullptr;
+  c.optionAuto = nullptr;
+  c.optionHost.reset();
   c.serviceObject = nullptr;
   c.scriptHost.reset();
   c.shell.reset();
@@ -66,6 +78,19 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cooki
     if (service && c.debugger) {
       c.debugger->Attach(c.scriptHost.get(), service.Get());
       zaddin::OfferObject("Debugger", c.debugger.Get());
+    } else {
+      hr = S_FALSE;
+    }
+    c.optionHost = std::make_unique<options::LiveOptionHost>(app, *c.partners, *c.service, *c.scriptHost);
+    c.debugOption = zc::MakeObject<options::CDebugOption>();
+    c.optionAuto = zc::MakeObject<options::CDebuggerOptionAuto>();
+    if (c.debugOption && c.optionAuto) {
+      c.debugOption->Attach(c.optionHost.get());
+      c.optionAuto->Attach(c.optionHost.get());
+      zaddin::OfferObject("DebugOption", c.debugOption.Get());
+      zaddin::OfferObject("DebuggerOptionAuto", c.optionAuto.Get());
+      options::CDebugOption* option = c.debugOption.Get();
+      c.partners->SetOptionSheet([option] { option->ShowDebugOptionSheet(); });
     } else {
       hr = S_FALSE;
     }
