@@ -10,25 +10,14 @@
 
 namespace {
 
+using runctl_test::I4;
+using runctl_test::Missing;
+
 using runctl::script::CDebuggerAuto;
 using runctl_test::RecordingDebuggerHost;
 using runctl_test::RecordingService;
 
-VARIANT Missing() {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_ERROR;
-  v.scode = DISP_E_PARAMNOTFOUND;
-  return v;
-}
 
-VARIANT I4(LONG value) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_I4;
-  v.lVal = value;
-  return v;
-}
 
 struct DebuggerFixture : ::testing::Test {
   DebuggerFixture() {

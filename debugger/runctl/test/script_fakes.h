@@ -14,6 +14,23 @@
 
 namespace runctl_test {
 
+inline VARIANT I4(LONG value) {
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_I4;
+  v.lVal = value;
+  return v;
+}
+
+// A missing optional argument.
+inline VARIANT Missing() {
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_ERROR;
+  v.scode = DISP_E_PARAMNOTFOUND;
+  return v;
+}
+
 struct ScriptMessage {
   std::string object;
   LONG code;

@@ -5,6 +5,7 @@
 
 #include "oleaut/bstr.h"
 #include "oleaut/variant.h"
+#include "script/scriptargs.h"
 
 namespace runctl::script {
 
@@ -43,20 +44,7 @@ const zo::DispatchTable& DispatchTableOf(IDebugger2*) {
 
 namespace {
 
-// The referenced VARIANT of a VT_BYREF | VT_VARIANT argument.
-const VARIANT& Deref(const VARIANT& v) {
-  return (v.vt == (VT_BYREF | VT_VARIANT) && v.pvarVal) ? *v.pvarVal : v;
-}
 
-bool IsIntegerType(VARTYPE vt) {
-  switch (vt & ~VT_BYREF) {
-    case VT_I2: case VT_I4: case VT_BOOL: case VT_I1: case VT_UI1:
-    case VT_UI2: case VT_UI4: case VT_INT: case VT_UINT:
-      return true;
-    default:
-      return false;
-  }
-}
 
 VARIANT_BOOL AsScriptBool(LONG value) { return value ? VARIANT_TRUE : VARIANT_FALSE; }
 
