@@ -12,6 +12,8 @@
 #include "options/optionauto.h"
 #include "script/debuggerauto.h"
 #include "script/livehost.h"
+#include "script/livetarget.h"
+#include "script/targetauto.h"
 
 namespace runctl {
 namespace {
@@ -28,6 +30,8 @@ struct Component {
   std::unique_ptr<options::LiveOptionHost> optionHost;
   zc::ComPtr<zc::ComObject<options::CDebugOption>> debugOption;
   zc::ComPtr<zc::ComObject<options::CDebuggerOptionAuto>> optionAuto;
+  std::unique_ptr<script::LiveTargetHost> targetHost;
+  zc::ComPtr<zc::ComObject<script::CTargetAuto>> target;
 };
 
 Component& TheComponent() {
@@ -42,7 +46,10 @@ void DropComponent() {
   if (c.debugger) c.debugger->Attach(nullptr, nullptr);
   if (c.debugOption) c.debugOption->Attach(nullptr);
   if (c.optionAuto) c.optionAuto->Attach(nullptr);
+  if (c.target) c.target->Attach(nullptr);
   if (c.partners) c.partners->SetOptionSheet(nullptr);
+  c.target = nullptr;
+  c.targetHost.reset();
   c.debugger = nullptr;
   c.debugOption = nullptr;
   c.optionAuto = nullptr;
@@ -91,6 +98,14 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cooki
       zaddin::OfferObject("DebuggerOptionAuto", c.optionAuto.Get());
       options::CDebugOption* option = c.debugOption.Get();
       c.partners->SetOptionSheet([option] { option->ShowDebugOptionSheet(); });
+    } else {
+      hr = S_FALSE;
+    }
+    c.targetHost = std::make_unique<script::LiveTargetHost>(*c.partners, *c.service, *c.shell, *c.scriptHost);
+    c.target = zc::MakeObject<script::CTargetAuto>();
+    if (c.target) {
+      c.target->Attach(c.targetHost.get());
+      zaddin::OfferObject("Target", c.target.Get());
     } else {
       hr = S_FALSE;
     }

@@ -177,6 +177,8 @@ class HostPartners : public Partners, public ServiceHost {
   IDispatch* Execution() const { return execution_; }
   IDispatch* Trace() const { return trace_; }
   IDispatch* Kavel() const { return kavel_; }
+  IDispatch* Target() const { return target_; }
+  IDispatch* Event() const { return event_; }
   // The connection pages' and checks' view of the partners (made at first
   // use).
   conn::ConnHost& ConnectionHost();

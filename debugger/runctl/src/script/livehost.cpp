@@ -157,6 +157,22 @@ std::string LiveDebuggerHost::ProfileList() {
   return result;
 }
 
+HRESULT LiveDebuggerHost::ConvertValue(const VARIANT& value, LONG& number) {
+  IDispatch* script = Object(cuehost::kServiceObjectName, cuehost::IID_IService);
+  if (!script) return DISP_E_UNKNOWNINTERFACE;
+  const HRESULT hr = static_cast<cuehost::IService*>(script)->GetLongValue(value, &number);
+  script->Release();
+  return hr;
+}
+
+void LiveDebuggerHost::Output(const std::string& text) {
+  IDispatch* script = Object(cuehost::kServiceObjectName, cuehost::IID_IService);
+  if (!script) return;
+  CComBSTR line(text);
+  static_cast<cuehost::IService*>(script)->AddLogString(line.m_str);
+  script->Release();
+}
+
 bool LiveDebuggerHost::TargetRunning() { return partners_.TargetRunning(); }
 bool LiveDebuggerHost::IsTargetOptionSet() { return partners_.IsTargetOptionSet(); }
 void LiveDebuggerHost::ShowSuspendModeDialog(LONG mode) { partners_.ShowStandAloneChangeDialog(mode); }

@@ -45,6 +45,9 @@ class LiveDebuggerHost : public DebuggerHost {
   bool TargetRunning() override;
   bool IsTargetOptionSet() override;
   void ShowSuspendModeDialog(LONG mode) override;
+  // The script host's value conversion and its script output.
+  HRESULT ConvertValue(const VARIANT& value, LONG& number);
+  void Output(const std::string& text);
 
  private:
   // A host object by name, queried for iid (counted; null when missing).
