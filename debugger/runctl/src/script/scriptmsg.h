@@ -11,6 +11,11 @@ namespace runctl::script {
 // The script host's own messages (their texts come from the script host).
 inline constexpr LONG kBadArgument = static_cast<LONG>(0x4100A001);
 inline constexpr LONG kNeedsDebugMode = static_cast<LONG>(0x4100A004);
+// The target and timer objects' own: a bad parameter, and debug mode
+// needed (by Show of the target object, by any other member).
+inline constexpr LONG kParameterMessage = static_cast<LONG>(0x41000001);
+inline constexpr LONG kShowNeedsDebugMode = static_cast<LONG>(0x41000004);
+inline constexpr LONG kMemberNeedsDebugMode = static_cast<LONG>(0x41000006);
 // RunCtl's failure text when the script host has none for a code.
 inline constexpr UINT kFailedText = 11363;
 

@@ -42,9 +42,6 @@ inline constexpr CLSID CLSID_TargetAuto = zc::MakeGuid("{E7260B1E-839E-11D4-AE67
 
 const zo::DispatchTable& DispatchTableOf(ITarget*);
 
-inline constexpr LONG kParameterMessage = static_cast<LONG>(0x41000001);
-inline constexpr LONG kShowNeedsDebugMode = static_cast<LONG>(0x41000004);
-inline constexpr LONG kMemberNeedsDebugMode = static_cast<LONG>(0x41000006);
 
 // The settings the target object reads and writes, each one call of a
 // debugger-server command object.
