@@ -13,7 +13,9 @@
 #include "script/debuggerauto.h"
 #include "script/livehost.h"
 #include "script/livetarget.h"
+#include "script/livetimer.h"
 #include "script/targetauto.h"
+#include "script/timerauto.h"
 
 namespace runctl {
 namespace {
@@ -32,6 +34,8 @@ struct Component {
   zc::ComPtr<zc::ComObject<options::CDebuggerOptionAuto>> optionAuto;
   std::unique_ptr<script::LiveTargetHost> targetHost;
   zc::ComPtr<zc::ComObject<script::CTargetAuto>> target;
+  std::unique_ptr<script::LiveTimerHost> timerHost;
+  zc::ComPtr<zc::ComObject<script::CTimerAuto>> timer;
 };
 
 Component& TheComponent() {
@@ -47,6 +51,9 @@ void DropComponent() {
   if (c.debugOption) c.debugOption->Attach(nullptr);
   if (c.optionAuto) c.optionAuto->Attach(nullptr);
   if (c.target) c.target->Attach(nullptr);
+  if (c.timer) c.timer->Attach(nullptr);
+  c.timer = nullptr;
+  c.timerHost.reset();
   if (c.partners) c.partners->SetOptionSheet(nullptr);
   c.target = nullptr;
   c.targetHost.reset();
@@ -106,6 +113,14 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cooki
     if (c.target) {
       c.target->Attach(c.targetHost.get());
       zaddin::OfferObject("Target", c.target.Get());
+    } else {
+      hr = S_FALSE;
+    }
+    c.timerHost = std::make_unique<script::LiveTimerHost>(app, *c.partners, *c.service, *c.shell, *c.scriptHost);
+    c.timer = zc::MakeObject<script::CTimerAuto>();
+    if (c.timer) {
+      c.timer->Attach(c.timerHost.get());
+      zaddin::OfferObject("Timer", c.timer.Get());
     } else {
       hr = S_FALSE;
     }
