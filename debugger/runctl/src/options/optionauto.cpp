@@ -55,16 +55,6 @@ struct NameRow {
 constexpr NameRow kResetActions[] = {{-1, ""}, {0, "stop"}, {1, "restart"}};
 constexpr NameRow kResetActions2[] = {{-1, ""}, {0, "non"}, {1, "output"}};
 
-// A partner released at the end of the call.
-struct PartnerRef {
-  explicit PartnerRef(IDispatch* d) : object(d) {}
-  ~PartnerRef() {
-    if (object) object->Release();
-  }
-  PartnerRef(const PartnerRef&) = delete;
-  PartnerRef& operator=(const PartnerRef&) = delete;
-  IDispatch* object;
-};
 
 }  // namespace
 
@@ -89,17 +79,19 @@ script::ScriptMessages CDebuggerOptionAuto::Messages() {
 
 HRESULT CDebuggerOptionAuto::Put(const char* partner, const char* name, const VARIANT& value) {
   if (!host_) return E_POINTER;
-  PartnerRef object(host_->Partner(partner));
-  if (!object.object) return E_POINTER;
-  return zo::Invoke(object.object, name, DISPATCH_PROPERTYPUT, {value});
+  zc::ComPtr<IDispatch> object;
+  object.Attach(host_->Partner(partner));
+  if (!object) return E_POINTER;
+  return zo::Invoke(object.Get(), name, DISPATCH_PROPERTYPUT, {value});
 }
 
 HRESULT CDebuggerOptionAuto::Get(const char* partner, const char* name, VARIANT* value) {
   if (!value) return E_POINTER;
   if (!host_) return E_POINTER;
-  PartnerRef object(host_->Partner(partner));
-  if (!object.object) return E_POINTER;
-  return zo::Invoke(object.object, name, DISPATCH_PROPERTYGET, {}, value);
+  zc::ComPtr<IDispatch> object;
+  object.Attach(host_->Partner(partner));
+  if (!object) return E_POINTER;
+  return zo::Invoke(object.Get(), name, DISPATCH_PROPERTYGET, {}, value);
 }
 
 HRESULT CDebuggerOptionAuto::get_ProtectMemoryMaps(IDispatch** maps) {

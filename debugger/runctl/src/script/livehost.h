@@ -48,11 +48,10 @@ class LiveDebuggerHost : public DebuggerHost {
   // The script host's value conversion and its script output.
   HRESULT ConvertValue(const VARIANT& value, LONG& number);
   void Output(const std::string& text);
-
- private:
   // A host object by name, queried for iid (counted; null when missing).
   IDispatch* Object(const char* name, const IID& iid);
 
+ private:
   zaddin::IApplication* app_;
   HostPartners& partners_;
   Shell& shell_;

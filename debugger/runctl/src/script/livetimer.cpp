@@ -19,16 +19,15 @@ namespace {
 pilothub::ITimerCommand* AsTimer(IDispatch* d) { return static_cast<pilothub::ITimerCommand*>(d); }
 
 // The timer command object of one call, released at its end.
-struct TimerRef {
-  explicit TimerRef(IDispatch* d) : object(d) {}
-  ~TimerRef() {
-    if (object) object->Release();
-  }
-  TimerRef(const TimerRef&) = delete;
-  TimerRef& operator=(const TimerRef&) = delete;
-  pilothub::ITimerCommand* operator->() const { return AsTimer(object); }
-  explicit operator bool() const { return object != nullptr; }
-  IDispatch* object;
+class TimerRef {
+ public:
+  explicit TimerRef(IDispatch* d) { object_.Attach(d); }
+  pilothub::ITimerCommand* operator->() const { return AsTimer(object_.Get()); }
+  explicit operator bool() const { return static_cast<bool>(object_); }
+  IDispatch* Get() const { return object_.Get(); }
+
+ private:
+  zc::ComPtr<IDispatch> object_;
 };
 
 std::string TakeBstr(BSTR text) {
@@ -39,16 +38,7 @@ std::string TakeBstr(BSTR text) {
 
 }  // namespace
 
-IDispatch* LiveTimerHost::Timer() {
-  if (!app_) return nullptr;
-  CComBSTR name("PilotHubLib.TimerCommand");
-  IDispatch* object = nullptr;
-  if (FAILED(app_->get_Object(name.m_str, &object)) || !object) return nullptr;
-  IDispatch* typed = nullptr;
-  if (FAILED(object->QueryInterface(pilothub::IID_ITimerCommand, reinterpret_cast<void**>(&typed)))) typed = nullptr;
-  object->Release();
-  return typed;
-}
+IDispatch* LiveTimerHost::Timer() { return script_.Object("PilotHubLib.TimerCommand", pilothub::IID_ITimerCommand); }
 
 void LiveTimerHost::AddMessage(const GUID& source, const std::string& object, const std::string* text, LONG code) {
   script_.AddMessage(source, object, text, code);
@@ -147,7 +137,7 @@ HRESULT LiveTimerHost::LapExpandValue(LONG lap, std::string& text) {
   VariantInit(&result);
   argument.vt = VT_I4;
   argument.lVal = lap;
-  const HRESULT hr = conn::CallNamedFunction(timer.object, "GetLapExpandValueRun", argument, &result);
+  const HRESULT hr = conn::CallNamedFunction(timer.Get(), "GetLapExpandValueRun", argument, &result);
   if (hr == S_OK && result.vt == VT_BSTR) text = zo::AnsiFromBstr(result.bstrVal);
   VariantClear(&result);
   return hr;
