@@ -22,8 +22,8 @@ struct IDebugOption : public IDispatch {
   ~IDebugOption() = default;
 };
 
-inline constexpr IID IID_IDebugOption = zc::MakeGuid("{80F18A48-03EE-11D4-8DA1-00A0C960D5B5}");
-inline constexpr CLSID CLSID_DebugOption = zc::MakeGuid("{80F18A49-03EE-11D4-8DA1-00A0C960D5B5}");
+inline constexpr IID IID_IDebugOption = zc::MakeGuid("{F2222AA3-5197-11D4-AE1E-00A0C960FD47}");
+inline constexpr CLSID CLSID_DebugOption = zc::MakeGuid("{F2222AA4-5197-11D4-AE1E-00A0C960FD47}");
 
 const zo::DispatchTable& DispatchTableOf(IDebugOption*);
 

@@ -51,7 +51,7 @@ struct IDebuggerOptionAuto : public IDispatch {
 
 #undef RUNCTL_OPTION_PAIR
 
-inline constexpr IID IID_IDebuggerOptionAuto = zc::MakeGuid("{C5564B3D-FD83-4530-9475-2D6B3876464F}");
+inline constexpr IID IID_IDebuggerOptionAuto = zc::MakeGuid("{B0B3905E-707A-415E-8707-6C4F237A7DA0}");
 inline constexpr CLSID CLSID_DebuggerOptionAuto = zc::MakeGuid("{C5564B3E-FD83-4530-9475-2D6B3876464F}");
 
 const zo::DispatchTable& DispatchTableOf(IDebuggerOptionAuto*);

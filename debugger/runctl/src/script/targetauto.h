@@ -37,8 +37,8 @@ struct ITarget : public IDispatch {
   ~ITarget() = default;
 };
 
-inline constexpr IID IID_ITarget = zc::MakeGuid("{E7260B1D-839E-11D4-AE67-00A0C960FD47}");
-inline constexpr CLSID CLSID_TargetAuto = zc::MakeGuid("{E7260B1E-839E-11D4-AE67-00A0C960FD47}");
+inline constexpr IID IID_ITarget = zc::MakeGuid("{E7260B2B-839E-11D4-AE67-00A0C960FD47}");
+inline constexpr CLSID CLSID_TargetAuto = zc::MakeGuid("{E7260B2C-839E-11D4-AE67-00A0C960FD47}");
 
 const zo::DispatchTable& DispatchTableOf(ITarget*);
 

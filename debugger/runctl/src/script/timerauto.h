@@ -27,8 +27,8 @@ struct ITimerMeasurment : public IDispatch {
   ~ITimerMeasurment() = default;
 };
 
-inline constexpr IID IID_ITimerMeasurment = zc::MakeGuid("{E7260B1F-839E-11D4-AE67-00A0C960FD47}");
-inline constexpr CLSID CLSID_TimerAuto = zc::MakeGuid("{E7260B20-839E-11D4-AE67-00A0C960FD47}");
+inline constexpr IID IID_ITimerMeasurment = zc::MakeGuid("{AC680D90-A010-11D4-AEA4-00A0C960FD47}");
+inline constexpr CLSID CLSID_TimerAuto = zc::MakeGuid("{AC680D91-A010-11D4-AEA4-00A0C960FD47}");
 
 const zo::DispatchTable& DispatchTableOf(ITimerMeasurment*);
 
