@@ -173,9 +173,10 @@ bool CFileView::IsCommandEnabled(UINT id) {
     case 36685:
       return notBusy && front && front->insertDialog;
     case 36676:
+      return notBusy && front && front->projectDialog;
     case 36679:
     case 54002:
-      return false;  // the insert-project and properties dialogs are not part of this build
+      return false;  // the properties dialog is not part of this build
     case 36684:
       return notBusy && selected <= 1;
     case 36692:
@@ -260,6 +261,11 @@ bool CFileView::RunCommand(UINT id) {
       return true;
     case 36680:
       return f.NewFolder();
+    case 36676: {
+      const bool done = f.InsertProject();
+      if (!done) f.ShowMessageText(GetSafeHwnd(), f.lastErrorText, f.lastErrorCode, 0, kMbIconExclamation);
+      return done;
+    }
     case 36681:
     case 36685: {
       const bool done = id == 36681 ? f.InsertFiles(false) : f.InsertFilesToFolder();

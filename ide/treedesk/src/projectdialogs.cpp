@@ -14,8 +14,6 @@
 
 namespace treedesk {
 
-namespace {
-
 std::string ItemText(HWND dialog, int id) {
   const int length = ::GetWindowTextLengthA(::GetDlgItem(dialog, id));
   std::string text(static_cast<size_t>(length > 0 ? length : 0) + 1, '\0');
@@ -23,6 +21,8 @@ std::string ItemText(HWND dialog, int id) {
   text.resize(text.find('\0'));
   return text;
 }
+
+namespace {
 
 std::string ListText(HWND list, UINT lengthMessage, UINT textMessage, int index) {
   const LRESULT length = ::SendMessageA(list, lengthMessage, static_cast<WPARAM>(index), 0);

@@ -386,6 +386,23 @@ bool CPrjSvc::AddProject(const std::string& path) {
   return true;
 }
 
+bool CPrjSvc::InsertProject() {
+  if (!projectDialog) return true;
+  std::string initial, path, linkProject;
+  GetProjectData(61, "", "", initial);
+  if (!projectDialog->Run(projects, initial, path, linkProject)) return true;
+  if (!AddProject(path)) return false;
+  if (!linkProject.empty()) {
+    std::string inserted;
+    GetProjectData(51, path, "", inserted);
+    project->AddLinkProject(CComVariant(linkProject), CComVariant(inserted));
+    if (!CheckServiceError()) return false;
+  }
+  RedrawDependencyView();
+  if (CFileView* view = FileView()) GetMenuStatus(view->versionControlFlags);
+  return true;
+}
+
 bool CPrjSvc::RemoveProject(const std::string& projectName) {
   CFileView* tree = FileView();
   HTREEITEM node = tree && tree->GetSafeHwnd() ? tree->FindProjectItem(projectName) : HTREEITEM();

@@ -2,6 +2,7 @@
 // get_FileData from tables, records every call by name.
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -126,7 +127,10 @@ class FakeProjectService : public projhub::IService {
     if (onSetKey) onSetKey();
     return S_OK;
   }
-  HRESULT AddLinkProject(VARIANT, VARIANT) override { return Record("AddLinkProject"); }
+  HRESULT AddLinkProject(VARIANT project, VARIANT linked) override {
+    Log({"AddLinkProject", 0, VariantText(project), VariantText(linked), ""});
+    return S_OK;
+  }
   HRESULT RemoveLinkProject(VARIANT, VARIANT) override { return Record("RemoveLinkProject"); }
   HRESULT GetItemPath(VARIANT item, BSTR* path) override {
     Log({"GetItemPath", 0, VariantText(item), "", ""});
@@ -170,7 +174,10 @@ class FakeProjectService : public projhub::IService {
   HRESULT OpenWorkspace(VARIANT) override { return Record("OpenWorkspace"); }
   HRESULT CloseWorkspace() override { return Record("CloseWorkspace"); }
   HRESULT FindIncludeFile(LONG, BSTR, BSTR, BSTR*) override { return Record("FindIncludeFile"); }
-  HRESULT AddProject(VARIANT) override { return Record("AddProject"); }
+  HRESULT AddProject(VARIANT path) override {
+    Log({"AddProject", 0, VariantText(path), "", ""});
+    return S_OK;
+  }
   HRESULT SetItemText(VARIANT, VARIANT) override { return Record("SetItemText"); }
   HRESULT CreateProject(VARIANT*, VARIANT*, VARIANT*, VARIANT*, VARIANT*, VARIANT*) override { return Record("CreateProject"); }
   HRESULT CreateLibraryProject(VARIANT*, VARIANT*, VARIANT*, VARIANT*, VARIANT*, VARIANT*) override { return Record("CreateLibraryProject"); }
@@ -381,10 +388,17 @@ class FakeMessageHelp : public faulthelp::IService {
     boxes.push_back({caption ? zo::AnsiFromBstr(caption) : std::string(), text ? zo::AnsiFromBstr(text) : std::string(),
                      owner, style, helpId});
     *result = answer;
+    if (!answers.empty()) {
+      *result = answers.front();
+      answers.pop_front();
+    }
     return S_OK;
   }
   HRESULT ShowMessageHelp(LONG) override { return S_OK; }
-  HRESULT HtmlHelp(LONG, LONG, LONG, LONG) override { return S_OK; }
+  HRESULT HtmlHelp(LONG, LONG position, LONG, LONG stringId) override {
+    htmlHelp.emplace_back(position, stringId);
+    return S_OK;
+  }
   HRESULT ShowHelpTopic(BSTR topic) override {
     topics.push_back(zo::AnsiFromBstr(topic));
     return helpAnswer;
@@ -394,8 +408,10 @@ class FakeMessageHelp : public faulthelp::IService {
 
   std::vector<MessageBoxCall> boxes;
   std::vector<std::string> topics;
+  std::vector<std::pair<LONG, LONG>> htmlHelp;  // (position, string id)
   HRESULT helpAnswer = S_FALSE;
   LONG answer = 1;
+  std::deque<LONG> answers;  // taken before `answer`
 };
 
 // The file view's timers as the listener sets them (any thread).
