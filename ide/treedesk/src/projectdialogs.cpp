@@ -391,7 +391,7 @@ BOOL CDlgDependence::OnCommand(WPARAM wParam, LPARAM lParam) {
 BOOL CDlgMakefileExport::OnInitDialog() {
   const BOOL result = CDialog::OnInitDialog();
   list.SubclassDlgItem(kList, this);
-  list.AttachImages();
+  list.UseCheckImages();
   CRect client;
   list.GetClientRect(&client);
   list.InsertColumn(0, "Dummy", LVCFMT_LEFT, client.Width());
