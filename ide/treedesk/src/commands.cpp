@@ -175,8 +175,9 @@ bool CFileView::IsCommandEnabled(UINT id) {
     case 36676:
       return notBusy && front && front->projectDialog;
     case 36679:
+      return notBusy && selected <= 1;
     case 54002:
-      return false;  // the properties dialog is not part of this build
+      return true;
     case 36684:
       return notBusy && selected <= 1;
     case 36692:
@@ -261,6 +262,15 @@ bool CFileView::RunCommand(UINT id) {
       return true;
     case 36680:
       return f.NewFolder();
+    case 54002:
+      contextNode = GetFirstSelectedItem();
+      [[fallthrough]];
+    case 36679: {
+      int image = 0, selectedImage = 0;
+      if (!contextNode || !GetItemImage(contextNode, image, selectedImage)) return false;
+      ShowProperties(image, selectedImage);
+      return true;
+    }
     case 36676: {
       const bool done = f.InsertProject();
       if (!done) f.ShowMessageText(GetSafeHwnd(), f.lastErrorText, f.lastErrorCode, 0, kMbIconExclamation);
