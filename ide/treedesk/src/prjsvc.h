@@ -345,6 +345,9 @@ class CPrjSvc {
   // project among all) or to the selected folder.
   bool InsertFiles(bool fromMenu);
   bool InsertProject();
+  // The conversion wizard, then the project service's conversion of an
+  // older project; true also when the wizard was cancelled.
+  bool ConvertProject(const std::string& path);
   bool InsertFilesToFolder();
   // Command 36714: the host's new-file dialog.
   void NewFile();

@@ -429,8 +429,9 @@ bool CPrjSvc::OpenFile(const std::string& path) {
     return false;
   }
   if (EqualNoCase(extension, "bprj")) {
-    // The conversion wizard is not part of this build.
-    return false;
+    if (!ConvertProject(path)) return false;
+    LoadProjectList();
+    return true;
   }
   if (!project) return false;
   if (project->OpenFileByType(CComVariant(path)) == S_FALSE) {

@@ -211,9 +211,23 @@ class FakeProjectService : public projhub::IService {
   HRESULT get_ProjectString(BSTR, BSTR, VARIANT, VARIANT) override { return Record("get_ProjectString"); }
   HRESULT put_ProjectString(BSTR, BSTR, VARIANT, VARIANT) override { return Record("put_ProjectString"); }
   HRESULT IsFileBuilt(BSTR, BSTR, BSTR, LONG*) override { return Record("IsFileBuilt"); }
-  HRESULT GetProjectCPU(LONG, BSTR, BSTR*) override { return Record("GetProjectCPU"); }
-  HRESULT GetConvertFileList(BSTR, BSTR, VARIANT) override { return Record("GetConvertFileList"); }
-  HRESULT ConvertProject(BSTR, BSTR, BSTR, LONG) override { return Record("ConvertProject"); }
+  HRESULT GetProjectCPU(LONG, BSTR path, BSTR* family) override {
+    Log({"GetProjectCPU", 0, path ? zo::AnsiFromBstr(path) : std::string(), "", ""});
+    if (family) *family = zo::BstrFromAnsi(projectCpu);
+    return S_OK;
+  }
+  HRESULT GetConvertFileList(BSTR path, BSTR folder, VARIANT files) override {
+    Log({"GetConvertFileList", 0, path ? zo::AnsiFromBstr(path) : std::string(),
+         folder ? zo::AnsiFromBstr(folder) : std::string(), ""});
+    if (convertFiles.empty()) return S_FALSE;
+    Store(files, convertFiles);
+    return S_OK;
+  }
+  HRESULT ConvertProject(BSTR path, BSTR folder, BSTR name, LONG flags) override {
+    Log({"ConvertProject", flags, path ? zo::AnsiFromBstr(path) : std::string(),
+         folder ? zo::AnsiFromBstr(folder) : std::string(), name ? zo::AnsiFromBstr(name) : std::string()});
+    return S_OK;
+  }
   HRESULT GetProjectFiles(BSTR, BSTR, VARIANT) override { return Record("GetProjectFiles"); }
   HRESULT RefreshFileView() override { return Record("RefreshFileView"); }
   HRESULT IsSourceControlActive(VARIANT_BOOL* active) override {
@@ -345,6 +359,8 @@ class FakeProjectService : public projhub::IService {
   std::map<std::string, std::string> keys;
   std::map<LONG, bool> failingCodes;
   LONG errorCode = 0;
+  std::string projectCpu;                  // GetProjectCPU's answer
+  std::vector<std::string> convertFiles;  // GetConvertFileList's (none: S_FALSE)
   std::string errorText;
   HRESULT saveAnswer = S_OK;
   HRESULT reloadAnswer = S_OK;

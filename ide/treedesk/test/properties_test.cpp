@@ -127,7 +127,9 @@ TEST_F(PropertiesTest, AProjectPreselectsItsInstalledFamily) {
     EXPECT_EQ(preselected, "Vorn Family");
     const auto puts = Puts(21);
     ASSERT_EQ(puts.size(), c.stored ? 1u : 0u);
-    if (c.stored) EXPECT_EQ(puts[0].value, c.family);
+    if (c.stored) {
+      EXPECT_EQ(puts[0].value, c.family);
+    }
   }
   KbgSetProgramPath(nullptr);
 }
@@ -155,7 +157,9 @@ TEST_F(PropertiesTest, AMacroFilesPagesNameTheToolsThatProcessIt) {
       HWND page = Page(sheet);
       tools.push_back(List(page, 4441));
       files.push_back(List(page, 4442));
-      if (i == 2) EXPECT_FALSE(Text(page, 4433).empty()) << "the first output's time";
+      if (i == 2) {
+        EXPECT_FALSE(Text(page, 4433).empty()) << "the first output's time";
+      }
     }
     EXPECT_FALSE(IsWindowVisible(GetDlgItem(sheet, IDCANCEL))) << "a file's sheet shows no buttons";
     SendMessageA(sheet, WM_SYSCOMMAND, SC_CLOSE, 0);
