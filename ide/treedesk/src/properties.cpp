@@ -298,54 +298,49 @@ LRESULT CPPFileList::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   return CPropertyPage::WindowProc(message, wParam, lParam);
 }
 
+bool CPPFileList::ReadTool(const std::string& lookup, std::string& tool) {
+  ReadProject();
+  tool = ToolAnswer();
+  if (tool.empty()) return false;
+  if (tool == "Lang Tool") {
+    tool.clear();
+    if (g_front) FindToolForFile(*g_front, projectName_, lookup, tool);
+  }
+  return true;
+}
+
+void CPPFileList::FillFiles(LONG code, const std::string& tool) {
+  std::string list;
+  if (g_front) g_front->GetFileData(code, HandleArg(node), list);
+  const std::vector<std::string> files = SplitList(list);
+  Fill(tool, files, files.empty() ? std::string() : files.front(), projectFolder_);
+}
+
 BOOL CPPInput::OnInitDialog() {
   const BOOL answer = CPropertyPage::OnInitDialog();
-  ReadProject();
-  std::string tool = ToolAnswer();
-  if (tool.empty()) return answer;
-  if (tool == "Lang Tool" && g_front) FindToolForFile(*g_front, projectName_, path, tool);
-  if (tool.empty()) return answer;
-  Fill(tool, {path}, path, "");
+  std::string tool;
+  if (ReadTool(path, tool) && !tool.empty()) Fill(tool, {path}, path, "");
   return answer;
 }
 
 BOOL CPPOutput::OnInitDialog() {
   const BOOL answer = CPropertyPage::OnInitDialog();
   followsSelection_ = true;
-  ReadProject();
-  std::string tool = ToolAnswer();
-  if (tool.empty()) return answer;
-  if (tool == "Lang Tool") {
-    // A macro or preprocessor source ends as assembler source: its
-    // assembler decides.
-    std::string lookup = path;
-    const std::string ext = DotExtension(path);
-    if (ext == ".mac" || ext == ".app" || ext == ".mpp") lookup = path.substr(0, path.size() - ext.size()) + ".asm";
-    tool.clear();
-    if (g_front) FindToolForFile(*g_front, projectName_, lookup, tool);
-    if (tool.empty()) return answer;
-  }
-  std::string outputs;
-  if (g_front) g_front->GetFileData(201, HandleArg(node), outputs);
-  const std::vector<std::string> files = SplitList(outputs);
-  Fill(tool, files, files.empty() ? std::string() : files.front(), projectFolder_);
+  // A macro or preprocessor source ends as assembler source: its assembler
+  // decides.
+  std::string lookup = path;
+  const std::string ext = DotExtension(path);
+  if (ext == ".mac" || ext == ".app" || ext == ".mpp") lookup = path.substr(0, path.size() - ext.size()) + ".asm";
+  std::string tool;
+  if (ReadTool(lookup, tool) && !tool.empty()) FillFiles(201, tool);
   return answer;
 }
 
 BOOL CPPDependency::OnInitDialog() {
   const BOOL answer = CPropertyPage::OnInitDialog();
   followsSelection_ = true;
-  ReadProject();
-  std::string tool = ToolAnswer();
-  if (tool.empty()) return answer;
-  if (tool == "Lang Tool") {
-    tool.clear();
-    if (g_front) FindToolForFile(*g_front, projectName_, path, tool);
-  }
-  std::string dependencies;
-  if (g_front) g_front->GetFileData(202, HandleArg(node), dependencies);
-  const std::vector<std::string> files = SplitList(dependencies);
-  Fill(tool, files, files.empty() ? std::string() : files.front(), projectFolder_);
+  std::string tool;
+  if (ReadTool(path, tool)) FillFiles(202, tool);
   return answer;
 }
 

@@ -70,6 +70,11 @@ class CPPFileList : public CPropertyPage, public PropertyNode {
   // The tool answer of the file (query 200): "Custom Build", "Lang Tool" or
   // empty.
   std::string ToolAnswer();
+  // The project, then the file's tool ("Lang Tool" found for `lookup`);
+  // false when the file has none.
+  bool ReadTool(const std::string& lookup, std::string& tool);
+  // The files of file-data query `code` with the tool.
+  void FillFiles(LONG code, const std::string& tool);
   void Fill(const std::string& tool, const std::vector<std::string>& files, const std::string& timeOf,
             const std::string& base);
   std::string projectName_, projectFolder_;

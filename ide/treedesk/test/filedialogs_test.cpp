@@ -33,18 +33,6 @@ class FileDialogsTest : public tdtest::ViewFixture {
     a.files = std::move(files);
     zsh::QueueFileDialogAnswer(a);
   }
-  static std::string Text(HWND dialog, int id) {
-    char text[256] = {};
-    GetDlgItemTextA(dialog, id, text, sizeof text);
-    return text;
-  }
-  static std::string Selected(HWND combo) {
-    const LRESULT at = SendMessageA(combo, CB_GETCURSEL, 0, 0);
-    if (at < 0) return "";
-    char text[256] = {};
-    SendMessageA(combo, CB_GETLBTEXT, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(text));
-    return text;
-  }
   CFileInsertDialog Dialog(std::vector<std::string> folders, std::string current = "Main") {
     return CFileInsertDialog(&svc, true, "c", OFN_HIDEREADONLY, "All Files (*.*)|*.*||", 4414, std::move(folders),
                              std::move(current), "Main", view->GetSafeHwnd());
@@ -90,7 +78,7 @@ TEST_F(FileDialogsTest, TheFolderListAndTheShownProject) {
   {
     zt::ModalHookScope hook([&](HWND child) {
       HWND combo = GetDlgItem(child, CFileInsertDialog::kFolderCombo);
-      seen.push_back(Selected(combo));
+      seen.push_back(ComboSelection(combo));
       EXPECT_FALSE(IsWindowVisible(GetDlgItem(child, CFileInsertDialog::kShownLabel)));
       SendMessageA(combo, CB_SETCURSEL, 0, 0);
     });
@@ -166,7 +154,7 @@ TEST_F(FileDialogsTest, InsertProjectDialogControls) {
     CDlgInsertProject dialog(&svc, {"Main", "Other"}, view->GetSafeHwnd());
     zt::ModalHookScope hook([&](HWND child) {
       HWND combo = GetDlgItem(child, CDlgInsertProject::kProjectCombo);
-      EXPECT_EQ(Selected(combo), "Main");
+      EXPECT_EQ(ComboSelection(combo), "Main");
       EXPECT_FALSE(IsWindowEnabled(combo));
       zui::ClickButton(GetDlgItem(child, CDlgInsertProject::kLinkCheck));
       EXPECT_TRUE(IsWindowEnabled(combo));

@@ -25,18 +25,6 @@ class PropertiesTest : public tdtest::ViewFixture {
   static HWND Page(HWND sheet) {
     return HWND(static_cast<std::uint32_t>(SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0)));
   }
-  static std::string Text(HWND dialog, int id) {
-    char text[256] = {};
-    GetDlgItemTextA(dialog, id, text, sizeof text);
-    return text;
-  }
-  static std::string ComboSelection(HWND combo) {
-    const LRESULT at = SendMessageA(combo, CB_GETCURSEL, 0, 0);
-    if (at < 0) return "";
-    char text[256] = {};
-    SendMessageA(combo, CB_GETLBTEXT, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(text));
-    return text;
-  }
   static std::vector<std::string> List(HWND dialog, int id) {
     std::vector<std::string> out;
     HWND list = GetDlgItem(dialog, id);

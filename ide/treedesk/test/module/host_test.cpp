@@ -230,6 +230,15 @@ HTREEITEM FindRow(SECTreeCtrl& tree, HTREEITEM from, const std::string& text) {
   return HTREEITEM();
 }
 
+// Selects a row alone and focuses the tree, so the frame routes the Edit
+// commands to it.
+void ChooseRow(SECTreeCtrl& tree, HTREEITEM item) {
+  tree.ClearSelection();
+  tree.SelectItem(item);
+  tree.SetSelected(item, TRUE);
+  tree.SetFocus();
+}
+
 std::vector<std::string> ProjectFiles(IDispatch* service, const char* project) {
   SAFEARRAY* files = nullptr;
   VARIANT list;
@@ -265,12 +274,7 @@ TEST_F(TreeDeskInHost, AFileCopiedIntoAnotherProjectJoinsItsFiles) {
   HTREEITEM projectB = FindRow(*tree, tree->GetRootItem(), "b.abs files");
   ASSERT_TRUE(main && projectB);
   const HWND frame = app->GetMainFrame()->GetSafeHwnd();
-  auto choose = [&](HTREEITEM item) {
-    tree->ClearSelection();
-    tree->SelectItem(item);
-    tree->SetSelected(item, TRUE);
-    tree->SetFocus();
-  };
+  auto choose = [&](HTREEITEM item) { ChooseRow(*tree, item); };
   choose(main);
   SendMessageA(frame, WM_COMMAND, 57634, 0);
   choose(projectB);
@@ -301,12 +305,7 @@ TEST_F(TreeDeskInHost, AFileCutIntoAnotherProjectLeavesItsOwn) {
   HTREEITEM main = FindRow(*tree, tree->GetRootItem(), "main.c");
   ASSERT_TRUE(main);
   const HWND frame = app->GetMainFrame()->GetSafeHwnd();
-  auto choose = [&](HTREEITEM item) {
-    tree->ClearSelection();
-    tree->SelectItem(item);
-    tree->SetSelected(item, TRUE);
-    tree->SetFocus();
-  };
+  auto choose = [&](HTREEITEM item) { ChooseRow(*tree, item); };
   choose(main);
   zui::QueueMessageBoxAnswer(IDYES);  // "Cut the selected files from the project?"
   SendMessageA(frame, WM_COMMAND, 57635, 0);
