@@ -95,11 +95,17 @@ TEST_F(FileDialogsTest, TheFolderListAndTheShownProject) {
       EXPECT_FALSE(IsWindowVisible(GetDlgItem(child, CFileInsertDialog::kFolderCombo)));
       EXPECT_FALSE(IsWindowVisible(GetDlgItem(child, CFileInsertDialog::kFolderLabel)));
       EXPECT_EQ(Text(child, CFileInsertDialog::kShownLabel), "Files are added to Main, folder Sources.");
+      // F1 goes to the help service with the mouse position.
+      HELPINFO info{};
+      info.cbSize = sizeof info;
+      info.MousePos = POINT{3, 5};
+      SendMessageA(child, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
     });
     Answer({"C:\\W\\a.c"});
     EXPECT_EQ(shown.DoModal(), IDOK);
   }
   EXPECT_EQ(shown.folder, "Sources");
+  EXPECT_EQ(help.htmlHelp, (std::vector<std::pair<LONG, LONG>>{{3 * 65536 + 5, 4493}}));
   Answer({}, false);
   EXPECT_EQ(shown.DoModal(), IDCANCEL);
 }
