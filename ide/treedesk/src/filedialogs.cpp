@@ -297,12 +297,14 @@ bool InsertFilesByDialog::Run(const std::vector<std::string>& projects, const st
                               const std::string& initialFolder, UINT titleId, std::string& project,
                               std::vector<std::string>& paths) {
   CFileView* view = front_ ? front_->FileView() : nullptr;
+  // Without a list the dialog only shows where the files go: the project
+  // and the item's text.
+  const bool listed = !projects.empty();
   CFileInsertDialog dialog(front_, true, LoadText(4472), OFN_HIDEREADONLY, LoadText(4422), titleId, projects,
-                           project, shownText.empty() ? project : shownText,
-                           view ? view->GetSafeHwnd() : HWND());
+                           listed ? project : shownText, project, view ? view->GetSafeHwnd() : HWND());
   dialog.initialFolder = initialFolder;
   if (dialog.DoModal() != IDOK) return false;
-  project = dialog.folder;
+  if (listed || dialog.folder.empty()) project = dialog.folder;
   paths = dialog.paths;
   return true;
 }

@@ -240,6 +240,21 @@ TEST_F(FileDialogsTest, InsertFilesThroughTheDialog) {
   const auto log = zsh::CommonDialogLog();
   ASSERT_EQ(log.size(), 2u);
   EXPECT_EQ(log[1].initialDir, "C:\\W");
+  ASSERT_EQ(service.CallsNamed("AddFile").size(), 1u);
+  EXPECT_EQ(service.CallsNamed("AddFile")[0].first, "My Lib") << "the project chosen in the list";
+}
+
+TEST_F(FileDialogsTest, InsertFilesIntoAFolderNamesProjectAndFolder) {
+  treedesk::InsertFilesByDialog dialog(&svc);
+  svc.insertDialog = &dialog;
+  sandbox().writeFile("W/keep.c", "");
+  std::string shown;
+  zt::ModalHookScope hook([&](HWND child) { shown = Text(child, CFileInsertDialog::kShownLabel); });
+  Select({t.sources});
+  Answer({"C:\\W\\keep.c"});
+  EXPECT_TRUE(svc.InsertFilesToFolder());
+  EXPECT_EQ(shown, "Files are added to Main, folder Sources.");
+  EXPECT_EQ(Count("AddFileToFolder"), 1u);
 }
 
 }  // namespace

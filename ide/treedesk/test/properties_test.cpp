@@ -10,6 +10,7 @@
 #include "kitbag/program.h"
 #include "langtool.h"
 #include "mfc/propsheet.h"
+#include "projhub/sourcefile.h"
 #include "properties.h"
 #include "ui/controls.h"
 #include "ui/dialog.h"
@@ -161,6 +162,28 @@ TEST_F(PropertiesTest, AMacroFilesPagesNameTheToolsThatProcessIt) {
   EXPECT_EQ(tools[2], std::vector<std::string>{"qrexpand"}) << "dependencies";
   EXPECT_TRUE(files[2].empty());
   treedesk::LangTools().Clear();
+}
+
+TEST_F(PropertiesTest, AFunctionShowsItsSourceAndLine) {
+  sandbox().writeFile("W/main.c", "int main(void) { return 0; }\n");
+  projhub::CFunctionItemInfo record;
+  record.m_place.m_path = "C:\\W\\main.c";
+  record.m_place.m_line = 12;
+  record.m_pData = &record.m_place;
+  const HTREEITEM node = view->InsertItem("main", treedesk::kNodeFunction, treedesk::kNodeFunction, t.mainC);
+  view->SetItemData(node, reinterpret_cast<DWORD_PTR>(static_cast<projhub::CBuilderFileInfo*>(&record)));
+  std::vector<std::string> shown;
+  zt::ModalHookScope hook([&](HWND sheet) {
+    HWND page = Page(sheet);
+    using F = treedesk::CPPFuncCommon;
+    for (int id : {F::kName, F::kParameters, F::kSource, F::kLine}) shown.push_back(Text(page, id));
+    EXPECT_FALSE(Text(page, F::kTime).empty());
+    SendMessageA(sheet, WM_SYSCOMMAND, SC_CLOSE, 0);
+  });
+  Show(node);
+  EXPECT_EQ(shown, (std::vector<std::string>{"main", "", "C:\\W\\main.c", "12"}));
+  view->SetItemData(node, 0);
+  view->DeleteItem(node);
 }
 
 TEST_F(PropertiesTest, ANodeWithoutPagesGetsThePlainDialog) {
