@@ -164,6 +164,43 @@ TEST_F(PropertiesTest, AMacroFilesPagesNameTheToolsThatProcessIt) {
   treedesk::LangTools().Clear();
 }
 
+TEST_F(PropertiesTest, TheCommonPageByNodeKind) {
+  service.projectDataFor[{52, ""}] = "ws";
+  service.projectDataFor[{53, ""}] = "C:\\W\\";
+  sandbox().writeFile("inc/stdio.h", "");
+  struct Case {
+    HTREEITEM node;
+    std::string value, label;
+    std::vector<int> hidden;
+  } cases[] = {
+      {t.root, "ws", "Workspace:", {CPPCommon::kFilter, CPPCommon::kFamilyCombo, CPPCommon::kTime}},
+      {t.stdioH, "C:\\inc\\stdio.h", "File:", {CPPCommon::kFilter, CPPCommon::kFolder, CPPCommon::kFamilyCombo}},
+  };
+  for (const auto& c : cases) {
+    std::string value, label, time, folder;
+    std::vector<int> visible;
+    zt::ModalHookScope hook([&](HWND sheet) {
+      HWND page = Page(sheet);
+      value = Text(page, CPPCommon::kValue);
+      label = Text(page, CPPCommon::kFirstLabel);
+      time = Text(page, CPPCommon::kTime);
+      folder = Text(page, CPPCommon::kFolder);
+      for (int id : c.hidden)
+        if (IsWindowVisible(GetDlgItem(page, id))) visible.push_back(id);
+      SendMessageA(sheet, WM_SYSCOMMAND, SC_CLOSE, 0);
+    });
+    Show(c.node);
+    EXPECT_EQ(value, c.value);
+    EXPECT_EQ(label, c.label);
+    EXPECT_TRUE(visible.empty()) << visible.front();
+    if (c.node == t.root) {
+      EXPECT_EQ(folder, "C:\\W\\");
+    } else {
+      EXPECT_FALSE(time.empty()) << "the file's time";
+    }
+  }
+}
+
 TEST_F(PropertiesTest, AFunctionShowsItsSourceAndLine) {
   sandbox().writeFile("W/main.c", "int main(void) { return 0; }\n");
   projhub::CFunctionItemInfo record;
