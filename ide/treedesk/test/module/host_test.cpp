@@ -19,6 +19,7 @@
 #include "oleaut/invoke.h"
 #include "oleaut/safearray.h"
 #include "shell/commdlg.h"
+#include "shell/oledd.h"
 #include "testkit/sandbox.h"
 #include "ui/dialog.h"
 #include "ui/msgbox.h"
@@ -313,6 +314,49 @@ TEST_F(TreeDeskInHost, AFileCutIntoAnotherProjectLeavesItsOwn) {
   ASSERT_TRUE(projectB);
   choose(projectB);
   SendMessageA(frame, WM_COMMAND, 57637, 0);
+  IDispatch* service = Object("ProjHub.Service");
+  ASSERT_NE(service, nullptr);
+  EXPECT_EQ(ProjectFiles(service, "b.abs"), (std::vector<std::string>{"b.c", "main.c"}));
+  EXPECT_EQ(ProjectFiles(service, "a.abs"), std::vector<std::string>{});
+  service->Release();
+  ASSERT_TRUE(mgr->SaveWorkspace("C:\\w\\ws.zws"));
+  const std::string a = sandbox().readFile("w/a/A.zbp"), b = sandbox().readFile("w/b/B.zbp");
+  EXPECT_NE(b.find("1=..\\a\\main.c\r\n"), std::string::npos) << b;
+  EXPECT_EQ(a.find("main.c"), std::string::npos) << a;
+}
+
+// A file dragged from one project onto another moves there.
+TEST_F(TreeDeskInHost, AFileDraggedOntoAnotherProjectMovesThere) {
+  ASSERT_TRUE(started) << output;
+  zelt::CMySECWorkspaceMgrEx* mgr = app->GetMainFrame()->WorkspaceManager();
+  ASSERT_TRUE(mgr->OpenWorkspace("C:\\w\\ws.zws"));
+  SECTreeCtrl* tree = FindFileView(app->GetMainFrame()->GetSafeHwnd());
+  ASSERT_NE(tree, nullptr);
+  HTREEITEM main = FindRow(*tree, tree->GetRootItem(), "main.c");
+  HTREEITEM projectB = FindRow(*tree, tree->GetRootItem(), "b.abs files");
+  ASSERT_TRUE(main && projectB);
+  ChooseRow(*tree, main);
+  CRect row;
+  ASSERT_TRUE(tree->GetItemRect(projectB, &row, TRUE));
+  CPoint at(row.left + 2, row.top + row.Height() / 2);
+  tree->ClientToScreen(&at);
+  const HWND view = tree->GetSafeHwnd();
+  zsh::SetDragDropHook([&](IDataObject*, DWORD) {
+    zsh::DragPlan plan;
+    plan.steps.push_back({view, POINT{at.x, at.y}});
+    plan.steps.push_back({view, POINT{at.x + 1, at.y}});
+    return plan;
+  });
+  CRect from;
+  tree->GetItemRect(main, &from, TRUE);
+  NMTREEVIEWA begin{};
+  begin.hdr.hwndFrom = view;
+  begin.hdr.idFrom = static_cast<UINT_PTR>(::GetDlgCtrlID(view));
+  begin.hdr.code = TVN_BEGINDRAGA;
+  begin.itemNew.hItem = main;
+  begin.ptDrag = POINT{from.left + 2, from.top + 2};
+  ::SendMessageA(::GetParent(view), WM_NOTIFY, begin.hdr.idFrom, reinterpret_cast<LPARAM>(&begin));
+  zsh::SetDragDropHook(nullptr);
   IDispatch* service = Object("ProjHub.Service");
   ASSERT_NE(service, nullptr);
   EXPECT_EQ(ProjectFiles(service, "b.abs"), (std::vector<std::string>{"b.c", "main.c"}));
