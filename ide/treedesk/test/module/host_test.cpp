@@ -263,6 +263,17 @@ std::vector<std::string> ProjectFiles(IDispatch* service, const char* project) {
   return names;
 }
 
+// A's main.c is B's now, in the project service and in the saved files.
+template <class Box>
+void ExpectMainMovedToB(IDispatch* service, zelt::CMySECWorkspaceMgrEx& mgr, Box& box) {
+  EXPECT_EQ(ProjectFiles(service, "b.abs"), (std::vector<std::string>{"b.c", "main.c"}));
+  EXPECT_EQ(ProjectFiles(service, "a.abs"), std::vector<std::string>{});
+  ASSERT_TRUE(mgr.SaveWorkspace("C:\\w\\ws.zws"));
+  const std::string a = box.readFile("w/a/A.zbp"), b = box.readFile("w/b/B.zbp");
+  EXPECT_NE(b.find("1=..\\a\\main.c\r\n"), std::string::npos) << b;
+  EXPECT_EQ(a.find("main.c"), std::string::npos) << a;
+}
+
 // Copy and paste between two projects through the host's commands, with
 // the real project service keeping the files.
 TEST_F(TreeDeskInHost, AFileCopiedIntoAnotherProjectJoinsItsFiles) {
@@ -316,13 +327,8 @@ TEST_F(TreeDeskInHost, AFileCutIntoAnotherProjectLeavesItsOwn) {
   SendMessageA(frame, WM_COMMAND, 57637, 0);
   IDispatch* service = Object("ProjHub.Service");
   ASSERT_NE(service, nullptr);
-  EXPECT_EQ(ProjectFiles(service, "b.abs"), (std::vector<std::string>{"b.c", "main.c"}));
-  EXPECT_EQ(ProjectFiles(service, "a.abs"), std::vector<std::string>{});
+  ExpectMainMovedToB(service, *mgr, sandbox());
   service->Release();
-  ASSERT_TRUE(mgr->SaveWorkspace("C:\\w\\ws.zws"));
-  const std::string a = sandbox().readFile("w/a/A.zbp"), b = sandbox().readFile("w/b/B.zbp");
-  EXPECT_NE(b.find("1=..\\a\\main.c\r\n"), std::string::npos) << b;
-  EXPECT_EQ(a.find("main.c"), std::string::npos) << a;
 }
 
 // A file dragged from one project onto another moves there.
@@ -359,13 +365,8 @@ TEST_F(TreeDeskInHost, AFileDraggedOntoAnotherProjectMovesThere) {
   zsh::SetDragDropHook(nullptr);
   IDispatch* service = Object("ProjHub.Service");
   ASSERT_NE(service, nullptr);
-  EXPECT_EQ(ProjectFiles(service, "b.abs"), (std::vector<std::string>{"b.c", "main.c"}));
-  EXPECT_EQ(ProjectFiles(service, "a.abs"), std::vector<std::string>{});
+  ExpectMainMovedToB(service, *mgr, sandbox());
   service->Release();
-  ASSERT_TRUE(mgr->SaveWorkspace("C:\\w\\ws.zws"));
-  const std::string a = sandbox().readFile("w/a/A.zbp"), b = sandbox().readFile("w/b/B.zbp");
-  EXPECT_NE(b.find("1=..\\a\\main.c\r\n"), std::string::npos) << b;
-  EXPECT_EQ(a.find("main.c"), std::string::npos) << a;
 }
 
 }  // namespace
