@@ -95,6 +95,27 @@ TEST_F(ConvertWizardTest, TheFamilyThenTheFilesThenTheConversion) {
   EXPECT_EQ(converted[0].code, 1) << "the finish page's option";
 }
 
+TEST_F(ConvertWizardTest, NextWritesTheFamilyIniPath) {
+  treedesk::CPropertySheetSelectCPU sheet(&svc, "sheet");
+  treedesk::CPropertyPageSelectCPU family;
+  treedesk::CPropertyPageFinish finish;
+  family.preselected = "C";
+  sheet.AddPage(&family);
+  sheet.AddPage(&finish);
+  zt::ModalHookScope hook([&](HWND dialog) {
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(dialog, IDHELP)));
+    SendMessageA(dialog, PSM_PRESSBUTTON, PSBTN_NEXT, 0);
+    SendMessageA(dialog, PSM_PRESSBUTTON, PSBTN_FINISH, 0);
+  });
+  HINSTANCE previous = AfxGetResourceHandle();
+  AfxSetResourceHandle(treedesk::ResourceModule());
+  EXPECT_EQ(sheet.DoModal(), ID_WIZFINISH);
+  AfxSetResourceHandle(previous);
+  EXPECT_EQ(sheet.familyIni, sheet.templateFolder + "C\\C.ini");
+  EXPECT_EQ(sheet.familyFolder, "C");
+  EXPECT_EQ(sheet.finishFlag, "1");
+}
+
 TEST_F(ConvertWizardTest, NoToolchainHomeWarnsAndBackOnTheFirstPageCancels) {
   // Alpha has no registry settings: the warning, and the finish page
   // still comes; a list the service cannot give stays empty.

@@ -164,6 +164,33 @@ TEST_F(PropertiesTest, AMacroFilesPagesNameTheToolsThatProcessIt) {
   treedesk::LangTools().Clear();
 }
 
+TEST_F(PropertiesTest, ASheetWithoutButtonsIsOneButtonShorter) {
+  int withButtons = 0, without = 0, button = 0;
+  auto height = [](HWND window) {
+    RECT r{};
+    GetWindowRect(window, &r);
+    return static_cast<int>(r.bottom - r.top);
+  };
+  {
+    zt::ModalHookScope hook([&](HWND sheet) {
+      withButtons = height(sheet);
+      button = height(GetDlgItem(sheet, IDOK));
+      EXPECT_FALSE(IsWindowVisible(GetDlgItem(sheet, ID_APPLY_NOW)));
+      SendMessageA(sheet, WM_SYSCOMMAND, SC_CLOSE, 0);
+    });
+    Show(t.main);
+  }
+  {
+    zt::ModalHookScope hook([&](HWND sheet) {
+      without = height(sheet);
+      SendMessageA(sheet, WM_SYSCOMMAND, SC_CLOSE, 0);
+    });
+    Show(t.stdioH);
+  }
+  EXPECT_GT(button, 0);
+  EXPECT_EQ(withButtons - without, button);
+}
+
 TEST_F(PropertiesTest, TheCommonPageByNodeKind) {
   service.projectDataFor[{52, ""}] = "ws";
   service.projectDataFor[{53, ""}] = "C:\\W\\";
