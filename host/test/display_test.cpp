@@ -35,23 +35,6 @@ bool WaitFor(const std::function<bool()>& done) {
   return false;
 }
 
-// The first top-level X window with that name.
-Window FindNamed(Display* dpy, const std::string& name) {
-  Window root = DefaultRootWindow(dpy), parent, *children = nullptr;
-  unsigned int n = 0;
-  Window found = 0;
-  if (!XQueryTree(dpy, root, &root, &parent, &children, &n)) return 0;
-  for (unsigned int i = 0; i < n && !found; ++i) {
-    char* title = nullptr;
-    if (XFetchName(dpy, children[i], &title) && title) {
-      if (name == title) found = children[i];
-      XFree(title);
-    }
-  }
-  if (children) XFree(children);
-  return found;
-}
-
 class HostDisplay : public zt::SandboxTest {};
 
 TEST_F(HostDisplay, MainFrameIsAnXWindowThatClosesTheProgram) {
@@ -70,7 +53,7 @@ TEST_F(HostDisplay, MainFrameIsAnXWindowThatClosesTheProgram) {
   Window frame = 0;
   zgdi::Image snapshot;
   EXPECT_TRUE(WaitFor([&] {
-    frame = FindNamed(dpy, "Zelt");
+    frame = zt::FindTopLevelNamed(dpy, "Zelt");
     return frame && zgdi::ReadPng(png, &snapshot);
   }));
   ASSERT_TRUE(frame) << "no X window titled with the frame's caption";

@@ -139,9 +139,10 @@ BOOL CCpuSection::Load() {
   m_strName = kbg::ReadIniString(m_strSection, "Name", "", file);
   int n = ProfileCount(m_strSection, "File", m_strTemplatePath.str());
   // Entries missing below the count are empty; a count beyond any sensible
-  // list ends after the last entry present.
+  // list ends after the last entry present.  Every entry becomes a registry
+  // value, and each registry write rewrites the whole registry file.
   const std::vector<int> present = IndexedKeys(m_strSection, "File", n, m_strTemplatePath.str());
-  constexpr int kMostEntries = 1 << 16;
+  constexpr int kMostEntries = 1024;
   if (n > kMostEntries) n = present.empty() ? 0 : present.back() + 1;
   auto next = present.begin();
   for (int i = 0; i < n; ++i) {

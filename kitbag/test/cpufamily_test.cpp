@@ -119,12 +119,17 @@ TEST_F(KbgFamilies, TemplateFamilyLoadsSectionsAndSavesEntriesWithoutTrailingSep
 TEST_F(KbgFamilies, AHugeEntryCountEndsAfterTheLastEntryPresent) {
   sandbox().writeFile("t/big.ini",
                       "[SYSTEM]\nName=Quor\nDirectorys=INC;LIB\n[INC]\nName=Include\nFile=2000000000\nFile0=C:\\a\n"
-                      "File2=C:\\c\nfile02=x\nFile-1=y\n[LIB]\nName=Library\nFile=3\nFile1=C:\\l\n");
+                      "File2=C:\\c\nfile02=x\nFile-1=y\n[LIB]\nName=Library\nFile=3\nFile1=C:\\l\n"
+                      "[BIN]\nName=Bin\nFile=33333\n");
   CCpuFamily family("C:\\t\\big.txt");
   ASSERT_TRUE(family.Load());
   ASSERT_EQ(family.m_sections.size(), 2u);
   EXPECT_EQ(kbgtest::Vec(family.m_sections[0]->m_arrEntries), (kbgtest::Strs{"C:\\a", "", "C:\\c"}));
   EXPECT_EQ(kbgtest::Vec(family.m_sections[1]->m_arrEntries), (kbgtest::Strs{"", "C:\\l", ""}));
+  // A count in the tens of thousands with no entry present is no list either.
+  CCpuSection bin("BIN", "C:\\t\\big.ini");
+  ASSERT_TRUE(bin.Load());
+  EXPECT_EQ(bin.m_arrEntries.GetSize(), 0);
 }
 
 TEST_F(KbgFamilies, TrimKeepsTheFirstEntryAndDropsLaterEmptyOnes) {

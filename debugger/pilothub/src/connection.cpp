@@ -427,7 +427,7 @@ HRESULT CManager::GetUsbUniqNameArray(BSTR targetType, VARIANT* names) {
   for (long id : ids) last = list(static_cast<int>(id), usbType, &found);
   if (!last) return kNotCarriedOut;
   std::vector<std::string> texts;
-  for (std::size_t i = 0; i < found.GetSize(); ++i) texts.emplace_back(static_cast<const char*>(found[i]));
+  for (INT_PTR i = 0; i < found.GetSize(); ++i) texts.emplace_back(static_cast<const char*>(found[i]));
   return ReturnTextArray(names, texts);
 }
 

@@ -12,7 +12,7 @@ std::string LogTime() {
   SYSTEMTIME t{};
   GetLocalTime(&t);
   char text[16];
-  std::snprintf(text, sizeof text, "%02u:%02u:%02u", t.wHour, t.wMinute, t.wSecond);
+  std::snprintf(text, sizeof text, "%02u:%02u:%02u", t.wHour % 100u, t.wMinute % 100u, t.wSecond % 100u);
   return text;
 }
 

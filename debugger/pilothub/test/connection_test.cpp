@@ -2,6 +2,8 @@
 // factory and the recording module A as the target functions.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
 #include <thread>
 
 #include "addin/notifysend.h"
@@ -9,6 +11,7 @@
 #include "modules/fake_tethermaker.h"
 #include "oleaut/bstr.h"
 #include "oleaut/safearray.h"
+#include "podemu_client.h"
 #include "fakehost.h"
 #include "simroad.h"
 #include "testkit/shell.h"
@@ -769,6 +772,85 @@ TEST_F(RealFactory, TheSimulatorsPrintsReachTheDebugPageOnThisThread) {
   EXPECT_EQ(output_->Messages()[0].text, "from the engine");
   EXPECT_EQ(output_->Messages()[0].kind, 0);
   EXPECT_EQ(output_->Messages()[0].code & 0xFFFFu, 7u);
+}
+
+// The real factory makes the emulator object, which talks to the pod
+// emulator over TCP; the target functions stay the recording module's.
+class RealEmulator : public Connection {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(realMaker_, nullptr);
+    ASSERT_TRUE(pod_->ready()) << pod_->diag;
+    Connection::SetUp();
+    ASSERT_EQ(maker_, nullptr);
+    ASSERT_EQ(pilothub::FactoryLibrary(), realMaker_);
+    sandbox().writeFile("D/work/pod.zdp", "[Connection]\r\nTargetType2=Pod\r\nConnectType=0\r\nHostName=127.0.0.1:" +
+                                              std::to_string(pod_->port()) +
+                                              "\r\nTimeout=0\r\n[Target]\r\nType2=Pod\r\nProcessor=P\r\n");
+    ASSERT_EQ(imanager()->AddProfile(CComBSTR("D:\\work\\pod.zdp"), TRUE), S_OK);
+    ASSERT_EQ(Setting("Connection", "TargetType2"), "Pod");
+    ScriptTarget("Pod");
+    host_->ClearNotifications();
+    output_->calls.clear();
+  }
+  ~RealEmulator() override {
+    if (realMaker_) FreeLibrary(realMaker_);
+  }
+  // The connection request's reply: firmware information of an emulator pod.
+  void ReplyToConnect() { pod_->cmd("reply 8 0100000002000302100200004c09100000000034000020004c09040000000200"); }
+  int ConnectRequests() {
+    int n = 0;
+    for (const std::string& line : pod_->log()) n += line.rfind("0008", 0) == 0;
+    return n;
+  }
+
+  HMODULE realMaker_ = LoadLibraryA(ZELT_TETHERMAKER);
+  std::unique_ptr<tethertest::PodEmu> pod_ = std::make_unique<tethertest::PodEmu>();
+};
+
+TEST_F(RealEmulator, TheActiveProfileConnectsThePodAndASecondConnectionWorks) {
+  ReplyToConnect();
+  ASSERT_EQ(imanager()->ConnectActiveProfile(), S_OK);
+  EXPECT_EQ(ConnectRequests(), 1);
+  EXPECT_EQ(imanager()->IsNotConnected(), S_OK);
+  EXPECT_EQ(Setting("Connection", "Timeout"), "20");
+  EXPECT_EQ(Setting("Connection", "TargetType2"), "Pod") << "only the simulator's type gains the CPU";
+  EXPECT_EQ(host_->NotificationIds(), (std::vector<long>{0x2000, 0x2072, 0x2072, 0x2713, 0x1015, 0x2002, 0x2008}));
+  EXPECT_EQ(MessageCodes(), (std::vector<ULONG>{0x01020100, 0x01020400}));
+
+  host_->ClearNotifications();
+  ASSERT_EQ(imanager()->Disconnect(), S_OK);
+  EXPECT_EQ(imanager()->IsNotConnected(), S_FALSE);
+  EXPECT_EQ(host_->NotificationIds(), std::vector<long>{0x2001});
+  ReplyToConnect();
+  ASSERT_EQ(imanager()->ConnectActiveProfile(), S_OK);
+  EXPECT_EQ(ConnectRequests(), 2);
+}
+
+TEST_F(RealEmulator, ThePodsRefusalIsTheFactorysCode) {
+  // Error 5: the debugger's error form of the code.
+  pod_->cmd("reply 8 - 1 5");
+  EXPECT_EQ(imanager()->ConnectActiveProfile(), static_cast<HRESULT>(0x80045005));
+  EXPECT_EQ(MessageCodes(), (std::vector<ULONG>{0x01020100, 0x41025005}));
+  EXPECT_EQ(imanager()->IsNotConnected(), S_FALSE);
+
+  // Error 12: one box, and the attempt ends without an error.
+  output_->calls.clear();
+  zt::AnswerMessageBoxes({IDOK});
+  pod_->cmd("reply 8 - 1 12");
+  EXPECT_EQ(imanager()->ConnectActiveProfile(), S_FALSE);
+  EXPECT_EQ(zui::MessageBoxLog().size(), 1u);
+  EXPECT_EQ(imanager()->IsNotConnected(), S_FALSE);
+
+  ReplyToConnect();
+  EXPECT_EQ(imanager()->ConnectActiveProfile(), S_OK);
+}
+
+TEST_F(RealEmulator, WithoutThePodTheConnectionFails) {
+  pod_.reset();
+  EXPECT_EQ(imanager()->ConnectActiveProfile(), static_cast<HRESULT>(0x80045001));
+  EXPECT_EQ(MessageCodes(), (std::vector<ULONG>{0x01020100, 0x41025001}));
+  EXPECT_EQ(imanager()->IsNotConnected(), S_FALSE);
 }
 
 }  // namespace

@@ -214,7 +214,7 @@ zc::ComPtr<IEventInfo> NewEvent() {
   const pilothub::DataClass* c = pilothub::FindDataClass("EventInfo");
   EXPECT_NE(c, nullptr);
   zc::ComPtr<IEventInfo> event;
-  if (c) EXPECT_EQ(c->create(nullptr, pilothub::IID_IEventInfo, reinterpret_cast<void**>(&event)), S_OK);
+  if (c) { EXPECT_EQ(c->create(nullptr, pilothub::IID_IEventInfo, reinterpret_cast<void**>(&event)), S_OK); }
   return event;
 }
 
@@ -785,7 +785,7 @@ zc::ComPtr<I> NewObject(const char* name) {
   const pilothub::DataClass* c = pilothub::FindDataClass(name);
   EXPECT_NE(c, nullptr) << name;
   zc::ComPtr<I> object;
-  if (c) EXPECT_EQ(c->create(nullptr, *c->iid, reinterpret_cast<void**>(&object)), S_OK);
+  if (c) { EXPECT_EQ(c->create(nullptr, *c->iid, reinterpret_cast<void**>(&object)), S_OK); }
   return object;
 }
 
@@ -1255,7 +1255,7 @@ TEST_F(SourceLineTest, FunctionsResolveInTheirFileOrByNameAlone) {
     const HRESULT eventHr = fileMissing ? static_cast<HRESULT>(0x8004FF00) : c.hr;
     EXPECT_EQ(event->ResolveAddress(0), eventHr) << c.file << " " << c.function;
     event->get_AddressSValue(&start);
-    if (eventHr == S_OK) EXPECT_EQ(start, c.start);
+    if (eventHr == S_OK) { EXPECT_EQ(start, c.start); }
   }
 }
 

@@ -16,6 +16,7 @@
 #include "oleaut/dispkit.h"
 #include "oleaut/invoke.h"
 #include "pilothub/dataobjects.h"
+#include "testkit/sandbox.h"
 
 namespace {
 
@@ -270,6 +271,9 @@ class CallStackInfoTest : public ::testing::Test {
     if (cookie_) CoRevokeClassObject(cookie_);
     CoUninitialize();
   }
+  // A private registry: no server registered on this machine answers for
+  // the object-file manager once the test's class object is revoked.
+  zt::Sandbox sandbox_;
   DWORD cookie_ = 0;
   zc::ComPtr<zc::ComObject<PositionFactory>> factory_;
 };

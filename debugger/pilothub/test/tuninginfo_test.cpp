@@ -43,7 +43,7 @@ zc::ComPtr<I> NewData(const char* name) {
   const pilothub::DataClass* c = pilothub::FindDataClass(name);
   EXPECT_NE(c, nullptr) << name;
   zc::ComPtr<I> object;
-  if (c) EXPECT_EQ(c->create(nullptr, zc::IidOf<I>(), reinterpret_cast<void**>(&object)), S_OK);
+  if (c) { EXPECT_EQ(c->create(nullptr, zc::IidOf<I>(), reinterpret_cast<void**>(&object)), S_OK); }
   return object;
 }
 

@@ -7,6 +7,15 @@
 #include "runctl/iservice.h"
 #include "runctl/service.h"
 #include "runctl/shell.h"
+#include "options/debugoption.h"
+#include "options/liveoptions.h"
+#include "options/optionauto.h"
+#include "script/debuggerauto.h"
+#include "script/livehost.h"
+#include "script/livetarget.h"
+#include "script/livetimer.h"
+#include "script/targetauto.h"
+#include "script/timerauto.h"
 
 namespace runctl {
 namespace {
@@ -16,6 +25,17 @@ struct Component {
   std::unique_ptr<HostPartners> partners;
   std::unique_ptr<Service> service;
   std::unique_ptr<Shell> shell;
+  // The script objects and their partners.
+  std::unique_ptr<script::LiveDebuggerHost> scriptHost;
+  zc::ComPtr<zc::ComObject<CService>> serviceObject;
+  zc::ComPtr<zc::ComObject<script::CDebuggerAuto>> debugger;
+  std::unique_ptr<options::LiveOptionHost> optionHost;
+  zc::ComPtr<zc::ComObject<options::CDebugOption>> debugOption;
+  zc::ComPtr<zc::ComObject<options::CDebuggerOptionAuto>> optionAuto;
+  std::unique_ptr<script::LiveTargetHost> targetHost;
+  zc::ComPtr<zc::ComObject<script::CTargetAuto>> target;
+  std::unique_ptr<script::LiveTimerHost> timerHost;
+  zc::ComPtr<zc::ComObject<script::CTimerAuto>> timer;
 };
 
 Component& TheComponent() {
@@ -26,6 +46,23 @@ Component& TheComponent() {
 void DropComponent() {
   Component& c = TheComponent();
   SetActiveService(nullptr);
+  // A script may still hold the objects: they answer E_FAIL from now on.
+  if (c.debugger) c.debugger->Attach(nullptr, nullptr);
+  if (c.debugOption) c.debugOption->Attach(nullptr);
+  if (c.optionAuto) c.optionAuto->Attach(nullptr);
+  if (c.target) c.target->Attach(nullptr);
+  if (c.timer) c.timer->Attach(nullptr);
+  c.timer = nullptr;
+  c.timerHost.reset();
+  if (c.partners) c.partners->SetOptionSheet(nullptr);
+  c.target = nullptr;
+  c.targetHost.reset();
+  c.debugger = nullptr;
+  c.debugOption = nullptr;
+  c.optionAuto = nullptr;
+  c.optionHost.reset();
+  c.serviceObject = nullptr;
+  c.scriptHost.reset();
   c.shell.reset();
   c.service.reset();
   c.partners.reset();
@@ -49,6 +86,44 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cooki
     zc::ComPtr<zc::ComObject<CService>> service = zc::MakeObject<CService>();
     if (service) zaddin::OfferObject("Service", service.Get());
     else hr = S_FALSE;
+    c.serviceObject = service;
+    c.scriptHost = std::make_unique<script::LiveDebuggerHost>(app, *c.partners, *c.shell);
+    c.debugger = zc::MakeObject<script::CDebuggerAuto>();
+    if (service && c.debugger) {
+      c.debugger->Attach(c.scriptHost.get(), service.Get());
+      zaddin::OfferObject("Debugger", c.debugger.Get());
+    } else {
+      hr = S_FALSE;
+    }
+    c.optionHost = std::make_unique<options::LiveOptionHost>(app, *c.partners, *c.service, *c.scriptHost);
+    c.debugOption = zc::MakeObject<options::CDebugOption>();
+    c.optionAuto = zc::MakeObject<options::CDebuggerOptionAuto>();
+    if (c.debugOption && c.optionAuto) {
+      c.debugOption->Attach(c.optionHost.get());
+      c.optionAuto->Attach(c.optionHost.get());
+      zaddin::OfferObject("DebugOption", c.debugOption.Get());
+      zaddin::OfferObject("DebuggerOptionAuto", c.optionAuto.Get());
+      options::CDebugOption* option = c.debugOption.Get();
+      c.partners->SetOptionSheet([option] { option->ShowDebugOptionSheet(); });
+    } else {
+      hr = S_FALSE;
+    }
+    c.targetHost = std::make_unique<script::LiveTargetHost>(*c.partners, *c.service, *c.shell, *c.scriptHost);
+    c.target = zc::MakeObject<script::CTargetAuto>();
+    if (c.target) {
+      c.target->Attach(c.targetHost.get());
+      zaddin::OfferObject("Target", c.target.Get());
+    } else {
+      hr = S_FALSE;
+    }
+    c.timerHost = std::make_unique<script::LiveTimerHost>(app, *c.partners, *c.service, *c.shell, *c.scriptHost);
+    c.timer = zc::MakeObject<script::CTimerAuto>();
+    if (c.timer) {
+      c.timer->Attach(c.timerHost.get());
+      zaddin::OfferObject("Timer", c.timer.Get());
+    } else {
+      hr = S_FALSE;
+    }
   }
   if (hr != S_OK) {
     if (c.shell) c.shell->Disconnect();

@@ -3,6 +3,7 @@
 // script host, bound when the host has started.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,7 +30,11 @@ class HostPartners : public Partners, public ServiceHost {
   bool BuildRunning() override;
   HRESULT ShowModePane(bool create, bool debugMode) override;
   void DeleteModePane() override;
-  void ShowOptionSheet() override {}
+  void ShowOptionSheet() override {
+    if (optionSheet_) optionSheet_();
+  }
+  // Command 39415: the debugger option sheet.
+  void SetOptionSheet(std::function<void()> show) { optionSheet_ = std::move(show); }
   bool ScriptRunning() override;
   bool TargetConnected() override;
   bool TargetRunning() override;
@@ -170,6 +175,10 @@ class HostPartners : public Partners, public ServiceHost {
   void SetCookie(LONG cookie) { cookie_ = cookie; }
   IDispatch* Manager() const { return manager_; }
   IDispatch* Execution() const { return execution_; }
+  IDispatch* Trace() const { return trace_; }
+  IDispatch* Kavel() const { return kavel_; }
+  IDispatch* Target() const { return target_; }
+  IDispatch* Event() const { return event_; }
   // The connection pages' and checks' view of the partners (made at first
   // use).
   conn::ConnHost& ConnectionHost();
@@ -194,6 +203,7 @@ class HostPartners : public Partners, public ServiceHost {
   IDispatch* kavel_ = nullptr;
   IDispatch* trace_ = nullptr;
   Service* service_ = nullptr;
+  std::function<void()> optionSheet_;
   LONG cookie_ = -1;
   IDispatch* registers_ = nullptr;
   std::unique_ptr<conn::PartnersConnHost> conn_;

@@ -94,12 +94,42 @@ std::string LapDetailCopyText(TimerValues& values, int lap, const std::string& l
   return {};
 }
 
+std::string BuildTimerText(const TimerTextValues& values) {
+  std::string text;
+  if (values.hasMainTimer) text += values.mainLabel + " = " + values.mainValue + "\n";
+  const bool numbered = values.laps.size() > 1;
+  for (std::size_t i = 0; i < values.laps.size(); ++i) {
+    const TimerTextValues::Lap& lap = values.laps[i];
+    text += "\n" + values.lapLabel + (numbered ? std::to_string(i + 1) : std::string()) + " = " + lap.value + "\n";
+    for (const std::string& line : lap.details) text += line + "\n";
+  }
+  return text;
+}
+
 std::string TimerFolderCopyText(TimerValues& values) {
-  std::string text = MainTimerCopyText(values);
+  TimerTextValues text;
+  text.mainLabel = values.Caption(kMainCaption);
+  text.lapLabel = values.Caption(kLapCaption);
+  text.hasMainTimer = values.HasMainTimer();
+  if (text.hasMainTimer) text.mainValue = WithThousandsSeparators(values.MainTimerValue());
   const int count = values.LapTimerCount();
   const bool details = values.LapDetails();
-  for (int lap = 1; lap <= count; ++lap) text += LapTimerCopyText(values, count == 1 ? 0 : lap, details);
-  return text;
+  for (int lap = 1; lap <= count; ++lap) {
+    // The only lap timer is asked as lap 0.
+    const int asked = count == 1 ? 0 : lap;
+    TimerTextValues::Lap entry;
+    if (details) {
+      const auto detail = values.LapDetailValues(asked);
+      entry.value = WithThousandsSeparators(detail[1]);
+      for (int i = 0; i < 4; ++i)
+        entry.details.push_back(
+            TimerLine(values.Caption(kLapDetailCaptions[i]), detail[kLapDetailValueIndex[i]]));
+    } else {
+      entry.value = WithThousandsSeparators(values.LapTimerValue(asked > 0 ? asked : 1));
+    }
+    text.laps.push_back(entry);
+  }
+  return BuildTimerText(text);
 }
 
 }  // namespace runctl

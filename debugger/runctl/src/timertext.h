@@ -1,10 +1,12 @@
 // Texts of the timers: thousands separators, the labels of the main and
-// lap timers and their lines, and the split of a lap timer's detail
-// answer.  The debugger tree and the "Timer" script object share them.
+// lap timers and their lines, the split of a lap timer's detail answer,
+// and the text of the whole timer folder as it is copied and saved.  The
+// debugger tree and the "Timer" script object share them.
 #pragma once
 
 #include <array>
 #include <string>
+#include <vector>
 
 namespace runctl {
 
@@ -22,6 +24,25 @@ std::string TimerLine(const std::string& label, const std::string& value);
 // The six values of a lap timer's detail answer "status|v1|...|v6"; a
 // status other than 0, or an answer that does not parse, gives "0" for all.
 std::array<std::string, 6> SplitLapDetailValues(const std::string& answer);
+
+struct TimerTextValues {
+  // Strings 11358 (main timer) and 11359 (lap timer).
+  std::string mainLabel;
+  std::string lapLabel;
+  bool hasMainTimer = false;
+  // Values as shown (thousands separators in place).
+  std::string mainValue;
+  struct Lap {
+    std::string value;
+    // The lap's detail lines when lap details are shown.
+    std::vector<std::string> details;
+  };
+  std::vector<Lap> laps;
+};
+
+// Every line ends in "\n"; each lap timer's lines follow a "\n"; a lap's
+// label carries its number only when there are two laps or more.
+std::string BuildTimerText(const TimerTextValues& values);
 
 // What the copied timer texts are made of.
 class TimerValues {
@@ -44,7 +65,7 @@ class TimerValues {
 std::string MainTimerCopyText(TimerValues& values);
 std::string LapTimerCopyText(TimerValues& values, int lap, bool withDetails);
 std::string LapDetailCopyText(TimerValues& values, int lap, const std::string& label);
-// The run timer's line, then the lines of every lap timer.
+// The whole folder, by BuildTimerText.
 std::string TimerFolderCopyText(TimerValues& values);
 // The detail line labels, in the order of the lines.
 constexpr unsigned kLapDetailCaptions[4] = {11480, 11481, 11482, 11483};

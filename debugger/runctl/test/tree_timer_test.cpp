@@ -87,7 +87,7 @@ TEST_F(TreeTimerTest, ClearingTimers) {
 TEST_F(TreeTimerTest, CopiedTexts) {
   Build(1, false);
   Select({view->FindItemByKind(runctl::kTimerFolder)});
-  EXPECT_EQ(runctl::TimerCopyText(*view, partners), "Main = 1,234,567.8\r\nLap = 123,451\r\n");
+  EXPECT_EQ(runctl::TimerCopyText(*view, partners), "Main = 1,234,567.8\r\n\r\nLap = 123,451\r\n");
   Select({Timer(10)});
   EXPECT_EQ(runctl::TimerCopyText(*view, partners), "Main = 1,234,567.8\r\n");
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "com/objbase.h"
 #include "fxmodule.h"
@@ -91,9 +92,11 @@ std::string CRegisterFunctionCommon::FormatRegisterValue(ULONG format, const CRe
       break;
     }
     case 2: {
-      int digits = entry.width <= 0 ? 1 : (entry.width - 1) / 4 + 1;
-      if (digits > 8) digits = 8;
-      std::snprintf(buffer, sizeof buffer, "0x%0*lx", digits, static_cast<unsigned long>(value));
+      const std::size_t digits = entry.width <= 0 ? 1 : entry.width > 32 ? 8 : (entry.width - 1) / 4 + 1;
+      char hex[12];
+      std::snprintf(hex, sizeof hex, "%lx", static_cast<unsigned long>(value));
+      const std::size_t length = std::strlen(hex);
+      std::snprintf(buffer, sizeof buffer, "0x%s%s", std::string(length < digits ? digits - length : 0, '0').c_str(), hex);
       break;
     }
     default: break;

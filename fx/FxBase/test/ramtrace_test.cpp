@@ -6,6 +6,7 @@
 
 #include "dbgfunc/datainfo.h"
 #include "fxbase_testing.h"
+#include "fxreadings.h"
 #include "otherfunctions.h"
 
 namespace fxbasetest {
@@ -28,30 +29,7 @@ class RamTest : public FxBaseTest {
     target().ramTraceSize = 1024;
     ASSERT_EQ(ram().Initialize(), S_OK);
   }
-  // (data, status) of each byte of a result array.
-  std::vector<std::pair<int, int>> Data(LONG address, LONG size) {
-    VARIANT v;
-    VariantInit(&v);
-    std::vector<std::pair<int, int>> out;
-    if (ram().GetRamtraceData(address, size, &v) != S_OK) return out;
-    EXPECT_EQ(v.vt, VT_ARRAY | VT_DISPATCH);
-    LONG high = -1;
-    SafeArrayGetUBound(v.parray, 1, &high);
-    for (LONG i = 0; i <= high; ++i) {
-      IDispatch* item = nullptr;
-      SafeArrayGetElement(v.parray, &i, &item);
-      zc::ComPtr<pilothub::IRamtraceResult> result;
-      item->QueryInterface(pilothub::IID_IRamtraceResult, reinterpret_cast<void**>(&result));
-      item->Release();
-      BYTE data = 0;
-      SHORT status = 0;
-      result->get_Data(&data);
-      result->get_Status(&status);
-      out.emplace_back(data, status);
-    }
-    VariantClear(&v);
-    return out;
-  }
+  std::vector<std::pair<int, int>> Data(LONG address, LONG size) { return fxfake::RamtraceData(ram(), address, size); }
 };
 
 TEST_F(RamTest, ATargetWithoutRamTrace) {

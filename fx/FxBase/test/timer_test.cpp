@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "fxreadings.h"
 #include "fxworld.h"
 #include "oleaut/bstr.h"
 #include "oleaut/ccomvariant.h"
@@ -37,13 +38,7 @@ class TimerTest : public ::testing::Test {
   // The value and text of the main timer for a count.
   std::pair<double, std::string> Read(ULONG high, ULONG low, LONG kind = 0) {
     target().timerCounts[{static_cast<int>(kind), 1}] = {high, low};
-    double value = -1;
-    EXPECT_EQ(timer().GetTimerValue(kind, 1, &value), S_OK);
-    BSTR text = nullptr;
-    EXPECT_EQ(timer().GetTimerValueText(kind, 1, &text), S_OK);
-    std::string shown = zo::AnsiFromBstr(text);
-    SysFreeString(text);
-    return {value, shown};
+    return fxfake::TimerReading(timer(), kind, 1);
   }
   HRESULT SetText(const char* text) { return timer().SetSimulatorCpuClock(CComBSTR(text).m_str); }
   std::string CpuClockText() {

@@ -74,7 +74,7 @@ TEST(CoverageModule, AnswersTheCoverageKindOnly) {
 
 TEST_F(CoverageTest, KindOnlyFilesChangeNoBit) {
   EXPECT_EQ(LoadBytes("\x40\x81"), S_FALSE);  // kind 0x40, then no list
-  for (const std::string bytes : {std::string("\x03", 1), std::string("\x03\x40\x00", 3)}) {
+  for (const std::string& bytes : {std::string("\x03", 1), std::string("\x03\x40\x00", 3)}) {
     object->Terminate();
     ASSERT_EQ(object->Initialize(), S_OK);
     target.log.clear();

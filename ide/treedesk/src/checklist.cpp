@@ -19,6 +19,53 @@ void CCheckListCtrl::AttachImages() {
   if (m_hWnd && checkImages.GetSafeHandle()) SetImageList(&checkImages, LVSIL_SMALL);
 }
 
+BOOL CCheckListCtrl::UseCheckImages() {
+  AttachImages();
+  SetExtendedStyle(LVS_EX_FULLROWSELECT);
+  return 1;
+}
+
+void CCheckListCtrl::OnLButtonDown(UINT, CPoint point) {
+  SetFocus();
+  UINT flags = 0;
+  const int hit = HitTest(point, &flags);
+  if (hit < 0) {
+    for (int i = 0; i < GetItemCount(); ++i) DeselectItem(i);
+    return;
+  }
+  if (flags == LVHT_ONITEMLABEL) {
+    if (IsItemSelected(hit))
+      DeselectItem(hit);
+    else
+      SelectItem(hit);
+    return;
+  }
+  if (flags != LVHT_ONITEMICON) return;
+  if (!IsItemSelected(hit)) {
+    if (GetCheck(hit))
+      ClearCheck(hit);
+    else
+      SetCheck(hit);
+    return;
+  }
+  const bool check = !GetCheck(hit);
+  for (int i = 0; i < GetItemCount(); ++i) {
+    if (!IsItemSelected(i)) continue;
+    if (check)
+      SetCheck(i);
+    else
+      ClearCheck(i);
+  }
+}
+
+LRESULT CCheckListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_LBUTTONDOWN) {
+    OnLButtonDown(static_cast<UINT>(wParam), CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
+    return 0;
+  }
+  return CListCtrl::WindowProc(message, wParam, lParam);
+}
+
 void CCheckListCtrl::SelectItem(int item) {
   SetItemState(item, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
 }

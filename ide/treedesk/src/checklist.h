@@ -18,6 +18,13 @@ class CCheckListCtrl : public CListCtrl {
 
   // Gives the control its check images (once its window exists).
   void AttachImages();
+  // The check images as small images and full-row selection as the one
+  // extended style; answers 1.
+  BOOL UseCheckImages();
+  // A click: on no item deselects all, on a label toggles its selection,
+  // on the check image of a selected item gives every selected item the
+  // opposite of its check (else only the item's check toggles).
+  void OnLButtonDown(UINT flags, CPoint point);
   void SelectItem(int item);
   void DeselectItem(int item);
   BOOL IsItemSelected(int item) const;
@@ -26,6 +33,9 @@ class CCheckListCtrl : public CListCtrl {
   BOOL GetCheck(int item) const;
 
   CImageList checkImages;
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
   void SetImage(int item, int image);

@@ -173,9 +173,11 @@ bool CFileView::IsCommandEnabled(UINT id) {
     case 36685:
       return notBusy && front && front->insertDialog;
     case 36676:
+      return notBusy && front && front->projectDialog;
     case 36679:
+      return notBusy && selected <= 1;
     case 54002:
-      return false;  // the insert-project and properties dialogs are not part of this build
+      return true;
     case 36684:
       return notBusy && selected <= 1;
     case 36692:
@@ -260,6 +262,20 @@ bool CFileView::RunCommand(UINT id) {
       return true;
     case 36680:
       return f.NewFolder();
+    case 54002:
+      contextNode = GetFirstSelectedItem();
+      [[fallthrough]];
+    case 36679: {
+      int image = 0, selectedImage = 0;
+      if (!contextNode || !GetItemImage(contextNode, image, selectedImage)) return false;
+      ShowProperties(image, selectedImage);
+      return true;
+    }
+    case 36676: {
+      const bool done = f.InsertProject();
+      if (!done) f.ShowMessageText(GetSafeHwnd(), f.lastErrorText, f.lastErrorCode, 0, kMbIconExclamation);
+      return done;
+    }
     case 36681:
     case 36685: {
       const bool done = id == 36681 ? f.InsertFiles(false) : f.InsertFilesToFolder();

@@ -95,6 +95,9 @@ class CFileView : public SECTreeCtrl, public FileViewTimers {
 
   // ---- nodes
   int NodeKind(HTREEITEM node) const;
+  // The properties of the context node (its image pair); answers the
+  // dialog's result.
+  INT_PTR ShowProperties(int kind, int selectedImage);
   // The flag word of a node's record; 0 when it has none.
   bool NodeFlags(HTREEITEM node, DWORD& flags) const;
   std::string NodeText(HTREEITEM node) const;

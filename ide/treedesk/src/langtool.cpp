@@ -17,8 +17,9 @@ struct LangRow {
 };
 
 // "mac" and "app": their own processor first, the macro preprocessor second.
+// C sources go to the compiler driver, assembler sources to the assembler.
 constexpr LangRow kLangRows[] = {
-    {"CC", "cc*.exe", "c;cpp;cxx;cc"},  {"AS", "as*.exe", "asm;eas"},    {"MAC", "qrexpand*.exe", "mac"},
+    {"CC", "qrdrive*.exe", "c;cpp;cxx;cc"},  {"AS", "qrtrans*.exe", "asm;eas"},    {"MAC", "qrexpand*.exe", "mac"},
     {"APP", "qrprep*.exe", "app"},      {"CCL", "ccl*.exe", "src;cl"},   {"MPP", "qrmpp*.exe", "mpp"},
     {"MAC", "qrmpp*.exe", "mac"},       {"APP", "qrmpp*.exe", "app"},    {"LINK", "qrbind*.exe", "rel;lcf;lib"},
 };

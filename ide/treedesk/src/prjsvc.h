@@ -151,6 +151,17 @@ class FileInsertDialog {
   virtual ~FileInsertDialog() = default;
 };
 
+// The insert-project dialog as the front uses it: the chosen project file
+// and, when it is to be linked, the project that links it (else empty);
+// false when it was not ended with OK.
+class ProjectInsertDialog {
+ public:
+  virtual bool Run(const std::vector<std::string>& projects, const std::string& initialFolder, std::string& path,
+                   std::string& linkProject) = 0;
+
+  virtual ~ProjectInsertDialog() = default;
+};
+
 class CPrjSvc {
  public:
   CPrjSvc();
@@ -333,6 +344,10 @@ class CPrjSvc {
   // The file-insert dialog's files added to a project (fromMenu: the active
   // project among all) or to the selected folder.
   bool InsertFiles(bool fromMenu);
+  bool InsertProject();
+  // The conversion wizard, then the project service's conversion of an
+  // older project; true also when the wizard was cancelled.
+  bool ConvertProject(const std::string& path);
   bool InsertFilesToFolder();
   // Command 36714: the host's new-file dialog.
   void NewFile();
@@ -425,6 +440,7 @@ class CPrjSvc {
   TargetCombos* combos = nullptr;
   // The file-insert dialog (null: adding files by dialog is not offered).
   FileInsertDialog* insertDialog = nullptr;
+  ProjectInsertDialog* projectDialog = nullptr;
   // Takes the source editor's external-editor answer for TreeDesk's own
   // and answers it (non-zero: the external editor).
   std::function<SHORT()> readExternalEditor;

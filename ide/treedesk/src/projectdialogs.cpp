@@ -14,8 +14,6 @@
 
 namespace treedesk {
 
-namespace {
-
 std::string ItemText(HWND dialog, int id) {
   const int length = ::GetWindowTextLengthA(::GetDlgItem(dialog, id));
   std::string text(static_cast<size_t>(length > 0 ? length : 0) + 1, '\0');
@@ -23,6 +21,8 @@ std::string ItemText(HWND dialog, int id) {
   text.resize(text.find('\0'));
   return text;
 }
+
+namespace {
 
 std::string ListText(HWND list, UINT lengthMessage, UINT textMessage, int index) {
   const LRESULT length = ::SendMessageA(list, lengthMessage, static_cast<WPARAM>(index), 0);
@@ -391,7 +391,7 @@ BOOL CDlgDependence::OnCommand(WPARAM wParam, LPARAM lParam) {
 BOOL CDlgMakefileExport::OnInitDialog() {
   const BOOL result = CDialog::OnInitDialog();
   list.SubclassDlgItem(kList, this);
-  list.AttachImages();
+  list.UseCheckImages();
   CRect client;
   list.GetClientRect(&client);
   list.InsertColumn(0, "Dummy", LVCFMT_LEFT, client.Width());

@@ -14,6 +14,9 @@ namespace treedesk {
 
 class CPrjSvc;
 
+// The text of dialog item `id`.
+std::string ItemText(HWND dialog, int id);
+
 class CDlgProjectRename : public CDialog {
  public:
   static constexpr UINT kTemplate = 4409;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dependencyview.h"
+#include "filedialogs.h"
 #include "fileview.h"
 #include "internal.h"
 #include "langtool.h"
@@ -509,6 +510,10 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG) {
   shell.front = std::make_unique<CPrjSvc>();
   shell.combos = std::make_unique<HostCombos>();
   shell.front->combos = shell.combos.get();
+  shell.insertFiles = std::make_unique<InsertFilesByDialog>(shell.front.get());
+  shell.insertProject = std::make_unique<InsertProjectByDialog>(shell.front.get());
+  shell.front->insertDialog = shell.insertFiles.get();
+  shell.front->projectDialog = shell.insertProject.get();
   char path[MAX_PATH] = {};
   GetModuleFileNameA(zaddin::AddinModule(), path, sizeof path);
   CPrjWndProFile texts;
@@ -546,6 +551,8 @@ void CConnect::DisconnectAddin() {
     shell.front->notify.Stop();
   }
   shell.front.reset();
+  shell.insertFiles.reset();
+  shell.insertProject.reset();
   shell.tabs.reset();
   shell.colors.reset();
   shell.combos.reset();
@@ -645,6 +652,10 @@ HRESULT CCommand::OnCommand(LONG id) {
       if (f->InsertFiles(true)) return S_OK;
       ShowLastError();
       return S_FALSE;
+    case 36713:
+      if (f->InsertProject()) return S_OK;
+      ShowLastError();
+      return S_FALSE;
     case 36719:
       f->CheckOutSelection();
       return S_OK;
@@ -732,6 +743,9 @@ void CCommand::CommandUI(LONG id, LONG& flags, std::string&) {
       break;
     case 36716:
       enabled = !building && HasProjects() && f->insertDialog;
+      break;
+    case 36713:
+      enabled = !building && f->projectDialog;
       break;
     case 36715: {
       const HTREEITEM selected = view->GetFirstSelectedItem();

@@ -82,6 +82,8 @@ struct ShellState {
   std::unique_ptr<WorkspaceTabs> tabs;
   std::unique_ptr<ViewColorService> colors;
   std::unique_ptr<TargetCombos> combos;
+  std::unique_ptr<FileInsertDialog> insertFiles;
+  std::unique_ptr<ProjectInsertDialog> insertProject;
   zc::ComPtr<IDispatch> tabService;
   zc::ComPtr<IDispatch> colorService;
   zc::ComPtr<IDispatch> textExtEditor;

@@ -386,6 +386,23 @@ bool CPrjSvc::AddProject(const std::string& path) {
   return true;
 }
 
+bool CPrjSvc::InsertProject() {
+  if (!projectDialog) return true;
+  std::string initial, path, linkProject;
+  GetProjectData(61, "", "", initial);
+  if (!projectDialog->Run(projects, initial, path, linkProject)) return true;
+  if (!AddProject(path)) return false;
+  if (!linkProject.empty()) {
+    std::string inserted;
+    GetProjectData(51, path, "", inserted);
+    project->AddLinkProject(CComVariant(linkProject), CComVariant(inserted));
+    if (!CheckServiceError()) return false;
+  }
+  RedrawDependencyView();
+  if (CFileView* view = FileView()) GetMenuStatus(view->versionControlFlags);
+  return true;
+}
+
 bool CPrjSvc::RemoveProject(const std::string& projectName) {
   CFileView* tree = FileView();
   HTREEITEM node = tree && tree->GetSafeHwnd() ? tree->FindProjectItem(projectName) : HTREEITEM();
@@ -412,8 +429,9 @@ bool CPrjSvc::OpenFile(const std::string& path) {
     return false;
   }
   if (EqualNoCase(extension, "bprj")) {
-    // The conversion wizard is not part of this build.
-    return false;
+    if (!ConvertProject(path)) return false;
+    LoadProjectList();
+    return true;
   }
   if (!project) return false;
   if (project->OpenFileByType(CComVariant(path)) == S_FALSE) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "checklist.h"
 #include "mfc/wnd.h"
@@ -49,6 +50,46 @@ TEST_F(CheckListTest, ChecksAreImagesAndSelectionKeepsFocus) {
   EXPECT_FALSE(list.IsItemSelected(0));
   EXPECT_EQ(list.GetItemState(0, LVIS_FOCUSED), static_cast<UINT>(LVIS_FOCUSED));
   EXPECT_FALSE(list.IsItemSelected(1));
+}
+
+TEST_F(CheckListTest, ClicksSelectAndCheckAsTheUserMeans) {
+  treedesk::CCheckListCtrl list;
+  ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, CRect(0, 0, 200, 100), page.get(), 100));
+  EXPECT_EQ(list.UseCheckImages(), 1);
+  EXPECT_EQ(list.GetExtendedStyle(), static_cast<DWORD>(LVS_EX_FULLROWSELECT));
+  list.InsertColumn(0, "Name", LVCFMT_LEFT, 180);
+  for (int i = 0; i < 4; ++i) list.InsertItem(i, ("f" + std::to_string(i) + ".c").c_str(), 0);
+  CRect row;
+  list.GetItemRect(0, &row, LVIR_BOUNDS);
+  const int height = row.Height();
+  auto click = [&](int x, int item) {
+    ::SendMessageA(list.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, item * height + height / 2));
+  };
+  // Three selected, the clicked one checked: all three cleared; again: all
+  // three checked.  The fourth item is not touched.
+  for (int i = 0; i < 3; ++i) {
+    list.SelectItem(i);
+    list.SetCheck(i);
+  }
+  list.ClearCheck(1);
+  list.SetCheck(3);
+  click(4, 0);
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(list.GetCheck(i)) << i;
+  EXPECT_TRUE(list.GetCheck(3));
+  click(4, 2);
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(list.GetCheck(i)) << i;
+  // The image of an item not selected toggles only that item.
+  click(4, 3);
+  EXPECT_FALSE(list.GetCheck(3));
+  EXPECT_TRUE(list.GetCheck(0));
+  // The label toggles the selection; empty space deselects every item.
+  click(60, 1);
+  EXPECT_FALSE(list.IsItemSelected(1));
+  click(60, 3);
+  EXPECT_TRUE(list.IsItemSelected(3));
+  click(60, 6);
+  for (int i = 0; i < 4; ++i) EXPECT_FALSE(list.IsItemSelected(i)) << i;
+  EXPECT_EQ(::GetFocus(), list.m_hWnd);
 }
 
 TEST_F(CheckListTest, FolderDropQuestion) {

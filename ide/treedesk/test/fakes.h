@@ -2,6 +2,7 @@
 // get_FileData from tables, records every call by name.
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -126,7 +127,10 @@ class FakeProjectService : public projhub::IService {
     if (onSetKey) onSetKey();
     return S_OK;
   }
-  HRESULT AddLinkProject(VARIANT, VARIANT) override { return Record("AddLinkProject"); }
+  HRESULT AddLinkProject(VARIANT project, VARIANT linked) override {
+    Log({"AddLinkProject", 0, VariantText(project), VariantText(linked), ""});
+    return S_OK;
+  }
   HRESULT RemoveLinkProject(VARIANT, VARIANT) override { return Record("RemoveLinkProject"); }
   HRESULT GetItemPath(VARIANT item, BSTR* path) override {
     Log({"GetItemPath", 0, VariantText(item), "", ""});
@@ -170,7 +174,10 @@ class FakeProjectService : public projhub::IService {
   HRESULT OpenWorkspace(VARIANT) override { return Record("OpenWorkspace"); }
   HRESULT CloseWorkspace() override { return Record("CloseWorkspace"); }
   HRESULT FindIncludeFile(LONG, BSTR, BSTR, BSTR*) override { return Record("FindIncludeFile"); }
-  HRESULT AddProject(VARIANT) override { return Record("AddProject"); }
+  HRESULT AddProject(VARIANT path) override {
+    Log({"AddProject", 0, VariantText(path), "", ""});
+    return S_OK;
+  }
   HRESULT SetItemText(VARIANT, VARIANT) override { return Record("SetItemText"); }
   HRESULT CreateProject(VARIANT*, VARIANT*, VARIANT*, VARIANT*, VARIANT*, VARIANT*) override { return Record("CreateProject"); }
   HRESULT CreateLibraryProject(VARIANT*, VARIANT*, VARIANT*, VARIANT*, VARIANT*, VARIANT*) override { return Record("CreateLibraryProject"); }
@@ -204,9 +211,23 @@ class FakeProjectService : public projhub::IService {
   HRESULT get_ProjectString(BSTR, BSTR, VARIANT, VARIANT) override { return Record("get_ProjectString"); }
   HRESULT put_ProjectString(BSTR, BSTR, VARIANT, VARIANT) override { return Record("put_ProjectString"); }
   HRESULT IsFileBuilt(BSTR, BSTR, BSTR, LONG*) override { return Record("IsFileBuilt"); }
-  HRESULT GetProjectCPU(LONG, BSTR, BSTR*) override { return Record("GetProjectCPU"); }
-  HRESULT GetConvertFileList(BSTR, BSTR, VARIANT) override { return Record("GetConvertFileList"); }
-  HRESULT ConvertProject(BSTR, BSTR, BSTR, LONG) override { return Record("ConvertProject"); }
+  HRESULT GetProjectCPU(LONG, BSTR path, BSTR* family) override {
+    Log({"GetProjectCPU", 0, path ? zo::AnsiFromBstr(path) : std::string(), "", ""});
+    if (family) *family = zo::BstrFromAnsi(projectCpu);
+    return S_OK;
+  }
+  HRESULT GetConvertFileList(BSTR path, BSTR folder, VARIANT files) override {
+    Log({"GetConvertFileList", 0, path ? zo::AnsiFromBstr(path) : std::string(),
+         folder ? zo::AnsiFromBstr(folder) : std::string(), ""});
+    if (convertFiles.empty()) return S_FALSE;
+    Store(files, convertFiles);
+    return S_OK;
+  }
+  HRESULT ConvertProject(BSTR path, BSTR folder, BSTR name, LONG flags) override {
+    Log({"ConvertProject", flags, path ? zo::AnsiFromBstr(path) : std::string(),
+         folder ? zo::AnsiFromBstr(folder) : std::string(), name ? zo::AnsiFromBstr(name) : std::string()});
+    return S_OK;
+  }
   HRESULT GetProjectFiles(BSTR, BSTR, VARIANT) override { return Record("GetProjectFiles"); }
   HRESULT RefreshFileView() override { return Record("RefreshFileView"); }
   HRESULT IsSourceControlActive(VARIANT_BOOL* active) override {
@@ -338,6 +359,8 @@ class FakeProjectService : public projhub::IService {
   std::map<std::string, std::string> keys;
   std::map<LONG, bool> failingCodes;
   LONG errorCode = 0;
+  std::string projectCpu;                  // GetProjectCPU's answer
+  std::vector<std::string> convertFiles;  // GetConvertFileList's (none: S_FALSE)
   std::string errorText;
   HRESULT saveAnswer = S_OK;
   HRESULT reloadAnswer = S_OK;
@@ -381,10 +404,17 @@ class FakeMessageHelp : public faulthelp::IService {
     boxes.push_back({caption ? zo::AnsiFromBstr(caption) : std::string(), text ? zo::AnsiFromBstr(text) : std::string(),
                      owner, style, helpId});
     *result = answer;
+    if (!answers.empty()) {
+      *result = answers.front();
+      answers.pop_front();
+    }
     return S_OK;
   }
   HRESULT ShowMessageHelp(LONG) override { return S_OK; }
-  HRESULT HtmlHelp(LONG, LONG, LONG, LONG) override { return S_OK; }
+  HRESULT HtmlHelp(LONG, LONG position, LONG, LONG stringId) override {
+    htmlHelp.emplace_back(position, stringId);
+    return S_OK;
+  }
   HRESULT ShowHelpTopic(BSTR topic) override {
     topics.push_back(zo::AnsiFromBstr(topic));
     return helpAnswer;
@@ -394,8 +424,10 @@ class FakeMessageHelp : public faulthelp::IService {
 
   std::vector<MessageBoxCall> boxes;
   std::vector<std::string> topics;
+  std::vector<std::pair<LONG, LONG>> htmlHelp;  // (position, string id)
   HRESULT helpAnswer = S_FALSE;
   LONG answer = 1;
+  std::deque<LONG> answers;  // taken before `answer`
 };
 
 // The file view's timers as the listener sets them (any thread).

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <sys/stat.h>
 #include <utime.h>
 
@@ -73,8 +75,12 @@ TEST_F(FileTimeTextTest, ToolOfAFileFromTheLanguageTable) {
   // later tool of the extension counts only when an earlier one is missing.
   sandbox().writeFile("first/bin/QRMPP2.EXE", "");
   sandbox().writeFile("second/bin/qrexpand.exe", "");
-  sandbox().writeFile("second/bin/cc32.exe", "");
-  sandbox().writeFile("first/bin/cc16.exe", "");
+  sandbox().writeFile("second/bin/qrdrive32.exe", "");
+  sandbox().writeFile("first/bin/qrdrive16.exe", "");
+  // A program as installed here: the executable file without ".exe".
+  sandbox().writeFile("second/bin/qrtrans", "");
+  std::filesystem::permissions(sandbox().native("second/bin/qrtrans"), std::filesystem::perms::owner_exec,
+                               std::filesystem::perm_options::add);
   tdtest::FakeProjectService service;
   service.projectData[1002] = "C:\\first";
   service.projectData[1001] = "C:\\second";
@@ -83,8 +89,8 @@ TEST_F(FileTimeTextTest, ToolOfAFileFromTheLanguageTable) {
   struct Case {
     const char* file;
     const char* tool;
-  } cases[] = {{"C:\\w\\main.c", "cc16"}, {"m.mac", "qrexpand"}, {"x.app", "qrmpp2"}, {"readme.txt", ""},
-               {"lib.rel", ""}};
+  } cases[] = {{"C:\\w\\main.c", "qrdrive16"}, {"m.mac", "qrexpand"}, {"x.app", "qrmpp2"}, {"u.asm", "qrtrans"},
+               {"readme.txt", ""}, {"lib.rel", ""}};
   for (const auto& c : cases) {
     std::string tool = "x";
     EXPECT_EQ(treedesk::FindToolForFile(front, "app", c.file, tool), 1);

@@ -507,11 +507,12 @@ TEST_F(ServiceEditTest, CompileAndDependencyCommandsFollowTheSelection) {
   build.building = 1;
   EXPECT_EQ(enabled(36704), 0);
   EXPECT_EQ(enabled(36709), 0);
-  // The project dialogs follow the build; the insert dialogs are not part
-  // of this build, and a new folder needs the view's focus.
+  for (LONG id : {36713, 36716}) EXPECT_EQ(enabled(id), 0) << id;
+  // The project and insert dialogs follow the build; a new folder needs the
+  // view's focus.
   build.building = 0;
-  for (LONG id : {36707, 36708, 36710, 36712}) EXPECT_EQ(enabled(id), 1) << id;
-  for (LONG id : {36713, 36715, 36716}) EXPECT_EQ(enabled(id), 0) << id;
+  for (LONG id : {36707, 36708, 36710, 36712, 36713, 36716}) EXPECT_EQ(enabled(id), 1) << id;
+  EXPECT_EQ(enabled(36715), 0);
 }
 
 // While the workspace window shows the dependency view, the commands on the

@@ -18,6 +18,7 @@
 #include "shell.h"
 #include "testkit/dialogs.h"
 #include "testkit/sandbox.h"
+#include "ui/controls.h"
 #include "ui/menu.h"
 #include "ui/zui.h"
 #include "win/module.h"
@@ -71,6 +72,19 @@ class ViewFixture : public zt::SandboxTest {
     return out;
   }
   size_t Count(const std::string& name) { return service.CallsNamed(name).size(); }
+  static std::string Text(HWND dialog, int id) {
+    char text[256] = {};
+    ::GetDlgItemTextA(dialog, id, text, sizeof text);
+    return text;
+  }
+  // The selected entry of a combo box ("" for none).
+  static std::string ComboSelection(HWND combo) {
+    const LRESULT at = ::SendMessageA(combo, CB_GETCURSEL, 0, 0);
+    if (at < 0) return "";
+    char text[256] = {};
+    ::SendMessageA(combo, CB_GETLBTEXT, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(text));
+    return text;
+  }
   // The context menu's submenu for the context node, read as texts.
   std::vector<std::string> ContextMenu(HTREEITEM context, UINT origin = 0) {
     view->contextNode = context;

@@ -5,6 +5,7 @@
 #include <map>
 #include <utility>
 
+#include "gdi/raster.h"
 #include "gdi_internal.h"
 #include "win/syscolor.h"
 #include "win/text.h"
@@ -682,10 +683,42 @@ COLORREF SetPixel(HDC dc, int x, int y, COLORREF color) {
   return color;
 }
 
+namespace {
+
+constexpr UINT kIconMask = 0x0001, kIconImage = 0x0002;  // DI_MASK, DI_IMAGE
+
+// Stretches one of an icon's images onto dc with rop.
+void BlitIconImage(HDC dc, const RECT& to, const zgdi::Image& image, int top, int height, DWORD rop) {
+  HBITMAP bitmap = zgdi::BitmapOfImage(image);
+  HDC mem = CreateCompatibleDC(dc);
+  HGDIOBJ old = SelectObject(mem, bitmap);
+  StretchBlt(dc, to.left, to.top, to.right - to.left, to.bottom - to.top, mem, 0, top, image.width, height, rop);
+  SelectObject(mem, old);
+  DeleteDC(mem);
+  DeleteObject(bitmap);
+}
+
+}  // namespace
+
 BOOL DrawIconEx(HDC dc, int x, int y, HICON icon, int width, int height, UINT, HBRUSH, UINT flags) {
   auto d = GetDc(dc);
   if (!d || !icon) return FALSE;
   SIZE s = IconSize(icon);
+  zgdi::Image color, mask;
+  if (zgdi::RasterEnabled() && zgdi::IconImages(icon, &color, &mask)) {
+    // The mask ANDed, then the colour (or a monochrome icon's XOR rows) XORed.
+    const RECT to{x, y, x + (width ? width : s.cx), y + (height ? height : s.cy)};
+    if (!(flags & DI_NORMAL)) flags = DI_NORMAL;
+    if (flags & kIconMask) BlitIconImage(dc, to, mask, 0, s.cy, (flags & kIconImage) ? SRCAND : SRCCOPY);
+    if (flags & kIconImage) {
+      const DWORD rop = (flags & kIconMask) ? SRCINVERT : SRCCOPY;
+      if (color.width)
+        BlitIconImage(dc, to, color, 0, s.cy, rop);
+      else
+        BlitIconImage(dc, to, mask, s.cy, s.cy, rop);
+    }
+    return TRUE;
+  }
   DrawOp op = Op(DrawOp::Icon);
   op.rect = RECT{x, y, x + (width ? width : s.cx), y + (height ? height : s.cy)};
   op.value = static_cast<std::uint32_t>(icon);

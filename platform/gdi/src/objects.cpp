@@ -4,6 +4,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "gdi/raster.h"
 #include "gdi_internal.h"
 #include "win/syscolor.h"
 #include "win/text.h"
@@ -236,7 +237,13 @@ namespace {
 
 struct IconObject : zw::HandleObject {
   int width = 0, height = 0;
+  bool pixels = false;  // made from bitmaps
+  zgdi::Image color, mask;
 };
+
+std::shared_ptr<IconObject> GetIcon(HICON icon) {
+  return zw::HandleTable::instance().getAs<IconObject>(static_cast<std::uint32_t>(icon), zw::Kind::Other);
+}
 
 }  // namespace
 
@@ -248,7 +255,7 @@ HICON CreateIconOfSize(int width, int height) {
 }
 
 SIZE IconSize(HICON icon) {
-  auto i = zw::HandleTable::instance().getAs<IconObject>(static_cast<std::uint32_t>(icon), zw::Kind::Other);
+  auto i = GetIcon(icon);
   if (!i) return icon ? SIZE{32, 32} : SIZE{0, 0};  // standard icons of the window system
   return SIZE{i->width, i->height};
 }
@@ -497,19 +504,42 @@ int GetRgnBox(HRGN region, LPRECT rect) {
   return RegionKind(*r);
 }
 
+// The icon keeps copies of the pixels it is made from, as GDI does.
 HICON CreateIconIndirect(ICONINFO* info) {
-  if (!info) return HICON();
+  if (!info || !info->hbmMask) return HICON();
   SIZE s = BitmapSize(info->hbmColor ? info->hbmColor : info->hbmMask);
-  return CreateIconOfSize(s.cx, s.cy);
+  if (!info->hbmColor) s.cy /= 2;  // monochrome: AND rows over XOR rows
+  HICON h = CreateIconOfSize(s.cx, s.cy);
+  if (auto i = GetIcon(h)) {
+    i->pixels = zgdi::BitmapImage(info->hbmMask, &i->mask) &&
+                (!info->hbmColor || zgdi::BitmapImage(info->hbmColor, &i->color));
+  }
+  return h;
 }
 
 BOOL GetIconInfo(HICON icon, ICONINFO* info) {
   if (!icon || !info) return FALSE;
   SIZE s = IconSize(icon);
+  auto i = GetIcon(icon);
+  if (i && i->pixels) {
+    *info = ICONINFO{TRUE, static_cast<DWORD>(s.cx / 2), static_cast<DWORD>(s.cy / 2), zgdi::BitmapOfImage(i->mask),
+                     i->color.width ? zgdi::BitmapOfImage(i->color) : HBITMAP()};
+    return TRUE;
+  }
   *info = ICONINFO{TRUE, static_cast<DWORD>(s.cx / 2), static_cast<DWORD>(s.cy / 2),
                    NewBitmap(s.cx, s.cy, 1, 1), NewBitmap(s.cx, s.cy, 1, 32)};
   return TRUE;
 }
+
+namespace zgdi {
+bool IconImages(HICON icon, Image* color, Image* mask) {
+  auto i = GetIcon(icon);
+  if (!i || !i->pixels) return false;
+  if (color) *color = i->color;
+  if (mask) *mask = i->mask;
+  return true;
+}
+}  // namespace zgdi
 
 int MulDiv(int number, int numerator, int denominator) {
   if (denominator == 0) return -1;

@@ -641,6 +641,22 @@ bool BitmapImage(HBITMAP bitmap, Image* out) {
   return true;
 }
 
+bool BitmapHasPixels(HBITMAP bitmap) {
+  auto b = std::dynamic_pointer_cast<BitmapObject>(GetObj(bitmap));
+  std::lock_guard<std::mutex> lk(RasterMutex());
+  return b && b->pixels;
+}
+
+HBITMAP BitmapOfImage(const Image& image) {
+  HBITMAP h = NewBitmap(image.width, image.height, 1, 32);
+  auto b = std::dynamic_pointer_cast<BitmapObject>(GetObj(h));
+  if (!b) return h;
+  auto p = BitmapPixels(*b);
+  std::lock_guard<std::mutex> lk(RasterMutex());
+  if (p->px.size() == image.pixels.size()) p->px = image.pixels;
+  return h;
+}
+
 void Compose(Image& dest, const Image& src, int x, int y, const RECT* clip) {
   RECT r{x, y, x + src.width, y + src.height};
   r = Intersect(r, RECT{0, 0, dest.width, dest.height});

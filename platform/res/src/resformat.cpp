@@ -500,7 +500,11 @@ class Parser {
       } else if (kw == "STYLE" || kw == "EXSTYLE") {
         std::uint32_t s;
         if (t.size() != 2 || !ParseStyle(t[1].text, s)) return Fail("bad " + kw);
-        (kw == "STYLE" ? d.style : d.exStyle) = s;
+        // DS_SETFONT follows the FONT line alone, wherever STYLE stands.
+        if (kw == "STYLE")
+          d.style = (s & ~0x40u) | (d.style & 0x40u);
+        else
+          d.exStyle = s;
       } else if (kw == "FONT") {
         std::int64_t size;
         if (t.size() != 3 || t[2].type != Token::Quoted) return Fail("FONT <size> \"face\"");

@@ -248,6 +248,29 @@ TEST(ResFormat, CompiledFormReadsBackTheSame) {
   EXPECT_EQ(a.version, b.version);
 }
 
+TEST(ResFormat, TheDialogFontFollowsTheFontLineAlone) {
+  // A STYLE naming DS_SETFONT without a FONT line sets no font, and a STYLE
+  // after FONT keeps it; either way the written form reads back the same.
+  struct Case {
+    const char* source;
+    bool font;
+  } cases[] = {
+      {"DIALOG 1 0 0 10 10\n STYLE DS_SETFONT|WS_POPUP\nEND\n", false},
+      {"DIALOG 1 0 0 10 10\n FONT 8 \"Face\"\n STYLE WS_POPUP\nEND\n", true},
+      {"DIALOG 1 0 0 10 10\n STYLE WS_POPUP\n FONT 8 \"Face\"\nEND\n", true},
+  };
+  for (const Case& c : cases) {
+    zres::fmt::Module a, b;
+    std::string error;
+    ASSERT_TRUE(zres::fmt::Parse(c.source, a, error)) << c.source << error;
+    ASSERT_EQ(a.resources.size(), 1u);
+    EXPECT_EQ((a.resources[0].dialog.style & 0x40u) != 0, c.font) << c.source;
+    const std::string once = zres::fmt::Write(a);
+    ASSERT_TRUE(zres::fmt::Parse(once, b, error)) << once << error;
+    EXPECT_EQ(zres::fmt::Write(b), once);
+  }
+}
+
 TEST(ResFormat, ErrorsNameTheLine) {
   struct Case {
     const char* source;

@@ -8,7 +8,10 @@
 #include <mutex>
 
 #include "com/objbase.h"
+#include "ui/dialog.h"
 #include "ui/msgbox.h"
+#include "ui/queue.h"
+#include "ui/window.h"
 #include "win/text.h"
 
 namespace {
@@ -73,6 +76,9 @@ size_t NameStart(const std::string& path) {
   return slash == std::string::npos ? 0 : slash + 1;
 }
 
+LONG_PTR SendNotice(HWND dialog, OPENFILENAMEA* ofn, UINT code);
+BOOL FillFileAnswer(OPENFILENAMEA* ofn, const zsh::FileDialogAnswer& a, const std::string& defExt);
+
 BOOL FileDialog(OPENFILENAMEA* ofn, bool save) {
   t_error = 0;
   if (!ofn) {
@@ -92,12 +98,61 @@ BOOL FileDialog(OPENFILENAMEA* ofn, bool save) {
   zsh::FileDialogAnswer a;
   r.answered = Pop(g_files, a);
   Log(r);
-  if (!r.answered || !a.ok || a.files.empty()) return FALSE;
+  if (!r.answered) return FALSE;
+  const bool child = (ofn->Flags & OFN_ENABLEHOOK) && (ofn->Flags & OFN_ENABLETEMPLATE) && ofn->lpfnHook &&
+                     ofn->lpTemplateName;
+  if (!child) return a.ok && FillFileAnswer(ofn, a, r.defExt);
+  // Headless there is no dialog frame to hold the child: it stands on its
+  // own, shown, owned by the dialog's owner.
+  const zui::DialogTemplateLoader loader = zui::GetDialogTemplateLoader();
+  const zui::DLGDEF* found = loader ? loader(ofn->hInstance, ofn->lpTemplateName) : nullptr;
+  HWND dialog = HWND();
+  if (found) {
+    zui::DLGDEF own = *found;
+    own.style = (own.style & ~static_cast<DWORD>(WS_CHILD)) | WS_POPUP | WS_VISIBLE;
+    dialog = CreateDialogIndirectParamA(ofn->hInstance, &own, ofn->hwndOwner,
+                                        reinterpret_cast<DLGPROC>(ofn->lpfnHook), reinterpret_cast<LPARAM>(ofn));
+  }
+  if (!dialog) {
+    t_error = CDERR_INITIALIZATION;
+    return FALSE;
+  }
+  SendNotice(dialog, ofn, CDN_INITDONE);
+  zui::CallModalHook(dialog);
+  BOOL result = FALSE;
+  for (;;) {
+    if (!a.ok || !FillFileAnswer(ofn, a, r.defExt)) break;
+    if (SendNotice(dialog, ofn, CDN_FILEOK) == 0) {
+      result = TRUE;
+      break;
+    }
+    if (!Pop(g_files, a)) {
+      zui::ReportTestFailure("file dialog left open: " + r.title);
+      break;
+    }
+  }
+  if (IsWindow(dialog)) DestroyWindow(dialog);
+  return result;
+}
 
+// The notice `code` to a file dialog's child template; its DWLP_MSGRESULT.
+LONG_PTR SendNotice(HWND dialog, OPENFILENAMEA* ofn, UINT code) {
+  OFNOTIFYA notice{};
+  notice.hdr.hwndFrom = dialog;
+  notice.hdr.code = code;
+  notice.lpOFN = ofn;
+  notice.pszFile = ofn->lpstrFile;
+  SetWindowLongPtrA(dialog, DWLP_MSGRESULT, 0);
+  SendMessageA(dialog, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&notice));
+  return IsWindow(dialog) ? GetWindowLongPtrA(dialog, DWLP_MSGRESULT) : 0;
+}
+
+// Writes a chosen answer into the dialog's buffers.
+BOOL FillFileAnswer(OPENFILENAMEA* ofn, const zsh::FileDialogAnswer& a, const std::string& defExt) {
+  if (a.files.empty()) return FALSE;
   std::vector<std::string> files = a.files;
   // A name without extension gets the default extension.
   std::string& first = files[0];
-  std::string defExt = r.defExt;
   if (!defExt.empty() && first.find('.', NameStart(first)) == std::string::npos && files.size() == 1)
     first += "." + defExt;
   std::string result;

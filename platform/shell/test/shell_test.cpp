@@ -19,6 +19,7 @@
 #include "shell/waitcursor.h"
 #include "testkit/sandbox.h"
 #include "testkit/shell.h"
+#include "ui/dialog.h"
 #include "ui/input.h"
 #include "ui/messages.h"
 #include "ui/msgbox.h"
@@ -483,6 +484,79 @@ TEST(ShellCommonDialogs, FileDialogsTakeTheQueuedAnswers) {
   EXPECT_FALSE(GetSaveFileNameA(&ofn));
   ASSERT_EQ(failures.texts.size(), 1u);
   EXPECT_EQ(failures.texts[0], "common dialog with no queued answer: Save As");
+}
+
+// A child template of a file dialog: its hook sees WM_INITDIALOG with the
+// structure, the modal hook sees the child, and CDN_FILEOK may refuse a name.
+struct ChildHookLog {
+  std::vector<UINT> notices;
+  std::vector<std::string> offered;
+  bool sawStructure = false;
+  int refuse = 0;
+};
+ChildHookLog* g_childLog = nullptr;
+
+UINT_PTR ChildHook(HWND child, UINT message, WPARAM, LPARAM lParam) {
+  if (message == WM_INITDIALOG) {
+    g_childLog->sawStructure = reinterpret_cast<OPENFILENAMEA*>(lParam)->lCustData == 77;
+    return TRUE;
+  }
+  if (message != WM_NOTIFY) return FALSE;
+  const auto* notice = reinterpret_cast<const OFNOTIFYA*>(lParam);
+  g_childLog->notices.push_back(notice->hdr.code);
+  if (notice->hdr.code != CDN_FILEOK) return FALSE;
+  g_childLog->offered.push_back(notice->lpOFN->lpstrFile);
+  SetWindowLongPtrA(child, DWLP_MSGRESULT, g_childLog->refuse-- > 0 ? 1 : 0);
+  return TRUE;
+}
+
+const zui::DLGDEF* ChildTemplate(HINSTANCE, LPCSTR name) {
+  static const zui::DLGDEF child = [] {
+    zui::DLGDEF d;
+    d.style = WS_CHILD | DS_CONTROL;
+    d.cx = 100;
+    d.cy = 20;
+    return d;
+  }();
+  return name == MAKEINTRESOURCEA(42) ? &child : nullptr;
+}
+
+TEST(ShellCommonDialogs, AChildTemplateSeesAndMayRefuseTheChosenName) {
+  zsh::ClearCommonDialogs();
+  const zui::DialogTemplateLoader before = zui::GetDialogTemplateLoader();
+  zui::SetDialogTemplateLoader(&ChildTemplate);
+  ChildHookLog log;
+  g_childLog = &log;
+  log.refuse = 1;
+  HWND shown = HWND();
+  zui::SetModalHook([&](HWND child) { shown = child; });
+  char buf[MAX_PATH] = "";
+  OPENFILENAMEA ofn = Ofn(buf, sizeof buf, OFN_EXPLORER | OFN_ENABLEHOOK | OFN_ENABLETEMPLATE);
+  ofn.lpfnHook = &ChildHook;
+  ofn.lpTemplateName = MAKEINTRESOURCEA(42);
+  ofn.lCustData = 77;
+  zsh::QueueFileDialogAnswer({true, {"C:\\Work\\refused.c"}, 0, false});
+  zsh::QueueFileDialogAnswer({true, {"C:\\Work\\taken.c"}, 0, false});
+  EXPECT_TRUE(GetOpenFileNameA(&ofn));
+  zui::SetModalHook(nullptr);
+  EXPECT_STREQ(buf, "C:\\Work\\taken.c");
+  EXPECT_TRUE(log.sawStructure);
+  EXPECT_EQ(log.notices, (std::vector<UINT>{CDN_INITDONE, CDN_FILEOK, CDN_FILEOK}));
+  EXPECT_EQ(log.offered, (std::vector<std::string>{"C:\\Work\\refused.c", "C:\\Work\\taken.c"}));
+  EXPECT_TRUE(shown);
+  EXPECT_FALSE(IsWindow(shown)) << "the child ends with the dialog";
+
+  // Refused with nothing more queued: cancelled, and the test is told.
+  log.refuse = 1;
+  zsh::QueueFileDialogAnswer({true, {"C:\\Work\\refused.c"}, 0, false});
+  {
+    FailureCapture failures;
+    EXPECT_FALSE(GetOpenFileNameA(&ofn));
+    ASSERT_EQ(failures.texts.size(), 1u);
+    EXPECT_EQ(failures.texts[0], "file dialog left open: Open");
+  }
+  g_childLog = nullptr;
+  zui::SetDialogTemplateLoader(before);
 }
 
 TEST(ShellCommonDialogs, ColourFontFolderAndPrint) {

@@ -6,6 +6,7 @@
 #include "ctl_internal.h"
 #include "ctl_paint.h"
 #include "gdi/gdi.h"
+#include "ui/imagelist.h"
 #include "win/syscolor.h"
 
 namespace zui::ctl {
@@ -550,6 +551,11 @@ LRESULT ListViewProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       hi->iItem = row;
       hi->flags = LVHT_ONITEMLABEL;
+      // The small image stands at the row's left end.
+      int imageWidth = 0, imageHeight = 0;
+      if (s->lists[LVSIL_SMALL] && ImageList_GetIconSize(s->lists[LVSIL_SMALL], &imageWidth, &imageHeight) &&
+          hi->pt.x >= 0 && hi->pt.x < imageWidth)
+        hi->flags = LVHT_ONITEMICON;
       if (msg == LVM_SUBITEMHITTEST) {
         int x = 0;
         for (std::size_t c = 0; c < s->columns.size(); ++c) {

@@ -523,7 +523,12 @@ struct ToolTipState {
   COLORREF bk = 0xE1FFFF, text = 0;
   bool tracking = false;
   LPARAM trackPos = 0;
+  int shown = -1;    // the tool whose tip shows
+  int pending = -1;  // the tool the mouse rests on, shown at the initial timer
+  std::string shownText;
 };
+
+constexpr UINT_PTR kTipInitialTimer = 1, kTipAutopopTimer = 2;
 
 Tool* FindTool(ToolTipState* s, const TOOLINFOA* ti) {
   for (Tool& t : s->tools)
@@ -552,6 +557,93 @@ void FillInfo(const Tool& t, TOOLINFOA* ti, int max) {
   else if (ti->lpszText && !IS_INTRESOURCE(ti->lpszText) && ti->lpszText != LPSTR_TEXTCALLBACKA)
     CopyOut(t.text, ti->lpszText, max);
 }
+// A tool's text: its own or the owner's answer to TTN_GETDISPINFO.
+std::string TipText(HWND h, const Tool& t) {
+  if (t.callback) {
+    NMTTDISPINFOA di{};
+    di.hdr.hwndFrom = h;
+    di.hdr.idFrom = t.id;
+    di.hdr.code = TTN_GETDISPINFOA;
+    di.uFlags = t.flags;
+    di.lParam = t.lParam;
+    HWND to = t.hwnd ? t.hwnd : GetParent(h);
+    SendMessageA(to, WM_NOTIFY, t.id, reinterpret_cast<LPARAM>(&di));
+    return di.lpszText && !IS_INTRESOURCE(di.lpszText) ? std::string(di.lpszText) : std::string(di.szText);
+  }
+  return t.text;
+}
+
+void HideTip(HWND h, ToolTipState* s) {
+  KillTimer(h, kTipAutopopTimer);
+  if (s->shown < 0) return;
+  s->shown = -1;
+  ShowWindow(h, SW_HIDE);
+}
+
+// The text's rectangle in the tip's font (lines broken at the maximum width).
+RECT TipTextRect(HWND h, const ToolTipState* s, const std::string& text) {
+  HDC dc = GetDC(h);
+  HFONT font = HFONT(static_cast<std::uint32_t>(SendMessageA(h, WM_GETFONT, 0, 0)));
+  HGDIOBJ old = SelectObject(dc, font ? font : GetStockObject(DEFAULT_GUI_FONT));
+  RECT r{0, 0, s->maxWidth > 0 ? s->maxWidth : 0x7FFF, 0};
+  UINT flags = DT_CALCRECT | DT_NOPREFIX | (s->maxWidth > 0 ? DT_WORDBREAK : DT_SINGLELINE);
+  DrawTextA(dc, text.c_str(), -1, &r, flags);
+  SelectObject(dc, old);
+  ReleaseDC(h, dc);
+  return r;
+}
+
+// Shows tool i's tip with its top-left corner at (x, y): sized to its text
+// with a one-pixel frame and a margin; nothing for an empty text.
+void ShowTip(HWND h, ToolTipState* s, int i, int x, int y) {
+  const Tool& t = s->tools[static_cast<std::size_t>(i)];
+  std::string text = TipText(h, t);
+  if (text.empty() || !s->active) {
+    HideTip(h, s);
+    return;
+  }
+  RECT r = TipTextRect(h, s, text);
+  s->shown = i;
+  s->shownText = text;
+  NMHDR nm{h, t.id, static_cast<UINT>(TTN_SHOW)};
+  SendMessageA(t.hwnd ? t.hwnd : GetParent(h), WM_NOTIFY, t.id, reinterpret_cast<LPARAM>(&nm));
+  SetWindowPos(h, HWND_TOPMOST, x, y, r.right - r.left + 8, r.bottom - r.top + 6,
+               SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  InvalidateRect(h, nullptr, TRUE);
+  if (!s->tracking) SetTimer(h, kTipAutopopTimer, static_cast<UINT>(std::max(1, s->autopop)), nullptr);
+}
+
+// The tool under a mouse message relayed from a window (-1 for none).
+int ToolAt(const ToolTipState* s, const MSG& m) {
+  POINT pt{static_cast<short>(LOWORD(m.lParam)), static_cast<short>(HIWORD(m.lParam))};
+  for (std::size_t i = 0; i < s->tools.size(); ++i) {
+    const Tool& t = s->tools[i];
+    if (t.flags & TTF_TRACK) continue;
+    if (t.flags & TTF_IDISHWND) {
+      if (HWND(static_cast<std::uint32_t>(t.id)) == m.hwnd) return static_cast<int>(i);
+    } else if (t.hwnd == m.hwnd && pt.x >= t.rect.left && pt.x < t.rect.right && pt.y >= t.rect.top &&
+               pt.y < t.rect.bottom) {
+      return static_cast<int>(i);
+    }
+  }
+  return -1;
+}
+
+void PaintTip(HWND h, const ToolTipState* s) {
+  PaintScope p(h);
+  HDC dc = p.dc();
+  RECT rc = p.client();
+  HBRUSH bk = CreateSolidBrush(s->bk);
+  FillRect(dc, &rc, bk);
+  DeleteObject(bk);
+  HBRUSH frame = CreateSolidBrush(GetSysColor(COLOR_WINDOWFRAME));
+  FrameRect(dc, &rc, frame);
+  DeleteObject(frame);
+  SetTextColor(dc, s->text);
+  RECT text{rc.left + 4, rc.top + 3, rc.right - 4, rc.bottom - 3};
+  DrawTextA(dc, s->shownText.c_str(), -1, &text, DT_NOPREFIX | (s->maxWidth > 0 ? DT_WORDBREAK : DT_SINGLELINE));
+}
+
 }  // namespace
 
 LRESULT ToolTipProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -605,21 +697,7 @@ LRESULT ToolTipProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case TTM_GETTEXTA: {
       Tool* t = ti ? FindTool(s, ti) : nullptr;
       if (!t || !ti->lpszText) return 0;
-      if (t->callback) {
-        NMTTDISPINFOA di{};
-        di.hdr.hwndFrom = h;
-        di.hdr.idFrom = t->id;
-        di.hdr.code = TTN_GETDISPINFOA;
-        di.uFlags = t->flags;
-        di.lParam = t->lParam;
-        HWND to = t->hwnd ? t->hwnd : GetParent(h);
-        SendMessageA(to, WM_NOTIFY, t->id, reinterpret_cast<LPARAM>(&di));
-        std::string text =
-            di.lpszText && !IS_INTRESOURCE(di.lpszText) ? std::string(di.lpszText) : std::string(di.szText);
-        CopyOut(text, ti->lpszText, wParam ? static_cast<int>(wParam) : 80);
-      } else {
-        CopyOut(t->text, ti->lpszText, wParam ? static_cast<int>(wParam) : 80);
-      }
+      CopyOut(t->callback ? TipText(h, *t) : t->text, ti->lpszText, wParam ? static_cast<int>(wParam) : 80);
       return 0;
     }
     case TTM_GETTOOLCOUNT:
@@ -683,14 +761,69 @@ LRESULT ToolTipProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case TTM_GETTIPTEXTCOLOR:
       return s->text;
-    case TTM_TRACKACTIVATE:
+    case TTM_TRACKACTIVATE: {
+      // A tracking tool shows at the track position until deactivated.
       s->tracking = wParam != 0;
+      Tool* t = ti ? FindTool(s, ti) : nullptr;
+      if (s->tracking && t)
+        ShowTip(h, s, static_cast<int>(t - s->tools.data()), static_cast<short>(LOWORD(s->trackPos)),
+                static_cast<short>(HIWORD(s->trackPos)));
+      else
+        HideTip(h, s);
       return 0;
+    }
     case TTM_TRACKPOSITION:
       s->trackPos = lParam;
+      if (s->tracking && s->shown >= 0)
+        SetWindowPos(h, HWND(), static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)), 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
       return 0;
-    case TTM_RELAYEVENT:
+    case TTM_RELAYEVENT: {
+      // The mouse resting on a tool shows its tip after the initial delay;
+      // leaving it or pressing a button hides it.
+      const MSG* m = reinterpret_cast<const MSG*>(lParam);
+      if (!m || s->tracking) return 0;
+      if (m->message == WM_MOUSEMOVE) {
+        const int at = ToolAt(s, *m);
+        if (at == s->shown && at >= 0) return 0;
+        HideTip(h, s);
+        s->pending = at;
+        if (at >= 0)
+          SetTimer(h, kTipInitialTimer, static_cast<UINT>(std::max(1, s->initial)), nullptr);
+        else
+          KillTimer(h, kTipInitialTimer);
+      } else if (m->message == WM_LBUTTONDOWN || m->message == WM_RBUTTONDOWN || m->message == WM_MBUTTONDOWN) {
+        KillTimer(h, kTipInitialTimer);
+        s->pending = -1;
+        HideTip(h, s);
+      }
+      return 0;
+    }
+    case WM_TIMER:
+      if (wParam == kTipInitialTimer) {
+        KillTimer(h, kTipInitialTimer);
+        if (s->pending >= 0 && s->pending < static_cast<int>(s->tools.size())) {
+          POINT pt{};
+          GetCursorPos(&pt);
+          ShowTip(h, s, s->pending, pt.x, pt.y + 20);  // below the cursor
+        }
+        s->pending = -1;
+        return 0;
+      }
+      if (wParam == kTipAutopopTimer) {
+        HideTip(h, s);
+        return 0;
+      }
+      break;
     case TTM_POP:
+      HideTip(h, s);
+      return 0;
+    case WM_PAINT:
+      if (Painting()) {
+        PaintTip(h, s);
+        return 0;
+      }
+      break;
     case TTM_UPDATE:
       return 0;
     case TTM_WINDOWFROMPOINT:

@@ -9,6 +9,7 @@
 #include "ctl_internal.h"
 #include "ctl_paint.h"
 #include "gdi/gdi.h"
+#include "ui/imagelist.h"
 #include "win/syscolor.h"
 
 namespace zui::ctl {
@@ -325,6 +326,12 @@ void PaintTree(HWND h, TreeState* s) {
     int x = in.left + level * indent + 2;
     int w = TextWidthOf(dc, text);
     bool selected = (n->state & TVIS_SELECTED) || n->h == s->dropHilite;
+    int imageWidth = 0, imageHeight = 0;
+    if (s->normal && ImageList_GetIconSize(s->normal, &imageWidth, &imageHeight)) {
+      ImageList_Draw(s->normal, (n->state & TVIS_SELECTED) ? n->selImage : n->image, dc, x,
+                     y + (ih - imageHeight) / 2, ILD_TRANSPARENT);
+      x += imageWidth + 1;
+    }
     COLORREF fg = s->text == CLR_NONE ? GetSysColor(COLOR_WINDOWTEXT) : s->text;
     int th = p.lineHeight();
     RECT box{x, y, x + w + 4, y + ih};

@@ -125,6 +125,15 @@ void SetModalHook(ModalHook hook) {
   g_hook = std::move(hook);
 }
 
+void CallModalHook(HWND dialog) {
+  zui::ModalHook hook;
+  {
+    std::lock_guard<std::mutex> lk(g_hookMutex);
+    hook = g_hook;
+  }
+  if (hook && dialog) hook(dialog);
+}
+
 }  // namespace zui
 
 LRESULT DefDlgProcA(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {

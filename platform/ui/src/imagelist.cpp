@@ -1,10 +1,14 @@
-// Image lists as counts of images with the handles they were made from.
+// Image lists: the images with the handles they were made from; in raster
+// mode ImageList_Draw puts their pixels through their masks.
 #include "ui/imagelist.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include "gdi/gdi.h"
+#include "gdi/raster.h"
 #include "win/handles.h"
+#include "win/syscolor.h"
 
 namespace {
 
@@ -12,6 +16,8 @@ struct Image {
   HBITMAP bitmap;
   HBITMAP mask;
   HICON icon;
+  int x = 0;                 // the image's column in bitmap (and mask)
+  COLORREF key = CLR_NONE;   // ImageList_AddMasked: the colour that is transparent
 };
 
 struct ImageList : zw::HandleObject {
@@ -21,7 +27,7 @@ struct ImageList : zw::HandleObject {
   int grow = 0;
   COLORREF bk = CLR_NONE;
   std::vector<Image> images;
-  int overlays[16] = {};
+  int overlays[16] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 };
 
 zui::BitmapSizeQuery g_sizeQuery = nullptr;
@@ -90,11 +96,17 @@ int ImageList_Add(HIMAGELIST himl, HBITMAP image, HBITMAP mask) {
     n = bm.bmWidth / il->cx;
   }
   int first = static_cast<int>(il->images.size());
-  for (int i = 0; i < n; ++i) il->images.push_back(Image{image, mask, HICON()});
+  for (int i = 0; i < n; ++i) il->images.push_back(Image{image, mask, HICON(), i * il->cx});
   return first;
 }
 
-int ImageList_AddMasked(HIMAGELIST himl, HBITMAP image, COLORREF) { return ImageList_Add(himl, image, HBITMAP()); }
+int ImageList_AddMasked(HIMAGELIST himl, HBITMAP image, COLORREF key) {
+  int first = ImageList_Add(himl, image, HBITMAP());
+  if (first < 0) return first;
+  auto il = Get(himl);
+  for (std::size_t i = static_cast<std::size_t>(first); i < il->images.size(); ++i) il->images[i].key = key;
+  return first;
+}
 
 BOOL ImageList_Replace(HIMAGELIST himl, int i, HBITMAP image, HBITMAP mask) {
   auto il = Get(himl);
@@ -171,7 +183,7 @@ BOOL ImageList_GetImageInfo(HIMAGELIST himl, int i, IMAGEINFO* info) {
   *info = IMAGEINFO{};
   info->hbmImage = im.bitmap;
   info->hbmMask = im.mask;
-  info->rcImage = RECT{i * il->cx, 0, (i + 1) * il->cx, il->cy};
+  info->rcImage = RECT{im.x, 0, im.x + il->cx, il->cy};
   return TRUE;
 }
 
@@ -188,7 +200,109 @@ HIMAGELIST ImageList_Duplicate(HIMAGELIST himl) {
   return HIMAGELIST(zw::HandleTable::instance().add(copy, zw::Kind::Other));
 }
 
-BOOL ImageList_Draw(HIMAGELIST himl, int i, HDC, int, int, UINT) {
+namespace {
+
+// One image's colour pixels (cx x cy) and which of them show: a mask's black
+// pixels, colours other than the key, an icon's mask.  Without ILC_MASK
+// every pixel shows.
+bool ImagePixels(const ImageList& il, const Image& im, zgdi::Image* color, std::vector<bool>* shows) {
+  color->width = il.cx;
+  color->height = il.cy;
+  color->pixels.assign(static_cast<std::size_t>(il.cx) * static_cast<std::size_t>(il.cy), 0);
+  shows->assign(color->pixels.size(), true);
+  zgdi::Image src, mask;
+  int left = im.x, xorTop = 0;
+  if (im.icon) {
+    if (!zgdi::IconImages(im.icon, &src, &mask)) return false;
+    left = 0;
+    if (!src.width) {  // a monochrome icon: XOR rows below the AND rows
+      src = mask;
+      xorTop = mask.height / 2;
+    }
+  } else if (!zgdi::BitmapHasPixels(im.bitmap) || !zgdi::BitmapImage(im.bitmap, &src) ||
+             (im.mask && !zgdi::BitmapImage(im.mask, &mask))) {
+    return false;  // a bitmap without a picture shows nothing
+  }
+  const bool masked = im.icon || (il.flags & ILC_MASK);
+  const std::uint32_t key = im.key == CLR_NONE ? 0xFF000000u
+                                               : (GetRValue(im.key) << 16) | (GetGValue(im.key) << 8) | GetBValue(im.key);
+  for (int y = 0; y < il.cy; ++y)
+    for (int x = 0; x < il.cx; ++x) {
+      const int sx = left + x;
+      if (sx >= src.width || y + xorTop >= src.height) continue;
+      const std::uint32_t c = src.at(sx, y + xorTop) & 0xFFFFFF;
+      bool clear = false;
+      if (masked && mask.width)
+        clear = sx < mask.width && y < mask.height && (mask.at(sx, y) & 0xFFFFFF) != 0;
+      else if (masked)
+        clear = c == key;
+      const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(il.cx) + static_cast<std::size_t>(x);
+      color->pixels[at] = c;
+      (*shows)[at] = !clear;
+    }
+  return true;
+}
+
+void BlitImage(HDC dc, int x, int y, const zgdi::Image& image, DWORD rop) {
+  HBITMAP bitmap = zgdi::BitmapOfImage(image);
+  HDC mem = CreateCompatibleDC(dc);
+  HGDIOBJ old = SelectObject(mem, bitmap);
+  BitBlt(dc, x, y, image.width, image.height, mem, 0, 0, rop);
+  SelectObject(mem, old);
+  DeleteDC(mem);
+  DeleteObject(bitmap);
+}
+
+std::uint32_t Blend(std::uint32_t c, COLORREF with, int percent) {
+  auto mix = [&](int shift, int channel) {
+    const int own = static_cast<int>((c >> shift) & 0xFF);
+    return static_cast<std::uint32_t>((own * (100 - percent) + channel * percent) / 100) << shift;
+  };
+  return mix(16, GetRValue(with)) | mix(8, GetGValue(with)) | mix(0, GetBValue(with));
+}
+
+// Draws one image: transparent pixels keep the destination (ILD_TRANSPARENT
+// or no background colour) or take the background colour; ILD_MASK draws
+// the mask; ILD_BLEND25/50 mix the highlight colour into what shows.
+void DrawOne(const ImageList& il, const Image& im, HDC dc, int x, int y, UINT style) {
+  zgdi::Image color;
+  std::vector<bool> shows;
+  if (!ImagePixels(il, im, &color, &shows)) return;
+  zgdi::Image mask = color;
+  for (std::size_t i = 0; i < shows.size(); ++i) mask.pixels[i] = shows[i] ? 0 : 0xFFFFFF;
+  if (style & ILD_MASK) {
+    BlitImage(dc, x, y, mask, SRCCOPY);
+    return;
+  }
+  const int blend = (style & ILD_BLEND50) ? 50 : (style & ILD_BLEND25) ? 25 : 0;
+  const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
+  const bool transparent = (style & ILD_TRANSPARENT) || il.bk == CLR_NONE;
+  const std::uint32_t bk = (GetRValue(il.bk) << 16) | (GetGValue(il.bk) << 8) | GetBValue(il.bk);
+  for (std::size_t i = 0; i < shows.size(); ++i) {
+    if (!shows[i])
+      color.pixels[i] = transparent ? 0 : bk;
+    else if (blend)
+      color.pixels[i] = Blend(color.pixels[i], highlight, blend);
+  }
+  if (transparent && std::find(shows.begin(), shows.end(), false) != shows.end()) {
+    BlitImage(dc, x, y, mask, SRCAND);
+    BlitImage(dc, x, y, color, SRCPAINT);
+  } else {
+    BlitImage(dc, x, y, color, SRCCOPY);
+  }
+}
+
+}  // namespace
+
+BOOL ImageList_Draw(HIMAGELIST himl, int i, HDC dc, int x, int y, UINT style) {
   auto il = Get(himl);
-  return il && i >= 0 && i < static_cast<int>(il->images.size()) ? TRUE : FALSE;
+  if (!il || i < 0 || i >= static_cast<int>(il->images.size())) return FALSE;
+  if (!zgdi::RasterEnabled() || !dc) return TRUE;
+  DrawOne(*il, il->images[static_cast<std::size_t>(i)], dc, x, y, style & ~ILD_OVERLAYMASK);
+  const int overlay = static_cast<int>((style & ILD_OVERLAYMASK) >> 8);
+  const int over = overlay ? il->overlays[overlay] : -1;
+  if (over >= 0 && over < static_cast<int>(il->images.size()))
+    DrawOne(*il, il->images[static_cast<std::size_t>(over)], dc, x, y,
+            (style & ~(ILD_OVERLAYMASK | ILD_MASK)) | ILD_TRANSPARENT);
+  return TRUE;
 }

@@ -523,4 +523,271 @@ TEST_F(UiPaint, WindowPngIsWrittenAndReadBack) {
   EXPECT_EQ(zgdi::CountDifferentPixels(back, direct, 0), 0);
 }
 
+// Images of a solid colour with some pixels in another (for masks and keys).
+zgdi::Image Solid(int w, int h, std::uint32_t color) {
+  zgdi::Image img;
+  img.width = w;
+  img.height = h;
+  img.pixels.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), color);
+  return img;
+}
+void FillPart(zgdi::Image& img, const RECT& r, std::uint32_t color) {
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x) img.pixels[static_cast<std::size_t>(y) * img.width + x] = color;
+}
+
+// A memory context on a blue 8x8 bitmap: what one draw leaves there.
+class MemoryCanvas {
+ public:
+  MemoryCanvas() : dc_(CreateCompatibleDC(HDC())), bitmap_(zgdi::BitmapOfImage(Solid(8, 8, kBlue))) {
+    old_ = SelectObject(dc_, bitmap_);
+  }
+  ~MemoryCanvas() {
+    SelectObject(dc_, old_);
+    DeleteDC(dc_);
+    DeleteObject(bitmap_);
+  }
+  HDC dc() const { return dc_; }
+  zgdi::Image Pixels() const {
+    zgdi::Image img;
+    zgdi::BitmapImage(bitmap_, &img);
+    return img;
+  }
+  static constexpr std::uint32_t kBlue = 0x0000FF;
+
+ private:
+  HDC dc_;
+  HBITMAP bitmap_;
+  HGDIOBJ old_;
+};
+
+// An image list's images through their masks (a mask bitmap, a colour key),
+// the background colour, overlays, blending and the mask alone.
+TEST_F(UiPaint, ImageListsDrawThroughTheirMasks) {
+  constexpr std::uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kYellow = 0xFFFF00, kMagenta = 0xFF00FF,
+                          kWhite = 0xFFFFFF, kBlue = MemoryCanvas::kBlue;
+  // Two images in one strip: 0 red with its left half masked out, 1 green.
+  zgdi::Image strip = Solid(16, 8, kRed), mask = Solid(16, 8, 0);
+  FillPart(strip, RECT{8, 0, 16, 8}, kGreen);
+  FillPart(mask, RECT{0, 0, 4, 8}, kWhite);
+  HBITMAP stripBitmap = zgdi::BitmapOfImage(strip), maskBitmap = zgdi::BitmapOfImage(mask);
+  // Image 2: white with its top half in the key colour.
+  zgdi::Image keyed = Solid(8, 8, kWhite);
+  FillPart(keyed, RECT{0, 0, 8, 4}, kMagenta);
+  HBITMAP keyedBitmap = zgdi::BitmapOfImage(keyed);
+
+  HIMAGELIST list = ImageList_Create(8, 8, ILC_COLOR24 | ILC_MASK, 4, 4);
+  ASSERT_EQ(ImageList_Add(list, stripBitmap, maskBitmap), 0);
+  ASSERT_EQ(ImageList_AddMasked(list, keyedBitmap, RGB(255, 0, 255)), 2);
+  IMAGEINFO info{};
+  ASSERT_TRUE(ImageList_GetImageInfo(list, 1, &info));
+  EXPECT_EQ(info.rcImage.left, 8);  // its column in the strip
+  ASSERT_TRUE(ImageList_GetImageInfo(list, 2, &info));
+  EXPECT_EQ(info.rcImage.left, 0);
+  ASSERT_TRUE(ImageList_SetOverlayImage(list, 2, 1));
+  const COLORREF hl = GetSysColor(COLOR_HIGHLIGHT);
+  const std::uint32_t redWithHighlight = (((255 + GetRValue(hl)) / 2) << 16) | ((GetGValue(hl) / 2) << 8) | (GetBValue(hl) / 2);
+
+  const struct {
+    const char* what;
+    int image;
+    UINT style;
+    COLORREF bk;
+    std::uint32_t topLeft, bottomRight;  // pixels (1, 1) and (6, 6)
+  } cases[] = {
+      {"masked out, transparent", 0, ILD_TRANSPARENT, CLR_NONE, kBlue, kRed},
+      {"no background colour", 0, ILD_NORMAL, CLR_NONE, kBlue, kRed},
+      {"the background colour", 0, ILD_NORMAL, RGB(255, 255, 0), kYellow, kRed},
+      {"transparent despite a background", 0, ILD_TRANSPARENT, RGB(255, 255, 0), kBlue, kRed},
+      {"nothing masked", 1, ILD_TRANSPARENT, CLR_NONE, kGreen, kGreen},
+      {"colour key", 2, ILD_TRANSPARENT, CLR_NONE, kBlue, kWhite},
+      {"overlay over green", 1, ILD_TRANSPARENT | INDEXTOOVERLAYMASK(1), CLR_NONE, kGreen, kWhite},
+      {"the mask alone", 0, ILD_MASK, CLR_NONE, kWhite, 0},
+      {"selected", 0, ILD_TRANSPARENT | ILD_SELECTED, CLR_NONE, kBlue, redWithHighlight},
+  };
+  for (const auto& c : cases) {
+    ImageList_SetBkColor(list, c.bk);
+    MemoryCanvas canvas;
+    ASSERT_TRUE(ImageList_Draw(list, c.image, canvas.dc(), 0, 0, c.style)) << c.what;
+    const zgdi::Image out = canvas.Pixels();
+    EXPECT_EQ(out.at(1, 1), c.topLeft) << c.what;
+    EXPECT_EQ(out.at(6, 6), c.bottomRight) << c.what;
+  }
+  EXPECT_FALSE(ImageList_Draw(list, 3, MemoryCanvas().dc(), 0, 0, ILD_NORMAL));
+
+  // Without ILC_MASK an image list draws every pixel.
+  HIMAGELIST plain = ImageList_Create(8, 8, ILC_COLOR24, 1, 1);
+  ImageList_Add(plain, stripBitmap, maskBitmap);
+  {
+    MemoryCanvas canvas;
+    ImageList_Draw(plain, 0, canvas.dc(), 0, 0, ILD_TRANSPARENT);
+    EXPECT_EQ(canvas.Pixels().at(1, 1), kRed);
+  }
+  // A bitmap never given pixels (a resource's stand-in) draws nothing.
+  HBITMAP empty = CreateBitmap(8, 8, 1, 32, nullptr);
+  ASSERT_EQ(ImageList_Add(plain, empty, HBITMAP()), 2);
+  {
+    MemoryCanvas canvas;
+    EXPECT_TRUE(ImageList_Draw(plain, 2, canvas.dc(), 0, 0, ILD_NORMAL));
+    EXPECT_EQ(canvas.Pixels().at(1, 1), kBlue);
+  }
+  DeleteObject(empty);
+  ImageList_Destroy(plain);
+  ImageList_Destroy(list);
+  for (HBITMAP b : {stripBitmap, maskBitmap, keyedBitmap}) DeleteObject(b);
+}
+
+// Icons made from bitmaps: the mask ANDed, then the colour XORed; a
+// monochrome icon's XOR rows below its AND rows; sizes stretched.
+TEST_F(UiPaint, IconsDrawWithTheirMaskAndColour) {
+  constexpr std::uint32_t kRed = 0xFF0000, kWhite = 0xFFFFFF, kBlue = MemoryCanvas::kBlue;
+  zgdi::Image mask = Solid(4, 4, 0), color = Solid(4, 4, kRed);
+  FillPart(mask, RECT{0, 0, 2, 4}, kWhite);  // left half leaves the background
+  FillPart(color, RECT{0, 0, 2, 4}, 0);
+  HBITMAP maskBitmap = zgdi::BitmapOfImage(mask), colorBitmap = zgdi::BitmapOfImage(color);
+  ICONINFO info{TRUE, 0, 0, maskBitmap, colorBitmap};
+  HICON icon = CreateIconIndirect(&info);
+  // Monochrome: AND rows all 0 (draw), XOR rows all 1 (white).
+  zgdi::Image mono = Solid(4, 8, 0);
+  FillPart(mono, RECT{0, 4, 4, 8}, kWhite);
+  HBITMAP monoBitmap = zgdi::BitmapOfImage(mono);
+  ICONINFO monoInfo{TRUE, 0, 0, monoBitmap, HBITMAP()};
+  HICON monoIcon = CreateIconIndirect(&monoInfo);
+  ASSERT_TRUE(icon && monoIcon);
+  EXPECT_EQ(zgdi::IconSize(monoIcon).cy, 4);
+  // The icon keeps its own copies: the bitmaps may go.
+  for (HBITMAP b : {maskBitmap, colorBitmap, monoBitmap}) DeleteObject(b);
+
+  const struct {
+    const char* what;
+    HICON icon;
+    int size;
+    UINT flags;
+    std::uint32_t left, right;  // pixels (0, 1) and (3, 1) of the drawn size scaled
+  } cases[] = {
+      {"colour icon", icon, 0, DI_NORMAL, kBlue, kRed},
+      {"stretched to 8", icon, 8, DI_NORMAL, kBlue, kRed},
+      {"mask only", icon, 0, 0x0001, kWhite, 0},
+      {"monochrome", monoIcon, 0, DI_NORMAL, kWhite, kWhite},
+  };
+  for (const auto& c : cases) {
+    MemoryCanvas canvas;
+    ASSERT_TRUE(DrawIconEx(canvas.dc(), 0, 0, c.icon, c.size, c.size, 0, HBRUSH(), c.flags)) << c.what;
+    const zgdi::Image out = canvas.Pixels();
+    const int scale = c.size ? c.size / 4 : 1;
+    EXPECT_EQ(out.at(0, scale), c.left) << c.what;
+    EXPECT_EQ(out.at(4 * scale - 1, scale), c.right) << c.what;
+    EXPECT_EQ(out.at(7, 7), c.size == 8 ? c.right : kBlue) << c.what;  // nothing beyond the drawn size
+  }
+  // GetIconInfo hands out copies of the icon's pixels.
+  ICONINFO back{};
+  ASSERT_TRUE(GetIconInfo(icon, &back));
+  zgdi::Image backColor;
+  ASSERT_TRUE(zgdi::BitmapImage(back.hbmColor, &backColor));
+  EXPECT_EQ(backColor.at(3, 0), kRed);
+  DeleteObject(back.hbmColor);
+  DeleteObject(back.hbmMask);
+  DestroyIcon(icon);
+  DestroyIcon(monoIcon);
+}
+
+// A tree view with an image list draws each node's image before its text,
+// the selected image for the selected node.
+TEST_F(UiPaint, TreeViewDrawsItsNodesImages) {
+  Host(120, 60);
+  HWND t = Child(WC_TREEVIEWA, "", TVS_SHOWSELALWAYS, 0, 0, 120, 60);
+  zgdi::Image strip = Solid(32, 16, 0xFF0000);
+  FillPart(strip, RECT{16, 0, 32, 16}, 0x00FF00);
+  HBITMAP bitmap = zgdi::BitmapOfImage(strip);
+  HIMAGELIST list = ImageList_Create(16, 16, ILC_COLOR24, 2, 2);
+  ImageList_Add(list, bitmap, HBITMAP());
+  SendMessageA(t, TVM_SETIMAGELIST, TVSIL_NORMAL, static_cast<LPARAM>(list.v));
+  TVINSERTSTRUCTA ins{};
+  ins.hParent = TVI_ROOT;
+  ins.hInsertAfter = TVI_LAST;
+  ins.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE;
+  ins.item.iImage = 0;
+  ins.item.iSelectedImage = 1;
+  for (const char* text : {"one", "two"}) {
+    ins.item.pszText = const_cast<LPSTR>(text);
+    SendMessageA(t, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&ins));
+  }
+  const auto second = static_cast<LPARAM>(SendMessageA(t, TVM_GETNEXTITEM, TVGN_NEXT,
+                                                       SendMessageA(t, TVM_GETNEXTITEM, TVGN_ROOT, 0)));
+  SendMessageA(t, TVM_SELECTITEM, TVGN_CARET, second);
+  const zgdi::Image img = Snap(host_);
+  RECT row{};
+  *reinterpret_cast<HTREEITEM*>(&row) = HTREEITEM(static_cast<std::uint32_t>(second));
+  ASSERT_TRUE(SendMessageA(t, TVM_GETITEMRECT, FALSE, reinterpret_cast<LPARAM>(&row)));
+  const int rowHeight = row.bottom - row.top;
+  EXPECT_EQ(img.at(8, rowHeight / 2), 0xFF0000u);              // the first node's image
+  EXPECT_EQ(img.at(8, row.top + rowHeight / 2), 0x00FF00u);    // the selected node's selected image
+  ImageList_Destroy(list);
+  DeleteObject(bitmap);
+}
+
+// A tool tip: the mouse resting on a tool shows its tip below the cursor
+// when the initial timer fires, drawn in the tip colours; leaving the tool
+// or a click hides it; a tracking tool shows at its track position.
+TEST_F(UiPaint, ToolTipsShowOverTheirToolsAndDrawTheirText) {
+  Host(200, 100);
+  HWND tip = CreateWindowExA(0, TOOLTIPS_CLASSA, "", WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0, host_, HMENU(), HINSTANCE(),
+                             nullptr);
+  TOOLINFOA tool{};
+  tool.cbSize = sizeof tool;
+  tool.hwnd = host_;
+  tool.uId = 7;
+  tool.rect = RECT{10, 10, 60, 40};
+  tool.lpszText = const_cast<LPSTR>("Build the project");
+  ASSERT_TRUE(SendMessageA(tip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool)));
+  auto relay = [&](UINT message, int x, int y) {
+    MSG m{};
+    m.hwnd = host_;
+    m.message = message;
+    m.lParam = MAKELPARAM(x, y);
+    SendMessageA(tip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&m));
+  };
+  SetCursorPos(20, 20);
+  relay(WM_MOUSEMOVE, 20, 20);
+  EXPECT_FALSE(IsWindowVisible(tip)) << "not before the initial delay";
+  SendMessageA(tip, WM_TIMER, 1, 0);
+  ASSERT_TRUE(IsWindowVisible(tip));
+  RECT r{};
+  GetWindowRect(tip, &r);
+  EXPECT_EQ(r.left, 20);
+  EXPECT_EQ(r.top, 40);
+  const zgdi::Image img = Snap(tip);
+  ASSERT_GT(img.width, 40);
+  EXPECT_EQ(img.colorAt(0, 0), GetSysColor(COLOR_WINDOWFRAME));
+  EXPECT_EQ(img.colorAt(2, 2), static_cast<COLORREF>(SendMessageA(tip, TTM_GETTIPBKCOLOR, 0, 0)));
+  int ink = 0;
+  for (int y = 0; y < img.height; ++y)
+    for (int x = 1; x < img.width - 1; ++x) ink += img.at(x, y) == 0 && y > 0 && y < img.height - 1;
+  EXPECT_GT(ink, 20) << "the text is drawn";
+  // Moving within the tool keeps it; leaving hides it; a click hides it.
+  relay(WM_MOUSEMOVE, 30, 30);
+  EXPECT_TRUE(IsWindowVisible(tip));
+  relay(WM_MOUSEMOVE, 100, 80);
+  EXPECT_FALSE(IsWindowVisible(tip));
+  relay(WM_MOUSEMOVE, 20, 20);
+  SendMessageA(tip, WM_TIMER, 1, 0);
+  EXPECT_TRUE(IsWindowVisible(tip));
+  relay(WM_LBUTTONDOWN, 20, 20);
+  EXPECT_FALSE(IsWindowVisible(tip));
+  // A tracking tool.
+  tool.uId = 8;
+  tool.uFlags = TTF_TRACK | TTF_ABSOLUTE;
+  tool.lpszText = const_cast<LPSTR>("PC 0x1000");
+  SendMessageA(tip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+  SendMessageA(tip, TTM_TRACKPOSITION, 0, MAKELPARAM(70, 50));
+  SendMessageA(tip, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&tool));
+  ASSERT_TRUE(IsWindowVisible(tip));
+  GetWindowRect(tip, &r);
+  EXPECT_EQ(r.left, 70);
+  EXPECT_EQ(r.top, 50);
+  SendMessageA(tip, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&tool));
+  EXPECT_FALSE(IsWindowVisible(tip));
+  DestroyWindow(tip);
+}
+
 }  // namespace

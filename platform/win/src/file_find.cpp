@@ -105,6 +105,13 @@ bool before(const Found& a, const Found& b) {
 }
 
 
+bool EndsWithExe(const std::string& s) {
+  const std::string tail = s.substr(s.size() - 4);
+  return tail[0] == '.' && std::tolower(static_cast<unsigned char>(tail[1])) == 'e' &&
+         std::tolower(static_cast<unsigned char>(tail[2])) == 'x' &&
+         std::tolower(static_cast<unsigned char>(tail[3])) == 'e';
+}
+
 bool statEntry(const std::string& path, FileStat& st) {
   return StatPath(path, st) || StatPath(path, st, false);  // a dangling link shows as itself
 }
@@ -152,13 +159,23 @@ HANDLE FindFirstFileA(LPCSTR pattern, LPWIN32_FIND_DATAA data) {
     }
     std::string prefix = dir == "/" ? "/" : (dir.back() == '/' ? dir : dir + "/");
     bool root = zw::ToWindows(dir).size() == 3;  // "X:\"
+    // A program is named "x.exe" for the executable file x.
+    const bool programs = namePart.size() > 4 && EndsWithExe(namePart);
+    const std::string programStem = programs ? namePart.substr(0, namePart.size() - 4) : std::string();
     while (dirent* e = readdir(d)) {
       std::string name = e->d_name;
       bool dot = name == "." || name == "..";
-      if ((dot && root) || name.size() >= MAX_PATH || !zw::MatchFilePattern(namePart, name)) continue;
+      if ((dot && root) || name.size() >= MAX_PATH) continue;
+      const bool asProgram = programs && name.find('.') == std::string::npos && name.size() + 4 < MAX_PATH &&
+                             zw::MatchFilePattern(programStem, name);
+      if (!asProgram && !zw::MatchFilePattern(namePart, name)) continue;
       Found f;
       f.name = name;
       if (!statEntry(prefix + name, f.st)) continue;  // gone meanwhile
+      if (asProgram) {
+        if (IsDir(f.st) || !(f.st.mode & 0111)) continue;
+        f.name += ".exe";
+      }
       obj->entries.push_back(std::move(f));
     }
     closedir(d);

@@ -339,6 +339,20 @@ TEST_F(FileFind, EnumeratesMatchesInNameOrder) {
   EXPECT_EQ(Find("..\\*.cpp"), V{"a.cpp"});
 }
 
+TEST_F(FileFind, ProgramPatternsFindExecutablesWithoutExtension) {
+  for (const char* f : {"bin/qrtrans", "bin/qrtrans.map", "bin/qrtrans2.exe", "bin/qrnotes", "bin/other"})
+    sandbox().writeFile(f, "");
+  for (const char* f : {"bin/qrtrans", "bin/other"})
+    std::filesystem::permissions(sandbox().native(f), std::filesystem::perms::owner_exec,
+                                 std::filesystem::perm_options::add);
+  std::filesystem::create_directories(sandbox().native("bin/qrdir"));
+  using V = std::vector<std::string>;
+  // Only executable regular files without a dot; a real .exe stays itself.
+  EXPECT_EQ(Find("C:\\bin\\qr*.exe"), (V{"qrtrans.exe", "qrtrans2.exe"}));
+  EXPECT_EQ(Find("C:\\bin\\QRTRANS*.EXE"), (V{"qrtrans.exe", "qrtrans2.exe"}));
+  EXPECT_EQ(Find("C:\\bin\\qr*"), (V{"qrdir", "qrnotes", "qrtrans", "qrtrans.map", "qrtrans2.exe"}));
+}
+
 TEST_F(FileFind, EntriesCarryAttributesSizeAndErrors) {
   sandbox().writeFile("w/data.bin", std::string(1234, 'd'));
   sandbox().writeFile("w/Dir/x", "");

@@ -2,11 +2,13 @@
 // installation built from the run tree, a workspace with one Vorn project
 // built by the toolchain, and a driver add-in that plays the user's
 // debugging session and writes a transcript (simdriver.cpp).
+// (Compiled on its own: Xlib's macros.)
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <cctype>
 #include <cstdio>
@@ -14,11 +16,18 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "gdi/raster.h"
 #include "helpers/programrun.h"
 #include "testkit/sandbox.h"
+#include "testkit/xvfb.h"
 #include "win/module.h"
+#include "testkit/xpeer.h"  // Xlib: last
+
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 namespace {
 
@@ -623,6 +632,94 @@ TEST_F(WindowsOnSimulator, ABreakpointStopShowsItsLineInTheCurrentPcWindow) {
   EXPECT_EQ(t["currentpc.active"].rfind("CurrentPC ", 0), 0u) << context_;
   EXPECT_NE(t["currentpc.active"].find("main.c"), std::string::npos) << context_;
   EXPECT_EQ(t["currentpc.ActiveLineNumber"], "0x0 " + std::to_string(kLineB)) << context_;
+}
+
+// Polls until done() holds; real time, at most limit milliseconds.
+template <class Done>
+bool WaitFor(Done done, int limit = 20000) {
+  for (int waited = 0; waited < limit; waited += 50) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return done();
+}
+
+class DebuggerOnADisplay : public zt::SandboxTest {};
+
+// The road's first stop under an X server of the test's own: the main frame
+// is an X window titled with its caption, the X server's picture of it
+// equals the layer's own (both kept in the test's output folder), a key
+// typed there reaches the focused window, and closing it ends the host.
+TEST_F(DebuggerOnADisplay, AtTheBreakTheFrameIsAnXWindowShowingTheLayersPicture) {
+  zt::Xvfb server;
+  ASSERT_TRUE(server.ok()) << "Xvfb did not start";
+  Road road;
+  const fs::path kept = ZELT_TEST_OUTPUT_DIR;
+  fs::create_directories(kept);
+  const fs::path layerPng = kept / "frame_at_break.layer.png", xPng = kept / "frame_at_break.x.png";
+  fs::remove(layerPng);
+  fs::remove(xPng);
+  const std::string done = road.box().native("x_shot.done");
+
+  // The test's side, while the driver waits at the stop: the X window and
+  // the X server's picture of it.
+  std::string caption;
+  Window frame = 0;
+  int different = -1;
+  zgdi::Image layer, x;
+  std::thread peer([&] {
+    Display* dpy = XOpenDisplay(server.name().c_str());
+    const std::string dump = "display.transcript.txt";
+    if (dpy && WaitFor([&] {
+          const std::string text = road.box().exists(dump) ? road.box().readFile(dump) : std::string();
+          if (text.find("display.png: ") == std::string::npos) return false;
+          caption = Transcript(text)["display.caption"];
+          return true;
+        }, 120000) &&
+        zgdi::ReadPng(layerPng.string(), &layer) && WaitFor([&] { return (frame = zt::FindTopLevelNamed(dpy, caption)); })) {
+      WaitFor([&] {
+        x = zt::XWindowPixels(dpy, frame, layer.width, layer.height);
+        different = zgdi::CountDifferentPixels(x, layer, 0);
+        return different == 0;
+      });
+      zgdi::WritePng(x, xPng.string());
+    }
+    road.box().writeFile("x_shot.done", "");
+    if (!frame) {
+      if (dpy) XCloseDisplay(dpy);
+      return;
+    }
+    // Escape typed into the X window; when the session is over, the
+    // window closed as a window manager does.
+    XSetInputFocus(dpy, frame, RevertToParent, CurrentTime);
+    XSync(dpy, False);
+    const KeyCode escape = XKeysymToKeycode(dpy, XK_Escape);
+    XTestFakeKeyEvent(dpy, escape, True, CurrentTime);
+    XTestFakeKeyEvent(dpy, escape, False, CurrentTime);
+    XFlush(dpy);
+    if (WaitFor([&] { return road.box().readFile(dump).find("end: 1") != std::string::npos; }, 120000))
+      zt::SendCloseRequest(dpy, frame);
+    XCloseDisplay(dpy);
+  });
+  const Road::Session s = road.Run("display", "w",
+                                   {"DISPLAY=" + server.name(), "ZELT_E2E_FRAME=" + layerPng.string(),
+                                    "ZELT_E2E_SHOT_DONE=" + done});
+  peer.join();
+  const Transcript t(s.transcript);
+  const std::string context = "\n--- transcript\n" + s.transcript + "--- host\n" + s.host;
+  EXPECT_TRUE(s.ended) << context;  // closing the X window ran the host's exit
+  ASSERT_EQ(t["break1.stopped"], "1") << context;
+  EXPECT_EQ(t["break1.line"], std::to_string(kLineB));
+  ASSERT_EQ(t["display.png"], "1") << context;
+  EXPECT_NE(caption.find("Zelt"), std::string::npos) << caption;
+  ASSERT_TRUE(frame) << "no X window titled \"" << caption << "\"";
+  EXPECT_GT(layer.width, 0);
+  EXPECT_EQ(different, 0) << "pixels differ between " << layerPng << " and " << xPng;
+  EXPECT_EQ(t["display.shot"], "1") << context;
+  // The key reached the focused window as the key and its character.
+  EXPECT_EQ(t["display.keys"].rfind("WM_KEYDOWN(0x1B) WM_CHAR(0x1B)", 0), 0u) << t["display.keys"];
+  EXPECT_EQ(t["leave.disconnected"], "1") << context;
+  EXPECT_EQ(t["end"], "1") << context;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "oleaut/safearray.h"
 #include "ui/msgbox.h"
 #include "ui/queue.h"
+#include "ui/snapshot.h"
 #include "win/clock.h"
 #include "win/kernel.h"
 
@@ -35,6 +37,7 @@ constexpr LONG kNotifyStartupDone = 4108;
 struct State {
   FILE* dump = nullptr;
   std::vector<std::string> notes;  // notifications since the last Take
+  std::vector<std::string> keys;   // key messages pumped, to the focus or elsewhere
   bool started = false;
 };
 
@@ -90,6 +93,9 @@ void PumpFor(DWORD milliseconds) {
   do {
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (msg.message == WM_KEYDOWN || msg.message == WM_CHAR)
+        S().keys.push_back(std::string(msg.message == WM_KEYDOWN ? "WM_KEYDOWN" : "WM_CHAR") + "(" +
+                           Hex(static_cast<LONG>(msg.wParam)) + (msg.hwnd == GetFocus() ? ")" : ") elsewhere"));
       TranslateMessage(&msg);
       DispatchMessageA(&msg);
     }
@@ -522,6 +528,31 @@ void RunRoad() {
   StepLeave("again.leave", false);
 }
 
+// The road's first stop on a display: the frame's picture as the layer draws
+// it; while the driver waits the test takes the X server's picture of the
+// window (and makes ZELT_E2E_SHOT_DONE), then types Escape into it; after
+// leaving, the test closes the X window (the host's exit).
+void RunDisplay() {
+  StepConnect("connect");
+  AddBreak("break", EnvNumber("ZELT_E2E_LINE"));
+  GoToBreak("break1");
+  PumpFor(500);
+  char caption[256] = "";
+  GetWindowTextA(MainWindow(), caption, sizeof caption);
+  Line("display.caption: %s", caption);
+  const char* png = std::getenv("ZELT_E2E_FRAME");
+  S().keys.clear();
+  Line("display.png: %d", png && zui::WriteWindowPng(MainWindow(), png) ? 1 : 0);
+  const char* done = std::getenv("ZELT_E2E_SHOT_DONE");
+  const bool shot = done && PumpUntil([done] { return std::filesystem::exists(done); }, 60000);
+  Line("display.shot: %d", shot ? 1 : 0);
+  PumpUntil([] { return S().keys.size() >= 2; }, 10000);
+  std::string keys;
+  for (const std::string& k : S().keys) keys += (keys.empty() ? "" : " ") + k;
+  Line("display.keys: %s", keys.c_str());
+  StepLeave("leave", false);
+}
+
 void RunScript() {
   const char* dump = std::getenv("ZELT_E2E_DUMP");
   S().dump = dump ? std::fopen(dump, "w") : nullptr;
@@ -537,12 +568,15 @@ void RunScript() {
     RunMemoryWindow();
   else if (script == "currentpc")
     RunCurrentPcWindow();
+  else if (script == "display")
+    RunDisplay();
+  // The host's closing questions: keep the files as they are.
+  for (int i = 0; i < 4; ++i) zui::QueueMessageBoxAnswer(IDNO);
   Line("end: 1");
   if (S().dump) std::fclose(S().dump);
   S().dump = nullptr;
-  // The host's closing questions: keep the files as they are.
-  for (int i = 0; i < 4; ++i) zui::QueueMessageBoxAnswer(IDNO);
-  PostMessageA(MainWindow(), WM_CLOSE, 0, 0);
+  // On a display the user closes the window.
+  if (script != "display") PostMessageA(MainWindow(), WM_CLOSE, 0, 0);
 }
 
 void CALLBACK StartTimer(HWND, UINT, UINT_PTR id, DWORD) {

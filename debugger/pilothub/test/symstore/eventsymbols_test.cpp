@@ -164,7 +164,7 @@ class EventSymbols : public symstoretest::World {
   static zc::ComPtr<IEventInfo> NewEvent() {
     const pilothub::DataClass* c = pilothub::FindDataClass("EventInfo");
     zc::ComPtr<IEventInfo> event;
-    if (c) EXPECT_EQ(c->create(nullptr, pilothub::IID_IEventInfo, reinterpret_cast<void**>(&event)), S_OK);
+    if (c) { EXPECT_EQ(c->create(nullptr, pilothub::IID_IEventInfo, reinterpret_cast<void**>(&event)), S_OK); }
     return event;
   }
 

@@ -64,6 +64,10 @@ class Shell {
   HRESULT CommandUI(LONG id, LONG& flags, std::string& text);
 
   const ShellState& State() const { return state_; }
+  // The script objects clear the stop request before a stepping loop.
+  void ClearScriptStopRequest() { state_.scriptStopRequested = false; }
+  // The reset-and-go function is available.
+  bool ResetGoEnabled() { return IsResetEnabled(false); }
   // The failure display rule of every command.
   void ShowError(HRESULT hr);
 

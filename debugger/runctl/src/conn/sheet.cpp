@@ -8,6 +8,7 @@
 #include "conn/podpage.h"
 #include "conn/srcpath.h"
 #include "conn/targetpage.h"
+#include "options/profilesheet.h"
 #include "conn/waitpage.h"
 #include "mfc/resscope.h"
 
@@ -96,25 +97,12 @@ void FillProfileSheet(CPropertySheet& sheet, ProfileSheetPages& pages, ConnHost&
     if (shown[i]) sheet.AddPage(all[i]);
 }
 
-namespace {
-
-// The sheet's caption carries the context-help ("?") button.
-class ContextHelpSheet : public CPropertySheet {
- public:
-  BOOL OnInitDialog() override {
-    const BOOL result = CPropertySheet::OnInitDialog();
-    ModifyStyleEx(0, WS_EX_CONTEXTHELP);
-    return result;
-  }
-};
-
-}  // namespace
-
 INT_PTR RunProfileSheet(ConnHost& host, PagePartners& partners, HINSTANCE resources, const std::string& profile,
                         CWnd* parent, const SheetPageTests& tests) {
   zmfc::ResourceHandleScope scope(resources);
   ProfileSheetPages pages(host, partners, profile);
-  ContextHelpSheet sheet;
+  options::CProfilePropertySheet sheet;
+  sheet.SetPages(&pages);
   sheet.m_pParentWnd = parent;
   FillProfileSheet(sheet, pages, host, tests);
   return sheet.DoModal();

@@ -8,6 +8,8 @@
 
 #include "com/server.h"
 #include "oleaut/variant.h"
+#include "ui/types.h"
+#include "win/handles.h"
 
 namespace runctl {
 

@@ -18,6 +18,8 @@
 #include "oleaut/ccomvariant.h"
 #include "oleaut/invoke.h"
 #include "oleaut/safearray.h"
+#include "shell/commdlg.h"
+#include "shell/oledd.h"
 #include "testkit/sandbox.h"
 #include "ui/dialog.h"
 #include "ui/msgbox.h"
@@ -48,6 +50,9 @@ class TreeDeskInHost : public zt::SandboxTest {
     for (const char* name : {"ProjHub", "TreeDesk", "SpacePane"})
       for (const char* ext : {".so", ".tlb", "RES.res"})
         fs::copy_file(fs::path(ZELT_BIN_DIR) / (std::string(name) + ext), bin / (std::string(name) + ext));
+    // The message-help service asks the file view's questions.
+    for (const char* ext : {".so", ".tlb"})
+      fs::copy_file(fs::path(ZELT_BIN_DIR) / (std::string("FaultHelp") + ext), bin / (std::string("FaultHelp") + ext));
     // The build-option module of the Vorn family, where the file view finds it.
     const fs::path targetDependent = fs::path(sandbox().root()) / "inst" / "System" / "Target_Dependent";
     fs::create_directories(targetDependent);
@@ -57,7 +62,7 @@ class TreeDeskInHost : public zt::SandboxTest {
     // The file view comes before the workspace window, as in the shipped list.
     sandbox().writeFile("inst/Config/Addins/Global/GlobalConnect.ini",
                         "[ConnectList]\r\n..\\..\\..\\bin\\ProjHub.tlb\r\n..\\..\\..\\bin\\TreeDesk.tlb\r\n"
-                        "..\\..\\..\\bin\\SpacePane.tlb\r\n");
+                        "..\\..\\..\\bin\\SpacePane.tlb\r\n..\\..\\..\\bin\\FaultHelp.tlb\r\n");
     // The host's resource module is found along PATH.
     sandbox().setEnv("PATH", std::string(ZELT_BIN_DIR) + ":/usr/bin:/bin");
     sandbox().writeFile("w/ws.zws", "[SIGNATURE]\r\nTYPE=Zelt_WSP\r\n[PROJECT]\r\nA=.\\a\r\nB=.\\b\r\n");
@@ -172,6 +177,7 @@ TEST_F(TreeDeskInHost, FileViewTabAndColoursReachTheWorkspaceWindow) {
             S_OK);
   EXPECT_EQ(ActiveTab(), "DependencyView");
   EXPECT_EQ(enabled(36718), 0);
+  zsh::QueueFileDialogAnswer({false, {}, 0, false});  // the insert-project dialog, cancelled
   command->OnCommand(36713);
   EXPECT_EQ(ActiveTab(), "Files");
   EXPECT_EQ(enabled(36718), 1);
@@ -225,6 +231,15 @@ HTREEITEM FindRow(SECTreeCtrl& tree, HTREEITEM from, const std::string& text) {
   return HTREEITEM();
 }
 
+// Selects a row alone and focuses the tree, so the frame routes the Edit
+// commands to it.
+void ChooseRow(SECTreeCtrl& tree, HTREEITEM item) {
+  tree.ClearSelection();
+  tree.SelectItem(item);
+  tree.SetSelected(item, TRUE);
+  tree.SetFocus();
+}
+
 std::vector<std::string> ProjectFiles(IDispatch* service, const char* project) {
   SAFEARRAY* files = nullptr;
   VARIANT list;
@@ -248,6 +263,17 @@ std::vector<std::string> ProjectFiles(IDispatch* service, const char* project) {
   return names;
 }
 
+// A's main.c is B's now, in the project service and in the saved files.
+template <class Box>
+void ExpectMainMovedToB(IDispatch* service, zelt::CMySECWorkspaceMgrEx& mgr, Box& box) {
+  EXPECT_EQ(ProjectFiles(service, "b.abs"), (std::vector<std::string>{"b.c", "main.c"}));
+  EXPECT_EQ(ProjectFiles(service, "a.abs"), std::vector<std::string>{});
+  ASSERT_TRUE(mgr.SaveWorkspace("C:\\w\\ws.zws"));
+  const std::string a = box.readFile("w/a/A.zbp"), b = box.readFile("w/b/B.zbp");
+  EXPECT_NE(b.find("1=..\\a\\main.c\r\n"), std::string::npos) << b;
+  EXPECT_EQ(a.find("main.c"), std::string::npos) << a;
+}
+
 // Copy and paste between two projects through the host's commands, with
 // the real project service keeping the files.
 TEST_F(TreeDeskInHost, AFileCopiedIntoAnotherProjectJoinsItsFiles) {
@@ -260,12 +286,7 @@ TEST_F(TreeDeskInHost, AFileCopiedIntoAnotherProjectJoinsItsFiles) {
   HTREEITEM projectB = FindRow(*tree, tree->GetRootItem(), "b.abs files");
   ASSERT_TRUE(main && projectB);
   const HWND frame = app->GetMainFrame()->GetSafeHwnd();
-  auto choose = [&](HTREEITEM item) {
-    tree->ClearSelection();
-    tree->SelectItem(item);
-    tree->SetSelected(item, TRUE);
-    tree->SetFocus();
-  };
+  auto choose = [&](HTREEITEM item) { ChooseRow(*tree, item); };
   choose(main);
   SendMessageA(frame, WM_COMMAND, 57634, 0);
   choose(projectB);
@@ -284,6 +305,68 @@ TEST_F(TreeDeskInHost, AFileCopiedIntoAnotherProjectJoinsItsFiles) {
   EXPECT_NE(b.find("SOURCECOUNT=2\r\n"), std::string::npos) << b;
   EXPECT_NE(b.find("1=..\\a\\main.c\r\n"), std::string::npos) << b;
   EXPECT_NE(a.find("SOURCECOUNT=1\r\nSOURCE0=main.c\r\n"), std::string::npos) << a;
+}
+
+// Cut and paste through the host's commands: the file leaves its project.
+TEST_F(TreeDeskInHost, AFileCutIntoAnotherProjectLeavesItsOwn) {
+  ASSERT_TRUE(started) << output;
+  zelt::CMySECWorkspaceMgrEx* mgr = app->GetMainFrame()->WorkspaceManager();
+  ASSERT_TRUE(mgr->OpenWorkspace("C:\\w\\ws.zws"));
+  SECTreeCtrl* tree = FindFileView(app->GetMainFrame()->GetSafeHwnd());
+  ASSERT_NE(tree, nullptr);
+  HTREEITEM main = FindRow(*tree, tree->GetRootItem(), "main.c");
+  ASSERT_TRUE(main);
+  const HWND frame = app->GetMainFrame()->GetSafeHwnd();
+  auto choose = [&](HTREEITEM item) { ChooseRow(*tree, item); };
+  choose(main);
+  zui::QueueMessageBoxAnswer(IDYES);  // "Cut the selected files from the project?"
+  SendMessageA(frame, WM_COMMAND, 57635, 0);
+  HTREEITEM projectB = FindRow(*tree, tree->GetRootItem(), "b.abs files");
+  ASSERT_TRUE(projectB);
+  choose(projectB);
+  SendMessageA(frame, WM_COMMAND, 57637, 0);
+  IDispatch* service = Object("ProjHub.Service");
+  ASSERT_NE(service, nullptr);
+  ExpectMainMovedToB(service, *mgr, sandbox());
+  service->Release();
+}
+
+// A file dragged from one project onto another moves there.
+TEST_F(TreeDeskInHost, AFileDraggedOntoAnotherProjectMovesThere) {
+  ASSERT_TRUE(started) << output;
+  zelt::CMySECWorkspaceMgrEx* mgr = app->GetMainFrame()->WorkspaceManager();
+  ASSERT_TRUE(mgr->OpenWorkspace("C:\\w\\ws.zws"));
+  SECTreeCtrl* tree = FindFileView(app->GetMainFrame()->GetSafeHwnd());
+  ASSERT_NE(tree, nullptr);
+  HTREEITEM main = FindRow(*tree, tree->GetRootItem(), "main.c");
+  HTREEITEM projectB = FindRow(*tree, tree->GetRootItem(), "b.abs files");
+  ASSERT_TRUE(main && projectB);
+  ChooseRow(*tree, main);
+  CRect row;
+  ASSERT_TRUE(tree->GetItemRect(projectB, &row, TRUE));
+  CPoint at(row.left + 2, row.top + row.Height() / 2);
+  tree->ClientToScreen(&at);
+  const HWND view = tree->GetSafeHwnd();
+  zsh::SetDragDropHook([&](IDataObject*, DWORD) {
+    zsh::DragPlan plan;
+    plan.steps.push_back({view, POINT{at.x, at.y}});
+    plan.steps.push_back({view, POINT{at.x + 1, at.y}});
+    return plan;
+  });
+  CRect from;
+  tree->GetItemRect(main, &from, TRUE);
+  NMTREEVIEWA begin{};
+  begin.hdr.hwndFrom = view;
+  begin.hdr.idFrom = static_cast<UINT_PTR>(::GetDlgCtrlID(view));
+  begin.hdr.code = TVN_BEGINDRAGA;
+  begin.itemNew.hItem = main;
+  begin.ptDrag = POINT{from.left + 2, from.top + 2};
+  ::SendMessageA(::GetParent(view), WM_NOTIFY, begin.hdr.idFrom, reinterpret_cast<LPARAM>(&begin));
+  zsh::SetDragDropHook(nullptr);
+  IDispatch* service = Object("ProjHub.Service");
+  ASSERT_NE(service, nullptr);
+  ExpectMainMovedToB(service, *mgr, sandbox());
+  service->Release();
 }
 
 }  // namespace

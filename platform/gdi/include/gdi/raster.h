@@ -44,6 +44,16 @@ bool WindowPixels(HWND hwnd, Image* out);
 bool ScrollWindowPixels(HWND hwnd, const RECT& scroll, const RECT& clip, int dx, int dy, RECT* moved);
 // The pixels of a bitmap (false for an unknown handle).
 bool BitmapImage(HBITMAP bitmap, Image* out);
+// Whether a bitmap holds pixels: false for one made without bits and never
+// drawn on (a resource's stand-in without a picture).
+bool BitmapHasPixels(HBITMAP bitmap);
+// A new 32-bit bitmap holding the image's pixels.
+HBITMAP BitmapOfImage(const Image& image);
+// The pixels an icon was made from (CreateIconIndirect): its colour image
+// (empty for a monochrome icon) and its mask, white where the icon leaves
+// the background alone (a monochrome icon's mask is twice as tall: AND
+// rows over XOR rows).  False for an icon with no pixels.
+bool IconImages(HICON icon, Image* color, Image* mask);
 // Puts src at (x, y) of dest, clipped.
 void Compose(Image& dest, const Image& src, int x, int y, const RECT* clip = nullptr);
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "gdi/gdi.h"
+#include "ui/types.h"
 #include "win/base.h"
 #include "win/globalmem.h"
 #include "win/handles.h"
@@ -71,6 +72,21 @@ using LPOPENFILENAMEA = OPENFILENAMEA*;
 #define OFN_NODEREFERENCELINKS 0x00100000
 #define OFN_LONGNAMES 0x00200000
 #define OFN_ENABLESIZING 0x00800000
+
+// An explorer-style dialog with OFN_ENABLETEMPLATE and OFN_ENABLEHOOK gets
+// the template lpTemplateName of hInstance as a child dialog whose procedure
+// is lpfnHook (WM_INITDIALOG carries the OPENFILENAMEA).  Each chosen answer
+// is offered to it as WM_NOTIFY CDN_FILEOK; a non-zero DWLP_MSGRESULT
+// refuses it and the dialog stays open (the next queued answer is taken).
+#define CDN_FIRST (0U - 601U)
+#define CDN_INITDONE (CDN_FIRST - 0x0000)
+#define CDN_FILEOK (CDN_FIRST - 0x0005)
+struct OFNOTIFYA {
+  NMHDR hdr;
+  OPENFILENAMEA* lpOFN;
+  LPSTR pszFile;
+};
+using OFNOTIFY = OFNOTIFYA;
 
 #define CDERR_STRUCTSIZE 0x0001
 #define CDERR_INITIALIZATION 0x0002

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "gdi/raster.h"
 
@@ -27,6 +28,23 @@ inline zgdi::Image XWindowPixels(Display* dpy, Window w, int width, int height) 
           XGetPixel(x, xx, y) & 0xFFFFFF;
   XDestroyImage(x);
   return img;
+}
+
+// The first top-level X window with that name (0 when there is none).
+inline Window FindTopLevelNamed(Display* dpy, const std::string& name) {
+  Window root = DefaultRootWindow(dpy), parent, *children = nullptr;
+  unsigned int n = 0;
+  Window found = 0;
+  if (!XQueryTree(dpy, root, &root, &parent, &children, &n)) return 0;
+  for (unsigned int i = 0; i < n && !found; ++i) {
+    char* title = nullptr;
+    if (XFetchName(dpy, children[i], &title) && title) {
+      if (name == title) found = children[i];
+      XFree(title);
+    }
+  }
+  if (children) XFree(children);
+  return found;
 }
 
 // What a window manager sends when the user closes a window.

@@ -68,6 +68,9 @@ DialogTemplateLoader GetDialogTemplateLoader();
 // is created and initialised.  An empty function removes the hook.
 using ModalHook = std::function<void(HWND dialog)>;
 void SetModalHook(ModalHook hook);
+// Calls the modal hook with a dialog that runs modal inside another window's
+// loop (the child template of a common dialog).
+void CallModalHook(HWND dialog);
 
 // A user's click on a button: BN_CLICKED to its parent (check boxes and
 // radio buttons with BS_AUTO* styles change their state first).

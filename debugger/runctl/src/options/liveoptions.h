@@ -1,0 +1,57 @@
+// The option sheet's and option script object's partners in the running
+// add-in.
+#pragma once
+
+#include "addin/interfaces.h"
+#include "options/optionauto.h"
+
+namespace runctl {
+class HostPartners;
+class Service;
+}  // namespace runctl
+
+namespace runctl::script {
+class LiveDebuggerHost;
+}
+
+namespace runctl::options {
+
+class LiveOptionHost : public OptionAutoHost {
+ public:
+  LiveOptionHost(zaddin::IApplication* app, HostPartners& partners, Service& service, script::LiveDebuggerHost& script)
+      : app_(app), partners_(partners), service_(service), script_(script) {}
+
+  void CallNotify(LONG id, const VARIANT& v1, const VARIANT& v2) override;
+  bool DebugMode() override;
+  HRESULT GetStepMode(LONG& mode) override;
+  HRESULT SetStepMode(LONG mode) override;
+  HRESULT GetBreakOnReset(LONG& value) override;
+  HRESULT SetBreakOnReset(LONG value) override;
+  HRESULT GetResetPinOutput(LONG& value) override;
+  HRESULT SetResetPinOutput(LONG value) override;
+  LONG TraceMemorySize() override;
+  LONG GetMapErrorAction() override;
+  HRESULT SetMapErrorAction(LONG value) override;
+  std::string StopScriptFile() override;
+  void SetStopScriptFile(const std::string& path) override;
+  LONG GetProfileInt(const std::string& section, const std::string& key, LONG fallback) override;
+  void WriteProfileString(const std::string& section, const std::string& key, const std::string& value) override;
+  void SetProfileModified() override;
+  void ShowErrorMessage(LONG code, const std::string& parameter) override;
+  void ShowFailure(HRESULT hr) override;
+  bool FileExists(const std::string& path) override;
+  void ShowHelp(const std::string& topic) override;
+  void AddMessage(const GUID& source, const std::string& object, const std::string* text, LONG code) override;
+  std::string ErrorText(LONG code) override;
+  std::string Text(UINT id) override;
+  IDispatch* Partner(const char* name) override;
+  IDispatch* ProtectMemoryMaps() override { return nullptr; }
+
+ private:
+  zaddin::IApplication* app_;
+  HostPartners& partners_;
+  Service& service_;
+  script::LiveDebuggerHost& script_;
+};
+
+}  // namespace runctl::options

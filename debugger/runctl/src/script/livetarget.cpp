@@ -1,0 +1,169 @@
+#include "script/livetarget.h"
+
+#include "dbgfunc/commands.h"
+#include "hostpartners.h"
+#include "oleaut/ccomvariant.h"
+#include "pilothub/manager.h"
+#include "runctl/service.h"
+#include "runctl/shell.h"
+#include "script/livehost.h"
+
+namespace runctl::script {
+namespace {
+
+pilothub::ITargetCommand* AsTarget(IDispatch* d) { return static_cast<pilothub::ITargetCommand*>(d); }
+pilothub::ITargetKavelCommand* AsKavel(IDispatch* d) { return static_cast<pilothub::ITargetKavelCommand*>(d); }
+pilothub::IExecutionCommand* AsExecution(IDispatch* d) { return static_cast<pilothub::IExecutionCommand*>(d); }
+pilothub::IEventCommand* AsEvent(IDispatch* d) { return static_cast<pilothub::IEventCommand*>(d); }
+
+template <class T>
+HRESULT Read(HRESULT hr, T value, LONG& out) {
+  out = static_cast<LONG>(value);
+  return hr;
+}
+
+}  // namespace
+
+void LiveTargetHost::AddMessage(const GUID& source, const std::string& object, const std::string* text, LONG code) {
+  script_.AddMessage(source, object, text, code);
+}
+std::string LiveTargetHost::ErrorText(LONG code) { return script_.ErrorText(code); }
+std::string LiveTargetHost::Text(UINT id) { return script_.Text(id); }
+bool LiveTargetHost::TargetBusy() { return shell_.State().targetBusy; }
+bool LiveTargetHost::DebugMode() { return service_.DebugMode(); }
+
+HRESULT LiveTargetHost::GetDebugLevel(const std::string& name, VARIANT& value) {
+  IDispatch* target = partners_.Target();
+  if (!target) return E_NOINTERFACE;
+  CComBSTR text(name);
+  return AsTarget(target)->GetTargetParameter(text.m_str, &value);
+}
+
+HRESULT LiveTargetHost::SetDebugLevel(const std::string& name, const VARIANT& value) {
+  IDispatch* target = partners_.Target();
+  if (!target) return E_NOINTERFACE;
+  CComBSTR text(name);
+  return AsTarget(target)->SetTargetParameter(text.m_str, value);
+}
+
+HRESULT LiveTargetHost::GetSetting(TargetSetting setting, LONG& value) {
+  IDispatch* execution = partners_.Execution();
+  IDispatch* kavel = partners_.Kavel();
+  value = -1;
+  SHORT s = -1;
+  switch (setting) {
+    case TargetSetting::ResetDisable:
+      return execution ? AsExecution(execution)->GetResetDisable(&value) : E_NOINTERFACE;
+    case TargetSetting::ResetControl:
+      return execution ? Read(AsExecution(execution)->GetResetControl(&s), s, value) : E_NOINTERFACE;
+    case TargetSetting::BreakOnReset:
+      return execution ? AsExecution(execution)->GetBreakOnReset(&value) : E_NOINTERFACE;
+    case TargetSetting::ResetPinOutput:
+      return execution ? AsExecution(execution)->GetResetPinControl(&value) : E_NOINTERFACE;
+    case TargetSetting::RomCorrection:
+      return kavel ? Read(AsKavel(kavel)->HasRomCorrection(&s), s, value) : E_NOINTERFACE;
+    case TargetSetting::PeripheralCircuits:
+      return kavel ? Read(AsKavel(kavel)->GetPeripheralCircuits(&s), s, value) : E_NOINTERFACE;
+    case TargetSetting::SecurityProgram:
+      return kavel ? Read(AsKavel(kavel)->GetSecurityProgram(&s), s, value) : E_NOINTERFACE;
+    case TargetSetting::BootRomAccess:
+      return kavel ? Read(AsKavel(kavel)->GetBootRomAccess(&s), s, value) : E_NOINTERFACE;
+    case TargetSetting::PoweronReset:
+      return kavel ? Read(AsKavel(kavel)->GetPoweronReset(&s), s, value) : E_NOINTERFACE;
+    default:
+      return E_NOTIMPL;
+  }
+}
+
+HRESULT LiveTargetHost::SetSetting(TargetSetting setting, LONG value) {
+  IDispatch* execution = partners_.Execution();
+  IDispatch* kavel = partners_.Kavel();
+  IDispatch* target = partners_.Target();
+  IDispatch* event = partners_.Event();
+  const SHORT flag = value ? VARIANT_TRUE : VARIANT_FALSE;
+  switch (setting) {
+    case TargetSetting::ResetDisable:
+      return execution ? AsExecution(execution)->SetResetDisable(value) : E_NOINTERFACE;
+    case TargetSetting::BreakOnReset:
+      return execution ? AsExecution(execution)->SetBreakOnReset(value) : E_NOINTERFACE;
+    case TargetSetting::ResetPinOutput:
+      return execution ? AsExecution(execution)->SetResetPinControl(value) : E_NOINTERFACE;
+    case TargetSetting::EnableAllBreakpoints:
+      return event ? AsEvent(event)->SetBreakItemsEnabled(value) : E_NOINTERFACE;
+    case TargetSetting::MemoryVerify:
+      return target ? AsTarget(target)->SetMemoryVerify(static_cast<SHORT>(value)) : E_NOINTERFACE;
+    case TargetSetting::DisableFlagWait:
+      return kavel ? AsKavel(kavel)->SetResetDisable(2, flag) : E_NOINTERFACE;
+    case TargetSetting::DisableFlagBusRelease:
+      return kavel ? AsKavel(kavel)->SetResetDisable(4, flag) : E_NOINTERFACE;
+    case TargetSetting::RomCorrection:
+      return kavel ? AsKavel(kavel)->SetRomCorrection(value) : E_NOINTERFACE;
+    case TargetSetting::PeripheralCircuits:
+      return kavel ? AsKavel(kavel)->SetPeripheralCircuits(value) : E_NOINTERFACE;
+    case TargetSetting::SecurityProgram:
+      return kavel ? AsKavel(kavel)->SetSecurityProgram(value) : E_NOINTERFACE;
+    case TargetSetting::BootRomAccess:
+      return kavel ? AsKavel(kavel)->SetBootRomAccess(value) : E_NOINTERFACE;
+    case TargetSetting::PoweronReset:
+      return kavel ? AsKavel(kavel)->SetPoweronReset(value) : E_NOINTERFACE;
+    default:
+      return E_NOTIMPL;
+  }
+}
+
+HRESULT LiveTargetHost::GetText(TargetText which, BSTR* text) {
+  IDispatch* target = partners_.Target();
+  if (!target) return E_NOINTERFACE;
+  switch (which) {
+    case TargetText::VersionInfo: return AsTarget(target)->GetVersionInfoText(text);
+    case TargetText::ModelName: return AsTarget(target)->GetProcessorName(text);
+    case TargetText::FamilyString: return AsTarget(target)->GetTargetFamilyString(text);
+    case TargetText::ConvertedModelName: return AsTarget(target)->ConvertModelName(text);
+    case TargetText::TargetName: return AsTarget(target)->GetFirmwareName(0, text);
+  }
+  return E_NOTIMPL;
+}
+
+HRESULT LiveTargetHost::GetConnectionType(LONG& value) {
+  IDispatch* target = partners_.Target();
+  return target ? AsTarget(target)->GetConnectionType(3, &value) : E_NOINTERFACE;
+}
+
+LONG LiveTargetHost::TargetInfoItem8() {
+  SHORT value = 0;
+  if (IDispatch* target = partners_.Target()) AsTarget(target)->GetTargetInfoItem8(&value);
+  return value;
+}
+
+bool LiveTargetHost::Running() { return partners_.TargetRunning(); }
+bool LiveTargetHost::CanChangeDebugLevelRunning() { return partners_.CanChangeDebugLevel(); }
+
+LONG LiveTargetHost::ProfileInt(const std::string& section, const std::string& key, LONG fallback) {
+  return partners_.ProfileInt(section, key, fallback);
+}
+
+std::string LiveTargetHost::ProfileString(const std::string& section, const std::string& key) {
+  return partners_.ProfileString(section, key);
+}
+
+void LiveTargetHost::SetProfileModified() {
+  if (IDispatch* manager = partners_.Manager()) static_cast<pilothub::IManager*>(manager)->SetProfileModified(1);
+}
+
+LONG LiveTargetHost::MemoryReadDisasmFlag() { return partners_.GetMemoryReadDisasmFlag(); }
+
+HRESULT LiveTargetHost::GetControllerRegisters(LONG address, LONG count, LONG third, LONG fourth, VARIANT& values) {
+  IDispatch* kavel = partners_.Kavel();
+  return kavel ? AsKavel(kavel)->GetControllerRegisters(address, count, third, fourth, &values) : E_NOINTERFACE;
+}
+
+HRESULT LiveTargetHost::SetControllerRegisters(LONG address, const VARIANT& values, LONG third, LONG fourth) {
+  IDispatch* kavel = partners_.Kavel();
+  return kavel ? AsKavel(kavel)->SetControllerRegisters(address, values, third, fourth) : E_NOINTERFACE;
+}
+
+std::string LiveTargetHost::FormatAddress(LONG address) { return partners_.FormatAddress(address); }
+HRESULT LiveTargetHost::ConvertValue(const VARIANT& value, LONG& number) { return script_.ConvertValue(value, number); }
+void LiveTargetHost::Output(const std::string& text) { script_.Output(text); }
+
+}  // namespace runctl::script

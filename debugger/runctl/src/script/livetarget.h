@@ -1,0 +1,54 @@
+// The target script object's partners in the running add-in.
+#pragma once
+
+#include "script/targetauto.h"
+
+namespace runctl {
+class HostPartners;
+class Service;
+class Shell;
+}  // namespace runctl
+
+namespace runctl::script {
+
+class LiveDebuggerHost;
+
+class LiveTargetHost : public TargetHost {
+ public:
+  LiveTargetHost(HostPartners& partners, Service& service, Shell& shell, LiveDebuggerHost& script)
+      : partners_(partners), service_(service), shell_(shell), script_(script) {}
+
+  void AddMessage(const GUID& source, const std::string& object, const std::string* text, LONG code) override;
+  std::string ErrorText(LONG code) override;
+  std::string Text(UINT id) override;
+  bool TargetBusy() override;
+  bool DebugMode() override;
+  HRESULT GetDebugLevel(const std::string& name, VARIANT& value) override;
+  HRESULT SetDebugLevel(const std::string& name, const VARIANT& value) override;
+  HRESULT GetSetting(TargetSetting setting, LONG& value) override;
+  HRESULT SetSetting(TargetSetting setting, LONG value) override;
+  HRESULT GetText(TargetText which, BSTR* text) override;
+  HRESULT GetConnectionType(LONG& value) override;
+  LONG TargetInfoItem8() override;
+  bool Running() override;
+  bool CanChangeDebugLevelRunning() override;
+  LONG ProfileInt(const std::string& section, const std::string& key, LONG fallback) override;
+  std::string ProfileString(const std::string& section, const std::string& key) override;
+  void SetProfileModified() override;
+  LONG MemoryReadDisasmFlag() override;
+  HRESULT GetControllerRegisters(LONG address, LONG count, LONG third, LONG fourth, VARIANT& values) override;
+  HRESULT SetControllerRegisters(LONG address, const VARIANT& values, LONG third, LONG fourth) override;
+  std::string FormatAddress(LONG address) override;
+  HRESULT ConvertValue(const VARIANT& value, LONG& number) override;
+  void Output(const std::string& text) override;
+  // The memory-map collection is not offered yet.
+  IDispatch* MemoryMaps() override { return nullptr; }
+
+ private:
+  HostPartners& partners_;
+  Service& service_;
+  Shell& shell_;
+  LiveDebuggerHost& script_;
+};
+
+}  // namespace runctl::script

@@ -1,0 +1,281 @@
+#include "script/timerauto.h"
+
+#include <strings.h>
+
+#include <cctype>
+#include <cstdlib>
+
+#include "oleaut/bstr.h"
+#include "script/scriptargs.h"
+
+namespace runctl::script {
+
+const zo::DispatchTable& DispatchTableOf(ITimerMeasurment*) {
+  using T = ITimerMeasurment;
+  constexpr unsigned kOpt = VT_VARIANT | zo::kOptional;
+  static const zo::DispatchTable table(
+      "ITimerMeasurment", IID_ITimerMeasurment,
+      {
+          zo::Method<&T::Show>("Show"),
+          zo::Method<&T::Save, VT_BSTR>("Save", {"file"}),
+          zo::Method<&T::Output>("Output"),
+          zo::Method<&T::Clear, kOpt>("Clear", {"name"}),
+          zo::PropPut<&T::put_Unit, VT_BSTR>("Unit", {"unit"}),
+          zo::PropGet<&T::get_Unit, VT_BSTR | VT_BYREF>("Unit", {"unit"}),
+          zo::Method<&T::GetValue, kOpt, VT_R8 | VT_BYREF>("GetValue", {"name", "value"}),
+          zo::PropPut<&T::put_Clock, VT_BSTR>("Clock", {"clock"}),
+          zo::PropGet<&T::get_Clock, VT_BSTR | VT_BYREF>("Clock", {"clock"}),
+          zo::PropPut<&T::put_Mode, VT_BSTR>("Mode", {"mode"}),
+          zo::PropGet<&T::get_Mode, VT_BSTR | VT_BYREF>("Mode", {"mode"}),
+      });
+  return table;
+}
+
+namespace {
+
+bool Is(const std::string& a, const char* b) { return strcasecmp(a.c_str(), b) == 0; }
+
+}  // namespace
+
+bool TimerByName(const std::string& name, bool runTimer, LONG laps, LONG& kind, LONG& number) {
+  if (Is(name, "Run")) {
+    kind = 0;
+    number = 1;
+    return runTimer;
+  }
+  kind = 1;
+  if (Is(name, "Lap") || Is(name, "Lap1")) number = 1;
+  else if (Is(name, "Lap2")) number = 2;
+  else if (Is(name, "Lap3")) number = 3;
+  else if (Is(name, "Lap4")) number = 4;
+  else return false;
+  return laps != 0;
+}
+
+SHORT& CTimerAuto::TimerMode() {
+  static SHORT mode = 1;
+  return mode;
+}
+
+ScriptMessages CTimerAuto::Messages() { return ScriptMessages(*host_, CLSID_TimerAuto, "TimerMeasurment"); }
+
+bool CTimerAuto::Gate() {
+  if (!host_) return false;
+  if (!host_->DebugMode()) {
+    Messages().Own(kMemberNeedsDebugMode);
+    return false;
+  }
+  if (host_->TargetInfoWord0() == 1) {
+    Messages().Numbered(kTimersRefused, 11397);
+    return false;
+  }
+  return true;
+}
+
+bool CTimerAuto::Individual() { return host_->TimerConfig("IndividuateClock", 0) != 0; }
+LONG CTimerAuto::Unit() { return Individual() ? TimerMode() : 1; }
+
+HRESULT CTimerAuto::BadName() {
+  Messages().Numbered(kBadTimerName, 11395);
+  return E_FAIL;
+}
+
+bool CTimerAuto::NameOf(const VARIANT& argument, std::string& name) {
+  const VARIANT& v = Deref(argument);
+  name.clear();
+  if (v.vt == VT_ERROR) return true;
+  if (v.vt == VT_BSTR) name = zo::AnsiFromBstr(v.bstrVal);
+  else if (v.vt == (VT_BSTR | VT_BYREF) && v.pbstrVal) name = zo::AnsiFromBstr(*v.pbstrVal);
+  else return false;
+  return true;
+}
+
+HRESULT CTimerAuto::Show() {
+  if (host_ && host_->TargetBusy()) return S_OK;
+  if (!Gate()) return E_FAIL;
+  host_->CallNotify(kNotifyTimerChanged);
+  return S_OK;
+}
+
+HRESULT CTimerAuto::Save(BSTR file) {
+  if (!Gate()) return E_FAIL;
+  std::string path;
+  if (FAILED(host_->OpenLogFile(zo::AnsiFromBstr(file), path))) return Messages().Refuse(kParameterMessage);
+  if (!host_->WriteFile(path, host_->TimerText())) {
+    Messages().Numbered(kTimerFileFailed, 11362);
+    return E_FAIL;
+  }
+  return S_OK;
+}
+
+HRESULT CTimerAuto::Output() {
+  if (!Gate()) return E_FAIL;
+  host_->Output(host_->TimerText());
+  return S_OK;
+}
+
+HRESULT CTimerAuto::Clear(VARIANT argument) {
+  if (!Gate()) return E_FAIL;
+  std::string name;
+  if (!NameOf(argument, name)) return BadName();
+  const LONG laps = host_->LapCount();
+  HRESULT hr = S_OK;
+  if (name.empty()) {
+    if (host_->HasRunTimer()) {
+      hr = host_->ClearTimer(0, 1);
+      if (FAILED(hr)) return Messages().Check(hr);
+    }
+    for (LONG i = 1; i <= laps; ++i) hr = host_->ClearTimer(1, i);
+  } else {
+    LONG kind = 0, number = 0;
+    if (!TimerByName(name, host_->HasRunTimer(), laps, kind, number)) return BadName();
+    if (kind == 1 && laps == 1 && number != 1) return S_OK;
+    hr = host_->ClearTimer(kind, kind == 1 && laps == 1 ? 1 : number);
+  }
+  if (FAILED(hr)) return Messages().Check(hr);
+  return S_OK;
+}
+
+HRESULT CTimerAuto::put_Unit(BSTR text) {
+  if (!Gate()) return E_FAIL;
+  const LONG unit = Unit();
+  const LONG enabled = host_->GetEnableUnit(unit);
+  const bool machine = host_->TimerConfig("MachineCycleDisp", 0) == 1;
+  const std::string value = zo::AnsiFromBstr(text);
+  LONG clock = -1;
+  bool cpuClock = false;
+  if (Is(value, "cycle") && (enabled & 0x1) && !machine) clock = 0;
+  else if (Is(value, "clock") && (enabled & 0x1) && machine) clock = 0;
+  else if (Is(value, "1us")) clock = 1;
+  else if (Is(value, "100ns") && (enabled & 0x4)) clock = 2;
+  else if (Is(value, "50ns") && (enabled & 0x8)) clock = 3;
+  else if (!host_->IsCpuClockFixed()) {
+    clock = 1;
+    cpuClock = true;
+  } else {
+    clock = (enabled & 0x1) ? 0 : 1;
+  }
+  HRESULT hr = host_->SetTimerClock(unit, clock);
+  if (SUCCEEDED(hr) && cpuClock) hr = host_->SetSimulatorCpuClock(value);
+  if (FAILED(hr)) return Messages().Check(hr);
+  return S_OK;
+}
+
+HRESULT CTimerAuto::get_Unit(BSTR* text) {
+  if (!text) return E_POINTER;
+  if (!Gate()) return E_FAIL;
+  LONG clock = -1;
+  HRESULT hr = host_->GetTimerClock(Unit(), clock);
+  std::string value = "cycle";
+  if (clock == 0) {
+    value = host_->TimerConfig("MachineCycleDisp", 0) == 1 ? "clock" : "cycle";
+  } else if (clock == 1) {
+    if (host_->IsCpuClockFixed()) value = "1us";
+    else hr = host_->GetSimulatorCpuClock(value);
+  } else if (clock == 2) {
+    value = "100ns";
+  } else if (clock == 3) {
+    value = "50ns";
+  }
+  *text = zo::BstrFromAnsi(value);
+  if (FAILED(hr)) return Messages().Check(hr);
+  return S_OK;
+}
+
+HRESULT CTimerAuto::GetValue(VARIANT argument, double* value) {
+  if (!value) return E_POINTER;
+  if (host_ && host_->TargetBusy()) return S_OK;
+  if (!Gate()) return E_FAIL;
+  std::string name;
+  if (!NameOf(argument, name)) return BadName();
+  const LONG laps = host_->LapCount();
+  const bool runTimer = host_->HasRunTimer();
+  if (name.empty()) {
+    if (Individual()) name = TimerMode() == 1 ? "Run" : "Lap";
+    else if (runTimer) name = "Run";
+    else if (laps != 0) name = "Lap";
+  }
+  HRESULT hr = S_OK;
+  if (Is(name, "Run")) {
+    hr = host_->GetTimerValue(0, 1, *value);
+  } else if (host_->TimerConfig("ExpandLapTimer", 0) != 0) {
+    if (name.size() < 3 || strncasecmp(name.c_str(), "Lap", 3) != 0) return BadName();
+    LONG lap = 1;
+    if (name.size() > 3 && name[3] != '_') {
+      const char digit = name[3];
+      if (!std::isdigit(static_cast<unsigned char>(digit)) || digit - '0' < 1 || digit - '0' > laps) return BadName();
+      lap = digit - '0';
+    }
+    int field = 2;
+    if (name.size() > 4) {
+      const std::size_t underscore = name.find('_');
+      if (underscore == std::string::npos) return BadName();
+      const std::string item = name.substr(underscore + 1);
+      if (Is(item, "Count")) field = 1;
+      else if (Is(item, "Maximum")) field = 4;
+      else if (Is(item, "Minimum")) field = 5;
+      else if (Is(item, "Average")) field = 6;
+      else return BadName();
+    }
+    std::string text;
+    hr = host_->LapExpandValue(lap, text);
+    if (hr == S_OK) {
+      std::size_t from = 0;
+      for (int i = 0; i < field && from != std::string::npos; ++i) {
+        from = text.find('|', from);
+        if (from != std::string::npos) ++from;
+      }
+      *value = from == std::string::npos ? 0.0 : std::strtod(text.c_str() + from, nullptr);
+    }
+  } else {
+    LONG kind = 0, number = 0;
+    if (!TimerByName(name, runTimer, laps, kind, number)) return BadName();
+    if (kind == 1 && laps == 1 && number != 1) return S_OK;
+    hr = host_->GetTimerValue(kind, kind == 1 && laps == 1 ? 1 : number, *value);
+  }
+  if (FAILED(hr)) return Messages().Check(hr);
+  return S_OK;
+}
+
+HRESULT CTimerAuto::put_Clock(BSTR clock) {
+  if (!Gate()) return E_FAIL;
+  LONG current = -1;
+  host_->GetTimerClock(Unit(), current);
+  if (current != 1) return E_FAIL;
+  const HRESULT hr = host_->SetSimulatorCpuClock(zo::AnsiFromBstr(clock));
+  if (FAILED(hr)) return Messages().Check(hr);
+  return S_OK;
+}
+
+HRESULT CTimerAuto::get_Clock(BSTR* clock) {
+  if (!clock) return E_POINTER;
+  if (!Gate()) return E_FAIL;
+  LONG current = -1;
+  HRESULT hr = host_->GetTimerClock(Unit(), current);
+  std::string text;
+  if (current == 1) hr = host_->GetSimulatorCpuClock(text);
+  *clock = zo::BstrFromAnsi(text);
+  if (FAILED(hr)) return Messages().Check(hr);
+  return S_OK;
+}
+
+HRESULT CTimerAuto::put_Mode(BSTR mode) {
+  if (!Gate()) return E_FAIL;
+  if (!Individual()) return S_OK;
+  const std::string text = zo::AnsiFromBstr(mode);
+  if (text.empty() || Is(text, "run")) TimerMode() = 1;
+  else if (Is(text, "lap")) TimerMode() = 0;
+  else return BadName();
+  return S_OK;
+}
+
+HRESULT CTimerAuto::get_Mode(BSTR* mode) {
+  if (!mode) return E_POINTER;
+  if (!Gate()) return E_FAIL;
+  if (!Individual()) return S_OK;
+  if (TimerMode() != 0 && TimerMode() != 1) return BadName();
+  *mode = zo::BstrFromAnsi(TimerMode() == 0 ? "lap" : "run");
+  return S_OK;
+}
+
+}  // namespace runctl::script

@@ -1,0 +1,264 @@
+#include "convertwizard.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "internal.h"
+#include "kitbag/cpufamily.h"
+#include "mfc/app.h"
+#include "mfc/ddx.h"
+#include "mfc/resscope.h"
+#include "mfc/waitcursor.h"
+#include "oleaut/ccomvariant.h"
+#include "prjsvc.h"
+#include "ui/controls.h"
+#include "ui/window.h"
+#include "win/filesys.h"
+#include "win/profile.h"
+
+namespace treedesk {
+
+namespace {
+
+CPropertySheetSelectCPU* SheetOf(CPropertyPage& page) {
+  return dynamic_cast<CPropertySheetSelectCPU*>(page.GetSheet());
+}
+
+std::string IniText(const std::string& file, const char* section, const char* key) {
+  char text[512] = {};
+  ::GetPrivateProfileStringA(section, key, "", text, sizeof text, file.c_str());
+  return text;
+}
+
+// The sub-folders of a folder in name order without case.
+std::vector<std::string> SubFolders(const std::string& folder) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAA found{};
+  HANDLE search = ::FindFirstFileA((folder + "*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    const std::string name = found.cFileName;
+    if (name == "." || name == ".." || !(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) continue;
+    names.push_back(name);
+  } while (::FindNextFileA(search, &found));
+  ::FindClose(search);
+  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+      return std::tolower(static_cast<unsigned char>(x)) < std::tolower(static_cast<unsigned char>(y));
+    });
+  });
+  return names;
+}
+
+// "QRHOME" with a two-character suffix, by key or by name.
+bool IsHomeSection(const CCpuSection& section) {
+  for (const CString* value : {&section.m_strSectionKey, &section.m_strName}) {
+    const std::string text = value->GetString();
+    if (text.size() == 8 && EqualNoCase(text.substr(0, 6), "QRHOME")) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+// ---- the sheet
+
+CPropertySheetSelectCPU::CPropertySheetSelectCPU(CPrjSvc* owner, const char* caption, CWnd* parent)
+    : CPropertySheet(caption, parent), front(owner) {
+  SetWizardMode();
+}
+
+BOOL CPropertySheetSelectCPU::OnInitDialog() {
+  ::SetWindowLongPtrA(m_hWnd, GWL_EXSTYLE, ::GetWindowLongPtrA(m_hWnd, GWL_EXSTYLE) | WS_EX_CONTEXTHELP);
+  CString folder;
+  GetCPUInfoFolder(folder);
+  templateFolder = folder.GetString();
+  const BOOL answer = CPropertySheet::OnInitDialog();
+  // No Help: Cancel takes its place at the lower right corner.
+  HWND help = ::GetDlgItem(m_hWnd, IDHELP), cancel = ::GetDlgItem(m_hWnd, IDCANCEL);
+  if (help) ::ShowWindow(help, SW_HIDE);
+  if (cancel) {
+    RECT r{}, client{};
+    ::GetWindowRect(help ? help : cancel, &r);
+    ::GetClientRect(m_hWnd, &client);
+    const int width = r.right - r.left, height = r.bottom - r.top;
+    ::MoveWindow(cancel, client.right - 8 - width, client.bottom - 6 - height, width, height, TRUE);
+  }
+  return answer;
+}
+
+// ---- the family page
+
+BOOL CPropertyPageSelectCPU::OnInitDialog() {
+  const BOOL answer = CPropertyPage::OnInitDialog();
+  CPropertySheetSelectCPU* sheet = SheetOf(*this);
+  folders.clear();
+  displayNames.clear();
+  HWND combo = ::GetDlgItem(m_hWnd, kFamilyCombo);
+  if (sheet) {
+    for (const std::string& name : SubFolders(sheet->templateFolder)) {
+      const std::string ini = sheet->templateFolder + name + "\\" + name + ".INI";
+      if (::GetFileAttributesA(ini.c_str()) == INVALID_FILE_ATTRIBUTES) continue;
+      folders.push_back(name);
+      displayNames.push_back(IniText(ini, "SYSTEM", "DisplayName"));
+    }
+  }
+  for (size_t i = 0; i < displayNames.size(); ++i) {
+    ::SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(displayNames[i].c_str()));
+    if (EqualNoCase(folders[i], preselected)) ::SendMessageA(combo, CB_SETCURSEL, i, 0);
+  }
+  return answer;
+}
+
+void CPropertyPageSelectCPU::SetButtons() {
+  CPropertySheet* sheet = GetSheet();
+  if (!sheet) return;
+  DWORD buttons = 0;
+  if (::SendDlgItemMessageA(m_hWnd, kFamilyCombo, CB_GETCURSEL, 0, 0) >= 0) buttons |= PSWIZB_NEXT;
+  if (sheet->GetPageIndex(this) > 0) buttons |= PSWIZB_BACK;
+  sheet->SetWizardButtons(buttons);
+}
+
+BOOL CPropertyPageSelectCPU::OnSetActive() {
+  const BOOL answer = CPropertyPage::OnSetActive();
+  SetButtons();
+  return answer;
+}
+
+BOOL CPropertyPageSelectCPU::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (LOWORD(wParam) == kFamilyCombo && HIWORD(wParam) == CBN_SELCHANGE) {
+    SetButtons();
+    return TRUE;
+  }
+  return CPropertyPage::OnCommand(wParam, lParam);
+}
+
+LRESULT CPropertyPageSelectCPU::OnWizardBack() {
+  CPropertySheet* sheet = GetSheet();
+  if (sheet && sheet->GetPageIndex(this) == 0) {
+    sheet->EndDialog(IDCANCEL);
+    return -1;
+  }
+  return CPropertyPage::OnWizardBack();
+}
+
+LRESULT CPropertyPageSelectCPU::OnWizardNext() {
+  CPropertySheetSelectCPU* sheet = SheetOf(*this);
+  const LRESULT at = ::SendDlgItemMessageA(m_hWnd, kFamilyCombo, CB_GETCURSEL, 0, 0);
+  if (!sheet || at < 0 || static_cast<size_t>(at) >= folders.size()) return -1;
+  const std::string& folder = folders[static_cast<size_t>(at)];
+  sheet->familyFolder = folder;
+  sheet->familyIni = sheet->templateFolder + folder + "\\" + folder + ".ini";
+  const std::string name = IniText(sheet->familyIni, "SYSTEM", "Name");
+  CCpuFamilyInReg family(0, name.c_str());
+  family.Load();
+  sheet->toolchainHome.clear();
+  for (const auto& section : family.m_sections) {
+    if (!IsHomeSection(*section) || section->m_arrEntries.GetSize() == 0 || section->m_arrEntries[0].IsEmpty())
+      continue;
+    sheet->toolchainHome = section->m_arrEntries[0].GetString();
+    break;
+  }
+  if (sheet->toolchainHome.empty() && sheet->front)
+    sheet->front->ShowMessage(m_hWnd, kNoHomeText, kNoHomeCaption, MB_ICONEXCLAMATION);
+  return 0;
+}
+
+// ---- the finish page
+
+void CPropertyPageFinish::DoDataExchange(CDataExchange* dx) {
+  CPropertyPage::DoDataExchange(dx);
+  DDX_Check(dx, kOption, option);
+}
+
+BOOL CPropertyPageFinish::OnInitDialog() {
+  const BOOL answer = CPropertyPage::OnInitDialog();
+  HWND list = ::GetDlgItem(m_hWnd, kList);
+  RECT client{};
+  ::GetClientRect(list, &client);
+  const std::string title = LoadText(kColumnText);
+  LVCOLUMNA column{};
+  column.mask = LVCF_TEXT | LVCF_WIDTH;
+  column.pszText = const_cast<char*>(title.c_str());
+  column.cx = client.right;
+  ::SendMessageA(list, LVM_INSERTCOLUMNA, 0, reinterpret_cast<LPARAM>(&column));
+  return answer;
+}
+
+BOOL CPropertyPageFinish::OnSetActive() {
+  const BOOL answer = CPropertyPage::OnSetActive();
+  CPropertySheetSelectCPU* sheet = SheetOf(*this);
+  if (!sheet) return answer;
+  const bool follows = sheet->GetPageIndex(this) + 1 < sheet->GetPageCount();
+  sheet->SetWizardButtons(PSWIZB_BACK | (follows ? PSWIZB_NEXT : PSWIZB_FINISH));
+  CWaitCursor wait;
+  HWND list = ::GetDlgItem(m_hWnd, kList);
+  ::SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
+  if (!sheet->front || !sheet->front->project) return answer;
+  StringArrayArg files;
+  CComBSTR path(sheet->oldProjectPath), folder(sheet->familyFolder);
+  if (sheet->front->project->GetConvertFileList(path.m_str, folder.m_str, files.arg) == S_FALSE) return answer;
+  RECT client{};
+  ::GetClientRect(list, &client);
+  int widest = 0;
+  int row = 0;
+  for (const std::string& file : files.Items()) {
+    LVITEMA item{};
+    item.mask = LVIF_TEXT;
+    item.iItem = row++;
+    item.pszText = const_cast<char*>(file.c_str());
+    ::SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
+    widest = std::max(widest, static_cast<int>(::SendMessageA(list, LVM_GETSTRINGWIDTHA, 0,
+                                                              reinterpret_cast<LPARAM>(file.c_str()))));
+  }
+  int width = std::max(widest, static_cast<int>(client.right));
+  if (widest > client.right) width += ::GetSystemMetrics(SM_CYVSCROLL);
+  ::SendMessageA(list, LVM_SETCOLUMNWIDTH, 0, MAKELPARAM(width, 0));
+  return answer;
+}
+
+BOOL CPropertyPageFinish::OnWizardFinish() {
+  UpdateData(TRUE);
+  if (CPropertySheetSelectCPU* sheet = SheetOf(*this)) sheet->finishFlag = std::to_string(option);
+  return CPropertyPage::OnWizardFinish();
+}
+
+// ---- the conversion
+
+bool CPrjSvc::ConvertProject(const std::string& path) {
+  if (!project) return false;
+  CWnd* main = AfxGetMainWnd();
+  CPropertySheetSelectCPU sheet(this, "sheet", main);
+  CPropertyPageSelectCPU family;
+  CPropertyPageFinish finish;
+  sheet.oldProjectPath = path;
+  BSTR answered = nullptr;
+  CComBSTR file(path);
+  if (project->GetProjectCPU(0, file.m_str, &answered) == S_FALSE) {
+    SysFreeString(answered);
+    ReadServiceError();
+    return false;
+  }
+  family.preselected = TakeBstr(answered);
+  sheet.AddPage(&family);
+  sheet.AddPage(&finish);
+  INT_PTR result;
+  {
+    zmfc::ResourceHandleScope resources(ResourceModule());
+    result = sheet.DoModal();
+  }
+  if (result != ID_WIZFINISH) return true;
+  CWaitCursor wait;
+  busyCall = 1;
+  CComBSTR folder(sheet.familyFolder), home(sheet.toolchainHome);
+  const HRESULT converted = project->ConvertProject(file.m_str, folder.m_str, home.m_str, std::atol(sheet.finishFlag.c_str()));
+  busyCall = 0;
+  ShowDependencyView(static_cast<LONG>(BuilderValue("DependencyView", 0)));
+  if (converted == S_FALSE) {
+    ReadServiceError();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace treedesk
