@@ -22,6 +22,10 @@ class ResourceScope : public zmfc::ResourceHandleScope {
   ResourceScope();
 };
 
+// A list's entry count read from the profile: 0 when missing or negative,
+// at most 1024 (every entry costs several profile reads).
+int ProfileEntryCount(const char* section, const char* key, const char* file);
+
 // A BSTR as ANSI text (empty for null).
 CString AnsiText(BSTR text);
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "addin/addin.h"
+#include "internal.h"
 #include "mfc/exception.h"
 #include "scribeconf/scribeconf.h"
 #include "textdesk/resource.h"
@@ -138,7 +139,7 @@ void DozeRuraProFile::LoadParameters() {
   m_aMenuString.RemoveAll();
   m_aMenuCommand.RemoveAll();
   m_aMenuMethod.RemoveAll();
-  m_nMenuCount = static_cast<int>(GetPrivateProfileIntA(kDozeRura, "MenuCount", 0, file));
+  m_nMenuCount = textdesk::ProfileEntryCount(kDozeRura, "MenuCount", file);
   auto number = [&](const char* stem, int i) {
     CString key;
     key.Format("%s%d", stem, i);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dbgcall.h"
+#include "internal.h"
 #include "oleaut/bstr.h"
 #include "textdesk/dbglink.h"
 #include "win/filesys.h"
@@ -56,6 +57,12 @@ std::vector<std::string> SectionKeys(const CString& section, const char* file) {
 
 }  // namespace
 
+int textdesk::ProfileEntryCount(const char* section, const char* key, const char* file) {
+  constexpr int kMostEntries = 1024;
+  const int n = static_cast<int>(GetPrivateProfileIntA(section, key, 0, file));
+  return n < 0 ? 0 : (n > kMostEntries ? kMostEntries : n);
+}
+
 SourceProFile::SourceProFile() {
   LoadTagTable();
   LoadPopupMenu();
@@ -70,8 +77,7 @@ void SourceProFile::LoadTagTable() {
   m_aTagInvertLine.RemoveAll();
   m_aTagUnderline.RemoveAll();
   m_aTagToolHint.RemoveAll();
-  m_nTagCount = static_cast<int>(GetPrivateProfileIntA(kSourceService, "TagCount", 0, file));
-  if (m_nTagCount < 0) m_nTagCount = 0;
+  m_nTagCount = textdesk::ProfileEntryCount(kSourceService, "TagCount", file);
   auto readInt = [file](const char* stem, int i) {
     return static_cast<DWORD>(GetPrivateProfileIntA(kSourceService, IndexedKey(stem, i), -1, file));
   };
@@ -94,8 +100,7 @@ void SourceProFile::LoadPopupMenu() {
   m_aPopupAddin.RemoveAll();
   m_aPopupEnable.RemoveAll();
   m_aPopupSubNum.RemoveAll();
-  m_nPopupMenuCount = static_cast<int>(GetPrivateProfileIntA(kSourceService, "PopupMenuCount", 0, file));
-  if (m_nPopupMenuCount < 0) m_nPopupMenuCount = 0;
+  m_nPopupMenuCount = textdesk::ProfileEntryCount(kSourceService, "PopupMenuCount", file);
   auto readInt = [file](const char* stem, int i, int fallback) {
     return static_cast<DWORD>(GetPrivateProfileIntA(kSourceService, IndexedKey(stem, i), fallback, file));
   };

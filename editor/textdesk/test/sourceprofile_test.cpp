@@ -81,6 +81,16 @@ TEST_F(SourceProfileTest, TagsAndMenuEntries) {
   EXPECT_EQ(empty.m_nTagCount, 0);
   EXPECT_EQ(empty.m_aTagNumber.GetSize(), 0);
   EXPECT_EQ(empty.m_nPopupMenuCount, 0);
+
+  // Counts past any sensible list stop at 1024 entries; a negative one is
+  // none.
+  UseProfile("[SourceService]\nTagCount=2147483647\nPopupMenuCount=99999\n");
+  SourceProFile huge;
+  EXPECT_EQ(huge.m_nTagCount, 1024);
+  EXPECT_EQ(huge.m_aTagNumber.GetSize(), 1024);
+  EXPECT_EQ(huge.m_nPopupMenuCount, 1024);
+  UseProfile("[SourceService]\nTagCount=-3\n");
+  EXPECT_EQ(SourceProFile().m_nTagCount, 0);
 }
 
 TEST_F(SourceProfileTest, CpuSectionHidesThePlainOne) {
