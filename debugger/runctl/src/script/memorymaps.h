@@ -1,0 +1,142 @@
+// The script objects "MemoryMaps" (the live memory map as a collection)
+// and "MemoryMap" (one area, edited in the object and registered by Set).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "com/server.h"
+#include "conn/connhost.h"
+#include "oleaut/dispkit.h"
+#include "script/scriptmsg.h"
+
+namespace runctl::script {
+
+struct IMemoryMaps : public IDispatch {
+  virtual HRESULT Add(IDispatch** item) = 0;
+  virtual HRESULT Item(VARIANT key, IDispatch** item) = 0;
+  virtual HRESULT Delete(VARIANT item) = 0;
+  virtual HRESULT SaveData(BSTR file) = 0;
+  virtual HRESULT Show() = 0;
+  virtual HRESULT SaveScript(BSTR file) = 0;
+  virtual HRESULT get_Count(LONG* count) = 0;
+  virtual HRESULT DeleteAll() = 0;
+
+ protected:
+  ~IMemoryMaps() = default;
+};
+
+struct IMemoryMap : public IDispatch {
+  virtual HRESULT Set() = 0;
+  virtual HRESULT put_Name(BSTR name) = 0;
+  virtual HRESULT get_Name(BSTR* name) = 0;
+  virtual HRESULT put_Attribute(BSTR attribute) = 0;
+  virtual HRESULT get_Attribute(BSTR* attribute) = 0;
+  virtual HRESULT put_StartAddress(VARIANT start) = 0;
+  virtual HRESULT get_StartAddress(VARIANT* start) = 0;
+  virtual HRESULT put_Size(VARIANT size) = 0;
+  virtual HRESULT get_Size(VARIANT* size) = 0;
+  virtual HRESULT GetIndex(LONG* index) = 0;
+  virtual HRESULT Delete() = 0;
+  virtual HRESULT put_Options(BSTR options) = 0;
+  virtual HRESULT get_Options(BSTR* options) = 0;
+
+ protected:
+  ~IMemoryMap() = default;
+};
+
+inline constexpr IID IID_IMemoryMaps = zc::MakeGuid("{C23F5655-8556-11D4-AE6B-00A0C960FD47}");
+inline constexpr CLSID CLSID_MemoryMapAuto = zc::MakeGuid("{C23F5656-8556-11D4-AE6B-00A0C960FD47}");
+inline constexpr IID IID_IMemoryMap = zc::MakeGuid("{C23F5657-8556-11D4-AE6B-00A0C960FD47}");
+inline constexpr CLSID CLSID_MemoryMapItemAuto = zc::MakeGuid("{C23F5658-8556-11D4-AE6B-00A0C960FD47}");
+
+const zo::DispatchTable& DispatchTableOf(IMemoryMaps*);
+const zo::DispatchTable& DispatchTableOf(IMemoryMap*);
+
+// What the map objects use besides the memory-map rules' host.
+class MapsHost : public ScriptSink {
+ public:
+  virtual conn::ConnHost& Conn() = 0;
+  // The script host's value evaluation: numbers as they are, texts as
+  // expressions.
+  virtual HRESULT Evaluate(const VARIANT& value, LONG& number) = 0;
+  virtual void Output(const std::string& text) = 0;
+  // The script host's resolution of a data file (script false) or a
+  // script file name against its working folder.
+  virtual HRESULT ResolveFile(const std::string& file, bool script, std::string& path) = 0;
+  // Writes the file completely (line ends CR LF) or not at all.
+  virtual bool WriteFile(const std::string& path, const std::string& text) = 0;
+  // The entry the next area add creates: cleared before the add, read
+  // after it (0 when none was reported).
+  virtual void ClearNewEntry() = 0;
+  virtual LONG NewEntry() = 0;
+};
+
+// The texts of one area, as the area object keeps them.
+struct AreaTexts {
+  LONG handle = -1;
+  std::string number, name, start, size, attribute, options, extra;
+};
+
+class CMemoryMapItemAuto : public zc::ComClass<CMemoryMapItemAuto, zo::DispatchImpl<IMemoryMap>> {
+ public:
+  void Attach(MapsHost* host) { host_ = host; }
+  void LoadFromEntry(LONG handle);
+  const AreaTexts& Texts() const { return texts_; }
+  std::string GetListingLine();
+  // The block that rebuilds the area as variable "MemoryMap<position>";
+  // empty for an area whose name holds "*".
+  std::string MakeScriptBlock(int position);
+
+  HRESULT Set() override;
+  HRESULT put_Name(BSTR name) override;
+  HRESULT get_Name(BSTR* name) override;
+  HRESULT put_Attribute(BSTR attribute) override;
+  HRESULT get_Attribute(BSTR* attribute) override;
+  HRESULT put_StartAddress(VARIANT start) override;
+  HRESULT get_StartAddress(VARIANT* start) override;
+  HRESULT put_Size(VARIANT size) override;
+  HRESULT get_Size(VARIANT* size) override;
+  HRESULT GetIndex(LONG* index) override;
+  HRESULT Delete() override;
+  HRESULT put_Options(BSTR options) override;
+  HRESULT get_Options(BSTR* options) override;
+
+ private:
+  ScriptMessages Messages();
+  HRESULT Indexed(int index);
+  HRESULT PutAddress(const VARIANT& value, std::string& text, bool size);
+  LONG EvaluateText(const std::string& text);
+
+  MapsHost* host_ = nullptr;
+  AreaTexts texts_;
+};
+
+class CMemoryMapAuto : public zc::ComClass<CMemoryMapAuto, zo::DispatchImpl<IMemoryMaps>> {
+ public:
+  void Attach(MapsHost* host) { host_ = host; }
+  // The listing (script false) or the script blocks of every area.
+  std::string BuildMapText(bool script);
+
+  HRESULT Add(IDispatch** item) override;
+  HRESULT Item(VARIANT key, IDispatch** item) override;
+  HRESULT Delete(VARIANT item) override;
+  HRESULT SaveData(BSTR file) override;
+  HRESULT Show() override;
+  HRESULT SaveScript(BSTR file) override;
+  HRESULT get_Count(LONG* count) override;
+  HRESULT DeleteAll() override;
+
+ private:
+  ScriptMessages Messages();
+  HRESULT Indexed(int index);
+  zc::ComPtr<zc::ComObject<CMemoryMapItemAuto>> Load(LONG handle);
+  HRESULT WriteText(BSTR file, bool script);
+
+  MapsHost* host_ = nullptr;
+};
+
+}  // namespace runctl::script
+
+ZC_DECLARE_INTERFACE(runctl::script::IMemoryMaps, IDispatch, runctl::script::IID_IMemoryMaps);
+ZC_DECLARE_INTERFACE(runctl::script::IMemoryMap, IDispatch, runctl::script::IID_IMemoryMap);
