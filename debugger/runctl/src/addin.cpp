@@ -12,8 +12,10 @@
 #include "options/optionauto.h"
 #include "script/debuggerauto.h"
 #include "script/livehost.h"
+#include "script/livemaps.h"
 #include "script/livetarget.h"
 #include "script/livetimer.h"
+#include "script/memorymaps.h"
 #include "script/targetauto.h"
 #include "script/timerauto.h"
 
@@ -36,6 +38,8 @@ struct Component {
   zc::ComPtr<zc::ComObject<script::CTargetAuto>> target;
   std::unique_ptr<script::LiveTimerHost> timerHost;
   zc::ComPtr<zc::ComObject<script::CTimerAuto>> timer;
+  std::unique_ptr<script::LiveMapsHost> mapsHost;
+  zc::ComPtr<zc::ComObject<script::CMemoryMapAuto>> maps;
 };
 
 Component& TheComponent() {
@@ -52,6 +56,10 @@ void DropComponent() {
   if (c.optionAuto) c.optionAuto->Attach(nullptr);
   if (c.target) c.target->Attach(nullptr);
   if (c.timer) c.timer->Attach(nullptr);
+  if (c.maps) c.maps->Attach(nullptr);
+  if (c.targetHost) c.targetHost->SetMemoryMaps(nullptr);
+  c.maps = nullptr;
+  c.mapsHost.reset();
   c.timer = nullptr;
   c.timerHost.reset();
   if (c.partners) c.partners->SetOptionSheet(nullptr);
@@ -108,7 +116,16 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cooki
     } else {
       hr = S_FALSE;
     }
+    c.mapsHost = std::make_unique<script::LiveMapsHost>(*c.partners, *c.scriptHost);
+    c.maps = zc::MakeObject<script::CMemoryMapAuto>();
+    if (c.maps) {
+      c.maps->Attach(c.mapsHost.get());
+      zaddin::OfferObject("MemoryMaps", c.maps.Get());
+    } else {
+      hr = S_FALSE;
+    }
     c.targetHost = std::make_unique<script::LiveTargetHost>(*c.partners, *c.service, *c.shell, *c.scriptHost);
+    c.targetHost->SetMemoryMaps(c.maps.Get());
     c.target = zc::MakeObject<script::CTargetAuto>();
     if (c.target) {
       c.target->Attach(c.targetHost.get());

@@ -11,6 +11,8 @@
 #include "oleaut/ccomvariant.h"
 #include "script/memorymaps.h"
 #include "script_fakes.h"
+#include "res/res.h"
+#include "win/module.h"
 
 namespace {
 
@@ -411,6 +413,16 @@ TEST_F(MapsFixture, SaveScriptRebuildsTheMap) {
     EXPECT_EQ(got.attribute, want.attribute);
     EXPECT_EQ(got.options, want.options);
   }
+}
+
+TEST(MapsTexts, EveryMessageHasItsText) {
+  HMODULE resources = LoadLibraryA(ZELT_RUNCTL_RES);
+  ASSERT_TRUE(resources);
+  for (UINT id : {11362u, 11363u, 11405u, 11406u, 11407u, 11408u, 11409u, 11410u, 11411u, 17547u}) {
+    char text[256] = {};
+    EXPECT_GT(LoadStringA(resources, id, text, sizeof text), 0) << id;
+  }
+  FreeLibrary(resources);
 }
 
 }  // namespace

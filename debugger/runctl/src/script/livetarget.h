@@ -41,14 +41,19 @@ class LiveTargetHost : public TargetHost {
   std::string FormatAddress(LONG address) override;
   HRESULT ConvertValue(const VARIANT& value, LONG& number) override;
   void Output(const std::string& text) override;
-  // The memory-map collection is not offered yet.
-  IDispatch* MemoryMaps() override { return nullptr; }
+  IDispatch* MemoryMaps() override {
+    if (maps_) maps_->AddRef();
+    return maps_;
+  }
+  // The collection that MemoryMaps hands out (not counted here).
+  void SetMemoryMaps(IDispatch* maps) { maps_ = maps; }
 
  private:
   HostPartners& partners_;
   Service& service_;
   Shell& shell_;
   LiveDebuggerHost& script_;
+  IDispatch* maps_ = nullptr;
 };
 
 }  // namespace runctl::script

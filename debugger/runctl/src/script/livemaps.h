@@ -1,0 +1,39 @@
+// The memory-map script objects' partners in the running add-in.
+#pragma once
+
+#include <vector>
+
+#include "script/memorymaps.h"
+
+namespace runctl {
+class HostPartners;
+}  // namespace runctl
+
+namespace runctl::script {
+
+class LiveDebuggerHost;
+
+class LiveMapsHost : public MapsHost {
+ public:
+  LiveMapsHost(HostPartners& partners, LiveDebuggerHost& script) : partners_(partners), script_(script) {}
+
+  void AddMessage(const GUID& source, const std::string& object, const std::string* text, LONG code) override;
+  std::string ErrorText(LONG code) override;
+  std::string Text(UINT id) override;
+  conn::ConnHost& Conn() override;
+  HRESULT Evaluate(const VARIANT& value, LONG& number) override;
+  void Output(const std::string& text) override;
+  HRESULT ResolveFile(const std::string& file, bool script, std::string& path) override;
+  bool WriteFile(const std::string& path, const std::string& text) override;
+  // The entry an add made: the one handle of the map that was not there
+  // when it was cleared.
+  void ClearNewEntry() override;
+  LONG NewEntry() override;
+
+ private:
+  HostPartners& partners_;
+  LiveDebuggerHost& script_;
+  std::vector<ULONG> before_;
+};
+
+}  // namespace runctl::script
