@@ -16,6 +16,7 @@
 #include "script/livetarget.h"
 #include "script/livetimer.h"
 #include "script/memorymaps.h"
+#include "script/protectmaps.h"
 #include "script/targetauto.h"
 #include "script/timerauto.h"
 
@@ -40,6 +41,7 @@ struct Component {
   zc::ComPtr<zc::ComObject<script::CTimerAuto>> timer;
   std::unique_ptr<script::LiveMapsHost> mapsHost;
   zc::ComPtr<zc::ComObject<script::CMemoryMapAuto>> maps;
+  zc::ComPtr<zc::ComObject<script::CProtectMemoryMapAuto>> protect;
 };
 
 Component& TheComponent() {
@@ -57,8 +59,11 @@ void DropComponent() {
   if (c.target) c.target->Attach(nullptr);
   if (c.timer) c.timer->Attach(nullptr);
   if (c.maps) c.maps->Attach(nullptr);
+  if (c.protect) c.protect->Attach(nullptr);
   if (c.targetHost) c.targetHost->SetMemoryMaps(nullptr);
+  if (c.optionHost) c.optionHost->SetProtectMemoryMaps(nullptr);
   c.maps = nullptr;
+  c.protect = nullptr;
   c.mapsHost.reset();
   c.timer = nullptr;
   c.timerHost.reset();
@@ -103,7 +108,18 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cooki
     } else {
       hr = S_FALSE;
     }
+    c.mapsHost = std::make_unique<script::LiveMapsHost>(*c.partners, *c.scriptHost);
+    c.maps = zc::MakeObject<script::CMemoryMapAuto>();
+    c.protect = zc::MakeObject<script::CProtectMemoryMapAuto>();
+    if (c.maps && c.protect) {
+      c.maps->Attach(c.mapsHost.get());
+      c.protect->Attach(c.mapsHost.get());
+      zaddin::OfferObject("MemoryMaps", c.maps.Get());
+    } else {
+      hr = S_FALSE;
+    }
     c.optionHost = std::make_unique<options::LiveOptionHost>(app, *c.partners, *c.service, *c.scriptHost);
+    c.optionHost->SetProtectMemoryMaps(c.protect.Get());
     c.debugOption = zc::MakeObject<options::CDebugOption>();
     c.optionAuto = zc::MakeObject<options::CDebuggerOptionAuto>();
     if (c.debugOption && c.optionAuto) {
@@ -113,14 +129,6 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cooki
       zaddin::OfferObject("DebuggerOptionAuto", c.optionAuto.Get());
       options::CDebugOption* option = c.debugOption.Get();
       c.partners->SetOptionSheet([option] { option->ShowDebugOptionSheet(); });
-    } else {
-      hr = S_FALSE;
-    }
-    c.mapsHost = std::make_unique<script::LiveMapsHost>(*c.partners, *c.scriptHost);
-    c.maps = zc::MakeObject<script::CMemoryMapAuto>();
-    if (c.maps) {
-      c.maps->Attach(c.mapsHost.get());
-      zaddin::OfferObject("MemoryMaps", c.maps.Get());
     } else {
       hr = S_FALSE;
     }

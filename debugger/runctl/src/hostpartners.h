@@ -179,6 +179,7 @@ class HostPartners : public Partners, public ServiceHost {
   IDispatch* Kavel() const { return kavel_; }
   IDispatch* Target() const { return target_; }
   IDispatch* Event() const { return event_; }
+  IDispatch* Memory() const { return memory_; }
   // The connection pages' and checks' view of the partners (made at first
   // use).
   conn::ConnHost& ConnectionHost();

@@ -10,6 +10,7 @@
 #include "oleaut/bstr.h"
 #include "oleaut/ccomvariant.h"
 #include "script/memorymaps.h"
+#include "maps_fakes.h"
 #include "script_fakes.h"
 #include "res/res.h"
 #include "win/module.h"
@@ -21,50 +22,7 @@ using runctl::script::CMemoryMapItemAuto;
 using runctl::script::IMemoryMap;
 using runctl_test::I4;
 
-class RecordingMapsHost : public runctl::script::MapsHost {
- public:
-  conntest::FakeConnHost conn;
-  std::vector<runctl_test::ScriptMessage> messages;
-  std::vector<std::string> outputs;
-  std::map<std::string, std::string> files;
-  bool writeFails = false;
-  LONG newEntry = 0;
-
-  void AddMessage(const GUID&, const std::string& object, const std::string* text, LONG code) override {
-    messages.push_back({object, code, text != nullptr, text ? *text : std::string()});
-  }
-  std::string ErrorText(LONG code) override { return code == static_cast<LONG>(0x80049000) ? "" : "failed"; }
-  std::string Text(UINT id) override { return "text " + std::to_string(id); }
-  runctl::conn::ConnHost& Conn() override { return conn; }
-  HRESULT Evaluate(const VARIANT& value, LONG& number) override {
-    if (value.vt == VT_I4) {
-      number = value.lVal;
-      return S_OK;
-    }
-    if (value.vt != VT_BSTR) return E_FAIL;
-    const std::string text = zo::AnsiFromBstr(value.bstrVal);
-    char* end = nullptr;
-    number = static_cast<LONG>(std::strtoul(text.c_str(), &end, 0));
-    return text.empty() || *end ? E_FAIL : S_OK;
-  }
-  void Output(const std::string& text) override { outputs.push_back(text); }
-  HRESULT ResolveFile(const std::string& file, bool script, std::string& path) override {
-    const std::string ext = script ? ".zis" : ".txt";
-    if (file.size() < ext.size() || file.compare(file.size() - ext.size(), ext.size(), ext) != 0) return E_FAIL;
-    path = "/work/" + file;
-    return S_OK;
-  }
-  bool WriteFile(const std::string& path, const std::string& text) override {
-    if (writeFails) return false;
-    files[path] = text;
-    return true;
-  }
-  void ClearNewEntry() override { cleared = true; }
-  LONG NewEntry() override { return cleared ? newEntry : -5; }
-  bool cleared = false;
-
-  LONG LastCode() const { return messages.empty() ? 0 : messages.back().code; }
-};
+using RecordingMapsHost = runctl_test::RecordingMapsHost<runctl::script::MapsHost>;
 
 class MapsFixture : public ::testing::Test {
  protected:
@@ -338,41 +296,6 @@ TEST_F(MapsFixture, ShowAndSaveDataListTheMap) {
   EXPECT_EQ(host.messages.back().text, "text 11362");
 }
 
-// Runs the blocks of a saved map script on a collection the way the
-// script host would: Add, the properties, Set.
-void RunScript(const std::string& text, CMemoryMapAuto& maps) {
-  std::istringstream lines(text);
-  std::string line;
-  zc::ComPtr<IMemoryMap> item;
-  while (std::getline(lines, line)) {
-    if (line == "MemoryMaps.DeleteAll") {
-      ASSERT_EQ(maps.DeleteAll(), S_OK);
-    } else if (line.find("=Target.MemoryMaps.Add") != std::string::npos) {
-      IDispatch* added = nullptr;
-      ASSERT_EQ(maps.Add(&added), S_OK);
-      item = zc::ComPtr<IMemoryMap>(static_cast<IMemoryMap*>(added));
-    } else if (line == " .Set" || line == "  .Set") {
-      ASSERT_TRUE(item);
-      ASSERT_EQ(item->Set(), S_OK);
-    } else if (line.rfind("  .", 0) == 0 || line.rfind(" .", 0) == 0) {
-      // " .Property = \"text\" " (the first one after "With" has one space)
-      const size_t dot = line.find('.');
-      const size_t eq = line.find(" = \"", dot);
-      ASSERT_NE(eq, std::string::npos) << line;
-      const std::string property = line.substr(dot + 1, eq - dot - 1);
-      const std::string value = line.substr(eq + 4, line.rfind('"') - eq - 4);
-      ASSERT_TRUE(item);
-      HRESULT hr = E_FAIL;
-      if (property == "Name") hr = item->put_Name(CComBSTR(value.c_str()));
-      if (property == "Attribute") hr = item->put_Attribute(CComBSTR(value.c_str()));
-      if (property == "StartAddress") hr = item->put_StartAddress(CComVariant(value));
-      if (property == "Size") hr = item->put_Size(CComVariant(value));
-      if (property == "Options") hr = item->put_Options(CComBSTR(value.c_str()));
-      ASSERT_EQ(hr, S_OK) << line;
-    }
-  }
-}
-
 TEST_F(MapsFixture, SaveScriptRebuildsTheMap) {
   host.conn.item1 = 0x1000;
   host.conn.word0 = 2;  // the option column
@@ -401,7 +324,7 @@ TEST_F(MapsFixture, SaveScriptRebuildsTheMap) {
   fresh.conn.AddArea("old", "0x8000", "0x10", "uram");
   zc::ComPtr<zc::ComObject<CMemoryMapAuto>> rebuilt = zc::MakeObject<CMemoryMapAuto>();
   rebuilt->Attach(&fresh);
-  RunScript(script, *rebuilt);
+  EXPECT_EQ(runctl_test::RunMapScript(script, rebuilt.Get()), "");
   EXPECT_TRUE(fresh.messages.empty());
   ASSERT_EQ(fresh.conn.areas.size(), 2u);
   for (size_t i = 0; i < 2; ++i) {

@@ -2,11 +2,14 @@
 // small COM steps every caller of them takes.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "oleaut/bstr.h"
 #include "oleaut/variant.h"
+#include "win/handles.h"
 
 namespace runctl::conn {
 
@@ -32,6 +35,21 @@ class LiveObjectSet {
 
  protected:
   LiveObjects objects_;
+};
+
+// A text that a 32-bit-valued slot carries: a handle-table token of a
+// BSTR, valid while the object lives.
+class TextToken {
+ public:
+  explicit TextToken(const std::string& text) : text_(text), token_(zw::TokenFromPointer(text_.m_str)) {}
+  ~TextToken() { zw::ReleasePointerToken(token_); }
+  TextToken(const TextToken&) = delete;
+  TextToken& operator=(const TextToken&) = delete;
+  LONG value() const { return static_cast<LONG>(token_); }
+
+ private:
+  CComBSTR text_;
+  std::uint32_t token_;
 };
 
 // The text of a BSTR answer, which is freed.

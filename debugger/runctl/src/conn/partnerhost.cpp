@@ -52,21 +52,6 @@ std::vector<std::string> ArrayTexts(const VARIANT& value) {
   return texts;
 }
 
-// A text passed to the memory function's 32-bit slots: a token of a BSTR,
-// released with it.
-class TextToken {
- public:
-  explicit TextToken(const std::string& text) : text_(text), token_(zw::TokenFromPointer(text_.m_str)) {}
-  ~TextToken() { zw::ReleasePointerToken(token_); }
-  TextToken(const TextToken&) = delete;
-  TextToken& operator=(const TextToken&) = delete;
-  LONG value() const { return static_cast<LONG>(token_); }
-
- private:
-  CComBSTR text_;
-  std::uint32_t token_;
-};
-
 }  // namespace
 
 PartnersConnHost::PartnersConnHost(zaddin::IApplication* app, const Partners& partners,

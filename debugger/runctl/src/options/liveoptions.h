@@ -45,13 +45,19 @@ class LiveOptionHost : public OptionAutoHost {
   std::string ErrorText(LONG code) override;
   std::string Text(UINT id) override;
   IDispatch* Partner(const char* name) override;
-  IDispatch* ProtectMemoryMaps() override { return nullptr; }
+  IDispatch* ProtectMemoryMaps() override {
+    if (protect_) protect_->AddRef();
+    return protect_;
+  }
+  // The collection that ProtectMemoryMaps hands out (not counted here).
+  void SetProtectMemoryMaps(IDispatch* maps) { protect_ = maps; }
 
  private:
   zaddin::IApplication* app_;
   HostPartners& partners_;
   Service& service_;
   script::LiveDebuggerHost& script_;
+  IDispatch* protect_ = nullptr;
 };
 
 }  // namespace runctl::options

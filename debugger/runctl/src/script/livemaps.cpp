@@ -1,8 +1,13 @@
 #include "script/livemaps.h"
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 
+#include "conn/liveobjects.h"
 #include "cuehost/service.h"
+#include "dbgfunc/commands.h"
+#include "dbgfunc/datainfo.h"
 #include "hostpartners.h"
 #include "oleaut/bstr.h"
 #include "script/livehost.h"
@@ -43,6 +48,69 @@ LONG LiveMapsHost::NewEntry() {
   for (ULONG area : Conn().MapAreas())
     if (std::find(before_.begin(), before_.end(), area) == before_.end()) return static_cast<LONG>(area);
   return 0;
+}
+
+namespace {
+
+pilothub::IMemoryCommand* AsMemory(IDispatch* d) { return static_cast<pilothub::IMemoryCommand*>(d); }
+
+}  // namespace
+
+std::vector<ULONG> LiveMapsHost::ProtectEntries() {
+  std::vector<ULONG> entries;
+  if (IDispatch* memory = partners_.Memory())
+    conn::AskHandleList([memory](VARIANT list) { return AsMemory(memory)->GetProtectInfoList(list); }, entries);
+  return entries;
+}
+
+HRESULT LiveMapsHost::ReadProtect(ULONG entry, ProtectRange& range) {
+  IDispatch* memory = partners_.Memory();
+  if (!memory) return E_NOINTERFACE;
+  IUnknown* unknown = nullptr;
+  HRESULT hr = AsMemory(memory)->GetProtectInfoInterface(entry, &unknown);
+  if (FAILED(hr) || !unknown) return FAILED(hr) ? hr : E_POINTER;
+  pilothub::IMemoryProtectInfo* info = nullptr;
+  hr = unknown->QueryInterface(pilothub::IID_IMemoryProtectInfo, reinterpret_cast<void**>(&info));
+  unknown->Release();
+  if (FAILED(hr) || !info) return FAILED(hr) ? hr : E_NOINTERFACE;
+  BSTR start = nullptr, size = nullptr;
+  info->get_StartAddress(&start);
+  info->get_EndAddress(&size);  // the range's size text
+  range.access = 0;
+  info->get_Access(&range.access);
+  info->Release();
+  range.start = conn::TakeText(start);
+  range.size = conn::TakeText(size);
+  return S_OK;
+}
+
+HRESULT LiveMapsHost::AddProtect(const std::string& start, const std::string& size, SHORT access) {
+  IDispatch* memory = partners_.Memory();
+  if (!memory) return E_NOINTERFACE;
+  CComBSTR first(start), length(size);
+  return AsMemory(memory)->AddMemoryProtect(first.m_str, length.m_str, access);
+}
+
+HRESULT LiveMapsHost::ModifyProtect(ULONG entry, const std::string& start, const std::string& size, SHORT access) {
+  IDispatch* memory = partners_.Memory();
+  if (!memory) return E_NOINTERFACE;
+  conn::TextToken first(start), length(size);
+  return AsMemory(memory)->ModifyMemoryProtect(entry, first.value(), length.value(), access);
+}
+
+HRESULT LiveMapsHost::DeleteProtect(ULONG entry) {
+  IDispatch* memory = partners_.Memory();
+  if (!memory) return E_NOINTERFACE;
+  return AsMemory(memory)->DeleteMemoryProtect(conn::UI4Value(entry));
+}
+
+bool LiveMapsHost::ReadTextFile(const std::string& path, std::string& text) {
+  std::ifstream file(zw::ToNative(path), std::ios::binary);
+  if (!file) return false;
+  std::ostringstream content;
+  content << file.rdbuf();
+  text = content.str();
+  return !file.bad();
 }
 
 }  // namespace runctl::script

@@ -1,9 +1,10 @@
-// The memory-map script objects' partners in the running add-in.
+// The memory-map and protected-range script objects' partners in the
+// running add-in.
 #pragma once
 
 #include <vector>
 
-#include "script/memorymaps.h"
+#include "script/protectmaps.h"
 
 namespace runctl {
 class HostPartners;
@@ -13,7 +14,7 @@ namespace runctl::script {
 
 class LiveDebuggerHost;
 
-class LiveMapsHost : public MapsHost {
+class LiveMapsHost : public ProtectHost {
  public:
   LiveMapsHost(HostPartners& partners, LiveDebuggerHost& script) : partners_(partners), script_(script) {}
 
@@ -29,6 +30,12 @@ class LiveMapsHost : public MapsHost {
   // when it was cleared.
   void ClearNewEntry() override;
   LONG NewEntry() override;
+  std::vector<ULONG> ProtectEntries() override;
+  HRESULT ReadProtect(ULONG entry, ProtectRange& range) override;
+  HRESULT AddProtect(const std::string& start, const std::string& size, SHORT access) override;
+  HRESULT ModifyProtect(ULONG entry, const std::string& start, const std::string& size, SHORT access) override;
+  HRESULT DeleteProtect(ULONG entry) override;
+  bool ReadTextFile(const std::string& path, std::string& text) override;
 
  private:
   HostPartners& partners_;

@@ -16,7 +16,7 @@ namespace runctl::script {
 
 const zo::DispatchTable& DispatchTableOf(IMemoryMaps*) {
   using T = IMemoryMaps;
-  constexpr unsigned kItem = VT_DISPATCH | VT_BYREF;
+  constexpr unsigned kItem = VT_DISPATCH | VT_BYREF | zo::kRetval;
   static const zo::DispatchTable table(
       "IMemoryMaps", IID_IMemoryMaps,
       {
@@ -48,7 +48,7 @@ const zo::DispatchTable& DispatchTableOf(IMemoryMap*) {
           zo::PropGet<&T::get_StartAddress, kValue>("StartAddress", {"start"}),
           zo::PropPut<&T::put_Size, VT_VARIANT>("Size", {"size"}),
           zo::PropGet<&T::get_Size, kValue>("Size", {"size"}),
-          zo::Method<&T::GetIndex, VT_I4 | VT_BYREF>("GetIndex", {"index"}),
+          zo::Method<&T::GetIndex, VT_I4 | VT_BYREF | zo::kRetval>("GetIndex", {"index"}),
           zo::Method<&T::Delete>("Delete"),
           zo::PropPut<&T::put_Options, VT_BSTR>("Options", {"options"}),
           zo::PropGet<&T::get_Options, kText>("Options", {"options"}),
@@ -65,11 +65,6 @@ constexpr LONG kFileWriteFailed = static_cast<LONG>(0x410BA081);
 constexpr UINT kFileWriteText = 11362;
 constexpr UINT kMapsTexts[] = {11409, 11410, 11411};
 constexpr UINT kAreaTexts[] = {11405, 11406, 11407, 11408, 17547};
-
-// The indexed message code of a table of the given kind.
-LONG IndexedCode(int kind, int index) {
-  return static_cast<LONG>(0x410BA000u | static_cast<ULONG>((index + kind * 16 + 1) & 0xFF));
-}
 
 HRESULT CopyText(const std::string& text, BSTR* out) {
   if (!out) return E_POINTER;
@@ -104,12 +99,48 @@ HRESULT CheckAreaName(conn::ConnHost& conn, const std::string& name, LONG own) {
 
 }  // namespace
 
+LONG IndexedMessageCode(int kind, int index) {
+  return static_cast<LONG>(0x410BA000u | static_cast<ULONG>((index + kind * 16 + 1) & 0xFF));
+}
+
+LONG EvaluateText(MapsHost& host, const std::string& text) {
+  CComVariant value(text.c_str());
+  LONG number = -1;
+  return SUCCEEDED(host.Evaluate(value, number)) ? number : -1;
+}
+
+HRESULT GetTextOrValue(MapsHost& host, const std::string& text, VARIANT* value) {
+  if (!value) return E_POINTER;
+  const bool asText = value->vt == VT_BSTR;
+  const LONG number = asText ? 0 : EvaluateText(host, text);
+  VariantClear(value);
+  if (asText) {
+    value->vt = VT_BSTR;
+    value->bstrVal = zo::BstrFromAnsi(text);
+  } else {
+    value->vt = VT_I4;
+    value->lVal = number;
+  }
+  return S_OK;
+}
+
+HRESULT SaveTextFile(MapsHost& host, ScriptMessages messages, BSTR file, bool script,
+                     const std::function<std::string()>& text) {
+  std::string path;
+  if (FAILED(host.ResolveFile(zo::AnsiFromBstr(file), script, path))) return messages.Refuse(kBadArgument);
+  if (!host.WriteFile(path, text())) {
+    messages.Numbered(kFileWriteFailed, kFileWriteText);
+    return E_FAIL;
+  }
+  return S_OK;
+}
+
 // ---- one area
 
 ScriptMessages CMemoryMapItemAuto::Messages() { return ScriptMessages(*host_, CLSID_MemoryMapItemAuto, "MemoryMap"); }
 
 HRESULT CMemoryMapItemAuto::Indexed(int index) {
-  Messages().Numbered(IndexedCode(3, index), kAreaTexts[index]);
+  Messages().Numbered(IndexedMessageCode(3, index), kAreaTexts[index]);
   return E_FAIL;
 }
 
@@ -127,15 +158,10 @@ void CMemoryMapItemAuto::LoadFromEntry(LONG handle) {
   texts_.extra.clear();
 }
 
-LONG CMemoryMapItemAuto::EvaluateText(const std::string& text) {
-  CComVariant value(text.c_str());
-  LONG number = -1;
-  return SUCCEEDED(host_->Evaluate(value, number)) ? number : -1;
-}
-
 std::string CMemoryMapItemAuto::GetListingLine() {
   if (!host_) return {};
-  const ULONG last = static_cast<ULONG>(EvaluateText(texts_.start)) + static_cast<ULONG>(EvaluateText(texts_.size)) - 1;
+  const ULONG last = static_cast<ULONG>(EvaluateText(*host_, texts_.start)) +
+                     static_cast<ULONG>(EvaluateText(*host_, texts_.size)) - 1;
   const std::string end = host_->Conn().FormatAddress(last);
   char line[1024];
   std::snprintf(line, sizeof line, "%-5s %-10s %-10s - %-10s , %s\n", texts_.number.c_str(), texts_.name.c_str(),
@@ -240,18 +266,8 @@ HRESULT CMemoryMapItemAuto::get_StartAddress(VARIANT* start) {
 }
 
 HRESULT CMemoryMapItemAuto::get_Size(VARIANT* size) {
-  if (!size) return E_POINTER;
-  if (size->vt == VT_BSTR) {
-    VariantClear(size);
-    size->vt = VT_BSTR;
-    size->bstrVal = zo::BstrFromAnsi(texts_.size);
-    return S_OK;
-  }
-  const LONG value = host_ ? EvaluateText(texts_.size) : -1;
-  VariantClear(size);
-  size->vt = VT_I4;
-  size->lVal = value;
-  return S_OK;
+  if (!host_) return E_FAIL;
+  return GetTextOrValue(*host_, texts_.size, size);
 }
 
 HRESULT CMemoryMapItemAuto::GetIndex(LONG* index) {
@@ -295,7 +311,7 @@ HRESULT CMemoryMapItemAuto::get_Options(BSTR* options) {
 ScriptMessages CMemoryMapAuto::Messages() { return ScriptMessages(*host_, CLSID_MemoryMapAuto, "MemoryMaps"); }
 
 HRESULT CMemoryMapAuto::Indexed(int index) {
-  Messages().Numbered(IndexedCode(2, index), kMapsTexts[index]);
+  Messages().Numbered(IndexedMessageCode(2, index), kMapsTexts[index]);
   return E_FAIL;
 }
 
@@ -379,20 +395,15 @@ std::string CMemoryMapAuto::BuildMapText(bool script) {
   return text;
 }
 
-HRESULT CMemoryMapAuto::WriteText(BSTR file, bool script) {
+HRESULT CMemoryMapAuto::SaveData(BSTR file) {
   if (!host_) return E_FAIL;
-  std::string path;
-  if (FAILED(host_->ResolveFile(zo::AnsiFromBstr(file), script, path))) return Messages().Refuse(kBadArgument);
-  const std::string text = script ? "MemoryMaps.DeleteAll\n" + BuildMapText(true) : BuildMapText(false);
-  if (!host_->WriteFile(path, text)) {
-    Messages().Numbered(kFileWriteFailed, kFileWriteText);
-    return E_FAIL;
-  }
-  return S_OK;
+  return SaveTextFile(*host_, Messages(), file, false, [this] { return BuildMapText(false); });
 }
 
-HRESULT CMemoryMapAuto::SaveData(BSTR file) { return WriteText(file, false); }
-HRESULT CMemoryMapAuto::SaveScript(BSTR file) { return WriteText(file, true); }
+HRESULT CMemoryMapAuto::SaveScript(BSTR file) {
+  if (!host_) return E_FAIL;
+  return SaveTextFile(*host_, Messages(), file, true, [this] { return "MemoryMaps.DeleteAll\n" + BuildMapText(true); });
+}
 
 HRESULT CMemoryMapAuto::Show() {
   if (!host_) return E_FAIL;

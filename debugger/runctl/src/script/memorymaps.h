@@ -2,6 +2,7 @@
 // and "MemoryMap" (one area, edited in the object and registered by Set).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,19 @@ class MapsHost : public ScriptSink {
   virtual LONG NewEntry() = 0;
 };
 
+// What the map objects and the protected-range objects share.
+// The indexed message code of a message table of the given kind.
+LONG IndexedMessageCode(int kind, int index);
+// The text evaluated by the script host; -1 when it cannot be.
+LONG EvaluateText(MapsHost& host, const std::string& text);
+// A VARIANT property of a text: the text when the caller's VARIANT comes
+// as VT_BSTR, else the text evaluated as VT_I4.
+HRESULT GetTextOrValue(MapsHost& host, const std::string& text, VARIANT* value);
+// Resolves the file name, builds the text and writes the file whole; the
+// messages of a refused name and of a failed write go to messages.
+HRESULT SaveTextFile(MapsHost& host, ScriptMessages messages, BSTR file, bool script,
+                     const std::function<std::string()>& text);
+
 // The texts of one area, as the area object keeps them.
 struct AreaTexts {
   LONG handle = -1;
@@ -106,7 +120,6 @@ class CMemoryMapItemAuto : public zc::ComClass<CMemoryMapItemAuto, zo::DispatchI
   ScriptMessages Messages();
   HRESULT Indexed(int index);
   HRESULT PutAddress(const VARIANT& value, std::string& text, bool size);
-  LONG EvaluateText(const std::string& text);
 
   MapsHost* host_ = nullptr;
   AreaTexts texts_;
@@ -131,7 +144,6 @@ class CMemoryMapAuto : public zc::ComClass<CMemoryMapAuto, zo::DispatchImpl<IMem
   ScriptMessages Messages();
   HRESULT Indexed(int index);
   zc::ComPtr<zc::ComObject<CMemoryMapItemAuto>> Load(LONG handle);
-  HRESULT WriteText(BSTR file, bool script);
 
   MapsHost* host_ = nullptr;
 };
