@@ -135,6 +135,23 @@ HRESULT SaveTextFile(MapsHost& host, ScriptMessages messages, BSTR file, bool sc
   return S_OK;
 }
 
+HRESULT ObjectOfKey(const VARIANT& key, const std::function<HRESULT(const VARIANT&, IDispatch**)>& item,
+                    const IID& iid, void** object) {
+  *object = nullptr;
+  const VARIANT& named = Deref(key);
+  IDispatch* found = nullptr;
+  if (named.vt == VT_DISPATCH) {
+    found = named.pdispVal;
+    if (found) found->AddRef();
+  } else if (FAILED(item(named, &found))) {
+    return E_FAIL;
+  }
+  if (!found) return E_NOINTERFACE;
+  const HRESULT hr = found->QueryInterface(iid, object);
+  found->Release();
+  return SUCCEEDED(hr) && *object ? S_OK : E_NOINTERFACE;
+}
+
 // ---- one area
 
 ScriptMessages CMemoryMapItemAuto::Messages() { return ScriptMessages(*host_, CLSID_MemoryMapItemAuto, "MemoryMap"); }
@@ -364,22 +381,14 @@ HRESULT CMemoryMapAuto::Delete(VARIANT item) {
     Messages().Failure(kMapLocked);
     return E_FAIL;
   }
-  const VARIANT& key = Deref(item);
-  IDispatch* object = nullptr;
-  if (key.vt == VT_DISPATCH) {
-    object = key.pdispVal;
-    if (object) object->AddRef();
-  } else if (FAILED(Item(key, &object))) {
-    return E_FAIL;
-  }
   IMemoryMap* area = nullptr;
-  if (!object || FAILED(object->QueryInterface(IID_IMemoryMap, reinterpret_cast<void**>(&area))) || !area) {
-    if (object) object->Release();
-    return Indexed(2);
-  }
+  const HRESULT found = ObjectOfKey(
+      item, [this](const VARIANT& key, IDispatch** object) { return Item(key, object); }, IID_IMemoryMap,
+      reinterpret_cast<void**>(&area));
+  if (found == E_FAIL) return E_FAIL;
+  if (FAILED(found)) return Indexed(2);
   const HRESULT hr = area->Delete();
   area->Release();
-  object->Release();
   return FAILED(hr) ? E_FAIL : S_OK;
 }
 

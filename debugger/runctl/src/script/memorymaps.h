@@ -86,6 +86,12 @@ HRESULT GetTextOrValue(MapsHost& host, const std::string& text, VARIANT* value);
 HRESULT SaveTextFile(MapsHost& host, ScriptMessages messages, BSTR file, bool script,
                      const std::function<std::string()>& text);
 
+// The object a collection's Delete argument names: a VT_DISPATCH itself,
+// any other key through item; asked for iid (counted in *object).  A
+// failure of item answers E_FAIL, an object without iid E_NOINTERFACE.
+HRESULT ObjectOfKey(const VARIANT& key, const std::function<HRESULT(const VARIANT&, IDispatch**)>& item,
+                    const IID& iid, void** object);
+
 // The texts of one area, as the area object keeps them.
 struct AreaTexts {
   LONG handle = -1;

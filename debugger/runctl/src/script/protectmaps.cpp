@@ -319,22 +319,14 @@ HRESULT CProtectMemoryMapAuto::Item(VARIANT position, IDispatch** item) {
 
 HRESULT CProtectMemoryMapAuto::Delete(VARIANT item) {
   if (!host_) return E_FAIL;
-  const VARIANT& key = Deref(item);
-  IDispatch* object = nullptr;
-  if (key.vt == VT_DISPATCH) {
-    object = key.pdispVal;
-    if (object) object->AddRef();
-  } else if (FAILED(Item(key, &object))) {
-    return E_FAIL;
-  }
   IProtectMemoryMap* range = nullptr;
-  if (!object || FAILED(object->QueryInterface(IID_IProtectMemoryMap, reinterpret_cast<void**>(&range))) || !range) {
-    if (object) object->Release();
-    return Indexed(2);
-  }
+  const HRESULT found = ObjectOfKey(
+      item, [this](const VARIANT& key, IDispatch** object) { return Item(key, object); }, IID_IProtectMemoryMap,
+      reinterpret_cast<void**>(&range));
+  if (found == E_FAIL) return E_FAIL;
+  if (FAILED(found)) return Indexed(2);
   const HRESULT hr = range->Delete();
   range->Release();
-  object->Release();
   return Messages().Check(FAILED(hr) ? hr : S_OK);
 }
 
