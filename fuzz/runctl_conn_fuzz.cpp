@@ -1,14 +1,17 @@
 // Texts the connection pages read from the processor definition, the
 // profile and the user: a "ConnectTarget" line, C numbers, time-outs, area
 // limits, area names, typed ranges and file paths; the remembered Kavel/C1
-// flash code and Calder board password, and typed flash codes.
+// flash code and Calder board password, typed flash codes, and linker
+// command files read for their memory areas.
 #include <cstddef>
+#include <cstdio>
 #include <cstdint>
 #include <string>
 
 #include "conn/boardpassword.h"
 #include "conn/c1password.h"
 #include "conn/codestart.h"
+#include "conn/mapimport.h"
 #include "conn/connpage.h"
 #include "conn/maprules.h"
 #include "conn/ocdspeed.h"
@@ -61,5 +64,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The protected form holds whatever the fields held.
   host.Set("", "Connect", "jaggy", zw::ProtectToText(rest));
   if (runctl::conn::ReadRememberedPassword(host, "", words)) runctl::conn::ParsePasswordWords(words, password);
+
+  const std::string lcf = fuzz::world().dir + "/m.lcf";
+  if (std::FILE* f = std::fopen(lcf.c_str(), "wb")) {
+    std::fwrite(data, 1, size, f);
+    std::fclose(f);
+    runctl::conn::LinkerSectionLines(host, lcf);
+  }
   return 0;
 }
