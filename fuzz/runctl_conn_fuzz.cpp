@@ -2,7 +2,8 @@
 // profile and the user: a "ConnectTarget" line, C numbers, time-outs, area
 // limits, area names, typed ranges and file paths; the remembered Kavel/C1
 // flash code and Calder board password, typed flash codes, and linker
-// command files read for their memory areas.
+// command files read for their memory areas, "RomBurn.ini" and external
+// flash device values.
 #include <cstddef>
 #include <cstdio>
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include "conn/boardpassword.h"
 #include "conn/c1password.h"
 #include "conn/codestart.h"
+#include "conn/extflash.h"
 #include "conn/mapimport.h"
 #include "conn/connpage.h"
 #include "conn/maprules.h"
@@ -64,6 +66,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The protected form holds whatever the fields held.
   host.Set("", "Connect", "jaggy", zw::ProtectToText(rest));
   if (runctl::conn::ReadRememberedPassword(host, "", words)) runctl::conn::ParsePasswordWords(words, password);
+
+  runctl::conn::ParseAlgorithmList(text);
+  runctl::conn::ExternalFlashFields device;
+  const std::vector<std::string> fields = runctl::conn::SplitNonEmpty(text, ';');
+  std::string* slots[] = {&device.name, &device.size, &device.deviceId, &device.manufacturerId, &device.blockLayout};
+  for (std::size_t i = 0; i < fields.size() && i < 5; ++i) *slots[i] = fields[i];
+  device.kind = 2;
+  runctl::conn::ValidateExternalFlashFields(device);
 
   const std::string lcf = fuzz::world().dir + "/m.lcf";
   if (std::FILE* f = std::fopen(lcf.c_str(), "wb")) {
