@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "com/base.h"
 #include "conn/connhost.h"
 
 namespace conntest {
