@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "conn/pagebase.h"
 #include "win/crypt.h"
 
 namespace runctl::conn {
@@ -40,8 +41,7 @@ bool ParseBoardWord(const std::string& text, std::uint32_t& word) {
   if (i == text.size() || text.size() - i > 8) return false;
   word = 0;
   for (; i < text.size(); ++i) {
-    const char c = text[i];
-    const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    const int d = HexDigitValue(text[i]);
     if (d < 0) return false;
     word = word << 4 | static_cast<std::uint32_t>(d);
   }

@@ -15,13 +15,6 @@ constexpr const char* kC1Section = "Connect";
 constexpr std::size_t kC1MaxCodeBytes = 255;
 constexpr LONG kC1MaxLegacyKeys = 4096;
 
-int C1HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 std::string C1AddressText(ULONG value) {
   char text[16];
   std::snprintf(text, sizeof text, "0x%lx", static_cast<unsigned long>(value));
@@ -83,7 +76,7 @@ bool ParseFlashCode(int form, const std::string& text, std::vector<BYTE>& bytes)
   if (form == 1) {
     ok = text.size() % 2 == 0 && text.size() >= 16 && text.size() <= 510;
     for (std::size_t i = 0; ok && i < text.size(); i += 2) {
-      const int high = C1HexDigit(text[i]), low = C1HexDigit(text[i + 1]);
+      const int high = HexDigitValue(text[i]), low = HexDigitValue(text[i + 1]);
       ok = high >= 0 && low >= 0;
       if (ok) parsed.push_back(static_cast<BYTE>(high * 16 + low));
     }

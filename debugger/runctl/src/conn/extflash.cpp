@@ -3,18 +3,13 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "conn/pagebase.h"
+
 namespace runctl::conn {
 
 namespace {
 
 constexpr ULONG kNoValue = 0xFFFFFFFFu;
-
-std::string TrimBoth(const std::string& text) {
-  std::size_t begin = 0, end = text.size();
-  while (begin < end && std::isspace(static_cast<unsigned char>(text[begin]))) ++begin;
-  while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1]))) --end;
-  return text.substr(begin, end - begin);
-}
 
 std::string TrimLeft(const std::string& text) {
   std::size_t begin = 0;
@@ -46,7 +41,7 @@ bool ParseBlockLayout(const std::string& layout, unsigned long long& total) {
     total += kilobytes;
   }
   unsigned long long last = 0;
-  if (!ParseBlockGroup(TrimBoth(rest), last)) return false;
+  if (!ParseBlockGroup(TrimBlanks(rest), last)) return false;
   total += last;
   return true;
 }
@@ -54,10 +49,10 @@ bool ParseBlockLayout(const std::string& layout, unsigned long long& total) {
 }  // namespace
 
 std::string SplitAtSeparator(std::string& text, char separator) {
-  text = TrimBoth(text);
+  text = TrimBlanks(text);
   const std::size_t at = text.find(separator);
   if (at == std::string::npos) return {};
-  const std::string part = TrimBoth(text.substr(0, at));
+  const std::string part = TrimBlanks(text.substr(0, at));
   text = TrimLeft(text.substr(at + 1));
   return part;
 }
@@ -103,7 +98,7 @@ std::vector<std::string> ParseAlgorithmList(const std::string& iniText) {
   while (begin <= iniText.size()) {
     std::size_t end = iniText.find('\n', begin);
     if (end == std::string::npos) end = iniText.size();
-    const std::string line = TrimBoth(iniText.substr(begin, end - begin));
+    const std::string line = TrimBlanks(iniText.substr(begin, end - begin));
     begin = end + 1;
     if (line.empty() || line.find("[AlgorithmForExternalFlash]") != std::string::npos) continue;
     const std::size_t equals = line.find('=');

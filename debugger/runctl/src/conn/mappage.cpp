@@ -18,13 +18,6 @@ constexpr UINT IDS_MAP_COLUMNS = 11125;
 constexpr UINT IDS_MAP_OPTION_COLUMN = 17508;
 constexpr UINT IDS_AREA_MESSAGE = 17552;
 
-std::string Trimmed(const std::string& text) {
-  size_t begin = 0, end = text.size();
-  while (begin < end && std::isspace(static_cast<unsigned char>(text[begin]))) ++begin;
-  while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1]))) --end;
-  return text.substr(begin, end - begin);
-}
-
 std::string ReplaceAll(std::string text, const std::string& what, const std::string& with) {
   for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
     text.replace(at, what.size(), with);
@@ -38,7 +31,7 @@ std::vector<std::string> SplitTrimmed(const std::string& text, char separator) {
   size_t begin = 0;
   for (;;) {
     const size_t end = text.find(separator, begin);
-    parts.push_back(Trimmed(text.substr(begin, end == std::string::npos ? std::string::npos : end - begin)));
+    parts.push_back(TrimBlanks(text.substr(begin, end == std::string::npos ? std::string::npos : end - begin)));
     if (end == std::string::npos) return parts;
     begin = end + 1;
   }
