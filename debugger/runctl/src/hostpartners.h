@@ -160,7 +160,7 @@ class HostPartners : public Partners, public ServiceHost {
   void ResetBreakpointQuestion() override;
   void DisableActiveEvents() override;
   void CommunicationDisorder(LONG) override {}
-  bool BoardPasswordCheck() override { return true; }
+  bool BoardPasswordCheck() override;
   bool FlashPasswordDialogs() override { return false; }
   void SuspendModeFlow(HRESULT code) override;
   bool ShowPodNameDialog() override;

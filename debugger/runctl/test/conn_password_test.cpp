@@ -285,5 +285,34 @@ TEST_F(BoardPassword, TheConnectCheck) {
   EXPECT_TRUE(rc::CheckCalderPassword(host, Check()));
 }
 
+TEST_F(BoardPassword, TheDialogClosesOnlyOnAMatchingPassword) {
+  Device({1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0});
+  memory[rc::kCalderSecurityTailAddress] = 0;
+  host.Set("", "Connect", "jaggy", "1183502082,,48");  // legacy: shown in the fields
+  const rc::CalderCheck check = Check();
+  rc::CCalderPasswordDialog dialog(host, check);
+  std::vector<std::string> shown;
+  int rounds = 0;
+  zt::ModalHookScope hook([&](HWND window) {
+    for (int id : {rc::IDC_CALDER_WORD0, rc::IDC_CALDER_WORD1, rc::IDC_CALDER_WORD2}) shown.push_back(DlgText(window, id));
+    SetDlgItemTextA(window, rc::IDC_CALDER_WORD1, "2");
+    SetDlgItemTextA(window, rc::IDC_CALDER_WORD2, "3");
+    zui::PressDialogButton(window, IDOK);  // word 0 still 0x12345678: refused
+    ++rounds;
+    EXPECT_TRUE(IsWindow(window));
+    SetDlgItemTextA(window, rc::IDC_CALDER_WORD0, "1");
+    zui::PressDialogButton(window, IDOK);
+  });
+  zt::AnswerMessageBoxes({IDOK});
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_EQ(rounds, 1);
+  EXPECT_EQ(shown, (std::vector<std::string>{"12345678", "", "80000001"}));
+  EXPECT_EQ(messages, std::vector<UINT>{rc::kMsgCalderPasswordMismatch});
+  rc::PasswordWords words;
+  ASSERT_TRUE(rc::ReadRememberedPassword(host, "", words));
+  EXPECT_EQ(words, (rc::PasswordWords{"1", "2", "3"}));
+  EXPECT_TRUE(zw::IsProtectedText(host.Key("", "Connect", "jaggy")));
+}
+
 }  // namespace
 }  // namespace conntest

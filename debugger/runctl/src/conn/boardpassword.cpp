@@ -145,4 +145,46 @@ bool CheckCalderPassword(ConnHost& host, const CalderCheck& check) {
   return check.runDialog && check.runDialog();
 }
 
+namespace {
+
+constexpr int kCalderWordIds[3] = {IDC_CALDER_WORD0, IDC_CALDER_WORD1, IDC_CALDER_WORD2};
+
+}  // namespace
+
+CCalderPasswordDialog::CCalderPasswordDialog(ConnHost& host, const CalderCheck& check, CWnd* parent)
+    : CDialog(IDD_CALDER_PASSWORD, parent), host_(host), check_(check) {}
+
+BOOL CCalderPasswordDialog::OnInitDialog() {
+  CDialog::OnInitDialog();
+  PasswordWords words;
+  if (ReadRememberedPassword(host_, "", words)) {
+    for (std::size_t i = 0; i < words.size(); ++i) {
+      if (!words[i].empty()) ::SetDlgItemTextA(m_hWnd, kCalderWordIds[i], words[i].c_str());
+      zw::SecureClear(words[i]);
+    }
+  }
+  return TRUE;
+}
+
+void CCalderPasswordDialog::OnOK() {
+  PasswordWords words;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    char text[64] = {};
+    ::GetDlgItemTextA(m_hWnd, kCalderWordIds[i], text, sizeof text);
+    words[i] = text;
+    zw::SecureZero(text, sizeof text);
+  }
+  StoreRememberedPassword(host_, "", words);
+  for (std::string& word : words) zw::SecureClear(word);
+  if (VerifyCalderPassword(host_, check_)) EndDialog(IDOK);
+}
+
+BOOL CCalderPasswordDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (LOWORD(wParam) == IDHELP && HIWORD(wParam) == BN_CLICKED) {
+    host_.ShowHelp("html\\DBG_DLG_ConnectionPassword.htm");
+    return TRUE;
+  }
+  return CDialog::OnCommand(wParam, lParam);
+}
+
 }  // namespace runctl::conn

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "conn/connhost.h"
+#include "mfc/dialog.h"
 #include "runctl/programload.h"
 #include "win/base.h"
 
@@ -52,5 +53,28 @@ struct CalderCheck {
 bool VerifyCalderPassword(ConnHost& host, const CalderCheck& check);
 // Not a Calder device, a matching password, or a dialog ended with OK.
 bool CheckCalderPassword(ConnHost& host, const CalderCheck& check);
+
+enum : int {
+  IDD_CALDER_PASSWORD = 9266,
+  IDC_CALDER_WORD0 = 10570,
+  IDC_CALDER_WORD1 = 10571,
+  IDC_CALDER_WORD2 = 10572,
+};
+
+// The connect-time password dialog: OK stores the typed words in the
+// active profile and closes only when they match the device.
+class CCalderPasswordDialog : public CDialog {
+ public:
+  CCalderPasswordDialog(ConnHost& host, const CalderCheck& check, CWnd* parent = nullptr);
+
+ protected:
+  BOOL OnInitDialog() override;
+  void OnOK() override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  ConnHost& host_;
+  const CalderCheck& check_;
+};
 
 }  // namespace runctl::conn

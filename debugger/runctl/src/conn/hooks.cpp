@@ -2,6 +2,7 @@
 // error dialog, the code-area start check with its prompts, the breakpoint
 // routines, the Kavel target-setting commands and the stand-alone mode.
 #include "addin/addin.h"
+#include "conn/boardpassword.h"
 #include "conn/codestart.h"
 #include "conn/connpage.h"
 #include "conn/intpage.h"
@@ -173,6 +174,22 @@ void HostPartners::SuspendModeFlow(HRESULT code) {
   WithResources([&] {
     conn::RunSuspendFlow(SettingCommands(), code);
     return 0;
+  });
+}
+
+bool HostPartners::BoardPasswordCheck() {
+  return WithResources([this] {
+    conn::CalderCheck check;
+    check.read = [this](ULONG address, ULONG count, std::vector<BYTE>& bytes) {
+      return ReadMemoryBytes(address, count, bytes);
+    };
+    check.isCalderDevice = [this](SHORT& flag) { return PagePartners().IsCalderDevice(flag); };
+    check.showMessage = [](UINT text) { AfxMessageBox(conn::ResourceText(text).c_str(), MB_OK | MB_ICONWARNING); };
+    check.runDialog = [this, &check] {
+      conn::CCalderPasswordDialog dialog(ConnectionHost(), check);
+      return dialog.DoModal() == IDOK;
+    };
+    return conn::CheckCalderPassword(ConnectionHost(), check);
   });
 }
 
