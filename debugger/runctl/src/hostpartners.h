@@ -161,7 +161,7 @@ class HostPartners : public Partners, public ServiceHost {
   void DisableActiveEvents() override;
   void CommunicationDisorder(LONG) override {}
   bool BoardPasswordCheck() override;
-  bool FlashPasswordDialogs() override { return false; }
+  bool FlashPasswordDialogs() override;
   void SuspendModeFlow(HRESULT code) override;
   bool ShowPodNameDialog() override;
 

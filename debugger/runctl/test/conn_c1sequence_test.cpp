@@ -1,5 +1,7 @@
 // The Kavel/C1 flash password sequence against a recording Kavel target
 // and scripted dialogs.
+#include "conn/c1dialogs.h"
+#include "conn/pagebase.h"
 #include "conn/c1sequence.h"
 
 #include <deque>
@@ -196,6 +198,60 @@ TEST(C1Refusal, OnlyTheSecurityCodesRefuse) {
   EXPECT_FALSE(rc::IsFlashRefusal(static_cast<HRESULT>(0x800300D1)));
   EXPECT_FALSE(rc::IsFlashRefusal(static_cast<HRESULT>(0x800400D2)));
   EXPECT_FALSE(rc::IsFlashRefusal(S_OK));
+}
+
+// The sequence's dialog in its real window, typed into and confirmed.
+class WindowUi : public ScriptedUi {
+ public:
+  explicit WindowUi(FakeConnHost& host) : host_(host) {}
+  std::function<void(HWND)> type;
+  INT_PTR RunPasswordDialog(rc::FlashPasswordSequence& s) override {
+    ++dialogRuns;
+    rc::CSelectBrixKavelC1PassDlg dialog(host_, s);
+    zt::ModalHookScope hook([this](HWND window) { type(window); });
+    return dialog.DoModal();
+  }
+
+ private:
+  FakeConnHost& host_;
+};
+
+TEST_F(C1Sequence, ThePasswordWindowRefusesABadCodeAndTakesAGoodOne) {
+  kavel.status = 1 | 8;
+  WindowUi window(host);
+  bool remembered = false;
+  window.type = [&](HWND dialog) {
+    remembered = IsDlgButtonChecked(dialog, rc::IDC_PASS_REMEMBER) == BST_CHECKED;
+    SetDlgItemTextA(dialog, rc::IDC_PASS_FIRST, "0x100");
+    SetDlgItemTextA(dialog, rc::IDC_PASS_SECOND, "0x200");
+    SetDlgItemTextA(dialog, rc::IDC_PASS_CODE, "aaabbbcc");
+    zui::PressDialogButton(dialog, IDOK);
+    EXPECT_TRUE(IsWindow(dialog));
+    CheckRadioButton(dialog, rc::IDC_PASS_CHARACTERS, rc::IDC_PASS_HEX, rc::IDC_PASS_HEX);
+    SetDlgItemTextA(dialog, rc::IDC_PASS_CODE, "0102030405060708");
+    zui::PressDialogButton(dialog, IDOK);
+  };
+  rc::FlashPasswordSequence sequence(host, kavel, window);
+  EXPECT_EQ(sequence.Run(), 1);
+  EXPECT_TRUE(remembered);
+  EXPECT_EQ(window.shown, std::vector<std::string>{"show 17697"});
+  EXPECT_EQ(kavel.calls, (std::vector<std::string>{"password 0x100 0x200 8", "mode 1"}));
+  EXPECT_EQ(host.Key("", "Connect", "ASCIICode"), "1");
+}
+
+TEST_F(C1Sequence, TheWarningDialogShowsItsTextAndHidesCancelWhenNotAllowed) {
+  for (bool cancel : {false, true}) {
+    rc::CPasswordErrDlg dialog(host, rc::IDS_PASSWORD_READ_PROTECT, cancel);
+    zt::ModalHookScope hook([&](HWND window) {
+      EXPECT_EQ(DlgText(window, rc::IDC_PASSERR_TEXT), rc::ResourceText(rc::IDS_PASSWORD_READ_PROTECT));
+      EXPECT_EQ(IsWindowVisible(GetDlgItem(window, IDCANCEL)) != FALSE, cancel);
+      zui::PressDialogButton(window, 9);
+      zui::PressDialogButton(window, cancel ? IDCANCEL : IDOK);
+    });
+    EXPECT_EQ(dialog.DoModal(), cancel ? IDCANCEL : IDOK);
+  }
+  EXPECT_EQ(host.helpTopics.size(), 2u);
+  EXPECT_EQ(host.helpTopics[0], "html\\DBG_DLG_ConnectionPasswordC1_ReadProtect.htm");
 }
 
 }  // namespace
