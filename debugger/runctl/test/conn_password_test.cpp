@@ -3,6 +3,7 @@
 #include <map>
 
 #include "conn/boardpassword.h"
+#include "conn/c1dialogs.h"
 #include "conn/c1password.h"
 #include "conn_fixture.h"
 #include "win/crypt.h"
@@ -312,6 +313,50 @@ TEST_F(BoardPassword, TheDialogClosesOnlyOnAMatchingPassword) {
   ASSERT_TRUE(rc::ReadRememberedPassword(host, "", words));
   EXPECT_EQ(words, (rc::PasswordWords{"1", "2", "3"}));
   EXPECT_TRUE(zw::IsProtectedText(host.Key("", "Connect", "jaggy")));
+}
+
+TEST_F(C1PasswordStore, ThePageStoresChecksAndForgets) {
+  // A typed code is checked, stored protected; a short one keeps the sheet open.
+  {
+    rc::CSelectBrixKavelC1Password page(host, profile);
+    RunSheet({&page}, [&](HWND sheet) {
+      SetDlgItemTextA(page.GetSafeHwnd(), rc::IDC_PASS_FIRST, "0x10");
+      SetDlgItemTextA(page.GetSafeHwnd(), rc::IDC_PASS_SECOND, "0x20");
+      SetDlgItemTextA(page.GetSafeHwnd(), rc::IDC_PASS_CODE, "abcdefg");
+      CheckDlgButton(page.GetSafeHwnd(), rc::IDC_PASS_REMEMBER, BST_CHECKED);
+      nested = [](HWND warning) { zui::PressDialogButton(warning, IDOK); };
+      zui::PressDialogButton(sheet, IDOK);
+      EXPECT_TRUE(IsWindow(sheet));
+      EXPECT_TRUE(host.writes.empty());
+      SetDlgItemTextA(page.GetSafeHwnd(), rc::IDC_PASS_CODE, "abcdefgh");
+    });
+  }
+  EXPECT_EQ(host.Key(profile, "Connect", "DisplayDialog"), "1");
+  EXPECT_EQ(rc::ReadRememberedCodeBytes(host, profile), (std::vector<BYTE>{'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h'}));
+  EXPECT_EQ(Stored().find("abcdefgh"), std::string::npos);
+
+  // Unticking remember writes only "DisplayDialog" 0.
+  host.writes.clear();
+  {
+    rc::CSelectBrixKavelC1Password page(host, profile);
+    RunSheet({&page}, [&](HWND) {
+      EXPECT_EQ(DlgText(page.GetSafeHwnd(), rc::IDC_PASS_FIRST), "0x10");
+      CheckDlgButton(page.GetSafeHwnd(), rc::IDC_PASS_REMEMBER, BST_UNCHECKED);
+    });
+  }
+  EXPECT_EQ(host.writes, std::vector<std::string>{"Connect/DisplayDialog"});
+  EXPECT_EQ(host.Key(profile, "Connect", "DisplayDialog"), "0");
+  EXPECT_EQ(host.Key(profile, "Connect", "Length"), "16");
+
+  // The active profile of a running target: read-only, nothing written.
+  host.writes.clear();
+  host.debugMode = true;
+  host.stopped = false;
+  {
+    rc::CSelectBrixKavelC1Password page(host, host.activeProfile);
+    RunSheet({&page}, [&](HWND) { EXPECT_FALSE(ItemEnabled(page.GetSafeHwnd(), rc::IDC_PASS_CODE)); });
+  }
+  EXPECT_TRUE(host.writes.empty());
 }
 
 }  // namespace

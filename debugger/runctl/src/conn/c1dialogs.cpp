@@ -9,12 +9,32 @@ namespace runctl::conn {
 
 namespace {
 
+constexpr int kC1EntryIds[] = {IDC_PASS_CHARACTERS, IDC_PASS_HEX, IDC_PASS_FIRST, IDC_PASS_SECOND, IDC_PASS_CODE,
+                                IDC_PASS_REMEMBER};
+
 std::string C1ItemText(HWND dialog, int id) {
   char text[600] = {};
   ::GetDlgItemTextA(dialog, id, text, sizeof text);
   std::string value = text;
   zw::SecureZero(text, sizeof text);
   return value;
+}
+
+void EntryToControls(HWND dialog, const FlashPasswordEntry& e) {
+  ::CheckRadioButton(dialog, IDC_PASS_CHARACTERS, IDC_PASS_HEX, e.form == 1 ? IDC_PASS_HEX : IDC_PASS_CHARACTERS);
+  ::SetDlgItemTextA(dialog, IDC_PASS_FIRST, e.firstText.c_str());
+  ::SetDlgItemTextA(dialog, IDC_PASS_SECOND, e.secondText.c_str());
+  ::SetDlgItemTextA(dialog, IDC_PASS_CODE, e.codeText.c_str());
+  ::CheckDlgButton(dialog, IDC_PASS_REMEMBER, e.remember == 1 ? BST_CHECKED : BST_UNCHECKED);
+}
+
+void ControlsToEntry(HWND dialog, FlashPasswordEntry& e) {
+  e.form = ::IsDlgButtonChecked(dialog, IDC_PASS_HEX) == BST_CHECKED ? 1 : 0;
+  e.firstText = C1ItemText(dialog, IDC_PASS_FIRST);
+  e.secondText = C1ItemText(dialog, IDC_PASS_SECOND);
+  zw::SecureClear(e.codeText);
+  e.codeText = C1ItemText(dialog, IDC_PASS_CODE);
+  e.remember = ::IsDlgButtonChecked(dialog, IDC_PASS_REMEMBER) == BST_CHECKED ? 1 : 0;
 }
 
 }  // namespace
@@ -56,24 +76,11 @@ CSelectBrixKavelC1PassDlg::CSelectBrixKavelC1PassDlg(ConnHost& host, FlashPasswo
 
 BOOL CSelectBrixKavelC1PassDlg::OnInitDialog() {
   CDialog::OnInitDialog();
-  const FlashPasswordEntry& e = sequence_.entry;
-  ::CheckRadioButton(m_hWnd, IDC_PASS_CHARACTERS, IDC_PASS_HEX, e.form == 1 ? IDC_PASS_HEX : IDC_PASS_CHARACTERS);
-  ::SetDlgItemTextA(m_hWnd, IDC_PASS_FIRST, e.firstText.c_str());
-  ::SetDlgItemTextA(m_hWnd, IDC_PASS_SECOND, e.secondText.c_str());
-  ::SetDlgItemTextA(m_hWnd, IDC_PASS_CODE, e.codeText.c_str());
-  ::CheckDlgButton(m_hWnd, IDC_PASS_REMEMBER, e.remember == 1 ? BST_CHECKED : BST_UNCHECKED);
+  EntryToControls(m_hWnd, sequence_.entry);
   return TRUE;
 }
 
-void CSelectBrixKavelC1PassDlg::ReadControls() {
-  FlashPasswordEntry& e = sequence_.entry;
-  e.form = ::IsDlgButtonChecked(m_hWnd, IDC_PASS_HEX) == BST_CHECKED ? 1 : 0;
-  e.firstText = C1ItemText(m_hWnd, IDC_PASS_FIRST);
-  e.secondText = C1ItemText(m_hWnd, IDC_PASS_SECOND);
-  zw::SecureClear(e.codeText);
-  e.codeText = C1ItemText(m_hWnd, IDC_PASS_CODE);
-  e.remember = ::IsDlgButtonChecked(m_hWnd, IDC_PASS_REMEMBER) == BST_CHECKED ? 1 : 0;
-}
+void CSelectBrixKavelC1PassDlg::ReadControls() { ControlsToEntry(m_hWnd, sequence_.entry); }
 
 void CSelectBrixKavelC1PassDlg::OnOK() {
   ReadControls();
@@ -93,6 +100,46 @@ BOOL CSelectBrixKavelC1PassDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     }
   }
   return CDialog::OnCommand(wParam, lParam);
+}
+
+CSelectBrixKavelC1Password::CSelectBrixKavelC1Password(ConnHost& host, const std::string& profile)
+    : CConnectionPage(host, profile, 9267, "html\\DBG_DLG_ConnectionPasswordC1.htm") {}
+
+void CSelectBrixKavelC1Password::InitPage() {
+  entry_.ClearCode();
+  if (LoadRememberedCode(host_, Profile(), entry_, 0) == 1) entry_.form = 0;
+  loaded_ = entry_;
+  // Running: the active profile connected and the target not stopped.
+  readOnly_ = IsLive() && !host_.TargetStopped();
+  EntryToControls(m_hWnd, entry_);
+  if (readOnly_)
+    for (int id : kC1EntryIds)
+      if (CWnd* control = GetDlgItem(id)) control->EnableWindow(FALSE);
+}
+
+bool CSelectBrixKavelC1Password::ApplyPage() {
+  if (readOnly_) return true;
+  ControlsToEntry(m_hWnd, entry_);
+  if (entry_.remember == 0 || (entry_.firstText.empty() && entry_.secondText.empty() && entry_.codeText.empty())) {
+    entry_.remember = 0;
+    SaveRememberedCode(host_, Profile(), entry_);
+    return true;
+  }
+  const bool changed = entry_.form != loaded_.form || !EqualNoCase(entry_.firstText, loaded_.firstText) ||
+                       !EqualNoCase(entry_.secondText, loaded_.secondText) ||
+                       !EqualNoCase(entry_.codeText, loaded_.codeText) || entry_.remember != loaded_.remember;
+  if (!changed) {
+    SaveRememberedCode(host_, Profile(), loaded_);
+    return true;
+  }
+  if (ValidateCode(entry_, {})) {
+    SaveRememberedCode(host_, Profile(), entry_);
+    SetModified(FALSE);
+    return true;
+  }
+  CPasswordErrDlg dialog(host_, IDS_PASSWORD_ILLEGAL, false, this);
+  dialog.DoModal();
+  return false;
 }
 
 }  // namespace runctl::conn

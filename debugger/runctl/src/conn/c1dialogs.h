@@ -6,6 +6,7 @@
 
 #include "conn/c1sequence.h"
 #include "conn/connhost.h"
+#include "conn/pagebase.h"
 #include "mfc/dialog.h"
 
 namespace runctl::conn {
@@ -57,6 +58,21 @@ class CSelectBrixKavelC1PassDlg : public CDialog {
 
   ConnHost& host_;
   FlashPasswordSequence& sequence_;
+};
+
+// The settings sheet's page of the remembered code (template 9267).
+class CSelectBrixKavelC1Password : public CConnectionPage {
+ public:
+  CSelectBrixKavelC1Password(ConnHost& host, const std::string& profile);
+  const FlashPasswordEntry& Entry() const { return entry_; }
+
+ protected:
+  void InitPage() override;
+  bool ApplyPage() override;
+
+ private:
+  FlashPasswordEntry entry_, loaded_;
+  bool readOnly_ = false;
 };
 
 }  // namespace runctl::conn

@@ -1,5 +1,6 @@
 #include "conn/sheet.h"
 
+#include "conn/c1dialogs.h"
 #include "conn/connpage.h"
 #include "conn/filepage.h"
 #include "conn/intpage.h"
@@ -34,7 +35,7 @@ ProfileSheetPages::ProfileSheetPages(ConnHost& host, const std::string& profile)
       podOption(PlainPage(host, profile, IDD_PODOPTION, "html\\DBG_DLG_ConnectionPodOption.htm")),
       interrupt(PlainPage(host, profile, IDD_INTERRUPT)),
       boardPassword(PlainPage(host, profile, IDD_BOARDPASSWORD)),
-      c1Password(PlainPage(host, profile, IDD_C1PASSWORD)) {}
+      c1Password(std::make_unique<CSelectBrixKavelC1Password>(host, profile)) {}
 
 ProfileSheetPages::ProfileSheetPages(ConnHost& host, PagePartners& partners, const std::string& profile)
     : ProfileSheetPages(host, profile) {
