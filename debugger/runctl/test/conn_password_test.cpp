@@ -359,5 +359,32 @@ TEST_F(C1PasswordStore, ThePageStoresChecksAndForgets) {
   EXPECT_TRUE(host.writes.empty());
 }
 
+TEST_F(BoardPassword, ThePageStoresTheFieldsOfItsProfile) {
+  const std::string other = "C:\\Work\\Other.zdp";
+  host.Set(other, "Connect", "jaggy", "1183502082,,48");
+  ASSERT_TRUE(rc::HasRememberedPassword(host, other));
+  {
+    rc::CSelectCalderPassword page(host, other);
+    RunSheet({&page}, [&](HWND) {
+      EXPECT_EQ(DlgText(page.GetSafeHwnd(), rc::IDC_CALDER_WORD0), "12345678");
+      SetDlgItemTextA(page.GetSafeHwnd(), rc::IDC_CALDER_WORD1, "abc");
+    });
+  }
+  rc::PasswordWords words;
+  ASSERT_TRUE(rc::ReadRememberedPassword(host, other, words));
+  EXPECT_EQ(words, (rc::PasswordWords{"12345678", "abc", "80000001"}));
+  EXPECT_TRUE(zw::IsProtectedText(host.Key(other, "Connect", "jaggy")));
+  EXPECT_FALSE(host.modified);
+
+  // Live: the profile is marked; a running target disables the fields.
+  host.debugMode = true;
+  host.stopped = false;
+  {
+    rc::CSelectCalderPassword page(host, host.activeProfile);
+    RunSheet({&page}, [&](HWND) { EXPECT_FALSE(ItemEnabled(page.GetSafeHwnd(), rc::IDC_CALDER_WORD2)); });
+  }
+  EXPECT_TRUE(host.modified);
+}
+
 }  // namespace
 }  // namespace conntest

@@ -149,6 +149,30 @@ namespace {
 
 constexpr int kCalderWordIds[3] = {IDC_CALDER_WORD0, IDC_CALDER_WORD1, IDC_CALDER_WORD2};
 
+// The remembered words into the fields; empty ones leave a field alone.
+void ShowRememberedPassword(ConnHost& host, const std::string& profile, HWND window) {
+  PasswordWords words;
+  if (ReadRememberedPassword(host, profile, words)) {
+    for (std::size_t i = 0; i < words.size(); ++i) {
+      if (!words[i].empty()) ::SetDlgItemTextA(window, kCalderWordIds[i], words[i].c_str());
+      zw::SecureClear(words[i]);
+    }
+  }
+}
+
+// The fields as the remembered password.
+void StoreFieldsAsPassword(ConnHost& host, const std::string& profile, HWND window) {
+  PasswordWords words;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    char text[64] = {};
+    ::GetDlgItemTextA(window, kCalderWordIds[i], text, sizeof text);
+    words[i] = text;
+    zw::SecureZero(text, sizeof text);
+  }
+  StoreRememberedPassword(host, profile, words);
+  for (std::string& word : words) zw::SecureClear(word);
+}
+
 }  // namespace
 
 CCalderPasswordDialog::CCalderPasswordDialog(ConnHost& host, const CalderCheck& check, CWnd* parent)
@@ -156,26 +180,12 @@ CCalderPasswordDialog::CCalderPasswordDialog(ConnHost& host, const CalderCheck& 
 
 BOOL CCalderPasswordDialog::OnInitDialog() {
   CDialog::OnInitDialog();
-  PasswordWords words;
-  if (ReadRememberedPassword(host_, "", words)) {
-    for (std::size_t i = 0; i < words.size(); ++i) {
-      if (!words[i].empty()) ::SetDlgItemTextA(m_hWnd, kCalderWordIds[i], words[i].c_str());
-      zw::SecureClear(words[i]);
-    }
-  }
+  ShowRememberedPassword(host_, "", m_hWnd);
   return TRUE;
 }
 
 void CCalderPasswordDialog::OnOK() {
-  PasswordWords words;
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    char text[64] = {};
-    ::GetDlgItemTextA(m_hWnd, kCalderWordIds[i], text, sizeof text);
-    words[i] = text;
-    zw::SecureZero(text, sizeof text);
-  }
-  StoreRememberedPassword(host_, "", words);
-  for (std::string& word : words) zw::SecureClear(word);
+  StoreFieldsAsPassword(host_, "", m_hWnd);
   if (VerifyCalderPassword(host_, check_)) EndDialog(IDOK);
 }
 
@@ -185,6 +195,23 @@ BOOL CCalderPasswordDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
     return TRUE;
   }
   return CDialog::OnCommand(wParam, lParam);
+}
+
+CSelectCalderPassword::CSelectCalderPassword(ConnHost& host, const std::string& profile)
+    : CConnectionPage(host, profile, 9265, "html\\DBG_DLG_ConnectionPassword.htm") {}
+
+void CSelectCalderPassword::InitPage() {
+  for (int id : {IDOK, IDCANCEL})
+    if (CWnd* button = GetDlgItem(id)) button->ShowWindow(SW_HIDE);
+  ShowRememberedPassword(host_, Profile(), m_hWnd);
+  if (IsLive() && !host_.TargetStopped())
+    for (int id : kCalderWordIds) EnableComboAndLabel(this, id, false);
+}
+
+bool CSelectCalderPassword::ApplyPage() {
+  StoreFieldsAsPassword(host_, Profile(), m_hWnd);
+  if (IsLive()) host_.SetProfileModified(true);
+  return true;
 }
 
 }  // namespace runctl::conn

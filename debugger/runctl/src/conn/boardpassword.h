@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "conn/connhost.h"
+#include "conn/pagebase.h"
 #include "mfc/dialog.h"
 #include "runctl/programload.h"
 #include "win/base.h"
@@ -75,6 +76,17 @@ class CCalderPasswordDialog : public CDialog {
  private:
   ConnHost& host_;
   const CalderCheck& check_;
+};
+
+// The settings sheet's page of the remembered board password (template
+// 9265): OK always stores the three fields.
+class CSelectCalderPassword : public CConnectionPage {
+ public:
+  CSelectCalderPassword(ConnHost& host, const std::string& profile);
+
+ protected:
+  void InitPage() override;
+  bool ApplyPage() override;
 };
 
 }  // namespace runctl::conn
