@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (std::FILE* f = std::fopen(lcf.c_str(), "wb")) {
     std::fwrite(data, 1, size, f);
     std::fclose(f);
-    runctl::conn::LinkerSectionLines(host, lcf);
+    runctl::conn::LinkerSectionLines(host, fuzz::world().windowsDir + "m.lcf");
   }
   return 0;
 }
