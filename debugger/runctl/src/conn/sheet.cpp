@@ -1,5 +1,7 @@
 #include "conn/sheet.h"
 
+#include "conn/boardpassword.h"
+#include "conn/c1dialogs.h"
 #include "conn/connpage.h"
 #include "conn/filepage.h"
 #include "conn/intpage.h"
@@ -34,8 +36,8 @@ ProfileSheetPages::ProfileSheetPages(ConnHost& host, const std::string& profile)
       sourcePath(PlainPage(host, profile, IDD_SOURCEPATH, "html\\DBG_DLG_ConnectionSourceSearch.htm")),
       podOption(PlainPage(host, profile, IDD_PODOPTION, "html\\DBG_DLG_ConnectionPodOption.htm")),
       interrupt(PlainPage(host, profile, IDD_INTERRUPT)),
-      boardPassword(PlainPage(host, profile, IDD_BOARDPASSWORD)),
-      c1Password(PlainPage(host, profile, IDD_C1PASSWORD)) {}
+      boardPassword(std::make_unique<CSelectCalderPassword>(host, profile)),
+      c1Password(std::make_unique<CSelectBrixKavelC1Password>(host, profile)) {}
 
 ProfileSheetPages::ProfileSheetPages(ConnHost& host, PagePartners& partners, const std::string& profile)
     : ProfileSheetPages(host, profile) {
