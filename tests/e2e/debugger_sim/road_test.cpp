@@ -673,6 +673,8 @@ TEST_F(WindowsOnSimulator, MemoryWindowShowsTheProgramMarksChangesEditsUndoesFil
   red >> codeRed >> dataRed;
   EXPECT_EQ(codeRed, 0) << context_;
   EXPECT_GT(dataRed, 0) << context_;
+  // The tip over spin's cell names the global.
+  EXPECT_NE(t["memory.tip"].find(":<spin> before:"), std::string::npos) << t["memory.tip"];
   // A byte typed in place reads back; undo restores it.
   EXPECT_EQ(t["memory.edit.after"], "5A") << context_;
   EXPECT_EQ(t["memory.edit.undone"], t["memory.edit.before"]);

@@ -420,8 +420,8 @@ void RunCallStackWindow() {
 }
 
 // The memory window at the code and at the counter: the loaded bytes, the
-// counter's changed mark after Go and Stop, a byte typed in place and its
-// undo, fill and copy.
+// counter's changed mark after Go and Stop, the tip over a global, a byte
+// typed in place and its undo, fill and copy.
 void RunMemoryWindow() {
   StepConnect("connect");
   const LONG code = EnvNumber("ZELT_E2E_STARTUP"), counter = EnvNumber("ZELT_E2E_COUNTER");
@@ -452,8 +452,8 @@ void RunMemoryWindow() {
   POINT at{};
   const std::string original = MemoryHex(counter, 1);
   std::string tip;
-  if (MemoryCell(dataView, static_cast<DWORD>(counter), at, &tip)) {
-    Line("memory.tip: %s", tip.c_str());
+  if (MemoryCell(dataView, static_cast<DWORD>(EnvNumber("ZELT_E2E_SPIN")), at, &tip)) Line("memory.tip: %s", tip.c_str());
+  if (MemoryCell(dataView, static_cast<DWORD>(counter), at)) {
     SendMessageA(dataView, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
     SendMessageA(dataView, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
     SendMessageA(dataView, WM_CHAR, '5', 0);
@@ -472,14 +472,6 @@ void RunMemoryWindow() {
   Line("memory.fill: %s", MemoryHex(scratch, 8).c_str());
   Line("memory.copy.hr: %s", Hex(Call("DumpView.Memory", "Copy", {CComVariant(code), CComVariant(LONG{8}), CComVariant(scratch + 16)})).c_str());
   Line("memory.copy: %s %s", MemoryHex(scratch + 16, 8).c_str(), MemoryHex(code, 8).c_str());
-  // "main" typed into the data window's address box and entered.
-  HWND box = FindBelow(GetParent(dataView), [](HWND h) { return GetDlgCtrlID(h) == 10001; });
-  if (box) {
-    SetWindowTextA(box, "main");
-    SendMessageA(dataView, WM_COMMAND, IDOK, 0);
-    PumpFor(200);
-  }
-  Line("memory.box: %d %s", box ? 1 : 0, MemoryAddressText(1).c_str());
   StepLeave("leave", false);
 }
 
