@@ -683,6 +683,8 @@ TEST_F(WindowsOnSimulator, MemoryWindowShowsTheProgramMarksChangesEditsUndoesFil
   EXPECT_EQ(t["memory.fill"], "5A5A5A5A5A5A5A5A");
   const std::string copy = t["memory.copy"];
   EXPECT_EQ(copy.substr(0, copy.find(' ')), copy.substr(copy.find(' ') + 1)) << copy;
+  // Stopped again after Go, the address box is enabled (AccessRun 0).
+  EXPECT_EQ(t["memory.box.enabled"], "1") << context_;
 }
 
 TEST_F(WindowsOnSimulator, ABreakpointStopShowsItsLineInTheCurrentPcWindow) {

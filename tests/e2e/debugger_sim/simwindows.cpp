@@ -421,7 +421,8 @@ void RunCallStackWindow() {
 
 // The memory window at the code and at the counter: the loaded bytes, the
 // counter's changed mark after Go and Stop, the tip over a global, a byte
-// typed in place and its undo, fill and copy.
+// typed in place and its undo, fill and copy, the address box enabled
+// when stopped.
 void RunMemoryWindow() {
   StepConnect("connect");
   const LONG code = EnvNumber("ZELT_E2E_STARTUP"), counter = EnvNumber("ZELT_E2E_COUNTER");
@@ -472,6 +473,9 @@ void RunMemoryWindow() {
   Line("memory.fill: %s", MemoryHex(scratch, 8).c_str());
   Line("memory.copy.hr: %s", Hex(Call("DumpView.Memory", "Copy", {CComVariant(code), CComVariant(LONG{8}), CComVariant(scratch + 16)})).c_str());
   Line("memory.copy: %s %s", MemoryHex(scratch + 16, 8).c_str(), MemoryHex(code, 8).c_str());
+  // Stopped again, the data window's address box is enabled.
+  HWND box = FindBelow(GetParent(dataView), [](HWND h) { return GetDlgCtrlID(h) == 10001; });
+  Line("memory.box.enabled: %d", box && IsWindowEnabled(box) ? 1 : 0);
   StepLeave("leave", false);
 }
 
