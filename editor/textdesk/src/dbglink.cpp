@@ -9,6 +9,7 @@
 #include "dbgcall.h"
 #include "internal.h"
 #include "com/objbase.h"
+#include "dbgfunc/commands.h"
 #include "oleaut/bstr.h"
 #include "oleaut/safearray.h"
 #include "scribeconf/scribeconf.h"
@@ -71,15 +72,15 @@ HRESULT DebugCommonOf(IDispatch* command, zc::ComPtr<IUnknown>& common) {
 }
 
 // Calls a named function of a command object's IDebugCommon.
+// IDebugCommon is a plain interface: its members go through the vtable.
 HRESULT CallNamedFunction(IUnknown* common, const char* name, const VARIANT& argument, VARIANT* result) {
-  zc::ComPtr<IDispatch> asDispatch;
-  if (FAILED(common->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&asDispatch)))) return E_NOINTERFACE;
-  IDispatch* disp = asDispatch.Get();
+  auto* debug = static_cast<pilothub::IDebugCommon*>(common);
   LONG id = 0;
-  CComVariant nameArg(name);
-  HRESULT hr = Call(disp, "GetFunctionIdByName", {nameArg, Ref(&id)});
+  BSTR text = zo::BstrFromAnsi(name);
+  const HRESULT hr = debug->GetFunctionIdByName(text, &id);
+  SysFreeString(text);
   if (FAILED(hr)) return hr;
-  return Call(disp, "CallFunction", {Long(id), argument, Ref(result)});
+  return debug->CallFunction(id, argument, result);
 }
 
 }  // namespace

@@ -75,7 +75,7 @@ class MixTarget {
     Partners().manager = manager.Get();
 
     memoryCommand = NewScripted();
-    memoryCommand->identities = {textdesk::kIidDebugCommon};
+    memoryCommand->debugCommon = true;
     memoryCommand->AnswerLong("GetFunctionIdByName", 7);
     memoryCommand->members["CallFunction"] = [this](ScriptArgs& a) {
       return ReadDisasm(static_cast<DWORD>(ScriptedObject::Number(*a[1])), *a[2]->pvarVal);
