@@ -115,6 +115,9 @@ CString EvaluateToText(const CString& expression, int radixOverride, BOOL& faile
 // file name when tryBareName is set; null when neither is found.
 zc::ComPtr<IDispatch> GetSourceObjectFor(const CString& path, bool tryBareName);
 LONG FindFunctionLine(IDispatch* source, const CString& name, DWORD& address);
+// Whether a statement starts on the line: S_OK from the object-file
+// manager, or a non-zero value when the call answers one.
+bool LineHasStatement(IDispatch* source, LONG line);
 zc::ComPtr<IDispatch> CreateFunctionObject(const CString& name, DWORD address);
 zc::ComPtr<IDispatch> CreateFunctionObjectAt(DWORD address);
 // The data tip of a word of a document: expression, the text after it,
