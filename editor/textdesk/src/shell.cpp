@@ -15,6 +15,7 @@
 #include "textdesk/currentpc.h"
 #include "textdesk/currentpcwnd.h"
 #include "textdesk/mixhistory.h"
+#include "textdesk/optionauto.h"
 #include "textdesk/profile.h"
 #include "textdesk/sourcedoc.h"
 #include "textdesk/sourceoption.h"
@@ -54,8 +55,6 @@ const zo::DispatchTable& DispatchTableOf(CEmptyAuto<N>*) {
 using CFontColorAuto = CEmptyAuto<1>;
 using CDocumentsAuto = CEmptyAuto<2>;
 using CBreakPointAuto = CEmptyAuto<3>;
-using CEditorOptionAuto = CEmptyAuto<4>;
-using CDebuggerOptionSourceAuto = CEmptyAuto<5>;
 
 constexpr LONG kNotifyStartupDone = 4108;
 constexpr LONG kNotifyDebuggerAddinsLoaded = 0x2002;
