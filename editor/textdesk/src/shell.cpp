@@ -14,6 +14,7 @@
 #include "scribeprefs/scribeprefs.h"
 #include "textdesk/currentpc.h"
 #include "textdesk/currentpcwnd.h"
+#include "textdesk/fontcolorauto.h"
 #include "textdesk/mixhistory.h"
 #include "textdesk/optionauto.h"
 #include "textdesk/profile.h"
@@ -52,7 +53,7 @@ const zo::DispatchTable& DispatchTableOf(CEmptyAuto<N>*) {
   return table;
 }
 
-using CFontColorAuto = CEmptyAuto<1>;
+using CFontColorAuto = CTextFontColor;
 using CDocumentsAuto = CEmptyAuto<2>;
 using CBreakPointAuto = CEmptyAuto<3>;
 

@@ -2,6 +2,8 @@
 // with what a script passes.
 #include "textdesk/optionauto.h"
 
+#include "textdesk/fontcolorauto.h"
+
 #include <gtest/gtest.h>
 
 #include "oleaut/bstr.h"
@@ -202,6 +204,56 @@ TEST_F(OptionAutoTest, OptionsThatOtherSettingsOverride) {
   EXPECT_EQ(textdesk::GetDisplayMachineCode(), 1u);
   EXPECT_EQ(Put(debugger.Get(), "BrowseMix", {Bool(true)}), S_OK);
   EXPECT_EQ(Get(debugger.Get(), "BrowseMix").boolVal, VARIANT_TRUE);
+}
+
+}  // namespace
+}  // namespace textdesk_test
+
+namespace textdesk_test {
+namespace {
+
+TEST_F(OptionAutoTest, FontColorItemsAreTheEditorProfilesAndApplyStoresThem) {
+  zc::ComPtr<zaddin::IFontColor> colours;
+  ASSERT_EQ(textdesk::CTextFontColor::CreateComObject(nullptr, zaddin::IID_IFontColor,
+                                                      reinterpret_cast<void**>(&colours)),
+            S_OK);
+  TheProFile().LoadFontParameters();
+  LONG count = 0;
+  colours->GetItemCount(&count);
+  EXPECT_EQ(count, 23);
+  LONG r = 0, g = 0, b = 0;
+  for (LONG bad : {23L, -1L}) {
+    EXPECT_EQ(colours->GetForeColor(&r, &g, &b, bad), E_INVALIDARG) << bad;
+    EXPECT_EQ(colours->SetBackColor(1, 2, 3, bad), E_INVALIDARG) << bad;
+    EXPECT_EQ(colours->GetDefaultForeColor(&r, &g, &b, bad), E_INVALIDARG) << bad;
+    BSTR name = nullptr;
+    EXPECT_EQ(colours->GetItemName(bad, &name), E_INVALIDARG) << bad;
+  }
+  // Keyword (item 4) is blue by default; Text (0) automatic.
+  ASSERT_EQ(colours->GetForeColor(&r, &g, &b, 4), S_OK);
+  EXPECT_EQ(std::vector<LONG>({r, g, b}), std::vector<LONG>({0, 0, 255}));
+  ASSERT_EQ(colours->GetForeColor(&r, &g, &b, 0), S_OK);
+  EXPECT_EQ(std::vector<LONG>({r, g, b}), std::vector<LONG>({-1, -1, -1}));
+  // Any automatic component stores automatic; Apply writes the profile.
+  EXPECT_EQ(colours->SetForeColor(10, 20, 30, 4), S_OK);
+  EXPECT_EQ(colours->SetBackColor(10, -1, 30, 4), S_OK);
+  EXPECT_EQ(colours->SetFontAndSize(CComBSTR("Courier New").m_str, 12), S_OK);
+  EXPECT_EQ(colours->Apply(), S_OK);
+  TheProFile().LoadFontParameters();
+  ASSERT_EQ(colours->GetForeColor(&r, &g, &b, 4), S_OK);
+  EXPECT_EQ(std::vector<LONG>({r, g, b}), std::vector<LONG>({10, 20, 30}));
+  ASSERT_EQ(colours->GetBackColor(&r, &g, &b, 4), S_OK);
+  EXPECT_EQ(r, -1);
+  VARIANT_BOOL fixed = VARIANT_FALSE;
+  BSTR face = nullptr;
+  LONG size = 0;
+  ASSERT_EQ(colours->GetFontAndSize(&fixed, &face, &size), S_OK);
+  EXPECT_EQ(zo::AnsiFromBstr(face), "Courier New");
+  EXPECT_EQ(size, 12);
+  SysFreeString(face);
+  // The default is unchanged by the stored colour.
+  ASSERT_EQ(colours->GetDefaultForeColor(&r, &g, &b, 4), S_OK);
+  EXPECT_EQ(std::vector<LONG>({r, g, b}), std::vector<LONG>({0, 0, 255}));
 }
 
 }  // namespace
