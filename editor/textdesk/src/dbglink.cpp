@@ -287,10 +287,9 @@ BOOL IsEventSetRunEnabled(const VARIANT& argument) {
 
 // --- target and instruction sets ---
 
-BOOL CanReadWhileRunning() {
-  const LONG word = AskLong(Partners().manager.Get(), "GetTargetInfoWord0", {}, 0);
-  return (word & 0xFFFF) == 2;
-}
+LONG GetTargetInfoWord0() { return AskLong(Partners().manager.Get(), "GetTargetInfoWord0", {}, 0); }
+
+BOOL CanReadWhileRunning() { return (GetTargetInfoWord0() & 0xFFFF) == 2; }
 
 BOOL IsDualIsaDevice() {
   IDispatch* m = Partners().manager.Get();

@@ -12,6 +12,7 @@
 #include "mfc/app.h"
 #include "oleaut/bstr.h"
 #include "scribeprefs/scribeprefs.h"
+#include "textdesk/breakpointauto.h"
 #include "textdesk/currentpc.h"
 #include "textdesk/currentpcwnd.h"
 #include "textdesk/fontcolorauto.h"
@@ -55,7 +56,6 @@ const zo::DispatchTable& DispatchTableOf(CEmptyAuto<N>*) {
 
 using CFontColorAuto = CTextFontColor;
 using CDocumentsAuto = CEmptyAuto<2>;
-using CBreakPointAuto = CEmptyAuto<3>;
 
 constexpr LONG kNotifyStartupDone = 4108;
 constexpr LONG kNotifyDebuggerAddinsLoaded = 0x2002;

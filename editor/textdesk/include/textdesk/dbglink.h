@@ -89,6 +89,8 @@ BOOL IsEventSetRunEnabled(const VARIANT& argument);
 
 // Target and instruction sets (modes: 1 16-bit, 0 32-bit, 0xFFFF none).
 inline constexpr WORD kIsaUnknown = 0xFFFF;
+// The target information word 0 of the manager (0 when unbound).
+LONG GetTargetInfoWord0();
 BOOL CanReadWhileRunning();
 // The target's memory can be read now: it is stopped, or readable while
 // it runs.
