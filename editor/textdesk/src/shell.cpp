@@ -14,6 +14,7 @@
 #include "scribeprefs/scribeprefs.h"
 #include "textdesk/breakpointauto.h"
 #include "textdesk/currentpc.h"
+#include "textdesk/documentauto.h"
 #include "textdesk/currentpcwnd.h"
 #include "textdesk/fontcolorauto.h"
 #include "textdesk/mixhistory.h"
@@ -55,7 +56,6 @@ const zo::DispatchTable& DispatchTableOf(CEmptyAuto<N>*) {
 }
 
 using CFontColorAuto = CTextFontColor;
-using CDocumentsAuto = CEmptyAuto<2>;
 
 constexpr LONG kNotifyStartupDone = 4108;
 constexpr LONG kNotifyDebuggerAddinsLoaded = 0x2002;
