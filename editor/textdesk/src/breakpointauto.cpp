@@ -18,6 +18,7 @@
 #include "oleaut/ccomvariant.h"
 #include "tagcalls.h"
 #include "textdesk/dbglink.h"
+#include "textdesk/documentauto.h"
 #include "textdesk/profile.h"
 #include "textdesk/shell.h"
 #include "textdesk/sourcedoc.h"
@@ -391,9 +392,13 @@ HRESULT CBreakPointAuto::AddAtLine(LONG line, VARIANT file, VARIANT kind, IDispa
     LONG start = -1;
     if (Call(source.Get(), "GetLineAddress", {Long(line), Long(0), Ref(&start)}) != S_OK) return FailCollection(kNoCode);
   }
-  std::vector<std::string> lines;
-  if (!zw::ReadTextLines(path, lines)) return FailCollection(kNoFile);
-  if (line > static_cast<LONG>(lines.size())) return FailCollection(kNoCode);
+  CString resolved(path.c_str());
+  if (ResolveReadablePath(resolved)) {
+    path = static_cast<const char*>(resolved);
+    std::vector<std::string> lines;
+    if (!zw::ReadTextLines(path, lines)) return FailCollection(kNoFile);
+    if (line > static_cast<LONG>(lines.size())) return FailCollection(kNoCode);
+  }
   CComVariant fileArg(path.c_str());
   CComVariant resolve;
   resolve.vt = VT_I2;

@@ -285,5 +285,45 @@ TEST_F(BreakPointsTest, AllBreaksRefusedWhileRunningAndEnableSkippedWhileBusy) {
   EXPECT_EQ(ev->CallCount("RemoveEventItems"), 0);
 }
 
+zc::ComPtr<ScriptedObject>& SourceObject() {
+  static zc::ComPtr<ScriptedObject> source;
+  return source;
+}
+HRESULT MakeSource(const CLSID& clsid, const IID& iid, void** object) {
+  if (clsid != textdesk::kClsidOmfSource || !SourceObject()) return REGDB_E_CLASSNOTREG;
+  return SourceObject()->QueryInterface(iid, object);
+}
+
+TEST_F(BreakPointsTest, AddAtLineSetsOnlyLinesWithCodeInsideTheFile) {
+  SourceObject() = NewScripted();
+  SourceObject()->identities = {textdesk::kIidOmfSource};
+  SourceObject()->Answer("AttachByName", S_OK);
+  SourceObject()->members["GetLineAddress"] = [](ScriptArgs& a) {
+    const LONG line = ScriptedObject::Number(*a[0]);
+    ScriptedObject::PutLong(*a[2], line == 12 || line == 41 ? 0x100 : -1);
+    return line == 12 || line == 41 ? S_OK : S_FALSE;
+  };
+  SourceObject()->members["GetPath"] = [](ScriptArgs& a) {
+    ScriptedObject::PutText(*a[0], "C:\\Work\\main.c");
+    return S_OK;
+  };
+  textdesk::SetOmfObjectFactory(&MakeSource);
+  std::vector<std::string> added;
+  ev->members["AddEventAtLine"] = [&added](ScriptArgs& a) {
+    added.push_back(ScriptedObject::Text(*a[0]) + " " + std::to_string(ScriptedObject::Number(*a[1])) + " " +
+                    std::to_string(ScriptedObject::Number(*a[2])));
+    return S_OK;
+  };
+  CComVariant item;
+  EXPECT_EQ(Method("AddAtLine", {CComVariant(LONG{12}), CComVariant("main.c"), CComVariant(LONG{2})}, &item), S_OK);
+  EXPECT_EQ(item.vt, VT_DISPATCH);
+  EXPECT_EQ(Method("AddAtLine", {CComVariant(LONG{13}), CComVariant("main.c")}, &item), E_FAIL);  // no code
+  EXPECT_EQ(Method("AddAtLine", {CComVariant(LONG{41}), CComVariant("main.c")}, &item), E_FAIL);  // past the end
+  EXPECT_EQ(added, (std::vector<std::string>{"C:\\Work\\main.c 12 1"}));
+  EXPECT_EQ(Codes(), (std::vector<std::uint32_t>{0x410FA032, 0x410FA032}));
+  textdesk::SetOmfObjectFactory(nullptr);
+  SourceObject() = nullptr;
+}
+
 }  // namespace
 }  // namespace textdesk_test
