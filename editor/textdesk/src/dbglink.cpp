@@ -288,10 +288,9 @@ BOOL IsEventSetRunEnabled(const VARIANT& argument) {
 
 // --- target and instruction sets ---
 
-BOOL CanReadWhileRunning() {
-  const LONG word = AskLong(Partners().manager.Get(), "GetTargetInfoWord0", {}, 0);
-  return (word & 0xFFFF) == 2;
-}
+LONG GetTargetInfoWord0() { return AskLong(Partners().manager.Get(), "GetTargetInfoWord0", {}, 0); }
+
+BOOL CanReadWhileRunning() { return (GetTargetInfoWord0() & 0xFFFF) == 2; }
 
 BOOL IsDualIsaDevice() {
   IDispatch* m = Partners().manager.Get();
@@ -372,10 +371,10 @@ DWORD AlignToInstruction(DWORD address, WORD mode) {
   for (LONG index = 0; index < 100; ++index) {
     LONG start = 0, length = 0;
     if (FAILED(Call(source.Get(), "GetLineAddress", {Long(line), Long(index), Ref(&start)}))) return address;
-    VARIANT none;
-    none.vt = VT_ERROR;
-    none.scode = DISP_E_PARAMNOTFOUND;
-    if (FAILED(Call(source.Get(), "GetStatementLengthAt", {Long(start), Ref(&length), none}))) return address;
+    IDispatch* otherSource = nullptr;  // the "other" out object is not used here
+    const HRESULT lengthResult = Call(source.Get(), "GetStatementLengthAt", {Long(start), Ref(&length), Ref(&otherSource)});
+    if (otherSource) otherSource->Release();
+    if (FAILED(lengthResult)) return address;
     const auto s = static_cast<DWORD>(start);
     const DWORD end = s + static_cast<DWORD>(length);
     if (s <= address && address < end) {
@@ -479,6 +478,13 @@ zc::ComPtr<IDispatch> GetSourceObjectFor(const CString& path, bool tryBareName) 
   return nullptr;
 }
 
+bool LineHasStatement(IDispatch* source, LONG line) {
+  if (!source) return false;
+  CComVariant value;
+  const HRESULT hr = Call(source, "IsStatementStart", {Long(line)}, &value);
+  return value.vt == VT_I4 ? value.lVal != 0 : hr == S_OK;
+}
+
 LONG FindFunctionLine(IDispatch* source, const CString& name, DWORD& address) {
   address = 0xFFFFFFFFu;
   if (!source) return 0;
@@ -502,11 +508,10 @@ LONG FindFunctionLine(IDispatch* source, const CString& name, DWORD& address) {
   if (FAILED(Call(asFunction.Get(), "GetStartAddress", {Ref(&start)}))) return 0;
   address = static_cast<DWORD>(start);
   LONG line = 0;
-  VARIANT none;
-  none.vt = VT_ERROR;
-  none.scode = DISP_E_PARAMNOTFOUND;
-  if (Call(source, "GetLineOfAddress", {Long(start), Ref(&line), none}) != S_OK) return 0;
-  return line;
+  IDispatch* other = nullptr;  // the "other" out object is not used here
+  const HRESULT hr = Call(source, "GetLineOfAddress", {Long(start), Ref(&line), Ref(&other)});
+  if (other) other->Release();
+  return hr == S_OK ? line : 0;
 }
 
 namespace {
