@@ -10,9 +10,10 @@
 #include "conn/podpage.h"
 #include "conn/srcpath.h"
 #include "conn/targetpage.h"
-#include "options/profilesheet.h"
 #include "conn/waitpage.h"
+#include "dbgfunc/targetkind.h"
 #include "mfc/resscope.h"
+#include "options/profilesheet.h"
 
 namespace runctl::conn {
 
@@ -58,7 +59,9 @@ std::vector<CPropertyPage*> ProfileSheetPages::All() const {
           wait.get(), sourcePath.get(), podOption.get(), interrupt.get(), boardPassword.get(), c1Password.get()};
 }
 
-bool IsWaitControlTarget(ConnHost& host) { return host.TargetInfoItem1() == 0x1000 && host.TargetInfoWord0() == 3; }
+bool IsWaitControlTarget(ConnHost& host) {
+  return host.TargetInfoItem1() == 0x1000 && host.TargetInfoWord0() == dbgfunc::kTargetInCircuitEmulator;
+}
 
 bool ProfileIsLive(ConnHost& host, const std::string& profile) {
   return EqualNoCase(profile, host.ProfileFileName()) && host.DebugMode();
